@@ -1,0 +1,47 @@
+# Shared build helpers.
+
+# Where the public drawing corpus lives, seen from the project root. Tests that
+# read it skip themselves when the folder is absent.
+set(NYX_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus")
+
+function(nyx_setup_test_support)
+  # One precompiled GoogleTest header, reused by every test program.
+  file(WRITE ${CMAKE_BINARY_DIR}/nyx_pch_dummy.cpp "int nyx_pch_dummy;\n")
+  add_library(nyx_test_pch OBJECT ${CMAKE_BINARY_DIR}/nyx_pch_dummy.cpp)
+  target_link_libraries(nyx_test_pch PUBLIC GTest::gtest)
+  target_precompile_headers(nyx_test_pch PRIVATE <gtest/gtest.h> <string> <vector>)
+endfunction()
+
+# nyx_add_test(<name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>]
+#              [NO_MAIN] [LABELS <labels...>])
+# Builds one GoogleTest program and registers it with CTest. The program runs
+# in its own scratch folder under the build tree and sees NYX_CORPUS_DIR,
+# NYX_SOURCE_DIR and NYX_BINARY_DIR as compile definitions.
+function(nyx_add_test name)
+  cmake_parse_arguments(T "NO_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT NYX_TESTS)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  if(T_NO_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest ${T_LIBS})
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${T_LIBS})
+  endif()
+  target_precompile_headers(${name} REUSE_FROM nyx_test_pch)
+  target_compile_definitions(${name} PRIVATE
+    NYX_CORPUS_DIR="${NYX_CORPUS_DIR}"
+    NYX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    NYX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set(_work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
+  file(MAKE_DIRECTORY ${_work})
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${_work})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+  if(T_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()
