@@ -1,0 +1,86 @@
+// Helpers shared by the system half of the Windows stand-in (paths, the
+// configuration folder, atomic file replacement, text conversion). Internal:
+// not installed with the public headers.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace nyx::win32 {
+
+// A Windows-style path as a POSIX path: '\' becomes '/', and a leading drive
+// ("C:\" or "C:/") is dropped since there are no drives.
+std::string posixPath(std::string_view path);
+std::string posixPath(const char* path);
+
+// The configuration folder: $NYX_CONFIG_DIR, else $XDG_CONFIG_HOME/nyx, else
+// ~/.config/nyx. Created (with parents) when `create` is set.
+std::string configDir(bool create);
+
+// Bare names (no folder) resolve into the configuration folder; others go
+// through posixPath.
+std::string resolveConfigFile(const char* name, bool createDir);
+
+// Holds an exclusive advisory lock on a folder for read-modify-write cycles
+// of files in it, across threads and processes.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+std::string parentFolder(const std::string& path);
+
+// Reads a whole file; false when it cannot be read (errno kept).
+bool readWholeFile(const std::string& path, std::string& out);
+
+// Replaces `path` by writing a temporary file beside it and renaming it over
+// the old one, so readers see the old or the new content, never a mix.
+bool replaceFileAtomically(const std::string& path, std::string_view content);
+
+// errno → ERROR_* code.
+DWORD errorFromErrno(int err);
+inline void setErrorFromErrno(int err) { SetLastError(errorFromErrno(err)); }
+
+char asciiLower(char c);
+std::string asciiLower(std::string_view s);
+bool iequals(std::string_view a, std::string_view b);
+
+// Decodes one character at s[i] and advances i; an invalid or truncated
+// sequence yields U+FFFD, advances one byte and clears `valid`.
+char32_t decodeUtf8(std::string_view s, size_t& i, bool& valid);
+void appendUtf8(std::string& out, char32_t c);
+void appendUtf16(std::u16string& out, char32_t c);
+
+// UTF-8 <-> UTF-16; invalid input becomes U+FFFD.
+std::u16string utf8ToUtf16(std::string_view s);
+std::string utf16ToUtf8(std::u16string_view s);
+size_t u16len(const char16_t* s);
+// Null stays null: for optional string arguments of the "W" entry points.
+struct OptUtf8 {
+  std::string text;
+  bool present = false;
+  explicit OptUtf8(const char16_t* s) : present(s != nullptr) {
+    if (s) text = utf16ToUtf8(s);
+  }
+  const char* get() const { return present ? text.c_str() : nullptr; }
+};
+
+// Copies `s` into a caller's buffer of `size` units with Windows rules: at
+// most size-1 units and a terminator; returns the number of units copied.
+DWORD copyTruncated(std::string_view s, char* buf, DWORD size);
+DWORD copyTruncated(std::u16string_view s, char16_t* buf, DWORD size);
+
+// Copies `s` for functions that return the needed size (with terminator) when
+// the buffer is too small, and the length without terminator when it fits.
+DWORD copyOrNeeded(std::string_view s, char* buf, DWORD size);
+DWORD copyOrNeeded(std::u16string_view s, char16_t* buf, DWORD size);
+
+}  // namespace nyx::win32
