@@ -213,13 +213,38 @@ int PANmakedir(const char* path);
 char* PAN_GetNormalizedFName(const char* path, char* out, int size);
 // Makes a folder the current directory: 1 on success.
 int ChangeDirectory(const char* path);
-// Resource search. rule is a ';'-separated list of places: "$(BaseFile)" is
-// base_folder, "$(Paths=KEY)" the ';'-separated folders of [Options] KEY in
-// profile, anything else a folder. Looks for path as given, then for its name
-// and extension in each place. found (found_size bytes) gets the file; 1 when found.
+// Resource search. An existing path is found as it stands. Otherwise rule (a
+// ';'-separated list of places, "$(BaseFile);$(Paths=XRefPaths)" when null
+// or empty) is searched as PANsearchpaths does: "$(BaseFile)" is base_folder,
+// "$(Paths=KEY)" the ';'-separated folders of [Options] KEY in profile, any
+// other item a folder. found (found_size bytes) gets the file or "". Gives 1
+// when found; *status (may be null) gets the same. options is not read.
 int PANSearchResourcePath(const char* path, char* found, int found_size, const char* rule,
                           const char* options, int* status, const char* profile,
                           const char* base_folder);
+
+// ------------------------------------------------------------- profiles
+// The Windows private-profile calls: bare file names ("nyxwin.ini") live in
+// the configuration folder; section and key names ignore case.
+DWORD PanGetPrivateProfileString(const char* section, const char* key, const char* default_value,
+                                 char* buffer, DWORD size, const char* file);
+int PanGetPrivateProfileInt(const char* section, const char* key, int default_value,
+                            const char* file);
+// The value read as a real (PAN_atof); default_value when the key is missing or empty.
+double PanGetPrivateProfileReal(const char* section, const char* key, double default_value,
+                                const char* file);
+// A null key deletes the section, a null value the key. Non-zero on success.
+BOOL PanWritePrivateProfileString(const char* section, const char* key, const char* value,
+                                  const char* file);
+
+// ------------------------------------------------------------ libraries
+// Loads a shared library by path; a "name.dll" that is not there is looked
+// for as "libname.so" in the same folder. Null on failure.
+HMODULE PANLoadLibrary(const char* path);
+void* PANGetProcAddress(HMODULE module, const char* name);
+BOOL PANFreeLibrary(HMODULE module);
+// Resolution of the (virtual) screen in dots per inch.
+void PAN_GetScreenResolution(int* dpi_x, int* dpi_y);
 
 // ------------------------------------------------------------- geometry
 void create_unitmatrix(hmatrix* matrix);
