@@ -52,28 +52,31 @@ void report(int kind, const std::string& text) {
 
 PanReportHandler PanSetReportHandler(PanReportHandler handler) { return g_handler.exchange(handler); }
 
+namespace {
+
+void reportFormatted(int kind, const char* fmt, va_list args) { baseio::report(kind, format(fmt, args)); }
+
+}  // namespace
+
 void _Error(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
-  std::string text = format(fmt, args);
+  reportFormatted(0, fmt, args);
   va_end(args);
-  baseio::report(0, text);
 }
 
 void Info(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
-  std::string text = format(fmt, args);
+  reportFormatted(1, fmt, args);
   va_end(args);
-  baseio::report(1, text);
 }
 
 void _Info(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
-  std::string text = format(fmt, args);
+  reportFormatted(1, fmt, args);
   va_end(args);
-  baseio::report(1, text);
 }
 
 int PanAddAtom(DWORD key, LONG_PTR value) {

@@ -14,29 +14,26 @@ std::vector<unsigned char> counting(int n) {
   return v;
 }
 
-// A DGN-style record: the aligned host form of "I4,L1,C68,I1,L1,D5,C66,I1".
-struct Aligned {
-  SHORT i[4];
-  LONG l1;
-  char c68[68];
-  SHORT i1;
-  LONG l2;
-  double d[5];
-  char c66[66];
+// A DGN-style record "I4,L1,C68,I1,L1,D5,C66,I1" in its aligned and its
+// packed host form.
+#define RECORD_FIELDS \
+  SHORT i[4];         \
+  LONG l1;            \
+  char c68[68];       \
+  SHORT i1;           \
+  LONG l2;            \
+  double d[5];        \
+  char c66[66];       \
   SHORT i2;
+
+struct Aligned {
+  RECORD_FIELDS
 };
 static_assert(sizeof(Aligned) == 200);
 
 #pragma pack(push, 1)
 struct Packed {
-  SHORT i[4];
-  LONG l1;
-  char c68[68];
-  SHORT i1;
-  LONG l2;
-  double d[5];
-  char c66[66];
-  SHORT i2;
+  RECORD_FIELDS
 };
 #pragma pack(pop)
 static_assert(sizeof(Packed) == 194);
