@@ -9,6 +9,10 @@ function(nyx_setup_test_support)
   file(WRITE ${CMAKE_BINARY_DIR}/nyx_pch_dummy.cpp "int nyx_pch_dummy;\n")
   add_library(nyx_test_pch OBJECT ${CMAKE_BINARY_DIR}/nyx_pch_dummy.cpp)
   target_link_libraries(nyx_test_pch PUBLIC GTest::gtest)
+  # Test programs are position-independent executables; the header must be
+  # compiled the same way or GCC refuses to reuse it.
+  set_target_properties(nyx_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(nyx_test_pch PRIVATE -fPIE)
   target_precompile_headers(nyx_test_pch PRIVATE <gtest/gtest.h> <string> <vector>)
 endfunction()
 
