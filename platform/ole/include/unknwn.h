@@ -1,0 +1,4 @@
+// IUnknown and class factories.
+#pragma once
+
+#include "ole/com.h"
