@@ -5,3 +5,5 @@
 #include "win32/error.h"
 #include "win32/memory.h"
 #include "win32/profile.h"
+#include "win32/registry.h"
+#include "win32/file.h"

@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <ctime>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -122,20 +121,9 @@ std::string serialize(const Ini& ini) {
 }
 
 struct CacheEntry {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;
-  struct timespec mtime {};
+  FileStamp stamp;
   std::shared_ptr<const Ini> ini;
 };
-
-// File times tick coarsely and inode numbers are reused, so a file changed
-// within the last moments may look unchanged; only older files are cached.
-bool settled(const struct stat& st) {
-  struct timespec now {};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return now.tv_sec - st.st_mtim.tv_sec > 2;
-}
 
 std::mutex g_cacheMu;
 std::map<std::string, CacheEntry>& cache() {
@@ -145,18 +133,15 @@ std::map<std::string, CacheEntry>& cache() {
 
 // The parsed file, or null when it does not exist or cannot be read.
 std::shared_ptr<const Ini> load(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    setErrorFromErrno(errno);
+  FileStamp stamp = FileStamp::of(path);
+  if (!stamp.exists) {
+    setErrorFromErrno(stamp.err);
     return nullptr;
   }
   {
     std::lock_guard<std::mutex> lock(g_cacheMu);
     auto it = cache().find(path);
-    if (it != cache().end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
-        it->second.size == st.st_size && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
-        it->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
-      return it->second.ini;
+    if (it != cache().end() && it->second.stamp == stamp) return it->second.ini;
   }
   std::string text;
   if (!readWholeFile(path, text)) {
@@ -166,8 +151,8 @@ std::shared_ptr<const Ini> load(const std::string& path) {
   auto ini = std::make_shared<Ini>();
   parse(text, *ini);
   std::lock_guard<std::mutex> lock(g_cacheMu);
-  if (settled(st))
-    cache()[path] = CacheEntry{st.st_dev, st.st_ino, st.st_size, st.st_mtim, ini};
+  if (stamp.settled())
+    cache()[path] = CacheEntry{stamp, ini};
   else
     cache().erase(path);
   return ini;

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 namespace nyx::win32 {
@@ -72,6 +73,28 @@ std::string parentFolder(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+FileStamp FileStamp::of(const std::string& path) {
+  FileStamp f;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    f.err = errno;
+    return f;
+  }
+  f.exists = true;
+  f.dev = st.st_dev;
+  f.ino = st.st_ino;
+  f.size = static_cast<uint64_t>(st.st_size);
+  f.sec = st.st_mtim.tv_sec;
+  f.nsec = st.st_mtim.tv_nsec;
+  return f;
+}
+
+bool FileStamp::settled() const {
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec - sec > 2;
 }
 
 bool readWholeFile(const std::string& path, std::string& out) {

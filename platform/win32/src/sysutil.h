@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,19 @@ class FolderLock {
 };
 
 std::string parentFolder(const std::string& path);
+
+// Identity of a file's content as far as stat shows it.
+struct FileStamp {
+  bool exists = false;
+  uint64_t dev = 0, ino = 0, size = 0;
+  int64_t sec = 0, nsec = 0;
+  int err = 0;  // errno of the failed stat
+  static FileStamp of(const std::string& path);
+  bool operator==(const FileStamp&) const = default;
+  // File times tick coarsely and inode numbers are reused, so an equal stamp
+  // proves an unchanged file only when the last change is a while ago.
+  bool settled() const;
+};
 
 // Reads a whole file; false when it cannot be read (errno kept).
 bool readWholeFile(const std::string& path, std::string& out);

@@ -1,0 +1,27 @@
+// The process-wide table of kernel-object handles (files, searches, and any
+// other object CloseHandle ends). Internal to the Windows stand-in: an object
+// kind derives from KernelObject, and its destructor releases what it holds
+// once the handle is closed and no call still uses it.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+namespace nyx::win32 {
+
+struct KernelObject {
+  virtual ~KernelObject() = default;
+};
+
+// A fresh handle (never reused in the life of the process).
+HANDLE addKernelObject(std::shared_ptr<KernelObject> object);
+std::shared_ptr<KernelObject> kernelObject(HANDLE h);
+template <class T>
+std::shared_ptr<T> kernelObjectAs(HANDLE h) {
+  return std::dynamic_pointer_cast<T>(kernelObject(h));
+}
+// Removes the handle; false when it is not one.
+bool removeKernelObject(HANDLE h);
+
+}  // namespace nyx::win32
