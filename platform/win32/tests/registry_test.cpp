@@ -73,7 +73,7 @@ TEST_F(Registry, ValuesSurviveReopeningTheFile) {
     ASSERT_EQ(RegSetValueExA(k, v.name, 0, v.type, reinterpret_cast<const BYTE*>(v.data.data()),
                              static_cast<DWORD>(v.data.size())),
               ERROR_SUCCESS);
-  create(HKEY_CURRENT_USER, "Software\\Nyx\\Empty key");
+  RegCloseKey(create(HKEY_CURRENT_USER, "Software\\Nyx\\Empty key"));
   EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
 
   NyxTest_ReloadRegistry();
