@@ -8,3 +8,4 @@
 #include "win32/registry.h"
 #include "win32/file.h"
 #include "win32/module.h"
+#include "win32/codepage.h"
