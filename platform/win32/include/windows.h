@@ -9,3 +9,4 @@
 #include "win32/file.h"
 #include "win32/module.h"
 #include "win32/codepage.h"
+#include "win32/msgbox.h"
