@@ -1,0 +1,111 @@
+#include "base/reader.h"
+
+#include <vector>
+
+#include "base/handle_index.h"
+
+namespace dwgacc {
+
+namespace {
+
+struct Registry {
+  std::vector<ReaderKind> kinds;
+};
+
+Registry& registry() {
+  static Registry instance;
+  return instance;
+}
+
+ReaderKind* find_mutable(int slot_kind) {
+  for (ReaderKind& kind : registry().kinds)
+    if (kind.slot_kind == slot_kind) return &kind;
+  return nullptr;
+}
+
+// Position of an entity found by handle, or 0.
+int32_t position_by_handle(Slot& slot, uint32_t low, uint32_t high) {
+  CE_Entity entity;
+  if (!ce_get_entity_by_handle(slot.number, low, high, &entity)) return 0;
+  return entity.position;
+}
+
+}  // namespace
+
+bool register_reader(const ReaderKind& kind) {
+  if (find_mutable(kind.slot_kind)) return false;
+  registry().kinds.push_back(kind);
+  return true;
+}
+
+const ReaderKind* find_reader(int slot_kind) { return find_mutable(slot_kind); }
+
+ScopedReader::ScopedReader(const ReaderKind& kind)
+    : slot_kind_(kind.slot_kind), had_previous_(false), previous_{} {
+  if (ReaderKind* existing = find_mutable(kind.slot_kind)) {
+    previous_ = *existing;
+    had_previous_ = true;
+    *existing = kind;
+  } else {
+    registry().kinds.push_back(kind);
+  }
+}
+
+ScopedReader::~ScopedReader() {
+  auto& kinds = registry().kinds;
+  for (auto it = kinds.begin(); it != kinds.end(); ++it) {
+    if (it->slot_kind != slot_kind_) continue;
+    if (had_previous_)
+      *it = previous_;
+    else
+      kinds.erase(it);
+    return;
+  }
+}
+
+DrawingReader::~DrawingReader() = default;
+
+int DrawingReader::set_table_entry(int, int, const CE_TableEntry&) { return 0; }
+int DrawingReader::new_table_entry(int, const CE_TableEntry&) { return -1; }
+void DrawingReader::position_set(int32_t) {}
+int DrawingReader::locate_handle(uint32_t, uint32_t, HandleLocation*) { return -1; }
+int DrawingReader::find_block_by_index(int) { return 0; }
+int DrawingReader::find_block_by_name(const char*) { return 0; }
+int DrawingReader::set_entity(const CE_Entity&) { return 0; }
+int DrawingReader::new_entity(const CE_Entity&, int, uint32_t*, const void*) { return 0; }
+int DrawingReader::delete_entity_by_position(int32_t) { return 0; }
+int DrawingReader::delete_entity_by_handle(uint32_t, uint32_t) { return 0; }
+int DrawingReader::num_extended_data(const CE_Entity&) { return 0; }
+int DrawingReader::extended_data_size(const CE_Entity&, int, int32_t*) { return 0; }
+int DrawingReader::extended_data(const CE_Entity&, int, int32_t*, void*, int) { return 0; }
+int DrawingReader::set_extended_data(const CE_Entity&, int, int, const void*, int) { return 0; }
+int DrawingReader::new_extended_data(const CE_Entity&, int, const void*, int) { return 0; }
+int DrawingReader::num_attribs_by_position(int32_t) { return 0; }
+
+int DrawingReader::num_attribs_by_handle(uint32_t low, uint32_t high) {
+  const int32_t position = position_by_handle(slot_, low, high);
+  return position ? num_attribs_by_position(position) : 0;
+}
+
+int DrawingReader::attrib_by_position(int32_t, int, CE_Entity*) { return 0; }
+
+int DrawingReader::attrib_by_handle(uint32_t low, uint32_t high, int index, CE_Entity* entity) {
+  const int32_t position = position_by_handle(slot_, low, high);
+  return position ? attrib_by_position(position, index, entity) : 0;
+}
+
+int DrawingReader::set_attrib_by_position(int32_t, int, const CE_Entity&) { return 0; }
+
+int DrawingReader::set_attrib_by_handle(uint32_t low, uint32_t high, int index,
+                                        const CE_Entity& entity) {
+  const int32_t position = position_by_handle(slot_, low, high);
+  return position ? set_attrib_by_position(position, index, entity) : 0;
+}
+
+int32_t DrawingReader::attrib_owner_position(const CE_Entity&) { return 0; }
+uint32_t DrawingReader::color_map(int) { return 0; }
+void* DrawingReader::preview(int) { return nullptr; }
+int DrawingReader::acis_out(uint32_t, uint32_t, const char*) { return 0; }
+int32_t DrawingReader::complex_header_position(const CE_Entity&) { return 0; }
+
+}  // namespace dwgacc

@@ -1,0 +1,166 @@
+// The interface between the CE_ functions and the format readers.
+//
+// Each format (DWG R1.x-R12, DXF, DGN, DWG R13+) has one reader class derived
+// from DrawingReader and registers it once for its slot kind with
+// DWGACC_REGISTER_READER in one of its own source files. CE_Open creates one
+// reader object per opened drawing and keeps it in the drawing's slot until
+// CE_Close; the object holds the reader's working state for that drawing, so
+// drawings of any kinds can be open side by side.
+//
+// The CE_ functions check the drawing number, the slot kinds that serve the
+// call and the editable flag before they call a reader, and do the work that
+// is common to all readers themselves (filters, handle lookup through the
+// handle index, header variables, table entries, layer and block flags). A
+// method that a reader does not override gives the call's failure result.
+//
+// Before calling a reader the CE_ functions position the stream as follows:
+// - first_entity_position, kinds 1 and 2: handle A is made current;
+// - find_block_by_index and find_block_by_name, kinds 1 and 2: handle B is
+//   made current (find_block_by_index only for an index below the BLOCK count
+//   at open, for kinds 1, 2 and 19);
+// - entity_by_position, kinds 1, 2 and 19: ce_select_read_handle for the position;
+// - CE_SetEntityPosition is done without the reader: kind 1 makes handle A
+//   current, seeks handles A and B and sets current_position; kind 2 makes
+//   handle A current and seeks handles A and B; kind 3 seeks handle A; kind
+//   19 makes handle A current and sets current_position. position_set() is
+//   called afterwards.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "base/library.h"
+#include "dwgacc.h"
+
+namespace dwgacc {
+
+// Where an entity found by handle lies (see DrawingReader::locate_handle).
+struct HandleLocation {
+  int32_t position = 0;
+  int32_t edit_map = 0;   // 1: the position is in the file of new entities
+  int32_t block = -1;     // kind 1: the block definition holding the entity
+};
+
+class DrawingReader {
+ public:
+  explicit DrawingReader(Slot& slot) : slot_(slot) {}
+  virtual ~DrawingReader();
+  DrawingReader(const DrawingReader&) = delete;
+  DrawingReader& operator=(const DrawingReader&) = delete;
+
+  // --- Opening, closing, saving -------------------------------------------
+  // Opens the file and fills the slot: header variables, table entries (with
+  // mark_tables_opened()), for kinds 1 and 2 the read handles, the section
+  // bounds and the block offsets. The slot's number, kind, version code,
+  // path and open mode are set before the call; the slot counts as in use
+  // during it, so the CE_ functions may be called on it. 1, or 0 after
+  // releasing what was taken (the slot is then freed).
+  virtual int open(const char* path, int mode) = 0;
+  // Closes the drawing (writing back an edited one) and releases the
+  // reader's resources. The slot is freed afterwards whatever the result;
+  // 0 reports a failed write-back.
+  virtual int close() = 0;
+  virtual int update() { return 0; }
+
+  // --- Table entries (editable kinds 1 and 19) -----------------------------
+  virtual int set_table_entry(int kind, int index, const CE_TableEntry& entry);
+  virtual int new_table_entry(int kind, const CE_TableEntry& entry);
+
+  // --- Entity stream ---------------------------------------------------------
+  virtual int first_entity_position(int32_t* position) = 0;
+  virtual int entity_position(int32_t* position) = 0;
+  virtual void position_set(int32_t position);
+  // Reads the entity at the stream position into the record (cleared first,
+  // drawing number and position set), without filters. While the slot is
+  // scanning() only the common part is filled. 0 at the end or on failure.
+  virtual int next_entity(CE_Entity* entity) = 0;
+  // edit_map and in_block come from the handle index (0 for CE_GetEntityByPosition).
+  virtual int entity_by_position(int32_t position, CE_Entity* entity, int edit_map,
+                                 int in_block) = 0;
+  // Finds an entity by handle without the handle index: 1 found, 0 not
+  // found, -1 when the handle index is to be searched instead (the default).
+  virtual int locate_handle(uint32_t low, uint32_t high, HandleLocation* where);
+  virtual int find_block_by_index(int index);
+  virtual int find_block_by_name(const char* name);
+
+  // --- Editing (editable kinds 1 and 19) -----------------------------------
+  virtual int set_entity(const CE_Entity& entity);
+  virtual int new_entity(const CE_Entity& entity, int block, uint32_t* handle,
+                         const void* acis_source);
+  virtual int delete_entity_by_position(int32_t position);
+  virtual int delete_entity_by_handle(uint32_t low, uint32_t high);
+
+  // --- Extended data (kinds 1 and 19; kind 3 is served by the CE_ layer) ----
+  virtual int num_extended_data(const CE_Entity& entity);
+  virtual int extended_data_size(const CE_Entity& entity, int group, int32_t* application);
+  virtual int extended_data(const CE_Entity& entity, int group, int32_t* application,
+                            void* buffer, int size);
+  virtual int set_extended_data(const CE_Entity& entity, int group, int application,
+                                const void* data, int size);
+  virtual int new_extended_data(const CE_Entity& entity, int application, const void* data,
+                                int size);
+
+  // --- Attributes ----------------------------------------------------------
+  virtual int num_attribs_by_position(int32_t position);
+  // The handle forms default to the position forms of the entity found by handle.
+  virtual int num_attribs_by_handle(uint32_t low, uint32_t high);
+  virtual int attrib_by_position(int32_t position, int index, CE_Entity* entity);
+  virtual int attrib_by_handle(uint32_t low, uint32_t high, int index, CE_Entity* entity);
+  virtual int set_attrib_by_position(int32_t position, int index, const CE_Entity& entity);
+  virtual int set_attrib_by_handle(uint32_t low, uint32_t high, int index,
+                                   const CE_Entity& entity);
+  virtual int32_t attrib_owner_position(const CE_Entity& attrib);
+
+  // --- Others ----------------------------------------------------------------
+  // Kind 3: RGB of a colour number 0 .. 255 from the drawing's colour table.
+  virtual uint32_t color_map(int color);
+  // Kind 19: a movable memory block (GlobalAlloc) holding the preview image.
+  virtual void* preview(int image_kind);
+  virtual int acis_out(uint32_t low, uint32_t high, const char* path);
+  virtual int32_t complex_header_position(const CE_Entity& entity);
+
+ protected:
+  Slot& slot_;
+};
+
+// A format reader as registered for its slot kind.
+struct ReaderKind {
+  int slot_kind;  // CE_KIND_*
+  // The identify result for a file ((version code << 16) | identify kind),
+  // 0 when the file is not of this format. Leaves nothing open.
+  int (*identify)(const char* path);
+  std::unique_ptr<DrawingReader> (*create)(Slot& slot);
+};
+
+// Registers the reader of a slot kind; false when that kind has one already.
+bool register_reader(const ReaderKind& kind);
+// The reader registered for a slot kind, or null.
+const ReaderKind* find_reader(int slot_kind);
+
+// Puts a reader in place of the registered one of its slot kind while the
+// object lives (for tests).
+class ScopedReader {
+ public:
+  explicit ScopedReader(const ReaderKind& kind);
+  ~ScopedReader();
+  ScopedReader(const ScopedReader&) = delete;
+  ScopedReader& operator=(const ScopedReader&) = delete;
+
+ private:
+  int slot_kind_;
+  bool had_previous_;
+  ReaderKind previous_;
+};
+
+template <class R>
+std::unique_ptr<DrawingReader> make_reader(Slot& slot) {
+  return std::make_unique<R>(slot);
+}
+
+// Registers ReaderClass for a slot kind when the library is loaded, e.g.
+//   DWGACC_REGISTER_READER(DxfReader, CE_KIND_DXF, dxf_identify);
+#define DWGACC_REGISTER_READER(ReaderClass, slot_kind, identify_function) \
+  static const bool dwgacc_registered_##ReaderClass = ::dwgacc::register_reader( \
+      {slot_kind, identify_function, &::dwgacc::make_reader<ReaderClass>})
+
+}  // namespace dwgacc
