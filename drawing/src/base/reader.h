@@ -24,6 +24,12 @@
 //   handle A current and seeks handles A and B; kind 3 seeks handle A; kind
 //   19 makes handle A current and sets current_position. position_set() is
 //   called afterwards.
+//
+// What the readers keep in the slot (library.h): the read handles (a reader
+// zeroes a handle it closes; CE_Close closes those left open), the section
+// bounds and block offsets of kinds 1 and 2, the header variables, the table
+// entries, and for kind 19 the current entity position. Records are built
+// from R12State or EntityParseBuffer with the builders of builders.h.
 #pragma once
 
 #include <cstdint>
