@@ -82,7 +82,7 @@ void close_all_drawings() {
   }
 }
 
-// XFONTPATHS: folders separated by ';'. A piece of two characters or fewer
+// XFONTPATHS: folders separated by ';'. A folder of two characters or fewer
 // ends the list; each folder gets a trailing separator.
 void read_font_paths(const char* options_file) {
   char text[260] = {};
@@ -94,11 +94,11 @@ void read_font_paths(const char* options_file) {
   while (paths.size() < static_cast<size_t>(kMaxFontPaths) && start <= all.size()) {
     size_t end = all.find(';', start);
     if (end == std::string::npos) end = all.size();
-    std::string piece = all.substr(start, end - start);
-    if (piece.size() <= 2) break;
-    const char last = piece.back();
-    if (last != '\\' && last != '/') piece += '/';
-    paths.push_back(std::move(piece));
+    std::string folder = all.substr(start, end - start);
+    if (folder.size() <= 2) break;
+    const char last = folder.back();
+    if (last != '\\' && last != '/') folder += '/';
+    paths.push_back(std::move(folder));
     start = end + 1;
   }
 }
