@@ -1,0 +1,29 @@
+// Services of the drawing stand-in that have no Windows counterpart: where
+// printers are configured, the virtual display, and pictures of windows.
+#pragma once
+
+#include <wingdi.h>
+
+// Printers come from an INI file. Section [Printers] key Default names the
+// default printer and key Names lists all printers separated by commas; each
+// printer has its own section with Folder (where each job's PDF goes), Paper
+// (a DMPAPER_ code), Orientation, Resolution (dots per inch), Margin
+// (unprintable border in millimetres), Color and Comment. Without a file
+// one printer "Nyx PDF Printer" exists and writes into the working folder.
+// The file is found in NYX_PRINTERS_INI, else set here.
+void GdiSetPrinterSettingsFile(const char* path);
+// Sends every job of the default printer into this folder (tests use it).
+void GdiSetPrintFolder(const char* folder);
+// Path of the PDF written by the last finished job of this process.
+const char* GdiLastPrintFile();
+
+// Size of the virtual display that screen and window DCs draw into.
+void GdiSetScreenSize(int width, int height);
+HBITMAP GdiGetScreenBitmap();
+
+// Writes a bitmap (any depth) as a PNG file.
+BOOL GdiSaveBitmapPng(HBITMAP bmp, const char* path);
+// Paints a window and its children (WM_ERASEBKGND and WM_PAINT, each into its
+// part of one picture) and writes the picture as a PNG file.
+HBITMAP GdiRenderWindow(HWND hwnd);
+BOOL GdiRenderWindowToPng(HWND hwnd, const char* path);

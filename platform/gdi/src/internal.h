@@ -1,0 +1,403 @@
+// Internal model of the drawing stand-in: objects behind handles, regions,
+// pixel stores, device contexts and the interface metafile recorders offer.
+#pragma once
+
+#include <wingdi.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+inline bool operator==(const RGBQUAD& a, const RGBQUAD& b) {
+  return a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue;
+}
+
+namespace gdi {
+
+std::recursive_mutex& apiMutex();
+#define GDI_LOCK std::lock_guard<std::recursive_mutex> gdiLock_(::gdi::apiMutex())
+
+inline COLORREF rgbOnly(COLORREF c) { return c & 0x00FFFFFF; }
+
+// ---------------------------------------------------------------- regions
+// A region is a list of horizontal bands, each with sorted, disjoint
+// x-intervals [x0, x1); bands are sorted, disjoint and coalesced.
+struct Span {
+  int x0, x1;
+  bool operator==(const Span& o) const { return x0 == o.x0 && x1 == o.x1; }
+};
+struct Band {
+  int y0, y1;
+  std::vector<Span> spans;
+};
+class Rgn {
+ public:
+  std::vector<Band> bands;
+  static Rgn rect(int l, int t, int r, int b);
+  // Polygons sampled at pixel centres; fillMode ALTERNATE or WINDING.
+  static Rgn polygons(const std::vector<std::vector<std::pair<double, double>>>& polys, int fillMode);
+  static Rgn combine(const Rgn& a, const Rgn& b, int mode);
+  bool empty() const { return bands.empty(); }
+  RECT box() const;
+  int kind() const;  // NULLREGION, SIMPLEREGION, COMPLEXREGION
+  void offset(int dx, int dy);
+  bool contains(int x, int y) const;
+  bool intersects(const RECT& r) const;
+  std::vector<RECT> rects() const;
+  bool operator==(const Rgn& o) const;
+};
+
+// ---------------------------------------------------------------- objects
+enum class Kind { Pen, Brush, Font, Bitmap, Region, Palette, DC, MetaFile, EnhMetaFile };
+
+struct Object : std::enable_shared_from_this<Object> {
+  Kind kind;
+  uintptr_t handle = 0;
+  bool stock = false;
+  explicit Object(Kind k) : kind(k) {}
+  virtual ~Object() = default;
+};
+
+struct Bitmap;
+
+struct Pen : Object {
+  Pen() : Object(Kind::Pen) {}
+  DWORD style = PS_SOLID;  // full style with type, caps and joins
+  int width = 0;           // logical units; 0 is one device pixel
+  COLORREF color = 0;
+  bool ext = false;
+  bool dcPen = false;  // the DC_PEN stock object: colour comes from the DC
+  int kindBits() const { return style & PS_STYLE_MASK; }
+};
+
+struct Brush : Object {
+  Brush() : Object(Kind::Brush) {}
+  UINT style = BS_SOLID;
+  COLORREF color = 0;
+  int hatch = 0;
+  std::shared_ptr<Bitmap> pattern;  // BS_PATTERN / BS_DIBPATTERN
+  bool dcBrush = false;
+};
+
+struct Font : Object {
+  Font() : Object(Kind::Font) {}
+  LOGFONTA lf{};
+};
+
+struct Palette : Object {
+  Palette() : Object(Kind::Palette) {}
+  std::vector<PALETTEENTRY> entries;
+  UINT nearest(COLORREF c) const;
+};
+
+struct Bitmap : Object {
+  Bitmap() : Object(Kind::Bitmap) {}
+  int width = 0, height = 0, bpp = 32;
+  int stride = 0;
+  bool bottomUp = false;  // DIB sections with positive height
+  bool dib = false;
+  std::vector<uint8_t> storage;
+  uint8_t* bits = nullptr;
+  std::vector<RGBQUAD> table;  // colour table for depths up to 8
+  int selectedCount = 0;
+  SIZE dimension{0, 0};
+
+  void allocate(int w, int h, int depth, bool isDib, bool bottom);
+  uint8_t* row(int y) const { return bits + (size_t)(bottomUp ? height - 1 - y : y) * stride; }
+  uint32_t get(int x, int y) const;
+  void set(int x, int y, uint32_t v);
+  COLORREF colorOf(uint32_t v) const;     // native value -> colour
+  uint32_t nativeOf(COLORREF c) const;    // colour -> nearest native value
+  bool monochrome() const;                // behaves as a 1-bit black/white bitmap
+  uint32_t valueMask() const { return bpp >= 32 ? 0xFFFFFFu : ((1u << bpp) - 1); }
+};
+
+struct MetaFileData : Object {
+  explicit MetaFileData(Kind k) : Object(k) {}
+  std::vector<uint8_t> bytes;
+};
+
+struct RegionObj : Object {
+  RegionObj() : Object(Kind::Region) {}
+  Rgn rgn;
+};
+
+template <class T>
+std::shared_ptr<T> make() {
+  return std::make_shared<T>();
+}
+uintptr_t registerObject(std::shared_ptr<Object> obj);
+std::shared_ptr<Object> lookup(const void* handle);
+template <class T>
+std::shared_ptr<T> lookupAs(const void* handle, Kind k) {
+  auto o = lookup(handle);
+  if (!o || o->kind != k) return nullptr;
+  return std::static_pointer_cast<T>(o);
+}
+void unregisterObject(const void* handle);
+std::shared_ptr<Object> stockObject(int index);
+std::shared_ptr<Bitmap> stockBitmap();  // the 1x1 monochrome bitmap of new memory DCs
+template <class H>
+H handleOf(const std::shared_ptr<Object>& o) {
+  return o ? reinterpret_cast<H>(o->handle) : nullptr;
+}
+
+// ---------------------------------------------------------------- devices
+struct DeviceCaps {
+  int tech = DT_RASDISPLAY;
+  int dpiX = 96, dpiY = 96;
+  int width = 1024, height = 768;  // HORZRES, VERTRES
+  int physWidth = 1024, physHeight = 768;
+  int offsetX = 0, offsetY = 0;
+  int bitsPixel = 32;
+};
+
+class Recorder;
+struct PrinterSettings;
+
+// A print job: one PDF document, one page per StartPage.
+struct PrintJob {
+  std::string path;
+  std::string docName;
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  bool pageOpen = false;
+  int pages = 0;
+  int id = 0;
+  ~PrintJob();
+};
+
+struct DcState {
+  std::shared_ptr<Pen> pen;
+  std::shared_ptr<Brush> brush;
+  std::shared_ptr<Font> font;
+  std::shared_ptr<Palette> palette;
+  std::shared_ptr<Bitmap> bitmap;
+  COLORREF textColor = 0, bkColor = 0xFFFFFF;
+  int bkMode = OPAQUE, rop2 = R2_COPYPEN, stretchMode = BLACKONWHITE, fillMode = ALTERNATE;
+  UINT textAlign = 0;
+  int charExtra = 0;
+  POINT cur{0, 0}, brushOrg{0, 0};
+  int mapMode = MM_TEXT;
+  POINT wOrg{0, 0}, vOrg{0, 0};
+  SIZE wExt{1, 1}, vExt{1, 1};
+  std::optional<Rgn> clip;  // device coordinates
+  int arcDir = AD_COUNTERCLOCKWISE;
+  COLORREF dcBrushColor = 0xFFFFFF, dcPenColor = 0;
+  int graphicsMode = GM_COMPATIBLE;
+  DWORD mapperFlags = 0;
+};
+
+enum class DcType { Memory, Display, Window, Printer, Info, Meta, EnhMeta };
+
+struct DC : Object {
+  DC() : Object(Kind::DC) {}
+  ~DC() override;
+  DcType type = DcType::Memory;
+  DcState s;
+  std::vector<DcState> saved;
+  DeviceCaps caps;
+  // Raster output: window DCs draw into `surface` at `origin`, limited to
+  // `visible` (surface coordinates); memory DCs draw into the selected bitmap.
+  std::shared_ptr<Bitmap> surface;
+  POINT origin{0, 0};
+  std::optional<Rgn> visible;
+  HWND hwnd = nullptr;
+  bool fromBeginPaint = false;
+  // Printer output.
+  std::shared_ptr<PrinterSettings> printer;
+  std::unique_ptr<PrintJob> job;
+  ABORTPROC abortProc = nullptr;
+  // Metafile recording.
+  std::unique_ptr<Recorder> rec;
+
+  std::shared_ptr<Bitmap> target() const { return type == DcType::Memory ? s.bitmap : surface; }
+  bool raster() const;
+  cairo_t* vectorContext() const;  // the page being printed, or null
+};
+
+std::shared_ptr<DC> dcOf(HDC hdc);
+void resetState(DC& dc);
+std::shared_ptr<DC> newDC(DcType type);
+const DeviceCaps& screenCaps();
+std::shared_ptr<Bitmap> screenSurface();
+
+// Mapping between logical and device space (device space is pixels of the
+// output, before the window origin of window DCs is applied).
+struct Xform {
+  double sx, sy, tx, ty;
+  double x(double lx) const { return lx * sx + tx; }
+  double y(double ly) const { return ly * sy + ty; }
+};
+Xform xformOf(const DcState& s);
+void fixIsotropic(DcState& s);
+void setMapModeExtents(DC& dc, int mode);
+
+COLORREF resolveColor(const DC& dc, COLORREF c);
+
+// ------------------------------------------------------ raster primitives
+// Coverage over a box of the output surface (surface coordinates).
+struct Mask {
+  int x0 = 0, y0 = 0, w = 0, h = 0;
+  std::vector<uint8_t> a;
+  void init(int x, int y, int ww, int hh) {
+    x0 = x, y0 = y, w = ww > 0 ? ww : 0, h = hh > 0 ? hh : 0;
+    a.assign((size_t)w * h, 0);
+  }
+  void put(int x, int y, uint8_t v = 255) {
+    x -= x0, y -= y0;
+    if (x >= 0 && y >= 0 && x < w && y < h) a[(size_t)y * w + x] = v;
+  }
+  uint8_t at(int x, int y) const { return a[(size_t)(y - y0) * w + (x - x0)]; }
+};
+
+typedef std::vector<std::pair<double, double>> Poly;  // device coordinates
+
+// Rectangles of the surface that drawing may touch, in surface coordinates.
+std::vector<RECT> clipRects(const DC& dc, const RECT& bounds);
+// Composes coverage with a colour source under a binary raster operation.
+// `source(x, y, covered) -> {native value, use}`; text blends partial
+// coverage on true-colour surfaces.
+void compose(DC& dc, const Mask& m, const std::function<bool(int, int, uint32_t&)>& source, int rop2,
+             bool blendPartial);
+bool brushSource(DC& dc, const Brush* b, std::function<bool(int, int, uint32_t&)>& out);
+void rasterFillPolys(DC& dc, const std::vector<Poly>& polys, int fillMode, const Brush* brush, Mask* exclude);
+struct StrokeMasks {
+  Mask fg, bg;  // pen pixels, and gaps of styled pens drawn in the background colour
+};
+StrokeMasks strokeMasks(DC& dc, const std::vector<Poly>& polys, const std::vector<bool>& closed, const Pen& pen);
+void composeStroke(DC& dc, const Pen& pen, const StrokeMasks& m);
+// Pen width in device pixels (1 for cosmetic pens).
+double penDeviceWidth(const DC& dc, const Pen& pen);
+COLORREF penColor(const DC& dc, const Pen& pen);
+COLORREF brushColor(const DC& dc, const Brush& b);
+
+// Raster operation on native values (ROP3 byte; all 256 supported).
+inline uint32_t rop3(uint32_t ropByte, uint32_t p, uint32_t s, uint32_t d) {
+  uint32_t r = 0;
+  for (int i = 0; i < 8; ++i)
+    if (ropByte & (1u << i)) r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+  return r;
+}
+inline uint32_t rop2(int r2, uint32_t p, uint32_t d) {
+  uint32_t code = (uint32_t)(r2 - 1) & 15, r = 0;
+  for (int i = 0; i < 4; ++i)
+    if (code & (1u << i)) r |= ((i & 2) ? p : ~p) & ((i & 1) ? d : ~d);
+  return r;
+}
+inline bool ropUsesSource(DWORD rop) {
+  uint32_t b = (rop >> 16) & 0xFF;
+  return ((b >> 2) & 0x33) != (b & 0x33);
+}
+inline bool ropUsesPattern(DWORD rop) {
+  uint32_t b = (rop >> 16) & 0xFF;
+  return ((b >> 4) & 0x0F) != (b & 0x0F);
+}
+
+// Block transfer between device rectangles. `src` may be null for
+// pattern-only operations; coordinates are device coordinates.
+bool blit(DC& dst, int x, int y, int w, int h, DC* src, const Bitmap* srcBits, int xs, int ys, int ws, int hs,
+          DWORD rop);
+
+// ------------------------------------------------------------- vector output
+void vectorFillPolys(DC& dc, const std::vector<Poly>& polys, int fillMode, const Brush* brush);
+void vectorStrokePolys(DC& dc, const std::vector<Poly>& polys, const std::vector<bool>& closed, const Pen* pen);
+void vectorClip(DC& dc, cairo_t* cr);
+void vectorImage(DC& dc, int x, int y, int w, int h, const Bitmap& img, int xs, int ys, int ws, int hs, DWORD rop);
+
+// ------------------------------------------------------------------ text
+struct TextRun;
+SIZE textExtent(DC& dc, const std::u32string& text);
+void textMetrics(DC& dc, TEXTMETRICA& tm);
+bool drawText(DC& dc, int x, int y, UINT options, const RECT* rc, const std::u32string& text, const INT* dx);
+std::u32string fromUtf8(const char* s, int count, std::vector<int>* byteOfChar = nullptr);
+std::u32string fromUtf16(const char16_t* s, int count, std::vector<int>* unitOfChar = nullptr);
+std::string toUtf8(const std::u32string& s);
+
+// -------------------------------------------------------------- metafiles
+// A recorder receives every drawing call made on a metafile DC, with its
+// arguments in logical units, and keeps the records.
+class Recorder {
+ public:
+  virtual ~Recorder() = default;
+  virtual void setMapMode(int m) = 0;
+  virtual void setWindowOrg(int x, int y) = 0;
+  virtual void setWindowExt(int x, int y) = 0;
+  virtual void setViewportOrg(int x, int y) = 0;
+  virtual void setViewportExt(int x, int y) = 0;
+  virtual void offsetWindowOrg(int x, int y) = 0;
+  virtual void offsetViewportOrg(int x, int y) = 0;
+  virtual void scaleWindowExt(int xn, int xd, int yn, int yd) = 0;
+  virtual void scaleViewportExt(int xn, int xd, int yn, int yd) = 0;
+  virtual void setBkColor(COLORREF c) = 0;
+  virtual void setTextColor(COLORREF c) = 0;
+  virtual void setBkMode(int m) = 0;
+  virtual void setROP2(int r) = 0;
+  virtual void setPolyFillMode(int m) = 0;
+  virtual void setStretchBltMode(int m) = 0;
+  virtual void setTextAlign(UINT a) = 0;
+  virtual void setTextCharExtra(int e) = 0;
+  virtual void setBrushOrg(int x, int y) = 0;
+  virtual void moveTo(int x, int y) = 0;
+  virtual void lineTo(int x, int y) = 0;
+  virtual void poly(int kind, const std::vector<POINT>& pts) = 0;  // kind: 0 polyline, 1 polygon, 2 bezier
+  virtual void polyPoly(bool polygon, const std::vector<POINT>& pts, const std::vector<int>& counts) = 0;
+  // kind: 0 rectangle, 1 ellipse, 2 round rect (x3,y3 = corner), 3 arc, 4 pie, 5 chord
+  virtual void shape(int kind, int l, int t, int r, int b, int x3, int y3, int x4, int y4) = 0;
+  virtual void setPixel(int x, int y, COLORREF c) = 0;
+  virtual void text(int x, int y, UINT options, const RECT* rc, const std::u16string& s, const std::vector<INT>& dx) = 0;
+  virtual void selectObject(const std::shared_ptr<Object>& obj) = 0;
+  virtual void deleteObject(const Object* obj) = 0;
+  virtual void realizePalette() = 0;
+  virtual void saveDC() = 0;
+  virtual void restoreDC(int n) = 0;
+  virtual void clipRect(bool intersect, int l, int t, int r, int b) = 0;
+  virtual void selectClip(const Rgn* rgnDevice) = 0;
+  virtual void offsetClip(int dx, int dy) = 0;
+  virtual void regionOp(int kind, const Rgn& rgn, const Brush* brush, int w, int h) = 0;  // 0 fill,1 frame,2 invert,3 paint
+  virtual void patBlt(int x, int y, int w, int h, DWORD rop) = 0;
+  // Source pixels as a packed DIB (header, colours, bits).
+  virtual void stretchDib(int x, int y, int w, int h, int xs, int ys, int ws, int hs, const std::vector<uint8_t>& dib,
+                          DWORD rop, bool fromBlt) = 0;
+  virtual void comment(const uint8_t* data, UINT cb) = 0;
+  virtual void finish() = 0;
+  // Bounds tracking in device units, for enhanced metafiles.
+  virtual void touch(const RECT&) {}
+};
+
+std::unique_ptr<Recorder> makeWmfRecorder(DC& dc);
+std::unique_ptr<Recorder> makeEmfRecorder(DC& dc, const RECT* frame, HDC ref, const char* description);
+void notifyObjectDeleted(const Object* obj);
+std::vector<uint8_t> packDib(const Bitmap& bmp, int xs, int ys, int w, int h);
+std::shared_ptr<Bitmap> bitmapFromDib(const BITMAPINFO* bmi, const void* bits, UINT usage, const DC* dc,
+                                      std::string* error = nullptr);
+size_t dibColorCount(const BITMAPINFOHEADER& h);
+
+// ---------------------------------------------------------------- printing
+struct PrinterSettings {
+  std::string name, folder, comment, port = "PDF:", driver = "Nyx PDF";
+  int paper = DMPAPER_A4, orientation = DMORIENT_PORTRAIT, dpi = 300, copies = 1, color = DMCOLOR_COLOR;
+  double marginMm = 4.0;
+  int paperWidth = 0, paperLength = 0;  // tenths of mm for DMPAPER_USER
+  std::string formName;
+  bool isDefault = false;
+};
+std::vector<PrinterSettings> printers();
+std::optional<PrinterSettings> findPrinter(const std::string& name);
+void applyDevMode(PrinterSettings& p, const DEVMODEA* dm);
+void fillDevMode(const PrinterSettings& p, DEVMODEA& dm);
+bool paperSizeMm(int paper, double& w, double& h);
+void computePrinterCaps(const PrinterSettings& p, DeviceCaps& caps);
+void setLastPrintFile(const std::string& path);
+
+// ---------------------------------------------------------------- helpers
+int mulDiv(int a, int b, int c);
+bool writePng(const Bitmap& bmp, const char* path);
+}  // namespace gdi

@@ -1,0 +1,4 @@
+#include "internal.h"
+namespace gdi {
+void notifyObjectDeleted(const Object*) {}
+}

@@ -1,0 +1,386 @@
+// Pixel output: coverage masks composed with raster operations, brushes,
+// polygon fills, pen strokes and block transfers on the DC's own pixels.
+#include <cairo.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "internal.h"
+
+namespace gdi {
+
+COLORREF penColor(const DC& dc, const Pen& pen) {
+  return resolveColor(dc, pen.dcPen ? dc.s.dcPenColor : pen.color);
+}
+
+COLORREF brushColor(const DC& dc, const Brush& b) {
+  return resolveColor(dc, b.dcBrush ? dc.s.dcBrushColor : b.color);
+}
+
+double penDeviceWidth(const DC& dc, const Pen& pen) {
+  if ((pen.style & PS_TYPE_MASK) != PS_GEOMETRIC && pen.ext) return 1;
+  if (pen.width <= 1) return 1;
+  Xform x = xformOf(dc.s);
+  return std::max(1.0, pen.width * std::fabs(x.sx));
+}
+
+void compose(DC& dc, const Mask& m, const std::function<bool(int, int, uint32_t&)>& source, int r2,
+             bool blendPartial) {
+  auto t = dc.target();
+  if (!t || m.w <= 0 || m.h <= 0) return;
+  RECT bounds{m.x0, m.y0, m.x0 + m.w, m.y0 + m.h};
+  uint32_t vm = t->valueMask();
+  for (const RECT& r : clipRects(dc, bounds)) {
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        uint8_t a = m.at(x, y);
+        if (!a) continue;
+        uint32_t v;
+        if (!source(x, y, v)) continue;
+        uint32_t d = t->get(x, y);
+        if (blendPartial && a < 255) {
+          if (t->bpp >= 16) {
+            COLORREF c = t->colorOf(v), b = t->colorOf(d);
+            auto mix = [a](int s, int dd) { return (s * a + dd * (255 - a) + 127) / 255; };
+            t->set(x, y,
+                   t->nativeOf(RGB(mix(GetRValue(c), GetRValue(b)), mix(GetGValue(c), GetGValue(b)),
+                                   mix(GetBValue(c), GetBValue(b)))));
+            continue;
+          }
+          if (a < 128) continue;
+        }
+        t->set(x, y, (blendPartial ? v : rop2(r2, v, d)) & vm);
+      }
+  }
+}
+
+static bool hatchBit(int hatch, int x, int y) {
+  switch (hatch) {
+    case HS_HORIZONTAL: return y == 0;
+    case HS_VERTICAL: return x == 0;
+    case HS_FDIAGONAL: return x == y;
+    case HS_BDIAGONAL: return x == 7 - y;
+    case HS_CROSS: return x == 0 || y == 0;
+    case HS_DIAGCROSS: return x == y || x == 7 - y;
+    default: return false;
+  }
+}
+
+static int posMod(int a, int m) {
+  int r = a % m;
+  return r < 0 ? r + m : r;
+}
+
+bool brushSource(DC& dc, const Brush* b, std::function<bool(int, int, uint32_t&)>& out) {
+  auto t = dc.target();
+  if (!b || !t || b->style == BS_NULL) return false;
+  int ox = dc.origin.x + dc.s.brushOrg.x, oy = dc.origin.y + dc.s.brushOrg.y;
+  if (b->style == BS_HATCHED) {
+    uint32_t fg = t->nativeOf(brushColor(dc, *b)), bg = t->nativeOf(resolveColor(dc, dc.s.bkColor));
+    bool opaque = dc.s.bkMode == OPAQUE;
+    int hatch = b->hatch;
+    out = [=](int x, int y, uint32_t& v) {
+      if (hatchBit(hatch, posMod(x - ox, 8), posMod(y - oy, 8))) {
+        v = fg;
+        return true;
+      }
+      v = bg;
+      return opaque;
+    };
+    return true;
+  }
+  if ((b->style == BS_PATTERN || b->style == BS_DIBPATTERN) && b->pattern && b->pattern->width > 0 &&
+      b->pattern->height > 0) {
+    auto p = b->pattern;
+    bool mono = p->monochrome();
+    uint32_t fg = t->nativeOf(resolveColor(dc, dc.s.textColor)), bg = t->nativeOf(resolveColor(dc, dc.s.bkColor));
+    bool same = p->bpp == t->bpp && p->table == t->table;
+    out = [=](int x, int y, uint32_t& v) {
+      uint32_t pv = p->get(posMod(x - ox, p->width), posMod(y - oy, p->height));
+      v = mono ? (pv ? bg : fg) : same ? pv : t->nativeOf(p->colorOf(pv));
+      return true;
+    };
+    return true;
+  }
+  uint32_t c = t->nativeOf(brushColor(dc, *b));
+  out = [c](int, int, uint32_t& v) {
+    v = c;
+    return true;
+  };
+  return true;
+}
+
+void rasterFillPolys(DC& dc, const std::vector<Poly>& polys, int fillMode, const Brush* brush, Mask* exclude) {
+  std::function<bool(int, int, uint32_t&)> src;
+  if (!brushSource(dc, brush, src)) return;
+  std::vector<Poly> shifted = polys;
+  for (auto& p : shifted)
+    for (auto& pt : p) pt.first += dc.origin.x, pt.second += dc.origin.y;
+  Rgn r = Rgn::polygons(shifted, fillMode);
+  if (r.empty()) return;
+  auto t = dc.target();
+  RECT b = r.box();
+  b.left = std::max<LONG>(b.left, 0), b.top = std::max<LONG>(b.top, 0);
+  b.right = std::min<LONG>(b.right, t->width), b.bottom = std::min<LONG>(b.bottom, t->height);
+  if (b.left >= b.right || b.top >= b.bottom) return;
+  Mask m;
+  m.init(b.left, b.top, b.right - b.left, b.bottom - b.top);
+  for (auto& rc : r.rects())
+    for (int y = std::max<LONG>(rc.top, b.top); y < std::min<LONG>(rc.bottom, b.bottom); ++y)
+      for (int x = std::max<LONG>(rc.left, b.left); x < std::min<LONG>(rc.right, b.right); ++x) m.put(x, y);
+  if (exclude && exclude->w > 0)
+    for (int y = exclude->y0; y < exclude->y0 + exclude->h; ++y)
+      for (int x = exclude->x0; x < exclude->x0 + exclude->w; ++x)
+        if (exclude->at(x, y) && x >= m.x0 && y >= m.y0 && x < m.x0 + m.w && y < m.y0 + m.h) m.put(x, y, 0);
+  compose(dc, m, src, dc.s.rop2, false);
+}
+
+// Dash patterns of one-pixel pens, in pixels: on, off, on, off ...
+static std::vector<int> stylePattern(int style) {
+  switch (style) {
+    case PS_DASH: return {18, 6};
+    case PS_DOT: return {3, 3};
+    case PS_DASHDOT: return {9, 6, 3, 6};
+    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+    case PS_ALTERNATE: return {1, 1};
+    default: return {};
+  }
+}
+
+StrokeMasks strokeMasks(DC& dc, const std::vector<Poly>& polys, const std::vector<bool>& closed, const Pen& pen) {
+  StrokeMasks out;
+  auto t = dc.target();
+  if (!t || pen.kindBits() == PS_NULL) return out;
+  double w = penDeviceWidth(dc, pen);
+  double minx = 1e300, miny = 1e300, maxx = -1e300, maxy = -1e300;
+  for (auto& p : polys)
+    for (auto& pt : p) {
+      minx = std::min(minx, pt.first), maxx = std::max(maxx, pt.first);
+      miny = std::min(miny, pt.second), maxy = std::max(maxy, pt.second);
+    }
+  if (minx > maxx) return out;
+  int pad = (int)std::ceil(w) + 2;
+  int x0 = std::max(0, (int)std::floor(minx) + dc.origin.x - pad), y0 = std::max(0, (int)std::floor(miny) + dc.origin.y - pad);
+  int x1 = std::min(t->width, (int)std::ceil(maxx) + dc.origin.x + pad + 1);
+  int y1 = std::min(t->height, (int)std::ceil(maxy) + dc.origin.y + pad + 1);
+  if (x0 >= x1 || y0 >= y1) return out;
+  out.fg.init(x0, y0, x1 - x0, y1 - y0);
+  out.bg.init(x0, y0, x1 - x0, y1 - y0);
+  if (w <= 1.5) {
+    std::vector<int> pat = stylePattern(pen.kindBits());
+    int total = 0;
+    for (int v : pat) total += v;
+    int stylePos = 0;
+    auto plot = [&](int x, int y) {
+      bool on = true;
+      if (total) {
+        int p = stylePos % total, acc = 0;
+        for (size_t i = 0; i < pat.size(); ++i) {
+          acc += pat[i];
+          if (p < acc) {
+            on = (i % 2) == 0;
+            break;
+          }
+        }
+        ++stylePos;
+      }
+      (on ? out.fg : out.bg).put(x, y);
+    };
+    for (size_t k = 0; k < polys.size(); ++k) {
+      const Poly& p = polys[k];
+      size_t n = p.size();
+      if (n == 0) continue;
+      size_t segs = closed[k] ? n : n - 1;
+      if (n == 1) continue;
+      for (size_t i = 0; i < segs; ++i) {
+        auto a = p[i], b = p[(i + 1) % n];
+        int xa = (int)std::lround(a.first) + dc.origin.x, ya = (int)std::lround(a.second) + dc.origin.y;
+        int xb = (int)std::lround(b.first) + dc.origin.x, yb = (int)std::lround(b.second) + dc.origin.y;
+        // Bresenham, end point excluded.
+        int dx = std::abs(xb - xa), dy = -std::abs(yb - ya), sx = xa < xb ? 1 : -1, sy = ya < yb ? 1 : -1;
+        int err = dx + dy, x = xa, y = ya;
+        while (!(x == xb && y == yb)) {
+          plot(x, y);
+          int e2 = 2 * err;
+          if (e2 >= dy) err += dy, x += sx;
+          if (e2 <= dx) err += dx, y += sy;
+        }
+      }
+    }
+    return out;
+  }
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, out.fg.w, out.fg.h);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_translate(cr, dc.origin.x - x0 + 0.5, dc.origin.y - y0 + 0.5);
+  for (size_t k = 0; k < polys.size(); ++k) {
+    const Poly& p = polys[k];
+    if (p.empty()) continue;
+    cairo_move_to(cr, p[0].first, p[0].second);
+    for (size_t i = 1; i < p.size(); ++i) cairo_line_to(cr, p[i].first, p[i].second);
+    if (closed[k]) cairo_close_path(cr);
+  }
+  cairo_set_line_width(cr, w);
+  DWORD cap = pen.style & PS_ENDCAP_MASK, join = pen.style & PS_JOIN_MASK;
+  cairo_set_line_cap(cr, cap == PS_ENDCAP_FLAT ? CAIRO_LINE_CAP_BUTT
+                         : cap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
+                                                   : CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, join == PS_JOIN_BEVEL ? CAIRO_LINE_JOIN_BEVEL
+                          : join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER
+                                                  : CAIRO_LINE_JOIN_ROUND);
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  cairo_stroke(cr);
+  cairo_surface_flush(s);
+  const uint8_t* data = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < out.fg.h; ++y)
+    for (int x = 0; x < out.fg.w; ++x)
+      if (data[y * stride + x] >= 128) out.fg.a[(size_t)y * out.fg.w + x] = 255;
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+  return out;
+}
+
+void composeStroke(DC& dc, const Pen& pen, const StrokeMasks& m) {
+  auto t = dc.target();
+  if (!t || m.fg.w <= 0) return;
+  uint32_t c = t->nativeOf(penColor(dc, pen));
+  compose(
+      dc, m.fg,
+      [c](int, int, uint32_t& v) {
+        v = c;
+        return true;
+      },
+      dc.s.rop2, false);
+  if (dc.s.bkMode == OPAQUE && pen.kindBits() != PS_SOLID) {
+    uint32_t b = t->nativeOf(resolveColor(dc, dc.s.bkColor));
+    compose(
+        dc, m.bg,
+        [b](int, int, uint32_t& v) {
+          v = b;
+          return true;
+        },
+        dc.s.rop2, false);
+  }
+}
+
+// ------------------------------------------------------------ block transfer
+static uint32_t convertPixel(const DC& dst, const Bitmap& d, const DC* srcDc, const Bitmap& s, uint32_t v,
+                             bool sameFormat, bool srcMono, bool dstMono, uint32_t fg, uint32_t bg) {
+  if (sameFormat) return v;
+  if (srcMono) return v ? bg : fg;
+  COLORREF c = s.colorOf(v);
+  if (dstMono && srcDc) return c == resolveColor(*srcDc, srcDc->s.bkColor) ? 1u : 0u;
+  return d.nativeOf(c);
+}
+
+bool blit(DC& dst, int x, int y, int w, int h, DC* src, const Bitmap* srcBits, int xs, int ys, int ws, int hs,
+          DWORD rop) {
+  if (!dst.raster()) {
+    if (dst.vectorContext()) {
+      const Bitmap* img = srcBits ? srcBits : (src ? src->target().get() : nullptr);
+      if (src && !srcBits) xs += src->origin.x, ys += src->origin.y;
+      if (ropUsesSource(rop) && !img) return false;
+      static Bitmap none;
+      vectorImage(dst, x, y, w, h, img ? *img : none, xs, ys, ws, hs, rop);
+    }
+    return true;
+  }
+  auto t = dst.target();
+  if (!t) return false;
+  bool useSrc = ropUsesSource(rop), usePat = ropUsesPattern(rop);
+  const Bitmap* s = srcBits;
+  if (useSrc && !s) {
+    if (!src) return false;
+    auto st = src->target();
+    if (!st) return false;
+    s = st.get();
+    xs += src->origin.x, ys += src->origin.y;
+  }
+  if (w == 0 || h == 0) return true;
+  bool mirrorX = (w < 0) != (ws < 0), mirrorY = (h < 0) != (hs < 0);
+  if (w < 0) x += w, w = -w;
+  if (h < 0) y += h, h = -h;
+  if (ws < 0) xs += ws, ws = -ws;
+  if (hs < 0) ys += hs, hs = -hs;
+  if (useSrc && (ws == 0 || hs == 0)) return true;
+  x += dst.origin.x, y += dst.origin.y;
+  std::function<bool(int, int, uint32_t&)> pat;
+  bool havePat = usePat && brushSource(dst, dst.s.brush.get(), pat);
+  uint32_t ropByte = (rop >> 16) & 0xFF, vm = t->valueMask();
+  bool srcMono = s && s->monochrome(), dstMono = t->monochrome();
+  bool same = s && s->bpp == t->bpp && (s->bpp > 8 || s->table == t->table || (srcMono && dstMono));
+  uint32_t fg = t->nativeOf(resolveColor(dst, dst.s.textColor)), bg = t->nativeOf(resolveColor(dst, dst.s.bkColor));
+  const DC* sdc = srcBits ? nullptr : src;
+  bool shrinking = s && (ws > w || hs > h);
+  int mode = dst.s.stretchMode;
+  // A copy of the source keeps overlapping transfers within one bitmap right.
+  std::shared_ptr<Bitmap> copy;
+  if (s && s == t.get()) {
+    copy = std::make_shared<Bitmap>(*s);
+    copy->bits = copy->storage.data();
+    s = copy.get();
+  }
+  for (const RECT& r : clipRects(dst, {x, y, x + w, y + h})) {
+    for (int py = r.top; py < r.bottom; ++py) {
+      int ry = py - y;
+      int sy0 = 0, sy1 = 0;
+      if (s) {
+        int fy = mirrorY ? h - 1 - ry : ry;
+        sy0 = ys + (int)((long long)fy * hs / h);
+        sy1 = ys + (int)((long long)(fy + 1) * hs / h);
+        if (sy1 <= sy0) sy1 = sy0 + 1;
+        if (!shrinking) sy0 = ys + (int)(((long long)fy * 2 + 1) * hs / (2LL * h)), sy1 = sy0 + 1;
+      }
+      for (int px = r.left; px < r.right; ++px) {
+        uint32_t S = 0, P = 0;
+        if (useSrc) {
+          int rx = px - x, fx = mirrorX ? w - 1 - rx : rx;
+          int sx0 = xs + (int)((long long)fx * ws / w), sx1 = xs + (int)((long long)(fx + 1) * ws / w);
+          if (sx1 <= sx0) sx1 = sx0 + 1;
+          if (!shrinking) sx0 = xs + (int)(((long long)fx * 2 + 1) * ws / (2LL * w)), sx1 = sx0 + 1;
+          bool any = false;
+          if (shrinking && (mode == HALFTONE) && !srcMono) {
+            long sr = 0, sg = 0, sb = 0, n = 0;
+            for (int yy = sy0; yy < sy1; ++yy)
+              for (int xx = sx0; xx < sx1; ++xx) {
+                if (xx < 0 || yy < 0 || xx >= s->width || yy >= s->height) continue;
+                COLORREF c = s->colorOf(s->get(xx, yy));
+                sr += GetRValue(c), sg += GetGValue(c), sb += GetBValue(c), ++n;
+              }
+            if (!n) continue;
+            S = t->nativeOf(RGB(sr / n, sg / n, sb / n));
+            any = true;
+          } else if (shrinking && (mode == BLACKONWHITE || mode == WHITEONBLACK)) {
+            uint32_t acc = mode == BLACKONWHITE ? 0xFFFFFFFFu : 0;
+            for (int yy = sy0; yy < sy1; ++yy)
+              for (int xx = sx0; xx < sx1; ++xx) {
+                if (xx < 0 || yy < 0 || xx >= s->width || yy >= s->height) continue;
+                uint32_t v = convertPixel(dst, *t, sdc, *s, s->get(xx, yy), same, srcMono, dstMono, fg, bg);
+                acc = mode == BLACKONWHITE ? (acc & v) : (acc | v);
+                any = true;
+              }
+            S = acc;
+          } else {
+            int sx = sx0, sy = sy0;
+            if (sx >= 0 && sy >= 0 && sx < s->width && sy < s->height) {
+              S = convertPixel(dst, *t, sdc, *s, s->get(sx, sy), same, srcMono, dstMono, fg, bg);
+              any = true;
+            }
+          }
+          if (!any) continue;
+        }
+        if (usePat) {
+          if (!havePat || !pat(px, py, P)) P = 0;
+        }
+        uint32_t D = t->get(px, py);
+        t->set(px, py, rop3(ropByte, P, S, D) & vm);
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace gdi
