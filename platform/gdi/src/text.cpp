@@ -403,7 +403,11 @@ bool drawText(DC& dc, int x, int y, UINT options, const RECT* rc, const std::u32
     for (auto& g : glyphs) g.x += dc.origin.x, g.y += dc.origin.y;
     cairo_text_extents_t te;
     cairo_scaled_font_glyph_extents(sf, glyphs.data(), (int)glyphs.size(), &te);
-    double bx0 = te.x_bearing, by0 = te.y_bearing, bx1 = te.x_bearing + te.width, by1 = te.y_bearing + te.height;
+    // Glyph extents are relative to the first glyph's origin.
+    double gx = glyphs.empty() ? 0 : glyphs[0].x, gy = glyphs.empty() ? 0 : glyphs[0].y;
+    double bx0 = 1e300, by0 = 1e300, bx1 = -1e300, by1 = -1e300;
+    if (!glyphs.empty())
+      bx0 = gx + te.x_bearing, by0 = gy + te.y_bearing, bx1 = bx0 + te.width, by1 = by0 + te.height;
     for (auto& p : lines)
       for (auto& q : p)
         bx0 = std::min(bx0, q.first + dc.origin.x), bx1 = std::max(bx1, q.first + dc.origin.x),

@@ -1,0 +1,222 @@
+// Printing through the spooler stand-in: printer settings, printer DCs and
+// PDF output checked with poppler's tools.
+#include <gtest/gtest.h>
+#include <wingdi.h>
+#include <winspool.h>
+#include <gdi/gdiextra.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+bool haveTool(const char* name) { return !run(std::string("command -v ") + name).empty(); }
+
+class Printing : public ::testing::Test {
+ protected:
+  fs::path dir;
+  void SetUp() override {
+    dir = fs::absolute("print_out");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream ini(dir / "printers.ini");
+    ini << "[Printers]\nDefault=Office PDF\nNames=Office PDF, Plotter\n\n"
+        << "[Office PDF]\nFolder=" << (dir / "jobs").string() << "\nPaper=9\nResolution=300\nMargin=5\n\n"
+        << "[Plotter]\nPaper=8\nOrientation=2\nResolution=150\nColor=0\nComment=big sheets\n";
+    ini.close();
+    GdiSetPrinterSettingsFile((dir / "printers.ini").c_str());
+  }
+  void TearDown() override { GdiSetPrinterSettingsFile(nullptr); }
+};
+
+TEST_F(Printing, EnumeratesPrintersWithSettings) {
+  DWORD needed = 0, count = 0;
+  EXPECT_FALSE(EnumPrinters(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count));
+  ASSERT_GT(needed, 2 * sizeof(PRINTER_INFO_2));
+  std::vector<BYTE> buf(needed);
+  ASSERT_TRUE(EnumPrinters(PRINTER_ENUM_LOCAL, nullptr, 2, buf.data(), needed, &needed, &count));
+  ASSERT_EQ(count, 2u);
+  auto* info = reinterpret_cast<PRINTER_INFO_2*>(buf.data());
+  EXPECT_STREQ(info[0].pPrinterName, "Office PDF");
+  EXPECT_TRUE(info[0].Attributes & PRINTER_ATTRIBUTE_DEFAULT);
+  EXPECT_EQ(info[0].pDevMode->dmPaperSize, DMPAPER_A4);
+  EXPECT_STREQ(info[1].pPrinterName, "Plotter");
+  EXPECT_STREQ(info[1].pComment, "big sheets");
+  EXPECT_EQ(info[1].pDevMode->dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_STREQ(reinterpret_cast<char*>(info[1].pDevMode->dmFormName), "A3");
+
+  char name[64];
+  DWORD size = sizeof name;
+  ASSERT_TRUE(GetDefaultPrinter(name, &size));
+  EXPECT_STREQ(name, "Office PDF");
+
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinter(name, &h, nullptr));
+  LONG dmSize = DocumentProperties(nullptr, h, name, nullptr, nullptr, 0);
+  ASSERT_EQ(dmSize, (LONG)sizeof(DEVMODEA));
+  DEVMODEA in{}, out{};
+  in.dmSize = sizeof in;
+  in.dmFields = DM_ORIENTATION | DM_COPIES;
+  in.dmOrientation = DMORIENT_LANDSCAPE;
+  in.dmCopies = 3;
+  ASSERT_EQ(DocumentProperties(nullptr, h, name, &out, &in, DM_IN_BUFFER | DM_OUT_BUFFER), 1);
+  EXPECT_EQ(out.dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(out.dmCopies, 3);
+  EXPECT_EQ(out.dmPaperSize, DMPAPER_A4);
+  EXPECT_TRUE(ClosePrinter(h));
+  EXPECT_FALSE(OpenPrinter(const_cast<char*>("No Such Printer"), &h, nullptr));
+}
+
+TEST_F(Printing, PrinterCapsFollowPaperOrientationAndResolution) {
+  struct Case {
+    short orientation, paper;
+    int physW, physH;
+  } cases[] = {{DMORIENT_PORTRAIT, DMPAPER_A4, 2480, 3508},
+               {DMORIENT_LANDSCAPE, DMPAPER_A4, 3508, 2480},
+               {DMORIENT_PORTRAIT, DMPAPER_LETTER, 2550, 3300}};
+  for (const auto& c : cases) {
+    DEVMODEA dm{};
+    dm.dmSize = sizeof dm;
+    dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE;
+    dm.dmOrientation = c.orientation;
+    dm.dmPaperSize = c.paper;
+    HDC dc = CreateDC(nullptr, "Office PDF", nullptr, &dm);
+    ASSERT_TRUE(dc);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 300);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), c.physW);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), c.physH);
+    int off = GetDeviceCaps(dc, PHYSICALOFFSETX);
+    EXPECT_EQ(off, 59);  // 5 mm at 300 dots per inch
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), c.physW - 2 * off);
+    EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+    POINT size, offset;
+    ASSERT_GT(Escape(dc, GETPHYSPAGESIZE, 0, nullptr, &size), 0);
+    ASSERT_GT(Escape(dc, GETPRINTINGOFFSET, 0, nullptr, &offset), 0);
+    EXPECT_EQ(size.x, c.physW);
+    EXPECT_EQ(offset.y, off);
+    DeleteDC(dc);
+  }
+  // A custom paper size in tenths of a millimetre, as set for drawings.
+  DEVMODEA dm{};
+  dm.dmSize = sizeof dm;
+  dm.dmFields = DM_PAPERWIDTH | DM_PAPERLENGTH;
+  dm.dmPaperWidth = 1000;
+  dm.dmPaperLength = 500;
+  HDC dc = CreateDC(nullptr, "Office PDF", nullptr, &dm);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 1181);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), 591);
+  // ResetDC switches the orientation between pages.
+  dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE;
+  dm.dmOrientation = DMORIENT_LANDSCAPE;
+  dm.dmPaperSize = DMPAPER_A4;
+  EXPECT_EQ(ResetDC(dc, &dm), dc);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 3508);
+  DeleteDC(dc);
+  EXPECT_EQ(CreateDC(nullptr, "Missing", nullptr, nullptr), nullptr);
+  // Screens answer no page escapes.
+  HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  POINT p;
+  EXPECT_EQ(Escape(screen, GETPHYSPAGESIZE, 0, nullptr, &p), 0);
+  DeleteDC(screen);
+}
+
+TEST_F(Printing, TwoPageJobBecomesPdfWithTextAndRotatedText) {
+  if (!haveTool("pdfinfo") || !haveTool("pdftotext")) GTEST_SKIP() << "poppler-utils is not installed";
+  HDC dc = CreateDC(nullptr, "Office PDF", nullptr, nullptr);
+  ASSERT_TRUE(dc);
+  DOCINFOA di{sizeof di, "Quarterly plan", nullptr, nullptr, 0};
+  ASSERT_GT(StartDoc(dc, &di), 0);
+  int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  LOGFONTA lf{};
+  lf.lfHeight = -(24 * dpi / 72);
+  std::strcpy(lf.lfFaceName, "Arial");
+  HFONT upright = CreateFontIndirect(&lf);
+  lf.lfEscapement = lf.lfOrientation = 900;
+  HFONT rotated = CreateFontIndirect(&lf);
+
+  ASSERT_GT(StartPage(dc), 0);
+  SelectObject(dc, upright);
+  TextOut(dc, 300, 300, "First page heading", 18);
+  HPEN pen = CreatePen(PS_SOLID, 10, RGB(200, 0, 0));
+  SelectObject(dc, pen);
+  Rectangle(dc, 200, 600, 1200, 1200);
+  SelectObject(dc, rotated);
+  TextOut(dc, 1500, 2500, "Sideways note", 13);
+  ASSERT_GT(EndPage(dc), 0);
+
+  ASSERT_GT(StartPage(dc), 0);
+  SelectObject(dc, upright);
+  SetMapMode(dc, MM_LOMETRIC);
+  TextOut(dc, 200, -200, "Second page body", 16);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  DeleteDC(dc);
+  DeleteObject(upright), DeleteObject(rotated), DeleteObject(pen);
+
+  std::string file = GdiLastPrintFile();
+  ASSERT_EQ(fs::path(file).parent_path(), dir / "jobs");
+  ASSERT_TRUE(fs::exists(file));
+  std::string info = run("pdfinfo '" + file + "'");
+  int pages = 0;
+  size_t at = info.find("Pages:");
+  ASSERT_NE(at, std::string::npos) << info;
+  std::sscanf(info.c_str() + at, "Pages: %d", &pages);
+  EXPECT_EQ(pages, 2);
+  EXPECT_NE(info.find("595.2 x 841.92 pts (A4)"), std::string::npos) << info;
+  EXPECT_NE(info.find("Quarterly plan"), std::string::npos) << info;
+  std::string page1 = run("pdftotext -f 1 -l 1 '" + file + "' -");
+  std::string page2 = run("pdftotext -f 2 -l 2 '" + file + "' -");
+  EXPECT_NE(page1.find("First page heading"), std::string::npos) << page1;
+  EXPECT_NE(page1.find("Sideways note"), std::string::npos) << page1;
+  EXPECT_NE(page2.find("Second page body"), std::string::npos) << page2;
+  // The rotated run reads bottom to top near the right of the page.
+  std::string bbox = run("pdftotext -f 1 -l 1 -bbox '" + file + "' - | grep -i sideways");
+  double xMin, yMin, xMax, yMax;
+  ASSERT_EQ(std::sscanf(bbox.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &xMin, &yMin, &xMax,
+                        &yMax),
+            4)
+      << bbox;
+  EXPECT_GT(yMax - yMin, xMax - xMin);
+}
+
+TEST_F(Printing, OutputFileAndAbort) {
+  HDC dc = CreateDC(nullptr, "Plotter", nullptr, nullptr);
+  ASSERT_TRUE(dc);
+  std::string target = (dir / "named.pdf").string();
+  DOCINFOA di{sizeof di, "x", target.c_str(), nullptr, 0};
+  ASSERT_GT(StartDoc(dc, &di), 0);
+  StartPage(dc);
+  EndPage(dc);
+  EXPECT_GT(EndDoc(dc), 0);
+  EXPECT_TRUE(fs::exists(target));
+  EXPECT_EQ(GdiLastPrintFile(), target);
+  // An abort procedure that answers FALSE ends the job and leaves no file.
+  SetAbortProc(dc, [](HDC, int) -> BOOL { return FALSE; });
+  std::string aborted = (dir / "aborted.pdf").string();
+  DOCINFOA di2{sizeof di2, "y", aborted.c_str(), nullptr, 0};
+  EXPECT_EQ(StartDoc(dc, &di2), SP_APPABORT);
+  EXPECT_FALSE(fs::exists(aborted));
+  EXPECT_EQ(StartPage(dc), SP_ERROR);
+  DeleteDC(dc);
+}
+
+}  // namespace
