@@ -409,5 +409,3 @@ extern "C" BOOL WINAPI GetUserNameA(LPSTR lpBuffer, LPDWORD pcbBuffer) {
   *pcbBuffer = static_cast<DWORD>(name.size() + 1);
   return TRUE;
 }
-
-extern "C" DWORD WINAPI GetCurrentProcessId(void) { return static_cast<DWORD>(::getpid()); }

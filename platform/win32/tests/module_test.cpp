@@ -97,7 +97,6 @@ TEST(Modules, TheProgramItself) {
 
   std::string line = GetCommandLineA();
   EXPECT_NE(line.find("win32_tests"), std::string::npos);
-  EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
 }
 
 TEST(Environment, VariablesAndExpansion) {
