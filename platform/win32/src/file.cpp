@@ -202,25 +202,26 @@ bool continueSearch(HANDLE h, Found& f) {
   return true;
 }
 
-void fill(const Found& f, WIN32_FIND_DATAA* d) {
-  std::memset(d, 0, sizeof *d);
+// The fields the find records and the attribute record share.
+template <class Record>
+void fillCommon(const Found& f, Record* d) {
   d->dwFileAttributes = f.attributes;
   d->ftCreationTime = f.created;
   d->ftLastAccessTime = f.accessed;
   d->ftLastWriteTime = f.written;
   d->nFileSizeHigh = static_cast<DWORD>(f.size >> 32);
   d->nFileSizeLow = static_cast<DWORD>(f.size);
+}
+
+void fill(const Found& f, WIN32_FIND_DATAA* d) {
+  std::memset(d, 0, sizeof *d);
+  fillCommon(f, d);
   copyTruncated(f.name, d->cFileName, MAX_PATH);
 }
 
 void fill(const Found& f, WIN32_FIND_DATAW* d) {
   std::memset(d, 0, sizeof *d);
-  d->dwFileAttributes = f.attributes;
-  d->ftCreationTime = f.created;
-  d->ftLastAccessTime = f.accessed;
-  d->ftLastWriteTime = f.written;
-  d->nFileSizeHigh = static_cast<DWORD>(f.size >> 32);
-  d->nFileSizeLow = static_cast<DWORD>(f.size);
+  fillCommon(f, d);
   copyTruncated(utf8ToUtf16(f.name), d->cFileName, MAX_PATH);
 }
 
@@ -337,13 +338,7 @@ extern "C" BOOL WINAPI GetFileAttributesExA(LPCSTR lpFileName, GET_FILEEX_INFO_L
     SetLastError(pathError(errno, p));
     return FALSE;
   }
-  auto* d = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(lpFileInformation);
-  d->dwFileAttributes = f.attributes;
-  d->ftCreationTime = f.created;
-  d->ftLastAccessTime = f.accessed;
-  d->ftLastWriteTime = f.written;
-  d->nFileSizeHigh = static_cast<DWORD>(f.size >> 32);
-  d->nFileSizeLow = static_cast<DWORD>(f.size);
+  fillCommon(f, static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(lpFileInformation));
   return TRUE;
 }
 
@@ -701,7 +696,7 @@ extern "C" BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBy
     ssize_t n = ::read(f->fd, static_cast<char*>(lpBuffer) + done, nNumberOfBytesToRead - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      SetLastError(errno == EISDIR ? ERROR_INVALID_FUNCTION : errorFromErrno(errno));
+      SetLastError(errno == EISDIR ? ERROR_INVALID_FUNCTION : errno == EBADF ? ERROR_ACCESS_DENIED : errorFromErrno(errno));
       return FALSE;
     }
     if (n == 0) break;

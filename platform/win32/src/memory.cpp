@@ -37,9 +37,12 @@ void* allocBytes(SIZE_T bytes, bool zero) {
   return zero ? std::calloc(n, 1) : std::malloc(n);
 }
 
-Block* find(Table& t, const void* h) {
+// The block of a handle; null with ERROR_INVALID_HANDLE set when it is none.
+Block* lookup(Table& t, const void* h) {
   auto it = t.byHandle.find(h);
-  return it == t.byHandle.end() ? nullptr : it->second;
+  if (it != t.byHandle.end()) return it->second;
+  SetLastError(ERROR_INVALID_HANDLE);
+  return nullptr;
 }
 
 HGLOBAL handleOf(Block* b) { return b->moveable ? static_cast<HGLOBAL>(b) : b->data; }
@@ -77,11 +80,8 @@ extern "C" HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
 extern "C" LPVOID WINAPI GlobalLock(HGLOBAL hMem) {
   Table& t = table();
   std::lock_guard<std::mutex> lock(t.mu);
-  Block* b = find(t, hMem);
-  if (!b) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
+  Block* b = lookup(t, hMem);
+  if (!b) return nullptr;
   if (!b->data) {
     SetLastError(ERROR_DISCARDED);
     return nullptr;
@@ -93,11 +93,8 @@ extern "C" LPVOID WINAPI GlobalLock(HGLOBAL hMem) {
 extern "C" BOOL WINAPI GlobalUnlock(HGLOBAL hMem) {
   Table& t = table();
   std::lock_guard<std::mutex> lock(t.mu);
-  Block* b = find(t, hMem);
-  if (!b) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
+  Block* b = lookup(t, hMem);
+  if (!b) return FALSE;
   if (!b->moveable) return TRUE;
   if (b->locks == 0) {
     SetLastError(ERROR_NOT_LOCKED);
@@ -111,22 +108,16 @@ extern "C" BOOL WINAPI GlobalUnlock(HGLOBAL hMem) {
 extern "C" SIZE_T WINAPI GlobalSize(HGLOBAL hMem) {
   Table& t = table();
   std::lock_guard<std::mutex> lock(t.mu);
-  Block* b = find(t, hMem);
-  if (!b) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
-  }
+  Block* b = lookup(t, hMem);
+  if (!b) return 0;
   return b->data ? b->size : 0;
 }
 
 extern "C" UINT WINAPI GlobalFlags(HGLOBAL hMem) {
   Table& t = table();
   std::lock_guard<std::mutex> lock(t.mu);
-  Block* b = find(t, hMem);
-  if (!b) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return GMEM_INVALID_HANDLE;
-  }
+  Block* b = lookup(t, hMem);
+  if (!b) return GMEM_INVALID_HANDLE;
   if (!b->moveable) return 0;
   UINT f = b->locks | (b->flags & GMEM_DISCARDABLE);
   if (!b->data) f |= GMEM_DISCARDED;
@@ -138,9 +129,8 @@ extern "C" HGLOBAL WINAPI GlobalHandle(LPCVOID pMem) {
   std::lock_guard<std::mutex> lock(t.mu);
   auto it = t.byData.find(pMem);
   if (it != t.byData.end()) return it->second;
-  if (Block* b = find(t, pMem)) return handleOf(b);
-  SetLastError(ERROR_INVALID_HANDLE);
-  return nullptr;
+  Block* b = lookup(t, pMem);
+  return b ? handleOf(b) : nullptr;
 }
 
 extern "C" HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) {
@@ -149,11 +139,8 @@ extern "C" HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) {
   Block* b;
   {
     std::lock_guard<std::mutex> lock(t.mu);
-    b = find(t, hMem);
-    if (!b) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return hMem;
-    }
+    b = lookup(t, hMem);
+    if (!b) return hMem;
     t.byHandle.erase(hMem);
     if (b->moveable && b->data) t.byData.erase(b->data);
   }
@@ -165,11 +152,8 @@ extern "C" HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) {
 extern "C" HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
   Table& t = table();
   std::lock_guard<std::mutex> lock(t.mu);
-  Block* b = find(t, hMem);
-  if (!b) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
+  Block* b = lookup(t, hMem);
+  if (!b) return nullptr;
   if (uFlags & GMEM_MODIFY) {
     b->flags = (b->flags & ~GMEM_DISCARDABLE) | (uFlags & GMEM_DISCARDABLE);
     if (!b->moveable && (uFlags & GMEM_MOVEABLE)) {

@@ -283,33 +283,35 @@ extern "C" BOOL WINAPI GetModuleHandleExA(DWORD dwFlags, LPCSTR lpModuleName, HM
   return TRUE;
 }
 
-extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
-  std::string file = moduleFile(hModule);
+namespace {
+// Copies a module's file name; a name cut short returns the buffer size.
+template <class C>
+DWORD copyModuleFile(HMODULE module, C* out, DWORD size) {
+  std::string file = moduleFile(module);
   if (file.empty()) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return 0;
   }
-  DWORD n = copyTruncated(file, lpFilename, nSize);
-  if (n < file.size()) {
+  std::basic_string<C> text;
+  if constexpr (sizeof(C) == 1)
+    text = file;
+  else
+    text = utf8ToUtf16(file);
+  DWORD n = copyTruncated(text, out, size);
+  if (n < text.size()) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return nSize;
+    return size;
   }
   return n;
 }
+}  // namespace
+
+extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
+  return copyModuleFile(hModule, lpFilename, nSize);
+}
 
 extern "C" DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
-  std::string file = moduleFile(hModule);
-  if (file.empty()) {
-    SetLastError(ERROR_MOD_NOT_FOUND);
-    return 0;
-  }
-  std::u16string wide = utf8ToUtf16(file);
-  DWORD n = copyTruncated(wide, lpFilename, nSize);
-  if (n < wide.size()) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return nSize;
-  }
-  return n;
+  return copyModuleFile(hModule, lpFilename, nSize);
 }
 
 extern "C" LPSTR WINAPI GetCommandLineA(void) {

@@ -1,8 +1,6 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -261,24 +259,13 @@ TEST_F(Profile, WideEntryPointsConvertUtf16) {
 TEST_F(Profile, ConcurrentWritersLoseNothing) {
   std::string f = path("shared.ini");
   const int kProcs = 4, kKeys = 20;
-  std::vector<pid_t> kids;
-  for (int p = 0; p < kProcs; ++p) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      for (int k = 0; k < kKeys; ++k) {
-        std::string key = "p" + std::to_string(p) + "k" + std::to_string(k);
-        if (!WritePrivateProfileStringA(k % 2 ? "Odd" : "Even", key.c_str(), key.c_str(), f.c_str())) _exit(1);
-      }
-      _exit(0);
+  nyxtest::inChildProcesses(kProcs, [&](int p) {
+    for (int k = 0; k < kKeys; ++k) {
+      std::string key = "p" + std::to_string(p) + "k" + std::to_string(k);
+      if (!WritePrivateProfileStringA(k % 2 ? "Odd" : "Even", key.c_str(), key.c_str(), f.c_str())) return false;
     }
-    kids.push_back(pid);
-  }
-  for (pid_t pid : kids) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return true;
+  });
   for (int p = 0; p < kProcs; ++p)
     for (int k = 0; k < kKeys; ++k) {
       std::string key = "p" + std::to_string(p) + "k" + std::to_string(k);

@@ -1,8 +1,6 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -272,28 +270,17 @@ TEST_F(Registry, WideCallsStoreUtf8Text) {
 
 TEST_F(Registry, ConcurrentProcessesKeepEachOthersChanges) {
   const int kProcs = 4, kValues = 10;
-  std::vector<pid_t> kids;
-  for (int p = 0; p < kProcs; ++p) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      HKEY k = nullptr;
-      if (RegCreateKeyA(HKEY_CURRENT_USER, "Shared", &k) != ERROR_SUCCESS) _exit(1);
-      for (int i = 0; i < kValues; ++i) {
-        DWORD v = static_cast<DWORD>(p * 100 + i);
-        std::string name = "v" + std::to_string(v);
-        if (RegSetValueExA(k, name.c_str(), 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), sizeof v) != ERROR_SUCCESS)
-          _exit(1);
-      }
-      _exit(0);
+  nyxtest::inChildProcesses(kProcs, [&](int p) {
+    HKEY k = nullptr;
+    if (RegCreateKeyA(HKEY_CURRENT_USER, "Shared", &k) != ERROR_SUCCESS) return false;
+    for (int i = 0; i < kValues; ++i) {
+      DWORD v = static_cast<DWORD>(p * 100 + i);
+      std::string name = "v" + std::to_string(v);
+      if (RegSetValueExA(k, name.c_str(), 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), sizeof v) != ERROR_SUCCESS)
+        return false;
     }
-    kids.push_back(pid);
-  }
-  for (pid_t pid : kids) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return true;
+  });
   HKEY k = nullptr;
   ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "Shared", &k), ERROR_SUCCESS);
   for (int p = 0; p < kProcs; ++p)
