@@ -10,3 +10,5 @@
 #include "win32/module.h"
 #include "win32/codepage.h"
 #include "win32/msgbox.h"
+#include "win32/window.h"
+#include "win32/message.h"
