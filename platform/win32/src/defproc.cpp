@@ -14,7 +14,7 @@ HWND ParentOfChild(HWND h) {
 
 }  // namespace
 
-extern "C" LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+extern "C" LRESULT DefWindowProcA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   State& s = St();
   Lock lk(s.mx);
   Wnd* w = Get(hWnd);

@@ -327,13 +327,13 @@ int ShowCursor(BOOL show) {
   return show ? ++St().cursorCount : --St().cursorCount;
 }
 
-HCURSOR LoadCursor(HINSTANCE, LPCSTR name) {
+HCURSOR LoadCursorA(HINSTANCE, LPCSTR name) {
   if (!name) return nullptr;
   Lock lk(St().mx);
   return static_cast<HCURSOR>(StockHandle(0x100000, name));
 }
 
-HICON LoadIcon(HINSTANCE, LPCSTR name) {
+HICON LoadIconA(HINSTANCE, LPCSTR name) {
   if (!name) return nullptr;
   Lock lk(St().mx);
   return static_cast<HICON>(StockHandle(0x200000, name));

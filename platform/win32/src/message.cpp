@@ -227,7 +227,7 @@ bool ValidFilter(HWND filter) {
 
 extern "C" {
 
-LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT SendMessageA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Lock lk(St().mx);
   if (hWnd == HWND_BROADCAST) {
     for (HWND h : TopLevelWindows()) Send(lk, h, msg, wParam, lParam);
@@ -236,7 +236,7 @@ LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return Send(lk, hWnd, msg, wParam, lParam);
 }
 
-LRESULT SendMessageTimeout(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
+LRESULT SendMessageTimeoutA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
                            PDWORD_PTR result) {
   Lock lk(St().mx);
   LRESULT r = 0;
@@ -251,7 +251,7 @@ LRESULT SendMessageTimeout(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, UI
   return ok ? TRUE : FALSE;
 }
 
-BOOL SendNotifyMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+BOOL SendNotifyMessageA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Lock lk(St().mx);
   std::vector<HWND> targets = hWnd == HWND_BROADCAST ? TopLevelWindows() : std::vector<HWND>{hWnd};
   bool ok = true;
@@ -284,7 +284,7 @@ BOOL SendNotifyMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return ok;
 }
 
-BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+BOOL PostMessageA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_COPYDATA) {
     SetErr(ERROR_MESSAGE_SYNC_ONLY);
     return FALSE;
@@ -302,7 +302,7 @@ BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return PostLocked(hWnd, msg, wParam, lParam);
 }
 
-BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
+BOOL PostThreadMessageA(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_COPYDATA) {
     SetErr(ERROR_MESSAGE_SYNC_ONLY);
     return FALSE;
@@ -350,7 +350,7 @@ BOOL ReplyMessage(LRESULT result) {
   return TRUE;
 }
 
-BOOL PeekMessage(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+BOOL PeekMessageA(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
   Lock lk(St().mx);
   auto q = CurQShared(lk);
   if (!ValidFilter(hWnd)) {
@@ -360,7 +360,7 @@ BOOL PeekMessage(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax, UINT remo
   return PeekCore(lk, q, msg, hWnd, filterMin, filterMax, removeFlags);
 }
 
-BOOL GetMessage(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax) {
+BOOL GetMessageA(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax) {
   Lock lk(St().mx);
   auto q = CurQShared(lk);
   MSG m{};
@@ -443,7 +443,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
   return MsgWaitForMultipleObjectsEx(count, handles, ms, wakeMask, waitAll ? MWMO_WAITALL : 0);
 }
 
-LRESULT DispatchMessage(const MSG* msg) {
+LRESULT DispatchMessageA(const MSG* msg) {
   if (!msg) return 0;
   Lock lk(St().mx);
   CurQ(lk);

@@ -43,7 +43,6 @@ struct ThreadGuard {
 
 thread_local ThreadGuard t_guard;
 thread_local DWORD t_tid = 0;
-thread_local DWORD t_lastError = 0;
 
 }  // namespace
 
@@ -81,7 +80,7 @@ std::shared_ptr<ThreadQueue> QueueOf(DWORD tid) {
   return it == qs.end() ? nullptr : it->second;
 }
 
-void SetErr(DWORD code) { t_lastError = code; }
+void SetErr(DWORD code) { SetLastError(code); }
 
 void NotifyAll() {
   for (auto& [tid, q] : St().queues) q->cv.notify_all();
@@ -120,9 +119,8 @@ using namespace nyx::win32::detail;
 extern "C" {
 
 DWORD GetCurrentThreadId(void) { return CurTid(); }
-DWORD GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
 
-UINT RegisterWindowMessage(LPCSTR name) {
+UINT RegisterWindowMessageA(LPCSTR name) {
   Lock lk(St().mx);
   ATOM a = AtomAdd(name);
   if (!a) SetErr(ERROR_INVALID_PARAMETER);

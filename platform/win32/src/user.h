@@ -18,29 +18,6 @@
 
 #include "win32/internal.h"
 
-// Error codes the window manager reports through the thread's last error.
-#ifndef ERROR_ACCESS_DENIED
-#define ERROR_ACCESS_DENIED 5L
-#endif
-#ifndef ERROR_INVALID_PARAMETER
-#define ERROR_INVALID_PARAMETER 87L
-#endif
-#ifndef ERROR_MESSAGE_SYNC_ONLY
-#define ERROR_MESSAGE_SYNC_ONLY 1159L
-#endif
-#ifndef ERROR_INVALID_WINDOW_HANDLE
-#define ERROR_INVALID_WINDOW_HANDLE 1400L
-#define ERROR_TLW_WITH_WSCHILD 1406L
-#define ERROR_CANNOT_FIND_WND_CLASS 1407L
-#define ERROR_WINDOW_OF_OTHER_THREAD 1408L
-#define ERROR_CLASS_ALREADY_EXISTS 1410L
-#define ERROR_CLASS_DOES_NOT_EXIST 1411L
-#define ERROR_CLASS_HAS_WINDOWS 1412L
-#define ERROR_INVALID_INDEX 1413L
-#define ERROR_INVALID_THREAD_ID 1444L
-#define ERROR_TIMEOUT 1460L
-#endif
-
 namespace nyx::win32::detail {
 
 using Lock = std::unique_lock<std::mutex>;

@@ -420,13 +420,13 @@ extern "C" {
 
 // ---- Classes ---------------------------------------------------------------
 
-ATOM RegisterClassEx(const WNDCLASSEX* wc) {
+ATOM RegisterClassExA(const WNDCLASSEX* wc) {
   if (!wc) return 0;
   Lock lk(St().mx);
   return RegisterLocked(*wc);
 }
 
-ATOM RegisterClass(const WNDCLASS* wc) {
+ATOM RegisterClassA(const WNDCLASS* wc) {
   if (!wc) return 0;
   WNDCLASSEX ex{sizeof(WNDCLASSEX), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra,
                 wc->hInstance, wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName,
@@ -435,7 +435,7 @@ ATOM RegisterClass(const WNDCLASS* wc) {
   return RegisterLocked(ex);
 }
 
-BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
   Lock lk(St().mx);
   auto c = FindClass(className);
   if (!c) {
@@ -455,7 +455,7 @@ BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
   return TRUE;
 }
 
-BOOL GetClassInfoEx(HINSTANCE, LPCSTR className, LPWNDCLASSEX wc) {
+BOOL GetClassInfoExA(HINSTANCE, LPCSTR className, LPWNDCLASSEX wc) {
   Lock lk(St().mx);
   auto c = FindClass(className);
   if (!c) {
@@ -466,7 +466,7 @@ BOOL GetClassInfoEx(HINSTANCE, LPCSTR className, LPWNDCLASSEX wc) {
   return c->atom;
 }
 
-BOOL GetClassInfo(HINSTANCE inst, LPCSTR className, LPWNDCLASS wc) {
+BOOL GetClassInfoA(HINSTANCE inst, LPCSTR className, LPWNDCLASS wc) {
   WNDCLASSEX ex{};
   BOOL ok = GetClassInfoEx(inst, className, &ex);
   if (ok && wc)
@@ -475,7 +475,7 @@ BOOL GetClassInfo(HINSTANCE inst, LPCSTR className, LPWNDCLASS wc) {
   return ok;
 }
 
-int GetClassName(HWND hWnd, LPSTR buffer, int maxCount) {
+int GetClassNameA(HWND hWnd, LPSTR buffer, int maxCount) {
   Lock lk(St().mx);
   auto c = ClassOf(hWnd);
   if (!c) {
@@ -485,7 +485,7 @@ int GetClassName(HWND hWnd, LPSTR buffer, int maxCount) {
   return CopyText(c->name, buffer, maxCount);
 }
 
-ULONG_PTR GetClassLongPtr(HWND hWnd, int index) {
+ULONG_PTR GetClassLongPtrA(HWND hWnd, int index) {
   Lock lk(St().mx);
   auto c = ClassOf(hWnd);
   if (!c) {
@@ -503,7 +503,7 @@ ULONG_PTR GetClassLongPtr(HWND hWnd, int index) {
   return static_cast<ULONG_PTR>(v);
 }
 
-ULONG_PTR SetClassLongPtr(HWND hWnd, int index, LONG_PTR value) {
+ULONG_PTR SetClassLongPtrA(HWND hWnd, int index, LONG_PTR value) {
   Lock lk(St().mx);
   auto c = ClassOf(hWnd);
   if (!c) {
@@ -521,7 +521,7 @@ ULONG_PTR SetClassLongPtr(HWND hWnd, int index, LONG_PTR value) {
   return static_cast<ULONG_PTR>(old);
 }
 
-DWORD GetClassLong(HWND hWnd, int index) {
+DWORD GetClassLongA(HWND hWnd, int index) {
   if (index < 0) return static_cast<DWORD>(GetClassLongPtr(hWnd, index));
   Lock lk(St().mx);
   auto c = ClassOf(hWnd);
@@ -530,7 +530,7 @@ DWORD GetClassLong(HWND hWnd, int index) {
   return v;
 }
 
-DWORD SetClassLong(HWND hWnd, int index, LONG value) {
+DWORD SetClassLongA(HWND hWnd, int index, LONG value) {
   if (index < 0) return static_cast<DWORD>(SetClassLongPtr(hWnd, index, value));
   Lock lk(St().mx);
   auto c = ClassOf(hWnd);
@@ -541,7 +541,7 @@ DWORD SetClassLong(HWND hWnd, int index, LONG value) {
 
 // ---- Creation and destruction ------------------------------------------------
 
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
   State& s = St();
   Lock lk(s.mx);
@@ -651,11 +651,6 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   return GetAlive(h) ? h : nullptr;
 }
 
-HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
-                  HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-  return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
-}
-
 BOOL DestroyWindow(HWND hWnd) {
   Lock lk(St().mx);
   return DestroyLocked(lk, hWnd);
@@ -670,7 +665,7 @@ BOOL IsWindowUnicode(HWND) { return FALSE; }
 
 // ---- Window data -------------------------------------------------------------
 
-LONG_PTR GetWindowLongPtr(HWND hWnd, int index) {
+LONG_PTR GetWindowLongPtrA(HWND hWnd, int index) {
   Lock lk(St().mx);
   Wnd* w = Get(hWnd);
   if (!w) {
@@ -685,12 +680,12 @@ LONG_PTR GetWindowLongPtr(HWND hWnd, int index) {
   return v;
 }
 
-LONG_PTR SetWindowLongPtr(HWND hWnd, int index, LONG_PTR value) {
+LONG_PTR SetWindowLongPtrA(HWND hWnd, int index, LONG_PTR value) {
   Lock lk(St().mx);
   return SetWindowValue(lk, hWnd, index, value, sizeof(LONG_PTR));
 }
 
-LONG GetWindowLong(HWND hWnd, int index) {
+LONG GetWindowLongA(HWND hWnd, int index) {
   if (index < 0) return static_cast<LONG>(GetWindowLongPtr(hWnd, index));
   Lock lk(St().mx);
   Wnd* w = Get(hWnd);
@@ -702,7 +697,7 @@ LONG GetWindowLong(HWND hWnd, int index) {
   return v;
 }
 
-LONG SetWindowLong(HWND hWnd, int index, LONG value) {
+LONG SetWindowLongA(HWND hWnd, int index, LONG value) {
   Lock lk(St().mx);
   if (index >= 0) {
     Wnd* w = Get(hWnd);
@@ -732,17 +727,17 @@ WORD SetWindowWord(HWND hWnd, int index, WORD value) {
   return old;
 }
 
-LRESULT CallWindowProc(WNDPROC proc, HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CallWindowProcA(WNDPROC proc, HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return proc ? proc(hWnd, msg, wParam, lParam) : 0;
 }
 
-BOOL SetWindowText(HWND hWnd, LPCSTR text) {
+BOOL SetWindowTextA(HWND hWnd, LPCSTR text) {
   Lock lk(St().mx);
   LRESULT r = 0;
   return SendEx(lk, hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), 0, INFINITE, &r) && r;
 }
 
-int GetWindowText(HWND hWnd, LPSTR buffer, int maxCount) {
+int GetWindowTextA(HWND hWnd, LPSTR buffer, int maxCount) {
   if (!buffer || maxCount <= 0) return 0;
   buffer[0] = 0;
   Lock lk(St().mx);
@@ -753,7 +748,7 @@ int GetWindowText(HWND hWnd, LPSTR buffer, int maxCount) {
   return static_cast<int>(r);
 }
 
-int GetWindowTextLength(HWND hWnd) {
+int GetWindowTextLengthA(HWND hWnd) {
   Lock lk(St().mx);
   LRESULT r = 0;
   SendEx(lk, hWnd, WM_GETTEXTLENGTH, 0, 0, 0, INFINITE, &r);
@@ -766,7 +761,7 @@ int InternalGetWindowText(HWND hWnd, LPSTR buffer, int maxCount) {
   return w ? CopyText(w->text, buffer, maxCount) : 0;
 }
 
-BOOL SetProp(HWND hWnd, LPCSTR name, HANDLE data) {
+BOOL SetPropA(HWND hWnd, LPCSTR name, HANDLE data) {
   Lock lk(St().mx);
   Wnd* w = Get(hWnd);
   if (!w || !name) return FALSE;
@@ -795,8 +790,8 @@ static HANDLE PropAccess(HWND hWnd, LPCSTR name, bool remove) {
   return nullptr;
 }
 
-HANDLE GetProp(HWND hWnd, LPCSTR name) { return PropAccess(hWnd, name, false); }
-HANDLE RemoveProp(HWND hWnd, LPCSTR name) { return PropAccess(hWnd, name, true); }
+HANDLE GetPropA(HWND hWnd, LPCSTR name) { return PropAccess(hWnd, name, false); }
+HANDLE RemovePropA(HWND hWnd, LPCSTR name) { return PropAccess(hWnd, name, true); }
 
 // ---- Tree ----------------------------------------------------------------
 
@@ -925,17 +920,17 @@ int GetDlgCtrlID(HWND hWnd) {
   return w && (w->style & WS_CHILD) ? static_cast<int>(w->id) : 0;
 }
 
-LRESULT SendDlgItemMessage(HWND hDlg, int id, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT SendDlgItemMessageA(HWND hDlg, int id, UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND item = GetDlgItem(hDlg, id);
   return item ? SendMessage(item, msg, wParam, lParam) : 0;
 }
 
-BOOL SetDlgItemText(HWND hDlg, int id, LPCSTR text) {
+BOOL SetDlgItemTextA(HWND hDlg, int id, LPCSTR text) {
   HWND item = GetDlgItem(hDlg, id);
   return item ? SetWindowText(item, text) : FALSE;
 }
 
-UINT GetDlgItemText(HWND hDlg, int id, LPSTR buffer, int maxCount) {
+UINT GetDlgItemTextA(HWND hDlg, int id, LPSTR buffer, int maxCount) {
   HWND item = GetDlgItem(hDlg, id);
   if (!item) {
     if (buffer && maxCount > 0) buffer[0] = 0;
@@ -970,7 +965,7 @@ UINT GetDlgItemInt(HWND hDlg, int id, BOOL* translated, BOOL isSigned) {
   return static_cast<UINT>(v);
 }
 
-HWND FindWindowEx(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName) {
+HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName) {
   State& s = St();
   Lock lk(s.mx);
   Wnd* p = parent == HWND_MESSAGE ? s.messageRoot : parent ? Get(parent) : s.desktop;
@@ -990,7 +985,7 @@ HWND FindWindowEx(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowN
   return nullptr;
 }
 
-HWND FindWindow(LPCSTR className, LPCSTR windowName) {
+HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
   return FindWindowEx(nullptr, nullptr, className, windowName);
 }
 

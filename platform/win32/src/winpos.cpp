@@ -639,7 +639,7 @@ int GetSystemMetrics(int index) {
   return Metric(index);
 }
 
-BOOL SystemParametersInfo(UINT action, UINT, PVOID pv, UINT) {
+BOOL SystemParametersInfoA(UINT action, UINT, PVOID pv, UINT) {
   Lock lk(St().mx);
   switch (action) {
     case SPI_GETWORKAREA:

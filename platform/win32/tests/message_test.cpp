@@ -399,6 +399,7 @@ TEST_F(MessageTest, TimeoutsAndNotifications) {
   EXPECT_TRUE(SendNotifyMessage(worker.hwnd(), WM_USER + 1, 0, 0)) << "returns at once";
   DWORD_PTR result = 99;
   EXPECT_FALSE(SendMessageTimeout(worker.hwnd(), WM_USER + 2, 0, 0, SMTO_NORMAL, 50, &result));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TIMEOUT));
   release = true;
   EXPECT_TRUE(WaitFor([&] { return late.load() == 1; })) << "a timed-out message is still delivered";
   EXPECT_EQ(notifyState.load(), static_cast<DWORD>(ISMEX_NOTIFY));

@@ -133,7 +133,11 @@ TEST_F(WindowTest, CreationFailures) {
     EXPECT_EQ(Only({WM_DESTROY, WM_NCDESTROY}), expected);
   }
   EXPECT_FALSE(Make(WS_CHILD)) << "a child window needs a parent";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TLW_WITH_WSCHILD));
   EXPECT_FALSE(Make(WS_CHILD, {0, 0, 1, 1}, reinterpret_cast<HWND>(0x7777)));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+  EXPECT_FALSE(CreateWindowEx(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
 }
 
 TEST_F(WindowTest, DestroyOrderOwnedFirstThenDestroyDownNcDestroyUp) {

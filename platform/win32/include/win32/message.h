@@ -5,6 +5,7 @@
 #pragma once
 
 #include "types.h"
+#include "error.h"
 #include "window.h"
 
 // ---- Message numbers -----------------------------------------------------
@@ -407,6 +408,13 @@
 #define WAIT_FAILED ((DWORD)0xFFFFFFFF)
 #endif
 
+#ifndef ERROR_MESSAGE_SYNC_ONLY
+#define ERROR_MESSAGE_SYNC_ONLY 1159L
+#endif
+#ifndef ERROR_INVALID_THREAD_ID
+#define ERROR_INVALID_THREAD_ID 1444L
+#endif
+
 #define USER_TIMER_MINIMUM 0x0000000A
 #define USER_TIMER_MAXIMUM 0x7FFFFFFF
 
@@ -454,21 +462,21 @@ extern "C" {
 #endif
 
 // ---- Sending and posting -------------------------------------------------
-LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
-LRESULT SendMessageTimeout(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags,
+LRESULT SendMessageA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessageTimeoutA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags,
                            UINT timeoutMs, PDWORD_PTR result);
-BOOL SendNotifyMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
-BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
-BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL SendNotifyMessageA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL PostMessageA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL PostThreadMessageA(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
 VOID PostQuitMessage(int exitCode);
 BOOL InSendMessage(void);
 DWORD InSendMessageEx(LPVOID reserved);
 BOOL ReplyMessage(LRESULT result);
-UINT RegisterWindowMessage(LPCSTR name);
+UINT RegisterWindowMessageA(LPCSTR name);
 
 // ---- Retrieving ----------------------------------------------------------
-BOOL PeekMessage(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax, UINT removeFlags);
-BOOL GetMessage(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax);
+BOOL PeekMessageA(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+BOOL GetMessageA(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax);
 BOOL WaitMessage(void);
 DWORD GetQueueStatus(UINT flags);
 BOOL GetInputState(void);
@@ -477,7 +485,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
 DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD ms, DWORD wakeMask,
                                   DWORD flags);
 BOOL TranslateMessage(const MSG* msg);
-LRESULT DispatchMessage(const MSG* msg);
+LRESULT DispatchMessageA(const MSG* msg);
 LONG GetMessageTime(void);
 DWORD GetMessagePos(void);
 
@@ -500,3 +508,14 @@ BOOL RedrawWindow(HWND hWnd, const RECT* updateRect, HRGN updateRgn, UINT flags)
 #endif
 
 #define PostAppMessage(tid, msg, w, l) PostThreadMessage(tid, msg, w, l)
+
+// The plain names are the 8-bit (UTF-8) functions.
+#define SendMessage SendMessageA
+#define SendMessageTimeout SendMessageTimeoutA
+#define SendNotifyMessage SendNotifyMessageA
+#define PostMessage PostMessageA
+#define PostThreadMessage PostThreadMessageA
+#define RegisterWindowMessage RegisterWindowMessageA
+#define PeekMessage PeekMessageA
+#define GetMessage GetMessageA
+#define DispatchMessage DispatchMessageA

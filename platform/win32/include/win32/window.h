@@ -520,44 +520,42 @@ extern "C" {
 #endif
 
 // ---- Window classes ------------------------------------------------------
-ATOM RegisterClass(const WNDCLASS* wc);
-ATOM RegisterClassEx(const WNDCLASSEX* wc);
-BOOL UnregisterClass(LPCSTR className, HINSTANCE hInstance);
-BOOL GetClassInfo(HINSTANCE hInstance, LPCSTR className, LPWNDCLASS wc);
-BOOL GetClassInfoEx(HINSTANCE hInstance, LPCSTR className, LPWNDCLASSEX wc);
-int GetClassName(HWND hWnd, LPSTR buffer, int maxCount);
-ULONG_PTR GetClassLongPtr(HWND hWnd, int index);
-ULONG_PTR SetClassLongPtr(HWND hWnd, int index, LONG_PTR value);
-DWORD GetClassLong(HWND hWnd, int index);
-DWORD SetClassLong(HWND hWnd, int index, LONG value);
+ATOM RegisterClassA(const WNDCLASS* wc);
+ATOM RegisterClassExA(const WNDCLASSEX* wc);
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE hInstance);
+BOOL GetClassInfoA(HINSTANCE hInstance, LPCSTR className, LPWNDCLASS wc);
+BOOL GetClassInfoExA(HINSTANCE hInstance, LPCSTR className, LPWNDCLASSEX wc);
+int GetClassNameA(HWND hWnd, LPSTR buffer, int maxCount);
+ULONG_PTR GetClassLongPtrA(HWND hWnd, int index);
+ULONG_PTR SetClassLongPtrA(HWND hWnd, int index, LONG_PTR value);
+DWORD GetClassLongA(HWND hWnd, int index);
+DWORD SetClassLongA(HWND hWnd, int index, LONG value);
 
 // ---- Creation and destruction --------------------------------------------
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
-HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                  int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL DestroyWindow(HWND hWnd);
 BOOL IsWindow(HWND hWnd);
 BOOL IsWindowUnicode(HWND hWnd);
 
 // ---- Window data ---------------------------------------------------------
-LONG_PTR GetWindowLongPtr(HWND hWnd, int index);
-LONG_PTR SetWindowLongPtr(HWND hWnd, int index, LONG_PTR value);
-LONG GetWindowLong(HWND hWnd, int index);
-LONG SetWindowLong(HWND hWnd, int index, LONG value);
+LONG_PTR GetWindowLongPtrA(HWND hWnd, int index);
+LONG_PTR SetWindowLongPtrA(HWND hWnd, int index, LONG_PTR value);
+LONG GetWindowLongA(HWND hWnd, int index);
+LONG SetWindowLongA(HWND hWnd, int index, LONG value);
 WORD GetWindowWord(HWND hWnd, int index);
 WORD SetWindowWord(HWND hWnd, int index, WORD value);
-LRESULT CallWindowProc(WNDPROC proc, HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
-LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CallWindowProcA(WNDPROC proc, HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT DefWindowProcA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-BOOL SetWindowText(HWND hWnd, LPCSTR text);
-int GetWindowText(HWND hWnd, LPSTR buffer, int maxCount);
-int GetWindowTextLength(HWND hWnd);
+BOOL SetWindowTextA(HWND hWnd, LPCSTR text);
+int GetWindowTextA(HWND hWnd, LPSTR buffer, int maxCount);
+int GetWindowTextLengthA(HWND hWnd);
 int InternalGetWindowText(HWND hWnd, LPSTR buffer, int maxCount);
 
-BOOL SetProp(HWND hWnd, LPCSTR name, HANDLE data);
-HANDLE GetProp(HWND hWnd, LPCSTR name);
-HANDLE RemoveProp(HWND hWnd, LPCSTR name);
+BOOL SetPropA(HWND hWnd, LPCSTR name, HANDLE data);
+HANDLE GetPropA(HWND hWnd, LPCSTR name);
+HANDLE RemovePropA(HWND hWnd, LPCSTR name);
 
 // ---- Tree ----------------------------------------------------------------
 HWND GetDesktopWindow(void);
@@ -569,13 +567,13 @@ HWND GetTopWindow(HWND hWnd);
 BOOL IsChild(HWND parent, HWND hWnd);
 HWND GetDlgItem(HWND hDlg, int id);
 int GetDlgCtrlID(HWND hWnd);
-LRESULT SendDlgItemMessage(HWND hDlg, int id, UINT msg, WPARAM wParam, LPARAM lParam);
-BOOL SetDlgItemText(HWND hDlg, int id, LPCSTR text);
-UINT GetDlgItemText(HWND hDlg, int id, LPSTR buffer, int maxCount);
+LRESULT SendDlgItemMessageA(HWND hDlg, int id, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL SetDlgItemTextA(HWND hDlg, int id, LPCSTR text);
+UINT GetDlgItemTextA(HWND hDlg, int id, LPSTR buffer, int maxCount);
 BOOL SetDlgItemInt(HWND hDlg, int id, UINT value, BOOL isSigned);
 UINT GetDlgItemInt(HWND hDlg, int id, BOOL* translated, BOOL isSigned);
-HWND FindWindow(LPCSTR className, LPCSTR windowName);
-HWND FindWindowEx(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName);
+HWND FindWindowA(LPCSTR className, LPCSTR windowName);
+HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName);
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
 BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam);
@@ -606,7 +604,7 @@ BOOL IsZoomed(HWND hWnd);
 BOOL EnableWindow(HWND hWnd, BOOL enable);
 BOOL IsWindowEnabled(HWND hWnd);
 int GetSystemMetrics(int index);
-BOOL SystemParametersInfo(UINT action, UINT uiParam, PVOID pvParam, UINT winIni);
+BOOL SystemParametersInfoA(UINT action, UINT uiParam, PVOID pvParam, UINT winIni);
 
 // ---- Scroll bars ---------------------------------------------------------
 int SetScrollInfo(HWND hWnd, int bar, LPCSCROLLINFO info, BOOL redraw);
@@ -655,18 +653,53 @@ BOOL SetCursorPos(int x, int y);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor(void);
 int ShowCursor(BOOL show);
-HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
-HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 BOOL DestroyCursor(HCURSOR cursor);
 BOOL DestroyIcon(HICON icon);
 UINT GetDoubleClickTime(void);
 
-// ---- Threads -------------------------------------------------------------
+// ---- Threads (GetCurrentProcessId is with the module functions) -----------
 DWORD GetCurrentThreadId(void);
-DWORD GetCurrentProcessId(void);
 
 #ifdef __cplusplus
 }
 #endif
 
 #define GetNextWindow(hWnd, cmd) GetWindow(hWnd, cmd)
+
+// The plain names are the 8-bit (UTF-8) functions.
+#define RegisterClass RegisterClassA
+#define RegisterClassEx RegisterClassExA
+#define UnregisterClass UnregisterClassA
+#define GetClassInfo GetClassInfoA
+#define GetClassInfoEx GetClassInfoExA
+#define GetClassName GetClassNameA
+#define GetClassLongPtr GetClassLongPtrA
+#define SetClassLongPtr SetClassLongPtrA
+#define GetClassLong GetClassLongA
+#define SetClassLong SetClassLongA
+#define CreateWindowEx CreateWindowExA
+#define CreateWindowA(cls, name, style, x, y, cx, cy, parent, menu, inst, param) \
+  CreateWindowExA(0, cls, name, style, x, y, cx, cy, parent, menu, inst, param)
+#define CreateWindow CreateWindowA
+#define GetWindowLongPtr GetWindowLongPtrA
+#define SetWindowLongPtr SetWindowLongPtrA
+#define GetWindowLong GetWindowLongA
+#define SetWindowLong SetWindowLongA
+#define CallWindowProc CallWindowProcA
+#define DefWindowProc DefWindowProcA
+#define SetWindowText SetWindowTextA
+#define GetWindowText GetWindowTextA
+#define GetWindowTextLength GetWindowTextLengthA
+#define SetProp SetPropA
+#define GetProp GetPropA
+#define RemoveProp RemovePropA
+#define SendDlgItemMessage SendDlgItemMessageA
+#define SetDlgItemText SetDlgItemTextA
+#define GetDlgItemText GetDlgItemTextA
+#define FindWindow FindWindowA
+#define FindWindowEx FindWindowExA
+#define SystemParametersInfo SystemParametersInfoA
+#define LoadCursor LoadCursorA
+#define LoadIcon LoadIconA
