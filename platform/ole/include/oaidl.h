@@ -1,0 +1,4 @@
+// Automation interfaces and types.
+#pragma once
+
+#include "ole/automation.h"

@@ -1,0 +1,4 @@
+// Automation: BSTR, VARIANT, IDispatch.
+#pragma once
+
+#include "ole/automation.h"

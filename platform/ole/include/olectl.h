@@ -1,0 +1,4 @@
+// Controls: connection points, property persistence and control hosting.
+#pragma once
+
+#include "ocidl.h"
