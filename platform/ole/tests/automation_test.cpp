@@ -27,7 +27,7 @@ TEST(Guid, FormatParseAndCompare) {
   for (const Case& c : cases) {
     GUID parsed{};
     EXPECT_EQ(c.ok, ole::ParseGuid(c.text, &parsed)) << c.text;
-    if (c.ok) EXPECT_EQ(g, parsed) << c.text;
+    EXPECT_EQ(c.ok ? g : GUID{}, parsed) << c.text;
   }
   OLECHAR buf[39];
   EXPECT_EQ(39, StringFromGUID2(g, buf, 39));

@@ -82,13 +82,6 @@ template <class First, class... Rest>
 struct FirstOf {
   using type = First;
 };
-
-// Counts live objects of the library that holds this code, for
-// DllCanUnloadNow. Each shared library has its own counter.
-inline std::atomic<long>& LiveObjects() {
-  static std::atomic<long> n{0};
-  return n;
-}
 }  // namespace detail
 
 // Reference-counted implementation of one or more interfaces. QueryInterface
@@ -98,7 +91,7 @@ inline std::atomic<long>& LiveObjects() {
 template <class... Ifaces>
 class Object : public Ifaces... {
  public:
-  Object() { detail::LiveObjects()++; }
+  Object() = default;
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
@@ -126,7 +119,7 @@ class Object : public Ifaces... {
   IUnknown* unknown() { return static_cast<typename detail::FirstOf<Ifaces...>::type*>(this); }
 
  protected:
-  virtual ~Object() { detail::LiveObjects()--; }
+  virtual ~Object() = default;
   // Answers interfaces beyond the list; must AddRef what it returns.
   virtual HRESULT QueryOther(REFIID, void**) { return E_NOINTERFACE; }
   // Runs once before deletion, while the object is still whole.
@@ -154,9 +147,6 @@ HRESULT CreateObject(REFIID riid, void** ppv, Args&&... args) {
   obj->Release();
   return hr;
 }
-
-// Number of live Object<> instances in the calling library.
-inline long LiveObjectCount() { return detail::LiveObjects().load(); }
 
 // ---------------------------------------------------------------------------
 // GUID text.
