@@ -455,7 +455,8 @@ class Exporter {
         } else {
           pos += Character(rest, codePage);
         }
-        if (c == 1 && (object >= b.objects.size() || !Picture(b.objects[object++]))) break;
+        // A picture that cannot be written is left out; the text after it stays.
+        if (c == 1 && object < b.objects.size()) Picture(b.objects[object++]);
       }
     }
   }

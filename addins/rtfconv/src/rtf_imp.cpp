@@ -620,8 +620,6 @@ class Importer {
     const uint8_t charset = CharsetOfChar(ch);
     std::string bytes;
     if (!codePages_.Get(CodePageOfCharset(charset)).Encode(ch, bytes)) return;  // fallback stays
-    for (char& b : bytes)
-      if (uint8_t(b) < 9) b = ' ';
     st_.style.font.charSet = charset;
     Characters(bytes);
     SkipFallback();
@@ -654,7 +652,6 @@ class Importer {
 
   // A piece of text: up to the next "{", "}" or control word.
   void TextPiece(std::string piece) {
-    if (uint8_t(piece[0]) < 9) piece[0] = ' ';
     bool full = false;
     for (;;) {
       if (piece.size() >= kMaxPiece) {
@@ -680,9 +677,9 @@ class Importer {
         sc_.Seek(at);
         break;
       }
-      piece.push_back(char(c < 9 ? ' ' : c));
+      piece.push_back(char(c));
     }
-    Characters(piece);
+    Characters(std::move(piece));
     if (full || block_.Length() > kPieceSplit) Flush();
   }
 
@@ -692,8 +689,12 @@ class Importer {
     return style;
   }
 
-  void Characters(std::string_view bytes, uint16_t link = 0) {
+  // Appends text. Bytes below 9 become spaces: a character 1 in the text
+  // stands for an object, and only pictures place one.
+  void Characters(std::string bytes, uint16_t link = 0) {
     if (st_.pict || bytes.empty()) return;
+    for (char& b : bytes)
+      if (uint8_t(b) < 9) b = ' ';
     if (!block_.Fits(bytes.size())) Flush();
     block_.Append(bytes, CurrentStyle(link), st_.para);
   }

@@ -6,8 +6,8 @@
 
 namespace rtftest {
 
-HGLOBAL MakeBlock(std::string_view bytes) {
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes.size() + 1);
+HGLOBAL MakeBlock(std::string_view bytes, size_t zeros) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes.size() + zeros);
   std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
   GlobalUnlock(h);
   return h;
@@ -83,7 +83,7 @@ Imported Import(std::string_view rtf, const ImportOptions* options) {
 
 Exported ExportRecord(const std::vector<uint8_t>& record) {
   Exported r;
-  HGLOBAL in = MakeBlock(std::string_view(reinterpret_cast<const char*>(record.data()), record.size()));
+  HGLOBAL in = MakeBlock(std::string_view(reinterpret_cast<const char*>(record.data()), record.size()), 0);
   HGLOBAL out = nullptr;
   r.status = TX_Export(in, TX_TO_MEMORY, &out);
   GlobalFree(in);

@@ -14,7 +14,7 @@
 
 namespace rtftest {
 
-HGLOBAL MakeBlock(std::string_view bytes);
+HGLOBAL MakeBlock(std::string_view bytes, size_t zeros = 1);  // bytes and zeros after them
 std::string BlockBytes(HGLOBAL h);  // the whole block, then freed
 
 struct Extended {

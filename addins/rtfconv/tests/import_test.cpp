@@ -164,6 +164,8 @@ TEST(Import, TextOfWordsSymbolsAndDestinations) {
       {"\\u99999?", "?"},
       {"\\trowd\\cellx1000\\cellx2000\\intbl A\\cell B\\cell\\row", "A\tB\t\n"},
       {"{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt shown}}y", "y"},
+      // Only pictures place a character 1 in the text.
+      {"a\x01" "b{\\*\\txlink 5#N\x02" "m#d}", "a bN m"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
