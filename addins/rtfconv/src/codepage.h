@@ -1,48 +1,23 @@
-// Code page conversions of single characters, through iconv. The process
-// locale is never touched.
+// Single characters to and from the code page of a font character set.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <string>
+#include <string_view>
 
 namespace rtfconv {
 
-class CodePage {
- public:
-  explicit CodePage(unsigned codePage);
-  ~CodePage();
-  CodePage(const CodePage&) = delete;
-  CodePage& operator=(const CodePage&) = delete;
+// Decodes the character at the start of `bytes` (a lead byte takes two
+// bytes) into UTF-16 units. Gives the bytes it takes, or 0 when they are no
+// character of the code page.
+size_t DecodeChar(unsigned codePage, std::string_view bytes, std::u16string& units);
 
-  bool Valid() const { return toUtf16_ != nullptr && fromUtf32_ != nullptr; }
-
-  // Decodes the character at the start of `bytes` into UTF-16 units.
-  // Gives the number of bytes it takes (1 to 4), or 0 when they are not a
-  // character of this code page.
-  size_t Decode(const char* bytes, size_t size, std::u16string& units);
-
-  // Encodes one character; false when the code page does not hold it.
-  bool Encode(char32_t ch, std::string& out);
-
- private:
-  void* toUtf16_ = nullptr;  // iconv descriptors, null when they cannot be opened
-  void* fromUtf32_ = nullptr;
-};
-
-// Code pages by number, opened on first use and kept for one conversion run.
-class CodePages {
- public:
-  CodePage& Get(unsigned codePage);
-
- private:
-  std::map<unsigned, std::unique_ptr<CodePage>> open_;
-};
+// Encodes one character; false when the code page does not hold it.
+bool EncodeChar(unsigned codePage, char32_t ch, std::string& out);
 
 // The code page of a font character set, and the character set that suits
-// a character (both from the base I/O library).
+// a character.
 unsigned CodePageOfCharset(uint8_t charset);
 uint8_t CharsetOfChar(char32_t ch);
 

@@ -303,7 +303,7 @@ class Exporter {
       return 1;
     }
     std::u16string units;
-    const size_t used = codePages_.Get(codePage).Decode(s.data(), s.size(), units);
+    const size_t used = DecodeChar(codePage, s, units);
     if (used == 0) {
       Putf("\\'%02llx", b);
       return 1;
@@ -470,7 +470,6 @@ class Exporter {
   long long defaultTab_ = 720;
   bool groupOpen_ = false;
   bool table_ = false;
-  CodePages codePages_;
 };
 
 }  // namespace

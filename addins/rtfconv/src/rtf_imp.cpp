@@ -619,7 +619,7 @@ class Importer {
     highSurrogate_ = 0;
     const uint8_t charset = CharsetOfChar(ch);
     std::string bytes;
-    if (!codePages_.Get(CodePageOfCharset(charset)).Encode(ch, bytes)) return;  // fallback stays
+    if (!EncodeChar(CodePageOfCharset(charset), ch, bytes)) return;  // the fallback stays
     st_.style.font.charSet = charset;
     Characters(bytes);
     SkipFallback();
@@ -927,7 +927,6 @@ class Importer {
   char16_t highSurrogate_ = 0;
   uint64_t documentOffset_ = 0;
   BlockBuilder block_;
-  CodePages codePages_;
   bool stop_ = false;
 };
 
