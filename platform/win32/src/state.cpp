@@ -119,6 +119,7 @@ using namespace nyx::win32::detail;
 extern "C" {
 
 DWORD GetCurrentThreadId(void) { return CurTid(); }
+DWORD GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
 
 UINT RegisterWindowMessageA(LPCSTR name) {
   Lock lk(St().mx);

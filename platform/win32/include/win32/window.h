@@ -659,8 +659,9 @@ BOOL DestroyCursor(HCURSOR cursor);
 BOOL DestroyIcon(HICON icon);
 UINT GetDoubleClickTime(void);
 
-// ---- Threads (GetCurrentProcessId is with the module functions) -----------
+// ---- Threads -------------------------------------------------------------
 DWORD GetCurrentThreadId(void);
+DWORD GetCurrentProcessId(void);
 
 #ifdef __cplusplus
 }
