@@ -2,3 +2,4 @@
 #pragma once
 
 #include "ocidl.h"
+#include "ole/control.h"

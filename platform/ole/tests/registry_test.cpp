@@ -3,62 +3,31 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
-#include <ole2.h>
-#include <ole/dispatch.h>
-#include <ole/register.h>
-#include <windows.h>
+#include "registry_fixture.h"
 
 using ole::ComPtr;
-
-extern "C" const CLSID CLSID_TestCounter;
-const CLSID CLSID_TestCounter = {0x5E1F0001, 0x0A0B, 0x4C0D, {0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88}};
+using oletest::kTestCounter;
+using oletest::Registry;
 
 namespace {
-
-// Every test gets a registry of its own.
-class Registry : public testing::Test {
- protected:
-  void SetUp() override {
-    auto dir = std::filesystem::current_path() / "registry" /
-               testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    setenv("NYX_CONFIG_DIR", dir.c_str(), 1);
-  }
-  void TearDown() override { CoFreeAllLibraries(); }
-
-  static std::string Value(const std::string& key) {
-    std::string v;
-    return ole::ReadClassesDefault(key, &v) ? v : "<none>";
-  }
-  static HRESULT CallExport(const char* name) {
-    HMODULE mod = LoadLibraryA(OLE_TEST_SERVER);
-    if (!mod) return E_FAIL;
-    auto fn = reinterpret_cast<LPFNREGISTERSERVER>(GetProcAddress(mod, name));
-    HRESULT hr = fn ? fn() : E_FAIL;
-    FreeLibrary(mod);
-    return hr;
-  }
-};
 
 TEST_F(Registry, SelfRegisteredServerIsCreatedByClassIdAndProgId) {
   ComPtr<IDispatch> counter;
   EXPECT_EQ(REGDB_E_CLASSNOTREG,
-            CoCreateInstance(CLSID_TestCounter, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, counter.put_void()));
+            CoCreateInstance(kTestCounter, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, counter.put_void()));
   ASSERT_EQ(S_OK, CallExport("DllRegisterServer"));
-  const std::string key = "CLSID\\" + ole::GuidToString(CLSID_TestCounter);
+  const std::string key = "CLSID\\" + ole::GuidToString(kTestCounter);
   EXPECT_EQ(std::filesystem::canonical(OLE_TEST_SERVER).string(),
             std::filesystem::canonical(Value(key + "\\InprocServer32")).string());
   EXPECT_EQ("OleTest.Counter.1", Value(key + "\\ProgID"));
 
   CLSID byName;
   ASSERT_EQ(S_OK, CLSIDFromProgID(u"OleTest.Counter.1", &byName));
-  EXPECT_EQ(CLSID_TestCounter, byName);
+  EXPECT_EQ(kTestCounter, byName);
   LPOLESTR progId = nullptr;
-  ASSERT_EQ(S_OK, ProgIDFromCLSID(CLSID_TestCounter, &progId));
+  ASSERT_EQ(S_OK, ProgIDFromCLSID(kTestCounter, &progId));
   EXPECT_EQ(u"OleTest.Counter.1", std::u16string(progId));
   CoTaskMemFree(progId);
 
@@ -73,11 +42,11 @@ TEST_F(Registry, SelfRegisteredServerIsCreatedByClassIdAndProgId) {
   EXPECT_EQ("<none>", Value(key));
   EXPECT_EQ(CO_E_CLASSSTRING, CLSIDFromProgID(u"OleTest.Counter.1", &byName));
   EXPECT_EQ(REGDB_E_CLASSNOTREG,
-            CoCreateInstance(CLSID_TestCounter, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, counter.put_void()));
+            CoCreateInstance(kTestCounter, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, counter.put_void()));
 }
 
 TEST_F(Registry, MissingLibraryOrEntryPointIsReported) {
-  const std::string key = "CLSID\\" + ole::GuidToString(CLSID_TestCounter) + "\\InprocServer32";
+  const std::string key = "CLSID\\" + ole::GuidToString(kTestCounter) + "\\InprocServer32";
   struct Case {
     std::string path;
     HRESULT hr;
@@ -93,7 +62,7 @@ TEST_F(Registry, MissingLibraryOrEntryPointIsReported) {
     RegSetValueExA(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(c.path.c_str()), DWORD(c.path.size() + 1));
     RegCloseKey(k);
     ComPtr<IUnknown> obj;
-    EXPECT_EQ(c.hr, CoCreateInstance(CLSID_TestCounter, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, obj.put_void()))
+    EXPECT_EQ(c.hr, CoCreateInstance(kTestCounter, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, obj.put_void()))
         << c.path;
   }
 }
@@ -109,7 +78,7 @@ TEST_F(Registry, ComponentCategoriesAreRecorded) {
   longText.copy(info.szDescription, 127);
   ASSERT_EQ(S_OK, cats->RegisterCategories(1, &info));
   CATID ids[] = {CATID_SafeForScripting};
-  ASSERT_EQ(S_OK, cats->RegisterClassImplCategories(CLSID_TestCounter, 1, ids));
+  ASSERT_EQ(S_OK, cats->RegisterClassImplCategories(kTestCounter, 1, ids));
 
   HKEY k;
   ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CLASSES_ROOT,
@@ -120,7 +89,7 @@ TEST_F(Registry, ComponentCategoriesAreRecorded) {
   EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(k, "409", nullptr, &type, reinterpret_cast<BYTE*>(text), &size));
   RegCloseKey(k);
   EXPECT_EQ(std::string(127, 'x'), text);
-  const std::string mark = "CLSID\\" + ole::GuidToString(CLSID_TestCounter) + "\\Implemented Categories\\" +
+  const std::string mark = "CLSID\\" + ole::GuidToString(kTestCounter) + "\\Implemented Categories\\" +
                            ole::GuidToString(CATID_SafeForScripting);
   EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CLASSES_ROOT, mark.c_str(), 0, KEY_READ, &k));
   RegCloseKey(k);
