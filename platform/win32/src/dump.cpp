@@ -13,13 +13,17 @@ struct Flag {
   const char* name;
 };
 
+// WS_CAPTION comes before its two bits; the last two bits mean different
+// things for child and top-level windows.
 constexpr Flag kStyles[] = {
     {WS_POPUP, "WS_POPUP"},          {WS_CHILD, "WS_CHILD"},           {WS_MINIMIZE, "WS_MINIMIZE"},
     {WS_CLIPSIBLINGS, "WS_CLIPSIBLINGS"}, {WS_CLIPCHILDREN, "WS_CLIPCHILDREN"}, {WS_MAXIMIZE, "WS_MAXIMIZE"},
-    {WS_BORDER, "WS_BORDER"},        {WS_DLGFRAME, "WS_DLGFRAME"},     {WS_VSCROLL, "WS_VSCROLL"},
-    {WS_HSCROLL, "WS_HSCROLL"},      {WS_SYSMENU, "WS_SYSMENU"},       {WS_THICKFRAME, "WS_THICKFRAME"},
-    {WS_GROUP, "WS_GROUP"},          {WS_TABSTOP, "WS_TABSTOP"},
+    {WS_CAPTION, "WS_CAPTION"},      {WS_BORDER, "WS_BORDER"},         {WS_DLGFRAME, "WS_DLGFRAME"},
+    {WS_VSCROLL, "WS_VSCROLL"},      {WS_HSCROLL, "WS_HSCROLL"},       {WS_SYSMENU, "WS_SYSMENU"},
+    {WS_THICKFRAME, "WS_THICKFRAME"},
 };
+constexpr Flag kChildBits[] = {{WS_GROUP, "WS_GROUP"}, {WS_TABSTOP, "WS_TABSTOP"}};
+constexpr Flag kTopBits[] = {{WS_MINIMIZEBOX, "WS_MINIMIZEBOX"}, {WS_MAXIMIZEBOX, "WS_MAXIMIZEBOX"}};
 
 constexpr Flag kExStyles[] = {
     {WS_EX_DLGMODALFRAME, "WS_EX_DLGMODALFRAME"}, {WS_EX_NOPARENTNOTIFY, "WS_EX_NOPARENTNOTIFY"},
@@ -47,10 +51,16 @@ void DumpOne(const Wnd* w, int depth, std::string& out) {
                 w->client.bottom - w->client.top);
   out += buf;
   std::string flags;
-  for (const Flag& f : kStyles)
-    if ((w->style & f.bit) == f.bit) flags += (flags.empty() ? "" : "|") + std::string(f.name);
-  for (const Flag& f : kExStyles)
-    if ((w->exStyle & f.bit) == f.bit) flags += (flags.empty() ? "" : "|") + std::string(f.name);
+  DWORD style = w->style;
+  auto add = [&](const Flag& f) {
+    if ((style & f.bit) != f.bit) return;
+    flags += (flags.empty() ? "" : "|") + std::string(f.name);
+    style &= ~f.bit;
+  };
+  for (const Flag& f : kStyles) add(f);
+  for (const Flag& f : (w->style & WS_CHILD) ? kChildBits : kTopBits) add(f);
+  style = w->exStyle;
+  for (const Flag& f : kExStyles) add(f);
   if (!flags.empty()) out += " " + flags;
   out += VisibleLocked(w) ? " visible" : " hidden";
   if (w->style & WS_DISABLED) out += " disabled";

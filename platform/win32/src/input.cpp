@@ -157,6 +157,7 @@ HWND SetActiveLocked(Lock& lk, HWND h) {
 HWND SetFocusLocked(Lock& lk, HWND h) {
   State& s = St();
   ThreadQueue* q = CurQ(lk);
+  const HWND before = q->focus;  // the answer, even if activation moves the focus first
   if (h) {
     Wnd* w = GetAlive(h);
     if (!w) {
@@ -174,15 +175,15 @@ HWND SetFocusLocked(Lock& lk, HWND h) {
     }
   }
   HWND old = q->focus;
-  if (old == h) return old;
+  if (old == h) return before;
   if (old && Get(old)) Send(lk, old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(h), 0);
   if (h && !GetAlive(h)) {
     if (q->focus == old) q->focus = nullptr;
-    return old;
+    return before;
   }
   q->focus = h;
   if (h) Send(lk, h, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
-  return old;
+  return before;
 }
 
 }  // namespace nyx::win32::detail
