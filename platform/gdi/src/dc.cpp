@@ -79,6 +79,8 @@ Xform xformOf(const DcState& s) {
   x.sy = s.wExt.cy ? (double)s.vExt.cy / s.wExt.cy : 1;
   x.tx = s.vOrg.x - s.wOrg.x * x.sx;
   x.ty = s.vOrg.y - s.wOrg.y * x.sy;
+  x.sx *= s.placeSx, x.tx = x.tx * s.placeSx + s.placeTx;
+  x.sy *= s.placeSy, x.ty = x.ty * s.placeSy + s.placeTy;
   return x;
 }
 

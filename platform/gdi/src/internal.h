@@ -193,6 +193,8 @@ struct DcState {
   COLORREF dcBrushColor = 0xFFFFFF, dcPenColor = 0;
   int graphicsMode = GM_COMPATIBLE;
   DWORD mapperFlags = 0;
+  // Placement of a played-back enhanced metafile: device = place(mapped).
+  double placeSx = 1, placeSy = 1, placeTx = 0, placeTy = 0;
 };
 
 enum class DcType { Memory, Display, Window, Printer, Info, Meta, EnhMeta };
@@ -315,6 +317,7 @@ void vectorImage(DC& dc, int x, int y, int w, int h, const Bitmap& img, int xs, 
 // ------------------------------------------------------------------ text
 struct TextRun;
 SIZE textExtent(DC& dc, const std::u32string& text);
+std::vector<double> charAdvances(DC& dc, const std::u32string& text);  // logical units
 void textMetrics(DC& dc, TEXTMETRICA& tm);
 bool drawText(DC& dc, int x, int y, UINT options, const RECT* rc, const std::u32string& text, const INT* dx);
 std::u32string fromUtf8(const char* s, int count, std::vector<int>* byteOfChar = nullptr);

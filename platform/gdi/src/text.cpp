@@ -294,6 +294,14 @@ SIZE textExtent(DC& dc, const std::u32string& text) {
   return {(LONG)std::lround(L.width / std::fabs(x.sx)), (LONG)std::lround(L.height / std::fabs(x.sy))};
 }
 
+std::vector<double> charAdvances(DC& dc, const std::u32string& text) {
+  FontSpec f = specOf(dc);
+  Xform x = xformOf(dc.s);
+  std::vector<double> out;
+  for (char32_t c : text) out.push_back(layoutText(dc, f, std::u32string(1, c), nullptr).width / std::fabs(x.sx));
+  return out;
+}
+
 void textMetrics(DC& dc, TEXTMETRICA& tm) {
   FontSpec f = specOf(dc);
   cairo_scaled_font_t* sf = scaledFont(f, false);
