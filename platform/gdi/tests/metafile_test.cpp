@@ -255,14 +255,24 @@ TEST(MetaFile, DamagedBytesAreRefusedOrPlayedSafely) {
   for (size_t cut : {size_t(0), size_t(10), good.size() / 3, good.size() - 7}) {
     std::vector<BYTE> bad(good.begin(), good.begin() + cut);
     HMETAFILE h = SetMetaFileBitsEx((UINT)bad.size(), bad.data());
-    if (cut < sizeof(METAHEADER)) EXPECT_EQ(h, nullptr);
-    if (h) EXPECT_TRUE(PlayMetaFile(c.dc, h)), DeleteMetaFile(h);
+    if (cut < sizeof(METAHEADER)) {
+      EXPECT_EQ(h, nullptr);
+    }
+    if (h) {
+      EXPECT_TRUE(PlayMetaFile(c.dc, h));
+      DeleteMetaFile(h);
+    }
   }
   for (size_t cut : {size_t(0), size_t(50), egood.size() / 2}) {
     std::vector<BYTE> bad(egood.begin(), egood.begin() + cut);
     HENHMETAFILE h = SetEnhMetaFileBits((UINT)bad.size(), bad.data());
-    if (cut < 88) EXPECT_EQ(h, nullptr);
-    if (h) EXPECT_TRUE(PlayEnhMetaFile(c.dc, h, &all)), DeleteEnhMetaFile(h);
+    if (cut < 88) {
+      EXPECT_EQ(h, nullptr);
+    }
+    if (h) {
+      EXPECT_TRUE(PlayEnhMetaFile(c.dc, h, &all));
+      DeleteEnhMetaFile(h);
+    }
   }
   // Record sizes and counts turned to nonsense.
   for (size_t i = 18; i + 6 < good.size(); i += 12) {
@@ -278,7 +288,10 @@ TEST(MetaFile, DamagedBytesAreRefusedOrPlayedSafely) {
     std::vector<BYTE> bad = egood;
     bad[i] ^= 0x7F;
     HENHMETAFILE h = SetEnhMetaFileBits((UINT)bad.size(), bad.data());
-    if (h) EXPECT_TRUE(PlayEnhMetaFile(c.dc, h, &all)), DeleteEnhMetaFile(h);
+    if (h) {
+      EXPECT_TRUE(PlayEnhMetaFile(c.dc, h, &all));
+      DeleteEnhMetaFile(h);
+    }
   }
   DeleteMetaFile(mf);
   DeleteEnhMetaFile(emf);

@@ -57,7 +57,9 @@ TEST(Raster, DrawingTwiceWithXorOrNotRestoresTheBitmap) {
       Polyline(m.dc, poly, 5);
       Ellipse(m.dc, 10, 10, 50, 40);
       Rectangle(m.dc, 5, 5, 20, 25);
-      if (pass == 0) EXPECT_NE(m.bits(), before) << c.bpp << " " << c.rop2;
+      if (pass == 0) {
+        EXPECT_NE(m.bits(), before) << c.bpp << " " << c.rop2;
+      }
     }
     EXPECT_EQ(m.bits(), before) << "bpp " << c.bpp << " rop2 " << c.rop2 << " width " << c.penWidth;
     SelectObject(m.dc, GetStockObject(BLACK_PEN));
