@@ -145,11 +145,8 @@ void FailPendingSends(ThreadQueue* q) {
 
 bool SendEx(Lock& lk, HWND h, UINT m, WPARAM w, LPARAM l, UINT smto, DWORD timeoutMs, LRESULT* out) {
   *out = 0;
-  Wnd* wnd = Get(h);
-  if (!wnd) {
-    SetErr(ERROR_INVALID_WINDOW_HANDLE);
-    return false;
-  }
+  Wnd* wnd = Checked(h);
+  if (!wnd) return false;
   auto rec = std::make_shared<SentMsg>();
   rec->hwnd = h;
   rec->msg = m;
@@ -461,11 +458,8 @@ LRESULT DispatchMessageA(const MSG* msg) {
     return 0;
   }
   if (!msg->hwnd) return 0;
-  Wnd* w = Get(msg->hwnd);
-  if (!w) {
-    SetErr(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Wnd* w = Checked(msg->hwnd);
+  if (!w) return 0;
   if (w->tid != CurTid() && w->tid != 0) {
     SetErr(ERROR_MESSAGE_SYNC_ONLY);
     return 0;

@@ -180,33 +180,24 @@ BOOL InvalidateRect(HWND hWnd, const RECT* rect, BOOL erase) {
     InvalidateTree(St().desktop, nullptr, erase, Children::All);
     return TRUE;
   }
-  Wnd* w = Get(hWnd);
-  if (!w) {
-    SetErr(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  Wnd* w = Checked(hWnd);
+  if (!w) return FALSE;
   InvalidateTree(w, rect, erase, Children::ByStyle);
   return TRUE;
 }
 
 BOOL ValidateRect(HWND hWnd, const RECT* rect) {
   Lock lk(St().mx);
-  Wnd* w = Get(hWnd);
-  if (!w) {
-    SetErr(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  Wnd* w = Checked(hWnd);
+  if (!w) return FALSE;
   ValidateTree(w, rect, Children::None);
   return TRUE;
 }
 
 BOOL GetUpdateRect(HWND hWnd, LPRECT rect, BOOL erase) {
   Lock lk(St().mx);
-  Wnd* w = Get(hWnd);
-  if (!w) {
-    SetErr(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  Wnd* w = Checked(hWnd);
+  if (!w) return FALSE;
   if (!w->updatePending) {
     if (rect) *rect = RECT{};
     return FALSE;

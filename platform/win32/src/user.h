@@ -136,6 +136,7 @@ bool EqualNoCase(const std::string& a, const char* b);
 // ---- window.cpp ------------------------------------------------------------
 Wnd* Get(HWND h);       // a window that is not yet freed (alive or being destroyed)
 Wnd* GetAlive(HWND h);  // a window not being destroyed
+Wnd* Checked(HWND h);   // Get, reporting ERROR_INVALID_WINDOW_HANDLE when there is none
 bool IsDescendant(const Wnd* ancestor, const Wnd* w);
 Wnd* RootOf(Wnd* w);  // top-level ancestor (a child of the desktop or message root)
 bool IsTopLevel(const Wnd* w);

@@ -18,6 +18,12 @@ Wnd* Get(HWND h) {
   return it == m.end() ? nullptr : it->second.get();
 }
 
+Wnd* Checked(HWND h) {
+  Wnd* w = Get(h);
+  if (!w) SetErr(ERROR_INVALID_WINDOW_HANDLE);
+  return w;
+}
+
 Wnd* GetAlive(HWND h) {
   Wnd* w = Get(h);
   return w && w->state == WndState::Alive ? w : nullptr;
@@ -336,11 +342,8 @@ bool WindowValue(Wnd* w, int index, LONG_PTR* out) {
 }
 
 LONG_PTR SetWindowValue(Lock& lk, HWND h, int index, LONG_PTR v, size_t size) {
-  Wnd* w = Get(h);
-  if (!w) {
-    SetErr(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Wnd* w = Checked(h);
+  if (!w) return 0;
   if (index >= 0) {
     LONG_PTR old = 0;
     if (!ExtraAccess(w->extra, index, size, &old, &v)) return 0;
@@ -667,11 +670,8 @@ BOOL IsWindowUnicode(HWND) { return FALSE; }
 
 LONG_PTR GetWindowLongPtrA(HWND hWnd, int index) {
   Lock lk(St().mx);
-  Wnd* w = Get(hWnd);
-  if (!w) {
-    SetErr(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Wnd* w = Checked(hWnd);
+  if (!w) return 0;
   LONG_PTR v = 0;
   if (index >= 0)
     ExtraAccess(w->extra, index, sizeof v, &v, nullptr);
@@ -799,11 +799,8 @@ HWND GetDesktopWindow(void) { return St().desktop->h; }
 
 HWND GetParent(HWND hWnd) {
   Lock lk(St().mx);
-  Wnd* w = Get(hWnd);
-  if (!w) {
-    SetErr(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
+  Wnd* w = Checked(hWnd);
+  if (!w) return nullptr;
   if (w->style & WS_CHILD) return w->parent && w->parent != St().desktop ? w->parent->h : nullptr;
   if (w->style & WS_POPUP) return w->owner ? w->owner->h : nullptr;
   return nullptr;
@@ -851,11 +848,8 @@ HWND GetAncestor(HWND hWnd, UINT flags) {
 
 HWND GetWindow(HWND hWnd, UINT cmd) {
   Lock lk(St().mx);
-  Wnd* w = Get(hWnd);
-  if (!w) {
-    SetErr(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
+  Wnd* w = Checked(hWnd);
+  if (!w) return nullptr;
   auto siblings = [&]() -> const std::vector<Wnd*>* { return w->parent ? &w->parent->children : nullptr; };
   switch (cmd) {
     case GW_CHILD: return w->children.empty() ? nullptr : w->children.front()->h;
@@ -904,11 +898,8 @@ BOOL IsChild(HWND parent, HWND hWnd) {
 
 HWND GetDlgItem(HWND hDlg, int id) {
   Lock lk(St().mx);
-  Wnd* w = Get(hDlg);
-  if (!w) {
-    SetErr(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
+  Wnd* w = Checked(hDlg);
+  if (!w) return nullptr;
   for (Wnd* c : w->children)
     if (static_cast<int>(c->id) == id) return c->h;
   return nullptr;
@@ -1022,11 +1013,8 @@ BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam) {
 
 DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD processId) {
   Lock lk(St().mx);
-  Wnd* w = Get(hWnd);
-  if (!w) {
-    SetErr(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Wnd* w = Checked(hWnd);
+  if (!w) return 0;
   if (processId) *processId = GetCurrentProcessId();
   return w->tid;
 }

@@ -317,11 +317,8 @@ RECT MinimizedRect(const Wnd* w) {
 }  // namespace
 
 BOOL ShowWindowLocked(Lock& lk, HWND h, int cmd) {
-  Wnd* w = Get(h);
-  if (!w) {
-    SetErr(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  Wnd* w = Checked(h);
+  if (!w) return FALSE;
   const bool wasVisible = w->style & WS_VISIBLE;
   const bool topLevel = IsTopLevel(w) && !(w->style & WS_CHILD);
   UINT flags = SWP_NOZORDER;
@@ -608,11 +605,8 @@ BOOL IsZoomed(HWND hWnd) {
 
 BOOL EnableWindow(HWND hWnd, BOOL enable) {
   Lock lk(St().mx);
-  Wnd* w = Get(hWnd);
-  if (!w) {
-    SetErr(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  Wnd* w = Checked(hWnd);
+  if (!w) return FALSE;
   const BOOL wasDisabled = (w->style & WS_DISABLED) != 0;
   if (wasDisabled == !enable) return wasDisabled;
   if (enable) {
