@@ -32,6 +32,14 @@ bool WindowMatch(HWND msgWnd, HWND filter) {
   return f && w && IsDescendant(f, w);
 }
 
+// The queue-status kind of a posted message.
+UINT QsOf(UINT m) {
+  if (m >= WM_KEYFIRST && m <= WM_KEYLAST) return QS_KEY;
+  if (m == WM_MOUSEMOVE) return QS_MOUSEMOVE;
+  if (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) return QS_MOUSEBUTTON;
+  return QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+}
+
 MSG MakeMsg(HWND h, UINT m, WPARAM w, LPARAM l) {
   const State& s = St();
   MSG msg{h, m, w, l, static_cast<DWORD>(Tick()), s.cursor};
@@ -74,9 +82,10 @@ bool PeekCore(Lock& lk, const std::shared_ptr<ThreadQueue>& q, MSG* out, HWND fi
   const bool remove = flags & PM_REMOVE;
   MSG m{};
   bool found = false;
-  if (qs & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE | QS_INPUT | QS_HOTKEY)) {
+  if (qs & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE | QS_INPUT)) {
     for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
-      if (!FilterMatch(it->message, fmin, fmax) || !WindowMatch(it->hwnd, filter)) continue;
+      if (!(QsOf(it->message) & qs) || !FilterMatch(it->message, fmin, fmax) || !WindowMatch(it->hwnd, filter))
+        continue;
       m = *it;
       if (remove) q->posted.erase(it);
       found = true;
@@ -112,9 +121,18 @@ bool PeekCore(Lock& lk, const std::shared_ptr<ThreadQueue>& q, MSG* out, HWND fi
   return true;
 }
 
-bool Available(ThreadQueue* q) {
-  return !q->posted.empty() || q->quit || FindPaintWindow(q, nullptr) || DueTimer(q, nullptr, 0, 0, Tick());
+// What the queue holds, as QS_ bits.
+DWORD QueueBits(ThreadQueue* q) {
+  DWORD st = 0;
+  for (const MSG& m : q->posted) st |= QsOf(m.message);
+  if (q->quit) st |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+  if (FindPaintWindow(q, nullptr)) st |= QS_PAINT;
+  if (DueTimer(q, nullptr, 0, 0, Tick())) st |= QS_TIMER;
+  if (!q->sent.empty()) st |= QS_SENDMESSAGE;
+  return st;
 }
+
+bool Available(ThreadQueue* q) { return (QueueBits(q) & ~QS_SENDMESSAGE) != 0; }
 
 }  // namespace
 
@@ -386,23 +404,7 @@ BOOL WaitMessage(void) {
 
 DWORD GetQueueStatus(UINT flags) {
   Lock lk(St().mx);
-  ThreadQueue* q = CurQ(lk);
-  DWORD st = 0;
-  for (const MSG& m : q->posted) {
-    if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST)
-      st |= QS_KEY;
-    else if (m.message == WM_MOUSEMOVE)
-      st |= QS_MOUSEMOVE;
-    else if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST)
-      st |= QS_MOUSEBUTTON;
-    else
-      st |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
-  }
-  if (q->quit) st |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
-  if (FindPaintWindow(q, nullptr)) st |= QS_PAINT;
-  if (DueTimer(q, nullptr, 0, 0, Tick())) st |= QS_TIMER;
-  if (!q->sent.empty()) st |= QS_SENDMESSAGE;
-  st &= flags;
+  DWORD st = QueueBits(CurQ(lk)) & flags;
   return MAKELONG(st, st);
 }
 
@@ -425,12 +427,7 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD ms, 
       if (idx == -2) return WAIT_FAILED;
       if (idx >= 0) return WAIT_OBJECT_0 + static_cast<DWORD>(idx);
     }
-    DWORD st = 0;
-    if (!q->posted.empty() || q->quit) st |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE | QS_INPUT;
-    if (FindPaintWindow(q.get(), nullptr)) st |= QS_PAINT;
-    if (DueTimer(q.get(), nullptr, 0, 0, Tick())) st |= QS_TIMER;
-    if (!q->sent.empty()) st |= QS_SENDMESSAGE;
-    if (st & wakeMask) return WAIT_OBJECT_0 + count;
+    if (QueueBits(q.get()) & wakeMask) return WAIT_OBJECT_0 + count;
     ULONGLONG until = std::min(deadline, NextTimerDue(q.get(), Tick()));
     if (!WaitUntilTick(lk, q.get(), until) && until == deadline) return WAIT_TIMEOUT;
   }

@@ -90,6 +90,8 @@ TEST_F(MessageTest, PeekFiltersSelectWhatTheyAskFor) {
       {nullptr, WM_USER + 4, WM_USER + 9, 0, 0},
       {q, WM_USER + 1, WM_USER + 1, 0, 0},
       {nullptr, 0, 0, PM_QS_PAINT, 0},
+      {nullptr, 0, 0, PM_QS_INPUT, WM_KEYDOWN},
+      {p, 0, 0, PM_QS_POSTMESSAGE, WM_USER + 1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.expected);
