@@ -282,7 +282,7 @@ void ControlBase::destroyWindow() {
 
 // The client site: answers the control's questions, above all its ambient
 // properties.
-class ControlHost::Site final : public Object<IOleClientSite, IDispatch> {
+class ControlHost::Site final : public DispatchBase<IOleClientSite> {
  public:
   std::map<DISPID, Variant> ambients;
 
@@ -299,15 +299,6 @@ class ControlHost::Site final : public Object<IOleClientSite, IDispatch> {
   STDMETHOD(OnShowWindow)(BOOL) override { return S_OK; }
   STDMETHOD(RequestNewObjectLayout)() override { return E_NOTIMPL; }
 
-  STDMETHOD(GetTypeInfoCount)(UINT* n) override {
-    if (!n) return E_POINTER;
-    *n = 0;
-    return S_OK;
-  }
-  STDMETHOD(GetTypeInfo)(UINT, LCID, ITypeInfo** out) override {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
-  }
   STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   STDMETHOD(Invoke)(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
     if (!(flags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;

@@ -196,15 +196,6 @@ HRESULT EventSource::fire(DISPID id, std::vector<Variant> args) { return point_-
 size_t EventSource::sinkCount() const { return point_->count(); }
 const IID& EventSource::eventIid() const { return point_->iid(); }
 
-STDMETHODIMP EventSink::GetTypeInfoCount(UINT* n) {
-  if (!n) return E_POINTER;
-  *n = 0;
-  return S_OK;
-}
-STDMETHODIMP EventSink::GetTypeInfo(UINT, LCID, ITypeInfo** out) {
-  if (out) *out = nullptr;
-  return E_NOTIMPL;
-}
 STDMETHODIMP EventSink::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
 
 STDMETHODIMP EventSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
@@ -228,26 +219,27 @@ HRESULT EventSink::QueryOther(REFIID riid, void** ppv) {
   return S_OK;
 }
 
-HRESULT Advise(IUnknown* source, REFIID eventIid, IUnknown* sink, DWORD* cookie) {
-  if (!source || !sink || !cookie) return E_POINTER;
-  ComPtr<IConnectionPointContainer> cpc;
-  HRESULT hr = source->QueryInterface(IID_IConnectionPointContainer, cpc.put_void());
-  if (FAILED(hr)) return hr;
-  ComPtr<IConnectionPoint> cp;
-  hr = cpc->FindConnectionPoint(eventIid, cp.put());
-  if (FAILED(hr)) return hr;
-  return cp->Advise(sink, cookie);
-}
-
-HRESULT Unadvise(IUnknown* source, REFIID eventIid, DWORD cookie) {
+namespace {
+HRESULT FindPoint(IUnknown* source, REFIID eventIid, ComPtr<IConnectionPoint>* cp) {
   if (!source) return E_POINTER;
   ComPtr<IConnectionPointContainer> cpc;
   HRESULT hr = source->QueryInterface(IID_IConnectionPointContainer, cpc.put_void());
   if (FAILED(hr)) return hr;
+  return cpc->FindConnectionPoint(eventIid, cp->put());
+}
+}  // namespace
+
+HRESULT Advise(IUnknown* source, REFIID eventIid, IUnknown* sink, DWORD* cookie) {
+  if (!sink || !cookie) return E_POINTER;
   ComPtr<IConnectionPoint> cp;
-  hr = cpc->FindConnectionPoint(eventIid, cp.put());
-  if (FAILED(hr)) return hr;
-  return cp->Unadvise(cookie);
+  HRESULT hr = FindPoint(source, eventIid, &cp);
+  return FAILED(hr) ? hr : cp->Advise(sink, cookie);
+}
+
+HRESULT Unadvise(IUnknown* source, REFIID eventIid, DWORD cookie) {
+  ComPtr<IConnectionPoint> cp;
+  HRESULT hr = FindPoint(source, eventIid, &cp);
+  return FAILED(hr) ? hr : cp->Unadvise(cookie);
 }
 
 }  // namespace ole

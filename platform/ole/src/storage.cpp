@@ -275,7 +275,8 @@ class EnumImpl final : public Object<IEnumSTATSTG> {
 };
 
 class StorageImpl;
-HRESULT CopyElement(IStorage* src, const STATSTG& st, IStorage* dest, const OLECHAR* newName);
+// Copies the element `name` of src (described by st) into dest as newName.
+HRESULT CopyElement(IStorage* src, const OLECHAR* name, const STATSTG& st, IStorage* dest, const OLECHAR* newName);
 HRESULT CopyContents(IStorage* src, IStorage* dest, SNB exclude);
 
 class StorageImpl final : public Object<IStorage> {
@@ -360,12 +361,14 @@ class StorageImpl final : public Object<IStorage> {
     if (!dest) return STG_E_INVALIDPOINTER;
     std::lock_guard<std::recursive_mutex> lock(f_->mu);
     if (!Valid(guards_)) return STG_E_REVERTED;
-    for (DWORD i = 0; i < ciidExclude && rgiidExclude; ++i)
-      if (rgiidExclude[i] == IID_IStorage) exclude = nullptr, ciidExclude = 0;  // nothing of storages to copy
     if (dest == static_cast<IStorage*>(this)) return STG_E_ACCESSDENIED;
+    // Excluding IID_IStorage leaves the elements out; class and state go along.
+    bool elements = true;
+    for (DWORD i = 0; i < ciidExclude && rgiidExclude; ++i)
+      if (rgiidExclude[i] == IID_IStorage) elements = false;
     HRESULT hr = dest->SetClass(node_->clsid);
     if (SUCCEEDED(hr)) hr = dest->SetStateBits(node_->stateBits, 0xFFFFFFFF);
-    if (SUCCEEDED(hr)) hr = CopyContents(this, dest, exclude);
+    if (SUCCEEDED(hr) && elements) hr = CopyContents(this, dest, exclude);
     return hr;
   }
 
@@ -379,7 +382,7 @@ class StorageImpl final : public Object<IStorage> {
     if (flags == STGMOVE_MOVE && (!CanWrite(mode_) || n->openCount)) return STG_E_ACCESSDENIED;
     STATSTG st{};
     FillStat(*n, n->name, 0, &st, STATFLAG_NONAME);
-    HRESULT hr = CopyElement(this, st, dest, newName);
+    HRESULT hr = CopyElement(this, name, st, dest, newName);
     if (SUCCEEDED(hr) && flags == STGMOVE_MOVE) hr = DestroyElement(name);
     return hr;
   }
@@ -595,17 +598,16 @@ HRESULT CopyContents(IStorage* src, IStorage* dest, SNB exclude) {
     bool skip = false;
     for (SNB p = exclude; p && *p; ++p)
       if (CompareNoCase(Utf16View(*p), Utf16View(st.pwcsName)) == 0) skip = true;
-    if (!skip) hr = CopyElement(src, st, dest, st.pwcsName);
+    if (!skip) hr = CopyElement(src, st.pwcsName, st, dest, st.pwcsName);
     CoTaskMemFree(st.pwcsName);
     if (FAILED(hr)) return hr;
   }
   return S_OK;
 }
 
-HRESULT CopyElement(IStorage* src, const STATSTG& st, IStorage* dest, const OLECHAR* newName) {
+HRESULT CopyElement(IStorage* src, const OLECHAR* name, const STATSTG& st, IStorage* dest, const OLECHAR* newName) {
   const DWORD r = STGM_READ | STGM_SHARE_EXCLUSIVE;
   const DWORD w = STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE;
-  const OLECHAR* name = st.pwcsName ? st.pwcsName : newName;
   if (st.type == STGTY_STREAM) {
     ComPtr<IStream> in, out;
     HRESULT hr = src->OpenStream(name, nullptr, r, 0, in.put());

@@ -31,11 +31,11 @@ def main():
 
     # Tree: dict name -> (kind, payload); storages hold dicts.
     root = {}
-    for spec in sys.argv[4:]:
-        if spec.endswith("/"):
-            parts, size = spec.rstrip("/").split("/"), None
+    for arg in sys.argv[4:]:
+        if arg.endswith("/"):
+            parts, size = arg.rstrip("/").split("/"), None
         else:
-            path, size = spec.split("=")
+            path, size = arg.split("=")
             parts, size = path.split("/"), int(size)
         node = root
         for p in parts[:-1]:
@@ -107,9 +107,9 @@ def main():
 
     def put(ids, data):
         for k, s in enumerate(ids):
-            piece = data[k * ssize:(k + 1) * ssize]
+            chunk = data[k * ssize:(k + 1) * ssize]
             off = (s + 1) * ssize
-            image[off:off + len(piece)] = piece
+            image[off:off + len(chunk)] = chunk
 
     fat_ids = take(fat_secs)
     for s in fat_ids:
@@ -130,8 +130,8 @@ def main():
             minifat[a] = b
         minifat[ids[-1]] = END
         for k, m in enumerate(ids):
-            piece = e[5][k * 64:(k + 1) * 64]
-            ministream[m * 64:m * 64 + len(piece)] = piece
+            chunk = e[5][k * 64:(k + 1) * 64]
+            ministream[m * 64:m * 64 + len(chunk)] = chunk
         e.append(ids[0])
     ministream_ids = chain(ministream_secs)
     put(ministream_ids, ministream)

@@ -460,6 +460,26 @@ TEST(Storage, StreamsMoveAcrossTheSmallStreamLimit) {
   EXPECT_EQ(ListFile(path), OlefileList(path));
 }
 
+TEST(Storage, CopyAndMoveBetweenFiles) {
+  std::string src = MakeSampleFile("copy-src.stg", 3), dst = Abs("copy-dst.stg");
+  {
+    ComPtr<IStorage> from = Open(src, kRW), to;
+    ASSERT_EQ(S_OK, StgCreateDocfile(W(dst).c_str(), kCreate, 0, to.put()));
+    ASSERT_EQ(S_OK, from->CopyTo(0, nullptr, nullptr, to.get()));
+    EXPECT_EQ(S_OK, from->MoveElementTo(u"Top", to.get(), u"Moved", STGMOVE_MOVE));
+    EXPECT_EQ(STG_E_FILENOTFOUND, from->MoveElementTo(u"Top", to.get(), u"Again", STGMOVE_MOVE));
+  }
+  std::string left = SampleListing();
+  size_t top = left.find("Top\t");
+  left.erase(top, left.find('\n', top) + 1 - top);  // "Top" left the source ...
+  EXPECT_EQ(left, ListFile(src));
+  std::string dest = ListFile(dst);
+  EXPECT_EQ(0u, dest.find("A\tstorage"));
+  EXPECT_NE(std::string::npos, dest.find("Moved\tstream\t100\t"));  // ... and arrived under its new name
+  EXPECT_NE(std::string::npos, dest.find("Top\tstream\t100\t"));    // the earlier copy stays
+  EXPECT_EQ(dest, OlefileList(dst));
+}
+
 // Offset of the directory entry named `name` (ASCII) in an image.
 size_t EntryOffset(const std::vector<unsigned char>& img, const std::string& name, size_t sector) {
   std::vector<unsigned char> key;

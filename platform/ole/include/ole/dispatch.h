@@ -104,14 +104,10 @@ class DispatchTable {
   std::vector<DispMember> members_;
 };
 
-// IDispatch over a table (plus more interfaces a derived class lists), for
-// a class `Derived` deriving from it. Handlers receive the object as
-// DispCall::self<Derived>().
-template <class Derived, class... More>
-class Dispatch : public Object<IDispatch, More...> {
+// IDispatch (plus more interfaces) without type information.
+template <class... More>
+class DispatchBase : public Object<IDispatch, More...> {
  public:
-  explicit Dispatch(const DispatchTable& table) : table_(table) {}
-
   STDMETHOD(GetTypeInfoCount)(UINT* n) override {
     if (!n) return E_POINTER;
     *n = 0;
@@ -121,6 +117,16 @@ class Dispatch : public Object<IDispatch, More...> {
     if (out) *out = nullptr;
     return E_NOTIMPL;
   }
+};
+
+// IDispatch over a table (plus more interfaces a derived class lists), for
+// a class `Derived` deriving from it. Handlers receive the object as
+// DispCall::self<Derived>().
+template <class Derived, class... More>
+class Dispatch : public DispatchBase<More...> {
+ public:
+  explicit Dispatch(const DispatchTable& table) : table_(table) {}
+
   STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
     return table_.getIDsOfNames(names, count, ids);
   }

@@ -89,13 +89,11 @@ class EventSource {
 
 // A sink for events: answers IDispatch (and the event interface) and hands
 // every event to a callback as (dispatch id, arguments in declaration order).
-class EventSink : public Object<IDispatch> {
+class EventSink : public DispatchBase<> {
  public:
   using Handler = std::function<void(DISPID, std::vector<Variant>&)>;
   EventSink(REFIID eventIid, Handler handler) : iid_(eventIid), handler_(std::move(handler)) {}
 
-  STDMETHOD(GetTypeInfoCount)(UINT* n) override;
-  STDMETHOD(GetTypeInfo)(UINT, LCID, ITypeInfo** out) override;
   STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
   STDMETHOD(Invoke)(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
                     UINT*) override;

@@ -158,7 +158,7 @@ bool ParseGuid(std::string_view text, GUID* out);
 bool ParseGuid(std::u16string_view text, GUID* out);
 
 // ---------------------------------------------------------------------------
-// UTF-8 and UTF-16 text. Bad sequences become U+FFFD.
+// UTF-8 and UTF-16 text.
 
 std::u16string Utf8ToUtf16(std::string_view s);
 std::string Utf16ToUtf8(std::u16string_view s);
