@@ -1,0 +1,4 @@
+// Component categories.
+#pragma once
+
+#include "ole/register.h"

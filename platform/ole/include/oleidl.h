@@ -1,0 +1,4 @@
+// Embedding and in-place interfaces of controls.
+#pragma once
+
+#include "ole/control.h"
