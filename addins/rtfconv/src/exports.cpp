@@ -99,9 +99,22 @@ WORD MakeExtended(const ImportResult& r, HGLOBAL* out, std::vector<HGLOBAL>& lin
   return *out ? TX_OK : TX_NO_MEMORY;
 }
 
+// Shows the wait cursor while it lives.
+class WaitCursor {
+ public:
+  WaitCursor() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
+  ~WaitCursor() { SetCursor(previous_); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  HCURSOR previous_;
+};
+
 WORD ImportEx(HGLOBAL rtf, int file, HGLOBAL* textLayer, const ImportOptions* options,
               HGLOBAL* extended) {
   if (!options || options->version != TX_FORMAT_VERSION) return TX_BAD_VERSION;
+  WaitCursor wait;
   if (!textLayer || (options->linkMode == 1 && !extended)) return TX_FAILED;
 
   ImportSettings settings;

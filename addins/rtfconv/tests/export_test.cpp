@@ -3,6 +3,7 @@
 #include <baseio.h>
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -66,12 +67,14 @@ TEST(Export, Characters) {
       {"\x94", PAN_SHIFTJIS_CHARSET, "\\'94"},          // a lead byte without its trail byte
       {"\xb0\xa1", PAN_HANGUL_CHARSET, "\\u-21504?"},
   };
+  const std::string locale = setlocale(LC_ALL, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
     const Exported e = Export(SimpleLayer("<" + c.text + ">", c.charset));
     ASSERT_EQ(e.status, TX_OK);
     EXPECT_NE(e.rtf.find("<" + c.written + ">"), std::string::npos) << e.rtf;
   }
+  EXPECT_EQ(setlocale(LC_ALL, nullptr), locale);  // code pages are converted without the process locale
 }
 
 TEST(Export, CharacterFormattingAndColorTable) {

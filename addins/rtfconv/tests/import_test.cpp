@@ -96,6 +96,10 @@ TEST(Import, FiveLetterDocument) {
 }
 
 TEST(Import, Statuses) {
+  const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+  SetCursor(arrow);
+  EXPECT_EQ(Import("{\\rtf1 x}").status, TX_OK);
+  EXPECT_EQ(GetCursor(), arrow);  // the wait cursor of the call is gone again
   EXPECT_EQ(Import("Hello").status, TX_NOT_RTF);
   EXPECT_EQ(Import("{\\rtf1 no closing brace").status, TX_NOT_RTF);
   EXPECT_EQ(Import("{\\rt1 x}").status, TX_NOT_RTF);
