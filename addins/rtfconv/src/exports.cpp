@@ -6,6 +6,7 @@
 #include "layer.h"
 
 #include <baseio.h>
+#include <wingdi.h>
 
 #include <algorithm>
 #include <cstring>
@@ -165,6 +166,8 @@ WORD Export(HGLOBAL textLayer, int file, HGLOBAL* rtf) {
   const auto* record = textLayer ? static_cast<const uint8_t*>(GlobalLock(textLayer)) : nullptr;
   if (!record) return TX_FAILED;
   ExportSettings settings;
+  settings.windowTextColor = GetSysColor(COLOR_WINDOWTEXT);
+  settings.windowColor = GetSysColor(COLOR_WINDOW);
   settings.readFile = ReadLinkedFile;
   std::string text;
   WORD status = WORD(ExportRtf(record, GlobalSize(textLayer), settings, text));

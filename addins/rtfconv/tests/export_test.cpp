@@ -1,6 +1,7 @@
 #include "helpers.h"
 
 #include <baseio.h>
+#include <wingdi.h>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -105,6 +106,17 @@ TEST(Export, CharacterFormattingAndColorTable) {
   second.background = TX_COLOR_NONE2;
   second.baseline = 60;
   EXPECT_NE(Export(layer).rtf.find("\\strike \\up6 b"), std::string::npos);
+}
+
+TEST(Export, AutomaticColoursAreTheSystemColours) {
+  const INT which[2] = {COLOR_WINDOWTEXT, COLOR_WINDOW};
+  const COLORREF before[2] = {GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW)};
+  const COLORREF chosen[2] = {RGB(1, 2, 3), RGB(250, 251, 252)};
+  SetSysColors(2, which, chosen);
+  const Exported e = Export(SimpleLayer("x"));
+  SetSysColors(2, which, before);
+  EXPECT_NE(e.rtf.find("{\\colortbl;\\red1\\green2\\blue3;\\red250\\green251\\blue252;}"), std::string::npos)
+      << e.rtf;
 }
 
 TEST(Export, FontTableNamesFamiliesAndLastMatch) {
