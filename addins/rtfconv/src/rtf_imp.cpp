@@ -17,14 +17,14 @@ namespace {
 
 constexpr size_t kMaxWord = 41;
 constexpr size_t kMaxArgument = 9999;
-constexpr size_t kMaxPiece = 9999;
+constexpr size_t kMaxChunk = 9999;
 constexpr size_t kMaxTableGroup = 9999;
 constexpr size_t kMaxLinkPart = 80;
 constexpr size_t kMaxLinkData = 32000;
 constexpr size_t kMaxPictureFile = 12;
 constexpr size_t kMaxPicturePath = 127;
 constexpr size_t kParagraphSplit = 10000;
-constexpr size_t kPieceSplit = 20000;
+constexpr size_t kChunkSplit = 20000;
 constexpr int kMaxLinkTextType = 18;
 // Groups nested deeper than this do not save their state; their "}" then
 // restores nothing, as when the stack cannot grow.
@@ -266,7 +266,7 @@ class Importer {
         } else if (st_.pict) {
           PictureData(c);
         } else {
-          TextPiece(std::string(1, char(c)));
+          TextChunk(std::string(1, char(c)));
         }
       }
       Flush();
@@ -344,7 +344,7 @@ class Importer {
       if (st_.pict) {
         stop_ = true;
       } else {
-        TextPiece(std::string(1, char(byte)));
+        TextChunk(std::string(1, char(byte)));
       }
     } else {
       ControlSymbol(c);
@@ -650,11 +650,11 @@ class Importer {
 
   // --- text -------------------------------------------------------------
 
-  // A piece of text: up to the next "{", "}" or control word.
-  void TextPiece(std::string piece) {
+  // A chunk of text: up to the next "{", "}" or control word.
+  void TextChunk(std::string chunk) {
     bool full = false;
     for (;;) {
-      if (piece.size() >= kMaxPiece) {
+      if (chunk.size() >= kMaxChunk) {
         full = true;
         break;
       }
@@ -671,16 +671,16 @@ class Importer {
       if (c == '\\') {
         int byte;
         if (sc_.Get() == '\'' && !sc_.LineFeedBefore() && Escaped(byte)) {
-          piece.push_back(char(byte));
+          chunk.push_back(char(byte));
           continue;
         }
         sc_.Seek(at);
         break;
       }
-      piece.push_back(char(c));
+      chunk.push_back(char(c));
     }
-    Characters(std::move(piece));
-    if (full || block_.Length() > kPieceSplit) Flush();
+    Characters(std::move(chunk));
+    if (full || block_.Length() > kChunkSplit) Flush();
   }
 
   RunStyle CurrentStyle(uint16_t link = 0) const {

@@ -342,7 +342,7 @@ TEST(Import, LongTextIsSplitIntoBlocks) {
   const Case cases[] = {
       {"paragraphs", paragraphs, paragraphsText, 3},
       {"characters from words", tabs, std::string(35000, '\t'), 2},
-      {"one long piece", std::string(25000, 'x'), std::string(25000, 'x'), 3},
+      {"one long stretch of text", std::string(25000, 'x'), std::string(25000, 'x'), 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
