@@ -56,6 +56,26 @@ void compose(DC& dc, const Mask& m, const std::function<bool(int, int, uint32_t&
   }
 }
 
+// Composes coverage with one colour value: the common case of solid pens
+// and brushes, without a call per pixel.
+static void composeValue(DC& dc, const Mask& m, uint32_t v, int r2) {
+  auto t = dc.target();
+  if (!t || m.w <= 0 || m.h <= 0) return;
+  uint32_t vm = t->valueMask();
+  for (const RECT& r : clipRects(dc, {m.x0, m.y0, m.x0 + m.w, m.y0 + m.h}))
+    for (int y = r.top; y < r.bottom; ++y) {
+      const uint8_t* a = m.a.data() + (size_t)(y - m.y0) * m.w;
+      if (t->bpp == 32 && r2 == R2_COPYPEN) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(t->row(y));
+        for (int x = r.left; x < r.right; ++x)
+          if (a[x - m.x0]) row[x] = v;
+        continue;
+      }
+      for (int x = r.left; x < r.right; ++x)
+        if (a[x - m.x0]) t->set(x, y, rop2(r2, v, t->get(x, y)) & vm);
+    }
+}
+
 static bool hatchBit(int hatch, int x, int y) {
   switch (hatch) {
     case HS_HORIZONTAL: return y == 0;
@@ -134,7 +154,10 @@ void rasterFillPolys(DC& dc, const std::vector<Poly>& polys, int fillMode, const
     for (int y = exclude->y0; y < exclude->y0 + exclude->h; ++y)
       for (int x = exclude->x0; x < exclude->x0 + exclude->w; ++x)
         if (exclude->at(x, y) && x >= m.x0 && y >= m.y0 && x < m.x0 + m.w && y < m.y0 + m.h) m.put(x, y, 0);
-  compose(dc, m, src, dc.s.rop2, false);
+  if (brush->style == BS_SOLID)
+    composeValue(dc, m, t->nativeOf(brushColor(dc, *brush)), dc.s.rop2);
+  else
+    compose(dc, m, src, dc.s.rop2, false);
 }
 
 // Dash patterns of one-pixel pens, in pixels: on, off, on, off ...
@@ -246,24 +269,9 @@ StrokeMasks strokeMasks(DC& dc, const std::vector<Poly>& polys, const std::vecto
 void composeStroke(DC& dc, const Pen& pen, const StrokeMasks& m) {
   auto t = dc.target();
   if (!t || m.fg.w <= 0) return;
-  uint32_t c = t->nativeOf(penColor(dc, pen));
-  compose(
-      dc, m.fg,
-      [c](int, int, uint32_t& v) {
-        v = c;
-        return true;
-      },
-      dc.s.rop2, false);
-  if (dc.s.bkMode == OPAQUE && pen.kindBits() != PS_SOLID) {
-    uint32_t b = t->nativeOf(resolveColor(dc, dc.s.bkColor));
-    compose(
-        dc, m.bg,
-        [b](int, int, uint32_t& v) {
-          v = b;
-          return true;
-        },
-        dc.s.rop2, false);
-  }
+  composeValue(dc, m.fg, t->nativeOf(penColor(dc, pen)), dc.s.rop2);
+  if (dc.s.bkMode == OPAQUE && pen.kindBits() != PS_SOLID)
+    composeValue(dc, m.bg, t->nativeOf(resolveColor(dc, dc.s.bkColor)), dc.s.rop2);
 }
 
 // ------------------------------------------------------------ block transfer
@@ -309,6 +317,9 @@ bool blit(DC& dst, int x, int y, int w, int h, DC* src, const Bitmap* srcBits, i
   x += dst.origin.x, y += dst.origin.y;
   std::function<bool(int, int, uint32_t&)> pat;
   bool havePat = usePat && brushSource(dst, dst.s.brush.get(), pat);
+  // A solid brush gives one pattern value for every pixel.
+  bool solidPat = havePat && dst.s.brush->style == BS_SOLID;
+  uint32_t solidP = solidPat ? t->nativeOf(brushColor(dst, *dst.s.brush)) : 0;
   uint32_t ropByte = (rop >> 16) & 0xFF, vm = t->valueMask();
   bool srcMono = s && s->monochrome(), dstMono = t->monochrome();
   bool same = s && s->bpp == t->bpp && (s->bpp > 8 || s->table == t->table || (srcMono && dstMono));
@@ -316,6 +327,38 @@ bool blit(DC& dst, int x, int y, int w, int h, DC* src, const Bitmap* srcBits, i
   const DC* sdc = srcBits ? nullptr : src;
   bool shrinking = s && (ws > w || hs > h);
   int mode = dst.s.stretchMode;
+  // Operations of the pattern alone, with a solid brush or none, write one
+  // value everywhere.
+  bool usesDest = (((ropByte >> 1) & 0x55) != (ropByte & 0x55));
+  if (!useSrc && !usesDest && (solidPat || !usePat)) {
+    uint32_t v = rop3(ropByte, solidP, 0, 0) & vm;
+    for (const RECT& r : clipRects(dst, {x, y, x + w, y + h}))
+      for (int py = r.top; py < r.bottom; ++py) {
+        if (t->bpp == 32) {
+          uint32_t* row = reinterpret_cast<uint32_t*>(t->row(py));
+          std::fill(row + r.left, row + r.right, v);
+        } else {
+          for (int px = r.left; px < r.right; ++px) t->set(px, py, v);
+        }
+      }
+    return true;
+  }
+  // Plain copies between bitmaps of one format move whole rows.
+  if (ropByte == 0xCC && same && s && s != t.get() && ws == w && hs == h && !mirrorX && !mirrorY && s->bpp >= 8) {
+    int bytes = s->bpp / 8;
+    for (const RECT& r : clipRects(dst, {x, y, x + w, y + h})) {
+      int sx = xs + (r.left - x), n = r.right - r.left;
+      int lo = std::max(0, -sx), hi = std::min(n, s->width - sx);
+      if (lo >= hi) continue;
+      for (int py = r.top; py < r.bottom; ++py) {
+        int sy = ys + (py - y);
+        if (sy < 0 || sy >= s->height) continue;
+        std::memcpy(t->row(py) + (size_t)(r.left + lo) * bytes, s->row(sy) + (size_t)(sx + lo) * bytes,
+                    (size_t)(hi - lo) * bytes);
+      }
+    }
+    return true;
+  }
   // A copy of the source keeps overlapping transfers within one bitmap right.
   std::shared_ptr<Bitmap> copy;
   if (s && s == t.get()) {
@@ -372,9 +415,10 @@ bool blit(DC& dst, int x, int y, int w, int h, DC* src, const Bitmap* srcBits, i
           }
           if (!any) continue;
         }
-        if (usePat) {
-          if (!havePat || !pat(px, py, P)) P = 0;
-        }
+        if (solidPat)
+          P = solidP;
+        else if (usePat && (!havePat || !pat(px, py, P)))
+          P = 0;
         uint32_t D = t->get(px, py);
         t->set(px, py, rop3(ropByte, P, S, D) & vm);
       }

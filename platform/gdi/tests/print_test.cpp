@@ -198,6 +198,60 @@ TEST_F(Printing, TwoPageJobBecomesPdfWithTextAndRotatedText) {
   EXPECT_GT(yMax - yMin, xMax - xMin);
 }
 
+// Reads a binary PPM (P6) as written by pdftoppm.
+struct Ppm {
+  int w = 0, h = 0;
+  std::string px;
+  COLORREF at(int x, int y) const {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(px.data()) + (size_t)(y * w + x) * 3;
+    return RGB(p[0], p[1], p[2]);
+  }
+};
+
+Ppm readPpm(const std::string& path) {
+  Ppm img;
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int max = 0;
+  in >> magic >> img.w >> img.h >> max;
+  in.get();
+  img.px.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (magic != "P6" || img.px.size() < (size_t)img.w * img.h * 3) img.w = img.h = 0;
+  return img;
+}
+
+TEST_F(Printing, FillsAndBitmapsLandOnThePage) {
+  if (!haveTool("pdftoppm")) GTEST_SKIP() << "poppler-utils is not installed";
+  HDC dc = CreateDC(nullptr, "Office PDF", nullptr, nullptr);
+  std::string target = (dir / "pixels.pdf").string();
+  DOCINFOA di{sizeof di, "pixels", target.c_str(), nullptr, 0};
+  ASSERT_GT(StartDoc(dc, &di), 0);
+  StartPage(dc);
+  // 300 dots per inch, printable area 59 pixels in from the paper edge.
+  RECT red{0, 0, 600, 300};
+  HBRUSH rb = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &red, rb);
+  WORD rows[2] = {0xC0, 0x00};  // 2x2 mask: top row white (1), bottom row black (0)
+  HBITMAP mono = CreateBitmap(2, 2, 1, 1, rows);
+  HDC mdc = CreateCompatibleDC(dc);
+  SelectObject(mdc, mono);
+  SetTextColor(dc, RGB(0, 0, 255));
+  SetBkColor(dc, RGB(0, 255, 0));
+  StretchBlt(dc, 0, 600, 600, 600, mdc, 0, 0, 2, 2, SRCCOPY);
+  EndPage(dc);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(mdc), DeleteDC(dc), DeleteObject(mono), DeleteObject(rb);
+  std::string base = (dir / "pixels").string();
+  run("pdftoppm -r 30 -singlefile '" + target + "' '" + base + "'");
+  Ppm img = readPpm(base + ".ppm");
+  ASSERT_GT(img.w, 0);
+  // At 30 dots per inch one printer pixel is a tenth; the offset is ~6.
+  EXPECT_EQ(img.at(6 + 30, 6 + 15), RGB(255, 0, 0));
+  EXPECT_EQ(img.at(6 + 30, 6 + 60 + 15), RGB(0, 255, 0));   // white bits: background colour
+  EXPECT_EQ(img.at(6 + 30, 6 + 90 + 15), RGB(0, 0, 255));   // black bits: text colour
+  EXPECT_EQ(img.at(6 + 90, 6 + 15), RGB(255, 255, 255));
+}
+
 TEST_F(Printing, OutputFileAndAbort) {
   HDC dc = CreateDC(nullptr, "Plotter", nullptr, nullptr);
   ASSERT_TRUE(dc);
