@@ -155,10 +155,6 @@ std::vector<RECT> clipRects(const DC& dc, const RECT& bounds) {
 
 using namespace gdi;
 
-#define DC_OR(ret)       \
-  GDI_LOCK;              \
-  auto dc = dcOf(hdc);   \
-  if (!dc) return ret;
 
 // ------------------------------------------------------------ creation
 HDC CreateCompatibleDC(HDC hdc) {
@@ -262,107 +258,64 @@ int GetDeviceCaps(HDC hdc, int index) {
 }
 
 // ------------------------------------------------------------ attributes
-#define SETTER(Name, Type, field, recCall)            \
-  Type Name(HDC hdc, Type v) {                         \
-    DC_OR((Type)0);                                    \
-    Type old = (Type)dc->s.field;                      \
-    if (dc->rec) dc->rec->recCall(v);                  \
-    dc->s.field = v;                                   \
-    return old;                                        \
-  }
+namespace {
 
-COLORREF SetBkColor(HDC hdc, COLORREF c) {
-  DC_OR(CLR_INVALID);
-  COLORREF old = dc->s.bkColor;
-  if (dc->rec) dc->rec->setBkColor(c);
-  dc->s.bkColor = c;
+// Sets one attribute of the DC state after an optional validity test,
+// records it on metafile DCs and answers the previous value.
+template <class T, class V>
+T setAttr(HDC hdc, T DcState::*field, T v, T fail, V valid, void (Recorder::*rec)(T)) {
+  GDI_LOCK;
+  auto dc = dcOf(hdc);
+  if (!dc || !valid(v)) return fail;
+  T old = dc->s.*field;
+  if (rec && dc->rec) ((*dc->rec).*rec)(v);
+  dc->s.*field = v;
   return old;
 }
-COLORREF GetBkColor(HDC hdc) {
-  DC_OR(CLR_INVALID);
-  return dc->s.bkColor;
+
+template <class T>
+T getAttr(HDC hdc, T DcState::*field, T fail) {
+  GDI_LOCK;
+  auto dc = dcOf(hdc);
+  return dc ? dc->s.*field : fail;
 }
+
+template <class T>
+BOOL getPair(HDC hdc, T DcState::*field, T* out) {
+  DC_OR(FALSE);
+  if (out) *out = dc->s.*field;
+  return TRUE;
+}
+
+const auto any = [](auto) { return true; };
+const auto between = [](int lo, int hi) { return [lo, hi](int v) { return v >= lo && v <= hi; }; };
+
+}  // namespace
+
+COLORREF SetBkColor(HDC hdc, COLORREF c) { return setAttr(hdc, &DcState::bkColor, c, CLR_INVALID, any, &Recorder::setBkColor); }
+COLORREF GetBkColor(HDC hdc) { return getAttr(hdc, &DcState::bkColor, CLR_INVALID); }
 COLORREF SetTextColor(HDC hdc, COLORREF c) {
-  DC_OR(CLR_INVALID);
-  COLORREF old = dc->s.textColor;
-  if (dc->rec) dc->rec->setTextColor(c);
-  dc->s.textColor = c;
-  return old;
+  return setAttr(hdc, &DcState::textColor, c, CLR_INVALID, any, &Recorder::setTextColor);
 }
-COLORREF GetTextColor(HDC hdc) {
-  DC_OR(CLR_INVALID);
-  return dc->s.textColor;
-}
-int SetBkMode(HDC hdc, int m) {
-  DC_OR(0);
-  if (m != TRANSPARENT && m != OPAQUE) return 0;
-  int old = dc->s.bkMode;
-  if (dc->rec) dc->rec->setBkMode(m);
-  dc->s.bkMode = m;
-  return old;
-}
-int GetBkMode(HDC hdc) {
-  DC_OR(0);
-  return dc->s.bkMode;
-}
-int SetROP2(HDC hdc, int r) {
-  DC_OR(0);
-  if (r < R2_BLACK || r > R2_WHITE) return 0;
-  int old = dc->s.rop2;
-  if (dc->rec) dc->rec->setROP2(r);
-  dc->s.rop2 = r;
-  return old;
-}
-int GetROP2(HDC hdc) {
-  DC_OR(0);
-  return dc->s.rop2;
-}
+COLORREF GetTextColor(HDC hdc) { return getAttr(hdc, &DcState::textColor, CLR_INVALID); }
+int SetBkMode(HDC hdc, int m) { return setAttr(hdc, &DcState::bkMode, m, 0, between(TRANSPARENT, OPAQUE), &Recorder::setBkMode); }
+int GetBkMode(HDC hdc) { return getAttr(hdc, &DcState::bkMode, 0); }
+int SetROP2(HDC hdc, int r) { return setAttr(hdc, &DcState::rop2, r, 0, between(R2_BLACK, R2_WHITE), &Recorder::setROP2); }
+int GetROP2(HDC hdc) { return getAttr(hdc, &DcState::rop2, 0); }
 int SetStretchBltMode(HDC hdc, int m) {
-  DC_OR(0);
-  if (m < BLACKONWHITE || m > HALFTONE) return 0;
-  int old = dc->s.stretchMode;
-  if (dc->rec) dc->rec->setStretchBltMode(m);
-  dc->s.stretchMode = m;
-  return old;
+  return setAttr(hdc, &DcState::stretchMode, m, 0, between(BLACKONWHITE, HALFTONE), &Recorder::setStretchBltMode);
 }
-int GetStretchBltMode(HDC hdc) {
-  DC_OR(0);
-  return dc->s.stretchMode;
-}
+int GetStretchBltMode(HDC hdc) { return getAttr(hdc, &DcState::stretchMode, 0); }
 int SetPolyFillMode(HDC hdc, int m) {
-  DC_OR(0);
-  if (m != ALTERNATE && m != WINDING) return 0;
-  int old = dc->s.fillMode;
-  if (dc->rec) dc->rec->setPolyFillMode(m);
-  dc->s.fillMode = m;
-  return old;
+  return setAttr(hdc, &DcState::fillMode, m, 0, between(ALTERNATE, WINDING), &Recorder::setPolyFillMode);
 }
-int GetPolyFillMode(HDC hdc) {
-  DC_OR(0);
-  return dc->s.fillMode;
-}
-UINT SetTextAlign(HDC hdc, UINT a) {
-  DC_OR(0xFFFFFFFF);
-  UINT old = dc->s.textAlign;
-  if (dc->rec) dc->rec->setTextAlign(a);
-  dc->s.textAlign = a;
-  return old;
-}
-UINT GetTextAlign(HDC hdc) {
-  DC_OR(0xFFFFFFFF);
-  return dc->s.textAlign;
-}
+int GetPolyFillMode(HDC hdc) { return getAttr(hdc, &DcState::fillMode, 0); }
+UINT SetTextAlign(HDC hdc, UINT a) { return setAttr(hdc, &DcState::textAlign, a, GDI_ERROR, any, &Recorder::setTextAlign); }
+UINT GetTextAlign(HDC hdc) { return getAttr(hdc, &DcState::textAlign, (UINT)GDI_ERROR); }
 int SetTextCharacterExtra(HDC hdc, int e) {
-  DC_OR(0x80000000);
-  int old = dc->s.charExtra;
-  if (dc->rec) dc->rec->setTextCharExtra(e);
-  dc->s.charExtra = e;
-  return old;
+  return setAttr(hdc, &DcState::charExtra, e, (int)0x80000000, any, &Recorder::setTextCharExtra);
 }
-int GetTextCharacterExtra(HDC hdc) {
-  DC_OR(0x80000000);
-  return dc->s.charExtra;
-}
+int GetTextCharacterExtra(HDC hdc) { return getAttr(hdc, &DcState::charExtra, (int)0x80000000); }
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT old) {
   DC_OR(FALSE);
   if (old) *old = dc->s.brushOrg;
@@ -370,63 +323,26 @@ BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT old) {
   dc->s.brushOrg = {x, y};
   return TRUE;
 }
-BOOL GetBrushOrgEx(HDC hdc, LPPOINT pt) {
-  DC_OR(FALSE);
-  if (pt) *pt = dc->s.brushOrg;
-  return TRUE;
-}
-BOOL GetCurrentPositionEx(HDC hdc, LPPOINT pt) {
-  DC_OR(FALSE);
-  if (pt) *pt = dc->s.cur;
-  return TRUE;
-}
+BOOL GetBrushOrgEx(HDC hdc, LPPOINT pt) { return getPair(hdc, &DcState::brushOrg, pt); }
+BOOL GetCurrentPositionEx(HDC hdc, LPPOINT pt) { return getPair(hdc, &DcState::cur, pt); }
 int SetArcDirection(HDC hdc, int d) {
-  DC_OR(0);
-  if (d != AD_CLOCKWISE && d != AD_COUNTERCLOCKWISE) return 0;
-  int old = dc->s.arcDir;
-  dc->s.arcDir = d;
-  return old;
+  return setAttr(hdc, &DcState::arcDir, d, 0, between(AD_COUNTERCLOCKWISE, AD_CLOCKWISE), (void (Recorder::*)(int)) nullptr);
 }
-int GetArcDirection(HDC hdc) {
-  DC_OR(0);
-  return dc->s.arcDir;
-}
+int GetArcDirection(HDC hdc) { return getAttr(hdc, &DcState::arcDir, 0); }
 COLORREF SetDCBrushColor(HDC hdc, COLORREF c) {
-  DC_OR(CLR_INVALID);
-  COLORREF old = dc->s.dcBrushColor;
-  dc->s.dcBrushColor = c;
-  return old;
+  return setAttr(hdc, &DcState::dcBrushColor, c, CLR_INVALID, any, (void (Recorder::*)(COLORREF)) nullptr);
 }
-COLORREF GetDCBrushColor(HDC hdc) {
-  DC_OR(CLR_INVALID);
-  return dc->s.dcBrushColor;
-}
+COLORREF GetDCBrushColor(HDC hdc) { return getAttr(hdc, &DcState::dcBrushColor, CLR_INVALID); }
 COLORREF SetDCPenColor(HDC hdc, COLORREF c) {
-  DC_OR(CLR_INVALID);
-  COLORREF old = dc->s.dcPenColor;
-  dc->s.dcPenColor = c;
-  return old;
+  return setAttr(hdc, &DcState::dcPenColor, c, CLR_INVALID, any, (void (Recorder::*)(COLORREF)) nullptr);
 }
-COLORREF GetDCPenColor(HDC hdc) {
-  DC_OR(CLR_INVALID);
-  return dc->s.dcPenColor;
-}
+COLORREF GetDCPenColor(HDC hdc) { return getAttr(hdc, &DcState::dcPenColor, CLR_INVALID); }
 int SetGraphicsMode(HDC hdc, int m) {
-  DC_OR(0);
-  if (m != GM_COMPATIBLE && m != GM_ADVANCED) return 0;
-  int old = dc->s.graphicsMode;
-  dc->s.graphicsMode = m;
-  return old;
+  return setAttr(hdc, &DcState::graphicsMode, m, 0, between(GM_COMPATIBLE, GM_ADVANCED), (void (Recorder::*)(int)) nullptr);
 }
-int GetGraphicsMode(HDC hdc) {
-  DC_OR(0);
-  return dc->s.graphicsMode;
-}
+int GetGraphicsMode(HDC hdc) { return getAttr(hdc, &DcState::graphicsMode, 0); }
 DWORD SetMapperFlags(HDC hdc, DWORD f) {
-  DC_OR(GDI_ERROR);
-  DWORD old = dc->s.mapperFlags;
-  dc->s.mapperFlags = f;
-  return old;
+  return setAttr(hdc, &DcState::mapperFlags, f, (DWORD)GDI_ERROR, any, (void (Recorder::*)(DWORD)) nullptr);
 }
 
 // ------------------------------------------------------------ coordinates
@@ -442,44 +358,37 @@ int GetMapMode(HDC hdc) {
   DC_OR(0);
   return dc->s.mapMode;
 }
-BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT old) {
+namespace {
+
+// Sets or moves an origin, recording it on metafile DCs.
+BOOL setOrigin(HDC hdc, POINT DcState::*field, int x, int y, bool offset, LPPOINT old,
+               void (Recorder::*rec)(int, int)) {
   DC_OR(FALSE);
-  if (old) *old = dc->s.wOrg;
-  if (dc->rec) dc->rec->setWindowOrg(x, y);
-  dc->s.wOrg = {x, y};
+  if (old) *old = dc->s.*field;
+  if (dc->rec) ((*dc->rec).*rec)(x, y);
+  POINT& p = dc->s.*field;
+  p = offset ? POINT{p.x + x, p.y + y} : POINT{x, y};
   return TRUE;
 }
-BOOL GetWindowOrgEx(HDC hdc, LPPOINT pt) {
-  DC_OR(FALSE);
-  if (pt) *pt = dc->s.wOrg;
-  return TRUE;
+
+}  // namespace
+
+BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT old) {
+  return setOrigin(hdc, &DcState::wOrg, x, y, false, old, &Recorder::setWindowOrg);
 }
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old) {
-  DC_OR(FALSE);
-  if (old) *old = dc->s.vOrg;
-  if (dc->rec) dc->rec->setViewportOrg(x, y);
-  dc->s.vOrg = {x, y};
-  return TRUE;
-}
-BOOL GetViewportOrgEx(HDC hdc, LPPOINT pt) {
-  DC_OR(FALSE);
-  if (pt) *pt = dc->s.vOrg;
-  return TRUE;
+  return setOrigin(hdc, &DcState::vOrg, x, y, false, old, &Recorder::setViewportOrg);
 }
 BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, LPPOINT old) {
-  DC_OR(FALSE);
-  if (old) *old = dc->s.wOrg;
-  if (dc->rec) dc->rec->offsetWindowOrg(dx, dy);
-  dc->s.wOrg.x += dx, dc->s.wOrg.y += dy;
-  return TRUE;
+  return setOrigin(hdc, &DcState::wOrg, dx, dy, true, old, &Recorder::offsetWindowOrg);
 }
 BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT old) {
-  DC_OR(FALSE);
-  if (old) *old = dc->s.vOrg;
-  if (dc->rec) dc->rec->offsetViewportOrg(dx, dy);
-  dc->s.vOrg.x += dx, dc->s.vOrg.y += dy;
-  return TRUE;
+  return setOrigin(hdc, &DcState::vOrg, dx, dy, true, old, &Recorder::offsetViewportOrg);
 }
+BOOL GetWindowOrgEx(HDC hdc, LPPOINT pt) { return getPair(hdc, &DcState::wOrg, pt); }
+BOOL GetViewportOrgEx(HDC hdc, LPPOINT pt) { return getPair(hdc, &DcState::vOrg, pt); }
+BOOL GetWindowExtEx(HDC hdc, LPSIZE sz) { return getPair(hdc, &DcState::wExt, sz); }
+BOOL GetViewportExtEx(HDC hdc, LPSIZE sz) { return getPair(hdc, &DcState::vExt, sz); }
 static bool scalable(const DC& dc) { return dc.s.mapMode == MM_ISOTROPIC || dc.s.mapMode == MM_ANISOTROPIC; }
 BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE old) {
   DC_OR(FALSE);
@@ -491,11 +400,6 @@ BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE old) {
   fixIsotropic(dc->s);
   return TRUE;
 }
-BOOL GetWindowExtEx(HDC hdc, LPSIZE sz) {
-  DC_OR(FALSE);
-  if (sz) *sz = dc->s.wExt;
-  return TRUE;
-}
 BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE old) {
   DC_OR(FALSE);
   if (old) *old = dc->s.vExt;
@@ -504,11 +408,6 @@ BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE old) {
   if (x == 0 || y == 0) return FALSE;
   dc->s.vExt = {x, y};
   fixIsotropic(dc->s);
-  return TRUE;
-}
-BOOL GetViewportExtEx(HDC hdc, LPSIZE sz) {
-  DC_OR(FALSE);
-  if (sz) *sz = dc->s.vExt;
   return TRUE;
 }
 BOOL ScaleWindowExtEx(HDC hdc, int xn, int xd, int yn, int yd, LPSIZE old) {

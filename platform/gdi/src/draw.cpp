@@ -10,10 +10,6 @@ using namespace gdi;
 
 namespace {
 
-#define DC_OR(ret)     \
-  GDI_LOCK;            \
-  auto dc = dcOf(hdc); \
-  if (!dc) return ret;
 
 typedef std::pair<double, double> Pt;
 
@@ -242,15 +238,18 @@ BOOL PolyBezierTo(HDC hdc, const POINT* pts, DWORD n) {
 }
 
 // ------------------------------------------------------------ shapes
+// Records a box-shaped call on a metafile DC; true when it was recorded.
+static bool recordBox(DC& dc, int kind, int l, int t, int r, int b, int x3, int y3, const Box& x) {
+  if (!dc.rec) return false;
+  dc.rec->shape(kind, l, t, r, b, x3, y3, 0, 0);
+  touch(dc, {rectPoly(x.l, x.t, x.r, x.b)});
+  return true;
+}
+
 BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
   DC_OR(FALSE);
   Box x = devBox(*dc, l, t, r, b);
-  if (dc->rec) {
-    dc->rec->shape(0, l, t, r, b, 0, 0, 0, 0);
-    touch(*dc, {rectPoly(x.l, x.t, x.r, x.b)});
-    return TRUE;
-  }
-  if (x.r - x.l < 1 || x.b - x.t < 1) return TRUE;
+  if (recordBox(*dc, 0, l, t, r, b, 0, 0, x) || x.r - x.l < 1 || x.b - x.t < 1) return TRUE;
   if (nullPen(*dc)) {
     output(*dc, {rectPoly(x.l, x.t, x.r - 1, x.b - 1)}, {}, {}, true);
     return TRUE;
@@ -265,12 +264,7 @@ BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
 BOOL Ellipse(HDC hdc, int l, int t, int r, int b) {
   DC_OR(FALSE);
   Box x = devBox(*dc, l, t, r, b);
-  if (dc->rec) {
-    dc->rec->shape(1, l, t, r, b, 0, 0, 0, 0);
-    touch(*dc, {rectPoly(x.l, x.t, x.r, x.b)});
-    return TRUE;
-  }
-  if (x.r - x.l < 1 || x.b - x.t < 1) return TRUE;
+  if (recordBox(*dc, 1, l, t, r, b, 0, 0, x) || x.r - x.l < 1 || x.b - x.t < 1) return TRUE;
   double shrink = nullPen(*dc) ? 0.5 : 0;
   Poly fill = ellipsePoints((x.l + x.r) / 2 - shrink, (x.t + x.b) / 2 - shrink, (x.r - x.l) / 2 - shrink,
                             (x.b - x.t) / 2 - shrink, 0, 2 * M_PI, true);
@@ -283,12 +277,7 @@ BOOL Ellipse(HDC hdc, int l, int t, int r, int b) {
 BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int cw, int ch) {
   DC_OR(FALSE);
   Box x = devBox(*dc, l, t, r, b);
-  if (dc->rec) {
-    dc->rec->shape(2, l, t, r, b, cw, ch, 0, 0);
-    touch(*dc, {rectPoly(x.l, x.t, x.r, x.b)});
-    return TRUE;
-  }
-  if (x.r - x.l < 1 || x.b - x.t < 1) return TRUE;
+  if (recordBox(*dc, 2, l, t, r, b, cw, ch, x) || x.r - x.l < 1 || x.b - x.t < 1) return TRUE;
   Xform xf = xformOf(dc->s);
   double rx = std::min(std::fabs(cw * xf.sx) / 2, (x.r - x.l) / 2), ry = std::min(std::fabs(ch * xf.sy) / 2, (x.b - x.t) / 2);
   auto rr = [&](double L, double T, double R, double B, double ax, double ay) {

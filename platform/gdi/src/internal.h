@@ -23,6 +23,11 @@ namespace gdi {
 
 std::recursive_mutex& apiMutex();
 #define GDI_LOCK std::lock_guard<std::recursive_mutex> gdiLock_(::gdi::apiMutex())
+// Opens a function taking `hdc`: locks and finds the DC, or answers `ret`.
+#define DC_OR(ret)               \
+  GDI_LOCK;                      \
+  auto dc = ::gdi::dcOf(hdc);    \
+  if (!dc) return ret;
 
 inline COLORREF rgbOnly(COLORREF c) { return c & 0x00FFFFFF; }
 

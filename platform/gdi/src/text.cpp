@@ -488,10 +488,18 @@ bool drawText(DC& dc, int x, int y, UINT options, const RECT* rc, const std::u32
 
 using namespace gdi;
 
-#define DC_OR(ret)     \
-  GDI_LOCK;            \
-  auto dc = dcOf(hdc); \
-  if (!dc) return ret;
+
+// Advances given per byte or per UTF-16 unit, summed per character.
+static std::vector<INT> perCharacter(const std::vector<int>& starts, const INT* dx, int count) {
+  std::vector<INT> out;
+  if (dx)
+    for (size_t i = 0; i < starts.size(); ++i) {
+      int end = i + 1 < starts.size() ? starts[i + 1] : count, sum = 0;
+      for (int k = starts[i]; k < end; ++k) sum += dx[k];
+      out.push_back(sum);
+    }
+  return out;
+}
 
 static BOOL extTextOut(HDC hdc, int x, int y, UINT options, const RECT* rc, const std::u32string& text,
                        const std::vector<INT>& dxChars, const std::u16string& u16, const std::vector<INT>& dxUnits) {
@@ -512,13 +520,7 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCSTR s, 
   GDI_LOCK;
   std::vector<int> starts;
   std::u32string t = fromUtf8(s ? s : "", s ? (int)count : 0, &starts);
-  std::vector<INT> dxc;
-  if (dx)
-    for (size_t i = 0; i < starts.size(); ++i) {
-      int end = i + 1 < starts.size() ? starts[i + 1] : (int)count, sum = 0;
-      for (int k = starts[i]; k < end; ++k) sum += dx[k];
-      dxc.push_back(sum);
-    }
+  std::vector<INT> dxc = perCharacter(starts, dx, (int)count);
   std::u16string u = toUtf16(t);
   std::vector<INT> dxu;
   if (dx)
@@ -533,13 +535,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCWSTR s,
   GDI_LOCK;
   std::vector<int> starts;
   std::u32string t = fromUtf16(s, s ? (int)count : 0, &starts);
-  std::vector<INT> dxc;
-  if (dx)
-    for (size_t i = 0; i < starts.size(); ++i) {
-      int end = i + 1 < starts.size() ? starts[i + 1] : (int)count, sum = 0;
-      for (int k = starts[i]; k < end; ++k) sum += dx[k];
-      dxc.push_back(sum);
-    }
+  std::vector<INT> dxc = perCharacter(starts, dx, (int)count);
   std::u16string u(s ? s : u"", s ? count : 0);
   std::vector<INT> dxu;
   if (dx) dxu.assign(dx, dx + count);

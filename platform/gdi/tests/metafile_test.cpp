@@ -1,6 +1,8 @@
 // Metafiles: recording, bytes in the public record formats, playback equal
 // to direct drawing, files read by an independent tool, damaged input.
 #include <gtest/gtest.h>
+
+#include "tools.h"
 #include <wingdi.h>
 
 #include <cstdio>
@@ -13,6 +15,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using gditest::haveTool;
+using gditest::run;
 
 const int W = 192, H = 144;  // 5080 x 3810 hundredths of a millimetre at 96 dpi
 
@@ -83,18 +88,6 @@ int inkPixels(const std::vector<BYTE>& a) {
   return n;
 }
 
-std::string run(const std::string& cmd, int* status = nullptr) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int st = pclose(p);
-  if (status) *status = st;
-  return out;
-}
-
 TEST(MetaFile, PlaybackEqualsDirectDrawing) {
   Canvas direct, played;
   drawPicture(direct.dc);
@@ -131,7 +124,7 @@ TEST(MetaFile, PlaybackEqualsDirectDrawing) {
 }
 
 TEST(MetaFile, WindowsMetafileIsReadByAnIndependentConverter) {
-  if (run("command -v wmf2svg").empty()) GTEST_SKIP() << "libwmf-bin is not installed";
+  if (!haveTool("wmf2svg")) GTEST_SKIP() << "libwmf-bin is not installed";
   fs::path file = fs::absolute("picture.wmf"), svg = fs::absolute("picture.svg");
   fs::remove(file), fs::remove(svg);
   HDC rec = CreateMetaFileA(file.c_str());

@@ -1,6 +1,8 @@
 // Printing through the spooler stand-in: printer settings, printer DCs and
 // PDF output checked with poppler's tools.
 #include <gtest/gtest.h>
+
+#include "tools.h"
 #include <wingdi.h>
 #include <winspool.h>
 #include <gdi/gdiextra.h>
@@ -16,18 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string run(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-bool haveTool(const char* name) { return !run(std::string("command -v ") + name).empty(); }
+using gditest::haveTool;
+using gditest::run;
 
 class Printing : public ::testing::Test {
  protected:
