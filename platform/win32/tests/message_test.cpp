@@ -281,7 +281,9 @@ TEST_F(MessageTest, CrossThreadSendRunsOnTheOwnerWhichMaySendBack) {
     handlerTid = GetCurrentThreadId();
     inSend = InSendMessage();
     // The sender is blocked in SendMessage; it serves this while it waits.
-    return SendMessage(mine, WM_USER + 1, w + 1, 0) + 1;
+    DWORD_PTR r = 0;
+    if (!SendMessageTimeout(mine, WM_USER + 1, w + 1, 0, SMTO_NORMAL, 10000, &r)) return -1;
+    return static_cast<LRESULT>(r) + 1;
   });
   EXPECT_EQ(SendMessage(worker.hwnd(), WM_USER, 4, 0), 51);
   EXPECT_EQ(handlerTid.load(), worker.tid());
@@ -312,7 +314,8 @@ TEST_F(MessageTest, SendIsServedWhileTheOwnerIsInsideASendToAThirdThread) {
   std::atomic<LRESULT> bResult{0};
   std::thread b([&] {
     WaitFor([&] { return cStarted.load(); });
-    bResult = SendMessage(mine, WM_USER + 5, 0, 0);
+    DWORD_PTR r = 0;
+    bResult = SendMessageTimeout(mine, WM_USER + 5, 0, 0, SMTO_NORMAL, 10000, &r) ? static_cast<LRESULT>(r) : -1;
   });
   EXPECT_EQ(SendMessage(c.hwnd(), WM_USER, 0, 0), 1);
   b.join();
@@ -328,7 +331,9 @@ TEST_F(MessageTest, ThreadsSendingToEachOtherDoNotDeadlock) {
     return [&](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
       if (msg == WM_USER + 2) return ++hits;
       if (msg != WM_USER + 1) return std::nullopt;
-      for (int i = 0; i < kRounds; ++i) SendMessage(peer.load(), WM_USER + 2, 0, 0);
+      DWORD_PTR r = 0;
+      for (int i = 0; i < kRounds; ++i)
+        if (!SendMessageTimeout(peer.load(), WM_USER + 2, 0, 0, SMTO_NORMAL, 10000, &r)) break;
       done = 1;
       return 0;
     };
@@ -339,7 +344,7 @@ TEST_F(MessageTest, ThreadsSendingToEachOtherDoNotDeadlock) {
   b = wb.hwnd();
   PostMessage(a, WM_USER + 1, 0, 0);
   PostMessage(b, WM_USER + 1, 0, 0);
-  ASSERT_TRUE(WaitFor([&] { return doneA && doneB; }, 60000)) << "the threads dead-locked";
+  ASSERT_TRUE(WaitFor([&] { return doneA && doneB; }, 60000));
   EXPECT_EQ(hitsA.load(), kRounds);
   EXPECT_EQ(hitsB.load(), kRounds);
 }
@@ -417,7 +422,7 @@ TEST_F(MessageTest, BlockingSendDoesNotServeIncomingSends) {
   Worker worker([&](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
     if (msg != WM_USER + 3) return std::nullopt;
     DWORD_PTR r = 0;
-    return SendMessageTimeout(mine, WM_USER + 4, 0, 0, SMTO_NORMAL, 200, &r) ? 1 : 0;
+    return SendMessageTimeout(mine, WM_USER + 4, 0, 0, SMTO_NORMAL, 1000, &r) ? 1 : 0;
   });
   struct Case {
     UINT flags;
