@@ -572,7 +572,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         SetErr(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
       }
-      ownerW = RootOf(p);
+      if (p != s.desktop) ownerW = RootOf(p);
     }
   }
   const DWORD requested = style;
