@@ -51,8 +51,9 @@ Poly rectPoly(double l, double t, double r, double b) { return {{l, t}, {r, t}, 
 
 Poly ellipsePoints(double cx, double cy, double rx, double ry, double a0, double sweep, bool full) {
   Poly p;
-  int n = std::max(8, (int)(std::max(rx, ry) * std::fabs(sweep) / 2) + 8);
-  if (full) n = std::max(16, (int)((rx + ry) * 2));
+  // Enough points for sub-pixel accuracy, bounded for huge radii.
+  int n = std::min(4096, std::max(8, (int)(std::max(rx, ry) * std::fabs(sweep) / 2) + 8));
+  if (full) n = std::min(4096, std::max(16, (int)((rx + ry) * 2)));
   int count = full ? n : n + 1;
   for (int i = 0; i < count; ++i) {
     double a = a0 + sweep * i / n;
@@ -70,7 +71,7 @@ Poly bezier(const std::vector<Pt>& pts) {
     double len = std::hypot(p1.first - p0.first, p1.second - p0.second) +
                  std::hypot(p2.first - p1.first, p2.second - p1.second) +
                  std::hypot(p3.first - p2.first, p3.second - p2.second);
-    int n = std::max(2, (int)(len / 3));
+    int n = std::clamp((int)(len / 3), 2, 1024);
     for (int k = 1; k <= n; ++k) {
       double t = (double)k / n, u = 1 - t;
       out.push_back({u * u * u * p0.first + 3 * u * u * t * p1.first + 3 * u * t * t * p2.first + t * t * t * p3.first,

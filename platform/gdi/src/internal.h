@@ -46,8 +46,10 @@ class Rgn {
  public:
   std::vector<Band> bands;
   static Rgn rect(int l, int t, int r, int b);
-  // Polygons sampled at pixel centres; fillMode ALTERNATE or WINDING.
-  static Rgn polygons(const std::vector<std::vector<std::pair<double, double>>>& polys, int fillMode);
+  // Polygons sampled at pixel centres; fillMode ALTERNATE or WINDING. Rows
+  // outside [yLimit0, yLimit1) are left out.
+  static Rgn polygons(const std::vector<std::vector<std::pair<double, double>>>& polys, int fillMode,
+                      int yLimit0 = -(1 << 22), int yLimit1 = 1 << 22);
   static Rgn combine(const Rgn& a, const Rgn& b, int mode);
   bool empty() const { return bands.empty(); }
   RECT box() const;

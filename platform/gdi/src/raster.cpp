@@ -138,9 +138,9 @@ void rasterFillPolys(DC& dc, const std::vector<Poly>& polys, int fillMode, const
   std::vector<Poly> shifted = polys;
   for (auto& p : shifted)
     for (auto& pt : p) pt.first += dc.origin.x, pt.second += dc.origin.y;
-  Rgn r = Rgn::polygons(shifted, fillMode);
-  if (r.empty()) return;
   auto t = dc.target();
+  Rgn r = Rgn::polygons(shifted, fillMode, 0, t->height);
+  if (r.empty()) return;
   RECT b = r.box();
   b.left = std::max<LONG>(b.left, 0), b.top = std::max<LONG>(b.top, 0);
   b.right = std::min<LONG>(b.right, t->width), b.bottom = std::min<LONG>(b.bottom, t->height);
@@ -170,6 +170,35 @@ static std::vector<int> stylePattern(int style) {
     case PS_ALTERNATE: return {1, 1};
     default: return {};
   }
+}
+
+// Cuts the segment to the box (parametric clipping). False when nothing is
+// left; `cutEnd` tells that the end point moved (it is then drawn).
+static bool clipSegment(double& ax, double& ay, double& bx, double& by, double l, double t, double r, double b,
+                        bool& cutEnd, int& stylePos, int styleTotal) {
+  cutEnd = false;
+  if (ax >= l && ax <= r && ay >= t && ay <= b && bx >= l && bx <= r && by >= t && by <= b) return true;
+  double dx = bx - ax, dy = by - ay, u0 = 0, u1 = 1;
+  auto edge = [&](double p, double q) {
+    if (p == 0) return q >= 0;
+    double u = q / p;
+    if (p < 0) {
+      if (u > u1) return false;
+      u0 = std::max(u0, u);
+    } else {
+      if (u < u0) return false;
+      u1 = std::min(u1, u);
+    }
+    return true;
+  };
+  if (!edge(-dx, ax - l) || !edge(dx, r - ax) || !edge(-dy, ay - t) || !edge(dy, b - ay)) return false;
+  double len = std::max(std::fabs(dx), std::fabs(dy));
+  if (styleTotal) stylePos += (int)std::lround(u0 * len) % styleTotal;
+  double nbx = ax + u1 * dx, nby = ay + u1 * dy;
+  ax += u0 * dx, ay += u0 * dy;
+  cutEnd = u1 < 1;
+  bx = nbx, by = nby;
+  return true;
 }
 
 StrokeMasks strokeMasks(DC& dc, const std::vector<Poly>& polys, const std::vector<bool>& closed, const Pen& pen) {
@@ -219,8 +248,15 @@ StrokeMasks strokeMasks(DC& dc, const std::vector<Poly>& polys, const std::vecto
       if (n == 1) continue;
       for (size_t i = 0; i < segs; ++i) {
         auto a = p[i], b = p[(i + 1) % n];
-        int xa = (int)std::lround(a.first) + dc.origin.x, ya = (int)std::lround(a.second) + dc.origin.y;
-        int xb = (int)std::lround(b.first) + dc.origin.x, yb = (int)std::lround(b.second) + dc.origin.y;
+        // Segments reaching far outside the box are cut to it first; the
+        // style runs on by the length left out.
+        double ax = a.first + dc.origin.x, ay = a.second + dc.origin.y, bx = b.first + dc.origin.x,
+               by = b.second + dc.origin.y;
+        bool cutEnd = false;
+        if (!clipSegment(ax, ay, bx, by, x0 - 2, y0 - 2, x1 + 2, y1 + 2, cutEnd, stylePos, total)) continue;
+        int xa = (int)std::lround(ax), ya = (int)std::lround(ay);
+        int xb = (int)std::lround(bx), yb = (int)std::lround(by);
+        if (cutEnd) plot(xb, yb);
         // Bresenham, end point excluded.
         int dx = std::abs(xb - xa), dy = -std::abs(yb - ya), sx = xa < xb ? 1 : -1, sy = ya < yb ? 1 : -1;
         int err = dx + dy, x = xa, y = ya;

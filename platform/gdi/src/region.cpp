@@ -24,7 +24,8 @@ static void appendBand(std::vector<Band>& out, int y0, int y1, std::vector<Span>
   out.push_back({y0, y1, std::move(spans)});
 }
 
-Rgn Rgn::polygons(const std::vector<std::vector<std::pair<double, double>>>& polys, int fillMode) {
+Rgn Rgn::polygons(const std::vector<std::vector<std::pair<double, double>>>& polys, int fillMode, int yLimit0,
+                  int yLimit1) {
   struct Edge {
     double x0, y0, x1, y1;
     int dir;
@@ -46,8 +47,9 @@ Rgn Rgn::polygons(const std::vector<std::vector<std::pair<double, double>>>& pol
   }
   Rgn g;
   if (edges.empty()) return g;
-  ymin = std::max(ymin, -1e7);
-  ymax = std::min(ymax, 1e7);
+  ymin = std::max(ymin, (double)yLimit0);
+  ymax = std::min(ymax, (double)yLimit1);
+  if (ymin >= ymax) return g;
   int yStart = (int)std::ceil(ymin - 0.5), yEnd = (int)std::ceil(ymax - 0.5);
   std::vector<std::pair<double, int>> xs;
   for (int y = yStart; y < yEnd; ++y) {
@@ -63,7 +65,9 @@ Rgn Rgn::polygons(const std::vector<std::vector<std::pair<double, double>>>& pol
       wind += xs[i].second;
       bool inside = fillMode == WINDING ? wind != 0 : (i % 2) == 0;
       if (!inside) continue;
-      int a = (int)std::ceil(xs[i].first - 0.5), b = (int)std::ceil(xs[i + 1].first - 0.5);
+      const double lim = 1 << 28;
+      int a = (int)std::ceil(std::clamp(xs[i].first, -lim, lim) - 0.5);
+      int b = (int)std::ceil(std::clamp(xs[i + 1].first, -lim, lim) - 0.5);
       if (a >= b) continue;
       if (!spans.empty() && spans.back().x1 >= a)
         spans.back().x1 = std::max(spans.back().x1, b);
@@ -207,7 +211,7 @@ HRGN CreateRectRgnIndirect(const RECT* rc) { return rc ? CreateRectRgn(rc->left,
 static std::vector<std::pair<double, double>> ellipsePoly(double l, double t, double r, double b) {
   std::vector<std::pair<double, double>> p;
   double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::fabs(r - l) / 2, ry = std::fabs(b - t) / 2;
-  int n = std::max(16, (int)((rx + ry) * 2));
+  int n = std::min(4096, std::max(16, (int)((rx + ry) * 2)));
   for (int i = 0; i < n; ++i) {
     double a = 2 * M_PI * i / n;
     p.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});

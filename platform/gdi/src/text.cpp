@@ -107,7 +107,7 @@ static std::string familyFor(const LOGFONTA& lf) {
   if (it != cache.end()) return it->second;
   static const char* sans[] = {"",        "System",   "MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Arial",
                                "Helvetica", "Tahoma", "Verdana",       "Segoe UI",     "Swiss",          "Small Fonts",
-                               "Microsoft Sans Serif", "Calibri"};
+                               "Calibri"};
   static const char* serif[] = {"Times New Roman", "Times", "Serif", "MS Serif", "Georgia", "Roman", "Cambria"};
   static const char* mono[] = {"Courier New", "Courier", "Consolas", "Lucida Console", "Fixedsys", "Terminal",
                                "Modern", "Monospace"};

@@ -36,7 +36,7 @@ RECT screenClient(HWND h) {
   return {o.x, o.y, o.x + rc.right, o.y + rc.bottom};
 }
 
-// Part of the screen a window DC may touch: its client (or whole window)
+// The area of the screen a window DC may touch: its client (or whole window)
 // area inside every ancestor's client area, less clipped children.
 Rgn visibleArea(HWND h, bool whole) {
   RECT r;

@@ -251,6 +251,23 @@ TEST(Raster, ClipRegionsLimitDrawing) {
   DeleteObject(rgn);
 }
 
+TEST(Raster, FarAwayGeometryDrawsOnlyItsVisiblePart) {
+  MemDC m(20, 20, 32);
+  fill(m.dc, 20, 20, RGB(255, 255, 255));
+  const int far = 100000000;
+  MoveToEx(m.dc, -far, 5, nullptr);
+  LineTo(m.dc, far, 5);
+  EXPECT_EQ(GetPixel(m.dc, 10, 5), RGB(0, 0, 0));
+  SelectObject(m.dc, GetStockObject(BLACK_BRUSH));
+  POINT tri[] = {{-far, 12}, {far, 12}, {0, far}};
+  Polygon(m.dc, tri, 3);
+  EXPECT_EQ(GetPixel(m.dc, 3, 15), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(m.dc, 3, 8), RGB(255, 255, 255));
+  SelectObject(m.dc, GetStockObject(WHITE_BRUSH));
+  Ellipse(m.dc, -far, -far, far, far);  // the bitmap lies inside the ellipse
+  EXPECT_EQ(GetPixel(m.dc, 10, 15), RGB(255, 255, 255));
+}
+
 TEST(Regions, CombineAndHitTests) {
   HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(5, 5, 15, 15), r = CreateRectRgn(0, 0, 0, 0);
   struct Case {
