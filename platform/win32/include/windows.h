@@ -12,3 +12,4 @@
 #include "win32/msgbox.h"
 #include "win32/window.h"
 #include "win32/message.h"
+#include "win32/menu.h"

@@ -1,0 +1,333 @@
+// Common controls: tab, trackbar (slider), progress, up-down (spin), tooltip,
+// list view, tree view, rich edit and image lists.
+#pragma once
+
+#include "afxwin.h"
+
+#define WC_TABCONTROL "SysTabControl32"
+#define TRACKBAR_CLASS "msctls_trackbar32"
+#define PROGRESS_CLASS "msctls_progress32"
+#define UPDOWN_CLASS "msctls_updown32"
+#define TOOLTIPS_CLASS "tooltips_class32"
+#define WC_LISTVIEW "SysListView32"
+#define WC_TREEVIEW "SysTreeView32"
+#define RICHEDIT_CLASS "RichEdit20A"
+
+#define NM_FIRST 0U
+#define NM_CLICK (NM_FIRST - 2)
+#define NM_DBLCLK (NM_FIRST - 3)
+#define NM_RETURN (NM_FIRST - 4)
+#define NM_RCLICK (NM_FIRST - 5)
+#define NM_RDBLCLK (NM_FIRST - 6)
+#define NM_SETFOCUS (NM_FIRST - 7)
+#define NM_KILLFOCUS (NM_FIRST - 8)
+#define NM_CUSTOMDRAW (NM_FIRST - 12)
+
+// Tab control
+#define TCIF_TEXT 0x0001
+#define TCIF_IMAGE 0x0002
+#define TCIF_PARAM 0x0008
+#define TCM_FIRST 0x1300
+#define TCM_GETITEMCOUNT (TCM_FIRST + 4)
+#define TCM_GETITEM (TCM_FIRST + 5)
+#define TCM_SETITEM (TCM_FIRST + 6)
+#define TCM_INSERTITEM (TCM_FIRST + 7)
+#define TCM_DELETEITEM (TCM_FIRST + 8)
+#define TCM_DELETEALLITEMS (TCM_FIRST + 9)
+#define TCM_GETITEMRECT (TCM_FIRST + 10)
+#define TCM_GETCURSEL (TCM_FIRST + 11)
+#define TCM_SETCURSEL (TCM_FIRST + 12)
+#define TCM_ADJUSTRECT (TCM_FIRST + 40)
+#define TCN_FIRST (0U - 550U)
+#define TCN_SELCHANGE (TCN_FIRST - 1)
+#define TCN_SELCHANGING (TCN_FIRST - 2)
+#define TCS_TABS 0x0000
+#define TCS_MULTILINE 0x0200
+typedef struct tagTCITEMA {
+  UINT mask;
+  DWORD dwState;
+  DWORD dwStateMask;
+  LPSTR pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+} TCITEM, *LPTCITEM;
+
+// Trackbar
+#define TBS_HORZ 0x0000
+#define TBS_VERT 0x0002
+#define TBS_AUTOTICKS 0x0001
+#define TBM_GETPOS (WM_USER)
+#define TBM_GETRANGEMIN (WM_USER + 1)
+#define TBM_GETRANGEMAX (WM_USER + 2)
+#define TBM_SETPOS (WM_USER + 5)
+#define TBM_SETRANGE (WM_USER + 6)
+#define TBM_SETRANGEMIN (WM_USER + 7)
+#define TBM_SETRANGEMAX (WM_USER + 8)
+#define TBM_SETTICFREQ (WM_USER + 20)
+#define TBM_SETPAGESIZE (WM_USER + 21)
+#define TBM_GETPAGESIZE (WM_USER + 22)
+
+// Progress
+#define PBM_SETRANGE (WM_USER + 1)
+#define PBM_SETPOS (WM_USER + 2)
+#define PBM_DELTAPOS (WM_USER + 3)
+#define PBM_SETSTEP (WM_USER + 4)
+#define PBM_STEPIT (WM_USER + 5)
+#define PBM_SETRANGE32 (WM_USER + 6)
+#define PBM_GETRANGE (WM_USER + 7)
+#define PBM_GETPOS (WM_USER + 8)
+
+// Up-down
+#define UDS_WRAP 0x0001
+#define UDS_SETBUDDYINT 0x0002
+#define UDS_ALIGNRIGHT 0x0004
+#define UDS_AUTOBUDDY 0x0010
+#define UDS_ARROWKEYS 0x0020
+#define UDM_SETRANGE (WM_USER + 101)
+#define UDM_GETRANGE (WM_USER + 102)
+#define UDM_SETPOS (WM_USER + 103)
+#define UDM_GETPOS (WM_USER + 104)
+#define UDM_SETBUDDY (WM_USER + 105)
+#define UDM_GETBUDDY (WM_USER + 106)
+#define UDM_SETRANGE32 (WM_USER + 111)
+#define UDM_GETRANGE32 (WM_USER + 112)
+#define UDM_SETPOS32 (WM_USER + 113)
+#define UDM_GETPOS32 (WM_USER + 114)
+#define UDN_FIRST (0U - 721U)
+#define UDN_DELTAPOS (UDN_FIRST - 1)
+typedef struct _NM_UPDOWN {
+  NMHDR hdr;
+  int iPos;
+  int iDelta;
+} NMUPDOWN, *LPNMUPDOWN;
+
+// List view / tree view (state kept by the wrapper classes below)
+#define LVS_REPORT 0x0001
+#define LVS_SINGLESEL 0x0004
+#define LVS_SHOWSELALWAYS 0x0008
+#define LVIS_FOCUSED 0x0001
+#define LVIS_SELECTED 0x0002
+#define LVNI_ALL 0x0000
+#define LVNI_SELECTED 0x0002
+#define LVCFMT_LEFT 0x0000
+#define LVCFMT_RIGHT 0x0001
+#define LVCFMT_CENTER 0x0002
+#define TVS_HASBUTTONS 0x0001
+#define TVS_HASLINES 0x0002
+#define TVS_LINESATROOT 0x0004
+#define TVS_SHOWSELALWAYS 0x0020
+#define TVI_ROOT ((HTREEITEM)(ULONG_PTR)-0x10000)
+#define TVI_FIRST ((HTREEITEM)(ULONG_PTR)-0x0FFFF)
+#define TVI_LAST ((HTREEITEM)(ULONG_PTR)-0x0FFFE)
+#define TVI_SORT ((HTREEITEM)(ULONG_PTR)-0x0FFFD)
+#define TVGN_ROOT 0x0000
+#define TVGN_NEXT 0x0001
+#define TVGN_PREVIOUS 0x0002
+#define TVGN_PARENT 0x0003
+#define TVGN_CHILD 0x0004
+#define TVGN_CARET 0x0009
+#define TVE_COLLAPSE 0x0001
+#define TVE_EXPAND 0x0002
+#define TVE_TOGGLE 0x0003
+#define TVIS_SELECTED 0x0002
+#define TVIS_EXPANDED 0x0020
+struct _TREEITEM;
+typedef struct _TREEITEM* HTREEITEM;
+
+class AFX_EXT_CLASS CTabCtrl : public CWnd {
+  DECLARE_DYNAMIC(CTabCtrl)
+ public:
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  LONG InsertItem(int nItem, LPCSTR lpszItem);
+  LONG InsertItem(int nItem, LPCSTR lpszItem, int nImage);
+  LONG InsertItem(int nItem, TCITEM* pTabCtrlItem);
+  BOOL GetItem(int nItem, TCITEM* pTabCtrlItem) const;
+  BOOL SetItem(int nItem, TCITEM* pTabCtrlItem);
+  BOOL DeleteItem(int nItem);
+  BOOL DeleteAllItems();
+  int GetItemCount() const;
+  int GetCurSel() const;
+  int SetCurSel(int nItem);
+  BOOL GetItemRect(int nItem, LPRECT lpRect) const;
+  void AdjustRect(BOOL bLarger, LPRECT lpRect);
+  CString GetItemText(int nItem) const;
+};
+
+class AFX_EXT_CLASS CSliderCtrl : public CWnd {
+  DECLARE_DYNAMIC(CSliderCtrl)
+ public:
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  int GetPos() const;
+  void SetPos(int nPos);
+  void SetRange(int nMin, int nMax, BOOL bRedraw = FALSE);
+  void GetRange(int& nMin, int& nMax) const;
+  int GetRangeMin() const;
+  int GetRangeMax() const;
+  void SetRangeMin(int nMin, BOOL bRedraw = FALSE);
+  void SetRangeMax(int nMax, BOOL bRedraw = FALSE);
+  int SetPageSize(int nSize);
+  void SetTicFreq(int nFreq);
+};
+
+class AFX_EXT_CLASS CProgressCtrl : public CWnd {
+  DECLARE_DYNAMIC(CProgressCtrl)
+ public:
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  void SetRange(short nLower, short nUpper);
+  void SetRange32(int nLower, int nUpper);
+  void GetRange(int& nLower, int& nUpper) const;
+  int GetPos() const;
+  int SetPos(int nPos);
+  int OffsetPos(int nPos);
+  int SetStep(int nStep);
+  int StepIt();
+};
+
+class AFX_EXT_CLASS CSpinButtonCtrl : public CWnd {
+  DECLARE_DYNAMIC(CSpinButtonCtrl)
+ public:
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  CWnd* SetBuddy(CWnd* pWndBuddy);
+  CWnd* GetBuddy() const;
+  int SetPos(int nPos);
+  int GetPos() const;
+  int SetPos32(int nPos) { return SetPos(nPos); }
+  int GetPos32() const { return GetPos(); }
+  void SetRange(short nLower, short nUpper);
+  void SetRange32(int nLower, int nUpper);
+  void GetRange(int& lower, int& upper) const;
+  void GetRange32(int& lower, int& upper) const { GetRange(lower, upper); }
+};
+
+// Tooltips: tools and texts kept for tests to read; nothing pops up.
+class AFX_EXT_CLASS CToolTipCtrl : public CWnd {
+  DECLARE_DYNAMIC(CToolTipCtrl)
+ public:
+  CToolTipCtrl();
+  ~CToolTipCtrl() override;
+  BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0);
+  BOOL AddTool(CWnd* pWnd, LPCSTR lpszText = nullptr, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);
+  BOOL AddTool(CWnd* pWnd, UINT nIDText, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);
+  void DelTool(CWnd* pWnd, UINT_PTR nIDTool = 0);
+  void UpdateTipText(LPCSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool = 0);
+  void GetText(CString& str, CWnd* pWnd, UINT_PTR nIDTool = 0) const;
+  int GetToolCount() const;
+  void Activate(BOOL bActivate) { m_bActive = bActivate; }
+  void RelayEvent(LPMSG) {}
+  int SetMaxTipWidth(int iWidth) { return iWidth; }
+  void SetDelayTime(UINT) {}
+  void Pop() {}
+  BOOL m_bActive = TRUE;
+
+ private:
+  struct Impl;
+  Impl* m_pImpl;
+};
+
+class AFX_EXT_CLASS CImageList : public CObject {
+  DECLARE_DYNAMIC(CImageList)
+ public:
+  CImageList() = default;
+  ~CImageList() override = default;
+  BOOL Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow);
+  BOOL Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask);
+  int Add(HBITMAP hbmImage, COLORREF crMask);
+  int Add(HBITMAP hbmImage, HBITMAP hbmMask);
+  int Add(HICON hIcon);
+  BOOL Remove(int nImage);
+  int GetImageCount() const { return m_nCount; }
+  BOOL DeleteImageList() { m_nCount = 0; m_cx = m_cy = 0; return TRUE; }
+  BOOL GetImageInfo(int nImage, void* pImageInfo) const { (void)pImageInfo; return nImage >= 0 && nImage < m_nCount; }
+  CSize GetIconSize() const { return CSize(m_cx, m_cy); }
+  void* m_hImageList = nullptr;
+  int m_cx = 0, m_cy = 0, m_nCount = 0;
+};
+
+// List view in report form; the wrapper keeps columns and items.
+class AFX_EXT_CLASS CListCtrl : public CWnd {
+  DECLARE_DYNAMIC(CListCtrl)
+ public:
+  CListCtrl();
+  ~CListCtrl() override;
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  int InsertColumn(int nCol, LPCSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1, int nSubItem = -1);
+  BOOL DeleteColumn(int nCol);
+  int GetColumnCount() const;
+  int GetColumnWidth(int nCol) const;
+  BOOL SetColumnWidth(int nCol, int cx);
+  int InsertItem(int nItem, LPCSTR lpszItem, int nImage = -1);
+  BOOL DeleteItem(int nItem);
+  BOOL DeleteAllItems();
+  int GetItemCount() const;
+  BOOL SetItemText(int nItem, int nSubItem, LPCSTR lpszText);
+  CString GetItemText(int nItem, int nSubItem) const;
+  BOOL SetItemData(int nItem, DWORD_PTR dwData);
+  DWORD_PTR GetItemData(int nItem) const;
+  BOOL SetItemState(int nItem, UINT nState, UINT nMask);
+  UINT GetItemState(int nItem, UINT nMask) const;
+  int GetNextItem(int nItem, int nFlags) const;
+  UINT GetSelectedCount() const;
+  POSITION GetFirstSelectedItemPosition() const;
+  int GetNextSelectedItem(POSITION& pos) const;
+  int FindItemByData(DWORD_PTR dwData) const;
+  BOOL EnsureVisible(int, BOOL) { return TRUE; }
+  DWORD SetExtendedStyle(DWORD dwNewStyle);
+  DWORD GetExtendedStyle() const;
+  CImageList* SetImageList(CImageList* pImageList, int nImageListType);
+
+ private:
+  struct Impl;
+  Impl* m_pImpl;
+};
+
+// Tree view; the wrapper keeps the items.
+class AFX_EXT_CLASS CTreeCtrl : public CWnd {
+  DECLARE_DYNAMIC(CTreeCtrl)
+ public:
+  CTreeCtrl();
+  ~CTreeCtrl() override;
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  HTREEITEM InsertItem(LPCSTR lpszItem, HTREEITEM hParent = TVI_ROOT, HTREEITEM hInsertAfter = TVI_LAST);
+  HTREEITEM InsertItem(LPCSTR lpszItem, int nImage, int nSelectedImage, HTREEITEM hParent = TVI_ROOT,
+                       HTREEITEM hInsertAfter = TVI_LAST);
+  BOOL DeleteItem(HTREEITEM hItem);
+  BOOL DeleteAllItems();
+  UINT GetCount() const;
+  HTREEITEM GetRootItem() const;
+  HTREEITEM GetChildItem(HTREEITEM hItem) const;
+  HTREEITEM GetNextSiblingItem(HTREEITEM hItem) const;
+  HTREEITEM GetPrevSiblingItem(HTREEITEM hItem) const;
+  HTREEITEM GetParentItem(HTREEITEM hItem) const;
+  HTREEITEM GetNextItem(HTREEITEM hItem, UINT nCode) const;
+  BOOL ItemHasChildren(HTREEITEM hItem) const;
+  HTREEITEM GetSelectedItem() const;
+  BOOL SelectItem(HTREEITEM hItem);
+  CString GetItemText(HTREEITEM hItem) const;
+  BOOL SetItemText(HTREEITEM hItem, LPCSTR lpszItem);
+  DWORD_PTR GetItemData(HTREEITEM hItem) const;
+  BOOL SetItemData(HTREEITEM hItem, DWORD_PTR dwData);
+  BOOL Expand(HTREEITEM hItem, UINT nCode);
+  UINT GetItemState(HTREEITEM hItem, UINT nStateMask) const;
+  BOOL SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage);
+  BOOL GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const;
+  BOOL EnsureVisible(HTREEITEM) { return TRUE; }
+  CImageList* SetImageList(CImageList* pImageList, int nImageListType);
+
+ private:
+  struct Impl;
+  Impl* m_pImpl;
+};
+
+class AFX_EXT_CLASS CRichEditCtrl : public CEdit {
+  DECLARE_DYNAMIC(CRichEditCtrl)
+ public:
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  long GetTextLength() const { return GetWindowTextLength(); }
+  void SetBackgroundColor(BOOL, COLORREF) {}
+  DWORD SetEventMask(DWORD dwEventMask) { DWORD old = m_dwEventMask; m_dwEventMask = dwEventMask; return old; }
+  DWORD m_dwEventMask = 0;
+};
+
+AFX_EXT_API BOOL AfxInitRichEdit2();
+AFX_EXT_API void InitCommonControls();

@@ -1,0 +1,4 @@
+// Collection templates (CArray, CList, CMap) live in afxcoll.h.
+#pragma once
+
+#include "afx.h"

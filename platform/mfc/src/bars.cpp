@@ -1,0 +1,576 @@
+// Control bars, static splitters and bitmap buttons.
+#include "pch.h"
+
+#include <afxrescode.h>
+
+#include "afximpl.h"
+
+IMPLEMENT_DYNAMIC(CControlBar, CWnd)
+IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
+IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
+IMPLEMENT_DYNAMIC(CDialogBar, CControlBar)
+IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
+IMPLEMENT_DYNAMIC(CBitmapButton, CButton)
+
+// CControlBar ----------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CControlBar, CWnd)
+  ON_MESSAGE(WM_IDLEUPDATECMDUI, &CControlBar::OnIdleUpdateCmdUI)
+  ON_MESSAGE(WM_SIZEPARENT, &CControlBar::OnSizeParent)
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CControlBar::CControlBar() = default;
+CControlBar::~CControlBar() {
+  if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
+}
+
+BOOL CControlBar::CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID, LPCSTR lpszClass) {
+  m_dwStyle = dwStyle & CBRS_ALL;
+  DWORD wndStyle = (dwStyle & ~CBRS_ALL) | WS_CHILD;
+  if (!CWnd::CreateEx(0, lpszClass ? lpszClass : AFX_WND_CLASS, "", wndStyle, CRect(0, 0, 0, 0), pParentWnd, nID))
+    return FALSE;
+  CWnd* p = pParentWnd;
+  if (p && p->IsKindOf(RUNTIME_CLASS(CFrameWnd))) m_pDockSite = static_cast<CFrameWnd*>(p);
+  else if (p) m_pDockSite = p->GetParentFrame();
+  if (m_pDockSite) m_pDockSite->AddControlBar(this);
+  return TRUE;
+}
+
+void CControlBar::OnDestroy() {
+  if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
+  m_pDockSite = nullptr;
+  CWnd::OnDestroy();
+}
+
+void CControlBar::PostNcDestroy() {
+  if (m_bAutoDelete) delete this;
+}
+
+void CControlBar::EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
+
+CFrameWnd* CControlBar::GetDockingFrame() const { return m_pDockSite; }
+
+CSize CControlBar::CalcFixedLayout(BOOL, BOOL) { return CSize(0, 0); }
+CSize CControlBar::CalcDynamicLayout(int, DWORD) { return CalcFixedLayout(FALSE, (m_dwStyle & CBRS_ORIENT_HORZ) != 0); }
+
+// Updates through the frame that owns the bar (for an MDI frame's bars the
+// frame routes to its active child first).
+LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
+  if (!IsWindowVisible()) return 0;
+  CWnd* pOwner = GetOwner();
+  CFrameWnd* pTarget = pOwner && pOwner->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(pOwner)
+                                                                           : GetParentFrame();
+  if (pTarget) OnUpdateCmdUI(pTarget, (BOOL)wParam);
+  return 0;
+}
+
+// Takes its strip of the parent's free client area on its side.
+LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
+  AFX_SIZEPARENTPARAMS* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
+  if (!(GetStyle() & WS_VISIBLE)) return 0;
+  CRect free(layout->rect);
+  DWORD align = m_dwStyle & CBRS_ALIGN_ANY;
+  bool horz = (align & CBRS_ORIENT_HORZ) || !align;
+  CSize size = CalcFixedLayout(layout->bStretch, horz);
+  CRect r = free;
+  if (align & CBRS_ALIGN_BOTTOM) {
+    r.top = std::max(free.top, (LONG)(free.bottom - size.cy));
+    layout->rect.bottom = r.top;
+  } else if (align & CBRS_ALIGN_LEFT) {
+    r.right = std::min(free.right, (LONG)(free.left + size.cx));
+    layout->rect.left = r.right;
+  } else if (align & CBRS_ALIGN_RIGHT) {
+    r.left = std::max(free.left, (LONG)(free.right - size.cx));
+    layout->rect.right = r.left;
+  } else {
+    r.bottom = std::min(free.bottom, (LONG)(free.top + size.cy));
+    layout->rect.top = r.bottom;
+  }
+  if (layout->hDWP) MoveWindow(r.left, r.top, r.Width(), r.Height(), TRUE);
+  return 0;
+}
+
+// CToolBar ----------------------------------------------------------------------------------
+
+struct CToolBar::Impl {
+  struct Button {
+    UINT nID;
+    UINT nStyle;
+    int iImage;
+    CString text;
+  };
+  std::vector<Button> buttons;
+  CSize sizeButton{23, 22};
+  CSize sizeImage{16, 15};
+};
+
+namespace {
+class CToolCmdUI : public CCmdUI {
+ public:
+  void Enable(BOOL bOn) override {
+    m_bEnableChanged = TRUE;
+    CToolBar* pBar = static_cast<CToolBar*>(m_pOther);
+    UINT style = pBar->GetButtonStyle((int)m_nIndex) & ~TBBS_DISABLED;
+    if (!bOn) style |= TBBS_DISABLED;
+    pBar->SetButtonStyle((int)m_nIndex, style);
+  }
+  void SetCheck(int nCheck) override {
+    CToolBar* pBar = static_cast<CToolBar*>(m_pOther);
+    UINT style = pBar->GetButtonStyle((int)m_nIndex) & ~(TBBS_CHECKED | TBBS_INDETERMINATE);
+    if (nCheck == 1) style |= TBBS_CHECKED;
+    else if (nCheck == 2) style |= TBBS_INDETERMINATE;
+    pBar->SetButtonStyle((int)m_nIndex, style | TBBS_CHECKBOX);
+  }
+  void SetText(LPCSTR) override {}
+};
+}  // namespace
+
+CToolBar::CToolBar() : m_pImpl(new Impl) {}
+CToolBar::~CToolBar() { delete m_pImpl; }
+
+BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) { return CreateBar(pParentWnd, dwStyle, nID); }
+
+BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect rcBorders, UINT nID) {
+  SetBorders(rcBorders.left, rcBorders.top, rcBorders.right, rcBorders.bottom);
+  return CreateBar(pParentWnd, dwStyle, nID);
+}
+
+BOOL CToolBar::LoadToolBar(UINT nIDResource) {
+  const std::vector<UINT>* ids = AfxFindToolBar(nIDResource);
+  if (!ids) return FALSE;
+  return SetButtons(ids->data(), (int)ids->size());
+}
+
+BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount) {
+  m_pImpl->buttons.clear();
+  int image = 0;
+  for (int i = 0; i < nIDCount; ++i) {
+    UINT id = lpIDArray ? lpIDArray[i] : 0;
+    if (id == ID_SEPARATOR) m_pImpl->buttons.push_back({0, TBBS_SEPARATOR, 8, CString()});
+    else m_pImpl->buttons.push_back({id, TBBS_BUTTON, image++, CString()});
+  }
+  if (m_pDockSite) m_pDockSite->RecalcLayout();
+  return TRUE;
+}
+
+void CToolBar::SetSizes(SIZE sizeButton, SIZE sizeImage) {
+  m_pImpl->sizeButton = sizeButton;
+  m_pImpl->sizeImage = sizeImage;
+}
+
+int CToolBar::GetCount() const { return (int)m_pImpl->buttons.size(); }
+
+int CToolBar::CommandToIndex(UINT nIDFind) const {
+  for (int i = 0; i < GetCount(); ++i)
+    if (m_pImpl->buttons[i].nID == nIDFind && !(m_pImpl->buttons[i].nStyle & TBBS_SEPARATOR)) return i;
+  return -1;
+}
+
+UINT CToolBar::GetItemID(int nIndex) const {
+  return nIndex >= 0 && nIndex < GetCount() ? m_pImpl->buttons[nIndex].nID : 0;
+}
+
+void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const {
+  int x = m_cxLeftBorder;
+  for (int i = 0; i < nIndex && i < GetCount(); ++i) {
+    const auto& b = m_pImpl->buttons[i];
+    if (!(b.nStyle & TBBS_HIDDEN)) x += (b.nStyle & TBBS_SEPARATOR) ? b.iImage : m_pImpl->sizeButton.cx;
+  }
+  int w = nIndex < GetCount() && (m_pImpl->buttons[nIndex].nStyle & TBBS_SEPARATOR) ? m_pImpl->buttons[nIndex].iImage
+                                                                                     : m_pImpl->sizeButton.cx;
+  *lpRect = CRect(x, m_cyTopBorder, x + w, m_cyTopBorder + m_pImpl->sizeButton.cy);
+}
+
+UINT CToolBar::GetButtonStyle(int nIndex) const {
+  return nIndex >= 0 && nIndex < GetCount() ? m_pImpl->buttons[nIndex].nStyle : 0;
+}
+
+void CToolBar::SetButtonStyle(int nIndex, UINT nStyle) {
+  if (nIndex < 0 || nIndex >= GetCount() || m_pImpl->buttons[nIndex].nStyle == nStyle) return;
+  m_pImpl->buttons[nIndex].nStyle = nStyle;
+  if (m_hWnd) {
+    CRect r;
+    GetItemRect(nIndex, &r);
+    InvalidateRect(&r, FALSE);
+  }
+}
+
+void CToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const {
+  if (nIndex < 0 || nIndex >= GetCount()) {
+    nID = nStyle = 0;
+    iImage = 0;
+    return;
+  }
+  const auto& b = m_pImpl->buttons[nIndex];
+  nID = b.nID;
+  nStyle = b.nStyle;
+  iImage = b.iImage;
+}
+
+void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage) {
+  if (nIndex < 0 || nIndex >= GetCount()) return;
+  auto& b = m_pImpl->buttons[nIndex];
+  b.nID = nID;
+  b.nStyle = nStyle;
+  b.iImage = iImage;
+}
+
+BOOL CToolBar::SetButtonText(int nIndex, LPCSTR lpszText) {
+  if (nIndex < 0 || nIndex >= GetCount()) return FALSE;
+  m_pImpl->buttons[nIndex].text = lpszText;
+  return TRUE;
+}
+
+CString CToolBar::GetButtonText(int nIndex) const {
+  return nIndex >= 0 && nIndex < GetCount() ? m_pImpl->buttons[nIndex].text : CString();
+}
+
+BOOL CToolBar::PressButton(int nIndex) {
+  UINT style = GetButtonStyle(nIndex);
+  if (nIndex < 0 || nIndex >= GetCount() || (style & (TBBS_SEPARATOR | TBBS_DISABLED))) return FALSE;
+  if (style & TBBS_CHECKBOX) SetButtonStyle(nIndex, style ^ TBBS_CHECKED);
+  CWnd* pOwner = GetOwner();
+  if (!pOwner) return FALSE;
+  pOwner->SendMessage(WM_COMMAND, MAKEWPARAM(GetItemID(nIndex), BN_CLICKED), (LPARAM)m_hWnd);
+  return TRUE;
+}
+
+void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
+  CToolCmdUI state;
+  state.m_pOther = this;
+  state.m_nIndexMax = (UINT)GetCount();
+  for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
+    const auto& b = m_pImpl->buttons[state.m_nIndex];
+    if (b.nStyle & TBBS_SEPARATOR) continue;
+    state.m_nID = b.nID;
+    state.DoUpdate(pTarget, bDisableIfNoHndler);
+  }
+}
+
+CSize CToolBar::CalcFixedLayout(BOOL, BOOL bHorz) {
+  int length = 0;
+  for (const auto& b : m_pImpl->buttons)
+    if (!(b.nStyle & TBBS_HIDDEN)) length += (b.nStyle & TBBS_SEPARATOR) ? b.iImage : m_pImpl->sizeButton.cx;
+  int thick = m_pImpl->sizeButton.cy + m_cyTopBorder + m_cyBottomBorder;
+  return bHorz ? CSize(length + m_cxLeftBorder + m_cxRightBorder, thick) : CSize(m_pImpl->sizeButton.cx, length);
+}
+
+// CStatusBar ----------------------------------------------------------------------------------
+
+struct CStatusBar::Impl {
+  struct Pane {
+    UINT nID;
+    UINT nStyle;
+    int cxText;
+    CString text;
+  };
+  std::vector<Pane> panes;
+};
+
+namespace {
+class CStatusCmdUI : public CCmdUI {
+ public:
+  void Enable(BOOL bOn) override {
+    m_bEnableChanged = TRUE;
+    CStatusBar* pBar = static_cast<CStatusBar*>(m_pOther);
+    UINT style = pBar->GetPaneStyle((int)m_nIndex) & ~SBPS_DISABLED;
+    if (!bOn) style |= SBPS_DISABLED;
+    pBar->SetPaneStyle((int)m_nIndex, style);
+  }
+  void SetCheck(int nCheck) override {
+    CStatusBar* pBar = static_cast<CStatusBar*>(m_pOther);
+    UINT style = pBar->GetPaneStyle((int)m_nIndex) & ~SBPS_POPOUT;
+    if (nCheck) style |= SBPS_POPOUT;
+    pBar->SetPaneStyle((int)m_nIndex, style);
+  }
+  void SetText(LPCSTR lpszText) override { static_cast<CStatusBar*>(m_pOther)->SetPaneText((int)m_nIndex, lpszText); }
+};
+}  // namespace
+
+CStatusBar::CStatusBar() : m_pImpl(new Impl) {}
+CStatusBar::~CStatusBar() { delete m_pImpl; }
+
+BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) { return CreateBar(pParentWnd, dwStyle, nID); }
+BOOL CStatusBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, UINT nID) { return CreateBar(pParentWnd, dwStyle, nID); }
+
+BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
+  m_pImpl->panes.clear();
+  for (int i = 0; i < nIDCount; ++i) {
+    Impl::Pane p{lpIDArray ? lpIDArray[i] : 0, i == 0 ? (UINT)(SBPS_NOBORDERS | SBPS_STRETCH) : 0u, 60, CString()};
+    if (p.nID != ID_SEPARATOR) p.text.LoadString(p.nID);
+    m_pImpl->panes.push_back(p);
+  }
+  return TRUE;
+}
+
+int CStatusBar::GetCount() const { return (int)m_pImpl->panes.size(); }
+
+int CStatusBar::CommandToIndex(UINT nIDFind) const {
+  for (int i = 0; i < GetCount(); ++i)
+    if (m_pImpl->panes[i].nID == nIDFind) return i;
+  return -1;
+}
+
+UINT CStatusBar::GetItemID(int nIndex) const {
+  return nIndex >= 0 && nIndex < GetCount() ? m_pImpl->panes[nIndex].nID : 0;
+}
+
+void CStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const {
+  CRect client;
+  if (m_hWnd) GetClientRect(&client);
+  int fixed = 0;
+  for (int i = 1; i < GetCount(); ++i) fixed += m_pImpl->panes[i].cxText + 4;
+  int x = 0;
+  for (int i = 0; i < GetCount(); ++i) {
+    int w = i == 0 ? std::max(0, (int)client.Width() - fixed) : m_pImpl->panes[i].cxText + 4;
+    if (i == nIndex) {
+      *lpRect = CRect(x, 0, x + w, client.Height());
+      return;
+    }
+    x += w;
+  }
+  *lpRect = CRect();
+}
+
+CString CStatusBar::GetPaneText(int nIndex) const {
+  return nIndex >= 0 && nIndex < GetCount() ? m_pImpl->panes[nIndex].text : CString();
+}
+
+BOOL CStatusBar::SetPaneText(int nIndex, LPCSTR lpszNewText, BOOL bUpdate) {
+  if (nIndex < 0 || nIndex >= GetCount()) return FALSE;
+  CString text = lpszNewText;
+  if (m_pImpl->panes[nIndex].text == text) return TRUE;
+  m_pImpl->panes[nIndex].text = text;
+  if (bUpdate && m_hWnd) Invalidate(FALSE);
+  return TRUE;
+}
+
+void CStatusBar::GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const {
+  if (nIndex < 0 || nIndex >= GetCount()) {
+    nID = nStyle = 0;
+    cxWidth = 0;
+    return;
+  }
+  nID = m_pImpl->panes[nIndex].nID;
+  nStyle = m_pImpl->panes[nIndex].nStyle;
+  cxWidth = m_pImpl->panes[nIndex].cxText;
+}
+
+void CStatusBar::SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth) {
+  if (nIndex < 0 || nIndex >= GetCount()) return;
+  auto& p = m_pImpl->panes[nIndex];
+  p.nID = nID;
+  p.nStyle = nStyle;
+  p.cxText = cxWidth;
+}
+
+UINT CStatusBar::GetPaneStyle(int nIndex) const {
+  return nIndex >= 0 && nIndex < GetCount() ? m_pImpl->panes[nIndex].nStyle : 0;
+}
+
+void CStatusBar::SetPaneStyle(int nIndex, UINT nStyle) {
+  if (nIndex >= 0 && nIndex < GetCount()) m_pImpl->panes[nIndex].nStyle = nStyle;
+}
+
+void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL) {
+  CStatusCmdUI state;
+  state.m_pOther = this;
+  state.m_nIndexMax = (UINT)GetCount();
+  for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
+    state.m_nID = m_pImpl->panes[state.m_nIndex].nID;
+    if (state.m_nID == ID_SEPARATOR) continue;
+    state.DoUpdate(pTarget, FALSE);
+  }
+}
+
+CSize CStatusBar::CalcFixedLayout(BOOL, BOOL) { return CSize(32767, 20); }
+
+// The bar's window text is the text of its first pane (the message pane).
+LRESULT CStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETTEXT && GetCount() > 0) {
+    SetPaneText(0, reinterpret_cast<LPCSTR>(lParam));
+    return TRUE;
+  }
+  if ((message == WM_GETTEXT || message == WM_GETTEXTLENGTH) && GetCount() > 0) {
+    const CString& t = m_pImpl->panes[0].text;
+    if (message == WM_GETTEXTLENGTH) return t.GetLength();
+    if (!lParam || wParam == 0) return 0;
+    int n = std::min((int)wParam - 1, t.GetLength());
+    memcpy(reinterpret_cast<char*>(lParam), (LPCSTR)t, n);
+    reinterpret_cast<char*>(lParam)[n] = 0;
+    return n;
+  }
+  return CControlBar::WindowProc(message, wParam, lParam);
+}
+
+// CDialogBar ------------------------------------------------------------------------------------
+
+CDialogBar::CDialogBar() = default;
+CDialogBar::~CDialogBar() = default;
+
+BOOL CDialogBar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID) {
+  const CDialogTemplateDesc* t = AfxFindDialogTemplate(nIDTemplate);
+  if (!t) return FALSE;
+  m_sizeDefault = CSize(t->cx, t->cy);
+  if (!CreateBar(pParentWnd, nStyle | WS_CHILD, nID)) return FALSE;
+  if (!AfxCreateDialogControls(m_hWnd, *t)) {
+    DestroyWindow();
+    return FALSE;
+  }
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CDialogBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
+  CCmdUI state;
+  for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+    state.m_nID = (UINT)::GetDlgCtrlID(h);
+    if (state.m_nID == 0 || state.m_nID == (UINT)IDC_STATIC || state.m_nID == (UINT)-1) continue;
+    state.m_pOther = CWnd::FromHandle(h);
+    BOOL isButton = (::SendMessage(h, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON) != 0;
+    state.DoUpdate(pTarget, bDisableIfNoHndler && isButton);
+  }
+}
+
+CSize CDialogBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
+  if (bStretch) return bHorz ? CSize(32767, m_sizeDefault.cy) : CSize(m_sizeDefault.cx, 32767);
+  return m_sizeDefault;
+}
+
+// CSplitterWnd -----------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CSplitterWnd, CWnd)
+  ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CSplitterWnd::CSplitterWnd() = default;
+CSplitterWnd::~CSplitterWnd() = default;
+
+BOOL CSplitterWnd::CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dwStyle, UINT nID) {
+  if (nRows < 1 || nCols < 1 || nRows > 16 || nCols > 16) return FALSE;
+  m_nRows = nRows;
+  m_nCols = nCols;
+  CRect r;
+  pParentWnd->GetClientRect(&r);
+  return CWnd::CreateEx(0, AFX_WND_CLASS, "", dwStyle | WS_CHILD, r, pParentWnd, nID);
+}
+
+BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit, CCreateContext* pContext) {
+  if (row < 0 || row >= m_nRows || col < 0 || col >= m_nCols || GetPane(row, col)) return FALSE;
+  m_rows[row].nIdealSize = sizeInit.cy;
+  m_cols[col].nIdealSize = sizeInit.cx;
+  CCreateContext ctx;
+  if (pContext) ctx = *pContext;
+  ctx.m_pNewViewClass = pViewClass;
+  CWnd* pWnd = static_cast<CWnd*>(pViewClass->CreateObject());
+  if (!pWnd) return FALSE;
+  if (!pWnd->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, CRect(0, 0, sizeInit.cx, sizeInit.cy), this,
+                    IdFromRowCol(row, col), &ctx))
+    return FALSE;
+  RecalcLayout();
+  return TRUE;
+}
+
+CWnd* CSplitterWnd::GetPane(int row, int col) const {
+  HWND h = ::GetDlgItem(m_hWnd, IdFromRowCol(row, col));
+  return FromHandlePermanent(h);
+}
+
+BOOL CSplitterWnd::IsChildPane(CWnd* pWnd, int* pRow, int* pCol) {
+  if (!pWnd || ::GetParent(pWnd->m_hWnd) != m_hWnd) return FALSE;
+  int id = pWnd->GetDlgCtrlID() - AFX_IDW_PANE_FIRST;
+  if (id < 0 || id / 16 >= m_nRows || id % 16 >= m_nCols) return FALSE;
+  if (pRow) *pRow = id / 16;
+  if (pCol) *pCol = id % 16;
+  return TRUE;
+}
+
+void CSplitterWnd::SetRowInfo(int row, int cyIdeal, int cyMin) {
+  if (row < 0 || row >= m_nRows) return;
+  m_rows[row].nIdealSize = cyIdeal;
+  m_rows[row].nMinSize = cyMin;
+}
+
+void CSplitterWnd::SetColumnInfo(int col, int cxIdeal, int cxMin) {
+  if (col < 0 || col >= m_nCols) return;
+  m_cols[col].nIdealSize = cxIdeal;
+  m_cols[col].nMinSize = cxMin;
+}
+
+void CSplitterWnd::GetRowInfo(int row, int& cyCur, int& cyMin) const {
+  cyCur = row >= 0 && row < m_nRows ? m_rows[row].nCurSize : 0;
+  cyMin = row >= 0 && row < m_nRows ? m_rows[row].nMinSize : 0;
+}
+
+void CSplitterWnd::GetColumnInfo(int col, int& cxCur, int& cxMin) const {
+  cxCur = col >= 0 && col < m_nCols ? m_cols[col].nCurSize : 0;
+  cxMin = col >= 0 && col < m_nCols ? m_cols[col].nMinSize : 0;
+}
+
+// Every row and column but the last gets its ideal size (not below its
+// minimum, not beyond what is left); the last takes the rest.
+void CSplitterWnd::RecalcLayout() {
+  if (!m_hWnd) return;
+  CRect client;
+  GetClientRect(&client);
+  auto distribute = [](Info* info, int n, int total, int gap) {
+    int left = total;
+    for (int i = 0; i < n; ++i) {
+      int size = i == n - 1 ? left : std::clamp(info[i].nIdealSize, info[i].nMinSize, std::max(0, left - gap));
+      info[i].nCurSize = std::max(0, size);
+      left -= info[i].nCurSize + gap;
+    }
+  };
+  distribute(m_rows, m_nRows, client.Height(), m_cySplitter);
+  distribute(m_cols, m_nCols, client.Width(), m_cxSplitter);
+  int y = 0;
+  for (int r = 0; r < m_nRows; ++r) {
+    int x = 0;
+    for (int c = 0; c < m_nCols; ++c) {
+      if (CWnd* p = GetPane(r, c)) p->MoveWindow(x, y, m_cols[c].nCurSize, m_rows[r].nCurSize, TRUE);
+      x += m_cols[c].nCurSize + m_cxSplitter;
+    }
+    y += m_rows[r].nCurSize + m_cySplitter;
+  }
+}
+
+void CSplitterWnd::OnSize(UINT nType, int cx, int cy) {
+  CWnd::OnSize(nType, cx, cy);
+  RecalcLayout();
+}
+
+CWnd* CSplitterWnd::GetActivePane(int* pRow, int* pCol) {
+  CFrameWnd* pFrame = GetParentFrame();
+  CWnd* pView = pFrame ? pFrame->GetActiveView() : nullptr;
+  if (!IsChildPane(pView, pRow, pCol)) return nullptr;
+  return pView;
+}
+
+void CSplitterWnd::SetActivePane(int row, int col, CWnd* pWnd) {
+  CWnd* pPane = pWnd ? pWnd : GetPane(row, col);
+  CFrameWnd* pFrame = GetParentFrame();
+  if (pFrame && pPane && pPane->IsKindOf(RUNTIME_CLASS(CView))) pFrame->SetActiveView(static_cast<CView*>(pPane));
+}
+
+void CSplitterWnd::DeleteView(int row, int col) {
+  if (CWnd* p = GetPane(row, col)) p->DestroyWindow();
+}
+
+BOOL CSplitterWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  return CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+// CBitmapButton ----------------------------------------------------------------------------------
+
+BOOL CBitmapButton::LoadBitmaps(UINT a, UINT b, UINT c, UINT d) {
+  m_nIDBitmaps[0] = a;
+  m_nIDBitmaps[1] = b;
+  m_nIDBitmaps[2] = c;
+  m_nIDBitmaps[3] = d;
+  return TRUE;
+}
+
+BOOL CBitmapButton::AutoLoad(UINT nID, CWnd* pParent) {
+  return SubclassDlgItem(nID, pParent) && LoadBitmaps(nID);
+}

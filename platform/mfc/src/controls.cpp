@@ -1,0 +1,600 @@
+// Control wrapper classes.
+#include "pch.h"
+
+#include <afxcmn.h>
+
+IMPLEMENT_DYNAMIC(CStatic, CWnd)
+IMPLEMENT_DYNAMIC(CButton, CWnd)
+IMPLEMENT_DYNAMIC(CEdit, CWnd)
+IMPLEMENT_DYNAMIC(CListBox, CWnd)
+IMPLEMENT_DYNAMIC(CComboBox, CWnd)
+IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
+IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CImageList, CObject)
+IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CRichEditCtrl, CEdit)
+
+#define SEND(m, w, l) ::SendMessage(m_hWnd, (m), (WPARAM)(w), (LPARAM)(l))
+
+static BOOL CreateControl(CWnd* w, LPCSTR cls, LPCSTR text, DWORD style, const RECT& r, CWnd* parent, UINT id) {
+  return w->CreateEx(0, cls, text, style | WS_CHILD, r, parent, id);
+}
+
+// Static, button, edit -------------------------------------------------------------
+
+BOOL CStatic::Create(LPCSTR t, DWORD s, const RECT& r, CWnd* p, UINT id) { return CreateControl(this, "Static", t, s, r, p, id); }
+HBITMAP CStatic::SetBitmap(HBITMAP h) { return (HBITMAP)SEND(STM_SETIMAGE, IMAGE_BITMAP, h); }
+HBITMAP CStatic::GetBitmap() const { return (HBITMAP)SEND(STM_GETIMAGE, IMAGE_BITMAP, 0); }
+HICON CStatic::SetIcon(HICON h) { return (HICON)SEND(STM_SETICON, h, 0); }
+
+BOOL CButton::Create(LPCSTR t, DWORD s, const RECT& r, CWnd* p, UINT id) { return CreateControl(this, "Button", t, s, r, p, id); }
+int CButton::GetCheck() const { return (int)SEND(BM_GETCHECK, 0, 0); }
+void CButton::SetCheck(int n) { SEND(BM_SETCHECK, n, 0); }
+UINT CButton::GetState() const { return (UINT)SEND(BM_GETSTATE, 0, 0); }
+void CButton::SetState(BOOL b) { SEND(BM_SETSTATE, b, 0); }
+UINT CButton::GetButtonStyle() const { return GetStyle() & 0xFFFF; }
+void CButton::SetButtonStyle(UINT n, BOOL b) { SEND(BM_SETSTYLE, n, b); }
+HBITMAP CButton::SetBitmap(HBITMAP h) { return (HBITMAP)SEND(BM_SETIMAGE, IMAGE_BITMAP, h); }
+HICON CButton::SetIcon(HICON h) { return (HICON)SEND(BM_SETIMAGE, IMAGE_ICON, h); }
+void CButton::Click() { SEND(BM_CLICK, 0, 0); }
+
+BOOL CEdit::Create(DWORD s, const RECT& r, CWnd* p, UINT id) { return CreateControl(this, "Edit", "", s, r, p, id); }
+void CEdit::SetSel(int a, int b, BOOL) { SEND(EM_SETSEL, a, b); }
+void CEdit::GetSel(int& a, int& b) const {
+  DWORD s = 0, e = 0;
+  SEND(EM_GETSEL, &s, &e);
+  a = (int)s;
+  b = (int)e;
+}
+DWORD CEdit::GetSel() const { return (DWORD)SEND(EM_GETSEL, 0, 0); }
+void CEdit::ReplaceSel(LPCSTR t, BOOL u) { SEND(EM_REPLACESEL, u, t); }
+void CEdit::LimitText(int n) { SEND(EM_LIMITTEXT, n, 0); }
+UINT CEdit::GetLimitText() const { return (UINT)SEND(EM_GETLIMITTEXT, 0, 0); }
+BOOL CEdit::SetReadOnly(BOOL b) { return (BOOL)SEND(EM_SETREADONLY, b, 0); }
+int CEdit::GetLineCount() const { return (int)SEND(EM_GETLINECOUNT, 0, 0); }
+int CEdit::LineLength(int n) const { return (int)SEND(EM_LINELENGTH, n, 0); }
+int CEdit::GetLine(int n, LPSTR buf, int max) const {
+  if (!buf || max <= 0) return 0;
+  *reinterpret_cast<WORD*>(buf) = (WORD)std::min(max, 0xFFFF);
+  return (int)SEND(EM_GETLINE, n, buf);
+}
+BOOL CEdit::GetModify() const { return (BOOL)SEND(EM_GETMODIFY, 0, 0); }
+void CEdit::SetModify(BOOL b) { SEND(EM_SETMODIFY, b, 0); }
+void CEdit::Clear() { SEND(WM_CLEAR, 0, 0); }
+void CEdit::SetPasswordChar(char c) { SEND(EM_SETPASSWORDCHAR, c, 0); }
+
+// List box, combo box --------------------------------------------------------------------
+
+BOOL CListBox::Create(DWORD s, const RECT& r, CWnd* p, UINT id) { return CreateControl(this, "ListBox", "", s, r, p, id); }
+int CListBox::GetCount() const { return (int)SEND(LB_GETCOUNT, 0, 0); }
+int CListBox::GetCurSel() const { return (int)SEND(LB_GETCURSEL, 0, 0); }
+int CListBox::SetCurSel(int n) { return (int)SEND(LB_SETCURSEL, n, 0); }
+int CListBox::GetSel(int n) const { return (int)SEND(LB_GETSEL, n, 0); }
+int CListBox::SetSel(int n, BOOL b) { return (int)SEND(LB_SETSEL, b, n); }
+int CListBox::GetSelCount() const { return (int)SEND(LB_GETSELCOUNT, 0, 0); }
+int CListBox::GetSelItems(int n, LPINT p) const { return (int)SEND(LB_GETSELITEMS, n, p); }
+int CListBox::GetText(int n, LPSTR buf) const { return (int)SEND(LB_GETTEXT, n, buf); }
+void CListBox::GetText(int n, CString& s) const {
+  int len = GetTextLen(n);
+  if (len < 0) {
+    s.Empty();
+    return;
+  }
+  SEND(LB_GETTEXT, n, s.GetBufferSetLength(len + 1));
+  s.ReleaseBuffer();
+}
+int CListBox::GetTextLen(int n) const { return (int)SEND(LB_GETTEXTLEN, n, 0); }
+DWORD_PTR CListBox::GetItemData(int n) const { return (DWORD_PTR)SEND(LB_GETITEMDATA, n, 0); }
+int CListBox::SetItemData(int n, DWORD_PTR d) { return (int)SEND(LB_SETITEMDATA, n, d); }
+int CListBox::GetTopIndex() const { return (int)SEND(LB_GETTOPINDEX, 0, 0); }
+int CListBox::SetTopIndex(int n) { return (int)SEND(LB_SETTOPINDEX, n, 0); }
+int CListBox::GetItemHeight(int n) const { return (int)SEND(LB_GETITEMHEIGHT, n, 0); }
+int CListBox::SetItemHeight(int n, UINT cy) { return (int)SEND(LB_SETITEMHEIGHT, n, MAKELPARAM(cy, 0)); }
+int CListBox::GetItemRect(int n, LPRECT r) const { return (int)SEND(LB_GETITEMRECT, n, r); }
+int CListBox::AddString(LPCSTR s) { return (int)SEND(LB_ADDSTRING, 0, s); }
+int CListBox::DeleteString(UINT n) { return (int)SEND(LB_DELETESTRING, n, 0); }
+int CListBox::InsertString(int n, LPCSTR s) { return (int)SEND(LB_INSERTSTRING, n, s); }
+void CListBox::ResetContent() { SEND(LB_RESETCONTENT, 0, 0); }
+int CListBox::FindString(int a, LPCSTR s) const { return (int)SEND(LB_FINDSTRING, a, s); }
+int CListBox::FindStringExact(int a, LPCSTR s) const { return (int)SEND(LB_FINDSTRINGEXACT, a, s); }
+int CListBox::SelectString(int a, LPCSTR s) { return (int)SEND(LB_SELECTSTRING, a, s); }
+int CListBox::SetCaretIndex(int n, BOOL) { return (int)SEND(LB_SETCARETINDEX, n, 0); }
+int CListBox::GetCaretIndex() const { return (int)SEND(LB_GETCARETINDEX, 0, 0); }
+void CListBox::SetHorizontalExtent(int cx) { SEND(LB_SETHORIZONTALEXTENT, cx, 0); }
+
+BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  switch (message) {
+    case WM_DRAWITEM: DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); break;
+    case WM_MEASUREITEM: MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); break;
+    case WM_COMPAREITEM: {
+      int r = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
+      if (pResult) *pResult = r;
+      return TRUE;
+    }
+    case WM_DELETEITEM: DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)); break;
+    default: return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+  }
+  if (pResult) *pResult = TRUE;
+  return TRUE;
+}
+
+BOOL CComboBox::Create(DWORD s, const RECT& r, CWnd* p, UINT id) { return CreateControl(this, "ComboBox", "", s, r, p, id); }
+int CComboBox::GetCount() const { return (int)SEND(CB_GETCOUNT, 0, 0); }
+int CComboBox::GetCurSel() const { return (int)SEND(CB_GETCURSEL, 0, 0); }
+int CComboBox::SetCurSel(int n) { return (int)SEND(CB_SETCURSEL, n, 0); }
+DWORD_PTR CComboBox::GetItemData(int n) const { return (DWORD_PTR)SEND(CB_GETITEMDATA, n, 0); }
+int CComboBox::SetItemData(int n, DWORD_PTR d) { return (int)SEND(CB_SETITEMDATA, n, d); }
+int CComboBox::GetLBText(int n, LPSTR buf) const { return (int)SEND(CB_GETLBTEXT, n, buf); }
+void CComboBox::GetLBText(int n, CString& s) const {
+  int len = GetLBTextLen(n);
+  if (len < 0) {
+    s.Empty();
+    return;
+  }
+  SEND(CB_GETLBTEXT, n, s.GetBufferSetLength(len + 1));
+  s.ReleaseBuffer();
+}
+int CComboBox::GetLBTextLen(int n) const { return (int)SEND(CB_GETLBTEXTLEN, n, 0); }
+int CComboBox::AddString(LPCSTR s) { return (int)SEND(CB_ADDSTRING, 0, s); }
+int CComboBox::DeleteString(UINT n) { return (int)SEND(CB_DELETESTRING, n, 0); }
+int CComboBox::InsertString(int n, LPCSTR s) { return (int)SEND(CB_INSERTSTRING, n, s); }
+void CComboBox::ResetContent() { SEND(CB_RESETCONTENT, 0, 0); }
+int CComboBox::FindString(int a, LPCSTR s) const { return (int)SEND(CB_FINDSTRING, a, s); }
+int CComboBox::FindStringExact(int a, LPCSTR s) const { return (int)SEND(CB_FINDSTRINGEXACT, a, s); }
+int CComboBox::SelectString(int a, LPCSTR s) { return (int)SEND(CB_SELECTSTRING, a, s); }
+BOOL CComboBox::LimitText(int n) { return (BOOL)SEND(CB_LIMITTEXT, n, 0); }
+void CComboBox::ShowDropDown(BOOL b) { SEND(CB_SHOWDROPDOWN, b, 0); }
+BOOL CComboBox::GetDroppedState() const { return (BOOL)SEND(CB_GETDROPPEDSTATE, 0, 0); }
+int CComboBox::SetDroppedWidth(UINT w) { return (int)SEND(CB_SETDROPPEDWIDTH, w, 0); }
+int CComboBox::GetDroppedWidth() const { return (int)SEND(CB_GETDROPPEDWIDTH, 0, 0); }
+int CComboBox::SetItemHeight(int n, UINT cy) { return (int)SEND(CB_SETITEMHEIGHT, n, MAKELPARAM(cy, 0)); }
+int CComboBox::GetItemHeight(int n) const { return (int)SEND(CB_GETITEMHEIGHT, n, 0); }
+DWORD CComboBox::GetEditSel() const { return (DWORD)SEND(CB_GETEDITSEL, 0, 0); }
+BOOL CComboBox::SetEditSel(int a, int b) { return (BOOL)SEND(CB_SETEDITSEL, 0, MAKELPARAM(a, b)); }
+
+BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  switch (message) {
+    case WM_DRAWITEM: DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); break;
+    case WM_MEASUREITEM: MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); break;
+    case WM_COMPAREITEM: {
+      int r = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
+      if (pResult) *pResult = r;
+      return TRUE;
+    }
+    case WM_DELETEITEM: DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)); break;
+    default: return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+  }
+  if (pResult) *pResult = TRUE;
+  return TRUE;
+}
+
+BOOL CScrollBar::Create(DWORD s, const RECT& r, CWnd* p, UINT id) { return CreateControl(this, "ScrollBar", "", s, r, p, id); }
+int CScrollBar::GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }
+int CScrollBar::SetScrollPos(int n, BOOL b) { return ::SetScrollPos(m_hWnd, SB_CTL, n, b); }
+void CScrollBar::GetScrollRange(LPINT a, LPINT b) const { ::GetScrollRange(m_hWnd, SB_CTL, a, b); }
+void CScrollBar::SetScrollRange(int a, int b, BOOL r) { ::SetScrollRange(m_hWnd, SB_CTL, a, b, r); }
+
+// Common controls ------------------------------------------------------------------------
+
+void InitCommonControls() { AfxRegisterControlClasses(); }
+BOOL AfxInitRichEdit2() {
+  AfxRegisterControlClasses();
+  return TRUE;
+}
+
+BOOL CTabCtrl::Create(DWORD s, const RECT& r, CWnd* p, UINT id) { return CreateControl(this, WC_TABCONTROL, "", s, r, p, id); }
+LONG CTabCtrl::InsertItem(int n, LPCSTR text) {
+  TCITEM ti{};
+  ti.mask = TCIF_TEXT;
+  ti.pszText = const_cast<LPSTR>(text);
+  return InsertItem(n, &ti);
+}
+LONG CTabCtrl::InsertItem(int n, LPCSTR text, int image) {
+  TCITEM ti{};
+  ti.mask = TCIF_TEXT | TCIF_IMAGE;
+  ti.pszText = const_cast<LPSTR>(text);
+  ti.iImage = image;
+  return InsertItem(n, &ti);
+}
+LONG CTabCtrl::InsertItem(int n, TCITEM* p) { return (LONG)SEND(TCM_INSERTITEM, n, p); }
+BOOL CTabCtrl::GetItem(int n, TCITEM* p) const { return (BOOL)SEND(TCM_GETITEM, n, p); }
+BOOL CTabCtrl::SetItem(int n, TCITEM* p) { return (BOOL)SEND(TCM_SETITEM, n, p); }
+BOOL CTabCtrl::DeleteItem(int n) { return (BOOL)SEND(TCM_DELETEITEM, n, 0); }
+BOOL CTabCtrl::DeleteAllItems() { return (BOOL)SEND(TCM_DELETEALLITEMS, 0, 0); }
+int CTabCtrl::GetItemCount() const { return (int)SEND(TCM_GETITEMCOUNT, 0, 0); }
+int CTabCtrl::GetCurSel() const { return (int)SEND(TCM_GETCURSEL, 0, 0); }
+int CTabCtrl::SetCurSel(int n) { return (int)SEND(TCM_SETCURSEL, n, 0); }
+BOOL CTabCtrl::GetItemRect(int n, LPRECT r) const { return (BOOL)SEND(TCM_GETITEMRECT, n, r); }
+void CTabCtrl::AdjustRect(BOOL b, LPRECT r) { SEND(TCM_ADJUSTRECT, b, r); }
+CString CTabCtrl::GetItemText(int n) const {
+  char buf[256] = {};
+  TCITEM ti{};
+  ti.mask = TCIF_TEXT;
+  ti.pszText = buf;
+  ti.cchTextMax = sizeof buf;
+  GetItem(n, &ti);
+  return CString(buf);
+}
+
+BOOL CSliderCtrl::Create(DWORD s, const RECT& r, CWnd* p, UINT id) { return CreateControl(this, TRACKBAR_CLASS, "", s, r, p, id); }
+int CSliderCtrl::GetPos() const { return (int)SEND(TBM_GETPOS, 0, 0); }
+void CSliderCtrl::SetPos(int n) { SEND(TBM_SETPOS, TRUE, n); }
+void CSliderCtrl::SetRange(int a, int b, BOOL r) {
+  SEND(TBM_SETRANGEMIN, FALSE, a);
+  SEND(TBM_SETRANGEMAX, r, b);
+}
+void CSliderCtrl::GetRange(int& a, int& b) const {
+  a = GetRangeMin();
+  b = GetRangeMax();
+}
+int CSliderCtrl::GetRangeMin() const { return (int)SEND(TBM_GETRANGEMIN, 0, 0); }
+int CSliderCtrl::GetRangeMax() const { return (int)SEND(TBM_GETRANGEMAX, 0, 0); }
+void CSliderCtrl::SetRangeMin(int n, BOOL r) { SEND(TBM_SETRANGEMIN, r, n); }
+void CSliderCtrl::SetRangeMax(int n, BOOL r) { SEND(TBM_SETRANGEMAX, r, n); }
+int CSliderCtrl::SetPageSize(int n) { return (int)SEND(TBM_SETPAGESIZE, 0, n); }
+void CSliderCtrl::SetTicFreq(int n) { SEND(TBM_SETTICFREQ, n, 0); }
+
+BOOL CProgressCtrl::Create(DWORD s, const RECT& r, CWnd* p, UINT id) { return CreateControl(this, PROGRESS_CLASS, "", s, r, p, id); }
+void CProgressCtrl::SetRange(short a, short b) { SEND(PBM_SETRANGE, 0, MAKELPARAM(a, b)); }
+void CProgressCtrl::SetRange32(int a, int b) { SEND(PBM_SETRANGE32, a, b); }
+void CProgressCtrl::GetRange(int& a, int& b) const {
+  a = (int)SEND(PBM_GETRANGE, TRUE, 0);
+  b = (int)SEND(PBM_GETRANGE, FALSE, 0);
+}
+int CProgressCtrl::GetPos() const { return (int)SEND(PBM_GETPOS, 0, 0); }
+int CProgressCtrl::SetPos(int n) { return (int)SEND(PBM_SETPOS, n, 0); }
+int CProgressCtrl::OffsetPos(int n) { return (int)SEND(PBM_DELTAPOS, n, 0); }
+int CProgressCtrl::SetStep(int n) { return (int)SEND(PBM_SETSTEP, n, 0); }
+int CProgressCtrl::StepIt() { return (int)SEND(PBM_STEPIT, 0, 0); }
+
+BOOL CSpinButtonCtrl::Create(DWORD s, const RECT& r, CWnd* p, UINT id) { return CreateControl(this, UPDOWN_CLASS, "", s, r, p, id); }
+CWnd* CSpinButtonCtrl::SetBuddy(CWnd* w) { return CWnd::FromHandle((HWND)SEND(UDM_SETBUDDY, w->GetSafeHwnd(), 0)); }
+CWnd* CSpinButtonCtrl::GetBuddy() const { return CWnd::FromHandle((HWND)SEND(UDM_GETBUDDY, 0, 0)); }
+int CSpinButtonCtrl::SetPos(int n) { return (int)SEND(UDM_SETPOS32, 0, n); }
+int CSpinButtonCtrl::GetPos() const { return (int)SEND(UDM_GETPOS32, 0, 0); }
+void CSpinButtonCtrl::SetRange(short a, short b) { SEND(UDM_SETRANGE32, a, b); }
+void CSpinButtonCtrl::SetRange32(int a, int b) { SEND(UDM_SETRANGE32, a, b); }
+void CSpinButtonCtrl::GetRange(int& a, int& b) const { SEND(UDM_GETRANGE32, &a, &b); }
+
+struct CToolTipCtrl::Impl {
+  struct Tool {
+    HWND hWnd;
+    UINT_PTR id;
+    CString text;
+  };
+  std::vector<Tool> tools;
+  Tool* Find(HWND h, UINT_PTR id) {
+    for (Tool& t : tools)
+      if (t.hWnd == h && t.id == id) return &t;
+    return nullptr;
+  }
+};
+CToolTipCtrl::CToolTipCtrl() : m_pImpl(new Impl) {}
+CToolTipCtrl::~CToolTipCtrl() { delete m_pImpl; }
+BOOL CToolTipCtrl::Create(CWnd* p, DWORD s) {
+  return CreateEx(0, TOOLTIPS_CLASS, "", WS_POPUP | s, 0, 0, 0, 0, p->GetSafeHwnd(), nullptr);
+}
+BOOL CToolTipCtrl::AddTool(CWnd* w, LPCSTR t, LPCRECT, UINT_PTR id) {
+  if (!w) return FALSE;
+  if (Impl::Tool* tool = m_pImpl->Find(w->m_hWnd, id)) tool->text = t;
+  else m_pImpl->tools.push_back({w->m_hWnd, id, CString(t)});
+  return TRUE;
+}
+BOOL CToolTipCtrl::AddTool(CWnd* w, UINT nIDText, LPCRECT r, UINT_PTR id) {
+  CString s;
+  s.LoadString(nIDText);
+  return AddTool(w, s, r, id);
+}
+void CToolTipCtrl::DelTool(CWnd* w, UINT_PTR id) {
+  auto& v = m_pImpl->tools;
+  v.erase(std::remove_if(v.begin(), v.end(), [&](const Impl::Tool& t) { return w && t.hWnd == w->m_hWnd && t.id == id; }),
+          v.end());
+}
+void CToolTipCtrl::UpdateTipText(LPCSTR t, CWnd* w, UINT_PTR id) {
+  if (Impl::Tool* tool = m_pImpl->Find(w ? w->m_hWnd : nullptr, id)) tool->text = t;
+}
+void CToolTipCtrl::GetText(CString& s, CWnd* w, UINT_PTR id) const {
+  Impl::Tool* tool = m_pImpl->Find(w ? w->m_hWnd : nullptr, id);
+  s = tool ? tool->text : CString();
+}
+int CToolTipCtrl::GetToolCount() const { return (int)m_pImpl->tools.size(); }
+
+BOOL CImageList::Create(int cx, int cy, UINT, int, int) {
+  m_cx = cx;
+  m_cy = cy;
+  m_nCount = 0;
+  return TRUE;
+}
+BOOL CImageList::Create(UINT, int cx, int, COLORREF) {
+  m_cx = m_cy = cx;
+  m_nCount = 0;
+  return TRUE;
+}
+int CImageList::Add(HBITMAP, COLORREF) { return m_nCount++; }
+int CImageList::Add(HBITMAP, HBITMAP) { return m_nCount++; }
+int CImageList::Add(HICON) { return m_nCount++; }
+BOOL CImageList::Remove(int n) {
+  if (n == -1) {
+    m_nCount = 0;
+    return TRUE;
+  }
+  if (n < 0 || n >= m_nCount) return FALSE;
+  --m_nCount;
+  return TRUE;
+}
+
+// List control ---------------------------------------------------------------------------
+
+struct CListCtrl::Impl {
+  struct Row {
+    std::vector<CString> texts;
+    DWORD_PTR data = 0;
+    UINT state = 0;
+  };
+  std::vector<std::pair<CString, int>> columns;
+  std::vector<Row> rows;
+  DWORD exStyle = 0;
+};
+CListCtrl::CListCtrl() : m_pImpl(new Impl) {}
+CListCtrl::~CListCtrl() { delete m_pImpl; }
+BOOL CListCtrl::Create(DWORD s, const RECT& r, CWnd* p, UINT id) { return CreateControl(this, "Static", "", s, r, p, id); }
+int CListCtrl::InsertColumn(int n, LPCSTR t, int, int w, int) {
+  auto& c = m_pImpl->columns;
+  n = std::clamp(n, 0, (int)c.size());
+  c.insert(c.begin() + n, {CString(t), w < 0 ? 100 : w});
+  return n;
+}
+BOOL CListCtrl::DeleteColumn(int n) {
+  auto& c = m_pImpl->columns;
+  if (n < 0 || n >= (int)c.size()) return FALSE;
+  c.erase(c.begin() + n);
+  return TRUE;
+}
+int CListCtrl::GetColumnCount() const { return (int)m_pImpl->columns.size(); }
+int CListCtrl::GetColumnWidth(int n) const {
+  return n >= 0 && n < (int)m_pImpl->columns.size() ? m_pImpl->columns[n].second : 0;
+}
+BOOL CListCtrl::SetColumnWidth(int n, int cx) {
+  if (n < 0 || n >= (int)m_pImpl->columns.size()) return FALSE;
+  m_pImpl->columns[n].second = cx;
+  return TRUE;
+}
+int CListCtrl::InsertItem(int n, LPCSTR t, int) {
+  auto& r = m_pImpl->rows;
+  n = std::clamp(n, 0, (int)r.size());
+  Impl::Row row;
+  row.texts.push_back(t);
+  r.insert(r.begin() + n, row);
+  return n;
+}
+BOOL CListCtrl::DeleteItem(int n) {
+  auto& r = m_pImpl->rows;
+  if (n < 0 || n >= (int)r.size()) return FALSE;
+  r.erase(r.begin() + n);
+  return TRUE;
+}
+BOOL CListCtrl::DeleteAllItems() {
+  m_pImpl->rows.clear();
+  return TRUE;
+}
+int CListCtrl::GetItemCount() const { return (int)m_pImpl->rows.size(); }
+BOOL CListCtrl::SetItemText(int n, int sub, LPCSTR t) {
+  if (n < 0 || n >= GetItemCount() || sub < 0) return FALSE;
+  auto& texts = m_pImpl->rows[n].texts;
+  if ((int)texts.size() <= sub) texts.resize(sub + 1);
+  texts[sub] = t;
+  return TRUE;
+}
+CString CListCtrl::GetItemText(int n, int sub) const {
+  if (n < 0 || n >= GetItemCount() || sub < 0) return CString();
+  auto& texts = m_pImpl->rows[n].texts;
+  return sub < (int)texts.size() ? texts[sub] : CString();
+}
+BOOL CListCtrl::SetItemData(int n, DWORD_PTR d) {
+  if (n < 0 || n >= GetItemCount()) return FALSE;
+  m_pImpl->rows[n].data = d;
+  return TRUE;
+}
+DWORD_PTR CListCtrl::GetItemData(int n) const { return n >= 0 && n < GetItemCount() ? m_pImpl->rows[n].data : 0; }
+BOOL CListCtrl::SetItemState(int n, UINT s, UINT mask) {
+  auto apply = [&](Impl::Row& r) { r.state = (r.state & ~mask) | (s & mask); };
+  if (n == -1) {
+    for (auto& r : m_pImpl->rows) apply(r);
+    return TRUE;
+  }
+  if (n < 0 || n >= GetItemCount()) return FALSE;
+  if ((GetStyle() & LVS_SINGLESEL) && (s & mask & LVIS_SELECTED))
+    for (auto& r : m_pImpl->rows) r.state &= ~LVIS_SELECTED;
+  apply(m_pImpl->rows[n]);
+  return TRUE;
+}
+UINT CListCtrl::GetItemState(int n, UINT mask) const {
+  return n >= 0 && n < GetItemCount() ? m_pImpl->rows[n].state & mask : 0;
+}
+int CListCtrl::GetNextItem(int n, int flags) const {
+  for (int i = n + 1; i < GetItemCount(); ++i)
+    if (!(flags & LVNI_SELECTED) || (m_pImpl->rows[i].state & LVIS_SELECTED)) return i;
+  return -1;
+}
+UINT CListCtrl::GetSelectedCount() const {
+  return (UINT)std::count_if(m_pImpl->rows.begin(), m_pImpl->rows.end(),
+                             [](const Impl::Row& r) { return r.state & LVIS_SELECTED; });
+}
+POSITION CListCtrl::GetFirstSelectedItemPosition() const {
+  int n = GetNextItem(-1, LVNI_SELECTED);
+  return n < 0 ? nullptr : reinterpret_cast<POSITION>((INT_PTR)n + 1);
+}
+int CListCtrl::GetNextSelectedItem(POSITION& pos) const {
+  int n = (int)reinterpret_cast<INT_PTR>(pos) - 1;
+  int next = GetNextItem(n, LVNI_SELECTED);
+  pos = next < 0 ? nullptr : reinterpret_cast<POSITION>((INT_PTR)next + 1);
+  return n;
+}
+int CListCtrl::FindItemByData(DWORD_PTR d) const {
+  for (int i = 0; i < GetItemCount(); ++i)
+    if (m_pImpl->rows[i].data == d) return i;
+  return -1;
+}
+DWORD CListCtrl::SetExtendedStyle(DWORD s) {
+  DWORD old = m_pImpl->exStyle;
+  m_pImpl->exStyle = s;
+  return old;
+}
+DWORD CListCtrl::GetExtendedStyle() const { return m_pImpl->exStyle; }
+CImageList* CListCtrl::SetImageList(CImageList*, int) { return nullptr; }
+
+// Tree control ----------------------------------------------------------------------------
+
+struct CTreeCtrl::Impl {
+  struct Node {
+    CString text;
+    DWORD_PTR data = 0;
+    Node* parent = nullptr;
+    std::vector<Node*> children;
+    UINT state = 0;
+    int image = -1, selImage = -1;
+  };
+  Node root;
+  Node* selected = nullptr;
+  UINT count = 0;
+  static HTREEITEM H(Node* n) { return reinterpret_cast<HTREEITEM>(n); }
+  Node* N(HTREEITEM h) { return h == TVI_ROOT || !h ? &root : reinterpret_cast<Node*>(h); }
+  void Free(Node* n) {
+    for (Node* c : n->children) Free(c);
+    if (n == selected) selected = nullptr;
+    if (n != &root) {
+      delete n;
+      --count;
+    } else {
+      n->children.clear();
+    }
+  }
+};
+CTreeCtrl::CTreeCtrl() : m_pImpl(new Impl) {}
+CTreeCtrl::~CTreeCtrl() {
+  m_pImpl->Free(&m_pImpl->root);
+  delete m_pImpl;
+}
+BOOL CTreeCtrl::Create(DWORD s, const RECT& r, CWnd* p, UINT id) { return CreateControl(this, "Static", "", s, r, p, id); }
+HTREEITEM CTreeCtrl::InsertItem(LPCSTR t, HTREEITEM hParent, HTREEITEM hAfter) {
+  return InsertItem(t, -1, -1, hParent, hAfter);
+}
+HTREEITEM CTreeCtrl::InsertItem(LPCSTR t, int img, int selImg, HTREEITEM hParent, HTREEITEM hAfter) {
+  Impl::Node* parent = m_pImpl->N(hParent);
+  auto* n = new Impl::Node;
+  n->text = t;
+  n->parent = parent;
+  n->image = img;
+  n->selImage = selImg;
+  auto& kids = parent->children;
+  auto pos = kids.end();
+  if (hAfter == TVI_FIRST) {
+    pos = kids.begin();
+  } else if (hAfter == TVI_SORT) {
+    pos = std::find_if(kids.begin(), kids.end(), [&](Impl::Node* k) { return k->text.Compare(t) > 0; });
+  } else if (hAfter != TVI_LAST && hAfter) {
+    auto it = std::find(kids.begin(), kids.end(), reinterpret_cast<Impl::Node*>(hAfter));
+    if (it != kids.end()) pos = it + 1;
+  }
+  kids.insert(pos, n);
+  ++m_pImpl->count;
+  return Impl::H(n);
+}
+BOOL CTreeCtrl::DeleteItem(HTREEITEM h) {
+  if (!h || h == TVI_ROOT) return DeleteAllItems();
+  Impl::Node* n = m_pImpl->N(h);
+  auto& kids = n->parent->children;
+  kids.erase(std::remove(kids.begin(), kids.end(), n), kids.end());
+  m_pImpl->Free(n);
+  return TRUE;
+}
+BOOL CTreeCtrl::DeleteAllItems() {
+  m_pImpl->Free(&m_pImpl->root);
+  return TRUE;
+}
+UINT CTreeCtrl::GetCount() const { return m_pImpl->count; }
+HTREEITEM CTreeCtrl::GetRootItem() const { return GetChildItem(TVI_ROOT); }
+HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM h) const {
+  Impl::Node* n = m_pImpl->N(h);
+  return n->children.empty() ? nullptr : Impl::H(n->children.front());
+}
+HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM h) const {
+  Impl::Node* n = m_pImpl->N(h);
+  if (!n->parent) return nullptr;
+  auto& kids = n->parent->children;
+  auto it = std::find(kids.begin(), kids.end(), n);
+  return it == kids.end() || it + 1 == kids.end() ? nullptr : Impl::H(*(it + 1));
+}
+HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM h) const {
+  Impl::Node* n = m_pImpl->N(h);
+  if (!n->parent) return nullptr;
+  auto& kids = n->parent->children;
+  auto it = std::find(kids.begin(), kids.end(), n);
+  return it == kids.begin() || it == kids.end() ? nullptr : Impl::H(*(it - 1));
+}
+HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM h) const {
+  Impl::Node* n = m_pImpl->N(h);
+  return n->parent && n->parent != &m_pImpl->root ? Impl::H(n->parent) : nullptr;
+}
+HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM h, UINT code) const {
+  switch (code) {
+    case TVGN_ROOT: return GetRootItem();
+    case TVGN_NEXT: return GetNextSiblingItem(h);
+    case TVGN_PREVIOUS: return GetPrevSiblingItem(h);
+    case TVGN_PARENT: return GetParentItem(h);
+    case TVGN_CHILD: return GetChildItem(h);
+    case TVGN_CARET: return GetSelectedItem();
+  }
+  return nullptr;
+}
+BOOL CTreeCtrl::ItemHasChildren(HTREEITEM h) const { return !m_pImpl->N(h)->children.empty(); }
+HTREEITEM CTreeCtrl::GetSelectedItem() const { return Impl::H(m_pImpl->selected); }
+BOOL CTreeCtrl::SelectItem(HTREEITEM h) {
+  if (m_pImpl->selected) m_pImpl->selected->state &= ~TVIS_SELECTED;
+  m_pImpl->selected = h ? m_pImpl->N(h) : nullptr;
+  if (m_pImpl->selected) m_pImpl->selected->state |= TVIS_SELECTED;
+  return TRUE;
+}
+CString CTreeCtrl::GetItemText(HTREEITEM h) const { return h ? m_pImpl->N(h)->text : CString(); }
+BOOL CTreeCtrl::SetItemText(HTREEITEM h, LPCSTR t) {
+  if (!h) return FALSE;
+  m_pImpl->N(h)->text = t;
+  return TRUE;
+}
+DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM h) const { return h ? m_pImpl->N(h)->data : 0; }
+BOOL CTreeCtrl::SetItemData(HTREEITEM h, DWORD_PTR d) {
+  if (!h) return FALSE;
+  m_pImpl->N(h)->data = d;
+  return TRUE;
+}
+BOOL CTreeCtrl::Expand(HTREEITEM h, UINT code) {
+  if (!h) return FALSE;
+  UINT& s = m_pImpl->N(h)->state;
+  if (code == TVE_EXPAND) s |= TVIS_EXPANDED;
+  else if (code == TVE_COLLAPSE) s &= ~TVIS_EXPANDED;
+  else if (code == TVE_TOGGLE) s ^= TVIS_EXPANDED;
+  return TRUE;
+}
+UINT CTreeCtrl::GetItemState(HTREEITEM h, UINT mask) const { return h ? m_pImpl->N(h)->state & mask : 0; }
+BOOL CTreeCtrl::SetItemImage(HTREEITEM h, int a, int b) {
+  if (!h) return FALSE;
+  m_pImpl->N(h)->image = a;
+  m_pImpl->N(h)->selImage = b;
+  return TRUE;
+}
+BOOL CTreeCtrl::GetItemImage(HTREEITEM h, int& a, int& b) const {
+  if (!h) return FALSE;
+  a = m_pImpl->N(h)->image;
+  b = m_pImpl->N(h)->selImage;
+  return TRUE;
+}
+CImageList* CTreeCtrl::SetImageList(CImageList*, int) { return nullptr; }
+
+BOOL CRichEditCtrl::Create(DWORD s, const RECT& r, CWnd* p, UINT id) {
+  return CreateControl(this, RICHEDIT_CLASS, "", s, r, p, id);
+}

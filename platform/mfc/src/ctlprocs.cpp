@@ -1,0 +1,776 @@
+// Window procedures of the standard controls. Each keeps its state in an
+// object referenced from the window's extra bytes and notifies its parent as
+// the real controls do.
+#include "pch.h"
+
+#include <afxcmn.h>
+#include <strings.h>
+
+namespace {
+
+struct Item {
+  std::string text;
+  ULONG_PTR data = 0;
+  bool selected = false;
+  int image = -1;
+};
+
+struct State {
+  std::vector<Item> items;
+  int cur = -1;
+  int top = 0;
+  int caret = 0;
+  int itemHeight = 16;
+  int check = 0;
+  UINT btnState = 0;
+  HANDLE image = nullptr;
+  int limit = 0;
+  int selStart = 0, selEnd = 0;
+  BOOL modified = FALSE;
+  char passwordChar = 0;
+  bool dropped = false;
+  int droppedWidth = 0;
+  int rangeMin = 0, rangeMax = 100, pos = 0, step = 10;
+  HWND buddy = nullptr;
+};
+
+State* Get(HWND h) { return reinterpret_cast<State*>(::GetWindowLongPtr(h, 0)); }
+
+DWORD Style(HWND h) { return (DWORD)::GetWindowLongPtr(h, GWL_STYLE); }
+
+void NotifyParent(HWND h, int code) {
+  HWND parent = ::GetParent(h);
+  if (parent) ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(h), code), (LPARAM)h);
+}
+
+std::string Text(HWND h) {
+  int n = ::GetWindowTextLength(h);
+  std::string s(n + 1, '\0');
+  ::GetWindowText(h, s.data(), n + 1);
+  s.resize(strnlen(s.c_str(), n));
+  return s;
+}
+
+// Common lifetime handling; returns true when the message was consumed.
+bool Lifetime(HWND h, UINT msg, LRESULT* r) {
+  if (msg == WM_NCCREATE) {
+    ::SetWindowLongPtr(h, 0, (LONG_PTR) new State);
+    *r = ::DefWindowProc(h, msg, 0, 0) ? TRUE : TRUE;
+    return true;
+  }
+  if (msg == WM_NCDESTROY) {
+    delete Get(h);
+    ::SetWindowLongPtr(h, 0, 0);
+    *r = 0;
+    return true;
+  }
+  return false;
+}
+
+// Buttons ---------------------------------------------------------------------------
+
+void ClickButton(HWND h) {
+  if (!::IsWindowEnabled(h)) return;
+  State* s = Get(h);
+  DWORD type = Style(h) & BS_TYPEMASK;
+  if (type == BS_AUTOCHECKBOX) {
+    s->check = s->check ? BST_UNCHECKED : BST_CHECKED;
+  } else if (type == BS_AUTO3STATE) {
+    s->check = (s->check + 1) % 3;
+  } else if (type == BS_AUTORADIOBUTTON) {
+    // Uncheck the other automatic radio buttons of the group.
+    HWND parent = ::GetParent(h);
+    std::vector<HWND> siblings;
+    for (HWND c = ::GetWindow(parent, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) siblings.push_back(c);
+    auto self = std::find(siblings.begin(), siblings.end(), h);
+    auto first = self;
+    while (first != siblings.begin() && !(Style(*first) & WS_GROUP)) --first;
+    for (auto it = first; it != siblings.end(); ++it) {
+      if (it != first && (Style(*it) & WS_GROUP)) break;
+      if (*it != h && (Style(*it) & BS_TYPEMASK) == BS_AUTORADIOBUTTON) ::SendMessage(*it, BM_SETCHECK, 0, 0);
+    }
+    s->check = BST_CHECKED;
+  }
+  NotifyParent(h, BN_CLICKED);
+}
+
+LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT r;
+  if (Lifetime(h, msg, &r)) return r;
+  State* s = Get(h);
+  switch (msg) {
+    case BM_GETCHECK: return s->check;
+    case BM_SETCHECK: s->check = (int)wp; return 0;
+    case BM_GETSTATE: return s->check | s->btnState;
+    case BM_SETSTATE: s->btnState = wp ? BST_PUSHED : 0; return 0;
+    case BM_SETSTYLE:
+      ::SetWindowLongPtr(h, GWL_STYLE, (Style(h) & ~0xFFFFu) | (wp & 0xFFFF));
+      return 0;
+    case BM_CLICK: ClickButton(h); return 0;
+    case BM_SETIMAGE: { HANDLE old = s->image; s->image = (HANDLE)lp; return (LRESULT)old; }
+    case BM_GETIMAGE: return (LRESULT)s->image;
+    case WM_LBUTTONUP: ClickButton(h); return 0;
+    case WM_GETDLGCODE: {
+      DWORD type = Style(h) & BS_TYPEMASK;
+      if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+      if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+      if (type == BS_GROUPBOX) return DLGC_STATIC;
+      return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    }
+  }
+  return ::DefWindowProc(h, msg, wp, lp);
+}
+
+// Static -----------------------------------------------------------------------------
+
+LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT r;
+  if (Lifetime(h, msg, &r)) return r;
+  State* s = Get(h);
+  switch (msg) {
+    case STM_SETIMAGE:
+    case STM_SETICON: { HANDLE old = s->image; s->image = (HANDLE)(msg == STM_SETICON ? wp : lp); return (LRESULT)old; }
+    case STM_GETIMAGE:
+    case STM_GETICON: return (LRESULT)s->image;
+    case WM_LBUTTONDOWN:
+      if (Style(h) & SS_NOTIFY) NotifyParent(h, STN_CLICKED);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if (Style(h) & SS_NOTIFY) NotifyParent(h, STN_DBLCLK);
+      return 0;
+    case WM_GETDLGCODE: return DLGC_STATIC;
+  }
+  return ::DefWindowProc(h, msg, wp, lp);
+}
+
+// Edit -------------------------------------------------------------------------------
+
+void SetEditText(HWND h, const std::string& text) {
+  ::DefWindowProc(h, WM_SETTEXT, 0, (LPARAM)text.c_str());
+  Get(h)->modified = TRUE;
+  NotifyParent(h, EN_UPDATE);
+  NotifyParent(h, EN_CHANGE);
+}
+
+void ReplaceSel(HWND h, const std::string& with, bool typed) {
+  State* s = Get(h);
+  std::string t = Text(h);
+  int a = std::clamp(std::min(s->selStart, s->selEnd), 0, (int)t.size());
+  int b = std::clamp(std::max(s->selStart, s->selEnd), 0, (int)t.size());
+  std::string ins = with;
+  if (typed && s->limit > 0) {
+    int room = s->limit - ((int)t.size() - (b - a));
+    if (room <= 0) {
+      NotifyParent(h, EN_MAXTEXT);
+      return;
+    }
+    if ((int)ins.size() > room) ins.resize(room);
+  }
+  t.replace(a, b - a, ins);
+  s->selStart = s->selEnd = a + (int)ins.size();
+  SetEditText(h, t);
+}
+
+std::vector<std::string> Lines(const std::string& t) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (;;) {
+    size_t nl = t.find('\n', start);
+    std::string line = t.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT r;
+  if (Lifetime(h, msg, &r)) return r;
+  State* s = Get(h);
+  switch (msg) {
+    case WM_SETTEXT: {
+      LRESULT res = ::DefWindowProc(h, msg, wp, lp);
+      s->selStart = s->selEnd = 0;
+      s->modified = FALSE;
+      NotifyParent(h, EN_UPDATE);
+      NotifyParent(h, EN_CHANGE);
+      return res;
+    }
+    case EM_SETSEL: {
+      int len = ::GetWindowTextLength(h);
+      int a = (int)(INT_PTR)wp, b = (int)lp;
+      if (a < 0) { s->selStart = s->selEnd = len; return 0; }
+      if (b < 0 || b > len) b = len;
+      s->selStart = std::min(a, len);
+      s->selEnd = b;
+      return 0;
+    }
+    case EM_GETSEL:
+      if (wp) *reinterpret_cast<DWORD*>(wp) = (DWORD)s->selStart;
+      if (lp) *reinterpret_cast<DWORD*>(lp) = (DWORD)s->selEnd;
+      return MAKELONG(s->selStart, s->selEnd);
+    case EM_REPLACESEL: ReplaceSel(h, lp ? reinterpret_cast<LPCSTR>(lp) : "", false); return 0;
+    case EM_LIMITTEXT: s->limit = (int)wp; return 0;
+    case EM_GETLIMITTEXT: return s->limit ? s->limit : 30000;
+    case EM_GETMODIFY: return s->modified;
+    case EM_SETMODIFY: s->modified = (BOOL)wp; return 0;
+    case EM_SETREADONLY:
+      ::SetWindowLongPtr(h, GWL_STYLE, wp ? (Style(h) | ES_READONLY) : (Style(h) & ~ES_READONLY));
+      return TRUE;
+    case EM_SETPASSWORDCHAR: s->passwordChar = (char)wp; return 0;
+    case EM_GETLINECOUNT: return (LRESULT)Lines(Text(h)).size();
+    case EM_LINELENGTH: {
+      auto lines = Lines(Text(h));
+      int line = (int)(INT_PTR)wp < 0 ? 0 : (int)wp;
+      return line < (int)lines.size() ? (LRESULT)lines[line].size() : 0;
+    }
+    case EM_GETLINE: {
+      auto lines = Lines(Text(h));
+      char* buf = reinterpret_cast<char*>(lp);
+      if ((int)wp >= (int)lines.size() || !buf) return 0;
+      WORD cap = *reinterpret_cast<WORD*>(buf);
+      size_t n = std::min<size_t>(cap, lines[wp].size());
+      memcpy(buf, lines[wp].data(), n);
+      return (LRESULT)n;
+    }
+    case WM_CHAR: {
+      if (Style(h) & ES_READONLY) return 0;
+      char c = (char)wp;
+      if (c == '\b') {
+        if (s->selStart == s->selEnd && s->selStart > 0) --s->selStart;
+        ReplaceSel(h, "", true);
+        return 0;
+      }
+      if ((unsigned char)c < 32 && c != '\r' && c != '\t') return 0;
+      if (c == '\r') {
+        if (!(Style(h) & ES_MULTILINE)) return 0;
+        ReplaceSel(h, "\r\n", true);
+        return 0;
+      }
+      if ((Style(h) & ES_NUMBER) && (c < '0' || c > '9')) return 0;
+      if (Style(h) & ES_UPPERCASE) c = (char)toupper((unsigned char)c);
+      if (Style(h) & ES_LOWERCASE) c = (char)tolower((unsigned char)c);
+      ReplaceSel(h, std::string(1, c), true);
+      return 0;
+    }
+    case WM_SETFOCUS: NotifyParent(h, EN_SETFOCUS); return 0;
+    case WM_KILLFOCUS: NotifyParent(h, EN_KILLFOCUS); return 0;
+    case WM_CLEAR: ReplaceSel(h, "", false); return 0;
+    case WM_GETDLGCODE: {
+      LRESULT code = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
+      if (Style(h) & ES_MULTILINE) code |= DLGC_WANTALLKEYS;
+      return code;
+    }
+  }
+  return ::DefWindowProc(h, msg, wp, lp);
+}
+
+// List and combo boxes -------------------------------------------------------------------
+
+bool HasStrings(HWND h, bool combo) {
+  DWORD st = Style(h);
+  DWORD od = combo ? (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE) : (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE);
+  DWORD hs = combo ? CBS_HASSTRINGS : LBS_HASSTRINGS;
+  return !(st & od) || (st & hs);
+}
+
+bool Sorted(HWND h, bool combo) { return Style(h) & (combo ? CBS_SORT : LBS_SORT); }
+
+void Measure(HWND h, bool combo, int index, State* s) {
+  DWORD st = Style(h);
+  DWORD od = combo ? (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE) : (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE);
+  if (!(st & od)) return;
+  MEASUREITEMSTRUCT mis{};
+  mis.CtlType = combo ? ODT_COMBOBOX : ODT_LISTBOX;
+  mis.CtlID = (UINT)::GetDlgCtrlID(h);
+  mis.itemID = (UINT)index;
+  mis.itemHeight = (UINT)s->itemHeight;
+  mis.itemData = s->items[index].data;
+  if (HWND parent = ::GetParent(h)) ::SendMessage(parent, WM_MEASUREITEM, mis.CtlID, (LPARAM)&mis);
+  if (index == 0 || (st & (combo ? CBS_OWNERDRAWVARIABLE : LBS_OWNERDRAWVARIABLE))) s->itemHeight = (int)mis.itemHeight;
+}
+
+int Insert(HWND h, bool combo, int index, LPARAM lp) {
+  State* s = Get(h);
+  Item it;
+  if (HasStrings(h, combo)) it.text = lp ? reinterpret_cast<LPCSTR>(lp) : "";
+  else it.data = (ULONG_PTR)lp;
+  if (index < 0 || index > (int)s->items.size()) index = (int)s->items.size();
+  if (Sorted(h, combo) && HasStrings(h, combo)) {
+    index = 0;
+    while (index < (int)s->items.size() && strcasecmp(s->items[index].text.c_str(), it.text.c_str()) <= 0) ++index;
+  }
+  s->items.insert(s->items.begin() + index, it);
+  if (s->cur >= index) ++s->cur;
+  Measure(h, combo, index, s);
+  return index;
+}
+
+int Find(State* s, int startAfter, LPCSTR text, bool exact) {
+  int n = (int)s->items.size();
+  if (!text || n == 0) return -1;
+  size_t len = strlen(text);
+  for (int k = 1; k <= n; ++k) {
+    int i = (startAfter + k) % n;
+    if (startAfter < -1) i = (k - 1) % n;
+    const std::string& t = s->items[i].text;
+    if (exact ? strcasecmp(t.c_str(), text) == 0 : strncasecmp(t.c_str(), text, len) == 0) return i;
+  }
+  return -1;
+}
+
+LRESULT CopyText(const Item& it, LPARAM lp, bool hasStrings) {
+  if (!hasStrings) {
+    if (lp) *reinterpret_cast<ULONG_PTR*>(lp) = it.data;
+    return sizeof(ULONG_PTR);
+  }
+  if (lp) memcpy(reinterpret_cast<char*>(lp), it.text.c_str(), it.text.size() + 1);
+  return (LRESULT)it.text.size();
+}
+
+LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT r;
+  if (Lifetime(h, msg, &r)) return r;
+  State* s = Get(h);
+  int n = s ? (int)s->items.size() : 0;
+  bool multi = Style(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL);
+  int i = (int)(INT_PTR)wp;
+  switch (msg) {
+    case LB_ADDSTRING: return Insert(h, false, -1, lp);
+    case LB_INSERTSTRING: return Insert(h, false, i, lp);
+    case LB_DELETESTRING:
+      if (i < 0 || i >= n) return LB_ERR;
+      s->items.erase(s->items.begin() + i);
+      if (s->cur == i) s->cur = -1;
+      else if (s->cur > i) --s->cur;
+      return n - 1;
+    case LB_RESETCONTENT: s->items.clear(); s->cur = -1; s->top = 0; return 0;
+    case LB_GETCOUNT: return n;
+    case LB_GETCURSEL:
+      if (multi) return s->caret < n ? s->caret : LB_ERR;
+      return s->cur;
+    case LB_SETCURSEL:
+      if (multi) return LB_ERR;
+      s->cur = (i >= 0 && i < n) ? i : -1;
+      if (s->cur >= 0) s->caret = s->cur;
+      return i >= 0 && i < n ? i : LB_ERR;
+    case LB_GETSEL:
+      if (i < 0 || i >= n) return LB_ERR;
+      return multi ? s->items[i].selected : (s->cur == i);
+    case LB_SETSEL: {
+      if (!multi) return LB_ERR;
+      int idx = (int)lp;
+      if (idx == -1) for (Item& it : s->items) it.selected = wp != 0;
+      else if (idx >= 0 && idx < n) s->items[idx].selected = wp != 0;
+      else return LB_ERR;
+      return 0;
+    }
+    case LB_GETSELCOUNT: {
+      if (!multi) return LB_ERR;
+      return std::count_if(s->items.begin(), s->items.end(), [](const Item& it) { return it.selected; });
+    }
+    case LB_GETSELITEMS: {
+      if (!multi) return LB_ERR;
+      int* out = reinterpret_cast<int*>(lp);
+      int k = 0;
+      for (int j = 0; j < n && k < (int)wp; ++j)
+        if (s->items[j].selected) out[k++] = j;
+      return k;
+    }
+    case LB_GETTEXT: return i >= 0 && i < n ? CopyText(s->items[i], lp, HasStrings(h, false)) : LB_ERR;
+    case LB_GETTEXTLEN: return i >= 0 && i < n ? (LRESULT)s->items[i].text.size() : LB_ERR;
+    case LB_GETITEMDATA: return i >= 0 && i < n ? (LRESULT)s->items[i].data : LB_ERR;
+    case LB_SETITEMDATA:
+      if (i < 0 || i >= n) return LB_ERR;
+      s->items[i].data = (ULONG_PTR)lp;
+      return 0;
+    case LB_FINDSTRING: return Find(s, i, reinterpret_cast<LPCSTR>(lp), false);
+    case LB_FINDSTRINGEXACT: return Find(s, i, reinterpret_cast<LPCSTR>(lp), true);
+    case LB_SELECTSTRING: {
+      int f = Find(s, i, reinterpret_cast<LPCSTR>(lp), false);
+      if (f >= 0 && !multi) s->cur = f;
+      return f;
+    }
+    case LB_GETTOPINDEX: return s->top;
+    case LB_SETTOPINDEX: if (i < 0 || i >= std::max(n, 1)) return LB_ERR; s->top = i; return 0;
+    case LB_SETCARETINDEX: if (i < 0 || i >= n) return LB_ERR; s->caret = i; return 0;
+    case LB_GETCARETINDEX: return s->caret;
+    case LB_GETITEMHEIGHT: return s->itemHeight;
+    case LB_SETITEMHEIGHT: s->itemHeight = (int)LOWORD(lp); return 0;
+    case LB_GETITEMRECT: {
+      if (i < 0 || i >= n) return LB_ERR;
+      RECT rc;
+      ::GetClientRect(h, &rc);
+      RECT* out = reinterpret_cast<RECT*>(lp);
+      *out = {0, (i - s->top) * s->itemHeight, rc.right, (i - s->top + 1) * s->itemHeight};
+      return 0;
+    }
+    case LB_SETHORIZONTALEXTENT: return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      int idx = s->top + (int)(short)HIWORD(lp) / std::max(1, s->itemHeight);
+      if (idx < 0 || idx >= n) return 0;
+      if (multi) s->items[idx].selected = !s->items[idx].selected;
+      else s->cur = idx;
+      s->caret = idx;
+      if (Style(h) & LBS_NOTIFY) NotifyParent(h, msg == WM_LBUTTONDOWN ? LBN_SELCHANGE : LBN_DBLCLK);
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      if (multi || n == 0) break;
+      int next = s->cur;
+      if (wp == VK_DOWN) next = std::min(n - 1, s->cur + 1);
+      else if (wp == VK_UP) next = std::max(0, s->cur - 1);
+      else break;
+      if (next != s->cur) {
+        s->cur = s->caret = next;
+        if (Style(h) & LBS_NOTIFY) NotifyParent(h, LBN_SELCHANGE);
+      }
+      return 0;
+    }
+    case WM_PAINT: {
+      DWORD st = Style(h);
+      if (st & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) {
+        RECT rc;
+        ::GetClientRect(h, &rc);
+        for (int j = s->top; j < n && (j - s->top) * s->itemHeight < rc.bottom; ++j) {
+          DRAWITEMSTRUCT dis{};
+          dis.CtlType = ODT_LISTBOX;
+          dis.CtlID = (UINT)::GetDlgCtrlID(h);
+          dis.itemID = (UINT)j;
+          dis.itemAction = ODA_DRAWENTIRE;
+          dis.itemState = (multi ? s->items[j].selected : s->cur == j) ? ODS_SELECTED : 0;
+          dis.hwndItem = h;
+          dis.rcItem = {0, (j - s->top) * s->itemHeight, rc.right, (j - s->top + 1) * s->itemHeight};
+          dis.itemData = s->items[j].data;
+          ::SendMessage(::GetParent(h), WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
+        }
+      }
+      ::ValidateRect(h, nullptr);
+      return 0;
+    }
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+  }
+  return ::DefWindowProc(h, msg, wp, lp);
+}
+
+void ComboShowSel(HWND h, State* s) {
+  std::string t = s->cur >= 0 && s->cur < (int)s->items.size() ? s->items[s->cur].text : "";
+  ::DefWindowProc(h, WM_SETTEXT, 0, (LPARAM)t.c_str());
+}
+
+LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT r;
+  if (Lifetime(h, msg, &r)) return r;
+  State* s = Get(h);
+  int n = s ? (int)s->items.size() : 0;
+  int i = (int)(INT_PTR)wp;
+  switch (msg) {
+    case CB_ADDSTRING: return Insert(h, true, -1, lp);
+    case CB_INSERTSTRING: return Insert(h, true, i, lp);
+    case CB_DELETESTRING:
+      if (i < 0 || i >= n) return CB_ERR;
+      s->items.erase(s->items.begin() + i);
+      if (s->cur == i) s->cur = -1;
+      else if (s->cur > i) --s->cur;
+      return n - 1;
+    case CB_RESETCONTENT:
+      s->items.clear();
+      s->cur = -1;
+      ::DefWindowProc(h, WM_SETTEXT, 0, (LPARAM) "");
+      return 0;
+    case CB_GETCOUNT: return n;
+    case CB_GETCURSEL: return s->cur;
+    case CB_SETCURSEL:
+      s->cur = (i >= 0 && i < n) ? i : -1;
+      ComboShowSel(h, s);
+      return s->cur >= 0 ? s->cur : CB_ERR;
+    case CB_GETLBTEXT: return i >= 0 && i < n ? CopyText(s->items[i], lp, HasStrings(h, true)) : CB_ERR;
+    case CB_GETLBTEXTLEN: return i >= 0 && i < n ? (LRESULT)s->items[i].text.size() : CB_ERR;
+    case CB_GETITEMDATA: return i >= 0 && i < n ? (LRESULT)s->items[i].data : CB_ERR;
+    case CB_SETITEMDATA:
+      if (i < 0 || i >= n) return CB_ERR;
+      s->items[i].data = (ULONG_PTR)lp;
+      return 0;
+    case CB_FINDSTRING: return Find(s, i, reinterpret_cast<LPCSTR>(lp), false);
+    case CB_FINDSTRINGEXACT: return Find(s, i, reinterpret_cast<LPCSTR>(lp), true);
+    case CB_SELECTSTRING: {
+      int f = Find(s, i, reinterpret_cast<LPCSTR>(lp), false);
+      if (f >= 0) {
+        s->cur = f;
+        ComboShowSel(h, s);
+      }
+      return f;
+    }
+    case CB_LIMITTEXT: s->limit = (int)wp; return TRUE;
+    case CB_SHOWDROPDOWN:
+      if ((bool)wp != s->dropped) {
+        s->dropped = wp != 0;
+        NotifyParent(h, s->dropped ? CBN_DROPDOWN : CBN_CLOSEUP);
+      }
+      return TRUE;
+    case CB_GETDROPPEDSTATE: return s->dropped;
+    case CB_SETDROPPEDWIDTH: s->droppedWidth = i; return i;
+    case CB_GETDROPPEDWIDTH: return s->droppedWidth;
+    case CB_SETITEMHEIGHT: s->itemHeight = (int)LOWORD(lp); return 0;
+    case CB_GETITEMHEIGHT: return s->itemHeight;
+    case CB_GETEDITSEL: return MAKELONG(s->selStart, s->selEnd);
+    case CB_SETEDITSEL: s->selStart = (short)LOWORD(lp); s->selEnd = (short)HIWORD(lp); return TRUE;
+    case WM_SETTEXT: {
+      // A drop-down list shows only its items.
+      if ((Style(h) & 3) == CBS_DROPDOWNLIST) {
+        int f = Find(s, -1, reinterpret_cast<LPCSTR>(lp), true);
+        if (f < 0) return CB_ERR;
+        s->cur = f;
+        ComboShowSel(h, s);
+        return TRUE;
+      }
+      LRESULT res = ::DefWindowProc(h, msg, wp, lp);
+      s->cur = Find(s, -1, reinterpret_cast<LPCSTR>(lp), true);
+      return res;
+    }
+    case WM_CHAR: {
+      if ((Style(h) & 3) == CBS_DROPDOWNLIST) return 0;
+      std::string t = Text(h);
+      char c = (char)wp;
+      if (c == '\b') {
+        if (!t.empty()) t.pop_back();
+      } else if ((unsigned char)c >= 32) {
+        if (s->limit && (int)t.size() >= s->limit) return 0;
+        t += c;
+      } else {
+        return 0;
+      }
+      ::DefWindowProc(h, WM_SETTEXT, 0, (LPARAM)t.c_str());
+      s->cur = -1;
+      NotifyParent(h, CBN_EDITUPDATE);
+      NotifyParent(h, CBN_EDITCHANGE);
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      if (n == 0) break;
+      int next = s->cur;
+      if (wp == VK_DOWN) next = std::min(n - 1, s->cur + 1);
+      else if (wp == VK_UP) next = std::max(0, s->cur - 1);
+      else break;
+      if (next != s->cur) {
+        s->cur = next;
+        ComboShowSel(h, s);
+        NotifyParent(h, CBN_SELCHANGE);
+        NotifyParent(h, CBN_SELENDOK);
+      }
+      return 0;
+    }
+    case WM_SETFOCUS: NotifyParent(h, CBN_SETFOCUS); return 0;
+    case WM_KILLFOCUS: NotifyParent(h, CBN_KILLFOCUS); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+  }
+  return ::DefWindowProc(h, msg, wp, lp);
+}
+
+// Common controls ------------------------------------------------------------------------
+
+LRESULT NotifyCode(HWND h, UINT code, NMHDR* hdr) {
+  hdr->hwndFrom = h;
+  hdr->idFrom = (UINT_PTR)::GetDlgCtrlID(h);
+  hdr->code = code;
+  HWND parent = ::GetParent(h);
+  return parent ? ::SendMessage(parent, WM_NOTIFY, hdr->idFrom, (LPARAM)hdr) : 0;
+}
+
+LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT r;
+  if (Lifetime(h, msg, &r)) return r;
+  State* s = Get(h);
+  int n = s ? (int)s->items.size() : 0;
+  int i = (int)(INT_PTR)wp;
+  switch (msg) {
+    case TCM_INSERTITEM: {
+      const TCITEM* ti = reinterpret_cast<const TCITEM*>(lp);
+      Item it;
+      if (ti && (ti->mask & TCIF_TEXT) && ti->pszText) it.text = ti->pszText;
+      if (ti && (ti->mask & TCIF_PARAM)) it.data = (ULONG_PTR)ti->lParam;
+      if (ti && (ti->mask & TCIF_IMAGE)) it.image = ti->iImage;
+      if (i < 0) return -1;
+      if (i > n) i = n;
+      s->items.insert(s->items.begin() + i, it);
+      if (s->cur < 0) s->cur = 0;
+      else if (s->cur >= i && n > 0) ++s->cur;
+      return i;
+    }
+    case TCM_SETITEM:
+    case TCM_GETITEM: {
+      if (i < 0 || i >= n) return FALSE;
+      TCITEM* ti = reinterpret_cast<TCITEM*>(lp);
+      Item& it = s->items[i];
+      if (msg == TCM_SETITEM) {
+        if ((ti->mask & TCIF_TEXT) && ti->pszText) it.text = ti->pszText;
+        if (ti->mask & TCIF_PARAM) it.data = (ULONG_PTR)ti->lParam;
+        if (ti->mask & TCIF_IMAGE) it.image = ti->iImage;
+      } else {
+        if ((ti->mask & TCIF_TEXT) && ti->pszText && ti->cchTextMax > 0) {
+          size_t k = std::min<size_t>(it.text.size(), ti->cchTextMax - 1);
+          memcpy(ti->pszText, it.text.data(), k);
+          ti->pszText[k] = 0;
+        }
+        if (ti->mask & TCIF_PARAM) ti->lParam = (LPARAM)it.data;
+        if (ti->mask & TCIF_IMAGE) ti->iImage = it.image;
+      }
+      return TRUE;
+    }
+    case TCM_DELETEITEM:
+      if (i < 0 || i >= n) return FALSE;
+      s->items.erase(s->items.begin() + i);
+      if (s->cur == i) s->cur = -1;
+      else if (s->cur > i) --s->cur;
+      return TRUE;
+    case TCM_DELETEALLITEMS: s->items.clear(); s->cur = -1; return TRUE;
+    case TCM_GETITEMCOUNT: return n;
+    case TCM_GETCURSEL: return s->cur;
+    case TCM_SETCURSEL: {
+      if (i < 0 || i >= n) return -1;
+      int old = s->cur;
+      s->cur = i;
+      return old;
+    }
+    case TCM_GETITEMRECT: {
+      if (i < 0 || i >= n) return FALSE;
+      RECT* out = reinterpret_cast<RECT*>(lp);
+      *out = {i * 80, 0, (i + 1) * 80, 22};
+      return TRUE;
+    }
+    case TCM_ADJUSTRECT: {
+      RECT* rc = reinterpret_cast<RECT*>(lp);
+      if (wp) { rc->top -= 26; rc->left -= 2; rc->right += 2; rc->bottom += 2; }
+      else { rc->top += 26; rc->left += 2; rc->right -= 2; rc->bottom -= 2; }
+      return 0;
+    }
+    case WM_LBUTTONDOWN: {
+      int idx = (short)LOWORD(lp) / 80;
+      if ((short)HIWORD(lp) >= 22 || idx >= n || idx == s->cur) return 0;
+      NMHDR hdr{};
+      if (NotifyCode(h, TCN_SELCHANGING, &hdr)) return 0;  // the parent refused
+      s->cur = idx;
+      NotifyCode(h, TCN_SELCHANGE, &hdr);
+      return 0;
+    }
+  }
+  return ::DefWindowProc(h, msg, wp, lp);
+}
+
+int Clamp(State* s, int v) { return std::clamp(v, std::min(s->rangeMin, s->rangeMax), std::max(s->rangeMin, s->rangeMax)); }
+
+enum RangeKind { kTrackbar, kProgress, kUpDown };
+
+LRESULT RangeMessage(RangeKind kind, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT r;
+  if (Lifetime(h, msg, &r)) return r;
+  State* s = Get(h);
+  if (kind == kTrackbar) {
+    switch (msg) {
+      case TBM_GETPOS: return s->pos;
+      case TBM_GETRANGEMIN: return s->rangeMin;
+      case TBM_GETRANGEMAX: return s->rangeMax;
+      case TBM_SETPOS: s->pos = Clamp(s, (int)lp); return 0;
+      case TBM_SETRANGE: s->rangeMin = (short)LOWORD(lp); s->rangeMax = (short)HIWORD(lp); s->pos = Clamp(s, s->pos); return 0;
+      case TBM_SETRANGEMIN: s->rangeMin = (int)lp; s->pos = Clamp(s, s->pos); return 0;
+      case TBM_SETRANGEMAX: s->rangeMax = (int)lp; s->pos = Clamp(s, s->pos); return 0;
+      case TBM_SETPAGESIZE: { int old = s->step; s->step = (int)lp; return old; }
+      case TBM_GETPAGESIZE: return s->step;
+      case TBM_SETTICFREQ: return 0;
+    }
+  } else if (kind == kProgress) {
+    switch (msg) {
+      case PBM_SETRANGE: { LRESULT old = MAKELONG(s->rangeMin, s->rangeMax); s->rangeMin = LOWORD(lp); s->rangeMax = HIWORD(lp); return old; }
+      case PBM_SETRANGE32: s->rangeMin = (int)wp; s->rangeMax = (int)lp; return 0;
+      case PBM_GETRANGE: return wp ? s->rangeMin : s->rangeMax;
+      case PBM_SETPOS: { int old = s->pos; s->pos = Clamp(s, (int)wp); return old; }
+      case PBM_GETPOS: return s->pos;
+      case PBM_DELTAPOS: { int old = s->pos; s->pos = Clamp(s, s->pos + (int)wp); return old; }
+      case PBM_SETSTEP: { int old = s->step; s->step = (int)wp; return old; }
+      case PBM_STEPIT: {
+        int old = s->pos;
+        s->pos += s->step;
+        if (s->pos > s->rangeMax) s->pos = s->rangeMin + (s->pos - s->rangeMax);
+        return old;
+      }
+    }
+  } else {
+    switch (msg) {
+      case UDM_SETRANGE: s->rangeMax = (short)LOWORD(lp); s->rangeMin = (short)HIWORD(lp); return 0;
+      case UDM_SETRANGE32: s->rangeMin = (int)wp; s->rangeMax = (int)lp; return 0;
+      case UDM_GETRANGE: return MAKELONG(s->rangeMax, s->rangeMin);
+      case UDM_GETRANGE32:
+        if (wp) *reinterpret_cast<int*>(wp) = s->rangeMin;
+        if (lp) *reinterpret_cast<int*>(lp) = s->rangeMax;
+        return 0;
+      case UDM_SETPOS:
+      case UDM_SETPOS32: {
+        int old = s->pos;
+        s->pos = Clamp(s, msg == UDM_SETPOS ? (short)LOWORD(lp) : (int)lp);
+        if (s->buddy && (Style(h) & UDS_SETBUDDYINT)) ::SetWindowText(s->buddy, std::to_string(s->pos).c_str());
+        return old;
+      }
+      case UDM_GETPOS:
+      case UDM_GETPOS32:
+        if (s->buddy && (Style(h) & UDS_SETBUDDYINT)) s->pos = Clamp(s, atoi(Text(s->buddy).c_str()));
+        return msg == UDM_GETPOS ? (LRESULT)(WORD)s->pos : s->pos;
+      case UDM_SETBUDDY: { HWND old = s->buddy; s->buddy = (HWND)wp; return (LRESULT)old; }
+      case UDM_GETBUDDY: return (LRESULT)s->buddy;
+    }
+  }
+  if (msg == WM_KEYDOWN && kind != kProgress) {
+    // Arrow keys move a trackbar or an up-down control by one and notify.
+    int delta = (wp == VK_RIGHT || wp == VK_UP) ? 1 : (wp == VK_LEFT || wp == VK_DOWN) ? -1 : 0;
+    if (delta && kind == kUpDown) {
+      NMUPDOWN nm{};
+      nm.iPos = s->pos;
+      nm.iDelta = delta;
+      if (!NotifyCode(h, UDN_DELTAPOS, &nm.hdr)) ::SendMessage(h, UDM_SETPOS32, 0, s->pos + delta);
+      return 0;
+    }
+    if (delta) {
+      s->pos = Clamp(s, s->pos + delta);
+      HWND parent = ::GetParent(h);
+      UINT m = (Style(h) & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+      if (parent) ::SendMessage(parent, m, MAKEWPARAM(delta > 0 ? SB_LINEDOWN : SB_LINEUP, 0), (LPARAM)h);
+      return 0;
+    }
+  }
+  return ::DefWindowProc(h, msg, wp, lp);
+}
+
+LRESULT CALLBACK TrackbarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return RangeMessage(kTrackbar, h, msg, wp, lp); }
+LRESULT CALLBACK ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return RangeMessage(kProgress, h, msg, wp, lp); }
+LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return RangeMessage(kUpDown, h, msg, wp, lp); }
+
+void Register(LPCSTR name, WNDPROC proc) {
+  WNDCLASS wc{};
+  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
+  wc.lpfnWndProc = proc;
+  wc.cbWndExtra = sizeof(void*);
+  wc.lpszClassName = name;
+  AfxRegisterClass(&wc);
+}
+
+}  // namespace
+
+void AfxRegisterControlClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Register("Button", ButtonProc);
+  Register("Static", StaticProc);
+  Register("Edit", EditProc);
+  Register("ListBox", ListBoxProc);
+  Register("ComboBox", ComboBoxProc);
+  Register("ScrollBar", StaticProc);
+  Register(WC_TABCONTROL, TabProc);
+  Register(TRACKBAR_CLASS, TrackbarProc);
+  Register(PROGRESS_CLASS, ProgressProc);
+  Register(UPDOWN_CLASS, UpDownProc);
+  Register(RICHEDIT_CLASS, EditProc);
+  Register(TOOLTIPS_CLASS, StaticProc);
+}

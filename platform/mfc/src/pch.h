@@ -1,0 +1,12 @@
+#pragma once
+#include <afxwin.h>
+#include <afxext.h>
+#include <afxdlgs.h>
+#include <afxcmn.h>
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
