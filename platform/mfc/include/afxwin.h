@@ -106,7 +106,7 @@ class AFX_EXT_CLASS CMenu : public CObject {
   ~CMenu() override;
   HMENU m_hMenu;
   operator HMENU() const { return m_hMenu; }
-  HMENU GetSafeHmenu() const { return this ? m_hMenu : nullptr; }
+  HMENU GetSafeHmenu() const { return m_hMenu; }
   static CMenu* FromHandle(HMENU hMenu);
   BOOL Attach(HMENU hMenu);
   HMENU Detach();
@@ -143,8 +143,8 @@ class AFX_EXT_CLASS CWnd : public CCmdTarget {
   ~CWnd() override;
 
   HWND m_hWnd;
-  operator HWND() const { return this ? m_hWnd : nullptr; }
-  HWND GetSafeHwnd() const { return this ? m_hWnd : nullptr; }
+  operator HWND() const { return m_hWnd; }
+  HWND GetSafeHwnd() const { return m_hWnd; }  // not on a null pointer
   bool operator==(const CWnd& w) const { return m_hWnd == w.m_hWnd; }
   static const CWnd wndTop;
   static const CWnd wndBottom;

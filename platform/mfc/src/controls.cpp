@@ -253,7 +253,7 @@ int CProgressCtrl::SetStep(int n) { return (int)SEND(PBM_SETSTEP, n, 0); }
 int CProgressCtrl::StepIt() { return (int)SEND(PBM_STEPIT, 0, 0); }
 
 BOOL CSpinButtonCtrl::Create(DWORD s, const RECT& r, CWnd* p, UINT id) { return CreateControl(this, UPDOWN_CLASS, "", s, r, p, id); }
-CWnd* CSpinButtonCtrl::SetBuddy(CWnd* w) { return CWnd::FromHandle((HWND)SEND(UDM_SETBUDDY, w->GetSafeHwnd(), 0)); }
+CWnd* CSpinButtonCtrl::SetBuddy(CWnd* w) { return CWnd::FromHandle((HWND)SEND(UDM_SETBUDDY, (w ? w->m_hWnd : nullptr), 0)); }
 CWnd* CSpinButtonCtrl::GetBuddy() const { return CWnd::FromHandle((HWND)SEND(UDM_GETBUDDY, 0, 0)); }
 int CSpinButtonCtrl::SetPos(int n) { return (int)SEND(UDM_SETPOS32, 0, n); }
 int CSpinButtonCtrl::GetPos() const { return (int)SEND(UDM_GETPOS32, 0, 0); }
@@ -277,7 +277,7 @@ struct CToolTipCtrl::Impl {
 CToolTipCtrl::CToolTipCtrl() : m_pImpl(new Impl) {}
 CToolTipCtrl::~CToolTipCtrl() { delete m_pImpl; }
 BOOL CToolTipCtrl::Create(CWnd* p, DWORD s) {
-  return CreateEx(0, TOOLTIPS_CLASS, "", WS_POPUP | s, 0, 0, 0, 0, p->GetSafeHwnd(), nullptr);
+  return CreateEx(0, TOOLTIPS_CLASS, "", WS_POPUP | s, 0, 0, 0, 0, (p ? p->m_hWnd : nullptr), nullptr);
 }
 BOOL CToolTipCtrl::AddTool(CWnd* w, LPCSTR t, LPCRECT, UINT_PTR id) {
   if (!w) return FALSE;

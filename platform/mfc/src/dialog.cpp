@@ -74,7 +74,7 @@ BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd, BOOL bModal) {
   m_nModalResult = -1;
   DWORD style = t->dwStyle ? t->dwStyle : (WS_POPUP | WS_CAPTION | WS_SYSMENU);
   if (bModal) style &= ~WS_CHILD;
-  HWND hParent = pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr;
+  HWND hParent = pParentWnd ? (pParentWnd ? pParentWnd->m_hWnd : nullptr) : nullptr;
   if (!hParent && !(style & WS_CHILD)) hParent = AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr;
   if (!CreateEx(0, AFX_WND_CLASS, t->caption.c_str(), style & ~WS_VISIBLE, 0, 0, t->cx, t->cy, hParent, nullptr))
     return FALSE;

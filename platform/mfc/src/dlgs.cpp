@@ -346,7 +346,7 @@ BOOL CPropertySheet::CreateSheetWindow(CWnd* pParentWnd, BOOL bModal) {
       cy = std::max(cy, t->cy);
     }
   int width = cx + 16, height = cy + 26 + 16 + 36;
-  HWND hParent = pParentWnd ? pParentWnd->GetSafeHwnd() : (AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
+  HWND hParent = pParentWnd ? (pParentWnd ? pParentWnd->m_hWnd : nullptr) : (AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
   m_bModal = bModal;
   m_nModalResult = -1;
   m_nActive = -1;

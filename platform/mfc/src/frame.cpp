@@ -134,14 +134,14 @@ void CFrameWnd::PostNcDestroy() { delete this; }
 
 BOOL CFrameWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                        CWnd* pParentWnd, LPCSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext) {
-  HMENU hMenu = nullptr;
-  if (lpszMenuName && IS_INTRESOURCE(lpszMenuName)) hMenu = AfxLoadMenu((UINT)(UINT_PTR)lpszMenuName);
-  if (hMenu && !m_hMenuDefault) m_hMenuDefault = hMenu;
+  if (!m_hMenuDefault && lpszMenuName && IS_INTRESOURCE(lpszMenuName))
+    m_hMenuDefault = AfxLoadMenu((UINT)(UINT_PTR)lpszMenuName);
+  HMENU hMenu = m_hMenuDefault;
   m_strTitle = lpszWindowName;
   int cx = rect.right - rect.left, cy = rect.bottom - rect.top;
   if (rect.left == CW_USEDEFAULT) cx = cy = CW_USEDEFAULT;
   if (!CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, cx, cy,
-                pParentWnd->GetSafeHwnd(), (dwStyle & WS_CHILD) ? nullptr : hMenu, pContext))
+                (pParentWnd ? pParentWnd->m_hWnd : nullptr), (dwStyle & WS_CHILD) ? nullptr : hMenu, pContext))
     return FALSE;
   return TRUE;
 }
@@ -442,11 +442,11 @@ CDocument* CMDIFrameWnd::GetActiveDocument() {
   return p ? p->GetActiveDocument() : CFrameWnd::GetActiveDocument();
 }
 
-void CMDIFrameWnd::MDIActivate(CWnd* pWnd) { ::SendMessage(m_hWndMDIClient, WM_MDIACTIVATE, (WPARAM)pWnd->GetSafeHwnd(), 0); }
+void CMDIFrameWnd::MDIActivate(CWnd* pWnd) { ::SendMessage(m_hWndMDIClient, WM_MDIACTIVATE, (WPARAM)(pWnd ? pWnd->m_hWnd : nullptr), 0); }
 void CMDIFrameWnd::MDINext() { ::SendMessage(m_hWndMDIClient, WM_MDINEXT, 0, 0); }
 void CMDIFrameWnd::MDIPrev() { ::SendMessage(m_hWndMDIClient, WM_MDINEXT, 0, 1); }
-void CMDIFrameWnd::MDIMaximize(CWnd* pWnd) { ::SendMessage(m_hWndMDIClient, WM_MDIMAXIMIZE, (WPARAM)pWnd->GetSafeHwnd(), 0); }
-void CMDIFrameWnd::MDIRestore(CWnd* pWnd) { ::SendMessage(m_hWndMDIClient, WM_MDIRESTORE, (WPARAM)pWnd->GetSafeHwnd(), 0); }
+void CMDIFrameWnd::MDIMaximize(CWnd* pWnd) { ::SendMessage(m_hWndMDIClient, WM_MDIMAXIMIZE, (WPARAM)(pWnd ? pWnd->m_hWnd : nullptr), 0); }
+void CMDIFrameWnd::MDIRestore(CWnd* pWnd) { ::SendMessage(m_hWndMDIClient, WM_MDIRESTORE, (WPARAM)(pWnd ? pWnd->m_hWnd : nullptr), 0); }
 void CMDIFrameWnd::MDITile(int nType) { ::SendMessage(m_hWndMDIClient, WM_MDITILE, nType, 0); }
 void CMDIFrameWnd::MDICascade(int nType) { ::SendMessage(m_hWndMDIClient, WM_MDICASCADE, nType, 0); }
 

@@ -4,6 +4,18 @@
 
 #include <fstream>
 
+// True when f throws an exception of type E (by pointer, deleted here).
+template <class E, class F>
+static bool Throws(F f) {
+  try {
+    f();
+  } catch (E* e) {
+    e->Delete();
+    return true;
+  }
+  return false;
+}
+
 TEST(CStringTest, EditingOperations) {
   struct Case {
     const char* name;
@@ -79,7 +91,7 @@ TEST(CollectionTest, ArrayInsertRemoveAndBounds) {
   // Adding an element of the array itself survives the reallocation.
   for (int i = 0; i < 20; ++i) a.Add(a[0]);
   EXPECT_EQ(a[21], "a");
-  EXPECT_THROW(a.GetAt(22), CInvalidArgException*);
+  EXPECT_TRUE(Throws<CInvalidArgException>([&] { a.GetAt(22); }));
   try {
     a.RemoveAt(0, 100);
   } catch (CException* e) {
@@ -108,7 +120,7 @@ TEST(CollectionTest, ListPositionsAndFind) {
   for (POSITION p = l.GetTailPosition(); p;) back += (LPCSTR)l.GetPrev(p);
   EXPECT_EQ(back, "cb2b");
   l.RemoveAll();
-  EXPECT_THROW(l.GetHead(), CInvalidArgException*);
+  EXPECT_TRUE(Throws<CInvalidArgException>([&] { l.GetHead(); }));
 }
 
 TEST(CollectionTest, MapsLookupRemoveAndIterate) {
@@ -260,5 +272,5 @@ TEST(FileTest, OpenErrorsAndStdioLines) {
   EXPECT_EQ(st.m_size, 4);
   CFile::Remove("out2.txt");
   EXPECT_FALSE(CFile::GetStatus("out2.txt", st));
-  EXPECT_THROW(CFile::Remove("out2.txt"), CFileException*);
+  EXPECT_TRUE(Throws<CFileException>([] { CFile::Remove("out2.txt"); }));
 }

@@ -1,0 +1,265 @@
+// A multi-document application: templates, child frames, command routing,
+// the idle update pass, closing with the save question, the recent-file list
+// and the profile.
+#include <afxdlgs.h>
+#include <afxext.h>
+#include <afxrescode.h>
+#include <afxresponder.h>
+#include <afxwin.h>
+#include <gtest/gtest.h>
+#include <win32/systest.h>
+
+#include <fstream>
+
+namespace {
+
+enum { IDR_MAINFRAME = 128, IDR_TESTDOC = 129, ID_TEST_CMD = 32771, ID_APP_CMD = 32772 };
+
+class CTestDoc : public CDocument {
+  DECLARE_DYNCREATE(CTestDoc)
+ public:
+  CString m_text;
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring()) ar << m_text;
+    else ar >> m_text;
+  }
+};
+IMPLEMENT_DYNCREATE(CTestDoc, CDocument)
+
+class CTestView : public CView {
+  DECLARE_DYNCREATE(CTestView)
+ public:
+  int m_runs = 0;
+  int m_initialUpdates = 0;
+  void OnInitialUpdate() override { ++m_initialUpdates; }
+  void OnTestCmd() { ++m_runs; }
+  // The command runs once per view; afterwards it is disabled.
+  void OnUpdateTestCmd(CCmdUI* pCmdUI) { pCmdUI->Enable(m_runs == 0); }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTestView, CView)
+BEGIN_MESSAGE_MAP(CTestView, CView)
+  ON_COMMAND(ID_TEST_CMD, &CTestView::OnTestCmd)
+  ON_UPDATE_COMMAND_UI(ID_TEST_CMD, &CTestView::OnUpdateTestCmd)
+END_MESSAGE_MAP()
+
+class CChildFrame : public CMDIChildWnd {
+  DECLARE_DYNCREATE(CChildFrame)
+};
+IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
+
+class CMainFrame : public CMDIFrameWnd {
+  DECLARE_DYNCREATE(CMainFrame)
+ public:
+  CToolBar m_toolBar;
+  CStatusBar m_statusBar;
+  int OnCreate(LPCREATESTRUCT lpcs) {
+    if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
+    static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS};
+    if (!m_toolBar.Create(this) || !m_toolBar.LoadToolBar(IDR_MAINFRAME)) return -1;
+    if (!m_statusBar.Create(this) || !m_statusBar.SetIndicators(indicators, 2)) return -1;
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+class CTestApp : public CWinApp {
+ public:
+  int m_appCmds = 0;
+  CTestApp() : CWinApp("TestApp") {}
+  void OnAppCmd() { ++m_appCmds; }
+  BOOL InitInstance() override {
+    AddDocTemplate(new CMultiDocTemplate(IDR_TESTDOC, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CChildFrame),
+                                         RUNTIME_CLASS(CTestView)));
+    CMainFrame* pMain = new CMainFrame;
+    if (!pMain->LoadFrame(IDR_MAINFRAME)) return FALSE;
+    m_pMainWnd = pMain;
+    pMain->ShowWindow(SW_SHOW);
+    LoadStdProfileSettings(4);
+    return TRUE;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
+  ON_COMMAND(ID_APP_CMD, &CTestApp::OnAppCmd)
+END_MESSAGE_MAP()
+
+class MdiAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AfxRegisterString(IDR_MAINFRAME, "Test App");
+    AfxRegisterString(IDR_TESTDOC, "\nDoc\nTest document\nTest files (*.tst)\n.tst\n\n");
+    AfxRegisterMenu(IDR_MAINFRAME, {{"&File", {{"&New", ID_FILE_NEW}, {"E&xit", ID_APP_EXIT}}}});
+    AfxRegisterMenu(IDR_TESTDOC, {{"&File", {{"&Close", ID_FILE_CLOSE}, {"&Save", ID_FILE_SAVE}}},
+                                  {"&Test", {{"&Run", ID_TEST_CMD}, {"&App", ID_APP_CMD}}}});
+    AfxRegisterToolBar(IDR_MAINFRAME, {ID_FILE_NEW, 0, ID_TEST_CMD, ID_APP_CMD});
+    app = std::make_unique<CTestApp>();
+    app->m_pszProfileName = strdup("mdi_test.ini");
+    ASSERT_TRUE(AfxWinInit(nullptr, nullptr, const_cast<LPSTR>(""), SW_SHOW));
+    ASSERT_TRUE(app->InitApplication());
+    ASSERT_TRUE(app->InitInstance());
+    main = static_cast<CMainFrame*>(app->m_pMainWnd);
+  }
+  void TearDown() override {
+    NyxTest_SetMessageBoxResponder(nullptr);
+    AfxSetModalResponder(nullptr);
+    if (app->m_pMainWnd) {
+      NyxTest_SetMessageBoxResponder([](HWND, const char*, const char*, UINT) { return IDNO; });
+      app->m_pMainWnd->SendMessage(WM_CLOSE);
+      NyxTest_SetMessageBoxResponder(nullptr);
+    }
+    app->DoPendingWork();
+    app.reset();
+  }
+  CTestView* ActiveView() {
+    CMDIChildWnd* child = main->MDIGetActive();
+    return child ? static_cast<CTestView*>(child->GetActiveView()) : nullptr;
+  }
+  bool ButtonDisabled(UINT id) {
+    return (main->m_toolBar.GetButtonStyle(main->m_toolBar.CommandToIndex(id)) & TBBS_DISABLED) != 0;
+  }
+  std::unique_ptr<CTestApp> app;
+  CMainFrame* main = nullptr;
+};
+
+TEST_F(MdiAppTest, CommandsReachTheActiveViewAndTheIdlePassShowsTheirState) {
+  app->OnFileNew();
+  CTestView* first = ActiveView();
+  app->OnFileNew();
+  CTestView* second = ActiveView();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(first, second);
+  EXPECT_EQ(app->GetOpenDocumentCount(), 2);
+  EXPECT_EQ(first->m_initialUpdates, 1);
+  EXPECT_EQ(first->GetDocument()->GetTitle(), "Doc1");
+  EXPECT_EQ(second->GetDocument()->GetTitle(), "Doc2");
+
+  // The child's template menu is the frame's menu while a child is active.
+  CMenu* bar = main->GetMenu();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetMenuItemCount(), 2u);
+
+  app->DoPendingWork();
+  EXPECT_FALSE(ButtonDisabled(ID_TEST_CMD));
+
+  main->PostMessage(WM_COMMAND, ID_TEST_CMD);
+  app->DoPendingWork();
+  EXPECT_EQ(second->m_runs, 1);
+  EXPECT_EQ(first->m_runs, 0);
+  EXPECT_TRUE(ButtonDisabled(ID_TEST_CMD));
+  EXPECT_FALSE(ButtonDisabled(ID_APP_CMD));  // handled by the application
+
+  // A disabled command does not run.
+  main->PostMessage(WM_COMMAND, ID_TEST_CMD);
+  app->DoPendingWork();
+  EXPECT_EQ(second->m_runs, 1);
+
+  // Activating the other child enables it again; the toolbar button runs it there.
+  main->MDIActivate(first->GetParentFrame());
+  app->DoPendingWork();
+  EXPECT_EQ(ActiveView(), first);
+  EXPECT_FALSE(ButtonDisabled(ID_TEST_CMD));
+  EXPECT_TRUE(main->m_toolBar.PressButton(main->m_toolBar.CommandToIndex(ID_TEST_CMD)));
+  EXPECT_EQ(first->m_runs, 1);
+
+  // Commands nobody below handles reach the application; menus are updated
+  // when they open.
+  main->PostMessage(WM_COMMAND, ID_APP_CMD);
+  app->DoPendingWork();
+  EXPECT_EQ(app->m_appCmds, 1);
+  CMenu* test = main->GetMenu()->GetSubMenu(1);
+  main->SendMessage(WM_INITMENUPOPUP, (WPARAM)test->m_hMenu, 1);
+  EXPECT_TRUE(test->GetMenuState(ID_TEST_CMD, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_FALSE(test->GetMenuState(ID_APP_CMD, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+TEST_F(MdiAppTest, ClosingAModifiedDocumentAsksAndHonoursTheAnswer) {
+  app->OnFileNew();
+  CTestView* view = ActiveView();
+  CTestDoc* doc = static_cast<CTestDoc*>(view->GetDocument());
+  doc->m_text = "payload";
+  doc->SetModifiedFlag();
+  CFrameWnd* frame = view->GetParentFrame();
+
+  std::vector<std::string> asked;
+  struct Case {
+    int answer;
+    bool closed;
+  };
+  // Cancel keeps it; Yes saves through the file dialog and closes.
+  int answer = IDCANCEL;
+  NyxTest_SetMessageBoxResponder([&](HWND, const char* text, const char*, UINT type) {
+    asked.push_back(text);
+    EXPECT_EQ(type & MB_TYPEMASK, (UINT)MB_YESNOCANCEL);
+    return answer;
+  });
+  frame->SendMessage(WM_CLOSE);
+  EXPECT_EQ(app->GetOpenDocumentCount(), 1);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find("Doc1"), std::string::npos);
+
+  // Yes with a cancelled file dialog: nothing saved, the document stays.
+  answer = IDYES;
+  AfxSetModalResponder([](CWnd*) { return (INT_PTR)IDCANCEL; });
+  frame->SendMessage(WM_CLOSE);
+  EXPECT_EQ(app->GetOpenDocumentCount(), 1);
+
+  AfxSetModalResponder([](CWnd* dlg) {
+    static_cast<CFileDialog*>(dlg)->SetResultPath("saved.tst");
+    return (INT_PTR)IDOK;
+  });
+  frame->SendMessage(WM_CLOSE);
+  EXPECT_EQ(app->GetOpenDocumentCount(), 0);
+  EXPECT_EQ(main->MDIGetActive(), nullptr);
+
+  // The saved file opens again, and the path went to the recent-file list.
+  CDocument* reopened = app->OpenDocumentFile("saved.tst");
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(static_cast<CTestDoc*>(reopened)->m_text, "payload");
+  EXPECT_EQ(reopened->GetTitle(), "saved.tst");
+  ASSERT_NE(app->m_pRecentFileList, nullptr);
+  EXPECT_NE((*app->m_pRecentFileList)[0].Find("saved.tst"), -1);
+  // Opening it again activates the open document.
+  EXPECT_EQ(app->OpenDocumentFile("saved.tst"), reopened);
+  EXPECT_EQ(app->GetOpenDocumentCount(), 1);
+
+  // No: closes without saving.
+  reopened->SetModifiedFlag();
+  answer = IDNO;
+  asked.clear();
+  reopened->OnCmdMsg(ID_FILE_CLOSE, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(app->GetOpenDocumentCount(), 0);
+}
+
+TEST_F(MdiAppTest, RecentFilesAndProfileSurviveANewApplicationObject) {
+  { std::ofstream("a.tst", std::ios::binary).write("\0\0\0\0", 4); }
+  ASSERT_NE(app->OpenDocumentFile("a.tst"), nullptr);
+  EXPECT_FALSE(app->OpenDocumentFile("missing.tst"));
+  app->WriteProfileInt("Options", "Zoom", 7);
+  app->WriteProfileString("Options", "Name", "x y");
+  BYTE blob[] = {0, 0x7f, 0xff};
+  app->WriteProfileBinary("Options", "Blob", blob, sizeof blob);
+  main->SendMessage(WM_CLOSE);  // ends the application: lists are written
+  app->ExitInstance();
+  TearDown();
+  SetUp();
+  EXPECT_NE((*app->m_pRecentFileList)[0].Find("a.tst"), -1);
+  EXPECT_EQ(app->GetProfileInt("Options", "Zoom", 0), 7u);
+  EXPECT_EQ(app->GetProfileString("Options", "Name"), "x y");
+  LPBYTE data = nullptr;
+  UINT n = 0;
+  ASSERT_TRUE(app->GetProfileBinary("Options", "Blob", &data, &n));
+  EXPECT_EQ(std::vector<BYTE>(data, data + n), std::vector<BYTE>(blob, blob + 3));
+  delete[] data;
+  // A recent-file command opens it.
+  EXPECT_TRUE(app->OnCmdMsg(ID_FILE_MRU_FILE1, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(app->GetOpenDocumentCount(), 1);
+}
+
+}  // namespace
