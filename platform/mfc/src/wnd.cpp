@@ -1,6 +1,7 @@
 // CWnd: the window map, the window procedure and message dispatch.
 #include "pch.h"
 
+#include <strings.h>
 #include <unordered_map>
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
@@ -11,9 +12,20 @@ std::unordered_map<HWND, CWnd*>& PermanentMap() {
   static std::unordered_map<HWND, CWnd*> map;
   return map;
 }
+// Temporary wrappers of foreign windows; the idle pass drops them, and the
+// last ones go at exit.
+struct TempWindows {
+  std::unordered_map<HWND, CWnd*> map;
+  ~TempWindows() {
+    for (auto& [h, p] : map) {
+      p->m_hWnd = nullptr;
+      delete p;
+    }
+  }
+};
 std::unordered_map<HWND, CWnd*>& TempMap() {
-  static std::unordered_map<HWND, CWnd*> map;
-  return map;
+  static TempWindows temps;
+  return temps.map;
 }
 
 thread_local CWnd* t_pWndInit = nullptr;
@@ -129,13 +141,40 @@ CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
   return it == PermanentMap().end() ? nullptr : it->second;
 }
 
+// A temporary object of the wrapper class of the window's class, so that
+// `static_cast<CEdit*>(GetDlgItem(id))` names a real CEdit.
+static CWnd* NewTemporary(HWND hWnd) {
+  char cls[64] = {};
+  ::GetClassName(hWnd, cls, sizeof cls);
+  struct Kind {
+    const char* name;
+    CWnd* (*make)();
+  };
+  static const Kind kinds[] = {
+      {"Button", [] { return (CWnd*)new CButton; }},
+      {"Edit", [] { return (CWnd*)new CEdit; }},
+      {"Static", [] { return (CWnd*)new CStatic; }},
+      {"ListBox", [] { return (CWnd*)new CListBox; }},
+      {"ComboBox", [] { return (CWnd*)new CComboBox; }},
+      {"ScrollBar", [] { return (CWnd*)new CScrollBar; }},
+      {WC_TABCONTROL, [] { return (CWnd*)new CTabCtrl; }},
+      {TRACKBAR_CLASS, [] { return (CWnd*)new CSliderCtrl; }},
+      {PROGRESS_CLASS, [] { return (CWnd*)new CProgressCtrl; }},
+      {UPDOWN_CLASS, [] { return (CWnd*)new CSpinButtonCtrl; }},
+      {RICHEDIT_CLASS, [] { return (CWnd*)new CRichEditCtrl; }},
+  };
+  for (const Kind& k : kinds)
+    if (strcasecmp(k.name, cls) == 0) return k.make();
+  return new CWnd;
+}
+
 CWnd* CWnd::FromHandle(HWND hWnd) {
   if (!hWnd) return nullptr;
   if (CWnd* p = FromHandlePermanent(hWnd)) return p;
   auto& temp = TempMap();
   auto it = temp.find(hWnd);
   if (it != temp.end()) return it->second;
-  CWnd* p = new CWnd;
+  CWnd* p = NewTemporary(hWnd);
   p->m_hWnd = hWnd;
   temp[hWnd] = p;
   return p;
