@@ -1,0 +1,179 @@
+// The working state of one DXF drawing: what the pre-scan learns about the
+// file (form, sections, tables, blocks, header values), the table entries
+// built from it, and the entity being read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/library.h"
+#include "base/states.h"
+#include "baseio.h"
+#include "dxf/dxf_groups.h"
+
+namespace dwgacc {
+
+// HEADER values as the file gives them (with the reader's defaults).
+struct DxfHeaderValues {
+  int version_index = 3;
+  int attmode = 0;
+  double dimasz = 1.0;
+  CE_Point extmin = {-100, -100, -100};
+  CE_Point extmax = {100, 100, 100};
+  CE_Point insbase = {0, 0, 0};
+  double ltscale = 1.0;
+  int plinegen = 0;
+  int psltscale = 0;
+  int tilemode = 1;
+  int handling = 0;
+  uint32_t handseed = 0;
+  CE_Point viewctr = {0, 0, 0};
+  double viewsize = 0;
+  CE_Point viewdir = {0, 0, 1};
+};
+
+// Where a table's entries begin and how many the pre-scan counted.
+struct DxfTable {
+  int32_t start = 0;
+  int32_t count = 0;
+};
+
+// The values of the last POLYLINE that its SEQEND takes over.
+struct DxfSequence {
+  bool open = false;
+  bool has_linetype = false, has_color = false, has_paper_space = false;
+  bool has_elevation = false, has_thickness = false;
+  bool has_extrusion[3] = {};
+  std::string linetype;
+  int16_t color = 0;
+  int16_t paper_space = 0;
+  double elevation = 0, thickness = 0;
+  double extrusion[3] = {};
+};
+
+// The view window (min x, y, z, max x, y, z) of a view seen along direction
+// with twist, centred on the centre in the view's own coordinates: a VPORT
+// window lies at the target's depth, a VIEW window spans the height in depth.
+void dxf_view_window(const CE_Point& direction, double twist, const CE_Point& target,
+                     double centre_x, double centre_y, double width, double height,
+                     bool viewport, double* window, hmatrix* matrix);
+
+class DxfParser {
+ public:
+  // Groups are read through the handle the variable holds.
+  DxfParser(const FileHandle& current, const char* path);
+
+  // --- Pre-scan (dxf_prescan.cpp) -------------------------------------------
+  // Recognises the file and reads it as far as the open needs; in identify
+  // mode only as far as the version. False when the file is not DXF or its
+  // version cannot be read.
+  bool prescan(bool identify_mode);
+  // The identify version code of the version index.
+  int version_code() const;
+  // The ACADVER header value of the version index.
+  int acadver() const;
+
+  // --- Tables and header values (dxf_tables.cpp) ----------------------------
+  // Reads with the handle that carries the entities (the open's current one).
+  void fill_header_vars(Slot& slot);
+  void build_tables(Slot& slot);
+
+  // --- Entities (dxf_entities.cpp) ------------------------------------------
+  // Reads the entity at the stream position into state(): 1, or 0 at ENDSEC,
+  // EOF, the end of the data or on a read error. Afterwards the stream
+  // stands at the group 0 that follows the entity.
+  int read_entity();
+  const R12State& state() const { return state_; }
+
+  DxfGroupReader& groups() { return groups_; }
+  const std::vector<int32_t>& block_positions() const { return block_positions_; }
+  int32_t entities_start() const { return entities_start_; }
+  int32_t entities_end() const { return entities_end_; }
+  int32_t blocks_start() const { return blocks_start_; }
+  int32_t blocks_end() const { return blocks_end_; }
+  const DxfHeaderValues& header() const { return header_; }
+
+ private:
+  enum class Section { None, Header, Tables, Blocks, Entities };
+  enum class HeaderResult { Other, Version, Failed };
+
+  // Pre-scan parts.
+  bool next_group();
+  bool detect_form();
+  HeaderResult read_header_var();
+  int begin_table();
+  void count_table_group(int kind);
+  void list_block_group();
+  void count_viewports();
+  void widen_ranges(int code, double value);
+  void finish_prescan();
+
+  // Table entries.
+  bool begin_entry(const char* type);
+  template <class Store>
+  void read_entry_groups(Store store);
+  void read_layer_entry(CE_TableEntry& entry);
+  bool read_ltype_entry(CE_TableEntry& entry);
+  void read_style_entry(CE_TableEntry& entry, int index);
+  void read_ucs_entry(CE_TableEntry& entry);
+  void read_flags_entry(CE_TableEntry& entry, const char* type);
+  struct ViewValues;
+  bool read_view_entry(CE_TableEntry& entry, ViewValues* values);
+  bool read_vport_entry(CE_TableEntry& entry, ViewValues* values);
+  uint8_t* layer_visibility(Slot& slot, int kind);
+  bool find_active_viewport(ViewValues* values);
+
+  // Entity parts.
+  void reset_entity();
+  void apply_common(int code, const char* text, int16_t integer, double real);
+  void common_group();
+  bool kind_group(const DxfGroup& g);
+  void read_body();
+  void complete_corners();
+  void apply_sequence();
+  int read_viewport();
+  void skip_entity();
+
+  int find(const std::vector<std::string>& names, int32_t count, const char* name) const;
+
+  std::string path_;
+  DxfGroupReader groups_;
+  bool data_ended_ = false;  // the pre-scan met the end of the data
+  DxfHeaderValues header_;
+
+  // Sections.
+  bool header_seen_ = false, header_complete_ = false, tables_seen_ = false;
+  int32_t tables_start_ = 0, blocks_start_ = 0, entities_start_ = 0;
+  int32_t blocks_end_ = 0, entities_end_ = 0;
+
+  // Table counts and starts by CE_TableEntry kind, and the name lists.
+  DxfTable tables_[kTableKinds + 1];
+  std::vector<std::string> layer_names_, ltype_names_, style_names_, style_fonts_;
+  std::vector<uint8_t> style_flags_;
+  std::vector<double> style_widths_;
+  bool vport_entry_open_ = false;
+
+  // Blocks.
+  std::vector<int32_t> block_positions_;
+  std::vector<std::string> block_names_;
+  std::vector<uint8_t> block_flags_;
+  bool block_open_ = false;
+
+  // ENTITIES as seen by the pre-scan.
+  std::vector<int32_t> viewport_positions_;
+  int viewports_left_ = 0;
+  int group_budget_ = 0;
+  bool x_range_ = false, y_range_ = false;
+  double x_min_ = 0, x_max_ = 0, y_min_ = 0, y_max_ = 0;
+
+  // The entity being read.
+  R12State state_;
+  std::vector<uint8_t> layer_visible_;
+  bool z_given_ = false;
+  bool extrusion_given_ = false;
+  bool corner_given_[4] = {};
+  DxfSequence sequence_;
+};
+
+}  // namespace dwgacc

@@ -1,0 +1,210 @@
+// The reader of DXF drawings (slot kind 2): opening, the entity stream on
+// two handles, block definitions and block attributes.
+//
+// A position is the file offset of an entity's group 0. Handle A carries the
+// entity stream, handle B the block definitions, so that reading a block
+// never moves the main stream; an ENDBLK hands the stream back to handle A.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "base/builders.h"
+#include "base/dispatch.h"
+#include "base/file_utils.h"
+#include "base/handle_index.h"
+#include "base/reader.h"
+#include "baseio.h"
+#include "dxf/dxf_parser.h"
+
+namespace dwgacc {
+namespace {
+
+// Closes a file handle when it goes out of scope.
+struct HandleCloser {
+  FileHandle handle = 0;
+  ~HandleCloser() {
+    if (handle) PanCloseFile(handle);
+  }
+};
+
+// Sets a flag of the slot while it lives.
+struct FlagScope {
+  int32_t& flag;
+  explicit FlagScope(int32_t& f) : flag(f) { flag = 1; }
+  ~FlagScope() { flag = 0; }
+};
+
+int dxf_identify(const char* path) {
+  HandleCloser file;
+  if (!PanOpenFile(path, &file.handle, PAN_OPEN_READ)) return 0;
+  try {
+    auto parser = std::make_unique<DxfParser>(file.handle, path);
+    if (!parser->prescan(true)) return 0;
+    return static_cast<int>((static_cast<uint32_t>(parser->version_code()) << 16) |
+                            CE_IDENTIFY_DXF);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+class DxfReader : public DrawingReader {
+ public:
+  explicit DxfReader(Slot& slot) : DrawingReader(slot) {}
+  ~DxfReader() override { close_files(); }
+
+  int open(const char* path, int) override {
+    if (!PanOpenFile(path, &slot_.handle_a, PAN_OPEN_READ) ||
+        !PanOpenFile(path, &slot_.handle_b, PAN_OPEN_READ)) {
+      close_files();
+      return 0;
+    }
+    slot_.current_handle = slot_.handle_a;
+    parser_ = std::make_unique<DxfParser>(slot_.current_handle, path);
+    if (!parser_->prescan(false)) {
+      release();
+      return 0;
+    }
+    parser_->fill_header_vars(slot_);
+    parser_->build_tables(slot_);
+    slot_.mark_tables_opened();
+    slot_.entity_start = parser_->entities_start();
+    slot_.entity_end = parser_->entities_end();
+    slot_.block_start = parser_->blocks_start();
+    slot_.block_end = parser_->blocks_end();
+    slot_.block_offsets = parser_->block_positions();
+    slot_.current_handle = slot_.handle_a;
+    return 1;
+  }
+
+  int close() override {
+    release();
+    slot_.attrib_cache = AttributeCache();
+    slot_.attrib_owners = AttribOwnerIndex();
+    return 1;
+  }
+
+  int first_entity_position(int32_t* position) override {
+    *position = parser_->entities_start();
+    PanSeekFile(slot_.handle_a, *position, 0);
+    return 1;
+  }
+
+  int entity_position(int32_t* position) override {
+    *position = PanTellFile(slot_.current_handle);
+    return 1;
+  }
+
+  int next_entity(CE_Entity* entity) override {
+    std::memset(entity, 0, sizeof(*entity));
+    entity->drawing = slot_.number;
+    entity->position = PanTellFile(slot_.current_handle);
+    if (!parser_->read_entity()) return 0;
+    const R12State& state = parser_->state();
+    ce_fill_common(slot_, *entity, state);
+    if (slot_.scanning()) return 1;
+    ce_fill_geometry(slot_, *entity, state);
+    if (entity->type == CE_ENT_SHAPE) find_shape(*entity);
+    // A block definition read on handle B ends here; the main stream goes on.
+    if (entity->type == CE_ENT_ENDBLK) slot_.current_handle = slot_.handle_a;
+    return 1;
+  }
+
+  int entity_by_position(int32_t position, CE_Entity* entity, int, int) override {
+    if (PanSeekFile(slot_.current_handle, position, 0) != position) return 0;
+    return next_entity(entity);
+  }
+
+  int find_block_by_index(int index) override {
+    const std::vector<int32_t>& blocks = parser_->block_positions();
+    if (index < 0 || static_cast<size_t>(index) >= blocks.size()) return 0;
+    PanSeekFile(slot_.handle_b, blocks[static_cast<size_t>(index)], 0);
+    return 1;
+  }
+
+  int find_block_by_name(const char* name) override {
+    const std::vector<CE_TableEntry>& blocks = slot_.tables[CE_TABLE_BLOCK].entries;
+    for (size_t i = 0; i < blocks.size(); ++i)
+      if (PanStrcmp(blocks[i].u.block.name, name) == 0) return find_block_by_index(static_cast<int>(i));
+    return 0;
+  }
+
+  int num_attribs_by_position(int32_t position) override { return count_attribs(position); }
+
+  int attrib_by_position(int32_t position, int index, CE_Entity* entity) override {
+    const int count = count_attribs(position);
+    if (index < 0 || index >= count) return 0;
+    ReadPositionGuard keep(slot_);
+    return ce_entity_by_position(slot_, slot_.attrib_cache.positions[static_cast<size_t>(index)],
+                                 entity, 0, 0);
+  }
+
+  int32_t attrib_owner_position(const CE_Entity& attrib) override {
+    if (attrib.type != CE_ENT_ATTRIB || !ce_build_attrib_owner_index(slot_)) return 0;
+    const std::vector<int32_t>& owners = slot_.attrib_owners.positions;
+    const auto after = std::upper_bound(owners.begin(), owners.end(), attrib.position);
+    return after == owners.begin() ? 0 : *(after - 1);
+  }
+
+ private:
+  void close_files() {
+    if (slot_.handle_b) PanCloseFile(slot_.handle_b);
+    if (slot_.handle_a) PanCloseFile(slot_.handle_a);
+    slot_.handle_a = slot_.handle_b = slot_.current_handle = 0;
+  }
+
+  void release() {
+    parser_.reset();
+    close_files();
+  }
+
+  // The shape number and style of a SHAPE, from the shape names of the
+  // shape-file styles in style order.
+  void find_shape(CE_Entity& entity) {
+    const std::vector<CE_TableEntry>& styles = slot_.tables[CE_TABLE_STYLE].entries;
+    for (size_t i = 0; i < styles.size(); ++i) {
+      if (!(styles[i].u.style.flags & 1)) continue;
+      int16_t number = 0;
+      if (ce_find_shape_by_name(slot_, static_cast<int>(i), &number, entity.u.shape.name)) {
+        entity.u.shape.style = static_cast<int32_t>(i);
+        entity.u.shape.Index = number;
+        return;
+      }
+    }
+  }
+
+  // The number of ATTRIBs between the INSERT at the position and its SEQEND,
+  // with their positions in the slot's attribute cache. 0 when the entity
+  // there is no INSERT with attributes, or its sequence is cut off. Both
+  // read handles are left where they were.
+  int count_attribs(int32_t position) {
+    ReadPositionGuard keep(slot_);
+    CE_Entity insert;
+    if (!ce_entity_by_position(slot_, position, &insert, 0, 0)) return 0;
+    if (insert.type != CE_ENT_INSERT || !insert.u.insert.attribs_follow) return 0;
+    AttributeCache& cache = slot_.attrib_cache;
+    if (cache.owner_position != 0 && cache.owner_position == insert.position) return cache.count;
+    cache = AttributeCache();
+    FlagScope counting(slot_.counting_attribs);
+    CE_Entity entity;
+    std::vector<int32_t> positions;
+    for (;;) {
+      if (!next_entity(&entity)) return 0;
+      if (entity.type == CE_ENT_SEQEND) break;
+      if (entity.type != CE_ENT_ATTRIB) return 0;
+      positions.push_back(entity.position);
+    }
+    cache.positions = std::move(positions);
+    cache.count = static_cast<int32_t>(cache.positions.size());
+    cache.owner_position = insert.position;
+    return cache.count;
+  }
+
+  std::unique_ptr<DxfParser> parser_;
+};
+
+}  // namespace
+
+DWGACC_REGISTER_READER(DxfReader, CE_KIND_DXF, dxf_identify);
+
+}  // namespace dwgacc
