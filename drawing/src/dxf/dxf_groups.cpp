@@ -68,12 +68,10 @@ int16_t parse_integer(const char* text) {
   return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFFu));
 }
 
-enum class ValueType { None, Text, Real, Integer, TextAndBrace, Skip2, Skip4, Chunk };
+enum class ValueType { None, Text, Real, Integer, TextAndBrace, Skip2, Skip4, Skip8, Chunk };
 
-// How the value of a code is stored. Binary files write codes up to 1001
-// in their escaped form as strings as well.
-ValueType value_type(int code, bool escaped) {
-  if (escaped && code <= 1001) return ValueType::Text;
+// How the value of a code is stored in the ASCII form.
+ValueType ascii_type(int code) {
   if (code < 0) return ValueType::None;
   if (code <= 9) return ValueType::Text;
   if (code <= 59 || (code >= 210 && code <= 239)) return ValueType::Real;
@@ -81,11 +79,30 @@ ValueType value_type(int code, bool escaped) {
   if (code <= 1001) return ValueType::Text;
   if (code == 1002) return ValueType::TextAndBrace;
   if (code == 1003 || code == 1005) return ValueType::Text;
-  if (code == 1004) return escaped ? ValueType::Chunk : ValueType::Integer;
+  if (code == 1004) return ValueType::Integer;
   if (code <= 1042) return ValueType::Real;
-  if (escaped) return code <= 1070 ? ValueType::Skip2 : code == 1071 ? ValueType::Skip4
-                                                                       : ValueType::None;
   return code <= 1071 ? ValueType::Text : ValueType::None;
+}
+
+// The binary form writes codes below 255 in one byte, with their values in
+// their binary widths (the table handles, reals and integers of DIMSTYLE
+// entries among them); 255 escapes to a two-byte code.
+ValueType binary_type(int code, bool escaped) {
+  if (!escaped) {
+    if (code <= 9) return ValueType::Text;
+    if (code <= 59 || (code >= 110 && code <= 149) || (code >= 210 && code <= 239))
+      return ValueType::Real;
+    if (code <= 79 || (code >= 170 && code <= 179)) return ValueType::Integer;
+    if (code >= 90 && code <= 99) return ValueType::Skip4;
+    if (code >= 160 && code <= 169) return ValueType::Skip8;
+    return ValueType::Text;
+  }
+  if (code <= 1001 || code == 1003 || code == 1005) return ValueType::Text;
+  if (code == 1002) return ValueType::TextAndBrace;
+  if (code == 1004) return ValueType::Chunk;
+  if (code <= 1042) return ValueType::Real;
+  if (code <= 1070) return ValueType::Skip2;
+  return code == 1071 ? ValueType::Skip4 : ValueType::None;
 }
 
 }  // namespace
@@ -156,7 +173,7 @@ int DxfGroupReader::read_ascii() {
     return 0;
   }
   group_.code = code;
-  switch (value_type(code, false)) {
+  switch (ascii_type(code)) {
     case ValueType::Text: ce_copy_text(group_.text, line); break;
     case ValueType::TextAndBrace:
       ce_copy_text(group_.text, line);
@@ -193,7 +210,7 @@ int DxfGroupReader::read_binary() {
   if (PanReadFile(&byte, 1, handle_) != 1) return 0;
   int code = byte;
   bool escaped = false;
-  if ((code >= 80 && code <= 209) || code >= 240) {
+  if (code == 255) {
     uint8_t wide[2];
     if (!read_bytes(wide, 2)) {
       error_ = true;
@@ -204,7 +221,7 @@ int DxfGroupReader::read_binary() {
   }
   group_.code = code;
   bool ok = true;
-  switch (value_type(code, escaped)) {
+  switch (binary_type(code, escaped)) {
     case ValueType::Text: ok = read_binary_string(); break;
     case ValueType::TextAndBrace:
       ok = read_binary_string();
@@ -243,6 +260,11 @@ int DxfGroupReader::read_binary() {
     case ValueType::Skip4: {
       uint8_t bytes[4];
       ok = read_bytes(bytes, 4);
+      break;
+    }
+    case ValueType::Skip8: {
+      uint8_t bytes[8];
+      ok = read_bytes(bytes, 8);
       break;
     }
     case ValueType::None: break;

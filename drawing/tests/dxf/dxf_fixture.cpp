@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 namespace dxftest {
 
@@ -52,7 +53,10 @@ Groups table(const std::string& type, const std::vector<Groups>& entries) {
 
 std::string scratch_name(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return std::string(info->test_suite_name()) + "_" + info->name() + "_" + name;
+  std::string path = std::string(info->test_suite_name()) + "_" + info->name() + "_" + name;
+  for (char& c : path)
+    if (c == '/') c = '_';
+  return path;
 }
 
 std::string write_file(const std::string& name, const std::string& content) {
@@ -91,10 +95,15 @@ int run_python(const std::string& script, const std::vector<std::string>& args,
   std::string command = "/usr/bin/python3 '" + file + "'";
   for (const std::string& arg : args) command += " '" + arg + "'";
   command += out.empty() ? " >/dev/null" : " >'" + out + "'";
-  command += " 2>/dev/null";
+  command += " 2>'" + scratch_name("python.err") + "'";
   const int status = std::system(command.c_str());
   if (status == -1 || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+std::string python_errors() {
+  std::ifstream in(scratch_name("python.err"));
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool have_ezdxf() {

@@ -51,6 +51,8 @@ std::string corpus_dir();
 // -1 when it cannot be started. Output goes to the file out when given.
 int run_python(const std::string& script, const std::vector<std::string>& args,
                const std::string& out = "");
+// What the last run_python of the test wrote to its error output.
+std::string python_errors();
 // True when python3 with the ezdxf module is there.
 bool have_ezdxf();
 

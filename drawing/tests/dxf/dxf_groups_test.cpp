@@ -69,6 +69,12 @@ TEST(DxfGroups, ValuesByCodeAndForm) {
       {"binary integer", std::string("\x3E\x05\x00", 3), true, Want::Integer, 62, "", 0, 5},
       {"binary escaped comment", std::string("\xFF\xE7\x03" "abc\0", 7), true, Want::Text, 999,
        "abc", 0, 0},
+      // Table entries write handles, reals and integers with one-byte codes.
+      {"binary one-byte handle code", std::string("\x69" "1F\0", 4), true, Want::Text, 105, "1F",
+       0, 0},
+      {"binary one-byte real code", "\x8C" + le_double(2.5), true, Want::Real, 140, "", 2.5, 0},
+      {"binary one-byte integer code", std::string("\xAE\x03\x00", 3), true, Want::Integer, 174,
+       "", 0, 3},
       {"binary short real", "\x0A\x01\x02", true, Want::Error, 0, "", 0, 0},
       {"binary short escape", "\xFF\xE7", true, Want::Error, 0, "", 0, 0},
       {"binary string ends with the file", std::string("\x01" "abc", 4), true, Want::Text, 1,

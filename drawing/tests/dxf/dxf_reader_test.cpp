@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dxf_fixture.h"
+#include "shx/shx_files.h"
 
 using namespace dxftest;
 
@@ -238,6 +239,32 @@ TEST_F(DxfReaderTest, TableEntriesAndTheirSpecialCases) {
   ASSERT_EQ(CE_GetNumTableEntries(d, CE_TABLE_BLOCK), 1);
   EXPECT_STREQ(entry(d, CE_TABLE_BLOCK, 0).u.block.name, "*PAPER_SPACE0");
   EXPECT_EQ(entry(d, CE_TABLE_BLOCK, 0).u.block.flags, 2);
+}
+
+// A SHAPE names its shape; the shape-file styles give its number and style.
+TEST_F(DxfReaderTest, ShapesFoundInShapeFileStyles) {
+  const std::string folder = scratch_name("shapes");
+  mkdir(folder.c_str(), 0755);
+  std::ofstream(folder + "/symbols.shx", std::ios::binary)
+      << shxtest::shapes_font(9, {{130, "BOX", {0x90, 0}}, {131, "STAR", {0x94, 0}}});
+  const Groups styles = table("STYLE", {{{2, "STANDARD"}, {3, "txt"}, {70, "0"}},
+                                        {{2, ""}, {3, "symbols"}, {70, "1"}}});
+  const Groups entities = {{0, "SHAPE"}, {2, "STAR"}, {10, "1"}, {40, "2"}, {41, "0.5"},
+                           {0, "SHAPE"}, {2, "star"}};
+  const std::string path = folder + "/shapes.dxf";
+  std::ofstream(path) << drawing({}, styles, {}, entities);
+  const int d = open(path);
+  ASSERT_GT(d, 0);
+  const auto e = walk(d);
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].type, CE_ENT_SHAPE);
+  EXPECT_STREQ(e[0].u.shape.name, "STAR");
+  EXPECT_EQ(e[0].u.shape.Index, 131);
+  EXPECT_EQ(e[0].u.shape.style, 1);
+  EXPECT_EQ(e[0].u.shape.height, 2);
+  EXPECT_EQ(e[0].u.shape.width_factor, 0.5);
+  // Shape names are compared in exact case.
+  EXPECT_EQ(e[1].u.shape.Index, 0);
 }
 
 TEST_F(DxfReaderTest, StyleFontNotFoundKeepsItsName) {
