@@ -97,6 +97,9 @@ class CRect : public tagRECT {
   bool operator!=(const RECT& r) const { return !(*this == r); }
 };
 
+// Graphic objects and device contexts.
+#include "afxgdi.h"
+
 // Menus -------------------------------------------------------------------------
 
 class AFX_EXT_CLASS CMenu : public CObject {

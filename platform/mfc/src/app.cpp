@@ -130,6 +130,8 @@ BOOL CWinThread::OnIdle(LONG lCount) {
     }
   } else if (lCount == 1) {
     CWnd::DeleteTempMap();
+    CGdiObject::DeleteTempMap();
+    CDC::DeleteTempMap();
   }
   return lCount < 1;
 }

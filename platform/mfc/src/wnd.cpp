@@ -653,11 +653,6 @@ BOOL CWnd::ModifyStyleEx(DWORD r, DWORD a, UINT f) { return ModifyLong(m_hWnd, G
 CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
 BOOL CWnd::SetMenu(CMenu* pMenu) { return ::SetMenu(m_hWnd, pMenu ? pMenu->m_hMenu : nullptr); }
 CMenu* CWnd::GetSystemMenu(BOOL) const { return nullptr; }
-CFont* CWnd::GetFont() const { return nullptr; }
-void CWnd::SetFont(CFont*, BOOL) {}
-CDC* CWnd::GetDC() { return nullptr; }
-CDC* CWnd::GetWindowDC() { return nullptr; }
-int CWnd::ReleaseDC(CDC*) { return 0; }
 
 int CWnd::MessageBox(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) {
   return ::MessageBox(m_hWnd, lpszText, lpszCaption ? lpszCaption : AfxGetAppName(), nType);

@@ -1,0 +1,68 @@
+// Graphic objects and device contexts: wrappers of the right class, fonts of
+// windows, and painting through CPaintDC into a picture of the window.
+#include <afxwin.h>
+#include <gdi/gdiextra.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CPaintedWnd : public CWnd {
+ public:
+  afx_msg void OnPaint() {
+    CPaintDC dc(this);
+    CRect rc;
+    GetClientRect(&rc);
+    dc.FillSolidRect(&rc, RGB(255, 255, 255));
+    CBrush red(RGB(255, 0, 0));
+    CRect box(10, 10, 30, 30);
+    dc.FillRect(&box, &red);
+    dc.Draw3dRect(40, 10, 20, 20, RGB(0, 0, 255), RGB(0, 0, 255));
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPaintedWnd, CWnd)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+COLORREF PixelOf(HBITMAP bmp, int x, int y) {
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc, bmp);
+  COLORREF c = ::GetPixel(dc, x, y);
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  return c;
+}
+
+}  // namespace
+
+TEST(GdiWrapperTest, TemporaryWrappersMatchTheObjectKind) {
+  HFONT font = ::CreateFont(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Sans");
+  HPEN pen = ::CreatePen(PS_SOLID, 1, 0);
+  CGdiObject* f = CGdiObject::FromHandle(font);
+  EXPECT_TRUE(f->IsKindOf(RUNTIME_CLASS(CFont)));
+  EXPECT_EQ(f, CGdiObject::FromHandle(font));
+  EXPECT_TRUE(CGdiObject::FromHandle(pen)->IsKindOf(RUNTIME_CLASS(CPen)));
+  LOGFONT lf{};
+  EXPECT_GT(static_cast<CFont*>(f)->GetLogFont(&lf), 0);
+  EXPECT_EQ(lf.lfWeight, FW_BOLD);
+  CGdiObject::DeleteTempMap();
+  // Dropping the wrappers leaves the objects alive.
+  EXPECT_EQ(::GetObjectType(font), (DWORD)OBJ_FONT);
+  ::DeleteObject(font);
+  ::DeleteObject(pen);
+}
+
+TEST(GdiWrapperTest, WindowFontAndPainting) {
+  CPaintedWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, AFX_WND_CLASS, "w", WS_POPUP | WS_VISIBLE, 0, 0, 80, 40, nullptr, nullptr));
+  EXPECT_EQ(wnd.GetFont(), nullptr);
+
+  HBITMAP pic = GdiRenderWindow(wnd.m_hWnd);
+  ASSERT_NE(pic, nullptr);
+  EXPECT_EQ(PixelOf(pic, 20, 20), RGB(255, 0, 0));
+  EXPECT_EQ(PixelOf(pic, 40, 20), RGB(0, 0, 255));
+  EXPECT_EQ(PixelOf(pic, 50, 20), RGB(255, 255, 255));
+  ::DeleteObject(pic);
+  wnd.DestroyWindow();
+}
