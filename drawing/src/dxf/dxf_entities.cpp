@@ -53,7 +53,6 @@ void DxfParser::reset_entity() {
   state_ = R12State();
   state_.layer_visible = layer_visible_.data();
   z_given_ = false;
-  extrusion_given_ = false;
   std::fill(std::begin(corner_given_), std::end(corner_given_), false);
 }
 
@@ -86,9 +85,9 @@ void DxfParser::apply_common(int code, const char* text, int16_t integer, double
     case 48: s.linetype_scale = real; break;
     case 62: s.color = integer == 0 ? -2 : integer == 256 ? -1 : integer; break;
     case 67: s.paper_space = integer; break;
-    case 210: s.extrusion.x = real; extrusion_given_ = true; break;
-    case 220: s.extrusion.y = real; extrusion_given_ = true; break;
-    case 230: s.extrusion.z = real; extrusion_given_ = true; break;
+    case 210: s.extrusion.x = real; break;
+    case 220: s.extrusion.y = real; break;
+    case 230: s.extrusion.z = real; break;
     default: break;
   }
 }
@@ -329,7 +328,6 @@ void DxfParser::skip_entity() {
 }
 
 int DxfParser::read_entity() {
-  extrusion_given_ = false;
   state_.kind = 0;
   groups_.clear_error();
   if (!groups_.read()) return 0;

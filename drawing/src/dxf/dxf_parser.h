@@ -86,13 +86,11 @@ class DxfParser {
   int read_entity();
   const R12State& state() const { return state_; }
 
-  DxfGroupReader& groups() { return groups_; }
   const std::vector<int32_t>& block_positions() const { return block_positions_; }
   int32_t entities_start() const { return entities_start_; }
   int32_t entities_end() const { return entities_end_; }
   int32_t blocks_start() const { return blocks_start_; }
   int32_t blocks_end() const { return blocks_end_; }
-  const DxfHeaderValues& header() const { return header_; }
 
  private:
   enum class Section { None, Header, Tables, Blocks, Entities };
@@ -143,7 +141,7 @@ class DxfParser {
   DxfHeaderValues header_;
 
   // Sections.
-  bool header_seen_ = false, header_complete_ = false, tables_seen_ = false;
+  bool header_seen_ = false, header_complete_ = false;
   int32_t tables_start_ = 0, blocks_start_ = 0, entities_start_ = 0;
   int32_t blocks_end_ = 0, entities_end_ = 0;
 
@@ -161,8 +159,7 @@ class DxfParser {
   bool block_open_ = false;
 
   // ENTITIES as seen by the pre-scan.
-  std::vector<int32_t> viewport_positions_;
-  int viewports_left_ = 0;
+  int viewports_left_ = 0;  // VIEWPORT entities the pre-scan has yet to pass
   int group_budget_ = 0;
   bool x_range_ = false, y_range_ = false;
   double x_min_ = 0, x_max_ = 0, y_min_ = 0, y_max_ = 0;
@@ -171,7 +168,6 @@ class DxfParser {
   R12State state_;
   std::vector<uint8_t> layer_visible_;
   bool z_given_ = false;
-  bool extrusion_given_ = false;
   bool corner_given_[4] = {};
   DxfSequence sequence_;
 };

@@ -14,7 +14,6 @@ namespace {
 constexpr char kBinarySentinel[22] = {'A', 'u', 't', 'o', 'C', 'A', 'D', ' ', 'B', 'i', 'n',
                                       'a', 'r', 'y', ' ', 'D', 'X', 'F', '\r', '\n', 0x1A, 0};
 constexpr int kEntitiesGroupBudget = 20;
-constexpr int kViewportPositions = 32;
 
 struct VersionRow {
   int index;
@@ -331,7 +330,6 @@ bool DxfParser::prescan(bool identify_mode) {
         header_seen_ = true;
       } else if (dxf_iequal(g.text, "TABLES")) {
         section = Section::Tables;
-        tables_seen_ = true;
         tables_start_ = g.end;
         if (identify_mode) return true;
       } else if (dxf_iequal(g.text, "BLOCKS")) {
@@ -371,13 +369,7 @@ bool DxfParser::prescan(bool identify_mode) {
       case Section::Blocks: list_block_group(); break;
       case Section::Entities:
         widen_ranges(g.code, g.real);
-        if (g.code == 0 && dxf_iequal(g.text, "VIEWPORT")) {
-          if (viewport_positions_.size() < static_cast<size_t>(kViewportPositions))
-            viewport_positions_.push_back(g.start);
-          else
-            viewport_positions_.back() = g.start;
-          --viewports_left_;
-        }
+        if (g.code == 0 && dxf_iequal(g.text, "VIEWPORT")) --viewports_left_;
         done = --group_budget_ < 0 && viewports_left_ <= 0;
         break;
       case Section::None: break;

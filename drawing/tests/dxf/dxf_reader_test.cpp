@@ -133,6 +133,29 @@ TEST_F(DxfReaderTest, HeaderDefaultsWithoutHeaderSection) {
   EXPECT_EQ(e.type, CE_ENT_LINE);
 }
 
+// A HEADER section that never ends gives no extents; the first groups of
+// the entities give them instead, 2.5 times their range around its middle.
+TEST_F(DxfReaderTest, UnfinishedHeaderTakesExtentsFromEntities) {
+  const std::string content = ascii({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"},
+                                     {1, "AC1009"}, {0, "SECTION"}, {2, "ENTITIES"},
+                                     {0, "POINT"}, {10, "10"}, {20, "20"}, {0, "ENDSEC"},
+                                     {0, "EOF"}});
+  const int d = open(write_file("unfinished.dxf", content));
+  ASSERT_GT(d, 0);
+  CE_Point p;
+  double size = 0;
+  CE_GetHeaderVar(d, "EXTMIN", &p);
+  EXPECT_DOUBLE_EQ(p.x, 7.5);
+  EXPECT_DOUBLE_EQ(p.y, 15);
+  CE_GetHeaderVar(d, "EXTMAX", &p);
+  EXPECT_DOUBLE_EQ(p.x, 12.5);
+  EXPECT_DOUBLE_EQ(p.y, 25);
+  CE_GetHeaderVar(d, "VIEWCTR", &p);
+  EXPECT_DOUBLE_EQ(p.x, 10);
+  CE_GetHeaderVar(d, "VIEWSIZE", &size);
+  EXPECT_DOUBLE_EQ(size, 5.5);
+}
+
 TEST_F(DxfReaderTest, BinaryDrawingsReportFixedExtents) {
   auto group = [](int code, const std::string& value) {
     return std::string(1, static_cast<char>(code)) + value + std::string(1, '\0');
