@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <vector>
 
 #include "base/library.h"
+#include "base/named_file.h"
 #include "baseio.h"
 #include "shx/shx_internal.h"
 
@@ -34,18 +36,12 @@ struct ShapeTable {
   }
 };
 
-struct ShapesFont {
+// A shapes font or a Unicode font: every definition in memory.
+struct TableFont {
   bool loaded = false;
   std::string path;
   ShapeTable table;
-  int height = 1;
-};
-
-struct UniFont {
-  bool loaded = false;
-  std::string path;
-  ShapeTable table;
-  int height = 1;
+  int height = 1;  // the "above" value, also the width
 };
 
 struct BigFontEntry {
@@ -73,9 +69,9 @@ struct BigFont {
 };
 
 struct Fonts {
-  ShapesFont shapes;
+  TableFont shapes;
   BigFont big;
-  UniFont uni;
+  TableFont uni;
   bool use_shapes = false;
   bool use_big = false;
   bool use_uni = false;
@@ -162,7 +158,7 @@ int32_t shapes_font_number(uint32_t raw) {
   return low <= 2 ? static_cast<int32_t>(256 + low) : static_cast<int32_t>(low);
 }
 
-bool parse_shapes_font(const std::vector<uint8_t>& bytes, ShapesFont* font) {
+bool parse_shapes_font(const std::vector<uint8_t>& bytes, TableFont* font) {
   ByteCursor cursor(bytes, 28);
   uint32_t count = 0;
   if (!cursor.u16(&count) || count == 0) return false;
@@ -189,7 +185,7 @@ bool parse_shapes_font(const std::vector<uint8_t>& bytes, ShapesFont* font) {
   return true;
 }
 
-bool parse_unifont(const std::vector<uint8_t>& bytes, UniFont* font) {
+bool parse_unifont(const std::vector<uint8_t>& bytes, TableFont* font) {
   ByteCursor cursor(bytes, 25);
   uint32_t count = 0;
   if (!cursor.u16(&count) || !cursor.skip(4)) return false;
@@ -277,6 +273,14 @@ bool read_bigfont_head(const char* path, std::vector<uint8_t>* bytes) {
   return ok;
 }
 
+// The shape table of a selected shapes font or Unicode font, else null.
+const ShapeTable* selected_table(int kind) {
+  const Fonts& f = fonts();
+  if (kind == SHX_SHAPES && f.use_shapes) return &f.shapes.table;
+  if (kind == SHX_UNIFONT && f.use_uni) return &f.uni.table;
+  return nullptr;
+}
+
 bool same_path(const std::string& loaded, const char* path) {
   return PanStricmp(loaded.c_str(), path) == 0;
 }
@@ -310,46 +314,25 @@ int load_font(Font& font, const char* path, std::initializer_list<const char*> s
 }  // namespace
 
 bool shx_find_font_file(const char* drawing_path, const char* font_name, std::string* found) {
-  if (found) found->clear();
-  if (!found || !font_name || !font_name[0]) return false;
-  char drive[3], folder[256], name[256], extension[256];
-  PANsplitpath(font_name, drive, folder, name, extension);
-  if (!extension[0]) std::strcpy(extension, ".shx");
-
-  std::vector<std::string> candidates;
-  char path[MAX_PATH];
-  PANmakepath(path, drive, folder, name, extension);
-  candidates.push_back(path);
-  char place_drive[3], place_folder[256];
-  if (drawing_path && drawing_path[0]) {
-    PANsplitpath(drawing_path, place_drive, place_folder, nullptr, nullptr);
-    PANmakepath(path, place_drive, place_folder, name, extension);
-    candidates.push_back(path);
-  }
-  for (const std::string& search : library().font_paths) {
-    PANsplitpath(search.c_str(), place_drive, place_folder, nullptr, nullptr);
-    PANmakepath(path, place_drive, place_folder, name, extension);
-    candidates.push_back(path);
-  }
-  for (const std::string& candidate : candidates) {
-    if (direct_f(candidate.c_str()) != 1) continue;
-    char full[MAX_PATH];
-    *found = PAN_GetNormalizedFName(candidate.c_str(), full, sizeof(full)) ? full : candidate;
-    return true;
-  }
-  return false;
+  if (!found) return false;
+  found->clear();
+  if (!font_name || !font_name[0]) return false;
+  char extension[256] = {};
+  PANsplitpath(font_name, nullptr, nullptr, nullptr, extension);
+  return ce_find_named_file(font_name, {extension[0] ? "" : ".shx"},
+                            drawing_path ? drawing_path : "", library().font_paths, found);
 }
 
 int shx_load_shapes_font(const char* path) {
   return load_font(fonts().shapes, path, {kShapesSignature10, kShapesSignature11},
-                   [&](ShapesFont& font) {
+                   [&](TableFont& font) {
                      std::vector<uint8_t> bytes;
                      return read_file(path, &bytes) && parse_shapes_font(bytes, &font);
                    });
 }
 
 int shx_load_unifont(const char* path) {
-  return load_font(fonts().uni, path, {kUnifontSignature}, [&](UniFont& font) {
+  return load_font(fonts().uni, path, {kUnifontSignature}, [&](TableFont& font) {
     std::vector<uint8_t> bytes;
     return read_file(path, &bytes) && parse_unifont(bytes, &font);
   });
@@ -386,17 +369,15 @@ bool shx_font_selected(ShxFontKind kind) {
 }
 
 int shx_find_shape_index(int kind, int number) {
-  const Fonts& f = fonts();
-  switch (kind) {
-    case SHX_SHAPES: return f.use_shapes ? f.shapes.table.find(number) : -1;
-    case SHX_UNIFONT: return f.use_uni ? f.uni.table.find(number) : -1;
-    case SHX_BIGFONT:
-      if (!f.use_big) return -1;
-      for (size_t i = 0; i < f.big.index.size(); ++i)
-        if (f.big.index[i].number == number) return static_cast<int>(i);
-      return -1;
-    default: return -1;
+  if (kind == SHX_BIGFONT) {
+    const Fonts& f = fonts();
+    if (!f.use_big) return -1;
+    for (size_t i = 0; i < f.big.index.size(); ++i)
+      if (f.big.index[i].number == number) return static_cast<int>(i);
+    return -1;
   }
+  const ShapeTable* table = selected_table(kind);
+  return table ? table->find(number) : -1;
 }
 
 int shx_is_bigfont_escape(int byte) {
@@ -457,27 +438,17 @@ void shx_free_fonts() {
 
 int shx_shape_definition(int kind, int number, ShxDefinition* definition) {
   *definition = ShxDefinition();
-  const Fonts& f = fonts();
-  const ShapeTable* table = nullptr;
-  switch (kind) {
-    case SHX_SHAPES:
-      if (f.use_shapes) table = &f.shapes.table;
-      break;
-    case SHX_UNIFONT:
-      if (f.use_uni) table = &f.uni.table;
-      break;
-    case SHX_BIGFONT:
-      if (!f.use_big || shx_find_shape_index(SHX_BIGFONT, number) < 0) return 0;
-      // A definition that cannot be read still counts as drawn.
-      shx_load_bigfont_shape(number, &definition->bytes, &definition->length);
-      return 1;
-    default: break;
+  if (kind == SHX_BIGFONT) {
+    if (shx_find_shape_index(SHX_BIGFONT, number) < 0) return 0;
+    // A definition that cannot be read still counts as drawn.
+    shx_load_bigfont_shape(number, &definition->bytes, &definition->length);
+    return 1;
   }
-  if (!table) return 0;
-  const int index = table->find(number);
+  const ShapeTable* table = selected_table(kind);
+  const int index = table ? table->find(number) : -1;
   if (index < 0) return 0;
-  definition->bytes = table->definitions[index].data();
-  definition->length = table->definitions[index].size();
+  definition->bytes = table->definitions[static_cast<size_t>(index)].data();
+  definition->length = table->definitions[static_cast<size_t>(index)].size();
   return 1;
 }
 

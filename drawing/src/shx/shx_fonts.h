@@ -35,11 +35,13 @@ constexpr int kShxBackward = 2;
 constexpr int kShxUpsideDown = 4;
 
 // --- Finding font files ------------------------------------------------------
-// Looks for the font file of a text style: the name as given, then in the
-// drawing's folder, then in each folder of the configured font search paths
-// (XFONTPATHS), with the extension ".shx" when the name has none. Gives true
-// and the absolute path of the first existing file; false (found cleared)
-// when there is none.
+// Looks for the font file of a text style in the drawing's folder, then in
+// each folder of the configured font search paths (XFONTPATHS), with the
+// extension ".shx" when the name has none. A name is outside input: it is
+// never looked for in the working folder or at an absolute path, and a
+// folder part that climbs out of the folder is dropped (ce_find_named_file).
+// Gives true and the absolute path of the first existing file; false
+// (found cleared) when there is none.
 bool shx_find_font_file(const char* drawing_path, const char* font_name, std::string* found);
 
 // --- Loading and selecting ---------------------------------------------------

@@ -253,7 +253,9 @@ TEST_F(ShxTest, BigFontEscapesAndCache) {
 TEST_F(ShxTest, FindsFontFiles) {
   ASSERT_EQ(mkdir("drawings", 0755) == 0 || errno == EEXIST, true);
   ASSERT_EQ(mkdir("fontdir", 0755) == 0 || errno == EEXIST, true);
+  ASSERT_EQ(mkdir("drawings/sub", 0755) == 0 || errno == EEXIST, true);
   std::ofstream("drawings/near.shx") << "x";
+  std::ofstream("drawings/sub/deep.shx") << "x";
   std::ofstream("drawings/other.fnt") << "x";
   std::ofstream("fontdir/far.shx") << "x";
   std::ofstream("here.shx") << "x";
@@ -264,20 +266,24 @@ TEST_F(ShxTest, FindsFontFiles) {
   ASSERT_EQ(CE_LoadLibrary(nullptr, options.c_str(), 0), 1);
   const std::string drawing = "drawings/plan.dxf";
   const struct {
-    const char* name;
+    std::string name;
     std::string found;
   } cases[] = {
       {"near", std::string(cwd) + "/drawings/near.shx"},
       {"other.fnt", std::string(cwd) + "/drawings/other.fnt"},
       {"far", std::string(cwd) + "/fontdir/far.shx"},
-      {"here", std::string(cwd) + "/here.shx"},
+      {"sub/deep", std::string(cwd) + "/drawings/sub/deep.shx"},
+      {"../drawings/near", std::string(cwd) + "/drawings/near.shx"},  // by its bare name
+      // Names are no paths into the rest of the disk.
+      {"here", ""},
+      {std::string(cwd) + "/here", ""},
       {"other", ""},
       {"missing", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string found = "stale";
-    EXPECT_EQ(shx_find_font_file(drawing.c_str(), c.name, &found), !c.found.empty());
+    EXPECT_EQ(shx_find_font_file(drawing.c_str(), c.name.c_str(), &found), !c.found.empty());
     EXPECT_EQ(found, c.found);
   }
   CE_UnloadLibrary();
