@@ -78,6 +78,17 @@ void arc_end(Interpreter& st, double centre_x, double centre_y, double sweep) {
   st.py = ey;
 }
 
+// The spec byte of an arc: 0SC in hex, the start octant S and the octant
+// count C, negated for a clockwise arc.
+struct ArcSpec {
+  explicit ArcSpec(int value)
+      : clockwise(value < 0), octant(((value < 0 ? -value : value) >> 4) & 7),
+        count((value < 0 ? -value : value) & 7) {}
+  bool clockwise;
+  int octant;
+  int count;
+};
+
 class ShapeBytes {
  public:
   ShapeBytes(const uint8_t* bytes, size_t length) : bytes_(bytes), length_(length) {}
@@ -143,15 +154,24 @@ void interpret(const ShxDefinition& definition, int kind, bool vertical) {
         st.yscale = yscale;
         break;
       }
-      case 8: {
+      case 8:
+      case 12: {
+        // A displacement; 12 adds a bulge byte, which only bends the stroke
+        // (the pen ends at the chord's end), except after (0, 0).
         const int dx = in.next_signed(), dy = in.next_signed();
+        if (code == 12 && dx == 0 && dy == 0) break;
+        if (code == 12) in.next();
         if (!skip) displace(st, dx, dy);
         break;
       }
       case 9:
+      case 13:
+        // Displacements up to (0, 0), each from the end of the one before;
+        // 13 gives each a bulge byte.
         for (;;) {
           const int dx = in.next_signed(), dy = in.next_signed();
           if (dx == 0 && dy == 0) break;
+          if (code == 13) in.next();
           if (skip) continue;
           displace(st, dx, dy);
           st.cx = st.px;
@@ -160,11 +180,11 @@ void interpret(const ShxDefinition& definition, int kind, bool vertical) {
         break;
       case 10: {
         const int radius = in.next();
-        const int spec = in.next();
+        const ArcSpec spec(in.next_signed());
         if (skip) break;
-        const int count = (spec & 7) == 0 ? 8 : spec & 7;
-        const double sweep = (spec & 0x80) ? -45.0 * count : 45.0 * count;
-        const double* start = kOctant[(spec >> 4) & 7];
+        const int count = spec.count == 0 ? 8 : spec.count;
+        const double sweep = spec.clockwise ? -45.0 * count : 45.0 * count;
+        const double* start = kOctant[spec.octant];
         const double centre_x = st.cx - radius * st.xsign * st.xscale * start[0];
         const double centre_y = st.cy - radius * st.ysign * st.yscale * start[1];
         arc_end(st, centre_x, centre_y, sweep);
@@ -173,11 +193,10 @@ void interpret(const ShxDefinition& definition, int kind, bool vertical) {
       case 11: {
         const int start_offset = in.next(), end_offset = in.next();
         const int radius = in.next() * 256 + in.next();
-        const int spec = in.next();
+        const ArcSpec spec(in.next_signed());
         if (skip) break;
-        const int count = spec & 7;
-        const int octant = (spec >> 4) & 7;
-        const bool clockwise = (spec & 0x80) != 0;
+        const int count = spec.count, octant = spec.octant;
+        const bool clockwise = spec.clockwise;
         const int m = clockwise ? (end_offset == 0 ? 1 : 2) : (end_offset != 0 ? 1 : 0);
         double octant_sweep = count != 0 ? (count - m) * 45.0 : 360.0 - m * 45.0;
         if (clockwise) octant_sweep = -octant_sweep;
@@ -193,24 +212,6 @@ void interpret(const ShxDefinition& definition, int kind, bool vertical) {
         arc_end(st, centre_x, centre_y, end_angle - start_angle);
         break;
       }
-      case 12: {
-        const int dx = in.next_signed(), dy = in.next_signed();
-        if (dx == 0 && dy == 0) break;
-        in.next();  // the bulge only bends the stroke; the pen ends at the chord's end
-        if (!skip) displace(st, dx, dy);
-        break;
-      }
-      case 13:
-        for (;;) {
-          const int dx = in.next_signed(), dy = in.next_signed();
-          if (dx == 0 && dy == 0) break;
-          in.next();
-          if (skip) continue;
-          displace(st, dx, dy);
-          st.cx = st.px;
-          st.cy = st.py;
-        }
-        break;
       case 14:
         if (!skip && !vertical) st.skip_next = true;
         break;

@@ -63,8 +63,9 @@ std::string command_font() {
       {'H', "H", {10, 9, 0x04, 0}},            // half circle from octant 0
       {'F', "F", {11, 0, 0, 0, 9, 0x04, 0}},   // the same half circle, fractional
       {'R', "R", {10, 9, 0x02, 0}},            // quarter circle, counter-clockwise
-      {'W', "W", {10, 9, 0x82, 0}},            // quarter circle, clockwise
+      {'W', "W", {10, 9, 0xFE, 0}},            // quarter circle, clockwise (-0x02)
       {'G', "G", {11, 0, 128, 0, 9, 0x01, 0}}, // an arc of 22.5 degrees
+      {'Z', "Z", {11, 0, 0, 0, 9, 0xFF, 0}},   // one octant clockwise (-0x01)
       {'D', "D", {8, 9, minus9, 0}},           // displacement
       {'P', "P", {9, 9, 0, 0, 9, 0, 0, 0}},    // displacements
       {'U', "U", {5, right, 6, 0}},            // push, move, pop
@@ -108,6 +109,8 @@ TEST_F(ShxTest, LaysOutTextWithEveryShapeCommand) {
       {"quarter circle backward", "R", 1, 1, 0, 0, kShxBackward, 0, {1, 1}},
       {"quarter circle upside down", "R", 1, 1, 0, 0, kShxUpsideDown, 0, {-1, -1}},
       {"fractional arc", "G", 1, 1, 0, 0, 0, 0, {std::cos(kPi / 8) - 1, std::sin(kPi / 8)}},
+      {"fractional arc clockwise", "Z", 1, 1, 0, 0, 0, 0,
+       {std::cos(kPi / 4) - 1, -std::sin(kPi / 4)}},
       {"displacement", "D", 1, 1, 0, 0, 0, 0, {1, -1}},
       {"displacements", "P", 1, 1, 0, 0, 0, 0, {1, 1}},
       {"position stack", "U", 1, 1, 0, 0, 0, 0, {0, 0}},
