@@ -1,0 +1,743 @@
+// The docking toolkit: frames with a dock manager, docking panes with tab
+// groups, floating and auto-hide, toolbars made of button objects, the menu
+// bar, popup and context menus, customisation, visual managers, the shell
+// manager, and layouts saved in the registry by the workspace.
+#pragma once
+
+#include <afxdlgs.h>
+#include <afxext.h>
+#include <afxwin.h>
+
+class CBCGPBaseControlBar;
+class CBCGPDockingControlBar;
+class CBCGPTabbedControlBar;
+class CBCGPMiniFrameWnd;
+class CBCGPToolBar;
+class CBCGPMenuBar;
+class CBCGPPopupMenu;
+class CBCGPAutoHideToolBar;
+class CBCGPContextMenuManager;
+class CBCGPDockManager;
+
+// Registered window messages of the toolkit (sent to the owner frame).
+extern AFX_EXT_DATA UINT BCGM_TOOLBAR_RBUTTONDOWN;  // w: toolbar, l: screen point; the frame answers
+extern AFX_EXT_DATA UINT BCGM_CUSTOMIZE_CLOSE;      // the customisation dialog closed
+extern AFX_EXT_DATA UINT BCGM_COMBO_COMMAND;        // w: command id of a toolbar combo whose choice changed
+extern AFX_EXT_DATA UINT BCGM_TOOLBAR_ONDROP;       // w: the button dropped on a toolbar while customising
+extern AFX_EXT_DATA UINT BCGM_RESETTOOLBAR;         // w: id of a toolbar that was reset
+extern AFX_EXT_DATA UINT BCGM_CUSTOMIZETOOLBAR;     // w: TRUE when customisation starts, FALSE when it ends
+
+// Pane styles.
+#define CBRS_BCGP_FLOAT 0x0001
+#define CBRS_BCGP_AUTOHIDE 0x0002
+#define CBRS_BCGP_RESIZE 0x0004
+#define CBRS_BCGP_CLOSE 0x0008
+#define CBRS_BCGP_AUTO_ROLLUP 0x0010
+#define CBRS_BCGP_REGULAR_TABS 0x0020
+#define CBRS_BCGP_OUTLOOK_TABS 0x0040
+#define CBRS_BCGP_BARSTYLE_DEFAULT 0x000F
+#define AFX_DEFAULT_TOOLBAR_STYLE (WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_HIDE_INPLACE)
+#define TBSTYLE_FLAT 0x0800
+
+// Customisation options.
+#define BCGCUSTOMIZE_MENU_SHADOWS 0x0001
+#define BCGCUSTOMIZE_TEXT_LABELS 0x0002
+#define BCGCUSTOMIZE_LOOK_2000 0x0004
+#define BCGCUSTOMIZE_MENU_ANIMATIONS 0x0008
+#define BCGCUSTOMIZE_NOHELP 0x0010
+#define BCGCUSTOMIZE_CONTEXT_HELP 0x0020
+#define BCGCUSTOMIZE_NOTOOLS 0x0040
+#define BCGCUSTOMIZE_MENUAMPERS 0x0080
+#define BCGCUSTOMIZE_SELECT_SKINS 0x0100
+
+// Toolbar button styles beyond the framework's TBBS_*.
+#define TBBS_BREAK 0x20000000
+
+enum BCGP_DOCK_METHOD { DM_UNKNOWN = 0, DM_MOUSE = 1, DM_DBL_CLICK = 2, DM_SHOW = 3, DM_RECT = 4, DM_STANDARD = 5 };
+
+// Toolbar buttons ------------------------------------------------------------------------
+
+class AFX_EXT_CLASS CBCGPToolbarButton : public CObject {
+  DECLARE_SERIAL(CBCGPToolbarButton)
+ public:
+  CBCGPToolbarButton();
+  CBCGPToolbarButton(UINT uiID, int iImage, LPCSTR lpszText = nullptr, BOOL bUserButton = FALSE,
+                     BOOL bLocked = FALSE);
+  ~CBCGPToolbarButton() override;
+
+  virtual void CopyFrom(const CBCGPToolbarButton& src);
+  void Serialize(CArchive& ar) override;
+  // Called when the button joins a toolbar (pWndParent) or leaves it (null).
+  virtual void OnChangeParentWnd(CWnd* pWndParent) { m_pWndParent = pWndParent; }
+  virtual BOOL IsDroppedDown() const { return FALSE; }
+  virtual void EnableWindow(BOOL bEnable = TRUE);
+  virtual BOOL IsEditable() const { return TRUE; }
+  virtual BOOL HaveHotBorder() const { return TRUE; }
+  virtual SIZE OnCalculateSize(CDC* pDC, const CSize& sizeDefault, BOOL bHorz);
+  virtual void OnDraw(CDC*, const CRect&, void*, BOOL = TRUE, BOOL = FALSE, BOOL = FALSE, BOOL = TRUE, BOOL = FALSE) {}
+  virtual BOOL OnClick(CWnd* pWnd, BOOL bDelay = TRUE);
+
+  int GetImage() const { return m_iImage; }
+  void SetImage(int iImage) { m_iImage = iImage; }
+  CWnd* GetParentWnd() const { return m_pWndParent; }
+  BOOL IsHidden() const { return (m_nStyle & TBBS_HIDDEN) != 0; }
+  void SetVisible(BOOL bShow = TRUE) { m_nStyle = bShow ? (m_nStyle & ~TBBS_HIDDEN) : (m_nStyle | TBBS_HIDDEN); }
+  void SetRect(const CRect& rect) { m_rect = rect; }
+  const CRect& Rect() const { return m_rect; }
+  BOOL IsSeparator() const { return (m_nStyle & TBBS_SEPARATOR) != 0; }
+
+  UINT m_nID = 0;
+  UINT m_nStyle = TBBS_BUTTON;
+  int m_iImage = -1;
+  int m_iUserImage = -1;
+  CString m_strText;
+  BOOL m_bText = FALSE;
+  BOOL m_bImage = TRUE;
+  BOOL m_bUserButton = FALSE;
+  BOOL m_bLocked = FALSE;
+  BOOL m_bDragFromCollection = FALSE;
+  DWORD_PTR m_dwdItemData = 0;
+
+ protected:
+  CWnd* m_pWndParent = nullptr;
+  CRect m_rect;
+};
+
+class AFX_EXT_CLASS CBCGPToolbarComboBoxButton : public CBCGPToolbarButton {
+  DECLARE_SERIAL(CBCGPToolbarComboBoxButton)
+ public:
+  CBCGPToolbarComboBoxButton();
+  CBCGPToolbarComboBoxButton(UINT uiID, int iImage, DWORD dwStyle = CBS_DROPDOWNLIST, int iWidth = 0);
+  ~CBCGPToolbarComboBoxButton() override;
+
+  void CopyFrom(const CBCGPToolbarButton& src) override;
+  void Serialize(CArchive& ar) override;
+  void OnChangeParentWnd(CWnd* pWndParent) override;
+  void EnableWindow(BOOL bEnable = TRUE) override;
+  // Makes the combo box control; derived buttons make their own class.
+  virtual CComboBox* CreateCombo(CWnd* pWndParent, const CRect& rect);
+  // The choice changed in the control: the owner frame hears of it.
+  virtual void OnSelectionChanged();
+
+  INT_PTR AddItem(LPCSTR lpszItem, DWORD_PTR dwData = 0);
+  INT_PTR GetCount() const;
+  LPCSTR GetItem(int iIndex = -1) const;
+  DWORD_PTR GetItemData(int iIndex = -1) const;
+  int GetCurSel() const { return m_iSelIndex; }
+  BOOL SelectItem(int iIndex, BOOL bNotify = TRUE);
+  BOOL SelectItem(DWORD_PTR dwData);
+  BOOL SelectItem(LPCSTR lpszText);
+  BOOL DeleteItem(int iIndex);
+  void RemoveAllItems();
+  int FindItem(LPCSTR lpszText) const;
+  LPCSTR GetText() const { return m_strEdit; }
+  void SetText(LPCSTR lpszText);
+  CComboBox* GetComboBox() const { return m_pWndCombo; }
+  int GetWidth() const { return m_iWidth; }
+  DWORD GetComboStyle() const { return m_dwStyle; }
+
+  static CBCGPToolbarComboBoxButton* GetByCmd(UINT uiCmd, BOOL bIsFocus = FALSE);
+  static BOOL SelectItemAll(UINT uiCmd, int iIndex);
+  static BOOL SelectItemAll(UINT uiCmd, LPCSTR lpszText);
+  static int GetCountAll(UINT uiCmd);
+  static int GetCurSelAll(UINT uiCmd);
+  static LPCSTR GetItemAll(UINT uiCmd, int iIndex = -1);
+  static void SetCenterVert(BOOL bCenterVert = TRUE) { m_bCenterVert = bCenterVert; }
+  static BOOL IsCenterVert() { return m_bCenterVert; }
+
+ protected:
+  void SyncControl();
+  CStringList m_lstItems;
+  CList<DWORD_PTR, DWORD_PTR> m_lstItemData;
+  int m_iSelIndex = -1;
+  CString m_strEdit;
+  DWORD m_dwStyle = CBS_DROPDOWNLIST;
+  int m_iWidth = 150;
+  CComboBox* m_pWndCombo = nullptr;
+  static BOOL m_bCenterVert;
+};
+
+class AFX_EXT_CLASS CBCGPToolbarMenuButton : public CBCGPToolbarButton {
+  DECLARE_SERIAL(CBCGPToolbarMenuButton)
+ public:
+  CBCGPToolbarMenuButton();
+  CBCGPToolbarMenuButton(UINT uiID, HMENU hMenu, int iImage, LPCSTR lpszText = nullptr, BOOL bUserButton = FALSE);
+  ~CBCGPToolbarMenuButton() override;
+  void CopyFrom(const CBCGPToolbarButton& src) override;
+  void Serialize(CArchive& ar) override;
+  BOOL OnClick(CWnd* pWnd, BOOL bDelay = TRUE) override;
+  // Reads the items of a menu as child buttons (pop-ups become menu buttons).
+  virtual void CreateFromMenu(HMENU hMenu);
+  // A new menu built from the child buttons.
+  virtual HMENU CreateMenu() const;
+  const CObList& GetCommands() const { return m_listCommands; }
+  void SetMenuOnly(BOOL bMenuOnly) { m_bMenuOnly = bMenuOnly; }
+  void SetDefaultCommand(UINT uiCmd) { m_uiDefaultCommand = uiCmd; m_bDefaultCommand = uiCmd != 0; }
+  UINT GetDefaultCommand() const { return m_uiDefaultCommand; }
+
+  BOOL m_bMenuOnly = FALSE;
+  BOOL m_bDrawDownArrow = FALSE;
+  BOOL m_bDefaultCommand = FALSE;
+  UINT m_uiDefaultCommand = 0;
+
+ protected:
+  void RemoveAllCommands();
+  CObList m_listCommands;
+};
+
+// Control bars ----------------------------------------------------------------------------
+
+// Base of every toolkit bar: where it sits (docked on a side, in a tab group,
+// floating in a mini frame or hidden at a side in auto-hide mode) and how
+// thick it is when docked.
+class AFX_EXT_CLASS CBCGPBaseControlBar : public CControlBar {
+  DECLARE_DYNAMIC(CBCGPBaseControlBar)
+ public:
+  CBCGPBaseControlBar();
+  ~CBCGPBaseControlBar() override;
+
+  virtual void EnableDocking(DWORD dwAlignment);
+  DWORD GetEnabledAlignment() const { return m_dwEnabledAlignment; }
+  virtual DWORD GetCurrentAlignment() const { return m_dwAlignment; }
+  virtual BOOL IsDocked() const;
+  virtual BOOL IsFloating() const { return m_pMiniFrame != nullptr; }
+  virtual BOOL IsAutoHideMode() const { return m_bAutoHide; }
+  virtual BOOL IsTabbed() const { return m_pParentTabbed != nullptr; }
+  virtual BOOL IsVisible() const;
+  virtual BOOL CanFloat() const { return TRUE; }
+  virtual void ShowControlBar(BOOL bShow, BOOL bDelay, BOOL bActivate);
+  virtual BOOL DockToFrameWindow(DWORD dwAlignment, LPCRECT lpRect = nullptr, DWORD dwDockFlags = 0,
+                                 CBCGPBaseControlBar* pRelativeBar = nullptr, int nRelativeIndex = -1,
+                                 BOOL bOuterEdge = FALSE);
+  virtual void UndockControlBar(BOOL bDelay = FALSE);
+  virtual BOOL FloatControlBar(CRect rectFloat, BCGP_DOCK_METHOD dockMethod = DM_UNKNOWN, bool bShow = true);
+  CBCGPMiniFrameWnd* GetParentMiniFrame(BOOL bNoAssert = FALSE) const;
+  CBCGPTabbedControlBar* GetParentTabbedBar() const { return m_pParentTabbed; }
+  CFrameWnd* GetDockSiteFrameWnd() const { return m_pDockSite; }
+  CBCGPDockManager* GetDockManager() const;
+  int GetDockSize() const { return m_nDockSize; }
+  void SetDockSize(int n) { m_nDockSize = n; }
+  void AdjustDockingLayout();
+  virtual void AdjustLayout() {}
+
+  // Layout state kept for the dock manager and the saved state.
+  DWORD m_dwEnabledAlignment = 0;
+  DWORD m_dwAlignment = 0;
+  BOOL m_bAutoHide = FALSE;
+  int m_nDockSize = 0;
+  CRect m_rectFloat;
+  CBCGPTabbedControlBar* m_pParentTabbed = nullptr;
+  CBCGPMiniFrameWnd* m_pMiniFrame = nullptr;
+  BOOL m_bInLayout = FALSE;
+  DWORD m_dwBCGStyle = 0;
+
+  afx_msg LRESULT OnSizeParentNone(WPARAM, LPARAM) { return 0; }
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnDestroy();
+
+ protected:
+  BOOL CreateToolkitBar(LPCSTR lpszCaption, CWnd* pParentWnd, const RECT& rect, UINT nID, DWORD dwStyle);
+  DECLARE_MESSAGE_MAP()
+};
+
+class AFX_EXT_CLASS CBCGPControlBar : public CBCGPBaseControlBar {
+  DECLARE_DYNAMIC(CBCGPControlBar)
+ public:
+  void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+};
+
+class AFX_EXT_CLASS CBCGPDockingControlBar : public CBCGPControlBar {
+  DECLARE_DYNCREATE(CBCGPDockingControlBar)
+ public:
+  CBCGPDockingControlBar();
+  ~CBCGPDockingControlBar() override;
+
+  virtual BOOL Create(LPCSTR lpszCaption, CWnd* pParentWnd, const RECT& rect, BOOL bHasGripper, UINT nID,
+                      DWORD dwStyle, DWORD dwTabbedStyle = CBRS_BCGP_REGULAR_TABS,
+                      DWORD dwBCGStyle = CBRS_BCGP_BARSTYLE_DEFAULT, CCreateContext* pContext = nullptr);
+  // Joins the tab group of pTabControlBarAttachTo (making one when it has
+  // none); returns the group.
+  virtual CBCGPDockingControlBar* AttachToTabWnd(CBCGPDockingControlBar* pTabControlBarAttachTo,
+                                                 BCGP_DOCK_METHOD dockMethod, BOOL bSetActive = TRUE,
+                                                 CBCGPDockingControlBar** ppTabbedControlBar = nullptr);
+  virtual CBCGPAutoHideToolBar* SetAutoHideMode(BOOL bMode, DWORD dwAlignment,
+                                                CBCGPAutoHideToolBar* pCurrAutoHideToolBar = nullptr,
+                                                BOOL bUseTimer = TRUE);
+  BOOL HasGripper() const { return m_bHasGripper; }
+  CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+  CString m_strCaption;
+  DWORD m_dwTabbedStyle = CBRS_BCGP_REGULAR_TABS;
+
+ protected:
+  BOOL m_bHasGripper = TRUE;
+};
+
+// The tab strip of a tab group.
+class AFX_EXT_CLASS CBCGPBaseTabWnd : public CWnd {
+  DECLARE_DYNAMIC(CBCGPBaseTabWnd)
+ public:
+  int GetTabsNum() const { return (int)m_tabs.GetSize(); }
+  int GetVisibleTabsNum() const;
+  int GetActiveTab() const { return m_iActiveTab; }
+  BOOL SetActiveTab(int iTab);
+  CWnd* GetTabWnd(int iTab) const;
+  CWnd* GetActiveWnd() const { return GetTabWnd(m_iActiveTab); }
+  int GetTabFromHwnd(HWND hWnd) const;
+  UINT GetTabID(int iTab) const;
+  BOOL GetTabLabel(int iTab, CString& strLabel) const;
+  BOOL RemoveTab(int iTab, BOOL bRecalcLayout = TRUE);
+  CBCGPTabbedControlBar* m_pOwnerBar = nullptr;
+  CPtrArray m_tabs;  // CBCGPDockingControlBar*
+  int m_iActiveTab = -1;
+};
+
+class AFX_EXT_CLASS CBCGPTabWnd : public CBCGPBaseTabWnd {
+  DECLARE_DYNAMIC(CBCGPTabWnd)
+};
+
+// A group of panes shown as tabs in one place.
+class AFX_EXT_CLASS CBCGPTabbedControlBar : public CBCGPDockingControlBar {
+  DECLARE_DYNCREATE(CBCGPTabbedControlBar)
+ public:
+  CBCGPTabbedControlBar();
+  ~CBCGPTabbedControlBar() override;
+  virtual BOOL AddTab(CBCGPDockingControlBar* pNewBar, BOOL bVisible = TRUE, BOOL bSetActive = TRUE);
+  virtual BOOL RemoveControlBar(CBCGPDockingControlBar* pBar);
+  CBCGPBaseTabWnd* GetUnderlinedWindow() { return &m_tabWnd; }
+  CBCGPTabWnd* GetTabWnd() { return &m_tabWnd; }
+  void ShowActiveTab();
+
+ protected:
+  CBCGPTabWnd m_tabWnd;
+};
+
+// Floating container of a pane.
+class AFX_EXT_CLASS CBCGPMiniFrameWnd : public CWnd {
+  DECLARE_DYNAMIC(CBCGPMiniFrameWnd)
+ public:
+  CBCGPBaseControlBar* GetControlBar() const { return m_pBar; }
+  void PostNcDestroy() override { delete this; }
+  CBCGPBaseControlBar* m_pBar = nullptr;
+};
+
+class AFX_EXT_CLASS CBCGPAutoHideToolBar : public CBCGPControlBar {
+  DECLARE_DYNAMIC(CBCGPAutoHideToolBar)
+};
+
+// Toolbar of button objects.
+class AFX_EXT_CLASS CBCGPToolBar : public CBCGPControlBar {
+  DECLARE_DYNCREATE(CBCGPToolBar)
+ public:
+  CBCGPToolBar();
+  ~CBCGPToolBar() override;
+
+  virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle = AFX_DEFAULT_TOOLBAR_STYLE, UINT nID = AFX_IDW_TOOLBAR);
+  virtual BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = TBSTYLE_FLAT, DWORD dwStyle = AFX_DEFAULT_TOOLBAR_STYLE,
+                        CRect rcBorders = CRect(1, 1, 1, 1), UINT nID = AFX_IDW_TOOLBAR);
+  // Buttons from the in-code toolbar table; images are numbered in order.
+  virtual BOOL LoadToolBar(UINT uiResID, UINT uiColdResID = 0, UINT uiMenuResID = 0, BOOL bLocked = FALSE,
+                           UINT uiDisabledResID = 0, UINT uiMenuDisabledResID = 0, UINT uiHotResID = 0);
+  virtual BOOL LoadBitmap(UINT uiResID, UINT uiColdResID = 0, UINT uiMenuResID = 0, BOOL bLocked = FALSE,
+                          UINT uiDisabledResID = 0, UINT uiMenuDisabledResID = 0);
+  // Copies the button; returns its index, -1 when not inserted.
+  virtual int InsertButton(const CBCGPToolbarButton& button, int iInsertAt = -1);
+  virtual int InsertSeparator(int iInsertAt = -1);
+  virtual BOOL RemoveButton(int iIndex);
+  virtual void RemoveAllButtons();
+  int GetCount() const override { return (int)m_Buttons.GetCount(); }
+  CBCGPToolbarButton* GetButton(int iIndex) const;
+  const CObList& GetAllButtons() const { return m_Buttons; }
+  int CommandToIndex(UINT nIDFind, int iIndexFirst = 0) const;
+  UINT GetItemID(int nIndex) const;
+  // Replaces every (bAll) or the first button of a command; number replaced.
+  int ReplaceButton(UINT uiCmd, const CBCGPToolbarButton& button, BOOL bAll = FALSE);
+  void InvalidateButton(int nIndex);
+  void UpdateButton(int nIndex) { InvalidateButton(nIndex); }
+  void AdjustLayout() override;
+  // Clicks a button: WM_COMMAND to the owner frame unless it is disabled.
+  BOOL PressButton(int nIndex);
+  void EnableCustomizeButton(BOOL bEnable, UINT uiCustomizeCmd, const CString& strCustomizeText,
+                             BOOL bQuickCustomize = TRUE);
+  BOOL IsCustomizeButton() const { return m_bCustomizeButton; }
+  virtual BOOL LoadState(LPCSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1);
+  virtual BOOL SaveState(LPCSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1);
+  virtual BOOL RestoreOriginalstate();
+  BOOL IsButtonExtraSizeAvailable() const { return TRUE; }
+
+  void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+  CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+
+  // Every toolbar alive, and the buttons of a command on all of them.
+  static const CObList& GetAllToolbars();
+  static int GetCommandButtons(UINT uiCmd, CObList& listButtons);
+  static void SetSizes(SIZE sizeButton, SIZE sizeImage);
+  static void SetMenuSizes(SIZE sizeButton, SIZE sizeImage);
+  static CSize GetButtonSize() { return m_sizeButton; }
+  static CSize GetImageSize() { return m_sizeImage; }
+  static void SetLargeIcons(BOOL bLargeIcons = TRUE);
+  static BOOL IsLargeIcons() { return m_bLargeIcons; }
+  static void SetLargeImageRatio(double dblRatio) { m_dblLargeImageRatio = dblRatio; }
+  static double GetLargeImageRatio() { return m_dblLargeImageRatio; }
+  static void EnableQuickCustomization(BOOL bEnable = TRUE) { m_bQuickCustomize = bEnable; }
+  static BOOL IsQuickCustomization() { return m_bQuickCustomize; }
+  static BOOL IsCustomizeMode() { return m_bCustomizeMode; }
+  static void SetCustomizeMode(BOOL bSet);
+
+  UINT m_uiOriginalResID = 0;
+  UINT m_uiImageResIDs[8] = {};
+
+ protected:
+  void OnButtonsChanged();
+  CObList m_Buttons;
+  CDWordArray m_arOriginalButtons;  // command ids from LoadToolBar, 0 = separator
+  BOOL m_bCustomizeButton = FALSE;
+  static CSize m_sizeButton;
+  static CSize m_sizeImage;
+  static CSize m_sizeMenuButton;
+  static CSize m_sizeMenuImage;
+  static BOOL m_bLargeIcons;
+  static double m_dblLargeImageRatio;
+  static BOOL m_bQuickCustomize;
+  static BOOL m_bCustomizeMode;
+
+  afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+  DECLARE_MESSAGE_MAP()
+};
+
+class AFX_EXT_CLASS CBCGPMenuBar : public CBCGPToolBar {
+  DECLARE_DYNCREATE(CBCGPMenuBar)
+ public:
+  CBCGPMenuBar();
+  ~CBCGPMenuBar() override;
+  BOOL Create(CWnd* pParentWnd, DWORD dwStyle = AFX_DEFAULT_TOOLBAR_STYLE, UINT nID = 0xE806) override;
+  // Rebuilds the bar: one menu button per item of the menu.
+  virtual void CreateFromMenu(HMENU hMenu, BOOL bDefaultMenu = FALSE, BOOL bForceUpdate = FALSE);
+  HMENU GetHMenu() const { return m_hMenu; }
+  HMENU GetMenu() const { return m_hMenu; }
+  HMENU GetDefaultMenu() const { return m_hDefaultMenu; }
+  void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+
+ protected:
+  HMENU m_hMenu = nullptr;
+  HMENU m_hDefaultMenu = nullptr;
+};
+
+// A status bar of the framework kind, laid out by the frame.
+class AFX_EXT_CLASS CBCGPStatusBar : public CStatusBar {
+  DECLARE_DYNAMIC(CBCGPStatusBar)
+ public:
+  void SetPaneWidth(int nIndex, int cx);
+  int GetPaneWidth(int nIndex) const;
+  void SetPaneIcon(int, HICON, BOOL = TRUE) {}
+  void SetPaneTextColor(int, COLORREF = (COLORREF)-1, BOOL = TRUE) {}
+  void SetPaneBackgroundColor(int, COLORREF = (COLORREF)-1, BOOL = TRUE) {}
+  void EnablePaneProgressBar(int nIndex, long nTotal = 100, BOOL bDisplayText = FALSE, COLORREF = (COLORREF)-1,
+                             COLORREF = (COLORREF)-1, COLORREF = (COLORREF)-1);
+  void SetPaneProgress(int nIndex, long nCurr, BOOL bUpdate = TRUE);
+  long GetPaneProgress(int nIndex) const;
+  void EnablePaneDoubleClick(BOOL = TRUE) {}
+
+ private:
+  CMap<int, int, long, long> m_progressTotal;
+  CMap<int, int, long, long> m_progress;
+};
+
+// Frames --------------------------------------------------------------------------------
+
+// Docking bars of one frame: where each sits and in which order; lays them
+// out along the frame's client edges.
+class AFX_EXT_CLASS CBCGPDockManager {
+ public:
+  explicit CBCGPDockManager(CFrameWnd* pFrame) : m_pFrame(pFrame) {}
+  void EnableDocking(DWORD dwStyle) { m_dwEnabledAlignment |= dwStyle; }
+  void EnableAutoHideBars(DWORD dwStyle) { m_dwEnabledAutoHide |= dwStyle; }
+  DWORD GetEnabledAlignment() const { return m_dwEnabledAlignment; }
+  void AddControlBar(CBCGPBaseControlBar* pBar);
+  void RemoveControlBar(CBCGPBaseControlBar* pBar);
+  // Docks (or moves) a bar to a side: the last docked is innermost.
+  BOOL DockControlBar(CBCGPBaseControlBar* pBar, UINT nDockBarID, LPCRECT lpRect);
+  void Undock(CBCGPBaseControlBar* pBar);
+  // Places the docked bars; returns the client area that remains.
+  CRect AdjustDockingLayout();
+  CBCGPBaseControlBar* FindBarByID(UINT uID) const;
+  const CObList& GetControlBars() const { return m_lstBars; }
+  BOOL SaveState(LPCSTR lpszProfileName);
+  BOOL LoadState(LPCSTR lpszProfileName);
+  CFrameWnd* GetFrame() const { return m_pFrame; }
+
+  CObList m_lstBars;      // every toolkit bar of the frame
+  CPtrList m_lstDocked;   // docked places in docking order (bars or tab groups)
+
+ private:
+  CFrameWnd* m_pFrame;
+  DWORD m_dwEnabledAlignment = 0;
+  DWORD m_dwEnabledAutoHide = 0;
+};
+
+#define BCGP_FRAME_MEMBERS(theBase) \
+ public: \
+  CBCGPDockManager* GetDockManager() { return &m_dockManager; } \
+  void EnableDocking(DWORD dwDockStyle) { m_dockManager.EnableDocking(dwDockStyle); } \
+  void EnableAutoHideBars(DWORD dwDockStyle) { m_dockManager.EnableAutoHideBars(dwDockStyle); } \
+  void DockControlBar(CBCGPBaseControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr) { \
+    m_dockManager.DockControlBar(pBar, nDockBarID, lpRect); \
+  } \
+  void ShowControlBar(CBCGPBaseControlBar* pBar, BOOL bShow, BOOL bDelay, BOOL bActivate) { \
+    if (pBar) pBar->ShowControlBar(bShow, bDelay, bActivate); \
+  } \
+  void RecalcLayout(BOOL bNotify = TRUE) override; \
+  virtual BOOL OnShowPopupMenu(CBCGPPopupMenu* pMenuPopup) { (void)pMenuPopup; return TRUE; } \
+  BOOL IsMenuBarAvailable() const { return m_pMenuBar != nullptr; } \
+  CBCGPMenuBar* GetMenuBar() const { return m_pMenuBar; } \
+  void SetMenuBar(CBCGPMenuBar* pMenuBar) { m_pMenuBar = pMenuBar; } \
+  CBCGPDockManager m_dockManager{this}; \
+  CBCGPMenuBar* m_pMenuBar = nullptr;
+
+class AFX_EXT_CLASS CBCGPFrameWnd : public CFrameWnd {
+  DECLARE_DYNCREATE(CBCGPFrameWnd)
+  BCGP_FRAME_MEMBERS(CFrameWnd)
+};
+
+class AFX_EXT_CLASS CBCGPMDIFrameWnd : public CMDIFrameWnd {
+  DECLARE_DYNCREATE(CBCGPMDIFrameWnd)
+  BCGP_FRAME_MEMBERS(CMDIFrameWnd)
+};
+
+class AFX_EXT_CLASS CBCGPMDIChildWnd : public CMDIChildWnd {
+  DECLARE_DYNCREATE(CBCGPMDIChildWnd)
+  BCGP_FRAME_MEMBERS(CMDIChildWnd)
+};
+
+// The dock manager of a toolkit frame, null for other windows.
+AFX_EXT_API CBCGPDockManager* BCGPGetDockManager(CWnd* pFrame);
+
+// Menus ----------------------------------------------------------------------------------
+
+// A popup menu on the screen: headless, its choice comes from the menu
+// responder (NyxTest_SetMenuResponder) when it is created.
+class AFX_EXT_CLASS CBCGPPopupMenu : public CWnd {
+  DECLARE_DYNAMIC(CBCGPPopupMenu)
+ public:
+  CBCGPPopupMenu();
+  ~CBCGPPopupMenu() override;
+  virtual BOOL Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL bLocked = FALSE, BOOL bOwnMessage = FALSE);
+  static CBCGPPopupMenu* GetActiveMenu() { return m_pActivePopupMenu; }
+  HMENU GetHMenu() const { return m_hMenu; }
+  void SetRightAlign(BOOL bRightAlign = TRUE) { m_bRightAlign = bRightAlign; }
+  void CloseMenu(BOOL bSetFocusToBar = FALSE);
+  void PostNcDestroy() override;
+  afx_msg void OnDestroy();
+  // Shown but not yet chosen: the choice waits for Choose().
+  BOOL m_bWaitForChoice = FALSE;
+  // Picks a command as a click would (0 closes without a command).
+  void Choose(UINT uiCmd);
+
+ protected:
+  HMENU m_hMenu = nullptr;
+  HWND m_hWndOwner = nullptr;
+  BOOL m_bOwnMessage = FALSE;
+  BOOL m_bRightAlign = FALSE;
+  static CBCGPPopupMenu* m_pActivePopupMenu;
+  DECLARE_MESSAGE_MAP()
+};
+
+class AFX_EXT_CLASS CBCGPContextMenuManager : public CObject {
+ public:
+  CBCGPContextMenuManager();
+  ~CBCGPContextMenuManager() override;
+  BOOL AddMenu(UINT uiMenuNameResId, UINT uiMenuResId);
+  BOOL AddMenu(LPCSTR lpszName, UINT uiMenuResId);
+  HMENU GetMenuById(UINT nMenuResId) const;
+  // Shows a popup; its command goes to pWndOwner (bOwnMessage) or the main frame.
+  virtual BOOL ShowPopupMenu(UINT uiMenuResId, int x, int y, CWnd* pWndOwner, BOOL bOwnMessage = FALSE,
+                             BOOL bRightAlign = FALSE);
+  // The popup takes the menu and destroys it after use. FALSE when it could
+  // not be shown.
+  virtual BOOL ShowPopupMenu(HMENU hmenuPopup, int x, int y, CWnd* pWndOwner, BOOL bOwnMessage = FALSE,
+                             BOOL bAutoDestroy = TRUE, BOOL bRightAlign = FALSE);
+  // Shows a popup and returns the chosen command without sending it.
+  virtual UINT TrackPopupMenu(HMENU hmenuPopup, int x, int y, CWnd* pWndOwner, BOOL bRightAlign = FALSE);
+
+ private:
+  CMap<UINT, UINT, HMENU, HMENU> m_menus;
+};
+
+extern AFX_EXT_DATA CBCGPContextMenuManager* g_pContextMenuManager;
+
+// Customisation -------------------------------------------------------------------------
+
+class AFX_EXT_CLASS CBCGPToolbarCustomize : public CPropertySheet {
+  DECLARE_DYNAMIC(CBCGPToolbarCustomize)
+ public:
+  CBCGPToolbarCustomize(CFrameWnd* pWndParentFrame, BOOL bAutoSetFromMenus = FALSE,
+                        UINT uiFlags = BCGCUSTOMIZE_MENU_SHADOWS | BCGCUSTOMIZE_TEXT_LABELS | BCGCUSTOMIZE_LOOK_2000 |
+                                       BCGCUSTOMIZE_MENU_ANIMATIONS,
+                        CList<CRuntimeClass*, CRuntimeClass*>* plistCustomPages = nullptr);
+  ~CBCGPToolbarCustomize() override;
+
+  void AddButton(UINT uiCategoryId, const CBCGPToolbarButton& button, int iInsertAfter = -1);
+  void AddButton(LPCSTR lpszCategory, const CBCGPToolbarButton& button, int iInsertAfter = -1);
+  int RemoveButton(UINT uiCategoryId, UINT uiCmdId);
+  int RemoveButton(LPCSTR lpszCategory, UINT uiCmdId);
+  // Replaces the catalogue's buttons of a command; number replaced.
+  int ReplaceButton(UINT uiCmd, const CBCGPToolbarButton& button);
+  BOOL AddMenu(UINT uiMenuResId);
+  void AddMenuCommands(const CMenu* pMenu, BOOL bPopup, LPCSTR lpszCategory = nullptr, LPCSTR lpszMenuPath = nullptr);
+  BOOL SetUserCategory(LPCSTR lpszCategory);
+  CString GetUserCategory() const { return m_strUserCategory; }
+  int GetCountInCategory(LPCSTR lpszCategory) const;
+  void GetCategories(CStringList& listCategories) const;
+  const CObList* GetCategoryButtons(LPCSTR lpszCategory) const;
+  UINT GetFlags() const { return m_uiFlags; }
+  // Opens the dialog (modeless); the frame hears BCGM_CUSTOMIZETOOLBAR, and
+  // BCGM_CUSTOMIZE_CLOSE when it closes. The object deletes itself then.
+  virtual BOOL Create();
+  void PostNcDestroy() override;
+  afx_msg void OnDestroy();
+
+ protected:
+  CFrameWnd* m_pParentFrame;
+  UINT m_uiFlags;
+  CString m_strUserCategory;
+  CStringList m_lstCategories;
+  CMapStringToOb m_mapButtons;  // category -> CObList of buttons
+  DECLARE_MESSAGE_MAP()
+};
+
+// Looks -----------------------------------------------------------------------------------
+
+class AFX_EXT_CLASS CBCGPVisualManager : public CObject {
+  DECLARE_DYNCREATE(CBCGPVisualManager)
+ public:
+  CBCGPVisualManager();
+  ~CBCGPVisualManager() override;
+  static CBCGPVisualManager* GetInstance();
+  // Makes a manager of the class the current one.
+  static void SetDefaultManager(CRuntimeClass* pRTI);
+  static void DestroyInstance();
+  void SetLook2000(BOOL bLook2000 = TRUE) { m_bLook2000 = bLook2000; }
+  BOOL IsLook2000() const { return m_bLook2000; }
+  void SetShadowHighlightedImage(BOOL bShadow = TRUE) { m_bShadowHighlightedImage = bShadow; }
+  BOOL IsShadowHighlightedImage() const { return m_bShadowHighlightedImage; }
+  virtual CString GetLookName() const { return "2000"; }
+
+ protected:
+  BOOL m_bLook2000 = FALSE;
+  BOOL m_bShadowHighlightedImage = TRUE;
+};
+
+class AFX_EXT_CLASS CBCGPVisualManagerXP : public CBCGPVisualManager {
+  DECLARE_DYNCREATE(CBCGPVisualManagerXP)
+ public:
+  CString GetLookName() const override { return "XP"; }
+};
+
+class AFX_EXT_CLASS CBCGPVisualManager2003 : public CBCGPVisualManagerXP {
+  DECLARE_DYNCREATE(CBCGPVisualManager2003)
+ public:
+  CString GetLookName() const override { return "2003"; }
+};
+
+class AFX_EXT_CLASS CBCGPVisualManagerVS2005 : public CBCGPVisualManager2003 {
+  DECLARE_DYNCREATE(CBCGPVisualManagerVS2005)
+ public:
+  CString GetLookName() const override { return "2005"; }
+};
+
+class AFX_EXT_CLASS CBCGPSkinManager : public CObject {
+ public:
+  BOOL SetActiveSkin(int iSkin) {
+    m_iActiveSkin = iSkin;
+    return TRUE;
+  }
+  int GetActiveSkin() const { return m_iActiveSkin; }
+
+ private:
+  int m_iActiveSkin = -1;
+};
+
+// Folder choice: a modal request answered by the modal responder.
+class AFX_EXT_CLASS CBCGPBrowseFolderDialog : public CCommonDialog {
+  DECLARE_DYNAMIC(CBCGPBrowseFolderDialog)
+ public:
+  CBCGPBrowseFolderDialog() = default;
+  CString m_strInitialFolder;
+  CString m_strTitle;
+  UINT m_uiFlags = 0;
+  CString m_strFolder;  // set by the responder
+};
+
+class AFX_EXT_CLASS CBCGPShellManager : public CObject {
+ public:
+  BOOL BrowseForFolder(CString& strOutFolder, CWnd* pWndParent = nullptr, LPCSTR lplszInitialFolder = nullptr,
+                       LPCSTR lpszTitle = nullptr, UINT ulFlags = 1, LPINT piFolderImage = nullptr);
+};
+
+extern AFX_EXT_DATA CBCGPShellManager* g_pShellManager;
+
+// The workspace ---------------------------------------------------------------------------
+
+// Saved toolkit state lives in the registry under
+// HKEY_CURRENT_USER\Software\<registry key or application name>\<registry base>.
+class AFX_EXT_CLASS CBCGPWorkspace {
+ public:
+  explicit CBCGPWorkspace(BOOL bResourceSmartUpdate = FALSE);
+  virtual ~CBCGPWorkspace();
+
+  LPCSTR SetRegistryBase(LPCSTR lpszSectionName = nullptr);
+  LPCSTR GetRegistryBase() const { return m_strRegSection; }
+  // The full key path of a section below the registry base.
+  CString GetRegSectionPath(LPCSTR szSectionAdd = "") const;
+
+  BOOL InitContextMenuManager();
+  BOOL InitShellManager();
+  BOOL InitSkinManager(LPCSTR lpszSkinsDirectory = nullptr);
+  BOOL InitKeyboardManager() { return TRUE; }
+  BOOL InitMouseManager() { return TRUE; }
+  CBCGPContextMenuManager* GetContextMenuManager() const { return g_pContextMenuManager; }
+  CBCGPShellManager* GetShellManager() const { return g_pShellManager; }
+  CBCGPSkinManager* GetSkinManager() const { return m_pSkinManager; }
+  void EnableLoadWindowPlacement(BOOL bEnable = TRUE) { m_bLoadWindowPlacement = bEnable; }
+  BOOL IsLoadWindowPlacement() const { return m_bLoadWindowPlacement; }
+
+  // Saves and restores the bars of a toolkit frame (and its window placement
+  // when enabled).
+  virtual BOOL SaveState(CFrameWnd* pFrame, LPCSTR lpszSectionName = nullptr);
+  virtual BOOL LoadState(CFrameWnd* pFrame, LPCSTR lpszSectionName = nullptr);
+  virtual BOOL CleanState(LPCSTR lpszSectionName = nullptr);
+
+  BOOL WriteInt(LPCSTR lpszEntry, int nValue);
+  int GetInt(LPCSTR lpszEntry, int nDefault = 0);
+  BOOL WriteString(LPCSTR lpszEntry, LPCSTR lpszValue);
+  CString GetString(LPCSTR lpszEntry, LPCSTR lpszDefault = "");
+
+  static CBCGPWorkspace* GetInstance() { return m_pInstance; }
+
+ protected:
+  CString m_strRegSection;
+  BOOL m_bLoadWindowPlacement = TRUE;
+  CBCGPSkinManager* m_pSkinManager = nullptr;
+  static CBCGPWorkspace* m_pInstance;
+};
+
+// Registry helpers of the saved state (HKEY_CURRENT_USER paths).
+class AFX_EXT_CLASS CBCGPRegistry {
+ public:
+  CBCGPRegistry(BOOL bAdmin, BOOL bReadOnly);
+  ~CBCGPRegistry();
+  BOOL CreateKey(LPCSTR pszPath);
+  BOOL Open(LPCSTR pszPath);
+  void Close();
+  BOOL Write(LPCSTR pszKey, int iVal);
+  BOOL Write(LPCSTR pszKey, LPCSTR pszVal);
+  BOOL Write(LPCSTR pszKey, const BYTE* pData, UINT nBytes);
+  BOOL Read(LPCSTR pszKey, int& iVal);
+  BOOL Read(LPCSTR pszKey, CString& sVal);
+  BOOL Read(LPCSTR pszKey, BYTE** ppData, UINT* pBytes);
+  BOOL DeleteKey(LPCSTR pszPath);
+
+ private:
+  HKEY m_hKey = nullptr;
+  BOOL m_bReadOnly;
+};

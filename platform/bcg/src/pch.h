@@ -1,0 +1,7 @@
+#pragma once
+#include <bcgp.h>
+#include <afxrescode.h>
+#include <afxresponder.h>
+#include <algorithm>
+#include <string>
+#include <vector>

@@ -1,0 +1,335 @@
+// The docking toolkit: pane and toolbar layouts saved to the registry and
+// restored by a new application, tab groups, floating and auto-hide panes,
+// toolbar buttons with combo boxes and menus, popup menus, customisation and
+// looks.
+#include <afxrescode.h>
+#include <afxresponder.h>
+#include <bcgp.h>
+#include <gtest/gtest.h>
+#include <win32/systest.h>
+
+namespace {
+
+enum {
+  IDR_MAIN = 200, IDR_CONTEXT = 201, ID_A = 40001, ID_B = 40002, ID_C = 40003, ID_COMBO = 40010,
+  ID_PANE = 5, ID_PANE2 = 6, ID_TOOLBAR2 = 0xE810
+};
+
+class CTestFrame : public CBCGPMDIFrameWnd {
+  DECLARE_DYNCREATE(CTestFrame)
+ public:
+  CBCGPToolBar m_toolBar;
+  CBCGPDockingControlBar m_pane;
+  CBCGPDockingControlBar m_pane2;
+  std::vector<UINT> m_commands;
+  std::vector<UINT> m_comboCommands;
+  int m_customizeCloses = 0;
+
+  int OnCreate(LPCREATESTRUCT lpcs) {
+    if (CBCGPMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
+    EnableDocking(CBRS_ALIGN_ANY);
+    if (!m_toolBar.Create(this) || !m_toolBar.LoadToolBar(IDR_MAIN)) return -1;
+    const DWORD style = WS_CHILD | WS_VISIBLE | CBRS_LEFT | CBRS_FLOAT_MULTI;
+    if (!m_pane.Create("Pane", this, CRect(0, 0, 200, 200), TRUE, ID_PANE, style, 32, 15)) return -1;
+    if (!m_pane2.Create("Pane 2", this, CRect(0, 0, 120, 120), TRUE, ID_PANE2, style, 32, 15)) return -1;
+    m_pane.EnableDocking(CBRS_ALIGN_ANY);
+    m_pane2.EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_pane, AFX_IDW_DOCKBAR_LEFT);
+    DockControlBar(&m_pane2, AFX_IDW_DOCKBAR_RIGHT);
+    return 0;
+  }
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    m_commands.push_back(LOWORD(wParam));
+    return CBCGPMDIFrameWnd::OnCommand(wParam, lParam);
+  }
+  LRESULT OnComboCommand(WPARAM wParam, LPARAM) {
+    m_comboCommands.push_back((UINT)wParam);
+    return 0;
+  }
+  LRESULT OnCustomizeClose(WPARAM, LPARAM) {
+    ++m_customizeCloses;
+    return 0;
+  }
+  void OnUpdateB(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+  void OnA() {}
+  void OnC() {}
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTestFrame, CBCGPMDIFrameWnd)
+BEGIN_MESSAGE_MAP(CTestFrame, CBCGPMDIFrameWnd)
+  ON_WM_CREATE()
+  ON_REGISTERED_MESSAGE(BCGM_COMBO_COMMAND, &CTestFrame::OnComboCommand)
+  ON_REGISTERED_MESSAGE(BCGM_CUSTOMIZE_CLOSE, &CTestFrame::OnCustomizeClose)
+  ON_UPDATE_COMMAND_UI(ID_B, &CTestFrame::OnUpdateB)
+  ON_COMMAND(ID_A, &CTestFrame::OnA)
+  ON_COMMAND(ID_C, &CTestFrame::OnC)
+END_MESSAGE_MAP()
+
+// One application run: the application object, the workspace and the frame.
+struct AppRun {
+  CWinApp app{"BcgTest"};
+  CBCGPWorkspace workspace;
+  CTestFrame* frame = nullptr;
+  AppRun() {
+    workspace.SetRegistryBase("Layout");
+    workspace.EnableLoadWindowPlacement(FALSE);
+    workspace.InitContextMenuManager();
+    frame = new CTestFrame;
+    if (!frame->LoadFrame(IDR_MAIN, WS_OVERLAPPEDWINDOW)) {
+      frame = nullptr;
+      return;
+    }
+    app.m_pMainWnd = frame;
+    frame->MoveWindow(0, 0, 800, 600);
+    frame->ShowWindow(SW_SHOW);
+  }
+  ~AppRun() {
+    if (app.m_pMainWnd) app.m_pMainWnd->DestroyWindow();
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+  CRect Rect(CWnd& w) {
+    CRect r;
+    w.GetWindowRect(&r);
+    frame->ScreenToClient(&r);
+    return r;
+  }
+  std::vector<UINT> Buttons(CBCGPToolBar& bar) {
+    std::vector<UINT> ids;
+    for (int i = 0; i < bar.GetCount(); ++i) ids.push_back(bar.GetButton(i)->IsSeparator() ? 0 : bar.GetButton(i)->m_nID);
+    return ids;
+  }
+};
+
+class ToolkitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AfxRegisterString(IDR_MAIN, "Toolkit");
+    AfxRegisterToolBar(IDR_MAIN, {ID_A, ID_B, 0, ID_C});
+    AfxRegisterMenu(IDR_MAIN, {{"&File", {{"&A", ID_A}, {"&B", ID_B}}}, {"&Edit", {{"&C", ID_C}}}});
+    AfxRegisterMenu(IDR_CONTEXT, {{"ctx", {{"A", ID_A}, {"C", ID_C}}}});
+  }
+  void TearDown() override {
+    NyxTest_SetMenuResponder(nullptr);
+    AfxSetModalResponder(nullptr);
+  }
+};
+
+TEST_F(ToolkitTest, PaneAndToolbarLayoutComeBackInANewApplication) {
+  {
+    AppRun run;
+    ASSERT_NE(run.frame, nullptr);
+    CTestFrame& f = *run.frame;
+    int toolbarHeight = run.Rect(f.m_toolBar).Height();
+    EXPECT_GT(toolbarHeight, 0);
+    // Defaults: the pane docked at the left, 200 wide, below the toolbar.
+    EXPECT_EQ(f.m_pane.GetCurrentAlignment(), (DWORD)CBRS_ALIGN_LEFT);
+    EXPECT_EQ(run.Rect(f.m_pane), CRect(0, toolbarHeight, 200, run.Rect(f.m_pane).bottom));
+    EXPECT_EQ(run.Buttons(f.m_toolBar), (std::vector<UINT>{ID_A, ID_B, 0, ID_C}));
+
+    // The user's changes: pane at the bottom, 150 high; the second pane joins
+    // it as a tab; the toolbar loses B and gets A again at the end.
+    f.DockControlBar(&f.m_pane, AFX_IDW_DOCKBAR_BOTTOM);
+    CRect r = run.Rect(f.m_pane);
+    f.m_pane.SetWindowPos(nullptr, r.left, r.bottom - 150, r.Width(), 150, SWP_NOZORDER | SWP_NOACTIVATE);
+    f.RecalcLayout();
+    EXPECT_EQ(run.Rect(f.m_pane).Height(), 150);
+    f.m_pane2.AttachToTabWnd(&f.m_pane, DM_SHOW, FALSE);
+    f.m_toolBar.RemoveButton(f.m_toolBar.CommandToIndex(ID_B));
+    f.m_toolBar.InsertButton(CBCGPToolbarButton(ID_A, 0));
+    ASSERT_TRUE(run.workspace.SaveState(&f));
+  }
+  NyxTest_ReloadRegistry();
+  {
+    AppRun run;
+    ASSERT_NE(run.frame, nullptr);
+    CTestFrame& f = *run.frame;
+    EXPECT_EQ(f.m_pane.GetCurrentAlignment(), (DWORD)CBRS_ALIGN_LEFT);  // defaults before loading
+    ASSERT_TRUE(run.workspace.LoadState(&f));
+    ASSERT_TRUE(f.m_pane.IsTabbed());
+    CBCGPTabbedControlBar* group = f.m_pane.GetParentTabbedBar();
+    EXPECT_EQ(f.m_pane2.GetParentTabbedBar(), group);
+    EXPECT_EQ(group->GetCurrentAlignment(), (DWORD)CBRS_ALIGN_BOTTOM);
+    EXPECT_EQ(group->GetUnderlinedWindow()->GetTabsNum(), 2);
+    EXPECT_EQ(group->GetUnderlinedWindow()->GetActiveTab(), 0);
+    CRect client;
+    f.GetClientRect(&client);
+    EXPECT_EQ(run.Rect(*group), CRect(0, client.bottom - 150, client.right, client.bottom));
+    EXPECT_EQ(run.Buttons(f.m_toolBar), (std::vector<UINT>{ID_A, 0, ID_C, ID_A}));
+    EXPECT_EQ(f.m_toolBar.GetButton(3)->GetImage(), 0);  // image of A in the toolbar resource
+  }
+  // A frame without saved state keeps its defaults.
+  AppRun run;
+  run.workspace.SetRegistryBase("Other");
+  EXPECT_FALSE(run.workspace.LoadState(run.frame));
+  EXPECT_EQ(run.frame->m_pane.GetCurrentAlignment(), (DWORD)CBRS_ALIGN_LEFT);
+}
+
+TEST_F(ToolkitTest, TabGroupsFloatingAndAutoHide) {
+  AppRun run;
+  CTestFrame& f = *run.frame;
+  CRect client;
+  f.GetClientRect(&client);
+  // Both panes in one group at the left; the group keeps the left place.
+  CBCGPDockingControlBar* group = f.m_pane2.AttachToTabWnd(&f.m_pane, DM_SHOW, TRUE);
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(f.m_pane.IsTabbed());
+  EXPECT_EQ(group->GetCurrentAlignment(), (DWORD)CBRS_ALIGN_LEFT);
+  CBCGPBaseTabWnd* tabs = f.m_pane.GetParentTabbedBar()->GetUnderlinedWindow();
+  EXPECT_EQ(tabs->GetTabsNum(), 2);
+  EXPECT_EQ(tabs->GetActiveTab(), 1);
+  EXPECT_EQ(tabs->GetTabID(1), (UINT)ID_PANE2);
+  EXPECT_EQ(run.Rect(f.m_pane2).Width(), 200);
+  // Hiding the active tab activates the other; hiding both hides the group.
+  f.m_pane2.ShowControlBar(FALSE, FALSE, FALSE);
+  EXPECT_EQ(tabs->GetActiveTab(), 0);
+  f.m_pane.ShowControlBar(FALSE, FALSE, FALSE);
+  EXPECT_FALSE(group->IsVisible());
+  f.m_pane.ShowControlBar(TRUE, FALSE, TRUE);
+  EXPECT_TRUE(group->IsVisible());
+  // Leaving the group, then floating.
+  static_cast<CBCGPTabbedControlBar*>(group)->RemoveControlBar(&f.m_pane2);
+  EXPECT_FALSE(f.m_pane2.IsTabbed());
+  EXPECT_EQ(tabs->GetTabsNum(), 1);
+  EXPECT_TRUE(f.m_pane2.FloatControlBar(CRect(300, 300, 500, 450)));
+  EXPECT_TRUE(f.m_pane2.IsFloating());
+  ASSERT_NE(f.m_pane2.GetParentMiniFrame(), nullptr);
+  EXPECT_EQ(f.m_pane2.GetCurrentAlignment(), 0u);
+  f.DockControlBar(&f.m_pane2, AFX_IDW_DOCKBAR_TOP);
+  EXPECT_FALSE(f.m_pane2.IsFloating());
+  EXPECT_EQ(f.m_pane2.GetCurrentAlignment(), (DWORD)CBRS_ALIGN_TOP);
+  // Auto-hide frees the group's strip.
+  f.m_pane.SetAutoHideMode(TRUE, CBRS_ALIGN_LEFT);
+  EXPECT_TRUE(group->IsAutoHideMode());
+  f.RecalcLayout();
+  CWnd* mdiClient = CWnd::FromHandle(f.m_hWndMDIClient);
+  EXPECT_EQ(run.Rect(*mdiClient).left, 0);
+  f.m_pane.SetAutoHideMode(FALSE, CBRS_ALIGN_LEFT);
+  f.RecalcLayout();
+  EXPECT_EQ(run.Rect(*mdiClient).left, 200);
+}
+
+class CFontCombo : public CComboBox {
+  DECLARE_DYNCREATE(CFontCombo)
+};
+IMPLEMENT_DYNCREATE(CFontCombo, CComboBox)
+
+TEST_F(ToolkitTest, ToolbarButtonsCombosAndUpdates) {
+  AppRun run;
+  CTestFrame& f = *run.frame;
+  CBCGPToolBar second;
+  ASSERT_TRUE(second.Create(&f, AFX_DEFAULT_TOOLBAR_STYLE, ID_TOOLBAR2));
+  second.InsertButton(CBCGPToolbarButton(ID_C, 2));
+
+  // Combo boxes replace plain buttons; every copy of a command is found.
+  CBCGPToolbarComboBoxButton combo(ID_COMBO, -1, CBS_DROPDOWNLIST, 120);
+  combo.AddItem("one", 1);
+  combo.AddItem("two", 2);
+  EXPECT_EQ(f.m_toolBar.ReplaceButton(ID_C, combo), 1);
+  second.ReplaceButton(ID_C, combo, TRUE);
+  CObList all;
+  EXPECT_EQ(CBCGPToolBar::GetCommandButtons(ID_COMBO, all), 2);
+  EXPECT_TRUE(CBCGPToolbarComboBoxButton::SelectItemAll(ID_COMBO, "two"));
+  CBCGPToolbarComboBoxButton* onBar = DYNAMIC_DOWNCAST(CBCGPToolbarComboBoxButton, f.m_toolBar.GetButton(3));
+  ASSERT_NE(onBar, nullptr);
+  ASSERT_NE(onBar->GetComboBox(), nullptr);
+  EXPECT_EQ(onBar->GetComboBox()->GetCurSel(), 1);
+  EXPECT_EQ(onBar->GetItemData(), 2u);
+  EXPECT_TRUE(f.m_comboCommands.empty());
+  EXPECT_TRUE(onBar->SelectItem(0));  // a choice the frame hears of
+  EXPECT_EQ(f.m_comboCommands, std::vector<UINT>{ID_COMBO});
+  EXPECT_EQ(run.Rect(*onBar->GetComboBox()).Width(), 120);
+
+  // The update pass disables B; a click on a disabled button does nothing.
+  run.app.DoPendingWork();
+  int b = f.m_toolBar.CommandToIndex(ID_B);
+  EXPECT_TRUE(f.m_toolBar.GetButton(b)->m_nStyle & TBBS_DISABLED);
+  EXPECT_FALSE(f.m_toolBar.GetButton(0)->m_nStyle & TBBS_DISABLED);
+  f.m_commands.clear();
+  EXPECT_FALSE(f.m_toolBar.PressButton(b));
+  EXPECT_TRUE(f.m_toolBar.PressButton(0));
+  EXPECT_EQ(f.m_commands, std::vector<UINT>{ID_A});
+
+  // Positions past the end append; removing past the end fails.
+  EXPECT_EQ(second.InsertButton(CBCGPToolbarButton(ID_A, 0), 99), 1);
+  EXPECT_FALSE(second.RemoveButton(7));
+}
+
+TEST_F(ToolkitTest, MenusPopupsCustomisationAndLooks) {
+  AppRun run;
+  CTestFrame& f = *run.frame;
+  // Menu bar from a menu: one button per item, pop-ups keep their commands.
+  CBCGPMenuBar bar;
+  ASSERT_TRUE(bar.Create(&f));
+  HMENU menu = AfxLoadMenu(IDR_MAIN);
+  bar.CreateFromMenu(menu, TRUE, TRUE);
+  EXPECT_EQ(bar.GetCount(), 2);
+  EXPECT_EQ(bar.GetMenu(), menu);
+  CBCGPToolbarMenuButton* file = DYNAMIC_DOWNCAST(CBCGPToolbarMenuButton, bar.GetButton(0));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->GetCommands().GetCount(), 2);
+
+  // A menu button: the responder picks from its drop-down; with a default
+  // command the click runs it.
+  NyxTest_SetMenuResponder([](HMENU h, UINT, int, int, HWND) { return ::GetMenuItemID(h, 1); });
+  f.m_commands.clear();
+  EXPECT_TRUE(bar.PressButton(0));
+  run.app.DoPendingWork();
+  EXPECT_EQ(f.m_commands, std::vector<UINT>{ID_B});
+  file->SetDefaultCommand(ID_A);
+  EXPECT_TRUE(bar.PressButton(0));
+  EXPECT_EQ(f.m_commands.back(), (UINT)ID_A);
+
+  // Context menus: the owner's own command, or an open popup that a message closes.
+  CBCGPContextMenuManager* menus = run.workspace.GetContextMenuManager();
+  ASSERT_TRUE(menus->AddMenu("ctx", IDR_CONTEXT));
+  f.m_commands.clear();
+  EXPECT_TRUE(menus->ShowPopupMenu(IDR_CONTEXT, 10, 10, &f, TRUE));
+  run.app.DoPendingWork();
+  EXPECT_EQ(f.m_commands, std::vector<UINT>{ID_C});
+  NyxTest_SetMenuResponder(nullptr);
+  EXPECT_TRUE(menus->ShowPopupMenu(IDR_CONTEXT, 10, 10, &f, TRUE));
+  ASSERT_NE(CBCGPPopupMenu::GetActiveMenu(), nullptr);
+  CBCGPPopupMenu::GetActiveMenu()->SendMessage(WM_CLOSE);
+  EXPECT_EQ(CBCGPPopupMenu::GetActiveMenu(), nullptr);
+
+  // Customisation catalogue and the close notice.
+  CBCGPToolbarCustomize* customize = new CBCGPToolbarCustomize(&f, FALSE, BCGCUSTOMIZE_NOHELP | BCGCUSTOMIZE_MENUAMPERS);
+  customize->AddMenuCommands(CMenu::FromHandle(menu), FALSE);
+  EXPECT_EQ(customize->GetCountInCategory("File"), 2);
+  EXPECT_FALSE(customize->SetUserCategory("Nothing"));
+  EXPECT_TRUE(customize->SetUserCategory("Edit"));
+  CBCGPToolbarComboBoxButton combo(ID_B, -1, CBS_DROPDOWNLIST, 100);
+  EXPECT_EQ(customize->ReplaceButton(ID_B, combo), 1);
+  EXPECT_TRUE(DYNAMIC_DOWNCAST(CBCGPToolbarComboBoxButton, customize->GetCategoryButtons("File")->GetTail()));
+  ASSERT_TRUE(customize->Create());
+  EXPECT_TRUE(CBCGPToolBar::IsCustomizeMode());
+  customize->DestroyWindow();  // deletes itself
+  EXPECT_FALSE(CBCGPToolBar::IsCustomizeMode());
+  EXPECT_EQ(f.m_customizeCloses, 1);
+
+  // Looks.
+  CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManagerVS2005));
+  EXPECT_EQ(CBCGPVisualManager::GetInstance()->GetLookName(), "2005");
+  CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CObject));  // not a manager: unchanged
+  EXPECT_EQ(CBCGPVisualManager::GetInstance()->GetLookName(), "2005");
+  CBCGPVisualManager::DestroyInstance();
+  ::DestroyMenu(menu);
+  bar.CreateFromMenu(nullptr, FALSE, TRUE);
+
+  // Folder choice through the modal responder.
+  run.workspace.InitShellManager();
+  AfxSetModalResponder([](CWnd* w) {
+    CBCGPBrowseFolderDialog* d = DYNAMIC_DOWNCAST(CBCGPBrowseFolderDialog, w);
+    if (!d) return (INT_PTR)IDCANCEL;
+    EXPECT_EQ(d->m_strInitialFolder, "/start");
+    d->m_strFolder = "/chosen";
+    return (INT_PTR)IDOK;
+  });
+  CString folder;
+  EXPECT_TRUE(g_pShellManager->BrowseForFolder(folder, &f, "/start", nullptr, 2));
+  EXPECT_EQ(folder, "/chosen");
+}
+
+}  // namespace
