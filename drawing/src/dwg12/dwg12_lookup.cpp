@@ -1,0 +1,245 @@
+// Lookups over DWG R1.x-R12 entities: the application groups of extended
+// data, the attributes of an INSERT and the owner of an ATTRIB, and finding
+// block definitions by index and by name.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "base/dispatch.h"
+#include "baseio.h"
+#include "dwg12/dwg12_reader.h"
+
+namespace dwgacc {
+namespace {
+
+// Sets a flag of the slot for the life of the guard.
+template <class T>
+class FlagGuard {
+ public:
+  FlagGuard(T& flag, T value) : flag_(flag), old_(flag) { flag_ = value; }
+  ~FlagGuard() { flag_ = old_; }
+  FlagGuard(const FlagGuard&) = delete;
+  FlagGuard& operator=(const FlagGuard&) = delete;
+
+ private:
+  T& flag_;
+  T old_;
+};
+
+// Bytes of the value of an extended-data group after its code byte; -1 for
+// an unknown code. data points at the value.
+long group_value_size(uint8_t code, const uint8_t* data, size_t left) {
+  switch (code) {
+    case 0:
+    case 4: return left >= 1 ? 1 + static_cast<long>(data[0]) : 1;
+    case 1:
+    case 3:
+    case 70: return 2;
+    case 2: return 1;
+    case 5:
+    case 40:
+    case 41:
+    case 42: return 8;
+    case 10:
+    case 11:
+    case 12:
+    case 13: return 24;
+    case 71: return 4;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+// --- extended data ------------------------------------------------------------
+
+int Dwg12Reader::count_xdata_groups(const CE_Entity& entity) {
+  if (entity.xdata_position == 0 || !(entity.flags & CE_FLAG_HAS_XDATA)) return 0;
+  // Records in the side files of an edit cycle: not without editing.
+  if (entity.flags & (CE_FLAG_REWRITTEN | CE_FLAG_ADDED)) return 0;
+  const FileHandle file = slot_.handle_a;
+  const long kept = PanTellFile(file);
+  uint8_t length_bytes[2] = {};
+  std::vector<uint8_t> data;
+  bool ok = PanSeekFile(file, entity.xdata_position, 0) == entity.xdata_position &&
+            PanReadFile(length_bytes, 2, file) == 2;
+  const size_t n = length_bytes[0] | (length_bytes[1] << 8);
+  if (ok) {
+    data.assign(std::max<size_t>(n, 1), 0);
+    ok = n == 0 || PanReadFile(data.data(), static_cast<int>(n), file) == static_cast<int>(n);
+  }
+  PanSeekFile(file, kept, 0);
+  if (!ok) return 0;
+
+  xdata_groups_.clear();
+  size_t offset = 0;
+  int level = 0;
+  while (offset < n) {
+    const uint8_t code = data[offset++];
+    const long size = group_value_size(code, data.data() + offset, n - offset);
+    if (size < 0) {
+      xdata_groups_.clear();
+      return 0;
+    }
+    if (code == 2 && offset < n) level += data[offset] == 0 ? 1 : -1;
+    if (code == 1 && level == 0 && offset + 2 <= n) {
+      Dwg12XdataGroup group;
+      group.application = static_cast<int16_t>(data[offset] | (data[offset + 1] << 8));
+      group.position = entity.xdata_position + 2 + static_cast<int32_t>(offset) + 2;
+      if (!xdata_groups_.empty()) {
+        Dwg12XdataGroup& previous = xdata_groups_.back();
+        previous.length = group.position - previous.position - 3;
+      }
+      xdata_groups_.push_back(group);
+    }
+    offset += static_cast<size_t>(size);
+  }
+  // The last value ran past the end of the data.
+  if (offset > n || xdata_groups_.empty()) {
+    xdata_groups_.clear();
+    return 0;
+  }
+  Dwg12XdataGroup& last = xdata_groups_.back();
+  last.length = entity.xdata_position + 2 + static_cast<int32_t>(n) - last.position;
+  return static_cast<int>(xdata_groups_.size());
+}
+
+int Dwg12Reader::num_extended_data(const CE_Entity& entity) {
+  return count_xdata_groups(entity);
+}
+
+int Dwg12Reader::extended_data_size(const CE_Entity& entity, int group, int32_t* application) {
+  if (entity.xdata_position == 0 || group < 0) return 0;
+  // The list is kept for group 0 of the entity counted last; anything else
+  // counts again.
+  const bool reuse = !xdata_groups_.empty() && static_cast<size_t>(group) < xdata_groups_.size() &&
+                     xdata_groups_[group].position == entity.xdata_position + 5;
+  if (!reuse && count_xdata_groups(entity) == 0) return 0;
+  if (static_cast<size_t>(group) >= xdata_groups_.size()) return 0;
+  if (application) *application = xdata_groups_[group].application;
+  return xdata_groups_[group].length;
+}
+
+int Dwg12Reader::extended_data(const CE_Entity& entity, int group, int32_t* application,
+                               void* buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  const int length = extended_data_size(entity, group, application);
+  if (length <= 0) return 0;
+  const int want = std::min(length, size);
+  const FileHandle file = slot_.handle_a;
+  const long kept = PanTellFile(file);
+  const int32_t at = xdata_groups_[group].position;
+  int read = 0;
+  if (PanSeekFile(file, at, 0) == at) read = PanReadFile(buffer, want, file);
+  PanSeekFile(file, kept, 0);
+  return read == want ? read : 0;
+}
+
+// --- blocks -------------------------------------------------------------------
+
+int Dwg12Reader::find_block_by_index(int index) {
+  if (index < 0 || index >= static_cast<int>(slot_.block_offsets.size())) return 0;
+  const int64_t at = static_cast<int64_t>(slot_.block_offsets[index]) + blocks_start_;
+  const FileHandle file = slot_.current_handle;
+  if (at < 0 || at >= PanFileSize(file)) return 0;
+  if (PanSeekFile(file, static_cast<LONG>(at), 0) != at) return 0;
+  slot_.current_block_index = index;
+  CE_Entity entity;
+  const int found = next_entity(&entity) && entity.type == CE_ENT_BLOCK;
+  PanSeekFile(file, static_cast<LONG>(at), 0);
+  slot_.current_handle = file;
+  slot_.current_block_index = index;
+  return found ? 1 : 0;
+}
+
+int Dwg12Reader::find_block_by_name(const char* name) {
+  const TableDescriptor& blocks = slot_.tables[CE_TABLE_BLOCK];
+  for (int i = 0; i < blocks.count(); ++i) {
+    if (PanStrcmp(blocks.entries[i].u.block.name, name) != 0) continue;
+    const int64_t at = static_cast<int64_t>(blocks.entries[i].u.block.offset) + blocks_start_;
+    if (PanSeekFile(slot_.current_handle, static_cast<LONG>(at), 0) != at) return 0;
+    slot_.current_block_index = i;
+    return 1;
+  }
+  return 0;
+}
+
+// --- attributes ---------------------------------------------------------------
+
+int Dwg12Reader::num_attribs_by_position(int32_t position) {
+  ReadPositionGuard keep(slot_);
+  CE_Entity insert;
+  if (!ce_entity_by_position(slot_, position, &insert, 0, 0)) return 0;
+  if (insert.type != CE_ENT_INSERT || !insert.u.insert.attribs_follow ||
+      (insert.flags & CE_FLAG_DELETED))
+    return 0;
+  AttributeCache& cache = slot_.attrib_cache;
+  if (cache.owner_position != 0 && cache.owner_position == insert.position) return cache.count;
+
+  FlagGuard<int32_t> counting(slot_.counting_attribs, 1);
+  cache.owner_position = 0;
+  cache.count = 0;
+  cache.positions.clear();
+  CE_Entity entity;
+  // The ATTRIBs follow their INSERT up to its SEQEND.
+  while (next_entity(&entity) && entity.type == CE_ENT_ATTRIB)
+    cache.positions.push_back(entity.position);
+  cache.count = static_cast<int32_t>(cache.positions.size());
+  cache.owner_position = insert.position;
+  return cache.count;
+}
+
+int Dwg12Reader::attrib_by_position(int32_t position, int index, CE_Entity* entity) {
+  ReadPositionGuard keep(slot_);
+  const int count = num_attribs_by_position(position);
+  if (index < 0 || index >= count) return 0;
+  const int32_t at = slot_.attrib_cache.positions[index];
+  return ce_entity_by_position(slot_, at, entity, 0, 0);
+}
+
+// INSERT positions of one section in file order.
+bool Dwg12Reader::walk_for_inserts(int32_t start, int32_t end, bool block_section) {
+  slot_.current_handle = block_section ? slot_.handle_b : slot_.handle_a;
+  if (PanSeekFile(slot_.current_handle, start, 0) != start) return false;
+  CE_Entity entity;
+  int32_t position = start;
+  while (position < end && next_entity(&entity)) {
+    if (entity.type == CE_ENT_INSERT) slot_.attrib_owners.positions.push_back(entity.position);
+    if (!entity_position(&position)) break;
+  }
+  return true;
+}
+
+// The INSERTs of the entity section and of the block definitions, in file
+// order; built once per drawing.
+bool Dwg12Reader::build_attrib_owner_index() {
+  AttribOwnerIndex& owners = slot_.attrib_owners;
+  if (owners.complete) return true;
+  ReadPositionGuard keep(slot_);
+  FlagGuard<bool> building(owners.building, true);
+  owners.positions.clear();
+  walk_for_inserts(entities_start_, entities_end_, false);
+  if (version_ != kR1 && blocks_end_ > blocks_start_)
+    walk_for_inserts(blocks_start_, blocks_end_, true);
+  std::sort(owners.positions.begin(), owners.positions.end());
+  owners.complete = true;
+  return true;
+}
+
+// The owner of an ATTRIB is the last INSERT before it in the same section:
+// the entity section or the block definitions.
+int32_t Dwg12Reader::attrib_owner_position(const CE_Entity& attrib) {
+  if (attrib.type != CE_ENT_ATTRIB) return 0;
+  if (attrib.flags & CE_FLAG_ADDED) return 0;
+  if (!build_attrib_owner_index()) return 0;
+  const bool in_entities = attrib.position >= entities_start_ && attrib.position < entities_end_;
+  const int32_t section_start = in_entities ? entities_start_ : blocks_start_;
+  const int32_t section_end = in_entities ? entities_end_ : blocks_end_;
+  const std::vector<int32_t>& positions = slot_.attrib_owners.positions;
+  auto after = std::lower_bound(positions.begin(), positions.end(), attrib.position);
+  if (after == positions.begin()) return 0;
+  const int32_t owner = *(after - 1);
+  return owner >= section_start && owner < section_end ? owner : 0;
+}
+
+}  // namespace dwgacc

@@ -1,0 +1,208 @@
+// The reader of DWG drawings from release 1.x to release 12 (slot kind 1).
+//
+// One Dwg12Reader serves one open drawing. It reads the fixed file header
+// (section addresses, table descriptors, header values), builds the slot's
+// table entries once at open and decodes entities on demand into its
+// R12State, from which the builders make CE_Entity records.
+//
+// The entity stream runs on two handles of the drawing file: handle A for
+// the entity section (and the extra entity section that jump entities lead
+// to), handle B for block definitions. A position is the absolute offset of
+// an entity in the file.
+//
+// Releases 1.x keep a layout of their own (no table section, entities
+// without a length word, block definitions inline in the entity stream):
+// see dwg12_r1.cpp.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/reader.h"
+#include "base/states.h"
+#include "dwg12/dwg12_bytes.h"
+
+namespace dwgacc {
+
+// Version indexes of the file versions.
+constexpr int kR1 = -1;          // "AC1.x"
+constexpr int kR2 = 0;           // "AC2.x", AC1001, AC1002
+constexpr int kR26 = 1;          // AC1003
+constexpr int kR9 = 2;           // AC1004, AC1005
+constexpr int kR10 = 3;          // AC1006
+constexpr int kR11 = 4;          // AC1009 (R11 and R12)
+constexpr int kNotThisFormat = -99;
+
+// The version index of the first bytes of a file, or kNotThisFormat.
+int dwg12_version_index(const uint8_t* head, size_t size);
+// The version code that identify reports for a version index.
+uint16_t dwg12_version_code(int version_index);
+// (version code << 16) | 1 for a DWG R1.x-R12 file, else 0.
+int dwg12_identify(const char* path);
+
+// A table descriptor of the file header.
+struct Dwg12Table {
+  int32_t size = 0;     // record size
+  int32_t count = 0;    // record count
+  uint16_t word = 0;    // not interpreted
+  int32_t offset = 0;   // file offset of record 0
+};
+
+// Table kinds in the order of the file header.
+enum Dwg12TableIndex {
+  T_BLOCK, T_LAYER, T_STYLE, T_LTYPE, T_VIEW, T_UCS, T_VPORT, T_APPID, T_DIMSTYLE, T_VX,
+  T_COUNT
+};
+
+// One entry of the block position index: where each block definition lies.
+struct Dwg12BlockPosition {
+  uint16_t added = 0;        // entities added to the block while editing
+  uint32_t changed = 0;      // 1 when an entity of the block changed while editing
+  uint32_t found = 0;        // 1 when the definition was found and walked
+  uint32_t start = 0;        // offset of the definition in the block section
+  uint32_t sort_key = 0;     // the same offset; the entries are sorted on it
+  uint32_t bytes_added = 0;  // bytes of entities added while editing
+  uint32_t block_handle[2] = {};   // low, high
+  uint32_t endblk_handle[2] = {};  // low, high
+};
+
+// One application group of an entity's extended data.
+struct Dwg12XdataGroup {
+  int32_t application = 0;  // APPID index
+  int32_t position = 0;     // file offset of the group's bytes (behind its 1001 group)
+  int32_t length = 0;       // bytes of the group
+};
+
+// A VIEWPORT's entry in the viewport entity table.
+struct Dwg12ViewportEntry {
+  int32_t position = -1;
+  int16_t status = 0;
+};
+
+class Dwg12Reader : public DrawingReader {
+ public:
+  explicit Dwg12Reader(Slot& slot);
+  ~Dwg12Reader() override;
+
+  int open(const char* path, int mode) override;
+  int close() override;
+
+  int first_entity_position(int32_t* position) override;
+  int entity_position(int32_t* position) override;
+  int next_entity(CE_Entity* entity) override;
+  int entity_by_position(int32_t position, CE_Entity* entity, int edit_map,
+                         int in_block) override;
+  int find_block_by_index(int index) override;
+  int find_block_by_name(const char* name) override;
+
+  int num_extended_data(const CE_Entity& entity) override;
+  int extended_data_size(const CE_Entity& entity, int group, int32_t* application) override;
+  int extended_data(const CE_Entity& entity, int group, int32_t* application, void* buffer,
+                    int size) override;
+
+  int num_attribs_by_position(int32_t position) override;
+  int attrib_by_position(int32_t position, int index, CE_Entity* entity) override;
+  int32_t attrib_owner_position(const CE_Entity& attrib) override;
+
+  // For tests and the editor: the block position index built at open.
+  const std::vector<Dwg12BlockPosition>& block_positions() const { return block_positions_; }
+
+ private:
+  // --- file level (dwg12_file.cpp) ---
+  bool open_file(const char* path);
+  bool read_header();
+  bool check_extents(long file_size) const;
+  void copy_header_vars();
+  bool build_block_positions();
+  void release();
+
+  // --- tables (dwg12_tables.cpp) ---
+  bool read_tables();
+  bool read_record(const Dwg12Table& table, int index, std::array<uint8_t, 1024>& record,
+                   int32_t* offset);
+  bool read_simple_table(int kind, const Dwg12Table& table);
+  bool read_block_table();
+  bool read_layer_table();
+  bool read_ltype_table();
+  bool read_style_table();
+  bool read_ucs_table();
+  bool read_view_table();
+  bool read_vport_table();
+  bool read_vx_table();
+  // Layer visibility of a VIEW or VPORT entry: one byte per layer, 0 for the
+  // layers that are off.
+  uint8_t* layer_visibility_for_entry(int kind);
+
+  // --- entities (dwg12_entities.cpp) ---
+  // Decodes the entity at the current handle's offset into state_; 1, or 0
+  // at the end of the sections or for an entity that cannot be decoded.
+  int read_entity(int depth);
+  bool in_sections(long offset) const;
+  bool decode_common(ByteCursor& in, uint8_t kind, uint32_t head, long entity_offset,
+                     uint32_t rest, bool* reread);
+  bool decode_viewport_xdata(ByteCursor xdata);
+  bool decode_kind(ByteCursor& in, uint8_t kind, uint16_t option, uint32_t head);
+  bool decode_text(ByteCursor& in, uint16_t option);
+  bool decode_attribute(ByteCursor& in, uint16_t option, bool attdef);
+  bool decode_dimension(ByteCursor& in, uint16_t option);
+  bool decode_polyline(ByteCursor& in, uint16_t option);
+  bool decode_vertex(ByteCursor& in, uint16_t option);
+  bool valid_style(int style) const;
+  bool valid_block(int block) const;
+  void finish_record(CE_Entity* entity);
+
+  // --- releases 1.x (dwg12_r1.cpp) ---
+  bool read_r1_header();
+  bool build_r1_blocks();
+  int read_r1_entity();
+  int r1_block_index(const char* name) const;
+
+  // --- lookups (dwg12_lookup.cpp) ---
+  int count_xdata_groups(const CE_Entity& entity);
+  bool build_attrib_owner_index();
+  bool walk_for_inserts(int32_t start, int32_t end, bool block_section);
+
+  // Section bounds of the file (absolute offsets).
+  int version_ = 0;
+  int32_t entities_start_ = 0;
+  int32_t entities_declared_end_ = 0;
+  int32_t entities_end_ = 0;  // the entity end bound
+  int32_t blocks_start_ = 0;
+  int32_t blocks_size_ = 0;
+  int32_t blocks_end_ = 0;
+  int32_t extras_start_ = 0;
+  int32_t extras_size_ = 0;
+  int32_t extras_end_ = 0;
+  Dwg12Table tables_[T_COUNT];
+  Dwg12Table vx_edit_;  // size, count word and offset kept for the editor
+
+  // Header values as read.
+  HeaderVars header_ = {};
+  uint8_t handseed_bytes_[8] = {};
+
+  std::array<uint8_t, 1024> record_ = {};
+  R12State state_;
+  // Lists beside the table entries.
+  std::vector<int32_t> block_definition_offsets_;
+  std::vector<uint8_t> block_flags_;
+  std::vector<uint8_t> style_flags_;
+  std::vector<double> style_widths_;
+  std::vector<std::string> style_fonts_;
+  std::vector<Dwg12ViewportEntry> viewports_;
+  std::vector<uint8_t> layer_visible_;
+  std::vector<Dwg12BlockPosition> block_positions_;
+
+  // Entity registers.
+  uint8_t current_block_flags_ = 0;
+  uint16_t option_words_[33] = {};  // the option word of the last entity of each kind
+  int16_t paper_space_value_ = 0;
+  bool resolving_r1_blocks_ = true;  // R1.x: INSERTs look their block up by name
+  uint8_t extended_flags_ = 0;
+
+  // Caches of the lookups.
+  std::vector<Dwg12XdataGroup> xdata_groups_;
+};
+
+}  // namespace dwgacc
