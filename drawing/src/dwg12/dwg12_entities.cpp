@@ -104,8 +104,7 @@ int Dwg12Reader::read_entity(int depth) {
   if (kind == RK_VERTEX || kind == RK_SEQEND || kind == RK_JUMP)
     state_.thickness = previous_thickness;
 
-  bool reread = false;
-  bool ok = layer_at.ok() && decode_common(in, kind, head, offset, rest, &reread);
+  bool ok = layer_at.ok() && decode_common(in, kind, head, offset, rest);
   if (ok) {
     if (version_ < kR10) {
       // Option bits that releases before R10 do not define.
@@ -130,7 +129,7 @@ int Dwg12Reader::read_entity(int depth) {
 }
 
 bool Dwg12Reader::decode_common(ByteCursor& in, uint8_t kind, uint32_t head, long entity_offset,
-                                uint32_t rest, bool* reread) {
+                                uint32_t rest) {
   extended_flags_ = 0;
   if (version_ >= kR11 && (head & kExtendedFlags)) extended_flags_ = in.u8();
   if (extended_flags_ & 2) {
@@ -156,7 +155,6 @@ bool Dwg12Reader::decode_common(ByteCursor& in, uint8_t kind, uint32_t head, lon
               static_cast<int>(remaining))
         return false;
       in = ByteCursor(record_.data(), 4 + remaining, 4);
-      *reread = true;
     } else if (!in.skip(n)) {
       return false;
     }
@@ -194,26 +192,25 @@ bool Dwg12Reader::decode_viewport_xdata(ByteCursor x) {
   if (!x.ok()) return false;
   const size_t g = start + 10 + k;
   auto value = [&](size_t offset) { return ByteCursor(record_.data(), x.size(), g + offset); };
-  ByteCursor at = value(3);
-  CE_Point target;
-  target.x = at.f64();
-  at.skip(1);
-  target.y = at.f64();
-  at.skip(1);
-  target.z = at.f64();
-  at = value(28);
-  CE_Point direction;
-  direction.x = at.f64();
-  at.skip(1);
-  direction.y = at.f64();
-  at.skip(1);
-  direction.z = at.f64();
+  // Three values of 8 bytes, each behind its own group code.
+  bool complete = true;
+  auto coordinates = [&](size_t offset) {
+    CE_Point p;
+    p.x = value(offset).f64();
+    p.y = value(offset + 9).f64();
+    ByteCursor z = value(offset + 18);
+    p.z = z.f64();
+    complete = complete && z.ok();
+    return p;
+  };
+  const CE_Point target = coordinates(3);
+  const CE_Point direction = coordinates(28);
   const double twist = value(53).f64();
   const double height = value(62).f64();
   const double centre_x = value(71).f64();
   const double centre_y = value(80).f64();
   ByteCursor fixed_end = value(205);
-  if (!at.ok() || !fixed_end.skip(2)) return false;
+  if (!complete || !fixed_end.skip(2)) return false;
 
   // Frozen layers: groups of code 3 with a layer index each.
   std::fill(layer_visible_.begin(), layer_visible_.end(), 1);
@@ -244,11 +241,10 @@ bool Dwg12Reader::decode_viewport_xdata(ByteCursor x) {
   return true;
 }
 
-bool Dwg12Reader::decode_text(ByteCursor& in, uint16_t option) {
+// The optional fields that TEXT, ATTDEF and ATTRIB share, by the option
+// bits of TEXT (the attribute kinds have them one bit higher).
+bool Dwg12Reader::decode_text_options(ByteCursor& in, uint16_t option) {
   const double elevation = state_.elevation;
-  state_.p[0] = in.point2(elevation);
-  state_.height = in.f64();
-  in.text16(state_.text, sizeof state_.text);
   if (bit(option, 0)) state_.rotation = in.f64();
   if (bit(option, 1)) state_.width_factor = in.f64();
   if (bit(option, 2)) state_.oblique_angle = in.f64();
@@ -264,28 +260,16 @@ bool Dwg12Reader::decode_text(ByteCursor& in, uint16_t option) {
   return valid_style(state_.style);
 }
 
-bool Dwg12Reader::decode_attribute(ByteCursor& in, uint16_t option, bool attdef) {
-  const double elevation = state_.elevation;
-  state_.p[0] = in.point2(elevation);
+bool Dwg12Reader::decode_text(ByteCursor& in, uint16_t option, int attribute) {
+  state_.p[0] = in.point2(state_.elevation);
   state_.height = in.f64();
   in.text16(state_.text, sizeof state_.text);
-  if (attdef) in.text16(state_.prompt, sizeof state_.prompt);
+  if (attribute == 0) return decode_text_options(in, option);
+  if (attribute == RK_ATTDEF) in.text16(state_.prompt, sizeof state_.prompt);
   in.text16(state_.tag, sizeof state_.tag);
   state_.attribute_flags = in.u8();
   if (bit(option, 0)) state_.field_length = in.u8();
-  if (bit(option, 1)) state_.rotation = in.f64();
-  if (bit(option, 2)) state_.width_factor = in.f64();
-  if (bit(option, 3)) state_.oblique_angle = in.f64();
-  if (bit(option, 4)) {
-    state_.style = in.u8();
-    if (state_.style > 35) state_.style = 0;
-  }
-  if (bit(option, 5)) state_.generation = in.u8();
-  if (bit(option, 6)) state_.horizontal = in.u8();
-  if (bit(option, 7)) state_.p[1] = in.point2(elevation);
-  if (bit(option, 8)) state_.extrusion = in.point3();
-  if (bit(option, 9)) state_.vertical = in.u8();
-  return valid_style(state_.style);
+  return decode_text_options(in, static_cast<uint16_t>(option >> 1));
 }
 
 bool Dwg12Reader::decode_dimension(ByteCursor& in, uint16_t option) {
@@ -399,7 +383,7 @@ bool Dwg12Reader::decode_kind(ByteCursor& in, uint8_t kind, uint16_t option, uin
       if (option & 1) state_.rotation = in.f64();
       state_.style = in.u8();
       return valid_style(state_.style);
-    case RK_TEXT: return decode_text(in, option);
+    case RK_TEXT: return decode_text(in, option, 0);
     case RK_BLOCK:
       state_.p[0] = in.point2(elevation);
       if (bit(option, 0)) state_.p[0].z = in.f64();
@@ -425,8 +409,8 @@ bool Dwg12Reader::decode_kind(ByteCursor& in, uint8_t kind, uint16_t option, uin
       if (bit(option, 8)) state_.extrusion = in.point3();
       return true;
     }
-    case RK_ATTDEF: return decode_attribute(in, option, true);
-    case RK_ATTRIB: return decode_attribute(in, option, false);
+    case RK_ATTDEF:
+    case RK_ATTRIB: return decode_text(in, option, kind);
     case RK_POLYLINE: return decode_polyline(in, option);
     case RK_VERTEX: return decode_vertex(in, option);
     case RK_DIMENSION: return decode_dimension(in, option);

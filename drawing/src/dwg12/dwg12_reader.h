@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,15 +123,10 @@ class Dwg12Reader : public DrawingReader {
   bool read_tables();
   bool read_record(const Dwg12Table& table, int index, std::array<uint8_t, 1024>& record,
                    int32_t* offset);
-  bool read_simple_table(int kind, const Dwg12Table& table);
-  bool read_block_table();
-  bool read_layer_table();
-  bool read_ltype_table();
-  bool read_style_table();
-  bool read_ucs_table();
-  bool read_view_table();
-  bool read_vport_table();
-  bool read_vx_table();
+  // Reads every record of a table into the slot's entries of a kind; fill
+  // completes each entry, its cursor standing behind the name.
+  using RecordFill = std::function<void(int index, CE_TableEntry& entry, ByteCursor& fields)>;
+  bool read_records(int kind, const Dwg12Table& table, const RecordFill& fill);
   // Layer visibility of a VIEW or VPORT entry: one byte per layer, 0 for the
   // layers that are off.
   uint8_t* layer_visibility_for_entry(int kind);
@@ -140,12 +136,15 @@ class Dwg12Reader : public DrawingReader {
   // at the end of the sections or for an entity that cannot be decoded.
   int read_entity(int depth);
   bool in_sections(long offset) const;
+  // The optional fields in front of the kind's fields. A record longer than
+  // the buffer is read again behind its extended data.
   bool decode_common(ByteCursor& in, uint8_t kind, uint32_t head, long entity_offset,
-                     uint32_t rest, bool* reread);
+                     uint32_t rest);
   bool decode_viewport_xdata(ByteCursor xdata);
   bool decode_kind(ByteCursor& in, uint8_t kind, uint16_t option, uint32_t head);
-  bool decode_text(ByteCursor& in, uint16_t option);
-  bool decode_attribute(ByteCursor& in, uint16_t option, bool attdef);
+  // TEXT (attribute 0), ATTDEF and ATTRIB (attribute: their kind).
+  bool decode_text(ByteCursor& in, uint16_t option, int attribute);
+  bool decode_text_options(ByteCursor& in, uint16_t option);
   bool decode_dimension(ByteCursor& in, uint16_t option);
   bool decode_polyline(ByteCursor& in, uint16_t option);
   bool decode_vertex(ByteCursor& in, uint16_t option);

@@ -2,6 +2,7 @@
 // CE_TableEntry of the slot, read once at open.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "base/library.h"
 #include "base/named_file.h"
@@ -98,29 +99,31 @@ uint8_t* Dwg12Reader::layer_visibility_for_entry(int kind) {
   return visible;
 }
 
-bool Dwg12Reader::read_simple_table(int kind, const Dwg12Table& table) {
+bool Dwg12Reader::read_records(int kind, const Dwg12Table& table, const RecordFill& fill) {
   std::vector<CE_TableEntry>& entries = slot_.tables[kind].entries;
   entries.assign(static_cast<size_t>(table.count), CE_TableEntry());
+  const size_t s = version_ >= kR11 ? 2 : 0;
   for (int i = 0; i < table.count; ++i) {
     int32_t offset = 0;
     if (!read_record(table, i, record_, &offset)) return false;
-    begin_entry(entries[i], kind, i, table, offset, record_.data(), true);
-    entries[i].u.appid.flags = record_[0];
+    // VX records have no name, and a VPORT record with flag bit 7 carries
+    // nothing but its flags.
+    const bool named = kind != CE_TABLE_VP_ENT_HDR && !(kind == CE_TABLE_VPORT && (record_[0] & 0x80));
+    begin_entry(entries[i], kind, i, table, offset, record_.data(), named);
+    ByteCursor fields(record_.data(), record_.size(), 0x21 + s);
+    fill(i, entries[i], fields);
   }
   return true;
 }
 
-bool Dwg12Reader::read_block_table() {
-  const Dwg12Table& table = tables_[T_BLOCK];
-  std::vector<CE_TableEntry>& entries = slot_.tables[CE_TABLE_BLOCK].entries;
-  entries.assign(static_cast<size_t>(table.count), CE_TableEntry());
-  block_definition_offsets_.assign(static_cast<size_t>(std::max(table.count, 1)), 0);
-  block_flags_.assign(static_cast<size_t>(std::max(table.count, 1)), 0);
-  for (int i = 0; i < table.count; ++i) {
-    int32_t offset = 0;
-    if (!read_record(table, i, record_, &offset)) return false;
-    CE_TableEntry& entry = entries[i];
-    begin_entry(entry, CE_TABLE_BLOCK, i, table, offset, record_.data(), true);
+bool Dwg12Reader::read_tables() {
+  if (version_ == kR1) return build_r1_blocks();
+  const int layer_count = tables_[T_LAYER].count;
+  auto flags_only = [&](int, CE_TableEntry& entry, ByteCursor&) { entry.u.appid.flags = record_[0]; };
+
+  block_definition_offsets_.assign(static_cast<size_t>(std::max(tables_[T_BLOCK].count, 1)), 0);
+  block_flags_.assign(block_definition_offsets_.size(), 0);
+  auto block = [&](int i, CE_TableEntry& entry, ByteCursor&) {
     ByteCursor in(record_.data(), record_.size(), version_ >= kR11 ? 0x23 : 0x21);
     const uint32_t word = in.u32();
     const int32_t definition =
@@ -131,59 +134,26 @@ bool Dwg12Reader::read_block_table() {
     block_flags_[i] = record_[0];
     if (record_[0] & 4)
       ce_copy_text(entry.u.block.xref_path, xref_file(entry.u.block.name, slot_.path).c_str());
-  }
-  return true;
-}
+  };
 
-bool Dwg12Reader::read_layer_table() {
-  const Dwg12Table& table = tables_[T_LAYER];
-  std::vector<CE_TableEntry>& entries = slot_.tables[CE_TABLE_LAYER].entries;
-  entries.assign(static_cast<size_t>(table.count), CE_TableEntry());
-  for (int i = 0; i < table.count; ++i) {
-    int32_t offset = 0;
-    if (!read_record(table, i, record_, &offset)) return false;
-    CE_TableEntry& entry = entries[i];
-    begin_entry(entry, CE_TABLE_LAYER, i, table, offset, record_.data(), true);
+  auto layer = [&](int, CE_TableEntry& entry, ByteCursor&) {
     ByteCursor in(record_.data(), record_.size(), version_ >= kR11 ? 0x23 : 0x21);
     entry.u.layer.color = in.i16();
     entry.u.layer.linetype = in.i16();
     entry.u.layer.rgb = GetAcadRGBColor(entry.u.layer.color);
     entry.u.layer.flags = record_[0];
-  }
-  return true;
-}
+  };
 
-bool Dwg12Reader::read_ltype_table() {
-  const Dwg12Table& table = tables_[T_LTYPE];
-  const size_t s = version_ >= kR11 ? 2 : 0;
-  std::vector<CE_TableEntry>& entries = slot_.tables[CE_TABLE_LTYPE].entries;
-  entries.assign(static_cast<size_t>(table.count), CE_TableEntry());
-  for (int i = 0; i < table.count; ++i) {
-    int32_t offset = 0;
-    if (!read_record(table, i, record_, &offset)) return false;
-    CE_TableEntry& entry = entries[i];
-    begin_entry(entry, CE_TABLE_LTYPE, i, table, offset, record_.data(), true);
+  auto ltype = [&](int, CE_TableEntry& entry, ByteCursor& in) {
     copy_field_text(entry.u.ltype.description, sizeof entry.u.ltype.description,
-                    record_.data() + 0x21 + s, 48);
+                    record_.data() + in.position(), 48);
     entry.u.ltype.flags = record_[0];
-  }
-  return true;
-}
+  };
 
-bool Dwg12Reader::read_style_table() {
-  const Dwg12Table& table = tables_[T_STYLE];
-  const size_t s = version_ >= kR11 ? 2 : 0;
-  std::vector<CE_TableEntry>& entries = slot_.tables[CE_TABLE_STYLE].entries;
-  entries.assign(static_cast<size_t>(table.count), CE_TableEntry());
-  style_flags_.assign(static_cast<size_t>(table.count) + 1, 0);
-  style_widths_.assign(static_cast<size_t>(std::max(table.count, 1)), 1.0);
-  style_fonts_.assign(static_cast<size_t>(std::max(table.count, 1)), std::string());
-  for (int i = 0; i < table.count; ++i) {
-    int32_t offset = 0;
-    if (!read_record(table, i, record_, &offset)) return false;
-    CE_TableEntry& entry = entries[i];
-    begin_entry(entry, CE_TABLE_STYLE, i, table, offset, record_.data(), true);
-    ByteCursor in(record_.data(), record_.size(), 0x21 + s);
+  style_flags_.assign(static_cast<size_t>(tables_[T_STYLE].count) + 1, 0);
+  style_widths_.assign(static_cast<size_t>(std::max(tables_[T_STYLE].count, 1)), 1.0);
+  style_fonts_.assign(style_widths_.size(), std::string());
+  auto style = [&](int i, CE_TableEntry& entry, ByteCursor& in) {
     const double height = in.f64();
     double width = in.f64();
     const double oblique = in.f64();
@@ -198,40 +168,16 @@ bool Dwg12Reader::read_style_table() {
     entry.u.style.oblique_angle = oblique;
     style_flags_[i] = record_[0];
     style_widths_[i] = width;
-  }
-  return true;
-}
+  };
 
-bool Dwg12Reader::read_ucs_table() {
-  const Dwg12Table& table = tables_[T_UCS];
-  const size_t s = version_ >= kR11 ? 2 : 0;
-  std::vector<CE_TableEntry>& entries = slot_.tables[CE_TABLE_UCS].entries;
-  entries.assign(static_cast<size_t>(table.count), CE_TableEntry());
-  for (int i = 0; i < table.count; ++i) {
-    int32_t offset = 0;
-    if (!read_record(table, i, record_, &offset)) return false;
-    CE_TableEntry& entry = entries[i];
-    begin_entry(entry, CE_TABLE_UCS, i, table, offset, record_.data(), true);
-    ByteCursor in(record_.data(), record_.size(), 0x21 + s);
+  auto ucs = [&](int, CE_TableEntry& entry, ByteCursor& in) {
     entry.u.ucs.origin = in.point3();
     entry.u.ucs.x_axis = in.point3();
     entry.u.ucs.y_axis = in.point3();
     entry.u.ucs.flags = record_[0];
-  }
-  return true;
-}
+  };
 
-bool Dwg12Reader::read_view_table() {
-  const Dwg12Table& table = tables_[T_VIEW];
-  const size_t s = version_ >= kR11 ? 2 : 0;
-  std::vector<CE_TableEntry>& entries = slot_.tables[CE_TABLE_VIEW].entries;
-  entries.assign(static_cast<size_t>(table.count), CE_TableEntry());
-  for (int i = 0; i < table.count; ++i) {
-    int32_t offset = 0;
-    if (!read_record(table, i, record_, &offset)) return false;
-    CE_TableEntry& entry = entries[i];
-    begin_entry(entry, CE_TABLE_VIEW, i, table, offset, record_.data(), true);
-    ByteCursor in(record_.data(), record_.size(), 0x21 + s);
+  auto view = [&](int, CE_TableEntry& entry, ByteCursor& in) {
     const double height = in.f64();
     const double centre_x = in.f64();
     const double centre_y = in.f64();
@@ -249,27 +195,14 @@ bool Dwg12Reader::read_view_table() {
     std::memcpy(v.matrix, frame.matrix.m, sizeof v.matrix);
     v.center_x = centre_x;
     v.center_y = centre_y;
-    v.layer_count = slot_.tables[CE_TABLE_LAYER].count();
+    v.layer_count = layer_count;
     v.layer_visible = layer_visibility_for_entry(CE_TABLE_VIEW);
-  }
-  return true;
-}
+  };
 
-bool Dwg12Reader::read_vport_table() {
-  const Dwg12Table& table = tables_[T_VPORT];
-  const size_t s = version_ >= kR11 ? 2 : 0;
-  std::vector<CE_TableEntry>& entries = slot_.tables[CE_TABLE_VPORT].entries;
-  entries.assign(static_cast<size_t>(table.count), CE_TableEntry());
-  for (int i = 0; i < table.count; ++i) {
-    int32_t offset = 0;
-    if (!read_record(table, i, record_, &offset)) return false;
-    CE_TableEntry& entry = entries[i];
+  auto vport = [&](int, CE_TableEntry& entry, ByteCursor& in) {
     CE_TeVport& v = entry.u.vport;
-    // A record marked with flag bit 7 carries nothing but its flags.
-    begin_entry(entry, CE_TABLE_VPORT, i, table, offset, record_.data(), !(record_[0] & 0x80));
     v.flags = record_[0];
-    if (record_[0] & 0x80) continue;
-    ByteCursor in(record_.data(), record_.size(), 0x21 + s);
+    if (record_[0] & 0x80) return;
     v.lower_left[0] = in.f64();
     v.lower_left[1] = in.f64();
     v.upper_right[0] = in.f64();
@@ -312,37 +245,31 @@ bool Dwg12Reader::read_vport_table() {
     v.twist = twist;
     v.center_x = centre_x;
     v.center_y = centre_y;
-    v.layer_count = slot_.tables[CE_TABLE_LAYER].count();
+    v.layer_count = layer_count;
     v.layer_visible = layer_visibility_for_entry(CE_TABLE_VPORT);
-  }
-  return true;
-}
+  };
 
-bool Dwg12Reader::read_vx_table() {
-  const Dwg12Table& table = tables_[T_VX];
-  std::vector<CE_TableEntry>& entries = slot_.tables[CE_TABLE_VP_ENT_HDR].entries;
-  entries.assign(static_cast<size_t>(table.count), CE_TableEntry());
-  viewports_.assign(static_cast<size_t>(table.count), Dwg12ViewportEntry());
-  for (int i = 0; i < table.count; ++i) {
-    int32_t offset = 0;
-    if (!read_record(table, i, record_, &offset)) return false;
-    begin_entry(entries[i], CE_TABLE_VP_ENT_HDR, i, table, offset, record_.data(), false);
+  viewports_.assign(static_cast<size_t>(tables_[T_VX].count), Dwg12ViewportEntry());
+  auto vx = [&](int i, CE_TableEntry&, ByteCursor&) {
     ByteCursor in(record_.data(), record_.size(), 0x23);
     uint32_t position = in.u32();
     if (position != 0xFFFFFFFFu && (position & 0x80000000u))
       position = (position & 0x7FFFFFFFu) + static_cast<uint32_t>(extras_start_);
     viewports_[i].position = static_cast<int32_t>(position);
     viewports_[i].status = record_[0] != 0 ? 1 : 0;
-  }
-  return true;
-}
+  };
 
-bool Dwg12Reader::read_tables() {
-  if (version_ == kR1) return build_r1_blocks();
-  return read_simple_table(CE_TABLE_APPID, tables_[T_APPID]) && read_block_table() &&
-         read_simple_table(CE_TABLE_DIMSTYLE, tables_[T_DIMSTYLE]) && read_layer_table() &&
-         read_ltype_table() && read_style_table() && read_ucs_table() && read_view_table() &&
-         read_vport_table() && read_vx_table();
+  // The order matters: VIEW and VPORT entries take the LAYER entries' colours.
+  return read_records(CE_TABLE_APPID, tables_[T_APPID], flags_only) &&
+         read_records(CE_TABLE_BLOCK, tables_[T_BLOCK], block) &&
+         read_records(CE_TABLE_DIMSTYLE, tables_[T_DIMSTYLE], flags_only) &&
+         read_records(CE_TABLE_LAYER, tables_[T_LAYER], layer) &&
+         read_records(CE_TABLE_LTYPE, tables_[T_LTYPE], ltype) &&
+         read_records(CE_TABLE_STYLE, tables_[T_STYLE], style) &&
+         read_records(CE_TABLE_UCS, tables_[T_UCS], ucs) &&
+         read_records(CE_TABLE_VIEW, tables_[T_VIEW], view) &&
+         read_records(CE_TABLE_VPORT, tables_[T_VPORT], vport) &&
+         read_records(CE_TABLE_VP_ENT_HDR, tables_[T_VX], vx);
 }
 
 }  // namespace dwgacc
