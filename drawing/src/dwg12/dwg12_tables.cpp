@@ -8,6 +8,7 @@
 #include "base/named_file.h"
 #include "baseio.h"
 #include "dwg12/dwg12_reader.h"
+#include "shx/shx_fonts.h"
 
 namespace dwgacc {
 namespace {
@@ -63,19 +64,6 @@ std::string xref_file(const std::string& stored, const char* drawing_path) {
   char name[256] = {};
   PANsplitpath(stored.c_str(), nullptr, nullptr, name, nullptr);
   return std::string(name) + ".dwg";
-}
-
-// The path of a style's font file found beside the drawing or along the
-// font search paths, else the name as stored.
-std::string font_file(const std::string& stored, const char* drawing_path) {
-  char ext[256] = {};
-  PANsplitpath(stored.c_str(), nullptr, nullptr, nullptr, ext);
-  std::string found;
-  if (ce_find_named_file(stored, {ext[0] ? "" : ".shx"}, drawing_path, library().font_paths,
-                         &found) &&
-      found.size() < static_cast<size_t>(kPathSize) - 3)
-    return found;
-  return stored;
 }
 
 }  // namespace
@@ -160,7 +148,13 @@ bool Dwg12Reader::read_tables() {
     if (width < 0.001 || width > 1000000.0) width = 1.0;
     char font[33] = {};
     std::memcpy(font, record_.data() + (version_ >= kR11 ? 0x44 : 0x42), 32);
-    style_fonts_[i] = font[0] ? font_file(font, slot_.path) : std::string();
+    // The font found beside the drawing or along the font search paths,
+    // else the name as stored.
+    std::string found;
+    style_fonts_[i] = font[0] && shx_find_font_file(slot_.path, font, &found) &&
+                              found.size() < sizeof entry.u.style.font
+                          ? found
+                          : font;
     ce_copy_text(entry.u.style.font, style_fonts_[i].c_str());
     entry.u.style.flags = record_[0];
     entry.u.style.width_factor = width;
