@@ -432,6 +432,8 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_PAINT: {
       DWORD st = Style(h);
+      PAINTSTRUCT ps;
+      HDC hdc = ::BeginPaint(h, &ps);
       if (st & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) {
         RECT rc;
         ::GetClientRect(h, &rc);
@@ -443,12 +445,13 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           dis.itemAction = ODA_DRAWENTIRE;
           dis.itemState = (multi ? s->items[j].selected : s->cur == j) ? ODS_SELECTED : 0;
           dis.hwndItem = h;
+          dis.hDC = hdc;
           dis.rcItem = {0, (j - s->top) * s->itemHeight, rc.right, (j - s->top + 1) * s->itemHeight};
           dis.itemData = s->items[j].data;
           ::SendMessage(::GetParent(h), WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
         }
       }
-      ::ValidateRect(h, nullptr);
+      ::EndPaint(h, &ps);
       return 0;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;

@@ -265,11 +265,10 @@ void CView::OnDestroy() {
 
 void CView::PostNcDestroy() { delete this; }
 
-// Device contexts come with the GDI layer; until then OnDraw gets none.
 void CView::OnPaint() {
-  OnPrepareDC(nullptr);
-  OnDraw(nullptr);
-  ::ValidateRect(m_hWnd, nullptr);
+  CPaintDC dc(this);
+  OnPrepareDC(&dc);
+  OnDraw(&dc);
 }
 
 int CView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {

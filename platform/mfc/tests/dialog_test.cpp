@@ -328,3 +328,39 @@ TEST_F(DialogTest, PopupMenuChoicesArePostedToTheOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+class COwnerList : public CListBox {
+ public:
+  std::vector<std::pair<UINT, UINT>> drawn;  // item, state
+  bool hadDC = true;
+  void MeasureItem(LPMEASUREITEMSTRUCT mis) override { mis->itemHeight = 20; }
+  void DrawItem(LPDRAWITEMSTRUCT dis) override {
+    drawn.push_back({dis->itemID, dis->itemState & ODS_SELECTED});
+    hadDC = hadDC && dis->hDC != nullptr;
+  }
+};
+
+TEST_F(DialogTest, OwnerDrawListBoxMeasuresAndDrawsThroughItsObject) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "p", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr));
+  COwnerList list;
+  // The object must be attached before items arrive, as DDX_Control does in OnInitDialog.
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, CRect(0, 0, 100, 50), &parent, 7));
+  for (const char* s : {"a", "b", "c", "d"}) list.AddString(s);
+  EXPECT_EQ(list.GetItemHeight(0), 20);
+  list.SetCurSel(1);
+  CString text;
+  list.GetText(2, text);
+  EXPECT_EQ(text, "c");
+  list.Invalidate();
+  list.UpdateWindow();
+  // 50 pixels show items 0, 1 and part of 2.
+  EXPECT_EQ(list.drawn, (std::vector<std::pair<UINT, UINT>>{{0, 0}, {1, ODS_SELECTED}, {2, 0}}));
+  EXPECT_TRUE(list.hadDC);
+  list.DestroyWindow();
+  parent.DestroyWindow();
+}
+
+}  // namespace
