@@ -1,0 +1,14 @@
+// Helpers for standard controls.
+#pragma once
+
+#include <afxcmn.h>
+
+class AFX_EXT_CLASS CWinCtrlUtils {
+ public:
+  // A tooltip control for pWnd with one tool covering the window; the caller
+  // deletes it.
+  static CToolTipCtrl* CreateToolTip(CWnd* pWnd);
+  // Sets the text of pWnd's tool, for the cursor at point (client
+  // coordinates of pWnd); an empty text shows no tip.
+  static void SetToolTipText(CToolTipCtrl* pTip, CWnd* pWnd, LPCSTR text, CPoint point);
+};
