@@ -614,3 +614,54 @@ TEST_F(Dwg12Test, NamedFilesAreFoundOnlyBesideTheDrawingAndOnSearchPaths) {
   EXPECT_STREQ(entry.u.style.font, "../other/far");
   CE_Close(d);
 }
+
+// The block position index of an open drawing: one entry per block in
+// definition order; a block whose offset does not lead to its BLOCK entity
+// is marked as not found and keeps the offset of its table record.
+TEST_F(Dwg12Test, BlockPositionIndexMarksBlocksTheFindCannotReach) {
+  Drawing drawing = with_version("AC1009");
+  drawing.blocks = {{"FIRST", 0, {point_entity(1, 1)}}, {"SECOND", 0, {point_entity(2, 2)}}};
+  drawing.bytes();
+  // The second BLOCK record points at the POINT inside the first block.
+  const int64_t point_offset = Entity{12, 0, 0, 4, pt2(0, 0) + str16("FIRST")}.bytes().size();
+  const int64_t second_record = drawing.block_table + 45;
+  drawing.patches.push_back({static_cast<size_t>(second_record + 0x23), le32(point_offset)});
+  const int d = open(drawing);
+  if (!d) return;
+  const auto* reader = dynamic_cast<const dwgacc::Dwg12Reader*>(dwgacc::ce_open_slot(d)->reader.get());
+  ASSERT_NE(reader, nullptr);
+  const auto& positions = reader->block_positions();
+  ASSERT_EQ(positions.size(), 2u);
+  EXPECT_EQ(positions[0].start, 0u);
+  EXPECT_EQ(positions[0].found, 1u);
+  EXPECT_EQ(positions[1].start, static_cast<uint32_t>(point_offset));
+  EXPECT_EQ(positions[1].found, 0u);
+  EXPECT_EQ(CE_FindBlockByIndex(d, 1), 0);
+  CE_Close(d);
+}
+
+// Table records lie two bytes later from R11 on; a negative layer colour
+// means the layer is off; style width factors outside 0.001 to 1,000,000
+// become 1.
+TEST_F(Dwg12Test, TableRecordsByRelease) {
+  for (const char* version : {"AC1006", "AC1009"}) {
+    SCOPED_TRACE(version);
+    Drawing drawing = with_version(version);
+    drawing.layers = {{"0", 7}, {"OFF", -5}};
+    drawing.styles = {{"A", "txt", 0, 0.0}, {"B", "txt", 0, 2000000.0}, {"C", "txt", 0, 0.001}};
+    const int d = open(drawing);
+    if (!d) continue;
+    CE_TableEntry entry;
+    ASSERT_EQ(CE_GetTableEntryByName(d, CE_TABLE_LAYER, "off", &entry), 1);
+    EXPECT_EQ(entry.u.layer.color, -5);
+    EXPECT_EQ(CE_IsLayerOn(d, &entry, 0), 0);
+    ASSERT_EQ(CE_GetTableEntryByIndex(d, CE_TABLE_LAYER, 0, &entry), 1);
+    EXPECT_EQ(entry.u.layer.color, 7);
+    const double widths[] = {1.0, 1.0, 0.001};
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(CE_GetTableEntryByIndex(d, CE_TABLE_STYLE, i, &entry), 1);
+      EXPECT_EQ(entry.u.style.width_factor, widths[i]);
+    }
+    CE_Close(d);
+  }
+}

@@ -108,6 +108,7 @@ std::string Drawing::bytes() const {
     put(file, at, descriptor(static_cast<int>(size), static_cast<int>(records.size()), offset));
   };
   const size_t block_size = eleven ? 45 : 37;
+  block_table = static_cast<int64_t>(file.size());
   std::vector<std::string> records;
   for (size_t i = 0; i < blocks.size(); ++i)
     records.push_back(record(blocks[i].flags, blocks[i].name, eleven, le32(offsets[i]), block_size));
@@ -122,7 +123,7 @@ std::string Drawing::bytes() const {
   records.clear();
   const size_t style_size = 0xC4 + s;
   for (const Style& style : styles) {
-    std::string fields = f64(0) + f64(1.0) + f64(0);
+    std::string fields = f64(0) + f64(style.width) + f64(0);
     fields.resize(0x42 - 0x21, '\0');
     fields += name32(style.font);
     records.push_back(record(style.flags, style.name, eleven, fields, style_size));

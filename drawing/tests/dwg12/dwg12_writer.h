@@ -41,6 +41,7 @@ struct Style {
   std::string name;
   std::string font;
   int flags;
+  double width = 1.0;
 };
 
 struct Block {
@@ -64,7 +65,7 @@ struct Drawing {
 
   bool r11() const { return version >= "AC1009" && version.compare(0, 3, "AC1") == 0; }
   // File offsets of the parts, known after bytes().
-  mutable int64_t entities_start = 0, blocks_start = 0, extras_start = 0;
+  mutable int64_t entities_start = 0, blocks_start = 0, extras_start = 0, block_table = 0;
   std::string bytes() const;
   // Writes the file into the test's working folder and gives its path.
   std::string write(const std::string& name) const;
