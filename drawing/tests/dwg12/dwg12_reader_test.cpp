@@ -284,6 +284,9 @@ TEST_F(Dwg12Test, EntityFieldsByRelease) {
       {"3DLINE is a record of type 0", "AC1009",
        Entity{21, 0, 0, 0, pt3(1, 2, 3) + pt3(4, 5, 6)},
        [](const CE_Entity& e) { EXPECT_EQ(e.type, 0); }},
+      {"a record longer than the read buffer", "AC1009",
+       Entity{19, 0x80, 0, 0, std::string(1500, '\0')},
+       [](const CE_Entity& e) { EXPECT_EQ(e.type, CE_ENT_POLYLINE); }},
       {"handle bytes most significant first", "AC1009",
        Entity{2, 0x20, 0, 0, std::string("\x02\x01\x2A", 3) + pt3(1, 2, 3)},
        [](const CE_Entity& e) {
