@@ -1,0 +1,39 @@
+// The engine-control library: loads the engine, creates engine windows and
+// reports the engine's errors. An engine window answers the PAN_CTLM_
+// messages with the records of ctlbase/panrecords.h, tells its owner what
+// happens through the notify callback and lets it break long work through the
+// event callback.
+#pragma once
+
+#include "ctlbase/panmsgs.h"
+#include "ctlbase/panrecords.h"
+
+// Notify callback: (engine window, PAN_CTLN_ code, w, l) -> the owner's answer.
+typedef LRESULT(CALLBACK* PAN_NOTIFYPROC)(HWND, UINT, WPARAM, LPARAM);
+// Event callback, called during long work (loading, rendering); an answer of 1
+// stops the work (PAN_ERR_INTERRUPTED).
+typedef int(CALLBACK* PAN_EVENTPROC)(HWND);
+
+// Rectangle of PAN_CreateControl: position and size in the parent's client
+// coordinates.
+struct PAN_CtlRect {
+  LONG x, y, cx, cy;
+};
+
+extern "C" {
+// Loads the engine for the process. The profile names the INI file whose
+// [Engine] section the engine reads; the code identifies the caller and must
+// not be empty. Loading twice counts; each load needs a free.
+BOOL PAN_LoadControls(const char* profileName, const char* code);
+BOOL PAN_FreeControls(void);
+// Creates an engine window (a child of parent when parent is not null).
+// Returns null and sets the error code on failure.
+HWND PAN_CreateControl(HWND parent, UINT id, const PAN_CtlRect* rect, PAN_EVENTPROC eventProc,
+                       PAN_NOTIFYPROC notifyProc);
+// The error code of the last engine request (0 = none), and its reset.
+int PAN_GetCtlErrorCode(void);
+void PAN_ClearCtlErrorCode(void);
+}
+
+// Window class of engine windows.
+#define PAN_CTLCLASS "PanCtlWindow"

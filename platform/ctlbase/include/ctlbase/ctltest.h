@@ -1,0 +1,31 @@
+// Test controls of the engine windows: injected errors, a busy engine and the
+// log of messages each window received.
+#pragma once
+
+#include <vector>
+
+#include <windows.h>
+
+namespace ctlbase::test {
+
+// From now on, after handling msg, the window (any engine window when hwnd is
+// null) reports code as its error. count limits how many times (-1: always).
+void InjectError(HWND hwnd, UINT msg, int code, int count = -1);
+void ClearInjectedErrors();
+
+// A busy engine answers PAN_CTLM_GETSTATUS with 1 and does not finish
+// closing (the status stays 1 instead of -1 after PAN_CTLM_CLOSE).
+void SetBusy(HWND hwnd, bool busy);
+
+struct LogEntry {
+  UINT msg;
+  WPARAM w;
+  LPARAM l;
+};
+// The engine messages (WM_USER and above) the window received, in order.
+std::vector<LogEntry> MessageLog(HWND hwnd);
+void ClearMessageLog(HWND hwnd);
+// How many of the logged messages were msg.
+int CountMessages(HWND hwnd, UINT msg);
+
+}  // namespace ctlbase::test

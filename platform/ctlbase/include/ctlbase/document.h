@@ -1,0 +1,220 @@
+// The engine's document model: what an engine window shows. Documents come
+// from readers (JSON documents, PNG and JPEG images, drawing readers added
+// with RegisterReader) or from a DocumentBuilder in tests.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include "viewcore/pangeom.h"
+
+namespace ctlbase {
+
+constexpr COLORREF kByLayer = 0xFFFFFFFF;
+
+enum class EntityType { Line, Arc, Polyline, Polygon, Text, Image };
+
+// Pixels of a raster, rows from the top, each 0x00RRGGBB.
+struct Raster {
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 24;  // of the file it came from
+  std::vector<uint32_t> pixels;
+};
+
+// A 2D entity in world coordinates (y up).
+struct Entity {
+  uint32_t id = 0;
+  EntityType type = EntityType::Line;
+  uint32_t layer = 0;          // layer id of the page, 0 = none
+  COLORREF color = kByLayer;   // kByLayer: the layer's colour, else the foreground
+  double width = 0;            // pen width in device pixels (0: one pixel)
+  std::vector<CPanPoint> points;  // Line: 2; Polyline, Polygon: n; Arc, Text: 1; Image: 2 corners
+  double radius = 0;           // Arc
+  double startAngle = 0;       // Arc, degrees counter-clockwise from +x
+  double sweepAngle = 360;     // Arc
+  std::string text;            // Text
+  double height = 0;           // Text height in world units
+  COLORREF fill = kByLayer;    // Polygon fill; kByLayer: not filled
+  std::shared_ptr<const Raster> image;  // Image
+  std::map<std::string, std::string> attributes;
+
+  CPanRange Extents() const;
+};
+
+struct Layer {
+  uint32_t id = 0;
+  std::string name;
+  COLORREF color = 0xFFFFFFFF;  // none
+  bool visible = true;
+  bool thawed = true;
+  bool readOnly = false;
+  bool noPrint = false;
+};
+
+struct Page {
+  std::string title;
+  CPanRange extents;           // the page rectangle
+  uint32_t hints = 0;          // added to the document's hints on this page
+  std::vector<Layer> layers;
+  std::vector<Entity> entities;
+  std::vector<std::string> strings;  // searchable text, in reading order
+};
+
+struct Block {
+  uint32_t id = 0;
+  std::string name;
+  CPanRange extents;
+  std::vector<Entity> entities;
+};
+
+struct NamedView {
+  uint32_t id = 0;
+  std::string name;
+  CPanRange range;
+  int32_t flags = 0;
+};
+
+struct XRef {
+  uint32_t id = 0;
+  std::string name;
+  std::string file;
+  int32_t state = 1;
+};
+
+struct Bookmark {
+  uint32_t id = 0;
+  int32_t level = 0;
+  int32_t state = 0;
+  std::u16string name;
+  std::string target;  // KEY=VALUE lines
+};
+
+struct Link {
+  int32_t type = 0;
+  int32_t page = 1;
+  CPanRange range;
+  std::string target;
+  std::string description;
+};
+
+struct Resource {
+  int32_t type = 0;    // 0 font, 1 line style, 2 shape, 3 and 4 external reference
+  std::string name;
+  std::string path;
+  std::string resolved;
+  bool missing = false;
+};
+
+struct Insertion {
+  CPanPoint offset;
+  CPanPoint scale{1, 1, 1};
+  CPanPoint resolution;
+  double rotation = 0;   // radians
+  int16_t flip = 0;
+  int16_t units = 0;
+};
+
+struct Document {
+  int32_t kind = 2;                // PAN_KIND_*
+  uint32_t hints = 0;              // PAN_HINT_*
+  std::string description;         // format description
+  int16_t colorDepth = 0;
+  Insertion insertion;
+  std::string password;            // non-empty: opening needs it
+  std::vector<Page> pages;         // at least one
+  std::vector<Block> blocks;
+  std::vector<NamedView> views;
+  std::vector<XRef> xrefs;
+  std::vector<Bookmark> bookmarks;
+  std::vector<Link> links;
+  std::vector<Resource> resources;
+};
+
+// Builds documents for tests and readers. Entities go to the current page
+// (the last one added) or, between BeginBlock and EndBlock, to the block.
+class DocumentBuilder {
+ public:
+  DocumentBuilder& Kind(int32_t kind);
+  DocumentBuilder& Hints(uint32_t hints);
+  DocumentBuilder& Description(std::string text);
+  DocumentBuilder& Password(std::string password);
+  DocumentBuilder& AddPage(double width, double height, std::string title = {});
+  DocumentBuilder& AddLayer(std::string name, COLORREF color = 0xFFFFFFFF, bool visible = true);
+  // Later entities go to this layer of the current page (0: none).
+  DocumentBuilder& OnLayer(const std::string& name);
+  DocumentBuilder& AddLine(double x0, double y0, double x1, double y1, COLORREF color = kByLayer, double width = 0);
+  DocumentBuilder& AddArc(double cx, double cy, double radius, double start, double sweep,
+                          COLORREF color = kByLayer);
+  DocumentBuilder& AddPolyline(std::vector<CPanPoint> points, COLORREF color = kByLayer);
+  DocumentBuilder& AddPolygon(std::vector<CPanPoint> points, COLORREF color = kByLayer, COLORREF fill = kByLayer);
+  DocumentBuilder& AddText(double x, double y, double height, std::string text, COLORREF color = kByLayer);
+  DocumentBuilder& AddImage(double x0, double y0, double x1, double y1, std::shared_ptr<const Raster> image);
+  // Attribute of the last entity added.
+  DocumentBuilder& Attribute(std::string key, std::string value);
+  DocumentBuilder& AddString(std::string text);
+  DocumentBuilder& BeginBlock(std::string name);
+  DocumentBuilder& EndBlock();
+  DocumentBuilder& AddView(std::string name, double x0, double y0, double x1, double y1);
+  DocumentBuilder& AddXRef(std::string name, std::string file, int32_t state = 1);
+  DocumentBuilder& AddBookmark(std::u16string name, std::string target, int32_t level = 0);
+  DocumentBuilder& AddLink(int32_t page, double x0, double y0, double x1, double y1, std::string target,
+                           std::string description = {});
+  DocumentBuilder& AddResource(int32_t type, std::string name, std::string path, bool missing = false);
+  std::shared_ptr<Document> Build();
+
+ private:
+  Entity& Add(Entity e);
+  Document doc_;
+  uint32_t nextId_ = 1;
+  uint32_t layer_ = 0;
+  int block_ = -1;
+};
+
+// Work done while a document loads: progress text and the chance to stop.
+class LoadContext {
+ public:
+  virtual ~LoadContext() = default;
+  // Reports progress; false when the caller asked to stop.
+  virtual bool Progress(const char* status) = 0;
+};
+
+// A reader of one file format. Probe sees the first bytes of the file and its
+// extension (lower case, with the dot). Load fills the document or returns an
+// engine error code (PAN_ERR_*).
+struct DocumentReader {
+  std::string name;
+  std::string extensions;  // "*.png;*.PNG"
+  int32_t kind = 2;
+  std::function<bool(const unsigned char* head, size_t size, const std::string& ext)> probe;
+  std::function<int(const std::string& path, LoadContext& ctx, Document& doc)> load;
+};
+
+// Adds a reader; readers are asked in the order they were added, the JSON,
+// PNG and JPEG readers first.
+void RegisterReader(DocumentReader reader);
+const std::vector<DocumentReader>& Readers();
+// Index of the reader that takes the file (-1 none) and the error code.
+int FindReader(const std::string& path, int& error);
+
+// An in-memory document under a name; opening that name shows it. Null
+// removes the name.
+void RegisterDocument(const std::string& name, std::shared_ptr<const Document> doc);
+std::shared_ptr<const Document> FindRegisteredDocument(const std::string& name);
+
+// Reads a document. Returns null and sets error (PAN_ERR_*) on failure.
+std::shared_ptr<Document> LoadDocument(const std::string& path, LoadContext& ctx, int& error);
+
+// Readers of the formats the engine brings with it.
+// Reads a JSON document; baseFolder resolves relative image files.
+int LoadJsonDocument(const std::string& text, const std::string& baseFolder, LoadContext& ctx, Document& doc,
+                     std::string* message = nullptr);
+int LoadPngRaster(const std::string& path, Raster& raster);
+int LoadJpegRaster(const std::string& path, Raster& raster);
+
+}  // namespace ctlbase

@@ -1,0 +1,240 @@
+// Records exchanged with the engine window. Byte layouts are the engine's and
+// fixed: sizes and offsets are asserted. Records that carry pointers stay in
+// the process; their pointers are native.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include <windows.h>
+#include <wingdi.h>
+
+#include "viewcore/pangeom.h"
+
+struct tagPAN_Point {
+  double x, y, z;
+};
+typedef tagPAN_Point PAN_Point;
+
+struct tagPAN_Rect {
+  tagPAN_Point min;
+  tagPAN_Point max;
+};
+typedef tagPAN_Rect PAN_Rect;
+
+struct PAN_CtlInfo {
+  int32_t nType;      // document kind (PAN_KIND_*)
+  int32_t nReserved;
+};
+
+struct PAN_CtlInsertion {
+  tagPAN_Point Offset;       // 472
+  tagPAN_Point Scale;        // 496
+  tagPAN_Point Resolution;   // 520, dots per inch (z: unit factor)
+  double Rotation;           // 544, radians
+  int16_t nFlip;             // 552
+  int16_t nUnits;            // 554
+  int16_t nPage;             // 556
+  int16_t nReserved;
+};
+
+struct PAN_CtlFileInfo {
+  int32_t nType;             // 0 document kind
+  char szFile[320];          // 4 path as opened
+  int32_t nSize;             // 324
+  int32_t nDate;             // 328 seconds since 1970
+  char szDesc[68];           // 332 format description
+  tagPAN_Rect Coords;        // 400 extents (rasters: pixels)
+  int16_t nColorDepth;       // 448 bits per pixel
+  int16_t nReserved1;
+  int32_t nPages;            // 452
+  int32_t nReserved2[2];
+  uint32_t dwHints;          // 464 PAN_HINT_*
+  int32_t nReserved3;
+  PAN_CtlInsertion Insert;   // 472
+  int32_t nClips;            // 560
+  int32_t bFromMetafile;     // 564
+};
+
+struct PAN_LAYER {
+  int32_t nID;
+  char szName[320];
+  uint32_t dwColor;          // 324, 0xFFFFFFFF none
+  int32_t nState;            // 328, 1 visible, 0 hidden
+  int32_t nThawed;           // 332
+  BYTE bReadOnly;            // 336
+  BYTE bReserved1[3];
+  BYTE bNoPrint;             // 340, non-zero: the layer does not print
+  BYTE bReserved2[3];
+};
+
+struct PAN_BLOCK {
+  int32_t nID;
+  char szName[80];
+};
+
+struct PAN_VIEW {
+  int32_t nID;
+  char szName[84];
+  tagPAN_Point vMin;         // 88
+  tagPAN_Point vMax;         // 112
+  hmatrix Matrix;            // 136
+  int32_t nFlags;            // 272
+  int32_t nReserved;
+};
+
+struct PAN_XREF {
+  int32_t nID;
+  char szName[260];
+  char szFile[260];          // 264
+  int32_t nState;            // 524, 1 loaded, 0 unloaded
+};
+
+struct PAN_BOOKMARK {
+  int32_t nID;
+  int32_t nLevel;
+  int32_t nState;
+  char16_t szName[260];      // 12
+  char szTarget[1024];       // 532, KEY=VALUE lines
+};
+
+struct PAN_RESOURCEINFO {
+  int32_t nType;             // 0 font, 1 line style, 2 shape, 3 and 4 external reference
+  char szName[264];          // 4
+  char szPath[264];          // 268 as referenced
+  char szResolved[264];      // 532 empty when not found
+  int32_t nID;               // 796
+  char szStringID[8196];     // 800
+  int32_t nMissing;          // 8996, non-zero when the resource was not found
+};
+
+struct PAN_OBJECT {
+  int32_t nID;
+  int32_t nType;
+  tagPAN_Rect Range;
+  char szName[664];
+};
+
+struct PAN_CtlSetMetafile {
+  int32_t nFlags;
+  int32_t nReserved[2];
+  char16_t szFile[321];      // 12 the file to show
+  char16_t szMetafile[321];  // 654 its prepared streaming metafile, or empty
+  int32_t nReserved2;
+};
+
+struct PAN_CtlCaretPos {
+  int32_t nPage;
+  int32_t nRow;
+  int32_t nCol;
+};
+
+struct PAN_CtlCaretRange {
+  PAN_CtlCaretPos Start;
+  PAN_CtlCaretPos End;
+};
+
+struct PAN_CtlPageInfo {
+  int32_t nPage;
+  int32_t nReserved;
+  tagPAN_Rect Extents;
+  uint32_t dwHints;
+  char szTitle[260];
+};
+
+struct PAN_CtlDimensions {
+  int32_t nWidth;            // client size of the engine window
+  int32_t nHeight;
+  int32_t nRows;             // spreadsheets and databases, else 0
+  int32_t nCols;
+};
+
+#define PAN_MAX_FILEFMTS 16
+struct PAN_CtlFileFmt {
+  int32_t nType;             // file-type code answered by PAN_CTLM_GETFILETYPE
+  int32_t nKind;             // document kind
+  char szExt[16];            // "*.png;*.PNG"
+  char szDesc[64];
+};
+struct PAN_CtlFileFmtList {
+  int32_t nFormats;
+  PAN_CtlFileFmt Formats[PAN_MAX_FILEFMTS];
+};
+
+struct PAN_CtlClpbrdFmtList {
+  int32_t nFormats;
+  UINT Formats[8];
+};
+
+// Render request of PAN_CTLM_RENDERONTODC. The device context is a native
+// handle; the offsets up to the pen-width table are those of the engine.
+struct PAN_CtlRenderOptions {
+  HDC hDC;                   // 0
+  tagPAN_Rect Range;         // 8 world range to draw (all zero: the view extents)
+  DWORD dwFlags;             // 56 PAN_RENDER_*
+  RECT rcDest;               // 60 destination in device units
+  LONG nXRes;                // 76 dots per inch, 0 = the device's
+  LONG nYRes;                // 80
+  WORD nThickScales;         // 84
+  const double* pThickScales;  // 88
+  WORD nPenWidths;
+  const short* pPenWidths;
+  DWORD dwDeviceFlags;       // 0x80000000: the device is a raster printer
+  int32_t nBandSize;
+};
+
+// One hyperlink of the document (PAN_CTLM_GETLINKS).
+class CPanLink {
+ public:
+  int32_t nType = 0;
+  int32_t nPage = 0;
+  tagPAN_Rect Range{};
+  std::string Target;
+  std::string Description;
+};
+
+struct PAN_RESOURCEINFO;
+typedef int(CALLBACK* PAN_RESOLVEPROC)(PAN_RESOURCEINFO* resource, void* context);
+
+namespace zeph {
+// Open request of PAN_CTLM_SETFILEEX: the engine calls the resolver for every
+// resource that the document references and that it cannot find itself.
+struct PAN_CtlSetFile {
+  char16_t szFile[321];
+  PAN_RESOLVEPROC pfnResolve;
+  void* pContext;            // passed to the resolver
+  void* pTracker;            // the caller's resource tracker
+};
+}  // namespace zeph
+
+static_assert(sizeof(tagPAN_Point) == 24 && sizeof(tagPAN_Rect) == 48);
+static_assert(sizeof(PAN_CtlInfo) == 8);
+static_assert(sizeof(PAN_CtlFileInfo) == 568);
+static_assert(offsetof(PAN_CtlFileInfo, szFile) == 4 && offsetof(PAN_CtlFileInfo, nSize) == 324 &&
+              offsetof(PAN_CtlFileInfo, nDate) == 328 && offsetof(PAN_CtlFileInfo, szDesc) == 332 &&
+              offsetof(PAN_CtlFileInfo, Coords) == 400 && offsetof(PAN_CtlFileInfo, nColorDepth) == 448 &&
+              offsetof(PAN_CtlFileInfo, nPages) == 452 && offsetof(PAN_CtlFileInfo, dwHints) == 464 &&
+              offsetof(PAN_CtlFileInfo, Insert) == 472 && offsetof(PAN_CtlFileInfo, nClips) == 560 &&
+              offsetof(PAN_CtlFileInfo, bFromMetafile) == 564);
+static_assert(offsetof(PAN_CtlFileInfo, Insert.Scale) == 496 &&
+              offsetof(PAN_CtlFileInfo, Insert.Resolution) == 520 &&
+              offsetof(PAN_CtlFileInfo, Insert.Rotation) == 544 && offsetof(PAN_CtlFileInfo, Insert.nFlip) == 552 &&
+              offsetof(PAN_CtlFileInfo, Insert.nUnits) == 554 && offsetof(PAN_CtlFileInfo, Insert.nPage) == 556);
+static_assert(sizeof(PAN_LAYER) == 344 && offsetof(PAN_LAYER, dwColor) == 324 && offsetof(PAN_LAYER, nState) == 328 &&
+              offsetof(PAN_LAYER, nThawed) == 332 && offsetof(PAN_LAYER, bReadOnly) == 336 &&
+              offsetof(PAN_LAYER, bNoPrint) == 340);
+static_assert(sizeof(PAN_BLOCK) == 84 && offsetof(PAN_BLOCK, szName) == 4);
+static_assert(sizeof(PAN_VIEW) == 280 && offsetof(PAN_VIEW, vMin) == 88 && offsetof(PAN_VIEW, vMax) == 112 &&
+              offsetof(PAN_VIEW, Matrix) == 136 && offsetof(PAN_VIEW, nFlags) == 272);
+static_assert(sizeof(PAN_XREF) == 528 && offsetof(PAN_XREF, szFile) == 264 && offsetof(PAN_XREF, nState) == 524);
+static_assert(sizeof(PAN_BOOKMARK) == 1556 && offsetof(PAN_BOOKMARK, szName) == 12 &&
+              offsetof(PAN_BOOKMARK, szTarget) == 532);
+static_assert(sizeof(PAN_RESOURCEINFO) == 9000 && offsetof(PAN_RESOURCEINFO, szPath) == 268 &&
+              offsetof(PAN_RESOURCEINFO, szResolved) == 532 && offsetof(PAN_RESOURCEINFO, nMissing) == 8996);
+static_assert(sizeof(PAN_OBJECT) == 720);
+static_assert(sizeof(PAN_CtlSetMetafile) == 1300 && offsetof(PAN_CtlSetMetafile, szFile) == 12 &&
+              offsetof(PAN_CtlSetMetafile, szMetafile) == 654);
+static_assert(offsetof(PAN_CtlRenderOptions, Range) == 8 && offsetof(PAN_CtlRenderOptions, dwFlags) == 56 &&
+              offsetof(PAN_CtlRenderOptions, rcDest) == 60 && offsetof(PAN_CtlRenderOptions, nXRes) == 76 &&
+              offsetof(PAN_CtlRenderOptions, nYRes) == 80 && offsetof(PAN_CtlRenderOptions, nThickScales) == 84 &&
+              offsetof(PAN_CtlRenderOptions, pThickScales) == 88);

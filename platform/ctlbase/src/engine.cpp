@@ -1,0 +1,1194 @@
+// The engine library: loading, engine windows and the answers to the engine
+// messages.
+#include "engine.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include <wingdi.h>
+
+namespace ctlbase {
+namespace {
+
+std::atomic<int> g_error{0};
+std::mutex g_mutex;
+int g_loads = 0;
+bool g_classRegistered = false;
+
+struct Injection {
+  HWND hwnd;
+  UINT msg;
+  int code;
+  int count;
+};
+std::vector<Injection> g_injections;
+
+LRESULT CALLBACK EngineProc(HWND, UINT, WPARAM, LPARAM);
+
+void Copy(char* dst, size_t size, const std::string& src) {
+  size_t n = std::min(size - 1, src.size());
+  std::memcpy(dst, src.data(), n);
+  dst[n] = 0;
+}
+
+std::string Utf16To8(const char16_t* s, size_t max) {
+  std::string out;
+  for (size_t i = 0; i < max && s[i]; ++i) {
+    uint32_t c = s[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < max && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
+    if (c < 0x80) out += char(c);
+    else if (c < 0x800) out += char(0xC0 | (c >> 6)), out += char(0x80 | (c & 0x3F));
+    else if (c < 0x10000)
+      out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
+    else
+      out += char(0xF0 | (c >> 18)), out += char(0x80 | ((c >> 12) & 0x3F)),
+          out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// Paths arrive with either separator; the engine works with '/'.
+std::string NormalPath(const char* p) {
+  std::string s(p);
+  std::replace(s.begin(), s.end(), '\\', '/');
+  return s;
+}
+
+// A path must fit the engine's file-information record whole.
+bool PathFits(const char* p) { return std::strlen(p) < sizeof(PAN_CtlFileInfo::szFile); }
+
+bool Terminated(const char16_t* s, size_t max) {
+  for (size_t i = 0; i < max; ++i)
+    if (!s[i]) return true;
+  return false;
+}
+
+// ---- Notifications and events -----------------------------------------------
+
+LRESULT Notify(EngineWindow* w, UINT code, WPARAM wp, LPARAM lp) {
+  if (!w->notifyProc) return 0;
+  return w->notifyProc(w->hwnd, code, wp, lp);
+}
+
+bool KeepGoing(EngineWindow* w) { return !w->eventProc || w->eventProc(w->hwnd) != 1; }
+
+class WindowLoad : public LoadContext {
+ public:
+  explicit WindowLoad(EngineWindow* w) : w_(w) {}
+  bool Progress(const char* status) override {
+    Notify(w_, PAN_CTLN_STATUSTEXT, 0, reinterpret_cast<LPARAM>(status));
+    return KeepGoing(w_);
+  }
+
+ private:
+  EngineWindow* w_;
+};
+
+// ---- View ---------------------------------------------------------------------
+
+RECT Client(EngineWindow* w) {
+  RECT rc{0, 0, 1, 1};
+  GetClientRect(w->hwnd, &rc);
+  if (rc.right <= rc.left) rc.right = rc.left + 1;
+  if (rc.bottom <= rc.top) rc.bottom = rc.top + 1;
+  return rc;
+}
+
+const Page* CurrentPage(EngineWindow* w) {
+  if (!w->doc || w->page < 1 || w->page > int(w->doc->pages.size())) return nullptr;
+  return &w->doc->pages[size_t(w->page - 1)];
+}
+
+CPanRange PageRange(EngineWindow* w) {
+  if (w->doc && w->block > 0 && w->block <= int(w->doc->blocks.size())) {
+    const Block& b = w->doc->blocks[size_t(w->block - 1)];
+    if (!b.extents.IsEmpty()) return b.extents;
+  }
+  const Page* p = CurrentPage(w);
+  return p ? p->extents : CPanRange({0, 0, 0}, {1, 1, 0});
+}
+
+CPanTransform ClientMapping(EngineWindow* w) { return ViewMapping(w->extents, w->rotation, w->flip, Client(w)); }
+
+// The world rectangle that the client area shows.
+CPanRange VisibleRange(EngineWindow* w) {
+  CPanTransform back;
+  ClientMapping(w).Inverse(back);
+  RECT rc = Client(w);
+  CPanRange r;
+  for (auto p : {CPanPoint(rc.left, rc.top), CPanPoint(rc.right, rc.top), CPanPoint(rc.left, rc.bottom),
+                 CPanPoint(rc.right, rc.bottom)})
+    r.Add(back.Apply(p));
+  return r;
+}
+
+double Scale(EngineWindow* w) {
+  CPanTransform t = ClientMapping(w);
+  CPanPoint a = t.Apply({0, 0, 0}), b = t.Apply({1, 0, 0});
+  return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+// Shows the world range around centre at s device units per world unit.
+void ShowAtScale(EngineWindow* w, const CPanPoint& centre, double s) {
+  if (!(s > 0)) return;
+  RECT rc = Client(w);
+  double cw = (rc.right - rc.left) / s, ch = (rc.bottom - rc.top) / s;
+  if (w->rotation == 90 || w->rotation == 270) std::swap(cw, ch);
+  w->extents = CPanRange({centre.x - cw / 2, centre.y - ch / 2, 0}, {centre.x + cw / 2, centre.y + ch / 2, 0});
+}
+
+tagPAN_Rect ToRect(const CPanRange& r) {
+  tagPAN_Rect out{};
+  if (r.IsEmpty()) return out;
+  out.min = {r.low.x, r.low.y, r.low.z};
+  out.max = {r.high.x, r.high.y, r.high.z};
+  return out;
+}
+
+CPanRange FromRect(const tagPAN_Rect& r) {
+  return CPanRange({r.min.x, r.min.y, r.min.z}, {r.max.x, r.max.y, r.max.z});
+}
+
+void ViewChanged(EngineWindow* w) {
+  InvalidateRect(w->hwnd, nullptr, FALSE);
+  tagPAN_Rect r = ToRect(VisibleRange(w));
+  Notify(w, PAN_CTLN_VIEWCHANGED, 0, reinterpret_cast<LPARAM>(&r));
+}
+
+const std::vector<Entity>& ShownEntities(EngineWindow* w) {
+  static const std::vector<Entity> none;
+  if (w->doc && w->block > 0 && w->block <= int(w->doc->blocks.size()))
+    return w->doc->blocks[size_t(w->block - 1)].entities;
+  const Page* p = CurrentPage(w);
+  return p ? p->entities : none;
+}
+
+bool Render(EngineWindow* w, HDC hdc, const CPanRange& range, const RECT& dest, bool background, bool black,
+            bool printing) {
+  RenderRequest req;
+  req.hdc = hdc;
+  req.dest = dest;
+  req.toDevice = ViewMapping(range, w->rotation, w->flip, dest);
+  req.fg = w->fg;
+  req.bg = w->bg;
+  req.fillBackground = background;
+  req.black = black;
+  req.invert = w->imageEx[2] != 0;
+  req.printing = printing;
+  req.baseFont = w->baseFont.lfFaceName[0] ? &w->baseFont : nullptr;
+  CPanPoint a = req.toDevice.Apply({0, 0, 0}), b = req.toDevice.Apply({1, 0, 0});
+  req.scale = std::hypot(b.x - a.x, b.y - a.y);
+  req.rotation = w->rotation;
+  req.keepGoing = [w] { return KeepGoing(w); };
+  const Page* page = CurrentPage(w);
+  static const std::vector<Layer> noLayers;
+  if (!w->doc) {
+    if (background) {
+      HBRUSH br = CreateSolidBrush(w->bg);
+      FillRect(hdc, &dest, br);
+      DeleteObject(br);
+    }
+    return true;
+  }
+  return RenderEntities(ShownEntities(w), page ? page->layers : noLayers, req);
+}
+
+int PaintWindow(EngineWindow* w, HDC hdc) {
+  bool done = Render(w, hdc, w->extents, Client(w), true, false, false);
+  Notify(w, PAN_CTLN_PAINTED, reinterpret_cast<WPARAM>(hdc), 0);
+  return done ? PAN_ERR_NONE : PAN_ERR_INTERRUPTED;
+}
+
+// ---- Documents ------------------------------------------------------------------
+
+void ShowPage(EngineWindow* w, int page) {
+  w->page = page;
+  w->block = 0;
+  w->extents = PageRange(w);
+}
+
+int OpenDocument(EngineWindow* w, const std::string& path, int page, bool metafile,
+                 const zeph::PAN_CtlSetFile* request) {
+  if (path.empty()) {
+    // Unloading.
+    w->doc.reset();
+    w->path.clear();
+    InvalidateRect(w->hwnd, nullptr, FALSE);
+    return PAN_ERR_NONE;
+  }
+  WindowLoad ctx(w);
+  int error = PAN_ERR_NONE;
+  w->working = true;
+  auto doc = LoadDocument(path, ctx, error);
+  w->working = false;
+  Notify(w, PAN_CTLN_STATUSTEXT, 0, reinterpret_cast<LPARAM>(""));
+  if (!doc) return error;
+  if (!doc->password.empty() && doc->password != w->password) return PAN_ERR_PASSWORD;
+  if (request && request->pfnResolve) {
+    for (auto& r : doc->resources) {
+      if (!r.missing) continue;
+      PAN_RESOURCEINFO info{};
+      info.nType = r.type;
+      Copy(info.szName, sizeof info.szName, r.name);
+      Copy(info.szPath, sizeof info.szPath, r.path);
+      info.nMissing = 1;
+      if (request->pfnResolve(&info, request->pContext) && info.szResolved[0]) {
+        info.szResolved[sizeof info.szResolved - 1] = 0;
+        r.resolved = info.szResolved;
+        r.missing = false;
+      }
+    }
+  }
+  bool inPlace = w->doc != nullptr;
+  w->doc = std::move(doc);
+  w->path = path;
+  w->fromMetafile = metafile;
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    w->fileSize = int32_t(std::min<long long>(st.st_size, INT32_MAX));
+    w->fileDate = int32_t(st.st_mtime);
+  } else {
+    w->fileSize = w->fileDate = 0;
+  }
+  w->rotation = 0;
+  w->flip = 0;
+  ShowPage(w, page >= 1 && page <= int(w->doc->pages.size()) ? page : 1);
+  InvalidateRect(w->hwnd, nullptr, FALSE);
+  Notify(w, PAN_CTLN_FILEOPENED, 0, reinterpret_cast<LPARAM>(w->path.c_str()));
+  if (inPlace) Notify(w, PAN_CTLN_UPDATED, 0, PAN_UPDATED_NEWFILE);
+  return PAN_ERR_NONE;
+}
+
+void FillFileInfo(EngineWindow* w, PAN_CtlFileInfo& fi) {
+  std::memset(&fi, 0, sizeof fi);
+  if (!w->doc) return;
+  const Document& d = *w->doc;
+  fi.nType = d.kind;
+  Copy(fi.szFile, sizeof fi.szFile, w->path);
+  fi.nSize = w->fileSize;
+  fi.nDate = w->fileDate;
+  Copy(fi.szDesc, sizeof fi.szDesc, d.description);
+  fi.Coords = ToRect(d.pages.empty() ? CPanRange() : d.pages[0].extents);
+  fi.nColorDepth = d.colorDepth;
+  fi.nPages = int32_t(d.pages.size());
+  fi.dwHints = d.hints | (d.pages.size() > 1 ? PAN_HINT_MULTIPAGE : 0);
+  if (const Page* p = CurrentPage(w)) fi.dwHints |= p->hints;
+  fi.Insert.Offset = {d.insertion.offset.x, d.insertion.offset.y, d.insertion.offset.z};
+  fi.Insert.Scale = {d.insertion.scale.x, d.insertion.scale.y, d.insertion.scale.z};
+  fi.Insert.Resolution = {d.insertion.resolution.x, d.insertion.resolution.y, d.insertion.resolution.z};
+  fi.Insert.Rotation = d.insertion.rotation;
+  fi.Insert.nFlip = d.insertion.flip;
+  fi.Insert.nUnits = d.insertion.units;
+  fi.Insert.nPage = int16_t(w->page);
+  fi.bFromMetafile = w->fromMetafile ? 1 : 0;
+}
+
+// ---- Lists ------------------------------------------------------------------------
+
+// Layer list of a page: 0 and 0xFFFF name the current page.
+Page* LayerPage(EngineWindow* w, WPARAM wp) {
+  if (!w->doc) return nullptr;
+  int page = int((wp >> 16) & 0xFFFF);
+  if (page == 0 || page == 0xFFFF) page = w->page;
+  if (page < 1 || page > int(w->doc->pages.size())) return nullptr;
+  return &w->doc->pages[size_t(page - 1)];
+}
+
+template <class Item, class Fill>
+LRESULT FillList(const std::vector<Item>& items, size_t count, void* buffer, Fill fill) {
+  if (!buffer || count == 0) return LRESULT(items.size());
+  size_t n = std::min(count, items.size());
+  for (size_t i = 0; i < n; ++i) fill(items[i], i);
+  return LRESULT(n);
+}
+
+void FillBookmark(const Bookmark& b, PAN_BOOKMARK& r) {
+  std::memset(&r, 0, sizeof r);
+  r.nID = int32_t(b.id);
+  r.nLevel = b.level;
+  r.nState = b.state;
+  size_t n = std::min<size_t>(b.name.size(), 259);
+  std::memcpy(r.szName, b.name.data(), n * sizeof(char16_t));
+  Copy(r.szTarget, sizeof r.szTarget, b.target);
+}
+
+// ---- The message handler ------------------------------------------------------------
+
+struct Answer {
+  LRESULT result = 0;
+  int error = PAN_ERR_NONE;
+};
+
+Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
+  Answer a;
+  auto bad = [&] {
+    a.error = PAN_ERR_BADPARAM;
+    return a;
+  };
+  void* l = reinterpret_cast<void*>(lp);
+  switch (msg) {
+    case PAN_CTLM_GETINFO: {
+      if (!l) return bad();
+      auto* info = static_cast<PAN_CtlInfo*>(l);
+      info->nType = w->doc ? w->doc->kind : PAN_KIND_NONE;
+      info->nReserved = 0;
+      return a;
+    }
+    case PAN_CTLM_GETFILEFMTS: {
+      if (!l) return bad();
+      auto* list = static_cast<PAN_CtlFileFmtList*>(l);
+      std::memset(list, 0, sizeof *list);
+      const auto& readers = Readers();
+      for (size_t i = 0; i < readers.size() && i < PAN_MAX_FILEFMTS; ++i) {
+        PAN_CtlFileFmt& f = list->Formats[i];
+        f.nType = int32_t(i + 1);
+        f.nKind = readers[i].kind;
+        Copy(f.szExt, sizeof f.szExt, readers[i].extensions);
+        Copy(f.szDesc, sizeof f.szDesc, readers[i].name);
+        list->nFormats = int32_t(i + 1);
+      }
+      a.result = list->nFormats;
+      return a;
+    }
+    case PAN_CTLM_GETCLPBRDFMTS: {
+      if (!l) return bad();
+      auto* list = static_cast<PAN_CtlClpbrdFmtList*>(l);
+      std::memset(list, 0, sizeof *list);
+      return a;
+    }
+    case PAN_CTLM_GETSTATUS: {
+      int32_t status = w->busy || w->working ? 1 : w->closed ? -1 : 0;
+      if (l) *static_cast<int32_t*>(l) = status;
+      a.result = status;
+      return a;
+    }
+    case PAN_CTLM_GETCAPS:
+    case PAN_CTLM_GETMODE: {
+      if (wp >= 4 || !l) return bad();
+      DWORD v = msg == PAN_CTLM_GETCAPS ? w->caps[wp] : w->modes[wp];
+      *static_cast<DWORD*>(l) = v;
+      a.result = LRESULT(v);
+      return a;
+    }
+    case PAN_CTLM_SETCAPS:
+    case PAN_CTLM_SETMODE:
+      if (wp >= 4) return bad();
+      (msg == PAN_CTLM_SETCAPS ? w->caps : w->modes)[wp] = DWORD(lp);
+      return a;
+    case PAN_CTLM_GETMBACTION:
+      if (wp > 1 || !l) return bad();
+      *static_cast<WORD*>(l) = w->mbAction[wp];
+      a.result = w->mbAction[wp];
+      return a;
+    case PAN_CTLM_SETMBACTION:
+      if (lp != 0 && lp != 1) return bad();
+      w->mbAction[lp] = WORD(wp);
+      return a;
+    case PAN_CTLM_CLONE: {
+      if (!l) return bad();
+      auto* pair = static_cast<HWND*>(l);
+      RECT rc = Client(w);
+      PAN_CtlRect r{0, 0, rc.right - rc.left, rc.bottom - rc.top};
+      HWND copy = PAN_CreateControl(pair[0], UINT(wp), &r, w->eventProc, w->notifyProc);
+      pair[1] = copy;
+      if (!copy) {
+        a.error = g_error.load();
+        return a;
+      }
+      EngineWindow* c = FromHwnd(copy);
+      EngineWindow keep = *c;
+      *c = *w;
+      c->hwnd = keep.hwnd;
+      c->log.clear();
+      c->closed = c->busy = c->working = false;
+      if (w->doc) c->doc = std::make_shared<Document>(*w->doc);
+      a.result = reinterpret_cast<LRESULT>(copy);
+      return a;
+    }
+    case PAN_CTLM_GETFILETYPE: {
+      if (!l) return bad();
+      if (!PathFits(static_cast<const char*>(l))) {
+        a.error = PAN_ERR_PATHTOOLONG;
+        return a;
+      }
+      int error = 0;
+      int index = FindReader(NormalPath(static_cast<const char*>(l)), error);
+      a.result = index + 1;
+      a.error = error == PAN_ERR_FILENOTFOUND ? error : PAN_ERR_NONE;
+      return a;
+    }
+    case PAN_CTLM_GETFILE:
+      if (!l) return bad();
+      FillFileInfo(w, *static_cast<PAN_CtlFileInfo*>(l));
+      return a;
+    case PAN_CTLM_SETFILE: {
+      if (l && !PathFits(static_cast<const char*>(l))) {
+        a.error = PAN_ERR_PATHTOOLONG;
+        return a;
+      }
+      int page = int(wp & 0xFFFF);
+      a.error = OpenDocument(w, l ? NormalPath(static_cast<const char*>(l)) : std::string(),
+                             page == 0xFFFF ? 1 : page, false, nullptr);
+      return a;
+    }
+    case PAN_CTLM_SETFILEEX: {
+      if (!l) return bad();
+      auto* req = static_cast<const zeph::PAN_CtlSetFile*>(l);
+      if (!Terminated(req->szFile, 321)) {
+        a.error = PAN_ERR_PATHTOOLONG;
+        return a;
+      }
+      std::string path = Utf16To8(req->szFile, 321);
+      if (!PathFits(path.c_str())) {
+        a.error = PAN_ERR_PATHTOOLONG;
+        return a;
+      }
+      int page = int(wp & 0xFFFF);
+      a.error = OpenDocument(w, NormalPath(path.c_str()), page == 0xFFFF ? 1 : page, false, req);
+      return a;
+    }
+    case PAN_CTLM_SETMETAFILE: {
+      if (!l) return bad();
+      auto* req = static_cast<const PAN_CtlSetMetafile*>(l);
+      if (!Terminated(req->szFile, 321) || !Terminated(req->szMetafile, 321)) {
+        a.error = PAN_ERR_PATHTOOLONG;
+      } else {
+        std::string path = Utf16To8(req->szFile, 321);
+        a.error = PathFits(path.c_str()) ? OpenDocument(w, NormalPath(path.c_str()), 1, true, nullptr)
+                                         : PAN_ERR_PATHTOOLONG;
+      }
+      a.result = a.error;
+      return a;
+    }
+    case PAN_CTLM_PAINT: {
+      HDC hdc = GetDC(w->hwnd);
+      a.error = PaintWindow(w, hdc);
+      ReleaseDC(w->hwnd, hdc);
+      ValidateRect(w->hwnd, nullptr);
+      return a;
+    }
+    case PAN_CTLM_RENDERONTODC: {
+      if (!l) return bad();
+      auto* ro = static_cast<const PAN_CtlRenderOptions*>(l);
+      if (!ro->hDC) return bad();
+      CPanRange range = FromRect(ro->Range);
+      if (range.IsEmpty() || (range.Width() == 0 && range.Height() == 0)) range = w->extents;
+      w->working = true;
+      bool done = Render(w, ro->hDC, range, ro->rcDest, (ro->dwFlags & PAN_RENDER_BACKGROUND) != 0,
+                         (ro->dwFlags & PAN_RENDER_BLACK) != 0, (ro->dwFlags & PAN_RENDER_PRINTING) != 0);
+      w->working = false;
+      a.error = done ? PAN_ERR_NONE : PAN_ERR_INTERRUPTED;
+      return a;
+    }
+    case PAN_CTLM_GETNUMPAGES: {
+      int32_t n = w->doc ? int32_t(w->doc->pages.size()) : 0;
+      if (l) *static_cast<int32_t*>(l) = n;
+      a.result = n;
+      return a;
+    }
+    case PAN_CTLM_GETPAGE: {
+      // Callers pass a 16-bit or a zeroed 32-bit word.
+      uint16_t page = w->doc ? uint16_t(w->page) : 0;
+      if (l) *static_cast<uint16_t*>(l) = page;
+      a.result = page;
+      return a;
+    }
+    case PAN_CTLM_SETPAGE: {
+      if (!w->doc) {
+        a.error = PAN_ERR_NODOCUMENT;
+        return a;
+      }
+      int page = int(wp & 0xFFFF);
+      if (page < 1 || page > int(w->doc->pages.size())) {
+        a.error = PAN_ERR_NOPAGE;
+        return a;
+      }
+      if (page != w->page || lp || w->block) {
+        ShowPage(w, page);
+        InvalidateRect(w->hwnd, nullptr, FALSE);
+        Notify(w, PAN_CTLN_PAGECHANGED, WPARAM(page), 0);
+      }
+      return a;
+    }
+    case PAN_CTLM_GETPAGESIZE:
+    case PAN_CTLM_GETPAGEINFO: {
+      if (!l) return bad();
+      int page = int(wp & 0xFFFF);
+      if (page == 0) page = w->page;
+      const Page* p = w->doc && page >= 1 && page <= int(w->doc->pages.size()) ? &w->doc->pages[size_t(page - 1)]
+                                                                               : nullptr;
+      if (msg == PAN_CTLM_GETPAGESIZE) {
+        auto* r = static_cast<tagPAN_Rect*>(l);
+        *r = p ? ToRect(p->extents) : tagPAN_Rect{};
+      } else {
+        auto* info = static_cast<PAN_CtlPageInfo*>(l);
+        std::memset(info, 0, sizeof *info);
+        if (p) {
+          info->nPage = page;
+          info->Extents = ToRect(p->extents);
+          info->dwHints = w->doc->hints | p->hints;
+          Copy(info->szTitle, sizeof info->szTitle, p->title);
+        }
+      }
+      if (w->doc && !p) a.error = PAN_ERR_NOPAGE;
+      return a;
+    }
+    case PAN_CTLM_GETROWHEIGHT:
+    case PAN_CTLM_GETCOLWIDTH:
+    case PAN_CTLM_SORT:
+    case PAN_CTLM_COPY:
+    case PAN_CTLM_VALIDATEMARGINS:
+    case PAN_CTLM_PRINTPREVIEW:
+    case PAN_CTLM_PRINT:
+    case PAN_CTLM_SAVEMETAFILE:
+      a.error = PAN_ERR_UNSUPPORTED;
+      return a;
+    case PAN_CTLM_SIZE: {
+      int cx = int(lp & 0xFFFF), cy = int((lp >> 16) & 0xFFFF);
+      RECT rc = Client(w);
+      if (cx > 0 && cy > 0 && (cx != rc.right - rc.left || cy != rc.bottom - rc.top))
+        SetWindowPos(w->hwnd, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      ViewChanged(w);
+      return a;
+    }
+    case PAN_CTLM_HSCROLL:
+    case PAN_CTLM_VSCROLL: {
+      bool horz = msg == PAN_CTLM_HSCROLL;
+      CPanRange page = PageRange(w), view = w->extents;
+      double span = horz ? view.Width() : view.Height();
+      double delta = 0;
+      switch (int(wp & 0xFFFF)) {
+        case SB_LINEUP: delta = -span / 10; break;
+        case SB_LINEDOWN: delta = span / 10; break;
+        case SB_PAGEUP: delta = -span * 0.9; break;
+        case SB_PAGEDOWN: delta = span * 0.9; break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: {
+          // The thumb position runs from 0 to 1000 over the page.
+          double f = std::clamp(double(lp & 0xFFFF), 0.0, 1000.0) / 1000;
+          double target = horz ? page.low.x + f * (page.Width() - span) : page.high.y - f * (page.Height() - span) - span;
+          delta = target - (horz ? view.low.x : view.low.y);
+          break;
+        }
+        case SB_TOP: delta = horz ? page.low.x - view.low.x : page.high.y - view.high.y; break;
+        case SB_BOTTOM: delta = horz ? page.high.x - view.high.x : page.low.y - view.low.y; break;
+        default: return a;
+      }
+      // Scrolling down moves towards smaller y.
+      if (!horz && (wp & 0xFFFF) != SB_THUMBPOSITION && (wp & 0xFFFF) != SB_THUMBTRACK &&
+          (wp & 0xFFFF) != SB_TOP && (wp & 0xFFFF) != SB_BOTTOM)
+        delta = -delta;
+      if (horz) w->extents = CPanRange({view.low.x + delta, view.low.y, 0}, {view.high.x + delta, view.high.y, 0});
+      else w->extents = CPanRange({view.low.x, view.low.y + delta, 0}, {view.high.x, view.high.y + delta, 0});
+      ViewChanged(w);
+      return a;
+    }
+    case PAN_CTLM_GETSTRING: {
+      const Page* p = CurrentPage(w);
+      static const std::vector<std::string> none;
+      const auto& strings = p ? p->strings : none;
+      if (wp == WPARAM(-1) || (wp & 0xFFFF) == 0xFFFF) {
+        if (l) *static_cast<int32_t*>(l) = int32_t(strings.size());
+        a.result = LRESULT(strings.size());
+        return a;
+      }
+      if (!l) return bad();
+      if (wp >= strings.size()) {
+        *static_cast<char*>(l) = 0;
+        a.error = PAN_ERR_NOTAVAILABLE;
+        return a;
+      }
+      // The caller's buffer holds MAX_PATH characters.
+      Copy(static_cast<char*>(l), MAX_PATH, strings[wp]);
+      a.result = LRESULT(std::strlen(static_cast<char*>(l)));
+      return a;
+    }
+    case PAN_CTLM_GETBASEFONT:
+      if (!l) return bad();
+      *static_cast<LOGFONTA*>(l) = w->baseFont;
+      return a;
+    case PAN_CTLM_SETBASEFONT:
+      if (!l) return bad();
+      w->baseFont = *static_cast<const LOGFONTA*>(l);
+      InvalidateRect(w->hwnd, nullptr, FALSE);
+      return a;
+    case PAN_CTLM_CLIENTTOWORLD:
+    case PAN_CTLM_WORLDTOCLIENT: {
+      if (!l) return bad();
+      auto* p = static_cast<tagPAN_Point*>(l);
+      CPanTransform t = ClientMapping(w);
+      if (msg == PAN_CTLM_CLIENTTOWORLD) {
+        CPanTransform back;
+        t.Inverse(back);
+        t = back;
+      }
+      CPanPoint q = t.Apply({p->x, p->y, 0});
+      p->x = q.x;
+      p->y = q.y;
+      return a;
+    }
+    case PAN_CTLM_CARETTOWORLD:
+    case PAN_CTLM_WORLDTOCARET: {
+      if (!l) return bad();
+      // The caret walks the texts of the page: row = text entity, column = character.
+      const auto& ents = ShownEntities(w);
+      std::vector<const Entity*> texts;
+      for (const auto& e : ents)
+        if (e.type == EntityType::Text && !e.points.empty()) texts.push_back(&e);
+      if (texts.empty()) {
+        a.error = PAN_ERR_UNSUPPORTED;
+        return a;
+      }
+      if (msg == PAN_CTLM_CARETTOWORLD) {
+        auto* c = static_cast<const PAN_CtlCaretPos*>(l);
+        const Entity& e = *texts[size_t(std::clamp(c->nRow, 0, int(texts.size()) - 1))];
+        int col = std::clamp(c->nCol, 0, int(e.text.size()));
+        w->caretWorld = {e.points[0].x + col * e.height * 0.6, e.points[0].y, 0};
+        a.result = reinterpret_cast<LRESULT>(&w->caretWorld);
+      } else {
+        auto* p = static_cast<const tagPAN_Point*>(l);
+        size_t best = 0;
+        double bestD = 1e300;
+        for (size_t i = 0; i < texts.size(); ++i) {
+          double d = std::fabs(texts[i]->points[0].y - p->y);
+          if (d < bestD) bestD = d, best = i;
+        }
+        const Entity& e = *texts[best];
+        int col = e.height > 0 ? int(std::lround((p->x - e.points[0].x) / (e.height * 0.6))) : 0;
+        w->worldCaret = {w->page, int32_t(best), std::clamp(col, 0, int(e.text.size()))};
+        a.result = reinterpret_cast<LRESULT>(&w->worldCaret);
+      }
+      return a;
+    }
+    case PAN_CTLM_GETCARETPOS:
+      if (!l) return bad();
+      *static_cast<PAN_CtlCaretPos*>(l) = w->caret;
+      return a;
+    case PAN_CTLM_SETCARETPOS:
+      if (!l) return bad();
+      w->caret = *static_cast<const PAN_CtlCaretPos*>(l);
+      return a;
+    case PAN_CTLM_GETVIEWEXTENTS:
+      if (!l) return bad();
+      *static_cast<tagPAN_Rect*>(l) = ToRect(VisibleRange(w));
+      return a;
+    case PAN_CTLM_SETVIEWEXTENTS: {
+      if (!l) return bad();
+      CPanRange r = FromRect(*static_cast<const tagPAN_Rect*>(l));
+      if (r.IsEmpty() || !(r.Width() > 0 || r.Height() > 0)) return bad();
+      w->extents = r;
+      ViewChanged(w);
+      return a;
+    }
+    case PAN_CTLM_GETOFFSET: {
+      if (!l) return bad();
+      CPanRange v = VisibleRange(w);
+      *static_cast<tagPAN_Point*>(l) = {v.low.x, v.low.y, 0};
+      return a;
+    }
+    case PAN_CTLM_SETOFFSET: {
+      if (!l) return bad();
+      auto* p = static_cast<const tagPAN_Point*>(l);
+      CPanRange v = VisibleRange(w);
+      double dx = p->x - v.low.x, dy = p->y - v.low.y;
+      w->extents = CPanRange({w->extents.low.x + dx, w->extents.low.y + dy, 0},
+                             {w->extents.high.x + dx, w->extents.high.y + dy, 0});
+      ViewChanged(w);
+      return a;
+    }
+    case PAN_CTLM_GETZOOM: {
+      int32_t z = int32_t(std::lround(Scale(w) * 100000));
+      if (l) *static_cast<int32_t*>(l) = z;
+      a.result = z;
+      return a;
+    }
+    case PAN_CTLM_SETZOOM: {
+      CPanPoint c = VisibleRange(w).Center();
+      CPanRange page = PageRange(w);
+      switch (int(wp & 0xFFFF)) {
+        case PAN_ZOOM_FITWIDTH: {
+          RECT rc = Client(w);
+          double across = (w->rotation == 90 || w->rotation == 270) ? page.Height() : page.Width();
+          ShowAtScale(w, {page.Center().x, c.y, 0}, (rc.right - rc.left) / std::max(across, 1e-9));
+          break;
+        }
+        case PAN_ZOOM_PERCENT: ShowAtScale(w, c, double(int32_t(lp)) / 100000); break;
+        case PAN_ZOOM_FITPAGE: w->extents = page; break;
+        case PAN_ZOOM_FULLRES: ShowAtScale(w, c, 1); break;
+        case PAN_ZOOM_FACTOR: ShowAtScale(w, c, Scale(w) * double(int32_t(lp)) / 1000); break;
+        default: return bad();
+      }
+      ViewChanged(w);
+      return a;
+    }
+    case PAN_CTLM_ROTATE: {
+      int angle = int(wp & 0xFFFF);
+      if (wp == 1 && lp) {
+        a.error = PAN_ERR_UNSUPPORTED;  // 3D turn records
+        return a;
+      }
+      if (angle % 90 != 0 || angle < 0 || angle >= 360) return bad();
+      w->rotation = angle;
+      ViewChanged(w);
+      return a;
+    }
+    case PAN_CTLM_FLIP:
+      if (wp > 3) return bad();
+      w->flip = int(wp);
+      ViewChanged(w);
+      return a;
+    case PAN_CTLM_GETFGBGCOLOR:
+      if (wp > 1 || !l) return bad();
+      *static_cast<COLORREF*>(l) = wp == 0 ? w->fg : w->bg;
+      return a;
+    case PAN_CTLM_SETFGBGCOLOR:
+      if (wp > 1 || !l) return bad();
+      (wp == 0 ? w->fg : w->bg) = *static_cast<const COLORREF*>(l) & 0xFFFFFF;
+      InvalidateRect(w->hwnd, nullptr, FALSE);
+      return a;
+    case PAN_CTLM_GETPALETTE: {
+      if (!l) {
+        a.result = 24;  // bits per pixel of the display
+        return a;
+      }
+      auto* pal = static_cast<LOGPALETTE*>(l);
+      size_t n = std::min<size_t>(pal->palNumEntries, w->palette.size());
+      for (size_t i = 0; i < n; ++i) pal->palPalEntry[i] = w->palette[i];
+      pal->palNumEntries = WORD(n);
+      a.result = LRESULT(n);
+      return a;
+    }
+    case PAN_CTLM_SETPALETTE: {
+      if (!l) return bad();
+      auto* pal = static_cast<const LOGPALETTE*>(l);
+      w->palette.assign(pal->palPalEntry, pal->palPalEntry + pal->palNumEntries);
+      return a;
+    }
+    case PAN_CTLM_PALETTECHANGED:
+    case PAN_CTLM_QUERYNEWPALETTE:
+      return a;  // true colour: nothing to realise
+    case PAN_CTLM_REGEN:
+      InvalidateRect(w->hwnd, nullptr, FALSE);
+      return a;
+    case PAN_CTLM_GETRESOURCEINFOSTATE: {
+      static const std::vector<Resource> none;
+      const auto& res = w->doc ? w->doc->resources : none;
+      size_t count = wp == WPARAM(-1) || (wp & 0xFFFF) == 0xFFFF ? res.size() : (wp & 0xFFFF);
+      a.result = FillList(res, count, l, [&](const Resource& r, size_t i) {
+        PAN_RESOURCEINFO& info = static_cast<PAN_RESOURCEINFO*>(l)[i];
+        std::memset(&info, 0, sizeof info);
+        info.nType = r.type;
+        Copy(info.szName, sizeof info.szName, r.name);
+        Copy(info.szPath, sizeof info.szPath, r.path);
+        Copy(info.szResolved, sizeof info.szResolved, r.resolved);
+        info.nID = int32_t(i + 1);
+        Copy(info.szStringID, sizeof info.szStringID, r.name);
+        info.nMissing = r.missing ? 1 : 0;
+      });
+      return a;
+    }
+    case PAN_CTLM_GETXREFSTATE: {
+      static const std::vector<XRef> none;
+      a.result = FillList(w->doc ? w->doc->xrefs : none, wp & 0xFFFF, l, [&](const XRef& x, size_t i) {
+        PAN_XREF& r = static_cast<PAN_XREF*>(l)[i];
+        std::memset(&r, 0, sizeof r);
+        r.nID = int32_t(x.id);
+        Copy(r.szName, sizeof r.szName, x.name);
+        Copy(r.szFile, sizeof r.szFile, x.file);
+        r.nState = x.state;
+      });
+      return a;
+    }
+    case PAN_CTLM_SETXREFSTATE: {
+      if (!l && (wp & 0xFFFF)) return bad();
+      if (!w->doc) return a;
+      auto* recs = static_cast<const PAN_XREF*>(l);
+      for (size_t i = 0; i < (wp & 0xFFFF); ++i)
+        for (auto& x : w->doc->xrefs)
+          if (int32_t(x.id) == recs[i].nID) x.state = recs[i].nState;
+      InvalidateRect(w->hwnd, nullptr, FALSE);
+      return a;
+    }
+    case PAN_CTLM_GETLAYERSTATE: {
+      Page* p = LayerPage(w, wp);
+      if (!p) {
+        if (w->doc) a.error = PAN_ERR_NOPAGE;
+        return a;
+      }
+      a.result = FillList(p->layers, wp & 0xFFFF, l, [&](const Layer& ly, size_t i) {
+        PAN_LAYER& r = static_cast<PAN_LAYER*>(l)[i];
+        std::memset(&r, 0, sizeof r);
+        r.nID = int32_t(ly.id);
+        Copy(r.szName, sizeof r.szName, ly.name);
+        r.dwColor = ly.color;
+        r.nState = ly.visible ? 1 : 0;
+        r.nThawed = ly.thawed ? 1 : 0;
+        r.bReadOnly = ly.readOnly ? 1 : 0;
+        r.bNoPrint = ly.noPrint ? 1 : 0;
+      });
+      return a;
+    }
+    case PAN_CTLM_SETLAYERSTATE: {
+      if (!l && (wp & 0xFFFF)) return bad();
+      Page* p = LayerPage(w, wp);
+      if (!p) {
+        if (w->doc) a.error = PAN_ERR_NOPAGE;
+        return a;
+      }
+      auto* recs = static_cast<const PAN_LAYER*>(l);
+      for (size_t i = 0; i < (wp & 0xFFFF); ++i)
+        for (auto& ly : p->layers)
+          if (int32_t(ly.id) == recs[i].nID) {
+            ly.visible = recs[i].nState != 0;
+            ly.thawed = recs[i].nThawed != 0;
+            ly.readOnly = recs[i].bReadOnly != 0;
+            ly.noPrint = recs[i].bNoPrint != 0;
+            ly.color = recs[i].dwColor;
+          }
+      InvalidateRect(w->hwnd, nullptr, FALSE);
+      return a;
+    }
+    case PAN_CTLM_GETBLOCKNAMES: {
+      static const std::vector<Block> none;
+      a.result = FillList(w->doc ? w->doc->blocks : none, wp & 0xFFFF, l, [&](const Block& b, size_t i) {
+        PAN_BLOCK& r = static_cast<PAN_BLOCK*>(l)[i];
+        std::memset(&r, 0, sizeof r);
+        r.nID = int32_t(b.id);
+        Copy(r.szName, sizeof r.szName, b.name);
+      });
+      return a;
+    }
+    case PAN_CTLM_SETBLOCK: {
+      int block = int(wp & 0xFFFF);
+      if (!w->doc || block > int(w->doc->blocks.size())) {
+        a.error = PAN_ERR_NOTAVAILABLE;
+        return a;
+      }
+      w->block = block;
+      w->extents = PageRange(w);
+      ViewChanged(w);
+      return a;
+    }
+    case PAN_CTLM_GETBLOCK:
+      if (l) *static_cast<int32_t*>(l) = w->block;
+      a.result = w->block;
+      return a;
+    case PAN_CTLM_GETVIEWNAMES: {
+      static const std::vector<NamedView> none;
+      a.result = FillList(w->doc ? w->doc->views : none, wp & 0xFFFF, l, [&](const NamedView& v, size_t i) {
+        PAN_VIEW& r = static_cast<PAN_VIEW*>(l)[i];
+        std::memset(&r, 0, sizeof r);
+        r.nID = int32_t(v.id);
+        Copy(r.szName, sizeof r.szName, v.name);
+        r.vMin = {v.range.low.x, v.range.low.y, v.range.low.z};
+        r.vMax = {v.range.high.x, v.range.high.y, v.range.high.z};
+        CPanTransform().ToHMatrix(r.Matrix);
+        r.nFlags = v.flags;
+      });
+      return a;
+    }
+    case PAN_CTLM_SETVIEW: {
+      int16_t index = int16_t(wp & 0xFFFF);
+      CPanRange r;
+      if (l && index < 0) {
+        auto* v = static_cast<const PAN_VIEW*>(l);
+        r = CPanRange({v->vMin.x, v->vMin.y, v->vMin.z}, {v->vMax.x, v->vMax.y, v->vMax.z});
+      } else if (w->doc && index >= 0 && index < int(w->doc->views.size())) {
+        r = w->doc->views[size_t(index)].range;
+      } else {
+        a.error = PAN_ERR_NOTAVAILABLE;
+        return a;
+      }
+      if (r.Width() <= 0 && r.Height() <= 0) return bad();
+      w->extents = r;
+      ViewChanged(w);
+      return a;
+    }
+    case PAN_CTLM_GETVIEW: {
+      if (!l) return bad();
+      auto* v = static_cast<PAN_VIEW*>(l);
+      std::memset(v, 0, sizeof *v);
+      CPanRange r = VisibleRange(w);
+      v->nID = -1;
+      v->vMin = {r.low.x, r.low.y, r.low.z};
+      v->vMax = {r.high.x, r.high.y, r.high.z};
+      CPanTransform().ToHMatrix(v->Matrix);
+      return a;
+    }
+    case PAN_CTLM_GETBOOKMARKS: {
+      static const std::vector<Bookmark> none;
+      a.result = FillList(w->doc ? w->doc->bookmarks : none, wp & 0xFFFF, l, [&](const Bookmark& b, size_t i) {
+        FillBookmark(b, static_cast<PAN_BOOKMARK*>(l)[i]);
+      });
+      return a;
+    }
+    case PAN_CTLM_GETBOOKMARKINFO: {
+      if (!l) return bad();
+      size_t index = wp & 0xFFFF;
+      if (!w->doc || index >= w->doc->bookmarks.size()) {
+        a.error = PAN_ERR_NOTAVAILABLE;
+        return a;
+      }
+      FillBookmark(w->doc->bookmarks[index], *static_cast<PAN_BOOKMARK*>(l));
+      a.result = 1;
+      return a;
+    }
+    case PAN_CTLM_CLOSE:
+      w->closed = true;
+      w->doc.reset();
+      InvalidateRect(w->hwnd, nullptr, FALSE);
+      return a;
+    case PAN_CTLM_GETDIMS: {
+      if (!l) return bad();
+      if (wp == 1) return a;  // no rows or columns to keep clear of
+      auto* d = static_cast<PAN_CtlDimensions*>(l);
+      RECT rc = Client(w);
+      *d = {rc.right - rc.left, rc.bottom - rc.top, 0, 0};
+      return a;
+    }
+    case PAN_CTLM_GETIMAGEEX:
+      if (wp >= 4 || !l) return bad();
+      *static_cast<int32_t*>(l) = w->imageEx[wp];
+      a.result = w->imageEx[wp];
+      return a;
+    case PAN_CTLM_SETIMAGEEX:
+      if (wp >= 4) return bad();
+      w->imageEx[wp] = int32_t(lp);
+      InvalidateRect(w->hwnd, nullptr, FALSE);
+      return a;
+    case PAN_CTLM_GETNUMOVERLAYS:
+      return a;  // documents carry no overlays
+    case PAN_CTLM_ROTATEFLIPRANGE: {
+      if (!l) return bad();
+      auto* rect = static_cast<tagPAN_Rect*>(l);
+      CPanPoint c = PageRange(w).Center();
+      CPanTransform t = CPanTransform::Translation(-c.x, -c.y)
+                            .Then(CPanTransform::Scaling((w->flip & 1) ? -1 : 1, (w->flip & 2) ? -1 : 1))
+                            .Then(CPanTransform::RotationZ(-w->rotation))
+                            .Then(CPanTransform::Translation(c.x, c.y));
+      if (wp == 0) {
+        CPanTransform back;
+        t.Inverse(back);
+        t = back;
+      }
+      CPanRange out;
+      out.Add(t.Apply({rect->min.x, rect->min.y, rect->min.z}));
+      out.Add(t.Apply({rect->max.x, rect->max.y, rect->max.z}));
+      *rect = ToRect(out);
+      return a;
+    }
+    case PAN_CTLM_GETLINKS: {
+      static const std::vector<Link> none;
+      a.result = FillList(w->doc ? w->doc->links : none, wp & 0xFFFF, l, [&](const Link& k, size_t i) {
+        CPanLink& r = static_cast<CPanLink*>(l)[i];
+        r.nType = k.type;
+        r.nPage = k.page;
+        r.Range = ToRect(k.range);
+        r.Target = k.target;
+        r.Description = k.description;
+      });
+      return a;
+    }
+    case PAN_CTLM_SETPASSWORD:
+      w->password = l ? static_cast<const char*>(l) : "";
+      return a;
+    case PAN_CTLM_GETPASSWORD: {
+      if (!l || wp == 0) return bad();
+      Copy(static_cast<char*>(l), wp, w->password);
+      a.result = LRESULT(std::strlen(static_cast<char*>(l)));
+      return a;
+    }
+    case PAN_CTLM_GETPROFILENAME:
+      if (!l || wp == 0) return bad();
+      Copy(static_cast<char*>(l), wp, w->profile);
+      return a;
+    case PAN_CTLM_SETPROFILENAME:
+      w->profile = l ? NormalPath(static_cast<const char*>(l)) : "";
+      return a;
+    default:
+      a.error = PAN_ERR_UNSUPPORTED;
+      return a;
+  }
+}
+
+int InjectedError(HWND hwnd, UINT msg) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  for (auto& i : g_injections)
+    if ((!i.hwnd || i.hwnd == hwnd) && i.msg == msg && i.count != 0) {
+      if (i.count > 0) --i.count;
+      return i.code;
+    }
+  return 0;
+}
+
+LRESULT CALLBACK EngineProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  EngineWindow* w = FromHwnd(hwnd);
+  switch (msg) {
+    case WM_NCCREATE: {
+      auto* cs = reinterpret_cast<CREATESTRUCT*>(lp);
+      auto* state = static_cast<EngineWindow*>(cs->lpCreateParams);
+      state->hwnd = hwnd;
+      SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
+      return DefWindowProcA(hwnd, msg, wp, lp);
+    }
+    case WM_NCDESTROY:
+      SetWindowLongPtrA(hwnd, 0, 0);
+      delete w;
+      return DefWindowProcA(hwnd, msg, wp, lp);
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      if (!w) break;
+      PAINTSTRUCT ps;
+      HDC hdc = BeginPaint(hwnd, &ps);
+      PaintWindow(w, hdc);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_SIZE:
+      if (w) InvalidateRect(hwnd, nullptr, FALSE);
+      break;
+    default:
+      break;
+  }
+  if (!w || msg < WM_USER || msg > PAN_CTLM_GETFONTSERVER) return DefWindowProcA(hwnd, msg, wp, lp);
+  w->log.push_back({msg, wp, lp});
+  Answer a;
+  try {
+    a = Handle(w, msg, wp, lp);
+  } catch (const std::bad_alloc&) {
+    a.error = PAN_ERR_BADPARAM;
+  }
+  if (int injected = InjectedError(hwnd, msg)) a.error = injected;
+  g_error = a.error;
+  return a.result;
+}
+
+bool RegisterEngineClass() {
+  if (g_classRegistered) return true;
+  WNDCLASSA wc{};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = EngineProc;
+  wc.cbWndExtra = sizeof(void*);
+  wc.lpszClassName = PAN_CTLCLASS;
+  if (!RegisterClassA(&wc)) return false;
+  g_classRegistered = true;
+  return true;
+}
+
+}  // namespace
+
+EngineWindow* FromHwnd(HWND hwnd) {
+  if (!hwnd || !IsWindow(hwnd)) return nullptr;
+  char cls[32] = {};
+  GetClassNameA(hwnd, cls, sizeof cls);
+  if (std::strcmp(cls, PAN_CTLCLASS) != 0) return nullptr;
+  return reinterpret_cast<EngineWindow*>(GetWindowLongPtrA(hwnd, 0));
+}
+
+namespace test {
+
+void InjectError(HWND hwnd, UINT msg, int code, int count) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_injections.push_back({hwnd, msg, code, count});
+}
+
+void ClearInjectedErrors() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_injections.clear();
+}
+
+void SetBusy(HWND hwnd, bool busy) {
+  if (EngineWindow* w = FromHwnd(hwnd)) w->busy = busy;
+}
+
+std::vector<LogEntry> MessageLog(HWND hwnd) {
+  EngineWindow* w = FromHwnd(hwnd);
+  return w ? w->log : std::vector<LogEntry>();
+}
+
+void ClearMessageLog(HWND hwnd) {
+  if (EngineWindow* w = FromHwnd(hwnd)) w->log.clear();
+}
+
+int CountMessages(HWND hwnd, UINT msg) {
+  int n = 0;
+  for (const auto& e : MessageLog(hwnd)) n += e.msg == msg;
+  return n;
+}
+
+}  // namespace test
+}  // namespace ctlbase
+
+using namespace ctlbase;
+
+extern "C" {
+
+BOOL PAN_LoadControls(const char* profileName, const char* code) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (!code || !*code) {
+    g_error = PAN_ERR_BADPARAM;
+    return FALSE;
+  }
+  (void)profileName;
+  if (!RegisterEngineClass()) {
+    g_error = PAN_ERR_NOTLOADED;
+    return FALSE;
+  }
+  ++g_loads;
+  g_error = PAN_ERR_NONE;
+  return TRUE;
+}
+
+BOOL PAN_FreeControls(void) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_loads == 0) {
+    g_error = PAN_ERR_NOTLOADED;
+    return FALSE;
+  }
+  --g_loads;
+  g_error = PAN_ERR_NONE;
+  return TRUE;
+}
+
+HWND PAN_CreateControl(HWND parent, UINT id, const PAN_CtlRect* rect, PAN_EVENTPROC eventProc,
+                       PAN_NOTIFYPROC notifyProc) {
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_loads == 0) {
+      g_error = PAN_ERR_NOTLOADED;
+      return nullptr;
+    }
+  }
+  PAN_CtlRect r = rect ? *rect : PAN_CtlRect{0, 0, 100, 100};
+  if (r.cx <= 0 || r.cy <= 0) {
+    g_error = PAN_ERR_BADPARAM;
+    return nullptr;
+  }
+  auto* state = new EngineWindow;
+  state->eventProc = eventProc;
+  state->notifyProc = notifyProc;
+  DWORD style = parent ? (WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS) : WS_POPUP;
+  HWND hwnd = CreateWindowExA(0, PAN_CTLCLASS, "", style, r.x, r.y, r.cx, r.cy, parent,
+                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, state);
+  if (!hwnd) {
+    if (!state->hwnd) delete state;  // the window never took it
+    g_error = PAN_ERR_BADPARAM;
+    return nullptr;
+  }
+  ShowPage(state, 1);
+  g_error = PAN_ERR_NONE;
+  return hwnd;
+}
+
+int PAN_GetCtlErrorCode(void) { return g_error.load(); }
+
+void PAN_ClearCtlErrorCode(void) { g_error = PAN_ERR_NONE; }
+
+}  // extern "C"

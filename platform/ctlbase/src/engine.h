@@ -1,0 +1,80 @@
+// Inside of the engine: one state per engine window, the view mapping and
+// the renderer.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gdi/gditypes.h>
+
+#include "ctlbase.h"
+#include "ctlbase/ctltest.h"
+#include "ctlbase/document.h"
+
+namespace ctlbase {
+
+struct EngineWindow {
+  HWND hwnd = nullptr;
+  PAN_EVENTPROC eventProc = nullptr;
+  PAN_NOTIFYPROC notifyProc = nullptr;
+
+  std::shared_ptr<Document> doc;  // the window's own copy: layer and xref states change
+  std::string path;
+  int32_t fileSize = 0;
+  int32_t fileDate = 0;
+  bool fromMetafile = false;
+  int page = 1;
+  int block = 0;  // 1-based block shown instead of the page, 0 none
+
+  CPanRange extents;  // requested view extents (world)
+  int rotation = 0;   // 0, 90, 180, 270
+  int flip = 0;
+  COLORREF fg = 0x000000;
+  COLORREF bg = 0xFFFFFF;
+  DWORD caps[4] = {0xE0, 0, 0, 0};
+  DWORD modes[4] = {0, 0, 0, 0};
+  WORD mbAction[2] = {1, 0};
+  int32_t imageEx[4] = {0, 1, 0, 0};
+  LOGFONTA baseFont{};
+  std::vector<PALETTEENTRY> palette;
+  std::string password;
+  std::string profile;
+  PAN_CtlCaretPos caret{1, 0, 0};
+  tagPAN_Point caretWorld{};
+  PAN_CtlCaretPos worldCaret{};
+
+  bool closed = false;
+  bool busy = false;
+  bool working = false;  // inside a long request
+  std::vector<test::LogEntry> log;
+};
+
+EngineWindow* FromHwnd(HWND hwnd);
+
+// World to device mapping of a range shown in a device rectangle: the range
+// fills the rectangle as far as its aspect allows, centred, turned clockwise by
+// rotation degrees and mirrored by flip (1 left-right, 2 top-bottom, 3 both).
+CPanTransform ViewMapping(const CPanRange& range, int rotation, int flip, const RECT& dest);
+
+struct RenderRequest {
+  HDC hdc = nullptr;
+  RECT dest{};
+  CPanTransform toDevice;
+  COLORREF fg = 0, bg = 0xFFFFFF;
+  bool fillBackground = true;
+  bool black = false;
+  bool invert = false;
+  bool printing = false;
+  const LOGFONTA* baseFont = nullptr;
+  double scale = 1;  // device units per world unit
+  int rotation = 0;
+  // Asked now and then; false stops the drawing.
+  std::function<bool()> keepGoing;
+};
+
+// Draws the entities with the page's layer states; false when stopped.
+bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer>& layers,
+                    const RenderRequest& req);
+
+}  // namespace ctlbase

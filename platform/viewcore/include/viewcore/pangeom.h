@@ -1,0 +1,59 @@
+// Geometry value types of the engine library: the homogeneous matrix the
+// engine exchanges, 3D ranges and affine transforms.
+#pragma once
+
+#include <cstdint>
+
+// Homogeneous 4 x 4 matrix as the engine exchanges it: row-major doubles
+// (a point is a row vector: p' = p * m, translation in row 3), then a type word.
+struct hmatrix {
+  double m[4][4];
+  int32_t type;
+  int32_t reserved;
+};
+static_assert(sizeof(hmatrix) == 136);
+
+class CPanPoint {
+ public:
+  double x = 0, y = 0, z = 0;
+  CPanPoint() = default;
+  CPanPoint(double ax, double ay, double az = 0) : x(ax), y(ay), z(az) {}
+  bool operator==(const CPanPoint&) const = default;
+};
+
+// Axis-aligned 3D range. A default range is empty (low above high).
+class CPanRange {
+ public:
+  CPanPoint low{1, 1, 1};
+  CPanPoint high{-1, -1, -1};
+
+  CPanRange() = default;
+  CPanRange(const CPanPoint& a, const CPanPoint& b);
+  bool IsEmpty() const;
+  void Add(const CPanPoint& p);
+  void Union(const CPanRange& r);
+  double Width() const { return IsEmpty() ? 0 : high.x - low.x; }
+  double Height() const { return IsEmpty() ? 0 : high.y - low.y; }
+  CPanPoint Center() const;
+};
+
+// Affine transform of points (p' = p * M, as hmatrix).
+class CPanTransform {
+ public:
+  double m[4][4];
+
+  CPanTransform();  // identity
+  explicit CPanTransform(const hmatrix& h);
+  void ToHMatrix(hmatrix& h) const;
+
+  static CPanTransform Translation(double dx, double dy, double dz = 0);
+  static CPanTransform Scaling(double sx, double sy, double sz = 1);
+  // Rotation about the z axis, counter-clockwise for positive degrees.
+  static CPanTransform RotationZ(double degrees);
+
+  // this, then other.
+  CPanTransform Then(const CPanTransform& other) const;
+  CPanPoint Apply(const CPanPoint& p) const;
+  // False when the transform is singular; the result is then the identity.
+  bool Inverse(CPanTransform& out) const;
+};

@@ -1,0 +1,131 @@
+#include "viewcore/pangeom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+CPanRange::CPanRange(const CPanPoint& a, const CPanPoint& b)
+    : low(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)),
+      high(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)) {}
+
+bool CPanRange::IsEmpty() const { return low.x > high.x || low.y > high.y || low.z > high.z; }
+
+void CPanRange::Add(const CPanPoint& p) {
+  if (IsEmpty()) {
+    low = high = p;
+    return;
+  }
+  low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+  high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+}
+
+void CPanRange::Union(const CPanRange& r) {
+  if (r.IsEmpty()) return;
+  Add(r.low);
+  Add(r.high);
+}
+
+CPanPoint CPanRange::Center() const {
+  return {(low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2};
+}
+
+CPanTransform::CPanTransform() {
+  std::memset(m, 0, sizeof m);
+  for (int i = 0; i < 4; ++i) m[i][i] = 1;
+}
+
+CPanTransform::CPanTransform(const hmatrix& h) { std::memcpy(m, h.m, sizeof m); }
+
+void CPanTransform::ToHMatrix(hmatrix& h) const {
+  std::memcpy(h.m, m, sizeof m);
+  h.type = 0;
+  h.reserved = 0;
+}
+
+CPanTransform CPanTransform::Translation(double dx, double dy, double dz) {
+  CPanTransform t;
+  t.m[3][0] = dx;
+  t.m[3][1] = dy;
+  t.m[3][2] = dz;
+  return t;
+}
+
+CPanTransform CPanTransform::Scaling(double sx, double sy, double sz) {
+  CPanTransform t;
+  t.m[0][0] = sx;
+  t.m[1][1] = sy;
+  t.m[2][2] = sz;
+  return t;
+}
+
+CPanTransform CPanTransform::RotationZ(double degrees) {
+  // Exact values at the right angles keep pixel positions exact.
+  double c, s;
+  double d = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0);
+  if (d == 0) c = 1, s = 0;
+  else if (d == 90) c = 0, s = 1;
+  else if (d == 180) c = -1, s = 0;
+  else if (d == 270) c = 0, s = -1;
+  else {
+    double r = d * M_PI / 180.0;
+    c = std::cos(r);
+    s = std::sin(r);
+  }
+  CPanTransform t;
+  t.m[0][0] = c;
+  t.m[0][1] = s;
+  t.m[1][0] = -s;
+  t.m[1][1] = c;
+  return t;
+}
+
+CPanTransform CPanTransform::Then(const CPanTransform& o) const {
+  CPanTransform r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      double v = 0;
+      for (int k = 0; k < 4; ++k) v += m[i][k] * o.m[k][j];
+      r.m[i][j] = v;
+    }
+  return r;
+}
+
+CPanPoint CPanTransform::Apply(const CPanPoint& p) const {
+  double in[4] = {p.x, p.y, p.z, 1};
+  double out[4] = {0, 0, 0, 0};
+  for (int j = 0; j < 4; ++j)
+    for (int k = 0; k < 4; ++k) out[j] += in[k] * m[k][j];
+  if (out[3] != 0 && out[3] != 1) return {out[0] / out[3], out[1] / out[3], out[2] / out[3]};
+  return {out[0], out[1], out[2]};
+}
+
+bool CPanTransform::Inverse(CPanTransform& out) const {
+  // Gauss-Jordan elimination with partial pivoting.
+  double a[4][8];
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      a[i][j] = m[i][j];
+      a[i][j + 4] = i == j ? 1 : 0;
+    }
+  for (int c = 0; c < 4; ++c) {
+    int p = c;
+    for (int r = c + 1; r < 4; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
+    if (std::fabs(a[p][c]) < 1e-300) {
+      out = CPanTransform();
+      return false;
+    }
+    if (p != c)
+      for (int j = 0; j < 8; ++j) std::swap(a[p][j], a[c][j]);
+    double d = a[c][c];
+    for (int j = 0; j < 8; ++j) a[c][j] /= d;
+    for (int r = 0; r < 4; ++r) {
+      if (r == c || a[r][c] == 0) continue;
+      double f = a[r][c];
+      for (int j = 0; j < 8; ++j) a[r][j] -= f * a[c][j];
+    }
+  }
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) out.m[i][j] = a[i][j + 4];
+  return true;
+}

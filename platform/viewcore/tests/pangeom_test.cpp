@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "viewcore/pangeom.h"
+
+TEST(PanRange, EmptyUntilAPointIsAddedAndUnionSkipsEmptyRanges) {
+  CPanRange r;
+  EXPECT_TRUE(r.IsEmpty());
+  EXPECT_EQ(r.Width(), 0);
+  r.Union(CPanRange());
+  EXPECT_TRUE(r.IsEmpty());
+  r.Add({2, 3, 0});
+  r.Union(CPanRange({-1, 5, 0}, {0, 4, 1}));
+  EXPECT_EQ(r.low, CPanPoint(-1, 3, 0));
+  EXPECT_EQ(r.high, CPanPoint(2, 5, 1));
+  EXPECT_EQ(r.Center(), CPanPoint(0.5, 4, 0.5));
+}
+
+TEST(PanTransform, ComposedTransformsApplyInOrderAndInvert) {
+  struct Case {
+    CPanTransform t;
+    CPanPoint in, out;
+  } cases[] = {
+      {CPanTransform::RotationZ(90), {1, 0, 0}, {0, 1, 0}},
+      {CPanTransform::RotationZ(-90), {1, 0, 0}, {0, -1, 0}},
+      {CPanTransform::Translation(1, 2).Then(CPanTransform::Scaling(2, 3)), {1, 1, 0}, {4, 9, 0}},
+      {CPanTransform::Scaling(2, 3).Then(CPanTransform::Translation(1, 2)), {1, 1, 0}, {3, 5, 0}},
+      {CPanTransform::RotationZ(180).Then(CPanTransform::Translation(10, 0)), {1, 2, 5}, {9, -2, 5}},
+  };
+  for (const auto& c : cases) {
+    CPanPoint p = c.t.Apply(c.in);
+    EXPECT_NEAR(p.x, c.out.x, 1e-12);
+    EXPECT_NEAR(p.y, c.out.y, 1e-12);
+    EXPECT_NEAR(p.z, c.out.z, 1e-12);
+    CPanTransform inv;
+    ASSERT_TRUE(c.t.Inverse(inv));
+    CPanPoint back = inv.Apply(p);
+    EXPECT_NEAR(back.x, c.in.x, 1e-12);
+    EXPECT_NEAR(back.y, c.in.y, 1e-12);
+  }
+  CPanTransform inv;
+  EXPECT_FALSE(CPanTransform::Scaling(0, 1).Inverse(inv));
+}
+
+TEST(PanTransform, RoundTripsThroughTheEngineMatrix) {
+  CPanTransform t = CPanTransform::RotationZ(30).Then(CPanTransform::Translation(4, 5, 6));
+  hmatrix h;
+  t.ToHMatrix(h);
+  CPanTransform u(h);
+  CPanPoint a = t.Apply({1, 2, 3}), b = u.Apply({1, 2, 3});
+  EXPECT_EQ(a, b);
+}
