@@ -1176,7 +1176,9 @@ HWND PAN_CreateControl(HWND parent, UINT id, const PAN_CtlRect* rect, PAN_EVENTP
   state->notifyProc = notifyProc;
   DWORD style = parent ? (WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS) : WS_POPUP;
   HWND hwnd = CreateWindowExA(0, PAN_CTLCLASS, "", style, r.x, r.y, r.cx, r.cy, parent,
-                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, state);
+                              // A top-level window's menu slot is a menu, not an id.
+                              parent ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)) : nullptr, nullptr,
+                              state);
   if (!hwnd) {
     if (!state->hwnd) delete state;  // the window never took it
     g_error = PAN_ERR_BADPARAM;

@@ -1,0 +1,113 @@
+// Shared fixture of the engine tests: a loaded engine, an engine window whose
+// notifications are recorded, and pixels of a memory device context.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <wingdi.h>
+
+#include "ctlbase.h"
+#include "ctlbase/ctltest.h"
+#include "ctlbase/document.h"
+
+struct Note {
+  UINT code;
+  WPARAM w;
+  LPARAM l;
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  static std::vector<Note>& Notes() {
+    static std::vector<Note> notes;
+    return notes;
+  }
+  static int& StopAfter() {
+    static int n = -1;
+    return n;
+  }
+  static LRESULT CALLBACK OnNotify(HWND, UINT code, WPARAM w, LPARAM l) {
+    Notes().push_back({code, w, l});
+    return 0;
+  }
+  // Answers 1 (stop) once it has been asked StopAfter() times.
+  static int CALLBACK OnEvent(HWND) {
+    if (StopAfter() < 0) return 0;
+    return StopAfter()-- == 0 ? 1 : 0;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(PAN_LoadControls("nyxtest.ini", "NYXTEST"));
+    Notes().clear();
+    StopAfter() = -1;
+    PAN_CtlRect r{0, 0, 200, 100};
+    hwnd = PAN_CreateControl(nullptr, 1, &r, OnEvent, OnNotify);
+    ASSERT_NE(hwnd, nullptr);
+  }
+  void TearDown() override {
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    ctlbase::test::ClearInjectedErrors();
+    PAN_ClearCtlErrorCode();
+    PAN_FreeControls();
+  }
+
+  LRESULT Send(UINT msg, WPARAM w = 0, LPARAM l = 0) { return SendMessageA(hwnd, msg, w, l); }
+  template <class T>
+  LRESULT Send(UINT msg, WPARAM w, T* p) {
+    return SendMessageA(hwnd, msg, w, reinterpret_cast<LPARAM>(p));
+  }
+
+  // Opens an in-memory document under a name of its own.
+  int Open(std::shared_ptr<ctlbase::Document> doc, WPARAM page = 0xFFFF) {
+    std::string name = "mem:" + std::to_string(++counter);
+    ctlbase::RegisterDocument(name, doc);
+    Send(PAN_CTLM_SETFILE, page, name.c_str());
+    return PAN_GetCtlErrorCode();
+  }
+
+  bool Noted(UINT code) const {
+    for (const auto& n : Notes())
+      if (n.code == code) return true;
+    return false;
+  }
+
+  HWND hwnd = nullptr;
+  int counter = 0;
+};
+
+// A 32-bit memory bitmap to render into; Pixel answers 0xRRGGBB.
+class Canvas {
+ public:
+  Canvas(int w, int h) : w_(w), h_(h) {
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = w;
+    bmi.bmiHeader.biHeight = -h;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    dc_ = CreateCompatibleDC(nullptr);
+    bmp_ = CreateDIBSection(dc_, &bmi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
+    old_ = SelectObject(dc_, bmp_);
+  }
+  ~Canvas() {
+    SelectObject(dc_, old_);
+    DeleteObject(bmp_);
+    DeleteDC(dc_);
+  }
+  HDC dc() const { return dc_; }
+  HBITMAP bitmap() const { return bmp_; }
+  uint32_t Pixel(int x, int y) const {
+    GdiFlush();
+    return bits_[size_t(y) * w_ + x] & 0xFFFFFF;
+  }
+
+ private:
+  int w_, h_;
+  HDC dc_;
+  HBITMAP bmp_;
+  HGDIOBJ old_;
+  uint32_t* bits_ = nullptr;
+};
