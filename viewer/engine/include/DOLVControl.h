@@ -1,0 +1,160 @@
+// Engine-control wrapper: a window object that owns one engine window and
+// turns every engine operation into one message to it. After each message the
+// engine's error is checked and thrown as CDOLVException.
+#pragma once
+
+#include <string>
+
+#include <afxwin.h>
+#include <ctlbase.h>
+
+#include "DOLVException.h"
+
+class CEntityAccess;
+class CUserResLocate;
+
+class CDOLVControl : public CWnd {
+ public:
+  CDOLVControl();
+  ~CDOLVControl() override;
+
+  // ---- Frame -----------------------------------------------------------
+  virtual void CheckError(UINT message);
+  virtual int GetError();
+  virtual LRESULT OnNotification(UINT code, WPARAM w, LPARAM l);
+  virtual int OnEvent();
+  virtual void SetErrorMode(int mode);
+  virtual int GetErrorMode();
+  // rect holds {x, y, width, height}. Null callbacks take the defaults.
+  virtual BOOL Create(const RECT& rect, CWnd* parent, UINT id, PAN_EVENTPROC eventProc = nullptr,
+                      PAN_NOTIFYPROC notifyProc = nullptr);
+  // A new wrapper over a copy of this engine window; the caller owns it.
+  virtual CDOLVControl* Clone(CWnd* parent, UINT id);
+  virtual HWND GetHwnd();
+
+  // ---- Document, file and page ------------------------------------------
+  virtual void GetInfo(PAN_CtlInfo& info);
+  virtual int GetStatus();
+  virtual void GetFileFmts(PAN_CtlFileFmtList& list);
+  virtual LRESULT GetFileType(LPCSTR path);
+  virtual LRESULT SendRecordRequest(void* record);
+  virtual void SetFile(LPCSTR path, UINT page = 0xFFFF);
+  virtual void GetFile(PAN_CtlFileInfo& info);
+  virtual int GetNumPages();
+  virtual void GetPageSize(tagPAN_Rect& rect, UINT page);
+  virtual void SetPage(UINT page, BOOL flag);
+  virtual UINT GetPage();
+  virtual void GetPageInfo(PAN_CtlPageInfo& info, UINT page);
+
+  // ---- View, coordinates and display ------------------------------------
+  virtual void Paint();
+  virtual void Regen(WORD flags);
+  virtual void RenderOntoDC(PAN_CtlRenderOptions& options);
+  virtual void HScroll(WORD code, WORD position);
+  virtual void VScroll(WORD code, WORD position);
+  virtual void Size(int width, int height);
+  virtual void SetViewExtents(const tagPAN_Rect& rect);
+  virtual void GetViewExtents(tagPAN_Rect& rect);
+  virtual void SetOffset(const tagPAN_Point& point);
+  virtual void GetOffset(tagPAN_Point& point);
+  virtual void SetZoom(WORD kind, LONG value);
+  virtual LONG GetZoom(WORD kind);
+  virtual void SetCaretPos(const PAN_CtlCaretPos& pos);
+  virtual void GetCaretPos(PAN_CtlCaretPos& pos);
+  virtual tagPAN_Point* CaretToWorld(const PAN_CtlCaretPos& pos);
+  virtual PAN_CtlCaretPos* WorldToCaret(const tagPAN_Point& point);
+  virtual LRESULT ClientToWorld(tagPAN_Rect& rect);
+  virtual LRESULT ClientToWorld(tagPAN_Point& point);
+  virtual LRESULT WorldToClient(tagPAN_Rect& rect);
+  virtual LRESULT WorldToClient(tagPAN_Point& point);
+  virtual void SetFgBgColor(int which, COLORREF colour);
+  virtual void SetFgBgColor(int which, const COLORREF* colour);
+  virtual COLORREF GetFgBgColor(int which);
+  virtual void GetFgBgColor(int which, COLORREF* colour);
+  virtual LRESULT QueryNewPalette(CWnd* wnd);
+  virtual LRESULT PaletteChanged(CWnd* wnd);
+  virtual void SetPalette(const LOGPALETTE& palette);
+  virtual WORD GetPalette(LOGPALETTE* palette);
+  virtual void SetBaseFont(const LOGFONTA& font);
+  virtual void GetBaseFont(LOGFONTA& font);
+  virtual void GetDims(PAN_CtlDimensions& dims);
+  virtual LRESULT GetColWidth(int column, LPARAM l);
+  virtual LRESULT GetRowHeight(int row, LPARAM l);
+
+  // ---- Named items and lists --------------------------------------------
+  virtual LRESULT GetResourceInfoStateAll(PAN_RESOURCEINFO* buffer);
+  virtual LRESULT GetResourceInfoState(PAN_RESOURCEINFO* buffer, int count);
+  virtual void SetLayerState(const PAN_LAYER* layers, int count, int page);
+  virtual int GetLayerState(PAN_LAYER* layers, int count, int page);
+  virtual void SetXRefState(const PAN_XREF* xrefs, int count);
+  virtual int GetXRefState(PAN_XREF* xrefs, int count);
+  virtual int GetBlockNames(PAN_BLOCK* blocks, int count);
+  virtual void SetBlock(int block);
+  virtual int GetBlock();
+  virtual int GetViewNames(PAN_VIEW* views, int count);
+  virtual void SetView(int index, const PAN_VIEW* view);
+  virtual void GetView(PAN_VIEW& view);
+  virtual LRESULT GetBookmarkInfo(int index, void* buffer);
+  virtual LRESULT GetBookmarks(PAN_BOOKMARK* bookmarks, int count);
+  virtual void RotateBy(void* record);
+  virtual void Rotate(WORD angle);
+  virtual void Flip(WORD code);
+  virtual void GetString(UINT id, void* buffer);
+  virtual void RotateFlipRange(tagPAN_Rect& rect, bool forward);
+  virtual int GetNumOverlays();
+  virtual BOOL IsXAxisRight();
+  virtual BOOL IsYAxisDown();
+  virtual WORD GetRotation();
+  virtual WORD GetFlip();
+  virtual void GetSheetClientRect(RECT& rect);
+  virtual void SetPassword(LPCSTR text);
+  virtual LRESULT GetPassword(int size, LPSTR buffer);
+  virtual LRESULT GetLinks(CPanLink* links, int count);
+
+  BOOL DestroyWindow() override;
+
+  // The send path of every operation: nothing without a window.
+  LRESULT SendMessageA(UINT message, WPARAM w = 0, LPARAM l = 0);
+  BOOL IsDead() const { return m_bClosed; }
+  // The owned entity access over this window, created on first use; an
+  // existing one first drops its cached definitions.
+  CEntityAccess* GetEntityAccess();
+  CEntityAccess* PeekEntityAccess() const { return m_pEntityAccess; }
+  CUserResLocate* GetResLocate() const { return m_pResLocate; }
+
+  static LRESULT CALLBACK DefNotifProc(HWND hwnd, UINT code, WPARAM w, LPARAM l);
+  static int CALLBACK DefEventProc(HWND hwnd);
+
+ protected:
+  // Sends and checks.
+  LRESULT Request(UINT message, WPARAM w = 0, LPARAM l = 0);
+  template <class T>
+  LRESULT Request(UINT message, WPARAM w, T* p) {
+    return Request(message, w, reinterpret_cast<LPARAM>(p));
+  }
+  BOOL HasLiveWindow() const { return m_hWnd && ::IsWindow(m_hWnd); }
+
+  int m_nErrorMode = 0;
+  BOOL m_bClosed = FALSE;
+  WORD m_nRotation = 0;
+  WORD m_nFlip = 0;
+  PAN_NOTIFYPROC m_pfnNotify = DefNotifProc;
+  PAN_EVENTPROC m_pfnEvent = DefEventProc;
+  CEntityAccess* m_pEntityAccess = nullptr;
+  CUserResLocate* m_pResLocate = nullptr;
+};
+
+// Opens path in the engine window when it is a streaming metafile (or the
+// cache holds one for it): non-zero when it did; 0 lets the caller use
+// SetFile. A metafile path too long for the open record throws.
+int LoadFileIntoControl(HWND hwnd, LPCSTR path);
+
+// Services of the streaming-metafile cache, filled in by the printing and
+// conversion code; without them no path is a streaming metafile.
+struct StreamingMetafileServices {
+  // True when the file is a streaming metafile of the metafile manager.
+  BOOL (*isStreamingMetafile)(LPCSTR path) = nullptr;
+  // The cached metafile of a document, when one is ready.
+  BOOL (*findCachedMetafile)(LPCSTR path, std::string& metafile) = nullptr;
+};
+void SetStreamingMetafileServices(const StreamingMetafileServices& services);
