@@ -502,22 +502,9 @@ int LoadJsonDocument(const std::string& text, const std::string& baseFolder, Loa
       b.level = int32_t(Reader::Num(bv, "level", 0));
       b.state = int32_t(Reader::Num(bv, "state", 0));
       std::string name = Reader::Str(bv, "name");
-      // UTF-8 to UTF-16.
-      for (size_t i = 0; i < name.size();) {
-        unsigned char c = static_cast<unsigned char>(name[i]);
-        uint32_t cp = c;
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (extra) cp = c & (0x3F >> extra);
-        ++i;
-        for (int k = 0; k < extra && i < name.size(); ++k, ++i) cp = (cp << 6) | (name[i] & 0x3F);
-        if (cp >= 0x10000) {
-          cp -= 0x10000;
-          b.name += char16_t(0xD800 + (cp >> 10));
-          b.name += char16_t(0xDC00 + (cp & 0x3FF));
-        } else {
-          b.name += char16_t(cp);
-        }
-      }
+      int n = MultiByteToWideChar(CP_UTF8, 0, name.c_str(), int(name.size()), nullptr, 0);
+      b.name.resize(size_t(std::max(n, 0)));
+      if (n > 0) MultiByteToWideChar(CP_UTF8, 0, name.c_str(), int(name.size()), b.name.data(), n);
       b.target = Reader::Str(bv, "target");
       doc.bookmarks.push_back(std::move(b));
     }

@@ -154,7 +154,7 @@ BOOL CDOLVControl::DestroyWindow() {
   return TRUE;
 }
 
-HWND CDOLVControl::GetHwnd() { return this ? m_hWnd : nullptr; }
+HWND CDOLVControl::GetHwnd() { return m_hWnd; }
 
 CEntityAccess* CDOLVControl::GetEntityAccess() {
   if (m_pEntityAccess) {
