@@ -104,3 +104,59 @@ TEST_F(EngineTest, PngOpensAsARasterDocumentWithItsPixelSize) {
   Send(PAN_CTLM_RENDERONTODC, 0, &ro);
   EXPECT_EQ(out.Pixel(5, 5), 0x00FFFFu);
 }
+
+#include <cstdio>
+
+#include <jpeglib.h>
+
+TEST(RasterReaders, JpegAndDamagedImages) {
+  // A 16 x 8 JPEG, red on the left, blue on the right.
+  {
+    FILE* f = std::fopen("halves.jpg", "wb");
+    ASSERT_NE(f, nullptr);
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    jpeg_stdio_dest(&c, f);
+    c.image_width = 16;
+    c.image_height = 8;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 100, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    unsigned char row[16 * 3];
+    for (int x = 0; x < 16; ++x) {
+      row[x * 3] = x < 8 ? 255 : 0;
+      row[x * 3 + 1] = 0;
+      row[x * 3 + 2] = x < 8 ? 0 : 255;
+    }
+    while (c.next_scanline < c.image_height) {
+      JSAMPROW p = row;
+      jpeg_write_scanlines(&c, &p, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::fclose(f);
+  }
+  Raster r;
+  ASSERT_EQ(LoadJpegRaster("halves.jpg", r), PAN_ERR_NONE);
+  EXPECT_EQ(r.width, 16);
+  EXPECT_EQ(r.height, 8);
+  EXPECT_EQ(r.bitsPerPixel, 24);
+  EXPECT_GT((r.pixels[8 * 2 + 1] >> 16) & 0xFF, 200u);  // red channel on the left
+  EXPECT_GT(r.pixels[8 * 2 + 14] & 0xFF, 200u);         // blue channel on the right
+
+  // Cut files and wrong signatures are refused, not read past their end.
+  std::ifstream in("halves.jpg", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ofstream("cut.jpg", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  std::ofstream("cut.png", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  std::ofstream("fake.png", std::ios::binary) << "GIF89a";
+  Raster x;
+  EXPECT_EQ(LoadJpegRaster("cut.jpg", x), PAN_ERR_BADFORMAT);
+  EXPECT_EQ(LoadPngRaster("cut.png", x), PAN_ERR_BADFORMAT);
+  EXPECT_EQ(LoadPngRaster("fake.png", x), PAN_ERR_BADFORMAT);
+  EXPECT_EQ(LoadPngRaster("none.png", x), PAN_ERR_FILENOTFOUND);
+}
