@@ -37,12 +37,21 @@
 #define TCM_GETITEMRECT (TCM_FIRST + 10)
 #define TCM_GETCURSEL (TCM_FIRST + 11)
 #define TCM_SETCURSEL (TCM_FIRST + 12)
+#define TCM_GETIMAGELIST (TCM_FIRST + 2)
+#define TCM_SETIMAGELIST (TCM_FIRST + 3)
 #define TCM_ADJUSTRECT (TCM_FIRST + 40)
+#define TCM_SETITEMSIZE (TCM_FIRST + 41)
+#define TCM_SETPADDING (TCM_FIRST + 43)
 #define TCN_FIRST (0U - 550U)
 #define TCN_SELCHANGE (TCN_FIRST - 1)
 #define TCN_SELCHANGING (TCN_FIRST - 2)
 #define TCS_TABS 0x0000
+#define TCS_BOTTOM 0x0002
+#define TCS_RIGHT 0x0002
+#define TCS_HOTTRACK 0x0040
+#define TCS_VERTICAL 0x0080
 #define TCS_MULTILINE 0x0200
+#define TCS_FIXEDWIDTH 0x0400
 typedef struct tagTCITEMA {
   UINT mask;
   DWORD dwState;
@@ -108,6 +117,12 @@ typedef struct _NM_UPDOWN {
 #define LVS_SHOWSELALWAYS 0x0008
 #define LVIS_FOCUSED 0x0001
 #define LVIS_SELECTED 0x0002
+#define LVIS_STATEIMAGEMASK 0xF000
+#define INDEXTOSTATEIMAGEMASK(i) ((UINT)(i) << 12)
+#define LVS_EX_GRIDLINES 0x00000001
+#define LVS_EX_CHECKBOXES 0x00000004
+#define LVS_EX_FULLROWSELECT 0x00000020
+#define LVS_EX_INFOTIP 0x00000400
 #define LVNI_ALL 0x0000
 #define LVNI_SELECTED 0x0002
 #define LVCFMT_LEFT 0x0000
@@ -132,6 +147,7 @@ typedef struct _NM_UPDOWN {
 #define TVE_TOGGLE 0x0003
 #define TVIS_SELECTED 0x0002
 #define TVIS_EXPANDED 0x0020
+class CImageList;
 struct _TREEITEM;
 typedef struct _TREEITEM* HTREEITEM;
 
@@ -152,6 +168,11 @@ class AFX_EXT_CLASS CTabCtrl : public CWnd {
   BOOL GetItemRect(int nItem, LPRECT lpRect) const;
   void AdjustRect(BOOL bLarger, LPRECT lpRect);
   CString GetItemText(int nItem) const;
+  // Fixed item size (0 keeps the default 80 by 22); returns the old one.
+  CSize SetItemSize(CSize size);
+  void SetPadding(CSize size);
+  CImageList* SetImageList(CImageList* pImageList);
+  CImageList* GetImageList() const;
 };
 
 class AFX_EXT_CLASS CSliderCtrl : public CWnd {
@@ -274,6 +295,9 @@ class AFX_EXT_CLASS CListCtrl : public CWnd {
   BOOL EnsureVisible(int, BOOL) { return TRUE; }
   DWORD SetExtendedStyle(DWORD dwNewStyle);
   DWORD GetExtendedStyle() const;
+  // Check boxes (LVS_EX_CHECKBOXES): state image 2 ticked, 1 empty.
+  BOOL SetCheck(int nItem, BOOL fCheck = TRUE);
+  BOOL GetCheck(int nItem) const;
   CImageList* SetImageList(CImageList* pImageList, int nImageListType);
 
  private:

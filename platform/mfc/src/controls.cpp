@@ -211,6 +211,13 @@ int CTabCtrl::GetCurSel() const { return (int)SEND(TCM_GETCURSEL, 0, 0); }
 int CTabCtrl::SetCurSel(int n) { return (int)SEND(TCM_SETCURSEL, n, 0); }
 BOOL CTabCtrl::GetItemRect(int n, LPRECT r) const { return (BOOL)SEND(TCM_GETITEMRECT, n, r); }
 void CTabCtrl::AdjustRect(BOOL b, LPRECT r) { SEND(TCM_ADJUSTRECT, b, r); }
+CSize CTabCtrl::SetItemSize(CSize size) {
+  LRESULT old = SEND(TCM_SETITEMSIZE, 0, MAKELPARAM(size.cx, size.cy));
+  return CSize(LOWORD(old), HIWORD(old));
+}
+void CTabCtrl::SetPadding(CSize size) { SEND(TCM_SETPADDING, 0, MAKELPARAM(size.cx, size.cy)); }
+CImageList* CTabCtrl::SetImageList(CImageList* p) { return (CImageList*)SEND(TCM_SETIMAGELIST, 0, p); }
+CImageList* CTabCtrl::GetImageList() const { return (CImageList*)SEND(TCM_GETIMAGELIST, 0, 0); }
 CString CTabCtrl::GetItemText(int n) const {
   char buf[256] = {};
   TCITEM ti{};
@@ -446,6 +453,10 @@ DWORD CListCtrl::SetExtendedStyle(DWORD s) {
   return old;
 }
 DWORD CListCtrl::GetExtendedStyle() const { return m_pImpl->exStyle; }
+BOOL CListCtrl::SetCheck(int n, BOOL fCheck) {
+  return SetItemState(n, INDEXTOSTATEIMAGEMASK(fCheck ? 2 : 1), LVIS_STATEIMAGEMASK);
+}
+BOOL CListCtrl::GetCheck(int n) const { return (GetItemState(n, LVIS_STATEIMAGEMASK) >> 12) == 2; }
 CImageList* CListCtrl::SetImageList(CImageList*, int) { return nullptr; }
 
 // Tree control ----------------------------------------------------------------------------

@@ -32,6 +32,9 @@ struct State {
   int droppedWidth = 0;
   int rangeMin = 0, rangeMax = 100, pos = 0, step = 10;
   HWND buddy = nullptr;
+  SIZE itemSize{0, 0};
+  SIZE padding{6, 3};
+  LPARAM imageList = 0;
 };
 
 State* Get(HWND h) { return reinterpret_cast<State*>(::GetWindowLongPtr(h, 0)); }
@@ -583,6 +586,68 @@ LRESULT NotifyCode(HWND h, UINT code, NMHDR* hdr) {
   return parent ? ::SendMessage(parent, WM_NOTIFY, hdr->idFrom, (LPARAM)hdr) : 0;
 }
 
+// Tab items: a row along the top (bottom with TCS_BOTTOM), or with
+// TCS_VERTICAL a column along the left (right with TCS_RIGHT). Items are 80 by
+// 22 pixels unless a fixed size was set; a vertical strip turns them.
+RECT TabItemRect(HWND h, const State* s, int i) {
+  RECT rc;
+  ::GetClientRect(h, &rc);
+  int along = s->itemSize.cx > 0 ? s->itemSize.cx : 80, across = s->itemSize.cy > 0 ? s->itemSize.cy : 22;
+  DWORD st = Style(h);
+  if (st & TCS_VERTICAL) {
+    int x = (st & TCS_RIGHT) ? rc.right - across : 0;
+    return {x, i * along, x + across, (i + 1) * along};
+  }
+  int y = (st & TCS_BOTTOM) ? rc.bottom - across : 0;
+  return {i * along, y, (i + 1) * along, y + across};
+}
+
+void PaintTabs(HWND h, State* s) {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(h, &ps);
+  RECT rc;
+  ::GetClientRect(h, &rc);
+  ::FillRect(dc, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+  DWORD st = Style(h);
+  bool vertical = (st & TCS_VERTICAL) != 0;
+  HFONT font = (HFONT)::SendMessage(h, WM_GETFONT, 0, 0);
+  LOGFONT lf{};
+  if (font) ::GetObject(font, sizeof lf, &lf);
+  else {
+    lf.lfHeight = -11;
+    strcpy(lf.lfFaceName, "MS Sans Serif");
+  }
+  if (vertical) lf.lfEscapement = lf.lfOrientation = (st & TCS_RIGHT) ? 2700 : 900;
+  HFONT drawFont = ::CreateFontIndirect(&lf);
+  HGDIOBJ oldFont = ::SelectObject(dc, drawFont);
+  ::SetBkMode(dc, TRANSPARENT);
+  for (int i = 0; i < (int)s->items.size(); ++i) {
+    RECT r = TabItemRect(h, s, i);
+    bool cur = i == s->cur;
+    RECT face = r;
+    if (!cur) ::InflateRect(&face, vertical ? -1 : 0, vertical ? 0 : -1);
+    ::FillRect(dc, &face, ::GetSysColorBrush(cur ? COLOR_WINDOW : COLOR_BTNFACE));
+    ::Draw3dRect(dc, &face, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
+    ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+    const std::string& t = s->items[i].text;
+    if (vertical) {
+      SIZE sz{};
+      ::GetTextExtentPoint32(dc, t.c_str(), (int)t.size(), &sz);
+      bool down = (st & TCS_RIGHT) != 0;
+      int x = (r.left + r.right + (down ? sz.cy : -sz.cy)) / 2;
+      int y = down ? r.top + s->padding.cx : r.bottom - s->padding.cx;
+      ::TextOut(dc, x, y, t.c_str(), (int)t.size());
+    } else {
+      RECT tr = r;
+      ::InflateRect(&tr, -s->padding.cx, 0);
+      ::DrawText(dc, t.c_str(), (int)t.size(), &tr, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    }
+  }
+  ::SelectObject(dc, oldFont);
+  ::DeleteObject(drawFont);
+  ::EndPaint(h, &ps);
+}
+
 LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT r;
   if (Lifetime(h, msg, &r)) return r;
@@ -640,19 +705,46 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case TCM_GETITEMRECT: {
       if (i < 0 || i >= n) return FALSE;
-      RECT* out = reinterpret_cast<RECT*>(lp);
-      *out = {i * 80, 0, (i + 1) * 80, 22};
+      *reinterpret_cast<RECT*>(lp) = TabItemRect(h, s, i);
       return TRUE;
     }
     case TCM_ADJUSTRECT: {
       RECT* rc = reinterpret_cast<RECT*>(lp);
-      if (wp) { rc->top -= 26; rc->left -= 2; rc->right += 2; rc->bottom += 2; }
-      else { rc->top += 26; rc->left += 2; rc->right -= 2; rc->bottom -= 2; }
+      DWORD st = Style(h);
+      int strip = (s->itemSize.cy > 0 ? s->itemSize.cy : 22) + 4;
+      int sign = wp ? -1 : 1;
+      rc->left += 2 * sign;
+      rc->top += 2 * sign;
+      rc->right -= 2 * sign;
+      rc->bottom -= 2 * sign;
+      if (st & TCS_VERTICAL) {
+        if (st & TCS_RIGHT) rc->right -= (strip - 2) * sign;
+        else rc->left += (strip - 2) * sign;
+      } else if (st & TCS_BOTTOM) {
+        rc->bottom -= (strip - 2) * sign;
+      } else {
+        rc->top += (strip - 2) * sign;
+      }
       return 0;
     }
+    case TCM_SETITEMSIZE: {
+      LRESULT old = MAKELONG(s->itemSize.cx, s->itemSize.cy);
+      s->itemSize = {(short)LOWORD(lp), (short)HIWORD(lp)};
+      ::InvalidateRect(h, nullptr, TRUE);
+      return old;
+    }
+    case TCM_SETPADDING: s->padding = {(short)LOWORD(lp), (short)HIWORD(lp)}; return 0;
+    case TCM_SETIMAGELIST: { LPARAM old = s->imageList; s->imageList = lp; return old; }
+    case TCM_GETIMAGELIST: return s->imageList;
+    case WM_PAINT: PaintTabs(h, s); return 0;
     case WM_LBUTTONDOWN: {
-      int idx = (short)LOWORD(lp) / 80;
-      if ((short)HIWORD(lp) >= 22 || idx >= n || idx == s->cur) return 0;
+      POINT pt{(short)LOWORD(lp), (short)HIWORD(lp)};
+      int idx = -1;
+      for (int k = 0; k < n && idx < 0; ++k) {
+        RECT r = TabItemRect(h, s, k);
+        if (::PtInRect(&r, pt)) idx = k;
+      }
+      if (idx < 0 || idx == s->cur) return 0;
       NMHDR hdr{};
       if (NotifyCode(h, TCN_SELCHANGING, &hdr)) return 0;  // the parent refused
       s->cur = idx;
@@ -776,4 +868,6 @@ void AfxRegisterControlClasses() {
   Register(UPDOWN_CLASS, UpDownProc);
   Register(RICHEDIT_CLASS, EditProc);
   Register(TOOLTIPS_CLASS, StaticProc);
+  Register(WC_LISTVIEW, StaticProc);
+  Register(WC_TREEVIEW, StaticProc);
 }

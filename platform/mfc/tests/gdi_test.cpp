@@ -1,6 +1,6 @@
 // Graphic objects and device contexts: wrappers of the right class, fonts of
 // windows, and painting through CPaintDC into a picture of the window.
-#include <afxwin.h>
+#include <afxcmn.h>
 #include <gdi/gdiextra.h>
 #include <gtest/gtest.h>
 
@@ -65,4 +65,37 @@ TEST(GdiWrapperTest, WindowFontAndPainting) {
   EXPECT_EQ(PixelOf(pic, 50, 20), RGB(255, 255, 255));
   ::DeleteObject(pic);
   wnd.DestroyWindow();
+}
+
+TEST(GdiWrapperTest, TabStripPlacesPaintsAndHitTestsItsItems) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "p", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+  struct Case {
+    DWORD style;
+    CRect second;  // rectangle of item 1 with items of 60 by 20
+  };
+  const Case cases[] = {
+      {0, CRect(60, 0, 120, 20)},
+      {TCS_BOTTOM, CRect(60, 80, 120, 100)},
+      {TCS_VERTICAL, CRect(0, 60, 20, 120)},
+      {TCS_VERTICAL | TCS_RIGHT, CRect(180, 60, 200, 120)},
+  };
+  for (const Case& c : cases) {
+    CTabCtrl tabs;
+    ASSERT_TRUE(tabs.Create(WS_VISIBLE | c.style, CRect(0, 0, 200, 100), &parent, 5));
+    tabs.InsertItem(0, "One");
+    tabs.InsertItem(1, "Two");
+    tabs.SetItemSize(CSize(60, 20));
+    CRect r;
+    ASSERT_TRUE(tabs.GetItemRect(1, &r));
+    EXPECT_EQ(r, c.second) << c.style;
+    tabs.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y));
+    EXPECT_EQ(tabs.GetCurSel(), 1) << c.style;
+    // The selected item is painted in the window colour.
+    HBITMAP pic = GdiRenderWindow(tabs.m_hWnd);
+    EXPECT_EQ(PixelOf(pic, r.left + 3, r.top + 3), ::GetSysColor(COLOR_WINDOW)) << c.style;
+    ::DeleteObject(pic);
+    tabs.DestroyWindow();
+  }
+  parent.DestroyWindow();
 }
