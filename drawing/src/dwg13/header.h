@@ -1,0 +1,24 @@
+// The header variables section and the classes section of R13-R2000 drawings.
+#pragma once
+
+#include <cstdint>
+
+#include "dwg13/bits.h"
+#include "dwg13/state.h"
+
+namespace dwgacc::dwg13 {
+
+// Reads past the four doubles and four texts that open every header section.
+void skip_header_prelude(BitCursor& c);
+// The variables after the prelude, R13/R14 and R2000 layouts. False when the
+// section ran past the loaded bytes.
+bool read_header13(Dwg13Reader& r, BitCursor& c);
+bool read_header15(Dwg13Reader& r, BitCursor& c);
+
+// Reads the classes section: the highest class number, the next free one
+// and the numbers of the classes the readers route by name. 1, or 0 when the
+// section cannot be read, its size is out of range or the class list runs
+// more than one byte past it.
+int dwg13_read_classes(Dwg13Reader& r, int64_t offset, int64_t size);
+
+}  // namespace dwgacc::dwg13

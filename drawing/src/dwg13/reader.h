@@ -1,0 +1,44 @@
+// The reader of slot kind 19: DWG R13 and later drawings.
+//
+// One Dwg13DrawingReader serves one open drawing and owns its Dwg13Reader
+// state (state.h). The open reads the whole file, parses it (file.h) and
+// fills the slot with the header variables and the table entries; the
+// entity walk works on the same state.
+#pragma once
+
+#include <memory>
+
+#include "base/reader.h"
+#include "dwg13/state.h"
+
+namespace dwgacc::dwg13 {
+
+class Dwg13DrawingReader : public DrawingReader {
+ public:
+  explicit Dwg13DrawingReader(Slot& slot);
+  ~Dwg13DrawingReader() override;
+
+  int open(const char* path, int mode) override;
+  int close() override;
+
+  int first_entity_position(int32_t* position) override;
+  int entity_position(int32_t* position) override;
+  int next_entity(CE_Entity* entity) override;
+  int entity_by_position(int32_t position, CE_Entity* entity, int edit_map,
+                         int in_block) override;
+
+  Dwg13Reader& state() { return *state_; }
+
+ private:
+  std::unique_ptr<Dwg13Reader> state_;
+};
+
+// The answer to the section container's request for a password, in the
+// shape of a profile-string lookup: the default text is copied into the
+// buffer; for section "options" and key "password" (exact case), a size
+// that is not negative and a stored password shorter than the size, the
+// password is copied instead and its length returned. 0 otherwise.
+int dwg13_password_callback(void* context, const char* section, const char* key,
+                            const char* default_text, int size, char* buffer, int reserved);
+
+}  // namespace dwgacc::dwg13
