@@ -3,6 +3,7 @@
 
 #include "baseio.h"
 #include "dwg13/file.h"
+#include "shx/shx_fonts.h"
 
 namespace dwgacc::dwg13 {
 namespace {
@@ -26,6 +27,13 @@ CE_TableEntry blank(int kind, const char* name) {
 }
 
 CE_Point point_of(const double* v) { return {v[0], v[1], v[2]}; }
+
+// A font file of a text style as the font search finds it, else as stored.
+std::string resolved_font(const Dwg13Reader& r, const std::string& name) {
+  std::string found;
+  if (name.empty() || !shx_find_font_file(r.path.c_str(), name.c_str(), &found)) return name;
+  return found;
+}
 
 // One byte per layer (at least one): 1, and 0 for a layer that is off.
 uint8_t* layer_visibility(const Dwg13Reader& r, TableDescriptor& table, int32_t& count) {
@@ -231,8 +239,8 @@ int dwg13_build_table_entries(const Dwg13Reader& r, Slot& slot) {
   for (int32_t i = 0; i < table_count(r.styles); ++i) {
     const StyleRecord& s = at(r.styles, i);
     CE_TableEntry e = blank(CE_TABLE_STYLE, s.name);
-    ce_copy_text(e.u.style.font, s.font.c_str());
-    ce_copy_text(e.u.style.bigfont, s.bigfont.c_str());
+    ce_copy_text(e.u.style.font, resolved_font(r, s.font).c_str());
+    ce_copy_text(e.u.style.bigfont, resolved_font(r, s.bigfont).c_str());
     e.u.style.flags = s.flags;
     e.u.style.generation = s.generation;
     const bool sane = s.width_factor >= 0.001 && s.width_factor <= 1000000.0;

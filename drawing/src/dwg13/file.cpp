@@ -98,8 +98,9 @@ const VpEntHdrListEntry* find_vp_header(const Dwg13Reader& r, Handle64 h) {
   return nullptr;
 }
 
-// List positions and display orders of the paper-space viewports.
-void number_viewports(Dwg13Reader& r) {
+}  // namespace
+
+void dwg13_number_viewports(Dwg13Reader& r) {
   int number = 1;
   for (const Handle64& h : r.vp_ent_hdr_handles) {
     if (const VpEntHdrListEntry* e = find_vp_header(r, h)) {
@@ -131,6 +132,8 @@ void number_viewports(Dwg13Reader& r) {
   }
 }
 
+namespace {
+
 bool post_process(Dwg13Reader& r) {
   take_active_viewport(r);
   r.layer_visible.assign(static_cast<size_t>(std::max(r.layers.count, 1)), 1);
@@ -138,7 +141,7 @@ bool post_process(Dwg13Reader& r) {
   r.work_bulges.assign(kWorkArraySize, 0.0);
   r.work_start_widths.assign(kWorkArraySize, 0.0);
   r.work_end_widths.assign(kWorkArraySize, 0.0);
-  number_viewports(r);
+  dwg13_number_viewports(r);
   return true;
 }
 

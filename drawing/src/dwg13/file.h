@@ -21,6 +21,11 @@ int dwg13_open(Dwg13Reader& r, const char* path);
 // The parse of an open (or, with identify_only set, of an identify).
 int dwg13_parse(Dwg13Reader& r);
 
+// List positions of the paper-space viewports (by the VP_ENT_HDR control's
+// list) and display orders (along the chain of viewport entity headers from
+// the current one; with TILEMODE 1 from the one after it).
+void dwg13_number_viewports(Dwg13Reader& r);
+
 // Fills the slot from an opened reader: the header-variable store and the
 // table entries of kinds 1 to 14 (counts as opened included). 1, or 0.
 int dwg13_fill_slot(const Dwg13Reader& r, Slot& slot);

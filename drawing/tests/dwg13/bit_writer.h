@@ -103,3 +103,32 @@ inline std::vector<uint8_t> object15(int type, uint64_t handle, const BitWriter&
 }
 
 }  // namespace dwg13test
+
+namespace dwg13test {
+
+// An entity of the R13/R14 layout: size, type, own handle, no extended
+// data, no graphics, the object size in bits, then the data (from the
+// common head on) and the handle references, and two CRC bytes.
+inline std::vector<uint8_t> object13(int type, uint64_t handle, const BitWriter& data,
+                                     const BitWriter& handles) {
+  BitWriter head;
+  head.BS(type);
+  head.H(0, handle);
+  head.BS(0);
+  head.B(0);  // no graphics
+  const uint32_t data_bits = static_cast<uint32_t>(head.size() + 32 + data.size());
+  BitWriter all = head;
+  all.RL(data_bits);
+  all.append(data);
+  all.append(handles);
+  std::vector<uint8_t> body = all.bytes();
+  std::vector<uint8_t> out;
+  out.push_back(static_cast<uint8_t>(body.size() & 0xFF));
+  out.push_back(static_cast<uint8_t>(body.size() >> 8));
+  out.insert(out.end(), body.begin(), body.end());
+  out.push_back(0);
+  out.push_back(0);
+  return out;
+}
+
+}  // namespace dwg13test

@@ -6,6 +6,7 @@
 
 #include "base/library.h"
 #include "bit_writer.h"
+#include "objects_fixture.h"
 #include "dwg13/common.h"
 #include "dwg13/file.h"
 #include "dwg13/objects.h"
@@ -15,29 +16,9 @@ using namespace dwgacc;
 using namespace dwgacc::dwg13;
 using dwg13test::BitWriter;
 using dwg13test::object15;
+using dwg13test::Objects;
 
 namespace {
-
-// A reader over objects placed one after another in memory.
-struct Objects {
-  Objects() {
-    r->file.assign(16, 0);
-    r->version_code = kAC1015;
-    r->header.handle_seed = make_handle(0x1000);
-  }
-  // Adds an object and gives its offset.
-  int64_t add(const std::vector<uint8_t>& object) {
-    const int64_t at = static_cast<int64_t>(r->file.size());
-    r->file.insert(r->file.end(), object.begin(), object.end());
-    r->objects = {r->file.data(), static_cast<int64_t>(r->file.size())};
-    r->object_data_end = r->objects.size;
-    r->window.attach(r->objects, r->object_data_end);
-    r->window.version_code = r->version_code;
-    return at;
-  }
-  int read(int64_t offset) { return dwg15_read_table_object(*r, offset); }
-  std::unique_ptr<Dwg13Reader> r = std::make_unique<Dwg13Reader>();
-};
 
 // A LAYER object of R2000 with the state value and colour given.
 std::vector<uint8_t> layer15(uint64_t handle, int state, int colour, uint64_t ltype) {
