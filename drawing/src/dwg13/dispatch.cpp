@@ -48,7 +48,7 @@ int decode(Dwg13Reader& r, int head_bits, Layout layout) {
   const int type = r.head.object_type;
   if (r.acis_output_mode) return type >= 37 && type <= 39 ? head_bits : 0;
   const ObjectData at = object_data_after_head(r.head, r.object_position, head_bits);
-  if (at.remaining <= 0) return 0;
+  if (!object_fits(r, at)) return 0;
   r.object_position = at.position;
   preset_entity(r, type, layout);
   int ok = 1;

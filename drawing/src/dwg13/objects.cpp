@@ -139,6 +139,11 @@ ObjectData object_data_after_head(const ObjectHeader& head, int64_t offset, int 
   return d;
 }
 
+bool object_fits(const Dwg13Reader& r, const ObjectData& data) {
+  return data.remaining > 0 && data.position >= 0 &&
+         data.position + data.remaining <= r.objects.size;
+}
+
 int dwg13_read_object_header(Dwg13Reader& r, int64_t offset, ObjectHeader& head) {
   head = {};
   if (offset <= 0 || !r.window.load(offset, kHeadLoad13, 0)) return -1;

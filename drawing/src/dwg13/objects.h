@@ -70,6 +70,8 @@ int dwg16_read_object_header(Dwg13Reader& r, int64_t& offset, ObjectHeader& head
 
 // Where the data of the object whose head took head_bits lies.
 ObjectData object_data_after_head(const ObjectHeader& head, int64_t offset, int head_bits);
+// True when the object's data lies within the bytes objects are read from.
+bool object_fits(const Dwg13Reader& r, const ObjectData& data);
 
 // Reads the table object or dictionary at the offset into the table records
 // (R13/R14 and R2000 forms); the offset moves past the object. 1 also for an

@@ -206,7 +206,7 @@ struct LtypeRecord {
   double pattern_length = 0;
   int16_t dash_count = 0;
   double dash_length[kMaxDashes] = {};
-  std::array<std::optional<DashRecord>, kMaxDashes> dashes;
+  std::array<std::unique_ptr<DashRecord>, kMaxDashes> dashes;
 };
 
 struct ViewRecord {

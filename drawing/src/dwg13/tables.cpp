@@ -114,8 +114,10 @@ int plain_control(Dwg13Reader& r, BitCursor& c, RecordTable<Record>& table, int3
 }  // namespace
 
 int store_control_handles(Dwg13Reader& r, BitCursor& c, Control kind, int32_t count, bool r2000) {
-  // Every handle takes at least a byte: a count beyond the object is corrupt.
-  if (count > c.ahead() + (c.context ? c.context->bytes_left * 8 : 0)) return 0;
+  // Every handle takes at least a byte and names an object of the map: a
+  // count beyond either is corrupt.
+  const int64_t bytes = (c.ahead() + (c.context ? c.context->bytes_left * 8 : 0)) / 8;
+  if (count > bytes || count > static_cast<int64_t>(r.object_map.entries().size())) return 0;
   const TableHandles& t = r.handles;
   switch (kind) {
     case Control::kBlock: {

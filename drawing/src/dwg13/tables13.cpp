@@ -150,7 +150,7 @@ int read_ltype(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
     d.shape_flags = c.read_bitshort();
     if (i >= kMaxDashes) continue;
     tmp->dash_length[i] = length;
-    if (d.shape_flags != 0) tmp->dashes[static_cast<size_t>(i)] = d;
+    if (d.shape_flags != 0) tmp->dashes[static_cast<size_t>(i)] = std::make_unique<DashRecord>(d);
   }
   char area[256];
   for (char& ch : area) ch = static_cast<char>(c.read_raw_char());
@@ -394,7 +394,9 @@ int read_dictionary(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   const int32_t count = (reactors == 0 && r.version_code < kAC1013) ? c.read_bitshort()
                                                                        : c.read_bitlong();
   if (r.version_code >= kAC1013) c.read_raw_char();
-  if (!c.ok() || count < 0 || count > data.remaining * 8) return 0;
+  if (!c.ok() || count < 0 || count > data.remaining ||
+      count > static_cast<int64_t>(r.object_map.entries().size()))
+    return 0;
   const TableHandles& t = r.handles;
   const bool named = same_handle(handle, t.named_object_dictionary);
   const bool group = same_handle(handle, t.group_dictionary);
@@ -464,7 +466,8 @@ int read_group(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   tmp.selectable = static_cast<int16_t>(c.read_bitshort() & 0xFF);
   tmp.count = c.read_bitshort();
   skip_owner_handles(c, handle_bit, reactors);
-  if (!c.ok() || tmp.count < 0 || tmp.count > data.remaining * 8) return 0;
+  if (!c.ok() || tmp.count < 0 || tmp.count > data.remaining)
+    return 0;
   for (int i = 0; i < tmp.count && c.ok(); ++i) tmp.entities.push_back(c.read_handle());
   if (!c.ok()) return 0;
   // The name came with the dictionary entry whose handle this record held.
@@ -567,7 +570,7 @@ int dwg13_read_table_object(Dwg13Reader& r, int64_t& offset) {
   const int bits = dwg13_read_object_header(r, offset, head);
   if (bits < 0) return 0;
   const ObjectData data = object_data_after_head(head, offset, bits);
-  if (data.remaining <= 0) return 0;
+  if (!object_fits(r, data)) return 0;
   if (const Decoder decoder = decoder_for(r, head.object_type)) {
     r.ent().entity_kind = table_object_kind(r, head.object_type);
     if (!decoder(r, head.object_handle, data)) return 0;

@@ -152,7 +152,7 @@ int read_ltype(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
     d.shape_flags = c.read_bitshort();
     if (i >= kMaxDashes) continue;
     tmp->dash_length[i] = length;
-    if (d.shape_flags != 0) tmp->dashes[static_cast<size_t>(i)] = d;
+    if (d.shape_flags != 0) tmp->dashes[static_cast<size_t>(i)] = std::make_unique<DashRecord>(d);
   }
   char area[256];
   for (char& ch : area) ch = static_cast<char>(c.read_raw_char());
@@ -467,7 +467,9 @@ int read_dictionary(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   const int32_t count = c.read_bitlong();
   c.read_bitshort();  // cloning
   c.read_raw_char();  // hard owner
-  if (!c.ok() || reactors < 0 || count < 0 || count > data.remaining * 8) return 0;
+  if (!c.ok() || reactors < 0 || count < 0 || count > data.remaining ||
+      count > static_cast<int64_t>(r.object_map.entries().size()))
+    return 0;
   std::vector<std::string> names(static_cast<size_t>(count));
   for (int32_t i = 0; i < count && c.ok(); ++i) {
     char name[kNameSize] = {};
@@ -530,7 +532,8 @@ int read_group(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   tmp.unnamed = static_cast<int16_t>(c.read_bitshort() & 0xFF);
   tmp.selectable = static_cast<int16_t>(c.read_bitshort() & 0xFF);
   tmp.count = c.read_bitshort();
-  if (!c.ok() || reactors < 0 || tmp.count < 0 || tmp.count > data.remaining * 8) return 0;
+  if (!c.ok() || reactors < 0 || tmp.count < 0 || tmp.count > data.remaining)
+    return 0;
   c.seek_file_bit(data.handle_bit());
   read_relative_handle(c, handle);
   for (int32_t i = 0; i < reactors && c.ok(); ++i) read_relative_handle(c, handle);
@@ -711,7 +714,7 @@ int dwg15_read_table_object(Dwg13Reader& r, int64_t& offset) {
   const int bits = dwg15_read_object_header(r, offset, head);
   if (bits < 0) return 0;
   const ObjectData data = object_data_after_head(head, offset, bits);
-  if (data.remaining <= 0) return 0;
+  if (!object_fits(r, data)) return 0;
   if (const Decoder decoder = decoder_for(r, head.object_type)) {
     r.ent().entity_kind = table_object_kind(r, head.object_type);
     if (!decoder(r, head.object_handle, data)) return 0;

@@ -210,3 +210,39 @@ TEST(Dwg13Tables, HandleReferencesResolveAgainstTheTables) {
   EXPECT_EQ(dwg13_read_handle_ref(*o.r, &index, at_ltype, 1, kLtypeTable), 16);
   EXPECT_EQ(index, -1);  // BYLAYER
 }
+
+TEST(Dwg13Tables, HeadsOfTheObjectSectionMarkTheirFirstExtendedDataGroup) {
+  Objects o;
+  BitWriter w;
+  w.BS(77);
+  w.RL(400);
+  w.H(0, 0x2A);
+  const size_t before_eed = w.size() + 16;
+  w.BS(3);
+  w.H(5, 0x12);
+  for (int i = 0; i < 3; ++i) w.RC(0xEE);
+  w.BS(4);
+  w.H(5, 0x12);
+  for (int i = 0; i < 4; ++i) w.RC(0xEE);
+  w.BS(0);
+  const size_t after_eed = w.size() + 16;
+  w.RC(0x5A);
+  std::vector<uint8_t> body = w.bytes();
+  std::vector<uint8_t> object = {static_cast<uint8_t>(body.size()), 0};
+  object.insert(object.end(), body.begin(), body.end());
+  object.insert(object.end(), {0, 0});
+  const int64_t at = o.add(object);
+  int64_t offset = at, remaining = 0;
+  int bit = 0, head_bits = 0;
+  ObjectHeader head;
+  ASSERT_EQ(dwg16_read_object_header(*o.r, offset, head, remaining, bit, &head_bits), 1);
+  EXPECT_EQ(head.object_type, 77);
+  EXPECT_EQ(head.data_bits, 400);
+  EXPECT_EQ(handle_value(head.object_handle), 0x2Au);
+  EXPECT_EQ(head.eed_size, 3);
+  EXPECT_EQ(head.eed_offset, at + static_cast<int64_t>(before_eed + 10) / 8);
+  EXPECT_EQ(head.eed_bit, static_cast<int>((before_eed + 10) % 8));
+  EXPECT_EQ(offset * 8 + bit, at * 8 + static_cast<int64_t>(after_eed));
+  EXPECT_EQ(head_bits, static_cast<int>(after_eed) - 16);
+  EXPECT_EQ(remaining, static_cast<int64_t>(body.size()) + 4 - static_cast<int64_t>(before_eed + 10) / 8);
+}
