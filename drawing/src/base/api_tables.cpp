@@ -104,21 +104,25 @@ const CE_TableEntry* entry_of(int drawing, const CE_TableEntry* entry, int kind,
 }
 
 // DGN: a level is on in a view when the level flag of the view is set. The
-// layer is found by name among the level entries.
+// layer is found by name among the level entries; levels without names all
+// share the empty name, so an entry whose index field names a level of the
+// same name is taken as that level.
 int dgn_layer_on(Slot& slot, const CE_TableEntry& layer, int view) {
   if (view < -1 || view > 7) return 0;
   if (view == -1) view = 0;
   const TableDescriptor& layers = slot.tables[CE_TABLE_LAYER];
   const TableDescriptor& views = slot.tables[CE_TABLE_VIEW];
   const int levels = std::min(layers.count(), 63);
-  for (int i = 0; i < levels; ++i) {
-    if (PanStricmp(layers.entries[i].u.layer.name, layer.u.layer.name) != 0) continue;
-    if (view >= views.count()) return 0;
-    const CE_TeView& v = views.entries[view].u.view;
-    if (!v.layer_visible || i >= v.layer_count) return 0;
-    return v.layer_visible[i] ? 1 : 0;
-  }
-  return 0;
+  auto same_name = [&](int i) {
+    return PanStricmp(layers.entries[i].u.layer.name, layer.u.layer.name) == 0;
+  };
+  int level = layer.index >= 0 && layer.index < levels && same_name(layer.index) ? layer.index : -1;
+  for (int i = 0; i < levels && level < 0; ++i)
+    if (same_name(i)) level = i;
+  if (level < 0 || view >= views.count()) return 0;
+  const CE_TeView& v = views.entries[view].u.view;
+  if (!v.layer_visible || level >= v.layer_count) return 0;
+  return v.layer_visible[level] ? 1 : 0;
 }
 
 int layer_on(Slot& slot, const CE_TableEntry& layer, int view) {
