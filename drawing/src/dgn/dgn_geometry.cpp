@@ -112,21 +112,7 @@ void DgnReader::read_text_node(bool two_d) {
   v.line_count = bytes_.u16(38);
   v.component_count = v.line_count;
   v.max_line_length = bytes_.u8(43);
-  v.font = bytes_.u8(44);
-  v.justification = bytes_.u8(45);
-  const double length = bytes_.long32(50);
-  const double height = bytes_.long32(54);
-  if (two_d) {
-    v.twist = angle_from_long(bytes_.long32(58));
-    v.insertion = point_from_longs(62, false, true);
-  } else {
-    orientation_from_quaternion(58);
-    v.insertion = point_from_longs(74, true, true);
-  }
-  v.text_height = distance(height) * kTextSize;
-  v.text_width = distance(length) * kTextSize;
-  v.height_value = distance(height);
-  v.length_value = distance(length);
+  read_text_placement(two_d, 44, 50, 58);
 
   // The lines follow as text components; their characters go to the work block.
   std::vector<char>& block = slot_.work_block;
@@ -206,18 +192,25 @@ void DgnReader::read_text(bool two_d) {
     }
     return;
   }
+  element_.text = text;
+  read_text_placement(two_d, 36, 38, 46);
+}
+
+// Font and justification bytes, the length and height multipliers, and the
+// rotation (or quaternion) followed by the origin, at the offsets of a text
+// or text-node element.
+void DgnReader::read_text_placement(bool two_d, int font_at, int sizes_at, int placement_at) {
   ElementValues& v = element_;
-  v.text = text;
-  v.font = bytes_.u8(36);
-  v.justification = bytes_.u8(37);
-  const double length = bytes_.long32(38);
-  const double height = bytes_.long32(42);
+  v.font = bytes_.u8(font_at);
+  v.justification = bytes_.u8(font_at + 1);
+  const double length = bytes_.long32(sizes_at);
+  const double height = bytes_.long32(sizes_at + 4);
   if (two_d) {
-    v.twist = angle_from_long(bytes_.long32(46));
-    v.insertion = point_from_longs(50, false, true);
+    v.twist = angle_from_long(bytes_.long32(placement_at));
+    v.insertion = point_from_longs(placement_at + 4, false, true);
   } else {
-    orientation_from_quaternion(46);
-    v.insertion = point_from_longs(62, true, true);
+    orientation_from_quaternion(placement_at);
+    v.insertion = point_from_longs(placement_at + 16, true, true);
   }
   v.text_height = distance(height) * kTextSize;
   v.text_width = distance(length) * kTextSize;

@@ -206,6 +206,7 @@ class DgnReader : public DrawingReader {
   void read_ellipse(bool two_d);
   void read_arc(bool two_d);
   void read_text(bool two_d);
+  void read_text_placement(bool two_d, int font_at, int sizes_at, int placement_at);
   void read_bspline_poles(bool two_d);
   void read_cone();
   void read_bspline_surface();

@@ -46,6 +46,11 @@ int16_t attachment_point(int j) {
   }
 }
 
+template <class T>
+T* data_or_null(std::vector<T>& values) {
+  return values.empty() ? nullptr : values.data();
+}
+
 // Value types of the file (1 string, 3 long, 4 real) as record value types.
 int16_t record_value_type(int file_type) {
   return file_type == 3 ? 1 : file_type == 4 ? 2 : 0;
@@ -237,7 +242,7 @@ void DgnReader::fill_vertices(CE_Entity& e, int sub_kind) {
   e.u.vertex_element.wType = static_cast<int16_t>(sub_kind);
   e.u.vertex_element.fClosed = closed;
   e.u.vertex_element.nVertex = count;
-  e.u.vertex_element.lpVertices = vertex_block_.empty() ? nullptr : vertex_block_.data();
+  e.u.vertex_element.lpVertices = data_or_null(vertex_block_);
 }
 
 void DgnReader::fill_ellipse(CE_Entity& e) {
@@ -277,7 +282,7 @@ void DgnReader::fill_text_node(CE_Entity& e) {
   t.style = v.font;
   t.height = v.text_height;
   t.width_factor = v.length_value;
-  t.text = slot_.work_block.empty() ? nullptr : slot_.work_block.data();
+  t.text = data_or_null(slot_.work_block);
   t.attachment = attachment_point(v.justification);
   t.direction = 5;
 }
@@ -290,9 +295,9 @@ void DgnReader::fill_bspline_curve(CE_Entity& e) {
   if (!v.bspline_complete) return;
   s.nKnot = v.knots_u;
   s.nCont = v.poles_u;
-  s.lpKnots = knots_u_.empty() ? nullptr : knots_u_.data();
-  s.lpWeights = weights_.empty() ? nullptr : weights_.data();
-  s.lpConts = poles_.empty() ? nullptr : poles_.data();
+  s.lpKnots = data_or_null(knots_u_);
+  s.lpWeights = data_or_null(weights_);
+  s.lpConts = data_or_null(poles_);
 }
 
 void DgnReader::fill_bspline_surface(CE_Entity& e) {
@@ -307,10 +312,10 @@ void DgnReader::fill_bspline_surface(CE_Entity& e) {
   s.nKnotV = v.knots_v;
   s.nContU = v.poles_u;
   s.nContV = v.poles_v;
-  s.lpKnotsU = knots_u_.empty() ? nullptr : knots_u_.data();
-  s.lpKnotsV = knots_v_.empty() ? nullptr : knots_v_.data();
-  s.lpWeights = weights_.empty() ? nullptr : weights_.data();
-  s.lpConts = poles_.empty() ? nullptr : poles_.data();
+  s.lpKnotsU = data_or_null(knots_u_);
+  s.lpKnotsV = data_or_null(knots_v_);
+  s.lpWeights = data_or_null(weights_);
+  s.lpConts = data_or_null(poles_);
 }
 
 void DgnReader::fill_multiline(CE_Entity& e) {
@@ -324,7 +329,7 @@ void DgnReader::fill_multiline(CE_Entity& e) {
   m.nStyle = 0;
   m.scale = 1.0;
   m.nVertex = closed ? count - 1 : count;
-  m.lpVertices = multiline_points_.empty() ? nullptr : multiline_points_.data();
+  m.lpVertices = data_or_null(multiline_points_);
 
   // The drawing's one multi-line style describes the element read last.
   CE_TableEntry entry{};
@@ -400,7 +405,7 @@ void DgnReader::fill_tag_set(CE_Entity& e) {
     a.vertical = 2;
   }
   s.nAttdef = count;
-  s.lpAttdefs = tag_block_.empty() ? nullptr : tag_block_.data();
+  s.lpAttdefs = data_or_null(tag_block_);
   last_filled_set_ = (v.linkage_flags & 2) ? v.element_id : 0;
   has_last_filled_set_ = (v.linkage_flags & 2) != 0;
 }
@@ -486,8 +491,9 @@ int DgnReader::count_tags(uint32_t element_id) {
   return static_cast<int>(tag_positions_.size());
 }
 
-// The identifier of the element at the position when it can have
-// attributes; 0 (and false) otherwise.
+// The number of tags that name the element at the position, and its
+// identifier; 0 for an element that cannot have attributes, -1 when none
+// can be read there.
 int DgnReader::attribute_count(int32_t position, uint32_t* element_id) {
   *element_id = 0;
   if (!seek(position) || !read_element(kRead)) return -1;
