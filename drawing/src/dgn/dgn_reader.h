@@ -292,6 +292,7 @@ class DgnReader : public DrawingReader {
   int largest_tag_count_ = 0;
   std::vector<TagDefinition> tag_definitions_;  // of the set read last
   std::vector<CE_EntAttdef> tag_block_;         // of the set filled last
+  bool filling_tag_ = false;
   uint32_t last_filled_set_ = 0;
   bool has_last_filled_set_ = false;
   std::vector<std::pair<uint32_t, int32_t>> tag_list_;  // target identifier, tag position

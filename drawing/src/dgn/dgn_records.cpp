@@ -428,7 +428,14 @@ void DgnReader::fill_tag(CE_Entity& e) {
   e.next_link[0] = static_cast<uint32_t>(v.tag_index);
 
   // The set's name and the tag's name and flags come from the tag-set
-  // definition, read by its identifier.
+  // definition, read by its identifier. A tag met on that road (an
+  // identifier that names a tag) does not look further.
+  if (filling_tag_) return;
+  filling_tag_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{filling_tag_};
   FilterBypass no_filters(slot_);
   OffsetGuard keep(slot_);
   const bool had_set = has_last_filled_set_;

@@ -237,6 +237,19 @@ TEST_F(DgnStructure, TagsAreTheAttributesOfTheElementTheyName) {
   EXPECT_EQ(records[4].u.insert.attribs_follow, 1);
 }
 
+TEST_F(DgnStructure, ATagNamingItselfAsItsSetIsReadOnce) {
+  Element target = line2d(1, 0, 0, 1, 1);
+  target.identifier(5);
+  Element self = tag(5, 600, 0, 1, "loop", 0);
+  self.identifier(600);
+  const std::vector<Element> elements = {target, self};
+  const int dn = open("self.dgn", Options(), elements);
+  CE_Entity a;
+  ASSERT_EQ(CE_GetAttribByPosition(dn, element_offset(Options(), elements, 0), 0, &a), 1);
+  EXPECT_STREQ(a.u.attrib.value.text, "loop");
+  EXPECT_STREQ(a.u.attrib.Set, "");
+}
+
 TEST_F(DgnStructure, TagSetsListTheirDefinitions) {
   const int dn = open("s.dgn", Options(), {tag_set(500)});
   ASSERT_GT(dn, 0);
