@@ -1,4 +1,4 @@
-// Byte-level pieces of the DGN design-file format: element bytes with
+// The byte level of the DGN design-file format: element bytes with
 // bounds-checked field readers, the number encodings, Radix-50 names,
 // quaternions and the built-in colour table.
 #pragma once
