@@ -35,6 +35,15 @@ std::string resolved_font(const Dwg13Reader& r, const std::string& name) {
   return found;
 }
 
+// The view matrix of a view's direction and twist, and its target in that frame.
+template <class Record>
+CE_Point view_frame(const Record& v, hmatrix& m) {
+  create_vmatrix(&m, v.direction[0], v.direction[1], v.direction[2], v.twist);
+  CE_Point t = point_of(v.target);
+  mult_hmatrix_p(&m, &t.x, &t.y, &t.z);
+  return t;
+}
+
 // One byte per layer (at least one): 1, and 0 for a layer that is off.
 uint8_t* layer_visibility(const Dwg13Reader& r, TableDescriptor& table, int32_t& count) {
   count = std::max(table_count(r.layers), 1);
@@ -57,15 +66,13 @@ void fill_view(const Dwg13Reader& r, TableDescriptor& table, CE_TableEntry& e,
   CE_TeView& out = e.u.view;
   out.flags = v.flags;
   hmatrix m;
-  create_vmatrix(&m, v.direction[0], v.direction[1], v.direction[2], v.twist);
-  double tx = v.target[0], ty = v.target[1], tz = v.target[2];
-  mult_hmatrix_p(&m, &tx, &ty, &tz);
-  out.window[0] = v.center_x + tx - v.width / 2;
-  out.window[1] = v.center_y + ty - v.height / 2;
-  out.window[2] = tz - v.height / 2;
-  out.window[3] = v.center_x + tx + v.width / 2;
-  out.window[4] = v.center_y + ty + v.height / 2;
-  out.window[5] = tz + v.height / 2;
+  const CE_Point t = view_frame(v, m);
+  out.window[0] = v.center_x + t.x - v.width / 2;
+  out.window[1] = v.center_y + t.y - v.height / 2;
+  out.window[2] = t.z - v.height / 2;
+  out.window[3] = v.center_x + t.x + v.width / 2;
+  out.window[4] = v.center_y + t.y + v.height / 2;
+  out.window[5] = t.z + v.height / 2;
   std::memcpy(out.matrix, m.m, sizeof(out.matrix));
   out.front_clip = v.front_clip;
   out.back_clip = v.back_clip;
@@ -86,15 +93,13 @@ void fill_vport(const Dwg13Reader& r, TableDescriptor& table, CE_TableEntry& e,
   out.upper_right[1] = v.upper_right[1];
   const double aspect = v.height == 0 ? 1.0 : v.width / v.height;
   hmatrix m;
-  create_vmatrix(&m, v.direction[0], v.direction[1], v.direction[2], v.twist);
-  double tx = v.target[0], ty = v.target[1], tz = v.target[2];
-  mult_hmatrix_p(&m, &tx, &ty, &tz);
-  out.window[0] = v.center_x + tx - aspect * v.height / 2;
-  out.window[1] = v.center_y + ty - v.height / 2;
-  out.window[2] = tz;
-  out.window[3] = v.center_x + tx + aspect * v.height / 2;
-  out.window[4] = v.center_y + ty + v.height / 2;
-  out.window[5] = tz;
+  const CE_Point t = view_frame(v, m);
+  out.window[0] = v.center_x + t.x - aspect * v.height / 2;
+  out.window[1] = v.center_y + t.y - v.height / 2;
+  out.window[2] = t.z;
+  out.window[3] = v.center_x + t.x + aspect * v.height / 2;
+  out.window[4] = v.center_y + t.y + v.height / 2;
+  out.window[5] = t.z;
   out.direction = point_of(v.direction);
   out.target = point_of(v.target);
   out.twist = v.twist;

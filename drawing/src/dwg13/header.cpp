@@ -35,6 +35,63 @@ void skip_date_long(BitCursor& c) {
 
 uint8_t low8(int16_t v) { return static_cast<uint8_t>(v & 0xFF); }
 
+// USERI1 to TEXTQLTY.
+void read_header_shorts(BitCursor& c, DrawingHeader& h) {
+  for (int16_t& v : h.useri) v = c.read_bitshort();
+  h.splinesegs = c.read_bitshort();
+  h.surfu = c.read_bitshort();
+  h.surfv = c.read_bitshort();
+  h.surftype = c.read_bitshort();
+  h.surftab1 = c.read_bitshort();
+  h.surftab2 = c.read_bitshort();
+  h.splinetype = c.read_bitshort();
+  h.shadedge = c.read_bitshort();
+  h.shadedif = c.read_bitshort();
+  h.unitmode = c.read_bitshort();
+  h.maxactvp = c.read_bitshort();
+  h.isolines = c.read_bitshort();
+  h.cmljust = c.read_bitshort();
+  h.textqlty = c.read_bitshort();
+}
+
+// LTSCALE to CELTSCALE.
+void read_header_doubles(BitCursor& c, DrawingHeader& h) {
+  h.ltscale = c.read_bitdouble();
+  h.textsize = c.read_bitdouble();
+  h.tracewid = c.read_bitdouble();
+  h.sketchinc = c.read_bitdouble();
+  h.filletrad = c.read_bitdouble();
+  h.thickness = c.read_bitdouble();
+  h.angbase = c.read_bitdouble();
+  h.pdsize = c.read_bitdouble();
+  h.plinewid = c.read_bitdouble();
+  for (double& v : h.userr) v = c.read_bitdouble();
+  h.chamfera = c.read_bitdouble();
+  h.chamferb = c.read_bitdouble();
+  h.chamferc = c.read_bitdouble();
+  h.chamferd = c.read_bitdouble();
+  h.facetres = c.read_bitdouble();
+  h.cmlscale = c.read_bitdouble();
+  h.celtscale = c.read_bitdouble();
+}
+
+// The handles of the ten control objects and three dictionaries.
+void read_table_handles(BitCursor& c, TableHandles& t) {
+  t.block_control = c.read_handle();
+  t.layer_control = c.read_handle();
+  t.style_control = c.read_handle();
+  t.ltype_control = c.read_handle();
+  t.view_control = c.read_handle();
+  t.ucs_control = c.read_handle();
+  t.vport_control = c.read_handle();
+  t.appid_control = c.read_handle();
+  t.dimstyle_control = c.read_handle();
+  t.vp_ent_hdr_control = c.read_handle();
+  t.group_dictionary = c.read_handle();
+  t.mlinestyle_dictionary = c.read_handle();
+  t.named_object_dictionary = c.read_handle();
+}
+
 void read_dim_doubles17(BitCursor& c, DimVars& d) {
   d.dimscale = c.read_bitdouble();
   d.dimasz = c.read_bitdouble();
@@ -99,39 +156,9 @@ bool read_header13(Dwg13Reader& r, BitCursor& c) {
   h.coords = c.read_bitshort();
   h.pdmode = c.read_bitshort();
   h.pickstyle = c.read_bitshort();
-  for (int16_t& v : h.useri) v = c.read_bitshort();
-  h.splinesegs = c.read_bitshort();
-  h.surfu = c.read_bitshort();
-  h.surfv = c.read_bitshort();
-  h.surftype = c.read_bitshort();
-  h.surftab1 = c.read_bitshort();
-  h.surftab2 = c.read_bitshort();
-  h.splinetype = c.read_bitshort();
-  h.shadedge = c.read_bitshort();
-  h.shadedif = c.read_bitshort();
-  h.unitmode = c.read_bitshort();
-  h.maxactvp = c.read_bitshort();
-  h.isolines = c.read_bitshort();
-  h.cmljust = c.read_bitshort();
-  h.textqlty = c.read_bitshort();
+  read_header_shorts(c, h);
 
-  h.ltscale = c.read_bitdouble();
-  h.textsize = c.read_bitdouble();
-  h.tracewid = c.read_bitdouble();
-  h.sketchinc = c.read_bitdouble();
-  h.filletrad = c.read_bitdouble();
-  h.thickness = c.read_bitdouble();
-  h.angbase = c.read_bitdouble();
-  h.pdsize = c.read_bitdouble();
-  h.plinewid = c.read_bitdouble();
-  for (double& v : h.userr) v = c.read_bitdouble();
-  h.chamfera = c.read_bitdouble();
-  h.chamferb = c.read_bitdouble();
-  h.chamferc = c.read_bitdouble();
-  h.chamferd = c.read_bitdouble();
-  h.facetres = c.read_bitdouble();
-  h.cmlscale = c.read_bitdouble();
-  h.celtscale = c.read_bitdouble();
+  read_header_doubles(c, h);
 
   c.read_text(nullptr, 0, true);  // MENUNAME
   for (int i = 0; i < 8; ++i) skip_date_long(c);
@@ -210,19 +237,7 @@ bool read_header13(Dwg13Reader& r, BitCursor& c) {
   d.dimclrt = c.read_bitshort();
 
   TableHandles& t = r.handles;
-  t.block_control = c.read_handle();
-  t.layer_control = c.read_handle();
-  t.style_control = c.read_handle();
-  t.ltype_control = c.read_handle();
-  t.view_control = c.read_handle();
-  t.ucs_control = c.read_handle();
-  t.vport_control = c.read_handle();
-  t.appid_control = c.read_handle();
-  t.dimstyle_control = c.read_handle();
-  t.vp_ent_hdr_control = c.read_handle();
-  t.group_dictionary = c.read_handle();
-  t.mlinestyle_dictionary = c.read_handle();
-  t.named_object_dictionary = c.read_handle();
+  read_table_handles(c, t);
   t.paper_space_block = c.read_handle();
   t.model_space_block = c.read_handle();
   t.bylayer_ltype = c.read_handle();
@@ -230,8 +245,7 @@ bool read_header13(Dwg13Reader& r, BitCursor& c) {
   return c.ok();
 }
 
-// Items 155 to 164 in the order of the table and in the alternative order.
-static void read_dimalt_block(BitCursor& c, DimVars& d, bool alternative) {
+void read_dimalt15(BitCursor& c, DimVars& d, bool alternative) {
   if (!alternative) {
     d.dimaltrnd = c.read_bitdouble();
     d.dimalt = c.read_bit();
@@ -252,6 +266,51 @@ static void read_dimalt_block(BitCursor& c, DimVars& d, bool alternative) {
   d.dimclrd = static_cast<uint16_t>(c.read_bitshort());
   d.dimclre = static_cast<uint16_t>(c.read_bitshort());
   d.dimclrt = static_cast<uint16_t>(c.read_bitshort());
+}
+
+void read_dimvars15_head(BitCursor& c, DimVars& d) {
+  c.read_text(d.dimpost, kNameSize);
+  c.read_text(d.dimapost, kNameSize);
+  read_dim_doubles17(c, d);
+  d.dimtol = c.read_bit();
+  d.dimlim = c.read_bit();
+  d.dimtih = c.read_bit();
+  d.dimtoh = c.read_bit();
+  d.dimse1 = c.read_bit();
+  d.dimse2 = c.read_bit();
+  d.dimtad = low8(c.read_bitshort());
+  d.dimzin = low8(c.read_bitshort());
+  d.dimazin = low8(c.read_bitshort());
+  d.dimtxt = c.read_bitdouble();
+  d.dimcen = c.read_bitdouble();
+  d.dimtsz = c.read_bitdouble();
+  d.dimaltf = c.read_bitdouble();
+  d.dimlfac = c.read_bitdouble();
+  d.dimtvp = c.read_bitdouble();
+  d.dimtfac = c.read_bitdouble();
+  d.dimgap = c.read_bitdouble();
+}
+
+void read_dimvars15_tail(BitCursor& c, DimVars& d) {
+  d.dimadec = c.read_bitshort();
+  d.dimdec = c.read_bitshort();
+  d.dimtdec = c.read_bitshort();
+  d.dimaltu = c.read_bitshort();
+  d.dimalttd = c.read_bitshort();
+  d.dimaunit = c.read_bitshort();
+  d.dimfrac = c.read_bitshort();
+  d.dimlunit = c.read_bitshort();
+  d.dimdsep = low8(c.read_bitshort());
+  d.dimtmove = c.read_bitshort();
+  d.dimjust = low8(c.read_bitshort());
+  d.dimsd1 = c.read_bit();
+  d.dimsd2 = c.read_bit();
+  d.dimtolj = low8(c.read_bitshort());
+  d.dimtzin = low8(c.read_bitshort());
+  d.dimaltz = low8(c.read_bitshort());
+  d.dimalttz = low8(c.read_bitshort());
+  d.dimupt = c.read_bit();
+  d.dimatfit = c.read_bitshort();
 }
 
 bool read_header15(Dwg13Reader& r, BitCursor& c) {
@@ -288,39 +347,9 @@ bool read_header15(Dwg13Reader& r, BitCursor& c) {
   h.auprec = c.read_bitshort();
   h.attmode = c.read_bitshort();
   h.pdmode = c.read_bitshort();
-  for (int16_t& v : h.useri) v = c.read_bitshort();
-  h.splinesegs = c.read_bitshort();
-  h.surfu = c.read_bitshort();
-  h.surfv = c.read_bitshort();
-  h.surftype = c.read_bitshort();
-  h.surftab1 = c.read_bitshort();
-  h.surftab2 = c.read_bitshort();
-  h.splinetype = c.read_bitshort();
-  h.shadedge = c.read_bitshort();
-  h.shadedif = c.read_bitshort();
-  h.unitmode = c.read_bitshort();
-  h.maxactvp = c.read_bitshort();
-  h.isolines = c.read_bitshort();
-  h.cmljust = c.read_bitshort();
-  h.textqlty = c.read_bitshort();
+  read_header_shorts(c, h);
 
-  h.ltscale = c.read_bitdouble();
-  h.textsize = c.read_bitdouble();
-  h.tracewid = c.read_bitdouble();
-  h.sketchinc = c.read_bitdouble();
-  h.filletrad = c.read_bitdouble();
-  h.thickness = c.read_bitdouble();
-  h.angbase = c.read_bitdouble();
-  h.pdsize = c.read_bitdouble();
-  h.plinewid = c.read_bitdouble();
-  for (double& v : h.userr) v = c.read_bitdouble();
-  h.chamfera = c.read_bitdouble();
-  h.chamferb = c.read_bitdouble();
-  h.chamferc = c.read_bitdouble();
-  h.chamferd = c.read_bitdouble();
-  h.facetres = c.read_bitdouble();
-  h.cmlscale = c.read_bitdouble();
-  h.celtscale = c.read_bitdouble();
+  read_header_doubles(c, h);
 
   c.read_text(nullptr, 0);  // MENUNAME
   for (int i = 0; i < 8; ++i) c.read_bitlong();
@@ -362,71 +391,22 @@ bool read_header15(Dwg13Reader& r, BitCursor& c) {
   for (int i = 0; i < 6; ++i) read_3bd(c);
 
   DimVars& d = h.dim;
-  c.read_text(d.dimpost, kNameSize);
-  c.read_text(d.dimapost, kNameSize);
-  read_dim_doubles17(c, d);
-  d.dimtol = c.read_bit();
-  d.dimlim = c.read_bit();
-  d.dimtih = c.read_bit();
-  d.dimtoh = c.read_bit();
-  d.dimse1 = c.read_bit();
-  d.dimse2 = c.read_bit();
-  d.dimtad = low8(c.read_bitshort());
-  d.dimzin = low8(c.read_bitshort());
-  d.dimazin = low8(c.read_bitshort());
-  d.dimtxt = c.read_bitdouble();
-  d.dimcen = c.read_bitdouble();
-  d.dimtsz = c.read_bitdouble();
-  d.dimaltf = c.read_bitdouble();
-  d.dimlfac = c.read_bitdouble();
-  d.dimtvp = c.read_bitdouble();
-  d.dimtfac = c.read_bitdouble();
-  d.dimgap = c.read_bitdouble();
+  read_dimvars15_head(c, d);
   // Some writers put DIMALTRND behind DIMSOXD; implausible values of the
   // first reading select that order.
   const BitCursor saved = c;
-  read_dimalt_block(c, d, false);
+  read_dimalt15(c, d, false);
   if (d.dimaltd > 8 || d.dimclrd > 256 || d.dimclre > 256 || d.dimclrt > 256) {
     c = saved;
-    read_dimalt_block(c, d, true);
+    read_dimalt15(c, d, true);
   }
-  d.dimadec = c.read_bitshort();
-  d.dimdec = c.read_bitshort();
-  d.dimtdec = c.read_bitshort();
-  d.dimaltu = c.read_bitshort();
-  d.dimalttd = c.read_bitshort();
-  d.dimaunit = c.read_bitshort();
-  d.dimfrac = c.read_bitshort();
-  d.dimlunit = c.read_bitshort();
-  d.dimdsep = low8(c.read_bitshort());
-  d.dimtmove = c.read_bitshort();
-  d.dimjust = low8(c.read_bitshort());
-  d.dimsd1 = c.read_bit();
-  d.dimsd2 = c.read_bit();
-  d.dimtolj = low8(c.read_bitshort());
-  d.dimtzin = low8(c.read_bitshort());
-  d.dimaltz = low8(c.read_bitshort());
-  d.dimalttz = low8(c.read_bitshort());
-  d.dimupt = c.read_bit();
-  d.dimatfit = c.read_bitshort();
+  read_dimvars15_tail(c, d);
   for (int i = 0; i < 5; ++i) c.read_handle();  // DIMTXSTY .. DIMBLK2
   d.dimlwd = c.read_bitshort();
   d.dimlwe = c.read_bitshort();
 
   TableHandles& t = r.handles;
-  t.block_control = c.read_handle();
-  t.layer_control = c.read_handle();
-  t.style_control = c.read_handle();
-  t.ltype_control = c.read_handle();
-  t.view_control = c.read_handle();
-  t.ucs_control = c.read_handle();
-  t.vport_control = c.read_handle();
-  t.appid_control = c.read_handle();
-  t.dimstyle_control = c.read_handle();
-  t.vp_ent_hdr_control = c.read_handle();
-  t.group_dictionary = c.read_handle();
-  t.mlinestyle_dictionary = c.read_handle();
-  t.named_object_dictionary = c.read_handle();
+  read_table_handles(c, t);
   h.tstackalign = c.read_bitshort();
   h.tstacksize = c.read_bitshort();
   c.read_text(nullptr, 0);  // HYPERLINKBASE

@@ -15,6 +15,13 @@ void skip_header_prelude(BitCursor& c);
 bool read_header13(Dwg13Reader& r, BitCursor& c);
 bool read_header15(Dwg13Reader& r, BitCursor& c);
 
+// The dimension variables of R2000 headers and dimension styles: DIMPOST to
+// DIMGAP, DIMALTRND to DIMCLRT (in the order of the table, or with DIMALTRND
+// behind DIMSOXD), and DIMADEC to DIMATFIT.
+void read_dimvars15_head(BitCursor& c, DimVars& d);
+void read_dimalt15(BitCursor& c, DimVars& d, bool alternative);
+void read_dimvars15_tail(BitCursor& c, DimVars& d);
+
 // Reads the classes section: the highest class number, the next free one
 // and the numbers of the classes the readers route by name. 1, or 0 when the
 // section cannot be read, its size is out of range or the class list runs

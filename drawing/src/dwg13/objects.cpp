@@ -43,6 +43,17 @@ int64_t skip_extended_data(Dwg13Reader& r, BitCursor& c, int64_t offset, int64_t
   return total;
 }
 
+// Size, type, data size in bits, superseded mark and own handle of an
+// R2000+ object head.
+void read_head15(BitCursor& c, int64_t offset, ObjectHeader& head) {
+  head.object_size = read_object_size(c);
+  head.data_start = static_cast<int32_t>(offset + (head.object_size > 0x7FFF ? 4 : 2));
+  head.object_type = c.read_bitshort();
+  head.data_bits = c.read_raw_long();
+  head.deleted = c.peek_bits(4) == 0xF ? 1 : 0;
+  head.object_handle = c.read_handle();
+}
+
 bool file_exists(const std::string& path) { return direct_f(path.c_str()) == 1; }
 
 // The drawing's own folder, with its trailing separator.
@@ -174,12 +185,7 @@ int dwg15_read_object_header(Dwg13Reader& r, int64_t offset, ObjectHeader& head)
   head = {};
   if (offset <= 0 || !r.window.load(offset, kHeadLoad15, 0)) return -1;
   BitCursor c(r.window);
-  head.object_size = read_object_size(c);
-  head.data_start = static_cast<int32_t>(offset + (head.object_size > 0x7FFF ? 4 : 2));
-  head.object_type = c.read_bitshort();
-  head.data_bits = c.read_raw_long();
-  head.deleted = c.peek_bits(4) == 0xF ? 1 : 0;
-  head.object_handle = c.read_handle();
+  read_head15(c, offset, head);
   const int32_t first = c.read_bitshort();
   const int64_t end_bits = object_total_bytes(head.object_size) * 8;
   int64_t used = 0;
@@ -196,13 +202,8 @@ int dwg16_read_object_header(Dwg13Reader& r, int64_t& offset, ObjectHeader& head
   const int64_t o = offset;
   if (!r.window.load_at_bit(o, kHeadLoad16, 0)) return 0;
   BitCursor c(r.window);
-  head.object_size = read_object_size(c);
+  read_head15(c, o, head);
   const int size_bits = head.object_size > 0x7FFF ? 32 : 16;
-  head.data_start = static_cast<int32_t>(o + size_bits / 8);
-  head.object_type = c.read_bitshort();
-  head.data_bits = c.read_raw_long();
-  head.deleted = c.peek_bits(4) == 0xF ? 1 : 0;
-  head.object_handle = c.read_handle();
   int32_t n = c.read_bitshort();
   head.eed_size = n;
   if (!c.ok() || head.object_size < 0) return 0;

@@ -1,9 +1,90 @@
 #include "dwg13/tables.h"
 
+#include <cstring>
+
 #include "baseio.h"
 #include "dwg13/objects.h"
 
 namespace dwgacc::dwg13 {
+
+int read_table_object(Dwg13Reader& r, int64_t& offset, HeadReader head_reader,
+                      const TableDecoders& d) {
+  if (offset <= 0 || offset >= r.object_data_end) return 0;
+  const int bits = head_reader(r, offset, r.head);
+  if (bits < 0) return 0;
+  const ObjectData data = object_data_after_head(r.head, offset, bits);
+  if (!object_fits(r, data)) return 0;
+  const int type = r.head.object_type;
+  const Handle64 handle = r.head.object_handle;
+  int ok = 1;
+  auto entry = [&](TableDecoder decoder) {
+    r.ent().entity_kind = static_cast<uint8_t>(table_object_kind(r, type));
+    ok = decoder(r, handle, data);
+  };
+  auto control = [&](Control kind) {
+    r.ent().entity_kind = static_cast<uint8_t>(table_object_kind(r, type));
+    ok = d.control(r, data, kind);
+  };
+  switch (type) {
+    case kDictionary: entry(d.dictionary); break;
+    case kBlockControl: control(Control::kBlock); break;
+    case kBlockHeader: entry(d.block_header); break;
+    case kLayerControl: control(Control::kLayer); break;
+    case kLayer: entry(d.layer); break;
+    case kStyleControl: control(Control::kStyle); break;
+    case kStyle: entry(d.style); break;
+    case kLtypeControl: control(Control::kLtype); break;
+    case kLtype: entry(d.ltype); break;
+    case kViewControl: control(Control::kView); break;
+    case kView: entry(d.view); break;
+    case kUcsControl: control(Control::kUcs); break;
+    case kUcs: entry(d.ucs); break;
+    case kVportControl: control(Control::kVport); break;
+    case kVport: entry(d.vport); break;
+    case kAppidControl: control(Control::kAppid); break;
+    case kAppid: entry(d.appid); break;
+    case kDimstyleControl: control(Control::kDimstyle); break;
+    case kDimstyle: entry(d.dimstyle); break;
+    case kVpEntHdrControl: control(Control::kVpEntHdr); break;
+    case kVpEntHdr: entry(d.vp_ent_hdr); break;
+    case kGroup: entry(d.group); break;
+    case kMlineStyle: entry(d.mlinestyle); break;
+    default:
+      if (r.classes.imagedef && type == r.classes.imagedef && d.imagedef)
+        entry(d.imagedef);
+      else if (r.classes.layout && type == r.classes.layout && d.layout)
+        entry(d.layout);
+      break;
+  }
+  if (!ok) return 0;
+  offset = data.position + data.remaining;
+  return 1;
+}
+
+int TablePass::run() {
+  const TableHandles& t = r_.handles;
+  if (!read_blocks()) return 0;
+  if (!read_table(t.layer_control, r_.layers)) return 0;
+  if (!read_table(t.style_control, r_.styles)) return 0;
+  if (!read_table(t.ltype_control, r_.ltypes)) return 0;
+  if (!read_table(t.view_control, r_.views)) return 0;
+  if (!read_table(t.ucs_control, r_.ucs)) return 0;
+  if (!read_table(t.vport_control, r_.vports)) return 0;
+  if (!read_table(t.appid_control, r_.appids)) return 0;
+  if (!read_table(t.dimstyle_control, r_.dimstyles)) return 0;
+  if (!read_vp_ent_hdrs()) return 0;
+  if (!read_object(t.named_object_dictionary)) return 0;
+  if (!read_object(t.group_dictionary) || !read_entries(r_.groups)) return 0;
+  if (!read_object(t.mlinestyle_dictionary) || !read_entries(r_.mlinestyles)) return 0;
+  // The named-object dictionary gives the image and layout dictionaries.
+  if (!null_handle(t.image_dictionary) &&
+      (!read_object(t.image_dictionary) || !read_entries(r_.image_defs)))
+    return 0;
+  if (!null_handle(t.layout_dictionary) &&
+      (!read_object(t.layout_dictionary) || !read_entries(r_.layouts)))
+    return 0;
+  return finish() ? 1 : 0;
+}
 
 bool TablePass::read_object(Handle64 handle) {
   if (null_handle(handle)) return false;
@@ -178,6 +259,72 @@ bool take_special_ltype(Dwg13Reader& r, const char* name, Handle64 handle) {
     return true;
   }
   return false;
+}
+
+void read_vport_settings(BitCursor& c, VportRecord& v, bool render_mode) {
+  const uint32_t mode = c.read_bits(4);
+  v.view_mode = static_cast<uint8_t>(((mode >> 3) & 1) | ((mode >> 1) & 2) | ((mode << 1) & 4) |
+                                     ((mode & 1) ? 0 : 16));
+  if (render_mode) c.read_raw_char();
+  v.lower_left[0] = c.read_raw_double();
+  v.lower_left[1] = c.read_raw_double();
+  v.upper_right[0] = c.read_raw_double();
+  v.upper_right[1] = c.read_raw_double();
+  if (c.read_bit()) v.view_mode |= 8;
+  v.circle_zoom = c.read_bitshort();
+  v.fast_zoom = c.read_bit();
+  v.ucs_icon = static_cast<uint8_t>(c.read_bit() ? 1 : 0);
+  if (c.read_bit()) v.ucs_icon |= 2;
+  v.grid_on = c.read_bit();
+  v.grid_spacing[0] = c.read_raw_double();
+  v.grid_spacing[1] = c.read_raw_double();
+  v.snap_on = c.read_bit();
+  v.snap_style = c.read_bit();
+  v.snap_isopair = c.read_bitshort();
+  v.snap_rotation = c.read_bitdouble();
+  v.snap_base[0] = c.read_raw_double();
+  v.snap_base[1] = c.read_raw_double();
+  v.snap_spacing[0] = c.read_raw_double();
+  v.snap_spacing[1] = c.read_raw_double();
+}
+
+void read_ltype_pattern(BitCursor& c, LtypeRecord& l) {
+  c.read_text(l.description, kNameSize);
+  l.pattern_length = c.read_bitdouble();
+  l.alignment = c.read_raw_char();
+  const int dashes = c.read_raw_char();
+  l.dash_count = static_cast<int16_t>(dashes);
+  for (int i = 0; i < dashes && c.ok(); ++i) {
+    DashRecord d;
+    const double length = c.read_bitdouble();
+    d.shape_code = c.read_bitshort();
+    d.x_offset = c.read_raw_double();
+    d.y_offset = c.read_raw_double();
+    d.scale = c.read_bitdouble();
+    d.rotation = c.read_bitdouble();
+    d.shape_flags = c.read_bitshort();
+    if (i >= kMaxDashes) continue;
+    l.dash_length[i] = length;
+    if (d.shape_flags != 0) l.dashes[static_cast<size_t>(i)] = std::make_unique<DashRecord>(d);
+  }
+  char area[256];
+  for (char& ch : area) ch = static_cast<char>(c.read_raw_char());
+  size_t at = 0;
+  for (int i = 0; i < kMaxDashes && i < dashes; ++i) {
+    auto& d = l.dashes[static_cast<size_t>(i)];
+    if (!d || !(d->shape_flags & 2)) continue;
+    size_t n = 0;
+    while (at + n < sizeof(area) && area[at + n]) ++n;
+    std::memcpy(d->text, area + at, std::min<size_t>(n, kNameSize));
+    at = std::min(sizeof(area), at + n + 1);
+  }
+}
+
+void read_dash_styles(BitCursor& c, LtypeRecord& l) {
+  for (int i = 0; i < kMaxDashes && i < l.dash_count && c.ok(); ++i) {
+    const Handle64 style = c.read_handle();
+    if (auto& d = l.dashes[static_cast<size_t>(i)]) d->style = style;
+  }
 }
 
 bool read_mlinestyle_fields(BitCursor& c, MlineStyleRecord& rec) {

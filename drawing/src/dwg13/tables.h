@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "dwg13/bits.h"
+#include "dwg13/objects.h"
 #include "dwg13/state.h"
 
 namespace dwgacc::dwg13 {
@@ -43,6 +45,24 @@ enum : int {
 // layout; 0 for any other type.
 int table_object_kind(const Dwg13Reader& r, int type);
 
+// The control objects.
+enum class Control { kBlock, kLayer, kStyle, kLtype, kView, kUcs, kVport, kAppid, kDimstyle, kVpEntHdr };
+
+// The decoders of the table objects of one layout (null: passed over).
+using TableDecoder = int (*)(Dwg13Reader& r, Handle64 handle, const ObjectData& data);
+struct TableDecoders {
+  int (*control)(Dwg13Reader& r, const ObjectData& data, Control kind);
+  TableDecoder dictionary, block_header, layer, style, ltype, view, ucs, vport, appid, dimstyle;
+  TableDecoder vp_ent_hdr, group, mlinestyle, imagedef, layout;
+};
+using HeadReader = int (*)(Dwg13Reader& r, int64_t offset, ObjectHeader& head);
+
+// Reads the table object at the offset (which must lie before the object
+// map) with the head reader and the decoder of its type, and moves the
+// offset past it. 1 also for a type without a decoder.
+int read_table_object(Dwg13Reader& r, int64_t& offset, HeadReader head_reader,
+                      const TableDecoders& decoders);
+
 // The table pass: objects are found through the object map and read by the
 // table object reader of the drawing's layout.
 class TablePass {
@@ -75,6 +95,8 @@ class TablePass {
   // The table counts become the numbers of entries read; false when the two
   // space blocks were not both read.
   bool finish();
+  // Every table and dictionary in the order of the file level; 1 or 0.
+  int run();
 
  private:
   bool read_entry(Handle64 handle);
@@ -94,8 +116,6 @@ const Record* find_record_by_handle(const RecordTable<Record>& table, Handle64 h
   return nullptr;
 }
 
-// The control objects.
-enum class Control { kBlock, kLayer, kStyle, kLtype, kView, kUcs, kVport, kAppid, kDimstyle, kVpEntHdr };
 
 // Reads count entry handles of a control object from the cursor into the
 // records of its table (allocated here), keeping the handles the table
@@ -110,6 +130,55 @@ int store_control_handles(Dwg13Reader& r, BitCursor& c, Control kind, int32_t co
 // linetype object that is one of them (by name in any letter case, or by the
 // handle the header gave), whose handle then becomes the drawing's.
 bool take_special_ltype(Dwg13Reader& r, const char* name, Handle64 handle);
+
+// The view geometry of VIEW and VPORT entries: height, width, centre (RD),
+// target, direction, twist, lens length, front and back clip.
+template <class Record>
+void read_view_geometry(BitCursor& c, Record& v) {
+  v.height = c.read_bitdouble();
+  v.width = c.read_bitdouble();
+  v.center_x = c.read_raw_double();
+  v.center_y = c.read_raw_double();
+  for (double& x : v.target) x = c.read_bitdouble();
+  for (double& x : v.direction) x = c.read_bitdouble();
+  v.twist = c.read_bitdouble();
+  v.lens_length = c.read_bitdouble();
+  v.front_clip = c.read_bitdouble();
+  v.back_clip = c.read_bitdouble();
+}
+
+// The VPORT fields after the geometry: the four view mode bits (R2000: a
+// render mode byte behind them), the corners, UCSFOLLOW, zoom, icon, grid
+// and snap settings.
+void read_vport_settings(BitCursor& c, VportRecord& v, bool render_mode);
+
+// Copies into the entry the name that its dictionary left in the record
+// listing the entry's handle (the record to fill when none lists it).
+template <class Record>
+void take_listed_name(const RecordTable<Record>& table, Handle64 handle, Record& entry) {
+  const Record* listed = find_record_by_handle(table, handle);
+  if (!listed && table.decoded >= 0 && table.decoded < static_cast<int32_t>(table.records.size()))
+    listed = &table.records[static_cast<size_t>(table.decoded)];
+  if (listed) std::memcpy(entry.name, listed->name, sizeof(entry.name));
+}
+
+// Moves an entry read into the next record of its table, with its handle:
+// 1, or 0 when the table is missing or full.
+template <class Record>
+int store_entry(RecordTable<Record>& table, Record& entry, Handle64 handle) {
+  Record* rec = table.next();
+  if (!rec) return 0;
+  entry.handle = handle;
+  *rec = std::move(entry);
+  ++table.decoded;
+  return 1;
+}
+
+// A linetype after its flags: description, pattern length, alignment, the
+// dashes (15 kept) and the texts of text dashes from the 256-byte strings
+// area; and the shape style handles of the dashes.
+void read_ltype_pattern(BitCursor& c, LtypeRecord& l);
+void read_dash_styles(BitCursor& c, LtypeRecord& l);
 
 // A multiline style after its reactor count: false (and nothing kept) for
 // a style with fewer than 2 or more than 16 lines.

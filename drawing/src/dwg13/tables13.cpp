@@ -83,11 +83,8 @@ int read_layer(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   c.read_handle();  // external reference block
   tmp.ltype = c.read_handle();
   if (!c.ok()) return 0;
-  tmp.handle = handle;
   tmp.offset = static_cast<int32_t>(data.object_start);
-  *rec = tmp;
-  ++r.layers.decoded;
-  return 1;
+  return store_entry(r.layers, tmp, handle);
 }
 
 int read_style(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
@@ -112,11 +109,8 @@ int read_style(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   if (!c.ok()) return 0;
   tmp.font = font;
   tmp.bigfont = bigfont;
-  tmp.handle = handle;
   tmp.offset = static_cast<int32_t>(data.object_start);
-  *rec = std::move(tmp);
-  ++r.styles.decoded;
-  return 1;
+  return store_entry(r.styles, tmp, handle);
 }
 
 int read_ltype(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
@@ -134,47 +128,13 @@ int read_ltype(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   }
   BitCursor& c = oc.c;
   if (byte_form) c.skip(8);
-  c.read_text(tmp->description, kNameSize, true);
-  tmp->pattern_length = c.read_bitdouble();
-  tmp->alignment = c.read_raw_char();
-  const int dashes = c.read_raw_char();
-  tmp->dash_count = static_cast<int16_t>(dashes);
-  for (int i = 0; i < dashes && c.ok(); ++i) {
-    DashRecord d;
-    const double length = c.read_bitdouble();
-    d.shape_code = c.read_bitshort();
-    d.x_offset = c.read_raw_double();
-    d.y_offset = c.read_raw_double();
-    d.scale = c.read_bitdouble();
-    d.rotation = c.read_bitdouble();
-    d.shape_flags = c.read_bitshort();
-    if (i >= kMaxDashes) continue;
-    tmp->dash_length[i] = length;
-    if (d.shape_flags != 0) tmp->dashes[static_cast<size_t>(i)] = std::make_unique<DashRecord>(d);
-  }
-  char area[256];
-  for (char& ch : area) ch = static_cast<char>(c.read_raw_char());
-  size_t at = 0;
-  for (int i = 0; i < kMaxDashes && i < dashes; ++i) {
-    auto& d = tmp->dashes[static_cast<size_t>(i)];
-    if (!d || !(d->shape_flags & 2)) continue;
-    size_t n = 0;
-    while (at + n < sizeof(area) && area[at + n]) ++n;
-    std::memcpy(d->text, area + at, std::min<size_t>(n, kNameSize));
-    at = std::min(sizeof(area), at + n + 1);
-  }
+  read_ltype_pattern(c, *tmp);
   skip_owner_handles(c, handle_bit, reactors);
   c.read_handle();  // external reference block
-  for (int i = 0; i < kMaxDashes && i < dashes && c.ok(); ++i) {
-    const Handle64 style = c.read_handle();
-    if (auto& d = tmp->dashes[static_cast<size_t>(i)]) d->style = style;
-  }
+  read_dash_styles(c, *tmp);
   if (!c.ok()) return 0;
-  tmp->handle = handle;
   tmp->offset = static_cast<int32_t>(data.object_start);
-  *rec = std::move(*tmp);
-  ++r.ltypes.decoded;
-  return 1;
+  return store_entry(r.ltypes, *tmp, handle);
 }
 
 int read_view(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
@@ -187,25 +147,13 @@ int read_view(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   int64_t handle_bit = 0;
   if (!open_entry(r, data, oc, reactors, handle_bit, tmp.name, 0, tmp.flags, byte_form)) return 0;
   BitCursor& c = oc.c;
-  tmp.height = c.read_bitdouble();
-  tmp.width = c.read_bitdouble();
-  tmp.center_x = c.read_raw_double();
-  tmp.center_y = c.read_raw_double();
-  for (double& v : tmp.target) v = c.read_bitdouble();
-  for (double& v : tmp.direction) v = c.read_bitdouble();
-  tmp.twist = c.read_bitdouble();
-  tmp.lens_length = c.read_bitdouble();
-  tmp.front_clip = c.read_bitdouble();
-  tmp.back_clip = c.read_bitdouble();
+  read_view_geometry(c, tmp);
   const uint32_t bits = c.read_bits(5);
   tmp.view_mode = static_cast<uint8_t>(((bits >> 4) & 1) | ((bits >> 2) & 2) | (bits & 4) |
                                        ((bits & 2) ? 0 : 16) | ((bits & 1) ? 8 : 0));
   if (!c.ok()) return 0;
-  tmp.handle = handle;
   tmp.offset = static_cast<int32_t>(data.object_start);
-  *rec = tmp;
-  ++r.views.decoded;
-  return 1;
+  return store_entry(r.views, tmp, handle);
 }
 
 int read_ucs(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
@@ -222,11 +170,8 @@ int read_ucs(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   for (double& v : tmp.x_axis) v = c.read_bitdouble();
   for (double& v : tmp.y_axis) v = c.read_bitdouble();
   if (!c.ok()) return 0;
-  tmp.handle = handle;
   tmp.offset = static_cast<int32_t>(data.object_start);
-  *rec = tmp;
-  ++r.ucs.decoded;
-  return 1;
+  return store_entry(r.ucs, tmp, handle);
 }
 
 int read_vport(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
@@ -242,45 +187,11 @@ int read_vport(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   if (!open_entry(r, data, oc, reactors, handle_bit, v.name, 0, v.flags, byte_form)) return 0;
   BitCursor& c = oc.c;
   if (byte_form) c.skip(8);
-  v.height = c.read_bitdouble();
-  v.width = c.read_bitdouble();
-  v.center_x = c.read_raw_double();
-  v.center_y = c.read_raw_double();
-  for (double& x : v.target) x = c.read_bitdouble();
-  for (double& x : v.direction) x = c.read_bitdouble();
-  v.twist = c.read_bitdouble();
-  v.lens_length = c.read_bitdouble();
-  v.front_clip = c.read_bitdouble();
-  v.back_clip = c.read_bitdouble();
-  const uint32_t mode = c.read_bits(4);
-  v.view_mode = static_cast<uint8_t>(((mode >> 3) & 1) | ((mode >> 1) & 2) | ((mode << 1) & 4) |
-                                     ((mode & 1) ? 0 : 16));
-  v.lower_left[0] = c.read_raw_double();
-  v.lower_left[1] = c.read_raw_double();
-  v.upper_right[0] = c.read_raw_double();
-  v.upper_right[1] = c.read_raw_double();
-  if (c.read_bit()) v.view_mode |= 8;
-  v.circle_zoom = c.read_bitshort();
-  v.fast_zoom = c.read_bit();
-  v.ucs_icon = static_cast<uint8_t>(c.read_bit() ? 1 : 0);
-  if (c.read_bit()) v.ucs_icon |= 2;
-  v.grid_on = c.read_bit();
-  v.grid_spacing[0] = c.read_raw_double();
-  v.grid_spacing[1] = c.read_raw_double();
-  v.snap_on = c.read_bit();
-  v.snap_style = c.read_bit();
-  v.snap_isopair = c.read_bitshort();
-  v.snap_rotation = c.read_bitdouble();
-  v.snap_base[0] = c.read_raw_double();
-  v.snap_base[1] = c.read_raw_double();
-  v.snap_spacing[0] = c.read_raw_double();
-  v.snap_spacing[1] = c.read_raw_double();
+  read_view_geometry(c, v);
+  read_vport_settings(c, v, false);
   if (!c.ok()) return 0;
-  v.handle = handle;
   v.offset = static_cast<int32_t>(data.object_start);
-  *rec = v;
-  ++r.vports.decoded;
-  return 1;
+  return store_entry(r.vports, v, handle);
 }
 
 int read_appid(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
@@ -292,11 +203,8 @@ int read_appid(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   AppidRecord tmp;
   int64_t handle_bit = 0;
   if (!open_entry(r, data, oc, reactors, handle_bit, tmp.name, 0, tmp.flags, byte_form)) return 0;
-  tmp.handle = handle;
   tmp.offset = static_cast<int32_t>(data.object_start);
-  *rec = tmp;
-  ++r.appids.decoded;
-  return 1;
+  return store_entry(r.appids, tmp, handle);
 }
 
 int read_dimstyle(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
@@ -308,11 +216,8 @@ int read_dimstyle(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   auto tmp = std::make_unique<DimstyleRecord>();
   int64_t handle_bit = 0;
   if (!open_entry(r, data, oc, reactors, handle_bit, tmp->name, 0, tmp->flags, byte_form)) return 0;
-  tmp->handle = handle;
   tmp->offset = static_cast<int32_t>(data.object_start);
-  *rec = *tmp;
-  ++r.dimstyles.decoded;
-  return 1;
+  return store_entry(r.dimstyles, *tmp, handle);
 }
 
 int read_vp_ent_hdr(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
@@ -378,9 +283,7 @@ int read_block_header(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   if (path[0]) tmp.xref_path = resolve_xref_path(r, path, tmp.name);
   tmp.offset = static_cast<int32_t>(data.object_start);
   tmp.header_offset = tmp.offset;
-  *rec = std::move(tmp);
-  ++r.blocks.decoded;
-  return 1;
+  return store_entry(r.blocks, tmp, handle);
 }
 
 // --- Dictionaries and the objects they list ---------------------------------------
@@ -471,12 +374,8 @@ int read_group(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   for (int i = 0; i < tmp.count && c.ok(); ++i) tmp.entities.push_back(c.read_handle());
   if (!c.ok()) return 0;
   // The name came with the dictionary entry whose handle this record held.
-  const GroupRecord* named = find_record_by_handle(r.groups, handle);
-  std::memcpy(tmp.name, named ? named->name : rec->name, sizeof(tmp.name));
-  tmp.handle = handle;
-  *rec = std::move(tmp);
-  ++r.groups.decoded;
-  return 1;
+  take_listed_name(r.groups, handle, tmp);
+  return store_entry(r.groups, tmp, handle);
 }
 
 int read_mlinestyle(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
@@ -488,10 +387,7 @@ int read_mlinestyle(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   if (!open_data(r, data, oc, reactors, handle_bit)) return 0;
   MlineStyleRecord tmp;
   if (!read_mlinestyle_fields(oc.c, tmp)) return oc.c.ok() ? 1 : 0;
-  tmp.handle = handle;
-  *rec = tmp;
-  ++r.mlinestyles.decoded;
-  return 1;
+  return store_entry(r.mlinestyles, tmp, handle);
 }
 
 int read_imagedef(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
@@ -515,90 +411,23 @@ int read_imagedef(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   for (int i = 0; i < 4; ++i) c.read_handle();
   if (!c.ok()) return 0;
   if (path[0]) tmp.path = resolve_image_path(r, path);
-  const ImageDefRecord* named = find_record_by_handle(r.image_defs, handle);
-  std::memcpy(tmp.name, named ? named->name : rec->name, sizeof(tmp.name));
-  tmp.handle = handle;
+  take_listed_name(r.image_defs, handle, tmp);
   tmp.data_offset = static_cast<int32_t>(data.position);
-  *rec = std::move(tmp);
-  ++r.image_defs.decoded;
-  return 1;
+  return store_entry(r.image_defs, tmp, handle);
 }
 
-using Decoder = int (*)(Dwg13Reader&, Handle64, const ObjectData&);
-
-template <Control kind>
-int control(Dwg13Reader& r, Handle64, const ObjectData& d) {
-  return read_control(r, d, kind);
-}
-
-Decoder decoder_for(const Dwg13Reader& r, int type) {
-  switch (type) {
-    case kDictionary: return read_dictionary;
-    case kBlockControl: return control<Control::kBlock>;
-    case kBlockHeader: return read_block_header;
-    case kLayerControl: return control<Control::kLayer>;
-    case kLayer: return read_layer;
-    case kStyleControl: return control<Control::kStyle>;
-    case kStyle: return read_style;
-    case kLtypeControl: return control<Control::kLtype>;
-    case kLtype: return read_ltype;
-    case kViewControl: return control<Control::kView>;
-    case kView: return read_view;
-    case kUcsControl: return control<Control::kUcs>;
-    case kUcs: return read_ucs;
-    case kVportControl: return control<Control::kVport>;
-    case kVport: return read_vport;
-    case kAppidControl: return control<Control::kAppid>;
-    case kAppid: return read_appid;
-    case kDimstyleControl: return control<Control::kDimstyle>;
-    case kDimstyle: return read_dimstyle;
-    case kVpEntHdrControl: return control<Control::kVpEntHdr>;
-    case kVpEntHdr: return read_vp_ent_hdr;
-    case kGroup: return read_group;
-    case kMlineStyle: return read_mlinestyle;
-    default:
-      if (r.classes.imagedef && type == r.classes.imagedef) return read_imagedef;
-      return nullptr;
-  }
-}
+constexpr TableDecoders kDecoders = {
+    read_control, read_dictionary, read_block_header, read_layer, read_style, read_ltype,
+    read_view,    read_ucs,        read_vport,        read_appid, read_dimstyle,
+    read_vp_ent_hdr, read_group,   read_mlinestyle,   read_imagedef, nullptr,
+};
 
 }  // namespace
 
 int dwg13_read_table_object(Dwg13Reader& r, int64_t& offset) {
-  if (offset <= 0 || offset >= r.object_data_end) return 0;
-  ObjectHeader& head = r.head;
-  const int bits = dwg13_read_object_header(r, offset, head);
-  if (bits < 0) return 0;
-  const ObjectData data = object_data_after_head(head, offset, bits);
-  if (!object_fits(r, data)) return 0;
-  if (const Decoder decoder = decoder_for(r, head.object_type)) {
-    r.ent().entity_kind = table_object_kind(r, head.object_type);
-    if (!decoder(r, head.object_handle, data)) return 0;
-  }
-  offset = data.position + data.remaining;
-  return 1;
+  return read_table_object(r, offset, dwg13_read_object_header, kDecoders);
 }
 
-int dwg13_read_tables(Dwg13Reader& r) {
-  TablePass pass(r, dwg13_read_table_object);
-  const TableHandles& t = r.handles;
-  if (!pass.read_blocks()) return 0;
-  if (!pass.read_table(t.layer_control, r.layers)) return 0;
-  if (!pass.read_table(t.style_control, r.styles)) return 0;
-  if (!pass.read_table(t.ltype_control, r.ltypes)) return 0;
-  if (!pass.read_table(t.view_control, r.views)) return 0;
-  if (!pass.read_table(t.ucs_control, r.ucs)) return 0;
-  if (!pass.read_table(t.vport_control, r.vports)) return 0;
-  if (!pass.read_table(t.appid_control, r.appids)) return 0;
-  if (!pass.read_table(t.dimstyle_control, r.dimstyles)) return 0;
-  if (!pass.read_vp_ent_hdrs()) return 0;
-  if (!pass.read_object(t.named_object_dictionary)) return 0;
-  if (!pass.read_object(t.group_dictionary) || !pass.read_entries(r.groups)) return 0;
-  if (!pass.read_object(t.mlinestyle_dictionary) || !pass.read_entries(r.mlinestyles)) return 0;
-  if (!null_handle(t.image_dictionary) &&
-      (!pass.read_object(t.image_dictionary) || !pass.read_entries(r.image_defs)))
-    return 0;
-  return pass.finish() ? 1 : 0;
-}
+int dwg13_read_tables(Dwg13Reader& r) { return TablePass(r, dwg13_read_table_object).run(); }
 
 }  // namespace dwgacc::dwg13

@@ -88,10 +88,7 @@ int read_layer(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   tmp.ltype = c.read_handle();
   if (!c.ok()) return 0;
   if (handle_value(tmp.ltype) >= handle_value(r.header.handle_seed)) return 0;
-  tmp.handle = handle;
-  *rec = tmp;
-  ++r.layers.decoded;
-  return 1;
+  return store_entry(r.layers, tmp, handle);
 }
 
 int read_style(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
@@ -115,10 +112,7 @@ int read_style(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   if (!c.ok()) return 0;
   tmp.font = font;
   tmp.bigfont = bigfont;
-  tmp.handle = handle;
-  *rec = std::move(tmp);
-  ++r.styles.decoded;
-  return 1;
+  return store_entry(r.styles, tmp, handle);
 }
 
 int read_ltype(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
@@ -136,46 +130,12 @@ int read_ltype(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
     return 1;
   }
   tmp->flags = c.read_entry_flags15(0);
-  c.read_text(tmp->description, kNameSize);
-  tmp->pattern_length = c.read_bitdouble();
-  tmp->alignment = c.read_raw_char();
-  const int dashes = c.read_raw_char();
-  tmp->dash_count = static_cast<int16_t>(dashes);
-  for (int i = 0; i < dashes && c.ok(); ++i) {
-    DashRecord d;
-    const double length = c.read_bitdouble();
-    d.shape_code = c.read_bitshort();
-    d.x_offset = c.read_raw_double();
-    d.y_offset = c.read_raw_double();
-    d.scale = c.read_bitdouble();
-    d.rotation = c.read_bitdouble();
-    d.shape_flags = c.read_bitshort();
-    if (i >= kMaxDashes) continue;
-    tmp->dash_length[i] = length;
-    if (d.shape_flags != 0) tmp->dashes[static_cast<size_t>(i)] = std::make_unique<DashRecord>(d);
-  }
-  char area[256];
-  for (char& ch : area) ch = static_cast<char>(c.read_raw_char());
-  size_t at = 0;
-  for (int i = 0; i < kMaxDashes && i < dashes; ++i) {
-    auto& d = tmp->dashes[static_cast<size_t>(i)];
-    if (!d || !(d->shape_flags & 2)) continue;
-    size_t n = 0;
-    while (at + n < sizeof(area) && area[at + n]) ++n;
-    std::memcpy(d->text, area + at, std::min<size_t>(n, kNameSize));
-    at = std::min(sizeof(area), at + n + 1);
-  }
+  read_ltype_pattern(c, *tmp);
   to_handles(c, data, reactors);
   c.read_handle();  // external reference block
-  for (int i = 0; i < kMaxDashes && i < dashes && c.ok(); ++i) {
-    const Handle64 style = c.read_handle();
-    if (auto& d = tmp->dashes[static_cast<size_t>(i)]) d->style = style;
-  }
+  read_dash_styles(c, *tmp);
   if (!c.ok()) return 0;
-  tmp->handle = handle;
-  *rec = std::move(*tmp);
-  ++r.ltypes.decoded;
-  return 1;
+  return store_entry(r.ltypes, *tmp, handle);
 }
 
 int read_view(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
@@ -186,24 +146,12 @@ int read_view(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   ViewRecord tmp;
   if (!open_entry(r, data, oc, reactors, tmp.name, kNameSize, 0, tmp.flags)) return 0;
   BitCursor& c = oc.c;
-  tmp.height = c.read_bitdouble();
-  tmp.width = c.read_bitdouble();
-  tmp.center_x = c.read_raw_double();
-  tmp.center_y = c.read_raw_double();
-  read_3bd(c, tmp.target);
-  read_3bd(c, tmp.direction);
-  tmp.twist = c.read_bitdouble();
-  tmp.lens_length = c.read_bitdouble();
-  tmp.front_clip = c.read_bitdouble();
-  tmp.back_clip = c.read_bitdouble();
+  read_view_geometry(c, tmp);
   tmp.view_mode = static_cast<uint8_t>(c.read_bits(4));
   c.read_raw_char();  // render mode
   tmp.paper_space = c.read_bit();
   if (!c.ok()) return 0;
-  tmp.handle = handle;
-  *rec = tmp;
-  ++r.views.decoded;
-  return 1;
+  return store_entry(r.views, tmp, handle);
 }
 
 int read_ucs(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
@@ -217,10 +165,7 @@ int read_ucs(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   read_3bd(oc.c, tmp.x_axis);
   read_3bd(oc.c, tmp.y_axis);
   if (!oc.c.ok()) return 0;
-  tmp.handle = handle;
-  *rec = tmp;
-  ++r.ucs.decoded;
-  return 1;
+  return store_entry(r.ucs, tmp, handle);
 }
 
 int read_vport(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
@@ -233,48 +178,13 @@ int read_vport(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   VportRecord v;
   if (!open_entry(r, data, oc, reactors, v.name, kNameSize, 0, v.flags)) return 0;
   BitCursor& c = oc.c;
-  v.height = c.read_bitdouble();
-  v.width = c.read_bitdouble();
-  v.center_x = c.read_raw_double();
-  v.center_y = c.read_raw_double();
-  read_3bd(c, v.target);
-  read_3bd(c, v.direction);
-  v.twist = c.read_bitdouble();
+  read_view_geometry(c, v);
   for (int i = 0; v.twist < 0 && i < 1000; ++i) v.twist += kTwoPi;
   if (v.twist < 0 || std::isnan(v.twist)) return 0;
-  v.lens_length = c.read_bitdouble();
-  v.front_clip = c.read_bitdouble();
-  v.back_clip = c.read_bitdouble();
-  const uint32_t mode = c.read_bits(4);
-  v.view_mode = static_cast<uint8_t>(((mode >> 3) & 1) | ((mode >> 1) & 2) | ((mode << 1) & 4) |
-                                     ((mode & 1) ? 0 : 16));
-  c.read_raw_char();  // render mode
-  v.lower_left[0] = c.read_raw_double();
-  v.lower_left[1] = c.read_raw_double();
-  v.upper_right[0] = c.read_raw_double();
-  v.upper_right[1] = c.read_raw_double();
-  if (c.read_bit()) v.view_mode |= 8;
-  v.circle_zoom = c.read_bitshort();
-  v.fast_zoom = c.read_bit();
-  v.ucs_icon = static_cast<uint8_t>(c.read_bit() ? 1 : 0);
-  if (c.read_bit()) v.ucs_icon |= 2;
-  v.grid_on = c.read_bit();
-  v.grid_spacing[0] = c.read_raw_double();
-  v.grid_spacing[1] = c.read_raw_double();
-  v.snap_on = c.read_bit();
-  v.snap_style = c.read_bit();
-  v.snap_isopair = c.read_bitshort();
-  v.snap_rotation = c.read_bitdouble();
-  v.snap_base[0] = c.read_raw_double();
-  v.snap_base[1] = c.read_raw_double();
-  v.snap_spacing[0] = c.read_raw_double();
-  v.snap_spacing[1] = c.read_raw_double();
+  read_vport_settings(c, v, true);
   if (!c.ok()) return 0;
-  v.handle = handle;
   v.offset = rec->offset;
-  *rec = v;
-  ++r.vports.decoded;
-  return 1;
+  return store_entry(r.vports, v, handle);
 }
 
 int read_appid(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
@@ -284,10 +194,7 @@ int read_appid(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   int32_t reactors = 0;
   AppidRecord tmp;
   if (!open_entry(r, data, oc, reactors, tmp.name, kNameSize, 0, tmp.flags)) return 0;
-  tmp.handle = handle;
-  *rec = tmp;
-  ++r.appids.decoded;
-  return 1;
+  return store_entry(r.appids, tmp, handle);
 }
 
 int read_dimstyle(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
@@ -299,64 +206,9 @@ int read_dimstyle(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   if (!open_entry(r, data, oc, reactors, tmp->name, kNameSize, 0, tmp->flags)) return 0;
   BitCursor& c = oc.c;
   DimVars& d = tmp->dim;
-  auto low8 = [](int16_t v) { return static_cast<uint8_t>(v & 0xFF); };
-  c.read_text(d.dimpost, kNameSize);
-  c.read_text(d.dimapost, kNameSize);
-  d.dimscale = c.read_bitdouble();
-  d.dimasz = c.read_bitdouble();
-  d.dimexo = c.read_bitdouble();
-  d.dimdli = c.read_bitdouble();
-  d.dimexe = c.read_bitdouble();
-  d.dimrnd = c.read_bitdouble();
-  d.dimdle = c.read_bitdouble();
-  d.dimtp = c.read_bitdouble();
-  d.dimtm = c.read_bitdouble();
-  d.dimtol = c.read_bit();
-  d.dimlim = c.read_bit();
-  d.dimtih = c.read_bit();
-  d.dimtoh = c.read_bit();
-  d.dimse1 = c.read_bit();
-  d.dimse2 = c.read_bit();
-  d.dimtad = low8(c.read_bitshort());
-  d.dimzin = low8(c.read_bitshort());
-  d.dimazin = low8(c.read_bitshort());
-  d.dimtxt = c.read_bitdouble();
-  d.dimcen = c.read_bitdouble();
-  d.dimtsz = c.read_bitdouble();
-  d.dimaltf = c.read_bitdouble();
-  d.dimlfac = c.read_bitdouble();
-  d.dimtvp = c.read_bitdouble();
-  d.dimtfac = c.read_bitdouble();
-  d.dimgap = c.read_bitdouble();
-  d.dimaltrnd = c.read_bitdouble();
-  d.dimalt = c.read_bit();
-  d.dimaltd = low8(c.read_bitshort());
-  d.dimtofl = c.read_bit();
-  d.dimsah = c.read_bit();
-  d.dimtix = c.read_bit();
-  d.dimsoxd = c.read_bit();
-  d.dimclrd = c.read_bitshort();
-  d.dimclre = c.read_bitshort();
-  d.dimclrt = c.read_bitshort();
-  d.dimadec = c.read_bitshort();
-  d.dimdec = c.read_bitshort();
-  d.dimtdec = c.read_bitshort();
-  d.dimaltu = c.read_bitshort();
-  d.dimalttd = c.read_bitshort();
-  d.dimaunit = c.read_bitshort();
-  d.dimfrac = c.read_bitshort();
-  d.dimlunit = c.read_bitshort();
-  d.dimdsep = low8(c.read_bitshort());
-  d.dimtmove = c.read_bitshort();
-  d.dimjust = low8(c.read_bitshort());
-  d.dimsd1 = c.read_bit();
-  d.dimsd2 = c.read_bit();
-  d.dimtolj = low8(c.read_bitshort());
-  d.dimtzin = low8(c.read_bitshort());
-  d.dimaltz = low8(c.read_bitshort());
-  d.dimalttz = low8(c.read_bitshort());
-  d.dimupt = c.read_bit();
-  d.dimatfit = c.read_bitshort();
+  read_dimvars15_head(c, d);
+  read_dimalt15(c, d, false);
+  read_dimvars15_tail(c, d);
   d.dimlwd = c.read_bitshort();
   d.dimlwe = c.read_bitshort();
   c.read_bit();
@@ -368,10 +220,7 @@ int read_dimstyle(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   tmp->dimblk1 = c.read_handle();
   tmp->dimblk2 = c.read_handle();
   if (!c.ok()) return 0;
-  tmp->handle = handle;
-  *rec = *tmp;
-  ++r.dimstyles.decoded;
-  return 1;
+  return store_entry(r.dimstyles, *tmp, handle);
 }
 
 int read_vp_ent_hdr(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
@@ -450,11 +299,8 @@ int read_block_header(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
     tmp.xdictionary = {};
   }
   if (path[0]) tmp.xref_path = resolve_xref_path(r, path, tmp.name);
-  tmp.handle = handle;
   tmp.header_offset = static_cast<int32_t>(data.object_start);
-  *rec = std::move(tmp);
-  ++r.blocks.decoded;
-  return 1;
+  return store_entry(r.blocks, tmp, handle);
 }
 
 // --- Dictionaries and named objects -------------------------------------------------
@@ -540,12 +386,8 @@ int read_group(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   read_relative_handle(c, handle);
   for (int i = 0; i < tmp.count && c.ok(); ++i) tmp.entities.push_back(c.read_handle());
   if (!c.ok()) return 0;
-  const GroupRecord* named = find_record_by_handle(r.groups, handle);
-  std::memcpy(tmp.name, named ? named->name : rec->name, sizeof(tmp.name));
-  tmp.handle = handle;
-  *rec = std::move(tmp);
-  ++r.groups.decoded;
-  return 1;
+  take_listed_name(r.groups, handle, tmp);
+  return store_entry(r.groups, tmp, handle);
 }
 
 int read_mlinestyle(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
@@ -556,10 +398,7 @@ int read_mlinestyle(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   oc.c.read_bitlong();
   MlineStyleRecord tmp;
   if (!read_mlinestyle_fields(oc.c, tmp)) return oc.c.ok() ? 1 : 0;
-  tmp.handle = handle;
-  *rec = tmp;
-  ++r.mlinestyles.decoded;
-  return 1;
+  return store_entry(r.mlinestyles, tmp, handle);
 }
 
 int read_imagedef(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
@@ -581,13 +420,9 @@ int read_imagedef(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   tmp.pixel_height = c.read_raw_double();
   if (!c.ok()) return 0;
   if (path[0]) tmp.path = resolve_image_path(r, path);
-  const ImageDefRecord* named = find_record_by_handle(r.image_defs, handle);
-  std::memcpy(tmp.name, named ? named->name : rec->name, sizeof(tmp.name));
-  tmp.handle = handle;
+  take_listed_name(r.image_defs, handle, tmp);
   tmp.data_offset = static_cast<int32_t>(data.position);
-  *rec = std::move(tmp);
-  ++r.image_defs.decoded;
-  return 1;
+  return store_entry(r.image_defs, tmp, handle);
 }
 
 bool tiny(const CE_Point& a, const CE_Point& b) {
@@ -659,93 +494,22 @@ int read_layout(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   }
   r.header.r13_extmin = l.extmin;
   r.header.r13_extmax = l.extmax;
-  const LayoutRecord* named = find_record_by_handle(r.layouts, handle);
-  std::memcpy(l.name, named ? named->name : rec->name, sizeof(l.name));
-  l.handle = handle;
-  *rec = l;
-  ++r.layouts.decoded;
-  return 1;
+  take_listed_name(r.layouts, handle, l);
+  return store_entry(r.layouts, l, handle);
 }
 
-using Decoder = int (*)(Dwg13Reader&, Handle64, const ObjectData&);
-
-template <Control kind>
-int control(Dwg13Reader& r, Handle64, const ObjectData& d) {
-  return read_control(r, d, kind);
-}
-
-Decoder decoder_for(const Dwg13Reader& r, int type) {
-  switch (type) {
-    case kDictionary: return read_dictionary;
-    case kBlockControl: return control<Control::kBlock>;
-    case kBlockHeader: return read_block_header;
-    case kLayerControl: return control<Control::kLayer>;
-    case kLayer: return read_layer;
-    case kStyleControl: return control<Control::kStyle>;
-    case kStyle: return read_style;
-    case kLtypeControl: return control<Control::kLtype>;
-    case kLtype: return read_ltype;
-    case kViewControl: return control<Control::kView>;
-    case kView: return read_view;
-    case kUcsControl: return control<Control::kUcs>;
-    case kUcs: return read_ucs;
-    case kVportControl: return control<Control::kVport>;
-    case kVport: return read_vport;
-    case kAppidControl: return control<Control::kAppid>;
-    case kAppid: return read_appid;
-    case kDimstyleControl: return control<Control::kDimstyle>;
-    case kDimstyle: return read_dimstyle;
-    case kVpEntHdrControl: return control<Control::kVpEntHdr>;
-    case kVpEntHdr: return read_vp_ent_hdr;
-    case kGroup: return read_group;
-    case kMlineStyle: return read_mlinestyle;
-    default:
-      if (r.classes.imagedef && type == r.classes.imagedef) return read_imagedef;
-      if (r.classes.layout && type == r.classes.layout) return read_layout;
-      return nullptr;
-  }
-}
+constexpr TableDecoders kDecoders = {
+    read_control, read_dictionary, read_block_header, read_layer, read_style, read_ltype,
+    read_view,    read_ucs,        read_vport,        read_appid, read_dimstyle,
+    read_vp_ent_hdr, read_group,   read_mlinestyle,   read_imagedef, read_layout,
+};
 
 }  // namespace
 
 int dwg15_read_table_object(Dwg13Reader& r, int64_t& offset) {
-  if (offset <= 0 || offset >= r.object_data_end) return 0;
-  ObjectHeader& head = r.head;
-  const int bits = dwg15_read_object_header(r, offset, head);
-  if (bits < 0) return 0;
-  const ObjectData data = object_data_after_head(head, offset, bits);
-  if (!object_fits(r, data)) return 0;
-  if (const Decoder decoder = decoder_for(r, head.object_type)) {
-    r.ent().entity_kind = table_object_kind(r, head.object_type);
-    if (!decoder(r, head.object_handle, data)) return 0;
-  }
-  offset = data.position + data.remaining;
-  return 1;
+  return read_table_object(r, offset, dwg15_read_object_header, kDecoders);
 }
 
-int dwg15_read_tables(Dwg13Reader& r) {
-  TablePass pass(r, dwg15_read_table_object);
-  const TableHandles& t = r.handles;
-  if (!pass.read_blocks()) return 0;
-  if (!pass.read_table(t.layer_control, r.layers)) return 0;
-  if (!pass.read_table(t.style_control, r.styles)) return 0;
-  if (!pass.read_table(t.ltype_control, r.ltypes)) return 0;
-  if (!pass.read_table(t.view_control, r.views)) return 0;
-  if (!pass.read_table(t.ucs_control, r.ucs)) return 0;
-  if (!pass.read_table(t.vport_control, r.vports)) return 0;
-  if (!pass.read_table(t.appid_control, r.appids)) return 0;
-  if (!pass.read_table(t.dimstyle_control, r.dimstyles)) return 0;
-  if (!pass.read_vp_ent_hdrs()) return 0;
-  if (!pass.read_object(t.named_object_dictionary)) return 0;
-  if (!pass.read_object(t.group_dictionary) || !pass.read_entries(r.groups)) return 0;
-  if (!pass.read_object(t.mlinestyle_dictionary) || !pass.read_entries(r.mlinestyles)) return 0;
-  if (!null_handle(t.image_dictionary) &&
-      (!pass.read_object(t.image_dictionary) || !pass.read_entries(r.image_defs)))
-    return 0;
-  if (!null_handle(t.layout_dictionary) &&
-      (!pass.read_object(t.layout_dictionary) || !pass.read_entries(r.layouts)))
-    return 0;
-  return pass.finish() ? 1 : 0;
-}
+int dwg15_read_tables(Dwg13Reader& r) { return TablePass(r, dwg15_read_table_object).run(); }
 
 }  // namespace dwgacc::dwg13

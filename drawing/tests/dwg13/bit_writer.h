@@ -76,6 +76,19 @@ class BitWriter {
   std::vector<uint8_t> bits_;
 };
 
+// The bits of an object behind its size field (under 0x8000 bytes), with
+// the size in front and two CRC bytes behind.
+inline std::vector<uint8_t> packaged(const BitWriter& all) {
+  std::vector<uint8_t> body = all.bytes();
+  std::vector<uint8_t> out;
+  out.push_back(static_cast<uint8_t>(body.size() & 0xFF));
+  out.push_back(static_cast<uint8_t>(body.size() >> 8));
+  out.insert(out.end(), body.begin(), body.end());
+  out.push_back(0);
+  out.push_back(0);
+  return out;
+}
+
 // An object of the R2000 layout: size, type, data size in bits, own handle,
 // no extended data, the data, then the handle references and two CRC bytes.
 inline std::vector<uint8_t> object15(int type, uint64_t handle, const BitWriter& data,
@@ -92,14 +105,7 @@ inline std::vector<uint8_t> object15(int type, uint64_t handle, const BitWriter&
   all.RL(data_bits);
   all.append(rest);
   all.append(handles);
-  std::vector<uint8_t> body = all.bytes();
-  std::vector<uint8_t> out;
-  out.push_back(static_cast<uint8_t>(body.size() & 0xFF));
-  out.push_back(static_cast<uint8_t>(body.size() >> 8));
-  out.insert(out.end(), body.begin(), body.end());
-  out.push_back(0);
-  out.push_back(0);
-  return out;
+  return packaged(all);
 }
 
 }  // namespace dwg13test
@@ -121,14 +127,7 @@ inline std::vector<uint8_t> object13(int type, uint64_t handle, const BitWriter&
   all.RL(data_bits);
   all.append(data);
   all.append(handles);
-  std::vector<uint8_t> body = all.bytes();
-  std::vector<uint8_t> out;
-  out.push_back(static_cast<uint8_t>(body.size() & 0xFF));
-  out.push_back(static_cast<uint8_t>(body.size() >> 8));
-  out.insert(out.end(), body.begin(), body.end());
-  out.push_back(0);
-  out.push_back(0);
-  return out;
+  return packaged(all);
 }
 
 }  // namespace dwg13test

@@ -198,7 +198,9 @@ TEST(Dwg13File, PasswordCallbackAnswersOnlyThePasswordOption) {
     std::memset(buffer, 'z', sizeof(buffer));
     EXPECT_EQ(dwg13_password_callback(nullptr, k.section, k.key, "", k.size, buffer, 0), k.result)
         << k.section << " " << k.key << " " << k.size;
-    if (k.text) EXPECT_STREQ(buffer, k.text);
+    if (k.text) {
+      EXPECT_STREQ(buffer, k.text);
+    }
   }
   CE_UnloadLibrary();
 }
