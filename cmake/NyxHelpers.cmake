@@ -4,6 +4,11 @@
 # read it skip themselves when the folder is absent.
 set(NYX_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus")
 
+# Test programs are mostly GoogleTest macros, which are slow to optimise under
+# the sanitizers and gain little from it; the libraries they test keep the
+# build's optimisation level.
+set(NYX_TEST_COMPILE_OPTIONS -O0)
+
 function(nyx_setup_test_support)
   # One precompiled GoogleTest header, reused by every test program.
   file(WRITE ${CMAKE_BINARY_DIR}/nyx_pch_dummy.cpp "int nyx_pch_dummy;\n")
@@ -12,7 +17,7 @@ function(nyx_setup_test_support)
   # Test programs are position-independent executables; the header must be
   # compiled the same way or GCC refuses to reuse it.
   set_target_properties(nyx_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-  target_compile_options(nyx_test_pch PRIVATE -fPIE)
+  target_compile_options(nyx_test_pch PRIVATE -fPIE ${NYX_TEST_COMPILE_OPTIONS})
   target_precompile_headers(nyx_test_pch PRIVATE <gtest/gtest.h> <string> <vector>)
 endfunction()
 
@@ -33,6 +38,7 @@ function(nyx_add_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${T_LIBS})
   endif()
   target_precompile_headers(${name} REUSE_FROM nyx_test_pch)
+  target_compile_options(${name} PRIVATE ${NYX_TEST_COMPILE_OPTIONS})
   target_compile_definitions(${name} PRIVATE
     NYX_CORPUS_DIR="${NYX_CORPUS_DIR}"
     NYX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
