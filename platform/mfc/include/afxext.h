@@ -5,6 +5,23 @@
 #include "afxwin.h"
 
 class CDockBar;
+class CDockContext;
+
+// Layout modes of CalcDynamicLayout.
+#define LM_STRETCH 0x01
+#define LM_HORZ 0x02
+#define LM_MRUWIDTH 0x04
+#define LM_HORZDOCK 0x08
+#define LM_VERTDOCK 0x10
+#define LM_LENGTHY 0x20
+#define LM_COMMIT 0x40
+
+// Styles of the mini frames that hold floating bars.
+#define MFS_SYNCACTIVE 0x00000100L
+#define MFS_4THICKFRAME 0x00000200L
+#define MFS_THICKFRAME 0x00000400L
+#define MFS_MOVEFRAME 0x00000800L
+#define MFS_BLOCKSYSMENU 0x00001000L
 
 class AFX_EXT_CLASS CControlBar : public CWnd {
   DECLARE_DYNAMIC(CControlBar)
@@ -20,7 +37,8 @@ class AFX_EXT_CLASS CControlBar : public CWnd {
   void SetBarStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }
   void EnableDocking(DWORD dwDockStyle);
   DWORD GetDockingStyle() const { return m_dwDockStyle; }
-  BOOL IsFloating() const { return FALSE; }
+  // Docked in a floating mini frame.
+  BOOL IsFloating() const;
   BOOL IsVisible() const { return IsWindowVisible(); }
   CFrameWnd* GetDockingFrame() const;
   void SetBorders(int l = 0, int t = 0, int r = 0, int b = 0) { m_cxLeftBorder = l; m_cyTopBorder = t; m_cxRightBorder = r; m_cyBottomBorder = b; }
@@ -35,8 +53,9 @@ class AFX_EXT_CLASS CControlBar : public CWnd {
   DWORD m_dwDockStyle = 0;
   BOOL m_bAutoDelete = FALSE;
   int m_cxLeftBorder = 0, m_cxRightBorder = 0, m_cyTopBorder = 0, m_cyBottomBorder = 0;
-  CDockBar* m_pDockBar = nullptr;
+  CDockBar* m_pDockBar = nullptr;       // the dock bar that holds the bar, null when not docked
   CFrameWnd* m_pDockSite = nullptr;
+  CDockContext* m_pDockContext = nullptr;  // made by EnableDocking
 
  protected:
   BOOL CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID, LPCSTR lpszClass = nullptr);
@@ -171,4 +190,64 @@ class AFX_EXT_CLASS CBitmapButton : public CButton {
   BOOL AutoLoad(UINT nID, CWnd* pParent);
   void SizeToContent() {}
   UINT m_nIDBitmaps[4] = {};
+};
+
+// Docking of control bars: a frame that enables docking gets a dock bar on
+// each side it allows (ids AFX_IDW_DOCKBAR_TOP ... BOTTOM); docked bars are
+// children of their dock bar, floating bars of a mini frame's dock bar.
+class AFX_EXT_CLASS CDockBar : public CControlBar {
+  DECLARE_DYNAMIC(CDockBar)
+ public:
+  explicit CDockBar(BOOL bFloating = FALSE);
+  ~CDockBar() override;
+  BOOL Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID);
+  void DockControlBar(CControlBar* pBar, LPCRECT lpRect = nullptr);
+  BOOL RemoveControlBar(CControlBar* pBar);
+  int GetDockedCount() const { return (int)m_arrBars.GetSize(); }
+  // Lays the docked bars out in the dock bar's client area.
+  void LayoutBars();
+  void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+  CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+
+  BOOL m_bFloating;
+  CPtrArray m_arrBars;  // CControlBar*
+
+ protected:
+  afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  DECLARE_MESSAGE_MAP()
+};
+
+// Moves a bar between its docked and floating places. Headless, a drag does
+// not follow the mouse: StartDrag only records where it began.
+class AFX_EXT_CLASS CDockContext {
+ public:
+  explicit CDockContext(CControlBar* pBar);
+  virtual ~CDockContext() = default;
+  virtual void StartDrag(CPoint pt);
+  virtual void ToggleDocking();
+
+  CControlBar* m_pBar;
+  CFrameWnd* m_pDockSite;
+  CPoint m_ptLast;
+  CRect m_rectDragHorz, m_rectDragVert;
+  CRect m_rectFrameDragHorz, m_rectFrameDragVert;
+  int m_nHitTest = 0;     // while a floating bar is sized at its frame: HTTOPLEFT ...
+  UINT m_uMRUDockID = 0;  // the dock bar the bar left when it began floating
+  BOOL m_bDragging = FALSE;
+};
+
+// The small frame around a floating bar.
+class AFX_EXT_CLASS CMiniDockFrameWnd : public CWnd {
+  DECLARE_DYNAMIC(CMiniDockFrameWnd)
+ public:
+  CMiniDockFrameWnd();
+  ~CMiniDockFrameWnd() override;
+  virtual BOOL Create(CWnd* pParent, DWORD dwBarStyle);
+  CDockBar m_wndDockBar;
+
+ protected:
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnClose();
+  DECLARE_MESSAGE_MAP()
 };

@@ -288,6 +288,9 @@ class AFX_EXT_CLASS CWnd : public CCmdTarget {
   BOOL IsWindow() const;
   static BOOL WalkPreTranslateTree(HWND hWndStop, MSG* pMsg);
   void OnUpdateCmdUIChildren(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
+  // Update pass of the child controls through pTarget's update handlers; push
+  // buttons without any handler are disabled when bDisableIfNoHndler is set.
+  BOOL UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
 
   // Default handlers: each passes the current message to DefWindowProc.
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);

@@ -23,6 +23,7 @@ END_MESSAGE_MAP()
 CControlBar::CControlBar() = default;
 CControlBar::~CControlBar() {
   if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
+  delete m_pDockContext;
 }
 
 BOOL CControlBar::CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID, LPCSTR lpszClass) {
@@ -38,6 +39,7 @@ BOOL CControlBar::CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID, LPCSTR lp
 }
 
 void CControlBar::OnDestroy() {
+  if (m_pDockBar) m_pDockBar->RemoveControlBar(this);
   if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
   m_pDockSite = nullptr;
   CWnd::OnDestroy();
@@ -47,7 +49,10 @@ void CControlBar::PostNcDestroy() {
   if (m_bAutoDelete) delete this;
 }
 
-void CControlBar::EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
+void CControlBar::EnableDocking(DWORD dwDockStyle) {
+  m_dwDockStyle = dwDockStyle;
+  if (!m_pDockContext) m_pDockContext = new CDockContext(this);
+}
 
 CFrameWnd* CControlBar::GetDockingFrame() const { return m_pDockSite; }
 

@@ -218,8 +218,12 @@ void CFrameWnd::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CFrameWnd::RecalcLayout(BOOL) {
-  if (!m_hWnd) return;
+  // Bars may ask for a new layout while they are laid out; once is enough.
+  thread_local std::vector<CFrameWnd*> inLayout;
+  if (!m_hWnd || std::find(inLayout.begin(), inLayout.end(), this) != inLayout.end()) return;
+  inLayout.push_back(this);
   RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, AFX_IDW_PANE_FIRST);
+  inLayout.pop_back();
 }
 
 void CFrameWnd::ActivateFrame(int nCmdShow) {
@@ -368,7 +372,6 @@ CControlBar* CFrameWnd::GetControlBar(UINT nID) {
   return nullptr;
 }
 
-void CFrameWnd::EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
 
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL) {
   if (!pBar || !pBar->m_hWnd) return;

@@ -1,0 +1,90 @@
+// Docking of control bars: dock bars on the frame's sides, the layout they
+// take, floating in a mini frame and back.
+#include <afxext.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CFixedBar : public CControlBar {
+ public:
+  CSize size{40, 30};
+  BOOL Create(CWnd* parent) { return CreateBar(parent, WS_VISIBLE | CBRS_LEFT, 0); }
+  void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+  CSize CalcFixedLayout(BOOL, BOOL bHorz) override { return bHorz ? CSize(32767, size.cy) : CSize(size.cx, 32767); }
+};
+
+struct DockingTest : ::testing::Test {
+  CFrameWnd* frame = new CFrameWnd;
+  CWnd view;
+  void SetUp() override {
+    ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200)));
+    ASSERT_TRUE(view.CreateEx(0, AFX_WND_CLASS, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, AFX_IDW_PANE_FIRST));
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+  }
+  void TearDown() override { frame->DestroyWindow(); }
+};
+
+}  // namespace
+
+TEST_F(DockingTest, DockedBarsTakeTheirSideAndTheViewTheRest) {
+  CFixedBar bar;
+  ASSERT_TRUE(bar.Create(frame));
+  bar.EnableDocking(CBRS_ALIGN_ANY);
+  struct Case {
+    UINT dockBar;
+    DWORD align;
+  };
+  const Case cases[] = {{AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT},
+                        {AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT},
+                        {AFX_IDW_DOCKBAR_TOP, CBRS_ALIGN_TOP},
+                        {AFX_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_BOTTOM}};
+  CRect client;
+  frame->GetClientRect(&client);
+  for (const Case& c : cases) {
+    frame->DockControlBar(&bar, c.dockBar);
+    EXPECT_EQ(bar.GetParent()->GetDlgCtrlID(), (int)c.dockBar);
+    EXPECT_EQ(bar.GetBarStyle() & CBRS_ALIGN_ANY, c.align);
+    EXPECT_FALSE(bar.IsFloating());
+    CRect v;
+    view.GetWindowRect(&v);
+    frame->ScreenToClient(&v);
+    CRect expect = client;
+    if (c.align == CBRS_ALIGN_LEFT) expect.left += 40;
+    if (c.align == CBRS_ALIGN_RIGHT) expect.right -= 40;
+    if (c.align == CBRS_ALIGN_TOP) expect.top += 30;
+    if (c.align == CBRS_ALIGN_BOTTOM) expect.bottom -= 30;
+    EXPECT_EQ(v, expect) << c.dockBar;
+  }
+  // A hidden bar gives its strip back.
+  frame->ShowControlBar(&bar, FALSE, FALSE);
+  CRect v;
+  view.GetWindowRect(&v);
+  frame->ScreenToClient(&v);
+  EXPECT_EQ(v, client);
+  bar.DestroyWindow();
+}
+
+TEST_F(DockingTest, ToggleFloatsInAMiniFrameAndDocksBack) {
+  CFixedBar bar;
+  ASSERT_TRUE(bar.Create(frame));
+  bar.EnableDocking(CBRS_ALIGN_ANY);
+  frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
+  ASSERT_NE(bar.m_pDockContext, nullptr);
+  bar.m_pDockContext->ToggleDocking();
+  EXPECT_TRUE(bar.IsFloating());
+  EXPECT_TRUE(bar.GetBarStyle() & CBRS_FLOATING);
+  CWnd* mini = bar.GetParent()->GetParent();
+  ASSERT_TRUE(mini->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)));
+  EXPECT_TRUE(mini->GetStyle() & MFS_4THICKFRAME);
+  CRect v;
+  view.GetWindowRect(&v);
+  frame->ScreenToClient(&v);
+  CRect client;
+  frame->GetClientRect(&client);
+  EXPECT_EQ(v, client);
+
+  bar.m_pDockContext->ToggleDocking();
+  EXPECT_FALSE(bar.IsFloating());
+  EXPECT_EQ(bar.GetParent()->GetDlgCtrlID(), AFX_IDW_DOCKBAR_LEFT);
+  bar.DestroyWindow();
+}
