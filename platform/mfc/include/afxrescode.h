@@ -39,6 +39,9 @@ struct CDialogTemplateDesc {
 AFX_EXT_API void AfxRegisterDialogTemplate(UINT nID, const CDialogTemplateDesc& desc);
 AFX_EXT_API const CDialogTemplateDesc* AfxFindDialogTemplate(UINT nID);
 
+// Accelerator table: AfxLoadAccelerators(nID) returns one shared handle per id.
+AFX_EXT_API void AfxRegisterAccelerators(UINT nID, std::initializer_list<ACCEL> entries);
+
 // Toolbar: command ids in order, 0 for a separator.
 AFX_EXT_API void AfxRegisterToolBar(UINT nID, std::initializer_list<UINT> ids);
 AFX_EXT_API const std::vector<UINT>* AfxFindToolBar(UINT nID);

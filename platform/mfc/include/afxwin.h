@@ -782,6 +782,8 @@ AFX_EXT_API void AfxFormatString1(CString& rString, UINT nIDS, LPCSTR lpsz1);
 AFX_EXT_API void AfxFormatString2(CString& rString, UINT nIDS, LPCSTR lpsz1, LPCSTR lpsz2);
 // A new menu from the in-code menu table (afxrescode.h); null when absent.
 AFX_EXT_API HMENU AfxLoadMenu(UINT nID);
+// The shared accelerator table of an id (afxrescode.h); null when absent.
+AFX_EXT_API HACCEL AfxLoadAccelerators(UINT nID);
 AFX_EXT_API BOOL AfxOleInit();
 AFX_EXT_API void AfxOleLockApp();
 AFX_EXT_API void AfxOleUnlockApp();
@@ -835,6 +837,9 @@ class AFX_EXT_CLASS CDocument : public CCmdTarget {
   virtual BOOL DoFileSave();
   virtual void OnIdle() {}
   virtual void UpdateFrameCounts();
+  // Menu and accelerators an MDI child shows for this document; null: the template's.
+  virtual HMENU GetDefaultMenu() { return nullptr; }
+  virtual HACCEL GetDefaultAccelerator() { return nullptr; }
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
   afx_msg void OnFileClose();
@@ -1093,7 +1098,8 @@ class AFX_EXT_CLASS CMDIChildWnd : public CFrameWnd {
   void ActivateFrame(int nCmdShow = -1) override;
   BOOL DestroyWindow() override;
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
-  void OnUpdateFrameMenu(BOOL bActive, CWnd* pActivateWnd, HMENU hMenuAlt);
+  virtual void OnUpdateFrameMenu(BOOL bActive, CWnd* pActivateWnd, HMENU hMenuAlt);
+  HACCEL GetDefaultAccelerator() override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
 

@@ -333,6 +333,7 @@ CDocTemplate::~CDocTemplate() {
 void CDocTemplate::LoadTemplate() {
   if (m_strDocStrings.IsEmpty()) m_strDocStrings.LoadString(m_nIDResource);
   if (!m_hMenuShared) m_hMenuShared = AfxLoadMenu(m_nIDResource);
+  if (!m_hAccelTable) m_hAccelTable = AfxLoadAccelerators(m_nIDResource);
 }
 
 void CDocTemplate::AddDocument(CDocument* pDoc) { pDoc->m_pDocTemplate = this; }

@@ -152,6 +152,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
   title.LoadString(nIDResource);
   AfxExtractSubString(m_strTitle, title, 0);
   if (!m_hMenuDefault) m_hMenuDefault = AfxLoadMenu(nIDResource);
+  if (!m_hAccelTable) m_hAccelTable = AfxLoadAccelerators(nIDResource);
   return Create(nullptr, m_strTitle, dwDefaultStyle, rectDefault, pParentWnd, MAKEINTRESOURCE(nIDResource), 0,
                 pContext);
 }
@@ -352,7 +353,15 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 
 BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) { return CWnd::OnCommand(wParam, lParam); }
 
-BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) { return CWnd::PreTranslateMessage(pMsg); }
+static bool IsKeyMessage(const MSG* pMsg) { return pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST; }
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
+  if (IsKeyMessage(pMsg)) {
+    HACCEL h = GetDefaultAccelerator();
+    if (h && ::TranslateAccelerator(m_hWnd, h, pMsg)) return TRUE;
+  }
+  return CWnd::PreTranslateMessage(pMsg);
+}
 
 // Control bars -------------------------------------------------------------------------------
 
@@ -562,7 +571,10 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
   CString title;
   title.LoadString(nIDResource);
   AfxExtractSubString(m_strTitle, title, 0);
-  if (pContext && pContext->m_pNewDocTemplate) m_hMenuShared = pContext->m_pNewDocTemplate->m_hMenuShared;
+  if (pContext && pContext->m_pNewDocTemplate) {
+    m_hMenuShared = pContext->m_pNewDocTemplate->m_hMenuShared;
+    m_hAccelShared = pContext->m_pNewDocTemplate->m_hAccelTable;
+  }
   CMDIFrameWnd* pParent = nullptr;
   if (pParentWnd && pParentWnd->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd))) pParent = static_cast<CMDIFrameWnd*>(pParentWnd);
   return Create(nullptr, m_strTitle, dwDefaultStyle, rectDefault, pParent, pContext);
@@ -613,10 +625,19 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
   if (CMDIFrameWnd* pFrame = GetMDIFrame()) pFrame->OnUpdateFrameTitle(TRUE);
 }
 
+HACCEL CMDIChildWnd::GetDefaultAccelerator() {
+  CDocument* pDoc = GetActiveDocument();
+  HACCEL h = pDoc ? pDoc->GetDefaultAccelerator() : nullptr;
+  return h ? h : m_hAccelShared;
+}
+
 void CMDIChildWnd::OnUpdateFrameMenu(BOOL bActive, CWnd*, HMENU hMenuAlt) {
   CMDIFrameWnd* pFrame = GetMDIFrame();
   if (!pFrame) return;
-  HMENU h = hMenuAlt ? hMenuAlt : (bActive && m_hMenuShared ? m_hMenuShared : pFrame->m_hMenuDefault);
+  CDocument* pDoc = GetActiveDocument();
+  HMENU docMenu = pDoc ? pDoc->GetDefaultMenu() : nullptr;
+  HMENU shared = docMenu ? docMenu : m_hMenuShared;
+  HMENU h = hMenuAlt ? hMenuAlt : (bActive && shared ? shared : pFrame->m_hMenuDefault);
   if (::GetMenu(pFrame->m_hWnd) != h) ::SetMenu(pFrame->m_hWnd, h);
 }
 
@@ -632,4 +653,12 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
   if (CMDIFrameWnd* pFrame = GetMDIFrame()) pFrame->OnUpdateFrameTitle(TRUE);
 }
 
-BOOL CMDIChildWnd::PreTranslateMessage(MSG* pMsg) { return CFrameWnd::PreTranslateMessage(pMsg); }
+// The child's accelerators send their commands to the MDI frame.
+BOOL CMDIChildWnd::PreTranslateMessage(MSG* pMsg) {
+  if (IsKeyMessage(pMsg)) {
+    HACCEL h = GetDefaultAccelerator();
+    CMDIFrameWnd* pFrame = GetMDIFrame();
+    return h && pFrame && ::TranslateAccelerator(pFrame->m_hWnd, h, pMsg);
+  }
+  return CWnd::PreTranslateMessage(pMsg);
+}

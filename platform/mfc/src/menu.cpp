@@ -54,6 +54,33 @@ const CDialogTemplateDesc* AfxFindDialogTemplate(UINT nID) {
   return it == DialogTemplates().end() ? nullptr : &it->second;
 }
 
+namespace {
+// The tables live until exit.
+struct AccelTables {
+  std::map<UINT, HACCEL> map;
+  ~AccelTables() {
+    for (auto& [id, h] : map) ::DestroyAcceleratorTable(h);
+  }
+};
+std::map<UINT, HACCEL>& Accelerators() {
+  static AccelTables t;
+  return t.map;
+}
+}  // namespace
+
+void AfxRegisterAccelerators(UINT nID, std::initializer_list<ACCEL> entries) {
+  std::vector<ACCEL> v(entries);
+  HACCEL created = ::CreateAcceleratorTable(v.data(), (int)v.size());  // first: the handle table outlives ours
+  HACCEL& h = Accelerators()[nID];
+  if (h) ::DestroyAcceleratorTable(h);
+  h = created;
+}
+
+HACCEL AfxLoadAccelerators(UINT nID) {
+  auto it = Accelerators().find(nID);
+  return it == Accelerators().end() ? nullptr : it->second;
+}
+
 void AfxRegisterToolBar(UINT nID, std::initializer_list<UINT> ids) { ToolBars()[nID] = ids; }
 
 const std::vector<UINT>* AfxFindToolBar(UINT nID) {

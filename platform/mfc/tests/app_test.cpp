@@ -8,6 +8,7 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 #include <win32/systest.h>
+#include <win32/testapi.h>
 
 #include <fstream>
 
@@ -97,6 +98,7 @@ class MdiAppTest : public ::testing::Test {
     AfxRegisterMenu(IDR_TESTDOC, {{"&File", {{"&Close", ID_FILE_CLOSE}, {"&Save", ID_FILE_SAVE}}},
                                   {"&Test", {{"&Run", ID_TEST_CMD}, {"&App", ID_APP_CMD}}}});
     AfxRegisterToolBar(IDR_MAINFRAME, {ID_FILE_NEW, 0, ID_TEST_CMD, ID_APP_CMD});
+    AfxRegisterAccelerators(IDR_TESTDOC, {{FVIRTKEY | FCONTROL, 'R', ID_TEST_CMD}});
     app = std::make_unique<CTestApp>();
     app->m_pszProfileName = strdup("mdi_test.ini");
     ASSERT_TRUE(AfxWinInit(nullptr, nullptr, const_cast<LPSTR>(""), SW_SHOW));
@@ -260,6 +262,29 @@ TEST_F(MdiAppTest, RecentFilesAndProfileSurviveANewApplicationObject) {
   // A recent-file command opens it.
   EXPECT_TRUE(app->OnCmdMsg(ID_FILE_MRU_FILE1, CN_COMMAND, nullptr, nullptr));
   EXPECT_EQ(app->GetOpenDocumentCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MdiAppTest, ChildAcceleratorsRunCommandsOfTheFocusedView) {
+  app->OnFileNew();
+  CTestView* view = ActiveView();
+  ASSERT_NE(view, nullptr);
+  view->SetFocus();
+  struct Case {
+    bool control;
+    int runs;
+  };
+  for (const Case& c : {Case{false, 0}, Case{true, 1}}) {
+    NyxTest_ResetInput();
+    NyxTest_SetKeyDown(VK_CONTROL, c.control);
+    EXPECT_EQ(NyxTest_PostKey('R', TRUE), view->m_hWnd);
+    app->DoPendingWork();
+    EXPECT_EQ(view->m_runs, c.runs) << c.control;
+  }
+  NyxTest_ResetInput();
 }
 
 }  // namespace

@@ -13,3 +13,4 @@
 #include "win32/window.h"
 #include "win32/message.h"
 #include "win32/menu.h"
+#include "win32/accel.h"
