@@ -287,7 +287,6 @@ class AFX_EXT_CLASS CWnd : public CCmdTarget {
   BOOL ExecuteDlgInit(LPCSTR) { return TRUE; }
   BOOL IsWindow() const;
   static BOOL WalkPreTranslateTree(HWND hWndStop, MSG* pMsg);
-  void OnUpdateCmdUIChildren(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
   // Update pass of the child controls through pTarget's update handlers; push
   // buttons without any handler are disabled when bDisableIfNoHndler is set.
   BOOL UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);

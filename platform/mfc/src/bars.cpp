@@ -428,14 +428,7 @@ BOOL CDialogBar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nI
 }
 
 void CDialogBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
-  CCmdUI state;
-  for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
-    state.m_nID = (UINT)::GetDlgCtrlID(h);
-    if (state.m_nID == 0 || state.m_nID == (UINT)IDC_STATIC || state.m_nID == (UINT)-1) continue;
-    state.m_pOther = CWnd::FromHandle(h);
-    BOOL isButton = (::SendMessage(h, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON) != 0;
-    state.DoUpdate(pTarget, bDisableIfNoHndler && isButton);
-  }
+  UpdateDialogControls(pTarget, bDisableIfNoHndler);
 }
 
 CSize CDialogBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {

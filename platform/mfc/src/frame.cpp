@@ -233,14 +233,28 @@ void CFrameWnd::ActivateFrame(int nCmdShow) {
   BringWindowToTop();
 }
 
+// The first view among the descendants, nearest levels first (a view may sit
+// in a splitter pane).
+static CView* FirstView(HWND hWnd) {
+  std::vector<HWND> level{hWnd};
+  while (!level.empty()) {
+    std::vector<HWND> next;
+    for (HWND parent : level)
+      for (HWND h = ::GetWindow(parent, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        CWnd* p = CWnd::FromHandlePermanent(h);
+        if (p && p->IsKindOf(RUNTIME_CLASS(CView))) return static_cast<CView*>(p);
+        next.push_back(h);
+      }
+    level.swap(next);
+  }
+  return nullptr;
+}
+
 void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
   CView* pView = GetActiveView();
   if (!pView) {
-    CWnd* w = GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE);
-    if (w && w->IsKindOf(RUNTIME_CLASS(CView))) {
-      pView = static_cast<CView*>(w);
-      SetActiveView(pView, FALSE);
-    }
+    pView = FirstView(m_hWnd);
+    if (pView) SetActiveView(pView, FALSE);
   }
   SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
   if (bMakeVisible) {

@@ -696,7 +696,6 @@ void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nF
   }
 }
 
-void CWnd::OnUpdateCmdUIChildren(CCmdTarget*, BOOL) {}
 
 // Default handlers ------------------------------------------------------------------
 

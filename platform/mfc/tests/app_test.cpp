@@ -288,3 +288,51 @@ TEST_F(MdiAppTest, ChildAcceleratorsRunCommandsOfTheFocusedView) {
 }
 
 }  // namespace
+
+namespace {
+
+class CPaneWnd : public CWnd {
+  DECLARE_DYNCREATE(CPaneWnd)
+ public:
+  void PostNcDestroy() override { delete this; }
+};
+IMPLEMENT_DYNCREATE(CPaneWnd, CWnd)
+
+// A child frame whose view sits in the second pane of a static splitter.
+class CSplitChild : public CMDIChildWnd {
+  DECLARE_DYNCREATE(CSplitChild)
+ public:
+  CSplitterWnd m_split;
+  BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) override {
+    return m_split.CreateStatic(this, 1, 2) &&
+           m_split.CreateView(0, 0, RUNTIME_CLASS(CPaneWnd), CSize(0, 0), pContext) &&
+           m_split.CreateView(0, 1, pContext->m_pNewViewClass, CSize(100, 100), pContext);
+  }
+};
+IMPLEMENT_DYNCREATE(CSplitChild, CMDIChildWnd)
+
+TEST_F(MdiAppTest, ViewInASplitterPaneBecomesTheActiveView) {
+  auto* tmpl = new CMultiDocTemplate(IDR_TESTDOC, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CSplitChild),
+                                     RUNTIME_CLASS(CTestView));
+  app->AddDocTemplate(tmpl);
+  CDocument* doc = tmpl->OpenDocumentFile(nullptr);
+  ASSERT_NE(doc, nullptr);
+  CSplitChild* child = static_cast<CSplitChild*>(main->MDIGetActive());
+  ASSERT_NE(child, nullptr);
+  CWnd* pane = child->m_split.GetPane(0, 1);
+  EXPECT_EQ(child->GetActiveView(), pane);
+  EXPECT_TRUE(child->m_split.GetPane(0, 0)->IsKindOf(RUNTIME_CLASS(CPaneWnd)));
+  int cur, min;
+  child->m_split.GetColumnInfo(0, cur, min);
+  EXPECT_EQ(cur, 0);
+  CRect split, view;
+  child->m_split.GetClientRect(&split);
+  pane->GetWindowRect(&view);
+  EXPECT_EQ(view.Width(), split.Width() - child->m_split.m_cxSplitter);
+  // Commands reach the view in the pane.
+  main->PostMessage(WM_COMMAND, ID_TEST_CMD);
+  app->DoPendingWork();
+  EXPECT_EQ(static_cast<CTestView*>(pane)->m_runs, 1);
+}
+
+}  // namespace
