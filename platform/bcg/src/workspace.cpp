@@ -86,21 +86,8 @@ BOOL CBCGPRegistry::Read(LPCSTR pszKey, BYTE** ppData, UINT* pBytes) {
   return TRUE;
 }
 
-static LONG DeleteTree(HKEY hParent, LPCSTR name) {
-  HKEY hKey = nullptr;
-  LONG r = RegOpenKeyEx(hParent, name, 0, KEY_READ | KEY_WRITE, &hKey);
-  if (r != ERROR_SUCCESS) return r;
-  for (;;) {
-    char sub[256];
-    DWORD n = sizeof sub;
-    if (RegEnumKeyEx(hKey, 0, sub, &n, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    if (DeleteTree(hKey, sub) != ERROR_SUCCESS) break;
-  }
-  RegCloseKey(hKey);
-  return RegDeleteKey(hParent, name);
-}
 
-BOOL CBCGPRegistry::DeleteKey(LPCSTR pszPath) { return DeleteTree(HKEY_CURRENT_USER, pszPath) == ERROR_SUCCESS; }
+BOOL CBCGPRegistry::DeleteKey(LPCSTR pszPath) { return AfxDelRegTreeHelper(HKEY_CURRENT_USER, pszPath) == ERROR_SUCCESS; }
 
 // Workspace ----------------------------------------------------------------------------
 

@@ -788,6 +788,8 @@ AFX_EXT_API void AfxOleLockApp();
 AFX_EXT_API void AfxOleUnlockApp();
 AFX_EXT_API BOOL AfxFullPath(LPSTR lpszPathOut, LPCSTR lpszFileIn);
 AFX_EXT_API BOOL AfxComparePath(LPCSTR lpszPath1, LPCSTR lpszPath2);
+// Deletes a registry key with all its subkeys.
+AFX_EXT_API LONG AfxDelRegTreeHelper(HKEY hParentKey, LPCSTR lpszKeyName);
 
 // Documents and views -----------------------------------------------------------------
 

@@ -416,7 +416,7 @@ HKEY CWinApp::GetSectionKey(LPCSTR lpszSection) {
 }
 
 // Deletes a key with all its subkeys.
-static LONG DeleteKeyTree(HKEY hParent, LPCSTR name) {
+LONG AfxDelRegTreeHelper(HKEY hParent, LPCSTR name) {
   HKEY hKey = nullptr;
   LONG r = RegOpenKeyEx(hParent, name, 0, KEY_READ | KEY_WRITE, &hKey);
   if (r != ERROR_SUCCESS) return r;
@@ -424,14 +424,14 @@ static LONG DeleteKeyTree(HKEY hParent, LPCSTR name) {
     char sub[256];
     DWORD n = sizeof sub;
     if (RegEnumKeyEx(hKey, 0, sub, &n, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    if (DeleteKeyTree(hKey, sub) != ERROR_SUCCESS) break;
+    if (AfxDelRegTreeHelper(hKey, sub) != ERROR_SUCCESS) break;
   }
   RegCloseKey(hKey);
   return RegDeleteKey(hParent, name);
 }
 
 BOOL CWinApp::DelRegTree(HKEY hParentKey, const CString& strKeyName) {
-  return DeleteKeyTree(hParentKey, strKeyName) == ERROR_SUCCESS;
+  return AfxDelRegTreeHelper(hParentKey, strKeyName) == ERROR_SUCCESS;
 }
 
 CString CWinApp::GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault) {
@@ -462,7 +462,7 @@ BOOL CWinApp::WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lp
     if (!lpszEntry) {
       HKEY hApp = GetAppRegistryKey();
       if (!hApp) return FALSE;
-      BOOL ok = DeleteKeyTree(hApp, lpszSection) == ERROR_SUCCESS;
+      BOOL ok = AfxDelRegTreeHelper(hApp, lpszSection) == ERROR_SUCCESS;
       RegCloseKey(hApp);
       return ok;
     }

@@ -107,20 +107,23 @@ int CListBox::SetCaretIndex(int n, BOOL) { return (int)SEND(LB_SETCARETINDEX, n,
 int CListBox::GetCaretIndex() const { return (int)SEND(LB_GETCARETINDEX, 0, 0); }
 void CListBox::SetHorizontalExtent(int cx) { SEND(LB_SETHORIZONTALEXTENT, cx, 0); }
 
-BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+// Owner-draw messages the parent hands back to a list or combo box object.
+template <class T>
+static BOOL OwnerDrawNotify(T* ctl, UINT message, LPARAM lParam, LRESULT* pResult) {
+  LRESULT r = TRUE;
   switch (message) {
-    case WM_DRAWITEM: DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); break;
-    case WM_MEASUREITEM: MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); break;
-    case WM_COMPAREITEM: {
-      int r = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
-      if (pResult) *pResult = r;
-      return TRUE;
-    }
-    case WM_DELETEITEM: DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)); break;
-    default: return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+    case WM_DRAWITEM: ctl->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); break;
+    case WM_MEASUREITEM: ctl->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); break;
+    case WM_COMPAREITEM: r = ctl->CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam)); break;
+    case WM_DELETEITEM: ctl->DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)); break;
+    default: return FALSE;
   }
-  if (pResult) *pResult = TRUE;
+  if (pResult) *pResult = r;
   return TRUE;
+}
+
+BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  return OwnerDrawNotify(this, message, lParam, pResult) || CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
 BOOL CComboBox::Create(DWORD s, const RECT& r, CWnd* p, UINT id) { return CreateControl(this, "ComboBox", "", s, r, p, id); }
@@ -158,19 +161,7 @@ DWORD CComboBox::GetEditSel() const { return (DWORD)SEND(CB_GETEDITSEL, 0, 0); }
 BOOL CComboBox::SetEditSel(int a, int b) { return (BOOL)SEND(CB_SETEDITSEL, 0, MAKELPARAM(a, b)); }
 
 BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  switch (message) {
-    case WM_DRAWITEM: DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); break;
-    case WM_MEASUREITEM: MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); break;
-    case WM_COMPAREITEM: {
-      int r = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
-      if (pResult) *pResult = r;
-      return TRUE;
-    }
-    case WM_DELETEITEM: DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)); break;
-    default: return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-  }
-  if (pResult) *pResult = TRUE;
-  return TRUE;
+  return OwnerDrawNotify(this, message, lParam, pResult) || CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
 BOOL CScrollBar::Create(DWORD s, const RECT& r, CWnd* p, UINT id) { return CreateControl(this, "ScrollBar", "", s, r, p, id); }

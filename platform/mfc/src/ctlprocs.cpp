@@ -333,6 +333,32 @@ LRESULT CopyText(const Item& it, LPARAM lp, bool hasStrings) {
   return (LRESULT)it.text.size();
 }
 
+// Item messages that list and combo boxes share (LB_ERR == CB_ERR == -1).
+enum ItemOp { kGetText, kGetTextLen, kGetData, kSetData, kFind, kFindExact, kDelete };
+
+LRESULT ItemMessage(HWND h, bool combo, State* s, ItemOp op, int i, LPARAM lp) {
+  int n = (int)s->items.size();
+  bool valid = i >= 0 && i < n;
+  switch (op) {
+    case kGetText: return valid ? CopyText(s->items[i], lp, HasStrings(h, combo)) : -1;
+    case kGetTextLen: return valid ? (LRESULT)s->items[i].text.size() : -1;
+    case kGetData: return valid ? (LRESULT)s->items[i].data : -1;
+    case kSetData:
+      if (!valid) return -1;
+      s->items[i].data = (ULONG_PTR)lp;
+      return 0;
+    case kFind: return Find(s, i, reinterpret_cast<LPCSTR>(lp), false);
+    case kFindExact: return Find(s, i, reinterpret_cast<LPCSTR>(lp), true);
+    case kDelete:
+      if (!valid) return -1;
+      s->items.erase(s->items.begin() + i);
+      if (s->cur == i) s->cur = -1;
+      else if (s->cur > i) --s->cur;
+      return n - 1;
+  }
+  return -1;
+}
+
 LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT r;
   if (Lifetime(h, msg, &r)) return r;
@@ -343,12 +369,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case LB_ADDSTRING: return Insert(h, false, -1, lp);
     case LB_INSERTSTRING: return Insert(h, false, i, lp);
-    case LB_DELETESTRING:
-      if (i < 0 || i >= n) return LB_ERR;
-      s->items.erase(s->items.begin() + i);
-      if (s->cur == i) s->cur = -1;
-      else if (s->cur > i) --s->cur;
-      return n - 1;
+    case LB_DELETESTRING: return ItemMessage(h, false, s, kDelete, i, lp);
     case LB_RESETCONTENT: s->items.clear(); s->cur = -1; s->top = 0; return 0;
     case LB_GETCOUNT: return n;
     case LB_GETCURSEL:
@@ -382,15 +403,12 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (s->items[j].selected) out[k++] = j;
       return k;
     }
-    case LB_GETTEXT: return i >= 0 && i < n ? CopyText(s->items[i], lp, HasStrings(h, false)) : LB_ERR;
-    case LB_GETTEXTLEN: return i >= 0 && i < n ? (LRESULT)s->items[i].text.size() : LB_ERR;
-    case LB_GETITEMDATA: return i >= 0 && i < n ? (LRESULT)s->items[i].data : LB_ERR;
-    case LB_SETITEMDATA:
-      if (i < 0 || i >= n) return LB_ERR;
-      s->items[i].data = (ULONG_PTR)lp;
-      return 0;
-    case LB_FINDSTRING: return Find(s, i, reinterpret_cast<LPCSTR>(lp), false);
-    case LB_FINDSTRINGEXACT: return Find(s, i, reinterpret_cast<LPCSTR>(lp), true);
+    case LB_GETTEXT: return ItemMessage(h, false, s, kGetText, i, lp);
+    case LB_GETTEXTLEN: return ItemMessage(h, false, s, kGetTextLen, i, lp);
+    case LB_GETITEMDATA: return ItemMessage(h, false, s, kGetData, i, lp);
+    case LB_SETITEMDATA: return ItemMessage(h, false, s, kSetData, i, lp);
+    case LB_FINDSTRING: return ItemMessage(h, false, s, kFind, i, lp);
+    case LB_FINDSTRINGEXACT: return ItemMessage(h, false, s, kFindExact, i, lp);
     case LB_SELECTSTRING: {
       int f = Find(s, i, reinterpret_cast<LPCSTR>(lp), false);
       if (f >= 0 && !multi) s->cur = f;
@@ -476,12 +494,7 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case CB_ADDSTRING: return Insert(h, true, -1, lp);
     case CB_INSERTSTRING: return Insert(h, true, i, lp);
-    case CB_DELETESTRING:
-      if (i < 0 || i >= n) return CB_ERR;
-      s->items.erase(s->items.begin() + i);
-      if (s->cur == i) s->cur = -1;
-      else if (s->cur > i) --s->cur;
-      return n - 1;
+    case CB_DELETESTRING: return ItemMessage(h, true, s, kDelete, i, lp);
     case CB_RESETCONTENT:
       s->items.clear();
       s->cur = -1;
@@ -493,15 +506,12 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       s->cur = (i >= 0 && i < n) ? i : -1;
       ComboShowSel(h, s);
       return s->cur >= 0 ? s->cur : CB_ERR;
-    case CB_GETLBTEXT: return i >= 0 && i < n ? CopyText(s->items[i], lp, HasStrings(h, true)) : CB_ERR;
-    case CB_GETLBTEXTLEN: return i >= 0 && i < n ? (LRESULT)s->items[i].text.size() : CB_ERR;
-    case CB_GETITEMDATA: return i >= 0 && i < n ? (LRESULT)s->items[i].data : CB_ERR;
-    case CB_SETITEMDATA:
-      if (i < 0 || i >= n) return CB_ERR;
-      s->items[i].data = (ULONG_PTR)lp;
-      return 0;
-    case CB_FINDSTRING: return Find(s, i, reinterpret_cast<LPCSTR>(lp), false);
-    case CB_FINDSTRINGEXACT: return Find(s, i, reinterpret_cast<LPCSTR>(lp), true);
+    case CB_GETLBTEXT: return ItemMessage(h, true, s, kGetText, i, lp);
+    case CB_GETLBTEXTLEN: return ItemMessage(h, true, s, kGetTextLen, i, lp);
+    case CB_GETITEMDATA: return ItemMessage(h, true, s, kGetData, i, lp);
+    case CB_SETITEMDATA: return ItemMessage(h, true, s, kSetData, i, lp);
+    case CB_FINDSTRING: return ItemMessage(h, true, s, kFind, i, lp);
+    case CB_FINDSTRINGEXACT: return ItemMessage(h, true, s, kFindExact, i, lp);
     case CB_SELECTSTRING: {
       int f = Find(s, i, reinterpret_cast<LPCSTR>(lp), false);
       if (f >= 0) {

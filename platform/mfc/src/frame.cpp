@@ -146,11 +146,16 @@ BOOL CFrameWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyl
   return TRUE;
 }
 
+// The frame's title is the text of its resource string up to the first "\n".
+static void LoadFrameTitle(CFrameWnd* pFrame, UINT nIDResource) {
+  pFrame->m_nIDHelp = nIDResource;
+  CString text;
+  text.LoadString(nIDResource);
+  AfxExtractSubString(pFrame->m_strTitle, text, 0);
+}
+
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
-  m_nIDHelp = nIDResource;
-  CString title;
-  title.LoadString(nIDResource);
-  AfxExtractSubString(m_strTitle, title, 0);
+  LoadFrameTitle(this, nIDResource);
   if (!m_hMenuDefault) m_hMenuDefault = AfxLoadMenu(nIDResource);
   if (!m_hAccelTable) m_hAccelTable = AfxLoadAccelerators(nIDResource);
   return Create(nullptr, m_strTitle, dwDefaultStyle, rectDefault, pParentWnd, MAKEINTRESOURCE(nIDResource), 0,
@@ -581,10 +586,7 @@ BOOL CMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
 }
 
 BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
-  m_nIDHelp = nIDResource;
-  CString title;
-  title.LoadString(nIDResource);
-  AfxExtractSubString(m_strTitle, title, 0);
+  LoadFrameTitle(this, nIDResource);
   if (pContext && pContext->m_pNewDocTemplate) {
     m_hMenuShared = pContext->m_pNewDocTemplate->m_hMenuShared;
     m_hAccelShared = pContext->m_pNewDocTemplate->m_hAccelTable;

@@ -14,14 +14,16 @@ std::unordered_map<HWND, CWnd*>& PermanentMap() {
 }
 // Temporary wrappers of foreign windows; the idle pass drops them, and the
 // last ones go at exit.
+void DeleteTemporaries(std::unordered_map<HWND, CWnd*>& map) {
+  for (auto& [h, p] : map) {
+    p->m_hWnd = nullptr;
+    delete p;
+  }
+  map.clear();
+}
 struct TempWindows {
   std::unordered_map<HWND, CWnd*> map;
-  ~TempWindows() {
-    for (auto& [h, p] : map) {
-      p->m_hWnd = nullptr;
-      delete p;
-    }
-  }
+  ~TempWindows() { DeleteTemporaries(map); }
 };
 std::unordered_map<HWND, CWnd*>& TempMap() {
   static TempWindows temps;
@@ -180,14 +182,7 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
   return p;
 }
 
-void CWnd::DeleteTempMap() {
-  auto& temp = TempMap();
-  for (auto& [h, p] : temp) {
-    p->m_hWnd = nullptr;
-    delete p;
-  }
-  temp.clear();
-}
+void CWnd::DeleteTempMap() { DeleteTemporaries(TempMap()); }
 
 BOOL CWnd::Attach(HWND hWndNew) {
   if (!hWndNew || m_hWnd || FromHandlePermanent(hWndNew)) return FALSE;

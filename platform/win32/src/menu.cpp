@@ -182,28 +182,25 @@ BOOL DeleteMenu(HMENU hMenu, UINT position, UINT flags) {
   return TRUE;
 }
 
-UINT EnableMenuItem(HMENU hMenu, UINT idEnableItem, UINT enable) {
+// Replaces the `mask` bits of an item's flags; the old bits, -1 when no such item.
+static UINT SetItemBits(HMENU hMenu, UINT item, UINT flags, UINT mask, UINT clear) {
   std::lock_guard<std::recursive_mutex> l(g_lock);
   Menu* m = Get(hMenu);
   Menu* owner;
   size_t index;
-  if (!m || !Find(m, idEnableItem, enable, &owner, &index)) return (UINT)-1;
+  if (!m || !Find(m, item, flags, &owner, &index)) return (UINT)-1;
   UINT& f = owner->items[index].flags;
-  UINT old = f & (MF_GRAYED | MF_DISABLED);
-  f = (f & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
+  UINT old = f & mask;
+  f = (f & ~(mask | clear)) | (flags & mask);
   return old;
 }
 
+UINT EnableMenuItem(HMENU hMenu, UINT idEnableItem, UINT enable) {
+  return SetItemBits(hMenu, idEnableItem, enable, MF_GRAYED | MF_DISABLED, 0);
+}
+
 DWORD CheckMenuItem(HMENU hMenu, UINT idCheckItem, UINT check) {
-  std::lock_guard<std::recursive_mutex> l(g_lock);
-  Menu* m = Get(hMenu);
-  Menu* owner;
-  size_t index;
-  if (!m || !Find(m, idCheckItem, check, &owner, &index)) return (DWORD)-1;
-  UINT& f = owner->items[index].flags;
-  DWORD old = f & MF_CHECKED;
-  f = (f & ~(MF_CHECKED | MFT_RADIOCHECK)) | (check & MF_CHECKED);
-  return old;
+  return SetItemBits(hMenu, idCheckItem, check, MF_CHECKED, MFT_RADIOCHECK);
 }
 
 BOOL CheckMenuRadioItem(HMENU hMenu, UINT first, UINT last, UINT check, UINT flags) {
