@@ -627,20 +627,20 @@ class AFX_EXT_CLASS CBCGPVisualManager : public CObject {
   BOOL m_bShadowHighlightedImage = TRUE;
 };
 
-class AFX_EXT_CLASS CBCGPVisualManagerXP : public CBCGPVisualManager {
-  DECLARE_DYNCREATE(CBCGPVisualManagerXP)
+class AFX_EXT_CLASS CBCGPVisualManagerLookXP : public CBCGPVisualManager {
+  DECLARE_DYNCREATE(CBCGPVisualManagerLookXP)
  public:
   CString GetLookName() const override { return "XP"; }
 };
 
-class AFX_EXT_CLASS CBCGPVisualManager2003 : public CBCGPVisualManagerXP {
-  DECLARE_DYNCREATE(CBCGPVisualManager2003)
+class AFX_EXT_CLASS CBCGPVisualManagerLook2003 : public CBCGPVisualManagerLookXP {
+  DECLARE_DYNCREATE(CBCGPVisualManagerLook2003)
  public:
   CString GetLookName() const override { return "2003"; }
 };
 
-class AFX_EXT_CLASS CBCGPVisualManagerVS2005 : public CBCGPVisualManager2003 {
-  DECLARE_DYNCREATE(CBCGPVisualManagerVS2005)
+class AFX_EXT_CLASS CBCGPVisualManagerLook2005 : public CBCGPVisualManagerLook2003 {
+  DECLARE_DYNCREATE(CBCGPVisualManagerLook2005)
  public:
   CString GetLookName() const override { return "2005"; }
 };

@@ -205,9 +205,9 @@ CString CBCGPWorkspace::GetString(LPCSTR lpszEntry, LPCSTR lpszDefault) {
 // Visual managers --------------------------------------------------------------------------
 
 IMPLEMENT_DYNCREATE(CBCGPVisualManager, CObject)
-IMPLEMENT_DYNCREATE(CBCGPVisualManagerXP, CBCGPVisualManager)
-IMPLEMENT_DYNCREATE(CBCGPVisualManager2003, CBCGPVisualManagerXP)
-IMPLEMENT_DYNCREATE(CBCGPVisualManagerVS2005, CBCGPVisualManager2003)
+IMPLEMENT_DYNCREATE(CBCGPVisualManagerLookXP, CBCGPVisualManager)
+IMPLEMENT_DYNCREATE(CBCGPVisualManagerLook2003, CBCGPVisualManagerLookXP)
+IMPLEMENT_DYNCREATE(CBCGPVisualManagerLook2005, CBCGPVisualManagerLook2003)
 
 static CBCGPVisualManager* g_pVisualManager = nullptr;
 

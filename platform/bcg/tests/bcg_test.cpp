@@ -310,7 +310,7 @@ TEST_F(ToolkitTest, MenusPopupsCustomisationAndLooks) {
   EXPECT_EQ(f.m_customizeCloses, 1);
 
   // Looks.
-  CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManagerVS2005));
+  CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManagerLook2005));
   EXPECT_EQ(CBCGPVisualManager::GetInstance()->GetLookName(), "2005");
   CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CObject));  // not a manager: unchanged
   EXPECT_EQ(CBCGPVisualManager::GetInstance()->GetLookName(), "2005");
