@@ -272,7 +272,12 @@ struct AFX_CMDHANDLERINFO {
 #define ON_WM_CONTEXTMENU() AFX_ON_WM(WM_CONTEXTMENU, p->OnContextMenu(AFX_WND(c.wParam), AFX_PT(c.lParam)); return 0;)
 #define ON_WM_HSCROLL() AFX_ON_WM(WM_HSCROLL, p->OnHScroll(LOWORD(c.wParam), (short)HIWORD(c.wParam), reinterpret_cast<CScrollBar*>(AFX_WND(c.lParam))); return 0;)
 #define ON_WM_VSCROLL() AFX_ON_WM(WM_VSCROLL, p->OnVScroll(LOWORD(c.wParam), (short)HIWORD(c.wParam), reinterpret_cast<CScrollBar*>(AFX_WND(c.lParam))); return 0;)
-#define ON_WM_CTLCOLOR() AFX_ON_WM(WM_CTLCOLORSTATIC, return (LRESULT)p->OnCtlColor(CDC::FromHandle((HDC)c.wParam), AFX_WND(c.lParam), 6 /*CTLCOLOR_STATIC*/);)
+#define AFX_ON_CTLCOLOR(message, nCtlColor) \
+  AFX_ON_WM(message, return (LRESULT)p->OnCtlColor(CDC::FromHandle((HDC)c.wParam), AFX_WND(c.lParam), nCtlColor);)
+#define ON_WM_CTLCOLOR() \
+  AFX_ON_CTLCOLOR(WM_CTLCOLORMSGBOX, 0) AFX_ON_CTLCOLOR(WM_CTLCOLOREDIT, 1) AFX_ON_CTLCOLOR(WM_CTLCOLORLISTBOX, 2) \
+  AFX_ON_CTLCOLOR(WM_CTLCOLORBTN, 3) AFX_ON_CTLCOLOR(WM_CTLCOLORDLG, 4) AFX_ON_CTLCOLOR(WM_CTLCOLORSCROLLBAR, 5) \
+  AFX_ON_CTLCOLOR(WM_CTLCOLORSTATIC, 6)
 #define ON_WM_DRAWITEM() AFX_ON_WM(WM_DRAWITEM, p->OnDrawItem((int)c.wParam, reinterpret_cast<LPDRAWITEMSTRUCT>(c.lParam)); return TRUE;)
 #define ON_WM_MEASUREITEM() AFX_ON_WM(WM_MEASUREITEM, p->OnMeasureItem((int)c.wParam, reinterpret_cast<LPMEASUREITEMSTRUCT>(c.lParam)); return TRUE;)
 #define ON_WM_INITMENUPOPUP() AFX_ON_WM(WM_INITMENUPOPUP, p->OnInitMenuPopup(CMenu::FromHandle((HMENU)c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)); return 0;)

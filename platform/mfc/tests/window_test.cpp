@@ -1,0 +1,142 @@
+// Window-message entries unpack their arguments as handlers expect, window
+// handlers of base classes stay reachable, and notifications reach parents
+// and, reflected, the controls that sent them.
+#include <afxcmn.h>
+#include <afxwin.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+UINT g_registered = ::RegisterWindowMessage("WindowTestMessage");
+
+class CProbeWnd : public CWnd {
+ public:
+  std::vector<std::string> log;
+  void Add(const char* what, long a = 0, long b = 0, long c = 0) {
+    log.push_back(std::string(what) + " " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
+  }
+  afx_msg int OnCreate(LPCREATESTRUCT cs) {
+    Add("create", cs->cx, cs->cy);
+    return CWnd::OnCreate(cs);
+  }
+  afx_msg void OnSize(UINT type, int cx, int cy) { Add("size", type, cx, cy); }
+  afx_msg void OnLButtonDown(UINT flags, CPoint p) { Add("ldown", flags, p.x, p.y); }
+  afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint p) {
+    Add("wheel", flags, delta, p.x);
+    return TRUE;
+  }
+  afx_msg void OnKeyDown(UINT ch, UINT rep, UINT flags) { Add("key", ch, rep, flags); }
+  afx_msg void OnTimer(UINT_PTR id) { Add("timer", (long)id); }
+  afx_msg HBRUSH OnCtlColor(CDC*, CWnd*, UINT nCtlColor) {
+    Add("ctlcolor", nCtlColor);
+    return nullptr;
+  }
+  afx_msg void OnContextMenu(CWnd* w, CPoint p) { Add("context", w == this, p.x, p.y); }
+  afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar*) { Add("hscroll", code, pos); }
+  afx_msg LRESULT OnMine(WPARAM w, LPARAM l) {
+    Add("mine", (long)w, (long)l);
+    return 42;
+  }
+  afx_msg LRESULT OnRegistered(WPARAM w, LPARAM) {
+    Add("registered", (long)w);
+    return 7;
+  }
+  afx_msg void OnEditChange() { Add("en_change"); }
+  afx_msg void OnTabChange(NMHDR* hdr, LRESULT* result) {
+    Add("tab", (long)hdr->idFrom);
+    *result = 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CProbeWnd, CWnd)
+  ON_WM_CREATE()
+  ON_WM_SIZE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_MOUSEWHEEL()
+  ON_WM_KEYDOWN()
+  ON_WM_TIMER()
+  ON_WM_CTLCOLOR()
+  ON_WM_CONTEXTMENU()
+  ON_WM_HSCROLL()
+  ON_MESSAGE(WM_APP + 5, &CProbeWnd::OnMine)
+  ON_REGISTERED_MESSAGE(g_registered, &CProbeWnd::OnRegistered)
+  ON_EN_CHANGE(11, &CProbeWnd::OnEditChange)
+  ON_NOTIFY(TCN_SELCHANGE, 12, &CProbeWnd::OnTabChange)
+END_MESSAGE_MAP()
+
+// A combo box that handles its own selection change (reflected) and lets the
+// parent see nothing.
+class CSelfCombo : public CComboBox {
+ public:
+  int changes = 0;
+  afx_msg void OnSelChange() { ++changes; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CSelfCombo, CComboBox)
+  ON_CONTROL_REFLECT(CBN_SELCHANGE, &CSelfCombo::OnSelChange)
+END_MESSAGE_MAP()
+
+TEST(WindowMessageTest, EntriesUnpackArguments) {
+  CProbeWnd w;
+  ASSERT_TRUE(w.CreateEx(0, AFX_WND_CLASS, "probe", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr));
+  EXPECT_EQ(CWnd::FromHandlePermanent(w.m_hWnd), &w);
+  ASSERT_FALSE(w.log.empty());
+  EXPECT_EQ(w.log[0], "create 300 200 0");  // the object saw its own WM_CREATE
+  w.log.clear();
+  struct Case {
+    UINT msg;
+    WPARAM wp;
+    LPARAM lp;
+    const char* expected;
+    LRESULT result;
+  };
+  const Case cases[] = {
+      {WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(640, 480), "size 2 640 480", 0},
+      {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(-3, 7), "ldown 1 -3 7", 0},
+      {WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, -120), MAKELPARAM(5, 6), "wheel 8 -120 5", TRUE},
+      {WM_KEYDOWN, VK_F2, MAKELPARAM(3, 0x40), "key 113 3 64", 0},
+      {WM_TIMER, 9, 0, "timer 9 0 0", 0},
+      {WM_CTLCOLOREDIT, 0, 0, "ctlcolor 1 0 0", 0},
+      {WM_CTLCOLORSTATIC, 0, 0, "ctlcolor 6 0 0", 0},
+      {WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 77), 0, "hscroll 5 77 0", 0},
+      {WM_APP + 5, 3, 4, "mine 3 4 0", 42},
+      {g_registered, 8, 0, "registered 8 0 0", 7},
+  };
+  for (const Case& c : cases) {
+    w.log.clear();
+    EXPECT_EQ(w.SendMessage(c.msg, c.wp, c.lp), c.result) << c.expected;
+    ASSERT_EQ(w.log.size(), 1u) << c.expected;
+    EXPECT_EQ(w.log[0], c.expected);
+  }
+  w.log.clear();
+  w.SendMessage(WM_CONTEXTMENU, (WPARAM)w.m_hWnd, MAKELPARAM(10, 20));
+  EXPECT_EQ(w.log, std::vector<std::string>{"context 1 10 20"});
+  w.DestroyWindow();
+  EXPECT_EQ(w.m_hWnd, nullptr);
+}
+
+TEST(WindowMessageTest, NotificationsReachParentAndReflectToControls) {
+  CProbeWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "parent", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr));
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), &parent, 11));
+  CTabCtrl tab;
+  ASSERT_TRUE(tab.Create(WS_CHILD | WS_VISIBLE, CRect(0, 30, 200, 60), &parent, 12));
+  tab.InsertItem(0, "a");
+  tab.InsertItem(1, "b");
+  CSelfCombo combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | CBS_DROPDOWNLIST, CRect(0, 70, 100, 200), &parent, 13));
+  combo.AddString("x");
+  combo.AddString("y");
+  parent.log.clear();
+  edit.SetWindowText("typed");
+  tab.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(100, 5));
+  combo.SendMessage(WM_KEYDOWN, VK_DOWN);
+  EXPECT_EQ(parent.log, (std::vector<std::string>{"en_change 0 0 0", "tab 12 0 0"}));
+  EXPECT_EQ(tab.GetCurSel(), 1);
+  EXPECT_EQ(combo.changes, 1);
+  parent.DestroyWindow();
+  EXPECT_EQ(edit.m_hWnd, nullptr);  // children went with the parent
+}
+
+}  // namespace
