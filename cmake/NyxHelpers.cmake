@@ -25,7 +25,8 @@ endfunction()
 #              [NO_MAIN] [LABELS <labels...>])
 # Builds one GoogleTest program and registers it with CTest. The program runs
 # in its own scratch folder under the build tree and sees NYX_CORPUS_DIR,
-# NYX_SOURCE_DIR and NYX_BINARY_DIR as compile definitions.
+# NYX_SOURCE_DIR and NYX_BINARY_DIR as compile definitions. Its profiles and
+# registry go to a config folder inside that scratch folder.
 function(nyx_add_test name)
   cmake_parse_arguments(T "NO_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT NYX_TESTS)
@@ -50,7 +51,7 @@ function(nyx_add_test name)
     set(T_TIMEOUT 600)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1;NYX_CONFIG_DIR=${_work}/config")
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
