@@ -20,11 +20,16 @@ struct stat;
 // mult_hmatrix_p(M, p) gives (xaxis . p, yaxis . p, normal . p). The transpose
 // of such a matrix maps frame coordinates back to the world.
 // The trailing word tells a unit matrix (1) from any other (0); 136 bytes in all.
+// The engine's geometry library declares the same record; whichever header
+// comes first declares it.
+#ifndef NYX_HMATRIX_DEFINED
+#define NYX_HMATRIX_DEFINED
 typedef struct hmatrix {
   double m[4][4];
-  LONG unit;
-  LONG reserved;
+  int32_t unit;
+  int32_t reserved;
 } hmatrix;
+#endif
 static_assert(sizeof(hmatrix) == 136, "hmatrix is a 136-byte record");
 
 // Open modes of PanOpenFile.

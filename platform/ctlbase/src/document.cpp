@@ -302,6 +302,16 @@ std::vector<DocumentReader>& ReaderList() {
                    std::string text;
                    if (!ReadFile(path, text)) return PAN_ERR_FILENOTFOUND;
                    return LoadJsonDocument(text, Folder(path), ctx, doc);
+                 },
+                 [](const std::string& path) -> int32_t {
+                   struct Quiet : LoadContext {
+                     bool Progress(const char*) override { return true; }
+                   } ctx;
+                   std::string text;
+                   Document doc;
+                   if (!ReadFile(path, text) || LoadJsonDocument(text, Folder(path), ctx, doc) != PAN_ERR_NONE)
+                     return PAN_KIND_VECTOR;
+                   return doc.kind;
                  }});
     r.push_back({"Portable Network Graphics", "*.png", PAN_KIND_RASTER,
                  [](const unsigned char* h, size_t n, const std::string&) {

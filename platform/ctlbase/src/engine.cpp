@@ -336,16 +336,24 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
     case PAN_CTLM_GETFILEFMTS: {
       if (!l) return bad();
       auto* list = static_cast<PAN_CtlFileFmtList*>(l);
-      std::memset(list, 0, sizeof *list);
+      list->nFormats = 0;
+      list->hFormats = nullptr;
       const auto& readers = Readers();
-      for (size_t i = 0; i < readers.size() && i < PAN_MAX_FILEFMTS; ++i) {
-        PAN_CtlFileFmt& f = list->Formats[i];
-        f.nType = int32_t(i + 1);
-        f.nKind = readers[i].kind;
-        Copy(f.szExt, sizeof f.szExt, readers[i].extensions);
-        Copy(f.szDesc, sizeof f.szDesc, readers[i].name);
-        list->nFormats = int32_t(i + 1);
+      if (readers.empty()) return a;
+      HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, readers.size() * sizeof(PAN_CtlFileFmt));
+      if (!block) {
+        a.error = PAN_ERR_BADPARAM;
+        return a;
       }
+      auto* f = static_cast<PAN_CtlFileFmt*>(GlobalLock(block));
+      for (size_t i = 0; i < readers.size(); ++i) {
+        Copy(f[i].szDesc, sizeof f[i].szDesc, readers[i].name);
+        Copy(f[i].szExt, sizeof f[i].szExt, readers[i].extensions);
+        f[i].nKind = readers[i].kind;
+      }
+      GlobalUnlock(block);
+      list->nFormats = WORD(readers.size());
+      list->hFormats = block;
       a.result = list->nFormats;
       return a;
     }
@@ -405,15 +413,31 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       return a;
     }
     case PAN_CTLM_GETFILETYPE: {
+      // Low word: the document kind; high word: the reader's place in the
+      // format list.
       if (!l) return bad();
       if (!PathFits(static_cast<const char*>(l))) {
         a.error = PAN_ERR_PATHTOOLONG;
         return a;
       }
       int error = 0;
-      int index = FindReader(NormalPath(static_cast<const char*>(l)), error);
-      a.result = index + 1;
+      std::string path = NormalPath(static_cast<const char*>(l));
+      int index = FindReader(path, error);
       a.error = error == PAN_ERR_FILENOTFOUND ? error : PAN_ERR_NONE;
+      if (index < 0) return a;
+      const DocumentReader& reader = Readers()[size_t(index)];
+      int32_t kind = reader.kindOf ? reader.kindOf(path) : reader.kind;
+      a.result = LRESULT((uint32_t(index) << 16) | (uint32_t(kind) & 0xFFFF));
+      return a;
+    }
+    case PAN_CTLM_GETTRANSFORM: {
+      // Documents here are flat: the view of a model is not turned.
+      if (!l) return bad();
+      if (wp != PAN_TRANSFORM_VIEW) {
+        a.error = PAN_ERR_UNSUPPORTED;
+        return a;
+      }
+      CPanTransform().ToHMatrix(static_cast<PAN_CtlTransform*>(l)->Matrix);
       return a;
     }
     case PAN_CTLM_GETFILE:

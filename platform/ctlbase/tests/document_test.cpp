@@ -160,3 +160,33 @@ TEST(RasterReaders, JpegAndDamagedImages) {
   EXPECT_EQ(LoadPngRaster("fake.png", x), PAN_ERR_BADFORMAT);
   EXPECT_EQ(LoadPngRaster("none.png", x), PAN_ERR_FILENOTFOUND);
 }
+
+TEST_F(EngineTest, FileTypeGivesTheKindAndThePlaceInTheFormatList) {
+  Canvas img(4, 4);
+  ASSERT_TRUE(GdiSaveBitmapPng(img.bitmap(), "dot.png"));
+  std::ofstream("letter.json") << R"({"kind": "document", "pages": [{"width": 1, "height": 1}]})";
+  std::ofstream("plan.json") << R"({"pages": [{"width": 1, "height": 1}]})";
+
+  PAN_CtlFileFmtList list{};
+  Send(PAN_CTLM_GETFILEFMTS, 0, &list);
+  ASSERT_GE(list.nFormats, 3);
+  ASSERT_NE(list.hFormats, nullptr);
+  auto* fmts = static_cast<const PAN_CtlFileFmt*>(GlobalLock(list.hFormats));
+  auto formatOf = [&](const char* path) {
+    LRESULT type = Send(PAN_CTLM_GETFILETYPE, 0, path);
+    size_t index = size_t(type >> 16);
+    return std::make_pair(int(type & 0xFFFF), index < list.nFormats ? std::string(fmts[index].szDesc) : "");
+  };
+  EXPECT_EQ(formatOf("dot.png"), std::make_pair(PAN_KIND_RASTER, std::string("Portable Network Graphics")));
+  EXPECT_EQ(formatOf("letter.json"), std::make_pair(PAN_KIND_DOCUMENT, std::string("Nyx JSON document")));
+  EXPECT_EQ(formatOf("plan.json"), std::make_pair(PAN_KIND_VECTOR, std::string("Nyx JSON document")));
+  GlobalUnlock(list.hFormats);
+  GlobalFree(list.hFormats);
+
+  PAN_CtlTransform t{};
+  Send(PAN_CTLM_GETTRANSFORM, PAN_TRANSFORM_VIEW, &t);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), 0);
+  EXPECT_EQ(t.Matrix.m[0][0], 1);
+  EXPECT_EQ(t.Matrix.m[3][3], 1);
+  EXPECT_EQ(t.Matrix.unit, 1);
+}

@@ -234,7 +234,7 @@ TEST_F(EngineTest, TheEventCallbackStopsALoadAndOpenFailuresReportCodes) {
   }
   Send(PAN_CTLM_GETFILETYPE, 0, tooLong.c_str());
   EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_PATHTOOLONG);
-  EXPECT_EQ(Send(PAN_CTLM_GETFILETYPE, 0, "stop.json"), 1);
+  EXPECT_EQ(Send(PAN_CTLM_GETFILETYPE, 0, "stop.json"), PAN_KIND_VECTOR);  // the first reader
 }
 
 TEST_F(EngineTest, PasswordProtectedDocumentsOpenOnlyWithTheirPassword) {

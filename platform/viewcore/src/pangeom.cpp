@@ -29,6 +29,14 @@ CPanPoint CPanRange::Center() const {
   return {(low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2};
 }
 
+void CPanRange::Transform(const CPanTransform& t) {
+  if (IsEmpty()) return;
+  CPanRange out;
+  for (int i = 0; i < 8; ++i)
+    out.Add(t.Apply({i & 1 ? high.x : low.x, i & 2 ? high.y : low.y, i & 4 ? high.z : low.z}));
+  *this = out;
+}
+
 CPanTransform::CPanTransform() {
   std::memset(m, 0, sizeof m);
   for (int i = 0; i < 4; ++i) m[i][i] = 1;
@@ -38,7 +46,8 @@ CPanTransform::CPanTransform(const hmatrix& h) { std::memcpy(m, h.m, sizeof m); 
 
 void CPanTransform::ToHMatrix(hmatrix& h) const {
   std::memcpy(h.m, m, sizeof m);
-  h.type = 0;
+  CPanTransform unit;
+  h.unit = std::memcmp(m, unit.m, sizeof m) == 0 ? 1 : 0;
   h.reserved = 0;
 }
 

@@ -49,3 +49,15 @@ TEST(PanTransform, RoundTripsThroughTheEngineMatrix) {
   CPanPoint a = t.Apply({1, 2, 3}), b = u.Apply({1, 2, 3});
   EXPECT_EQ(a, b);
 }
+
+TEST(PanRange, TransformTakesTheRangeOfTheTurnedCorners) {
+  CPanRange r({0, 0, 0}, {4, 2, 0});
+  r.Transform(CPanTransform::RotationZ(90).Then(CPanTransform::Translation(10, 0)));
+  EXPECT_NEAR(r.low.x, 8, 1e-12);
+  EXPECT_NEAR(r.high.x, 10, 1e-12);
+  EXPECT_NEAR(r.low.y, 0, 1e-12);
+  EXPECT_NEAR(r.high.y, 4, 1e-12);
+  CPanRange empty;
+  empty.Transform(CPanTransform::Translation(1, 1));
+  EXPECT_TRUE(empty.IsEmpty());
+}

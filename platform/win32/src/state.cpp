@@ -120,6 +120,7 @@ extern "C" {
 
 DWORD GetCurrentThreadId(void) { return CurTid(); }
 DWORD GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
+HANDLE GetCurrentProcess(void) { return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)); }
 
 UINT RegisterWindowMessageA(LPCSTR name) {
   Lock lk(St().mx);

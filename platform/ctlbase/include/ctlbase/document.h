@@ -193,6 +193,8 @@ struct DocumentReader {
   int32_t kind = 2;
   std::function<bool(const unsigned char* head, size_t size, const std::string& ext)> probe;
   std::function<int(const std::string& path, LoadContext& ctx, Document& doc)> load;
+  // The document kind of a file when it depends on the contents (null: kind).
+  std::function<int32_t(const std::string& path)> kindOf;
 };
 
 // Adds a reader; readers are asked in the order they were added, the JSON,

@@ -92,6 +92,8 @@
 #define PAN_CTLM_GETPROFILENAME (WM_USER + 88)          // 1112
 #define PAN_CTLM_SETPROFILENAME (WM_USER + 89)          // 1113
 #define PAN_CTLM_GETLINESTYLETABLE (WM_USER + 92)       // 1116
+#define PAN_CTLM_GETTRANSFORM (WM_USER + 102)           // 1126
+#define PAN_CTLM_SETTRANSFORM (WM_USER + 103)           // 1127
 #define PAN_CTLM_IMPORTFILE (WM_USER + 114)             // 1138
 #define PAN_CTLM_GETPAGEINFO (WM_USER + 116)            // 1140
 #define PAN_CTLM_GETLINKS (WM_USER + 117)               // 1141
@@ -103,6 +105,9 @@
 #define PAN_CTLM_EXTRACTARCHIVE (WM_USER + 237)         // 1261
 #define PAN_CTLM_SETFILEEX (WM_USER + 238)              // 1262
 #define PAN_CTLM_GETFONTSERVER (WM_USER + 239)          // 1263
+
+// Sub-codes of PAN_CTLM_GETTRANSFORM.
+#define PAN_TRANSFORM_VIEW 3         // the view transform of a 3D model
 
 // ---- Notifications (through the notify callback) --------------------------
 #define PAN_CTLN_FILEOPENED 1025     // w 0, l the path as opened (8-bit)

@@ -149,16 +149,25 @@ struct PAN_CtlDimensions {
   int32_t nCols;
 };
 
-#define PAN_MAX_FILEFMTS 16
+// One entry of the format list (192 bytes, the format name first).
 struct PAN_CtlFileFmt {
-  int32_t nType;             // file-type code answered by PAN_CTLM_GETFILETYPE
+  char szDesc[64];           // format name
+  char szExt[120];           // "*.png;*.PNG"
   int32_t nKind;             // document kind
-  char szExt[16];            // "*.png;*.PNG"
-  char szDesc[64];
+  int32_t nReserved;
 };
+// Format list of PAN_CTLM_GETFILEFMTS: the engine allocates a movable global
+// block of nFormats entries; the caller frees it.
 struct PAN_CtlFileFmtList {
-  int32_t nFormats;
-  PAN_CtlFileFmt Formats[PAN_MAX_FILEFMTS];
+  WORD nFormats;
+  HGLOBAL hFormats;
+};
+
+// Request of PAN_CTLM_GETTRANSFORM / PAN_CTLM_SETTRANSFORM (144 bytes): the
+// entity the matrix belongs to (null: the view) and the matrix.
+struct PAN_CtlTransform {
+  void* pEntity;
+  hmatrix Matrix;            // 8
 };
 
 struct PAN_CtlClpbrdFmtList {
@@ -232,6 +241,8 @@ static_assert(sizeof(PAN_BOOKMARK) == 1556 && offsetof(PAN_BOOKMARK, szName) == 
 static_assert(sizeof(PAN_RESOURCEINFO) == 9000 && offsetof(PAN_RESOURCEINFO, szPath) == 268 &&
               offsetof(PAN_RESOURCEINFO, szResolved) == 532 && offsetof(PAN_RESOURCEINFO, nMissing) == 8996);
 static_assert(sizeof(PAN_OBJECT) == 720);
+static_assert(sizeof(PAN_CtlFileFmt) == 192 && offsetof(PAN_CtlFileFmt, szDesc) == 0);
+static_assert(sizeof(PAN_CtlTransform) == 144 && offsetof(PAN_CtlTransform, Matrix) == 8);
 static_assert(sizeof(PAN_CtlSetMetafile) == 1300 && offsetof(PAN_CtlSetMetafile, szFile) == 12 &&
               offsetof(PAN_CtlSetMetafile, szMetafile) == 654);
 static_assert(offsetof(PAN_CtlRenderOptions, Range) == 8 && offsetof(PAN_CtlRenderOptions, dwFlags) == 56 &&

@@ -5,12 +5,17 @@
 #include <cstdint>
 
 // Homogeneous 4 x 4 matrix as the engine exchanges it: row-major doubles
-// (a point is a row vector: p' = p * m, translation in row 3), then a type word.
-struct hmatrix {
+// (a point is a row vector: p' = p * m, translation in row 3), then a word
+// that tells a unit matrix (1) from any other (0). The base I/O library
+// declares the same record; whichever header comes first declares it.
+#ifndef NYX_HMATRIX_DEFINED
+#define NYX_HMATRIX_DEFINED
+typedef struct hmatrix {
   double m[4][4];
-  int32_t type;
+  int32_t unit;
   int32_t reserved;
-};
+} hmatrix;
+#endif
 static_assert(sizeof(hmatrix) == 136);
 
 class CPanPoint {
@@ -35,6 +40,8 @@ class CPanRange {
   double Width() const { return IsEmpty() ? 0 : high.x - low.x; }
   double Height() const { return IsEmpty() ? 0 : high.y - low.y; }
   CPanPoint Center() const;
+  // The range of the eight transformed corners (an empty range stays empty).
+  void Transform(const class CPanTransform& t);
 };
 
 // Affine transform of points (p' = p * M, as hmatrix).

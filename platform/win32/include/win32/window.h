@@ -270,6 +270,7 @@ typedef LRESULT(CALLBACK* HOOKPROC)(int code, WPARAM wParam, LPARAM lParam);
 #define SM_CXICONSPACING 38
 #define SM_CYICONSPACING 39
 #define SM_MENUDROPALIGNMENT 40
+#define SM_DBCSENABLED 42
 #define SM_CMOUSEBUTTONS 43
 #define SM_CXFIXEDFRAME SM_CXDLGFRAME
 #define SM_CYFIXEDFRAME SM_CYDLGFRAME
@@ -662,6 +663,8 @@ UINT GetDoubleClickTime(void);
 // ---- Threads -------------------------------------------------------------
 DWORD GetCurrentThreadId(void);
 DWORD GetCurrentProcessId(void);
+// The pseudo handle that stands for the calling process.
+HANDLE GetCurrentProcess(void);
 
 #ifdef __cplusplus
 }
