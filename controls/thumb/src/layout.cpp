@@ -59,13 +59,13 @@ void CThumbCtl::Layout(const RECT* rect) {
   int L, p, lines;
   if (!(style & THUMB_STYLE_ROWS)) {
     usedColumns = columns;
-    totalRows = (count - 1) / columns + 1;
+    totalRows = std::max(1, (count - 1) / columns + 1);  // an empty grid keeps one row
     L = H;
     p = rowPitch;
     lines = totalRows;
   } else {
     totalRows = visibleRows;
-    usedColumns = (count - 1) / visibleRows + 1;
+    usedColumns = std::max(1, (count - 1) / visibleRows + 1);
     L = W;
     p = colPitch;
     lines = usedColumns;

@@ -36,6 +36,20 @@ struct Note {
 };
 
 class ThumbTest : public ::testing::Test {
+ public:
+  // The scratch folder of the test program.
+  static std::string& Root() {
+    static std::string root;
+    return root;
+  }
+  // A new empty folder under the scratch root.
+  static std::string Folder(const std::string& name) {
+    std::string p = Root() + "/" + name;
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+  }
+
  protected:
   static std::vector<Note>& Notes() {
     static std::vector<Note> notes;
@@ -75,11 +89,6 @@ class ThumbTest : public ::testing::Test {
     RegisterClassA(&wc);
   }
 
-  static std::string& Root() {
-    static std::string root;
-    return root;
-  }
-
   void SetUp() override {
     Notes().clear();
     OnNote() = nullptr;
@@ -116,14 +125,6 @@ class ThumbTest : public ::testing::Test {
   }
 
   thumb::CThumbCtl& Ctl() const { return *thumb::FromWindow(hwnd); }
-
-  // A new empty folder under the scratch root.
-  static std::string Folder(const std::string& name) {
-    std::string p = Root() + "/" + name;
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-  }
 
   // A PNG of one colour.
   static void WritePng(const std::string& path, int w, int h, COLORREF colour) {
