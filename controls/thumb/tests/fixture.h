@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 
 // One notification as the owner saw it; records and texts are copied.
 struct Note {
+  HWND to;
   UINT code;
   intptr_t w;
   THUMB_ItemInfo item{};
@@ -63,7 +64,7 @@ class ThumbTest : public ::testing::Test {
 
   static LRESULT CALLBACK OwnerProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     if (msg < THUMB_CTLN_OPENITEM || msg > THUMB_CTLN_CLICKED) return DefWindowProcA(h, msg, w, l);
-    Note n{msg, intptr_t(w)};
+    Note n{h, msg, intptr_t(w)};
     if (msg == THUMB_CTLN_OPENITEM && l) n.item = *reinterpret_cast<const THUMB_ItemInfo*>(l);
     if (msg == THUMB_CTLN_PROGRESS) {
       if (n.w == THUMB_PROGRESS_COUNT) n.number = *reinterpret_cast<const int32_t*>(l);

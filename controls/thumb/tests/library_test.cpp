@@ -114,6 +114,15 @@ TEST_F(ThumbTest, ItemImagesHandedOutStayValidUntilTheNextRequest) {
   EXPECT_EQ(DIBHeight(dib), 64u);
   GlobalUnlock(b.hImage64);
 
+  PAN_CtlFileInfo fi{};
+  EXPECT_EQ(Send(THUMB_CTLM_GETITEMFILEINFO, 1, &fi), 0);
+  EXPECT_EQ(fi.nType, PAN_KIND_RASTER);
+  EXPECT_EQ(fi.Coords.max.x, 40);
+  EXPECT_EQ(fi.Coords.max.y, 20);
+  EXPECT_EQ(Send(THUMB_CTLM_GETITEMFILEINFO, 5, &fi), 0);
+  EXPECT_EQ(fi.nType, 0);
+  EXPECT_EQ(fi.Coords.max.x, 0);
+
   THUMB_ItemInfo beyond{};
   beyond.nSize = 9;
   EXPECT_EQ(Send(THUMB_CTLM_GETITEM, 9, &beyond), 0);

@@ -161,6 +161,10 @@ TEST_F(ThumbTest, ProgressCountsAndNamesEveryEntryAndLeavesSubfoldersOutWhenAske
   EXPECT_EQ(ProgressCodes(Notes()), (std::vector<std::string>{"count 4", "name ..", "item ..", "name a.txt",
                                                               "item a.txt", "name sub", "item sub", "walked"}));
   EXPECT_EQ(Names(), (std::vector<std::string>{"..", "sub", "a.txt"}));
+  // An entry without images brings its icon along; a file the engine does not know has none.
+  for (const Note& n : Notes())
+    if (n.code == THUMB_CTLN_PROGRESS && n.w > 0)
+      EXPECT_EQ(n.item.hImage64 != nullptr, std::string(n.item.szName) != "a.txt") << n.item.szName;
 
   std::string dir2 = Folder("progress2");
   fs::create_directories(dir2 + "/sub");

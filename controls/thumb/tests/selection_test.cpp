@@ -72,9 +72,20 @@ TEST_F(SelectionTest, EveryPressNotifiesAlsoOutsideTheCells) {
   Send(WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
   EXPECT_EQ(States(), before);
   EXPECT_EQ(Codes(), (std::vector<UINT>{THUMB_CTLN_SELCHANGED, THUMB_CTLN_CLICKED}));
+  // Another window can take the notifications.
+  HWND other = CreateWindowExA(0, "ThumbTestOwner", "other", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
+  Send(THUMB_CTLM_SETPROPERTY, THUMB_PROP_NOTIFYWINDOW, LPARAM(other));
   Notes().clear();
   Send(WM_LBUTTONDBLCLK, 0, At(6));
   ASSERT_EQ(Notes().size(), 1u);
+  EXPECT_EQ(Notes()[0].to, other);
+  Send(THUMB_CTLM_SETPROPERTY, THUMB_PROP_NOTIFYWINDOW, LPARAM(0));
+  DestroyWindow(other);
+  Notes().clear();
+  Send(WM_LBUTTONDBLCLK, 0, At(6));
+  ASSERT_EQ(Notes().size(), 1u);
+  EXPECT_EQ(Notes()[0].to, owner);
   EXPECT_EQ(Notes()[0].code, UINT(THUMB_CTLN_OPENITEM));
   EXPECT_EQ(Notes()[0].w, 7);
   EXPECT_STREQ(Notes()[0].item.szName, "f.txt");
