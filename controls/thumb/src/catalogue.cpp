@@ -21,12 +21,6 @@ std::string Normalized(const std::string& path) {
   return PAN_GetNormalizedFName(path.c_str(), out, sizeof out) ? std::string(out) : path;
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return s;
-}
-
 // The digits of value in base 36, most significant first.
 std::string Base36(int32_t value) {
   uint32_t v = uint32_t(value);
@@ -57,7 +51,7 @@ std::set<std::string> CatalogueIDs(const std::string& catalogue) {
   for (const char* s = names.data(); *s; s += std::strlen(s) + 1) {
     char id[260] = {};
     GetPrivateProfileStringA(s, "ID", "", id, sizeof id, catalogue.c_str());
-    if (*id) ids.insert(Lower(id));
+    if (*id) ids.insert(LowerAscii(id));
   }
   return ids;
 }

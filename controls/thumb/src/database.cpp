@@ -120,12 +120,6 @@ bool ParseRecord(const std::string& b, CThumbnail& item) {
   return true;
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return s;
-}
-
 std::string ExtensionOf(const std::string& name) {
   char ext[256] = {};
   PANsplitpath(name.c_str(), nullptr, nullptr, nullptr, ext);
@@ -356,7 +350,7 @@ int CThumbDatabase::Sort(int key, bool ascending) {
     Read(item, p, false);  // an unreadable item sorts as an empty one and keeps its place in the index
     SortKey k;
     k.type = item.typeKey;
-    k.name = Lower(item.name);
+    k.name = LowerAscii(item.name);
     k.date = item.date;
     k.time = item.time;
     k.size = item.size;

@@ -24,12 +24,6 @@ bool EndsWith(const std::string& s, const char* tail) {
 
 bool EndsWithParent(const std::string& s) { return EndsWith(s, "/..") || EndsWith(s, "\\.."); }
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return s;
-}
-
 std::string Join(const std::string& folder, const std::string& name) {
   char out[MAX_PATH * 2] = {};
   PANmakepath(out, nullptr, folder.c_str(), name.c_str(), nullptr);
@@ -62,13 +56,13 @@ class Lookup {
   }
   // The position of the entry, or the count.
   int Find(const std::string& key) const {
-    auto it = positions_.find(byPath_ ? key : Lower(key));
+    auto it = positions_.find(byPath_ ? key : LowerAscii(key));
     return it == positions_.end() ? db_.GetCount() : it->second;
   }
   void Added(const CThumbnail& item) { positions_.emplace(KeyOf(item), db_.GetCount() - 1); }
 
  private:
-  std::string KeyOf(const CThumbnail& item) const { return byPath_ ? item.path : Lower(item.name); }
+  std::string KeyOf(const CThumbnail& item) const { return byPath_ ? item.path : LowerAscii(item.name); }
   CThumbDatabase& db_;
   bool byPath_;
   std::multimap<std::string, int> positions_;
@@ -128,6 +122,32 @@ LRESULT CThumbCtl::Refresh(WPARAM w, LPARAM l) {
     item.ToItemInfo(info);
     if (!info.hImage32 && !info.hImage64 && !info.hImage128) info.hImage64 = IconImageOf(item.icon);
     Notify(THUMB_CTLN_PROGRESS, WPARAM(++done), reinterpret_cast<LPARAM>(&info));
+  };
+
+  // One entry of a full rebuild: found again by its key, its facts and
+  // images brought up to date, stored and reported.
+  auto StoreEntry = [&](std::string path, const std::string& key, Lookup& stored, bool fromSearch) {
+    int p = stored.Find(key);
+    if (p < database->GetCount()) database->Read(item, p, true);
+    if (fromSearch) item.codePage = "0";
+    if (!FillFileFacts(path, item)) return;
+    Notify(THUMB_CTLN_PROGRESS, WPARAM(THUMB_PROGRESS_NAME), reinterpret_cast<LPARAM>(item.name.c_str()));
+    if (item.folder) {
+      // The parent: ".." in a folder, any name beginning with "." in a list.
+      item.icon = item.name.compare(0, fromSearch ? 2 : 1, "..", fromSearch ? 2 : 1) == 0 ? 511 : 510;
+      struct stat st {};
+      stat(path.c_str(), &st);
+      item.date = PackDateWord(st.st_mtime);
+      item.time = PackTimeWord(st.st_mtime);
+    } else if (!MakeImagesOf(*this, item)) {
+      return;
+    }
+    if (p < database->GetCount()) {
+      database->Write(item, p);
+    } else if (database->Add(item)) {
+      stored.Added(item);
+    }
+    report();
   };
 
   if (!full) {
@@ -190,27 +210,7 @@ LRESULT CThumbCtl::Refresh(WPARAM w, LPARAM l) {
           item.Reset();
           if (stop) break;
           if (name == ".") continue;
-          std::string path = Join(folder, name);
-          int p = stored.Find(name);
-          if (p < database->GetCount()) database->Read(item, p, true);
-          item.codePage = "0";
-          if (!FillFileFacts(path, item)) continue;
-          Notify(THUMB_CTLN_PROGRESS, WPARAM(THUMB_PROGRESS_NAME), reinterpret_cast<LPARAM>(name.c_str()));
-          if (item.folder) {
-            item.icon = name.compare(0, 2, "..") == 0 ? 511 : 510;
-            struct stat st {};
-            stat(path.c_str(), &st);
-            item.date = PackDateWord(st.st_mtime);
-            item.time = PackTimeWord(st.st_mtime);
-          } else if (!MakeImagesOf(*this, item)) {
-            continue;
-          }
-          if (p < database->GetCount()) {
-            database->Write(item, p);
-          } else if (database->Add(item)) {
-            stored.Added(item);
-          }
-          report();
+          StoreEntry(Join(folder, name), name, stored, true);
         } while (FindNextFileA(h, &fd));
         FindClose(h);
       }
@@ -229,25 +229,7 @@ LRESULT CThumbCtl::Refresh(WPARAM w, LPARAM l) {
         std::string path = line;
         if (!Exists(path)) continue;
         item.Reset();
-        int p = stored.Find(path);
-        if (p < database->GetCount()) database->Read(item, p, true);
-        if (!FillFileFacts(path, item)) continue;
-        Notify(THUMB_CTLN_PROGRESS, WPARAM(THUMB_PROGRESS_NAME), reinterpret_cast<LPARAM>(item.name.c_str()));
-        if (item.folder) {
-          item.icon = item.name.compare(0, 1, ".") == 0 ? 511 : 510;
-          struct stat st {};
-          stat(path.c_str(), &st);
-          item.date = PackDateWord(st.st_mtime);
-          item.time = PackTimeWord(st.st_mtime);
-        } else if (!MakeImagesOf(*this, item)) {
-          continue;
-        }
-        if (p < database->GetCount()) {
-          database->Write(item, p);
-        } else if (database->Add(item)) {
-          stored.Added(item);
-        }
-        report();
+        StoreEntry(path, path, stored, false);
       }
       fclose(f);
     }

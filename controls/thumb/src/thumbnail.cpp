@@ -104,6 +104,12 @@ void CThumbnail::ToItemInfo(THUMB_ItemInfo& info) const {
   info.nSize = size;
 }
 
+std::string LowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
 std::string SizeText(uint32_t size) {
   char buf[40];
   uint32_t t = size / 1000000, u = size % 1000000 / 1000;

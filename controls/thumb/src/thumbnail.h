@@ -91,6 +91,9 @@ class CCache : public CMapStringToOb {
   int m_hits = 0, m_misses = 0, m_adds = 0, m_drops = 0;
 };
 
+// The text with A-Z lowered (names compare byte-wise after this).
+std::string LowerAscii(std::string s);
+
 // The text of a file-size detail line ("12 Kb", "1 byte", ...).
 std::string SizeText(uint32_t size);
 // The caption cut to fit width: its first characters and "..." when it is wider.
