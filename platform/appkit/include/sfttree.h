@@ -21,7 +21,7 @@
 #define SFTTREEN_SETFOCUS 0x0E
 #define SFTTREEN_KILLFOCUS 0x0F
 #define SFTTREEN_HOVER 0x11           // the mouse moved over the cells (fly-by mode)
-#define SFTTREEN_RBUTTONCLICK 0x14    // right button pressed (on a row: it is the caret row)
+#define SFTTREEN_RBUTTONCLICK 0x14    // right button pressed (on a row: it became the caret row)
 #define SFTTREEN_EXPANDBUTTON 0x21    // the expand button of the caret row was clicked
 #define SFTTREEN_PICTURECLICK 0x22    // the row picture of the caret row was clicked
 #define SFTTREEN_CLICK 0x23           // a cell of the caret row was clicked

@@ -760,13 +760,11 @@ void CSftTree::OnRButtonDown(UINT, CPoint point) {
   Impl& d = *m_pImpl;
   if (d.disableInput) return;
   if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+  // The row under the mouse becomes the caret row; the selection stays.
   int row = point.y >= d.HeaderHeight() ? CalcIndexFromPointEx(point) : -1;
   if (row >= 0) {
-    bool changed = false;
-    if (!d.rows[row].selected) changed = d.SelectByClick(row, false, false, true);
     d.caret = row;
     Changed();
-    if (changed) Notify(SFTTREEN_SELCHANGE);
   }
   Notify(SFTTREEN_RBUTTONCLICK);
 }

@@ -147,9 +147,10 @@ TEST_F(GridFixture, ClicksSelectAndNotify) {
   EXPECT_EQ(grid.GetCaretIndex(), 0);
   EXPECT_EQ(grid.GetSelCount(), 3);
 
-  // A right click on an unselected row selects it alone.
-  EXPECT_EQ(Mouse(WM_RBUTTONDOWN, CellPoint(1, 0)), (Codes{SFTTREEN_SELCHANGE, SFTTREEN_RBUTTONCLICK}));
-  EXPECT_EQ(grid.GetSelCount(), 1);
+  // A right click moves the caret and leaves the selection.
+  EXPECT_EQ(Mouse(WM_RBUTTONDOWN, CellPoint(1, 0)), (Codes{SFTTREEN_RBUTTONCLICK}));
+  EXPECT_EQ(grid.GetCaretIndex(), 1);
+  EXPECT_EQ(grid.GetSelCount(), 3);
   EXPECT_EQ(Mouse(WM_LBUTTONDBLCLK, CellPoint(2, 0)), (Codes{SFTTREEN_ACTIVATE}));
   EXPECT_EQ(grid.GetCaretIndex(), 2);
 
