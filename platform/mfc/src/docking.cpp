@@ -209,12 +209,12 @@ void CFrameWnd::EnableDocking(DWORD dwDockStyle) {
 void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect) {
   if (!pBar || !pBar->GetSafeHwnd()) return;
   if (!nDockBarID) {
+    // The side the bar is aligned to, else the first side both allow.
     DWORD allowed = pBar->m_dwDockStyle & m_dwDockStyle;
     for (const Side& s : kSides)
-      if (allowed & s.align) {
-        nDockBarID = s.id;
-        break;
-      }
+      if ((allowed & s.align) && (pBar->m_dwStyle & s.align)) nDockBarID = s.id;
+    for (const Side& s : kSides)
+      if (!nDockBarID && (allowed & s.align)) nDockBarID = s.id;
   }
   CDockBar* dock = DYNAMIC_DOWNCAST(CDockBar, GetControlBar(nDockBarID));
   if (!dock) return;
