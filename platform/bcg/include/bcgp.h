@@ -306,8 +306,16 @@ class AFX_EXT_CLASS CBCGPTabbedControlBar : public CBCGPDockingControlBar {
   CBCGPBaseTabWnd* GetUnderlinedWindow() { return &m_tabWnd; }
   CBCGPTabWnd* GetTabWnd() { return &m_tabWnd; }
   void ShowActiveTab();
+  // The tabs are a strip along the group's bottom edge, one per shown pane,
+  // labelled with the pane's caption; a click on one makes it active.
+  static const int kTabStripHeight = 22;
+  // The strip rectangle of a tab in client coordinates; empty when hidden.
+  CRect GetTabRect(int iTab) const;
 
  protected:
+  afx_msg void OnPaint();
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  DECLARE_MESSAGE_MAP()
   CBCGPTabWnd m_tabWnd;
 };
 

@@ -306,6 +306,11 @@ BOOL CBCGPBaseTabWnd::RemoveTab(int iTab, BOOL) {
   return m_pOwnerBar->RemoveControlBar(static_cast<CBCGPDockingControlBar*>(w));
 }
 
+BEGIN_MESSAGE_MAP(CBCGPTabbedControlBar, CBCGPDockingControlBar)
+  ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
 CBCGPTabbedControlBar::CBCGPTabbedControlBar() { m_tabWnd.m_pOwnerBar = this; }
 CBCGPTabbedControlBar::~CBCGPTabbedControlBar() {
   for (int i = 0; i < m_tabWnd.GetTabsNum(); ++i)
@@ -338,20 +343,65 @@ BOOL CBCGPTabbedControlBar::RemoveControlBar(CBCGPDockingControlBar* pBar) {
   return TRUE;
 }
 
-// The active tab fills the group; the other tabs are hidden from view but
-// keep their shown state.
+// The active tab fills the group above the tab strip; the other tabs are
+// moved out of view but keep their shown state.
 void CBCGPTabbedControlBar::ShowActiveTab() {
   if (!m_hWnd) return;
   CRect r;
   GetClientRect(&r);
+  r.bottom = std::max(r.top, r.bottom - kTabStripHeight);
   for (int i = 0; i < m_tabWnd.GetTabsNum(); ++i) {
     CWnd* w = m_tabWnd.GetTabWnd(i);
-    if (i == m_tabWnd.m_iActiveTab) {
-      static_cast<CBCGPBaseControlBar*>(w)->m_bInLayout = TRUE;
-      w->MoveWindow(&r);
-      static_cast<CBCGPBaseControlBar*>(w)->m_bInLayout = FALSE;
-    }
+    auto* bar = static_cast<CBCGPBaseControlBar*>(w);
+    bar->m_bInLayout = TRUE;
+    if (i == m_tabWnd.m_iActiveTab) w->MoveWindow(&r);
+    else w->SetWindowPos(nullptr, r.left, r.bottom, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
+    bar->m_bInLayout = FALSE;
   }
+  Invalidate();
+}
+
+CRect CBCGPTabbedControlBar::GetTabRect(int iTab) const {
+  CWnd* w = m_tabWnd.GetTabWnd(iTab);
+  if (!m_hWnd || !w || !(w->GetStyle() & WS_VISIBLE)) return CRect();
+  CRect client;
+  GetClientRect(&client);
+  int x = client.left;
+  for (int i = 0; i < iTab; ++i)
+    if (m_tabWnd.GetTabWnd(i)->GetStyle() & WS_VISIBLE) x += 80;
+  return CRect(x, client.bottom - kTabStripHeight, x + 80, client.bottom);
+}
+
+void CBCGPTabbedControlBar::OnPaint() {
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  CRect strip(client.left, client.bottom - kTabStripHeight, client.right, client.bottom);
+  dc.FillSolidRect(&strip, ::GetSysColor(COLOR_BTNFACE));
+  HGDIOBJ oldFont = dc.SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
+  dc.SetBkMode(TRANSPARENT);
+  for (int i = 0; i < m_tabWnd.GetTabsNum(); ++i) {
+    CRect tab = GetTabRect(i);
+    if (tab.IsRectEmpty()) continue;
+    bool active = i == m_tabWnd.GetActiveTab();
+    tab.DeflateRect(0, active ? 0 : 2, 1, 2);
+    dc.FillSolidRect(&tab, ::GetSysColor(active ? COLOR_WINDOW : COLOR_BTNFACE));
+    dc.Draw3dRect(&tab, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
+    CString label;
+    m_tabWnd.GetTabLabel(i, label);
+    dc.SetTextColor(::GetSysColor(COLOR_BTNTEXT));
+    dc.DrawText(label, &tab, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+  }
+  dc.SelectObject(oldFont);
+}
+
+void CBCGPTabbedControlBar::OnLButtonDown(UINT nFlags, CPoint point) {
+  for (int i = 0; i < m_tabWnd.GetTabsNum(); ++i)
+    if (GetTabRect(i).PtInRect(point)) {
+      m_tabWnd.SetActiveTab(i);
+      return;
+    }
+  CBCGPDockingControlBar::OnLButtonDown(nFlags, point);
 }
 
 // Dock manager -------------------------------------------------------------------------------

@@ -181,6 +181,17 @@ TEST_F(ToolkitTest, TabGroupsFloatingAndAutoHide) {
   EXPECT_EQ(tabs->GetActiveTab(), 1);
   EXPECT_EQ(tabs->GetTabID(1), (UINT)ID_PANE2);
   EXPECT_EQ(run.Rect(f.m_pane2).Width(), 200);
+  // The active pane sits above the tab strip; a click on a tab activates its pane.
+  auto* tabbed = static_cast<CBCGPTabbedControlBar*>(group);
+  CRect groupClient;
+  tabbed->GetClientRect(&groupClient);
+  EXPECT_EQ(run.Rect(f.m_pane2).Height(), groupClient.Height() - CBCGPTabbedControlBar::kTabStripHeight);
+  CRect first = tabbed->GetTabRect(0);
+  EXPECT_EQ(first.bottom, groupClient.bottom);
+  tabbed->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(first.CenterPoint().x, first.CenterPoint().y));
+  EXPECT_EQ(tabs->GetActiveTab(), 0);
+  EXPECT_EQ(run.Rect(f.m_pane).Height(), groupClient.Height() - CBCGPTabbedControlBar::kTabStripHeight);
+  tabs->SetActiveTab(1);
   // Hiding the active tab activates the other; hiding both hides the group.
   f.m_pane2.ShowControlBar(FALSE, FALSE, FALSE);
   EXPECT_EQ(tabs->GetActiveTab(), 0);
