@@ -3,6 +3,7 @@
 #pragma once
 
 #include <afxext.h>
+#include <bcgp.h>
 #include <gtest/gtest.h>
 #include <sfttree.h>
 #include <treecontainers.h>
@@ -23,7 +24,8 @@ struct Note {
   std::vector<std::string> texts;
 };
 
-class CHostFrame : public CFrameWnd {
+template <class Base>
+class CRecordingFrame : public Base {
  public:
   std::vector<Note> notes;
   int components = 0, nets = 0;
@@ -31,7 +33,7 @@ class CHostFrame : public CFrameWnd {
   std::map<int, std::vector<EcadColumnDesc>> stored;   // layouts the panel asked to store
 
   LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
-    if (m < WM_NYX_TREE_CHECK || m > WM_NYX_TREE_ECAD) return CFrameWnd::WindowProc(m, w, l);
+    if (m < WM_NYX_TREE_CHECK || m > WM_NYX_TREE_ECAD) return Base::WindowProc(m, w, l);
     Note n;
     n.msg = m;
     n.w = w;
@@ -67,9 +69,13 @@ class CHostFrame : public CFrameWnd {
   }
 };
 
+using CHostFrame = CRecordingFrame<CFrameWnd>;
+using CDockingHostFrame = CRecordingFrame<CBCGPFrameWnd>;
+
 // A frame of 600 by 400 pixels at the screen's origin.
-inline CHostFrame* NewHostFrame() {
-  CHostFrame* f = new CHostFrame;
+template <class Frame = CHostFrame>
+Frame* NewHostFrame() {
+  Frame* f = new Frame;
   f->Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400));
   return f;
 }

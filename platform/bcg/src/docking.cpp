@@ -366,10 +366,16 @@ CRect CBCGPTabbedControlBar::GetTabRect(int iTab) const {
   if (!m_hWnd || !w || !(w->GetStyle() & WS_VISIBLE)) return CRect();
   CRect client;
   GetClientRect(&client);
-  int x = client.left;
-  for (int i = 0; i < iTab; ++i)
-    if (m_tabWnd.GetTabWnd(i)->GetStyle() & WS_VISIBLE) x += 80;
-  return CRect(x, client.bottom - kTabStripHeight, x + 80, client.bottom);
+  // Tabs of 80 pixels, narrower when they would not all fit.
+  int shown = 0, before = 0;
+  for (int i = 0; i < m_tabWnd.GetTabsNum(); ++i)
+    if (m_tabWnd.GetTabWnd(i)->GetStyle() & WS_VISIBLE) {
+      before += i < iTab;
+      ++shown;
+    }
+  int width = std::max(1, std::min(80, client.Width() / std::max(shown, 1)));
+  int x = client.left + before * width;
+  return CRect(x, client.bottom - kTabStripHeight, x + width, client.bottom);
 }
 
 void CBCGPTabbedControlBar::OnPaint() {
