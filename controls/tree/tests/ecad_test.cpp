@@ -78,6 +78,12 @@ TEST_F(EcadTest, HostColumnsRowsAndLookupsByName) {
   tree->ClearList(TREE_COMPONENT_ASSOC);
   EXPECT_EQ(lower->GetCount(), 0);
   EXPECT_EQ(grid->GetCount(), 3);
+  // Input is switched off and on for both grids.
+  tree->EnableMouseKeyboardButtonInput(0);
+  EXPECT_TRUE(grid->GetDisableInput());
+  EXPECT_TRUE(lower->GetDisableInput());
+  tree->EnableMouseKeyboardButtonInput(1);
+  EXPECT_FALSE(lower->GetDisableInput());
 }
 
 TEST_F(EcadTest, HeaderClicksSortByTheColumnKind) {

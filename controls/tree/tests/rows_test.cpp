@@ -254,3 +254,49 @@ TEST_F(RowsTest, ViewsAndModelMessages) {
   tree->DeleteView();
   EXPECT_EQ(views->GetCount(), 9);
 }
+
+TEST_F(RowsTest, BulkFillingRecalculatesTheExtentOnce) {
+  EXPECT_EQ(tree->SetRedrawFlag(TREE_MODELS, 0), 1);
+  EXPECT_EQ(tree->SetRedrawFlag(TREE_NETS, 0), 0);
+  EXPECT_EQ(tree->SetDeferRecalcHorizontalExtent(1), 0);
+  int columnsOnly = models->GetHorizontalExtent();
+  AddModel("a rather long part name that needs room", 1);
+  EXPECT_EQ(models->GetHorizontalExtent(), columnsOnly);
+  EXPECT_EQ(tree->SetDeferRecalcHorizontalExtent(0), 1);
+  tree->SetRedrawFlag(TREE_MODELS, 1);
+  tree->RunDeferredUpdate();
+  EXPECT_GT(models->GetHorizontalExtent(), columnsOnly);
+  // Back on the tab that was shown.
+  EXPECT_EQ(tree->GetCurrentTab(), 0);
+}
+
+TEST_F(RowsTest, CellFontsAreSharedAndStatusesReachDependents) {
+  AddModel("a", 1);
+  AddModel("b", 2, 1, 1.0, -1, 1);
+  AddModel("c", 3, 1, 1.0, -1, 2);
+  AddModel("d", 4);
+  int charSet = -1;
+  LONG weight = -1;
+  EXPECT_EQ(tree->GetTreeItemTextFont(TREE_MODELS, 0, 0, charSet, weight), 0);
+  EXPECT_EQ(charSet, 0);
+  EXPECT_EQ(weight, 400);
+  tree->SetTreeItemTextFont(TREE_MODELS, 0, 0, 0, FW_BOLD);
+  tree->SetTreeItemTextFont(TREE_MODELS, 3, 1, 0, FW_BOLD);
+  tree->SetTreeItemTextFont(TREE_MODELS, 1, 0, 0, FW_NORMAL);
+  EXPECT_EQ(tree->GetTreeItemTextFont(TREE_MODELS, 3, 1, charSet, weight), 1);
+  EXPECT_EQ(weight, FW_BOLD);
+  tagCellInfoParm a{}, b{}, c{};
+  a.mask = b.mask = c.mask = SFTTREE_CELL_FONT;
+  b.row = 3;
+  b.column = 1;
+  c.row = 1;
+  models->GetCellInfo(&a);
+  models->GetCellInfo(&b);
+  models->GetCellInfo(&c);
+  EXPECT_EQ(a.hFont, b.hFont);  // one font for one character set and weight
+  EXPECT_NE(a.hFont, c.hFont);
+
+  tree->SetTreeItemStatus(TREE_MODELS, 0, 7, 1);
+  tree->SetTreeItemStatus(TREE_MODELS, 3, 5, 0);
+  for (auto [row, status] : {std::pair{0, 7}, {1, 7}, {2, 7}, {3, 5}}) EXPECT_EQ(models->GetItemStatus(row), status) << row;
+}
