@@ -290,14 +290,8 @@ void CBaseTree::ClearList(TREEID id) {
   if (!grid) return;
   grid->ResetContent();
   if (id == TREE_MARKUPS) {
-    std::vector<tagColumnEx> cols(grid->GetColumns());
-    grid->GetColumns(cols.data());
-    std::vector<std::string> titles;
-    for (const tagColumnEx& c : cols) titles.push_back(c.lpszTitle ? c.lpszTitle : "");
-    for (size_t j = 0; j < cols.size(); ++j) {
-      cols[j].lpszTitle = titles[j].c_str();
-      cols[j].hHeaderBitmap = nullptr;
-    }
+    std::vector<tagColumnEx> cols = ColumnsOf(grid);
+    for (tagColumnEx& c : cols) c.hHeaderBitmap = nullptr;
     grid->SetColumns((int)cols.size(), cols.data());
   } else if (id == TREE_BOOKMARKS) {
     for (POSITION p = m_bookmarkRowData.GetHeadPosition(); p;)

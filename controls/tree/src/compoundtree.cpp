@@ -123,8 +123,7 @@ int CCompoundSftTree::GetColumnWidth(int column) {
 
 void CCompoundSftTree::Rebuild(CSftTree* grid, CArray<CColumnInfo, const CColumnInfo&>& list) {
   if (!grid) return;
-  std::vector<tagColumnEx> cols(grid->GetColumns());
-  grid->GetColumns(cols.data());
+  std::vector<tagColumnEx> cols = ColumnsOf(grid);
   CArray<CColumnInfo, const CColumnInfo&> old;
   old.Copy(list);
   list.RemoveAll();

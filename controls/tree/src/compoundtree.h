@@ -7,7 +7,16 @@
 
 #include <nyxtree.h>
 
+#include <vector>
+
 class CTreeDlg;
+
+// The column records of a grid; the titles point into the grid.
+inline std::vector<tagColumnEx> ColumnsOf(const CSftTree* grid) {
+  std::vector<tagColumnEx> cols(grid->GetColumns());
+  grid->GetColumns(cols.data());
+  return cols;
+}
 
 // One column of a grid as the compound grid and the column dialog keep it.
 struct CColumnInfo {

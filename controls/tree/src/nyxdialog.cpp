@@ -481,12 +481,7 @@ void CSideTabDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CSideTabDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   m_tabStrip.SendMessage(TCM_SETPADDING, 0, 0x00040004);
-  if (HBITMAP images = LoadTreeBitmap(IDB_TAB_IMAGES)) {
-    m_images.Create(18, 16, 0, 6, 1);
-    m_images.Add(images, RGB(255, 255, 255));
-    ::DeleteObject(images);
-    m_tabStrip.SetImageList(&m_images);
-  }
+  SetTabImages(m_tabStrip, m_images);
   SendMessage(WM_SIZE, SIZE_RESTORED, 0);
   return TRUE;
 }

@@ -30,8 +30,12 @@ CCompoundSftTree* CTreeCustDlg::Compound() const {
 // The column records of the grid, or of the active grid of a compound grid.
 int CTreeCustDlg::ReadColumns(std::vector<tagColumnEx>& cols) const {
   CCompoundSftTree* c = Compound();
-  cols.resize(c ? c->GetColumnsActive(nullptr) : m_pGrid->GetColumns());
-  return c ? c->GetColumnsActive(cols.data()) : m_pGrid->GetColumns(cols.data());
+  if (!c) {
+    cols = ColumnsOf(m_pGrid);
+    return (int)cols.size();
+  }
+  cols.resize(c->GetColumnsActive(nullptr));
+  return c->GetColumnsActive(cols.data());
 }
 
 BOOL CTreeCustDlg::OnInitDialog() {
@@ -94,9 +98,6 @@ void CTreeCustDlg::OnOK() {
   if (!m_pGrid) return;
   std::vector<tagColumnEx> cols;
   ReadColumns(cols);
-  std::vector<std::string> titles;
-  for (const tagColumnEx& c : cols) titles.push_back(c.lpszTitle ? c.lpszTitle : "");
-  for (size_t j = 0; j < cols.size(); ++j) cols[j].lpszTitle = titles[j].c_str();
   CCompoundSftTree* compound = Compound();
   for (int i = 0; i < m_list.GetItemCount(); ++i) {
     int column = m_columns.GetAt(i).m_nColumn;  // an item beyond the list is an invalid argument

@@ -103,12 +103,7 @@ BOOL CTreeDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   SendMessage(DM_SETDEFID, (WPARAM)-1);
   m_tabStrip.SendMessage(TCM_SETPADDING, 0, 0x00040004);
-  if (HBITMAP images = LoadTreeBitmap(IDB_TAB_IMAGES)) {
-    m_tabImages.Create(18, 16, 0, 6, 1);
-    m_tabImages.Add(images, RGB(255, 255, 255));
-    ::DeleteObject(images);
-    m_tabStrip.SetImageList(&m_tabImages);
-  }
+  SetTabImages(m_tabStrip, m_tabImages);
 
   TREEMODE mode = m_pTree ? m_pTree->GetTreeMode() : TREEMODE_2D;
   bool bookmarks = m_pTree && m_pTree->GetBookmark() != 0;
@@ -518,10 +513,8 @@ void CTreeDlg::SetEcadColumns(TREEID id, CSftTree* grid) {
 
 void CTreeDlg::SaveEcadColumns(TREEID id, CSftTree* grid) {
   if (!grid || !grid->GetSafeHwnd() || !m_pTree) return;
-  std::vector<tagColumnEx> cols(grid->GetColumns());
-  grid->GetColumns(cols.data());
   std::vector<EcadColumnDesc> descs;
-  for (const tagColumnEx& c : cols) {
+  for (const tagColumnEx& c : ColumnsOf(grid)) {
     std::string title = c.lpszTitle ? c.lpszTitle : "";
     if (c.width == 0) descs.push_back({c.iValue, 60, title, 1, 0, 1});
     else if (!(c.wFlags & SFTTREE_COLFLAG_HIDDEN)) descs.push_back({c.iValue, c.width, title, 0, 0, 1});

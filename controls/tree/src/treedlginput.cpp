@@ -318,14 +318,8 @@ BOOL CTreeDlg::SortMarkups(int column, BOOL ascending) {
     if (level == 0 || level == 1) grid->SortDependents(row, column, compare);
   }
   for (int j = 0; j < 5; ++j) m_markupSort[j] = j == column ? (ascending ? 1 : 0) : -1;
-  std::vector<tagColumnEx> cols(grid->GetColumns());
-  grid->GetColumns(cols.data());
-  std::vector<std::string> titles;
-  for (const tagColumnEx& c : cols) titles.push_back(c.lpszTitle ? c.lpszTitle : "");
-  for (size_t j = 0; j < cols.size(); ++j) {
-    cols[j].lpszTitle = titles[j].c_str();
-    cols[j].hHeaderBitmap = GetHeaderPicture((int)j);
-  }
+  std::vector<tagColumnEx> cols = ColumnsOf(grid);
+  for (size_t j = 0; j < cols.size(); ++j) cols[j].hHeaderBitmap = GetHeaderPicture((int)j);
   grid->SetColumns((int)cols.size(), cols.data());
   return TRUE;
 }

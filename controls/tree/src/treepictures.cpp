@@ -2,6 +2,8 @@
 // magenta (RGB 255, 0, 255), which the grid leaves out when it draws them.
 #include "treeresources.h"
 
+#include <afxcmn.h>
+
 #include <cstring>
 
 namespace {
@@ -337,4 +339,13 @@ HBITMAP LoadTreeBitmap(UINT id) {
     default: return nullptr;
   }
   return c.Take();
+}
+
+void SetTabImages(CTabCtrl& strip, CImageList& images) {
+  HBITMAP bitmap = LoadTreeBitmap(IDB_TAB_IMAGES);
+  if (!bitmap) return;
+  images.Create(18, 16, 0, 6, 1);
+  images.Add(bitmap, RGB(255, 255, 255));
+  ::DeleteObject(bitmap);
+  strip.SetImageList(&images);
 }

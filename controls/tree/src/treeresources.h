@@ -51,6 +51,11 @@ void NyxTreeRegisterResources();
 // A new bitmap with the artwork of a picture resource (the caller deletes it);
 // null for an unknown number. Pixels of RGB 255, 0, 255 are transparent.
 HBITMAP LoadTreeBitmap(UINT id);
+class CImageList;
+class CTabCtrl;
+// Gives a tab strip the tab pictures (bitmap 4005, 18 pixels per image).
+void SetTabImages(CTabCtrl& strip, CImageList& images);
+
 // Dialog units of the templates' font to pixels.
 inline int DluX(int x) { return x * 3 / 2; }
 inline int DluY(int y) { return y * 13 / 8; }

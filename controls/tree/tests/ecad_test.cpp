@@ -51,11 +51,7 @@ struct EcadTest : ::testing::Test {
     for (int r = 0; r < g->GetCount(); ++r) s += std::string(g->GetText(r, 0)) + " ";
     return s;
   }
-  tagColumnEx ColumnOf(CSftTree* g, int j) {
-    std::vector<tagColumnEx> cols(g->GetColumns());
-    g->GetColumns(cols.data());
-    return cols.at(j);
-  }
+  tagColumnEx ColumnOf(CSftTree* g, int j) { return ColumnsOf(g).at(j); }
 };
 
 }  // namespace
@@ -160,11 +156,7 @@ TEST_F(EcadTest, SelectionsAreReportedAndTheOtherGridTurnsGrey) {
 }
 
 TEST_F(EcadTest, ColumnLayoutsGoToTheHostWhenThePanelCloses) {
-  std::vector<tagColumnEx> cols(4);
-  grid->GetColumns(cols.data());
-  std::vector<std::string> titles;
-  for (auto& c : cols) titles.push_back(c.lpszTitle);
-  for (size_t j = 0; j < 4; ++j) cols[j].lpszTitle = titles[j].c_str();
+  std::vector<tagColumnEx> cols = ColumnsOf(grid);
   cols[1].width = 0;  // hidden by the user
   cols[2].wFlags |= SFTTREE_COLFLAG_HIDDEN;
   grid->SetColumns(4, cols.data());

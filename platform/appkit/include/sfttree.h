@@ -155,6 +155,8 @@ class AFX_EXT_CLASS CSftTree : public CWnd {
   // Columns.
   int GetColumns(tagColumnEx* columns = nullptr) const;  // returns the count
   const tagColumnEx* GetColumnArray() const;             // the grid's own array
+  // Copies the records and their titles, also titles that point into the
+  // grid's own records (as GetColumns gives them).
   BOOL SetColumns(int count, const tagColumnEx* columns);
   int GetHeaderButton() const;  // column of the last header click, -1 none
 

@@ -172,6 +172,11 @@ TEST_F(GridFixture, ColumnResizeAndKeys) {
   ASSERT_EQ(grid.GetColumns(cols), 2);
   EXPECT_EQ(cols[0].width, 130);
   EXPECT_STREQ(cols[1].lpszTitle, "Value");
+  // The records given back as they came keep their titles.
+  cols[0].width = 90;
+  grid.SetColumns(2, cols);
+  grid.GetColumns(cols);
+  EXPECT_STREQ(cols[1].lpszTitle, "Value");
 
   grid.SetCaretIndex(0);
   parent.codes.clear();
