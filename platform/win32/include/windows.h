@@ -14,3 +14,4 @@
 #include "win32/message.h"
 #include "win32/menu.h"
 #include "win32/accel.h"
+#include "win32/filemap.h"
