@@ -1,0 +1,88 @@
+// Translation of menus, windows without templates, formatted texts, string
+// table entries and the unit lists.
+#include <uilang.h>
+
+#include <string>
+
+CString CTranslationUtils::sTranslateFormatString1(LPCSTR key, LPCSTR argument) {
+  CString text = sTranslate(key);
+  if (text.Find("%1") >= 0) {
+    text.Replace("%1", argument ? argument : "");
+    return text;
+  }
+  int at = text.Find("%s");
+  if (at >= 0) text = text.Left(at) + (argument ? argument : "") + text.Mid(at + 2);
+  return text;
+}
+
+void CTranslationUtils::TranslateMenu(CMenu* pMenu) {
+  if (pMenu) TranslateMenu(pMenu->GetSafeHmenu());
+}
+
+void CTranslationUtils::TranslateMenu(HMENU hMenu) {
+  if (!hMenu || !::IsMenu(hMenu)) return;
+  int count = ::GetMenuItemCount(hMenu);
+  for (int i = 0; i < count; ++i) {
+    UINT state = ::GetMenuState(hMenu, i, MF_BYPOSITION);
+    if (state == (UINT)-1) continue;
+    HMENU sub = ::GetSubMenu(hMenu, i);
+    if (sub) state &= 0xFF;  // the high byte of a popup's state is its item count
+    if (state & (MF_SEPARATOR | MF_OWNERDRAW | MF_BITMAP)) continue;
+    char text[512] = {};
+    ::GetMenuStringA(hMenu, i, text, sizeof text, MF_BYPOSITION);
+    UINT keep = state & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_MENUBARBREAK | MF_MENUBREAK);
+    if (text[0]) {
+      CString t = sTranslate(text);
+      if (sub)
+        ::ModifyMenuA(hMenu, i, MF_BYPOSITION | MF_STRING | MF_POPUP | keep, (UINT_PTR)sub, t);
+      else
+        ::ModifyMenuA(hMenu, i, MF_BYPOSITION | MF_STRING | keep, ::GetMenuItemID(hMenu, i), t);
+    }
+    if (sub) TranslateMenu(sub);
+  }
+}
+
+void CDialogTranslate::Translate(CWnd* pWnd) {
+  if (!pWnd || !pWnd->GetSafeHwnd()) return;
+  CString text;
+  pWnd->GetWindowText(text);
+  if (!text.IsEmpty()) pWnd->SetWindowText(CTranslationUtils::sTranslate(text));
+  for (HWND child = ::GetWindow(pWnd->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    char buf[512] = {};
+    ::GetWindowTextA(child, buf, sizeof buf);
+    if (buf[0]) ::SetWindowTextA(child, CTranslationUtils::sTranslate(buf));
+  }
+}
+
+BOOL CTraString::LoadString(UINT nID) {
+  CString key;
+  if (!key.LoadString(nID)) {
+    Empty();
+    return FALSE;
+  }
+  CString::operator=(CTranslationUtils::sTranslate(key));
+  return TRUE;
+}
+
+void CTranslationUtils::FillDistUnitComboPlural(CComboBox* pCombo, int unitCode, int) {
+  // The length units in list order, with their codes and plural-name keys.
+  static const struct {
+    int code;
+    const char* key;
+  } units[] = {
+      {12, "IDS_UNITS_MILS"},        {1, "IDS_UNITS_INCHES"},      {14, "IDS_UNITS_MICRONS"},
+      {2, "IDS_UNITS_MILLIMETERS"},  {5, "IDS_UNITS_CENTIMETERS"}, {7, "IDS_UNITS_METERS"},
+      {15, "IDS_UNITS_MICROINCHES"}, {9, "IDS_UNITS_FEET"},        {10, "IDS_UNITS_YARDS"},
+      {11, "IDS_UNITS_MILES"},       {8, "IDS_UNITS_KILOMETERS"},
+  };
+  if (!pCombo || !pCombo->GetSafeHwnd()) return;
+  pCombo->ResetContent();
+  int selected = -1;
+  for (const auto& u : units) {
+    int i = pCombo->AddString(sTranslate(u.key));
+    if (i < 0) continue;
+    pCombo->SetItemData(i, (DWORD_PTR)u.code);
+    if (u.code == unitCode) selected = i;
+  }
+  pCombo->SetCurSel(selected);
+}
