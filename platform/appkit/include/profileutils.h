@@ -11,4 +11,14 @@ class AFX_EXT_CLASS CProfileUtils {
   static int GetProfileIntA(LPCSTR section, LPCSTR key, int defaultValue);
   static BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value);
   static BOOL WriteProfileInt(LPCSTR section, LPCSTR key, int value);
+  // A colour stored as "red,green,blue" (0-255 each); the default when the
+  // key is missing or not three numbers in range.
+  static COLORREF GetProfileColor(LPCSTR section, LPCSTR key, COLORREF defaultValue);
+  // Removes the key (the whole section when key is null).
+  static BOOL DeleteProfileEntry(LPCSTR section, LPCSTR key);
+  // A window placement stored as ten numbers: flags, show command, minimised
+  // x y, maximised x y, normal left top right bottom. FALSE (placement
+  // untouched) when the key is missing or malformed.
+  static BOOL GetProfileWindowPlacement(LPCSTR section, LPCSTR key, WINDOWPLACEMENT* placement);
+  static BOOL WriteProfileWindowPlacement(LPCSTR section, LPCSTR key, const WINDOWPLACEMENT* placement);
 };

@@ -9,4 +9,13 @@ class AFX_EXT_CLASS CStringUtils {
   // characters without regard to case; equal texts then by their bytes.
   // Negative, 0 or positive.
   static int AlphaNumericalStrCmp(LPCSTR s1, LPCSTR s2);
+  static CString IntToString(int value);
+  // The value with at most `digits` decimals, trailing zeros (and a bare
+  // decimal point) dropped; "-0" becomes "0".
+  static CString RealToString(double value, int digits = 6);
+  // Cuts text at every occurrence of separator, in order; empty pieces stay.
+  // The number of pieces (at least 1, also for an empty text).
+  static int SplitString(LPCSTR text, LPCSTR separator, CStringArray& parts);
+  // The string-table text of the id, else the default.
+  static CString GetString(UINT id, LPCSTR defaultText = "");
 };

@@ -11,4 +11,6 @@ class AFX_EXT_CLASS CWinCtrlUtils {
   // Sets the text of pWnd's tool, for the cursor at point (client
   // coordinates of pWnd); an empty text shows no tip.
   static void SetToolTipText(CToolTipCtrl* pTip, CWnd* pWnd, LPCSTR text, CPoint point);
+  // Adds an item with its data to a combo box; the index, or -1.
+  static int AddStringToCombo(CComboBox* pCombo, LPCSTR text, DWORD_PTR data);
 };

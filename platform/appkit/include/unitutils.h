@@ -1,0 +1,24 @@
+// Length and area units.
+//
+// Unit codes: 0 pixel (needs a resolution in pixels per inch), 1 inch,
+// 2 millimetre, 5 centimetre, 7 metre, 8 kilometre, 9 foot, 10 yard, 11 mile,
+// 12 mil, 14 micron, 15 micro-inch. Other codes are not units.
+#pragma once
+
+#include <afxwin.h>
+
+class AFX_EXT_CLASS CUnitUtils {
+ public:
+  // Converts value in place; with `area` the factor is squared. FALSE (value
+  // unchanged) for a code that is not a unit or a pixel unit without a
+  // positive resolution.
+  static BOOL ConvertUnits(double& value, short fromUnit, short toUnit, BOOL area = FALSE, double resolution = 0.0);
+  // Converts count points of three doubles (x, y, z) in place.
+  static BOOL ConvertPhysPoints(double* points, int count, short fromUnit, short toUnit, double resolution = 0.0);
+  // Millimetres per unit; 0 for a code that is not a length unit (pixels too).
+  static double MillimetresPerUnit(short unit);
+  // Fill a combo box with the length units (names) or the area units (names
+  // with "²"), the item data being the unit code, and select unitCode.
+  static void FillLengthUnitsCombo(CComboBox* pCombo, short unitCode);
+  static void FillSurfaceUnitsCombo(CComboBox* pCombo, short unitCode);
+};

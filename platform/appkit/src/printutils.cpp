@@ -1,0 +1,77 @@
+// The application's printer settings.
+#include <printutils.h>
+#include <winspool.h>
+
+#include <cstring>
+
+DEVMODEA* CPrintUtils::Lock(bool create) {
+  if (!m_phDevMode) return nullptr;
+  if (!*m_phDevMode && create) {
+    char name[CCHDEVICENAME + 64] = {};
+    DWORD size = sizeof name;
+    if (!GetDefaultPrinterA(name, &size)) return nullptr;
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVMODEA));
+    if (!h) return nullptr;
+    auto* dm = static_cast<DEVMODEA*>(GlobalLock(h));
+    dm->dmSize = sizeof(DEVMODEA);
+    dm->dmSpecVersion = DM_SPECVERSION;
+    if (DocumentPropertiesA(nullptr, nullptr, name, dm, nullptr, DM_OUT_BUFFER) < 0) {
+      GlobalUnlock(h);
+      GlobalFree(h);
+      return nullptr;
+    }
+    GlobalUnlock(h);
+    *m_phDevMode = h;
+  }
+  return *m_phDevMode ? static_cast<DEVMODEA*>(GlobalLock(*m_phDevMode)) : nullptr;
+}
+
+void CPrintUtils::Unlock() { GlobalUnlock(*m_phDevMode); }
+
+int CPrintUtils::GetPrinterOrientation() {
+  DEVMODEA* dm = Lock(false);
+  if (!dm) return 0;
+  int o = (dm->dmFields & DM_ORIENTATION) ? dm->dmOrientation : DMORIENT_PORTRAIT;
+  Unlock();
+  return o;
+}
+
+BOOL CPrintUtils::SetPrinterOrientation(int orientation) {
+  if (orientation != DMORIENT_PORTRAIT && orientation != DMORIENT_LANDSCAPE) return FALSE;
+  DEVMODEA* dm = Lock(true);
+  if (!dm) return FALSE;
+  dm->dmOrientation = (short)orientation;
+  dm->dmFields |= DM_ORIENTATION;
+  Unlock();
+  return TRUE;
+}
+
+BOOL CPrintUtils::SetPrinterNumCopies(int copies) {
+  if (copies < 1 || copies > 0x7FFF) return FALSE;
+  DEVMODEA* dm = Lock(true);
+  if (!dm) return FALSE;
+  dm->dmCopies = (short)copies;
+  dm->dmFields |= DM_COPIES;
+  Unlock();
+  return TRUE;
+}
+
+BOOL CPrintUtils::SetPrinterPaperSize(int paperSize) {
+  if (paperSize < 1 || paperSize > 0x7FFF) return FALSE;
+  DEVMODEA* dm = Lock(true);
+  if (!dm) return FALSE;
+  dm->dmPaperSize = (short)paperSize;
+  dm->dmFields |= DM_PAPERSIZE;
+  Unlock();
+  return TRUE;
+}
+
+BOOL CPrintUtils::SetPrinterPaperTray(int tray) {
+  if (tray < 1 || tray > 0x7FFF) return FALSE;
+  DEVMODEA* dm = Lock(true);
+  if (!dm) return FALSE;
+  dm->dmDefaultSource = (short)tray;
+  dm->dmFields |= DM_DEFAULTSOURCE;
+  Unlock();
+  return TRUE;
+}

@@ -1,0 +1,63 @@
+// Length and area unit conversion and the unit lists.
+#include <unitutils.h>
+
+namespace {
+
+struct Unit {
+  short code;
+  double mm;  // millimetres per unit
+  const char* name;
+};
+
+// In list order.
+const Unit kUnits[] = {
+    {12, 0.0254, "mil"},       {1, 25.4, "in"},          {14, 0.001, "micron"}, {2, 1.0, "mm"},
+    {5, 10.0, "cm"},           {7, 1000.0, "m"},         {15, 0.0000254, "uin"}, {9, 304.8, "ft"},
+    {10, 914.4, "yd"},         {11, 1609344.0, "mi"},    {8, 1000000.0, "km"},
+};
+
+// Millimetres per unit, pixels through the resolution; 0 when unknown.
+double Factor(short unit, double resolution) {
+  if (unit == 0) return resolution > 0 ? 25.4 / resolution : 0.0;
+  return CUnitUtils::MillimetresPerUnit(unit);
+}
+
+void Fill(CComboBox* pCombo, short unitCode, const char* suffix) {
+  if (!pCombo || !pCombo->GetSafeHwnd()) return;
+  pCombo->ResetContent();
+  int selected = -1;
+  for (const Unit& u : kUnits) {
+    int i = pCombo->AddString(CString(u.name) + suffix);
+    if (i < 0) continue;
+    pCombo->SetItemData(i, (DWORD_PTR)u.code);
+    if (u.code == unitCode) selected = i;
+  }
+  pCombo->SetCurSel(selected);
+}
+
+}  // namespace
+
+double CUnitUtils::MillimetresPerUnit(short unit) {
+  for (const Unit& u : kUnits)
+    if (u.code == unit) return u.mm;
+  return 0.0;
+}
+
+BOOL CUnitUtils::ConvertUnits(double& value, short fromUnit, short toUnit, BOOL area, double resolution) {
+  double from = Factor(fromUnit, resolution), to = Factor(toUnit, resolution);
+  if (from <= 0 || to <= 0) return FALSE;
+  double f = from / to;
+  value *= area ? f * f : f;
+  return TRUE;
+}
+
+BOOL CUnitUtils::ConvertPhysPoints(double* points, int count, short fromUnit, short toUnit, double resolution) {
+  double f = 1.0;
+  if (!ConvertUnits(f, fromUnit, toUnit, FALSE, resolution)) return FALSE;
+  for (int i = 0; points && i < count * 3; ++i) points[i] *= f;
+  return TRUE;
+}
+
+void CUnitUtils::FillLengthUnitsCombo(CComboBox* pCombo, short unitCode) { Fill(pCombo, unitCode, ""); }
+
+void CUnitUtils::FillSurfaceUnitsCombo(CComboBox* pCombo, short unitCode) { Fill(pCombo, unitCode, "\xC2\xB2"); }
