@@ -353,8 +353,11 @@ LRESULT CALLBACK InstanceWindowProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
   const Call* c = reinterpret_cast<const Call*>(l);
   auto inst = instanceOf(c->instance);
   if (!inst || inst->closing || !inst->callback) return 0;
-  return reinterpret_cast<LRESULT>(
-      inst->callback(c->type, c->format, c->conversation, c->hsz1, c->hsz2, c->data, c->data1, c->data2));
+  HDDEDATA r = inst->callback(c->type, c->format, c->conversation, c->hsz1, c->hsz2, c->data, c->data1, c->data2);
+  // A transaction leaves a posted message behind, as DDE messages do, so a
+  // message loop that waits for one wakes up and runs its idle work.
+  PostMessageA(hwnd, WM_NULL, 0, 0);
+  return reinterpret_cast<LRESULT>(r);
 }
 
 const char* instanceWindowClass() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DOLVControl.h"
+#include "NyxQueuedOpenRunner.h"
 
 // Implemented by the main view: receives the engine's notifications.
 class INyxControlNotifyTarget {
@@ -11,13 +12,6 @@ class INyxControlNotifyTarget {
   virtual LRESULT OnControlNotify(CDOLVControl* control, UINT code, WPARAM w, LPARAM l) = 0;
 };
 
-// Implemented by the application: runs a queued FILE or VIEW script command
-// while the engine works; 1 when it did (the engine then stops).
-class INyxQueuedOpenRunner {
- public:
-  virtual ~INyxQueuedOpenRunner() = default;
-  virtual int RunQueuedOpenCommand() = 0;
-};
 
 // Based on CDOLVControl until the PDF control joins; it then derives from it.
 class CNyxViewControl : public CDOLVControl {

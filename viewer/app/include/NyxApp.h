@@ -1,0 +1,285 @@
+// The application object of the desktop viewer: start-up and exit, profile
+// and feature switches, the script command queue, the command line, the
+// single instance and DDE, the automation properties and the application
+// interface shared with the other front ends.
+//
+// Other parts of the program reach it with NyxGetApp() (null when the MFC
+// application object is not a CNyxApp) or, when they are shared with the
+// controls, through GetPanApp().
+#pragma once
+
+#include <IPanApp.h>
+#include <NyxScript.h>
+#include <NyxQueuedOpenRunner.h>
+#include <afxwin.h>
+#include <appkit.h>
+#include <ddeml.h>
+
+#include <functional>
+#include <vector>
+
+class CNyxDocTemplate;
+class CStreamGenLink;
+class CNyxScan;
+class CNYXMapi;
+class CCrossProbeManager;
+class INyxGuiManager;
+
+// The program's own window messages of the main frame.
+#define WM_NYX_OPENDOCUMENT 1797
+#define WM_NYX_GETCONFIGPATH 1798
+#define WM_NYX_QUEUESCRIPT 1799
+#define WM_NYX_SETSTATUSTEXT 1800
+#define WM_NYX_GETSTATUSTEXT 1801
+#define WM_NYX_GETCOMMANDLINE 1806
+#define WM_NYX_GETPROPERTY 1807
+#define WM_NYX_TRAYNOTIFY 1124
+#define WM_NYX_CLOSEPOPUPMENU 1591
+
+// Commands switched by the feature switches and others the shell uses.
+#define ID_FILE_BROWSE 32020
+#define ID_FILE_CONVERT 32022
+#define ID_FILE_EXIT 32023
+#define ID_FILE_LAUNCH 32024
+#define ID_FILE_MAIL 32025
+#define ID_FILE_MARKUP 32027
+#define ID_FILE_NEXT 32028
+#define ID_FILE_PREVIOUS 32031
+#define ID_FILE_PROPERTIES 32032
+#define ID_MARKUP_EXIT 32046
+#define ID_EXIT_APP 40049
+#define ID_SHOW_APP 40050
+
+// The data section shared by every process of the program.
+#pragma pack(push, 1)
+struct NyxSharedSection {
+  DWORD instanceFlag;    // an instance passed the single-instance test
+  DWORD forwardingFlag;  // a second instance forwards its command line
+};
+#pragma pack(pop)
+static_assert(sizeof(NyxSharedSection) == 8 && offsetof(NyxSharedSection, forwardingFlag) == 4);
+// The section of this process (mapped on first use; zeroed for the first
+// process); null when shared memory is not available.
+NyxSharedSection* NyxGetSharedSection();
+
+// An entry of the translation-file list.
+struct TranslationFileInfo {
+  CString fileName;
+  CString text1;
+  CString text2;
+  int number = 0;
+  // Reads the header line "text1,text2,number" of path; FALSE unless it has
+  // exactly three fields.
+  BOOL ReadHeader(LPCSTR path);
+};
+
+class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
+ public:
+  // One queued command.
+  class CNyxScriptCmd : public CObject {
+   public:
+    ~CNyxScriptCmd() override = default;
+    CString m_strText;
+    CDocument* m_pCallingDoc = nullptr;
+    NyxCmdSource m_source = NyxCmdSource::Internal;
+  };
+
+  CNyxApp();
+  ~CNyxApp() override;
+
+  // ---- start-up and exit
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
+  CString GetDocsPath(LPCSTR file, LPCSTR language = nullptr);
+  CString GetFullProfilePath();
+  void SelectToolkitLanguage();
+  void ReadOemBranding();
+  void ResetLayoutsAfterUpdate();
+  void InitManagedMemory();
+  void CleanupManagedMemory();
+  void RegisterShellCommands();
+  int ListTranslationFiles();
+  BOOL ShowSplashDecision();
+  // The language of the translation file named by [Options] TRA_NAME; an
+  // empty or missing name is English.
+  CString GetProfileLanguage();
+
+  // ---- profile and feature switches
+  int ReadFeatureSwitches();
+  int IsFeatureDisabled(LPCSTR name) override;
+  int ApplyDisabledCommands();
+  BOOL IsCommandEnabled(UINT id);
+  BOOL SetCommandEnabled(UINT id, BOOL enable);
+  CString GetProfileStringBuf(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int length);
+  double GetProfileDouble(LPCSTR section, LPCSTR key, double defaultValue);
+  void DeleteProfileKey(LPCSTR section, LPCSTR key);
+  void CallNotifyProc(HWND window, int event, LPCSTR text, LPARAM data);
+  // The notification procedure (SORVANO SETNYXPROC); null forgets it.
+  using NotifyProc = void (*)(HWND, int, LPCSTR, LPARAM);
+  void SetNotifyProc(NotifyProc proc) { m_pfnNotifyProc = proc; }
+
+  // ---- script queue
+  void QueueScriptCommands(LPCSTR text, CDocument* pCallingDoc, BOOL append,
+                           NyxCmdSource source = NyxCmdSource::Internal);
+  BOOL OnIdle(LONG lCount) override;
+  int RunScriptCommand(LPCSTR text, CDocument* pCallingDoc, NyxCmdSource source = NyxCmdSource::Internal);
+  int BreakForQueuedOpen();
+  int RunQueuedOpenCommand() override { return BreakForQueuedOpen(); }
+  int RunScriptFile(LPCSTR path, NyxCmdSource source = NyxCmdSource::ScriptFile);
+  BOOL IsBusy() const { return m_nBusyCount > 0; }
+  void AdjustBusyCount(int step);
+  // The queued commands, head first.
+  struct QueuedCommand {
+    CString text;
+    CDocument* callingDoc;
+    NyxCmdSource source;
+  };
+  std::vector<QueuedCommand> GetQueuedCommands() const;
+  BOOL GetBreakFlag() const { return m_nBreak; }
+  void SetBreakFlag(BOOL on) { m_nBreak = on ? 1 : 0; }
+  int SetScriptMode(int mode);
+
+  // ---- command line
+  CString GetProfileOption();
+  void CommandLineToScript();
+  const CString& GetLastFilePath() const { return m_strLastFile; }
+  const CString& GetListFilePath() const { return m_strListFile; }
+
+  // ---- single instance and DDE
+  BOOL DdeServerStart(BOOL bRegister);
+  void DdeShutdown(BOOL bUnregister);
+  BOOL OnDDECommand(LPSTR lpszCommand) override;
+  HCONV DdeClientConnect(LPCSTR service, LPCSTR topic);
+  BOOL DdeClientExecute(HCONV conversation, LPCSTR text, DWORD timeoutMs);
+  void DdeClientDisconnect(HCONV conversation);
+  int ForwardCommandLine();
+  int DdeExecuteScriptFile(LPCSTR path, HCONV conversation, DWORD timeoutMs);
+  DWORD GetDdeInstance() const { return m_dwDdeInst; }
+
+  // ---- automation
+  int GetAutomationProperty(LPCSTR name, LPSTR buffer, int size);
+  BOOL RunAutomated() const { return m_cmdInfo.m_bRunAutomated; }
+  // Start-up ended on an error (OLE, the main frame, the engine).
+  bool StartFailed() const { return m_bStartFailed; }
+  BOOL RunEmbedded() const { return m_cmdInfo.m_bRunEmbedded; }
+
+  // ---- application interface
+  int IsPrintRestricted() override { return 0; }
+  int GetPrinterOrientation(tagPDA* pd) override;
+  void SetPrinterFromDialog(tagPDA* pd) override;
+  int SetPrinterNumCopies(CPrintDialog* dlg, int copies) override;
+  void GetOpenDocumentPaths(CStringList& paths) override;
+  void SetScriptHold(BYTE hold) override { m_nHold = hold; }
+  BOOL SetSystemTray(BOOL show, BOOL store) override;
+  int TrackPopupMenu(HMENU menu, int x, int y, CWnd* owner) override;
+  int SetMainMenuHandle(HMENU menu) override;
+  HMENU GetMainMenuHandle() override;
+  INyxGuiFactory* GetGuiFactory() override;
+  CNYXMapi* GetMailer() override { return m_pMailer; }
+  INyxGuiManager* GetGuiManager();
+
+  // ---- commands and small services
+  void OnNewChild();
+  void BuildToolsMenuOnce(BOOL refresh);
+  int GetActiveDocType();
+  HMENU EnsurePopupMenu();
+  void DestroyPopupMenu();
+  CNyxDocTemplate* GetViewTemplate() const { return m_pViewTemplate; }
+  CNyxScan* GetScanner() const { return m_pScanner; }
+  CCrossProbeManager* GetCrossProbeManager() const { return m_pCrossProbe; }
+  CStreamGenLink* GetStreamGenLink() const { return m_pStreamGen; }
+  const CString& GetUiLanguage() const { return m_strUiLanguage; }
+  const CString& GetOemText(int index) const { return m_strOem[index]; }  // product, nickname, long name, version, copyright
+  const std::vector<TranslationFileInfo>& GetTranslationFiles() const { return m_translationFiles; }
+  CPrintUtils& GetPrintUtils() { return m_printUtils; }
+  int m_nOpenInvisibly = 0;
+  int m_nNoRecording = 0;
+  int m_nRecentMenuOpen = 0;
+
+  // What the program does is told, line by line, to this sink (the program
+  // prints it; tests collect it). Null: silence.
+  using ReportSink = std::function<void(const char* line)>;
+  static void SetReportSink(ReportSink sink);
+  static void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+ protected:
+  afx_msg void OnAppExit();
+  afx_msg void OnUpdateAppExit(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateFileNew(CCmdUI* pCmdUI);
+  afx_msg void OnHelpKey();
+  afx_msg void OnNothing() {}
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  bool LoadOemHook();  // false when the hook ends start-up
+  void DeleteManagedTempFile();
+  void LoadNotifyLibrary();
+  void FreeNotifyLibrary();
+  void RegisterDocTemplates();
+  void ShowMainWindow();
+  BOOL ApplyMainWindowPlacement(int showCommand);
+  void AddScriptCommand(CNyxScriptCmd* cmd, BOOL append);
+  BOOL IsQueueHeld();
+
+  // Declared in this order (field table of the application object).
+  CNyxDocTemplate* m_pViewTemplate = nullptr;
+  CNyxDocTemplate* m_pThumbTemplate = nullptr;
+  CNyxDocTemplate* m_pCompareTemplate = nullptr;
+  int m_nHold = 0;
+  CString m_strDdeService;
+  CString m_strDdeTopic;
+  DWORD m_dwDdeInst = 0;
+  CStreamGenLink* m_pStreamGen = nullptr;
+  int m_nSiteFileFlag = 1;
+  int m_nSwitch[18] = {};
+  int m_nBreak = 1;
+  CObList m_scriptQueue{10};
+  CString m_strOem[5];
+  HMODULE m_hNotifyLib = nullptr;
+  NotifyProc m_pfnNotifyProc = nullptr;
+  HMENU m_hPopupMenu = nullptr;
+  CString m_strLastFile;
+  CString m_strListFile;
+  CString m_strUiLanguage;
+  int m_nScriptMode = 1;
+  CMapPtrToWord m_disabledCommands{10};
+  int m_nToolsMenuBuilt = 0;
+  int m_nBusyCount = 0;
+  HMODULE m_hToolkitRes = nullptr;
+  INyxGuiFactory* m_pGuiFactory = nullptr;
+  INyxGuiManager* m_pGuiManager = nullptr;
+  HMODULE m_hOemHook = nullptr;
+  int m_nOemStart = 0;
+  CPrintUtils m_printUtils{&m_hDevMode, &m_hDevNames};
+  CNyxScan* m_pScanner = nullptr;
+  CNYXMapi* m_pMailer = nullptr;
+  CCrossProbeManager* m_pCrossProbe = nullptr;
+  std::vector<TranslationFileInfo> m_translationFiles;
+
+  // Not in the table: the DDE string handles, the parsed command line and
+  // whether this process loaded the engine (only then is it freed at exit).
+  HSZ m_hszService = nullptr;
+  HSZ m_hszTopic = nullptr;
+  CCommandLineInfo m_cmdInfo;
+  bool m_bEngineLoaded = false;
+  bool m_bSplash = false;
+  bool m_bStartFailed = false;
+};
+
+// The application object when it is a CNyxApp.
+CNyxApp* NyxGetApp();
+
+// Writes a real formatted "%.10lf" into the application's profile.
+BOOL WriteProfileDouble(LPCSTR section, LPCSTR key, double value);
+// A string-table entry through the translation layer.
+CString LoadTraString(UINT id);
+// Splits a command line into arguments; FALSE for an empty text.
+BOOL SplitCommandLine(LPCSTR text, CStringList& list);
+// The text between the first "[" and the first "]" into buffer (at most
+// size - 1 characters); FALSE (and empty) without both brackets.
+BOOL ParseBracketText(LPCSTR argument, LPSTR buffer, int size);
+// The DDEML callback of the application's instance.
+extern "C" HDDEDATA CALLBACK DdeCallback(UINT type, UINT format, HCONV conv, HSZ hsz1, HSZ hsz2, HDDEDATA data,
+                                         ULONG_PTR data1, ULONG_PTR data2);

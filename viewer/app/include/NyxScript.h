@@ -1,0 +1,78 @@
+// The script language of the viewer: one command text is cut into words and
+// its first word selects a command of the closed keyword list.
+//
+// Commands are registered by keyword from any source file:
+//
+//   static int RunZoom(CNyxScript& script, ScriptArgs& args) { ... return 1; }
+//   NYX_SCRIPT_COMMAND("ZOOM", RunZoom);
+//
+// A keyword outside the list is refused (the registration yields false); a
+// keyword without a registered command is recognised and does nothing. A
+// library that registers commands this way is linked whole into the program
+// (CMake: "$<LINK_LIBRARY:WHOLE_ARCHIVE,lib>"), or its registrations are
+// dropped by the linker.
+#pragma once
+
+#include <afxwin.h>
+
+// Where a command text came from, so that commands with effects outside the
+// viewer (running programs, writing settings) can refuse some producers.
+enum class NyxCmdSource {
+  Internal,     // the program's own features (file open, tools, dialogs)
+  CommandLine,  // this process's command line
+  ScriptFile,   // a script file named by "-s" or the script-file tool
+  Dde,          // a DDE execute string, a forwarded command line among them
+  Automation,   // the automation object
+  Document,     // document content: hyperlinks, engine notifications
+};
+const char* NyxCmdSourceName(NyxCmdSource source);
+
+// The words of one command.
+struct ScriptArgs {
+  enum { kMaxWords = 80, kBufferSize = 1024 };
+  int count = 0;
+  char* words[kMaxWords] = {};  // separately allocated; null past count
+  char* buffer = nullptr;       // kBufferSize bytes: a copy of the command text
+  int ownsBuffer = 0;
+};
+
+// Frees every word and the work buffer.
+void FreeScriptArgs(ScriptArgs* args);
+
+class CNyxScript : public CObject {
+ public:
+  using Command = int (*)(class CNyxScript& script, ScriptArgs& args);
+
+  CNyxScript() = default;
+  ~CNyxScript() override = default;
+
+  // Runs one command text; always 1.
+  int Execute(LPCSTR text, CDocument* callingDocument, NyxCmdSource source = NyxCmdSource::Internal);
+  // Cuts text into words; the word count. The record's buffer must exist.
+  static int Tokenize(LPCSTR text, ScriptArgs* args);
+  // Selects and runs the command of the words.
+  void Interpret(ScriptArgs* args);
+
+  CDocument* GetCallingDocument() const { return m_pCallingDoc; }
+  NyxCmdSource GetSource() const { return m_source; }
+
+  // The keyword list (closed) and the commands registered for it.
+  static bool RegisterCommand(const char* keyword, Command command);
+  static bool IsKeyword(const char* word);
+  static const char* const* Keywords(int* count);
+
+ private:
+  CDocument* m_pCallingDoc = nullptr;
+  NyxCmdSource m_source = NyxCmdSource::Internal;
+  ScriptArgs m_args;
+};
+
+// The view a script command acts on: bit 1 a view document's last main
+// view, bit 2 a compare document's last compare view; null otherwise.
+CView* GetScriptTargetView(int kinds);
+
+#define NYX_SCRIPT_CONCAT2(a, b) a##b
+#define NYX_SCRIPT_CONCAT(a, b) NYX_SCRIPT_CONCAT2(a, b)
+#define NYX_SCRIPT_COMMAND(keyword, command)                                                       \
+  [[maybe_unused]] static const bool NYX_SCRIPT_CONCAT(nyx_script_command_, __COUNTER__) = \
+      CNyxScript::RegisterCommand(keyword, command)

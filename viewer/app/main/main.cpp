@@ -1,0 +1,34 @@
+// The desktop viewer program: the application object and the process entry.
+#include <NyxApp.h>
+
+#include <cstdio>
+#include <string>
+
+CNyxApp theApp;
+
+namespace {
+
+// The command line as one text, arguments with blanks in double quotes.
+std::string JoinArguments(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (!line.empty()) line += ' ';
+    if (arg.empty() || arg.find_first_of(" \t") != std::string::npos) line += '"' + arg + '"';
+    else line += arg;
+  }
+  return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CNyxApp::SetReportSink([](const char* line) {
+    std::printf("nyxwin: %s\n", line);
+    std::fflush(stdout);
+  });
+  static std::string commandLine = JoinArguments(argc, argv);
+  int code = AfxWinMain((HINSTANCE)::GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);
+  // The application ends with 1 after a normal run or a forwarded start.
+  return theApp.StartFailed() || code != 1 ? 1 : 0;
+}

@@ -1,0 +1,62 @@
+// The application interface shared with the other front ends.
+#include <NyxApp.h>
+#include <NyxDocs.h>
+#include <NyxGuiFactory.h>
+#include <NyxMainFrm.h>
+#include <afxdlgs.h>
+
+int CNyxApp::GetPrinterOrientation(tagPDA* pd) {
+  if (!pd) return 0;
+  CPrintUtils utils(&pd->hDevMode, &pd->hDevNames);
+  return utils.GetPrinterOrientation();
+}
+
+void CNyxApp::SetPrinterFromDialog(tagPDA* pd) {
+  if (!pd) return;
+  m_hDevMode = pd->hDevMode;
+  m_hDevNames = pd->hDevNames;
+}
+
+int CNyxApp::SetPrinterNumCopies(CPrintDialog* dlg, int copies) {
+  if (!dlg) return 0;
+  CPrintUtils utils(&dlg->m_pd.hDevMode, &dlg->m_pd.hDevNames);
+  return utils.SetPrinterNumCopies(copies);
+}
+
+void CNyxApp::GetOpenDocumentPaths(CStringList& paths) {
+  paths.RemoveAll();
+  if (!m_pViewTemplate) return;
+  for (POSITION p = m_pViewTemplate->GetFirstDocPosition(); p;)
+    if (auto* doc = dynamic_cast<CNyxDoc*>(m_pViewTemplate->GetNextDoc(p))) paths.AddTail(doc->GetFilePath());
+}
+
+// The tray icon needs a taskbar; without one the switch is only stored.
+BOOL CNyxApp::SetSystemTray(BOOL show, BOOL store) {
+  if (store) {
+    m_nSwitch[17] = show ? 0 : 1;
+    WriteProfileInt("Disable", "SystemTray", show ? 0 : 1);
+  }
+  return TRUE;
+}
+
+int CNyxApp::TrackPopupMenu(HMENU menu, int x, int y, CWnd* owner) {
+  INyxGuiManager* gui = GetGuiManager();
+  return gui ? gui->TrackPopupMenu(menu, x, y, owner) : 0;
+}
+
+// The main frame has no docking menu bar yet: the result is whether the main
+// window is the main frame.
+int CNyxApp::SetMainMenuHandle(HMENU) { return dynamic_cast<CNyxMainFrame*>(m_pMainWnd) != nullptr; }
+
+HMENU CNyxApp::GetMainMenuHandle() { return nullptr; }
+
+INyxGuiFactory* CNyxApp::GetGuiFactory() {
+  if (!m_pGuiFactory) m_pGuiFactory = new CNyxBcgGuiFactory;
+  return m_pGuiFactory;
+}
+
+INyxGuiManager* CNyxApp::GetGuiManager() {
+  auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+  if (!m_pGuiManager && m_pGuiFactory && frame) m_pGuiManager = m_pGuiFactory->CreateGuiManager(frame);
+  return m_pGuiManager;
+}

@@ -1,0 +1,122 @@
+// The script command queue: producers split their text into commands, the
+// idle handler runs one command per pass while nothing holds the queue.
+#include <DOLVControl.h>
+#include <DOLVException.h>
+#include <NyxApp.h>
+#include <NyxView.h>
+
+void CNyxApp::AddScriptCommand(CNyxScriptCmd* cmd, BOOL append) {
+  if (append) m_scriptQueue.AddTail(cmd);
+  else m_scriptQueue.AddHead(cmd);
+}
+
+// Splits at ";" outside double quotes, so that a quoted path holding ";"
+// stays one command. A text that begins with a double quote is one command.
+// Pieces keep their blanks; empty pieces are commands too.
+void CNyxApp::QueueScriptCommands(LPCSTR text, CDocument* pCallingDoc, BOOL append, NyxCmdSource source) {
+  std::string rest = text ? text : "";
+  std::vector<std::string> pieces;
+  if (!rest.empty() && rest[0] == '"') {
+    pieces.push_back(rest);
+  } else {
+    std::string piece;
+    bool quoted = false;
+    for (char c : rest) {
+      if (c == '"') quoted = !quoted;
+      if (c == ';' && !quoted) {
+        pieces.push_back(piece);
+        piece.clear();
+      } else {
+        piece += c;
+      }
+    }
+    pieces.push_back(piece);
+  }
+  for (const std::string& p : pieces) {
+    auto* cmd = new (std::nothrow) CNyxScriptCmd;
+    if (!cmd) return;  // out of memory: the rest is dropped
+    cmd->m_strText = p.c_str();
+    cmd->m_pCallingDoc = pCallingDoc;
+    cmd->m_source = source;
+    AddScriptCommand(cmd, append);
+  }
+}
+
+std::vector<CNyxApp::QueuedCommand> CNyxApp::GetQueuedCommands() const {
+  std::vector<QueuedCommand> out;
+  for (POSITION p = m_scriptQueue.GetHeadPosition(); p;) {
+    const auto* cmd = static_cast<const CNyxScriptCmd*>(m_scriptQueue.GetNext(p));
+    out.push_back(QueuedCommand{cmd->m_strText, cmd->m_pCallingDoc, cmd->m_source});
+  }
+  return out;
+}
+
+void CNyxApp::AdjustBusyCount(int step) {
+  if (step == 1) ++m_nBusyCount;
+  else if (step == -1 && m_nBusyCount > 0) --m_nBusyCount;
+}
+
+// The hold flag, print preview, or a busy engine in the active view.
+BOOL CNyxApp::IsQueueHeld() {
+  if (m_nHold) return TRUE;
+  auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+  if (frame && frame->m_lpfnCloseProc) return TRUE;
+  CFrameWnd* active = frame ? frame->GetActiveFrame() : nullptr;
+  auto* view = active ? dynamic_cast<CNyxView*>(active->GetActiveView()) : nullptr;
+  CDOLVControl* control = view ? view->GetViewControl() : nullptr;
+  if (!control || control->IsDead()) return FALSE;
+  try {
+    return control->GetStatus() != 0;
+  } catch (CDOLVException*) {
+    return FALSE;
+  }
+}
+
+BOOL CNyxApp::OnIdle(LONG lCount) {
+  if (m_nBusyCount > 0) return FALSE;
+  if (m_scriptQueue.IsEmpty()) return CWinApp::OnIdle(lCount);
+  if (!IsQueueHeld()) {
+    auto* head = static_cast<CNyxScriptCmd*>(m_scriptQueue.RemoveHead());
+    CString text = head->m_strText;
+    CDocument* doc = head->m_pCallingDoc;
+    NyxCmdSource source = head->m_source;
+    delete head;
+    RunScriptCommand(text, doc, source);
+  }
+  CWinApp::OnIdle(lCount);
+  return TRUE;
+}
+
+int CNyxApp::RunScriptCommand(LPCSTR text, CDocument* pCallingDoc, NyxCmdSource source) {
+  if (!m_pMainWnd || !::IsWindow(m_pMainWnd->m_hWnd)) return 0;
+  HWND main = m_pMainWnd->m_hWnd;
+  BOOL wasDisabled = ::EnableWindow(main, FALSE);
+  CString shown(text ? text : "");
+  shown.TrimRight("\r\n");
+  if (!CString(shown).Trim().IsEmpty()) Report("run: %s  [%s]", (LPCSTR)shown, NyxCmdSourceName(source));
+  CNyxScript script;
+  int result = script.Execute(text, pCallingDoc, source);
+  if (!m_pMainWnd || !::IsWindow(m_pMainWnd->m_hWnd)) return 0;
+  if (!wasDisabled) ::EnableWindow(m_pMainWnd->m_hWnd, TRUE);
+  return result;
+}
+
+int CNyxApp::BreakForQueuedOpen() {
+  if (!m_nBreak || m_scriptQueue.IsEmpty()) return 0;
+  if (m_nBusyCount > 0) return 1;
+  auto* head = static_cast<CNyxScriptCmd*>(m_scriptQueue.GetHead());
+  CString start = head->m_strText.Left(4);
+  if (start.CompareNoCase("FILE") != 0 && start.CompareNoCase("VIEW") != 0) return 0;
+  if (m_nHold) return 0;
+  auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+  if (frame && frame->m_lpfnCloseProc) return 0;
+  CFrameWnd* active = frame ? frame->GetActiveFrame() : nullptr;
+  if (auto* view = active ? dynamic_cast<CNyxView*>(active->GetActiveView()) : nullptr) {
+    CDOLVControl* control = view->GetViewControl();
+    if (!control || control->IsDead()) return 0;
+  }
+  m_scriptQueue.RemoveHead();
+  RunScriptCommand(head->m_strText, head->m_pCallingDoc, head->m_source);
+  delete head;
+  return 1;
+}

@@ -1,0 +1,13 @@
+// The string table entries the shell uses.
+#include <afxwin.h>
+
+#include <mutex>
+
+void RegisterNyxResources() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // Document strings of the view template; the other templates have none.
+    AfxRegisterString(8, "\nSorvano\nSorvano Document\nAll files (*.*)\n.*\nSorvano.Document\nSorvano Document");
+    AfxRegisterString(20, "Sorvano");
+  });
+}

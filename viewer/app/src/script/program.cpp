@@ -1,0 +1,186 @@
+// Script commands of program control that need no document: the main and
+// document windows, the working folder, waiting, BREAK and QUIT.
+#include <NyxApp.h>
+#include <NyxDocs.h>
+#include <NyxMainFrm.h>
+#include <NyxView.h>
+#include <baseio.h>
+
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+bool Is(const char* word, const char* text) { return word && strcasecmp(word, text) == 0; }
+
+// The frame of the document's first view; null without one.
+CFrameWnd* GetDocumentFrame(CDocument* doc) {
+  if (!doc) return nullptr;
+  POSITION p = doc->GetFirstViewPosition();
+  CView* view = p ? doc->GetNextView(p) : nullptr;
+  return view ? view->GetParentFrame() : nullptr;
+}
+
+// x and y of POSITION must be 0 or more, w and h 1 or more.
+bool ReadPosition(ScriptArgs& args, int* x, int* y, int* w, int* h) {
+  *x = PAN_atoi(args.words[2]);
+  *y = PAN_atoi(args.words[3]);
+  *w = *h = 0;
+  if (*x < 0 || *y < 0) return false;
+  if (args.count == 6) {
+    *w = PAN_atoi(args.words[4]);
+    *h = PAN_atoi(args.words[5]);
+    if (*w < 1 || *h < 1) return false;
+  }
+  return true;
+}
+
+void Place(CWnd* wnd, int x, int y, int w, int h) {
+  UINT flags = SWP_NOZORDER | SWP_SHOWWINDOW | (w ? 0 : SWP_NOSIZE);
+  wnd->SetWindowPos(nullptr, x, y, w, h, flags);
+}
+
+int RunWindow(CNyxScript& script, ScriptArgs& args) {
+  CWnd* main = AfxGetMainWnd();
+  if (!main || !main->GetSafeHwnd()) return 0;
+  const char* sub = args.words[1];
+  if (args.count == 2) {
+    if (Is(sub, "HIDE")) {
+      main->ShowWindow(SW_HIDE);
+    } else if (Is(sub, "SHOW")) {
+      main->ShowWindow(SW_SHOW);
+      auto* frame = dynamic_cast<CMDIFrameWnd*>(main);
+      CFrameWnd* docFrame = GetDocumentFrame(script.GetCallingDocument());
+      if (frame && !frame->MDIGetActive() && docFrame) frame->MDIActivate(docFrame);
+      main->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    } else if (Is(sub, "RESTORE")) {
+      main->ShowWindow(SW_RESTORE);
+    } else if (Is(sub, "MINIMIZE")) {
+      main->ShowWindow(SW_MINIMIZE);
+    } else if (Is(sub, "MAXIMIZE")) {
+      main->ShowWindow(SW_SHOWMAXIMIZED);
+    } else if (Is(sub, "TILE") || Is(sub, "CASCADE")) {
+      auto* frame = dynamic_cast<CMDIFrameWnd*>(main);
+      if (!frame) return 0;
+      if (Is(sub, "TILE")) frame->MDITile(1);  // horizontally
+      else frame->MDICascade();
+    } else {
+      return 0;
+    }
+  } else if ((args.count == 4 || args.count == 6) && Is(sub, "POSITION")) {
+    int x, y, w, h;
+    if (!ReadPosition(args, &x, &y, &w, &h)) return 0;
+    Place(main, x, y, w, h);
+  } else {
+    return 0;
+  }
+  main->UpdateWindow();
+  return 1;
+}
+
+int RunChild(CNyxScript& script, ScriptArgs& args) {
+  CNyxApp* app = NyxGetApp();
+  if (!app || args.count < 2) return 0;
+  const char* sub = args.words[1];
+  auto* frame = dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd);
+  if (Is(sub, "SELECT") && (args.count == 2 || args.count == 3)) {
+    if (!app->m_pMainWnd) return 0;
+    int n = PAN_atoi(args.count == 3 ? args.words[2] : "");
+    app->m_pMainWnd->SendMessage(WM_COMMAND, 0xFF00 + n - 1);
+    return 1;
+  }
+  bool position = Is(sub, "POSITION") && (args.count == 4 || args.count == 6);
+  if (args.count != 2 && !position) return 0;
+
+  CFrameWnd* target = GetDocumentFrame(script.GetCallingDocument());
+  if (target && frame) frame->MDIActivate(target);
+  if (!target && frame) target = frame->MDIGetActive();
+
+  if (Is(sub, "NEW")) {
+    if (app->GetProfileInt("Options", "NEWCHILD", 0) != 0) {
+      auto* view = dynamic_cast<CNyxView*>(GetScriptTargetView(1));
+      if (!view || view->GetOpenFileKind() == 0) return 0;  // the empty window is used
+    }
+    app->OnNewChild();
+  } else if (Is(sub, "SHOWONE")) {
+    if (!frame || frame->MDIGetActive()) return 0;
+    app->OnNewChild();
+    if (CMDIChildWnd* child = frame->MDIGetActive()) child->MDIMaximize();
+  } else if (!target) {
+    return 0;
+  } else if (position) {
+    int x, y, w, h;
+    if (!ReadPosition(args, &x, &y, &w, &h)) return 0;
+    Place(target, x, y, w, h);
+  } else if (Is(sub, "HIDE")) {
+    target->ShowWindow(SW_HIDE);
+  } else if (Is(sub, "SHOW")) {
+    target->ShowWindow(SW_SHOW);
+  } else if (Is(sub, "MINIMIZE")) {
+    target->ShowWindow(SW_MINIMIZE);
+  } else if (Is(sub, "RESTORE") || Is(sub, "MAXIMIZE")) {
+    auto* child = dynamic_cast<CMDIChildWnd*>(target);
+    if (!child) return 0;
+    if (Is(sub, "RESTORE")) child->MDIRestore();
+    else child->MDIMaximize();
+  } else if (Is(sub, "CLOSE")) {
+    target->SendMessage(WM_CLOSE);
+  } else {
+    return 0;
+  }
+  if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd()) app->m_pMainWnd->UpdateWindow();
+  return 1;
+}
+
+// There are no drives: a leading "X:" is dropped.
+int RunChdir(CNyxScript&, ScriptArgs& args) {
+  if (args.count != 2 || strlen(args.words[1]) > 259) return 0;
+  std::string path = args.words[1];
+  if (path.size() >= 2 && path[1] == ':') path = path.substr(2);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  if (path.empty()) return 0;
+  return ::chdir(path.c_str()) == 0;
+}
+
+int RunPause(CNyxScript&, ScriptArgs& args) {
+  if (args.count != 2) return 0;
+  DWORD ms = (DWORD)PAN_atol(args.words[1]);
+  DWORD start = ::GetTickCount();
+  while (::GetTickCount() - start < ms) ::Sleep(1);  // no messages meanwhile
+  return 1;
+}
+
+int RunBreak(CNyxScript&, ScriptArgs& args) {
+  CNyxApp* app = NyxGetApp();
+  if (!app || args.count != 2) return 0;
+  if (Is(args.words[1], "ON")) app->SetBreakFlag(TRUE);
+  else if (Is(args.words[1], "OFF")) app->SetBreakFlag(FALSE);
+  else return 0;
+  return 1;
+}
+
+int RunQuit(CNyxScript&, ScriptArgs& args) {
+  CNyxApp* app = NyxGetApp();
+  auto* frame = app ? dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd) : nullptr;
+  if (!frame || !frame->GetSafeHwnd()) return 0;
+  bool now = args.count >= 2 && Is(args.words[1], "NOW");
+  if (app->GetActiveDocType() == 3) {
+    frame->SendMessage(WM_COMMAND, ID_MARKUP_EXIT);
+    return 1;
+  }
+  // Posted: the current command ends first.
+  if (now) frame->PostMessage(WM_COMMAND, ID_EXIT_APP);
+  else frame->PostMessage(WM_CLOSE);
+  return 1;
+}
+
+}  // namespace
+
+NYX_SCRIPT_COMMAND("WINDOW", RunWindow);
+NYX_SCRIPT_COMMAND("CHILD", RunChild);
+NYX_SCRIPT_COMMAND("CHDIR", RunChdir);
+NYX_SCRIPT_COMMAND("PAUSE", RunPause);
+NYX_SCRIPT_COMMAND("BREAK", RunBreak);
+NYX_SCRIPT_COMMAND("QUIT", RunQuit);

@@ -1,0 +1,3 @@
+#include <ComView.h>
+
+IMPLEMENT_DYNCREATE(CComView, CView)

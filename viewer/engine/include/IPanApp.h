@@ -1,0 +1,37 @@
+// The application as code shared by every front end sees it: the printer,
+// feature switches, open documents, the script hold, the tray, popup menus,
+// the main menu bar, the GUI factory and the mail service. Each front end
+// implements it on its application object and provides GetPanApp.
+#pragma once
+
+#include <afxwin.h>
+
+struct tagPDA;  // PRINTDLG
+class CPrintDialog;
+class INyxGuiFactory;
+class CNYXMapi;
+
+class IPanApp {
+ public:
+  virtual int IsPrintRestricted() = 0;
+  virtual int GetPrinterOrientation(tagPDA* pd) = 0;
+  virtual void SetPrinterFromDialog(tagPDA* pd) = 0;
+  virtual int SetPrinterNumCopies(CPrintDialog* dlg, int copies) = 0;
+  // 0 available, 1 off by the user, 2 locked off by the site; 0 for a name
+  // that is not a switch.
+  virtual int IsFeatureDisabled(LPCSTR name) = 0;
+  virtual void GetOpenDocumentPaths(CStringList& paths) = 0;
+  virtual void SetScriptHold(BYTE hold) = 0;
+  virtual BOOL SetSystemTray(BOOL show, BOOL store) = 0;
+  virtual int TrackPopupMenu(HMENU menu, int x, int y, CWnd* owner) = 0;
+  virtual int SetMainMenuHandle(HMENU menu) = 0;
+  virtual HMENU GetMainMenuHandle() = 0;
+  virtual INyxGuiFactory* GetGuiFactory() = 0;
+  virtual CNYXMapi* GetMailer() = 0;
+
+ protected:
+  ~IPanApp() = default;
+};
+
+// The running application's interface; null without an application object.
+IPanApp* GetPanApp();

@@ -1,0 +1,3 @@
+#include <MarkupView.h>
+
+IMPLEMENT_DYNCREATE(CMarkupView, CNyxView)

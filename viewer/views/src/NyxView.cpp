@@ -1,0 +1,3 @@
+#include <NyxView.h>
+
+IMPLEMENT_DYNCREATE(CNyxView, CView)

@@ -1,0 +1,4 @@
+#include <ThumbDoc.h>
+
+IMPLEMENT_DYNCREATE(CThumbDoc, CDocument)
+IMPLEMENT_DYNCREATE(CThumbView, CView)
