@@ -47,7 +47,6 @@ HRESULT GetProperty(ole::DispCall& call) {
   char buffer[520] = {};
   if (CNyxApp* app = NyxGetApp()) result = app->GetAutomationProperty(name.c_str(), buffer, sizeof buffer);
   if (out) {
-    if (*out) SysFreeString(*out);
     *out = nullptr;
     if (result) {
       std::u16string text = ole::Utf8ToUtf16(buffer);

@@ -1,0 +1,85 @@
+// The command line: arguments, options and the commands they queue.
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+
+namespace {
+
+using CommandLineTest = nyxtest::AppTest;
+
+TEST(CommandLineWords, SplittingAndBrackets) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"a \"b c\" 'd e'", {"a", "b c", "'d e'"}},
+      {"\"x\"y", {"x", "y"}},
+      {"\"", {"\""}},
+      {"  -p\t[1-2]  ", {"-p", "[1-2]"}},
+  };
+  for (const Case& c : cases) {
+    CStringList list;
+    EXPECT_TRUE(SplitCommandLine(c.line, list));
+    std::vector<std::string> got;
+    for (POSITION p = list.GetHeadPosition(); p;) got.push_back((LPCSTR)list.GetNext(p));
+    EXPECT_EQ(got, c.args) << c.line;
+  }
+  CStringList list;
+  EXPECT_FALSE(SplitCommandLine("", list));
+
+  char range[32];
+  EXPECT_TRUE(ParseBracketText("[3-4]", range, sizeof range));
+  EXPECT_STREQ(range, "3-4");
+  EXPECT_FALSE(ParseBracketText("3-4]", range, sizeof range));
+  EXPECT_STREQ(range, "");
+  EXPECT_TRUE(ParseBracketText(("[" + std::string(40, '1') + "]").c_str(), range, sizeof range));
+  EXPECT_EQ(std::string(range), std::string(31, '1'));
+}
+
+TEST_F(CommandLineTest, ArgumentsBecomeQueuedCommands) {
+  for (const char* f : {"a.dwg", "b.dwg", "c.dwg", "x.ini", "my file.dwg", "pfile.dwg"}) nyxtest::WriteText(dir / f, "");
+  nyxtest::WriteText(dir / "s.txt", "ZOOM-FIT\n");
+  std::string d = dir.string() + "/";
+  auto q = [&](const char* f) { return "\"" + d + f + "\""; };
+  struct Case {
+    std::string line;
+    std::vector<std::string> commands;
+  };
+  const std::string a = d + "a.dwg", b = d + "b.dwg", c = d + "c.dwg";
+  const Case cases[] = {
+      {"-p [3-4] " + a,
+       {"CHILD NEW", "VIEW " + q("a.dwg"), "PRINT-OPTION PAGERANGE 3-4", "PRINT", "CHILD CLOSE", "QUIT"}},
+      {"/P " + a + " [2-5]",
+       {"CHILD NEW", "VIEW " + q("a.dwg"), "PRINT-OPTION PAGERANGE 2-5", "PRINT", "CHILD CLOSE", "QUIT"}},
+      {"-print " + a, {"CHILD NEW", "VIEW " + q("a.dwg"), "PRINT-OPTION PAGERANGE 1-", "PRINT", "CHILD CLOSE", "QUIT"}},
+      {a + " " + b + " " + c,
+       {"VIEW " + q("a.dwg"), "CHILD NEW", "VIEW " + q("b.dwg"), "CHILD NEW", "VIEW " + q("c.dwg")}},
+      {d + "my file.dwg", {"VIEW " + q("my file.dwg")}},  // a whole line naming a file, blanks and all
+      {d + "pfile.dwg", {"VIEW " + q("pfile.dwg")}},      // a path beginning with "/p" is a file
+      {"-c " + d + "x.ini " + a, {"VIEW " + q("a.dwg")}},
+      {"-s " + d + "missing.txt", {}},
+      {"-s " + d + "s.txt", {"BREAK ON", "ZOOM-FIT\n", "BREAK ON"}},
+      {"-search \"two words\"", {"SEARCH \"two words\""}},
+      {"-search", {}},
+      {"'" + a + "' -nologo -hide", {}},  // single quotes stay: no such file
+      {"-p " + d + "missing.dwg", {}},
+      {"::ODMA\\doc", {"VIEW \"::ODMA\\doc\""}},
+  };
+  for (const Case& c : cases) {
+    MakeApp(c.line);
+    app->CommandLineToScript();
+    EXPECT_EQ(Queued(), c.commands) << c.line;
+    for (const auto& cmd : app->GetQueuedCommands())
+      EXPECT_TRUE(cmd.source == NyxCmdSource::CommandLine || cmd.source == NyxCmdSource::ScriptFile);
+  }
+
+  MakeApp("-lastfile " + d + "last.txt -f " + d + "x.ini -C other.ini -c my.ini");
+  app->CommandLineToScript();
+  EXPECT_EQ(app->GetLastFilePath(), CString((d + "last.txt").c_str()));
+  EXPECT_EQ(app->GetListFilePath(), CString((d + "x.ini").c_str()));
+  EXPECT_EQ(app->GetProfileOption(), CString("my.ini")) << "\"-c\" is looked for before \"-C\"";
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// Two viewer processes: the second start forwards its command line over DDE
+// to the first, which runs it, and ends.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app_fixture.h"
+
+extern char** environ;
+
+namespace {
+
+using InstanceTest = nyxtest::AppTest;
+
+// A running viewer whose output goes to a file.
+struct Viewer {
+  pid_t pid = -1;
+  nyxtest::fs::path log;
+
+  Viewer(const nyxtest::fs::path& logFile, const std::vector<std::string>& args) : log(logFile) {
+    std::vector<char*> argv{const_cast<char*>(NYXWIN_PROGRAM)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (posix_spawn(&pid, NYXWIN_PROGRAM, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Viewer() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  std::string Output() const { return nyxtest::ReadText(log); }
+  bool WaitForOutput(const std::string& text) const {
+    for (int i = 0; i < 3000; ++i) {  // a generous bound for slow machines, not a timing check
+      if (Output().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  // The exit status, or -1 when the process did not end in time.
+  int Wait() {
+    for (int i = 0; i < 3000; ++i) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+};
+
+TEST_F(InstanceTest, ASecondStartForwardsItsCommandLineToTheFirst) {
+  nyxtest::WriteText(dir / "s.txt", "WINDOW MINIMIZE\nQUIT\n");
+  nyxtest::WriteText(dir / "a.dwg", "");
+  Viewer first(dir / "first.log", {"-nologo"});
+  ASSERT_GT(first.pid, 0);
+  ASSERT_TRUE(first.WaitForOutput("start: ready")) << first.Output();
+
+  Viewer second(dir / "second.log", {"-s", (dir / "s.txt").string(), "-hide"});
+  ASSERT_GT(second.pid, 0);
+  EXPECT_EQ(second.Wait(), 0) << second.Output();
+  std::string sent = second.Output();
+  EXPECT_NE(sent.find("forwarding the command line"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("start: ready"), std::string::npos) << "the second start ends before its own start-up";
+  EXPECT_EQ(sent.find("not acknowledged"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("message:"), std::string::npos) << "it ends quietly";
+
+  EXPECT_EQ(first.Wait(), 0) << "the first ran QUIT\n" << first.Output();
+  std::string ran = first.Output();
+  size_t show = ran.find("run: WINDOW SHOW  [DDE]");
+  size_t one = ran.find("run: CHILD SHOWONE  [DDE]");
+  size_t minimize = ran.find("run: WINDOW MINIMIZE  [DDE]");
+  size_t quit = ran.find("run: QUIT  [DDE]");
+  EXPECT_TRUE(show != std::string::npos && show < one && one < minimize && minimize < quit) << ran;
+}
+
+TEST_F(InstanceTest, AScriptRunsHeadlessAndQuits) {
+  nyxtest::WriteText(dir / "s.txt", "WINDOW SHOW\nBREAK OFF\nQUIT\nWINDOW HIDE\n");
+  Viewer viewer(dir / "out.log", {"-s", (dir / "s.txt").string()});
+  ASSERT_GT(viewer.pid, 0);
+  EXPECT_EQ(viewer.Wait(), 0) << viewer.Output();
+  std::string out = viewer.Output();
+  EXPECT_NE(out.find("run: QUIT  [script file]"), std::string::npos) << out;
+  EXPECT_EQ(out.find("WINDOW HIDE"), std::string::npos) << "nothing runs after QUIT";
+  EXPECT_NE(out.find("exit: code 1"), std::string::npos) << out;
+}
+
+}  // namespace
