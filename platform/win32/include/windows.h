@@ -12,6 +12,7 @@
 #include "win32/msgbox.h"
 #include "win32/window.h"
 #include "win32/message.h"
+#include "win32/sync.h"
 #include "win32/menu.h"
 #include "win32/accel.h"
 #include "win32/filemap.h"

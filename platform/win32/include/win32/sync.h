@@ -1,0 +1,37 @@
+// Synchronisation objects: events, waited for with WaitForSingleObject and
+// MsgWaitForMultipleObjects(Ex). Events live in this process only: a name is
+// refused (ERROR_NOT_SUPPORTED). CloseHandle ends an event; threads still
+// waiting on it go on waiting until their time runs out.
+#pragma once
+
+#include "types.h"
+
+#ifndef INFINITE
+#define INFINITE 0xFFFFFFFF
+#endif
+#ifndef WAIT_OBJECT_0
+#define WAIT_OBJECT_0 0x00000000L
+#define WAIT_ABANDONED_0 0x00000080L
+#define WAIT_TIMEOUT 258L
+#define WAIT_FAILED ((DWORD)0xFFFFFFFF)
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// A manual-reset event stays signalled until ResetEvent; an auto-reset event
+// lets one wait through and falls back to not signalled.
+HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState,
+                           LPCSTR name);
+BOOL WINAPI SetEvent(HANDLE event);
+BOOL WINAPI ResetEvent(HANDLE event);
+// WAIT_OBJECT_0 when signalled, WAIT_TIMEOUT when ms passed first, WAIT_FAILED
+// for a handle that is not an event.
+DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD ms);
+
+#ifdef __cplusplus
+}
+#endif
+
+#define CreateEvent CreateEventA
