@@ -2,6 +2,9 @@
 // messages.
 #include "engine.h"
 
+#include "ctlbase/panattrib.h"
+#include "ctlbase/panresource.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -82,6 +85,83 @@ class WindowLoad : public LoadContext {
  private:
   EngineWindow* w_;
 };
+
+// ---- Resources of an open request ------------------------------------------------
+
+std::u16string Utf8To16(const std::string& s) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
+  std::u16string out(size_t(std::max(n, 0)), u'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), out.data(), n);
+  return out;
+}
+
+// One missing resource as the resolver of the open request sees it. External
+// references (types 3 and 4) also name their file, whose path may be set.
+class EngineResource : public IPanResourceInfo {
+ public:
+  EngineResource(const Resource& r, std::string folder) : r_(r), folder_(std::move(folder)) {}
+  std::u16string GetStringID() const override { return Utf8To16(r_.name); }
+  int32_t GetType() const override { return r_.type; }
+  std::u16string GetName() const override { return Utf8To16(r_.name); }
+  std::u16string GetRegExPattern() const override { return {}; }
+  std::u16string GetSearchPaths() const override { return Utf8To16(folder_); }
+  int32_t GetMaxResults() const override { return 1; }
+  std::string GetMagicString() const override { return {}; }
+  std::u16string GetIdentifier() const override { return Utf8To16(r_.path); }
+  void SetLocations(const std::vector<Location>& l) override { locations_ = l; }
+  std::vector<Location> GetLocations() const override { return locations_; }
+  bool WantsResolving() const override { return true; }
+  bool WantsNamedFiles() const override { return r_.type == 3 || r_.type == 4; }
+  size_t GetNamedFileCount() const override { return WantsNamedFiles() ? 1 : 0; }
+  std::u16string GetNamedFileName(size_t) const override { return Utf8To16(r_.path); }
+  void SetNamedFilePath(size_t, const std::u16string& path) override { namedPath_ = path; }
+
+  // Where the resolver found the resource: its first location, else the path
+  // given to its named file; empty when not found.
+  std::u16string Found() const { return !locations_.empty() ? locations_.front().path : namedPath_; }
+
+ private:
+  const Resource& r_;
+  std::string folder_;
+  std::vector<Location> locations_;
+  std::u16string namedPath_;
+};
+
+class EngineResourceContext : public IPanResourceContext {
+ public:
+  EngineResourceContext(const std::string& path, HWND hwnd, CResourceTracker* tracker)
+      : path_(Utf8To16(path)), hwnd_(hwnd), tracker_(tracker) {}
+  std::u16string GetDocumentPath() const override { return path_; }
+  void* GetWindow() const override { return hwnd_; }
+  CResourceTracker* GetTracker() const override { return tracker_; }
+
+ private:
+  std::u16string path_;
+  HWND hwnd_;
+  CResourceTracker* tracker_;
+};
+
+void ResolveAll(EngineWindow* w, Document& doc, const std::string& path, const zeph::PAN_CtlSetFile& request) {
+  std::string folder = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
+  std::vector<std::unique_ptr<EngineResource>> wanted;
+  std::vector<Resource*> sources;
+  for (auto& r : doc.resources) {
+    if (!r.missing) continue;
+    wanted.push_back(std::make_unique<EngineResource>(r, folder));
+    sources.push_back(&r);
+  }
+  if (wanted.empty()) return;
+  std::vector<IPanResourceInfo*> list;
+  for (auto& r : wanted) list.push_back(r.get());
+  EngineResourceContext context(path, w->hwnd, request.pTracker);
+  request.pfnResolveResources(list, &context, false);
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    std::u16string found = wanted[i]->Found();
+    if (found.empty()) continue;
+    sources[i]->resolved = Utf16To8(found.c_str(), found.size());
+    sources[i]->missing = false;
+  }
+}
 
 // ---- View ---------------------------------------------------------------------
 
@@ -222,8 +302,16 @@ int OpenDocument(EngineWindow* w, const std::string& path, int page, bool metafi
   w->working = false;
   Notify(w, PAN_CTLN_STATUSTEXT, 0, reinterpret_cast<LPARAM>(""));
   if (!doc) return error;
-  if (!doc->password.empty() && doc->password != w->password) return PAN_ERR_PASSWORD;
-  if (request && request->pfnResolve) {
+  if (!doc->password.empty() && doc->password != w->password) {
+    // Refused: the window shows nothing but tells that a password is wanted.
+    w->doc.reset();
+    w->lockedPath = path;
+    return PAN_ERR_PASSWORD;
+  }
+  w->lockedPath.clear();
+  if (request && request->pfnResolveResources) {
+    ResolveAll(w, *doc, path, *request);
+  } else if (request && request->pfnResolve) {
     for (auto& r : doc->resources) {
       if (!r.missing) continue;
       PAN_RESOURCEINFO info{};
@@ -260,6 +348,11 @@ int OpenDocument(EngineWindow* w, const std::string& path, int page, bool metafi
 
 void FillFileInfo(EngineWindow* w, PAN_CtlFileInfo& fi) {
   std::memset(&fi, 0, sizeof fi);
+  if (!w->doc && !w->lockedPath.empty()) {
+    Copy(fi.szFile, sizeof fi.szFile, w->lockedPath);
+    fi.dwHints = PAN_HINT_PASSWORD;
+    return;
+  }
   if (!w->doc) return;
   const Document& d = *w->doc;
   fi.nType = d.kind;
@@ -270,7 +363,7 @@ void FillFileInfo(EngineWindow* w, PAN_CtlFileInfo& fi) {
   fi.Coords = ToRect(d.pages.empty() ? CPanRange() : d.pages[0].extents);
   fi.nColorDepth = d.colorDepth;
   fi.nPages = int32_t(d.pages.size());
-  fi.dwHints = d.hints | (d.pages.size() > 1 ? PAN_HINT_MULTIPAGE : 0);
+  fi.dwHints = d.hints | (d.pages.size() > 1 ? PAN_HINT_MULTIPAGE : 0) | (d.password.empty() ? 0 : PAN_HINT_PASSWORD);
   if (const Page* p = CurrentPage(w)) fi.dwHints |= p->hints;
   fi.Insert.Offset = {d.insertion.offset.x, d.insertion.offset.y, d.insertion.offset.z};
   fi.Insert.Scale = {d.insertion.scale.x, d.insertion.scale.y, d.insertion.scale.z};
@@ -1021,6 +1114,26 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       a.result = LRESULT(std::strlen(static_cast<char*>(l)));
       return a;
     }
+    case PAN_CTLM_SETATTRIBUTE:
+    case PAN_CTLM_GETATTRIBUTE: {
+      // Only attributes of the whole model are kept.
+      if (!l || wp != 0) return bad();
+      auto* req = static_cast<PAN_CtlAttribRequest*>(l);
+      const auto* target = boost::any_cast<PAN_AttribTarget>(&req->target);
+      if (!target || target->first != 0 || target->second) {
+        a.error = PAN_ERR_UNSUPPORTED;
+        return a;
+      }
+      if (msg == PAN_CTLM_GETATTRIBUTE) {
+        auto it = w->modelAttribs.find(req->key);
+        req->value = it == w->modelAttribs.end() ? boost::any() : it->second;
+      } else if (req->value.empty()) {
+        w->modelAttribs.erase(req->key);
+      } else {
+        w->modelAttribs[req->key] = req->value;
+      }
+      return a;
+    }
     case PAN_CTLM_GETPROFILENAME:
       if (!l || wp == 0) return bad();
       Copy(static_cast<char*>(l), wp, w->profile);
@@ -1073,6 +1186,10 @@ LRESULT CALLBACK EngineProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       break;
     default:
       break;
+  }
+  if (w && msg == PAN_CTLM_SIGNALEVENT) {
+    w->log.push_back({msg, wp, lp});
+    return SetEvent(reinterpret_cast<HANDLE>(lp));
   }
   if (!w || msg < WM_USER || msg > PAN_CTLM_GETFONTSERVER) return DefWindowProcA(hwnd, msg, wp, lp);
   w->log.push_back({msg, wp, lp});

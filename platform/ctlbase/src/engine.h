@@ -2,10 +2,12 @@
 // the renderer.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <boost/any.hpp>
 #include <gdi/gditypes.h>
 
 #include "ctlbase.h"
@@ -39,6 +41,8 @@ struct EngineWindow {
   LOGFONTA baseFont{};
   std::vector<PALETTEENTRY> palette;
   std::string password;
+  std::string lockedPath;  // a document refused for want of its password
+  std::map<std::string, boost::any> modelAttribs;  // typed attributes of the whole model
   std::string profile;
   PAN_CtlCaretPos caret{1, 0, 0};
   tagPAN_Point caretWorld{};

@@ -91,12 +91,21 @@
 #define PAN_CTLM_SHOWENTITY (WM_USER + 87)              // 1111
 #define PAN_CTLM_GETPROFILENAME (WM_USER + 88)          // 1112
 #define PAN_CTLM_SETPROFILENAME (WM_USER + 89)          // 1113
+#define PAN_CTLM_GETNUMDISPLAYLISTS (WM_USER + 90)      // 1114
+#define PAN_CTLM_GETMETAFILEBAND (WM_USER + 91)         // 1115
 #define PAN_CTLM_GETLINESTYLETABLE (WM_USER + 92)       // 1116
 #define PAN_CTLM_GETTRANSFORM (WM_USER + 102)           // 1126
 #define PAN_CTLM_SETTRANSFORM (WM_USER + 103)           // 1127
+#define PAN_CTLM_GETOPTION (WM_USER + 104)              // 1128
+#define PAN_CTLM_SETOPTION (WM_USER + 105)              // 1129
+#define PAN_CTLM_GETMINIMUMDISTANCE (WM_USER + 107)     // 1131
+#define PAN_CTLM_GETATTRIBUTE (WM_USER + 109)           // 1133
+#define PAN_CTLM_SETATTRIBUTE (WM_USER + 110)           // 1134
 #define PAN_CTLM_IMPORTFILE (WM_USER + 114)             // 1138
 #define PAN_CTLM_GETPAGEINFO (WM_USER + 116)            // 1140
 #define PAN_CTLM_GETLINKS (WM_USER + 117)               // 1141
+#define PAN_CTLM_GETROTATE (WM_USER + 118)              // 1142
+#define PAN_CTLM_GETFLIP (WM_USER + 119)                // 1143
 #define PAN_CTLM_SETPASSWORD (WM_USER + 120)            // 1144
 #define PAN_CTLM_GETPASSWORD (WM_USER + 121)            // 1145
 #define PAN_CTLM_GETFILEPRINTSETTINGS (WM_USER + 122)   // 1146
@@ -105,6 +114,9 @@
 #define PAN_CTLM_EXTRACTARCHIVE (WM_USER + 237)         // 1261
 #define PAN_CTLM_SETFILEEX (WM_USER + 238)              // 1262
 #define PAN_CTLM_GETFONTSERVER (WM_USER + 239)          // 1263
+// Posted after posted requests: the window signals the event whose handle is
+// l once it has handled everything posted before.
+#define PAN_CTLM_SIGNALEVENT (WM_USER + 337)            // 1361
 
 // Sub-codes of PAN_CTLM_GETTRANSFORM.
 #define PAN_TRANSFORM_VIEW 3         // the view transform of a 3D model

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 #include <wingdi.h>
@@ -205,16 +206,39 @@ class CPanLink {
 struct PAN_RESOURCEINFO;
 typedef int(CALLBACK* PAN_RESOLVEPROC)(PAN_RESOURCEINFO* resource, void* context);
 
+class IPanResourceInfo;
+class IPanResourceContext;
+class CResourceTracker;
+typedef void (*PAN_RESOLVERESOURCESPROC)(const std::vector<IPanResourceInfo*>& resources,
+                                         IPanResourceContext* context, bool secondPass);
+
 namespace zeph {
-// Open request of PAN_CTLM_SETFILEEX: the engine calls the resolver for every
-// resource that the document references and that it cannot find itself.
+// Open request of PAN_CTLM_SETFILEEX: the engine calls pfnResolve for every
+// resource that the document references and that it cannot find itself; or,
+// when pfnResolveResources is set, that resolver once with all of them and a
+// resource context that hands out pTracker (ctlbase/panresource.h).
 struct PAN_CtlSetFile {
   char16_t szFile[321];
   PAN_RESOLVEPROC pfnResolve;
-  void* pContext;            // passed to the resolver
-  void* pTracker;            // the caller's resource tracker
+  void* pContext;            // passed to pfnResolve
+  CResourceTracker* pTracker;  // the caller's resource tracker
+  PAN_RESOLVERESOURCESPROC pfnResolveResources;
 };
 }  // namespace zeph
+
+// Show-entity record of PAN_CTLM_SHOWENTITY.
+struct PAN_CtlShowEntity {
+  int64_t hEntity;
+  uint32_t dwFlags;
+  int32_t nColorIndex;
+};
+
+// Archive extraction record of PAN_CTLM_EXTRACTARCHIVE.
+struct PAN_ARCHIVE_EXTRACT_INFO {
+  void* pObserver;           // 0 (native width here)
+  char szFolder[320];        // destination folder
+  BYTE reserved[196];
+};
 
 static_assert(sizeof(tagPAN_Point) == 24 && sizeof(tagPAN_Rect) == 48);
 static_assert(sizeof(PAN_CtlInfo) == 8);
@@ -243,6 +267,8 @@ static_assert(sizeof(PAN_RESOURCEINFO) == 9000 && offsetof(PAN_RESOURCEINFO, szP
 static_assert(sizeof(PAN_OBJECT) == 720);
 static_assert(sizeof(PAN_CtlFileFmt) == 192 && offsetof(PAN_CtlFileFmt, szDesc) == 0);
 static_assert(sizeof(PAN_CtlTransform) == 144 && offsetof(PAN_CtlTransform, Matrix) == 8);
+static_assert(sizeof(PAN_CtlShowEntity) == 16 && offsetof(PAN_CtlShowEntity, dwFlags) == 8 &&
+              offsetof(PAN_CtlShowEntity, nColorIndex) == 12);
 static_assert(sizeof(PAN_CtlSetMetafile) == 1300 && offsetof(PAN_CtlSetMetafile, szFile) == 12 &&
               offsetof(PAN_CtlSetMetafile, szMetafile) == 654);
 static_assert(offsetof(PAN_CtlRenderOptions, Range) == 8 && offsetof(PAN_CtlRenderOptions, dwFlags) == 56 &&

@@ -1,0 +1,125 @@
+// What the rendering server relies on: the signal after posted requests, the
+// resolver of open requests with its tracker, the password hint of a refused
+// document and the model attributes.
+#include <thread>
+
+#include "ctlbase/panattrib.h"
+#include "ctlbase/panresource.h"
+#include "fixture.h"
+
+using namespace ctlbase;
+
+namespace {
+
+TEST_F(EngineTest, SignalEventComesAfterEverythingPostedBefore) {
+  auto doc = DocumentBuilder().AddPage(10, 10).AddPage(10, 10).AddPage(10, 10).Build();
+  ASSERT_EQ(Open(doc), PAN_ERR_NONE);
+  HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  // The window belongs to this thread: post, then pump on another thread's
+  // behalf is not possible, so pump here until the event is set.
+  PostMessageA(hwnd, PAN_CTLM_SETPAGE, 3, 0);
+  PostMessageA(hwnd, PAN_CTLM_SIGNALEVENT, 0, reinterpret_cast<LPARAM>(done));
+  EXPECT_EQ(WaitForSingleObject(done, 0), DWORD(WAIT_TIMEOUT));
+  MSG m;
+  while (WaitForSingleObject(done, 0) != WAIT_OBJECT_0 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+    DispatchMessageA(&m);
+  EXPECT_EQ(WaitForSingleObject(done, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(Send(PAN_CTLM_GETPAGE), 3);
+  CloseHandle(done);
+}
+
+// Resolves fonts to "/srv/<name>" and names the files of references.
+struct Resolver {
+  static CResourceTracker*& Seen() {
+    static CResourceTracker* t = nullptr;
+    return t;
+  }
+  static void Run(const std::vector<IPanResourceInfo*>& list, IPanResourceContext* ctx, bool) {
+    Seen() = ctx->GetTracker();
+    for (auto* r : list) {
+      if (r->WantsNamedFiles()) {
+        r->SetNamedFilePath(0, u"/srv/" + r->GetNamedFileName(0));
+      } else if (r->GetType() == 0) {
+        IPanResourceInfo::Location loc;
+        loc.name = loc.path = u"/srv/" + r->GetName();
+        r->SetLocations({loc});
+      }
+    }
+  }
+};
+
+struct NoTracker : CResourceTracker {
+  int Resolve(const std::vector<IPanResourceInfo*>&, IPanResourceContext*, bool) override { return 0; }
+  void RequestAgain(std::vector<RequestEntry>&) override {}
+};
+
+TEST_F(EngineTest, OpenRequestsHandMissingResourcesToTheirResolver) {
+  RegisterDocument("mem:res", DocumentBuilder()
+                                  .AddPage(10, 10)
+                                  .AddResource(0, "font.ttf", "font.ttf", true)
+                                  .AddResource(1, "dash", "dash.lin", true)
+                                  .AddResource(3, "survey", "survey.dxf", true)
+                                  .AddResource(0, "present.ttf", "present.ttf", false)
+                                  .Build());
+  NoTracker tracker;
+  zeph::PAN_CtlSetFile req{};
+  std::u16string path = u"mem:res";
+  std::copy(path.begin(), path.end(), req.szFile);
+  req.pTracker = &tracker;
+  req.pfnResolveResources = Resolver::Run;
+  Send(PAN_CTLM_SETFILEEX, WPARAM(-1), &req);
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  EXPECT_EQ(Resolver::Seen(), &tracker);
+
+  std::vector<PAN_RESOURCEINFO> infos(size_t(Send(PAN_CTLM_GETRESOURCEINFOSTATE, 0, 0)));
+  ASSERT_EQ(infos.size(), 4u);
+  Send(PAN_CTLM_GETRESOURCEINFOSTATE, infos.size(), infos.data());
+  const struct {
+    const char* resolved;
+    int missing;
+  } expect[] = {{"/srv/font.ttf", 0}, {"", 1}, {"/srv/survey.dxf", 0}, {"present.ttf", 0}};
+  for (size_t i = 0; i < infos.size(); ++i) {
+    SCOPED_TRACE(infos[i].szName);
+    EXPECT_STREQ(infos[i].szResolved, expect[i].resolved);
+    EXPECT_EQ(infos[i].nMissing, expect[i].missing);
+  }
+}
+
+TEST_F(EngineTest, ARefusedDocumentReportsThatItWantsAPassword) {
+  auto doc = DocumentBuilder().Password("secret").AddPage(10, 10).Build();
+  ASSERT_EQ(Open(doc), PAN_ERR_PASSWORD);
+  PAN_CtlFileInfo fi{};
+  Send(PAN_CTLM_GETFILE, 0, &fi);
+  EXPECT_EQ(fi.dwHints, PAN_HINT_PASSWORD);
+  EXPECT_EQ(fi.nPages, 0);
+  Send(PAN_CTLM_SETPASSWORD, 0, "secret");
+  ASSERT_EQ(Open(doc), PAN_ERR_NONE);
+  Send(PAN_CTLM_GETFILE, 0, &fi);
+  EXPECT_EQ(fi.dwHints & PAN_HINT_PASSWORD, PAN_HINT_PASSWORD);
+  EXPECT_EQ(fi.nPages, 1);
+}
+
+TEST_F(EngineTest, ModelAttributesAreKeptAndReset) {
+  PAN_CtlAttribRequest set;
+  set.target = PAN_AttribTarget(0, nullptr);
+  set.key = DOLV_ATTRIB_MESH_RESOLUTION;
+  set.value = static_cast<unsigned char>(2);
+  Send(PAN_CTLM_SETATTRIBUTE, 0, &set);
+  PAN_CtlAttribRequest get;
+  get.target = PAN_AttribTarget(0, nullptr);
+  get.key = DOLV_ATTRIB_MESH_RESOLUTION;
+  Send(PAN_CTLM_GETATTRIBUTE, 0, &get);
+  ASSERT_EQ(get.value.type(), typeid(unsigned char));
+  EXPECT_EQ(boost::any_cast<unsigned char>(get.value), 2);
+
+  set.value = boost::any();
+  Send(PAN_CTLM_SETATTRIBUTE, 0, &set);
+  Send(PAN_CTLM_GETATTRIBUTE, 0, &get);
+  EXPECT_TRUE(get.value.empty());
+
+  set.target = PAN_AttribTarget(7, nullptr);  // a node: not kept
+  Send(PAN_CTLM_SETATTRIBUTE, 0, &set);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_UNSUPPORTED);
+}
+
+}  // namespace
