@@ -490,7 +490,9 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       RECT rc = Client(w);
       PAN_CtlRect r{0, 0, rc.right - rc.left, rc.bottom - rc.top};
       HWND copy = PAN_CreateControl(pair[0], UINT(wp), &r, w->eventProc, w->notifyProc);
-      pair[1] = copy;
+      // The new handle comes back in both slots: the desktop wrapper reads the
+      // second, the rendering server the first (its parent slot).
+      pair[0] = pair[1] = copy;
       if (!copy) {
         a.error = g_error.load();
         return a;

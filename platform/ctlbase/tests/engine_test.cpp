@@ -265,6 +265,7 @@ TEST_F(EngineTest, CloneCopiesTheDocumentAndView) {
   HWND pair[2] = {nullptr, nullptr};
   Send(PAN_CTLM_CLONE, 7, pair);
   ASSERT_NE(pair[1], nullptr);
+  EXPECT_EQ(pair[0], pair[1]);  // also in the parent slot
   uint32_t page = 0;
   SendMessageA(pair[1], PAN_CTLM_GETPAGE, 0, reinterpret_cast<LPARAM>(&page));
   EXPECT_EQ(page, 3u);

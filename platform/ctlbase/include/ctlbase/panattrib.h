@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include "viewcore/attribkeys.h"
+#include "viewcore/pangeom.h"
 
 typedef std::pair<unsigned long, void*> PAN_AttribTarget;
 
@@ -21,4 +22,11 @@ struct PAN_CtlAttribRequest {
   std::string key;
   BYTE flags = 0;
   boost::any value;
+};
+
+// Transform request of PAN_CTLM_GETTRANSFORM and PAN_CTLM_SETTRANSFORM: the
+// target (as above) and the matrix.
+struct PAN_CtlTransformRequest {
+  boost::any target;
+  hmatrix matrix{};
 };

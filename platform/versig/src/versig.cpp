@@ -1,0 +1,7 @@
+#include "versig.h"
+
+extern "C" {
+const char* PanGetBuildNumber(void) { return VERSIG_BUILD_NUMBER; }
+const char* PanGetBuildDate(void) { return VERSIG_BUILD_DATE; }
+const char* PanGetNyxVersion(void) { return VERSIG_VERSION; }
+}

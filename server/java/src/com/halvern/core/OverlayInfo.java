@@ -1,0 +1,8 @@
+package com.halvern.core;
+
+public class OverlayInfo {
+  public double xOffset;
+  public double yOffset;
+  public double xScale;
+  public DocID docID;
+}

@@ -1,0 +1,48 @@
+package com.halvern.jquorserver.docserver;
+
+import com.halvern.core.PAN_CtlShowEntity;
+import com.halvern.core.PAN_VIEW;
+import com.halvern.core.QuorRemoteException;
+import com.halvern.core.WIN_INIENTRY;
+
+/**
+ * The rendering server's document control. A document handle names one
+ * document context of the server library; every failure is raised as a
+ * QuorRemoteException.
+ */
+public class JDolvControlImpl {
+  static {
+    System.loadLibrary("quorserver");
+  }
+
+  // Lifecycle
+  public native void initializeLibrary(String profile, String[] environment) throws QuorRemoteException;
+  public native boolean startThread() throws QuorRemoteException;
+  public native boolean stopThread() throws QuorRemoteException;
+  public native long createDolvControl(String profile) throws QuorRemoteException;
+  public native long cloneDolvControl(long handle) throws QuorRemoteException;
+  public native void destroyDolvControl(long handle) throws QuorRemoteException;
+
+  // Documents
+  public native void fileOpen(long handle, String path, String metafile, int mode, String password,
+                              boolean goToPage) throws QuorRemoteException;
+  public native void enableExcessScroll(long handle, boolean on) throws QuorRemoteException;
+  public native String getStringFileType(long handle) throws QuorRemoteException;
+  public native void fileSetPage(long handle, int page) throws QuorRemoteException;
+  public native int fileGetPage(long handle) throws QuorRemoteException;
+  public native int fileGetNumDisplayLists(long handle) throws QuorRemoteException;
+  public native int fileGetBlock(long handle) throws QuorRemoteException;
+  public native void fileAddEntityHighlight(long handle, PAN_CtlShowEntity[] entities) throws QuorRemoteException;
+  public native void fileRemoveEntityHighlight(long handle, PAN_CtlShowEntity[] entities) throws QuorRemoteException;
+  public native void fileClearEntityHighlight(long handle) throws QuorRemoteException;
+  public native PAN_VIEW fileGetView(long handle) throws QuorRemoteException;
+  public native void fileSetRotate(long handle, int code) throws QuorRemoteException;
+  public native void fileSetFlip(long handle, int code) throws QuorRemoteException;
+  public native long fileGetImageEx(long handle, int index) throws QuorRemoteException;
+  public native void fileSetImageEx(long handle, int index, long value) throws QuorRemoteException;
+  public native void fileSetBaseFont(long handle, java.awt.Font font) throws QuorRemoteException;
+  public native void fileEnableModes(long handle, int bits, boolean on) throws QuorRemoteException;
+  public native void fileEnableOptions(long handle, int clear, int set) throws QuorRemoteException;
+  public native boolean fileIsPasswordProtected(long handle) throws QuorRemoteException;
+  public native void updateProfile(long handle, WIN_INIENTRY[] entries) throws QuorRemoteException;
+}

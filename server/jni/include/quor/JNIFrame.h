@@ -1,0 +1,60 @@
+// What every native shares: the document handles, the error report and the
+// frame that turns every failure into a Java exception.
+//
+// A document handle is an identifier from the registry of live contexts,
+// never an address: a handle of 0, or of a context that was destroyed, finds
+// nothing and gets the native's null-context report. A native holds its
+// context for the length of the call, so a context destroyed meanwhile by
+// another thread goes away when the last call using it returns.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+#include <jni.h>
+
+class DOLVContext;
+
+// Prints "CJNIDolvControl ERROR: %s \n\n" with the message on standard output
+// and raises com/halvern/core/QuorRemoteException with it (a Java exception
+// already pending is cleared first). The caller returns by itself.
+jint ReportNativeError(JNIEnv* env, const char* message);
+// The same without the console line.
+jint ThrowInitFailure(JNIEnv* env, const char* message);
+
+namespace quor {
+
+class ContextRegistry {
+ public:
+  // Takes the context; its handle (never 0, never reused).
+  static jlong Add(DOLVContext* context);
+  // The live context of a handle, or null.
+  static boost::shared_ptr<DOLVContext> Find(jlong handle);
+  // Takes the handle's context out of the registry; null when unknown.
+  static boost::shared_ptr<DOLVContext> Remove(jlong handle);
+  static size_t Count();
+};
+
+// Runs body; any exception is reported as "Unexpected error in <name>" and
+// gives the empty result.
+template <class R, class Body>
+R NativeFrame(JNIEnv* env, const char* name, R empty, Body body) {
+  try {
+    return body();
+  } catch (...) {
+    ReportNativeError(env, (std::string("Unexpected error in ") + name).c_str());
+    return empty;
+  }
+}
+
+template <class Body>
+void NativeFrame(JNIEnv* env, const char* name, Body body) {
+  try {
+    body();
+  } catch (...) {
+    ReportNativeError(env, (std::string("Unexpected error in ") + name).c_str());
+  }
+}
+
+}  // namespace quor

@@ -1,0 +1,180 @@
+// Conversions between the Java record classes of com/halvern/core (and a few
+// of java/lang and java/awt) and native values. Classes, methods and fields
+// are looked up by name at each use.
+//
+// A member that cannot be found is skipped (the reported setters print
+// "ERROR : Could not find method %s %s"); the lookup's Java exception is
+// cleared at once. When a record class cannot be found, an object cannot be
+// made or a Java call throws, the conversion stops: the Java exception is
+// cleared and JavaFailure is thrown, which the natives report like any other
+// failure. Local references made for the elements of a list are released
+// element by element.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <jni.h>
+#include <windows.h>
+#include <wingdi.h>
+
+#include "ctlbase/panrecords.h"
+#include "quor/ResourceInfo.h"
+#include "viewcore/mbstring.h"
+
+namespace quor {
+
+class JavaFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Clears a pending Java exception and throws JavaFailure naming what failed.
+void CheckJava(JNIEnv* env, const char* what);
+
+// A local reference released when it goes out of scope.
+template <class T>
+class LocalRef {
+ public:
+  LocalRef(JNIEnv* env, T ref) : env_(env), ref_(ref) {}
+  LocalRef(const LocalRef&) = delete;
+  LocalRef& operator=(const LocalRef&) = delete;
+  ~LocalRef() {
+    if (ref_) env_->DeleteLocalRef(ref_);
+  }
+  T get() const { return ref_; }
+  T release() {
+    T r = ref_;
+    ref_ = nullptr;
+    return r;
+  }
+  explicit operator bool() const { return ref_ != nullptr; }
+
+ private:
+  JNIEnv* env_;
+  T ref_;
+};
+
+// A class by name; throws JavaFailure when there is none.
+jclass FindClassOrThrow(JNIEnv* env, const char* name);
+// A class by name, else the object's own class (null object: null).
+jclass FindClassOrOwn(JNIEnv* env, const char* name, jobject object);
+
+// The object made with the class's no-argument constructor; null for a null
+// class. Throws JavaFailure when the object cannot be made.
+jobject NewJavaRecord(JNIEnv* env, jclass cls);
+// Calls the void method of one object argument; when it cannot be found,
+// prints the lookup line and goes on.
+void CallJavaSetter(JNIEnv* env, jobject object, const char* name, const char* signature, jobject argument);
+
+// Calls a void method of the object (looked up on cls, or the object's class
+// when cls is null). A missing method is skipped, and printed when reported.
+void CallSetter(JNIEnv* env, jobject object, jclass cls, const char* name, const char* signature,
+                std::initializer_list<jvalue> args, bool reported = false);
+// Getters: the start value when the object or the method is missing.
+jint CallIntGetter(JNIEnv* env, jobject object, jclass cls, const char* name, jint start = 0);
+jlong CallLongGetter(JNIEnv* env, jobject object, jclass cls, const char* name, jlong start = 0);
+jdouble CallDoubleGetter(JNIEnv* env, jobject object, jclass cls, const char* name, jdouble start = 0);
+bool CallBoolGetter(JNIEnv* env, jobject object, jclass cls, const char* name, bool start = false);
+// A getter of an object result (a new local reference, or null).
+jobject CallObjectGetter(JNIEnv* env, jobject object, jclass cls, const char* name, const char* signature);
+
+inline jvalue JInt(jint v) {
+  jvalue j;
+  j.i = v;
+  return j;
+}
+inline jvalue JLong(jlong v) {
+  jvalue j;
+  j.j = v;
+  return j;
+}
+inline jvalue JDouble(jdouble v) {
+  jvalue j;
+  j.d = v;
+  return j;
+}
+inline jvalue JBool(bool v) {
+  jvalue j;
+  j.z = v ? JNI_TRUE : JNI_FALSE;
+  return j;
+}
+inline jvalue JObject(jobject v) {
+  jvalue j;
+  j.l = v;
+  return j;
+}
+
+// ---- Basic value records
+tagPAN_Point PointFromJava(JNIEnv* env, jobject point);
+jobject PointToJava(JNIEnv* env, const tagPAN_Point& point);
+jobject PlanePointToJava(JNIEnv* env, double x, double y);
+jobject RangeToJava(JNIEnv* env, const tagPAN_Rect& range);
+tagPAN_Rect RangeFromJava(JNIEnv* env, jobject range);
+jobject DimensionsToJava(JNIEnv* env, double width, double height, double depth);
+jobject CaretPosToJava(JNIEnv* env, const PAN_CtlCaretPos& caret);
+PAN_CtlCaretPos CaretPosFromJava(JNIEnv* env, jobject caret);
+jobject MatrixToJava(JNIEnv* env, const hmatrix& matrix);
+hmatrix MatrixFromJava(JNIEnv* env, jobject matrix);
+RECT RectFromJava(JNIEnv* env, jobject rectangle);
+LOGFONTA FontFromJava(JNIEnv* env, jobject font);
+jobject IntegerToJava(JNIEnv* env, int32_t value);
+// Null for an empty list.
+jobjectArray PropertiesToJava(JNIEnv* env, const std::vector<std::pair<std::u16string, std::u16string>>& pairs);
+
+struct CIniEntry {
+  MBString strSection, strKey, strValue;
+};
+CIniEntry IniEntryFromJava(JNIEnv* env, jobject entry);
+
+// Overlay of a render or conversion request.
+struct OverlayInfo {
+  double dXOffset = 0, dYOffset = 0, dXScale = 0;
+  uint32_t nDocID = 0;
+  HWND hWnd = nullptr;  // the overlay's engine window, set by AttachOverlayWindows
+};
+OverlayInfo OverlayInfoFromJava(JNIEnv* env, jobject overlay);
+
+// Markup placement of a render or conversion request.
+struct MarkupInfo {
+  int32_t nRotate = 0, nFlip = 0;
+};
+MarkupInfo MarkupInfoFromJava(JNIEnv* env, jobject markup);
+
+jobject ResourceFileToJava(JNIEnv* env, const CResolvedFile& file);
+
+// Pairs (overlay document identifier, document handle, low 32 bits): the
+// first overlay of that identifier gets the engine window of that document.
+// A trailing odd value and pairs that match nothing change nothing.
+void AttachOverlayWindows(const std::vector<int32_t>& pairs, std::vector<OverlayInfo>& overlays);
+
+jint StaticIntOfJavaClass(JNIEnv* env, jclass cls, const char* field);
+
+// An array of the element class with one converted element per record.
+template <class T, class Convert>
+jobjectArray RecordsToJavaArray(JNIEnv* env, const char* elementClass, const std::vector<T>& records,
+                                Convert convert) {
+  LocalRef<jclass> cls(env, FindClassOrThrow(env, elementClass));
+  jobjectArray array = env->NewObjectArray(jsize(records.size()), cls.get(), nullptr);
+  CheckJava(env, "NewObjectArray");
+  for (size_t i = 0; i < records.size(); ++i) {
+    LocalRef<jobject> element(env, convert(env, records[i]));
+    env->SetObjectArrayElement(array, jsize(i), element.get());
+    CheckJava(env, "SetObjectArrayElement");
+  }
+  return array;
+}
+
+// Copies of Java arrays; a null array leaves the vector empty.
+void ByteArrayToVector(JNIEnv* env, jbyteArray array, std::vector<uint8_t>& out);
+void IntArrayToVector(JNIEnv* env, jintArray array, std::vector<int32_t>& out);
+void DoubleArrayToVector(JNIEnv* env, jdoubleArray array, std::vector<double>& out);
+
+// ---- Records of the document natives
+jobject ViewToJava(JNIEnv* env, const PAN_VIEW& view);
+PAN_CtlShowEntity ShowEntityFromJava(JNIEnv* env, jobject entity);
+
+}  // namespace quor

@@ -1,0 +1,117 @@
+// The document context: one open document of the Java server, with its engine
+// window (created and destroyed by the rendering thread), the state that
+// outlives one native call and the slot of the current long-running task.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+#include <boost/thread/mutex.hpp>
+#include <jni.h>
+#include <windows.h>
+
+#include "ctlbase/panrecords.h"
+#include "quor/Task.h"
+#include "viewcore/mbstring.h"
+
+namespace quor {
+class CDOLVControl;
+}
+class CResourceTrackerImpl;
+class DOLVContext;
+
+// A counted use of a document's current task (see ITask::AddUse); empty when
+// no task was current.
+class CTaskUse {
+ public:
+  CTaskUse() = default;
+  explicit CTaskUse(ITask* task) : m_pTask(task) {}
+  CTaskUse(CTaskUse&& other) noexcept : m_pTask(other.m_pTask) { other.m_pTask = nullptr; }
+  CTaskUse(const CTaskUse&) = delete;
+  CTaskUse& operator=(const CTaskUse&) = delete;
+  ~CTaskUse() {
+    if (m_pTask) m_pTask->ReleaseUse();
+  }
+  ITask* get() const { return m_pTask; }
+
+ private:
+  ITask* m_pTask = nullptr;
+};
+
+class DOLVContext : public ITaskContainer {
+ public:
+  explicit DOLVContext(HWND hWnd);
+  ~DOLVContext() override;
+  DOLVContext(const DOLVContext&) = delete;
+  DOLVContext& operator=(const DOLVContext&) = delete;
+
+  // ---- Tasks (each takes the task lock for its whole duration)
+  void SetCurrentTask(ITask* task) override;
+  ITask* GetCurrentTask() override;
+  int GetResourceResolvingTimeout() override;
+  // The current task with a use held, so that it stays while it is used.
+  CTaskUse UseCurrentTask();
+  void CancelCurrentTask();
+  jobject GetPartialResults(JNIEnv* env);
+  void AddResolvedResources(JNIEnv* env, jobjectArray resources);
+
+  // ---- Accessors
+  quor::CDOLVControl* GetControl() const;
+  HWND GetWnd() const { return m_hWnd; }
+  int Get3dPage() const { return m_n3dPage; }
+  void Set3dPage(int page) { m_n3dPage = page; }
+  bool IsPasswordProtected() const { return m_bPasswordProtected; }
+  void SetPasswordProtected(bool on) { m_bPasswordProtected = on; }
+  void SetTestIdenticalParts(bool on) { m_bTestIdenticalParts = on; }
+  bool GetTestIdenticalParts();
+  std::vector<BYTE>* GetCMFStreamingState();
+  void ClearCMFStreamingState();
+  CResourceTrackerImpl* GetResourseHandler();
+  void DeleteResourseHandler();
+  bool IsResourceResolvingEnabled();
+  void SetResourceResolvingEnabled(bool on);
+  void Delete3dData();
+
+  // ---- Clones
+  DOLVContext* CloneControl();
+
+  // ---- Page, block, strings and highlights
+  void fileSetPage(unsigned page);
+  unsigned fileGetPage();
+  long fileGetNumDisplayLists();
+  void fileSetBlock(unsigned block);
+  void fileGetStrings(std::vector<MBString>& strings);
+  void fileAddEntityHighlight(const std::vector<PAN_CtlShowEntity>& entities);
+  void fileRemoveEntityHighlight(const std::vector<PAN_CtlShowEntity>& entities);
+
+  // ---- Opening a document (the path, a metafile path, the mode, a
+  // password, whether to show the page the document asks for)
+  void fileOpen(const std::u16string& path, const std::u16string& metafile, int mode, const MBString& password,
+                bool goToPage);
+
+ private:
+  void RestoreDefaults();
+  void setBaseFontFromProfile();
+  void Highlight(const std::vector<PAN_CtlShowEntity>& entities, uint32_t clear, uint32_t set);
+
+  HWND m_hWnd;
+  int m_n3dPage = 0;
+  bool m_bTestIdenticalParts = true;
+  bool m_bPasswordProtected = false;
+  ITask* m_pCurrentTask = nullptr;
+  boost::mutex m_TaskLock;
+  boost::shared_ptr<std::vector<BYTE>> m_pCMFStreamingState;
+  CResourceTrackerImpl* m_pResourceTracker = nullptr;
+  int m_nResourceResolvingTimeout = -1;
+};
+
+// A new context with a new engine window whose profile is set; null when the
+// rendering thread gives no window.
+DOLVContext* createControl(const MBString& profile);
+// The common step: a clone of source's window, or a new window without one.
+DOLVContext* CreateDOLVContext(quor::CDOLVControl* source);
+// A new context that shows the file at once; null on failure.
+DOLVContext* OpenTemporaryContext(const MBString& path);
+// A new temporary file name.
+MBString MakeTempFileName();

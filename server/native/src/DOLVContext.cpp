@@ -1,0 +1,238 @@
+#include "quor/DOLVContext.h"
+
+#include <cstring>
+
+#include <boost/thread/lock_guard.hpp>
+
+#include "baseio.h"
+#include "quor/DOLVControl.h"
+#include "quor/QuorServerApp.h"
+#include "quor/ResourceTracker.h"
+#include "quor/ZEPHException.h"
+
+using quor::CDOLVControl;
+
+// ---- Creation and destruction ------------------------------------------------
+
+DOLVContext::DOLVContext(HWND hWnd) : m_hWnd(hWnd) {}
+
+DOLVContext::~DOLVContext() {
+  Delete3dData();
+  if (m_hWnd) GetApplication()->DestroyDOLVControl(m_hWnd);
+  ClearCMFStreamingState();
+  delete m_pResourceTracker;
+  m_pResourceTracker = nullptr;
+}
+
+DOLVContext* CreateDOLVContext(CDOLVControl* source) {
+  CQuorServerApp* app = GetApplication();
+  HWND hWnd = source ? app->CreateClone(source->m_hWnd) : app->CreateDOLVControl();
+  if (!hWnd) return nullptr;
+  DOLVContext* context = new (std::nothrow) DOLVContext(hWnd);
+  if (!context) app->DestroyDOLVControl(hWnd);
+  return context;
+}
+
+DOLVContext* createControl(const MBString& profile) {
+  DOLVContext* context = CreateDOLVContext(nullptr);
+  if (context)
+    if (CDOLVControl* control = context->GetControl()) control->SetProfileName(profile.c_str());
+  return context;
+}
+
+DOLVContext* DOLVContext::CloneControl() { return CreateDOLVContext(GetControl()); }
+
+DOLVContext* OpenTemporaryContext(const MBString& path) {
+  DOLVContext* context = CreateDOLVContext(nullptr);
+  if (!context) return nullptr;
+  CDOLVControl* control = context->GetControl();
+  if (!control) {
+    delete context;
+    return nullptr;
+  }
+  control->SetFile(path.c_str(), 0xFFFF);
+  DWORD mode = 0;
+  control->SendMessageA(PAN_CTLM_GETMODE, 0, reinterpret_cast<LPARAM>(&mode));
+  control->SendMessageA(PAN_CTLM_SETMODE, 0, LPARAM(mode | 0x4));
+  return context;
+}
+
+MBString MakeTempFileName() {
+  char buffer[MAX_PATH] = {};
+  PanMakeTmpName(buffer);
+  return MBString(buffer);
+}
+
+// ---- Tasks ---------------------------------------------------------------------
+
+void DOLVContext::SetCurrentTask(ITask* task) {
+  boost::lock_guard<boost::mutex> lock(m_TaskLock);
+  // Two long operations of one document would share one slot: the second
+  // would take the first one's polls and cancels.
+  if (task && m_pCurrentTask && m_pCurrentTask != task)
+    throw ZEPHException("DOLVContext::SetCurrentTask : another long operation runs on this document");
+  m_pCurrentTask = task;
+}
+
+ITask* DOLVContext::GetCurrentTask() {
+  boost::lock_guard<boost::mutex> lock(m_TaskLock);
+  return m_pCurrentTask;
+}
+
+CTaskUse DOLVContext::UseCurrentTask() {
+  boost::lock_guard<boost::mutex> lock(m_TaskLock);
+  if (!m_pCurrentTask) return CTaskUse();
+  m_pCurrentTask->AddUse();
+  return CTaskUse(m_pCurrentTask);
+}
+
+void DOLVContext::CancelCurrentTask() {
+  boost::lock_guard<boost::mutex> lock(m_TaskLock);
+  if (m_pCurrentTask) m_pCurrentTask->SetCancelled(true);
+}
+
+jobject DOLVContext::GetPartialResults(JNIEnv* env) {
+  boost::lock_guard<boost::mutex> lock(m_TaskLock);
+  return m_pCurrentTask ? m_pCurrentTask->GetPartialResults(env) : nullptr;
+}
+
+void DOLVContext::AddResolvedResources(JNIEnv* env, jobjectArray resources) {
+  boost::lock_guard<boost::mutex> lock(m_TaskLock);
+  if (!m_pCurrentTask || !resources) return;
+  jsize n = env->GetArrayLength(resources);
+  for (jsize i = 0; i < n; ++i) {
+    jobject element = env->GetObjectArrayElement(resources, i);
+    if (env->ExceptionCheck()) return;
+    m_pCurrentTask->AddInput(env, element);
+    if (element) env->DeleteLocalRef(element);
+  }
+}
+
+// ---- Accessors -------------------------------------------------------------------
+
+CDOLVControl* DOLVContext::GetControl() const { return CDOLVControl::FromHandle(m_hWnd); }
+
+bool DOLVContext::GetTestIdenticalParts() {
+  CDOLVControl* control = GetControl();
+  std::string profile = control ? control->GetProfileName() : std::string();
+  return m_bTestIdenticalParts &&
+         PanGetPrivateProfileInt("Options", "EnableIdenticalPartDetection", 1, profile.c_str()) != 0;
+}
+
+int DOLVContext::GetResourceResolvingTimeout() {
+  if (m_nResourceResolvingTimeout == -1) {
+    CDOLVControl* control = GetControl();
+    std::string profile = control ? control->GetProfileName() : std::string();
+    m_nResourceResolvingTimeout = PanGetPrivateProfileInt("Options", "ResourceResolvingTimeout", 60, profile.c_str());
+  }
+  return m_nResourceResolvingTimeout;
+}
+
+std::vector<BYTE>* DOLVContext::GetCMFStreamingState() {
+  if (!m_pCMFStreamingState) m_pCMFStreamingState.reset(new std::vector<BYTE>);
+  return m_pCMFStreamingState.get();
+}
+
+void DOLVContext::ClearCMFStreamingState() { m_pCMFStreamingState.reset(); }
+
+CResourceTrackerImpl* DOLVContext::GetResourseHandler() {
+  if (!m_pResourceTracker) m_pResourceTracker = new CResourceTrackerImpl(this, 0);
+  return m_pResourceTracker;
+}
+
+void DOLVContext::DeleteResourseHandler() {
+  delete m_pResourceTracker;
+  m_pResourceTracker = nullptr;
+}
+
+bool DOLVContext::IsResourceResolvingEnabled() { return GetResourseHandler()->IsEnabled(); }
+
+void DOLVContext::SetResourceResolvingEnabled(bool on) { GetResourseHandler()->SetEnabled(on); }
+
+void DOLVContext::Delete3dData() { m_n3dPage = 0; }
+
+// ---- Page, block, strings, highlights ---------------------------------------------------
+
+void DOLVContext::fileSetPage(unsigned page) {
+  CDOLVControl* control = GetControl();
+  if (!control) throw ZEPHException("DOLVContext::fileSetPage : Control is NULL ");
+  WORD before = control->GetPage();
+  control->SetPage(WORD(page));
+  WORD now = control->GetPage();
+  if (int(now) != m_n3dPage) {
+    PAN_CtlFileInfo info = control->GetFile();
+    if (info.dwHints & PAN_HINT_3DMODEL) {
+      Delete3dData();
+      m_n3dPage = now;
+    }
+  }
+  if (now != before) ClearCMFStreamingState();
+}
+
+unsigned DOLVContext::fileGetPage() {
+  CDOLVControl* control = GetControl();
+  if (!control) throw ZEPHException("DOLVContext::fileGetPage : Control is NULL ");
+  return control->GetPage();
+}
+
+long DOLVContext::fileGetNumDisplayLists() {
+  CDOLVControl* control = GetControl();
+  if (!control) throw ZEPHException("DOLVContext::fileGetNumDisplayLists : Control is NULL ");
+  int32_t word = -1;
+  control->SendMessageA(PAN_CTLM_GETNUMDISPLAYLISTS, 0, reinterpret_cast<LPARAM>(&word));
+  if (word != 0) return word;
+  // Not drawn yet: draw once and ask again.
+  control->Paint();
+  word = -1;
+  control->SendMessageA(PAN_CTLM_GETNUMDISPLAYLISTS, 0, reinterpret_cast<LPARAM>(&word));
+  return word;
+}
+
+void DOLVContext::fileSetBlock(unsigned block) {
+  CDOLVControl* control = GetControl();
+  if (!control) throw ZEPHException("DOLVContext::fileSetBlock : Control is NULL ");
+  control->SetBlock(WORD(block));
+  control->Regen(0);
+}
+
+void DOLVContext::RestoreDefaults() {
+  CDOLVControl* control = GetControl();
+  if (!control) return;
+  if (control->GetBlock() > 0) {
+    control->SetBlock(0xFFFF);
+    control->Regen(31);
+  }
+}
+
+void DOLVContext::fileGetStrings(std::vector<MBString>& strings) {
+  CDOLVControl* control = GetControl();
+  int32_t count = 0;
+  if (control) control->SendMessageA(PAN_CTLM_GETSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(&count));
+  strings.clear();
+  for (int32_t i = 0; i < count; ++i) {
+    char buffer[MAX_PATH + 1] = {};
+    control->SendMessageA(PAN_CTLM_GETSTRING, WPARAM(i), reinterpret_cast<LPARAM>(buffer));
+    strings.emplace_back(buffer);
+  }
+}
+
+void DOLVContext::Highlight(const std::vector<PAN_CtlShowEntity>& entities, uint32_t clear, uint32_t set) {
+  CDOLVControl* control = GetControl();
+  if (!control) return;
+  if (entities.empty()) {
+    control->ShowEntity(nullptr);
+    return;
+  }
+  for (PAN_CtlShowEntity e : entities) {
+    e.dwFlags = (e.dwFlags & ~clear) | set;
+    control->ShowEntity(&e);
+  }
+}
+
+void DOLVContext::fileAddEntityHighlight(const std::vector<PAN_CtlShowEntity>& entities) {
+  Highlight(entities, 0x1, 0x2);
+}
+
+void DOLVContext::fileRemoveEntityHighlight(const std::vector<PAN_CtlShowEntity>& entities) {
+  Highlight(entities, 0x2 | 0x4, 0x1);
+}

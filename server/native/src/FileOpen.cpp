@@ -1,0 +1,98 @@
+// Opening a document in a context: display settings, the open request with
+// the resource task around it, the password, the page to show and the mesh
+// resolution of 3D models.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "baseio.h"
+#include "ctlbase/panattrib.h"
+#include "quor/CStringConverter.h"
+#include "quor/DOLVContext.h"
+#include "quor/DOLVControl.h"
+#include "quor/QuorServerApp.h"
+#include "quor/ResourceRecords.h"
+#include "quor/ResourceTracker.h"
+#include "quor/ZEPHException.h"
+
+using quor::CDOLVControl;
+
+namespace {
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return s;
+}
+
+// The open request for path. A path that does not fit is left without its
+// terminator, so that the engine refuses it instead of opening a cut path.
+zeph::PAN_CtlSetFile OpenRequest(const std::u16string& path, CResourceTracker* tracker) {
+  zeph::PAN_CtlSetFile request;
+  std::memset(&request, 0, sizeof request);
+  const size_t room = sizeof request.szFile / sizeof request.szFile[0];
+  std::copy_n(path.begin(), std::min(path.size(), room), request.szFile);
+  request.pTracker = tracker;
+  request.pfnResolveResources = ResolveResourcesCallback;
+  return request;
+}
+
+}  // namespace
+
+void DOLVContext::setBaseFontFromProfile() {
+  CDOLVControl* control = GetControl();
+  if (!control) return;
+  std::string profile = control->GetProfileName();
+  LOGFONTA font;
+  std::memset(&font, 0, sizeof font);
+  font.lfHeight = PanGetPrivateProfileInt("BaseFont", "Size", -10, profile.c_str());
+  font.lfWeight = PanGetPrivateProfileInt("BaseFont", "Weight", 400, profile.c_str());
+  font.lfItalic = PanGetPrivateProfileInt("BaseFont", "IsItalic", 0, profile.c_str()) ? 1 : 0;
+  char face[LF_FACESIZE] = {};
+  PanGetPrivateProfileString("BaseFont", "Face", "Arial", face, sizeof face, profile.c_str());
+  PanStrncpy(font.lfFaceName, face, LF_FACESIZE);
+  control->SetBaseFont(&font);
+}
+
+void DOLVContext::fileOpen(const std::u16string& path, const std::u16string& /*metafile*/, int /*mode*/,
+                           const MBString& password, bool goToPage) {
+  CDOLVControl* control = GetControl();
+  if (!control) throw ZEPHException("DOLVContext::fileOpen : Control is NULL ");
+  // Streaming metafiles are not read yet: every open takes the document route.
+  MBString document = CStringConverter::ToMultibyte(path, 0);
+
+  std::string device = GetApplication()->GetProfileStringA("OPTIONS", "FORMATDEVICE", "");
+  if (Lower(device) == "display")
+    control->SendMessageA(PAN_CTLM_SETFORMATDEVICE, 1, 0);
+  else if (!device.empty())
+    control->SendMessageA(PAN_CTLM_SETFORMATDEVICE, 3, reinterpret_cast<LPARAM>(device.c_str()));
+  setBaseFontFromProfile();
+
+  CTask<CResourceInfo> task(this, "com/halvern/core/PAN_RESOURCEINFO", WriteResourceToJava, ReadResourceFromJava,
+                            std::u16string(), true);
+  if (!document.empty()) {
+    zeph::PAN_CtlSetFile request = OpenRequest(path, GetResourseHandler());
+    control->SetFileEx(request);
+    PAN_CtlFileInfo info = control->GetFile();
+    m_bPasswordProtected = (info.dwHints & PAN_HINT_PASSWORD) != 0;
+    if (m_bPasswordProtected && !password.empty()) {
+      control->SetPassword(password.c_str());
+      control->SetFileEx(request);
+    }
+  }
+  if (goToPage) {
+    PAN_CtlFileInfo info = control->GetFile();
+    int page = info.Insert.nPage;
+    if (page > 0 && page != control->GetPage()) control->SetPage(WORD(page));
+  }
+  PAN_CtlFileInfo info = control->GetFile();
+  if (info.dwHints & PAN_HINT_3DMODEL) {
+    std::string mesh = Lower(GetApplication()->GetProfileStringA("OPTIONS", "MeshResolution", "low"));
+    unsigned char value = mesh == "medium" ? 0 : mesh == "high" ? 2 : 1;
+    PAN_CtlAttribRequest request;
+    request.target = PAN_AttribTarget(0, nullptr);
+    request.key = DOLV_ATTRIB_MESH_RESOLUTION;
+    request.flags = 1;
+    request.value = value;
+    control->SendMessageA(PAN_CTLM_SETATTRIBUTE, 0, reinterpret_cast<LPARAM>(&request));
+  }
+}
