@@ -74,8 +74,10 @@ int CResourceTrackerImpl::FirstPass(const std::vector<IPanResourceInfo*>& resour
   for (size_t i = 0; i < answers.size() && i < resources.size(); ++i) {
     const CResourceInfo& a = answers[i];
     if (a.ResolvedFiles.empty()) continue;
+    // A file Java marked excluded never reaches the engine.
     std::vector<const CResolvedFile*> files;
-    for (const auto& f : a.ResolvedFiles) files.push_back(&f);
+    for (const auto& f : a.ResolvedFiles)
+      if (!f.bExcluded) files.push_back(&f);
     resources[i]->SetLocations(Locations(files));
     answered.push_back(a);
   }

@@ -62,7 +62,7 @@ class CQuorServerApp {
 
   // How many times the rendering thread asks a busy engine window to close
   // before the destroy request gives up (and replies 0).
-  static const int kDestroyAttempts = 50;
+  static constexpr int kDestroyAttempts = 50;
 
  private:
   void SetProfile(const char* name);
