@@ -23,8 +23,10 @@ double Seconds(Clock::time_point since) { return std::chrono::duration<double>(C
 std::pair<double, int> ReadResults(JNIEnv* env, jobject results) {
   jclass cls = env->GetObjectClass(results);
   double progress = env->CallDoubleMethod(results, env->GetMethodID(cls, "getProgress", "()D"));
+  EXPECT_FALSE(env->ExceptionCheck());
   auto array = static_cast<jobjectArray>(
       env->CallObjectMethod(results, env->GetMethodID(cls, "getResults", "()[Ljava/lang/Object;")));
+  EXPECT_FALSE(env->ExceptionCheck());
   int n = array ? env->GetArrayLength(array) : -1;
   env->DeleteLocalRef(cls);
   if (array) env->DeleteLocalRef(array);
