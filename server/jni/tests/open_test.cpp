@@ -1,0 +1,215 @@
+// Opening a document whose resources the engine asks for, with Java threads
+// on both sides: one opens, another polls, answers or cancels; and four
+// threads making, cloning and dropping contexts at once.
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "ctlbase/ctltest.h"
+#include "fixture.h"
+#include "jvm.h"
+#include "com_halvern_jquorserver_docserver_JDolvControlImpl.h"
+#include "quor/JNIFrame.h"
+#include "quor/QuorServerApp.h"
+#include "quor/ResourceTracker.h"
+
+#define NATIVE(name) Java_com_halvern_jquorserver_docserver_JDolvControlImpl_##name
+
+using namespace quor;
+using namespace quortest;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const char kDocument[] = R"({"kind": "vector", "pages": [{"width": 100, "height": 50}],
+  "resources": [{"type": 0, "name": "drafting.ttf", "path": "drafting.ttf", "missing": true}]})";
+
+// Calls one Java method by name and checks for an exception.
+jobject Call(JNIEnv* env, jobject o, const char* name, const char* sig, ...) {
+  jclass cls = env->GetObjectClass(o);
+  va_list args;
+  va_start(args, sig);
+  jobject r = env->CallObjectMethodV(o, env->GetMethodID(cls, name, sig), args);
+  va_end(args);
+  EXPECT_FALSE(env->ExceptionCheck()) << name;
+  env->DeleteLocalRef(cls);
+  return r;
+}
+
+class OpenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartServer();
+    env = Env();
+    std::ofstream("with-font.json") << kDocument;
+  }
+
+  jlong NewContext(int timeout) {
+    std::string profile = WriteProfile("open" + std::to_string(timeout) + ".ini",
+                                       "[Options]\nResolveResources=1\nResourceResolvingTimeout=" +
+                                           std::to_string(timeout) + "\n");
+    jstring name = env->NewStringUTF(profile.c_str());
+    jlong handle = NATIVE(createDolvControl)(env, nullptr, name);
+    env->DeleteLocalRef(name);
+    return handle;
+  }
+
+  // Opens the document on a thread of its own (a Java thread) and gives the
+  // time the open took.
+  std::thread OpenOnAThread(jlong handle, double& seconds) {
+    return std::thread([handle, &seconds] {
+      JNIEnv* e = Env();
+      jstring path = e->NewStringUTF("with-font.json");
+      auto start = Clock::now();
+      NATIVE(fileOpen)(e, nullptr, handle, path, nullptr, 0, nullptr, JNI_FALSE);
+      seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      EXPECT_FALSE(e->ExceptionCheck());
+      e->DeleteLocalRef(path);
+      Jvm()->DetachCurrentThread();
+    });
+  }
+
+  // Polls until the open asks for a resource; the request, or null when
+  // none came within the limit.
+  jobject WaitForRequest(const boost::shared_ptr<DOLVContext>& context) {
+    auto until = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < until) {
+      jobject results = context->GetPartialResults(env);
+      if (!results) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
+      auto array = static_cast<jobjectArray>(Call(env, results, "getResults", "()[Ljava/lang/Object;"));
+      env->DeleteLocalRef(results);
+      if (array && env->GetArrayLength(array) > 0) return env->GetObjectArrayElement(array, 0);
+    }
+    return nullptr;
+  }
+
+  PAN_RESOURCEINFO EngineResource(jlong handle) {
+    std::vector<PAN_RESOURCEINFO> infos;
+    ContextRegistry::Find(handle)->GetControl()->GetResourceInfoState(infos);
+    return infos.empty() ? PAN_RESOURCEINFO{} : infos[0];
+  }
+
+  JNIEnv* env = nullptr;
+};
+
+TEST_F(OpenTest, ResourcesAskedForWhileOpeningAreAnsweredFromJava) {
+  jlong handle = NewContext(60);
+  auto context = ContextRegistry::Find(handle);
+  double took = 0;
+  std::thread opener = OpenOnAThread(handle, took);
+
+  jobject request = WaitForRequest(context);
+  ASSERT_NE(request, nullptr);
+  jclass info = env->GetObjectClass(request);
+  EXPECT_TRUE(env->CallBooleanMethod(request, env->GetMethodID(info, "isMissing", "()Z")));
+  ASSERT_FALSE(env->ExceptionCheck());
+  jstring name = static_cast<jstring>(Call(env, request, "getName", "()Ljava/lang/String;"));
+  const char* text = env->GetStringUTFChars(name, nullptr);
+  EXPECT_STREQ(text, "drafting.ttf");
+  env->ReleaseStringUTFChars(name, text);
+
+  // The answer: where the file was found and where the server has it.
+  jclass fileClass = env->FindClass("com/halvern/core/ResourceFile");
+  jobject file = env->NewObject(fileClass, env->GetMethodID(fileClass, "<init>", "(Ljava/lang/String;JJ)V"),
+                                env->NewStringUTF("c:/fonts/drafting.ttf"), jlong(7), jlong(1000));
+  env->CallVoidMethod(file, env->GetMethodID(fileClass, "setServerResolvedPath", "(Ljava/lang/String;)V"),
+                      env->NewStringUTF("/srv/fonts/drafting.ttf"));
+  ASSERT_FALSE(env->ExceptionCheck());
+  jobjectArray files = env->NewObjectArray(1, fileClass, file);
+  env->CallVoidMethod(request, env->GetMethodID(info, "setResolvedFiles", "([Lcom/halvern/core/ResourceFile;)V"),
+                      files);
+  ASSERT_FALSE(env->ExceptionCheck());
+  context->AddResolvedResources(env, env->NewObjectArray(1, info, request));
+  opener.join();
+
+  PAN_RESOURCEINFO found = EngineResource(handle);
+  EXPECT_STREQ(found.szResolved, "c:/fonts/drafting.ttf");
+  EXPECT_EQ(found.nMissing, 0);
+  EXPECT_EQ(context->GetResourseHandler()->m_ResolvedPaths[u"c:/fonts/drafting.ttf"], u"/srv/fonts/drafting.ttf");
+  EXPECT_EQ(context->GetPartialResults(env), nullptr);  // the open's task has ended
+  context.reset();
+  NATIVE(destroyDolvControl)(env, nullptr, handle);
+}
+
+TEST_F(OpenTest, CancellingEndsTheOpenWithoutTheResource) {
+  jlong handle = NewContext(60);
+  auto context = ContextRegistry::Find(handle);
+  double took = 0;
+  std::thread opener = OpenOnAThread(handle, took);
+  ASSERT_NE(WaitForRequest(context), nullptr);
+  NATIVE(fileGetPage)(env, nullptr, 0);  // other natives go on meanwhile (this one is refused)
+  env->ExceptionClear();
+  context->CancelCurrentTask();
+  opener.join();
+  EXPECT_LT(took, 30);
+  EXPECT_EQ(EngineResource(handle).nMissing, 1);
+  EXPECT_EQ(context->GetControl()->GetFile().nPages, 1);  // the document opened all the same
+  context.reset();
+  NATIVE(destroyDolvControl)(env, nullptr, handle);
+}
+
+TEST_F(OpenTest, AnUnansweredRequestEndsTheOpenAfterTheTimeout) {
+  jlong handle = NewContext(1);
+  double took = 0;
+  std::thread opener = OpenOnAThread(handle, took);
+  opener.join();
+  EXPECT_GE(took, 0.9);
+  EXPECT_LT(took, 5);  // one second in two waits, with room for a slow machine
+  EXPECT_EQ(EngineResource(handle).nMissing, 1);
+  NATIVE(destroyDolvControl)(env, nullptr, handle);
+}
+
+// The windows of the rendering thread: its own hidden window, the engine
+// windows under it and the top-level clones.
+int RenderingThreadWindows() {
+  CDOLVThread* thread = GetApplication()->GetDOLVThread();
+  int n = 0;
+  auto count = [](HWND, LPARAM p) -> BOOL {
+    ++*reinterpret_cast<int*>(p);
+    return TRUE;
+  };
+  EnumThreadWindows(thread->m_dwThreadId, count, reinterpret_cast<LPARAM>(&n));
+  EnumChildWindows(thread->m_hWnd, count, reinterpret_cast<LPARAM>(&n));
+  return n;
+}
+
+TEST(StressTest, FourThreadsMakeCloneAndDropContexts) {
+  StartServer();
+  const DWORD renderer = GetApplication()->GetDOLVThread()->m_dwThreadId;
+  const size_t contexts = ContextRegistry::Count();
+  const size_t wrappers = zeph::CWnd::RegisteredCount();
+  const int windows = RenderingThreadWindows();
+  std::string profile = WriteProfile("stress.ini", "[Options]\nResolveResources=1\n");
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      JNIEnv* e = Env();
+      jstring name = e->NewStringUTF(profile.c_str());
+      for (int round = 0; round < 1000; ++round) {
+        jlong h = NATIVE(createDolvControl)(e, nullptr, name);
+        jlong copy = NATIVE(cloneDolvControl)(e, nullptr, h);
+        auto a = ContextRegistry::Find(h), b = ContextRegistry::Find(copy);
+        if (!a || !b || GetWindowThreadProcessId(a->GetWnd(), nullptr) != renderer ||
+            GetWindowThreadProcessId(b->GetWnd(), nullptr) != renderer || e->ExceptionCheck())
+          ++failures;
+        a.reset();
+        b.reset();
+        NATIVE(destroyDolvControl)(e, nullptr, copy);
+        NATIVE(destroyDolvControl)(e, nullptr, h);
+      }
+      e->DeleteLocalRef(name);
+      Jvm()->DetachCurrentThread();
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(ContextRegistry::Count(), contexts);
+  EXPECT_EQ(zeph::CWnd::RegisteredCount(), wrappers);
+  EXPECT_EQ(RenderingThreadWindows(), windows);
+}
+
+}  // namespace
