@@ -51,6 +51,18 @@ TEST(AppTest, OneThreadOwnsEveryEngineWindow) {
   EXPECT_EQ(app->CreateClone(made), nullptr);
 }
 
+TEST(AppTest, ACreationTheEngineRefusesKeepsNoWrapper) {
+  StartServer();
+  int loads = 0;
+  while (PAN_FreeControls()) ++loads;  // an engine that is not loaded gives no windows
+  size_t wrappers = zeph::CWnd::RegisteredCount();
+  EXPECT_EQ(GetApplication()->CreateDOLVControl(), nullptr);
+  EXPECT_EQ(createControl(""), nullptr);
+  EXPECT_EQ(zeph::CWnd::RegisteredCount(), wrappers);
+  while (loads--) PAN_LoadControls("QuorServer.ini", "QUORTEST");
+  EXPECT_EQ(zeph::CWnd::RegisteredCount(), wrappers);
+}
+
 TEST(AppTest, ABusyEngineWindowIsNotWaitedForWithoutEnd) {
   StartServer();
   CQuorServerApp* app = GetApplication();
