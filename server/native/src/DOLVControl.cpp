@@ -331,10 +331,11 @@ WORD CDOLVControl::GetTileMode() {
 }
 
 void CDOLVControl::GetTransform(int sub, hmatrix* matrix) {
-  PAN_CtlTransformRequest request;
-  request.target = PAN_AttribTarget(0, nullptr);
+  // The target is the whole model: no entity.
+  PAN_CtlTransform request;
+  std::memset(&request, 0, sizeof request);
   SendMessageA(PAN_CTLM_GETTRANSFORM, WPARAM(sub), reinterpret_cast<LPARAM>(&request));
-  *matrix = request.matrix;
+  *matrix = request.Matrix;
 }
 
 void CDOLVControl::ExtractArchive(PAN_ARCHIVE_EXTRACT_INFO info) {

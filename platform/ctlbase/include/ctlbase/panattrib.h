@@ -13,7 +13,6 @@
 #include <windows.h>
 
 #include "viewcore/attribkeys.h"
-#include "viewcore/pangeom.h"
 
 typedef std::pair<unsigned long, void*> PAN_AttribTarget;
 
@@ -22,11 +21,4 @@ struct PAN_CtlAttribRequest {
   std::string key;
   BYTE flags = 0;
   boost::any value;
-};
-
-// Transform request of PAN_CTLM_GETTRANSFORM and PAN_CTLM_SETTRANSFORM: the
-// target (as above) and the matrix.
-struct PAN_CtlTransformRequest {
-  boost::any target;
-  hmatrix matrix{};
 };
