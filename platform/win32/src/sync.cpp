@@ -62,6 +62,13 @@ void InstallPoll() {
   (void)installed;
 }
 
+// The event of a handle; null (and the error set) when it is none.
+std::shared_ptr<Event> EventOf(HANDLE handle) {
+  auto e = kernelObjectAs<Event>(handle);
+  if (!e) SetLastError(ERROR_INVALID_HANDLE);
+  return e;
+}
+
 }  // namespace
 }  // namespace nyx::win32
 
@@ -83,11 +90,8 @@ HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initial
 }
 
 BOOL WINAPI SetEvent(HANDLE event) {
-  auto e = kernelObjectAs<Event>(event);
-  if (!e) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
+  auto e = EventOf(event);
+  if (!e) return FALSE;
   {
     std::lock_guard<std::mutex> lock(EventLock());
     e->signalled = true;
@@ -98,22 +102,16 @@ BOOL WINAPI SetEvent(HANDLE event) {
 }
 
 BOOL WINAPI ResetEvent(HANDLE event) {
-  auto e = kernelObjectAs<Event>(event);
-  if (!e) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
+  auto e = EventOf(event);
+  if (!e) return FALSE;
   std::lock_guard<std::mutex> lock(EventLock());
   e->signalled = false;
   return TRUE;
 }
 
 DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD ms) {
-  auto e = kernelObjectAs<Event>(handle);
-  if (!e) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return WAIT_FAILED;
-  }
+  auto e = EventOf(handle);
+  if (!e) return WAIT_FAILED;
   std::unique_lock<std::mutex> lock(EventLock());
   auto ready = [&] { return e->signalled; };
   if (ms == INFINITE) {

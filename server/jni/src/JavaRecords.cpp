@@ -97,44 +97,40 @@ void CallJavaSetter(JNIEnv* env, jobject object, const char* name, const char* s
   CallSetter(env, object, nullptr, name, signature, {JObject(argument)}, true);
 }
 
-jint CallIntGetter(JNIEnv* env, jobject object, jclass cls, const char* name, jint start) {
-  jmethodID id = Method(env, object, cls, name, "()I");
+namespace {
+
+// A getter of no arguments called through one of JNIEnv's Call...Method.
+template <class R>
+R Getter(JNIEnv* env, jobject object, jclass cls, const char* name, const char* signature, R start,
+         R (JNIEnv::*call)(jobject, jmethodID, ...)) {
+  jmethodID id = Method(env, object, cls, name, signature);
   if (!id) return start;
-  jint v = env->CallIntMethod(object, id);
+  R v = (env->*call)(object, id);
   CheckJava(env, name);
   return v;
+}
+
+}  // namespace
+
+jint CallIntGetter(JNIEnv* env, jobject object, jclass cls, const char* name, jint start) {
+  return Getter(env, object, cls, name, "()I", start, &JNIEnv::CallIntMethod);
 }
 
 jlong CallLongGetter(JNIEnv* env, jobject object, jclass cls, const char* name, jlong start) {
-  jmethodID id = Method(env, object, cls, name, "()J");
-  if (!id) return start;
-  jlong v = env->CallLongMethod(object, id);
-  CheckJava(env, name);
-  return v;
+  return Getter(env, object, cls, name, "()J", start, &JNIEnv::CallLongMethod);
 }
 
 jdouble CallDoubleGetter(JNIEnv* env, jobject object, jclass cls, const char* name, jdouble start) {
-  jmethodID id = Method(env, object, cls, name, "()D");
-  if (!id) return start;
-  jdouble v = env->CallDoubleMethod(object, id);
-  CheckJava(env, name);
-  return v;
+  return Getter(env, object, cls, name, "()D", start, &JNIEnv::CallDoubleMethod);
 }
 
 bool CallBoolGetter(JNIEnv* env, jobject object, jclass cls, const char* name, bool start) {
-  jmethodID id = Method(env, object, cls, name, "()Z");
-  if (!id) return start;
-  jboolean v = env->CallBooleanMethod(object, id);
-  CheckJava(env, name);
+  jboolean v = Getter(env, object, cls, name, "()Z", jboolean(start ? 1 : 0), &JNIEnv::CallBooleanMethod);
   return (v & 0xFF) == 1;
 }
 
 jobject CallObjectGetter(JNIEnv* env, jobject object, jclass cls, const char* name, const char* signature) {
-  jmethodID id = Method(env, object, cls, name, signature);
-  if (!id) return nullptr;
-  jobject v = env->CallObjectMethod(object, id);
-  CheckJava(env, name);
-  return v;
+  return Getter(env, object, cls, name, signature, jobject(nullptr), &JNIEnv::CallObjectMethod);
 }
 
 // ---- Points and ranges ----------------------------------------------------------

@@ -4,17 +4,7 @@
 // waiting on it go on waiting until their time runs out.
 #pragma once
 
-#include "types.h"
-
-#ifndef INFINITE
-#define INFINITE 0xFFFFFFFF
-#endif
-#ifndef WAIT_OBJECT_0
-#define WAIT_OBJECT_0 0x00000000L
-#define WAIT_ABANDONED_0 0x00000080L
-#define WAIT_TIMEOUT 258L
-#define WAIT_FAILED ((DWORD)0xFFFFFFFF)
-#endif
+#include "message.h"  // INFINITE and the WAIT_ results
 
 #ifdef __cplusplus
 extern "C" {
