@@ -369,13 +369,24 @@ double BitCursor::read_default_double(double fallback) {
   return std::fabs(v - fallback) >= 1e15 ? fallback : v;
 }
 
-CE_Point BitCursor::read_extrusion() {
-  if (read_bit()) return {0, 0, 1};
+CE_Point BitCursor::read_3bd() {
   CE_Point p;
   p.x = read_bitdouble();
   p.y = read_bitdouble();
   p.z = read_bitdouble();
   return p;
+}
+
+CE_Point BitCursor::read_2rd() {
+  CE_Point p = {};
+  p.x = read_raw_double();
+  p.y = read_raw_double();
+  return p;
+}
+
+CE_Point BitCursor::read_extrusion() {
+  if (read_bit()) return {0, 0, 1};
+  return read_3bd();
 }
 
 double BitCursor::read_thickness() { return read_bit() ? 0.0 : read_bitdouble(); }

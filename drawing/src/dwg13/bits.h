@@ -153,6 +153,9 @@ class BitCursor {
   uint8_t read_entry_flags15(int kind);
   // DD: a double with a default.
   double read_default_double(double fallback);
+  // 3BD and 2RD (z 0).
+  CE_Point read_3bd();
+  CE_Point read_2rd();
   // BE and BT.
   CE_Point read_extrusion();
   double read_thickness();

@@ -9,21 +9,6 @@
 namespace dwgacc::dwg13 {
 namespace {
 
-CE_Point read_3bd(BitCursor& c) {
-  CE_Point p;
-  p.x = c.read_bitdouble();
-  p.y = c.read_bitdouble();
-  p.z = c.read_bitdouble();
-  return p;
-}
-
-CE_Point read_2rd(BitCursor& c) {
-  CE_Point p = {};
-  p.x = c.read_raw_double();
-  p.y = c.read_raw_double();
-  return p;
-}
-
 // A BL of the date fields of R13/R14 headers, where code 11 takes 2 bits.
 void skip_date_long(BitCursor& c) {
   const uint32_t code = c.peek_bits(2);
@@ -173,16 +158,16 @@ bool read_header13(Dwg13Reader& r, BitCursor& c) {
   for (int i = 0; i < 9; ++i) c.read_bitdouble();
   c.read_handle();
 
-  h.insbase = read_3bd(c);
-  h.extmin = read_3bd(c);
-  h.extmax = read_3bd(c);
-  h.limmin = read_2rd(c);
-  h.limmax = read_2rd(c);
+  h.insbase = c.read_3bd();
+  h.extmin = c.read_3bd();
+  h.extmax = c.read_3bd();
+  h.limmin = c.read_2rd();
+  h.limmax = c.read_2rd();
   h.elevation = c.read_bitdouble();
   h.limmin.z = h.limmax.z = h.elevation;
-  h.ucsorg = read_3bd(c);
-  h.ucsxdir = read_3bd(c);
-  h.ucsydir = read_3bd(c);
+  h.ucsorg = c.read_3bd();
+  h.ucsxdir = c.read_3bd();
+  h.ucsydir = c.read_3bd();
   h.r13_extmin = h.extmin;
   h.r13_extmax = h.extmax;
   c.read_handle();  // UCSNAME
@@ -358,37 +343,37 @@ bool read_header15(Dwg13Reader& r, BitCursor& c) {
   for (int i = 0; i < 5; ++i) c.read_handle();  // CLAYER .. CMLSTYLE
 
   h.psvpscale = c.read_bitdouble();
-  h.pinsbase = read_3bd(c);
-  h.pextmin = read_3bd(c);
-  h.pextmax = read_3bd(c);
-  h.plimmin = read_2rd(c);
-  h.plimmax = read_2rd(c);
+  h.pinsbase = c.read_3bd();
+  h.pextmin = c.read_3bd();
+  h.pextmax = c.read_3bd();
+  h.plimmin = c.read_2rd();
+  h.plimmax = c.read_2rd();
   h.pelevation = c.read_bitdouble();
   h.plimmin.z = h.plimmax.z = h.pelevation;
-  h.pucsorg = read_3bd(c);
-  h.pucsxdir = read_3bd(c);
-  h.pucsydir = read_3bd(c);
+  h.pucsorg = c.read_3bd();
+  h.pucsxdir = c.read_3bd();
+  h.pucsydir = c.read_3bd();
   c.read_handle();
   c.read_handle();
   c.read_bitshort();
   c.read_handle();
-  for (int i = 0; i < 6; ++i) read_3bd(c);
+  for (int i = 0; i < 6; ++i) c.read_3bd();
 
-  h.insbase = read_3bd(c);
-  h.extmin = read_3bd(c);
-  h.extmax = read_3bd(c);
-  h.limmin = read_2rd(c);
-  h.limmax = read_2rd(c);
+  h.insbase = c.read_3bd();
+  h.extmin = c.read_3bd();
+  h.extmax = c.read_3bd();
+  h.limmin = c.read_2rd();
+  h.limmax = c.read_2rd();
   h.elevation = c.read_bitdouble();
   h.limmin.z = h.limmax.z = h.elevation;
-  h.ucsorg = read_3bd(c);
-  h.ucsxdir = read_3bd(c);
-  h.ucsydir = read_3bd(c);
+  h.ucsorg = c.read_3bd();
+  h.ucsxdir = c.read_3bd();
+  h.ucsydir = c.read_3bd();
   c.read_handle();
   c.read_handle();
   c.read_bitshort();
   c.read_handle();
-  for (int i = 0; i < 6; ++i) read_3bd(c);
+  for (int i = 0; i < 6; ++i) c.read_3bd();
 
   DimVars& d = h.dim;
   read_dimvars15_head(c, d);

@@ -2,6 +2,7 @@
 // object's data, and the reading of table objects and dictionaries by handle.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "dwg13/bits.h"
@@ -41,6 +42,10 @@ class ObjectCursor {
 
   // True once bytes of the object were loaded.
   bool loaded() const { return context.valid > 0; }
+  // Bits of the object ahead of the cursor, loaded or not.
+  int64_t bits_left() const {
+    return std::max<int64_t>(context.valid - c.pos, 0) + context.bytes_left * 8;
+  }
 
   RefillContext context;
   BitCursor c;

@@ -4,6 +4,7 @@
 
 #include "baseio.h"
 #include "dwg13/file.h"
+#include "shx/shx_fonts.h"
 
 namespace dwgacc::dwg13 {
 
@@ -24,6 +25,7 @@ int Dwg13DrawingReader::open(const char* path, int mode) {
 
 int Dwg13DrawingReader::close() {
   state_.reset();
+  shx_free_fonts();
   return 1;
 }
 

@@ -21,11 +21,24 @@ class Dwg13DrawingReader : public DrawingReader {
   int open(const char* path, int mode) override;
   int close() override;
 
+  // The entity stream (walk.cpp): a position is the offset of an object in
+  // the drawing. From the first position the stream gives the *MODEL_SPACE
+  // block header, its entities in link order (an INSERT's attributes and a
+  // POLYLINE's vertices with their SEQEND behind their owner), its BLOCK and
+  // ENDBLK entities, then the same for *PAPER_SPACE; position 0 ends it.
   int first_entity_position(int32_t* position) override;
   int entity_position(int32_t* position) override;
+  void position_set(int32_t position) override;
   int next_entity(CE_Entity* entity) override;
   int entity_by_position(int32_t position, CE_Entity* entity, int edit_map,
                          int in_block) override;
+  int locate_handle(uint32_t low, uint32_t high, HandleLocation* where) override;
+  int find_block_by_index(int index) override;
+  int find_block_by_name(const char* name) override;
+  int32_t attrib_owner_position(const CE_Entity& attrib) override;
+  void* preview(int image_kind) override;
+  // acis.cpp
+  int acis_out(uint32_t low, uint32_t high, const char* path) override;
 
   Dwg13Reader& state() { return *state_; }
 

@@ -450,6 +450,10 @@ struct Dwg13Reader {
   // and BODY objects (for their ACIS data).
   int64_t object_position = 0;
   bool acis_output_mode = false;
+  // Objects read since the stream was last positioned: no walk of a sound
+  // drawing reads more than the object map holds, so one that does has met
+  // a cycle of links and ends.
+  int64_t walk_steps = 0;
 
   // The object head last read and the current entity.
   ObjectHeader head;
@@ -457,15 +461,23 @@ struct Dwg13Reader {
 
   // One byte per layer: the layer visibility of the viewport decoded last.
   std::vector<uint8_t> layer_visible;
-  // Work arrays of the decoders and record builders.
+  // Work arrays of the decoders and record builders: the LWPOLYLINE
+  // vertices (kWorkArraySize entries each), the SPLINE arrays, the points of
+  // LEADER and MLINE and the clip boundary of IMAGE. The current entity
+  // points into them; they grow and are kept until the drawing closes.
   std::vector<CE_Point> work_points;
   std::vector<double> work_bulges, work_start_widths, work_end_widths;
+  std::vector<double> spline_knots, spline_weights;
+  std::vector<CE_Point> spline_fit_points, spline_control_points;
+  std::vector<CE_Point> path_points;
+  std::vector<double> image_clip_points;
 
   // Search paths and the drawing's folder for external references and images.
   std::string xref_paths;
 
   bool r13_layout() const { return version_code < kAC1500; }
   EntityParseBuffer& ent() { return *entity; }
+  const EntityParseBuffer& ent() const { return *entity; }
 };
 
 // --- Lookups by handle (-1 when not found) ----------------------------------------

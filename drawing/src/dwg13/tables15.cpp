@@ -14,14 +14,6 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-CE_Point read_3bd(BitCursor& c) {
-  CE_Point p;
-  p.x = c.read_bitdouble();
-  p.y = c.read_bitdouble();
-  p.z = c.read_bitdouble();
-  return p;
-}
-
 void read_3bd(BitCursor& c, double* v) {
   for (int i = 0; i < 3; ++i) v[i] = c.read_bitdouble();
 }
@@ -270,7 +262,7 @@ int read_block_header(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   tmp.flags = c.read_entry_flags15(2);
   tmp.overlaid = c.read_bit();
   c.read_bit();  // loaded
-  tmp.base = read_3bd(c);
+  tmp.base = c.read_3bd();
   char path[kPathBuffer] = {};
   c.read_text(path, kNameSize);
   const int64_t end_bit = (data.position + data.remaining) * 8;
@@ -466,19 +458,19 @@ int read_layout(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   c.read_text(l.layout_name, kNameSize);
   l.tab_order = c.read_bitshort();
   l.layout_flags = c.read_bitshort();
-  l.ucs_origin = read_3bd(c);
+  l.ucs_origin = c.read_3bd();
   l.limmin.x = c.read_raw_double();
   l.limmin.y = c.read_raw_double();
   l.limmax.x = c.read_raw_double();
   l.limmax.y = c.read_raw_double();
-  l.insbase = read_3bd(c);
-  l.ucs_x_axis = read_3bd(c);
-  l.ucs_y_axis = read_3bd(c);
+  l.insbase = c.read_3bd();
+  l.ucs_x_axis = c.read_3bd();
+  l.ucs_y_axis = c.read_3bd();
   l.elevation = c.read_bitdouble();
   l.limmin.z = l.limmax.z = l.elevation;
   l.ortho_type = c.read_bitshort();
-  l.extmin = read_3bd(c);
-  l.extmax = read_3bd(c);
+  l.extmin = c.read_3bd();
+  l.extmax = c.read_3bd();
   if (!c.ok() || reactors < 0) return 0;
   c.seek_file_bit(data.handle_bit());
   read_relative_handle(c, handle);

@@ -1,21 +1,427 @@
-// The entity stream of R13+ drawings. Entities are not decoded by this
-// reader yet: the stream of an opened drawing is empty.
+// The entity stream of R13+ drawings: reading the object at the current
+// position into a record, moving on to the entity that follows it, finding
+// blocks and handles, the attribute owner and the preview images.
+//
+// The stream follows the links of the objects: a block header leads to the
+// first entity of its block, every entity to its next one, the last one
+// (through its owner) to the block's BLOCK entity, which leads to its
+// ENDBLK, which leads to the next block header of the block list. The
+// attributes of an INSERT and the vertices of a POLYLINE follow their owner
+// and end with its SEQEND, which leads on to the owner's next entity.
+#include <windows.h>
+
+#include <cstring>
+
+#include "base/builders.h"
+#include "dwg13/common.h"
+#include "dwg13/dispatch.h"
 #include "dwg13/reader.h"
 
 namespace dwgacc::dwg13 {
+namespace {
+
+constexpr int kBlockHeaderRecord = 46;
+constexpr int kBlockHeaderType = 49;
+
+// The links of an entity as the move to the next one needs them.
+struct Links {
+  int type = 0;  // record type, or the object type of a summary
+  Handle64 own = {};
+  Handle64 owner = {}, prev = {}, next = {};
+  uint8_t owner_code = 0, prev_code = 0, next_code = 0;
+  int32_t paper_space = 0;
+  int16_t has_attributes = 0;
+  // INSERT and POLYLINE: first and last owned object and SEQEND; block
+  // header: BLOCK entity, first and last entity, ENDBLK.
+  Handle64 x = {}, y = {}, z = {}, w = {};
+};
+
+Handle64 handle_of(const uint32_t (&link)[2]) { return {link[1], link[0]}; }
+
+// A handle reference resolved against the handle of the object holding it.
+Handle64 resolve(uint8_t code, Handle64 value, Handle64 own) {
+  const uint64_t o = handle_value(own), v = handle_value(value);
+  switch (code) {
+    case 0x30:
+    case 0x40:
+    case 0x50:
+      return value;
+    case 0x60:
+      return make_handle(o + 1);
+    case 0x80:
+      return make_handle(o - 1);
+    case 0xC0:
+      return make_handle(o - v);
+    default:
+      return make_handle(o + v);
+  }
+}
+
+// The number of block list entries the walk uses: the blocks present at
+// open and the two spaces.
+int32_t walked_blocks(const Dwg13Reader& r) {
+  return std::min<int32_t>(r.block_entry_count + 2, static_cast<int32_t>(r.blocks.records.size()));
+}
+
+int block_list_index(const Dwg13Reader& r, Handle64 h) {
+  for (int32_t i = 0; i < walked_blocks(r); ++i)
+    if (same_handle(r.blocks.records[static_cast<size_t>(i)].handle, h)) return i;
+  return -1;
+}
+
+// The block header owning an entity without an owner reference: the
+// paper-space or the model-space one.
+Handle64 space_header(const Dwg13Reader& r, int32_t paper_space) {
+  const int32_t i = r.block_entry_count + (paper_space ? 1 : 0);
+  return i < walked_blocks(r) ? r.blocks.records[static_cast<size_t>(i)].handle : Handle64{};
+}
+
+Handle64 owner_of(const Dwg13Reader& r, const Links& l) {
+  return l.owner_code == 0 ? space_header(r, l.paper_space) : resolve(l.owner_code, l.owner, l.own);
+}
+
+Handle64 next_of(const Links& l) {
+  if (l.prev_code == 0 && l.next_code == 0) return make_handle(handle_value(l.own) + 1);
+  return resolve(l.next_code, l.next, l.own);
+}
+
+// The links of the current entity of the reader (own handle from the head).
+Links links_of_current(const Dwg13Reader& r, int type) {
+  const EntityParseBuffer& e = r.ent();
+  Links l;
+  l.type = type;
+  l.own = r.head.object_handle;
+  l.owner = e.owner_handle;
+  l.owner_code = e.owner_handle_code;
+  l.prev = e.prev_entity_handle;
+  l.prev_code = e.prev_handle_code;
+  l.next = e.next_entity_handle;
+  l.next_code = e.next_handle_code;
+  l.paper_space = e.in_paper_space;
+  l.has_attributes = e.has_attributes;
+  l.x = e.first_owned_handle;
+  l.y = e.last_owned_handle;
+  l.z = e.seqend_handle;
+  return l;
+}
+
+int decode_at(Dwg13Reader& r, int64_t position) {
+  r.object_position = position;
+  return r.r13_layout() ? dwg13_read_entity(r) : dwg15_read_entity(r);
+}
+
+// The links of the object with the handle (its summary): block headers
+// from their records, anything else decoded.
+bool summary(Dwg13Reader& r, Handle64 h, Links& out) {
+  if (null_handle(h)) return false;
+  const int block = block_list_index(r, h);
+  if (block >= 0) {
+    const BlockRecord& b = r.blocks.records[static_cast<size_t>(block)];
+    out = Links{};
+    out.type = kBlockHeaderType;
+    out.own = h;
+    out.x = b.block_entity;
+    out.y = b.first_entity;
+    out.z = b.last_entity;
+    out.w = b.endblk_entity;
+    return true;
+  }
+  const int32_t position = r.object_map.lookup(h);
+  if (position <= 0 || !decode_at(r, position)) return false;
+  out = links_of_current(r, r.head.object_type);
+  return true;
+}
+
+// The links of an object whose decode failed, from its common data and
+// handle references alone.
+bool common_links(Dwg13Reader& r, int64_t position, Links& out) {
+  const bool r13 = r.r13_layout();
+  const int bits = r13 ? dwg13_read_object_header(r, position, r.head)
+                       : dwg15_read_object_header(r, position, r.head);
+  if (bits < 0) return false;
+  const ObjectData data = object_data_after_head(r.head, position, bits);
+  if (!object_fits(r, data)) return false;
+  preset_entity(r, 0, r13 ? Layout::kR13 : Layout::kR2000);
+  EntityParseBuffer& e = r.ent();
+  if (r13) {
+    EntityFrame13 f;
+    if (!begin_entity13(r, data, 0, f) || !end_entity13(r, f)) return false;
+  } else {
+    EntityFrame15 f;
+    if (!begin_entity15(r, data, 0, f) || !end_entity15(r, data, f)) return false;
+  }
+  out = links_of_current(r, 0);
+  out.x = out.y = out.z = {};
+  e.entity_kind = 0;
+  return true;
+}
+
+// The block header owning a BLOCK or ENDBLK entity: its block list index, or -1.
+int owning_block(const Dwg13Reader& r, const Links& l) {
+  return block_list_index(r, owner_of(r, l));
+}
+
+// The handle of the entity after l: 1 and the handle (null at the end of
+// the stream), or 0 when it cannot be found.
+int following(Dwg13Reader& r, Links l, Handle64& next) {
+  next = {};
+  switch (l.type) {
+    case kBlockHeaderRecord: {
+      const int i = block_list_index(r, l.own);
+      if (i < 0) return 0;
+      next = r.block_list[static_cast<size_t>(i)].first_entity;
+      if (null_handle(next)) next = r.blocks.records[static_cast<size_t>(i)].block_entity;
+      return 1;
+    }
+    case CE_ENT_BLOCK: {
+      const int i = owning_block(r, l);
+      if (i < 0) return 0;
+      next = r.blocks.records[static_cast<size_t>(i)].endblk_entity;
+      return 1;
+    }
+    case CE_ENT_ENDBLK: {
+      const int i = owning_block(r, l);
+      if (i < 0) return 0;
+      if (i + 1 >= walked_blocks(r)) return 1;  // the end
+      next = r.blocks.records[static_cast<size_t>(i) + 1].handle;
+      return 1;
+    }
+    case CE_ENT_INSERT:
+    case CE_ENT_POLYLINE:
+      if ((l.type == CE_ENT_POLYLINE || l.has_attributes) && !null_handle(l.x)) {
+        next = l.x;
+        return 1;
+      }
+      break;
+    case CE_ENT_SEQEND: {
+      // Continue behind the owner.
+      Links owner;
+      if (!summary(r, owner_of(r, l), owner)) return 0;
+      l = owner;
+      break;
+    }
+    default:
+      break;
+  }
+  next = next_of(l);
+  if (!null_handle(next)) return 1;
+  // The last of its chain: on to its owner's BLOCK entity or SEQEND.
+  Links owner;
+  if (!summary(r, owner_of(r, l), owner)) return 0;
+  next = owner.type == kBlockHeaderType ? owner.x : owner.z;
+  return null_handle(next) ? 0 : 1;
+}
+
+// Moves the stream to the entity after l: 1, or 0 (the stream then ends).
+int advance(Dwg13Reader& r, Slot& slot, const Links& l) {
+  Handle64 next;
+  const int found = following(r, l, next);
+  slot.current_position = found && !null_handle(next) ? r.object_map.lookup(next) : 0;
+  return found && (null_handle(next) || slot.current_position != 0) ? 1 : 0;
+}
+
+// The block record's values in a BLOCK entity's or block header's record.
+void fill_block(const Dwg13Reader& r, CE_Entity& record, const char* name) {
+  CE_EntBlock& b = record.u.block;
+  ce_copy_text(b.name, name);
+  ce_copy_text(b.written_name, " ");
+  for (const BlockRecord& block : r.blocks.records) {
+    if (std::strcmp(block.name, name) != 0) continue;
+    b.base = block.base;
+    b.flags = block.flags;
+    ce_copy_text(b.xref_path, (block.flags & 4) && block.xref_path ? block.xref_path->c_str() : "");
+    return;
+  }
+}
+
+void fill_shape_name(const Slot& slot, CE_Entity& record) {
+  const int style = record.u.shape.style;
+  if (style < 0 || style >= static_cast<int>(slot.shapes.size())) return;
+  for (const ShapeEntry& shape : slot.shapes[static_cast<size_t>(style)].shapes) {
+    if (shape.number != record.u.shape.Index) continue;
+    ce_copy_text(record.u.shape.name, shape.name);
+    return;
+  }
+}
+
+// The kind-specific steps behind the record builders.
+void finish_record(const Dwg13Reader& r, const Slot& slot, CE_Entity& record) {
+  const EntityParseBuffer& e = r.ent();
+  switch (e.entity_kind) {
+    case RK_SHAPE:
+      fill_shape_name(slot, record);
+      break;
+    case RK_BLOCK:
+      fill_block(r, record, e.block_name);
+      break;
+    case 39: {  // a block header: the values of its own block
+      const int i = block_list_index(r, r.head.object_handle);
+      fill_block(r, record, i >= 0 ? r.blocks.records[static_cast<size_t>(i)].name : e.block_name);
+      break;
+    }
+    case RK_VIEWPORT:
+      record.u.viewport.status = e.vp_entity_flag;
+      record.u.viewport.id = e.vp_entity_on;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
 
 int Dwg13DrawingReader::first_entity_position(int32_t* position) {
-  if (position) *position = 0;
-  return 0;
+  Dwg13Reader& r = *state_;
+  const int32_t model = r.block_entry_count;
+  const int32_t offset =
+      model < walked_blocks(r) ? r.blocks.records[static_cast<size_t>(model)].header_offset : 0;
+  slot_.current_position = offset;
+  r.walk_steps = 0;
+  if (position) *position = offset;
+  return offset > 0 ? 1 : 0;
 }
 
 int Dwg13DrawingReader::entity_position(int32_t* position) {
   if (position) *position = slot_.current_position;
+  return 1;
+}
+
+void Dwg13DrawingReader::position_set(int32_t) { state_->walk_steps = 0; }
+
+int Dwg13DrawingReader::next_entity(CE_Entity* record) {
+  Dwg13Reader& r = *state_;
+  std::memset(record, 0, sizeof(*record));
+  record->drawing = slot_.number;
+  const int32_t position = slot_.current_position;
+  record->position = position;
+  if (position <= 0) return 0;
+  const int64_t limit = static_cast<int64_t>(r.object_map.entries().size()) + 2;
+  if (++r.walk_steps > limit) {
+    slot_.current_position = 0;
+    return 0;
+  }
+  Links links;
+  const bool decoded = decode_at(r, position) != 0;
+  // Without an edit record a superseded object is not read.
+  const bool usable = decoded && !r.head.deleted;
+  if (decoded) {
+    const EntityParseBuffer& e = r.ent();
+    ce_fill_common(slot_, *record, e, !r.r13_layout());
+    record->handle[0] = r.head.object_handle.low;
+    record->handle[1] = r.head.object_handle.high;
+    links = links_of_current(r, record->type);
+    links.paper_space = record->paper_space;
+    // The builders may read other entities (an ATTRIB its INSERT): the
+    // links are taken first.
+    if (!slot_.scanning()) {
+      ce_fill_geometry(slot_, *record, e);
+      finish_record(r, slot_, *record);
+    }
+  } else if (!common_links(r, position, links)) {
+    slot_.current_position = 0;
+    return 0;
+  }
+  const int moved = advance(r, slot_, links);
+  return usable && moved ? 1 : 0;
+}
+
+int Dwg13DrawingReader::entity_by_position(int32_t position, CE_Entity* entity, int edit_map,
+                                           int) {
+  if (edit_map) {
+    // Drawings are open for reading: there are no new objects.
+    if (entity) std::memset(entity, 0, sizeof(*entity));
+    return 0;
+  }
+  slot_.current_position = position;
+  state_->walk_steps = 0;
+  return next_entity(entity);
+}
+
+int Dwg13DrawingReader::locate_handle(uint32_t low, uint32_t high, HandleLocation* where) {
+  const int32_t position = state_->object_map.lookup(low, high, 0);
+  if (position <= 0) return 0;
+  if (where) {
+    where->position = position;
+    where->edit_map = 0;
+    where->block = -1;
+  }
+  return 1;
+}
+
+int Dwg13DrawingReader::find_block_by_index(int index) {
+  Dwg13Reader& r = *state_;
+  if (index < 0 || index >= r.block_entry_count || index >= walked_blocks(r)) return 0;
+  const int32_t offset = r.blocks.records[static_cast<size_t>(index)].header_offset;
+  if (offset <= 0) return 0;
+  slot_.current_position = offset;
+  r.walk_steps = 0;
+  return 1;
+}
+
+int Dwg13DrawingReader::find_block_by_name(const char* name) {
+  const TableDescriptor& blocks = slot_.tables[CE_TABLE_BLOCK];
+  const int n = std::min(blocks.count(), blocks.count_at_open);
+  for (int i = 0; i < n; ++i)
+    if (std::strcmp(blocks.entries[static_cast<size_t>(i)].u.block.name, name) == 0)
+      return find_block_by_index(i);
   return 0;
 }
 
-int Dwg13DrawingReader::next_entity(CE_Entity*) { return 0; }
+int32_t Dwg13DrawingReader::attrib_owner_position(const CE_Entity& attrib) {
+  if (attrib.type != CE_ENT_ATTRIB) return 0;
+  const Handle64 own = {attrib.handle[0], attrib.handle[1]};
+  const Handle64 owner = resolve(static_cast<uint8_t>(attrib.owner_link_code),
+                                 handle_of(attrib.owner_link), own);
+  return state_->object_map.lookup(owner);
+}
 
-int Dwg13DrawingReader::entity_by_position(int32_t, CE_Entity*, int, int) { return 0; }
+void* Dwg13DrawingReader::preview(int image_kind) {
+  const Dwg13Reader& r = *state_;
+  if (image_kind != 2 && image_kind != 3) return nullptr;
+  int64_t at = 0;
+  for (int i = 0; i < r.preview.count; ++i)
+    if (r.preview.code[i] == image_kind) at = r.preview.offset[i];
+  const ByteSpan file = {r.file.data(), static_cast<int64_t>(r.file.size())};
+  auto u32 = [&](int64_t offset) {
+    uint32_t v = 0;
+    std::memcpy(&v, file.data + offset, 4);
+    return static_cast<int64_t>(v);
+  };
+  int64_t size = 0;          // bytes copied from the entry
+  int64_t header = 0;        // bytes put in front of them
+  int64_t pixel_offset = 0;  // bitmap: where the pixels start in the file made
+  if (at <= 0) return nullptr;
+  if (image_kind == 2) {
+    if (at + 40 > file.size) return nullptr;
+    const int64_t colours = u32(at + 32);
+    if (colours > 256) return nullptr;
+    const int64_t pixels = 40 + 4 * colours;
+    size = pixels + u32(at + 20);
+    header = 14;
+    pixel_offset = pixels + 14;
+  } else {
+    if (at + 32 > file.size) return nullptr;
+    size = 2 * u32(at + 28) + 22;
+  }
+  if (size > file.size - at) return nullptr;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(size + header));
+  if (!block) return nullptr;
+  uint8_t* out = static_cast<uint8_t*>(GlobalLock(block));
+  if (!out) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  if (header) {
+    const uint32_t total = static_cast<uint32_t>(size + header);
+    const uint32_t offset = static_cast<uint32_t>(pixel_offset);
+    out[0] = 'B';
+    out[1] = 'M';
+    std::memcpy(out + 2, &total, 4);
+    std::memcpy(out + 10, &offset, 4);
+  }
+  std::memcpy(out + header, file.data + at, static_cast<size_t>(size));
+  GlobalUnlock(block);
+  return block;
+}
 
 }  // namespace dwgacc::dwg13

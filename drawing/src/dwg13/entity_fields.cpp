@@ -1,0 +1,263 @@
+#include "dwg13/entity_fields.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "base/geom.h"
+#include "base/library.h"
+#include "baseio.h"
+
+namespace dwgacc::dwg13 {
+namespace {
+
+constexpr int kAcisBuffer = 4096;
+
+int table_count(const Dwg13Reader& r, int table) {
+  switch (table) {
+    case kLayerTable: return r.layers.count;
+    case kLtypeTable: return r.ltypes.count;
+    case kStyleTable: return r.styles.count;
+    case kBlockTable: return r.block_entry_count;
+    case kMlineStyleTable: return r.mlinestyles.count;
+    case kDimstyleTable: return r.dimstyles.count;
+    default: return 0;
+  }
+}
+
+bool same_point(const CE_Point& a, const CE_Point& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+}  // namespace
+
+void mark_extrusion(const CE_Point& e, int16_t& flag) {
+  if (std::fabs(e.x) > 1e-7 || std::fabs(e.y) > 1e-7 || std::fabs(e.z - 1.0) > 1e-7) flag = 1;
+}
+
+int resolve_reference(const Dwg13Reader& r, BitCursor& c, int table) {
+  c.ensure();
+  int16_t index = -1;
+  const int bits = dwg13_read_handle_ref(r, &index, c, c.ahead(), table);
+  if (bits <= 0) return -1;
+  c.skip(bits);
+  return index >= 0 && index < table_count(r, table) ? index : -1;
+}
+
+int take_block_reference(Dwg13Reader& r, BitCursor& c) {
+  const int i = resolve_reference(r, c, kBlockTable);
+  if (i < 0 || i >= static_cast<int>(r.blocks.records.size())) return -1;
+  const BlockRecord& b = r.blocks.records[static_cast<size_t>(i)];
+  r.ent().block_base_point = b.base;
+  r.ent().block_flags = b.flags;
+  return i;
+}
+
+bool count_fits(const ObjectCursor& oc, int64_t count, int min_bits) {
+  return count >= 0 && count * min_bits <= oc.bits_left();
+}
+
+CE_Point* path_array(Dwg13Reader& r, int64_t count) {
+  CE_Point* p = grow_array(r.path_points, std::max<int64_t>(count, 1));
+  r.ent().path_points = p;
+  return p;
+}
+
+bool read_mline_vertices(Dwg13Reader& r, ObjectCursor& oc) {
+  EntityParseBuffer& e = r.ent();
+  BitCursor& c = oc.c;
+  const int count = std::max<int16_t>(e.mline_vertex_count, 0);
+  // A vertex takes at least 18 bits, a line of it 4.
+  if (!count_fits(oc, count, 18 + 4 * e.mline_line_count)) return false;
+  CE_Point* points = path_array(r, count);
+  for (int i = 0; i < count && c.ok(); ++i) {
+    points[i] = c.read_3bd();
+    c.read_3bd();  // vertex direction
+    c.read_3bd();  // miter direction
+    for (int line = 0; line < e.mline_line_count && c.ok(); ++line) {
+      const int segments = c.read_bitshort();
+      for (int k = 0; k < segments && c.ok(); ++k) c.read_bitdouble();
+      const int fills = c.read_bitshort();
+      for (int k = 0; k < fills && c.ok(); ++k) c.read_bitdouble();
+    }
+  }
+  return c.ok();
+}
+
+void read_mline_fields(Dwg13Reader& r, BitCursor& c) {
+  EntityParseBuffer& e = r.ent();
+  e.mline_scale = c.read_bitdouble();
+  e.mline_justification = c.read_raw_char();
+  e.mline_base_point = c.read_3bd();
+  e.extrusion = c.read_3bd();
+  mark_extrusion(e.extrusion, e.wcs_extrusion_set);
+  e.mline_open_closed = c.read_bitshort();
+  e.mline_line_count = c.read_raw_char();
+  e.mline_vertex_count = c.read_bitshort();
+}
+
+void read_lwpolyline_vertices(Dwg13Reader& r, BitCursor& c, int flags, int32_t n, bool defaulted) {
+  EntityParseBuffer& e = r.ent();
+  for (auto* v : {&r.work_bulges, &r.work_start_widths, &r.work_end_widths}) grow_array(*v, kWorkArraySize);
+  e.lwpolyline_points = grow_array(r.work_points, kWorkArraySize);
+  e.lwpolyline_bulges = r.work_bulges.data();
+  e.lwpolyline_start_widths = r.work_start_widths.data();
+  e.lwpolyline_end_widths = r.work_end_widths.data();
+  e.lwpolyline_count = 0;
+  e.lwpolyline_has_widths = 0;
+  double x = 0, y = 0;
+  for (int32_t i = 0; i < n && c.ok(); ++i) {
+    if (i == 0 || !defaulted) {
+      x = c.read_raw_double();
+      y = c.read_raw_double();
+    } else {
+      x = c.read_default_double(x);
+      y = c.read_default_double(y);
+    }
+    set_point(e, 0, {x, y, e.elevation});
+    if (e.lwpolyline_count < kVertexLimit) {
+      r.work_points[static_cast<size_t>(e.lwpolyline_count)] = {x, y, e.elevation};
+      r.work_bulges[static_cast<size_t>(e.lwpolyline_count)] = 0;
+      ++e.lwpolyline_count;
+    }
+  }
+  const int32_t stored = e.lwpolyline_count;
+  const bool keep = stored < kVertexLimit;
+  if (flags & 0x10) {
+    for (int32_t i = 0; i < n && c.ok(); ++i) {
+      e.bulge = c.read_bitdouble();
+      if (keep && i < stored) r.work_bulges[static_cast<size_t>(i)] = e.bulge;
+    }
+  }
+  const double constant_start = e.has_start_width ? e.start_width : 0;
+  const double constant_end = e.has_end_width ? e.end_width : 0;
+  for (int32_t i = 0; i < stored && c.ok() && keep; ++i) {
+    double start = 0, end = 0;
+    if (flags & 0x20) {
+      e.start_width = c.read_bitdouble();
+      e.has_start_width = e.start_width >= 0 ? 1 : 0;
+      e.end_width = c.read_bitdouble();
+      e.has_end_width = e.end_width >= 0 ? 1 : 0;
+      start = e.has_start_width ? e.start_width : 0;
+      end = e.has_end_width ? e.end_width : 0;
+    } else if (flags & 4) {
+      start = constant_start;
+      end = constant_end;
+    }
+    r.work_start_widths[static_cast<size_t>(i)] = start;
+    r.work_end_widths[static_cast<size_t>(i)] = end;
+    if (start != 0 || end != 0) e.lwpolyline_has_widths = 1;
+  }
+}
+
+void fit_spline(Dwg13Reader& r) {
+  EntityParseBuffer& e = r.ent();
+  const int n = std::max<int>(e.fit_point_count, 0);
+  const CE_Point& begin = e.begin_tangent;
+  const CE_Point& end = e.end_tangent;
+  const bool same_tangents = begin.x != 0 && begin.y != 0 && begin.z != 0 && same_point(begin, end);
+  if (n > 0 && same_point(e.fit_points[n - 1], e.fit_points[0])) {
+    e.spline_flags = static_cast<int16_t>(e.spline_flags | 1);
+    if (same_tangents) e.spline_flags = static_cast<int16_t>(e.spline_flags | 2);
+  }
+  const int count = std::max(n + e.spline_degree - 1, 0);
+  e.control_point_count = static_cast<int16_t>(count);
+  const int room = std::max({count, n + 2, 1});
+  CE_Point* control = grow_array(r.spline_control_points, room);
+  std::fill(control, control + room, CE_Point{});
+  e.control_points = control;
+  std::vector<double> parameters(static_cast<size_t>(std::max(n, 1)));
+  int fit_count = n;
+  spline_fit_points(parameters.data(), e.fit_points, &fit_count, begin, end, control);
+}
+
+void viewport_window(EntityParseBuffer& e) {
+  hmatrix m;
+  create_vmatrix(&m, e.view_direction.x, e.view_direction.y, e.view_direction.z, e.view_twist);
+  double tx = e.view_target.x, ty = e.view_target.y, tz = e.view_target.z;
+  mult_hmatrix_p(&m, &tx, &ty, &tz);
+  const double w = 0.5 * e.viewport_aspect * e.view_height;
+  const double h = 0.5 * e.view_height;
+  const double cx = e.point_x[0], cy = e.point_y[0];
+  const double window[6] = {cx + tx - w, cy + ty - h, tz, cx + tx + w, cy + ty + h, tz};
+  std::memcpy(e.view_window, window, sizeof(window));
+}
+
+void show_all_layers(Dwg13Reader& r) {
+  r.layer_visible.assign(static_cast<size_t>(std::max(r.layers.count, 1)), 1);
+  r.ent().layer_visible = r.layer_visible.data();
+}
+
+void freeze_layer(Dwg13Reader& r, Handle64 layer) {
+  const int i = find_layer_by_handle(r, layer);
+  if (i >= 0 && i < r.layers.count && i < static_cast<int>(r.layer_visible.size()))
+    r.layer_visible[static_cast<size_t>(i)] = 0;
+}
+
+void take_viewport_numbers(Dwg13Reader& r) {
+  EntityParseBuffer& e = r.ent();
+  e.vp_entity_flag = 0;
+  e.vp_entity_on = -1;
+  const int i = find_vp_entity_by_handle(r, r.head.object_handle);
+  if (i < 0) return;
+  e.vp_entity_flag = r.vp_entities[static_cast<size_t>(i)].list_position;
+  e.vp_entity_on = r.vp_entities[static_cast<size_t>(i)].display_order;
+}
+
+double image_angle(const CE_Point& u) {
+  if (u.x == 0) return 1.5707963267948966;
+  if (u.y == 0) return 0;
+  return std::atan2(u.y, u.x);
+}
+
+void take_image_definition(Dwg13Reader& r) {
+  EntityParseBuffer& e = r.ent();
+  const int32_t n = std::min<int32_t>(r.image_defs.count, static_cast<int32_t>(r.image_defs.records.size()));
+  for (int32_t i = 0; i < n; ++i) {
+    const ImageDefRecord& d = r.image_defs.records[static_cast<size_t>(i)];
+    if (!same_handle(d.handle, e.image_def_handle)) continue;
+    ce_copy_text(e.image_def_path, d.path ? d.path->c_str() : "");
+    ce_copy_text(e.image_def_name, d.name);
+    return;
+  }
+}
+
+uint8_t acis_decode_char(uint8_t c) {
+  if (c == ' ') return c;
+  if (c < 0x20 || c > 0x7E) return '*';
+  return static_cast<uint8_t>(159 - c);
+}
+
+int write_acis_data(BitCursor& c, const char* path) {
+  int file = 0;
+  if (!path || !PanOpenFile(path, &file, PAN_OPEN_CREATE_WRITE)) return 0;
+  uint8_t buffer[kAcisBuffer];
+  int64_t total = 0;
+  bool ok = true;
+  for (;;) {
+    const int32_t n = c.read_bitlong();
+    if (!c.ok() || n < 0 || n > kAcisBuffer) {
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    for (int32_t i = 0; i < n; ++i) {
+      const uint8_t b = c.read_raw_char();
+      buffer[i] = b >= 0x20 && b <= 0x7E ? acis_decode_char(b) : b;
+    }
+    if (!c.ok() || PanWriteFile(buffer, n, file) != n || total + n > INT32_MAX) {
+      ok = false;
+      break;
+    }
+    total += n;
+  }
+  if (PanCloseFile(file) != 0) ok = false;
+  if (!ok) {
+    PanUnlink(path);
+    return 0;
+  }
+  return static_cast<int>(total);
+}
+
+}  // namespace dwgacc::dwg13
