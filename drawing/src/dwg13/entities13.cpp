@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/library.h"
+#include "baseio.h"
 #include "dwg13/dispatch.h"
 #include "dwg13/entity_fields.h"
 
@@ -758,11 +759,18 @@ int read_viewport(Dwg13Reader& r, const ObjectData& data) {
   BitCursor& c = oc.c;
   ViewSettings view;
   int64_t total = 0;
+  // The settings are the "ACAD" application's (any application's when the
+  // drawing lists none).
+  Handle64 acad = {};
+  for (int32_t i = 0; i < std::min<int32_t>(r.appids.count, static_cast<int32_t>(r.appids.records.size())); ++i)
+    if (PanStricmp(r.appids.records[static_cast<size_t>(i)].name, "ACAD") == 0)
+      acad = r.appids.records[static_cast<size_t>(i)].handle;
   for (int32_t size = r.head.eed_size; size != 0 && c.ok(); size = c.read_bitshort()) {
-    c.read_handle();  // application
+    const Handle64 application = c.read_handle();
     const int64_t group_end = c.file_bit() + int64_t{size} * 8;
     if (size < 0 || group_end > end_bit) return drop(r, oc);
-    if (!view.found) read_view_settings(c, group_end, view);
+    if (!view.found && (null_handle(acad) || same_handle(application, acad)))
+      read_view_settings(c, group_end, view);
     c.seek_file_bit(group_end);
     total += size;
   }

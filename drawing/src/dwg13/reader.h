@@ -21,11 +21,7 @@ class Dwg13DrawingReader : public DrawingReader {
   int open(const char* path, int mode) override;
   int close() override;
 
-  // The entity stream (walk.cpp): a position is the offset of an object in
-  // the drawing. From the first position the stream gives the *MODEL_SPACE
-  // block header, its entities in link order (an INSERT's attributes and a
-  // POLYLINE's vertices with their SEQEND behind their owner), its BLOCK and
-  // ENDBLK entities, then the same for *PAPER_SPACE; position 0 ends it.
+  // The entity stream, block finds, attribute owners and previews (walk.h).
   int first_entity_position(int32_t* position) override;
   int entity_position(int32_t* position) override;
   void position_set(int32_t position) override;

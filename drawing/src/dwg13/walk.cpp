@@ -16,6 +16,7 @@
 #include "dwg13/common.h"
 #include "dwg13/dispatch.h"
 #include "dwg13/reader.h"
+#include "dwg13/walk.h"
 
 namespace dwgacc::dwg13 {
 namespace {
@@ -270,34 +271,25 @@ void finish_record(const Dwg13Reader& r, const Slot& slot, CE_Entity& record) {
 
 }  // namespace
 
-int Dwg13DrawingReader::first_entity_position(int32_t* position) {
-  Dwg13Reader& r = *state_;
+int dwg13_first_entity_position(Dwg13Reader& r, Slot& slot, int32_t* position) {
   const int32_t model = r.block_entry_count;
   const int32_t offset =
       model < walked_blocks(r) ? r.blocks.records[static_cast<size_t>(model)].header_offset : 0;
-  slot_.current_position = offset;
+  slot.current_position = offset;
   r.walk_steps = 0;
   if (position) *position = offset;
   return offset > 0 ? 1 : 0;
 }
 
-int Dwg13DrawingReader::entity_position(int32_t* position) {
-  if (position) *position = slot_.current_position;
-  return 1;
-}
-
-void Dwg13DrawingReader::position_set(int32_t) { state_->walk_steps = 0; }
-
-int Dwg13DrawingReader::next_entity(CE_Entity* record) {
-  Dwg13Reader& r = *state_;
+int dwg13_get_next_entity(Dwg13Reader& r, Slot& slot, CE_Entity* record) {
   std::memset(record, 0, sizeof(*record));
-  record->drawing = slot_.number;
-  const int32_t position = slot_.current_position;
+  record->drawing = slot.number;
+  const int32_t position = slot.current_position;
   record->position = position;
   if (position <= 0) return 0;
   const int64_t limit = static_cast<int64_t>(r.object_map.entries().size()) + 2;
   if (++r.walk_steps > limit) {
-    slot_.current_position = 0;
+    slot.current_position = 0;
     return 0;
   }
   Links links;
@@ -306,77 +298,42 @@ int Dwg13DrawingReader::next_entity(CE_Entity* record) {
   const bool usable = decoded && !r.head.deleted;
   if (decoded) {
     const EntityParseBuffer& e = r.ent();
-    ce_fill_common(slot_, *record, e, !r.r13_layout());
+    ce_fill_common(slot, *record, e, !r.r13_layout());
     record->handle[0] = r.head.object_handle.low;
     record->handle[1] = r.head.object_handle.high;
     links = links_of_current(r, record->type);
-    links.paper_space = record->paper_space;
     // The builders may read other entities (an ATTRIB its INSERT): the
     // links are taken first.
-    if (!slot_.scanning()) {
-      ce_fill_geometry(slot_, *record, e);
-      finish_record(r, slot_, *record);
+    if (!slot.scanning()) {
+      ce_fill_geometry(slot, *record, e);
+      finish_record(r, slot, *record);
     }
   } else if (!common_links(r, position, links)) {
-    slot_.current_position = 0;
+    slot.current_position = 0;
     return 0;
   }
-  const int moved = advance(r, slot_, links);
+  const int moved = advance(r, slot, links);
   return usable && moved ? 1 : 0;
 }
 
-int Dwg13DrawingReader::entity_by_position(int32_t position, CE_Entity* entity, int edit_map,
-                                           int) {
-  if (edit_map) {
-    // Drawings are open for reading: there are no new objects.
-    if (entity) std::memset(entity, 0, sizeof(*entity));
-    return 0;
-  }
-  slot_.current_position = position;
-  state_->walk_steps = 0;
-  return next_entity(entity);
-}
-
-int Dwg13DrawingReader::locate_handle(uint32_t low, uint32_t high, HandleLocation* where) {
-  const int32_t position = state_->object_map.lookup(low, high, 0);
-  if (position <= 0) return 0;
-  if (where) {
-    where->position = position;
-    where->edit_map = 0;
-    where->block = -1;
-  }
-  return 1;
-}
-
-int Dwg13DrawingReader::find_block_by_index(int index) {
-  Dwg13Reader& r = *state_;
+int dwg13_find_block_by_index(Dwg13Reader& r, Slot& slot, int index) {
   if (index < 0 || index >= r.block_entry_count || index >= walked_blocks(r)) return 0;
   const int32_t offset = r.blocks.records[static_cast<size_t>(index)].header_offset;
   if (offset <= 0) return 0;
-  slot_.current_position = offset;
+  slot.current_position = offset;
   r.walk_steps = 0;
   return 1;
 }
 
-int Dwg13DrawingReader::find_block_by_name(const char* name) {
-  const TableDescriptor& blocks = slot_.tables[CE_TABLE_BLOCK];
-  const int n = std::min(blocks.count(), blocks.count_at_open);
-  for (int i = 0; i < n; ++i)
-    if (std::strcmp(blocks.entries[static_cast<size_t>(i)].u.block.name, name) == 0)
-      return find_block_by_index(i);
-  return 0;
-}
-
-int32_t Dwg13DrawingReader::attrib_owner_position(const CE_Entity& attrib) {
+int32_t dwg13_attrib_owner_position(const Dwg13Reader& r, const CE_Entity& attrib) {
   if (attrib.type != CE_ENT_ATTRIB) return 0;
   const Handle64 own = {attrib.handle[0], attrib.handle[1]};
   const Handle64 owner = resolve(static_cast<uint8_t>(attrib.owner_link_code),
                                  handle_of(attrib.owner_link), own);
-  return state_->object_map.lookup(owner);
+  return r.object_map.lookup(owner);
 }
 
-void* Dwg13DrawingReader::preview(int image_kind) {
-  const Dwg13Reader& r = *state_;
+void* dwg13_get_preview(const Dwg13Reader& r, int image_kind) {
   if (image_kind != 2 && image_kind != 3) return nullptr;
   int64_t at = 0;
   for (int i = 0; i < r.preview.count; ++i)
@@ -423,5 +380,64 @@ void* Dwg13DrawingReader::preview(int image_kind) {
   GlobalUnlock(block);
   return block;
 }
+
+// --- The reader of slot kind 19 ---------------------------------------------------------
+
+int Dwg13DrawingReader::first_entity_position(int32_t* position) {
+  return dwg13_first_entity_position(*state_, slot_, position);
+}
+
+int Dwg13DrawingReader::entity_position(int32_t* position) {
+  if (position) *position = slot_.current_position;
+  return 1;
+}
+
+void Dwg13DrawingReader::position_set(int32_t) { state_->walk_steps = 0; }
+
+int Dwg13DrawingReader::next_entity(CE_Entity* entity) {
+  return dwg13_get_next_entity(*state_, slot_, entity);
+}
+
+int Dwg13DrawingReader::entity_by_position(int32_t position, CE_Entity* entity, int edit_map,
+                                           int) {
+  if (edit_map) {
+    // Drawings are open for reading: there are no new objects.
+    std::memset(entity, 0, sizeof(*entity));
+    return 0;
+  }
+  slot_.current_position = position;
+  state_->walk_steps = 0;
+  return dwg13_get_next_entity(*state_, slot_, entity);
+}
+
+int Dwg13DrawingReader::locate_handle(uint32_t low, uint32_t high, HandleLocation* where) {
+  const int32_t position = state_->object_map.lookup(low, high, 0);
+  if (position <= 0) return 0;
+  if (where) {
+    where->position = position;
+    where->edit_map = 0;
+    where->block = -1;
+  }
+  return 1;
+}
+
+int Dwg13DrawingReader::find_block_by_index(int index) {
+  return dwg13_find_block_by_index(*state_, slot_, index);
+}
+
+int Dwg13DrawingReader::find_block_by_name(const char* name) {
+  const TableDescriptor& blocks = slot_.tables[CE_TABLE_BLOCK];
+  const int n = std::min(blocks.count(), blocks.count_at_open);
+  for (int i = 0; i < n; ++i)
+    if (std::strcmp(blocks.entries[static_cast<size_t>(i)].u.block.name, name) == 0)
+      return dwg13_find_block_by_index(*state_, slot_, i);
+  return 0;
+}
+
+int32_t Dwg13DrawingReader::attrib_owner_position(const CE_Entity& attrib) {
+  return dwg13_attrib_owner_position(*state_, attrib);
+}
+
+void* Dwg13DrawingReader::preview(int image_kind) { return dwg13_get_preview(*state_, image_kind); }
 
 }  // namespace dwgacc::dwg13

@@ -76,13 +76,19 @@ class BitWriter {
   std::vector<uint8_t> bits_;
 };
 
-// The bits of an object behind its size field (under 0x8000 bytes), with
-// the size in front and two CRC bytes behind.
+// The bits of an object behind its size field, with the size in front (one
+// 16-bit unit below 0x8000 bytes, else two) and two CRC bytes behind.
 inline std::vector<uint8_t> packaged(const BitWriter& all) {
   std::vector<uint8_t> body = all.bytes();
   std::vector<uint8_t> out;
-  out.push_back(static_cast<uint8_t>(body.size() & 0xFF));
-  out.push_back(static_cast<uint8_t>(body.size() >> 8));
+  const size_t size = body.size();
+  const size_t first = size > 0x7FFF ? (size & 0x7FFF) | 0x8000 : size;
+  out.push_back(static_cast<uint8_t>(first & 0xFF));
+  out.push_back(static_cast<uint8_t>(first >> 8));
+  if (size > 0x7FFF) {
+    out.push_back(static_cast<uint8_t>((size >> 15) & 0xFF));
+    out.push_back(static_cast<uint8_t>(size >> 23));
+  }
   out.insert(out.end(), body.begin(), body.end());
   out.push_back(0);
   out.push_back(0);

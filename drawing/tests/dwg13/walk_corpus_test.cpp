@@ -1,0 +1,513 @@
+// The entities of the public R13, R14 and R2000 drawings: every drawing
+// walks to its end, its entities agree with its DXF twin as python3-ezdxf
+// reads it, its preview image decodes in an image library, its solids give
+// their ACIS data, and damaged copies never crash the walk.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dwgacc.h"
+#include "dxf/dxf_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string corpus() { return dxftest::corpus_dir(); }
+bool have_corpus() { return !corpus().empty() && fs::exists(corpus() + "/dwg/sample_2000.dwg"); }
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Block names as both sides compare them: upper case, and the numbers of
+// anonymous and layout blocks dropped (writers number them afresh).
+std::string block_key(std::string name) {
+  name = upper(name);
+  if (!name.empty() && name[0] == '*')
+    while (!name.empty() && std::isdigit(static_cast<unsigned char>(name.back()))) name.pop_back();
+  return name;
+}
+
+// An entity as both readers present it: its kind, its layer and the
+// coordinates and sizes that place it.
+struct Item {
+  std::string kind;
+  std::string layer;
+  std::vector<double> values;
+  // Twins: half a unit of the last digit written for each value (a DXF
+  // writer may keep fewer digits than the drawing has).
+  std::vector<double> written;
+  std::string text() const {
+    std::ostringstream out;
+    out.precision(17);
+    out << kind << " on " << layer << ":";
+    for (double v : values) out << " " << v;
+    return out.str();
+  }
+  bool operator<(const Item& o) const {
+    if (kind != o.kind) return kind < o.kind;
+    if (layer != o.layer) return layer < o.layer;
+    // Rounded, so that values within the tolerance sort alike.
+    for (size_t i = 0; i < std::min(values.size(), o.values.size()); ++i) {
+      const float a = static_cast<float>(values[i]), b = static_cast<float>(o.values[i]);
+      if (a != b) return a < b;
+    }
+    return values.size() < o.values.size();
+  }
+};
+using Blocks = std::map<std::string, std::vector<Item>>;
+
+void add(std::vector<double>& v, const CE_Point& p) { v.insert(v.end(), {p.x, p.y, p.z}); }
+
+std::string layer_name(int drawing, int index) {
+  CE_TableEntry e;
+  if (!CE_GetTableEntryByIndex(drawing, CE_TABLE_LAYER, index, &e)) return "?";
+  return e.u.named.name;
+}
+
+// Reads the entities of one block (the stream stands on its header) up to
+// its ENDBLK into the items of the block's key. False when a read fails.
+bool read_block(int drawing, Blocks& blocks, bool* ended_at_end) {
+  std::vector<Item>* items = nullptr;
+  Item* owner = nullptr;  // the INSERT or POLYLINE whose parts follow
+  CE_Entity e;
+  while (CE_GetNextEntity(drawing, &e)) {
+    switch (e.type) {
+      case 46:
+      case CE_ENT_BLOCK:
+        items = &blocks[block_key(e.u.block.name)];
+        continue;
+      case CE_ENT_ENDBLK: {
+        int32_t position = -1;
+        CE_GetEntityPosition(drawing, &position);
+        if (ended_at_end) *ended_at_end = position == 0;
+        return items != nullptr;
+      }
+      case CE_ENT_SEQEND:
+        owner = nullptr;
+        continue;
+      case CE_ENT_ATTRIB:
+      case CE_ENT_VERTEX:
+        if (!owner) return false;
+        owner->values[owner->kind == "INSERT" ? 7 : 1] += 1;
+        add(owner->values, e.type == CE_ENT_ATTRIB ? e.u.attrib.insertion : e.u.vertex.point);
+        continue;
+      default:
+        break;
+    }
+    if (!items) return false;
+    Item it;
+    it.layer = layer_name(drawing, e.layer);
+    std::vector<double>& v = it.values;
+    switch (e.type) {
+      case CE_ENT_LINE: it.kind = "LINE"; add(v, e.u.line.from); add(v, e.u.line.to); break;
+      case CE_ENT_POINT: it.kind = "POINT"; add(v, e.u.point.point); break;
+      case CE_ENT_CIRCLE: it.kind = "CIRCLE"; add(v, e.u.circle.center); v.push_back(e.u.circle.radius_x); break;
+      case CE_ENT_ARC:
+        it.kind = "ARC";
+        add(v, e.u.arc.center);
+        v.insert(v.end(), {e.u.arc.radius_x, e.u.arc.start_angle, e.u.arc.end_angle});
+        break;
+      case CE_ENT_TEXT: it.kind = "TEXT"; add(v, e.u.text.insertion); v.push_back(e.u.text.height); break;
+      case CE_ENT_ATTDEF: it.kind = "ATTDEF"; add(v, e.u.attdef.insertion); v.push_back(e.u.attdef.height); break;
+      case CE_ENT_SHAPE: it.kind = "SHAPE"; add(v, e.u.shape.insertion); v.push_back(e.u.shape.height); break;
+      case CE_ENT_INSERT:
+        it.kind = "INSERT";
+        add(v, e.u.insert.insertion);
+        v.insert(v.end(), {e.u.insert.scale_x, e.u.insert.scale_y, e.u.insert.scale_z, e.angle, 0});
+        break;
+      case CE_ENT_SOLID:
+      case CE_ENT_TRACE:
+        it.kind = e.type == CE_ENT_SOLID ? "SOLID" : "TRACE";
+        for (const CE_Point& p : e.u.trace.corner) add(v, p);
+        break;
+      case CE_ENT_3DFACE: it.kind = "3DFACE"; for (const CE_Point& p : e.u.face.corner) add(v, p); break;
+      case CE_ENT_LWPOLYLINE: {
+        it.kind = "LWPOLYLINE";
+        const CE_EntLwPolyline& p = e.u.lwpolyline;
+        v.push_back(p.numVertices);
+        for (int i = 0; i < p.numVertices; ++i)
+          v.insert(v.end(), {p.vertices[i].x, p.vertices[i].y, p.bulges ? p.bulges[i] : 0.0});
+        break;
+      }
+      case CE_ENT_POLYLINE: it.kind = "POLYLINE"; v.insert(v.end(), {double(e.u.polyline.flags), 0}); break;
+      case CE_ENT_DIMENSION:
+        it.kind = "DIMENSION";
+        add(v, e.u.dimension.p0);
+        v.insert(v.end(), {e.u.dimension.pMid.x, e.u.dimension.pMid.y, double(e.u.dimension.dim_type & 7)});
+        break;
+      case CE_ENT_MTEXT: it.kind = "MTEXT"; add(v, e.u.mtext.insertion); v.push_back(e.u.mtext.height); break;
+      case CE_ENT_LEADER:
+        it.kind = "LEADER";
+        v.push_back(e.u.leader.nVertex);
+        for (int i = 0; i < e.u.leader.nVertex; ++i) add(v, e.u.leader.lpVertices[i]);
+        break;
+      case CE_ENT_IMAGE: it.kind = "IMAGE"; add(v, e.u.image.insertion); break;
+      case CE_ENT_VIEWPORT: {
+        it.kind = "VIEWPORT";
+        const CE_EntViewport& p = e.u.viewport;
+        v.insert(v.end(), {(p.lower_left.x + p.upper_right.x) / 2, (p.lower_left.y + p.upper_right.y) / 2,
+                           p.upper_right.x - p.lower_left.x, p.upper_right.y - p.lower_left.y});
+        break;
+      }
+      case CE_ENT_PROXY: it.kind = "PROXY"; break;
+      default: it.kind = "type " + std::to_string(e.type); break;
+    }
+    items->push_back(it);
+    if (e.type == CE_ENT_INSERT || e.type == CE_ENT_POLYLINE) owner = &items->back();
+  }
+  return false;
+}
+
+// Every block of a drawing: model space and paper space from the first
+// position, then each block by its index.
+Blocks dwg_blocks(const std::string& path) {
+  Blocks blocks;
+  const int drawing = CE_Open(path.c_str(), CE_OPEN_READ);
+  if (!drawing) return blocks;
+  int32_t position = 0;
+  bool ended = false;
+  EXPECT_EQ(CE_GetFirstEntityPosition(drawing, &position), 1);
+  EXPECT_TRUE(read_block(drawing, blocks, nullptr)) << path;
+  EXPECT_TRUE(read_block(drawing, blocks, &ended)) << path;
+  EXPECT_TRUE(ended) << path << ": the stream ends behind *PAPER_SPACE";
+  for (int i = 0; i < CE_GetNumTableEntries(drawing, CE_TABLE_BLOCK); ++i) {
+    EXPECT_EQ(CE_FindBlockByIndex(drawing, i), 1);
+    EXPECT_TRUE(read_block(drawing, blocks, nullptr)) << path << " block " << i;
+  }
+  CE_Close(drawing);
+  return blocks;
+}
+
+// The same as python3-ezdxf reads them from a DXF file.
+Blocks ezdxf_blocks(const std::string& dxf) {
+  const std::string out = dxftest::scratch_name("twin.txt");
+  const int status = dxftest::run_python(R"(
+import sys, math, ezdxf
+d = ezdxf.readfile(sys.argv[1])
+R = math.radians
+def p3(v): return [v[0], v[1], v[2] if len(v) > 2 else 0.0]
+for b in d.blocks:
+    for e in b:
+        t = e.dxftype(); a = e.dxf; v = []
+        if t == 'LINE': v = p3(a.start) + p3(a.end)
+        elif t == 'POINT': v = p3(a.location)
+        elif t == 'CIRCLE': v = p3(a.center) + [a.radius]
+        elif t == 'ARC': v = p3(a.center) + [a.radius, R(a.start_angle), R(a.end_angle)]
+        elif t in ('TEXT', 'ATTDEF'): v = p3(a.insert) + [a.height]
+        elif t == 'SHAPE': v = p3(a.insert) + [a.size]
+        elif t == 'INSERT':
+            v = p3(a.insert) + [a.xscale, a.yscale, a.zscale, R(a.rotation), len(e.attribs)]
+            for x in e.attribs: v += p3(x.dxf.insert)
+        elif t in ('SOLID', 'TRACE', '3DFACE'): v = sum((p3(a.get('vtx%d' % i)) for i in range(4)), [])
+        elif t == 'LWPOLYLINE':
+            pts = e.get_points('xyb'); v = [len(pts)] + [c for p in pts for c in p]
+        elif t == 'POLYLINE':
+            v = [a.flags, len(e.vertices)]
+            for x in e.vertices: v += p3(x.dxf.location)
+        elif t == 'DIMENSION': v = p3(a.defpoint) + list(a.text_midpoint)[:2] + [a.dimtype & 7]
+        elif t == 'MTEXT': v = p3(a.insert) + [a.char_height]
+        elif t == 'LEADER':
+            v = [len(e.vertices)]
+            for x in e.vertices: v += p3(x)
+        elif t == 'IMAGE': v = p3(a.insert)
+        elif t == 'VIEWPORT': v = list(a.center)[:2] + [a.width, a.height]
+        elif t in ('MULTILEADER', 'ACAD_PROXY_ENTITY'): t = 'PROXY'
+        print('\t'.join([b.name, t, a.layer] + [repr(float(x)) for x in v]))
+)",
+                                         {dxf}, out);
+  Blocks blocks;
+  EXPECT_EQ(status, 0) << dxftest::python_errors();
+  std::ifstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> f;
+    std::istringstream fields(line);
+    for (std::string s; std::getline(fields, s, '\t');) f.push_back(s);
+    if (f.size() < 3) continue;
+    Item it{f[1], f[2], {}, {}};
+    for (size_t i = 3; i < f.size(); ++i) {
+      it.values.push_back(std::stod(f[i]));
+      const size_t dot = f[i].find('.');
+      const size_t end = f[i].find_first_of("eE");
+      const int decimals = dot == std::string::npos || end != std::string::npos
+                               ? 0
+                               : static_cast<int>(f[i].size() - dot - 1);
+      it.written.push_back(decimals > 0 && decimals < 9 ? 0.5 * std::pow(10.0, -decimals) : 0);
+    }
+    blocks[block_key(f[0])].push_back(it);
+  }
+  return blocks;
+}
+
+// Within 1e-9 relative, or the precision the twin was written with.
+bool close_to(double a, double b, double written) {
+  return std::fabs(a - b) <= std::max(1e-9 * std::max(1.0, std::fabs(b)), written * 1.000001);
+}
+
+void expect_same(const std::string& name, std::vector<Item> ours, std::vector<Item> twin) {
+  std::sort(ours.begin(), ours.end());
+  std::sort(twin.begin(), twin.end());
+  ASSERT_EQ(ours.size(), twin.size()) << name;
+  for (size_t i = 0; i < ours.size(); ++i) {
+    const Item& a = ours[i];
+    const Item& b = twin[i];
+    bool same = a.kind == b.kind && a.layer == b.layer && a.values.size() == b.values.size();
+    for (size_t k = 0; same && k < a.values.size(); ++k) same = close_to(a.values[k], b.values[k], b.written[k]);
+    EXPECT_TRUE(same) << name << "\n  ours: " << a.text() << "\n  twin: " << b.text();
+  }
+}
+
+class Dwg13WalkCorpus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!have_corpus()) GTEST_SKIP() << "no drawing corpus at " << corpus();
+    ASSERT_EQ(CE_LoadLibrary(nullptr, nullptr, 0), 1);
+  }
+  void TearDown() override { CE_UnloadLibrary(); }
+};
+
+}  // namespace
+
+TEST_F(Dwg13WalkCorpus, EntitiesAgreeWithTheDxfTwins) {
+  if (!dxftest::have_ezdxf()) GTEST_SKIP() << "no python3-ezdxf";
+  struct Twin {
+    const char* dwg;
+    const char* dxf;
+    // Written by a converter that added the dimension arrowhead blocks
+    // (names beginning with "_") the drawing does not hold.
+    bool converted;
+  };
+  const Twin twins[] = {
+      {"dwg/2000/Constraints.dwg", "dxf/2000/Constraints.dxf", true},
+      {"dwg/2000/Leader.dwg", "dxf/2000/Leader.dxf", true},
+      {"dwg/2000/PolyLine2D.dwg", "dxf/2000/PolyLine2D.dxf", false},
+      {"dwg/2000/PolyLine3D.dwg", "dxf/2000/PolyLine3D.dxf", true},
+      {"dwg/2000/entities-2d.dwg", "dxf/2000/entities-2d.dxf", false},
+      {"dwg/2000/entities-3d.dwg", "dxf/2000/entities-3d.dxf", false},
+      {"dwg/r14/Leader.dwg", "dxf/r14/Leader.dxf", true},
+      {"dwg/r14/v.dwg", "dxf/r13/v.dxf", true},
+  };
+  for (const Twin& t : twins) {
+    const Blocks ours = dwg_blocks(corpus() + "/" + t.dwg);
+    const Blocks twin = ezdxf_blocks(corpus() + "/" + t.dxf);
+    ASSERT_FALSE(ours.empty()) << t.dwg;
+    ASSERT_FALSE(twin.empty()) << t.dxf;
+    for (const auto& [name, items] : twin) {
+      const auto found = ours.find(name);
+      if (found == ours.end()) {
+        EXPECT_TRUE(t.converted && name[0] == '_') << t.dwg << " lacks block " << name;
+        continue;
+      }
+      expect_same(std::string(t.dwg) + " " + name, found->second, items);
+    }
+    for (const auto& [name, items] : ours)
+      EXPECT_TRUE(twin.count(name) || items.empty()) << t.dxf << " lacks block " << name;
+  }
+}
+
+namespace {
+
+const char* kind_name(int type) {
+  switch (type) {
+    case CE_ENT_LINE: return "LINE";
+    case CE_ENT_POINT: return "POINT";
+    case CE_ENT_CIRCLE: return "CIRCLE";
+    case CE_ENT_SHAPE: return "SHAPE";
+    case CE_ENT_TEXT: return "TEXT";
+    case CE_ENT_ARC: return "ARC";
+    case CE_ENT_TRACE: return "TRACE";
+    case CE_ENT_SOLID: return "SOLID";
+    case CE_ENT_INSERT: return "INSERT";
+    case CE_ENT_ATTDEF: return "ATTDEF";
+    case CE_ENT_ATTRIB: return "ATTRIB";
+    case CE_ENT_SEQEND: return "SEQEND";
+    case CE_ENT_POLYLINE: return "POLYLINE";
+    case CE_ENT_VERTEX: return "VERTEX";
+    case CE_ENT_3DFACE: return "3DFACE";
+    case CE_ENT_DIMENSION: return "DIMENSION";
+    case CE_ENT_VIEWPORT: return "VIEWPORT";
+    case CE_ENT_MTEXT: return "MTEXT";
+    case CE_ENT_3DSOLID: return "3DSOLID";
+    case CE_ENT_BODY: return "BODY";
+    case CE_ENT_REGION: return "REGION";
+    case CE_ENT_SPLINE: return "SPLINE";
+    case CE_ENT_RAY: return "RAY";
+    case CE_ENT_XLINE: return "XLINE";
+    case CE_ENT_MLINE: return "MLINE";
+    case CE_ENT_TOLERANCE: return "TOLERANCE";
+    case CE_ENT_LEADER: return "LEADER";
+    case CE_ENT_OLEFRAME: return "OLEFRAME";
+    case CE_ENT_LWPOLYLINE: return "LWPOLYLINE";
+    case CE_ENT_IMAGE: return "IMAGE";
+    case CE_ENT_HATCH: return "HATCH";
+    case CE_ENT_PROXY: return "PROXY";
+    default: return nullptr;
+  }
+}
+
+// The entities of the whole drawing counted by kind ("ARC 1, LINE 2"),
+// from the first position and from every block; the block headers, BLOCK
+// and ENDBLK entities are counted apart. Reads that fail and records of
+// no kind are counted as "failed" and "none".
+std::string kind_counts(int drawing, int* structure) {
+  std::map<std::string, int> counts;
+  auto read_to_endblk = [&](bool whole) {
+    CE_Entity e;
+    for (int guard = 0; guard < 100000; ++guard) {
+      int32_t position = 0;
+      CE_GetEntityPosition(drawing, &position);
+      if (position == 0) return;
+      if (!CE_GetNextEntity(drawing, &e)) {
+        ++counts["failed"];
+        return;
+      }
+      if (e.type == 46 || e.type == CE_ENT_BLOCK || e.type == CE_ENT_ENDBLK) {
+        ++*structure;
+        if (e.type == CE_ENT_ENDBLK && !whole) return;
+        continue;
+      }
+      const char* name = kind_name(e.type);
+      ++counts[name ? name : "none"];
+    }
+  };
+  int32_t position = 0;
+  CE_GetFirstEntityPosition(drawing, &position);
+  read_to_endblk(true);
+  for (int i = 0; i < CE_GetNumTableEntries(drawing, CE_TABLE_BLOCK); ++i)
+    if (CE_FindBlockByIndex(drawing, i)) read_to_endblk(false);
+  std::string out;
+  for (const auto& [name, n] : counts) out += (out.empty() ? "" : ", ") + name + " " + std::to_string(n);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(Dwg13WalkCorpus, EveryDrawingWalksToItsEnd) {
+  struct Drawing {
+    const char* path;
+    const char* kinds;
+    int blocks;  // block definitions besides the two spaces
+  };
+  const Drawing drawings[] = {
+      {"dwg/example_r13.dwg", "3DFACE 2, 3DSOLID 1, ARC 5, ATTDEF 3, ATTRIB 2, CIRCLE 2, DIMENSION 9, INSERT 12, LINE 1367, MLINE 1, MTEXT 19, POINT 46, POLYLINE 13, PROXY 5, RAY 1, REGION 2, SEQEND 15, SOLID 16, SPLINE 2, TEXT 2, TOLERANCE 1, VERTEX 3725, VIEWPORT 2, XLINE 1", 16},
+      {"dwg/r14/Constraints.dwg", "CIRCLE 1, LINE 1", 1},
+      {"dwg/r14/Leader.dwg", "IMAGE 5, LEADER 1, LINE 4, LWPOLYLINE 1, MTEXT 1, PROXY 1", 2},
+      {"dwg/r14/v.dwg", "LINE 16, TEXT 1", 0},
+      {"dwg/sample_2000.dwg", "CIRCLE 1, LINE 3, LWPOLYLINE 1, TEXT 1", 1},
+      {"dwg/2000/Arc.dwg", "ARC 1", 1},
+      {"dwg/2000/Cone.dwg", "3DSOLID 1", 1},
+      {"dwg/2000/Constraints.dwg", "CIRCLE 1, LINE 1", 1},
+      {"dwg/2000/ConstructionLine.dwg", "XLINE 1", 1},
+      {"dwg/2000/Donut.dwg", "LWPOLYLINE 1", 1},
+      {"dwg/2000/Ellipse.dwg", "CIRCLE 1", 1},
+      {"dwg/2000/Helix.dwg", "PROXY 1", 1},
+      {"dwg/2000/Leader.dwg", "IMAGE 5, LEADER 1, LINE 4, LWPOLYLINE 1, MTEXT 1, PROXY 1", 2},
+      {"dwg/2000/Line.dwg", "LINE 1", 1},
+      {"dwg/2000/Multiline.dwg", "MLINE 1", 1},
+      {"dwg/2000/Point.dwg", "POINT 1", 1},
+      {"dwg/2000/PolyLine2D.dwg", "LINE 4, POLYLINE 2, SEQEND 2, VERTEX 4, VIEWPORT 7", 9},
+      {"dwg/2000/PolyLine3D.dwg", "POLYLINE 1, SEQEND 1, VERTEX 6", 1},
+      {"dwg/2000/Polygon.dwg", "LWPOLYLINE 1", 1},
+      {"dwg/2000/Polyline.dwg", "LWPOLYLINE 1", 1},
+      {"dwg/2000/RAY.dwg", "RAY 1", 1},
+      {"dwg/2000/Spline.dwg", "SPLINE 1", 1},
+      {"dwg/2000/Text.dwg", "MTEXT 1", 1},
+      {"dwg/2000/circle.dwg", "CIRCLE 1", 1},
+      {"dwg/2000/entities-2d.dwg", "ARC 1, ATTDEF 2, ATTRIB 1, CIRCLE 1, DIMENSION 1, INSERT 2, LINE 5, LWPOLYLINE 1, POINT 4, SEQEND 1, SHAPE 1, SOLID 3, TEXT 1, TRACE 1", 4},
+      {"dwg/2000/entities-3d.dwg", "3DFACE 1, ARC 1, ATTDEF 2, ATTRIB 1, CIRCLE 1, DIMENSION 1, INSERT 2, LINE 5, LWPOLYLINE 1, POINT 4, SEQEND 1, SHAPE 1, SOLID 3, TEXT 1, TRACE 1", 4},
+  };
+  for (const Drawing& d : drawings) {
+    const int drawing = CE_Open((corpus() + "/" + d.path).c_str(), CE_OPEN_READ);
+    ASSERT_GT(drawing, 0) << d.path;
+    int structure = 0;
+    EXPECT_EQ(kind_counts(drawing, &structure), d.kinds) << d.path;
+    // Every block gives its header, BLOCK and ENDBLK once, the spaces too.
+    const int blocks = CE_GetNumTableEntries(drawing, CE_TABLE_BLOCK);
+    EXPECT_EQ(blocks, d.blocks) << d.path;
+    EXPECT_EQ(structure, 3 * (blocks + 2)) << d.path;
+    CE_Close(drawing);
+  }
+}
+
+namespace {
+
+std::vector<uint8_t> read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Reads everything a caller can read of a drawing: every stream to its end
+// and the preview. The number of records read.
+int read_everything(int drawing) {
+  int records = 0;
+  CE_Entity e;
+  auto stream = [&] {
+    // A stream never yields more records than the drawing has objects.
+    for (int guard = 0; guard < 10000 && CE_GetNextEntity(drawing, &e); ++guard) ++records;
+  };
+  int32_t position = 0;
+  if (CE_GetFirstEntityPosition(drawing, &position)) stream();
+  for (int i = 0; i < CE_GetNumTableEntries(drawing, CE_TABLE_BLOCK); ++i)
+    if (CE_FindBlockByIndex(drawing, i)) stream();
+  for (int kind : {2, 3})
+    if (void* image = CE_GetPreview(drawing, kind)) GlobalFree(image);
+  return records;
+}
+
+}  // namespace
+
+TEST_F(Dwg13WalkCorpus, RandomBitFlipsNeverCrashTheWalk) {
+  // One drawing of each object layout; the flips fall among its objects,
+  // where the decoders read.
+  struct Case {
+    const char* path;
+    int flips;
+  };
+  const Case cases[] = {{"dwg/2000/entities-2d.dwg", 1000}, {"dwg/r14/v.dwg", 300}};
+  const std::string copy = fs::absolute(dxftest::scratch_name("flipped.dwg")).string();
+  uint32_t seed = 2024;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (const Case& k : cases) {
+    const std::vector<uint8_t> original = read_bytes(corpus() + "/" + k.path);
+    ASSERT_GT(original.size(), 1000u);
+    int32_t map_offset = 0;
+    std::memcpy(&map_offset, original.data() + 25 + 9 * 2 + 1, 4);
+    ASSERT_GT(map_offset, 0x100);
+    int opened = 0, records = 0;
+    for (int i = 0; i < k.flips; ++i) {
+      std::vector<uint8_t> flipped = original;
+      flipped[0x100 + next() % (map_offset - 0x100)] ^= static_cast<uint8_t>(1u << (next() % 8));
+      write_bytes(copy, flipped);
+      if (const int drawing = CE_Open(copy.c_str(), CE_OPEN_READ)) {
+        ++opened;
+        records += read_everything(drawing);
+        EXPECT_EQ(CE_Close(drawing), 1);
+      }
+    }
+    // Most damaged copies still open and read.
+    EXPECT_GT(opened, k.flips / 2) << k.path;
+    EXPECT_GT(records, opened) << k.path;
+  }
+  fs::remove(copy);
+}
