@@ -99,8 +99,9 @@ void read_mline_fields(Dwg13Reader& r, BitCursor& c) {
 
 void read_lwpolyline_vertices(Dwg13Reader& r, BitCursor& c, int flags, int32_t n, bool defaulted) {
   EntityParseBuffer& e = r.ent();
-  for (auto* v : {&r.work_bulges, &r.work_start_widths, &r.work_end_widths}) grow_array(*v, kWorkArraySize);
-  e.lwpolyline_points = grow_array(r.work_points, kWorkArraySize);
+  const int32_t room = std::clamp<int32_t>(n, 1, kVertexLimit);
+  for (auto* v : {&r.work_bulges, &r.work_start_widths, &r.work_end_widths}) grow_array(*v, room);
+  e.lwpolyline_points = grow_array(r.work_points, room);
   e.lwpolyline_bulges = r.work_bulges.data();
   e.lwpolyline_start_widths = r.work_start_widths.data();
   e.lwpolyline_end_widths = r.work_end_widths.data();

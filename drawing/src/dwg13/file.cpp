@@ -137,10 +137,6 @@ namespace {
 bool post_process(Dwg13Reader& r) {
   take_active_viewport(r);
   r.layer_visible.assign(static_cast<size_t>(std::max(r.layers.count, 1)), 1);
-  r.work_points.assign(kWorkArraySize, CE_Point{});
-  r.work_bulges.assign(kWorkArraySize, 0.0);
-  r.work_start_widths.assign(kWorkArraySize, 0.0);
-  r.work_end_widths.assign(kWorkArraySize, 0.0);
   dwg13_number_viewports(r);
   return true;
 }

@@ -31,7 +31,6 @@ constexpr int kNameSize = 256;   // names: at most 255 characters and a terminat
 constexpr int kPathBuffer = 260;
 constexpr int kMaxViewports = 32;
 constexpr int kMaxDashes = 15;
-constexpr int kWorkArraySize = 13316;
 
 // Version codes (Dwg13Reader::version_code).
 enum : int {
@@ -462,9 +461,9 @@ struct Dwg13Reader {
   // One byte per layer: the layer visibility of the viewport decoded last.
   std::vector<uint8_t> layer_visible;
   // Work arrays of the decoders and record builders: the LWPOLYLINE
-  // vertices (kWorkArraySize entries each), the SPLINE arrays, the points of
-  // LEADER and MLINE and the clip boundary of IMAGE. The current entity
-  // points into them; they grow and are kept until the drawing closes.
+  // vertices, the SPLINE arrays, the points of LEADER and MLINE and the
+  // clip boundary of IMAGE. The current entity points into them; they grow
+  // as entities need and are kept until the drawing closes.
   std::vector<CE_Point> work_points;
   std::vector<double> work_bulges, work_start_widths, work_end_widths;
   std::vector<double> spline_knots, spline_weights;

@@ -2,6 +2,8 @@
 // built in memory.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -675,4 +677,57 @@ TEST(Dwg13Walk, TheStreamFollowsTheLinksAndAlwaysEnds) {
   const std::vector<int> types = w.stream();
   EXPECT_EQ(types.size(), w.r->object_map.entries().size() + 3);
   EXPECT_EQ(types.back(), -1);
+}
+
+TEST(Dwg13Walk, PreviewImagesComeAsMovableBlocks) {
+  Objects o;
+  // A bitmap: its 40-byte header (pixel bytes at 20, colours at 32), two
+  // colours and 8 bytes of pixels; a metafile: 22-byte placeable header,
+  // then its header with its size in 16-bit words at 6.
+  std::vector<uint8_t> bitmap(40 + 8 + 8, 0);
+  bitmap[0] = 40;
+  bitmap[20] = 8;
+  bitmap[32] = 2;
+  for (size_t i = 40; i < bitmap.size(); ++i) bitmap[i] = static_cast<uint8_t>(i);
+  std::vector<uint8_t> metafile(22 + 40, 0);
+  metafile[0] = 0xD7;
+  metafile[28] = 20;
+  const int64_t bmp_at = o.add(bitmap);
+  const int64_t wmf_at = o.add(metafile);
+  PreviewDirectory& p = o.r->preview;
+  p.count = 2;
+  p.code[0] = 2;
+  p.offset[0] = static_cast<int32_t>(bmp_at);
+  p.code[1] = 3;
+  p.offset[1] = static_cast<int32_t>(wmf_at);
+  struct Case {
+    int kind;
+    size_t size;
+    size_t header;  // bytes in front of the copy
+    int64_t from;
+  };
+  const Case cases[] = {{2, 14 + bitmap.size(), 14, bmp_at}, {3, 2 * 20 + 22, 0, wmf_at}};
+  for (const Case& k : cases) {
+    void* image = dwg13_get_preview(*o.r, k.kind);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(GlobalSize(image), k.size);
+    const uint8_t* b = static_cast<const uint8_t*>(GlobalLock(image));
+    EXPECT_EQ(std::memcmp(b + k.header, o.r->file.data() + k.from, k.size - k.header), 0);
+    if (k.kind == 2) {
+      uint32_t total = 0, pixels = 0;
+      std::memcpy(&total, b + 2, 4);
+      std::memcpy(&pixels, b + 10, 4);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(b), 2), "BM");
+      EXPECT_EQ(total, k.size);
+      EXPECT_EQ(pixels, 14u + 40 + 8);
+    }
+    GlobalUnlock(image);
+    GlobalFree(image);
+  }
+  EXPECT_EQ(dwg13_get_preview(*o.r, 1), nullptr);
+  // Images that do not lie within the file give nothing.
+  o.r->file[static_cast<size_t>(bmp_at) + 21] = 0x10;  // 4 KB of pixels
+  o.r->file[static_cast<size_t>(wmf_at) + 29] = 0x10;
+  EXPECT_EQ(dwg13_get_preview(*o.r, 2), nullptr);
+  EXPECT_EQ(dwg13_get_preview(*o.r, 3), nullptr);
 }

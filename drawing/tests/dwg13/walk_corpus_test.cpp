@@ -511,3 +511,121 @@ TEST_F(Dwg13WalkCorpus, RandomBitFlipsNeverCrashTheWalk) {
   }
   fs::remove(copy);
 }
+
+TEST_F(Dwg13WalkCorpus, BitmapPreviewsDecodeInAnImageLibrary) {
+  if (dxftest::run_python("import PIL", {}) != 0) GTEST_SKIP() << "no python3-pil";
+  struct Case {
+    const char* path;
+    int width, height;
+  };
+  const Case cases[] = {{"dwg/example_r13.dwg", 216, 140},
+                        {"dwg/r14/Leader.dwg", 184, 140},
+                        {"dwg/2000/entities-2d.dwg", 180, 92}};
+  for (const Case& k : cases) {
+    const int drawing = CE_Open((corpus() + "/" + k.path).c_str(), CE_OPEN_READ);
+    ASSERT_GT(drawing, 0);
+    int32_t before = 0, after = 0;
+    CE_GetEntityPosition(drawing, &before);
+    void* image = CE_GetPreview(drawing, 2);
+    CE_GetEntityPosition(drawing, &after);
+    EXPECT_EQ(before, after) << "the stream stays where it was";
+    // These drawings hold a bitmap and no metafile; kind 1 is no image.
+    EXPECT_EQ(CE_GetPreview(drawing, 3), nullptr);
+    EXPECT_EQ(CE_GetPreview(drawing, 1), nullptr);
+    CE_Close(drawing);
+    ASSERT_NE(image, nullptr) << k.path;
+    const SIZE_T size = GlobalSize(image);
+    const uint8_t* bytes = static_cast<const uint8_t*>(GlobalLock(image));
+    ASSERT_GT(size, 54u);
+    uint32_t stated = 0;
+    std::memcpy(&stated, bytes + 2, 4);
+    EXPECT_EQ(bytes[0], 'B');
+    EXPECT_EQ(bytes[1], 'M');
+    EXPECT_EQ(stated, size);
+    const std::string bmp = dxftest::scratch_name("preview.bmp");
+    write_bytes(bmp, std::vector<uint8_t>(bytes, bytes + size));
+    GlobalUnlock(image);
+    GlobalFree(image);
+    const std::string out = dxftest::scratch_name("preview.txt");
+    ASSERT_EQ(dxftest::run_python("import sys\nfrom PIL import Image\n"
+                                  "i = Image.open(sys.argv[1]); i.load()\n"
+                                  "print(i.size[0], i.size[1], len(set(i.getdata())) > 1)\n",
+                                  {bmp}, out),
+              0)
+        << dxftest::python_errors();
+    std::ifstream in(out);
+    int width = 0, height = 0;
+    std::string drawn;
+    in >> width >> height >> drawn;
+    EXPECT_EQ(width, k.width) << k.path;
+    EXPECT_EQ(height, k.height) << k.path;
+    EXPECT_EQ(drawn, "True") << k.path;
+  }
+}
+
+TEST_F(Dwg13WalkCorpus, SolidsGiveTheirAcisData) {
+  struct Case {
+    const char* path;
+    int type;
+    const char* first_line;
+  };
+  const Case cases[] = {{"dwg/2000/Cone.dwg", CE_ENT_3DSOLID, "400 27 1 0"},
+                        {"dwg/example_r13.dwg", CE_ENT_REGION, "106 26 1 0"}};
+  const std::string sat = fs::absolute(dxftest::scratch_name("solid.sat")).string();
+  for (const Case& k : cases) {
+    const int drawing = CE_Open((corpus() + "/" + k.path).c_str(), CE_OPEN_READ);
+    ASSERT_GT(drawing, 0);
+    int32_t position = 0;
+    CE_GetFirstEntityPosition(drawing, &position);
+    CE_Entity e, line = {};
+    bool found = false;
+    while (!found && CE_GetNextEntity(drawing, &e)) {
+      if (e.type == CE_ENT_LINE || e.type == CE_ENT_ARC) line = e;
+      found = e.type == k.type;
+    }
+    ASSERT_TRUE(found) << k.path;
+    fs::remove(sat);
+    const int written = CE_ACISOut(drawing, e.handle[0], e.handle[1], sat.c_str());
+    ASSERT_GT(written, 100) << k.path;
+    EXPECT_EQ(static_cast<uintmax_t>(written), fs::file_size(sat));
+    std::ifstream in(sat);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first.rfind(k.first_line, 0), 0u) << first;
+    // Other entities and unknown handles give nothing, and no file.
+    fs::remove(sat);
+    EXPECT_EQ(CE_ACISOut(drawing, line.handle[0], line.handle[1], sat.c_str()), 0);
+    EXPECT_EQ(CE_ACISOut(drawing, 0xFFFFFF, 0, sat.c_str()), 0);
+    EXPECT_FALSE(fs::exists(sat));
+    // Reading goes on as before.
+    EXPECT_EQ(CE_GetEntityByHandle(drawing, e.handle[0], e.handle[1], &line), 1);
+    EXPECT_EQ(line.type, k.type);
+    CE_Close(drawing);
+  }
+}
+
+TEST_F(Dwg13WalkCorpus, BlocksByNameAndAttributeOwners) {
+  const int drawing = CE_Open((corpus() + "/dwg/2000/entities-2d.dwg").c_str(), CE_OPEN_READ);
+  ASSERT_GT(drawing, 0);
+  // Names are compared exactly.
+  EXPECT_EQ(CE_FindBlockByName(drawing, "block2"), 0);
+  ASSERT_EQ(CE_FindBlockByName(drawing, "BLOCK2"), 1);
+  CE_Entity e;
+  ASSERT_EQ(CE_GetNextEntity(drawing, &e), 1);
+  EXPECT_EQ(e.type, 46);
+  EXPECT_STREQ(e.u.block.name, "BLOCK2");
+  // The ATTRIB of the model space names the block of its INSERT, whose
+  // position is its owner's.
+  int32_t position = 0, insert = 0;
+  CE_GetFirstEntityPosition(drawing, &position);
+  bool found = false;
+  while (!found && CE_GetNextEntity(drawing, &e)) {
+    if (e.type == CE_ENT_INSERT) insert = e.position;
+    found = e.type == CE_ENT_ATTRIB;
+  }
+  ASSERT_TRUE(found);
+  EXPECT_STREQ(e.u.attrib.Set, "BLOCK2");
+  EXPECT_STREQ(e.u.attrib.tag, "ATTR2");
+  EXPECT_EQ(CE_GetAttribOwnerPosition(drawing, &e), insert);
+  CE_Close(drawing);
+}
