@@ -200,10 +200,12 @@ TEST_F(DdeTest, ALateAnswerDoesNotAnswerTheNextExecute) {
   ASSERT_TRUE(server.start("Slow"));
   server.refuse = "second";
   std::atomic<int> stage{0};
+  std::atomic<bool> serverDeaf{false};
   std::thread client([&] {
     Client c("Slow", "System");
-    // The server's thread does not take messages now: the first execute times out.
     stage = 1;
+    while (!serverDeaf) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The server's thread does not take messages now: the first execute times out.
     DWORD flags = 0;
     EXPECT_FALSE(c.execute("first", 50, &flags));
     EXPECT_EQ(DdeGetLastError(c.inst), (UINT)DMLERR_EXECACKTIMEOUT);
@@ -220,6 +222,7 @@ TEST_F(DdeTest, ALateAnswerDoesNotAnswerTheNextExecute) {
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  serverDeaf = true;
   while (stage < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   while (stage < 3) {
     MSG m;

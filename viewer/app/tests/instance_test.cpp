@@ -73,7 +73,9 @@ TEST_F(InstanceTest, ASecondStartForwardsItsCommandLineToTheFirst) {
   std::string sent = second.Output();
   EXPECT_NE(sent.find("forwarding the command line"), std::string::npos) << sent;
   EXPECT_EQ(sent.find("start: ready"), std::string::npos) << "the second start ends before its own start-up";
-  EXPECT_EQ(sent.find("not acknowledged"), std::string::npos) << sent;
+  // Acknowledged up to QUIT; what follows may find the first instance gone.
+  for (const char* line : {"dde: sent WINDOW SHOW\n", "dde: sent WINDOW MINIMIZE\n", "dde: sent QUIT\n"})
+    EXPECT_NE(sent.find(line), std::string::npos) << line << sent;
   EXPECT_EQ(sent.find("message:"), std::string::npos) << "it ends quietly";
 
   EXPECT_EQ(first.Wait(), 0) << "the first ran QUIT\n" << first.Output();
