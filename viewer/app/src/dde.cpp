@@ -131,8 +131,12 @@ int CNyxApp::ForwardCommandLine() {
     return arg.CompareNoCase(CString("-") + name) == 0 || arg.CompareNoCase(CString("/") + name) == 0;
   };
   auto isFile = [](const CString& arg) { return direct_f(arg) == 1 || arg.Left(6) == "::ODMA"; };
+  // The first instance works in its own folder: files go over as full paths.
   auto quoted = [](const CString& file) {
-    return !file.IsEmpty() && (file[0] == '"' || file[0] == '\'') ? file : "\"" + file + "\"";
+    if (!file.IsEmpty() && (file[0] == '"' || file[0] == '\'')) return file;
+    char full[MAX_PATH] = {};
+    bool local = file.Left(6) != "::ODMA" && PAN_GetNormalizedFName(file, full, sizeof full);
+    return "\"" + (local ? CString(full) : file) + "\"";
   };
   auto next = [&](size_t& i) { return i + 1 < args.size() ? args[++i] : CString(); };
   // NEWCHILD of this process's profile (a bare name lives in the configuration folder).

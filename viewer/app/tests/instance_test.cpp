@@ -21,7 +21,8 @@ struct Viewer {
   pid_t pid = -1;
   nyxtest::fs::path log;
 
-  Viewer(const nyxtest::fs::path& logFile, const std::vector<std::string>& args) : log(logFile) {
+  Viewer(const nyxtest::fs::path& logFile, const std::vector<std::string>& args, const char* folder = nullptr)
+      : log(logFile) {
     std::vector<char*> argv{const_cast<char*>(NYXWIN_PROGRAM)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -29,6 +30,7 @@ struct Viewer {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (folder) posix_spawn_file_actions_addchdir_np(&actions, folder);
     if (posix_spawn(&pid, NYXWIN_PROGRAM, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
   }
@@ -67,12 +69,15 @@ TEST_F(InstanceTest, ASecondStartForwardsItsCommandLineToTheFirst) {
   ASSERT_GT(first.pid, 0);
   ASSERT_TRUE(first.WaitForOutput("start: ready")) << first.Output();
 
-  Viewer second(dir / "second.log", {"-s", (dir / "s.txt").string(), "-hide"});
+  // Started in another folder, with a file named relative to it.
+  Viewer second(dir / "second.log", {"a.dwg", "-s", (dir / "s.txt").string(), "-hide"}, dir.c_str());
   ASSERT_GT(second.pid, 0);
   EXPECT_EQ(second.Wait(), 0) << second.Output();
   std::string sent = second.Output();
   EXPECT_NE(sent.find("forwarding the command line"), std::string::npos) << sent;
   EXPECT_EQ(sent.find("start: ready"), std::string::npos) << "the second start ends before its own start-up";
+  EXPECT_NE(sent.find("dde: sent VIEW \"" + (dir / "a.dwg").string() + "\"\n"), std::string::npos)
+      << "files go over as full paths\n" << sent;
   // Acknowledged up to QUIT; what follows may find the first instance gone.
   for (const char* line : {"dde: sent WINDOW SHOW\n", "dde: sent WINDOW MINIMIZE\n", "dde: sent QUIT\n"})
     EXPECT_NE(sent.find(line), std::string::npos) << line << sent;
