@@ -2,6 +2,8 @@
 #include <NyxApp.h>
 #include <baseio.h>
 
+#include "cmdargs.h"
+
 #include <cstring>
 #include <vector>
 
@@ -42,11 +44,9 @@ BOOL ParseBracketText(LPCSTR argument, LPSTR buffer, int size) {
   return TRUE;
 }
 
-namespace {
-
-std::vector<CString> Arguments(LPCSTR line) {
+std::vector<CString> NyxCommandLineArguments(LPCSTR line) {
   std::vector<CString> args;
-  if (line && *line && direct_f(line) == 1) {  // an unquoted path with blanks
+  if (line && *line && direct_f(line) == 1) {
     args.push_back(line);
     return args;
   }
@@ -56,11 +56,33 @@ std::vector<CString> Arguments(LPCSTR line) {
   return args;
 }
 
-bool IsFileArgument(const CString& arg) { return direct_f(arg) == 1 || arg.Left(6) == "::ODMA"; }
+bool NyxIsFileArgument(const CString& arg) { return direct_f(arg) == 1 || arg.Left(6) == "::ODMA"; }
 
-bool IsOption(const CString& arg, const char* name) {
+bool NyxIsOption(const CString& arg, const char* name) {
   return arg.CompareNoCase(CString("-") + name) == 0 || arg.CompareNoCase(CString("/") + name) == 0;
 }
+
+CString NyxQuotedFile(const CString& file) {
+  if (!file.IsEmpty() && (file[0] == '"' || file[0] == '\'')) return file;
+  return "\"" + file + "\"";
+}
+
+bool NyxReadPrintRequest(const std::vector<CString>& args, size_t* i, NyxPrintRequest* out) {
+  auto next = [&] { return *i + 1 < args.size() ? args[++*i] : CString(); };
+  char range[32] = {};
+  CString file = next();
+  if (file.Left(1) == "[") {
+    ParseBracketText(file, range, sizeof range);
+    file = next();
+  }
+  if (!NyxIsFileArgument(file)) return false;
+  if (*i + 1 < args.size() && args[*i + 1].Left(1) == "[") ParseBracketText(next(), range, sizeof range);
+  out->file = file;
+  out->range = range[0] ? range : "1-";
+  return true;
+}
+
+namespace {
 
 // A print option: "-p..." or "/p..."; here a path that exists is a file even
 // when it begins with "/p", since paths begin with "/".
@@ -68,11 +90,6 @@ bool IsPrintPrefix(const CString& arg) {
   CString head = arg.Left(2);
   if (head.CompareNoCase("-p") == 0) return true;
   return head.CompareNoCase("/p") == 0 && direct_f(arg) == 0;
-}
-
-CString QuotedUnlessQuoted(const CString& file) {
-  if (!file.IsEmpty() && (file[0] == '"' || file[0] == '\'')) return file;
-  return "\"" + file + "\"";
 }
 
 }  // namespace
@@ -90,43 +107,37 @@ CString CNyxApp::GetProfileOption() {
 }
 
 void CNyxApp::CommandLineToScript() {
-  std::vector<CString> args = Arguments(m_lpCmdLine);
+  std::vector<CString> args = NyxCommandLineArguments(m_lpCmdLine);
   const NyxCmdSource source = NyxCmdSource::CommandLine;
   auto queue = [&](const CString& text) { QueueScriptCommands(text, nullptr, TRUE, source); };
   auto next = [&](size_t& i) { return i + 1 < args.size() ? args[++i] : CString(); };
   bool firstFile = true, quit = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const CString& arg = args[i];
-    if (IsOption(arg, "c")) {
+    if (NyxIsOption(arg, "c")) {
       next(i);
-    } else if (IsOption(arg, "f")) {
+    } else if (NyxIsOption(arg, "f")) {
       CString list = next(i);
       // The list fills the file browser, which is not built yet.
       if (direct_f(list) == 1) m_strListFile = list;
-    } else if (IsOption(arg, "lastfile")) {
+    } else if (NyxIsOption(arg, "lastfile")) {
       m_strLastFile = next(i);
-    } else if (IsOption(arg, "search")) {
+    } else if (NyxIsOption(arg, "search")) {
       CString text = next(i);
       if (!text.IsEmpty()) queue("SEARCH \"" + text + "\"");
-    } else if (IsOption(arg, "s")) {
+    } else if (NyxIsOption(arg, "s")) {
       CString script = next(i);
       if (direct_f(script) == 1) RunScriptFile(script);
     } else if (IsPrintPrefix(arg)) {
-      char range[32] = {};
-      CString file = next(i);
-      if (file.Left(1) == "[") {
-        ParseBracketText(file, range, sizeof range);
-        file = next(i);
-      }
-      if (!IsFileArgument(file)) continue;
+      NyxPrintRequest print;
+      if (!NyxReadPrintRequest(args, &i, &print)) continue;
       queue("CHILD NEW");
-      queue("VIEW " + QuotedUnlessQuoted(file));
-      if (i + 1 < args.size() && args[i + 1].Left(1) == "[") ParseBracketText(next(i), range, sizeof range);
-      queue(CString("PRINT-OPTION PAGERANGE ") + (range[0] ? range : "1-"));
+      queue("VIEW " + NyxQuotedFile(print.file));
+      queue("PRINT-OPTION PAGERANGE " + print.range);
       queue("PRINT");
       queue("CHILD CLOSE");
       quit = true;
-    } else if (IsFileArgument(arg)) {
+    } else if (NyxIsFileArgument(arg)) {
       if (!firstFile) queue("CHILD NEW");
       firstFile = false;
       queue("VIEW \"" + arg + "\"");

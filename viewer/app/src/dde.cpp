@@ -3,6 +3,8 @@
 #include <NyxApp.h>
 #include <baseio.h>
 
+#include "cmdargs.h"
+
 #include <cstring>
 #include <vector>
 
@@ -119,24 +121,13 @@ int CNyxApp::ForwardCommandLine() {
     send("WINDOW SHOW");
     send("CHILD SHOWONE");
   }
-  std::vector<CString> args;
-  if (m_lpCmdLine && *m_lpCmdLine && direct_f(m_lpCmdLine) == 1) {
-    args.push_back(m_lpCmdLine);
-  } else {
-    CStringList list;
-    SplitCommandLine(m_lpCmdLine, list);
-    for (POSITION p = list.GetHeadPosition(); p;) args.push_back(list.GetNext(p));
-  }
-  auto option = [](const CString& arg, const char* name) {
-    return arg.CompareNoCase(CString("-") + name) == 0 || arg.CompareNoCase(CString("/") + name) == 0;
-  };
-  auto isFile = [](const CString& arg) { return direct_f(arg) == 1 || arg.Left(6) == "::ODMA"; };
+  std::vector<CString> args = NyxCommandLineArguments(m_lpCmdLine);
   // The first instance works in its own folder: files go over as full paths.
   auto quoted = [](const CString& file) {
-    if (!file.IsEmpty() && (file[0] == '"' || file[0] == '\'')) return file;
     char full[MAX_PATH] = {};
-    bool local = file.Left(6) != "::ODMA" && PAN_GetNormalizedFName(file, full, sizeof full);
-    return "\"" + (local ? CString(full) : file) + "\"";
+    bool local = file.Left(1) != "\"" && file.Left(1) != "'" && file.Left(6) != "::ODMA" &&
+                 PAN_GetNormalizedFName(file, full, sizeof full);
+    return NyxQuotedFile(local ? CString(full) : file);
   };
   auto next = [&](size_t& i) { return i + 1 < args.size() ? args[++i] : CString(); };
   // NEWCHILD of this process's profile (a bare name lives in the configuration folder).
@@ -145,26 +136,19 @@ int CNyxApp::ForwardCommandLine() {
   bool firstFile = true;
   for (size_t i = 0; i < args.size(); ++i) {
     const CString& arg = args[i];
-    if (option(arg, "c") || option(arg, "f") || option(arg, "lastfile")) {
+    if (NyxIsOption(arg, "c") || NyxIsOption(arg, "f") || NyxIsOption(arg, "lastfile")) {
       next(i);
-    } else if (option(arg, "search")) {
+    } else if (NyxIsOption(arg, "search")) {
       CString text = next(i);
       if (!text.IsEmpty()) send("SEARCH \"" + text + "\"");
-    } else if (option(arg, "s")) {
+    } else if (NyxIsOption(arg, "s")) {
       CString script = next(i);
       if (direct_f(script) == 1) DdeExecuteScriptFile(script, conv, kForwardTimeoutMs);
-    } else if (option(arg, "p") && direct_f(arg) == 0) {
-      char range[32] = {};
-      CString file = next(i);
-      if (file.Left(1) == "[") {
-        ParseBracketText(file, range, sizeof range);
-        file = next(i);
-      }
-      if (!isFile(file)) continue;
-      if (i + 1 < args.size() && args[i + 1].Left(1) == "[") ParseBracketText(next(i), range, sizeof range);
-      send("CHILD NEW;VIEW " + quoted(file) + ";PRINT-OPTION PAGERANGE " + (range[0] ? range : "1-") +
-           ";PRINT;CHILD CLOSE");
-    } else if (isFile(arg)) {
+    } else if (NyxIsOption(arg, "p") && direct_f(arg) == 0) {
+      NyxPrintRequest print;
+      if (!NyxReadPrintRequest(args, &i, &print)) continue;
+      send("CHILD NEW;VIEW " + quoted(print.file) + ";PRINT-OPTION PAGERANGE " + print.range + ";PRINT;CHILD CLOSE");
+    } else if (NyxIsFileArgument(arg)) {
       bool newChild = !firstFile || ::GetPrivateProfileIntA("Options", "NEWCHILD", 0, profile) != 0;
       firstFile = false;
       send(CString(newChild ? "CHILD NEW;" : "") + "VIEW " + quoted(arg));
