@@ -21,6 +21,8 @@ class AFX_EXT_CLASS CPrintUtils {
   // The DEVMODE, locked; null when there is none and no printer to ask.
   struct _devicemodeA* Lock(bool create);
   void Unlock();
+  // Sets one field (bit of dmFields) of the settings, made when missing.
+  BOOL Change(DWORD field, void (*apply)(struct _devicemodeA*, int), int value);
   HGLOBAL* m_phDevMode;
   HGLOBAL* m_phDevNames;
 };

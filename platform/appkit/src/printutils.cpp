@@ -36,42 +36,31 @@ int CPrintUtils::GetPrinterOrientation() {
   return o;
 }
 
-BOOL CPrintUtils::SetPrinterOrientation(int orientation) {
-  if (orientation != DMORIENT_PORTRAIT && orientation != DMORIENT_LANDSCAPE) return FALSE;
+BOOL CPrintUtils::Change(DWORD field, void (*apply)(DEVMODEA*, int), int value) {
   DEVMODEA* dm = Lock(true);
   if (!dm) return FALSE;
-  dm->dmOrientation = (short)orientation;
-  dm->dmFields |= DM_ORIENTATION;
+  apply(dm, value);
+  dm->dmFields |= field;
   Unlock();
   return TRUE;
+}
+
+BOOL CPrintUtils::SetPrinterOrientation(int orientation) {
+  if (orientation != DMORIENT_PORTRAIT && orientation != DMORIENT_LANDSCAPE) return FALSE;
+  return Change(DM_ORIENTATION, [](DEVMODEA* dm, int v) { dm->dmOrientation = (short)v; }, orientation);
 }
 
 BOOL CPrintUtils::SetPrinterNumCopies(int copies) {
   if (copies < 1 || copies > 0x7FFF) return FALSE;
-  DEVMODEA* dm = Lock(true);
-  if (!dm) return FALSE;
-  dm->dmCopies = (short)copies;
-  dm->dmFields |= DM_COPIES;
-  Unlock();
-  return TRUE;
+  return Change(DM_COPIES, [](DEVMODEA* dm, int v) { dm->dmCopies = (short)v; }, copies);
 }
 
 BOOL CPrintUtils::SetPrinterPaperSize(int paperSize) {
   if (paperSize < 1 || paperSize > 0x7FFF) return FALSE;
-  DEVMODEA* dm = Lock(true);
-  if (!dm) return FALSE;
-  dm->dmPaperSize = (short)paperSize;
-  dm->dmFields |= DM_PAPERSIZE;
-  Unlock();
-  return TRUE;
+  return Change(DM_PAPERSIZE, [](DEVMODEA* dm, int v) { dm->dmPaperSize = (short)v; }, paperSize);
 }
 
 BOOL CPrintUtils::SetPrinterPaperTray(int tray) {
   if (tray < 1 || tray > 0x7FFF) return FALSE;
-  DEVMODEA* dm = Lock(true);
-  if (!dm) return FALSE;
-  dm->dmDefaultSource = (short)tray;
-  dm->dmFields |= DM_DEFAULTSOURCE;
-  Unlock();
-  return TRUE;
+  return Change(DM_DEFAULTSOURCE, [](DEVMODEA* dm, int v) { dm->dmDefaultSource = (short)v; }, tray);
 }

@@ -185,33 +185,33 @@ LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DW
   return p;
 }
 
+// The view at that address (taken out of the table when `remove`); false
+// with ERROR_INVALID_ADDRESS when there is none.
+static bool findView(LPCVOID address, bool remove, View* out) {
+  Views& v = views();
+  std::lock_guard<std::mutex> lock(v.mu);
+  auto it = v.byAddress.find(reinterpret_cast<uintptr_t>(address));
+  if (it == v.byAddress.end()) {
+    SetLastError(ERROR_INVALID_ADDRESS);
+    return false;
+  }
+  *out = it->second;
+  if (remove) v.byAddress.erase(it);
+  return true;
+}
+
 BOOL WINAPI UnmapViewOfFile(LPCVOID lpBaseAddress) {
   View view;
-  {
-    Views& v = views();
-    std::lock_guard<std::mutex> lock(v.mu);
-    auto it = v.byAddress.find(reinterpret_cast<uintptr_t>(lpBaseAddress));
-    if (it == v.byAddress.end()) {
-      SetLastError(ERROR_INVALID_ADDRESS);
-      return FALSE;
-    }
-    view = it->second;
-    v.byAddress.erase(it);
-  }
+  if (!findView(lpBaseAddress, true, &view)) return FALSE;
   ::munmap(const_cast<void*>(lpBaseAddress), view.length);
   if (view.fd >= 0) ::close(view.fd);
   return TRUE;
 }
 
 BOOL WINAPI FlushViewOfFile(LPCVOID lpBaseAddress, SIZE_T) {
-  Views& v = views();
-  std::lock_guard<std::mutex> lock(v.mu);
-  auto it = v.byAddress.find(reinterpret_cast<uintptr_t>(lpBaseAddress));
-  if (it == v.byAddress.end()) {
-    SetLastError(ERROR_INVALID_ADDRESS);
-    return FALSE;
-  }
-  return ::msync(const_cast<void*>(lpBaseAddress), it->second.length, MS_SYNC) == 0;
+  View view;
+  return findView(lpBaseAddress, false, &view) &&
+         ::msync(const_cast<void*>(lpBaseAddress), view.length, MS_SYNC) == 0;
 }
 
 }  // extern "C"
