@@ -36,8 +36,9 @@ constexpr uint64_t kLayer = 0x10;
 struct Place {
   int mode = 2;          // 0 owner stored, 1 paper space, 2 model space
   uint64_t owner = 0;
-  bool links = true;     // previous and next stored
+  bool links = true;     // previous and next stored (R2004: the extension dictionary)
   uint64_t prev = 0, next = 0;
+  bool r2004 = false;    // R2004 and later store no neighbours
 };
 
 // An R2000 entity: no graphics or reactors, colour and linetype BYLAYER,
@@ -58,8 +59,8 @@ std::vector<uint8_t> entity15(int type, uint64_t handle, const BitWriter& fields
   data.append(fields);
   BitWriter handles;
   if (p.mode == 0) handles.H(4, p.owner);
-  handles.H(3, 0);  // extension dictionary
-  if (p.links) {
+  if (!p.r2004 || p.links) handles.H(3, 0);  // extension dictionary
+  if (p.links && !p.r2004) {
     handles.H(4, p.prev);
     handles.H(4, p.next);
   }
@@ -254,19 +255,91 @@ TEST(Dwg13Decoders, CountsFromTheFileAreBoundedByTheObject) {
     w.BS(30000);
     return w;
   };
-  const std::pair<int, BitWriter> cases[] = {
-      {36, spline()}, {45, leader()}, {47, mline()}, {77, lwpolyline(3, 3)}};
-  for (const auto& [type, fields] : cases) {
-    Drawing d;
-    BitWriter f = fields;
-    if (type == 77) {  // a point count the object cannot hold
-      f = BitWriter();
-      f.BS(0);
-      f.BL(1 << 30);
-    }
-    ASSERT_EQ(d.decode(d.add(entity15(type, 0x60, f))), 1) << type;
-    EXPECT_EQ(d.e().entity_kind, 0) << type;
-    EXPECT_LT(d.r->spline_knots.size() + d.r->path_points.size(), 100u) << type;
+  auto hatch = [] {
+    BitWriter w;
+    for (double v : {0.0, 0.0, 0.0, 1.0}) w.BD(v);
+    w.T("ANSI31");
+    w.pattern("0 0");
+    w.BL(1000000);  // boundary paths
+    return w;
+  };
+  auto points = [](int version) {  // an LWPOLYLINE point count the object cannot hold
+    BitWriter w;
+    w.BS(0);
+    w.BL(version == kAC1015 ? 1 << 30 : 30000);
+    return w;
+  };
+  auto spline13 = [] {
+    BitWriter w;
+    w.BS(1);
+    w.BS(3);
+    w.pattern("000");
+    w.BD(0);
+    w.BD(0);
+    w.BS(30000);  // knots
+    w.BS(4);
+    w.B(0);
+    return w;
+  };
+  struct Case {
+    int version;
+    int type;
+    BitWriter fields;
+  };
+  const Case cases[] = {
+      {kAC1015, 36, spline()},         {kAC1015, 45, leader()}, {kAC1015, 47, mline()},
+      {kAC1015, 77, points(kAC1015)},  {kAC1015, 78, hatch()},  {kAC1014, 36, spline13()},
+      {kAC1014, 45, leader()},         {kAC1014, 47, mline()},  {kAC1014, 500, points(kAC1014)},
+  };
+  for (const Case& k : cases) {
+    Drawing d(k.version);
+    d.r->classes.lwpolyline = 500;
+    const int64_t at =
+        d.add(k.version == kAC1015 ? entity15(k.type, 0x60, k.fields) : entity13(k.type, 0x60, k.fields));
+    ASSERT_EQ(d.decode(at), 1) << k.version << " " << k.type;
+    EXPECT_EQ(d.e().entity_kind, 0) << k.version << " " << k.type;
+    EXPECT_LT(d.r->spline_knots.size() + d.r->path_points.size() + d.r->work_points.size(), 100u);
+  }
+}
+
+TEST(Dwg13Decoders, OwnedObjectsOfR2004Inserts) {
+  struct Case {
+    int count;     // as stored; 0x8000 marks none
+    std::vector<uint64_t> attributes;
+    int has_attributes;
+    uint64_t first, last, seqend;
+  };
+  const Case cases[] = {
+      {2, {0x61, 0x62}, 1, 0x61, 0x62, 0x63},
+      {0, {}, 0, 0, 0, 0x63},
+      {0x8000, {}, 0, 0, 0, 0},
+  };
+  for (const Case& k : cases) {
+    Drawing d(kAC1018);
+    d.r->blocks.allocate(1);
+    d.r->blocks.records[0].handle = make_handle(0x40);
+    d.r->block_entry_count = 1;
+    BitWriter f;
+    for (double v : {5.0, 6.0, 0.0}) f.BD(v);
+    f.pattern("11");  // scale 1
+    f.BD(0);
+    for (double v : {0.0, 0.0, 1.0}) f.BD(v);
+    f.B(1);
+    f.bits(0, 2);
+    f.RS(k.count);
+    BitWriter own;
+    own.H(5, 0x40);
+    for (uint64_t a : k.attributes) own.H(4, a);
+    if (k.count != 0x8000) own.H(3, 0x63);
+    Place place;
+    place.r2004 = true;
+    ASSERT_EQ(d.decode(d.add(entity15(7, 0x60, f, own, place))), 1);
+    const EntityParseBuffer& e = d.e();
+    EXPECT_EQ(e.entity_kind, RK_INSERT) << k.count;
+    EXPECT_EQ(e.has_attributes, k.has_attributes) << k.count;
+    EXPECT_EQ(handle_value(e.first_owned_handle), k.first) << k.count;
+    EXPECT_EQ(handle_value(e.last_owned_handle), k.last) << k.count;
+    EXPECT_EQ(handle_value(e.seqend_handle), k.seqend) << k.count;
   }
 }
 
