@@ -22,26 +22,14 @@ using E = EntityParseBuffer;
 constexpr int kTextSize = static_cast<int>(sizeof(EntityParseBuffer::text_buffer));
 constexpr int kShortText = 256;
 
-int finish(Dwg13Reader& r, const ObjectCursor& oc) {
-  if (!oc.loaded()) return 0;
-  if (!oc.c.ok()) r.ent().entity_kind = 0;
-  return 1;
-}
-
-int drop(Dwg13Reader& r, const ObjectCursor& oc) {
-  if (!oc.loaded()) return 0;
-  r.ent().entity_kind = 0;
-  return 1;
-}
-
-template <class Fields, class Handles>
-int decode(Dwg13Reader& r, const ObjectData& data, uint8_t kind, Fields fields, Handles handles) {
+template <class Own, class Handles>
+int decode(Dwg13Reader& r, const ObjectData& data, uint8_t kind, Own fields, Handles handles) {
   EntityFrame13 f;
   if (begin_entity13(r, data, kind, f)) {
     fields(f.oc);
     if (end_entity13(r, f)) handles(f.oc.c);
   }
-  return finish(r, f.oc);
+  return decoded(r, f.oc);
 }
 
 void no_handles(BitCursor&) {}
@@ -282,11 +270,6 @@ int read_ray(Dwg13Reader& r, const ObjectData& data) {
 
 // --- Polylines, vertices, inserts ---------------------------------------------------------
 
-void clear_widths(E& e) {
-  e.start_width = e.end_width = e.bulge = 0;
-  e.has_start_width = e.has_end_width = 0;
-}
-
 // POLYLINE 2D (variant 15), 3D (16), polyface mesh (29), polygon mesh (30).
 int read_polyline(Dwg13Reader& r, const ObjectData& data) {
   E& e = r.ent();
@@ -313,13 +296,7 @@ int read_polyline(Dwg13Reader& r, const ObjectData& data) {
           case 16:
             e.curve_type = c.read_raw_char();
             e.polyline_flags = c.read_raw_char();
-            if (e.polyline_flags == 0) e.polyline_flags = 8;
-            else if (e.polyline_flags == 1) e.polyline_flags = 9;
-            if (e.curve_type == 1 || e.curve_type == 2) {
-              e.curve_type = static_cast<int16_t>(e.curve_type == 1 ? 5 : 6);
-              e.polyline_flags = static_cast<int16_t>(e.polyline_flags | 4);
-            }
-            clear_widths(e);
+            derive_3d_polyline(e);
             break;
           case 29:
             e.polyline_flags = 64;
@@ -378,17 +355,7 @@ int read_face_record(Dwg13Reader& r, const ObjectData& data) {
   E& e = r.ent();
   return decode(
       r, data, RK_VERTEX,
-      [&](ObjectCursor& oc) {
-        e.vertex_flags = 128;
-        e.face_vertex_count = 0;
-        for (int16_t& i : e.face_vertex_index) i = 0;
-        set_point(e, 0, {});
-        for (int i = 0; i < 4; ++i) {
-          e.face_vertex_index[i] = oc.c.read_bitshort();
-          if (e.face_vertex_index[i] == 0) break;
-          ++e.face_vertex_count;
-        }
-      },
+      [&](ObjectCursor& oc) { read_face_indices(e, oc.c); },
       no_handles);
 }
 
@@ -419,22 +386,9 @@ int read_insert(Dwg13Reader& r, const ObjectData& data) {
         e.row_spacing = c.read_bitdouble();
       },
       [&](BitCursor& c) {
-        const int block = take_block_reference(r, c);
-        if (block < 0) {
-          e.entity_kind = 0;
-          return;
-        }
-        e.block_index = static_cast<int16_t>(block);
-        if (e.has_attributes) {
-          dwg13_read_handle_group(r, c, false);
-          if (null_handle(e.first_owned_handle)) e.has_attributes = 0;
-        }
-        const BlockRecord& b = r.blocks.records[static_cast<size_t>(block)];
-        ce_copy_text(e.text_buffer, (b.flags & 4) && b.xref_path ? b.xref_path->c_str() : "");
-        if (!minsert) {
-          e.column_count = e.row_count = 1;
-          e.column_spacing = e.row_spacing = 0;
-        }
+        if (!take_insert_block(r, c, minsert) || !e.has_attributes) return;
+        dwg13_read_handle_group(r, c, false);
+        if (null_handle(e.first_owned_handle)) e.has_attributes = 0;
       });
 }
 
@@ -457,50 +411,7 @@ int read_dimension(Dwg13Reader& r, const ObjectData& data) {
         e.insert_rotation = c.read_bitdouble();
         e.dim_point_12 = c.read_2rd();
         e.dim_point_12_set = (e.dim_point_12.x != 0 || e.dim_point_12.y != 0) ? 1 : 0;
-        switch (type) {
-          case 20:
-            e.dim_point_10 = c.read_3bd();
-            e.dim_point_13 = c.read_3bd();
-            e.dim_point_14 = c.read_3bd();
-            e.dimension_flags = c.read_raw_char() ? 7 : 6;
-            break;
-          case 21:
-          case 22:
-            e.dim_point_13 = c.read_3bd();
-            e.dim_point_14 = c.read_3bd();
-            e.dim_point_10 = c.read_3bd();
-            c.read_bitdouble();  // extension line rotation
-            if (type == 21) e.dimension_rotation = c.read_bitdouble();
-            e.dimension_flags = type == 21 ? 0 : 1;
-            break;
-          case 23:
-            e.dim_point_10 = c.read_3bd();
-            e.dim_point_13 = c.read_3bd();
-            e.dim_point_14 = c.read_3bd();
-            e.dim_point_15 = c.read_3bd();
-            e.dimension_flags = 5;
-            break;
-          case 24:
-            e.dim_point_16 = c.read_2rd();
-            e.dim_point_13 = c.read_3bd();
-            e.dim_point_14 = c.read_3bd();
-            e.dim_point_15 = c.read_3bd();
-            e.dim_point_10 = c.read_3bd();
-            e.dimension_flags = 2;
-            break;
-          case 25:
-            e.dim_point_10 = c.read_3bd();
-            e.dim_point_15 = c.read_3bd();
-            c.read_bitdouble();  // leader length
-            e.dimension_flags = 4;
-            break;
-          default:
-            e.dim_point_15 = c.read_3bd();
-            e.dim_point_10 = c.read_3bd();
-            c.read_bitdouble();  // leader length
-            e.dimension_flags = 3;
-            break;
-        }
+        read_dimension_points(e, c, type);
       },
       [&](BitCursor& c) {
         const int block = take_block_reference(r, c);
@@ -516,56 +427,13 @@ int read_dimension(Dwg13Reader& r, const ObjectData& data) {
 // --- Spline, multiline, leader ------------------------------------------------------------
 
 int read_spline(Dwg13Reader& r, const ObjectData& data) {
-  E& e = r.ent();
-  dwg13_reset_spline_fields(e);
+  dwg13_reset_spline_fields(r.ent());
   EntityFrame13 f;
-  if (!begin_entity13(r, data, RK_SPLINE, f)) return finish(r, f.oc);
-  BitCursor& c = f.oc.c;
-  const int scenario = c.read_bitshort();
-  e.spline_degree = c.read_bitshort();
-  if (scenario == 1) {
-    e.spline_rational = c.read_bit();
-    e.spline_closed = c.read_bit();
-    e.spline_periodic = c.read_bit();
-    e.spline_flags = static_cast<int16_t>((e.spline_rational ? 4 : 0) | (e.spline_closed ? 2 : 0) |
-                                          (e.spline_periodic ? 1 : 0));
-    e.knot_tolerance = c.read_bitdouble();
-    e.control_tolerance = c.read_bitdouble();
-    const int16_t knots = c.read_bitshort();
-    const int16_t controls = c.read_bitshort();
-    e.spline_weighted = c.read_bit();
-    // A knot takes at least 2 bits, a control point 6 (8 with its weight).
-    if (!c.ok() || knots < 0 || controls < 0 ||
-        !count_fits(f.oc, int64_t{knots} * 2 + int64_t{controls} * (e.spline_weighted ? 8 : 6), 1))
-      return drop(r, f.oc);
-    e.knot_count = knots;
-    e.control_point_count = controls;
-    if (e.spline_weighted) e.weights = grow_array(r.spline_weights, std::max<int>(controls, 1));
-    e.knots = grow_array(r.spline_knots, std::max<int>(knots, 1));
-    for (int i = 0; i < knots && c.ok(); ++i) e.knots[i] = c.read_bitdouble();
-    e.control_points = grow_array(r.spline_control_points, std::max<int>(controls, 1));
-    for (int i = 0; i < controls && c.ok(); ++i) {
-      e.control_points[i] = c.read_3bd();
-      if (e.spline_weighted) e.weights[i] = c.read_bitdouble();
-    }
-  } else if (scenario == 2) {
-    e.spline_flags = 32;
-    e.fit_tolerance = c.read_bitdouble();
-    e.begin_tangent = c.read_3bd();
-    e.end_tangent = c.read_3bd();
-    const int16_t fits = c.read_bitshort();
-    if (!c.ok() || fits < 0 || fits > kVertexLimit || !count_fits(f.oc, fits, 6))
-      return drop(r, f.oc);
-    e.fit_point_count = fits;
-    e.fit_points = grow_array(r.spline_fit_points, std::max<int>(fits, 1));
-    for (int i = 0; i < fits && c.ok(); ++i) e.fit_points[i] = c.read_3bd();
-    if (c.ok()) fit_spline(r);
-  } else {
-    e.entity_kind = 0;
-    return 1;
+  if (begin_entity13(r, data, RK_SPLINE, f)) {
+    if (read_spline_fields(r, f.oc, false) != Fields::kRead) return passed_over(r, f.oc);
+    end_entity13(r, f);
   }
-  end_entity13(r, f);
-  return finish(r, f.oc);
+  return decoded(r, f.oc);
 }
 
 int read_mline(Dwg13Reader& r, const ObjectData& data) {
@@ -573,10 +441,10 @@ int read_mline(Dwg13Reader& r, const ObjectData& data) {
   EntityFrame13 f;
   if (begin_entity13(r, data, RK_MLINE, f)) {
     read_mline_fields(r, f.oc.c);
-    if (!read_mline_vertices(r, f.oc)) return drop(r, f.oc);
+    if (!read_mline_vertices(r, f.oc)) return passed_over(r, f.oc);
     if (end_entity13(r, f)) e.mline_style_index = style_reference(r, f.oc.c, kMlineStyleTable);
   }
-  return finish(r, f.oc);
+  return decoded(r, f.oc);
 }
 
 int read_leader(Dwg13Reader& r, const ObjectData& data) {
@@ -590,7 +458,7 @@ int read_leader(Dwg13Reader& r, const ObjectData& data) {
     e.leader_path_type = c.read_bitshort();
     if (e.leader_path_type != 0 && e.leader_path_type != 1) e.leader_path_type = 0;
     const int count = std::max<int16_t>(c.read_bitshort(), 0);
-    if (!count_fits(f.oc, count, 6)) return drop(r, f.oc);
+    if (!count_fits(f.oc, count, 6)) return passed_over(r, f.oc);
     CE_Point* points = path_array(r, count);
     for (int i = 0; i < count && c.ok(); ++i) points[i] = c.read_3bd();
     e.leader_point_count = static_cast<int16_t>(count);
@@ -614,7 +482,7 @@ int read_leader(Dwg13Reader& r, const ObjectData& data) {
     c.read_bits(2);
     if (end_entity13(r, f)) e.dimstyle_index = style_reference(r, c, kDimstyleTable);
   }
-  return finish(r, f.oc);
+  return decoded(r, f.oc);
 }
 
 // REGION, 3DSOLID, BODY: the kind is the dispatcher's; the ACIS data is
@@ -768,13 +636,13 @@ int read_viewport(Dwg13Reader& r, const ObjectData& data) {
   for (int32_t size = r.head.eed_size; size != 0 && c.ok(); size = c.read_bitshort()) {
     const Handle64 application = c.read_handle();
     const int64_t group_end = c.file_bit() + int64_t{size} * 8;
-    if (size < 0 || group_end > end_bit) return drop(r, oc);
+    if (size < 0 || group_end > end_bit) return passed_over(r, oc);
     if (!view.found && (null_handle(acad) || same_handle(application, acad)))
       read_view_settings(c, group_end, view);
     c.seek_file_bit(group_end);
     total += size;
   }
-  if (!c.ok() || total > INT32_MAX) return drop(r, oc);
+  if (!c.ok() || total > INT32_MAX) return passed_over(r, oc);
   r.head.eed_size = static_cast<int32_t>(total);
   e.extended_data_size = r.head.eed_size;
 
@@ -847,32 +715,14 @@ int read_co_frame(Dwg13Reader& r, const ObjectData& data) {
 }
 
 int read_lwpolyline(Dwg13Reader& r, const ObjectData& data) {
-  E& e = r.ent();
   EntityFrame13 f;
   if (begin_entity13(r, data, RK_LWPOLYLINE, f)) {
-    BitCursor& c = f.oc.c;
-    const int flags = static_cast<uint16_t>(c.read_bitshort());
-    e.lwpolyline_flags = flags;
-    e.polyline_flags = static_cast<int16_t>(((flags & 0x200) ? 1 : 0) | ((flags & 0x100) ? 0x80 : 0));
-    clear_widths(e);
-    if (flags & 4) {
-      e.start_width = e.end_width = c.read_bitdouble();
-      e.has_start_width = e.has_end_width = e.start_width >= 0 ? 1 : 0;
-    }
-    e.elevation = (flags & 8) ? c.read_bitdouble() : 0.0;
-    e.thickness = (flags & 2) ? c.read_bitdouble() : 0.0;
-    e.extrusion = (flags & 1) ? read_extrusion(c, e.ocs_extrusion_set) : CE_Point{0, 0, 1};
-    const int32_t n = static_cast<int16_t>(c.read_bitlong());
-    const int32_t bulges = (flags & 0x10) ? c.read_bitlong() : 0;
-    if (flags & 0x20) c.read_bitlong();  // widths
-    if (!c.ok()) return drop(r, f.oc);
-    if (bulges > n) return 0;
-    // Every point takes 128 bits.
-    if (!count_fits(f.oc, n, 128)) return drop(r, f.oc);
-    read_lwpolyline_vertices(r, c, flags, n, false);
+    const Fields read = read_lwpolyline_fields(r, f.oc, true);
+    if (read == Fields::kFail) return 0;
+    if (read == Fields::kPassOver) return passed_over(r, f.oc);
     end_entity13(r, f);
   }
-  return finish(r, f.oc);
+  return decoded(r, f.oc);
 }
 
 int read_hatch(Dwg13Reader& r, const ObjectData& data) {

@@ -23,29 +23,15 @@ constexpr int kTextSize = static_cast<int>(sizeof(EntityParseBuffer::text_buffer
 
 bool r2004_or_later(const Dwg13Reader& r) { return r.is_r2004 || r.is_r2007; }
 
-// The result of a decoder whose fields were read through the frame.
-int finish(Dwg13Reader& r, const ObjectCursor& oc) {
-  if (!oc.loaded()) return 0;
-  if (!oc.c.ok()) r.ent().entity_kind = 0;
-  return 1;
-}
-
-// The result of a decoder that passes its entity over (kind 0).
-int drop(Dwg13Reader& r, const ObjectCursor& oc) {
-  if (!oc.loaded()) return 0;
-  r.ent().entity_kind = 0;
-  return 1;
-}
-
 // Runs the frame around the fields and handles readers of a decoder.
-template <class Fields, class Handles>
-int decode(Dwg13Reader& r, const ObjectData& data, uint8_t kind, Fields fields, Handles handles) {
+template <class Own, class Handles>
+int decode(Dwg13Reader& r, const ObjectData& data, uint8_t kind, Own fields, Handles handles) {
   EntityFrame15 f;
   if (begin_entity15(r, data, kind, f)) {
     fields(f.oc.c);
     if (end_entity15(r, data, f)) handles(f.oc.c);
   }
-  return finish(r, f.oc);
+  return decoded(r, f.oc);
 }
 
 void no_handles(BitCursor&) {}
@@ -225,19 +211,7 @@ int read_insert(Dwg13Reader& r, const ObjectData& data) {
         }
       },
       [&](BitCursor& c) {
-        const int block = take_block_reference(r, c);
-        if (block < 0) {
-          e.entity_kind = 0;
-          return;
-        }
-        e.block_index = static_cast<int16_t>(block);
-        const BlockRecord& b = r.blocks.records[static_cast<size_t>(block)];
-        ce_copy_text(e.text_buffer, (b.flags & 4) && b.xref_path ? b.xref_path->c_str() : "");
-        if (!minsert) {
-          e.column_count = e.row_count = 1;
-          e.column_spacing = e.row_spacing = 0;
-        }
-        if (!e.has_attributes) return;
+        if (!take_insert_block(r, c, minsert) || !e.has_attributes) return;
         if (!r2004_or_later(r)) {
           dwg13_read_handle_group(r, c, false);
           if (null_handle(e.first_owned_handle)) e.has_attributes = 0;
@@ -291,17 +265,7 @@ int read_face_record(Dwg13Reader& r, const ObjectData& data) {
   E& e = r.ent();
   return decode(
       r, data, RK_VERTEX,
-      [&](BitCursor& c) {
-        e.vertex_flags = 128;
-        set_point(e, 0, {});
-        e.face_vertex_count = 0;
-        for (int16_t& i : e.face_vertex_index) i = 0;
-        for (int i = 0; i < 4; ++i) {
-          e.face_vertex_index[i] = c.read_bitshort();
-          if (e.face_vertex_index[i] == 0) break;
-          ++e.face_vertex_count;
-        }
-      },
+      [&](BitCursor& c) { read_face_indices(e, c); },
       no_handles);
 }
 
@@ -311,11 +275,6 @@ void read_polyline_handles(Dwg13Reader& r, BitCursor& c, int32_t owned) {
     read_owned_handles(r, c, owned);
   else
     dwg13_read_handle_group(r, c, false);
-}
-
-void clear_widths(E& e) {
-  e.start_width = e.end_width = e.bulge = 0;
-  e.has_start_width = e.has_end_width = 0;
 }
 
 // POLYLINE 2D (variant 15), 3D (16), polyface mesh (29), polygon mesh (30).
@@ -340,18 +299,11 @@ int read_polyline(Dwg13Reader& r, const ObjectData& data) {
             e.extrusion = c.read_extrusion();
             mark_extrusion(e.extrusion, e.ocs_extrusion_set);
             break;
-          case 16: {
+          case 16:
             e.curve_type = c.read_raw_char();
             e.polyline_flags = c.read_raw_char();
-            if (e.polyline_flags == 0) e.polyline_flags = 8;
-            else if (e.polyline_flags == 1) e.polyline_flags = 9;
-            if (e.curve_type == 1 || e.curve_type == 2) {
-              e.curve_type = static_cast<int16_t>(e.curve_type == 1 ? 5 : 6);
-              e.polyline_flags = static_cast<int16_t>(e.polyline_flags | 4);
-            }
-            clear_widths(e);
+            derive_3d_polyline(e);
             break;
-          }
           case 29:
             e.polyline_flags = 64;
             c.read_bitshort();  // vertices
@@ -374,33 +326,14 @@ int read_polyline(Dwg13Reader& r, const ObjectData& data) {
 }
 
 int read_lwpolyline(Dwg13Reader& r, const ObjectData& data) {
-  E& e = r.ent();
   EntityFrame15 f;
   if (begin_entity15(r, data, RK_LWPOLYLINE, f)) {
-    BitCursor& c = f.oc.c;
-    const int flags = static_cast<uint16_t>(c.read_bitshort());
-    e.lwpolyline_flags = flags;
-    e.polyline_flags = static_cast<int16_t>(((flags & 0x200) ? 1 : 0) | ((flags & 0x100) ? 0x80 : 0));
-    clear_widths(e);
-    if (flags & 4) {
-      e.start_width = e.end_width = c.read_bitdouble();
-      e.has_start_width = e.has_end_width = e.start_width >= 0 ? 1 : 0;
-    }
-    e.elevation = (flags & 8) ? c.read_bitdouble() : 0.0;
-    e.thickness = (flags & 2) ? c.read_bitdouble() : 0.0;
-    e.extrusion = (flags & 1) ? c.read_3bd() : CE_Point{0, 0, 1};
-    mark_extrusion(e.extrusion, e.ocs_extrusion_set);
-    const int32_t n = c.read_bitlong();
-    const int32_t bulges = (flags & 0x10) ? c.read_bitlong() : 0;
-    if (flags & 0x20) c.read_bitlong();  // widths
-    if (!c.ok()) return drop(r, f.oc);
-    if (bulges > n) return 0;
-    // Every point takes at least 4 bits (the first 128).
-    if (!count_fits(f.oc, n, 4)) return drop(r, f.oc);
-    read_lwpolyline_vertices(r, c, flags, n, true);
+    const Fields read = read_lwpolyline_fields(r, f.oc, false);
+    if (read == Fields::kFail) return 0;
+    if (read == Fields::kPassOver) return passed_over(r, f.oc);
     end_entity15(r, data, f);
   }
-  return finish(r, f.oc);
+  return decoded(r, f.oc);
 }
 
 // --- Simple geometry ----------------------------------------------------------------------
@@ -585,51 +518,7 @@ int read_dimension(Dwg13Reader& r, const ObjectData& data) {
       r, data, RK_DIMENSION,
       [&](BitCursor& c) {
         read_dimension_common(r, c);
-        switch (type) {
-          case 20: {
-            e.dim_point_10 = c.read_3bd();
-            e.dim_point_13 = c.read_3bd();
-            e.dim_point_14 = c.read_3bd();
-            e.dimension_flags = c.read_raw_char() ? 7 : 6;
-            break;
-          }
-          case 21:
-          case 22:
-            e.dim_point_13 = c.read_3bd();
-            e.dim_point_14 = c.read_3bd();
-            e.dim_point_10 = c.read_3bd();
-            c.read_bitdouble();  // extension line rotation
-            if (type == 21) e.dimension_rotation = c.read_bitdouble();
-            e.dimension_flags = type == 21 ? 0 : 1;
-            break;
-          case 23:
-            e.dim_point_10 = c.read_3bd();
-            e.dim_point_13 = c.read_3bd();
-            e.dim_point_14 = c.read_3bd();
-            e.dim_point_15 = c.read_3bd();
-            e.dimension_flags = 5;
-            break;
-          case 24:
-            e.dim_point_16 = c.read_2rd();
-            e.dim_point_13 = c.read_3bd();
-            e.dim_point_14 = c.read_3bd();
-            e.dim_point_15 = c.read_3bd();
-            e.dim_point_10 = c.read_3bd();
-            e.dimension_flags = 2;
-            break;
-          case 25:
-            e.dim_point_10 = c.read_3bd();
-            e.dim_point_15 = c.read_3bd();
-            c.read_bitdouble();  // leader length
-            e.dimension_flags = 4;
-            break;
-          default:
-            e.dim_point_15 = c.read_3bd();
-            e.dim_point_10 = c.read_3bd();
-            c.read_bitdouble();  // leader length
-            e.dimension_flags = 3;
-            break;
-        }
+        read_dimension_points(e, c, type);
         if (r.is_r2007) c.read_text(e.dimension_text, sizeof(E::dimension_text));
       },
       [&](BitCursor& c) { read_dimension_block(r, c); });
@@ -769,7 +658,7 @@ int read_leader(Dwg13Reader& r, const ObjectData& data) {
     e.leader_path_type = c.read_bitshort();
     if (e.leader_path_type != 0 && e.leader_path_type != 1) e.leader_path_type = 0;
     const int count = std::max<int16_t>(c.read_bitshort(), 0);
-    if (!count_fits(f.oc, count, 6)) return drop(r, f.oc);
+    if (!count_fits(f.oc, count, 6)) return passed_over(r, f.oc);
     CE_Point* points = path_array(r, count);
     for (int i = 0; i < count && c.ok(); ++i) points[i] = c.read_3bd();
     e.leader_point_count = static_cast<int16_t>(std::min(count, kVertexLimit));
@@ -790,7 +679,7 @@ int read_leader(Dwg13Reader& r, const ObjectData& data) {
       e.dimstyle_index = style_reference(r, c, kDimstyleTable);
     }
   }
-  return finish(r, f.oc);
+  return decoded(r, f.oc);
 }
 
 int read_tolerance(Dwg13Reader& r, const ObjectData& data) {
@@ -816,71 +705,30 @@ int read_mline(Dwg13Reader& r, const ObjectData& data) {
   EntityFrame15 f;
   if (begin_entity15(r, data, RK_MLINE, f)) {
     read_mline_fields(r, f.oc.c);
-    if (!read_mline_vertices(r, f.oc)) return drop(r, f.oc);
+    if (!read_mline_vertices(r, f.oc)) return passed_over(r, f.oc);
     if (end_entity15(r, data, f)) {
       e.mline_style_index = style_reference(r, f.oc.c, kMlineStyleTable);
       e.linetype_index = 0;
     }
   }
-  return finish(r, f.oc);
+  return decoded(r, f.oc);
 }
 
 // --- Spline, solids, hatch ----------------------------------------------------------------
 
 int read_spline(Dwg13Reader& r, const ObjectData& data) {
-  E& e = r.ent();
-  dwg13_reset_spline_fields(e);
+  dwg13_reset_spline_fields(r.ent());
   EntityFrame15 f;
-  if (!begin_entity15(r, data, RK_SPLINE, f)) return finish(r, f.oc);
-  BitCursor& c = f.oc.c;
-  const int scenario = c.read_bitshort();
-  e.spline_degree = c.read_bitshort();
-  if (scenario == 1) {
-    e.spline_rational = c.read_bit();
-    e.spline_closed = c.read_bit();
-    e.spline_periodic = c.read_bit();
-    e.spline_flags = static_cast<int16_t>((e.spline_rational ? 4 : 0) | (e.spline_closed ? 2 : 0) |
-                                          (e.spline_periodic ? 1 : 0));
-    e.knot_tolerance = c.read_bitdouble();
-    e.control_tolerance = c.read_bitdouble();
-    const int16_t knots = static_cast<int16_t>(c.read_bitlong());
-    const int16_t controls = static_cast<int16_t>(c.read_bitlong());
-    e.spline_weighted = c.read_bit();
-    // A knot takes at least 2 bits, a control point 6 (8 with its weight).
-    if (!c.ok() || knots < 0 || controls < 0 ||
-        !count_fits(f.oc, int64_t{knots} * 2 + int64_t{controls} * (e.spline_weighted ? 8 : 6), 1))
-      return drop(r, f.oc);
-    e.knot_count = knots;
-    e.control_point_count = controls;
-    if (e.spline_weighted) e.weights = grow_array(r.spline_weights, std::max<int>(controls, 1));
-    e.knots = grow_array(r.spline_knots, std::max<int>(knots, 1));
-    for (int i = 0; i < knots && c.ok(); ++i) e.knots[i] = c.read_bitdouble();
-    e.control_points = grow_array(r.spline_control_points, std::max<int>(controls, 1));
-    for (int i = 0; i < controls && c.ok(); ++i) {
-      e.control_points[i] = c.read_3bd();
-      if (e.spline_weighted) e.weights[i] = c.read_bitdouble();
-    }
-  } else if (scenario == 2) {
-    e.spline_flags = 32;
-    e.fit_tolerance = c.read_bitdouble();
-    e.begin_tangent = c.read_3bd();
-    e.end_tangent = c.read_3bd();
-    const int32_t fits = c.read_bitlong();
-    if (fits > kVertexLimit) {
-      e.entity_kind = 0;
+  if (begin_entity15(r, data, RK_SPLINE, f)) {
+    const Fields read = read_spline_fields(r, f.oc, true);
+    if (read == Fields::kFail) {
+      r.ent().entity_kind = 0;
       return 0;
     }
-    if (!c.ok() || !count_fits(f.oc, fits, 6)) return drop(r, f.oc);
-    e.fit_point_count = static_cast<int16_t>(fits);
-    e.fit_points = grow_array(r.spline_fit_points, std::max(fits, 1));
-    for (int i = 0; i < fits && c.ok(); ++i) e.fit_points[i] = c.read_3bd();
-    if (c.ok()) fit_spline(r);
-  } else {
-    e.entity_kind = 0;
-    return 1;
+    if (read == Fields::kPassOver) return passed_over(r, f.oc);
+    end_entity15(r, data, f);
   }
-  end_entity15(r, data, f);
-  return finish(r, f.oc);
+  return decoded(r, f.oc);
 }
 
 // REGION, 3DSOLID, BODY: the kind is the dispatcher's; the ACIS data is
@@ -1005,7 +853,7 @@ int read_hatch(Dwg13Reader& r, const ObjectData& data) {
     end_entity15(r, data, f);
     e.entity_kind = kind;
   }
-  return finish(r, f.oc);
+  return decoded(r, f.oc);
 }
 
 // --- OLE frame, image, proxy --------------------------------------------------------------
@@ -1064,7 +912,7 @@ int read_image(Dwg13Reader& r, const ObjectData& data) {
     BitCursor probe = c;
     const int64_t bytes = static_cast<uint32_t>(probe.read_raw_long());
     const int64_t end_bit = c.file_bit() + 32 + bytes * 8;
-    if (!probe.ok() || bytes >= data.remaining) return drop(r, f.oc);
+    if (!probe.ok() || bytes >= data.remaining) return passed_over(r, f.oc);
     read_image_graphics(r, c, end_bit);
     c.seek_file_bit(end_bit);
   }
@@ -1091,7 +939,7 @@ int read_image(Dwg13Reader& r, const ObjectData& data) {
     e.image_def_handle = c.read_handle();
     take_image_definition(r);
   }
-  return finish(r, f.oc);
+  return decoded(r, f.oc);
 }
 
 int read_proxy(Dwg13Reader& r, const ObjectData& data) {
@@ -1103,14 +951,14 @@ int read_proxy(Dwg13Reader& r, const ObjectData& data) {
   e.proxy_graphic_size = 0;
   if (c.read_bit()) {
     const int32_t size = c.read_raw_long();
-    if (!c.ok() || size < 0 || size >= data.remaining) return drop(r, f.oc);
+    if (!c.ok() || size < 0 || size >= data.remaining) return passed_over(r, f.oc);
     e.proxy_graphic_size = size;
     c.seek_file_bit(c.file_bit() + int64_t{size} * 8);
   }
   dwg15_read_entity_mode(c, f.mode);
   dwg15_read_common_entity_data(r, c, f.mode);
   end_entity15(r, data, f);
-  return finish(r, f.oc);
+  return decoded(r, f.oc);
 }
 
 // --- Registration -------------------------------------------------------------------------

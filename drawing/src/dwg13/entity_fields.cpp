@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/geom.h"
+#include "base/states.h"
 #include "base/library.h"
 #include "baseio.h"
 
@@ -95,6 +96,168 @@ void read_mline_fields(Dwg13Reader& r, BitCursor& c) {
   e.mline_open_closed = c.read_bitshort();
   e.mline_line_count = c.read_raw_char();
   e.mline_vertex_count = c.read_bitshort();
+}
+
+void read_dimension_points(EntityParseBuffer& e, BitCursor& c, int type) {
+  switch (type) {
+    case 20:
+      e.dim_point_10 = c.read_3bd();
+      e.dim_point_13 = c.read_3bd();
+      e.dim_point_14 = c.read_3bd();
+      e.dimension_flags = c.read_raw_char() ? 7 : 6;
+      break;
+    case 21:
+    case 22:
+      e.dim_point_13 = c.read_3bd();
+      e.dim_point_14 = c.read_3bd();
+      e.dim_point_10 = c.read_3bd();
+      c.read_bitdouble();  // extension line rotation
+      if (type == 21) e.dimension_rotation = c.read_bitdouble();
+      e.dimension_flags = type == 21 ? 0 : 1;
+      break;
+    case 23:
+      e.dim_point_10 = c.read_3bd();
+      e.dim_point_13 = c.read_3bd();
+      e.dim_point_14 = c.read_3bd();
+      e.dim_point_15 = c.read_3bd();
+      e.dimension_flags = 5;
+      break;
+    case 24:
+      e.dim_point_16 = c.read_2rd();
+      e.dim_point_13 = c.read_3bd();
+      e.dim_point_14 = c.read_3bd();
+      e.dim_point_15 = c.read_3bd();
+      e.dim_point_10 = c.read_3bd();
+      e.dimension_flags = 2;
+      break;
+    case 25:
+      e.dim_point_10 = c.read_3bd();
+      e.dim_point_15 = c.read_3bd();
+      c.read_bitdouble();  // leader length
+      e.dimension_flags = 4;
+      break;
+    default:
+      e.dim_point_15 = c.read_3bd();
+      e.dim_point_10 = c.read_3bd();
+      c.read_bitdouble();  // leader length
+      e.dimension_flags = 3;
+      break;
+  }
+}
+
+bool take_insert_block(Dwg13Reader& r, BitCursor& c, bool minsert) {
+  EntityParseBuffer& e = r.ent();
+  const int block = take_block_reference(r, c);
+  if (block < 0) {
+    e.entity_kind = 0;
+    return false;
+  }
+  e.block_index = static_cast<int16_t>(block);
+  const BlockRecord& b = r.blocks.records[static_cast<size_t>(block)];
+  ce_copy_text(e.text_buffer, (b.flags & 4) && b.xref_path ? b.xref_path->c_str() : "");
+  if (!minsert) {
+    e.column_count = e.row_count = 1;
+    e.column_spacing = e.row_spacing = 0;
+  }
+  return true;
+}
+
+void derive_3d_polyline(EntityParseBuffer& e) {
+  if (e.polyline_flags == 0)
+    e.polyline_flags = 8;
+  else if (e.polyline_flags == 1)
+    e.polyline_flags = 9;
+  if (e.curve_type == 1 || e.curve_type == 2) {
+    e.curve_type = static_cast<int16_t>(e.curve_type == 1 ? 5 : 6);
+    e.polyline_flags = static_cast<int16_t>(e.polyline_flags | 4);
+  }
+  clear_widths(e);
+}
+
+void read_face_indices(EntityParseBuffer& e, BitCursor& c) {
+  e.vertex_flags = 128;
+  set_point(e, 0, {});
+  e.face_vertex_count = 0;
+  for (int16_t& i : e.face_vertex_index) i = 0;
+  for (int i = 0; i < 4; ++i) {
+    e.face_vertex_index[i] = c.read_bitshort();
+    if (e.face_vertex_index[i] == 0) break;
+    ++e.face_vertex_count;
+  }
+}
+
+Fields read_spline_fields(Dwg13Reader& r, ObjectCursor& oc, bool long_counts) {
+  EntityParseBuffer& e = r.ent();
+  BitCursor& c = oc.c;
+  auto count = [&] { return static_cast<int16_t>(long_counts ? c.read_bitlong() : c.read_bitshort()); };
+  const int scenario = c.read_bitshort();
+  e.spline_degree = c.read_bitshort();
+  if (scenario == 1) {
+    e.spline_rational = c.read_bit();
+    e.spline_closed = c.read_bit();
+    e.spline_periodic = c.read_bit();
+    e.spline_flags = static_cast<int16_t>((e.spline_rational ? 4 : 0) | (e.spline_closed ? 2 : 0) |
+                                          (e.spline_periodic ? 1 : 0));
+    e.knot_tolerance = c.read_bitdouble();
+    e.control_tolerance = c.read_bitdouble();
+    const int16_t knots = count();
+    const int16_t controls = count();
+    e.spline_weighted = c.read_bit();
+    // A knot takes at least 2 bits, a control point 6 (8 with its weight).
+    if (!c.ok() || knots < 0 || controls < 0 ||
+        !count_fits(oc, int64_t{knots} * 2 + int64_t{controls} * (e.spline_weighted ? 8 : 6), 1))
+      return Fields::kPassOver;
+    e.knot_count = knots;
+    e.control_point_count = controls;
+    if (e.spline_weighted) e.weights = grow_array(r.spline_weights, std::max<int>(controls, 1));
+    e.knots = grow_array(r.spline_knots, std::max<int>(knots, 1));
+    for (int i = 0; i < knots && c.ok(); ++i) e.knots[i] = c.read_bitdouble();
+    e.control_points = grow_array(r.spline_control_points, std::max<int>(controls, 1));
+    for (int i = 0; i < controls && c.ok(); ++i) {
+      e.control_points[i] = c.read_3bd();
+      if (e.spline_weighted) e.weights[i] = c.read_bitdouble();
+    }
+    return Fields::kRead;
+  }
+  if (scenario != 2) return Fields::kPassOver;
+  e.spline_flags = 32;
+  e.fit_tolerance = c.read_bitdouble();
+  e.begin_tangent = c.read_3bd();
+  e.end_tangent = c.read_3bd();
+  const int32_t fits = long_counts ? c.read_bitlong() : c.read_bitshort();
+  if (fits > kVertexLimit) return long_counts ? Fields::kFail : Fields::kPassOver;
+  if (!c.ok() || fits < 0 || !count_fits(oc, fits, 6)) return Fields::kPassOver;
+  e.fit_point_count = static_cast<int16_t>(fits);
+  e.fit_points = grow_array(r.spline_fit_points, std::max(fits, 1));
+  for (int i = 0; i < fits && c.ok(); ++i) e.fit_points[i] = c.read_3bd();
+  if (c.ok()) fit_spline(r);
+  return Fields::kRead;
+}
+
+Fields read_lwpolyline_fields(Dwg13Reader& r, ObjectCursor& oc, bool r13) {
+  EntityParseBuffer& e = r.ent();
+  BitCursor& c = oc.c;
+  const int flags = static_cast<uint16_t>(c.read_bitshort());
+  e.lwpolyline_flags = flags;
+  e.polyline_flags = static_cast<int16_t>(((flags & 0x200) ? 1 : 0) | ((flags & 0x100) ? 0x80 : 0));
+  clear_widths(e);
+  if (flags & 4) {
+    e.start_width = e.end_width = c.read_bitdouble();
+    e.has_start_width = e.has_end_width = e.start_width >= 0 ? 1 : 0;
+  }
+  e.elevation = (flags & 8) ? c.read_bitdouble() : 0.0;
+  e.thickness = (flags & 2) ? c.read_bitdouble() : 0.0;
+  e.extrusion = (flags & 1) ? c.read_3bd() : CE_Point{0, 0, 1};
+  mark_extrusion(e.extrusion, e.ocs_extrusion_set);
+  const int32_t n = r13 ? static_cast<int16_t>(c.read_bitlong()) : c.read_bitlong();
+  const int32_t bulges = (flags & 0x10) ? c.read_bitlong() : 0;
+  if (flags & 0x20) c.read_bitlong();  // widths
+  if (!c.ok()) return Fields::kPassOver;
+  if (bulges > n) return Fields::kFail;
+  // Every point takes at least 4 bits (the first 128); 128 in R13/R14.
+  if (!count_fits(oc, n, r13 ? 128 : 4)) return Fields::kPassOver;
+  read_lwpolyline_vertices(r, c, flags, n, !r13);
+  return Fields::kRead;
 }
 
 void read_lwpolyline_vertices(Dwg13Reader& r, BitCursor& c, int flags, int32_t n, bool defaulted) {

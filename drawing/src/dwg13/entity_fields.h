@@ -17,6 +17,23 @@ namespace dwgacc::dwg13 {
 // an IMAGE keeps.
 constexpr int kVertexLimit = 13312;
 
+// The result of a decoder: 0 when its object could not be loaded, else 1
+// (entity kind 0 when its fields ran past the object).
+inline int decoded(Dwg13Reader& r, const ObjectCursor& oc) {
+  if (!oc.loaded()) return 0;
+  if (!oc.c.ok()) r.ent().entity_kind = 0;
+  return 1;
+}
+// The result of a decoder that passes its entity over (kind 0).
+inline int passed_over(Dwg13Reader& r, const ObjectCursor& oc) {
+  if (!oc.loaded()) return 0;
+  r.ent().entity_kind = 0;
+  return 1;
+}
+
+// How a decoder's shared part of an entity ended.
+enum class Fields { kRead, kPassOver, kFail };
+
 inline void set_point(EntityParseBuffer& e, int i, const CE_Point& p) {
   e.point_x[i] = p.x;
   e.point_y[i] = p.y;
@@ -67,6 +84,30 @@ CE_Point* path_array(Dwg13Reader& r, int64_t count);
 // over). False when the counts do not fit the object.
 void read_mline_fields(Dwg13Reader& r, BitCursor& c);
 bool read_mline_vertices(Dwg13Reader& r, ObjectCursor& oc);
+
+// The points and type code of a dimension of the object type.
+void read_dimension_points(EntityParseBuffer& e, BitCursor& c, int type);
+// The block reference of an INSERT or MINSERT behind the common handles:
+// the block index, the referenced path of an external block in the text
+// buffer and, for an INSERT, one column and row. False (the entity is to
+// be dropped) when no ordinary block resolves.
+bool take_insert_block(Dwg13Reader& r, BitCursor& c, bool minsert);
+// Widths and bulge 0, with their flags.
+inline void clear_widths(EntityParseBuffer& e) {
+  e.start_width = e.end_width = e.bulge = 0;
+  e.has_start_width = e.has_end_width = 0;
+}
+// The flag words of a 3D POLYLINE from its spline and closed flags.
+void derive_3d_polyline(EntityParseBuffer& e);
+// The up to four vertex indices of a polyface face record.
+void read_face_indices(EntityParseBuffer& e, BitCursor& c);
+
+// SPLINE, after the common data: counts as BL (R2000) or BS; a fit-point
+// spline gets its control points.
+Fields read_spline_fields(Dwg13Reader& r, ObjectCursor& oc, bool long_counts);
+// LWPOLYLINE, after the common data: the points as RD pairs (R13/R14, with
+// a 16-bit point count) or defaulted doubles.
+Fields read_lwpolyline_fields(Dwg13Reader& r, ObjectCursor& oc, bool r13);
 
 // LWPOLYLINE: the n points (the first as two RD, the others as two RD, or
 // with defaulted set as two DD defaulting to the point before), then with

@@ -17,15 +17,17 @@
 #include <vector>
 
 #include "dwgacc.h"
+#include "corpus.h"
 #include "dxf/dxf_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string corpus() { return dxftest::corpus_dir(); }
-
-bool have_corpus() { return !corpus().empty() && fs::exists(corpus() + "/dwg/sample_2000.dwg"); }
+using dwg13test::corpus;
+using dwg13test::have_corpus;
+using dwg13test::read_bytes;
+using dwg13test::write_bytes;
 
 // The output of a shell command.
 std::string run(const std::string& command) {
@@ -37,16 +39,6 @@ std::string run(const std::string& command) {
   while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) out.append(buffer, n);
   pclose(pipe);
   return out;
-}
-
-std::vector<uint8_t> read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string upper(std::string s) {
@@ -178,25 +170,7 @@ TEST_F(Dwg13Corpus, EveryDrawingIdentifiesOpensAndCloses) {
 }
 
 TEST_F(Dwg13Corpus, TableNamesAgreeWithTheDxfTwins) {
-  struct Twin {
-    const char* dwg;
-    const char* dxf;
-    // The twin was written by a converter that added the layer "Defpoints"
-    // and the dimension arrowhead blocks (names beginning with "_"), which
-    // the drawing does not hold.
-    bool converted;
-  };
-  const Twin twins[] = {
-      {"dwg/2000/Constraints.dwg", "dxf/2000/Constraints.dxf", true},
-      {"dwg/2000/Leader.dwg", "dxf/2000/Leader.dxf", true},
-      {"dwg/2000/PolyLine2D.dwg", "dxf/2000/PolyLine2D.dxf", false},
-      {"dwg/2000/PolyLine3D.dwg", "dxf/2000/PolyLine3D.dxf", true},
-      {"dwg/2000/entities-2d.dwg", "dxf/2000/entities-2d.dxf", false},
-      {"dwg/2000/entities-3d.dwg", "dxf/2000/entities-3d.dxf", false},
-      {"dwg/r14/Leader.dwg", "dxf/r14/Leader.dxf", true},
-      {"dwg/r14/v.dwg", "dxf/r13/v.dxf", true},
-  };
-  for (const Twin& t : twins) {
+  for (const dwg13test::Twin& t : dwg13test::kTwins) {
     const Names dwg = library_names(corpus() + "/" + t.dwg);
     ASSERT_FALSE(dwg.empty()) << t.dwg;
     std::vector<Names> twin_names = {library_names(corpus() + "/" + t.dxf)};
@@ -272,7 +246,9 @@ TEST_F(Dwg13Corpus, TruncatedAndFlippedCopiesFailCleanly) {
     const size_t length = 1 + next() % (original.size() - 1);
     write_bytes(copy, std::vector<uint8_t>(original.begin(), original.begin() + static_cast<long>(length)));
     const int truncated = CE_Open(copy.c_str(), CE_OPEN_READ);
-    if (static_cast<int64_t>(length) <= map_offset) EXPECT_EQ(truncated, 0) << "length " << length;
+    if (static_cast<int64_t>(length) <= map_offset) {
+      EXPECT_EQ(truncated, 0) << "length " << length;
+    }
     if (truncated) CE_Close(truncated);
 
     // Bit flips: the open succeeds or fails, and what it gives is usable.

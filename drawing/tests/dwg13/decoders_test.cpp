@@ -217,7 +217,9 @@ TEST(Dwg13Decoders, FitPointSplineGetsItsControlPoints) {
     ASSERT_EQ(e.control_point_count, n + k.degree - 1);
     // A cubic through the fit points starts and ends at them.
     EXPECT_EQ(e.control_points[0].x, k.fits[0].x);
-    if (k.degree == 3) EXPECT_NEAR(e.control_points[n + 1].x, k.fits[n - 1].x, 1e-12);
+    if (k.degree == 3) {
+      EXPECT_NEAR(e.control_points[n + 1].x, k.fits[n - 1].x, 1e-12);
+    }
     EXPECT_EQ(e.fit_points[2].y, 3.0);
   }
 }
@@ -225,15 +227,20 @@ TEST(Dwg13Decoders, FitPointSplineGetsItsControlPoints) {
 TEST(Dwg13Decoders, CountsFromTheFileAreBoundedByTheObject) {
   // Each object claims far more items than its bits can hold: it is passed
   // over (kind 0) at once, without reading on or sizing arrays by the claim.
-  auto spline = [] {
+  auto spline = [](bool long_counts) {  // BL counts in R2000, BS before
     BitWriter w;
     w.BS(1);
     w.BS(3);
     w.pattern("000");
     w.BD(0);
     w.BD(0);
-    w.BL(2000000);  // knots
-    w.BL(4);
+    if (long_counts) {
+      w.BL(2000000);  // knots
+      w.BL(4);
+    } else {
+      w.BS(30000);
+      w.BS(4);
+    }
     w.B(0);
     return w;
   };
@@ -269,26 +276,14 @@ TEST(Dwg13Decoders, CountsFromTheFileAreBoundedByTheObject) {
     w.BL(version == kAC1015 ? 1 << 30 : 30000);
     return w;
   };
-  auto spline13 = [] {
-    BitWriter w;
-    w.BS(1);
-    w.BS(3);
-    w.pattern("000");
-    w.BD(0);
-    w.BD(0);
-    w.BS(30000);  // knots
-    w.BS(4);
-    w.B(0);
-    return w;
-  };
   struct Case {
     int version;
     int type;
     BitWriter fields;
   };
   const Case cases[] = {
-      {kAC1015, 36, spline()},         {kAC1015, 45, leader()}, {kAC1015, 47, mline()},
-      {kAC1015, 77, points(kAC1015)},  {kAC1015, 78, hatch()},  {kAC1014, 36, spline13()},
+      {kAC1015, 36, spline(true)},         {kAC1015, 45, leader()}, {kAC1015, 47, mline()},
+      {kAC1015, 77, points(kAC1015)},  {kAC1015, 78, hatch()},  {kAC1014, 36, spline(false)},
       {kAC1014, 45, leader()},         {kAC1014, 47, mline()},  {kAC1014, 500, points(kAC1014)},
   };
   for (const Case& k : cases) {

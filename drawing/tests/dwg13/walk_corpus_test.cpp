@@ -18,14 +18,17 @@
 #include <vector>
 
 #include "dwgacc.h"
+#include "corpus.h"
 #include "dxf/dxf_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string corpus() { return dxftest::corpus_dir(); }
-bool have_corpus() { return !corpus().empty() && fs::exists(corpus() + "/dwg/sample_2000.dwg"); }
+using dwg13test::corpus;
+using dwg13test::have_corpus;
+using dwg13test::read_bytes;
+using dwg13test::write_bytes;
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -283,24 +286,7 @@ class Dwg13WalkCorpus : public ::testing::Test {
 
 TEST_F(Dwg13WalkCorpus, EntitiesAgreeWithTheDxfTwins) {
   if (!dxftest::have_ezdxf()) GTEST_SKIP() << "no python3-ezdxf";
-  struct Twin {
-    const char* dwg;
-    const char* dxf;
-    // Written by a converter that added the dimension arrowhead blocks
-    // (names beginning with "_") the drawing does not hold.
-    bool converted;
-  };
-  const Twin twins[] = {
-      {"dwg/2000/Constraints.dwg", "dxf/2000/Constraints.dxf", true},
-      {"dwg/2000/Leader.dwg", "dxf/2000/Leader.dxf", true},
-      {"dwg/2000/PolyLine2D.dwg", "dxf/2000/PolyLine2D.dxf", false},
-      {"dwg/2000/PolyLine3D.dwg", "dxf/2000/PolyLine3D.dxf", true},
-      {"dwg/2000/entities-2d.dwg", "dxf/2000/entities-2d.dxf", false},
-      {"dwg/2000/entities-3d.dwg", "dxf/2000/entities-3d.dxf", false},
-      {"dwg/r14/Leader.dwg", "dxf/r14/Leader.dxf", true},
-      {"dwg/r14/v.dwg", "dxf/r13/v.dxf", true},
-  };
-  for (const Twin& t : twins) {
+  for (const dwg13test::Twin& t : dwg13test::kTwins) {
     const Blocks ours = dwg_blocks(corpus() + "/" + t.dwg);
     const Blocks twin = ezdxf_blocks(corpus() + "/" + t.dxf);
     ASSERT_FALSE(ours.empty()) << t.dwg;
@@ -443,16 +429,6 @@ TEST_F(Dwg13WalkCorpus, EveryDrawingWalksToItsEnd) {
 }
 
 namespace {
-
-std::vector<uint8_t> read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Reads everything a caller can read of a drawing: every stream to its end
 // and the preview. The number of records read.
