@@ -62,11 +62,15 @@ void read_ltype_ref(Dwg13Reader& r, BitCursor& c) {
   }
 }
 
-// Steps over the graphic data behind the graphic-present flag.
+// Steps over the graphic data behind the graphic-present flag. A size the
+// object cannot hold leaves the cursor overrun.
 bool skip_graphics(BitCursor& c, const ObjectData& data) {
   if (!c.read_bit()) return c.ok();
   const int32_t size = c.read_raw_long();
-  if (!c.ok() || size < 0 || size >= data.remaining) return false;
+  if (!c.ok() || size < 0 || size >= data.remaining) {
+    c.overrun = true;
+    return false;
+  }
   c.seek_file_bit(c.file_bit() + int64_t{size} * 8);
   return c.ok();
 }
@@ -227,7 +231,8 @@ bool begin_entity15(Dwg13Reader& r, const ObjectData& data, uint8_t kind, Entity
   if (!skip_graphics(c, data)) return false;
   dwg15_read_entity_mode(c, f.mode);
   dwg15_read_common_entity_data(r, c, f.mode);
-  return c.ok() && f.mode.reactors >= 0;
+  if (f.mode.reactors < 0) c.overrun = true;
+  return c.ok();
 }
 
 bool end_entity15(Dwg13Reader& r, const ObjectData& data, EntityFrame15& f) {

@@ -797,14 +797,14 @@ int read_hatch(Dwg13Reader& r, const ObjectData& data) {
     BitCursor& c = f.oc.c;
     uint8_t gradient_names[2] = {};
     if (r2004_or_later(r)) {
-      c.read_bitlong();    // gradient
-      c.read_bitlong();    // reserved
+      c.read_bitshort();   // gradient
+      c.read_bitshort();   // reserved
       c.read_bitdouble();  // angle
       c.read_bitdouble();  // shift
-      c.read_bitlong();    // single colour
+      c.read_bitshort();   // single colour
       c.read_bitdouble();  // tint
-      const int32_t colours = c.read_bitlong();
-      for (int32_t i = 0; i < colours && c.ok(); ++i) {
+      const int colours = c.read_bitshort();
+      for (int i = 0; i < colours && c.ok(); ++i) {
         c.read_bitdouble();
         const uint8_t names = skip_colour(r, c);
         if (i < 2) gradient_names[i] = names;

@@ -246,9 +246,9 @@ void fill_shape_name(const Slot& slot, CE_Entity& record) {
 }
 
 // The kind-specific steps behind the record builders.
-void finish_record(const Dwg13Reader& r, const Slot& slot, CE_Entity& record) {
+void finish_record(const Dwg13Reader& r, const Slot& slot, int kind, CE_Entity& record) {
   const EntityParseBuffer& e = r.ent();
-  switch (e.entity_kind) {
+  switch (kind) {
     case RK_SHAPE:
       fill_shape_name(slot, record);
       break;
@@ -303,10 +303,14 @@ int dwg13_get_next_entity(Dwg13Reader& r, Slot& slot, CE_Entity* record) {
     record->handle[1] = r.head.object_handle.high;
     links = links_of_current(r, record->type);
     // The builders may read other entities (an ATTRIB its INSERT): the
-    // links are taken first.
+    // links are taken first, and the count of the reads since the stream
+    // was positioned is kept across.
     if (!slot.scanning()) {
+      const int64_t steps = r.walk_steps;
+      const int kind = e.entity_kind;
       ce_fill_geometry(slot, *record, e);
-      finish_record(r, slot, *record);
+      r.walk_steps = steps;
+      finish_record(r, slot, kind, *record);
     }
   } else if (!common_links(r, position, links)) {
     slot.current_position = 0;
