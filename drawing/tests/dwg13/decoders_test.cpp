@@ -799,3 +799,69 @@ TEST(Dwg13Walk, PreviewImagesComeAsMovableBlocks) {
   EXPECT_EQ(dwg13_get_preview(*o.r, 2), nullptr);
   EXPECT_EQ(dwg13_get_preview(*o.r, 3), nullptr);
 }
+
+TEST(Dwg13Decoders, R2000ViewportAndLeader) {
+  // VIEWPORT: a negative twist is turned positive, the status bits give
+  // the switches, the frozen layer handles the visibility, and the view
+  // window lies around the view centre.
+  {
+    Drawing d;
+    d.r->layers.allocate(2);
+    d.r->layers.records[0].handle = make_handle(kLayer);
+    d.r->layers.records[1].handle = make_handle(0x11);
+    BitWriter f;
+    for (double v : {5.0, 6.0, 0.0, 40.0, 20.0, 1.0, 2.0, 3.0, 0.0, 0.0, 1.0, -0.5, 100.0, 50.0, 0.0, 0.0, 0.0})
+      f.BD(v);  // centre, size, target, direction, twist, height, lens, clips, snap angle
+    for (double v : {50.0, 60.0, 0.0, 0.0, 1.0, 1.0, 10.0, 10.0}) f.RD(v);  // view centre, snap, grid
+    f.BS(100);    // circle zoom
+    f.BS(1);      // frozen layers
+    f.BL(0x100);  // snap on
+    f.T("");
+    f.RC(0);
+    f.pattern("1 0");
+    for (int i = 0; i < 10; ++i) f.BD(0);
+    f.BS(0);
+    BitWriter own;
+    own.H(5, 0x11);
+    for (int i = 0; i < 4; ++i) own.H(5, 0);
+    ASSERT_EQ(d.decode(d.add(entity15(34, 0x60, f, own))), 1);
+    const EntityParseBuffer& e = d.e();
+    ASSERT_EQ(e.entity_kind, RK_VIEWPORT);
+    EXPECT_DOUBLE_EQ(e.view_twist, 6.283185307179586 - 0.5);
+    EXPECT_EQ(e.snap_on, 1);
+    EXPECT_EQ(e.grid_on + e.fast_zoom + e.ucs_icon_visible + e.isometric_snap, 0);
+    EXPECT_EQ(e.layer_visible[0], 1);
+    EXPECT_EQ(e.layer_visible[1], 0);
+    EXPECT_EQ(e.in_paper_space, 1);
+    // Target (1, 2, 3) seen along z and turned by the twist; the window is
+    // the view centre plus it, give or take half the height and width.
+    const double c = std::cos(-0.5), s = std::sin(-0.5);
+    EXPECT_NEAR(e.view_window[0], 50.0 + (c * 1 + s * 2) - 100.0, 1e-9);
+    EXPECT_NEAR(e.view_window[4], 60.0 + (-s * 1 + c * 2) + 50.0, 1e-9);
+  }
+  // LEADER: its normal is the record's extrusion; odd types are clamped.
+  {
+    Drawing d;
+    BitWriter f;
+    f.B(0);
+    f.BS(9);  // annotation type
+    f.BS(2);  // path type
+    f.BS(2);
+    for (double v : {0.0, 0.0, 0.0, 4.0, 4.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, -1.0, 1.0, 0.0, 0.0}) f.BD(v);
+    for (int i = 0; i < 6; ++i) f.BD(0);
+    f.BD(2.5);
+    f.BD(7.0);
+    f.pattern("0 1");
+    ASSERT_EQ(d.decode(d.add(entity15(45, 0x60, f))), 1);
+    const EntityParseBuffer& e = d.e();
+    ASSERT_EQ(e.entity_kind, RK_LEADER);
+    EXPECT_EQ(e.leader_annotation_type, 3);
+    EXPECT_EQ(e.leader_path_type, 0);
+    EXPECT_EQ(e.leader_point_count, 2);
+    EXPECT_EQ(e.path_points[1].x, 4.0);
+    EXPECT_EQ(e.extrusion.z, -1.0);
+    EXPECT_EQ(e.point_z[0], -1.0);
+    EXPECT_EQ(e.text_box_width, 7.0);
+    EXPECT_EQ(e.leader_arrowhead_on, 1);
+  }
+}
