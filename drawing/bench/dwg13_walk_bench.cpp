@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
   CE_UnloadLibrary();
 
   const double peak_mb = (peak_rss_kb() - rss_before) / 1024.0;
-  std::printf("files            %zu (%ld reads, %ld failed to open)\n", files.size(), reads, failed);
+  std::printf("files            %zu (%ld reads, %ld failed to open)\n", files.size(), reads,
+              failed);
   std::printf("records          %ld\n", records);
   std::printf("drawing MB/s     %.1f\n", bytes / 1e6 / elapsed);
   std::printf("largest file MB  %.3f\n", largest / 1e6);

@@ -354,13 +354,12 @@ int read_vertex_3d(Dwg13Reader& r, const ObjectData& data) {
 int read_face_record(Dwg13Reader& r, const ObjectData& data) {
   E& e = r.ent();
   return decode(
-      r, data, RK_VERTEX,
-      [&](ObjectCursor& oc) { read_face_indices(e, oc.c); },
-      no_handles);
+      r, data, RK_VERTEX, [&](ObjectCursor& oc) { read_face_indices(e, oc.c); }, no_handles);
 }
 
 int read_seqend(Dwg13Reader& r, const ObjectData& data) {
-  return decode(r, data, RK_SEQEND, [](ObjectCursor&) {}, no_handles);
+  return decode(
+      r, data, RK_SEQEND, [](ObjectCursor&) {}, no_handles);
 }
 
 // INSERT (variant 0) and MINSERT (variant 1).
@@ -467,7 +466,7 @@ int read_leader(Dwg13Reader& r, const ObjectData& data) {
     e.extrusion = read_extrusion(c, e.ocs_extrusion_set);
     set_point(e, 0, e.extrusion);
     set_point(e, 1, c.read_3bd());
-    c.read_3bd();  // offset to the block insertion point
+    c.read_3bd();                                // offset to the block insertion point
     if (r.version_code > kAC1012) c.read_3bd();  // end-point projection
     e.dimension_gap = c.read_bitdouble();
     e.text_height = c.read_bitdouble();
@@ -488,7 +487,8 @@ int read_leader(Dwg13Reader& r, const ObjectData& data) {
 // REGION, 3DSOLID, BODY: the kind is the dispatcher's; the ACIS data is
 // read only by the ACIS output.
 int read_acis_entity(Dwg13Reader& r, const ObjectData& data) {
-  return decode(r, data, r.ent().entity_kind, [](ObjectCursor&) {}, no_handles);
+  return decode(
+      r, data, r.ent().entity_kind, [](ObjectCursor&) {}, no_handles);
 }
 
 // --- Block, end-block and viewport entities -----------------------------------------------
@@ -501,7 +501,8 @@ int read_block(Dwg13Reader& r, const ObjectData& data) {
 }
 
 int read_endblk(Dwg13Reader& r, const ObjectData& data) {
-  return decode(r, data, RK_ENDBLK, [](ObjectCursor&) {}, no_handles);
+  return decode(
+      r, data, RK_ENDBLK, [](ObjectCursor&) {}, no_handles);
 }
 
 // The view settings of an R13/R14 viewport, from the "MVIEW" list of its
@@ -556,13 +557,18 @@ void read_view_settings(BitCursor& c, int64_t end_bit, ViewSettings& v) {
       case 4:
         c.skip(8 * c.read_raw_char());
         break;
-      case 10: case 11: case 12: case 13:
+      case 10:
+      case 11:
+      case 12:
+      case 13:
         for (int i = 0; i < 3; ++i) {
           const double d = c.read_raw_double();
           if (inside) v.reals.push_back(d);
         }
         break;
-      case 40: case 41: case 42: {
+      case 40:
+      case 41:
+      case 42: {
         const double d = c.read_raw_double();
         if (inside) v.reals.push_back(d);
         break;
@@ -630,7 +636,8 @@ int read_viewport(Dwg13Reader& r, const ObjectData& data) {
   // The settings are the "ACAD" application's (any application's when the
   // drawing lists none).
   Handle64 acad = {};
-  for (int32_t i = 0; i < std::min<int32_t>(r.appids.count, static_cast<int32_t>(r.appids.records.size())); ++i)
+  for (int32_t i = 0;
+       i < std::min<int32_t>(r.appids.count, static_cast<int32_t>(r.appids.records.size())); ++i)
     if (PanStricmp(r.appids.records[static_cast<size_t>(i)].name, "ACAD") == 0)
       acad = r.appids.records[static_cast<size_t>(i)].handle;
   for (int32_t size = r.head.eed_size; size != 0 && c.ok(); size = c.read_bitshort()) {
@@ -787,7 +794,8 @@ int read_proxy(Dwg13Reader& r, const ObjectData& data) {
         probe.c.read_bit())
       e.proxy_graphic_size = probe.c.read_raw_long();
   }
-  return decode(r, data, RK_PROXY, [](ObjectCursor&) {}, no_handles);
+  return decode(
+      r, data, RK_PROXY, [](ObjectCursor&) {}, no_handles);
 }
 
 // --- Registration -------------------------------------------------------------------------

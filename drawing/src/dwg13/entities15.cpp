@@ -146,11 +146,13 @@ int read_block(Dwg13Reader& r, const ObjectData& data) {
 }
 
 int read_endblk(Dwg13Reader& r, const ObjectData& data) {
-  return decode(r, data, RK_ENDBLK, [](BitCursor&) {}, no_handles);
+  return decode(
+      r, data, RK_ENDBLK, [](BitCursor&) {}, no_handles);
 }
 
 int read_seqend(Dwg13Reader& r, const ObjectData& data) {
-  return decode(r, data, RK_SEQEND, [](BitCursor&) {}, no_handles);
+  return decode(
+      r, data, RK_SEQEND, [](BitCursor&) {}, no_handles);
 }
 
 // The handles of the owned objects (attributes, vertices) of R2004 and
@@ -264,9 +266,7 @@ int read_vertex_3d(Dwg13Reader& r, const ObjectData& data) {
 int read_face_record(Dwg13Reader& r, const ObjectData& data) {
   E& e = r.ent();
   return decode(
-      r, data, RK_VERTEX,
-      [&](BitCursor& c) { read_face_indices(e, c); },
-      no_handles);
+      r, data, RK_VERTEX, [&](BitCursor& c) { read_face_indices(e, c); }, no_handles);
 }
 
 // The owned vertices and SEQEND behind a polyline's common handles.
@@ -356,7 +356,9 @@ int read_arc_or_circle(Dwg13Reader& r, const ObjectData& data, bool arc) {
 }
 
 int read_arc(Dwg13Reader& r, const ObjectData& data) { return read_arc_or_circle(r, data, true); }
-int read_circle(Dwg13Reader& r, const ObjectData& data) { return read_arc_or_circle(r, data, false); }
+int read_circle(Dwg13Reader& r, const ObjectData& data) {
+  return read_arc_or_circle(r, data, false);
+}
 
 int read_line(Dwg13Reader& r, const ObjectData& data) {
   E& e = r.ent();
@@ -734,7 +736,8 @@ int read_spline(Dwg13Reader& r, const ObjectData& data) {
 // REGION, 3DSOLID, BODY: the kind is the dispatcher's; the ACIS data is
 // read only by the ACIS output.
 int read_acis_entity(Dwg13Reader& r, const ObjectData& data) {
-  return decode(r, data, r.ent().entity_kind, [](BitCursor&) {}, no_handles);
+  return decode(
+      r, data, r.ent().entity_kind, [](BitCursor&) {}, no_handles);
 }
 
 // Steps over a boundary path of a HATCH; records in flags the path flags.
@@ -773,7 +776,7 @@ void skip_hatch_path(BitCursor& c, uint32_t& flags) {
         default: {
           c.read_bitlong();  // degree
           const bool rational = c.read_bit();
-          c.read_bit();      // periodic
+          c.read_bit();  // periodic
           const int32_t knots = c.read_bitlong();
           const int32_t controls = c.read_bitlong();
           for (int32_t k = 0; k < knots && c.ok(); ++k) c.read_bitdouble();
@@ -892,7 +895,8 @@ bool read_image_graphics(Dwg13Reader& r, BitCursor& c, int64_t end_bit) {
       const int32_t kept = std::min(n, kVertexLimit);
       r.image_clip_points.assign(static_cast<size_t>(std::max(kept, 1)) * 3, 0.0);
       for (int32_t k = 0; k < kept && c.ok(); ++k)
-        for (int j = 0; j < 3; ++j) r.image_clip_points[static_cast<size_t>(3 * k + j)] = c.read_raw_double();
+        for (int j = 0; j < 3; ++j)
+          r.image_clip_points[static_cast<size_t>(3 * k + j)] = c.read_raw_double();
       e.image_clip_point_count = kept;
       e.image_clip_points = r.image_clip_points.data();
     }

@@ -17,13 +17,20 @@ constexpr int kAcisBuffer = 4096;
 
 int table_count(const Dwg13Reader& r, int table) {
   switch (table) {
-    case kLayerTable: return r.layers.count;
-    case kLtypeTable: return r.ltypes.count;
-    case kStyleTable: return r.styles.count;
-    case kBlockTable: return r.block_entry_count;
-    case kMlineStyleTable: return r.mlinestyles.count;
-    case kDimstyleTable: return r.dimstyles.count;
-    default: return 0;
+    case kLayerTable:
+      return r.layers.count;
+    case kLtypeTable:
+      return r.ltypes.count;
+    case kStyleTable:
+      return r.styles.count;
+    case kBlockTable:
+      return r.block_entry_count;
+    case kMlineStyleTable:
+      return r.mlinestyles.count;
+    case kDimstyleTable:
+      return r.dimstyles.count;
+    default:
+      return 0;
   }
 }
 
@@ -189,7 +196,9 @@ void read_face_indices(EntityParseBuffer& e, BitCursor& c) {
 Fields read_spline_fields(Dwg13Reader& r, ObjectCursor& oc, bool long_counts) {
   EntityParseBuffer& e = r.ent();
   BitCursor& c = oc.c;
-  auto count = [&] { return static_cast<int16_t>(long_counts ? c.read_bitlong() : c.read_bitshort()); };
+  auto count = [&] {
+    return static_cast<int16_t>(long_counts ? c.read_bitlong() : c.read_bitshort());
+  };
   const int scenario = c.read_bitshort();
   e.spline_degree = c.read_bitshort();
   if (scenario == 1) {
@@ -377,7 +386,8 @@ double image_angle(const CE_Point& u) {
 
 void take_image_definition(Dwg13Reader& r) {
   EntityParseBuffer& e = r.ent();
-  const int32_t n = std::min<int32_t>(r.image_defs.count, static_cast<int32_t>(r.image_defs.records.size()));
+  const int32_t n =
+      std::min<int32_t>(r.image_defs.count, static_cast<int32_t>(r.image_defs.records.size()));
   for (int32_t i = 0; i < n; ++i) {
     const ImageDefRecord& d = r.image_defs.records[static_cast<size_t>(i)];
     if (!same_handle(d.handle, e.image_def_handle)) continue;

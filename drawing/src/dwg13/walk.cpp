@@ -332,8 +332,8 @@ int dwg13_find_block_by_index(Dwg13Reader& r, Slot& slot, int index) {
 int32_t dwg13_attrib_owner_position(const Dwg13Reader& r, const CE_Entity& attrib) {
   if (attrib.type != CE_ENT_ATTRIB) return 0;
   const Handle64 own = {attrib.handle[0], attrib.handle[1]};
-  const Handle64 owner = resolve(static_cast<uint8_t>(attrib.owner_link_code),
-                                 handle_of(attrib.owner_link), own);
+  const Handle64 owner =
+      resolve(static_cast<uint8_t>(attrib.owner_link_code), handle_of(attrib.owner_link), own);
   return r.object_map.lookup(owner);
 }
 
@@ -402,8 +402,7 @@ int Dwg13DrawingReader::next_entity(CE_Entity* entity) {
   return dwg13_get_next_entity(*state_, slot_, entity);
 }
 
-int Dwg13DrawingReader::entity_by_position(int32_t position, CE_Entity* entity, int edit_map,
-                                           int) {
+int Dwg13DrawingReader::entity_by_position(int32_t position, CE_Entity* entity, int edit_map, int) {
   if (edit_map) {
     // Drawings are open for reading: there are no new objects.
     std::memset(entity, 0, sizeof(*entity));

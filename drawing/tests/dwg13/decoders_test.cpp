@@ -34,11 +34,11 @@ constexpr uint64_t kLayer = 0x10;
 
 // How an R2000 entity is owned and linked.
 struct Place {
-  int mode = 2;          // 0 owner stored, 1 paper space, 2 model space
+  int mode = 2;  // 0 owner stored, 1 paper space, 2 model space
   uint64_t owner = 0;
-  bool links = true;     // previous and next stored (R2004: the extension dictionary)
+  bool links = true;  // previous and next stored (R2004: the extension dictionary)
   uint64_t prev = 0, next = 0;
-  bool r2004 = false;    // R2004 and later store no neighbours
+  bool r2004 = false;  // R2004 and later store no neighbours
 };
 
 // An R2000 entity: no graphics or reactors, colour and linetype BYLAYER,
@@ -186,7 +186,7 @@ TEST(Dwg13Decoders, FitPointSplineGetsItsControlPoints) {
     int flags;
   };
   const Case cases[] = {
-      {kAC1015, 3, open, none, 32},   {kAC1015, 2, open, none, 32},
+      {kAC1015, 3, open, none, 32},    {kAC1015, 2, open, none, 32},
       {kAC1015, 3, closed, slope, 35}, {kAC1015, 3, closed, {1, 0, 1}, 33},
       {kAC1014, 3, open, none, 32},
   };
@@ -206,8 +206,8 @@ TEST(Dwg13Decoders, FitPointSplineGetsItsControlPoints) {
         fields.BD(p.z);
       }
     }
-    const int64_t at = d.add(k.version == kAC1014 ? entity13(36, 0x60, fields)
-                                                  : entity15(36, 0x60, fields));
+    const int64_t at =
+        d.add(k.version == kAC1014 ? entity13(36, 0x60, fields) : entity15(36, 0x60, fields));
     ASSERT_EQ(d.decode(at), 1);
     const EntityParseBuffer& e = d.e();
     const int n = static_cast<int>(k.fits.size());
@@ -282,15 +282,15 @@ TEST(Dwg13Decoders, CountsFromTheFileAreBoundedByTheObject) {
     BitWriter fields;
   };
   const Case cases[] = {
-      {kAC1015, 36, spline(true)},         {kAC1015, 45, leader()}, {kAC1015, 47, mline()},
-      {kAC1015, 77, points(kAC1015)},  {kAC1015, 78, hatch()},  {kAC1014, 36, spline(false)},
-      {kAC1014, 45, leader()},         {kAC1014, 47, mline()},  {kAC1014, 500, points(kAC1014)},
+      {kAC1015, 36, spline(true)},    {kAC1015, 45, leader()}, {kAC1015, 47, mline()},
+      {kAC1015, 77, points(kAC1015)}, {kAC1015, 78, hatch()},  {kAC1014, 36, spline(false)},
+      {kAC1014, 45, leader()},        {kAC1014, 47, mline()},  {kAC1014, 500, points(kAC1014)},
   };
   for (const Case& k : cases) {
     Drawing d(k.version);
     d.r->classes.lwpolyline = 500;
-    const int64_t at =
-        d.add(k.version == kAC1015 ? entity15(k.type, 0x60, k.fields) : entity13(k.type, 0x60, k.fields));
+    const int64_t at = d.add(k.version == kAC1015 ? entity15(k.type, 0x60, k.fields)
+                                                  : entity13(k.type, 0x60, k.fields));
     ASSERT_EQ(d.decode(at), 1) << k.version << " " << k.type;
     EXPECT_EQ(d.e().entity_kind, 0) << k.version << " " << k.type;
     EXPECT_LT(d.r->spline_knots.size() + d.r->path_points.size() + d.r->work_points.size(), 100u);
@@ -299,7 +299,7 @@ TEST(Dwg13Decoders, CountsFromTheFileAreBoundedByTheObject) {
 
 TEST(Dwg13Decoders, OwnedObjectsOfR2004Inserts) {
   struct Case {
-    int count;     // as stored; 0x8000 marks none
+    int count;  // as stored; 0x8000 marks none
     std::vector<uint64_t> attributes;
     int has_attributes;
     uint64_t first, last, seqend;
@@ -346,7 +346,12 @@ TEST(Dwg13Decoders, InsertScaleFactors) {
   };
   const Case cases[] = {
       {"01, both defaulted", [](BitWriter& w) { w.pattern("01 00 00"); }, {1, 1, 1}},
-      {"10, one value", [](BitWriter& w) { w.pattern("10"); w.RD(2.5); }, {2.5, 2.5, 2.5}},
+      {"10, one value",
+       [](BitWriter& w) {
+         w.pattern("10");
+         w.RD(2.5);
+       },
+       {2.5, 2.5, 2.5}},
       {"00, z written",
        [](BitWriter& w) {
          w.pattern("00");
@@ -368,7 +373,7 @@ TEST(Dwg13Decoders, InsertScaleFactors) {
     k.scale(f);
     f.BD(0);  // rotation
     for (double v : {0.0, 0.0, 1.0}) f.BD(v);
-    f.B(0);   // no attributes
+    f.B(0);  // no attributes
     BitWriter own;
     own.H(5, 0x40);
     ASSERT_EQ(d.decode(d.add(entity15(7, 0x60, f, own))), 1) << k.name;
@@ -432,7 +437,8 @@ TEST(Dwg13Decoders, FieldsGoWhereTheRecordBuildersTakeThem) {
       f.BD(0.25);
       f.BD(0.75);
     }
-    ASSERT_EQ(d.decode(d.add(version == kAC1015 ? entity15(47, 0x60, f) : entity13(47, 0x60, f))), 1);
+    ASSERT_EQ(d.decode(d.add(version == kAC1015 ? entity15(47, 0x60, f) : entity13(47, 0x60, f))),
+              1);
     ASSERT_EQ(d.e().entity_kind, RK_MLINE);
     ASSERT_EQ(d.e().mline_vertex_count, 2);
     EXPECT_EQ(d.e().path_points[1].x, 9.0) << version;
@@ -467,7 +473,8 @@ std::vector<uint8_t> viewport13(uint64_t handle, int* eed_bytes) {
   mview.RS(16);
   for (int code : {10, 11}) {
     mview.RC(code);
-    for (double v : code == 10 ? std::vector<double>{1, 2, 3} : std::vector<double>{0, 0, 1}) mview.RD(v);
+    for (double v : code == 10 ? std::vector<double>{1, 2, 3} : std::vector<double>{0, 0, 1})
+      mview.RD(v);
   }
   for (double v : {0.0, 100.0, 50.0, 60.0, 50.0, 0.0, 0.0}) {  // twist .. back clip
     mview.RC(40);
@@ -630,7 +637,9 @@ struct Walk : Drawing {
   std::vector<std::pair<uint64_t, int64_t>> placed;
   Slot slot;
 
-  void put(uint64_t handle, const std::vector<uint8_t>& object) { placed.push_back({handle, add(object)}); }
+  void put(uint64_t handle, const std::vector<uint8_t>& object) {
+    placed.push_back({handle, add(object)});
+  }
 
   static BitWriter line(double x) {
     BitWriter f;
@@ -728,10 +737,16 @@ TEST(Dwg13Walk, TheStreamFollowsTheLinksAndAlwaysEnds) {
       {"sound", entity15(19, 0x31, Walk::line(2), {}, unlinked), linked, last, sound},
       // An object that cannot be decoded fails its read; the stream goes on
       // behind it by its own links.
-      {"undecodable", entity15(77, 0x31, lwpolyline(2, 3), {}, unlinked), linked, last,
+      {"undecodable",
+       entity15(77, 0x31, lwpolyline(2, 3), {}, unlinked),
+       linked,
+       last,
        {46, 1, -1, 1, 9, 10, 46, 9, 10}},
       // A following entity that is not in the map ends the stream.
-      {"missing", entity15(19, 0x31, Walk::line(2), {}, unlinked), {2, 0, true, 0, 0x99}, last,
+      {"missing",
+       entity15(19, 0x31, Walk::line(2), {}, unlinked),
+       {2, 0, true, 0, 0x99},
+       last,
        {46, -1}},
   };
   for (const Case& k : cases) {
@@ -810,9 +825,11 @@ TEST(Dwg13Decoders, R2000ViewportAndLeader) {
     d.r->layers.records[0].handle = make_handle(kLayer);
     d.r->layers.records[1].handle = make_handle(0x11);
     BitWriter f;
-    for (double v : {5.0, 6.0, 0.0, 40.0, 20.0, 1.0, 2.0, 3.0, 0.0, 0.0, 1.0, -0.5, 100.0, 50.0, 0.0, 0.0, 0.0})
+    for (double v : {5.0, 6.0, 0.0, 40.0, 20.0, 1.0, 2.0, 3.0, 0.0, 0.0, 1.0, -0.5, 100.0, 50.0,
+                     0.0, 0.0, 0.0})
       f.BD(v);  // centre, size, target, direction, twist, height, lens, clips, snap angle
-    for (double v : {50.0, 60.0, 0.0, 0.0, 1.0, 1.0, 10.0, 10.0}) f.RD(v);  // view centre, snap, grid
+    for (double v : {50.0, 60.0, 0.0, 0.0, 1.0, 1.0, 10.0, 10.0})
+      f.RD(v);    // view centre, snap, grid
     f.BS(100);    // circle zoom
     f.BS(1);      // frozen layers
     f.BL(0x100);  // snap on
@@ -847,7 +864,8 @@ TEST(Dwg13Decoders, R2000ViewportAndLeader) {
     f.BS(9);  // annotation type
     f.BS(2);  // path type
     f.BS(2);
-    for (double v : {0.0, 0.0, 0.0, 4.0, 4.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, -1.0, 1.0, 0.0, 0.0}) f.BD(v);
+    for (double v : {0.0, 0.0, 0.0, 4.0, 4.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, -1.0, 1.0, 0.0, 0.0})
+      f.BD(v);
     for (int i = 0; i < 6; ++i) f.BD(0);
     f.BD(2.5);
     f.BD(7.0);

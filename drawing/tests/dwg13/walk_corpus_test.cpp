@@ -81,6 +81,46 @@ std::string layer_name(int drawing, int index) {
   return e.u.named.name;
 }
 
+// The names of the entity record types, as the DXF twins name them.
+const char* kind_name(int type) {
+  static const std::map<int, const char*> names = {
+      {CE_ENT_LINE, "LINE"},
+      {CE_ENT_POINT, "POINT"},
+      {CE_ENT_CIRCLE, "CIRCLE"},
+      {CE_ENT_SHAPE, "SHAPE"},
+      {CE_ENT_TEXT, "TEXT"},
+      {CE_ENT_ARC, "ARC"},
+      {CE_ENT_TRACE, "TRACE"},
+      {CE_ENT_SOLID, "SOLID"},
+      {CE_ENT_INSERT, "INSERT"},
+      {CE_ENT_ATTDEF, "ATTDEF"},
+      {CE_ENT_ATTRIB, "ATTRIB"},
+      {CE_ENT_SEQEND, "SEQEND"},
+      {CE_ENT_POLYLINE, "POLYLINE"},
+      {CE_ENT_VERTEX, "VERTEX"},
+      {CE_ENT_3DFACE, "3DFACE"},
+      {CE_ENT_DIMENSION, "DIMENSION"},
+      {CE_ENT_VIEWPORT, "VIEWPORT"},
+      {CE_ENT_MTEXT, "MTEXT"},
+      {CE_ENT_3DSOLID, "3DSOLID"},
+      {CE_ENT_BODY, "BODY"},
+      {CE_ENT_REGION, "REGION"},
+      {CE_ENT_SPLINE, "SPLINE"},
+      {CE_ENT_RAY, "RAY"},
+      {CE_ENT_XLINE, "XLINE"},
+      {CE_ENT_MLINE, "MLINE"},
+      {CE_ENT_TOLERANCE, "TOLERANCE"},
+      {CE_ENT_LEADER, "LEADER"},
+      {CE_ENT_OLEFRAME, "OLEFRAME"},
+      {CE_ENT_LWPOLYLINE, "LWPOLYLINE"},
+      {CE_ENT_IMAGE, "IMAGE"},
+      {CE_ENT_HATCH, "HATCH"},
+      {CE_ENT_PROXY, "PROXY"},
+  };
+  const auto found = names.find(type);
+  return found == names.end() ? nullptr : found->second;
+}
+
 // Reads the entities of one block (the stream stands on its header) up to
 // its ENDBLK into the items of the block's key. False when a read fails.
 bool read_block(int drawing, Blocks& blocks, bool* ended_at_end) {
@@ -113,61 +153,84 @@ bool read_block(int drawing, Blocks& blocks, bool* ended_at_end) {
     }
     if (!items) return false;
     Item it;
+    const char* name = kind_name(e.type);
+    it.kind = name ? name : "type " + std::to_string(e.type);
     it.layer = layer_name(drawing, e.layer);
     std::vector<double>& v = it.values;
     switch (e.type) {
-      case CE_ENT_LINE: it.kind = "LINE"; add(v, e.u.line.from); add(v, e.u.line.to); break;
-      case CE_ENT_POINT: it.kind = "POINT"; add(v, e.u.point.point); break;
-      case CE_ENT_CIRCLE: it.kind = "CIRCLE"; add(v, e.u.circle.center); v.push_back(e.u.circle.radius_x); break;
+      case CE_ENT_LINE:
+        add(v, e.u.line.from);
+        add(v, e.u.line.to);
+        break;
+      case CE_ENT_POINT:
+        add(v, e.u.point.point);
+        break;
+      case CE_ENT_CIRCLE:
+        add(v, e.u.circle.center);
+        v.push_back(e.u.circle.radius_x);
+        break;
       case CE_ENT_ARC:
-        it.kind = "ARC";
         add(v, e.u.arc.center);
         v.insert(v.end(), {e.u.arc.radius_x, e.u.arc.start_angle, e.u.arc.end_angle});
         break;
-      case CE_ENT_TEXT: it.kind = "TEXT"; add(v, e.u.text.insertion); v.push_back(e.u.text.height); break;
-      case CE_ENT_ATTDEF: it.kind = "ATTDEF"; add(v, e.u.attdef.insertion); v.push_back(e.u.attdef.height); break;
-      case CE_ENT_SHAPE: it.kind = "SHAPE"; add(v, e.u.shape.insertion); v.push_back(e.u.shape.height); break;
+      case CE_ENT_TEXT:
+        add(v, e.u.text.insertion);
+        v.push_back(e.u.text.height);
+        break;
+      case CE_ENT_ATTDEF:
+        add(v, e.u.attdef.insertion);
+        v.push_back(e.u.attdef.height);
+        break;
+      case CE_ENT_SHAPE:
+        add(v, e.u.shape.insertion);
+        v.push_back(e.u.shape.height);
+        break;
       case CE_ENT_INSERT:
-        it.kind = "INSERT";
         add(v, e.u.insert.insertion);
         v.insert(v.end(), {e.u.insert.scale_x, e.u.insert.scale_y, e.u.insert.scale_z, e.angle, 0});
         break;
       case CE_ENT_SOLID:
       case CE_ENT_TRACE:
-        it.kind = e.type == CE_ENT_SOLID ? "SOLID" : "TRACE";
         for (const CE_Point& p : e.u.trace.corner) add(v, p);
         break;
-      case CE_ENT_3DFACE: it.kind = "3DFACE"; for (const CE_Point& p : e.u.face.corner) add(v, p); break;
+      case CE_ENT_3DFACE:
+        for (const CE_Point& p : e.u.face.corner) add(v, p);
+        break;
       case CE_ENT_LWPOLYLINE: {
-        it.kind = "LWPOLYLINE";
         const CE_EntLwPolyline& p = e.u.lwpolyline;
         v.push_back(p.numVertices);
         for (int i = 0; i < p.numVertices; ++i)
           v.insert(v.end(), {p.vertices[i].x, p.vertices[i].y, p.bulges ? p.bulges[i] : 0.0});
         break;
       }
-      case CE_ENT_POLYLINE: it.kind = "POLYLINE"; v.insert(v.end(), {double(e.u.polyline.flags), 0}); break;
-      case CE_ENT_DIMENSION:
-        it.kind = "DIMENSION";
-        add(v, e.u.dimension.p0);
-        v.insert(v.end(), {e.u.dimension.pMid.x, e.u.dimension.pMid.y, double(e.u.dimension.dim_type & 7)});
+      case CE_ENT_POLYLINE:
+        v.insert(v.end(), {double(e.u.polyline.flags), 0});
         break;
-      case CE_ENT_MTEXT: it.kind = "MTEXT"; add(v, e.u.mtext.insertion); v.push_back(e.u.mtext.height); break;
+      case CE_ENT_DIMENSION:
+        add(v, e.u.dimension.p0);
+        v.insert(v.end(),
+                 {e.u.dimension.pMid.x, e.u.dimension.pMid.y, double(e.u.dimension.dim_type & 7)});
+        break;
+      case CE_ENT_MTEXT:
+        add(v, e.u.mtext.insertion);
+        v.push_back(e.u.mtext.height);
+        break;
       case CE_ENT_LEADER:
-        it.kind = "LEADER";
         v.push_back(e.u.leader.nVertex);
         for (int i = 0; i < e.u.leader.nVertex; ++i) add(v, e.u.leader.lpVertices[i]);
         break;
-      case CE_ENT_IMAGE: it.kind = "IMAGE"; add(v, e.u.image.insertion); break;
+      case CE_ENT_IMAGE:
+        add(v, e.u.image.insertion);
+        break;
       case CE_ENT_VIEWPORT: {
-        it.kind = "VIEWPORT";
         const CE_EntViewport& p = e.u.viewport;
-        v.insert(v.end(), {(p.lower_left.x + p.upper_right.x) / 2, (p.lower_left.y + p.upper_right.y) / 2,
-                           p.upper_right.x - p.lower_left.x, p.upper_right.y - p.lower_left.y});
+        v.insert(v.end(),
+                 {(p.lower_left.x + p.upper_right.x) / 2, (p.lower_left.y + p.upper_right.y) / 2,
+                  p.upper_right.x - p.lower_left.x, p.upper_right.y - p.lower_left.y});
         break;
       }
-      case CE_ENT_PROXY: it.kind = "PROXY"; break;
-      default: it.kind = "type " + std::to_string(e.type); break;
+      default:
+        break;
     }
     items->push_back(it);
     if (e.type == CE_ENT_INSERT || e.type == CE_ENT_POLYLINE) owner = &items->back();
@@ -268,7 +331,8 @@ void expect_same(const std::string& name, std::vector<Item> ours, std::vector<It
     const Item& a = ours[i];
     const Item& b = twin[i];
     bool same = a.kind == b.kind && a.layer == b.layer && a.values.size() == b.values.size();
-    for (size_t k = 0; same && k < a.values.size(); ++k) same = close_to(a.values[k], b.values[k], b.written[k]);
+    for (size_t k = 0; same && k < a.values.size(); ++k)
+      same = close_to(a.values[k], b.values[k], b.written[k]);
     EXPECT_TRUE(same) << name << "\n  ours: " << a.text() << "\n  twin: " << b.text();
   }
 }
@@ -306,44 +370,6 @@ TEST_F(Dwg13WalkCorpus, EntitiesAgreeWithTheDxfTwins) {
 
 namespace {
 
-const char* kind_name(int type) {
-  switch (type) {
-    case CE_ENT_LINE: return "LINE";
-    case CE_ENT_POINT: return "POINT";
-    case CE_ENT_CIRCLE: return "CIRCLE";
-    case CE_ENT_SHAPE: return "SHAPE";
-    case CE_ENT_TEXT: return "TEXT";
-    case CE_ENT_ARC: return "ARC";
-    case CE_ENT_TRACE: return "TRACE";
-    case CE_ENT_SOLID: return "SOLID";
-    case CE_ENT_INSERT: return "INSERT";
-    case CE_ENT_ATTDEF: return "ATTDEF";
-    case CE_ENT_ATTRIB: return "ATTRIB";
-    case CE_ENT_SEQEND: return "SEQEND";
-    case CE_ENT_POLYLINE: return "POLYLINE";
-    case CE_ENT_VERTEX: return "VERTEX";
-    case CE_ENT_3DFACE: return "3DFACE";
-    case CE_ENT_DIMENSION: return "DIMENSION";
-    case CE_ENT_VIEWPORT: return "VIEWPORT";
-    case CE_ENT_MTEXT: return "MTEXT";
-    case CE_ENT_3DSOLID: return "3DSOLID";
-    case CE_ENT_BODY: return "BODY";
-    case CE_ENT_REGION: return "REGION";
-    case CE_ENT_SPLINE: return "SPLINE";
-    case CE_ENT_RAY: return "RAY";
-    case CE_ENT_XLINE: return "XLINE";
-    case CE_ENT_MLINE: return "MLINE";
-    case CE_ENT_TOLERANCE: return "TOLERANCE";
-    case CE_ENT_LEADER: return "LEADER";
-    case CE_ENT_OLEFRAME: return "OLEFRAME";
-    case CE_ENT_LWPOLYLINE: return "LWPOLYLINE";
-    case CE_ENT_IMAGE: return "IMAGE";
-    case CE_ENT_HATCH: return "HATCH";
-    case CE_ENT_PROXY: return "PROXY";
-    default: return nullptr;
-  }
-}
-
 // The entities of the whole drawing counted by kind ("ARC 1, LINE 2"),
 // from the first position and from every block; the block headers, BLOCK
 // and ENDBLK entities are counted apart. Reads that fail and records of
@@ -375,7 +401,8 @@ std::string kind_counts(int drawing, int* structure) {
   for (int i = 0; i < CE_GetNumTableEntries(drawing, CE_TABLE_BLOCK); ++i)
     if (CE_FindBlockByIndex(drawing, i)) read_to_endblk(false);
   std::string out;
-  for (const auto& [name, n] : counts) out += (out.empty() ? "" : ", ") + name + " " + std::to_string(n);
+  for (const auto& [name, n] : counts)
+    out += (out.empty() ? "" : ", ") + name + " " + std::to_string(n);
   return out;
 }
 
@@ -388,7 +415,11 @@ TEST_F(Dwg13WalkCorpus, EveryDrawingWalksToItsEnd) {
     int blocks;  // block definitions besides the two spaces
   };
   const Drawing drawings[] = {
-      {"dwg/example_r13.dwg", "3DFACE 2, 3DSOLID 1, ARC 5, ATTDEF 3, ATTRIB 2, CIRCLE 2, DIMENSION 9, INSERT 12, LINE 1367, MLINE 1, MTEXT 19, POINT 46, POLYLINE 13, PROXY 5, RAY 1, REGION 2, SEQEND 15, SOLID 16, SPLINE 2, TEXT 2, TOLERANCE 1, VERTEX 3725, VIEWPORT 2, XLINE 1", 16},
+      {"dwg/example_r13.dwg",
+       "3DFACE 2, 3DSOLID 1, ARC 5, ATTDEF 3, ATTRIB 2, CIRCLE 2, DIMENSION 9, INSERT 12, LINE "
+       "1367, MLINE 1, MTEXT 19, POINT 46, POLYLINE 13, PROXY 5, RAY 1, REGION 2, SEQEND 15, SOLID "
+       "16, SPLINE 2, TEXT 2, TOLERANCE 1, VERTEX 3725, VIEWPORT 2, XLINE 1",
+       16},
       {"dwg/r14/Constraints.dwg", "CIRCLE 1, LINE 1", 1},
       {"dwg/r14/Leader.dwg", "IMAGE 5, LEADER 1, LINE 4, LWPOLYLINE 1, MTEXT 1, PROXY 1", 2},
       {"dwg/r14/v.dwg", "LINE 16, TEXT 1", 0},
@@ -412,8 +443,14 @@ TEST_F(Dwg13WalkCorpus, EveryDrawingWalksToItsEnd) {
       {"dwg/2000/Spline.dwg", "SPLINE 1", 1},
       {"dwg/2000/Text.dwg", "MTEXT 1", 1},
       {"dwg/2000/circle.dwg", "CIRCLE 1", 1},
-      {"dwg/2000/entities-2d.dwg", "ARC 1, ATTDEF 2, ATTRIB 1, CIRCLE 1, DIMENSION 1, INSERT 2, LINE 5, LWPOLYLINE 1, POINT 4, SEQEND 1, SHAPE 1, SOLID 3, TEXT 1, TRACE 1", 4},
-      {"dwg/2000/entities-3d.dwg", "3DFACE 1, ARC 1, ATTDEF 2, ATTRIB 1, CIRCLE 1, DIMENSION 1, INSERT 2, LINE 5, LWPOLYLINE 1, POINT 4, SEQEND 1, SHAPE 1, SOLID 3, TEXT 1, TRACE 1", 4},
+      {"dwg/2000/entities-2d.dwg",
+       "ARC 1, ATTDEF 2, ATTRIB 1, CIRCLE 1, DIMENSION 1, INSERT 2, LINE 5, LWPOLYLINE 1, POINT 4, "
+       "SEQEND 1, SHAPE 1, SOLID 3, TEXT 1, TRACE 1",
+       4},
+      {"dwg/2000/entities-3d.dwg",
+       "3DFACE 1, ARC 1, ATTDEF 2, ATTRIB 1, CIRCLE 1, DIMENSION 1, INSERT 2, LINE 5, LWPOLYLINE "
+       "1, POINT 4, SEQEND 1, SHAPE 1, SOLID 3, TEXT 1, TRACE 1",
+       4},
   };
   for (const Drawing& d : drawings) {
     const int drawing = CE_Open((corpus() + "/" + d.path).c_str(), CE_OPEN_READ);
