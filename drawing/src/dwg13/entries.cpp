@@ -1,4 +1,5 @@
 // The header-variable store and the table entries of an opened drawing.
+#include <cstdlib>
 #include <cstring>
 
 #include "baseio.h"
@@ -224,7 +225,10 @@ int dwg13_build_table_entries(const Dwg13Reader& r, Slot& slot) {
   for (int32_t i = 0; i < table_count(r.layers); ++i) {
     const LayerRecord& l = at(r.layers, i);
     CE_TableEntry e = blank(CE_TABLE_LAYER, l.name);
-    e.u.layer.rgb = GetAcadRGBColor(l.colour);
+    // R2004 and later keep colours as colour values, older drawings as
+    // palette indexes.
+    e.u.layer.rgb = r.is_r2004 || r.is_r2007 ? static_cast<uint32_t>(std::abs(l.colour))
+                                             : GetAcadRGBColor(l.colour);
     e.u.layer.color = l.colour;
     e.u.layer.linetype = layer_ltype_index(r, l);
     e.u.layer.flags = l.flags;

@@ -218,17 +218,19 @@ int dwg13_parse(Dwg13Reader& r) {
   uint8_t security = 0;
   if (!read_at(r, 24, &security, 1)) return 0;
   r.is_protected = (security & 1) != 0;
-  if (!g_section_reader || r.identify_only) {
+  if (!g_section_reader) {
     // Without the reader of the section container a protected drawing
     // cannot be opened; the others identify.
     if (r.is_protected) r.protected_not_opened = true;
     return r.identify_only ? 1 : 0;
   }
+  // An identify stops once the header section's sentinel is seen.
   if (!g_section_reader(r)) {
     if (!r.is_protected) return 0;
     r.protected_not_opened = true;
     return 1;
   }
+  if (r.identify_only) return 1;
   return post_process(r) ? 1 : 0;
 }
 

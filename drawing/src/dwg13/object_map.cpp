@@ -78,17 +78,24 @@ int ObjectMap::read(ByteSpan file, int64_t offset) {
       object_offset = static_cast<int32_t>(static_cast<uint32_t>(object_offset) + low);
       entries_.push_back({static_cast<uint32_t>(handle), static_cast<uint32_t>(handle >> 32),
                           object_offset, 0});
-      lowest_offset_ = std::min(lowest_offset_, static_cast<uint32_t>(object_offset));
     }
     pos += size;
   }
+  assign(std::move(entries_));
+  return 1;
+}
+
+void ObjectMap::assign(std::vector<ObjectMapEntry> entries) {
+  entries_ = std::move(entries);
+  lowest_offset_ = 0xFFFFFFFFu;
+  for (const ObjectMapEntry& e : entries_)
+    lowest_offset_ = std::min(lowest_offset_, static_cast<uint32_t>(e.offset));
   // Lookups bisect; a map stored out of order is put in order first.
   auto below = [](const ObjectMapEntry& a, const ObjectMapEntry& b) {
     return entry_below(a, b.handle_low, b.handle_high);
   };
   if (!std::is_sorted(entries_.begin(), entries_.end(), below))
     std::stable_sort(entries_.begin(), entries_.end(), below);
-  return 1;
 }
 
 int32_t ObjectMap::lookup(uint32_t low, uint32_t high, int which) const {

@@ -36,6 +36,8 @@ class ObjectMap {
   // (the map then stays empty) when a section runs past the bytes, is larger
   // than its 2,048-byte buffer, or holds a pair that runs past its data.
   int read(ByteSpan file, int64_t offset);
+  // Takes entries read elsewhere (the handles section of R2004 and later).
+  void assign(std::vector<ObjectMapEntry> entries);
   // which 0: the offset in the drawing; 1: the edited offset. 0 when absent.
   int32_t lookup(uint32_t low, uint32_t high, int which) const;
   int32_t lookup(Handle64 h, int which = 0) const { return lookup(h.low, h.high, which); }

@@ -27,6 +27,8 @@ struct Slot;
 
 namespace dwgacc::dwg13 {
 
+struct Dwg16State;
+
 constexpr int kNameSize = 256;   // names: at most 255 characters and a terminator
 constexpr int kPathBuffer = 260;
 constexpr int kMaxViewports = 32;
@@ -473,6 +475,10 @@ struct Dwg13Reader {
 
   // Search paths and the drawing's folder for external references and images.
   std::string xref_paths;
+
+  // R2004 and R2007: the section container and what only those drawings
+  // keep (dwg16/state.h).
+  std::shared_ptr<Dwg16State> dwg16;
 
   bool r13_layout() const { return version_code < kAC1500; }
   EntityParseBuffer& ent() { return *entity; }

@@ -290,6 +290,11 @@ void read_vport_settings(BitCursor& c, VportRecord& v, bool render_mode) {
 
 void read_ltype_pattern(BitCursor& c, LtypeRecord& l) {
   c.read_text(l.description, kNameSize);
+  read_ltype_dashes(c, l);
+  read_ltype_texts(c, l, 256, 1);
+}
+
+void read_ltype_dashes(BitCursor& c, LtypeRecord& l) {
   l.pattern_length = c.read_bitdouble();
   l.alignment = c.read_raw_char();
   const int dashes = c.read_raw_char();
@@ -307,16 +312,22 @@ void read_ltype_pattern(BitCursor& c, LtypeRecord& l) {
     l.dash_length[i] = length;
     if (d.shape_flags != 0) l.dashes[static_cast<size_t>(i)] = std::make_unique<DashRecord>(d);
   }
-  char area[256];
-  for (char& ch : area) ch = static_cast<char>(c.read_raw_char());
+}
+
+void read_ltype_texts(BitCursor& c, LtypeRecord& l, int area_bytes, int char_bytes) {
+  std::vector<char> area(static_cast<size_t>(std::max(area_bytes / std::max(char_bytes, 1), 0)));
+  for (char& ch : area) {
+    ch = static_cast<char>(c.read_raw_char());
+    for (int k = 1; k < char_bytes; ++k) c.read_raw_char();
+  }
   size_t at = 0;
-  for (int i = 0; i < kMaxDashes && i < dashes; ++i) {
+  for (int i = 0; i < kMaxDashes && i < l.dash_count; ++i) {
     auto& d = l.dashes[static_cast<size_t>(i)];
     if (!d || !(d->shape_flags & 2)) continue;
     size_t n = 0;
-    while (at + n < sizeof(area) && area[at + n]) ++n;
-    std::memcpy(d->text, area + at, std::min<size_t>(n, kNameSize));
-    at = std::min(sizeof(area), at + n + 1);
+    while (at + n < area.size() && area[at + n]) ++n;
+    std::memcpy(d->text, area.data() + at, std::min<size_t>(n, kNameSize));
+    at = std::min(area.size(), at + n + 1);
   }
 }
 

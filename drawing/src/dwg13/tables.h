@@ -178,6 +178,12 @@ int store_entry(RecordTable<Record>& table, Record& entry, Handle64 handle) {
 // dashes (15 kept) and the texts of text dashes from the 256-byte strings
 // area; and the shape style handles of the dashes.
 void read_ltype_pattern(BitCursor& c, LtypeRecord& l);
+// Pattern length, alignment and the dashes (the first 15 kept).
+void read_ltype_dashes(BitCursor& c, LtypeRecord& l);
+// The texts of the first 15 dashes whose shape flags have 2, taken in turn
+// from a strings area of area_bytes whose characters take char_bytes (the
+// low byte kept); the cursor moves past the whole area.
+void read_ltype_texts(BitCursor& c, LtypeRecord& l, int area_bytes, int char_bytes);
 void read_dash_styles(BitCursor& c, LtypeRecord& l);
 
 // A multiline style after its reactor count: false (and nothing kept) for

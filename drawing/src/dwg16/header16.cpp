@@ -1,0 +1,327 @@
+// The header variables of R2004 and R2007 drawings.
+//
+// They follow the R2000 list with a few changes. R2007 drawings keep the
+// texts of the header in a string area behind the data and the handles in
+// a handle area behind that; both keep the order the fields have in the
+// list. The reader therefore reads the list through three cursors (data,
+// texts, handles): one and the same cursor for R2004; for R2007 the list is
+// read three times, to find where the string area starts, then where the
+// handle area starts, and last with every cursor in place.
+#include <cstring>
+
+#include "dwg16/objects16.h"
+
+namespace dwgacc::dwg13 {
+namespace {
+
+struct Streams {
+  BitCursor* data;
+  BitCursor* text;
+  BitCursor* handle;
+  bool r2007;
+};
+
+void skip_text(Streams& s) { s.text->read_text(nullptr, 0); }
+Handle64 handle(Streams& s) { return s.handle->read_handle(); }
+void handles(Streams& s, int n) {
+  for (int i = 0; i < n; ++i) s.handle->read_handle();
+}
+
+CE_Point read_3bd(BitCursor& c) {
+  CE_Point p;
+  p.x = c.read_bitdouble();
+  p.y = c.read_bitdouble();
+  p.z = c.read_bitdouble();
+  return p;
+}
+
+CE_Point read_2rd(BitCursor& c) {
+  CE_Point p = {};
+  p.x = c.read_raw_double();
+  p.y = c.read_raw_double();
+  return p;
+}
+
+uint8_t low8(int16_t v) { return static_cast<uint8_t>(v & 0xFF); }
+
+// A colour field of the header: the converted colour; its two name texts
+// follow it in R2004 and wait in the string area in R2007.
+int32_t colour(Streams& s) {
+  uint8_t flags = 0;
+  const int32_t value = dwg16_read_cmc_color(*s.data, &flags);
+  dwg16_skip_color_names(*s.text, flags);
+  return value;
+}
+
+// Paper space or model space: base, extents, limits, elevation, UCS and the
+// UCS handles and origins.
+void read_space(Streams& s, CE_Point& base, CE_Point& extmin, CE_Point& extmax, CE_Point& limmin,
+                CE_Point& limmax, double& elevation, CE_Point& ucsorg, CE_Point& ucsxdir,
+                CE_Point& ucsydir) {
+  BitCursor& c = *s.data;
+  base = read_3bd(c);
+  extmin = read_3bd(c);
+  extmax = read_3bd(c);
+  limmin = read_2rd(c);
+  limmax = read_2rd(c);
+  elevation = c.read_bitdouble();
+  limmin.z = limmax.z = elevation;
+  ucsorg = read_3bd(c);
+  ucsxdir = read_3bd(c);
+  ucsydir = read_3bd(c);
+  handles(s, 2);  // UCSNAME, UCSORTHOREF
+  c.read_bitshort();
+  handles(s, 1);  // UCSBASE
+  for (int i = 0; i < 6; ++i) read_3bd(c);
+}
+
+void read_list(Dwg13Reader& r, Streams& s) {
+  BitCursor& c = *s.data;
+  DrawingHeader& h = r.header;
+  TableHandles& t = r.handles;
+  c.read_bitlong();
+  c.read_bitlong();
+  h.dimaso = c.read_bit();
+  h.dimsho = c.read_bit();
+  h.plinegen = c.read_bit();
+  h.orthomode = c.read_bit();
+  h.regenmode = c.read_bit();
+  h.fillmode = c.read_bit();
+  h.qtextmode = c.read_bit();
+  h.psltscale = c.read_bit();
+  h.limcheck = c.read_bit();
+  c.skip(1);  // a flag that R2004 added here
+  h.usrtimer = c.read_bit();
+  h.skpoly = c.read_bit();
+  h.angdir = c.read_bit();
+  h.splframe = c.read_bit();
+  h.mirrtext = c.read_bit();
+  h.worldview = c.read_bit();
+  h.tilemode = c.read_bit();
+  h.plimcheck = c.read_bit();
+  h.visretain = c.read_bit();
+  h.dispsilh = c.read_bit();
+  h.pellipse = c.read_bit();
+
+  h.proxygraphics = c.read_bitshort();
+  h.treedepth = c.read_bitshort();
+  h.lunits = c.read_bitshort();
+  h.luprec = c.read_bitshort();
+  h.aunits = c.read_bitshort();
+  h.auprec = c.read_bitshort();
+  h.attmode = c.read_bitshort();
+  h.pdmode = c.read_bitshort();
+  for (int i = 0; i < 3; ++i) c.read_bitlong();
+  for (int16_t& v : h.useri) v = c.read_bitshort();
+  h.splinesegs = c.read_bitshort();
+  h.surfu = c.read_bitshort();
+  h.surfv = c.read_bitshort();
+  h.surftype = c.read_bitshort();
+  h.surftab1 = c.read_bitshort();
+  h.surftab2 = c.read_bitshort();
+  h.splinetype = c.read_bitshort();
+  h.shadedge = c.read_bitshort();
+  h.shadedif = c.read_bitshort();
+  h.unitmode = c.read_bitshort();
+  h.maxactvp = c.read_bitshort();
+  h.isolines = c.read_bitshort();
+  h.cmljust = c.read_bitshort();
+  h.textqlty = c.read_bitshort();
+
+  h.ltscale = c.read_bitdouble();
+  h.textsize = c.read_bitdouble();
+  h.tracewid = c.read_bitdouble();
+  h.sketchinc = c.read_bitdouble();
+  h.filletrad = c.read_bitdouble();
+  h.thickness = c.read_bitdouble();
+  h.angbase = c.read_bitdouble();
+  h.pdsize = c.read_bitdouble();
+  h.plinewid = c.read_bitdouble();
+  for (double& v : h.userr) v = c.read_bitdouble();
+  h.chamfera = c.read_bitdouble();
+  h.chamferb = c.read_bitdouble();
+  h.chamferc = c.read_bitdouble();
+  h.chamferd = c.read_bitdouble();
+  h.facetres = c.read_bitdouble();
+  h.cmlscale = c.read_bitdouble();
+  h.celtscale = c.read_bitdouble();
+
+  skip_text(s);  // MENUNAME
+  for (int i = 0; i < 8 + 3; ++i) c.read_bitlong();  // dates and times
+  h.cecolor = colour(s);
+  h.handle_seed = c.read_handle();
+  handles(s, s.r2007 ? 6 : 5);  // CLAYER, TEXTSTYLE, CELTYPE, (CMATERIAL,) DIMSTYLE, CMLSTYLE
+
+  h.psvpscale = c.read_bitdouble();
+  read_space(s, h.pinsbase, h.pextmin, h.pextmax, h.plimmin, h.plimmax, h.pelevation, h.pucsorg,
+             h.pucsxdir, h.pucsydir);
+  read_space(s, h.insbase, h.extmin, h.extmax, h.limmin, h.limmax, h.elevation, h.ucsorg,
+             h.ucsxdir, h.ucsydir);
+
+  DimVars& d = h.dim;
+  s.text->read_text(d.dimpost, kNameSize);
+  s.text->read_text(d.dimapost, kNameSize);
+  d.dimscale = c.read_bitdouble();
+  d.dimasz = c.read_bitdouble();
+  d.dimexo = c.read_bitdouble();
+  d.dimdli = c.read_bitdouble();
+  d.dimexe = c.read_bitdouble();
+  d.dimrnd = c.read_bitdouble();
+  d.dimdle = c.read_bitdouble();
+  d.dimtp = c.read_bitdouble();
+  d.dimtm = c.read_bitdouble();
+  if (s.r2007) {
+    c.read_bitdouble();  // DIMFXL
+    c.read_bitdouble();  // DIMJOGANG
+    c.read_bitshort();   // DIMTFILL
+    colour(s);           // DIMTFILLCLR
+  }
+  d.dimtol = c.read_bit();
+  d.dimlim = c.read_bit();
+  d.dimtih = c.read_bit();
+  d.dimtoh = c.read_bit();
+  d.dimse1 = c.read_bit();
+  d.dimse2 = c.read_bit();
+  d.dimtad = low8(c.read_bitshort());
+  d.dimzin = low8(c.read_bitshort());
+  d.dimazin = low8(c.read_bitshort());
+  if (s.r2007) c.read_bitshort();  // DIMARCSYM
+  d.dimtxt = c.read_bitdouble();
+  d.dimcen = c.read_bitdouble();
+  d.dimtsz = c.read_bitdouble();
+  d.dimaltf = c.read_bitdouble();
+  d.dimlfac = c.read_bitdouble();
+  d.dimtvp = c.read_bitdouble();
+  d.dimtfac = c.read_bitdouble();
+  d.dimgap = c.read_bitdouble();
+  d.dimaltrnd = c.read_bitdouble();
+  d.dimalt = c.read_bit();
+  d.dimaltd = low8(c.read_bitshort());
+  d.dimtofl = c.read_bit();
+  d.dimsah = c.read_bit();
+  d.dimtix = c.read_bit();
+  d.dimsoxd = c.read_bit();
+  d.dimclrd = colour(s);
+  d.dimclre = colour(s);
+  d.dimclrt = colour(s);
+  d.dimadec = c.read_bitshort();
+  d.dimdec = c.read_bitshort();
+  d.dimtdec = c.read_bitshort();
+  d.dimaltu = c.read_bitshort();
+  d.dimalttd = c.read_bitshort();
+  d.dimaunit = c.read_bitshort();
+  d.dimfrac = c.read_bitshort();
+  d.dimlunit = c.read_bitshort();
+  d.dimdsep = low8(c.read_bitshort());
+  d.dimtmove = c.read_bitshort();
+  d.dimjust = low8(c.read_bitshort());
+  d.dimsd1 = c.read_bit();
+  d.dimsd2 = c.read_bit();
+  d.dimtolj = low8(c.read_bitshort());
+  d.dimtzin = low8(c.read_bitshort());
+  d.dimaltz = low8(c.read_bitshort());
+  d.dimalttz = low8(c.read_bitshort());
+  d.dimupt = c.read_bit();
+  d.dimatfit = c.read_bitshort();
+  if (s.r2007) c.skip(1);  // DIMFXLON
+  // DIMTXSTY, DIMLDRBLK, DIMBLK, DIMBLK1, DIMBLK2 (and DIMLTYPE, DIMLTEX1, DIMLTEX2).
+  handles(s, s.r2007 ? 8 : 5);
+  d.dimlwd = c.read_bitshort();
+  d.dimlwe = c.read_bitshort();
+
+  t.block_control = handle(s);
+  t.layer_control = handle(s);
+  t.style_control = handle(s);
+  t.ltype_control = handle(s);
+  t.view_control = handle(s);
+  t.ucs_control = handle(s);
+  t.vport_control = handle(s);
+  t.appid_control = handle(s);
+  t.dimstyle_control = handle(s);
+  t.group_dictionary = handle(s);
+  t.mlinestyle_dictionary = handle(s);
+  t.named_object_dictionary = handle(s);
+  h.tstackalign = c.read_bitshort();
+  h.tstacksize = c.read_bitshort();
+  skip_text(s);  // HYPERLINKBASE
+  skip_text(s);  // STYLESHEET
+  t.layout_dictionary = handle(s);
+  t.plotsettings_dictionary = handle(s);
+  t.plotstyle_dictionary = handle(s);
+  handles(s, s.r2007 ? 3 : 2);
+  const uint32_t flags = static_cast<uint32_t>(c.read_bitlong());
+  h.celweight = static_cast<int32_t>(flags & 0x1F);
+  if (!(flags & 0x200)) h.lwdisplay = 1;
+  if (flags & 0x800) h.extnames = 1;
+  if (flags & 0x4000) h.olestartup = 1;
+  if (!(flags & 0x400)) h.xedit = 1;
+  h.insunits = c.read_bitshort();
+  h.cepsntype = c.read_bitshort();
+  if (h.cepsntype >= 3) c.read_handle();  // CPSNID, in the data in both families
+  skip_text(s);  // FINGERPRINTGUID
+  skip_text(s);  // VERSIONGUID
+  for (int i = 0; i < 6; ++i) c.read_raw_char();
+  c.read_bitshort();
+  c.read_bitshort();
+  c.read_raw_char();
+  c.read_raw_char();
+  skip_text(s);  // PROJECTNAME
+  t.paper_space_block = handle(s);
+  t.model_space_block = handle(s);
+  t.bylayer_ltype = handle(s);
+  t.byblock_ltype = handle(s);
+  t.continuous_ltype = handle(s);
+  if (!s.r2007) return;
+
+  c.skip(15);
+  for (int i = 0; i < 5; ++i) c.read_bitdouble();
+  c.read_raw_char();
+  c.read_raw_char();
+  for (int i = 0; i < 6; ++i) c.read_bitdouble();
+  c.read_bitshort();
+  c.read_raw_char();
+  for (int i = 0; i < 3; ++i) c.read_bitdouble();
+  c.read_bitlong();
+  for (int i = 0; i < 4; ++i) c.read_raw_char();
+  c.skip(1);
+  dwg16_read_cmc_color(c, nullptr);
+  c.read_raw_char();
+  c.read_bitdouble();
+  handles(s, 3);
+}
+
+}  // namespace
+
+bool dwg16_read_header_vars(Dwg13Reader& r, BitCursor& c) {
+  for (int i = 0; i < 4; ++i) c.read_bitdouble();
+  if (!r.is_r2007) {
+    for (int i = 0; i < 4; ++i) c.read_text(nullptr, 0);
+    Streams s = {&c, &c, &c, false};
+    read_list(r, s);
+    return c.ok();
+  }
+  // The prelude's four texts lead the string area.
+  const BitCursor start = c;
+  BitCursor none;
+  BitCursor data = start, none_text, none_handle;
+  Streams find_texts = {&data, &none_text, &none_handle, true};
+  read_list(r, find_texts);
+  if (!data.ok()) return false;
+  BitCursor text = data;
+  for (int i = 0; i < 4; ++i) text.read_text(nullptr, 0);
+  const BitCursor text_start = text;
+  data = start;
+  none_handle = none;
+  Streams find_handles = {&data, &text, &none_handle, true};
+  read_list(r, find_handles);
+  if (!text.ok()) return false;
+  BitCursor handle = text;
+  handle.skip(17);
+  data = start;
+  text = text_start;
+  Streams all = {&data, &text, &handle, true};
+  read_list(r, all);
+  return data.ok() && text.ok() && handle.ok();
+}
+
+}  // namespace dwgacc::dwg13
