@@ -2,6 +2,7 @@
 #include "dwg13/dispatch.h"
 #include "dwg13/entity_fields.h"
 #include "dwg13/reader.h"
+#include "dwg16/objects16.h"
 
 namespace dwgacc::dwg13 {
 namespace {
@@ -18,6 +19,7 @@ struct AcisMode {
 int write_acis(Dwg13Reader& r, int64_t position, int head_bits, const char* path) {
   const ObjectData data = object_data_after_head(r.head, position, head_bits);
   if (!object_fits(r, data)) return 0;
+  if (r.is_r2004 || r.is_r2007) return dwg16_acis(r, data, path);
   BitCursor* c = nullptr;
   EntityFrame13 f13;
   EntityFrame15 f15;

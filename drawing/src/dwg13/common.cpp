@@ -139,8 +139,12 @@ int dwg15_read_common_entity_data(Dwg13Reader& r, BitCursor& c, EntityMode& m) {
       const uint32_t v = static_cast<uint32_t>(c.read_bitlong());
       e.colour = static_cast<int32_t>(((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF));
     } else {
-      e.colour = u == 256 ? -1 : u == 0 ? -2 : static_cast<int32_t>(GetAcadRGBColor(u & 0xFF));
+      // Bit 0x2000 of the full form announces a transparency value; the
+      // colour number is then in the low nine bits.
+      const int index = full && (u & 0x2000) ? u & 0x1FF : u;
+      e.colour = index == 256 ? -1 : index == 0 ? -2 : static_cast<int32_t>(GetAcadRGBColor(index & 0xFF));
     }
+    if (full && (u & 0x2000)) c.read_bitlong();  // transparency
   }
   const double scale = c.read_bitdouble();
   e.linetype_scale = std::fabs(scale) < 1e-12 ? 1.0 : scale;
@@ -181,6 +185,16 @@ void dwg15_find_entity_links(Dwg13Reader& r, uint8_t mode) {
       e.next_entity_handle = j + 1 < b.owned.size() ? b.owned[j + 1] : Handle64{};
       return;
     }
+  }
+  // An attribute or vertex of the INSERT or POLYLINE read last: the last
+  // one leads on, through its owner, to the SEQEND.
+  const std::vector<Handle64>& owned = r.owned_handles;
+  for (size_t j = 0; j < owned.size(); ++j) {
+    if (!same_handle(owned[j], own)) continue;
+    e.prev_handle_code = e.next_handle_code = 0x40;
+    e.prev_entity_handle = j > 0 ? owned[j - 1] : Handle64{};
+    e.next_entity_handle = j + 1 < owned.size() ? owned[j + 1] : Handle64{};
+    return;
   }
 }
 

@@ -159,10 +159,12 @@ int read_seqend(Dwg13Reader& r, const ObjectData& data) {
 // later: count handles, the first and the last kept, then the SEQEND.
 void read_owned_handles(Dwg13Reader& r, BitCursor& c, int32_t count) {
   E& e = r.ent();
+  r.owned_handles.clear();
   for (int32_t i = 0; i < count && c.ok(); ++i) {
     const Handle64 h = c.read_handle();
     if (i == 0) e.first_owned_handle = h;
     e.last_owned_handle = h;
+    r.owned_handles.push_back(h);
   }
   e.seqend_handle = c.read_handle();
 }

@@ -455,6 +455,9 @@ struct Dwg13Reader {
   // drawing reads more than the object map holds, so one that does has met
   // a cycle of links and ends.
   int64_t walk_steps = 0;
+  // R2004 and later: the attributes or vertices of the INSERT or POLYLINE
+  // read last, in their order; their entities carry no links of their own.
+  std::vector<Handle64> owned_handles;
 
   // The object head last read and the current entity.
   ObjectHeader head;

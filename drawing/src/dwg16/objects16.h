@@ -85,6 +85,12 @@ int dwg16_default_layouts(Dwg13Reader& r);
 // data of the object head just read.
 int dwg16_read_style_truetype_data(Dwg13Reader& r, int index, const ObjectHeader& head);
 
+// The binary ACIS data of the REGION, 3DSOLID or BODY whose data the head
+// reader found, copied to a new file at path (the version field at byte 15
+// set to 700), then its wires and handles read: the size of the file, or 0
+// (and no file) when anything fails.
+int dwg16_acis(Dwg13Reader& r, const ObjectData& data, const char* path);
+
 // The table counts from the decode counters, after the reading.
 void dwg16_store_table_counts(Dwg13Reader& r);
 

@@ -35,6 +35,22 @@ inline constexpr Twin kTwins[] = {
     {"dwg/2000/entities-3d.dwg", "dxf/2000/entities-3d.dxf", false},
     {"dwg/r14/Leader.dwg", "dxf/r14/Leader.dxf", true},
     {"dwg/r14/v.dwg", "dxf/r13/v.dxf", true},
+    {"dwg/2004/Constraints.dwg", "dxf/2004/Constraints.dxf", true},
+    {"dwg/2004/Leader.dwg", "dxf/2004/Leader.dxf", true},
+    {"dwg/2004/Underlay.dwg", "dxf/2004/Underlay.dxf", true},
+    {"dwg/2007/Arc.dwg", "dxf/2007/Arc.dxf", true},
+    {"dwg/2007/Constraints.dwg", "dxf/2007/Constraints.dxf", true},
+    {"dwg/2007/ConstructionLine.dwg", "dxf/2007/ConstructionLine.dxf", true},
+    {"dwg/2007/Donut.dwg", "dxf/2007/Donut.dxf", true},
+    {"dwg/2007/Ellipse.dwg", "dxf/2007/Ellipse.dxf", true},
+    {"dwg/2007/Helix.dwg", "dxf/2007/Helix.dxf", true},
+    {"dwg/2007/Leader.dwg", "dxf/2007/Leader.dxf", true},
+    {"dwg/2007/Line.dwg", "dxf/2007/Line.dxf", true},
+    {"dwg/2007/Polygon.dwg", "dxf/2007/Polygon.dxf", true},
+    {"dwg/2007/Polyline.dwg", "dxf/2007/Polyline.dxf", true},
+    {"dwg/2007/RAY.dwg", "dxf/2007/RAY.dxf", true},
+    {"dwg/2007/Text.dwg", "dxf/2007/Text.dxf", true},
+    {"dwg/2007/circle.dwg", "dxf/2007/circle.dxf", true},
 };
 
 inline std::vector<uint8_t> read_bytes(const std::string& path) {

@@ -291,7 +291,9 @@ for b in d.blocks:
             for x in e.vertices: v += p3(x)
         elif t == 'IMAGE': v = p3(a.insert)
         elif t == 'VIEWPORT': v = list(a.center)[:2] + [a.width, a.height]
-        elif t in ('MULTILEADER', 'ACAD_PROXY_ENTITY'): t = 'PROXY'
+        elif t == 'ELLIPSE' and abs(a.end_param - a.start_param - 2 * math.pi) < 1e-9:
+            t = 'CIRCLE'; v = p3(a.center) + [a.major_axis.magnitude]
+        elif t in ('MULTILEADER', 'ACAD_PROXY_ENTITY', 'HELIX', 'PDFUNDERLAY'): t = 'PROXY'
         print('\t'.join([b.name, t, a.layer] + [repr(float(x)) for x in v]))
 )",
                                          {dxf}, out);
@@ -451,6 +453,42 @@ TEST_F(Dwg13WalkCorpus, EveryDrawingWalksToItsEnd) {
        "3DFACE 1, ARC 1, ATTDEF 2, ATTRIB 1, CIRCLE 1, DIMENSION 1, INSERT 2, LINE 5, LWPOLYLINE "
        "1, POINT 4, SEQEND 1, SHAPE 1, SOLID 3, TEXT 1, TRACE 1",
        4},
+      {"dwg/2004/Arc.dwg", "ARC 1", 1},
+      {"dwg/2004/Constraints.dwg", "CIRCLE 1, LINE 1", 1},
+      {"dwg/2004/ConstructionLine.dwg", "XLINE 1", 1},
+      {"dwg/2004/Donut.dwg", "LWPOLYLINE 1", 1},
+      {"dwg/2004/Ellipse.dwg", "CIRCLE 1", 1},
+      {"dwg/2004/Helix.dwg", "PROXY 1", 1},
+      {"dwg/2004/Leader.dwg", "IMAGE 5, LEADER 1, LINE 4, LWPOLYLINE 1, MTEXT 1, PROXY 1", 2},
+      {"dwg/2004/Line.dwg", "LINE 1", 1},
+      {"dwg/2004/Multiline.dwg", "MLINE 1", 1},
+      {"dwg/2004/Point.dwg", "POINT 1", 1},
+      {"dwg/2004/PolyLine3D.dwg", "POLYLINE 1, SEQEND 1, VERTEX 6", 1},
+      {"dwg/2004/Polygon.dwg", "LWPOLYLINE 1", 1},
+      {"dwg/2004/Polyline.dwg", "LWPOLYLINE 1", 1},
+      {"dwg/2004/RAY.dwg", "RAY 1", 1},
+      {"dwg/2004/Spline.dwg", "SPLINE 1", 1},
+      {"dwg/2004/Text.dwg", "MTEXT 1", 1},
+      {"dwg/2004/circle.dwg", "CIRCLE 1", 1},
+      {"dwg/2004/HatchG.dwg", "HATCH 2, LWPOLYLINE 2", 1},
+      {"dwg/2004/Underlay.dwg", "PROXY 3", 1},
+      {"dwg/2007/Arc.dwg", "ARC 1", 1},
+      {"dwg/2007/Constraints.dwg", "CIRCLE 1, LINE 1", 1},
+      {"dwg/2007/ConstructionLine.dwg", "XLINE 1", 1},
+      {"dwg/2007/Donut.dwg", "LWPOLYLINE 1", 1},
+      {"dwg/2007/Ellipse.dwg", "CIRCLE 1", 1},
+      {"dwg/2007/Helix.dwg", "PROXY 1", 1},
+      {"dwg/2007/Leader.dwg", "IMAGE 5, LEADER 1, LINE 4, LWPOLYLINE 1, MTEXT 1, PROXY 1", 2},
+      {"dwg/2007/Line.dwg", "LINE 1", 1},
+      {"dwg/2007/Multiline.dwg", "MLINE 1", 1},
+      {"dwg/2007/Point.dwg", "POINT 1", 1},
+      {"dwg/2007/PolyLine3D.dwg", "POLYLINE 1, SEQEND 1, VERTEX 6", 1},
+      {"dwg/2007/Polygon.dwg", "LWPOLYLINE 1", 1},
+      {"dwg/2007/Polyline.dwg", "LWPOLYLINE 1", 1},
+      {"dwg/2007/RAY.dwg", "RAY 1", 1},
+      {"dwg/2007/Spline.dwg", "SPLINE 1", 1},
+      {"dwg/2007/Text.dwg", "MTEXT 1", 1},
+      {"dwg/2007/circle.dwg", "CIRCLE 1", 1},
   };
   for (const Drawing& d : drawings) {
     const int drawing = CE_Open((corpus() + "/" + d.path).c_str(), CE_OPEN_READ);

@@ -1,7 +1,9 @@
 // The public R2004 and R2007 drawings: they identify, open and close
 // without leaving files behind, their tables agree with their DXF twins
-// (read by python3-ezdxf and by the library's DXF reader), protected copies
-// open with the right password only, and damaged copies fail cleanly.
+// (read by python3-ezdxf and by the library's DXF reader; their entities
+// are compared with the R13-R2000 drawings', dwg13/walk_corpus_test.cpp),
+// protected copies open with the right password only, and damaged copies
+// fail cleanly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -260,12 +262,23 @@ TEST_F(Dwg2004Corpus, TruncatedAndFlippedCopiesFailCleanly) {
       write_bytes(copy, bytes);
       CE_Identify(copy.c_str());
       const int d = CE_Open(copy.c_str(), CE_OPEN_READ);
-      if (!d) return;
+      if (!d) return false;
       CE_TableEntry e;
       for (int kind = 1; kind <= 15; ++kind)
         for (int k = 0; k < CE_GetNumTableEntries(d, kind); ++k)
           EXPECT_EQ(CE_GetTableEntryByIndex(d, kind, k, &e), 1);
+      // Every stream of entities comes to an end.
+      CE_Entity entity;
+      int32_t position = 0;
+      auto stream = [&] {
+        int records = 0;
+        while (CE_GetNextEntity(d, &entity)) ASSERT_LT(++records, 10000);
+      };
+      if (CE_GetFirstEntityPosition(d, &position)) stream();
+      for (int i = 0; i < CE_GetNumTableEntries(d, CE_TABLE_BLOCK); ++i)
+        if (CE_FindBlockByIndex(d, i)) stream();
       EXPECT_EQ(CE_Close(d), 1);
+      return true;
     };
     for (int i = 0; i < 100; ++i) {
       // A copy cut before its last page map never opens.
@@ -280,6 +293,27 @@ TEST_F(Dwg2004Corpus, TruncatedAndFlippedCopiesFailCleanly) {
       flipped[next() % flipped.size()] ^= static_cast<uint8_t>(1u << (next() % 8));
       use(flipped);
     }
+    // Flips inside the plain sections reach the object decoders: copies are
+    // made from the sections with one bit changed.
+    const int version = std::string(name).rfind("2004", 0) == 0 ? 13 : 16;
+    const auto sections = dwg2004test::drawing_sections(corpus() + "/dwg/" + name, version);
+    ASSERT_EQ(sections.size(), 4u);
+    dwg2004test::Options raw;
+    raw.raw_pages = true;
+    size_t total = 0;
+    for (const auto& section : sections) total += section.bytes.size();
+    int opened = 0;
+    for (int i = 0; i < 100; ++i) {
+      auto damaged = sections;
+      size_t at = next() % total;
+      size_t k = 0;
+      while (at >= damaged[k].bytes.size()) at -= damaged[k++].bytes.size();
+      damaged[k].bytes[at] ^= static_cast<uint8_t>(1u << (next() % 8));
+      if (use(version < 15 ? dwg2004test::build_r2004(damaged) : dwg2004test::build_r2007(damaged, raw)))
+        ++opened;
+    }
+    // Most such copies still open and walk.
+    EXPECT_GT(opened, 50) << name;
     fs::remove(copy);
   }
 }
