@@ -20,7 +20,8 @@ void skip_date_long(BitCursor& c) {
 
 uint8_t low8(int16_t v) { return static_cast<uint8_t>(v & 0xFF); }
 
-// USERI1 to TEXTQLTY.
+}  // namespace
+
 void read_header_shorts(BitCursor& c, DrawingHeader& h) {
   for (int16_t& v : h.useri) v = c.read_bitshort();
   h.splinesegs = c.read_bitshort();
@@ -39,7 +40,6 @@ void read_header_shorts(BitCursor& c, DrawingHeader& h) {
   h.textqlty = c.read_bitshort();
 }
 
-// LTSCALE to CELTSCALE.
 void read_header_doubles(BitCursor& c, DrawingHeader& h) {
   h.ltscale = c.read_bitdouble();
   h.textsize = c.read_bitdouble();
@@ -60,6 +60,8 @@ void read_header_doubles(BitCursor& c, DrawingHeader& h) {
   h.celtscale = c.read_bitdouble();
 }
 
+namespace {
+
 // The handles of the ten control objects and three dictionaries.
 void read_table_handles(BitCursor& c, TableHandles& t) {
   t.block_control = c.read_handle();
@@ -77,6 +79,8 @@ void read_table_handles(BitCursor& c, TableHandles& t) {
   t.named_object_dictionary = c.read_handle();
 }
 
+}  // namespace
+
 void read_dim_doubles17(BitCursor& c, DimVars& d) {
   d.dimscale = c.read_bitdouble();
   d.dimasz = c.read_bitdouble();
@@ -88,8 +92,6 @@ void read_dim_doubles17(BitCursor& c, DimVars& d) {
   d.dimtp = c.read_bitdouble();
   d.dimtm = c.read_bitdouble();
 }
-
-}  // namespace
 
 void skip_header_prelude(BitCursor& c) {
   for (int i = 0; i < 4; ++i) c.read_bitdouble();

@@ -8,6 +8,12 @@
 
 namespace dwgacc::dwg13 {
 
+// USERI1 to TEXTQLTY and LTSCALE to CELTSCALE, as every R13+ header holds them.
+void read_header_shorts(BitCursor& c, DrawingHeader& h);
+void read_header_doubles(BitCursor& c, DrawingHeader& h);
+// DIMSCALE to DIMTM.
+void read_dim_doubles17(BitCursor& c, DimVars& d);
+
 // Reads past the four doubles and four texts that open every header section.
 void skip_header_prelude(BitCursor& c);
 // The variables after the prelude, R13/R14 and R2000 layouts. False when the

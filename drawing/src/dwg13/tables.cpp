@@ -1,5 +1,6 @@
 #include "dwg13/tables.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "baseio.h"
@@ -125,10 +126,9 @@ bool TablePass::read_vp_ent_hdrs() {
 }
 
 bool TablePass::finish() {
-  if (r_.blocks.decoded < 2) return false;
-  r_.block_entry_count = r_.blocks.decoded - 2;
+  r_.block_entry_count = std::max(r_.blocks.decoded - 2, 0);
   r_.blocks.count = r_.block_entry_count;
-  r_.block_list.resize(static_cast<size_t>(r_.blocks.decoded));
+  r_.block_list.resize(static_cast<size_t>(std::max(r_.blocks.decoded, 0)));
   r_.layers.count = r_.layers.decoded;
   r_.styles.count = r_.styles.decoded;
   r_.ltypes.count = r_.ltypes.decoded;
@@ -151,7 +151,7 @@ bool TablePass::finish() {
   e.thickness = 0;
   e.rotation = 0;
   e.bulge = 0;
-  return true;
+  return r_.blocks.decoded >= 2;
 }
 
 int table_object_kind(const Dwg13Reader& r, int type) {
@@ -266,6 +266,10 @@ void read_vport_settings(BitCursor& c, VportRecord& v, bool render_mode) {
   v.view_mode = static_cast<uint8_t>(((mode >> 3) & 1) | ((mode >> 1) & 2) | ((mode << 1) & 4) |
                                      ((mode & 1) ? 0 : 16));
   if (render_mode) c.read_raw_char();
+  read_vport_window_settings(c, v);
+}
+
+void read_vport_window_settings(BitCursor& c, VportRecord& v) {
   v.lower_left[0] = c.read_raw_double();
   v.lower_left[1] = c.read_raw_double();
   v.upper_right[0] = c.read_raw_double();

@@ -92,8 +92,10 @@ class TablePass {
   bool read_blocks();
   // The VP_ENT_HDR control and every header it lists.
   bool read_vp_ent_hdrs();
-  // The table counts become the numbers of entries read; false when the two
-  // space blocks were not both read.
+  // The table counts become the numbers of entries read (the block count
+  // leaves out the two space blocks) and the fields of the current entity
+  // that a table pass leaves behind are cleared; false when the two space
+  // blocks were not both read.
   bool finish();
   // Every table and dictionary in the order of the file level; 1 or 0.
   int run();
@@ -151,6 +153,8 @@ void read_view_geometry(BitCursor& c, Record& v) {
 // render mode byte behind them), the corners, UCSFOLLOW, zoom, icon, grid
 // and snap settings.
 void read_vport_settings(BitCursor& c, VportRecord& v, bool render_mode);
+// The same from the corners on (UCSFOLLOW sets 8 in the view mode).
+void read_vport_window_settings(BitCursor& c, VportRecord& v);
 
 // Copies into the entry the name that its dictionary left in the record
 // listing the entry's handle (the record to fill when none lists it).

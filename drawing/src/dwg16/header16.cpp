@@ -9,6 +9,7 @@
 // handle area starts, and last with every cursor in place.
 #include <cstring>
 
+#include "dwg13/header.h"
 #include "dwg16/objects16.h"
 
 namespace dwgacc::dwg13 {
@@ -25,21 +26,6 @@ void skip_text(Streams& s) { s.text->read_text(nullptr, 0); }
 Handle64 handle(Streams& s) { return s.handle->read_handle(); }
 void handles(Streams& s, int n) {
   for (int i = 0; i < n; ++i) s.handle->read_handle();
-}
-
-CE_Point read_3bd(BitCursor& c) {
-  CE_Point p;
-  p.x = c.read_bitdouble();
-  p.y = c.read_bitdouble();
-  p.z = c.read_bitdouble();
-  return p;
-}
-
-CE_Point read_2rd(BitCursor& c) {
-  CE_Point p = {};
-  p.x = c.read_raw_double();
-  p.y = c.read_raw_double();
-  return p;
 }
 
 uint8_t low8(int16_t v) { return static_cast<uint8_t>(v & 0xFF); }
@@ -59,20 +45,20 @@ void read_space(Streams& s, CE_Point& base, CE_Point& extmin, CE_Point& extmax, 
                 CE_Point& limmax, double& elevation, CE_Point& ucsorg, CE_Point& ucsxdir,
                 CE_Point& ucsydir) {
   BitCursor& c = *s.data;
-  base = read_3bd(c);
-  extmin = read_3bd(c);
-  extmax = read_3bd(c);
-  limmin = read_2rd(c);
-  limmax = read_2rd(c);
+  base = c.read_3bd();
+  extmin = c.read_3bd();
+  extmax = c.read_3bd();
+  limmin = c.read_2rd();
+  limmax = c.read_2rd();
   elevation = c.read_bitdouble();
   limmin.z = limmax.z = elevation;
-  ucsorg = read_3bd(c);
-  ucsxdir = read_3bd(c);
-  ucsydir = read_3bd(c);
+  ucsorg = c.read_3bd();
+  ucsxdir = c.read_3bd();
+  ucsydir = c.read_3bd();
   handles(s, 2);  // UCSNAME, UCSORTHOREF
   c.read_bitshort();
   handles(s, 1);  // UCSBASE
-  for (int i = 0; i < 6; ++i) read_3bd(c);
+  for (int i = 0; i < 6; ++i) c.read_3bd();
 }
 
 void read_list(Dwg13Reader& r, Streams& s) {
@@ -112,39 +98,8 @@ void read_list(Dwg13Reader& r, Streams& s) {
   h.attmode = c.read_bitshort();
   h.pdmode = c.read_bitshort();
   for (int i = 0; i < 3; ++i) c.read_bitlong();
-  for (int16_t& v : h.useri) v = c.read_bitshort();
-  h.splinesegs = c.read_bitshort();
-  h.surfu = c.read_bitshort();
-  h.surfv = c.read_bitshort();
-  h.surftype = c.read_bitshort();
-  h.surftab1 = c.read_bitshort();
-  h.surftab2 = c.read_bitshort();
-  h.splinetype = c.read_bitshort();
-  h.shadedge = c.read_bitshort();
-  h.shadedif = c.read_bitshort();
-  h.unitmode = c.read_bitshort();
-  h.maxactvp = c.read_bitshort();
-  h.isolines = c.read_bitshort();
-  h.cmljust = c.read_bitshort();
-  h.textqlty = c.read_bitshort();
-
-  h.ltscale = c.read_bitdouble();
-  h.textsize = c.read_bitdouble();
-  h.tracewid = c.read_bitdouble();
-  h.sketchinc = c.read_bitdouble();
-  h.filletrad = c.read_bitdouble();
-  h.thickness = c.read_bitdouble();
-  h.angbase = c.read_bitdouble();
-  h.pdsize = c.read_bitdouble();
-  h.plinewid = c.read_bitdouble();
-  for (double& v : h.userr) v = c.read_bitdouble();
-  h.chamfera = c.read_bitdouble();
-  h.chamferb = c.read_bitdouble();
-  h.chamferc = c.read_bitdouble();
-  h.chamferd = c.read_bitdouble();
-  h.facetres = c.read_bitdouble();
-  h.cmlscale = c.read_bitdouble();
-  h.celtscale = c.read_bitdouble();
+  read_header_shorts(c, h);
+  read_header_doubles(c, h);
 
   skip_text(s);  // MENUNAME
   for (int i = 0; i < 8 + 3; ++i) c.read_bitlong();  // dates and times
@@ -161,69 +116,8 @@ void read_list(Dwg13Reader& r, Streams& s) {
   DimVars& d = h.dim;
   s.text->read_text(d.dimpost, kNameSize);
   s.text->read_text(d.dimapost, kNameSize);
-  d.dimscale = c.read_bitdouble();
-  d.dimasz = c.read_bitdouble();
-  d.dimexo = c.read_bitdouble();
-  d.dimdli = c.read_bitdouble();
-  d.dimexe = c.read_bitdouble();
-  d.dimrnd = c.read_bitdouble();
-  d.dimdle = c.read_bitdouble();
-  d.dimtp = c.read_bitdouble();
-  d.dimtm = c.read_bitdouble();
-  if (s.r2007) {
-    c.read_bitdouble();  // DIMFXL
-    c.read_bitdouble();  // DIMJOGANG
-    c.read_bitshort();   // DIMTFILL
-    colour(s);           // DIMTFILLCLR
-  }
-  d.dimtol = c.read_bit();
-  d.dimlim = c.read_bit();
-  d.dimtih = c.read_bit();
-  d.dimtoh = c.read_bit();
-  d.dimse1 = c.read_bit();
-  d.dimse2 = c.read_bit();
-  d.dimtad = low8(c.read_bitshort());
-  d.dimzin = low8(c.read_bitshort());
-  d.dimazin = low8(c.read_bitshort());
-  if (s.r2007) c.read_bitshort();  // DIMARCSYM
-  d.dimtxt = c.read_bitdouble();
-  d.dimcen = c.read_bitdouble();
-  d.dimtsz = c.read_bitdouble();
-  d.dimaltf = c.read_bitdouble();
-  d.dimlfac = c.read_bitdouble();
-  d.dimtvp = c.read_bitdouble();
-  d.dimtfac = c.read_bitdouble();
-  d.dimgap = c.read_bitdouble();
-  d.dimaltrnd = c.read_bitdouble();
-  d.dimalt = c.read_bit();
-  d.dimaltd = low8(c.read_bitshort());
-  d.dimtofl = c.read_bit();
-  d.dimsah = c.read_bit();
-  d.dimtix = c.read_bit();
-  d.dimsoxd = c.read_bit();
-  d.dimclrd = colour(s);
-  d.dimclre = colour(s);
-  d.dimclrt = colour(s);
-  d.dimadec = c.read_bitshort();
-  d.dimdec = c.read_bitshort();
-  d.dimtdec = c.read_bitshort();
-  d.dimaltu = c.read_bitshort();
-  d.dimalttd = c.read_bitshort();
-  d.dimaunit = c.read_bitshort();
-  d.dimfrac = c.read_bitshort();
-  d.dimlunit = c.read_bitshort();
-  d.dimdsep = low8(c.read_bitshort());
-  d.dimtmove = c.read_bitshort();
-  d.dimjust = low8(c.read_bitshort());
-  d.dimsd1 = c.read_bit();
-  d.dimsd2 = c.read_bit();
-  d.dimtolj = low8(c.read_bitshort());
-  d.dimtzin = low8(c.read_bitshort());
-  d.dimaltz = low8(c.read_bitshort());
-  d.dimalttz = low8(c.read_bitshort());
-  d.dimupt = c.read_bit();
-  d.dimatfit = c.read_bitshort();
-  if (s.r2007) c.skip(1);  // DIMFXLON
+  uint8_t names[4];
+  dwg16_read_dimvars(c, s.text, d, s.r2007, names);
   // DIMTXSTY, DIMLDRBLK, DIMBLK, DIMBLK1, DIMBLK2 (and DIMLTYPE, DIMLTEX1, DIMLTEX2).
   handles(s, s.r2007 ? 8 : 5);
   d.dimlwd = c.read_bitshort();
@@ -291,6 +185,52 @@ void read_list(Dwg13Reader& r, Streams& s) {
 }
 
 }  // namespace
+
+void dwg16_read_dimvars(BitCursor& c, BitCursor* names, DimVars& d, bool r2007, uint8_t flags[4]) {
+  auto colour = [&](uint8_t& f) {
+    const int32_t value = dwg16_read_cmc_color(c, &f);
+    if (names) dwg16_skip_color_names(*names, f);
+    return value;
+  };
+  read_dim_doubles17(c, d);
+  flags[0] = 0;
+  if (r2007) {
+    c.read_bitdouble();  // DIMFXL
+    c.read_bitdouble();  // DIMJOGANG
+    c.read_bitshort();   // DIMTFILL
+    colour(flags[0]);    // DIMTFILLCLR
+  }
+  d.dimtol = c.read_bit();
+  d.dimlim = c.read_bit();
+  d.dimtih = c.read_bit();
+  d.dimtoh = c.read_bit();
+  d.dimse1 = c.read_bit();
+  d.dimse2 = c.read_bit();
+  d.dimtad = low8(c.read_bitshort());
+  d.dimzin = low8(c.read_bitshort());
+  d.dimazin = low8(c.read_bitshort());
+  if (r2007) c.read_bitshort();  // DIMARCSYM
+  d.dimtxt = c.read_bitdouble();
+  d.dimcen = c.read_bitdouble();
+  d.dimtsz = c.read_bitdouble();
+  d.dimaltf = c.read_bitdouble();
+  d.dimlfac = c.read_bitdouble();
+  d.dimtvp = c.read_bitdouble();
+  d.dimtfac = c.read_bitdouble();
+  d.dimgap = c.read_bitdouble();
+  d.dimaltrnd = c.read_bitdouble();
+  d.dimalt = c.read_bit();
+  d.dimaltd = low8(c.read_bitshort());
+  d.dimtofl = c.read_bit();
+  d.dimsah = c.read_bit();
+  d.dimtix = c.read_bit();
+  d.dimsoxd = c.read_bit();
+  d.dimclrd = colour(flags[1]);
+  d.dimclre = colour(flags[2]);
+  d.dimclrt = colour(flags[3]);
+  read_dimvars15_tail(c, d);
+  if (r2007) c.skip(1);  // DIMFXLON
+}
 
 bool dwg16_read_header_vars(Dwg13Reader& r, BitCursor& c) {
   for (int i = 0; i < 4; ++i) c.read_bitdouble();

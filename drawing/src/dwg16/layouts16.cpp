@@ -16,14 +16,6 @@ constexpr int kViewport = 34;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr int kCollectCapacity = 32;
 
-CE_Point read_3bd(BitCursor& c) {
-  CE_Point p;
-  p.x = c.read_bitdouble();
-  p.y = c.read_bitdouble();
-  p.z = c.read_bitdouble();
-  return p;
-}
-
 bool empty_extents(const CE_Point& a, const CE_Point& b) {
   return std::fabs(b.x - a.x) < 1e-10 && std::fabs(b.y - a.y) < 1e-10 && std::fabs(b.z - a.z) < 1e-10;
 }
@@ -61,7 +53,7 @@ int read_layout_viewport(Dwg13Reader& r, LayoutViewport& v, Handle64 handle, int
   dwg15_read_entity_mode(c, mode);
   dwg15_read_common_entity_data(r, c, mode);
   v.colour = r.ent().colour;
-  const CE_Point centre = read_3bd(c);
+  const CE_Point centre = c.read_3bd();
   v.center[0] = centre.x;
   v.center[1] = centre.y;
   v.center[2] = centre.z;
@@ -197,19 +189,19 @@ int dwg16_read_layout(Dwg13Reader& r, int index) {
   if (!o.r2007) c.read_text(l.layout_name, kNameSize);
   l.tab_order = c.read_bitshort();
   l.layout_flags = c.read_bitshort();
-  l.ucs_origin = read_3bd(c);
+  l.ucs_origin = c.read_3bd();
   l.limmin.x = c.read_raw_double();
   l.limmin.y = c.read_raw_double();
   l.limmax.x = c.read_raw_double();
   l.limmax.y = c.read_raw_double();
-  l.insbase = read_3bd(c);
-  l.ucs_x_axis = read_3bd(c);
-  l.ucs_y_axis = read_3bd(c);
+  l.insbase = c.read_3bd();
+  l.ucs_x_axis = c.read_3bd();
+  l.ucs_y_axis = c.read_3bd();
   l.elevation = c.read_bitdouble();
   l.limmin.z = l.limmax.z = l.elevation;
   l.ortho_type = c.read_bitshort();
-  l.extmin = read_3bd(c);
-  l.extmax = read_3bd(c);
+  l.extmin = c.read_3bd();
+  l.extmax = c.read_3bd();
   const int32_t viewports = c.read_bitshort();
   if (o.r2007) {
     dwg16_read_plot_texts(o, l);

@@ -7,6 +7,7 @@
 #include "dwg13/file.h"
 #include "dwg13/header.h"
 #include "dwg13/reader.h"
+#include "dwg13/tables.h"
 
 namespace dwgacc::dwg13 {
 namespace {
@@ -126,35 +127,11 @@ int dwg16_read_handles_section(Dwg13Reader& r) {
 }
 
 void dwg16_store_table_counts(Dwg13Reader& r) {
-  r.block_entry_count = std::max(r.blocks.decoded - 2, 0);
-  r.blocks.count = r.block_entry_count;
-  r.block_list.resize(static_cast<size_t>(std::max(r.blocks.decoded, 0)));
-  r.styles.count = r.styles.decoded;
-  r.ltypes.count = r.ltypes.decoded;
-  r.layers.count = r.layers.decoded;
-  r.views.count = r.views.decoded;
-  r.vports.count = r.vports.decoded;
-  r.ucs.count = r.ucs.decoded;
-  r.appids.count = r.appids.decoded;
-  r.dimstyles.count = r.dimstyles.decoded;
-  r.mlinestyles.count = r.mlinestyles.decoded;
-  r.groups.count = r.groups.decoded;
-  r.image_defs.count = r.image_defs.decoded;
-  r.layouts.count = r.layouts.decoded;
+  TablePass(r, nullptr).finish();
   Dwg16State& s = state16(r);
   s.variables.count = s.variables.decoded;
   s.rasterdwg.count = s.rasterdwg.decoded;
   s.rasterdwginfo.count = s.rasterdwginfo.decoded;
-  EntityParseBuffer& e = r.ent();
-  e.ocs_extrusion_set = 0;
-  e.has_end_width = 0;
-  e.has_start_width = 0;
-  e.end_width = 0;
-  e.start_width = 0;
-  e.elevation = 0;
-  e.thickness = 0;
-  e.rotation = 0;
-  e.bulge = 0;
 }
 
 namespace {

@@ -65,6 +65,12 @@ int dwg16_read_classes(Dwg13Reader& r, ByteSpan section);
 // where the R2000 list begins (R2004) or on the prelude's end (R2007).
 bool dwg16_read_header_vars(Dwg13Reader& r, BitCursor& c);
 
+// The dimension variables of headers and dimension styles, DIMSCALE to
+// DIMATFIT (R2007: with the fields it added). flags receives the name
+// flags of the text fill colour (R2007), DIMCLRD, DIMCLRE and DIMCLRT; the
+// names of each are read from names right behind it when names is given.
+void dwg16_read_dimvars(BitCursor& c, BitCursor* names, DimVars& d, bool r2007, uint8_t flags[4]);
+
 // The symbol tables in the order of the driver (layers, linetypes,
 // viewports, application ids, blocks, views, text styles, dimension styles
 // and, in R2004, UCSs): 1, or 0 at the first table that fails.

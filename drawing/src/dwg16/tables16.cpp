@@ -20,23 +20,26 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-CE_Point read_3bd(BitCursor& c) {
-  CE_Point p;
-  p.x = c.read_bitdouble();
-  p.y = c.read_bitdouble();
-  p.z = c.read_bitdouble();
-  return p;
-}
+// A table object: opened, its reactor count and no-extended-dictionary
+// bit read.
+struct Entry {
+  Object16 o;
+  int32_t reactors = 0;
+  bool xdic = false;
 
-// Opens an entry object and reads its reactor count and the
-// no-extended-dictionary bit.
-bool open_entry(Dwg13Reader& r, int64_t offset, int type, Object16& o, int32_t& reactors,
-                bool& has_xdictionary) {
-  if (!open_object16(r, offset, type, o)) return false;
-  reactors = o.c().read_bitlong();
-  has_xdictionary = o.c().read_bit() == 0;
-  return o.c().ok() && reactors >= 0;
-}
+  bool open(Dwg13Reader& r, int64_t offset, int type) {
+    if (!open_object16(r, offset, type, o)) return false;
+    reactors = o.c().read_bitlong();
+    xdic = o.c().read_bit() == 0;
+    return o.c().ok() && reactors >= 0;
+  }
+  BitCursor& c() { return o.c(); }
+  // The owner, reactor and dictionary handles: true when the owner is the
+  // control object.
+  bool owned_by(Handle64 control) {
+    return same_handle(read_object_prefix_handles(o, reactors, xdic), control);
+  }
+};
 
 // The name (R2004, in its place) and the entry flags (R2007: a BS).
 void read_name_and_flags(Object16& o, char* name, int capacity, int kind, uint8_t& flags) {
@@ -64,20 +67,18 @@ template <class Record>
 bool read_control(Dwg13Reader& r, Handle64 control, const ControlSpec& spec, RecordTable<Record>& table,
                   int32_t extra_handles, Handle64 skip_a = {}, Handle64 skip_b = {},
                   int32_t* count_out = nullptr) {
-  Object16 o;
-  int32_t reactors = 0;
-  bool has_xdictionary = false;
+  Entry e;
   table.records.clear();
   table.count = table.decoded = 0;
-  if (!open_entry(r, r.object_map.lookup(control), spec.type, o, reactors, has_xdictionary))
-    return false;
-  BitCursor& c = o.c();
+  if (!e.open(r, r.object_map.lookup(control), spec.type)) return false;
+  Object16& o = e.o;
+  BitCursor& c = e.c();
   int32_t count = spec.long_count ? c.read_bitlong() : c.read_bitshort();
   // The dimension style control counts extra handles; they follow the
   // entries and are not needed.
   if (spec.type == kDimstyleControl) c.read_raw_char();
   if (!c.ok() || count < 0 || (spec.empty_fails && count <= 0)) return false;
-  read_object_prefix_handles(o, reactors, has_xdictionary);
+  read_object_prefix_handles(o, e.reactors, e.xdic);
   const int32_t handles = count + extra_handles;
   // Every handle takes a byte of the object and names an object of the
   // map: a count beyond either is corrupt.
@@ -111,11 +112,10 @@ int decode_all(Dwg13Reader& r, RecordTable<Record>& table, int (*decoder)(Dwg13R
 
 int read_layer(Dwg13Reader& r, int index) {
   LayerRecord& l = r.layers.records[static_cast<size_t>(index)];
-  Object16 o;
-  int32_t reactors = 0;
-  bool xdic = false;
-  if (!open_entry(r, l.offset, kLayer, o, reactors, xdic)) return 0;
-  BitCursor& c = o.c();
+  Entry e;
+  if (!e.open(r, l.offset, kLayer)) return 0;
+  Object16& o = e.o;
+  BitCursor& c = e.c();
   read_name_and_flags(o, l.name, kNameSize, 0, l.flags);
   const int16_t v = c.read_bitshort();
   l.state = static_cast<int16_t>(v & 0x1F);
@@ -135,8 +135,7 @@ int read_layer(Dwg13Reader& r, int index) {
   }
   if ((v & 2) && l.colour > 0) l.colour = -l.colour;
   if (!o.r2007 && !l.name[0]) std::snprintf(l.name, sizeof(l.name), "Layer_%d", index);
-  const Handle64 owner = read_object_prefix_handles(o, reactors, xdic);
-  if (!same_handle(owner, r.handles.layer_control)) return 0;
+  if (!e.owned_by(r.handles.layer_control)) return 0;
   c.read_handle();
   c.read_handle();
   if (o.r2007) c.read_handle();
@@ -147,11 +146,10 @@ int read_layer(Dwg13Reader& r, int index) {
 
 int read_ltype(Dwg13Reader& r, int index) {
   LtypeRecord& l = r.ltypes.records[static_cast<size_t>(index)];
-  Object16 o;
-  int32_t reactors = 0;
-  bool xdic = false;
-  if (!open_entry(r, l.offset, kLtype, o, reactors, xdic)) return 0;
-  BitCursor& c = o.c();
+  Entry e;
+  if (!e.open(r, l.offset, kLtype)) return 0;
+  Object16& o = e.o;
+  BitCursor& c = e.c();
   auto special = [&] {
     if (std::strcmp(l.name, "BYBLOCK") != 0 && std::strcmp(l.name, "BYLAYER") != 0) return false;
     l.name[0] = 0;
@@ -176,8 +174,7 @@ int read_ltype(Dwg13Reader& r, int index) {
     o.end_strings();
     if (special()) return 1;
   }
-  const Handle64 owner = read_object_prefix_handles(o, reactors, xdic);
-  if (!same_handle(owner, r.handles.ltype_control)) return 0;
+  if (!e.owned_by(r.handles.ltype_control)) return 0;
   c.read_handle();
   read_dash_styles(c, l);
   return c.ok() ? 1 : 0;
@@ -185,11 +182,10 @@ int read_ltype(Dwg13Reader& r, int index) {
 
 int read_style(Dwg13Reader& r, int index) {
   StyleRecord& s = r.styles.records[static_cast<size_t>(index)];
-  Object16 o;
-  int32_t reactors = 0;
-  bool xdic = false;
-  if (!open_entry(r, s.offset, kStyle, o, reactors, xdic)) return 0;
-  BitCursor& c = o.c();
+  Entry e;
+  if (!e.open(r, s.offset, kStyle)) return 0;
+  Object16& o = e.o;
+  BitCursor& c = e.c();
   read_name_and_flags(o, s.name, 81, 0, s.flags);
   if (c.read_bit()) s.flags |= 1;
   if (c.read_bit()) s.flags |= 4;
@@ -206,8 +202,7 @@ int read_style(Dwg13Reader& r, int index) {
   s.font = font;
   s.bigfont = bigfont;
   const ObjectHeader head = o.head;
-  const Handle64 owner = read_object_prefix_handles(o, reactors, xdic);
-  if (!same_handle(owner, r.handles.style_control)) return 0;
+  if (!e.owned_by(r.handles.style_control)) return 0;
   c.read_handle();
   if (!c.ok()) return 0;
   // TrueType data that cannot be read leave the style without a face name.
@@ -217,11 +212,10 @@ int read_style(Dwg13Reader& r, int index) {
 
 int read_view(Dwg13Reader& r, int index) {
   ViewRecord& v = r.views.records[static_cast<size_t>(index)];
-  Object16 o;
-  int32_t reactors = 0;
-  bool xdic = false;
-  if (!open_entry(r, v.offset, kView, o, reactors, xdic)) return 0;
-  BitCursor& c = o.c();
+  Entry e;
+  if (!e.open(r, v.offset, kView)) return 0;
+  Object16& o = e.o;
+  BitCursor& c = e.c();
   read_name_and_flags(o, v.name, kNameSize, 0, v.flags);
   read_view_geometry(c, v);
   v.view_mode = static_cast<uint8_t>(c.read_bits(4));
@@ -242,11 +236,10 @@ int read_view(Dwg13Reader& r, int index) {
 
 int read_ucs(Dwg13Reader& r, int index) {
   UcsRecord& u = r.ucs.records[static_cast<size_t>(index)];
-  Object16 o;
-  int32_t reactors = 0;
-  bool xdic = false;
-  if (!open_entry(r, u.offset, kUcs, o, reactors, xdic)) return 0;
-  BitCursor& c = o.c();
+  Entry e;
+  if (!e.open(r, u.offset, kUcs)) return 0;
+  Object16& o = e.o;
+  BitCursor& c = e.c();
   read_name_and_flags(o, u.name, kNameSize, 0, u.flags);
   for (double& x : u.origin) x = c.read_bitdouble();
   for (double& x : u.x_axis) x = c.read_bitdouble();
@@ -256,11 +249,10 @@ int read_ucs(Dwg13Reader& r, int index) {
 
 int read_vport(Dwg13Reader& r, int index) {
   VportRecord& v = r.vports.records[static_cast<size_t>(index)];
-  Object16 o;
-  int32_t reactors = 0;
-  bool xdic = false;
-  if (!open_entry(r, v.offset, kVport, o, reactors, xdic)) return 0;
-  BitCursor& c = o.c();
+  Entry e;
+  if (!e.open(r, v.offset, kVport)) return 0;
+  Object16& o = e.o;
+  BitCursor& c = e.c();
   read_name_and_flags(o, v.name, kNameSize, 0, v.flags);
   read_view_geometry(c, v);
   for (int i = 0; v.twist < 0 && i < 1000; ++i) v.twist += kTwoPi;
@@ -270,29 +262,13 @@ int read_vport(Dwg13Reader& r, int index) {
   c.read_raw_char();  // render mode
   if (o.r2007) {
     c.skip(7);
-    read_3bd(c);
+    c.read_3bd();
     c.skip(44);
   }
-  v.lower_left[0] = c.read_raw_double();
-  v.lower_left[1] = c.read_raw_double();
-  v.upper_right[0] = c.read_raw_double();
-  v.upper_right[1] = c.read_raw_double();
-  c.skip(1);
-  v.circle_zoom = c.read_bitshort();
-  v.fast_zoom = c.read_bit();
-  v.ucs_icon = c.read_bit();
-  c.skip(1);
-  v.grid_on = c.read_bit();
-  v.grid_spacing[0] = c.read_raw_double();
-  v.grid_spacing[1] = c.read_raw_double();
-  v.snap_on = c.read_bit();
-  v.snap_style = c.read_bit();
-  v.snap_isopair = c.read_bitshort();
-  v.snap_rotation = c.read_bitdouble();
-  v.snap_base[0] = c.read_raw_double();
-  v.snap_base[1] = c.read_raw_double();
-  v.snap_spacing[0] = c.read_raw_double();
-  v.snap_spacing[1] = c.read_raw_double();
+  read_vport_window_settings(c, v);
+  // UCSFOLLOW and the second icon bit are not kept.
+  v.view_mode &= 6;
+  v.ucs_icon &= 1;
   c.skip(2);
   for (int i = 0; i < 10; ++i) c.read_bitdouble();
   c.read_bitshort();
@@ -307,11 +283,10 @@ int read_vport(Dwg13Reader& r, int index) {
 
 int read_appid(Dwg13Reader& r, int index) {
   AppidRecord& a = r.appids.records[static_cast<size_t>(index)];
-  Object16 o;
-  int32_t reactors = 0;
-  bool xdic = false;
-  if (!open_entry(r, a.offset, kAppid, o, reactors, xdic)) return 0;
-  BitCursor& c = o.c();
+  Entry e;
+  if (!e.open(r, a.offset, kAppid)) return 0;
+  Object16& o = e.o;
+  BitCursor& c = e.c();
   if (o.r2007) {
     c.skip(10);
     c.read_text(a.name, kNameSize);
@@ -321,8 +296,7 @@ int read_appid(Dwg13Reader& r, int index) {
     a.flags = c.read_entry_flags15(0);
     c.read_raw_char();
   }
-  const Handle64 owner = read_object_prefix_handles(o, reactors, xdic);
-  if (!same_handle(owner, r.handles.appid_control)) return 0;
+  if (!e.owned_by(r.handles.appid_control)) return 0;
   c.read_handle();
   if (!c.ok()) return 0;
   Dwg16State& s = state16(r);
@@ -333,66 +307,18 @@ int read_appid(Dwg13Reader& r, int index) {
 
 int read_dimstyle(Dwg13Reader& r, int index) {
   DimstyleRecord& ds = r.dimstyles.records[static_cast<size_t>(index)];
-  Object16 o;
-  int32_t reactors = 0;
-  bool xdic = false;
-  if (!open_entry(r, ds.offset, kDimstyle, o, reactors, xdic)) return 0;
-  BitCursor& c = o.c();
+  Entry e;
+  if (!e.open(r, ds.offset, kDimstyle)) return 0;
+  Object16& o = e.o;
+  BitCursor& c = e.c();
   DimVars& d = ds.dim;
   read_name_and_flags(o, ds.name, kNameSize, 0, ds.flags);
   if (!o.r2007) {
     c.read_text(d.dimpost, kNameSize);
     c.read_text(d.dimapost, kNameSize);
   }
-  d.dimscale = c.read_bitdouble();
-  d.dimasz = c.read_bitdouble();
-  d.dimexo = c.read_bitdouble();
-  d.dimdli = c.read_bitdouble();
-  d.dimexe = c.read_bitdouble();
-  d.dimrnd = c.read_bitdouble();
-  d.dimdle = c.read_bitdouble();
-  d.dimtp = c.read_bitdouble();
-  d.dimtm = c.read_bitdouble();
-  uint8_t fill_names = 0;
-  if (o.r2007) {
-    c.read_bitdouble();
-    c.read_bitdouble();
-    c.read_bitshort();
-    dwg16_read_cmc_color(c, &fill_names);
-  }
-  d.dimtol = c.read_bit();
-  d.dimlim = c.read_bit();
-  d.dimtih = c.read_bit();
-  d.dimtoh = c.read_bit();
-  d.dimse1 = c.read_bit();
-  d.dimse2 = c.read_bit();
-  d.dimtad = static_cast<int16_t>(c.read_bitshort() & 0xFF);
-  d.dimzin = static_cast<uint8_t>(c.read_bitshort() & 0xFF);
-  d.dimazin = static_cast<int16_t>(c.read_bitshort() & 0xFF);
-  if (o.r2007) c.read_bitshort();
-  d.dimtxt = c.read_bitdouble();
-  d.dimcen = c.read_bitdouble();
-  d.dimtsz = c.read_bitdouble();
-  d.dimaltf = c.read_bitdouble();
-  d.dimlfac = c.read_bitdouble();
-  d.dimtvp = c.read_bitdouble();
-  d.dimtfac = c.read_bitdouble();
-  d.dimgap = c.read_bitdouble();
-  d.dimaltrnd = c.read_bitdouble();
-  d.dimalt = c.read_bit();
-  d.dimaltd = static_cast<uint8_t>(c.read_bitshort() & 0xFF);
-  d.dimtofl = c.read_bit();
-  d.dimsah = c.read_bit();
-  d.dimtix = c.read_bit();
-  d.dimsoxd = c.read_bit();
-  uint8_t names[3] = {};
-  int32_t* colours[3] = {&d.dimclrd, &d.dimclre, &d.dimclrt};
-  for (int i = 0; i < 3; ++i) {
-    *colours[i] = dwg16_read_cmc_color(c, &names[i]);
-    if (!o.r2007) dwg16_skip_color_names(c, names[i]);
-  }
-  read_dimvars15_tail(c, d);
-  if (o.r2007) c.skip(1);
+  uint8_t names[4] = {};
+  dwg16_read_dimvars(c, o.r2007 ? nullptr : &c, d, o.r2007, names);
   d.dimlwd = c.read_bitshort();
   d.dimlwe = c.read_bitshort();
   c.skip(1);
@@ -400,12 +326,10 @@ int read_dimstyle(Dwg13Reader& r, int index) {
     c.read_text(ds.name, kNameSize);
     c.read_text(d.dimpost, kNameSize);
     c.read_text(d.dimapost, kNameSize);
-    dwg16_skip_color_names(c, fill_names);
     for (uint8_t n : names) dwg16_skip_color_names(c, n);
     o.end_strings();
   }
-  const Handle64 owner = read_object_prefix_handles(o, reactors, xdic);
-  if (!same_handle(owner, r.handles.dimstyle_control)) return 0;
+  if (!e.owned_by(r.handles.dimstyle_control)) return 0;
   c.read_handle();
   ds.dimtxsty = c.read_handle();
   ds.dimldrblk = c.read_handle();
@@ -418,11 +342,10 @@ int read_dimstyle(Dwg13Reader& r, int index) {
 int read_block_header(Dwg13Reader& r, int index) {
   BlockRecord& b = r.blocks.records[static_cast<size_t>(index)];
   Dwg16State& s = state16(r);
-  Object16 o;
-  int32_t reactors = 0;
-  bool xdic = false;
-  if (!open_entry(r, b.offset, kBlockHeader, o, reactors, xdic)) return 0;
-  BitCursor& c = o.c();
+  Entry entry;
+  if (!entry.open(r, b.offset, kBlockHeader)) return 0;
+  Object16& o = entry.o;
+  BitCursor& c = entry.c();
   b.header_offset = b.offset;
   if (o.r2007) {
     c.skip(2);
@@ -438,7 +361,7 @@ int read_block_header(Dwg13Reader& r, int index) {
   c.read_bit();
   int32_t owned = 0;
   if (!xref) owned = std::max(c.read_bitlong(), 0);
-  b.base = read_3bd(c);
+  b.base = c.read_3bd();
   char path[kPathBuffer] = {};
   if (!o.r2007) c.read_text(path, sizeof(path));
   int32_t inserts = 0;
@@ -461,9 +384,9 @@ int read_block_header(Dwg13Reader& r, int index) {
   if (!c.ok()) return 0;
   if (path[0]) b.xref_path = resolve_xref_path(r, path, b.name);
 
-  const Handle64 owner = read_object_prefix_handles(o, reactors, false);
+  const Handle64 owner = read_object_prefix_handles(o, entry.reactors, false);
   if (!same_handle(owner, r.handles.block_control)) return 0;
-  if (xdic) {
+  if (entry.xdic) {
     b.xdictionary = c.read_handle();
     if (PanStricmp(b.name, "*MODEL_SPACE") == 0) r.handles.model_space_xdictionary = b.xdictionary;
     else if (PanStrnicmp(b.name, "*PAPER_SPACE", 12) == 0) s.paper_space_xdictionary = b.xdictionary;
@@ -507,13 +430,13 @@ int read_block_header(Dwg13Reader& r, int index) {
     e.last_owned_handle = b.endblk_entity;
     e.endblk_handle = {};
   }
-  BlockListEntry& entry = r.block_list[static_cast<size_t>(index)];
-  entry.added = 0;
-  entry.changed = 0;
-  entry.first_entity = xref ? e.first_owned_handle : e.last_owned_handle;
-  entry.last_entity = xref ? e.last_owned_handle : e.seqend_handle;
-  b.last_entity = entry.last_entity;
-  if (xref) b.first_entity = entry.first_entity;
+  BlockListEntry& list = r.block_list[static_cast<size_t>(index)];
+  list.added = 0;
+  list.changed = 0;
+  list.first_entity = xref ? e.first_owned_handle : e.last_owned_handle;
+  list.last_entity = xref ? e.last_owned_handle : e.seqend_handle;
+  b.last_entity = list.last_entity;
+  if (xref) b.first_entity = list.first_entity;
   c.read_handle();  // layout
   return c.ok() ? 1 : 0;
 }

@@ -5,19 +5,12 @@
 #include <cstring>
 
 #include "baseio.h"
+#include "dwg13/container/source.h"
 
 namespace dwgacc::dwg13 {
 
 const uint8_t CDecryptor::kCheckText[16] = {0x53, 0x61, 0x6D, 0x69, 0x72, 0x42, 0x61, 0x6A,
                                             0x61, 0x6A, 0x53, 0x61, 0x6D, 0x69, 0x72, 0x42};
-
-namespace {
-
-uint32_t long_at(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) | (uint32_t{p[3]} << 24);
-}
-
-}  // namespace
 
 CDecryptor::~CDecryptor() {
   if (key_) CryptDestroyKey(key_);
@@ -27,7 +20,7 @@ CDecryptor::~CDecryptor() {
 
 bool CDecryptor::ParseSecurity(const uint8_t* data, size_t length) {
   if (!data || length < 20) return false;
-  for (int i = 0; i < 5; ++i) values_[i] = long_at(data + 4 * i);
+  for (int i = 0; i < 5; ++i) values_[i] = le32(data + 4 * i);
   const size_t n = values_[4];
   // The name must fit its area (two zero bytes behind it) and the three
   // values behind it must lie within the section.
@@ -36,9 +29,9 @@ bool CDecryptor::ParseSecurity(const uint8_t* data, size_t length) {
   std::memcpy(wide, data + 20, n);
   PANwcstombs(provider_name_, wide, static_cast<int>(n + 2));
   provider_name_[sizeof(provider_name_) - 1] = 0;
-  algorithm_ = long_at(data + 20 + n);
-  key_length_ = long_at(data + 24 + n);
-  key_flags_ = long_at(data + 28 + n);
+  algorithm_ = le32(data + 20 + n);
+  key_length_ = le32(data + 24 + n);
+  key_flags_ = le32(data + 28 + n);
   std::memset(verification_, 0, sizeof(verification_));
   if (length - (32 + n) >= 16) std::memcpy(verification_, data + 32 + n, 16);
   return true;

@@ -20,9 +20,6 @@ constexpr int64_t kSectionInfoHead = 96;
 constexpr int64_t kSectionPageEntry = 16;
 constexpr uint8_t kHeaderSentinelStart[4] = {0xCF, 0x7B, 0x1F, 0x23};
 
-uint32_t long_at(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) | (uint32_t{p[3]} << 24);
-}
 
 }  // namespace
 
@@ -173,8 +170,8 @@ int CDwg16File::ReadPageMap() {
   const std::vector<uint8_t> map(decompressor_.output(), decompressor_.output() + length);
   int64_t address = kPageAddressBase;
   for (int64_t p = 0; p + 8 <= length; p += 8) {
-    const int32_t number = static_cast<int32_t>(long_at(&map[p]));
-    const int32_t size = static_cast<int32_t>(long_at(&map[p + 4]));
+    const int32_t number = static_cast<int32_t>(le32(&map[p]));
+    const int32_t size = static_cast<int32_t>(le32(&map[p + 4]));
     if (number >= 0)
       pages_.push_back({number, size, address});
     else
@@ -200,20 +197,20 @@ int CDwg16File::ReadSectionMap() {
   // Descriptions and page entries that run past the data are not read.
   for (int64_t p = kSectionMapSkip; p + kSectionInfoHead <= length;) {
     Dwg16SectionInfo info;
-    info.size_low = long_at(map + p);
-    info.size_high = long_at(map + p + 4);
-    info.page_count = long_at(map + p + 8);
-    for (int i = 0; i < 5; ++i) info.stored[i] = long_at(map + p + 12 + 4 * i);
+    info.size_low = le32(map + p);
+    info.size_high = le32(map + p + 4);
+    info.page_count = le32(map + p + 8);
+    for (int i = 0; i < 5; ++i) info.stored[i] = le32(map + p + 12 + 4 * i);
     std::memcpy(info.name, map + p + 32, 64);
     p += kSectionInfoHead;
     const int64_t fit = (length - p) / kSectionPageEntry;
     const int64_t count = std::min<int64_t>(info.page_count, fit);
     for (int64_t i = 0; i < count; ++i, p += kSectionPageEntry) {
       Dwg16SectionPage page;
-      page.number = static_cast<int32_t>(long_at(map + p));
-      page.data_size = static_cast<int32_t>(long_at(map + p + 4));
-      page.start_low = long_at(map + p + 8);
-      page.start_high = long_at(map + p + 12);
+      page.number = static_cast<int32_t>(le32(map + p));
+      page.data_size = static_cast<int32_t>(le32(map + p + 4));
+      page.start_low = le32(map + p + 8);
+      page.start_high = le32(map + p + 12);
       info.pages.push_back(page);
     }
     const bool cut = count < info.page_count;

@@ -17,9 +17,6 @@ constexpr int64_t kSectionHead = 64;
 constexpr int64_t kSectionPageRecord = 56;
 constexpr uint8_t kPlainHeaderStart[3] = {0x0F, 0x00, 0x5F};
 
-uint32_t long_at(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) | (uint32_t{p[3]} << 24);
-}
 
 // Header fields by layout: layout 4 ("AC1021"), layout 1 ("AC701a").
 struct HeaderFields {
@@ -81,14 +78,14 @@ int CDwg17File::ReadHeader() {
     return 0;
   Dwg17Header& h = layout_ == 1 ? header1_ : header4_;
   std::memcpy(h.prefix, stored.data(), sizeof(h.prefix));
-  for (int i = 0; i < 4; ++i) h.prefix_values[i] = long_at(stored.data() + 16 + 4 * i);
+  for (int i = 0; i < 4; ++i) h.prefix_values[i] = le32(stored.data() + 16 + 4 * i);
   const HeaderFields& f = layout_ == 1 ? kLayout1 : kLayout4;
   const int64_t compressed = h.prefix_values[f.prefix_compressed];
   if (compressed > kFileHeaderData - kPrefixSize) return 0;
   const uint8_t* data = nullptr;
   int64_t produced = 0;
   if (!decompressor_.Decompress(stored.data() + kPrefixSize, compressed, &data, &produced)) return 0;
-  for (int i = 0; i < 57 && 4 * i + 4 <= produced; ++i) h.values[i] = long_at(data + 4 * i);
+  for (int i = 0; i < 57 && 4 * i + 4 <= produced; ++i) h.values[i] = le32(data + 4 * i);
   return 1;
 }
 
@@ -108,8 +105,8 @@ int CDwg17File::ReadPageMap() {
   int64_t at = kPagesStart;
   for (int64_t i = 0; i < count; ++i) {
     Dwg17PageInfo page;
-    page.size = long_at(&map[static_cast<size_t>(16 * i)]);
-    page.id = static_cast<int32_t>(long_at(&map[static_cast<size_t>(16 * i + 8)]));
+    page.size = le32(&map[static_cast<size_t>(16 * i)]);
+    page.id = static_cast<int32_t>(le32(&map[static_cast<size_t>(16 * i + 8)]));
     page.position = at;
     page_map_.emplace(page.id, page);
     at += page.size;
@@ -131,8 +128,8 @@ int CDwg17File::ReadSectionMap() {
   for (int64_t p = 0; p + kSectionHead <= end;) {
     Dwg17SectionInfo info;
     for (int i = 0; i < 8; ++i) {
-      info.head[i][0] = long_at(&map[static_cast<size_t>(p + 8 * i)]);
-      info.head[i][1] = long_at(&map[static_cast<size_t>(p + 8 * i + 4)]);
+      info.head[i][0] = le32(&map[static_cast<size_t>(p + 8 * i)]);
+      info.head[i][1] = le32(&map[static_cast<size_t>(p + 8 * i + 4)]);
     }
     p += kSectionHead;
     const int64_t name_length = info.head[4][0];
@@ -150,8 +147,8 @@ int CDwg17File::ReadSectionMap() {
     for (int64_t i = 0; i < page_count; ++i, p += kSectionPageRecord) {
       Dwg17SectionPage sp;
       for (int v = 0; v < 7; ++v) {
-        sp.values[v][0] = long_at(&map[static_cast<size_t>(p + 8 * v)]);
-        sp.values[v][1] = long_at(&map[static_cast<size_t>(p + 8 * v + 4)]);
+        sp.values[v][0] = le32(&map[static_cast<size_t>(p + 8 * v)]);
+        sp.values[v][1] = le32(&map[static_cast<size_t>(p + 8 * v + 4)]);
       }
       info.pages.push_back(sp);
     }

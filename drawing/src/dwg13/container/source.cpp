@@ -11,7 +11,7 @@ namespace dwgacc::dwg13 {
 bool DrawingSource::read_long(int64_t offset, int32_t& value) {
   uint8_t b[4];
   if (!read_exact(offset, b, 4)) return false;
-  value = static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (uint32_t{b[3]} << 24));
+  value = static_cast<int32_t>(le32(b));
   return true;
 }
 

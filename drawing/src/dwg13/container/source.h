@@ -9,6 +9,11 @@
 
 namespace dwgacc::dwg13 {
 
+// A little-endian 32-bit value.
+inline uint32_t le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) | (uint32_t{p[3]} << 24);
+}
+
 class DrawingSource {
  public:
   virtual ~DrawingSource() = default;
