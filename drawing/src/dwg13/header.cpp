@@ -300,11 +300,7 @@ void read_dimvars15_tail(BitCursor& c, DimVars& d) {
   d.dimatfit = c.read_bitshort();
 }
 
-bool read_header15(Dwg13Reader& r, BitCursor& c) {
-  DrawingHeader& h = r.header;
-  c.read_bitlong();
-  c.read_bitlong();
-  h.current_vp_ent_hdr_handle = c.read_handle();
+void read_header_modes15(BitCursor& c, DrawingHeader& h, bool r2004) {
   h.dimaso = c.read_bit();
   h.dimsho = c.read_bit();
   h.plinegen = c.read_bit();
@@ -314,6 +310,7 @@ bool read_header15(Dwg13Reader& r, BitCursor& c) {
   h.qtextmode = c.read_bit();
   h.psltscale = c.read_bit();
   h.limcheck = c.read_bit();
+  if (r2004) c.skip(1);  // a flag that R2004 added here
   h.usrtimer = c.read_bit();
   h.skpoly = c.read_bit();
   h.angdir = c.read_bit();
@@ -334,6 +331,16 @@ bool read_header15(Dwg13Reader& r, BitCursor& c) {
   h.auprec = c.read_bitshort();
   h.attmode = c.read_bitshort();
   h.pdmode = c.read_bitshort();
+  if (r2004)
+    for (int i = 0; i < 3; ++i) c.read_bitlong();
+}
+
+bool read_header15(Dwg13Reader& r, BitCursor& c) {
+  DrawingHeader& h = r.header;
+  c.read_bitlong();
+  c.read_bitlong();
+  h.current_vp_ent_hdr_handle = c.read_handle();
+  read_header_modes15(c, h, false);
   read_header_shorts(c, h);
 
   read_header_doubles(c, h);

@@ -8,6 +8,9 @@
 
 namespace dwgacc::dwg13 {
 
+// DIMASO to PDMODE of R2000 and later headers (R2004 and later: with a
+// flag behind LIMCHECK and three longs behind PDMODE).
+void read_header_modes15(BitCursor& c, DrawingHeader& h, bool r2004);
 // USERI1 to TEXTQLTY and LTSCALE to CELTSCALE, as every R13+ header holds them.
 void read_header_shorts(BitCursor& c, DrawingHeader& h);
 void read_header_doubles(BitCursor& c, DrawingHeader& h);

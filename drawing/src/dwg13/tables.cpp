@@ -292,6 +292,24 @@ void read_vport_window_settings(BitCursor& c, VportRecord& v) {
   v.snap_spacing[1] = c.read_raw_double();
 }
 
+void read_layout_settings(BitCursor& c, LayoutRecord& l) {
+  l.tab_order = c.read_bitshort();
+  l.layout_flags = c.read_bitshort();
+  l.ucs_origin = c.read_3bd();
+  l.limmin.x = c.read_raw_double();
+  l.limmin.y = c.read_raw_double();
+  l.limmax.x = c.read_raw_double();
+  l.limmax.y = c.read_raw_double();
+  l.insbase = c.read_3bd();
+  l.ucs_x_axis = c.read_3bd();
+  l.ucs_y_axis = c.read_3bd();
+  l.elevation = c.read_bitdouble();
+  l.limmin.z = l.limmax.z = l.elevation;
+  l.ortho_type = c.read_bitshort();
+  l.extmin = c.read_3bd();
+  l.extmax = c.read_3bd();
+}
+
 void read_ltype_pattern(BitCursor& c, LtypeRecord& l) {
   c.read_text(l.description, kNameSize);
   read_ltype_dashes(c, l);

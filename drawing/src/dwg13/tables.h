@@ -178,6 +178,10 @@ int store_entry(RecordTable<Record>& table, Record& entry, Handle64 handle) {
   return 1;
 }
 
+// The settings of a layout behind its name: tab order, flags, UCS, limits
+// (z the elevation), insertion base, elevation, orthographic type, extents.
+void read_layout_settings(BitCursor& c, LayoutRecord& l);
+
 // A linetype after its flags: description, pattern length, alignment, the
 // dashes (15 kept) and the texts of text dashes from the 256-byte strings
 // area; and the shape style handles of the dashes.

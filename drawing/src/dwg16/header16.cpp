@@ -67,37 +67,7 @@ void read_list(Dwg13Reader& r, Streams& s) {
   TableHandles& t = r.handles;
   c.read_bitlong();
   c.read_bitlong();
-  h.dimaso = c.read_bit();
-  h.dimsho = c.read_bit();
-  h.plinegen = c.read_bit();
-  h.orthomode = c.read_bit();
-  h.regenmode = c.read_bit();
-  h.fillmode = c.read_bit();
-  h.qtextmode = c.read_bit();
-  h.psltscale = c.read_bit();
-  h.limcheck = c.read_bit();
-  c.skip(1);  // a flag that R2004 added here
-  h.usrtimer = c.read_bit();
-  h.skpoly = c.read_bit();
-  h.angdir = c.read_bit();
-  h.splframe = c.read_bit();
-  h.mirrtext = c.read_bit();
-  h.worldview = c.read_bit();
-  h.tilemode = c.read_bit();
-  h.plimcheck = c.read_bit();
-  h.visretain = c.read_bit();
-  h.dispsilh = c.read_bit();
-  h.pellipse = c.read_bit();
-
-  h.proxygraphics = c.read_bitshort();
-  h.treedepth = c.read_bitshort();
-  h.lunits = c.read_bitshort();
-  h.luprec = c.read_bitshort();
-  h.aunits = c.read_bitshort();
-  h.auprec = c.read_bitshort();
-  h.attmode = c.read_bitshort();
-  h.pdmode = c.read_bitshort();
-  for (int i = 0; i < 3; ++i) c.read_bitlong();
+  read_header_modes15(c, h, true);
   read_header_shorts(c, h);
   read_header_doubles(c, h);
 

@@ -7,6 +7,7 @@
 #include "base/library.h"
 #include "baseio.h"
 #include "dwg13/common.h"
+#include "dwg13/tables.h"
 #include "dwg16/objects16.h"
 
 namespace dwgacc::dwg13 {
@@ -187,21 +188,7 @@ int dwg16_read_layout(Dwg13Reader& r, int index) {
   const bool xdic = c.read_bit() == 0;
   dwg16_read_plot_fields(o, l);
   if (!o.r2007) c.read_text(l.layout_name, kNameSize);
-  l.tab_order = c.read_bitshort();
-  l.layout_flags = c.read_bitshort();
-  l.ucs_origin = c.read_3bd();
-  l.limmin.x = c.read_raw_double();
-  l.limmin.y = c.read_raw_double();
-  l.limmax.x = c.read_raw_double();
-  l.limmax.y = c.read_raw_double();
-  l.insbase = c.read_3bd();
-  l.ucs_x_axis = c.read_3bd();
-  l.ucs_y_axis = c.read_3bd();
-  l.elevation = c.read_bitdouble();
-  l.limmin.z = l.limmax.z = l.elevation;
-  l.ortho_type = c.read_bitshort();
-  l.extmin = c.read_3bd();
-  l.extmax = c.read_3bd();
+  read_layout_settings(c, l);
   const int32_t viewports = c.read_bitshort();
   if (o.r2007) {
     dwg16_read_plot_texts(o, l);
