@@ -255,10 +255,7 @@ void read_dimalt15(BitCursor& c, DimVars& d, bool alternative) {
   d.dimclrt = static_cast<uint16_t>(c.read_bitshort());
 }
 
-void read_dimvars15_head(BitCursor& c, DimVars& d) {
-  c.read_text(d.dimpost, kNameSize);
-  c.read_text(d.dimapost, kNameSize);
-  read_dim_doubles17(c, d);
+void read_dim_switches15(BitCursor& c, DimVars& d) {
   d.dimtol = c.read_bit();
   d.dimlim = c.read_bit();
   d.dimtih = c.read_bit();
@@ -268,6 +265,9 @@ void read_dimvars15_head(BitCursor& c, DimVars& d) {
   d.dimtad = low8(c.read_bitshort());
   d.dimzin = low8(c.read_bitshort());
   d.dimazin = low8(c.read_bitshort());
+}
+
+void read_dim_sizes15(BitCursor& c, DimVars& d) {
   d.dimtxt = c.read_bitdouble();
   d.dimcen = c.read_bitdouble();
   d.dimtsz = c.read_bitdouble();
@@ -276,6 +276,14 @@ void read_dimvars15_head(BitCursor& c, DimVars& d) {
   d.dimtvp = c.read_bitdouble();
   d.dimtfac = c.read_bitdouble();
   d.dimgap = c.read_bitdouble();
+}
+
+void read_dimvars15_head(BitCursor& c, DimVars& d) {
+  c.read_text(d.dimpost, kNameSize);
+  c.read_text(d.dimapost, kNameSize);
+  read_dim_doubles17(c, d);
+  read_dim_switches15(c, d);
+  read_dim_sizes15(c, d);
 }
 
 void read_dimvars15_tail(BitCursor& c, DimVars& d) {

@@ -14,8 +14,10 @@ void read_header_modes15(BitCursor& c, DrawingHeader& h, bool r2004);
 // USERI1 to TEXTQLTY and LTSCALE to CELTSCALE, as every R13+ header holds them.
 void read_header_shorts(BitCursor& c, DrawingHeader& h);
 void read_header_doubles(BitCursor& c, DrawingHeader& h);
-// DIMSCALE to DIMTM.
+// DIMSCALE to DIMTM; DIMTOL to DIMAZIN; DIMTXT to DIMGAP.
 void read_dim_doubles17(BitCursor& c, DimVars& d);
+void read_dim_switches15(BitCursor& c, DimVars& d);
+void read_dim_sizes15(BitCursor& c, DimVars& d);
 
 // Reads past the four doubles and four texts that open every header section.
 void skip_header_prelude(BitCursor& c);

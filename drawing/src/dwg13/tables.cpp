@@ -292,6 +292,38 @@ void read_vport_window_settings(BitCursor& c, VportRecord& v) {
   v.snap_spacing[1] = c.read_raw_double();
 }
 
+void read_plot_settings(BitCursor& c, LayoutRecord& l, bool r2004, bool texts) {
+  if (texts) {
+    c.read_text(l.page_setup, kNameSize);
+    c.read_text(l.printer, kNameSize);
+  }
+  l.plot_layout_flags = c.read_bitshort();
+  for (double& m : l.margins) m = c.read_bitdouble();
+  l.paper_width = c.read_bitdouble();
+  l.paper_height = c.read_bitdouble();
+  if (texts) c.read_text(l.paper_size, kNameSize);
+  l.plot_origin[0] = c.read_bitdouble();
+  l.plot_origin[1] = c.read_bitdouble();
+  l.paper_units = c.read_bitshort();
+  l.plot_rotation = c.read_bitshort();
+  l.plot_type = c.read_bitshort();
+  l.window_min[0] = c.read_bitdouble();
+  l.window_min[1] = c.read_bitdouble();
+  l.window_max[0] = c.read_bitdouble();
+  l.window_max[1] = c.read_bitdouble();
+  if (!r2004) c.read_text(l.plot_view, kNameSize);
+  l.real_world_units = c.read_bitdouble();
+  l.drawing_units = c.read_bitdouble();
+  if (texts) c.read_text(l.style_sheet, kNameSize);
+  l.scale_type = c.read_bitshort();
+  l.scale_factor = c.read_bitdouble();
+  l.paper_image_origin[0] = c.read_bitdouble();
+  l.paper_image_origin[1] = c.read_bitdouble();
+  l.reserved = 0;
+  if (r2004)
+    for (int i = 0; i < 3; ++i) c.read_bitshort();
+}
+
 void read_layout_settings(BitCursor& c, LayoutRecord& l) {
   l.tab_order = c.read_bitshort();
   l.layout_flags = c.read_bitshort();

@@ -178,6 +178,11 @@ int store_entry(RecordTable<Record>& table, Record& entry, Handle64 handle) {
   return 1;
 }
 
+// The plot settings that open a layout (and a plot settings object): page
+// setup name to paper image origin. r2004: no plot view name, three shorts
+// at the end; texts: the four texts among them are read in their place
+// (R2007 objects keep them behind their data).
+void read_plot_settings(BitCursor& c, LayoutRecord& l, bool r2004, bool texts);
 // The settings of a layout behind its name: tab order, flags, UCS, limits
 // (z the elevation), insertion base, elevation, orthographic type, extents.
 void read_layout_settings(BitCursor& c, LayoutRecord& l);

@@ -170,24 +170,9 @@ void dwg16_read_dimvars(BitCursor& c, BitCursor* names, DimVars& d, bool r2007, 
     c.read_bitshort();   // DIMTFILL
     colour(flags[0]);    // DIMTFILLCLR
   }
-  d.dimtol = c.read_bit();
-  d.dimlim = c.read_bit();
-  d.dimtih = c.read_bit();
-  d.dimtoh = c.read_bit();
-  d.dimse1 = c.read_bit();
-  d.dimse2 = c.read_bit();
-  d.dimtad = low8(c.read_bitshort());
-  d.dimzin = low8(c.read_bitshort());
-  d.dimazin = low8(c.read_bitshort());
+  read_dim_switches15(c, d);
   if (r2007) c.read_bitshort();  // DIMARCSYM
-  d.dimtxt = c.read_bitdouble();
-  d.dimcen = c.read_bitdouble();
-  d.dimtsz = c.read_bitdouble();
-  d.dimaltf = c.read_bitdouble();
-  d.dimlfac = c.read_bitdouble();
-  d.dimtvp = c.read_bitdouble();
-  d.dimtfac = c.read_bitdouble();
-  d.dimgap = c.read_bitdouble();
+  read_dim_sizes15(c, d);
   d.dimaltrnd = c.read_bitdouble();
   d.dimalt = c.read_bit();
   d.dimaltd = low8(c.read_bitshort());

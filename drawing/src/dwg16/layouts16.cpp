@@ -135,37 +135,6 @@ int collect_layout_viewports(Dwg13Reader& r, int index, std::vector<Handle64>& h
 
 }  // namespace
 
-void dwg16_read_plot_fields(Object16& o, LayoutRecord& l) {
-  BitCursor& c = o.c();
-  if (!o.r2007) {
-    c.read_text(l.page_setup, kNameSize);
-    c.read_text(l.printer, kNameSize);
-  }
-  l.plot_layout_flags = c.read_bitshort();
-  for (double& m : l.margins) m = c.read_bitdouble();
-  l.paper_width = c.read_bitdouble();
-  l.paper_height = c.read_bitdouble();
-  if (!o.r2007) c.read_text(l.paper_size, kNameSize);
-  l.plot_origin[0] = c.read_bitdouble();
-  l.plot_origin[1] = c.read_bitdouble();
-  l.paper_units = c.read_bitshort();
-  l.plot_rotation = c.read_bitshort();
-  l.plot_type = c.read_bitshort();
-  l.window_min[0] = c.read_bitdouble();
-  l.window_min[1] = c.read_bitdouble();
-  l.window_max[0] = c.read_bitdouble();
-  l.window_max[1] = c.read_bitdouble();
-  l.real_world_units = c.read_bitdouble();
-  l.drawing_units = c.read_bitdouble();
-  if (!o.r2007) c.read_text(l.style_sheet, kNameSize);
-  l.scale_type = c.read_bitshort();
-  l.scale_factor = c.read_bitdouble();
-  l.paper_image_origin[0] = c.read_bitdouble();
-  l.paper_image_origin[1] = c.read_bitdouble();
-  l.reserved = 0;
-  for (int i = 0; i < 3; ++i) c.read_bitshort();
-}
-
 void dwg16_read_plot_texts(Object16& o, LayoutRecord& l) {
   if (!o.r2007) return;
   BitCursor& c = o.c();
@@ -186,7 +155,7 @@ int dwg16_read_layout(Dwg13Reader& r, int index) {
   BitCursor& c = o.c();
   const int32_t reactors = c.read_bitlong();
   const bool xdic = c.read_bit() == 0;
-  dwg16_read_plot_fields(o, l);
+  read_plot_settings(c, l, true, !o.r2007);
   if (!o.r2007) c.read_text(l.layout_name, kNameSize);
   read_layout_settings(c, l);
   const int32_t viewports = c.read_bitshort();

@@ -182,7 +182,7 @@ int read_rasterdwginfo_record(Dwg13Reader& r, int index) {
   return c.ok() ? 1 : 0;
 }
 
-int read_plot_settings(Dwg13Reader& r, int index) {
+int read_plot_settings_record(Dwg13Reader& r, int index) {
   NamedRecord& p = state16(r).plotsettings.records[static_cast<size_t>(index)];
   Object16 o;
   if (!open_object16(r, p.offset, -1, o)) return 0;
@@ -190,7 +190,7 @@ int read_plot_settings(Dwg13Reader& r, int index) {
   const int32_t reactors = c.read_bitlong();
   const bool xdic = c.read_bit() == 0;
   LayoutRecord scratch;
-  dwg16_read_plot_fields(o, scratch);
+  read_plot_settings(c, scratch, true, !o.r2007);
   read_object_prefix_handles(o, reactors, xdic);
   return c.ok() && reactors >= 0 ? 1 : 0;
 }
@@ -382,7 +382,7 @@ int read_nod_entry(Dwg13Reader& r, RootEntry& entry) {
     case Kind::kRasterDwgInfo:
       return read_dictionary_into(r, o, entry, s.rasterdwginfo, true, read_rasterdwginfo_record);
     case Kind::kPlotSettings:
-      return read_dictionary_into(r, o, entry, s.plotsettings, true, read_plot_settings);
+      return read_dictionary_into(r, o, entry, s.plotsettings, true, read_plot_settings_record);
     case Kind::kLayouts: {
       s.layouts.clear();
       if (!read_dictionary_into(r, o, entry, r.layouts, true, nullptr, 2)) return 0;

@@ -79,10 +79,7 @@ int dwg16_read_tables(Dwg13Reader& r);
 // knows.
 int dwg16_read_named_object_dictionary(Dwg13Reader& r);
 int dwg16_find_named_object_dictionary(Dwg13Reader& r);
-// The plot settings that open a layout, from its page setup name to the
-// three shorts after the paper image origin; R2007 objects keep the four
-// texts among them behind their data (dwg16_read_plot_texts).
-void dwg16_read_plot_fields(Object16& o, LayoutRecord& l);
+// R2007: the four texts of the plot settings of a layout, behind its data.
 void dwg16_read_plot_texts(Object16& o, LayoutRecord& l);
 // A layout of the layout records, and the two default layouts.
 int dwg16_read_layout(Dwg13Reader& r, int index);

@@ -196,6 +196,19 @@ TEST(Dwg2007Container, PreReleaseLayoutAndPagesStoredAsTheyAre) {
   Opened plain(build_r2007(s, raw), true, false);
   ASSERT_EQ(plain.result, 1);
   EXPECT_EQ(plain.section(7), s[3].bytes);
+  // Pages apart from each other leave zeros between them.
+  std::vector<Section> spaced = {{"AcDb:Header", content(1000, 7), 400}};
+  Options gap;
+  gap.page_gap = 50;
+  Opened gapped(build_r2007(spaced, gap), true, false);
+  ASSERT_EQ(gapped.result, 1);
+  const Bytes& b = spaced[0].bytes;
+  Bytes expected(b.begin(), b.begin() + 400);
+  expected.insert(expected.end(), 50, 0);
+  expected.insert(expected.end(), b.begin() + 400, b.begin() + 800);
+  expected.insert(expected.end(), 50, 0);
+  expected.insert(expected.end(), b.begin() + 800, b.end());
+  EXPECT_EQ(gapped.section(1), expected);
 }
 
 TEST(Dwg2004Container, PageMapGapsAndTheSectionMapNearestTheEnd) {

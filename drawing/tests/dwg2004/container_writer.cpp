@@ -410,11 +410,13 @@ Bytes build_r2007(const std::vector<Section>& input, const Options& o) {
       Page2007 page = data_page(c.bytes, !o.raw_pages || header_check, header_check,
                                 encrypted ? &p->password : nullptr);
       page.id = static_cast<int64_t>(pages.size()) + 1;
-      page.offset = c.start;
+      const bool spaced = &s == &sections.front();
+      page.offset = c.start + (spaced ? (pages.size() - first_page) * o.page_gap : 0);
       pages.push_back(std::move(page));
     }
     const bool first_section = &s == &sections.front();
-    add64(map_data, first_section && o.declared_size ? o.declared_size : s.bytes.size());
+    const size_t gaps = first_section ? (chunks.size() - 1) * o.page_gap : 0;
+    add64(map_data, first_section && o.declared_size ? o.declared_size : s.bytes.size() + gaps);
     add64(map_data, 0x7400);
     add64(map_data, encrypted ? 1 : 0);
     add64(map_data, 0);

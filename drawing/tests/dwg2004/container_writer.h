@@ -40,6 +40,8 @@ struct Options {
   bool layout1 = false;
   // R2007: store pages without compression.
   bool raw_pages = false;
+  // R2007: bytes left out between the pages of the first section.
+  size_t page_gap = 0;
 };
 
 // Literal-only R2004 compressed stream; the first run holds 32 bytes when

@@ -240,7 +240,9 @@ int CDwg16File::ReadSection(int kind) {
   if (!info) return 0;
   const int64_t size = info->size_low;
   // No page gives more than the decompressor's limit.
-  if (size > static_cast<int64_t>(info->pages.size()) * Dwg16Decompressor::kOutputLimit) return 0;
+  if (size > static_cast<int64_t>(info->pages.size()) * Dwg16Decompressor::kOutputLimit ||
+      !PlausibleSectionSize(size))
+    return 0;
   PrepareSectionBuffer(size);
   const uint32_t flags = GetSectionFlags(kind);
   for (size_t i = 0; i < info->pages.size(); ++i) {

@@ -173,7 +173,9 @@ int CDwg17File::ReadSection(int kind) {
   }
   if (!info) return 0;
   const int64_t size = info->data_size();
-  if (size > static_cast<int64_t>(info->pages.size()) * Dwg17Decompressor::kOutputLimit) return 0;
+  if (size > static_cast<int64_t>(info->pages.size()) * Dwg17Decompressor::kOutputLimit ||
+      !PlausibleSectionSize(size))
+    return 0;
   PrepareSectionBuffer(size);
   const uint32_t flags = GetSectionFlags(kind);
   std::vector<uint8_t> buffer;

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <wincrypt.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -88,6 +89,12 @@ int CDBaseFile::PrepareSectionBuffer(int64_t n) {
   section_.reserve(static_cast<size_t>(std::min(n, kReserveLimit)));
   section_size_ = n;
   return 1;
+}
+
+bool CDBaseFile::PlausibleSectionSize(int64_t n) const {
+  constexpr int64_t kExpansion = 1024;
+  constexpr int64_t kFloor = int64_t{16} << 20;
+  return n >= 0 && n <= std::max(kExpansion * file_.size(), kFloor);
 }
 
 bool CDBaseFile::AppendSection(const uint8_t* bytes, size_t n) {

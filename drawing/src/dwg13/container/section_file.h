@@ -110,6 +110,9 @@ class CDBaseFile {
   // Starts a section of declared size n (0 counts as 33280): empties the
   // section buffer; memory is taken as the pages arrive.
   int PrepareSectionBuffer(int64_t n);
+  // False for a declared section size no drawing of this file's size can
+  // fill: more than 1024 times the file, or 16 MiB for smaller files.
+  bool PlausibleSectionSize(int64_t n) const;
   // Appends n bytes to the section buffer; false when the section would
   // grow past its declared size.
   bool AppendSection(const uint8_t* bytes, size_t n);
