@@ -160,7 +160,6 @@ int read_drawing(Dwg13Reader& r) {
   if (!dwg16_read_handles_section(r)) return 0;
   ByteSpan objects;
   if (!dwg16_get_section_file(s.container, &objects, kSectionObjects)) return 0;
-  s.objects = objects;
   r.objects = objects;
   r.object_data_end = objects.size;
   r.window.attach(r.objects, r.object_data_end);

@@ -109,7 +109,6 @@ struct Dwg16State {
   std::unique_ptr<DrawingSource> source;
   DwgHostServices services;
   CDBaseFile* container = nullptr;
-  ByteSpan objects;  // the objects section, as the container keeps it
 
   Classes16 classes;
 
