@@ -54,7 +54,7 @@ void read_name_and_flags(Object16& o, char* name, int capacity, int kind, uint8_
 
 // --- Control objects ------------------------------------------------------------------
 
-struct ControlSpec {
+struct ControlForm {
   int type;
   bool long_count;
   bool empty_fails;  // layers, linetypes and viewports need entries
@@ -64,20 +64,20 @@ struct ControlSpec {
 // their object offsets, in the table's records. The records the map does
 // not know are passed over. skip_a and skip_b are handles left out.
 template <class Record>
-bool read_control(Dwg13Reader& r, Handle64 control, const ControlSpec& spec, RecordTable<Record>& table,
+bool read_control(Dwg13Reader& r, Handle64 control, const ControlForm& form, RecordTable<Record>& table,
                   int32_t extra_handles, Handle64 skip_a = {}, Handle64 skip_b = {},
                   int32_t* count_out = nullptr) {
   Entry e;
   table.records.clear();
   table.count = table.decoded = 0;
-  if (!e.open(r, r.object_map.lookup(control), spec.type)) return false;
+  if (!e.open(r, r.object_map.lookup(control), form.type)) return false;
   Object16& o = e.o;
   BitCursor& c = e.c();
-  int32_t count = spec.long_count ? c.read_bitlong() : c.read_bitshort();
+  int32_t count = form.long_count ? c.read_bitlong() : c.read_bitshort();
   // The dimension style control counts extra handles; they follow the
   // entries and are not needed.
-  if (spec.type == kDimstyleControl) c.read_raw_char();
-  if (!c.ok() || count < 0 || (spec.empty_fails && count <= 0)) return false;
+  if (form.type == kDimstyleControl) c.read_raw_char();
+  if (!c.ok() || count < 0 || (form.empty_fails && count <= 0)) return false;
   read_object_prefix_handles(o, e.reactors, e.xdic);
   const int32_t handles = count + extra_handles;
   // Every handle takes a byte of the object and names an object of the

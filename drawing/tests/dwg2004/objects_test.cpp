@@ -1,4 +1,4 @@
-// Pieces of the R2004/R2007 object reading: colour values, the classes
+// The R2004/R2007 object reading in small: colour values, the classes
 // section, the object map of the handles section, identification by the
 // header section, and files of later releases.
 #include <gtest/gtest.h>
