@@ -129,16 +129,18 @@ class EngineResource : public IPanResourceInfo {
 
 class EngineResourceContext : public IPanResourceContext {
  public:
-  EngineResourceContext(const std::string& path, HWND hwnd, CResourceTracker* tracker)
-      : path_(Utf8To16(path)), hwnd_(hwnd), tracker_(tracker) {}
+  EngineResourceContext(const std::string& path, HWND hwnd, CResourceTracker* tracker, void* value)
+      : path_(Utf8To16(path)), hwnd_(hwnd), tracker_(tracker), value_(value) {}
   std::u16string GetDocumentPath() const override { return path_; }
   void* GetWindow() const override { return hwnd_; }
   CResourceTracker* GetTracker() const override { return tracker_; }
+  void* GetContextValue() const override { return value_; }
 
  private:
   std::u16string path_;
   HWND hwnd_;
   CResourceTracker* tracker_;
+  void* value_;
 };
 
 void ResolveAll(EngineWindow* w, Document& doc, const std::string& path, const zeph::PAN_CtlSetFile& request) {
@@ -153,7 +155,7 @@ void ResolveAll(EngineWindow* w, Document& doc, const std::string& path, const z
   if (wanted.empty()) return;
   std::vector<IPanResourceInfo*> list;
   for (auto& r : wanted) list.push_back(r.get());
-  EngineResourceContext context(path, w->hwnd, request.pTracker);
+  EngineResourceContext context(path, w->hwnd, request.pTracker, request.pContext);
   request.pfnResolveResources(list, &context, false);
   for (size_t i = 0; i < wanted.size(); ++i) {
     std::u16string found = wanted[i]->Found();

@@ -19,6 +19,8 @@
 #include <vector>
 
 class CNyxDocTemplate;
+class CNyxFile;
+class CFileDialog;
 class CStreamGenLink;
 class CNyxScan;
 class CNYXMapi;
@@ -180,6 +182,21 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   CNYXMapi* GetMailer() override { return m_pMailer; }
   INyxGuiManager* GetGuiManager();
 
+  // ---- opening files and the recent-file list
+  CDocument* OpenDocumentFile(LPCSTR path) override;
+  void AddToRecentFileList(LPCSTR path) override;
+  // Records a successfully opened file as the last file; 1.
+  int RecordLastFile(LPCSTR path);
+  BOOL IsRecentFileEnabled();
+  BOOL OpenInCompareDocument(CDocument* doc, CNyxFile* record);
+  void SetupFileDialog(CFileDialog* dlg);
+  void StoreFileDialogChoice(CFileDialog* dlg);
+  // The patterns of a category of the file dialog (0 and unknown: all files).
+  static CString GetFileFilterExtensions(int category);
+  static CString BuildFileFilter();
+  // The folder of a document's markup files (folder with its separator).
+  CString GetMarkupFolder(LPCSTR folder);
+
   // ---- commands and small services
   void OnNewChild();
   void BuildToolsMenuOnce(BOOL refresh);
@@ -197,6 +214,9 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   int m_nOpenInvisibly = 0;
   int m_nNoRecording = 0;
   int m_nRecentMenuOpen = 0;
+  // The documents give the framework their kind's menus only while this is
+  // set (the toolkit's menu bar is in use otherwise).
+  int m_nDocumentMenus = 0;
 
   // What the program does is told, line by line, to this sink (the program
   // prints it; tests collect it). Null: silence.
@@ -210,6 +230,9 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   afx_msg void OnUpdateFileNew(CCmdUI* pCmdUI);
   afx_msg void OnHelpKey();
   afx_msg void OnNothing() {}
+  afx_msg void OnFileOpen();
+  afx_msg BOOL OnOpenRecentFile(UINT id);
+  afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -222,6 +245,16 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   BOOL ApplyMainWindowPlacement(int showCommand);
   void AddScriptCommand(CNyxScriptCmd* cmd, BOOL append);
   BOOL IsQueueHeld();
+  // A new empty, maximised document window and its document.
+  CDocument* NewEmptyChild();
+  // The document an open goes into: the active one, or a new empty one when
+  // there is none, it is a thumbnail browser, it shows an unsaved result, or
+  // (markupModeToo) it is in markup mode.
+  CDocument* TakeDocumentForOpen(CDocument* doc, bool markupModeToo);
+  // Saves modified markups and leaves markup mode; FALSE when cancelled.
+  BOOL LeaveMarkupModeOf(CDocument* doc);
+  // Opens the record into the document instead of its file.
+  BOOL ReuseDocument(CDocument* doc, const CNyxFile& record);
 
   // Declared in this order (field table of the application object).
   CNyxDocTemplate* m_pViewTemplate = nullptr;

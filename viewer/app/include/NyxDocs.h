@@ -1,34 +1,232 @@
-// The documents, their template and the document window. So far the least
-// that start-up needs: the classes the three templates name, the kind codes
-// that the shell asks for and the template's resource rule.
+// The documents of the viewer, their template and the document window.
+//
+// Every document derives from CNyxBaseDoc, which adds the document kind (the
+// code that views, frames and tools test), the menu and accelerators of the
+// kind, the password prompt after the engine took a file, and the hyperlink
+// back history. CNyxDoc is the view document: it holds the file record of the
+// open file and owns the engine control of its main view.
 #pragma once
 
+#include <IPanDMS.h>
+#include <NyxFile.h>
+#include <NyxView.h>
 #include <bcgp.h>
+#include <ctlbase.h>
 
-// The view document.
-class CNyxDoc : public CDocument {
-  DECLARE_DYNCREATE(CNyxDoc)
- public:
-  // 1 2D view, 3 2D markup, 6 3D view, 7 3D markup.
-  virtual int GetDocKind() const { return m_nDocKind; }
-  // The full path of the open file; empty without one.
-  virtual CString GetFilePath() const { return GetPathName(); }
-  // The path the document was opened from.
-  virtual CString GetSourcePath() const { return GetPathName(); }
+class CDOLVControl;
+class CNyxViewControl;
+class CMarkupControl;
+class CNyxMarkupControl;
+class COverlays;
 
- protected:
-  int m_nDocKind = 1;
+// Document kinds.
+enum {
+  NYX_DOC_2D = 1,
+  NYX_DOC_COMPARE_2D = 2,
+  NYX_DOC_2D_MARKUP = 3,
+  NYX_DOC_THUMBNAILS = 5,
+  NYX_DOC_3D = 6,
+  NYX_DOC_3D_MARKUP = 7,
+  NYX_DOC_COMPARE_3D = 8,
 };
 
-// The compare document (kinds 2 and 8).
-class CComDoc : public CDocument {
+#define ID_HYPERLINK_GO_BACK 32040
+
+// One step of the hyperlink back history.
+class CLinkHistory : public CObject {
+  DECLARE_DYNAMIC(CLinkHistory)
+ public:
+  ~CLinkHistory() override;
+  int m_nTargetKind = 0;        // 0 a hyperlink of the drawing, 1 a markup's
+  CString m_strDocument;        // the document that was left (or its DMS reference)
+  BYTE m_bMarkupMode = 0;       // it was in markup mode
+  CObject* m_pViewState = nullptr;  // the view captured before the jump; owned
+  CObList m_markupLayers;       // per-markup records; owned, deleted newest first
+  int m_nActiveMarkup = 0;
+  int m_nMarkupProperty = 0;
+};
+
+class CNyxBaseDoc : public CDocument {
+  DECLARE_DYNAMIC(CNyxBaseDoc)
+ public:
+  CNyxBaseDoc();
+  ~CNyxBaseDoc() override;
+
+  BOOL IsModified() override { return m_bModified; }
+  void SetModifiedFlag(BOOL modified = TRUE) override { m_bModified = modified; }
+  // No document is saved through the framework's prompt.
+  BOOL SaveModified() override { return TRUE; }
+  HMENU GetDefaultMenu() override { return GetKindMenu(false); }
+  HACCEL GetDefaultAccelerator() override { return GetKindAccelerator(); }
+
+  virtual HACCEL GetKindAccelerator();
+  // The menu of the kind; null while the application's document-menu switch
+  // is off or the kind has none.
+  virtual HMENU GetKindMenu(bool inPlaceForm);
+  // After the engine took a file: asks for the document's password until the
+  // engine accepts one. False when the user cancelled.
+  virtual BOOL PromptDocumentPassword(CDOLVControl* control);
+  virtual CDOLVControl* GetViewControl() const { return nullptr; }
+  virtual CMarkupControl* GetMarkupControl() const { return nullptr; }
+
+  // The menu resource of the kind: plain, or the in-place form.
+  UINT ChooseKindMenuId(bool inPlaceForm) const;
+  void SetDocType(int kind) { m_nKind = kind; }
+  int GetDocType() const { return m_nKind; }
+  int GetDocKind() const { return m_nKind; }
+
+  BOOL HasHyperlinkHistory() const { return m_history.GetSize() > 0; }
+  // Appends; when that runs out of memory the entry is deleted and the
+  // exception goes on.
+  void AddHyperlinkHistory(CLinkHistory* entry);
+  // Drops (and deletes) the stepsBack newest entries and returns the newest
+  // remaining one, which remove takes out of the history for the caller.
+  CLinkHistory* GetHyperlinkHistory(int stepsBack, bool remove);
+  void ClearHyperlinkHistory();
+  int GetHyperlinkHistoryCount() const { return (int)m_history.GetSize(); }
+
+  // Drops the cached menus and accelerator tables (at exit).
+  static void FreeKindMenus();
+
+  // The password the engine accepted for this document's file; each
+  // document keeps its own, and it is cleared when the document is emptied.
+  const CString& GetDocumentPassword() const { return m_strPassword; }
+
+  int m_nTempFile = 0;     // the file is a temporary copy, deleted with the document
+  int m_nClosed = 0;
+  int m_nKind = 0;
+  int m_nNot2DVector = 1;  // 0 only for a 2D vector drawing
+  int m_nEcad = 0;         // the open 2D vector file is an ECAD design
+
+ protected:
+  CObArray m_history;  // newest last
+  CString m_strPassword;
+};
+
+class CNyxDoc : public CNyxBaseDoc, public IPanDMS, public INyxViewDocument {
+  DECLARE_DYNCREATE(CNyxDoc)
+ public:
+  CNyxDoc();
+  ~CNyxDoc() override;
+
+  // ---- framework steps
+  void SetTitle(LPCSTR title) override;
+  void DeleteContents() override;
+  BOOL OnNewDocument() override;
+  BOOL OnOpenDocument(LPCSTR path) override;
+  void OnCloseDocument() override;
+  BOOL CanCloseFrame(CFrameWnd* frame) override;
+
+  // ---- engine control, load step
+  CDOLVControl* GetViewControl() const override;
+  CMarkupControl* GetMarkupControl() const override;
+  void CreateViewControl(CWnd* parent, const RECT& rect) override;
+  void CreateOverlays(CNyxView* view) override;
+  void DropOverlays(CNyxView* view);
+  BOOL OnFileLoaded(LPCSTR path, CNyxView* view) override;
+  virtual void ApplyDisplaySettings3D();
+  virtual BOOL ClassifyOpenFile();
+  virtual BOOL IsMetafileCacheSkipped() const { return m_nCachedMetafile || m_nMetafileExcluded; }
+  int FindCrossProbePage(const PAN_CtlFileInfo& info);
+  void SetInPlaceUpdate(BOOL on) override { m_nInPlaceUpdate = on ? 1 : 0; }
+  int GetDocType() const override { return m_nKind; }
+  void SetDocType(int kind) override { m_nKind = kind; }
+  // Markup mode: the control is set on entering and forgotten on leaving.
+  void SetMarkupControl(CNyxMarkupControl* control) { m_pMarkupControl = control; }
+  void ForgetMarkupControl() override { m_pMarkupControl = nullptr; }
+
+  // ---- paths
+  CString GetFilePath() const override { return m_file.m_strPath; }
+  CString GetFileFolder() const;
+  CString GetFileName() const;
+  CString GetFileBaseName() const;
+  CString GetFileExtension() const;
+  CString GetSourcePath() const;
+  CString GetDMSItem6Text() const;
+  CString GetDMSItem7Text(LPCSTR key) const;
+  CString GetTitleOverride() const { return m_strTitleOverride; }
+  void SetTitleOverride(LPCSTR text) { m_strTitleOverride = text ? text : ""; }
+  void SetFileRecord(const CNyxFile& record);
+  const CNyxFile& GetFileRecord() const { return m_file; }
+
+  // ---- colours
+  static COLORREF GetBackgroundColorFor(const PAN_CtlFileInfo& info);
+  void SetBackgroundColor(COLORREF colour);
+  COLORREF GetBackgroundColor() const { return m_crBackground; }
+
+  // ---- markup files and resources
+  int GetMarkupFileCount(bool useCached);
+  BOOL ListMarkupFiles(CStringList& list, bool fullPaths);
+  int GetMissingResourceCount(bool useCached);
+
+  // ---- closing
+  // Asks before closing a document that shows an unsaved result; false
+  // cancels the close.
+  BOOL PromptClose();
+
+  // ---- document-management questions
+  BOOL QueryInfo6(CString& text) override;
+  BOOL QueryInfo7(LPCSTR key, CString& text) override;
+  BOOL SetInfo31(LPCSTR key, LPCSTR value) override;
+  BOOL QueryInfo28(LPCSTR key, CString& text) override;
+  BOOL QueryInfo34(CString& text) override;
+  BOOL QueryInfo34For(LPCSTR key, CString& text) override;
+  BOOL QueryInfo35() override;
+
+  // ---- automation
+  void TransmitCommand(LPCSTR text);
+  void Execute(LPCSTR text) { TransmitCommand(text); }
+  void QuikFileView(LPCSTR text);
+  // The application's property query; for "IsIdle" no text comes back.
+  LONG GetProperty(LPCSTR name, CString* text);
+
+  int m_nPromptOnClose = 0;
+  int m_nPngRendition = 0;
+
+ protected:
+  afx_msg void OnFileClose();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // Collects the plain files of the markup folder that belong to the
+  // document, without its backup and (in its own folder) the document.
+  BOOL CollectMarkupFiles(CStringList& names);
+  BOOL IsMarkupAllowedHere();
+
+  CString m_strTitleOverride;
+  COLORREF m_crBackground = 0xC0C0C0;
+  CNyxFile m_file;
+  CNyxViewControl* m_pViewControl = nullptr;
+  CNyxMarkupControl* m_pMarkupControl = nullptr;
+  int m_nMarkupFileCount = -1;
+  int m_nMissingResourceCount = -1;
+  int m_nInPlaceUpdate = 0;
+  int m_nCachedMetafile = 0;
+  int m_nDMS = 0;
+  CString m_strDMSTextCache;
+  int m_nMetafileExcluded = 0;
+  COverlays* m_pOverlays = nullptr;
+};
+
+// The compare document (kinds 2 and 8). So far what the open commands ask of
+// it: the compare kind a new file would give, and whether its view shows one
+// of the compared files.
+class CComDoc : public CNyxBaseDoc {
   DECLARE_DYNCREATE(CComDoc)
  public:
-  virtual int GetDocKind() const { return 2; }
+  CComDoc();
+  // 2 or 8 for a new file in place of the active side; 0 while the view has
+  // no side to replace.
+  int DetermineCompareKind(const CNyxFile& newFile, CNyxFile& outFirst, CNyxFile& outSecond, int page);
+  BOOL IsViewOnCompareFile();
 };
 
 // The document kind of any document of the program; 0 for none.
 int NyxDocKindOf(CDocument* pDoc);
+// The last CNyxView of the document; null when none.
+CNyxView* FindNyxViewOfDoc(CDocument* doc);
+// Reads the view's control's file information into the view's copy.
+void RefreshViewFileInfo(CNyxView* view);
 
 // A document template. With noSharedResources the MFC base gets the id
 // 0x7FFF, so that it loads no shared menu, accelerators or icon (menus come
@@ -39,7 +237,12 @@ class CNyxDocTemplate : public CMultiDocTemplate {
   CNyxDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
                   CRuntimeClass* pViewClass, UINT nIDDocStrings, BOOL noSharedResources);
   UINT GetRealResourceId() const { return m_nRealId; }
-  int m_nOwnFlag = 0;
+  // Opens with the application's opened-invisibly flag set while the
+  // document is not to be shown.
+  CDocument* OpenDocumentFile(LPCSTR path, BOOL makeVisible = TRUE) override;
+  // The document name is the branded product name when there is one.
+  BOOL GetDocString(CString& text, enum DocStringIndex index) const override;
+  int m_nOwnFlag = 0;  // compare template: new compares are 3D
 
  private:
   UINT m_nRealId;
@@ -51,4 +254,7 @@ class CNyxMDIChildWnd : public CBCGPMDIChildWnd {
  public:
   // Asks the window to close; TRUE when it is gone.
   BOOL CloseChild();
+ protected:
+  afx_msg void OnClose();
+  DECLARE_MESSAGE_MAP()
 };

@@ -76,6 +76,9 @@ BEGIN_MESSAGE_MAP(CNyxApp, CWinApp)
   ON_COMMAND(6203, &CNyxApp::OnHelpKey)
   ON_COMMAND(ID_HELP_INDEX, &CWinApp::OnHelpIndex)
   ON_COMMAND(32125, &CNyxApp::OnNothing)
+  ON_COMMAND(ID_FILE_OPEN, &CNyxApp::OnFileOpen)
+  ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, &CNyxApp::OnOpenRecentFile)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, &CNyxApp::OnUpdateRecentFileMenu)
 END_MESSAGE_MAP()
 
 // ---- construction -----------------------------------------------------------------
@@ -374,6 +377,7 @@ int CNyxApp::ExitInstance() {
     ::FreeLibrary(m_hToolkitRes);
     m_hToolkitRes = nullptr;
   }
+  CNyxBaseDoc::FreeKindMenus();
   CWinApp::ExitInstance();
   Report("exit: code 1");
   return 1;

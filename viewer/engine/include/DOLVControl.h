@@ -111,6 +111,36 @@ class CDOLVControl : public CWnd {
   virtual LRESULT GetPassword(int size, LPSTR buffer);
   virtual LRESULT GetLinks(CPanLink* links, int count);
 
+  // ---- Modes, capabilities, mouse actions, image and option words -------
+  virtual void SetMode(int index, DWORD value);
+  // The mode word; without a window the index itself.
+  virtual DWORD GetMode(int index);
+  virtual void SetCaps(int index, DWORD value);
+  virtual DWORD GetCaps(int index);
+  virtual void SetLMBAction(WORD action);
+  virtual void SetRMBAction(WORD action);
+  virtual WORD GetLMBAction();
+  virtual WORD GetRMBAction();
+  // Index 0 contrast, 1 anti-alias, 2 invert.
+  virtual void SetImageEx(int index, int value);
+  virtual int GetImageEx(int index);
+  virtual void SetFormatDevice(WORD device, LPARAM l);
+  // Set (on) or clear the bits of word 0; the word before, which is always
+  // written back.
+  virtual DWORD EnableCaps(DWORD bits, BOOL on);
+  virtual DWORD EnableModes(DWORD bits, BOOL on);
+  virtual void SetDynamicDisplay(DWORD value);
+  virtual void SetShowAxes(BOOL on);
+  virtual void SetCullBackFaces(BOOL on);
+  virtual void SetPreciseHiddenLine(BOOL on);
+  virtual void SetSectionEdgeColor(const COLORREF* colour);
+  virtual void SetSectionHatchBkColor(const COLORREF* colour);
+  // 3D lights: one of the engine's default sets (0 or 1), the ambient
+  // intensity, or a list of lights (the first starts a new list).
+  virtual void SetDefaultLights(int set);
+  virtual void SetAmbientLight(double intensity);
+  virtual void AddLight(const PAN_CtlLight& light, BOOL first);
+
   BOOL DestroyWindow() override;
 
   // The send path of every operation: nothing without a window.

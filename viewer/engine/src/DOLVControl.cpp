@@ -415,3 +415,73 @@ int CDOLVControl::GetNumOverlays() { return int(Request(PAN_CTLM_GETNUMOVERLAYS)
 LRESULT CDOLVControl::GetLinks(CPanLink* links, int count) {
   return Request(PAN_CTLM_GETLINKS, WPARAM(count & 0xFFFF), links);
 }
+
+// ---- Modes, capabilities, mouse actions, image and option words ------------------------------
+
+void CDOLVControl::SetMode(int index, DWORD value) { Request(PAN_CTLM_SETMODE, WPARAM(index), LPARAM(value)); }
+
+DWORD CDOLVControl::GetMode(int index) {
+  DWORD word = DWORD(index);
+  if (!m_hWnd) return word;
+  Request(PAN_CTLM_GETMODE, WPARAM(index), &word);
+  return word;
+}
+
+void CDOLVControl::SetCaps(int index, DWORD value) { Request(PAN_CTLM_SETCAPS, WPARAM(index), LPARAM(value)); }
+
+DWORD CDOLVControl::GetCaps(int index) {
+  DWORD word = DWORD(index);
+  if (!m_hWnd) return word;
+  Request(PAN_CTLM_GETCAPS, WPARAM(index), &word);
+  return word;
+}
+
+void CDOLVControl::SetLMBAction(WORD action) { Request(PAN_CTLM_SETMBACTION, action, LPARAM(0)); }
+void CDOLVControl::SetRMBAction(WORD action) { Request(PAN_CTLM_SETMBACTION, action, LPARAM(1)); }
+
+WORD CDOLVControl::GetLMBAction() {
+  WORD action = 0;
+  Request(PAN_CTLM_GETMBACTION, 0, &action);
+  return action;
+}
+
+WORD CDOLVControl::GetRMBAction() {
+  WORD action = 0;
+  Request(PAN_CTLM_GETMBACTION, 1, &action);
+  return action;
+}
+
+void CDOLVControl::SetImageEx(int index, int value) { Request(PAN_CTLM_SETIMAGEEX, WPARAM(index & 0xFFFF), LPARAM(value)); }
+
+int CDOLVControl::GetImageEx(int index) {
+  int32_t value = 0;
+  Request(PAN_CTLM_GETIMAGEEX, WPARAM(index & 0xFFFF), &value);
+  return value;
+}
+
+void CDOLVControl::SetFormatDevice(WORD device, LPARAM l) { Request(PAN_CTLM_SETFORMATDEVICE, device, l); }
+
+DWORD CDOLVControl::EnableCaps(DWORD bits, BOOL on) {
+  DWORD old = GetCaps(0);
+  SetCaps(0, on ? (old | bits) : (old & ~bits));
+  return old;
+}
+
+DWORD CDOLVControl::EnableModes(DWORD bits, BOOL on) {
+  DWORD old = GetMode(0);
+  SetMode(0, on ? (old | bits) : (old & ~bits));
+  return old;
+}
+
+void CDOLVControl::SetDynamicDisplay(DWORD value) { Request(PAN_CTLM_SETOPTION, 1, LPARAM(value)); }
+void CDOLVControl::SetShowAxes(BOOL on) { Request(PAN_CTLM_SETOPTION, 2, LPARAM(on ? 1 : 0)); }
+void CDOLVControl::SetCullBackFaces(BOOL on) { Request(PAN_CTLM_SETOPTION, 3, LPARAM(on ? 1 : 0)); }
+void CDOLVControl::SetPreciseHiddenLine(BOOL on) { Request(PAN_CTLM_SETOPTION, 4, LPARAM(on ? 1 : 0)); }
+void CDOLVControl::SetSectionEdgeColor(const COLORREF* colour) { Request(PAN_CTLM_SETOPTION, 5, colour); }
+void CDOLVControl::SetSectionHatchBkColor(const COLORREF* colour) { Request(PAN_CTLM_SETOPTION, 7, colour); }
+
+void CDOLVControl::SetDefaultLights(int set) { Request(PAN_CTLM_SET3DLIGHTS, WPARAM(-2), LPARAM(set)); }
+void CDOLVControl::SetAmbientLight(double intensity) { Request(PAN_CTLM_SET3DLIGHTS, WPARAM(-1), &intensity); }
+void CDOLVControl::AddLight(const PAN_CtlLight& light, BOOL first) {
+  Request(PAN_CTLM_SET3DLIGHTS, first ? 1 : 0, &light);
+}

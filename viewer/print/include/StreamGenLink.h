@@ -8,6 +8,8 @@
 // Remembers the INI file of the metafile-cache settings.
 void InitMetafileSettings(LPCSTR fullProfilePath);
 CString GetMetafileSettingsFile();
+// [Metafiles] WriteEnabledPDF, read by InitMetafileSettings.
+BOOL IsPdfMetafileWriteEnabled();
 
 class CStreamGenLink {
  public:
@@ -19,9 +21,14 @@ class CStreamGenLink {
   BOOL StartGenerator();
   void Shutdown();
   BOOL IsRunning() const { return m_bRunning; }
+  // Asks for a metafile of the document when writing is enabled; 1 when
+  // the request was taken. Requests wait here until the generator runs.
+  int RequestMetafile(LPCSTR documentPath);
+  const CStringArray& GetRequestedFiles() const { return m_requested; }
 
  private:
   CString m_strIniFile;
   HWND m_hMainWnd = nullptr;
   BOOL m_bRunning = FALSE;
+  CStringArray m_requested;
 };

@@ -6,9 +6,16 @@ CString& SettingsFile() {
   static CString file;
   return file;
 }
+BOOL g_pdfWriteEnabled = FALSE;
 }  // namespace
 
-void InitMetafileSettings(LPCSTR fullProfilePath) { SettingsFile() = fullProfilePath ? fullProfilePath : ""; }
+void InitMetafileSettings(LPCSTR fullProfilePath) {
+  SettingsFile() = fullProfilePath ? fullProfilePath : "";
+  g_pdfWriteEnabled = !SettingsFile().IsEmpty() &&
+                      ::GetPrivateProfileIntA("Metafiles", "WriteEnabledPDF", 0, SettingsFile()) != 0;
+}
+
+BOOL IsPdfMetafileWriteEnabled() { return g_pdfWriteEnabled; }
 
 CString GetMetafileSettingsFile() { return SettingsFile(); }
 
@@ -26,3 +33,9 @@ bool CStreamGenLink::IsWriteEnabled() const {
 BOOL CStreamGenLink::StartGenerator() { return FALSE; }
 
 void CStreamGenLink::Shutdown() { m_bRunning = FALSE; }
+
+int CStreamGenLink::RequestMetafile(LPCSTR documentPath) {
+  if (!documentPath || !*documentPath || !IsWriteEnabled()) return 0;
+  m_requested.Add(documentPath);
+  return 1;
+}

@@ -1,22 +1,89 @@
-// The main 2D/3D view of a document. So far the class that start-up and the
-// script language test for: it has no engine control and shows no file yet.
+// The main 2D/3D view of a view document: one engine window fills it, and
+// every document is shown and navigated through that window. So far what the
+// documents need of it: the engine control (made and owned by the document),
+// the copy of the engine's file information, paging, fitting, the view
+// history and the engine notifications that drive the document's load step.
 #pragma once
 
 #include <afxwin.h>
+#include <ctlbase.h>
+
+#include "NyxViewControl.h"
+#include "ViewHistory.h"
 
 class CDOLVControl;
+class CNyxView;
+class CMarkupControl;
+class COverlays;
 
-class CNyxView : public CView {
-  DECLARE_DYNCREATE(CNyxView)
+// What the main view asks of its document (implemented by the view document).
+class INyxViewDocument {
  public:
-  // The view's engine control; null while it has none.
-  virtual CDOLVControl* GetViewControl() const { return m_pViewControl; }
-  // The open-file kind: 0 while no file is shown, 1 raster, 2 vector, 3 to
-  // 6 the other kinds.
-  int GetOpenFileKind() const { return m_nOpenFileKind; }
-  virtual BOOL Is3D() const { return FALSE; }
+  // Makes, configures and shows the engine control of the view (a
+  // CDOLVException* passes on).
+  virtual void CreateViewControl(CWnd* parent, const RECT& rect) = 0;
+  virtual CDOLVControl* GetViewControl() const = 0;
+  // A new, empty overlay set for the view.
+  virtual void CreateOverlays(CNyxView* view) = 0;
+  // The document's load step for the file the engine reports as opened.
+  virtual BOOL OnFileLoaded(LPCSTR path, CNyxView* view) = 0;
+  // Set while the engine reloads a new file in place; opens are refused then.
+  virtual void SetInPlaceUpdate(BOOL on) = 0;
+  // Document kind: 1 2D, 3 2D markup, 6 3D, 7 3D markup.
+  virtual int GetDocType() const = 0;
+  virtual void SetDocType(int kind) = 0;
+  virtual CMarkupControl* GetMarkupControl() const = 0;
+  virtual void ForgetMarkupControl() = 0;
+  virtual CString GetFilePath() const = 0;
 
  protected:
-  CDOLVControl* m_pViewControl = nullptr;
-  int m_nOpenFileKind = 0;
+  ~INyxViewDocument() = default;
+};
+
+class CNyxView : public CView, public INyxControlNotifyTarget {
+  DECLARE_DYNCREATE(CNyxView)
+ public:
+  CNyxView();
+  ~CNyxView() override;
+
+  // The document's engine control for this view; null while it has none.
+  virtual CDOLVControl* GetViewControl() const;
+  INyxViewDocument* GetViewDocument() const;
+  // The open-file kind (word 0 of the file information): 0 while no file is
+  // shown, 1 raster, 2 vector, 3 to 6 the other kinds.
+  int GetOpenFileKind() const { return m_fileInfo.nType; }
+  const PAN_CtlFileInfo& GetFileInfo() const { return m_fileInfo; }
+  // Reads the engine's file information into the view's copy (zero without
+  // a file).
+  void RefreshFileInfo();
+  // A 3D view: the document is of kind 6 or 7.
+  virtual BOOL Is3D() const;
+
+  // Direction -1 previous, 1 next, 0 the page given; a page that does not
+  // exist is ignored. skipSame: asking for the current page sends nothing.
+  void SetPage(int direction, int page, BOOL flag, BOOL skipSame);
+  // Fits: 3 the page, 4 full resolution (rasters); 0 scales by factor.
+  void Zoom(int type, double factor);
+  void ZoomToFit(int type, double factor) { Zoom(type, factor); }
+  // Lays the frame out again after the document changed.
+  void UpdateFrameLayout(int);
+
+  LRESULT OnControlNotify(CDOLVControl* control, UINT code, WPARAM w, LPARAM l) override;
+
+  // Hooks of the engine notifications, overridden by the markup view.
+  virtual void OnPageSwitch(int page) { (void)page; }
+  virtual void OnEngineViewChanged() {}
+
+  CViewHistory m_viewHistory;
+  COverlays* m_pOverlays = nullptr;  // owned by the document
+  int m_nPaintPending = 0;
+
+ protected:
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+  afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  afx_msg void OnSize(UINT type, int cx, int cy);
+  DECLARE_MESSAGE_MAP()
+
+  PAN_CtlFileInfo m_fileInfo{};
 };

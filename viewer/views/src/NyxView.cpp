@@ -1,3 +1,239 @@
+#include <ExtractedFiles.h>
 #include <NyxView.h>
+#include <uilang.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 IMPLEMENT_DYNCREATE(CNyxView, CView)
+
+namespace {
+
+// Messages of the main frame (the application shell defines them by name).
+constexpr UINT kQueueScript = 1799;    // w 0 append, l the script text
+constexpr UINT kSetStatusText = 1800;  // l the text
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CNyxView, CView)
+  ON_WM_CREATE()
+  ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CNyxView::CNyxView() = default;
+CNyxView::~CNyxView() = default;
+
+INyxViewDocument* CNyxView::GetViewDocument() const { return dynamic_cast<INyxViewDocument*>(GetDocument()); }
+
+CDOLVControl* CNyxView::GetViewControl() const {
+  INyxViewDocument* doc = GetViewDocument();
+  return doc ? doc->GetViewControl() : nullptr;
+}
+
+BOOL CNyxView::Is3D() const {
+  INyxViewDocument* doc = GetViewDocument();
+  int kind = doc ? doc->GetDocType() : 0;
+  return kind == 6 || kind == 7;
+}
+
+int CNyxView::OnCreate(LPCREATESTRUCT lpcs) {
+  if (CView::OnCreate(lpcs) == -1) return -1;
+  INyxViewDocument* doc = GetViewDocument();
+  if (!doc) return 0;
+  if (!doc->GetViewControl()) {
+    try {
+      doc->CreateViewControl(this, RECT{0, 0, 100, 100});
+    } catch (CDOLVException*) {
+      return -1;
+    }
+  }
+  doc->CreateOverlays(this);
+  return 0;
+}
+
+void CNyxView::OnSize(UINT type, int cx, int cy) {
+  CView::OnSize(type, cx, cy);
+  if (cx <= 0 && cy <= 0) return;
+  CDOLVControl* control = GetViewControl();
+  if (!control || !control->GetSafeHwnd()) return;
+  int width = std::max(cx, ::GetSystemMetrics(SM_CXVSCROLL) + 10);
+  int height = std::max(cy, ::GetSystemMetrics(SM_CYHSCROLL) + 10);
+  control->MoveWindow(0, 0, width, height, TRUE);
+}
+
+void CNyxView::RefreshFileInfo() {
+  std::memset(&m_fileInfo, 0, sizeof m_fileInfo);
+  CDOLVControl* control = GetViewControl();
+  INyxViewDocument* doc = GetViewDocument();
+  if (!control || !control->GetSafeHwnd() || !doc || doc->GetFilePath().IsEmpty()) return;
+  try {
+    control->GetFile(m_fileInfo);
+  } catch (CDOLVException*) {
+    std::memset(&m_fileInfo, 0, sizeof m_fileInfo);
+  }
+}
+
+void CNyxView::OnInitialUpdate() {
+  RefreshFileInfo();
+  CView::OnInitialUpdate();
+}
+
+void CNyxView::OnUpdate(CView*, LPARAM, CObject*) {
+  RefreshFileInfo();
+  Invalidate(FALSE);
+}
+
+void CNyxView::UpdateFrameLayout(int) {
+  if (CFrameWnd* frame = GetParentFrame()) frame->RecalcLayout();
+}
+
+void CNyxView::SetPage(int direction, int page, BOOL flag, BOOL skipSame) {
+  CDOLVControl* control = GetViewControl();
+  if (!control) return;
+  int current = (int)control->GetPage();
+  int count = control->GetNumPages();
+  if (direction == -1) {
+    if (current > 1) SetPage(0, current - 1, flag, FALSE);
+    return;
+  }
+  if (direction == 1) {
+    if (count < 1 || count >= current + 1) SetPage(0, current + 1, flag, FALSE);
+    return;
+  }
+  int p = page & 0xFFFF;
+  if (p != 0 && (count < 1 || count >= p) && !(p == current && skipSame)) {
+    int kind = m_fileInfo.nType;
+    bool switching = p != current && kind == PAN_KIND_VECTOR;
+    if (switching) OnPageSwitch(p);
+    control->SetPage((UINT)p, (kind == PAN_KIND_RASTER || kind == PAN_KIND_VECTOR) ? flag : FALSE);
+    if (switching) OnPageSwitch(p);
+  }
+  RefreshFileInfo();
+  if (CDocument* doc = GetDocument()) {
+    doc->SetTitle(m_fileInfo.szFile);
+    doc->UpdateAllViews(nullptr);
+  }
+}
+
+void CNyxView::Zoom(int type, double factor) {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !control->GetSafeHwnd()) return;
+  tagPAN_Rect page{}, view{};
+  control->GetPageSize(page, 0);
+  control->GetViewExtents(view);
+  RECT r{};
+  ::GetClientRect(control->GetSafeHwnd(), &r);
+  double w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) type = 3;
+  bool turned = control->GetRotation() == 90 || control->GetRotation() == 270;
+  switch (type) {
+    case 1:  // fit the width
+      if (!turned) {
+        view.min.x = page.min.x;
+        view.max.x = page.max.x;
+        view.min.y = page.min.y;
+        view.max.y = page.min.y + (page.max.x - page.min.x) * h / w;
+      } else {
+        view.min.y = page.min.y;
+        view.max.y = page.max.y;
+        view.min.x = page.min.x;
+        view.max.x = page.min.x + (page.max.y - page.min.y) * h / w;
+      }
+      break;
+    case 2:  // fit the height
+      view.min.y = page.min.y;
+      view.max.y = page.max.y;
+      view.max.x = std::max(page.min.x, view.min.x) + (page.max.y - page.min.y) * w / h;
+      break;
+    case 3:
+      view = page;
+      break;
+    case 4:
+      if (m_fileInfo.nType != PAN_KIND_RASTER) {
+        control->SetZoom(PAN_ZOOM_PERCENT, 100000);
+        return;
+      }
+      view.max.x = view.min.x + w - 1;
+      view.max.y = view.min.y + h - 1;
+      break;
+    default:  // scale
+      if (m_fileInfo.nType == PAN_KIND_RASTER || m_fileInfo.nType == PAN_KIND_VECTOR) {
+        double cx = (view.min.x + view.max.x) / 2, cy = (view.min.y + view.max.y) / 2;
+        double hx = (view.max.x - view.min.x) / 2 * factor, hy = (view.max.y - view.min.y) / 2 * factor;
+        view.min.x = cx - hx;
+        view.max.x = cx + hx;
+        view.min.y = cy - hy;
+        view.max.y = cy + hy;
+      } else {
+        view.max.x = view.min.x + factor * (view.max.x - view.min.x);
+        view.max.y = view.min.y + factor * (view.max.y - view.min.y);
+      }
+      break;
+  }
+  control->SetViewExtents(view);
+}
+
+LRESULT CNyxView::OnControlNotify(CDOLVControl* control, UINT code, WPARAM w, LPARAM l) {
+  INyxViewDocument* doc = GetViewDocument();
+  try {
+    switch (code) {
+      case PAN_CTLN_FILEOPENED:
+        if (doc) doc->OnFileLoaded(reinterpret_cast<LPCSTR>(l), this);
+        OnInitialUpdate();
+        break;
+      case PAN_CTLN_UPDATED:
+        if (control && !control->IsDead()) RefreshFileInfo();
+        if ((l & PAN_UPDATED_NEWFILE) && doc) {
+          doc->SetInPlaceUpdate(TRUE);
+          RefreshFileInfo();
+          doc->SetInPlaceUpdate(FALSE);
+        }
+        break;
+      case PAN_CTLN_STATUSTEXT: {
+        if (!l) break;
+        static const char* const texts[][2] = {{"Processing...", "IDS_CTLSTATUS_PROCESSING"},
+                                               {"Reading...", "IDS_CTLSTATUS_READING"},
+                                               {"Refreshing...", "IDS_CTLSTATUS_REFRESHING"},
+                                               {"Zooming...", "IDS_CTLSTATUS_ZOOMING"},
+                                               {"Selecting...", "IDS_CTLSTATUS_SELECTING"}};
+        CString text = reinterpret_cast<LPCSTR>(l);
+        for (const auto& t : texts)
+          if (text.CompareNoCase(t[0]) == 0) text = CTranslationUtils::sTranslate(t[1], t[0]);
+        if (CWnd* main = AfxGetMainWnd()) main->SendMessage(kSetStatusText, 0, (LPARAM)(LPCSTR)text);
+        break;
+      }
+      case PAN_CTLN_VIEWCHANGED:
+        OnEngineViewChanged();
+        if (control) {
+          int zoom = (int)control->GetZoom(PAN_ZOOM_PERCENT);
+          if (m_viewHistory.count == 0 || m_viewHistory.entries[0].zoom != zoom) {
+            tagPAN_Rect extents{};
+            control->GetViewExtents(extents);
+            m_viewHistory.Push(extents, zoom);
+          }
+        }
+        break;
+      case PAN_CTLN_PAGECHANGED:
+        if (control) OnPageSwitch((int)control->GetPage());
+        break;
+      case PAN_CTLN_OPENARCHIVEMEMBER: {
+        LPCSTR member = reinterpret_cast<LPCSTR>(l);
+        if (!member || !*member) break;
+        NyxNoteExtractedFile(member);
+        CString view;
+        view.Format("VIEW \"%s\" ARCHIVECONTENT", member);
+        if (CWnd* main = AfxGetMainWnd()) {
+          main->SendMessage(kQueueScript, 0, (LPARAM) "CHILD NEW");
+          main->SendMessage(kQueueScript, 0, (LPARAM)(LPCSTR)view);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  } catch (CException* e) {
+    e->Delete();
+  }
+  return 0;
+}

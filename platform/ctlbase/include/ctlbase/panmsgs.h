@@ -94,6 +94,7 @@
 #define PAN_CTLM_GETNUMDISPLAYLISTS (WM_USER + 90)      // 1114
 #define PAN_CTLM_GETMETAFILEBAND (WM_USER + 91)         // 1115
 #define PAN_CTLM_GETLINESTYLETABLE (WM_USER + 92)       // 1116
+#define PAN_CTLM_SET3DLIGHTS (WM_USER + 94)             // 1118
 #define PAN_CTLM_GETTRANSFORM (WM_USER + 102)           // 1126
 #define PAN_CTLM_SETTRANSFORM (WM_USER + 103)           // 1127
 #define PAN_CTLM_GETOPTION (WM_USER + 104)              // 1128
@@ -128,6 +129,7 @@
 #define PAN_CTLN_PAINTED 1029        // w the device context painted, l 0
 #define PAN_CTLN_VIEWCHANGED 1033    // l &tagPAN_Rect of the new extents
 #define PAN_CTLN_PAGECHANGED 1047    // w the new page
+#define PAN_CTLN_OPENARCHIVEMEMBER 1035  // l the extracted member (8-bit)
 #define PAN_CTLN_OPENLINK 2025       // l the link target (8-bit)
 
 #define PAN_UPDATED_NEWFILE 0x10     // a new document was loaded in place

@@ -220,11 +220,23 @@ namespace zeph {
 struct PAN_CtlSetFile {
   char16_t szFile[321];
   PAN_RESOLVEPROC pfnResolve;
-  void* pContext;            // passed to pfnResolve
+  void* pContext;            // passed to pfnResolve; the resource context's value for pfnResolveResources
   CResourceTracker* pTracker;  // the caller's resource tracker
   PAN_RESOLVERESOURCESPROC pfnResolveResources;
 };
 }  // namespace zeph
+
+// One light of PAN_CTLM_SET3DLIGHTS (w 1 the first of a new list, 0 each
+// further one; w -1 takes the ambient intensity as a double at l, w -2 one of
+// the default light sets in l).
+#pragma pack(push, 4)
+struct PAN_CtlLight {
+  COLORREF Color1;           // R | G << 8 | B << 16
+  COLORREF Color2;
+  double Direction[3];       // 8
+  int32_t bOn;               // 32
+};
+#pragma pack(pop)
 
 // Show-entity record of PAN_CTLM_SHOWENTITY.
 struct PAN_CtlShowEntity {
@@ -267,6 +279,7 @@ static_assert(sizeof(PAN_RESOURCEINFO) == 9000 && offsetof(PAN_RESOURCEINFO, szP
 static_assert(sizeof(PAN_OBJECT) == 720);
 static_assert(sizeof(PAN_CtlFileFmt) == 192 && offsetof(PAN_CtlFileFmt, szDesc) == 0);
 static_assert(sizeof(PAN_CtlTransform) == 144 && offsetof(PAN_CtlTransform, Matrix) == 8);
+static_assert(sizeof(PAN_CtlLight) == 36 && offsetof(PAN_CtlLight, Direction) == 8 && offsetof(PAN_CtlLight, bOn) == 32);
 static_assert(sizeof(PAN_CtlShowEntity) == 16 && offsetof(PAN_CtlShowEntity, dwFlags) == 8 &&
               offsetof(PAN_CtlShowEntity, nColorIndex) == 12);
 static_assert(sizeof(PAN_CtlSetMetafile) == 1300 && offsetof(PAN_CtlSetMetafile, szFile) == 12 &&

@@ -6,6 +6,8 @@
 // setting the paths of its named files.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -17,19 +19,42 @@ class CResourceTracker;
 class IPanResourceInfo {
  public:
   struct Location {
-    // Two statuses are the same file when the times are equal, the sizes
-    // differ by less than 10 and the paths are equal.
-    struct FileStatus {
-      std::u16string path;
-      uint32_t lastModified = 0;
-      uint32_t size = 0;
-      bool operator==(const FileStatus& o) const {
-        uint32_t d = size > o.size ? size - o.size : o.size - size;
-        return lastModified == o.lastModified && d < 10 && path == o.path;
+    // The file behind a location: two statuses are the same file when the
+    // sizes are equal, the times differ by less than 10 and the paths are
+    // equal.
+    class FileStatus {
+     public:
+      FileStatus() = default;
+      FileStatus(std::u16string p, uint32_t s, uint32_t t) : path(std::move(p)), size(s), lastModified(t) {}
+      FileStatus(const FileStatus&) = default;
+      FileStatus& operator=(const FileStatus&) = default;
+      virtual ~FileStatus() = default;
+      virtual int GetSize() const { return int(size); }
+      virtual int GetTime() const { return int(lastModified); }
+      virtual const std::u16string& GetPath() const { return path; }
+      virtual bool Equals(const FileStatus& o) const {
+        int64_t d = int64_t(GetTime()) - int64_t(o.GetTime());
+        return GetSize() == o.GetSize() && d > -10 && d < 10 && path == o.path;
       }
+      // The path and what a stat() of the file says (size, change time).
+      virtual void Assign(const std::u16string& p, const struct stat& info) {
+        path = p;
+        size = uint32_t(info.st_size);
+        lastModified = uint32_t(info.st_ctime);
+      }
+      virtual bool IsEmpty() const { return size == 0 && lastModified == 0 && path.empty(); }
+      bool operator==(const FileStatus& o) const { return Equals(o); }
+
+      std::u16string path;
+      uint32_t size = 0;
+      uint32_t lastModified = 0;
     };
-    std::u16string name;
+
+    Location() = default;
+    Location(std::u16string p, std::u16string n, FileStatus s)
+        : path(std::move(p)), name(std::move(n)), status(std::move(s)) {}
     std::u16string path;
+    std::u16string name;
     FileStatus status;
   };
 
@@ -65,6 +90,8 @@ class IPanResourceContext {
   virtual void* GetWindow() const = 0;
   // The tracker the open request carried (may be null).
   virtual CResourceTracker* GetTracker() const = 0;
+  // The context value the open request registered with its resolver.
+  virtual void* GetContextValue() const { return nullptr; }
 };
 
 // The tracker a caller hands to the engine with its open request. It keeps

@@ -1,18 +1,33 @@
-// The least of the documents, their template and the document window.
+// The document template, the document window, the compare document's part
+// that the open commands need, and the kind of any document.
+#include <ComView.h>
+#include <NyxApp.h>
 #include <NyxDocs.h>
 #include <ThumbDoc.h>
 
-IMPLEMENT_DYNCREATE(CNyxDoc, CDocument)
-IMPLEMENT_DYNCREATE(CComDoc, CDocument)
+IMPLEMENT_DYNCREATE(CComDoc, CNyxBaseDoc)
 IMPLEMENT_DYNAMIC(CNyxDocTemplate, CMultiDocTemplate)
 IMPLEMENT_DYNCREATE(CNyxMDIChildWnd, CBCGPMDIChildWnd)
 
 int NyxDocKindOf(CDocument* pDoc) {
-  if (auto* d = dynamic_cast<CNyxDoc*>(pDoc)) return d->GetDocKind();
-  if (auto* d = dynamic_cast<CComDoc*>(pDoc)) return d->GetDocKind();
+  if (auto* d = dynamic_cast<CNyxBaseDoc*>(pDoc)) return d->GetDocType();
   if (auto* d = dynamic_cast<CThumbDoc*>(pDoc)) return d->GetDocKind();
   return 0;
 }
+
+// ---- compare document -----------------------------------------------------------------------
+
+CComDoc::CComDoc() { m_nKind = NYX_DOC_COMPARE_2D; }
+
+int CComDoc::DetermineCompareKind(const CNyxFile&, CNyxFile&, CNyxFile&, int) {
+  // The side to replace is the view's current compare control; the compare
+  // controls come with the compare views, so there is none to replace yet.
+  return 0;
+}
+
+BOOL CComDoc::IsViewOnCompareFile() { return FALSE; }
+
+// ---- template ----------------------------------------------------------------------------------
 
 CNyxDocTemplate::CNyxDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
                                  CRuntimeClass* pViewClass, UINT nIDDocStrings, BOOL noSharedResources)
@@ -21,8 +36,48 @@ CNyxDocTemplate::CNyxDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRu
   m_strDocStrings.LoadString(nIDDocStrings);
 }
 
+CDocument* CNyxDocTemplate::OpenDocumentFile(LPCSTR path, BOOL makeVisible) {
+  CNyxApp* app = NyxGetApp();
+  if (!app) return CMultiDocTemplate::OpenDocumentFile(path, makeVisible);
+  int previous = app->m_nOpenInvisibly;
+  app->m_nOpenInvisibly = makeVisible ? 0 : 1;
+  CDocument* doc = nullptr;
+  try {
+    doc = CMultiDocTemplate::OpenDocumentFile(path, makeVisible);
+  } catch (...) {
+    app->m_nOpenInvisibly = previous;
+    throw;
+  }
+  app->m_nOpenInvisibly = previous;
+  return doc;
+}
+
+BOOL CNyxDocTemplate::GetDocString(CString& text, enum DocStringIndex index) const {
+  if (index == docName) {
+    CNyxApp* app = NyxGetApp();
+    if (app && !app->GetOemText(0).IsEmpty()) {
+      text = app->GetOemText(0);
+      return TRUE;
+    }
+  }
+  return CMultiDocTemplate::GetDocString(text, index);
+}
+
+// ---- document window ------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CNyxMDIChildWnd, CBCGPMDIChildWnd)
+  ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
 BOOL CNyxMDIChildWnd::CloseChild() {
   HWND h = m_hWnd;
   SendMessage(WM_CLOSE);
   return !::IsWindow(h);
+}
+
+void CNyxMDIChildWnd::OnClose() {
+  // A document that shows an unsaved result asks first.
+  if (auto* doc = dynamic_cast<CNyxDoc*>(GetActiveDocument()))
+    if (!doc->PromptClose()) return;
+  CBCGPMDIChildWnd::OnClose();
 }

@@ -1,0 +1,169 @@
+// The document base: kinds and their menus, the password prompt and the
+// hyperlink back history.
+#include <DOLVControl.h>
+#include <NyxApp.h>
+#include <NyxDocs.h>
+#include <PasswordDlg.h>
+#include <baseio.h>
+#include <uilang.h>
+
+#include <map>
+#include <new>
+
+#include "docutil.h"
+
+IMPLEMENT_DYNAMIC(CLinkHistory, CObject)
+IMPLEMENT_DYNAMIC(CNyxBaseDoc, CDocument)
+
+CLinkHistory::~CLinkHistory() {
+  delete m_pViewState;
+  while (!m_markupLayers.IsEmpty()) delete m_markupLayers.RemoveTail();
+}
+
+namespace {
+
+// Loaded menus and accelerator tables by resource id, for the whole run.
+std::map<UINT, HMENU>& MenuCache() {
+  static std::map<UINT, HMENU> cache;
+  return cache;
+}
+std::map<UINT, HACCEL>& AccelCache() {
+  static std::map<UINT, HACCEL> cache;
+  return cache;
+}
+
+}  // namespace
+
+CNyxBaseDoc::CNyxBaseDoc() = default;
+
+CNyxBaseDoc::~CNyxBaseDoc() {
+  // The entries are deleted by the derived documents; what is left goes too.
+  for (INT_PTR i = 0; i < m_history.GetSize(); ++i) delete m_history[i];
+  m_history.RemoveAll();
+}
+
+UINT CNyxBaseDoc::ChooseKindMenuId(bool inPlaceForm) const {
+  UINT plain = 0, inPlace = 0;
+  switch (m_nKind) {
+    case NYX_DOC_2D:
+      plain = m_nEcad ? 277 : 8;
+      inPlace = 10;
+      break;
+    case NYX_DOC_2D_MARKUP:
+      plain = m_nEcad ? 277 : 8;
+      inPlace = 7;
+      break;
+    case NYX_DOC_COMPARE_2D:
+      plain = 19;
+      break;
+    case NYX_DOC_THUMBNAILS:
+      plain = 329;
+      break;
+    case NYX_DOC_3D:
+    case NYX_DOC_3D_MARKUP:
+      plain = 160;
+      break;
+    case NYX_DOC_COMPARE_3D:
+      plain = 178;
+      break;
+    case 9:
+      break;
+    default:
+      _Error("Why am I here??? %s %d", __FILE__, __LINE__);
+      break;
+  }
+  // Without an OLE container there is no embedding or in-place state: only
+  // the in-place form asks for the in-place menu.
+  return inPlaceForm ? inPlace : plain;
+}
+
+HMENU CNyxBaseDoc::GetKindMenu(bool inPlaceForm) {
+  CNyxApp* app = NyxGetApp();
+  if (!app || !app->m_nDocumentMenus) return nullptr;
+  UINT id = ChooseKindMenuId(inPlaceForm);
+  if (!id) return nullptr;
+  auto& cache = MenuCache();
+  auto it = cache.find(id);
+  if (it != cache.end() && it->second) return it->second;
+  HMENU menu = AfxLoadMenu(id);
+  cache[id] = menu;
+  if (menu) CTranslationUtils::TranslateMenu(menu);
+  return menu;
+}
+
+HACCEL CNyxBaseDoc::GetKindAccelerator() {
+  UINT id = ChooseKindMenuId(false);
+  if (!id) return nullptr;
+  auto& cache = AccelCache();
+  auto it = cache.find(id);
+  if (it != cache.end() && it->second) return it->second;
+  HACCEL accel = AfxLoadAccelerators(id);
+  cache[id] = accel;
+  return accel;
+}
+
+void CNyxBaseDoc::FreeKindMenus() {
+  AccelCache().clear();  // the tables are shared by the framework
+  for (auto& [id, menu] : MenuCache())
+    if (menu) ::DestroyMenu(menu);
+  MenuCache().clear();
+}
+
+// ---- hyperlink history ---------------------------------------------------------------
+
+void CNyxBaseDoc::AddHyperlinkHistory(CLinkHistory* entry) {
+  try {
+    m_history.Add(entry);
+  } catch (CMemoryException*) {
+    delete entry;
+    throw;
+  }
+}
+
+CLinkHistory* CNyxBaseDoc::GetHyperlinkHistory(int stepsBack, bool remove) {
+  INT_PTR n = m_history.GetSize();
+  if (n == 0 || stepsBack < 0 || stepsBack >= n) return nullptr;
+  for (int i = 0; i < stepsBack; ++i) {
+    delete m_history[m_history.GetSize() - 1];
+    m_history.RemoveAt(m_history.GetSize() - 1);
+  }
+  INT_PTR last = m_history.GetSize() - 1;
+  auto* entry = static_cast<CLinkHistory*>(m_history[last]);
+  if (remove) m_history.RemoveAt(last);
+  return entry;
+}
+
+void CNyxBaseDoc::ClearHyperlinkHistory() {
+  for (INT_PTR i = 0; i < m_history.GetSize(); ++i) delete m_history[i];
+  m_history.RemoveAll();
+}
+
+// ---- password --------------------------------------------------------------------------
+
+BOOL CNyxBaseDoc::PromptDocumentPassword(CDOLVControl* control) {
+  if (!control) return FALSE;
+  PAN_CtlFileInfo info;
+  ReadFileInfo(control, info);
+  if (!NyxNeedsPassword(info)) return TRUE;
+  control->EnableModes(2, TRUE);
+  CString password;
+  while ((control->GetMode(0) & 2) && NyxNeedsPassword(info)) {
+    CPasswordDlg dlg;
+    if (dlg.DoModal() != IDOK) {
+      control->EnableModes(2, FALSE);
+      return FALSE;
+    }
+    CString path = info.szFile;
+    control->SetFile(nullptr, 0xFFFF);
+    password = dlg.m_strPassword;
+    control->SetPassword(password);
+    NyxSetFileWantingPassword(control, path, 0xFFFF);
+    ReadFileInfo(control, info);
+  }
+  // The password belongs to this document only: the control forgets it, so
+  // that the next file opened in it does not get it.
+  m_strPassword = password;
+  control->SetPassword("");
+  control->EnableModes(2, FALSE);
+  return TRUE;
+}

@@ -1,0 +1,108 @@
+// Opening a file in the view document: the engine control of the main view
+// and the road from a path to the engine.
+#include <CrossProbeManager.h>
+#include <NyxApp.h>
+#include <NyxDMS.h>
+#include <NyxDocs.h>
+#include <NyxViewControl.h>
+#include <Overlays.h>
+#include <baseio.h>
+
+#include <cstring>
+
+#include "docutil.h"
+
+void CNyxDoc::CreateViewControl(CWnd* parent, const RECT& rect) {
+  CWinApp* app = AfxGetApp();
+  auto profileInt = [app](LPCSTR section, LPCSTR key, int fallback) {
+    return app ? (int)app->GetProfileInt(section, key, fallback) : fallback;
+  };
+  auto* control = new CNyxViewControl;
+  try {
+    control->Create(rect, parent, 1);
+    control->EnableModes(4, FALSE);
+    control->EnableModes(0x11, TRUE);
+    control->EnableModes(32, profileInt("Options", "INTERRUPTIBLE", 1) != 0);
+    if (profileInt("Options", "ResetRotateAndFlip", 1) == 0) {
+      int rotate = profileInt("Options", "Rotate", 0);
+      if (rotate == 90 || rotate == 180 || rotate == 270) control->Rotate((WORD)rotate);
+      int flip = profileInt("Options", "Flip", 0);
+      if (flip >= 1 && flip <= 3) control->Flip((WORD)flip);
+    }
+    LOGFONTA font;
+    std::memset(&font, 0, sizeof font);
+    font.lfHeight = profileInt("BaseFont", "Size", -10);
+    font.lfWeight = profileInt("BaseFont", "Weight", 400);
+    font.lfItalic = (BYTE)profileInt("BaseFont", "IsItalic", 0);
+    font.lfUnderline = (BYTE)profileInt("BaseFont", "IsUnderLine", 0);
+    font.lfStrikeOut = (BYTE)profileInt("BaseFont", "IsStrikeOut", 0);
+    CString face = app ? app->GetProfileString("BaseFont", "Face", "Arial") : CString("Arial");
+    PanStrncpy(font.lfFaceName, face, sizeof font.lfFaceName);
+    control->SetBaseFont(font);
+    // The document's own password, if it has one; no other document's.
+    control->SetPassword(m_strPassword);
+  } catch (CDOLVException*) {
+    delete control;
+    throw;
+  }
+  m_pViewControl = control;
+  SetBackgroundColor((COLORREF)profileInt("UI Colors", "BKCOLORNOFILESET", 0xC0C0C0));
+  if (profileInt("ECAD", "ECAD_3D_DEFAULTHIGHLIGHTSELECTION", 0) == 1) control->EnableModes(0x400000, TRUE);
+  control->ShowWindow(SW_SHOW);
+}
+
+BOOL CNyxDoc::OnOpenDocument(LPCSTR path) {
+  if (m_nInPlaceUpdate || m_pMarkupControl) return FALSE;
+  m_nMarkupFileCount = -1;
+  m_nMissingResourceCount = -1;
+  if (!path) return CNyxBaseDoc::OnNewDocument();
+  try {
+    m_file.m_strPath = path;
+    CNyxView* view = FindNyxViewOfDoc(this);
+    if (view) {
+      CNyxApp* app = NyxGetApp();
+      CCrossProbeManager* probes = app ? app->GetCrossProbeManager() : nullptr;
+      if (probes && probes->IsRegistered(view)) probes->UnregisterView(view);
+    }
+    // A package is a document of the package library, which fetches the
+    // file to show.
+    CNyxFile package;
+    package.m_strDMSRef = path;
+    CNyxDMS dms;
+    if (dms.LoadPackageDms(&package)) {
+      m_file.m_nLocal = 0;
+      m_file.m_strDMSRef = path;
+      m_file.m_strPath.Empty();
+      m_file.m_strDMSLibrary = NYX_PACKAGE_DMS;
+      if (dms.OpenFile(m_file, 0) == 1) return FALSE;
+    }
+    CString file = m_file.m_strPath;
+    if (m_pViewControl) {
+      m_nCachedMetafile = LoadFileIntoControl(m_pViewControl->GetHwnd(), file) ? 1 : 0;
+      if (!m_nCachedMetafile) NyxSetFileWantingPassword(m_pViewControl, file, 0xFFFF);
+    }
+    RefreshViewFileInfo(view);
+    if (view) view->m_nPaintPending = 0;
+    DropOverlays(view);
+    CreateOverlays(view);
+    CNyxApp* app = NyxGetApp();
+    if (app && !app->m_nNoRecording) app->RecordLastFile(file);
+    if (app) app->ReadFeatureSwitches();
+    BOOL loaded = OnFileLoaded(file, view);
+    if (loaded && m_pViewControl) {
+      PAN_CtlFileInfo info;
+      ReadFileInfo(m_pViewControl, info);
+      CNyxApp::Report("load: %s: type %d, document kind %d, %d pages, rotation %u, flip %u, units %d, "
+                      "background %06X, title \"%s\"",
+                      (LPCSTR)file, info.nType, m_nKind, info.nPages, m_pViewControl->GetRotation(),
+                      m_pViewControl->GetFlip(), info.Insert.nUnits, (unsigned)m_crBackground, (LPCSTR)GetTitle());
+    }
+    return loaded;
+  } catch (CMemoryException* e) {
+    e->Delete();
+    Info("\nCNyxDoc::OnOpenDocument()\n\tGot memory exception\n");
+  } catch (CDOLVException*) {
+    Info("\nCNyxDoc::OnOpenDocument()\n\tGot DOLV exception\n");
+  }
+  return FALSE;
+}

@@ -1,0 +1,76 @@
+// Script commands that open files: VIEW and FILE OPEN.
+#include <ExtractedFiles.h>
+#include <NyxApp.h>
+#include <NyxDocs.h>
+#include <NyxMainFrm.h>
+#include <NyxScript.h>
+#include <baseio.h>
+
+#include <cstring>
+
+namespace {
+
+bool Is(const char* word, const char* text) { return word && strcasecmp(word, text) == 0; }
+
+// The document's file is a temporary copy to delete with it only when the
+// program itself extracted it into its temporary folder: the script's word
+// alone does not make a file deletable.
+void MarkTemporary(CNyxBaseDoc* doc, LPCSTR path) {
+  if (doc && NyxIsExtractedTempFile(path)) doc->m_nTempFile = 1;
+}
+
+int OpenFileCommand(CNyxScript& script, LPCSTR path, bool archiveMember) {
+  CNyxApp* app = NyxGetApp();
+  if (!app) return 0;
+  if (CDocument* calling = script.GetCallingDocument()) {
+    auto* doc = dynamic_cast<CNyxDoc*>(calling);
+    if (!doc) return 0;
+    if (archiveMember) app->m_nNoRecording = 1;
+    doc->OnOpenDocument(path);
+    if (archiveMember) {
+      app->m_nNoRecording = 0;
+      MarkTemporary(doc, path);
+    }
+    CNyxView* view = FindNyxViewOfDoc(doc);
+    if (CFrameWnd* frame = view ? view->GetParentFrame() : nullptr) frame->ActivateFrame();
+    return 1;
+  }
+  auto* frame = dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd);
+  if (!frame || !frame->GetSafeHwnd()) return 0;
+  if (!path) {
+    frame->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+    return 1;
+  }
+  CString full = path;
+  if (strncmp(path, "::ODMA", 6) != 0) {
+    char buffer[MAX_PATH] = {};
+    if (!PAN_GetNormalizedFName(path, buffer, sizeof buffer)) return 0;
+    full = buffer;
+  }
+  if (archiveMember) app->m_nNoRecording = 1;
+  frame->SendMessage(WM_NYX_OPENDOCUMENT, 0, (LPARAM)(LPCSTR)full);
+  if (archiveMember) {
+    app->m_nNoRecording = 0;
+    CMDIChildWnd* child = frame->MDIGetActive();
+    MarkTemporary(child ? dynamic_cast<CNyxBaseDoc*>(child->GetActiveDocument()) : nullptr, full);
+  } else {
+    app->AddToRecentFileList(full);
+  }
+  return 1;
+}
+
+int RunView(CNyxScript& script, ScriptArgs& args) {
+  if (args.count != 2 && args.count != 3) return 0;
+  bool archiveMember = args.count == 3 && strcmp(args.words[2], "ARCHIVECONTENT") == 0;
+  return OpenFileCommand(script, args.words[1], archiveMember);
+}
+
+int RunFile(CNyxScript& script, ScriptArgs& args) {
+  if (args.count < 2 || !Is(args.words[1], "OPEN")) return 0;
+  return OpenFileCommand(script, args.count == 3 ? args.words[2] : nullptr, false);
+}
+
+}  // namespace
+
+NYX_SCRIPT_COMMAND("VIEW", RunView);
+NYX_SCRIPT_COMMAND("FILE", RunFile);
