@@ -125,6 +125,9 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   // ---- script queue
   void QueueScriptCommands(LPCSTR text, CDocument* pCallingDoc, BOOL append,
                            NyxCmdSource source = NyxCmdSource::Internal);
+  // A file shown in a new, maximised window of the shown program: the
+  // window commands, then the text, at the tail.
+  void QueueQuickFileView(LPCSTR text, CDocument* pCallingDoc, NyxCmdSource source);
   BOOL OnIdle(LONG lCount) override;
   int RunScriptCommand(LPCSTR text, CDocument* pCallingDoc, NyxCmdSource source = NyxCmdSource::Internal);
   int BreakForQueuedOpen();

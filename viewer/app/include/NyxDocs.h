@@ -112,10 +112,8 @@ class CNyxDoc : public CNyxBaseDoc, public IPanDMS, public INyxViewDocument {
   // ---- framework steps
   void SetTitle(LPCSTR title) override;
   void DeleteContents() override;
-  BOOL OnNewDocument() override;
   BOOL OnOpenDocument(LPCSTR path) override;
   void OnCloseDocument() override;
-  BOOL CanCloseFrame(CFrameWnd* frame) override;
 
   // ---- engine control, load step
   CDOLVControl* GetViewControl() const override;

@@ -35,8 +35,7 @@ HRESULT TransmitCommand(ole::DispCall& call) {
 }
 
 HRESULT QuikFileView(ole::DispCall& call) {
-  for (const char* text : {"WINDOW SHOW", "CHILD NEW", "CHILD MAXIMIZE"}) CNyxAutoEngine::Queue(text);
-  CNyxAutoEngine::Queue(call.text(0));
+  if (CNyxApp* app = NyxGetApp()) app->QueueQuickFileView(call.text(0).c_str(), nullptr, NyxCmdSource::Automation);
   return S_OK;
 }
 

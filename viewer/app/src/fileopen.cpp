@@ -261,9 +261,7 @@ CDocument* CNyxApp::OpenDocumentFile(LPCSTR path) {
   }
   if (m_nRecentMenuOpen && GetProfileInt("Options", "NEWCHILD", 0) != 0 && ShowsFileOrHasNoView(doc)) {
     QueueScriptCommands("CHILD NEW", nullptr, TRUE);
-    CString command = "VIEW ";
-    command += record.m_strPath.Find(' ') >= 0 ? "\"" + record.m_strPath + "\"" : record.m_strPath;
-    QueueScriptCommands(command, nullptr, TRUE);
+    QueueScriptCommands(ViewCommandFor(record), nullptr, TRUE);
     m_nRecentMenuOpen = 0;
     return doc;
   }

@@ -42,6 +42,12 @@ void CNyxApp::QueueScriptCommands(LPCSTR text, CDocument* pCallingDoc, BOOL appe
   }
 }
 
+void CNyxApp::QueueQuickFileView(LPCSTR text, CDocument* pCallingDoc, NyxCmdSource source) {
+  for (const char* command : {"WINDOW SHOW", "CHILD NEW", "CHILD MAXIMIZE"})
+    QueueScriptCommands(command, pCallingDoc, TRUE, source);
+  QueueScriptCommands(text, pCallingDoc, TRUE, source);
+}
+
 std::vector<CNyxApp::QueuedCommand> CNyxApp::GetQueuedCommands() const {
   std::vector<QueuedCommand> out;
   for (POSITION p = m_scriptQueue.GetHeadPosition(); p;) {

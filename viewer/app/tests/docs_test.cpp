@@ -456,6 +456,26 @@ TEST_F(DocTest, ClosingAfterAHyperlinkGoesBack) {
   EXPECT_FALSE(::IsWindow(frame));
 }
 
+TEST_F(DocTest, TheDocumentsAutomationQueuesCommandsForItself) {
+  std::string plan = Drawing("plan.json");
+  ASSERT_TRUE(Doc()->OnOpenDocument(plan.c_str()));
+  Doc()->SetPathName(plan.c_str(), FALSE);
+  Doc()->QuikFileView("A 1;B 2");
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"WINDOW SHOW", "CHILD NEW", "CHILD MAXIMIZE", "A 1", "B 2"}));
+  for (const auto& c : app->GetQueuedCommands()) {
+    EXPECT_EQ(c.callingDoc, Doc());
+    EXPECT_EQ(c.source, NyxCmdSource::Automation);
+  }
+  CString text;
+  EXPECT_EQ(Doc()->GetProperty("DocFileName", &text), 1);
+  EXPECT_EQ(text, plan.c_str());
+  text = "untouched";
+  Doc()->GetProperty("isidle", &text);
+  EXPECT_EQ(text, "untouched");
+  CString dms;
+  EXPECT_FALSE(Doc()->QueryInfo34(dms)) << "a plain file has no document-management answers";
+}
+
 // ---- template ------------------------------------------------------------------------------------------
 
 TEST_F(DocTest, OpeningInvisiblyRestoresTheOuterState) {

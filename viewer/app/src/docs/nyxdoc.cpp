@@ -336,8 +336,6 @@ void CNyxDoc::OnFileClose() {
   CNyxBaseDoc::OnFileClose();
 }
 
-BOOL CNyxDoc::CanCloseFrame(CFrameWnd* frame) { return CNyxBaseDoc::CanCloseFrame(frame); }
-
 void CNyxDoc::DeleteContents() {
   CNyxApp* app = NyxGetApp();
   CStreamGenLink* link = app ? app->GetStreamGenLink() : nullptr;
@@ -359,11 +357,6 @@ void CNyxDoc::DeleteContents() {
   m_nPngRendition = 0;
   m_nTempFile = 0;
   m_strPassword.Empty();
-}
-
-BOOL CNyxDoc::OnNewDocument() {
-  if (!CNyxBaseDoc::OnNewDocument()) return FALSE;
-  return TRUE;
 }
 
 void CNyxDoc::OnCloseDocument() {
@@ -450,8 +443,7 @@ void CNyxDoc::TransmitCommand(LPCSTR text) {
 }
 
 void CNyxDoc::QuikFileView(LPCSTR text) {
-  for (const char* command : {"WINDOW SHOW", "CHILD NEW", "CHILD MAXIMIZE"}) TransmitCommand(command);
-  TransmitCommand(text);
+  if (CNyxApp* app = NyxGetApp()) app->QueueQuickFileView(text, this, NyxCmdSource::Automation);
 }
 
 LONG CNyxDoc::GetProperty(LPCSTR name, CString* text) {
