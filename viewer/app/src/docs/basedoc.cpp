@@ -77,29 +77,34 @@ UINT CNyxBaseDoc::ChooseKindMenuId(bool inPlaceForm) const {
   return inPlaceForm ? inPlace : plain;
 }
 
+namespace {
+
+// The handle of a resource from its cache, loaded on first use; a failed
+// load is tried again next time.
+template <class Handle, class Loader>
+Handle Cached(std::map<UINT, Handle>& cache, UINT id, Loader load) {
+  auto it = cache.find(id);
+  if (it != cache.end() && it->second) return it->second;
+  return cache[id] = load(id);
+}
+
+}  // namespace
+
 HMENU CNyxBaseDoc::GetKindMenu(bool inPlaceForm) {
   CNyxApp* app = NyxGetApp();
   if (!app || !app->m_nDocumentMenus) return nullptr;
   UINT id = ChooseKindMenuId(inPlaceForm);
   if (!id) return nullptr;
-  auto& cache = MenuCache();
-  auto it = cache.find(id);
-  if (it != cache.end() && it->second) return it->second;
-  HMENU menu = AfxLoadMenu(id);
-  cache[id] = menu;
-  if (menu) CTranslationUtils::TranslateMenu(menu);
-  return menu;
+  return Cached(MenuCache(), id, [](UINT menuId) {
+    HMENU menu = AfxLoadMenu(menuId);
+    if (menu) CTranslationUtils::TranslateMenu(menu);
+    return menu;
+  });
 }
 
 HACCEL CNyxBaseDoc::GetKindAccelerator() {
   UINT id = ChooseKindMenuId(false);
-  if (!id) return nullptr;
-  auto& cache = AccelCache();
-  auto it = cache.find(id);
-  if (it != cache.end() && it->second) return it->second;
-  HACCEL accel = AfxLoadAccelerators(id);
-  cache[id] = accel;
-  return accel;
+  return id ? Cached(AccelCache(), id, [](UINT accelId) { return AfxLoadAccelerators(accelId); }) : nullptr;
 }
 
 void CNyxBaseDoc::FreeKindMenus() {

@@ -140,15 +140,19 @@ BOOL CNyxDoc::OnFileLoaded(LPCSTR path, CNyxView* view) {
     COLORREF background = GetBackgroundColorFor(info);
     m_crBackground = background;
     bool resetRotation = ProfileInt("Options", "ResetRotateAndFlip", 1) != 0;
+    // Files that are never models turn a 3D document back into a 2D one.
+    auto takeFlatFile = [&](WORD leftAction) {
+      if (m_nKind == NYX_DOC_3D) {
+        m_nKind = NYX_DOC_2D;
+        if (view) view->UpdateFrameLayout(1);
+      }
+      SetBackgroundColor(background);
+      c->SetLMBAction(leftAction);
+      c->SetRMBAction(0);
+    };
     switch (type) {
       case PAN_KIND_RASTER:
-        if (m_nKind == NYX_DOC_3D) {
-          m_nKind = NYX_DOC_2D;
-          if (view) view->UpdateFrameLayout(1);
-        }
-        SetBackgroundColor(background);
-        c->SetLMBAction(2);
-        c->SetRMBAction(0);
+        takeFlatFile(2);
         c->EnableModes(4, FALSE);
         c->EnableCaps(256, FALSE);
         if (view) view->ZoomToFit(ProfileInt("Options", "RASTERFIT", 1) ? 3 : 4, 1.0);
@@ -185,13 +189,7 @@ BOOL CNyxDoc::OnFileLoaded(LPCSTR path, CNyxView* view) {
       case PAN_KIND_SPREADSHEET:
       case PAN_KIND_DOCUMENT:
       case PAN_KIND_ARCHIVE:
-        if (m_nKind == NYX_DOC_3D) {
-          m_nKind = NYX_DOC_2D;
-          if (view) view->UpdateFrameLayout(1);
-        }
-        SetBackgroundColor(background);
-        c->SetLMBAction(1);
-        c->SetRMBAction(0);
+        takeFlatFile(1);
         c->EnableCaps(260, TRUE);
         c->EnableModes(260, FALSE);
         rotation = flip = 0;
