@@ -370,7 +370,7 @@ void DgnReader::fill_insert(CE_Entity& e) {
     i.external = 1;
     i.origin = v.origin;
     ce_copy_text(i.logical_name, v.name.c_str());
-    // The file specification as the attachment gives it.
+    // The file name as the attachment stores it.
     ce_copy_text(i.reference_path, v.description.c_str());
     i.end_position = v.end_position;
     i.block_flags = v.block_flags;

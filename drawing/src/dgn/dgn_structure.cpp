@@ -138,7 +138,7 @@ void DgnReader::read_group_data(int mode) {
 
 void DgnReader::read_reference_attachment(int mode) {
   ElementValues& v = element_;
-  v.description = bytes_.text(38, std::min<int>(bytes_.u16(36), 64));  // file specification
+  v.description = bytes_.text(38, std::min<int>(bytes_.u16(36), 64));  // attached file name
   v.name = bytes_.text(294, std::min<int>(bytes_.u16(292), 21));        // logical name
   v.block_flags = (bytes_.u8(106) & 2) ? 0x44 : 4;
   if (mode == kPrescan) {

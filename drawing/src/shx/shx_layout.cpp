@@ -78,10 +78,10 @@ void arc_end(Interpreter& st, double centre_x, double centre_y, double sweep) {
   st.py = ey;
 }
 
-// The spec byte of an arc: 0SC in hex, the start octant S and the octant
+// The octant byte of an arc: 0SC in hex, the start octant S and the octant
 // count C, negated for a clockwise arc.
-struct ArcSpec {
-  explicit ArcSpec(int value)
+struct ArcOctants {
+  explicit ArcOctants(int value)
       : clockwise(value < 0), octant(((value < 0 ? -value : value) >> 4) & 7),
         count((value < 0 ? -value : value) & 7) {}
   bool clockwise;
@@ -180,11 +180,11 @@ void interpret(const ShxDefinition& definition, int kind, bool vertical) {
         break;
       case 10: {
         const int radius = in.next();
-        const ArcSpec spec(in.next_signed());
+        const ArcOctants octants(in.next_signed());
         if (skip) break;
-        const int count = spec.count == 0 ? 8 : spec.count;
-        const double sweep = spec.clockwise ? -45.0 * count : 45.0 * count;
-        const double* start = kOctant[spec.octant];
+        const int count = octants.count == 0 ? 8 : octants.count;
+        const double sweep = octants.clockwise ? -45.0 * count : 45.0 * count;
+        const double* start = kOctant[octants.octant];
         const double centre_x = st.cx - radius * st.xsign * st.xscale * start[0];
         const double centre_y = st.cy - radius * st.ysign * st.yscale * start[1];
         arc_end(st, centre_x, centre_y, sweep);
@@ -193,10 +193,10 @@ void interpret(const ShxDefinition& definition, int kind, bool vertical) {
       case 11: {
         const int start_offset = in.next(), end_offset = in.next();
         const int radius = in.next() * 256 + in.next();
-        const ArcSpec spec(in.next_signed());
+        const ArcOctants octants(in.next_signed());
         if (skip) break;
-        const int count = spec.count, octant = spec.octant;
-        const bool clockwise = spec.clockwise;
+        const int count = octants.count, octant = octants.octant;
+        const bool clockwise = octants.clockwise;
         const int m = clockwise ? (end_offset == 0 ? 1 : 2) : (end_offset != 0 ? 1 : 0);
         double octant_sweep = count != 0 ? (count - m) * 45.0 : 360.0 - m * 45.0;
         if (clockwise) octant_sweep = -octant_sweep;

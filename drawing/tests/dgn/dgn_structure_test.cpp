@@ -79,7 +79,7 @@ TEST_F(DgnStructure, CellLibraryHeadersNameTheirCellsTheOtherWayRound) {
   EXPECT_EQ(e.linetype, 2);
 }
 
-// A reference attachment with the file specification, logical name and
+// A reference attachment with the file name, logical name and
 // placement of the element layout.
 Element reference(int type, int level, const std::string& file, const std::string& logical,
                   bool display_flag) {
