@@ -22,10 +22,10 @@ using nyxtest::writeFile;
 
 class Files : public nyxtest::SysTest {};
 
-std::vector<std::string> findAll(const std::string& spec, DWORD* error = nullptr) {
+std::vector<std::string> findAll(const std::string& pattern, DWORD* error = nullptr) {
   std::vector<std::string> names;
   WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA(spec.c_str(), &fd);
+  HANDLE h = FindFirstFileA(pattern.c_str(), &fd);
   if (h == INVALID_HANDLE_VALUE) {
     if (error) *error = GetLastError();
     return names;
