@@ -152,12 +152,12 @@ bool searchOrder(const Found& a, const Found& b) {
   return la != lb ? la < lb : a.name < b.name;
 }
 
-HANDLE startSearch(const char* pattern, Found& first) {
-  if (!pattern || !*pattern) {
+HANDLE startSearch(const char* path, Found& first) {
+  if (!path || !*path) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  std::string full = posixPath(pattern);
+  std::string full = posixPath(path);
   size_t slash = full.find_last_of('/');
   std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : full.substr(0, slash));
   std::string pattern = slash == std::string::npos ? full : full.substr(slash + 1);
