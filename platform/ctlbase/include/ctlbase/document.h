@@ -182,6 +182,9 @@ class LoadContext {
   virtual ~LoadContext() = default;
   // Reports progress; false when the caller asked to stop.
   virtual bool Progress(const char* status) = 0;
+  // Why the load failed, in a few words for the user ("file is a folder");
+  // set by the reader that returns an error code, empty when unknown.
+  std::string reason;
 };
 
 // A reader of one file format. Probe sees the first bytes of the file and its
