@@ -3,10 +3,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cstdio>
 #include <mutex>
 
 #include "ctlbase/panmsgs.h"
+#include "fileio.h"
 
 namespace ctlbase {
 
@@ -259,29 +260,24 @@ std::string Folder(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  return !f.bad();
-}
-
-int LoadRasterDocument(int (*loader)(const std::string&, Raster&), const char* what, const std::string& path,
-                       LoadContext& ctx, Document& doc) {
+int LoadRasterDocument(int (*loader)(const std::string&, Raster&, std::string*, int), const char* what,
+                       const std::string& path, LoadContext& ctx, Document& doc) {
   auto raster = std::make_shared<Raster>();
   if (!ctx.Progress("Loading image")) return PAN_ERR_INTERRUPTED;
-  int err = loader(path, *raster);
+  int err = loader(path, *raster, &ctx.reason, kMaxRasterSide);
   if (err) return err;
   doc.kind = PAN_KIND_RASTER;
   doc.description = what;
   doc.colorDepth = int16_t(raster->bitsPerPixel);
   doc.insertion.resolution = {96, 96, 0};
+  // The page has the image's own pixel size, also when fewer pixels are kept.
+  double w = raster->FullWidth(), h = raster->FullHeight();
   Page page;
-  page.extents = CPanRange({0, 0, 0}, {double(raster->width), double(raster->height), 0});
+  page.extents = CPanRange({0, 0, 0}, {w, h, 0});
   Entity e;
   e.id = 1;
   e.type = EntityType::Image;
-  e.points = {{0, 0, 0}, {double(raster->width), double(raster->height), 0}};
+  e.points = {{0, 0, 0}, {w, h, 0}};
   e.image = std::move(raster);
   page.entities.push_back(std::move(e));
   doc.pages.push_back(std::move(page));
@@ -294,14 +290,15 @@ std::vector<DocumentReader>& ReaderList() {
     r.push_back({"Nyx JSON document", "*.json", PAN_KIND_VECTOR,
                  [](const unsigned char* h, size_t n, const std::string& ext) {
                    if (ext == ".json") return true;
-                   size_t i = 0;
+                   size_t i = n >= 3 && h[0] == 0xEF && h[1] == 0xBB && h[2] == 0xBF ? 3 : 0;  // byte-order mark
                    while (i < n && std::isspace(h[i])) ++i;
                    return i < n && h[i] == '{';
                  },
                  [](const std::string& path, LoadContext& ctx, Document& doc) {
                    std::string text;
-                   if (!ReadFile(path, text)) return PAN_ERR_FILENOTFOUND;
-                   return LoadJsonDocument(text, Folder(path), ctx, doc);
+                   int error = PAN_ERR_NONE;
+                   if (!ReadRegularFile(path, text, error, &ctx.reason)) return error;
+                   return LoadJsonDocument(text, Folder(path), ctx, doc, &ctx.reason);
                  },
                  [](const std::string& path) -> int32_t {
                    struct Quiet : LoadContext {
@@ -309,7 +306,9 @@ std::vector<DocumentReader>& ReaderList() {
                    } ctx;
                    std::string text;
                    Document doc;
-                   if (!ReadFile(path, text) || LoadJsonDocument(text, Folder(path), ctx, doc) != PAN_ERR_NONE)
+                   int error = PAN_ERR_NONE;
+                   if (!ReadRegularFile(path, text, error) ||
+                       LoadJsonDocument(text, Folder(path), ctx, doc) != PAN_ERR_NONE)
                      return PAN_KIND_VECTOR;
                    return doc.kind;
                  }});
@@ -347,15 +346,12 @@ void RegisterReader(DocumentReader reader) {
 
 const std::vector<DocumentReader>& Readers() { return ReaderList(); }
 
-int FindReader(const std::string& path, int& error) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    error = PAN_ERR_FILENOTFOUND;
-    return -1;
-  }
+int FindReader(const std::string& path, int& error, std::string* reason) {
+  FilePtr f = OpenRegularFile(path, error, reason);
+  if (!f) return -1;
   unsigned char head[64] = {};
-  f.read(reinterpret_cast<char*>(head), sizeof head);
-  size_t n = size_t(f.gcount());
+  size_t n = std::fread(head, 1, sizeof head, f.get());
+  f.reset();
   std::string ext = Extension(path);
   std::lock_guard<std::mutex> lock(g_mutex);
   const auto& readers = ReaderList();
@@ -365,6 +361,7 @@ int FindReader(const std::string& path, int& error) {
       return int(i);
     }
   error = PAN_ERR_BADFORMAT;
+  if (reason) *reason = n == 0 ? "file is empty" : "not a format the engine reads";
   return -1;
 }
 
@@ -385,7 +382,7 @@ std::shared_ptr<Document> LoadDocument(const std::string& path, LoadContext& ctx
     error = PAN_ERR_NONE;
     return std::make_shared<Document>(*mem);
   }
-  int index = FindReader(path, error);
+  int index = FindReader(path, error, &ctx.reason);
   if (index < 0) return nullptr;
   DocumentReader reader;
   {
@@ -395,9 +392,16 @@ std::shared_ptr<Document> LoadDocument(const std::string& path, LoadContext& ctx
   auto doc = std::make_shared<Document>();
   doc->kind = reader.kind;
   doc->description = reader.name;
+  ctx.reason.clear();
   error = reader.load(path, ctx, *doc);
-  if (error == PAN_ERR_NONE && doc->pages.empty()) error = PAN_ERR_BADFORMAT;
-  if (error != PAN_ERR_NONE) return nullptr;
+  if (error == PAN_ERR_NONE && doc->pages.empty()) {
+    error = PAN_ERR_BADFORMAT;
+    ctx.reason = "document has no pages";
+  }
+  if (error != PAN_ERR_NONE) {
+    if (error == PAN_ERR_INTERRUPTED && ctx.reason.empty()) ctx.reason = "interrupted";
+    return nullptr;
+  }
   return doc;
 }
 

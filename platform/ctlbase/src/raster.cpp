@@ -1,6 +1,14 @@
-// PNG and JPEG images read into rasters.
+// PNG and JPEG images read into rasters, reduced while they are read when
+// they are larger than a raster keeps.
+//
+// libpng and libjpeg report errors by longjmp. Each decoder therefore runs in
+// a function whose own locals are plain values: everything with a destructor
+// (the file, row buffers, the raster) belongs to a job record its caller owns,
+// and the libraries' structures are destroyed by the caller on every path.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include <jpeglib.h>
@@ -8,48 +16,131 @@
 
 #include "ctlbase/document.h"
 #include "ctlbase/panmsgs.h"
+#include "fileio.h"
 
 namespace ctlbase {
 namespace {
 
-// Images larger than this are refused rather than allocated.
-constexpr uint64_t kMaxPixels = 1ull << 28;
+// No side of an image may be longer than this.
+constexpr uint32_t kMaxSide = 65535;
 
-struct FileCloser {
-  void operator()(FILE* f) const {
-    if (f) std::fclose(f);
+std::string SizeText(uint64_t w, uint64_t h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+uint32_t Pack(const uint8_t* rgb) { return (uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | rgb[2]; }
+
+// Builds a raster from the rows of an image, averaging boxes of factor x
+// factor pixels when the image is reduced.
+class Reducer {
+ public:
+  void Start(Raster& out, int w, int h, int factor) {
+    out_ = &out;
+    w_ = w;
+    h_ = h;
+    f_ = std::max(1, factor);
+    out.fileWidth = w;
+    out.fileHeight = h;
+    out.width = (w + f_ - 1) / f_;
+    out.height = (h + f_ - 1) / f_;
+    out.pixels.assign(size_t(out.width) * size_t(out.height), 0xFFFFFF);
+    sums_.assign(f_ > 1 ? size_t(out.width) * 3 : 0, 0);
   }
+
+  // Row y of the image, three bytes a pixel.
+  void Row(int y, const uint8_t* rgb) {
+    if (y < 0 || y >= h_) return;
+    uint32_t* dst = out_->pixels.data() + size_t(y / f_) * size_t(out_->width);
+    if (f_ == 1) {
+      for (int x = 0; x < w_; ++x) dst[x] = Pack(rgb + size_t(x) * 3);
+      return;
+    }
+    for (int x = 0; x < w_; ++x) {
+      uint64_t* s = &sums_[size_t(x / f_) * 3];
+      const uint8_t* p = rgb + size_t(x) * 3;
+      s[0] += p[0], s[1] += p[1], s[2] += p[2];
+    }
+    if (y % f_ != f_ - 1 && y != h_ - 1) return;
+    uint64_t rows = uint64_t(y % f_) + 1;
+    for (int ox = 0; ox < out_->width; ++ox) {
+      uint64_t n = rows * uint64_t(std::min(f_, w_ - ox * f_));
+      uint64_t* s = &sums_[size_t(ox) * 3];
+      dst[ox] = uint32_t(((s[0] + n / 2) / n) << 16) | uint32_t(((s[1] + n / 2) / n) << 8) |
+                uint32_t((s[2] + n / 2) / n);
+    }
+    std::fill(sums_.begin(), sums_.end(), 0);
+  }
+
+  // One pixel at a time (interlaced images): the top-left pixel of each box
+  // stands for the box.
+  void Pixel(int x, int y, const uint8_t* rgb) {
+    if (x % f_ || y % f_ || x >= w_ || y >= h_) return;
+    out_->pixels[size_t(y / f_) * size_t(out_->width) + size_t(x / f_)] = Pack(rgb);
+  }
+
+ private:
+  Raster* out_ = nullptr;
+  int w_ = 0, h_ = 0, f_ = 1;
+  std::vector<uint64_t> sums_;
 };
 
-}  // namespace
+int ReductionFactor(uint64_t w, uint64_t h, int maxSide) {
+  uint64_t side = std::max(w, h), limit = uint64_t(std::max(maxSide, 1));
+  return int((side + limit - 1) / limit);
+}
 
-int LoadPngRaster(const std::string& path, Raster& raster) {
-  std::unique_ptr<FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-  if (!f) return PAN_ERR_FILENOTFOUND;
-  unsigned char sig[8];
-  if (std::fread(sig, 1, 8, f.get()) != 8 || png_sig_cmp(sig, 0, 8)) return PAN_ERR_BADFORMAT;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return PAN_ERR_BADFORMAT;
-  png_infop info = png_create_info_struct(png);
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
-    return PAN_ERR_BADFORMAT;
+// ---- PNG -------------------------------------------------------------------
+
+struct PngJob {
+  FILE* file = nullptr;
+  uint64_t fileSize = 0;
+  int maxSide = kMaxRasterSide;
+  Raster* raster = nullptr;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::vector<uint8_t> row, rgb;
+  Reducer reducer;
+  std::string message;  // libpng's error text
+  std::string reason;
+};
+
+void OnPngError(png_structp png, png_const_charp text) {
+  static_cast<PngJob*>(png_get_error_ptr(png))->message = text ? text : "";
+  png_longjmp(png, 1);
+}
+void OnPngWarning(png_structp, png_const_charp) {}
+
+int Refuse(PngJob* job, std::string why) {
+  job->reason = std::move(why);
+  return PAN_ERR_BADFORMAT;
+}
+
+// RGBA row to RGB on white paper: transparent pixels show the paper.
+void FlattenRgba(const uint8_t* rgba, uint8_t* rgb, size_t n) {
+  for (size_t i = 0; i < n; ++i, rgba += 4, rgb += 3) {
+    unsigned a = rgba[3];
+    for (int c = 0; c < 3; ++c) rgb[c] = uint8_t((rgba[c] * a + 255 * (255 - a)) / 255);
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return PAN_ERR_BADFORMAT;
-  }
-  png_init_io(png, f.get());
+}
+
+// Only plain values live in this frame: libpng's errors jump back into it.
+int DecodePng(PngJob* job) {
+  png_structp png = job->png;
+  png_infop info = job->info;
+  if (setjmp(png_jmpbuf(png))) return Refuse(job, "corrupt PNG image (" + job->message + ")");
+  png_init_io(png, job->file);
   png_set_sig_bytes(png, 8);
   png_read_info(png, info);
   png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
   int depth = png_get_bit_depth(png, info), type = png_get_color_type(png, info);
   int channels = png_get_channels(png, info);
-  if (w == 0 || h == 0 || uint64_t(w) * h > kMaxPixels) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return PAN_ERR_BADFORMAT;
-  }
-  raster.bitsPerPixel = type == PNG_COLOR_TYPE_PALETTE ? depth : depth * channels;
+  if (w == 0 || h == 0) return Refuse(job, "image has no pixels");
+  if (w > kMaxSide || h > kMaxSide || uint64_t(w) * h > kMaxRasterPixels)
+    return Refuse(job, "image too large: " + SizeText(w, h));
+  // Deflate packs at most 1032 bytes into one: a file too short for the
+  // pixels it declares is refused before anything is allocated for them.
+  uint64_t raw = uint64_t(h) * (1 + png_get_rowbytes(png, info));
+  if (raw / 1032 > job->fileSize) return Refuse(job, "image file too small for " + SizeText(w, h) + " pixels");
+  job->raster->bitsPerPixel = type == PNG_COLOR_TYPE_PALETTE ? depth : depth * channels;
+  bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
   // Everything becomes 8-bit RGBA.
   if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
@@ -57,80 +148,209 @@ int LoadPngRaster(const std::string& path, Raster& raster) {
   if (depth == 16) png_set_strip_16(png);
   if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
   png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  raster.width = int(w);
-  raster.height = int(h);
-  raster.pixels.assign(size_t(w) * h, 0);
-  std::vector<unsigned char> image(size_t(w) * h * 4);
-  std::vector<png_bytep> rows(h);
-  for (png_uint_32 y = 0; y < h; ++y) rows[y] = image.data() + size_t(y) * w * 4;
-  png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  for (size_t i = 0; i < raster.pixels.size(); ++i) {
-    const unsigned char* p = &image[i * 4];
-    // Transparent pixels show the white paper.
-    unsigned a = p[3];
-    unsigned r = (p[0] * a + 255 * (255 - a)) / 255, g = (p[1] * a + 255 * (255 - a)) / 255,
-             b = (p[2] * a + 255 * (255 - a)) / 255;
-    raster.pixels[i] = (r << 16) | (g << 8) | b;
+  if (png_get_rowbytes(png, info) != size_t(w) * 4) return Refuse(job, "unsupported PNG pixel layout");
+  job->row.resize(size_t(w) * 4);
+  job->rgb.resize(size_t(w) * 3);
+  job->reducer.Start(*job->raster, int(w), int(h), ReductionFactor(w, h, job->maxSide));
+  if (!interlaced) {
+    for (png_uint_32 y = 0; y < h; ++y) {
+      png_read_row(png, job->row.data(), nullptr);
+      FlattenRgba(job->row.data(), job->rgb.data(), w);
+      job->reducer.Row(int(y), job->rgb.data());
+    }
+  } else {
+    // The seven passes arrive as small images of their own; their pixels go
+    // to their places one by one, so no full-size image is ever held.
+    for (int pass = 0; pass < 7; ++pass) {
+      png_uint_32 rows = PNG_PASS_ROWS(h, pass), cols = PNG_PASS_COLS(w, pass);
+      if (rows == 0 || cols == 0) continue;
+      for (png_uint_32 r = 0; r < rows; ++r) {
+        png_read_row(png, job->row.data(), nullptr);
+        FlattenRgba(job->row.data(), job->rgb.data(), cols);
+        int y = int(PNG_ROW_FROM_PASS_ROW(r, pass));
+        for (png_uint_32 c = 0; c < cols; ++c)
+          job->reducer.Pixel(int(PNG_COL_FROM_PASS_COL(c, pass)), y, job->rgb.data() + size_t(c) * 3);
+      }
+    }
   }
+  png_read_end(png, nullptr);
   return PAN_ERR_NONE;
 }
 
-namespace {
-struct JpegError {
-  jpeg_error_mgr mgr;
+// ---- JPEG ------------------------------------------------------------------
+
+struct JpegJob {
+  FILE* file = nullptr;
+  uint64_t fileSize = 0;
+  int maxSide = kMaxRasterSide;
+  Raster* raster = nullptr;
+  jpeg_decompress_struct cinfo;
+  jpeg_error_mgr errMgr;
   jmp_buf jump;
+  std::vector<uint8_t> line, rgb;
+  Reducer reducer;
+  std::string message;  // libjpeg's error text
+  std::string reason;
 };
-void OnJpegError(j_common_ptr cinfo) { longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
+
+void OnJpegError(j_common_ptr c) {
+  auto* job = static_cast<JpegJob*>(c->client_data);
+  char text[JMSG_LENGTH_MAX] = {};
+  (*c->err->format_message)(c, text);
+  job->message = text;
+  std::longjmp(job->jump, 1);
+}
 void OnJpegMessage(j_common_ptr) {}
+
+int Refuse(JpegJob* job, std::string why) {
+  job->reason = std::move(why);
+  return PAN_ERR_BADFORMAT;
+}
+
+// Only plain values live in this frame: libjpeg's errors jump back into it.
+int DecodeJpeg(JpegJob* job) {
+  jpeg_decompress_struct* cinfo = &job->cinfo;
+  std::memset(cinfo, 0, sizeof *cinfo);
+  cinfo->err = jpeg_std_error(&job->errMgr);
+  job->errMgr.error_exit = OnJpegError;
+  job->errMgr.output_message = OnJpegMessage;
+  cinfo->client_data = job;
+  if (setjmp(job->jump)) return Refuse(job, "corrupt JPEG image (" + job->message + ")");
+  jpeg_create_decompress(cinfo);
+  jpeg_stdio_src(cinfo, job->file);
+  jpeg_read_header(cinfo, TRUE);
+  uint64_t w = cinfo->image_width, h = cinfo->image_height;
+  if (w == 0 || h == 0) return Refuse(job, "image has no pixels");
+  if (w * h > kMaxRasterPixels) return Refuse(job, "image too large: " + SizeText(w, h));
+  // A Huffman-coded block takes at least one bit: a file far too short for
+  // its declared size would only be filled with grey at great cost.
+  if (!cinfo->arith_code && w * h / 512 > job->fileSize)
+    return Refuse(job, "image file too small for " + SizeText(w, h) + " pixels");
+  int components;
+  bool cmyk = false;
+  switch (cinfo->jpeg_color_space) {
+    case JCS_GRAYSCALE:
+      cinfo->out_color_space = JCS_GRAYSCALE;
+      components = 1;
+      break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+      cinfo->out_color_space = JCS_CMYK;
+      components = 4;
+      cmyk = true;
+      break;
+    default:
+      cinfo->out_color_space = JCS_RGB;
+      components = 3;
+  }
+  // Large images are scaled down by the decoder itself (n/8), then reduced
+  // by whole factors if that is not enough.
+  cinfo->scale_denom = 8;
+  for (unsigned n = 8; n >= 1; --n) {
+    cinfo->scale_num = n;
+    jpeg_calc_output_dimensions(cinfo);
+    if (cinfo->output_width <= unsigned(job->maxSide) && cinfo->output_height <= unsigned(job->maxSide)) break;
+  }
+  jpeg_start_decompress(cinfo);
+  uint64_t ow = cinfo->output_width, oh = cinfo->output_height;
+  if (ow == 0 || oh == 0 || cinfo->output_components != components) return Refuse(job, "unsupported JPEG colours");
+  job->raster->bitsPerPixel = cinfo->num_components * 8;
+  // Files with an Adobe marker store CMYK inverted.
+  bool inverted = cmyk && cinfo->saw_Adobe_marker;
+  job->line.resize(size_t(ow) * size_t(components));
+  job->rgb.resize(size_t(ow) * 3);
+  job->reducer.Start(*job->raster, int(ow), int(oh), ReductionFactor(ow, oh, job->maxSide));
+  while (cinfo->output_scanline < cinfo->output_height) {
+    JSAMPROW rowp = job->line.data();
+    int y = int(cinfo->output_scanline);
+    if (jpeg_read_scanlines(cinfo, &rowp, 1) != 1) break;
+    const uint8_t* s = job->line.data();
+    uint8_t* d = job->rgb.data();
+    for (uint64_t x = 0; x < ow; ++x, d += 3) {
+      if (components == 1) {
+        d[0] = d[1] = d[2] = *s++;
+      } else if (!cmyk) {
+        d[0] = s[0], d[1] = s[1], d[2] = s[2];
+        s += 3;
+      } else {
+        unsigned c = s[0], m = s[1], yy = s[2], k = s[3];
+        if (!inverted) c = 255 - c, m = 255 - m, yy = 255 - yy, k = 255 - k;
+        // c, m, y, k now hold how much light passes (255: none of the ink).
+        d[0] = uint8_t((c * k + 127) / 255);
+        d[1] = uint8_t((m * k + 127) / 255);
+        d[2] = uint8_t((yy * k + 127) / 255);
+        s += 4;
+      }
+    }
+    job->reducer.Row(y, job->rgb.data());
+  }
+  jpeg_finish_decompress(cinfo);
+  // The size of the file's image, not of the scaled decode.
+  job->raster->fileWidth = int(w);
+  job->raster->fileHeight = int(h);
+  return PAN_ERR_NONE;
+}
+
+int Finish(int err, Raster& raster, std::string&& why, std::string* reason) {
+  if (err != PAN_ERR_NONE) {
+    raster = Raster();
+    if (reason) *reason = std::move(why);
+  }
+  return err;
+}
+
 }  // namespace
 
-int LoadJpegRaster(const std::string& path, Raster& raster) {
-  std::unique_ptr<FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-  if (!f) return PAN_ERR_FILENOTFOUND;
-  jpeg_decompress_struct cinfo;
-  JpegError err;
-  cinfo.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = OnJpegError;
-  err.mgr.output_message = OnJpegMessage;
-  // Pixels live outside the longjmp scope so that nothing is skipped on error.
-  std::vector<unsigned char>* line = new std::vector<unsigned char>();
-  std::unique_ptr<std::vector<unsigned char>> lineOwner(line);
-  if (setjmp(err.jump)) {
-    jpeg_destroy_decompress(&cinfo);
-    raster.pixels.clear();
-    return PAN_ERR_BADFORMAT;
-  }
-  jpeg_create_decompress(&cinfo);
-  jpeg_stdio_src(&cinfo, f.get());
-  jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&cinfo);
-  uint64_t w = cinfo.output_width, h = cinfo.output_height;
-  if (w == 0 || h == 0 || w * h > kMaxPixels || cinfo.output_components != 3) {
-    jpeg_destroy_decompress(&cinfo);
-    return PAN_ERR_BADFORMAT;
-  }
-  raster.width = int(w);
-  raster.height = int(h);
-  raster.bitsPerPixel = cinfo.num_components * 8;
-  raster.pixels.assign(size_t(w * h), 0);
-  line->resize(size_t(w) * 3);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW rowp = line->data();
-    size_t y = cinfo.output_scanline;
-    jpeg_read_scanlines(&cinfo, &rowp, 1);
-    for (size_t x = 0; x < w; ++x) {
-      const unsigned char* p = &(*line)[x * 3];
-      raster.pixels[y * w + x] = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-    }
-  }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  return PAN_ERR_NONE;
+int LoadPngRaster(const std::string& path, Raster& raster, std::string* reason, int maxSide) {
+  int error = PAN_ERR_NONE;
+  std::string why;
+  PngJob job;
+  FilePtr f = OpenRegularFile(path, error, &why, &job.fileSize);
+  if (!f) return Finish(error, raster, std::move(why), reason);
+  unsigned char sig[8];
+  if (std::fread(sig, 1, 8, f.get()) != 8 || png_sig_cmp(sig, 0, 8))
+    return Finish(PAN_ERR_BADFORMAT, raster, "not a PNG image", reason);
+  job.file = f.get();
+  job.maxSide = maxSide;
+  job.raster = &raster;
+  job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
+  if (job.png) job.info = png_create_info_struct(job.png);
+  int err = job.info ? DecodePng(&job) : Refuse(&job, "out of memory");
+  png_destroy_read_struct(&job.png, job.info ? &job.info : nullptr, nullptr);
+  return Finish(err, raster, std::move(job.reason), reason);
+}
+
+int LoadJpegRaster(const std::string& path, Raster& raster, std::string* reason, int maxSide) {
+  int error = PAN_ERR_NONE;
+  std::string why;
+  auto job = std::make_unique<JpegJob>();
+  FilePtr f = OpenRegularFile(path, error, &why, &job->fileSize);
+  if (!f) return Finish(error, raster, std::move(why), reason);
+  unsigned char sig[3];
+  if (std::fread(sig, 1, 3, f.get()) != 3 || sig[0] != 0xFF || sig[1] != 0xD8 || sig[2] != 0xFF)
+    return Finish(PAN_ERR_BADFORMAT, raster, "not a JPEG image", reason);
+  std::rewind(f.get());
+  job->file = f.get();
+  job->maxSide = maxSide;
+  job->raster = &raster;
+  int err = DecodeJpeg(job.get());
+  jpeg_destroy_decompress(&job->cinfo);
+  return Finish(err, raster, std::move(job->reason), reason);
+}
+
+int LoadImageRaster(const std::string& path, Raster& raster, std::string* reason, int maxSide) {
+  int error = PAN_ERR_NONE;
+  std::string why;
+  FilePtr f = OpenRegularFile(path, error, &why);
+  if (!f) return Finish(error, raster, std::move(why), reason);
+  unsigned char head[3] = {};
+  size_t n = std::fread(head, 1, 3, f.get());
+  f.reset();
+  if (n == 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
+    return LoadJpegRaster(path, raster, reason, maxSide);
+  if (n == 3 && head[0] == 0x89 && head[1] == 'P' && head[2] == 'N') return LoadPngRaster(path, raster, reason, maxSide);
+  return Finish(PAN_ERR_BADFORMAT, raster, "not a PNG or JPEG image", reason);
 }
 
 }  // namespace ctlbase

@@ -3,6 +3,7 @@
 // with RegisterReader) or from a DocumentBuilder in tests.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,9 +24,22 @@ enum class EntityType { Line, Arc, Polyline, Polygon, Text, Image };
 struct Raster {
   int width = 0;
   int height = 0;
+  // The image's size in its file; larger than width and height when the
+  // image was reduced while it was read (0: the same).
+  int fileWidth = 0;
+  int fileHeight = 0;
   int bitsPerPixel = 24;  // of the file it came from
   std::vector<uint32_t> pixels;
+
+  int FullWidth() const { return fileWidth > 0 ? fileWidth : width; }
+  int FullHeight() const { return fileHeight > 0 ? fileHeight : height; }
 };
+
+// Longest side a raster keeps in memory: larger images are reduced while
+// they are read (the file's size is kept in the raster).
+constexpr int kMaxRasterSide = 4096;
+// Images declaring more pixels than this are refused.
+constexpr uint64_t kMaxRasterPixels = uint64_t(1) << 30;
 
 // A 2D entity in world coordinates (y up).
 struct Entity {
@@ -205,7 +219,9 @@ struct DocumentReader {
 void RegisterReader(DocumentReader reader);
 const std::vector<DocumentReader>& Readers();
 // Index of the reader that takes the file (-1 none) and the error code.
-int FindReader(const std::string& path, int& error);
+// Only regular files are read: a folder, a FIFO or a device is refused with
+// PAN_ERR_FILENOTFOUND; `reason` tells why.
+int FindReader(const std::string& path, int& error, std::string* reason = nullptr);
 
 // An in-memory document under a name; opening that name shows it. Null
 // removes the name.
@@ -219,7 +235,15 @@ std::shared_ptr<Document> LoadDocument(const std::string& path, LoadContext& ctx
 // Reads a JSON document; baseFolder resolves relative image files.
 int LoadJsonDocument(const std::string& text, const std::string& baseFolder, LoadContext& ctx, Document& doc,
                      std::string* message = nullptr);
-int LoadPngRaster(const std::string& path, Raster& raster);
-int LoadJpegRaster(const std::string& path, Raster& raster);
+// Image readers: on failure the raster is empty and `reason` says why
+// ("image too large: 40000 x 40000"). Images longer than maxSide on a side
+// are reduced while they are read.
+int LoadPngRaster(const std::string& path, Raster& raster, std::string* reason = nullptr,
+                  int maxSide = kMaxRasterSide);
+int LoadJpegRaster(const std::string& path, Raster& raster, std::string* reason = nullptr,
+                   int maxSide = kMaxRasterSide);
+// A PNG or JPEG image, told apart by its first bytes.
+int LoadImageRaster(const std::string& path, Raster& raster, std::string* reason = nullptr,
+                    int maxSide = kMaxRasterSide);
 
 }  // namespace ctlbase
