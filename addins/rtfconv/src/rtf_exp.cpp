@@ -288,7 +288,7 @@ class Exporter {
       case '\\': Put("\\\\"); return;
     }
     if (b < 32) return;
-    if (b <= 128) {
+    if (b < 128) {
       out_.push_back(char(b));
     } else {
       Putf("\\'%02llx", b);
@@ -296,9 +296,14 @@ class Exporter {
   }
 
   // Writes the character at the start of `s`; gives the bytes it took.
+  // Only ASCII is written as it stands: a character of a code page is
+  // written as its Unicode value with a "?" for readers without Unicode,
+  // whatever the code page, so readers that take another ANSI code page
+  // (or none) read the same text. A byte that is no character of the code
+  // page is written escaped.
   size_t Character(std::string_view s, unsigned codePage) {
     const uint8_t b = uint8_t(s[0]);
-    if (codePage == 1252 || b < 128) {
+    if (b < 128 || (b == 160 && codePage == 1252)) {
       PlainByte(b);
       return 1;
     }

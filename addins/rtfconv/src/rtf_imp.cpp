@@ -620,8 +620,12 @@ class Importer {
     const uint8_t charset = CharsetOfChar(ch);
     std::string bytes;
     if (!EncodeChar(CodePageOfCharset(charset), ch, bytes)) return;  // the fallback stays
+    // The character's run takes the character set that holds it; the font
+    // keeps its own, so bytes after it are read as before.
+    const uint8_t own = st_.style.font.charSet;
     st_.style.font.charSet = charset;
     Characters(bytes);
+    st_.style.font.charSet = own;
     SkipFallback();
   }
 

@@ -104,6 +104,9 @@ FontTableEnd ParseFontTable(std::string_view group, std::vector<FontEntry>& font
       return FontTableEnd::Malformed;
     c.Skip(3);
     c.Number(e.number);
+    // Blanks between the control words and before the face name belong to
+    // neither: "{\f0 \fswiss Helvetica;}" is an entry like "{\f0\fswiss Helvetica;}".
+    c.SkipBlanks();
     if (c.Peek() != '\\') return FontTableEnd::NoBackslash;
     c.Skip();
     std::string_view family = c.Letters();
@@ -112,6 +115,7 @@ FontTableEnd ParseFontTable(std::string_view group, std::vector<FontEntry>& font
     int ignored;
     c.Number(ignored);
     for (;;) {
+      c.SkipBlanks();
       if (c.Peek() == '\\' && c.Peek(1) != '\'') {
         c.Skip();
         if (c.Letters().empty()) {
@@ -122,7 +126,6 @@ FontTableEnd ParseFontTable(std::string_view group, std::vector<FontEntry>& font
       } else if (c.Peek() == '{') {
         c.SkipGroup();
       } else {
-        if (c.Peek() == ' ') c.Skip();
         break;
       }
     }

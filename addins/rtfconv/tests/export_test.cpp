@@ -57,9 +57,12 @@ TEST(Export, Characters) {
     std::string written;
   };
   const Case cases[] = {
-      {"\x80", 0, "\x80"},
-      {"\x81", 0, "\\'81"},
-      {"\xff", 0, "\\'ff"},
+      // Nothing above ASCII is written raw: readers with another code page
+      // (or none) would read other characters.
+      {"\x80", 0, "\\u8364?"},
+      {"caf\xe9 na\xefve", 0, "caf\\u233? na\\u239?ve"},
+      {"\x93\xff", PAN_DEFAULT_CHARSET, "\\u8220?\\u255?"},
+      {"\x81", 0, "\\'81"},  // no character of code page 1252
       {"\t\x0b\x0c\xa0", 0, "\\tab \\line \\page \\~"},
       {std::string("\x01\x02\x1f\x00", 4), 0, ""},
       {"\xc6", PAN_RUSSIAN_CHARSET, "\\u1046?"},

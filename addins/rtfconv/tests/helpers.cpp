@@ -1,5 +1,6 @@
 #include "helpers.h"
 
+#include <baseio.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -24,6 +25,24 @@ std::string BlockBytes(HGLOBAL h) {
 std::string Imported::Text() const {
   std::string all;
   for (const rtfconv::Block& b : layer.blocks) all += b.text;
+  return all;
+}
+
+std::string Imported::Utf8() const {
+  std::string all;
+  for (const rtfconv::Block& b : layer.blocks) {
+    for (const TextRun& r : b.runs) {
+      if (r.count == 0) continue;
+      const UINT cp = PanCharset2Codepage(b.fonts.at(r.font - 1).charSet);
+      const std::string bytes = b.text.substr(r.first - 1, r.count);
+      std::u16string wide(bytes.size() * 2, u'\0');
+      wide.resize(size_t(MultiByteToWideChar(cp, 0, bytes.data(), int(bytes.size()), wide.data(), int(wide.size()))));
+      std::string utf8(wide.size() * 3, '\0');
+      utf8.resize(size_t(
+          WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), utf8.data(), int(utf8.size()), nullptr, nullptr)));
+      all += utf8;
+    }
+  }
   return all;
 }
 

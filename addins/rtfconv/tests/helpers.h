@@ -35,6 +35,9 @@ struct Imported {
   rtfconv::TextLayer layer;
   Extended ext;
   std::string Text() const;  // all blocks' text joined
+  // All blocks' text in UTF-8, each run read in the code page of its font's
+  // character set.
+  std::string Utf8() const;
 };
 
 // Imports through TX_ImportEx (or TX_Import when options is null).

@@ -208,7 +208,8 @@ TEST(Import, CharacterFormatting) {
       {"\\fs48\\sub X", [](TextFont& f, TextRun& r) { f.height = -480, r.baseline = -120; }},
       {"\\b\\i\\cf1\\up2\\f1\\plain X", [](TextFont&, TextRun&) {}},
       {"{\\b\\cf1 a}X", [](TextFont&, TextRun&) {}},
-      {"\\u1046?X", [](TextFont& f, TextRun&) { f.charSet = PAN_RUSSIAN_CHARSET; }},
+      // A Unicode character does not change the character set of the text after it.
+      {"\\u1046?X", [](TextFont&, TextRun&) {}},
       {"\\fs99999999999999999999 X", [](TextFont& f, TextRun&) { f.height = INT32_MIN; }},
   };
   for (const Case& c : cases) {
@@ -238,6 +239,32 @@ TEST(Import, UnicodeTakesTheCodePageOfItsCharacterSet) {
   EXPECT_EQ(kanji.Text(), "\x94\x6E");  // code page 932
   EXPECT_EQ(kanji.layer.blocks.at(0).fonts.at(0).charSet, PAN_SHIFTJIS_CHARSET);
   EXPECT_EQ(Import(Doc("\\u39340?")).Text(), "\x94\x6E");  // the unsigned form is read too
+}
+
+TEST(Import, BytesAfterUnicodeKeepTheFontsCharacterSet) {
+  struct Case {
+    const char* body;
+    const char* utf8;  // the text read, each run in its own character set
+  };
+  const Case cases[] = {
+      {"\\u1046?caf\\'e9 \\'80 na\\'efve", "Жcafé € naïve"},
+      {"\\u-26196?caf\\'e9 \\u1046?\\'80", "馬café Ж€"},
+      {"caf\\'e9 \\u-10916?\\'80 \\u8364?na\\'efve", "café 한€ €naïve"},
+      {"{\\u1046?}\\'e9", "Жé"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    const Imported r = Import(Doc(c.body));
+    ASSERT_EQ(r.status, TX_OK);
+    EXPECT_EQ(r.Utf8(), c.utf8);
+  }
+  // The Unicode character's run has its own character set; the bytes after
+  // it are in the font's.
+  const Imported r = Import(Doc("\\u1046?\\'e9"));
+  const Block& b = r.layer.blocks.at(0);
+  ASSERT_EQ(b.runs.size(), 2u);
+  EXPECT_EQ(b.fonts.at(b.runs[0].font - 1).charSet, PAN_RUSSIAN_CHARSET);
+  EXPECT_EQ(b.fonts.at(b.runs[1].font - 1).charSet, PAN_ANSI_CHARSET);
 }
 
 TEST(Import, ParagraphFormatting) {
@@ -447,6 +474,10 @@ TEST(Import, FontTable) {
       {"\\deff0{\\fonttbl{\\f0\\froman Times;}{junk}}", "Times New Roman", 0x22},
       // an entry whose number is not followed by a backslash ends it too, but the default applies
       {"\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1 Other;}}", "Arial", 0x22},
+      // blanks between the control words and before the face name belong to neither
+      {"\\deff1{\\fonttbl{\\f0 \\fswiss Helvetica;}{\\f1 \\fmodern Courier;}}", "Courier", 0x32},
+      {"{\\fonttbl{\\f0 \\fswiss Helvetica;}{\\f1 \\fmodern Courier;}}\\f0", "Helvetica", 0x22},
+      {"{\\fonttbl{\\f2  \\froman \\fcharset0  {\\*\\panose 02}  Times;}}\\f2", "Times", 0x12},
       {"{\\fonttbl{\\f3\\fnil{\\*\\panose 0203}\\fprq2\\fcharset0 Fancy;}}\\f3", "Fancy", 0x02},
       {"{\\fonttbl{\\f3\\fdecor\\fcharset128 \\'82\\'6c\\'82\\'72;}}\\f3", "\x82\x6c\x82\x72", 0x52},
       {"{\\fonttbl{\\f3\\fscript 123456789012345678901234567890123456789;}}\\f3",

@@ -157,33 +157,107 @@ std::string Normalized(std::string_view text) {
   return out;
 }
 
+bool HaveTool(const char* name) {
+  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// What `unrtf --text` shows of the RTF text, without its comment lines
+// ("###") and the rule of dashes it starts with.
+std::string UnrtfText(const std::string& rtf, const std::string& name) {
+  std::ofstream(name, std::ios::binary) << rtf;
+  FILE* pipe = popen(("unrtf --text " + name + " 2>" + name + ".err").c_str(), "r");
+  EXPECT_NE(pipe, nullptr);
+  if (!pipe) return {};
+  std::string output;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof(buf), pipe)) > 0;) output.append(buf, n);
+  EXPECT_EQ(pclose(pipe), 0);
+  std::ifstream err(name + ".err");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), "");
+  std::istringstream lines(output);
+  std::string line, body;
+  while (std::getline(lines, line))
+    if (!line.starts_with("###") && line.find_first_not_of('-') != std::string::npos) body += line + "\n";
+  return body;
+}
+
 TEST(RoundTrip, AnIndependentReaderReadsTheOutput) {
-  if (std::system("command -v unrtf >/dev/null 2>&1") != 0)
+  if (!HaveTool("unrtf"))
     GTEST_SKIP() << "unrtf is not installed (Debian package unrtf); the check with an independent reader is skipped";
   const Imported doc = Import(kDocument);
   const Exported e = Export(doc.layer);
   ASSERT_EQ(e.status, TX_OK);
   ASSERT_NE(e.rtf.find("\\'81"), std::string::npos);
-  std::ofstream("interop.rtf", std::ios::binary) << e.rtf;
-
-  FILE* pipe = popen("unrtf --text interop.rtf 2>unrtf.err", "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof(buf), pipe)) > 0;) output.append(buf, n);
-  ASSERT_EQ(pclose(pipe), 0);
-  std::ifstream err("unrtf.err");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), "");
-
-  // unrtf starts with comment lines ("###") and a rule of dashes.
-  std::istringstream lines(output);
-  std::string line, body;
-  while (std::getline(lines, line))
-    if (!line.starts_with("###") && line.find_first_not_of('-') != std::string::npos) body += line + "\n";
-  // Code page 1252 has no character 0x81, so unrtf shows nothing for it.
-  std::string expected = doc.Text();
-  std::erase(expected, '\x81');
+  const std::string body = UnrtfText(e.rtf, "interop.rtf");
+  // Code page 1252 has no character 0x81, so unrtf shows nothing for it; its
+  // text output shows the "?" written for readers without Unicode in place
+  // of the other characters above ASCII.
+  std::string expected;
+  for (unsigned char c : doc.Text())
+    if (c != 0x81) expected.push_back(c >= 0x80 ? '?' : char(c));
   EXPECT_EQ(Normalized(body), Normalized(expected));
+}
+
+// RTF as pandoc writes it: a blank after each font number, no character
+// sets in the font table, and every character above ASCII as "\u" with a
+// "?" (values above 32767 unsigned).
+const char* const kPandocStyle =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 \\fswiss Helvetica;}{\\f1 \\fmodern Courier;}}\n"
+    "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\n"
+    "\\widowctrl\\hyphauto\n\n"
+    "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 caf\\u233? \\u8364? na\\u239?ve\\par}\n"
+    "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 \\u20013?\\u25991?\\u23383?\\u31526? \\u26085?\\u26412?\\u35486? "
+    "\\u54620?\\u44397?\\u50612?\\par}\n"
+    "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 {\\f1 code} after\\par}\n"
+    "}\n";
+const char* const kPandocText = "café € naïve\n中文字符 日本語 한국어\ncode after\n";
+
+// The same document written by pandoc, when it is installed.
+std::string PandocRtf() {
+  if (!HaveTool("pandoc")) return {};
+  std::ofstream("pandoc-in.md", std::ios::binary) << "café € naïve\n\n中文字符 日本語 한국어\n\n`code` after\n";
+  if (std::system("pandoc -s -f markdown -t rtf -o pandoc-out.rtf pandoc-in.md") != 0) return {};
+  std::ifstream in("pandoc-out.rtf", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(RoundTrip, PandocDocumentsKeepTheirTextAndFonts) {
+  std::vector<std::pair<std::string, std::string>> documents = {{"written in pandoc's form", kPandocStyle}};
+  if (std::string rtf = PandocRtf(); !rtf.empty()) {
+    documents.emplace_back("written by pandoc", rtf);
+  } else {
+    std::printf("pandoc is not installed (Debian package pandoc): only the document in its form is read\n");
+  }
+  const bool unrtf = HaveTool("unrtf");
+  if (!unrtf) std::printf("unrtf is not installed (Debian package unrtf): the check with it is skipped\n");
+  for (const auto& [what, rtf] : documents) {
+    SCOPED_TRACE(what);
+    const Imported first = Import(rtf);
+    ASSERT_EQ(first.status, TX_OK);
+    EXPECT_EQ(first.Utf8(), kPandocText);
+    // The font table is read: the text is in Helvetica, "code" in Courier.
+    const Block& b = first.layer.blocks.at(0);
+    for (const TextRun& r : b.runs) {
+      const std::string text = b.text.substr(r.first - 1, r.count);
+      const TextFont& f = b.fonts.at(r.font - 1);
+      if (text == "\n") continue;
+      EXPECT_STREQ(f.faceName, text == "code" ? "Courier" : "Helvetica") << text;
+      EXPECT_EQ(+f.pitchAndFamily & 0xF0, text == "code" ? 0x30 : 0x20) << text;
+    }
+
+    const Exported e = Export(first.layer);
+    ASSERT_EQ(e.status, TX_OK);
+    for (unsigned char c : e.rtf) ASSERT_LT(c, 0x80) << "a byte above ASCII is written raw";
+    const Imported second = Import(e.rtf);
+    EXPECT_EQ(second.Utf8(), kPandocText);
+    EXPECT_EQ(Looks(second), Looks(first));
+
+    if (unrtf) {
+      const std::string shown = UnrtfText(rtf, "original.rtf");
+      EXPECT_NE(shown.find("caf? ? na?ve"), std::string::npos) << shown;
+      EXPECT_EQ(Normalized(UnrtfText(e.rtf, "exported.rtf")), Normalized(shown));
+    }
+  }
 }
 
 }  // namespace

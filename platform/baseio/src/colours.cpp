@@ -1,11 +1,11 @@
 // The drawing colour palette and the character-set / code-page helpers.
 #include "baseio.h"
 
-#include <cerrno>
+#include "win32/codepage.h"
+
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <iconv.h>
-#include <string>
 
 namespace {
 
@@ -62,30 +62,15 @@ const CharsetCodepage kCharsets[] = {
 const int kTriedCharsets = 14;  // Johab and OEM are not tried
 
 // Whether every character of the UTF-16 text has a form in the code page.
+// The conversion goes through the code-page converters that stay open for
+// the process, so asking is cheap.
 bool encodable(const char16_t* text, size_t length, UINT codepage) {
-  std::string name = "CP" + std::to_string(codepage);
-  iconv_t cd = iconv_open(name.c_str(), "UTF-16LE");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string in;
-  in.reserve(length * 2);
-  for (size_t i = 0; i < length; ++i) {
-    in.push_back(static_cast<char>(text[i] & 0xff));
-    in.push_back(static_cast<char>(text[i] >> 8));
-  }
-  char* src = in.data();
-  size_t srcLeft = in.size();
-  bool ok = true;
-  while (srcLeft > 0) {
-    char out[256];
-    char* dst = out;
-    size_t dstLeft = sizeof out;
-    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1) && errno != E2BIG) {
-      ok = false;
-      break;
-    }
-  }
-  iconv_close(cd);
-  return ok;
+  if (length == 0) return true;
+  if (length > static_cast<size_t>(INT32_MAX)) return false;
+  BOOL usedDefault = FALSE;
+  const int bytes = WideCharToMultiByte(codepage, WC_NO_BEST_FIT_CHARS, text, static_cast<int>(length), nullptr, 0,
+                                        nullptr, &usedDefault);
+  return bytes > 0 && !usedDefault;
 }
 
 }  // namespace

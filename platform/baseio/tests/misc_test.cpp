@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +70,29 @@ TEST(CodePages, CharsetsAndCodePages) {
     EXPECT_EQ(PanGetCharSetFromUnicode(t.text), t.charset);
   }
   EXPECT_EQ(PanGetCharSetFromUnicode(nullptr), PAN_ANSI_CHARSET);
+}
+
+TEST(CodePages, CharsetOfTextFromManyThreads) {
+  const std::pair<const char16_t*, int> texts[] = {
+      {u"caf\u00e9 \u20ac", PAN_ANSI_CHARSET},
+      {u"\u041f\u0440\u0438", PAN_RUSSIAN_CHARSET},
+      {u"\u4e2d\u6587", PAN_SHIFTJIS_CHARSET},
+      {u"\ud55c\uad6d\uc5b4", PAN_HANGUL_CHARSET},
+      {u"\u0e01\u0e02", PAN_THAI_CHARSET},
+      {u"\u2ee0", PAN_DEFAULT_CHARSET},  // a CJK radical no code page holds
+  };
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) {
+        const auto& [text, charset] = texts[size_t(i + t) % std::size(texts)];
+        if (PanGetCharSetFromUnicode(text) != charset) ++wrong;
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(AtomTable, NumberedValuesAreSharedAcrossThreads) {

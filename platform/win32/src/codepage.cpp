@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "sysutil.h"
@@ -43,34 +45,53 @@ std::string iconvName(UINT cp) {
   return "CP" + std::to_string(cp);
 }
 
-// Per-thread converters, opened on first use.
-struct Converters {
-  std::map<std::pair<UINT, bool>, iconv_t> open;
-  ~Converters() {
-    for (auto& [key, cd] : open)
-      if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-  }
-  // toWide: code page → UTF-16LE; else UTF-16LE → code page.
-  iconv_t get(UINT cp, bool toWide) {
-    auto key = std::make_pair(cp, toWide);
-    auto it = open.find(key);
-    if (it == open.end()) {
-      std::string name = iconvName(cp);
-      iconv_t cd = reinterpret_cast<iconv_t>(-1);
-      if (!name.empty()) cd = toWide ? iconv_open("UTF-16LE", name.c_str()) : iconv_open(name.c_str(), "UTF-16LE");
-      it = open.emplace(key, cd).first;
-    }
-    if (it->second != reinterpret_cast<iconv_t>(-1)) iconv(it->second, nullptr, nullptr, nullptr, nullptr);
-    return it->second;
-  }
+// Converters stay open for the process, one per code page and direction,
+// each used by one thread at a time. A code page iconv does not know is
+// remembered as such, so it is not looked up again.
+struct Converter {
+  std::mutex lock;
+  iconv_t cd = reinterpret_cast<iconv_t>(-1);
 };
 
-iconv_t converter(UINT cp, bool toWide) {
-  thread_local Converters conv;
-  return conv.get(cp, toWide);
-}
+class ConverterTable {
+ public:
+  // toWide: code page → UTF-16LE; else UTF-16LE → code page.
+  Converter& get(UINT cp, bool toWide) {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto [it, added] = open_.try_emplace(std::make_pair(cp, toWide));
+    if (added) {
+      it->second = std::make_unique<Converter>();
+      std::string name = iconvName(cp);
+      if (!name.empty())
+        it->second->cd = toWide ? iconv_open("UTF-16LE", name.c_str()) : iconv_open(name.c_str(), "UTF-16LE");
+    }
+    return *it->second;
+  }
 
-bool badConverter(iconv_t cd) { return cd == reinterpret_cast<iconv_t>(-1); }
+ private:
+  std::mutex lock_;
+  std::map<std::pair<UINT, bool>, std::unique_ptr<Converter>> open_;
+};
+
+// The converter of a code page, held for this thread while the lease lasts,
+// in its initial shift state.
+class Lease {
+ public:
+  Lease(UINT cp, bool toWide) : conv_(table().get(cp, toWide)), hold_(conv_.lock) {
+    if (!bad()) iconv(conv_.cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  bool bad() const { return conv_.cd == reinterpret_cast<iconv_t>(-1); }
+  iconv_t cd() const { return conv_.cd; }
+
+ private:
+  // Never destroyed: threads may convert while the process ends.
+  static ConverterTable& table() {
+    static ConverterTable* t = new ConverterTable;
+    return *t;
+  }
+  Converter& conv_;
+  std::lock_guard<std::mutex> hold_;
+};
 
 // Decodes bytes of a code page; false on a bad code page or, with `strict`, on
 // an invalid sequence (err tells which).
@@ -85,11 +106,12 @@ bool decode(UINT cp, std::string_view in, bool strict, std::u16string& out, DWOR
     }
     return true;
   }
-  iconv_t cd = converter(cp, true);
-  if (badConverter(cd)) {
+  Lease conv(cp, true);
+  if (conv.bad()) {
     err = ERROR_INVALID_PARAMETER;
     return false;
   }
+  iconv_t cd = conv.cd();
   char* src = const_cast<char*>(in.data());
   size_t left = in.size();
   std::string buf(in.size() * 4 + 16, '\0');
@@ -144,11 +166,12 @@ bool encode(UINT cp, std::u16string_view in, bool strict, const char* defaultCha
     }
     return true;
   }
-  iconv_t cd = converter(cp, false);
-  if (badConverter(cd)) {
+  Lease conv(cp, false);
+  if (conv.bad()) {
     err = ERROR_INVALID_PARAMETER;
     return false;
   }
+  iconv_t cd = conv.cd();
   std::string fallback = defaultChar && *defaultChar ? std::string(1, *defaultChar) : std::string("?");
   char* src = reinterpret_cast<char*>(const_cast<char16_t*>(in.data()));
   size_t left = in.size() * 2;
@@ -305,7 +328,7 @@ extern "C" UINT WINAPI GetOEMCP(void) { return CP_UTF8; }
 extern "C" BOOL WINAPI IsValidCodePage(UINT CodePage) {
   if (CodePage == CP_UTF8) return TRUE;
   if (isUtf8(CodePage)) return FALSE;  // pseudo code pages are not code pages
-  return badConverter(converter(CodePage, true)) ? FALSE : TRUE;
+  return Lease(CodePage, true).bad() ? FALSE : TRUE;
 }
 
 extern "C" BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar) {

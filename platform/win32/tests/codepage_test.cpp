@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -44,6 +48,48 @@ TEST(CodePages, RoundTripsThroughNamedCodePages) {
     EXPECT_EQ(toWide(c.cp, c.bytes), c.text) << c.cp;
     EXPECT_EQ(toBytes(c.cp, c.text), c.bytes) << c.cp;
   }
+}
+
+TEST(CodePages, ConvertersAreSharedSafelyAcrossThreads) {
+  // Every thread converts through the same converters, stateful ones and
+  // failing conversions among them; each conversion starts afresh.
+  struct Case {
+    UINT cp;
+    std::string bytes;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {1252, "Caf\xE9 \x80", u"Café €"},
+      {1251, "\xC6\xE8", u"Жи"},
+      {932, "\x93\xFA\x96\x7B\xB1", u"日本ｱ"},
+      {949, "\xC7\xD1", u"한"},
+      {50220, "\x1B$BF|K\\\x1B(Bx", u"日本x"},
+  };
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 300; ++i) {
+        const Case& c = cases[(i + t) % std::size(cases)];
+        char16_t wide[16];
+        const int n = MultiByteToWideChar(c.cp, 0, c.bytes.data(), int(c.bytes.size()), wide, 16);
+        if (std::u16string(wide, size_t(std::max(n, 0))) != c.text) ++wrong;
+        char bytes[32];
+        BOOL used = FALSE;
+        const int m = WideCharToMultiByte(c.cp, 0, c.text.data(), int(c.text.size()), bytes, 32, nullptr,
+                                          c.cp == 50220 ? nullptr : &used);
+        if (std::string(bytes, size_t(std::max(m, 0))) != c.bytes || used) ++wrong;
+        // A character the code page lacks, and bytes that are none, in between.
+        if (c.cp != 50220) {
+          WideCharToMultiByte(c.cp, 0, u"\U0001F600", 2, bytes, 32, nullptr, &used);
+          if (!used) ++wrong;
+        }
+        if (MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, "\x81", 1, wide, 16) != 0) ++wrong;
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(CodePages, SizeQueriesAndBuffers) {
