@@ -1,6 +1,7 @@
 #include "base/library.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "base/reader.h"
@@ -11,6 +12,23 @@ namespace dwgacc {
 uint8_t* TableDescriptor::own(size_t bytes) {
   owned.emplace_back(bytes == 0 ? 1 : bytes, uint8_t{0});
   return owned.back().data();
+}
+
+CE_LinetypeElement* LinetypePattern::add(double element_length) {
+  if (elements.size() >= CE_MAX_LINETYPE_ELEMENTS) return nullptr;
+  CE_LinetypeElement e{};
+  e.length = std::isfinite(element_length) ? element_length : 0;
+  e.style = -1;
+  e.scale = 1;
+  elements.push_back(e);
+  return &elements.back();
+}
+
+void LinetypePattern::finish(double total) {
+  double sum = 0;
+  for (const CE_LinetypeElement& e : elements) sum += std::fabs(e.length);
+  length = std::isfinite(total) && total > 0 ? total : sum;
+  known = true;
 }
 
 Slot::Slot() = default;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dwgacc.h"
+#include "dwgacc_draw.h"
 
 namespace dwgacc {
 
@@ -86,6 +87,24 @@ struct ShapeRecord {
   std::vector<ShapeEntry> shapes;
 };
 
+// The dash pattern of one LTYPE entry as its reader found it; known stays
+// false for formats or entries that keep none.
+struct LinetypePattern {
+  bool known = false;
+  double length = 0;
+  int32_t alignment = 0;
+  std::vector<CE_LinetypeElement> elements;
+
+  // A new element of the given length (at most CE_MAX_LINETYPE_ELEMENTS are
+  // kept; null past them). Lengths that are not finite count as 0.
+  CE_LinetypeElement* add(double element_length);
+  // The last element, or null.
+  CE_LinetypeElement* last() { return elements.empty() ? nullptr : &elements.back(); }
+  // Completes the pattern: the total length given (when finite and above 0)
+  // or else the sum of the element lengths; known becomes true.
+  void finish(double total);
+};
+
 // Positions of the INSERTs of a drawing, in file order, for finding the
 // owner of an ATTRIB.
 struct AttribOwnerIndex {
@@ -136,6 +155,7 @@ struct Slot {
   HeaderVars header = {};
   TableDescriptor tables[kTableKinds + 1];  // index 0 unused
   std::vector<ShapeRecord> shapes;           // one per STYLE entry
+  std::vector<LinetypePattern> linetype_patterns;  // by LTYPE entry index
 
   // Handle index (kinds 1, 2, 3) and the index file in use.
   std::vector<HandleIndexEntry> handle_index;

@@ -40,6 +40,8 @@
 
 namespace dwgacc {
 
+class HatchData;
+
 // Where an entity found by handle lies (see DrawingReader::locate_handle).
 struct HandleLocation {
   int32_t position = 0;
@@ -124,6 +126,12 @@ class DrawingReader {
   virtual void* preview(int image_kind);
   virtual int acis_out(uint32_t low, uint32_t high, const char* path);
   virtual int32_t complex_header_position(const CE_Entity& entity);
+
+  // --- Drawing aids (dwgacc_draw.h) ------------------------------------------
+  // The pattern lines and boundary paths of a HATCH record this reader gave
+  // (read again from the record's position). The read position is restored
+  // by the caller. 1, or 0 when the reader keeps no hatch data.
+  virtual int hatch_data(const CE_Entity& entity, HatchData* out);
 
  protected:
   Slot& slot_;

@@ -59,6 +59,11 @@ void dxf_view_window(const CE_Point& direction, double twist, const CE_Point& ta
                      double centre_x, double centre_y, double width, double height,
                      bool viewport, double* window, hmatrix* matrix);
 
+// Applies a group of a linetype element that follows its length (group 49):
+// element type 74, shape number 75, scale 46, rotation 50 (degrees), offsets
+// 44 and 45, text 9. Other groups and a null element are ignored.
+void dxf_linetype_element_group(const DxfGroup& g, CE_LinetypeElement* element);
+
 class DxfParser {
  public:
   // Groups are read through the handle the variable holds.
@@ -112,7 +117,7 @@ class DxfParser {
   template <class Store>
   void read_entry_groups(Store store);
   void read_layer_entry(CE_TableEntry& entry);
-  bool read_ltype_entry(CE_TableEntry& entry);
+  bool read_ltype_entry(CE_TableEntry& entry, LinetypePattern* pattern);
   void read_style_entry(CE_TableEntry& entry, int index);
   void read_ucs_entry(CE_TableEntry& entry);
   void read_flags_entry(CE_TableEntry& entry, const char* type);

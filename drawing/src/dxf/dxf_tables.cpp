@@ -101,17 +101,25 @@ void DxfParser::read_layer_entry(CE_TableEntry& entry) {
   layer.flags = flags;
 }
 
-// One LTYPE entry; false when the entry is BYBLOCK or BYLAYER.
-bool DxfParser::read_ltype_entry(CE_TableEntry& entry) {
+// One LTYPE entry and its dash pattern; false when the entry is BYBLOCK or
+// BYLAYER.
+bool DxfParser::read_ltype_entry(CE_TableEntry& entry, LinetypePattern* pattern) {
   std::string name, description;
   int flags = 0;
+  double total = 0;
+  *pattern = LinetypePattern();
   if (begin_entry("LTYPE")) {
     read_entry_groups([&](const DxfGroup& g) {
       if (g.code == 2) name = g.text;
       if (g.code == 3) description = g.text;
       if (g.code == 70) flags = g.integer & 0xFF;
+      if (g.code == 72) pattern->alignment = g.integer == 'A' ? 'A' : 0;
+      if (g.code == 40) total = g.real;
+      if (g.code == 49) pattern->add(g.real);
+      dxf_linetype_element_group(g, pattern->last());
     });
   }
+  pattern->finish(total);
   CE_TeLtype& ltype = entry.u.ltype;
   copy_cut(ltype.name, sizeof(ltype.name), name, kLtypeName);
   copy_cut(ltype.description, sizeof(ltype.description), description, kLtypeDescription);
@@ -266,7 +274,9 @@ void DxfParser::build_tables(Slot& slot) {
         case CE_TABLE_LAYER: read_layer_entry(entry); break;
         case CE_TABLE_LTYPE:
           // BYBLOCK and BYLAYER are not counted, so they are passed over here too.
-          while (!read_ltype_entry(entry)) entry.u.ltype = CE_TeLtype{};
+          slot.linetype_patterns.resize(static_cast<size_t>(count));
+          while (!read_ltype_entry(entry, &slot.linetype_patterns[static_cast<size_t>(i)]))
+            entry.u.ltype = CE_TeLtype{};
           break;
         case CE_TABLE_STYLE: read_style_entry(entry, i); break;
         case CE_TABLE_UCS: read_ucs_entry(entry); break;

@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace dwgacc {
 
@@ -88,6 +89,33 @@ void shx_free_fonts();
 void shx_text_geometry(const char* text, double height, double width, double rotation,
                        double oblique, int flags, int reserved1, int reserved2, double* end,
                        int vertical);
+
+// Strokes a layout draws: polylines as points, each either the start of a
+// polyline (line false) or the end of a line from the point before. At most
+// limit points are kept; truncated tells that more were drawn.
+struct ShxStrokePoint {
+  double x, y;
+  bool line;
+};
+struct ShxStrokes {
+  std::vector<ShxStrokePoint> points;
+  size_t limit = 1000000;
+  bool truncated = false;
+  bool broken = false;  // the next line starts a new polyline
+};
+
+// shx_text_geometry that also records the strokes when strokes is not null
+// (arcs come as short lines); with utf8 the text is UTF-8 and characters
+// above 127 are code points, drawn from the unifont or, below 256, from the
+// shapes font.
+void shx_layout_text(const char* text, double height, double width, double rotation,
+                     double oblique, int flags, bool vertical, bool utf8, ShxStrokes* strokes,
+                     double* end);
+
+// Runs one shape of a selected font from (0, 0), recording its strokes, and
+// writes where the pen ends; the result of shx_draw_shape.
+int shx_shape_strokes(int number, int kind, double height, double width, int flags,
+                      bool vertical, ShxStrokes* strokes, double* end);
 
 // Runs one shape of a selected font from the layout's current point (the
 // building block of shx_text_geometry). 1 when run (also when a big-font

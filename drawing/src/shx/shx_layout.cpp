@@ -1,5 +1,7 @@
 // Text layout with shape fonts: a pen interpreter over the shape bytes that
-// follows every command and reports where the pen ends.
+// follows every command and reports where the pen ends, and records the
+// strokes it draws when asked to.
+#include <algorithm>
 #include <cmath>
 
 #include "baseio.h"
@@ -26,6 +28,7 @@ struct Interpreter {
   double font_width = 1, font_height = 1;
   double rotation_cos = 1, rotation_sin = 0;
   double oblique = 0;  // radians
+  ShxStrokes* strokes = nullptr;  // where drawn strokes go, null while only measuring
 };
 
 Interpreter& state() {
@@ -57,10 +60,77 @@ void transform(Interpreter& st) {
   }
 }
 
+// Records a line from the current point to (x, y) while the pen is down.
+void stroke_to(Interpreter& st, double x, double y) {
+  ShxStrokes* out = st.strokes;
+  if (!out || !st.pen_down) return;
+  if (out->points.size() + 2 > out->limit) {
+    out->truncated = true;
+    return;
+  }
+  const bool joined = !out->points.empty() && out->points.back().x == st.cx &&
+                      out->points.back().y == st.cy && !out->broken;
+  if (!joined) out->points.push_back({st.cx, st.cy, false});
+  out->points.push_back({x, y, true});
+  out->broken = false;
+}
+
+// Records the arc from the current point about the centre turning by sweep
+// degrees (already signed), as short lines.
+void stroke_arc(Interpreter& st, double centre_x, double centre_y, double sweep) {
+  if (!st.strokes || !st.pen_down) return;
+  const int steps = std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / 7.5)), 1, 48);
+  const double sx = st.cx, sy = st.cy;
+  double x = sx, y = sy;
+  for (int i = 1; i <= steps; ++i) {
+    double s = 0, c = 1;
+    PAN_SinCos(sweep * i / steps * kDegree, &s, &c);
+    double ex = sx, ey = sy;
+    rotate_about(&ex, &ey, centre_x, centre_y, c, s);
+    if (st.rotation_cos != 1) rotate_about(&ex, &ey, sx, sy, st.rotation_cos, st.rotation_sin);
+    const double save_x = st.cx, save_y = st.cy;
+    st.cx = x;
+    st.cy = y;
+    stroke_to(st, ex, ey);
+    st.cx = save_x;
+    st.cy = save_y;
+    x = ex;
+    y = ey;
+  }
+}
+
 void displace(Interpreter& st, double dx, double dy) {
   st.px = st.cx + dx * st.xsign * st.xscale;
   st.py = st.cy + dy * st.ysign * st.yscale;
   transform(st);
+  stroke_to(st, st.px, st.py);
+}
+
+// A displacement whose stroke bends with the bulge byte (-127 .. 127, the
+// arc's height as a part of half the chord; positive turns counter-clockwise).
+void bulge_displace(Interpreter& st, double dx, double dy, int bulge) {
+  ShxStrokes* const out = st.strokes;
+  if (bulge == 0 || !out || !st.pen_down) {
+    displace(st, dx, dy);
+    return;
+  }
+  st.strokes = nullptr;
+  displace(st, dx, dy);
+  st.strokes = out;
+  // The centre of the arc through the current point and the pen whose
+  // included angle is four times atan(bulge / 127).
+  const double ex = st.px - st.cx, ey = st.py - st.cy;
+  const double chord = std::hypot(ex, ey);
+  if (chord == 0) return;
+  const double b = bulge / 127.0 * st.xsign * st.ysign;
+  const double included = 4 * std::atan(b);
+  const double to_centre = (1 - b * b) / (4 * b);  // distance to the centre in chords, signed
+  const double centre_x = st.cx + ex / 2 - ey * to_centre;
+  const double centre_y = st.cy + ey / 2 + ex * to_centre;
+  const double rotation_cos = st.rotation_cos;
+  st.rotation_cos = 1;  // the points lie on the transformed chord already
+  stroke_arc(st, centre_x, centre_y, included / kDegree);
+  st.rotation_cos = rotation_cos;
 }
 
 // The end of an arc that starts at the current point and turns by sweep
@@ -70,6 +140,7 @@ void arc_end(Interpreter& st, double centre_x, double centre_y, double sweep) {
   double s = 0, c = 1;
   PAN_SinCos(sweep * st.xsign * st.ysign * kDegree, &s, &c);
   if (c != 1) rotate_about(&ex, &ey, centre_x, centre_y, c, s);
+  stroke_arc(st, centre_x, centre_y, sweep * st.xsign * st.ysign);
   if (st.rotation_cos != 1) {
     rotate_about(&centre_x, &centre_y, st.cx, st.cy, st.rotation_cos, st.rotation_sin);
     rotate_about(&ex, &ey, st.cx, st.cy, st.rotation_cos, st.rotation_sin);
@@ -160,8 +231,8 @@ void interpret(const ShxDefinition& definition, int kind, bool vertical) {
         // (the pen ends at the chord's end), except after (0, 0).
         const int dx = in.next_signed(), dy = in.next_signed();
         if (code == 12 && dx == 0 && dy == 0) break;
-        if (code == 12) in.next();
-        if (!skip) displace(st, dx, dy);
+        const int bulge = code == 12 ? in.next_signed() : 0;
+        if (!skip) bulge_displace(st, dx, dy, bulge);
         break;
       }
       case 9:
@@ -171,9 +242,9 @@ void interpret(const ShxDefinition& definition, int kind, bool vertical) {
         for (;;) {
           const int dx = in.next_signed(), dy = in.next_signed();
           if (dx == 0 && dy == 0) break;
-          if (code == 13) in.next();
+          const int bulge = code == 13 ? in.next_signed() : 0;
           if (skip) continue;
-          displace(st, dx, dy);
+          bulge_displace(st, dx, dy, bulge);
           st.cx = st.px;
           st.cy = st.py;
         }
@@ -290,15 +361,42 @@ int shx_draw_shape(int number, int kind, double height, double width, double rot
   return 1;
 }
 
+namespace {
+
+// The code point of the UTF-8 sequence at s (lead byte 0xC2 .. 0xF4) and its
+// length, or 0 when the bytes are no valid sequence.
+int utf8_sequence(const uint8_t* s, int* code) {
+  const uint8_t lead = s[0];
+  const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || lead < 0xC2 || lead > 0xF4) return 0;
+  int value = lead & (0x3F >> (length - 1));
+  for (int k = 1; k < length; ++k) {
+    if ((s[k] & 0xC0) != 0x80) return 0;
+    value = value << 6 | (s[k] & 0x3F);
+  }
+  *code = value;
+  return length;
+}
+
+}  // namespace
+
 void shx_text_geometry(const char* text, double height, double width, double rotation,
                        double oblique, int flags, int, int, double* end, int vertical) {
+  shx_layout_text(text, height, width, rotation, oblique, flags, vertical != 0, false, nullptr,
+                  end);
+}
+
+void shx_layout_text(const char* text, double height, double width, double rotation,
+                     double oblique, int flags, bool vertical, bool utf8, ShxStrokes* strokes,
+                     double* end) {
   if (!end) return;
   if (!shx_font_selected(SHX_SHAPES) && !shx_font_selected(SHX_BIGFONT) &&
       !shx_font_selected(SHX_UNIFONT))
     return;
   Interpreter& st = state();
   st.cx = st.cy = st.px = st.py = 0;
-  Layout layout{height, width, 1, 0, 1, 0, vertical != 0, (flags & kShxBackward) != 0,
+  st.strokes = strokes;
+  Layout layout{height, width, 1, 0, 1, 0, vertical, (flags & kShxBackward) != 0,
                 (flags & kShxUpsideDown) != 0};
   if (rotation != 0) PAN_SinCos(rotation, &layout.rotation_sin, &layout.rotation_cos);
   if (oblique != 0) PAN_SinCos(oblique, &layout.oblique_sin, &layout.oblique_cos);
@@ -309,6 +407,20 @@ void shx_text_geometry(const char* text, double height, double width, double rot
   size_t i = 0;
   while (s[i]) {
     const uint8_t byte = s[i];
+    if (utf8 && byte >= 0x80) {
+      int code = 0;
+      const int length = utf8_sequence(s + i, &code);
+      if (length > 0) {
+        i += static_cast<size_t>(length);
+        // A code point: the Unicode font's shape, else the shapes font's
+        // below 256.
+        if (unifont)
+          layout.draw(code, SHX_UNIFONT);
+        else if (code < 256)
+          layout.draw(code, SHX_SHAPES);
+        continue;
+      }
+    }
     if (bigfont && shx_is_bigfont_escape(byte)) {
       const uint8_t second = s[i + 1];
       i += second ? 2 : 1;
@@ -364,6 +476,23 @@ void shx_text_geometry(const char* text, double height, double width, double rot
   }
   end[0] = st.cx;
   end[1] = st.cy;
+  st.strokes = nullptr;
+}
+
+int shx_shape_strokes(int number, int kind, double height, double width, int flags,
+                      bool vertical, ShxStrokes* strokes, double* end) {
+  Interpreter& st = state();
+  st.cx = st.cy = st.px = st.py = 0;
+  st.strokes = strokes;
+  const int drawn = shx_draw_shape(number, kind, height, width, 1, 0, 1, 0, vertical,
+                                   (flags & kShxBackward) != 0, (flags & kShxUpsideDown) != 0,
+                                   false);
+  st.strokes = nullptr;
+  if (end) {
+    end[0] = drawn ? st.cx : 0;
+    end[1] = drawn ? st.cy : 0;
+  }
+  return drawn;
 }
 
 }  // namespace dwgacc

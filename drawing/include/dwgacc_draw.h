@@ -1,0 +1,218 @@
+/* dwgacc drawing aids: what a painter needs beyond the CE_ records - the
+ * strokes of text in a style's SHX font, the dash patterns of linetypes and
+ * the pattern lines and boundary paths of hatches.
+ *
+ * Exported by the dwgacc library next to the CE_ functions and, like them,
+ * plain C. Every function takes the drawing number of an open drawing and
+ * writes into arrays the caller allocates: it fills at most `capacity`
+ * items and reports how many there are, so a caller whose array was too
+ * small calls again with a larger one. Counts are bounded (the limits
+ * below), so no input makes the library work or ask without end. Results: 1
+ * for success, 0 for failure (nothing useful written), as for the CE_
+ * functions.
+ *
+ * Conventions as in dwgacc.h: angles are radians, texts are 8-bit and
+ * zero-terminated, indexes are those of CE_GetTableEntryByIndex.
+ */
+#ifndef DWGACC_DRAW_H
+#define DWGACC_DRAW_H
+
+#include "dwgacc.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---------------------------------------------------------------------------
+ * Text in SHX fonts
+ *
+ * A text style (STYLE entry) names a font file and optionally a big-font
+ * file. CE_GetStyleFont tells whether they are SHX fonts that load (found
+ * beside the drawing or along the font search paths of CE_LoadLibrary),
+ * TrueType fonts the caller draws itself, or missing; a caller reports a
+ * missing font as a missing resource and draws with a default font.
+ *
+ * CE_GetTextStrokes lays out a string with the style's fonts and gives its
+ * strokes as polylines; CE_GetGlyphStrokes does the same for one character
+ * code (for callers that cache glyphs, and for SHAPE entities: the shape
+ * number in the style of the shape file). The strokes start at (0, 0) on
+ * the base line, in text units: `height` is what the font's "above" value
+ * (its capital height) becomes, x is also scaled by `width_factor`. Every
+ * shape command is followed: vectors, displacements, octant, fractional and
+ * bulge arcs (flattened to lines), subshapes (at most four deep), the
+ * position stack and scaling; the vertical-only commands run only with
+ * CE_TEXT_VERTICAL. Rotation, oblique angle and placement are left to the
+ * caller: shear x by y * tan(oblique), then rotate and move.
+ * ------------------------------------------------------------------------- */
+
+/* Font states of CE_StyleFont. */
+#define CE_FONT_NONE 0     /* no font named (big font: none) */
+#define CE_FONT_SHX 1      /* an SHX font found and loaded */
+#define CE_FONT_MISSING 2  /* named, but not found or not a loadable SHX font */
+#define CE_FONT_OTHER 3    /* a TrueType or other non-SHX font (.ttf, .ttc, .otf, .pfb) */
+
+typedef struct CE_StyleFont {
+  int32_t font;            /* CE_FONT_* of the font file */
+  int32_t bigfont;         /* CE_FONT_* of the big-font file */
+  double above;            /* the main font's above value in shape units (1 when unknown) */
+  char font_name[257];     /* the font as the style names it */
+  char bigfont_name[257];
+  char font_path[260];     /* the file found, empty when none */
+  char bigfont_path[260];
+} CE_StyleFont;
+
+/* The fonts of STYLE entry `style`. 0 for a bad drawing or style index. */
+CE_API int CE_GetStyleFont(int drawing, int style, CE_StyleFont* font);
+
+/* One point of a stroke list: CE_PEN_MOVE starts a new polyline at the
+ * point, CE_PEN_LINE draws a line from the point before to it. */
+#define CE_PEN_MOVE 0
+#define CE_PEN_LINE 1
+
+typedef struct CE_StrokePoint {
+  double x, y;
+  int32_t pen;       /* CE_PEN_MOVE or CE_PEN_LINE */
+  int32_t reserved;
+} CE_StrokePoint;
+
+/* Text flags. */
+#define CE_TEXT_BACKWARD 2     /* mirrored in x */
+#define CE_TEXT_UPSIDE_DOWN 4  /* mirrored in y */
+#define CE_TEXT_VERTICAL 8     /* run the vertical-only shape commands */
+#define CE_TEXT_UTF8 16        /* the text is UTF-8: characters above 127 are
+                                  Unicode code points (a Unicode font draws
+                                  them; a shapes font those below 256) */
+
+/* The most points one call produces; layout stops there. */
+#define CE_MAX_STROKE_POINTS 1000000
+
+/* Lays out text with the fonts of STYLE entry `style`. Text codes as the
+ * drawing writes them: "%%d", "%%p", "%%c", "%%%", "%%nnn", "%%o"/"%%u"
+ * (draw nothing), "\U+XXXX" with a Unicode font, big-font double bytes.
+ * *count receives the number of points of all strokes (the first
+ * `capacity` of them are written), advance[0..1] where the pen ends.
+ * 1 when laid out; 0 when the drawing or style is bad or the style has no
+ * SHX font that loads (see CE_GetStyleFont). points may be null when
+ * capacity is 0; advance may be null. */
+CE_API int CE_GetTextStrokes(int drawing, int style, const char* text, double height,
+                             double width_factor, int flags, CE_StrokePoint* points,
+                             int capacity, int* count, double* advance);
+
+/* The strokes of one character code of the style's fonts (a big-font code
+ * is lead byte * 256 + trail byte; a Unicode font takes code points). 1 when
+ * the font has the code; 0 otherwise (nothing drawn, *count 0). */
+CE_API int CE_GetGlyphStrokes(int drawing, int style, int code, double height,
+                              double width_factor, int flags, CE_StrokePoint* points,
+                              int capacity, int* count, double* advance);
+
+/* ---------------------------------------------------------------------------
+ * Linetype dash patterns
+ *
+ * The pattern of LTYPE entry `linetype` (the index CE_Entity.linetype and
+ * CE_TeLayer.linetype hold). Elements in order: length > 0 a dash, < 0 a
+ * gap, 0 a dot. An element may carry a shape or text drawn at its start
+ * (kind CE_LTYPE_SHAPE or CE_LTYPE_TEXT); a painter that does not draw them
+ * keeps the element's length as it is. A continuous linetype has no
+ * elements. Lengths are drawing units before LTSCALE (CE_GetHeaderVar
+ * "LTSCALE") and the entity's linetype scale.
+ * ------------------------------------------------------------------------- */
+
+#define CE_LTYPE_PLAIN 0
+#define CE_LTYPE_SHAPE 1
+#define CE_LTYPE_TEXT 2
+
+/* The most elements a pattern gives. */
+#define CE_MAX_LINETYPE_ELEMENTS 32
+
+typedef struct CE_LinetypeElement {
+  double length;       /* > 0 dash, < 0 gap, 0 dot */
+  int32_t kind;        /* CE_LTYPE_* */
+  int32_t flags;       /* 1: rotation absolute (else relative to the line) */
+  int32_t shape;       /* CE_LTYPE_SHAPE: shape number */
+  int32_t style;       /* STYLE entry of the shape file or text, -1 unknown */
+  double scale;
+  double rotation;     /* radians */
+  double offset_x;
+  double offset_y;
+  char text[64];       /* CE_LTYPE_TEXT */
+} CE_LinetypeElement;
+
+typedef struct CE_LinetypePattern {
+  double length;       /* total pattern length (0 continuous) */
+  int32_t count;       /* elements of the pattern (up to CE_MAX_LINETYPE_ELEMENTS) */
+  int32_t alignment;   /* 'A' when the pattern is aligned to the ends, else 0 */
+  int32_t known;       /* 1 when the drawing gave the pattern; 0 when the
+                          format keeps none (the linetype counts as continuous) */
+  int32_t reserved;
+} CE_LinetypePattern;
+
+/* 1 and the pattern (elements: the first `capacity` of pattern->count);
+ * 0 for a bad drawing or linetype index. elements may be null when capacity
+ * is 0. */
+CE_API int CE_GetLinetypePattern(int drawing, int linetype, CE_LinetypePattern* pattern,
+                                 CE_LinetypeElement* elements, int capacity);
+
+/* ---------------------------------------------------------------------------
+ * Hatches
+ *
+ * The pattern lines and boundary of a HATCH entity read before (the record
+ * of CE_GetNextEntity, CE_GetEntityByPosition or CE_GetEntityByHandle).
+ * Boundary paths are closed polylines in the hatch's own coordinate system
+ * (its extrusion, CE_Entity.extrusion, with the elevation as z); arcs,
+ * ellipses and splines of the edges come flattened. Pattern lines are as
+ * the drawing holds them, already scaled and turned by the pattern scale
+ * and angle: a family of parallel lines through the base point in the
+ * direction of the angle, repeated by the offset; dashes as for linetypes.
+ * ------------------------------------------------------------------------- */
+
+#define CE_MAX_HATCH_DASHES 16
+#define CE_MAX_HATCH_LINES 1000
+#define CE_MAX_HATCH_PATHS 10000
+#define CE_MAX_HATCH_POINTS 1000000
+
+typedef struct CE_HatchLine {
+  double angle;
+  double base_x, base_y;
+  double offset_x, offset_y;
+  int32_t dash_count;  /* dashes used (0 a solid line) */
+  int32_t reserved;
+  double dashes[CE_MAX_HATCH_DASHES];
+} CE_HatchLine;
+
+/* Path flags as the drawing gives them: 1 external, 2 polyline, 4 derived,
+ * 8 text box, 16 outermost. */
+typedef struct CE_HatchPath {
+  int32_t flags;
+  int32_t first;       /* index of its first point in the points array */
+  int32_t count;       /* points of the path */
+  int32_t reserved;
+} CE_HatchPath;
+
+typedef struct CE_HatchInfo {
+  int32_t solid_fill;    /* 1 solid (or gradient) fill */
+  int32_t pattern_type;  /* 0 user-defined, 1 predefined, 2 custom */
+  int32_t style;         /* 0 normal (alternate areas), 1 outermost, 2 ignore islands */
+  int32_t is_double;     /* user-defined crossed lines (already in the lines) */
+  double angle;          /* pattern angle */
+  double scale;          /* pattern scale or spacing */
+  double elevation;
+  int32_t line_count;    /* pattern lines (up to CE_MAX_HATCH_LINES) */
+  int32_t path_count;    /* boundary paths (up to CE_MAX_HATCH_PATHS) */
+  int32_t point_count;   /* boundary points of all paths (up to CE_MAX_HATCH_POINTS) */
+  int32_t gradient;      /* 1 a gradient fill */
+  char pattern[260];
+} CE_HatchInfo;
+
+/* 1 and the hatch's data (each array receives at most its capacity; a null
+ * array needs capacity 0; the counts in info tell the full sizes and the
+ * paths' first and count refer to the full point list); 0 when the record
+ * is no HATCH of this drawing or the format keeps no hatch data. */
+CE_API int CE_GetHatch(int drawing, const CE_Entity* hatch, CE_HatchInfo* info,
+                       CE_HatchLine* lines, int line_capacity, CE_HatchPath* paths,
+                       int path_capacity, CE_Point* points, int point_capacity);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* DWGACC_DRAW_H */
