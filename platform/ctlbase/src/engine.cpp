@@ -294,6 +294,7 @@ int OpenDocument(EngineWindow* w, const std::string& path, int page, bool metafi
     // Unloading.
     w->doc.reset();
     w->path.clear();
+    w->lockedPath.clear();
     InvalidateRect(w->hwnd, nullptr, FALSE);
     return PAN_ERR_NONE;
   }

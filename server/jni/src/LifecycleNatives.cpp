@@ -10,6 +10,7 @@
 #include "baseio.h"
 #include "com_halvern_jquorserver_docserver_JDolvControlImpl.h"
 #include "quor/CStringConverter.h"
+#include "quor/ControlProfile.h"
 #include "quor/DOLVContext.h"
 #include "quor/DOLVControl.h"
 #include "quor/JNIFrame.h"
@@ -108,8 +109,7 @@ NATIVE(jlong, createDolvControl)(JNIEnv* env, jobject, jstring profile) {
     MBString name = Ansi(env, profile);
     std::unique_ptr<DOLVContext> context(createControl(name));
     if (!context) return 0;
-    int resolve = PanGetPrivateProfileInt("Options", "ResolveResources", 1, name.c_str());
-    context->GetResourseHandler()->SetEnabled(resolve != 0);
+    context->GetResourseHandler()->SetEnabled(ReadResolvingSettings(name).enabled);
     return ContextRegistry::Add(context.release());
   });
 }

@@ -1,10 +1,17 @@
 // Document contexts: creation and destruction through the rendering thread,
 // the settings they read, the page, block, string and highlight operations,
 // and what fileOpen sends.
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
 #include "ctlbase/ctltest.h"
 #include "viewcore/attribkeys.h"
 #include "ctlbase/document.h"
 #include "fixture.h"
+#include "quor/ControlProfile.h"
 #include "quor/QuorServerApp.h"
 #include "quor/ResourceTracker.h"
 #include "quor/ZEPHException.h"
@@ -52,6 +59,58 @@ TEST(ContextTest, TheResolvingTimeoutIsReadOnce) {
   EXPECT_EQ(f.context().GetResourceResolvingTimeout(), 5);
   WriteProfile("timeout.ini", "[Options]\nResourceResolvingTimeout=7\n");
   EXPECT_EQ(f.context().GetResourceResolvingTimeout(), 5);
+}
+
+// A profile that cannot be read neither turns resolving on by default nor
+// loses what was read from it before.
+TEST(ContextTest, AnUnreadableProfileKeepsTheLastValuesOrResolvesNothing) {
+  std::string profile = WriteProfile("kept.ini", "[Options]\nResolveResources=0\nResourceResolvingTimeout=7\n");
+  quor::ResolvingSettings read = quor::ReadResolvingSettings(profile);
+  EXPECT_FALSE(read.enabled);
+  EXPECT_EQ(read.timeout, 7);
+  const struct {
+    const char* what;
+    std::function<void()> spoil;
+  } cases[] = {{"emptied", [&] { std::ofstream(profile, std::ios::trunc); }},
+               {"removed", [&] { std::filesystem::remove(profile); }},
+               {"a folder", [&] { std::filesystem::create_directory(profile); }}};
+  for (const auto& c : cases) {
+    c.spoil();
+    read = quor::ReadResolvingSettings(profile);
+    EXPECT_FALSE(read.enabled) << c.what;
+    EXPECT_EQ(read.timeout, 7) << c.what;
+  }
+  std::filesystem::remove(profile);
+
+  // Never read: no resolving. Readable without the keys: the defaults.
+  for (const char* name : {"never-written.ini", "never-written-folder.ini"}) {
+    std::string path = (std::filesystem::current_path() / name).string();
+    if (std::string(name).find("folder") != std::string::npos) std::filesystem::create_directories(path);
+    EXPECT_FALSE(quor::ReadResolvingSettings(path).enabled) << name;
+  }
+  read = quor::ReadResolvingSettings(WriteProfile("bare.ini", "[Options]\n"));
+  EXPECT_TRUE(read.enabled);
+  EXPECT_EQ(read.timeout, 60);
+  EXPECT_TRUE(quor::ReadResolvingSettings("").enabled);  // no profile named: the defaults
+}
+
+// Another process rewrites the profile in place (truncates, then writes)
+// while contexts read it: every read gets the profile's values.
+TEST(ContextTest, AProfileRewrittenMeanwhileIsReadWhole) {
+  const std::string text = "[Options]\nResolveResources=0\nResourceResolvingTimeout=9\n";
+  std::string profile = WriteProfile("rewritten.ini", text);
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    while (!stop) std::ofstream(profile, std::ios::trunc) << text;
+  });
+  int wrong = 0;
+  for (int i = 0; i < 500; ++i) {
+    quor::ResolvingSettings read = quor::ReadResolvingSettings(profile);
+    if (read.enabled || read.timeout != 9) ++wrong;
+  }
+  stop = true;
+  writer.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(ContextTest, IdenticalPartDetectionNeedsTheFlagAndTheProfile) {

@@ -3,6 +3,8 @@
 // threads making, cloning and dropping contexts at once.
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -160,6 +162,114 @@ TEST_F(OpenTest, AnUnansweredRequestEndsTheOpenAfterTheTimeout) {
   EXPECT_GE(took, 0.9);
   EXPECT_LT(took, 5);  // one second in two waits, with room for a slow machine
   EXPECT_EQ(EngineResource(handle).nMissing, 1);
+  NATIVE(destroyDolvControl)(env, nullptr, handle);
+}
+
+// While one document waits for Java to answer its resource requests, the
+// rendering thread goes on serving the other documents: their questions,
+// their posted requests and new contexts.
+TEST_F(OpenTest, OtherDocumentsAreServedWhileOneWaitsForJava) {
+  std::ofstream("three-pages.json") << R"({"kind": "vector", "pages": [{"width": 1, "height": 1},
+    {"width": 2, "height": 2}, {"width": 3, "height": 3}]})";
+  jlong other = NewContext(60);
+  jstring pages = env->NewStringUTF("three-pages.json");
+  NATIVE(fileOpen)(env, nullptr, other, pages, nullptr, 0, nullptr, JNI_FALSE);
+  env->DeleteLocalRef(pages);
+
+  jlong handle = NewContext(60);
+  auto context = ContextRegistry::Find(handle);
+  std::atomic<bool> opened{false};
+  std::thread opener([handle, &opened] {
+    JNIEnv* e = Env();
+    jstring path = e->NewStringUTF("with-font.json");
+    NATIVE(fileOpen)(e, nullptr, handle, path, nullptr, 0, nullptr, JNI_FALSE);
+    opened = true;
+    e->DeleteLocalRef(path);
+    Jvm()->DetachCurrentThread();
+  });
+  ASSERT_NE(WaitForRequest(context), nullptr);  // the open now waits for Java
+
+  auto start = Clock::now();
+  EXPECT_EQ(NATIVE(fileGetPage)(env, nullptr, other), 1);
+  double firstAnswerMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  NATIVE(fileSetPage)(env, nullptr, other, 3);  // posted, and waited for
+  EXPECT_EQ(NATIVE(fileGetPage)(env, nullptr, other), 3);
+  jlong fresh = NewContext(60);
+  EXPECT_NE(fresh, 0);
+  NATIVE(destroyDolvControl)(env, nullptr, fresh);
+  EXPECT_FALSE(env->ExceptionCheck());
+  EXPECT_FALSE(opened) << "the waiting open ended before the other document was served";
+  RecordProperty("first_answer_ms", std::to_string(firstAnswerMs));
+  std::printf("another document answered in %.1f ms while one waited for Java\n", firstAnswerMs);
+
+  context->CancelCurrentTask();
+  opener.join();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(context->GetControl()->GetFile().nPages, 1);
+  context.reset();
+  NATIVE(destroyDolvControl)(env, nullptr, handle);
+  NATIVE(destroyDolvControl)(env, nullptr, other);
+}
+
+// After an open that fails, the file information tells that no document is
+// open: the document shown before does not stay behind.
+TEST_F(OpenTest, AFailedOpenLeavesNoDocument) {
+  std::ofstream("good.json") << R"({"kind": "vector", "pages": [{"width": 100, "height": 50}, {"width": 10, "height": 5}]})";
+  std::ofstream("empty.json");
+  std::ofstream("corrupt.json") << R"({"kind": "vector", "pages": [{"width": )";
+  std::ofstream("locked.json") << R"({"kind": "vector", "password": "pw", "pages": [{"width": 1, "height": 1}]})";
+  std::filesystem::create_directories("a-folder.json");
+  const std::string longPath = std::string(400, 'a') + ".json";
+  const struct {
+    const char* what;
+    const char* path;  // null: a null Java string
+    const char* password;
+    bool locked;  // the information names the file and asks for its password
+  } cases[] = {{"missing", "no-such-file.json", "", false},
+               {"empty", "empty.json", "", false},
+               {"corrupt", "corrupt.json", "", false},
+               {"password refused", "locked.json", "wrong", true},
+               {"password not given", "locked.json", "", true},
+               {"folder", "a-folder.json", "", false},
+               {"400 characters", longPath.c_str(), "", false},
+               {"empty path", "", "", false},
+               {"null path", nullptr, "", false}};
+  jlong handle = NewContext(1);
+  auto context = ContextRegistry::Find(handle);
+  auto open = [&](const char* path, const char* password) {
+    jstring p = path ? env->NewStringUTF(path) : nullptr;
+    jstring secret = env->NewStringUTF(password);
+    NATIVE(fileOpen)(env, nullptr, handle, p, nullptr, 0, secret, JNI_TRUE);
+    EXPECT_FALSE(env->ExceptionCheck());  // the open itself reports nothing
+    env->ExceptionClear();
+    if (p) env->DeleteLocalRef(p);
+    env->DeleteLocalRef(secret);
+  };
+  for (const auto& c : cases) {
+    open("good.json", "");
+    ASSERT_EQ(context->GetControl()->GetFile().nPages, 2) << c.what;
+    NATIVE(fileSetPage)(env, nullptr, handle, 2);
+
+    open(c.path, c.password);
+    PAN_CtlFileInfo info = context->GetControl()->GetFile();
+    EXPECT_EQ(info.nType, 0) << c.what;
+    EXPECT_EQ(info.nPages, 0) << c.what;
+    EXPECT_EQ(context->GetControl()->GetStringFileType(), "") << c.what;
+    EXPECT_EQ(NATIVE(fileGetPage)(env, nullptr, handle), 1) << c.what;
+    EXPECT_EQ(context->IsPasswordProtected(), c.locked) << c.what;
+    if (c.locked) {
+      EXPECT_STREQ(info.szFile, "locked.json") << c.what;
+      EXPECT_EQ(info.dwHints, PAN_HINT_PASSWORD) << c.what;
+    } else {
+      EXPECT_STREQ(info.szFile, "") << c.what;
+      EXPECT_EQ(info.dwHints, 0u) << c.what;
+    }
+  }
+  // The right password opens the document.
+  open("locked.json", "pw");
+  EXPECT_EQ(context->GetControl()->GetFile().nPages, 1);
+  EXPECT_TRUE(context->IsPasswordProtected());
+  context.reset();
   NATIVE(destroyDolvControl)(env, nullptr, handle);
 }
 

@@ -5,6 +5,7 @@
 #include <boost/thread/lock_guard.hpp>
 
 #include "baseio.h"
+#include "quor/ControlProfile.h"
 #include "quor/DOLVControl.h"
 #include "quor/QuorServerApp.h"
 #include "quor/ResourceTracker.h"
@@ -123,7 +124,7 @@ int DOLVContext::GetResourceResolvingTimeout() {
   if (m_nResourceResolvingTimeout == -1) {
     CDOLVControl* control = GetControl();
     std::string profile = control ? control->GetProfileName() : std::string();
-    m_nResourceResolvingTimeout = PanGetPrivateProfileInt("Options", "ResourceResolvingTimeout", 60, profile.c_str());
+    m_nResourceResolvingTimeout = quor::ReadResolvingSettings(profile).timeout;
   }
   return m_nResourceResolvingTimeout;
 }

@@ -69,6 +69,12 @@ void DOLVContext::fileOpen(const std::u16string& path, const std::u16string& /*m
 
   CTask<CResourceInfo> task(this, "com/halvern/core/PAN_RESOURCEINFO", WriteResourceToJava, ReadResourceFromJava,
                             std::u16string(), true);
+  // The window shows the outcome of this open only: whatever it showed goes
+  // first, so that a path the engine refuses (missing, empty, corrupt, a
+  // folder, too long, none at all) leaves no document behind for the file
+  // information to report as if it had opened.
+  control->SetFile("", 0xFFFF);
+  m_bPasswordProtected = false;
   if (!document.empty()) {
     zeph::PAN_CtlSetFile request = OpenRequest(path, GetResourseHandler());
     control->SetFileEx(request);
