@@ -10,11 +10,13 @@
 #include "ctlbase/ctltest.h"
 #include "viewcore/attribkeys.h"
 #include "ctlbase/document.h"
+#include "fontsrv/glyphstate.h"
 #include "fixture.h"
 #include "quor/ControlProfile.h"
 #include "quor/QuorServerApp.h"
 #include "quor/ResourceTracker.h"
 #include "quor/ZEPHException.h"
+#include "textlib/charcache.h"
 
 using quor::CDOLVControl;
 using namespace quortest;
@@ -143,6 +145,37 @@ TEST(ContextTest, PageChangesDropThePageStateAndFollow3DPages) {
     EXPECT_EQ(f.context().GetCMFStreamingState()->size(), c.keepsStreaming ? 1u : 0u) << c.from << "->" << c.to;
     EXPECT_EQ(f.context().Get3dPage(), c.page3d);
   }
+}
+
+// The character glyph cache belongs to the current page, the glyph cache
+// state to the current 3D page; each is made anew after it was dropped.
+TEST(ContextTest, GlyphCachesLastAsLongAsTheirPage) {
+  const zeph::CPan2DCharCache::Glyph glyph{"Arial", -10, 400, false, U'A'};
+  const struct {
+    uint32_t hints;
+    uint16_t from, to;
+    bool keepsCharacters, keepsGlyphs;
+  } cases[] = {{0, 2, 2, true, true}, {0, 1, 3, false, true}, {PAN_HINT_3DMODEL, 1, 2, false, false}};
+  for (const auto& c : cases) {
+    FakeContext f;
+    f.engine().hints = c.hints;
+    f.engine().page = c.from;
+    zeph::CPan2DCharCache* characters = f.context().GetCharacterGlyphCacheState();
+    EXPECT_EQ(f.context().GetCharacterGlyphCacheState(), characters);
+    characters->Add(glyph);
+    f.context().GetGlyphCacheState()->MarkSent({{"iso-3098", 7}});
+    f.context().fileSetPage(c.to);
+    EXPECT_EQ(f.context().GetCharacterGlyphCacheState()->GetCount(), c.keepsCharacters ? 1u : 0u) << c.from << c.to;
+    EXPECT_EQ(f.context().GetGlyphCacheState()->GetCount(), c.keepsGlyphs ? 1u : 0u) << c.from << c.to;
+  }
+  FakeContext f;
+  f.context().GetCharacterGlyphCacheState()->Add(glyph);
+  f.context().GetGlyphCacheState()->MarkSent({{"iso-3098", 7}});
+  f.context().Delete3dData();
+  EXPECT_EQ(f.context().GetGlyphCacheState()->GetCount(), 0u);
+  EXPECT_EQ(f.context().GetCharacterGlyphCacheState()->GetCount(), 1u);
+  f.context().ClearCMFCharacterGlyphCacheState();
+  EXPECT_TRUE(f.context().GetCharacterGlyphCacheState()->IsEmpty());
 }
 
 TEST(ContextTest, AnUndrawnPageIsDrawnOnceForItsDisplayLists) {

@@ -5,11 +5,13 @@
 #include <boost/thread/lock_guard.hpp>
 
 #include "baseio.h"
+#include "fontsrv/glyphstate.h"
 #include "quor/ControlProfile.h"
 #include "quor/DOLVControl.h"
 #include "quor/QuorServerApp.h"
 #include "quor/ResourceTracker.h"
 #include "quor/ZEPHException.h"
+#include "textlib/charcache.h"
 
 using quor::CDOLVControl;
 
@@ -21,6 +23,7 @@ DOLVContext::~DOLVContext() {
   Delete3dData();
   if (m_hWnd) GetApplication()->DestroyDOLVControl(m_hWnd);
   ClearCMFStreamingState();
+  ClearCMFCharacterGlyphCacheState();
   delete m_pResourceTracker;
   m_pResourceTracker = nullptr;
 }
@@ -136,6 +139,20 @@ std::vector<BYTE>* DOLVContext::GetCMFStreamingState() {
 
 void DOLVContext::ClearCMFStreamingState() { m_pCMFStreamingState.reset(); }
 
+zeph::GlyphCacheState* DOLVContext::GetGlyphCacheState() {
+  if (!m_pGlyphCacheState) m_pGlyphCacheState.reset(new zeph::GlyphCacheState);
+  return m_pGlyphCacheState.get();
+}
+
+void DOLVContext::ClearGlyphCacheState() { m_pGlyphCacheState.reset(); }
+
+zeph::CPan2DCharCache* DOLVContext::GetCharacterGlyphCacheState() {
+  if (!m_pCharacterGlyphCache) m_pCharacterGlyphCache.reset(new zeph::CPan2DCharCache);
+  return m_pCharacterGlyphCache.get();
+}
+
+void DOLVContext::ClearCMFCharacterGlyphCacheState() { m_pCharacterGlyphCache.reset(); }
+
 CResourceTrackerImpl* DOLVContext::GetResourseHandler() {
   if (!m_pResourceTracker) m_pResourceTracker = new CResourceTrackerImpl(this, 0);
   return m_pResourceTracker;
@@ -150,7 +167,10 @@ bool DOLVContext::IsResourceResolvingEnabled() { return GetResourseHandler()->Is
 
 void DOLVContext::SetResourceResolvingEnabled(bool on) { GetResourseHandler()->SetEnabled(on); }
 
-void DOLVContext::Delete3dData() { m_n3dPage = 0; }
+void DOLVContext::Delete3dData() {
+  m_n3dPage = 0;
+  ClearGlyphCacheState();
+}
 
 // ---- Page, block, strings, highlights ---------------------------------------------------
 
@@ -167,7 +187,10 @@ void DOLVContext::fileSetPage(unsigned page) {
       m_n3dPage = now;
     }
   }
-  if (now != before) ClearCMFStreamingState();
+  if (now != before) {
+    ClearCMFStreamingState();
+    ClearCMFCharacterGlyphCacheState();
+  }
 }
 
 unsigned DOLVContext::fileGetPage() {

@@ -18,6 +18,10 @@
 namespace quor {
 class CDOLVControl;
 }
+namespace zeph {
+class CPan2DCharCache;
+class GlyphCacheState;
+}
 class CResourceTrackerImpl;
 class DOLVContext;
 
@@ -67,6 +71,12 @@ class DOLVContext : public ITaskContainer {
   bool GetTestIdenticalParts();
   std::vector<BYTE>* GetCMFStreamingState();
   void ClearCMFStreamingState();
+  // The glyphs already sent with the current 3D page's blocks, and those of
+  // the current page's metafile bands; each made empty on first request.
+  zeph::GlyphCacheState* GetGlyphCacheState();
+  void ClearGlyphCacheState();
+  zeph::CPan2DCharCache* GetCharacterGlyphCacheState();
+  void ClearCMFCharacterGlyphCacheState();
   CResourceTrackerImpl* GetResourseHandler();
   void DeleteResourseHandler();
   bool IsResourceResolvingEnabled();
@@ -102,6 +112,8 @@ class DOLVContext : public ITaskContainer {
   ITask* m_pCurrentTask = nullptr;
   boost::mutex m_TaskLock;
   boost::shared_ptr<std::vector<BYTE>> m_pCMFStreamingState;
+  boost::shared_ptr<zeph::CPan2DCharCache> m_pCharacterGlyphCache;
+  boost::shared_ptr<zeph::GlyphCacheState> m_pGlyphCacheState;
   CResourceTrackerImpl* m_pResourceTracker = nullptr;
   int m_nResourceResolvingTimeout = -1;
 };
