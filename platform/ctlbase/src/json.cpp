@@ -7,7 +7,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,22 +22,37 @@ using Json = nlohmann::json;
 
 constexpr int kMaxDepth = 64;
 
-struct TooDeep : std::runtime_error {
-  TooDeep() : std::runtime_error("nesting too deep") {}
-};
+// Depth of the deepest array or object, counted outside strings; stops
+// counting once the limit is passed.
+int NestingDepth(const std::string& text, size_t from) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (size_t i = from; i < text.size() && deepest <= kMaxDepth; ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
 
 // Parses the text; false with a short reason when it is not JSON.
 bool Parse(const std::string& text, Json& out, std::string& error) {
   size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // UTF-8 byte-order mark
+  if (NestingDepth(text, start) > kMaxDepth) {
+    error = "nesting too deep";
+    return false;
+  }
   try {
-    out = Json::parse(text.begin() + std::ptrdiff_t(start), text.end(),
-                      [](int depth, Json::parse_event_t, Json&) {
-                        if (depth > kMaxDepth) throw TooDeep();
-                        return true;
-                      });
+    out = Json::parse(text.begin() + std::ptrdiff_t(start), text.end());
     return true;
-  } catch (const TooDeep& e) {
-    error = e.what();
   } catch (const Json::exception& e) {
     // "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
     std::string what = e.what();

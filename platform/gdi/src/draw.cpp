@@ -27,7 +27,10 @@ void output(DC& dc, const std::vector<Poly>& fill, const std::vector<Poly>& outl
   if (dc.raster()) {
     StrokeMasks sm;
     if (pen && pen->kindBits() != PS_NULL && !outline.empty()) sm = strokeMasks(dc, outline, closed, *pen);
-    if (brush && !fill.empty()) rasterFillPolys(dc, fill, dc.s.fillMode, brush, &sm.fg);
+    if (brush && !fill.empty()) {
+      sm.densify();
+      rasterFillPolys(dc, fill, dc.s.fillMode, brush, &sm.fg);
+    }
     if (pen && sm.fg.w > 0) composeStroke(dc, *pen, sm);
   } else if (dc.vectorContext()) {
     if (brush && !fill.empty()) vectorFillPolys(dc, fill, dc.s.fillMode, brush);

@@ -280,9 +280,15 @@ bool brushSource(DC& dc, const Brush* b, std::function<bool(int, int, uint32_t&)
 void rasterFillPolys(DC& dc, const std::vector<Poly>& polys, int fillMode, const Brush* brush, Mask* exclude);
 struct StrokeMasks {
   Mask fg, bg;  // pen pixels, and gaps of styled pens drawn in the background colour
+  // Thin pens keep the pixels they set instead of coverage, so that a stroke
+  // costs its length, not its box: fg and bg then hold only the box.
+  bool sparse = false;
+  std::vector<POINT> fgPoints, bgPoints;  // surface coordinates
+  // Turns sparse pixels into coverage (a fill that must leave the outline alone).
+  void densify();
 };
 StrokeMasks strokeMasks(DC& dc, const std::vector<Poly>& polys, const std::vector<bool>& closed, const Pen& pen);
-void composeStroke(DC& dc, const Pen& pen, const StrokeMasks& m);
+void composeStroke(DC& dc, const Pen& pen, StrokeMasks& m);
 // Pen width in device pixels (1 for cosmetic pens).
 double penDeviceWidth(const DC& dc, const Pen& pen);
 COLORREF penColor(const DC& dc, const Pen& pen);

@@ -218,9 +218,10 @@ StrokeMasks strokeMasks(DC& dc, const std::vector<Poly>& polys, const std::vecto
   int x1 = std::min(t->width, (int)std::ceil(maxx) + dc.origin.x + pad + 1);
   int y1 = std::min(t->height, (int)std::ceil(maxy) + dc.origin.y + pad + 1);
   if (x0 >= x1 || y0 >= y1) return out;
-  out.fg.init(x0, y0, x1 - x0, y1 - y0);
-  out.bg.init(x0, y0, x1 - x0, y1 - y0);
   if (w <= 1.5) {
+    // Only the box: the pixels go to the point lists.
+    out.sparse = true;
+    for (Mask* m : {&out.fg, &out.bg}) m->x0 = x0, m->y0 = y0, m->w = x1 - x0, m->h = y1 - y0;
     std::vector<int> pat = stylePattern(pen.kindBits());
     int total = 0;
     for (int v : pat) total += v;
@@ -238,7 +239,7 @@ StrokeMasks strokeMasks(DC& dc, const std::vector<Poly>& polys, const std::vecto
         }
         ++stylePos;
       }
-      (on ? out.fg : out.bg).put(x, y);
+      (on ? out.fgPoints : out.bgPoints).push_back({x, y});
     };
     for (size_t k = 0; k < polys.size(); ++k) {
       const Poly& p = polys[k];
@@ -270,6 +271,7 @@ StrokeMasks strokeMasks(DC& dc, const std::vector<Poly>& polys, const std::vecto
     }
     return out;
   }
+  out.fg.init(x0, y0, x1 - x0, y1 - y0);  // wide pens have no gaps: bg stays empty
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, out.fg.w, out.fg.h);
   cairo_t* cr = cairo_create(s);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -302,12 +304,95 @@ StrokeMasks strokeMasks(DC& dc, const std::vector<Poly>& polys, const std::vecto
   return out;
 }
 
-void composeStroke(DC& dc, const Pen& pen, const StrokeMasks& m) {
+void StrokeMasks::densify() {
+  if (!sparse) return;
+  for (auto [m, pts] : {std::pair{&fg, &fgPoints}, std::pair{&bg, &bgPoints}}) {
+    m->init(m->x0, m->y0, m->w, m->h);
+    for (const POINT& p : *pts) m->put(p.x, p.y);
+    pts->clear();
+  }
+  sparse = false;
+}
+
+// A raster operation that gives the same result when applied twice: a pixel
+// set twice by one stroke then looks as if it was set once.
+static bool ropIdempotent(int r2) {
+  const uint32_t p = 0xCCCCCCCC, d = 0xAAAAAAAA;  // every pair of bits
+  uint32_t once = rop2(r2, p, d);
+  return rop2(r2, p, once) == once;
+}
+
+// The drawable part of `bounds` when the window's visible area and the clip
+// are plain rectangles (the common case, answered without region work);
+// false when either has more pieces.
+static bool singleClipRect(const DC& dc, const Bitmap& t, const RECT& bounds, RECT& out) {
+  out = {std::max<LONG>(0, bounds.left), std::max<LONG>(0, bounds.top), std::min<LONG>(t.width, bounds.right),
+         std::min<LONG>(t.height, bounds.bottom)};
+  auto cut = [&out](const Rgn& r, int dx, int dy) {
+    if (r.bands.size() != 1 || r.bands[0].spans.size() != 1) return r.empty() ? (out = {}, true) : false;
+    out.left = std::max<LONG>(out.left, r.bands[0].spans[0].x0 + dx);
+    out.right = std::min<LONG>(out.right, r.bands[0].spans[0].x1 + dx);
+    out.top = std::max<LONG>(out.top, r.bands[0].y0 + dy);
+    out.bottom = std::min<LONG>(out.bottom, r.bands[0].y1 + dy);
+    return true;
+  };
+  if (dc.visible && !cut(*dc.visible, 0, 0)) return false;
+  if (dc.s.clip && !cut(*dc.s.clip, dc.origin.x, dc.origin.y)) return false;
+  return true;
+}
+
+// Composes single pixels with one colour value; each pixel counts once.
+static void composePoints(DC& dc, std::vector<POINT>& pts, const Mask& box, uint32_t v, int r2) {
+  auto t = dc.target();
+  if (!t || pts.empty()) return;
+  RECT bounds{box.x0, box.y0, box.x0 + box.w, box.y0 + box.h}, one;
+  std::vector<RECT> rects;
+  if (singleClipRect(dc, *t, bounds, one)) {
+    if (one.left < one.right && one.top < one.bottom) rects.push_back(one);
+  } else {
+    rects = clipRects(dc, bounds);
+  }
+  if (rects.empty()) return;
+  if (rects.size() > 16) {
+    // A clip of many pieces: coverage over the box is cheaper to test.
+    Mask m;
+    m.init(box.x0, box.y0, box.w, box.h);
+    for (const POINT& p : pts) m.put(p.x, p.y);
+    composeValue(dc, m, v, r2);
+    return;
+  }
+  if (!ropIdempotent(r2)) {
+    std::sort(pts.begin(), pts.end(), [](const POINT& a, const POINT& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    pts.erase(std::unique(pts.begin(), pts.end(), [](const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }),
+              pts.end());
+  }
+  uint32_t vm = t->valueMask();
+  bool direct = t->bpp == 32 && r2 == R2_COPYPEN;
+  for (const POINT& p : pts) {
+    bool inside = false;
+    for (const RECT& r : rects)
+      if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) {
+        inside = true;
+        break;
+      }
+    if (!inside) continue;
+    if (direct) reinterpret_cast<uint32_t*>(t->row(p.y))[p.x] = v;
+    else t->set(p.x, p.y, rop2(r2, v, t->get(p.x, p.y)) & vm);
+  }
+}
+
+void composeStroke(DC& dc, const Pen& pen, StrokeMasks& m) {
   auto t = dc.target();
   if (!t || m.fg.w <= 0) return;
-  composeValue(dc, m.fg, t->nativeOf(penColor(dc, pen)), dc.s.rop2);
-  if (dc.s.bkMode == OPAQUE && pen.kindBits() != PS_SOLID)
-    composeValue(dc, m.bg, t->nativeOf(resolveColor(dc, dc.s.bkColor)), dc.s.rop2);
+  bool gaps = dc.s.bkMode == OPAQUE && pen.kindBits() != PS_SOLID;
+  uint32_t fg = t->nativeOf(penColor(dc, pen));
+  if (m.sparse) {
+    composePoints(dc, m.fgPoints, m.fg, fg, dc.s.rop2);
+    if (gaps) composePoints(dc, m.bgPoints, m.bg, t->nativeOf(resolveColor(dc, dc.s.bkColor)), dc.s.rop2);
+    return;
+  }
+  composeValue(dc, m.fg, fg, dc.s.rop2);
+  if (gaps) composeValue(dc, m.bg, t->nativeOf(resolveColor(dc, dc.s.bkColor)), dc.s.rop2);
 }
 
 // ------------------------------------------------------------ block transfer

@@ -251,6 +251,56 @@ TEST(Raster, ClipRegionsLimitDrawing) {
   DeleteObject(rgn);
 }
 
+TEST(Raster, ThinStrokesSetEachPixelOnceAndHonourEveryClip) {
+  // An XOR stroke crossing itself inverts the crossing pixel once.
+  MemDC m(16, 16, 32);
+  fill(m.dc, 16, 16, RGB(0, 0, 0));
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+  SelectObject(m.dc, pen);
+  SetROP2(m.dc, R2_XORPEN);
+  POINT cross[] = {{0, 0}, {10, 10}, {10, 0}, {0, 10}};
+  Polyline(m.dc, cross, 4);
+  EXPECT_EQ(GetPixel(m.dc, 5, 5), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(m.dc, 3, 3), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(m.dc, 3, 4), RGB(0, 0, 0));
+  SetROP2(m.dc, R2_COPYPEN);
+
+  // A clip of many pieces: a comb of 20 one-pixel teeth.
+  MemDC c(60, 10, 32);
+  fill(c.dc, 60, 10, RGB(0, 0, 0));
+  HRGN comb = CreateRectRgn(0, 0, 0, 0);
+  for (int i = 0; i < 20; ++i) {
+    HRGN tooth = CreateRectRgn(i * 3, 0, i * 3 + 1, 10);
+    CombineRgn(comb, comb, tooth, RGN_OR);
+    DeleteObject(tooth);
+  }
+  SelectClipRgn(c.dc, comb);
+  HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  SelectObject(c.dc, red);
+  MoveToEx(c.dc, 0, 5, nullptr);
+  LineTo(c.dc, 60, 5);
+  SelectClipRgn(c.dc, nullptr);
+  for (int x = 0; x < 60; ++x) EXPECT_EQ(GetPixel(c.dc, x, 5), x % 3 ? RGB(0, 0, 0) : RGB(255, 0, 0)) << x;
+
+  // Dashes with an opaque background: the gaps take the background colour.
+  HPEN dash = CreatePen(PS_DASH, 1, RGB(0, 0, 255));
+  SelectObject(c.dc, dash);
+  SetBkMode(c.dc, OPAQUE);
+  SetBkColor(c.dc, RGB(0, 255, 0));
+  MoveToEx(c.dc, 0, 8, nullptr);
+  LineTo(c.dc, 60, 8);
+  EXPECT_EQ(GetPixel(c.dc, 2, 8), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(c.dc, 20, 8), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(c.dc, 26, 8), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(c.dc, 2, 7), RGB(0, 0, 0));
+  SelectObject(m.dc, GetStockObject(BLACK_PEN));
+  SelectObject(c.dc, GetStockObject(BLACK_PEN));
+  DeleteObject(pen);
+  DeleteObject(red);
+  DeleteObject(dash);
+  DeleteObject(comb);
+}
+
 TEST(Raster, FarAwayGeometryDrawsOnlyItsVisiblePart) {
   MemDC m(20, 20, 32);
   fill(m.dc, 20, 20, RGB(255, 255, 255));
