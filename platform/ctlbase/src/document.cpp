@@ -8,6 +8,7 @@
 
 #include "ctlbase/panmsgs.h"
 #include "fileio.h"
+#include "drawing/dwgreader.h"
 
 namespace ctlbase {
 
@@ -327,6 +328,7 @@ std::vector<DocumentReader>& ReaderList() {
                  [](const std::string& path, LoadContext& ctx, Document& doc) {
                    return LoadRasterDocument(LoadJpegRaster, "JPEG image", path, ctx, doc);
                  }});
+    for (auto& d : drawing::DrawingReaders()) r.push_back(std::move(d));
     return r;
   }();
   return readers;

@@ -1,6 +1,7 @@
 // Rendering of document entities through the drawing stand-in.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <wingdi.h>
 
@@ -32,6 +33,7 @@ POINT Dev(const CPanTransform& t, const CPanPoint& p) {
 
 COLORREF Resolve(const Entity& e, const Layer* layer, const RenderRequest& req, COLORREF c) {
   if (req.black) return 0;
+  if (c == 0xFFFFFFFE) return req.fg;  // by block, outside any block
   if (c != kByLayer) return c;
   if (layer && layer->color != 0xFFFFFFFF) return layer->color;
   return req.fg;
@@ -86,22 +88,119 @@ void DrawImage(const Entity& e, const RenderRequest& req) {
 
 void DrawText(const Entity& e, COLORREF color, const RenderRequest& req) {
   if (e.points.empty() || e.text.empty()) return;
-  int h = int(std::lround(e.height * req.scale));
-  if (h < 1) return;
+  // Drawing texts give the height of capitals; the font's em is larger.
+  bool drawing = e.rotation != 0 || e.widthFactor != 1 || e.oblique != 0 || e.hAlign || e.vAlign || !e.font.empty();
+  double em = e.height * req.scale * (drawing ? 1.0 / 0.72 : 1.0);
+  if (!(em >= 1) || em > 100000) return;
+  int h = int(std::lround(em));
   LOGFONTA lf{};
   if (req.baseFont) lf = *req.baseFont;
+  if (!e.font.empty()) {
+    size_t n = std::min(e.font.size(), sizeof lf.lfFaceName - 1);
+    std::memcpy(lf.lfFaceName, e.font.data(), n);
+    lf.lfFaceName[n] = 0;
+  }
   lf.lfHeight = -h;
-  lf.lfWidth = 0;
-  lf.lfEscapement = lf.lfOrientation = -req.rotation * 10;
+  double wf = std::fabs(e.widthFactor);
+  lf.lfWidth = wf > 0 && std::fabs(wf - 1) > 0.01 ? std::max(1L, std::lround(h * 0.5 * wf)) : 0;
+  if (std::fabs(e.oblique) > 5) lf.lfItalic = 1;
+  // Device rotation: the text's turn as the view shows it.
+  CPanPoint o = req.toDevice.Apply(e.points[0]);
+  double r = e.rotation * M_PI / 180;
+  CPanPoint dir = req.toDevice.Apply({e.points[0].x + std::cos(r), e.points[0].y + std::sin(r), 0});
+  double angle = std::atan2(-(dir.y - o.y), dir.x - o.x) * 180 / M_PI;
+  lf.lfEscapement = lf.lfOrientation = LONG(std::lround(angle * 10));
   HFONT font = CreateFontIndirectA(&lf);
   HGDIOBJ old = SelectObject(req.hdc, font);
   SetTextColor(req.hdc, color);
   SetBkMode(req.hdc, TRANSPARENT);
-  SetTextAlign(req.hdc, TA_BASELINE | TA_LEFT);
+  UINT align = e.hAlign == 1 ? TA_CENTER : e.hAlign == 2 ? TA_RIGHT : TA_LEFT;
+  align |= e.vAlign == 3 ? TA_TOP : e.vAlign == 1 ? TA_BOTTOM : TA_BASELINE;
   POINT p = Dev(req.toDevice, e.points[0]);
+  if (e.vAlign == 2) {
+    // Middle: half the capital height up from the base line.
+    double up = e.height * req.scale / 2;
+    double ra = angle * M_PI / 180;
+    p.x += LONG(std::lround(-std::sin(ra) * up));
+    p.y += LONG(std::lround(-std::cos(ra) * up));
+  }
+  SetTextAlign(req.hdc, align);
   TextOutA(req.hdc, p.x, p.y, e.text.c_str(), int(e.text.size()));
   SelectObject(req.hdc, old);
   DeleteObject(font);
+}
+
+// Device points of a dashed path: the pattern (world lengths) is walked
+// along it. False when the pattern cannot be drawn here (too fine, too many
+// pieces, nothing but gaps): the path is then drawn solid.
+bool Dash(const std::vector<POINT>& pts, const std::vector<double>& pattern, double scale, std::vector<POINT>& out,
+          std::vector<DWORD>& counts) {
+  double total = 0;
+  for (double d : pattern) {
+    if (!std::isfinite(d)) return false;
+    total += std::fabs(d);
+  }
+  double period = total * scale;
+  if (!(period >= 3)) return false;
+  double length = 0;
+  for (size_t i = 1; i < pts.size(); ++i) length += std::hypot(double(pts[i].x - pts[i - 1].x), double(pts[i].y - pts[i - 1].y));
+  if (length / period * pattern.size() > 200000) return false;
+  size_t k = 0;
+  double left = std::fabs(pattern[0]) * scale;
+  bool on = pattern[0] >= 0;
+  bool open = false;
+  auto start = [&](double x, double y) {
+    out.push_back({LONG(std::lround(x)), LONG(std::lround(y))});
+    counts.push_back(1);
+    open = true;
+  };
+  auto add = [&](double x, double y) {
+    out.push_back({LONG(std::lround(x)), LONG(std::lround(y))});
+    counts.back()++;
+  };
+  if (on) start(pts[0].x, pts[0].y);
+  for (size_t i = 1; i < pts.size(); ++i) {
+    double x0 = pts[i - 1].x, y0 = pts[i - 1].y, x1 = pts[i].x, y1 = pts[i].y;
+    double seg = std::hypot(x1 - x0, y1 - y0), pos = 0;
+    while (seg - pos > left) {
+      pos += left;
+      double x = x0 + (x1 - x0) * pos / seg, y = y0 + (y1 - y0) * pos / seg;
+      if (on) add(x, y), open = false;
+      k = (k + 1) % pattern.size();
+      on = pattern[k] >= 0;
+      left = std::fabs(pattern[k]) * scale;
+      if (pattern[k] == 0) left = 0.5;  // a dot
+      if (on) start(x, y);
+    }
+    left -= seg - pos;
+    if (on && open) add(x1, y1);
+  }
+  return true;
+}
+
+void Stroke(HDC hdc, const std::vector<POINT>& pts, const Entity& e, COLORREF color, const RenderRequest& req) {
+  if (pts.size() < 2) return;
+  std::vector<POINT> dashed;
+  std::vector<DWORD> counts;
+  if (!e.dashes.empty() && Dash(pts, e.dashes, req.scale, dashed, counts)) {
+    std::vector<DWORD> c2;
+    std::vector<POINT> p2;
+    size_t at = 0;
+    for (DWORD c : counts) {
+      if (c >= 2) {
+        p2.insert(p2.end(), dashed.begin() + at, dashed.begin() + at + c);
+        c2.push_back(c);
+      } else if (c == 1) {
+        SetPixelV(hdc, dashed[at].x, dashed[at].y, color);
+      }
+      at += c;
+    }
+    if (!c2.empty()) PolyPolyline(hdc, p2.data(), c2.data(), DWORD(c2.size()));
+    return;
+  }
+  Polyline(hdc, pts.data(), int(pts.size()));
+  // A line includes its end pixel.
+  SetPixelV(hdc, pts.back().x, pts.back().y, color);
 }
 
 }  // namespace
@@ -118,14 +217,23 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
   }
   bool completed = true;
   size_t n = 0;
+  // Layers by id, for the ids that are small.
+  std::vector<const Layer*> byId;
+  for (const auto& l : layers)
+    if (l.id < 1000000) {
+      if (byId.size() <= l.id) byId.resize(l.id + 1, nullptr);
+      if (!byId[l.id]) byId[l.id] = &l;
+    }
   for (const auto& e : entities) {
     if (++n % 256 == 0 && req.keepGoing && !req.keepGoing()) {
       completed = false;
       break;
     }
     const Layer* layer = nullptr;
-    for (const auto& l : layers)
-      if (l.id == e.layer) layer = &l;
+    if (e.layer < byId.size()) layer = byId[e.layer];
+    else
+      for (const auto& l : layers)
+        if (l.id == e.layer) layer = &l;
     if (layer && (!layer->visible || !layer->thawed || (req.printing && layer->noPrint))) continue;
     COLORREF color = Resolve(e, layer, req, e.color);
     int width = std::max(1, int(std::lround(e.width)));
@@ -138,18 +246,28 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
       case EntityType::Polyline:
       case EntityType::Polygon: {
         std::vector<POINT> pts;
+        pts.reserve(e.points.size());
         for (const auto& p : e.points) pts.push_back(Dev(req.toDevice, p));
         if (pts.size() < 2) break;
         if (e.type == EntityType::Polygon) {
           if (e.fill != kByLayer) {
-            fill = CreateSolidBrush(Resolve(e, layer, req, e.fill));
+            fill = CreateSolidBrush(Resolve(e, layer, req, e.fill == kFillByLayer ? kByLayer : e.fill));
             SelectObject(hdc, fill);
           }
-          Polygon(hdc, pts.data(), int(pts.size()));
+          SetPolyFillMode(hdc, ALTERNATE);
+          size_t total = 0;
+          for (uint32_t c : e.rings) total += c;
+          if (!e.rings.empty() && total == pts.size()) {
+            std::vector<INT> counts(e.rings.begin(), e.rings.end());
+            PolyPolygon(hdc, pts.data(), counts.data(), int(counts.size()));
+          } else if (!e.dashes.empty() && e.fill == kByLayer) {
+            pts.push_back(pts.front());
+            Stroke(hdc, pts, e, color, req);
+          } else {
+            Polygon(hdc, pts.data(), int(pts.size()));
+          }
         } else {
-          Polyline(hdc, pts.data(), int(pts.size()));
-          // A line includes its end pixel.
-          SetPixelV(hdc, pts.back().x, pts.back().y, color);
+          Stroke(hdc, pts, e, color, req);
         }
         break;
       }
@@ -162,7 +280,8 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
           pts.push_back(Dev(req.toDevice, {e.points[0].x + e.radius * std::cos(a),
                                            e.points[0].y + e.radius * std::sin(a), 0}));
         }
-        Polyline(hdc, pts.data(), int(pts.size()));
+        if (e.dashes.empty()) Polyline(hdc, pts.data(), int(pts.size()));
+        else Stroke(hdc, pts, e, color, req);
         break;
       }
       case EntityType::Text:
@@ -170,6 +289,21 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
         break;
       case EntityType::Image:
         if (e.image) DrawImage(e, req);
+        break;
+      case EntityType::Viewport:
+        if (e.viewport && e.viewport->entities && e.points.size() >= 2) {
+          POINT a = Dev(req.toDevice, e.points[0]), b = Dev(req.toDevice, e.points[1]);
+          RECT clip{std::max(std::min(a.x, b.x), req.dest.left), std::max(std::min(a.y, b.y), req.dest.top),
+                    std::min(std::max(a.x, b.x), req.dest.right), std::min(std::max(a.y, b.y), req.dest.bottom)};
+          if (clip.right <= clip.left || clip.bottom <= clip.top) break;
+          RenderRequest inner = req;
+          inner.dest = clip;
+          inner.fillBackground = false;
+          inner.toDevice = e.viewport->toPage.Then(req.toDevice);
+          CPanPoint o = e.viewport->toPage.Apply({0, 0, 0}), x = e.viewport->toPage.Apply({1, 0, 0});
+          inner.scale = req.scale * std::hypot(x.x - o.x, x.y - o.y);
+          if (!RenderEntities(*e.viewport->entities, layers, inner)) completed = false;
+        }
         break;
     }
     SelectObject(hdc, oldBrush);

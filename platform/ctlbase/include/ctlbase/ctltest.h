@@ -28,4 +28,8 @@ void ClearMessageLog(HWND hwnd);
 // How many of the logged messages were msg.
 int CountMessages(HWND hwnd, UINT msg);
 
+// Drawings are read through the drawing library found at this path from now
+// on (null or empty: the library beside the engine, as usual).
+void SetDrawingLibrary(const char* path);
+
 }  // namespace ctlbase::test

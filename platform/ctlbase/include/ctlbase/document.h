@@ -17,8 +17,20 @@
 namespace ctlbase {
 
 constexpr COLORREF kByLayer = 0xFFFFFFFF;
+// Polygon fill in the layer's colour (kByLayer as a fill means no fill).
+constexpr COLORREF kFillByLayer = 0xFFFFFFFD;
 
-enum class EntityType { Line, Arc, Polyline, Polygon, Text, Image };
+enum class EntityType { Line, Arc, Polyline, Polygon, Text, Image, Viewport };
+
+struct Entity;
+
+// What a viewport of a paper page shows: entities of another page, mapped
+// from their world coordinates onto the page (toPage) and clipped to the
+// viewport's rectangle.
+struct ViewportContent {
+  std::shared_ptr<const std::vector<Entity>> entities;
+  CPanTransform toPage;
+};
 
 // Pixels of a raster, rows from the top, each 0x00RRGGBB.
 struct Raster {
@@ -56,6 +68,24 @@ struct Entity {
   double height = 0;           // Text height in world units
   COLORREF fill = kByLayer;    // Polygon fill; kByLayer: not filled
   std::shared_ptr<const Raster> image;  // Image
+  // Text: turn in degrees counter-clockwise, width factor, slant in degrees
+  // (positive leans right), alignment (h: 0 left, 1 centre, 2 right; v: 0
+  // base line, 1 bottom, 2 middle, 3 top) and the font face (empty: the base
+  // font).
+  double rotation = 0;
+  double widthFactor = 1;
+  double oblique = 0;
+  int8_t hAlign = 0;
+  int8_t vAlign = 0;
+  std::string font;
+  // Line, Polyline, Polygon outline, Arc: dash pattern in world units
+  // (> 0 dash, < 0 gap, 0 dot); empty: continuous.
+  std::vector<double> dashes;
+  // Polygon: point counts of its rings (empty: one ring of all points);
+  // rings are filled with the even-odd rule.
+  std::vector<uint32_t> rings;
+  // Viewport: points are the lower-left and upper-right corners on the page.
+  std::shared_ptr<const ViewportContent> viewport;
   std::map<std::string, std::string> attributes;
 
   CPanRange Extents() const;

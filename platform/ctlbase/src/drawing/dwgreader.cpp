@@ -1,0 +1,1382 @@
+// Drawing documents: DWG, DXF and DGN files read through dwgacc into pages
+// (model space, then the paper layouts), layers, blocks, views, resources and
+// 2D entities in world coordinates.
+#include "drawing/dwgreader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "ctlbase/panmsgs.h"
+#include "drawing/dwglib.h"
+#include "drawing/mtext.h"
+
+namespace ctlbase::drawing {
+namespace {
+
+constexpr COLORREF kByBlock = 0xFFFFFFFE;  // inside blocks: the colour of the insert
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kFar = 1e15;              // coordinates beyond this are skipped
+constexpr int kMaxDepth = 16;              // nested inserts
+constexpr size_t kMaxEntities = 4000000;   // entities of a whole document
+constexpr int kMaxArray = 10000;           // cells of one MINSERT
+
+bool Finite(double v) { return std::isfinite(v) && std::fabs(v) < kFar; }
+bool Finite(const CE_Point& p) { return Finite(p.x) && Finite(p.y) && Finite(p.z); }
+
+// x' = a x + c y + e, y' = b x + d y + f.
+struct Affine {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+  CPanPoint Apply(double x, double y) const { return {a * x + c * y + e, b * x + d * y + f, 0}; }
+  CPanPoint Vector(double x, double y) const { return {a * x + c * y, b * x + d * y, 0}; }
+  // This, then o.
+  Affine Then(const Affine& o) const {
+    Affine r;
+    r.a = o.a * a + o.c * b;
+    r.b = o.b * a + o.d * b;
+    r.c = o.a * c + o.c * d;
+    r.d = o.b * c + o.d * d;
+    r.e = o.a * e + o.c * f + o.e;
+    r.f = o.b * e + o.d * f + o.f;
+    return r;
+  }
+  double Det() const { return a * d - b * c; }
+  bool Conformal() const {
+    double l1 = std::hypot(a, b), l2 = std::hypot(c, d);
+    return l1 > 0 && std::fabs(l1 - l2) < 1e-9 * l1 && std::fabs(a * c + b * d) < 1e-9 * l1 * l1;
+  }
+  bool Identity() const { return a == 1 && b == 0 && c == 0 && d == 1 && e == 0 && f == 0; }
+  static Affine Move(double x, double y) { return {1, 0, 0, 1, x, y}; }
+  static Affine Scale(double x, double y) { return {x, 0, 0, y, 0, 0}; }
+  static Affine Turn(double radians) {
+    double cs = std::cos(radians), sn = std::sin(radians);
+    return {cs, sn, -sn, cs, 0, 0};
+  }
+};
+
+// The object coordinate system of an extrusion direction, seen from above
+// (z dropped), with z as elevation.
+Affine Ocs(const CE_Point& n0, double z = 0) {
+  double len = std::sqrt(n0.x * n0.x + n0.y * n0.y + n0.z * n0.z);
+  if (!(len > 1e-12) || !std::isfinite(len)) return Affine{};
+  CE_Point n{n0.x / len, n0.y / len, n0.z / len};
+  if (std::fabs(n.x) < 1e-12 && std::fabs(n.y) < 1e-12 && n.z > 0) return Affine::Move(0, 0);
+  CE_Point ax;
+  if (std::fabs(n.x) < 1.0 / 64 && std::fabs(n.y) < 1.0 / 64)
+    ax = {n.z, 0, -n.x};  // (0,1,0) x n
+  else
+    ax = {-n.y, n.x, 0};  // (0,0,1) x n
+  double l = std::sqrt(ax.x * ax.x + ax.y * ax.y + ax.z * ax.z);
+  ax = {ax.x / l, ax.y / l, ax.z / l};
+  CE_Point ay{n.y * ax.z - n.z * ax.y, n.z * ax.x - n.x * ax.z, n.x * ax.y - n.y * ax.x};
+  return {ax.x, ax.y, ay.x, ay.y, z * n.x, z * n.y};
+}
+
+CPanPoint P(const CE_Point& p) { return {p.x, p.y, 0}; }
+
+// 8-bit text of the drawing as UTF-8: valid UTF-8 stays, other bytes are
+// taken as Latin-1.
+std::string Utf8(const char* s, size_t max) {
+  size_t n = strnlen(s, max);
+  std::string out;
+  out.reserve(n);
+  for (size_t i = 0; i < n;) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    bool ok = len > 0 && i + len <= n;
+    for (size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+    if (ok) {
+      out.append(s + i, len);
+      i += len;
+    } else {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+      ++i;
+    }
+  }
+  return out;
+}
+
+// TEXT control codes: %%d, %%p, %%c, %%nnn; %%u and %%o (under/overline)
+// draw nothing here.
+std::string TextCodes(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && s[i + 1] == '%') {
+      char c = char(std::tolower(static_cast<unsigned char>(s[i + 2])));
+      if (c == 'd') { out += "\xC2\xB0"; i += 2; continue; }
+      if (c == 'p') { out += "\xC2\xB1"; i += 2; continue; }
+      if (c == 'c') { out += "\xC3\x98"; i += 2; continue; }
+      if (c == '%') { out += '%'; i += 2; continue; }
+      if (c == 'u' || c == 'o' || c == 'k') { i += 2; continue; }
+      if (std::isdigit(static_cast<unsigned char>(c))) {
+        size_t j = i + 2;
+        int v = 0;
+        while (j < s.size() && j < i + 5 && std::isdigit(static_cast<unsigned char>(s[j]))) v = v * 10 + (s[j++] - '0');
+        if (v > 0 && v < 256) {
+          if (v < 128) out += char(v);
+          else out += char(0xC0 | (v >> 6)), out += char(0x80 | (v & 0x3F));
+        }
+        i = j - 1;
+        continue;
+      }
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+struct LayerInfo {
+  COLORREF color = 0;
+  int linetype = -1;
+};
+
+struct StyleInfo {
+  std::string face;      // TrueType face, empty for shape fonts
+  double widthFactor = 1;
+  double oblique = 0;
+};
+
+struct BlockInfo {
+  std::string name;
+  std::string xref;
+  bool layout = false;   // *Model_Space, *Paper_Space...
+  bool read = false;
+  bool busy = false;     // being flattened (an insert of itself is skipped)
+  CE_Point base{};
+  std::vector<Entity> entities;  // flattened, in block coordinates
+};
+
+// What an insert hands to the block's entities.
+struct Inherit {
+  uint32_t layer0 = 0;     // layer id of layer "0"
+  uint32_t layer = 0;      // the insert's layer
+  COLORREF color = kByLayer;
+};
+
+// One entity of the stream with the data its record points to.
+struct Item {
+  CE_Entity e;
+  std::vector<CE_Point> pts;
+  std::vector<double> bulges, sw, ew, knots, weights;
+  std::vector<int32_t> vflags;
+  std::vector<std::array<int32_t, 4>> faces;
+  std::vector<CE_Point> fits;
+  std::string text;
+  std::vector<Item> subs;  // ATTRIBs of an INSERT
+};
+
+class Reader {
+ public:
+  Reader(const DwgLib& lib, int dwg, int kind, const std::string& path, LoadContext& ctx, Document& doc)
+      : lib_(lib), dwg_(dwg), kind_(kind), path_(path), ctx_(ctx), doc_(doc) {}
+
+  int Run();
+
+ private:
+  void ReadTables();
+  bool Next(Item& it, bool& end);
+  void Convert(const Item& it, std::vector<Entity>& out, uint32_t defaultLayer);
+  void Emit(Entity e, const CE_Entity& src, std::vector<Entity>& out);
+  void Insert(const Item& it, std::vector<Entity>& out, int depth);
+  const BlockInfo* Flat(int index, int depth);
+  void Transform(const Entity& src, const Affine& t, const Inherit& inh, std::vector<Entity>& out);
+  COLORREF Color(int aci) const;
+  double PenWidth(const CE_Entity& e) const;
+  uint32_t LayerId(int index) const;
+  void ArcPoints(std::vector<CPanPoint>& pts, const Affine& t, double cx, double cy, double rx, double ry,
+                 double axisAngle, double a0, double a1) const;
+  void Polyline(const Item& it, std::vector<Entity>& out);
+  void Spline(const Item& it, std::vector<Entity>& out);
+  void Text(const CE_Entity& e, const std::string& text, const CE_Point& ins, const CE_Point& align, int style,
+            double height, double wf, double oblique, int h, int v, int generation, std::vector<Entity>& out);
+  void MText(const Item& it, std::vector<Entity>& out);
+  bool Tick();
+
+  const DwgLib& lib_;
+  int dwg_;
+  int kind_;
+  std::string path_;
+  LoadContext& ctx_;
+  Document& doc_;
+  std::vector<Layer> layers_;
+  std::vector<LayerInfo> layerInfo_;
+  std::vector<StyleInfo> styles_;
+  std::vector<BlockInfo> blocks_;
+  uint32_t layer0_ = 0;
+  size_t produced_ = 0;
+  size_t read_ = 0;
+  bool stopped_ = false;
+  bool truncated_ = false;
+  int depth_ = 0;
+  std::vector<std::string>* strings_ = nullptr;
+};
+
+bool Reader::Tick() {
+  if (++read_ % 1000 == 0 && !ctx_.Progress("Loading drawing")) stopped_ = true;
+  return !stopped_;
+}
+
+uint32_t Reader::LayerId(int index) const {
+  if (kind_ == CE_KIND_DGN) index -= 1;  // levels count from 1
+  if (index < 0 || index >= int(layers_.size())) return layers_.empty() ? 0 : layers_[0].id;
+  return layers_[size_t(index)].id;
+}
+
+COLORREF Reader::Color(int aci) const {
+  if (kind_ == CE_KIND_DGN) {
+    // The first colours of the default design-file colour table (white on
+    // paper is black); the library's map for the rest.
+    static const COLORREF kDgn[8] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0x00FFFF, 0xFF00FF, 0x007FFF, 0xFFFF00};
+    if (aci >= 0 && aci < 8) return kDgn[aci];
+    uint32_t c = lib_.GetColorMap(dwg_, aci);
+    return COLORREF(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+  }
+  if (aci == -2 || aci == 0) return kByBlock;
+  if (aci < 1 || aci > 255) return kByLayer;
+  if (aci == 7) return 0;  // white on paper is black
+  return COLORREF(lib_.GetColorMap(dwg_, aci) & 0xFFFFFF);
+}
+
+double Reader::PenWidth(const CE_Entity& e) const {
+  if (kind_ == CE_KIND_DGN) return e.line_width > 0 && e.line_width < 32 ? e.line_width + 1 : 0;
+  static const int kWeights[24] = {0,  5,  9,  13, 15, 18, 20,  25,  30,  35,  40,  50,
+                                   53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+  if (e.lineweight >= 24) return 0;
+  double mm = kWeights[e.lineweight] / 100.0;
+  return mm * 96 / 25.4;  // device pixels at screen resolution
+}
+
+void Reader::ReadTables() {
+  // Layers: ids from 1 in table order.
+  int n = lib_.GetNumTableEntries(dwg_, CE_TABLE_LAYER);
+  for (int i = 0; i < n && i < 100000; ++i) {
+    CE_TableEntry t{};
+    Layer l;
+    l.id = uint32_t(i + 1);
+    LayerInfo info;
+    if (lib_.GetTableEntryByIndex(dwg_, CE_TABLE_LAYER, i, &t)) {
+      l.name = Utf8(t.u.layer.name, sizeof t.u.layer.name);
+      if (kind_ == CE_KIND_DGN) {
+        l.name = "Level " + std::to_string(i + 1);
+        info.color = COLORREF(t.u.layer.rgb & 0xFFFFFF);
+      } else {
+        int aci = std::abs(t.u.layer.color);
+        info.color = aci == 7 || aci == 0 || aci > 255 ? 0 : COLORREF(t.u.layer.rgb & 0xFFFFFF);
+        l.visible = lib_.IsLayerOn(dwg_, &t, -1) != 0;
+        l.thawed = lib_.IsLayerFrozen(dwg_, &t, -1) == 0;
+        l.readOnly = lib_.IsLayerLocked(dwg_, &t, -1) != 0;
+      }
+      info.linetype = t.u.layer.linetype;
+      if (strcasecmp(l.name.c_str(), "defpoints") == 0) l.noPrint = true;
+    }
+    l.color = info.color;
+    if (l.name == "0") layer0_ = l.id;
+    layers_.push_back(l);
+    layerInfo_.push_back(info);
+  }
+  if (layers_.empty()) {
+    Layer l;
+    l.id = 1;
+    l.name = "0";
+    l.color = 0;
+    layer0_ = 1;
+    layers_.push_back(l);
+    layerInfo_.push_back({});
+  }
+
+  std::string folder = path_.substr(0, path_.find_last_of('/') == std::string::npos ? 0 : path_.find_last_of('/'));
+  auto exists = [&](const std::string& file) {
+    if (file.empty()) return false;
+    std::error_code ec;
+    std::string name = file;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (name.find('/') != std::string::npos && std::filesystem::is_regular_file(name, ec)) return true;
+    std::string base = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
+    return std::filesystem::is_regular_file((folder.empty() ? "." : folder) + "/" + base, ec);
+  };
+
+  // Text styles and their fonts (resources).
+  std::set<std::string> fonts;
+  n = lib_.GetNumTableEntries(dwg_, CE_TABLE_STYLE);
+  for (int i = 0; i < n && i < 100000; ++i) {
+    CE_TableEntry t{};
+    StyleInfo s;
+    if (lib_.GetTableEntryByIndex(dwg_, CE_TABLE_STYLE, i, &t)) {
+      std::string font = Utf8(t.u.style.font, sizeof t.u.style.font);
+      if (t.u.style.width_factor > 0.01 && t.u.style.width_factor < 100) s.widthFactor = t.u.style.width_factor;
+      if (Finite(t.u.style.oblique_angle)) s.oblique = t.u.style.oblique_angle * 180 / kPi;
+      std::string lower = font;
+      for (auto& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+      bool ttf = lower.size() > 4 && (lower.ends_with(".ttf") || lower.ends_with(".ttc") || lower.ends_with(".otf"));
+      if (ttf) {
+        std::string face = font.substr(0, font.size() - 4);
+        if (size_t slash = face.find_last_of("/\\"); slash != std::string::npos) face = face.substr(slash + 1);
+        s.face = face;
+      }
+      bool shape = (t.u.style.flags & 1) != 0;  // a shape file, not a text font
+      if (!font.empty() && !shape && fonts.insert(lower).second) {
+        std::string file = font;
+        if (lower.find('.') == std::string::npos) file += ".shx";
+        Resource r;
+        r.type = 0;
+        r.name = font;
+        r.path = file;
+        r.missing = !ttf && !exists(file);
+        if (!r.missing) r.resolved = file;
+        doc_.resources.push_back(r);
+      }
+    }
+    styles_.push_back(s);
+  }
+
+  // Blocks (read lazily), external references.
+  n = lib_.GetNumTableEntries(dwg_, CE_TABLE_BLOCK);
+  for (int i = 0; i < n && i < 100000; ++i) {
+    CE_TableEntry t{};
+    BlockInfo b;
+    if (lib_.GetTableEntryByIndex(dwg_, CE_TABLE_BLOCK, i, &t)) {
+      b.name = Utf8(t.u.block.name, sizeof t.u.block.name);
+      b.xref = Utf8(t.u.block.xref_path, sizeof t.u.block.xref_path);
+      b.layout = strncasecmp(b.name.c_str(), "*model_space", 12) == 0 ||
+                 strncasecmp(b.name.c_str(), "*paper_space", 12) == 0;
+      if (!b.xref.empty()) {
+        XRef x;
+        x.id = uint32_t(doc_.xrefs.size() + 1);
+        x.name = b.name;
+        x.file = b.xref;
+        x.state = 1;
+        doc_.xrefs.push_back(x);
+        Resource r;
+        r.type = 3;
+        r.name = b.name;
+        r.path = b.xref;
+        r.missing = !exists(b.xref);
+        if (!r.missing) r.resolved = b.xref;
+        doc_.resources.push_back(r);
+      }
+    }
+    blocks_.push_back(std::move(b));
+  }
+
+  // Named views.
+  n = lib_.GetNumTableEntries(dwg_, CE_TABLE_VIEW);
+  for (int i = 0; i < n && i < 10000; ++i) {
+    CE_TableEntry t{};
+    if (!lib_.GetTableEntryByIndex(dwg_, CE_TABLE_VIEW, i, &t)) continue;
+    const double* w = t.u.view.window;
+    if (!(Finite(w[0]) && Finite(w[1]) && Finite(w[3]) && Finite(w[4])) || w[3] <= w[0] || w[4] <= w[1]) continue;
+    NamedView v;
+    v.id = uint32_t(doc_.views.size() + 1);
+    v.name = Utf8(t.u.view.name, sizeof t.u.view.name);
+    if (v.name.empty()) v.name = "View " + std::to_string(i + 1);
+    v.range = CPanRange({w[0], w[1], 0}, {w[3], w[4], 0});
+    doc_.views.push_back(v);
+  }
+
+  // Raster images.
+  n = lib_.GetNumTableEntries(dwg_, CE_TABLE_IMAGEDEF);
+  for (int i = 0; i < n && i < 10000; ++i) {
+    CE_TableEntry t{};
+    if (!lib_.GetTableEntryByIndex(dwg_, CE_TABLE_IMAGEDEF, i, &t)) continue;
+    Resource r;
+    r.type = 4;
+    r.name = Utf8(t.u.imagedef.name, sizeof t.u.imagedef.name);
+    r.path = Utf8(t.u.imagedef.path, sizeof t.u.imagedef.path);
+    if (r.path.empty()) continue;
+    if (r.name.empty()) r.name = r.path;
+    r.missing = !exists(r.path);
+    if (!r.missing) r.resolved = r.path;
+    doc_.resources.push_back(r);
+  }
+}
+
+// Reads the next entity with what belongs to it (vertices, attributes).
+bool Reader::Next(Item& it, bool& end) {
+  end = false;
+  if (!lib_.GetNextEntity(dwg_, &it.e)) {
+    end = true;
+    return false;
+  }
+  if (!Tick()) {
+    end = true;
+    return false;
+  }
+  it.pts.clear(), it.bulges.clear(), it.sw.clear(), it.ew.clear(), it.knots.clear(), it.weights.clear();
+  it.vflags.clear(), it.faces.clear(), it.fits.clear(), it.text.clear(), it.subs.clear();
+  const CE_Entity& e = it.e;
+  switch (e.type) {
+    case CE_ENT_LWPOLYLINE: {
+      const auto& l = e.u.lwpolyline;
+      int n = std::clamp(l.numVertices, 0, 10000000);
+      if (!l.vertices) n = 0;
+      for (int i = 0; i < n; ++i) {
+        it.pts.push_back(l.vertices[i]);
+        it.bulges.push_back(l.bulges ? l.bulges[i] : 0);
+        it.sw.push_back(l.start_widths ? l.start_widths[i] : l.constant_width);
+        it.ew.push_back(l.end_widths ? l.end_widths[i] : l.constant_width);
+      }
+      break;
+    }
+    case CE_ENT_MTEXT:
+      if (e.u.mtext.text) it.text = Utf8(e.u.mtext.text, 1 << 24);
+      break;
+    case CE_ENT_SPLINE: {
+      const auto& s = e.u.spline;
+      if (s.lpConts && s.nCont > 0 && s.nCont < 1000000) it.pts.assign(s.lpConts, s.lpConts + s.nCont);
+      if (s.lpKnots && s.nKnot > 0 && s.nKnot < 1000000) it.knots.assign(s.lpKnots, s.lpKnots + s.nKnot);
+      if (s.lpWeights && s.nCont > 0 && s.nCont < 1000000) it.weights.assign(s.lpWeights, s.lpWeights + s.nCont);
+      if (s.lpFits && s.nFit > 0 && s.nFit < 1000000) it.fits.assign(s.lpFits, s.lpFits + s.nFit);
+      break;
+    }
+    case CE_ENT_MLINE:
+      if (e.u.mline.lpVertices && e.u.mline.nVertex > 0 && e.u.mline.nVertex < 1000000)
+        it.pts.assign(e.u.mline.lpVertices, e.u.mline.lpVertices + e.u.mline.nVertex);
+      break;
+    case CE_ENT_LEADER:
+      if (e.u.leader.lpVertices && e.u.leader.nVertex > 0 && e.u.leader.nVertex < 1000000)
+        it.pts.assign(e.u.leader.lpVertices, e.u.leader.lpVertices + e.u.leader.nVertex);
+      break;
+    case CE_ENT_DGN_VERTEX_ELEMENT:
+      if (e.u.vertex_element.lpVertices && e.u.vertex_element.nVertex > 0 && e.u.vertex_element.nVertex < 1000000)
+        it.pts.assign(e.u.vertex_element.lpVertices, e.u.vertex_element.lpVertices + e.u.vertex_element.nVertex);
+      break;
+    case CE_ENT_POLYLINE: {
+      // Vertices up to the SEQEND.
+      CE_Entity v;
+      while (lib_.GetNextEntity(dwg_, &v)) {
+        if (!Tick()) break;
+        if (v.type != CE_ENT_VERTEX) break;
+        const auto& x = v.u.vertex;
+        if (x.flags & 128 && !(x.flags & 64)) {
+          // A face record of a polyface mesh.
+          it.faces.push_back({x.face[0], x.face[1], x.face[2], x.face[3]});
+          continue;
+        }
+        if (x.flags & 16) continue;  // spline frame control point
+        it.pts.push_back(x.point);
+        it.bulges.push_back(x.bulge);
+        it.sw.push_back(x.start_width);
+        it.ew.push_back(x.end_width);
+        it.vflags.push_back(x.flags);
+      }
+      break;
+    }
+    case CE_ENT_INSERT:
+      if (e.u.insert.attribs_follow) {
+        Item a;
+        while (lib_.GetNextEntity(dwg_, &a.e)) {
+          if (!Tick()) break;
+          if (a.e.type != CE_ENT_ATTRIB) break;
+          it.subs.push_back(a);
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void Reader::Emit(Entity e, const CE_Entity& src, std::vector<Entity>& out) {
+  if (produced_ >= kMaxEntities) {
+    truncated_ = true;
+    return;
+  }
+  for (const auto& p : e.points)
+    if (!Finite(p.x) || !Finite(p.y)) return;
+  if (e.type == EntityType::Arc && !(Finite(e.radius) && e.radius > 0)) return;
+  if (e.type == EntityType::Text && !(Finite(e.height) && e.height > 0)) return;
+  if (e.layer == 0) e.layer = LayerId(src.layer);
+  if (e.width == 0) e.width = PenWidth(src);
+  e.id = uint32_t(++produced_);
+  out.push_back(std::move(e));
+}
+
+void Reader::ArcPoints(std::vector<CPanPoint>& pts, const Affine& t, double cx, double cy, double rx, double ry,
+                       double axisAngle, double a0, double a1) const {
+  double sweep = a1 - a0;
+  if (!(std::fabs(sweep) < 1e6)) return;
+  int n = std::clamp(int(std::fabs(sweep) / (2 * kPi) * 72), 4, 720);
+  double ca = std::cos(axisAngle), sa = std::sin(axisAngle);
+  for (int i = 0; i <= n; ++i) {
+    double a = a0 + sweep * i / n;
+    double x = rx * std::cos(a), y = ry * std::sin(a);
+    pts.push_back(t.Apply(cx + x * ca - y * sa, cy + x * sa + y * ca));
+  }
+}
+
+void Reader::Polyline(const Item& it, std::vector<Entity>& out) {
+  const CE_Entity& e = it.e;
+  bool lw = e.type == CE_ENT_LWPOLYLINE;
+  int flags = lw ? int(e.u.lwpolyline.dwFlags) : e.u.polyline.flags;
+  bool closed = (flags & 1) != 0;
+  bool is3d = !lw && (flags & (8 | 16 | 64)) != 0;
+  Affine t = is3d ? Affine{} : Ocs(e.extrusion, lw ? 0 : e.u.polyline.point.z);
+  size_t n = it.pts.size();
+  if (n == 0) return;
+  if (!lw && (flags & 64)) {
+    // Polyface mesh: the edges of its faces.
+    for (const auto& f : it.faces) {
+      Entity p;
+      p.type = EntityType::Polyline;
+      for (int k = 0; k < 4; ++k) {
+        int v = std::abs(f[size_t(k)]);
+        if (v >= 1 && size_t(v) <= n) p.points.push_back(P(it.pts[size_t(v - 1)]));
+      }
+      if (p.points.size() < 2) continue;
+      p.points.push_back(p.points.front());
+      p.color = Color(e.color);
+      Emit(std::move(p), e, out);
+    }
+    return;
+  }
+  if (!lw && (flags & 16)) {
+    // Polygon mesh: the rows and columns of its grid.
+    int m = e.u.polyline.m_count, k = e.u.polyline.n_count;
+    if (m > 0 && k > 0 && size_t(m) * size_t(k) <= n) {
+      for (int r = 0; r < m; ++r) {
+        Entity p;
+        p.type = EntityType::Polyline;
+        for (int c = 0; c < k; ++c) p.points.push_back(P(it.pts[size_t(r * k + c)]));
+        p.color = Color(e.color);
+        Emit(std::move(p), e, out);
+      }
+      for (int c = 0; c < k; ++c) {
+        Entity p;
+        p.type = EntityType::Polyline;
+        for (int r = 0; r < m; ++r) p.points.push_back(P(it.pts[size_t(r * k + c)]));
+        p.color = Color(e.color);
+        Emit(std::move(p), e, out);
+      }
+      return;
+    }
+  }
+  // Plain polyline with bulges; wide segments become filled quadrilaterals.
+  Entity line;
+  line.type = EntityType::Polyline;
+  line.color = Color(e.color);
+  bool wide = false;
+  size_t segs = closed ? n : n - 1;
+  line.points.push_back(t.Apply(it.pts[0].x, it.pts[0].y));
+  for (size_t i = 0; i < segs; ++i) {
+    const CE_Point& a = it.pts[i];
+    const CE_Point& b = it.pts[(i + 1) % n];
+    double bulge = i < it.bulges.size() ? it.bulges[i] : 0;
+    double w0 = i < it.sw.size() ? it.sw[i] : 0, w1 = i < it.ew.size() ? it.ew[i] : 0;
+    if (!lw && w0 == 0 && w1 == 0) w0 = e.u.polyline.start_width, w1 = e.u.polyline.end_width;
+    if (!Finite(w0) || w0 < 0) w0 = 0;
+    if (!Finite(w1) || w1 < 0) w1 = 0;
+    if (w0 > 0 || w1 > 0) wide = true;
+    if (Finite(bulge) && std::fabs(bulge) > 1e-9 && std::fabs(bulge) < 1e6) {
+      double dx = b.x - a.x, dy = b.y - a.y, chord = std::hypot(dx, dy);
+      if (chord > 0) {
+        double theta = 4 * std::atan(bulge);
+        double r = chord / (2 * std::sin(std::fabs(theta) / 2));
+        double mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2;
+        double h = r * std::cos(theta / 2);
+        double sgn = bulge > 0 ? 1 : -1;
+        double cx = mx - sgn * h * dy / chord, cy = my + sgn * h * dx / chord;
+        double a0 = std::atan2(a.y - cy, a.x - cx);
+        std::vector<CPanPoint> arc;
+        ArcPoints(arc, t, cx, cy, std::fabs(r), std::fabs(r), 0, a0, a0 + theta);
+        for (size_t k = 1; k < arc.size(); ++k) line.points.push_back(arc[k]);
+        continue;
+      }
+    }
+    if (w0 > 0 || w1 > 0) {
+      double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+      if (len > 0) {
+        double nx = -dy / len, ny = dx / len;
+        Entity q;
+        q.type = EntityType::Polygon;
+        q.color = line.color;
+        q.fill = line.color == kByLayer ? kFillByLayer : line.color;
+        q.points = {t.Apply(a.x + nx * w0 / 2, a.y + ny * w0 / 2), t.Apply(b.x + nx * w1 / 2, b.y + ny * w1 / 2),
+                    t.Apply(b.x - nx * w1 / 2, b.y - ny * w1 / 2), t.Apply(a.x - nx * w0 / 2, a.y - ny * w0 / 2)};
+        Emit(std::move(q), e, out);
+      }
+    }
+    line.points.push_back(t.Apply(b.x, b.y));
+  }
+  (void)wide;
+  if (line.points.size() == 1) line.points.push_back(line.points[0]);
+  Emit(std::move(line), e, out);
+}
+
+// A B-spline (rational when it has weights) through de Boor's algorithm; its
+// fit points or control polygon when the knots do not fit.
+void Reader::Spline(const Item& it, std::vector<Entity>& out) {
+  const CE_Entity& e = it.e;
+  Entity s;
+  s.type = EntityType::Polyline;
+  s.color = Color(e.color);
+  int p = e.u.spline.degree;
+  size_t n = it.pts.size();
+  if (n >= 2 && p >= 1 && p < 16 && it.knots.size() == n + size_t(p) + 1) {
+    const auto& U = it.knots;
+    bool ok = true;
+    for (size_t i = 1; i < U.size(); ++i) ok = ok && Finite(U[i]) && U[i] >= U[i - 1];
+    double u0 = U[size_t(p)], u1 = U[n];
+    if (ok && u1 > u0) {
+      int steps = int(std::min<size_t>(std::max<size_t>(n * 8, 16), 20000));
+      bool rational = it.weights.size() == n;
+      std::vector<double> X(size_t(p) + 1), Y(size_t(p) + 1), W(size_t(p) + 1);
+      for (int k = 0; k <= steps; ++k) {
+        double u = u0 + (u1 - u0) * k / steps;
+        size_t span = size_t(p);
+        while (span + 1 < n && U[span + 1] <= u) ++span;
+        for (int j = 0; j <= p; ++j) {
+          size_t idx = span - size_t(p) + size_t(j);
+          double w = rational ? it.weights[idx] : 1;
+          if (!(w > 0)) w = 1;
+          X[size_t(j)] = it.pts[idx].x * w, Y[size_t(j)] = it.pts[idx].y * w, W[size_t(j)] = w;
+        }
+        for (int r = 1; r <= p; ++r)
+          for (int j = p; j >= r; --j) {
+            size_t i = span - size_t(p) + size_t(j);
+            double den = U[i + size_t(p) - size_t(r) + 1] - U[i];
+            double a = den > 0 ? (u - U[i]) / den : 0;
+            X[size_t(j)] = (1 - a) * X[size_t(j) - 1] + a * X[size_t(j)];
+            Y[size_t(j)] = (1 - a) * Y[size_t(j) - 1] + a * Y[size_t(j)];
+            W[size_t(j)] = (1 - a) * W[size_t(j) - 1] + a * W[size_t(j)];
+          }
+        double w = W[size_t(p)] != 0 ? W[size_t(p)] : 1;
+        s.points.push_back({X[size_t(p)] / w, Y[size_t(p)] / w, 0});
+      }
+    }
+  }
+  if (s.points.empty()) {
+    const auto& src = it.fits.size() >= 2 ? it.fits : it.pts;
+    for (const auto& q : src) s.points.push_back(P(q));
+  }
+  if (s.points.size() < 2) return;
+  Emit(std::move(s), e, out);
+}
+
+void Reader::Text(const CE_Entity& e, const std::string& raw, const CE_Point& ins, const CE_Point& align, int style,
+                  double height, double wf, double oblique, int h, int v, int generation, std::vector<Entity>& out) {
+  std::string text = TextCodes(raw);
+  height = std::fabs(height);  // design files keep it negative
+  if (text.empty() || !(Finite(height) && height > 0)) return;
+  Affine t = kind_ == CE_KIND_DGN ? Affine{} : Ocs(e.extrusion);
+  const StyleInfo* st = style >= 0 && size_t(style) < styles_.size() ? &styles_[size_t(style)] : nullptr;
+  Entity x;
+  x.type = EntityType::Text;
+  x.color = Color(e.color);
+  x.text = text;
+  x.height = height;
+  x.widthFactor = wf > 0.01 && wf < 100 ? wf : (st ? st->widthFactor : 1);
+  x.oblique = Finite(oblique) && oblique != 0 ? oblique * 180 / kPi : (st ? st->oblique : 0);
+  if (st) x.font = st->face;
+  double angle = Finite(e.angle) ? e.angle : 0;
+  CE_Point at = ins;
+  if (h == 3 || h == 5) {
+    // Aligned and fitted texts run from the insertion to the alignment point.
+    double dx = align.x - ins.x, dy = align.y - ins.y;
+    if (std::hypot(dx, dy) > 0) angle = std::atan2(dy, dx);
+    h = 0, v = 0;
+  } else if (h == 4) {
+    at = align, h = 1, v = 2;
+  } else if (h != 0 || v != 0) {
+    at = align;
+  }
+  x.hAlign = int8_t(std::clamp(h, 0, 2));
+  x.vAlign = int8_t(std::clamp(v, 0, 3));
+  CPanPoint p = t.Apply(at.x, at.y);
+  CPanPoint dir = t.Vector(std::cos(angle), std::sin(angle));
+  x.rotation = std::atan2(dir.y, dir.x) * 180 / kPi;
+  if (generation & 2) x.widthFactor = -x.widthFactor;  // backwards
+  x.points = {p};
+  if (strings_) strings_->push_back(text);
+  Emit(std::move(x), e, out);
+}
+
+void Reader::MText(const Item& it, std::vector<Entity>& out) {
+  const CE_Entity& e = it.e;
+  const auto& m = e.u.mtext;
+  double height = m.height;
+  if (!(Finite(height) && height > 0)) return;
+  std::vector<MTextLine> lines = ParseMText(it.text, height);
+  if (lines.empty()) return;
+  int attach = std::clamp<int>(m.attachment, 1, 9);
+  int col = (attach - 1) % 3, row = (attach - 1) / 3;  // 0 left/top .. 2 right/bottom
+  double angle = Finite(e.angle) ? e.angle : 0;
+  double total = 0;
+  for (const auto& l : lines) total += l.height * 1.666;
+  total -= lines.back().height * 0.666;
+  double y = row == 0 ? -lines.front().height : row == 1 ? -lines.front().height + total / 2 - lines.front().height / 2
+                                                         : total - lines.front().height;
+  const StyleInfo* st = m.style >= 0 && size_t(m.style) < styles_.size() ? &styles_[size_t(m.style)] : nullptr;
+  double ca = std::cos(angle), sa = std::sin(angle);
+  std::string all;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const auto& l = lines[i];
+    if (i > 0) y -= l.height * 1.666;
+    if (!l.text.empty()) {
+      Entity x;
+      x.type = EntityType::Text;
+      x.color = l.color != kByLayer ? l.color : Color(e.color);
+      if (l.aci >= 0) x.color = Color(l.aci);
+      x.text = l.text;
+      x.height = l.height;
+      x.widthFactor = l.widthFactor > 0 ? l.widthFactor : (st ? st->widthFactor : 1);
+      x.oblique = l.oblique != 0 ? l.oblique : (st ? st->oblique : 0);
+      x.font = !l.font.empty() ? l.font : (st ? st->face : std::string());
+      x.hAlign = int8_t(col);
+      x.vAlign = 0;
+      x.rotation = angle * 180 / kPi;
+      x.points = {{m.insertion.x - y * sa, m.insertion.y + y * ca, 0}};
+      Emit(std::move(x), e, out);
+    }
+    if (!all.empty()) all += ' ';
+    all += l.text;
+  }
+  if (strings_ && !all.empty()) strings_->push_back(all);
+}
+
+void Reader::Convert(const Item& it, std::vector<Entity>& out, uint32_t defaultLayer) {
+  const CE_Entity& e = it.e;
+  if (e.flags & CE_FLAG_DELETED) return;
+  (void)defaultLayer;
+  COLORREF color = Color(e.color);
+  auto line = [&](std::vector<CPanPoint> pts, EntityType type = EntityType::Polyline) {
+    Entity x;
+    x.type = type;
+    x.color = color;
+    x.points = std::move(pts);
+    Emit(std::move(x), e, out);
+  };
+  switch (e.type) {
+    case CE_ENT_LINE:
+      if (Finite(e.u.line.from) && Finite(e.u.line.to)) line({P(e.u.line.from), P(e.u.line.to)}, EntityType::Line);
+      break;
+    case CE_ENT_POINT:
+      if (Finite(e.u.point.point)) line({P(e.u.point.point), P(e.u.point.point)}, EntityType::Line);
+      break;
+    case CE_ENT_RAY:
+    case CE_ENT_XLINE: {
+      // Drawn as a long line; the page extents leave it out.
+      const auto& r = e.u.ray;
+      double len = std::hypot(r.p1.x, r.p1.y);
+      if (!Finite(r.p0) || !Finite(r.p1) || len <= 0) break;
+      double k = 1e6 / len;
+      CPanPoint a = e.type == CE_ENT_XLINE ? CPanPoint{r.p0.x - r.p1.x * k, r.p0.y - r.p1.y * k, 0} : P(r.p0);
+      Entity x;
+      x.type = EntityType::Line;
+      x.color = color;
+      x.points = {a, {r.p0.x + r.p1.x * k, r.p0.y + r.p1.y * k, 0}};
+      x.attributes["unbounded"] = "1";
+      Emit(std::move(x), e, out);
+      break;
+    }
+    case CE_ENT_CIRCLE: {
+      const auto& c = e.u.circle;
+      if (!Finite(c.center)) break;
+      bool ellipse = c.ratio > 0 && c.ratio < 0.999999 && c.radius_y > 0;
+      if (kind_ == CE_KIND_DGN || ellipse) {
+        std::vector<CPanPoint> pts;
+        double ry = ellipse ? c.radius_y : (c.radius_y > 0 ? c.radius_y : c.radius_x);
+        if (ellipse && (c.major_axis.x != 0 || c.major_axis.y != 0)) {
+          double ang = std::atan2(c.major_axis.y, c.major_axis.x);
+          ArcPoints(pts, Affine{}, c.center.x, c.center.y, c.radius_x, ry, ang, 0, 2 * kPi);
+        } else {
+          Affine t = kind_ == CE_KIND_DGN ? Affine{} : Ocs(e.extrusion);
+          CPanPoint cc = kind_ == CE_KIND_DGN ? P(c.center) : CPanPoint{c.center.x, c.center.y, 0};
+          ArcPoints(pts, t, cc.x, cc.y, c.radius_x, ry, e.angle, 0, 2 * kPi);
+        }
+        line(std::move(pts));
+        break;
+      }
+      Affine t = Ocs(e.extrusion, c.center.z);
+      Entity x;
+      x.type = EntityType::Arc;
+      x.color = color;
+      x.points = {t.Apply(c.center.x, c.center.y)};
+      x.radius = c.radius_x * std::sqrt(std::fabs(t.Det()));
+      x.startAngle = 0;
+      x.sweepAngle = 360;
+      Emit(std::move(x), e, out);
+      break;
+    }
+    case CE_ENT_ARC: {
+      const auto& a = e.u.arc;
+      if (!Finite(a.center)) break;
+      bool elliptic = a.ratio > 0 && a.ratio < 0.999999 && a.radius_y > 0;
+      if (elliptic || kind_ == CE_KIND_DGN) {
+        std::vector<CPanPoint> pts;
+        double a0 = elliptic ? a.start_param : a.start_angle, a1 = elliptic ? a.end_param : a.end_angle;
+        if (elliptic) {
+          while (a1 <= a0) a1 += 2 * kPi;
+        } else if (kind_ != CE_KIND_DGN) {
+          while (a1 <= a0) a1 += 2 * kPi;
+        }
+        Affine t = kind_ == CE_KIND_DGN ? Affine{} : Ocs(e.extrusion);
+        double ry = a.radius_y > 0 ? a.radius_y : a.radius_x;
+        ArcPoints(pts, t, a.center.x, a.center.y, a.radius_x, ry, elliptic || kind_ == CE_KIND_DGN ? e.angle : 0, a0,
+                  a1);
+        line(std::move(pts));
+        break;
+      }
+      Affine t = Ocs(e.extrusion, a.center.z);
+      double a0 = a.start_angle, a1 = a.end_angle;
+      if (!Finite(a0) || !Finite(a1)) break;
+      while (a1 <= a0) a1 += 2 * kPi;
+      if (t.Det() < 0 || !t.Conformal()) {
+        std::vector<CPanPoint> pts;
+        ArcPoints(pts, t, a.center.x, a.center.y, a.radius_x, a.radius_x, 0, a0, a1);
+        line(std::move(pts));
+        break;
+      }
+      Entity x;
+      x.type = EntityType::Arc;
+      x.color = color;
+      x.points = {t.Apply(a.center.x, a.center.y)};
+      x.radius = a.radius_x;
+      double turn = std::atan2(t.b, t.a);
+      x.startAngle = (a0 + turn) * 180 / kPi;
+      x.sweepAngle = (a1 - a0) * 180 / kPi;
+      Emit(std::move(x), e, out);
+      break;
+    }
+    case CE_ENT_TRACE:
+    case CE_ENT_SOLID: {
+      const auto& c = e.u.trace.corner;
+      Affine t = Ocs(e.extrusion, c[0].z);
+      Entity x;
+      x.type = EntityType::Polygon;
+      x.color = color;
+      x.fill = color == kByLayer ? kFillByLayer : color;
+      for (int k : {0, 1, 3, 2}) x.points.push_back(t.Apply(c[k].x, c[k].y));
+      Emit(std::move(x), e, out);
+      break;
+    }
+    case CE_ENT_3DFACE: {
+      const auto& f = e.u.face;
+      // Seen from above: z is dropped; invisible edges stay out.
+      for (int k = 0; k < 4; ++k) {
+        if (f.invisible & (1 << k)) continue;
+        const CE_Point& a = f.corner[k];
+        const CE_Point& b = f.corner[(k + 1) % 4];
+        if (a.x == b.x && a.y == b.y && a.z == b.z) continue;
+        line({P(a), P(b)}, EntityType::Line);
+      }
+      break;
+    }
+    case CE_ENT_POLYLINE:
+    case CE_ENT_LWPOLYLINE:
+      Polyline(it, out);
+      break;
+    case CE_ENT_SPLINE:
+      Spline(it, out);
+      break;
+    case CE_ENT_MLINE:
+    case CE_ENT_LEADER: {
+      std::vector<CPanPoint> pts;
+      for (const auto& q : it.pts) pts.push_back(P(q));
+      if (e.type == CE_ENT_MLINE && e.u.mline.fClosed && !pts.empty()) pts.push_back(pts.front());
+      if (pts.size() >= 2) line(std::move(pts));
+      break;
+    }
+    case CE_ENT_DGN_VERTEX_ELEMENT: {
+      std::vector<CPanPoint> pts;
+      for (const auto& q : it.pts) pts.push_back(P(q));
+      if (pts.size() < 2) break;
+      if (e.u.vertex_element.fClosed || e.u.vertex_element.wType == 2) {
+        Entity x;
+        x.type = EntityType::Polygon;
+        x.color = color;
+        x.points = std::move(pts);
+        Emit(std::move(x), e, out);
+      } else {
+        line(std::move(pts));
+      }
+      break;
+    }
+    case CE_ENT_TEXT: {
+      const auto& t = e.u.text;
+      Text(e, Utf8(t.text, sizeof t.text), t.insertion, t.alignment, t.style, t.height, t.width_factor,
+           t.oblique_angle, t.horizontal, t.vertical, t.generation, out);
+      break;
+    }
+    case CE_ENT_ATTRIB: {
+      const auto& a = e.u.attrib;
+      if (a.flags & 1) break;  // invisible
+      std::string value = a.value_type == 1   ? std::to_string(a.value.integer)
+                          : a.value_type == 2 ? std::to_string(a.value.real)
+                                              : Utf8(a.value.text, sizeof a.value.text);
+      Text(e, value, a.insertion, a.alignment, a.style, a.height, a.width_factor, a.oblique_angle, a.horizontal,
+           a.vertical, a.generation, out);
+      break;
+    }
+    case CE_ENT_MTEXT:
+      MText(it, out);
+      break;
+    case CE_ENT_TOLERANCE: {
+      const auto& t = e.u.tolerance;
+      CE_Point none{};
+      Text(e, Utf8(t.szText, sizeof t.szText), t.p0, none, -1, 0.18, 1, 0, 0, 0, 0, out);
+      break;
+    }
+    case CE_ENT_IMAGE: {
+      const auto& im = e.u.image;
+      if (!Finite(im.insertion) || !Finite(im.width) || !Finite(im.height)) break;
+      Entity x;
+      x.type = EntityType::Polyline;
+      x.color = color;
+      double x0 = im.insertion.x, y0 = im.insertion.y, x1 = x0 + im.width, y1 = y0 + im.height;
+      x.points = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {x0, y0, 0}};
+      std::string file = Utf8(im.resolved_name[0] ? im.resolved_name : im.file_name, 257);
+      x.attributes["image"] = file;
+      // The frame; the picture is drawn instead when its file is found.
+      std::error_code ec;
+      if (!file.empty() && std::filesystem::is_regular_file(file, ec)) {
+        auto raster = std::make_shared<Raster>();
+        std::string lower = file;
+        for (auto& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        int err = lower.ends_with(".png")                               ? LoadPngRaster(file, *raster)
+                  : lower.ends_with(".jpg") || lower.ends_with(".jpeg") ? LoadJpegRaster(file, *raster)
+                                                                        : PAN_ERR_BADFORMAT;
+        if (err == PAN_ERR_NONE && im.width > 0 && im.height > 0) {
+          Entity img;
+          img.type = EntityType::Image;
+          img.points = {{x0, y0, 0}, {x1, y1, 0}};
+          img.image = raster;
+          Emit(std::move(img), e, out);
+          break;
+        }
+      }
+      Emit(std::move(x), e, out);
+      break;
+    }
+    case CE_ENT_DIMENSION:
+    case CE_ENT_INSERT:
+      Insert(it, out, depth_);
+      break;
+    default:
+      break;  // solids, bodies, regions, proxies and the rest are not drawn
+  }
+}
+
+// Block contents in block coordinates, flattened once (inserts inside it
+// expanded); null for a block that is missing, inserts itself or is too deep.
+const BlockInfo* Reader::Flat(int index, int depth) {
+  if (index < 0 || size_t(index) >= blocks_.size()) return nullptr;
+  BlockInfo& b = blocks_[size_t(index)];
+  if (b.busy || depth > kMaxDepth) return nullptr;
+  if (b.read) return &b;
+  b.busy = true;
+  std::vector<Entity> ents;
+  if (lib_.FindBlockByIndex(dwg_, index)) {
+    // The block's own entity list: read it whole first, since converting an
+    // insert reads other blocks.
+    std::vector<Item> items;
+    Item it;
+    bool end = false, started = false;
+    while (!stopped_ && Next(it, end)) {
+      if (it.e.type == CE_ENT_BLOCK) {
+        if (started) break;
+        started = true;
+        b.base = it.e.u.block.base;
+        if (!Finite(b.base)) b.base = {};
+        continue;
+      }
+      if (it.e.type == CE_ENT_ENDBLK) break;
+      if (it.e.type == 46) continue;  // block header record
+      items.push_back(it);
+      if (items.size() > 2000000) break;
+    }
+    int saved = depth_;
+    depth_ = depth + 1;
+    for (const auto& item : items) {
+      if (stopped_) break;
+      Convert(item, ents, 0);
+    }
+    depth_ = saved;
+  }
+  b.entities = std::move(ents);
+  b.busy = false;
+  b.read = true;
+  return &b;
+}
+
+void Reader::Transform(const Entity& src, const Affine& t, const Inherit& inh, std::vector<Entity>& out) {
+  if (produced_ >= kMaxEntities) {
+    truncated_ = true;
+    return;
+  }
+  Entity e = src;
+  if (e.layer == inh.layer0 && inh.layer) e.layer = inh.layer;
+  if (e.color == kByBlock) e.color = inh.color;
+  if (e.fill == kByBlock) e.fill = inh.color;
+  double scale = std::sqrt(std::fabs(t.Det()));
+  for (auto& d : e.dashes) d *= scale;
+  switch (e.type) {
+    case EntityType::Arc: {
+      if (t.Conformal() && t.Det() > 0) {
+        e.points[0] = t.Apply(e.points[0].x, e.points[0].y);
+        e.radius *= scale;
+        e.startAngle += std::atan2(t.b, t.a) * 180 / kPi;
+      } else {
+        Entity p = e;
+        p.type = EntityType::Polyline;
+        p.points.clear();
+        ArcPoints(p.points, t, src.points[0].x, src.points[0].y, src.radius, src.radius, 0,
+                  src.startAngle * kPi / 180, (src.startAngle + src.sweepAngle) * kPi / 180);
+        e = std::move(p);
+      }
+      break;
+    }
+    case EntityType::Text: {
+      double r = e.rotation * kPi / 180;
+      CPanPoint along = t.Vector(std::cos(r), std::sin(r)), up = t.Vector(-std::sin(r), std::cos(r));
+      double la = std::hypot(along.x, along.y), lu = std::hypot(up.x, up.y);
+      e.points[0] = t.Apply(e.points[0].x, e.points[0].y);
+      e.rotation = std::atan2(along.y, along.x) * 180 / kPi;
+      e.height *= lu;
+      if (lu > 0) e.widthFactor *= la / lu;
+      break;
+    }
+    case EntityType::Image: {
+      CPanPoint a = t.Apply(e.points[0].x, e.points[0].y), b = t.Apply(e.points[1].x, e.points[1].y);
+      e.points = {{std::min(a.x, b.x), std::min(a.y, b.y), 0}, {std::max(a.x, b.x), std::max(a.y, b.y), 0}};
+      break;
+    }
+    default:
+      for (auto& p : e.points) p = t.Apply(p.x, p.y);
+      break;
+  }
+  for (const auto& p : e.points)
+    if (!Finite(p.x) || !Finite(p.y)) return;
+  e.id = uint32_t(++produced_);
+  out.push_back(std::move(e));
+}
+
+void Reader::Insert(const Item& it, std::vector<Entity>& out, int depth) {
+  const CE_Entity& e = it.e;
+  bool dim = e.type == CE_ENT_DIMENSION;
+  int index = dim ? e.u.dimension.block : e.u.insert.block;
+  Inherit inh;
+  inh.layer0 = layer0_;
+  inh.layer = LayerId(e.layer);
+  inh.color = Color(e.color);
+  if (inh.color == kByLayer || inh.color == kByBlock) {
+    int li = kind_ == CE_KIND_DGN ? e.layer - 1 : e.layer;
+    if (li >= 0 && size_t(li) < layerInfo_.size()) inh.color = layerInfo_[size_t(li)].color;
+  }
+  if (dim && strings_ && e.u.dimension.text[0]) {
+    std::string t = Utf8(e.u.dimension.text, sizeof e.u.dimension.text);
+    if (t != " " && t != "<>") strings_->push_back(TextCodes(t));
+  }
+  const BlockInfo* b = index >= 0 && size_t(index) < blocks_.size() && !blocks_[size_t(index)].layout
+                           ? Flat(index, depth)
+                           : nullptr;
+  if (b && !stopped_) {
+    if (dim) {
+      Affine t;  // dimension blocks are drawn where they are
+      for (const auto& x : b->entities) Transform(x, t, inh, out);
+    } else {
+      const auto& in = e.u.insert;
+      double sx = Finite(in.scale_x) && in.scale_x != 0 ? in.scale_x : 1;
+      double sy = Finite(in.scale_y) && in.scale_y != 0 ? in.scale_y : 1;
+      double angle = Finite(e.angle) ? e.angle : 0;
+      int cols = std::max(1, in.columns), rows = std::max(1, in.rows);
+      if (int64_t(cols) * rows > kMaxArray) cols = rows = 1;
+      Affine ocs = kind_ == CE_KIND_DGN ? Affine{} : Ocs(e.extrusion);
+      for (int r = 0; r < rows && !stopped_; ++r)
+        for (int c = 0; c < cols && !stopped_; ++c) {
+          double ox = c * (Finite(in.column_spacing) ? in.column_spacing : 0);
+          double oy = r * (Finite(in.row_spacing) ? in.row_spacing : 0);
+          Affine t = Affine::Move(-b->base.x, -b->base.y)
+                         .Then(Affine::Scale(sx, sy))
+                         .Then(Affine::Move(ox, oy))
+                         .Then(Affine::Turn(angle))
+                         .Then(Affine::Move(in.insertion.x, in.insertion.y))
+                         .Then(ocs);
+          for (const auto& x : b->entities) Transform(x, t, inh, out);
+          if (!Tick()) break;
+        }
+    }
+  }
+  for (const auto& a : it.subs) Convert(a, out, 0);
+}
+
+int Reader::Run() {
+  ReadTables();
+  double ltscale = 1;
+  lib_.GetHeaderVar(dwg_, "LTSCALE", &ltscale);
+
+  // Blocks first: their entities are flattened once and copied per insert.
+  for (size_t i = 0; i < blocks_.size() && !stopped_; ++i)
+    if (!blocks_[i].layout) Flat(int(i), 0);
+  if (stopped_) return PAN_ERR_INTERRUPTED;
+
+  // Model space and the paper space of the active layout from the stream.
+  Page model;
+  model.title = "Model";
+  std::vector<Entity> paperEntities;
+  std::vector<std::string> paperStrings;
+  std::vector<Item> paperViewports;
+  int32_t pos = 0;
+  if (lib_.GetFirstEntityPosition(dwg_, &pos)) lib_.SetEntityPosition(dwg_, pos);
+  {
+    Item it;
+    bool end = false;
+    while (!stopped_ && Next(it, end)) {
+      int type = it.e.type;
+      if (type == CE_ENT_BLOCK || type == CE_ENT_ENDBLK || type == 46 || type == CE_ENT_SEQEND) continue;
+      if (it.e.paper_space) {
+        if (type == CE_ENT_VIEWPORT) {
+          if (paperViewports.size() < 10000) paperViewports.push_back(it);
+          continue;
+        }
+        strings_ = &paperStrings;
+        Convert(it, paperEntities, 0);
+      } else {
+        strings_ = &model.strings;
+        Convert(it, model.entities, 0);
+      }
+    }
+  }
+  if (stopped_) return PAN_ERR_INTERRUPTED;
+
+  // Layout pages: the layouts by tab order; the first shows the paper space
+  // of the stream, later ones the other paper-space blocks in table order.
+  struct LayoutPage {
+    std::string name;
+    CE_Point lo{}, hi{};
+    bool limits = false;
+  };
+  std::vector<std::pair<int, LayoutPage>> layouts;
+  int n = lib_.GetNumTableEntries(dwg_, CE_TABLE_LAYOUT);
+  for (int i = 0; i < n && i < 1000; ++i) {
+    CE_TableEntry t{};
+    if (!lib_.GetTableEntryByIndex(dwg_, CE_TABLE_LAYOUT, i, &t)) continue;
+    std::string name = Utf8(t.u.layout.name, sizeof t.u.layout.name);
+    if (strcasecmp(name.c_str(), "model") == 0) continue;
+    LayoutPage lp;
+    lp.name = name;
+    lp.lo = t.u.layout.limits_min;
+    lp.hi = t.u.layout.limits_max;
+    lp.limits = Finite(lp.lo) && Finite(lp.hi) && lp.hi.x > lp.lo.x && lp.hi.y > lp.lo.y;
+    layouts.push_back({t.u.layout.tab_order, lp});
+  }
+  std::stable_sort(layouts.begin(), layouts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (layouts.empty() && (!paperEntities.empty() || !paperViewports.empty())) layouts.push_back({1, LayoutPage{"Layout1"}});
+  std::vector<int> paperBlocks;
+  for (size_t i = 0; i < blocks_.size(); ++i)
+    if (strncasecmp(blocks_[i].name.c_str(), "*paper_space", 12) == 0 && blocks_[i].name.size() > 12)
+      paperBlocks.push_back(int(i));
+
+  std::vector<Page> pages;
+  std::shared_ptr<std::vector<Entity>> modelShared;
+  for (size_t k = 0; k < layouts.size() && !stopped_; ++k) {
+    Page p;
+    p.title = layouts[k].second.name;
+    strings_ = &p.strings;
+    std::vector<Item> items;
+    if (k == 0) {
+      p.entities = std::move(paperEntities);
+      p.strings = std::move(paperStrings);
+      items = std::move(paperViewports);
+    } else if (k - 1 < paperBlocks.size()) {
+      int index = paperBlocks[k - 1];
+      if (lib_.FindBlockByIndex(dwg_, index)) {
+        Item it;
+        bool end = false, started = false;
+        while (!stopped_ && Next(it, end)) {
+          if (it.e.type == CE_ENT_BLOCK) {
+            if (started) break;
+            started = true;
+            continue;
+          }
+          if (it.e.type == CE_ENT_ENDBLK) break;
+          if (it.e.type == 46 || it.e.type == CE_ENT_SEQEND) continue;
+          items.push_back(it);
+        }
+      }
+    }
+    bool first = true;
+    for (const auto& it : items) {
+      if (stopped_) break;
+      if (it.e.type != CE_ENT_VIEWPORT) {
+        Convert(it, p.entities, 0);
+        continue;
+      }
+      // The first viewport of a layout is the sheet itself.
+      if (first) {
+        first = false;
+        continue;
+      }
+      const auto& v = it.e.u.viewport;
+      if (!Finite(v.lower_left) || !Finite(v.upper_right)) continue;
+      double pw = v.upper_right.x - v.lower_left.x, ph = v.upper_right.y - v.lower_left.y;
+      if (!(pw > 0 && ph > 0)) continue;
+      Entity frame;
+      frame.type = EntityType::Polyline;
+      frame.color = Color(it.e.color);
+      frame.points = {{v.lower_left.x, v.lower_left.y, 0}, {v.upper_right.x, v.lower_left.y, 0},
+                      {v.upper_right.x, v.upper_right.y, 0}, {v.lower_left.x, v.upper_right.y, 0},
+                      {v.lower_left.x, v.lower_left.y, 0}};
+      const double* w = v.extents;
+      double ww = w[3] - w[0], wh = w[4] - w[1];
+      if (Finite(w[0]) && Finite(w[1]) && Finite(w[3]) && Finite(w[4]) && ww > 0 && wh > 0) {
+        if (!modelShared) modelShared = std::make_shared<std::vector<Entity>>(model.entities);
+        double s = std::min(pw / ww, ph / wh);
+        auto content = std::make_shared<ViewportContent>();
+        content->entities = modelShared;
+        content->toPage = CPanTransform::Translation(-(w[0] + w[3]) / 2, -(w[1] + w[4]) / 2, 0)
+                              .Then(CPanTransform::Scaling(s, s, 1))
+                              .Then(CPanTransform::Translation((v.lower_left.x + v.upper_right.x) / 2,
+                                                               (v.lower_left.y + v.upper_right.y) / 2, 0));
+        Entity vp;
+        vp.type = EntityType::Viewport;
+        vp.points = {P(v.lower_left), P(v.upper_right)};
+        vp.viewport = content;
+        vp.color = frame.color;
+        Emit(std::move(vp), it.e, p.entities);
+      }
+      Emit(std::move(frame), it.e, p.entities);
+    }
+    CPanRange ext;
+    if (layouts[k].second.limits) {
+      ext = CPanRange(P(layouts[k].second.lo), P(layouts[k].second.hi));
+    }
+    CPanRange computed;
+    for (const auto& e : p.entities) computed.Union(e.Extents());
+    if (ext.IsEmpty()) ext = computed;
+    else if (!computed.IsEmpty()) ext.Union(computed);
+    if (ext.IsEmpty()) ext = CPanRange({0, 0, 0}, {12, 9, 0});
+    p.extents = ext;
+    pages.push_back(std::move(p));
+  }
+  if (stopped_) return PAN_ERR_INTERRUPTED;
+
+  // Model extents: the header's when they hold the drawing and are not far
+  // larger, else computed.
+  CPanRange computed;
+  for (const auto& e : model.entities) {
+    if (e.attributes.count("unbounded")) continue;
+    CPanRange r = e.Extents();
+    if (r.IsEmpty() || !Finite(r.low.x) || !Finite(r.high.x) || !Finite(r.low.y) || !Finite(r.high.y)) continue;
+    computed.Union(r);
+  }
+  CE_Point lo{}, hi{};
+  bool header = lib_.GetHeaderVar(dwg_, "EXTMIN", &lo) && lib_.GetHeaderVar(dwg_, "EXTMAX", &hi) && Finite(lo) &&
+                Finite(hi) && hi.x > lo.x && hi.y > lo.y;
+  CPanRange ext;
+  if (header) {
+    ext = CPanRange(P(lo), P(hi));
+    if (!computed.IsEmpty()) {
+      double sw = std::max(ext.Width(), ext.Height()) * 0.05;
+      bool holds = computed.low.x >= ext.low.x - sw && computed.low.y >= ext.low.y - sw &&
+                   computed.high.x <= ext.high.x + sw && computed.high.y <= ext.high.y + sw;
+      double size = std::max(computed.Width(), computed.Height());
+      bool tooLarge = size > 0 && std::max(ext.Width(), ext.Height()) > 100 * size;
+      if (!holds || tooLarge) ext = computed;
+    }
+  } else {
+    ext = computed;
+  }
+  if (ext.IsEmpty()) ext = CPanRange({0, 0, 0}, {1, 1, 0});
+  if (ext.Width() <= 0 || ext.Height() <= 0) {
+    double pad = std::max({ext.Width(), ext.Height(), 1.0}) / 2;
+    ext = CPanRange({ext.low.x - pad, ext.low.y - pad, 0}, {ext.high.x + pad, ext.high.y + pad, 0});
+  }
+  model.extents = ext;
+
+  model.layers = layers_;
+  doc_.pages.clear();
+  doc_.pages.push_back(std::move(model));
+  for (auto& p : pages) {
+    p.layers = layers_;
+    doc_.pages.push_back(std::move(p));
+  }
+
+  // Blocks as their own documents' parts.
+  for (size_t i = 0; i < blocks_.size() && !stopped_; ++i) {
+    if (blocks_[i].layout) continue;
+    const BlockInfo* b = Flat(int(i), 0);
+    Block out;
+    out.id = uint32_t(i + 1);
+    out.name = blocks_[i].name;
+    if (b) {
+      out.entities = b->entities;
+      for (const auto& e : out.entities) out.extents.Union(e.Extents());
+    }
+    doc_.blocks.push_back(std::move(out));
+  }
+  if (stopped_) return PAN_ERR_INTERRUPTED;
+  if (truncated_) doc_.hints |= 0;  // drawn as far as the limits allow
+  return PAN_ERR_NONE;
+}
+
+int LoadDrawing(const std::string& path, LoadContext& ctx, Document& doc) {
+  std::string reason;
+  const DwgLib* lib = Library(&reason);
+  if (!lib) {
+    ctx.reason = reason;
+    return PAN_ERR_NOTLOADED;
+  }
+  std::lock_guard<std::recursive_mutex> lock(Mutex());
+  if (!ctx.Progress("Opening drawing")) return PAN_ERR_INTERRUPTED;
+  int id = lib->Identify(path.c_str());
+  int dwg = lib->Open(path.c_str(), CE_OPEN_READ);
+  if (dwg <= 0) {
+    ctx.reason = "not a drawing dwgacc reads";
+    return PAN_ERR_BADFORMAT;
+  }
+  int kind = (id & 0xFFFF) == CE_IDENTIFY_DGN ? CE_KIND_DGN : (id & 0xFFFF) == CE_IDENTIFY_DXF ? CE_KIND_DXF : 1;
+  doc.kind = PAN_KIND_VECTOR;
+  doc.description = kind == CE_KIND_DGN ? "DGN design file" : kind == CE_KIND_DXF ? "DXF drawing" : "DWG drawing";
+  int err;
+  {
+    Reader reader(*lib, dwg, kind, path, ctx, doc);
+    err = reader.Run();
+  }
+  lib->Close(dwg);
+  if (err != PAN_ERR_NONE) {
+    Document empty;
+    empty.kind = doc.kind;
+    empty.description = doc.description;
+    doc = std::move(empty);
+  }
+  return err;
+}
+
+bool ProbeDwg(const unsigned char* h, size_t n, const std::string& ext) {
+  if (ext == ".dwg") return true;
+  return n >= 6 && h[0] == 'A' && h[1] == 'C' && (std::isdigit(h[2]) != 0) && (std::memcmp(h, "AC1", 3) == 0 || std::memcmp(h, "AC2", 3) == 0);
+}
+
+bool ProbeDxf(const unsigned char* h, size_t n, const std::string& ext) {
+  if (ext == ".dxf") return true;
+  static const char kBinary[] = "AutoCAD Binary DXF";
+  if (n >= sizeof kBinary - 1 && std::memcmp(h, kBinary, sizeof kBinary - 1) == 0) return true;
+  size_t i = 0;
+  while (i < n && (h[i] == ' ' || h[i] == '\r' || h[i] == '\n' || h[i] == '\t')) ++i;
+  if (i >= n || h[i] != '0') return false;
+  ++i;
+  while (i < n && (h[i] == ' ' || h[i] == '\r' || h[i] == '\n' || h[i] == '\t')) ++i;
+  return n - i >= 7 && std::memcmp(h + i, "SECTION", 7) == 0;
+}
+
+bool ProbeDgn(const unsigned char* h, size_t n, const std::string& ext) {
+  if (ext == ".dgn" || ext == ".cel") return true;
+  return n >= 4 && (h[0] == 0x08 || h[0] == 0xC8) && h[1] == 0x09 && h[2] == 0xFE && h[3] == 0x02;
+}
+
+}  // namespace
+
+std::vector<DocumentReader> DrawingReaders() {
+  std::vector<DocumentReader> r;
+  r.push_back({"DWG drawing", "*.dwg", PAN_KIND_VECTOR, ProbeDwg, LoadDrawing, nullptr});
+  r.push_back({"DXF drawing", "*.dxf", PAN_KIND_VECTOR, ProbeDxf, LoadDrawing, nullptr});
+  r.push_back({"DGN design file", "*.dgn;*.cel", PAN_KIND_VECTOR, ProbeDgn, LoadDrawing, nullptr});
+  return r;
+}
+
+}  // namespace ctlbase::drawing

@@ -1,0 +1,270 @@
+// Drawing documents through the drawing library: the example and corpus
+// drawings open, paint and close; damaged files fail cleanly; layers, pages
+// and viewports; hostile geometry stays bounded.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kCorpus = NYX_CORPUS_DIR;
+const fs::path kExample = fs::path(NYX_SOURCE_DIR) / "examples" / "site.dxf";
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void WriteAll(const fs::path& p, const std::string& data) {
+  std::ofstream f(p, std::ios::binary);
+  f << data;
+}
+
+// A minimal R12 DXF: layers (name, colour), then the entity lines given.
+std::string Dxf(const std::vector<std::pair<std::string, int>>& layers, const std::string& entities,
+                const std::string& blocks = {}) {
+  std::ostringstream s;
+  s << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n";
+  s << "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n" << layers.size() << "\n";
+  for (const auto& [name, color] : layers) s << "0\nLAYER\n2\n" << name << "\n70\n0\n62\n" << color << "\n6\nCONTINUOUS\n";
+  s << "0\nENDTAB\n0\nENDSEC\n";
+  s << "0\nSECTION\n2\nBLOCKS\n" << blocks << "0\nENDSEC\n";
+  s << "0\nSECTION\n2\nENTITIES\n" << entities << "0\nENDSEC\n0\nEOF\n";
+  return s.str();
+}
+
+std::string Line(const std::string& layer, double x0, double y0, double x1, double y1, int color = 256) {
+  std::ostringstream s;
+  s << "0\nLINE\n8\n" << layer << "\n62\n" << color << "\n10\n" << x0 << "\n20\n" << y0 << "\n30\n0\n11\n" << x1
+    << "\n21\n" << y1 << "\n31\n0\n";
+  return s.str();
+}
+
+class DrawingTest : public EngineTest {
+ protected:
+  int OpenFile(const std::string& path) {
+    PAN_ClearCtlErrorCode();
+    Send(PAN_CTLM_SETFILE, 0xFFFF, path.c_str());
+    return PAN_GetCtlErrorCode();
+  }
+  // Paints the current page (or the given world range) into the canvas.
+  void Render(Canvas& c, int w, int h, const tagPAN_Rect* range = nullptr) {
+    PAN_CtlRenderOptions ro{};
+    ro.hDC = c.dc();
+    ro.dwFlags = PAN_RENDER_BACKGROUND;
+    ro.rcDest = {0, 0, w, h};
+    if (range) ro.Range = *range;
+    Send(PAN_CTLM_RENDERONTODC, 0, &ro);
+  }
+  // Pixels whose colour is near the given 0xRRGGBB.
+  static int Count(const Canvas& c, int w, int h, uint32_t rgb) {
+    int n = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint32_t p = c.Pixel(x, y);
+        int dr = int((p >> 16) & 0xFF) - int((rgb >> 16) & 0xFF), dg = int((p >> 8) & 0xFF) - int((rgb >> 8) & 0xFF),
+            db = int(p & 0xFF) - int(rgb & 0xFF);
+        if (std::abs(dr) < 40 && std::abs(dg) < 40 && std::abs(db) < 40) ++n;
+      }
+    return n;
+  }
+  bool HasDocument() {
+    PAN_CtlFileInfo fi{};
+    Send(PAN_CTLM_GETFILE, 0, &fi);
+    return fi.nPages > 0;
+  }
+  fs::path Temp(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / ("ctlbase-drawing-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    return dir / name;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(fs::temp_directory_path() / ("ctlbase-drawing-" + std::to_string(getpid())), ec);
+    EngineTest::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(DrawingTest, ExampleOpensWithPagesLayersAndViewport) {
+  ASSERT_EQ(OpenFile(kExample.string()), PAN_ERR_NONE);
+  PAN_CtlFileInfo fi{};
+  Send(PAN_CTLM_GETFILE, 0, &fi);
+  EXPECT_EQ(fi.nType, PAN_KIND_VECTOR);
+  EXPECT_STREQ(fi.szDesc, "DXF drawing");
+  EXPECT_EQ(fi.nPages, 2);  // model space, then the paper space
+
+  // The layer list gives the drawing's layers with their colours.
+  int count = int(Send(PAN_CTLM_GETLAYERSTATE, 0, LPARAM(0)));
+  ASSERT_GE(count, 6);
+  std::vector<PAN_LAYER> layers(static_cast<size_t>(count));
+  ASSERT_EQ(Send(PAN_CTLM_GETLAYERSTATE, WPARAM(count), layers.data()), count);
+  std::map<std::string, uint32_t> colors;
+  for (const auto& l : layers) colors[l.szName] = l.dwColor;
+  EXPECT_EQ(colors["WALLS"], RGB(255, 0, 0));
+  EXPECT_EQ(colors["DOORS"], RGB(0, 0, 255));
+  EXPECT_EQ(colors["TEXT"], RGB(0, 255, 0));
+
+  // Walls are red; switched off, they leave the picture.
+  Canvas c(300, 300);
+  Render(c, 300, 300);
+  int red = Count(c, 300, 300, 0xFF0000);
+  EXPECT_GT(red, 200);
+  EXPECT_GT(Count(c, 300, 300, 0x0000FF), 20);  // the doors: inserts of a block on a blue layer
+  for (auto& l : layers)
+    if (std::string(l.szName) == "WALLS") l.nState = 0;
+  Send(PAN_CTLM_SETLAYERSTATE, WPARAM(count), layers.data());
+  Render(c, 300, 300);
+  EXPECT_LT(Count(c, 300, 300, 0xFF0000), red / 10);  // the red text on layer TEXT stays
+  EXPECT_GT(Count(c, 300, 300, 0x0000FF), 20);
+
+  // The texts of the drawing are its strings.
+  int strings = int(Send(PAN_CTLM_GETSTRING, WPARAM(-1), LPARAM(0)));
+  std::vector<std::string> texts;
+  for (int i = 0; i < strings; ++i) {
+    char buf[MAX_PATH] = {};
+    Send(PAN_CTLM_GETSTRING, WPARAM(i), buf);
+    texts.push_back(buf);
+  }
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "SITE PLAN"), texts.end());
+
+  // Page 2 shows model space through its viewport: the walls again, smaller.
+  Send(PAN_CTLM_SETPAGE, 2, 0);
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  Render(c, 300, 300);
+  int onSheet = Count(c, 300, 300, 0xFF0000);
+  EXPECT_GT(onSheet, 100);
+  EXPECT_LT(onSheet, red * 2);
+}
+
+TEST_F(DrawingTest, MissingLibraryIsAnErrorAndAnEmptyWindow) {
+  ctlbase::test::SetDrawingLibrary("/nonexistent/dwgacc.dll");
+  EXPECT_EQ(OpenFile(kExample.string()), PAN_ERR_NOTLOADED);
+  EXPECT_FALSE(HasDocument());
+  ctlbase::test::SetDrawingLibrary(nullptr);
+  EXPECT_EQ(OpenFile(kExample.string()), PAN_ERR_NONE);
+  EXPECT_TRUE(HasDocument());
+}
+
+// Coordinates far out or not numbers, a huge polyline, a block inserting
+// itself and a large array: the drawing opens and paints in bounded work.
+TEST_F(DrawingTest, HostileGeometryStaysBounded) {
+  std::ostringstream big;
+  big << "0\nPOLYLINE\n8\n0\n66\n1\n10\n0\n20\n0\n30\n0\n";
+  for (int i = 0; i < 1000000; ++i) big << "0\nVERTEX\n8\n0\n10\n" << (i % 1000) << "\n20\n" << (i / 1000) << "\n30\n0\n";
+  big << "0\nSEQEND\n8\n0\n";
+  std::string self =
+      "0\nBLOCK\n8\n0\n2\nSELF\n70\n0\n10\n0\n20\n0\n30\n0\n" + Line("0", 0, 0, 1, 1) +
+      "0\nINSERT\n8\n0\n2\nSELF\n10\n1\n20\n1\n30\n0\n0\nENDBLK\n8\n0\n"
+      "0\nBLOCK\n8\n0\n2\nA\n70\n0\n10\n0\n20\n0\n30\n0\n0\nINSERT\n8\n0\n2\nB\n10\n0\n20\n0\n30\n0\n0\nENDBLK\n8\n0\n"
+      "0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n30\n0\n0\nINSERT\n8\n0\n2\nA\n10\n0\n20\n0\n30\n0\n0\nENDBLK\n8\n0\n";
+  std::string entities = Line("0", 0, 0, 1e300, 1e300) + Line("0", 0, 0, 10, 10) +
+                         "0\nCIRCLE\n8\n0\n10\nnan\n20\n0\n30\n0\n40\n1e300\n" +
+                         "0\nINSERT\n8\n0\n2\nSELF\n10\n0\n20\n0\n30\n0\n" +
+                         "0\nINSERT\n8\n0\n2\nA\n10\n0\n20\n0\n30\n0\n" +
+                         "0\nINSERT\n8\n0\n2\nSELF\n10\n0\n20\n0\n30\n0\n70\n30000\n71\n30000\n44\n1\n45\n1\n" +
+                         big.str();
+  fs::path p = Temp("hostile.dxf");
+  WriteAll(p, Dxf({{"0", 7}}, entities, self));
+  ASSERT_EQ(OpenFile(p.string()), PAN_ERR_NONE);
+  PAN_CtlFileInfo fi{};
+  Send(PAN_CTLM_GETFILE, 0, &fi);
+  // The far line and the bad circle stay out of the extents.
+  EXPECT_LT(fi.Coords.max.x, 1e4);
+  Canvas c(200, 200);
+  Render(c, 200, 200);
+  EXPECT_GT(Count(c, 200, 200, 0x000000), 100);
+}
+
+// Dash patterns: a dashed line leaves gaps, one of zero length or too fine
+// to see is drawn solid.
+TEST_F(DrawingTest, DashPatterns) {
+  auto doc = ctlbase::DocumentBuilder().AddPage(100, 10).AddLine(0, 5, 100, 5, RGB(0, 0, 0)).Build();
+  doc->pages[0].entities.push_back(doc->pages[0].entities[0]);
+  doc->pages[0].entities[0].dashes = {5, -5};
+  doc->pages[0].entities[1].dashes = {0, 0};
+  doc->pages[0].entities[1].points = {{0, 2, 0}, {100, 2, 0}};
+  ASSERT_EQ(Open(doc), PAN_ERR_NONE);
+  Canvas c(200, 20);
+  tagPAN_Rect all{{0, 0, 0}, {100, 10, 0}};
+  Render(c, 200, 20, &all);
+  int dashed = 0, solid = 0;
+  for (int x = 0; x < 200; ++x) {
+    if ((c.Pixel(x, 10) & 0xFFFFFF) == 0) ++dashed;
+    if ((c.Pixel(x, 16) & 0xFFFFFF) == 0) ++solid;
+  }
+  EXPECT_GT(dashed, 80);
+  EXPECT_LT(dashed, 120);
+  EXPECT_GE(solid, 198);
+}
+
+// Every corpus drawing opens, paints and closes, or fails with the engine's
+// error and leaves the window empty.
+TEST_F(DrawingTest, CorpusDrawingsOpenPaintAndClose) {
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no drawing corpus at " << kCorpus;
+  int opened = 0, files = 0;
+  Canvas c(256, 256);
+  for (const auto& entry : fs::recursive_directory_iterator(kCorpus)) {
+    std::string ext = entry.path().extension().string();
+    if (ext != ".dwg" && ext != ".dxf" && ext != ".dgn") continue;
+    ++files;
+    int err = OpenFile(entry.path().string());
+    if (err == PAN_ERR_NONE) {
+      ++opened;
+      int pages = int(Send(PAN_CTLM_GETNUMPAGES));
+      for (int p = 1; p <= pages && p <= 3; ++p) {
+        Send(PAN_CTLM_SETPAGE, WPARAM(p), 0);
+        Render(c, 256, 256);
+      }
+    } else {
+      EXPECT_EQ(err, PAN_ERR_BADFORMAT) << entry.path();
+      EXPECT_FALSE(HasDocument()) << entry.path();
+    }
+    Send(PAN_CTLM_SETFILE, 0xFFFF, "");
+  }
+  EXPECT_GT(files, 100);
+  EXPECT_GE(opened, files - 3);
+}
+
+// Truncations and bit flips of a few drawings: each opens and paints or is
+// refused; none crashes or trips the sanitizers.
+TEST_F(DrawingTest, DamagedDrawings) {
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no drawing corpus at " << kCorpus;
+  const char* sources[] = {"dwg/r11/entities-2d.dwg", "dwg/sample_2000.dwg", "dwg/2007/Line.dwg",
+                           "dxf/r12/Leader.dxf", "dgn/lines2d.dgn"};
+  std::mt19937 rng(25);
+  Canvas c(64, 64);
+  int runs = 0;
+  for (const char* s : sources) {
+    std::string data = ReadAll(kCorpus / s);
+    ASSERT_FALSE(data.empty()) << s;
+    fs::path p = Temp(std::string("damaged") + fs::path(s).extension().string());
+    std::vector<std::string> variants;
+    for (size_t cut : {size_t(0), size_t(6), data.size() / 7, data.size() / 2, data.size() - 1})
+      variants.push_back(data.substr(0, cut));
+    for (int i = 0; i < 40; ++i) {
+      std::string d = data;
+      for (int k = 0; k < 1 + i % 4; ++k) d[rng() % d.size()] ^= char(1 << (rng() % 8));
+      variants.push_back(d);
+    }
+    for (const auto& v : variants) {
+      WriteAll(p, v);
+      int err = OpenFile(p.string());
+      if (err == PAN_ERR_NONE) Render(c, 64, 64);
+      else EXPECT_FALSE(HasDocument());
+      Send(PAN_CTLM_SETFILE, 0xFFFF, "");
+      ++runs;
+    }
+  }
+  EXPECT_EQ(runs, 5 * 45);
+}
