@@ -4,6 +4,7 @@
 
 #include "ctlbase/panattrib.h"
 #include "ctlbase/panresource.h"
+#include "drawing/dwgreader.h"
 
 #include <sys/stat.h>
 
@@ -329,6 +330,7 @@ int OpenDocument(EngineWindow* w, const std::string& path, int page, bool metafi
       }
     }
   }
+  if (request) drawing::ShowResolvedImages(*doc);
   bool inPlace = w->doc != nullptr;
   w->doc = std::move(doc);
   w->path = path;

@@ -217,6 +217,9 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
   }
   bool completed = true;
   size_t n = 0;
+  HPEN pen = nullptr;
+  COLORREF penColor = 0;
+  int penWidth = 0;
   // Layers by id, for the ids that are small.
   std::vector<const Layer*> byId;
   for (const auto& l : layers)
@@ -237,9 +240,14 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
     if (layer && (!layer->visible || !layer->thawed || (req.printing && layer->noPrint))) continue;
     COLORREF color = Resolve(e, layer, req, e.color);
     int width = std::max(1, int(std::lround(e.width)));
-    HPEN pen = CreatePen(PS_SOLID, width, color);
-    HGDIOBJ oldPen = SelectObject(hdc, pen);
-    HGDIOBJ oldBrush = SelectObject(hdc, GetStockObject(NULL_BRUSH));
+    // One pen while the colour and width stay the same.
+    if (!pen || color != penColor || width != penWidth) {
+      HPEN next = CreatePen(PS_SOLID, width, color);
+      SelectObject(hdc, next);
+      if (pen) DeleteObject(pen);
+      pen = next, penColor = color, penWidth = width;
+    }
+    SelectObject(hdc, GetStockObject(NULL_BRUSH));
     HBRUSH fill = nullptr;
     switch (e.type) {
       case EntityType::Line:
@@ -306,12 +314,13 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
         }
         break;
     }
-    SelectObject(hdc, oldBrush);
-    SelectObject(hdc, oldPen);
-    DeleteObject(pen);
-    if (fill) DeleteObject(fill);
+    if (fill) {
+      SelectObject(hdc, GetStockObject(NULL_BRUSH));
+      DeleteObject(fill);
+    }
   }
   RestoreDC(hdc, saved);
+  if (pen) DeleteObject(pen);
   return completed;
 }
 

@@ -8,6 +8,8 @@
 #include <random>
 #include <sstream>
 
+#include <gdi/gdiextra.h>
+
 #include "fixture.h"
 
 namespace fs = std::filesystem;
@@ -267,4 +269,69 @@ TEST_F(DrawingTest, DamagedDrawings) {
     }
   }
   EXPECT_EQ(runs, 5 * 45);
+}
+
+// Pictures of five corpus drawings, compared with the reference pictures kept
+// beside the tests (each was checked by eye against an independent reader's
+// drawing of the same file). A pixel of ink counts as matched when the other
+// picture has ink of a like colour within one pixel; a few per cent may
+// differ (font hinting, rounding). The pictures made go to the work folder.
+TEST_F(DrawingTest, ReferencePictures) {
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no drawing corpus at " << kCorpus;
+  const fs::path refs = fs::path(NYX_SOURCE_DIR) / "platform" / "ctlbase" / "tests" / "reference";
+  struct Case {
+    const char* file;
+    const char* picture;
+    int page;
+  } cases[] = {{"dwg/r11/entities-2d.dwg", "r12-entities.png", 1},
+               {"dwg/sample_2000.dwg", "r2000-sample.png", 1},
+               {"dwg/2007/Ellipse.dwg", "r2007-ellipse.png", 1},
+               {"dxf/r2.6/dim.dxf", "dxf-dimensions.png", 1},
+               {"dgn/lines2d.dgn", "dgn-lines2d.png", 1}};
+  constexpr int kSize = 200;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(OpenFile((kCorpus / c.file).string()), PAN_ERR_NONE);
+    Send(PAN_CTLM_SETPAGE, WPARAM(c.page), 0);
+    Canvas canvas(kSize, kSize);
+    Render(canvas, kSize, kSize);
+    ASSERT_TRUE(GdiSaveBitmapPng(canvas.bitmap(), c.picture));
+    ctlbase::Raster made, want;
+    ASSERT_EQ(ctlbase::LoadPngRaster(c.picture, made), PAN_ERR_NONE);
+    ASSERT_EQ(ctlbase::LoadPngRaster((refs / c.picture).string(), want), PAN_ERR_NONE) << refs / c.picture;
+    ASSERT_EQ(made.width, want.width);
+    ASSERT_EQ(made.height, want.height);
+    auto ink = [](uint32_t p) { return (p & 0xFFFFFF) != 0xFFFFFF; };
+    auto like = [](uint32_t a, uint32_t b) {
+      int d = 0;
+      for (int s = 0; s < 24; s += 8) d += std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF));
+      return d < 160;
+    };
+    // Ink of one picture without like ink near it in the other.
+    auto misses = [&](const ctlbase::Raster& a, const ctlbase::Raster& b, int& total) {
+      int miss = 0;
+      total = 0;
+      for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+          uint32_t p = a.pixels[size_t(y) * a.width + x];
+          if (!ink(p)) continue;
+          ++total;
+          bool found = false;
+          for (int dy = -1; dy <= 1 && !found; ++dy)
+            for (int dx = -1; dx <= 1 && !found; ++dx) {
+              int xx = x + dx, yy = y + dy;
+              if (xx < 0 || yy < 0 || xx >= b.width || yy >= b.height) continue;
+              uint32_t q = b.pixels[size_t(yy) * b.width + xx];
+              found = ink(q) && like(p, q);
+            }
+          if (!found) ++miss;
+        }
+      return miss;
+    };
+    int madeInk = 0, wantInk = 0;
+    int lost = misses(want, made, wantInk), extra = misses(made, want, madeInk);
+    EXPECT_GT(wantInk, 50);
+    EXPECT_LE(lost, wantInk / 25 + 10) << "ink of the reference missing";
+    EXPECT_LE(extra, madeInk / 25 + 10) << "ink not in the reference";
+  }
 }

@@ -14,6 +14,13 @@
 #include "drawing/dwglib.h"
 #include "drawing/mtext.h"
 
+// The drawing aids of the library (text strokes of shape fonts, linetype
+// patterns, hatch boundaries and pattern lines), where the library has them.
+#if __has_include(<dwgacc_draw.h>)
+#include <dwgacc_draw.h>
+#define CTLBASE_DRAWING_AIDS 1
+#endif
+
 namespace ctlbase::drawing {
 namespace {
 
@@ -129,6 +136,8 @@ std::string TextCodes(const std::string& s) {
   return out;
 }
 
+std::shared_ptr<Raster> LoadImageFile(const std::string& file);
+
 struct LayerInfo {
   COLORREF color = 0;
   int linetype = -1;
@@ -167,6 +176,13 @@ struct Item {
   std::vector<CE_Point> fits;
   std::string text;
   std::vector<Item> subs;  // ATTRIBs of an INSERT
+  // HATCH: boundary paths (point ranges of hpts), pattern lines (angle, base
+  // x y, offset x y, then the dashes), solid fill.
+  std::vector<CE_Point> hpts;
+  std::vector<std::pair<int, int>> hpaths;
+  std::vector<std::vector<double>> hlines;
+  bool hsolid = false;
+  double helev = 0;
 };
 
 class Reader {
@@ -195,6 +211,11 @@ class Reader {
             double height, double wf, double oblique, int h, int v, int generation, std::vector<Entity>& out);
   void MText(const Item& it, std::vector<Entity>& out);
   bool Tick();
+  const std::vector<double>& Dashes(const CE_Entity& e);
+  bool StrokeText(const CE_Entity& e, const std::string& text, int style, double height, double wf, double oblique,
+                  const CPanPoint& at, double rotation, int h, int v, int generation, std::vector<Entity>& out);
+  void ReadHatch(Item& it);
+  void Hatch(const Item& it, std::vector<Entity>& out);
 
   const DwgLib& lib_;
   int dwg_;
@@ -213,6 +234,10 @@ class Reader {
   bool truncated_ = false;
   int depth_ = 0;
   std::vector<std::string>* strings_ = nullptr;
+  double ltscale_ = 1;
+  bool plain_ = false;  // text strokes and hatch lines take no linetype
+  std::map<int, std::vector<double>> patterns_;  // by linetype index
+  std::map<int, bool> shx_;                      // styles drawn with shape fonts
 };
 
 bool Reader::Tick() {
@@ -327,6 +352,14 @@ void Reader::ReadTables() {
         r.path = file;
         r.missing = !ttf && !exists(file);
         if (!r.missing) r.resolved = file;
+#ifdef CTLBASE_DRAWING_AIDS
+        CE_StyleFont f{};
+        if (lib_.GetStyleFont &&
+            reinterpret_cast<int (*)(int, int, CE_StyleFont*)>(lib_.GetStyleFont)(dwg_, i, &f)) {
+          r.missing = f.font == CE_FONT_MISSING;
+          r.resolved = r.missing ? std::string() : f.font_path[0] ? std::string(f.font_path) : file;
+        }
+#endif
         doc_.resources.push_back(r);
       }
     }
@@ -407,6 +440,7 @@ bool Reader::Next(Item& it, bool& end) {
   }
   it.pts.clear(), it.bulges.clear(), it.sw.clear(), it.ew.clear(), it.knots.clear(), it.weights.clear();
   it.vflags.clear(), it.faces.clear(), it.fits.clear(), it.text.clear(), it.subs.clear();
+  it.hpts.clear(), it.hpaths.clear(), it.hlines.clear(), it.hsolid = false, it.helev = 0;
   const CE_Entity& e = it.e;
   switch (e.type) {
     case CE_ENT_LWPOLYLINE: {
@@ -465,6 +499,9 @@ bool Reader::Next(Item& it, bool& end) {
       }
       break;
     }
+    case CE_ENT_HATCH:
+      ReadHatch(it);
+      break;
     case CE_ENT_INSERT:
       if (e.u.insert.attribs_follow) {
         Item a;
@@ -492,6 +529,9 @@ void Reader::Emit(Entity e, const CE_Entity& src, std::vector<Entity>& out) {
   if (e.type == EntityType::Text && !(Finite(e.height) && e.height > 0)) return;
   if (e.layer == 0) e.layer = LayerId(src.layer);
   if (e.width == 0) e.width = PenWidth(src);
+  if (!plain_ && e.dashes.empty() && e.type != EntityType::Text && e.type != EntityType::Image &&
+      !(e.type == EntityType::Polygon && e.fill != kByLayer))
+    e.dashes = Dashes(src);
   e.id = uint32_t(++produced_);
   out.push_back(std::move(e));
 }
@@ -559,7 +599,6 @@ void Reader::Polyline(const Item& it, std::vector<Entity>& out) {
   Entity line;
   line.type = EntityType::Polyline;
   line.color = Color(e.color);
-  bool wide = false;
   size_t segs = closed ? n : n - 1;
   line.points.push_back(t.Apply(it.pts[0].x, it.pts[0].y));
   for (size_t i = 0; i < segs; ++i) {
@@ -570,7 +609,6 @@ void Reader::Polyline(const Item& it, std::vector<Entity>& out) {
     if (!lw && w0 == 0 && w1 == 0) w0 = e.u.polyline.start_width, w1 = e.u.polyline.end_width;
     if (!Finite(w0) || w0 < 0) w0 = 0;
     if (!Finite(w1) || w1 < 0) w1 = 0;
-    if (w0 > 0 || w1 > 0) wide = true;
     if (Finite(bulge) && std::fabs(bulge) > 1e-9 && std::fabs(bulge) < 1e6) {
       double dx = b.x - a.x, dy = b.y - a.y, chord = std::hypot(dx, dy);
       if (chord > 0) {
@@ -602,7 +640,6 @@ void Reader::Polyline(const Item& it, std::vector<Entity>& out) {
     }
     line.points.push_back(t.Apply(b.x, b.y));
   }
-  (void)wide;
   if (line.points.size() == 1) line.points.push_back(line.points[0]);
   Emit(std::move(line), e, out);
 }
@@ -616,8 +653,15 @@ void Reader::Spline(const Item& it, std::vector<Entity>& out) {
   s.color = Color(e.color);
   int p = e.u.spline.degree;
   size_t n = it.pts.size();
-  if (n >= 2 && p >= 1 && p < 16 && it.knots.size() == n + size_t(p) + 1) {
-    const auto& U = it.knots;
+  std::vector<double> clamped;
+  if (it.knots.empty() && p >= 1 && p < 16 && n > size_t(p)) {
+    // No knots kept: the clamped uniform knots of the control points.
+    for (int i = 0; i <= p; ++i) clamped.push_back(0);
+    for (size_t i = 1; i < n - size_t(p); ++i) clamped.push_back(double(i));
+    for (int i = 0; i <= p; ++i) clamped.push_back(double(n - size_t(p)));
+  }
+  const auto& U = it.knots.empty() ? clamped : it.knots;
+  if (n >= 2 && p >= 1 && p < 16 && U.size() == n + size_t(p) + 1) {
     bool ok = true;
     for (size_t i = 1; i < U.size(); ++i) ok = ok && Finite(U[i]) && U[i] >= U[i - 1];
     double u0 = U[size_t(p)], u1 = U[n];
@@ -692,6 +736,8 @@ void Reader::Text(const CE_Entity& e, const std::string& raw, const CE_Point& in
   if (generation & 2) x.widthFactor = -x.widthFactor;  // backwards
   x.points = {p};
   if (strings_) strings_->push_back(text);
+  if (StrokeText(e, raw, style, height, x.widthFactor, x.oblique, p, x.rotation, x.hAlign, x.vAlign, generation, out))
+    return;
   Emit(std::move(x), e, out);
 }
 
@@ -708,8 +754,9 @@ void Reader::MText(const Item& it, std::vector<Entity>& out) {
   double total = 0;
   for (const auto& l : lines) total += l.height * 1.666;
   total -= lines.back().height * 0.666;
-  double y = row == 0 ? -lines.front().height : row == 1 ? -lines.front().height + total / 2 - lines.front().height / 2
-                                                         : total - lines.front().height;
+  // The first base line: a capital height below the top, which is the
+  // insertion (top), half the block above it (middle) or the whole block.
+  double y = (row == 0 ? 0 : row == 1 ? total / 2 : total) - lines.front().height;
   const StyleInfo* st = m.style >= 0 && size_t(m.style) < styles_.size() ? &styles_[size_t(m.style)] : nullptr;
   double ca = std::cos(angle), sa = std::sin(angle);
   std::string all;
@@ -730,12 +777,259 @@ void Reader::MText(const Item& it, std::vector<Entity>& out) {
       x.vAlign = 0;
       x.rotation = angle * 180 / kPi;
       x.points = {{m.insertion.x - y * sa, m.insertion.y + y * ca, 0}};
+      if (l.font.empty() && StrokeText(e, l.text, m.style, x.height, x.widthFactor, x.oblique, x.points[0],
+                                       x.rotation, x.hAlign, 0, 0, out))
+        continue;
       Emit(std::move(x), e, out);
     }
     if (!all.empty()) all += ' ';
     all += l.text;
   }
   if (strings_ && !all.empty()) strings_->push_back(all);
+}
+
+
+#ifdef CTLBASE_DRAWING_AIDS
+using LinetypeFn = int (*)(int, int, CE_LinetypePattern*, CE_LinetypeElement*, int);
+using StyleFontFn = int (*)(int, int, CE_StyleFont*);
+using TextStrokesFn = int (*)(int, int, const char*, double, double, int, CE_StrokePoint*, int, int*, double*);
+using HatchFn = int (*)(int, const CE_Entity*, CE_HatchInfo*, CE_HatchLine*, int, CE_HatchPath*, int, CE_Point*, int);
+#endif
+
+// The dash pattern of the entity's linetype (BYLAYER: its layer's), scaled
+// by LTSCALE and the entity's scale; empty for continuous lines.
+const std::vector<double>& Reader::Dashes(const CE_Entity& e) {
+  static const std::vector<double> none;
+  int lt = e.linetype;
+  if (kind_ != CE_KIND_DGN && lt == -1) {
+    int li = e.layer;
+    lt = li >= 0 && size_t(li) < layerInfo_.size() ? layerInfo_[size_t(li)].linetype : -1;
+  }
+  if (lt < 0) return none;
+#ifdef CTLBASE_DRAWING_AIDS
+  if (!lib_.GetLinetypePattern) return none;
+  double scale = ltscale_ * (Finite(e.linetype_scale) && e.linetype_scale > 0 ? e.linetype_scale : 1);
+  int key = lt;
+  auto it = patterns_.find(key);
+  if (it == patterns_.end()) {
+    std::vector<double> d;
+    CE_LinetypePattern pat{};
+    CE_LinetypeElement el[CE_MAX_LINETYPE_ELEMENTS];
+    if (reinterpret_cast<LinetypeFn>(lib_.GetLinetypePattern)(dwg_, lt, &pat, el, CE_MAX_LINETYPE_ELEMENTS) &&
+        pat.known && pat.count > 0) {
+      for (int i = 0; i < std::min(pat.count, CE_MAX_LINETYPE_ELEMENTS); ++i)
+        d.push_back(Finite(el[i].length) ? el[i].length : 0);
+    }
+    it = patterns_.emplace(key, std::move(d)).first;
+  }
+  if (it->second.empty() || scale == 1) return it->second;
+  static thread_local std::vector<double> scaled;
+  scaled = it->second;
+  for (auto& v : scaled) v *= scale;
+  return scaled;
+#else
+  return none;
+#endif
+}
+
+// Text in a shape font as the strokes the library lays out: polylines on the
+// entity's layer. False when the style has no shape font that loads (the
+// text is then drawn with a TrueType face).
+bool Reader::StrokeText(const CE_Entity& e, const std::string& text, int style, double height, double wf,
+                        double oblique, const CPanPoint& at, double rotation, int h, int v, int generation,
+                        std::vector<Entity>& out) {
+#ifdef CTLBASE_DRAWING_AIDS
+  if (!lib_.GetStyleFont || !lib_.GetTextStrokes || style < 0 || text.empty()) return false;
+  auto known = shx_.find(style);
+  if (known == shx_.end()) {
+    CE_StyleFont f{};
+    bool shx = reinterpret_cast<StyleFontFn>(lib_.GetStyleFont)(dwg_, style, &f) && f.font == CE_FONT_SHX;
+    known = shx_.emplace(style, shx).first;
+  }
+  if (!known->second) return false;
+  int flags = CE_TEXT_UTF8 | (generation & (CE_TEXT_BACKWARD | CE_TEXT_UPSIDE_DOWN));
+  double w = std::fabs(wf) > 0.01 ? std::fabs(wf) : 1;
+  int count = 0;
+  double adv[2] = {0, 0};
+  auto strokes = reinterpret_cast<TextStrokesFn>(lib_.GetTextStrokes);
+  std::vector<CE_StrokePoint> pts(256);
+  if (!strokes(dwg_, style, text.c_str(), height, w, flags, pts.data(), int(pts.size()), &count, adv)) return false;
+  if (count > int(pts.size())) {
+    pts.resize(size_t(std::min(count, CE_MAX_STROKE_POINTS)));
+    if (!strokes(dwg_, style, text.c_str(), height, w, flags, pts.data(), int(pts.size()), &count, adv)) return false;
+  }
+  count = std::min(count, int(pts.size()));
+  double dx = h == 1 ? -adv[0] / 2 : h == 2 ? -adv[0] : 0;
+  double dy = v == 2 ? -height / 2 : v == 3 ? -height : 0;
+  double shear = std::tan(std::clamp(oblique, -85.0, 85.0) * kPi / 180);
+  plain_ = true;
+  Affine t = Affine::Move(dx, dy).Then(Affine::Turn(rotation * kPi / 180)).Then(Affine::Move(at.x, at.y));
+  COLORREF color = Color(e.color);
+  Entity line;
+  auto flush = [&] {
+    if (line.points.size() >= 2) Emit(std::move(line), e, out);
+    line = Entity{};
+    line.type = EntityType::Polyline;
+    line.color = color;
+    line.dashes = {};
+  };
+  flush();
+  for (int i = 0; i < count; ++i) {
+    const auto& p = pts[size_t(i)];
+    if (p.pen == CE_PEN_MOVE) flush();
+    double x = p.x + p.y * shear, y = p.y;
+    line.points.push_back(t.Apply(x, y));
+  }
+  flush();
+  plain_ = false;
+  return true;
+#else
+  (void)e, (void)text, (void)style, (void)height, (void)wf, (void)oblique, (void)at, (void)rotation;
+  (void)h, (void)v, (void)generation, (void)out;
+  return false;
+#endif
+}
+
+void Reader::ReadHatch(Item& it) {
+#ifdef CTLBASE_DRAWING_AIDS
+  if (!lib_.GetHatch) return;
+  auto fn = reinterpret_cast<HatchFn>(lib_.GetHatch);
+  CE_HatchInfo info{};
+  if (!fn(dwg_, &it.e, &info, nullptr, 0, nullptr, 0, nullptr, 0)) return;
+  int nl = std::clamp(info.line_count, 0, CE_MAX_HATCH_LINES);
+  int np = std::clamp(info.path_count, 0, CE_MAX_HATCH_PATHS);
+  int nq = std::clamp(info.point_count, 0, CE_MAX_HATCH_POINTS);
+  std::vector<CE_HatchLine> lines(size_t(std::max(nl, 1)));
+  std::vector<CE_HatchPath> paths(size_t(std::max(np, 1)));
+  it.hpts.resize(size_t(std::max(nq, 1)));
+  if (!fn(dwg_, &it.e, &info, lines.data(), nl, paths.data(), np, it.hpts.data(), nq)) {
+    it.hpts.clear();
+    return;
+  }
+  it.hpts.resize(size_t(nq));
+  for (int i = 0; i < np; ++i) {
+    const auto& p = paths[size_t(i)];
+    if (p.first >= 0 && p.count > 1 && int64_t(p.first) + p.count <= nq) it.hpaths.push_back({p.first, p.count});
+  }
+  for (int i = 0; i < nl; ++i) {
+    const auto& l = lines[size_t(i)];
+    std::vector<double> v{l.angle, l.base_x, l.base_y, l.offset_x, l.offset_y};
+    for (int k = 0; k < std::clamp(l.dash_count, 0, CE_MAX_HATCH_DASHES); ++k) v.push_back(l.dashes[k]);
+    it.hlines.push_back(std::move(v));
+  }
+  it.hsolid = info.solid_fill != 0;
+  it.helev = Finite(info.elevation) ? info.elevation : 0;
+#else
+  (void)it;
+#endif
+}
+
+// A hatch: solid ones filled (even-odd over all paths), pattern ones with
+// their pattern lines clipped to the paths, and the paths drawn; a hatch
+// whose pattern would need too many lines is outlined.
+void Reader::Hatch(const Item& it, std::vector<Entity>& out) {
+  const CE_Entity& e = it.e;
+  if (it.hpaths.empty()) return;
+  Affine t = Ocs(e.extrusion, it.helev);
+  COLORREF color = Color(e.color);
+  std::vector<CPanPoint> pts;
+  std::vector<uint32_t> rings;
+  CPanRange box;
+  for (const auto& [first, count] : it.hpaths) {
+    for (int i = 0; i < count; ++i) {
+      const CE_Point& q = it.hpts[size_t(first + i)];
+      if (!Finite(q)) return;
+      pts.push_back(t.Apply(q.x, q.y));
+      box.Add(pts.back());
+    }
+    rings.push_back(uint32_t(count));
+  }
+  if (it.hsolid) {
+    Entity x;
+    x.type = EntityType::Polygon;
+    x.color = color;
+    x.fill = color == kByLayer ? kFillByLayer : color;
+    x.points = pts;
+    x.rings = rings;
+    Emit(std::move(x), e, out);
+    return;
+  }
+  // Pattern lines in world coordinates (the pattern lies in the hatch's
+  // plane: its base points and offsets go through the same mapping).
+  size_t budget = 20000;
+  std::vector<Entity> lines;
+  bool tooMany = false;
+  for (const auto& l : it.hlines) {
+    if (l.size() < 5) continue;
+    CPanPoint base = t.Apply(l[1], l[2]);
+    CPanPoint dir = t.Vector(std::cos(l[0]), std::sin(l[0]));
+    CPanPoint off = t.Vector(l[3], l[4]);
+    double len = std::hypot(dir.x, dir.y);
+    if (!(len > 0)) continue;
+    dir = {dir.x / len, dir.y / len, 0};
+    CPanPoint n{-dir.y, dir.x, 0};
+    double step = off.x * n.x + off.y * n.y;
+    if (!(std::fabs(step) > 1e-12 * std::max(box.Width(), box.Height()))) continue;
+    double lo = 1e300, hi = -1e300;
+    for (const CPanPoint& c : {box.low, box.high, CPanPoint{box.low.x, box.high.y, 0}, CPanPoint{box.high.x, box.low.y, 0}}) {
+      double k = ((c.x - base.x) * n.x + (c.y - base.y) * n.y) / step;
+      lo = std::min(lo, k), hi = std::max(hi, k);
+    }
+    if (hi - lo > double(budget)) {
+      tooMany = true;
+      break;
+    }
+    std::vector<double> dashes(l.begin() + 5, l.end());
+    for (auto& d : dashes) d *= len;
+    for (long k = long(std::ceil(lo)); k <= long(std::floor(hi)); ++k) {
+      CPanPoint o{base.x + off.x * k, base.y + off.y * k, 0};
+      // Where the line crosses the paths, along dir.
+      std::vector<double> cuts;
+      size_t at = 0;
+      for (uint32_t rc : rings) {
+        for (uint32_t i = 0; i < rc; ++i) {
+          const CPanPoint& a = pts[at + i];
+          const CPanPoint& b = pts[at + (i + 1) % rc];
+          double sa = (a.x - o.x) * n.x + (a.y - o.y) * n.y, sb = (b.x - o.x) * n.x + (b.y - o.y) * n.y;
+          if ((sa < 0) == (sb < 0)) continue;
+          double f = sa / (sa - sb);
+          double x = a.x + (b.x - a.x) * f, y = a.y + (b.y - a.y) * f;
+          cuts.push_back((x - o.x) * dir.x + (y - o.y) * dir.y);
+        }
+        at += rc;
+      }
+      std::sort(cuts.begin(), cuts.end());
+      for (size_t c = 0; c + 1 < cuts.size(); c += 2) {
+        if (lines.size() >= budget) {
+          tooMany = true;
+          break;
+        }
+        Entity x;
+        x.type = EntityType::Line;
+        x.color = color;
+        x.points = {{o.x + dir.x * cuts[c], o.y + dir.y * cuts[c], 0},
+                    {o.x + dir.x * cuts[c + 1], o.y + dir.y * cuts[c + 1], 0}};
+        x.dashes = dashes;
+        lines.push_back(std::move(x));
+      }
+      if (tooMany) break;
+    }
+    if (tooMany) break;
+  }
+  plain_ = true;
+  if (!tooMany)
+    for (auto& x : lines) Emit(std::move(x), e, out);
+  plain_ = false;
+  size_t at = 0;
+  for (uint32_t rc : rings) {
+    Entity x;
+    x.type = EntityType::Polyline;
+    x.color = color;
+    x.points.assign(pts.begin() + long(at), pts.begin() + long(at + rc));
+    x.points.push_back(x.points.front());
+    Emit(std::move(x), e, out);
+    at += rc;
+  }
 }
 
 void Reader::Convert(const Item& it, std::vector<Entity>& out, uint32_t defaultLayer) {
@@ -933,25 +1227,22 @@ void Reader::Convert(const Item& it, std::vector<Entity>& out, uint32_t defaultL
       x.attributes["image"] = file;
       // The frame; the picture is drawn instead when its file is found.
       std::error_code ec;
-      if (!file.empty() && std::filesystem::is_regular_file(file, ec)) {
-        auto raster = std::make_shared<Raster>();
-        std::string lower = file;
-        for (auto& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-        int err = lower.ends_with(".png")                               ? LoadPngRaster(file, *raster)
-                  : lower.ends_with(".jpg") || lower.ends_with(".jpeg") ? LoadJpegRaster(file, *raster)
-                                                                        : PAN_ERR_BADFORMAT;
-        if (err == PAN_ERR_NONE && im.width > 0 && im.height > 0) {
-          Entity img;
-          img.type = EntityType::Image;
-          img.points = {{x0, y0, 0}, {x1, y1, 0}};
-          img.image = raster;
-          Emit(std::move(img), e, out);
-          break;
-        }
+      std::shared_ptr<Raster> raster;
+      if (!file.empty() && std::filesystem::is_regular_file(file, ec)) raster = LoadImageFile(file);
+      if (raster && im.width > 0 && im.height > 0) {
+        Entity img;
+        img.type = EntityType::Image;
+        img.points = {{x0, y0, 0}, {x1, y1, 0}};
+        img.image = raster;
+        Emit(std::move(img), e, out);
+        break;
       }
       Emit(std::move(x), e, out);
       break;
     }
+    case CE_ENT_HATCH:
+      Hatch(it, out);
+      break;
     case CE_ENT_DIMENSION:
     case CE_ENT_INSERT:
       Insert(it, out, depth_);
@@ -1107,7 +1398,7 @@ void Reader::Insert(const Item& it, std::vector<Entity>& out, int depth) {
 int Reader::Run() {
   ReadTables();
   double ltscale = 1;
-  lib_.GetHeaderVar(dwg_, "LTSCALE", &ltscale);
+  if (lib_.GetHeaderVar(dwg_, "LTSCALE", &ltscale) && Finite(ltscale) && ltscale > 0) ltscale_ = ltscale;
 
   // Blocks first: their entities are flattened once and copied per insert.
   for (size_t i = 0; i < blocks_.size() && !stopped_; ++i)
@@ -1310,7 +1601,6 @@ int Reader::Run() {
     doc_.blocks.push_back(std::move(out));
   }
   if (stopped_) return PAN_ERR_INTERRUPTED;
-  if (truncated_) doc_.hints |= 0;  // drawn as far as the limits allow
   return PAN_ERR_NONE;
 }
 
@@ -1370,6 +1660,44 @@ bool ProbeDgn(const unsigned char* h, size_t n, const std::string& ext) {
 }
 
 }  // namespace
+
+namespace {
+
+std::shared_ptr<Raster> LoadImageFile(const std::string& file) {
+  std::string lower = file;
+  for (auto& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  auto raster = std::make_shared<Raster>();
+  int err = lower.ends_with(".png")                               ? LoadPngRaster(file, *raster)
+            : lower.ends_with(".jpg") || lower.ends_with(".jpeg") ? LoadJpegRaster(file, *raster)
+                                                                  : PAN_ERR_BADFORMAT;
+  return err == PAN_ERR_NONE ? raster : nullptr;
+}
+
+}  // namespace
+
+void ShowResolvedImages(Document& doc) {
+  std::map<std::string, std::shared_ptr<Raster>> found;
+  for (const auto& r : doc.resources) {
+    if (r.type != 4 || r.missing || r.resolved.empty()) continue;
+    auto raster = LoadImageFile(r.resolved);
+    if (!raster) continue;
+    found[r.path] = raster;
+    found[r.name] = raster;
+  }
+  if (found.empty()) return;
+  for (auto& page : doc.pages)
+    for (auto& e : page.entities) {
+      auto a = e.attributes.find("image");
+      if (a == e.attributes.end() || e.type != EntityType::Polyline || e.points.size() < 4) continue;
+      auto f = found.find(a->second);
+      if (f == found.end()) continue;
+      CPanRange box;
+      for (const auto& p : e.points) box.Add(p);
+      e.type = EntityType::Image;
+      e.points = {box.low, box.high};
+      e.image = f->second;
+    }
+}
 
 std::vector<DocumentReader> DrawingReaders() {
   std::vector<DocumentReader> r;
