@@ -298,7 +298,10 @@ TEST_F(DrawingTest, ReferencePictures) {
     ASSERT_TRUE(GdiSaveBitmapPng(canvas.bitmap(), c.picture));
     ctlbase::Raster made, want;
     ASSERT_EQ(ctlbase::LoadPngRaster(c.picture, made), PAN_ERR_NONE);
-    ASSERT_EQ(ctlbase::LoadPngRaster((refs / c.picture).string(), want), PAN_ERR_NONE) << refs / c.picture;
+    if (ctlbase::LoadPngRaster((refs / c.picture).string(), want) != PAN_ERR_NONE) {
+      ADD_FAILURE() << "no reference picture " << refs / c.picture;
+      continue;
+    }
     ASSERT_EQ(made.width, want.width);
     ASSERT_EQ(made.height, want.height);
     auto ink = [](uint32_t p) { return (p & 0xFFFFFF) != 0xFFFFFF; };

@@ -718,6 +718,7 @@ void Reader::Text(const CE_Entity& e, const std::string& raw, const CE_Point& in
   if (st) x.font = st->face;
   double angle = Finite(e.angle) ? e.angle : 0;
   CE_Point at = ins;
+  if (kind_ == CE_KIND_DGN) h = v = 0;  // design-file texts are placed by their origin
   if (h == 3 || h == 5) {
     // Aligned and fitted texts run from the insertion to the alignment point.
     double dx = align.x - ins.x, dy = align.y - ins.y;
@@ -1577,7 +1578,9 @@ int Reader::Run() {
     double pad = std::max({ext.Width(), ext.Height(), 1.0}) / 2;
     ext = CPanRange({ext.low.x - pad, ext.low.y - pad, 0}, {ext.high.x + pad, ext.high.y + pad, 0});
   }
-  model.extents = ext;
+  // A little room around the drawing, so that lines on its edge show.
+  double pad = std::max(ext.Width(), ext.Height()) * 0.01;
+  model.extents = CPanRange({ext.low.x - pad, ext.low.y - pad, 0}, {ext.high.x + pad, ext.high.y + pad, 0});
 
   model.layers = layers_;
   doc_.pages.clear();
