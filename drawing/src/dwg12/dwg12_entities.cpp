@@ -64,7 +64,7 @@ int Dwg12Reader::read_entity(int depth) {
   const uint32_t head = head_bytes[0] | (head_bytes[1] << 8) | (head_bytes[2] << 16) |
                         (static_cast<uint32_t>(head_bytes[3]) << 24);
   const uint8_t kind = head_bytes[0] & 0x7F;
-  const bool deleted = (head_bytes[0] & 0x80) != 0;
+  const bool deleted = (head_bytes[0] & 0x80) != 0 || deleted_in_cycle(file, offset);
   const uint32_t rest = ((head >> 16) & 0xFFFF) - 4u;
 
   const double previous_thickness = state_.thickness;

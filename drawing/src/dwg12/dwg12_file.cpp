@@ -6,6 +6,7 @@
 
 #include "base/dispatch.h"
 #include "baseio.h"
+#include "dwg12/dwg12_edit.h"
 #include "dwg12/dwg12_reader.h"
 
 namespace dwgacc {
@@ -239,19 +240,28 @@ void Dwg12Reader::copy_header_vars() {
 }
 
 int Dwg12Reader::open(const char* path, int mode) {
-  // Editing needs the edit cycle with its side files, which this reader does
-  // not have yet: an editable open is refused.
-  if (mode & 2) return 0;
   slot_.kind = CE_KIND_DWG12;
-  if (!open_file(path) || !read_header()) {
+  if (!read_drawing(path)) return 0;
+  slot_.open_mode = mode;
+  // Only R11/R12 drawings can be edited; the cycle's side files beside the
+  // drawing also keep a second editor out.
+  if ((mode & 2) && !start_edit_cycle()) {
     release();
     return 0;
+  }
+  return 1;
+}
+
+bool Dwg12Reader::read_drawing(const char* path) {
+  if (!open_file(path) || !read_header()) {
+    release();
+    return false;
   }
   if (entities_end_ == kNoBound) entities_end_ = PanFileSize(slot_.handle_a);
   copy_header_vars();
   if (!read_tables()) {
     release();
-    return 0;
+    return false;
   }
   slot_.mark_tables_opened();
   slot_.entity_start = entities_start_;
@@ -262,16 +272,23 @@ int Dwg12Reader::open(const char* path, int mode) {
   slot_.block_offsets.push_back(0);
   if (!build_block_positions()) {
     release();
-    return 0;
+    return false;
   }
   slot_.current_handle = slot_.handle_a;
-  slot_.open_mode = mode;
-  return 1;
+  return true;
 }
 
 int Dwg12Reader::close() {
+  int result = 1;
+  if (edit_ && edit_->active()) {
+    if (!save_edits(false)) {
+      end_failed_cycle();
+      result = 0;
+    }
+  }
+  edit_.reset();
   release();
-  return 1;
+  return result;
 }
 
 // One entry per block: where its definition starts, whether the block find

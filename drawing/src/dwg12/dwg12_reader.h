@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "dwg12/dwg12_bytes.h"
 
 namespace dwgacc {
+
+class Dwg12EditCycle;
 
 // Version indexes of the file versions.
 constexpr int kR1 = -1;          // "AC1.x"
@@ -89,6 +92,13 @@ class Dwg12Reader : public DrawingReader {
 
   int open(const char* path, int mode) override;
   int close() override;
+  int update() override;
+
+  // --- editing (dwg12_save.cpp) ---
+  int new_table_entry(int kind, const CE_TableEntry& entry) override;
+  int new_entity(const CE_Entity& entity, int block, uint32_t* handle,
+                 const void* acis_source) override;
+  int delete_entity_by_position(int32_t position) override;
 
   int first_entity_position(int32_t* position) override;
   int entity_position(int32_t* position) override;
@@ -112,12 +122,25 @@ class Dwg12Reader : public DrawingReader {
 
  private:
   // --- file level (dwg12_file.cpp) ---
+  // Reads the header, tables and block positions of the opened path.
+  bool read_drawing(const char* path);
   bool open_file(const char* path);
   bool read_header();
   bool check_extents(long file_size) const;
   void copy_header_vars();
   bool build_block_positions();
   void release();
+
+  // --- editing (dwg12_save.cpp) ---
+  bool start_edit_cycle();
+  // Ends a cycle whose save failed: the side files go; the backup copy goes
+  // only while the drawing itself is in place, else it becomes the drawing.
+  void end_failed_cycle();
+  bool save_edits(bool keep_open);
+  bool write_saved_drawing(int in, int out, long old_size);
+  bool reload();
+  bool read_head(int32_t position, uint8_t head[4]);
+  bool deleted_in_cycle(FileHandle file, long offset) const;
 
   // --- tables (dwg12_tables.cpp) ---
   bool read_tables();
@@ -199,6 +222,9 @@ class Dwg12Reader : public DrawingReader {
   int16_t paper_space_value_ = 0;
   bool resolving_r1_blocks_ = true;  // R1.x: INSERTs look their block up by name
   uint8_t extended_flags_ = 0;
+
+  // The edit cycle of an editable drawing, else null.
+  std::unique_ptr<Dwg12EditCycle> edit_;
 
   // Caches of the lookups.
   std::vector<Dwg12XdataGroup> xdata_groups_;

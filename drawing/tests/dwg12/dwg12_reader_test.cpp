@@ -122,8 +122,9 @@ TEST_F(Dwg12Test, LaterReleaseNeverOpensAsR12) {
   }
 }
 
-TEST_F(Dwg12Test, EditableOpensAreRefusedAndTouchNothing) {
-  const Drawing drawing = with_version("AC1009");
+// Only R11/R12 drawings are editable.
+TEST_F(Dwg12Test, EditableOpensBeforeR11AreRefusedAndTouchNothing) {
+  const Drawing drawing = with_version("AC1006");
   const std::string path = drawing.write("edit.dwg");
   const std::string before = read_file(path);
   const auto files_before = std::distance(fs::directory_iterator("."), fs::directory_iterator());

@@ -1,0 +1,295 @@
+// The edit cycle of DWG R11/R12 drawings (side files, backup copy), the
+// record check value and the encoders of new entities and table records.
+#include "dwg12/dwg12_edit.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace dwgacc {
+
+std::function<void(int step)> dwg12_save_step_hook;
+
+namespace {
+
+constexpr char kSignature[] = "TULP 2.1";
+constexpr const char* kSideExtensions[SF_COUNT] = {".e_m", ".e_n", ".t_m", ".t_n", ".b_m", ".b_n"};
+
+const uint16_t* crc_table() {
+  static uint16_t table[256];
+  static const bool built = [] {
+    for (int i = 0; i < 256; ++i) {
+      uint16_t value = static_cast<uint16_t>(i);
+      for (int bit = 0; bit < 8; ++bit) value = (value & 1) ? (value >> 1) ^ 0xA001 : value >> 1;
+      table[i] = value;
+    }
+    return true;
+  }();
+  (void)built;
+  return table;
+}
+
+bool write_all(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, p, size);
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Copies a whole file into a new file that must not exist yet, and flushes it.
+bool copy_to_new_file(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = true;
+  char buffer[32000];
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    if (!write_all(out, buffer, static_cast<size_t>(n))) {
+      ok = false;
+      break;
+    }
+  }
+  ok = ok && ::fsync(out) == 0;
+  ::close(in);
+  ok = ::close(out) == 0 && ok;
+  return ok;
+}
+
+void put16(std::string& out, int value) {
+  out.push_back(static_cast<char>(value & 0xFF));
+  out.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+void put_double(std::string& out, double value) {
+  char bytes[8];
+  std::memcpy(bytes, &value, 8);  // the machine is little-endian like the format
+  out.append(bytes, 8);
+}
+
+bool near_zero(double value) { return std::fabs(value) < 0.0001; }
+
+bool default_extrusion(const CE_Point& e) { return e.x == 0 && e.y == 0 && e.z == 1; }
+
+// Stores the length and appends the check value.
+std::string finish_record(std::string record) {
+  const int length = static_cast<int>(record.size()) + 2;
+  record[2] = static_cast<char>(length & 0xFF);
+  record[3] = static_cast<char>(length >> 8);
+  const uint16_t crc =
+      dwg12_crc16(reinterpret_cast<const uint8_t*>(record.data()), static_cast<long>(record.size()));
+  put16(record, crc);
+  return record;
+}
+
+}  // namespace
+
+uint16_t dwg12_crc16(const uint8_t* bytes, long length) {
+  const uint16_t* table = crc_table();
+  uint16_t crc = 0xC0C1;
+  for (long i = 0; i < length; ++i) crc = (crc >> 8) ^ table[(crc ^ bytes[i]) & 0xFF];
+  return crc;
+}
+
+bool r12edit_handle_add(uint32_t handle[2], bool add, uint32_t low, uint32_t high) {
+  const uint64_t value = (static_cast<uint64_t>(handle[1]) << 32) | handle[0];
+  const uint64_t step = (static_cast<uint64_t>(high) << 32) | low;
+  uint64_t result = 0;
+  if (add) {
+    if (value > UINT64_MAX - step) return false;
+    result = value + step;
+  } else {
+    if (value < step) return false;
+    result = value - step;
+  }
+  handle[0] = static_cast<uint32_t>(result);
+  handle[1] = static_cast<uint32_t>(result >> 32);
+  return true;
+}
+
+std::string dwg12_side_path(const std::string& drawing_path, const char* extension) {
+  const size_t slash = drawing_path.find_last_of('/');
+  const size_t dot = drawing_path.find_last_of('.');
+  const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (has_extension ? drawing_path.substr(0, dot) : drawing_path) + extension;
+}
+
+Dwg12EditCycle::~Dwg12EditCycle() {
+  for (int& fd : side_fds_)
+    if (fd >= 0) ::close(fd);
+}
+
+bool Dwg12EditCycle::begin(const std::string& drawing_path, const HeaderVars& header) {
+  drawing_ = drawing_path;
+  saved_header = header;
+  deleted.clear();
+  new_entities.clear();
+  for (auto& records : new_table_records) records.clear();
+  struct stat status;
+  if (::stat(drawing_path.c_str(), &status) != 0) return false;
+  file_size = static_cast<long>(status.st_size);
+  for (int i = 0; i < SF_COUNT; ++i) {
+    side_paths_[i] = dwg12_side_path(drawing_path, kSideExtensions[i]);
+    // Exclusive creation: an existing file is never taken over.
+    side_fds_[i] = ::open(side_paths_[i].c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (side_fds_[i] < 0 || !write_all(side_fds_[i], kSignature, 8)) {
+      if (side_fds_[i] < 0) side_paths_[i].clear();
+      remove_files();
+      return false;
+    }
+    side_end_[i] = 8;
+  }
+  backup_path_ = dwg12_side_path(drawing_path, ".bak");
+  if (!copy_to_new_file(drawing_path, backup_path_)) {
+    // A backup that could not be made exclusively is not ours to remove
+    // when it existed before.
+    if (errno == EEXIST) backup_path_.clear();
+    remove_files();
+    return false;
+  }
+  backup_made_ = true;
+  active_ = true;
+  return true;
+}
+
+void Dwg12EditCycle::remove_files() {
+  for (int i = 0; i < SF_COUNT; ++i) {
+    if (side_fds_[i] >= 0) {
+      ::close(side_fds_[i]);
+      side_fds_[i] = -1;
+      if (!side_paths_[i].empty()) ::unlink(side_paths_[i].c_str());
+    }
+    side_paths_[i].clear();
+    side_end_[i] = 0;
+  }
+  if (!backup_path_.empty()) ::unlink(backup_path_.c_str());
+  backup_path_.clear();
+  backup_made_ = false;
+  active_ = false;
+}
+
+int32_t Dwg12EditCycle::append(Dwg12SideFile file, const std::string& bytes) {
+  const int fd = side_fds_[file];
+  if (fd < 0) return -1;
+  const int32_t at = side_end_[file];
+  if (::lseek(fd, at, SEEK_SET) != at || !write_all(fd, bytes.data(), bytes.size())) return -1;
+  side_end_[file] = at + static_cast<int32_t>(bytes.size());
+  return at;
+}
+
+bool Dwg12EditCycle::read(Dwg12SideFile file, const Dwg12SideRecord& record,
+                          std::string* bytes) const {
+  const int fd = side_fds_[file];
+  if (fd < 0 || record.position < 8 || record.length <= 0 ||
+      record.position + record.length > side_end_[file])
+    return false;
+  bytes->assign(static_cast<size_t>(record.length), '\0');
+  return ::pread(fd, bytes->data(), bytes->size(), record.position) == record.length;
+}
+
+std::string r12edit_encode_new_entity(const CE_Entity& e) {
+  int kind = 0;
+  switch (e.type) {
+    case CE_ENT_LINE: kind = 1; break;
+    case CE_ENT_POINT: kind = 2; break;
+    case CE_ENT_CIRCLE: kind = 3; break;
+    case CE_ENT_ARC: kind = 8; break;
+    default: return {};
+  }
+  if (e.layer < 0 || e.layer > 0x7FFF) return {};
+  const bool own_z = kind == 1 || kind == 2;
+  uint32_t presence = 0;
+  if (e.color >= 1 && e.color <= 255) presence |= 0x0100;
+  if (e.linetype >= 1 && e.linetype <= 253) presence |= 0x0200;
+  double elevation = 0;
+  if (own_z) {
+    bool flat = near_zero(e.u.line.from.z);
+    if (kind == 1) flat = flat && near_zero(e.u.line.to.z);
+    if (flat) presence |= 0x0400;
+  } else {
+    elevation = kind == 3 ? e.u.circle.center.z : e.u.arc.center.z;
+    if (!near_zero(elevation)) presence |= 0x0400;
+  }
+  if (e.thickness != 0) presence |= 0x0800;
+  const uint64_t handle = (static_cast<uint64_t>(e.handle[1]) << 32) | e.handle[0];
+  if (handle != 0) presence |= 0x2000;
+
+  uint16_t option = 0;
+  if (!default_extrusion(e.extrusion)) option |= 1;
+  std::string out;
+  out.push_back(static_cast<char>(kind));
+  out.push_back(static_cast<char>(presence >> 8));
+  put16(out, 0);  // length, stored last
+  put16(out, e.layer);
+  put16(out, option);
+  if (presence & 0x0100) out.push_back(static_cast<char>(e.color));
+  if (presence & 0x0200) put16(out, e.linetype);
+  if ((presence & 0x0400) && !own_z) put_double(out, elevation);
+  if (presence & 0x0800) put_double(out, e.thickness);
+  if (presence & 0x2000) {
+    int length = 8;
+    while (length > 1 && ((handle >> (8 * (length - 1))) & 0xFF) == 0) --length;
+    out.push_back(static_cast<char>(length));
+    for (int i = length - 1; i >= 0; --i) out.push_back(static_cast<char>((handle >> (8 * i)) & 0xFF));
+  }
+  auto point = [&](const CE_Point& p, bool with_z) {
+    put_double(out, p.x);
+    put_double(out, p.y);
+    if (with_z) put_double(out, p.z);
+  };
+  const bool write_z = own_z && !(presence & 0x0400);
+  switch (kind) {
+    case 1:
+      point(e.u.line.from, write_z);
+      point(e.u.line.to, write_z);
+      break;
+    case 2: point(e.u.point.point, write_z); break;
+    case 3:
+      point(e.u.circle.center, false);
+      put_double(out, e.u.circle.radius_x);
+      break;
+    case 8:
+      point(e.u.arc.center, false);
+      put_double(out, e.u.arc.radius_x);
+      put_double(out, e.u.arc.start_angle);
+      put_double(out, e.u.arc.end_angle);
+      break;
+  }
+  if (option & 1) point(e.extrusion, true);
+  return finish_record(std::move(out));
+}
+
+std::string r12edit_encode_layer(const CE_TableEntry& entry, int record_size) {
+  const CE_TeLayer& layer = entry.u.layer;
+  const size_t name_length = strnlen(layer.name, sizeof layer.name);
+  if (name_length == 0 || name_length > 31) return {};
+  std::string out;
+  out.push_back(static_cast<char>(layer.flags & 0xFF));
+  std::string name(layer.name, name_length);
+  name.resize(32, '\0');
+  out += name;
+  put16(out, 0xFFFF);
+  put16(out, layer.color);
+  put16(out, layer.linetype);
+  const uint16_t crc =
+      dwg12_crc16(reinterpret_cast<const uint8_t*>(out.data()), static_cast<long>(out.size()));
+  put16(out, crc);
+  if (static_cast<int>(out.size()) != record_size) return {};
+  return out;
+}
+
+}  // namespace dwgacc

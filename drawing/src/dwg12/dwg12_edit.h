@@ -1,0 +1,96 @@
+// Editing of DWG R11/R12 drawings: the edit cycle with its side files, the
+// record check value, the entity and table-record encoders and the save.
+//
+// Editing never rewrites the drawing. Deleted entities are kept as a set of
+// positions in memory, new entities and table records go to side files
+// beside the drawing, and a save writes a complete new drawing beside the
+// old one, flushes it and renames it over the old one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/library.h"
+#include "dwgacc.h"
+
+namespace dwgacc {
+
+// The check value of R11/R12 records, headers and trailers: the reflected
+// CRC-16 of polynomial 0xA001 started at 0xC0C1.
+uint16_t dwg12_crc16(const uint8_t* bytes, long length);
+
+// 64-bit handle arithmetic on a (low, high) pair; false on overflow.
+bool r12edit_handle_add(uint32_t handle[2], bool add, uint32_t low, uint32_t high);
+
+// Side files of an edit cycle, in this order.
+enum Dwg12SideFile { SF_ENT_M, SF_ENT_N, SF_TAB_M, SF_TAB_N, SF_BLK_M, SF_BLK_N, SF_COUNT };
+
+// A record kept in a side file.
+struct Dwg12SideRecord {
+  int32_t position = 0;
+  int32_t length = 0;
+};
+
+// The state of one edit cycle: from an editable open (or a save) to the
+// next save or the close.
+class Dwg12EditCycle {
+ public:
+  ~Dwg12EditCycle();
+
+  // Creates the six signed side files and a copy of the drawing beside it.
+  // A file of one of these names that exists already (a user's file, or the
+  // files of another editor of the drawing) refuses the cycle: nothing is
+  // overwritten. On failure everything created is removed again.
+  bool begin(const std::string& drawing_path, const HeaderVars& header);
+  // Closes and deletes the side files and the backup copy.
+  void remove_files();
+
+  // The backup copy stays on disk when the files are removed.
+  void keep_backup() { backup_path_.clear(); }
+  // Appends a record to a side file; its position, or -1.
+  int32_t append(Dwg12SideFile file, const std::string& bytes);
+  bool read(Dwg12SideFile file, const Dwg12SideRecord& record, std::string* bytes) const;
+
+  const std::string& path_of(Dwg12SideFile file) const { return side_paths_[file]; }
+  const std::string& backup_path() const { return backup_path_; }
+  const std::string& drawing_path() const { return drawing_; }
+  bool active() const { return active_; }
+
+  HeaderVars saved_header = {};
+  long file_size = 0;                       // size of the drawing when the cycle began
+  std::set<int32_t> deleted;                // drawing positions deleted in this cycle
+  std::vector<Dwg12SideRecord> new_entities;        // main entity section, in .e_n
+  std::vector<Dwg12SideRecord> new_table_records[16];  // by table kind, in .t_n
+
+ private:
+  std::string drawing_;
+  std::string side_paths_[SF_COUNT];
+  int side_fds_[SF_COUNT] = {-1, -1, -1, -1, -1, -1};
+  int32_t side_end_[SF_COUNT] = {};
+  std::string backup_path_;
+  bool backup_made_ = false;
+  bool active_ = false;
+};
+
+// A path beside the drawing: its folder and base name with another extension.
+std::string dwg12_side_path(const std::string& drawing_path, const char* extension);
+
+// Encodes a new entity of the main entity section (LINE, POINT, CIRCLE, ARC)
+// as an R11/R12 record; empty when the record cannot be encoded.
+std::string r12edit_encode_new_entity(const CE_Entity& entity);
+// Encodes a new LAYER table record of an R11/R12 drawing; empty unless the
+// record is exactly record_size bytes long.
+std::string r12edit_encode_layer(const CE_TableEntry& entry, int record_size);
+
+// Steps of the save, for tests that stop a save part of the way.
+enum Dwg12SaveStep {
+  SAVE_OUTPUT_CREATED = 1, SAVE_HEADER_WRITTEN, SAVE_ENTITIES_WRITTEN, SAVE_TABLES_WRITTEN,
+  SAVE_TAIL_WRITTEN, SAVE_PATCHED, SAVE_FLUSHED, SAVE_RENAMED, SAVE_REOPENED, SAVE_STEP_COUNT
+};
+// Called at each step of every save when set (tests only).
+extern std::function<void(int step)> dwg12_save_step_hook;
+
+}  // namespace dwgacc

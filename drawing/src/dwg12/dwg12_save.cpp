@@ -1,0 +1,446 @@
+// Editing operations of the DWG R11/R12 reader and the save: a complete new
+// drawing is written beside the old one, flushed, and renamed over it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "baseio.h"
+#include "dwg12/dwg12_edit.h"
+#include "dwg12/dwg12_reader.h"
+
+namespace dwgacc {
+namespace {
+
+// Texts put into gaps of exactly 32 bytes, by what follows the gap.
+constexpr const char* kTableMarkers[T_COUNT + 1] = {
+    "END ENTITIES & START BLOCK TABLE", "START LAYER TABLE TULP TULP TULP",
+    "START STYLE TABLE TULP TULP TULP", "START LTYPE TABLE TULP TULP TULP",
+    "START VIEW TABLE TULP TULP TULP ", "START UCS TABLE TULP TULP TULP T",
+    "START VPORT TABLE TULP TULP TULP", "START APPID TABLE TULP TULP TUL ",
+    "START DIMSTYLE TABLE TULP TULP T", "START VIEWPORT TABLE TULP TULP T",
+    "END TABLES SEC & START BLOCK SEC"};
+constexpr const char* kExtrasMarker = "END BLOCK SEC & START MODIFY SEC";
+constexpr const char* kFooterMarker = "END MODIF SEC & START FOOTER SEC";
+constexpr const char* kEndOfFile = "END OF FILE TULP";
+
+// File offsets of the table descriptors in the file header.
+constexpr int kDescriptorAt[T_COUNT] = {0x2C, 0x36, 0x40, 0x4A, 0x54, 0x3EF, 0x500, 0x512, 0x522, 0x69F};
+constexpr int kTableKindOf[T_COUNT] = {CE_TABLE_BLOCK, CE_TABLE_LAYER, CE_TABLE_STYLE, CE_TABLE_LTYPE,
+                                       CE_TABLE_VIEW,  CE_TABLE_UCS,   CE_TABLE_VPORT, CE_TABLE_APPID,
+                                       CE_TABLE_DIMSTYLE, CE_TABLE_VP_ENT_HDR};
+constexpr int kHeaderEnd = 0x6CF;  // the header blocks of R10 and later
+constexpr int kHeaderCrcAt = 1725;
+constexpr int kTrailerSize = 154;
+
+void step(int which) {
+  if (dwg12_save_step_hook) dwg12_save_step_hook(which);
+}
+
+uint32_t get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+void set16(uint8_t* p, uint32_t v) { p[0] = v & 0xFF; p[1] = (v >> 8) & 0xFF; }
+void set32(uint8_t* p, uint32_t v) { set16(p, v); set16(p + 2, v >> 16); }
+void set_double(uint8_t* p, double v) { std::memcpy(p, &v, 8); }
+
+// Writes the new file from the old one front to back.
+class SaveWriter {
+ public:
+  SaveWriter(int in, int out) : in_(in), out_(out) {}
+  long cursor = 0;   // next byte of the old file
+  long written = 0;  // bytes of the new file
+
+  bool write(const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    size_t left = size;
+    while (left > 0) {
+      const ssize_t n = ::write(out_, p, left);
+      if (n <= 0) return false;
+      p += n;
+      left -= static_cast<size_t>(n);
+    }
+    written += static_cast<long>(size);
+    return true;
+  }
+  bool read(long at, void* data, size_t size) const {
+    return ::pread(in_, data, size, at) == static_cast<ssize_t>(size);
+  }
+  bool copy_to(long end) {
+    char buffer[8000];
+    while (cursor < end) {
+      const size_t n = static_cast<size_t>(std::min<long>(end - cursor, sizeof buffer));
+      if (!read(cursor, buffer, n) || !write(buffer, n)) return false;
+      cursor += static_cast<long>(n);
+    }
+    return cursor == end;
+  }
+  // A gap between two parts of the file: exactly 32 bytes carry the marker;
+  // with tables a longer gap keeps its first bytes and ends with the marker.
+  bool gap(long next, const char* marker, bool keep_front) {
+    const long size = next - cursor;
+    if (size < 0) return false;
+    if (size == 32 || (keep_front && size > 32)) {
+      if (!copy_to(next - 32) || !write(marker, 32)) return false;
+      cursor = next;
+      return true;
+    }
+    return copy_to(next);
+  }
+
+ private:
+  int in_;
+  int out_;
+};
+
+}  // namespace
+
+bool Dwg12Reader::start_edit_cycle() {
+  if (version_ != kR11) return false;
+  edit_ = std::make_unique<Dwg12EditCycle>();
+  if (!edit_->begin(slot_.path, slot_.header)) {
+    edit_.reset();
+    return false;
+  }
+  return true;
+}
+
+int Dwg12Reader::new_table_entry(int kind, const CE_TableEntry& entry) {
+  if (!edit_ || kind != CE_TABLE_LAYER) return -1;
+  const std::string record = r12edit_encode_layer(entry, tables_[T_LAYER].size);
+  if (record.empty()) return -1;
+  TableDescriptor& layers = slot_.tables[CE_TABLE_LAYER];
+  for (const CE_TableEntry& existing : layers.entries)
+    if (PanStricmp(existing.u.layer.name, entry.u.layer.name) == 0) return -1;
+  const int32_t at = edit_->append(SF_TAB_N, record);
+  if (at < 0) return -1;
+  edit_->new_table_records[CE_TABLE_LAYER].push_back({at, static_cast<int32_t>(record.size())});
+  CE_TableEntry added = {};
+  added.kind = CE_TABLE_LAYER;
+  added.index = layers.count();
+  added.record_size = static_cast<int32_t>(record.size());
+  added.file_offset = tables_[T_LAYER].offset + added.index * tables_[T_LAYER].size;
+  std::memcpy(added.u.layer.name, entry.u.layer.name, sizeof added.u.layer.name);
+  added.u.layer.name[sizeof added.u.layer.name - 1] = 0;
+  added.u.layer.color = static_cast<int16_t>(entry.u.layer.color);
+  added.u.layer.linetype = static_cast<int16_t>(entry.u.layer.linetype);
+  added.u.layer.rgb = GetAcadRGBColor(added.u.layer.color);
+  added.u.layer.flags = entry.u.layer.flags & 0xFF;
+  layers.entries.push_back(added);
+  layer_visible_.push_back(1);
+  slot_.unchanged = 0;
+  return added.index;
+}
+
+int Dwg12Reader::new_entity(const CE_Entity& entity, int block, uint32_t* handle,
+                            const void*) {
+  // A drawing without handles cannot carry the entity into the saved file.
+  if (!edit_ || slot_.header.handling == 0 || block != -1) return 0;
+  if (entity.layer < 0 || entity.layer >= slot_.tables[CE_TABLE_LAYER].count()) return 0;
+  CE_Entity copy = entity;
+  copy.handle[0] = slot_.header.handseed[0];
+  copy.handle[1] = slot_.header.handseed[1];
+  const std::string record = r12edit_encode_new_entity(copy);
+  if (record.empty()) return 0;
+  uint32_t next[2] = {copy.handle[0], copy.handle[1]};
+  if (!r12edit_handle_add(next, true, 1, 0)) return 0;
+  const int32_t at = edit_->append(SF_ENT_N, record);
+  if (at < 0) return 0;
+  edit_->new_entities.push_back({at, static_cast<int32_t>(record.size())});
+  slot_.header.handseed[0] = next[0];
+  slot_.header.handseed[1] = next[1];
+  if (handle) {
+    handle[0] = copy.handle[0];
+    handle[1] = copy.handle[1];
+  }
+  slot_.unchanged = 0;
+  return 1;
+}
+
+// The head of the record at a drawing position: kind byte, flags, length.
+bool Dwg12Reader::read_head(int32_t position, uint8_t head[4]) {
+  const long keep = PanTellFile(slot_.handle_a);
+  const bool ok = PanSeekFile(slot_.handle_a, position, 0) == position &&
+                  PanReadFile(head, 4, slot_.handle_a) == 4;
+  PanSeekFile(slot_.handle_a, keep, 0);
+  return ok;
+}
+
+int Dwg12Reader::delete_entity_by_position(int32_t position) {
+  if (!edit_ || position < entities_start_ || position >= entities_end_) return 0;
+  uint8_t head[4];
+  if (!read_head(position, head)) return 0;
+  const int kind = head[0] & 0x7F;
+  if ((head[0] & 0x80) || edit_->deleted.count(position)) return 1;
+  switch (kind) {
+    case 0: case RK_BLOCK: case RK_ENDBLK: case RK_ATTDEF: case RK_ATTRIB: case RK_SEQEND:
+    case RK_VERTEX: case RK_VIEWPORT: case RK_JUMP:
+      return 0;
+    default: break;
+  }
+  std::vector<int32_t> marked = {position};
+  int32_t at = position + (head[2] | (head[3] << 8));
+  const bool complex = kind == RK_POLYLINE || (kind == RK_INSERT && (head[1] & 0x80));
+  while (complex) {
+    // The vertices or attributes up to and including the SEQEND go with it.
+    uint8_t tail[4];
+    if (at >= entities_end_ || !read_head(at, tail) || (tail[2] | (tail[3] << 8)) < 4) return 0;
+    marked.push_back(at);
+    at += tail[2] | (tail[3] << 8);
+    if ((tail[0] & 0x7F) == RK_SEQEND) break;
+  }
+  edit_->deleted.insert(marked.begin(), marked.end());
+  slot_.unchanged = 0;
+  return 1;
+}
+
+bool Dwg12Reader::deleted_in_cycle(FileHandle file, long offset) const {
+  return edit_ && (file == slot_.handle_a || file == slot_.handle_b) &&
+         edit_->deleted.count(static_cast<int32_t>(offset)) != 0;
+}
+
+void Dwg12Reader::end_failed_cycle() {
+  const std::string backup = edit_->backup_path();
+  struct stat status;
+  if (!backup.empty() && ::stat(slot_.path, &status) != 0 && errno == ENOENT) {
+    // The drawing is gone: its copy takes its place and is not removed.
+    if (::rename(backup.c_str(), slot_.path) != 0) {
+      edit_->keep_backup();
+    }
+  }
+  edit_->remove_files();
+}
+
+int Dwg12Reader::update() { return save_edits(true) ? 1 : 0; }
+
+// Writes the new drawing into out; the new section addresses are patched in
+// the output only.
+bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
+  Dwg12EditCycle& cycle = *edit_;
+  SaveWriter w(in, out);
+  if (entities_start_ < kHeaderEnd || old_size < entities_end_ + kTrailerSize) return false;
+  // The trailer must be the one this writer knows: it repeats the sections.
+  uint8_t trailer[kTrailerSize];
+  if (!w.read(old_size - kTrailerSize, trailer, sizeof trailer) ||
+      static_cast<int32_t>(get32(trailer + 4)) != entities_start_)
+    return false;
+
+  // Header, with the changed header values.
+  std::vector<uint8_t> header(static_cast<size_t>(entities_start_));
+  if (!w.read(0, header.data(), header.size())) return false;
+  const HeaderVars& now = slot_.header;
+  const HeaderVars& was = cycle.saved_header;
+  auto point = [&](int at, const CE_Point& a, const CE_Point& b, bool z) {
+    if (a.x != b.x) set_double(&header[at], a.x);
+    if (a.y != b.y) set_double(&header[at + 8], a.y);
+    if (z && a.z != b.z) set_double(&header[at + 16], a.z);
+  };
+  point(0x5E, now.insbase, was.insbase, true);
+  point(0x78, now.extmin, was.extmin, true);
+  point(0x90, now.extmax, was.extmax, true);
+  if (now.plinegen != was.plinegen) set16(&header[0x76], static_cast<int>(now.plinegen));
+  if (now.ltscale != was.ltscale) set_double(&header[0x132], now.ltscale);
+  if (now.psltscale != was.psltscale) set16(&header[0x156], now.psltscale);
+  if (now.attmode != was.attmode) set16(&header[0x192], now.attmode);
+  if (now.dimasz != was.dimasz) set_double(&header[0x1AB], now.dimasz);
+  if (now.tilemode != was.tilemode) header[0x631] = static_cast<uint8_t>(now.tilemode);
+  if (!w.write(header.data(), header.size())) return false;
+  w.cursor = entities_start_;
+  step(SAVE_HEADER_WRITTEN);
+
+  // Entity section: the records deleted in this cycle are dropped, the new
+  // ones follow the last record.
+  std::vector<std::pair<int32_t, int32_t>> dropped;  // position, length
+  long entity_delta = 0;
+  bool absolute_jumps = false;
+  for (long p = entities_start_; p < entities_end_;) {
+    uint8_t head[8] = {};
+    if (!w.read(p, head, 4)) return false;
+    const int length = head[2] | (head[3] << 8);
+    if (length < 4 || p + length > entities_end_) return false;
+    if ((head[0] & 0x7F) == RK_JUMP && !(head[0] & 0x80) && w.read(p + 4, head + 4, 4)) {
+      const int32_t word = static_cast<int32_t>(get32(head + 4));
+      if (word >= 0 && !(word & 0x40000000)) absolute_jumps = true;
+    }
+    if (cycle.deleted.count(static_cast<int32_t>(p))) {
+      if (!w.copy_to(p)) return false;
+      w.cursor = p + length;
+      dropped.push_back({static_cast<int32_t>(p), length});
+      entity_delta -= length;
+    }
+    p += length;
+  }
+  if (!w.copy_to(entities_end_)) return false;
+  for (const Dwg12SideRecord& record : cycle.new_entities) {
+    std::string bytes;
+    if (!cycle.read(SF_ENT_N, record, &bytes) || !w.write(bytes.data(), bytes.size())) return false;
+    entity_delta += record.length;
+  }
+  // Jumps that name a file offset would point beside their targets once the
+  // sections move.
+  if (absolute_jumps && entity_delta != 0) return false;
+  auto moved_entity = [&](int32_t position) {
+    long delta = 0;
+    for (const auto& [at, length] : dropped)
+      if (at < position) delta -= length;
+    return static_cast<int32_t>(position + delta);
+  };
+  step(SAVE_ENTITIES_WRITTEN);
+
+  // Tables in file order, each with its new records behind the old ones.
+  int32_t table_at[T_COUNT] = {};
+  int32_t table_count[T_COUNT] = {};
+  for (int t = 0; t < T_COUNT; ++t) {
+    const Dwg12Table& table = tables_[t];
+    const long next_start = t + 1 < T_COUNT ? tables_[t + 1].offset : blocks_start_;
+    if (!w.gap(table.offset, kTableMarkers[t], t > 0)) return false;
+    table_at[t] = static_cast<int32_t>(w.written);
+    const int at_open = slot_.tables[kTableKindOf[t]].count_at_open;
+    const int old_count = t == T_VX ? table.count : at_open;
+    if (!w.copy_to(table.offset + static_cast<long>(old_count) * table.size)) return false;
+    table_count[t] = old_count;
+    for (const Dwg12SideRecord& record : cycle.new_table_records[kTableKindOf[t]]) {
+      std::string bytes;
+      if (!cycle.read(SF_TAB_N, record, &bytes) || record.length != table.size ||
+          !w.write(bytes.data(), bytes.size()))
+        return false;
+      ++table_count[t];
+    }
+    if (w.cursor > next_start) return false;  // tables out of file order
+  }
+  if (!w.gap(blocks_start_, kTableMarkers[T_COUNT], true)) return false;
+  const long section_delta = w.written - w.cursor;
+  step(SAVE_TABLES_WRITTEN);
+
+  // Viewport entities named by the VX table move with the entity section.
+  for (int i = 0; i < table_count[T_VX] && entity_delta != 0; ++i) {
+    const int size = tables_[T_VX].size;
+    std::vector<uint8_t> record(static_cast<size_t>(std::max(size, 0)));
+    const long at = table_at[T_VX] + static_cast<long>(i) * size;
+    if (size < 0x27 || ::pread(out, record.data(), record.size(), at) != size) return false;
+    const int32_t word = static_cast<int32_t>(get32(&record[0x23]));
+    if (word >= entities_start_ && word < entities_end_) {
+      set32(&record[0x23], static_cast<uint32_t>(moved_entity(word)));
+      set16(&record[size - 2], dwg12_crc16(record.data(), size - 2));
+      if (::pwrite(out, record.data(), record.size(), at) != size) return false;
+    }
+  }
+
+  // Block section, extra entity section and footer are copied as they are.
+  if (!w.copy_to(blocks_end_)) return false;
+  long previous_end = blocks_end_;
+  if (extras_start_ != 0) {
+    if (!w.gap(extras_start_, kExtrasMarker, false) || !w.copy_to(extras_end_)) return false;
+    previous_end = extras_end_;
+  }
+  const long footer = static_cast<long>(get32(trailer + kTrailerSize - 22));
+  if (w.cursor != previous_end || footer + 16 > old_size) return false;
+  if (!w.gap(footer + 16, kFooterMarker, false) || !w.copy_to(old_size)) return false;
+  step(SAVE_TAIL_WRITTEN);
+
+  // The new addresses, in the header and the trailer of the output.
+  const long e = w.written;
+  auto shift = [&](int32_t address) { return static_cast<uint32_t>(address + section_delta); };
+  set32(&header[24], static_cast<uint32_t>(entities_declared_end_ + entity_delta));
+  set32(&header[28], shift(blocks_start_));
+  if (extras_start_ != 0) set32(&header[36], shift(extras_start_));
+  for (int t = 0; t < T_COUNT; ++t) {
+    set16(&header[kDescriptorAt[t] + 2], static_cast<uint32_t>(table_count[t]));
+    set32(&header[kDescriptorAt[t] + 6], static_cast<uint32_t>(table_at[t]));
+  }
+  set16(&header[0x4EC], static_cast<uint32_t>(now.handling));
+  for (int i = 0; i < 4; ++i) {
+    header[0x4EE + i] = static_cast<uint8_t>(now.handseed[1] >> (24 - 8 * i));
+    header[0x4F2 + i] = static_cast<uint8_t>(now.handseed[0] >> (24 - 8 * i));
+  }
+  set16(&header[kHeaderCrcAt], dwg12_crc16(header.data(), kHeaderCrcAt));
+  if (::pwrite(out, header.data(), kHeaderEnd, 0) != kHeaderEnd) return false;
+
+  uint8_t* r = trailer;
+  set32(r + 8, static_cast<uint32_t>(entities_declared_end_ + entity_delta));
+  set32(r + 12, shift(blocks_start_));
+  if (extras_start_ != 0) set32(r + 16, shift(extras_start_));
+  set16(r + 20, static_cast<uint32_t>(now.handling));
+  std::memcpy(r + 22, &header[0x4EE], 8);
+  for (int t = 0; t < T_COUNT; ++t) {
+    set16(r + 36 + 10 * t, static_cast<uint32_t>(table_count[t]));
+    set32(r + 38 + 10 * t, static_cast<uint32_t>(table_at[t]));
+  }
+  set32(r + kTrailerSize - 22, static_cast<uint32_t>(footer + section_delta));
+  set16(r + kTrailerSize - 18, dwg12_crc16(r, 136));
+  std::memcpy(r + kTrailerSize - 16, kEndOfFile, 16);
+  if (::pwrite(out, r, kTrailerSize, e - kTrailerSize) != kTrailerSize) return false;
+  step(SAVE_PATCHED);
+  return ::fsync(out) == 0;
+}
+
+bool Dwg12Reader::save_edits(bool keep_open) {
+  if (!edit_) return false;
+  if (slot_.unchanged) {
+    if (!keep_open) edit_->remove_files();
+    return true;
+  }
+  const std::string path = slot_.path;
+  const std::string output = dwg12_side_path(path, ".twk");
+  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat status;
+  // Another program that changed the drawing since the cycle began wins.
+  if (::fstat(in, &status) != 0 || status.st_size != edit_->file_size) {
+    ::close(in);
+    return false;
+  }
+  const int out = ::open(output.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  step(SAVE_OUTPUT_CREATED);
+  bool ok = write_saved_drawing(in, out, static_cast<long>(status.st_size));
+  ::close(in);
+  ok = ::close(out) == 0 && ok;
+  step(SAVE_FLUSHED);
+  // The old drawing is replaced in one step; until then it stays as it was.
+  if (!ok || ::rename(output.c_str(), path.c_str()) != 0) {
+    ::unlink(output.c_str());
+    return false;
+  }
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  step(SAVE_RENAMED);
+  // The new file is the drawing now: read it again and end the cycle.
+  edit_->remove_files();
+  if (!reload()) return false;
+  step(SAVE_REOPENED);
+  if (keep_open && !edit_->begin(path, slot_.header)) return false;
+  slot_.unchanged = 1;
+  return true;
+}
+
+bool Dwg12Reader::reload() {
+  release();
+  for (TableDescriptor& table : slot_.tables) {
+    table.entries.clear();
+    table.owned.clear();
+    table.count_at_open = 0;
+  }
+  slot_.handle_index.clear();
+  slot_.index_complete = 0;
+  slot_.attrib_owners = AttribOwnerIndex();
+  block_definition_offsets_.clear();
+  block_flags_.clear();
+  style_flags_.clear();
+  style_widths_.clear();
+  style_fonts_.clear();
+  viewports_.clear();
+  xdata_groups_.clear();
+  return read_drawing(slot_.path);
+}
+
+}  // namespace dwgacc
