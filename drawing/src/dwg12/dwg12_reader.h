@@ -99,6 +99,7 @@ class Dwg12Reader : public DrawingReader {
   int new_entity(const CE_Entity& entity, int block, uint32_t* handle,
                  const void* acis_source) override;
   int delete_entity_by_position(int32_t position) override;
+  int delete_entity_by_handle(uint32_t low, uint32_t high) override;
 
   int first_entity_position(int32_t* position) override;
   int entity_position(int32_t* position) override;

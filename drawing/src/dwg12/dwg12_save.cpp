@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/handle_index.h"
 #include "baseio.h"
 #include "dwg12/dwg12_edit.h"
 #include "dwg12/dwg12_reader.h"
@@ -93,6 +94,24 @@ class SaveWriter {
   int in_;
   int out_;
 };
+
+// Whether every jump entity of a section names its target relative to a
+// section start; false also for a section whose records cannot be walked.
+bool jumps_are_relative(const SaveWriter& w, long start, long end) {
+  for (long p = start; p < end;) {
+    uint8_t head[8] = {};
+    if (!w.read(p, head, 4)) return false;
+    const int length = head[2] | (head[3] << 8);
+    if (length < 4 || p + length > end) return false;
+    if ((head[0] & 0x7F) == RK_JUMP && !(head[0] & 0x80)) {
+      if (!w.read(p + 4, head + 4, 4)) return false;
+      const int32_t word = static_cast<int32_t>(get32(head + 4));
+      if (word >= 0 && !(word & 0x40000000)) return false;
+    }
+    p += length;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -195,6 +214,20 @@ int Dwg12Reader::delete_entity_by_position(int32_t position) {
   return 1;
 }
 
+int Dwg12Reader::delete_entity_by_handle(uint32_t low, uint32_t high) {
+  if (!edit_ || slot_.header.handling == 0) return 0;
+  const FileHandle current = slot_.current_handle;
+  const long offset = PanTellFile(current);
+  const int32_t position = slot_.current_position;
+  CE_Entity entity;
+  const int found = ce_get_entity_by_handle(slot_.number, low, high, &entity);
+  slot_.current_handle = current;
+  slot_.current_position = position;
+  PanSeekFile(current, offset, 0);
+  if (!found) return 0;
+  return delete_entity_by_position(entity.position);
+}
+
 bool Dwg12Reader::deleted_in_cycle(FileHandle file, long offset) const {
   return edit_ && (file == slot_.handle_a || file == slot_.handle_b) &&
          edit_->deleted.count(static_cast<int32_t>(offset)) != 0;
@@ -277,9 +310,6 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
     if (!cycle.read(SF_ENT_N, record, &bytes) || !w.write(bytes.data(), bytes.size())) return false;
     entity_delta += record.length;
   }
-  // Jumps that name a file offset would point beside their targets once the
-  // sections move.
-  if (absolute_jumps && entity_delta != 0) return false;
   auto moved_entity = [&](int32_t position) {
     long delta = 0;
     for (const auto& [at, length] : dropped)
@@ -311,6 +341,11 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
   }
   if (!w.gap(blocks_start_, kTableMarkers[T_COUNT], true)) return false;
   const long section_delta = w.written - w.cursor;
+  // Jumps that name a file offset would point beside their targets once the
+  // sections move: such drawings are saved only while nothing moves.
+  if ((entity_delta != 0 || section_delta != 0) &&
+      (absolute_jumps || !jumps_are_relative(w, blocks_start_, blocks_end_)))
+    return false;
   step(SAVE_TABLES_WRITTEN);
 
   // Viewport entities named by the VX table move with the entity section.

@@ -278,6 +278,17 @@ TEST_F(Dwg12EditTest, AddedLayerAndLineAreReadBackAfterTheSave) {
   EXPECT_EQ(back.u.line.to.y, 20);
   EXPECT_EQ(back.u.line.to.z, 3);
   CE_Close(r);
+
+  // Saved, the line is found by its handle and can be deleted by it.
+  const int again = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(again, 0);
+  EXPECT_EQ(CE_DelEntityByHandle(again, 0x99, 0), 0);
+  ASSERT_EQ(CE_DelEntityByHandle(again, 0x20, 0), 1);
+  ASSERT_EQ(CE_Close(again), 1);
+  const int last = CE_Open(drawing_.c_str(), CE_OPEN_READ);
+  ASSERT_GT(last, 0);
+  EXPECT_EQ(walk(last).size(), all.size() - 1);
+  CE_Close(last);
 }
 
 TEST(Dwg12Encoder, NewLineRecordCarriesItsLengthAndCheckValue) {
