@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace dwgacc::dwg13 {
@@ -425,7 +426,9 @@ int BitCursor::read_text(char* out, int capacity, bool narrow) {
   const int used = read_text_wide(wide.data(), capacity, narrow);
   int length = 0;
   while (length < capacity && wide[length]) ++length;
-  narrow_text(wide.data(), length, window ? window->version_code : 0, out, capacity);
+  const int version = window ? window->version_code : 0;
+  narrow_text(wide.data(), length, version >= 15 && !narrow, window ? window->code_page : 0, out,
+              capacity);
   return used;
 }
 
@@ -442,7 +445,7 @@ int BitCursor::read_unicode_text(char* out, int capacity) {
     wide[i] = c;
   }
   if (overrun) return 0;
-  narrow_text(wide.data(), n, version, out, capacity);
+  narrow_text(wide.data(), n, version >= 15, window ? window->code_page : 0, out, capacity);
   return 1;
 }
 
@@ -484,18 +487,53 @@ Handle64 read_relative_handle(BitCursor& cursor, Handle64 base) {
   return resolve_relative_handle(code, value, base);
 }
 
-void narrow_text(const char16_t* text, int length, int version_code, char* out, int capacity) {
+void narrow_text(const char16_t* text, int length, bool wide, int code_page, char* out,
+                 int capacity) {
   if (!out || capacity <= 0) return;
   std::memset(out, 0, static_cast<size_t>(capacity));
   if (!text || length <= 0) return;
-  if (version_code >= 15) {
-    const int written = WideCharToMultiByte(1252, 0, reinterpret_cast<LPCWCH>(text), length, out,
-                                            capacity - 1, nullptr, nullptr);
-    out[std::clamp(written, 0, capacity - 1)] = 0;
-    return;
+  std::u16string utf16;
+  if (wide) {
+    utf16.assign(text, static_cast<size_t>(length));
+  } else {
+    std::string bytes(static_cast<size_t>(length), '\0');
+    bool high = false;
+    for (int i = 0; i < length; ++i) {
+      bytes[static_cast<size_t>(i)] = static_cast<char>(text[i] & 0xFF);
+      high = high || (text[i] & 0x80);
+    }
+    if (!high) {
+      const int count = std::min(length, capacity - 1);
+      std::memcpy(out, bytes.data(), static_cast<size_t>(count));
+      return;
+    }
+    const UINT cp = static_cast<UINT>(code_page > 0 ? code_page : 1252);
+    const int n = MultiByteToWideChar(cp, 0, bytes.data(), length, nullptr, 0);
+    if (n <= 0) return;
+    utf16.resize(static_cast<size_t>(n));
+    MultiByteToWideChar(cp, 0, bytes.data(), length, reinterpret_cast<LPWSTR>(utf16.data()), n);
   }
-  const int count = std::min(length, capacity - 1);
-  for (int i = 0; i < count; ++i) out[i] = static_cast<char>(text[i] & 0xFF);
+  const int n = WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<LPCWCH>(utf16.data()),
+                                    static_cast<int>(utf16.size()), nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return;
+  std::string utf8(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<LPCWCH>(utf16.data()),
+                      static_cast<int>(utf16.size()), utf8.data(), n, nullptr, nullptr);
+  size_t keep = std::min(utf8.size(), static_cast<size_t>(capacity - 1));
+  while (keep > 0 && keep < utf8.size() && (static_cast<unsigned char>(utf8[keep]) & 0xC0) == 0x80)
+    --keep;
+  std::memcpy(out, utf8.data(), keep);
+}
+
+int dwg_windows_code_page(int number) {
+  static const int kPages[] = {
+      1252,  20127, 28591, 28592, 28593, 28594, 28595, 28596, 28597, 28598,  // 0-9
+      28599, 437,   850,   852,   855,   857,   860,   861,   863,   864,    // 10-19
+      865,   869,   932,   10000, 950,   949,   1361,  866,   1250,  1251,   // 20-29
+      1252,  936,   1253,  1254,  1255,  1256,  1257,  874,   932,   936,    // 30-39
+      949,   950,   1361,  1252,  1258};                                     // 40-44
+  if (number < 0 || number >= static_cast<int>(sizeof(kPages) / sizeof(kPages[0]))) return 1252;
+  return kPages[number];
 }
 
 }  // namespace dwgacc::dwg13

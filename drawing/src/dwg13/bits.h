@@ -67,6 +67,8 @@ class BitWindow {
 
   // The version code of the drawing: 15 and above store 16-bit characters.
   int version_code = 0;
+  // The Windows code page of 8-bit text (0: 1252).
+  int code_page = 0;
 
   // Loads min(count, 8192) bytes at the offset and spreads them from window
   // byte start on. A short load succeeds only when it stops exactly at the
@@ -189,8 +191,14 @@ void offset_handle(Handle64& a, Handle64 b, bool add);
 Handle64 resolve_relative_handle(uint8_t code, Handle64 value, Handle64 base);
 Handle64 read_relative_handle(BitCursor& cursor, Handle64 base);
 
-// Narrow text of a 16-bit text: code page 1252 from version 15 on, the low
-// bytes below it. out receives at most capacity - 1 bytes and a terminator.
-void narrow_text(const char16_t* text, int length, int version_code, char* out, int capacity);
+// UTF-8 text of a text as read: UTF-16 characters when wide (version 15 and
+// on), else bytes (the low bytes of the characters) in the drawing's Windows
+// code page (0 taken as 1252). out receives at most capacity - 1 bytes and a
+// terminator; a cut never splits a character.
+void narrow_text(const char16_t* text, int length, bool wide, int code_page, char* out,
+                 int capacity);
+// The Windows code page of a drawing's code page number (file header offset
+// 19); 1252 for numbers without one.
+int dwg_windows_code_page(int number);
 
 }  // namespace dwgacc::dwg13

@@ -4,6 +4,7 @@
 // plot settings, plot style names and layouts.
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/library.h"
@@ -302,10 +303,19 @@ int32_t take_items(Dwg13Reader& r, BitCursor& c, Handle64 base, RecordTable<Reco
   return table.decoded;
 }
 
+// Decodes the stored records in order; a record whose object cannot be
+// read is dropped and the later ones move up, as the entity walk passes over
+// a bad object.
 template <class Record>
 int decode_records(Dwg13Reader& r, RecordTable<Record>& table, int (*decoder)(Dwg13Reader&, int)) {
-  for (int32_t i = 0; i < table.decoded; ++i)
-    if (!decoder(r, i)) return 0;
+  int32_t kept = 0;
+  for (int32_t i = 0; i < table.decoded; ++i) {
+    if (kept != i)
+      table.records[static_cast<size_t>(kept)] = std::move(table.records[static_cast<size_t>(i)]);
+    if (decoder(r, kept)) ++kept;
+  }
+  for (int32_t i = kept; i < table.decoded; ++i) table.records[static_cast<size_t>(i)] = Record{};
+  table.decoded = kept;
   return 1;
 }
 
@@ -337,23 +347,62 @@ int read_dictionary_into(Dwg13Reader& r, Object16& o, RootEntry& entry, RecordTa
   return decoder ? decode_records(r, table, decoder) : 1;
 }
 
-int read_nod_entry(Dwg13Reader& r, RootEntry& entry) {
+Kind kind_of_entry(Dwg13Reader& r, const RootEntry& entry, bool* wipeout) {
   Dwg16State& s = state16(r);
   const TableHandles& t = r.handles;
   const Handle64 h = entry.handle;
   Kind kind = Kind::kNone;
-  bool wipeout = false;
+  *wipeout = false;
   if (same_handle(h, t.mlinestyle_dictionary)) kind = Kind::kMlineStyles;
   else if (same_handle(h, t.group_dictionary)) kind = Kind::kGroups;
   else if (same_handle(h, t.image_dictionary)) kind = Kind::kImageDefs;
   else if (same_handle(h, t.image_vars)) kind = Kind::kOther;
-  else if (same_handle(h, s.wipeout_vars)) kind = Kind::kOther, wipeout = true;
+  else if (same_handle(h, s.wipeout_vars)) kind = Kind::kOther, *wipeout = true;
   else if (same_handle(h, s.variable_dictionary)) kind = Kind::kVariables;
   else if (same_handle(h, s.rasterdwg_dictionary)) kind = Kind::kRasterDwg;
   else if (same_handle(h, s.rasterdwginfo_dictionary)) kind = Kind::kRasterDwgInfo;
   else if (same_handle(h, t.plotsettings_dictionary)) kind = Kind::kPlotSettings;
   else if (same_handle(h, t.layout_dictionary)) kind = Kind::kLayouts;
   else if (same_handle(h, t.plotstyle_dictionary) || same_handle(h, s.dwgprops)) kind = Kind::kOther;
+  return kind;
+}
+
+// What an entry that cannot be read leaves: its records are dropped (the
+// layouts fall back to the two default layouts), its settings keep their
+// defaults, and the drawing goes on without it.
+void drop_nod_entry(Dwg13Reader& r, RootEntry& entry) {
+  Dwg16State& s = state16(r);
+  bool wipeout = false;
+  auto clear = [](auto& table) {
+    table.records.clear();
+    table.count = 0;
+    table.decoded = 0;
+  };
+  switch (kind_of_entry(r, entry, &wipeout)) {
+    case Kind::kMlineStyles: clear(r.mlinestyles); break;
+    case Kind::kGroups: clear(r.groups); break;
+    case Kind::kImageDefs: clear(r.image_defs); break;
+    case Kind::kVariables: clear(s.variables); break;
+    case Kind::kRasterDwg: clear(s.rasterdwg); break;
+    case Kind::kRasterDwgInfo: clear(s.rasterdwginfo); break;
+    case Kind::kPlotSettings: clear(s.plotsettings); break;
+    case Kind::kLayouts:
+      s.layouts.clear();
+      r.layouts.allocate(2);
+      dwg16_default_layouts(r);
+      break;
+    default:
+      if (same_handle(entry.handle, r.handles.plotstyle_dictionary)) clear(s.plot_style_names);
+      break;
+  }
+  entry.item_count = 0;
+}
+
+int read_nod_entry(Dwg13Reader& r, RootEntry& entry) {
+  Dwg16State& s = state16(r);
+  const Handle64 h = entry.handle;
+  bool wipeout = false;
+  const Kind kind = kind_of_entry(r, entry, &wipeout);
   if (kind == Kind::kNone) return 1;
 
   const int64_t offset = r.object_map.lookup(h);
@@ -364,7 +413,13 @@ int read_nod_entry(Dwg13Reader& r, RootEntry& entry) {
   if (is_class(type, r.classes.rastervariables)) return read_raster_variables(r, offset);
   if (is_class(type, s.classes.wipeoutvariables) || (wipeout && type == kProxyObject))
     return read_wipeout_variables(r, offset, o.head.object_type);
-  if (is_class(type, r.classes.dictionarywdflt)) return read_plot_style_names(r, offset);
+  if (is_class(type, r.classes.dictionarywdflt)) {
+    if (same_handle(h, r.handles.plotstyle_dictionary)) return read_plot_style_names(r, offset);
+    if (kind == Kind::kOther) return 1;
+    // A dictionary with a default entry reads as a dictionary; the default
+    // comes behind the entries and is not used.
+    type = kDictionary;
+  }
   if (PanStricmp(entry.name, "DWGPROPS") == 0 && type == kXrecord) return 1;
   if (type != kDictionary) return 0;
 
@@ -387,8 +442,21 @@ int read_nod_entry(Dwg13Reader& r, RootEntry& entry) {
       s.layouts.clear();
       if (!read_dictionary_into(r, o, entry, r.layouts, true, nullptr, 2)) return 0;
       s.layouts.assign(r.layouts.records.size(), LayoutExtra{});
-      for (int32_t i = 0; i < r.layouts.decoded; ++i)
-        if (!dwg16_read_layout(r, i)) return 0;
+      // A layout that cannot be read is dropped like any other record.
+      int32_t kept = 0;
+      for (int32_t i = 0; i < r.layouts.decoded; ++i) {
+        const auto at = static_cast<size_t>(kept);
+        if (kept != i) {
+          r.layouts.records[at] = std::move(r.layouts.records[static_cast<size_t>(i)]);
+          s.layouts[at] = s.layouts[static_cast<size_t>(i)];
+        }
+        if (dwg16_read_layout(r, kept)) ++kept;
+      }
+      for (int32_t i = kept; i < r.layouts.decoded; ++i) {
+        r.layouts.records[static_cast<size_t>(i)] = LayoutRecord{};
+        s.layouts[static_cast<size_t>(i)] = LayoutExtra{};
+      }
+      r.layouts.decoded = kept;
       if (entry.item_count > 0 && r.layouts.decoded == 0) return dwg16_default_layouts(r);
       return 1;
     }
@@ -473,8 +541,10 @@ int dwg16_read_named_object_dictionary(Dwg13Reader& r) {
     ce_copy_text(rec.name, s.root_entries[static_cast<size_t>(i)].name);
   }
   r.named_objects.decoded = count;
+  // An entry that cannot be read is passed over, as the entity walk passes
+  // over a bad object: the drawing opens without what it held.
   for (RootEntry& e : s.root_entries)
-    if (!null_handle(e.handle) && !read_nod_entry(r, e)) return 0;
+    if (!null_handle(e.handle) && !read_nod_entry(r, e)) drop_nod_entry(r, e);
   return 1;
 }
 

@@ -166,7 +166,15 @@ int read_drawing(Dwg13Reader& r) {
 
   if (!dwg16_read_tables(r)) return 0;
   if (!dwg16_read_classes_section(r)) return 0;
-  return dwg16_read_named_object_dictionary(r);
+  // Named objects that cannot be read are passed over entry by entry; when
+  // the dictionary itself cannot be read, the drawing still opens, with the
+  // two default layouts.
+  if (!dwg16_read_named_object_dictionary(r)) {
+    s.root_entries.clear();
+    r.named_objects = {};
+    if (r.layouts.decoded == 0 && r.layouts.allocate(2)) dwg16_default_layouts(r);
+  }
+  return 1;
 }
 
 int read_sections(Dwg13Reader& r) {

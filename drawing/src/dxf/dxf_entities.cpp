@@ -2,6 +2,7 @@
 // entity kinds and fields of DWG R12.
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "dxf/dxf_parser.h"
 
@@ -26,17 +27,41 @@ constexpr KindName kKinds[] = {
     {"DIMENSION", RK_DIMENSION}, {"VIEWPORT", RK_VIEWPORT}};
 
 uint8_t kind_of(const char* name) {
+  // Names are compared without regard to case; the first letter sorts most out.
+  const char first = name[0] >= 'a' && name[0] <= 'z' ? static_cast<char>(name[0] - 32) : name[0];
   for (const KindName& k : kKinds)
-    if (dxf_iequal(name, k.name)) return k.kind;
+    if (k.name[0] == first && dxf_iequal(name, k.name)) return k.kind;
   return 0;
 }
 
-// Copies at most width characters of a value into a field.
+// Copies at most width characters of a value (UTF-8) into a field, never
+// splitting a character.
 template <size_t N>
 void copy_cut(char (&field)[N], const char* text, size_t width) {
-  const size_t length = std::min({std::strlen(text), width, N - 1});
+  size_t length = 0, characters = 0;
+  while (text[length] && characters < width) {
+    size_t next = length + 1;
+    while ((static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+    if (next > N - 1) break;
+    length = next;
+    ++characters;
+  }
   std::memcpy(field, text, length);
   field[length] = 0;
+}
+
+// The entity fields at their defaults. The long text fields are cleared by
+// their first byte only, since every reader of them stops at the terminator.
+void reset_state(R12State& s) {
+  static_assert(std::is_trivially_copyable_v<R12State>);
+  static const R12State kDefaults;
+  auto* out = reinterpret_cast<unsigned char*>(&s);
+  const auto* in = reinterpret_cast<const unsigned char*>(&kDefaults);
+  const size_t text_at = static_cast<size_t>(reinterpret_cast<const unsigned char*>(&kDefaults.text) - in);
+  const size_t tag_at = static_cast<size_t>(reinterpret_cast<const unsigned char*>(&kDefaults.tag) - in);
+  std::memcpy(out, in, text_at);
+  s.text[0] = 0;
+  std::memcpy(out + tag_at, in + tag_at, sizeof(R12State) - tag_at);
 }
 
 uint8_t low_byte(int16_t value) { return static_cast<uint8_t>(value & 0xFF); }
@@ -50,7 +75,7 @@ double& coordinate(CE_Point& p, int code) {
 }  // namespace
 
 void DxfParser::reset_entity() {
-  state_ = R12State();
+  reset_state(state_);
   state_.layer_visible = layer_visible_.data();
   z_given_ = false;
   std::fill(std::begin(corner_given_), std::end(corner_given_), false);
@@ -317,17 +342,29 @@ int DxfParser::read_viewport() {
   return 1;
 }
 
+// An entity of a kind the reader does not decode still keeps what every
+// entity has: its handle, layer, linetype, colour, paper-space flag,
+// thickness and linetype scale.
 void DxfParser::skip_entity() {
   reset_entity();
   while (groups_.read()) {
-    if (groups_.group().code == 0) {
-      groups_.seek_back();
-      return;
+    const DxfGroup& g = groups_.group();
+    switch (g.code) {
+      case 0: groups_.seek_back(); return;
+      case 5:
+      case 6:
+      case 8:
+      case 39:
+      case 48:
+      case 62:
+      case 67: common_group(); break;
+      default: break;
     }
   }
 }
 
 int DxfParser::read_entity() {
+  DxfGroupReader::Scope scope(groups_);
   state_.kind = 0;
   groups_.clear_error();
   if (!groups_.read()) return 0;

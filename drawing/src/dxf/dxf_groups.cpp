@@ -1,74 +1,94 @@
+// The DXF group reader: ASCII lines and binary values read from a
+// read-ahead buffer per file handle, and the text helpers of the reader.
 #include "dxf/dxf_groups.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "baseio.h"
+#include "windows.h"
 
 namespace dwgacc {
 namespace {
 
 constexpr double kRealLimit = 1e12;
 constexpr int kLargestCode = 32767;
+constexpr int32_t kChunk = 64 * 1024;
 
-bool is_blank(char c) { return c == ' '; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+inline bool is_blank(char c) { return c == ' '; }
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+inline char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 // The group code of an ASCII code line, or -1 when the line holds anything
 // but digits and blanks or nothing at all.
-int parse_code(const char* line) {
-  for (const char* p = line; *p; ++p)
-    if (!is_digit(*p) && !is_blank(*p)) return -1;
-  while (is_blank(*line)) ++line;
-  if (!is_digit(*line)) return -1;
-  long value = 0;
-  for (; is_digit(*line); ++line) {
-    value = value * 10 + (*line - '0');
+int parse_code(const char* line, int length) {
+  int i = 0;
+  while (i < length && is_blank(line[i])) ++i;
+  if (i == length) return -1;
+  int value = 0;
+  bool digits = false;
+  for (; i < length && is_digit(line[i]); ++i) {
+    value = value * 10 + (line[i] - '0');
     if (value > kLargestCode) return -1;
+    digits = true;
   }
-  return static_cast<int>(value);
+  for (; i < length; ++i)
+    if (!is_blank(line[i]) && !is_digit(line[i])) return -1;
+  return digits ? value : -1;
 }
 
 // A decimal real as written in a DXF file; text without a number gives 0.
 // Values beyond +-1e12 (and so infinities) give 0 as well.
-double parse_real(const char* text) {
-  while (is_blank(*text)) ++text;
-  std::string number;
+double parse_real(const char* text, int length) {
   const char* p = text;
-  if (*p == '+' || *p == '-') number += *p++;
+  const char* end = text + length;
+  while (p < end && is_blank(*p)) ++p;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const char* number = p;
   bool digits = false;
-  for (; is_digit(*p); ++p, digits = true) number += *p;
-  if (*p == '.') {
-    number += *p++;
-    for (; is_digit(*p); ++p, digits = true) number += *p;
+  for (; p < end && is_digit(*p); ++p) digits = true;
+  if (p < end && *p == '.') {
+    ++p;
+    for (; p < end && is_digit(*p); ++p) digits = true;
   }
   if (!digits) return 0;
-  if (*p == 'e' || *p == 'E') {
+  if (p < end && (*p == 'e' || *p == 'E')) {
     const char* q = p + 1;
-    std::string exponent = "e";
-    if (*q == '+' || *q == '-') exponent += *q++;
-    if (is_digit(*q)) {
-      for (; is_digit(*q); ++q) exponent += *q;
-      number += exponent;
+    if (q < end && (*q == '+' || *q == '-')) ++q;
+    if (q < end && is_digit(*q)) {
+      while (q < end && is_digit(*q)) ++q;
+      p = q;
     }
   }
-  const double value = std::strtod(number.c_str(), nullptr);
+  double value = 0;
+  if (std::from_chars(number, p, value).ec != std::errc()) {
+    // Out of the double's range: strtod gives the limit or 0 as C does.
+    value = std::strtod(std::string(number, p).c_str(), nullptr);
+  }
+  if (negative) value = -value;
   return value < -kRealLimit || value > kRealLimit ? 0 : value;
 }
 
 // A decimal integer, kept to its low 16 bits.
-int16_t parse_integer(const char* text) {
-  while (is_blank(*text)) ++text;
+int16_t parse_integer(const char* text, int length) {
+  const char* p = text;
+  const char* end = text + length;
+  while (p < end && is_blank(*p)) ++p;
   bool negative = false;
-  if (*text == '+' || *text == '-') negative = *text++ == '-';
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   uint32_t value = 0;
-  for (; is_digit(*text); ++text) value = value * 10u + static_cast<uint32_t>(*text - '0');
+  for (; p < end && is_digit(*p); ++p) value = value * 10u + static_cast<uint32_t>(*p - '0');
   if (negative) value = 0u - value;
   return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFFu));
 }
 
-enum class ValueType { None, Text, Real, Integer, TextAndBrace, Skip2, Skip4, Skip8, Chunk };
+enum class ValueType {
+  None, Text, Real, Integer, TextAndBrace, Skip1, Skip2, Skip4, Skip8, Chunk, ShortChunk
+};
 
 // How the value of a code is stored in the ASCII form.
 ValueType ascii_type(int code) {
@@ -84,9 +104,9 @@ ValueType ascii_type(int code) {
   return code <= 1071 ? ValueType::Text : ValueType::None;
 }
 
-// The binary form writes codes below 255 in one byte, with their values in
-// their binary widths (the table handles, reals and integers of DIMSTYLE
-// entries among them); 255 escapes to a two-byte code.
+// The binary form of release 12 writes codes below 255 in one byte, with
+// their values in their binary widths (the table handles, reals and integers
+// of DIMSTYLE entries among them); 255 escapes to a two-byte code.
 ValueType binary_type(int code, bool escaped) {
   if (!escaped) {
     if (code <= 9) return ValueType::Text;
@@ -105,175 +125,501 @@ ValueType binary_type(int code, bool escaped) {
   return code == 1071 ? ValueType::Skip4 : ValueType::None;
 }
 
+// The binary form of the later releases: every code in two bytes, each value
+// in the width of its code's type; binary data (310-319, 1004) carries a
+// one-byte length.
+ValueType wide_type(int code) {
+  if (code < 0) return ValueType::Text;
+  if (code <= 9) return ValueType::Text;
+  if (code <= 59) return ValueType::Real;
+  if (code <= 79) return ValueType::Integer;
+  if (code <= 89) return ValueType::Text;
+  if (code <= 99) return ValueType::Skip4;
+  if (code <= 109) return ValueType::Text;
+  if (code <= 149) return ValueType::Real;
+  if (code <= 159) return ValueType::Text;
+  if (code <= 169) return ValueType::Skip8;
+  if (code <= 179) return ValueType::Integer;
+  if (code <= 209) return ValueType::Text;
+  if (code <= 239) return ValueType::Real;
+  if (code <= 269) return ValueType::Text;
+  if (code <= 289) return ValueType::Integer;
+  if (code <= 299) return ValueType::Skip1;
+  if (code <= 309) return ValueType::Text;
+  if (code <= 319) return ValueType::ShortChunk;
+  if (code <= 369) return ValueType::Text;
+  if (code <= 389) return ValueType::Integer;
+  if (code <= 399) return ValueType::Text;
+  if (code <= 409) return ValueType::Integer;
+  if (code <= 419) return ValueType::Text;
+  if (code <= 429) return ValueType::Skip4;
+  if (code <= 439) return ValueType::Text;
+  if (code <= 459) return ValueType::Skip4;
+  if (code <= 469) return ValueType::Real;
+  if (code <= 1001 || code == 1003 || code == 1005) return ValueType::Text;
+  if (code == 1002) return ValueType::TextAndBrace;
+  if (code == 1004) return ValueType::ShortChunk;
+  if (code <= 1059) return ValueType::Real;
+  if (code <= 1070) return ValueType::Integer;
+  if (code == 1071) return ValueType::Skip4;
+  return ValueType::Text;
+}
+
+// Appends a character as UTF-8.
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+int hex_digit(char c) {
+  if (is_digit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// True when the text is UTF-8 with at least one character beyond ASCII.
+bool valid_utf8(const char* text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  bool multibyte = false;
+  while (*p) {
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    int follow = *p >= 0xF0 && *p <= 0xF4 ? 3 : *p >= 0xE0 ? 2 : *p >= 0xC2 && *p < 0xE0 ? 1 : -1;
+    if (follow < 0 || *p > 0xF4) return false;
+    for (int i = 1; i <= follow; ++i)
+      if ((p[i] & 0xC0) != 0x80) return false;
+    p += follow + 1;
+    multibyte = true;
+  }
+  return multibyte;
+}
+
 }  // namespace
 
-bool dxf_iequal(const char* a, const char* b) { return PanStricmp(a, b) == 0; }
+bool dxf_iequal(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    if (lower_ascii(*a) != lower_ascii(*b)) return false;
+    if (!*a) return true;
+  }
+}
 
 uint32_t dxf_hex_value(const char* text) {
   uint64_t value = 0;
   while (is_blank(*text)) ++text;
   for (; *text; ++text) {
-    const char c = *text;
-    int digit;
-    if (is_digit(c))
-      digit = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      digit = c - 'A' + 10;
-    else
-      break;
+    const int digit = hex_digit(*text);
+    if (digit < 0) break;
     value = value * 16 + static_cast<uint64_t>(digit);
     if (value > 0xFFFFFFFFull) return 0xFFFFFFFFu;
   }
   return static_cast<uint32_t>(value);
 }
 
-int32_t DxfGroupReader::tell() const { return PanTellFile(handle_); }
-
-bool DxfGroupReader::seek(int32_t offset) const {
-  return offset >= 0 && PanSeekFile(handle_, offset, 0) == offset;
+unsigned dxf_code_page(const char* name) {
+  auto starts = [&](const char* prefix, const char** rest) {
+    const size_t n = std::strlen(prefix);
+    if (PanStrnicmp(name, prefix, static_cast<int>(n)) != 0) return false;
+    *rest = name + n;
+    return true;
+  };
+  const char* rest = nullptr;
+  auto number = [&](unsigned fallback) {
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(rest, &end, 10);
+    return end != rest && n > 0 && n < 65536 ? static_cast<unsigned>(n) : fallback;
+  };
+  if (dxf_iequal(name, "UTF8") || dxf_iequal(name, "UTF-8")) return CP_UTF8;
+  if (starts("ANSI_", &rest) || starts("DOS", &rest)) return number(1252);
+  if (starts("ISO8859-", &rest) || starts("ISO_8859-", &rest) || starts("ISO-8859-", &rest)) {
+    const unsigned part = number(0);
+    return part >= 1 && part <= 16 ? 28590 + part : 1252;
+  }
+  if (dxf_iequal(name, "MACINTOSH")) return 10000;
+  if (dxf_iequal(name, "BIG5")) return 950;
+  if (dxf_iequal(name, "KSC5601")) return 949;
+  if (dxf_iequal(name, "JOHAB")) return 1361;
+  if (dxf_iequal(name, "GB2312")) return 936;
+  if (dxf_iequal(name, "US_ASCII") || dxf_iequal(name, "ASCII")) return 20127;
+  return 1252;
 }
 
-int DxfGroupReader::read_raw(void* buffer, int count) const {
-  const int read = PanReadFile(buffer, count, handle_);
-  return read > 0 ? read : 0;
+void dxf_text_to_utf8(char* text, size_t size, unsigned code_page) {
+  if (!text || size == 0) return;
+  bool high = false, escape = false;
+  for (const char* p = text; *p; ++p) {
+    if (static_cast<unsigned char>(*p) >= 0x80) high = true;
+    else if (p[0] == '\\' && (p[1] == 'U' || p[1] == 'u') && p[2] == '+') escape = true;
+  }
+  if (!high && !escape) return;
+  std::string utf8;
+  // Without a declared code page, text that is valid UTF-8 is taken as it is
+  // and other text as Windows-1252.
+  if (high && code_page == 0 && !valid_utf8(text)) code_page = 1252;
+  if (high && code_page != 0 && code_page != CP_UTF8) {
+    const int length = static_cast<int>(std::strlen(text));
+    const int wide_length = MultiByteToWideChar(code_page, 0, text, length, nullptr, 0);
+    if (wide_length > 0) {
+      std::vector<WCHAR> wide(static_cast<size_t>(wide_length));
+      MultiByteToWideChar(code_page, 0, text, length, wide.data(), wide_length);
+      const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, nullptr, 0,
+                                            nullptr, nullptr);
+      utf8.resize(static_cast<size_t>(bytes > 0 ? bytes : 0));
+      if (bytes > 0)
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, utf8.data(), bytes, nullptr,
+                            nullptr);
+    }
+  } else {
+    utf8 = text;
+  }
+  if (escape) {
+    std::string decoded;
+    decoded.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+      if (utf8[i] == '\\' && i + 6 < utf8.size() && (utf8[i + 1] == 'U' || utf8[i + 1] == 'u') &&
+          utf8[i + 2] == '+') {
+        char32_t c = 0;
+        int digits = 0;
+        while (digits < 4 && hex_digit(utf8[i + 3 + digits]) >= 0)
+          c = c * 16 + static_cast<char32_t>(hex_digit(utf8[i + 3 + digits++]));
+        if (digits == 4 && c != 0 && (c < 0xD800 || c > 0xDFFF)) {
+          append_utf8(decoded, c);
+          i += 7;
+          continue;
+        }
+      }
+      decoded += utf8[i++];
+    }
+    utf8.swap(decoded);
+  }
+  // Cut between characters when the field is too small.
+  size_t length = utf8.size();
+  if (length > size - 1) {
+    length = size - 1;
+    while (length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80) --length;
+  }
+  std::memcpy(text, utf8.data(), length);
+  text[length] = 0;
 }
 
-int DxfGroupReader::read() { return binary_ ? read_binary() : read_ascii(); }
+// --- The read-ahead buffer ---------------------------------------------------------
+
+struct DxfGroupReader::Buffer {
+  FileHandle handle = 0;
+  int32_t base = 0;   // file offset of bytes[0]
+  int32_t size = 0;   // valid bytes
+  bool end = false;   // the file ends behind the valid bytes
+  std::vector<char> bytes;
+};
+
+DxfGroupReader::DxfGroupReader(const FileHandle& handle) : handle_(handle) {}
+DxfGroupReader::~DxfGroupReader() = default;
+
+DxfGroupReader::Buffer& DxfGroupReader::buffer_of(FileHandle handle) {
+  for (auto& b : buffers_)
+    if (b && b->handle == handle) return *b;
+  auto& slot = buffers_[next_victim_];
+  next_victim_ = (next_victim_ + 1) % 2;
+  if (!slot) slot = std::make_unique<Buffer>();
+  slot->handle = handle;
+  slot->base = 0;
+  slot->size = 0;
+  slot->end = false;
+  return *slot;
+}
+
+void DxfGroupReader::bind() {
+  if (bound_) release();
+  bound_handle_ = handle_;
+  const LONG at = PanTellFile(handle_);
+  pos_ = at > 0 ? at : 0;
+  current_ = &buffer_of(handle_);
+  bound_ = true;
+}
+
+void DxfGroupReader::release() {
+  if (!bound_) return;
+  PanSeekFile(bound_handle_, pos_, 0);
+  bound_ = false;
+}
+
+int32_t DxfGroupReader::file_size() const { return PanFileSize(handle_); }
+
+int32_t DxfGroupReader::tell() const {
+  if (bound_ && bound_handle_ == handle_) return pos_;
+  const LONG at = PanTellFile(handle_);
+  return at;
+}
+
+bool DxfGroupReader::seek(int32_t offset) {
+  if (offset < 0) return false;
+  if (!bound_ || bound_handle_ != handle_) bind();
+  pos_ = offset;
+  return true;
+}
+
+int32_t DxfGroupReader::available(int32_t want) {
+  Buffer& b = *current_;
+  int32_t have = pos_ >= b.base && pos_ <= b.base + b.size ? b.base + b.size - pos_ : -1;
+  if (have >= want || (have >= 0 && b.end)) return have;
+  // Load from the position on.
+  if (b.bytes.empty()) b.bytes.resize(static_cast<size_t>(kChunk));
+  const int32_t size = std::max(kChunk, want);
+  if (static_cast<int32_t>(b.bytes.size()) < size) b.bytes.resize(static_cast<size_t>(size));
+  b.base = pos_;
+  b.size = 0;
+  b.end = false;
+  if (PanSeekFile(b.handle, pos_, 0) != pos_) {
+    b.end = true;
+    return 0;
+  }
+  const int read = PanReadFile(b.bytes.data(), size, b.handle);
+  b.size = read > 0 ? read : 0;
+  b.end = b.size < size;
+  return b.size;
+}
+
+const char* DxfGroupReader::here() const {
+  return current_->bytes.data() + (pos_ - current_->base);
+}
+
+int DxfGroupReader::next_byte() {
+  if (available(1) < 1) return -1;
+  const int c = static_cast<unsigned char>(*here());
+  ++pos_;
+  return c;
+}
+
+bool DxfGroupReader::take(void* out, int count) {
+  if (count == 0) return true;
+  if (available(count) < count) {
+    // Whatever is there is consumed, as a short read would.
+    pos_ += std::max(available(count), 0);
+    return false;
+  }
+  std::memcpy(out, here(), static_cast<size_t>(count));
+  pos_ += count;
+  return true;
+}
+
+int DxfGroupReader::read_raw(void* buffer, int count) {
+  if (!bound_ || bound_handle_ != handle_) bind();
+  char* out = static_cast<char*>(buffer);
+  int done = 0;
+  while (done < count) {
+    const int32_t have = available(std::min(count - done, kChunk));
+    if (have <= 0) break;
+    const int n = std::min(have, count - done);
+    std::memcpy(out + done, here(), static_cast<size_t>(n));
+    pos_ += n;
+    done += n;
+  }
+  return done;
+}
+
+int DxfGroupReader::read() {
+  if (!bound_ || bound_handle_ != handle_) bind();
+  return form_ == DxfForm::kAscii ? read_ascii() : read_binary();
+}
+
+void DxfGroupReader::store_text(const char* text, int length) {
+  const int n = std::min(length, kDxfTextSize - 1);
+  std::memcpy(group_.text, text, static_cast<size_t>(n));
+  group_.text[n] = 0;
+  for (int i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80 || c == '\\') {
+      dxf_text_to_utf8(group_.text, sizeof(group_.text), code_page_);
+      break;
+    }
+  }
+}
 
 // One line of at most 259 bytes; the rest of a longer line is passed over.
 // The line ends at its first control byte. False at the end of the file.
-bool DxfGroupReader::read_line(char* line) {
-  const LONG before = PanTellFile(handle_);
-  if (!PanGets(line, kDxfLineSize, handle_)) return false;
-  const LONG after = PanTellFile(handle_);
-  const LONG used = before >= 0 && after > before ? after - before : 0;
-  if (used >= kDxfLineSize - 1 && line[used - 1] != '\n') {
-    int c;
-    do c = PanGetc(handle_);
-    while (c >= 0 && c != '\n');
+bool DxfGroupReader::read_line(const char** line, int* length) {
+  constexpr int kKeep = kDxfLineSize - 1;
+  int32_t have = available(kKeep);
+  if (have <= 0) return false;
+  const char* p = here();
+  const int limit = std::min(have, kKeep);
+  int cut = -1, used = limit;
+  for (int i = 0; i < limit; ++i) {
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    if (c < 0x20) {
+      if (cut < 0) cut = i;
+      if (c == '\n') {
+        used = i + 1;
+        break;
+      }
+    }
   }
-  for (LONG i = 0; i < used && i < kDxfLineSize - 1; ++i) {
-    if (static_cast<unsigned char>(line[i]) < 0x20) {
-      line[i] = 0;
-      break;
+  *line = p;
+  *length = cut >= 0 && cut < used ? cut : used;
+  const bool ended = used > 0 && p[used - 1] == '\n';
+  pos_ += used;
+  if (!ended && used == kKeep) {
+    // A longer line: keep its first part and pass over the rest up to its
+    // line feed.
+    std::memcpy(long_line_, p, static_cast<size_t>(*length));
+    *line = long_line_;
+    for (;;) {
+      const int32_t rest = available(kChunk);
+      if (rest <= 0) break;
+      const char* q = here();
+      const void* lf = std::memchr(q, '\n', static_cast<size_t>(rest));
+      if (lf) {
+        pos_ += static_cast<int32_t>(static_cast<const char*>(lf) - q) + 1;
+        break;
+      }
+      pos_ += rest;
     }
   }
   return true;
 }
 
 int DxfGroupReader::read_ascii() {
-  group_.start = tell();
-  char line[kDxfLineSize];
-  if (!read_line(line)) return 0;
-  const int code = parse_code(line);
-  if (code < 0 || !read_line(line)) {
+  group_.start = pos_;
+  const char* line = nullptr;
+  int length = 0;
+  if (!read_line(&line, &length)) return 0;
+  const int code = parse_code(line, length);
+  if (code < 0 || !read_line(&line, &length)) {
     error_ = true;
     return 0;
   }
   group_.code = code;
   switch (ascii_type(code)) {
-    case ValueType::Text: ce_copy_text(group_.text, line); break;
+    case ValueType::Text: store_text(line, length); break;
     case ValueType::TextAndBrace:
-      ce_copy_text(group_.text, line);
-      group_.integer = line[0] == '{' ? 0 : 1;
+      store_text(line, length);
+      group_.integer = length > 0 && line[0] == '{' ? 0 : 1;
       break;
-    case ValueType::Real: group_.real = parse_real(line); break;
-    case ValueType::Integer: group_.integer = parse_integer(line); break;
+    case ValueType::Real: group_.real = parse_real(line, length); break;
+    case ValueType::Integer: group_.integer = parse_integer(line, length); break;
     default: break;
   }
-  group_.end = tell();
+  group_.end = pos_;
   return 1;
-}
-
-bool DxfGroupReader::read_bytes(void* buffer, int count) {
-  return count == 0 || PanReadFile(buffer, count, handle_) == count;
 }
 
 // A zero-terminated string; it also ends with the file. Bytes beyond the
 // buffer's room are passed over.
-bool DxfGroupReader::read_binary_string() {
+void DxfGroupReader::read_binary_string() {
   int length = 0;
+  char text[kDxfTextSize];
   for (;;) {
-    const int c = PanGetc(handle_);
-    if (c <= 0) break;
-    if (length < kDxfTextSize - 1) group_.text[length++] = static_cast<char>(c);
+    const int32_t have = available(256);
+    if (have <= 0) break;
+    const char* p = here();
+    const void* zero = std::memchr(p, 0, static_cast<size_t>(have));
+    const int32_t n = zero ? static_cast<int32_t>(static_cast<const char*>(zero) - p) : have;
+    const int keep = std::min(n, kDxfTextSize - 1 - length);
+    std::memcpy(text + length, p, static_cast<size_t>(keep));
+    length += keep;
+    pos_ += n;
+    if (zero) {
+      ++pos_;
+      break;
+    }
   }
-  group_.text[length] = 0;
-  return true;
+  store_text(text, length);
 }
 
 int DxfGroupReader::read_binary() {
-  group_.start = tell();
-  uint8_t byte = 0;
-  if (PanReadFile(&byte, 1, handle_) != 1) return 0;
-  int code = byte;
-  bool escaped = false;
-  if (code == 255) {
-    uint8_t wide[2];
-    if (!read_bytes(wide, 2)) {
+  group_.start = pos_;
+  int code;
+  ValueType type;
+  if (form_ == DxfForm::kBinaryWide) {
+    uint8_t bytes[2];
+    if (available(1) < 1) return 0;
+    if (!take(bytes, 2)) {
       error_ = true;
       return 0;
     }
-    code = wide[0] | (wide[1] << 8);
-    escaped = true;
+    code = static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
+    type = wide_type(code);
+  } else {
+    const int byte = next_byte();
+    if (byte < 0) return 0;
+    code = byte;
+    bool escaped = false;
+    if (code == 255) {
+      uint8_t wide[2];
+      if (!take(wide, 2)) {
+        error_ = true;
+        return 0;
+      }
+      code = wide[0] | (wide[1] << 8);
+      escaped = true;
+    }
+    type = binary_type(code, escaped);
   }
   group_.code = code;
   bool ok = true;
-  switch (binary_type(code, escaped)) {
-    case ValueType::Text: ok = read_binary_string(); break;
+  uint8_t bytes[8];
+  switch (type) {
+    case ValueType::Text: read_binary_string(); break;
     case ValueType::TextAndBrace:
-      ok = read_binary_string();
+      read_binary_string();
       group_.integer = group_.text[0] == '{' ? 0 : 1;
       break;
-    case ValueType::Real: {
-      uint8_t bytes[8];
-      ok = read_bytes(bytes, 8);
+    case ValueType::Real:
+      ok = take(bytes, 8);
       if (ok) {
         uint64_t bits = 0;
         for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes[i];
         std::memcpy(&group_.real, &bits, 8);
       }
       break;
-    }
-    case ValueType::Integer: {
-      uint8_t bytes[2];
-      ok = read_bytes(bytes, 2);
+    case ValueType::Integer:
+      ok = take(bytes, 2);
       if (ok) group_.integer = static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
       break;
-    }
-    case ValueType::Chunk: {
-      uint8_t size[2];
-      ok = read_bytes(size, 2);
-      const int count = size[0] | (size[1] << 8);
-      char skipped[256];
-      for (int left = count; ok && left > 0; left -= static_cast<int>(sizeof(skipped)))
-        ok = read_bytes(skipped, left < 256 ? left : 256);
+    case ValueType::Chunk:
+    case ValueType::ShortChunk: {
+      int count = 0;
+      if (type == ValueType::Chunk) {
+        ok = take(bytes, 2);
+        count = bytes[0] | (bytes[1] << 8);
+      } else {
+        ok = take(bytes, 1);
+        count = bytes[0];
+      }
+      if (ok && available(count) < count) {
+        pos_ += std::max(available(count), 0);
+        ok = false;
+      } else if (ok) {
+        pos_ += count;
+      }
       break;
     }
-    case ValueType::Skip2: {
-      uint8_t bytes[2];
-      ok = read_bytes(bytes, 2);
-      break;
-    }
-    case ValueType::Skip4: {
-      uint8_t bytes[4];
-      ok = read_bytes(bytes, 4);
-      break;
-    }
-    case ValueType::Skip8: {
-      uint8_t bytes[8];
-      ok = read_bytes(bytes, 8);
-      break;
-    }
+    case ValueType::Skip1: ok = take(bytes, 1); break;
+    case ValueType::Skip2: ok = take(bytes, 2); break;
+    case ValueType::Skip4: ok = take(bytes, 4); break;
+    case ValueType::Skip8: ok = take(bytes, 8); break;
     case ValueType::None: break;
   }
   if (!ok) {
     error_ = true;
     return 0;
   }
-  group_.end = tell();
+  group_.end = pos_;
   return 1;
 }
 

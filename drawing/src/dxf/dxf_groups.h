@@ -1,8 +1,11 @@
 // Reading the groups (code and value) of a DXF file, in the ASCII form and
-// in the binary form of release 12.
+// in the binary forms (one-byte codes of release 12, two-byte codes of the
+// later releases), through a read-ahead buffer, with text values turned into
+// UTF-8.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/library.h"
 
@@ -22,14 +25,35 @@ struct DxfGroup {
   int32_t end = 0;    // offset just behind its value
 };
 
+enum class DxfForm {
+  kAscii,
+  kBinary,      // one-byte codes, 255 escaping to a two-byte code (release 12)
+  kBinaryWide,  // two-byte codes throughout (release 13 and later)
+};
+
+// The reader keeps its own position while it reads and leaves the file
+// handle's position alone; release() hands its position back to the handle.
+// Whoever moves the handle's position directly calls release() first.
 class DxfGroupReader {
  public:
   // Groups are read through whatever handle the referenced variable holds
   // at the time of the read.
-  explicit DxfGroupReader(const FileHandle& handle) : handle_(handle) {}
+  explicit DxfGroupReader(const FileHandle& handle);
+  ~DxfGroupReader();
+  DxfGroupReader(const DxfGroupReader&) = delete;
+  DxfGroupReader& operator=(const DxfGroupReader&) = delete;
 
-  void set_binary(bool binary) { binary_ = binary; }
-  bool binary() const { return binary_; }
+  void set_form(DxfForm form) { form_ = form; }
+  DxfForm form() const { return form_; }
+  void set_binary(bool binary) { form_ = binary ? DxfForm::kBinary : DxfForm::kAscii; }
+  bool binary() const { return form_ != DxfForm::kAscii; }
+
+  // The Windows code page text values are written in (65001 for UTF-8; 0
+  // when the file declares none: UTF-8 when the text is valid UTF-8, else
+  // Windows-1252). Text with bytes of 0x80 and above is turned into UTF-8,
+  // and \U+XXXX escapes into the characters they stand for.
+  void set_code_page(unsigned code_page) { code_page_ = code_page; }
+  unsigned code_page() const { return code_page_; }
 
   // Reads one group: 1, or 0 at the end of the data (no error) or when a
   // value cannot be read (read_error() is then set).
@@ -40,28 +64,65 @@ class DxfGroupReader {
   void clear_error() { error_ = false; }
 
   int32_t tell() const;
-  bool seek(int32_t offset) const;
+  bool seek(int32_t offset);
   // Bytes read as they stand, outside the group structure; the count read.
-  int read_raw(void* buffer, int count) const;
+  int read_raw(void* buffer, int count);
   // Back to the start of the current group, so that the next read gives it again.
-  bool seek_back() const { return seek(group_.start); }
+  bool seek_back() { return seek(group_.start); }
+  // The size of the file behind the handle.
+  int32_t file_size() const;
+  // Sets the handle's file position to the reader's and lets go of it.
+  void release();
+
+  // Scope of reading: the position goes back to the handle at its end.
+  struct Scope {
+    explicit Scope(DxfGroupReader& reader) : reader_(reader) {}
+    ~Scope() { reader_.release(); }
+    DxfGroupReader& reader_;
+  };
 
  private:
+  struct Buffer;
+
+  void bind();
+  Buffer& buffer_of(FileHandle handle);
+  // Makes at least want bytes from the position on available when the file
+  // has them; gives the count available.
+  int32_t available(int32_t want);
+  const char* here() const;
+  int next_byte();
+  bool take(void* out, int count);
+
   int read_ascii();
   int read_binary();
-  bool read_line(char* line);
-  bool read_binary_string();
-  bool read_bytes(void* buffer, int count);
+  bool read_line(const char** line, int* length);
+  void read_binary_string();
+  void store_text(const char* text, int length);
 
   const FileHandle& handle_;
-  bool binary_ = false;
+  DxfForm form_ = DxfForm::kAscii;
+  unsigned code_page_ = 0;
   bool error_ = false;
+  bool bound_ = false;
+  FileHandle bound_handle_ = 0;
+  int32_t pos_ = 0;
+  Buffer* current_ = nullptr;
+  std::unique_ptr<Buffer> buffers_[2];
+  int next_victim_ = 0;
+  char long_line_[kDxfLineSize] = {};
   DxfGroup group_;
 };
 
 // Text helpers of the reader.
+// Compares without regard to the case of ASCII letters.
 bool dxf_iequal(const char* a, const char* b);
 // The hexadecimal number a string begins with; 0xFFFFFFFF when it exceeds 32 bits.
 uint32_t dxf_hex_value(const char* text);
+// The Windows code page of a $DWGCODEPAGE value ("ANSI_1252", "DOS850",
+// "ISO8859-1", "UTF8", ...); 1252 for names it does not know.
+unsigned dxf_code_page(const char* name);
+// Turns text of the code page (0: undeclared, as above) into UTF-8 in place (at most size bytes with
+// the terminator, cut between characters), with \U+XXXX escapes decoded.
+void dxf_text_to_utf8(char* text, size_t size, unsigned code_page);
 
 }  // namespace dwgacc

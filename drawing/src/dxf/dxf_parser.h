@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/library.h"
@@ -111,6 +112,8 @@ class DxfParser {
   void count_viewports();
   void widen_ranges(int code, double value);
   void finish_prescan();
+  void note_entity_layer(const char* name);
+  void collect_entity_layers();
 
   // Table entries.
   bool begin_entry(const char* type);
@@ -147,6 +150,8 @@ class DxfParser {
 
   // Sections.
   bool header_seen_ = false, header_complete_ = false;
+  bool entities_seen_ = false;
+  bool utf8_text_ = false;  // release 2007 and later: text is UTF-8
   int32_t tables_start_ = 0, blocks_start_ = 0, entities_start_ = 0;
   int32_t blocks_end_ = 0, entities_end_ = 0;
 
@@ -156,6 +161,10 @@ class DxfParser {
   std::vector<uint8_t> style_flags_;
   std::vector<double> style_widths_;
   bool vport_entry_open_ = false;
+  // Layers named by entities and blocks, for a drawing without LAYER table.
+  std::vector<std::string> entity_layers_;
+  std::unordered_set<std::string> entity_layer_keys_;
+  bool layers_from_entities_ = false;
 
   // Blocks.
   std::vector<int32_t> block_positions_;

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "baseio.h"
 #include "dxf/dxf_parser.h"
+#include "windows.h"
 #include "shx/shx_fonts.h"
 
 namespace dwgacc {
@@ -90,7 +94,12 @@ bool DxfParser::detect_form() {
   char head[sizeof(kBinarySentinel)];
   if (!groups_.seek(0) || groups_.read_raw(head, sizeof(head)) != sizeof(head)) return false;
   if (std::memcmp(head, kBinarySentinel, sizeof(head)) == 0) {
-    groups_.set_binary(true);
+    // The first group is 0 SECTION: release 12 writes its code in one byte,
+    // the later releases in two, so a second zero byte tells them apart.
+    uint8_t first[2] = {1, 1};
+    const int got = groups_.read_raw(first, 2);
+    groups_.set_form(got == 2 && first[0] == 0 && first[1] == 0 ? DxfForm::kBinaryWide
+                                                                 : DxfForm::kBinary);
     return true;
   }
   groups_.set_binary(false);
@@ -111,11 +120,27 @@ DxfParser::HeaderResult DxfParser::read_header_var() {
 
   if (is("$ACADVER")) {
     if (!next_group()) return HeaderResult::Failed;
-    if (g.code == 1)
+    if (g.code == 1) {
       header_.version_index = version_index_of(g.text);
-    else
+      // From release 2007 on, text is UTF-8 whatever $DWGCODEPAGE says.
+      if (std::strncmp(g.text, "AC", 2) == 0 && std::strcmp(g.text, "AC1021") >= 0 &&
+          std::strlen(g.text) == 6) {
+        utf8_text_ = true;
+        groups_.set_code_page(CP_UTF8);
+      }
+    } else {
       groups_.seek_back();
+    }
     return HeaderResult::Version;
+  }
+  if (is("$DWGCODEPAGE")) {
+    if (!next_group()) return HeaderResult::Other;
+    if (g.code == 3) {
+      if (!utf8_text_) groups_.set_code_page(dxf_code_page(g.text));
+    } else {
+      groups_.seek_back();
+    }
+    return HeaderResult::Other;
   }
 
   CE_Point* point = is("$EXTMIN")    ? &header_.extmin
@@ -258,6 +283,7 @@ void DxfParser::count_table_group(int kind) {
 
 void DxfParser::list_block_group() {
   const DxfGroup& g = groups_.group();
+  if (g.code == 8) note_entity_layer(g.text);
   if (g.code == 0) {
     block_open_ = dxf_iequal(g.text, "BLOCK");
     if (block_open_) {
@@ -288,11 +314,17 @@ void DxfParser::count_viewports() {
   static const char kWord[] = "VIEWPORT";
   int matched = 0;
   int count = 0;
-  char buffer[8192];
+  char buffer[65536];
   for (;;) {
     const int read = groups_.read_raw(buffer, sizeof(buffer));
     if (read <= 0) break;
     for (int i = 0; i < read; ++i) {
+      if (matched == 0) {
+        // Nothing matched yet: on to the next first letter.
+        const void* v = std::memchr(buffer + i, kWord[0], static_cast<size_t>(read - i));
+        if (!v) break;
+        i = static_cast<int>(static_cast<const char*>(v) - buffer);
+      }
       if (buffer[i] != kWord[matched]) {
         matched = 0;
       } else if (++matched == 8) {
@@ -311,6 +343,7 @@ void DxfParser::widen_ranges(int code, double value) {
 }
 
 bool DxfParser::prescan(bool identify_mode) {
+  DxfGroupReader::Scope scope(groups_);
   if (!detect_form()) return false;
   if (groups_.binary()) groups_.seek(sizeof(kBinarySentinel));
   Section section = Section::None;
@@ -338,6 +371,7 @@ bool DxfParser::prescan(bool identify_mode) {
       } else if (dxf_iequal(g.text, "ENTITIES")) {
         section = Section::Entities;
         entities_start_ = g.end;
+        entities_seen_ = true;
         count_viewports();
         group_budget_ = kEntitiesGroupBudget;
       }
@@ -378,6 +412,41 @@ bool DxfParser::prescan(bool identify_mode) {
   }
   if (!identify_mode) finish_prescan();
   return true;
+}
+
+void DxfParser::note_entity_layer(const char* name) {
+  std::string key = name;
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  if (entity_layer_keys_.insert(key).second) entity_layers_.emplace_back(name);
+}
+
+// A drawing without a LAYER table still has the layers its entities name:
+// they are collected from the blocks (by the pre-scan) and the entities, in
+// the order met, behind layer 0.
+void DxfParser::collect_entity_layers() {
+  std::vector<std::string> names = {"0"};
+  std::unordered_set<std::string> keys = {"0"};
+  for (const std::string& name : entity_layers_) {
+    std::string key = name;
+    for (char& c : key)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (keys.insert(key).second) names.push_back(name);
+  }
+  entity_layers_ = std::move(names);
+  entity_layer_keys_ = std::move(keys);
+  if (entities_seen_ && groups_.seek(entities_start_)) {
+    const DxfGroup& g = groups_.group();
+    while (groups_.read()) {
+      if (g.code == 0 && (dxf_iequal(g.text, "ENDSEC") || dxf_iequal(g.text, "EOF"))) break;
+      if (g.code == 8) note_entity_layer(g.text);
+    }
+    groups_.clear_error();
+  }
+  layer_names_ = entity_layers_;
+  tables_[CE_TABLE_LAYER].count = static_cast<int32_t>(layer_names_.size());
+  tables_[CE_TABLE_LAYER].start = 0;
+  layers_from_entities_ = true;
 }
 
 void DxfParser::finish_prescan() {
@@ -428,10 +497,18 @@ void DxfParser::finish_prescan() {
     if (b >= start && b < end) end = b;
     return end;
   };
+  const int32_t last_group = groups_.group().start;
+  if (!entities_seen_) {
+    // No ENTITIES section (or the file ends before it): the entity stream
+    // begins and ends at the end of the file, so that it holds nothing.
+    const int32_t size = groups_.file_size();
+    entities_start_ = size > 0 ? size : 0;
+  }
   blocks_end_ = end_of(blocks_start_, entities_start_, tables_start_);
   entities_end_ = end_of(entities_start_, tables_start_, blocks_start_);
+  if (tables_[CE_TABLE_LAYER].count <= 0) collect_entity_layers();
 
-  groups_.seek_back();
+  groups_.seek(last_group);
   reset_entity();
   layer_visible_.assign(static_cast<size_t>(std::max(tables_[CE_TABLE_LAYER].count, 1)), 1);
   state_.layer_visible = layer_visible_.data();

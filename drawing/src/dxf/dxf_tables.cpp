@@ -15,8 +15,17 @@ constexpr size_t kLayerName = 32, kLtypeName = 32, kLtypeDescription = 48, kStyl
                  kUcsName = 31, kViewName = 32, kVportName = 32, kAppidName = 31,
                  kDimstyleName = 31, kBlockName = 31;
 
+// Text is UTF-8: the width counts characters, and a cut never splits one.
 void copy_cut(char* field, size_t field_size, const std::string& text, size_t width) {
-  ce_copy_text(field, field_size, text.substr(0, width).c_str());
+  size_t length = 0, characters = 0;
+  while (length < text.size()) {
+    size_t next = length + 1;
+    while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+    if (characters == width || next > field_size - 1) break;
+    length = next;
+    ++characters;
+  }
+  ce_copy_text(field, field_size, text.substr(0, length).c_str());
 }
 
 }  // namespace
@@ -250,6 +259,7 @@ uint8_t* DxfParser::layer_visibility(Slot& slot, int kind) {
 }
 
 void DxfParser::build_tables(Slot& slot) {
+  DxfGroupReader::Scope scope(groups_);
   static const int kOrder[] = {CE_TABLE_APPID, CE_TABLE_BLOCK, CE_TABLE_DIMSTYLE,
                                CE_TABLE_LAYER, CE_TABLE_LTYPE, CE_TABLE_STYLE,
                                CE_TABLE_UCS,   CE_TABLE_VIEW,  CE_TABLE_VPORT};
@@ -271,7 +281,19 @@ void DxfParser::build_tables(Slot& slot) {
           copy_cut(entry.u.block.name, sizeof(entry.u.block.name), block_names_[i], kBlockName);
           entry.u.block.flags = block_flags_[i];
           break;
-        case CE_TABLE_LAYER: read_layer_entry(entry); break;
+        case CE_TABLE_LAYER:
+          if (layers_from_entities_) {
+            CE_TeLayer& layer = entry.u.layer;
+            copy_cut(layer.name, sizeof(layer.name), layer_names_[static_cast<size_t>(i)],
+                     kLayerName);
+            layer.color = 7;
+            layer.rgb = GetAcadRGBColor(7);
+            layer.linetype = tables_[CE_TABLE_LTYPE].count > 0 ? 0 : -1;
+            layer.flags = 0;
+          } else {
+            read_layer_entry(entry);
+          }
+          break;
         case CE_TABLE_LTYPE:
           // BYBLOCK and BYLAYER are not counted, so they are passed over here too.
           slot.linetype_patterns.resize(static_cast<size_t>(count));
@@ -308,6 +330,7 @@ bool DxfParser::find_active_viewport(ViewValues* values) {
 }
 
 void DxfParser::fill_header_vars(Slot& slot) {
+  DxfGroupReader::Scope scope(groups_);
   HeaderVars& h = slot.header;
   if (!header_seen_) {
     h.acadver = 12;

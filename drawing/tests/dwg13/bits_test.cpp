@@ -196,24 +196,45 @@ TEST(Dwg13Bits, TextIsCutToItsCapacityButFullyConsumed) {
   EXPECT_EQ(skip.pos, 18 + 300 * 8);
 }
 
-TEST(Dwg13Bits, TextOfVersion16IsSixteenBitAndConvertedThroughCodePage1252) {
+TEST(Dwg13Bits, TextComesOutInUtf8) {
   BitWriter w;
-  w.BS(2);
+  w.BS(3);
   w.RS(0x41);    // 'A'
-  w.RS(0x20AC);  // euro sign, 0x80 in code page 1252
+  w.RS(0x20AC);  // euro sign
+  w.RS(0x56F3);  // a character no single-byte code page holds
   Loaded l(w, 16);
   BitCursor c(l.window);
-  char out[8];
-  EXPECT_EQ(c.read_text(out, sizeof(out)), 10 + 32);
-  EXPECT_STREQ(out, "A\x80");
+  char out[16];
+  EXPECT_EQ(c.read_text(out, sizeof(out)), 10 + 48);
+  EXPECT_STREQ(out, "A\u20AC\u56F3");
+  // A cut never splits a character.
+  BitCursor cut(l.window);
+  char small[6];
+  cut.read_text(small, sizeof(small));
+  EXPECT_STREQ(small, "A\u20AC");
 
-  // Below version 15 the low byte of each character is kept.
-  BitWriter narrow;
-  narrow.T("\xC4z");
-  Loaded l2(narrow, 9);
-  BitCursor c2(l2.window);
-  c2.read_text(out, sizeof(out));
-  EXPECT_STREQ(out, "\xC4z");
+  // Below version 15 text is 8-bit, in the drawing's code page.
+  struct Case {
+    int code_page;
+    const char* bytes;
+    const char* want;
+  } cases[] = {{0, "\xC4z", "\u00C4z"}, {1252, "\xC4z\x80", "\u00C4z\u20AC"},
+               {1251, "\xD1\xEB\xEE\xE9", "\u0421\u043B\u043E\u0439"},
+               {1252, "plain", "plain"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.bytes);
+    BitWriter narrow;
+    narrow.T(k.bytes);
+    Loaded l2(narrow, 9);
+    l2.window.code_page = k.code_page;
+    BitCursor c2(l2.window);
+    c2.read_text(out, sizeof(out));
+    EXPECT_STREQ(out, k.want);
+  }
+  EXPECT_EQ(dwg_windows_code_page(30), 1252);
+  EXPECT_EQ(dwg_windows_code_page(29), 1251);
+  EXPECT_EQ(dwg_windows_code_page(28), 1250);
+  EXPECT_EQ(dwg_windows_code_page(999), 1252);
 }
 
 TEST(Dwg13Bits, ExtendedDataStringsRefuseLengthsNotBelowTheCapacity) {
