@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 # Writes a large R2000 DXF for dxf_walk_bench with python3-ezdxf (run it with
 # /usr/bin/python3): about 112 000 entities of the common kinds on 40 layers,
 # some 20 MB. The file goes where the first argument says, never into the
