@@ -126,9 +126,9 @@ int CE_SetEntityPosition(int drawing, int32_t position) {
       case CE_KIND_DWG12:
       case CE_KIND_DXF:
         slot->current_handle = slot->handle_a;
-        if (slot->handle_a) PanSeekFile(slot->handle_a, position, 0);
+        if (slot->handle_a) slot->reader->set_handle_offset(slot->handle_a, position);
         if (slot->handle_b && slot->handle_b != slot->handle_a)
-          PanSeekFile(slot->handle_b, position, 0);
+          slot->reader->set_handle_offset(slot->handle_b, position);
         if (slot->kind == CE_KIND_DWG12) slot->current_position = position;
         break;
       case CE_KIND_DGN:

@@ -149,16 +149,33 @@ void ce_select_read_handle(Slot& slot, int32_t position) {
   }
 }
 
+namespace {
+
+// Read offsets of a slot's handles go through its reader, which may keep them.
+long handle_offset(Slot& slot, FileHandle handle) {
+  return slot.reader ? slot.reader->handle_offset(handle) : PanTellFile(handle);
+}
+
+void set_handle_offset(Slot& slot, FileHandle handle, long offset) {
+  if (slot.reader)
+    slot.reader->set_handle_offset(handle, offset);
+  else
+    PanSeekFile(handle, static_cast<LONG>(offset), 0);
+}
+
+}  // namespace
+
 ReadPositionGuard::ReadPositionGuard(Slot& slot)
     : slot_(slot),
       current_(slot.current_handle),
       position_(slot.current_position),
-      offset_a_(slot.handle_a ? PanTellFile(slot.handle_a) : -1),
-      offset_b_(slot.handle_b && slot.handle_b != slot.handle_a ? PanTellFile(slot.handle_b) : -1) {}
+      offset_a_(slot.handle_a ? handle_offset(slot, slot.handle_a) : -1),
+      offset_b_(slot.handle_b && slot.handle_b != slot.handle_a ? handle_offset(slot, slot.handle_b)
+                                                                : -1) {}
 
 ReadPositionGuard::~ReadPositionGuard() {
-  if (offset_a_ >= 0 && slot_.handle_a) PanSeekFile(slot_.handle_a, offset_a_, 0);
-  if (offset_b_ >= 0 && slot_.handle_b) PanSeekFile(slot_.handle_b, offset_b_, 0);
+  if (offset_a_ >= 0 && slot_.handle_a) set_handle_offset(slot_, slot_.handle_a, offset_a_);
+  if (offset_b_ >= 0 && slot_.handle_b) set_handle_offset(slot_, slot_.handle_b, offset_b_);
   slot_.current_handle = current_;
   slot_.current_position = position_;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/handle_index.h"
+#include "baseio.h"
 
 namespace dwgacc {
 
@@ -67,6 +68,12 @@ DrawingReader::~DrawingReader() = default;
 
 int DrawingReader::set_table_entry(int, int, const CE_TableEntry&) { return 0; }
 int DrawingReader::new_table_entry(int, const CE_TableEntry&) { return -1; }
+long DrawingReader::handle_offset(FileHandle handle) { return PanTellFile(handle); }
+
+void DrawingReader::set_handle_offset(FileHandle handle, long offset) {
+  PanSeekFile(handle, static_cast<LONG>(offset), 0);
+}
+
 void DrawingReader::position_set(int32_t) {}
 int DrawingReader::locate_handle(uint32_t, uint32_t, HandleLocation*) { return -1; }
 int DrawingReader::find_block_by_index(int) { return 0; }

@@ -75,6 +75,12 @@ class DrawingReader {
   virtual int new_table_entry(int kind, const CE_TableEntry& entry);
 
   // --- Entity stream ---------------------------------------------------------
+  // The read offset of one of the slot's file handles, and setting it. A
+  // reader that reads through its own buffers keeps the offsets itself and
+  // answers for them; others leave them to the handles.
+  virtual long handle_offset(FileHandle handle);
+  virtual void set_handle_offset(FileHandle handle, long offset);
+
   virtual int first_entity_position(int32_t* position) = 0;
   virtual int entity_position(int32_t* position) = 0;
   virtual void position_set(int32_t position);

@@ -364,7 +364,6 @@ void DxfParser::skip_entity() {
 }
 
 int DxfParser::read_entity() {
-  DxfGroupReader::Scope scope(groups_);
   state_.kind = 0;
   groups_.clear_error();
   if (!groups_.read()) return 0;

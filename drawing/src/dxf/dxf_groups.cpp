@@ -321,56 +321,60 @@ void dxf_text_to_utf8(char* text, size_t size, unsigned code_page) {
 
 struct DxfGroupReader::Buffer {
   FileHandle handle = 0;
-  int32_t base = 0;   // file offset of bytes[0]
-  int32_t size = 0;   // valid bytes
-  bool end = false;   // the file ends behind the valid bytes
+  int32_t offset = 0;  // the handle's read offset while another handle is current
+  int32_t base = 0;    // file offset of bytes[0]
+  int32_t size = 0;    // valid bytes
+  bool end = false;    // the file ends behind the valid bytes
   std::vector<char> bytes;
 };
 
 DxfGroupReader::DxfGroupReader(const FileHandle& handle) : handle_(handle) {}
 DxfGroupReader::~DxfGroupReader() = default;
 
+// A handle met for the first time reads on from where its file position is.
 DxfGroupReader::Buffer& DxfGroupReader::buffer_of(FileHandle handle) {
   for (auto& b : buffers_)
-    if (b && b->handle == handle) return *b;
-  auto& slot = buffers_[next_victim_];
-  next_victim_ = (next_victim_ + 1) % 2;
-  if (!slot) slot = std::make_unique<Buffer>();
-  slot->handle = handle;
-  slot->base = 0;
-  slot->size = 0;
-  slot->end = false;
-  return *slot;
+    if (b->handle == handle) return *b;
+  buffers_.push_back(std::make_unique<Buffer>());
+  Buffer& b = *buffers_.back();
+  b.handle = handle;
+  const LONG at = PanTellFile(handle);
+  b.offset = at > 0 ? at : 0;
+  return b;
 }
 
-void DxfGroupReader::bind() {
-  if (bound_) release();
-  bound_handle_ = handle_;
-  const LONG at = PanTellFile(handle_);
-  pos_ = at > 0 ? at : 0;
-  current_ = &buffer_of(handle_);
-  bound_ = true;
-}
-
-void DxfGroupReader::release() {
-  if (!bound_) return;
-  PanSeekFile(bound_handle_, pos_, 0);
-  bound_ = false;
+void DxfGroupReader::switch_to(FileHandle handle) {
+  if (current_) current_->offset = pos_;
+  current_ = &buffer_of(handle);
+  current_handle_ = handle;
+  pos_ = current_->offset;
 }
 
 int32_t DxfGroupReader::file_size() const { return PanFileSize(handle_); }
 
-int32_t DxfGroupReader::tell() const {
-  if (bound_ && bound_handle_ == handle_) return pos_;
-  const LONG at = PanTellFile(handle_);
-  return at;
+int32_t DxfGroupReader::tell() {
+  select();
+  return pos_;
 }
 
 bool DxfGroupReader::seek(int32_t offset) {
   if (offset < 0) return false;
-  if (!bound_ || bound_handle_ != handle_) bind();
+  select();
   pos_ = offset;
   return true;
+}
+
+int32_t DxfGroupReader::offset(FileHandle handle) {
+  if (current_ && current_handle_ == handle) return pos_;
+  return buffer_of(handle).offset;
+}
+
+void DxfGroupReader::set_offset(FileHandle handle, int32_t offset) {
+  if (offset < 0) offset = 0;
+  if (current_ && current_handle_ == handle)
+    pos_ = offset;
+  else
+    buffer_of(handle).offset = offset;
 }
 
 int32_t DxfGroupReader::available(int32_t want) {
@@ -418,7 +422,7 @@ bool DxfGroupReader::take(void* out, int count) {
 }
 
 int DxfGroupReader::read_raw(void* buffer, int count) {
-  if (!bound_ || bound_handle_ != handle_) bind();
+  select();
   char* out = static_cast<char*>(buffer);
   int done = 0;
   while (done < count) {
@@ -433,7 +437,7 @@ int DxfGroupReader::read_raw(void* buffer, int count) {
 }
 
 int DxfGroupReader::read() {
-  if (!bound_ || bound_handle_ != handle_) bind();
+  select();
   return form_ == DxfForm::kAscii ? read_ascii() : read_binary();
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/library.h"
 
@@ -31,9 +32,9 @@ enum class DxfForm {
   kBinaryWide,  // two-byte codes throughout (release 13 and later)
 };
 
-// The reader keeps its own position while it reads and leaves the file
-// handle's position alone; release() hands its position back to the handle.
-// Whoever moves the handle's position directly calls release() first.
+// The reader keeps a read offset of its own for every handle it reads
+// through and never relies on the handle's file position: whoever moves
+// where a handle reads does it with set_offset().
 class DxfGroupReader {
  public:
   // Groups are read through whatever handle the referenced variable holds
@@ -63,28 +64,27 @@ class DxfGroupReader {
   bool read_error() const { return error_; }
   void clear_error() { error_ = false; }
 
-  int32_t tell() const;
+  // The read offset of the current handle, and setting it.
+  int32_t tell();
   bool seek(int32_t offset);
+  // The read offset of any handle, and setting it.
+  int32_t offset(FileHandle handle);
+  void set_offset(FileHandle handle, int32_t offset);
   // Bytes read as they stand, outside the group structure; the count read.
   int read_raw(void* buffer, int count);
   // Back to the start of the current group, so that the next read gives it again.
   bool seek_back() { return seek(group_.start); }
   // The size of the file behind the handle.
   int32_t file_size() const;
-  // Sets the handle's file position to the reader's and lets go of it.
-  void release();
-
-  // Scope of reading: the position goes back to the handle at its end.
-  struct Scope {
-    explicit Scope(DxfGroupReader& reader) : reader_(reader) {}
-    ~Scope() { reader_.release(); }
-    DxfGroupReader& reader_;
-  };
 
  private:
   struct Buffer;
 
-  void bind();
+  // Makes the buffer and read offset of the current handle current.
+  void select() {
+    if (!current_ || current_handle_ != handle_) switch_to(handle_);
+  }
+  void switch_to(FileHandle handle);
   Buffer& buffer_of(FileHandle handle);
   // Makes at least want bytes from the position on available when the file
   // has them; gives the count available.
@@ -103,12 +103,12 @@ class DxfGroupReader {
   DxfForm form_ = DxfForm::kAscii;
   unsigned code_page_ = 0;
   bool error_ = false;
-  bool bound_ = false;
-  FileHandle bound_handle_ = 0;
+  // The read offset of the current handle while a group is read; it is kept
+  // in the handle's buffer between reads.
   int32_t pos_ = 0;
   Buffer* current_ = nullptr;
-  std::unique_ptr<Buffer> buffers_[2];
-  int next_victim_ = 0;
+  FileHandle current_handle_ = 0;
+  std::vector<std::unique_ptr<Buffer>> buffers_;
   char long_line_[kDxfLineSize] = {};
   DxfGroup group_;
 };

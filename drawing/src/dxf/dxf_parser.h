@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -92,6 +93,10 @@ class DxfParser {
   int read_entity();
   const R12State& state() const { return state_; }
 
+  // Where a handle reads next (the group reader keeps these offsets).
+  int32_t offset(FileHandle handle) { return groups_.offset(handle); }
+  void set_offset(FileHandle handle, int32_t offset) { groups_.set_offset(handle, offset); }
+
   const std::vector<int32_t>& block_positions() const { return block_positions_; }
   int32_t entities_start() const { return entities_start_; }
   int32_t entities_end() const { return entities_end_; }
@@ -141,7 +146,18 @@ class DxfParser {
   int read_viewport();
   void skip_entity();
 
-  int find(const std::vector<std::string>& names, int32_t count, const char* name) const;
+  int find(const std::vector<std::string>& names, int32_t count, const char* name);
+
+  // Lookup of a name list by its names without regard to case, built on first
+  // use; the lists do not change once the pre-scan is over.
+  struct NameIndex {
+    const std::vector<std::string>* names = nullptr;
+    int32_t count = -1;
+    size_t size = 0;
+    std::unordered_map<std::string, int> first;
+  };
+  NameIndex name_indexes_[4];
+  std::string lookup_key_;
 
   std::string path_;
   DxfGroupReader groups_;

@@ -343,7 +343,6 @@ void DxfParser::widen_ranges(int code, double value) {
 }
 
 bool DxfParser::prescan(bool identify_mode) {
-  DxfGroupReader::Scope scope(groups_);
   if (!detect_form()) return false;
   if (groups_.binary()) groups_.seek(sizeof(kBinarySentinel));
   Section section = Section::None;

@@ -84,21 +84,32 @@ class DxfReader : public DrawingReader {
     return 1;
   }
 
+  // The read offsets of both handles are the parser's.
+  long handle_offset(FileHandle handle) override {
+    return parser_ ? parser_->offset(handle) : PanTellFile(handle);
+  }
+  void set_handle_offset(FileHandle handle, long offset) override {
+    if (parser_)
+      parser_->set_offset(handle, static_cast<int32_t>(offset));
+    else
+      PanSeekFile(handle, static_cast<LONG>(offset), 0);
+  }
+
   int first_entity_position(int32_t* position) override {
     *position = parser_->entities_start();
-    PanSeekFile(slot_.handle_a, *position, 0);
+    parser_->set_offset(slot_.handle_a, *position);
     return 1;
   }
 
   int entity_position(int32_t* position) override {
-    *position = PanTellFile(slot_.current_handle);
+    *position = parser_->offset(slot_.current_handle);
     return 1;
   }
 
   int next_entity(CE_Entity* entity) override {
     std::memset(entity, 0, sizeof(*entity));
     entity->drawing = slot_.number;
-    entity->position = PanTellFile(slot_.current_handle);
+    entity->position = parser_->offset(slot_.current_handle);
     if (!parser_->read_entity()) return 0;
     const R12State& state = parser_->state();
     ce_fill_common(slot_, *entity, state);
@@ -111,14 +122,15 @@ class DxfReader : public DrawingReader {
   }
 
   int entity_by_position(int32_t position, CE_Entity* entity, int, int) override {
-    if (PanSeekFile(slot_.current_handle, position, 0) != position) return 0;
+    if (position < 0) return 0;
+    parser_->set_offset(slot_.current_handle, position);
     return next_entity(entity);
   }
 
   int find_block_by_index(int index) override {
     const std::vector<int32_t>& blocks = parser_->block_positions();
     if (index < 0 || static_cast<size_t>(index) >= blocks.size()) return 0;
-    PanSeekFile(slot_.handle_b, blocks[static_cast<size_t>(index)], 0);
+    parser_->set_offset(slot_.handle_b, blocks[static_cast<size_t>(index)]);
     return 1;
   }
 

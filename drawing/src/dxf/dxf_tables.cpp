@@ -57,12 +57,38 @@ void dxf_view_window(const CE_Point& direction, double twist, const CE_Point& ta
   if (matrix) *matrix = m;
 }
 
-int DxfParser::find(const std::vector<std::string>& names, int32_t count,
-                    const char* name) const {
-  const size_t limit = std::min(names.size(), static_cast<size_t>(std::max(count, 0)));
-  for (size_t i = 0; i < limit && !names[i].empty(); ++i)
-    if (dxf_iequal(names[i].c_str(), name)) return static_cast<int>(i);
-  return -1;
+// The first of the names, up to the count and the first empty one, that
+// equals the name without regard to case; -1 when none does.
+int DxfParser::find(const std::vector<std::string>& names, int32_t count, const char* name) {
+  auto lower = [](std::string& key, const char* text) {
+    key.assign(text);
+    for (char& c : key)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  };
+  NameIndex* index = nullptr;
+  for (NameIndex& ix : name_indexes_)
+    if (ix.names == &names) index = &ix;
+  if (!index)
+    for (NameIndex& ix : name_indexes_)
+      if (!ix.names) {
+        index = &ix;
+        break;
+      }
+  if (!index) index = &name_indexes_[0];
+  if (index->names != &names || index->count != count || index->size != names.size()) {
+    index->names = &names;
+    index->count = count;
+    index->size = names.size();
+    index->first.clear();
+    const size_t limit = std::min(names.size(), static_cast<size_t>(std::max(count, 0)));
+    for (size_t i = 0; i < limit && !names[i].empty(); ++i) {
+      lower(lookup_key_, names[i].c_str());
+      index->first.emplace(lookup_key_, static_cast<int>(i));
+    }
+  }
+  lower(lookup_key_, name);
+  const auto found = index->first.find(lookup_key_);
+  return found == index->first.end() ? -1 : found->second;
 }
 
 // Reads the entry's type group; an entry that does not begin where it
@@ -259,7 +285,6 @@ uint8_t* DxfParser::layer_visibility(Slot& slot, int kind) {
 }
 
 void DxfParser::build_tables(Slot& slot) {
-  DxfGroupReader::Scope scope(groups_);
   static const int kOrder[] = {CE_TABLE_APPID, CE_TABLE_BLOCK, CE_TABLE_DIMSTYLE,
                                CE_TABLE_LAYER, CE_TABLE_LTYPE, CE_TABLE_STYLE,
                                CE_TABLE_UCS,   CE_TABLE_VIEW,  CE_TABLE_VPORT};
@@ -330,7 +355,6 @@ bool DxfParser::find_active_viewport(ViewValues* values) {
 }
 
 void DxfParser::fill_header_vars(Slot& slot) {
-  DxfGroupReader::Scope scope(groups_);
   HeaderVars& h = slot.header;
   if (!header_seen_) {
     h.acadver = 12;
