@@ -35,6 +35,14 @@ inline long peak_rss_kb() {
   return usage.ru_maxrss;
 }
 
+// Processor seconds (user and system) the process has used.
+inline double cpu_seconds() {
+  rusage usage = {};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 inline size_t heap_in_use() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
 
 // Reads every entity of the drawing; the number of records, or -1 when it
@@ -85,6 +93,7 @@ inline int run(const char* name, const std::vector<const char*>& files, double s
 
   using clock = std::chrono::steady_clock;
   const auto start = clock::now();
+  const double cpu_start = cpu_seconds();
   double bytes = 0, elapsed = 0;
   long records = 0, reads = 0, failed = 0;
   size_t heap_peak = heap_before;
@@ -107,7 +116,10 @@ inline int run(const char* name, const std::vector<const char*>& files, double s
   std::printf("files            %zu (%ld reads, %ld failed to open)\n", files.size(), reads,
               failed);
   std::printf("records          %ld\n", records);
+  // On a busy machine the processor time tells more than the wall clock.
+  const double cpu = cpu_seconds() - cpu_start;
   std::printf("drawing MB/s     %.1f\n", bytes / 1e6 / elapsed);
+  std::printf("drawing MB/s     %.1f per processor second\n", cpu > 0 ? bytes / 1e6 / cpu : 0.0);
   std::printf("largest file MB  %.3f\n", largest / 1e6);
   std::printf("peak heap MB     %.3f above the start (%.2f x the largest file)\n",
               (heap_peak - heap_before) / 1e6, (heap_peak - heap_before) / double(largest));

@@ -492,6 +492,14 @@ void narrow_text(const char16_t* text, int length, bool wide, int code_page, cha
   if (!out || capacity <= 0) return;
   std::memset(out, 0, static_cast<size_t>(capacity));
   if (!text || length <= 0) return;
+  // Plain ASCII, the common case, is copied as it stands.
+  bool ascii = true;
+  for (int i = 0; i < length && ascii; ++i) ascii = text[i] < 0x80;
+  if (ascii) {
+    const int count = std::min(length, capacity - 1);
+    for (int i = 0; i < count; ++i) out[i] = static_cast<char>(text[i]);
+    return;
+  }
   std::u16string utf16;
   if (wide) {
     utf16.assign(text, static_cast<size_t>(length));
