@@ -114,12 +114,21 @@ CE_API int CE_GetGlyphStrokes(int drawing, int style, int code, double height,
  * (kind CE_LTYPE_SHAPE or CE_LTYPE_TEXT); a painter that does not draw them
  * keeps the element's length as it is. A continuous linetype has no
  * elements. Lengths are drawing units before LTSCALE (CE_GetHeaderVar
- * "LTSCALE") and the entity's linetype scale.
+ * "LTSCALE") and the entity's linetype scale, unless the pattern's units
+ * say pixels. Formats: DXF (groups 49 and the element groups), DWG R12 and
+ * earlier (the LTYPE records), DWG R13 to R2007, and the eight line codes of
+ * DGN (a named DGN line style lives in resource files: not known).
  * ------------------------------------------------------------------------- */
 
 #define CE_LTYPE_PLAIN 0
 #define CE_LTYPE_SHAPE 1
 #define CE_LTYPE_TEXT 2
+
+/* Units of the lengths: drawing units (DWG, DXF) or pixels of the display
+ * at a line width of one pixel (the eight DGN line codes, which draw the same
+ * on the screen at any zoom; LTSCALE does not apply to them). */
+#define CE_LTYPE_UNITS_DRAWING 0
+#define CE_LTYPE_UNITS_PIXELS 1
 
 /* The most elements a pattern gives. */
 #define CE_MAX_LINETYPE_ELEMENTS 32
@@ -143,7 +152,7 @@ typedef struct CE_LinetypePattern {
   int32_t alignment;   /* 'A' when the pattern is aligned to the ends, else 0 */
   int32_t known;       /* 1 when the drawing gave the pattern; 0 when the
                           format keeps none (the linetype counts as continuous) */
-  int32_t reserved;
+  int32_t units;       /* CE_LTYPE_UNITS_*: what the lengths measure */
 } CE_LinetypePattern;
 
 /* 1 and the pattern (elements: the first `capacity` of pattern->count);
@@ -156,7 +165,10 @@ CE_API int CE_GetLinetypePattern(int drawing, int linetype, CE_LinetypePattern* 
  * Hatches
  *
  * The pattern lines and boundary of a HATCH entity read before (the record
- * of CE_GetNextEntity, CE_GetEntityByPosition or CE_GetEntityByHandle).
+ * of CE_GetNextEntity, CE_GetEntityByPosition or CE_GetEntityByHandle). The
+ * DXF reader gives HATCH entities as undecoded records (type CE_ENT_NONE):
+ * CE_GetHatch takes such a record too and answers 1 when a HATCH lies at its
+ * position (its solid-fill flag and pattern name then come in the info).
  * Boundary paths are closed polylines in the hatch's own coordinate system
  * (its extrusion, CE_Entity.extrusion, with the elevation as z); arcs,
  * ellipses and splines of the edges come flattened. Pattern lines are as

@@ -29,6 +29,7 @@ int CE_GetLinetypePattern(int drawing, int linetype, CE_LinetypePattern* pattern
     if (index >= slot->linetype_patterns.size()) return 1;
     const LinetypePattern& p = slot->linetype_patterns[index];
     pattern->known = p.known ? 1 : 0;
+    pattern->units = p.device ? CE_LTYPE_UNITS_PIXELS : CE_LTYPE_UNITS_DRAWING;
     pattern->length = p.length;
     pattern->alignment = p.alignment;
     pattern->count = static_cast<int32_t>(p.elements.size());
@@ -45,7 +46,10 @@ int CE_GetHatch(int drawing, const CE_Entity* hatch, CE_HatchInfo* info, CE_Hatc
                 int point_capacity) {
   return ce_guarded(0, [&] {
     Slot* slot = ce_open_slot(drawing);
-    if (!slot || !hatch || !info || hatch->type != CE_ENT_HATCH || !slot->reader) return 0;
+    if (!slot || !hatch || !info || !slot->reader) return 0;
+    // The DXF reader leaves HATCH records undecoded: their position decides.
+    const bool undecoded = slot->kind == CE_KIND_DXF && hatch->type == CE_ENT_NONE;
+    if (hatch->type != CE_ENT_HATCH && !undecoded) return 0;
     HatchData data;
     data.info.solid_fill = hatch->u.hatch.solid_fill;
     ce_copy_text(data.info.pattern, hatch->u.hatch.pattern);

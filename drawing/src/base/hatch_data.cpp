@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace dwgacc {
 namespace {
@@ -105,8 +106,27 @@ void HatchData::end_bulges(bool closed) {
 }
 
 void HatchData::add_line_edge(double x0, double y0, double x1, double y1) {
-  add_point(x0, y0);
-  add_point(x1, y1);
+  edge_ = {x0, y0, x1, y1};
+  commit_edge();
+}
+
+// Appends the pending edge's points; an edge whose end meets the path's last
+// point better than its start runs backwards and is turned round.
+void HatchData::commit_edge() {
+  const size_t n = edge_.size() / 2;
+  if (n == 0) return;
+  bool reverse = false;
+  if (path_open_ && static_cast<int32_t>(points.size()) > paths.back().first) {
+    const CE_Point& last = points.back();
+    const double to_start = std::hypot(edge_[0] - last.x, edge_[1] - last.y);
+    const double to_end = std::hypot(edge_[2 * n - 2] - last.x, edge_[2 * n - 1] - last.y);
+    reverse = to_end < to_start;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const size_t k = reverse ? n - 1 - i : i;
+    add_point(edge_[2 * k], edge_[2 * k + 1]);
+  }
+  edge_.clear();
 }
 
 void HatchData::add_arc_edge(double cx, double cy, double radius, double start, double end,
@@ -125,11 +145,14 @@ void HatchData::add_ellipse_edge(double cx, double cy, double major_x, double ma
   const double sweep = sweep_of(start, end, ccw);
   const int steps = steps_for(sweep);
   const double minor_x = -major_y * ratio, minor_y = major_x * ratio;
+  edge_.clear();
   for (int k = 0; k <= steps; ++k) {
     const double a = start + sweep * k / steps;
     const double c = std::cos(a), s = std::sin(a);
-    add_point(cx + major_x * c + minor_x * s, cy + major_y * c + minor_y * s);
+    edge_.push_back(cx + major_x * c + minor_x * s);
+    edge_.push_back(cy + major_y * c + minor_y * s);
   }
+  commit_edge();
 }
 
 void HatchData::add_spline_edge(int degree, const std::vector<double>& knots,
@@ -147,9 +170,11 @@ void HatchData::add_spline_edge(int degree, const std::vector<double>& knots,
   }
   if (!usable || !std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo)) {
     // The control polygon stands in for a spline that cannot be evaluated.
-    for (size_t i = 0; i < n; ++i) add_point(control_xy[2 * i], control_xy[2 * i + 1]);
+    edge_.assign(control_xy.begin(), control_xy.begin() + static_cast<ptrdiff_t>(2 * n));
+    commit_edge();
     return;
   }
+  edge_.clear();
   const int steps = static_cast<int>(std::min<size_t>(kMaxSplineSteps, 8 * n));
   const auto p = static_cast<size_t>(degree);
   std::vector<double> dx(p + 1), dy(p + 1), dw(p + 1);
@@ -176,8 +201,12 @@ void HatchData::add_spline_edge(int degree, const std::vector<double>& knots,
         dw[j] = (1 - alpha) * dw[j - 1] + alpha * dw[j];
       }
     }
-    if (dw[p] != 0) add_point(dx[p] / dw[p], dy[p] / dw[p]);
+    if (dw[p] != 0) {
+      edge_.push_back(dx[p] / dw[p]);
+      edge_.push_back(dy[p] / dw[p]);
+    }
   }
+  commit_edge();
 }
 
 void HatchData::end_path() {

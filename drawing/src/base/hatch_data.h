@@ -51,7 +51,10 @@ class HatchData {
   void finish();
 
  private:
+  void commit_edge();
+
   bool path_open_ = false;
+  std::vector<double> edge_;       // points (x, y) of the edge being added
   std::vector<double> bulge_xyb_;  // pending polyline: x, y, bulge triples
 };
 

@@ -91,6 +91,7 @@ struct ShapeRecord {
 // false for formats or entries that keep none.
 struct LinetypePattern {
   bool known = false;
+  bool device = false;  // lengths are pixels of the display, not drawing units
   double length = 0;
   int32_t alignment = 0;
   std::vector<CE_LinetypeElement> elements;

@@ -230,7 +230,20 @@ void DgnReader::build_tables() {
     linetypes.entries.push_back(e);
     linetype_ids_.push_back(id);
   };
-  for (const char* name : kStyles) add_linetype(name, 0);
+  // The eight line codes are patterns of the display, in pixels; named line
+  // styles live in resource files the drawing does not hold.
+  static const std::vector<double> kCodePatterns[] = {
+      {}, {0, -3}, {6, -6}, {12, -6}, {9, -3, 0, -3}, {3, -3}, {9, -3, 0, -3, 0, -3},
+      {12, -3, 4, -3}};
+  slot_.linetype_patterns.clear();
+  for (int code = 0; code < 8; ++code) {
+    add_linetype(kStyles[code], 0);
+    LinetypePattern pattern;
+    for (const double length : kCodePatterns[code]) pattern.add(length);
+    pattern.finish(0);
+    pattern.device = true;
+    slot_.linetype_patterns.push_back(std::move(pattern));
+  }
   for (const auto& [id, name] : line_style_names_) add_linetype(name.c_str(), id);
   line_style_names_.clear();
 

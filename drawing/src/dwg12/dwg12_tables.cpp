@@ -132,10 +132,21 @@ bool Dwg12Reader::read_tables() {
     entry.u.layer.flags = record_[0];
   };
 
-  auto ltype = [&](int, CE_TableEntry& entry, ByteCursor& in) {
+  slot_.linetype_patterns.assign(static_cast<size_t>(std::max(tables_[T_LTYPE].count, 0)),
+                                 LinetypePattern());
+  auto ltype = [&](int i, CE_TableEntry& entry, ByteCursor& in) {
     copy_field_text(entry.u.ltype.description, sizeof entry.u.ltype.description,
                     record_.data() + in.position(), 48);
     entry.u.ltype.flags = record_[0];
+    // Behind the description: alignment, dash count, pattern length and up
+    // to 12 dash lengths.
+    in.skip(48);
+    LinetypePattern& pattern = slot_.linetype_patterns[static_cast<size_t>(i)];
+    pattern.alignment = in.u8() == 'A' ? 'A' : 0;
+    const int dashes = std::min<int>(in.u8(), 12);
+    const double total = in.f64();
+    for (int k = 0; k < dashes && in.ok(); ++k) pattern.add(in.f64());
+    pattern.finish(total);
   };
 
   style_flags_.assign(static_cast<size_t>(tables_[T_STYLE].count) + 1, 0);

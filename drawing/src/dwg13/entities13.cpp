@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/hatch_data.h"
 #include "base/library.h"
 #include "baseio.h"
 #include "dwg13/dispatch.h"
@@ -743,6 +744,12 @@ int read_hatch(Dwg13Reader& r, const ObjectData& data) {
         c.read_text(e.hatch_pattern_name, kShortText);
         e.hatch_solid_fill = c.read_bit();
         e.hatch_associative = c.read_bit();
+        if (r.hatch_sink) {
+          // Paths and pattern lines only when asked for them (CE_GetHatch).
+          r.hatch_sink->info.elevation = std::isfinite(e.hatch_elevation) ? e.hatch_elevation : 0;
+          uint32_t path_flags = 0;
+          read_hatch_body(c, path_flags, e.hatch_solid_fill != 0, r.hatch_sink);
+        }
       },
       no_handles);
 }

@@ -8,7 +8,9 @@
 // with entity kind 0.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "base/hatch_data.h"
 #include "base/library.h"
 #include "dwg13/dispatch.h"
 #include "dwg13/entity_fields.h"
@@ -742,67 +744,129 @@ int read_acis_entity(Dwg13Reader& r, const ObjectData& data) {
       r, data, r.ent().entity_kind, [](BitCursor&) {}, no_handles);
 }
 
-// Steps over a boundary path of a HATCH; records in flags the path flags.
-void skip_hatch_path(BitCursor& c, uint32_t& flags) {
+}  // namespace
+
+// Reads a boundary path of a HATCH; records in flags the path flags and,
+// with a sink, the path's points.
+void read_hatch_path(BitCursor& c, uint32_t& flags, HatchData* sink) {
   const uint32_t f = static_cast<uint32_t>(c.read_bitlong());
   flags |= f;
+  if (sink) sink->begin_path(static_cast<int32_t>(f & 0xFFFF));
   if (f & 2) {
     const bool bulges = c.read_bit();
-    c.read_bit();  // closed
+    const bool closed = c.read_bit();
     const int32_t n = c.read_bitlong();
     for (int32_t i = 0; i < n && c.ok(); ++i) {
-      c.read_2rd();
-      if (bulges) c.read_bitdouble();
+      const CE_Point p = c.read_2rd();
+      const double bulge = bulges ? c.read_bitdouble() : 0;
+      if (sink) sink->add_bulge_vertex(p.x, p.y, bulge);
     }
+    if (sink) sink->end_bulges(closed);
   } else {
     const int32_t n = c.read_bitlong();
     for (int32_t i = 0; i < n && c.ok();) {
       switch (c.read_raw_char()) {
         case 0:
           continue;  // no data, and not a segment
-        case 1:
-          c.read_2rd();
-          c.read_2rd();
+        case 1: {
+          const CE_Point a = c.read_2rd();
+          const CE_Point b = c.read_2rd();
+          if (sink) sink->add_line_edge(a.x, a.y, b.x, b.y);
           break;
-        case 2:
-          c.read_2rd();
-          for (int k = 0; k < 3; ++k) c.read_bitdouble();
-          c.read_bit();
+        }
+        case 2: {
+          const CE_Point centre = c.read_2rd();
+          const double radius = c.read_bitdouble();
+          const double start = c.read_bitdouble();
+          const double end = c.read_bitdouble();
+          const bool ccw = c.read_bit();
+          if (sink && c.ok()) sink->add_arc_edge(centre.x, centre.y, radius, start, end, ccw);
           break;
-        case 3:
-          c.read_2rd();
-          c.read_2rd();
-          for (int k = 0; k < 3; ++k) c.read_bitdouble();
-          c.read_bit();
+        }
+        case 3: {
+          const CE_Point centre = c.read_2rd();
+          const CE_Point major = c.read_2rd();
+          const double ratio = c.read_bitdouble();
+          const double start = c.read_bitdouble();
+          const double end = c.read_bitdouble();
+          const bool ccw = c.read_bit();
+          if (sink && c.ok())
+            sink->add_ellipse_edge(centre.x, centre.y, major.x, major.y, ratio, start, end, ccw);
           break;
+        }
         default: {
-          c.read_bitlong();  // degree
+          const int32_t degree = c.read_bitlong();
           const bool rational = c.read_bit();
           c.read_bit();  // periodic
           const int32_t knots = c.read_bitlong();
           const int32_t controls = c.read_bitlong();
-          for (int32_t k = 0; k < knots && c.ok(); ++k) c.read_bitdouble();
-          for (int32_t k = 0; k < controls && c.ok(); ++k) {
-            c.read_2rd();
-            if (rational) c.read_bitdouble();
+          std::vector<double> knot_values, control_xy, weights;
+          for (int32_t k = 0; k < knots && c.ok(); ++k) {
+            const double knot = c.read_bitdouble();
+            if (sink) knot_values.push_back(knot);
           }
+          for (int32_t k = 0; k < controls && c.ok(); ++k) {
+            const CE_Point p = c.read_2rd();
+            const double weight = rational ? c.read_bitdouble() : 1.0;
+            if (!sink) continue;
+            control_xy.insert(control_xy.end(), {p.x, p.y});
+            if (rational) weights.push_back(weight);
+          }
+          if (sink && c.ok()) sink->add_spline_edge(degree, knot_values, control_xy, weights);
           break;
         }
       }
       ++i;
     }
   }
+  if (sink) sink->end_path();
   c.read_bitlong();  // source boundary objects
 }
+
+// The HATCH fields behind the associative flag, up to the seed points: the
+// boundary paths, style, pattern type and pattern lines. The path flags go
+// to path_flags; with a sink everything is recorded there.
+void read_hatch_body(BitCursor& c, uint32_t& path_flags, bool solid_fill, HatchData* sink) {
+  const int32_t paths = c.read_bitlong();
+  for (int32_t i = 0; i < paths && c.ok(); ++i) read_hatch_path(c, path_flags, sink);
+  const int style = c.read_bitshort();
+  const int pattern_type = c.read_bitshort();
+  if (sink) {
+    sink->info.style = style;
+    sink->info.pattern_type = pattern_type;
+  }
+  if (!solid_fill) {
+    const double angle = c.read_bitdouble();
+    const double scale = c.read_bitdouble();
+    const bool is_double = c.read_bit();
+    if (sink) {
+      sink->info.angle = std::isfinite(angle) ? angle : 0;
+      sink->info.scale = std::isfinite(scale) ? scale : 0;
+      sink->info.is_double = is_double;
+    }
+    const int lines = c.read_bitshort();
+    for (int i = 0; i < lines && c.ok(); ++i) {
+      double v[5];
+      for (double& value : v) value = c.read_bitdouble();
+      CE_HatchLine* line = sink ? sink->add_line(v[0], v[1], v[2], v[3], v[4]) : nullptr;
+      const int dashes = c.read_bitshort();
+      for (int k = 0; k < dashes && c.ok(); ++k) HatchData::add_dash(line, c.read_bitdouble());
+    }
+  }
+}
+
+namespace {
 
 int read_hatch(Dwg13Reader& r, const ObjectData& data) {
   E& e = r.ent();
   EntityFrame15 f;
   if (begin_entity15(r, data, RK_HATCH, f)) {
     BitCursor& c = f.oc.c;
+    HatchData* const sink = r.hatch_sink;
     uint8_t gradient_names[2] = {};
     if (r2004_or_later(r)) {
-      c.read_bitshort();   // gradient
+      const int gradient = c.read_bitshort();
+      if (sink) sink->info.gradient = gradient != 0;
       c.read_bitshort();   // reserved
       c.read_bitdouble();  // angle
       c.read_bitdouble();  // shift
@@ -817,27 +881,14 @@ int read_hatch(Dwg13Reader& r, const ObjectData& data) {
       if (!r.is_r2007) c.read_text(nullptr, 0);  // gradient name
     }
     e.elevation = c.read_bitdouble();
+    if (sink) sink->info.elevation = std::isfinite(e.elevation) ? e.elevation : 0;
     e.extrusion = c.read_3bd();
     mark_extrusion(e.extrusion, e.ocs_extrusion_set);
     if (!r.is_r2007) c.read_text(e.hatch_pattern_name, sizeof(E::hatch_pattern_name));
     e.hatch_solid_fill = c.read_bit();
     e.hatch_associative = c.read_bit();
-    const int32_t paths = c.read_bitlong();
     uint32_t path_flags = 0;
-    for (int32_t i = 0; i < paths && c.ok(); ++i) skip_hatch_path(c, path_flags);
-    c.read_bitshort();  // style
-    c.read_bitshort();  // pattern type
-    if (!e.hatch_solid_fill) {
-      c.read_bitdouble();  // angle
-      c.read_bitdouble();  // scale
-      c.read_bit();        // double
-      const int lines = c.read_bitshort();
-      for (int i = 0; i < lines && c.ok(); ++i) {
-        for (int k = 0; k < 5; ++k) c.read_bitdouble();
-        const int dashes = c.read_bitshort();
-        for (int k = 0; k < dashes && c.ok(); ++k) c.read_bitdouble();
-      }
-    }
+    read_hatch_body(c, path_flags, e.hatch_solid_fill != 0, sink);
     if ((path_flags & 5) == 5) c.read_bitdouble();  // pixel size
     const int seeds = c.read_bitshort();
     if (seeds < 0 || seeds > 54) {

@@ -82,6 +82,12 @@ CE_Point* path_array(Dwg13Reader& r, int64_t count);
 // MLINE: the fields before the vertices, then the vertices (points kept;
 // directions and the segment and area-fill parameters of every line passed
 // over). False when the counts do not fit the object.
+// The HATCH fields behind the associative flag, up to the seed points
+// (entities15.cpp); path flags are or-ed into path_flags and, with a sink,
+// paths and pattern lines are recorded there.
+void read_hatch_path(BitCursor& c, uint32_t& path_flags, HatchData* sink);
+void read_hatch_body(BitCursor& c, uint32_t& path_flags, bool solid_fill, HatchData* sink);
+
 void read_mline_fields(Dwg13Reader& r, BitCursor& c);
 bool read_mline_vertices(Dwg13Reader& r, ObjectCursor& oc);
 

@@ -1,4 +1,5 @@
 // The header-variable store and the table entries of an opened drawing.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -53,6 +54,28 @@ uint8_t* layer_visibility(const Dwg13Reader& r, TableDescriptor& table, int32_t&
   for (int32_t i = 0; i < table_count(r.layers); ++i)
     if (at(r.layers, i).colour < 0) bytes[i] = 0;
   return bytes;
+}
+
+// The dash pattern of a linetype, with the shapes and texts of its dashes.
+LinetypePattern linetype_pattern(const Dwg13Reader& r, const LtypeRecord& l) {
+  LinetypePattern p;
+  p.alignment = l.alignment == 'A' ? 'A' : 0;
+  for (int i = 0; i < l.dash_count && i < kMaxDashes; ++i) {
+    CE_LinetypeElement* e = p.add(l.dash_length[i]);
+    const DashRecord* d = l.dashes[static_cast<size_t>(i)].get();
+    if (!e || !d) continue;
+    e->flags = d->shape_flags & 1;
+    e->kind = d->shape_flags & 2 ? CE_LTYPE_TEXT : d->shape_flags & 4 ? CE_LTYPE_SHAPE : CE_LTYPE_PLAIN;
+    e->shape = d->shape_code;
+    e->style = find_style_by_handle(r, d->style);
+    e->scale = std::isfinite(d->scale) ? d->scale : 1;
+    e->rotation = std::isfinite(d->rotation) ? d->rotation : 0;
+    e->offset_x = std::isfinite(d->x_offset) ? d->x_offset : 0;
+    e->offset_y = std::isfinite(d->y_offset) ? d->y_offset : 0;
+    ce_copy_text(e->text, sizeof e->text, d->text);
+  }
+  p.finish(l.pattern_length);
+  return p;
 }
 
 // The linetype of a layer as a linetype index: 0 for BYLAYER, BYBLOCK and
@@ -236,12 +259,14 @@ int dwg13_build_table_entries(const Dwg13Reader& r, Slot& slot) {
   }
 
   TableDescriptor& ltypes = table(CE_TABLE_LTYPE);
+  slot.linetype_patterns.clear();
   for (int32_t i = 0; i < table_count(r.ltypes); ++i) {
     const LtypeRecord& l = at(r.ltypes, i);
     CE_TableEntry e = blank(CE_TABLE_LTYPE, l.name);
     ce_copy_text(e.u.ltype.description, l.description);
     e.u.ltype.flags = l.flags;
     ltypes.entries.push_back(e);
+    slot.linetype_patterns.push_back(linetype_pattern(r, l));
   }
 
   TableDescriptor& styles = table(CE_TABLE_STYLE);

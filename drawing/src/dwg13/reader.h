@@ -33,6 +33,8 @@ class Dwg13DrawingReader : public DrawingReader {
   int find_block_by_name(const char* name) override;
   int32_t attrib_owner_position(const CE_Entity& attrib) override;
   void* preview(int image_kind) override;
+  // Reads the HATCH again with the hatch decoders recording (walk.cpp).
+  int hatch_data(const CE_Entity& entity, HatchData* out) override;
   // acis.cpp
   int acis_out(uint32_t low, uint32_t high, const char* path) override;
 

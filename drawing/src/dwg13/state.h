@@ -22,6 +22,8 @@
 #include "dwgacc.h"
 
 namespace dwgacc {
+
+class HatchData;
 struct Slot;
 }
 
@@ -455,6 +457,9 @@ struct Dwg13Reader {
   // drawing reads more than the object map holds, so one that does has met
   // a cycle of links and ends.
   int64_t walk_steps = 0;
+  // Set while a HATCH is read again for its pattern lines and boundary
+  // paths (CE_GetHatch); the hatch decoders record into it.
+  HatchData* hatch_sink = nullptr;
   // R2004 and later: the attributes or vertices of the INSERT or POLYLINE
   // read last, in their order; their entities carry no links of their own.
   std::vector<Handle64> owned_handles;

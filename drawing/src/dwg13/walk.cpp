@@ -413,6 +413,20 @@ int Dwg13DrawingReader::entity_by_position(int32_t position, CE_Entity* entity, 
   return dwg13_get_next_entity(*state_, slot_, entity);
 }
 
+int Dwg13DrawingReader::hatch_data(const CE_Entity& entity, HatchData* out) {
+  CE_Entity again;
+  struct Sink {
+    HatchData*& field;
+    ~Sink() { field = nullptr; }
+  } sink{state_->hatch_sink};
+  sink.field = out;
+  const int read = entity_by_position(entity.position, &again, 0, 0);
+  return read && again.type == CE_ENT_HATCH && again.handle[0] == entity.handle[0] &&
+                 again.handle[1] == entity.handle[1]
+             ? 1
+             : 0;
+}
+
 int Dwg13DrawingReader::locate_handle(uint32_t low, uint32_t high, HandleLocation* where) {
   const int32_t position = state_->object_map.lookup(low, high, 0);
   if (position <= 0) return 0;

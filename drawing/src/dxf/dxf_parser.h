@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/hatch_data.h"
 #include "base/library.h"
 #include "base/states.h"
 #include "baseio.h"
@@ -96,6 +97,12 @@ class DxfParser {
   // Where a handle reads next (the group reader keeps these offsets).
   int32_t offset(FileHandle handle) { return groups_.offset(handle); }
   void set_offset(FileHandle handle, int32_t offset) { groups_.set_offset(handle, offset); }
+
+  // --- Drawing aids (dxf_draw.cpp) -------------------------------------------
+  // Reads the pattern lines and boundary paths of the HATCH whose group 0
+  // lies at the position, through the current handle. False when no HATCH
+  // is there.
+  bool read_hatch(int32_t position, HatchData* out);
 
   const std::vector<int32_t>& block_positions() const { return block_positions_; }
   int32_t entities_start() const { return entities_start_; }

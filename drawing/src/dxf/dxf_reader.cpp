@@ -127,6 +127,11 @@ class DxfReader : public DrawingReader {
     return next_entity(entity);
   }
 
+  int hatch_data(const CE_Entity& entity, HatchData* out) override {
+    ce_select_read_handle(slot_, entity.position);
+    return parser_->read_hatch(entity.position, out) ? 1 : 0;
+  }
+
   int find_block_by_index(int index) override {
     const std::vector<int32_t>& blocks = parser_->block_positions();
     if (index < 0 || static_cast<size_t>(index) >= blocks.size()) return 0;

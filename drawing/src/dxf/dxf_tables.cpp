@@ -168,6 +168,7 @@ void DxfParser::read_style_entry(CE_TableEntry& entry, int index) {
     read_entry_groups([&](const DxfGroup& g) {
       if (g.code == 40) height = g.real;
       if (g.code == 50) oblique = g.real * kToRadians;
+      if (g.code == 4) ce_copy_text(entry.u.style.bigfont, g.text);
     });
   }
   CE_TeStyle& style = entry.u.style;

@@ -1,7 +1,10 @@
 // Linetype dash patterns through CE_GetLinetypePattern: a DXF written by
-// python3-ezdxf with plain and complex linetypes, hand-made R12 groups, and
-// the corpus drawings against ezdxf's reading of their DXF twins.
+// python3-ezdxf with plain and complex linetypes, hand-made R12 groups and
+// DWG R12 records, and the corpus drawings against ezdxf's reading of their
+// DXF twins.
+#include <cctype>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -9,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../dwg12/dwg12_writer.h"
 #include "../dxf/dxf_fixture.h"
 #include "dwgacc_draw.h"
 
@@ -130,6 +134,108 @@ TEST_F(DxfTest, LinetypePatternsOfHandMadeGroups) {
   p = pattern_of(d, ltype_named(d, "MANY"));
   EXPECT_EQ(p.head.count, CE_MAX_LINETYPE_ELEMENTS);
   EXPECT_DOUBLE_EQ(p.head.length, 40);
+}
+
+
+// The linetypes of corpus DWG files against ezdxf's reading of their DXF
+// twins, and the DXF twins as this library reads them.
+const char* const kListScript = R"PY(
+import sys
+import ezdxf
+
+for name in sys.argv[1:]:
+    doc = ezdxf.readfile(name)
+    for lt in doc.linetypes:
+        tags = lt.pattern_tags.tags
+        total = [t.value for t in tags if t.code == 40]
+        dashes = [t.value for t in tags if t.code == 49]
+        print(name, lt.dxf.name.upper(), total[0] if total else 0.0, " ".join(repr(d) for d in dashes))
+)PY";
+
+TEST_F(DxfTest, CorpusLinetypesMatchTheDxfTwins) {
+  const std::string corpus = corpus_dir();
+  if (corpus.empty()) GTEST_SKIP() << "the drawing corpus is absent";
+  if (!have_ezdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  const char* const twins[] = {"2000/Leader",  "2000/PolyLine2D", "2000/entities-2d",
+                               "2004/Leader",  "2007/Arc",        "2007/Text",
+                               "r14/Leader",   "r11/entities-2d", "r2.10/entities"};
+  std::vector<std::string> dxfs;
+  for (const char* twin : twins) dxfs.push_back(corpus + "/dxf/" + twin + ".dxf");
+  const std::string listing = scratch_name("ltypes.txt");
+  ASSERT_EQ(run_python(kListScript, dxfs, listing), 0) << python_errors();
+
+  // name -> (total, dashes) per DXF file.
+  std::map<std::string, std::map<std::string, std::vector<double>>> want;
+  std::ifstream in(listing);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string file, name;
+    words >> file >> name;
+    std::vector<double> values;
+    double v;
+    while (words >> v) values.push_back(v);
+    want[file][name] = values;
+  }
+
+  int compared = 0;
+  for (size_t t = 0; t < std::size(twins); ++t) {
+    for (const std::string& path : {corpus + "/dwg/" + twins[t] + ".dwg", dxfs[t]}) {
+      SCOPED_TRACE(path);
+      const int d = CE_Open(path.c_str(), CE_OPEN_READ);
+      ASSERT_NE(d, 0);
+      const auto& names = want[dxfs[t]];
+      for (int i = 0; i < CE_GetNumTableEntries(d, CE_TABLE_LTYPE); ++i) {
+        std::string name = entry(d, CE_TABLE_LTYPE, i).u.ltype.name;
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        SCOPED_TRACE(name);
+        const auto found = names.find(name);
+        ASSERT_NE(found, names.end());
+        const std::vector<double>& w = found->second;
+        const Pattern p = pattern_of(d, i);
+        ASSERT_EQ(p.result, 1);
+        EXPECT_EQ(p.head.known, 1);
+        ASSERT_EQ(p.elements.size(), w.size() - 1);
+        if (!p.elements.empty()) {
+          EXPECT_NEAR(p.head.length, w[0], 1e-9);
+        }
+        for (size_t k = 0; k < p.elements.size(); ++k)
+          EXPECT_NEAR(p.elements[k].length, w[k + 1], 1e-9);
+        compared += p.elements.empty() ? 0 : 1;
+      }
+      CE_Close(d);
+    }
+  }
+  EXPECT_GE(compared, 10);
+}
+
+TEST_F(DxfTest, LinetypePatternsOfR12Drawings) {
+  dwg12test::Drawing drawing;
+  drawing.linetypes = {{"CONTINUOUS", 'A', 0, {}},
+                       {"DASHDOT", 'A', 1.0, {0.5, -0.25, 0.0, -0.25}},
+                       {"LIAR", 0, 3.0, {1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1}, 200}};
+  for (const char* version : {"AC1009", "AC1006"}) {
+    SCOPED_TRACE(version);
+    drawing.version = version;
+    const int d = open(drawing.write(std::string("lt") + version + ".dwg"));
+    ASSERT_NE(d, 0);
+    ASSERT_EQ(CE_GetNumTableEntries(d, CE_TABLE_LTYPE), 3);
+    Pattern p = pattern_of(d, 0);
+    EXPECT_EQ(p.head.known, 1);
+    EXPECT_EQ(p.head.count, 0);
+    p = pattern_of(d, 1);
+    ASSERT_EQ(p.elements.size(), 4u);
+    EXPECT_EQ(p.head.alignment, 'A');
+    EXPECT_DOUBLE_EQ(p.head.length, 1.0);
+    EXPECT_DOUBLE_EQ(p.elements[1].length, -0.25);
+    EXPECT_DOUBLE_EQ(p.elements[2].length, 0.0);
+    // A dash count past the twelve a record holds reads twelve.
+    p = pattern_of(d, 2);
+    EXPECT_EQ(p.head.count, 12);
+    EXPECT_EQ(p.head.alignment, 0);
+    CE_Close(d);
+    opened_ = 0;
+  }
 }
 
 }  // namespace

@@ -143,7 +143,9 @@ TEST_F(DrawTextTest, ArcsAreFlattenedOnTheirCircles) {
     double lowest = 1e9;
     for (size_t i = 0; i < s.points.size(); ++i) {
       EXPECT_NEAR(std::hypot(s.points[i].x - c.cx, s.points[i].y - c.cy), c.r, 1e-6) << i;
-      if (i > 0) EXPECT_EQ(s.points[i].pen, CE_PEN_LINE);
+      if (i > 0) {
+        EXPECT_EQ(s.points[i].pen, CE_PEN_LINE);
+      }
       lowest = std::min(lowest, s.points[i].y);
     }
     EXPECT_NEAR(lowest, c.lowest, 0.2);
@@ -227,6 +229,32 @@ TEST_F(DrawTextTest, StylesTellMissingAndForeignFonts) {
   EXPECT_EQ(CE_GetStyleFont(d, 3, &font), 0);
   EXPECT_EQ(CE_GetStyleFont(d + 1, 0, &font), 0);
   EXPECT_EQ(CE_GetTextStrokes(d, 0, nullptr, 1, 1, 0, nullptr, 0, &count, nullptr), 0);
+}
+
+TEST_F(DrawTextTest, BigFontDrawsDoubleBytes) {
+  const std::string font = write_file("main.shx", test_font());
+  const std::string big = write_file("big.shx", shxtest::bigfont(9, {{0x81, 0x9F}},
+                                                                  {{0x8140, "K", {0x94, 0}}}));
+  const Groups styles = table("STYLE", {{{2, "BIG"}, {70, "0"}, {41, "1"}, {3, font}, {4, big}},
+                                        {{2, "NOBIG"}, {70, "0"}, {41, "1"}, {3, font}, {4, "gone.shx"}}});
+  const std::string name = write_file("big.dxf", drawing({}, styles, {}, {}));
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  const int d = open(std::string(cwd) + "/" + name);
+  ASSERT_NE(d, 0);
+  CE_StyleFont f;
+  ASSERT_EQ(CE_GetStyleFont(d, 0, &f), 1);
+  EXPECT_EQ(f.font, CE_FONT_SHX);
+  EXPECT_EQ(f.bigfont, CE_FONT_SHX);
+  ASSERT_EQ(CE_GetStyleFont(d, 1, &f), 1);
+  EXPECT_EQ(f.bigfont, CE_FONT_MISSING);
+  EXPECT_STREQ(f.bigfont_name, "gone.shx");
+  // The lead byte 0x81 takes the next byte with it into the big font; the
+  // other letters come from the main font.
+  Strokes s = text(d, 0, "I\x81\x40");
+  expect_points(s.points, {{9, 0, M}, {9, 9, L}, {9, 18, L}});
+  s = text(d, 1, "I");
+  expect_points(s.points, {{9, 0, M}, {9, 9, L}});
 }
 
 TEST_F(DrawTextTest, UnicodeFontTakesUtf8AndEscapes) {

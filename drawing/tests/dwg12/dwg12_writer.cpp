@@ -130,6 +130,20 @@ std::string Drawing::bytes() const {
   }
   table(records, style_size, 0x40);
 
+  if (!linetypes.empty()) {
+    records.clear();
+    const size_t ltype_size = 0xBB + s;
+    for (const Linetype& lt : linetypes) {
+      std::string fields(48, '\0');  // description
+      fields += static_cast<char>(lt.alignment);
+      fields += static_cast<char>(lt.dash_count >= 0 ? lt.dash_count : static_cast<int>(lt.dashes.size()));
+      fields += f64(lt.length);
+      for (double dash : lt.dashes) fields += f64(dash);
+      records.push_back(record(0, lt.name, eleven, fields, ltype_size));
+    }
+    table(records, ltype_size, 0x4A);
+  }
+
   if (eleven) {
     records.clear();
     for (const std::string& appid : appids) records.push_back(record(0, appid, false, "", 37));

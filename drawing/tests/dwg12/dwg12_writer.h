@@ -44,6 +44,14 @@ struct Style {
   double width = 1.0;
 };
 
+struct Linetype {
+  std::string name;
+  int alignment = 'A';
+  double length = 0;
+  std::vector<double> dashes;
+  int dash_count = -1;  // as written; -1 writes the number of dashes
+};
+
 struct Block {
   std::string name;
   int flags;
@@ -57,6 +65,7 @@ struct Drawing {
   std::vector<Layer> layers = {{"0", 7}};
   std::vector<Style> styles = {{"STANDARD", "txt", 0}};
   std::vector<Block> blocks;
+  std::vector<Linetype> linetypes;
   std::vector<std::string> appids;
   std::vector<std::pair<int, uint32_t>> viewports;  // VX records: flags, entity word
   int handling = 0;
