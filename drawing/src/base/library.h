@@ -106,6 +106,14 @@ struct LinetypePattern {
   void finish(double total);
 };
 
+// The fonts of a STYLE entry as CE_GetStyleFont found them, with the names
+// they were found for (a changed entry is looked up again).
+struct StyleFontCache {
+  bool valid = false;
+  std::string font, bigfont;
+  CE_StyleFont found{};
+};
+
 // Positions of the INSERTs of a drawing, in file order, for finding the
 // owner of an ATTRIB.
 struct AttribOwnerIndex {
@@ -157,6 +165,7 @@ struct Slot {
   TableDescriptor tables[kTableKinds + 1];  // index 0 unused
   std::vector<ShapeRecord> shapes;           // one per STYLE entry
   std::vector<LinetypePattern> linetype_patterns;  // by LTYPE entry index
+  std::vector<StyleFontCache> style_fonts;         // by STYLE entry index
 
   // Handle index (kinds 1, 2, 3) and the index file in use.
   std::vector<HandleIndexEntry> handle_index;

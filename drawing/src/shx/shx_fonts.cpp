@@ -2,6 +2,7 @@
 // big-font definition cache.
 #include "shx/shx_fonts.h"
 
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -36,10 +37,26 @@ struct ShapeTable {
   }
 };
 
+// When a font file was last changed and its size, to tell a kept font from
+// a file that changed since.
+struct FileStamp {
+  int64_t size = -1;
+  int64_t modified = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stamp_of(const char* path) {
+  struct stat info;
+  if (::stat(path, &info) != 0) return {};
+  return {static_cast<int64_t>(info.st_size),
+          static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 // A shapes font or a Unicode font: every definition in memory.
 struct TableFont {
   bool loaded = false;
   std::string path;
+  FileStamp stamp;
   ShapeTable table;
   int height = 1;  // the "above" value, also the width
 };
@@ -59,6 +76,7 @@ struct BigFontCacheEntry {
 struct BigFont {
   bool loaded = false;
   std::string path;
+  FileStamp stamp;
   std::vector<BigFontEntry> index;
   std::vector<std::pair<int, int>> escapes;  // first and last byte, inclusive
   int height = 1;
@@ -68,10 +86,16 @@ struct BigFont {
   int cache_next = 0;
 };
 
+// Fonts loaded before and replaced since, kept for a caller that switches
+// between a few fonts (one per text style) so the files are not read again.
+constexpr size_t kSpareFonts = 4;
+
 struct Fonts {
   TableFont shapes;
   BigFont big;
   TableFont uni;
+  std::vector<TableFont> spare_shapes, spare_uni;
+  std::vector<BigFont> spare_big;
   bool use_shapes = false;
   bool use_big = false;
   bool use_uni = false;
@@ -289,13 +313,26 @@ bool same_path(const std::string& loaded, const char* path) {
 // signature check that leaves the loaded font alone, the release, and the
 // release again when the file turns out damaged.
 template <class Font, class Parse>
-int load_font(Font& font, const char* path, std::initializer_list<const char*> signatures,
-              Parse parse) {
+int load_font(Font& font, std::vector<Font>& spares, const char* path,
+              std::initializer_list<const char*> signatures, Parse parse) {
   if (!path || !path[0]) return 0;
   if (font.loaded && same_path(font.path, path)) return 1;
+  const FileStamp stamp = stamp_of(path);
+  for (size_t i = 0; i < spares.size() && stamp.size >= 0; ++i) {
+    if (!same_path(spares[i].path, path) || !(spares[i].stamp == stamp)) continue;
+    // A font kept from before and unchanged on disk: the loaded one is kept
+    // in its place.
+    std::swap(font, spares[i]);
+    if (!spares[i].loaded) spares.erase(spares.begin() + static_cast<ptrdiff_t>(i));
+    return 1;
+  }
   bool signed_ok = false;
   for (const char* signature : signatures) signed_ok = signed_ok || has_signature(path, signature);
   if (!signed_ok) return 0;
+  if (font.loaded) {
+    spares.insert(spares.begin(), std::move(font));
+    if (spares.size() > kSpareFonts) spares.pop_back();
+  }
   font = Font();
   try {
     if (!parse(font)) {
@@ -307,6 +344,7 @@ int load_font(Font& font, const char* path, std::initializer_list<const char*> s
     return 0;
   }
   font.path = path;
+  font.stamp = stamp;
   font.loaded = true;
   return 1;
 }
@@ -324,7 +362,7 @@ bool shx_find_font_file(const char* drawing_path, const char* font_name, std::st
 }
 
 int shx_load_shapes_font(const char* path) {
-  return load_font(fonts().shapes, path, {kShapesSignature10, kShapesSignature11},
+  return load_font(fonts().shapes, fonts().spare_shapes, path, {kShapesSignature10, kShapesSignature11},
                    [&](TableFont& font) {
                      std::vector<uint8_t> bytes;
                      return read_file(path, &bytes) && parse_shapes_font(bytes, &font);
@@ -332,14 +370,14 @@ int shx_load_shapes_font(const char* path) {
 }
 
 int shx_load_unifont(const char* path) {
-  return load_font(fonts().uni, path, {kUnifontSignature}, [&](TableFont& font) {
+  return load_font(fonts().uni, fonts().spare_uni, path, {kUnifontSignature}, [&](TableFont& font) {
     std::vector<uint8_t> bytes;
     return read_file(path, &bytes) && parse_unifont(bytes, &font);
   });
 }
 
 int shx_load_bigfont(const char* path) {
-  return load_font(fonts().big, path, {kBigfontSignature}, [&](BigFont& font) {
+  return load_font(fonts().big, fonts().spare_big, path, {kBigfontSignature}, [&](BigFont& font) {
     std::vector<uint8_t> head;
     return read_bigfont_head(path, &head) && parse_bigfont(head, path, &font);
   });

@@ -66,6 +66,14 @@ bool style_fonts(int drawing, int style, CE_StyleFont* out) {
   const TableDescriptor& styles = slot->tables[CE_TABLE_STYLE];
   if (style < 0 || style >= styles.count()) return false;
   const CE_TeStyle& s = styles.entries[static_cast<size_t>(style)].u.style;
+  // Found before for the same names: no search on disk again.
+  if (slot->style_fonts.size() < static_cast<size_t>(styles.count()))
+    slot->style_fonts.resize(static_cast<size_t>(styles.count()));
+  StyleFontCache& cache = slot->style_fonts[static_cast<size_t>(style)];
+  if (cache.valid && cache.font == s.font && cache.bigfont == s.bigfont) {
+    *out = cache.found;
+    return true;
+  }
   std::memset(out, 0, sizeof *out);
   out->font = resolve_font(*slot, s.font, out->font_name, sizeof out->font_name, out->font_path,
                            sizeof out->font_path, [](const char* path) {
@@ -83,6 +91,10 @@ bool style_fonts(int drawing, int style, CE_StyleFont* out) {
     }
     out->above = height;
   }
+  cache.valid = true;
+  cache.font = s.font;
+  cache.bigfont = s.bigfont;
+  cache.found = *out;
   return true;
 }
 

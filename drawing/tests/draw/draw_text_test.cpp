@@ -257,6 +257,25 @@ TEST_F(DrawTextTest, BigFontDrawsDoubleBytes) {
   expect_points(s.points, {{9, 0, M}, {9, 9, L}});
 }
 
+TEST_F(DrawTextTest, StylesTakeTurnsAndChangedFontsAreReadAgain) {
+  const std::string one = write_file("one.shx", shxtest::shapes_font(9, {{'A', "A", {0x90, 0}}}));
+  const std::string two = write_file("two.shx", shxtest::shapes_font(9, {{'A', "A", {0x94, 0}}}));
+  const Groups styles = table("STYLE", {{{2, "ONE"}, {70, "0"}, {41, "1"}, {3, one}},
+                                        {{2, "TWO"}, {70, "0"}, {41, "1"}, {3, two}}});
+  const std::string name = write_file("turns.dxf", drawing({}, styles, {}, {}));
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  const int d = open(std::string(cwd) + "/" + name);
+  ASSERT_NE(d, 0);
+  for (int round = 0; round < 3; ++round) {
+    expect_points(text(d, 0, "A").points, {{0, 0, M}, {9, 0, L}});
+    expect_points(text(d, 1, "A").points, {{0, 0, M}, {0, 9, L}});
+  }
+  // A font file that changed on disk is not served from memory.
+  write_file("one.shx", shxtest::shapes_font(9, {{'A', "A", {0x98, 0x98, 0}}}));
+  expect_points(text(d, 0, "A").points, {{0, 0, M}, {-9, 0, L}, {-18, 0, L}});
+}
+
 TEST_F(DrawTextTest, UnicodeFontTakesUtf8AndEscapes) {
   const std::string font = write_file("uni.shx", shxtest::unifont(9, {
       {0x3A9, "OMEGA", {0x94, 0}},  // Ω: a bar up
