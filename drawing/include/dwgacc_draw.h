@@ -126,7 +126,9 @@ CE_API int CE_GetGlyphStrokes(int drawing, int style, int code, double height,
 
 /* Units of the lengths: drawing units (DWG, DXF) or pixels of the display
  * at a line width of one pixel (the eight DGN line codes, which draw the same
- * on the screen at any zoom; LTSCALE does not apply to them). */
+ * on the screen at any zoom; LTSCALE does not apply to them). A pixel
+ * pattern comes with known 0, so a painter that only takes known patterns
+ * draws such lines continuous. */
 #define CE_LTYPE_UNITS_DRAWING 0
 #define CE_LTYPE_UNITS_PIXELS 1
 
@@ -150,8 +152,9 @@ typedef struct CE_LinetypePattern {
   double length;       /* total pattern length (0 continuous) */
   int32_t count;       /* elements of the pattern (up to CE_MAX_LINETYPE_ELEMENTS) */
   int32_t alignment;   /* 'A' when the pattern is aligned to the ends, else 0 */
-  int32_t known;       /* 1 when the drawing gave the pattern; 0 when the
-                          format keeps none (the linetype counts as continuous) */
+  int32_t known;       /* 1 when the drawing gave the pattern in drawing units;
+                          0 when the format keeps none (the linetype counts as
+                          continuous) or gives only a pixel pattern */
   int32_t units;       /* CE_LTYPE_UNITS_*: what the lengths measure */
 } CE_LinetypePattern;
 

@@ -241,6 +241,9 @@ void DgnReader::build_tables() {
     LinetypePattern pattern;
     for (const double length : kCodePatterns[code]) pattern.add(length);
     pattern.finish(0);
+    // Not a pattern in drawing units: a painter that ignores the units
+    // draws these lines continuous.
+    pattern.known = false;
     pattern.device = true;
     slot_.linetype_patterns.push_back(std::move(pattern));
   }
