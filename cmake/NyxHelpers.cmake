@@ -24,15 +24,19 @@ endfunction()
 # nyx_add_test(<name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>]
 #              [NO_MAIN] [LABELS <labels...>])
 # Builds one GoogleTest program and registers it with CTest. The program runs
-# in its own scratch folder under the build tree and sees NYX_CORPUS_DIR,
-# NYX_SOURCE_DIR and NYX_BINARY_DIR as compile definitions. Its profiles and
+# in its own scratch folder under the build tree (it moves there itself when
+# started elsewhere) and sees NYX_CORPUS_DIR, NYX_SOURCE_DIR, NYX_BINARY_DIR
+# and NYX_TEST_WORK_DIR as compile definitions. Its profiles and
 # registry go to a config folder inside that scratch folder.
 function(nyx_add_test name)
   cmake_parse_arguments(T "NO_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT NYX_TESTS)
     return()
   endif()
-  add_executable(${name} ${T_SOURCES})
+  set(_work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
+  # The program moves into its work folder itself: tests that write relative
+  # to the current folder stay in the build tree when started by hand.
+  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/test_workdir.cpp)
   if(T_NO_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest ${T_LIBS})
   else()
@@ -43,8 +47,8 @@ function(nyx_add_test name)
   target_compile_definitions(${name} PRIVATE
     NYX_CORPUS_DIR="${NYX_CORPUS_DIR}"
     NYX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    NYX_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  set(_work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
+    NYX_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    NYX_TEST_WORK_DIR="${_work}")
   file(MAKE_DIRECTORY ${_work})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${_work})
   if(NOT T_TIMEOUT)

@@ -686,6 +686,17 @@ extern AFX_EXT_DATA CBCGPShellManager* g_pShellManager;
 
 // The workspace ---------------------------------------------------------------------------
 
+// The toolkit's own registry key ("Maker\\Product1.0"): when set, the saved
+// state lives under HKEY_CURRENT_USER\Software\<key> instead of below the
+// application's key and name.
+AFX_EXT_API void BCGPSetRegistryKey(LPCSTR lpszRegistryKey);
+AFX_EXT_API CString BCGPGetRegistryKey();
+// The module the toolkit takes its own texts and pictures from (a language
+// library); null: its built-in English. The application's resources are not
+// affected. Returns the previous handle.
+AFX_EXT_API HINSTANCE BCGCBProSetResourceHandle(HINSTANCE hinstResource);
+AFX_EXT_API HINSTANCE BCGCBProGetResourceHandle();
+
 // Saved toolkit state lives in the registry under
 // HKEY_CURRENT_USER\Software\<registry key or application name>\<registry base>.
 class AFX_EXT_CLASS CBCGPWorkspace {

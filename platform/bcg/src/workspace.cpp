@@ -13,6 +13,24 @@ CBCGPContextMenuManager* g_pContextMenuManager = nullptr;
 CBCGPShellManager* g_pShellManager = nullptr;
 CBCGPWorkspace* CBCGPWorkspace::m_pInstance = nullptr;
 
+namespace {
+CString& ToolkitRegistryKey() {
+  static CString key;
+  return key;
+}
+HINSTANCE g_hToolkitResources = nullptr;
+}  // namespace
+
+void BCGPSetRegistryKey(LPCSTR lpszRegistryKey) { ToolkitRegistryKey() = lpszRegistryKey ? lpszRegistryKey : ""; }
+CString BCGPGetRegistryKey() { return ToolkitRegistryKey(); }
+
+HINSTANCE BCGCBProSetResourceHandle(HINSTANCE hinstResource) {
+  HINSTANCE old = g_hToolkitResources;
+  g_hToolkitResources = hinstResource;
+  return old;
+}
+HINSTANCE BCGCBProGetResourceHandle() { return g_hToolkitResources; }
+
 // Registry -----------------------------------------------------------------------------
 
 CBCGPRegistry::CBCGPRegistry(BOOL, BOOL bReadOnly) : m_bReadOnly(bReadOnly) {}
@@ -112,8 +130,12 @@ LPCSTR CBCGPWorkspace::SetRegistryBase(LPCSTR lpszSectionName) {
 CString CBCGPWorkspace::GetRegSectionPath(LPCSTR szSectionAdd) const {
   CWinApp* pApp = AfxGetApp();
   CString path = "Software\\";
-  if (pApp && pApp->m_pszRegistryKey) path += CString(pApp->m_pszRegistryKey) + "\\";
-  path += pApp && pApp->m_pszAppName ? pApp->m_pszAppName : "Application";
+  if (!ToolkitRegistryKey().IsEmpty()) {
+    path += ToolkitRegistryKey();
+  } else {
+    if (pApp && pApp->m_pszRegistryKey) path += CString(pApp->m_pszRegistryKey) + "\\";
+    path += pApp && pApp->m_pszAppName ? pApp->m_pszAppName : "Application";
+  }
   path += "\\" + m_strRegSection;
   if (szSectionAdd && *szSectionAdd) path += CString("\\") + szSectionAdd;
   return path;

@@ -33,6 +33,14 @@ HWND PAN_CreateControl(HWND parent, UINT id, const PAN_CtlRect* rect, PAN_EVENTP
 // The error code of the last engine request (0 = none), and its reset.
 int PAN_GetCtlErrorCode(void);
 void PAN_ClearCtlErrorCode(void);
+// Why the last open request of the engine window failed, in a few words for
+// the user ("file not found", "page 1 needs a size"); empty after an open
+// that succeeded. Copies it into buffer (cut to size - 1 characters) and
+// returns its whole length; 0 for an unknown window.
+int PAN_GetCtlErrorText(HWND control, char* buffer, int size);
+// The error code (PAN_ERR_*) of the last open request of the engine window:
+// PAN_ERR_INTERRUPTED when the event callback stopped it, 0 when it opened.
+int PAN_GetCtlOpenError(HWND control);
 }
 
 // Window class of engine windows.

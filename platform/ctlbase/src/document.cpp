@@ -379,13 +379,30 @@ std::shared_ptr<const Document> FindRegisteredDocument(const std::string& name) 
   return it == Registered().end() ? nullptr : it->second;
 }
 
+const char* LoadErrorText(int error) {
+  switch (error) {
+    case PAN_ERR_NONE: return "";
+    case PAN_ERR_FILENOTFOUND: return "file not found";
+    case PAN_ERR_INTERRUPTED: return "interrupted";
+    case PAN_ERR_BADFORMAT: return "not a format the engine reads, or a damaged file";
+    case PAN_ERR_PASSWORD: return "the document needs a password";
+    case PAN_ERR_PATHTOOLONG: return "path too long";
+    case PAN_ERR_NOTLOADED: return "the engine is not loaded";
+    default: return "cannot be read";
+  }
+}
+
 std::shared_ptr<Document> LoadDocument(const std::string& path, LoadContext& ctx, int& error) {
+  ctx.reason.clear();
   if (auto mem = FindRegisteredDocument(path)) {
     error = PAN_ERR_NONE;
     return std::make_shared<Document>(*mem);
   }
   int index = FindReader(path, error, &ctx.reason);
-  if (index < 0) return nullptr;
+  if (index < 0) {
+    if (ctx.reason.empty()) ctx.reason = LoadErrorText(error);
+    return nullptr;
+  }
   DocumentReader reader;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -401,9 +418,11 @@ std::shared_ptr<Document> LoadDocument(const std::string& path, LoadContext& ctx
     ctx.reason = "document has no pages";
   }
   if (error != PAN_ERR_NONE) {
-    if (error == PAN_ERR_INTERRUPTED && ctx.reason.empty()) ctx.reason = "interrupted";
+    if (error == PAN_ERR_INTERRUPTED) ctx.reason = LoadErrorText(error);
+    else if (ctx.reason.empty()) ctx.reason = LoadErrorText(error);
     return nullptr;
   }
+  ctx.reason.clear();
   return doc;
 }
 

@@ -60,6 +60,11 @@ std::string NormalPath(const char* p) {
 // A path must fit the engine's file-information record whole.
 bool PathFits(const char* p) { return std::strlen(p) < sizeof(PAN_CtlFileInfo::szFile); }
 
+std::string TooLong(size_t length) {
+  return "path too long: " + std::to_string(length) + " characters, at most " +
+         std::to_string(sizeof(PAN_CtlFileInfo::szFile) - 1);
+}
+
 bool Terminated(const char16_t* s, size_t max) {
   for (size_t i = 0; i < max; ++i)
     if (!s[i]) return true;
@@ -289,8 +294,9 @@ void ShowPage(EngineWindow* w, int page) {
   w->extents = PageRange(w);
 }
 
-int OpenDocument(EngineWindow* w, const std::string& path, int page, bool metafile,
-                 const zeph::PAN_CtlSetFile* request) {
+int LoadInto(EngineWindow* w, const std::string& path, int page, bool metafile,
+             const zeph::PAN_CtlSetFile* request) {
+  w->reason.clear();
   if (path.empty()) {
     // Unloading.
     w->doc.reset();
@@ -305,11 +311,15 @@ int OpenDocument(EngineWindow* w, const std::string& path, int page, bool metafi
   auto doc = LoadDocument(path, ctx, error);
   w->working = false;
   Notify(w, PAN_CTLN_STATUSTEXT, 0, reinterpret_cast<LPARAM>(""));
-  if (!doc) return error;
+  if (!doc) {
+    w->reason = ctx.reason.empty() ? LoadErrorText(error) : ctx.reason;
+    return error;
+  }
   if (!doc->password.empty() && doc->password != w->password) {
     // Refused: the window shows nothing but tells that a password is wanted.
     w->doc.reset();
     w->lockedPath = path;
+    w->reason = LoadErrorText(PAN_ERR_PASSWORD);
     return PAN_ERR_PASSWORD;
   }
   w->lockedPath.clear();
@@ -349,6 +359,17 @@ int OpenDocument(EngineWindow* w, const std::string& path, int page, bool metafi
   Notify(w, PAN_CTLN_FILEOPENED, 0, reinterpret_cast<LPARAM>(w->path.c_str()));
   if (inPlace) Notify(w, PAN_CTLN_UPDATED, 0, PAN_UPDATED_NEWFILE);
   return PAN_ERR_NONE;
+}
+
+// An open request; the window keeps its outcome and reason for the host. A
+// request that another one interrupted from inside the event callback ends
+// last, so the outcome is that of the request the host made first.
+int OpenDocument(EngineWindow* w, const std::string& path, int page, bool metafile,
+                 const zeph::PAN_CtlSetFile* request) {
+  int error = LoadInto(w, path, page, metafile, request);
+  w->openError = error;
+  if (error == PAN_ERR_NONE) w->reason.clear();
+  return error;
 }
 
 void FillFileInfo(EngineWindow* w, PAN_CtlFileInfo& fi) {
@@ -546,7 +567,8 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       return a;
     case PAN_CTLM_SETFILE: {
       if (l && !PathFits(static_cast<const char*>(l))) {
-        a.error = PAN_ERR_PATHTOOLONG;
+        a.error = w->openError = PAN_ERR_PATHTOOLONG;
+        w->reason = TooLong(std::strlen(static_cast<const char*>(l)));
         return a;
       }
       int page = int(wp & 0xFFFF);
@@ -558,12 +580,14 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       if (!l) return bad();
       auto* req = static_cast<const zeph::PAN_CtlSetFile*>(l);
       if (!Terminated(req->szFile, 321)) {
-        a.error = PAN_ERR_PATHTOOLONG;
+        a.error = w->openError = PAN_ERR_PATHTOOLONG;
+        w->reason = TooLong(321);
         return a;
       }
       std::string path = Utf16To8(req->szFile, 321);
       if (!PathFits(path.c_str())) {
-        a.error = PAN_ERR_PATHTOOLONG;
+        a.error = w->openError = PAN_ERR_PATHTOOLONG;
+        w->reason = TooLong(path.size());
         return a;
       }
       int page = int(wp & 0xFFFF);
@@ -1331,6 +1355,19 @@ HWND PAN_CreateControl(HWND parent, UINT id, const PAN_CtlRect* rect, PAN_EVENTP
 }
 
 int PAN_GetCtlErrorCode(void) { return g_error.load(); }
+
+int PAN_GetCtlErrorText(HWND control, char* buffer, int size) {
+  if (buffer && size > 0) buffer[0] = 0;
+  EngineWindow* w = control ? FromHwnd(control) : nullptr;
+  if (!w) return 0;
+  if (buffer && size > 0) Copy(buffer, size_t(size), w->reason);
+  return int(w->reason.size());
+}
+
+int PAN_GetCtlOpenError(HWND control) {
+  EngineWindow* w = control ? FromHwnd(control) : nullptr;
+  return w ? w->openError : PAN_ERR_NONE;
+}
 
 void PAN_ClearCtlErrorCode(void) { g_error = PAN_ERR_NONE; }
 

@@ -42,6 +42,8 @@ struct EngineWindow {
   std::vector<PALETTEENTRY> palette;
   std::string password;
   std::string lockedPath;  // a document refused for want of its password
+  std::string reason;      // why the last open request failed; empty after success
+  int openError = 0;       // PAN_ERR_ code of the last open request
   std::map<std::string, boost::any> modelAttribs;  // typed attributes of the whole model
   std::string profile;
   PAN_CtlCaretPos caret{1, 0, 0};

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "fixture.h"
@@ -279,4 +280,47 @@ TEST(EngineLibrary, WindowsNeedALoadedEngine) {
   EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTLOADED);
   EXPECT_FALSE(PAN_LoadControls("x.ini", ""));
   EXPECT_FALSE(PAN_FreeControls());
+}
+
+TEST_F(EngineTest, AFailedOpenKeepsItsReasonAndTheDocumentShownBefore) {
+  std::ofstream("good.json") << R"({"pages": [{"width": 4, "height": 3}]})";
+  std::ofstream("nosize.json") << R"({"pages": [{"width": 0, "height": 5}]})";
+  std::ofstream("garbage.bin") << "not a document";
+  std::ofstream("stop.json") << R"({"pages": [{"width": 1, "height": 1}, {"width": 1, "height": 1}]})";
+  std::filesystem::create_directories("folder.json");
+  std::string tooLong(400, 'a');
+  struct Case {
+    std::string path;
+    int code;
+    const char* reason;
+    int stopAfter = -1;
+  } cases[] = {{"missing.json", PAN_ERR_FILENOTFOUND, "file not found"},
+               {"folder.json", PAN_ERR_FILENOTFOUND, "file is a folder"},
+               {"nosize.json", PAN_ERR_BADFORMAT, "page 1 needs a size"},
+               {"garbage.bin", PAN_ERR_BADFORMAT, "not a format the engine reads"},
+               {tooLong, PAN_ERR_PATHTOOLONG, "path too long: 400 characters, at most 319"},
+               {"stop.json", PAN_ERR_INTERRUPTED, "interrupted", 1}};
+  Send(PAN_CTLM_SETFILE, 0xFFFF, "good.json");
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  char text[128];
+  for (const Case& c : cases) {
+    StopAfter() = c.stopAfter;
+    Send(PAN_CTLM_SETFILE, 0xFFFF, c.path.c_str());
+    std::string name = c.path.substr(0, 20);
+    EXPECT_EQ(PAN_GetCtlOpenError(hwnd), c.code) << name;
+    int length = PAN_GetCtlErrorText(hwnd, text, sizeof text);
+    EXPECT_STREQ(text, c.reason) << name;
+    EXPECT_EQ(length, int(std::strlen(c.reason))) << name;
+    PAN_CtlFileInfo fi{};
+    Send(PAN_CTLM_GETFILE, 0, &fi);
+    EXPECT_STREQ(fi.szFile, "good.json") << name << ": the window goes on showing what it showed";
+  }
+  EXPECT_EQ(PAN_GetCtlErrorText(hwnd, text, 5), int(std::strlen("interrupted")));
+  EXPECT_STREQ(text, "inte") << "cut to the buffer";
+
+  StopAfter() = -1;
+  Send(PAN_CTLM_SETFILE, 0xFFFF, "stop.json");
+  EXPECT_EQ(PAN_GetCtlOpenError(hwnd), PAN_ERR_NONE);
+  EXPECT_EQ(PAN_GetCtlErrorText(hwnd, text, sizeof text), 0) << "an open that succeeds leaves no reason";
+  EXPECT_EQ(PAN_GetCtlErrorText(nullptr, text, sizeof text), 0);
 }

@@ -2,6 +2,9 @@
 // window, and MDI child frames.
 #include "pch.h"
 
+#include <algorithm>
+#include <climits>
+
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
@@ -138,8 +141,17 @@ BOOL CFrameWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyl
     m_hMenuDefault = AfxLoadMenu((UINT)(UINT_PTR)lpszMenuName);
   HMENU hMenu = m_hMenuDefault;
   m_strTitle = lpszWindowName;
-  int cx = rect.right - rect.left, cy = rect.bottom - rect.top;
-  if (rect.left == CW_USEDEFAULT) cx = cy = CW_USEDEFAULT;
+  // The default position has no size to compute; other sizes are taken in
+  // 64 bits and kept within an int.
+  int cx = CW_USEDEFAULT, cy = CW_USEDEFAULT;
+  if (rect.left != CW_USEDEFAULT) {
+    auto extent = [](LONG from, LONG to) {
+      long long d = (long long)to - from;
+      return (int)std::clamp<long long>(d, INT_MIN, INT_MAX);
+    };
+    cx = extent(rect.left, rect.right);
+    cy = extent(rect.top, rect.bottom);
+  }
   if (!CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, cx, cy,
                 (pParentWnd ? pParentWnd->m_hWnd : nullptr), (dwStyle & WS_CHILD) ? nullptr : hMenu, pContext))
     return FALSE;

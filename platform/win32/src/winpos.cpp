@@ -11,9 +11,14 @@ namespace {
 constexpr int kBorder = 1, kEdge = 2, kFixedFrame = 3, kSizeFrame = 4;
 constexpr int kCaption = 19, kSmallCaption = 15, kMenu = 19, kScroll = 16;
 constexpr int kMinimizedCx = 160, kMinimizedCy = 24;
+// Window coordinates and sizes are cut to this magnitude.
+constexpr int kCoordLimit = 1 << 24;
 
-LONG Width(const RECT& r) { return r.right - r.left; }
-LONG Height(const RECT& r) { return r.bottom - r.top; }
+// Sums and differences of coordinates are taken in 64 bits and kept within a
+// LONG: a rectangle from a profile or a script may reach the ends of the range.
+LONG Clamped(long long v) { return (LONG)std::clamp<long long>(v, INT32_MIN, INT32_MAX); }
+LONG Width(const RECT& r) { return Clamped((long long)r.right - r.left); }
+LONG Height(const RECT& r) { return Clamped((long long)r.bottom - r.top); }
 
 }  // namespace
 
@@ -212,7 +217,12 @@ BOOL SetWindowPosLocked(Lock& lk, HWND h, HWND after, int x, int y, int cx, int 
     cx = Width(w->rc);
     cy = Height(w->rc);
   }
-  WINDOWPOS wp{h, after, x, y, std::max(cx, 0), std::max(cy, 0), flags};
+  // Positions and sizes stay within a range where sums of a few of them
+  // cannot overflow, whatever a caller asks for.
+  auto limit = [](int v, int low) { return std::clamp(v, low, kCoordLimit); };
+  x = limit(x, -kCoordLimit);
+  y = limit(y, -kCoordLimit);
+  WINDOWPOS wp{h, after, x, y, limit(cx, 0), limit(cy, 0), flags};
   if (!(flags & SWP_NOSENDCHANGING)) {
     Send(lk, h, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
     if (!(w = Get(h))) return FALSE;
@@ -226,11 +236,13 @@ BOOL SetWindowPosLocked(Lock& lk, HWND h, HWND after, int x, int y, int cx, int 
     wp.cx = Width(w->rc);
     wp.cy = Height(w->rc);
   }
-  wp.cx = std::max(wp.cx, 0);
-  wp.cy = std::max(wp.cy, 0);
+  wp.x = limit(wp.x, -kCoordLimit);
+  wp.y = limit(wp.y, -kCoordLimit);
+  wp.cx = limit(wp.cx, 0);
+  wp.cy = limit(wp.cy, 0);
   const RECT oldRc = w->rc, oldClient = w->client;
   const bool wasVisible = VisibleLocked(w);
-  RECT newRc{wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
+  RECT newRc{wp.x, wp.y, Clamped((long long)wp.x + wp.cx), Clamped((long long)wp.y + wp.cy)};
   RECT newClient = w->client;
   bool geometry = !EqualRect(&newRc, &oldRc) || (flags & SWP_FRAMECHANGED);
   if (geometry) {
@@ -378,8 +390,7 @@ BOOL ShowWindowLocked(Lock& lk, HWND h, int cmd) {
   if (!resize) flags |= SWP_NOMOVE | SWP_NOSIZE;
   if (!activate) flags |= SWP_NOACTIVATE;
   if (!(flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED)) && !(show && activate)) return wasVisible;
-  SetWindowPosLocked(lk, h, nullptr, target.left, target.top, target.right - target.left,
-                     target.bottom - target.top, flags);
+  SetWindowPosLocked(lk, h, nullptr, target.left, target.top, Width(target), Height(target), flags);
   return wasVisible;
 }
 
@@ -501,8 +512,7 @@ BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* pl) {
     w->normal = r;
     w->normalValid = true;
   } else {
-    SetWindowPosLocked(lk, hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPosLocked(lk, hWnd, nullptr, r.left, r.top, Width(r), Height(r), SWP_NOZORDER | SWP_NOACTIVATE);
   }
   if (Get(hWnd)) ShowWindowLocked(lk, hWnd, static_cast<int>(pl->showCmd));
   return TRUE;

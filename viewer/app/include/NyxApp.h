@@ -149,6 +149,9 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   // ---- command line
   CString GetProfileOption();
   void CommandLineToScript();
+  // A file or script of the command line that cannot be used: a message
+  // (on standard error when no one answers it) and a non-zero exit status.
+  void ReportBadArgument(LPCSTR what, LPCSTR path, LPCSTR why);
   const CString& GetLastFilePath() const { return m_strLastFile; }
   const CString& GetListFilePath() const { return m_strListFile; }
 
@@ -162,12 +165,23 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   int ForwardCommandLine();
   int DdeExecuteScriptFile(LPCSTR path, HCONV conversation, DWORD timeoutMs);
   DWORD GetDdeInstance() const { return m_dwDdeInst; }
+  // The string handle the service is registered under (null without one).
+  HSZ GetDdeServiceHandle() const { return m_hszService; }
 
   // ---- automation
   int GetAutomationProperty(LPCSTR name, LPSTR buffer, int size);
   BOOL RunAutomated() const { return m_cmdInfo.m_bRunAutomated; }
   // Start-up ended on an error (OLE, the main frame, the engine).
   bool StartFailed() const { return m_bStartFailed; }
+  // The status the process ends with: 0 after a run without faults, else
+  // one of the kExit codes (the last fault wins).
+  static constexpr int kExitStartFailed = 1;
+  static constexpr int kExitBadArgument = 2;
+  static constexpr int kExitForwardFailed = 3;
+  int GetExitCode() const { return m_nExitCode; }
+  void SetExitCode(int code) { m_nExitCode = code; }
+  // Reports the exit status and returns it (the end of ExitInstance).
+  int ExitCode();
   BOOL RunEmbedded() const { return m_cmdInfo.m_bRunEmbedded; }
 
   // ---- application interface
@@ -190,6 +204,17 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   void AddToRecentFileList(LPCSTR path) override;
   // Records a successfully opened file as the last file; 1.
   int RecordLastFile(LPCSTR path);
+  // The outcome of the last open by path (VIEW, recent files, the shell):
+  // what happened and, when it did not open, why in a few words.
+  enum class OpenOutcome { None, Opened, Failed, Interrupted };
+  OpenOutcome GetLastOpenOutcome() const { return m_lastOpen; }
+  const CString& GetLastOpenReason() const { return m_strLastOpenReason; }
+  // Tells the outcome in the log and the status text, and keeps it.
+  void ReportOpenOutcome(LPCSTR path, OpenOutcome outcome, LPCSTR reason);
+  void SetLastOpenOutcome(OpenOutcome outcome, LPCSTR reason) {
+    m_lastOpen = outcome;
+    m_strLastOpenReason = reason ? reason : "";
+  }
   BOOL IsRecentFileEnabled();
   BOOL OpenInCompareDocument(CDocument* doc, CNyxFile* record);
   void SetupFileDialog(CFileDialog* dlg);
@@ -298,6 +323,13 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   // whether this process loaded the engine (only then is it freed at exit).
   HSZ m_hszService = nullptr;
   HSZ m_hszTopic = nullptr;
+  // The client operations' own string handles: the server's stay registered.
+  HSZ m_hszClientService = nullptr;
+  HSZ m_hszClientTopic = nullptr;
+  int m_nExitCode = 0;
+  bool m_bForwardedQuit = false;  // a forward sent QUIT
+  OpenOutcome m_lastOpen = OpenOutcome::None;
+  CString m_strLastOpenReason;
   CCommandLineInfo m_cmdInfo;
   bool m_bEngineLoaded = false;
   bool m_bSplash = false;
@@ -306,6 +338,12 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
 
 // The application object when it is a CNyxApp.
 CNyxApp* NyxGetApp();
+
+// The command's first word (after blanks), whole and without regard to case,
+// is word: "VIEWER" does not begin with the word "VIEW".
+bool NyxStartsWithWord(LPCSTR command, LPCSTR word);
+// The command opens a file: its first word is VIEW or FILE.
+bool NyxOpensFile(LPCSTR command);
 
 // Writes a real formatted "%.10lf" into the application's profile.
 BOOL WriteProfileDouble(LPCSTR section, LPCSTR key, double value);

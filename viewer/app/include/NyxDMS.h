@@ -51,6 +51,11 @@ class CNyxDMS : public CObject {
   // The record's library is loaded with an open connection.
   BOOL HasLibrary(const CNyxFile* record) const;
 
+  // The library of records that name none ([DMS] DMSDLL at start-up);
+  // empty: plain files.
+  static void SetDefaultLibrary(LPCSTR name);
+  static CString GetDefaultLibrary();
+
  private:
   // The file-dialog road of a selection.
   int SelectLocalFiles(CFileDialog* dialog, int dmsMode, CNyxFile* related);

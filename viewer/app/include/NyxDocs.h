@@ -145,6 +145,9 @@ class CNyxDoc : public CNyxBaseDoc, public IPanDMS, public INyxViewDocument {
   CString GetTitleOverride() const { return m_strTitleOverride; }
   void SetTitleOverride(LPCSTR text) { m_strTitleOverride = text ? text : ""; }
   void SetFileRecord(const CNyxFile& record);
+  // After an open that failed or was interrupted: the record, path and title
+  // become those of the file the engine shows (none: an empty window).
+  void TakeShownFile();
   const CNyxFile& GetFileRecord() const { return m_file; }
 
   // ---- colours

@@ -15,8 +15,12 @@ class CNyxMainFrame : public CBCGPMDIFrameWnd {
   void SaveWindowPlacement();
   // The saved placement, with the defaults for what is missing or off screen.
   void LoadWindowPlacement(WINDOWPLACEMENT* out);
-  // Reads one number of the saved placement text at *p and moves past it.
+  // Reads one number of the saved placement text at *p and moves past it;
+  // numbers beyond an int's reach are cut to it.
   static int ParsePlacementNumber(const char** p);
+  // Moves and shrinks a window rectangle until it lies on the virtual
+  // display (at least one pixel wide and high).
+  static void ClampToDisplay(RECT* r);
 
   int m_nExitRequested = 0;
   CString m_strStatusText;

@@ -5,6 +5,7 @@
 #include <MarkupView.h>
 #include <NyxApp.h>
 #include <NyxAutoEngine.h>
+#include <NyxDMS.h>
 #include <NyxDocs.h>
 #include <NyxGuiFactory.h>
 #include <NyxLibrary.h>
@@ -16,12 +17,18 @@
 #include <ThumbDoc.h>
 #include <baseio.h>
 #include <uilang.h>
+#include <versig.h>
+#include <win32/filemap.h>
 
 #include <sys/stat.h>
 
 #include <csignal>
 #include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string>
 #include <mutex>
 
 namespace {
@@ -41,6 +48,28 @@ CNyxApp::ReportSink& Sink() {
 }
 
 void IgnoreSignal(int) {}
+
+// The runtime folder holds the shared section and the DDE service's socket,
+// whose address must fit 107 bytes: "/dde.#" and a 16-digit hash after the
+// folder. A folder that cannot serve is told once, at start-up, since it
+// keeps the instances of the program from finding each other.
+void CheckRuntimeFolder() {
+  char dir[4096] = {};
+  DWORD n = NyxGetRuntimeDirectory(dir, sizeof dir);
+  const char* why = nullptr;
+  std::string shown = dir;
+  if (n == 0 || n >= sizeof dir) {
+    why = "it cannot be made, belongs to another user, or is a link";
+    const char* env = std::getenv("NYX_RUNTIME_DIR");
+    shown = env && *env ? env : "(the per-user runtime folder)";
+  } else if (n + std::strlen("/dde.#") + 16 >= 108) {
+    why = "its path is too long for the DDE service (at most 85 characters)";
+  }
+  if (!why) return;
+  CNyxApp::Report("start: the runtime folder %s cannot be used: %s; no DDE service and no single instance",
+                  shown.c_str(), why);
+  std::fprintf(stderr, "nyxwin: the runtime folder %s cannot be used: %s\n", shown.c_str(), why);
+}
 
 }  // namespace
 
@@ -125,13 +154,22 @@ CNyxApp::~CNyxApp() {
 BOOL CNyxApp::InitInstance() {
   ParseCommandLine(m_cmdInfo);
   Report("start: command line \"%s\"", m_lpCmdLine ? m_lpCmdLine : "");
+  CheckRuntimeFolder();
 
   // 1. One instance does the work; a second one hands its command line over.
+  // When no instance answers, this process does the work itself; a forward
+  // that the other instance did not take ends with an error.
   NyxSharedSection* shared = NyxGetSharedSection();
   if (shared && shared->instanceFlag) {
     Report("start: another instance runs; forwarding the command line to it");
-    ForwardCommandLine();
-    return FALSE;
+    int forwarded = ForwardCommandLine();
+    if (forwarded == 1) return FALSE;
+    if (forwarded == 2) {
+      m_nExitCode = kExitForwardFailed;
+      return FALSE;
+    }
+    Report("start: no running instance answers; this process opens the files itself");
+    shared->forwardingFlag = 0;
   }
   if (shared) {
     shared->instanceFlag = 1;
@@ -163,6 +201,9 @@ BOOL CNyxApp::InitInstance() {
     free(const_cast<char*>(m_pszAppName));
     m_pszAppName = strdup(m_strOem[2]);
   }
+
+  // 8. The toolkit keeps its saved layouts under its own key.
+  BCGPSetRegistryKey(CString(kToolkitCompany) + "\\" + ToolkitProductKey());
 
   // 9-12. DDE server, OLE, recent files, feature switches.
   if (DdeServerStart(TRUE)) Report("start: DDE service %s, topic %s", (LPCSTR)m_strDdeService, (LPCSTR)m_strDdeTopic);
@@ -245,9 +286,13 @@ BOOL CNyxApp::InitInstance() {
   if (orientation == 1 || orientation == 2) m_printUtils.SetPrinterOrientation(orientation);
   if (shown) ShowMainWindow();
 
-  // 30-34. Floating-point signals, DMS notification, command line, switches.
+  // 30-34. Floating-point signals, DMS notification, default DMS library,
+  // command line, switches.
   std::signal(SIGFPE, IgnoreSignal);
   LoadNotifyLibrary();
+  CString dmsLibrary = GetProfileString("DMS", "DMSDLL", "");
+  CNyxDMS::SetDefaultLibrary(dmsLibrary);
+  if (!dmsLibrary.IsEmpty()) Report("start: default DMS library %s", (LPCSTR)dmsLibrary);
   if (m_lpCmdLine && *m_lpCmdLine) CommandLineToScript();
   ApplyDisabledCommands();
 
@@ -354,7 +399,8 @@ int CNyxApp::ExitInstance() {
     } catch (CDOLVException* e) {
       (void)e;
       AfxMessageBox(CTranslationUtils::sTranslate("CANT_FREE_DOLV_LIB", "Cannot free DOLV Library"));
-      return -1;
+      m_nExitCode = -1;
+      return ExitCode();
     }
   }
   CleanupManagedMemory();
@@ -374,13 +420,19 @@ int CNyxApp::ExitInstance() {
   }
   FreeNotifyLibrary();
   if (m_hToolkitRes) {
+    if (BCGCBProGetResourceHandle() == (HINSTANCE)m_hToolkitRes) BCGCBProSetResourceHandle(nullptr);
     ::FreeLibrary(m_hToolkitRes);
     m_hToolkitRes = nullptr;
   }
   CNyxBaseDoc::FreeKindMenus();
   CWinApp::ExitInstance();
-  Report("exit: code 1");
-  return 1;
+  return ExitCode();
+}
+
+int CNyxApp::ExitCode() {
+  if (m_bStartFailed && m_nExitCode == 0) m_nExitCode = kExitStartFailed;
+  Report("exit: code %d", m_nExitCode);
+  return m_nExitCode;
 }
 
 // ---- small services of start-up ------------------------------------------------------
@@ -432,19 +484,21 @@ void CNyxApp::SelectToolkitLanguage() {
                    {"ja", "BCGCBProResJA.dll"}, {"zh", "BCGCBProResZH.dll"}, {"tw", "BCGCBProResTW.dll"}};
   for (const auto& l : libraries)
     if (m_strUiLanguage.CompareNoCase(l.lang) == 0) {
+      // The library holds the toolkit's texts only: the toolkit gets it, the
+      // application keeps its own resources.
       m_hToolkitRes = NyxLoadProgramLibrary(l.library);
-      if (m_hToolkitRes) AfxSetResourceHandle((HINSTANCE)m_hToolkitRes);
+      if (m_hToolkitRes) BCGCBProSetResourceHandle((HINSTANCE)m_hToolkitRes);
       return;
     }
 }
 
 void CNyxApp::ReadOemBranding() {
   CString title = CTranslationUtils::sTranslate("AFX_IDS_APP_TITLE");
-  CString year = CString(__DATE__).Right(4);
+  CString year = PanGetBuildYear();
   m_strOem[0] = GetProfileString("OEM", "PRODUCT", title);
   m_strOem[2] = GetProfileString("OEM", "LONGNAME", title);
   m_strOem[1] = GetProfileString("OEM", "NICKNAME", CTranslationUtils::sTranslate("IDS_OEM_NICKNAME"));
-  m_strOem[3] = GetProfileString("OEM", "VERSION", kProductVersion);
+  m_strOem[3] = GetProfileString("OEM", "VERSION", PanGetNyxVersion());
   m_strOem[4] = GetProfileString("OEM", "COPYRIGHT", CTranslationUtils::sTranslate("IDS_OEM_COPYRIGHT") + year);
 }
 

@@ -4,6 +4,9 @@
 
 #include "cmdargs.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -106,10 +109,51 @@ CString CNyxApp::GetProfileOption() {
   return CString();
 }
 
+namespace {
+
+// Why a path named on the command line cannot be used; empty when it can.
+CString Unusable(const CString& path) {
+  if (path.IsEmpty()) return "no file was named";
+  if (path.GetLength() >= MAX_PATH) {
+    CString why;
+    why.Format("the path is too long (%d characters, at most %d)", path.GetLength(), MAX_PATH - 1);
+    return why;
+  }
+  switch (direct_f(path)) {
+    case 1: return access(path, R_OK) == 0 ? CString() : CString("it cannot be read");
+    case 2: return "it is a folder";
+    default: return "file not found";
+  }
+}
+
+// A word of the command line that names a file rather than an option: an
+// option begins with "-", or with "/" when what follows is a plain word
+// ("/hide", but not "/home/me/a.dwg" or "/a.dwg").
+bool LooksLikeFile(const CString& arg) {
+  if (arg.IsEmpty() || arg[0] == '-') return false;
+  if (arg[0] != '/') return true;
+  return arg.Find('/', 1) >= 0 || arg.Find('.') >= 0;
+}
+
+}  // namespace
+
+void CNyxApp::ReportBadArgument(LPCSTR what, LPCSTR path, LPCSTR why) {
+  CString text;
+  text.Format("Cannot open %s \"%s\": %s.", what, path ? path : "", why ? why : "");
+  m_nExitCode = kExitBadArgument;
+  AfxMessageBox(text, MB_ICONERROR);
+}
+
 void CNyxApp::CommandLineToScript() {
   std::vector<CString> args = NyxCommandLineArguments(m_lpCmdLine);
   const NyxCmdSource source = NyxCmdSource::CommandLine;
-  auto queue = [&](const CString& text) { QueueScriptCommands(text, nullptr, TRUE, source); };
+  // Whether anything will run: a command line whose every file or script
+  // failed has nothing left to do, and the program ends with its status.
+  bool work = false, bad = false;
+  auto queue = [&](const CString& text) {
+    QueueScriptCommands(text, nullptr, TRUE, source);
+    work = true;
+  };
   auto next = [&](size_t& i) { return i + 1 < args.size() ? args[++i] : CString(); };
   bool firstFile = true, quit = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -127,10 +171,25 @@ void CNyxApp::CommandLineToScript() {
       if (!text.IsEmpty()) queue("SEARCH \"" + text + "\"");
     } else if (NyxIsOption(arg, "s")) {
       CString script = next(i);
-      if (direct_f(script) == 1) RunScriptFile(script);
+      CString why = Unusable(script);
+      if (why.IsEmpty() && !RunScriptFile(script)) why = "it cannot be read";
+      if (why.IsEmpty()) {
+        work = true;
+      } else {
+        ReportBadArgument("the script file", script, why);
+        bad = true;
+      }
     } else if (IsPrintPrefix(arg)) {
       NyxPrintRequest print;
-      if (!NyxReadPrintRequest(args, &i, &print)) continue;
+      size_t at = i;
+      if (!NyxReadPrintRequest(args, &i, &print)) {
+        // The word read as the file is the one at i (none when nothing followed).
+        CString file = i > at ? args[i] : CString();
+        CString why = Unusable(file);
+        ReportBadArgument("the file to print", file, why.IsEmpty() ? CString("it cannot be printed") : why);
+        bad = true;
+        continue;
+      }
       queue("CHILD NEW");
       queue("VIEW " + NyxQuotedFile(print.file));
       queue("PRINT-OPTION PAGERANGE " + print.range);
@@ -141,7 +200,14 @@ void CNyxApp::CommandLineToScript() {
       if (!firstFile) queue("CHILD NEW");
       firstFile = false;
       queue("VIEW \"" + arg + "\"");
+    } else if (LooksLikeFile(arg)) {
+      ReportBadArgument("the file", arg, Unusable(arg));
+      bad = true;
     }
   }
   if (quit) queue("QUIT");
+  if (bad && !work) {
+    Report("start: nothing to do; ending");
+    QueueScriptCommands("QUIT", nullptr, TRUE, source);
+  }
 }

@@ -49,6 +49,10 @@ BOOL CNyxApp::DdeServerStart(BOOL bRegister) {
 
 void CNyxApp::DdeShutdown(BOOL bUnregister) {
   if (!m_dwDdeInst) return;
+  // Handles a client left behind go with the instance.
+  if (m_hszClientService) DdeFreeStringHandle(m_dwDdeInst, m_hszClientService);
+  if (m_hszClientTopic) DdeFreeStringHandle(m_dwDdeInst, m_hszClientTopic);
+  m_hszClientService = m_hszClientTopic = nullptr;
   if (bUnregister) {
     if (m_hszService) DdeNameService(m_dwDdeInst, m_hszService, nullptr, DNS_UNREGISTER);
     if (m_hszService) DdeFreeStringHandle(m_dwDdeInst, m_hszService);
@@ -65,17 +69,19 @@ BOOL CNyxApp::OnDDECommand(LPSTR lpszCommand) {
   return TRUE;
 }
 
+// The client has string handles of its own: freeing the server's would leave
+// the registered service without its name, and unregistering at exit would
+// then miss it.
 HCONV CNyxApp::DdeClientConnect(LPCSTR service, LPCSTR topic) {
   if (!m_dwDdeInst) return nullptr;
-  // The client's string handles are those of the instance.
-  if (m_hszService) DdeFreeStringHandle(m_dwDdeInst, m_hszService);
-  if (m_hszTopic) DdeFreeStringHandle(m_dwDdeInst, m_hszTopic);
-  m_hszTopic = nullptr;
-  m_hszService = DdeCreateStringHandleA(m_dwDdeInst, service, CP_WINANSI);
-  if (!m_hszService) return nullptr;
-  m_hszTopic = DdeCreateStringHandleA(m_dwDdeInst, topic, CP_WINANSI);
-  if (!m_hszTopic) return nullptr;
-  return DdeConnect(m_dwDdeInst, m_hszService, m_hszTopic, nullptr);
+  if (m_hszClientService) DdeFreeStringHandle(m_dwDdeInst, m_hszClientService);
+  if (m_hszClientTopic) DdeFreeStringHandle(m_dwDdeInst, m_hszClientTopic);
+  m_hszClientTopic = nullptr;
+  m_hszClientService = DdeCreateStringHandleA(m_dwDdeInst, service, CP_WINANSI);
+  if (!m_hszClientService) return nullptr;
+  m_hszClientTopic = DdeCreateStringHandleA(m_dwDdeInst, topic, CP_WINANSI);
+  if (!m_hszClientTopic) return nullptr;
+  return DdeConnect(m_dwDdeInst, m_hszClientService, m_hszClientTopic, nullptr);
 }
 
 BOOL CNyxApp::DdeClientExecute(HCONV conversation, LPCSTR text, DWORD timeoutMs) {
@@ -92,22 +98,34 @@ BOOL CNyxApp::DdeClientExecute(HCONV conversation, LPCSTR text, DWORD timeoutMs)
 void CNyxApp::DdeClientDisconnect(HCONV conversation) {
   if (conversation) DdeDisconnect(conversation);
   if (m_dwDdeInst) {
-    if (m_hszService) DdeFreeStringHandle(m_dwDdeInst, m_hszService);
-    if (m_hszTopic) DdeFreeStringHandle(m_dwDdeInst, m_hszTopic);
+    if (m_hszClientService) DdeFreeStringHandle(m_dwDdeInst, m_hszClientService);
+    if (m_hszClientTopic) DdeFreeStringHandle(m_dwDdeInst, m_hszClientTopic);
   }
-  m_hszService = m_hszTopic = nullptr;
+  m_hszClientService = m_hszClientTopic = nullptr;
 }
 
+// 1, or 0 when a line was not taken (the rest is still sent).
 int CNyxApp::DdeExecuteScriptFile(LPCSTR path, HCONV conversation, DWORD timeoutMs) {
   int fd = 0;
   if (!PanOpenFile(path, &fd, PAN_OPEN_READ)) return 1;
-  DdeClientExecute(conversation, "BREAK ON", timeoutMs);
+  bool all = true;
+  auto send = [&](const char* text) {
+    if (!DdeClientExecute(conversation, text, timeoutMs) && !m_bForwardedQuit) all = false;
+    if (NyxStartsWithWord(text, "QUIT")) m_bForwardedQuit = true;
+  };
+  send("BREAK ON");
   char line[1024];
-  while (PanGets(line, sizeof line, fd))
-    if (line[0]) DdeClientExecute(conversation, line, timeoutMs);
-  DdeClientExecute(conversation, m_nBreak ? "BREAK ON" : "BREAK OFF", timeoutMs);
+  bool first = true;
+  while (PanGets(line, sizeof line, fd)) {
+    char* text = line;
+    if (first && (unsigned char)text[0] == 0xEF && (unsigned char)text[1] == 0xBB && (unsigned char)text[2] == 0xBF)
+      text += 3;  // a UTF-8 byte-order mark
+    first = false;
+    if (text[0]) send(text);
+  }
+  send(m_nBreak ? "BREAK ON" : "BREAK OFF");
   PanCloseFile(fd);
-  return 1;
+  return all ? 1 : 0;
 }
 
 int CNyxApp::ForwardCommandLine() {
@@ -115,8 +133,22 @@ int CNyxApp::ForwardCommandLine() {
   bool ownInstance = !m_dwDdeInst;
   if (ownInstance) DdeServerStart(FALSE);
   HCONV conv = DdeClientConnect(m_strDdeService, m_strDdeTopic);
-  if (!conv) Report("forward: no running instance answers");
-  auto send = [&](const CString& text) { DdeClientExecute(conv, text, kForwardTimeoutMs); };
+  if (!conv) {
+    // Nothing was sent: the caller goes on as the first instance.
+    Report("forward: no running instance answers");
+    DdeClientDisconnect(nullptr);
+    if (ownInstance) DdeShutdown(FALSE);
+    return 0;
+  }
+  // After a QUIT the first instance may be gone: what it did not take then
+  // is no fault.
+  m_bForwardedQuit = false;
+  int refused = 0;
+  CString firstRefused;
+  auto send = [&](const CString& text) {
+    bool taken = DdeClientExecute(conv, text, kForwardTimeoutMs);
+    if (!taken && !m_bForwardedQuit && !refused++) firstRefused = text;
+  };
   if (!RunAutomated() && !RunEmbedded()) {
     send("WINDOW SHOW");
     send("CHILD SHOWONE");
@@ -143,7 +175,8 @@ int CNyxApp::ForwardCommandLine() {
       if (!text.IsEmpty()) send("SEARCH \"" + text + "\"");
     } else if (NyxIsOption(arg, "s")) {
       CString script = next(i);
-      if (direct_f(script) == 1) DdeExecuteScriptFile(script, conv, kForwardTimeoutMs);
+      if (direct_f(script) == 1 && !DdeExecuteScriptFile(script, conv, kForwardTimeoutMs) && !refused++)
+        firstRefused = "the script file " + script;
     } else if (NyxIsOption(arg, "p") && direct_f(arg) == 0) {
       NyxPrintRequest print;
       if (!NyxReadPrintRequest(args, &i, &print)) continue;
@@ -156,5 +189,13 @@ int CNyxApp::ForwardCommandLine() {
   }
   DdeClientDisconnect(conv);
   if (ownInstance) DdeShutdown(FALSE);
-  return 1;
+  if (!refused) return 1;
+  CString shown = firstRefused;
+  shown.TrimRight("\r\n");
+  CString text;
+  text.Format("The running instance did not take %d command(s), the first being \"%s\": it may be busy. "
+              "Start the program again when it is free.",
+              refused, (LPCSTR)shown);
+  AfxMessageBox(text, MB_ICONERROR);
+  return 2;
 }

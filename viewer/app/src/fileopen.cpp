@@ -9,6 +9,8 @@
 #include <baseio.h>
 #include <uilang.h>
 
+#include "docs/docutil.h"
+
 #include <cstring>
 #include <vector>
 
@@ -119,13 +121,42 @@ BOOL CNyxApp::ReuseDocument(CDocument* doc, const CNyxFile& record) {
   if (!nyxDoc) return FALSE;
   nyxDoc->DeleteContents();
   nyxDoc->SetFileRecord(record);
-  nyxDoc->SetPathName(record.m_strPath);
+  nyxDoc->SetPathName(record.m_strPath, FALSE);  // the recent files get it once it opened
   BOOL opened = nyxDoc->OnOpenDocument(record.m_strPath);
+  CString reason;
+  int error = NyxLastOpenError(nyxDoc->GetViewControl(), &reason);
+  OpenOutcome outcome = error == PAN_ERR_INTERRUPTED ? OpenOutcome::Interrupted
+                        : opened && error == 0       ? OpenOutcome::Opened
+                                                     : OpenOutcome::Failed;
+  if (outcome == OpenOutcome::Failed && reason.IsEmpty()) reason = "it cannot be read";
+  if (outcome != OpenOutcome::Opened) nyxDoc->TakeShownFile();
   CNyxView* view = FindNyxViewOfDoc(nyxDoc);
   if (CFrameWnd* frame = view ? view->GetParentFrame() : nullptr)
     if (CDocTemplate* t = nyxDoc->GetDocTemplate()) t->InitialUpdateFrame(frame, nyxDoc, TRUE);
-  Report("open: %s %s", (LPCSTR)record.m_strPath, opened ? "opened" : "failed");
-  return opened;
+  if (outcome == OpenOutcome::Opened) AddToRecentFileList(record.m_strPath);
+  ReportOpenOutcome(record.m_strPath, outcome, reason);
+  return outcome == OpenOutcome::Opened;
+}
+
+void CNyxApp::ReportOpenOutcome(LPCSTR path, OpenOutcome outcome, LPCSTR reason) {
+  SetLastOpenOutcome(outcome, reason);
+  CString status;
+  switch (outcome) {
+    case OpenOutcome::Opened:
+      Report("open: %s opened", path);
+      break;
+    case OpenOutcome::Interrupted:
+      Report("open: %s interrupted", path);
+      status.Format("Opening %s was interrupted", path);
+      break;
+    default:
+      Report("open: %s failed: %s", path, reason);
+      status.Format("Cannot open %s: %s", path, reason);
+      break;
+  }
+  // The status bar tells why; the next open clears it.
+  if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
+    m_pMainWnd->SendMessage(WM_NYX_SETSTATUSTEXT, 0, (LPARAM)(LPCSTR)status);
 }
 
 void CNyxApp::OnFileOpen() {

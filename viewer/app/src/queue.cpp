@@ -5,6 +5,10 @@
 #include <NyxApp.h>
 #include <NyxView.h>
 
+#include <strings.h>
+
+#include <cstring>
+
 void CNyxApp::AddScriptCommand(CNyxScriptCmd* cmd, BOOL append) {
   if (append) m_scriptQueue.AddTail(cmd);
   else m_scriptQueue.AddHead(cmd);
@@ -107,12 +111,24 @@ int CNyxApp::RunScriptCommand(LPCSTR text, CDocument* pCallingDoc, NyxCmdSource 
   return result;
 }
 
+bool NyxStartsWithWord(LPCSTR command, LPCSTR word) {
+  const char* p = command ? command : "";
+  while (*p == ' ' || *p == '\t') ++p;
+  const char* end = p;
+  while (*end && *end != ' ' && *end != '\t' && *end != '\r' && *end != '\n' && *end != ',' && *end != '=' &&
+         *end != ';')
+    ++end;
+  size_t n = size_t(end - p);
+  return word && n == strlen(word) && strncasecmp(p, word, n) == 0;
+}
+
+bool NyxOpensFile(LPCSTR command) { return NyxStartsWithWord(command, "VIEW") || NyxStartsWithWord(command, "FILE"); }
+
 int CNyxApp::BreakForQueuedOpen() {
   if (!m_nBreak || m_scriptQueue.IsEmpty()) return 0;
   if (m_nBusyCount > 0) return 1;
   auto* head = static_cast<CNyxScriptCmd*>(m_scriptQueue.GetHead());
-  CString start = head->m_strText.Left(4);
-  if (start.CompareNoCase("FILE") != 0 && start.CompareNoCase("VIEW") != 0) return 0;
+  if (!NyxOpensFile(head->m_strText)) return 0;
   if (m_nHold) return 0;
   auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
   if (frame && frame->m_lpfnCloseProc) return 0;

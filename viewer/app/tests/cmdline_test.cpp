@@ -59,12 +59,12 @@ TEST_F(CommandLineTest, ArgumentsBecomeQueuedCommands) {
       {d + "my file.dwg", {"VIEW " + q("my file.dwg")}},  // a whole line naming a file, blanks and all
       {d + "pfile.dwg", {"VIEW " + q("pfile.dwg")}},      // a path beginning with "/p" is a file
       {"-c " + d + "x.ini " + a, {"VIEW " + q("a.dwg")}},
-      {"-s " + d + "missing.txt", {}},
+      {"-s " + d + "missing.txt", {"QUIT"}},  // a message, and nothing else to do
       {"-s " + d + "s.txt", {"BREAK ON", "ZOOM-FIT\n", "BREAK ON"}},
       {"-search \"two words\"", {"SEARCH \"two words\""}},
       {"-search", {}},
-      {"'" + a + "' -nologo -hide", {}},  // single quotes stay: no such file
-      {"-p " + d + "missing.dwg", {}},
+      {"'" + a + "' -nologo -hide", {"QUIT"}},  // single quotes stay: no such file
+      {"-p " + d + "missing.dwg", {"QUIT"}},
       {"::ODMA\\doc", {"VIEW \"::ODMA\\doc\""}},
   };
   for (const Case& c : cases) {

@@ -100,7 +100,25 @@ TEST_F(InstanceTest, AScriptRunsHeadlessAndQuits) {
   std::string out = viewer.Output();
   EXPECT_NE(out.find("run: QUIT  [script file]"), std::string::npos) << out;
   EXPECT_EQ(out.find("WINDOW HIDE"), std::string::npos) << "nothing runs after QUIT";
-  EXPECT_NE(out.find("exit: code 1"), std::string::npos) << out;
+  EXPECT_NE(out.find("exit: code 0"), std::string::npos) << out;
+}
+
+TEST_F(InstanceTest, WhatTheCommandLineNamesButIsNotThereEndsTheRunWithAMessage) {
+  nyxtest::fs::create_directories(dir / "folder");
+  const std::vector<std::string> lines[] = {{"-s", (dir / "missing.txt").string()},
+                                            {"-s", (dir / "folder").string()},
+                                            {(dir / "missing.png").string()}};
+  for (const auto& args : lines) {
+    Viewer viewer(dir / "bad.log", args);
+    ASSERT_GT(viewer.pid, 0);
+    EXPECT_EQ(viewer.Wait(), CNyxApp::kExitBadArgument) << "it ends instead of waiting for nothing\n"
+                                                        << viewer.Output();
+    std::string out = viewer.Output();
+    // Unanswered message boxes go to standard error.
+    EXPECT_NE(out.find("[message box]"), std::string::npos) << out;
+    EXPECT_NE(out.find("Cannot open the "), std::string::npos) << out;
+    EXPECT_NE(out.find("exit: code 2"), std::string::npos) << out;
+  }
 }
 
 }  // namespace

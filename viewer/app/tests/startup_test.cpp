@@ -34,7 +34,7 @@ TEST_F(StartupTest, AFirstStartMakesTheProfileAndAnEmptyChild) {
   EXPECT_NE(app->GetProfileString("MainWindow", "Position", "").Find("12 "), -1);
   app->m_pMainWnd = nullptr;
   started = false;
-  EXPECT_EQ(app->ExitInstance(), 1);
+  EXPECT_EQ(app->ExitInstance(), 0) << "a run without faults ends with status 0";
   EXPECT_FALSE(Reported("message:")) << "no error at exit";
 }
 

@@ -258,8 +258,11 @@ int FindReader(const std::string& path, int& error, std::string* reason = nullpt
 void RegisterDocument(const std::string& name, std::shared_ptr<const Document> doc);
 std::shared_ptr<const Document> FindRegisteredDocument(const std::string& name);
 
-// Reads a document. Returns null and sets error (PAN_ERR_*) on failure.
+// Reads a document. Returns null and sets error (PAN_ERR_*) on failure, with
+// ctx.reason saying why (the reader's own words when it gave some).
 std::shared_ptr<Document> LoadDocument(const std::string& path, LoadContext& ctx, int& error);
+// A few words for an error code when nothing better is known.
+const char* LoadErrorText(int error);
 
 // Readers of the formats the engine brings with it.
 // Reads a JSON document; baseFolder resolves relative image files.

@@ -18,6 +18,16 @@ CNyxFile* CNyxDMS::GetFile(int index) const {
 
 BOOL CNyxDMS::HasLibrary(const CNyxFile*) const { return FALSE; }
 
+namespace {
+CString& DefaultLibrary() {
+  static CString name;
+  return name;
+}
+}  // namespace
+
+void CNyxDMS::SetDefaultLibrary(LPCSTR name) { DefaultLibrary() = name ? name : ""; }
+CString CNyxDMS::GetDefaultLibrary() { return DefaultLibrary(); }
+
 int CNyxDMS::SelectFiles(CFileDialog* dialog, int dmsMode, CNyxFile* related, int) {
   ClearFiles();
   return SelectLocalFiles(dialog, dmsMode, related);

@@ -27,6 +27,16 @@ inline void NyxSetFileWantingPassword(CDOLVControl* control, LPCSTR path, UINT p
   }
 }
 
+// The engine's answer to its last open request: PAN_ERR_* and, when it did
+// not open, why in a few words.
+inline int NyxLastOpenError(CDOLVControl* control, CString* reason) {
+  HWND hwnd = control ? control->GetHwnd() : nullptr;
+  char text[512] = {};
+  if (hwnd) PAN_GetCtlErrorText(hwnd, text, sizeof text);
+  if (reason) *reason = text;
+  return hwnd ? PAN_GetCtlOpenError(hwnd) : 0;
+}
+
 // A colour with a channel of 0x80 or more.
 inline bool IsLightColor(COLORREF c) {
   return (c & 0xFF) >= 0x80 || ((c >> 8) & 0xFF) >= 0x80 || ((c >> 16) & 0xFF) >= 0x80;

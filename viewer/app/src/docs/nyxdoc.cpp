@@ -112,6 +112,27 @@ void CNyxDoc::SetFileRecord(const CNyxFile& record) {
   m_strDMSTextCache.Empty();
 }
 
+void CNyxDoc::TakeShownFile() {
+  PAN_CtlFileInfo info;
+  try {
+    ReadFileInfo(m_pViewControl, info);
+  } catch (CDOLVException*) {
+    std::memset(&info, 0, sizeof info);
+  }
+  CString shown = info.nType != PAN_KIND_NONE ? CString(info.szFile) : CString();
+  CNyxFile record;
+  record.m_strPath = record.m_strDMSRef = shown;
+  SetFileRecord(record);
+  if (shown.IsEmpty()) {
+    ClearPathName();
+    if (CDocTemplate* t = GetDocTemplate()) t->SetDefaultTitle(this);
+    else CNyxBaseDoc::SetTitle("");
+  } else {
+    SetPathName(shown, FALSE);
+    SetTitle(shown);
+  }
+}
+
 // ---- colours ----------------------------------------------------------------------------------
 
 COLORREF CNyxDoc::GetBackgroundColorFor(const PAN_CtlFileInfo& info) {

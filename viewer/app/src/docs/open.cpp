@@ -86,9 +86,19 @@ BOOL CNyxDoc::OnOpenDocument(LPCSTR path) {
     DropOverlays(view);
     CreateOverlays(view);
     CNyxApp* app = NyxGetApp();
-    if (app && !app->m_nNoRecording) app->RecordLastFile(file);
     if (app) app->ReadFeatureSwitches();
     BOOL loaded = OnFileLoaded(file, view);
+    // Only a file the engine now shows is the last file: one that failed,
+    // whose password was not given or whose load was interrupted is not.
+    CString reason;
+    int openError = m_pViewControl ? NyxLastOpenError(m_pViewControl, &reason) : 0;
+    if (openError != 0) {
+      CNyxApp::Report("load: %s: %s", (LPCSTR)file, reason.IsEmpty() ? "not opened" : (LPCSTR)reason);
+      // A password prompt the user cancelled ends the open as asked; the
+      // window then shows nothing.
+      return openError == PAN_ERR_PASSWORD ? loaded : FALSE;
+    }
+    if (app && !app->m_nNoRecording) app->RecordLastFile(file);
     if (loaded && m_pViewControl) {
       PAN_CtlFileInfo info;
       ReadFileInfo(m_pViewControl, info);

@@ -5,6 +5,8 @@
 #include <NyxMainFrm.h>
 #include <baseio.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -106,18 +108,30 @@ void CNyxMainFrame::SaveWindowPlacement() {
 int CNyxMainFrame::ParsePlacementNumber(const char** p) {
   const char* s = *p;
   while (*s == ' ') ++s;
-  int value = 0;
+  long long value = 0;
   bool negative = false;
   for (;;) {
     char c = *s;
     if (!c) break;
     ++s;
     if (c == '-') negative = !negative;
-    else if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
+    else if (c >= '0' && c <= '9') value = std::min<long long>(value * 10 + (c - '0'), INT_MAX);
     else break;  // the character that ends the number is consumed too
   }
   *p = s;
-  return negative ? -value : value;
+  return (int)(negative ? -value : value);
+}
+
+void CNyxMainFrame::ClampToDisplay(RECT* r) {
+  if (!r) return;
+  long long x = ::GetSystemMetrics(SM_XVIRTUALSCREEN), y = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+  long long cx = std::max(1, ::GetSystemMetrics(SM_CXVIRTUALSCREEN));
+  long long cy = std::max(1, ::GetSystemMetrics(SM_CYVIRTUALSCREEN));
+  long long w = std::clamp<long long>((long long)r->right - r->left, 1, cx);
+  long long h = std::clamp<long long>((long long)r->bottom - r->top, 1, cy);
+  long long left = std::clamp<long long>(r->left, x, x + cx - w);
+  long long top = std::clamp<long long>(r->top, y, y + cy - h);
+  *r = RECT{(LONG)left, (LONG)top, (LONG)(left + w), (LONG)(top + h)};
 }
 
 void CNyxMainFrame::LoadWindowPlacement(WINDOWPLACEMENT* out) {
@@ -139,6 +153,9 @@ void CNyxMainFrame::LoadWindowPlacement(WINDOWPLACEMENT* out) {
   out->flags = (UINT)ParsePlacementNumber(&p);
   out->showCmd = (UINT)ParsePlacementNumber(&p);
   if (out->showCmd == SW_SHOWMINIMIZED) out->showCmd = SW_SHOW;
+  // A show state the system does not know loads as a normal window, not as
+  // a hidden one.
+  if (out->showCmd > SW_MAX) out->showCmd = SW_SHOWNORMAL;
   for (int i = 0; i < 4; ++i) ParsePlacementNumber(&p);  // positions are not restored
   LONG* edges[4] = {&out->rcNormalPosition.left, &out->rcNormalPosition.top, &out->rcNormalPosition.right,
                     &out->rcNormalPosition.bottom};
@@ -147,6 +164,7 @@ void CNyxMainFrame::LoadWindowPlacement(WINDOWPLACEMENT* out) {
     int limit = (i % 2 == 0) ? cx : cy;
     if (v != -1 && v <= limit) *edges[i] = v;
   }
+  ClampToDisplay(&out->rcNormalPosition);
 }
 
 // ---- the program's own messages -------------------------------------------------------------

@@ -44,19 +44,27 @@ int OpenFileCommand(CNyxScript& script, LPCSTR path, bool archiveMember) {
   CString full = path;
   if (strncmp(path, "::ODMA", 6) != 0) {
     char buffer[MAX_PATH] = {};
-    if (!PAN_GetNormalizedFName(path, buffer, sizeof buffer)) return 0;
+    if (!PAN_GetNormalizedFName(path, buffer, sizeof buffer)) {
+      CString why = "not a valid path";
+      if (strlen(path) >= MAX_PATH) why.Format("path too long: %d characters, at most %d", (int)strlen(path), MAX_PATH - 1);
+      app->ReportOpenOutcome(path, CNyxApp::OpenOutcome::Failed, why);
+      return 0;
+    }
     full = buffer;
   }
   if (archiveMember) app->m_nNoRecording = 1;
+  app->SetLastOpenOutcome(CNyxApp::OpenOutcome::None, nullptr);
   frame->SendMessage(WM_NYX_OPENDOCUMENT, 0, (LPARAM)(LPCSTR)full);
+  bool opened = app->GetLastOpenOutcome() == CNyxApp::OpenOutcome::Opened;
   if (archiveMember) {
     app->m_nNoRecording = 0;
     CMDIChildWnd* child = frame->MDIGetActive();
     MarkTemporary(child ? dynamic_cast<CNyxBaseDoc*>(child->GetActiveDocument()) : nullptr, full);
-  } else {
+  } else if (opened) {
+    // Only what opened is worth offering again.
     app->AddToRecentFileList(full);
   }
-  return 1;
+  return opened ? 1 : 0;
 }
 
 int RunView(CNyxScript& script, ScriptArgs& args) {

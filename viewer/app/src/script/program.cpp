@@ -8,6 +8,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -36,9 +40,23 @@ bool ReadPosition(ScriptArgs& args, int* x, int* y, int* w, int* h) {
   return true;
 }
 
+// The rectangle is kept on the virtual display: a script may ask for any
+// numbers, and the place is saved in the profile for the next start.
 void Place(CWnd* wnd, int x, int y, int w, int h) {
   UINT flags = SWP_NOZORDER | SWP_SHOWWINDOW | (w ? 0 : SWP_NOSIZE);
-  wnd->SetWindowPos(nullptr, x, y, w, h, flags);
+  if (!w) {
+    CRect now;
+    wnd->GetWindowRect(&now);
+    w = now.Width();
+    h = now.Height();
+  }
+  // Halves of the range: the sums below stay within an int.
+  auto half = [](long long v) { return (LONG)std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2); };
+  RECT r{half(x), half(y), 0, 0};
+  r.right = r.left + half(std::max(w, 1));
+  r.bottom = r.top + half(std::max(h, 1));
+  CNyxMainFrame::ClampToDisplay(&r);
+  wnd->SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
 }
 
 int RunWindow(CNyxScript& script, ScriptArgs& args) {
@@ -144,9 +162,24 @@ int RunChdir(CNyxScript&, ScriptArgs& args) {
   return ::chdir(path.c_str()) == 0;
 }
 
+// Pauses are in milliseconds. A value that is not a whole number of them, or
+// is negative, waits nothing; a longer pause than this is cut to it.
+constexpr long long kLongestPause = 10 * 60 * 1000;
+
 int RunPause(CNyxScript&, ScriptArgs& args) {
   if (args.count != 2) return 0;
-  DWORD ms = (DWORD)PAN_atol(args.words[1]);
+  const char* text = args.words[1];
+  char* end = nullptr;
+  errno = 0;
+  long long asked = std::strtoll(text, &end, 10);
+  if (end == text || *end || errno == ERANGE || asked < 0) {
+    CNyxApp::Report("pause: \"%s\" is not a number of milliseconds; not waiting", text);
+    asked = 0;
+  } else if (asked > kLongestPause) {
+    CNyxApp::Report("pause: %lld ms cut to %lld ms", asked, kLongestPause);
+    asked = kLongestPause;
+  }
+  DWORD ms = (DWORD)asked;
   DWORD start = ::GetTickCount();
   while (::GetTickCount() - start < ms) ::Sleep(1);  // no messages meanwhile
   return 1;
