@@ -180,6 +180,14 @@ TEST_F(FileOpenTest, PagesMoveWithinTheDocument) {
   }
 }
 
+TEST_F(FileOpenTest, TheLoadLineGivesTheDrawingsPagesAndLayers) {
+  const std::string site = std::string(NYX_SOURCE_DIR) + "/examples/site.dxf";
+  Run("VIEW \"" + site + "\"");
+  // Model space and one layout; layer 0 and the six layers of the site plan.
+  EXPECT_TRUE(Reported("document kind 1, 2 pages, 7 layers,")) << (report.empty() ? "" : report.back());
+  EXPECT_TRUE(Reported("open: " + site + " opened"));
+}
+
 class LastFileTest : public nyxtest::AppTest {};
 
 TEST_F(LastFileTest, TheLastFileHoldsExactlyThePathOfTheLastOpen) {

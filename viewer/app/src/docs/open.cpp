@@ -102,9 +102,10 @@ BOOL CNyxDoc::OnOpenDocument(LPCSTR path) {
     if (loaded && m_pViewControl) {
       PAN_CtlFileInfo info;
       ReadFileInfo(m_pViewControl, info);
-      CNyxApp::Report("load: %s: type %d, document kind %d, %d pages, rotation %u, flip %u, units %d, "
-                      "background %06X, title \"%s\"",
-                      (LPCSTR)file, info.nType, m_nKind, info.nPages, m_pViewControl->GetRotation(),
+      CNyxApp::Report("load: %s: type %d, document kind %d, %d pages, %d layers, rotation %u, flip %u, "
+                      "units %d, background %06X, title \"%s\"",
+                      (LPCSTR)file, info.nType, m_nKind, info.nPages, m_pViewControl->GetLayerState(nullptr, 0, 0),
+                      m_pViewControl->GetRotation(),
                       m_pViewControl->GetFlip(), info.Insert.nUnits, (unsigned)m_crBackground, (LPCSTR)GetTitle());
     }
     return loaded;
