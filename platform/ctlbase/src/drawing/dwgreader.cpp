@@ -32,6 +32,13 @@ constexpr size_t kMaxEntities = 4000000;   // entities of a whole document
 constexpr int kMaxArray = 10000;           // cells of one MINSERT
 
 bool Finite(double v) { return std::isfinite(v) && std::fabs(v) < kFar; }
+
+// The end of a counter-clockwise sweep from a0: an end at or before the start
+// comes round by whole turns to lie above it, at most one turn.
+double SweepEnd(double a0, double a1) {
+  if (a1 > a0) return a1;
+  return a0 + (std::fmod(a1 - a0, 2 * kPi) + 2 * kPi);
+}
 bool Finite(const CE_Point& p) { return Finite(p.x) && Finite(p.y) && Finite(p.z); }
 
 // x' = a x + c y + e, y' = b x + d y + f.
@@ -1104,11 +1111,8 @@ void Reader::Convert(const Item& it, std::vector<Entity>& out, uint32_t defaultL
       if (elliptic || kind_ == CE_KIND_DGN) {
         std::vector<CPanPoint> pts;
         double a0 = elliptic ? a.start_param : a.start_angle, a1 = elliptic ? a.end_param : a.end_angle;
-        if (elliptic) {
-          while (a1 <= a0) a1 += 2 * kPi;
-        } else if (kind_ != CE_KIND_DGN) {
-          while (a1 <= a0) a1 += 2 * kPi;
-        }
+        if (!Finite(a0) || !Finite(a1)) break;
+        if (elliptic) a1 = SweepEnd(a0, a1);
         Affine t = kind_ == CE_KIND_DGN ? Affine{} : Ocs(e.extrusion);
         double ry = a.radius_y > 0 ? a.radius_y : a.radius_x;
         ArcPoints(pts, t, a.center.x, a.center.y, a.radius_x, ry, elliptic || kind_ == CE_KIND_DGN ? e.angle : 0, a0,
@@ -1119,7 +1123,7 @@ void Reader::Convert(const Item& it, std::vector<Entity>& out, uint32_t defaultL
       Affine t = Ocs(e.extrusion, a.center.z);
       double a0 = a.start_angle, a1 = a.end_angle;
       if (!Finite(a0) || !Finite(a1)) break;
-      while (a1 <= a0) a1 += 2 * kPi;
+      a1 = SweepEnd(a0, a1);
       if (t.Det() < 0 || !t.Conformal()) {
         std::vector<CPanPoint> pts;
         ArcPoints(pts, t, a.center.x, a.center.y, a.radius_x, a.radius_x, 0, a0, a1);
