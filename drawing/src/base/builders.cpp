@@ -1,3 +1,4 @@
+// Record builders: CE_Entity records from the entities the readers decoded.
 #include "base/builders.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// File and memory helpers shared by the readers and writers.
 #include "base/file_utils.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// Curve and coordinate-system helpers: object coordinate axes, spline fit points, angles.
 #include "base/geom.h"
 
 #include <cmath>

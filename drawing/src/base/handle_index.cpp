@@ -1,3 +1,4 @@
+// The handle index and its index files, and the attribute-owner index of DXF drawings.
 #include "base/handle_index.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// The drawing table, the slots and their read positions, and the library-wide state.
 #include "base/library.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The search for files that a drawing names, in its folder and along the search paths.
 #include "base/named_file.h"
 
 #include <filesystem>

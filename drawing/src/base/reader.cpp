@@ -1,3 +1,5 @@
+// The registry of format readers by slot kind, and what a reader does for an
+// operation it does not override (mostly: nothing, with result 0).
 #include "base/reader.h"
 
 #include <vector>
