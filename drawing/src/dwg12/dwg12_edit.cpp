@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/code_page.h"
+
 namespace dwgacc {
 
 std::function<void(int step)> dwg12_save_step_hook;
@@ -273,13 +275,14 @@ std::string r12edit_encode_new_entity(const CE_Entity& e) {
   return finish_record(std::move(out));
 }
 
-std::string r12edit_encode_layer(const CE_TableEntry& entry, int record_size) {
+std::string r12edit_encode_layer(const CE_TableEntry& entry, int record_size,
+                                 unsigned code_page) {
   const CE_TeLayer& layer = entry.u.layer;
-  const size_t name_length = strnlen(layer.name, sizeof layer.name);
-  if (name_length == 0 || name_length > 31) return {};
+  if (strnlen(layer.name, sizeof layer.name) == sizeof layer.name) return {};
+  std::string name = ce_text_from_utf8(layer.name, code_page);
+  if (name.empty() || name.size() > 31) return {};
   std::string out;
   out.push_back(static_cast<char>(layer.flags & 0xFF));
-  std::string name(layer.name, name_length);
   name.resize(32, '\0');
   out += name;
   put16(out, 0xFFFF);

@@ -81,9 +81,11 @@ std::string dwg12_side_path(const std::string& drawing_path, const char* extensi
 // Encodes a new entity of the main entity section (LINE, POINT, CIRCLE, ARC)
 // as an R11/R12 record; empty when the record cannot be encoded.
 std::string r12edit_encode_new_entity(const CE_Entity& entity);
-// Encodes a new LAYER table record of an R11/R12 drawing; empty unless the
-// record is exactly record_size bytes long.
-std::string r12edit_encode_layer(const CE_TableEntry& entry, int record_size);
+// Encodes a new LAYER table record of an R11/R12 drawing, its UTF-8 name in
+// the drawing's code page (0: the default); empty unless the record is
+// exactly record_size bytes long.
+std::string r12edit_encode_layer(const CE_TableEntry& entry, int record_size,
+                                 unsigned code_page);
 
 // Steps of the save, for tests that stop a save part of the way.
 enum Dwg12SaveStep {

@@ -264,9 +264,12 @@ bool Dwg12Reader::decode_text(ByteCursor& in, uint16_t option, int attribute) {
   state_.p[0] = in.point2(state_.elevation);
   state_.height = in.f64();
   in.text16(state_.text, sizeof state_.text);
+  to_utf8(state_.text);
   if (attribute == 0) return decode_text_options(in, option);
   if (attribute == RK_ATTDEF) in.text16(state_.prompt, sizeof state_.prompt);
   in.text16(state_.tag, sizeof state_.tag);
+  to_utf8(state_.prompt);
+  to_utf8(state_.tag);
   state_.attribute_flags = in.u8();
   if (bit(option, 0)) state_.field_length = in.u8();
   return decode_text_options(in, static_cast<uint16_t>(option >> 1));
@@ -282,6 +285,7 @@ bool Dwg12Reader::decode_dimension(ByteCursor& in, uint16_t option) {
   if (bit(option, 0)) state_.p[2] = in.point2(elevation);
   if (bit(option, 1)) state_.dim_type = in.u8();
   if (bit(option, 2)) in.text16(state_.dim_text, sizeof state_.dim_text);
+  to_utf8(state_.dim_text);
   // The further definition points are 3D from R10 on; before, they are
   // plane points at the elevation like the others.
   for (int n = 3; n <= 5; ++n) {
@@ -389,6 +393,8 @@ bool Dwg12Reader::decode_kind(ByteCursor& in, uint8_t kind, uint16_t option, uin
       if (bit(option, 0)) state_.p[0].z = in.f64();
       if (bit(option, 1)) in.text16(state_.xref_path, sizeof state_.xref_path);
       if (bit(option, 2)) in.text16(state_.block_name, 32);
+      to_utf8(state_.xref_path);
+      to_utf8(state_.block_name);
       return true;
     case RK_ENDBLK:
       current_block_flags_ = 0;

@@ -119,6 +119,7 @@ bool Dwg12Reader::read_header() {
   header_.tilemode = 1;
   header_.ltscale = 1.0;
   header_.attmode = 1;
+  code_page_ = 0;
 
   uint8_t head[6] = {};
   if (PanSeekFile(slot_.handle_a, 0, 0) != 0 || PanReadFile(head, 6, slot_.handle_a) != 6)
@@ -182,6 +183,7 @@ bool Dwg12Reader::read_header() {
     header_.handling = short_at(h, size, 0x4EC);
     std::memcpy(handseed_bytes_, h + 0x4EE, 8);
     header_.tilemode = h[0x631];
+    code_page_ = ce_drawing_code_page(short_at(h, size, 0x541));
     tables_[T_VX] = table_at(ByteCursor(h, size, 0x69F));
   }
 

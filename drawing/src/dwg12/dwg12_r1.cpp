@@ -141,6 +141,7 @@ int Dwg12Reader::read_r1_entity() {
       state_.height = in.f64();
       state_.rotation = in.f64();
       in.text16(state_.text, sizeof state_.text);
+      to_utf8(state_.text);
       break;
     case RK_TRACE:
     case RK_SOLID:
@@ -149,12 +150,14 @@ int Dwg12Reader::read_r1_entity() {
     case kR1Load: in.skip(in.u16()); break;
     case RK_BLOCK:
       in.text16(state_.block_name, 32);
+      to_utf8(state_.block_name);
       state_.p[0] = in.point2(0);
       break;
     case RK_ENDBLK: break;
     case RK_INSERT: {
-      char name[33] = {};
-      in.text16(name, sizeof name);
+      char name[sizeof state_.block_name] = {};
+      in.text16(name, 33);
+      to_utf8(name);
       state_.p[0] = in.point2(0);
       state_.scale.x = in.f64();
       state_.scale.y = in.f64();

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "base/code_page.h"
 #include "base/reader.h"
 #include "base/states.h"
 #include "dwg12/dwg12_bytes.h"
@@ -182,6 +183,12 @@ class Dwg12Reader : public DrawingReader {
   int read_r1_entity();
   int r1_block_index(const char* name) const;
 
+  // Text of the drawing's code page into UTF-8 in place.
+  template <size_t N>
+  void to_utf8(char (&field)[N]) const {
+    ce_text_to_utf8(field, N, code_page_);
+  }
+
   // --- lookups (dwg12_lookup.cpp) ---
   int count_xdata_groups(const CE_Entity& entity);
   bool build_attrib_owner_index();
@@ -189,6 +196,9 @@ class Dwg12Reader : public DrawingReader {
 
   // Section bounds of the file (absolute offsets).
   int version_ = 0;
+  // The Windows code page of the drawing's text (R11 and later name one in
+  // the header); 0 for the library's default.
+  unsigned code_page_ = 0;
   int32_t entities_start_ = 0;
   int32_t entities_declared_end_ = 0;
   int32_t entities_end_ = 0;  // the entity end bound

@@ -127,7 +127,7 @@ bool Dwg12Reader::start_edit_cycle() {
 
 int Dwg12Reader::new_table_entry(int kind, const CE_TableEntry& entry) {
   if (!edit_ || kind != CE_TABLE_LAYER) return -1;
-  const std::string record = r12edit_encode_layer(entry, tables_[T_LAYER].size);
+  const std::string record = r12edit_encode_layer(entry, tables_[T_LAYER].size, code_page_);
   if (record.empty()) return -1;
   TableDescriptor& layers = slot_.tables[CE_TABLE_LAYER];
   for (const CE_TableEntry& existing : layers.entries)

@@ -18,7 +18,7 @@ constexpr size_t kRecordMax = 1024;
 // The start of an entry: kind, index, record size and offset, and (for
 // named tables) the name of at most 32 characters at record offset 1.
 void begin_entry(CE_TableEntry& entry, int kind, int index, const Dwg12Table& table,
-                 int32_t offset, const uint8_t* record, bool named) {
+                 int32_t offset, const uint8_t* record, bool named, unsigned code_page) {
   std::memset(&entry, 0, sizeof entry);
   entry.kind = kind;
   entry.index = index;
@@ -28,12 +28,15 @@ void begin_entry(CE_TableEntry& entry, int kind, int index, const Dwg12Table& ta
     char name[33] = {};
     std::memcpy(name, record + 1, 32);
     ce_copy_text(entry.u.named.name, name);
+    ce_text_to_utf8(entry.u.named.name, sizeof entry.u.named.name, code_page);
   }
 }
 
-void copy_field_text(char* field, size_t field_size, const uint8_t* bytes, size_t count) {
+void copy_field_text(char* field, size_t field_size, const uint8_t* bytes, size_t count,
+                     unsigned code_page) {
   std::string text(reinterpret_cast<const char*>(bytes), count);
   ce_copy_text(field, field_size, text.c_str());
+  ce_text_to_utf8(field, field_size, code_page);
 }
 
 // The view window of a VIEW or VPORT: the target in the view's frame, then
@@ -97,7 +100,7 @@ bool Dwg12Reader::read_records(int kind, const Dwg12Table& table, const RecordFi
     // VX records have no name, and a VPORT record with flag bit 7 carries
     // nothing but its flags.
     const bool named = kind != CE_TABLE_VP_ENT_HDR && !(kind == CE_TABLE_VPORT && (record_[0] & 0x80));
-    begin_entry(entries[i], kind, i, table, offset, record_.data(), named);
+    begin_entry(entries[i], kind, i, table, offset, record_.data(), named, code_page_);
     ByteCursor fields(record_.data(), record_.size(), 0x21 + s);
     fill(i, entries[i], fields);
   }
@@ -136,7 +139,7 @@ bool Dwg12Reader::read_tables() {
                                  LinetypePattern());
   auto ltype = [&](int i, CE_TableEntry& entry, ByteCursor& in) {
     copy_field_text(entry.u.ltype.description, sizeof entry.u.ltype.description,
-                    record_.data() + in.position(), 48);
+                    record_.data() + in.position(), 48, code_page_);
     entry.u.ltype.flags = record_[0];
     // Behind the description: alignment, dash count, pattern length and up
     // to 12 dash lengths.
@@ -157,8 +160,9 @@ bool Dwg12Reader::read_tables() {
     double width = in.f64();
     const double oblique = in.f64();
     if (width < 0.001 || width > 1000000.0) width = 1.0;
-    char font[33] = {};
+    char font[kPathSize] = {};
     std::memcpy(font, record_.data() + (version_ >= kR11 ? 0x44 : 0x42), 32);
+    to_utf8(font);
     // The font found beside the drawing or along the font search paths,
     // else the name as stored.
     std::string found;

@@ -533,15 +533,4 @@ void narrow_text(const char16_t* text, int length, bool wide, int code_page, cha
   std::memcpy(out, utf8.data(), keep);
 }
 
-int dwg_windows_code_page(int number) {
-  static const int kPages[] = {
-      1252,  20127, 28591, 28592, 28593, 28594, 28595, 28596, 28597, 28598,  // 0-9
-      28599, 437,   850,   852,   855,   857,   860,   861,   863,   864,    // 10-19
-      865,   869,   932,   10000, 950,   949,   1361,  866,   1250,  1251,   // 20-29
-      1252,  936,   1253,  1254,  1255,  1256,  1257,  874,   932,   936,    // 30-39
-      949,   950,   1361,  1252,  1258};                                     // 40-44
-  if (number < 0 || number >= static_cast<int>(sizeof(kPages) / sizeof(kPages[0]))) return 1252;
-  return kPages[number];
-}
-
 }  // namespace dwgacc::dwg13

@@ -197,8 +197,5 @@ Handle64 read_relative_handle(BitCursor& cursor, Handle64 base);
 // terminator; a cut never splits a character.
 void narrow_text(const char16_t* text, int length, bool wide, int code_page, char* out,
                  int capacity);
-// The Windows code page of a drawing's code page number (file header offset
-// 19); 1252 for numbers without one.
-int dwg_windows_code_page(int number);
 
 }  // namespace dwgacc::dwg13

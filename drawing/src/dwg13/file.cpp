@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "base/code_page.h"
 #include "baseio.h"
 #include "dwg13/header.h"
 #include "dwg13/objects.h"
@@ -194,7 +195,7 @@ int dwg13_parse(Dwg13Reader& r) {
   r.is_r2004 = r.version_code == kAC402b || r.version_code == kAC1018;
   r.is_r2007 = r.version_code == kAC701a || r.version_code == kAC1021;
   r.window.version_code = r.version_code;
-  r.window.code_page = dwg_windows_code_page(r.code_page);
+  r.window.code_page = static_cast<int>(ce_drawing_code_page(r.code_page));
 
   if (r.version_code < kAC402b) {
     const int n = std::clamp(r.locator_count, 0, 5);

@@ -3,11 +3,13 @@
 #include "dxf/dxf_groups.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/code_page.h"
 #include "baseio.h"
 #include "windows.h"
 
@@ -86,8 +88,10 @@ int16_t parse_integer(const char* text, int length) {
   return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFFu));
 }
 
+// Long and Long64 are the 32- and 64-bit integers of the binary forms; like
+// the ASCII form they give their value as text.
 enum class ValueType {
-  None, Text, Real, Integer, TextAndBrace, Skip1, Skip2, Skip4, Skip8, Chunk, ShortChunk
+  None, Text, Real, Integer, TextAndBrace, Skip1, Skip2, Long, Long64, Chunk, ShortChunk
 };
 
 // How the value of a code is stored in the ASCII form.
@@ -113,8 +117,8 @@ ValueType binary_type(int code, bool escaped) {
     if (code <= 59 || (code >= 110 && code <= 149) || (code >= 210 && code <= 239))
       return ValueType::Real;
     if (code <= 79 || (code >= 170 && code <= 179)) return ValueType::Integer;
-    if (code >= 90 && code <= 99) return ValueType::Skip4;
-    if (code >= 160 && code <= 169) return ValueType::Skip8;
+    if (code >= 90 && code <= 99) return ValueType::Long;
+    if (code >= 160 && code <= 169) return ValueType::Long64;
     return ValueType::Text;
   }
   if (code <= 1001 || code == 1003 || code == 1005) return ValueType::Text;
@@ -122,7 +126,7 @@ ValueType binary_type(int code, bool escaped) {
   if (code == 1004) return ValueType::Chunk;
   if (code <= 1042) return ValueType::Real;
   if (code <= 1070) return ValueType::Skip2;
-  return code == 1071 ? ValueType::Skip4 : ValueType::None;
+  return code == 1071 ? ValueType::Long : ValueType::None;
 }
 
 // The binary form of the later releases: every code in two bytes, each value
@@ -134,11 +138,11 @@ ValueType wide_type(int code) {
   if (code <= 59) return ValueType::Real;
   if (code <= 79) return ValueType::Integer;
   if (code <= 89) return ValueType::Text;
-  if (code <= 99) return ValueType::Skip4;
+  if (code <= 99) return ValueType::Long;
   if (code <= 109) return ValueType::Text;
   if (code <= 149) return ValueType::Real;
   if (code <= 159) return ValueType::Text;
-  if (code <= 169) return ValueType::Skip8;
+  if (code <= 169) return ValueType::Long64;
   if (code <= 179) return ValueType::Integer;
   if (code <= 209) return ValueType::Text;
   if (code <= 239) return ValueType::Real;
@@ -152,36 +156,17 @@ ValueType wide_type(int code) {
   if (code <= 399) return ValueType::Text;
   if (code <= 409) return ValueType::Integer;
   if (code <= 419) return ValueType::Text;
-  if (code <= 429) return ValueType::Skip4;
+  if (code <= 429) return ValueType::Long;
   if (code <= 439) return ValueType::Text;
-  if (code <= 459) return ValueType::Skip4;
+  if (code <= 459) return ValueType::Long;
   if (code <= 469) return ValueType::Real;
   if (code <= 1001 || code == 1003 || code == 1005) return ValueType::Text;
   if (code == 1002) return ValueType::TextAndBrace;
   if (code == 1004) return ValueType::ShortChunk;
   if (code <= 1059) return ValueType::Real;
   if (code <= 1070) return ValueType::Integer;
-  if (code == 1071) return ValueType::Skip4;
+  if (code == 1071) return ValueType::Long;
   return ValueType::Text;
-}
-
-// Appends a character as UTF-8.
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 int hex_digit(char c) {
@@ -189,25 +174,6 @@ int hex_digit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// True when the text is UTF-8 with at least one character beyond ASCII.
-bool valid_utf8(const char* text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text);
-  bool multibyte = false;
-  while (*p) {
-    if (*p < 0x80) {
-      ++p;
-      continue;
-    }
-    int follow = *p >= 0xF0 && *p <= 0xF4 ? 3 : *p >= 0xE0 ? 2 : *p >= 0xC2 && *p < 0xE0 ? 1 : -1;
-    if (follow < 0 || *p > 0xF4) return false;
-    for (int i = 1; i <= follow; ++i)
-      if ((p[i] & 0xC0) != 0x80) return false;
-    p += follow + 1;
-    multibyte = true;
-  }
-  return multibyte;
 }
 
 }  // namespace
@@ -257,64 +223,6 @@ unsigned dxf_code_page(const char* name) {
   if (dxf_iequal(name, "GB2312")) return 936;
   if (dxf_iequal(name, "US_ASCII") || dxf_iequal(name, "ASCII")) return 20127;
   return 1252;
-}
-
-void dxf_text_to_utf8(char* text, size_t size, unsigned code_page) {
-  if (!text || size == 0) return;
-  bool high = false, escape = false;
-  for (const char* p = text; *p; ++p) {
-    if (static_cast<unsigned char>(*p) >= 0x80) high = true;
-    else if (p[0] == '\\' && (p[1] == 'U' || p[1] == 'u') && p[2] == '+') escape = true;
-  }
-  if (!high && !escape) return;
-  std::string utf8;
-  // Without a declared code page, text that is valid UTF-8 is taken as it is
-  // and other text as Windows-1252.
-  if (high && code_page == 0 && !valid_utf8(text)) code_page = 1252;
-  if (high && code_page != 0 && code_page != CP_UTF8) {
-    const int length = static_cast<int>(std::strlen(text));
-    const int wide_length = MultiByteToWideChar(code_page, 0, text, length, nullptr, 0);
-    if (wide_length > 0) {
-      std::vector<WCHAR> wide(static_cast<size_t>(wide_length));
-      MultiByteToWideChar(code_page, 0, text, length, wide.data(), wide_length);
-      const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, nullptr, 0,
-                                            nullptr, nullptr);
-      utf8.resize(static_cast<size_t>(bytes > 0 ? bytes : 0));
-      if (bytes > 0)
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, utf8.data(), bytes, nullptr,
-                            nullptr);
-    }
-  } else {
-    utf8 = text;
-  }
-  if (escape) {
-    std::string decoded;
-    decoded.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-      if (utf8[i] == '\\' && i + 6 < utf8.size() && (utf8[i + 1] == 'U' || utf8[i + 1] == 'u') &&
-          utf8[i + 2] == '+') {
-        char32_t c = 0;
-        int digits = 0;
-        while (digits < 4 && hex_digit(utf8[i + 3 + digits]) >= 0)
-          c = c * 16 + static_cast<char32_t>(hex_digit(utf8[i + 3 + digits++]));
-        if (digits == 4 && c != 0 && (c < 0xD800 || c > 0xDFFF)) {
-          append_utf8(decoded, c);
-          i += 7;
-          continue;
-        }
-      }
-      decoded += utf8[i++];
-    }
-    utf8.swap(decoded);
-  }
-  // Cut between characters when the field is too small.
-  size_t length = utf8.size();
-  if (length > size - 1) {
-    length = size - 1;
-    while (length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80) --length;
-  }
-  std::memcpy(text, utf8.data(), length);
-  text[length] = 0;
 }
 
 // --- The read-ahead buffer ---------------------------------------------------------
@@ -448,7 +356,7 @@ void DxfGroupReader::store_text(const char* text, int length) {
   for (int i = 0; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80 || c == '\\') {
-      dxf_text_to_utf8(group_.text, sizeof(group_.text), code_page_);
+      ce_text_to_utf8(group_.text, sizeof(group_.text), code_page_);
       break;
     }
   }
@@ -615,8 +523,23 @@ int DxfGroupReader::read_binary() {
     }
     case ValueType::Skip1: ok = take(bytes, 1); break;
     case ValueType::Skip2: ok = take(bytes, 2); break;
-    case ValueType::Skip4: ok = take(bytes, 4); break;
-    case ValueType::Skip8: ok = take(bytes, 8); break;
+    case ValueType::Long:
+      ok = take(bytes, 4);
+      if (ok) {
+        const int32_t value = static_cast<int32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
+                                                   (static_cast<uint32_t>(bytes[3]) << 24));
+        std::snprintf(group_.text, sizeof group_.text, "%d", value);
+      }
+      break;
+    case ValueType::Long64:
+      ok = take(bytes, 8);
+      if (ok) {
+        uint64_t bits = 0;
+        for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes[i];
+        std::snprintf(group_.text, sizeof group_.text, "%lld",
+                      static_cast<long long>(static_cast<int64_t>(bits)));
+      }
+      break;
     case ValueType::None: break;
   }
   if (!ok) {

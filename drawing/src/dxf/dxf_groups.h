@@ -16,7 +16,8 @@ constexpr int kDxfTextSize = 7169;  // the longest string value and its terminat
 constexpr int kDxfLineSize = 260;   // an ASCII line keeps 259 characters
 
 // The last group read. A group of one type leaves the values of the other
-// types as they were.
+// types as they were. 32- and 64-bit integers (codes 90-99, 160-169,
+// 420-429, 440-459, 1071) come as decimal text in every form.
 struct DxfGroup {
   int code = 0;
   char text[kDxfTextSize] = {};
@@ -121,8 +122,5 @@ uint32_t dxf_hex_value(const char* text);
 // The Windows code page of a $DWGCODEPAGE value ("ANSI_1252", "DOS850",
 // "ISO8859-1", "UTF8", ...); 1252 for names it does not know.
 unsigned dxf_code_page(const char* name);
-// Turns text of the code page (0: undeclared, as above) into UTF-8 in place (at most size bytes with
-// the terminator, cut between characters), with \U+XXXX escapes decoded.
-void dxf_text_to_utf8(char* text, size_t size, unsigned code_page);
 
 }  // namespace dwgacc

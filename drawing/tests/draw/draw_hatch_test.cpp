@@ -2,6 +2,7 @@
 // against python3-ezdxf's own reading of the hatches it wrote.
 #include <cmath>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ h = msp.add_hatch(color=3)
 h.set_solid_fill()
 e = h.paths.add_edge_path()
 e.add_arc((50, 0), 5, 0, 360, ccw=True)
-doc.saveas(sys.argv[1])
+doc.saveas(sys.argv[1], fmt=sys.argv[4])
 
 def area(vs):
     return abs(sum(a.x * b.y - b.x * a.y for a, b in zip(vs, vs[1:] + vs[:1]))) / 2
@@ -105,12 +106,22 @@ double area_of(const CE_Point* p, int n) {
   return std::fabs(sum) / 2;
 }
 
-class DrawHatchTest : public DxfTest, public ::testing::WithParamInterface<const char*> {};
+// A DXF version and form ("asc" or "bin": binary DXF gives the path flags
+// and counts as 32-bit integers).
+struct HatchFile {
+  const char* version;
+  const char* form;
+};
+
+void PrintTo(const HatchFile& file, std::ostream* out) { *out << file.version << ' ' << file.form; }
+
+class DrawHatchTest : public DxfTest, public ::testing::WithParamInterface<HatchFile> {};
 
 TEST_P(DrawHatchTest, PatternLinesAndBoundariesAsEzdxfReadsThem) {
   if (!have_ezdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
   const std::string path = scratch_name("hatch.dxf"), listing = scratch_name("hatch.txt");
-  ASSERT_EQ(run_python(kScript, {path, listing, GetParam()}), 0) << python_errors();
+  ASSERT_EQ(run_python(kScript, {path, listing, GetParam().version, GetParam().form}), 0)
+      << python_errors();
   const std::vector<Expected> expected = read_expected(listing);
   ASSERT_EQ(expected.size(), 3u);
   const int d = open(path);
@@ -168,7 +179,9 @@ TEST_P(DrawHatchTest, PatternLinesAndBoundariesAsEzdxfReadsThem) {
   EXPECT_EQ(CE_GetHatch(d + 1, &line, &info, nullptr, 0, nullptr, 0, nullptr, 0), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, DrawHatchTest, ::testing::Values("R2000", "R2007"));
+INSTANTIATE_TEST_SUITE_P(Versions, DrawHatchTest,
+                         ::testing::Values(HatchFile{"R2000", "asc"}, HatchFile{"R2000", "bin"},
+                                           HatchFile{"R2007", "asc"}));
 
 }  // namespace
 
@@ -199,6 +212,13 @@ TEST_F(DxfTest, CorpusDwgHatchesGiveClosedBoundaries) {
                             info.path_count, points.data(), info.point_count),
                 1);
       EXPECT_EQ(info.solid_fill, e.u.hatch.solid_fill);
+      // The gradient fills of HatchG keep the island style behind a comma in
+      // their pattern name, as the file stores it (between a gradient name
+      // and a solid-fill bit that read as they should).
+      if (std::string(name) == "2004/HatchG.dwg") {
+        EXPECT_STREQ(e.u.hatch.pattern, "SOLID,_O");
+        EXPECT_EQ(e.u.hatch.solid_fill, 1);
+      }
       for (const CE_HatchPath& p : paths) {
         ASSERT_GE(p.count, 3);
         ASSERT_LE(p.first + p.count, info.point_count);

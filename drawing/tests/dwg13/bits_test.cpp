@@ -231,10 +231,6 @@ TEST(Dwg13Bits, TextComesOutInUtf8) {
     c2.read_text(out, sizeof(out));
     EXPECT_STREQ(out, k.want);
   }
-  EXPECT_EQ(dwg_windows_code_page(30), 1252);
-  EXPECT_EQ(dwg_windows_code_page(29), 1251);
-  EXPECT_EQ(dwg_windows_code_page(28), 1250);
-  EXPECT_EQ(dwg_windows_code_page(999), 1252);
 }
 
 TEST(Dwg13Bits, ExtendedDataStringsRefuseLengthsNotBelowTheCapacity) {

@@ -30,12 +30,22 @@ std::string le_double(double v) {
   return s;
 }
 
+// A little-endian integer of width bytes.
+std::string le_int(int64_t v, int width) {
+  std::string s(static_cast<size_t>(width), '\0');
+  for (int i = 0; i < width; ++i) s[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  return s;
+}
+
 class GroupFile {
  public:
   GroupFile(const std::string& bytes, bool binary) : reader_(handle_) {
     const std::string path = write_file("groups", bytes);
     EXPECT_TRUE(PanOpenFile(path.c_str(), &handle_, PAN_OPEN_READ));
     reader_.set_binary(binary);
+  }
+  GroupFile(const std::string& bytes, dwgacc::DxfForm form) : GroupFile(bytes, true) {
+    reader_.set_form(form);
   }
   ~GroupFile() { PanCloseFile(handle_); }
   DxfGroupReader& reader() { return reader_; }
@@ -79,6 +89,14 @@ TEST(DxfGroups, ValuesByCodeAndForm) {
       {"binary short escape", "\xFF\xE7", true, Want::Error, 0, "", 0, 0},
       {"binary string ends with the file", std::string("\x01" "abc", 4), true, Want::Text, 1,
        "abc", 0, 0},
+      // 32- and 64-bit integers come as text, as in the ASCII form.
+      {"32-bit integer", " 90\n-2\n", false, Want::Text, 90, "-2", 0, 0},
+      {"binary 32-bit integer", "\x5A" + le_int(-2, 4), true, Want::Text, 90, "-2", 0, 0},
+      {"binary escaped 32-bit integer", "\xFF\x2F\x04" + le_int(70000, 4), true, Want::Text, 1071,
+       "70000", 0, 0},
+      {"binary 64-bit integer", "\xA0" + le_int(-5000000000, 8), true, Want::Text, 160,
+       "-5000000000", 0, 0},
+      {"binary short 32-bit integer", "\x5B\x01\x02", true, Want::Error, 0, "", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -106,6 +124,27 @@ TEST(DxfGroups, ValuesByCodeAndForm) {
     EXPECT_EQ(g.code, c.code);
     EXPECT_EQ(g.start, 0);
     EXPECT_EQ(g.end, reader.tell());
+  }
+}
+
+// Two-byte codes: the integers of 32 and 64 bits of every code range.
+TEST(DxfGroups, WideBinaryIntegersComeAsText) {
+  const struct {
+    int code;
+    int64_t value;
+    int width;
+  } cases[] = {{90, -2, 4}, {99, 2147483647, 4}, {420, 0xFF8000, 4}, {440, 33554687, 4},
+               {450, 1, 4}, {1071, -7, 4}, {160, 5000000000, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    GroupFile file(le_int(c.code, 2) + le_int(c.value, c.width) + le_int(0, 2) + "EOF" + '\0',
+                   dwgacc::DxfForm::kBinaryWide);
+    ASSERT_EQ(file.reader().read(), 1);
+    EXPECT_EQ(file.reader().group().code, c.code);
+    EXPECT_EQ(file.reader().group().text, std::to_string(c.value));
+    // The value had its width: the next group follows it.
+    ASSERT_EQ(file.reader().read(), 1);
+    EXPECT_STREQ(file.reader().group().text, "EOF");
   }
 }
 
