@@ -560,6 +560,36 @@ TEST_F(Dwg12Test, BlocksAreFoundByIndexAndName) {
   CE_Close(d);
 }
 
+// Blocks whose table entries and BLOCK entities have empty names are found
+// by index like any other, and by the empty name the first of them.
+TEST_F(Dwg12Test, BlocksWithEmptyNamesAreFoundByIndex) {
+  Drawing drawing = with_version("AC1009");
+  drawing.blocks = {{"", 0, {point_entity(1, 1)}},
+                    {"NAMED", 0, {point_entity(2, 2)}},
+                    {"", 0, {point_entity(3, 3)}}};
+  const int d = open(drawing);
+  if (!d) return;
+  CE_Entity e;
+  for (int index = 0; index < 3; ++index) {
+    SCOPED_TRACE(index);
+    ASSERT_EQ(CE_FindBlockByIndex(d, index), 1);
+    ASSERT_EQ(CE_GetNextEntity(d, &e), 1);
+    EXPECT_EQ(e.type, CE_ENT_BLOCK);
+    EXPECT_STREQ(e.u.block.name, index == 1 ? "NAMED" : "");
+    ASSERT_EQ(CE_GetNextEntity(d, &e), 1);
+    EXPECT_EQ(e.u.point.point.x, index + 1);
+  }
+  const auto* reader = dynamic_cast<const dwgacc::Dwg12Reader*>(dwgacc::ce_open_slot(d)->reader.get());
+  ASSERT_NE(reader, nullptr);
+  for (const dwgacc::Dwg12BlockPosition& position : reader->block_positions())
+    EXPECT_EQ(position.found, 1u);
+  ASSERT_EQ(CE_FindBlockByName(d, ""), 1);
+  ASSERT_EQ(CE_GetNextEntity(d, &e), 1);
+  ASSERT_EQ(CE_GetNextEntity(d, &e), 1);
+  EXPECT_EQ(e.u.point.point.x, 1);
+  CE_Close(d);
+}
+
 // Files named inside a drawing are looked for beside the drawing and along
 // the configured paths only.
 TEST_F(Dwg12Test, NamedFilesAreFoundOnlyBesideTheDrawingAndOnSearchPaths) {
