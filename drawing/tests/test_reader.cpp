@@ -1,3 +1,4 @@
+// The line-based test drawing format and its reader, registered in place of the real readers.
 #include "test_reader.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The DGN test writer of small files element by element, and the GDAL checker.
 #include "dgn_fixture.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The writer of small DWG R2.x-R12 drawings for the tests: records, tables and sections.
 #include "dwg12_writer.h"
 
 #include <gtest/gtest.h>

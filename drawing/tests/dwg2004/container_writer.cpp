@@ -1,3 +1,4 @@
+// The writer of R2004 and R2007 drawing files from plain sections for the container tests.
 #include "container_writer.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Helpers of the DXF reader tests: DXF text from groups, scratch files, walks, the corpus, ezdxf.
 #include "dxf_fixture.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// Shape font files of the three kinds, built from shape lists for tests.
 #include "shx_files.h"
 
 namespace shxtest {
