@@ -2,6 +2,8 @@
  * strokes of text in a style's SHX font, the dash patterns of linetypes and
  * the pattern lines and boundary paths of hatches.
  *
+ * Also the colours, layouts and viewport views of pages (last section).
+ *
  * Exported by the dwgacc library next to the CE_ functions and, like them,
  * plain C. Every function takes the drawing number of an open drawing and
  * writes into arrays the caller allocates: it fills at most `capacity`
@@ -225,6 +227,87 @@ typedef struct CE_HatchInfo {
 CE_API int CE_GetHatch(int drawing, const CE_Entity* hatch, CE_HatchInfo* info,
                        CE_HatchLine* lines, int line_capacity, CE_HatchPath* paths,
                        int path_capacity, CE_Point* points, int point_capacity);
+
+/* ---------------------------------------------------------------------------
+ * Pages and colours
+ *
+ * What a painter needs for the pages of a drawing beyond the CE_ records:
+ * the true colours of entities and layers and the layer plot flag, the
+ * layouts with the block of their paper space, and the view of a
+ * paper-space VIEWPORT in one form for every format.
+ *
+ * True colours come as 0xRRGGBB (red in the high byte). DXF gives them in
+ * group 420 of entities and layers; DWG R2004 and later keep every colour of
+ * an entity or layer as RGB (CE_Entity.color and CE_TeLayer.color then hold
+ * 0x00BBGGRR, -1 BYLAYER and -2 BYBLOCK, not colour numbers).
+ * ------------------------------------------------------------------------- */
+
+/* 1 and *rgb when the entity record has a true colour: DXF group 420 (the
+ * entity is read again at its position when it is not the one read last),
+ * any colour of DWG R2004 and later other than BYLAYER and BYBLOCK. 0 when
+ * the entity's colour is a colour number, BYLAYER or BYBLOCK. */
+CE_API int CE_GetEntityTrueColor(int drawing, const CE_Entity* entity, uint32_t* rgb);
+
+typedef struct CE_LayerInfo {
+  int32_t true_color;  /* 1 when rgb is the layer's true colour */
+  uint32_t rgb;        /* 0xRRGGBB: the true colour, else the palette colour */
+  int32_t plot;        /* 1 when the layer is plotted (DXF group 290, DWG R2000+) */
+  int32_t reserved;
+} CE_LayerInfo;
+
+/* The true colour and plot flag of LAYER entry `layer`. 0 for a bad
+ * drawing or index. Formats without a plot flag give 1. */
+CE_API int CE_GetLayerInfo(int drawing, int layer, CE_LayerInfo* info);
+
+/* Where a layout's entities are: a block of the BLOCK table, or these. */
+#define CE_LAYOUT_STREAM_PAPER (-1) /* the paper-space entities of the stream */
+#define CE_LAYOUT_MODEL (-2)        /* model space */
+#define CE_LAYOUT_UNKNOWN (-3)      /* the drawing does not say */
+
+typedef struct CE_LayoutInfo {
+  char name[257];
+  char reserved0[3];
+  int32_t tab_order;   /* 0 model space, then the paper layouts */
+  int32_t block;       /* CE_TABLE_BLOCK index or CE_LAYOUT_* */
+  CE_Point limits_min; /* paper limits */
+  CE_Point limits_max;
+} CE_LayoutInfo;
+
+#define CE_MAX_LAYOUTS 1000
+
+/* The layouts in the order the drawing keeps them (model space among them):
+ * DXF from the LAYOUT objects of the OBJECTS section, DWG R2000 and later
+ * from its layouts. *count receives the number (the first `capacity` are
+ * written). 1, or 0 when the format keeps no layouts (DWG before R2000, DXF
+ * without LAYOUT objects, DGN). */
+CE_API int CE_GetLayouts(int drawing, CE_LayoutInfo* layouts, int capacity, int* count);
+
+typedef struct CE_ViewportView {
+  CE_Point lower_left;  /* the viewport on the sheet */
+  CE_Point upper_right;
+  double window[6];     /* the model window in view coordinates (as
+                           CE_EntViewport.extents): min x, y, z, max x, y, z */
+  CE_Point direction;   /* view direction (from the target to the eye) */
+  CE_Point target;
+  double twist;         /* radians */
+  int32_t id;           /* 1 for the viewport that is the sheet itself */
+  int32_t status;       /* 0 off, else its stacking order */
+  int32_t layer_count;  /* bytes of the frozen array filled */
+  int32_t reserved;
+} CE_ViewportView;
+
+/* The view of a VIEWPORT record, for DWG as the record holds it and for DXF
+ * read again at its position in either form: the R2000 groups (centre 10/20,
+ * size 40/41, view centre 12/22, direction 16/26/36, target 17/27/37, view
+ * height 45, twist 51, id 69, status 68, frozen layers 331/341) or the
+ * extended data of R12. View coordinates are those of the world turned so
+ * that the direction points at the eye, the twist applied: x' = X . p,
+ * y' = Y . p with X, Y the arbitrary axes of the direction turned by the
+ * twist. frozen (may be null) receives one byte per layer, 1 when the
+ * layer is frozen in this viewport, at most `capacity` bytes. 1, or 0 when
+ * the record is no VIEWPORT of this drawing. */
+CE_API int CE_GetViewportView(int drawing, const CE_Entity* viewport, CE_ViewportView* view,
+                              uint8_t* frozen, int capacity);
 
 #ifdef __cplusplus
 }

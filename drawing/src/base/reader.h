@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/library.h"
 #include "dwgacc.h"
@@ -138,6 +139,16 @@ class DrawingReader {
   // (read again from the record's position). The read position is restored
   // by the caller. 1, or 0 when the reader keeps no hatch data.
   virtual int hatch_data(const CE_Entity& entity, HatchData* out);
+  // Pages and colours (api_pages.cpp has the defaults): the entity's true
+  // colour as 0xRRGGBB (0 when it has none); a layer's true colour and plot
+  // flag over the defaults the caller filled from its table entry; the
+  // layouts (0 when the format keeps none); the view of a VIEWPORT over the
+  // one the caller filled from the record read again (frozen: one byte per
+  // layer, 1 frozen). The read position is restored by the caller.
+  virtual int entity_true_color(const CE_Entity& entity, uint32_t* rgb);
+  virtual int layer_info(int layer, CE_LayerInfo* info);
+  virtual int layouts(std::vector<CE_LayoutInfo>* out);
+  virtual int viewport_view(const CE_Entity& viewport, CE_ViewportView* view, std::vector<uint8_t>* frozen);
 
  protected:
   Slot& slot_;

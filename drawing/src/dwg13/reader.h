@@ -35,6 +35,10 @@ class Dwg13DrawingReader : public DrawingReader {
   void* preview(int image_kind) override;
   // Reads the HATCH again with the hatch decoders recording (walk.cpp).
   int hatch_data(const CE_Entity& entity, HatchData* out) override;
+  // Colours, plot flags and layouts (pages.cpp).
+  int entity_true_color(const CE_Entity& entity, uint32_t* rgb) override;
+  int layer_info(int layer, CE_LayerInfo* info) override;
+  int layouts(std::vector<CE_LayoutInfo>* out) override;
   // acis.cpp
   int acis_out(uint32_t low, uint32_t high, const char* path) override;
 

@@ -1,6 +1,7 @@
 // Reading one entity of a DXF drawing into the R12 reader state, with the
 // entity kinds and fields of DWG R12.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -79,6 +80,7 @@ void DxfParser::reset_entity() {
   state_.layer_visible = layer_visible_.data();
   z_given_ = false;
   std::fill(std::begin(corner_given_), std::end(corner_given_), false);
+  has_true_color_ = false;
 }
 
 void DxfParser::apply_common(int code, const char* text, int16_t integer, double real) {
@@ -110,6 +112,11 @@ void DxfParser::apply_common(int code, const char* text, int16_t integer, double
     case 48: s.linetype_scale = real; break;
     case 62: s.color = integer == 0 ? -2 : integer == 256 ? -1 : integer; break;
     case 67: s.paper_space = integer; break;
+    case 420:  // a true colour, kept beside the R12 fields (binary files skip its value)
+      if (groups_.binary()) break;
+      has_true_color_ = true;
+      true_color_ = static_cast<uint32_t>(std::strtoll(text, nullptr, 10)) & 0xFFFFFF;
+      break;
     case 210: s.extrusion.x = real; break;
     case 220: s.extrusion.y = real; break;
     case 230: s.extrusion.z = real; break;
@@ -357,7 +364,8 @@ void DxfParser::skip_entity() {
       case 39:
       case 48:
       case 62:
-      case 67: common_group(); break;
+      case 67:
+      case 420: common_group(); break;
       default: break;
     }
   }
@@ -372,6 +380,8 @@ int DxfParser::read_entity() {
     if (dxf_iequal(g.text, "ENDSEC") || dxf_iequal(g.text, "EOF")) return 0;
     const uint8_t kind = kind_of(g.text);
     const int32_t position = g.start;
+    entity_position_ = position;
+    has_true_color_ = false;
     if (kind == 0) {
       skip_entity();
     } else if (kind == RK_VIEWPORT) {

@@ -104,6 +104,23 @@ class DxfParser {
   // is there.
   bool read_hatch(int32_t position, HatchData* out);
 
+  // --- Pages and colours (dxf_pages.cpp) -------------------------------------
+  // The true colour (group 420) of the entity read last and where it began.
+  bool true_color(int32_t position, uint32_t* rgb) const {
+    if (position != entity_position_ || !has_true_color_) return false;
+    *rgb = true_color_;
+    return true;
+  }
+  int32_t entity_position() const { return entity_position_; }
+  // The true colour and plot flag of LAYER entry `index` (1 when known).
+  bool layer_info(int index, CE_LayerInfo* info);
+  // The LAYOUT objects of the OBJECTS section, with the blocks of their
+  // paper space; false when there are none.
+  bool layouts(std::vector<CE_LayoutInfo>* out);
+  // The R2000 groups of the VIEWPORT at the position over what the view
+  // holds already (its R12 form); frozen gets a byte per layer.
+  bool read_viewport_view(int32_t position, CE_ViewportView* view, std::vector<uint8_t>* frozen);
+
   const std::vector<int32_t>& block_positions() const { return block_positions_; }
   int32_t entities_start() const { return entities_start_; }
   int32_t entities_end() const { return entities_end_; }
@@ -154,6 +171,22 @@ class DxfParser {
   void skip_entity();
 
   int find(const std::vector<std::string>& names, int32_t count, const char* name);
+
+  // Pages and colours: what the LAYER and BLOCK_RECORD tables and the
+  // OBJECTS section add, read once on first use.
+  struct LayerExtra {
+    uint32_t handle = 0;
+    bool has_rgb = false;
+    uint32_t rgb = 0;
+    bool plot = true;
+  };
+  void scan_table_extras();
+  void scan_layouts();
+  bool find_objects_section();
+  bool extras_scanned_ = false, layouts_scanned_ = false;
+  std::vector<LayerExtra> layer_extras_;
+  std::unordered_map<uint32_t, std::string> block_records_;  // handle: name
+  std::vector<CE_LayoutInfo> layouts_;
 
   // Lookup of a name list by its names without regard to case, built on first
   // use; the lists do not change once the pre-scan is over.
@@ -207,6 +240,9 @@ class DxfParser {
   bool z_given_ = false;
   bool corner_given_[4] = {};
   DxfSequence sequence_;
+  int32_t entity_position_ = -1;
+  bool has_true_color_ = false;
+  uint32_t true_color_ = 0;
 };
 
 }  // namespace dwgacc

@@ -132,6 +132,27 @@ class DxfReader : public DrawingReader {
     return parser_->read_hatch(entity.position, out) ? 1 : 0;
   }
 
+  int entity_true_color(const CE_Entity& entity, uint32_t* rgb) override {
+    if (parser_->true_color(entity.position, rgb)) return 1;
+    if (parser_->entity_position() == entity.position) return 0;
+    CE_Entity again;
+    ce_select_read_handle(slot_, entity.position);
+    if (!entity_by_position(entity.position, &again, 0, 0)) return 0;
+    return parser_->true_color(entity.position, rgb) ? 1 : 0;
+  }
+
+  int layer_info(int layer, CE_LayerInfo* info) override {
+    parser_->layer_info(layer, info);
+    return 1;
+  }
+
+  int layouts(std::vector<CE_LayoutInfo>* out) override { return parser_->layouts(out) ? 1 : 0; }
+
+  int viewport_view(const CE_Entity& viewport, CE_ViewportView* view, std::vector<uint8_t>* frozen) override {
+    ce_select_read_handle(slot_, viewport.position);
+    return parser_->read_viewport_view(viewport.position, view, frozen) ? 1 : 0;
+  }
+
   int find_block_by_index(int index) override {
     const std::vector<int32_t>& blocks = parser_->block_positions();
     if (index < 0 || static_cast<size_t>(index) >= blocks.size()) return 0;

@@ -1,10 +1,12 @@
 // Drawing documents through the drawing library: the example and corpus
 // drawings open, paint and close; damaged files fail cleanly; layers, pages
-// and viewports; hostile geometry stays bounded.
+// and viewports, true colours, plot flags and views; hostile geometry stays
+// bounded.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <random>
 #include <sstream>
 
@@ -83,6 +85,41 @@ class DrawingTest : public EngineTest {
     PAN_CtlFileInfo fi{};
     Send(PAN_CTLM_GETFILE, 0, &fi);
     return fi.nPages > 0;
+  }
+  // Pixels near the colour inside the columns [x0, x1).
+  static int CountIn(const Canvas& c, int x0, int x1, int h, uint32_t rgb, int y0 = 0) {
+    int n = 0;
+    for (int y = y0; y < h; ++y)
+      for (int x = x0; x < x1; ++x) {
+        uint32_t p = c.Pixel(x, y);
+        int d = 0;
+        for (int s = 0; s < 24; s += 8) d = std::max(d, std::abs(int((p >> s) & 0xFF) - int((rgb >> s) & 0xFF)));
+        if (d < 40) ++n;
+      }
+    return n;
+  }
+  // The height of the rows holding the colour.
+  static int InkHeight(const Canvas& c, int w, int h, uint32_t rgb) {
+    int top = h, bottom = -1;
+    for (int y = 0; y < h; ++y)
+      if (CountIn(c, 0, w, y + 1, rgb, y) > 0) top = std::min(top, y), bottom = y;
+    return bottom < top ? 0 : bottom - top + 1;
+  }
+  std::vector<PAN_LAYER> Layers() {
+    int count = int(Send(PAN_CTLM_GETLAYERSTATE, 0, LPARAM(0)));
+    std::vector<PAN_LAYER> layers(size_t(std::max(count, 0)));
+    if (count > 0) Send(PAN_CTLM_GETLAYERSTATE, WPARAM(count), layers.data());
+    return layers;
+  }
+  // Runs a python3-ezdxf script that writes the file given; false when
+  // ezdxf is not there.
+  bool Ezdxf(const std::string& script, const fs::path& out) {
+    if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) return false;
+    fs::path py = Temp("make.py");
+    WriteAll(py, script);
+    std::string cmd = "/usr/bin/python3 '" + py.string() + "' '" + out.string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    return true;
   }
   fs::path Temp(const std::string& name) {
     fs::path dir = fs::temp_directory_path() / ("ctlbase-drawing-" + std::to_string(getpid()));
@@ -208,6 +245,108 @@ TEST_F(DrawingTest, DashPatterns) {
   EXPECT_GT(dashed, 80);
   EXPECT_LT(dashed, 120);
   EXPECT_GE(solid, 198);
+}
+
+// An R2004 drawing with layouts: pages in tab order, layer true colours and
+// plot flags in the layer list, entity true colours in the picture, and a
+// layout whose viewports show model space from above (a layer frozen there)
+// and from the front.
+TEST_F(DrawingTest, LayoutsTrueColoursAndViewportViews) {
+  const char* script = R"PY(
+import sys
+import ezdxf
+doc = ezdxf.new("R2004")
+wall = doc.layers.add("WALL")
+wall.rgb = (200, 50, 20)
+doc.layers.add("NOPLOT", color=3).dxf.plot = 0
+doc.layers.add("HIDE", color=5)
+msp = doc.modelspace()
+msp.add_polyline2d([(0, 0), (100, 0), (100, 100), (0, 100)], close=True, dxfattribs={"layer": "WALL"})
+msp.add_line((0, 50), (100, 50)).rgb = (20, 160, 60)
+msp.add_line((50, 0, 0), (50, 0, 100), dxfattribs={"layer": "HIDE"})
+msp.add_line((0, 20), (100, 20), dxfattribs={"layer": "NOPLOT"})
+sheet = doc.layouts.new("Sheet")
+sheet.page_setup(size=(420, 297), margins=(0, 0, 0, 0), units="mm")
+top = sheet.add_viewport(center=(105, 150), size=(190, 190), view_center_point=(50, 50), view_height=110)
+top.frozen_layers = ["HIDE"]
+front = sheet.add_viewport(center=(315, 150), size=(190, 190), view_center_point=(50, 50), view_height=110)
+front.dxf.view_direction_vector = (0, -1, 0)
+doc.saveas(sys.argv[1])
+)PY";
+  fs::path p = Temp("layouts.dxf");
+  if (!Ezdxf(script, p)) GTEST_SKIP() << "python3-ezdxf is not installed";
+  ASSERT_EQ(OpenFile(p.string()), PAN_ERR_NONE);
+  ASSERT_EQ(int(Send(PAN_CTLM_GETNUMPAGES)), 3);
+  std::vector<std::string> titles;
+  for (int page = 1; page <= 3; ++page) {
+    PAN_CtlPageInfo info{};
+    Send(PAN_CTLM_GETPAGEINFO, WPARAM(page), &info);
+    titles.push_back(info.szTitle);
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"Model", "Layout1", "Sheet"}));
+
+  std::map<std::string, PAN_LAYER> layers;
+  for (const auto& l : Layers()) layers[l.szName] = l;
+  EXPECT_EQ(layers["WALL"].dwColor, RGB(200, 50, 20));
+  EXPECT_EQ(layers["WALL"].bNoPrint, 0);
+  EXPECT_EQ(layers["NOPLOT"].bNoPrint, 1);
+
+  // Model space from above: the wall, the green line, the line along z a dot.
+  Canvas c(420, 297);
+  Render(c, 420, 297);
+  EXPECT_GT(Count(c, 420, 297, 0xC83214), 300);
+  EXPECT_GT(Count(c, 420, 297, 0x14A03C), 100);
+  EXPECT_LT(Count(c, 420, 297, 0x0000FF), 10);
+
+  // The sheet: from above on the left without the frozen layer; from the
+  // front on the right, where the line along z stands upright.
+  Send(PAN_CTLM_SETPAGE, 3, 0);
+  Render(c, 420, 297);
+  EXPECT_GT(CountIn(c, 0, 210, 297, 0xC83214), 300);
+  EXPECT_GT(CountIn(c, 0, 210, 297, 0x14A03C), 100);
+  EXPECT_EQ(CountIn(c, 0, 210, 297, 0x0000FF), 0);
+  EXPECT_GT(CountIn(c, 210, 420, 297, 0x0000FF), 100);
+  EXPECT_GT(InkHeight(c, 420, 297, 0x0000FF), 120);
+  GdiSaveBitmapPng(c.bitmap(), "layouts-sheet.png");
+}
+
+// Model space as the active view shows it: its direction and its twist.
+TEST_F(DrawingTest, ModelSpaceInTheActiveView) {
+  // A red line along y and a blue one along z from the origin, and a green
+  // 3D face standing in the x-z plane.
+  std::string entities = Line("0", 0, 0, 0, 100, 1) +
+                         "0\nLINE\n8\n0\n62\n5\n10\n0\n20\n0\n30\n0\n11\n0\n21\n0\n31\n100\n" +
+                         "0\n3DFACE\n8\n0\n62\n3\n10\n10\n20\n0\n30\n10\n11\n90\n21\n0\n31\n10\n"
+                         "12\n90\n22\n0\n32\n90\n13\n10\n23\n0\n33\n90\n";
+  // How each shows: 0 a dot, 1 a flat line, 2 upright.
+  struct Case {
+    const char* name;
+    double dx, dy, dz, twist;
+    int red, blue, green;
+  } cases[] = {{"plan", 0, 0, 1, 0, 2, 0, 1}, {"front", 0, -1, 0, 0, 0, 2, 2}, {"plan turned", 0, 0, 1, 90, 1, 0, 2}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::ostringstream vport;
+    vport << "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nVPORT\n70\n1\n0\nVPORT\n2\n*ACTIVE\n70\n0\n10\n0\n20\n0\n11\n1\n21\n1\n"
+          << "12\n50\n22\n50\n16\n" << k.dx << "\n26\n" << k.dy << "\n36\n" << k.dz << "\n17\n0\n27\n0\n37\n0\n40\n100\n"
+          << "41\n1\n51\n" << k.twist << "\n0\nENDTAB\n";
+    std::string text = Dxf({{"0", 7}}, entities);
+    text.replace(text.find("0\nSECTION\n2\nTABLES\n"), 19, vport.str());
+    fs::path p = Temp("view.dxf");
+    WriteAll(p, text);
+    ASSERT_EQ(OpenFile(p.string()), PAN_ERR_NONE);
+    Canvas c(200, 200);
+    Render(c, 200, 200);
+    GdiSaveBitmapPng(c.bitmap(), (std::string("view-") + k.name + ".png").c_str());
+    auto shape = [&](uint32_t rgb) {
+      int h = InkHeight(c, 200, 200, rgb), n = Count(c, 200, 200, rgb);
+      return n < 12 ? 0 : h > 60 ? 2 : h < 10 ? 1 : -1;
+    };
+    EXPECT_EQ(shape(0xFF0000), k.red);
+    EXPECT_EQ(shape(0x0000FF), k.blue);
+    EXPECT_EQ(shape(0x00FF00), k.green);
+    Send(PAN_CTLM_SETFILE, 0xFFFF, "");
+  }
 }
 
 // Every corpus drawing opens, paints and closes, or fails with the engine's

@@ -87,6 +87,10 @@ std::unique_ptr<Loaded> Load() {
   d.GetTextStrokes = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetTextStrokes"));
   d.GetStyleFont = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetStyleFont"));
   d.GetHatch = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetHatch"));
+  d.GetEntityTrueColor = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetEntityTrueColor"));
+  d.GetLayerInfo = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetLayerInfo"));
+  d.GetLayouts = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetLayouts"));
+  d.GetViewportView = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetViewportView"));
   if (!d.StartLibrary("", "", 0)) {
     l->reason = "drawing library dwgacc did not start";
     return l;

@@ -30,6 +30,11 @@ struct DwgLib {
   void* GetTextStrokes = nullptr;
   void* GetStyleFont = nullptr;
   void* GetHatch = nullptr;
+  // Page colours, layouts and viewport views (null when the library has none).
+  void* GetEntityTrueColor = nullptr;
+  void* GetLayerInfo = nullptr;
+  void* GetLayouts = nullptr;
+  void* GetViewportView = nullptr;
 };
 
 // The library, loaded on first use; null when it is missing or lacks a

@@ -25,6 +25,7 @@ namespace ctlbase::drawing {
 namespace {
 
 constexpr COLORREF kByBlock = 0xFFFFFFFE;  // inside blocks: the colour of the insert
+constexpr int kTrueColor = 0x40000000;     // a record colour that is kTrueColor | 0xRRGGBB
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kFar = 1e15;              // coordinates beyond this are skipped
 constexpr int kMaxDepth = 16;              // nested inserts
@@ -71,25 +72,81 @@ struct Affine {
   }
 };
 
-// The object coordinate system of an extrusion direction, seen from above
-// (z dropped), with z as elevation.
-Affine Ocs(const CE_Point& n0, double z = 0) {
-  double len = std::sqrt(n0.x * n0.x + n0.y * n0.y + n0.z * n0.z);
-  if (!(len > 1e-12) || !std::isfinite(len)) return Affine{};
-  CE_Point n{n0.x / len, n0.y / len, n0.z / len};
-  if (std::fabs(n.x) < 1e-12 && std::fabs(n.y) < 1e-12 && n.z > 0) return Affine::Move(0, 0);
-  CE_Point ax;
+double Dot(const CE_Point& a, const CE_Point& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// The arbitrary axes of a unit direction n (its x and y axes).
+void ArbitraryAxes(const CE_Point& n, CE_Point& ax, CE_Point& ay) {
   if (std::fabs(n.x) < 1.0 / 64 && std::fabs(n.y) < 1.0 / 64)
     ax = {n.z, 0, -n.x};  // (0,1,0) x n
   else
     ax = {-n.y, n.x, 0};  // (0,0,1) x n
-  double l = std::sqrt(ax.x * ax.x + ax.y * ax.y + ax.z * ax.z);
+  double l = std::sqrt(Dot(ax, ax));
   ax = {ax.x / l, ax.y / l, ax.z / l};
-  CE_Point ay{n.y * ax.z - n.z * ax.y, n.z * ax.x - n.x * ax.z, n.x * ax.y - n.y * ax.x};
-  return {ax.x, ax.y, ay.x, ay.y, z * n.x, z * n.y};
+  ay = {n.y * ax.z - n.z * ax.y, n.z * ax.x - n.x * ax.z, n.x * ax.y - n.y * ax.x};
+}
+
+// A view of the world: its x and y axes (the arbitrary axes of the view
+// direction turned by the twist) and the direction, from the target to the
+// eye. World points map to (x . p, y . p) on the page, depth z . p.
+struct View {
+  CE_Point x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+  bool plan = true;  // seen from above, not turned
+
+  static View Of(const CE_Point& direction, double twist) {
+    View v;
+    double len = std::sqrt(Dot(direction, direction));
+    if (!(len > 1e-12) || !std::isfinite(len) || !std::isfinite(twist)) return v;
+    CE_Point n{direction.x / len, direction.y / len, direction.z / len}, ax, ay;
+    ArbitraryAxes(n, ax, ay);
+    double c = std::cos(twist), s = std::sin(twist);
+    v.x = {c * ax.x + s * ay.x, c * ax.y + s * ay.y, c * ax.z + s * ay.z};
+    v.y = {-s * ax.x + c * ay.x, -s * ax.y + c * ay.y, -s * ax.z + c * ay.z};
+    v.z = n;
+    v.plan = std::fabs(v.x.x - 1) < 1e-12 && std::fabs(v.y.y - 1) < 1e-12 && std::fabs(v.z.z - 1) < 1e-12;
+    return v;
+  }
+  CE_Point Apply(const CE_Point& p) const { return {Dot(x, p), Dot(y, p), Dot(z, p)}; }
+  bool Same(const View& o) const {
+    auto near = [](const CE_Point& a, const CE_Point& b) {
+      return std::fabs(a.x - b.x) < 1e-9 && std::fabs(a.y - b.y) < 1e-9 && std::fabs(a.z - b.z) < 1e-9;
+    };
+    return plan == o.plan && near(x, o.x) && near(y, o.y);
+  }
+};
+
+// The view model space is converted in; null for the plan view (paper
+// space, blocks in their own coordinates). Set only around the conversion
+// of model-space entities, under the library's lock.
+thread_local const View* g_view = nullptr;
+
+// The object coordinate system of an extrusion direction, seen from above
+// (z dropped) or in the current view, with z as elevation.
+Affine Ocs(const CE_Point& n0, double z = 0) {
+  double len = std::sqrt(n0.x * n0.x + n0.y * n0.y + n0.z * n0.z);
+  CE_Point n{0, 0, 1}, ax{1, 0, 0}, ay{0, 1, 0};
+  if (len > 1e-12 && std::isfinite(len)) {
+    n = {n0.x / len, n0.y / len, n0.z / len};
+    if (!(std::fabs(n.x) < 1e-12 && std::fabs(n.y) < 1e-12 && n.z > 0)) ArbitraryAxes(n, ax, ay);
+    else n = {0, 0, 1};
+  }
+  if (!std::isfinite(z)) z = 0;
+  if (!g_view) {
+    if (n.z == 1 && ax.x == 1 && ay.y == 1) return Affine::Move(0, 0);
+    return {ax.x, ax.y, ay.x, ay.y, z * n.x, z * n.y};
+  }
+  const View& v = *g_view;
+  return {Dot(v.x, ax), Dot(v.y, ax), Dot(v.x, ay), Dot(v.y, ay), z * Dot(v.x, n), z * Dot(v.y, n)};
 }
 
 CPanPoint P(const CE_Point& p) { return {p.x, p.y, 0}; }
+
+// A true colour (0xRRGGBB) as the painter takes it: white on paper is black,
+// as for colour 7.
+COLORREF TrueColor(uint32_t rgb) {
+  rgb &= 0xFFFFFF;
+  if (rgb == 0xFFFFFF) return 0;
+  return COLORREF(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+}
 
 // 8-bit text of the drawing as UTF-8: valid UTF-8 stays, other bytes are
 // taken as Latin-1.
@@ -192,6 +249,14 @@ struct Item {
   double helev = 0;
 };
 
+// A paper layout: its name, limits and where its entities are.
+struct LayoutPage {
+  std::string name;
+  CE_Point lo{}, hi{};
+  bool limits = false;
+  int block = CE_LAYOUT_UNKNOWN;  // a paper-space block, or the paper of the stream
+};
+
 class Reader {
  public:
   Reader(const DwgLib& lib, int dwg, int kind, const std::string& path, LoadContext& ctx, Document& doc)
@@ -223,6 +288,14 @@ class Reader {
                   const CPanPoint& at, double rotation, int h, int v, int generation, std::vector<Entity>& out);
   void ReadHatch(Item& it);
   void Hatch(const Item& it, std::vector<Entity>& out);
+  // Pages and colours (the functions after Run).
+  void TakeTrueColor(CE_Entity& e);
+  void TakeLayerInfo(int index, Layer& l, LayerInfo& info);
+  void ConvertModel(Item& it, std::vector<Entity>& out, const View* view);
+  void ProjectItem(Item& it, const View& v);
+  std::vector<LayoutPage> Layouts(bool streamPaper);
+  std::shared_ptr<const std::vector<Entity>> ModelIn(const View& v, const std::vector<uint8_t>& frozen);
+  void Viewport(const Item& it, std::vector<Entity>& out);
 
   const DwgLib& lib_;
   int dwg_;
@@ -245,6 +318,10 @@ class Reader {
   bool plain_ = false;  // text strokes and hatch lines take no linetype
   std::map<int, std::vector<double>> patterns_;  // by linetype index
   std::map<int, bool> shx_;                      // styles drawn with shape fonts
+  View modelView_;                               // the view of the model page
+  std::vector<Entity>* model_ = nullptr;         // its entities
+  // Model space as other views show it (and the model page's own, shared).
+  std::vector<std::pair<View, std::shared_ptr<const std::vector<Entity>>>> views_;
 };
 
 bool Reader::Tick() {
@@ -259,6 +336,7 @@ uint32_t Reader::LayerId(int index) const {
 }
 
 COLORREF Reader::Color(int aci) const {
+  if (aci > 0 && (aci & kTrueColor)) return TrueColor(uint32_t(aci) & 0xFFFFFF);
   if (kind_ == CE_KIND_DGN) {
     // The first colours of the default design-file colour table (white on
     // paper is black); the library's map for the rest.
@@ -305,6 +383,7 @@ void Reader::ReadTables() {
       info.linetype = t.u.layer.linetype;
       if (strcasecmp(l.name.c_str(), "defpoints") == 0) l.noPrint = true;
     }
+    if (kind_ != CE_KIND_DGN) TakeLayerInfo(i, l, info);
     l.color = info.color;
     if (l.name == "0") layer0_ = l.id;
     layers_.push_back(l);
@@ -445,6 +524,7 @@ bool Reader::Next(Item& it, bool& end) {
     end = true;
     return false;
   }
+  TakeTrueColor(it.e);
   it.pts.clear(), it.bulges.clear(), it.sw.clear(), it.ew.clear(), it.knots.clear(), it.weights.clear();
   it.vflags.clear(), it.faces.clear(), it.fits.clear(), it.text.clear(), it.subs.clear();
   it.hpts.clear(), it.hpaths.clear(), it.hlines.clear(), it.hsolid = false, it.helev = 0;
@@ -515,6 +595,7 @@ bool Reader::Next(Item& it, bool& end) {
         while (lib_.GetNextEntity(dwg_, &a.e)) {
           if (!Tick()) break;
           if (a.e.type != CE_ENT_ATTRIB) break;
+          TakeTrueColor(a.e);
           it.subs.push_back(a);
         }
       }
@@ -1094,6 +1175,12 @@ void Reader::Convert(const Item& it, std::vector<Entity>& out, uint32_t defaultL
         break;
       }
       Affine t = Ocs(e.extrusion, c.center.z);
+      if (!t.Conformal()) {  // seen askew: an ellipse
+        std::vector<CPanPoint> pts;
+        ArcPoints(pts, t, c.center.x, c.center.y, c.radius_x, c.radius_x, 0, 0, 2 * kPi);
+        line(std::move(pts));
+        break;
+      }
       Entity x;
       x.type = EntityType::Arc;
       x.color = color;
@@ -1286,12 +1373,15 @@ const BlockInfo* Reader::Flat(int index, int depth) {
       if (items.size() > 2000000) break;
     }
     int saved = depth_;
+    const View* view = g_view;
+    g_view = nullptr;  // blocks are kept in their own coordinates
     depth_ = depth + 1;
     for (const auto& item : items) {
       if (stopped_) break;
       Convert(item, ents, 0);
     }
     depth_ = saved;
+    g_view = view;
   }
   b.entities = std::move(ents);
   b.busy = false;
@@ -1372,7 +1462,8 @@ void Reader::Insert(const Item& it, std::vector<Entity>& out, int depth) {
                            : nullptr;
   if (b && !stopped_) {
     if (dim) {
-      Affine t;  // dimension blocks are drawn where they are
+      // Dimension blocks are drawn where they are (in the current view).
+      Affine t = kind_ == CE_KIND_DGN ? Affine{} : Ocs({0, 0, 1});
       for (const auto& x : b->entities) Transform(x, t, inh, out);
     } else {
       const auto& in = e.u.insert;
@@ -1381,7 +1472,7 @@ void Reader::Insert(const Item& it, std::vector<Entity>& out, int depth) {
       double angle = Finite(e.angle) ? e.angle : 0;
       int cols = std::max(1, in.columns), rows = std::max(1, in.rows);
       if (int64_t(cols) * rows > kMaxArray) cols = rows = 1;
-      Affine ocs = kind_ == CE_KIND_DGN ? Affine{} : Ocs(e.extrusion);
+      Affine ocs = kind_ == CE_KIND_DGN ? Affine{} : Ocs(e.extrusion, Finite(in.insertion.z) ? in.insertion.z : 0);
       for (int r = 0; r < rows && !stopped_; ++r)
         for (int c = 0; c < cols && !stopped_; ++c) {
           double ox = c * (Finite(in.column_spacing) ? in.column_spacing : 0);
@@ -1404,6 +1495,13 @@ int Reader::Run() {
   ReadTables();
   double ltscale = 1;
   if (lib_.GetHeaderVar(dwg_, "LTSCALE", &ltscale) && Finite(ltscale) && ltscale > 0) ltscale_ = ltscale;
+  // Model space as the active view shows it: its direction and twist.
+  CE_Point vpoint{0, 0, 1};
+  double twist = 0;
+  if (kind_ != CE_KIND_DGN && lib_.GetHeaderVar(dwg_, "VPOINT", &vpoint) && Finite(vpoint)) {
+    if (!lib_.GetHeaderVar(dwg_, "VIEWTWIST", &twist) || !Finite(twist)) twist = 0;
+    modelView_ = View::Of(vpoint, twist);
+  }
 
   // Blocks first: their entities are flattened once and copied per insert.
   for (size_t i = 0; i < blocks_.size() && !stopped_; ++i)
@@ -1413,6 +1511,7 @@ int Reader::Run() {
   // Model space and the paper space of the active layout from the stream.
   Page model;
   model.title = "Model";
+  model_ = &model.entities;
   std::vector<Entity> paperEntities;
   std::vector<std::string> paperStrings;
   std::vector<Item> paperViewports;
@@ -1433,53 +1532,36 @@ int Reader::Run() {
         Convert(it, paperEntities, 0);
       } else {
         strings_ = &model.strings;
-        Convert(it, model.entities, 0);
+        ConvertModel(it, model.entities, &modelView_);
       }
     }
   }
   if (stopped_) return PAN_ERR_INTERRUPTED;
 
-  // Layout pages: the layouts by tab order; the first shows the paper space
-  // of the stream, later ones the other paper-space blocks in table order.
-  struct LayoutPage {
-    std::string name;
-    CE_Point lo{}, hi{};
-    bool limits = false;
-  };
-  std::vector<std::pair<int, LayoutPage>> layouts;
-  int n = lib_.GetNumTableEntries(dwg_, CE_TABLE_LAYOUT);
-  for (int i = 0; i < n && i < 1000; ++i) {
-    CE_TableEntry t{};
-    if (!lib_.GetTableEntryByIndex(dwg_, CE_TABLE_LAYOUT, i, &t)) continue;
-    std::string name = Utf8(t.u.layout.name, sizeof t.u.layout.name);
-    if (strcasecmp(name.c_str(), "model") == 0) continue;
-    LayoutPage lp;
-    lp.name = name;
-    lp.lo = t.u.layout.limits_min;
-    lp.hi = t.u.layout.limits_max;
-    lp.limits = Finite(lp.lo) && Finite(lp.hi) && lp.hi.x > lp.lo.x && lp.hi.y > lp.lo.y;
-    layouts.push_back({t.u.layout.tab_order, lp});
-  }
-  std::stable_sort(layouts.begin(), layouts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  if (layouts.empty() && (!paperEntities.empty() || !paperViewports.empty())) layouts.push_back({1, LayoutPage{"Layout1"}});
+  // Layout pages: the layouts by tab order; each shows its paper-space
+  // block or the paper space of the stream. Where the drawing does not say
+  // which, the first shows the paper space of the stream and later ones the
+  // other paper-space blocks in table order.
+  std::vector<LayoutPage> layouts = Layouts(!paperEntities.empty() || !paperViewports.empty());
   std::vector<int> paperBlocks;
   for (size_t i = 0; i < blocks_.size(); ++i)
     if (strncasecmp(blocks_[i].name.c_str(), "*paper_space", 12) == 0 && blocks_[i].name.size() > 12)
       paperBlocks.push_back(int(i));
 
   std::vector<Page> pages;
-  std::shared_ptr<std::vector<Entity>> modelShared;
   for (size_t k = 0; k < layouts.size() && !stopped_; ++k) {
     Page p;
-    p.title = layouts[k].second.name;
+    p.title = layouts[k].name;
     strings_ = &p.strings;
     std::vector<Item> items;
-    if (k == 0) {
+    int index = layouts[k].block;
+    if (index == CE_LAYOUT_UNKNOWN) index = k == 0 ? CE_LAYOUT_STREAM_PAPER : k - 1 < paperBlocks.size() ? paperBlocks[k - 1] : -4;
+    if (index == CE_LAYOUT_STREAM_PAPER) {
       p.entities = std::move(paperEntities);
       p.strings = std::move(paperStrings);
       items = std::move(paperViewports);
-    } else if (k - 1 < paperBlocks.size()) {
-      int index = paperBlocks[k - 1];
+      paperEntities.clear(), paperStrings.clear(), paperViewports.clear();
+    } else if (index >= 0) {
       if (lib_.FindBlockByIndex(dwg_, index)) {
         Item it;
         bool end = false, started = false;
@@ -1507,39 +1589,11 @@ int Reader::Run() {
         first = false;
         continue;
       }
-      const auto& v = it.e.u.viewport;
-      if (!Finite(v.lower_left) || !Finite(v.upper_right)) continue;
-      double pw = v.upper_right.x - v.lower_left.x, ph = v.upper_right.y - v.lower_left.y;
-      if (!(pw > 0 && ph > 0)) continue;
-      Entity frame;
-      frame.type = EntityType::Polyline;
-      frame.color = Color(it.e.color);
-      frame.points = {{v.lower_left.x, v.lower_left.y, 0}, {v.upper_right.x, v.lower_left.y, 0},
-                      {v.upper_right.x, v.upper_right.y, 0}, {v.lower_left.x, v.upper_right.y, 0},
-                      {v.lower_left.x, v.lower_left.y, 0}};
-      const double* w = v.extents;
-      double ww = w[3] - w[0], wh = w[4] - w[1];
-      if (Finite(w[0]) && Finite(w[1]) && Finite(w[3]) && Finite(w[4]) && ww > 0 && wh > 0) {
-        if (!modelShared) modelShared = std::make_shared<std::vector<Entity>>(model.entities);
-        double s = std::min(pw / ww, ph / wh);
-        auto content = std::make_shared<ViewportContent>();
-        content->entities = modelShared;
-        content->toPage = CPanTransform::Translation(-(w[0] + w[3]) / 2, -(w[1] + w[4]) / 2, 0)
-                              .Then(CPanTransform::Scaling(s, s, 1))
-                              .Then(CPanTransform::Translation((v.lower_left.x + v.upper_right.x) / 2,
-                                                               (v.lower_left.y + v.upper_right.y) / 2, 0));
-        Entity vp;
-        vp.type = EntityType::Viewport;
-        vp.points = {P(v.lower_left), P(v.upper_right)};
-        vp.viewport = content;
-        vp.color = frame.color;
-        Emit(std::move(vp), it.e, p.entities);
-      }
-      Emit(std::move(frame), it.e, p.entities);
+      Viewport(it, p.entities);
     }
     CPanRange ext;
-    if (layouts[k].second.limits) {
-      ext = CPanRange(P(layouts[k].second.lo), P(layouts[k].second.hi));
+    if (layouts[k].limits) {
+      ext = CPanRange(P(layouts[k].lo), P(layouts[k].hi));
     }
     CPanRange computed;
     for (const auto& e : p.entities) computed.Union(e.Extents());
@@ -1561,8 +1615,9 @@ int Reader::Run() {
     computed.Union(r);
   }
   CE_Point lo{}, hi{};
-  bool header = lib_.GetHeaderVar(dwg_, "EXTMIN", &lo) && lib_.GetHeaderVar(dwg_, "EXTMAX", &hi) && Finite(lo) &&
-                Finite(hi) && hi.x > lo.x && hi.y > lo.y;
+  // The header's extents are of the world seen from above.
+  bool header = modelView_.plan && lib_.GetHeaderVar(dwg_, "EXTMIN", &lo) && lib_.GetHeaderVar(dwg_, "EXTMAX", &hi) &&
+                Finite(lo) && Finite(hi) && hi.x > lo.x && hi.y > lo.y;
   CPanRange ext;
   if (header) {
     ext = CPanRange(P(lo), P(hi));
@@ -1609,6 +1664,262 @@ int Reader::Run() {
   }
   if (stopped_) return PAN_ERR_INTERRUPTED;
   return PAN_ERR_NONE;
+}
+
+// --- Pages and colours -------------------------------------------------------
+
+#ifdef CTLBASE_DRAWING_AIDS
+using TrueColorFn = int (*)(int, const CE_Entity*, uint32_t*);
+using LayerInfoFn = int (*)(int, int, CE_LayerInfo*);
+using LayoutsFn = int (*)(int, CE_LayoutInfo*, int, int*);
+using ViewportViewFn = int (*)(int, const CE_Entity*, CE_ViewportView*, uint8_t*, int);
+#endif
+
+// An entity's true colour goes into its colour as kTrueColor | 0xRRGGBB.
+void Reader::TakeTrueColor(CE_Entity& e) {
+#ifdef CTLBASE_DRAWING_AIDS
+  uint32_t rgb = 0;
+  if (kind_ != CE_KIND_DGN && lib_.GetEntityTrueColor &&
+      reinterpret_cast<TrueColorFn>(lib_.GetEntityTrueColor)(dwg_, &e, &rgb))
+    e.color = int32_t(kTrueColor | (rgb & 0xFFFFFF));
+#else
+  (void)e;
+#endif
+}
+
+// A layer's true colour and plot flag.
+void Reader::TakeLayerInfo(int index, Layer& l, LayerInfo& info) {
+#ifdef CTLBASE_DRAWING_AIDS
+  CE_LayerInfo li{};
+  if (!lib_.GetLayerInfo || !reinterpret_cast<LayerInfoFn>(lib_.GetLayerInfo)(dwg_, index, &li)) return;
+  if (li.true_color) info.color = TrueColor(li.rgb);
+  if (!li.plot) l.noPrint = true;
+#else
+  (void)index, (void)l, (void)info;
+#endif
+}
+
+// A model-space entity in the view given (null or plan: from above).
+void Reader::ConvertModel(Item& it, std::vector<Entity>& out, const View* view) {
+  if (view && !view->plan) {
+    g_view = view;
+    ProjectItem(it, *view);
+  }
+  Convert(it, out, 0);
+  g_view = nullptr;
+}
+
+// The points an entity keeps in world coordinates turned into the view's,
+// so that dropping z shows them as the view does; those in the entity's own
+// coordinate system go through Ocs(), which knows the view. An ellipse
+// becomes the 3D polyline of its outline.
+void Reader::ProjectItem(Item& it, const View& v) {
+  CE_Entity& e = it.e;
+  auto vec = [&](const CE_Point& p) { return v.Apply(p); };
+  switch (e.type) {
+    case CE_ENT_LINE:
+      e.u.line.from = vec(e.u.line.from), e.u.line.to = vec(e.u.line.to);
+      break;
+    case CE_ENT_POINT:
+      e.u.point.point = vec(e.u.point.point);
+      break;
+    case CE_ENT_3DFACE:
+      for (auto& c : e.u.face.corner) c = vec(c);
+      break;
+    case CE_ENT_RAY:
+    case CE_ENT_XLINE:
+      e.u.ray.p0 = vec(e.u.ray.p0), e.u.ray.p1 = vec(e.u.ray.p1);
+      break;
+    case CE_ENT_POLYLINE:
+      if (e.u.polyline.flags & (8 | 16 | 64))
+        for (auto& p : it.pts) p = vec(p);
+      break;
+    case CE_ENT_SPLINE:
+    case CE_ENT_MLINE:
+    case CE_ENT_LEADER:
+      for (auto& p : it.pts) p = vec(p);
+      for (auto& p : it.fits) p = vec(p);
+      break;
+    case CE_ENT_MTEXT:
+      e.u.mtext.insertion = vec(e.u.mtext.insertion);
+      break;
+    case CE_ENT_IMAGE:
+      e.u.image.insertion = vec(e.u.image.insertion);
+      break;
+    case CE_ENT_CIRCLE: {
+      // An ellipse by its world axes (elliptic arcs are in their own
+      // coordinate system).
+      const CE_Point c = e.u.circle.center, major = e.u.circle.major_axis;
+      double ratio = e.u.circle.ratio, ry = e.u.circle.radius_y;
+      if (!(ratio > 0 && ratio < 0.999999 && ry > 0) || !Finite(c) || !Finite(major)) break;
+      if (major.x == 0 && major.y == 0 && major.z == 0) break;
+      double a0 = 0, a1 = 2 * kPi;
+      // The minor axis: the extrusion across the major one.
+      CE_Point n = e.extrusion;
+      if (!(Dot(n, n) > 1e-24)) n = {0, 0, 1};
+      CE_Point minor{n.y * major.z - n.z * major.y, n.z * major.x - n.x * major.z, n.x * major.y - n.y * major.x};
+      double ml = std::sqrt(Dot(minor, minor));
+      if (!(ml > 0)) break;
+      minor = {minor.x / ml * ry, minor.y / ml * ry, minor.z / ml * ry};
+      it.pts.clear();
+      int steps = std::clamp(int(std::fabs(a1 - a0) / (2 * kPi) * 72), 4, 720);
+      for (int i = 0; i <= steps; ++i) {
+        double t = a0 + (a1 - a0) * i / steps;
+        double cs = std::cos(t), sn = std::sin(t);
+        it.pts.push_back(vec({c.x + major.x * cs + minor.x * sn, c.y + major.y * cs + minor.y * sn,
+                              c.z + major.z * cs + minor.z * sn}));
+      }
+      std::memset(&e.u, 0, sizeof e.u);
+      e.type = CE_ENT_POLYLINE;
+      e.u.polyline.flags = 8;
+      it.bulges.assign(it.pts.size(), 0);
+      it.sw.assign(it.pts.size(), 0), it.ew.assign(it.pts.size(), 0);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// The paper layouts in tab order. streamPaper: the stream has paper-space
+// entities (a layout for them when the drawing lists none).
+std::vector<LayoutPage> Reader::Layouts(bool streamPaper) {
+  std::vector<std::pair<int, LayoutPage>> found;
+  auto add = [&](const char* rawName, size_t size, int tab, const CE_Point& lo, const CE_Point& hi, int block) {
+    std::string name = Utf8(rawName, size);
+    if (block == CE_LAYOUT_MODEL || strcasecmp(name.c_str(), "model") == 0) return;
+    LayoutPage lp;
+    lp.name = name;
+    lp.lo = lo;
+    lp.hi = hi;
+    lp.limits = Finite(lo) && Finite(hi) && hi.x > lo.x && hi.y > lo.y;
+    lp.block = block;
+    found.push_back({tab, lp});
+  };
+  bool listed = false;
+#ifdef CTLBASE_DRAWING_AIDS
+  if (lib_.GetLayouts) {
+    auto fn = reinterpret_cast<LayoutsFn>(lib_.GetLayouts);
+    int count = 0;
+    if (fn(dwg_, nullptr, 0, &count) && count > 0) {
+      std::vector<CE_LayoutInfo> all(size_t(std::min(count, CE_MAX_LAYOUTS)));
+      if (fn(dwg_, all.data(), int(all.size()), &count)) {
+        listed = true;
+        for (const auto& l : all) add(l.name, sizeof l.name, l.tab_order, l.limits_min, l.limits_max, l.block);
+      }
+    }
+  }
+#endif
+  if (!listed) {
+    int n = lib_.GetNumTableEntries(dwg_, CE_TABLE_LAYOUT);
+    for (int i = 0; i < n && i < 1000; ++i) {
+      CE_TableEntry t{};
+      if (!lib_.GetTableEntryByIndex(dwg_, CE_TABLE_LAYOUT, i, &t)) continue;
+      add(t.u.layout.name, sizeof t.u.layout.name, t.u.layout.tab_order, t.u.layout.limits_min,
+          t.u.layout.limits_max, CE_LAYOUT_UNKNOWN);
+    }
+  }
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<LayoutPage> out;
+  for (auto& f : found) out.push_back(std::move(f.second));
+  if (out.empty() && streamPaper) {
+    LayoutPage lp;
+    lp.name = "Layout1";
+    lp.block = CE_LAYOUT_STREAM_PAPER;
+    out.push_back(lp);
+  }
+  return out;
+}
+
+// Model space in a view, without the layers frozen there: the model page's
+// entities when the view is its own, else model space walked again in that
+// view (a few views at most; more are shown as the model page's).
+std::shared_ptr<const std::vector<Entity>> Reader::ModelIn(const View& v, const std::vector<uint8_t>& frozen) {
+  std::shared_ptr<const std::vector<Entity>> all;
+  for (const auto& [view, entities] : views_)
+    if (view.Same(v)) all = entities;
+  if (!all && (v.Same(modelView_) || views_.size() >= 8)) {
+    for (const auto& [view, entities] : views_)
+      if (view.Same(modelView_)) all = entities;
+    if (!all) {
+      all = std::make_shared<const std::vector<Entity>>(*model_);
+      views_.push_back({modelView_, all});
+    }
+  }
+  if (!all) {
+    auto walked = std::make_shared<std::vector<Entity>>();
+    std::vector<std::string>* strings = strings_;
+    strings_ = nullptr;
+    int32_t pos = 0;
+    if (lib_.GetFirstEntityPosition(dwg_, &pos)) lib_.SetEntityPosition(dwg_, pos);
+    Item it;
+    bool end = false;
+    while (!stopped_ && Next(it, end)) {
+      int type = it.e.type;
+      if (type == CE_ENT_BLOCK || type == CE_ENT_ENDBLK || type == 46 || type == CE_ENT_SEQEND) continue;
+      if (!it.e.paper_space) ConvertModel(it, *walked, &v);
+    }
+    strings_ = strings;
+    all = walked;
+    views_.push_back({v, all});
+  }
+  bool any = false;
+  for (uint8_t f : frozen) any = any || f;
+  if (!any) return all;
+  // Layer ids count from 1 in table order.
+  auto kept = std::make_shared<std::vector<Entity>>();
+  for (const auto& e : *all)
+    if (!(e.layer >= 1 && e.layer <= frozen.size() && frozen[e.layer - 1])) kept->push_back(e);
+  return kept;
+}
+
+// A viewport of a layout: its frame, and model space as its view shows it
+// through its window, scaled to its size on the sheet.
+void Reader::Viewport(const Item& it, std::vector<Entity>& out) {
+  const auto& v = it.e.u.viewport;
+  CE_Point lower = v.lower_left, upper = v.upper_right;
+  double w[6];
+  std::memcpy(w, v.extents, sizeof w);
+  View view;
+  std::vector<uint8_t> frozen;
+#ifdef CTLBASE_DRAWING_AIDS
+  CE_ViewportView vv{};
+  if (lib_.GetViewportView) {
+    frozen.assign(layers_.size(), 0);
+    if (reinterpret_cast<ViewportViewFn>(lib_.GetViewportView)(dwg_, &it.e, &vv, frozen.data(), int(frozen.size()))) {
+      lower = vv.lower_left, upper = vv.upper_right;
+      std::memcpy(w, vv.window, sizeof w);
+      view = View::Of(vv.direction, vv.twist);
+      frozen.resize(size_t(std::clamp(vv.layer_count, 0, int(frozen.size()))));
+    } else {
+      frozen.clear();
+    }
+  }
+#endif
+  if (!Finite(lower) || !Finite(upper)) return;
+  double pw = upper.x - lower.x, ph = upper.y - lower.y;
+  if (!(pw > 0 && ph > 0)) return;
+  Entity frame;
+  frame.type = EntityType::Polyline;
+  frame.color = Color(it.e.color);
+  frame.points = {{lower.x, lower.y, 0}, {upper.x, lower.y, 0}, {upper.x, upper.y, 0}, {lower.x, upper.y, 0},
+                  {lower.x, lower.y, 0}};
+  double ww = w[3] - w[0], wh = w[4] - w[1];
+  if (Finite(w[0]) && Finite(w[1]) && Finite(w[3]) && Finite(w[4]) && ww > 0 && wh > 0 && model_) {
+    double s = std::min(pw / ww, ph / wh);
+    auto content = std::make_shared<ViewportContent>();
+    content->entities = ModelIn(view, frozen);
+    content->toPage = CPanTransform::Translation(-(w[0] + w[3]) / 2, -(w[1] + w[4]) / 2, 0)
+                          .Then(CPanTransform::Scaling(s, s, 1))
+                          .Then(CPanTransform::Translation((lower.x + upper.x) / 2, (lower.y + upper.y) / 2, 0));
+    Entity vp;
+    vp.type = EntityType::Viewport;
+    vp.points = {P(lower), P(upper)};
+    vp.viewport = content;
+    vp.color = frame.color;
+    Emit(std::move(vp), it.e, out);
+  }
+  Emit(std::move(frame), it.e, out);
 }
 
 int LoadDrawing(const std::string& path, LoadContext& ctx, Document& doc) {
