@@ -283,6 +283,29 @@ TEST_F(DxfTest, CorpusPagesMatchTheDxfTwins) {
       EXPECT_EQ(x.plot, y.plot) << layer;
       EXPECT_EQ(x.rgb, y.rgb) << layer;
     }
+    // Entity colours: R2004 and later keep RGB, which must be the palette
+    // colour of the number the DXF twin gives; BYLAYER and BYBLOCK have none
+    // (the twins give numbers to none of their entities, so those are what
+    // this finds).
+    const bool rgb_kept = std::string(name).rfind("2000/", 0) != 0;
+    std::map<std::pair<uint32_t, uint32_t>, int32_t> twin_colors;
+    for (const CE_Entity& e : walk(dxf)) twin_colors[{e.handle[0], e.handle[1]}] = e.color;
+    int matched = 0;
+    for (const CE_Entity& e : walk(dwg)) {
+      auto twin = twin_colors.find({e.handle[0], e.handle[1]});
+      if (twin == twin_colors.end() || e.type == CE_ENT_VIEWPORT) continue;
+      ++matched;
+      uint32_t rgb = 0;
+      const int has = CE_GetEntityTrueColor(dwg, &e, &rgb);
+      if (!rgb_kept || twin->second < 1 || twin->second > 255) {
+        EXPECT_EQ(has, rgb_kept && twin->second > 255 ? 1 : 0) << e.type;
+        continue;
+      }
+      ASSERT_EQ(has, 1) << e.type;
+      const uint32_t palette = CE_GetColorMap(dxf, twin->second);
+      EXPECT_EQ(rgb, ((palette & 0xFF) << 16) | (palette & 0xFF00) | ((palette >> 16) & 0xFF)) << twin->second;
+    }
+    EXPECT_GT(matched, 0);
     CE_Close(dwg);
     CE_Close(dxf);
     ++compared;
