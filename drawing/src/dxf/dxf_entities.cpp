@@ -112,8 +112,7 @@ void DxfParser::apply_common(int code, const char* text, int16_t integer, double
     case 48: s.linetype_scale = real; break;
     case 62: s.color = integer == 0 ? -2 : integer == 256 ? -1 : integer; break;
     case 67: s.paper_space = integer; break;
-    case 420:  // a true colour, kept beside the R12 fields (binary files skip its value)
-      if (groups_.binary()) break;
+    case 420:  // a true colour, kept beside the R12 fields
       has_true_color_ = true;
       true_color_ = static_cast<uint32_t>(std::strtoll(text, nullptr, 10)) & 0xFFFFFF;
       break;

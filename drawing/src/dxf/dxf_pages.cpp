@@ -69,11 +69,10 @@ void DxfParser::scan_table_extras() {
     if (table == Table::Layer && !layer_extras_.empty()) {
       LayerExtra& l = layer_extras_.back();
       if (g.code == 5) l.handle = dxf_hex_value(g.text);
-      if (groups_.binary()) continue;  // the binary forms skip 290 and 420
       if (g.code == 420) {
         l.has_rgb = true;
         l.rgb = decimal(g.text) & 0xFFFFFF;
-      } else if (g.code == 290) {
+      } else if (g.code == 290 && !groups_.binary()) {  // the binary forms skip its byte
         l.plot = decimal(g.text) != 0;
       }
     } else if (table == Table::BlockRecord) {
