@@ -88,10 +88,10 @@ int16_t parse_integer(const char* text, int length) {
   return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFFu));
 }
 
-// Long and Long64 are the 32- and 64-bit integers of the binary forms; like
-// the ASCII form they give their value as text.
+// Byte, Long and Long64 are the 8-, 32- and 64-bit integers of the binary
+// forms; like the ASCII form they give their value as text.
 enum class ValueType {
-  None, Text, Real, Integer, TextAndBrace, Skip1, Skip2, Long, Long64, Chunk, ShortChunk
+  None, Text, Real, Integer, TextAndBrace, Byte, Skip2, Long, Long64, Chunk, ShortChunk
 };
 
 // How the value of a code is stored in the ASCII form.
@@ -148,7 +148,7 @@ ValueType wide_type(int code) {
   if (code <= 239) return ValueType::Real;
   if (code <= 269) return ValueType::Text;
   if (code <= 289) return ValueType::Integer;
-  if (code <= 299) return ValueType::Skip1;
+  if (code <= 299) return ValueType::Byte;
   if (code <= 309) return ValueType::Text;
   if (code <= 319) return ValueType::ShortChunk;
   if (code <= 369) return ValueType::Text;
@@ -521,7 +521,10 @@ int DxfGroupReader::read_binary() {
       }
       break;
     }
-    case ValueType::Skip1: ok = take(bytes, 1); break;
+    case ValueType::Byte:
+      ok = take(bytes, 1);
+      if (ok) std::snprintf(group_.text, sizeof group_.text, "%d", bytes[0]);
+      break;
     case ValueType::Skip2: ok = take(bytes, 2); break;
     case ValueType::Long:
       ok = take(bytes, 4);

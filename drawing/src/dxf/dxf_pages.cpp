@@ -72,7 +72,7 @@ void DxfParser::scan_table_extras() {
       if (g.code == 420) {
         l.has_rgb = true;
         l.rgb = decimal(g.text) & 0xFFFFFF;
-      } else if (g.code == 290 && !groups_.binary()) {  // the binary forms skip its byte
+      } else if (g.code == 290) {
         l.plot = decimal(g.text) != 0;
       }
     } else if (table == Table::BlockRecord) {

@@ -84,15 +84,18 @@ vp.dxf.view_direction_vector = (1, -1, 1)
 vp.dxf.view_target_point = (2, 3, 0)
 vp.dxf.view_twist_angle = 30
 vp.frozen_layers = ["HIDE"]
-doc.saveas(sys.argv[1])
+doc.saveas(sys.argv[1], fmt=sys.argv[2])
 )PY";
+
+// The ASCII and the binary form of one drawing.
+class DxfPagesTest : public DxfTest, public ::testing::WithParamInterface<const char*> {};
 
 }  // namespace
 
-TEST_F(DxfTest, ColoursLayoutsAndViewportsOfAnEzdxfDrawing) {
+TEST_P(DxfPagesTest, ColoursLayoutsAndViewportsOfAnEzdxfDrawing) {
   if (!have_ezdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
   const std::string path = scratch_name("pages.dxf");
-  ASSERT_EQ(run_python(kScript, {path}), 0) << python_errors();
+  ASSERT_EQ(run_python(kScript, {path, GetParam()}), 0) << python_errors();
   const int d = open(path);
   ASSERT_NE(d, 0);
 
@@ -164,6 +167,8 @@ TEST_F(DxfTest, ColoursLayoutsAndViewportsOfAnEzdxfDrawing) {
   // Not a viewport.
   EXPECT_EQ(CE_GetViewportView(d, &model[0], &view, nullptr, 0), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, DxfPagesTest, ::testing::Values("asc", "bin"));
 
 // An R2000 VIEWPORT written by hand (no extended data), an OBJECTS section
 // that names a block "OBJECTS" before it, and a LAYOUT whose block record is
