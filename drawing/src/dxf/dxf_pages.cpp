@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "dxf/dxf_parser.h"
 
@@ -269,10 +270,12 @@ bool DxfParser::read_viewport_view(int32_t position, CE_ViewportView* view, std:
                   view->window, nullptr);
   if (!frozen_handles.empty()) {
     scan_table_extras();
+    std::unordered_map<uint32_t, size_t> by_handle;
+    for (size_t i = 0; i < layer_extras_.size(); ++i)
+      if (layer_extras_[i].handle) by_handle.emplace(layer_extras_[i].handle, i);
     frozen->assign(layer_extras_.size(), 0);
     for (uint32_t h : frozen_handles)
-      for (size_t i = 0; i < layer_extras_.size(); ++i)
-        if (h && layer_extras_[i].handle == h) (*frozen)[i] = 1;
+      if (auto at = by_handle.find(h); at != by_handle.end()) (*frozen)[at->second] = 1;
   }
   return true;
 }

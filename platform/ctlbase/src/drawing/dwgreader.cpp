@@ -322,6 +322,8 @@ class Reader {
   std::vector<Entity>* model_ = nullptr;         // its entities
   // Model space as other views show it (and the model page's own, shared).
   std::vector<std::pair<View, std::shared_ptr<const std::vector<Entity>>>> views_;
+  std::map<std::pair<const std::vector<Entity>*, std::vector<uint8_t>>, std::shared_ptr<const std::vector<Entity>>>
+      withoutFrozen_;
 };
 
 bool Reader::Tick() {
@@ -1866,10 +1868,15 @@ std::shared_ptr<const std::vector<Entity>> Reader::ModelIn(const View& v, const 
   bool any = false;
   for (uint8_t f : frozen) any = any || f;
   if (!any) return all;
-  // Layer ids count from 1 in table order.
+  // Without the frozen layers (ids count from 1 in table order); a few such
+  // copies at most, shared by the viewports that freeze the same layers.
+  auto key = std::make_pair(all.get(), frozen);
+  if (auto known = withoutFrozen_.find(key); known != withoutFrozen_.end()) return known->second;
+  if (withoutFrozen_.size() >= 32) return all;
   auto kept = std::make_shared<std::vector<Entity>>();
   for (const auto& e : *all)
     if (!(e.layer >= 1 && e.layer <= frozen.size() && frozen[e.layer - 1])) kept->push_back(e);
+  withoutFrozen_[key] = kept;
   return kept;
 }
 
