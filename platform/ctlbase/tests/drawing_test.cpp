@@ -349,6 +349,24 @@ TEST_F(DrawingTest, ModelSpaceInTheActiveView) {
   }
 }
 
+// Page 2 of an R2004 DXF with layouts shows its layout's viewport: the solid
+// of model space inside the frame, smaller than on the model page (as an
+// independent reader draws that layout).
+TEST_F(DrawingTest, CorpusDxfLayoutShowsItsViewport) {
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no drawing corpus at " << kCorpus;
+  ASSERT_EQ(OpenFile((kCorpus / "dxf/2004/material.dxf").string()), PAN_ERR_NONE);
+  ASSERT_EQ(int(Send(PAN_CTLM_GETNUMPAGES)), 3);
+  Canvas c(200, 200);
+  Render(c, 200, 200);
+  int model = Count(c, 200, 200, 0x000000);
+  Send(PAN_CTLM_SETPAGE, 2, 0);
+  Render(c, 200, 200);
+  int sheet = Count(c, 200, 200, 0x000000);
+  EXPECT_GT(model, 200 * 200 / 4);
+  EXPECT_GT(sheet, model / 4);
+  EXPECT_LT(sheet, model);
+}
+
 // Every corpus drawing opens, paints and closes, or fails with the engine's
 // error and leaves the window empty.
 TEST_F(DrawingTest, CorpusDrawingsOpenPaintAndClose) {
