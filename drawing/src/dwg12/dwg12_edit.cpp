@@ -83,21 +83,6 @@ void put_double(std::string& out, double value) {
   out.append(bytes, 8);
 }
 
-bool near_zero(double value) { return std::fabs(value) < 0.0001; }
-
-bool default_extrusion(const CE_Point& e) { return e.x == 0 && e.y == 0 && e.z == 1; }
-
-// Stores the length and appends the check value.
-std::string finish_record(std::string record) {
-  const int length = static_cast<int>(record.size()) + 2;
-  record[2] = static_cast<char>(length & 0xFF);
-  record[3] = static_cast<char>(length >> 8);
-  const uint16_t crc =
-      dwg12_crc16(reinterpret_cast<const uint8_t*>(record.data()), static_cast<long>(record.size()));
-  put16(record, crc);
-  return record;
-}
-
 }  // namespace
 
 uint16_t dwg12_crc16(const uint8_t* bytes, long length) {
@@ -140,6 +125,7 @@ bool Dwg12EditCycle::begin(const std::string& drawing_path, const HeaderVars& he
   saved_header = header;
   deleted.clear();
   new_entities.clear();
+  replaced.clear();
   for (auto& records : new_table_records) records.clear();
   struct stat status;
   if (::stat(drawing_path.c_str(), &status) != 0) return false;
@@ -203,76 +189,14 @@ bool Dwg12EditCycle::read(Dwg12SideFile file, const Dwg12SideRecord& record,
   return ::pread(fd, bytes->data(), bytes->size(), record.position) == record.length;
 }
 
-std::string r12edit_encode_new_entity(const CE_Entity& e) {
-  int kind = 0;
-  switch (e.type) {
-    case CE_ENT_LINE: kind = 1; break;
-    case CE_ENT_POINT: kind = 2; break;
-    case CE_ENT_CIRCLE: kind = 3; break;
-    case CE_ENT_ARC: kind = 8; break;
-    default: return {};
-  }
-  if (e.layer < 0 || e.layer > 0x7FFF) return {};
-  const bool own_z = kind == 1 || kind == 2;
-  uint32_t presence = 0;
-  if (e.color >= 1 && e.color <= 255) presence |= 0x0100;
-  if (e.linetype >= 1 && e.linetype <= 253) presence |= 0x0200;
-  double elevation = 0;
-  if (own_z) {
-    bool flat = near_zero(e.u.line.from.z);
-    if (kind == 1) flat = flat && near_zero(e.u.line.to.z);
-    if (flat) presence |= 0x0400;
-  } else {
-    elevation = kind == 3 ? e.u.circle.center.z : e.u.arc.center.z;
-    if (!near_zero(elevation)) presence |= 0x0400;
-  }
-  if (e.thickness != 0) presence |= 0x0800;
-  const uint64_t handle = (static_cast<uint64_t>(e.handle[1]) << 32) | e.handle[0];
-  if (handle != 0) presence |= 0x2000;
-
-  uint16_t option = 0;
-  if (!default_extrusion(e.extrusion)) option |= 1;
-  std::string out;
-  out.push_back(static_cast<char>(kind));
-  out.push_back(static_cast<char>(presence >> 8));
-  put16(out, 0);  // length, stored last
-  put16(out, e.layer);
-  put16(out, option);
-  if (presence & 0x0100) out.push_back(static_cast<char>(e.color));
-  if (presence & 0x0200) put16(out, e.linetype);
-  if ((presence & 0x0400) && !own_z) put_double(out, elevation);
-  if (presence & 0x0800) put_double(out, e.thickness);
-  if (presence & 0x2000) {
-    int length = 8;
-    while (length > 1 && ((handle >> (8 * (length - 1))) & 0xFF) == 0) --length;
-    out.push_back(static_cast<char>(length));
-    for (int i = length - 1; i >= 0; --i) out.push_back(static_cast<char>((handle >> (8 * i)) & 0xFF));
-  }
-  auto point = [&](const CE_Point& p, bool with_z) {
-    put_double(out, p.x);
-    put_double(out, p.y);
-    if (with_z) put_double(out, p.z);
-  };
-  const bool write_z = own_z && !(presence & 0x0400);
-  switch (kind) {
-    case 1:
-      point(e.u.line.from, write_z);
-      point(e.u.line.to, write_z);
-      break;
-    case 2: point(e.u.point.point, write_z); break;
-    case 3:
-      point(e.u.circle.center, false);
-      put_double(out, e.u.circle.radius_x);
-      break;
-    case 8:
-      point(e.u.arc.center, false);
-      put_double(out, e.u.arc.radius_x);
-      put_double(out, e.u.arc.start_angle);
-      put_double(out, e.u.arc.end_angle);
-      break;
-  }
-  if (option & 1) point(e.extrusion, true);
-  return finish_record(std::move(out));
+bool Dwg12EditCycle::mark_deleted(Dwg12SideFile file, int32_t position) {
+  const int fd = side_fds_[file];
+  uint8_t kind = 0;
+  if (fd < 0 || position < 8 || position >= side_end_[file] ||
+      ::pread(fd, &kind, 1, position) != 1)
+    return false;
+  kind |= 0x80;
+  return ::pwrite(fd, &kind, 1, position) == 1;
 }
 
 std::string r12edit_encode_layer(const CE_TableEntry& entry, int record_size,

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ enum Dwg12SideFile { SF_ENT_M, SF_ENT_N, SF_TAB_M, SF_TAB_N, SF_BLK_M, SF_BLK_N,
 struct Dwg12SideRecord {
   int32_t position = 0;
   int32_t length = 0;
+  uint32_t handle[2] = {};  // entities: low, high
 };
 
 // The state of one edit cycle: from an editable open (or a save) to the
@@ -53,6 +55,8 @@ class Dwg12EditCycle {
   // Appends a record to a side file; its position, or -1.
   int32_t append(Dwg12SideFile file, const std::string& bytes);
   bool read(Dwg12SideFile file, const Dwg12SideRecord& record, std::string* bytes) const;
+  // Sets the deleted bit of the entity record at a side-file position.
+  bool mark_deleted(Dwg12SideFile file, int32_t position);
 
   const std::string& path_of(Dwg12SideFile file) const { return side_paths_[file]; }
   const std::string& backup_path() const { return backup_path_; }
@@ -63,6 +67,9 @@ class Dwg12EditCycle {
   long file_size = 0;                       // size of the drawing when the cycle began
   std::set<int32_t> deleted;                // drawing positions deleted in this cycle
   std::vector<Dwg12SideRecord> new_entities;        // main entity section, in .e_n
+  // New versions of entities of the drawing's entity section, in .e_m, by
+  // the drawing position of the entity they replace.
+  std::map<int32_t, Dwg12SideRecord> replaced;
   std::vector<Dwg12SideRecord> new_table_records[16];  // by table kind, in .t_n
 
  private:
@@ -78,8 +85,30 @@ class Dwg12EditCycle {
 // A path beside the drawing: its folder and base name with another extension.
 std::string dwg12_side_path(const std::string& drawing_path, const char* extension);
 
-// Encodes a new entity of the main entity section (LINE, POINT, CIRCLE, ARC)
-// as an R11/R12 record; empty when the record cannot be encoded.
+// What the entity encoders need to know of the drawing.
+struct Dwg12EncodeContext {
+  int layer_count = 0x7FFF;
+  int style_count = 1;
+  int block_count = 0;
+  int16_t paper_space_value = 0;  // of new paper-space entities
+  // The number of a SHAPE record's shape in its style's shape file, or -1.
+  std::function<int(const CE_Entity&)> shape_number;
+  // A new version of a stored TEXT, ATTDEF, ATTRIB or SHAPE falls back on
+  // the stored style (and shape number) where the record's are not valid.
+  int stored_style = 0;
+  int stored_shape_number = 0;
+};
+
+// The R11/R12 record kind of a CE_Entity record type, 0 for none.
+int r12edit_kind_of(int type);
+// Encodes an entity as an R11/R12 record. With stored bytes (the version it
+// replaces) the record keeps their kind, handle, extended data and
+// paper-space value; without them it is a new entity, and POLYLINE, VERTEX
+// and DIMENSION are refused. VIEWPORT is never encoded. Empty when the
+// record cannot be encoded.
+std::string r12edit_encode_entity(const CE_Entity& entity, const Dwg12EncodeContext& context,
+                                  const std::string& stored);
+// A new entity with a default context.
 std::string r12edit_encode_new_entity(const CE_Entity& entity);
 // Encodes a new LAYER table record of an R11/R12 drawing, its UTF-8 name in
 // the drawing's code page (0: the default); empty unless the record is

@@ -60,7 +60,17 @@ int Dwg12Reader::read_entity(int depth) {
   if (offset < 0) return 0;
   if ((file == slot_.handle_a || file == slot_.handle_b) && !in_sections(offset)) return 0;
   uint8_t head_bytes[4];
-  if (PanReadFile(head_bytes, 4, file) != 4) return 0;
+  // A record replaced in the edit cycle is read in its new version; the
+  // stream goes on behind the old one.
+  std::string swapped;
+  long swapped_end = 0;
+  if (swapped_record(file, offset, &swapped, &swapped_end)) {
+    std::memcpy(head_bytes, swapped.data(), 4);
+    if (swapped.size() - 4 > record_.size() || PanSeekFile(file, swapped_end, 0) != swapped_end)
+      return 0;
+  } else if (PanReadFile(head_bytes, 4, file) != 4) {
+    return 0;
+  }
   const uint32_t head = head_bytes[0] | (head_bytes[1] << 8) | (head_bytes[2] << 16) |
                         (static_cast<uint32_t>(head_bytes[3]) << 24);
   const uint8_t kind = head_bytes[0] & 0x7F;
@@ -75,9 +85,11 @@ int Dwg12Reader::read_entity(int depth) {
 
   const size_t count = std::min<size_t>(rest, record_.size());
   record_.fill(0);
-  if (PanReadFile(record_.data(), static_cast<int>(count), file) != static_cast<int>(count))
+  if (!swapped.empty())
+    std::memcpy(record_.data(), swapped.data() + 4, count);
+  else if (PanReadFile(record_.data(), static_cast<int>(count), file) != static_cast<int>(count))
     return 0;
-  const long entity_end = offset + 4 + static_cast<long>(rest);
+  const long entity_end = swapped.empty() ? offset + 4 + static_cast<long>(rest) : swapped_end;
 
   if (kind == RK_JUMP && !deleted) {
     // A jump: the entity at the target stands in its place, and the stream
@@ -124,7 +136,7 @@ int Dwg12Reader::read_entity(int depth) {
     ok = decode_kind(in, kind, option, head) && in.ok();
   }
   // The stream goes on behind the record whatever became of it.
-  if (rest > count || !ok) PanSeekFile(file, entity_end, 0);
+  if (rest > count || !ok || !swapped.empty()) PanSeekFile(file, entity_end, 0);
   return ok ? 1 : 0;
 }
 

@@ -26,6 +26,7 @@
 #include "base/reader.h"
 #include "base/states.h"
 #include "dwg12/dwg12_bytes.h"
+#include "dwg12/dwg12_edit.h"
 
 namespace dwgacc {
 
@@ -97,6 +98,7 @@ class Dwg12Reader : public DrawingReader {
 
   // --- editing (dwg12_save.cpp) ---
   int new_table_entry(int kind, const CE_TableEntry& entry) override;
+  int set_entity(const CE_Entity& entity) override;
   int new_entity(const CE_Entity& entity, int block, uint32_t* handle,
                  const void* acis_source) override;
   int delete_entity_by_position(int32_t position) override;
@@ -143,6 +145,14 @@ class Dwg12Reader : public DrawingReader {
   bool reload();
   bool read_head(int32_t position, uint8_t head[4]);
   bool deleted_in_cycle(FileHandle file, long offset) const;
+  // The new version of the record at a drawing offset when the edit cycle
+  // replaced it, with the offset behind the old version.
+  bool swapped_record(FileHandle file, long offset, std::string* bytes, long* old_end);
+  // The live version of an entity of the drawing's entity section or of the
+  // cycle's new entities, as stored: its bytes and where they lie.
+  bool stored_version(const CE_Entity& entity, std::string* bytes, Dwg12SideFile* file,
+                      int32_t* at, size_t* new_index);
+  Dwg12EncodeContext encode_context() const;
 
   // --- tables (dwg12_tables.cpp) ---
   bool read_tables();

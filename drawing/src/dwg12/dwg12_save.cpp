@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/file_utils.h"
 #include "base/handle_index.h"
 #include "baseio.h"
 #include "dwg12/dwg12_edit.h"
@@ -152,27 +153,184 @@ int Dwg12Reader::new_table_entry(int kind, const CE_TableEntry& entry) {
   return added.index;
 }
 
+Dwg12EncodeContext Dwg12Reader::encode_context() const {
+  Dwg12EncodeContext context;
+  context.layer_count = slot_.tables[CE_TABLE_LAYER].count();
+  context.style_count = slot_.tables[CE_TABLE_STYLE].count();
+  context.block_count = slot_.tables[CE_TABLE_BLOCK].count();
+  context.paper_space_value = paper_space_value_;
+  Slot* slot = &slot_;
+  context.shape_number = [slot](const CE_Entity& e) {
+    const int style = e.u.shape.style;
+    const TableDescriptor& styles = slot->tables[CE_TABLE_STYLE];
+    if (style < 0 || style >= styles.count() || !(styles.entries[style].u.style.flags & 1))
+      return -1;
+    int16_t number = 0;
+    if (e.u.shape.name[0] && ce_find_shape_by_name(*slot, style, &number, e.u.shape.name))
+      return static_cast<int>(number);
+    if (e.u.shape.Index > 0 && e.u.shape.Index < 256 &&
+        ce_find_shape_number(*slot, style, e.u.shape.Index))
+      return e.u.shape.Index;
+    return -1;
+  };
+  return context;
+}
+
 int Dwg12Reader::new_entity(const CE_Entity& entity, int block, uint32_t* handle,
                             const void*) {
+  if (handle) handle[0] = handle[1] = 0;
   // A drawing without handles cannot carry the entity into the saved file.
-  if (!edit_ || slot_.header.handling == 0 || block != -1) return 0;
-  if (entity.layer < 0 || entity.layer >= slot_.tables[CE_TABLE_LAYER].count()) return 0;
+  if (!edit_ || slot_.header.handling == 0 || (block != -1 && block != -2)) return 0;
+  if (entity.layer < 0 || entity.layer >= slot_.tables[CE_TABLE_LAYER].count()) {
+    _Error("Layer number is incorrect!!!\n");
+    return 0;
+  }
+  // Definitions and their parts belong into blocks.
+  switch (entity.type) {
+    case CE_ENT_BLOCK: case CE_ENT_ENDBLK: case CE_ENT_ATTDEF: case CE_ENT_VIEWPORT: return 0;
+    default: break;
+  }
   CE_Entity copy = entity;
   copy.handle[0] = slot_.header.handseed[0];
   copy.handle[1] = slot_.header.handseed[1];
-  const std::string record = r12edit_encode_new_entity(copy);
+  copy.paper_space = block == -2 ? 1 : 0;
+  if (copy.type == CE_ENT_INSERT) copy.u.insert.attribs_follow = 0;
+  const std::string record = r12edit_encode_entity(copy, encode_context(), {});
   if (record.empty()) return 0;
   uint32_t next[2] = {copy.handle[0], copy.handle[1]};
   if (!r12edit_handle_add(next, true, 1, 0)) return 0;
   const int32_t at = edit_->append(SF_ENT_N, record);
   if (at < 0) return 0;
-  edit_->new_entities.push_back({at, static_cast<int32_t>(record.size())});
+  Dwg12SideRecord added;
+  added.position = at;
+  added.length = static_cast<int32_t>(record.size());
+  added.handle[0] = copy.handle[0];
+  added.handle[1] = copy.handle[1];
+  edit_->new_entities.push_back(added);
   slot_.header.handseed[0] = next[0];
   slot_.header.handseed[1] = next[1];
   if (handle) {
     handle[0] = copy.handle[0];
     handle[1] = copy.handle[1];
   }
+  slot_.unchanged = 0;
+  return 1;
+}
+
+bool Dwg12Reader::swapped_record(FileHandle file, long offset, std::string* bytes,
+                                 long* old_end) {
+  if (!edit_ || file != slot_.handle_a || edit_->replaced.empty()) return false;
+  const auto found = edit_->replaced.find(static_cast<int32_t>(offset));
+  if (found == edit_->replaced.end()) return false;
+  uint8_t head[4];
+  if (!read_head(static_cast<int32_t>(offset), head) || !edit_->read(SF_ENT_M, found->second, bytes) ||
+      bytes->size() < 4)
+    return false;
+  *old_end = offset + (head[2] | (head[3] << 8));
+  return true;
+}
+
+bool Dwg12Reader::stored_version(const CE_Entity& entity, std::string* bytes,
+                                 Dwg12SideFile* file, int32_t* at, size_t* new_index) {
+  *new_index = SIZE_MAX;
+  for (size_t i = 0; i < edit_->new_entities.size(); ++i) {
+    const Dwg12SideRecord& added = edit_->new_entities[i];
+    if (added.handle[0] != entity.handle[0] || added.handle[1] != entity.handle[1]) continue;
+    *new_index = i;
+    *file = SF_ENT_N;
+    *at = added.position;
+    return edit_->read(SF_ENT_N, added, bytes);
+  }
+  const int32_t position = entity.position;
+  if (position < entities_start_ || position >= entities_end_ ||
+      edit_->deleted.count(position))
+    return false;
+  const auto replaced = edit_->replaced.find(position);
+  if (replaced != edit_->replaced.end()) {
+    *file = SF_ENT_M;
+    *at = replaced->second.position;
+    return edit_->read(SF_ENT_M, replaced->second, bytes);
+  }
+  uint8_t head[4];
+  if (!read_head(position, head)) return false;
+  const int length = head[2] | (head[3] << 8);
+  if (length < 8) return false;
+  bytes->assign(static_cast<size_t>(length), '\0');
+  *file = SF_COUNT;  // the drawing itself
+  *at = position;
+  const long keep = PanTellFile(slot_.handle_a);
+  const bool ok = PanSeekFile(slot_.handle_a, position, 0) == position &&
+                  PanReadFile(bytes->data(), length, slot_.handle_a) == length;
+  PanSeekFile(slot_.handle_a, keep, 0);
+  return ok;
+}
+
+int Dwg12Reader::set_entity(const CE_Entity& entity) {
+  if (!edit_ || slot_.header.handling == 0) return 0;
+  if (entity.flags & CE_FLAG_DELETED) {
+    _Error("You can not modify a deleted entity!\n");
+    return 0;
+  }
+  switch (entity.type) {
+    case CE_ENT_ENDBLK: case CE_ENT_SEQEND: case CE_ENT_VIEWPORT: return 0;
+    default: break;
+  }
+  if (entity.type < CE_ENT_LINE || entity.type > CE_ENT_DIMENSION) return 0;
+  std::string stored;
+  Dwg12SideFile file = SF_COUNT;
+  int32_t at = 0;
+  size_t new_index = SIZE_MAX;
+  if (!stored_version(entity, &stored, &file, &at, &new_index)) return 0;
+  if (stored[0] & 0x80) {
+    _Error("You can not modify a deleted entity!\n");
+    return 0;
+  }
+  // The stored version, decoded: its handle must be the record's, and its
+  // style and shape stand in for invalid ones of the record.
+  Dwg12EncodeContext context = encode_context();
+  if (new_index == SIZE_MAX) {
+    CE_Entity was;
+    {
+      ReadPositionGuard keep(slot_);
+      const int32_t skip = slot_.skip_attrib_owner;
+      slot_.skip_attrib_owner = 1;
+      const int read = entity_by_position(entity.position, &was, 0, 0);
+      slot_.skip_attrib_owner = skip;
+      if (!read) return 0;
+    }
+    if (was.handle[0] != entity.handle[0] || was.handle[1] != entity.handle[1] ||
+        was.type != entity.type)
+      return 0;
+    switch (was.type) {
+      case CE_ENT_SHAPE:
+        context.stored_style = was.u.shape.style;
+        context.stored_shape_number = was.u.shape.Index;
+        break;
+      case CE_ENT_TEXT: context.stored_style = was.u.text.style; break;
+      case CE_ENT_ATTDEF:
+      case CE_ENT_ATTRIB: context.stored_style = was.u.attdef.style; break;
+      default: break;
+    }
+  } else if (r12edit_kind_of(entity.type) != (stored[0] & 0x7F)) {
+    return 0;
+  }
+  const std::string record = r12edit_encode_entity(entity, context, stored);
+  if (record.empty()) return 0;
+  const Dwg12SideFile target = new_index == SIZE_MAX ? SF_ENT_M : SF_ENT_N;
+  const int32_t written = edit_->append(target, record);
+  if (written < 0) return 0;
+  // The version it replaces is marked deleted where it lies in a side file;
+  // the drawing itself is not touched.
+  if (file != SF_COUNT && !edit_->mark_deleted(file, at)) return 0;
+  Dwg12SideRecord now;
+  now.position = written;
+  now.length = static_cast<int32_t>(record.size());
+  now.handle[0] = entity.handle[0];
+  now.handle[1] = entity.handle[1];
+  if (new_index == SIZE_MAX)
+    edit_->replaced[entity.position] = now;
+  else
+    edit_->new_entities[new_index] = now;
   slot_.unchanged = 0;
   return 1;
 }
@@ -216,6 +374,15 @@ int Dwg12Reader::delete_entity_by_position(int32_t position) {
 
 int Dwg12Reader::delete_entity_by_handle(uint32_t low, uint32_t high) {
   if (!edit_ || slot_.header.handling == 0) return 0;
+  // An entity made in this cycle: its latest version goes.
+  auto& added = edit_->new_entities;
+  for (size_t i = 0; i < added.size(); ++i) {
+    if (added[i].handle[0] != low || added[i].handle[1] != high) continue;
+    if (!edit_->mark_deleted(SF_ENT_N, added[i].position)) return 0;
+    added.erase(added.begin() + static_cast<long>(i));
+    slot_.unchanged = 0;
+    return 1;
+  }
   const FileHandle current = slot_.current_handle;
   const long offset = PanTellFile(current);
   const int32_t position = slot_.current_position;
@@ -284,7 +451,10 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
 
   // Entity section: the records deleted in this cycle are dropped, the new
   // ones follow the last record.
-  std::vector<std::pair<int32_t, int32_t>> dropped;  // position, length
+  struct Changed {
+    int32_t position, old_length, new_length;
+  };
+  std::vector<Changed> changed;
   long entity_delta = 0;
   bool absolute_jumps = false;
   for (long p = entities_start_; p < entities_end_;) {
@@ -296,11 +466,21 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
       const int32_t word = static_cast<int32_t>(get32(head + 4));
       if (word >= 0 && !(word & 0x40000000)) absolute_jumps = true;
     }
+    const auto replaced = cycle.replaced.find(static_cast<int32_t>(p));
     if (cycle.deleted.count(static_cast<int32_t>(p))) {
       if (!w.copy_to(p)) return false;
       w.cursor = p + length;
-      dropped.push_back({static_cast<int32_t>(p), length});
+      changed.push_back({static_cast<int32_t>(p), length, 0});
       entity_delta -= length;
+    } else if (replaced != cycle.replaced.end()) {
+      // The new version takes the old one's place in the stream.
+      std::string bytes;
+      if (!w.copy_to(p) || !cycle.read(SF_ENT_M, replaced->second, &bytes) ||
+          !w.write(bytes.data(), bytes.size()))
+        return false;
+      w.cursor = p + length;
+      changed.push_back({static_cast<int32_t>(p), length, replaced->second.length});
+      entity_delta += replaced->second.length - length;
     }
     p += length;
   }
@@ -312,8 +492,8 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
   }
   auto moved_entity = [&](int32_t position) {
     long delta = 0;
-    for (const auto& [at, length] : dropped)
-      if (at < position) delta -= length;
+    for (const Changed& c : changed)
+      if (c.position < position) delta += c.new_length - c.old_length;
     return static_cast<int32_t>(position + delta);
   };
   step(SAVE_ENTITIES_WRITTEN);

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -91,9 +93,57 @@ class Dwg12EditTest : public ::testing::Test {
     return names;
   }
 
+  // HANDLING on and the next handle 0x20, as a drawing with handles has them.
+  void enable_handles() {
+    std::string handled = original_;
+    handled[0x4EC] = 1;
+    handled[0x4F5] = 0x20;
+    put_bytes(drawing_, handled);
+  }
+
   fs::path dir_, drawing_;
   std::string original_;
 };
+
+// The bytes of a record's kind-dependent part that its kind uses.
+size_t kind_size(int type) {
+  const CE_Entity e{};
+  switch (type) {
+    case CE_ENT_LINE: return sizeof e.u.line;
+    case CE_ENT_POINT: return sizeof e.u.point;
+    case CE_ENT_CIRCLE: return sizeof e.u.circle;
+    case CE_ENT_SHAPE: return sizeof e.u.shape;
+    case CE_ENT_TEXT: return sizeof e.u.text;
+    case CE_ENT_ARC: return sizeof e.u.arc;
+    case CE_ENT_TRACE: case CE_ENT_SOLID: return sizeof e.u.trace;
+    case CE_ENT_BLOCK: return sizeof e.u.block;
+    case CE_ENT_INSERT: return offsetof(CE_EntInsert, attribs_follow);
+    case CE_ENT_ATTDEF: case CE_ENT_ATTRIB: return sizeof e.u.attdef;
+    case CE_ENT_POLYLINE: return sizeof e.u.polyline;
+    case CE_ENT_VERTEX: return sizeof e.u.vertex;
+    case CE_ENT_3DFACE: return sizeof e.u.face;
+    case CE_ENT_DIMENSION: return sizeof e.u.dimension;
+    default: return 0;
+  }
+}
+
+// Two records read from drawings describe the same entity (position,
+// handle and flags aside).
+void expect_same_entity(const CE_Entity& a, const CE_Entity& b, const std::string& what) {
+  EXPECT_EQ(a.type, b.type) << what;
+  EXPECT_EQ(a.color, b.color) << what;
+  EXPECT_EQ(a.layer, b.layer) << what;
+  EXPECT_EQ(a.linetype, b.linetype) << what;
+  EXPECT_EQ(a.thickness, b.thickness) << what;
+  EXPECT_EQ(a.extrusion.x, b.extrusion.x) << what;
+  EXPECT_EQ(a.extrusion.y, b.extrusion.y) << what;
+  EXPECT_EQ(a.extrusion.z, b.extrusion.z) << what;
+  EXPECT_EQ(a.angle, b.angle) << what;
+  EXPECT_EQ(a.paper_space, b.paper_space) << what;
+  const size_t size = kind_size(a.type);
+  EXPECT_TRUE(size > 0 || a.type == CE_ENT_SEQEND) << what;
+  EXPECT_EQ(std::memcmp(&a.u, &b.u, size), 0) << what;
+}
 
 TEST(Dwg12Crc, CheckValueOfTheFormat) {
   EXPECT_EQ(dwg12_crc16(reinterpret_cast<const uint8_t*>("abc"), 3), 0x6B39);
@@ -230,11 +280,7 @@ TEST_F(Dwg12EditTest, NewEntitiesNeedHandles) {
 }
 
 TEST_F(Dwg12EditTest, AddedLayerAndLineAreReadBackAfterTheSave) {
-  // The drawing is given handles: HANDLING on, next handle 0x20.
-  std::string handled = original_;
-  handled[0x4EC] = 1;
-  handled[0x4F5] = 0x20;
-  put_bytes(drawing_, handled);
+  enable_handles();
 
   const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
   ASSERT_GT(d, 0);
@@ -348,6 +394,296 @@ TEST_F(Dwg12EditTest, KillingASaveAtAnyStepLeavesAWholeDrawing) {
     EXPECT_GE(step, SAVE_RENAMED);
     CE_Close(r);
   }
+}
+
+TEST_F(Dwg12EditTest, ReplacedEntitiesAreReadInTheirNewVersionBeforeAndAfterTheSave) {
+  enable_handles();
+  const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const std::vector<Walked> old_walk = walk(d);
+  ASSERT_GE(old_walk.size(), 10u);
+  // Every entity is given back as it was read, except that a LINE moves and
+  // changes colour and a TEXT gets a longer text, so the stream grows.
+  std::vector<CE_Entity> expected;
+  bool changed_line = false, changed_text = false;
+  std::vector<int> kinds;
+  for (const Walked& w : old_walk) {
+    CE_Entity e = w.entity;
+    if (e.type == CE_ENT_LINE && !changed_line) {
+      e.u.line.to = {123.5, -7.25, 0};
+      e.color = 4;
+      changed_line = true;
+    } else if (e.type == CE_ENT_TEXT && !changed_text) {
+      std::strcpy(e.u.text.text, "a longer text than the drawing had");
+      changed_text = true;
+    }
+    const bool refused = e.type == CE_ENT_SEQEND || e.type == CE_ENT_VIEWPORT;
+    EXPECT_EQ(CE_SetEntity(d, e), refused ? 0 : 1) << "type " << e.type;
+    if (!refused) kinds.push_back(e.type);
+    expected.push_back(e);
+  }
+  ASSERT_TRUE(changed_line && changed_text);
+  for (int kind : {CE_ENT_POINT, CE_ENT_ARC, CE_ENT_CIRCLE, CE_ENT_TRACE, CE_ENT_INSERT,
+                   CE_ENT_SOLID, CE_ENT_POLYLINE, CE_ENT_VERTEX, CE_ENT_DIMENSION})
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << "no entity of type " << kind;
+  // The drawing is untouched; the reader finds the new versions.
+  EXPECT_EQ(bytes_of(drawing_), bytes_of(dir_ / "plan.bak"));
+  auto check = [&](const std::string& when) {
+    const std::vector<Walked> now = walk(d);
+    EXPECT_EQ(now.size(), expected.size()) << when;
+    for (size_t i = 0; i < std::min(now.size(), expected.size()); ++i)
+      expect_same_entity(now[i].entity, expected[i], when + ", entity " + std::to_string(i));
+    return now;
+  };
+  check("before the save");
+  ASSERT_EQ(CE_Update(d), 1);
+  const std::vector<Walked> saved = check("after the save");
+  ASSERT_EQ(saved.size(), old_walk.size());
+  // The longer text moves everything behind it.
+  EXPECT_GT(saved.back().position, old_walk.back().position);
+  EXPECT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(files(), std::vector<std::string>{"plan.dwg"});
+}
+
+TEST_F(Dwg12EditTest, ReplacingIsRefusedForDeletedChangedKindsAndDrawingsWithoutHandles) {
+  {
+    const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+    ASSERT_GT(d, 0);
+    const std::vector<Walked> all = walk(d);
+    EXPECT_EQ(CE_SetEntity(d, all[1].entity), 0);  // HANDLING is off
+    CE_Close(d);
+  }
+  enable_handles();
+  const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const std::vector<Walked> all = walk(d);
+  ASSERT_EQ(all[1].type, CE_ENT_LINE);
+  CE_Entity other_kind = all[1].entity;
+  other_kind.type = CE_ENT_POINT;
+  EXPECT_EQ(CE_SetEntity(d, other_kind), 0);
+  CE_Entity elsewhere = all[1].entity;
+  elsewhere.position += 1;
+  EXPECT_EQ(CE_SetEntity(d, elsewhere), 0);
+  ASSERT_EQ(CE_DelEntityByPosition(d, all[1].position), 1);
+  EXPECT_EQ(CE_SetEntity(d, all[1].entity), 0);
+  CE_Entity marked = all[2].entity;
+  marked.flags |= CE_FLAG_DELETED;
+  EXPECT_EQ(CE_SetEntity(d, marked), 0);
+  EXPECT_EQ(CE_Close(d), 1);
+}
+
+TEST_F(Dwg12EditTest, NewEntitiesOfEveryKindReadBackAsGiven) {
+  enable_handles();
+  const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const std::vector<Walked> old_walk = walk(d);
+  // The drawing's own entities are given again as new ones; kinds that only
+  // a replace writes are refused.
+  std::vector<CE_Entity> added;
+  uint32_t handle[2] = {};
+  for (const Walked& w : old_walk) {
+    CE_Entity e = w.entity;
+    e.handle[0] = e.handle[1] = 0;
+    switch (e.type) {
+      case CE_ENT_POLYLINE: case CE_ENT_VERTEX: case CE_ENT_DIMENSION: case CE_ENT_ATTDEF:
+        EXPECT_EQ(CE_NewEntity(d, e, -1, handle), 0) << "type " << e.type;
+        continue;
+      case CE_ENT_SHAPE: case CE_ENT_SEQEND: case CE_ENT_ATTRIB: continue;
+      default: break;
+    }
+    if (e.type == CE_ENT_INSERT) e.u.insert.attribs_follow = 0;
+    ASSERT_EQ(CE_NewEntity(d, e, -1, handle), 1) << "type " << e.type;
+    EXPECT_EQ(handle[0], 0x20u + added.size());
+    added.push_back(e);
+  }
+  // Kinds the drawing lacks: a 3D face with hidden edges, a TEXT with every
+  // option, and a LINE of paper space.
+  CE_Entity face = {};
+  face.type = CE_ENT_3DFACE;
+  face.color = 3;
+  face.linetype = -2;
+  face.extrusion = {0, 0, 1};
+  face.u.face.invisible = 5;
+  face.u.face.corner[0] = {0, 0, 1};
+  face.u.face.corner[1] = {4, 0, 2};
+  face.u.face.corner[2] = {4, 3, 3};
+  face.u.face.corner[3] = {0, 3, 4};
+  CE_Entity text = {};
+  text.type = CE_ENT_TEXT;
+  text.color = -2;
+  text.linetype = -1;
+  text.thickness = 0.5;
+  text.extrusion = {0, 0.6, 0.8};
+  text.angle = 0.25;
+  text.u.text.insertion = {1, 2, 3};
+  text.u.text.alignment = {5, 6, 3};
+  std::strcpy(text.u.text.text, "Every option");
+  text.u.text.height = 2.5;
+  text.u.text.width_factor = 0.75;
+  text.u.text.oblique_angle = 0.1;
+  text.u.text.horizontal = 2;
+  text.u.text.vertical = 1;
+  text.u.text.generation = 4;
+  CE_Entity paper = {};
+  paper.type = CE_ENT_LINE;
+  paper.color = paper.linetype = -1;
+  paper.extrusion = {0, 0, 1};
+  paper.u.line.to = {8, 9, 0};
+  for (const CE_Entity& e : {face, text}) {
+    ASSERT_EQ(CE_NewEntity(d, e, -1, handle), 1) << "type " << e.type;
+    added.push_back(e);
+  }
+  ASSERT_EQ(CE_NewEntity(d, paper, -2, handle), 1);
+  paper.paper_space = 1;
+  added.push_back(paper);
+  // A layer that does not exist is refused.
+  CE_Entity stray = paper;
+  stray.layer = 9;
+  EXPECT_EQ(CE_NewEntity(d, stray, -1, handle), 0);
+  ASSERT_EQ(CE_Close(d), 1);
+
+  const int r = CE_Open(drawing_.c_str(), CE_OPEN_READ);
+  ASSERT_GT(r, 0);
+  const std::vector<Walked> now = walk(r);
+  ASSERT_EQ(now.size(), old_walk.size() + added.size());
+  for (size_t i = 0; i < added.size(); ++i) {
+    const CE_Entity& back = now[old_walk.size() + i].entity;
+    // What the reader fills in beyond the record (a circle's full turn, the
+    // width factor a TEXT without one reads as) comes from the first read.
+    CE_Entity want = added[i];
+    if (want.type == CE_ENT_CIRCLE || want.type == CE_ENT_ARC) want.u = back.u;
+    expect_same_entity(back, want, "new entity " + std::to_string(i));
+    EXPECT_EQ(back.handle[0], 0x20u + i);
+  }
+  // Circles and arcs: centre and radius as given.
+  for (size_t i = 0; i < added.size(); ++i) {
+    const CE_Entity& back = now[old_walk.size() + i].entity;
+    if (added[i].type == CE_ENT_CIRCLE) {
+      EXPECT_EQ(back.u.circle.center.x, added[i].u.circle.center.x);
+      EXPECT_EQ(back.u.circle.radius_x, added[i].u.circle.radius_x);
+    }
+    if (added[i].type == CE_ENT_ARC) {
+      EXPECT_EQ(back.u.arc.end_angle, added[i].u.arc.end_angle);
+      EXPECT_EQ(back.u.arc.radius_x, added[i].u.arc.radius_x);
+    }
+  }
+  CE_Close(r);
+}
+
+TEST_F(Dwg12EditTest, NewEntitiesCanBeReplacedAndDeletedBeforeTheSave) {
+  enable_handles();
+  const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const size_t before = walk(d).size();
+  CE_Entity line = {};
+  line.type = CE_ENT_LINE;
+  line.extrusion = {0, 0, 1};
+  line.u.line.to = {1, 1, 0};
+  uint32_t first[2] = {}, second[2] = {};
+  ASSERT_EQ(CE_NewEntity(d, line, -1, first), 1);
+  ASSERT_EQ(CE_NewEntity(d, line, -1, second), 1);
+  line.handle[0] = first[0];
+  for (double x : {2.0, 3.0}) {
+    line.u.line.to.x = x;
+    ASSERT_EQ(CE_SetEntity(d, line), 1);
+  }
+  ASSERT_EQ(CE_DelEntityByHandle(d, second[0], second[1]), 1);
+  EXPECT_EQ(CE_DelEntityByHandle(d, second[0], second[1]), 0);
+  ASSERT_EQ(CE_Close(d), 1);
+  const int r = CE_Open(drawing_.c_str(), CE_OPEN_READ);
+  ASSERT_GT(r, 0);
+  const std::vector<Walked> now = walk(r);
+  ASSERT_EQ(now.size(), before + 1);
+  EXPECT_EQ(now.back().entity.handle[0], first[0]);
+  EXPECT_EQ(now.back().entity.u.line.to.x, 3.0);
+  CE_Close(r);
+}
+
+// What the encoders write for a record: presence flags, option word, length.
+TEST(Dwg12Encoder, OptionalFieldsFollowTheirValues) {
+  auto base = [](int type) {
+    CE_Entity e = {};
+    e.type = type;
+    e.extrusion = {0, 0, 1};
+    e.handle[0] = 0x21;
+    return e;
+  };
+  CE_Entity text = base(CE_ENT_TEXT);
+  text.u.text.width_factor = 1.0;
+  text.u.text.height = 2;
+  std::strcpy(text.u.text.text, "ab");
+  CE_Entity insert = base(CE_ENT_INSERT);
+  insert.u.insert.scale_x = insert.u.insert.scale_y = insert.u.insert.scale_z = 1;
+  insert.u.insert.columns = 0;
+  insert.u.insert.rows = 1;
+  CE_Entity near_flat = base(CE_ENT_LINE);
+  near_flat.u.line.to = {1, 1, 0.00005};
+  CE_Entity byblock = base(CE_ENT_LINE);
+  byblock.color = -2;
+  byblock.linetype = -2;
+  CE_Entity bylayer = base(CE_ENT_LINE);
+  bylayer.color = 256;
+  bylayer.linetype = -1;
+  CE_Entity seqend = base(CE_ENT_SEQEND);
+  CE_Entity raised = base(CE_ENT_CIRCLE);
+  raised.u.circle.center = {1, 2, 3};
+  raised.thickness = 2;
+  struct Case {
+    const char* what;
+    CE_Entity entity;
+    int flags;      // presence flags byte
+    int option;
+    size_t length;  // head, layer, option, handle (2), fields, check value
+  };
+  const Case cases[] = {
+      {"TEXT: only the width factor is written", text, 0x20, 0x02, 8 + 2 + 24 + 5 + 8 + 2},
+      {"INSERT: scales, and a column count of 1 for 0", insert, 0x20, 0x1B, 8 + 2 + 2 + 16 + 24 + 2 + 2},
+      {"LINE: a z of 0.00005 is plane", near_flat, 0x24, 0, 8 + 2 + 32 + 2},
+      {"LINE: BYBLOCK colour and linetype", byblock, 0x27, 0, 8 + 1 + 2 + 2 + 32 + 2},
+      {"LINE: BYLAYER colour 256 has no field", bylayer, 0x24, 0, 8 + 2 + 32 + 2},
+      {"SEQEND: a zero word", seqend, 0x20, 0, 8 + 2 + 4 + 2},
+      {"CIRCLE: elevation and thickness", raised, 0x2C, 0, 8 + 16 + 2 + 24 + 2},
+  };
+  Dwg12EncodeContext context;
+  context.block_count = 1;
+  for (const Case& c : cases) {
+    const std::string record = r12edit_encode_entity(c.entity, context, {});
+    ASSERT_EQ(record.size(), c.length) << c.what;
+    EXPECT_EQ(static_cast<uint8_t>(record[0]), r12edit_kind_of(c.entity.type)) << c.what;
+    EXPECT_EQ(static_cast<uint8_t>(record[1]), c.flags) << c.what;
+    EXPECT_EQ(u16(record, 2), record.size()) << c.what;
+    EXPECT_EQ(u16(record, 6), c.option) << c.what;
+    EXPECT_EQ(dwg12_crc16(reinterpret_cast<const uint8_t*>(record.data()), record.size() - 2),
+              u16(record, record.size() - 2))
+        << c.what;
+  }
+  // BYBLOCK is colour byte 0 and linetype 254.
+  const std::string b = r12edit_encode_entity(byblock, context, {});
+  EXPECT_EQ(b[8], 0);
+  EXPECT_EQ(u16(b, 9), 254);
+  // The insert's column count is written as 1.
+  const std::string i = r12edit_encode_entity(insert, context, {});
+  EXPECT_EQ(u16(i, i.size() - 4), 1);
+
+  // A new POLYLINE, VERTEX, DIMENSION or VIEWPORT is refused; a VERTEX is
+  // written as a new version of a stored one, plain with flags 32.
+  for (int type : {CE_ENT_POLYLINE, CE_ENT_VERTEX, CE_ENT_DIMENSION, CE_ENT_VIEWPORT})
+    EXPECT_TRUE(r12edit_encode_entity(base(type), context, {}).empty()) << type;
+  CE_Entity vertex = base(CE_ENT_VERTEX);
+  vertex.u.vertex.point = {5, 6, 0};
+  vertex.u.vertex.flags = 32;
+  vertex.color = vertex.linetype = -1;
+  const std::string stored("\x14\x00\x0A\x00\x00\x00\x00\x00\x00\x00", 10);
+  const std::string v = r12edit_encode_entity(vertex, context, stored);
+  ASSERT_EQ(v.size(), 8u + 16 + 1 + 2);
+  EXPECT_EQ(u16(v, 6), 0x08);
+  EXPECT_EQ(v[24], 32);
+  // A stored version with handle and extended data keeps both.
+  const std::string with_data("\x14\x60\x12\x00\x00\x00\x00\x00\x02\x03\x00\x01\x02\x03\x01\x2A\x00\x00", 18);
+  const std::string kept = r12edit_encode_entity(vertex, context, with_data);
+  ASSERT_GT(kept.size(), 16u);
+  EXPECT_EQ(kept.substr(8, 8), with_data.substr(8, 8));
+  EXPECT_TRUE(r12edit_encode_entity(base(CE_ENT_LINE), context, stored).empty());  // other kind
 }
 
 }  // namespace
