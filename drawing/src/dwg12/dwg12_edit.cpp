@@ -7,10 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstring>
-
-#include "base/code_page.h"
 
 namespace dwgacc {
 
@@ -72,17 +69,6 @@ bool copy_to_new_file(const std::string& from, const std::string& to) {
   return ok;
 }
 
-void put16(std::string& out, int value) {
-  out.push_back(static_cast<char>(value & 0xFF));
-  out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-
-void put_double(std::string& out, double value) {
-  char bytes[8];
-  std::memcpy(bytes, &value, 8);  // the machine is little-endian like the format
-  out.append(bytes, 8);
-}
-
 }  // namespace
 
 uint16_t dwg12_crc16(const uint8_t* bytes, long length) {
@@ -126,7 +112,9 @@ bool Dwg12EditCycle::begin(const std::string& drawing_path, const HeaderVars& he
   deleted.clear();
   new_entities.clear();
   replaced.clear();
+  new_blocks.clear();
   for (auto& records : new_table_records) records.clear();
+  for (auto& records : changed_table_records) records.clear();
   struct stat status;
   if (::stat(drawing_path.c_str(), &status) != 0) return false;
   file_size = static_cast<long>(status.st_size);
@@ -197,26 +185,6 @@ bool Dwg12EditCycle::mark_deleted(Dwg12SideFile file, int32_t position) {
     return false;
   kind |= 0x80;
   return ::pwrite(fd, &kind, 1, position) == 1;
-}
-
-std::string r12edit_encode_layer(const CE_TableEntry& entry, int record_size,
-                                 unsigned code_page) {
-  const CE_TeLayer& layer = entry.u.layer;
-  if (strnlen(layer.name, sizeof layer.name) == sizeof layer.name) return {};
-  std::string name = ce_text_from_utf8(layer.name, code_page);
-  if (name.empty() || name.size() > 31) return {};
-  std::string out;
-  out.push_back(static_cast<char>(layer.flags & 0xFF));
-  name.resize(32, '\0');
-  out += name;
-  put16(out, 0xFFFF);
-  put16(out, layer.color);
-  put16(out, layer.linetype);
-  const uint16_t crc =
-      dwg12_crc16(reinterpret_cast<const uint8_t*>(out.data()), static_cast<long>(out.size()));
-  put16(out, crc);
-  if (static_cast<int>(out.size()) != record_size) return {};
-  return out;
 }
 
 }  // namespace dwgacc

@@ -36,6 +36,15 @@ struct Dwg12SideRecord {
   uint32_t handle[2] = {};  // entities: low, high
 };
 
+// A block defined in the edit cycle: its BLOCK, its entities and its ENDBLK,
+// all in .b_n.
+struct Dwg12NewBlock {
+  int index = 0;  // of its BLOCK table entry
+  Dwg12SideRecord block, endblk;
+  std::vector<Dwg12SideRecord> entities;
+  std::vector<CE_Entity> attdefs;  // as given, for the attributes of its INSERTs
+};
+
 // The state of one edit cycle: from an editable open (or a save) to the
 // next save or the close.
 class Dwg12EditCycle {
@@ -70,7 +79,10 @@ class Dwg12EditCycle {
   // New versions of entities of the drawing's entity section, in .e_m, by
   // the drawing position of the entity they replace.
   std::map<int32_t, Dwg12SideRecord> replaced;
+  std::vector<Dwg12NewBlock> new_blocks;
   std::vector<Dwg12SideRecord> new_table_records[16];  // by table kind, in .t_n
+  // New versions of the drawing's table records, in .t_m, by kind and index.
+  std::map<int, Dwg12SideRecord> changed_table_records[16];
 
  private:
   std::string drawing_;
@@ -91,6 +103,7 @@ struct Dwg12EncodeContext {
   int style_count = 1;
   int block_count = 0;
   int16_t paper_space_value = 0;  // of new paper-space entities
+  unsigned code_page = 0;         // of the drawing's text (0: the default)
   // The number of a SHAPE record's shape in its style's shape file, or -1.
   std::function<int(const CE_Entity&)> shape_number;
   // A new version of a stored TEXT, ATTDEF, ATTRIB or SHAPE falls back on
@@ -108,11 +121,22 @@ int r12edit_kind_of(int type);
 // record cannot be encoded.
 std::string r12edit_encode_entity(const CE_Entity& entity, const Dwg12EncodeContext& context,
                                   const std::string& stored);
+// The ATTRIB that an ATTDEF gives a new INSERT (its common part, the
+// ATTDEF's texts and fields, points moved by the insertion point), or with
+// no ATTDEF the SEQEND behind the attributes.
+CE_Entity r12edit_make_attrib(const CE_Entity& insert, const CE_Entity* attdef);
 // A new entity with a default context.
 std::string r12edit_encode_new_entity(const CE_Entity& entity);
-// Encodes a new LAYER table record of an R11/R12 drawing, its UTF-8 name in
-// the drawing's code page (0: the default); empty unless the record is
-// exactly record_size bytes long.
+// Encodes an APPID, LAYER, STYLE, UCS, VIEW or VPORT table record of an
+// R11/R12 drawing over the bytes of its old version (for a new entry: zero
+// bytes of the table's record size with the R11 word). A STYLE keeps the
+// old version's font name with keep_font. Empty when the entry cannot be
+// encoded or its record would not have the table's record size.
+// Names go into the drawing's code page (0: the default).
+std::string r12edit_encode_table_record(int kind, const CE_TableEntry& entry,
+                                        const std::string& base, bool keep_font,
+                                        unsigned code_page);
+// A new LAYER table record; empty unless record_size is the LAYER record size.
 std::string r12edit_encode_layer(const CE_TableEntry& entry, int record_size,
                                  unsigned code_page);
 

@@ -2,8 +2,10 @@
 // of a new entity, or of a new version of a stored entity that keeps the
 // stored version's handle, extended data and paper-space value.
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
+#include "base/code_page.h"
 #include "dwg12/dwg12_edit.h"
 
 namespace dwgacc {
@@ -43,12 +45,13 @@ void put_xyz(std::string& out, const CE_Point& p) {
   put_double(out, p.z);
 }
 
-// A text: a 16-bit count of its bytes and the terminating zero, the bytes,
-// the zero.
-void put_text(std::string& out, const char* text, size_t field_size) {
-  const size_t length = strnlen(text, field_size);
-  put16(out, static_cast<int>(length + 1));
-  out.append(text, length);
+// A text in the drawing's code page: a 16-bit count of its bytes and the
+// terminating zero, the bytes, the zero.
+void put_text(std::string& out, const char* text, size_t field_size, unsigned code_page) {
+  const std::string utf8(text, strnlen(text, field_size));
+  const std::string stored = ce_text_from_utf8(utf8.c_str(), code_page);
+  put16(out, static_cast<int>(stored.size() + 1));
+  out += stored;
   out.push_back('\0');
 }
 
@@ -270,7 +273,7 @@ bool encode_fields(const CE_Entity& e, const Dwg12EncodeContext& context, bool w
       const CE_EntText& t = e.u.text;
       put_xy(body, t.insertion);
       put_double(body, t.height);
-      put_text(body, t.text, sizeof t.text);
+      put_text(body, t.text, sizeof t.text, context.code_page);
       put_text_options(body, option, 0,
                        {e.angle, t.width_factor, t.oblique_angle, text_style(t.style), t.generation,
                         t.horizontal, t.vertical, t.alignment, e.extrusion});
@@ -282,9 +285,9 @@ bool encode_fields(const CE_Entity& e, const Dwg12EncodeContext& context, bool w
       const CE_EntAttdef& a = e.u.attdef;
       put_xy(body, a.insertion);
       put_double(body, a.height);
-      put_text(body, a.value.text, sizeof a.value.text);
-      if (e.type == CE_ENT_ATTDEF) put_text(body, a.prompt, sizeof a.prompt);
-      put_text(body, a.tag, sizeof a.tag);
+      put_text(body, a.value.text, sizeof a.value.text, context.code_page);
+      if (e.type == CE_ENT_ATTDEF) put_text(body, a.prompt, sizeof a.prompt, context.code_page);
+      put_text(body, a.tag, sizeof a.tag, context.code_page);
       put8(body, a.flags);
       if (a.field_length != 0) {
         *option |= 1;
@@ -304,12 +307,12 @@ bool encode_fields(const CE_Entity& e, const Dwg12EncodeContext& context, bool w
       }
       if (b.xref_path[0]) {
         *option |= 2;
-        put_text(body, b.xref_path, sizeof b.xref_path);
+        put_text(body, b.xref_path, sizeof b.xref_path, context.code_page);
       }
       const char* name = b.written_name[0] ? b.written_name : b.name;
       if (name[0]) {
         *option |= 4;
-        put_text(body, name, sizeof b.name);
+        put_text(body, name, sizeof b.name, context.code_page);
       }
       return true;
     }
@@ -411,7 +414,7 @@ bool encode_fields(const CE_Entity& e, const Dwg12EncodeContext& context, bool w
       if (d.pClone.x != 0 || d.pClone.y != 0) { *option |= 1; put_xy(body, d.pClone); }
       if (d.dim_type != 0) { *option |= 2; put8(body, d.dim_type); }
       *option |= 4;
-      put_text(body, d.text, sizeof d.text);
+      put_text(body, d.text, sizeof d.text, context.code_page);
       const CE_Point* further[3] = {&d.pDef1, &d.pDef2, &d.pDef3};
       for (int n = 0; n < 3; ++n) {
         if (!nonzero(*further[n])) continue;
@@ -546,6 +549,37 @@ std::string r12edit_encode_entity(const CE_Entity& e, const Dwg12EncodeContext& 
   put16(record, dwg12_crc16(reinterpret_cast<const uint8_t*>(record.data()),
                             static_cast<long>(record.size())));
   return record;
+}
+
+CE_Entity r12edit_make_attrib(const CE_Entity& insert, const CE_Entity* attdef) {
+  CE_Entity out = {};
+  // The INSERT's common part.
+  std::memcpy(&out, &insert, offsetof(CE_Entity, u));
+  out.flags = 0;
+  out.xdata_position = out.xdata_size = 0;
+  if (!attdef) {
+    out.type = out.entity_type = CE_ENT_SEQEND;
+    return out;
+  }
+  out.type = out.entity_type = CE_ENT_ATTRIB;
+  out.angle = insert.angle + attdef->angle;
+  const CE_EntAttdef& d = attdef->u.attdef;
+  CE_EntAttrib& a = out.u.attrib;
+  const CE_Point& at = insert.u.insert.insertion;
+  a.flags = d.flags;
+  a.insertion = {d.insertion.x + at.x, d.insertion.y + at.y, d.insertion.z + at.z};
+  a.alignment = {d.alignment.x + at.x, d.alignment.y + at.y, d.alignment.z + at.z};
+  std::memcpy(a.tag, d.tag, sizeof a.tag);
+  std::memcpy(&a.value, &d.value, sizeof a.value);
+  a.field_length = d.field_length;
+  a.style = d.style;
+  a.height = d.height;
+  a.width_factor = d.width_factor;
+  a.oblique_angle = d.oblique_angle;
+  a.horizontal = d.horizontal;
+  a.vertical = d.vertical;
+  a.generation = d.generation;
+  return out;
 }
 
 std::string r12edit_encode_new_entity(const CE_Entity& entity) {

@@ -79,6 +79,7 @@ int Dwg12Reader::read_entity(int depth) {
 
   const double previous_thickness = state_.thickness;
   state_ = R12State();
+  state_swapped_ = false;
   state_.kind = kind;
   state_.deleted = deleted ? 1 : 0;
   if (rest > kLongestRecord) return deleted ? 1 : 0;
@@ -90,6 +91,7 @@ int Dwg12Reader::read_entity(int depth) {
   else if (PanReadFile(record_.data(), static_cast<int>(count), file) != static_cast<int>(count))
     return 0;
   const long entity_end = swapped.empty() ? offset + 4 + static_cast<long>(rest) : swapped_end;
+  state_swapped_ = !swapped.empty();
 
   if (kind == RK_JUMP && !deleted) {
     // A jump: the entity at the target stands in its place, and the stream
@@ -504,6 +506,9 @@ int Dwg12Reader::next_entity(CE_Entity* entity) {
   entity->position = position;
   if (!read_entity(0)) return 0;
   finish_record(entity);
+  // A new version from the edit cycle: its extended data is not where the
+  // record says until the save.
+  if (state_swapped_) entity->flags |= CE_FLAG_REWRITTEN;
   return 1;
 }
 

@@ -97,8 +97,14 @@ class Dwg12Reader : public DrawingReader {
   int update() override;
 
   // --- editing (dwg12_save.cpp) ---
+  int set_table_entry(int kind, int index, const CE_TableEntry& entry) override;
   int new_table_entry(int kind, const CE_TableEntry& entry) override;
   int set_entity(const CE_Entity& entity) override;
+  int set_attrib_by_position(int32_t position, int index, const CE_Entity& entity) override;
+  int new_extended_data(const CE_Entity& entity, int application, const void* data,
+                        int size) override;
+  int set_extended_data(const CE_Entity& entity, int group, int application, const void* data,
+                        int size) override;
   int new_entity(const CE_Entity& entity, int block, uint32_t* handle,
                  const void* acis_source) override;
   int delete_entity_by_position(int32_t position) override;
@@ -153,6 +159,24 @@ class Dwg12Reader : public DrawingReader {
   bool stored_version(const CE_Entity& entity, std::string* bytes, Dwg12SideFile* file,
                       int32_t* at, size_t* new_index);
   Dwg12EncodeContext encode_context() const;
+  // The entity at the record's position as read now; false unless it has
+  // the record's handle and type.
+  bool read_stored_entity(const CE_Entity& entity, CE_Entity* was);
+  // Appends a new version of an entity to its side file and marks the one it
+  // replaces deleted there.
+  int store_new_version(const CE_Entity& entity, size_t new_index, Dwg12SideFile file, int32_t at,
+                        const std::string& record);
+  // Adds an application group (group -1) or replaces group i of an
+  // entity's extended data.
+  int edit_extended_data(const CE_Entity& entity, int group, int application, const void* data,
+                         int size);
+  // --- table entries while editing (dwg12_table_edit.cpp) ---
+  bool table_record(int kind, int index, std::string* bytes);
+  int new_block(const CE_TableEntry& entry);
+  bool set_new_block_flags(int block, int flags);
+  // The ATTDEFs of a block, for the attributes of a new INSERT.
+  bool attribute_definitions(int block, std::vector<CE_Entity>* attdefs);
+  void take_table_values(int kind, CE_TableEntry& stored, const CE_TableEntry& given);
 
   // --- tables (dwg12_tables.cpp) ---
   bool read_tables();
@@ -243,6 +267,7 @@ class Dwg12Reader : public DrawingReader {
   int16_t paper_space_value_ = 0;
   bool resolving_r1_blocks_ = true;  // R1.x: INSERTs look their block up by name
   uint8_t extended_flags_ = 0;
+  bool state_swapped_ = false;  // the last record read was a new version of the edit cycle
 
   // The edit cycle of an editable drawing, else null.
   std::unique_ptr<Dwg12EditCycle> edit_;

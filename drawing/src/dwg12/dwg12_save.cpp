@@ -126,39 +126,13 @@ bool Dwg12Reader::start_edit_cycle() {
   return true;
 }
 
-int Dwg12Reader::new_table_entry(int kind, const CE_TableEntry& entry) {
-  if (!edit_ || kind != CE_TABLE_LAYER) return -1;
-  const std::string record = r12edit_encode_layer(entry, tables_[T_LAYER].size, code_page_);
-  if (record.empty()) return -1;
-  TableDescriptor& layers = slot_.tables[CE_TABLE_LAYER];
-  for (const CE_TableEntry& existing : layers.entries)
-    if (PanStricmp(existing.u.layer.name, entry.u.layer.name) == 0) return -1;
-  const int32_t at = edit_->append(SF_TAB_N, record);
-  if (at < 0) return -1;
-  edit_->new_table_records[CE_TABLE_LAYER].push_back({at, static_cast<int32_t>(record.size())});
-  CE_TableEntry added = {};
-  added.kind = CE_TABLE_LAYER;
-  added.index = layers.count();
-  added.record_size = static_cast<int32_t>(record.size());
-  added.file_offset = tables_[T_LAYER].offset + added.index * tables_[T_LAYER].size;
-  std::memcpy(added.u.layer.name, entry.u.layer.name, sizeof added.u.layer.name);
-  added.u.layer.name[sizeof added.u.layer.name - 1] = 0;
-  added.u.layer.color = static_cast<int16_t>(entry.u.layer.color);
-  added.u.layer.linetype = static_cast<int16_t>(entry.u.layer.linetype);
-  added.u.layer.rgb = GetAcadRGBColor(added.u.layer.color);
-  added.u.layer.flags = entry.u.layer.flags & 0xFF;
-  layers.entries.push_back(added);
-  layer_visible_.push_back(1);
-  slot_.unchanged = 0;
-  return added.index;
-}
-
 Dwg12EncodeContext Dwg12Reader::encode_context() const {
   Dwg12EncodeContext context;
   context.layer_count = slot_.tables[CE_TABLE_LAYER].count();
   context.style_count = slot_.tables[CE_TABLE_STYLE].count();
   context.block_count = slot_.tables[CE_TABLE_BLOCK].count();
   context.paper_space_value = paper_space_value_;
+  context.code_page = code_page_;
   Slot* slot = &slot_;
   context.shape_number = [slot](const CE_Entity& e) {
     const int style = e.u.shape.style;
@@ -180,33 +154,66 @@ int Dwg12Reader::new_entity(const CE_Entity& entity, int block, uint32_t* handle
                             const void*) {
   if (handle) handle[0] = handle[1] = 0;
   // A drawing without handles cannot carry the entity into the saved file.
-  if (!edit_ || slot_.header.handling == 0 || (block != -1 && block != -2)) return 0;
+  if (!edit_ || slot_.header.handling == 0 || block < -2) return 0;
   if (entity.layer < 0 || entity.layer >= slot_.tables[CE_TABLE_LAYER].count()) {
     _Error("Layer number is incorrect!!!\n");
     return 0;
   }
-  // Definitions and their parts belong into blocks.
   switch (entity.type) {
-    case CE_ENT_BLOCK: case CE_ENT_ENDBLK: case CE_ENT_ATTDEF: case CE_ENT_VIEWPORT: return 0;
+    case CE_ENT_BLOCK: case CE_ENT_ENDBLK: case CE_ENT_VIEWPORT: return 0;
     default: break;
+  }
+  // Entities go into blocks defined in this cycle; an INSERT does not, and
+  // an ATTDEF goes nowhere else.
+  const TableDescriptor& blocks = slot_.tables[CE_TABLE_BLOCK];
+  Dwg12NewBlock* owner = nullptr;
+  if (block >= 0) {
+    const int first_new = blocks.count_at_open;
+    if (block < first_new || block >= blocks.count() || entity.type == CE_ENT_INSERT) return 0;
+    owner = &edit_->new_blocks[static_cast<size_t>(block - first_new)];
+    if (blocks.entries[static_cast<size_t>(block)].u.block.flags & 4) return 0;
+  } else if (entity.type == CE_ENT_ATTDEF) {
+    return 0;
   }
   CE_Entity copy = entity;
   copy.handle[0] = slot_.header.handseed[0];
   copy.handle[1] = slot_.header.handseed[1];
   copy.paper_space = block == -2 ? 1 : 0;
-  if (copy.type == CE_ENT_INSERT) copy.u.insert.attribs_follow = 0;
-  const std::string record = r12edit_encode_entity(copy, encode_context(), {});
-  if (record.empty()) return 0;
+  // An INSERT of a block with attribute definitions gets its attributes.
+  std::vector<CE_Entity> attdefs;
+  if (copy.type == CE_ENT_INSERT && !attribute_definitions(copy.u.insert.block, &attdefs)) return 0;
+  if (copy.type == CE_ENT_INSERT) copy.u.insert.attribs_follow = attdefs.empty() ? 0 : 1;
+  std::vector<CE_Entity> records = {copy};
+  for (const CE_Entity& attdef : attdefs) records.push_back(r12edit_make_attrib(copy, &attdef));
+  if (!attdefs.empty()) records.push_back(r12edit_make_attrib(copy, nullptr));
+  std::vector<std::string> encoded;
   uint32_t next[2] = {copy.handle[0], copy.handle[1]};
-  if (!r12edit_handle_add(next, true, 1, 0)) return 0;
-  const int32_t at = edit_->append(SF_ENT_N, record);
-  if (at < 0) return 0;
-  Dwg12SideRecord added;
-  added.position = at;
-  added.length = static_cast<int32_t>(record.size());
-  added.handle[0] = copy.handle[0];
-  added.handle[1] = copy.handle[1];
-  edit_->new_entities.push_back(added);
+  for (CE_Entity& record : records) {
+    record.handle[0] = next[0];
+    record.handle[1] = next[1];
+    encoded.push_back(r12edit_encode_entity(record, encode_context(), {}));
+    if (encoded.back().empty() || !r12edit_handle_add(next, true, 1, 0)) return 0;
+  }
+  const Dwg12SideFile target = owner ? SF_BLK_N : SF_ENT_N;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const int32_t at = edit_->append(target, encoded[i]);
+    if (at < 0) return 0;
+    Dwg12SideRecord added;
+    added.position = at;
+    added.length = static_cast<int32_t>(encoded[i].size());
+    added.handle[0] = records[i].handle[0];
+    added.handle[1] = records[i].handle[1];
+    (owner ? owner->entities : edit_->new_entities).push_back(added);
+  }
+  if (owner && copy.type == CE_ENT_ATTDEF) {
+    owner->attdefs.push_back(copy);
+    // The block now has attributes: flag 2 of its table record.
+    CE_TableEntry entry = blocks.entries[static_cast<size_t>(block)];
+    if (!(entry.u.block.flags & 2)) {
+      entry.u.block.flags |= 2;
+      if (!set_new_block_flags(block, entry.u.block.flags)) return 0;
+    }
+  }
   slot_.header.handseed[0] = next[0];
   slot_.header.handseed[1] = next[1];
   if (handle) {
@@ -215,6 +222,34 @@ int Dwg12Reader::new_entity(const CE_Entity& entity, int block, uint32_t* handle
   }
   slot_.unchanged = 0;
   return 1;
+}
+
+bool Dwg12Reader::attribute_definitions(int block, std::vector<CE_Entity>* attdefs) {
+  attdefs->clear();
+  const TableDescriptor& blocks = slot_.tables[CE_TABLE_BLOCK];
+  if (block < 0 || block >= blocks.count()) return true;  // the encoder refuses it
+  if (block >= blocks.count_at_open) {
+    *attdefs = edit_->new_blocks[static_cast<size_t>(block - blocks.count_at_open)].attdefs;
+    return true;
+  }
+  if (!(blocks.entries[static_cast<size_t>(block)].u.block.flags & 2)) return true;
+  // A block of the drawing: its ATTDEFs up to its ENDBLK.
+  ReadPositionGuard keep(slot_);
+  const FileHandle current = slot_.current_handle;
+  slot_.current_handle = slot_.handle_b;
+  bool ok = find_block_by_index(block) != 0;
+  CE_Entity e;
+  for (int n = 0; ok && n < 100000; ++n) {
+    int32_t position = 0;
+    if (!entity_position(&position) || !next_entity(&e)) {
+      ok = false;
+      break;
+    }
+    if (e.type == CE_ENT_ENDBLK) break;
+    if (e.type == CE_ENT_ATTDEF && !(e.flags & CE_FLAG_DELETED)) attdefs->push_back(e);
+  }
+  slot_.current_handle = current;
+  return ok;
 }
 
 bool Dwg12Reader::swapped_record(FileHandle file, long offset, std::string* bytes,
@@ -265,6 +300,19 @@ bool Dwg12Reader::stored_version(const CE_Entity& entity, std::string* bytes,
   return ok;
 }
 
+bool Dwg12Reader::read_stored_entity(const CE_Entity& entity, CE_Entity* was) {
+  {
+    ReadPositionGuard keep(slot_);
+    const int32_t skip = slot_.skip_attrib_owner;
+    slot_.skip_attrib_owner = 1;
+    const int read = entity_by_position(entity.position, was, 0, 0);
+    slot_.skip_attrib_owner = skip;
+    if (!read) return false;
+  }
+  return was->handle[0] == entity.handle[0] && was->handle[1] == entity.handle[1] &&
+         was->type == entity.type;
+}
+
 int Dwg12Reader::set_entity(const CE_Entity& entity) {
   if (!edit_ || slot_.header.handling == 0) return 0;
   if (entity.flags & CE_FLAG_DELETED) {
@@ -290,17 +338,7 @@ int Dwg12Reader::set_entity(const CE_Entity& entity) {
   Dwg12EncodeContext context = encode_context();
   if (new_index == SIZE_MAX) {
     CE_Entity was;
-    {
-      ReadPositionGuard keep(slot_);
-      const int32_t skip = slot_.skip_attrib_owner;
-      slot_.skip_attrib_owner = 1;
-      const int read = entity_by_position(entity.position, &was, 0, 0);
-      slot_.skip_attrib_owner = skip;
-      if (!read) return 0;
-    }
-    if (was.handle[0] != entity.handle[0] || was.handle[1] != entity.handle[1] ||
-        was.type != entity.type)
-      return 0;
+    if (!read_stored_entity(entity, &was)) return 0;
     switch (was.type) {
       case CE_ENT_SHAPE:
         context.stored_style = was.u.shape.style;
@@ -316,6 +354,11 @@ int Dwg12Reader::set_entity(const CE_Entity& entity) {
   }
   const std::string record = r12edit_encode_entity(entity, context, stored);
   if (record.empty()) return 0;
+  return store_new_version(entity, new_index, file, at, record);
+}
+
+int Dwg12Reader::store_new_version(const CE_Entity& entity, size_t new_index, Dwg12SideFile file,
+                                   int32_t at, const std::string& record) {
   const Dwg12SideFile target = new_index == SIZE_MAX ? SF_ENT_M : SF_ENT_N;
   const int32_t written = edit_->append(target, record);
   if (written < 0) return 0;
@@ -333,6 +376,125 @@ int Dwg12Reader::set_entity(const CE_Entity& entity) {
     edit_->new_entities[new_index] = now;
   slot_.unchanged = 0;
   return 1;
+}
+
+int Dwg12Reader::set_attrib_by_position(int32_t position, int index, const CE_Entity& entity) {
+  if (!edit_) return 0;
+  CE_Entity stored;
+  {
+    ReadPositionGuard keep(slot_);
+    if (!attrib_by_position(position, index, &stored)) return 0;
+  }
+  CE_Entity record = entity;
+  record.position = stored.position;
+  record.type = record.entity_type = stored.type;
+  record.handle[0] = stored.handle[0];
+  record.handle[1] = stored.handle[1];
+  record.flags |= CE_FLAG_REWRITTEN;
+  return set_entity(record);
+}
+
+int Dwg12Reader::new_extended_data(const CE_Entity& entity, int application, const void* data,
+                                   int size) {
+  return edit_extended_data(entity, -1, application, data, size);
+}
+
+int Dwg12Reader::set_extended_data(const CE_Entity& entity, int group, int application,
+                                   const void* data, int size) {
+  return group < 0 ? 0 : edit_extended_data(entity, group, application, data, size);
+}
+
+int Dwg12Reader::edit_extended_data(const CE_Entity& entity, int group, int application,
+                                    const void* data, int size) {
+  if (!edit_ || slot_.header.handling == 0 || !data || size <= 0 ||
+      (entity.flags & CE_FLAG_DELETED) || entity.type == CE_ENT_VIEWPORT)
+    return 0;
+  if (application < 0 || application >= slot_.tables[CE_TABLE_APPID].count()) return 0;
+  std::string stored;
+  Dwg12SideFile file = SF_COUNT;
+  int32_t at = 0;
+  size_t new_index = SIZE_MAX;
+  if (!stored_version(entity, &stored, &file, &at, &new_index) || (stored[0] & 0x80)) return 0;
+  CE_Entity was;
+  if (new_index == SIZE_MAX && !read_stored_entity(entity, &was)) return 0;
+  // The application group: its 1001 group, then the caller's groups (which
+  // may begin with that 1001 group already).
+  const uint8_t* bytes = static_cast<const uint8_t*>(data);
+  std::string added;
+  if (!(size >= 3 && bytes[0] == 1 && (bytes[1] | (bytes[2] << 8)) == application)) {
+    added.push_back('\x01');
+    added.push_back(static_cast<char>(application & 0xFF));
+    added.push_back(static_cast<char>(application >> 8));
+  }
+  added.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+
+  const uint32_t head = static_cast<uint8_t>(stored[0]) | (static_cast<uint8_t>(stored[1]) << 8);
+  uint8_t flags = 0;
+  size_t rest = 8;  // where the bytes behind the extended data begin
+  std::string groups;
+  if (head & 0x4000) {
+    flags = static_cast<uint8_t>(stored[8]);
+    rest = 9;
+    if (flags & 2) {
+      if (stored.size() < 11) return 0;
+      const size_t n = static_cast<uint8_t>(stored[9]) | (static_cast<uint8_t>(stored[10]) << 8);
+      if (11 + n + 2 > stored.size()) return 0;
+      groups = stored.substr(11, n);
+      rest = 11 + n;
+    }
+  }
+  if (group < 0) {
+    groups += added;
+  } else {
+    // The application groups at the outer level: group i runs from its
+    // 1001 group to the next one or the end.
+    std::vector<size_t> starts;
+    size_t offset = 0;
+    int level = 0;
+    while (offset < groups.size()) {
+      const uint8_t code = static_cast<uint8_t>(groups[offset]);
+      if (code == 1 && level == 0) starts.push_back(offset);
+      ++offset;
+      const uint8_t* value = reinterpret_cast<const uint8_t*>(groups.data()) + offset;
+      const size_t left = groups.size() - offset;
+      long value_size = -1;
+      switch (code) {
+        case 0: case 4: value_size = left >= 1 ? 1 + static_cast<long>(value[0]) : 1; break;
+        case 1: case 3: case 70: value_size = 2; break;
+        case 2:
+          value_size = 1;
+          if (left >= 1) level += value[0] == 0 ? 1 : -1;
+          break;
+        case 5: case 40: case 41: case 42: value_size = 8; break;
+        case 10: case 11: case 12: case 13: value_size = 24; break;
+        case 71: value_size = 4; break;
+        default: break;
+      }
+      if (value_size < 0 || static_cast<size_t>(value_size) > left) return 0;
+      offset += static_cast<size_t>(value_size);
+    }
+    if (static_cast<size_t>(group) >= starts.size()) return 0;
+    const size_t from = starts[static_cast<size_t>(group)];
+    const size_t to = static_cast<size_t>(group) + 1 < starts.size() ? starts[group + 1] : groups.size();
+    groups.replace(from, to - from, added);
+  }
+  if (groups.size() > 0xFFFF) return 0;
+  std::string record = stored.substr(0, 8);
+  record[1] = static_cast<char>(record[1] | 0x40);
+  record.push_back(static_cast<char>(flags | 2));
+  record.push_back(static_cast<char>(groups.size() & 0xFF));
+  record.push_back(static_cast<char>(groups.size() >> 8));
+  record += groups;
+  record += stored.substr(rest, stored.size() - 2 - rest);
+  const size_t total = record.size() + 2;
+  if (total > 2048) return 0;
+  record[2] = static_cast<char>(total & 0xFF);
+  record[3] = static_cast<char>(total >> 8);
+  const uint16_t crc = dwg12_crc16(reinterpret_cast<const uint8_t*>(record.data()),
+                                   static_cast<long>(record.size()));
+  record.push_back(static_cast<char>(crc & 0xFF));
+  record.push_back(static_cast<char>(crc >> 8));
+  return store_new_version(entity, new_index, file, at, record);
 }
 
 // The head of the record at a drawing position: kind byte, flags, length.
@@ -378,8 +540,24 @@ int Dwg12Reader::delete_entity_by_handle(uint32_t low, uint32_t high) {
   auto& added = edit_->new_entities;
   for (size_t i = 0; i < added.size(); ++i) {
     if (added[i].handle[0] != low || added[i].handle[1] != high) continue;
-    if (!edit_->mark_deleted(SF_ENT_N, added[i].position)) return 0;
-    added.erase(added.begin() + static_cast<long>(i));
+    std::string bytes;
+    if (!edit_->read(SF_ENT_N, added[i], &bytes)) return 0;
+    const int kind = bytes[0] & 0x7F;
+    if (kind == RK_ATTRIB || kind == RK_SEQEND) return 0;
+    // An INSERT takes its attributes and their SEQEND with it.
+    size_t end = i + 1;
+    if (kind == RK_INSERT && (bytes[1] & 0x80)) {
+      for (; end < added.size(); ++end) {
+        if (!edit_->read(SF_ENT_N, added[end], &bytes)) return 0;
+        if ((bytes[0] & 0x7F) == RK_SEQEND) {
+          ++end;
+          break;
+        }
+      }
+    }
+    for (size_t k = i; k < end; ++k)
+      if (!edit_->mark_deleted(SF_ENT_N, added[k].position)) return 0;
+    added.erase(added.begin() + static_cast<long>(i), added.begin() + static_cast<long>(end));
     slot_.unchanged = 0;
     return 1;
   }
@@ -508,6 +686,15 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
     table_at[t] = static_cast<int32_t>(w.written);
     const int at_open = slot_.tables[kTableKindOf[t]].count_at_open;
     const int old_count = t == T_VX ? table.count : at_open;
+    // Records changed in the cycle in place of the drawing's.
+    for (const auto& [index, record] : cycle.changed_table_records[kTableKindOf[t]]) {
+      std::string bytes;
+      const long at = table.offset + static_cast<long>(index) * table.size;
+      if (index >= old_count || !w.copy_to(at) || record.length != table.size ||
+          !cycle.read(SF_TAB_M, record, &bytes) || !w.write(bytes.data(), bytes.size()))
+        return false;
+      w.cursor = at + table.size;
+    }
     if (!w.copy_to(table.offset + static_cast<long>(old_count) * table.size)) return false;
     table_count[t] = old_count;
     for (const Dwg12SideRecord& record : cycle.new_table_records[kTableKindOf[t]]) {
@@ -521,9 +708,14 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
   }
   if (!w.gap(blocks_start_, kTableMarkers[T_COUNT], true)) return false;
   const long section_delta = w.written - w.cursor;
+  long block_delta = 0;
+  for (const Dwg12NewBlock& block : cycle.new_blocks) {
+    block_delta += block.block.length + block.endblk.length;
+    for (const Dwg12SideRecord& record : block.entities) block_delta += record.length;
+  }
   // Jumps that name a file offset would point beside their targets once the
   // sections move: such drawings are saved only while nothing moves.
-  if ((entity_delta != 0 || section_delta != 0) &&
+  if ((entity_delta != 0 || section_delta != 0 || block_delta != 0) &&
       (absolute_jumps || !jumps_are_relative(w, blocks_start_, blocks_end_)))
     return false;
   step(SAVE_TABLES_WRITTEN);
@@ -542,8 +734,30 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
     }
   }
 
-  // Block section, extra entity section and footer are copied as they are.
+  // Block section, extra entity section and footer are copied as they are;
+  // the blocks defined in the cycle follow the drawing's.
   if (!w.copy_to(blocks_end_)) return false;
+  const long new_blocks_start = blocks_start_ + section_delta;
+  const int block_size = tables_[T_BLOCK].size;
+  for (const Dwg12NewBlock& block : cycle.new_blocks) {
+    const long start = w.written - new_blocks_start;
+    std::vector<Dwg12SideRecord> records = {block.block};
+    records.insert(records.end(), block.entities.begin(), block.entities.end());
+    records.push_back(block.endblk);
+    for (const Dwg12SideRecord& record : records) {
+      std::string bytes;
+      if (!cycle.read(SF_BLK_N, record, &bytes) || !w.write(bytes.data(), bytes.size())) return false;
+    }
+    // Its table record learns where the definition begins.
+    std::vector<uint8_t> table_record(static_cast<size_t>(std::max(block_size, 0)));
+    const long at = table_at[T_BLOCK] + static_cast<long>(block.index) * block_size;
+    if (block_size < 0x29 || ::pread(out, table_record.data(), table_record.size(), at) != block_size)
+      return false;
+    set32(&table_record[0x23], static_cast<uint32_t>(start) | 0x40000000u);
+    set16(&table_record[block_size - 2], dwg12_crc16(table_record.data(), block_size - 2));
+    if (::pwrite(out, table_record.data(), table_record.size(), at) != block_size) return false;
+  }
+  if (w.written - new_blocks_start != blocks_size_ + block_delta) return false;
   long previous_end = blocks_end_;
   if (extras_start_ != 0) {
     if (!w.gap(extras_start_, kExtrasMarker, false) || !w.copy_to(extras_end_)) return false;
@@ -559,7 +773,10 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
   auto shift = [&](int32_t address) { return static_cast<uint32_t>(address + section_delta); };
   set32(&header[24], static_cast<uint32_t>(entities_declared_end_ + entity_delta));
   set32(&header[28], shift(blocks_start_));
-  if (extras_start_ != 0) set32(&header[36], shift(extras_start_));
+  set32(&header[32], (get32(&header[32]) & 0xFF000000u) |
+                         static_cast<uint32_t>(blocks_size_ + block_delta));
+  if (extras_start_ != 0)
+    set32(&header[36], (get32(&header[36]) & 0xF0000000u) | (shift(extras_start_) + block_delta));
   for (int t = 0; t < T_COUNT; ++t) {
     set16(&header[kDescriptorAt[t] + 2], static_cast<uint32_t>(table_count[t]));
     set32(&header[kDescriptorAt[t] + 6], static_cast<uint32_t>(table_at[t]));
@@ -575,14 +792,15 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
   uint8_t* r = trailer;
   set32(r + 8, static_cast<uint32_t>(entities_declared_end_ + entity_delta));
   set32(r + 12, shift(blocks_start_));
-  if (extras_start_ != 0) set32(r + 16, shift(extras_start_));
+  if (extras_start_ != 0)
+    set32(r + 16, (get32(r + 16) & 0xF0000000u) | (shift(extras_start_) + block_delta));
   set16(r + 20, static_cast<uint32_t>(now.handling));
   std::memcpy(r + 22, &header[0x4EE], 8);
   for (int t = 0; t < T_COUNT; ++t) {
     set16(r + 36 + 10 * t, static_cast<uint32_t>(table_count[t]));
     set32(r + 38 + 10 * t, static_cast<uint32_t>(table_at[t]));
   }
-  set32(r + kTrailerSize - 22, static_cast<uint32_t>(footer + section_delta));
+  set32(r + kTrailerSize - 22, static_cast<uint32_t>(footer + section_delta + block_delta));
   set16(r + kTrailerSize - 18, dwg12_crc16(r, 136));
   std::memcpy(r + kTrailerSize - 16, kEndOfFile, 16);
   if (::pwrite(out, r, kTrailerSize, e - kTrailerSize) != kTrailerSize) return false;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "baseio.h"
 #include "dwg12/dwg12_edit.h"
 #include "dwgacc.h"
 
@@ -491,7 +492,8 @@ TEST_F(Dwg12EditTest, NewEntitiesOfEveryKindReadBackAsGiven) {
       case CE_ENT_SHAPE: case CE_ENT_SEQEND: case CE_ENT_ATTRIB: continue;
       default: break;
     }
-    if (e.type == CE_ENT_INSERT) e.u.insert.attribs_follow = 0;
+    // An INSERT with attributes gets them anew: below.
+    if (e.type == CE_ENT_INSERT && e.u.insert.attribs_follow) continue;
     ASSERT_EQ(CE_NewEntity(d, e, -1, handle), 1) << "type " << e.type;
     EXPECT_EQ(handle[0], 0x20u + added.size());
     added.push_back(e);
@@ -684,6 +686,303 @@ TEST(Dwg12Encoder, OptionalFieldsFollowTheirValues) {
   ASSERT_GT(kept.size(), 16u);
   EXPECT_EQ(kept.substr(8, 8), with_data.substr(8, 8));
   EXPECT_TRUE(r12edit_encode_entity(base(CE_ENT_LINE), context, stored).empty());  // other kind
+}
+
+TEST_F(Dwg12EditTest, ChangedAndNewTableEntriesOfEveryWritableKindReadBack) {
+  const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const size_t entities = walk(d).size();
+  // Changed: layer 0, the STANDARD style (its font stays as the drawing
+  // names it), the *ACTIVE viewport's grid and snap.
+  CE_TableEntry layer = {};
+  ASSERT_EQ(CE_GetTableEntryByName(d, CE_TABLE_LAYER, "0", &layer), 1);
+  layer.u.layer.color = 3;
+  ASSERT_EQ(CE_SetTableEntryByIndex(d, CE_TABLE_LAYER, layer.index, layer), 1);
+  CE_TableEntry standard = {};
+  ASSERT_EQ(CE_GetTableEntryByName(d, CE_TABLE_STYLE, "STANDARD", &standard), 1);
+  standard.u.style.width_factor = 0.8;
+  standard.u.style.height = 2.5;
+  ASSERT_EQ(CE_SetTableEntryByIndex(d, CE_TABLE_STYLE, standard.index, standard), 1);
+  CE_TableEntry active = {};
+  ASSERT_EQ(CE_GetTableEntryByName(d, CE_TABLE_VPORT, "*ACTIVE", &active), 1);
+  active.u.vport.grid_spacing[0] = 5;
+  active.u.vport.snap_spacing[1] = 0.25;
+  active.u.vport.snap_on = 1;
+  ASSERT_EQ(CE_SetTableEntryByIndex(d, CE_TABLE_VPORT, active.index, active), 1);
+
+  // New: one entry of each kind.
+  CE_TableEntry app = {};
+  std::strcpy(app.u.named.name, "MYAPP");
+  CE_TableEntry style = {};
+  std::strcpy(style.u.style.name, "NOTES");
+  std::strcpy(style.u.style.font, "romans");
+  style.u.style.width_factor = 0.75;
+  style.u.style.oblique_angle = 0.2;
+  CE_TableEntry ucs = {};
+  std::strcpy(ucs.u.ucs.name, "TILTED");
+  ucs.u.ucs.origin = {1, 2, 3};
+  ucs.u.ucs.x_axis = {0, 1, 0};
+  ucs.u.ucs.y_axis = {0, 0, 1};
+  // A plan view: its window is centred on (10, 20), 10 wide and 4 high.
+  CE_TableEntry view = {};
+  std::strcpy(view.u.view.name, "PLAN");
+  const double window[6] = {5, 18, -2, 15, 22, 2};
+  std::memcpy(view.u.view.window, window, sizeof window);
+  hmatrix plan;
+  create_vmatrix(&plan, 0, 0, 1, 0);
+  std::memcpy(view.u.view.matrix, plan.m, sizeof view.u.view.matrix);
+  view.u.view.center_x = 10;
+  view.u.view.center_y = 20;
+  // A viewport 10 high with an aspect of 1.5 around (3, 4).
+  CE_TableEntry port = {};
+  std::strcpy(port.u.vport.name, "SIDE");
+  port.u.vport.upper_right[0] = port.u.vport.upper_right[1] = 1;
+  const double port_window[6] = {-4.5, -1, 0, 10.5, 9, 0};
+  std::memcpy(port.u.vport.window, port_window, sizeof port_window);
+  port.u.vport.direction = {0, 0, 1};
+  port.u.vport.center_x = 3;
+  port.u.vport.center_y = 4;
+  port.u.vport.lens_length = 50;
+  port.u.vport.grid_spacing[1] = 2;
+  port.u.vport.circle_zoom = 100;
+  const struct {
+    int kind;
+    CE_TableEntry* entry;
+  } added[] = {{CE_TABLE_APPID, &app}, {CE_TABLE_STYLE, &style}, {CE_TABLE_UCS, &ucs},
+               {CE_TABLE_VIEW, &view}, {CE_TABLE_VPORT, &port}};
+  for (const auto& a : added) {
+    const int before = CE_GetNumTableEntries(d, a.kind);
+    EXPECT_EQ(CE_NewTableEntry(d, a.kind, *a.entry), before) << a.entry->u.named.name;
+    // A second entry of that name is refused.
+    EXPECT_EQ(CE_NewTableEntry(d, a.kind, *a.entry), -1) << a.entry->u.named.name;
+  }
+  // A new entry can change again within the cycle.
+  style.u.style.height = 1.5;
+  EXPECT_EQ(CE_SetTableEntryByIndex(d, CE_TABLE_STYLE, 2, style), 1);
+  ASSERT_EQ(CE_Close(d), 1);
+
+  const int r = CE_Open(drawing_.c_str(), CE_OPEN_READ);
+  ASSERT_GT(r, 0);
+  EXPECT_EQ(walk(r).size(), entities);
+  CE_TableEntry e = {};
+  ASSERT_EQ(CE_GetTableEntryByName(r, CE_TABLE_LAYER, "0", &e), 1);
+  EXPECT_EQ(e.u.layer.color, 3);
+  ASSERT_EQ(CE_GetTableEntryByName(r, CE_TABLE_LAYER, "DEFPOINTS", &e), 1);
+  ASSERT_EQ(CE_GetTableEntryByName(r, CE_TABLE_STYLE, "STANDARD", &e), 1);
+  EXPECT_EQ(e.u.style.width_factor, 0.8);
+  EXPECT_EQ(e.u.style.height, 2.5);
+  EXPECT_STREQ(e.u.style.font, standard.u.style.font);
+  ASSERT_EQ(CE_GetTableEntryByName(r, CE_TABLE_VPORT, "*ACTIVE", &e), 1);
+  EXPECT_EQ(e.u.vport.grid_spacing[0], 5);
+  EXPECT_EQ(e.u.vport.snap_spacing[1], 0.25);
+  EXPECT_EQ(e.u.vport.snap_on, 1);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(e.u.vport.window[i], active.u.vport.window[i], 1e-9) << i;
+
+  ASSERT_EQ(CE_GetTableEntryByName(r, CE_TABLE_APPID, "MYAPP", &e), 1);
+  EXPECT_EQ(CE_GetNumTableEntries(r, CE_TABLE_APPID), 2);
+  ASSERT_EQ(CE_GetTableEntryByName(r, CE_TABLE_STYLE, "NOTES", &e), 1);
+  EXPECT_EQ(e.index, 2);
+  EXPECT_EQ(e.u.style.height, 1.5);
+  EXPECT_EQ(e.u.style.width_factor, 0.75);
+  EXPECT_EQ(e.u.style.oblique_angle, 0.2);
+  EXPECT_STREQ(e.u.style.font, "romans");
+  ASSERT_EQ(CE_GetTableEntryByName(r, CE_TABLE_UCS, "TILTED", &e), 1);
+  EXPECT_EQ(e.u.ucs.origin.z, 3);
+  EXPECT_EQ(e.u.ucs.x_axis.y, 1);
+  EXPECT_EQ(e.u.ucs.y_axis.z, 1);
+  ASSERT_EQ(CE_GetTableEntryByName(r, CE_TABLE_VIEW, "PLAN", &e), 1);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(e.u.view.window[i], window[i], 1e-9) << i;
+  EXPECT_EQ(e.u.view.center_x, 10);
+  EXPECT_NEAR(e.u.view.matrix[10], 1, 1e-12);
+  ASSERT_EQ(CE_GetTableEntryByName(r, CE_TABLE_VPORT, "SIDE", &e), 1);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(e.u.vport.window[i], port_window[i], 1e-9) << i;
+  EXPECT_EQ(e.u.vport.lens_length, 50);
+  EXPECT_EQ(e.u.vport.grid_spacing[1], 2);
+  EXPECT_EQ(e.u.vport.circle_zoom, 100);
+  EXPECT_EQ(e.u.vport.upper_right[0], 1);
+  CE_Close(r);
+}
+
+TEST_F(Dwg12EditTest, TableEditsThatTheFormatCannotTakeAreRefused) {
+  const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  CE_TableEntry e = {};
+  ASSERT_EQ(CE_GetTableEntryByIndex(d, CE_TABLE_LTYPE, 0, &e), 1);
+  EXPECT_EQ(CE_SetTableEntryByIndex(d, CE_TABLE_LTYPE, 0, e), 0);
+  std::strcpy(e.u.named.name, "DASHED");
+  EXPECT_EQ(CE_NewTableEntry(d, CE_TABLE_LTYPE, e), -1);
+  EXPECT_EQ(CE_NewTableEntry(d, CE_TABLE_DIMSTYLE, e), -1);
+  // A style does not turn into a shape file; a layer does not take another's name.
+  ASSERT_EQ(CE_GetTableEntryByName(d, CE_TABLE_STYLE, "STANDARD", &e), 1);
+  e.u.style.flags |= 1;
+  EXPECT_EQ(CE_SetTableEntryByIndex(d, CE_TABLE_STYLE, e.index, e), 0);
+  ASSERT_EQ(CE_GetTableEntryByName(d, CE_TABLE_LAYER, "0", &e), 1);
+  std::strcpy(e.u.layer.name, "DEFPOINTS");
+  EXPECT_EQ(CE_SetTableEntryByIndex(d, CE_TABLE_LAYER, e.index, e), 0);
+  EXPECT_EQ(CE_SetTableEntryByIndex(d, CE_TABLE_LAYER, 5, e), 0);
+  // A name longer than the record's field is refused.
+  std::strcpy(e.u.layer.name, "A_LAYER_NAME_OF_MORE_THAN_31_CHARS");
+  EXPECT_EQ(CE_NewTableEntry(d, CE_TABLE_LAYER, e), -1);
+  EXPECT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(bytes_of(drawing_), original_);
+}
+
+TEST_F(Dwg12EditTest, ExtendedDataAndAttributesOfEntitiesChangeWithTheEntity) {
+  enable_handles();
+  const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const std::vector<Walked> all = walk(d);
+  ASSERT_EQ(all[1].type, CE_ENT_LINE);
+  const CE_Entity line = all[1].entity;
+  ASSERT_EQ(CE_GetNumExtendedData(d, &line), 0);
+  // Two application groups of ACAD (APPID 0): a string, then an integer.
+  const std::string text("\x00\x05hello", 7), number("\x46\x2A\x00", 3), other("\x00\x02ok", 4);
+  ASSERT_EQ(CE_NewExtendedData(d, &line, 0, text.data(), static_cast<int>(text.size())), 1);
+  ASSERT_EQ(CE_NewExtendedData(d, &line, 0, number.data(), static_cast<int>(number.size())), 1);
+  // The first group is replaced by a shorter one; a group that does not
+  // exist and an APPID that does not exist are refused.
+  ASSERT_EQ(CE_SetExtendedData(d, &line, 0, 0, other.data(), static_cast<int>(other.size())), 1);
+  EXPECT_EQ(CE_SetExtendedData(d, &line, 2, 0, other.data(), static_cast<int>(other.size())), 0);
+  EXPECT_EQ(CE_NewExtendedData(d, &line, 1, other.data(), static_cast<int>(other.size())), 0);
+
+  // The INSERT with attributes: its first attribute gets another value.
+  int32_t insert = 0;
+  for (const Walked& w : all)
+    if (w.type == CE_ENT_INSERT && w.entity.u.insert.attribs_follow) insert = w.position;
+  ASSERT_NE(insert, 0);
+  ASSERT_GE(CE_GetNumAttribsByPosition(d, insert), 1);
+  CE_Entity attrib = {};
+  ASSERT_EQ(CE_GetAttribByPosition(d, insert, 0, &attrib), 1);
+  std::strcpy(attrib.u.attrib.value.text, "changed value");
+  ASSERT_EQ(CE_SetAttribByPosition(d, insert, 0, attrib), 1);
+  ASSERT_EQ(CE_Close(d), 1);
+
+  const int r = CE_Open(drawing_.c_str(), CE_OPEN_READ);
+  ASSERT_GT(r, 0);
+  const std::vector<Walked> now = walk(r);
+  ASSERT_EQ(now.size(), all.size());
+  const CE_Entity saved = now[1].entity;
+  expect_same_entity(saved, line, "line with extended data");
+  ASSERT_EQ(CE_GetNumExtendedData(r, &saved), 2);
+  char buffer[32] = {};
+  int32_t application = -1;
+  ASSERT_EQ(CE_GetExtendedDataSize(r, &saved, 0, &application), static_cast<int>(other.size()));
+  EXPECT_EQ(application, 0);
+  ASSERT_EQ(CE_GetExtendedData(r, &saved, 0, &application, buffer, sizeof buffer),
+            static_cast<int>(other.size()));
+  EXPECT_EQ(std::string(buffer, other.size()), other);
+  ASSERT_EQ(CE_GetExtendedData(r, &saved, 1, &application, buffer, sizeof buffer),
+            static_cast<int>(number.size()));
+  EXPECT_EQ(std::string(buffer, number.size()), number);
+  int32_t moved = 0;
+  for (const Walked& w : now)
+    if (w.type == CE_ENT_INSERT && w.entity.u.insert.attribs_follow) moved = w.position;
+  CE_Entity back = {};
+  ASSERT_EQ(CE_GetAttribByPosition(r, moved, 0, &back), 1);
+  EXPECT_STREQ(back.u.attrib.value.text, "changed value");
+  EXPECT_STREQ(back.u.attrib.tag, attrib.u.attrib.tag);
+  CE_Close(r);
+}
+
+TEST_F(Dwg12EditTest, NewBlocksWithTheirEntitiesAndInsertsWithAttributes) {
+  enable_handles();
+  const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const std::vector<Walked> old_walk = walk(d);
+  const int blocks = CE_GetNumTableEntries(d, CE_TABLE_BLOCK);
+  CE_TableEntry entry = {};
+  std::strcpy(entry.u.block.name, "PART");
+  const int part = CE_NewTableEntry(d, CE_TABLE_BLOCK, entry);
+  ASSERT_EQ(part, blocks);
+  EXPECT_EQ(CE_NewTableEntry(d, CE_TABLE_BLOCK, entry), -1);  // the name is taken
+  uint32_t seed[2] = {};
+  ASSERT_EQ(CE_GetHeaderVar(d, "HANDSEED", seed), 1);
+  EXPECT_EQ(seed[0], 0x22u);  // its BLOCK and ENDBLK
+
+  CE_Entity line = {};
+  line.type = CE_ENT_LINE;
+  line.color = line.linetype = -1;
+  line.extrusion = {0, 0, 1};
+  line.u.line.to = {2, 0, 0};
+  CE_Entity circle = line;
+  circle.type = CE_ENT_CIRCLE;
+  circle.u.circle = {};
+  circle.u.circle.center = {1, 1, 0};
+  circle.u.circle.radius_x = 0.5;
+  CE_Entity attdef = line;
+  attdef.type = CE_ENT_ATTDEF;
+  attdef.u.attdef = {};
+  attdef.u.attdef.insertion = {0.5, -1, 0};
+  attdef.u.attdef.height = 0.25;
+  attdef.u.attdef.width_factor = 1;
+  std::strcpy(attdef.u.attdef.tag, "NUMBER");
+  std::strcpy(attdef.u.attdef.prompt, "Part number");
+  std::strcpy(attdef.u.attdef.value.text, "P-1");
+  uint32_t handle[2] = {};
+  for (const CE_Entity& e : {line, circle, attdef}) ASSERT_EQ(CE_NewEntity(d, e, part, handle), 1);
+  // No INSERT inside a block, no ATTDEF outside one, nothing into the
+  // drawing's own blocks.
+  CE_Entity insert = line;
+  insert.type = CE_ENT_INSERT;
+  insert.u.insert = {};
+  insert.u.insert.block = part;
+  insert.u.insert.insertion = {10, 20, 0};
+  insert.u.insert.scale_x = insert.u.insert.scale_y = insert.u.insert.scale_z = 1;
+  insert.u.insert.columns = insert.u.insert.rows = 1;
+  EXPECT_EQ(CE_NewEntity(d, insert, part, handle), 0);
+  EXPECT_EQ(CE_NewEntity(d, attdef, -1, handle), 0);
+  EXPECT_EQ(CE_NewEntity(d, line, 0, handle), 0);
+  // The INSERT gets an ATTRIB and a SEQEND: three handles.
+  ASSERT_GE(CE_GetHeaderVar(d, "HANDSEED", seed), 1);
+  const uint32_t first = seed[0];
+  ASSERT_EQ(CE_NewEntity(d, insert, -1, handle), 1);
+  EXPECT_EQ(handle[0], first);
+  ASSERT_EQ(CE_GetHeaderVar(d, "HANDSEED", seed), 1);
+  EXPECT_EQ(seed[0], first + 3);
+  ASSERT_EQ(CE_Close(d), 1);
+
+  const int r = CE_Open(drawing_.c_str(), CE_OPEN_READ);
+  ASSERT_GT(r, 0);
+  ASSERT_EQ(CE_GetNumTableEntries(r, CE_TABLE_BLOCK), blocks + 1);
+  CE_TableEntry read = {};
+  ASSERT_EQ(CE_GetTableEntryByName(r, CE_TABLE_BLOCK, "PART", &read), 1);
+  EXPECT_EQ(read.u.block.flags & 2, 2);  // it has attributes
+  // The definition: BLOCK, the three entities, ENDBLK.
+  ASSERT_EQ(CE_FindBlockByIndex(r, part), 1);
+  std::vector<CE_Entity> inside;
+  CE_Entity e;
+  while (inside.size() < 10 && CE_GetNextEntity(r, &e)) {
+    inside.push_back(e);
+    if (e.type == CE_ENT_ENDBLK) break;
+  }
+  ASSERT_EQ(inside.size(), 5u);
+  EXPECT_EQ(inside[0].type, CE_ENT_BLOCK);
+  EXPECT_STREQ(inside[0].u.block.name, "PART");
+  expect_same_entity(inside[1], line, "line of the block");
+  EXPECT_EQ(inside[2].u.circle.radius_x, 0.5);
+  EXPECT_STREQ(inside[3].u.attdef.prompt, "Part number");
+  EXPECT_EQ(inside[4].type, CE_ENT_ENDBLK);
+  // The blocks of the drawing are still found.
+  ASSERT_EQ(CE_FindBlockByIndex(r, 0), 1);
+  ASSERT_EQ(CE_GetNextEntity(r, &e), 1);
+  EXPECT_EQ(e.type, CE_ENT_BLOCK);
+
+  const std::vector<Walked> now = walk(r);
+  ASSERT_EQ(now.size(), old_walk.size() + 3);
+  const CE_Entity& placed = now[old_walk.size()].entity;
+  EXPECT_EQ(placed.type, CE_ENT_INSERT);
+  EXPECT_EQ(placed.u.insert.block, part);
+  EXPECT_EQ(placed.u.insert.attribs_follow, 1);
+  const CE_Entity& attrib = now[old_walk.size() + 1].entity;
+  EXPECT_EQ(attrib.type, CE_ENT_ATTRIB);
+  EXPECT_STREQ(attrib.u.attrib.tag, "NUMBER");
+  EXPECT_STREQ(attrib.u.attrib.value.text, "P-1");
+  EXPECT_EQ(attrib.u.attrib.insertion.x, 10.5);
+  EXPECT_EQ(attrib.u.attrib.insertion.y, 19);
+  EXPECT_STREQ(attrib.u.attrib.Set, "PART");
+  EXPECT_EQ(now.back().type, CE_ENT_SEQEND);
+  EXPECT_EQ(CE_GetNumAttribsByPosition(r, now[old_walk.size()].position), 1);
+  CE_Close(r);
 }
 
 }  // namespace
