@@ -96,18 +96,19 @@ class SaveWriter {
   int out_;
 };
 
-// Whether every jump entity of a section names its target relative to a
-// section start; false also for a section whose records cannot be walked.
-bool jumps_are_relative(const SaveWriter& w, long start, long end) {
+// The jump entities of a section that name their target by its file offset
+// (position, target); false for a section whose records cannot be walked.
+bool absolute_jumps_of(const SaveWriter& w, long start, long end,
+                       std::vector<std::pair<long, int32_t>>* jumps) {
   for (long p = start; p < end;) {
     uint8_t head[8] = {};
     if (!w.read(p, head, 4)) return false;
     const int length = head[2] | (head[3] << 8);
     if (length < 4 || p + length > end) return false;
     if ((head[0] & 0x7F) == RK_JUMP && !(head[0] & 0x80)) {
-      if (!w.read(p + 4, head + 4, 4)) return false;
+      if (length < 8 || !w.read(p + 4, head + 4, 4)) return false;
       const int32_t word = static_cast<int32_t>(get32(head + 4));
-      if (word >= 0 && !(word & 0x40000000)) return false;
+      if (word >= 0 && !(word & 0x40000000)) jumps->push_back({p, word});
     }
     p += length;
   }
@@ -634,16 +635,15 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
   };
   std::vector<Changed> changed;
   long entity_delta = 0;
-  bool absolute_jumps = false;
+  // Jumps that name a file offset are pointed at their targets' new places
+  // once everything is written.
+  std::vector<std::pair<long, int32_t>> jumps;
+  if (!absolute_jumps_of(w, entities_start_, entities_end_, &jumps)) return false;
   for (long p = entities_start_; p < entities_end_;) {
     uint8_t head[8] = {};
     if (!w.read(p, head, 4)) return false;
     const int length = head[2] | (head[3] << 8);
     if (length < 4 || p + length > entities_end_) return false;
-    if ((head[0] & 0x7F) == RK_JUMP && !(head[0] & 0x80) && w.read(p + 4, head + 4, 4)) {
-      const int32_t word = static_cast<int32_t>(get32(head + 4));
-      if (word >= 0 && !(word & 0x40000000)) absolute_jumps = true;
-    }
     const auto replaced = cycle.replaced.find(static_cast<int32_t>(p));
     if (cycle.deleted.count(static_cast<int32_t>(p))) {
       if (!w.copy_to(p)) return false;
@@ -713,10 +713,8 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
     block_delta += block.block.length + block.endblk.length;
     for (const Dwg12SideRecord& record : block.entities) block_delta += record.length;
   }
-  // Jumps that name a file offset would point beside their targets once the
-  // sections move: such drawings are saved only while nothing moves.
-  if ((entity_delta != 0 || section_delta != 0 || block_delta != 0) &&
-      (absolute_jumps || !jumps_are_relative(w, blocks_start_, blocks_end_)))
+  if (!absolute_jumps_of(w, blocks_start_, blocks_end_, &jumps) ||
+      (extras_start_ != 0 && !absolute_jumps_of(w, extras_start_, extras_end_, &jumps)))
     return false;
   step(SAVE_TABLES_WRITTEN);
 
@@ -767,6 +765,34 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
   if (w.cursor != previous_end || footer + 16 > old_size) return false;
   if (!w.gap(footer + 16, kFooterMarker, false) || !w.copy_to(old_size)) return false;
   step(SAVE_TAIL_WRITTEN);
+
+  // Where a byte of the old file stands in the new one; -1 for bytes that
+  // are not carried over.
+  auto new_address = [&](long old) -> long {
+    if (old >= entities_start_ && old < entities_end_)
+      return cycle.deleted.count(static_cast<int32_t>(old)) ? -1 : moved_entity(static_cast<int32_t>(old));
+    if (old >= blocks_start_ && old < blocks_end_) return old + section_delta;
+    if (extras_start_ != 0 && old >= extras_start_ && old < extras_end_)
+      return old + section_delta + block_delta;
+    return -1;
+  };
+  for (const auto& [at, target] : jumps) {
+    if (at >= entities_start_ && at < entities_end_ && cycle.deleted.count(static_cast<int32_t>(at)))
+      continue;
+    const long now_at = new_address(at);
+    const long now_target = new_address(target);
+    if (now_at < 0 || now_target < 0) return false;
+    if (now_at == at && now_target == target) continue;
+    uint8_t jump[64];
+    if (::pread(out, jump, 4, now_at) != 4) return false;
+    const int length = jump[2] | (jump[3] << 8);
+    if (length < 8 || length > static_cast<int>(sizeof jump) ||
+        ::pread(out, jump, static_cast<size_t>(length), now_at) != length)
+      return false;
+    set32(jump + 4, static_cast<uint32_t>(now_target));
+    if (length >= 10) set16(jump + length - 2, dwg12_crc16(jump, length - 2));
+    if (::pwrite(out, jump, static_cast<size_t>(length), now_at) != length) return false;
+  }
 
   // The new addresses, in the header and the trailer of the output.
   const long e = w.written;

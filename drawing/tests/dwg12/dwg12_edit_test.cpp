@@ -519,7 +519,7 @@ TEST_F(Dwg12EditTest, NewEntitiesOfEveryKindReadBackAsGiven) {
   text.angle = 0.25;
   text.u.text.insertion = {1, 2, 3};
   text.u.text.alignment = {5, 6, 3};
-  std::strcpy(text.u.text.text, "Every option");
+  std::strcpy(text.u.text.text, "Every option, \xC3\xA9 in the code page");
   text.u.text.height = 2.5;
   text.u.text.width_factor = 0.75;
   text.u.text.oblique_angle = 0.1;
@@ -983,6 +983,44 @@ TEST_F(Dwg12EditTest, NewBlocksWithTheirEntitiesAndInsertsWithAttributes) {
   EXPECT_EQ(now.back().type, CE_ENT_SEQEND);
   EXPECT_EQ(CE_GetNumAttribsByPosition(r, now[old_walk.size()].position), 1);
   CE_Close(r);
+}
+
+TEST_F(Dwg12EditTest, JumpsToFileOffsetsFollowTheirTargetsWhenTheSectionsMove) {
+  const int before = CE_Open(drawing_.c_str(), CE_OPEN_READ);
+  ASSERT_GT(before, 0);
+  const std::vector<Walked> plain = walk(before);
+  CE_Close(before);
+  ASSERT_GE(plain.size(), 6u);
+  // The fourth entity becomes a jump to the fifth by its file offset.
+  std::string patched = original_;
+  const size_t at = static_cast<size_t>(plain[3].position);
+  const size_t length = u16(patched, at + 2);
+  ASSERT_GE(length, 10u);
+  patched[at] = 18;
+  const int32_t target = plain[4].position;
+  std::memcpy(&patched[at + 4], &target, 4);
+  const uint16_t crc = dwg12_crc16(reinterpret_cast<const uint8_t*>(patched.data()) + at, length - 2);
+  std::memcpy(&patched[at + length - 2], &crc, 2);
+  put_bytes(drawing_, patched);
+
+  const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const std::vector<Walked> jumped = walk(d);
+  ASSERT_EQ(jumped.size(), plain.size());
+  expect_same_entity(jumped[3].entity, plain[4].entity, "the jump's target");
+  // Deleting the second entity moves the target back by its length.
+  ASSERT_EQ(CE_DelEntityByPosition(d, plain[1].position), 1);
+  ASSERT_EQ(CE_Update(d), 1);
+  const std::vector<Walked> now = walk(d);
+  ASSERT_EQ(now.size(), plain.size() - 1);
+  expect_same_entity(now[2].entity, plain[4].entity, "the jump's target after the save");
+  expect_same_entity(now[3].entity, plain[4].entity, "the target itself");
+  const std::string saved = bytes_of(drawing_);
+  const size_t jump_at = at - u16(original_, plain[1].position + 2);
+  EXPECT_EQ(static_cast<int32_t>(u32(saved, jump_at + 4)), now[3].position);
+  EXPECT_EQ(dwg12_crc16(reinterpret_cast<const uint8_t*>(saved.data()) + jump_at, length - 2),
+            u16(saved, jump_at + length - 2));
+  EXPECT_EQ(CE_Close(d), 1);
 }
 
 }  // namespace
