@@ -157,15 +157,15 @@ class Dwg12Reader : public DrawingReader {
   // The live version of an entity of the drawing's entity section or of the
   // cycle's new entities, as stored: its bytes and where they lie.
   bool stored_version(const CE_Entity& entity, std::string* bytes, Dwg12SideFile* file,
-                      int32_t* at, size_t* new_index);
+                      int32_t* at, Dwg12SideRecord** cycle_record);
   Dwg12EncodeContext encode_context() const;
   // The entity at the record's position as read now; false unless it has
   // the record's handle and type.
   bool read_stored_entity(const CE_Entity& entity, CE_Entity* was);
   // Appends a new version of an entity to its side file and marks the one it
   // replaces deleted there.
-  int store_new_version(const CE_Entity& entity, size_t new_index, Dwg12SideFile file, int32_t at,
-                        const std::string& record);
+  int store_new_version(const CE_Entity& entity, Dwg12SideRecord* cycle_record, Dwg12SideFile file,
+                        int32_t at, const std::string& record);
   // Adds an application group (group -1) or replaces group i of an
   // entity's extended data.
   int edit_extended_data(const CE_Entity& entity, int group, int application, const void* data,

@@ -267,16 +267,24 @@ bool Dwg12Reader::swapped_record(FileHandle file, long offset, std::string* byte
 }
 
 bool Dwg12Reader::stored_version(const CE_Entity& entity, std::string* bytes,
-                                 Dwg12SideFile* file, int32_t* at, size_t* new_index) {
-  *new_index = SIZE_MAX;
-  for (size_t i = 0; i < edit_->new_entities.size(); ++i) {
-    const Dwg12SideRecord& added = edit_->new_entities[i];
-    if (added.handle[0] != entity.handle[0] || added.handle[1] != entity.handle[1]) continue;
-    *new_index = i;
-    *file = SF_ENT_N;
-    *at = added.position;
-    return edit_->read(SF_ENT_N, added, bytes);
-  }
+                                 Dwg12SideFile* file, int32_t* at,
+                                 Dwg12SideRecord** cycle_record) {
+  *cycle_record = nullptr;
+  // Entities made in this cycle, of the entity section and of new blocks.
+  auto find = [&](std::vector<Dwg12SideRecord>& records, Dwg12SideFile where) {
+    for (Dwg12SideRecord& added : records) {
+      if (added.handle[0] != entity.handle[0] || added.handle[1] != entity.handle[1]) continue;
+      *cycle_record = &added;
+      *file = where;
+      *at = added.position;
+      return true;
+    }
+    return false;
+  };
+  bool found = find(edit_->new_entities, SF_ENT_N);
+  for (size_t b = 0; !found && b < edit_->new_blocks.size(); ++b)
+    found = find(edit_->new_blocks[b].entities, SF_BLK_N);
+  if (found) return edit_->read(*file, **cycle_record, bytes);
   const int32_t position = entity.position;
   if (position < entities_start_ || position >= entities_end_ ||
       edit_->deleted.count(position))
@@ -328,8 +336,8 @@ int Dwg12Reader::set_entity(const CE_Entity& entity) {
   std::string stored;
   Dwg12SideFile file = SF_COUNT;
   int32_t at = 0;
-  size_t new_index = SIZE_MAX;
-  if (!stored_version(entity, &stored, &file, &at, &new_index)) return 0;
+  Dwg12SideRecord* cycle_record = nullptr;
+  if (!stored_version(entity, &stored, &file, &at, &cycle_record)) return 0;
   if (stored[0] & 0x80) {
     _Error("You can not modify a deleted entity!\n");
     return 0;
@@ -337,7 +345,7 @@ int Dwg12Reader::set_entity(const CE_Entity& entity) {
   // The stored version, decoded: its handle must be the record's, and its
   // style and shape stand in for invalid ones of the record.
   Dwg12EncodeContext context = encode_context();
-  if (new_index == SIZE_MAX) {
+  if (!cycle_record) {
     CE_Entity was;
     if (!read_stored_entity(entity, &was)) return 0;
     switch (was.type) {
@@ -355,12 +363,12 @@ int Dwg12Reader::set_entity(const CE_Entity& entity) {
   }
   const std::string record = r12edit_encode_entity(entity, context, stored);
   if (record.empty()) return 0;
-  return store_new_version(entity, new_index, file, at, record);
+  return store_new_version(entity, cycle_record, file, at, record);
 }
 
-int Dwg12Reader::store_new_version(const CE_Entity& entity, size_t new_index, Dwg12SideFile file,
-                                   int32_t at, const std::string& record) {
-  const Dwg12SideFile target = new_index == SIZE_MAX ? SF_ENT_M : SF_ENT_N;
+int Dwg12Reader::store_new_version(const CE_Entity& entity, Dwg12SideRecord* cycle_record,
+                                   Dwg12SideFile file, int32_t at, const std::string& record) {
+  const Dwg12SideFile target = cycle_record ? file : SF_ENT_M;
   const int32_t written = edit_->append(target, record);
   if (written < 0) return 0;
   // The version it replaces is marked deleted where it lies in a side file;
@@ -371,10 +379,16 @@ int Dwg12Reader::store_new_version(const CE_Entity& entity, size_t new_index, Dw
   now.length = static_cast<int32_t>(record.size());
   now.handle[0] = entity.handle[0];
   now.handle[1] = entity.handle[1];
-  if (new_index == SIZE_MAX)
-    edit_->replaced[entity.position] = now;
+  if (cycle_record)
+    *cycle_record = now;
   else
-    edit_->new_entities[new_index] = now;
+    edit_->replaced[entity.position] = now;
+  // The attributes of later INSERTs come from the latest ATTDEF.
+  if (entity.type == CE_ENT_ATTDEF)
+    for (Dwg12NewBlock& block : edit_->new_blocks)
+      for (CE_Entity& attdef : block.attdefs)
+        if (attdef.handle[0] == entity.handle[0] && attdef.handle[1] == entity.handle[1])
+          attdef = entity;
   slot_.unchanged = 0;
   return 1;
 }
@@ -414,10 +428,10 @@ int Dwg12Reader::edit_extended_data(const CE_Entity& entity, int group, int appl
   std::string stored;
   Dwg12SideFile file = SF_COUNT;
   int32_t at = 0;
-  size_t new_index = SIZE_MAX;
-  if (!stored_version(entity, &stored, &file, &at, &new_index) || (stored[0] & 0x80)) return 0;
+  Dwg12SideRecord* cycle_record = nullptr;
+  if (!stored_version(entity, &stored, &file, &at, &cycle_record) || (stored[0] & 0x80)) return 0;
   CE_Entity was;
-  if (new_index == SIZE_MAX && !read_stored_entity(entity, &was)) return 0;
+  if (!cycle_record && !read_stored_entity(entity, &was)) return 0;
   // The application group: its 1001 group, then the caller's groups (which
   // may begin with that 1001 group already).
   const uint8_t* bytes = static_cast<const uint8_t*>(data);
@@ -495,7 +509,7 @@ int Dwg12Reader::edit_extended_data(const CE_Entity& entity, int group, int appl
                                    static_cast<long>(record.size()));
   record.push_back(static_cast<char>(crc & 0xFF));
   record.push_back(static_cast<char>(crc >> 8));
-  return store_new_version(entity, new_index, file, at, record);
+  return store_new_version(entity, cycle_record, file, at, record);
 }
 
 // The head of the record at a drawing position: kind byte, flags, length.
@@ -537,6 +551,22 @@ int Dwg12Reader::delete_entity_by_position(int32_t position) {
 
 int Dwg12Reader::delete_entity_by_handle(uint32_t low, uint32_t high) {
   if (!edit_ || slot_.header.handling == 0) return 0;
+  // An entity of a block defined in this cycle.
+  for (Dwg12NewBlock& block : edit_->new_blocks) {
+    for (size_t i = 0; i < block.entities.size(); ++i) {
+      if (block.entities[i].handle[0] != low || block.entities[i].handle[1] != high) continue;
+      if (!edit_->mark_deleted(SF_BLK_N, block.entities[i].position)) return 0;
+      block.entities.erase(block.entities.begin() + static_cast<long>(i));
+      auto& attdefs = block.attdefs;
+      attdefs.erase(std::remove_if(attdefs.begin(), attdefs.end(),
+                                   [&](const CE_Entity& a) {
+                                     return a.handle[0] == low && a.handle[1] == high;
+                                   }),
+                    attdefs.end());
+      slot_.unchanged = 0;
+      return 1;
+    }
+  }
   // An entity made in this cycle: its latest version goes.
   auto& added = edit_->new_entities;
   for (size_t i = 0; i < added.size(); ++i) {

@@ -919,7 +919,18 @@ TEST_F(Dwg12EditTest, NewBlocksWithTheirEntitiesAndInsertsWithAttributes) {
   std::strcpy(attdef.u.attdef.prompt, "Part number");
   std::strcpy(attdef.u.attdef.value.text, "P-1");
   uint32_t handle[2] = {};
-  for (const CE_Entity& e : {line, circle, attdef}) ASSERT_EQ(CE_NewEntity(d, e, part, handle), 1);
+  CE_Entity extra = line;
+  extra.u.line.to = {3, 0, 0};
+  uint32_t extra_handle[2] = {}, circle_handle[2] = {};
+  ASSERT_EQ(CE_NewEntity(d, line, part, handle), 1);
+  ASSERT_EQ(CE_NewEntity(d, extra, part, extra_handle), 1);
+  ASSERT_EQ(CE_NewEntity(d, circle, part, circle_handle), 1);
+  ASSERT_EQ(CE_NewEntity(d, attdef, part, handle), 1);
+  // Entities of the new block change and go like others.
+  ASSERT_EQ(CE_DelEntityByHandle(d, extra_handle[0], extra_handle[1]), 1);
+  circle.handle[0] = circle_handle[0];
+  circle.u.circle.radius_x = 0.75;
+  ASSERT_EQ(CE_SetEntity(d, circle), 1);
   // No INSERT inside a block, no ATTDEF outside one, nothing into the
   // drawing's own blocks.
   CE_Entity insert = line;
@@ -959,7 +970,7 @@ TEST_F(Dwg12EditTest, NewBlocksWithTheirEntitiesAndInsertsWithAttributes) {
   EXPECT_EQ(inside[0].type, CE_ENT_BLOCK);
   EXPECT_STREQ(inside[0].u.block.name, "PART");
   expect_same_entity(inside[1], line, "line of the block");
-  EXPECT_EQ(inside[2].u.circle.radius_x, 0.5);
+  EXPECT_EQ(inside[2].u.circle.radius_x, 0.75);
   EXPECT_STREQ(inside[3].u.attdef.prompt, "Part number");
   EXPECT_EQ(inside[4].type, CE_ENT_ENDBLK);
   // The blocks of the drawing are still found.
