@@ -151,6 +151,8 @@ class Dwg12Reader : public DrawingReader {
   bool reload();
   bool read_head(int32_t position, uint8_t head[4]);
   bool deleted_in_cycle(FileHandle file, long offset) const;
+  // The end of the entity or block section that holds a position, else 0.
+  int32_t section_end_of(int32_t position) const;
   // The new version of the record at a drawing offset when the edit cycle
   // replaced it, with the offset behind the old version.
   bool swapped_record(FileHandle file, long offset, std::string* bytes, long* old_end);

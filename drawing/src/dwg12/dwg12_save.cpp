@@ -97,9 +97,11 @@ class SaveWriter {
 };
 
 // The jump entities of a section that name their target by its file offset
-// (position, target); false for a section whose records cannot be walked.
+// (position, target word), with relative_too also those that name it by its
+// offset in the block section; false for a section whose records cannot be
+// walked.
 bool absolute_jumps_of(const SaveWriter& w, long start, long end,
-                       std::vector<std::pair<long, int32_t>>* jumps) {
+                       std::vector<std::pair<long, int32_t>>* jumps, bool relative_too) {
   for (long p = start; p < end;) {
     uint8_t head[8] = {};
     if (!w.read(p, head, 4)) return false;
@@ -108,7 +110,7 @@ bool absolute_jumps_of(const SaveWriter& w, long start, long end,
     if ((head[0] & 0x7F) == RK_JUMP && !(head[0] & 0x80)) {
       if (length < 8 || !w.read(p + 4, head + 4, 4)) return false;
       const int32_t word = static_cast<int32_t>(get32(head + 4));
-      if (word >= 0 && !(word & 0x40000000)) jumps->push_back({p, word});
+      if (word >= 0 && (!(word & 0x40000000) || relative_too)) jumps->push_back({p, word});
     }
     p += length;
   }
@@ -255,7 +257,8 @@ bool Dwg12Reader::attribute_definitions(int block, std::vector<CE_Entity>* attde
 
 bool Dwg12Reader::swapped_record(FileHandle file, long offset, std::string* bytes,
                                  long* old_end) {
-  if (!edit_ || file != slot_.handle_a || edit_->replaced.empty()) return false;
+  if (!edit_ || (file != slot_.handle_a && file != slot_.handle_b) || edit_->replaced.empty())
+    return false;
   const auto found = edit_->replaced.find(static_cast<int32_t>(offset));
   if (found == edit_->replaced.end()) return false;
   uint8_t head[4];
@@ -286,9 +289,7 @@ bool Dwg12Reader::stored_version(const CE_Entity& entity, std::string* bytes,
     found = find(edit_->new_blocks[b].entities, SF_BLK_N);
   if (found) return edit_->read(*file, **cycle_record, bytes);
   const int32_t position = entity.position;
-  if (position < entities_start_ || position >= entities_end_ ||
-      edit_->deleted.count(position))
-    return false;
+  if (section_end_of(position) == 0 || edit_->deleted.count(position)) return false;
   const auto replaced = edit_->replaced.find(position);
   if (replaced != edit_->replaced.end()) {
     *file = SF_ENT_M;
@@ -521,8 +522,15 @@ bool Dwg12Reader::read_head(int32_t position, uint8_t head[4]) {
   return ok;
 }
 
+int32_t Dwg12Reader::section_end_of(int32_t position) const {
+  if (position >= entities_start_ && position < entities_end_) return entities_end_;
+  if (position >= blocks_start_ && position < blocks_end_) return blocks_end_;
+  return 0;
+}
+
 int Dwg12Reader::delete_entity_by_position(int32_t position) {
-  if (!edit_ || position < entities_start_ || position >= entities_end_) return 0;
+  const int32_t section_end = section_end_of(position);
+  if (!edit_ || section_end == 0) return 0;
   uint8_t head[4];
   if (!read_head(position, head)) return 0;
   const int kind = head[0] & 0x7F;
@@ -539,7 +547,7 @@ int Dwg12Reader::delete_entity_by_position(int32_t position) {
   while (complex) {
     // The vertices or attributes up to and including the SEQEND go with it.
     uint8_t tail[4];
-    if (at >= entities_end_ || !read_head(at, tail) || (tail[2] | (tail[3] << 8)) < 4) return 0;
+    if (at >= section_end || !read_head(at, tail) || (tail[2] | (tail[3] << 8)) < 4) return 0;
     marked.push_back(at);
     at += tail[2] | (tail[3] << 8);
     if ((tail[0] & 0x7F) == RK_SEQEND) break;
@@ -668,7 +676,12 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
   // Jumps that name a file offset are pointed at their targets' new places
   // once everything is written.
   std::vector<std::pair<long, int32_t>> jumps;
-  if (!absolute_jumps_of(w, entities_start_, entities_end_, &jumps)) return false;
+  bool blocks_edited = false;
+  for (const int32_t p : cycle.deleted)
+    blocks_edited = blocks_edited || (p >= blocks_start_ && p < blocks_end_);
+  for (const auto& [p, record] : cycle.replaced)
+    blocks_edited = blocks_edited || (p >= blocks_start_ && p < blocks_end_);
+  if (!absolute_jumps_of(w, entities_start_, entities_end_, &jumps, blocks_edited)) return false;
   for (long p = entities_start_; p < entities_end_;) {
     uint8_t head[8] = {};
     if (!w.read(p, head, 4)) return false;
@@ -743,8 +756,9 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
     block_delta += block.block.length + block.endblk.length;
     for (const Dwg12SideRecord& record : block.entities) block_delta += record.length;
   }
-  if (!absolute_jumps_of(w, blocks_start_, blocks_end_, &jumps) ||
-      (extras_start_ != 0 && !absolute_jumps_of(w, extras_start_, extras_end_, &jumps)))
+  if (!absolute_jumps_of(w, blocks_start_, blocks_end_, &jumps, blocks_edited) ||
+      (extras_start_ != 0 &&
+       !absolute_jumps_of(w, extras_start_, extras_end_, &jumps, blocks_edited)))
     return false;
   step(SAVE_TABLES_WRITTEN);
 
@@ -764,8 +778,39 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
 
   // Block section, extra entity section and footer are copied as they are;
   // the blocks defined in the cycle follow the drawing's.
+  // Entities of the drawing's blocks deleted or changed in the cycle: the
+  // block section is written record by record.
+  std::vector<Changed> block_changes;
+  for (long p = blocks_start_; blocks_edited && p < blocks_end_;) {
+    uint8_t head[4] = {};
+    if (!w.read(p, head, 4)) return false;
+    const int length = head[2] | (head[3] << 8);
+    if (length < 4 || p + length > blocks_end_) return false;
+    const auto replaced = cycle.replaced.find(static_cast<int32_t>(p));
+    if (cycle.deleted.count(static_cast<int32_t>(p))) {
+      if (!w.copy_to(p)) return false;
+      w.cursor = p + length;
+      block_changes.push_back({static_cast<int32_t>(p), length, 0});
+    } else if (replaced != cycle.replaced.end()) {
+      std::string bytes;
+      if (!w.copy_to(p) || !cycle.read(SF_ENT_M, replaced->second, &bytes) ||
+          !w.write(bytes.data(), bytes.size()))
+        return false;
+      w.cursor = p + length;
+      block_changes.push_back({static_cast<int32_t>(p), length, replaced->second.length});
+    }
+    p += length;
+  }
   if (!w.copy_to(blocks_end_)) return false;
   const long new_blocks_start = blocks_start_ + section_delta;
+  // Where a record of the block section stands in the new one.
+  auto moved_block = [&](long position) {
+    long delta = 0;
+    for (const Changed& c : block_changes)
+      if (c.position < position) delta += c.new_length - c.old_length;
+    return position + section_delta + delta;
+  };
+  for (const Changed& c : block_changes) block_delta += c.new_length - c.old_length;
   const int block_size = tables_[T_BLOCK].size;
   for (const Dwg12NewBlock& block : cycle.new_blocks) {
     const long start = w.written - new_blocks_start;
@@ -786,6 +831,20 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
     if (::pwrite(out, table_record.data(), table_record.size(), at) != block_size) return false;
   }
   if (w.written - new_blocks_start != blocks_size_ + block_delta) return false;
+  // The drawing's blocks whose definitions moved: their table records.
+  for (int i = 0; i < slot_.tables[CE_TABLE_BLOCK].count_at_open && !block_changes.empty(); ++i) {
+    const long old_start = blocks_start_ + static_cast<long>(block_definition_offsets_[i]);
+    const long now = moved_block(old_start) - new_blocks_start;
+    if (now == block_definition_offsets_[i]) continue;
+    std::vector<uint8_t> table_record(static_cast<size_t>(std::max(block_size, 0)));
+    const long at = table_at[T_BLOCK] + static_cast<long>(i) * block_size;
+    if (block_size < 0x29 || ::pread(out, table_record.data(), table_record.size(), at) != block_size)
+      return false;
+    const uint32_t word = get32(&table_record[0x23]);
+    set32(&table_record[0x23], (word & 0xF0000000u) | static_cast<uint32_t>(now));
+    set16(&table_record[block_size - 2], dwg12_crc16(table_record.data(), block_size - 2));
+    if (::pwrite(out, table_record.data(), table_record.size(), at) != block_size) return false;
+  }
   long previous_end = blocks_end_;
   if (extras_start_ != 0) {
     if (!w.gap(extras_start_, kExtrasMarker, false) || !w.copy_to(extras_end_)) return false;
@@ -801,18 +860,23 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
   auto new_address = [&](long old) -> long {
     if (old >= entities_start_ && old < entities_end_)
       return cycle.deleted.count(static_cast<int32_t>(old)) ? -1 : moved_entity(static_cast<int32_t>(old));
-    if (old >= blocks_start_ && old < blocks_end_) return old + section_delta;
+    if (old >= blocks_start_ && old < blocks_end_)
+      return cycle.deleted.count(static_cast<int32_t>(old)) ? -1 : moved_block(old);
     if (extras_start_ != 0 && old >= extras_start_ && old < extras_end_)
       return old + section_delta + block_delta;
     return -1;
   };
-  for (const auto& [at, target] : jumps) {
-    if (at >= entities_start_ && at < entities_end_ && cycle.deleted.count(static_cast<int32_t>(at)))
-      continue;
+  for (const auto& [at, word] : jumps) {
+    if (cycle.deleted.count(static_cast<int32_t>(at))) continue;
+    // A target in the block section may be named relative to its start.
+    const bool relative = (word & 0x40000000) != 0;
+    const long target = relative ? (word & 0xFFFFFF) + static_cast<long>(blocks_start_) : word;
     const long now_at = new_address(at);
-    const long now_target = new_address(target);
+    long now_target = new_address(target);
+    if (relative && now_target >= 0)
+      now_target = (word & static_cast<int32_t>(0xFF000000u)) | (now_target - new_blocks_start);
     if (now_at < 0 || now_target < 0) return false;
-    if (now_at == at && now_target == target) continue;
+    if (now_at == at && now_target == word) continue;
     uint8_t jump[64];
     if (::pread(out, jump, 4, now_at) != 4) return false;
     const int length = jump[2] | (jump[3] << 8);

@@ -1034,4 +1034,54 @@ TEST_F(Dwg12EditTest, JumpsToFileOffsetsFollowTheirTargetsWhenTheSectionsMove) {
   EXPECT_EQ(CE_Close(d), 1);
 }
 
+TEST_F(Dwg12EditTest, EntitiesOfTheDrawingsBlocksChangeAndGo) {
+  enable_handles();
+  const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const size_t entities = walk(d).size();
+  // The entities of block i, BLOCK and ENDBLK left out.
+  auto block = [](int drawing, int index) {
+    std::vector<CE_Entity> out;
+    if (!CE_FindBlockByIndex(drawing, index)) return out;
+    CE_Entity e;
+    for (int n = 0; n < 50 && CE_GetNextEntity(drawing, &e) && e.type != CE_ENT_ENDBLK; ++n)
+      if (e.type != CE_ENT_BLOCK && !(e.flags & CE_FLAG_DELETED)) out.push_back(e);
+    return out;
+  };
+  std::vector<std::vector<CE_Entity>> before;
+  for (int i = 0; i < 3; ++i) before.push_back(block(d, i));
+  ASSERT_EQ(before[0].size(), 1u);
+  ASSERT_EQ(before[0][0].type, CE_ENT_LINE);
+  ASSERT_GE(before[2].size(), 4u);
+  // The line of the first block grows (colour and thickness); an entity of
+  // the third goes.
+  CE_Entity line = before[0][0];
+  line.color = 2;
+  line.thickness = 1.5;
+  line.u.line.to.x += 10;
+  ASSERT_EQ(CE_SetEntity(d, line), 1);
+  const CE_Entity gone = before[2][1];
+  ASSERT_EQ(CE_DelEntityByPosition(d, gone.position), 1);
+  // Before the save the reader finds the new line and not the deleted one.
+  expect_same_entity(block(d, 0)[0], line, "changed line before the save");
+  EXPECT_EQ(block(d, 2).size(), before[2].size() - 1);
+  ASSERT_EQ(CE_Close(d), 1);
+
+  const int r = CE_Open(drawing_.c_str(), CE_OPEN_READ);
+  ASSERT_GT(r, 0);
+  EXPECT_EQ(walk(r).size(), entities);
+  const std::vector<CE_Entity> first = block(r, 0);
+  ASSERT_EQ(first.size(), 1u);
+  expect_same_entity(first[0], line, "changed line");
+  const std::vector<CE_Entity> second = block(r, 1);
+  ASSERT_EQ(second.size(), before[1].size());
+  for (size_t i = 0; i < second.size(); ++i)
+    expect_same_entity(second[i], before[1][i], "second block, entity " + std::to_string(i));
+  const std::vector<CE_Entity> third = block(r, 2);
+  ASSERT_EQ(third.size(), before[2].size() - 1);
+  for (size_t i = 0; i < third.size(); ++i)
+    expect_same_entity(third[i], before[2][i < 1 ? i : i + 1], "third block, entity " + std::to_string(i));
+  CE_Close(r);
+}
+
 }  // namespace
