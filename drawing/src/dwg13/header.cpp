@@ -150,7 +150,9 @@ bool read_header13(Dwg13Reader& r, BitCursor& c) {
   c.read_text(nullptr, 0, true);  // MENUNAME
   for (int i = 0; i < 8; ++i) skip_date_long(c);
   c.read_bitshort();  // CECOLOR
+  r.handle_seed_bits[0] = c.pos;
   h.handle_seed = c.read_handle();
+  r.handle_seed_bits[1] = c.pos;
   for (int i = 0; i < 5; ++i) c.read_handle();  // CLAYER .. CMLSTYLE
 
   // Paper space: read past.

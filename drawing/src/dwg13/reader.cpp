@@ -4,6 +4,7 @@
 
 #include "baseio.h"
 #include "dwg13/file.h"
+#include "dwg13/writer/editor.h"
 #include "shx/shx_fonts.h"
 
 namespace dwgacc::dwg13 {
@@ -11,9 +12,7 @@ namespace dwgacc::dwg13 {
 Dwg13DrawingReader::Dwg13DrawingReader(Slot& slot) : DrawingReader(slot) {}
 Dwg13DrawingReader::~Dwg13DrawingReader() = default;
 
-int Dwg13DrawingReader::open(const char* path, int mode) {
-  // Drawings open for reading; editing needs the writer of edited drawings.
-  if (mode != CE_OPEN_READ) return 0;
+int Dwg13DrawingReader::load(const char* path) {
   state_ = std::make_unique<Dwg13Reader>();
   state_->xref_paths = library().xref_paths;
   if (!dwg13_open(*state_, path) || !dwg13_fill_slot(*state_, slot_)) {
@@ -23,10 +22,115 @@ int Dwg13DrawingReader::open(const char* path, int mode) {
   return 1;
 }
 
+int Dwg13DrawingReader::open(const char* path, int mode) {
+  if (mode != CE_OPEN_READ && mode != CE_OPEN_EDIT) return 0;
+  if (!load(path)) return 0;
+  if (mode == CE_OPEN_READ) return 1;
+  // Only R13 and R14 drawings are written back.
+  if (state_->version_code > kAC1014) {
+    state_.reset();
+    return 0;
+  }
+  edit_ = std::make_unique<Dwg13Editor>(*state_);
+  if (!edit_->begin(path)) {
+    edit_.reset();
+    state_.reset();
+    return 0;
+  }
+  return 1;
+}
+
+// Writes the changes into a new drawing that replaces the old one; with
+// keep_editing the drawing is read again and a new edit begins.
+int Dwg13DrawingReader::save_edits(bool keep_editing) {
+  if (!edit_) return 0;
+  if (slot_.unchanged || !edit_->changed()) {
+    if (!keep_editing) edit_->remove_side_files();
+    return 1;
+  }
+  edit_->set_header(slot_.header);
+  if (!edit_->save(slot_.path)) return 0;
+  edit_.reset();
+  slot_.unchanged = 1;
+  if (!keep_editing) return 1;
+  if (!load(slot_.path)) return 0;
+  edit_ = std::make_unique<Dwg13Editor>(*state_);
+  if (!edit_->begin(slot_.path)) {
+    edit_.reset();
+    return 0;
+  }
+  return 1;
+}
+
 int Dwg13DrawingReader::close() {
+  const int result = edit_ ? save_edits(false) : 1;
+  edit_.reset();
   state_.reset();
   shx_free_fonts();
+  return result;
+}
+
+int Dwg13DrawingReader::update() { return save_edits(true); }
+
+int Dwg13DrawingReader::set_entity(const CE_Entity& entity) {
+  if (!edit_ || !edit_->set_entity(entity)) return 0;
+  slot_.unchanged = 0;
   return 1;
+}
+
+int Dwg13DrawingReader::new_entity(const CE_Entity& entity, int block, uint32_t* handle,
+                                   const void* acis_source) {
+  if (!edit_ || acis_source) return 0;
+  Handle64 h = {};
+  if (!edit_->new_entity(entity, block, &h)) return 0;
+  if (handle) {
+    handle[0] = h.low;
+    handle[1] = h.high;
+  }
+  const Handle64 seed = {h.low + 1, h.high + (h.low == 0xFFFFFFFFu ? 1u : 0u)};
+  slot_.header.handseed[0] = seed.low;
+  slot_.header.handseed[1] = seed.high;
+  slot_.unchanged = 0;
+  return 1;
+}
+
+int Dwg13DrawingReader::new_table_entry(int kind, const CE_TableEntry& entry) {
+  if (!edit_) return -1;
+  TableDescriptor& table = slot_.tables[kind];
+  for (const CE_TableEntry& existing : table.entries)
+    if (PanStricmp(existing.u.named.name, entry.u.named.name) == 0) return -1;
+  Handle64 h = {};
+  if (!edit_->new_table_entry(kind, entry, &h)) return -1;
+  CE_TableEntry added = entry;
+  added.kind = kind;
+  added.index = table.count();
+  if (kind == CE_TABLE_LAYER) {
+    if (added.u.layer.color == 0) added.u.layer.color = 7;
+    added.u.layer.rgb = GetAcadRGBColor(added.u.layer.color);
+  }
+  table.entries.push_back(added);
+  const Handle64 seed = {h.low + 1, h.high + (h.low == 0xFFFFFFFFu ? 1u : 0u)};
+  slot_.header.handseed[0] = seed.low;
+  slot_.header.handseed[1] = seed.high;
+  slot_.unchanged = 0;
+  return added.index;
+}
+
+int Dwg13DrawingReader::delete_entity_by_handle(uint32_t low, uint32_t high) {
+  if (!edit_ || !edit_->delete_entity({low, high})) return 0;
+  slot_.unchanged = 0;
+  return 1;
+}
+
+int Dwg13DrawingReader::delete_entity_by_position(int32_t position) {
+  if (!edit_) return 0;
+  CE_Entity entity;
+  std::memset(&entity, 0, sizeof entity);
+  const int32_t keep = slot_.current_position;
+  const int found = entity_by_position(position, &entity, 0, 0);
+  slot_.current_position = keep;
+  if (!found) return 0;
+  return delete_entity_by_handle(entity.handle[0], entity.handle[1]);
 }
 
 int dwg13_password_callback(void*, const char* section, const char* key,

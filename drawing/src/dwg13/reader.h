@@ -13,6 +13,8 @@
 
 namespace dwgacc::dwg13 {
 
+class Dwg13Editor;
+
 class Dwg13DrawingReader : public DrawingReader {
  public:
   explicit Dwg13DrawingReader(Slot& slot);
@@ -20,6 +22,15 @@ class Dwg13DrawingReader : public DrawingReader {
 
   int open(const char* path, int mode) override;
   int close() override;
+  // Editable R13/R14 drawings (writer/editor.h): the save, and the changes
+  // recorded until then. Reads show the drawing as last saved.
+  int update() override;
+  int set_entity(const CE_Entity& entity) override;
+  int new_entity(const CE_Entity& entity, int block, uint32_t* handle,
+                 const void* acis_source) override;
+  int delete_entity_by_position(int32_t position) override;
+  int new_table_entry(int kind, const CE_TableEntry& entry) override;
+  int delete_entity_by_handle(uint32_t low, uint32_t high) override;
 
   // The entity stream, block finds, attribute owners and previews (walk.h).
   int first_entity_position(int32_t* position) override;
@@ -45,7 +56,11 @@ class Dwg13DrawingReader : public DrawingReader {
   Dwg13Reader& state() { return *state_; }
 
  private:
+  int load(const char* path);
+  int save_edits(bool keep_editing);
+
   std::unique_ptr<Dwg13Reader> state_;
+  std::unique_ptr<Dwg13Editor> edit_;
 };
 
 // The answer to the section container's request for a password, in the

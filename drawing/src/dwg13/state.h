@@ -406,6 +406,9 @@ struct Dwg13Reader {
   int64_t section3_end = 0;
   int32_t header_size = 0;
   int64_t header_data_start = 0;
+  // R13/R14: the window bits of HANDSEED in the header variables (from the
+  // header data start), for the writer of edited drawings.
+  int32_t handle_seed_bits[2] = {};
   PreviewDirectory preview;
 
   // The drawing's bytes; objects are read from `objects` (the drawing for

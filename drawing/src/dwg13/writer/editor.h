@@ -1,0 +1,122 @@
+// Editing of DWG R13/R14 drawings: the record of the changes made while the
+// drawing is open, the object encoders and the save.
+//
+// The drawing file is never written while editing. Every new version of an
+// object is kept in memory and appended to one of two side files beside the
+// drawing (".w_e" changed objects of the stored drawing, ".w_n" objects
+// created since the last save), which journal the edit. A save builds a
+// complete new drawing in a file beside the old one (header variables,
+// classes, objects in file order with the changed ones replaced, the
+// deleted ones left out and the new ones behind them, a new object map,
+// the sections after it), with the check values of the format, flushes it
+// and renames it over the drawing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/library.h"
+#include "base/states.h"
+#include "dwg13/state.h"
+#include "dwgacc.h"
+
+namespace dwgacc::dwg13 {
+
+// The layout of one R13/R14 object as far as the editor needs it. Bit
+// positions count from the first bit after the size field.
+struct ObjectLayout {
+  int ms_bytes = 0;       // the size field: 2 or 4 bytes
+  int32_t size = 0;       // data bytes
+  int type = 0;
+  Handle64 handle = {};
+  bool entity = false;
+  int32_t handle_bit = 0;  // first bit of the handle references
+  int32_t size_bit = 0;    // the raw long that holds handle_bit
+  int32_t data_bit = 0;    // the object's own data, behind the common head
+  // Entities: the common head.
+  int mode = 0;            // 0 owned, 1 paper space, 2 model space
+  int reactors = 0;
+  bool ltype_by_layer = false;
+  bool no_links = false;
+  int32_t no_links_bit = 0;
+  // Entities: the links as resolved (no links: own handle -1 and +1).
+  Handle64 prev = {}, next = {};
+  int32_t links_at = 0, links_end = 0;  // the bits of the two link handles (equal when none)
+  // INSERT and POLYLINE: the owned objects and the SEQEND.
+  Handle64 first_owned = {}, last_owned = {}, seqend = {};
+};
+
+// Parses the object that starts at bytes (its size field); false when it
+// does not fit in count bytes or its head cannot be read.
+bool parse_object13(const uint8_t* bytes, size_t count, const ClassNumbers& classes,
+                    ObjectLayout& out);
+
+class Dwg13Editor {
+ public:
+  explicit Dwg13Editor(Dwg13Reader& reader) : r_(reader), seed_(reader.header.handle_seed) {}
+  ~Dwg13Editor();
+  Dwg13Editor(const Dwg13Editor&) = delete;
+  Dwg13Editor& operator=(const Dwg13Editor&) = delete;
+
+  // Creates the side files beside the drawing; false (nothing left behind)
+  // when one of them exists already or cannot be created.
+  bool begin(const std::string& drawing_path);
+  // Closes and deletes the side files.
+  void remove_side_files();
+  bool changed() const { return changed_; }
+
+  // The editing operations; 1 or 0.
+  int delete_entity(Handle64 h);
+  int new_entity(const CE_Entity& entity, int block, Handle64* handle);
+  int set_entity(const CE_Entity& entity);
+  // A new LAYER or APPID entry, listed by its control object; 1 and its handle, or 0.
+  int new_table_entry(int kind, const CE_TableEntry& entry, Handle64* handle);
+  // The header variable block of the slot, for the variables the save writes.
+  void set_header(const HeaderVars& vars) { header_ = vars; }
+
+  // Writes the saved drawing to path (a new file); 1 or 0. The drawing's
+  // own file is not touched.
+  int write_drawing(const std::string& path);
+  // The save: the new drawing beside the old one, renamed over it.
+  int save(const std::string& drawing_path);
+
+  // The latest version of an object (framed as in a drawing); empty when
+  // the object is unknown or deleted.
+  std::vector<uint8_t> latest(Handle64 h) const;
+
+ private:
+  bool store(Handle64 h, std::vector<uint8_t> object, bool is_new);
+  bool relink(Handle64 h, const Handle64* prev, const Handle64* next);
+  bool set_block_ends(Handle64 block_header, Handle64 first, Handle64 last);
+  std::vector<uint8_t> encode_entity(const CE_Entity& e, Handle64 own, Handle64 prev,
+                                     Handle64 next);
+  Handle64 block_header_of(int block, bool paper_space) const;
+  Handle64 layer_handle(int index) const;
+  bool add_to_control(Handle64 control, Handle64 entry);
+  Handle64 take_handle();
+  std::vector<uint8_t> rewrite_header_section() const;
+
+  Dwg13Reader& r_;
+  std::string side_paths_[2];
+  int side_fds_[2] = {-1, -1};
+  bool changed_ = false;
+  HeaderVars header_ = {};
+  std::map<uint64_t, std::vector<uint8_t>> versions_;  // changed and new objects
+  std::vector<uint64_t> new_handles_;                  // in creation order
+  std::set<uint64_t> deleted_;
+  std::map<uint64_t, std::pair<Handle64, Handle64>> block_ends_;  // first, last entity
+  Handle64 seed_ = {};
+  std::vector<Handle64> new_layers_;  // layer indexes from the count at open on
+};
+
+// Steps of the save, for tests that make one fail.
+enum Dwg13SaveStep { R13_SAVE_WRITTEN = 1, R13_SAVE_FLUSHED, R13_SAVE_RENAMED };
+// Called at each step of every save when set (tests only); a false answer
+// makes the step fail.
+extern std::function<bool(int step)> dwg13_save_step_hook;
+
+}  // namespace dwgacc::dwg13

@@ -1,0 +1,248 @@
+// The save of an edited R13/R14 drawing: a complete new file written beside
+// the drawing and renamed over it.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "dwg13/writer/bit_writer.h"
+#include "dwg13/writer/editor.h"
+
+namespace dwgacc::dwg13 {
+
+std::function<bool(int step)> dwg13_save_step_hook;
+
+namespace {
+
+constexpr int kLocatorsAt = 25;
+constexpr int kSentinel = 16;
+constexpr size_t kMapSectionLimit = 2032;
+
+uint64_t key(Handle64 h) { return (uint64_t{h.high} << 32) | h.low; }
+
+uint32_t get32(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+void put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
+}
+void append32(std::vector<uint8_t>& out, uint32_t v) {
+  uint8_t b[4];
+  put32(b, v);
+  out.insert(out.end(), b, b + 4);
+}
+
+// The value the file head's check value is combined with, by locator count.
+uint16_t head_crc_mask(int locators) {
+  switch (locators) {
+    case 3: return 0xA598;
+    case 4: return 0x8101;
+    case 5: return 0x3CC4;
+    case 6: return 0x8461;
+    default: return 0;
+  }
+}
+
+bool step(int which) { return !dwg13_save_step_hook || dwg13_save_step_hook(which); }
+
+bool step_and_write(int fd, const std::vector<uint8_t>& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Appends the object map sections of the entries (handle, offset), sorted by handle.
+void write_object_map(const std::vector<std::pair<uint64_t, int64_t>>& entries,
+                      std::vector<uint8_t>& out) {
+  std::vector<uint8_t> section;
+  uint64_t last_handle = 0;
+  int64_t last_offset = 0;
+  auto flush = [&] {
+    const size_t size = section.size() + 2;
+    std::vector<uint8_t> framed = {static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size & 0xFF)};
+    framed.insert(framed.end(), section.begin(), section.end());
+    const uint16_t crc = dwg_crc16(framed.data(), framed.size(), 0xC0C1);
+    framed.push_back(static_cast<uint8_t>(crc >> 8));
+    framed.push_back(static_cast<uint8_t>(crc & 0xFF));
+    out.insert(out.end(), framed.begin(), framed.end());
+    section.clear();
+    last_handle = 0;
+    last_offset = 0;
+  };
+  for (size_t i = 0; i < entries.size(); ++i) {
+    write_modular_char(entries[i].first - last_handle, section);
+    write_signed_modular_char(static_cast<int32_t>(entries[i].second - last_offset), section);
+    last_handle = entries[i].first;
+    last_offset = entries[i].second;
+    if (section.size() + 2 >= kMapSectionLimit || i + 1 == entries.size()) flush();
+  }
+  const uint8_t closing[2] = {0x00, 0x02};
+  const uint16_t crc = dwg_crc16(closing, 2, 0xC0C1);
+  out.insert(out.end(), {0x00, 0x02, static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc & 0xFF)});
+}
+
+}  // namespace
+
+// The header variables section with the handle seed written anew (the
+// section's size field and check value follow its new length).
+std::vector<uint8_t> Dwg13Editor::rewrite_header_section() const {
+  const int64_t start = r_.section_offsets[0];
+  const int64_t data_start = r_.header_data_start;
+  const int64_t size = r_.header_size;
+  const std::vector<uint8_t>& f = r_.file;
+  if (start <= 0 || data_start + size + 2 + kSentinel > static_cast<int64_t>(f.size())) return {};
+  const int32_t seed_from = r_.handle_seed_bits[0], seed_to = r_.handle_seed_bits[1];
+  if (seed_from <= 0 || seed_to <= seed_from || seed_to > size * 8) return {};
+  std::vector<uint8_t> spread;
+  spread_bytes(f.data() + data_start, static_cast<size_t>(size), spread);
+  SpreadWriter w;
+  w.append(spread.data(), seed_from);
+  w.handle(seed_, 0);
+  w.append(spread.data() + seed_to, static_cast<int>(spread.size()) - seed_to);
+  const std::vector<uint8_t> data = w.pack();
+  std::vector<uint8_t> out(f.begin() + start, f.begin() + start + kSentinel);
+  std::vector<uint8_t> checked;
+  append32(checked, static_cast<uint32_t>(data.size()));
+  checked.insert(checked.end(), data.begin(), data.end());
+  const uint16_t crc = dwg_crc16(checked.data(), checked.size(), 0xC0C1);
+  out.insert(out.end(), checked.begin(), checked.end());
+  out.push_back(static_cast<uint8_t>(crc & 0xFF));
+  out.push_back(static_cast<uint8_t>(crc >> 8));
+  const int64_t end_sentinel = data_start + size + 2;
+  out.insert(out.end(), f.begin() + end_sentinel, f.begin() + end_sentinel + kSentinel);
+  return out;
+}
+
+int Dwg13Editor::write_drawing(const std::string& path) {
+  const std::vector<uint8_t>& f = r_.file;
+  const int locators = std::clamp(r_.locator_count, 0, 5);
+  if (r_.version_code > kAC1014 || locators < 3 || f.size() < static_cast<size_t>(kLocatorsAt + 9 * locators + 2))
+    return 0;
+  const int64_t header_at = r_.section_offsets[0];
+  const int64_t header_end = header_at + r_.section_sizes[0];
+  const int64_t objects_at = r_.object_map.lowest_offset();
+  const int64_t map_at = r_.section_offsets[2];
+  const int64_t map_end = map_at + r_.section_sizes[2];
+  const int64_t file_end = static_cast<int64_t>(f.size());
+  if (header_at <= 0 || header_end > objects_at || objects_at > map_at || map_end > file_end)
+    return 0;
+
+  std::vector<uint8_t> out(f.begin(), f.begin() + header_at);
+  // Header variables: written anew when new objects moved the handle seed.
+  if (key(seed_) != key(r_.header.handle_seed)) {
+    const std::vector<uint8_t> header = rewrite_header_section();
+    if (header.empty()) return 0;
+    out.insert(out.end(), header.begin(), header.end());
+  } else {
+    out.insert(out.end(), f.begin() + header_at, f.begin() + header_end);
+  }
+  const int64_t header_growth = static_cast<int64_t>(out.size()) - header_end;
+  // Classes and whatever lies before the first object, unchanged.
+  out.insert(out.end(), f.begin() + header_end, f.begin() + objects_at);
+
+  // Objects in file order, then the new ones.
+  std::vector<std::pair<uint64_t, int64_t>> map;
+  std::vector<ObjectMapEntry> stored = r_.object_map.entries();
+  std::sort(stored.begin(), stored.end(),
+            [](const ObjectMapEntry& a, const ObjectMapEntry& b) { return a.offset < b.offset; });
+  for (const ObjectMapEntry& e : stored) {
+    const Handle64 h = {e.handle_low, e.handle_high};
+    if (deleted_.count(key(h))) continue;
+    std::vector<uint8_t> object = latest(h);
+    if (object.empty()) return 0;  // an object of the map that cannot be read
+    map.push_back({key(h), static_cast<int64_t>(out.size())});
+    out.insert(out.end(), object.begin(), object.end());
+  }
+  for (uint64_t k : new_handles_) {
+    if (deleted_.count(k)) continue;
+    const auto v = versions_.find(k);
+    if (v == versions_.end()) return 0;
+    map.push_back({k, static_cast<int64_t>(out.size())});
+    out.insert(out.end(), v->second.begin(), v->second.end());
+  }
+  std::sort(map.begin(), map.end());
+  const int64_t new_map_at = static_cast<int64_t>(out.size());
+  write_object_map(map, out);
+  const int64_t new_map_end = static_cast<int64_t>(out.size());
+  out.insert(out.end(), f.begin() + map_end, f.end());
+  const int64_t tail_growth = new_map_end - map_end;
+
+  // Offsets of the old file in the new one.
+  auto moved = [&](int64_t offset) -> int64_t {
+    if (offset < header_end) return offset;
+    if (offset < objects_at) return offset + header_growth;
+    if (offset == map_at) return new_map_at;
+    if (offset >= map_end) return offset + tail_growth;
+    return -1;
+  };
+  for (int i = 0; i < locators; ++i) {
+    uint8_t* loc = out.data() + kLocatorsAt + 9 * i;
+    const int64_t offset = static_cast<int32_t>(get32(loc + 1));
+    int64_t size = static_cast<int32_t>(get32(loc + 5));
+    if (offset == 0 && size == 0) continue;
+    const int64_t now = moved(offset);
+    if (now < 0) return 0;
+    if (i == 0) size += header_growth;
+    if (i == 2) size = new_map_end - new_map_at;
+    put32(loc + 1, static_cast<uint32_t>(now));
+    put32(loc + 5, static_cast<uint32_t>(size));
+  }
+  // The preview image and its entries.
+  const int64_t preview = static_cast<int32_t>(get32(out.data() + 13));
+  if (preview > 0 && preview + 21 <= file_end) {
+    const int64_t now = moved(preview);
+    if (now < 0) return 0;
+    put32(out.data() + 13, static_cast<uint32_t>(now));
+    const int count = std::min<int>(out[static_cast<size_t>(now) + 20], 3);
+    for (int i = 0; i < count; ++i) {
+      const size_t at = static_cast<size_t>(now) + 21 + 9 * i + 1;
+      if (at + 4 > out.size()) return 0;
+      const int64_t image = static_cast<int32_t>(get32(out.data() + at));
+      const int64_t image_now = image > 0 ? moved(image) : image;
+      if (image_now < 0) return 0;
+      put32(out.data() + at, static_cast<uint32_t>(image_now));
+    }
+  }
+  const size_t crc_at = kLocatorsAt + 9 * static_cast<size_t>(locators);
+  const uint16_t crc = dwg_crc16(out.data(), crc_at, 0) ^ head_crc_mask(r_.locator_count);
+  out[crc_at] = static_cast<uint8_t>(crc & 0xFF);
+  out[crc_at + 1] = static_cast<uint8_t>(crc >> 8);
+
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return 0;
+  const bool ok = step_and_write(fd, out) && step(R13_SAVE_WRITTEN) && ::fsync(fd) == 0 &&
+                  step(R13_SAVE_FLUSHED);
+  if (::close(fd) != 0 || !ok) {
+    ::unlink(path.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+int Dwg13Editor::save(const std::string& drawing_path) {
+  const size_t dot = drawing_path.find_last_of('.');
+  const size_t slash = drawing_path.find_last_of('/');
+  const std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                               ? drawing_path.substr(0, dot)
+                               : drawing_path;
+  const std::string scratch = base + ".w_s";
+  if (!write_drawing(scratch)) return 0;
+  if (!step(R13_SAVE_RENAMED) || ::rename(scratch.c_str(), drawing_path.c_str()) != 0) {
+    ::unlink(scratch.c_str());
+    return 0;
+  }
+  const std::string folder = slash == std::string::npos ? "." : drawing_path.substr(0, slash + 1);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return 1;
+}
+
+}  // namespace dwgacc::dwg13

@@ -1,0 +1,484 @@
+// Editing and saving R13/R14 drawings: copies of the public drawings opened
+// for editing, changed, saved and read back; every check value of a saved
+// file recomputed; damaged drawings and failed saves leave the drawing as
+// it was.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "corpus.h"
+#include "dwg13/file.h"
+#include "dwg13/reader.h"
+#include "dwg13/writer/bit_writer.h"
+#include "dwg13/writer/editor.h"
+#include "dwgacc.h"
+
+namespace fs = std::filesystem;
+using namespace dwgacc::dwg13;
+using dwgacc::Handle64;
+using dwg13test::corpus;
+using dwg13test::read_bytes;
+using dwg13test::write_bytes;
+
+namespace {
+
+constexpr const char* kDrawings[] = {"dwg/r14/v.dwg", "dwg/r14/Leader.dwg",
+                                     "dwg/r14/Constraints.dwg", "dwg/example_r13.dwg"};
+
+uint32_t get32(const std::vector<uint8_t>& f, size_t at) {
+  return f[at] | (f[at + 1] << 8) | (f[at + 2] << 16) | (static_cast<uint32_t>(f[at + 3]) << 24);
+}
+
+// Recomputes every check value of an R13/R14 file: the file head, the header
+// variables and classes sections, each object map section and each object
+// the map names. The failures found, empty when all hold.
+std::string check_values(const std::vector<uint8_t>& f) {
+  std::string failures;
+  auto fail = [&](const std::string& what) { failures += what + "; "; };
+  if (f.size() < 100) return "too short";
+  const int locators = static_cast<int>(get32(f, 21));
+  const size_t head_end = 25 + 9 * static_cast<size_t>(locators);
+  const uint16_t mask = locators == 5 ? 0x3CC4 : locators == 3 ? 0xA598 : 0x8101;
+  if ((dwg_crc16(f.data(), head_end, 0) ^ mask) != (f[head_end] | (f[head_end + 1] << 8)))
+    fail("file head");
+  for (int s = 0; s < 2; ++s) {
+    const size_t at = get32(f, 25 + 9 * s + 1);
+    const size_t size = get32(f, at + 16);
+    if (at + 22 + size > f.size()) {
+      fail("section " + std::to_string(s) + " size");
+      continue;
+    }
+    const uint16_t stored = f[at + 20 + size] | (f[at + 21 + size] << 8);
+    if (dwg_crc16(f.data() + at + 16, size + 4, 0xC0C1) != stored)
+      fail("section " + std::to_string(s));
+  }
+  size_t p = get32(f, 25 + 18 + 1);
+  int objects = 0;
+  while (p + 2 <= f.size()) {
+    const size_t size = (f[p] << 8) | f[p + 1];
+    if (p + size + 2 > f.size()) return failures + "map runs past the file";
+    const uint16_t stored = (f[p + size] << 8) | f[p + size + 1];
+    if (dwg_crc16(f.data() + p, size, 0xC0C1) != stored) fail("map section");
+    if (size == 2) break;
+    uint64_t handle = 0;
+    int64_t offset = 0;
+    for (size_t q = p + 2; q < p + size;) {
+      uint32_t high = 0, low = 0;
+      int n = read_modular_char(f.data() + q, static_cast<int>(p + size - q), 1, &high, &low);
+      if (!n) return failures + "map pair";
+      handle += (uint64_t{high} << 32) | low;
+      q += n;
+      n = read_modular_char(f.data() + q, static_cast<int>(p + size - q), 2, &high, &low);
+      if (!n) return failures + "map pair";
+      offset += static_cast<int32_t>(low);
+      q += n;
+      const size_t o = static_cast<size_t>(offset);
+      if (o + 4 > f.size()) {
+        fail("object offset");
+        continue;
+      }
+      size_t data = f[o] | (f[o + 1] << 8), ms = 2;
+      if (data & 0x8000) data = (data & 0x7FFF) | ((f[o + 2] | (f[o + 3] << 8)) << 15), ms = 4;
+      if (o + ms + data + 2 > f.size()) {
+        fail("object size");
+        continue;
+      }
+      const uint16_t crc = f[o + ms + data] | (f[o + ms + data + 1] << 8);
+      if (dwg_crc16(f.data() + o, ms + data, 0xC0C1) != crc) fail("object " + std::to_string(handle));
+      ++objects;
+    }
+    p += size + 2;
+  }
+  if (objects == 0) fail("no objects");
+  return failures;
+}
+
+// An entity as read back: handle, kind, layer and placing values.
+struct Seen {
+  uint64_t handle;
+  int type;
+  int layer;
+  double values[4];
+  bool operator==(const Seen& o) const {
+    return handle == o.handle && type == o.type && layer == o.layer &&
+           std::memcmp(values, o.values, sizeof values) == 0;
+  }
+};
+
+Seen seen(const CE_Entity& e) {
+  Seen s{(uint64_t{e.handle[1]} << 32) | e.handle[0], e.type, e.layer, {}};
+  if (e.type == CE_ENT_LINE) {
+    s.values[0] = e.u.line.from.x, s.values[1] = e.u.line.from.y;
+    s.values[2] = e.u.line.to.x, s.values[3] = e.u.line.to.y;
+  } else if (e.type == CE_ENT_CIRCLE) {
+    s.values[0] = e.u.circle.center.x, s.values[1] = e.u.circle.center.y;
+    s.values[2] = e.u.circle.radius_x;
+  }
+  return s;
+}
+
+// The whole entity stream of an open drawing.
+std::vector<Seen> stream(int drawing) {
+  std::vector<Seen> out;
+  int32_t position = 0;
+  if (CE_GetFirstEntityPosition(drawing, &position) != 1) return out;
+  CE_Entity e;
+  while (out.size() < 100000 && CE_GetNextEntity(drawing, &e)) {
+    out.push_back(seen(e));
+    if (CE_GetEntityPosition(drawing, &position) != 1 || position == 0) break;
+  }
+  return out;
+}
+
+// Names of the table entries of kinds 1 to 12 and three header variables.
+std::vector<std::string> tables_and_header(int drawing) {
+  std::vector<std::string> out;
+  for (int kind = 1; kind <= 12; ++kind) {
+    const int n = CE_GetNumTableEntries(drawing, kind);
+    out.push_back("kind " + std::to_string(kind) + ": " + std::to_string(n));
+    for (int i = 0; i < n; ++i) {
+      CE_TableEntry entry;
+      if (CE_GetTableEntryByIndex(drawing, kind, i, &entry)) out.push_back(entry.u.named.name);
+    }
+  }
+  double extmin[3] = {}, ltscale = 0;
+  CE_GetHeaderVar(drawing, "EXTMIN", extmin);
+  CE_GetHeaderVar(drawing, "LTSCALE", &ltscale);
+  out.push_back(std::to_string(extmin[0]) + " " + std::to_string(extmin[1]) + " " +
+                std::to_string(ltscale));
+  return out;
+}
+
+struct Snapshot {
+  std::vector<Seen> entities;
+  std::vector<std::string> tables;
+};
+
+Snapshot snapshot(const std::string& path) {
+  Snapshot s;
+  const int d = CE_Open(path.c_str(), CE_OPEN_READ);
+  EXPECT_GT(d, 0) << path;
+  if (d <= 0) return s;
+  s.entities = stream(d);
+  s.tables = tables_and_header(d);
+  CE_Close(d);
+  return s;
+}
+
+uint64_t handseed(int drawing) {
+  uint32_t seed[2] = {};
+  CE_GetHeaderVar(drawing, "HANDSEED", seed);
+  return (uint64_t{seed[1]} << 32) | seed[0];
+}
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  ::pclose(pipe);
+  return out;
+}
+
+// What an independent DWG reader (the npm package @mlightcad/libredwg-web,
+// run with node as a black box) finds in a file, as JSON; empty when node or
+// the package is not installed.
+std::string independent_read(const std::string& path) {
+  std::string root = run("npm root -g 2>/dev/null");
+  while (!root.empty() && (root.back() == '\n' || root.back() == '\r')) root.pop_back();
+  if (root.empty() || !fs::exists(root + "/@mlightcad/libredwg-web/dist/libredwg-web.js")) return "";
+  const std::string script = std::string(NYX_SOURCE_DIR) + "/drawing/tests/dwg13/tools/independent_read.mjs";
+  return run("node '" + script + "' '" + root + "' '" + path + "' 2>&1");
+}
+
+// The count of one entity kind in the independent reader's answer.
+int independent_count(const std::string& json, const std::string& kind) {
+  const size_t at = json.find("\"" + kind + "\":");
+  return at == std::string::npos ? 0 : std::atoi(json.c_str() + at + kind.size() + 3);
+}
+
+class Dwg13Save : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!dwg13test::have_corpus()) GTEST_SKIP() << "the public drawings are absent";
+    ASSERT_EQ(CE_LoadLibrary(nullptr, nullptr, 0), 1);
+    loaded_ = true;
+  }
+  void TearDown() override {
+    dwg13_save_step_hook = nullptr;
+    if (loaded_) CE_UnloadLibrary();
+  }
+  // A copy of a public drawing in the test's work folder.
+  static std::string copy_of(const std::string& name, const std::string& as) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string path = std::string(info->name()) + "_" + as + ".dwg";
+    fs::remove(path);
+    fs::copy_file(corpus() + "/" + name, path);
+    return path;
+  }
+  static bool side_files_exist(const std::string& path) {
+    const std::string base = path.substr(0, path.size() - 4);
+    return fs::exists(base + ".w_e") || fs::exists(base + ".w_n") || fs::exists(base + ".w_s");
+  }
+  bool loaded_ = false;
+};
+
+}  // namespace
+
+TEST_F(Dwg13Save, CloseWithoutChangesLeavesTheDrawingAsItWas) {
+  for (const char* name : kDrawings) {
+    const std::string path = copy_of(name, fs::path(name).stem().string());
+    const std::vector<uint8_t> before = read_bytes(path);
+    const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+    ASSERT_GT(d, 0) << name;
+    EXPECT_TRUE(side_files_exist(path)) << name;
+    EXPECT_EQ(CE_Update(d), 1) << name;
+    EXPECT_EQ(CE_Close(d), 1) << name;
+    EXPECT_EQ(read_bytes(path), before) << name;
+    EXPECT_FALSE(side_files_exist(path)) << name;
+  }
+}
+
+TEST_F(Dwg13Save, RebuiltDrawingReadsBackTheSameAndCarriesItsCheckValues) {
+  for (const char* name : kDrawings) {
+    const std::string path = corpus() + "/" + name;
+    auto reader = std::make_unique<Dwg13Reader>();
+    ASSERT_EQ(dwg13_open(*reader, path.c_str()), 1) << name;
+    const std::string copy = copy_of(name, fs::path(name).stem().string() + "_rebuilt");
+    fs::remove(copy);
+    {
+      Dwg13Editor editor(*reader);
+      ASSERT_EQ(editor.write_drawing(copy), 1) << name;
+    }
+    const std::vector<uint8_t> bytes = read_bytes(copy);
+    EXPECT_EQ(check_values(bytes), "") << name;
+    const Snapshot a = snapshot(path), b = snapshot(copy);
+    EXPECT_GT(a.entities.size(), 3u) << name;
+    EXPECT_EQ(a.entities, b.entities) << name;
+    EXPECT_EQ(a.tables, b.tables) << name;
+    const std::string original = independent_read(path);
+    if (original.empty()) continue;
+    const std::string rebuilt = independent_read(fs::absolute(copy).string());
+    EXPECT_EQ(rebuilt.rfind("{\"error\":0", 0), 0u) << name << ": " << rebuilt.substr(0, 300);
+    EXPECT_EQ(rebuilt, original) << name;
+  }
+}
+
+TEST_F(Dwg13Save, DeletedChangedAndAddedEntitiesReadBack) {
+  for (const char* name : {"dwg/r14/v.dwg", "dwg/r14/Leader.dwg", "dwg/example_r13.dwg"}) {
+    const std::string path = copy_of(name, fs::path(name).stem().string());
+    const Snapshot before = snapshot(path);
+    const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+    ASSERT_GT(d, 0) << name;
+    const uint64_t seed = handseed(d);
+    // Model-space entities of the stream (those behind the last ENDBLK of
+    // the blocks and before the model space's own ENDBLK are its own).
+    std::vector<CE_Entity> model;
+    int32_t position = 0;
+    ASSERT_EQ(CE_GetFirstEntityPosition(d, &position), 1);
+    CE_Entity e;
+    while (CE_GetNextEntity(d, &e)) {
+      if (e.type == CE_ENT_ENDBLK) break;
+      if (e.type != CE_ENT_BLOCK && e.type != CE_ENT_SEQEND && e.type != CE_ENT_ATTRIB &&
+          e.type != CE_ENT_VERTEX && !e.paper_space)
+        model.push_back(e);
+    }
+    ASSERT_GE(model.size(), 2u) << name;
+    // Delete the first model-space entity; change a line or add one.
+    const CE_Entity gone = model[0];
+    EXPECT_EQ(CE_DelEntityByHandle(d, gone.handle[0], gone.handle[1]), 1) << name;
+    CE_Entity changed = {};
+    for (size_t i = 1; i < model.size(); ++i)
+      if (model[i].type == CE_ENT_LINE) {
+        changed = model[i];
+        break;
+      }
+    if (changed.type == CE_ENT_LINE) {
+      changed.u.line.to.x += 12.5;
+      changed.u.line.from.y -= 3.0;
+      EXPECT_EQ(CE_SetEntity(d, changed), 1) << name;
+    }
+    CE_Entity line = {};
+    line.type = CE_ENT_LINE;
+    line.color = 3;
+    line.linetype = -1;
+    line.linetype_scale = 1.0;
+    line.extrusion = {0, 0, 1};
+    line.u.line.from = {1.5, 2.5, 0};
+    line.u.line.to = {101.5, 52.5, 0};
+    uint32_t line_handle[2] = {};
+    ASSERT_EQ(CE_NewEntity(d, line, -1, line_handle), 1) << name;
+    CE_Entity circle = line;
+    circle.type = CE_ENT_CIRCLE;
+    std::memset(&circle.u, 0, sizeof circle.u);
+    circle.u.circle.center = {7, 8, 0};
+    circle.u.circle.radius_x = 4.25;
+    uint32_t circle_handle[2] = {};
+    ASSERT_EQ(CE_NewEntity(d, circle, -1, circle_handle), 1) << name;
+    EXPECT_EQ((uint64_t{line_handle[1]} << 32) | line_handle[0], seed);
+    EXPECT_EQ((uint64_t{circle_handle[1]} << 32) | circle_handle[0], seed + 1);
+
+    ASSERT_EQ(CE_Update(d), 1) << name;
+    EXPECT_EQ(handseed(d), seed + 2) << name;
+    EXPECT_EQ(CE_Close(d), 1) << name;
+    EXPECT_FALSE(side_files_exist(path)) << name;
+    EXPECT_EQ(check_values(read_bytes(path)), "") << name;
+
+    const Snapshot after = snapshot(path);
+    EXPECT_EQ(after.tables, before.tables) << name;
+    std::map<uint64_t, Seen> by_handle;
+    for (const Seen& s : after.entities) by_handle[s.handle] = s;
+    const uint64_t gone_handle = (uint64_t{gone.handle[1]} << 32) | gone.handle[0];
+    EXPECT_EQ(by_handle.count(gone_handle), 0u) << name;
+    EXPECT_EQ(after.entities.size(), before.entities.size() + 1) << name;
+    ASSERT_EQ(by_handle.count(seed), 1u) << name;
+    EXPECT_EQ(by_handle[seed].type, CE_ENT_LINE);
+    EXPECT_EQ(by_handle[seed].values[2], 101.5);
+    EXPECT_EQ(by_handle[seed].values[3], 52.5);
+    ASSERT_EQ(by_handle.count(seed + 1), 1u) << name;
+    EXPECT_EQ(by_handle[seed + 1].type, CE_ENT_CIRCLE);
+    EXPECT_EQ(by_handle[seed + 1].values[2], 4.25);
+    if (changed.type == CE_ENT_LINE) {
+      const Seen& c = by_handle[(uint64_t{changed.handle[1]} << 32) | changed.handle[0]];
+      EXPECT_EQ(c.values[2], changed.u.line.to.x) << name;
+      EXPECT_EQ(c.values[1], changed.u.line.from.y) << name;
+    }
+    // Everything else reads as before.
+    for (const Seen& s : before.entities) {
+      if (s.handle == gone_handle || (changed.type == CE_ENT_LINE &&
+                                      s.handle == ((uint64_t{changed.handle[1]} << 32) | changed.handle[0])))
+        continue;
+      ASSERT_EQ(by_handle.count(s.handle), 1u) << name << " " << s.handle;
+      EXPECT_TRUE(by_handle[s.handle] == s) << name << " " << s.handle;
+    }
+    // An independent reader finds the new line and circle and misses the deleted entity.
+    const std::string original = independent_read(corpus() + "/" + name);
+    if (original.empty()) continue;
+    const std::string saved = independent_read(fs::absolute(path).string());
+    EXPECT_EQ(saved.rfind("{\"error\":0", 0), 0u) << name << ": " << saved.substr(0, 300);
+    const int lines = independent_count(original, "LINE") + 1 - (gone.type == CE_ENT_LINE ? 1 : 0);
+    const int circles = independent_count(original, "CIRCLE") + 1 - (gone.type == CE_ENT_CIRCLE ? 1 : 0);
+    EXPECT_EQ(independent_count(saved, "LINE"), lines) << name;
+    EXPECT_EQ(independent_count(saved, "CIRCLE"), circles) << name;
+  }
+}
+
+TEST_F(Dwg13Save, FailedRenameLeavesTheDrawingIntact) {
+  const std::string path = copy_of("dwg/r14/v.dwg", "v");
+  const std::vector<uint8_t> before = read_bytes(path);
+  const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  CE_Entity line = {};
+  line.type = CE_ENT_LINE;
+  line.linetype = -1;
+  line.extrusion = {0, 0, 1};
+  line.u.line.to = {10, 10, 0};
+  ASSERT_EQ(CE_NewEntity(d, line, -1, nullptr), 1);
+  for (int failing : {R13_SAVE_WRITTEN, R13_SAVE_FLUSHED, R13_SAVE_RENAMED}) {
+    dwg13_save_step_hook = [failing](int step) { return step != failing; };
+    EXPECT_EQ(CE_Update(d), 0) << failing;
+    EXPECT_EQ(read_bytes(path), before) << failing;
+    EXPECT_FALSE(fs::exists(path.substr(0, path.size() - 4) + ".w_s")) << failing;
+  }
+  dwg13_save_step_hook = nullptr;
+  EXPECT_EQ(CE_Close(d), 1);
+  EXPECT_NE(read_bytes(path), before);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+  EXPECT_FALSE(side_files_exist(path));
+}
+
+TEST_F(Dwg13Save, DamagedDrawingsAreRefusedAndKept) {
+  const std::vector<uint8_t> good = read_bytes(corpus() + "/dwg/r14/v.dwg");
+  const size_t map_at = get32(good, 25 + 18 + 1);
+  struct Damage {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Damage> damages;
+  damages.push_back({"cut in the head", std::vector<uint8_t>(good.begin(), good.begin() + 40)});
+  damages.push_back({"cut in the objects", std::vector<uint8_t>(good.begin(), good.begin() + map_at - 100)});
+  std::vector<uint8_t> flipped = good;
+  flipped[map_at] ^= 0x40;  // the first map section's size
+  damages.push_back({"map size flipped", flipped});
+  for (const Damage& damage : damages) {
+    const std::string path = std::string("Damaged_") + std::to_string(&damage - damages.data()) + ".dwg";
+    write_bytes(path, damage.bytes);
+    EXPECT_EQ(CE_Open(path.c_str(), CE_OPEN_EDIT), 0) << damage.what;
+    EXPECT_EQ(read_bytes(path), damage.bytes) << damage.what;
+    EXPECT_FALSE(side_files_exist(path)) << damage.what;
+  }
+}
+
+TEST_F(Dwg13Save, LaterReleasesAndExistingSideFilesRefuseEditing) {
+  EXPECT_EQ(CE_Open((corpus() + "/dwg/sample_2000.dwg").c_str(), CE_OPEN_EDIT), 0);
+  const std::string path = copy_of("dwg/r14/v.dwg", "v");
+  write_bytes(path.substr(0, path.size() - 4) + ".w_n", {'m', 'i', 'n', 'e'});
+  EXPECT_EQ(CE_Open(path.c_str(), CE_OPEN_EDIT), 0);
+  EXPECT_EQ(read_bytes(path.substr(0, path.size() - 4) + ".w_n"),
+            (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
+  EXPECT_FALSE(fs::exists(path.substr(0, path.size() - 4) + ".w_e"));
+}
+
+TEST_F(Dwg13Save, NewLayersAndApplicationIdsAreListedAndCarryEntities) {
+  const std::string path = copy_of("dwg/r14/Leader.dwg", "Leader");
+  const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const int layers = CE_GetNumTableEntries(d, CE_TABLE_LAYER);
+  const int appids = CE_GetNumTableEntries(d, CE_TABLE_APPID);
+  CE_TableEntry layer = {};
+  std::strcpy(layer.u.layer.name, "Walls 2");
+  layer.u.layer.color = 5;
+  layer.u.layer.flags = 4;  // locked
+  ASSERT_EQ(CE_NewTableEntry(d, CE_TABLE_LAYER, layer), layers);
+  EXPECT_EQ(CE_NewTableEntry(d, CE_TABLE_LAYER, layer), -1);  // the name is taken
+  // More entries than a one-byte count holds.
+  for (int i = 0; i < 300; ++i) {
+    CE_TableEntry app = {};
+    std::snprintf(app.u.appid.name, sizeof app.u.appid.name, "NYX_APP_%03d", i);
+    ASSERT_EQ(CE_NewTableEntry(d, CE_TABLE_APPID, app), appids + i);
+  }
+  CE_Entity line = {};
+  line.type = CE_ENT_LINE;
+  line.layer = layers;
+  line.linetype = -1;
+  line.color = -1;
+  line.extrusion = {0, 0, 1};
+  line.u.line.to = {3, 4, 0};
+  uint32_t handle[2] = {};
+  ASSERT_EQ(CE_NewEntity(d, line, -1, handle), 1);
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+
+  const int again = CE_Open(path.c_str(), CE_OPEN_READ);
+  ASSERT_GT(again, 0);
+  ASSERT_EQ(CE_GetNumTableEntries(again, CE_TABLE_LAYER), layers + 1);
+  CE_TableEntry got = {};
+  ASSERT_EQ(CE_GetTableEntryByIndex(again, CE_TABLE_LAYER, layers, &got), 1);
+  EXPECT_STREQ(got.u.layer.name, "Walls 2");
+  EXPECT_EQ(got.u.layer.color, 5);
+  EXPECT_EQ(got.u.layer.flags & 4, 4);
+  ASSERT_EQ(CE_GetNumTableEntries(again, CE_TABLE_APPID), appids + 300);
+  ASSERT_EQ(CE_GetTableEntryByIndex(again, CE_TABLE_APPID, appids + 299, &got), 1);
+  EXPECT_STREQ(got.u.appid.name, "NYX_APP_299");
+  CE_Entity e = {};
+  ASSERT_EQ(CE_GetEntityByHandle(again, handle[0], handle[1], &e), 1);
+  EXPECT_EQ(e.type, CE_ENT_LINE);
+  EXPECT_EQ(e.layer, layers);
+  EXPECT_EQ(e.u.line.to.y, 4.0);
+  CE_Close(again);
+
+  const std::string independent = independent_read(fs::absolute(path).string());
+  if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
+  const std::string before = independent_read(corpus() + "/dwg/r14/Leader.dwg");
+  EXPECT_EQ(independent.rfind("{\"error\":0", 0), 0u) << independent.substr(0, 300);
+  EXPECT_NE(independent.find("\"Walls 2\""), std::string::npos);
+  EXPECT_NE(independent.find("\"NYX_APP_299\""), std::string::npos);
+  EXPECT_EQ(independent_count(independent, "LINE"), independent_count(before, "LINE") + 1);
+}
