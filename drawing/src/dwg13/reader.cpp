@@ -87,9 +87,8 @@ int Dwg13DrawingReader::new_entity(const CE_Entity& entity, int block, uint32_t*
     handle[0] = h.low;
     handle[1] = h.high;
   }
-  const Handle64 seed = {h.low + 1, h.high + (h.low == 0xFFFFFFFFu ? 1u : 0u)};
-  slot_.header.handseed[0] = seed.low;
-  slot_.header.handseed[1] = seed.high;
+  slot_.header.handseed[0] = edit_->seed().low;
+  slot_.header.handseed[1] = edit_->seed().high;
   slot_.unchanged = 0;
   return 1;
 }
@@ -109,9 +108,8 @@ int Dwg13DrawingReader::new_table_entry(int kind, const CE_TableEntry& entry) {
     added.u.layer.rgb = GetAcadRGBColor(added.u.layer.color);
   }
   table.entries.push_back(added);
-  const Handle64 seed = {h.low + 1, h.high + (h.low == 0xFFFFFFFFu ? 1u : 0u)};
-  slot_.header.handseed[0] = seed.low;
-  slot_.header.handseed[1] = seed.high;
+  slot_.header.handseed[0] = edit_->seed().low;
+  slot_.header.handseed[1] = edit_->seed().high;
   slot_.unchanged = 0;
   return added.index;
 }

@@ -198,6 +198,10 @@ std::string independent_read(const std::string& path) {
   return run("node '" + script + "' '" + root + "' '" + path + "' 2>&1");
 }
 
+// The complaint the independent reader prints before its answer (empty when
+// it has none): a saved drawing must give no complaint its original did not.
+std::string complaint(const std::string& answer) { return answer.substr(0, answer.find('{')); }
+
 // The count of one entity kind in the independent reader's answer.
 int independent_count(const std::string& json, const std::string& kind) {
   const size_t at = json.find("\"" + kind + "\":");
@@ -266,7 +270,7 @@ TEST_F(Dwg13Save, RebuiltDrawingReadsBackTheSameAndCarriesItsCheckValues) {
     const std::string original = independent_read(path);
     if (original.empty()) continue;
     const std::string rebuilt = independent_read(fs::absolute(copy).string());
-    EXPECT_EQ(rebuilt.rfind("{\"error\":0", 0), 0u) << name << ": " << rebuilt.substr(0, 300);
+    EXPECT_NE(rebuilt.find("{\"error\":0"), std::string::npos) << name << ": " << rebuilt.substr(0, 300);
     EXPECT_EQ(rebuilt, original) << name;
   }
 }
@@ -286,8 +290,10 @@ TEST_F(Dwg13Save, DeletedChangedAndAddedEntitiesReadBack) {
     CE_Entity e;
     while (CE_GetNextEntity(d, &e)) {
       if (e.type == CE_ENT_ENDBLK) break;
-      if (e.type != CE_ENT_BLOCK && e.type != CE_ENT_SEQEND && e.type != CE_ENT_ATTRIB &&
-          e.type != CE_ENT_VERTEX && !e.paper_space)
+      // Block header records (46) lead into a block; they are not entities.
+      if (e.type != 46 && e.type != CE_ENT_NONE && e.type != CE_ENT_BLOCK &&
+          e.type != CE_ENT_SEQEND && e.type != CE_ENT_ATTRIB && e.type != CE_ENT_VERTEX &&
+          !e.paper_space)
         model.push_back(e);
     }
     ASSERT_GE(model.size(), 2u) << name;
@@ -362,7 +368,8 @@ TEST_F(Dwg13Save, DeletedChangedAndAddedEntitiesReadBack) {
     const std::string original = independent_read(corpus() + "/" + name);
     if (original.empty()) continue;
     const std::string saved = independent_read(fs::absolute(path).string());
-    EXPECT_EQ(saved.rfind("{\"error\":0", 0), 0u) << name << ": " << saved.substr(0, 300);
+    EXPECT_NE(saved.find("{\"error\":0"), std::string::npos) << name << ": " << saved.substr(0, 300);
+    EXPECT_EQ(complaint(saved), complaint(original)) << name;
     const int lines = independent_count(original, "LINE") + 1 - (gone.type == CE_ENT_LINE ? 1 : 0);
     const int circles = independent_count(original, "CIRCLE") + 1 - (gone.type == CE_ENT_CIRCLE ? 1 : 0);
     EXPECT_EQ(independent_count(saved, "LINE"), lines) << name;
@@ -477,8 +484,87 @@ TEST_F(Dwg13Save, NewLayersAndApplicationIdsAreListedAndCarryEntities) {
   const std::string independent = independent_read(fs::absolute(path).string());
   if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
   const std::string before = independent_read(corpus() + "/dwg/r14/Leader.dwg");
-  EXPECT_EQ(independent.rfind("{\"error\":0", 0), 0u) << independent.substr(0, 300);
+  EXPECT_NE(independent.find("{\"error\":0"), std::string::npos) << independent.substr(0, 300);
+  EXPECT_EQ(complaint(independent), complaint(before));
   EXPECT_NE(independent.find("\"Walls 2\""), std::string::npos);
   EXPECT_NE(independent.find("\"NYX_APP_299\""), std::string::npos);
   EXPECT_EQ(independent_count(independent, "LINE"), independent_count(before, "LINE") + 1);
+}
+
+TEST_F(Dwg13Save, InsertWithAttributesOfANewBlockReadsBack) {
+  const std::string path = copy_of("dwg/r14/Leader.dwg", "Leader");
+  const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const int blocks = CE_GetNumTableEntries(d, CE_TABLE_BLOCK);
+  CE_TableEntry block = {};
+  std::strcpy(block.u.block.name, "TITLE");
+  block.u.block.flags = 2;
+  ASSERT_EQ(CE_NewTableEntry(d, CE_TABLE_BLOCK, block), blocks);
+  const char* tags[] = {"NAME", "DATE", "SHEET"};
+  for (int i = 0; i < 3; ++i) {
+    CE_Entity attdef = {};
+    attdef.type = CE_ENT_ATTDEF;
+    attdef.linetype = -1;
+    attdef.u.attdef.insertion = {0, -2.0 * i, 0};
+    attdef.u.attdef.height = 1.5;
+    std::strcpy(attdef.u.attdef.tag, tags[i]);
+    std::snprintf(attdef.u.attdef.value.text, sizeof attdef.u.attdef.value.text, "value %d", i);
+    std::strcpy(attdef.u.attdef.prompt, "Enter");
+    ASSERT_EQ(CE_NewEntity(d, attdef, blocks, nullptr), 1) << i;
+  }
+  CE_Entity insert = {};
+  insert.type = CE_ENT_INSERT;
+  insert.linetype = -1;
+  insert.u.insert.block = blocks;
+  insert.u.insert.insertion = {100, 50, 0};
+  insert.u.insert.scale_x = insert.u.insert.scale_y = insert.u.insert.scale_z = 1;
+  insert.u.insert.attribs_follow = 1;
+  uint32_t handle[2] = {};
+  ASSERT_EQ(CE_NewEntity(d, insert, -1, handle), 1);
+  insert.u.insert.block = blocks + 5;
+  EXPECT_EQ(CE_NewEntity(d, insert, -1, nullptr), 0);  // no such block
+  uint32_t seed[2] = {};
+  CE_GetHeaderVar(d, "HANDSEED", seed);
+  EXPECT_EQ(seed[0], handle[0] + 5);  // three attributes and a SEQEND follow the INSERT
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+
+  const int again = CE_Open(path.c_str(), CE_OPEN_READ);
+  ASSERT_GT(again, 0);
+  ASSERT_EQ(CE_GetNumTableEntries(again, CE_TABLE_BLOCK), blocks + 1);
+  CE_TableEntry got = {};
+  ASSERT_EQ(CE_GetTableEntryByIndex(again, CE_TABLE_BLOCK, blocks, &got), 1);
+  EXPECT_STREQ(got.u.block.name, "TITLE");
+  CE_Entity e = {};
+  ASSERT_EQ(CE_GetEntityByHandle(again, handle[0], handle[1], &e), 1);
+  EXPECT_EQ(e.type, CE_ENT_INSERT);
+  EXPECT_EQ(e.u.insert.block, blocks);
+  // The entity stream gives the attributes behind their INSERT, then its SEQEND.
+  std::vector<CE_Entity> behind;
+  int32_t position = 0;
+  ASSERT_EQ(CE_GetFirstEntityPosition(again, &position), 1);
+  bool found = false;
+  for (int guard = 0; guard < 100000 && behind.size() < 4 && CE_GetNextEntity(again, &e); ++guard) {
+    if (found) behind.push_back(e);
+    if (e.type == CE_ENT_INSERT && e.handle[0] == handle[0] && e.handle[1] == handle[1]) found = true;
+  }
+  ASSERT_EQ(behind.size(), 4u);
+  EXPECT_EQ(behind[3].type, CE_ENT_SEQEND);
+  for (int i = 0; i < 3; ++i) {
+    const CE_Entity& a = behind[static_cast<size_t>(i)];
+    ASSERT_EQ(a.type, CE_ENT_ATTRIB) << i;
+    EXPECT_EQ(a.handle[0], handle[0] + 1 + i);
+    EXPECT_STREQ(a.u.attrib.tag, tags[i]);
+    EXPECT_EQ(std::string(a.u.attrib.value.text), "value " + std::to_string(i));
+    EXPECT_EQ(a.u.attrib.insertion.x, 100.0);
+    EXPECT_EQ(a.u.attrib.insertion.y, 50.0 - 2.0 * i);
+  }
+  CE_Close(again);
+
+  const std::string independent = independent_read(fs::absolute(path).string());
+  if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
+  const std::string before = independent_read(corpus() + "/dwg/r14/Leader.dwg");
+  EXPECT_NE(independent.find("{\"error\":0"), std::string::npos) << independent.substr(0, 300);
+  EXPECT_EQ(complaint(independent), complaint(before));
+  EXPECT_EQ(independent_count(independent, "INSERT"), independent_count(before, "INSERT") + 1);
 }

@@ -156,7 +156,11 @@ bool parse_object13(const uint8_t* bytes, size_t count, const ClassNumbers& clas
     return false;
   if (!out.entity) return true;
   c.pos = out.handle_bit;
-  if (out.mode == 0) c.h();
+  if (out.mode == 0) {
+    uint8_t code = 0;
+    const Handle64 v = c.h(&code);
+    out.owner = resolve(code, v, out.handle);
+  }
   for (int i = 0; i < out.reactors && !c.overrun; ++i) c.h();
   c.h();  // extension dictionary
   c.h();  // layer
@@ -275,7 +279,8 @@ bool Dwg13Editor::set_block_ends(Handle64 block_header, Handle64 first, Handle64
   w.handle(first, 0x40);
   w.handle(last, 0x40);
   copy_bits(data, end, int64_t{l.size} * 8, w);
-  if (!store(block_header, frame_object(w.pack()), false)) return false;
+  if (!store(block_header, frame_object(w.pack()), key(block_header) >= key(r_.header.handle_seed)))
+    return false;
   block_ends_[key(block_header)] = {first, last};
   return true;
 }
@@ -288,17 +293,36 @@ Handle64 Dwg13Editor::take_handle() {
 
 Handle64 Dwg13Editor::block_header_of(int block, bool paper_space) const {
   if (block < 0) return paper_space ? r_.handles.paper_space_block : r_.handles.model_space_block;
-  return {};
+  const int stored = std::min<int>(r_.block_entry_count, static_cast<int>(r_.blocks.records.size()));
+  if (block < stored) return r_.blocks.records[static_cast<size_t>(block)].handle;
+  const size_t added = static_cast<size_t>(block - stored);
+  return added < new_blocks_.size() ? new_blocks_[added].header : Handle64{};
 }
 
-std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own, Handle64 prev,
-                                                Handle64 next) {
+std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own,
+                                                Handle64 owner, Handle64 prev, Handle64 next,
+                                                const SpreadWriter* more_handles) {
   int type = 0;
   switch (e.type) {
     case CE_ENT_LINE: type = 19; break;
     case CE_ENT_CIRCLE: type = 18; break;
     case CE_ENT_POINT: type = 27; break;
+    case CE_ENT_BLOCK: type = 4; break;
+    case CE_ENT_ENDBLK: type = 5; break;
+    case CE_ENT_SEQEND: type = 6; break;
+    case CE_ENT_ATTDEF: type = 3; break;
+    case CE_ENT_ATTRIB: type = 2; break;
+    case CE_ENT_INSERT: type = 7; break;
     default: return {};
+  }
+  const bool zero_extrusion = e.extrusion.x == 0 && e.extrusion.y == 0 && e.extrusion.z == 0;
+  const CE_Point extrusion = zero_extrusion ? CE_Point{0, 0, 1} : e.extrusion;
+  Handle64 style = {};
+  if (type == 2 || type == 3) {
+    const int index = e.u.attdef.style;
+    const int styles = std::min<int>(r_.styles.count, static_cast<int>(r_.styles.records.size()));
+    if (styles <= 0) return {};
+    style = r_.styles.records[static_cast<size_t>(index >= 0 && index < styles ? index : 0)].handle;
   }
   const Handle64 layer = layer_handle(e.layer);
   if (null_handle(layer)) return {};
@@ -319,7 +343,7 @@ std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own
   w.bit(0);       // no graphics
   const int size_at = w.size();
   w.raw_long(0);
-  w.bits(e.paper_space ? 1 : 2, 2);
+  w.bits(!null_handle(owner) ? 0 : e.paper_space ? 1 : 2, 2);
   w.bitlong(0);  // reactors
   w.bit(by_layer ? 1 : 0);
   w.bit(0);  // links written out
@@ -345,13 +369,52 @@ std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own
       w.bitdouble(e.thickness);
       w.point3(e.extrusion);
       break;
+    case 4:
+      w.text(e.u.block.name, 255);
+      break;
+    case 2:
+    case 3: {
+      // ATTRIB and ATTDEF records share their layout up to the prompt.
+      const CE_EntAttdef& a = e.u.attdef;
+      w.bitdouble(a.insertion.z);
+      w.point2_raw(a.insertion.x, a.insertion.y);
+      w.point2_raw(a.alignment.x, a.alignment.y);
+      w.point3(extrusion);
+      w.bitdouble(e.thickness);
+      w.bitdouble(a.oblique_angle);
+      w.bitdouble(e.angle);
+      w.bitdouble(a.height);
+      w.bitdouble(a.width_factor == 0.0 ? 1.0 : a.width_factor);
+      w.text(std::string(a.value.text, strnlen(a.value.text, sizeof a.value.text)), 255);
+      w.bitshort(a.generation);
+      w.bitshort(a.horizontal);
+      w.bitshort(a.vertical);
+      w.text(std::string(a.tag, strnlen(a.tag, sizeof a.tag)), 255);
+      w.bitshort(a.field_length);
+      w.raw_char(static_cast<uint8_t>(a.flags));
+      if (type == 3) w.text(std::string(a.prompt, strnlen(a.prompt, sizeof a.prompt)), 255);
+      break;
+    }
+    case 7: {
+      const CE_EntInsert& i = e.u.insert;
+      w.point3(i.insertion);
+      w.point3({i.scale_x == 0 ? 1.0 : i.scale_x, i.scale_y == 0 ? 1.0 : i.scale_y,
+                i.scale_z == 0 ? 1.0 : i.scale_z});
+      w.bitdouble(e.angle);
+      w.point3(extrusion);
+      w.bit(i.attribs_follow ? 1 : 0);
+      break;
+    }
   }
   w.patch_raw_long(size_at, w.size());
+  if (!null_handle(owner)) w.handle(owner, 0x40);
   w.handle({}, 0x30);  // no extension dictionary
   w.handle(layer, 0x50);
   if (!by_layer) w.handle(ltype, 0x50);
   w.handle(prev, 0x40);
   w.handle(next, 0x40);
+  if (type == 2 || type == 3) w.handle(style, 0x50);
+  if (more_handles) w.append(*more_handles);
   return frame_object(w.pack());
 }
 
@@ -394,6 +457,59 @@ bool Dwg13Editor::add_to_control(Handle64 control, Handle64 entry) {
 }
 
 int Dwg13Editor::new_table_entry(int kind, const CE_TableEntry& entry, Handle64* handle) {
+  if (kind == CE_TABLE_BLOCK) {
+    const char* name = entry.u.block.name;
+    const size_t length = strnlen(name, sizeof entry.u.block.name);
+    const Handle64 control = r_.handles.block_control;
+    const int stored_layers = std::min<int>(r_.layers.count, static_cast<int>(r_.layers.records.size()));
+    if (null_handle(control) || length == 0 || length >= sizeof entry.u.block.name || stored_layers <= 0)
+      return 0;
+    const Handle64 h = seed_;
+    const Handle64 block = from_key(key(h) + 1), endblk = from_key(key(h) + 2);
+    SpreadWriter w;
+    w.bitshort(kBlockHeaderType);
+    w.handle(h, 0);
+    w.bitshort(0);  // no extended data
+    const int size_at = w.size();
+    w.raw_long(0);
+    w.bitshort(0);  // reactors
+    w.text(std::string(name, length), 255);
+    w.bit(0);       // not referenced
+    w.bitshort(0);  // no external reference
+    w.bit(0);       // not dependent on one
+    w.bit(entry.u.block.flags & 1);         // anonymous
+    w.bit(entry.u.block.flags & 2 ? 1 : 0);  // has attribute definitions
+    w.bit(0);       // not an external reference
+    w.bit(0);       // not overlaid
+    w.point3({0, 0, 0});
+    w.text("", 255);  // no external reference path
+    w.patch_raw_long(size_at, w.size());
+    w.handle(control, 0x40);
+    w.handle({}, 0x30);  // no extension dictionary
+    w.handle({}, 0x50);
+    w.handle(block, 0x30);
+    w.handle({}, 0x40);  // first entity
+    w.handle({}, 0x40);  // last entity
+    w.handle(endblk, 0x30);
+    CE_Entity ends = {};
+    ends.type = CE_ENT_BLOCK;
+    ends.linetype = -1;
+    std::memcpy(ends.u.block.name, name, length);
+    std::vector<uint8_t> block_entity = encode_entity(ends, block, h, {}, {});
+    ends.type = CE_ENT_ENDBLK;
+    std::vector<uint8_t> endblk_entity = encode_entity(ends, endblk, h, {}, {});
+    if (block_entity.empty() || endblk_entity.empty()) return 0;
+    for (int i = 0; i < 3; ++i) take_handle();
+    if (!store(h, frame_object(w.pack()), true) || !store(block, std::move(block_entity), true) ||
+        !store(endblk, std::move(endblk_entity), true))
+      return 0;
+    for (Handle64 added : {h, block, endblk}) new_handles_.push_back(key(added));
+    if (!add_to_control(control, h)) return 0;
+    block_ends_[key(h)] = {Handle64{}, Handle64{}};
+    new_blocks_.push_back({h, {}});
+    if (handle) *handle = h;
+    return 1;
+  }
   if (kind != CE_TABLE_LAYER && kind != CE_TABLE_APPID) return 0;
   const Handle64 control = kind == CE_TABLE_LAYER ? r_.handles.layer_control : r_.handles.appid_control;
   const char* name = entry.u.named.name;
@@ -441,20 +557,91 @@ int Dwg13Editor::new_table_entry(int kind, const CE_TableEntry& entry, Handle64*
   return 1;
 }
 
-int Dwg13Editor::new_entity(const CE_Entity& e, int block, Handle64* handle) {
-  const Handle64 header = block_header_of(block, e.paper_space != 0);
+// Writes a new entity behind the last one of its block and links it in.
+int Dwg13Editor::new_block_entity(const CE_Entity& e, Handle64 header, Handle64 h, Handle64 owner,
+                                  const SpreadWriter* more_handles) {
   const auto ends = block_ends_.find(key(header));
-  if (null_handle(header) || ends == block_ends_.end()) return 0;
-  const Handle64 h = seed_;
+  if (ends == block_ends_.end()) return 0;
   const Handle64 last = ends->second.second;
-  std::vector<uint8_t> object = encode_entity(e, h, last, {});
-  if (object.empty()) return 0;
-  take_handle();
-  if (!store(h, std::move(object), true)) return 0;
+  std::vector<uint8_t> object = encode_entity(e, h, owner, last, {}, more_handles);
+  if (object.empty() || !store(h, std::move(object), true)) return 0;
   new_handles_.push_back(key(h));
   if (!null_handle(last) && !relink(last, nullptr, &h)) return 0;
   const Handle64 first = null_handle(ends->second.first) ? h : ends->second.first;
-  if (!set_block_ends(header, first, h)) return 0;
+  return set_block_ends(header, first, h) ? 1 : 0;
+}
+
+int Dwg13Editor::new_entity(const CE_Entity& e, int block, Handle64* handle) {
+  const Handle64 header = block_header_of(block, e.paper_space != 0);
+  if (null_handle(header) || !block_ends_.count(key(header))) return 0;
+  const Handle64 owner = block >= 0 ? header : Handle64{};
+  const Handle64 h = seed_;
+  if (e.type != CE_ENT_INSERT) {
+    if (e.type != CE_ENT_LINE && e.type != CE_ENT_CIRCLE && e.type != CE_ENT_POINT &&
+        e.type != CE_ENT_ATTDEF)
+      return 0;
+    // Attribute definitions go into blocks added since the last save.
+    const int stored = std::min<int>(r_.block_entry_count, static_cast<int>(r_.blocks.records.size()));
+    if (e.type == CE_ENT_ATTDEF && (block < stored || static_cast<size_t>(block - stored) >= new_blocks_.size()))
+      return 0;
+    take_handle();
+    if (!new_block_entity(e, header, h, owner, nullptr)) return 0;
+    if (e.type == CE_ENT_ATTDEF) new_blocks_[static_cast<size_t>(block - stored)].attdefs.push_back(e);
+    if (handle) *handle = h;
+    return 1;
+  }
+  // An INSERT: its block must exist; with attributes following, one ATTRIB
+  // per attribute definition of a block added since the last save and a SEQEND.
+  const int stored = std::min<int>(r_.block_entry_count, static_cast<int>(r_.blocks.records.size()));
+  const int target = e.u.insert.block;
+  const Handle64 inserted = block_header_of(target, false);
+  if (target < 0 || null_handle(inserted)) return 0;
+  const std::vector<CE_Entity> none;
+  const std::vector<CE_Entity>& attdefs =
+      target >= stored && static_cast<size_t>(target - stored) < new_blocks_.size()
+          ? new_blocks_[static_cast<size_t>(target - stored)].attdefs
+          : none;
+  CE_Entity insert = e;
+  const bool attributes = e.u.insert.attribs_follow && !attdefs.empty();
+  insert.u.insert.attribs_follow = attributes ? 1 : 0;
+  const uint64_t n = attributes ? attdefs.size() : 0;
+  SpreadWriter more;
+  more.handle(inserted, 0x50);
+  if (attributes) {
+    more.handle(from_key(key(h) + 1), 0x40);
+    more.handle(from_key(key(h) + n), 0x40);
+    more.handle(from_key(key(h) + n + 1), 0x30);
+  }
+  for (uint64_t i = 0; i < (attributes ? n + 2 : 1); ++i) take_handle();
+  if (!new_block_entity(insert, header, h, owner, &more)) return 0;
+  for (uint64_t i = 0; i < n; ++i) {
+    CE_Entity a = attdefs[i];
+    a.type = CE_ENT_ATTRIB;
+    a.layer = e.layer;
+    a.paper_space = e.paper_space;
+    a.u.attdef.insertion.x += e.u.insert.insertion.x;
+    a.u.attdef.insertion.y += e.u.insert.insertion.y;
+    a.u.attdef.insertion.z += e.u.insert.insertion.z;
+    a.u.attdef.alignment.x += e.u.insert.insertion.x;
+    a.u.attdef.alignment.y += e.u.insert.insertion.y;
+    a.u.attdef.alignment.z += e.u.insert.insertion.z;
+    const Handle64 own = from_key(key(h) + 1 + i);
+    const Handle64 prev = i == 0 ? Handle64{} : from_key(key(own) - 1);
+    const Handle64 next = i + 1 == n ? Handle64{} : from_key(key(own) + 1);
+    std::vector<uint8_t> object = encode_entity(a, own, h, prev, next);
+    if (object.empty() || !store(own, std::move(object), true)) return 0;
+    new_handles_.push_back(key(own));
+  }
+  if (attributes) {
+    CE_Entity seqend = {};
+    seqend.type = CE_ENT_SEQEND;
+    seqend.layer = e.layer;
+    seqend.linetype = -1;
+    const Handle64 own = from_key(key(h) + n + 1);
+    std::vector<uint8_t> object = encode_entity(seqend, own, h, {}, {});
+    if (object.empty() || !store(own, std::move(object), true)) return 0;
+    new_handles_.push_back(key(own));
+  }
   if (handle) *handle = h;
   return 1;
 }
@@ -463,10 +650,11 @@ int Dwg13Editor::set_entity(const CE_Entity& e) {
   const Handle64 h = {e.handle[0], e.handle[1]};
   const std::vector<uint8_t> old = latest(h);
   ObjectLayout l;
-  if (old.empty() || !parse_object13(old.data(), old.size(), r_.classes, l) || !l.entity ||
-      l.mode == 0)
+  if (old.empty() || !parse_object13(old.data(), old.size(), r_.classes, l) || !l.entity)
     return 0;
-  std::vector<uint8_t> object = encode_entity(e, h, l.prev, l.next);
+  CE_Entity placed = e;
+  placed.paper_space = l.mode == 1;
+  std::vector<uint8_t> object = encode_entity(placed, h, l.mode == 0 ? l.owner : Handle64{}, l.prev, l.next);
   if (object.empty()) return 0;
   return store(h, std::move(object), key(h) >= key(r_.header.handle_seed)) ? 1 : 0;
 }
@@ -474,13 +662,12 @@ int Dwg13Editor::set_entity(const CE_Entity& e) {
 int Dwg13Editor::delete_entity(Handle64 h) {
   const std::vector<uint8_t> old = latest(h);
   ObjectLayout l;
-  if (old.empty() || !parse_object13(old.data(), old.size(), r_.classes, l) || !l.entity ||
-      l.mode == 0)
+  if (old.empty() || !parse_object13(old.data(), old.size(), r_.classes, l) || !l.entity)
     return 0;
   // Attributes, vertices, BLOCK and ENDBLK go with their owners.
   if (l.type == 2 || l.type == 4 || l.type == 5 || l.type == 6 || (l.type >= 10 && l.type <= 14))
     return 0;
-  const Handle64 header = block_header_of(-1, l.mode == 1);
+  const Handle64 header = l.mode == 0 ? l.owner : block_header_of(-1, l.mode == 1);
   const auto ends = block_ends_.find(key(header));
   if (ends == block_ends_.end()) return 0;
   Handle64 first = ends->second.first, last = ends->second.second;

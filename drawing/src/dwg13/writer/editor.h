@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/library.h"
+#include "dwg13/writer/bit_writer.h"
 #include "base/states.h"
 #include "dwg13/state.h"
 #include "dwgacc.h"
@@ -43,6 +44,7 @@ struct ObjectLayout {
   bool ltype_by_layer = false;
   bool no_links = false;
   int32_t no_links_bit = 0;
+  Handle64 owner = {};     // entities of mode 0: the owner as resolved
   // Entities: the links as resolved (no links: own handle -1 and +1).
   Handle64 prev = {}, next = {};
   int32_t links_at = 0, links_end = 0;  // the bits of the two link handles (equal when none)
@@ -68,12 +70,15 @@ class Dwg13Editor {
   // Closes and deletes the side files.
   void remove_side_files();
   bool changed() const { return changed_; }
+  // The handle the next new object takes.
+  Handle64 seed() const { return seed_; }
 
   // The editing operations; 1 or 0.
   int delete_entity(Handle64 h);
   int new_entity(const CE_Entity& entity, int block, Handle64* handle);
   int set_entity(const CE_Entity& entity);
-  // A new LAYER or APPID entry, listed by its control object; 1 and its handle, or 0.
+  // A new LAYER, APPID or BLOCK entry (a block with its BLOCK and ENDBLK
+  // entities), listed by its control object; 1 and its handle, or 0.
   int new_table_entry(int kind, const CE_TableEntry& entry, Handle64* handle);
   // The header variable block of the slot, for the variables the save writes.
   void set_header(const HeaderVars& vars) { header_ = vars; }
@@ -92,8 +97,12 @@ class Dwg13Editor {
   bool store(Handle64 h, std::vector<uint8_t> object, bool is_new);
   bool relink(Handle64 h, const Handle64* prev, const Handle64* next);
   bool set_block_ends(Handle64 block_header, Handle64 first, Handle64 last);
-  std::vector<uint8_t> encode_entity(const CE_Entity& e, Handle64 own, Handle64 prev,
-                                     Handle64 next);
+  // owner: the block header of an entity inside a block, null in a space.
+  // more_handles: the handles behind the common ones (an INSERT's block and
+  // attributes).
+  std::vector<uint8_t> encode_entity(const CE_Entity& e, Handle64 own, Handle64 owner,
+                                     Handle64 prev, Handle64 next,
+                                     const SpreadWriter* more_handles = nullptr);
   Handle64 block_header_of(int block, bool paper_space) const;
   Handle64 layer_handle(int index) const;
   bool add_to_control(Handle64 control, Handle64 entry);
@@ -111,6 +120,15 @@ class Dwg13Editor {
   std::map<uint64_t, std::pair<Handle64, Handle64>> block_ends_;  // first, last entity
   Handle64 seed_ = {};
   std::vector<Handle64> new_layers_;  // layer indexes from the count at open on
+  // Blocks added since the last save (block indexes from the count at open
+  // on): the block header and the attribute definitions written into it.
+  struct NewBlock {
+    Handle64 header = {};
+    std::vector<CE_Entity> attdefs;
+  };
+  std::vector<NewBlock> new_blocks_;
+  int new_block_entity(const CE_Entity& e, Handle64 header, Handle64 h, Handle64 prev,
+                       const SpreadWriter* more_handles);
 };
 
 // Steps of the save, for tests that make one fail.

@@ -86,6 +86,131 @@ void write_object_map(const std::vector<std::pair<uint64_t, int64_t>>& entries,
   out.insert(out.end(), {0x00, 0x02, static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc & 0xFF)});
 }
 
+constexpr uint8_t kSecondHeaderSentinel[16] = {0xD4, 0x7B, 0x21, 0xCE, 0x28, 0x93, 0x9F, 0xBF,
+                                               0x53, 0x24, 0x40, 0x09, 0x12, 0x3C, 0xAA, 0x01};
+
+// Packed bits of a byte run, read most significant first.
+struct Bits {
+  const uint8_t* data;
+  int64_t end;  // bits
+  int64_t pos = 0;
+  bool overrun = false;
+  uint32_t take(int n) {
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i, ++pos) {
+      int b = 0;
+      if (pos < end) b = (data[pos >> 3] >> (7 - (pos & 7))) & 1;
+      else overrun = true;
+      v = (v << 1) | static_cast<uint32_t>(b);
+    }
+    return v;
+  }
+  uint32_t rc() { return take(8); }
+  uint32_t bl() {
+    switch (take(2)) {
+      case 0: { uint32_t v = 0; for (int i = 0; i < 4; ++i) v |= rc() << (8 * i); return v; }
+      case 1: return rc();
+      default: return 0;
+    }
+  }
+  int bs() {
+    switch (take(2)) {
+      case 0: { const uint32_t lo = rc(); return static_cast<int>(lo | (rc() << 8)); }
+      case 1: return static_cast<int>(rc());
+      case 2: return 0;
+      default: return 256;
+    }
+  }
+};
+
+// The second file header of R13/R14 drawings repeats the section locators
+// and the handle seed: it is written anew with the values of the saved
+// drawing. moved gives the new offset of an old one; own is the new offset of
+// the header itself. Empty when the header is not of the known layout.
+std::vector<uint8_t> rewrite_second_header(const uint8_t* at, size_t available,
+                                           const std::function<int64_t(int64_t, bool)>& moved,
+                                           int64_t header_growth, int64_t map_size, Handle64 seed,
+                                           const int32_t* head_offsets, const int32_t* head_sizes,
+                                           int locators, int64_t own) {
+  if (available < 40 || std::memcmp(at, kSecondHeaderSentinel, 16) != 0) return {};
+  const int64_t size = static_cast<int32_t>(get32(at + 16));
+  if (size < 20 || 16 + size + 16 > static_cast<int64_t>(available)) return {};
+  Bits b{at + 20, (size - 4) * 8};
+  b.bl();  // where the header stood
+  const int64_t prefix_from = b.pos;
+  // The locator records follow a prefix of fixed bytes: find them by the
+  // first three, which every drawing gives.
+  int64_t records_at = -1;
+  for (int64_t start = prefix_from + 8; start < 700 && records_at < 0; ++start) {
+    Bits t = b;
+    t.pos = start;
+    bool match = true;
+    for (int i = 0; i < 3 && match; ++i)
+      match = t.rc() == static_cast<uint32_t>(i) && t.bl() == static_cast<uint32_t>(head_offsets[i]) &&
+              t.bl() == static_cast<uint32_t>(head_sizes[i]);
+    if (match && !t.overrun) records_at = start;
+  }
+  if (records_at < 0) return {};
+  b.pos = records_at - 8;
+  const int count = static_cast<int>(b.rc());
+  if (count != locators) return {};
+  SpreadWriter w;
+  std::vector<uint8_t> spread;
+  spread_bytes(at + 20, static_cast<size_t>(size - 4), spread);
+  w.bitlong(static_cast<int32_t>(own));
+  w.append(spread.data() + prefix_from, static_cast<int>(b.pos - prefix_from));
+  for (int i = 0; i < count; ++i) {
+    const uint32_t number = b.rc();
+    const int64_t offset = static_cast<int32_t>(b.bl());
+    int64_t length = static_cast<int32_t>(b.bl());
+    int64_t now = offset;
+    if (offset != 0 || length != 0) {
+      now = moved(offset, true);
+      if (now < 0) return {};
+      if (number == 0) length += header_growth;
+      if (number == 2) length = map_size;
+    }
+    w.raw_char(static_cast<uint8_t>(number));
+    w.bitlong(static_cast<int32_t>(now));
+    w.bitlong(static_cast<int32_t>(length));
+  }
+  const int handles = b.bs();
+  w.bitshort(handles);
+  for (int i = 0; i < handles && !b.overrun; ++i) {
+    const uint32_t n = b.rc(), number = b.rc();
+    uint8_t bytes[16] = {};
+    for (uint32_t k = 0; k < n && k < 16; ++k) bytes[k] = static_cast<uint8_t>(b.rc());
+    if (n > 8) return {};
+    if (number == 0) {
+      const int count_now = handle_byte_count(seed);
+      const uint64_t value = key(seed);
+      w.raw_char(static_cast<uint8_t>(count_now));
+      w.raw_char(0);
+      for (int k = count_now - 1; k >= 0; --k) w.raw_char(static_cast<uint8_t>((value >> (8 * k)) & 0xFF));
+    } else {
+      w.raw_char(static_cast<uint8_t>(n));
+      w.raw_char(static_cast<uint8_t>(number));
+      for (uint32_t k = 0; k < n; ++k) w.raw_char(bytes[k]);
+    }
+  }
+  if (b.overrun) return {};
+  const int64_t old_data = (b.pos + 7) / 8;  // bytes behind the size field
+  const int64_t rest = size - 4 - old_data - 2;  // the bytes behind the check value
+  if (rest < 0) return {};
+  const std::vector<uint8_t> data = w.pack();
+  std::vector<uint8_t> out(at, at + 16);
+  std::vector<uint8_t> checked;
+  append32(checked, static_cast<uint32_t>(4 + data.size() + 2 + rest));
+  checked.insert(checked.end(), data.begin(), data.end());
+  const uint16_t crc = dwg_crc16(checked.data(), checked.size(), 0xC0C1);
+  out.insert(out.end(), checked.begin(), checked.end());
+  out.push_back(static_cast<uint8_t>(crc & 0xFF));
+  out.push_back(static_cast<uint8_t>(crc >> 8));
+  const uint8_t* tail = at + 20 + old_data + 2;
+  out.insert(out.end(), tail, tail + rest + 16);
+  return out;
+}
+
 }  // namespace
 
 // The header variables section with the handle seed written anew (the
@@ -169,17 +294,47 @@ int Dwg13Editor::write_drawing(const std::string& path) {
   const int64_t new_map_at = static_cast<int64_t>(out.size());
   write_object_map(map, out);
   const int64_t new_map_end = static_cast<int64_t>(out.size());
-  out.insert(out.end(), f.begin() + map_end, f.end());
   const int64_t tail_growth = new_map_end - map_end;
+
+  // The second file header behind the map, written anew where its layout
+  // is the known one (else copied as it stands).
+  int64_t second_at = -1, second_size = 0, second_growth = 0;
+  for (int64_t p = map_end; p + 20 <= file_end && second_at < 0; ++p)
+    if (std::memcmp(f.data() + p, kSecondHeaderSentinel, 16) == 0) second_at = p;
+  if (second_at >= 0) second_size = 16 + static_cast<int32_t>(get32(f.data() + second_at + 16)) + 16;
+  if (second_at >= 0 && (second_size < 36 || second_at + second_size > file_end)) second_at = -1;
 
   // Offsets of the old file in the new one.
   auto moved = [&](int64_t offset) -> int64_t {
     if (offset < header_end) return offset;
     if (offset < objects_at) return offset + header_growth;
     if (offset == map_at) return new_map_at;
-    if (offset >= map_end) return offset + tail_growth;
+    if (offset >= map_end)
+      return offset + tail_growth + (second_at >= 0 && offset > second_at ? second_growth : 0);
     return -1;
   };
+  std::vector<uint8_t> second;
+  bool settled = false;
+  for (int pass = 0; second_at >= 0 && pass < 3 && !settled; ++pass) {
+    second = rewrite_second_header(
+        f.data() + second_at, static_cast<size_t>(file_end - second_at),
+        [&](int64_t offset, bool) { return moved(offset); }, header_growth,
+        new_map_end - new_map_at, seed_, r_.section_offsets, r_.section_sizes, locators,
+        moved(second_at));
+    if (second.empty()) break;
+    const int64_t growth = static_cast<int64_t>(second.size()) - second_size;
+    settled = growth == second_growth;
+    second_growth = growth;
+  }
+  if (!settled) second.clear();
+  if (second.empty()) {
+    second_growth = 0;
+    out.insert(out.end(), f.begin() + map_end, f.end());
+  } else {
+    out.insert(out.end(), f.begin() + map_end, f.begin() + second_at);
+    out.insert(out.end(), second.begin(), second.end());
+    out.insert(out.end(), f.begin() + second_at + second_size, f.end());
+  }
   for (int i = 0; i < locators; ++i) {
     uint8_t* loc = out.data() + kLocatorsAt + 9 * i;
     const int64_t offset = static_cast<int32_t>(get32(loc + 1));
