@@ -113,6 +113,7 @@ bool Dwg12EditCycle::begin(const std::string& drawing_path, const HeaderVars& he
   new_entities.clear();
   replaced.clear();
   new_blocks.clear();
+  added_to_blocks.clear();
   for (auto& records : new_table_records) records.clear();
   for (auto& records : changed_table_records) records.clear();
   struct stat status;

@@ -80,6 +80,8 @@ class Dwg12EditCycle {
   // the drawing position of the entity they replace.
   std::map<int32_t, Dwg12SideRecord> replaced;
   std::vector<Dwg12NewBlock> new_blocks;
+  // Entities added to the drawing's own blocks, in .b_n, by block index.
+  std::map<int, std::vector<Dwg12SideRecord>> added_to_blocks;
   std::vector<Dwg12SideRecord> new_table_records[16];  // by table kind, in .t_n
   // New versions of the drawing's table records, in .t_m, by kind and index.
   std::map<int, Dwg12SideRecord> changed_table_records[16];

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <cerrno>
 #include <cstring>
 
@@ -170,11 +171,19 @@ int Dwg12Reader::new_entity(const CE_Entity& entity, int block, uint32_t* handle
   // an ATTDEF goes nowhere else.
   const TableDescriptor& blocks = slot_.tables[CE_TABLE_BLOCK];
   Dwg12NewBlock* owner = nullptr;
+  std::vector<Dwg12SideRecord>* list = &edit_->new_entities;
   if (block >= 0) {
     const int first_new = blocks.count_at_open;
-    if (block < first_new || block >= blocks.count() || entity.type == CE_ENT_INSERT) return 0;
-    owner = &edit_->new_blocks[static_cast<size_t>(block - first_new)];
+    if (block >= blocks.count() || entity.type == CE_ENT_INSERT) return 0;
     if (blocks.entries[static_cast<size_t>(block)].u.block.flags & 4) return 0;
+    if (block >= first_new) {
+      owner = &edit_->new_blocks[static_cast<size_t>(block - first_new)];
+      list = &owner->entities;
+    } else {
+      // A block of the drawing takes no new attribute definitions.
+      if (entity.type == CE_ENT_ATTDEF) return 0;
+      list = &edit_->added_to_blocks[block];
+    }
   } else if (entity.type == CE_ENT_ATTDEF) {
     return 0;
   }
@@ -197,7 +206,7 @@ int Dwg12Reader::new_entity(const CE_Entity& entity, int block, uint32_t* handle
     encoded.push_back(r12edit_encode_entity(record, encode_context(), {}));
     if (encoded.back().empty() || !r12edit_handle_add(next, true, 1, 0)) return 0;
   }
-  const Dwg12SideFile target = owner ? SF_BLK_N : SF_ENT_N;
+  const Dwg12SideFile target = block >= 0 ? SF_BLK_N : SF_ENT_N;
   for (size_t i = 0; i < records.size(); ++i) {
     const int32_t at = edit_->append(target, encoded[i]);
     if (at < 0) return 0;
@@ -206,7 +215,7 @@ int Dwg12Reader::new_entity(const CE_Entity& entity, int block, uint32_t* handle
     added.length = static_cast<int32_t>(encoded[i].size());
     added.handle[0] = records[i].handle[0];
     added.handle[1] = records[i].handle[1];
-    (owner ? owner->entities : edit_->new_entities).push_back(added);
+    list->push_back(added);
   }
   if (owner && copy.type == CE_ENT_ATTDEF) {
     owner->attdefs.push_back(copy);
@@ -287,6 +296,8 @@ bool Dwg12Reader::stored_version(const CE_Entity& entity, std::string* bytes,
   bool found = find(edit_->new_entities, SF_ENT_N);
   for (size_t b = 0; !found && b < edit_->new_blocks.size(); ++b)
     found = find(edit_->new_blocks[b].entities, SF_BLK_N);
+  for (auto it = edit_->added_to_blocks.begin(); !found && it != edit_->added_to_blocks.end(); ++it)
+    found = find(it->second, SF_BLK_N);
   if (found) return edit_->read(*file, **cycle_record, bytes);
   const int32_t position = entity.position;
   if (section_end_of(position) == 0 || edit_->deleted.count(position)) return false;
@@ -575,6 +586,15 @@ int Dwg12Reader::delete_entity_by_handle(uint32_t low, uint32_t high) {
       return 1;
     }
   }
+  for (auto& [index, records] : edit_->added_to_blocks) {
+    for (size_t i = 0; i < records.size(); ++i) {
+      if (records[i].handle[0] != low || records[i].handle[1] != high) continue;
+      if (!edit_->mark_deleted(SF_BLK_N, records[i].position)) return 0;
+      records.erase(records.begin() + static_cast<long>(i));
+      slot_.unchanged = 0;
+      return 1;
+    }
+  }
   // An entity made in this cycle: its latest version goes.
   auto& added = edit_->new_entities;
   for (size_t i = 0; i < added.size(); ++i) {
@@ -681,6 +701,8 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
     blocks_edited = blocks_edited || (p >= blocks_start_ && p < blocks_end_);
   for (const auto& [p, record] : cycle.replaced)
     blocks_edited = blocks_edited || (p >= blocks_start_ && p < blocks_end_);
+  for (const auto& [index, records] : cycle.added_to_blocks)
+    blocks_edited = blocks_edited || !records.empty();
   if (!absolute_jumps_of(w, entities_start_, entities_end_, &jumps, blocks_edited)) return false;
   for (long p = entities_start_; p < entities_end_;) {
     uint8_t head[8] = {};
@@ -781,11 +803,31 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
   // Entities of the drawing's blocks deleted or changed in the cycle: the
   // block section is written record by record.
   std::vector<Changed> block_changes;
+  std::vector<Changed> block_insertions;  // entities added in front of an ENDBLK
+  std::map<long, int> block_at;           // BLOCK positions of the drawing's blocks
+  for (int i = 0; i < slot_.tables[CE_TABLE_BLOCK].count_at_open; ++i)
+    block_at[blocks_start_ + static_cast<long>(block_definition_offsets_[i])] = i;
+  int current_block = -1;
   for (long p = blocks_start_; blocks_edited && p < blocks_end_;) {
     uint8_t head[4] = {};
     if (!w.read(p, head, 4)) return false;
     const int length = head[2] | (head[3] << 8);
     if (length < 4 || p + length > blocks_end_) return false;
+    const int kind = head[0] & 0x7F;
+    if (kind == RK_BLOCK && block_at.count(p)) current_block = block_at[p];
+    const auto added = cycle.added_to_blocks.find(current_block);
+    if (kind == RK_ENDBLK && !(head[0] & 0x80) && added != cycle.added_to_blocks.end() &&
+        !added->second.empty()) {
+      if (!w.copy_to(p)) return false;
+      int32_t inserted = 0;
+      for (const Dwg12SideRecord& record : added->second) {
+        std::string bytes;
+        if (!cycle.read(SF_BLK_N, record, &bytes) || !w.write(bytes.data(), bytes.size())) return false;
+        inserted += record.length;
+      }
+      block_insertions.push_back({static_cast<int32_t>(p), 0, inserted});
+      current_block = -1;
+    }
     const auto replaced = cycle.replaced.find(static_cast<int32_t>(p));
     if (cycle.deleted.count(static_cast<int32_t>(p))) {
       if (!w.copy_to(p)) return false;
@@ -808,9 +850,18 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
     long delta = 0;
     for (const Changed& c : block_changes)
       if (c.position < position) delta += c.new_length - c.old_length;
+    for (const Changed& c : block_insertions)
+      if (c.position <= position) delta += c.new_length;
     return position + section_delta + delta;
   };
   for (const Changed& c : block_changes) block_delta += c.new_length - c.old_length;
+  for (const Changed& c : block_insertions) block_delta += c.new_length;
+  // Every block that was given entities was found up to its ENDBLK.
+  long to_place = 0, placed = 0;
+  for (const auto& [index, records] : cycle.added_to_blocks)
+    for (const Dwg12SideRecord& record : records) to_place += record.length;
+  for (const Changed& c : block_insertions) placed += c.new_length;
+  if (placed != to_place) return false;
   const int block_size = tables_[T_BLOCK].size;
   for (const Dwg12NewBlock& block : cycle.new_blocks) {
     const long start = w.written - new_blocks_start;
@@ -832,7 +883,7 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
   }
   if (w.written - new_blocks_start != blocks_size_ + block_delta) return false;
   // The drawing's blocks whose definitions moved: their table records.
-  for (int i = 0; i < slot_.tables[CE_TABLE_BLOCK].count_at_open && !block_changes.empty(); ++i) {
+  for (int i = 0; i < slot_.tables[CE_TABLE_BLOCK].count_at_open && blocks_edited; ++i) {
     const long old_start = blocks_start_ + static_cast<long>(block_definition_offsets_[i]);
     const long now = moved_block(old_start) - new_blocks_start;
     if (now == block_definition_offsets_[i]) continue;

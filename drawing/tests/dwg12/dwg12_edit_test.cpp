@@ -931,8 +931,7 @@ TEST_F(Dwg12EditTest, NewBlocksWithTheirEntitiesAndInsertsWithAttributes) {
   circle.handle[0] = circle_handle[0];
   circle.u.circle.radius_x = 0.75;
   ASSERT_EQ(CE_SetEntity(d, circle), 1);
-  // No INSERT inside a block, no ATTDEF outside one, nothing into the
-  // drawing's own blocks.
+  // No INSERT inside a block, no ATTDEF outside one.
   CE_Entity insert = line;
   insert.type = CE_ENT_INSERT;
   insert.u.insert = {};
@@ -942,7 +941,6 @@ TEST_F(Dwg12EditTest, NewBlocksWithTheirEntitiesAndInsertsWithAttributes) {
   insert.u.insert.columns = insert.u.insert.rows = 1;
   EXPECT_EQ(CE_NewEntity(d, insert, part, handle), 0);
   EXPECT_EQ(CE_NewEntity(d, attdef, -1, handle), 0);
-  EXPECT_EQ(CE_NewEntity(d, line, 0, handle), 0);
   // The INSERT gets an ATTRIB and a SEQEND: three handles.
   ASSERT_GE(CE_GetHeaderVar(d, "HANDSEED", seed), 1);
   const uint32_t first = seed[0];
@@ -1034,7 +1032,7 @@ TEST_F(Dwg12EditTest, JumpsToFileOffsetsFollowTheirTargetsWhenTheSectionsMove) {
   EXPECT_EQ(CE_Close(d), 1);
 }
 
-TEST_F(Dwg12EditTest, EntitiesOfTheDrawingsBlocksChangeAndGo) {
+TEST_F(Dwg12EditTest, EntitiesOfTheDrawingsBlocksChangeComeAndGo) {
   enable_handles();
   const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
   ASSERT_GT(d, 0);
@@ -1062,6 +1060,21 @@ TEST_F(Dwg12EditTest, EntitiesOfTheDrawingsBlocksChangeAndGo) {
   ASSERT_EQ(CE_SetEntity(d, line), 1);
   const CE_Entity gone = before[2][1];
   ASSERT_EQ(CE_DelEntityByPosition(d, gone.position), 1);
+  // A circle joins the first block and a copy of the line the third.
+  CE_Entity circle = {};
+  circle.type = CE_ENT_CIRCLE;
+  circle.color = circle.linetype = -1;
+  circle.extrusion = {0, 0, 1};
+  circle.u.circle.center = {3, 4, 0};
+  circle.u.circle.radius_x = 2;
+  uint32_t handle[2] = {};
+  ASSERT_EQ(CE_NewEntity(d, circle, 0, handle), 1);
+  ASSERT_EQ(CE_NewEntity(d, before[0][0], 2, handle), 1);
+  CE_Entity attdef = circle;
+  attdef.type = CE_ENT_ATTDEF;
+  attdef.u.attdef = {};
+  std::strcpy(attdef.u.attdef.tag, "T");
+  EXPECT_EQ(CE_NewEntity(d, attdef, 0, handle), 0);
   // Before the save the reader finds the new line and not the deleted one.
   expect_same_entity(block(d, 0)[0], line, "changed line before the save");
   EXPECT_EQ(block(d, 2).size(), before[2].size() - 1);
@@ -1071,15 +1084,18 @@ TEST_F(Dwg12EditTest, EntitiesOfTheDrawingsBlocksChangeAndGo) {
   ASSERT_GT(r, 0);
   EXPECT_EQ(walk(r).size(), entities);
   const std::vector<CE_Entity> first = block(r, 0);
-  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(first.size(), 2u);
   expect_same_entity(first[0], line, "changed line");
+  EXPECT_EQ(first[1].type, CE_ENT_CIRCLE);
+  EXPECT_EQ(first[1].u.circle.radius_x, 2);
   const std::vector<CE_Entity> second = block(r, 1);
   ASSERT_EQ(second.size(), before[1].size());
   for (size_t i = 0; i < second.size(); ++i)
     expect_same_entity(second[i], before[1][i], "second block, entity " + std::to_string(i));
   const std::vector<CE_Entity> third = block(r, 2);
-  ASSERT_EQ(third.size(), before[2].size() - 1);
-  for (size_t i = 0; i < third.size(); ++i)
+  ASSERT_EQ(third.size(), before[2].size());
+  expect_same_entity(third.back(), before[0][0], "line added to the third block");
+  for (size_t i = 0; i + 1 < third.size(); ++i)
     expect_same_entity(third[i], before[2][i < 1 ? i : i + 1], "third block, entity " + std::to_string(i));
   CE_Close(r);
 }
