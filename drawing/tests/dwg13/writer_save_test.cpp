@@ -276,6 +276,7 @@ TEST_F(Dwg13Save, RebuiltDrawingReadsBackTheSameAndCarriesItsCheckValues) {
 }
 
 TEST_F(Dwg13Save, DeletedChangedAndAddedEntitiesReadBack) {
+  int lines_changed = 0;
   for (const char* name : {"dwg/r14/v.dwg", "dwg/r14/Leader.dwg", "dwg/example_r13.dwg"}) {
     const std::string path = copy_of(name, fs::path(name).stem().string());
     const Snapshot before = snapshot(path);
@@ -300,17 +301,17 @@ TEST_F(Dwg13Save, DeletedChangedAndAddedEntitiesReadBack) {
     // Delete the first model-space entity; change a line or add one.
     const CE_Entity gone = model[0];
     EXPECT_EQ(CE_DelEntityByHandle(d, gone.handle[0], gone.handle[1]), 1) << name;
+    // A line with reactors, an extension dictionary or extended data is not
+    // replaced (the encoder would drop them); the first other one is.
     CE_Entity changed = {};
-    for (size_t i = 1; i < model.size(); ++i)
-      if (model[i].type == CE_ENT_LINE) {
-        changed = model[i];
-        break;
-      }
-    if (changed.type == CE_ENT_LINE) {
-      changed.u.line.to.x += 12.5;
-      changed.u.line.from.y -= 3.0;
-      EXPECT_EQ(CE_SetEntity(d, changed), 1) << name;
+    for (size_t i = 1; i < model.size() && changed.type != CE_ENT_LINE; ++i) {
+      if (model[i].type != CE_ENT_LINE) continue;
+      CE_Entity candidate = model[i];
+      candidate.u.line.to.x += 12.5;
+      candidate.u.line.from.y -= 3.0;
+      if (CE_SetEntity(d, candidate) == 1) changed = candidate;
     }
+    if (changed.type == CE_ENT_LINE) ++lines_changed;
     CE_Entity line = {};
     line.type = CE_ENT_LINE;
     line.color = 3;
@@ -375,6 +376,7 @@ TEST_F(Dwg13Save, DeletedChangedAndAddedEntitiesReadBack) {
     EXPECT_EQ(independent_count(saved, "LINE"), lines) << name;
     EXPECT_EQ(independent_count(saved, "CIRCLE"), circles) << name;
   }
+  EXPECT_GT(lines_changed, 0);
 }
 
 TEST_F(Dwg13Save, FailedRenameLeavesTheDrawingIntact) {

@@ -130,6 +130,7 @@ bool parse_object13(const uint8_t* bytes, size_t count, const ClassNumbers& clas
   // Extended data: groups of a size, an application handle and the bytes.
   for (int size_field = c.bs(); size_field != 0 && !c.overrun; size_field = c.bs()) {
     if (size_field < 0) return false;
+    out.extended_data = true;
     c.h();
     c.pos += int64_t{size_field} * 8;
   }
@@ -162,7 +163,7 @@ bool parse_object13(const uint8_t* bytes, size_t count, const ClassNumbers& clas
     out.owner = resolve(code, v, out.handle);
   }
   for (int i = 0; i < out.reactors && !c.overrun; ++i) c.h();
-  c.h();  // extension dictionary
+  out.xdictionary = c.h();
   c.h();  // layer
   if (!out.ltype_by_layer) c.h();
   out.links_at = out.links_end = static_cast<int32_t>(c.pos);
@@ -652,6 +653,9 @@ int Dwg13Editor::set_entity(const CE_Entity& e) {
   ObjectLayout l;
   if (old.empty() || !parse_object13(old.data(), old.size(), r_.classes, l) || !l.entity)
     return 0;
+  // The encoders write no extended data, reactors or extension dictionary:
+  // an entity that has them is not replaced, so that none is lost.
+  if (l.extended_data || l.reactors > 0 || !null_handle(l.xdictionary)) return 0;
   CE_Entity placed = e;
   placed.paper_space = l.mode == 1;
   std::vector<uint8_t> object = encode_entity(placed, h, l.mode == 0 ? l.owner : Handle64{}, l.prev, l.next);

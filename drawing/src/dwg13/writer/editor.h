@@ -45,6 +45,8 @@ struct ObjectLayout {
   bool no_links = false;
   int32_t no_links_bit = 0;
   Handle64 owner = {};     // entities of mode 0: the owner as resolved
+  bool extended_data = false;  // the object carries extended data
+  Handle64 xdictionary = {};   // entities: the extension dictionary
   // Entities: the links as resolved (no links: own handle -1 and +1).
   Handle64 prev = {}, next = {};
   int32_t links_at = 0, links_end = 0;  // the bits of the two link handles (equal when none)
