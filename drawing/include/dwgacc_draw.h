@@ -309,6 +309,48 @@ typedef struct CE_ViewportView {
 CE_API int CE_GetViewportView(int drawing, const CE_Entity* viewport, CE_ViewportView* view,
                               uint8_t* frozen, int capacity);
 
+/* ---------------------------------------------------------------------------
+ * Later entity kinds of DXF drawings
+ *
+ * The DXF reader walks the entity kinds of release 12; the kinds of later
+ * releases come back from the walk as undecoded records (type CE_ENT_NONE
+ * with their position, handle, layer and colour). CE_DecodeEntity takes such
+ * a record and reads the entity at its position into a full record, filled as
+ * the DWG R13+ reader fills the same kind, so that one painter serves both:
+ *
+ *   LWPOLYLINE  CE_ENT_LWPOLYLINE: vertices (z the elevation), bulges and
+ *               widths where the entity has them, closed flag 1
+ *   ELLIPSE     CE_ENT_CIRCLE when whole, else CE_ENT_ARC with the axis ratio
+ *               and the start and end parameters
+ *   SPLINE      CE_ENT_SPLINE: knots, control points, weights (rational ones),
+ *               fit points; a spline given by fit points only gets control
+ *               points through them
+ *   MTEXT       CE_ENT_MTEXT: the whole text with its formatting codes
+ *   IMAGE       CE_ENT_IMAGE: file and name from the IMAGEDEF object that
+ *               group 340 names (OBJECTS section); size in pixels
+ *   HATCH       CE_ENT_HATCH: pattern name and solid-fill flag (its paths and
+ *               lines through CE_GetHatch)
+ *   LEADER, MLINE, RAY, XLINE, TOLERANCE: their CE_ types and points
+ *
+ * The common part (position, handle, layer, colour, linetype, paper space)
+ * stays as the record gives it; thickness, extrusion and the angle come
+ * from the entity. Pointers of the decoded record point into memory of the
+ * drawing and stay valid until the next entity read or CE_DecodeEntity on
+ * the same drawing.
+ * At most CE_MAX_DECODED_POINTS vertices of a polyline are kept (the first);
+ * leaders and multilines keep 13312 points as in DWG; a spline with more than
+ * 32767 knots, control or fit points is not decoded.
+ * ------------------------------------------------------------------------- */
+
+#define CE_MAX_DECODED_POINTS 1000000
+
+/* 1 and the decoded record in *entity (record and entity may be the same
+ * record); 0 when the drawing is no DXF drawing, the record is not undecoded,
+ * no entity of the kinds above lies at its position, or its groups cannot be
+ * read to the end (a damaged or cut-off entity). On failure *entity is left
+ * as it was. The drawing's read position is kept. */
+CE_API int CE_DecodeEntity(int drawing, const CE_Entity* record, CE_Entity* entity);
+
 #ifdef __cplusplus
 }
 #endif

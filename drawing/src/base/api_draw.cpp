@@ -1,4 +1,5 @@
-// The CE_ functions of linetype dash patterns and hatch data (dwgacc_draw.h).
+// The CE_ functions of linetype dash patterns, hatch data and the decoding of
+// undecoded entity records (dwgacc_draw.h).
 #include <algorithm>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 namespace dwgacc {
 
 int DrawingReader::hatch_data(const CE_Entity&, HatchData*) { return 0; }
+int DrawingReader::decode_entity(const CE_Entity&, CE_Entity*) { return 0; }
 
 }  // namespace dwgacc
 
@@ -66,6 +68,21 @@ int CE_GetHatch(int drawing, const CE_Entity* hatch, CE_HatchInfo* info, CE_Hatc
     copy(data.lines, lines, line_capacity);
     copy(data.paths, paths, path_capacity);
     copy(data.points, points, point_capacity);
+    return 1;
+  });
+}
+
+int CE_DecodeEntity(int drawing, const CE_Entity* record, CE_Entity* entity) {
+  return ce_guarded(0, [&] {
+    Slot* slot = ce_open_slot(drawing);
+    if (!slot || !record || !entity || !slot->reader) return 0;
+    if (slot->kind != CE_KIND_DXF || record->type != CE_ENT_NONE) return 0;
+    CE_Entity decoded = *record;
+    {
+      ReadPositionGuard keep(*slot);
+      if (!slot->reader->decode_entity(*record, &decoded)) return 0;
+    }
+    *entity = decoded;
     return 1;
   });
 }

@@ -149,6 +149,11 @@ class DrawingReader {
   virtual int layer_info(int layer, CE_LayerInfo* info);
   virtual int layouts(std::vector<CE_LayoutInfo>* out);
   virtual int viewport_view(const CE_Entity& viewport, CE_ViewportView* view, std::vector<uint8_t>* frozen);
+  // The full record of an entity this reader's walk left undecoded (read
+  // again from the record's position; the caller restores the read
+  // position). out holds a copy of the record on entry. 1, or 0 when the
+  // reader decodes no such entity there.
+  virtual int decode_entity(const CE_Entity& record, CE_Entity* out);
 
  protected:
   Slot& slot_;

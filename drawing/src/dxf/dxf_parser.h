@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -53,6 +54,17 @@ struct DxfSequence {
   int16_t paper_space = 0;
   double elevation = 0, thickness = 0;
   double extrusion[3] = {};
+};
+
+// An entity of a later release decoded into the state of the DWG R13+
+// decoders, with the arrays that state points into.
+struct DxfLaterEntity {
+  EntityParseBuffer state;
+  std::vector<CE_Point> points;  // LWPOLYLINE vertices; LEADER and MLINE points
+  std::vector<double> bulges, start_widths, end_widths;
+  std::vector<double> knots, weights;
+  std::vector<CE_Point> controls, fits;
+  std::string table_name;  // LEADER, TOLERANCE: dimension style; MLINE: multiline style
 };
 
 // The view window (min x, y, z, max x, y, z) of a view seen along direction
@@ -121,6 +133,13 @@ class DxfParser {
   // holds already (its R12 form); frozen gets a byte per layer.
   bool read_viewport_view(int32_t position, CE_ViewportView* view, std::vector<uint8_t>* frozen);
 
+  // --- Later entity kinds (dxf_later.cpp) -------------------------------------
+  // Reads the entity whose group 0 lies at the position, through the current
+  // handle, when it is one of the later kinds the walk leaves undecoded.
+  // The result lives in the parser until the next call. Null when no such
+  // entity is there or its groups cannot be read to its end.
+  DxfLaterEntity* read_later_entity(int32_t position);
+
   const std::vector<int32_t>& block_positions() const { return block_positions_; }
   int32_t entities_start() const { return entities_start_; }
   int32_t entities_end() const { return entities_end_; }
@@ -187,6 +206,15 @@ class DxfParser {
   std::vector<LayerExtra> layer_extras_;
   std::unordered_map<uint32_t, std::string> block_records_;  // handle: name
   std::vector<CE_LayoutInfo> layouts_;
+  // Later entity kinds.
+  struct ImageDefinition {
+    std::string path, name;
+  };
+  bool read_later_groups(uint8_t kind, DxfLaterEntity& out);
+  void read_image_definitions();
+  std::unique_ptr<DxfLaterEntity> later_;
+  bool image_definitions_read_ = false;
+  std::unordered_map<uint32_t, ImageDefinition> image_definitions_;
 
   // Lookup of a name list by its names without regard to case, built on first
   // use; the lists do not change once the pre-scan is over.

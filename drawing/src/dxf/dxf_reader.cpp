@@ -153,6 +153,31 @@ class DxfReader : public DrawingReader {
     return parser_->read_viewport_view(viewport.position, view, frozen) ? 1 : 0;
   }
 
+  // A later entity kind: its fields and type from the groups, the common
+  // part as the walk gave it.
+  int decode_entity(const CE_Entity& record, CE_Entity* out) override {
+    ce_select_read_handle(slot_, record.position);
+    DxfLaterEntity* later = parser_->read_later_entity(record.position);
+    if (!later) return 0;
+    EntityParseBuffer& state = later->state;
+    if (!later->table_name.empty()) {
+      const int kind = state.entity_kind == RK_MLINE ? CE_TABLE_MLINESTYLE : CE_TABLE_DIMSTYLE;
+      const int16_t index = static_cast<int16_t>(std::max(table_index(kind, later->table_name), 0));
+      (state.entity_kind == RK_MLINE ? state.mline_style_index : state.dimstyle_index) = index;
+    }
+    CE_Entity built;
+    std::memset(&built, 0, sizeof built);
+    if (!ce_fill_common(slot_, built, state, true)) return 0;
+    CE_Entity& r = *out;
+    r.type = r.entity_type = built.type;
+    r.thickness = built.thickness;
+    r.extrusion = built.extrusion;
+    r.angle = built.angle;
+    std::memset(&r.u, 0, sizeof r.u);
+    ce_fill_geometry(slot_, r, state);
+    return 1;
+  }
+
   int find_block_by_index(int index) override {
     const std::vector<int32_t>& blocks = parser_->block_positions();
     if (index < 0 || static_cast<size_t>(index) >= blocks.size()) return 0;
@@ -194,6 +219,14 @@ class DxfReader : public DrawingReader {
   void release() {
     parser_.reset();
     close_files();
+  }
+
+  // The index of a table entry by name without regard to case, -1 when absent.
+  int table_index(int kind, const std::string& name) const {
+    const std::vector<CE_TableEntry>& entries = slot_.tables[kind].entries;
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (dxf_iequal(entries[i].u.named.name, name.c_str())) return static_cast<int>(i);
+    return -1;
   }
 
   // The shape number and style of a SHAPE, from the shape names of the
