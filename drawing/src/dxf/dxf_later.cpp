@@ -213,7 +213,6 @@ class Groups {
       case 50: rotation_ = g.real * kToRadians; break;
       case 71: e_.mtext_attachment = static_cast<int16_t>(integer_of(g, binary_)); break;
       case 72: e_.mtext_drawing_direction = static_cast<int16_t>(integer_of(g, binary_)); break;
-      case 7: style_name_ = g.text; break;
       case 3:  // the text in pieces before its last one (group 1)
       case 1: text_ += g.text; break;
       default: break;

@@ -495,3 +495,86 @@ TEST_F(DrawingTest, ReferencePictures) {
     EXPECT_LE(extra, madeInk / 25 + 10) << "ink not in the reference";
   }
 }
+
+// A DXF of release 2000 with the entity kinds of later releases: each is
+// painted in its layer's colour, the image from its file beside the drawing.
+TEST_F(DrawingTest, LaterDxfKindsArePainted) {
+  Canvas photo(8, 8);
+  RECT all{0, 0, 8, 8};
+  HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 0));
+  FillRect(photo.dc(), &all, yellow);
+  DeleteObject(yellow);
+  ASSERT_TRUE(GdiSaveBitmapPng(photo.bitmap(), Temp("photo.png").string().c_str()));
+  std::ostringstream s;
+  s << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+       "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n4\n";
+  for (auto [name, color] : std::vector<std::pair<const char*, int>>{{"R", 1}, {"G", 3}, {"B", 5}, {"M", 6}})
+    s << "0\nLAYER\n2\n" << name << "\n70\n0\n62\n" << color << "\n6\nCONTINUOUS\n";
+  s << "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+       "0\nLINE\n8\nM\n10\n0\n20\n-25\n30\n0\n11\n100\n21\n-25\n31\n0\n"
+       "0\nLWPOLYLINE\n5\n10\n8\nR\n90\n4\n70\n1\n43\n0.5\n10\n0\n20\n0\n10\n20\n20\n0\n10\n20\n20\n20\n10\n0\n20\n20\n"
+       "0\nELLIPSE\n5\n11\n8\nG\n10\n40\n20\n10\n30\n0\n11\n9\n21\n0\n31\n0\n40\n0.5\n41\n0\n42\n6.283185307\n"
+       "0\nSPLINE\n5\n12\n8\nB\n70\n8\n71\n3\n72\n8\n73\n4\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n"
+       "10\n55\n20\n0\n30\n0\n10\n60\n20\n40\n30\n0\n10\n70\n20\n-20\n30\n0\n10\n75\n20\n20\n30\n0\n"
+       "0\nMTEXT\n5\n13\n8\nM\n10\n0\n20\n45\n30\n0\n40\n10\n71\n1\n1\nWWWW\\PWWWW\n"
+       "0\nIMAGE\n5\n14\n8\nR\n10\n80\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n0\n22\n1\n32\n0\n13\n20\n23\n20\n340\n2F\n"
+       "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n0\nIMAGEDEF\n5\n2F\n1\nphoto.png\n0\nENDSEC\n0\nEOF\n";
+  fs::path p = Temp("later.dxf");
+  WriteAll(p, s.str());
+  ASSERT_EQ(OpenFile(p.string()), PAN_ERR_NONE);
+  Canvas c(300, 300);
+  Render(c, 300, 300);
+  EXPECT_GT(Count(c, 300, 300, 0xFF0000), 100) << "LWPOLYLINE";
+  EXPECT_GT(Count(c, 300, 300, 0x00FF00), 40) << "ELLIPSE";
+  EXPECT_GT(Count(c, 300, 300, 0x0000FF), 50) << "SPLINE";
+  EXPECT_GT(Count(c, 300, 300, 0xFF00FF), 200) << "MTEXT and the line";
+  EXPECT_GT(Count(c, 300, 300, 0xFFFF00), 400) << "IMAGE";
+  // The texts are the drawing's strings, the image one of its resources.
+  char text[MAX_PATH] = {};
+  ASSERT_GE(Send(PAN_CTLM_GETSTRING, WPARAM(-1), LPARAM(0)), 1);
+  Send(PAN_CTLM_GETSTRING, 0, text);
+  EXPECT_STREQ(text, "WWWW WWWW");
+}
+
+// The DXF twin of a DWG of release 2000 paints like it (its LWPOLYLINE,
+// which only the DWG used to show, included).
+TEST_F(DrawingTest, Release2000DxfPaintsLikeItsDwgTwin) {
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no drawing corpus at " << kCorpus;
+  constexpr int kSize = 200;
+  auto picture = [&](const char* file, std::vector<uint32_t>& out) {
+    ASSERT_EQ(OpenFile((kCorpus / file).string()), PAN_ERR_NONE);
+    Canvas c(kSize, kSize);
+    Render(c, kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) out.push_back(c.Pixel(x, y));
+  };
+  for (const char* name : {"2000/entities-2d", "2000/Leader"}) {
+    SCOPED_TRACE(name);
+    std::vector<uint32_t> dwg, dxf;
+    picture((std::string("dwg/") + name + ".dwg").c_str(), dwg);
+    picture((std::string("dxf/") + name + ".dxf").c_str(), dxf);
+    // Ink of one picture with no ink within a pixel in the other.
+    auto misses = [&](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int& total) {
+      int miss = 0;
+      total = 0;
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+          if (a[size_t(y * kSize + x)] == 0xFFFFFF) continue;
+          ++total;
+          bool found = false;
+          for (int dy = -1; dy <= 1 && !found; ++dy)
+            for (int dx = -1; dx <= 1 && !found; ++dx) {
+              int xx = x + dx, yy = y + dy;
+              found = xx >= 0 && yy >= 0 && xx < kSize && yy < kSize && b[size_t(yy * kSize + xx)] != 0xFFFFFF;
+            }
+          if (!found) ++miss;
+        }
+      return miss;
+    };
+    int dwgInk = 0, dxfInk = 0;
+    int lost = misses(dwg, dxf, dwgInk), extra = misses(dxf, dwg, dxfInk);
+    EXPECT_GT(dwgInk, 200);
+    EXPECT_LE(lost, dwgInk / 20 + 10);
+    EXPECT_LE(extra, dxfInk / 20 + 10);
+  }
+}

@@ -91,6 +91,7 @@ std::unique_ptr<Loaded> Load() {
   d.GetLayerInfo = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetLayerInfo"));
   d.GetLayouts = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetLayouts"));
   d.GetViewportView = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetViewportView"));
+  d.DecodeEntity = reinterpret_cast<void*>(GetProcAddress(m, "CE_DecodeEntity"));
   if (!d.StartLibrary("", "", 0)) {
     l->reason = "drawing library dwgacc did not start";
     return l;

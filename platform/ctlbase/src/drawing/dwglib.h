@@ -35,6 +35,7 @@ struct DwgLib {
   void* GetLayerInfo = nullptr;
   void* GetLayouts = nullptr;
   void* GetViewportView = nullptr;
+  void* DecodeEntity = nullptr;  // later entity kinds of DXF drawings
 };
 
 // The library, loaded on first use; null when it is missing or lacks a

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -287,6 +288,7 @@ class Reader {
   bool StrokeText(const CE_Entity& e, const std::string& text, int style, double height, double wf, double oblique,
                   const CPanPoint& at, double rotation, int h, int v, int generation, std::vector<Entity>& out);
   void ReadHatch(Item& it);
+  void DecodeLater(CE_Entity& e);
   void Hatch(const Item& it, std::vector<Entity>& out);
   // Pages and colours (the functions after Run).
   void TakeTrueColor(CE_Entity& e);
@@ -527,6 +529,7 @@ bool Reader::Next(Item& it, bool& end) {
     return false;
   }
   TakeTrueColor(it.e);
+  if (kind_ == CE_KIND_DXF && it.e.type == CE_ENT_NONE) DecodeLater(it.e);
   it.pts.clear(), it.bulges.clear(), it.sw.clear(), it.ew.clear(), it.knots.clear(), it.weights.clear();
   it.vflags.clear(), it.faces.clear(), it.fits.clear(), it.text.clear(), it.subs.clear();
   it.hpts.clear(), it.hpaths.clear(), it.hlines.clear(), it.hsolid = false, it.helev = 0;
@@ -1015,6 +1018,45 @@ void Reader::ReadHatch(Item& it) {
 #endif
 }
 
+// The later entity kinds of a DXF drawing (LWPOLYLINE, ELLIPSE, SPLINE,
+// MTEXT, IMAGE, HATCH, ...), which the walk leaves undecoded, as the library
+// decodes them: the same records as from a DWG. An image's file becomes a
+// resource, found beside the drawing or left to the resolver.
+void Reader::DecodeLater(CE_Entity& e) {
+#ifdef CTLBASE_DRAWING_AIDS
+  if (!lib_.DecodeEntity) return;
+  auto fn = reinterpret_cast<int (*)(int, const CE_Entity*, CE_Entity*)>(lib_.DecodeEntity);
+  if (!fn(dwg_, &e, &e) || e.type != CE_ENT_IMAGE) return;
+  auto& im = e.u.image;
+  std::string file = Utf8(im.resolved_name, sizeof im.resolved_name);
+  if (file.empty()) return;
+  for (const auto& r : doc_.resources)
+    if (r.type == 4 && r.path == file) {
+      if (!r.missing && !r.resolved.empty()) std::snprintf(im.resolved_name, sizeof im.resolved_name, "%s", r.resolved.c_str());
+      return;
+    }
+  Resource r;
+  r.type = 4;
+  r.name = Utf8(im.file_name, sizeof im.file_name);
+  if (r.name.empty()) r.name = file;
+  r.path = file;
+  // As named, else by its name beside the drawing.
+  std::string name = file;
+  std::replace(name.begin(), name.end(), '\\', '/');
+  std::string base = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
+  size_t slash = path_.find_last_of('/');
+  std::string beside = (slash == std::string::npos ? std::string(".") : path_.substr(0, slash)) + "/" + base;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(name, ec)) r.resolved = name;
+  else if (!base.empty() && std::filesystem::is_regular_file(beside, ec)) r.resolved = beside;
+  r.missing = r.resolved.empty();
+  if (!r.missing) std::snprintf(im.resolved_name, sizeof im.resolved_name, "%s", r.resolved.c_str());
+  doc_.resources.push_back(r);
+#else
+  (void)e;
+#endif
+}
+
 // A hatch: solid ones filled (even-odd over all paths), pattern ones with
 // their pattern lines clipped to the paths, and the paths drawn; a hatch
 // whose pattern would need too many lines is outlined.
@@ -1265,7 +1307,7 @@ void Reader::Convert(const Item& it, std::vector<Entity>& out, uint32_t defaultL
     case CE_ENT_LEADER: {
       std::vector<CPanPoint> pts;
       for (const auto& q : it.pts) pts.push_back(P(q));
-      if (e.type == CE_ENT_MLINE && e.u.mline.fClosed && !pts.empty()) pts.push_back(pts.front());
+      if (e.type == CE_ENT_MLINE && (e.u.mline.fClosed & 2) && !pts.empty()) pts.push_back(pts.front());
       if (pts.size() >= 2) line(std::move(pts));
       break;
     }
