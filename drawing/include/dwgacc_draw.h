@@ -2,7 +2,9 @@
  * strokes of text in a style's SHX font, the dash patterns of linetypes and
  * the pattern lines and boundary paths of hatches.
  *
- * Also the colours, layouts and viewport views of pages (last section).
+ * Also the colours, layouts and viewport views of pages, and the entity
+ * kinds of later DXF releases that the entity walk leaves undecoded (the
+ * last sections).
  *
  * Exported by the dwgacc library next to the CE_ functions and, like them,
  * plain C. Every function takes the drawing number of an open drawing and
