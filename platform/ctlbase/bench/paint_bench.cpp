@@ -1,7 +1,8 @@
 // Benchmark of painting a large JSON document: writes a document of N lines
 // on a 2048 x 2048 page, opens it in an engine window (timing the JSON read)
 // and renders it onto a 2048 x 2048 memory bitmap (timing the painting), then
-// prints both figures and the peak memory. Run it on one core:
+// prints both figures (the painting also in processor time, the figure to
+// compare on a busy machine) and the peak memory. Run it on one core:
 //
 //   taskset -c 2 paint_bench [--lines N] [--length L] [--width W] [--keep]
 //
@@ -9,6 +10,7 @@
 // page units (default 100; 0: both ends anywhere on the page); W is the pen
 // width in pixels (default 0, a one-pixel pen).
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,6 +30,13 @@ namespace {
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Processor time of the process: the figure to compare on a busy machine.
+double ProcessorSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec + ts.tv_nsec * 1e-9;
 }
 
 long PeakRssMb() {
@@ -105,8 +114,9 @@ int main(int argc, char** argv) {
   ro.dwFlags = PAN_RENDER_BACKGROUND;
   ro.rcDest = {0, 0, size, size};
   start = std::chrono::steady_clock::now();
+  double processorStart = ProcessorSeconds();
   SendMessageA(h, PAN_CTLM_RENDERONTODC, 0, reinterpret_cast<LPARAM>(&ro));
-  double paint = Seconds(start);
+  double paint = Seconds(start), paintProcessor = ProcessorSeconds() - processorStart;
   int err = PAN_GetCtlErrorCode();
 
   // A checksum of the picture, so that two builds can be compared.
@@ -114,8 +124,8 @@ int main(int argc, char** argv) {
   GdiFlush();
   const uint32_t* p = static_cast<const uint32_t*>(bits);
   for (size_t i = 0; i < size_t(size) * size; ++i) sum = sum * 1099511628211ull + (p[i] & 0xFFFFFF);
-  std::printf("lines %ld, length %s, pen width %g: read %.2f s, paint %.2f s at %dx%d, peak %ld MB, picture %016llx%s\n",
-              lines, length > 0 ? std::to_string(int(length)).c_str() : "page", width, load, paint, size, size,
+  std::printf("lines %ld, length %s, pen width %g: read %.2f s, paint %.2f s (processor %.2f s) at %dx%d, peak %ld MB, picture %016llx%s\n",
+              lines, length > 0 ? std::to_string(int(length)).c_str() : "page", width, load, paint, paintProcessor, size, size,
               PeakRssMb(), static_cast<unsigned long long>(sum), err ? " (render failed)" : "");
 
   SelectObject(dc, old);

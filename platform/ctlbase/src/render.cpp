@@ -210,6 +210,9 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
   HDC hdc = req.hdc;
   int saved = SaveDC(hdc);
   IntersectClipRect(hdc, req.dest.left, req.dest.top, req.dest.right, req.dest.bottom);
+  // Lines wait in a batch and are drawn a tile of the output at a time; any
+  // other drawing call draws them first.
+  DWORD batchLimit = GdiSetBatchLimit(1 << 16);
   if (req.fillBackground) {
     HBRUSH bg = CreateSolidBrush(req.bg);
     FillRect(hdc, &req.dest, bg);
@@ -220,6 +223,13 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
   HPEN pen = nullptr;
   COLORREF penColor = 0;
   int penWidth = 0;
+  // Pens made once per colour and width: drawings switch among few of them.
+  struct MadePen {
+    COLORREF color;
+    int width;
+    HPEN pen;
+  };
+  std::vector<MadePen> pens;
   // Layers by id, for the ids that are small.
   std::vector<const Layer*> byId;
   for (const auto& l : layers)
@@ -242,9 +252,20 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
     int width = std::max(1, int(std::lround(e.width)));
     // One pen while the colour and width stay the same.
     if (!pen || color != penColor || width != penWidth) {
-      HPEN next = CreatePen(PS_SOLID, width, color);
+      HPEN next = nullptr;
+      for (const MadePen& m : pens)
+        if (m.color == color && m.width == width) next = m.pen;
+      if (!next) {
+        if (pens.size() >= 64) {
+          // Many colours: all but the selected pen go.
+          for (const MadePen& m : pens)
+            if (m.pen != pen) DeleteObject(m.pen);
+          std::erase_if(pens, [pen](const MadePen& m) { return m.pen != pen; });
+        }
+        next = CreatePen(PS_SOLID, width, color);
+        pens.push_back({color, width, next});
+      }
       SelectObject(hdc, next);
-      if (pen) DeleteObject(pen);
       pen = next, penColor = color, penWidth = width;
     }
     SelectObject(hdc, GetStockObject(NULL_BRUSH));
@@ -319,8 +340,9 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
       DeleteObject(fill);
     }
   }
+  GdiSetBatchLimit(batchLimit);
   RestoreDC(hdc, saved);
-  if (pen) DeleteObject(pen);
+  for (const MadePen& m : pens) DeleteObject(m.pen);
   return completed;
 }
 

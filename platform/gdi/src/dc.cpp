@@ -178,7 +178,6 @@ BOOL DeleteDC(HDC hdc) {
   return TRUE;
 }
 
-BOOL GdiFlush() { return TRUE; }
 BOOL CancelDC(HDC hdc) {
   GDI_LOCK;
   return dcOf(hdc) != nullptr;
@@ -458,9 +457,10 @@ BOOL GetDCOrgEx(HDC hdc, LPPOINT pt) {
 
 // ------------------------------------------------------------ selection
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
-  DC_OR(nullptr);
+  DC_OR_BATCHING(nullptr);
   auto o = lookup(h);
   if (!o) return nullptr;
+  if (o->kind != Kind::Pen && o->kind != Kind::Brush) flushStrokeBatch();
   HGDIOBJ old = nullptr;
   switch (o->kind) {
     case Kind::Pen:

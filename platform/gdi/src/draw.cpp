@@ -25,6 +25,10 @@ void output(DC& dc, const std::vector<Poly>& fill, const std::vector<Poly>& outl
   const Pen* pen = dc.s.pen.get();
   const Brush* brush = doFill ? dc.s.brush.get() : nullptr;
   if (dc.raster()) {
+    if (pen && pen->kindBits() != PS_NULL && !outline.empty() && (!brush || fill.empty()) &&
+        thinSolidStroke(dc, outline, closed, *pen))
+      return;
+    flushStrokeBatch();
     StrokeMasks sm;
     if (pen && pen->kindBits() != PS_NULL && !outline.empty()) sm = strokeMasks(dc, outline, closed, *pen);
     if (brush && !fill.empty()) {
@@ -138,7 +142,7 @@ HBRUSH brushArg(HBRUSH b) {
 
 // ------------------------------------------------------------ lines
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
-  DC_OR(FALSE);
+  DC_OR_BATCHING(FALSE);
   if (old) *old = dc->s.cur;
   if (dc->rec) dc->rec->moveTo(x, y);
   dc->s.cur = {x, y};
@@ -146,7 +150,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
 }
 
 BOOL LineTo(HDC hdc, int x, int y) {
-  DC_OR(FALSE);
+  DC_OR_BATCHING(FALSE);
   Poly p{dev(*dc, dc->s.cur.x, dc->s.cur.y), dev(*dc, x, y)};
   if (dc->rec) {
     dc->rec->lineTo(x, y);
@@ -159,7 +163,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
 }
 
 BOOL Polyline(HDC hdc, const POINT* pts, int n) {
-  DC_OR(FALSE);
+  DC_OR_BATCHING(FALSE);
   if (!pts || n < 2) return FALSE;
   Poly p = devPoints(*dc, pts, n);
   if (dc->rec) {
@@ -172,7 +176,7 @@ BOOL Polyline(HDC hdc, const POINT* pts, int n) {
 }
 
 BOOL PolylineTo(HDC hdc, const POINT* pts, DWORD n) {
-  GDI_LOCK;
+  GDI_LOCK_BATCHING;
   if (!pts || n == 0) return FALSE;
   for (DWORD i = 0; i < n; ++i)
     if (!LineTo(hdc, pts[i].x, pts[i].y)) return FALSE;
@@ -180,7 +184,7 @@ BOOL PolylineTo(HDC hdc, const POINT* pts, DWORD n) {
 }
 
 BOOL PolyPolyline(HDC hdc, const POINT* pts, const DWORD* counts, DWORD polys) {
-  GDI_LOCK;
+  GDI_LOCK_BATCHING;
   if (!pts || !counts) return FALSE;
   for (DWORD i = 0; i < polys; ++i) {
     if (!Polyline(hdc, pts, (int)counts[i])) return FALSE;
@@ -350,7 +354,7 @@ BOOL ArcTo(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) 
 
 // ------------------------------------------------------------ pixels
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF c) {
-  DC_OR(CLR_INVALID);
+  DC_OR_BATCHING(CLR_INVALID);
   if (dc->rec) {
     dc->rec->setPixel(x, y, c);
     return resolveColor(*dc, c);
@@ -360,8 +364,13 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF c) {
   if (dc->raster()) {
     auto t = dc->target();
     px += dc->origin.x, py += dc->origin.y;
-    if (clipRects(*dc, {px, py, px + 1, py + 1}).empty()) return CLR_INVALID;
     uint32_t v = t->nativeOf(resolveColor(*dc, c));
+    switch (queuePixel(*dc, px, py, v)) {
+      case 0: return CLR_INVALID;
+      case 1: return t->colorOf(v);
+    }
+    flushStrokeBatch();
+    if (clipRects(*dc, {px, py, px + 1, py + 1}).empty()) return CLR_INVALID;
     t->set(px, py, v);
     return t->colorOf(v);
   }

@@ -22,10 +22,27 @@ inline bool operator==(const RGBQUAD& a, const RGBQUAD& b) {
 namespace gdi {
 
 std::recursive_mutex& apiMutex();
-#define GDI_LOCK std::lock_guard<std::recursive_mutex> gdiLock_(::gdi::apiMutex())
+// Lines queued by a thread that set a batch limit (GdiSetBatchLimit) are
+// drawn before any call that could see or change pixels: every call locks
+// with GDI_LOCK, which draws them first, except the calls that join the batch
+// (lines, single pixels, pens) and take GDI_LOCK_BATCHING.
+extern bool strokeBatchPending;
+void flushStrokeBatch();
+struct ApiLock {
+  std::lock_guard<std::recursive_mutex> lock;
+  explicit ApiLock(bool flush) : lock(apiMutex()) {
+    if (flush && strokeBatchPending) flushStrokeBatch();
+  }
+};
+#define GDI_LOCK ::gdi::ApiLock gdiLock_(true)
+#define GDI_LOCK_BATCHING ::gdi::ApiLock gdiLock_(false)
 // Opens a function taking `hdc`: locks and finds the DC, or answers `ret`.
 #define DC_OR(ret)               \
   GDI_LOCK;                      \
+  auto dc = ::gdi::dcOf(hdc);    \
+  if (!dc) return ret;
+#define DC_OR_BATCHING(ret)      \
+  GDI_LOCK_BATCHING;             \
   auto dc = ::gdi::dcOf(hdc);    \
   if (!dc) return ret;
 
@@ -288,6 +305,38 @@ struct StrokeMasks {
   void densify();
 };
 StrokeMasks strokeMasks(DC& dc, const std::vector<Poly>& polys, const std::vector<bool>& closed, const Pen& pen);
+// The box a stroke of pen width `w` may touch: the outline's bounds padded by
+// the pen, cut to the target (surface coordinates). False when it is empty.
+bool strokeBox(const DC& dc, const Bitmap& t, const std::vector<Poly>& polys, double w, RECT& box);
+// Walks the segments of a one-pixel stroke in surface pixels: each segment,
+// cut to the box when it reaches far outside it, goes to `emit(xa, ya, xb,
+// yb, cutEnd)`, which sets the pixels from (xa, ya) up to (xb, yb) excluded,
+// and (xb, yb) too when `cutEnd`. `stylePos` runs on by the length cut away.
+void thinSegments(const DC& dc, const std::vector<Poly>& polys, const std::vector<bool>& closed, const RECT& box,
+                  int& stylePos, int styleTotal, const std::function<void(int, int, int, int, bool)>& emit);
+// The drawable part of `bounds` when the window's visible area and the clip
+// are plain rectangles; false when either has more pieces.
+bool singleClipRect(const DC& dc, const Bitmap& t, const RECT& bounds, RECT& out);
+
+// One-pixel solid lines of one value each, in surface coordinates: the pixels
+// from (xa, ya) towards (xb, yb) as Bresenham sets them, the end pixel only
+// when `end` is set.
+struct LineSeg {
+  int32_t xa, ya, xb, yb;
+  uint32_t value;
+  uint32_t end;
+};
+// Sets the pixels of the segments that lie in `clip` (a part of the 32-bit
+// target), later segments over earlier ones.
+void drawSegments(Bitmap& t, const RECT& clip, const LineSeg* segs, size_t n);
+// Draws a stroke of a one-pixel solid pen copied onto a 32-bit target, or
+// queues it when the thread batches. False when the stroke needs the general
+// path (styles, wide pens, other raster operations, clips of many pieces).
+bool thinSolidStroke(DC& dc, const std::vector<Poly>& polys, const std::vector<bool>& closed, const Pen& pen);
+// Queues one pixel (surface coordinates, inside the target) when the thread
+// batches and the clip is one rectangle. 1: queued; 0: clipped away; -1: not
+// batched, to be set now.
+int queuePixel(DC& dc, int x, int y, uint32_t value);
 void composeStroke(DC& dc, const Pen& pen, StrokeMasks& m);
 // Pen width in device pixels (1 for cosmetic pens).
 double penDeviceWidth(const DC& dc, const Pen& pen);

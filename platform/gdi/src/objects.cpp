@@ -368,12 +368,12 @@ using namespace gdi;
 
 // ------------------------------------------------------------ creation API
 HGDIOBJ GetStockObject(int index) {
-  GDI_LOCK;
+  GDI_LOCK_BATCHING;
   return handleOf<HGDIOBJ>(stockObject(index));
 }
 
 HPEN CreatePen(int style, int width, COLORREF color) {
-  GDI_LOCK;
+  GDI_LOCK_BATCHING;
   if ((style & PS_STYLE_MASK) > PS_ALTERNATE) return nullptr;
   auto p = make<Pen>();
   p->style = (DWORD)style;
@@ -390,7 +390,7 @@ HPEN CreatePenIndirect(const LOGPEN* lp) {
 }
 
 HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* lb, DWORD, const DWORD*) {
-  GDI_LOCK;
+  GDI_LOCK_BATCHING;
   if (!lb) return nullptr;
   auto p = make<Pen>();
   p->style = style;
@@ -402,7 +402,7 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* lb, DWORD, const DWO
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
-  GDI_LOCK;
+  GDI_LOCK_BATCHING;
   auto b = make<Brush>();
   b->color = color;
   return (HBRUSH)registerObject(b);
@@ -853,9 +853,10 @@ BOOL UnrealizeObject(HGDIOBJ h) {
 }
 
 BOOL DeleteObject(HGDIOBJ h) {
-  GDI_LOCK;
+  GDI_LOCK_BATCHING;
   auto o = lookup(h);
   if (!o || o->kind == Kind::DC || o->kind == Kind::MetaFile || o->kind == Kind::EnhMetaFile) return FALSE;
+  if (o->kind != Kind::Pen && o->kind != Kind::Brush) flushStrokeBatch();
   if (o->stock) return TRUE;
   notifyObjectDeleted(o.get());
   // Device contexts that still hold the object keep it alive until they let

@@ -201,23 +201,52 @@ static bool clipSegment(double& ax, double& ay, double& bx, double& by, double l
   return true;
 }
 
-StrokeMasks strokeMasks(DC& dc, const std::vector<Poly>& polys, const std::vector<bool>& closed, const Pen& pen) {
-  StrokeMasks out;
-  auto t = dc.target();
-  if (!t || pen.kindBits() == PS_NULL) return out;
-  double w = penDeviceWidth(dc, pen);
+bool strokeBox(const DC& dc, const Bitmap& t, const std::vector<Poly>& polys, double w, RECT& box) {
   double minx = 1e300, miny = 1e300, maxx = -1e300, maxy = -1e300;
   for (auto& p : polys)
     for (auto& pt : p) {
       minx = std::min(minx, pt.first), maxx = std::max(maxx, pt.first);
       miny = std::min(miny, pt.second), maxy = std::max(maxy, pt.second);
     }
-  if (minx > maxx) return out;
+  if (minx > maxx) return false;
   int pad = (int)std::ceil(w) + 2;
-  int x0 = std::max(0, (int)std::floor(minx) + dc.origin.x - pad), y0 = std::max(0, (int)std::floor(miny) + dc.origin.y - pad);
-  int x1 = std::min(t->width, (int)std::ceil(maxx) + dc.origin.x + pad + 1);
-  int y1 = std::min(t->height, (int)std::ceil(maxy) + dc.origin.y + pad + 1);
-  if (x0 >= x1 || y0 >= y1) return out;
+  box.left = std::max(0, (int)std::floor(minx) + dc.origin.x - pad);
+  box.top = std::max(0, (int)std::floor(miny) + dc.origin.y - pad);
+  box.right = std::min(t.width, (int)std::ceil(maxx) + dc.origin.x + pad + 1);
+  box.bottom = std::min(t.height, (int)std::ceil(maxy) + dc.origin.y + pad + 1);
+  return box.left < box.right && box.top < box.bottom;
+}
+
+void thinSegments(const DC& dc, const std::vector<Poly>& polys, const std::vector<bool>& closed, const RECT& box,
+                  int& stylePos, int styleTotal, const std::function<void(int, int, int, int, bool)>& emit) {
+  for (size_t k = 0; k < polys.size(); ++k) {
+    const Poly& p = polys[k];
+    size_t n = p.size();
+    if (n < 2) continue;
+    size_t segs = closed[k] ? n : n - 1;
+    for (size_t i = 0; i < segs; ++i) {
+      auto a = p[i], b = p[(i + 1) % n];
+      // Segments reaching far outside the box are cut to it first; the
+      // style runs on by the length left out.
+      double ax = a.first + dc.origin.x, ay = a.second + dc.origin.y, bx = b.first + dc.origin.x,
+             by = b.second + dc.origin.y;
+      bool cutEnd = false;
+      if (!clipSegment(ax, ay, bx, by, box.left - 2, box.top - 2, box.right + 2, box.bottom + 2, cutEnd, stylePos,
+                       styleTotal))
+        continue;
+      emit((int)std::lround(ax), (int)std::lround(ay), (int)std::lround(bx), (int)std::lround(by), cutEnd);
+    }
+  }
+}
+
+StrokeMasks strokeMasks(DC& dc, const std::vector<Poly>& polys, const std::vector<bool>& closed, const Pen& pen) {
+  StrokeMasks out;
+  auto t = dc.target();
+  if (!t || pen.kindBits() == PS_NULL) return out;
+  double w = penDeviceWidth(dc, pen);
+  RECT box;
+  if (!strokeBox(dc, *t, polys, w, box)) return out;
+  int x0 = box.left, y0 = box.top, x1 = box.right, y1 = box.bottom;
   if (w <= 1.5) {
     // Only the box: the pixels go to the point lists.
     out.sparse = true;
@@ -241,34 +270,18 @@ StrokeMasks strokeMasks(DC& dc, const std::vector<Poly>& polys, const std::vecto
       }
       (on ? out.fgPoints : out.bgPoints).push_back({x, y});
     };
-    for (size_t k = 0; k < polys.size(); ++k) {
-      const Poly& p = polys[k];
-      size_t n = p.size();
-      if (n == 0) continue;
-      size_t segs = closed[k] ? n : n - 1;
-      if (n == 1) continue;
-      for (size_t i = 0; i < segs; ++i) {
-        auto a = p[i], b = p[(i + 1) % n];
-        // Segments reaching far outside the box are cut to it first; the
-        // style runs on by the length left out.
-        double ax = a.first + dc.origin.x, ay = a.second + dc.origin.y, bx = b.first + dc.origin.x,
-               by = b.second + dc.origin.y;
-        bool cutEnd = false;
-        if (!clipSegment(ax, ay, bx, by, x0 - 2, y0 - 2, x1 + 2, y1 + 2, cutEnd, stylePos, total)) continue;
-        int xa = (int)std::lround(ax), ya = (int)std::lround(ay);
-        int xb = (int)std::lround(bx), yb = (int)std::lround(by);
-        if (cutEnd) plot(xb, yb);
-        // Bresenham, end point excluded.
-        int dx = std::abs(xb - xa), dy = -std::abs(yb - ya), sx = xa < xb ? 1 : -1, sy = ya < yb ? 1 : -1;
-        int err = dx + dy, x = xa, y = ya;
-        while (!(x == xb && y == yb)) {
-          plot(x, y);
-          int e2 = 2 * err;
-          if (e2 >= dy) err += dy, x += sx;
-          if (e2 <= dx) err += dx, y += sy;
-        }
+    thinSegments(dc, polys, closed, box, stylePos, total, [&](int xa, int ya, int xb, int yb, bool cutEnd) {
+      if (cutEnd) plot(xb, yb);
+      // Bresenham, end point excluded.
+      int dx = std::abs(xb - xa), dy = -std::abs(yb - ya), sx = xa < xb ? 1 : -1, sy = ya < yb ? 1 : -1;
+      int err = dx + dy, x = xa, y = ya;
+      while (!(x == xb && y == yb)) {
+        plot(x, y);
+        int e2 = 2 * err;
+        if (e2 >= dy) err += dy, x += sx;
+        if (e2 <= dx) err += dx, y += sy;
       }
-    }
+    });
     return out;
   }
   out.fg.init(x0, y0, x1 - x0, y1 - y0);  // wide pens have no gaps: bg stays empty
@@ -322,10 +335,8 @@ static bool ropIdempotent(int r2) {
   return rop2(r2, p, once) == once;
 }
 
-// The drawable part of `bounds` when the window's visible area and the clip
-// are plain rectangles (the common case, answered without region work);
-// false when either has more pieces.
-static bool singleClipRect(const DC& dc, const Bitmap& t, const RECT& bounds, RECT& out) {
+// Answered without region work in the common case.
+bool singleClipRect(const DC& dc, const Bitmap& t, const RECT& bounds, RECT& out) {
   out = {std::max<LONG>(0, bounds.left), std::max<LONG>(0, bounds.top), std::min<LONG>(t.width, bounds.right),
          std::min<LONG>(t.height, bounds.bottom)};
   auto cut = [&out](const Rgn& r, int dx, int dy) {

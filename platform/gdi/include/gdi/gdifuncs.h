@@ -16,6 +16,12 @@ int SaveDC(HDC hdc);
 BOOL RestoreDC(HDC hdc, int saved);
 int GetDeviceCaps(HDC hdc, int index);
 BOOL GdiFlush();
+// Calls of this thread that may wait in a batch before they draw (1, the
+// default here, draws at once; 0 restores the default). Lines and single
+// pixels wait; any other call that could see or change pixels, and GdiFlush,
+// draws them first. Read a DIB section's bits only after GdiFlush.
+DWORD GdiSetBatchLimit(DWORD limit);
+DWORD GdiGetBatchLimit();
 BOOL CancelDC(HDC hdc);
 int Escape(HDC hdc, int escape, int cbIn, LPCSTR in, LPVOID out);
 int ExtEscape(HDC hdc, int escape, int cbIn, LPCSTR in, int cbOut, LPSTR out);

@@ -1,0 +1,110 @@
+// Benchmark of one-pixel line stroking: draws N lines onto a 2048 x 2048
+// 32-bit DIB section with the calls the engine's painter makes for each line
+// (a pen per colour change, Polyline, the end pixel), then prints the time and
+// a checksum of the picture. Run it on one core:
+//
+//   taskset -c 2 stroke_bench [--lines N] [--length L] [--width W] [--style S] [--batch B]
+//
+// Lines start at random points with random directions and lengths up to L
+// pixels (default 0: both ends anywhere on the bitmap); W is the pen width
+// (default 0, a one-pixel pen), S the pen style (PS_SOLID = 0, PS_DASH = 1 ...)
+// and B the batch limit set while drawing (default 1: each call draws at once).
+#include <time.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include <wingdi.h>
+
+int main(int argc, char** argv) {
+  long lines = 1000000;
+  double length = 0;
+  int width = 0, style = PS_SOLID;
+  DWORD batch = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--lines") && i + 1 < argc) lines = std::atol(argv[++i]);
+    else if (!std::strcmp(argv[i], "--length") && i + 1 < argc) length = std::atof(argv[++i]);
+    else if (!std::strcmp(argv[i], "--width") && i + 1 < argc) width = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--style") && i + 1 < argc) style = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--batch") && i + 1 < argc) batch = DWORD(std::atol(argv[++i]));
+    else {
+      std::fprintf(stderr, "usage: stroke_bench [--lines N] [--length L] [--width W] [--style S] [--batch B]\n");
+      return 2;
+    }
+  }
+  const int size = 2048;
+  std::vector<POINT> ends;
+  ends.reserve(size_t(lines) * 2);
+  {
+    std::mt19937 rng(12345);
+    std::uniform_real_distribution<double> pos(0, size), unit(0, 1);
+    for (long i = 0; i < lines; ++i) {
+      double x0 = pos(rng), y0 = pos(rng), x1, y1;
+      if (length > 0) {
+        double a = unit(rng) * 2 * M_PI, l = unit(rng) * length;
+        x1 = x0 + l * std::cos(a), y1 = y0 + l * std::sin(a);
+      } else {
+        x1 = pos(rng), y1 = pos(rng);
+      }
+      ends.push_back({LONG(std::lround(x0)), LONG(std::lround(y0))});
+      ends.push_back({LONG(std::lround(x1)), LONG(std::lround(y1))});
+    }
+  }
+
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = size;
+  bmi.bmiHeader.biHeight = -size;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  IntersectClipRect(dc, 0, 0, size, size);
+  const COLORREF colours[] = {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 128, 0)};
+  RECT all{0, 0, size, size};
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  FillRect(dc, &all, white);
+  DeleteObject(white);
+
+  auto cpu = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec * 1e-9;
+  };
+  double cpuStart = cpu();
+  auto start = std::chrono::steady_clock::now();
+  DWORD oldLimit = GdiSetBatchLimit(batch);
+  HPEN pen = nullptr;
+  for (long i = 0; i < lines; ++i) {
+    HPEN next = CreatePen(style, width, colours[i % 4]);
+    SelectObject(dc, next);
+    if (pen) DeleteObject(pen);
+    pen = next;
+    Polyline(dc, &ends[size_t(i) * 2], 2);
+    SetPixelV(dc, ends[size_t(i) * 2 + 1].x, ends[size_t(i) * 2 + 1].y, colours[i % 4]);
+  }
+  GdiFlush();
+  GdiSetBatchLimit(oldLimit);
+  double paint = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double paintCpu = cpu() - cpuStart;
+
+  uint64_t sum = 0;
+  const uint32_t* p = static_cast<const uint32_t*>(bits);
+  for (size_t i = 0; i < size_t(size) * size; ++i) sum = sum * 1099511628211ull + (p[i] & 0xFFFFFF);
+  std::printf("lines %ld, length %s, pen width %d, style %d, batch %u: paint %.2f s (processor %.2f s) at %dx%d, picture %016llx\n", lines,
+              length > 0 ? std::to_string(int(length)).c_str() : "page", width, style, unsigned(batch), paint, paintCpu, size, size,
+              static_cast<unsigned long long>(sum));
+  SelectObject(dc, old);
+  DeleteObject(pen);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  return 0;
+}
