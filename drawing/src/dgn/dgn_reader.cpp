@@ -103,8 +103,10 @@ int DgnReader::open(const char* path, int) {
     slot_.handle_a = slot_.current_handle = 0;
     return 0;
   }
-  prescan();
+  // The default colours, unless the pre-scan meets the file's colour table.
   for (int i = 0; i < 256; ++i) colours_[static_cast<size_t>(i)] = default_colour(i);
+  file_colours_ = false;
+  prescan();
   if (!cell_library_) build_tables();
   if (tag_set_count_ > 0) tag_definitions_.reserve(static_cast<size_t>(largest_tag_count_));
   if (tag_set_count_ > 0 || has_identifiers_) slot_.header.handling = 1;

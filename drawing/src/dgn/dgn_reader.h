@@ -220,6 +220,7 @@ class DgnReader : public DrawingReader {
   void read_cell_library_header();
   void read_cell_header(bool two_d, int mode);
   void read_group_data(int mode);
+  void read_colour_table();
   void read_reference_attachment(int mode);
   void read_shared_cell_definition(int mode);
   void read_shared_cell_instance(bool two_d);
@@ -277,6 +278,7 @@ class DgnReader : public DrawingReader {
   std::vector<std::pair<int32_t, std::string>> line_style_names_;
   std::vector<int32_t> linetype_ids_;     // one per LTYPE entry
   std::array<uint32_t, 256> colours_{};
+  bool file_colours_ = false;  // the file's colour table replaced the default one
 
   // B-spline assembly.
   std::vector<CE_Point> poles_;

@@ -127,6 +127,10 @@ void DgnReader::read_shared_cell_instance(bool two_d) {
 
 void DgnReader::read_group_data(int mode) {
   ElementValues& v = element_;
+  if (v.header.level == 1) {
+    if (mode == kPrescan) read_colour_table();
+    return;
+  }
   if (v.header.level != 9) return;
   // A reference attachment must hold its 502 bytes behind the first two words.
   if (2 * v.header.wtf < 502) {
@@ -134,6 +138,21 @@ void DgnReader::read_group_data(int mode) {
     return;
   }
   read_reference_attachment(mode);
+}
+
+// The colour table: a screen flag word at 36, then 256 RGB triples, the
+// background (index 255) first and indexes 0-254 behind it. The first
+// complete table of the file holds.
+void DgnReader::read_colour_table() {
+  constexpr int kTable = 38, kEnd = kTable + 256 * 3;
+  if (file_colours_ || element_.header.size() < kEnd) return;
+  auto rgb = [&](int at) {
+    return static_cast<uint32_t>(bytes_.u8(at)) | static_cast<uint32_t>(bytes_.u8(at + 1)) << 8 |
+           static_cast<uint32_t>(bytes_.u8(at + 2)) << 16;
+  };
+  colours_[255] = rgb(kTable);
+  for (int i = 0; i < 255; ++i) colours_[static_cast<size_t>(i)] = rgb(kTable + 3 + 3 * i);
+  file_colours_ = true;
 }
 
 void DgnReader::read_reference_attachment(int mode) {

@@ -94,5 +94,22 @@ TEST_F(DgnConformance, FilesOfTheIndependentWriterMatchItsListing) {
   }
 }
 
+// A file with its own colour table: the colours as the independent reader
+// gives them in its style strings.
+TEST_F(DgnConformance, ColourTableOfTheFileAsTheIndependentReaderSeesIt) {
+  if (!have_gdal()) GTEST_SKIP() << "ogr2ogr and ogrinfo (gdal-bin) are not installed";
+  std::vector<Element> elements{colour_table([](int i) { return static_cast<uint32_t>(i << 16 | (255 - i) << 8 | 7); })};
+  for (int colour : {0, 1, 5, 200, 254, 255})
+    elements.push_back(line2d(3, 0, colour * 10, 100, colour * 10).symbology(colour, 0, 0));
+  const std::string file = write_dgn(path("colours.dgn"), Options(), elements);
+  const std::vector<Feature> expected = parse_listing(ogrinfo_listing(file));
+  ASSERT_EQ(expected.size(), 6u);
+  for (const Feature& f : expected) ASSERT_GE(f.rgb, 0) << "the listing gives no colour";
+  const int dn = CE_Open(file.c_str(), CE_OPEN_READ);
+  ASSERT_GT(dn, 0);
+  expect_same_features(expected, drawing_features(dn, false));
+  CE_Close(dn);
+}
+
 }  // namespace
 }  // namespace dgntest

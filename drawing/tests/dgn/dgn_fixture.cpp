@@ -169,6 +169,17 @@ Element line2d(int level, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   return e;
 }
 
+Element colour_table(uint32_t (*rgb)(int index)) {
+  Element e(5, 1);
+  e.size_at_least(38 + 3 * 256);
+  for (int slot = 0; slot < 256; ++slot) {
+    const uint32_t c = rgb(slot == 0 ? 255 : slot - 1);
+    e.u8(38 + 3 * slot, static_cast<int>(c >> 16)).u8(39 + 3 * slot, static_cast<int>((c >> 8) & 0xFF));
+    e.u8(40 + 3 * slot, static_cast<int>(c & 0xFF));
+  }
+  return e;
+}
+
 Element vertices2d(int type, int level, const std::vector<std::pair<int32_t, int32_t>>& points) {
   Element e(type, level);
   e.u16(36, static_cast<int>(points.size()));
@@ -246,6 +257,7 @@ std::vector<Feature> parse_listing(const std::string& listing) {
   static const std::regex kNumber(R"(-?[0-9]+(\.[0-9]+)?(e[-+]?[0-9]+)?)");
   static const std::regex kLabelSize(R"(LABEL\(.*[(,]s:(-?[0-9.]+)g)");
   static const std::regex kLabelAngle(R"(LABEL\(.*[(,]a:(-?[0-9.]+))");
+  static const std::regex kStyleColour(R"(^\s+Style = \w+\(.*[(,]c:#([0-9a-fA-F]{6}))");
   while (std::getline(lines, line)) {
     std::smatch m;
     if (line.rfind("OGRFeature(", 0) == 0) {
@@ -262,9 +274,13 @@ std::vector<Feature> parse_listing(const std::string& listing) {
       if (name == "Weight") f.weight = std::stoi(value);
       if (name == "Style" && m[2] == "Integer") f.style = std::stoi(value);
       if (name == "Text") f.text = value;
-    } else if (line.find("Style = LABEL(") != std::string::npos) {
+    } else if (line.find("Style = ") != std::string::npos) {
       if (std::regex_search(line, m, kLabelSize)) f.text_size = std::stod(m[1]);
       if (std::regex_search(line, m, kLabelAngle)) f.text_angle = std::stod(m[1]);
+      if (std::regex_search(line, m, kStyleColour)) {
+        const unsigned long v = std::stoul(m[1], nullptr, 16);
+        f.rgb = static_cast<int64_t>(((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16));
+      }
     } else if (std::regex_match(line, m, kGeometry)) {
       f.dimensions = m[2].matched ? 3 : 2;
       const std::string numbers = line.substr(line.find('('));
@@ -334,6 +350,7 @@ std::vector<Feature> drawing_features(int drawing, bool three_d) {
     f.dimensions = three_d ? 3 : 2;
     f.level = e.layer;
     f.colour = e.color;
+    f.rgb = CE_GetColorMap(drawing, e.color);
     f.weight = static_cast<int>(-e.line_width);
     f.style = e.linetype;
     if (!describe(e, f)) continue;
@@ -366,6 +383,9 @@ void expect_same_features(const std::vector<Feature>& expected, const std::vecto
     EXPECT_EQ(g.type, x.type);
     EXPECT_EQ(g.level, x.level);
     EXPECT_EQ(g.colour, x.colour);
+    if (x.rgb >= 0) {
+      EXPECT_EQ(g.rgb, x.rgb) << "RGB of colour " << x.colour;
+    }
     EXPECT_EQ(g.weight, x.weight);
     EXPECT_EQ(g.style, x.style);
     EXPECT_EQ(g.text, x.text);

@@ -65,6 +65,9 @@ int32_t element_offset(const Options& options, const std::vector<Element>& eleme
 Element line2d(int level, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 Element vertices2d(int type, int level, const std::vector<std::pair<int32_t, int32_t>>& points);
 Element text2d(int level, const std::string& text, int32_t x, int32_t y);
+// A colour table element (type 5, level 1) giving index i the RGB rgb(i)
+// (0xRRGGBB); stored with the background (index 255) first.
+Element colour_table(uint32_t (*rgb)(int index));
 
 // The library loaded around each test; files go to the scratch folder.
 class DgnTest : public ::testing::Test {
@@ -90,6 +93,7 @@ std::string ogrinfo_listing(const std::string& dgn_path);
 // One feature of an ogrinfo listing.
 struct Feature {
   int type = 0, level = 0, colour = 0, weight = 0, style = 0;
+  int64_t rgb = -1;  // the colour's RGB (red in the low byte) from the style, -1 when not listed
   std::string text;
   double text_size = 0, text_angle = 0;  // from the LABEL style
   int dimensions = 2;

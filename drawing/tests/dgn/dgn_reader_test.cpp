@@ -93,18 +93,34 @@ TEST_F(DgnReader, CellLibrariesHaveNoTablesAndTheirOwnScale) {
   EXPECT_DOUBLE_EQ(records[1].u.line.to.y, 1.0);
 }
 
-TEST_F(DgnReader, ColoursComeFromTheBuiltInTable) {
-  // A colour-table element in the file does not change the colours.
-  Element colour_table(5, 1);
-  colour_table.size_at_least(800);
-  for (int i = 36; i < 800; ++i) colour_table.u8(i, 0x11);
-  const int dn = open("c.dgn", Options(), {colour_table});
-  ASSERT_GT(dn, 0);
+// Colours come from the file's colour table; a file without one, or with
+// one too short to hold the table, has the default table.
+TEST_F(DgnReader, ColoursComeFromTheFilesTableOrTheDefaultOne) {
+  auto mine = [](int i) { return static_cast<uint32_t>(i << 16 | (255 - i) << 8 | 7); };
+  auto other = [](int) { return 0x123456u; };
+  Element too_short(5, 1);
+  too_short.size_at_least(600);
+  for (int i = 36; i < 600; ++i) too_short.u8(i, 0x11);
+  const int with_table = open("t.dgn", Options(), {colour_table(mine), colour_table(other)});
+  const int plain = open("p.dgn", Options(), {line2d(1, 0, 0, 1, 1)});
+  const int short_table = open("s.dgn", Options(), {too_short});
+  ASSERT_GT(with_table, 0);
+  ASSERT_GT(plain, 0);
+  ASSERT_GT(short_table, 0);
+  // RGB with red in the low byte.
+  auto bgr = [](uint32_t rgb) { return (rgb >> 16) | (rgb & 0xFF00) | (rgb & 0xFF) << 16; };
   const struct {
     int index;
-    uint32_t rgb;
-  } cases[] = {{0, 0x0303FF}, {16, 0x035AFC}, {137, 0xA1B252}, {254, 0x3A2D40}, {255, 0}, {256, 0}, {-1, 0}};
-  for (const auto& c : cases) EXPECT_EQ(CE_GetColorMap(dn, c.index), c.rgb) << "colour " << c.index;
+    uint32_t fixed;  // the default table
+  } cases[] = {{0, 0xFFFFFF}, {1, 0x0000FF}, {2, 0x00FF00}, {3, 0xFF0000}, {6, 0xFF7F00},
+               {9, 0xC0C0C0}, {137, 0x000087}, {254, 0xC0C0C0}, {255, 0x1C0064}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("colour " + std::to_string(c.index));
+    EXPECT_EQ(CE_GetColorMap(with_table, c.index), bgr(mine(c.index)));  // the first table holds
+    EXPECT_EQ(CE_GetColorMap(plain, c.index), bgr(c.fixed));
+    EXPECT_EQ(CE_GetColorMap(short_table, c.index), bgr(c.fixed));
+  }
+  for (int bad : {256, -1}) EXPECT_EQ(CE_GetColorMap(with_table, bad), 0u);
 }
 
 TEST_F(DgnReader, CoordinatesAreMasterUnitsFromTheGlobalOrigin) {
