@@ -244,6 +244,7 @@ class DxfParser {
   std::vector<std::string> layer_names_, ltype_names_, style_names_, style_fonts_;
   std::vector<uint8_t> style_flags_;
   std::vector<double> style_widths_;
+  std::vector<uint32_t> style_handles_;  // group 5 of each STYLE entry, 0 when none
   bool vport_entry_open_ = false;
   // Layers named by entities and blocks, for a drawing without LAYER table.
   std::vector<std::string> entity_layers_;

@@ -244,6 +244,7 @@ void DxfParser::count_table_group(int kind) {
         style_fonts_.resize(size);
         style_flags_.resize(size, 0);
         style_widths_.resize(size, 1.0);
+        style_handles_.resize(size, 0);
         break;
       }
       if (count <= 0) break;
@@ -257,6 +258,8 @@ void DxfParser::count_table_group(int kind) {
         style_widths_[index] = g.real;
       } else if (g.code == 70) {
         style_flags_[index] = static_cast<uint8_t>(g.integer);
+      } else if (g.code == 5) {
+        style_handles_[index] = dxf_hex_value(g.text);
       }
       break;
     }

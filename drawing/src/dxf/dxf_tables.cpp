@@ -152,6 +152,12 @@ bool DxfParser::read_ltype_entry(CE_TableEntry& entry, LinetypePattern* pattern)
       if (g.code == 40) total = g.real;
       if (g.code == 49) pattern->add(g.real);
       dxf_linetype_element_group(g, pattern->last());
+      // The style of a shape or text element, by its handle.
+      if (g.code == 340 && pattern->last()) {
+        const uint32_t handle = dxf_hex_value(g.text);
+        for (size_t k = 0; handle && k < style_handles_.size(); ++k)
+          if (style_handles_[k] == handle) pattern->last()->style = static_cast<int32_t>(k);
+      }
     });
   }
   pattern->finish(total);

@@ -94,6 +94,10 @@ TEST_F(DxfTest, LinetypePatternsOfAnEzdxfDrawing) {
   EXPECT_DOUBLE_EQ(text.offset_x, -0.1);
   EXPECT_DOUBLE_EQ(text.offset_y, -0.05);
   EXPECT_EQ(gas.elements[2].kind, CE_LTYPE_PLAIN);
+  // Text and shape elements name their style by handle (group 340).
+  ASSERT_GE(text.style, 0);
+  EXPECT_STRCASEEQ(entry(d, CE_TABLE_STYLE, text.style).u.style.name, "Standard");
+  EXPECT_EQ(gas.elements[0].style, -1);
 
   const Pattern shape = pattern_of(d, ltype_named(d, "SHP"));
   ASSERT_EQ(shape.elements.size(), 4u);
@@ -101,6 +105,10 @@ TEST_F(DxfTest, LinetypePatternsOfAnEzdxfDrawing) {
   EXPECT_EQ(shape.elements[1].kind, CE_LTYPE_SHAPE);
   EXPECT_EQ(shape.elements[1].shape, 132);
   EXPECT_DOUBLE_EQ(shape.elements[1].scale, 0.2);
+  ASSERT_GE(shape.elements[1].style, 0);
+  const CE_TeStyle shapes = entry(d, CE_TABLE_STYLE, shape.elements[1].style).u.style;
+  EXPECT_EQ(shapes.flags & 1, 1);  // the shape file's style
+  EXPECT_NE(std::string(shapes.font).find("ltypeshp"), std::string::npos);
 
   // A linetype index past the table, or a drawing that is not open.
   CE_LinetypePattern head;
