@@ -161,8 +161,17 @@ bool Dwg12Reader::read_tables() {
     const double oblique = in.f64();
     if (width < 0.001 || width > 1000000.0) width = 1.0;
     char font[kPathSize] = {};
-    std::memcpy(font, record_.data() + (version_ >= kR11 ? 0x44 : 0x42), 32);
+    const size_t at = version_ >= kR11 ? 0x44 : 0x42;
+    std::memcpy(font, record_.data() + at, 32);
     to_utf8(font);
+    // The big-font file follows the 64 bytes of the font file, when the
+    // record holds it.
+    if (tables_[T_STYLE].size > static_cast<int32_t>(at + 64)) {
+      char big[kPathSize] = {};
+      std::memcpy(big, record_.data() + at + 64, 64);
+      to_utf8(big);
+      ce_copy_text(entry.u.style.bigfont, big);
+    }
     // The font found beside the drawing or along the font search paths,
     // else the name as stored.
     std::string found;

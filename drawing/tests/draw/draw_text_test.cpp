@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../dwg12/dwg12_writer.h"
 #include "../dxf/dxf_fixture.h"
 #include "../shx/shx_files.h"
 #include "dwgacc_draw.h"
@@ -255,6 +256,29 @@ TEST_F(DrawTextTest, BigFontDrawsDoubleBytes) {
   expect_points(s.points, {{9, 0, M}, {9, 9, L}, {9, 18, L}});
   s = text(d, 1, "I");
   expect_points(s.points, {{9, 0, M}, {9, 9, L}});
+}
+
+// A DWG R12 style names its big font after the 64 bytes of its font file.
+TEST_F(DrawTextTest, BigFontOfR12Styles) {
+  dwg12test::write_file("r12main.shx", test_font());
+  dwg12test::write_file("r12big.shx", shxtest::bigfont(9, {{0x81, 0x9F}}, {{0x8140, "K", {0x94, 0}}}));
+  dwg12test::Drawing dw;
+  dw.styles = {{"BIG", "r12main.shx", 0, 1.0, "r12big.shx"}, {"PLAIN", "r12main.shx", 0}};
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  const int d = open(std::string(cwd) + "/" + dw.write("big.dwg"));
+  ASSERT_NE(d, 0);
+  CE_TableEntry entry;
+  ASSERT_EQ(CE_GetTableEntryByIndex(d, CE_TABLE_STYLE, 0, &entry), 1);
+  EXPECT_STREQ(entry.u.style.bigfont, "r12big.shx");
+  CE_StyleFont f;
+  ASSERT_EQ(CE_GetStyleFont(d, 0, &f), 1);
+  EXPECT_EQ(f.font, CE_FONT_SHX);
+  EXPECT_EQ(f.bigfont, CE_FONT_SHX);
+  ASSERT_EQ(CE_GetStyleFont(d, 1, &f), 1);
+  EXPECT_EQ(f.bigfont, CE_FONT_NONE);
+  // The double byte goes to the big font.
+  expect_points(text(d, 0, "I\x81\x40").points, {{9, 0, M}, {9, 9, L}, {9, 18, L}});
 }
 
 TEST_F(DrawTextTest, StylesTakeTurnsAndChangedFontsAreReadAgain) {

@@ -127,6 +127,8 @@ std::string Drawing::bytes() const {
     std::string fields = f64(0) + f64(style.width) + f64(0);
     fields.resize(0x42 - 0x21, '\0');
     fields += name32(style.font);
+    fields.resize(0x42 - 0x21 + 64, '\0');
+    fields += name32(style.bigfont);
     records.push_back(record(style.flags, style.name, eleven, fields, style_size));
   }
   table(records, style_size, 0x40);

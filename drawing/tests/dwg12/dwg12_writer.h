@@ -42,6 +42,7 @@ struct Style {
   std::string font;
   int flags;
   double width = 1.0;
+  std::string bigfont;  // written after the 64 bytes of the font file
 };
 
 struct Linetype {
