@@ -89,7 +89,7 @@ void DrawImage(const Entity& e, const RenderRequest& req) {
 void DrawText(const Entity& e, COLORREF color, const RenderRequest& req) {
   if (e.points.empty() || e.text.empty()) return;
   // Drawing texts give the height of capitals; the font's em is larger.
-  bool drawing = e.rotation != 0 || e.widthFactor != 1 || e.oblique != 0 || e.hAlign || e.vAlign || !e.font.empty();
+  bool drawing = e.capHeight || e.rotation != 0 || e.widthFactor != 1 || e.oblique != 0 || e.hAlign || e.vAlign || !e.font.empty();
   double em = e.height * req.scale * (drawing ? 1.0 / 0.72 : 1.0);
   if (!(em >= 1) || em > 100000) return;
   int h = int(std::lround(em));
@@ -146,7 +146,7 @@ bool Dash(const std::vector<POINT>& pts, const std::vector<double>& pattern, dou
   for (size_t i = 1; i < pts.size(); ++i) length += std::hypot(double(pts[i].x - pts[i - 1].x), double(pts[i].y - pts[i - 1].y));
   if (length / period * pattern.size() > 200000) return false;
   size_t k = 0;
-  double left = std::fabs(pattern[0]) * scale;
+  double left = pattern[0] == 0 ? 0.5 : std::fabs(pattern[0]) * scale;  // a dot: half a pixel
   bool on = pattern[0] >= 0;
   bool open = false;
   auto start = [&](double x, double y) {
@@ -182,16 +182,28 @@ void Stroke(HDC hdc, const std::vector<POINT>& pts, const Entity& e, COLORREF co
   if (pts.size() < 2) return;
   std::vector<POINT> dashed;
   std::vector<DWORD> counts;
-  if (!e.dashes.empty() && Dash(pts, e.dashes, req.scale, dashed, counts)) {
+  // Pixel patterns grow with the pen, world patterns with the view.
+  double scale = e.dashPixels ? std::max(1.0, std::round(e.width)) : req.scale;
+  if (!e.dashes.empty() && Dash(pts, e.dashes, scale, dashed, counts)) {
     std::vector<DWORD> c2;
     std::vector<POINT> p2;
     size_t at = 0;
+    int width = std::max(1, int(std::lround(e.width)));
     for (DWORD c : counts) {
-      if (c >= 2) {
+      bool dot = c >= 1;
+      for (DWORD i = 1; i < c && dot; ++i)
+        dot = dashed[at + i].x == dashed[at].x && dashed[at + i].y == dashed[at].y;
+      if (dot && width <= 1) {
+        // A dot, or a dash shorter than a pixel: its pixel.
+        SetPixelV(hdc, dashed[at].x, dashed[at].y, color);
+      } else if (dot) {
+        // A dot of a wide pen: a pixel-long dash the pen makes as wide.
+        p2.push_back(dashed[at]);
+        p2.push_back({dashed[at].x + 1, dashed[at].y});
+        c2.push_back(2);
+      } else if (c >= 2) {
         p2.insert(p2.end(), dashed.begin() + at, dashed.begin() + at + c);
         c2.push_back(c);
-      } else if (c == 1) {
-        SetPixelV(hdc, dashed[at].x, dashed[at].y, color);
       }
       at += c;
     }

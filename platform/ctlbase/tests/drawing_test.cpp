@@ -4,6 +4,7 @@
 // bounded.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <cstdlib>
@@ -347,6 +348,140 @@ TEST_F(DrawingTest, ModelSpaceInTheActiveView) {
     EXPECT_EQ(shape(0x00FF00), k.green);
     Send(PAN_CTLM_SETFILE, 0xFFFF, "");
   }
+}
+
+// Design files: colours from the default colour table (white on paper is
+// black), and line codes drawn as dashes of screen pixels at any zoom.
+TEST_F(DrawingTest, DesignFileColoursAndLineCodes) {
+  if (std::system("ogr2ogr --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ogr2ogr (gdal-bin) is not installed";
+  fs::path json = Temp("codes.geojson"), dgn = Temp("codes.dgn");
+  // Red long dashes (line code 3: 12 pixels on, 6 off), a blue solid line,
+  // a white one.
+  WriteAll(json, R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"ColorIndex":3,"Style":3},"geometry":{"type":"LineString","coordinates":[[0,10],[100,10]]}},
+{"type":"Feature","properties":{"ColorIndex":1,"Style":0},"geometry":{"type":"LineString","coordinates":[[0,20],[100,20]]}},
+{"type":"Feature","properties":{"ColorIndex":0,"Style":0},"geometry":{"type":"LineString","coordinates":[[0,30],[100,30]]}},
+{"type":"Feature","properties":{"ColorIndex":2,"Style":1},"geometry":{"type":"LineString","coordinates":[[0,35],[100,35]]}}]})");
+  std::string command = "ogr2ogr -f DGN '" + dgn.string() + "' '" + json.string() + "' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(OpenFile(dgn.string()), PAN_ERR_NONE);
+
+  constexpr int kW = 400, kH = 160;
+  auto red = [](uint32_t p) { return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80; };
+  // Runs of red along the row with the most red: lengths of dashes and gaps
+  // between the first and the last dash.
+  auto runs = [&](const Canvas& c, std::vector<int>& dashes, std::vector<int>& gaps) {
+    int best = -1, most = 0;
+    for (int y = 0; y < kH; ++y) {
+      int n = 0;
+      for (int x = 0; x < kW; ++x) n += red(c.Pixel(x, y));
+      if (n > most) most = n, best = y;
+    }
+    ASSERT_GE(best, 0) << "no red line";
+    std::vector<std::pair<bool, int>> r;
+    for (int x = 0; x < kW; ++x) {
+      bool on = red(c.Pixel(x, best));
+      if (r.empty() || r.back().first != on) r.push_back({on, 0});
+      r.back().second++;
+    }
+    while (!r.empty() && !r.front().first) r.erase(r.begin());
+    while (!r.empty() && !r.back().first) r.pop_back();
+    // The first and last dash may be cut by the view.
+    for (size_t i = 1; i + 1 < r.size(); ++i) (r[i].first ? dashes : gaps).push_back(r[i].second);
+  };
+  size_t counts[2];
+  int zoom = 0;
+  for (tagPAN_Rect range : {tagPAN_Rect{{0, 0, 0}, {100, 40, 0}}, tagPAN_Rect{{0, 0, 0}, {50, 20, 0}}}) {
+    SCOPED_TRACE("view " + std::to_string(range.max.x));
+    Canvas c(kW, kH);
+    Render(c, kW, kH, &range);
+    std::vector<int> dashes, gaps;
+    runs(c, dashes, gaps);
+    ASSERT_GE(dashes.size(), 8u);
+    for (int d : dashes) EXPECT_NEAR(d, 12, 2);
+    for (int g : gaps) EXPECT_NEAR(g, 6, 2);
+    counts[zoom++] = dashes.size();
+    if (range.max.x == 100) {
+      EXPECT_GT(Count(c, kW, kH, 0x0000FF), kW * 9 / 10);  // colour 1: blue, solid
+      EXPECT_GT(Count(c, kW, kH, 0x000000), kW * 9 / 10);  // colour 0: white, drawn black
+      // Colour 2, line code 1: green dots 3 pixels apart.
+      int dots = Count(c, kW, kH, 0x00FF00);
+      EXPECT_GT(dots, kW / 5);
+      EXPECT_LT(dots, kW / 2);
+    }
+  }
+  // The same pixel pattern over half the world length.
+  EXPECT_NEAR(double(counts[1]), double(counts[0]), 2.0);
+}
+
+// Lines of text in a picture: the bands of rows with ink, and the ink's
+// left, right, top and bottom pixels.
+struct Ink {
+  std::vector<std::pair<int, int>> bands;  // first and last row
+  int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+};
+Ink InkOf(const Canvas& c, int w, int h) {
+  Ink ink;
+  bool in = false;
+  for (int y = 0; y < h; ++y) {
+    bool any = false;
+    for (int x = 0; x < w; ++x)
+      if ((c.Pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+        any = true;
+        ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+        ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+      }
+    if (any && !in) ink.bands.push_back({y, y});
+    if (any) ink.bands.back().second = y;
+    in = any;
+  }
+  return ink;
+}
+
+// A paragraph text wraps to its reference width: six words of which two fit
+// the width make three lines, centred on the insertion point as its
+// attachment (middle centre) asks.
+TEST_F(DrawingTest, ParagraphTextWrapsToItsWidth) {
+  fs::path p = Temp("paragraph.dxf");
+  WriteAll(p, Dxf({{"0", 7}}, "0\nMTEXT\n8\n0\n10\n50\n20\n50\n30\n0\n40\n2\n41\n18\n71\n5\n"
+                              "1\naaaa bbbb cccc dddd eeee ffff\n"));
+  ASSERT_EQ(OpenFile(p.string()), PAN_ERR_NONE);
+  int strings = int(Send(PAN_CTLM_GETSTRING, WPARAM(-1), LPARAM(0)));
+  if (strings <= 0) GTEST_SKIP() << "the DXF reader gives no paragraph texts";
+  constexpr int kW = 800, kH = 400;  // 20 pixels a unit
+  tagPAN_Rect range{{30, 40, 0}, {70, 60, 0}};
+  Canvas c(kW, kH);
+  Render(c, kW, kH, &range);
+  ASSERT_TRUE(GdiSaveBitmapPng(c.bitmap(), "paragraph-wrapped.png"));  // for a look
+  Ink ink = InkOf(c, kW, kH);
+  EXPECT_EQ(ink.bands.size(), 3u);
+  EXPECT_NEAR((ink.left + ink.right) / 2.0, 400, 12);  // centred on x = 50
+  EXPECT_LE(ink.right - ink.left, 18 * 20);
+  EXPECT_GT(ink.right - ink.left, 9 * 20);
+  // The block from the first line's top to the last base line: 2 + 2 x 2 x
+  // 5/3 units, around y = 50.
+  EXPECT_NEAR((ink.top + ink.bottom) / 2.0, 200, 10);
+  EXPECT_NEAR(ink.bottom - ink.top, (2 + 4 * 5.0 / 3) * 20, 12);
+}
+
+// Paragraph breaks of a corpus paragraph text: three lines hanging below the
+// insertion point (attached top left), none wrapped by its wide reference
+// width.
+TEST_F(DrawingTest, ParagraphBreaksOfACorpusText) {
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no drawing corpus at " << kCorpus;
+  ASSERT_EQ(OpenFile((kCorpus / "dwg/example_r13.dwg").string()), PAN_ERR_NONE);
+  // "Teksto granda nur por testi.\PAlia linio.\PAlia pli." at (6909.32,
+  // 4954.12), height 50, width 1465.77.
+  constexpr int kW = 800, kH = 200;  // 2 units a pixel
+  tagPAN_Rect range{{6889.32, 4654.12, 0}, {8489.32, 5054.12, 0}};
+  Canvas c(kW, kH);
+  Render(c, kW, kH, &range);
+  ASSERT_TRUE(GdiSaveBitmapPng(c.bitmap(), "paragraph-breaks.png"));  // for a look
+  Ink ink = InkOf(c, kW, kH);
+  EXPECT_EQ(ink.bands.size(), 3u);
+  EXPECT_NEAR(ink.left, 10, 3);
+  EXPECT_NEAR(ink.top, 50, 3);
+  EXPECT_LT(ink.right, 10 + 1465.77 / 2);
 }
 
 // Page 2 of an R2004 DXF with layouts shows its layout's viewport: the solid

@@ -78,9 +78,13 @@ struct Entity {
   int8_t hAlign = 0;
   int8_t vAlign = 0;
   std::string font;
+  bool capHeight = false;      // Text: height is the capital height (drawings), not the em
   // Line, Polyline, Polygon outline, Arc: dash pattern in world units
-  // (> 0 dash, < 0 gap, 0 dot); empty: continuous.
+  // (> 0 dash, < 0 gap, 0 dot); empty: continuous. With dashPixels the
+  // lengths are device pixels of a one-pixel pen (scaled by the pen width),
+  // the same at any zoom.
   std::vector<double> dashes;
+  bool dashPixels = false;
   // Polygon: point counts of its rings (empty: one ring of all points);
   // rings are filled with the even-odd rule.
   std::vector<uint32_t> rings;

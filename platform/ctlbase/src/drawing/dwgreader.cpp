@@ -11,6 +11,8 @@
 #include <map>
 #include <set>
 
+#include <wingdi.h>
+
 #include "ctlbase/panmsgs.h"
 #include "drawing/dwglib.h"
 #include "drawing/mtext.h"
@@ -172,6 +174,26 @@ std::string Utf8(const char* s, size_t max) {
   return out;
 }
 
+// The bytes of the drawing behind text made by Utf8: characters below 256
+// stand for the bytes that were no UTF-8. False (nothing to undo) when the
+// text is plain ASCII or holds characters from 256 on.
+bool DrawingBytes(const std::string& s, std::string& out) {
+  out.clear();
+  bool high = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      out += char(c);
+    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
+      out += char(((c & 0x03) << 6) | (static_cast<unsigned char>(s[++i]) & 0x3F));
+      high = true;
+    } else {
+      return false;
+    }
+  }
+  return high;
+}
+
 // TEXT control codes: %%d, %%p, %%c, %%nnn; %%u and %%o (under/overline)
 // draw nothing here.
 std::string TextCodes(const std::string& s) {
@@ -274,6 +296,7 @@ class Reader {
   const BlockInfo* Flat(int index, int depth);
   void Transform(const Entity& src, const Affine& t, const Inherit& inh, std::vector<Entity>& out);
   COLORREF Color(int aci) const;
+  COLORREF DgnColor(int index) const;
   double PenWidth(const CE_Entity& e) const;
   uint32_t LayerId(int index) const;
   void ArcPoints(std::vector<CPanPoint>& pts, const Affine& t, double cx, double cy, double rx, double ry,
@@ -283,8 +306,10 @@ class Reader {
   void Text(const CE_Entity& e, const std::string& text, const CE_Point& ins, const CE_Point& align, int style,
             double height, double wf, double oblique, int h, int v, int generation, std::vector<Entity>& out);
   void MText(const Item& it, std::vector<Entity>& out);
+  class MTextMeter;
+  bool ShxStyle(int style);
   bool Tick();
-  const std::vector<double>& Dashes(const CE_Entity& e);
+  const std::vector<double>& Dashes(const CE_Entity& e, bool* pixels);
   bool StrokeText(const CE_Entity& e, const std::string& text, int style, double height, double wf, double oblique,
                   const CPanPoint& at, double rotation, int h, int v, int generation, std::vector<Entity>& out);
   void ReadHatch(Item& it);
@@ -318,7 +343,11 @@ class Reader {
   std::vector<std::string>* strings_ = nullptr;
   double ltscale_ = 1;
   bool plain_ = false;  // text strokes and hatch lines take no linetype
-  std::map<int, std::vector<double>> patterns_;  // by linetype index
+  struct Pattern {
+    std::vector<double> dashes;
+    bool pixels = false;  // device pixels, not drawing units
+  };
+  std::map<int, Pattern> patterns_;  // by linetype index
   std::map<int, bool> shx_;                      // styles drawn with shape fonts
   View modelView_;                               // the view of the model page
   std::vector<Entity>* model_ = nullptr;         // its entities
@@ -326,6 +355,7 @@ class Reader {
   std::vector<std::pair<View, std::shared_ptr<const std::vector<Entity>>>> views_;
   std::map<std::pair<const std::vector<Entity>*, std::vector<uint8_t>>, std::shared_ptr<const std::vector<Entity>>>
       withoutFrozen_;
+  std::map<int, bool> bigfont_;                  // ... that have a big font too
 };
 
 bool Reader::Tick() {
@@ -341,22 +371,26 @@ uint32_t Reader::LayerId(int index) const {
 
 COLORREF Reader::Color(int aci) const {
   if (aci > 0 && (aci & kTrueColor)) return TrueColor(uint32_t(aci) & 0xFFFFFF);
-  if (kind_ == CE_KIND_DGN) {
-    // The first colours of the default design-file colour table (white on
-    // paper is black); the library's map for the rest.
-    static const COLORREF kDgn[8] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0x00FFFF, 0xFF00FF, 0x007FFF, 0xFFFF00};
-    if (aci >= 0 && aci < 8) return kDgn[aci];
-    uint32_t c = lib_.GetColorMap(dwg_, aci);
-    return COLORREF(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
-  }
+  if (kind_ == CE_KIND_DGN) return DgnColor(aci);
   if (aci == -2 || aci == 0) return kByBlock;
   if (aci < 1 || aci > 255) return kByLayer;
   if (aci == 7) return 0;  // white on paper is black
   return COLORREF(lib_.GetColorMap(dwg_, aci) & 0xFFFFFF);
 }
 
+// A design-file colour from the file's colour table (the library's map,
+// red in the low byte as in a COLORREF); white on paper is black.
+COLORREF Reader::DgnColor(int index) const {
+  COLORREF c = COLORREF(lib_.GetColorMap(dwg_, index) & 0xFFFFFF);
+  return c == 0xFFFFFF ? 0 : c;
+}
+
 double Reader::PenWidth(const CE_Entity& e) const {
-  if (kind_ == CE_KIND_DGN) return e.line_width > 0 && e.line_width < 32 ? e.line_width + 1 : 0;
+  if (kind_ == CE_KIND_DGN) {
+    // Design files give the weight as a negative width: weight w is w + 1 pixels.
+    double w = -e.line_width;
+    return w > 0 && w < 32 ? w + 1 : 0;
+  }
   static const int kWeights[24] = {0,  5,  9,  13, 15, 18, 20,  25,  30,  35,  40,  50,
                                    53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
   if (e.lineweight >= 24) return 0;
@@ -624,7 +658,7 @@ void Reader::Emit(Entity e, const CE_Entity& src, std::vector<Entity>& out) {
   if (e.width == 0) e.width = PenWidth(src);
   if (!plain_ && e.dashes.empty() && e.type != EntityType::Text && e.type != EntityType::Image &&
       !(e.type == EntityType::Polygon && e.fill != kByLayer))
-    e.dashes = Dashes(src);
+    e.dashes = Dashes(src, &e.dashPixels);
   e.id = uint32_t(++produced_);
   out.push_back(std::move(e));
 }
@@ -806,6 +840,7 @@ void Reader::Text(const CE_Entity& e, const std::string& raw, const CE_Point& in
   x.color = Color(e.color);
   x.text = text;
   x.height = height;
+  x.capHeight = true;
   x.widthFactor = wf > 0.01 && wf < 100 ? wf : (st ? st->widthFactor : 1);
   x.oblique = Finite(oblique) && oblique != 0 ? oblique * 180 / kPi : (st ? st->oblique : 0);
   if (st) x.font = st->face;
@@ -835,12 +870,97 @@ void Reader::Text(const CE_Entity& e, const std::string& raw, const CE_Point& in
   Emit(std::move(x), e, out);
 }
 
+// Advances of MTEXT runs: text in the style's shape font as the library
+// lays it out, other faces measured with the font the painter draws them
+// with (a capital height is 0.72 of its em).
+class Reader::MTextMeter {
+ public:
+  MTextMeter(Reader& r, int style, const StyleInfo* st) : r_(r), style_(style), st_(st) {}
+  ~MTextMeter() {
+    for (auto& [key, font] : fonts_) DeleteObject(font);
+    if (dc_) DeleteDC(dc_);
+  }
+  MTextMeter(const MTextMeter&) = delete;
+  MTextMeter& operator=(const MTextMeter&) = delete;
+
+  double operator()(const std::string& text, const MTextLook& look) {
+    if (text.empty() || !(look.height > 0)) return 0;
+    double wf = look.widthFactor > 0 ? look.widthFactor : (st_ ? st_->widthFactor : 1);
+#ifdef CTLBASE_DRAWING_AIDS
+    if (look.font.empty() && r_.ShxStyle(style_)) {
+      int count = 0;
+      double adv[2] = {0, 0};
+      auto strokes = reinterpret_cast<int (*)(int, int, const char*, double, double, int, CE_StrokePoint*, int,
+                                              int*, double*)>(r_.lib_.GetTextStrokes);
+      if (strokes(r_.dwg_, style_, text.c_str(), look.height, wf, CE_TEXT_UTF8, nullptr, 0, &count, adv) &&
+          std::isfinite(adv[0]))
+        return std::fabs(adv[0]);
+    }
+#endif
+    std::string face = !look.font.empty() ? look.font : st_ ? st_->face : std::string();
+    constexpr int kEm = 100;
+    LONG lfWidth = std::fabs(wf - 1) > 0.01 ? std::max(1L, std::lround(kEm * 0.5 * wf)) : 0;
+    HFONT& font = fonts_[{face, lfWidth}];
+    if (!font) {
+      LOGFONTA lf{};
+      size_t n = std::min(face.size(), sizeof lf.lfFaceName - 1);
+      std::memcpy(lf.lfFaceName, face.data(), n);
+      lf.lfHeight = -kEm;
+      lf.lfWidth = lfWidth;
+      font = CreateFontIndirectA(&lf);
+    }
+    if (!dc_) dc_ = CreateCompatibleDC(nullptr);
+    SIZE size{};
+    if (dc_ && font) {
+      SelectObject(dc_, font);
+      if (GetTextExtentPoint32A(dc_, text.c_str(), int(text.size()), &size) && size.cx > 0)
+        return size.cx / double(kEm) * look.height / 0.72;
+    }
+    // No measure: an average character.
+    size_t chars = 0;
+    for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
+    return double(chars) * look.height * 0.8 * wf;
+  }
+
+ private:
+  Reader& r_;
+  int style_;
+  const StyleInfo* st_;
+  HDC dc_ = nullptr;
+  std::map<std::pair<std::string, LONG>, HFONT> fonts_;
+};
+
+// Whether the style draws with a shape font that loads.
+bool Reader::ShxStyle(int style) {
+#ifdef CTLBASE_DRAWING_AIDS
+  if (!lib_.GetStyleFont || !lib_.GetTextStrokes || style < 0) return false;
+  auto known = shx_.find(style);
+  if (known == shx_.end()) {
+    CE_StyleFont f{};
+    bool found = reinterpret_cast<int (*)(int, int, CE_StyleFont*)>(lib_.GetStyleFont)(dwg_, style, &f);
+    known = shx_.emplace(style, found && f.font == CE_FONT_SHX).first;
+    bigfont_[style] = found && f.font == CE_FONT_SHX && f.bigfont == CE_FONT_SHX;
+  }
+  return known->second;
+#else
+  (void)style;
+  return false;
+#endif
+}
+
+// Paragraph text: its lines wrapped to the reference width, each line
+// placed by the attachment point (left, centre or right of the insertion;
+// the whole block below it, around it or above it).
 void Reader::MText(const Item& it, std::vector<Entity>& out) {
   const CE_Entity& e = it.e;
   const auto& m = e.u.mtext;
   double height = m.height;
-  if (!(Finite(height) && height > 0)) return;
-  std::vector<MTextLine> lines = ParseMText(it.text, height);
+  if (!(Finite(height) && height > 0) || !Finite(m.insertion)) return;
+  const StyleInfo* st = m.style >= 0 && size_t(m.style) < styles_.size() ? &styles_[size_t(m.style)] : nullptr;
+  double width = Finite(m.reference_width) && m.reference_width > 0 ? m.reference_width : 0;
+  MTextMeter meter(*this, m.style, st);
+  std::vector<MTextLine> lines =
+      LayoutMText(it.text, height, width, [&](const std::string& t, const MTextLook& l) { return meter(t, l); });
   if (lines.empty()) return;
   int attach = std::clamp<int>(m.attachment, 1, 9);
   int col = (attach - 1) % 3, row = (attach - 1) / 3;  // 0 left/top .. 2 right/bottom
@@ -851,37 +971,46 @@ void Reader::MText(const Item& it, std::vector<Entity>& out) {
   // The first base line: a capital height below the top, which is the
   // insertion (top), half the block above it (middle) or the whole block.
   double y = (row == 0 ? 0 : row == 1 ? total / 2 : total) - lines.front().height;
-  const StyleInfo* st = m.style >= 0 && size_t(m.style) < styles_.size() ? &styles_[size_t(m.style)] : nullptr;
   double ca = std::cos(angle), sa = std::sin(angle);
+  auto at = [&](double x, double yy) {
+    return CPanPoint{m.insertion.x + x * ca - yy * sa, m.insertion.y + x * sa + yy * ca, 0};
+  };
   std::string all;
   for (size_t i = 0; i < lines.size(); ++i) {
     const auto& l = lines[i];
     if (i > 0) y -= l.height * 1.666;
-    if (!l.text.empty()) {
+    // One run is aligned where it is drawn; runs of several looks are
+    // placed from the line's measured start.
+    bool single = l.runs.size() == 1;
+    double start = col == 0 ? 0 : col == 1 ? -l.width / 2 : -l.width;
+    for (const auto& r : l.runs) {
+      if (r.text.find_first_not_of(' ') == std::string::npos) continue;
       Entity x;
       x.type = EntityType::Text;
-      x.color = l.color != kByLayer ? l.color : Color(e.color);
-      if (l.aci >= 0) x.color = Color(l.aci);
-      x.text = l.text;
-      x.height = l.height;
-      x.widthFactor = l.widthFactor > 0 ? l.widthFactor : (st ? st->widthFactor : 1);
-      x.oblique = l.oblique != 0 ? l.oblique : (st ? st->oblique : 0);
-      x.font = !l.font.empty() ? l.font : (st ? st->face : std::string());
-      x.hAlign = int8_t(col);
+      x.color = r.look.color != kByLayer ? r.look.color : Color(e.color);
+      if (r.look.aci >= 0) x.color = Color(r.look.aci);
+      x.text = r.text;
+      x.height = r.look.height;
+      x.capHeight = true;
+      x.widthFactor = r.look.widthFactor > 0 ? r.look.widthFactor : (st ? st->widthFactor : 1);
+      x.oblique = r.look.oblique != 0 ? r.look.oblique : (st ? st->oblique : 0);
+      x.font = !r.look.font.empty() ? r.look.font : (st ? st->face : std::string());
+      x.hAlign = int8_t(single ? col : 0);
       x.vAlign = 0;
       x.rotation = angle * 180 / kPi;
-      x.points = {{m.insertion.x - y * sa, m.insertion.y + y * ca, 0}};
-      if (l.font.empty() && StrokeText(e, l.text, m.style, x.height, x.widthFactor, x.oblique, x.points[0],
-                                       x.rotation, x.hAlign, 0, 0, out))
+      x.points = {single ? at(0, y) : at(start + r.x, y)};
+      if (r.look.font.empty() && StrokeText(e, r.text, m.style, x.height, x.widthFactor, x.oblique, x.points[0],
+                                            x.rotation, x.hAlign, 0, 0, out))
         continue;
       Emit(std::move(x), e, out);
     }
+    std::string t = l.Text();
+    if (t.empty()) continue;
     if (!all.empty()) all += ' ';
-    all += l.text;
+    all += t;
   }
   if (strings_ && !all.empty()) strings_->push_back(all);
 }
-
 
 #ifdef CTLBASE_DRAWING_AIDS
 using LinetypeFn = int (*)(int, int, CE_LinetypePattern*, CE_LinetypeElement*, int);
@@ -891,9 +1020,12 @@ using HatchFn = int (*)(int, const CE_Entity*, CE_HatchInfo*, CE_HatchLine*, int
 #endif
 
 // The dash pattern of the entity's linetype (BYLAYER: its layer's), scaled
-// by LTSCALE and the entity's scale; empty for continuous lines.
-const std::vector<double>& Reader::Dashes(const CE_Entity& e) {
+// by LTSCALE and the entity's scale; empty for continuous lines. A pattern
+// in device pixels (the line codes of design files) is not scaled: *pixels
+// tells it.
+const std::vector<double>& Reader::Dashes(const CE_Entity& e, bool* pixels) {
   static const std::vector<double> none;
+  *pixels = false;
   int lt = e.linetype;
   if (kind_ != CE_KIND_DGN && lt == -1) {
     int li = e.layer;
@@ -906,19 +1038,21 @@ const std::vector<double>& Reader::Dashes(const CE_Entity& e) {
   int key = lt;
   auto it = patterns_.find(key);
   if (it == patterns_.end()) {
-    std::vector<double> d;
+    Pattern d;
     CE_LinetypePattern pat{};
     CE_LinetypeElement el[CE_MAX_LINETYPE_ELEMENTS];
     if (reinterpret_cast<LinetypeFn>(lib_.GetLinetypePattern)(dwg_, lt, &pat, el, CE_MAX_LINETYPE_ELEMENTS) &&
-        pat.known && pat.count > 0) {
+        (pat.known || pat.units == CE_LTYPE_UNITS_PIXELS) && pat.count > 0) {
       for (int i = 0; i < std::min(pat.count, CE_MAX_LINETYPE_ELEMENTS); ++i)
-        d.push_back(Finite(el[i].length) ? el[i].length : 0);
+        d.dashes.push_back(Finite(el[i].length) ? el[i].length : 0);
+      d.pixels = !pat.known;
     }
     it = patterns_.emplace(key, std::move(d)).first;
   }
-  if (it->second.empty() || scale == 1) return it->second;
+  *pixels = it->second.pixels;
+  if (it->second.dashes.empty() || scale == 1 || it->second.pixels) return it->second.dashes;
   static thread_local std::vector<double> scaled;
-  scaled = it->second;
+  scaled = it->second.dashes;
   for (auto& v : scaled) v *= scale;
   return scaled;
 #else
@@ -933,24 +1067,22 @@ bool Reader::StrokeText(const CE_Entity& e, const std::string& text, int style, 
                         double oblique, const CPanPoint& at, double rotation, int h, int v, int generation,
                         std::vector<Entity>& out) {
 #ifdef CTLBASE_DRAWING_AIDS
-  if (!lib_.GetStyleFont || !lib_.GetTextStrokes || style < 0 || text.empty()) return false;
-  auto known = shx_.find(style);
-  if (known == shx_.end()) {
-    CE_StyleFont f{};
-    bool shx = reinterpret_cast<StyleFontFn>(lib_.GetStyleFont)(dwg_, style, &f) && f.font == CE_FONT_SHX;
-    known = shx_.emplace(style, shx).first;
-  }
-  if (!known->second) return false;
+  if (text.empty() || !ShxStyle(style)) return false;
   int flags = CE_TEXT_UTF8 | (generation & (CE_TEXT_BACKWARD | CE_TEXT_UPSIDE_DOWN));
+  // A style with a big font takes the drawing's bytes, so that double-byte
+  // codes reach the big font.
+  std::string bytes;
+  if (bigfont_[style] && DrawingBytes(text, bytes)) flags &= ~CE_TEXT_UTF8;
+  const std::string& laid = flags & CE_TEXT_UTF8 ? text : bytes;
   double w = std::fabs(wf) > 0.01 ? std::fabs(wf) : 1;
   int count = 0;
   double adv[2] = {0, 0};
   auto strokes = reinterpret_cast<TextStrokesFn>(lib_.GetTextStrokes);
   std::vector<CE_StrokePoint> pts(256);
-  if (!strokes(dwg_, style, text.c_str(), height, w, flags, pts.data(), int(pts.size()), &count, adv)) return false;
+  if (!strokes(dwg_, style, laid.c_str(), height, w, flags, pts.data(), int(pts.size()), &count, adv)) return false;
   if (count > int(pts.size())) {
     pts.resize(size_t(std::min(count, CE_MAX_STROKE_POINTS)));
-    if (!strokes(dwg_, style, text.c_str(), height, w, flags, pts.data(), int(pts.size()), &count, adv)) return false;
+    if (!strokes(dwg_, style, laid.c_str(), height, w, flags, pts.data(), int(pts.size()), &count, adv)) return false;
   }
   count = std::min(count, int(pts.size()));
   double dx = h == 1 ? -adv[0] / 2 : h == 2 ? -adv[0] : 0;
@@ -1443,7 +1575,8 @@ void Reader::Transform(const Entity& src, const Affine& t, const Inherit& inh, s
   if (e.color == kByBlock) e.color = inh.color;
   if (e.fill == kByBlock) e.fill = inh.color;
   double scale = std::sqrt(std::fabs(t.Det()));
-  for (auto& d : e.dashes) d *= scale;
+  if (!e.dashPixels)
+    for (auto& d : e.dashes) d *= scale;
   switch (e.type) {
     case EntityType::Arc: {
       if (t.Conformal() && t.Det() > 0) {

@@ -1,4 +1,4 @@
-// Reading of MTEXT formatting codes into lines of plain text.
+// Reading of MTEXT formatting codes into runs and lines wrapped to a width.
 #include "drawing/mtext.h"
 
 #include <cctype>
@@ -21,43 +21,27 @@ void AppendUtf8(std::string& out, unsigned cp) {
   }
 }
 
-struct State {
-  double height;
-  double widthFactor = 0;
-  double oblique = 0;
-  std::string font;
-  COLORREF color = 0xFFFFFFFF;
-  int aci = -1;
+// The text as pieces: text that does not break, breakable spaces and
+// paragraph breaks, each with its look.
+struct Piece {
+  enum Kind { kText, kSpace, kBreak } kind;
+  std::string text;
+  MTextLook look;
 };
 
-}  // namespace
-
-std::vector<MTextLine> ParseMText(const std::string& s, double height) {
-  std::vector<MTextLine> lines;
-  std::vector<State> stack{State{height}};
-  MTextLine cur;
-  bool started = false;  // the line has text: its look is fixed
-  auto look = [&] {
-    if (started) return;
-    const State& st = stack.back();
-    cur.height = st.height;
-    cur.widthFactor = st.widthFactor;
-    cur.oblique = st.oblique;
-    cur.font = st.font;
-    cur.color = st.color;
-    cur.aci = st.aci;
+std::vector<Piece> Read(const std::string& s, double height) {
+  std::vector<Piece> out;
+  std::vector<MTextLook> stack(1);
+  stack[0].height = height;
+  auto put = [&](Piece::Kind kind, const std::string& t) {
+    const MTextLook& look = stack.back();
+    if (kind == Piece::kText && !out.empty() && out.back().kind == Piece::kText && out.back().look == look) {
+      out.back().text += t;
+      return;
+    }
+    out.push_back({kind, t, look});
   };
-  auto put = [&](const std::string& t) {
-    look();
-    started = true;
-    cur.text += t;
-  };
-  auto endLine = [&] {
-    look();
-    lines.push_back(cur);
-    cur = MTextLine{};
-    started = false;
-  };
+  auto text = [&](const std::string& t) { put(Piece::kText, t); };
   // The value of a code up to its ';' (or the end).
   auto value = [&](size_t& i) {
     size_t semi = s.find(';', i);
@@ -77,53 +61,56 @@ std::vector<MTextLine> ParseMText(const std::string& s, double height) {
       continue;
     }
     if (c == '\n') {
-      endLine();
+      put(Piece::kBreak, {});
       continue;
     }
     if (c == '\r') continue;
+    if (c == ' ' || c == '\t') {
+      put(Piece::kSpace, " ");
+      continue;
+    }
     if (c == '%' && i + 2 < s.size() && s[i + 1] == '%') {
       char k = char(std::tolower(static_cast<unsigned char>(s[i + 2])));
-      if (k == 'd') { put("\xC2\xB0"); i += 2; continue; }
-      if (k == 'p') { put("\xC2\xB1"); i += 2; continue; }
-      if (k == 'c') { put("\xC3\x98"); i += 2; continue; }
-      if (k == '%') { put("%"); i += 2; continue; }
+      if (k == 'd') { text("\xC2\xB0"); i += 2; continue; }
+      if (k == 'p') { text("\xC2\xB1"); i += 2; continue; }
+      if (k == 'c') { text("\xC3\x98"); i += 2; continue; }
+      if (k == '%') { text("%"); i += 2; continue; }
     }
     if (c != '\\' || i + 1 >= s.size()) {
-      put(std::string(1, c));
+      text(std::string(1, c));
       continue;
     }
     char code = s[++i];
-    State& st = stack.back();
+    MTextLook& st = stack.back();
     switch (code) {
       case 'P':
-        endLine();
-        break;
       case 'X':  // dimension text: the part below the line begins
       case 'N':  // new column
-        endLine();
+        put(Piece::kBreak, {});
         break;
       case '~':
-        put(" ");
+        text(" ");
         break;
       case '\\':
       case '{':
       case '}':
-        put(std::string(1, code));
+        text(std::string(1, code));
         break;
       case 'U':
       case 'u':
-        if (i + 5 < s.size() + 0 && s[i + 1] == '+') {
+        if (i + 5 < s.size() && s[i + 1] == '+') {
           unsigned cp = unsigned(std::strtoul(s.substr(i + 2, 4).c_str(), nullptr, 16));
           std::string t;
           AppendUtf8(t, cp ? cp : '?');
-          put(t);
+          text(t);
           i += 5;
         }
         break;
       case 'H': {
         std::string v = value(++i);
         double h = std::atof(v.c_str());
-        if (h > 0 && std::isfinite(h)) st.height = (!v.empty() && (v.back() == 'x' || v.back() == 'X')) ? st.height * h : h;
+        if (h > 0 && std::isfinite(h))
+          st.height = (!v.empty() && (v.back() == 'x' || v.back() == 'X')) ? st.height * h : h;
         break;
       }
       case 'W': {
@@ -162,19 +149,104 @@ std::vector<MTextLine> ParseMText(const std::string& s, double height) {
         std::string v = value(++i);
         for (auto& ch : v)
           if (ch == '^' || ch == '#') ch = '/';
-        put(v);
+        text(v);
         break;
       }
       case 'L': case 'l': case 'O': case 'o': case 'K': case 'k':
         break;
       default:
-        put(std::string(1, code));
+        text(std::string(1, code));
         break;
     }
   }
-  if (started || lines.empty() || !cur.text.empty()) endLine();
+  return out;
+}
+
+}  // namespace
+
+std::string MTextLine::Text() const {
+  std::string t;
+  for (const auto& r : runs) t += r.text;
+  return t;
+}
+
+std::vector<MTextLine> LayoutMText(const std::string& s, double height, double width,
+                                   const MTextMeasure& measure) {
+  std::vector<Piece> pieces = Read(s, height);
+  std::vector<MTextLine> lines;
+  MTextLine line;
+  MTextLook last;
+  last.height = height;
+  bool wrapped = false;  // the line began at a wrap: its leading spaces go
+  auto place = [&](const Piece& p, double w) {
+    if (!line.runs.empty() && line.runs.back().look == p.look &&
+        std::fabs(line.runs.back().x + line.runs.back().width - line.width) < 1e-12) {
+      line.runs.back().text += p.text;
+      line.runs.back().width += w;
+    } else {
+      line.runs.push_back({p.text, line.width, w, p.look});
+    }
+    line.width += w;
+  };
+  auto end = [&](bool wrap) {
+    // Spaces at the end of a line take no room.
+    while (!line.runs.empty()) {
+      MTextRun& r = line.runs.back();
+      size_t keep = r.text.find_last_not_of(' ');
+      if (keep == std::string::npos) {
+        line.width = r.x;
+        line.runs.pop_back();
+        continue;
+      }
+      if (keep + 1 < r.text.size()) {
+        r.text.resize(keep + 1);
+        r.width = measure(r.text, r.look);
+        line.width = r.x + r.width;
+      }
+      break;
+    }
+    line.height = 0;
+    for (const auto& r : line.runs) line.height = std::max(line.height, r.look.height);
+    if (line.runs.empty()) line.height = last.height;
+    lines.push_back(std::move(line));
+    line = MTextLine{};
+    wrapped = wrap;
+  };
+  bool wraps = width > 0 && std::isfinite(width);
+  for (size_t i = 0; i < pieces.size();) {
+    const Piece& p = pieces[i];
+    last = p.look;
+    if (p.kind == Piece::kBreak) {
+      end(false);
+      ++i;
+      continue;
+    }
+    if (p.kind == Piece::kSpace) {
+      if (!(wrapped && line.runs.empty())) place(p, measure(p.text, p.look));
+      ++i;
+      continue;
+    }
+    // A word: text pieces up to the next space or break.
+    size_t j = i;
+    double w = 0;
+    std::vector<double> widths;
+    for (; j < pieces.size() && pieces[j].kind == Piece::kText; ++j) {
+      widths.push_back(measure(pieces[j].text, pieces[j].look));
+      w += widths.back();
+    }
+    bool hasText = false;
+    for (const auto& r : line.runs)
+      if (r.text.find_first_not_of(' ') != std::string::npos) hasText = true;
+    if (wraps && hasText && line.width + w > width * (1 + 1e-9)) {
+      end(true);
+    }
+    for (size_t k = i; k < j; ++k) place(pieces[k], widths[k - i]);
+    last = pieces[j - 1].look;
+    i = j;
+  }
+  if (!line.runs.empty() || lines.empty()) end(false);
   // Trailing empty paragraphs add nothing.
-  while (lines.size() > 1 && lines.back().text.empty()) lines.pop_back();
+  while (lines.size() > 1 && lines.back().runs.empty()) lines.pop_back();
   return lines;
 }
 
