@@ -154,6 +154,10 @@ class DrawingReader {
   // position). out holds a copy of the record on entry. 1, or 0 when the
   // reader decodes no such entity there.
   virtual int decode_entity(const CE_Entity& record, CE_Entity* out);
+  // The code page of the drawing's 8-bit text before the reader gave it as
+  // UTF-8 (so that big fonts get their double bytes back); 0 when the text
+  // was not converted.
+  virtual unsigned text_code_page() { return 0; }
 
  protected:
   Slot& slot_;

@@ -81,6 +81,8 @@ void dxf_linetype_element_group(const DxfGroup& g, CE_LinetypeElement* element);
 
 class DxfParser {
  public:
+  // The code page the text groups are read in (0: undeclared).
+  unsigned code_page() const { return groups_.code_page(); }
   // Groups are read through the handle the variable holds.
   DxfParser(const FileHandle& current, const char* path);
 

@@ -53,6 +53,12 @@ class DxfReader : public DrawingReader {
   explicit DxfReader(Slot& slot) : DrawingReader(slot) {}
   ~DxfReader() override { close_files(); }
 
+  // Text of an undeclared code page that was no UTF-8 was read as Windows-1252.
+  unsigned text_code_page() override {
+    if (!parser_) return 0;
+    return parser_->code_page() ? parser_->code_page() : 1252;
+  }
+
   int open(const char* path, int) override {
     if (!PanOpenFile(path, &slot_.handle_a, PAN_OPEN_READ) ||
         !PanOpenFile(path, &slot_.handle_b, PAN_OPEN_READ)) {

@@ -4,13 +4,16 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/dispatch.h"
 #include "base/library.h"
+#include "base/reader.h"
 #include "baseio.h"
 #include "dwgacc_draw.h"
 #include "shx/shx_fonts.h"
 #include "shx/shx_internal.h"
+#include "windows.h"
 
 namespace dwgacc {
 namespace {
@@ -108,6 +111,29 @@ bool select_style(int drawing, int style) {
   return shx_select_fonts(main, big) != 0;
 }
 
+// UTF-8 text for a big font, which draws the drawing's double bytes: the
+// text back in the code page the drawing had it in. False when there is
+// nothing to convert (no big font, a Unicode font, ASCII, no code page).
+bool big_font_bytes(int drawing, const char* text, std::string* out) {
+  if (!shx_font_selected(SHX_BIGFONT) || shx_font_selected(SHX_UNIFONT)) return false;
+  bool ascii = true;
+  for (const char* p = text; *p && ascii; ++p) ascii = static_cast<unsigned char>(*p) < 0x80;
+  if (ascii) return false;
+  Slot* slot = ce_open_slot(drawing);
+  const unsigned code_page = slot && slot->reader ? slot->reader->text_code_page() : 0;
+  if (code_page == 0 || code_page == CP_UTF8) return false;
+  const int n = static_cast<int>(std::strlen(text));
+  std::vector<WCHAR> wide(static_cast<size_t>(n) + 1);
+  const int w = MultiByteToWideChar(CP_UTF8, 0, text, n, wide.data(), n + 1);
+  if (w <= 0) return false;
+  out->assign(static_cast<size_t>(w) * 4 + 1, '\0');
+  const int b = WideCharToMultiByte(code_page, 0, wide.data(), w, out->data(), static_cast<int>(out->size()),
+                                    nullptr, nullptr);
+  if (b <= 0) return false;
+  out->resize(static_cast<size_t>(b));
+  return true;
+}
+
 int bounded_capacity(int capacity, const void* points) {
   return points && capacity > 0 ? capacity : 0;
 }
@@ -153,8 +179,11 @@ int CE_GetTextStrokes(int drawing, int style, const char* text, double height,
     ShxStrokes strokes;
     strokes.limit = CE_MAX_STROKE_POINTS;
     double end[2] = {0, 0};
+    bool utf8 = (flags & CE_TEXT_UTF8) != 0;
+    std::string bytes;
+    if (utf8 && big_font_bytes(drawing, text, &bytes)) text = bytes.c_str(), utf8 = false;
     shx_layout_text(text, height, height, 0, 0, shx_flags(flags), (flags & CE_TEXT_VERTICAL) != 0,
-                    (flags & CE_TEXT_UTF8) != 0, &strokes, end);
+                    utf8, &strokes, end);
     copy_strokes(strokes, width_factor, points, capacity, count);
     if (advance) {
       advance[0] = end[0] * width_factor;

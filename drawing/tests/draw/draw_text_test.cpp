@@ -258,6 +258,28 @@ TEST_F(DrawTextTest, BigFontDrawsDoubleBytes) {
   expect_points(s.points, {{9, 0, M}, {9, 9, L}});
 }
 
+// Text the reader gave as UTF-8 reaches a big font in the drawing's code
+// page again: SHIFT-JIS 81 40 read as U+3000 is the big font's 0x8140.
+TEST_F(DrawTextTest, BigFontTakesUtf8TextInTheDrawingsCodePage) {
+  const std::string font = write_file("main.shx", test_font());
+  const std::string big = write_file("big.shx", shxtest::bigfont(9, {{0x81, 0x9F}},
+                                                                  {{0x8140, "K", {0x94, 0}}}));
+  const Groups styles = table("STYLE", {{{2, "BIG"}, {70, "0"}, {41, "1"}, {3, font}, {4, big}}});
+  const Groups entity = {{0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "9"},
+                         {1, "I\x81\x40"}, {7, "BIG"}};
+  const std::string name =
+      write_file("sjis.dxf", drawing({{9, "$DWGCODEPAGE"}, {3, "ANSI_932"}}, styles, {}, entity));
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  const int d = open(std::string(cwd) + "/" + name);
+  ASSERT_NE(d, 0);
+  std::string utf8;
+  for (const CE_Entity& e : walk(d))
+    if (e.type == CE_ENT_TEXT) utf8 = e.u.text.text;
+  ASSERT_EQ(utf8, "I\xE3\x80\x80");
+  expect_points(text(d, 0, utf8.c_str(), 9, 1, CE_TEXT_UTF8).points, {{9, 0, M}, {9, 9, L}, {9, 18, L}});
+}
+
 // A DWG R12 style names its big font after the 64 bytes of its font file.
 TEST_F(DrawTextTest, BigFontOfR12Styles) {
   dwg12test::write_file("r12main.shx", test_font());

@@ -284,6 +284,12 @@ class Reader {
  public:
   Reader(const DwgLib& lib, int dwg, int kind, const std::string& path, LoadContext& ctx, Document& doc)
       : lib_(lib), dwg_(dwg), kind_(kind), path_(path), ctx_(ctx), doc_(doc) {}
+  ~Reader() {
+    for (auto& [key, font] : measureFonts_) DeleteObject(font);
+    if (measureDc_) DeleteDC(measureDc_);
+  }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
 
   int Run();
 
@@ -356,6 +362,9 @@ class Reader {
   std::map<std::pair<const std::vector<Entity>*, std::vector<uint8_t>>, std::shared_ptr<const std::vector<Entity>>>
       withoutFrozen_;
   std::map<int, bool> bigfont_;                  // ... that have a big font too
+  // Measuring of paragraph texts drawn with TrueType faces (MTextMeter).
+  HDC measureDc_ = nullptr;
+  std::map<std::pair<std::string, LONG>, HFONT> measureFonts_;
 };
 
 bool Reader::Tick() {
@@ -876,12 +885,6 @@ void Reader::Text(const CE_Entity& e, const std::string& raw, const CE_Point& in
 class Reader::MTextMeter {
  public:
   MTextMeter(Reader& r, int style, const StyleInfo* st) : r_(r), style_(style), st_(st) {}
-  ~MTextMeter() {
-    for (auto& [key, font] : fonts_) DeleteObject(font);
-    if (dc_) DeleteDC(dc_);
-  }
-  MTextMeter(const MTextMeter&) = delete;
-  MTextMeter& operator=(const MTextMeter&) = delete;
 
   double operator()(const std::string& text, const MTextLook& look) {
     if (text.empty() || !(look.height > 0)) return 0;
@@ -900,7 +903,7 @@ class Reader::MTextMeter {
     std::string face = !look.font.empty() ? look.font : st_ ? st_->face : std::string();
     constexpr int kEm = 100;
     LONG lfWidth = std::fabs(wf - 1) > 0.01 ? std::max(1L, std::lround(kEm * 0.5 * wf)) : 0;
-    HFONT& font = fonts_[{face, lfWidth}];
+    HFONT& font = r_.measureFonts_[{face, lfWidth}];
     if (!font) {
       LOGFONTA lf{};
       size_t n = std::min(face.size(), sizeof lf.lfFaceName - 1);
@@ -909,11 +912,12 @@ class Reader::MTextMeter {
       lf.lfWidth = lfWidth;
       font = CreateFontIndirectA(&lf);
     }
-    if (!dc_) dc_ = CreateCompatibleDC(nullptr);
+    HDC& dc = r_.measureDc_;
+    if (!dc) dc = CreateCompatibleDC(nullptr);
     SIZE size{};
-    if (dc_ && font) {
-      SelectObject(dc_, font);
-      if (GetTextExtentPoint32A(dc_, text.c_str(), int(text.size()), &size) && size.cx > 0)
+    if (dc && font) {
+      SelectObject(dc, font);
+      if (GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size) && size.cx > 0)
         return size.cx / double(kEm) * look.height / 0.72;
     }
     // No measure: an average character.
@@ -926,8 +930,6 @@ class Reader::MTextMeter {
   Reader& r_;
   int style_;
   const StyleInfo* st_;
-  HDC dc_ = nullptr;
-  std::map<std::pair<std::string, LONG>, HFONT> fonts_;
 };
 
 // Whether the style draws with a shape font that loads.
