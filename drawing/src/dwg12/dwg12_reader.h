@@ -126,6 +126,8 @@ class Dwg12Reader : public DrawingReader {
   int num_attribs_by_position(int32_t position) override;
   int attrib_by_position(int32_t position, int index, CE_Entity* entity) override;
   int32_t attrib_owner_position(const CE_Entity& attrib) override;
+  // Text of a drawing that names no code page was read as Windows-1252.
+  unsigned text_code_page() override { return code_page_ ? code_page_ : 1252; }
 
   // For tests and the editor: the block position index built at open.
   const std::vector<Dwg12BlockPosition>& block_positions() const { return block_positions_; }

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "base/dispatch.h"
+#include "base/code_page.h"
 #include "base/library.h"
 #include "base/reader.h"
 #include "baseio.h"
@@ -113,7 +113,7 @@ bool select_style(int drawing, int style) {
 
 // UTF-8 text for a big font, which draws the drawing's double bytes: the
 // text back in the code page the drawing had it in. False when there is
-// nothing to convert (no big font, a Unicode font, ASCII, no code page).
+// nothing to convert (no big font, a Unicode font, ASCII, UTF-8 drawings).
 bool big_font_bytes(int drawing, const char* text, std::string* out) {
   if (!shx_font_selected(SHX_BIGFONT) || shx_font_selected(SHX_UNIFONT)) return false;
   bool ascii = true;
@@ -122,15 +122,7 @@ bool big_font_bytes(int drawing, const char* text, std::string* out) {
   Slot* slot = ce_open_slot(drawing);
   const unsigned code_page = slot && slot->reader ? slot->reader->text_code_page() : 0;
   if (code_page == 0 || code_page == CP_UTF8) return false;
-  const int n = static_cast<int>(std::strlen(text));
-  std::vector<WCHAR> wide(static_cast<size_t>(n) + 1);
-  const int w = MultiByteToWideChar(CP_UTF8, 0, text, n, wide.data(), n + 1);
-  if (w <= 0) return false;
-  out->assign(static_cast<size_t>(w) * 4 + 1, '\0');
-  const int b = WideCharToMultiByte(code_page, 0, wide.data(), w, out->data(), static_cast<int>(out->size()),
-                                    nullptr, nullptr);
-  if (b <= 0) return false;
-  out->resize(static_cast<size_t>(b));
+  *out = ce_text_from_utf8(text, code_page);
   return true;
 }
 

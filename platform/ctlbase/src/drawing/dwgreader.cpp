@@ -174,26 +174,6 @@ std::string Utf8(const char* s, size_t max) {
   return out;
 }
 
-// The bytes of the drawing behind text made by Utf8: characters below 256
-// stand for the bytes that were no UTF-8. False (nothing to undo) when the
-// text is plain ASCII or holds characters from 256 on.
-bool DrawingBytes(const std::string& s, std::string& out) {
-  out.clear();
-  bool high = false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      out += char(c);
-    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
-      out += char(((c & 0x03) << 6) | (static_cast<unsigned char>(s[++i]) & 0x3F));
-      high = true;
-    } else {
-      return false;
-    }
-  }
-  return high;
-}
-
 // TEXT control codes: %%d, %%p, %%c, %%nnn; %%u and %%o (under/overline)
 // draw nothing here.
 std::string TextCodes(const std::string& s) {
@@ -361,7 +341,6 @@ class Reader {
   std::vector<std::pair<View, std::shared_ptr<const std::vector<Entity>>>> views_;
   std::map<std::pair<const std::vector<Entity>*, std::vector<uint8_t>>, std::shared_ptr<const std::vector<Entity>>>
       withoutFrozen_;
-  std::map<int, bool> bigfont_;                  // ... that have a big font too
   // Measuring of paragraph texts drawn with TrueType faces (MTextMeter).
   HDC measureDc_ = nullptr;
   std::map<std::pair<std::string, LONG>, HFONT> measureFonts_;
@@ -941,7 +920,6 @@ bool Reader::ShxStyle(int style) {
     CE_StyleFont f{};
     bool found = reinterpret_cast<int (*)(int, int, CE_StyleFont*)>(lib_.GetStyleFont)(dwg_, style, &f);
     known = shx_.emplace(style, found && f.font == CE_FONT_SHX).first;
-    bigfont_[style] = found && f.font == CE_FONT_SHX && f.bigfont == CE_FONT_SHX;
   }
   return known->second;
 #else
@@ -1071,20 +1049,15 @@ bool Reader::StrokeText(const CE_Entity& e, const std::string& text, int style, 
 #ifdef CTLBASE_DRAWING_AIDS
   if (text.empty() || !ShxStyle(style)) return false;
   int flags = CE_TEXT_UTF8 | (generation & (CE_TEXT_BACKWARD | CE_TEXT_UPSIDE_DOWN));
-  // A style with a big font takes the drawing's bytes, so that double-byte
-  // codes reach the big font.
-  std::string bytes;
-  if (bigfont_[style] && DrawingBytes(text, bytes)) flags &= ~CE_TEXT_UTF8;
-  const std::string& laid = flags & CE_TEXT_UTF8 ? text : bytes;
   double w = std::fabs(wf) > 0.01 ? std::fabs(wf) : 1;
   int count = 0;
   double adv[2] = {0, 0};
   auto strokes = reinterpret_cast<TextStrokesFn>(lib_.GetTextStrokes);
   std::vector<CE_StrokePoint> pts(256);
-  if (!strokes(dwg_, style, laid.c_str(), height, w, flags, pts.data(), int(pts.size()), &count, adv)) return false;
+  if (!strokes(dwg_, style, text.c_str(), height, w, flags, pts.data(), int(pts.size()), &count, adv)) return false;
   if (count > int(pts.size())) {
     pts.resize(size_t(std::min(count, CE_MAX_STROKE_POINTS)));
-    if (!strokes(dwg_, style, laid.c_str(), height, w, flags, pts.data(), int(pts.size()), &count, adv)) return false;
+    if (!strokes(dwg_, style, text.c_str(), height, w, flags, pts.data(), int(pts.size()), &count, adv)) return false;
   }
   count = std::min(count, int(pts.size()));
   double dx = h == 1 ? -adv[0] / 2 : h == 2 ? -adv[0] : 0;
