@@ -13,6 +13,11 @@
 
 class CDOLVControl;
 class CNyxView;
+
+// Word w of the main window's queue-script message (1799): bit 0 puts the
+// command at the head of the queue, this bit marks a command made from
+// document content (archive members, links).
+constexpr WPARAM kNyxQueueFromDocument = 0x100;
 class CMarkupControl;
 class COverlays;
 
@@ -69,6 +74,15 @@ class CNyxView : public CView, public INyxControlNotifyTarget {
   void UpdateFrameLayout(int);
 
   LRESULT OnControlNotify(CDOLVControl* control, UINT code, WPARAM w, LPARAM l) override;
+
+  // ---- engine notifications: commands queued from document content
+  // The script command that views path: VIEW, the path in double quotes and,
+  // when given, a space and suffix. False, with nothing made, for an empty
+  // path or one holding a double quote (it could not stay one word).
+  static bool MakeViewCommand(LPCSTR path, LPCSTR suffix, CString& command);
+  // Queues command on the main window tagged as document content; false
+  // when there is no main window.
+  static bool QueueDocumentCommand(LPCSTR command);
 
   // Hooks of the engine notifications, overridden by the markup view.
   virtual void OnPageSwitch(int page) { (void)page; }

@@ -220,13 +220,16 @@ LRESULT CNyxView::OnControlNotify(CDOLVControl* control, UINT code, WPARAM w, LP
       case PAN_CTLN_OPENARCHIVEMEMBER: {
         LPCSTR member = reinterpret_cast<LPCSTR>(l);
         if (!member || !*member) break;
-        NyxNoteExtractedFile(member);
         CString view;
-        view.Format("VIEW \"%s\" ARCHIVECONTENT", member);
-        if (CWnd* main = AfxGetMainWnd()) {
-          main->SendMessage(kQueueScript, 0, (LPARAM) "CHILD NEW");
-          main->SendMessage(kQueueScript, 0, (LPARAM)(LPCSTR)view);
-        }
+        if (!MakeViewCommand(member, "ARCHIVECONTENT", view)) break;
+        NyxNoteExtractedFile(member);
+        if (QueueDocumentCommand("CHILD NEW")) QueueDocumentCommand(view);
+        break;
+      }
+      case PAN_CTLN_OPENLINK: {
+        LPCSTR link = reinterpret_cast<LPCSTR>(l);
+        CString view;
+        if (link && MakeViewCommand(link, nullptr, view)) QueueDocumentCommand(view);
         break;
       }
       default:
@@ -236,4 +239,23 @@ LRESULT CNyxView::OnControlNotify(CDOLVControl* control, UINT code, WPARAM w, LP
     e->Delete();
   }
   return 0;
+}
+
+bool CNyxView::MakeViewCommand(LPCSTR path, LPCSTR suffix, CString& command) {
+  if (!path || !*path || strchr(path, '"')) return false;
+  command = "VIEW \"";
+  command += path;
+  command += "\"";
+  if (suffix && *suffix) {
+    command += " ";
+    command += suffix;
+  }
+  return true;
+}
+
+bool CNyxView::QueueDocumentCommand(LPCSTR command) {
+  CWnd* main = AfxGetMainWnd();
+  if (!main) return false;
+  main->SendMessage(kQueueScript, kNyxQueueFromDocument, (LPARAM)command);
+  return true;
 }

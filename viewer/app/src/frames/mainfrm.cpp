@@ -3,6 +3,7 @@
 #include <NyxApp.h>
 #include <NyxDocs.h>
 #include <NyxMainFrm.h>
+#include <NyxView.h>
 #include <baseio.h>
 
 #include <algorithm>
@@ -199,7 +200,8 @@ LRESULT CNyxMainFrame::OnGetConfigPath(WPARAM w, LPARAM l) {
 LRESULT CNyxMainFrame::OnQueueScript(WPARAM w, LPARAM l) {
   CNyxApp* app = NyxGetApp();
   if (!l || !app) return 1;
-  app->QueueScriptCommands(reinterpret_cast<LPCSTR>(l), nullptr, w == 0);
+  NyxCmdSource source = (w & kNyxQueueFromDocument) ? NyxCmdSource::Document : NyxCmdSource::Internal;
+  app->QueueScriptCommands(reinterpret_cast<LPCSTR>(l), nullptr, (w & 1) == 0, source);
   PostMessage(WM_NULL);
   return 0;
 }
