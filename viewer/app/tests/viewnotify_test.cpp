@@ -1,9 +1,11 @@
 // The main view's engine notifications as the application sees them: the
-// script commands that archive members and links queue.
+// script commands that archive members and links queue, and page turning by
+// vertical scrolling.
 #include <ExtractedFiles.h>
 #include <NyxView.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "doc_fixture.h"
 
@@ -54,7 +56,9 @@ TEST_F(ViewNotifyTest, ArchiveMembersAndLinksQueueOneQuotedViewFromTheDocument) 
       EXPECT_EQ(got[i].source, NyxCmdSource::Document) << name;
     }
     // Only a member that is queued counts as extracted by the program.
-    if (member) EXPECT_EQ(NyxIsExtractedTempFile(name.c_str()) != FALSE, !c.queued.empty()) << name;
+    if (member) {
+      EXPECT_EQ(NyxIsExtractedTempFile(name.c_str()) != FALSE, !c.queued.empty()) << name;
+    }
     NyxForgetExtractedFile(name.c_str());
   }
 }
@@ -69,6 +73,84 @@ TEST_F(ViewNotifyTest, QueueMessageKeepsHeadOrTailAndTagsOnlyDocumentContent) {
   EXPECT_EQ(all.front().source, NyxCmdSource::Document);
   EXPECT_EQ(std::string(all.back().text), "ZOOM IN");
   EXPECT_EQ(all.back().source, NyxCmdSource::Internal);
+}
+
+// Posted page turns waiting in the view's queue, taken out.
+static std::vector<UINT> TakePageTurns(HWND view) {
+  std::vector<UINT> out;
+  MSG msg;
+  while (::PeekMessage(&msg, view, WM_NYX_SCROLLPREVPAGE, WM_NYX_SCROLLNEXTPAGE, PM_REMOVE)) out.push_back(msg.message);
+  return out;
+}
+
+TEST_F(ViewNotifyTest, ScrollingPastThePageEdgePostsOnePageTurn) {
+  Run("VIEW " + Drawing("three.json", "", 3));
+  ASSERT_EQ(Control()->GetNumPages(), 3);
+  Run("PAGE 2");
+  HWND view = View()->GetSafeHwnd();
+  RECT client{};
+  ::GetClientRect(Control()->GetHwnd(), &client);
+  tagPAN_Rect page{};
+  Control()->GetPageSize(page, 2);
+  tagPAN_Point a{page.min.x, page.min.y, 0}, b{page.max.x, page.max.y, 0};
+  Control()->WorldToClient(a);
+  Control()->WorldToClient(b);
+  int top = (int)std::lround(std::min(a.y, b.y)), bottom = (int)std::lround(std::max(a.y, b.y));
+  TakePageTurns(view);
+  // The page's top edge lands 10 pixels above the client bottom: back a page,
+  // once however many scroll notifications follow.
+  int down = (int)client.bottom - 10 - top;
+  for (int i = 0; i < 3; ++i) View()->OnControlNotify(Control(), 1031, (WPARAM)down, 0);
+  EXPECT_EQ(TakePageTurns(view), std::vector<UINT>{WM_NYX_SCROLLPREVPAGE});
+  int up = (int)client.top + 10 - bottom;
+  View()->OnControlNotify(Control(), 1031, (WPARAM)up, 0);
+  EXPECT_EQ(TakePageTurns(view), std::vector<UINT>{WM_NYX_SCROLLNEXTPAGE});
+  View()->OnControlNotify(Control(), 1031, 0, 0);
+  EXPECT_TRUE(TakePageTurns(view).empty());
+  // A page wholly outside the window turns nothing.
+  double h = page.max.y - page.min.y;
+  tagPAN_Rect away{{page.min.x, page.max.y + 2 * h, 0}, {page.max.x, page.max.y + 3 * h, 0}};
+  Control()->SetViewExtents(away);
+  View()->OnControlNotify(Control(), 1031, (WPARAM)down, 0);
+  EXPECT_TRUE(TakePageTurns(view).empty());
+}
+
+TEST_F(ViewNotifyTest, APageTurnPlacesTheViewAtTheEdgeItEntersFrom) {
+  Run("VIEW " + Drawing("three.json", "", 3));
+  tagPAN_Rect page{};
+  Control()->GetPageSize(page, 1);
+  double w = page.max.x - page.min.x, h = page.max.y - page.min.y;
+  tagPAN_Rect part{{page.min.x + w / 4, page.min.y + h / 4, 0}, {page.min.x + w / 2, page.min.y + h / 2, 0}};
+  Control()->SetViewExtents(part);
+  tagPAN_Rect before{}, after{};
+  Control()->GetViewExtents(before);
+  double dy = before.max.y - before.min.y;
+  // Next: the top end of the page; previous: the bottom end; x and the size stay.
+  View()->ApplyPageTurnPlacement(1, nullptr);
+  Control()->GetViewExtents(after);
+  EXPECT_NEAR(after.max.y, page.max.y, 1e-6 * h);
+  EXPECT_NEAR(after.max.y - after.min.y, dy, 1e-6 * h);
+  EXPECT_NEAR(after.min.x, before.min.x, 1e-6 * w);
+  EXPECT_NEAR(after.max.x, before.max.x, 1e-6 * w);
+  View()->ApplyPageTurnPlacement(0, nullptr);
+  Control()->GetViewExtents(after);
+  EXPECT_NEAR(after.min.y, page.min.y, 1e-6 * h);
+  EXPECT_NEAR(after.max.y - after.min.y, dy, 1e-6 * h);
+
+  // The messages turn the page and place the view; there is no page before the first.
+  EXPECT_EQ(View()->SendMessage(WM_NYX_SCROLLPREVPAGE), 0);
+  EXPECT_EQ(Control()->GetPage(), 1u);
+  ASSERT_EQ(View()->SendMessage(WM_NYX_SCROLLNEXTPAGE), 1);
+  EXPECT_EQ(Control()->GetPage(), 2u);
+  EXPECT_EQ(View()->GetPendingPageTurn(), -1);
+  tagPAN_Rect page2{};
+  Control()->GetPageSize(page2, 2);
+  Control()->GetViewExtents(after);
+  EXPECT_NEAR(after.max.y, page2.max.y, 1e-6 * h);
+  ASSERT_EQ(View()->SendMessage(WM_NYX_SCROLLPREVPAGE), 1);
+  EXPECT_EQ(Control()->GetPage(), 1u);
+  Control()->GetViewExtents(after);
+  EXPECT_NEAR(after.min.y, page.min.y, 1e-6 * h);
 }
 
 }  // namespace

@@ -18,6 +18,12 @@ class CNyxView;
 // command at the head of the queue, this bit marks a command made from
 // document content (archive members, links).
 constexpr WPARAM kNyxQueueFromDocument = 0x100;
+
+// Own messages of the main view (w 0, l 0, posted to itself): turn to the
+// previous or next page after scrolling past the page's edge.
+#define WM_NYX_SCROLLPREVPAGE 1804
+#define WM_NYX_SCROLLNEXTPAGE 1805
+
 class CMarkupControl;
 class COverlays;
 
@@ -84,6 +90,18 @@ class CNyxView : public CView, public INyxControlNotifyTarget {
   // when there is no main window.
   static bool QueueDocumentCommand(LPCSTR command);
 
+  // ---- page turning by vertical scrolling
+  // Places the view at the page's edge it enters from: the top end after a
+  // turn to the next page (direction 1), the bottom end after one to the
+  // previous (0); flipped drawings the other way round. Null page extents:
+  // the current page's.
+  void ApplyPageTurnPlacement(int direction, const tagPAN_Rect* pageExtents);
+  // The page a turn waits for; -1 none.
+  int GetPendingPageTurn() const { return m_nPageTurnTarget; }
+  // Answer 1 when the page was turned, 0 when there is no such page.
+  afx_msg LRESULT OnScrollPrevPage(WPARAM, LPARAM);
+  afx_msg LRESULT OnScrollNextPage(WPARAM, LPARAM);
+
   // Hooks of the engine notifications, overridden by the markup view.
   virtual void OnPageSwitch(int page) { (void)page; }
   virtual void OnEngineViewChanged() {}
@@ -100,4 +118,13 @@ class CNyxView : public CView, public INyxControlNotifyTarget {
   DECLARE_MESSAGE_MAP()
 
   PAN_CtlFileInfo m_fileInfo{};
+
+ private:
+  void OnEngineVScrolled(CDOLVControl* control, int distance);
+  void CompletePageTurn(CDOLVControl* control);
+  BOOL CanTurnPage(int direction);
+  LRESULT TurnPageByScrolling(int direction);
+  int m_nPageTurnTarget = -1;
+  int m_nPageTurnDirection = 0;
+  tagPAN_Rect m_pageTurnExtents{};
 };

@@ -13,12 +13,16 @@ namespace {
 // Messages of the main frame (the application shell defines them by name).
 constexpr UINT kQueueScript = 1799;    // w 0 append, l the script text
 constexpr UINT kSetStatusText = 1800;  // l the text
+// Engine notification: the control scrolled vertically by w pixels.
+constexpr UINT kEngineVScrolled = 1031;
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CNyxView, CView)
   ON_WM_CREATE()
   ON_WM_SIZE()
+  ON_MESSAGE(WM_NYX_SCROLLPREVPAGE, &CNyxView::OnScrollPrevPage)
+  ON_MESSAGE(WM_NYX_SCROLLNEXTPAGE, &CNyxView::OnScrollNextPage)
 END_MESSAGE_MAP()
 
 CNyxView::CNyxView() = default;
@@ -214,7 +218,11 @@ LRESULT CNyxView::OnControlNotify(CDOLVControl* control, UINT code, WPARAM w, LP
           }
         }
         break;
+      case kEngineVScrolled:
+        OnEngineVScrolled(control, (int)w);
+        break;
       case PAN_CTLN_PAGECHANGED:
+        CompletePageTurn(control);
         if (control) OnPageSwitch((int)control->GetPage());
         break;
       case PAN_CTLN_OPENARCHIVEMEMBER: {
