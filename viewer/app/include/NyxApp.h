@@ -112,7 +112,7 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   int ReadFeatureSwitches();
   int IsFeatureDisabled(LPCSTR name) override;
   int ApplyDisabledCommands();
-  BOOL IsCommandEnabled(UINT id);
+  BOOL IsCommandEnabled(UINT id) override;
   BOOL SetCommandEnabled(UINT id, BOOL enable);
   CString GetProfileStringBuf(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int length);
   double GetProfileDouble(LPCSTR section, LPCSTR key, double defaultValue);

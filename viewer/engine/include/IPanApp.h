@@ -28,6 +28,8 @@ class IPanApp {
   virtual HMENU GetMainMenuHandle() = 0;
   virtual INyxGuiFactory* GetGuiFactory() = 0;
   virtual CNYXMapi* GetMailer() = 0;
+  // False when the application disabled the command.
+  virtual BOOL IsCommandEnabled(UINT id) = 0;
 
  protected:
   ~IPanApp() = default;

@@ -8,6 +8,10 @@
 #include <afxwin.h>
 #include <ctlbase.h>
 
+#include <map>
+#include <vector>
+
+#include "BaseView.h"
 #include "NyxViewControl.h"
 #include "ViewHistory.h"
 
@@ -51,24 +55,24 @@ class INyxViewDocument {
   ~INyxViewDocument() = default;
 };
 
-class CNyxView : public CView, public INyxControlNotifyTarget {
+class CNyxView : public CBaseRegView, public INyxControlNotifyTarget {
   DECLARE_DYNCREATE(CNyxView)
  public:
   CNyxView();
   ~CNyxView() override;
 
   // The document's engine control for this view; null while it has none.
-  virtual CDOLVControl* GetViewControl() const;
+  CDOLVControl* GetViewControl() const override;
   INyxViewDocument* GetViewDocument() const;
   // The open-file kind (word 0 of the file information): 0 while no file is
   // shown, 1 raster, 2 vector, 3 to 6 the other kinds.
   int GetOpenFileKind() const { return m_fileInfo.nType; }
-  const PAN_CtlFileInfo& GetFileInfo() const { return m_fileInfo; }
   // Reads the engine's file information into the view's copy (zero without
   // a file).
   void RefreshFileInfo();
   // A 3D view: the document is of kind 6 or 7.
   virtual BOOL Is3D() const;
+  BOOL Is3DView() const override { return Is3D(); }
 
   // Direction -1 previous, 1 next, 0 the page given; a page that does not
   // exist is ignored. skipSame: asking for the current page sends nothing.
@@ -107,8 +111,49 @@ class CNyxView : public CView, public INyxControlNotifyTarget {
   virtual void OnEngineViewChanged() {}
 
   CViewHistory m_viewHistory;
-  COverlays* m_pOverlays = nullptr;  // owned by the document
   int m_nPaintPending = 0;
+
+  // ---- Data, life cycle and the command filter ---------------------------
+  // False when the view or the application disabled the command.
+  virtual BOOL IsCommandAllowed(UINT id);
+  // Runs the command's update handler against a dummy command UI object and
+  // answers whether it enabled the command.
+  virtual BOOL IsCommandEnabled(void (CNyxView::*update)(CCmdUI*), UINT id);
+  // Adds the command to the view's disabled set, or with remove set takes it
+  // out; true when it was not in the set before.
+  BOOL DisableCommand(UINT id, BOOL remove);
+  // The cursor stack: 0 the arrow, 32001..65535 a system cursor, any other
+  // identifier a cursor resource of the program.
+  void PushCursor(UINT id);
+  void PopCursor();
+  UINT GetTopCursor() const { return m_cursorStack.empty() ? 0 : m_cursorStack.front(); }
+  static HCURSOR LoadViewCursor(UINT id);
+  // The smallest size the engine window is given.
+  void GetMinimumViewSize(SIZE& size) const override;
+  // Print-region selection: 0 none; while it runs only the view commands
+  // (rotate, flip, zoom, previous view) stay enabled, print too when allowed.
+  int m_nPrintRegionSelection = 0;
+  BOOL m_bPrintDuringSelection = FALSE;
+  DWORD m_dwSavedCaps = 0;
+  BOOL EndPrintRegionSelection();
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  // A view range kept per page.
+  void SavePageViewRange();
+  const tagPAN_Rect* GetPageViewRange();
+  // [Options] EnableOfficeMarkups allows markups on office documents.
+  BOOL IsMarkupAllowed();
+  // Fills a range with no selection and answers 0.
+  virtual int Get3DSelectionRange(tagPAN_Rect& range);
+
+ protected:
+  afx_msg BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+  afx_msg BOOL OnQueryNewPalette();
+  CMapPtrToWord m_disabledCommands{10};
+  std::vector<UINT> m_cursorStack;  // the top at index 0
+  std::map<int, tagPAN_Rect> m_pageViewRanges;
+  // ---- end of data, life cycle and the command filter ---------------------
+
+ public:
 
  protected:
   void OnInitialUpdate() override;
@@ -116,8 +161,6 @@ class CNyxView : public CView, public INyxControlNotifyTarget {
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
   afx_msg void OnSize(UINT type, int cx, int cy);
   DECLARE_MESSAGE_MAP()
-
-  PAN_CtlFileInfo m_fileInfo{};
 
  private:
   void OnEngineVScrolled(CDOLVControl* control, int distance);

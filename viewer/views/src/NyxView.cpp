@@ -1,3 +1,5 @@
+// The main view: engine control from the document, file information, paging,
+// fitting and the engine notifications.
 #include <ExtractedFiles.h>
 #include <NyxView.h>
 #include <uilang.h>
@@ -6,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-IMPLEMENT_DYNCREATE(CNyxView, CView)
+IMPLEMENT_DYNCREATE(CNyxView, CBaseRegView)
 
 namespace {
 
@@ -18,11 +20,13 @@ constexpr UINT kEngineVScrolled = 1031;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CNyxView, CView)
+BEGIN_MESSAGE_MAP(CNyxView, CBaseRegView)
   ON_WM_CREATE()
   ON_WM_SIZE()
   ON_MESSAGE(WM_NYX_SCROLLPREVPAGE, &CNyxView::OnScrollPrevPage)
   ON_MESSAGE(WM_NYX_SCROLLNEXTPAGE, &CNyxView::OnScrollNextPage)
+  ON_WM_SETCURSOR()
+  ON_WM_QUERYNEWPALETTE()
 END_MESSAGE_MAP()
 
 CNyxView::CNyxView() = default;
@@ -42,7 +46,7 @@ BOOL CNyxView::Is3D() const {
 }
 
 int CNyxView::OnCreate(LPCREATESTRUCT lpcs) {
-  if (CView::OnCreate(lpcs) == -1) return -1;
+  if (CBaseRegView::OnCreate(lpcs) == -1) return -1;
   INyxViewDocument* doc = GetViewDocument();
   if (!doc) return 0;
   if (!doc->GetViewControl()) {
@@ -57,13 +61,17 @@ int CNyxView::OnCreate(LPCREATESTRUCT lpcs) {
 }
 
 void CNyxView::OnSize(UINT type, int cx, int cy) {
-  CView::OnSize(type, cx, cy);
+  CBaseRegView::OnSize(type, cx, cy);
   if (cx <= 0 && cy <= 0) return;
   CDOLVControl* control = GetViewControl();
   if (!control || !control->GetSafeHwnd()) return;
-  int width = std::max(cx, ::GetSystemMetrics(SM_CXVSCROLL) + 10);
-  int height = std::max(cy, ::GetSystemMetrics(SM_CYHSCROLL) + 10);
-  control->MoveWindow(0, 0, width, height, TRUE);
+  RECT rect{0, 0, cx, cy};
+  control->CalcWindowRect(&rect, 0);
+  SIZE least{};
+  GetMinimumViewSize(least);
+  int width = std::max<int>(rect.right - rect.left, least.cx);
+  int height = std::max<int>(rect.bottom - rect.top, least.cy);
+  control->MoveWindow(rect.left, rect.top, width, height, TRUE);
 }
 
 void CNyxView::RefreshFileInfo() {
@@ -80,7 +88,7 @@ void CNyxView::RefreshFileInfo() {
 
 void CNyxView::OnInitialUpdate() {
   RefreshFileInfo();
-  CView::OnInitialUpdate();
+  CBaseRegView::OnInitialUpdate();
 }
 
 void CNyxView::OnUpdate(CView*, LPARAM, CObject*) {
