@@ -19,6 +19,18 @@
 
 namespace dwgacc {
 
+// Flags of an R11/R12 entity record's flag word: which optional fields
+// follow its common part. Shared by the entity reader and the encoders.
+namespace r12_record {
+constexpr uint32_t kColour = 0x0100;
+constexpr uint32_t kLinetype = 0x0200;
+constexpr uint32_t kElevation = 0x0400;
+constexpr uint32_t kThickness = 0x0800;
+constexpr uint32_t kHandle = 0x2000;
+constexpr uint32_t kExtendedFlags = 0x4000;
+constexpr uint32_t kFollows = 0x8000;
+}  // namespace r12_record
+
 // The check value of R11/R12 records, headers and trailers: the reflected
 // CRC-16 of polynomial 0xA001 started at 0xC0C1.
 uint16_t dwg12_crc16(const uint8_t* bytes, long length);

@@ -18,13 +18,7 @@
 namespace dwgacc {
 namespace {
 
-constexpr uint32_t kColour = 0x0100;
-constexpr uint32_t kLinetype = 0x0200;
-constexpr uint32_t kElevation = 0x0400;
-constexpr uint32_t kThickness = 0x0800;
-constexpr uint32_t kHandle = 0x2000;
-constexpr uint32_t kExtendedFlags = 0x4000;
-constexpr uint32_t kFollows = 0x8000;
+using namespace r12_record;
 
 constexpr uint32_t kLongestRecord = 32000;
 constexpr int kMaxJumps = 4;
