@@ -1093,6 +1093,30 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       *d = {rc.right - rc.left, rc.bottom - rc.top, 0, 0};
       return a;
     }
+    case PAN_CTLM_GETOPTION:
+      // Words 1 to 7 answer through l and as the result; 8 fills the
+      // caller's double.
+      if (wp < 1 || wp > 8 || !l) return bad();
+      if (wp == 8) {
+        *static_cast<double*>(l) = w->dimLevel;
+      } else {
+        *static_cast<DWORD*>(l) = w->options[wp];
+        a.result = LRESULT(w->options[wp]);
+      }
+      return a;
+    case PAN_CTLM_SETOPTION:
+      if (wp < 1 || wp > 8) return bad();
+      if (wp == 5 || wp == 7 || wp == 8) {
+        if (!l) return bad();
+        if (wp == 8)
+          w->dimLevel = *static_cast<const double*>(l);
+        else
+          w->options[wp] = *static_cast<const DWORD*>(l);
+      } else {
+        w->options[wp] = DWORD(lp);
+      }
+      InvalidateRect(w->hwnd, nullptr, FALSE);
+      return a;
     case PAN_CTLM_GETIMAGEEX:
       if (wp >= 4 || !l) return bad();
       *static_cast<int32_t*>(l) = w->imageEx[wp];

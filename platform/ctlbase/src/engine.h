@@ -38,6 +38,9 @@ struct EngineWindow {
   DWORD modes[4] = {0, 0, 0, 0};
   WORD mbAction[2] = {1, 0};
   int32_t imageEx[4] = {0, 1, 0, 0};
+  // Option words 1 to 7 (index 5 and 7 colours); 8 is the dim level.
+  DWORD options[8] = {0, 0x200000, 1, 0, 0, 255, 0, 0};
+  double dimLevel = 0.5;
   LOGFONTA baseFont{};
   std::vector<PALETTEENTRY> palette;
   std::string password;

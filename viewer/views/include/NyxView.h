@@ -110,6 +110,52 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget {
   virtual void OnPageSwitch(int page) { (void)page; }
   virtual void OnEngineViewChanged() {}
 
+
+  // ---- 2D navigation commands ------------------------------------------
+  // Every update handler asks IsCommandAllowed first; every command handler
+  // runs its own update handler through IsCommandEnabled and does nothing
+  // when that disables it (both below, with the command filter).
+  // The rotation a quarter turn gives: clockwise adds 90, counter-clockwise
+  // 270, the other way round while exactly one axis is flipped (flip 1 or 2).
+  static int NextRotation(int rotation, int flip, bool clockwise);
+  // Flip states: 0 none, 1 horizontal axis, 2 vertical axis, 3 both.
+  static int NextFlip(int flip, bool horizontalAxis);
+  // Turns or flips the control and keeps the result in [Options].
+  void Rotate(int angle, int spare) override;
+  void Flip(int mode, int spare) override;
+  // The set-page flag of the page commands.
+  BOOL PageCommandFlag() const;
+
+  afx_msg void OnViewPageNext();
+  afx_msg void OnViewPagePrevious();
+  afx_msg void OnUpdateViewPageNext(CCmdUI* ui);
+  afx_msg void OnUpdateViewPagePrevious(CCmdUI* ui);
+  afx_msg void OnViewZoomFitBoth();
+  afx_msg void OnViewZoomFitHorz();
+  afx_msg void OnViewZoomFitVert();
+  afx_msg void OnViewZoomFullRes();
+  afx_msg void OnViewZoomIn();
+  afx_msg void OnViewZoomOut();
+  afx_msg void OnUpdateViewAnyFile(CCmdUI* ui);
+  afx_msg void OnViewRotateCw();
+  afx_msg void OnViewRotateCcw();
+  afx_msg void OnUpdateViewRotate(CCmdUI* ui);
+  afx_msg void OnViewFlipHorzAxis();
+  afx_msg void OnViewFlipVertAxis();
+  afx_msg void OnUpdateViewFlip(CCmdUI* ui);
+  afx_msg void OnViewRefresh();
+  afx_msg void OnViewTileMode(UINT id);
+  afx_msg void OnUpdateViewTileMode(CCmdUI* ui);
+  afx_msg void OnViewImageContrast(UINT id);
+  afx_msg void OnUpdateViewImageContrast(CCmdUI* ui);
+  afx_msg void OnViewImageInvert();
+  afx_msg void OnUpdateViewImageInvert(CCmdUI* ui);
+  afx_msg void OnViewImageAntialias();
+  afx_msg void OnUpdateViewImageAntialias(CCmdUI* ui);
+  // The control's overlay count while a file is loaded.
+  int GetRasterOverlayCount() const;
+  // ---- end of 2D navigation commands -----------------------------------
+
   CViewHistory m_viewHistory;
   int m_nPaintPending = 0;
 

@@ -2,6 +2,7 @@
 // fitting and the engine notifications.
 #include <ExtractedFiles.h>
 #include <NyxView.h>
+#include <NyxViewNav.h>
 #include <uilang.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@ BEGIN_MESSAGE_MAP(CNyxView, CBaseRegView)
   ON_MESSAGE(WM_NYX_SCROLLNEXTPAGE, &CNyxView::OnScrollNextPage)
   ON_WM_SETCURSOR()
   ON_WM_QUERYNEWPALETTE()
+  NYXVIEW_NAV_MESSAGE_ENTRIES
 END_MESSAGE_MAP()
 
 CNyxView::CNyxView() = default;

@@ -1,0 +1,180 @@
+// Brings an engine control in line with the display options of the profile.
+#include <DOLVControl.h>
+#include <NyxView.h>
+#include <ViewOptions.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+// Mode word 0 bits.
+constexpr DWORD kModeForceBlack = 0x100;
+constexpr DWORD kModePmiStyle1 = 0x200000;
+constexpr DWORD kModePmiStyle2 = 0x100000;
+constexpr DWORD kModeEcadHighlight = 0x400000;
+// File-information flag word: a 3D model.
+constexpr DWORD kHint3D = 0x400;
+
+// Option words of the control.
+constexpr int kOptDynamicDisplay = 1;
+constexpr int kOptShowAxes = 2;
+constexpr int kOptCullBackFaces = 3;
+constexpr int kOptPreciseHiddenLine = 4;
+constexpr int kOptSectionEdgeColor = 5;
+constexpr int kOptDisplayParts = 6;
+constexpr int kOptSectionHatchBkColor = 7;
+constexpr int kOptDimLevel = 8;
+
+int ProfileInt(LPCSTR section, LPCSTR key, int fallback) {
+  CWinApp* app = AfxGetApp();
+  return app ? (int)app->GetProfileInt(section, key, fallback) : fallback;
+}
+
+CString ProfileText(LPCSTR section, LPCSTR key, LPCSTR fallback) {
+  CWinApp* app = AfxGetApp();
+  return app ? app->GetProfileString(section, key, fallback) : CString(fallback);
+}
+
+double ProfileReal(LPCSTR section, LPCSTR key, double fallback) {
+  CString text = ProfileText(section, key, "");
+  if (text.IsEmpty()) return fallback;
+  char* end = nullptr;
+  double v = std::strtod(text, &end);
+  return end == (LPCSTR)text ? fallback : v;
+}
+
+DWORD GetOptionWord(CDOLVControl* control, int index) {
+  DWORD v = 0;
+  control->SendMessageA(PAN_CTLM_GETOPTION, (WPARAM)index, (LPARAM)&v);
+  control->CheckError(PAN_CTLM_GETOPTION);
+  return v;
+}
+
+void SetOptionWord(CDOLVControl* control, int index, DWORD value) {
+  control->SendMessageA(PAN_CTLM_SETOPTION, (WPARAM)index, (LPARAM)value);
+  control->CheckError(PAN_CTLM_SETOPTION);
+}
+
+double GetDimLevel(CDOLVControl* control) {
+  double v = 0.5;
+  control->SendMessageA(PAN_CTLM_GETOPTION, (WPARAM)kOptDimLevel, (LPARAM)&v);
+  control->CheckError(PAN_CTLM_GETOPTION);
+  return v;
+}
+
+void SetDimLevel(CDOLVControl* control, double level) {
+  control->SendMessageA(PAN_CTLM_SETOPTION, (WPARAM)kOptDimLevel, (LPARAM)&level);
+  control->CheckError(PAN_CTLM_SETOPTION);
+}
+
+// Makes the bits of mode word 0 equal to on; true when that changed them.
+bool MatchMode(CDOLVControl* control, DWORD bits, bool on) {
+  bool set = (control->GetMode(0) & bits) == bits;
+  if (set == on) return false;
+  control->EnableModes(bits, on ? TRUE : FALSE);
+  return true;
+}
+
+void ApplyBaseFont(CDOLVControl* control) {
+  LOGFONTA current{};
+  control->GetBaseFont(current);
+  LOGFONTA wanted = current;
+  CString face = ProfileText("BaseFont", "Face", current.lfFaceName);
+  std::strncpy(wanted.lfFaceName, face, sizeof wanted.lfFaceName - 1);
+  wanted.lfFaceName[sizeof wanted.lfFaceName - 1] = 0;
+  wanted.lfHeight = ProfileInt("BaseFont", "Size", current.lfHeight);
+  wanted.lfWeight = ProfileInt("BaseFont", "Weight", current.lfWeight);
+  wanted.lfStrikeOut = (BYTE)ProfileInt("BaseFont", "IsStrikeOut", current.lfStrikeOut);
+  wanted.lfUnderline = (BYTE)ProfileInt("BaseFont", "IsUnderLine", current.lfUnderline);
+  wanted.lfItalic = (BYTE)ProfileInt("BaseFont", "IsItalic", current.lfItalic);
+  LOGFONTA again{};
+  control->GetBaseFont(again);
+  bool differs = strcasecmp(wanted.lfFaceName, again.lfFaceName) != 0 || wanted.lfHeight != again.lfHeight ||
+                 wanted.lfWeight != again.lfWeight || wanted.lfStrikeOut != again.lfStrikeOut ||
+                 wanted.lfUnderline != again.lfUnderline || wanted.lfItalic != again.lfItalic;
+  if (differs) control->SetBaseFont(wanted);
+}
+
+void ApplyColourOption(CDOLVControl* control, int index, LPCSTR key, int fallback) {
+  int colour = ProfileInt("Options", key, fallback);
+  if (colour == -1) return;
+  if (GetOptionWord(control, index) == (DWORD)colour) return;
+  COLORREF c = (COLORREF)colour;
+  if (index == kOptSectionEdgeColor)
+    control->SetSectionEdgeColor(&c);
+  else
+    control->SetSectionHatchBkColor(&c);
+}
+
+void Apply3DOptions(CDOLVControl* control) {
+  auto matchFlag = [&](int index, LPCSTR key, int fallback, void (CDOLVControl::*set)(BOOL)) {
+    bool on = ProfileInt("Options", key, fallback) != 0;
+    if (((GetOptionWord(control, index) & 1) != 0) != on) (control->*set)(on ? TRUE : FALSE);
+  };
+  matchFlag(kOptCullBackFaces, "CULLBACKFACES", 0, &CDOLVControl::SetCullBackFaces);
+  matchFlag(kOptPreciseHiddenLine, "PRECISEHIDDENLINE", 0, &CDOLVControl::SetPreciseHiddenLine);
+  matchFlag(kOptShowAxes, "SHOWAXES", 1, &CDOLVControl::SetShowAxes);
+  ApplyColourOption(control, kOptSectionEdgeColor, "SECTIONEDGECOLOR", 255);
+  ApplyColourOption(control, kOptSectionHatchBkColor, "SECTIONHATCHBKCOLOR", 0);
+
+  int style = ProfileInt("Options", "PMITEXTRENDERINGSTYLE", 0);
+  DWORD mode = control->GetMode(0);
+  int current = (mode & kModePmiStyle1) ? 1 : (mode & kModePmiStyle2) ? 2 : 0;
+  if (style != current) {
+    control->EnableModes(kModePmiStyle1 | kModePmiStyle2, FALSE);
+    if (style == 1) control->EnableModes(kModePmiStyle1, TRUE);
+    if (style == 2) control->EnableModes(kModePmiStyle2, TRUE);
+  }
+
+  DWORD dynamic = (DWORD)ProfileInt("Options", "DYNAMICDISPLAY", 0x200000);
+  if (GetOptionWord(control, kOptDynamicDisplay) != dynamic) control->SetDynamicDisplay(dynamic);
+}
+
+void Apply2DVectorOptions(CDOLVControl* control) {
+  bool changed = MatchMode(control, kModeEcadHighlight, ProfileInt("ECAD", "ECAD_3D_DEFAULTHIGHLIGHTSELECTION", 0) >= 1);
+  double dim = ProfileReal("Options", "2DSELECTION_DIMLEVEL", 0.5);
+  if (GetDimLevel(control) != dim) {
+    SetDimLevel(control, dim);
+    changed = true;
+  }
+  if (changed) control->Paint();
+}
+
+}  // namespace
+
+unsigned long DisplayPartsFromProfile() {
+  static const struct {
+    LPCSTR key;
+    unsigned long bit;
+  } parts[] = {{"SHOWFILL", 0x1},        {"SHOWLINESTYLE", 0x20},  {"SHOWTEXT", 0x2},
+               {"SHOWDIMENSION", 0x8},   {"SHOWLINEWEIGHT", 0x80}, {"SHOWXREFS", 0x10}};
+  unsigned long bits = 0;
+  for (const auto& p : parts)
+    if (ProfileInt("Options", p.key, 1) == 0) bits |= p.bit;
+  return bits;
+}
+
+int ApplyViewOptions(CNyxView* view, CDOLVControl* control) {
+  if (!view || !control) return 0;
+  PAN_CtlFileInfo info{};
+  control->GetFile(info);
+  ApplyBaseFont(control);
+  int kind = info.nType;
+  if (kind == PAN_KIND_VECTOR) {
+    DWORD parts = (DWORD)DisplayPartsFromProfile();
+    if (GetOptionWord(control, kOptDisplayParts) != parts) SetOptionWord(control, kOptDisplayParts, parts);
+    if (info.dwHints & kHint3D)
+      Apply3DOptions(control);
+    else
+      Apply2DVectorOptions(control);
+  }
+  if (kind == PAN_KIND_RASTER || kind == PAN_KIND_VECTOR)
+    MatchMode(control, kModeForceBlack, ProfileInt("Options", "FORCETOBLACK", 0) != 0);
+  if (HWND hwnd = control->GetSafeHwnd()) {
+    ::InvalidateRect(hwnd, nullptr, TRUE);
+    ::UpdateWindow(hwnd);
+  }
+  return 1;
+}

@@ -1,0 +1,140 @@
+// Display options of the profile applied to a live engine control.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <ctlbase/ctltest.h>
+
+#include "DOLVControl.h"
+#include "NyxView.h"
+#include "ViewOptions.h"
+
+using namespace ctlbase;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsSetter(UINT msg) {
+  static const std::set<UINT> reads = {PAN_CTLM_GETFILE, PAN_CTLM_GETBASEFONT, PAN_CTLM_GETOPTION, PAN_CTLM_GETMODE};
+  return reads.count(msg) == 0;
+}
+
+class ViewOptionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    profile = (fs::current_path() / "viewoptions.ini").string();
+    std::ofstream(profile) << "";
+    app.m_pszProfileName = strdup(profile.c_str());
+    LoadDOLVControls("nyxtest.ini");
+    ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "view", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    ASSERT_TRUE(control.Create(RECT{0, 0, 300, 200}, &parent, 1));
+  }
+  void TearDown() override {
+    control.DestroyWindow();
+    parent.DestroyWindow();
+    FreeDOLVControls();
+  }
+  void Open(const char* json) {
+    std::ofstream("doc.json") << json;
+    control.SetFile("doc.json");
+    test::ClearMessageLog(control.GetHwnd());
+  }
+  // The requests that change the control, sent by one ApplyViewOptions.
+  std::vector<test::LogEntry> Apply() {
+    test::ClearMessageLog(control.GetHwnd());
+    EXPECT_EQ(ApplyViewOptions(&view, &control), 1);
+    std::vector<test::LogEntry> sets;
+    for (const auto& e : test::MessageLog(control.GetHwnd()))
+      if (IsSetter(e.msg)) sets.push_back(e);
+    return sets;
+  }
+  DWORD Option(int index) {
+    DWORD v = 0;
+    control.SendMessageA(PAN_CTLM_GETOPTION, (WPARAM)index, (LPARAM)&v);
+    return v;
+  }
+
+  std::string profile;
+  CWinApp app{"ViewOptionsApp"};
+  CWnd parent;
+  CNyxView view;
+  CDOLVControl control;
+};
+
+TEST_F(ViewOptionsTest, DisplayPartsFollowTheShowKeys) {
+  struct Case {
+    std::vector<const char*> off;
+    unsigned long bits;
+  } cases[] = {{{}, 0},
+               {{"SHOWLINEWEIGHT"}, 0x80},
+               {{"SHOWFILL", "SHOWTEXT"}, 0x3},
+               {{"SHOWFILL", "SHOWLINESTYLE", "SHOWTEXT", "SHOWDIMENSION", "SHOWLINEWEIGHT", "SHOWXREFS"}, 0xBB}};
+  for (const auto& c : cases) {
+    for (const char* key : {"SHOWFILL", "SHOWLINESTYLE", "SHOWTEXT", "SHOWDIMENSION", "SHOWLINEWEIGHT", "SHOWXREFS"})
+      app.WriteProfileInt("Options", key, 1);
+    for (const char* key : c.off) app.WriteProfileInt("Options", key, 0);
+    EXPECT_EQ(DisplayPartsFromProfile(), c.bits) << c.off.size();
+  }
+}
+
+TEST_F(ViewOptionsTest, TheSameProfileTwiceSendsOnlyTheRepaint) {
+  Open(R"({"pages": [{"width": 100, "height": 50}]})");
+  app.WriteProfileInt("Options", "SHOWLINEWEIGHT", 0);
+  app.WriteProfileInt("Options", "FORCETOBLACK", 1);
+  app.WriteProfileString("Options", "2DSELECTION_DIMLEVEL", "0.25");
+  app.WriteProfileString("BaseFont", "Face", "DejaVu Sans");
+  app.WriteProfileInt("BaseFont", "Size", -13);
+
+  auto first = Apply();
+  std::set<UINT> sent;
+  for (const auto& e : first) sent.insert(e.msg);
+  EXPECT_TRUE(sent.count(PAN_CTLM_SETBASEFONT));
+  EXPECT_TRUE(sent.count(PAN_CTLM_SETOPTION));
+  EXPECT_TRUE(sent.count(PAN_CTLM_SETMODE));
+  EXPECT_TRUE(sent.count(PAN_CTLM_PAINT)) << "the changed dim level repaints";
+  EXPECT_EQ(Option(6), 0x80u);
+  EXPECT_EQ(control.GetMode(0) & 0x100, 0x100u);
+  LOGFONTA font{};
+  control.GetBaseFont(font);
+  EXPECT_STREQ(font.lfFaceName, "DejaVu Sans");
+  EXPECT_EQ(font.lfHeight, -13);
+
+  // The face compares without case; nothing differs now.
+  app.WriteProfileString("BaseFont", "Face", "dejavu sans");
+  auto second = Apply();
+  for (const auto& e : second) ADD_FAILURE() << "sent again: " << e.msg << " w " << e.w;
+
+  // Switching a setting back off sends just that.
+  app.WriteProfileInt("Options", "FORCETOBLACK", 0);
+  auto third = Apply();
+  ASSERT_EQ(third.size(), 1u);
+  EXPECT_EQ(third[0].msg, (UINT)PAN_CTLM_SETMODE);
+  EXPECT_EQ(control.GetMode(0) & 0x100, 0u);
+}
+
+TEST_F(ViewOptionsTest, ARasterTakesOnlyTheFontAndForceToBlack) {
+  Open(R"({"kind": 1, "pages": [{"width": 40, "height": 30}]})");
+  PAN_CtlFileInfo info{};
+  control.GetFile(info);
+  ASSERT_EQ(info.nType, PAN_KIND_RASTER);
+  app.WriteProfileInt("Options", "SHOWTEXT", 0);
+  app.WriteProfileInt("Options", "FORCETOBLACK", 1);
+  app.WriteProfileString("Options", "2DSELECTION_DIMLEVEL", "0.1");
+  for (const auto& e : Apply()) {
+    EXPECT_NE(e.msg, (UINT)PAN_CTLM_SETOPTION) << "no vector option on a raster";
+    EXPECT_NE(e.msg, (UINT)PAN_CTLM_PAINT);
+  }
+  EXPECT_EQ(Option(6), 0u);
+  EXPECT_EQ(control.GetMode(0) & 0x100, 0x100u);
+}
+
+TEST(ViewOptions, MissingViewOrControlAnswersZero) {
+  CNyxView view;
+  CDOLVControl control;
+  EXPECT_EQ(ApplyViewOptions(nullptr, &control), 0);
+  EXPECT_EQ(ApplyViewOptions(&view, nullptr), 0);
+}
+
+}  // namespace
