@@ -96,8 +96,12 @@ TEST_F(DocTest, TheEngineWindowKeepsAMinimumSizeAndAnEmptySizeMovesNothing) {
 }
 
 TEST_F(DocTest, DisabledCommandsAndThePrintRegionSelectionFilterTheCommands) {
+  // A drawing with a layer: both commands are offered once the filter lets them.
+  ASSERT_TRUE(Doc()->OnOpenDocument(
+      File("layered.json", R"({"pages": [{"width": 200, "height": 100, "layers": [{"name": "A"}]}]})").c_str()));
   CNyxView* view = View();
-  constexpr UINT kLayers = 32150, kZoomIn = 32112;
+  view->RefreshFileInfo();
+  constexpr UINT kLayers = 32094, kZoomIn = 32114;
   EXPECT_TRUE(view->IsCommandAllowed(kLayers));
   EXPECT_TRUE(view->DisableCommand(kLayers, FALSE));
   EXPECT_FALSE(view->DisableCommand(kLayers, FALSE)) << "already in the set";

@@ -115,11 +115,6 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget {
   // Every update handler asks IsCommandAllowed first; every command handler
   // runs its own update handler through IsCommandEnabled and does nothing
   // when that disables it (both below, with the command filter).
-  // The rotation a quarter turn gives: clockwise adds 90, counter-clockwise
-  // 270, the other way round while exactly one axis is flipped (flip 1 or 2).
-  static int NextRotation(int rotation, int flip, bool clockwise);
-  // Flip states: 0 none, 1 horizontal axis, 2 vertical axis, 3 both.
-  static int NextFlip(int flip, bool horizontalAxis);
   // Turns or flips the control and keeps the result in [Options].
   void Rotate(int angle, int spare) override;
   void Flip(int mode, int spare) override;

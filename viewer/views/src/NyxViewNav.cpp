@@ -36,19 +36,6 @@ int TileModeOf(UINT id) {
 
 }  // namespace
 
-int CNyxView::NextRotation(int rotation, int flip, bool clockwise) {
-  bool oneAxis = flip == 1 || flip == 2;
-  int turn = clockwise != oneAxis ? 90 : 270;
-  return ((rotation + turn) % 360 + 360) % 360;
-}
-
-int CNyxView::NextFlip(int flip, bool horizontalAxis) {
-  static const int horizontal[4] = {1, 0, 3, 2};
-  static const int vertical[4] = {2, 3, 0, 1};
-  flip &= 3;
-  return horizontalAxis ? horizontal[flip] : vertical[flip];
-}
-
 void CNyxView::Rotate(int angle, int) {
   CDOLVControl* control = GetViewControl();
   if (!control) return;
@@ -142,25 +129,25 @@ void CNyxView::OnUpdateViewFlip(CCmdUI* ui) { OnUpdateViewRotate(ui); }
 void CNyxView::OnViewRotateCw() {
   CDOLVControl* control = GetViewControl();
   if (!control || !IsCommandEnabled(&CNyxView::OnUpdateViewRotate, ID_VIEW_ROTATE_CW)) return;
-  Rotate(NextRotation(control->GetRotation(), control->GetFlip(), true), 0);
+  Rotate(RotateCommandAngle(control->GetRotation(), control->GetFlip(), TRUE), 0);
 }
 
 void CNyxView::OnViewRotateCcw() {
   CDOLVControl* control = GetViewControl();
   if (!control || !IsCommandEnabled(&CNyxView::OnUpdateViewRotate, ID_VIEW_ROTATE_CCW)) return;
-  Rotate(NextRotation(control->GetRotation(), control->GetFlip(), false), 0);
+  Rotate(RotateCommandAngle(control->GetRotation(), control->GetFlip(), FALSE), 0);
 }
 
 void CNyxView::OnViewFlipHorzAxis() {
   CDOLVControl* control = GetViewControl();
   if (!control || !IsCommandEnabled(&CNyxView::OnUpdateViewFlip, ID_VIEW_FLIP_HORZ_AXIS)) return;
-  Flip(NextFlip(control->GetFlip(), true), 0);
+  Flip(FlipCommandState(control->GetFlip(), TRUE), 0);
 }
 
 void CNyxView::OnViewFlipVertAxis() {
   CDOLVControl* control = GetViewControl();
   if (!control || !IsCommandEnabled(&CNyxView::OnUpdateViewFlip, ID_VIEW_FLIP_VERT_AXIS)) return;
-  Flip(NextFlip(control->GetFlip(), false), 0);
+  Flip(FlipCommandState(control->GetFlip(), FALSE), 0);
 }
 
 // ---- Tile mode -----------------------------------------------------------

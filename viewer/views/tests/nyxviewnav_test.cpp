@@ -68,24 +68,6 @@ class NavTest : public ::testing::Test {
   CNyxView view;
 };
 
-TEST(NyxViewTurns, RotationAndFlipTables) {
-  struct {
-    int rotation, flip;
-    bool clockwise;
-    int expected;
-  } turns[] = {{0, 0, true, 90},    {270, 0, true, 0},   {270, 1, true, 180}, {0, 2, true, 270},
-               {0, 3, true, 90},    {0, 0, false, 270},  {90, 1, false, 180}, {90, 3, false, 0}};
-  for (const auto& t : turns)
-    EXPECT_EQ(CNyxView::NextRotation(t.rotation, t.flip, t.clockwise), t.expected)
-        << t.rotation << " flip " << t.flip << (t.clockwise ? " cw" : " ccw");
-  const int horizontal[4] = {1, 0, 3, 2}, vertical[4] = {2, 3, 0, 1};
-  for (int s = 0; s < 4; ++s) {
-    EXPECT_EQ(CNyxView::NextFlip(s, true), horizontal[s]);
-    EXPECT_EQ(CNyxView::NextFlip(s, false), vertical[s]);
-    EXPECT_EQ(CNyxView::NextFlip(CNyxView::NextFlip(s, true), true), s) << "twice is no flip";
-  }
-}
-
 TEST_F(NavTest, PagesOutsideTheDocumentSendNothingButRetitle) {
   Open(R"({"pages": [{"width": 10, "height": 10}, {"width": 10, "height": 10}, {"width": 10, "height": 10},
                      {"width": 10, "height": 10}, {"width": 10, "height": 10}]})");
