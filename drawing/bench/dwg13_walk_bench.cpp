@@ -11,12 +11,7 @@
 int main(int argc, char** argv) {
   double seconds = 2.0;
   std::vector<const char*> files;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
-      seconds = std::atof(argv[++i]);
-    else
-      files.push_back(argv[i]);
-  }
+  walkbench::parse_args(argc, argv, &seconds, &files);
   if (files.empty()) {
     std::fprintf(stderr, "usage: dwg13_walk_bench [--seconds S] FILE...\n");
     return 2;

@@ -127,4 +127,14 @@ inline int run(const char* name, const std::vector<const char*>& files, double s
   return failed ? 1 : 0;
 }
 
+// Reads "[--seconds S] FILE..." into the seconds and the files.
+inline void parse_args(int argc, char** argv, double* seconds, std::vector<const char*>* files) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
+      *seconds = std::atof(argv[++i]);
+    else
+      files->push_back(argv[i]);
+  }
+}
+
 }  // namespace walkbench

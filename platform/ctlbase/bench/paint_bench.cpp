@@ -10,7 +10,6 @@
 // page units (default 100; 0: both ends anywhere on the page); W is the pen
 // width in pixels (default 0, a one-pixel pen).
 #include <sys/resource.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,24 +18,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include <wingdi.h>
 
+#include "bench_canvas.h"
 #include "ctlbase.h"
 
 namespace {
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// Processor time of the process: the figure to compare on a busy machine.
-double ProcessorSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return ts.tv_sec + ts.tv_nsec * 1e-9;
 }
 
 long PeakRssMb() {
@@ -64,24 +56,15 @@ int main(int argc, char** argv) {
   const int size = 2048;
   std::string path = "/tmp/paint_bench_" + std::to_string(getpid()) + ".json";
   {
-    std::mt19937 rng(12345);
-    std::uniform_real_distribution<double> pos(0, size), unit(0, 1);
     std::ofstream out(path);
     out << "{\"pages\": [{\"width\": " << size << ", \"height\": " << size << ", \"entities\": [\n";
     const char* colours[] = {"#000000", "#ff0000", "#0000ff", "#008000"};
-    for (long i = 0; i < lines; ++i) {
-      double x0 = pos(rng), y0 = pos(rng), x1, y1;
-      if (length > 0) {
-        double a = unit(rng) * 2 * M_PI, l = unit(rng) * length;
-        x1 = x0 + l * std::cos(a), y1 = y0 + l * std::sin(a);
-      } else {
-        x1 = pos(rng), y1 = pos(rng);
-      }
+    bench::RandomLines(lines, size, length, [&](long i, double x0, double y0, double x1, double y1) {
       char buf[160];
       std::snprintf(buf, sizeof buf, "%s{\"type\":\"line\",\"color\":\"%s\",\"width\":%g,\"points\":[[%.2f,%.2f],[%.2f,%.2f]]}\n",
                     i ? "," : "", colours[i % 4], width, x0, y0, x1, y1);
       out << buf;
-    }
+    });
     out << "]}]}\n";
   }
 
@@ -99,38 +82,22 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = size;
-  bmi.bmiHeader.biHeight = -size;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bmp);
+  bench::DibCanvas canvas(size);
   PAN_CtlRenderOptions ro{};
-  ro.hDC = dc;
+  ro.hDC = canvas.dc();
   ro.dwFlags = PAN_RENDER_BACKGROUND;
   ro.rcDest = {0, 0, size, size};
   start = std::chrono::steady_clock::now();
-  double processorStart = ProcessorSeconds();
+  double processorStart = bench::ProcessorSeconds();
   SendMessageA(h, PAN_CTLM_RENDERONTODC, 0, reinterpret_cast<LPARAM>(&ro));
-  double paint = Seconds(start), paintProcessor = ProcessorSeconds() - processorStart;
+  double paint = Seconds(start), paintProcessor = bench::ProcessorSeconds() - processorStart;
   int err = PAN_GetCtlErrorCode();
 
-  // A checksum of the picture, so that two builds can be compared.
-  uint64_t sum = 0;
-  GdiFlush();
-  const uint32_t* p = static_cast<const uint32_t*>(bits);
-  for (size_t i = 0; i < size_t(size) * size; ++i) sum = sum * 1099511628211ull + (p[i] & 0xFFFFFF);
+  const uint64_t sum = canvas.Checksum();
   std::printf("lines %ld, length %s, pen width %g: read %.2f s, paint %.2f s (processor %.2f s) at %dx%d, peak %ld MB, picture %016llx%s\n",
               lines, length > 0 ? std::to_string(int(length)).c_str() : "page", width, load, paint, paintProcessor, size, size,
               PeakRssMb(), static_cast<unsigned long long>(sum), err ? " (render failed)" : "");
 
-  SelectObject(dc, old);
-  DeleteObject(bmp);
-  DeleteDC(dc);
   DestroyWindow(h);
   PAN_FreeControls();
   if (!keep) std::remove(path.c_str());

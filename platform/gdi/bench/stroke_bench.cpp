@@ -9,18 +9,17 @@
 // pixels (default 0: both ends anywhere on the bitmap); W is the pen width
 // (default 0, a one-pixel pen), S the pen style (PS_SOLID = 0, PS_DASH = 1 ...)
 // and B the batch limit set while drawing (default 1: each call draws at once).
-#include <time.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include <wingdi.h>
+
+#include "bench_canvas.h"
 
 int main(int argc, char** argv) {
   long lines = 1000000;
@@ -41,32 +40,13 @@ int main(int argc, char** argv) {
   const int size = 2048;
   std::vector<POINT> ends;
   ends.reserve(size_t(lines) * 2);
-  {
-    std::mt19937 rng(12345);
-    std::uniform_real_distribution<double> pos(0, size), unit(0, 1);
-    for (long i = 0; i < lines; ++i) {
-      double x0 = pos(rng), y0 = pos(rng), x1, y1;
-      if (length > 0) {
-        double a = unit(rng) * 2 * M_PI, l = unit(rng) * length;
-        x1 = x0 + l * std::cos(a), y1 = y0 + l * std::sin(a);
-      } else {
-        x1 = pos(rng), y1 = pos(rng);
-      }
-      ends.push_back({LONG(std::lround(x0)), LONG(std::lround(y0))});
-      ends.push_back({LONG(std::lround(x1)), LONG(std::lround(y1))});
-    }
-  }
+  bench::RandomLines(lines, size, length, [&](long, double x0, double y0, double x1, double y1) {
+    ends.push_back({LONG(std::lround(x0)), LONG(std::lround(y0))});
+    ends.push_back({LONG(std::lround(x1)), LONG(std::lround(y1))});
+  });
 
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = size;
-  bmi.bmiHeader.biHeight = -size;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bmp);
+  bench::DibCanvas canvas(size);
+  HDC dc = canvas.dc();
   IntersectClipRect(dc, 0, 0, size, size);
   const COLORREF colours[] = {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 128, 0)};
   RECT all{0, 0, size, size};
@@ -74,12 +54,7 @@ int main(int argc, char** argv) {
   FillRect(dc, &all, white);
   DeleteObject(white);
 
-  auto cpu = [] {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec * 1e-9;
-  };
-  double cpuStart = cpu();
+  double cpuStart = bench::ProcessorSeconds();
   auto start = std::chrono::steady_clock::now();
   DWORD oldLimit = GdiSetBatchLimit(batch);
   HPEN pen = nullptr;
@@ -94,17 +69,12 @@ int main(int argc, char** argv) {
   GdiFlush();
   GdiSetBatchLimit(oldLimit);
   double paint = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  double paintCpu = cpu() - cpuStart;
+  double paintCpu = bench::ProcessorSeconds() - cpuStart;
 
-  uint64_t sum = 0;
-  const uint32_t* p = static_cast<const uint32_t*>(bits);
-  for (size_t i = 0; i < size_t(size) * size; ++i) sum = sum * 1099511628211ull + (p[i] & 0xFFFFFF);
+  const uint64_t sum = canvas.Checksum();
   std::printf("lines %ld, length %s, pen width %d, style %d, batch %u: paint %.2f s (processor %.2f s) at %dx%d, picture %016llx\n", lines,
               length > 0 ? std::to_string(int(length)).c_str() : "page", width, style, unsigned(batch), paint, paintCpu, size, size,
               static_cast<unsigned long long>(sum));
-  SelectObject(dc, old);
   DeleteObject(pen);
-  DeleteObject(bmp);
-  DeleteDC(dc);
   return 0;
 }
