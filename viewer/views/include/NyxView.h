@@ -9,6 +9,7 @@
 #include <ctlbase.h>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "BaseView.h"
@@ -17,6 +18,7 @@
 
 class CDOLVControl;
 class CNyxView;
+class CPanMode2D;
 
 // Word w of the main window's queue-script message (1799): bit 0 puts the
 // command at the head of the queue, this bit marks a command made from
@@ -149,6 +151,53 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget {
   afx_msg void OnUpdateViewImageAntialias(CCmdUI* ui);
   // The control's overlay count while a file is loaded.
   int GetRasterOverlayCount() const;
+
+  // PDF-viewer mode: the document is shown through the outside PDF viewer
+  // (never so in this build: there is no PDF control in the view).
+  BOOL IsPdfViewerMode() const { return FALSE; }
+  // The control answers its status query with non-zero.
+  BOOL IsControlBusy() const;
+  // Grab-and-drag pan mode: the ID_VIEW_PAN toggle; EndMouseMode ends it
+  // (and any capture) and gives the saved left-button action back.
+  BOOL IsInPanMode() const { return m_pPanMode != nullptr; }
+  CPanMode2D* GetPanMode() const { return m_pPanMode.get(); }
+  void EndMouseMode();
+  HCURSOR GetPanCursor() const;
+  HCURSOR GetMagnifierCursor() const { return nullptr; }
+  // Layer records to the control (flags as the engine's page argument).
+  void SetLayerStates(PAN_LAYER* layers, int count, int flags) override;
+  // The eye direction of a 2D view of 3D data (only with file flag 0x200000).
+  void SetViewpoint(double x, double y, double z);
+  static void GetKeptViewpoint(double& x, double& y, double& z);
+  // Fits a vector drawing on load when the profile or the drawing asks.
+  void FitVectorIfWanted();
+  static BOOL IsVectorFitWanted(CDOLVControl* control, const PAN_CtlFileInfo& info);
+
+  afx_msg void OnViewPageNumber();
+  afx_msg void OnUpdateViewPageNumber(CCmdUI* ui);
+  afx_msg void OnViewZoomBox();
+  afx_msg void OnUpdateViewZoomBox(CCmdUI* ui);
+  afx_msg void OnViewPan();
+  afx_msg void OnUpdateViewPan(CCmdUI* ui);
+  afx_msg void OnEditSelect();
+  afx_msg void OnUpdateEditSelect(CCmdUI* ui);
+  afx_msg void OnViewLayers();
+  afx_msg void OnUpdateViewLayers(CCmdUI* ui);
+  afx_msg void OnViewBlocks();
+  afx_msg void OnUpdateViewBlocks(CCmdUI* ui);
+  afx_msg void OnViewXRefs();
+  afx_msg void OnUpdateViewXRefs(CCmdUI* ui);
+  afx_msg void OnViewViewpoint();
+  afx_msg void OnUpdateViewViewpoint(CCmdUI* ui);
+  afx_msg void OnUpdateToolbarDropDown(CCmdUI* ui);
+
+ private:
+  std::shared_ptr<CPanMode2D> m_pPanMode;  // deleted where it was made
+  HCURSOR m_hPanOpenCursor = nullptr, m_hPanClosedCursor = nullptr;
+  WORD m_wPanSavedAction = 0;
+  DWORD m_dwPanSavedMode = 0;
+
+ public:
   // ---- end of 2D navigation commands -----------------------------------
 
   CViewHistory m_viewHistory;

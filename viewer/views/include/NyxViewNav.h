@@ -25,6 +25,20 @@
 #define ID_VIEW_ZOOM_FULL_RES 32113
 #define ID_VIEW_ZOOM_IN 32114
 #define ID_VIEW_ZOOM_OUT 32115
+#define ID_EDIT_SELECT 32005
+#define ID_VIEW_BIRDS_EYE 32082
+#define ID_VIEW_BLOCKS 32083
+#define ID_VIEW_LAYERS 32094
+#define ID_VIEW_PAGE_NUMBER 32096
+#define ID_VIEW_PAN 32098
+#define ID_VIEW_VIEWPOINT 32107
+#define ID_VIEW_VIEWS 32108
+#define ID_VIEW_ZOOM_BOX 32109
+#define ID_VIEW_XREFS 40034
+#define ID_TOOLBAR_2DZOOM 36508
+#define ID_TOOLBAR_3DZOOM 36509
+#define ID_TOOLBAR_2DROTATE 36510
+#define ID_TOOLBAR_3DROTATE 36516
 #endif
 
 // Placed inside BEGIN_MESSAGE_MAP(CNyxView, ...).
@@ -58,4 +72,24 @@
   ON_COMMAND(ID_VIEW_IMAGE_INVERT, &CNyxView::OnViewImageInvert)                                         \
   ON_UPDATE_COMMAND_UI(ID_VIEW_IMAGE_INVERT, &CNyxView::OnUpdateViewImageInvert)                         \
   ON_COMMAND(ID_VIEW_IMAGE_ANTIALIAS, &CNyxView::OnViewImageAntialias)                                   \
-  ON_UPDATE_COMMAND_UI(ID_VIEW_IMAGE_ANTIALIAS, &CNyxView::OnUpdateViewImageAntialias)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_IMAGE_ANTIALIAS, &CNyxView::OnUpdateViewImageAntialias)                   \
+  ON_COMMAND(ID_VIEW_PAGE_NUMBER, &CNyxView::OnViewPageNumber)                                           \
+  ON_UPDATE_COMMAND_UI(ID_VIEW_PAGE_NUMBER, &CNyxView::OnUpdateViewPageNumber)                           \
+  ON_COMMAND(ID_VIEW_ZOOM_BOX, &CNyxView::OnViewZoomBox)                                                 \
+  ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_BOX, &CNyxView::OnUpdateViewZoomBox)                                 \
+  ON_COMMAND(ID_VIEW_PAN, &CNyxView::OnViewPan)                                                          \
+  ON_UPDATE_COMMAND_UI(ID_VIEW_PAN, &CNyxView::OnUpdateViewPan)                                          \
+  ON_COMMAND(ID_EDIT_SELECT, &CNyxView::OnEditSelect)                                                    \
+  ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT, &CNyxView::OnUpdateEditSelect)                                    \
+  ON_COMMAND(ID_VIEW_LAYERS, &CNyxView::OnViewLayers)                                                    \
+  ON_UPDATE_COMMAND_UI(ID_VIEW_LAYERS, &CNyxView::OnUpdateViewLayers)                                    \
+  ON_COMMAND(ID_VIEW_BLOCKS, &CNyxView::OnViewBlocks)                                                    \
+  ON_UPDATE_COMMAND_UI(ID_VIEW_BLOCKS, &CNyxView::OnUpdateViewBlocks)                                    \
+  ON_COMMAND(ID_VIEW_XREFS, &CNyxView::OnViewXRefs)                                                      \
+  ON_UPDATE_COMMAND_UI(ID_VIEW_XREFS, &CNyxView::OnUpdateViewXRefs)                                      \
+  ON_COMMAND(ID_VIEW_VIEWPOINT, &CNyxView::OnViewViewpoint)                                              \
+  ON_UPDATE_COMMAND_UI(ID_VIEW_VIEWPOINT, &CNyxView::OnUpdateViewViewpoint)                              \
+  ON_UPDATE_COMMAND_UI(ID_TOOLBAR_2DROTATE, &CNyxView::OnUpdateViewRotate)                               \
+  ON_UPDATE_COMMAND_UI(ID_TOOLBAR_2DZOOM, &CNyxView::OnUpdateToolbarDropDown)                            \
+  ON_UPDATE_COMMAND_UI(ID_TOOLBAR_3DZOOM, &CNyxView::OnUpdateToolbarDropDown)                            \
+  ON_UPDATE_COMMAND_UI(ID_TOOLBAR_3DROTATE, &CNyxView::OnUpdateToolbarDropDown)

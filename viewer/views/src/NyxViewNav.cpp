@@ -1,12 +1,43 @@
-// The main view's 2D navigation commands: pages, zoom, rotation and flip,
-// refresh, tile mode and the raster image settings.
+// The main view's 2D navigation commands: pages, zoom, zoom box, pan,
+// selection, rotation and flip, refresh, tile mode, the raster image
+// settings, layers, blocks, external references and the viewpoint.
 #include <DOLVControl.h>
+#include <IPanApp.h>
+#include <NavigationDlgs.h>
 #include <NyxView.h>
 #include <NyxViewNav.h>
+#include <PanMode2D.h>
+#include <viewcore/vmatrix.h>
+
+#include <cstring>
 
 namespace {
 
 constexpr DWORD kHintImageSettings = 0x800;
+constexpr DWORD kHint3DModel = 0x400;
+constexpr DWORD kHintNoSelection = 0x40000000;
+constexpr DWORD kHintViewpoint = 0x200000;
+constexpr DWORD kHintFitOnLoad = 0x2000000;
+constexpr DWORD kCapsInteractive = 0x80;
+constexpr DWORD kModeViewMouse = 0x20;
+constexpr UINT kPanOpenCursor = 1071, kPanClosedCursor = 84;
+
+// The eye direction of the viewpoint command, kept for the program run.
+double g_viewpoint[3] = {0, 0, 1};
+
+// The owner of a command's dialog: the view, or the main window while the
+// view has no window of its own.
+CWnd* DialogParent(CWnd* view) { return view->GetSafeHwnd() ? view : nullptr; }
+
+// Runs an engine request of a command; an engine error ends the command.
+template <typename F>
+void Guarded(F f) {
+  try {
+    f();
+  } catch (CDOLVException* e) {
+    e->Delete();
+  }
+}
 
 int ProfileInt(LPCSTR key, int fallback) {
   CWinApp* app = AfxGetApp();
@@ -212,4 +243,244 @@ void CNyxView::OnViewImageAntialias() {
   int on = control->GetImageEx(1) ? 0 : 1;
   control->SetImageEx(1, on);
   WriteProfileInt("AntiAlias", on);
+}
+
+// ---- Shared tests --------------------------------------------------------
+
+BOOL CNyxView::IsControlBusy() const {
+  CDOLVControl* control = GetViewControl();
+  return control && control->GetSafeHwnd() && control->GetStatus() != 0;
+}
+
+void CNyxView::OnUpdateToolbarDropDown(CCmdUI* ui) { ui->Enable(IsCommandAllowed(ui->m_nID) && m_fileInfo.nType != 0); }
+
+// ---- Page number -----------------------------------------------------------
+
+void CNyxView::OnUpdateViewPageNumber(CCmdUI* ui) {
+  CDOLVControl* control = GetViewControl();
+  int count = control && control->GetSafeHwnd() ? control->GetNumPages() : 0;
+  ui->Enable(IsCommandAllowed(ui->m_nID) && m_fileInfo.nType != 0 && count != 0 && count != 1);
+}
+
+void CNyxView::OnViewPageNumber() {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !IsCommandEnabled(&CNyxView::OnUpdateViewPageNumber, ID_VIEW_PAGE_NUMBER)) return;
+  CPageNumberDlg dlg(DialogParent(this), (int)control->GetPage());
+  if (dlg.DoModal() == IDOK) SetPage(0, dlg.m_nPage, PageCommandFlag(), FALSE);
+}
+
+// ---- Zoom box, pan and selection -------------------------------------------
+
+void CNyxView::OnUpdateViewZoomBox(CCmdUI* ui) {
+  CDOLVControl* control = GetViewControl();
+  int kind = m_fileInfo.nType;
+  ui->Enable(IsCommandAllowed(ui->m_nID) && (kind == PAN_KIND_RASTER || kind == PAN_KIND_VECTOR));
+  bool checked = false;
+  if (control && control->GetSafeHwnd() && Is3DView())
+    checked = control->GetLMBAction() == 2 && control->GetCaps(0) >= kCapsInteractive;
+  ui->SetCheck(checked ? 1 : 0);
+}
+
+void CNyxView::OnViewZoomBox() {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !IsCommandEnabled(&CNyxView::OnUpdateViewZoomBox, ID_VIEW_ZOOM_BOX)) return;
+  Guarded([&] {
+    bool boxOn3D = Is3DView() && control->GetLMBAction() == 2 && control->GetCaps(0) >= kCapsInteractive;
+    EndMouseMode();
+    control->EnableCaps(kCapsInteractive, TRUE);
+    control->SetLMBAction(boxOn3D ? 3 : 2);
+  });
+}
+
+void CNyxView::OnUpdateViewPan(CCmdUI* ui) {
+  ui->Enable(IsCommandAllowed(ui->m_nID) && m_fileInfo.nType != 0);
+  ui->SetCheck(IsInPanMode() ? 1 : 0);
+}
+
+void CNyxView::OnViewPan() {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !IsCommandEnabled(&CNyxView::OnUpdateViewPan, ID_VIEW_PAN)) return;
+  if (GetSafeHwnd()) SetCapture();
+  if (IsInPanMode()) {
+    EndMouseMode();
+    return;
+  }
+  Guarded([&] {
+    m_pPanMode = std::make_shared<CPanMode2D>(control);
+    m_wPanSavedAction = control->GetLMBAction();
+    m_dwPanSavedMode = control->GetMode(0);
+    if (Is3DView()) {
+      control->SetLMBAction(4);  // the engine pans
+      ::ReleaseCapture();
+    } else {
+      control->SetLMBAction(0);  // the view drags the drawing itself
+    }
+    control->EnableModes(kModeViewMouse, FALSE);
+    m_hPanOpenCursor = LoadViewCursor(kPanOpenCursor);
+    m_hPanClosedCursor = LoadViewCursor(kPanClosedCursor);
+    ::SetCursor(m_hPanOpenCursor);
+  });
+}
+
+void CNyxView::EndMouseMode() {
+  ::ReleaseCapture();
+  if (!m_pPanMode) return;
+  m_pPanMode.reset();
+  CDOLVControl* control = GetViewControl();
+  if (control && control->GetSafeHwnd())
+    Guarded([&] {
+      if (Is3DView()) {
+        control->EnableCaps(kCapsInteractive, TRUE);
+        control->SetLMBAction(3);
+      } else {
+        control->SetLMBAction(m_wPanSavedAction);
+      }
+      control->EnableModes(kModeViewMouse, TRUE);
+    });
+  ::SetCursor(LoadViewCursor(0));
+  m_wPanSavedAction = 0;
+  m_dwPanSavedMode = 0;
+}
+
+HCURSOR CNyxView::GetPanCursor() const {
+  if (!m_pPanMode) return nullptr;
+  if (m_pPanMode->IsActive()) return m_hPanClosedCursor;
+  if (Is3DView()) return LoadViewCursor(1109);
+  return m_hPanOpenCursor;
+}
+
+void CNyxView::OnUpdateEditSelect(CCmdUI* ui) {
+  CDOLVControl* control = GetViewControl();
+  IPanApp* app = GetPanApp();
+  bool on = IsCommandAllowed(ui->m_nID) && !(app && app->IsFeatureDisabled("Clipboard"));
+  DWORD hints = m_fileInfo.dwHints;
+  switch (m_fileInfo.nType) {
+    case PAN_KIND_RASTER: on = on && !(hints & kHintNoSelection); break;
+    case PAN_KIND_VECTOR: on = on && (!(hints & kHintNoSelection) || (hints & kHint3DModel)); break;
+    default: on = false;
+  }
+  ui->Enable(on);
+  ui->SetCheck(control && control->GetSafeHwnd() && control->GetLMBAction() == 1 ? 1 : 0);
+}
+
+void CNyxView::OnEditSelect() {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !IsCommandEnabled(&CNyxView::OnUpdateEditSelect, ID_EDIT_SELECT)) return;
+  Guarded([&] {
+    EndMouseMode();
+    control->EnableCaps(0x82, TRUE);
+    control->SetLMBAction(1);
+  });
+}
+
+// ---- Layers, blocks and external references --------------------------------
+
+void CNyxView::SetLayerStates(PAN_LAYER* layers, int count, int flags) {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !control->GetSafeHwnd() || !layers || count <= 0) return;
+  control->SetLayerState(layers, count, flags);
+}
+
+void CNyxView::OnUpdateViewLayers(CCmdUI* ui) {
+  CDOLVControl* control = GetViewControl();
+  bool on = IsCommandAllowed(ui->m_nID) && m_fileInfo.nType == PAN_KIND_VECTOR && !IsPdfViewerMode() && control &&
+            control->GetSafeHwnd() && !IsControlBusy();
+  if (on) Guarded([&] { on = control->GetLayerState(nullptr, 0, 0) > 0; });
+  ui->Enable(on);
+}
+
+void CNyxView::OnViewLayers() {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !IsCommandEnabled(&CNyxView::OnUpdateViewLayers, ID_VIEW_LAYERS)) return;
+  CLayerDlg dlg(control, DialogParent(this));
+  if (dlg.DoModal() != IDOK || dlg.m_nCount <= 0) return;
+  Guarded([&] { SetLayerStates(dlg.m_layers.data(), dlg.m_nCount, -1); });
+}
+
+void CNyxView::OnUpdateViewBlocks(CCmdUI* ui) {
+  CDOLVControl* control = GetViewControl();
+  bool on = IsCommandAllowed(ui->m_nID) && m_fileInfo.nType == PAN_KIND_VECTOR && !IsPdfViewerMode() && control &&
+            control->GetSafeHwnd();
+  if (on) Guarded([&] { on = control->GetBlockNames(nullptr, 0) > 0; });
+  ui->Enable(on);
+}
+
+void CNyxView::OnViewBlocks() {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !IsCommandEnabled(&CNyxView::OnUpdateViewBlocks, ID_VIEW_BLOCKS)) return;
+  CBlocksDlg dlg(control, DialogParent(this));
+  if (dlg.DoModal() != IDOK) return;
+  Guarded([&] {
+    if (dlg.m_nBlock == control->GetBlock()) return;
+    control->SetBlock(dlg.m_nBlock);
+    if (!(m_fileInfo.dwHints & 0x1180000)) control->Regen(24);
+  });
+}
+
+void CNyxView::OnUpdateViewXRefs(CCmdUI* ui) {
+  CDOLVControl* control = GetViewControl();
+  bool on = IsCommandAllowed(ui->m_nID) && m_fileInfo.nType == PAN_KIND_VECTOR && !IsPdfViewerMode() && control &&
+            control->GetSafeHwnd() && !IsControlBusy();
+  if (on) Guarded([&] { on = control->GetXRefState(nullptr, 0) > 0; });
+  ui->Enable(on);
+}
+
+void CNyxView::OnViewXRefs() {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !IsCommandEnabled(&CNyxView::OnUpdateViewXRefs, ID_VIEW_XREFS)) return;
+  CXRefDlg dlg(control, DialogParent(this));
+  if (dlg.DoModal() != IDOK || dlg.m_nCount <= 0) return;
+  Guarded([&] { control->SetXRefState(dlg.m_xrefs.data(), dlg.m_nCount); });
+}
+
+// ---- Viewpoint and fit on load ----------------------------------------------
+
+void CNyxView::GetKeptViewpoint(double& x, double& y, double& z) {
+  x = g_viewpoint[0];
+  y = g_viewpoint[1];
+  z = g_viewpoint[2];
+}
+
+void CNyxView::OnUpdateViewViewpoint(CCmdUI* ui) {
+  ui->Enable(IsCommandAllowed(ui->m_nID) && m_fileInfo.nType == PAN_KIND_VECTOR && !IsPdfViewerMode() &&
+             (m_fileInfo.dwHints & kHintViewpoint));
+}
+
+void CNyxView::OnViewViewpoint() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateViewViewpoint, ID_VIEW_VIEWPOINT)) return;
+  CVPointDlg dlg(g_viewpoint[0], g_viewpoint[1], g_viewpoint[2], DialogParent(this));
+  if (dlg.DoModal() != IDOK) return;
+  g_viewpoint[0] = dlg.m_x;
+  g_viewpoint[1] = dlg.m_y;
+  g_viewpoint[2] = dlg.m_z;
+  Guarded([&] { SetViewpoint(dlg.m_x, dlg.m_y, dlg.m_z); });
+}
+
+void CNyxView::SetViewpoint(double x, double y, double z) {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !control->GetSafeHwnd() || !(m_fileInfo.dwHints & kHintViewpoint)) return;
+  PAN_VIEW view;
+  std::memset(&view, 0, sizeof view);
+  create_vmatrix(x, y, z, view.Matrix);
+  control->SetView(-2, &view);
+  control->Regen(24);
+}
+
+BOOL CNyxView::IsVectorFitWanted(CDOLVControl* control, const PAN_CtlFileInfo& info) {
+  if (!control || !control->GetSafeHwnd()) return FALSE;
+  int fit = ProfileInt("VECTORFIT", -1);
+  BOOL wanted = fit == 1 || (fit == -1 && (info.dwHints & kHintFitOnLoad));
+  tagPAN_Rect page{}, view{};
+  Guarded([&] {
+    control->GetPageSize(page, 0);
+    control->GetViewExtents(view);
+    if (page.max.x < view.min.x || page.min.x > view.max.x || page.max.y < view.min.y || page.min.y > view.max.y)
+      wanted = TRUE;
+  });
+  return wanted;
+}
+
+void CNyxView::FitVectorIfWanted() {
+  if (m_fileInfo.nType != PAN_KIND_VECTOR || IsPdfViewerMode() || Is3DView()) return;
+  if (IsVectorFitWanted(GetViewControl(), m_fileInfo)) Zoom(3, 1.0);
 }

@@ -5,9 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include <afxresponder.h>
 #include <ctlbase/ctltest.h>
+#include <gdi/gdiextra.h>
+#include <wingdi.h>
 
 #include "DOLVControl.h"
+#include "NavigationDlgs.h"
+#include "PanMode2D.h"
 #include "NyxView.h"
 #include "NyxViewNav.h"
 
@@ -46,6 +51,7 @@ class NavTest : public ::testing::Test {
     view.m_pDocument = &doc;
   }
   void TearDown() override {
+    AfxSetModalResponder(nullptr);
     view.m_pDocument = nullptr;
     control.DestroyWindow();
     parent.DestroyWindow();
@@ -59,6 +65,25 @@ class NavTest : public ::testing::Test {
     test::ClearMessageLog(control.GetHwnd());
   }
   int Sent(UINT msg) { return test::CountMessages(control.GetHwnd(), msg); }
+  bool Enabled(void (CNyxView::*update)(CCmdUI*), UINT id) { return view.IsCommandEnabled(update, id); }
+  // Pixels of the engine window's picture near a colour.
+  int CountColour(COLORREF want) {
+    HBITMAP bmp = GdiRenderWindow(control.GetHwnd());
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    int n = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 300; ++x) {
+        COLORREF c = GetPixel(dc, x, y);
+        if (std::abs(GetRValue(c) - GetRValue(want)) + std::abs(GetGValue(c) - GetGValue(want)) +
+                std::abs(GetBValue(c) - GetBValue(want)) < 60)
+          ++n;
+      }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bmp);
+    return n;
+  }
 
   std::string profile;
   CWinApp app{"NavApp"};
@@ -153,6 +178,175 @@ TEST_F(NavTest, TileModeIsKeptAndRegenerates) {
   ui.m_nID = ID_VIEW_TILEMODE_PAPERSPACE;
   view.OnUpdateViewTileMode(&ui);
   EXPECT_EQ(ui.m_nCheck, 1);
+}
+
+// Two layers, each with a thick line of its own colour.
+constexpr const char* kLayered = R"({"pages": [{"width": 100, "height": 100,
+    "layers": [{"name": "Red", "color": "#FF0000"}, {"name": "Blue", "color": "#0000FF"}],
+    "entities": [{"type": "line", "layer": "Red", "color": "#FF0000", "width": 3, "points": [[10, 20], [90, 20]]},
+                 {"type": "line", "layer": "Blue", "color": "#0000FF", "width": 3, "points": [[10, 80], [90, 80]]}]}]})";
+
+TEST_F(NavTest, SwitchingALayerOffTakesItsEntitiesOutOfThePicture) {
+  Open(kLayered);
+  ASSERT_GT(CountColour(RGB(255, 0, 0)), 20);
+  ASSERT_GT(CountColour(RGB(0, 0, 255)), 20);
+  AfxSetModalResponder([](CWnd* wnd) -> INT_PTR {
+    auto* dlg = dynamic_cast<CLayerDlg*>(wnd);
+    if (!dlg || dlg->m_layers.size() != 2) return IDCANCEL;
+    dlg->ToggleRow(0);  // the red layer off
+    dlg->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  view.OnViewLayers();
+  EXPECT_EQ(Sent(PAN_CTLM_SETLAYERSTATE), 1);
+  EXPECT_EQ(CountColour(RGB(255, 0, 0)), 0) << "the red layer is off";
+  EXPECT_GT(CountColour(RGB(0, 0, 255)), 20) << "the blue one stays";
+
+  // All off, then all on again through the dialog's buttons.
+  AfxSetModalResponder([](CWnd* wnd) -> INT_PTR {
+    wnd->SendMessage(WM_COMMAND, 6009);
+    wnd->SendMessage(WM_COMMAND, 6008);
+    wnd->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  view.OnViewLayers();
+  EXPECT_GT(CountColour(RGB(255, 0, 0)), 20);
+
+  // Cancelled: nothing is sent. A drawing without layers offers no command.
+  test::ClearMessageLog(control.GetHwnd());
+  AfxSetModalResponder([](CWnd*) -> INT_PTR { return IDCANCEL; });
+  view.OnViewLayers();
+  EXPECT_EQ(Sent(PAN_CTLM_SETLAYERSTATE), 0);
+  Open(R"({"pages": [{"width": 100, "height": 50}]})");
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateViewLayers, ID_VIEW_LAYERS));
+}
+
+TEST_F(NavTest, PanModeTogglesAndDragsTheDrawing) {
+  Open(R"({"pages": [{"width": 300, "height": 200}]})");
+  control.SetLMBAction(2);
+  ASSERT_FALSE(view.IsInPanMode());
+  view.OnViewPan();
+  ASSERT_TRUE(view.IsInPanMode());
+  EXPECT_EQ(control.GetLMBAction(), 0) << "a 2D view drags the drawing itself";
+  EXPECT_EQ(control.GetMode(0) & 0x20, 0u);
+  CTestCmdUI ui;
+  ui.m_nID = ID_VIEW_PAN;
+  view.OnUpdateViewPan(&ui);
+  EXPECT_EQ(ui.m_nCheck, 1);
+
+  CPanMode2D* pan = view.GetPanMode();
+  EXPECT_FALSE(pan->MoveTo(5, 5)) << "no drag before the button goes down";
+  tagPAN_Rect before{}, after{};
+  control.GetViewExtents(before);
+  pan->Start(100, 100);
+  EXPECT_TRUE(pan->MoveTo(100, 100));
+  control.GetViewExtents(after);
+  EXPECT_DOUBLE_EQ(after.min.x, before.min.x) << "the anchor point moves nothing";
+  tagPAN_Point a{100, 100, 0}, b{140, 70, 0};
+  control.ClientToWorld(a);
+  control.ClientToWorld(b);
+  EXPECT_TRUE(pan->MoveTo(140, 70));
+  control.GetViewExtents(after);
+  EXPECT_NEAR(after.min.x - before.min.x, -(b.x - a.x), 1e-6) << "the drawing follows the pointer";
+  EXPECT_NEAR(after.min.y - before.min.y, -(b.y - a.y), 1e-6);
+  EXPECT_NEAR(after.max.x - after.min.x, before.max.x - before.min.x, 1e-6) << "no zoom";
+
+  view.OnViewPan();
+  EXPECT_FALSE(view.IsInPanMode());
+  EXPECT_EQ(control.GetLMBAction(), 2) << "pressed twice: the previous action is back";
+  EXPECT_NE(control.GetMode(0) & 0x20, 0u);
+}
+
+TEST_F(NavTest, ZoomBoxAndSelectionSetTheLeftButton) {
+  Open(R"({"pages": [{"width": 300, "height": 200}]})");
+  control.SetCaps(0, 0);
+  view.OnViewZoomBox();
+  EXPECT_EQ(control.GetLMBAction(), 2);
+  EXPECT_EQ(control.GetCaps(0) & 0x80, 0x80u);
+  view.OnViewPan();
+  view.OnEditSelect();
+  EXPECT_FALSE(view.IsInPanMode()) << "selection ends pan mode";
+  EXPECT_EQ(control.GetLMBAction(), 1);
+  EXPECT_EQ(control.GetCaps(0) & 0x82, 0x82u);
+  CTestCmdUI ui;
+  ui.m_nID = ID_EDIT_SELECT;
+  view.OnUpdateEditSelect(&ui);
+  EXPECT_TRUE(ui.m_bEnabled);
+  EXPECT_EQ(ui.m_nCheck, 1);
+
+  // A drawing that allows no selection; a spreadsheet has none either.
+  Open(R"({"hints": 1073741824, "pages": [{"width": 300, "height": 200}]})");
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateEditSelect, ID_EDIT_SELECT));
+  Open(R"({"kind": 4, "pages": [{"width": 300, "height": 200}]})");
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateEditSelect, ID_EDIT_SELECT));
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateViewZoomBox, ID_VIEW_ZOOM_BOX));
+}
+
+TEST_F(NavTest, BlocksAndReferencesAreChosenThroughTheirDialogs) {
+  Open(R"({"pages": [{"width": 100, "height": 100}],
+           "blocks": [{"name": "", "entities": []},
+                      {"name": "Door", "entities": [{"type": "line", "points": [[0, 0], [5, 5]]}]}],
+           "xrefs": [{"name": "Site", "file": "site.dwg", "state": 1},
+                     {"name": "Gone", "file": "gone.dwg", "state": -1}]})");
+  std::vector<CString> listed;
+  AfxSetModalResponder([&](CWnd* wnd) -> INT_PTR {
+    auto* combo = static_cast<CComboBox*>(wnd->GetDlgItem(6004));
+    for (int i = 0; i < combo->GetCount(); ++i) {
+      CString text;
+      combo->GetLBText(i, text);
+      listed.push_back(text);
+    }
+    EXPECT_EQ(combo->GetCurSel(), 0) << "the complete drawing is current";
+    combo->SetCurSel(1);
+    wnd->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  view.OnViewBlocks();
+  ASSERT_EQ(listed.size(), 2u) << "a block without a name is not listed";
+  EXPECT_EQ(listed[1], "Door");
+  EXPECT_EQ(control.GetBlock(), 2) << "the entry keeps its place in the engine's list";
+  EXPECT_EQ(Sent(PAN_CTLM_REGEN), 1);
+
+  AfxSetModalResponder([](CWnd* wnd) -> INT_PTR {
+    auto* dlg = dynamic_cast<CXRefDlg*>(wnd);
+    dlg->ToggleRow(1);  // not available: stays
+    dlg->SetAll(FALSE);
+    wnd->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  view.OnViewXRefs();
+  PAN_XREF refs[2]{};
+  ASSERT_EQ(control.GetXRefState(refs, 2), 2);
+  EXPECT_EQ(refs[0].nState, 0);
+  EXPECT_EQ(refs[1].nState, -1);
+}
+
+TEST_F(NavTest, PageNumberDialogTurnsToTheChosenPage) {
+  Open(R"({"pages": [{"width": 10, "height": 10}, {"width": 10, "height": 10}, {"width": 10, "height": 10}]})");
+  AfxSetModalResponder([](CWnd* wnd) -> INT_PTR {
+    EXPECT_EQ(wnd->GetDlgItemInt(6006), 1u) << "shows the current page";
+    wnd->SetDlgItemInt(6006, 3);
+    wnd->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  view.OnViewPageNumber();
+  EXPECT_EQ(control.GetPage(), 3u);
+  Open(R"({"pages": [{"width": 10, "height": 10}]})");
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateViewPageNumber, ID_VIEW_PAGE_NUMBER)) << "one page: nothing to choose";
+}
+
+TEST_F(NavTest, AVectorDrawingIsFittedWhenItsViewLiesOffThePage) {
+  Open(R"({"pages": [{"width": 100, "height": 50}]})");
+  app.WriteProfileInt("Options", "VECTORFIT", 0);
+  control.SetViewExtents(tagPAN_Rect{{10, 10, 0}, {20, 20, 0}});
+  view.FitVectorIfWanted();
+  EXPECT_EQ(Sent(PAN_CTLM_SETVIEWEXTENTS), 1) << "a view inside the page stays when the profile says no";
+  control.SetViewExtents(tagPAN_Rect{{500, 500, 0}, {600, 600, 0}});
+  view.FitVectorIfWanted();
+  tagPAN_Rect v{};
+  control.GetViewExtents(v);
+  EXPECT_LE(v.min.x, 0.0);
+  EXPECT_GE(v.max.x, 100.0) << "a view off the page is fitted";
 }
 
 }  // namespace
