@@ -10,6 +10,7 @@
 #include <gdi/gdiextra.h>
 #include <wingdi.h>
 
+#include "BirdsEye.h"
 #include "DOLVControl.h"
 #include "NavigationDlgs.h"
 #include "PanMode2D.h"
@@ -347,6 +348,44 @@ TEST_F(NavTest, AVectorDrawingIsFittedWhenItsViewLiesOffThePage) {
   control.GetViewExtents(v);
   EXPECT_LE(v.min.x, 0.0);
   EXPECT_GE(v.max.x, 100.0) << "a view off the page is fitted";
+}
+
+TEST_F(NavTest, TheBirdsEyeShowsTheWholePageAndWhereTheViewIs) {
+  Open(R"({"pages": [{"width": 400, "height": 200}]})");
+  auto* bird = new CBird;
+  ASSERT_TRUE(bird->CreateFor(&parent));
+  ASSERT_TRUE(bird->Open(&control, &parent));
+  CDOLVControl* clone = bird->GetClone();
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(::GetDlgCtrlID(clone->GetSafeHwnd()), 99);
+  tagPAN_Rect whole{}, shown{};
+  clone->GetViewExtents(whole);
+  EXPECT_LE(whole.min.x, 0.0);
+  EXPECT_GE(whole.max.x, 400.0 - 1e-6) << "the clone shows the whole page";
+
+  // Zoomed in about the centre: the rectangle shrinks about the same point.
+  RECT before = bird->GetViewRect();
+  view.Zoom(0, 0.5);
+  bird->UpdateViewRect();
+  RECT after = bird->GetViewRect();
+  EXPECT_LT(after.right - after.left, before.right - before.left);
+  EXPECT_NEAR((after.left + after.right) / 2.0, (before.left + before.right) / 2.0, 2);
+  control.GetViewExtents(shown);
+  clone->GetViewExtents(whole);
+  EXPECT_LT(shown.max.x - shown.min.x, whole.max.x - whole.min.x) << "the clone keeps the whole page";
+
+  bird->SetInvert(TRUE);
+  EXPECT_EQ(clone->GetImageEx(2), 1);
+  EXPECT_EQ(control.GetImageEx(2), 0) << "only the clone";
+
+  // Closing hides the window and tells the view.
+  bird->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_FALSE(bird->m_bOpen);
+  EXPECT_FALSE(::IsWindowVisible(bird->GetSafeHwnd()));
+  MSG msg{};
+  EXPECT_TRUE(::PeekMessage(&msg, parent.GetSafeHwnd(), WM_NYX_BIRDSEYECLOSED, WM_NYX_BIRDSEYECLOSED, PM_REMOVE));
+  bird->DestroyWindow();
+  delete bird;
 }
 
 }  // namespace
