@@ -39,6 +39,9 @@
 #define ID_TOOLBAR_3DZOOM 36509
 #define ID_TOOLBAR_2DROTATE 36510
 #define ID_TOOLBAR_3DROTATE 36516
+#define ID_VIEW_CONTENT_NEXT 40039
+#define ID_VIEW_CONTENT_PREVIOUS 40040
+#define ID_VIEW_CONTENT_NUMBER 40041
 #endif
 
 // Placed inside BEGIN_MESSAGE_MAP(CNyxView, ...).
@@ -89,6 +92,7 @@
   ON_UPDATE_COMMAND_UI(ID_VIEW_XREFS, &CNyxView::OnUpdateViewXRefs)                                      \
   ON_COMMAND(ID_VIEW_VIEWPOINT, &CNyxView::OnViewViewpoint)                                              \
   ON_UPDATE_COMMAND_UI(ID_VIEW_VIEWPOINT, &CNyxView::OnUpdateViewViewpoint)                              \
+  ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_CONTENT_NEXT, ID_VIEW_CONTENT_NUMBER, &CNyxView::OnUpdateViewContent)  \
   ON_UPDATE_COMMAND_UI(ID_TOOLBAR_2DROTATE, &CNyxView::OnUpdateViewRotate)                               \
   ON_UPDATE_COMMAND_UI(ID_TOOLBAR_2DZOOM, &CNyxView::OnUpdateToolbarDropDown)                            \
   ON_UPDATE_COMMAND_UI(ID_TOOLBAR_3DZOOM, &CNyxView::OnUpdateToolbarDropDown)                            \

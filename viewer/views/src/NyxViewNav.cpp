@@ -484,3 +484,20 @@ void CNyxView::FitVectorIfWanted() {
   if (m_fileInfo.nType != PAN_KIND_VECTOR || IsPdfViewerMode() || Is3DView()) return;
   if (IsVectorFitWanted(GetViewControl(), m_fileInfo)) Zoom(3, 1.0);
 }
+
+// ---- Content navigation -------------------------------------------------------
+
+void CNyxView::OnUpdateViewContent(CCmdUI* ui) {
+  // Without a document-management library that offers content navigation the
+  // item leaves its menu, with the separator before it when it was the last.
+  if (CMenu* menu = ui->m_pMenu) {
+    UINT index = ui->m_nIndex;
+    int count = menu->GetMenuItemCount();
+    if ((int)index < count && menu->GetMenuItemID(index) == ui->m_nID) {
+      menu->DeleteMenu(index, MF_BYPOSITION);
+      bool wasLast = (int)index == count - 1;
+      if (wasLast && index > 0 && menu->GetMenuItemID(index - 1) == 0) menu->DeleteMenu(index - 1, MF_BYPOSITION);
+    }
+  }
+  ui->Enable(FALSE);
+}

@@ -388,4 +388,33 @@ TEST_F(NavTest, TheBirdsEyeShowsTheWholePageAndWhereTheViewIs) {
   delete bird;
 }
 
+TEST_F(NavTest, ContentNavigationLeavesTheMenuOfAFileWithoutADocumentLibrary) {
+  Open(R"({"pages": [{"width": 100, "height": 50}]})");
+  CMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  menu.AppendMenu(MF_STRING, 100, "Other");
+  menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
+  menu.AppendMenu(MF_STRING, ID_VIEW_CONTENT_PREVIOUS, "Previous");
+  menu.AppendMenu(MF_STRING, ID_VIEW_CONTENT_NEXT, "Next");
+  menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
+  menu.AppendMenu(MF_STRING, ID_VIEW_CONTENT_NUMBER, "Number");
+  // The menu update loop of a frame, over the view.
+  CCmdUI state;
+  state.m_pMenu = &menu;
+  state.m_nIndexMax = menu.GetMenuItemCount();
+  for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
+    state.m_nID = menu.GetMenuItemID((int)state.m_nIndex);
+    if (state.m_nID == 0) continue;
+    view.OnCmdMsg(state.m_nID, (int)CN_UPDATE_COMMAND_UI, &state, nullptr);
+    UINT count = menu.GetMenuItemCount();
+    if (count < state.m_nIndexMax) state.m_nIndex -= state.m_nIndexMax - count;
+    state.m_nIndexMax = count;
+  }
+  ASSERT_EQ(menu.GetMenuItemCount(), 2) << "the three items and the separator before the last are gone";
+  EXPECT_EQ(menu.GetMenuItemID(0), 100u);
+  EXPECT_EQ(menu.GetMenuItemID(1), 0u);
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateViewContent, ID_VIEW_CONTENT_NEXT));
+  menu.DestroyMenu();
+}
+
 }  // namespace
