@@ -117,7 +117,7 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   CString GetProfileStringBuf(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int length);
   double GetProfileDouble(LPCSTR section, LPCSTR key, double defaultValue);
   void DeleteProfileKey(LPCSTR section, LPCSTR key);
-  void CallNotifyProc(HWND window, int event, LPCSTR text, LPARAM data);
+  void CallNotifyProc(HWND window, int event, LPCSTR text, LPARAM data) override;
   // The notification procedure (SORVANO SETNYXPROC); null forgets it.
   using NotifyProc = void (*)(HWND, int, LPCSTR, LPARAM);
   void SetNotifyProc(NotifyProc proc) { m_pfnNotifyProc = proc; }

@@ -127,11 +127,14 @@ class CNyxDoc : public CNyxBaseDoc, public IPanDMS, public INyxViewDocument {
   virtual BOOL IsMetafileCacheSkipped() const { return m_nCachedMetafile || m_nMetafileExcluded; }
   int FindCrossProbePage(const PAN_CtlFileInfo& info);
   void SetInPlaceUpdate(BOOL on) override { m_nInPlaceUpdate = on ? 1 : 0; }
+  BOOL IsInPlaceUpdate() const { return m_nInPlaceUpdate; }
   int GetDocType() const override { return m_nKind; }
   void SetDocType(int kind) override { m_nKind = kind; }
   // Markup mode: the control is set on entering and forgotten on leaving.
   void SetMarkupControl(CNyxMarkupControl* control) { m_pMarkupControl = control; }
   void ForgetMarkupControl() override { m_pMarkupControl = nullptr; }
+  HWND GetMarkupWindow() const override;
+  int CountEngineResources(int flag) override { return GetMissingResourceCount(flag == 1); }
 
   // ---- paths
   CString GetFilePath() const override { return m_file.m_strPath; }

@@ -46,9 +46,17 @@ int CNyxApp::TrackPopupMenu(HMENU menu, int x, int y, CWnd* owner) {
 
 // The main frame has no docking menu bar yet: the result is whether the main
 // window is the main frame.
-int CNyxApp::SetMainMenuHandle(HMENU) { return dynamic_cast<CNyxMainFrame*>(m_pMainWnd) != nullptr; }
+int CNyxApp::SetMainMenuHandle(HMENU menu) {
+  auto* frame = dynamic_cast<CNyxMainFrame*>(m_pMainWnd);
+  if (!frame || !frame->GetSafeHwnd()) return 0;
+  if (::GetMenu(frame->GetSafeHwnd()) != menu) ::SetMenu(frame->GetSafeHwnd(), menu);
+  return 1;
+}
 
-HMENU CNyxApp::GetMainMenuHandle() { return nullptr; }
+HMENU CNyxApp::GetMainMenuHandle() {
+  auto* frame = dynamic_cast<CNyxMainFrame*>(m_pMainWnd);
+  return frame && frame->GetSafeHwnd() ? ::GetMenu(frame->GetSafeHwnd()) : nullptr;
+}
 
 INyxGuiFactory* CNyxApp::GetGuiFactory() {
   if (!m_pGuiFactory) m_pGuiFactory = new CNyxBcgGuiFactory;

@@ -140,6 +140,8 @@ class CDOLVControl : public CWnd {
   virtual void SetDefaultLights(int set);
   virtual void SetAmbientLight(double intensity);
   virtual void AddLight(const PAN_CtlLight& light, BOOL first);
+  // Message 1147 with w 2 and the pair {a, b}.
+  virtual void SetPair1147(int32_t a, int32_t b);
 
   BOOL DestroyWindow() override;
 

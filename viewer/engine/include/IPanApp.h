@@ -30,6 +30,10 @@ class IPanApp {
   virtual CNYXMapi* GetMailer() = 0;
   // False when the application disabled the command.
   virtual BOOL IsCommandEnabled(UINT id) = 0;
+  // Hands an engine event to the notification procedure a plug-in set.
+  virtual void CallNotifyProc(HWND window, int event, LPCSTR text, LPARAM data) {
+    (void)window, (void)event, (void)text, (void)data;
+  }
 
  protected:
   ~IPanApp() = default;

@@ -436,6 +436,11 @@ DWORD CDOLVControl::GetCaps(int index) {
   return word;
 }
 
+void CDOLVControl::SetPair1147(int32_t a, int32_t b) {
+  int32_t pair[2] = {a, b};
+  Request(1147, 2, pair);
+}
+
 void CDOLVControl::SetLMBAction(WORD action) { Request(PAN_CTLM_SETMBACTION, action, LPARAM(0)); }
 void CDOLVControl::SetRMBAction(WORD action) { Request(PAN_CTLM_SETMBACTION, action, LPARAM(1)); }
 

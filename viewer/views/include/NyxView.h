@@ -32,6 +32,10 @@ constexpr WPARAM kNyxQueueFromDocument = 0x100;
 
 class CMarkupControl;
 class COverlays;
+class CUserDataMngr;
+class CUserViewMngr;
+class INyxTree;
+class IPanViewStateProxy;
 
 // What the main view asks of its document (implemented by the view document).
 class INyxViewDocument {
@@ -52,6 +56,11 @@ class INyxViewDocument {
   virtual CMarkupControl* GetMarkupControl() const = 0;
   virtual void ForgetMarkupControl() = 0;
   virtual CString GetFilePath() const = 0;
+  // The window of the document's markup control; null without one.
+  virtual HWND GetMarkupWindow() const { return nullptr; }
+  // Recounts the engine's resource records that are not missing (flag 0),
+  // or answers the kept count (flag 1).
+  virtual int CountEngineResources(int flag) { (void)flag; return 0; }
 
  protected:
   ~INyxViewDocument() = default;
@@ -263,4 +272,79 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget {
   int m_nPageTurnTarget = -1;
   int m_nPageTurnDirection = 0;
   tagPAN_Rect m_pageTurnExtents{};
+
+  // ---- engine notifications, user data, named views and tree tabs -------
+ public:
+  // Hooks of the engine notifications (extents changed or file reloaded,
+  // control resized), overridden by the markup view.
+  virtual void OnEngineExtentsChanged() {}
+  virtual void OnEngineResized() {}
+  // What the notifications do beyond the short cases.
+  void OnEngineUpdated(CDOLVControl* control, LPARAM flags);
+  void OnEnginePainted(CDOLVControl* control, WPARAM w, const RECT* rect);
+  LRESULT OnEngineOpenFile(WPARAM w, LPCSTR path);
+  void OnEnginePickDone(CDOLVControl* control);
+  // B-rep data of the model waits to be released at the next 3D paint.
+  BOOL m_bBrepReleasePending = FALSE;
+  // The explode dialog of the 3D tools is shown (user views are not applied then).
+  BOOL m_bExplodeDialogVisible = FALSE;
+
+  // The user-data sets of the view: made over the view-state proxy when a
+  // document is loaded, deleted with the per-document objects.
+  void CreateUserDataMngr(IPanViewStateProxy* proxy);
+  void DeleteUserDataMngr();
+  CUserDataMngr* GetUserDataMngr() const { return m_pUserDataMngr; }
+  virtual CUserViewMngr* GetUserViewMngr();
+
+  // The tree panel of the view (null without one): the views tab (2) and the
+  // bookmarks tab (3) are filled here.
+  INyxTree* GetViewTreePanel() const { return m_pViewTreePanel; }
+  void SetViewTreePanel(INyxTree* tree) { m_pViewTreePanel = tree; }
+
+  // Named views of the document, read from the engine in two steps.
+  int GetNamedViews(std::vector<PAN_VIEW>& views);
+  // Shows named view index (or, for -1, the view the record gives) and, when
+  // the record has a window, that window.
+  void SetNamedView(int index, const PAN_VIEW* view);
+  // The script's NAMEDVIEW (the first view of that name) and INDEXEDVIEW
+  // (from 0) actions; false when there is no such view.
+  BOOL ApplyNamedView(LPCSTR name);
+  BOOL ApplyIndexedView(int index);
+
+  // Native views of a 3D model (-1: the first default view) and user views
+  // of the current page.
+  void ApplyNativeView(int index);
+  void ApplyUserView(int index);
+  // A row of the views tab of a 3D model chosen: 1-7 standard views, then
+  // native views, then user views.
+  void ApplyViewsTabItem(int type);
+  // The "Views" submenus of the main menu and of the view context menus.
+  void UpdateViewsMenus(BOOL fill, BOOL refreshMenuBar);
+  void UpdateViewsSubmenu(HMENU menu, int position, BOOL fill);
+  void FillViewsTab();
+  void FillUserViewsTab(BOOL refreshMenuBar);
+  void FillModelTreeBookmarksTab(int count, BOOL selectCurrentPage);
+  void RefreshViewTreeTabs(BOOL model, BOOL views, BOOL bookmarks, BOOL resync, int unused, BOOL refreshMenuBar);
+  // Asks for a name until the set takes it or the user cancels.
+  BOOL AddUserViewByDialog();
+  // Deletes the user view of the selected views-tab row after asking.
+  void DeleteSelectedUserView();
+  // The row of the views tab above the user group that is selected (no menu
+  // then), or -1 after showing the tree's context menu for the tab.
+  int ShowViewsTreeContextMenu(int position);
+  // The first user-view row of the views tab.
+  int FirstUserViewRow();
+
+  afx_msg void OnNativeViewCommand(UINT id);
+  afx_msg void OnUserViewCommand(UINT id);
+  afx_msg void OnAddUserViewCommand();
+  afx_msg void OnUpdateAddUserView(CCmdUI* ui);
+  afx_msg void OnDeleteUserViewCommand();
+  afx_msg void OnUpdateDeleteUserView(CCmdUI* ui);
+
+ private:
+  int GetNativeViewList(std::vector<PAN_VIEW>& views);
+  CUserDataMngr* m_pUserDataMngr = nullptr;
+  INyxTree* m_pViewTreePanel = nullptr;
+  // ---- end of engine notifications, user data, named views and tree tabs
 };

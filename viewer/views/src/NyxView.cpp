@@ -1,8 +1,9 @@
 // The main view: engine control from the document, file information, paging,
-// fitting and the engine notifications.
+// fitting and the commands queued from document content.
 #include <ExtractedFiles.h>
 #include <NyxView.h>
 #include <NyxViewNav.h>
+#include <NyxViewNamed.h>
 #include <uilang.h>
 
 #include <algorithm>
@@ -15,9 +16,6 @@ namespace {
 
 // Messages of the main frame (the application shell defines them by name).
 constexpr UINT kQueueScript = 1799;    // w 0 append, l the script text
-constexpr UINT kSetStatusText = 1800;  // l the text
-// Engine notification: the control scrolled vertically by w pixels.
-constexpr UINT kEngineVScrolled = 1031;
 
 }  // namespace
 
@@ -29,10 +27,11 @@ BEGIN_MESSAGE_MAP(CNyxView, CBaseRegView)
   ON_WM_SETCURSOR()
   ON_WM_QUERYNEWPALETTE()
   NYXVIEW_NAV_MESSAGE_ENTRIES
+  NYXVIEW_NAMED_MESSAGE_ENTRIES
 END_MESSAGE_MAP()
 
 CNyxView::CNyxView() = default;
-CNyxView::~CNyxView() = default;
+CNyxView::~CNyxView() { DeleteUserDataMngr(); }
 
 INyxViewDocument* CNyxView::GetViewDocument() const { return dynamic_cast<INyxViewDocument*>(GetDocument()); }
 
@@ -186,77 +185,6 @@ void CNyxView::Zoom(int type, double factor) {
       break;
   }
   control->SetViewExtents(view);
-}
-
-LRESULT CNyxView::OnControlNotify(CDOLVControl* control, UINT code, WPARAM w, LPARAM l) {
-  INyxViewDocument* doc = GetViewDocument();
-  try {
-    switch (code) {
-      case PAN_CTLN_FILEOPENED:
-        if (doc) doc->OnFileLoaded(reinterpret_cast<LPCSTR>(l), this);
-        OnInitialUpdate();
-        break;
-      case PAN_CTLN_UPDATED:
-        if (control && !control->IsDead()) RefreshFileInfo();
-        if ((l & PAN_UPDATED_NEWFILE) && doc) {
-          doc->SetInPlaceUpdate(TRUE);
-          RefreshFileInfo();
-          doc->SetInPlaceUpdate(FALSE);
-        }
-        break;
-      case PAN_CTLN_STATUSTEXT: {
-        if (!l) break;
-        static const char* const texts[][2] = {{"Processing...", "IDS_CTLSTATUS_PROCESSING"},
-                                               {"Reading...", "IDS_CTLSTATUS_READING"},
-                                               {"Refreshing...", "IDS_CTLSTATUS_REFRESHING"},
-                                               {"Zooming...", "IDS_CTLSTATUS_ZOOMING"},
-                                               {"Selecting...", "IDS_CTLSTATUS_SELECTING"}};
-        CString text = reinterpret_cast<LPCSTR>(l);
-        for (const auto& t : texts)
-          if (text.CompareNoCase(t[0]) == 0) text = CTranslationUtils::sTranslate(t[1], t[0]);
-        if (CWnd* main = AfxGetMainWnd()) main->SendMessage(kSetStatusText, 0, (LPARAM)(LPCSTR)text);
-        break;
-      }
-      case PAN_CTLN_VIEWCHANGED:
-        OnEngineViewChanged();
-        if (control) {
-          int zoom = (int)control->GetZoom(PAN_ZOOM_PERCENT);
-          if (m_viewHistory.count == 0 || m_viewHistory.entries[0].zoom != zoom) {
-            tagPAN_Rect extents{};
-            control->GetViewExtents(extents);
-            m_viewHistory.Push(extents, zoom);
-          }
-        }
-        break;
-      case kEngineVScrolled:
-        OnEngineVScrolled(control, (int)w);
-        break;
-      case PAN_CTLN_PAGECHANGED:
-        CompletePageTurn(control);
-        if (control) OnPageSwitch((int)control->GetPage());
-        break;
-      case PAN_CTLN_OPENARCHIVEMEMBER: {
-        LPCSTR member = reinterpret_cast<LPCSTR>(l);
-        if (!member || !*member) break;
-        CString view;
-        if (!MakeViewCommand(member, "ARCHIVECONTENT", view)) break;
-        NyxNoteExtractedFile(member);
-        if (QueueDocumentCommand("CHILD NEW")) QueueDocumentCommand(view);
-        break;
-      }
-      case PAN_CTLN_OPENLINK: {
-        LPCSTR link = reinterpret_cast<LPCSTR>(l);
-        CString view;
-        if (link && MakeViewCommand(link, nullptr, view)) QueueDocumentCommand(view);
-        break;
-      }
-      default:
-        break;
-    }
-  } catch (CException* e) {
-    e->Delete();
-  }
-  return 0;
 }
 
 bool CNyxView::MakeViewCommand(LPCSTR path, LPCSTR suffix, CString& command) {

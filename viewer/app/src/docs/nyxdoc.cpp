@@ -57,6 +57,8 @@ CNyxDoc::~CNyxDoc() {
 CDOLVControl* CNyxDoc::GetViewControl() const { return m_pViewControl; }
 CMarkupControl* CNyxDoc::GetMarkupControl() const { return m_pMarkupControl; }
 
+HWND CNyxDoc::GetMarkupWindow() const { return m_pMarkupControl ? m_pMarkupControl->GetHwnd() : nullptr; }
+
 CNyxView* FindNyxViewOfDoc(CDocument* doc) {
   if (!doc) return nullptr;
   CNyxView* last = nullptr;

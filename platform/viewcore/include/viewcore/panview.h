@@ -1,0 +1,175 @@
+// The outside view interfaces of the engine library: what tools, snaps,
+// selectors and view states hold of a document view (IPanConvertView, which
+// derives IPanView and IPanPrintView), and the view-state proxy.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+struct tagPAN_Rect;
+struct PAN_CtlFileInfo;
+struct PAN_CtlRenderOptions;
+struct PAN_LAYER;
+class CDOLVControl;
+class CEcadLogic;
+class C2DLayersetMngr;
+class C3DSelector;
+class C3DModelTree;
+class C3DModelTreeInfo;
+class CEcadSelector;
+class CNavigationPanel;
+class CViewStateMngr;
+class CUserCoordSysMngr;
+class CViewPainter;
+class CSnap;
+class CNyxSecDlgBar;
+class C3DViewTranpDlg;
+class CCvtOptions;
+class CCvtOptions3D;
+class CWnd;
+class CMenu;
+class CObList;
+
+// A 2D snap provider that a view keeps for its tools; the view deletes the
+// one it replaces.
+class IPanSnap2D {
+ public:
+  virtual ~IPanSnap2D() = default;
+};
+
+// A node of a 3D model as the tools pass it: node id and owner or instance data.
+struct PanNodeRef {
+  int32_t id;
+  int32_t data;
+};
+static_assert(sizeof(PanNodeRef) == 8);
+
+class IPanPrintView {
+ public:
+  virtual ~IPanPrintView() = default;
+};
+
+class IPanView : public IPanPrintView {};
+
+// The view as the tools see it. The operations keep the interface's order.
+class IPanConvertView : public IPanView {
+ public:
+  virtual BOOL Is3DView() const = 0;                                            // 1
+  virtual int GetSelectedNodeCount() = 0;                                       // 2
+  virtual std::string GetDisplayPath() = 0;                                     // 3
+  virtual int Reserved4() = 0;                                                  // 4
+  virtual BOOL GetPageRange(tagPAN_Rect& range, BOOL withoutOverlays) = 0;      // 5
+  virtual int GetDocumentUnits() = 0;                                           // 6
+  virtual int GetFileUnits(int unit) = 0;                                       // 7
+  virtual void GetViewRange(tagPAN_Rect& range, int kind, const std::vector<PanNodeRef>* nodes) = 0;  // 8
+  virtual BOOL IsMarkupMode() = 0;                                              // 9
+  virtual BOOL IsEcad2DView() const = 0;                                        // 10
+  virtual BOOL Is2DVectorDocument() = 0;                                        // 11
+  virtual class IPanViewStateProxy* GetViewStateProxy() = 0;                    // 12
+  virtual CDOLVControl* GetViewControl() const = 0;                             // 13
+  virtual CEcadLogic* GetEcadLogic() = 0;                                       // 14
+  virtual const PAN_CtlFileInfo& GetFileInfo() const = 0;                       // 15
+  virtual BOOL PostToView(UINT message, WPARAM w, LPARAM l) = 0;                // 16
+  virtual LRESULT SendToView(UINT message, WPARAM w, LPARAM l) = 0;             // 17
+  virtual void InvalidateViewRect(const RECT* rect, BOOL erase) = 0;            // 18
+  virtual LRESULT NotifyApplication(UINT event, WPARAM w, LPARAM l) = 0;        // 19
+  virtual int ShowTreeContextMenu(POINT point, int kind) = 0;                   // 20
+  virtual CWnd* GetTreePanel() = 0;                                             // 21
+  virtual CViewStateMngr* GetViewStateMngr() = 0;                               // 22
+  virtual C2DLayersetMngr* GetLayersetMngr() = 0;                               // 23
+  virtual CUserCoordSysMngr* GetUserCoordSysMngr() = 0;                         // 24
+  virtual void* GetViewOwnedList() = 0;                                         // 25
+  virtual CEcadSelector* GetEcadSelector() = 0;                                 // 26
+  virtual CNavigationPanel* GetNavigationPanel() const = 0;                     // 27
+  virtual BYTE* GetPageBlock1() = 0;                                            // 28
+  virtual void SetPageBlock1(BYTE* block) = 0;                                  // 29
+  virtual BYTE* GetPageBlock2() = 0;                                            // 30
+  virtual void SetPageBlock2(BYTE* block) = 0;                                  // 31
+  virtual void SetLayerStates(PAN_LAYER* layers, int count, int flags) = 0;     // 32
+  virtual void Reserved33() = 0;                                                // 33
+  virtual void SetSnap2D(IPanSnap2D* snap) = 0;                                 // 34
+  virtual IPanSnap2D* GetSnap2D() = 0;                                          // 35
+  virtual void StartEcadMeasurement() = 0;                                      // 36
+  virtual void SyncTreeSelection() = 0;                                         // 37
+  virtual C3DViewTranpDlg* GetTransparencyDlg() = 0;                            // 38
+  virtual CNyxSecDlgBar* GetSectionDlgBar() = 0;                                // 39
+  virtual BOOL SuspendTreeSync(BOOL suspend) = 0;                               // 40
+  virtual void SetToolRefresh(BOOL refresh) = 0;                                // 41
+  virtual int EndSnap(BOOL repaint) = 0;                                        // 42
+  virtual int StartSnap(CSnap* snap) = 0;                                       // 43
+  virtual CSnap* GetActiveSnap() = 0;                                           // 44
+  virtual int GetSelectedNodes(std::vector<PanNodeRef>& nodes, BOOL withRoot) = 0;  // 45
+  virtual void GetNodesRange(const std::vector<PanNodeRef>& nodes, int value, tagPAN_Rect& range) = 0;  // 46
+  virtual BOOL GetNodesOrientedRange(const std::vector<PanNodeRef>& nodes, void* range) = 0;  // 47
+  virtual int SectionPlanes() = 0;                                              // 48
+  virtual int ExportSectionCurves(LPCSTR path) = 0;                             // 49
+  virtual int QueryModelTree(int query) = 0;                                    // 50
+  virtual int OnSelectionChanged3D() = 0;                                       // 51
+  virtual void ResetTransforms(BOOL all) = 0;                                   // 52
+  virtual BOOL IsSnapActive() = 0;                                              // 53
+  virtual CViewPainter* GetViewPainter() = 0;                                   // 54
+  virtual C3DModelTree* GetModelTree() = 0;                                     // 55
+  virtual std::string GetNodeName(int id) = 0;                                  // 56
+  virtual void RefreshTransformTools(BOOL manipulators, BOOL viewTools) = 0;    // 57
+  virtual void SetInteractive(BOOL interactive) = 0;                            // 58
+  virtual BOOL IsInteractive(int kind) = 0;                                     // 59
+  virtual int ShowModelContextMenu(POINT point, int kind, int node) = 0;        // 60
+  virtual void SetTreeSelectionMode(int mode) = 0;                              // 61
+  virtual void ReplaceUserCoordSysMngr(CUserCoordSysMngr* manager) = 0;         // 62
+  virtual void RefreshTreeTabs() = 0;                                           // 63
+  virtual void Reserved64() = 0;                                                // 64
+  virtual void RenderMarkups(PAN_CtlRenderOptions& request) = 0;                // 65
+  virtual void ApplyViewToOverlays(PAN_CtlRenderOptions& request) = 0;          // 66
+  virtual void EndMagnifier() = 0;                                              // 67
+  virtual BOOL FindText(LPCSTR text) = 0;                                       // 68
+  virtual void SetSearchText(LPCSTR text) = 0;                                  // 69
+  virtual BOOL AddUserView(LPCSTR name) = 0;                                    // 70
+  virtual void RefreshLayerSetCombo(int flag) = 0;                              // 71
+  virtual void* GetViewOwnedRecord() = 0;                                       // 72
+  virtual void CloseDmsFile() = 0;                                              // 73
+  virtual C3DModelTreeInfo* GetModelTreeInfo() = 0;                             // 74
+  virtual void RefreshEntityPropDlg() = 0;                                      // 75
+  virtual void ResetCrossProbeTarget() = 0;                                     // 76
+  virtual int Reserved77() = 0;                                                 // 77
+  virtual int Reserved78() = 0;                                                 // 78
+  virtual int Reserved79() = 0;                                                 // 79
+  virtual C3DSelector* Get3DSelector() const = 0;                               // 80
+  virtual void ShowPMIVisibilityDlg() = 0;                                      // 81
+  virtual void ZoomToSelection(BOOL reset) = 0;                                 // 82
+  virtual int GetPageRecords(std::vector<BYTE>& records) = 0;                   // 83: 28 bytes a page
+  virtual void GetMarkupNames(std::vector<std::string>& names) = 0;             // 84
+  virtual HWND GetMarkupControlWindow() = 0;                                    // 85
+  virtual std::string GetDocumentPath() = 0;                                    // 86
+  virtual int GetDocumentKind() = 0;                                            // 87
+  virtual void* GetPenThicknessTable() = 0;                                     // 88
+  virtual void AddOverlaysToCvtOptions(CCvtOptions* options) = 0;               // 89
+  virtual void AddLayersToCvtOptions(CCvtOptions* options) = 0;                 // 90
+  virtual int GetDocumentUnitCode() = 0;                                        // 91
+  virtual void GetExportSelection(CCvtOptions3D* options) = 0;                  // 92
+
+ protected:
+  ~IPanConvertView() override = default;
+};
+
+// What view states and persisted data sets ask of the view they belong to.
+class IPanViewStateProxy {
+ public:
+  virtual ~IPanViewStateProxy() = default;
+  virtual void ApplyHighlights(const std::vector<PanNodeRef>& pairs) = 0;  // 1
+  virtual void Rotate(int angle) = 0;                                       // 2
+  virtual void Flip(int mode) = 0;                                          // 3
+  virtual void Reserved4() = 0;                                             // 4
+  virtual void Reserved5() = 0;                                             // 5
+  virtual void SetPage(int page) = 0;                                       // 6
+  virtual void RefreshTransformTools() = 0;                                 // 7
+  virtual C3DModelTreeInfo* GetModelTreeInfo() = 0;                         // 8
+  virtual void InvalidateModelTreeInfo() = 0;                               // 9
+  virtual void ClearModelTreePending() = 0;                                 // 10
+  virtual CDOLVControl* GetControl() = 0;                                   // 11
+  virtual BOOL ResolveDmsFile(std::string& path, DWORD flags) = 0;          // 12
+  virtual int Reserved13() = 0;                                             // 13
+  virtual int Reserved14() = 0;                                             // 14
+  virtual void Reserved15() = 0;                                            // 15
+};

@@ -1,0 +1,64 @@
+// The user-view set: named views a user adds to the pages of a document,
+// each the captured view of its page (extents, rotation and flip).
+#pragma once
+
+#include <ctlbase.h>
+#include <viewcore/panuserdata.h>
+#include <viewcore/panview.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class CUserView {
+ public:
+  std::string name;
+  int page = 1;
+  tagPAN_Rect extents{};
+  int rotation = 0;
+  int flip = 0;
+};
+
+class CUserViewMngr : public IPanUserPersistDataSet, public IPanUserPersistData {
+ public:
+  CUserViewMngr(IPanViewStateProxy* proxy, int page);
+  CUserViewMngr(const CUserViewMngr& other);
+  CUserViewMngr& operator=(const CUserViewMngr&) = delete;
+  ~CUserViewMngr() override;
+
+  bool Write(std::vector<uint8_t>& out) const override;
+  bool Read(const uint8_t* data, size_t size) override;
+  const char* GetVersionTag() const override { return kPanUserDataVersion; }
+  const char* GetSetName() const override { return "UserView"; }
+  bool IsEmpty() const override;
+  void Clear() override { DeleteAll(); }
+  int GetCurrentItem() const override { return m_nCurrentItem; }
+  void SetCurrentItem(int item) override { m_nCurrentItem = item; }
+
+  // The page the set works on (the view's current page).
+  int GetCurrentPage() const { return m_nPage; }
+  void SetCurrentPage(int page) { m_nPage = page; }
+  // Views of a page; -1 the current page.
+  int GetCount(int page = -1) const;
+  // The name of view i of the page; empty when there is none.
+  std::string GetName(int i, int page = -1) const;
+  const CUserView* GetView(int i, int page = -1) const;
+  // Captures the view's current view under the name on the current page;
+  // false for an empty name, a name the page already has, or without a
+  // control to capture from.
+  bool AddUserView(const std::string& name);
+  // False when i is not a view of the current page.
+  bool DeleteUserView(int i);
+  // Restores view i of the current page on the view; false when out of range
+  // or without a control.
+  bool ApplyUserView(int i);
+  // Deletes every user view of every page.
+  void DeleteAll();
+
+ private:
+  const std::vector<CUserView*>* Views(int page) const;
+  IPanViewStateProxy* m_pProxy;
+  int m_nPage;
+  std::map<int, std::vector<CUserView*>> m_views;
+  int m_nCurrentItem = 0;
+};

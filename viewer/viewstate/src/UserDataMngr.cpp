@@ -1,0 +1,62 @@
+// The user-data manager: makes, copies, lists and deletes the four persisted
+// user-data sets of a view.
+#include <DOLVControl.h>
+#include <UserDataMngr.h>
+#include <UserDataSets.h>
+#include <UserViewMngr.h>
+
+#include <cstring>
+
+namespace {
+
+int CurrentPage(IPanViewStateProxy* proxy) {
+  CDOLVControl* control = proxy ? proxy->GetControl() : nullptr;
+  if (!control || !control->GetSafeHwnd()) return 1;
+  try {
+    return (int)control->GetPage();
+  } catch (CDOLVException*) {
+    return 1;
+  }
+}
+
+}  // namespace
+
+bool CEmptyUserDataSet::Write(std::vector<uint8_t>& out) const {
+  out.push_back(0);
+  return true;
+}
+
+bool CEmptyUserDataSet::Read(const uint8_t* data, size_t size) { return data && size == 1 && data[0] == 0; }
+
+CUserDataMngr::CUserDataMngr(IPanViewStateProxy* proxy) {
+  int page = CurrentPage(proxy);
+  m_pLayersets = new C2DLayersetMngr();
+  m_pUserViews = new CUserViewMngr(proxy, page);
+  m_pCoordSystems = new CUserCoordSysMngr(proxy, page);
+  m_pViewStates = new CViewStateMngr(proxy);
+  ListSets();
+}
+
+CUserDataMngr::CUserDataMngr(const CUserDataMngr& other) {
+  if (other.m_pLayersets) m_pLayersets = new C2DLayersetMngr(*other.m_pLayersets);
+  if (other.m_pUserViews) m_pUserViews = new CUserViewMngr(*other.m_pUserViews);
+  if (other.m_pCoordSystems) m_pCoordSystems = new CUserCoordSysMngr(*other.m_pCoordSystems);
+  if (other.m_pViewStates) m_pViewStates = new CViewStateMngr(*other.m_pViewStates);
+  ListSets();
+}
+
+CUserDataMngr::~CUserDataMngr() {
+  delete m_pLayersets;
+  m_pLayersets = nullptr;
+  delete m_pUserViews;
+  m_pUserViews = nullptr;
+  delete m_pCoordSystems;
+  m_pCoordSystems = nullptr;
+  delete m_pViewStates;
+  m_pViewStates = nullptr;
+  m_sets.clear();
+}
+
+void CUserDataMngr::ListSets() {
+  m_sets = {m_pLayersets, m_pUserViews, m_pCoordSystems, m_pViewStates};
+}

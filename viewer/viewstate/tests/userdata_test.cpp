@@ -1,0 +1,207 @@
+// The user-data manager and its sets over a real engine control: the sets it
+// makes and copies, user views added, applied, deleted and stored per page.
+#include <DOLVControl.h>
+#include <UserDataMngr.h>
+#include <UserDataSets.h>
+#include <UserViewMngr.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// The proxy of a view that is only its control.
+class ControlProxy : public IPanViewStateProxy {
+ public:
+  explicit ControlProxy(CDOLVControl* c) : control(c) {}
+  void ApplyHighlights(const std::vector<PanNodeRef>&) override {}
+  void Rotate(int) override {}
+  void Flip(int) override {}
+  void Reserved4() override {}
+  void Reserved5() override {}
+  void SetPage(int page) override { control->SetPage((UINT)page, TRUE); }
+  void RefreshTransformTools() override {}
+  C3DModelTreeInfo* GetModelTreeInfo() override { return nullptr; }
+  void InvalidateModelTreeInfo() override {}
+  void ClearModelTreePending() override {}
+  CDOLVControl* GetControl() override { return control; }
+  BOOL ResolveDmsFile(std::string&, DWORD) override { return TRUE; }
+  int Reserved13() override { return 0; }
+  int Reserved14() override { return 0; }
+  void Reserved15() override {}
+  CDOLVControl* control;
+};
+
+class UserDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LoadDOLVControls("nyxtest.ini");
+    ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "view", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+    ASSERT_TRUE(control.Create(RECT{0, 0, 400, 300}, &parent, 1));
+    std::ofstream("pages.json") << R"({"pages": [{"width": 200, "height": 100}, {"width": 200, "height": 100},
+                                                {"width": 50, "height": 50}]})";
+    control.SetFile("pages.json");
+  }
+  void TearDown() override {
+    control.DestroyWindow();
+    parent.DestroyWindow();
+    FreeDOLVControls();
+  }
+  tagPAN_Rect Extents() {
+    tagPAN_Rect r{};
+    control.GetViewExtents(r);
+    return r;
+  }
+  static void ExpectSame(const tagPAN_Rect& a, const tagPAN_Rect& b) {
+    EXPECT_NEAR(a.min.x, b.min.x, 1e-6);
+    EXPECT_NEAR(a.min.y, b.min.y, 1e-6);
+    EXPECT_NEAR(a.max.x, b.max.x, 1e-6);
+    EXPECT_NEAR(a.max.y, b.max.y, 1e-6);
+  }
+
+  CWnd parent;
+  CDOLVControl control;
+  ControlProxy proxy{&control};
+};
+
+// A manager whose view-state set went missing.
+class WithoutViewStates : public CUserDataMngr {
+ public:
+  explicit WithoutViewStates(IPanViewStateProxy* p) : CUserDataMngr(p) {
+    delete m_pViewStates;
+    m_pViewStates = nullptr;
+  }
+};
+
+TEST_F(UserDataTest, TheManagerMakesFourNamedSetsForTheCurrentPageAndCopiesWhatItHas) {
+  control.SetPage(2, TRUE);
+  CUserDataMngr mngr(&proxy);
+  const char* const names[] = {"UserLayerset", "UserView", "UserCoordSys", "ViewState"};
+  ASSERT_EQ(mngr.GetSets().size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    ASSERT_NE(mngr.GetSets()[i], nullptr);
+    EXPECT_STREQ(mngr.GetSets()[i]->GetSetName(), names[i]);
+    EXPECT_STREQ(mngr.GetSets()[i]->GetVersionTag(), "NYX17_2");
+  }
+  EXPECT_EQ(mngr.GetSets()[1], static_cast<IPanUserPersistDataSet*>(mngr.GetUserViewMngr()));
+  EXPECT_EQ(mngr.GetUserViewMngr()->GetCurrentPage(), 2);
+  EXPECT_EQ(mngr.GetUserCoordSysMngr()->GetCurrentPage(), 2);
+
+  // A copy owns sets of its own with the same user views.
+  ASSERT_TRUE(mngr.GetUserViewMngr()->AddUserView("north"));
+  CUserDataMngr copy(mngr);
+  EXPECT_NE(copy.GetUserViewMngr(), mngr.GetUserViewMngr());
+  EXPECT_EQ(copy.GetUserViewMngr()->GetName(0), "north");
+  ASSERT_TRUE(copy.GetUserViewMngr()->DeleteUserView(0));
+  EXPECT_EQ(mngr.GetUserViewMngr()->GetCount(), 1);
+
+  // A missing set stays missing in the copy, as a null entry in its place.
+  WithoutViewStates partial(&proxy);
+  CUserDataMngr fromPartial(partial);
+  EXPECT_EQ(fromPartial.GetViewStateMngr(), nullptr);
+  ASSERT_EQ(fromPartial.GetSets().size(), 4u);
+  EXPECT_EQ(fromPartial.GetSets()[3], nullptr);
+  EXPECT_NE(fromPartial.GetSets()[1], nullptr);
+
+  // Without a control the sets are made for page 1.
+  ControlProxy none(nullptr);
+  CUserDataMngr bare(&none);
+  EXPECT_EQ(bare.GetUserViewMngr()->GetCurrentPage(), 1);
+  EXPECT_FALSE(bare.GetUserViewMngr()->AddUserView("x"));
+}
+
+TEST_F(UserDataTest, UserViewsAreKeptPerPageAndRestoreTheirView) {
+  CUserViewMngr views(&proxy, 1);
+  tagPAN_Rect part{{20, 10, 0}, {60, 30, 0}};
+  control.SetViewExtents(part);
+  control.Rotate(90);
+  control.Flip(1);
+  tagPAN_Rect saved = Extents();
+  ASSERT_TRUE(views.AddUserView("detail"));
+  EXPECT_FALSE(views.AddUserView("detail"));  // a name once per page
+  EXPECT_FALSE(views.AddUserView(""));
+  control.Rotate(0);
+  control.Flip(0);
+  control.SetViewExtents(tagPAN_Rect{{0, 0, 0}, {200, 100, 0}});
+  ASSERT_TRUE(views.AddUserView("whole"));
+  EXPECT_EQ(views.GetCount(), 2);
+
+  // Another page has views of its own; the same name is allowed there.
+  control.SetPage(3, TRUE);
+  views.SetCurrentPage(3);
+  EXPECT_EQ(views.GetCount(), 0);
+  ASSERT_TRUE(views.AddUserView("detail"));
+  EXPECT_EQ(views.GetCount(1), 2);
+  EXPECT_EQ(views.GetName(1, 1), "whole");
+  EXPECT_EQ(views.GetName(5, 1), "");
+
+  // Applying a view of page 1 from page 3 turns back to page 1 with its
+  // extents, rotation and flip.
+  views.SetCurrentPage(1);
+  ASSERT_TRUE(views.ApplyUserView(0));
+  EXPECT_EQ(control.GetPage(), 1u);
+  EXPECT_EQ(control.GetRotation(), 90);
+  EXPECT_EQ(control.GetFlip(), 1);
+  ExpectSame(Extents(), saved);
+  EXPECT_EQ(views.GetCurrentItem(), 0);
+  EXPECT_FALSE(views.ApplyUserView(2));
+  EXPECT_FALSE(views.ApplyUserView(-1));
+
+  EXPECT_FALSE(views.DeleteUserView(2));
+  ASSERT_TRUE(views.DeleteUserView(0));
+  EXPECT_EQ(views.GetName(0), "whole");
+  views.DeleteAll();
+  EXPECT_EQ(views.GetCount(1) + views.GetCount(3), 0);
+  EXPECT_TRUE(views.IsEmpty());
+}
+
+TEST_F(UserDataTest, UserViewsAreStoredAndDamagedDataIsRefusedLeavingTheSet) {
+  CUserViewMngr views(&proxy, 1);
+  control.SetViewExtents(tagPAN_Rect{{10, 10, 0}, {50, 40, 0}});
+  ASSERT_TRUE(views.AddUserView("a"));
+  control.SetPage(2, TRUE);
+  views.SetCurrentPage(2);
+  ASSERT_TRUE(views.AddUserView("b c"));
+  std::vector<uint8_t> data;
+  ASSERT_TRUE(views.Write(data));
+
+  CUserViewMngr back(&proxy, 1);
+  ASSERT_TRUE(back.Read(data.data(), data.size()));
+  EXPECT_EQ(back.GetName(0, 1), "a");
+  EXPECT_EQ(back.GetName(0, 2), "b c");
+  ExpectSame(back.GetView(0, 1)->extents, views.GetView(0, 1)->extents);
+
+  // Cut short, a huge count, a zero-length name, a trailing byte, nothing.
+  std::vector<std::vector<uint8_t>> damaged;
+  damaged.emplace_back(data.begin(), data.end() - 1);
+  auto huge = data;
+  huge[4] = huge[5] = huge[6] = huge[7] = 0xFF;
+  damaged.push_back(huge);
+  auto longer = data;
+  longer.push_back(0);
+  damaged.push_back(longer);
+  auto wrongMagic = data;
+  wrongMagic[0] = 'X';
+  damaged.push_back(wrongMagic);
+  damaged.push_back({});
+  for (const auto& d : damaged) {
+    EXPECT_FALSE(back.Read(d.data(), d.size())) << d.size();
+    EXPECT_EQ(back.GetCount(1), 1);
+    EXPECT_EQ(back.GetCount(2), 1);
+  }
+  EXPECT_FALSE(back.Read(nullptr, 10));
+
+  // The other sets are stored empty and take only that back.
+  CUserDataMngr mngr(&proxy);
+  for (IPanUserPersistDataSet* set : mngr.GetSets()) {
+    if (set == mngr.GetUserViewMngr()) continue;
+    std::vector<uint8_t> empty;
+    ASSERT_TRUE(set->Write(empty));
+    EXPECT_TRUE(set->Read(empty.data(), empty.size()));
+    EXPECT_FALSE(set->Read(data.data(), data.size())) << set->GetSetName();
+  }
+}
+
+}  // namespace
