@@ -199,6 +199,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget {
   afx_msg void OnViewViewpoint();
   afx_msg void OnUpdateViewViewpoint(CCmdUI* ui);
   afx_msg void OnUpdateToolbarDropDown(CCmdUI* ui);
+  afx_msg void OnViewViews();
+  afx_msg void OnUpdateViewViews(CCmdUI* ui);
   // Content navigation of document-management folders: no document here has
   // a library that offers it, so the items leave their menu.
   afx_msg void OnUpdateViewContent(CCmdUI* ui);

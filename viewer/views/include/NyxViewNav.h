@@ -93,6 +93,8 @@
   ON_COMMAND(ID_VIEW_VIEWPOINT, &CNyxView::OnViewViewpoint)                                              \
   ON_UPDATE_COMMAND_UI(ID_VIEW_VIEWPOINT, &CNyxView::OnUpdateViewViewpoint)                              \
   ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_CONTENT_NEXT, ID_VIEW_CONTENT_NUMBER, &CNyxView::OnUpdateViewContent)  \
+  ON_COMMAND(ID_VIEW_VIEWS, &CNyxView::OnViewViews)                                                      \
+  ON_UPDATE_COMMAND_UI(ID_VIEW_VIEWS, &CNyxView::OnUpdateViewViews)                                      \
   ON_UPDATE_COMMAND_UI(ID_TOOLBAR_2DROTATE, &CNyxView::OnUpdateViewRotate)                               \
   ON_UPDATE_COMMAND_UI(ID_TOOLBAR_2DZOOM, &CNyxView::OnUpdateToolbarDropDown)                            \
   ON_UPDATE_COMMAND_UI(ID_TOOLBAR_3DZOOM, &CNyxView::OnUpdateToolbarDropDown)                            \

@@ -501,3 +501,21 @@ void CNyxView::OnUpdateViewContent(CCmdUI* ui) {
   }
   ui->Enable(FALSE);
 }
+
+// ---- Named views ----------------------------------------------------------------
+
+void CNyxView::OnUpdateViewViews(CCmdUI* ui) {
+  CDOLVControl* control = GetViewControl();
+  bool on = IsCommandAllowed(ui->m_nID) && m_fileInfo.nType == PAN_KIND_VECTOR && !IsPdfViewerMode() && control &&
+            control->GetSafeHwnd();
+  if (on) Guarded([&] { on = control->GetViewNames(nullptr, 0) > 0; });
+  ui->Enable(on);
+}
+
+void CNyxView::OnViewViews() {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !IsCommandEnabled(&CNyxView::OnUpdateViewViews, ID_VIEW_VIEWS)) return;
+  CViewsDlg dlg(control, DialogParent(this));
+  if (dlg.DoModal() != IDOK) return;
+  SetNamedView(dlg.m_nView, &dlg.m_view);
+}

@@ -417,4 +417,24 @@ TEST_F(NavTest, ContentNavigationLeavesTheMenuOfAFileWithoutADocumentLibrary) {
   menu.DestroyMenu();
 }
 
+TEST_F(NavTest, TheViewsDialogRestoresTheWindowOfANamedView) {
+  Open(R"({"pages": [{"width": 400, "height": 200}],
+           "views": [{"name": "Corner", "range": [10, 20, 110, 70]}]})");
+  AfxSetModalResponder([](CWnd* wnd) -> INT_PTR {
+    auto* combo = static_cast<CComboBox*>(wnd->GetDlgItem(6005));
+    EXPECT_EQ(combo->GetCount(), 2) << "the default view and the named one";
+    combo->SetCurSel(1);
+    wnd->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  view.OnViewViews();
+  tagPAN_Rect v{};
+  control.GetViewExtents(v);
+  EXPECT_LE(v.min.x, 10.0 + 1e-6);
+  EXPECT_GE(v.max.x, 110.0 - 1e-6);
+  EXPECT_LT(v.max.x - v.min.x, 400.0) << "the named window, not the page";
+  Open(R"({"pages": [{"width": 400, "height": 200}]})");
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateViewViews, ID_VIEW_VIEWS)) << "no named views";
+}
+
 }  // namespace
