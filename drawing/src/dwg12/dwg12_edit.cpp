@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "base/side_files.h"
 
 namespace dwgacc {
 
@@ -32,17 +35,6 @@ const uint16_t* crc_table() {
   return table;
 }
 
-bool write_all(int fd, const void* data, size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, p, size);
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Copies a whole file into a new file that must not exist yet, and flushes it.
 bool copy_to_new_file(const std::string& from, const std::string& to) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
@@ -58,7 +50,7 @@ bool copy_to_new_file(const std::string& from, const std::string& to) {
     const ssize_t n = ::read(in, buffer, sizeof buffer);
     if (n < 0) ok = false;
     if (n <= 0) break;
-    if (!write_all(out, buffer, static_cast<size_t>(n))) {
+    if (!ce_write_all(out, buffer, static_cast<size_t>(n))) {
       ok = false;
       break;
     }
@@ -94,11 +86,27 @@ bool r12edit_handle_add(uint32_t handle[2], bool add, uint32_t low, uint32_t hig
   return true;
 }
 
-std::string dwg12_side_path(const std::string& drawing_path, const char* extension) {
-  const size_t slash = drawing_path.find_last_of('/');
-  const size_t dot = drawing_path.find_last_of('.');
-  const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  return (has_extension ? drawing_path.substr(0, dot) : drawing_path) + extension;
+Dwg12SideRecord* dwg12_find_new_record(std::vector<Dwg12SideRecord>& records, uint32_t low,
+                                       uint32_t high) {
+  const uint64_t wanted = (static_cast<uint64_t>(high) << 32) | low;
+  auto key = [](const Dwg12SideRecord& r) { return (static_cast<uint64_t>(r.handle[1]) << 32) | r.handle[0]; };
+  const auto found = std::lower_bound(records.begin(), records.end(), wanted,
+                                      [&](const Dwg12SideRecord& r, uint64_t h) { return key(r) < h; });
+  return found != records.end() && key(*found) == wanted ? &*found : nullptr;
+}
+
+const Dwg12SideRecord* Dwg12EditCycle::replacement(int32_t position, Dwg12SideFile* file) const {
+  auto found = replaced.find(position);
+  if (found != replaced.end()) {
+    *file = SF_ENT_M;
+    return &found->second;
+  }
+  found = replaced_in_blocks.find(position);
+  if (found != replaced_in_blocks.end()) {
+    *file = SF_BLK_M;
+    return &found->second;
+  }
+  return nullptr;
 }
 
 Dwg12EditCycle::~Dwg12EditCycle() {
@@ -112,6 +120,7 @@ bool Dwg12EditCycle::begin(const std::string& drawing_path, const HeaderVars& he
   deleted.clear();
   new_entities.clear();
   replaced.clear();
+  replaced_in_blocks.clear();
   new_blocks.clear();
   added_to_blocks.clear();
   for (auto& records : new_table_records) records.clear();
@@ -119,18 +128,11 @@ bool Dwg12EditCycle::begin(const std::string& drawing_path, const HeaderVars& he
   struct stat status;
   if (::stat(drawing_path.c_str(), &status) != 0) return false;
   file_size = static_cast<long>(status.st_size);
-  for (int i = 0; i < SF_COUNT; ++i) {
-    side_paths_[i] = dwg12_side_path(drawing_path, kSideExtensions[i]);
-    // Exclusive creation: an existing file is never taken over.
-    side_fds_[i] = ::open(side_paths_[i].c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (side_fds_[i] < 0 || !write_all(side_fds_[i], kSignature, 8)) {
-      if (side_fds_[i] < 0) side_paths_[i].clear();
-      remove_files();
-      return false;
-    }
-    side_end_[i] = 8;
-  }
-  backup_path_ = dwg12_side_path(drawing_path, ".bak");
+  if (!ce_create_side_files(drawing_path, kSideExtensions, SF_COUNT, kSignature, 8, side_paths_,
+                            side_fds_))
+    return false;
+  for (int32_t& end : side_end_) end = 8;
+  backup_path_ = ce_side_path(drawing_path, ".bak");
   if (!copy_to_new_file(drawing_path, backup_path_)) {
     // A backup that could not be made exclusively is not ours to remove
     // when it existed before.
@@ -144,15 +146,8 @@ bool Dwg12EditCycle::begin(const std::string& drawing_path, const HeaderVars& he
 }
 
 void Dwg12EditCycle::remove_files() {
-  for (int i = 0; i < SF_COUNT; ++i) {
-    if (side_fds_[i] >= 0) {
-      ::close(side_fds_[i]);
-      side_fds_[i] = -1;
-      if (!side_paths_[i].empty()) ::unlink(side_paths_[i].c_str());
-    }
-    side_paths_[i].clear();
-    side_end_[i] = 0;
-  }
+  ce_remove_side_files(side_paths_, side_fds_, SF_COUNT);
+  for (int32_t& end : side_end_) end = 0;
   if (!backup_path_.empty()) ::unlink(backup_path_.c_str());
   backup_path_.clear();
   backup_made_ = false;
@@ -163,7 +158,7 @@ int32_t Dwg12EditCycle::append(Dwg12SideFile file, const std::string& bytes) {
   const int fd = side_fds_[file];
   if (fd < 0) return -1;
   const int32_t at = side_end_[file];
-  if (::lseek(fd, at, SEEK_SET) != at || !write_all(fd, bytes.data(), bytes.size())) return -1;
+  if (::lseek(fd, at, SEEK_SET) != at || !ce_write_all(fd, bytes.data(), bytes.size())) return -1;
   side_end_[file] = at + static_cast<int32_t>(bytes.size());
   return at;
 }

@@ -29,6 +29,8 @@ constexpr uint32_t kThickness = 0x0800;
 constexpr uint32_t kHandle = 0x2000;
 constexpr uint32_t kExtendedFlags = 0x4000;
 constexpr uint32_t kFollows = 0x8000;
+// The longest record (head and check value included) that is read or written.
+constexpr uint32_t kLongestLength = 32004;
 }  // namespace r12_record
 
 // The check value of R11/R12 records, headers and trailers: the reflected
@@ -56,6 +58,12 @@ struct Dwg12NewBlock {
   std::vector<Dwg12SideRecord> entities;
   std::vector<CE_Entity> attdefs;  // as given, for the attributes of its INSERTs
 };
+
+// The record of a handle among records made in an edit cycle, found by a
+// binary search (records are appended as their handles are given out, so
+// their handles ascend); null when absent.
+Dwg12SideRecord* dwg12_find_new_record(std::vector<Dwg12SideRecord>& records, uint32_t low,
+                                       uint32_t high);
 
 // The state of one edit cycle: from an editable open (or a save) to the
 // next save or the close.
@@ -88,9 +96,14 @@ class Dwg12EditCycle {
   long file_size = 0;                       // size of the drawing when the cycle began
   std::set<int32_t> deleted;                // drawing positions deleted in this cycle
   std::vector<Dwg12SideRecord> new_entities;        // main entity section, in .e_n
-  // New versions of entities of the drawing's entity section, in .e_m, by
-  // the drawing position of the entity they replace.
+  // New versions of entities of the drawing, by the drawing position of the
+  // entity they replace: of the entity section in .e_m, of the block
+  // definitions in .b_m.
   std::map<int32_t, Dwg12SideRecord> replaced;
+  std::map<int32_t, Dwg12SideRecord> replaced_in_blocks;
+  // The new version of the drawing's record at a position and the side file
+  // that holds it; null when the cycle did not replace it.
+  const Dwg12SideRecord* replacement(int32_t position, Dwg12SideFile* file) const;
   std::vector<Dwg12NewBlock> new_blocks;
   // Entities added to the drawing's own blocks, in .b_n, by block index.
   std::map<int, std::vector<Dwg12SideRecord>> added_to_blocks;
@@ -107,9 +120,6 @@ class Dwg12EditCycle {
   bool backup_made_ = false;
   bool active_ = false;
 };
-
-// A path beside the drawing: its folder and base name with another extension.
-std::string dwg12_side_path(const std::string& drawing_path, const char* extension);
 
 // What the entity encoders need to know of the drawing.
 struct Dwg12EncodeContext {

@@ -13,8 +13,6 @@ namespace {
 
 using namespace r12_record;
 
-// The longest record the encoders make.
-constexpr size_t kLongestRecord = 2048;
 
 void put8(std::string& out, int value) { out.push_back(static_cast<char>(value & 0xFF)); }
 
@@ -537,7 +535,7 @@ std::string r12edit_encode_entity(const CE_Entity& e, const Dwg12EncodeContext& 
   record += common;
   record += body;
   const size_t length = record.size() + 2;
-  if (length > kLongestRecord) return {};
+  if (length > kLongestLength) return {};
   record[2] = static_cast<char>(length & 0xFF);
   record[3] = static_cast<char>(length >> 8);
   put16(record, dwg12_crc16(reinterpret_cast<const uint8_t*>(record.data()),

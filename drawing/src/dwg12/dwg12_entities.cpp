@@ -20,7 +20,10 @@ namespace {
 
 using namespace r12_record;
 
-constexpr uint32_t kLongestRecord = 32000;
+constexpr uint32_t kLongestRecord = kLongestLength - 4;
+// The record buffer is never smaller than this, so that short records read
+// as zeros behind their end.
+constexpr size_t kSmallestBuffer = 1024;
 constexpr int kMaxJumps = 4;
 
 bool bit(uint16_t option, int n) { return (option >> n) & 1; }
@@ -60,8 +63,7 @@ int Dwg12Reader::read_entity(int depth) {
   long swapped_end = 0;
   if (swapped_record(file, offset, &swapped, &swapped_end)) {
     std::memcpy(head_bytes, swapped.data(), 4);
-    if (swapped.size() - 4 > record_.size() || PanSeekFile(file, swapped_end, 0) != swapped_end)
-      return 0;
+    if (PanSeekFile(file, swapped_end, 0) != swapped_end) return 0;
   } else if (PanReadFile(head_bytes, 4, file) != 4) {
     return 0;
   }
@@ -78,11 +80,12 @@ int Dwg12Reader::read_entity(int depth) {
   state_.deleted = deleted ? 1 : 0;
   if (rest > kLongestRecord) return deleted ? 1 : 0;
 
-  const size_t count = std::min<size_t>(rest, record_.size());
-  record_.fill(0);
+  // The whole record is read, however long it is.
+  const size_t count = swapped.empty() ? rest : std::min<size_t>(rest, swapped.size() - 4);
+  entity_record_.assign(std::max(count, kSmallestBuffer), 0);
   if (!swapped.empty())
-    std::memcpy(record_.data(), swapped.data() + 4, count);
-  else if (PanReadFile(record_.data(), static_cast<int>(count), file) != static_cast<int>(count))
+    std::memcpy(entity_record_.data(), swapped.data() + 4, count);
+  else if (PanReadFile(entity_record_.data(), static_cast<int>(count), file) != static_cast<int>(count))
     return 0;
   const long entity_end = swapped.empty() ? offset + 4 + static_cast<long>(rest) : swapped_end;
   state_swapped_ = !swapped.empty();
@@ -90,7 +93,7 @@ int Dwg12Reader::read_entity(int depth) {
   if (kind == RK_JUMP && !deleted) {
     // A jump: the entity at the target stands in its place, and the stream
     // goes on behind the jump.
-    ByteCursor in(record_.data(), count);
+    ByteCursor in(entity_record_.data(), count);
     const int32_t word = in.i32();
     if (!in.ok() || depth >= kMaxJumps) return 0;
     long target = word;
@@ -104,15 +107,15 @@ int Dwg12Reader::read_entity(int depth) {
     return result;
   }
 
-  ByteCursor layer_at(record_.data(), count);
+  ByteCursor layer_at(entity_record_.data(), count);
   const uint16_t layer = layer_at.u16();
   state_.layer = deleted || kind == RK_JUMP ? 0 : layer;
   uint16_t option = layer_at.u16();
-  ByteCursor in(record_.data(), count, 4);
+  ByteCursor in(entity_record_.data(), count, 4);
   if (kind == RK_VERTEX || kind == RK_SEQEND || kind == RK_JUMP)
     state_.thickness = previous_thickness;
 
-  bool ok = layer_at.ok() && decode_common(in, kind, head, offset, rest);
+  bool ok = layer_at.ok() && decode_common(in, kind, head, offset);
   if (ok) {
     if (version_ < kR10) {
       // Option bits that releases before R10 do not define.
@@ -132,40 +135,24 @@ int Dwg12Reader::read_entity(int depth) {
     ok = decode_kind(in, kind, option, head) && in.ok();
   }
   // The stream goes on behind the record whatever became of it.
-  if (rest > count || !ok || !swapped.empty()) PanSeekFile(file, entity_end, 0);
+  if (!ok || !swapped.empty()) PanSeekFile(file, entity_end, 0);
   return ok ? 1 : 0;
 }
 
-bool Dwg12Reader::decode_common(ByteCursor& in, uint8_t kind, uint32_t head, long entity_offset,
-                                uint32_t rest) {
+bool Dwg12Reader::decode_common(ByteCursor& in, uint8_t kind, uint32_t head, long entity_offset) {
   extended_flags_ = 0;
   if (version_ >= kR11 && (head & kExtendedFlags)) extended_flags_ = in.u8();
   if (extended_flags_ & 2) {
     state_.xdata_position = static_cast<int32_t>(entity_offset + 4 + in.position());
-    ByteCursor xdata(record_.data(), in.size(), in.position());
+    ByteCursor xdata(entity_record_.data(), in.size(), in.position());
     const uint16_t n = in.u16();
     state_.xdata_size = n;
     if (kind == RK_VIEWPORT) {
       if (!in.ok() || n > in.left()) return false;
-      if (!decode_viewport_xdata(ByteCursor(record_.data(), in.position() + n, xdata.position())))
+      if (!decode_viewport_xdata(ByteCursor(entity_record_.data(), in.position() + n, xdata.position())))
         return false;
     }
-    if (rest > record_.size()) {
-      // The record is longer than the buffer: what follows the extended data
-      // is read again into the buffer behind its first four bytes.
-      const size_t behind = in.position() + n;
-      if (!in.ok() || behind > rest || rest - behind > record_.size() - 4) return false;
-      const size_t remaining = rest - behind;
-      const long at = entity_offset + 4 + static_cast<long>(behind);
-      const FileHandle file = slot_.current_handle;
-      if (PanSeekFile(file, at, 0) != at ||
-          PanReadFile(record_.data() + 4, static_cast<int>(remaining), file) !=
-              static_cast<int>(remaining))
-        return false;
-      in = ByteCursor(record_.data(), 4 + remaining, 4);
-    } else if (!in.skip(n)) {
-      return false;
-    }
+    if (!in.skip(n)) return false;
   }
   if (head & kColour) {
     const uint8_t colour = in.u8();
@@ -199,7 +186,7 @@ bool Dwg12Reader::decode_viewport_xdata(ByteCursor x) {
   const uint8_t k = x.u8();
   if (!x.ok()) return false;
   const size_t g = start + 10 + k;
-  auto value = [&](size_t offset) { return ByteCursor(record_.data(), x.size(), g + offset); };
+  auto value = [&](size_t offset) { return ByteCursor(entity_record_.data(), x.size(), g + offset); };
   // Three values of 8 bytes, each behind its own group code.
   bool complete = true;
   auto coordinates = [&](size_t offset) {

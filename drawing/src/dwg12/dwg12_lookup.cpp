@@ -53,54 +53,79 @@ long group_value_size(uint8_t code, const uint8_t* data, size_t left) {
 
 // --- extended data ------------------------------------------------------------
 
-int Dwg12Reader::count_xdata_groups(const CE_Entity& entity) {
-  if (entity.xdata_position == 0 || !(entity.flags & CE_FLAG_HAS_XDATA)) return 0;
-  // Records in the side files of an edit cycle: not without editing.
-  if (entity.flags & (CE_FLAG_REWRITTEN | CE_FLAG_ADDED)) return 0;
-  const FileHandle file = slot_.handle_a;
-  const long kept = PanTellFile(file);
-  uint8_t length_bytes[2] = {};
-  std::vector<uint8_t> data;
-  bool ok = PanSeekFile(file, entity.xdata_position, 0) == entity.xdata_position &&
-            PanReadFile(length_bytes, 2, file) == 2;
-  const size_t n = length_bytes[0] | (length_bytes[1] << 8);
-  if (ok) {
-    data.assign(std::max<size_t>(n, 1), 0);
-    ok = n == 0 || PanReadFile(data.data(), static_cast<int>(n), file) == static_cast<int>(n);
-  }
-  PanSeekFile(file, kept, 0);
-  if (!ok) return 0;
+bool Dwg12Reader::live_xdata(const CE_Entity& entity, std::string* data, bool* live) {
+  *live = false;
+  if (!edit_) return false;
+  std::string stored;
+  Dwg12SideFile file = SF_COUNT;
+  int32_t at = 0;
+  Dwg12SideRecord* cycle_record = nullptr;
+  // Only versions of the edit cycle are read here; the drawing's own records
+  // are read where the record says.
+  if (!stored_version(entity, &stored, &file, &at, &cycle_record) || file == SF_COUNT) return false;
+  *live = true;
+  data->clear();
+  if (stored.size() < 8 || (stored[0] & 0x80)) return true;
+  const uint32_t head = static_cast<uint8_t>(stored[0]) | (static_cast<uint8_t>(stored[1]) << 8);
+  if (!(head & r12_record::kExtendedFlags) || stored.size() < 11 || !(stored[8] & 2)) return true;
+  const size_t n = static_cast<uint8_t>(stored[9]) | (static_cast<uint8_t>(stored[10]) << 8);
+  if (11 + n > stored.size()) return true;
+  data->assign(stored, 11, n);
+  return true;
+}
 
+int Dwg12Reader::count_xdata_groups(const CE_Entity& entity) {
   xdata_groups_.clear();
+  xdata_bytes_.clear();
+  // A version of the edit cycle holds the data in a side file.
+  bool live = false;
+  std::string data;
+  if (!live_xdata(entity, &data, &live)) {
+    if (live) return 0;
+    if (entity.xdata_position == 0 || !(entity.flags & CE_FLAG_HAS_XDATA)) return 0;
+    const FileHandle file = slot_.handle_a;
+    const long kept = PanTellFile(file);
+    uint8_t length_bytes[2] = {};
+    bool ok = PanSeekFile(file, entity.xdata_position, 0) == entity.xdata_position &&
+              PanReadFile(length_bytes, 2, file) == 2;
+    const size_t n = length_bytes[0] | (length_bytes[1] << 8);
+    if (ok && n > 0) {
+      data.assign(n, '\0');
+      ok = PanReadFile(data.data(), static_cast<int>(n), file) == static_cast<int>(n);
+    }
+    PanSeekFile(file, kept, 0);
+    if (!ok) return 0;
+  }
+
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(data.data());
+  const size_t n = data.size();
+  std::vector<Dwg12XdataGroup> groups;
   size_t offset = 0;
   int level = 0;
   while (offset < n) {
-    const uint8_t code = data[offset++];
-    const long size = group_value_size(code, data.data() + offset, n - offset);
-    if (size < 0) {
-      xdata_groups_.clear();
-      return 0;
-    }
-    if (code == 2 && offset < n) level += data[offset] == 0 ? 1 : -1;
+    const uint8_t code = bytes[offset++];
+    const long size = group_value_size(code, bytes + offset, n - offset);
+    if (size < 0) return 0;
+    if (code == 2 && offset < n) level += bytes[offset] == 0 ? 1 : -1;
     if (code == 1 && level == 0 && offset + 2 <= n) {
       Dwg12XdataGroup group;
-      group.application = static_cast<int16_t>(data[offset] | (data[offset + 1] << 8));
-      group.position = entity.xdata_position + 2 + static_cast<int32_t>(offset) + 2;
-      if (!xdata_groups_.empty()) {
-        Dwg12XdataGroup& previous = xdata_groups_.back();
+      group.application = static_cast<int16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+      group.position = static_cast<int32_t>(offset) + 2;
+      if (!groups.empty()) {
+        Dwg12XdataGroup& previous = groups.back();
         previous.length = group.position - previous.position - 3;
       }
-      xdata_groups_.push_back(group);
+      groups.push_back(group);
     }
     offset += static_cast<size_t>(size);
   }
   // The last value ran past the end of the data.
-  if (offset > n || xdata_groups_.empty()) {
-    xdata_groups_.clear();
-    return 0;
-  }
-  Dwg12XdataGroup& last = xdata_groups_.back();
-  last.length = entity.xdata_position + 2 + static_cast<int32_t>(n) - last.position;
+  if (offset > n || groups.empty()) return 0;
+  Dwg12XdataGroup& last = groups.back();
+  last.length = static_cast<int32_t>(n) - last.position;
+  xdata_groups_ = std::move(groups);
+  xdata_bytes_ = std::move(data);
+  xdata_owner_ = {entity.position, entity.xdata_position, entity.handle[0], entity.handle[1]};
   return static_cast<int>(xdata_groups_.size());
 }
 
@@ -109,11 +134,12 @@ int Dwg12Reader::num_extended_data(const CE_Entity& entity) {
 }
 
 int Dwg12Reader::extended_data_size(const CE_Entity& entity, int group, int32_t* application) {
-  if (entity.xdata_position == 0 || group < 0) return 0;
-  // The list is kept for group 0 of the entity counted last; anything else
-  // counts again.
-  const bool reuse = !xdata_groups_.empty() && static_cast<size_t>(group) < xdata_groups_.size() &&
-                     xdata_groups_[group].position == entity.xdata_position + 5;
+  if (group < 0) return 0;
+  // The groups are kept for the entity counted last; anything else counts
+  // again.
+  const XdataOwner owner = {entity.position, entity.xdata_position, entity.handle[0],
+                            entity.handle[1]};
+  const bool reuse = !xdata_groups_.empty() && owner == xdata_owner_;
   if (!reuse && count_xdata_groups(entity) == 0) return 0;
   if (static_cast<size_t>(group) >= xdata_groups_.size()) return 0;
   if (application) *application = xdata_groups_[group].application;
@@ -126,13 +152,10 @@ int Dwg12Reader::extended_data(const CE_Entity& entity, int group, int32_t* appl
   const int length = extended_data_size(entity, group, application);
   if (length <= 0) return 0;
   const int want = std::min(length, size);
-  const FileHandle file = slot_.handle_a;
-  const long kept = PanTellFile(file);
-  const int32_t at = xdata_groups_[group].position;
-  int read = 0;
-  if (PanSeekFile(file, at, 0) == at) read = PanReadFile(buffer, want, file);
-  PanSeekFile(file, kept, 0);
-  return read == want ? read : 0;
+  const size_t at = static_cast<size_t>(xdata_groups_[group].position);
+  if (at + static_cast<size_t>(want) > xdata_bytes_.size()) return 0;
+  std::memcpy(buffer, xdata_bytes_.data() + at, static_cast<size_t>(want));
+  return want;
 }
 
 // --- blocks -------------------------------------------------------------------

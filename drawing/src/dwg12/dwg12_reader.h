@@ -77,7 +77,7 @@ struct Dwg12BlockPosition {
 // One application group of an entity's extended data.
 struct Dwg12XdataGroup {
   int32_t application = 0;  // APPID index
-  int32_t position = 0;     // file offset of the group's bytes (behind its 1001 group)
+  int32_t position = 0;     // offset of the group's bytes in the data (behind its 1001 group)
   int32_t length = 0;       // bytes of the group
 };
 
@@ -199,10 +199,8 @@ class Dwg12Reader : public DrawingReader {
   // at the end of the sections or for an entity that cannot be decoded.
   int read_entity(int depth);
   bool in_sections(long offset) const;
-  // The optional fields in front of the kind's fields. A record longer than
-  // the buffer is read again behind its extended data.
-  bool decode_common(ByteCursor& in, uint8_t kind, uint32_t head, long entity_offset,
-                     uint32_t rest);
+  // The optional fields in front of the kind's fields.
+  bool decode_common(ByteCursor& in, uint8_t kind, uint32_t head, long entity_offset);
   bool decode_viewport_xdata(ByteCursor xdata);
   bool decode_kind(ByteCursor& in, uint8_t kind, uint16_t option, uint32_t head);
   // TEXT (attribute 0), ATTDEF and ATTRIB (attribute: their kind).
@@ -229,6 +227,9 @@ class Dwg12Reader : public DrawingReader {
 
   // --- lookups (dwg12_lookup.cpp) ---
   int count_xdata_groups(const CE_Entity& entity);
+  // The extended data of the entity's version in the edit cycle, when the
+  // cycle replaced or made it (live: the answer is the cycle's, even empty).
+  bool live_xdata(const CE_Entity& entity, std::string* data, bool* live);
   bool build_attrib_owner_index();
   bool walk_for_inserts(int32_t start, int32_t end, bool block_section);
 
@@ -253,7 +254,8 @@ class Dwg12Reader : public DrawingReader {
   HeaderVars header_ = {};
   uint8_t handseed_bytes_[8] = {};
 
-  std::array<uint8_t, 1024> record_ = {};
+  std::array<uint8_t, 1024> record_ = {};  // table records and release 1.x entities
+  std::vector<uint8_t> entity_record_;      // the entity record read last, behind its head
   R12State state_;
   // Lists beside the table entries.
   std::vector<int32_t> block_definition_offsets_;
@@ -277,7 +279,15 @@ class Dwg12Reader : public DrawingReader {
   std::unique_ptr<Dwg12EditCycle> edit_;
 
   // Caches of the lookups.
+  // The application groups of the entity counted last, with its data.
+  struct XdataOwner {
+    int32_t position = 0, xdata_position = 0;
+    uint32_t handle[2] = {};
+    bool operator==(const XdataOwner&) const = default;
+  };
   std::vector<Dwg12XdataGroup> xdata_groups_;
+  std::string xdata_bytes_;
+  XdataOwner xdata_owner_;
 };
 
 }  // namespace dwgacc

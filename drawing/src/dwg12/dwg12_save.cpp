@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <cerrno>
 #include <cstring>
 
 #include "base/file_utils.h"
 #include "base/handle_index.h"
+#include "base/side_files.h"
 #include "baseio.h"
 #include "dwg12/dwg12_edit.h"
 #include "dwg12/dwg12_reader.h"
@@ -97,21 +99,20 @@ class SaveWriter {
   int out_;
 };
 
-// The jump entities of a section that name their target by its file offset
-// (position, target word), with relative_too also those that name it by its
-// offset in the block section; false for a section whose records cannot be
-// walked.
-bool absolute_jumps_of(const SaveWriter& w, long start, long end,
-                       std::vector<std::pair<long, int32_t>>* jumps, bool relative_too) {
+// The live jump entities of a section (position, target word) and, when
+// starts is given, the positions of all its records; false for a section
+// whose records cannot be walked.
+bool jumps_of(const SaveWriter& w, long start, long end,
+              std::vector<std::pair<long, int32_t>>* jumps, std::set<long>* starts = nullptr) {
   for (long p = start; p < end;) {
     uint8_t head[8] = {};
     if (!w.read(p, head, 4)) return false;
     const int length = head[2] | (head[3] << 8);
     if (length < 4 || p + length > end) return false;
+    if (starts) starts->insert(p);
     if ((head[0] & 0x7F) == RK_JUMP && !(head[0] & 0x80)) {
       if (length < 8 || !w.read(p + 4, head + 4, 4)) return false;
-      const int32_t word = static_cast<int32_t>(get32(head + 4));
-      if (word >= 0 && (!(word & 0x40000000) || relative_too)) jumps->push_back({p, word});
+      jumps->push_back({p, static_cast<int32_t>(get32(head + 4))});
     }
     p += length;
   }
@@ -266,12 +267,14 @@ bool Dwg12Reader::attribute_definitions(int block, std::vector<CE_Entity>* attde
 
 bool Dwg12Reader::swapped_record(FileHandle file, long offset, std::string* bytes,
                                  long* old_end) {
-  if (!edit_ || (file != slot_.handle_a && file != slot_.handle_b) || edit_->replaced.empty())
+  if (!edit_ || (file != slot_.handle_a && file != slot_.handle_b) ||
+      (edit_->replaced.empty() && edit_->replaced_in_blocks.empty()))
     return false;
-  const auto found = edit_->replaced.find(static_cast<int32_t>(offset));
-  if (found == edit_->replaced.end()) return false;
+  Dwg12SideFile side = SF_COUNT;
+  const Dwg12SideRecord* found = edit_->replacement(static_cast<int32_t>(offset), &side);
+  if (!found) return false;
   uint8_t head[4];
-  if (!read_head(static_cast<int32_t>(offset), head) || !edit_->read(SF_ENT_M, found->second, bytes) ||
+  if (!read_head(static_cast<int32_t>(offset), head) || !edit_->read(side, *found, bytes) ||
       bytes->size() < 4)
     return false;
   *old_end = offset + (head[2] | (head[3] << 8));
@@ -284,14 +287,12 @@ bool Dwg12Reader::stored_version(const CE_Entity& entity, std::string* bytes,
   *cycle_record = nullptr;
   // Entities made in this cycle, of the entity section and of new blocks.
   auto find = [&](std::vector<Dwg12SideRecord>& records, Dwg12SideFile where) {
-    for (Dwg12SideRecord& added : records) {
-      if (added.handle[0] != entity.handle[0] || added.handle[1] != entity.handle[1]) continue;
-      *cycle_record = &added;
-      *file = where;
-      *at = added.position;
-      return true;
-    }
-    return false;
+    Dwg12SideRecord* added = dwg12_find_new_record(records, entity.handle[0], entity.handle[1]);
+    if (!added) return false;
+    *cycle_record = added;
+    *file = where;
+    *at = added->position;
+    return true;
   };
   bool found = find(edit_->new_entities, SF_ENT_N);
   for (size_t b = 0; !found && b < edit_->new_blocks.size(); ++b)
@@ -301,16 +302,16 @@ bool Dwg12Reader::stored_version(const CE_Entity& entity, std::string* bytes,
   if (found) return edit_->read(*file, **cycle_record, bytes);
   const int32_t position = entity.position;
   if (section_end_of(position) == 0 || edit_->deleted.count(position)) return false;
-  const auto replaced = edit_->replaced.find(position);
-  if (replaced != edit_->replaced.end()) {
-    *file = SF_ENT_M;
-    *at = replaced->second.position;
-    return edit_->read(SF_ENT_M, replaced->second, bytes);
+  if (const Dwg12SideRecord* replaced = edit_->replacement(position, file)) {
+    *at = replaced->position;
+    return edit_->read(*file, *replaced, bytes);
   }
   uint8_t head[4];
   if (!read_head(position, head)) return false;
   const int length = head[2] | (head[3] << 8);
-  if (length < 8) return false;
+  // An entity read through a jump is changed once a save has put it in the
+  // jump's place.
+  if (length < 8 || (head[0] & 0x7F) == RK_JUMP) return false;
   bytes->assign(static_cast<size_t>(length), '\0');
   *file = SF_COUNT;  // the drawing itself
   *at = position;
@@ -380,7 +381,9 @@ int Dwg12Reader::set_entity(const CE_Entity& entity) {
 
 int Dwg12Reader::store_new_version(const CE_Entity& entity, Dwg12SideRecord* cycle_record,
                                    Dwg12SideFile file, int32_t at, const std::string& record) {
-  const Dwg12SideFile target = cycle_record ? file : SF_ENT_M;
+  // New versions of the drawing's entities: .b_m for those of its blocks.
+  const bool in_blocks = section_end_of(entity.position) == blocks_end_;
+  const Dwg12SideFile target = cycle_record ? file : in_blocks ? SF_BLK_M : SF_ENT_M;
   const int32_t written = edit_->append(target, record);
   if (written < 0) return 0;
   // The version it replaces is marked deleted where it lies in a side file;
@@ -394,7 +397,8 @@ int Dwg12Reader::store_new_version(const CE_Entity& entity, Dwg12SideRecord* cyc
   if (cycle_record)
     *cycle_record = now;
   else
-    edit_->replaced[entity.position] = now;
+    (in_blocks ? edit_->replaced_in_blocks : edit_->replaced)[entity.position] = now;
+  xdata_groups_.clear();
   // The attributes of later INSERTs come from the latest ATTDEF.
   if (entity.type == CE_ENT_ATTDEF)
     for (Dwg12NewBlock& block : edit_->new_blocks)
@@ -514,7 +518,7 @@ int Dwg12Reader::edit_extended_data(const CE_Entity& entity, int group, int appl
   record += groups;
   record += stored.substr(rest, stored.size() - 2 - rest);
   const size_t total = record.size() + 2;
-  if (total > 2048) return 0;
+  if (total > r12_record::kLongestLength) return 0;
   record[2] = static_cast<char>(total & 0xFF);
   record[3] = static_cast<char>(total >> 8);
   const uint16_t crc = dwg12_crc16(reinterpret_cast<const uint8_t*>(record.data()),
@@ -572,33 +576,31 @@ int Dwg12Reader::delete_entity_by_handle(uint32_t low, uint32_t high) {
   if (!edit_ || slot_.header.handling == 0) return 0;
   // An entity of a block defined in this cycle.
   for (Dwg12NewBlock& block : edit_->new_blocks) {
-    for (size_t i = 0; i < block.entities.size(); ++i) {
-      if (block.entities[i].handle[0] != low || block.entities[i].handle[1] != high) continue;
-      if (!edit_->mark_deleted(SF_BLK_N, block.entities[i].position)) return 0;
-      block.entities.erase(block.entities.begin() + static_cast<long>(i));
-      auto& attdefs = block.attdefs;
-      attdefs.erase(std::remove_if(attdefs.begin(), attdefs.end(),
-                                   [&](const CE_Entity& a) {
-                                     return a.handle[0] == low && a.handle[1] == high;
-                                   }),
-                    attdefs.end());
-      slot_.unchanged = 0;
-      return 1;
-    }
+    Dwg12SideRecord* found = dwg12_find_new_record(block.entities, low, high);
+    if (!found) continue;
+    if (!edit_->mark_deleted(SF_BLK_N, found->position)) return 0;
+    block.entities.erase(block.entities.begin() + (found - block.entities.data()));
+    auto& attdefs = block.attdefs;
+    attdefs.erase(std::remove_if(attdefs.begin(), attdefs.end(),
+                                 [&](const CE_Entity& a) {
+                                   return a.handle[0] == low && a.handle[1] == high;
+                                 }),
+                  attdefs.end());
+    slot_.unchanged = 0;
+    return 1;
   }
   for (auto& [index, records] : edit_->added_to_blocks) {
-    for (size_t i = 0; i < records.size(); ++i) {
-      if (records[i].handle[0] != low || records[i].handle[1] != high) continue;
-      if (!edit_->mark_deleted(SF_BLK_N, records[i].position)) return 0;
-      records.erase(records.begin() + static_cast<long>(i));
-      slot_.unchanged = 0;
-      return 1;
-    }
+    Dwg12SideRecord* found = dwg12_find_new_record(records, low, high);
+    if (!found) continue;
+    if (!edit_->mark_deleted(SF_BLK_N, found->position)) return 0;
+    records.erase(records.begin() + (found - records.data()));
+    slot_.unchanged = 0;
+    return 1;
   }
   // An entity made in this cycle: its latest version goes.
   auto& added = edit_->new_entities;
-  for (size_t i = 0; i < added.size(); ++i) {
-    if (added[i].handle[0] != low || added[i].handle[1] != high) continue;
+  if (Dwg12SideRecord* found = dwg12_find_new_record(added, low, high)) {
+    const size_t i = static_cast<size_t>(found - added.data());
     std::string bytes;
     if (!edit_->read(SF_ENT_N, added[i], &bytes)) return 0;
     const int kind = bytes[0] & 0x7F;
@@ -693,17 +695,48 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
   };
   std::vector<Changed> changed;
   long entity_delta = 0;
-  // Jumps that name a file offset are pointed at their targets' new places
-  // once everything is written.
+  // A jump of the entity or block section to a record of the extra entity
+  // section is replaced by that record, which leaves the extra section; the
+  // other jumps are pointed at their targets' new places once everything is
+  // written. A record two jumps lead to is taken in by the first; the second
+  // then leads to it there.
   std::vector<std::pair<long, int32_t>> jumps;
+  std::set<long> extra_records;
+  std::map<long, long> inlined;   // extra record -> the jump it replaced
+  std::set<long> inlined_jumps;
+  auto target_of = [&](int32_t word) -> long {
+    if (word < 0) return (word & 0xFFFFFF) + static_cast<long>(extras_start_);
+    if (word & 0x40000000) return (word & 0xFFFFFF) + static_cast<long>(blocks_start_);
+    return word;
+  };
+  if (!jumps_of(w, entities_start_, entities_end_, &jumps) ||
+      !jumps_of(w, blocks_start_, blocks_end_, &jumps))
+    return false;
+  if (extras_start_ != 0 && !jumps_of(w, extras_start_, extras_end_, &jumps, &extra_records))
+    return false;
+  // The live record a jump at p takes in, in bytes; false when it stays a jump.
+  auto take_in = [&](long p, int length, std::string* record) {
+    uint8_t word[4], head[4];
+    if (length < 8 || !w.read(p + 4, word, 4)) return false;
+    const long target = target_of(static_cast<int32_t>(get32(word)));
+    if (!extra_records.count(target) || inlined.count(target) || !w.read(target, head, 4) ||
+        (head[0] & 0x80))
+      return false;
+    record->assign(static_cast<size_t>(head[2] | (head[3] << 8)), '\0');
+    if (!w.read(target, record->data(), record->size())) return false;
+    inlined[target] = p;
+    inlined_jumps.insert(p);
+    return true;
+  };
   bool blocks_edited = false;
   for (const int32_t p : cycle.deleted)
     blocks_edited = blocks_edited || (p >= blocks_start_ && p < blocks_end_);
-  for (const auto& [p, record] : cycle.replaced)
-    blocks_edited = blocks_edited || (p >= blocks_start_ && p < blocks_end_);
+  blocks_edited = blocks_edited || !cycle.replaced_in_blocks.empty();
   for (const auto& [index, records] : cycle.added_to_blocks)
     blocks_edited = blocks_edited || !records.empty();
-  if (!absolute_jumps_of(w, entities_start_, entities_end_, &jumps, blocks_edited)) return false;
+  for (const auto& [at, word] : jumps)
+    blocks_edited = blocks_edited ||
+                    (at >= blocks_start_ && at < blocks_end_ && extra_records.count(target_of(word)));
   for (long p = entities_start_; p < entities_end_;) {
     uint8_t head[8] = {};
     if (!w.read(p, head, 4)) return false;
@@ -724,6 +757,15 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
       w.cursor = p + length;
       changed.push_back({static_cast<int32_t>(p), length, replaced->second.length});
       entity_delta += replaced->second.length - length;
+    } else if ((head[0] & 0x7F) == RK_JUMP && !(head[0] & 0x80)) {
+      std::string record;
+      if (take_in(p, length, &record)) {
+        if (!w.copy_to(p) || !w.write(record.data(), record.size())) return false;
+        w.cursor = p + length;
+        const int taken = static_cast<int>(record.size());
+        changed.push_back({static_cast<int32_t>(p), length, taken});
+        entity_delta += taken - length;
+      }
     }
     p += length;
   }
@@ -778,25 +820,7 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
     block_delta += block.block.length + block.endblk.length;
     for (const Dwg12SideRecord& record : block.entities) block_delta += record.length;
   }
-  if (!absolute_jumps_of(w, blocks_start_, blocks_end_, &jumps, blocks_edited) ||
-      (extras_start_ != 0 &&
-       !absolute_jumps_of(w, extras_start_, extras_end_, &jumps, blocks_edited)))
-    return false;
   step(SAVE_TABLES_WRITTEN);
-
-  // Viewport entities named by the VX table move with the entity section.
-  for (int i = 0; i < table_count[T_VX] && entity_delta != 0; ++i) {
-    const int size = tables_[T_VX].size;
-    std::vector<uint8_t> record(static_cast<size_t>(std::max(size, 0)));
-    const long at = table_at[T_VX] + static_cast<long>(i) * size;
-    if (size < 0x27 || ::pread(out, record.data(), record.size(), at) != size) return false;
-    const int32_t word = static_cast<int32_t>(get32(&record[0x23]));
-    if (word >= entities_start_ && word < entities_end_) {
-      set32(&record[0x23], static_cast<uint32_t>(moved_entity(word)));
-      set16(&record[size - 2], dwg12_crc16(record.data(), size - 2));
-      if (::pwrite(out, record.data(), record.size(), at) != size) return false;
-    }
-  }
 
   // Block section, extra entity section and footer are copied as they are;
   // the blocks defined in the cycle follow the drawing's.
@@ -813,10 +837,14 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
     if (!w.read(p, head, 4)) return false;
     const int length = head[2] | (head[3] << 8);
     if (length < 4 || p + length > blocks_end_) return false;
-    const int kind = head[0] & 0x7F;
+    int kind = head[0] & 0x7F;
+    // A jump to the extra section: the record it leads to stands in its place.
+    std::string taken;
+    if (kind == RK_JUMP && !(head[0] & 0x80) && take_in(p, length, &taken)) kind = taken[0] & 0x7F;
+    const bool live = !taken.empty() || !(head[0] & 0x80);
     if (kind == RK_BLOCK && block_at.count(p)) current_block = block_at[p];
     const auto added = cycle.added_to_blocks.find(current_block);
-    if (kind == RK_ENDBLK && !(head[0] & 0x80) && added != cycle.added_to_blocks.end() &&
+    if (kind == RK_ENDBLK && live && added != cycle.added_to_blocks.end() &&
         !added->second.empty()) {
       if (!w.copy_to(p)) return false;
       int32_t inserted = 0;
@@ -828,18 +856,22 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
       block_insertions.push_back({static_cast<int32_t>(p), 0, inserted});
       current_block = -1;
     }
-    const auto replaced = cycle.replaced.find(static_cast<int32_t>(p));
+    const auto replaced = cycle.replaced_in_blocks.find(static_cast<int32_t>(p));
     if (cycle.deleted.count(static_cast<int32_t>(p))) {
       if (!w.copy_to(p)) return false;
       w.cursor = p + length;
       block_changes.push_back({static_cast<int32_t>(p), length, 0});
-    } else if (replaced != cycle.replaced.end()) {
+    } else if (replaced != cycle.replaced_in_blocks.end()) {
       std::string bytes;
-      if (!w.copy_to(p) || !cycle.read(SF_ENT_M, replaced->second, &bytes) ||
+      if (!w.copy_to(p) || !cycle.read(SF_BLK_M, replaced->second, &bytes) ||
           !w.write(bytes.data(), bytes.size()))
         return false;
       w.cursor = p + length;
       block_changes.push_back({static_cast<int32_t>(p), length, replaced->second.length});
+    } else if (!taken.empty()) {
+      if (!w.copy_to(p) || !w.write(taken.data(), taken.size())) return false;
+      w.cursor = p + length;
+      block_changes.push_back({static_cast<int32_t>(p), length, static_cast<int32_t>(taken.size())});
     }
     p += length;
   }
@@ -897,14 +929,27 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
     if (::pwrite(out, table_record.data(), table_record.size(), at) != block_size) return false;
   }
   long previous_end = blocks_end_;
+  // The extra section without the records that jumps took in.
+  std::vector<Changed> extra_changes;
+  long extras_delta = 0;
   if (extras_start_ != 0) {
-    if (!w.gap(extras_start_, kExtrasMarker, false) || !w.copy_to(extras_end_)) return false;
+    if (!w.gap(extras_start_, kExtrasMarker, false)) return false;
+    for (const auto& [target, jump] : inlined) {
+      uint8_t head[4];
+      if (!w.read(target, head, 4) || !w.copy_to(target)) return false;
+      const int length = head[2] | (head[3] << 8);
+      w.cursor = target + length;
+      extra_changes.push_back({static_cast<int32_t>(target), length, 0});
+      extras_delta -= length;
+    }
+    if (!w.copy_to(extras_end_)) return false;
     previous_end = extras_end_;
   }
   const long footer = static_cast<long>(get32(trailer + kTrailerSize - 22));
   if (w.cursor != previous_end || footer + 16 > old_size) return false;
   if (!w.gap(footer + 16, kFooterMarker, false) || !w.copy_to(old_size)) return false;
   step(SAVE_TAIL_WRITTEN);
+  const long new_extras_start = extras_start_ + section_delta + block_delta;
 
   // Where a byte of the old file stands in the new one; -1 for bytes that
   // are not carried over.
@@ -913,20 +958,32 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
       return cycle.deleted.count(static_cast<int32_t>(old)) ? -1 : moved_entity(static_cast<int32_t>(old));
     if (old >= blocks_start_ && old < blocks_end_)
       return cycle.deleted.count(static_cast<int32_t>(old)) ? -1 : moved_block(old);
-    if (extras_start_ != 0 && old >= extras_start_ && old < extras_end_)
-      return old + section_delta + block_delta;
+    if (extras_start_ != 0 && old >= extras_start_ && old < extras_end_) {
+      // A record a jump took in stands where the jump stood.
+      const auto in = inlined.find(old);
+      if (in != inlined.end())
+        return in->second < entities_end_ ? moved_entity(static_cast<int32_t>(in->second))
+                                          : moved_block(in->second);
+      long delta = 0;
+      for (const Changed& c : extra_changes)
+        if (c.position < old) delta += c.new_length - c.old_length;
+      return new_extras_start + (old - extras_start_) + delta;
+    }
     return -1;
   };
   for (const auto& [at, word] : jumps) {
-    if (cycle.deleted.count(static_cast<int32_t>(at))) continue;
-    // A target in the block section may be named relative to its start.
-    const bool relative = (word & 0x40000000) != 0;
-    const long target = relative ? (word & 0xFFFFFF) + static_cast<long>(blocks_start_) : word;
+    if (cycle.deleted.count(static_cast<int32_t>(at)) || inlined_jumps.count(at)) continue;
+    const long target = target_of(word);
+    // A target outside the sections was never read; it is left as it is.
+    if (!in_sections(target)) continue;
     const long now_at = new_address(at);
     long now_target = new_address(target);
-    if (relative && now_target >= 0)
-      now_target = (word & static_cast<int32_t>(0xFF000000u)) | (now_target - new_blocks_start);
     if (now_at < 0 || now_target < 0) return false;
+    // A target named relative to its section stays so while it is there.
+    if (word < 0 && !inlined.count(target))
+      now_target = (word & static_cast<int32_t>(0xFF000000u)) | ((now_target - new_extras_start) & 0xFFFFFF);
+    else if (word >= 0 && (word & 0x40000000))
+      now_target = (word & static_cast<int32_t>(0xFF000000u)) | (now_target - new_blocks_start);
     if (now_at == at && now_target == word) continue;
     uint8_t jump[64];
     if (::pread(out, jump, 4, now_at) != 4) return false;
@@ -939,6 +996,21 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
     if (::pwrite(out, jump, static_cast<size_t>(length), now_at) != length) return false;
   }
 
+  // Viewport entities named by the VX table: their new places.
+  for (int i = 0; i < table_count[T_VX]; ++i) {
+    const int size = tables_[T_VX].size;
+    std::vector<uint8_t> record(static_cast<size_t>(std::max(size, 0)));
+    const long at = table_at[T_VX] + static_cast<long>(i) * size;
+    if (size < 0x27 || ::pread(out, record.data(), record.size(), at) != size) return false;
+    const int32_t word = static_cast<int32_t>(get32(&record[0x23]));
+    const long now_at = in_sections(word) ? new_address(word) : -1;
+    if (now_at >= 0 && now_at != word) {
+      set32(&record[0x23], static_cast<uint32_t>(now_at));
+      set16(&record[size - 2], dwg12_crc16(record.data(), size - 2));
+      if (::pwrite(out, record.data(), record.size(), at) != size) return false;
+    }
+  }
+
   // The new addresses, in the header and the trailer of the output.
   const long e = w.written;
   auto shift = [&](int32_t address) { return static_cast<uint32_t>(address + section_delta); };
@@ -946,8 +1018,11 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
   set32(&header[28], shift(blocks_start_));
   set32(&header[32], (get32(&header[32]) & 0xFF000000u) |
                          static_cast<uint32_t>(blocks_size_ + block_delta));
-  if (extras_start_ != 0)
+  if (extras_start_ != 0) {
     set32(&header[36], (get32(&header[36]) & 0xF0000000u) | (shift(extras_start_) + block_delta));
+    set32(&header[40], (get32(&header[40]) & 0xFF000000u) |
+                           static_cast<uint32_t>(extras_size_ + extras_delta));
+  }
   for (int t = 0; t < T_COUNT; ++t) {
     set16(&header[kDescriptorAt[t] + 2], static_cast<uint32_t>(table_count[t]));
     set32(&header[kDescriptorAt[t] + 6], static_cast<uint32_t>(table_at[t]));
@@ -971,7 +1046,8 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
     set16(r + 36 + 10 * t, static_cast<uint32_t>(table_count[t]));
     set32(r + 38 + 10 * t, static_cast<uint32_t>(table_at[t]));
   }
-  set32(r + kTrailerSize - 22, static_cast<uint32_t>(footer + section_delta + block_delta));
+  set32(r + kTrailerSize - 22,
+        static_cast<uint32_t>(footer + section_delta + block_delta + extras_delta));
   set16(r + kTrailerSize - 18, dwg12_crc16(r, 136));
   std::memcpy(r + kTrailerSize - 16, kEndOfFile, 16);
   if (::pwrite(out, r, kTrailerSize, e - kTrailerSize) != kTrailerSize) return false;
@@ -986,7 +1062,7 @@ bool Dwg12Reader::save_edits(bool keep_open) {
     return true;
   }
   const std::string path = slot_.path;
-  const std::string output = dwg12_side_path(path, ".twk");
+  const std::string output = ce_side_path(path, ".twk");
   const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
   struct stat status;

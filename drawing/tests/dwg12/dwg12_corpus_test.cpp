@@ -1,12 +1,16 @@
 // The public DWG drawings of releases 1.x to 12: identification, complete
 // walks, agreement with the DXF files that the same program saved of the
 // same drawings (read by python3-ezdxf and, where it opens them, by this
-// library's DXF reader), and cut files.
+// library's DXF reader), cut files, and edited and saved copies.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -487,4 +491,74 @@ TEST_F(Library, CutR12DrawingsFailCleanly) {
       CE_Close(d);
     }
   }
+}
+
+// A user's edit of a copy of each R11/R12 drawing: its first LINE deleted,
+// LTSCALE doubled and a layer added, saved and reopened. The saved drawing
+// reads as the original less that LINE, by this library and against the
+// twin that ezdxf reads.
+TEST_F(Library, EditedCopiesOfCorpusR12DrawingsAgreeWithTheirTwinsAfterTheSave) {
+  REQUIRE_CORPUS();
+  const fs::path dir = fs::temp_directory_path() / ("dwg12_user_edit_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const auto files = drawings_of("r11");
+  ASSERT_FALSE(files.empty());
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.string());
+    const fs::path copy = dir / file.filename();
+    fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+    const std::vector<std::string> before = canonical_of(copy.string());
+
+    const int d = CE_Open(copy.c_str(), CE_OPEN_EDIT);
+    ASSERT_GT(d, 0);
+    int32_t first = 0;
+    ASSERT_EQ(CE_GetFirstEntityPosition(d, &first), 1);
+    ASSERT_EQ(CE_SetEntityPosition(d, first), 1);
+    CE_Entity e;
+    std::vector<std::string> removed;
+    while (removed.empty() && CE_GetNextEntity(d, &e))
+      if (e.type == CE_ENT_LINE && !(e.flags & CE_FLAG_DELETED)) add_lines(d, e, &removed);
+    ASSERT_EQ(removed.size(), 1u);
+    ASSERT_EQ(CE_DelEntityByPosition(d, e.position), 1);
+    double ltscale = 0;
+    ASSERT_EQ(CE_GetHeaderVar(d, "LTSCALE", &ltscale), 1);
+    const double doubled = 2 * ltscale;
+    ASSERT_EQ(CE_SetHeaderVar(d, "LTSCALE", &doubled), 1);
+    CE_TableEntry layer = {};
+    std::strcpy(layer.u.layer.name, "EDITED");
+    layer.u.layer.color = 3;
+    ASSERT_GE(CE_NewTableEntry(d, CE_TABLE_LAYER, layer), 0);
+    ASSERT_EQ(CE_Update(d), 1);
+    ASSERT_EQ(CE_Close(d), 1);
+    // Nothing but the drawing stays beside it.
+    int beside = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) beside += entry.path().stem() == copy.stem();
+    EXPECT_EQ(beside, 1);
+
+    std::vector<std::string> expected = before;
+    expected.erase(std::find(expected.begin(), expected.end(), removed[0]));
+    const std::vector<std::string> after = canonical_of(copy.string());
+    EXPECT_EQ(after, expected);
+    const int r = CE_Open(copy.c_str(), CE_OPEN_READ);
+    ASSERT_GT(r, 0);
+    double saved_ltscale = 0;
+    ASSERT_EQ(CE_GetHeaderVar(r, "LTSCALE", &saved_ltscale), 1);
+    EXPECT_EQ(saved_ltscale, doubled);
+    CE_TableEntry read = {};
+    ASSERT_EQ(CE_GetTableEntryByName(r, CE_TABLE_LAYER, "EDITED", &read), 1);
+    EXPECT_EQ(read.u.layer.color, 3);
+    CE_Close(r);
+
+    const fs::path twin = corpus() / "dxf" / "r11" / file.filename().replace_extension(".dxf");
+    if (fs::exists(twin) && ezdxf_available()) {
+      std::vector<std::string> theirs = ezdxf_lines(twin);
+      const auto gone = std::find_if(theirs.begin(), theirs.end(),
+                                     [&](const std::string& l) { return same_line(l, removed[0]); });
+      ASSERT_NE(gone, theirs.end());
+      theirs.erase(gone);
+      expect_same(after, theirs);
+    }
+  }
+  fs::remove_all(dir);
 }

@@ -95,11 +95,12 @@ class Dwg12EditTest : public ::testing::Test {
   }
 
   // HANDLING on and the next handle 0x20, as a drawing with handles has them.
-  void enable_handles() {
+  void enable_handles() { put_bytes(drawing_, original_with_handles()); }
+  std::string original_with_handles() const {
     std::string handled = original_;
     handled[0x4EC] = 1;
     handled[0x4F5] = 0x20;
-    put_bytes(drawing_, handled);
+    return handled;
   }
 
   fs::path dir_, drawing_;
@@ -155,6 +156,30 @@ TEST(Dwg12Crc, CheckValueOfTheFormat) {
   EXPECT_EQ(handle[1], 1u);
   uint32_t zero[2] = {0, 0};
   EXPECT_FALSE(r12edit_handle_add(zero, false, 1, 0));
+}
+
+TEST(Dwg12NewRecords, HandlesAreFoundAcrossTheirWholeRange) {
+  // Handles as they are given out, across a carry into the high word.
+  std::vector<Dwg12SideRecord> records;
+  for (uint32_t low : {0x20u, 0x21u, 0x25u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+    Dwg12SideRecord r;
+    r.handle[0] = low;
+    r.position = static_cast<int32_t>(records.size());
+    records.push_back(r);
+  }
+  Dwg12SideRecord carried;
+  carried.handle[1] = 1;
+  carried.position = 5;
+  records.push_back(carried);
+  for (const Dwg12SideRecord& r : records) {
+    const Dwg12SideRecord* found = dwg12_find_new_record(records, r.handle[0], r.handle[1]);
+    ASSERT_NE(found, nullptr) << r.handle[0];
+    EXPECT_EQ(found->position, r.position);
+  }
+  const uint32_t absent[][2] = {{0x1F, 0}, {0x22, 0}, {0x20, 1}, {2, 1}, {0x25, 2}};
+  for (const auto& h : absent) EXPECT_EQ(dwg12_find_new_record(records, h[0], h[1]), nullptr) << h[0];
+  std::vector<Dwg12SideRecord> none;
+  EXPECT_EQ(dwg12_find_new_record(none, 0x20, 0), nullptr);
 }
 
 TEST_F(Dwg12EditTest, HeaderCheckValueOfARealDrawingAgrees) {
@@ -884,6 +909,74 @@ TEST_F(Dwg12EditTest, ExtendedDataAndAttributesOfEntitiesChangeWithTheEntity) {
   CE_Close(r);
 }
 
+// The application groups of an entity's extended data, read through the
+// interface: (APPID, bytes) per group.
+std::vector<std::pair<int32_t, std::string>> xdata_of(int d, const CE_Entity& e) {
+  std::vector<std::pair<int32_t, std::string>> out;
+  const int n = CE_GetNumExtendedData(d, &e);
+  for (int g = 0; g < n; ++g) {
+    int32_t application = -1;
+    const int size = CE_GetExtendedDataSize(d, &e, g, &application);
+    std::string bytes(static_cast<size_t>(std::max(size, 0)), '\0');
+    if (size <= 0 || CE_GetExtendedData(d, &e, g, &application, bytes.data(), size) != size)
+      bytes = "(unreadable)";
+    out.push_back({application, bytes});
+  }
+  return out;
+}
+
+TEST_F(Dwg12EditTest, ChangedEntitiesAndTheirLongExtendedDataReadBackBeforeTheSave) {
+  enable_handles();
+  const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const std::vector<Walked> all = walk(d);
+  const auto text_at = std::find_if(all.begin(), all.end(), [](const Walked& w) { return w.type == CE_ENT_TEXT; });
+  ASSERT_NE(text_at, all.end());
+  const CE_Entity text = text_at->entity;
+  ASSERT_EQ(CE_GetNumExtendedData(d, &text), 0);
+  // About 6 KB of strings: the TEXT record grows far past a kilobyte.
+  std::string long_group;
+  for (int i = 0; i < 24; ++i) {
+    long_group += '\0';
+    long_group += static_cast<char>(250);
+    long_group += std::string(250, static_cast<char>('a' + i));
+  }
+  const std::string small("\x46\x2A\x00", 3), other("\x00\x02ok", 4);
+  ASSERT_EQ(CE_NewExtendedData(d, &text, 0, small.data(), static_cast<int>(small.size())), 1);
+  ASSERT_EQ(CE_NewExtendedData(d, &text, 0, long_group.data(), static_cast<int>(long_group.size())), 1);
+  CE_Entity changed = text;
+  changed.color = 3;
+  std::strcpy(changed.u.text.text, "changed beside its extended data");
+  ASSERT_EQ(CE_SetEntity(d, changed), 1);
+  const std::vector<std::pair<int32_t, std::string>> expected = {{0, small}, {0, long_group}};
+
+  // Read anew, by position and in the walk, and through the record read
+  // before the changes: the new values, the drawing itself untouched.
+  CE_Entity by_position = {};
+  ASSERT_EQ(CE_GetEntityByPosition(d, text.position, &by_position), 1);
+  expect_same_entity(by_position, changed, "changed TEXT before the save");
+  EXPECT_EQ(xdata_of(d, by_position), expected);
+  EXPECT_EQ(xdata_of(d, text), expected);
+  const std::vector<Walked> walked = walk(d);
+  ASSERT_EQ(walked.size(), all.size());
+  EXPECT_EQ(xdata_of(d, walked[static_cast<size_t>(text_at - all.begin())].entity), expected);
+  EXPECT_EQ(bytes_of(drawing_), original_with_handles());
+
+  // A group replaced: the count of groups stays, the data follows.
+  ASSERT_EQ(CE_SetExtendedData(d, &by_position, 0, 0, other.data(), static_cast<int>(other.size())), 1);
+  const std::vector<std::pair<int32_t, std::string>> replaced = {{0, other}, {0, long_group}};
+  EXPECT_EQ(xdata_of(d, by_position), replaced);
+
+  ASSERT_EQ(CE_Update(d), 1);
+  CE_Entity saved = {};
+  const std::vector<Walked> now = walk(d);
+  ASSERT_EQ(now.size(), all.size());
+  saved = now[static_cast<size_t>(text_at - all.begin())].entity;
+  expect_same_entity(saved, changed, "changed TEXT after the save");
+  EXPECT_EQ(xdata_of(d, saved), replaced);
+  EXPECT_EQ(CE_Close(d), 1);
+}
+
 TEST_F(Dwg12EditTest, NewBlocksWithTheirEntitiesAndInsertsWithAttributes) {
   enable_handles();
   const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
@@ -1032,6 +1125,95 @@ TEST_F(Dwg12EditTest, JumpsToFileOffsetsFollowTheirTargetsWhenTheSectionsMove) {
   EXPECT_EQ(CE_Close(d), 1);
 }
 
+// A record made a jump in place: the jump keeps the record's length.
+void make_jump(std::string& file, size_t at, uint32_t word) {
+  const size_t length = u16(file, at + 2);
+  file[at] = 18;
+  std::memcpy(&file[at + 4], &word, 4);
+  const uint16_t crc = dwg12_crc16(reinterpret_cast<const uint8_t*>(file.data()) + at, static_cast<long>(length) - 2);
+  std::memcpy(&file[at + length - 2], &crc, 2);
+}
+
+TEST_F(Dwg12EditTest, JumpsIntoTheExtraSectionAreReplacedByTheRecordsTheyLeadTo) {
+  const int before = CE_Open(drawing_.c_str(), CE_OPEN_READ);
+  ASSERT_GT(before, 0);
+  const std::vector<Walked> plain = walk(before);
+  CE_Close(before);
+  // Three simple entities become jumps.
+  std::vector<size_t> simple;
+  for (size_t i = 1; i < plain.size() && simple.size() < 3; ++i)
+    if (plain[i].type == CE_ENT_LINE || plain[i].type == CE_ENT_CIRCLE || plain[i].type == CE_ENT_ARC ||
+        plain[i].type == CE_ENT_POINT || plain[i].type == CE_ENT_TEXT)
+      simple.push_back(i);
+  ASSERT_EQ(simple.size(), 3u);
+  auto record_at = [&](size_t i) {
+    const size_t at = static_cast<size_t>(plain[i].position);
+    return original_.substr(at, u16(original_, at + 2));
+  };
+  // The extra section (empty in this drawing): a jump on to the record
+  // behind it, a copy of the first entity, a copy of the second.
+  const size_t extras = u32(original_, 36);
+  ASSERT_EQ(u32(original_, 40) & 0xFFFFFF, 0u);
+  std::string chained("\x12\x00\x0A\x00", 4);
+  chained += std::string("\x0A\x00\x00\x80", 4);
+  const uint16_t crc = dwg12_crc16(reinterpret_cast<const uint8_t*>(chained.data()), 8);
+  chained.append(reinterpret_cast<const char*>(&crc), 2);
+  const std::string first = record_at(simple[0]), second = record_at(simple[1]);
+  const std::string section = chained + first + second;
+  std::string file = original_.substr(0, extras) + section + original_.substr(extras);
+  const uint32_t size = (u32(file, 40) & 0xFF000000u) | static_cast<uint32_t>(section.size());
+  std::memcpy(&file[40], &size, 4);
+  const size_t end = file.size();
+  const uint32_t footer = u32(file, end - 22) + static_cast<uint32_t>(section.size());
+  std::memcpy(&file[end - 22], &footer, 4);
+  // The first entity's place leads (by the extra section's own offsets) to
+  // the chained jump; the second's and the third's (by file offsets) both to
+  // the copy of the second.
+  make_jump(file, plain[simple[0]].position, 0x80000000u);
+  const uint32_t copy_of_second = static_cast<uint32_t>(extras + chained.size() + first.size());
+  make_jump(file, plain[simple[1]].position, copy_of_second);
+  make_jump(file, plain[simple[2]].position, copy_of_second);
+  uint16_t check = dwg12_crc16(reinterpret_cast<const uint8_t*>(file.data()), 1725);
+  std::memcpy(&file[1725], &check, 2);
+  check = dwg12_crc16(reinterpret_cast<const uint8_t*>(file.data()) + end - 154, 136);
+  std::memcpy(&file[end - 18], &check, 2);
+  put_bytes(drawing_, file);
+
+  const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const std::vector<Walked> jumped = walk(d);
+  ASSERT_EQ(jumped.size(), plain.size());
+  expect_same_entity(jumped[simple[0]].entity, plain[simple[0]].entity, "through two jumps");
+  expect_same_entity(jumped[simple[2]].entity, plain[simple[1]].entity, "second jump to one record");
+  // Deleting an entity in front of them moves everything.
+  ASSERT_EQ(CE_DelEntityByPosition(d, plain[0].position), 1);
+  ASSERT_EQ(CE_Update(d), 1);
+  const std::vector<Walked> now = walk(d);
+  ASSERT_EQ(now.size(), jumped.size() - 1);
+  for (size_t i = 0; i < now.size(); ++i)
+    expect_same_entity(now[i].entity, jumped[i + 1].entity, "entity " + std::to_string(i + 1));
+  // The chained jump and the copy of the second stand in the entity section;
+  // the third place still jumps, now to that copy. Only the first copy is
+  // left in the extra section, where the chained jump leads.
+  const std::string saved = bytes_of(drawing_);
+  auto kind_at = [&](size_t i) { return saved[static_cast<size_t>(now[i - 1].position)] & 0x7F; };
+  EXPECT_EQ(kind_at(simple[0]), 18);
+  EXPECT_NE(kind_at(simple[1]), 18);
+  EXPECT_EQ(kind_at(simple[2]), 18);
+  EXPECT_EQ(static_cast<int32_t>(u32(saved, now[simple[2] - 1].position + 4)), now[simple[1] - 1].position);
+  EXPECT_EQ(u32(saved, 40) & 0xFFFFFF, first.size());
+  EXPECT_EQ(u32(saved, static_cast<size_t>(now[simple[0] - 1].position) + 4), 0x80000000u);
+  EXPECT_EQ(saved.substr(u32(saved, 36), first.size()), first);
+  EXPECT_EQ(CE_Close(d), 1);
+  const int r = CE_Open(drawing_.c_str(), CE_OPEN_READ);
+  ASSERT_GT(r, 0);
+  const std::vector<Walked> reread = walk(r);
+  ASSERT_EQ(reread.size(), now.size());
+  for (size_t i = 0; i < now.size(); ++i)
+    expect_same_entity(reread[i].entity, now[i].entity, "reopened, entity " + std::to_string(i));
+  CE_Close(r);
+}
+
 TEST_F(Dwg12EditTest, EntitiesOfTheDrawingsBlocksChangeComeAndGo) {
   enable_handles();
   const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
@@ -1075,6 +1257,9 @@ TEST_F(Dwg12EditTest, EntitiesOfTheDrawingsBlocksChangeComeAndGo) {
   attdef.u.attdef = {};
   std::strcpy(attdef.u.attdef.tag, "T");
   EXPECT_EQ(CE_NewEntity(d, attdef, 0, handle), 0);
+  // The new version of a block's entity lies in .b_m, none in .e_m.
+  EXPECT_GT(fs::file_size(dir_ / "plan.b_m"), 8u);
+  EXPECT_EQ(fs::file_size(dir_ / "plan.e_m"), 8u);
   // Before the save the reader finds the new line and not the deleted one.
   expect_same_entity(block(d, 0)[0], line, "changed line before the save");
   EXPECT_EQ(block(d, 2).size(), before[2].size() - 1);

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "base/side_files.h"
 #include "dwg13/writer/bit_writer.h"
 
 namespace dwgacc::dwg13 {
@@ -98,17 +99,6 @@ void copy_bits(const uint8_t* data, int64_t from, int64_t to, SpreadWriter& w) {
   for (int64_t i = from; i < to; ++i) w.bit((data[i >> 3] >> (7 - (i & 7))) & 1);
 }
 
-bool write_all(int fd, const void* data, size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, p, size);
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool parse_object13(const uint8_t* bytes, size_t count, const ClassNumbers& classes,
@@ -184,35 +174,17 @@ bool parse_object13(const uint8_t* bytes, size_t count, const ClassNumbers& clas
 Dwg13Editor::~Dwg13Editor() { remove_side_files(); }
 
 bool Dwg13Editor::begin(const std::string& drawing_path) {
-  const size_t dot = drawing_path.find_last_of('.');
-  const size_t slash = drawing_path.find_last_of('/');
-  const std::string base =
-      dot != std::string::npos && (slash == std::string::npos || dot > slash) ? drawing_path.substr(0, dot)
-                                                                               : drawing_path;
   const char* extensions[2] = {".w_e", ".w_n"};
-  for (int i = 0; i < 2; ++i) {
-    side_paths_[i] = base + extensions[i];
-    side_fds_[i] = ::open(side_paths_[i].c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (side_fds_[i] < 0 || !write_all(side_fds_[i], kSideTag, sizeof kSideTag)) {
-      if (side_fds_[i] < 0) side_paths_[i].clear();
-      remove_side_files();
-      return false;
-    }
-  }
+  if (!ce_create_side_files(drawing_path, extensions, 2, kSideTag, sizeof kSideTag, side_paths_,
+                            side_fds_))
+    return false;
   seed_ = r_.header.handle_seed;
   for (const BlockRecord& b : r_.blocks.records)
     if (!null_handle(b.handle)) block_ends_[key(b.handle)] = {b.first_entity, b.last_entity};
   return true;
 }
 
-void Dwg13Editor::remove_side_files() {
-  for (int i = 0; i < 2; ++i) {
-    if (side_fds_[i] >= 0) ::close(side_fds_[i]);
-    side_fds_[i] = -1;
-    if (!side_paths_[i].empty()) ::unlink(side_paths_[i].c_str());
-    side_paths_[i].clear();
-  }
-}
+void Dwg13Editor::remove_side_files() { ce_remove_side_files(side_paths_, side_fds_, 2); }
 
 std::vector<uint8_t> Dwg13Editor::latest(Handle64 h) const {
   const uint64_t k = key(h);
@@ -231,7 +203,7 @@ std::vector<uint8_t> Dwg13Editor::latest(Handle64 h) const {
 
 bool Dwg13Editor::store(Handle64 h, std::vector<uint8_t> object, bool is_new) {
   const int fd = side_fds_[is_new ? 1 : 0];
-  if (fd < 0 || !write_all(fd, object.data(), object.size())) return false;
+  if (fd < 0 || !ce_write_all(fd, object.data(), object.size())) return false;
   versions_[key(h)] = std::move(object);
   changed_ = true;
   return true;
