@@ -499,7 +499,35 @@ typedef struct CE_EntImage {
   int32_t fade;            /* 424 */
   char file_name[257];     /* 428 */
   char resolved_name[257]; /* 685 */
+  char reserved[2];        /* 942 */
+  /* The picture's place: pixel (0, 0) - the lower left one - has its lower
+   * left corner at the insertion point; u_vector is one pixel along a row
+   * (to the right), v_vector one pixel up a column. The picture covers the
+   * parallelogram insertion + s * width * u_vector + t * height * v_vector,
+   * s and t from 0 to 1. width and height above are its size in pixels. */
+  CE_Point u_vector;       /* 944 */
+  CE_Point v_vector;       /* 968 */
+  int32_t display;         /* 992: CE_IMAGE_* display flags */
+  int32_t clipping;        /* 996: 1 when clipped to the clip boundary */
+  int32_t clip_type;       /* 1000: CE_IMAGE_CLIP_* (0 none given) */
+  int32_t clip_count;      /* 1004: points of clip_points */
+  /* The clip boundary in pixel coordinates as the drawing keeps them: x to
+   * the right, y down from the top row, pixel centres on whole numbers (the
+   * picture spans -0.5 to width - 0.5 and -0.5 to height - 0.5); z is 0. A
+   * rectangle gives two opposite corners, a polygon its vertices. Points
+   * into memory of the drawing, valid as the record's other pointers. */
+  CE_Point* clip_points;   /* 1008 */
 } CE_EntImage;
+
+/* Display flags of CE_EntImage.display. */
+#define CE_IMAGE_SHOW 1
+#define CE_IMAGE_SHOW_UNALIGNED 2
+#define CE_IMAGE_USE_CLIP 4
+#define CE_IMAGE_TRANSPARENT 8
+
+/* Clip boundary kinds of CE_EntImage.clip_type. */
+#define CE_IMAGE_CLIP_RECTANGLE 1
+#define CE_IMAGE_CLIP_POLYGON 2
 
 typedef struct CE_EntHatch {
   char pattern[260];     /* 376 */
@@ -1097,6 +1125,12 @@ CE_AT(CE_Entity, u.image.contrast, 420);
 CE_AT(CE_Entity, u.image.fade, 424);
 CE_AT(CE_Entity, u.image.file_name, 428);
 CE_AT(CE_Entity, u.image.resolved_name, 685);
+CE_AT(CE_Entity, u.image.u_vector, 944);
+CE_AT(CE_Entity, u.image.v_vector, 968);
+CE_AT(CE_Entity, u.image.display, 992);
+CE_AT(CE_Entity, u.image.clipping, 996);
+CE_AT(CE_Entity, u.image.clip_type, 1000);
+CE_AT(CE_Entity, u.image.clip_count, 1004);
 CE_AT(CE_Entity, u.hatch.solid_fill, 636);
 CE_AT(CE_Entity, u.hatch.associative, 640);
 CE_AT(CE_Entity, u.proxy.size, 376);

@@ -369,6 +369,16 @@ void fill_image(CE_Entity& r, const EntityParseBuffer& s) {
   i.fade = s.image_fade;
   ce_copy_text(i.file_name, s.image_def_name);
   ce_copy_text(i.resolved_name, s.image_def_path);
+  i.u_vector = s.image_u_vector;
+  i.v_vector = s.image_v_vector;
+  i.display = (s.image_show ? CE_IMAGE_SHOW : 0) | (s.image_show_unaligned ? CE_IMAGE_SHOW_UNALIGNED : 0) |
+              (s.image_use_clip ? CE_IMAGE_USE_CLIP : 0) | (s.image_use_transparency ? CE_IMAGE_TRANSPARENT : 0);
+  i.clipping = s.image_clipping ? 1 : 0;
+  const bool clip = s.image_clip_points && s.image_clip_point_count > 0 &&
+                    (s.image_clip_type == CE_IMAGE_CLIP_RECTANGLE || s.image_clip_type == CE_IMAGE_CLIP_POLYGON);
+  i.clip_type = clip ? s.image_clip_type : 0;
+  i.clip_count = clip ? s.image_clip_point_count : 0;
+  i.clip_points = clip ? s.image_clip_points : nullptr;
 }
 
 // The owner's block name of an ATTRIB, looked up with the read position kept.

@@ -388,8 +388,10 @@ struct EntityParseBuffer {
   int32_t image_clipping = 0;
   char image_def_path[260] = {};
   char image_def_name[260] = {};
+  // The clip boundary as the entity gives it (pixel coordinates).
+  int32_t image_clip_type = 0;
   int32_t image_clip_point_count = 0;
-  double* image_clip_points = nullptr;
+  CE_Point* image_clip_points = nullptr;
   int32_t proxy_graphic_size = 0;
 };
 

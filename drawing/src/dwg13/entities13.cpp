@@ -760,11 +760,13 @@ int read_image(Dwg13Reader& r, const ObjectData& data) {
   e.image_fade = 0;
   e.image_show = e.image_show_unaligned = e.image_use_transparency = e.image_use_clip = 0;
   e.image_clipping = 0;
+  e.image_clip_type = e.image_clip_point_count = 0;
+  e.image_clip_points = nullptr;
   return decode(
       r, data, RK_IMAGE,
       [&](ObjectCursor& oc) {
         BitCursor& c = oc.c;
-        c.read_bits(2);
+        c.read_bitlong();  // class version
         e.image_insertion_point = c.read_3bd();
         e.image_u_vector = c.read_3bd();
         e.image_v_vector = c.read_3bd();
@@ -780,7 +782,7 @@ int read_image(Dwg13Reader& r, const ObjectData& data) {
         e.image_brightness = c.read_raw_char();
         e.image_contrast = c.read_raw_char();
         e.image_fade = c.read_raw_char();
-        if (c.read_bitshort() == 2) c.read_bitshort();  // clip boundary type
+        read_image_clip(r, c);
       },
       [&](BitCursor& c) {
         e.image_def_handle = c.read_handle();

@@ -929,48 +929,20 @@ int read_ole2frame(Dwg13Reader& r, const ObjectData& data) {
       no_handles);
 }
 
-// The clip boundary of an IMAGE from its graphics (the cursor on the
-// graphics size): false when the graphics are not in the expected form.
-bool read_image_graphics(Dwg13Reader& r, BitCursor& c, int64_t end_bit) {
-  E& e = r.ent();
-  const int64_t size = static_cast<uint32_t>(c.read_raw_long());
-  const int64_t again = static_cast<uint32_t>(c.read_raw_long());
-  if (!c.ok() || size != again) return false;
-  const int32_t primitives = size == 8 ? 0 : c.read_raw_long();
-  for (int32_t i = 0; i < primitives && c.ok(); ++i) {
-    const int64_t start = c.file_bit();
-    const int64_t bytes = static_cast<uint32_t>(c.read_raw_long());
-    const int32_t type = c.read_raw_long();
-    if (!c.ok() || bytes >= size || bytes < 8 || start + bytes * 8 > end_bit) return false;
-    if (type == 6) {
-      const int32_t n = c.read_raw_long();
-      if (n < 0 || int64_t{n} * 192 > bytes * 8) return false;
-      const int32_t kept = std::min(n, kVertexLimit);
-      r.image_clip_points.assign(static_cast<size_t>(std::max(kept, 1)) * 3, 0.0);
-      for (int32_t k = 0; k < kept && c.ok(); ++k)
-        for (int j = 0; j < 3; ++j)
-          r.image_clip_points[static_cast<size_t>(3 * k + j)] = c.read_raw_double();
-      e.image_clip_point_count = kept;
-      e.image_clip_points = r.image_clip_points.data();
-    }
-    c.seek_file_bit(start + bytes * 8);
-  }
-  return c.ok();
-}
-
 int read_image(Dwg13Reader& r, const ObjectData& data) {
   E& e = r.ent();
   EntityFrame15 f;
   if (!f.oc.open(r.window, data)) return 0;
   e.entity_kind = RK_IMAGE;
+  e.image_clip_type = e.image_clip_point_count = 0;
+  e.image_clip_points = nullptr;
   BitCursor& c = f.oc.c;
   if (c.read_bit()) {
-    // The graphics hold the clip boundary; the fields follow them.
+    // Graphics (the clipped frame) in front of the fields: passed over.
     BitCursor probe = c;
     const int64_t bytes = static_cast<uint32_t>(probe.read_raw_long());
     const int64_t end_bit = c.file_bit() + 32 + bytes * 8;
     if (!probe.ok() || bytes >= data.remaining) return passed_over(r, f.oc);
-    read_image_graphics(r, c, end_bit);
     c.seek_file_bit(end_bit);
   }
   dwg15_read_entity_mode(c, f.mode);
@@ -992,6 +964,7 @@ int read_image(Dwg13Reader& r, const ObjectData& data) {
   e.image_brightness = c.read_raw_char();
   e.image_contrast = c.read_raw_char();
   e.image_fade = c.read_raw_char();
+  read_image_clip(r, c);
   if (end_entity15(r, data, f)) {
     e.image_def_handle = c.read_handle();
     take_image_definition(r);

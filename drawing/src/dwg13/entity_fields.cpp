@@ -397,6 +397,26 @@ void take_image_definition(Dwg13Reader& r) {
   }
 }
 
+bool read_image_clip(Dwg13Reader& r, BitCursor& c) {
+  EntityParseBuffer& e = r.ent();
+  e.image_clip_type = 0;
+  e.image_clip_point_count = 0;
+  e.image_clip_points = nullptr;
+  const int type = c.read_bitshort();
+  if (!c.ok() || (type != 1 && type != 2)) return c.ok();
+  const int32_t n = type == 1 ? 2 : c.read_bitlong();
+  if (!c.ok() || n < 0) return false;
+  // The first kVertexLimit vertices; the handles do not follow them.
+  const int32_t kept = std::min(n, kVertexLimit);
+  r.image_clip_points.assign(static_cast<size_t>(std::max(kept, 1)), CE_Point{});
+  for (int32_t k = 0; k < kept && c.ok(); ++k) r.image_clip_points[static_cast<size_t>(k)] = c.read_2rd();
+  if (!c.ok() || kept == 0) return c.ok();
+  e.image_clip_type = type;
+  e.image_clip_point_count = kept;
+  e.image_clip_points = r.image_clip_points.data();
+  return true;
+}
+
 uint8_t acis_decode_char(uint8_t c) {
   if (c == ' ') return c;
   if (c < 0x20 || c > 0x7E) return '*';

@@ -141,6 +141,10 @@ void take_viewport_numbers(Dwg13Reader& r);
 // The IMAGE's angle from its U vector, and its definition's path and name.
 double image_angle(const CE_Point& u);
 void take_image_definition(Dwg13Reader& r);
+// The clip boundary that follows an IMAGE's fade (type BS; a rectangle's
+// two corners or a polygon's count BL and vertices, 2RD each) into the
+// entity, in the drawing's pixel coordinates; false when it cannot be read.
+bool read_image_clip(Dwg13Reader& r, BitCursor& c);
 
 // ACIS data: the readable counterpart of an enciphered byte, and the
 // writer of the data blocks (BL length, that many RC; 0 ends) from the

@@ -482,7 +482,7 @@ struct Dwg13Reader {
   std::vector<double> spline_knots, spline_weights;
   std::vector<CE_Point> spline_fit_points, spline_control_points;
   std::vector<CE_Point> path_points;
-  std::vector<double> image_clip_points;
+  std::vector<CE_Point> image_clip_points;
 
   // Search paths and the drawing's folder for external references and images.
   std::string xref_paths;

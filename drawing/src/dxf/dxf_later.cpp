@@ -237,6 +237,14 @@ class Groups {
         e_.image_use_transparency = (display & 8) ? 1 : 0;
         break;
       }
+      case 71: e_.image_clip_type = integer_of(g, binary_); break;
+      case 14:  // a clip boundary vertex, its y in group 24
+        clip_taken_ = out_.points.size() < kPathLimit;
+        if (clip_taken_) out_.points.push_back({g.real, 0, 0});
+        break;
+      case 24:
+        if (clip_taken_) out_.points.back().y = g.real;
+        break;
       case 280: e_.image_clipping = integer_of(g, binary_) ? 1 : 0; break;
       case 281: e_.image_brightness = static_cast<int16_t>(integer_of(g, binary_)); break;
       case 282: e_.image_contrast = static_cast<int16_t>(integer_of(g, binary_)); break;
@@ -350,6 +358,7 @@ class Groups {
   bool extrusion_given_ = false;
   // LWPOLYLINE.
   bool closed_ = false, plinegen_ = false, constant_width_ = false;
+  bool clip_taken_ = false;  // the last clip vertex (group 14) is kept
   bool elevation_given_ = false, thickness_given_ = false;
   bool widths_given_ = false, bulges_given_ = false, vertex_ = false;
   // SPLINE.
@@ -468,6 +477,11 @@ bool Groups::finish() {
     case RK_IMAGE: {
       const CE_Point& u = e_.image_u_vector;
       e_.image_angle = u.x == 0 ? kTwoPi / 4 : u.y == 0 ? 0 : std::atan2(u.y, u.x);
+      const int type = e_.image_clip_type;
+      const bool clip = (type == 1 && out_.points.size() >= 2) || (type == 2 && out_.points.size() >= 3);
+      e_.image_clip_type = clip ? type : 0;
+      e_.image_clip_point_count = clip ? static_cast<int32_t>(type == 1 ? 2 : out_.points.size()) : 0;
+      e_.image_clip_points = clip ? out_.points.data() : nullptr;
       break;
     }
     default: break;

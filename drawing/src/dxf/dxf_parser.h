@@ -60,7 +60,7 @@ struct DxfSequence {
 // decoders, with the arrays that state points into.
 struct DxfLaterEntity {
   EntityParseBuffer state;
-  std::vector<CE_Point> points;  // LWPOLYLINE vertices; LEADER and MLINE points
+  std::vector<CE_Point> points;  // LWPOLYLINE vertices; LEADER and MLINE points; IMAGE clip boundary
   std::vector<double> bulges, start_widths, end_widths;
   std::vector<double> knots, weights;
   std::vector<CE_Point> controls, fits;

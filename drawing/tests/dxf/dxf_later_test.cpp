@@ -193,6 +193,56 @@ std::vector<Case> cases() {
          EXPECT_EQ(i.contrast, 50);
          EXPECT_STREQ(i.file_name, "site photo");
          EXPECT_STREQ(i.resolved_name, "photos/site.png");
+         EXPECT_TRUE(same(i.u_vector, 0.01, 0, 0));
+         EXPECT_TRUE(same(i.v_vector, 0, 0.01, 0));
+         EXPECT_EQ(i.display, CE_IMAGE_SHOW | CE_IMAGE_SHOW_UNALIGNED | CE_IMAGE_USE_CLIP);
+         EXPECT_EQ(i.clipping, 0);
+         EXPECT_EQ(i.clip_type, 0);
+         EXPECT_EQ(i.clip_count, 0);
+         EXPECT_EQ(i.clip_points, nullptr);
+       }},
+      {"IMAGE turned, clipped to a polygon given closed",
+       entity("IMAGE", "E3",
+              point(10, 5, 5) + point(11, 0, 0.5) + point(12, -0.5, 0) +
+                  Groups{{13, "4"}, {23, "2"}, {70, "7"}, {280, "1"}, {71, "2"}, {91, "4"},
+                         {14, "-0.5"}, {24, "-0.5"}, {14, "3.5"}, {24, "-0.5"}, {14, "1"},
+                         {24, "1.5"}, {14, "-0.5"}, {24, "-0.5"}}),
+       [](const CE_Entity& e) {
+         ASSERT_EQ(e.type, CE_ENT_IMAGE);
+         const CE_EntImage& i = e.u.image;
+         EXPECT_TRUE(same(i.u_vector, 0, 0.5, 0));
+         EXPECT_TRUE(same(i.v_vector, -0.5, 0, 0));
+         EXPECT_NEAR(e.angle, kPi / 2, 1e-9);
+         EXPECT_EQ(i.clipping, 1);
+         EXPECT_EQ(i.clip_type, CE_IMAGE_CLIP_POLYGON);
+         ASSERT_EQ(i.clip_count, 4);
+         ASSERT_NE(i.clip_points, nullptr);
+         EXPECT_TRUE(same(i.clip_points[1], 3.5, -0.5, 0));
+         EXPECT_TRUE(same(i.clip_points[2], 1, 1.5, 0));
+       }},
+      {"IMAGE clipped to a rectangle: its two corners",
+       entity("IMAGE", "E4",
+              point(10, 0, 0) + point(11, 1, 0) + point(12, 0, 1) +
+                  Groups{{13, "8"}, {23, "8"}, {280, "1"}, {71, "1"}, {91, "2"}, {14, "0.5"},
+                         {24, "1.5"}, {14, "4.5"}, {24, "6.5"}}),
+       [](const CE_Entity& e) {
+         ASSERT_EQ(e.type, CE_ENT_IMAGE);
+         const CE_EntImage& i = e.u.image;
+         EXPECT_EQ(i.clip_type, CE_IMAGE_CLIP_RECTANGLE);
+         ASSERT_EQ(i.clip_count, 2);
+         EXPECT_TRUE(same(i.clip_points[0], 0.5, 1.5, 0));
+         EXPECT_TRUE(same(i.clip_points[1], 4.5, 6.5, 0));
+       }},
+      {"IMAGE with a polygon of two points has no clip boundary",
+       entity("IMAGE", "E5",
+              point(10, 0, 0) + point(11, 1, 0) + point(12, 0, 1) +
+                  Groups{{13, "8"}, {23, "8"}, {280, "1"}, {71, "2"}, {91, "2"}, {14, "0"},
+                         {24, "0"}, {14, "4"}, {24, "4"}}),
+       [](const CE_Entity& e) {
+         ASSERT_EQ(e.type, CE_ENT_IMAGE);
+         EXPECT_EQ(e.u.image.clip_type, 0);
+         EXPECT_EQ(e.u.image.clip_count, 0);
+         EXPECT_EQ(e.u.image.clip_points, nullptr);
        }},
       {"IMAGE whose definition is missing keeps its frame",
        entity("IMAGE", "E2", point(10, 0, 0) + Groups{{13, "10"}, {23, "20"}, {340, "99"}}),
@@ -463,6 +513,74 @@ TEST_F(DxfTest, CorpusLaterKindsAgreeWithEzdxf) {
     EXPECT_EQ(found, expected);
   }
   EXPECT_GT(compared, 20);
+}
+
+// Per IMAGE of model space as ezdxf reads it: handle, pixel vectors, size in
+// pixels, clipping state and the clip boundary as the drawing keeps it.
+const char* const kImageScript = R"PY(
+import sys
+import ezdxf
+
+doc = ezdxf.readfile(sys.argv[1])
+for e in doc.modelspace().query("IMAGE"):
+    u, v, size = e.dxf.u_pixel, e.dxf.v_pixel, e.dxf.image_size
+    line = "%s %.9f %.9f %.9f %.9f %d %d %d %d" % (e.dxf.handle, u[0], u[1], v[0], v[1],
+                                                  size[0], size[1], e.dxf.clipping,
+                                                  e.dxf.clipping_boundary_type)
+    for p in e.boundary_path:
+        line += " %.6f %.6f" % (p[0], p[1])
+    print(line)
+)PY";
+
+std::string image_numbers(const CE_Entity& e) {
+  const CE_EntImage& i = e.u.image;
+  char text[256];
+  std::snprintf(text, sizeof text, "%.9f %.9f %.9f %.9f %d %d %d %d", i.u_vector.x + 0.0,
+                i.u_vector.y + 0.0, i.v_vector.x + 0.0, i.v_vector.y + 0.0,
+                static_cast<int>(i.width), static_cast<int>(i.height), i.clipping, i.clip_type);
+  std::string line = text;
+  for (int k = 0; k < i.clip_count && i.clip_points; ++k) {
+    std::snprintf(text, sizeof text, " %.6f %.6f", i.clip_points[k].x + 0.0, i.clip_points[k].y + 0.0);
+    line += text;
+  }
+  return line;
+}
+
+// The images of the Leader drawings (five clipped pictures each) give the
+// pixel vectors and clip boundaries ezdxf reads from the DXF, from the DXF
+// and from its DWG twin of every release.
+TEST_F(DxfTest, CorpusImagesAgreeWithEzdxf) {
+  const std::string corpus = corpus_dir();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus";
+  if (!have_ezdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  for (const char* release : {"r14", "2000", "2004", "2007"}) {
+    SCOPED_TRACE(release);
+    const std::string dxf = corpus + "/dxf/" + release + "/Leader.dxf";
+    const std::string listing = scratch_name("images.txt");
+    ASSERT_EQ(run_python(kImageScript, {dxf}, listing), 0) << python_errors();
+    std::map<std::string, std::string> expected;
+    std::ifstream in(listing);
+    std::string handle, rest;
+    while (in >> handle && std::getline(in, rest)) expected[handle] = rest.substr(1);
+    ASSERT_EQ(expected.size(), 5u);
+    std::map<std::string, std::string> from_dxf, from_dwg;
+    const int d = open(dxf);
+    ASSERT_GT(d, 0);
+    for (const CE_Entity& record : walk(d)) {
+      CE_Entity e;
+      if (record.type == CE_ENT_NONE && expected.count(handle_of(record)) &&
+          CE_DecodeEntity(d, &record, &e) == 1 && e.type == CE_ENT_IMAGE)
+        from_dxf[handle_of(record)] = image_numbers(e);
+    }
+    EXPECT_EQ(from_dxf, expected);
+    const int w = CE_Open((corpus + "/dwg/" + release + "/Leader.dwg").c_str(), CE_OPEN_READ);
+    ASSERT_GT(w, 0);
+    CE_Entity e;
+    while (CE_GetNextEntity(w, &e))
+      if (e.type == CE_ENT_IMAGE) from_dwg[handle_of(e)] = image_numbers(e);
+    CE_Close(w);
+    EXPECT_EQ(from_dwg, expected);
+  }
 }
 
 // LWPOLYLINE, MTEXT, LEADER and IMAGE of DXF files and their DWG twins.
