@@ -26,6 +26,16 @@ CPanRange Entity::Extents() const {
         r.Add({points[0].x + height * 0.6 * double(text.size()), points[0].y + height, points[0].z});
       }
       break;
+    case EntityType::Image:
+      if (points.size() >= 6) {  // clipped: its clip boundary
+        for (size_t k = 3; k < points.size(); ++k) r.Add(points[k]);
+      } else if (points.size() >= 3) {  // a parallelogram: its fourth corner too
+        for (size_t k = 0; k < 3; ++k) r.Add(points[k]);
+        r.Add({points[1].x + points[2].x - points[0].x, points[1].y + points[2].y - points[0].y, points[0].z});
+      } else {
+        for (const auto& p : points) r.Add(p);
+      }
+      break;
     default:
       for (const auto& p : points) r.Add(p);
   }

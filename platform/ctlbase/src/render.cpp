@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <wingdi.h>
 
@@ -39,9 +40,87 @@ COLORREF Resolve(const Entity& e, const Layer* layer, const RenderRequest& req, 
   return req.fg;
 }
 
+// The device outline of an image in its parallelogram form: the clip
+// boundary when it has one, else the four corners.
+std::vector<POINT> ImageOutline(const Entity& e, const CPanTransform& toDevice, bool clip) {
+  std::vector<POINT> pts;
+  const auto& p = e.points;
+  if (clip && p.size() >= 6) {
+    for (size_t k = 3; k < p.size(); ++k) pts.push_back(Dev(toDevice, p[k]));
+  } else {
+    CPanPoint far{p[1].x + p[2].x - p[0].x, p[1].y + p[2].y - p[0].y, 0};
+    pts = {Dev(toDevice, p[0]), Dev(toDevice, p[1]), Dev(toDevice, far), Dev(toDevice, p[2])};
+  }
+  return pts;
+}
+
+// A picture in the parallelogram its first three points span (its first
+// pixel's corner, the ends of the bottom and left edges), cut to the clip
+// boundary that follows them.
+void DrawImageSpanned(const Entity& e, const RenderRequest& req) {
+  const Raster& img = *e.image;
+  const CPanPoint o = e.points[0];
+  const double ax = e.points[1].x - o.x, ay = e.points[1].y - o.y;
+  const double bx = e.points[2].x - o.x, by = e.points[2].y - o.y;
+  const double det = ax * by - ay * bx;
+  if (!(std::fabs(det) > 0) || !std::isfinite(det)) return;
+  CPanTransform back;
+  if (!req.toDevice.Inverse(back)) return;
+  std::vector<POINT> frame = ImageOutline(e, req.toDevice, false), clip;
+  if (e.points.size() >= 6) clip = ImageOutline(e, req.toDevice, true);
+  constexpr LONG kMost = std::numeric_limits<LONG>::max(), kLeast = std::numeric_limits<LONG>::min();
+  LONG left = kMost, right = kLeast, top = kMost, bottom = kLeast;
+  for (const POINT& p : frame) {
+    left = std::min(left, p.x), right = std::max(right, p.x + 1);
+    top = std::min(top, p.y), bottom = std::max(bottom, p.y + 1);
+  }
+  RECT area{std::max(left, req.dest.left), std::max(top, req.dest.top), std::min(right, req.dest.right),
+            std::min(bottom, req.dest.bottom)};
+  LONG w = area.right - area.left, h = area.bottom - area.top;
+  if (w <= 0 || h <= 0 || int64_t(w) * h > (1 << 26)) return;
+  std::vector<uint32_t> bits(size_t(w) * h);
+  for (LONG y = 0; y < h; ++y)
+    for (LONG x = 0; x < w; ++x) {
+      CPanPoint wp = back.Apply({area.left + x + 0.5, area.top + y + 0.5, 0});
+      double dx = wp.x - o.x, dy = wp.y - o.y;
+      double u = (dx * by - dy * bx) / det, v = (ax * dy - ay * dx) / det;
+      if (!(u >= 0 && u < 1 && v >= 0 && v < 1)) continue;  // outside: cut off by the outline below
+      int ix = std::min(img.width - 1, int(u * img.width));
+      int iy = std::min(img.height - 1, int((1 - v) * img.height));  // row 0 at the top
+      uint32_t px = img.pixels[size_t(iy) * img.width + ix];
+      if (req.invert) px = ~px & 0xFFFFFF;
+      if (req.black) {
+        unsigned lum = (((px >> 16) & 0xFF) * 30 + ((px >> 8) & 0xFF) * 59 + (px & 0xFF) * 11) / 100;
+        px = lum > 127 ? 0xFFFFFF : 0;
+      }
+      bits[size_t(y) * w + x] = px;
+    }
+  // Only the pixels inside the parallelogram and the clip boundary change.
+  int saved = SaveDC(req.hdc);
+  for (const auto* outline : {&frame, &clip}) {
+    if (outline->size() < 3) continue;
+    HRGN rgn = CreatePolygonRgn(outline->data(), int(outline->size()), ALTERNATE);
+    ExtSelectClipRgn(req.hdc, rgn, RGN_AND);
+    DeleteObject(rgn);
+  }
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = w;
+  bmi.bmiHeader.biHeight = -h;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  StretchDIBits(req.hdc, area.left, area.top, w, h, 0, 0, w, h, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
+  RestoreDC(req.hdc, saved);
+}
+
 void DrawImage(const Entity& e, const RenderRequest& req) {
   const Raster& img = *e.image;
   if (img.width <= 0 || img.height <= 0 || e.points.size() < 2) return;
+  if (e.points.size() >= 3) {
+    DrawImageSpanned(e, req);
+    return;
+  }
   POINT a = Dev(req.toDevice, e.points[0]), b = Dev(req.toDevice, e.points[1]);
   POINT c = Dev(req.toDevice, {e.points[0].x, e.points[1].y, 0}), d = Dev(req.toDevice, {e.points[1].x, e.points[0].y, 0});
   LONG left = std::min({a.x, b.x, c.x, d.x}), right = std::max({a.x, b.x, c.x, d.x});
@@ -329,7 +408,14 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
         DrawText(e, color, req);
         break;
       case EntityType::Image:
-        if (e.image) DrawImage(e, req);
+        if (e.image) {
+          DrawImage(e, req);
+        } else if (e.points.size() >= 3) {
+          // A picture not found: its frame.
+          std::vector<POINT> pts = ImageOutline(e, req.toDevice, true);
+          pts.push_back(pts.front());
+          Polyline(hdc, pts.data(), int(pts.size()));
+        }
         break;
       case EntityType::Viewport:
         if (e.viewport && e.viewport->entities && e.points.size() >= 2) {

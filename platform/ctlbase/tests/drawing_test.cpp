@@ -414,6 +414,38 @@ TEST_F(DrawingTest, DesignFileColoursAndLineCodes) {
   EXPECT_NEAR(double(counts[1]), double(counts[0]), 2.0);
 }
 
+// Design-file weights as pen widths: weight w is w pixels wide (0 and 1 a
+// one-pixel line), as the independent reader's pen styles give them.
+TEST_F(DrawingTest, DesignFileWeightsArePixelWidths) {
+  if (std::system("ogr2ogr --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ogr2ogr (gdal-bin) is not installed";
+  struct Case {
+    int color, weight;  // design-file colour index and weight
+    uint32_t rgb;
+    int pixels;
+  } cases[] = {{3, 2, 0xFF0000, 2}, {1, 5, 0x0000FF, 5}, {2, 0, 0x00FF00, 1}, {5, 1, 0xFF00FF, 1}};
+  fs::path json = Temp("weights.geojson"), dgn = Temp("weights.dgn");
+  std::ostringstream features;
+  int y = 10;
+  for (const Case& c : cases) {
+    features << (y > 10 ? "," : "") << R"({"type":"Feature","properties":{"ColorIndex":)" << c.color
+             << R"(,"Weight":)" << c.weight << R"(},"geometry":{"type":"LineString","coordinates":[[0,)" << y
+             << "],[100," << y << "]]}}";
+    y += 20;
+  }
+  WriteAll(json, R"({"type":"FeatureCollection","features":[)" + features.str() + "]}");
+  std::string command = "ogr2ogr -f DGN '" + dgn.string() + "' '" + json.string() + "' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(OpenFile(dgn.string()), PAN_ERR_NONE);
+  constexpr int kW = 200, kH = 200;
+  tagPAN_Rect range{{0, 0, 0}, {100, 100, 0}};
+  Canvas c(kW, kH);
+  Render(c, kW, kH, &range);
+  for (const Case& k : cases) {
+    SCOPED_TRACE("weight " + std::to_string(k.weight));
+    EXPECT_EQ(InkHeight(c, kW, kH, k.rgb), k.pixels);
+  }
+}
+
 // Lines of text in a picture: the bands of rows with ink, and the ink's
 // left, right, top and bottom pixels.
 struct Ink {
@@ -631,8 +663,9 @@ TEST_F(DrawingTest, ReferencePictures) {
   }
 }
 
-// A DXF of release 2000 with the entity kinds of later releases: each is
-// painted in its layer's colour, the image from its file beside the drawing.
+// A DXF of release 2000 with only the entity kinds of later releases and a
+// header without extents: each is painted in its layer's colour, the image
+// from its file beside the drawing, and the drawing fills the view.
 TEST_F(DrawingTest, LaterDxfKindsArePainted) {
   Canvas photo(8, 8);
   RECT all{0, 0, 8, 8};
@@ -646,7 +679,6 @@ TEST_F(DrawingTest, LaterDxfKindsArePainted) {
   for (auto [name, color] : std::vector<std::pair<const char*, int>>{{"R", 1}, {"G", 3}, {"B", 5}, {"M", 6}})
     s << "0\nLAYER\n2\n" << name << "\n70\n0\n62\n" << color << "\n6\nCONTINUOUS\n";
   s << "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
-       "0\nLINE\n8\nM\n10\n0\n20\n-25\n30\n0\n11\n100\n21\n-25\n31\n0\n"
        "0\nLWPOLYLINE\n5\n10\n8\nR\n90\n4\n70\n1\n43\n0.5\n10\n0\n20\n0\n10\n20\n20\n0\n10\n20\n20\n20\n10\n0\n20\n20\n"
        "0\nELLIPSE\n5\n11\n8\nG\n10\n40\n20\n10\n30\n0\n11\n9\n21\n0\n31\n0\n40\n0.5\n41\n0\n42\n6.283185307\n"
        "0\nSPLINE\n5\n12\n8\nB\n70\n8\n71\n3\n72\n8\n73\n4\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n"
@@ -662,13 +694,124 @@ TEST_F(DrawingTest, LaterDxfKindsArePainted) {
   EXPECT_GT(Count(c, 300, 300, 0xFF0000), 100) << "LWPOLYLINE";
   EXPECT_GT(Count(c, 300, 300, 0x00FF00), 40) << "ELLIPSE";
   EXPECT_GT(Count(c, 300, 300, 0x0000FF), 50) << "SPLINE";
-  EXPECT_GT(Count(c, 300, 300, 0xFF00FF), 200) << "MTEXT and the line";
+  EXPECT_GT(Count(c, 300, 300, 0xFF00FF), 200) << "MTEXT";
   EXPECT_GT(Count(c, 300, 300, 0xFFFF00), 400) << "IMAGE";
+  // The page is the drawing's (from x 0 to 100), not the reader's stand-in
+  // extents (-100 to 100), and the square of the LWPOLYLINE (0 to 20) lies
+  // at its place in the view.
+  tagPAN_Rect page{};
+  Send(PAN_CTLM_GETPAGESIZE, 0, &page);
+  EXPECT_NEAR(page.min.x, 0, 3);
+  EXPECT_NEAR(page.max.x, 100, 3);
+  double scale = std::min(300 / (page.max.x - page.min.x), 300 / (page.max.y - page.min.y));
+  auto dev = [&](double x, double y) {
+    return std::pair<int, int>{int(150 + (x - (page.min.x + page.max.x) / 2) * scale),
+                               int(150 - (y - (page.min.y + page.max.y) / 2) * scale)};
+  };
+  auto [left, bottom] = dev(0, 0);
+  auto [right, top] = dev(20, 20);
+  int inside = CountIn(c, left - 2, right + 3, bottom + 3, 0xFF0000, top - 2);
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(Count(c, 300, 300, 0xFF0000), inside) << "red outside the square's place";
   // The texts are the drawing's strings, the image one of its resources.
   char text[MAX_PATH] = {};
   ASSERT_GE(Send(PAN_CTLM_GETSTRING, WPARAM(-1), LPARAM(0)), 1);
   Send(PAN_CTLM_GETSTRING, 0, text);
   EXPECT_STREQ(text, "WWWW WWWW");
+}
+
+// Images take the place their pixel vectors give them: scaled, turned,
+// cut to their clip boundary, and a picture whose file is missing leaves its
+// frame there.
+TEST_F(DrawingTest, ImagesSpanTheirPixelVectors) {
+  for (auto [name, rgb] : std::vector<std::pair<const char*, COLORREF>>{
+           {"yellow.png", RGB(255, 255, 0)}, {"cyan.png", RGB(0, 255, 255)}, {"magenta.png", RGB(255, 0, 255)}}) {
+    Canvas photo(8, 8);
+    RECT all{0, 0, 8, 8};
+    HBRUSH brush = CreateSolidBrush(rgb);
+    FillRect(photo.dc(), &all, brush);
+    DeleteObject(brush);
+    ASSERT_TRUE(GdiSaveBitmapPng(photo.bitmap(), Temp(name).string().c_str()));
+  }
+  // Each image is 8 x 8 pixels of 2.5 units: 20 units a side.
+  auto image = [](const char* handle, const char* def, double x, double y, const char* u, const char* v,
+                  const std::string& clip) {
+    std::ostringstream s;
+    s << "0\nIMAGE\n5\n" << handle << "\n8\nR\n10\n" << x << "\n20\n" << y << "\n30\n0\n" << u << v
+      << "13\n8\n23\n8\n70\n7\n340\n" << def << "\n" << clip;
+    return s.str();
+  };
+  const char* right = "11\n2.5\n21\n0\n31\n0\n";
+  const char* up = "12\n0\n22\n2.5\n32\n0\n";
+  std::ostringstream s;
+  s << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+       "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nR\n70\n0\n62\n1\n6\nCONTINUOUS\n"
+       "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+    << image("20", "2A", 0, 0, right, up, "")
+    // Turned a quarter: its rows run up, its columns to the left.
+    << image("21", "2B", 70, 0, "11\n0\n21\n2.5\n31\n0\n", "12\n-2.5\n22\n0\n32\n0\n", "")
+    // Cut to the triangle of its upper left half (pixel y runs down).
+    << image("22", "2C", 0, 50, right, up,
+             "280\n1\n71\n2\n91\n4\n14\n-0.5\n24\n-0.5\n14\n7.5\n24\n-0.5\n14\n-0.5\n24\n7.5\n14\n-0.5\n24\n-0.5\n")
+    << image("23", "2D", 50, 50, right, up, "")
+    << "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n"
+       "0\nIMAGEDEF\n5\n2A\n1\nyellow.png\n0\nIMAGEDEF\n5\n2B\n1\ncyan.png\n"
+       "0\nIMAGEDEF\n5\n2C\n1\nmagenta.png\n0\nIMAGEDEF\n5\n2D\n1\nmissing.png\n0\nENDSEC\n0\nEOF\n";
+  fs::path p = Temp("images.dxf");
+  WriteAll(p, s.str());
+  ASSERT_EQ(OpenFile(p.string()), PAN_ERR_NONE);
+  constexpr int kSize = 200;  // two pixels a unit
+  tagPAN_Rect range{{0, 0, 0}, {100, 100, 0}};
+  Canvas c(kSize, kSize);
+  Render(c, kSize, kSize, &range);
+  GdiSaveBitmapPng(c.bitmap(), "images-span.png");
+  auto at = [&](double x, double y) { return c.Pixel(int(x * 2), int(kSize - y * 2)) & 0xFFFFFF; };
+  // 40 x 40 pixels each; the clipped one half of that.
+  EXPECT_NEAR(Count(c, kSize, kSize, 0xFFFF00), 1600, 160);
+  EXPECT_NEAR(Count(c, kSize, kSize, 0x00FFFF), 1600, 160);
+  EXPECT_NEAR(Count(c, kSize, kSize, 0xFF00FF), 800, 120);
+  EXPECT_EQ(at(18, 18), 0xFFFF00u);
+  EXPECT_EQ(at(52, 18), 0x00FFFFu);
+  EXPECT_EQ(at(5, 65), 0xFF00FFu);
+  EXPECT_EQ(at(15, 55), 0xFFFFFFu) << "outside the clip boundary";
+  // The frame of the missing picture: its right edge 20 units on, nothing inside.
+  EXPECT_GT(CountIn(c, 139, 142, 80, 0xFF0000, 60), 15) << "right edge of the frame";
+  EXPECT_EQ(at(60, 60), 0xFFFFFFu);
+  // The page holds the images at their size.
+  tagPAN_Rect page{};
+  Send(PAN_CTLM_GETPAGESIZE, 0, &page);
+  EXPECT_LT(page.max.x - page.min.x, 80);
+  EXPECT_LT(page.max.y - page.min.y, 80);
+}
+
+// The Leader drawings hold five clipped pictures of 300 pixels of 0.028
+// units: their pages hold the drawing as ezdxf measures its DXF twin, and are
+// not twice as large.
+TEST_F(DrawingTest, CorpusImagesKeepTheirSize) {
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no drawing corpus at " << kCorpus;
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-ezdxf is not installed";
+  fs::path py = Temp("extents.py"), out = Temp("extents.txt");
+  WriteAll(py, "import sys, ezdxf\nfrom ezdxf import bbox\n"
+               "b = bbox.extents(ezdxf.readfile(sys.argv[1]).modelspace())\n"
+               "print(b.extmin.x, b.extmin.y, b.extmax.x, b.extmax.y)\n");
+  std::string cmd = "/usr/bin/python3 '" + py.string() + "' '" + (kCorpus / "dxf/2000/Leader.dxf").string() +
+                    "' > '" + out.string() + "' 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::istringstream(ReadAll(out)) >> x0 >> y0 >> x1 >> y1;
+  ASSERT_GT(x1 - x0, 1);
+  for (const char* file : {"dxf/2000/Leader.dxf", "dwg/2000/Leader.dwg", "dwg/r14/Leader.dwg", "dwg/2007/Leader.dwg"}) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(OpenFile((kCorpus / file).string()), PAN_ERR_NONE);
+    tagPAN_Rect page{};
+    Send(PAN_CTLM_GETPAGESIZE, 0, &page);
+    EXPECT_LE(page.min.x, x0 + 0.01);
+    EXPECT_LE(page.min.y, y0 + 0.01);
+    EXPECT_GE(page.max.x, x1 - 0.01);
+    EXPECT_GE(page.max.y, y1 - 0.01);
+    EXPECT_LT(page.max.x - page.min.x, 2 * (x1 - x0));
+    EXPECT_LT(page.max.y - page.min.y, 2 * (y1 - y0));
+  }
 }
 
 // The DXF twin of a DWG of release 2000 paints like it (its LWPOLYLINE,

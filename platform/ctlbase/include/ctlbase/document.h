@@ -60,14 +60,17 @@ struct Entity {
   uint32_t layer = 0;          // layer id of the page, 0 = none
   COLORREF color = kByLayer;   // kByLayer: the layer's colour, else the foreground
   double width = 0;            // pen width in device pixels (0: one pixel)
-  std::vector<CPanPoint> points;  // Line: 2; Polyline, Polygon: n; Arc, Text: 1; Image: 2 corners
+  // Line: 2; Polyline, Polygon: n; Arc, Text: 1; Image: 2 corners, or the
+  // corner of its first pixel, the ends of its bottom and left edges (a
+  // parallelogram) and then, when clipped, its clip boundary (3 or more).
+  std::vector<CPanPoint> points;
   double radius = 0;           // Arc
   double startAngle = 0;       // Arc, degrees counter-clockwise from +x
   double sweepAngle = 360;     // Arc
   std::string text;            // Text
   double height = 0;           // Text height in world units
   COLORREF fill = kByLayer;    // Polygon fill; kByLayer: not filled
-  std::shared_ptr<const Raster> image;  // Image
+  std::shared_ptr<const Raster> image;  // Image (a parallelogram without one: its frame drawn)
   // Text: turn in degrees counter-clockwise, width factor, slant in degrees
   // (positive leans right), alignment (h: 0 left, 1 centre, 2 right; v: 0
   // base line, 1 bottom, 2 middle, 3 top) and the font face (empty: the base

@@ -301,6 +301,7 @@ class Reader {
   void ReadHatch(Item& it);
   void DecodeLater(CE_Entity& e);
   void Hatch(const Item& it, std::vector<Entity>& out);
+  void RasterImage(const Item& it, COLORREF color, std::vector<Entity>& out);
   // Pages and colours (the functions after Run).
   void TakeTrueColor(CE_Entity& e);
   void TakeLayerInfo(int index, Layer& l, LayerInfo& info);
@@ -328,6 +329,7 @@ class Reader {
   int depth_ = 0;
   std::vector<std::string>* strings_ = nullptr;
   double ltscale_ = 1;
+  std::map<std::string, std::shared_ptr<Raster>> rasters_;  // image files read, by path
   bool plain_ = false;  // text strokes and hatch lines take no linetype
   struct Pattern {
     std::vector<double> dashes;
@@ -375,9 +377,10 @@ COLORREF Reader::DgnColor(int index) const {
 
 double Reader::PenWidth(const CE_Entity& e) const {
   if (kind_ == CE_KIND_DGN) {
-    // Design files give the weight as a negative width: weight w is w + 1 pixels.
+    // Design files give the weight as a negative width: weight w is w
+    // pixels wide, weights 0 and 1 one pixel.
     double w = -e.line_width;
-    return w > 0 && w < 32 ? w + 1 : 0;
+    return w > 1 && w < 32 ? w : 0;
   }
   static const int kWeights[24] = {0,  5,  9,  13, 15, 18, 20,  25,  30,  35,  40,  50,
                                    53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
@@ -572,6 +575,14 @@ bool Reader::Next(Item& it, bool& end) {
     case CE_ENT_MTEXT:
       if (e.u.mtext.text) it.text = Utf8(e.u.mtext.text, 1 << 24);
       break;
+    case CE_ENT_IMAGE: {
+      // The clip boundary (pixel coordinates) is kept with the item.
+      auto& im = it.e.u.image;
+      if (im.clip_points && im.clip_count > 0 && im.clip_count < 1000000)
+        it.pts.assign(im.clip_points, im.clip_points + im.clip_count);
+      im.clip_points = nullptr;
+      break;
+    }
     case CE_ENT_SPLINE: {
       const auto& s = e.u.spline;
       if (s.lpConts && s.nCont > 0 && s.nCont < 1000000) it.pts.assign(s.lpConts, s.lpConts + s.nCont);
@@ -1164,6 +1175,52 @@ void Reader::DecodeLater(CE_Entity& e) {
 #endif
 }
 
+// An image in the parallelogram its pixel vectors span. Its points: the
+// lower left corner, the ends of its bottom and left edges, then the clip
+// boundary when clipping is on. The picture is drawn when its file is found
+// (here or later through the resolver), else its frame.
+void Reader::RasterImage(const Item& it, COLORREF color, std::vector<Entity>& out) {
+  const CE_Entity& e = it.e;
+  const auto& im = e.u.image;
+  const CE_Point o = im.insertion, u = im.u_vector, v = im.v_vector;
+  const double w = im.width, h = im.height;
+  if (!Finite(o) || !Finite(u) || !Finite(v) || !(w >= 1 && w < 1e9) || !(h >= 1 && h < 1e9)) return;
+  // Seen from above: a picture on edge covers nothing.
+  const double area = std::fabs(u.x * v.y - u.y * v.x) * w * h;
+  if (!(area > 0) || !std::isfinite(area)) return;
+  auto at = [&](double px, double py) {
+    return CPanPoint{o.x + px * u.x + py * v.x, o.y + px * u.y + py * v.y, 0};
+  };
+  Entity x;
+  x.type = EntityType::Image;
+  x.color = color;
+  x.points = {at(0, 0), at(w, 0), at(0, h)};
+  if (im.clipping && (im.clip_type == CE_IMAGE_CLIP_RECTANGLE || im.clip_type == CE_IMAGE_CLIP_POLYGON)) {
+    // Pixel coordinates run down from the top row, with pixel centres on
+    // whole numbers.
+    auto clip = [&](double px, double py) { return at(px + 0.5, h - (py + 0.5)); };
+    std::vector<CPanPoint> boundary;
+    const auto& c = it.pts;
+    if (im.clip_type == CE_IMAGE_CLIP_RECTANGLE && c.size() >= 2) {
+      boundary = {clip(c[0].x, c[0].y), clip(c[1].x, c[0].y), clip(c[1].x, c[1].y), clip(c[0].x, c[1].y)};
+    } else if (im.clip_type == CE_IMAGE_CLIP_POLYGON && c.size() >= 3) {
+      size_t n = c.size();
+      if (n > 3 && c[n - 1].x == c[0].x && c[n - 1].y == c[0].y) --n;  // closed by repeating its first point
+      for (size_t k = 0; k < n; ++k) boundary.push_back(clip(c[k].x, c[k].y));
+    }
+    x.points.insert(x.points.end(), boundary.begin(), boundary.end());
+  }
+  std::string file = Utf8(im.resolved_name[0] ? im.resolved_name : im.file_name, 257);
+  x.attributes["image"] = file;
+  std::error_code ec;
+  if (!file.empty() && std::filesystem::is_regular_file(file, ec)) {
+    auto known = rasters_.find(file);
+    if (known == rasters_.end()) known = rasters_.emplace(file, LoadImageFile(file)).first;
+    x.image = known->second;
+  }
+  Emit(std::move(x), e, out);
+}
+
 // A hatch: solid ones filled (even-odd over all paths), pattern ones with
 // their pattern lines clipped to the paths, and the paths drawn; a hatch
 // whose pattern would need too many lines is outlined.
@@ -1458,31 +1515,9 @@ void Reader::Convert(const Item& it, std::vector<Entity>& out, uint32_t defaultL
       Text(e, Utf8(t.szText, sizeof t.szText), t.p0, none, -1, 0.18, 1, 0, 0, 0, 0, out);
       break;
     }
-    case CE_ENT_IMAGE: {
-      const auto& im = e.u.image;
-      if (!Finite(im.insertion) || !Finite(im.width) || !Finite(im.height)) break;
-      Entity x;
-      x.type = EntityType::Polyline;
-      x.color = color;
-      double x0 = im.insertion.x, y0 = im.insertion.y, x1 = x0 + im.width, y1 = y0 + im.height;
-      x.points = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {x0, y0, 0}};
-      std::string file = Utf8(im.resolved_name[0] ? im.resolved_name : im.file_name, 257);
-      x.attributes["image"] = file;
-      // The frame; the picture is drawn instead when its file is found.
-      std::error_code ec;
-      std::shared_ptr<Raster> raster;
-      if (!file.empty() && std::filesystem::is_regular_file(file, ec)) raster = LoadImageFile(file);
-      if (raster && im.width > 0 && im.height > 0) {
-        Entity img;
-        img.type = EntityType::Image;
-        img.points = {{x0, y0, 0}, {x1, y1, 0}};
-        img.image = raster;
-        Emit(std::move(img), e, out);
-        break;
-      }
-      Emit(std::move(x), e, out);
+    case CE_ENT_IMAGE:
+      RasterImage(it, color, out);
       break;
-    }
     case CE_ENT_HATCH:
       Hatch(it, out);
       break;
@@ -1579,6 +1614,10 @@ void Reader::Transform(const Entity& src, const Affine& t, const Inherit& inh, s
       break;
     }
     case EntityType::Image: {
+      if (e.points.size() >= 3) {  // a parallelogram (and clip boundary): any transform keeps its form
+        for (auto& p : e.points) p = t.Apply(p.x, p.y);
+        break;
+      }
       CPanPoint a = t.Apply(e.points[0].x, e.points[0].y), b = t.Apply(e.points[1].x, e.points[1].y);
       e.points = {{std::min(a.x, b.x), std::min(a.y, b.y), 0}, {std::max(a.x, b.x), std::max(a.y, b.y), 0}};
       break;
@@ -1757,8 +1796,11 @@ int Reader::Run() {
   }
   if (stopped_) return PAN_ERR_INTERRUPTED;
 
-  // Model extents: the header's when they hold the drawing and are not far
-  // larger, else computed.
+  // Model extents: the header's when they hold the drawing and are not more
+  // than twice as large, else computed. Readers give stand-in extents where
+  // a file has none: a DXF header without $EXTMIN and $EXTMAX keeps the
+  // reader's initial -100 to 100 (taken as none), one without a header gives
+  // 2.5 times the range of its first groups (larger than the drawing).
   CPanRange computed;
   for (const auto& e : model.entities) {
     if (e.attributes.count("unbounded")) continue;
@@ -1769,7 +1811,9 @@ int Reader::Run() {
   CE_Point lo{}, hi{};
   // The header's extents are of the world seen from above.
   bool header = modelView_.plan && lib_.GetHeaderVar(dwg_, "EXTMIN", &lo) && lib_.GetHeaderVar(dwg_, "EXTMAX", &hi) &&
-                Finite(lo) && Finite(hi) && hi.x > lo.x && hi.y > lo.y;
+                Finite(lo) && Finite(hi) && hi.x > lo.x && hi.y > lo.y &&
+                !(kind_ == CE_KIND_DXF && lo.x == -100 && lo.y == -100 && lo.z == -100 && hi.x == 100 &&
+                  hi.y == 100 && hi.z == 100);
   CPanRange ext;
   if (header) {
     ext = CPanRange(P(lo), P(hi));
@@ -1778,7 +1822,7 @@ int Reader::Run() {
       bool holds = computed.low.x >= ext.low.x - sw && computed.low.y >= ext.low.y - sw &&
                    computed.high.x <= ext.high.x + sw && computed.high.y <= ext.high.y + sw;
       double size = std::max(computed.Width(), computed.Height());
-      bool tooLarge = size > 0 && std::max(ext.Width(), ext.Height()) > 100 * size;
+      bool tooLarge = size > 0 && std::max(ext.Width(), ext.Height()) > 2 * size;
       if (!holds || tooLarge) ext = computed;
     }
   } else {
@@ -1895,9 +1939,16 @@ void Reader::ProjectItem(Item& it, const View& v) {
     case CE_ENT_MTEXT:
       e.u.mtext.insertion = vec(e.u.mtext.insertion);
       break;
-    case CE_ENT_IMAGE:
-      e.u.image.insertion = vec(e.u.image.insertion);
+    case CE_ENT_IMAGE: {
+      // The pixel vectors as the view shows them.
+      auto& im = e.u.image;
+      const CE_Point o = im.insertion, u = im.u_vector, w = im.v_vector;
+      im.insertion = vec(o);
+      const CE_Point pu = vec({o.x + u.x, o.y + u.y, o.z + u.z}), pv = vec({o.x + w.x, o.y + w.y, o.z + w.z});
+      im.u_vector = {pu.x - im.insertion.x, pu.y - im.insertion.y, pu.z - im.insertion.z};
+      im.v_vector = {pv.x - im.insertion.x, pv.y - im.insertion.y, pv.z - im.insertion.z};
       break;
+    }
     case CE_ENT_CIRCLE: {
       // An ellipse by its world axes (elliptic arcs are in their own
       // coordinate system).
@@ -2163,14 +2214,9 @@ void ShowResolvedImages(Document& doc) {
   for (auto& page : doc.pages)
     for (auto& e : page.entities) {
       auto a = e.attributes.find("image");
-      if (a == e.attributes.end() || e.type != EntityType::Polyline || e.points.size() < 4) continue;
+      if (a == e.attributes.end() || e.type != EntityType::Image || e.image) continue;
       auto f = found.find(a->second);
-      if (f == found.end()) continue;
-      CPanRange box;
-      for (const auto& p : e.points) box.Add(p);
-      e.type = EntityType::Image;
-      e.points = {box.low, box.high};
-      e.image = f->second;
+      if (f != found.end()) e.image = f->second;
     }
 }
 
