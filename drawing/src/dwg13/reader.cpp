@@ -1,3 +1,4 @@
+// The reader of R13 to R2007 drawings: opening, the code page of its texts, saving edits and closing.
 #include "dwg13/reader.h"
 
 #include <cstring>
@@ -60,6 +61,11 @@ int Dwg13DrawingReader::save_edits(bool keep_editing) {
     return 0;
   }
   return 1;
+}
+
+unsigned Dwg13DrawingReader::text_code_page() {
+  if (!state_ || state_->window.code_page <= 0) return 1252;
+  return static_cast<unsigned>(state_->window.code_page);
 }
 
 int Dwg13DrawingReader::close() {

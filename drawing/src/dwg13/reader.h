@@ -52,6 +52,9 @@ class Dwg13DrawingReader : public DrawingReader {
   int layouts(std::vector<CE_LayoutInfo>* out) override;
   // acis.cpp
   int acis_out(uint32_t low, uint32_t high, const char* path) override;
+  // The code page the file header names (Windows-1252 when it names none
+  // this reader knows); texts come out of it as UTF-8 (file.cpp).
+  unsigned text_code_page() override;
 
   Dwg13Reader& state() { return *state_; }
 

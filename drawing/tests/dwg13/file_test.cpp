@@ -286,3 +286,33 @@ TEST(Dwg13File, ViewportNumberingFollowsTheChainAndStops) {
   EXPECT_EQ(r.vp_entities[2].display_order, 2);
   EXPECT_EQ(handle_value(r.last_vp_ent_hdr), 0x12u);
 }
+
+// The code page the file header names (two bytes at 0x13) is the one big
+// fonts get their text back in, for every release of the reader; a header
+// naming none known is Windows-1252.
+TEST(Dwg13File, TextCodePageFromTheFileHeader) {
+  const std::string corpus = dxftest::corpus_dir();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus";
+  struct Case {
+    uint16_t number;  // as the header keeps it
+    unsigned code_page;
+  } cases[] = {{30, 1252}, {22, 932}, {31, 936}, {29, 1251}, {0, 1252}, {999, 1252}};
+  for (const char* file : {"dwg/r14/Leader.dwg", "dwg/2000/Line.dwg", "dwg/2004/Line.dwg", "dwg/2007/Line.dwg"}) {
+    std::ifstream in(corpus + "/" + file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 0x20u) << file;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(file) + " code page number " + std::to_string(c.number));
+      bytes[0x13] = static_cast<char>(c.number & 0xFF);
+      bytes[0x14] = static_cast<char>(c.number >> 8);
+      const std::string path = dxftest::scratch_name("code_page.dwg");
+      std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      const int d = CE_Open(path.c_str(), CE_OPEN_READ);
+      ASSERT_GT(d, 0);
+      Slot* slot = ce_open_slot(d);
+      ASSERT_TRUE(slot && slot->reader);
+      EXPECT_EQ(slot->reader->text_code_page(), c.code_page);
+      CE_Close(d);
+    }
+  }
+}
