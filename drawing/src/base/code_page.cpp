@@ -8,28 +8,10 @@
 #include <vector>
 
 #include "windows.h"
+#include "win32/utf8.h"
 
 namespace dwgacc {
 namespace {
-
-// Appends a character as UTF-8.
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -81,12 +63,12 @@ std::string decode_escapes(const std::string& text) {
     if (c >= 0xD800 && c <= 0xDBFF) {
       const char32_t low = escape_at(text, i + 7);
       if (low >= 0xDC00 && low <= 0xDFFF) {
-        append_utf8(decoded, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
+        nyx::win32::appendUtf8(decoded, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
         i += 14;
         continue;
       }
     } else if (c != 0 && (c < 0xDC00 || c > 0xDFFF)) {
-      append_utf8(decoded, c);
+      nyx::win32::appendUtf8(decoded, c);
       i += 7;
       continue;
     }

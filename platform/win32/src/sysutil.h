@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "win32/utf8.h"
+
 namespace nyx::win32 {
 
 // A Windows-style path as a POSIX path: '\' becomes '/', and a leading drive
@@ -70,7 +72,6 @@ bool iequals(std::string_view a, std::string_view b);
 // Decodes one character at s[i] and advances i; an invalid or truncated
 // sequence yields U+FFFD, advances one byte and clears `valid`.
 char32_t decodeUtf8(std::string_view s, size_t& i, bool& valid);
-void appendUtf8(std::string& out, char32_t c);
 void appendUtf16(std::u16string& out, char32_t c);
 
 // UTF-8 <-> UTF-16; invalid input becomes U+FFFD.
