@@ -329,7 +329,8 @@ CE_API int CE_GetViewportView(int drawing, const CE_Entity* viewport, CE_Viewpor
  *               points through them
  *   MTEXT       CE_ENT_MTEXT: the whole text with its formatting codes
  *   IMAGE       CE_ENT_IMAGE: file and name from the IMAGEDEF object that
- *               group 340 names (OBJECTS section); size in pixels
+ *               group 340 names (OBJECTS section); size in pixels, pixel
+ *               vectors, display flags and clip boundary
  *   HATCH       CE_ENT_HATCH: pattern name and solid-fill flag (its paths and
  *               lines through CE_GetHatch)
  *   LEADER, MLINE, RAY, XLINE, TOLERANCE: their CE_ types and points
