@@ -291,6 +291,7 @@ TEST(Dwg13File, ViewportNumberingFollowsTheChainAndStops) {
 // fonts get their text back in, for every release of the reader; a header
 // naming none known is Windows-1252.
 TEST(Dwg13File, TextCodePageFromTheFileHeader) {
+  ASSERT_EQ(CE_LoadLibrary(nullptr, nullptr, 0), 1);
   const std::string corpus = dxftest::corpus_dir();
   if (corpus.empty()) GTEST_SKIP() << "no corpus";
   struct Case {

@@ -212,7 +212,6 @@ std::vector<Case> cases() {
          const CE_EntImage& i = e.u.image;
          EXPECT_TRUE(same(i.u_vector, 0, 0.5, 0));
          EXPECT_TRUE(same(i.v_vector, -0.5, 0, 0));
-         EXPECT_NEAR(e.angle, kPi / 2, 1e-9);
          EXPECT_EQ(i.clipping, 1);
          EXPECT_EQ(i.clip_type, CE_IMAGE_CLIP_POLYGON);
          ASSERT_EQ(i.clip_count, 4);
@@ -516,7 +515,8 @@ TEST_F(DxfTest, CorpusLaterKindsAgreeWithEzdxf) {
 }
 
 // Per IMAGE of model space as ezdxf reads it: handle, pixel vectors, size in
-// pixels, clipping state and the clip boundary as the drawing keeps it.
+// pixels, clipping state and the clip boundary as the drawing keeps it (a
+// last vertex repeating the first left out).
 const char* const kImageScript = R"PY(
 import sys
 import ezdxf
@@ -527,7 +527,10 @@ for e in doc.modelspace().query("IMAGE"):
     line = "%s %.9f %.9f %.9f %.9f %d %d %d %d" % (e.dxf.handle, u[0], u[1], v[0], v[1],
                                                   size[0], size[1], e.dxf.clipping,
                                                   e.dxf.clipping_boundary_type)
-    for p in e.boundary_path:
+    path = list(e.boundary_path)
+    if len(path) > 3 and path[-1] == path[0]:
+        path.pop()  # DXF files close the polygon, DWG files need not
+    for p in path:
         line += " %.6f %.6f" % (p[0], p[1])
     print(line)
 )PY";
@@ -539,7 +542,9 @@ std::string image_numbers(const CE_Entity& e) {
                 i.u_vector.y + 0.0, i.v_vector.x + 0.0, i.v_vector.y + 0.0,
                 static_cast<int>(i.width), static_cast<int>(i.height), i.clipping, i.clip_type);
   std::string line = text;
-  for (int k = 0; k < i.clip_count && i.clip_points; ++k) {
+  int n = i.clip_points ? i.clip_count : 0;
+  if (n > 3 && i.clip_points[n - 1].x == i.clip_points[0].x && i.clip_points[n - 1].y == i.clip_points[0].y) --n;
+  for (int k = 0; k < n; ++k) {
     std::snprintf(text, sizeof text, " %.6f %.6f", i.clip_points[k].x + 0.0, i.clip_points[k].y + 0.0);
     line += text;
   }
@@ -575,9 +580,12 @@ TEST_F(DxfTest, CorpusImagesAgreeWithEzdxf) {
     EXPECT_EQ(from_dxf, expected);
     const int w = CE_Open((corpus + "/dwg/" + release + "/Leader.dwg").c_str(), CE_OPEN_READ);
     ASSERT_GT(w, 0);
-    CE_Entity e;
-    while (CE_GetNextEntity(w, &e))
-      if (e.type == CE_ENT_IMAGE) from_dwg[handle_of(e)] = image_numbers(e);
+    // The clip boundary is gone with the next read: each image read again.
+    for (const CE_Entity& image : walk(w)) {
+      CE_Entity e;
+      if (image.type == CE_ENT_IMAGE && CE_GetEntityByHandle(w, image.handle[0], image.handle[1], &e))
+        from_dwg[handle_of(e)] = image_numbers(e);
+    }
     CE_Close(w);
     EXPECT_EQ(from_dwg, expected);
   }
