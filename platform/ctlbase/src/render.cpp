@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include <gdi/gdiextra.h>
 #include <wingdi.h>
 
 #include "engine.h"
@@ -165,11 +166,53 @@ void DrawImage(const Entity& e, const RenderRequest& req) {
   StretchDIBits(req.hdc, area.left, area.top, w, h, 0, 0, w, h, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
 }
 
+// Text whose glyphs stay in their own plane: one em of text space is a
+// capital height / 0.72 along and up that plane (slanted by the oblique
+// angle, widened by the width factor), as the view shows it. False where
+// the device cannot draw glyphs through a map.
+bool DrawAskew(const Entity& e, COLORREF color, const RenderRequest& req, bool drawing) {
+  CPanPoint at = e.points[0];
+  if (e.vAlign == 2) at = {at.x + e.up.x * e.height / 2, at.y + e.up.y * e.height / 2, at.z};
+  CPanPoint o = req.toDevice.Apply(at);
+  CPanPoint a = req.toDevice.Apply({at.x + e.along.x, at.y + e.along.y, at.z});
+  CPanPoint u = req.toDevice.Apply({at.x + e.up.x, at.y + e.up.y, at.z});
+  double w = e.height * (drawing ? 1.0 / 0.72 : 1.0);
+  double slant = std::tan(std::clamp(e.oblique, -85.0, 85.0) * M_PI / 180);
+  double ax = (a.x - o.x) * w, ay = (a.y - o.y) * w, ux = (u.x - o.x) * w, uy = (u.y - o.y) * w;
+  // Text space y runs down the glyphs.
+  double m[4] = {ax * e.widthFactor, ay * e.widthFactor, -(ux + ax * slant), -(uy + ay * slant)};
+  double size = std::sqrt(std::fabs(m[0] * m[3] - m[1] * m[2]));
+  if (!(size >= 0.5) || std::max(std::hypot(m[0], m[1]), std::hypot(m[2], m[3])) > 100000) return true;
+  LOGFONTA lf{};
+  if (req.baseFont) lf = *req.baseFont;
+  if (!e.font.empty()) {
+    size_t n = std::min(e.font.size(), sizeof lf.lfFaceName - 1);
+    std::memcpy(lf.lfFaceName, e.font.data(), n);
+    lf.lfFaceName[n] = 0;
+  }
+  lf.lfHeight = -64;
+  lf.lfWidth = 0;
+  lf.lfEscapement = lf.lfOrientation = 0;
+  lf.lfItalic = 0;
+  HFONT font = CreateFontIndirectA(&lf);
+  HGDIOBJ old = SelectObject(req.hdc, font);
+  SetTextColor(req.hdc, color);
+  SetBkMode(req.hdc, TRANSPARENT);
+  UINT align = e.hAlign == 1 ? TA_CENTER : e.hAlign == 2 ? TA_RIGHT : TA_LEFT;
+  align |= e.vAlign == 3 ? TA_TOP : e.vAlign == 1 ? TA_BOTTOM : TA_BASELINE;
+  SetTextAlign(req.hdc, align);
+  BOOL drawn = GdiTextOutAffine(req.hdc, o.x, o.y, m, e.text.c_str(), int(e.text.size()));
+  SelectObject(req.hdc, old);
+  DeleteObject(font);
+  return drawn != FALSE;
+}
+
 void DrawText(const Entity& e, COLORREF color, const RenderRequest& req) {
   if (e.points.empty() || e.text.empty()) return;
   // Drawing texts give the height of capitals; the font's em is larger.
   bool drawing = e.capHeight || e.rotation != 0 || e.widthFactor != 1 || e.oblique != 0 || e.hAlign || e.vAlign || !e.font.empty();
   double em = e.height * req.scale * (drawing ? 1.0 / 0.72 : 1.0);
+  if ((e.along.x != 0 || e.along.y != 0 || e.up.x != 0 || e.up.y != 0) && DrawAskew(e, color, req, drawing)) return;
   if (!(em >= 1) || em > 100000) return;
   int h = int(std::lround(em));
   LOGFONTA lf{};

@@ -856,3 +856,120 @@ TEST_F(DrawingTest, Release2000DxfPaintsLikeItsDwgTwin) {
     EXPECT_LE(extra, dxfInk / 20 + 10);
   }
 }
+
+// Blocks, texts and 2D solids seen along a 3D view direction: block contents
+// keep their z through the inserts (scaled, turned, arrays, nested), texts
+// and solids stand in their own planes.
+class ViewDirectionTest : public DrawingTest {
+ protected:
+  // A drawing of posts (a red line up the block's z, a green one along its
+  // x), a blue solid in a block set upright, and texts "I": yellow standing
+  // in the x-z plane, magenta lying in the x-y plane, cyan in a block set
+  // upright; the active view looks along the direction given.
+  fs::path Make(const std::string& direction) {
+    std::string script = R"(import sys, ezdxf
+doc = ezdxf.new("R2000")
+vp = doc.viewports.get("*Active")
+vp = vp[0] if isinstance(vp, list) else vp
+vp.dxf.direction = (DIRECTION)
+doc.styles.new("SANS", dxfattribs={"font": "DejaVuSans.ttf"})
+post = doc.blocks.new("POST")
+post.add_line((0, 0, 0), (0, 0, 10), dxfattribs={"color": 1})
+post.add_line((0, 0, 0), (10, 0, 0), dxfattribs={"color": 3})
+doc.blocks.new("NEST").add_blockref("POST", (0, 0, 0), dxfattribs={"zscale": 3})
+doc.blocks.new("PANEL").add_solid([(0, 0), (10, 0), (0, 10), (10, 10)], dxfattribs={"color": 5})
+doc.blocks.new("TAG").add_text("I", dxfattribs={"height": 5, "style": "SANS", "color": 4})
+msp = doc.modelspace()
+msp.add_blockref("POST", (0, 0, 0), dxfattribs={"zscale": 2})
+msp.add_blockref("POST", (40, 0, 0)).grid(size=(1, 3), spacing=(0, 15))
+msp.add_blockref("POST", (85, 0, 0), dxfattribs={"rotation": 90})
+msp.add_blockref("NEST", (20, 0, 40))
+msp.add_blockref("PANEL", (0, 50, 0), dxfattribs={"extrusion": (0, -1, 0)})
+msp.add_text("I", dxfattribs={"height": 10, "style": "SANS", "color": 2, "extrusion": (0, -1, 0), "insert": (45, 40, 0)})
+msp.add_text("I", dxfattribs={"height": 10, "style": "SANS", "color": 6, "insert": (45, 0, 25)})
+msp.add_blockref("TAG", (45, 65, 0), dxfattribs={"extrusion": (0, -1, 0), "xscale": 2, "yscale": 2})
+doc.saveas(sys.argv[1])
+)";
+    script.replace(script.find("DIRECTION"), 9, direction);
+    fs::path p = Temp("view3d.dxf");
+    if (!Ezdxf(script, p)) return {};
+    return p;
+  }
+  // Whether a pixel within one of (x, y) has the colour.
+  static bool Near(const Canvas& c, int x, int y, uint32_t rgb) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (CountIn(c, x + dx, x + dx + 1, y + dy + 1, rgb, y + dy) > 0) return true;
+    return false;
+  }
+  // The direction of the ink of a colour on the page, in degrees from +x
+  // counter-clockwise, folded into [0, 180): its principal axis.
+  static double InkAngle(const Canvas& c, int w, int h, uint32_t rgb) {
+    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (CountIn(c, x, x + 1, y + 1, rgb, y) > 0) {
+          double px = x, py = -y;  // page y runs up
+          n += 1, sx += px, sy += py, sxx += px * px, syy += py * py, sxy += px * py;
+        }
+    if (n < 10) return -1;
+    double cxx = sxx / n - sx * sx / n / n, cyy = syy / n - sy * sy / n / n, cxy = sxy / n - sx * sy / n / n;
+    double a = 0.5 * std::atan2(2 * cxy, cxx - cyy) * 180 / M_PI;
+    return a < 0 ? a + 180 : a;
+  }
+};
+
+TEST_F(ViewDirectionTest, FrontViewShowsBlockHeightsSolidsAndTextPlanes) {
+  fs::path p = Make("0, -1, 0");
+  if (p.empty()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  ASSERT_EQ(OpenFile(p.string()), PAN_ERR_NONE);
+  // Seen from the front the page shows world x across and z up: x -10..90
+  // and z -10..90 on 200 pixels.
+  tagPAN_Rect range{{-10, -10, 0}, {90, 90, 0}};
+  Canvas c(200, 200);
+  Render(c, 200, 200, &range);
+  GdiSaveBitmapPng(c.bitmap(), "view3d-front.png");
+  auto px = [](double x) { return int(std::lround(2 * x + 20)); };
+  auto py = [](double z) { return int(std::lround(180 - 2 * z)); };
+  // Posts: z scale 2 at x 0, three array cells at x 40, 55, 70, one turned
+  // at 85, and the one of a nested block (z scale 3, 40 up) at x 20.
+  struct Probe {
+    double x, z;
+    bool red;
+  } probes[] = {{0, 10, true},   {0, 18, true},   {0, 25, false}, {40, 5, true},  {55, 5, true}, {70, 5, true},
+                {85, 5, true},   {40, 15, false}, {20, 45, true}, {20, 68, true}, {20, 76, false}};
+  for (const auto& k : probes)
+    EXPECT_EQ(Near(c, px(k.x), py(k.z), 0xFF0000), k.red) << "x " << k.x << " z " << k.z;
+  EXPECT_TRUE(Near(c, px(25), py(40), 0x00FF00));  // the nested post's foot
+  // The solid stands upright: x 0..10, z 50..60.
+  EXPECT_GT(CountIn(c, px(1), px(9), py(51), 0x0000FF, py(59)), 200);
+  // Texts: the standing ones show their height (10 units, 20 pixels); the
+  // lying one is seen edge on.
+  for (uint32_t rgb : {0xFFFF00u, 0x00FFFFu}) {
+    int h = InkHeight(c, 200, 200, rgb);
+    EXPECT_GE(h, 16) << std::hex << rgb;
+    EXPECT_LE(h, 24) << std::hex << rgb;
+  }
+  EXPECT_LE(InkHeight(c, 200, 200, 0xFF00FF), 2);
+}
+
+// Seen askew the glyphs keep their plane: the stem of an "I" runs along the
+// plane's y axis as the view shows it, not square to the base line.
+TEST_F(ViewDirectionTest, TextsSeenAskewKeepTheirPlane) {
+  fs::path p = Make("1, -1, 1");
+  if (p.empty()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  ASSERT_EQ(OpenFile(p.string()), PAN_ERR_NONE);
+  Canvas c(300, 300);
+  Render(c, 300, 300);
+  GdiSaveBitmapPng(c.bitmap(), "view3d-askew.png");
+  // From (1, -1, 1) world y shows at 30 degrees and z straight up; the base
+  // lines (world x) fall at -30 degrees.
+  struct Case {
+    uint32_t rgb;
+    double stem;
+  } cases[] = {{0xFF00FF, 30}, {0xFFFF00, 90}, {0x00FFFF, 90}};
+  for (const auto& k : cases) {
+    double a = InkAngle(c, 300, 300, k.rgb);
+    EXPECT_NEAR(a, k.stem, 6) << std::hex << k.rgb;
+  }
+}

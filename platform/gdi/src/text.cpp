@@ -484,9 +484,100 @@ bool drawText(DC& dc, int x, int y, UINT options, const RECT* rc, const std::u32
   return true;
 }
 
+// Text under an affine map of its own space (x along the base line, y down,
+// one em of the selected face a unit) onto the device: the glyph outlines
+// are drawn through the map, so slanted, sheared or mirrored text keeps its
+// shape. Alignment comes from the DC's text alignment.
+bool drawTextAffine(DC& dc, double x, double y, const double m[4], const std::u32string& text) {
+  constexpr double kEm = 64;  // the em the layout is measured at
+  FontSpec f = specOf(dc);
+  f.em = f.emX = kEm;
+  f.angle = 0;
+  Layout L = layoutText(dc, f, text, nullptr);
+  Xform xf = xformOf(dc.s);
+  double ox = xf.x(x), oy = xf.y(y);
+  cairo_matrix_t fm;
+  cairo_matrix_init(&fm, m[0] * xf.sx, m[1] * xf.sy, m[2] * xf.sx, m[3] * xf.sy, 0, 0);
+  double det = fm.xx * fm.yy - fm.xy * fm.yx;
+  if (!std::isfinite(det) || std::fabs(det) < 1e-6 || std::fabs(det) > 1e10) return true;  // seen edge on
+  UINT h = dc.s.textAlign & (TA_CENTER | TA_RIGHT | TA_LEFT), v = dc.s.textAlign & TA_BASELINE;
+  double hs = (h == TA_CENTER ? -L.width / 2 : h == TA_RIGHT ? -L.width : 0) / kEm;
+  double vs = (v == TA_BASELINE ? 0 : v == TA_BOTTOM ? -L.descent : L.ascent) / kEm;
+  std::vector<cairo_glyph_t> glyphs = L.glyphs;
+  for (auto& g : glyphs) {
+    double gx = hs + g.x / kEm;
+    g.x = ox + fm.xx * gx + fm.xy * vs;
+    g.y = oy + fm.yx * gx + fm.yy * vs;
+  }
+  if (glyphs.empty()) return true;
+  COLORREF color = resolveColor(dc, dc.s.textColor);
+  cairo_matrix_t ctm;
+  cairo_matrix_init_identity(&ctm);
+  cairo_font_options_t* o = fontOptions(f.antialias);
+  cairo_scaled_font_t* sf = cairo_scaled_font_create(f.face, &fm, &ctm, o);
+  cairo_font_options_destroy(o);
+  if (cairo_scaled_font_status(sf) != CAIRO_STATUS_SUCCESS) {
+    cairo_scaled_font_destroy(sf);
+    return true;
+  }
+  if (dc.raster()) {
+    auto t = dc.target();
+    for (auto& g : glyphs) g.x += dc.origin.x, g.y += dc.origin.y;
+    cairo_text_extents_t te;
+    cairo_scaled_font_glyph_extents(sf, glyphs.data(), (int)glyphs.size(), &te);
+    double gx = glyphs[0].x, gy = glyphs[0].y;
+    double bx0 = gx + te.x_bearing, by0 = gy + te.y_bearing;
+    int x0 = std::max(0, (int)std::floor(bx0) - 1), y0 = std::max(0, (int)std::floor(by0) - 1);
+    int x1 = std::min(t->width, (int)std::ceil(bx0 + te.width) + 1);
+    int y1 = std::min(t->height, (int)std::ceil(by0 + te.height) + 1);
+    if (x0 < x1 && y0 < y1) {
+      cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
+      cairo_t* cr = cairo_create(surf);
+      cairo_translate(cr, -x0, -y0);
+      cairo_set_scaled_font(cr, sf);
+      cairo_show_glyphs(cr, glyphs.data(), (int)glyphs.size());
+      cairo_surface_flush(surf);
+      Mask mask;
+      mask.init(x0, y0, x1 - x0, y1 - y0);
+      const uint8_t* data = cairo_image_surface_get_data(surf);
+      int stride = cairo_image_surface_get_stride(surf);
+      for (int yy = 0; yy < mask.h; ++yy) std::memcpy(&mask.a[(size_t)yy * mask.w], data + (size_t)yy * stride, mask.w);
+      cairo_destroy(cr);
+      cairo_surface_destroy(surf);
+      uint32_t native = t->nativeOf(color);
+      compose(
+          dc, mask,
+          [native](int, int, uint32_t& px) {
+            px = native;
+            return true;
+          },
+          R2_COPYPEN, true);
+    }
+  } else if (cairo_t* cr = dc.vectorContext()) {
+    cairo_save(cr);
+    vectorClip(dc, cr);
+    cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
+    cairo_set_scaled_font(cr, sf);
+    cairo_show_glyphs(cr, glyphs.data(), (int)glyphs.size());
+    cairo_restore(cr);
+  }
+  cairo_scaled_font_destroy(sf);
+  return true;
+}
+
 }  // namespace gdi
 
 using namespace gdi;
+
+BOOL GdiTextOutAffine(HDC hdc, double x, double y, const double m[4], LPCSTR s, int count) {
+  DC_OR(FALSE);
+  if (!m || !s || count < 0 || dc->rec) return FALSE;
+  for (int i = 0; i < 4; ++i)
+    if (!std::isfinite(m[i])) return FALSE;
+  if (!std::isfinite(x) || !std::isfinite(y)) return FALSE;
+  if (!dc->raster() && !dc->vectorContext()) return FALSE;
+  return drawTextAffine(*dc, x, y, m, fromUtf8(s, count)) ? TRUE : FALSE;
+}
 
 
 // Advances given per byte or per UTF-16 unit, summed per character.

@@ -82,6 +82,11 @@ struct Entity {
   int8_t vAlign = 0;
   std::string font;
   bool capHeight = false;      // Text: height is the capital height (drawings), not the em
+  // Text in a plane seen askew (or mirrored): the page vectors of one unit
+  // along its base line and one unit up its glyphs; the glyphs are height
+  // units high in that plane, and rotation is only the base line's turn.
+  // Both zero: upright glyphs turned by rotation.
+  CPanPoint along{}, up{};
   // Line, Polyline, Polygon outline, Arc: dash pattern in world units
   // (> 0 dash, < 0 gap, 0 dot); empty: continuous. With dashPixels the
   // lengths are device pixels of a one-pixel pen (scaled by the pen width),

@@ -117,13 +117,61 @@ struct View {
   }
 };
 
-// The view model space is converted in; null for the plan view (paper
-// space, blocks in their own coordinates). Set only around the conversion
-// of model-space entities, under the library's lock.
-thread_local const View* g_view = nullptr;
+// An affine map of 3D points onto the page: rows give page x, page y and
+// depth. World coordinates go through it to the page of a view, block
+// coordinates through the inserts that place them and then the view.
+struct Map3 {
+  double m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+
+  static Map3 Of(const View& v) {
+    Map3 r;
+    const CE_Point* rows[3] = {&v.x, &v.y, &v.z};
+    for (int i = 0; i < 3; ++i) r.m[i][0] = rows[i]->x, r.m[i][1] = rows[i]->y, r.m[i][2] = rows[i]->z, r.m[i][3] = 0;
+    return r;
+  }
+  // Columns: the images of the x, y and z axes, then of the origin.
+  static Map3 Columns(const CE_Point& x, const CE_Point& y, const CE_Point& z, const CE_Point& o) {
+    Map3 r;
+    const CE_Point* cols[4] = {&x, &y, &z, &o};
+    for (int j = 0; j < 4; ++j) r.m[0][j] = cols[j]->x, r.m[1][j] = cols[j]->y, r.m[2][j] = cols[j]->z;
+    return r;
+  }
+  CE_Point Vector(const CE_Point& p) const {
+    return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z, m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z,
+            m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z};
+  }
+  CE_Point Apply(const CE_Point& p) const {
+    CE_Point v = Vector(p);
+    return {v.x + m[0][3], v.y + m[1][3], v.z + m[2][3]};
+  }
+  // inner, then this.
+  Map3 After(const Map3& inner) const {
+    Map3 r;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 4; ++j) {
+        double v = j == 3 ? m[i][3] : 0;
+        for (int k = 0; k < 3; ++k) v += m[i][k] * inner.m[k][j];
+        r.m[i][j] = v;
+      }
+    return r;
+  }
+  // Whether the page position ignores z: the plane z = 0 then stands for
+  // everything, and a flat copy mapped by Page() is exact.
+  bool Flat() const {
+    double size = std::fabs(m[0][0]) + std::fabs(m[0][1]) + std::fabs(m[1][0]) + std::fabs(m[1][1]);
+    return std::fabs(m[0][2]) + std::fabs(m[1][2]) <= 1e-9 * size;
+  }
+  // The plane z = 0 onto the page.
+  Affine Page() const { return {m[0][0], m[1][0], m[0][1], m[1][1], m[0][3], m[1][3]}; }
+};
+
+// The map model space or a block is converted through; null for the plan
+// view (paper space, blocks kept in their own coordinates). Set only around
+// conversions, under the library's lock.
+thread_local const Map3* g_map = nullptr;
 
 // The object coordinate system of an extrusion direction, seen from above
-// (z dropped) or in the current view, with z as elevation.
+// (z dropped) or through the current map, with z as elevation.
 Affine Ocs(const CE_Point& n0, double z = 0) {
   double len = std::sqrt(n0.x * n0.x + n0.y * n0.y + n0.z * n0.z);
   CE_Point n{0, 0, 1}, ax{1, 0, 0}, ay{0, 1, 0};
@@ -133,12 +181,13 @@ Affine Ocs(const CE_Point& n0, double z = 0) {
     else n = {0, 0, 1};
   }
   if (!std::isfinite(z)) z = 0;
-  if (!g_view) {
+  if (!g_map) {
     if (n.z == 1 && ax.x == 1 && ay.y == 1) return Affine::Move(0, 0);
     return {ax.x, ax.y, ay.x, ay.y, z * n.x, z * n.y};
   }
-  const View& v = *g_view;
-  return {Dot(v.x, ax), Dot(v.y, ax), Dot(v.x, ay), Dot(v.y, ay), z * Dot(v.x, n), z * Dot(v.y, n)};
+  const Map3& v = *g_map;
+  CE_Point x = v.Vector(ax), y = v.Vector(ay), o = v.Apply({z * n.x, z * n.y, z * n.z});
+  return {x.x, x.y, y.x, y.y, o.x, o.y};
 }
 
 CPanPoint P(const CE_Point& p) { return {p.x, p.y, 0}; }
@@ -205,6 +254,23 @@ std::string TextCodes(const std::string& s) {
 
 std::shared_ptr<Raster> LoadImageFile(const std::string& file);
 
+// Places a text by the page vectors of one unit along its base line and one
+// up its glyphs: upright glyphs (turn, height and width factor) where the two
+// stand square and unmirrored, else the glyphs keep their own plane.
+void Frame(Entity& x, const CPanPoint& along, const CPanPoint& up) {
+  double la = std::hypot(along.x, along.y), lu = std::hypot(up.x, up.y);
+  double cross = along.x * up.y - along.y * up.x, dot = along.x * up.x + along.y * up.y;
+  x.rotation = la > 0 ? std::atan2(along.y, along.x) * 180 / kPi : 0;
+  if (la > 0 && lu > 0 && cross > 0 && std::fabs(dot) <= 1e-9 * la * lu) {
+    x.height *= lu;
+    x.widthFactor *= la / lu;
+    x.along = x.up = CPanPoint{};
+    return;
+  }
+  x.along = along;
+  x.up = up;
+}
+
 struct LayerInfo {
   COLORREF color = 0;
   int linetype = -1;
@@ -216,6 +282,8 @@ struct StyleInfo {
   double oblique = 0;
 };
 
+struct Item;
+
 struct BlockInfo {
   std::string name;
   std::string xref;
@@ -224,6 +292,7 @@ struct BlockInfo {
   bool busy = false;     // being flattened (an insert of itself is skipped)
   CE_Point base{};
   std::vector<Entity> entities;  // flattened, in block coordinates
+  std::vector<Item> items;       // as read, for inserts that see the block askew
 };
 
 // What an insert hands to the block's entities.
@@ -281,6 +350,7 @@ class Reader {
   void Insert(const Item& it, std::vector<Entity>& out, int depth);
   const BlockInfo* Flat(int index, int depth);
   void Transform(const Entity& src, const Affine& t, const Inherit& inh, std::vector<Entity>& out);
+  void Expand(BlockInfo& b, const Map3& map, const Inherit& inh, double scale, std::vector<Entity>& out, int depth);
   COLORREF Color(int aci) const;
   COLORREF DgnColor(int index) const;
   double PenWidth(const CE_Entity& e) const;
@@ -297,7 +367,7 @@ class Reader {
   bool Tick();
   const std::vector<double>& Dashes(const CE_Entity& e, bool* pixels);
   bool StrokeText(const CE_Entity& e, const std::string& text, int style, double height, double wf, double oblique,
-                  const CPanPoint& at, double rotation, int h, int v, int generation, std::vector<Entity>& out);
+                  const Affine& place, int h, int v, int generation, std::vector<Entity>& out);
   void ReadHatch(Item& it);
   void DecodeLater(CE_Entity& e);
   void Hatch(const Item& it, std::vector<Entity>& out);
@@ -306,7 +376,7 @@ class Reader {
   void TakeTrueColor(CE_Entity& e);
   void TakeLayerInfo(int index, Layer& l, LayerInfo& info);
   void ConvertModel(Item& it, std::vector<Entity>& out, const View* view);
-  void ProjectItem(Item& it, const View& v);
+  void ProjectItem(Item& it, const Map3& v);
   std::vector<LayoutPage> Layouts(bool streamPaper);
   std::shared_ptr<const std::vector<Entity>> ModelIn(const View& v, const std::vector<uint8_t>& frozen);
   void Viewport(const Item& it, std::vector<Entity>& out);
@@ -331,6 +401,7 @@ class Reader {
   double ltscale_ = 1;
   std::map<std::string, std::shared_ptr<Raster>> rasters_;  // image files read, by path
   bool plain_ = false;  // text strokes and hatch lines take no linetype
+  double dashScale_ = 1;  // the scale of the inserts a block is expanded through
   struct Pattern {
     std::vector<double> dashes;
     bool pixels = false;  // device pixels, not drawing units
@@ -656,8 +727,11 @@ void Reader::Emit(Entity e, const CE_Entity& src, std::vector<Entity>& out) {
   if (e.layer == 0) e.layer = LayerId(src.layer);
   if (e.width == 0) e.width = PenWidth(src);
   if (!plain_ && e.dashes.empty() && e.type != EntityType::Text && e.type != EntityType::Image &&
-      !(e.type == EntityType::Polygon && e.fill != kByLayer))
+      !(e.type == EntityType::Polygon && e.fill != kByLayer)) {
     e.dashes = Dashes(src, &e.dashPixels);
+    if (!e.dashPixels && dashScale_ != 1)
+      for (auto& d : e.dashes) d *= dashScale_;
+  }
   e.id = uint32_t(++produced_);
   out.push_back(std::move(e));
 }
@@ -832,7 +906,7 @@ void Reader::Text(const CE_Entity& e, const std::string& raw, const CE_Point& in
   std::string text = TextCodes(raw);
   height = std::fabs(height);  // design files keep it negative
   if (text.empty() || !(Finite(height) && height > 0)) return;
-  Affine t = kind_ == CE_KIND_DGN ? Affine{} : Ocs(e.extrusion);
+  Affine t = kind_ == CE_KIND_DGN ? Affine{} : Ocs(e.extrusion, Finite(ins.z) ? ins.z : 0);
   const StyleInfo* st = style >= 0 && size_t(style) < styles_.size() ? &styles_[size_t(style)] : nullptr;
   Entity x;
   x.type = EntityType::Text;
@@ -858,14 +932,14 @@ void Reader::Text(const CE_Entity& e, const std::string& raw, const CE_Point& in
   }
   x.hAlign = int8_t(std::clamp(h, 0, 2));
   x.vAlign = int8_t(std::clamp(v, 0, 3));
-  CPanPoint p = t.Apply(at.x, at.y);
-  CPanPoint dir = t.Vector(std::cos(angle), std::sin(angle));
-  x.rotation = std::atan2(dir.y, dir.x) * 180 / kPi;
+  // Text space: the base line from the insertion, in drawing units.
+  Affine place = Affine::Turn(angle).Then(Affine::Move(at.x, at.y)).Then(t);
   if (generation & 2) x.widthFactor = -x.widthFactor;  // backwards
-  x.points = {p};
+  x.points = {place.Apply(0, 0)};
   if (strings_) strings_->push_back(text);
-  if (StrokeText(e, raw, style, height, x.widthFactor, x.oblique, p, x.rotation, x.hAlign, x.vAlign, generation, out))
+  if (StrokeText(e, raw, style, height, x.widthFactor, x.oblique, place, x.hAlign, x.vAlign, generation, out))
     return;
+  Frame(x, place.Vector(1, 0), place.Vector(0, 1));
   Emit(std::move(x), e, out);
 }
 
@@ -962,10 +1036,11 @@ void Reader::MText(const Item& it, std::vector<Entity>& out) {
   // The first base line: a capital height below the top, which is the
   // insertion (top), half the block above it (middle) or the whole block.
   double y = (row == 0 ? 0 : row == 1 ? total / 2 : total) - lines.front().height;
-  double ca = std::cos(angle), sa = std::sin(angle);
-  auto at = [&](double x, double yy) {
-    return CPanPoint{m.insertion.x + x * ca - yy * sa, m.insertion.y + x * sa + yy * ca, 0};
-  };
+  // Text space: x along the first line from the insertion (the insertion
+  // is on the page already), in the plane of the extrusion.
+  Affine plane = Ocs(e.extrusion);
+  plane.e = plane.f = 0;
+  Affine place = Affine::Turn(angle).Then(plane).Then(Affine::Move(m.insertion.x, m.insertion.y));
   std::string all;
   for (size_t i = 0; i < lines.size(); ++i) {
     const auto& l = lines[i];
@@ -988,11 +1063,12 @@ void Reader::MText(const Item& it, std::vector<Entity>& out) {
       x.font = !r.look.font.empty() ? r.look.font : (st ? st->face : std::string());
       x.hAlign = int8_t(single ? col : 0);
       x.vAlign = 0;
-      x.rotation = angle * 180 / kPi;
-      x.points = {single ? at(0, y) : at(start + r.x, y)};
-      if (r.look.font.empty() && StrokeText(e, r.text, m.style, x.height, x.widthFactor, x.oblique, x.points[0],
-                                            x.rotation, x.hAlign, 0, 0, out))
+      Affine run = Affine::Move(single ? 0 : start + r.x, y).Then(place);
+      x.points = {run.Apply(0, 0)};
+      if (r.look.font.empty() &&
+          StrokeText(e, r.text, m.style, x.height, x.widthFactor, x.oblique, run, x.hAlign, 0, 0, out))
         continue;
+      Frame(x, run.Vector(1, 0), run.Vector(0, 1));
       Emit(std::move(x), e, out);
     }
     std::string t = l.Text();
@@ -1055,8 +1131,7 @@ const std::vector<double>& Reader::Dashes(const CE_Entity& e, bool* pixels) {
 // entity's layer. False when the style has no shape font that loads (the
 // text is then drawn with a TrueType face).
 bool Reader::StrokeText(const CE_Entity& e, const std::string& text, int style, double height, double wf,
-                        double oblique, const CPanPoint& at, double rotation, int h, int v, int generation,
-                        std::vector<Entity>& out) {
+                        double oblique, const Affine& place, int h, int v, int generation, std::vector<Entity>& out) {
 #ifdef CTLBASE_DRAWING_AIDS
   if (text.empty() || !ShxStyle(style)) return false;
   int flags = CE_TEXT_UTF8 | (generation & (CE_TEXT_BACKWARD | CE_TEXT_UPSIDE_DOWN));
@@ -1075,7 +1150,7 @@ bool Reader::StrokeText(const CE_Entity& e, const std::string& text, int style, 
   double dy = v == 2 ? -height / 2 : v == 3 ? -height : 0;
   double shear = std::tan(std::clamp(oblique, -85.0, 85.0) * kPi / 180);
   plain_ = true;
-  Affine t = Affine::Move(dx, dy).Then(Affine::Turn(rotation * kPi / 180)).Then(Affine::Move(at.x, at.y));
+  Affine t = Affine::Move(dx, dy).Then(place);
   COLORREF color = Color(e.color);
   Entity line;
   auto flush = [&] {
@@ -1096,7 +1171,7 @@ bool Reader::StrokeText(const CE_Entity& e, const std::string& text, int style, 
   plain_ = false;
   return true;
 #else
-  (void)e, (void)text, (void)style, (void)height, (void)wf, (void)oblique, (void)at, (void)rotation;
+  (void)e, (void)text, (void)style, (void)height, (void)wf, (void)oblique, (void)place;
   (void)h, (void)v, (void)generation, (void)out;
   return false;
 #endif
@@ -1429,7 +1504,7 @@ void Reader::Convert(const Item& it, std::vector<Entity>& out, uint32_t defaultL
       x.type = EntityType::Arc;
       x.color = color;
       x.points = {t.Apply(a.center.x, a.center.y)};
-      x.radius = a.radius_x;
+      x.radius = a.radius_x * std::sqrt(t.Det());
       double turn = std::atan2(t.b, t.a);
       x.startAngle = (a0 + turn) * 180 / kPi;
       x.sweepAngle = (a1 - a0) * 180 / kPi;
@@ -1559,15 +1634,19 @@ const BlockInfo* Reader::Flat(int index, int depth) {
       if (items.size() > 2000000) break;
     }
     int saved = depth_;
-    const View* view = g_view;
-    g_view = nullptr;  // blocks are kept in their own coordinates
+    const Map3* map = g_map;
+    double dashScale = dashScale_;
+    g_map = nullptr;  // blocks are kept in their own coordinates
+    dashScale_ = 1;
     depth_ = depth + 1;
     for (const auto& item : items) {
       if (stopped_) break;
       Convert(item, ents, 0);
     }
     depth_ = saved;
-    g_view = view;
+    g_map = map;
+    dashScale_ = dashScale;
+    b.items = std::move(items);
   }
   b.entities = std::move(ents);
   b.busy = false;
@@ -1605,12 +1684,11 @@ void Reader::Transform(const Entity& src, const Affine& t, const Inherit& inh, s
     }
     case EntityType::Text: {
       double r = e.rotation * kPi / 180;
-      CPanPoint along = t.Vector(std::cos(r), std::sin(r)), up = t.Vector(-std::sin(r), std::cos(r));
-      double la = std::hypot(along.x, along.y), lu = std::hypot(up.x, up.y);
+      bool askew = e.along.x != 0 || e.along.y != 0 || e.up.x != 0 || e.up.y != 0;
+      CPanPoint along = askew ? t.Vector(e.along.x, e.along.y) : t.Vector(std::cos(r), std::sin(r));
+      CPanPoint up = askew ? t.Vector(e.up.x, e.up.y) : t.Vector(-std::sin(r), std::cos(r));
       e.points[0] = t.Apply(e.points[0].x, e.points[0].y);
-      e.rotation = std::atan2(along.y, along.x) * 180 / kPi;
-      e.height *= lu;
-      if (lu > 0) e.widthFactor *= la / lu;
+      Frame(e, along, up);
       break;
     }
     case EntityType::Image: {
@@ -1630,6 +1708,41 @@ void Reader::Transform(const Entity& src, const Affine& t, const Inherit& inh, s
     if (!Finite(p.x) || !Finite(p.y)) return;
   e.id = uint32_t(++produced_);
   out.push_back(std::move(e));
+}
+
+// A block converted again through the whole map from its coordinates onto
+// the page (an insert seen askew): its entities projected point by point,
+// inserts inside it composing their maps with this one.
+void Reader::Expand(BlockInfo& b, const Map3& map, const Inherit& inh, double scale, std::vector<Entity>& out,
+                    int depth) {
+  if (b.busy || depth > kMaxDepth) return;
+  b.busy = true;
+  const Map3* savedMap = g_map;
+  std::vector<std::string>* savedStrings = strings_;
+  double savedScale = dashScale_;
+  int savedDepth = depth_;
+  g_map = &map;
+  strings_ = nullptr;
+  dashScale_ *= scale;
+  depth_ = depth + 1;
+  std::vector<Entity> made;
+  for (const Item& item : b.items) {
+    if (stopped_ || produced_ >= kMaxEntities) break;
+    Item copy = item;
+    ProjectItem(copy, map);
+    Convert(copy, made, 0);
+  }
+  g_map = savedMap;
+  strings_ = savedStrings;
+  dashScale_ = savedScale;
+  depth_ = savedDepth;
+  b.busy = false;
+  for (auto& e : made) {
+    if (e.layer == inh.layer0 && inh.layer) e.layer = inh.layer;
+    if (e.color == kByBlock) e.color = inh.color;
+    if (e.fill == kByBlock) e.fill = inh.color;
+    out.push_back(std::move(e));
+  }
 }
 
 void Reader::Insert(const Item& it, std::vector<Entity>& out, int depth) {
@@ -1652,29 +1765,59 @@ void Reader::Insert(const Item& it, std::vector<Entity>& out, int depth) {
                            ? Flat(index, depth)
                            : nullptr;
   if (b && !stopped_) {
+    // Block coordinates go through the insert into the world, then through
+    // the map of the world onto the page. Where the page ignores the
+    // block's z, the flat copy of the block is mapped; else the block's
+    // entities are converted again through the whole map.
+    Map3 world = g_map ? *g_map : Map3{};
+    auto place = [&](const Map3& insert, double scale) {
+      Map3 full = world.After(insert);
+      if (full.Flat() || kind_ == CE_KIND_DGN) {
+        Affine t = full.Page();
+        for (const auto& x : b->entities) Transform(x, t, inh, out);
+      } else {
+        Expand(blocks_[size_t(index)], full, inh, scale, out, depth);
+      }
+    };
     if (dim) {
-      // Dimension blocks are drawn where they are (in the current view).
-      Affine t = kind_ == CE_KIND_DGN ? Affine{} : Ocs({0, 0, 1});
-      for (const auto& x : b->entities) Transform(x, t, inh, out);
+      // Dimension blocks hold world coordinates.
+      place(Map3{}, 1);
     } else {
       const auto& in = e.u.insert;
       double sx = Finite(in.scale_x) && in.scale_x != 0 ? in.scale_x : 1;
       double sy = Finite(in.scale_y) && in.scale_y != 0 ? in.scale_y : 1;
+      double sz = Finite(in.scale_z) && in.scale_z != 0 ? in.scale_z : 1;
       double angle = Finite(e.angle) ? e.angle : 0;
       int cols = std::max(1, in.columns), rows = std::max(1, in.rows);
       if (int64_t(cols) * rows > kMaxArray) cols = rows = 1;
-      Affine ocs = kind_ == CE_KIND_DGN ? Affine{} : Ocs(e.extrusion, Finite(in.insertion.z) ? in.insertion.z : 0);
+      // The insert's object coordinate system: its axes in the world.
+      CE_Point ax{1, 0, 0}, ay{0, 1, 0}, n{0, 0, 1};
+      double len = std::sqrt(Dot(e.extrusion, e.extrusion));
+      if (kind_ != CE_KIND_DGN && len > 1e-12 && std::isfinite(len)) {
+        CE_Point u{e.extrusion.x / len, e.extrusion.y / len, e.extrusion.z / len};
+        if (!(std::fabs(u.x) < 1e-12 && std::fabs(u.y) < 1e-12 && u.z > 0)) n = u, ArbitraryAxes(n, ax, ay);
+      }
+      CE_Point ins{in.insertion.x, in.insertion.y, Finite(in.insertion.z) ? in.insertion.z : 0};
+      double ca = std::cos(angle), sa = std::sin(angle);
+      // Turned axes of the block, scaled, in the world.
+      auto axis = [&](double x, double y, double s) {
+        return CE_Point{(ax.x * x + ay.x * y) * s, (ax.y * x + ay.y * y) * s, (ax.z * x + ay.z * y) * s};
+      };
+      CE_Point bx = axis(ca, sa, sx), by = axis(-sa, ca, sy), bz{n.x * sz, n.y * sz, n.z * sz};
+      double scale = std::sqrt(std::fabs(sx * sy));
       for (int r = 0; r < rows && !stopped_; ++r)
         for (int c = 0; c < cols && !stopped_; ++c) {
           double ox = c * (Finite(in.column_spacing) ? in.column_spacing : 0);
           double oy = r * (Finite(in.row_spacing) ? in.row_spacing : 0);
-          Affine t = Affine::Move(-b->base.x, -b->base.y)
-                         .Then(Affine::Scale(sx, sy))
-                         .Then(Affine::Move(ox, oy))
-                         .Then(Affine::Turn(angle))
-                         .Then(Affine::Move(in.insertion.x, in.insertion.y))
-                         .Then(ocs);
-          for (const auto& x : b->entities) Transform(x, t, inh, out);
+          // The block's base point lands on the insertion, moved by the cell.
+          double qx = ca * ox - sa * oy + ins.x, qy = sa * ox + ca * oy + ins.y;
+          CE_Point at{ax.x * qx + ay.x * qy + n.x * ins.z, ax.y * qx + ay.y * qy + n.y * ins.z,
+                      ax.z * qx + ay.z * qy + n.z * ins.z};
+          const CE_Point& base = b->base;
+          at.x -= bx.x * base.x + by.x * base.y + bz.x * base.z;
+          at.y -= bx.y * base.x + by.y * base.y + bz.y * base.z;
+          at.z -= bx.z * base.x + by.z * base.y + bz.z * base.z;
+          place(Map3::Columns(bx, by, bz, at), scale);
           if (!Tick()) break;
         }
     }
@@ -1897,19 +2040,21 @@ void Reader::TakeLayerInfo(int index, Layer& l, LayerInfo& info) {
 
 // A model-space entity in the view given (null or plan: from above).
 void Reader::ConvertModel(Item& it, std::vector<Entity>& out, const View* view) {
+  Map3 map;
   if (view && !view->plan) {
-    g_view = view;
-    ProjectItem(it, *view);
+    map = Map3::Of(*view);
+    g_map = &map;
+    ProjectItem(it, map);
   }
   Convert(it, out, 0);
-  g_view = nullptr;
+  g_map = nullptr;
 }
 
 // The points an entity keeps in world coordinates turned into the view's,
 // so that dropping z shows them as the view does; those in the entity's own
 // coordinate system go through Ocs(), which knows the view. An ellipse
 // becomes the 3D polyline of its outline.
-void Reader::ProjectItem(Item& it, const View& v) {
+void Reader::ProjectItem(Item& it, const Map3& v) {
   CE_Entity& e = it.e;
   auto vec = [&](const CE_Point& p) { return v.Apply(p); };
   switch (e.type) {
@@ -1924,7 +2069,7 @@ void Reader::ProjectItem(Item& it, const View& v) {
       break;
     case CE_ENT_RAY:
     case CE_ENT_XLINE:
-      e.u.ray.p0 = vec(e.u.ray.p0), e.u.ray.p1 = vec(e.u.ray.p1);
+      e.u.ray.p0 = vec(e.u.ray.p0), e.u.ray.p1 = v.Vector(e.u.ray.p1);
       break;
     case CE_ENT_POLYLINE:
       if (e.u.polyline.flags & (8 | 16 | 64))

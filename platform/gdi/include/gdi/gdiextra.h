@@ -17,6 +17,15 @@ void GdiSetPrintFolder(const char* folder);
 // Path of the PDF written by the last finished job of this process.
 const char* GdiLastPrintFile();
 
+// Draws UTF-8 text with the selected font's face under an affine map of
+// its own space onto the DC: text space has x along the base line and y
+// downwards, one em a unit (the font's height and width are not used);
+// m = {xx, yx, xy, yy} maps it to logical units from the reference point
+// (x, y), which the DC's text alignment places. Glyphs keep their outlines
+// through the map (slanted, sheared or mirrored text). FALSE on metafile
+// DCs and for bad arguments; text seen edge on draws nothing.
+BOOL GdiTextOutAffine(HDC hdc, double x, double y, const double m[4], LPCSTR text, int count);
+
 // Size of the virtual display that screen and window DCs draw into.
 void GdiSetScreenSize(int width, int height);
 HBITMAP GdiGetScreenBitmap();
