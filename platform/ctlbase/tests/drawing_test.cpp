@@ -863,9 +863,10 @@ TEST_F(DrawingTest, Release2000DxfPaintsLikeItsDwgTwin) {
 class ViewDirectionTest : public DrawingTest {
  protected:
   // A drawing of posts (a red line up the block's z, a green one along its
-  // x), a blue solid in a block set upright, and texts "I": yellow standing
-  // in the x-z plane, magenta lying in the x-y plane, cyan in a block set
-  // upright; the active view looks along the direction given.
+  // x), a blue solid in a block set upright, texts "I" (yellow standing in
+  // the x-z plane, magenta lying in the x-y plane, cyan in a block set
+  // upright) and a black polyline 85 up; the active view looks along the
+  // direction given.
   fs::path Make(const std::string& direction) {
     std::string script = R"(import sys, ezdxf
 doc = ezdxf.new("R2000")
@@ -888,6 +889,7 @@ msp.add_blockref("PANEL", (0, 50, 0), dxfattribs={"extrusion": (0, -1, 0)})
 msp.add_text("I", dxfattribs={"height": 10, "style": "SANS", "color": 2, "extrusion": (0, -1, 0), "insert": (45, 40, 0)})
 msp.add_text("I", dxfattribs={"height": 10, "style": "SANS", "color": 6, "insert": (45, 0, 25)})
 msp.add_blockref("TAG", (45, 65, 0), dxfattribs={"extrusion": (0, -1, 0), "xscale": 2, "yscale": 2})
+msp.add_lwpolyline([(60, 0), (80, 0)], dxfattribs={"elevation": 85, "color": 7})
 doc.saveas(sys.argv[1])
 )";
     script.replace(script.find("DIRECTION"), 9, direction);
@@ -951,6 +953,9 @@ TEST_F(ViewDirectionTest, FrontViewShowsBlockHeightsSolidsAndTextPlanes) {
     EXPECT_LE(h, 24) << std::hex << rgb;
   }
   EXPECT_LE(InkHeight(c, 200, 200, 0xFF00FF), 2);
+  // A light-weight polyline at its elevation (85).
+  EXPECT_TRUE(Near(c, px(70), py(85), 0x000000));
+  EXPECT_FALSE(Near(c, px(70), py(0), 0x000000));
 }
 
 // Seen askew the glyphs keep their plane: the stem of an "I" runs along the

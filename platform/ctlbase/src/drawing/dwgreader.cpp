@@ -755,8 +755,10 @@ void Reader::Polyline(const Item& it, std::vector<Entity>& out) {
   int flags = lw ? int(e.u.lwpolyline.dwFlags) : e.u.polyline.flags;
   bool closed = (flags & 1) != 0;
   bool is3d = !lw && (flags & (8 | 16 | 64)) != 0;
-  Affine t = is3d ? Affine{} : Ocs(e.extrusion, lw ? 0 : e.u.polyline.point.z);
   size_t n = it.pts.size();
+  // The elevation: of the polyline, or (LWPOLYLINE) in its vertices' z.
+  double elevation = lw ? (n > 0 && Finite(it.pts[0].z) ? it.pts[0].z : 0) : e.u.polyline.point.z;
+  Affine t = is3d ? Affine{} : Ocs(e.extrusion, elevation);
   if (n == 0) return;
   if (!lw && (flags & 64)) {
     // Polyface mesh: the edges of its faces.
