@@ -430,7 +430,8 @@ int read_spline(Dwg13Reader& r, const ObjectData& data) {
   dwg13_reset_spline_fields(r.ent());
   EntityFrame13 f;
   if (begin_entity13(r, data, RK_SPLINE, f)) {
-    if (read_spline_fields(r, f.oc, false) != Fields::kRead) return passed_over(r, f.oc);
+    // The counts are bit-longs in R13/R14 as in later releases.
+    if (read_spline_fields(r, f.oc, true) != Fields::kRead) return passed_over(r, f.oc);
     end_entity13(r, f);
   }
   return decoded(r, f.oc);

@@ -108,7 +108,7 @@ void derive_3d_polyline(EntityParseBuffer& e);
 // The up to four vertex indices of a polyface face record.
 void read_face_indices(EntityParseBuffer& e, BitCursor& c);
 
-// SPLINE, after the common data: counts as BL (R2000) or BS; a fit-point
+// SPLINE, after the common data: counts as BL (the format's) or BS; a fit-point
 // spline gets its control points.
 Fields read_spline_fields(Dwg13Reader& r, ObjectCursor& oc, bool long_counts);
 // LWPOLYLINE, after the common data: the points as RD pairs (R13/R14, with

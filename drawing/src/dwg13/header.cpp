@@ -103,9 +103,11 @@ bool read_header13(Dwg13Reader& r, BitCursor& c) {
   c.read_bitlong();
   c.read_bitlong();
   c.read_bitshort();
+  r.header_marks[kMarkViewportHeader] = c.pos;
   h.current_vp_ent_hdr_handle = c.read_handle();
   h.dimaso = c.read_bit();
   h.dimsho = c.read_bit();
+  r.header_marks[kMarkFlags] = c.pos;
   c.read_bit();  // DIMSAV
   h.plinegen = c.read_bit();
   h.orthomode = c.read_bit();
@@ -139,12 +141,15 @@ bool read_header13(Dwg13Reader& r, BitCursor& c) {
   h.aunits = c.read_bitshort();
   h.auprec = c.read_bitshort();
   h.osmode = c.read_bitshort();
+  r.header_marks[kMarkAttmode] = c.pos;
   h.attmode = c.read_bitshort();
   h.coords = c.read_bitshort();
   h.pdmode = c.read_bitshort();
   h.pickstyle = c.read_bitshort();
+  r.header_marks[kMarkUseri] = c.pos;
   read_header_shorts(c, h);
 
+  r.header_marks[kMarkLtscale] = c.pos;
   read_header_doubles(c, h);
 
   c.read_text(nullptr, 0, true);  // MENUNAME
@@ -162,6 +167,7 @@ bool read_header13(Dwg13Reader& r, BitCursor& c) {
   for (int i = 0; i < 9; ++i) c.read_bitdouble();
   c.read_handle();
 
+  r.header_marks[kMarkInsbase] = c.pos;
   h.insbase = c.read_3bd();
   h.extmin = c.read_3bd();
   h.extmax = c.read_3bd();
@@ -207,6 +213,7 @@ bool read_header13(Dwg13Reader& r, BitCursor& c) {
   d.dimaltu = c.read_bitshort();
   d.dimalttd = c.read_bitshort();
   c.read_handle();  // DIMTXSTY
+  r.header_marks[kMarkDimscale] = c.pos;
   read_dim_doubles17(c, d);
   d.dimtxt = c.read_bitdouble();
   d.dimcen = c.read_bitdouble();
@@ -378,6 +385,7 @@ bool read_header15(Dwg13Reader& r, BitCursor& c) {
   c.read_handle();
   for (int i = 0; i < 6; ++i) c.read_3bd();
 
+  r.header_marks[kMarkInsbase] = c.pos;
   h.insbase = c.read_3bd();
   h.extmin = c.read_3bd();
   h.extmax = c.read_3bd();

@@ -1,6 +1,7 @@
 // The reader of R13 to R2007 drawings: opening, the code page of its texts, saving edits and closing.
 #include "dwg13/reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "baseio.h"
@@ -14,6 +15,7 @@ Dwg13DrawingReader::Dwg13DrawingReader(Slot& slot) : DrawingReader(slot) {}
 Dwg13DrawingReader::~Dwg13DrawingReader() = default;
 
 int Dwg13DrawingReader::load(const char* path) {
+  reading_.reset();
   state_ = std::make_unique<Dwg13Reader>();
   state_->xref_paths = library().xref_paths;
   if (!dwg13_open(*state_, path) || !dwg13_fill_slot(*state_, slot_)) {
@@ -33,7 +35,7 @@ int Dwg13DrawingReader::open(const char* path, int mode) {
     return 0;
   }
   edit_ = std::make_unique<Dwg13Editor>(*state_);
-  if (!edit_->begin(path)) {
+  if (!edit_->begin(path, slot_.header)) {
     edit_.reset();
     state_.reset();
     return 0;
@@ -45,18 +47,18 @@ int Dwg13DrawingReader::open(const char* path, int mode) {
 // keep_editing the drawing is read again and a new edit begins.
 int Dwg13DrawingReader::save_edits(bool keep_editing) {
   if (!edit_) return 0;
+  edit_->set_header(slot_.header);
   if (slot_.unchanged || !edit_->changed()) {
     if (!keep_editing) edit_->remove_side_files();
     return 1;
   }
-  edit_->set_header(slot_.header);
   if (!edit_->save(slot_.path)) return 0;
   edit_.reset();
   slot_.unchanged = 1;
   if (!keep_editing) return 1;
   if (!load(slot_.path)) return 0;
   edit_ = std::make_unique<Dwg13Editor>(*state_);
-  if (!edit_->begin(slot_.path)) {
+  if (!edit_->begin(slot_.path, slot_.header)) {
     edit_.reset();
     return 0;
   }
@@ -71,6 +73,7 @@ unsigned Dwg13DrawingReader::text_code_page() {
 int Dwg13DrawingReader::close() {
   const int result = edit_ ? save_edits(false) : 1;
   edit_.reset();
+  reading_.reset();
   state_.reset();
   shx_free_fonts();
   return result;
@@ -135,6 +138,52 @@ int Dwg13DrawingReader::delete_entity_by_position(int32_t position) {
   slot_.current_position = keep;
   if (!found) return 0;
   return delete_entity_by_handle(entity.handle[0], entity.handle[1]);
+}
+
+Dwg13Editor& Dwg13DrawingReader::objects() {
+  if (edit_) return *edit_;
+  if (!reading_) reading_ = std::make_unique<Dwg13Editor>(*state_);
+  return *reading_;
+}
+
+int Dwg13DrawingReader::num_extended_data(const CE_Entity& entity) {
+  if (!state_ || state_->version_code > kAC1014) return 0;
+  return objects().num_extended_data({entity.handle[0], entity.handle[1]});
+}
+
+int Dwg13DrawingReader::extended_data_size(const CE_Entity& entity, int group,
+                                           int32_t* application) {
+  if (!state_ || state_->version_code > kAC1014) return 0;
+  return objects().extended_data({entity.handle[0], entity.handle[1]}, group, application, nullptr);
+}
+
+int Dwg13DrawingReader::extended_data(const CE_Entity& entity, int group, int32_t* application,
+                                      void* buffer, int size) {
+  if (!state_ || state_->version_code > kAC1014 || !buffer || size <= 0) return 0;
+  std::vector<uint8_t> data;
+  if (!objects().extended_data({entity.handle[0], entity.handle[1]}, group, application, &data))
+    return 0;
+  const size_t n = std::min(data.size(), static_cast<size_t>(size));
+  std::memcpy(buffer, data.data(), n);
+  return static_cast<int>(n);
+}
+
+int Dwg13DrawingReader::set_extended_data(const CE_Entity& entity, int group, int application,
+                                          const void* data, int size) {
+  if (!edit_ || !edit_->set_extended_data({entity.handle[0], entity.handle[1]}, group, application,
+                                          static_cast<const uint8_t*>(data), size))
+    return 0;
+  slot_.unchanged = 0;
+  return 1;
+}
+
+int Dwg13DrawingReader::new_extended_data(const CE_Entity& entity, int application,
+                                          const void* data, int size) {
+  if (!edit_ || !edit_->new_extended_data({entity.handle[0], entity.handle[1]}, application,
+                                          static_cast<const uint8_t*>(data), size))
+    return 0;
+  slot_.unchanged = 0;
+  return 1;
 }
 
 int dwg13_password_callback(void*, const char* section, const char* key,

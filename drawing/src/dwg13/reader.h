@@ -31,6 +31,15 @@ class Dwg13DrawingReader : public DrawingReader {
   int delete_entity_by_position(int32_t position) override;
   int new_table_entry(int kind, const CE_TableEntry& entry) override;
   int delete_entity_by_handle(uint32_t low, uint32_t high) override;
+  // Extended data of an entity: its latest version while editing.
+  int num_extended_data(const CE_Entity& entity) override;
+  int extended_data_size(const CE_Entity& entity, int group, int32_t* application) override;
+  int extended_data(const CE_Entity& entity, int group, int32_t* application, void* buffer,
+                    int size) override;
+  int set_extended_data(const CE_Entity& entity, int group, int application, const void* data,
+                        int size) override;
+  int new_extended_data(const CE_Entity& entity, int application, const void* data,
+                        int size) override;
 
   // The entity stream, block finds, attribute owners and previews (walk.h).
   int first_entity_position(int32_t* position) override;
@@ -60,10 +69,13 @@ class Dwg13DrawingReader : public DrawingReader {
 
  private:
   int load(const char* path);
+  // The editor of the drawing, or one that only reads (no side files).
+  Dwg13Editor& objects();
   int save_edits(bool keep_editing);
 
   std::unique_ptr<Dwg13Reader> state_;
   std::unique_ptr<Dwg13Editor> edit_;
+  std::unique_ptr<Dwg13Editor> reading_;
 };
 
 // The answer to the section container's request for a password, in the

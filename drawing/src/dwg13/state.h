@@ -384,6 +384,16 @@ struct PreviewDirectory {
   int32_t offset[3] = {};
 };
 
+// Where the R13/R14 header variables that an edit may replace begin:
+// the current viewport entity header (H), the 24 flags from DIMSAV on,
+// ATTMODE (BS), USERI1 (then the other shorts), LTSCALE (then the other
+// doubles, USERR1 the tenth), INSBASE (then EXTMIN, EXTMAX) and DIMSCALE
+// (DIMASZ next).
+enum HeaderMark {
+  kMarkViewportHeader, kMarkFlags, kMarkAttmode, kMarkUseri, kMarkLtscale, kMarkInsbase,
+  kMarkDimscale, kMarkCount
+};
+
 struct Dwg13Reader {
   std::string path;
   char signature[7] = {};
@@ -409,6 +419,9 @@ struct Dwg13Reader {
   // R13/R14: the window bits of HANDSEED in the header variables (from the
   // header data start), for the writer of edited drawings.
   int32_t handle_seed_bits[2] = {};
+  // R13/R14: the window bits (from the header data start) where the
+  // variables the writer replaces begin: see HeaderMark.
+  int32_t header_marks[kMarkCount] = {};
   PreviewDirectory preview;
 
   // The drawing's bytes; objects are read from `objects` (the drawing for

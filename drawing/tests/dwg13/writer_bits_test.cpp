@@ -9,6 +9,7 @@
 #include "dwg13/bits.h"
 #include "dwg13/object_map.h"
 #include "dwg13/writer/bit_writer.h"
+#include "dwg13/writer/editor.h"
 
 using namespace dwgacc::dwg13;
 using dwgacc::Handle64;
@@ -149,5 +150,37 @@ TEST(Dwg13Writer, ModularCharsReadBack) {
     uint32_t high = 0, low = 0;
     EXPECT_EQ(read_modular_char(bytes.data(), static_cast<int>(bytes.size()), 2, &high, &low), n) << v;
     EXPECT_EQ(static_cast<int32_t>(low), v);
+  }
+}
+
+TEST(Dwg13Writer, MarksSetAndClearTheFourBitsBehindTheType) {
+  // Types of the one-byte and the two-byte bit-short form, and an object
+  // over 0x7FFF bytes (four-byte size field).
+  for (const int type : {19, 500}) {
+    for (const size_t filler : {size_t{3}, size_t{0x8000}}) {
+      SpreadWriter w;
+      w.bitshort(type);
+      w.handle({0x2A, 0}, 0);
+      for (size_t i = 0; i < filler; ++i) w.raw_char(static_cast<uint8_t>(i));
+      const std::vector<uint8_t> live = frame_object(w.pack());
+      std::vector<uint8_t> marked = live;
+      ASSERT_TRUE(mark_object(marked, true)) << type;
+      const int ms = filler > 0x7FFF ? 4 : 2;
+      EXPECT_EQ(live[1] & 0x80 ? 4 : 2, ms);
+      // The handle's code nibble reads 1111; the check value still holds.
+      std::vector<uint8_t> data(marked.begin() + ms, marked.end() - 2);
+      data.resize(64);
+      BitWindow window;
+      window.attach({data.data(), 64});
+      window.version_code = 9;
+      window.load(0, 64, 0);
+      BitCursor c(window);
+      EXPECT_EQ(c.read_bitshort(), type);
+      EXPECT_EQ(c.read_raw_char() >> 4, 0xF);
+      EXPECT_EQ(dwg_crc16(marked.data(), marked.size() - 2, 0xC0C1),
+                marked[marked.size() - 2] | (marked[marked.size() - 1] << 8));
+      ASSERT_TRUE(mark_object(marked, false));
+      EXPECT_EQ(marked, live) << type;
+    }
   }
 }

@@ -155,6 +155,12 @@ std::vector<std::string> tables_and_header(int drawing) {
   return out;
 }
 
+// A header value as CE_GetHeaderVar gives it.
+union HeaderVarsView {
+  double d;
+  int32_t i;
+};
+
 struct Snapshot {
   std::vector<Seen> entities;
   std::vector<std::string> tables;
@@ -569,4 +575,360 @@ TEST_F(Dwg13Save, InsertWithAttributesOfANewBlockReadsBack) {
   EXPECT_NE(independent.find("{\"error\":0"), std::string::npos) << independent.substr(0, 300);
   EXPECT_EQ(complaint(independent), complaint(before));
   EXPECT_EQ(independent_count(independent, "INSERT"), independent_count(before, "INSERT") + 1);
+}
+
+TEST_F(Dwg13Save, HeaderVariablesSetByTheCallerAreWrittenAndTheRestKept) {
+  const std::string path = copy_of("dwg/r14/Leader.dwg", "Leader");
+  const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  // A value of each kind the section holds: doubles whose encoding grows
+  // (0.0 to a raw double), shorts, flags and a point.
+  const double ltscale = 2.75, dimasz = 0.4, userr3 = -1234.5, plinegen = 1.0;
+  const int32_t useri1 = 40000, useri5 = -7, psltscale = 0;
+  const uint16_t tilemode = 0, attmode = 2;
+  const CE_Point insbase = {10.5, -20.25, 3.0};
+  struct Set {
+    const char* name;
+    const void* value;
+  } sets[] = {{"LTSCALE", &ltscale}, {"DIMASZ", &dimasz},     {"USERR3", &userr3},
+              {"PLINEGEN", &plinegen}, {"USERI1", &useri1}, {"USERI5", &useri5},
+              {"PSLTSCALE", &psltscale}, {"TILEMODE", &tilemode}, {"ATTMODE", &attmode},
+              {"INSBASE", &insbase}};
+  for (const Set& s : sets) ASSERT_EQ(CE_SetHeaderVar(d, s.name, s.value), 1) << s.name;
+  double extmin[3] = {};
+  CE_GetHeaderVar(d, "EXTMIN", extmin);
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+
+  const int again = CE_Open(path.c_str(), CE_OPEN_READ);
+  ASSERT_GT(again, 0);
+  HeaderVarsView v;
+  CE_GetHeaderVar(again, "LTSCALE", &v.d);
+  EXPECT_EQ(v.d, ltscale);
+  CE_GetHeaderVar(again, "DIMASZ", &v.d);
+  EXPECT_EQ(v.d, dimasz);
+  CE_GetHeaderVar(again, "USERR3", &v.d);
+  EXPECT_EQ(v.d, userr3);
+  CE_GetHeaderVar(again, "PLINEGEN", &v.d);
+  EXPECT_EQ(v.d, plinegen);
+  // USERI values are bit-shorts in the drawing: 40000 comes back as its low 16 bits.
+  CE_GetHeaderVar(again, "USERI1", &v.i);
+  EXPECT_EQ(static_cast<int16_t>(v.i), static_cast<int16_t>(useri1));
+  CE_GetHeaderVar(again, "USERI5", &v.i);
+  EXPECT_EQ(v.i, useri5);
+  CE_GetHeaderVar(again, "PSLTSCALE", &v.i);
+  EXPECT_EQ(v.i, psltscale);
+  CE_GetHeaderVar(again, "TILEMODE", &v.i);
+  EXPECT_EQ(v.i, tilemode);
+  CE_GetHeaderVar(again, "ATTMODE", &v.i);
+  EXPECT_EQ(v.i, attmode);
+  CE_Point p = {};
+  CE_GetHeaderVar(again, "INSBASE", &p);
+  EXPECT_EQ(p.x, insbase.x);
+  EXPECT_EQ(p.y, insbase.y);
+  EXPECT_EQ(p.z, insbase.z);
+  double extmin_after[3] = {};
+  CE_GetHeaderVar(again, "EXTMIN", extmin_after);
+  EXPECT_EQ(std::memcmp(extmin, extmin_after, sizeof extmin), 0);
+  CE_Close(again);
+  // The drawing otherwise reads as before.
+  const Snapshot before = snapshot(corpus() + "/dwg/r14/Leader.dwg"), after = snapshot(path);
+  EXPECT_EQ(after.entities, before.entities);
+
+  const std::string independent = independent_read(fs::absolute(path).string());
+  if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
+  const std::string original = independent_read(corpus() + "/dwg/r14/Leader.dwg");
+  EXPECT_NE(independent.find("{\"error\":0"), std::string::npos) << independent.substr(0, 300);
+  EXPECT_EQ(complaint(independent), complaint(original));
+  EXPECT_EQ(independent_count(independent, "LINE"), independent_count(original, "LINE"));
+}
+
+TEST_F(Dwg13Save, ExtendedDataIsAddedReplacedAndKeptThroughChanges) {
+  const std::string path = copy_of("dwg/r14/Leader.dwg", "Leader");
+  const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const int appids = CE_GetNumTableEntries(d, CE_TABLE_APPID);
+  CE_TableEntry app = {};
+  std::strcpy(app.u.appid.name, "NYX_NOTES");
+  ASSERT_EQ(CE_NewTableEntry(d, CE_TABLE_APPID, app), appids);
+  CE_Entity line = {};
+  line.type = CE_ENT_LINE;
+  line.linetype = -1;
+  line.extrusion = {0, 0, 1};
+  line.u.line.to = {5, 5, 0};
+  uint32_t handle[2] = {};
+  ASSERT_EQ(CE_NewEntity(d, line, -1, handle), 1);
+  CE_Entity e = {};
+  e.drawing = d;
+  e.handle[0] = handle[0];
+  e.handle[1] = handle[1];
+  EXPECT_EQ(CE_GetNumExtendedData(d, &e), 0);
+
+  // Groups of sizes whose bit-short lengths take one and two bytes, made of
+  // items as the format has them: a string (code 0, length, code page,
+  // characters) and 100 shorts (code 70, two bytes each).
+  const std::vector<uint8_t> small = {0, 4, 0x1E, 0, 'n', 'o', 't', 'e'};
+  std::vector<uint8_t> large;
+  for (int i = 0; i < 100; ++i) large.insert(large.end(), {70, static_cast<uint8_t>(i), 1});
+  ASSERT_EQ(CE_NewExtendedData(d, &e, appids, small.data(), static_cast<int>(small.size())), 1);
+  ASSERT_EQ(CE_NewExtendedData(d, &e, 0, large.data(), static_cast<int>(large.size())), 1);
+  // Refused: an APPID index at the count, an empty group, a group that is not there.
+  EXPECT_EQ(CE_NewExtendedData(d, &e, appids + 1, small.data(), 3), 0);
+  EXPECT_EQ(CE_NewExtendedData(d, &e, 0, small.data(), 0), 0);
+  EXPECT_EQ(CE_SetExtendedData(d, &e, 2, 0, small.data(), 3), 0);
+  ASSERT_EQ(CE_GetNumExtendedData(d, &e), 2);
+  // The first group replaced by a longer one; the entity changed afterwards
+  // keeps both groups.
+  const uint8_t replaced[] = {0, 7, 0x1E, 0, 'n', 'o', 't', 'e', ' ', '1', '2'};
+  ASSERT_EQ(CE_SetExtendedData(d, &e, 0, appids, replaced, sizeof replaced), 1);
+  line.handle[0] = handle[0];
+  line.handle[1] = handle[1];
+  line.u.line.to = {8, 9, 0};
+  ASSERT_EQ(CE_SetEntity(d, line), 1);
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+
+  const int again = CE_Open(path.c_str(), CE_OPEN_READ);
+  ASSERT_GT(again, 0);
+  ASSERT_EQ(CE_GetEntityByHandle(again, handle[0], handle[1], &e), 1);
+  EXPECT_EQ(e.u.line.to.y, 9.0);
+  ASSERT_EQ(CE_GetNumExtendedData(again, &e), 2);
+  int32_t application = -5;
+  EXPECT_EQ(CE_GetExtendedDataSize(again, &e, 0, &application), 11);
+  EXPECT_EQ(application, appids);
+  std::vector<uint8_t> got(400);
+  ASSERT_EQ(CE_GetExtendedData(again, &e, 0, &application, got.data(), 400), 11);
+  EXPECT_EQ(std::memcmp(got.data(), replaced, 11), 0);
+  ASSERT_EQ(CE_GetExtendedData(again, &e, 1, &application, got.data(), 400), 300);
+  EXPECT_EQ(application, 0);
+  got.resize(300);
+  EXPECT_EQ(got, large);
+  CE_Close(again);
+
+  const std::string independent = independent_read(fs::absolute(path).string());
+  if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
+  const std::string before = independent_read(corpus() + "/dwg/r14/Leader.dwg");
+  EXPECT_NE(independent.find("{\"error\":0"), std::string::npos) << independent.substr(0, 300);
+  EXPECT_EQ(complaint(independent), complaint(before));
+  EXPECT_EQ(independent_count(independent, "LINE"), independent_count(before, "LINE") + 1);
+}
+
+TEST_F(Dwg13Save, DeletedInsertTakesItsAttributesAlong) {
+  const std::string path = copy_of("dwg/r14/Leader.dwg", "Leader");
+  int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const int blocks = CE_GetNumTableEntries(d, CE_TABLE_BLOCK);
+  CE_TableEntry block = {};
+  std::strcpy(block.u.block.name, "TAGS");
+  block.u.block.flags = 2;
+  ASSERT_EQ(CE_NewTableEntry(d, CE_TABLE_BLOCK, block), blocks);
+  for (const char* tag : {"A", "B"}) {
+    CE_Entity attdef = {};
+    attdef.type = CE_ENT_ATTDEF;
+    attdef.linetype = -1;
+    attdef.u.attdef.height = 1;
+    std::strcpy(attdef.u.attdef.tag, tag);
+    ASSERT_EQ(CE_NewEntity(d, attdef, blocks, nullptr), 1);
+  }
+  CE_Entity insert = {};
+  insert.type = CE_ENT_INSERT;
+  insert.linetype = -1;
+  insert.u.insert.block = blocks;
+  insert.u.insert.scale_x = insert.u.insert.scale_y = insert.u.insert.scale_z = 1;
+  insert.u.insert.attribs_follow = 1;
+  uint32_t handle[2] = {};
+  ASSERT_EQ(CE_NewEntity(d, insert, -1, handle), 1);
+  ASSERT_EQ(CE_Close(d), 1);
+  const Snapshot before = snapshot(path);
+
+  d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  // The attribute alone cannot go; its INSERT takes it along.
+  EXPECT_EQ(CE_DelEntityByHandle(d, handle[0] + 1, handle[1]), 0);
+  ASSERT_EQ(CE_DelEntityByHandle(d, handle[0], handle[1]), 1);
+  ASSERT_EQ(CE_Close(d), 1);
+  const std::vector<uint8_t> bytes = read_bytes(path);
+  EXPECT_EQ(check_values(bytes), "");
+  const Snapshot after = snapshot(path);
+  // The INSERT, two ATTRIBs and the SEQEND are gone, and nothing else.
+  EXPECT_EQ(after.entities.size() + 4, before.entities.size());
+  for (const Seen& s : after.entities)
+    EXPECT_TRUE(s.handle < (uint64_t{handle[1]} << 32 | handle[0]) ||
+                s.handle > (uint64_t{handle[1]} << 32 | (handle[0] + 3)))
+        << s.handle;
+  auto reader = std::make_unique<Dwg13Reader>();
+  ASSERT_EQ(dwg13_open(*reader, path.c_str()), 1);
+  for (uint32_t i = 0; i < 4; ++i)
+    EXPECT_EQ(reader->object_map.lookup({handle[0] + i, handle[1]}), 0) << i;
+}
+
+TEST(Dwg13MText, PlainTextBecomesRunsWithBreaksAndEscapes) {
+  const struct {
+    const char* plain;
+    const char* contents;
+  } cases[] = {{"AB\r\nC", "{AB}\\P{C}"},
+               {"X\n\nY", "{X}\\P\\P{Y}"},
+               {"a\\b{c}", "{a\\\\b\\{c\\}}"},
+               {"lone\rcr", "{lone}\\P{cr}"},
+               {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(mtext_contents(c.plain), c.contents) << c.plain;
+}
+
+TEST_F(Dwg13Save, EveryEncodedKindReadsBack) {
+  const std::string path = copy_of("dwg/r14/v.dwg", "v");
+  const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  CE_Entity base = {};
+  base.linetype = -1;
+  base.color = 5;
+  base.extrusion = {0, 0, 1};
+  std::vector<CE_Point> controls(300), fits = {{0, 0, 0}, {3, 4, 0}, {6, 0, 0}};
+  std::vector<double> knots(300 + 4), weights(300);
+  for (size_t i = 0; i < controls.size(); ++i) {
+    controls[i] = {double(i), std::sin(0.1 * double(i)), 0};
+    weights[i] = 1.0 + double(i % 3);
+  }
+  for (size_t i = 0; i < knots.size(); ++i) knots[i] = double(i);
+  static char mtext[] = "one\\two {three}\r\nfour";
+  struct Case {
+    const char* kind;  // as the independent reader names it (it gives no TRACE)
+    CE_Entity e;
+  };
+  std::vector<Case> cases;
+  auto add = [&](const char* kind, int type, auto fill) {
+    CE_Entity e = base;
+    e.type = type;
+    fill(e);
+    cases.push_back({kind, e});
+  };
+  add("ARC", CE_ENT_ARC, [](CE_Entity& e) {
+    e.u.arc.center = {1, 2, 0};
+    e.u.arc.radius_x = e.u.arc.radius_y = 3;
+    e.u.arc.start_angle = 0.5;
+    e.u.arc.end_angle = 2.5;
+  });
+  add("ELLIPSE", CE_ENT_CIRCLE, [](CE_Entity& e) {
+    e.u.circle.center = {5, 5, 0};
+    e.u.circle.major_axis = {2, 0, 0};
+    e.u.circle.radius_x = 2;
+    e.u.circle.radius_y = 1;
+  });
+  add("TEXT", CE_ENT_TEXT, [](CE_Entity& e) {
+    e.u.text.insertion = {7, 8, 0};
+    e.u.text.alignment = {7, 8, 0};
+    std::strcpy(e.u.text.text, "Hello R14");
+    e.u.text.height = 2.5;
+    e.u.text.generation = 1;  // not a valid generation: written as 0
+  });
+  add("SOLID", CE_ENT_SOLID, [](CE_Entity& e) {
+    e.u.trace.corner[0] = {0, 0, 0};
+    e.u.trace.corner[1] = {4, 0, 0};
+    e.u.trace.corner[2] = {0, 4, 0};
+    e.u.trace.corner[3] = {4, 4, 1.5};
+  });
+  add("", CE_ENT_TRACE, [](CE_Entity& e) {
+    e.u.trace.corner[1] = {1, 0, 0};
+    e.u.trace.corner[2] = {0, 1, 0};
+    e.u.trace.corner[3] = {1, 1, 0};
+  });
+  add("3DFACE", CE_ENT_3DFACE, [](CE_Entity& e) {
+    e.u.face.corner[1] = {1, 0, 1};
+    e.u.face.corner[2] = {1, 1, 2};
+    e.u.face.corner[3] = {0, 1, 3};
+    e.u.face.invisible = 5;
+  });
+  add("RAY", CE_ENT_RAY, [](CE_Entity& e) {
+    e.u.ray.p0 = {1, 1, 0};
+    e.u.ray.p1 = {0, 1, 0};
+  });
+  add("XLINE", CE_ENT_XLINE, [](CE_Entity& e) {
+    e.u.ray.p0 = {2, 2, 0};
+    e.u.ray.p1 = {1, 0, 0};
+  });
+  add("MTEXT", CE_ENT_MTEXT, [](CE_Entity& e) {
+    e.u.mtext.insertion = {9, 9, 0};
+    e.u.mtext.height = 1.25;
+    e.u.mtext.reference_width = 30;
+    e.u.mtext.attachment = 1;
+    e.u.mtext.direction = 1;
+    e.u.mtext.text = mtext;
+  });
+  add("SPLINE", CE_ENT_SPLINE, [&](CE_Entity& e) {
+    e.u.spline.degree = 3;
+    e.u.spline.wFlags = 4;  // rational
+    e.u.spline.nKnot = static_cast<int32_t>(knots.size());
+    e.u.spline.nCont = static_cast<int32_t>(controls.size());
+    e.u.spline.lpKnots = knots.data();
+    e.u.spline.lpWeights = weights.data();
+    e.u.spline.lpConts = controls.data();
+  });
+  add("SPLINE", CE_ENT_SPLINE, [&](CE_Entity& e) {
+    e.u.spline.degree = 3;
+    e.u.spline.wFlags = 0x20 | 1;  // fit points, closed: the first point is added at the end
+    e.u.spline.nFit = static_cast<int32_t>(fits.size());
+    e.u.spline.lpFits = fits.data();
+  });
+  std::vector<uint32_t> handles;
+  for (const Case& c : cases) {
+    uint32_t h[2] = {};
+    ASSERT_EQ(CE_NewEntity(d, c.e, -1, h), 1) << c.kind;
+    handles.push_back(h[0]);
+  }
+  // Refused: a spline with fewer than two control points, a circle record
+  // whose minor radius exceeds its radius, an attribute on its own.
+  CE_Entity bad = cases.back().e;
+  bad.u.spline.nFit = 1;
+  EXPECT_EQ(CE_NewEntity(d, bad, -1, nullptr), 0);
+  bad = cases[1].e;
+  bad.u.circle.radius_y = 4;
+  EXPECT_EQ(CE_NewEntity(d, bad, -1, nullptr), 0);
+  bad.type = CE_ENT_ATTRIB;
+  EXPECT_EQ(CE_NewEntity(d, bad, -1, nullptr), 0);
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+
+  const int again = CE_Open(path.c_str(), CE_OPEN_READ);
+  ASSERT_GT(again, 0);
+  std::vector<CE_Entity> got(cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    ASSERT_EQ(CE_GetEntityByHandle(again, handles[i], 0, &got[i]), 1) << cases[i].kind;
+    EXPECT_EQ(got[i].color, 5) << cases[i].kind;
+  }
+  EXPECT_EQ(got[0].type, CE_ENT_ARC);
+  EXPECT_EQ(got[0].u.arc.radius_x, 3.0);
+  EXPECT_EQ(got[0].u.arc.end_angle, 2.5);
+  EXPECT_EQ(got[2].type, CE_ENT_TEXT);
+  EXPECT_STREQ(got[2].u.text.text, "Hello R14");
+  EXPECT_EQ(got[2].u.text.height, 2.5);
+  EXPECT_EQ(got[2].u.text.generation, 0);
+  EXPECT_EQ(got[3].type, CE_ENT_SOLID);
+  EXPECT_EQ(got[3].u.trace.corner[3].x, 4.0);
+  EXPECT_EQ(got[4].type, CE_ENT_TRACE);
+  EXPECT_EQ(got[4].u.trace.corner[3].y, 1.0);
+  EXPECT_EQ(got[5].type, CE_ENT_3DFACE);
+  EXPECT_EQ(got[5].u.face.corner[2].z, 2.0);
+  EXPECT_EQ(got[5].u.face.invisible, 5);
+  EXPECT_EQ(got[7].type, CE_ENT_XLINE);
+  EXPECT_EQ(got[7].u.ray.p1.x, 1.0);
+  EXPECT_EQ(got[8].type, CE_ENT_MTEXT);
+  ASSERT_NE(got[8].u.mtext.text, nullptr);
+  EXPECT_STREQ(got[8].u.mtext.text, "{one\\\\two \\{three\\}}\\P{four}");
+  EXPECT_EQ(got[8].u.mtext.height, 1.25);
+  ASSERT_EQ(got[9].type, CE_ENT_SPLINE);
+  ASSERT_EQ(got[9].u.spline.nCont, 300);
+  EXPECT_EQ(got[9].u.spline.lpConts[299].x, 299.0);
+  EXPECT_EQ(got[9].u.spline.lpWeights[2], 3.0);
+  EXPECT_EQ(got[9].u.spline.nKnot, 304);
+  CE_Close(again);
+
+  const std::string independent = independent_read(fs::absolute(path).string());
+  if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
+  const std::string before = independent_read(corpus() + "/dwg/r14/v.dwg");
+  EXPECT_NE(independent.find("{\"error\":0"), std::string::npos) << independent.substr(0, 300);
+  EXPECT_EQ(complaint(independent), complaint(before));
+  std::map<std::string, int> added;
+  for (const Case& c : cases)
+    if (c.kind[0]) ++added[c.kind];
+  for (const auto& [kind, n] : added)
+    EXPECT_EQ(independent_count(independent, kind), independent_count(before, kind) + n) << kind;
 }

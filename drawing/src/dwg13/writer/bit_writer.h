@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,92 @@ class SpreadWriter {
   }
   std::vector<uint8_t> bits_;
 };
+
+// Reads packed bits, most significant first; reads past the end give zeros
+// and set the overrun flag.
+class PackedBits {
+ public:
+  PackedBits(const uint8_t* data, int64_t bits) : data_(data), bits_(bits) {}
+  int64_t pos = 0;
+  bool overrun = false;
+
+  uint32_t bits(int n) {
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i) {
+      int b = 0;
+      if (pos < bits_) b = (data_[pos >> 3] >> (7 - (pos & 7))) & 1;
+      else overrun = true;
+      ++pos;
+      v = (v << 1) | static_cast<uint32_t>(b);
+    }
+    return v;
+  }
+  uint8_t rc() { return static_cast<uint8_t>(bits(8)); }
+  uint32_t rl() {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= uint32_t{rc()} << (8 * i);
+    return v;
+  }
+  int bs() {
+    switch (bits(2)) {
+      case 0: { const int lo = rc(); return static_cast<int16_t>(lo | (rc() << 8)); }
+      case 1: return rc();
+      case 2: return 0;
+      default: return 256;
+    }
+  }
+  int32_t bl() {
+    switch (bits(2)) {
+      case 0: return static_cast<int32_t>(rl());
+      case 1: return rc();
+      default: return 0;
+    }
+  }
+  double rd() {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= uint64_t{rc()} << (8 * i);
+    double d;
+    std::memcpy(&d, &v, sizeof d);
+    return d;
+  }
+  double bd() {
+    switch (bits(2)) {
+      case 0: return rd();
+      case 1: return 1.0;
+      case 2: return 0.0;
+      default: overrun = true; return 0.0;
+    }
+  }
+  // A text: its bit-short length and the characters.
+  std::string text() {
+    const int n = bs();
+    std::string out;
+    for (int i = 0; i < n && !overrun; ++i) out.push_back(static_cast<char>(rc()));
+    if (n < 0) overrun = true;
+    return out;
+  }
+  Handle64 h(uint8_t* code = nullptr) {
+    const uint8_t first = rc();
+    if (code) *code = first >> 4;
+    const int n = first & 0x0F;
+    uint64_t v = 0;
+    if (n > 8) {
+      overrun = true;
+      return {};
+    }
+    for (int i = 0; i < n; ++i) v = (v << 8) | rc();
+    return {static_cast<uint32_t>(v), static_cast<uint32_t>(v >> 32)};
+  }
+
+ private:
+  const uint8_t* data_;
+  int64_t bits_;
+};
+
+// Copies bits [from, to) of packed bytes into a spread writer.
+inline void copy_bits(const uint8_t* data, int64_t from, int64_t to, SpreadWriter& w) {
+  for (int64_t i = from; i < to; ++i) w.bit((data[i >> 3] >> (7 - (i & 7))) & 1);
+}
 
 // Spreads bytes into bits (most significant first).
 void spread_bytes(const uint8_t* bytes, size_t count, std::vector<uint8_t>& out);

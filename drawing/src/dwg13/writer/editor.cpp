@@ -19,64 +19,6 @@ constexpr int kBlockHeaderType = 49;
 uint64_t key(Handle64 h) { return (uint64_t{h.high} << 32) | h.low; }
 Handle64 from_key(uint64_t v) { return {static_cast<uint32_t>(v), static_cast<uint32_t>(v >> 32)}; }
 
-// Reads packed bits, most significant first; reads past the end give zeros
-// and set the overrun flag.
-class PackedBits {
- public:
-  PackedBits(const uint8_t* data, int64_t bits) : data_(data), bits_(bits) {}
-  int64_t pos = 0;
-  bool overrun = false;
-
-  uint32_t bits(int n) {
-    uint32_t v = 0;
-    for (int i = 0; i < n; ++i) {
-      int b = 0;
-      if (pos < bits_) b = (data_[pos >> 3] >> (7 - (pos & 7))) & 1;
-      else overrun = true;
-      ++pos;
-      v = (v << 1) | static_cast<uint32_t>(b);
-    }
-    return v;
-  }
-  uint8_t rc() { return static_cast<uint8_t>(bits(8)); }
-  uint32_t rl() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t{rc()} << (8 * i);
-    return v;
-  }
-  int bs() {
-    switch (bits(2)) {
-      case 0: { const int lo = rc(); return static_cast<int16_t>(lo | (rc() << 8)); }
-      case 1: return rc();
-      case 2: return 0;
-      default: return 256;
-    }
-  }
-  int32_t bl() {
-    switch (bits(2)) {
-      case 0: return static_cast<int32_t>(rl());
-      case 1: return rc();
-      default: return 0;
-    }
-  }
-  Handle64 h(uint8_t* code = nullptr) {
-    const uint8_t first = rc();
-    if (code) *code = first >> 4;
-    const int n = first & 0x0F;
-    uint64_t v = 0;
-    if (n > 8) {
-      overrun = true;
-      return {};
-    }
-    for (int i = 0; i < n; ++i) v = (v << 8) | rc();
-    return from_key(v);
-  }
-
- private:
-  const uint8_t* data_;
-  int64_t bits_;
-};
-
 Handle64 resolve(uint8_t code, Handle64 value, Handle64 own) {
   const uint64_t o = key(own), v = key(value);
   switch (code) {
@@ -92,11 +34,6 @@ bool is_entity_type(int type, const ClassNumbers& c) {
   if (type > 0 && type < 48 && type != 42) return true;
   return type >= 500 && (type == c.lwpolyline || type == c.hatch || type == c.image ||
                          type == c.ole2frame);
-}
-
-// Copies bits [from, to) of packed bytes into a spread writer.
-void copy_bits(const uint8_t* data, int64_t from, int64_t to, SpreadWriter& w) {
-  for (int64_t i = from; i < to; ++i) w.bit((data[i >> 3] >> (7 - (i & 7))) & 1);
 }
 
 }  // namespace
@@ -118,12 +55,15 @@ bool parse_object13(const uint8_t* bytes, size_t count, const ClassNumbers& clas
   out.type = c.bs();
   out.handle = c.h();
   // Extended data: groups of a size, an application handle and the bytes.
+  out.xdata_at = static_cast<int32_t>(c.pos);
   for (int size_field = c.bs(); size_field != 0 && !c.overrun; size_field = c.bs()) {
     if (size_field < 0) return false;
     out.extended_data = true;
     c.h();
     c.pos += int64_t{size_field} * 8;
+    out.xdata_end = static_cast<int32_t>(c.pos);
   }
+  if (!out.extended_data) out.xdata_end = out.xdata_at;
   out.entity = is_entity_type(out.type, classes);
   if (out.entity) {
     if (c.bits(1)) {
@@ -140,7 +80,7 @@ bool parse_object13(const uint8_t* bytes, size_t count, const ClassNumbers& clas
   } else {
     out.size_bit = static_cast<int32_t>(c.pos);
     out.handle_bit = static_cast<int32_t>(c.rl());
-    out.reactors = c.bs();
+    out.reactors = c.bl();
   }
   out.data_bit = static_cast<int32_t>(c.pos);
   if (c.overrun || out.handle_bit <= 0 || out.handle_bit > out.size * 8 || out.reactors < 0)
@@ -152,8 +92,10 @@ bool parse_object13(const uint8_t* bytes, size_t count, const ClassNumbers& clas
     const Handle64 v = c.h(&code);
     out.owner = resolve(code, v, out.handle);
   }
+  out.reactors_at = static_cast<int32_t>(c.pos);
   for (int i = 0; i < out.reactors && !c.overrun; ++i) c.h();
   out.xdictionary = c.h();
+  out.xdictionary_end = static_cast<int32_t>(c.pos);
   c.h();  // layer
   if (!out.ltype_by_layer) c.h();
   out.links_at = out.links_end = static_cast<int32_t>(c.pos);
@@ -173,11 +115,13 @@ bool parse_object13(const uint8_t* bytes, size_t count, const ClassNumbers& clas
 
 Dwg13Editor::~Dwg13Editor() { remove_side_files(); }
 
-bool Dwg13Editor::begin(const std::string& drawing_path) {
+bool Dwg13Editor::begin(const std::string& drawing_path, const HeaderVars& header) {
+  header_ = snapshot_ = header;
   const char* extensions[2] = {".w_e", ".w_n"};
   if (!ce_create_side_files(drawing_path, extensions, 2, kSideTag, sizeof kSideTag, side_paths_,
                             side_fds_))
     return false;
+  side_ends_[0] = side_ends_[1] = sizeof kSideTag;
   seed_ = r_.header.handle_seed;
   for (const BlockRecord& b : r_.blocks.records)
     if (!null_handle(b.handle)) block_ends_[key(b.handle)] = {b.first_entity, b.last_entity};
@@ -201,9 +145,46 @@ std::vector<uint8_t> Dwg13Editor::latest(Handle64 h) const {
   return std::vector<uint8_t>(p, p + ms + size + 2);
 }
 
+bool mark_object(std::vector<uint8_t>& object, bool deleted) {
+  if (object.size() < 4) return false;
+  const int ms = (object[1] & 0x80) ? 4 : 2;
+  PackedBits c(object.data() + ms, int64_t{static_cast<int64_t>(object.size()) - ms} * 8);
+  c.bs();
+  const int64_t at = c.pos + int64_t{ms} * 8;
+  if (c.overrun || at + 4 > static_cast<int64_t>(object.size()) * 8) return false;
+  for (int64_t i = at; i < at + 4; ++i) {
+    const uint8_t bit = static_cast<uint8_t>(0x80 >> (i & 7));
+    uint8_t& byte = object[static_cast<size_t>(i >> 3)];
+    byte = deleted ? byte | bit : byte & ~bit;
+  }
+  // The check value follows the marked bits.
+  const size_t crc_at = object.size() - 2;
+  const uint16_t crc = dwg_crc16(object.data(), crc_at, 0xC0C1);
+  object[crc_at] = static_cast<uint8_t>(crc & 0xFF);
+  object[crc_at + 1] = static_cast<uint8_t>(crc >> 8);
+  return true;
+}
+
+// Marks the copy of an object in a side file superseded (the journal keeps
+// every copy; only the latest is live).
+void Dwg13Editor::mark_side_copy(uint64_t k) {
+  const auto at = side_copies_.find(k);
+  const auto v = versions_.find(k);
+  if (at == side_copies_.end() || v == versions_.end()) return;
+  std::vector<uint8_t> marked = v->second;
+  const int fd = side_fds_[at->second.first];
+  if (fd >= 0 && mark_object(marked, true))
+    (void)!::pwrite(fd, marked.data(), marked.size(), static_cast<off_t>(at->second.second));
+  side_copies_.erase(at);
+}
+
 bool Dwg13Editor::store(Handle64 h, std::vector<uint8_t> object, bool is_new) {
-  const int fd = side_fds_[is_new ? 1 : 0];
+  const int which = is_new ? 1 : 0;
+  const int fd = side_fds_[which];
   if (fd < 0 || !ce_write_all(fd, object.data(), object.size())) return false;
+  mark_side_copy(key(h));
+  side_copies_[key(h)] = {which, side_ends_[which]};
+  side_ends_[which] += static_cast<int64_t>(object.size());
   versions_[key(h)] = std::move(object);
   changed_ = true;
   return true;
@@ -270,125 +251,6 @@ Handle64 Dwg13Editor::block_header_of(int block, bool paper_space) const {
   if (block < stored) return r_.blocks.records[static_cast<size_t>(block)].handle;
   const size_t added = static_cast<size_t>(block - stored);
   return added < new_blocks_.size() ? new_blocks_[added].header : Handle64{};
-}
-
-std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own,
-                                                Handle64 owner, Handle64 prev, Handle64 next,
-                                                const SpreadWriter* more_handles) {
-  int type = 0;
-  switch (e.type) {
-    case CE_ENT_LINE: type = 19; break;
-    case CE_ENT_CIRCLE: type = 18; break;
-    case CE_ENT_POINT: type = 27; break;
-    case CE_ENT_BLOCK: type = 4; break;
-    case CE_ENT_ENDBLK: type = 5; break;
-    case CE_ENT_SEQEND: type = 6; break;
-    case CE_ENT_ATTDEF: type = 3; break;
-    case CE_ENT_ATTRIB: type = 2; break;
-    case CE_ENT_INSERT: type = 7; break;
-    default: return {};
-  }
-  const bool zero_extrusion = e.extrusion.x == 0 && e.extrusion.y == 0 && e.extrusion.z == 0;
-  const CE_Point extrusion = zero_extrusion ? CE_Point{0, 0, 1} : e.extrusion;
-  Handle64 style = {};
-  if (type == 2 || type == 3) {
-    const int index = e.u.attdef.style;
-    const int styles = std::min<int>(r_.styles.count, static_cast<int>(r_.styles.records.size()));
-    if (styles <= 0) return {};
-    style = r_.styles.records[static_cast<size_t>(index >= 0 && index < styles ? index : 0)].handle;
-  }
-  const Handle64 layer = layer_handle(e.layer);
-  if (null_handle(layer)) return {};
-  Handle64 ltype = {};
-  const bool by_layer = e.linetype == -1;
-  if (e.linetype == -2) {
-    ltype = r_.handles.byblock_ltype;
-  } else if (!by_layer) {
-    if (e.linetype < 0 || e.linetype >= r_.ltypes.count ||
-        e.linetype >= static_cast<int>(r_.ltypes.records.size()))
-      return {};
-    ltype = r_.ltypes.records[static_cast<size_t>(e.linetype)].handle;
-  }
-  SpreadWriter w;
-  w.bitshort(type);
-  w.handle(own, 0);
-  w.bitshort(0);  // no extended data
-  w.bit(0);       // no graphics
-  const int size_at = w.size();
-  w.raw_long(0);
-  w.bits(!null_handle(owner) ? 0 : e.paper_space ? 1 : 2, 2);
-  w.bitlong(0);  // reactors
-  w.bit(by_layer ? 1 : 0);
-  w.bit(0);  // links written out
-  w.bitshort(e.color == -1 ? 256 : e.color == -2 ? 0 : e.color);
-  w.bitdouble(e.linetype_scale == 0.0 ? 1.0 : e.linetype_scale);
-  w.bitshort((e.flags & CE_FLAG_DELETED) ? 1 : 0);
-  switch (type) {
-    case 19:
-      w.point3(e.u.line.from);
-      w.point3(e.u.line.to);
-      w.bitdouble(e.thickness);
-      w.point3(e.extrusion);
-      break;
-    case 27:
-      w.point3(e.u.point.point);
-      w.bitdouble(e.thickness);
-      w.point3(e.extrusion);
-      w.bitdouble(0.0);
-      break;
-    case 18:
-      w.point3(e.u.circle.center);
-      w.bitdouble(e.u.circle.radius_x);
-      w.bitdouble(e.thickness);
-      w.point3(e.extrusion);
-      break;
-    case 4:
-      w.text(e.u.block.name, 255);
-      break;
-    case 2:
-    case 3: {
-      // ATTRIB and ATTDEF records share their layout up to the prompt.
-      const CE_EntAttdef& a = e.u.attdef;
-      w.bitdouble(a.insertion.z);
-      w.point2_raw(a.insertion.x, a.insertion.y);
-      w.point2_raw(a.alignment.x, a.alignment.y);
-      w.point3(extrusion);
-      w.bitdouble(e.thickness);
-      w.bitdouble(a.oblique_angle);
-      w.bitdouble(e.angle);
-      w.bitdouble(a.height);
-      w.bitdouble(a.width_factor == 0.0 ? 1.0 : a.width_factor);
-      w.text(std::string(a.value.text, strnlen(a.value.text, sizeof a.value.text)), 255);
-      w.bitshort(a.generation);
-      w.bitshort(a.horizontal);
-      w.bitshort(a.vertical);
-      w.text(std::string(a.tag, strnlen(a.tag, sizeof a.tag)), 255);
-      w.bitshort(a.field_length);
-      w.raw_char(static_cast<uint8_t>(a.flags));
-      if (type == 3) w.text(std::string(a.prompt, strnlen(a.prompt, sizeof a.prompt)), 255);
-      break;
-    }
-    case 7: {
-      const CE_EntInsert& i = e.u.insert;
-      w.point3(i.insertion);
-      w.point3({i.scale_x == 0 ? 1.0 : i.scale_x, i.scale_y == 0 ? 1.0 : i.scale_y,
-                i.scale_z == 0 ? 1.0 : i.scale_z});
-      w.bitdouble(e.angle);
-      w.point3(extrusion);
-      w.bit(i.attribs_follow ? 1 : 0);
-      break;
-    }
-  }
-  w.patch_raw_long(size_at, w.size());
-  if (!null_handle(owner)) w.handle(owner, 0x40);
-  w.handle({}, 0x30);  // no extension dictionary
-  w.handle(layer, 0x50);
-  if (!by_layer) w.handle(ltype, 0x50);
-  w.handle(prev, 0x40);
-  w.handle(next, 0x40);
-  if (type == 2 || type == 3) w.handle(style, 0x50);
-  if (more_handles) w.append(*more_handles);
-  return frame_object(w.pack());
 }
 
 Handle64 Dwg13Editor::layer_handle(int index) const {
@@ -525,7 +387,7 @@ int Dwg13Editor::new_table_entry(int kind, const CE_TableEntry& entry, Handle64*
   if (!store(h, frame_object(w.pack()), true)) return 0;
   new_handles_.push_back(key(h));
   if (!add_to_control(control, h)) return 0;
-  if (kind == CE_TABLE_LAYER) new_layers_.push_back(h);
+  (kind == CE_TABLE_LAYER ? new_layers_ : new_appids_).push_back(h);
   if (handle) *handle = h;
   return 1;
 }
@@ -550,9 +412,9 @@ int Dwg13Editor::new_entity(const CE_Entity& e, int block, Handle64* handle) {
   const Handle64 owner = block >= 0 ? header : Handle64{};
   const Handle64 h = seed_;
   if (e.type != CE_ENT_INSERT) {
-    if (e.type != CE_ENT_LINE && e.type != CE_ENT_CIRCLE && e.type != CE_ENT_POINT &&
-        e.type != CE_ENT_ATTDEF)
-      return 0;
+    // Frames of blocks and complex entities come with their owners.
+    const int type = entity_object_type(e);
+    if (type == 0 || type == 2 || type == 4 || type == 5 || type == 6) return 0;
     // Attribute definitions go into blocks added since the last save.
     const int stored = std::min<int>(r_.block_entry_count, static_cast<int>(r_.blocks.records.size()));
     if (e.type == CE_ENT_ATTDEF && (block < stored || static_cast<size_t>(block - stored) >= new_blocks_.size()))
@@ -625,14 +487,101 @@ int Dwg13Editor::set_entity(const CE_Entity& e) {
   ObjectLayout l;
   if (old.empty() || !parse_object13(old.data(), old.size(), r_.classes, l) || !l.entity)
     return 0;
-  // The encoders write no extended data, reactors or extension dictionary:
-  // an entity that has them is not replaced, so that none is lost.
-  if (l.extended_data || l.reactors > 0 || !null_handle(l.xdictionary)) return 0;
+  // Frames of blocks and complex entities are not replaced; inserts and
+  // attributes stay what they are.
+  const int type = entity_object_type(e);
+  const bool was_insert = l.type == 7 || l.type == 8, is_insert = type == 7 || type == 8;
+  if (type == 0 || type == 4 || type == 5 || type == 6 || (type == 2) != (l.type == 2) ||
+      was_insert != is_insert || l.type == 4 || l.type == 5 || l.type == 6 ||
+      (l.type >= 10 && l.type <= 16) || l.type == 29 || l.type == 30)
+    return 0;
+  // An INSERT keeps its attributes (and then its block); one without them
+  // cannot take a block with attribute definitions.
+  SpreadWriter more;
   CE_Entity placed = e;
+  if (is_insert) {
+    OwnedTail tail;
+    const Handle64 block = block_header_of(e.u.insert.block, false);
+    if (e.u.insert.block < 0 || null_handle(block) || !owned_tail(old, l, tail)) return 0;
+    more.handle(block, 0x50);
+    if (tail.attribs) {
+      if (!same_handle(block, tail.block)) return 0;
+      more.handle(tail.first, 0x40);
+      more.handle(tail.last, 0x40);
+      more.handle(tail.seqend, 0x30);
+    } else if (block_has_attdefs(e.u.insert.block)) {
+      return 0;
+    }
+    placed.u.insert.attribs_follow = tail.attribs ? 1 : 0;
+  }
+  // The new version keeps the extended data, reactors and extension
+  // dictionary of the old one.
   placed.paper_space = l.mode == 1;
-  std::vector<uint8_t> object = encode_entity(placed, h, l.mode == 0 ? l.owner : Handle64{}, l.prev, l.next);
+  std::vector<uint8_t> object = encode_entity(placed, h, l.mode == 0 ? l.owner : Handle64{}, l.prev,
+                                              l.next, is_insert ? &more : nullptr, &old);
   if (object.empty()) return 0;
   return store(h, std::move(object), key(h) >= key(r_.header.handle_seed)) ? 1 : 0;
+}
+
+bool Dwg13Editor::block_has_attdefs(int block) const {
+  const int stored = std::min<int>(r_.block_entry_count, static_cast<int>(r_.blocks.records.size()));
+  if (block >= 0 && block < stored) return (r_.blocks.records[static_cast<size_t>(block)].flags & 2) != 0;
+  const size_t added = static_cast<size_t>(block - stored);
+  return block >= stored && added < new_blocks_.size() && !new_blocks_[added].attdefs.empty();
+}
+
+// The handles behind the common ones of an INSERT (its block and, with
+// attributes, the first and last and the SEQEND) or a POLYLINE (the first
+// and last vertex and the SEQEND).
+bool Dwg13Editor::owned_tail(const std::vector<uint8_t>& object, const ObjectLayout& l,
+                             OwnedTail& out) const {
+  out = {};
+  const bool insert = l.type == 7 || l.type == 8;
+  PackedBits c(object.data() + l.ms_bytes, int64_t{l.size} * 8);
+  out.attribs = !insert;
+  if (insert) {
+    // Insertion point, scale, rotation, extrusion, then the attributes flag.
+    c.pos = l.data_bit;
+    for (int i = 0; i < 10; ++i) c.bd();
+    out.attribs = c.bits(1) != 0;
+  }
+  c.pos = l.links_end;
+  uint8_t code = 0;
+  if (insert) {
+    const Handle64 v = c.h(&code);
+    out.block = resolve(code, v, l.handle);
+  }
+  if (out.attribs) {
+    Handle64* targets[3] = {&out.first, &out.last, &out.seqend};
+    for (Handle64* t : targets) {
+      const Handle64 v = c.h(&code);
+      *t = resolve(code, v, l.handle);
+    }
+  }
+  return !c.overrun;
+}
+
+// The objects an INSERT with attributes or a POLYLINE owns, SEQEND last;
+// false when the chain cannot be followed.
+bool Dwg13Editor::owned_objects(const std::vector<uint8_t>& object, const ObjectLayout& l,
+                                std::vector<Handle64>& out) const {
+  const bool insert = l.type == 7 || l.type == 8;
+  const bool polyline = l.type == 15 || l.type == 16 || l.type == 29 || l.type == 30;
+  if (!insert && !polyline) return true;
+  OwnedTail tail;
+  if (!owned_tail(object, l, tail)) return false;
+  if (!tail.attribs) return true;
+  Handle64 at = tail.first;
+  for (int guard = 0; !null_handle(at) && guard < 1000000; ++guard) {
+    const std::vector<uint8_t> part = latest(at);
+    ObjectLayout pl;
+    if (part.empty() || !parse_object13(part.data(), part.size(), r_.classes, pl)) return false;
+    out.push_back(at);
+    if (same_handle(at, tail.last)) break;
+    at = pl.next;
+  }
+  if (!null_handle(tail.seqend)) out.push_back(tail.seqend);
+  return true;
 }
 
 int Dwg13Editor::delete_entity(Handle64 h) {
@@ -652,8 +601,16 @@ int Dwg13Editor::delete_entity(Handle64 h) {
   const Handle64 next = is_last ? Handle64{} : l.next;
   if (!null_handle(prev) && !relink(prev, nullptr, &next)) return 0;
   if (!null_handle(next) && !relink(next, &prev, nullptr)) return 0;
-  deleted_.insert(key(h));
-  versions_.erase(key(h));
+  // The attributes of an INSERT and the vertices of a POLYLINE, and their
+  // SEQEND, go with it.
+  std::vector<Handle64> owned;
+  if (!owned_objects(old, l, owned)) return 0;
+  owned.push_back(h);
+  for (Handle64 o : owned) {
+    mark_side_copy(key(o));
+    deleted_.insert(key(o));
+    versions_.erase(key(o));
+  }
   changed_ = true;
   if (is_first || is_last) {
     if (is_first) first = next;
@@ -661,6 +618,132 @@ int Dwg13Editor::delete_entity(Handle64 h) {
     if (!set_block_ends(header, first, last)) return 0;
   }
   return 1;
+}
+
+}  // namespace dwgacc::dwg13
+
+namespace dwgacc::dwg13 {
+
+std::vector<ExtendedGroup> extended_groups(const uint8_t* bytes, const ObjectLayout& l) {
+  std::vector<ExtendedGroup> out;
+  PackedBits c(bytes + l.ms_bytes, int64_t{l.size} * 8);
+  c.pos = l.xdata_at;
+  while (c.pos < l.xdata_end && !c.overrun) {
+    ExtendedGroup g;
+    g.at = c.pos;
+    g.size = c.bs();
+    g.application = c.h();
+    g.data_at = c.pos;
+    c.pos += int64_t{g.size} * 8;
+    g.end = c.pos;
+    if (g.size <= 0 || c.pos > l.xdata_end) break;
+    out.push_back(g);
+  }
+  return out;
+}
+
+Handle64 Dwg13Editor::appid_handle(int index) const {
+  const int stored = std::min<int>(r_.appids.count, static_cast<int>(r_.appids.records.size()));
+  if (index >= 0 && index < stored) return r_.appids.records[static_cast<size_t>(index)].handle;
+  const size_t added = static_cast<size_t>(index - stored);
+  return index >= stored && added < new_appids_.size() ? new_appids_[added] : Handle64{};
+}
+
+int Dwg13Editor::appid_index(Handle64 h) const {
+  const int stored = std::min<int>(r_.appids.count, static_cast<int>(r_.appids.records.size()));
+  for (int i = 0; i < stored; ++i)
+    if (same_handle(r_.appids.records[static_cast<size_t>(i)].handle, h)) return i;
+  for (size_t i = 0; i < new_appids_.size(); ++i)
+    if (same_handle(new_appids_[i], h)) return stored + static_cast<int>(i);
+  return -1;
+}
+
+namespace {
+
+// The latest version of an entity and its layout; false when it is not one.
+bool entity_layout(const std::vector<uint8_t>& object, const ClassNumbers& classes, ObjectLayout& l) {
+  return !object.empty() && parse_object13(object.data(), object.size(), classes, l) && l.entity;
+}
+
+void write_group(SpreadWriter& w, Handle64 application, const uint8_t* data, int size) {
+  w.bitshort(size);
+  w.handle(application, 0x50);
+  for (int i = 0; i < size; ++i) w.raw_char(data[i]);
+}
+
+}  // namespace
+
+int Dwg13Editor::num_extended_data(Handle64 h) const {
+  const std::vector<uint8_t> object = latest(h);
+  ObjectLayout l;
+  if (!entity_layout(object, r_.classes, l)) return 0;
+  return static_cast<int>(extended_groups(object.data(), l).size());
+}
+
+int Dwg13Editor::extended_data(Handle64 h, int group, int32_t* application,
+                               std::vector<uint8_t>* data) const {
+  const std::vector<uint8_t> object = latest(h);
+  ObjectLayout l;
+  if (!entity_layout(object, r_.classes, l)) return 0;
+  const std::vector<ExtendedGroup> groups = extended_groups(object.data(), l);
+  if (group < 0 || static_cast<size_t>(group) >= groups.size()) return 0;
+  const ExtendedGroup& g = groups[static_cast<size_t>(group)];
+  if (application) *application = appid_index(g.application);
+  if (data) {
+    PackedBits c(object.data() + l.ms_bytes, int64_t{l.size} * 8);
+    c.pos = g.data_at;
+    data->resize(static_cast<size_t>(g.size));
+    for (uint8_t& b : *data) b = c.rc();
+  }
+  return g.size;
+}
+
+int Dwg13Editor::rewrite_extended_data(Handle64 h, const std::vector<uint8_t>& old,
+                                       const ObjectLayout& l, const SpreadWriter& groups) {
+  const uint8_t* data = old.data() + l.ms_bytes;
+  PackedBits c(data, int64_t{l.size} * 8);
+  c.pos = l.xdata_end;
+  if (c.bs() != 0 || c.overrun) return 0;
+  const int64_t after = c.pos;
+  SpreadWriter w;
+  copy_bits(data, 0, l.xdata_at, w);
+  w.append(groups);
+  w.bitshort(0);
+  const int64_t delta = w.size() - after;
+  copy_bits(data, after, object_end_bit(l), w);
+  w.patch_raw_long(static_cast<int>(l.size_bit + delta), static_cast<int32_t>(l.handle_bit + delta));
+  return store(h, frame_object(w.pack()), key(h) >= key(r_.header.handle_seed)) ? 1 : 0;
+}
+
+int Dwg13Editor::set_extended_data(Handle64 h, int group, int application, const uint8_t* data,
+                                   int size) {
+  const Handle64 app = appid_handle(application);
+  if (!data || size <= 0 || size > 0x7FFF || null_handle(app)) return 0;
+  const std::vector<uint8_t> old = latest(h);
+  ObjectLayout l;
+  if (!entity_layout(old, r_.classes, l)) return 0;
+  const std::vector<ExtendedGroup> groups = extended_groups(old.data(), l);
+  if (group < 0 || static_cast<size_t>(group) >= groups.size()) return 0;
+  SpreadWriter w;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    if (static_cast<int>(i) == group)
+      write_group(w, app, data, size);
+    else
+      copy_bits(old.data() + l.ms_bytes, groups[i].at, groups[i].end, w);
+  }
+  return rewrite_extended_data(h, old, l, w);
+}
+
+int Dwg13Editor::new_extended_data(Handle64 h, int application, const uint8_t* data, int size) {
+  const Handle64 app = appid_handle(application);
+  if (!data || size <= 0 || size > 0x7FFF || null_handle(app)) return 0;
+  const std::vector<uint8_t> old = latest(h);
+  ObjectLayout l;
+  if (!entity_layout(old, r_.classes, l)) return 0;
+  SpreadWriter w;
+  copy_bits(old.data() + l.ms_bytes, l.xdata_at, l.xdata_end, w);
+  write_group(w, app, data, size);
+  return rewrite_extended_data(h, old, l, w);
 }
 
 }  // namespace dwgacc::dwg13

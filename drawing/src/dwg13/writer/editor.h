@@ -46,6 +46,9 @@ struct ObjectLayout {
   int32_t no_links_bit = 0;
   Handle64 owner = {};     // entities of mode 0: the owner as resolved
   bool extended_data = false;  // the object carries extended data
+  int32_t xdata_at = 0;        // the first group's size field
+  int32_t xdata_end = 0;       // the size 0 that ends the groups
+  int32_t reactors_at = 0, xdictionary_end = 0;  // entities: the reactor and extension dictionary handles
   Handle64 xdictionary = {};   // entities: the extension dictionary
   // Entities: the links as resolved (no links: own handle -1 and +1).
   Handle64 prev = {}, next = {};
@@ -54,10 +57,41 @@ struct ObjectLayout {
   Handle64 first_owned = {}, last_owned = {}, seqend = {};
 };
 
+// One group of extended data: its application and the bits of its size
+// field, application handle and data bytes [at, end).
+struct ExtendedGroup {
+  Handle64 application = {};
+  int size = 0;
+  int64_t at = 0, data_at = 0, end = 0;
+};
+
+// The extended-data groups of an object as parse_object13 found it.
+std::vector<ExtendedGroup> extended_groups(const uint8_t* bytes, const ObjectLayout& layout);
+
+// Where an object's handle stream ends (handles are whole bytes, so the
+// bits behind the last whole byte from handle_bit on are padding).
+inline int64_t object_end_bit(const ObjectLayout& l) {
+  const int64_t bits = int64_t{l.size} * 8;
+  return bits - (bits - l.handle_bit) % 8;
+}
+
 // Parses the object that starts at bytes (its size field); false when it
 // does not fit in count bytes or its head cannot be read.
 bool parse_object13(const uint8_t* bytes, size_t count, const ClassNumbers& classes,
                     ObjectLayout& out);
+
+// The DWG object type an entity record is written as (ELLIPSE for a circle
+// or arc whose radii differ, MINSERT for an INSERT with several columns or
+// rows); 0 for the kinds the writer does not encode.
+int entity_object_type(const CE_Entity& e);
+// The contents of an MTEXT made from plain text: runs in braces, line
+// breaks as \P, backslashes and braces escaped.
+std::string mtext_contents(const char* plain);
+
+// Marks an object (framed as in a drawing) superseded or deleted (the four
+// bits behind its type, the reference code of its own handle, all set) or
+// live again (all clear). false when the object's head cannot be read.
+bool mark_object(std::vector<uint8_t>& object, bool deleted);
 
 class Dwg13Editor {
  public:
@@ -67,11 +101,13 @@ class Dwg13Editor {
   Dwg13Editor& operator=(const Dwg13Editor&) = delete;
 
   // Creates the side files beside the drawing; false (nothing left behind)
-  // when one of them exists already or cannot be created.
-  bool begin(const std::string& drawing_path);
+  // when one of them exists already or cannot be created. header: the
+  // header variables as the drawing gave them.
+  bool begin(const std::string& drawing_path, const HeaderVars& header);
   // Closes and deletes the side files.
   void remove_side_files();
-  bool changed() const { return changed_; }
+  // Objects were changed or header variables differ from those at the open.
+  bool changed() const { return changed_ || header_changed(); }
   // The handle the next new object takes.
   Handle64 seed() const { return seed_; }
 
@@ -82,8 +118,20 @@ class Dwg13Editor {
   // A new LAYER, APPID or BLOCK entry (a block with its BLOCK and ENDBLK
   // entities), listed by its control object; 1 and its handle, or 0.
   int new_table_entry(int kind, const CE_TableEntry& entry, Handle64* handle);
-  // The header variable block of the slot, for the variables the save writes.
+  // The header variable block of the slot, for the variables the save
+  // writes (those that differ from the block at the open).
   void set_header(const HeaderVars& vars) { header_ = vars; }
+  bool header_changed() const;
+
+  // Extended data of an entity (its latest version): the number of groups,
+  // a group's size and application (the APPID index, -1 when unknown) and
+  // its bytes (up to size; the count copied).
+  int num_extended_data(Handle64 h) const;
+  int extended_data(Handle64 h, int group, int32_t* application, std::vector<uint8_t>* data) const;
+  // Replaces group n, or adds a group behind the last: a new version of
+  // the entity. 1 or 0 (no such group, an empty group, an unknown APPID).
+  int set_extended_data(Handle64 h, int group, int application, const uint8_t* data, int size);
+  int new_extended_data(Handle64 h, int application, const uint8_t* data, int size);
 
   // Writes the saved drawing to path (a new file); 1 or 0. The drawing's
   // own file is not touched.
@@ -102,26 +150,48 @@ class Dwg13Editor {
   // owner: the block header of an entity inside a block, null in a space.
   // more_handles: the handles behind the common ones (an INSERT's block and
   // attributes).
+  // kept: the version the entity replaces, whose extended data, reactors
+  // and extension dictionary the new one keeps.
   std::vector<uint8_t> encode_entity(const CE_Entity& e, Handle64 own, Handle64 owner,
                                      Handle64 prev, Handle64 next,
-                                     const SpreadWriter* more_handles = nullptr);
+                                     const SpreadWriter* more_handles = nullptr,
+                                     const std::vector<uint8_t>* kept = nullptr);
   Handle64 block_header_of(int block, bool paper_space) const;
   Handle64 layer_handle(int index) const;
   bool add_to_control(Handle64 control, Handle64 entry);
   Handle64 take_handle();
+  bool owned_objects(const std::vector<uint8_t>& object, const ObjectLayout& l,
+                     std::vector<Handle64>& out) const;
+  struct OwnedTail {
+    bool attribs = false;  // INSERT: attributes follow (POLYLINE: always)
+    Handle64 block = {}, first = {}, last = {}, seqend = {};
+  };
+  bool owned_tail(const std::vector<uint8_t>& object, const ObjectLayout& l, OwnedTail& out) const;
+  bool block_has_attdefs(int block) const;
   std::vector<uint8_t> rewrite_header_section() const;
 
   Dwg13Reader& r_;
   std::string side_paths_[2];
   int side_fds_[2] = {-1, -1};
+  // Where the latest copy of an object stands in the side files: the file
+  // (0 or 1) and the offset. A copy that a newer one replaces is marked.
+  std::map<uint64_t, std::pair<int, int64_t>> side_copies_;
+  int64_t side_ends_[2] = {0, 0};
+  void mark_side_copy(uint64_t k);
   bool changed_ = false;
-  HeaderVars header_ = {};
+  HeaderVars header_ = {}, snapshot_ = {};
   std::map<uint64_t, std::vector<uint8_t>> versions_;  // changed and new objects
   std::vector<uint64_t> new_handles_;                  // in creation order
   std::set<uint64_t> deleted_;
   std::map<uint64_t, std::pair<Handle64, Handle64>> block_ends_;  // first, last entity
   Handle64 seed_ = {};
   std::vector<Handle64> new_layers_;  // layer indexes from the count at open on
+  std::vector<Handle64> new_appids_;  // likewise for application ids
+  Handle64 appid_handle(int index) const;
+  int appid_index(Handle64 h) const;
+  // The entity with its groups replaced by groups (a new version).
+  int rewrite_extended_data(Handle64 h, const std::vector<uint8_t>& old, const ObjectLayout& l,
+                            const SpreadWriter& groups);
   // Blocks added since the last save (block indexes from the count at open
   // on): the block header and the attribute definitions written into it.
   struct NewBlock {

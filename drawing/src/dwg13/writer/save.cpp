@@ -89,40 +89,6 @@ void write_object_map(const std::vector<std::pair<uint64_t, int64_t>>& entries,
 constexpr uint8_t kSecondHeaderSentinel[16] = {0xD4, 0x7B, 0x21, 0xCE, 0x28, 0x93, 0x9F, 0xBF,
                                                0x53, 0x24, 0x40, 0x09, 0x12, 0x3C, 0xAA, 0x01};
 
-// Packed bits of a byte run, read most significant first.
-struct Bits {
-  const uint8_t* data;
-  int64_t end;  // bits
-  int64_t pos = 0;
-  bool overrun = false;
-  uint32_t take(int n) {
-    uint32_t v = 0;
-    for (int i = 0; i < n; ++i, ++pos) {
-      int b = 0;
-      if (pos < end) b = (data[pos >> 3] >> (7 - (pos & 7))) & 1;
-      else overrun = true;
-      v = (v << 1) | static_cast<uint32_t>(b);
-    }
-    return v;
-  }
-  uint32_t rc() { return take(8); }
-  uint32_t bl() {
-    switch (take(2)) {
-      case 0: { uint32_t v = 0; for (int i = 0; i < 4; ++i) v |= rc() << (8 * i); return v; }
-      case 1: return rc();
-      default: return 0;
-    }
-  }
-  int bs() {
-    switch (take(2)) {
-      case 0: { const uint32_t lo = rc(); return static_cast<int>(lo | (rc() << 8)); }
-      case 1: return static_cast<int>(rc());
-      case 2: return 0;
-      default: return 256;
-    }
-  }
-};
-
 // The second file header of R13/R14 drawings repeats the section locators
 // and the handle seed: it is written anew with the values of the saved
 // drawing. moved gives the new offset of an old one; own is the new offset of
@@ -135,19 +101,19 @@ std::vector<uint8_t> rewrite_second_header(const uint8_t* at, size_t available,
   if (available < 40 || std::memcmp(at, kSecondHeaderSentinel, 16) != 0) return {};
   const int64_t size = static_cast<int32_t>(get32(at + 16));
   if (size < 20 || 16 + size + 16 > static_cast<int64_t>(available)) return {};
-  Bits b{at + 20, (size - 4) * 8};
+  PackedBits b(at + 20, (size - 4) * 8);
   b.bl();  // where the header stood
   const int64_t prefix_from = b.pos;
   // The locator records follow a prefix of fixed bytes: find them by the
   // first three, which every drawing gives.
   int64_t records_at = -1;
   for (int64_t start = prefix_from + 8; start < 700 && records_at < 0; ++start) {
-    Bits t = b;
+    PackedBits t = b;
     t.pos = start;
     bool match = true;
     for (int i = 0; i < 3 && match; ++i)
-      match = t.rc() == static_cast<uint32_t>(i) && t.bl() == static_cast<uint32_t>(head_offsets[i]) &&
-              t.bl() == static_cast<uint32_t>(head_sizes[i]);
+      match = t.rc() == static_cast<uint32_t>(i) && t.bl() == head_offsets[i] &&
+              t.bl() == head_sizes[i];
     if (match && !t.overrun) records_at = start;
   }
   if (records_at < 0) return {};
@@ -213,22 +179,139 @@ std::vector<uint8_t> rewrite_second_header(const uint8_t* at, size_t available,
 
 }  // namespace
 
-// The header variables section with the handle seed written anew (the
-// section's size field and check value follow its new length).
+namespace {
+
+// A value of the header variables section replaced: the bits [from, to) of
+// the section's data and what stands there instead.
+struct Replacement {
+  int64_t from = 0, to = 0;
+  SpreadWriter bits;
+};
+
+bool same_point(const CE_Point& a, const CE_Point& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+}  // namespace
+
+bool Dwg13Editor::header_changed() const {
+  const HeaderVars& a = header_;
+  const HeaderVars& b = snapshot_;
+  bool same = a.attmode == b.attmode && a.dimasz == b.dimasz && same_point(a.extmax, b.extmax) &&
+              same_point(a.extmin, b.extmin) && same_point(a.insbase, b.insbase) &&
+              a.ltscale == b.ltscale && a.plinegen == b.plinegen && a.psltscale == b.psltscale &&
+              a.tilemode == b.tilemode && a.current_vp_header[0] == b.current_vp_header[0] &&
+              a.current_vp_header[1] == b.current_vp_header[1];
+  for (int i = 0; i < 5; ++i) same = same && a.useri[i] == b.useri[i] && a.userr[i] == b.userr[i];
+  return !same;
+}
+
+// The header variables section with the values that changed since the
+// drawing was opened written anew (the handle seed, the variables a caller
+// may set); the rest is copied bit for bit. The section's size field and
+// check value follow its new length.
 std::vector<uint8_t> Dwg13Editor::rewrite_header_section() const {
   const int64_t start = r_.section_offsets[0];
   const int64_t data_start = r_.header_data_start;
   const int64_t size = r_.header_size;
   const std::vector<uint8_t>& f = r_.file;
   if (start <= 0 || data_start + size + 2 + kSentinel > static_cast<int64_t>(f.size())) return {};
-  const int32_t seed_from = r_.handle_seed_bits[0], seed_to = r_.handle_seed_bits[1];
-  if (seed_from <= 0 || seed_to <= seed_from || seed_to > size * 8) return {};
+  const int64_t bits = size * 8;
+  PackedBits c(f.data() + data_start, bits);
+  std::vector<Replacement> changes;
+  const HeaderVars& now = header_;
+  const HeaderVars& was = snapshot_;
+  auto replace = [&](int64_t from, const std::function<void()>& skip,
+                     const std::function<void(SpreadWriter&)>& write) {
+    c.pos = from;
+    skip();
+    Replacement r;
+    r.from = from;
+    r.to = c.pos;
+    write(r.bits);
+    changes.push_back(std::move(r));
+  };
+  auto skip_bd = [&] { c.bd(); };
+  auto skip_bs = [&] { c.bs(); };
+  auto skip_h = [&] { c.h(); };
+  const int32_t* m = r_.header_marks;
+  for (int i = 0; i < kMarkCount; ++i)
+    if (m[i] <= 0 || m[i] >= bits) return {};
+  if (now.current_vp_header[0] != was.current_vp_header[0] ||
+      now.current_vp_header[1] != was.current_vp_header[1])
+    replace(m[kMarkViewportHeader], skip_h, [&](SpreadWriter& w) {
+      w.handle({now.current_vp_header[0], now.current_vp_header[1]}, 0x50);
+    });
+  // Flags: PLINEGEN is the second, PSLTSCALE the seventh, TILEMODE the 19th.
+  const struct {
+    int bit;
+    bool changed;
+    int value;
+  } flags[] = {{1, now.plinegen != was.plinegen, static_cast<int>(now.plinegen)},
+               {6, now.psltscale != was.psltscale, now.psltscale & 0xFF},
+               {18, now.tilemode != was.tilemode, now.tilemode & 0xFF}};
+  for (const auto& flag : flags)
+    if (flag.changed)
+      replace(m[kMarkFlags] + flag.bit, [&] { c.bits(1); },
+              [&](SpreadWriter& w) { w.bit(flag.value != 0); });
+  if (now.attmode != was.attmode)
+    replace(m[kMarkAttmode], skip_bs, [&](SpreadWriter& w) { w.bitshort(now.attmode); });
+  c.pos = m[kMarkUseri];
+  for (int i = 0; i < 5; ++i) {
+    const int64_t at = c.pos;
+    c.bs();
+    const int64_t next = c.pos;
+    if (now.useri[i] != was.useri[i])
+      replace(at, skip_bs, [&](SpreadWriter& w) { w.bitshort(now.useri[i]); });
+    c.pos = next;
+  }
+  // LTSCALE, eight doubles copied, USERR1 to USERR5.
+  c.pos = m[kMarkLtscale];
+  for (int i = 0; i < 14; ++i) {
+    const int64_t at = c.pos;
+    c.bd();
+    const int64_t next = c.pos;
+    const double* value = i == 0 ? &now.ltscale : i >= 9 ? &now.userr[i - 9] : nullptr;
+    const double* old = i == 0 ? &was.ltscale : i >= 9 ? &was.userr[i - 9] : nullptr;
+    if (value && *value != *old) replace(at, skip_bd, [&](SpreadWriter& w) { w.bitdouble(*value); });
+    c.pos = next;
+  }
+  if (key(seed_) != key(r_.header.handle_seed)) {
+    const int32_t seed_from = r_.handle_seed_bits[0];
+    if (seed_from <= 0 || seed_from >= bits) return {};
+    replace(seed_from, skip_h, [&](SpreadWriter& w) { w.handle(seed_, 0); });
+  }
+  // INSBASE, EXTMIN, EXTMAX of model space: each coordinate on its own.
+  const CE_Point* points_now[3] = {&now.insbase, &now.extmin, &now.extmax};
+  const CE_Point* points_was[3] = {&was.insbase, &was.extmin, &was.extmax};
+  c.pos = m[kMarkInsbase];
+  for (int i = 0; i < 9; ++i) {
+    const int64_t at = c.pos;
+    c.bd();
+    const int64_t next = c.pos;
+    const double* v = &points_now[i / 3]->x + i % 3;
+    const double* o = &points_was[i / 3]->x + i % 3;
+    if (*v != *o) replace(at, skip_bd, [&](SpreadWriter& w) { w.bitdouble(*v); });
+    c.pos = next;
+  }
+  if (now.dimasz != was.dimasz) {
+    c.pos = m[kMarkDimscale];
+    c.bd();
+    replace(c.pos, skip_bd, [&](SpreadWriter& w) { w.bitdouble(now.dimasz); });
+  }
+  if (c.overrun) return {};
+  std::sort(changes.begin(), changes.end(),
+            [](const Replacement& a, const Replacement& b) { return a.from < b.from; });
+
   std::vector<uint8_t> spread;
   spread_bytes(f.data() + data_start, static_cast<size_t>(size), spread);
   SpreadWriter w;
-  w.append(spread.data(), seed_from);
-  w.handle(seed_, 0);
-  w.append(spread.data() + seed_to, static_cast<int>(spread.size()) - seed_to);
+  int64_t copied = 0;
+  for (const Replacement& r : changes) {
+    if (r.from < copied || r.to > bits) return {};
+    w.append(spread.data() + copied, static_cast<int>(r.from - copied));
+    w.append(r.bits);
+    copied = r.to;
+  }
+  w.append(spread.data() + copied, static_cast<int>(bits - copied));
   const std::vector<uint8_t> data = w.pack();
   std::vector<uint8_t> out(f.begin() + start, f.begin() + start + kSentinel);
   std::vector<uint8_t> checked;
@@ -258,8 +341,9 @@ int Dwg13Editor::write_drawing(const std::string& path) {
     return 0;
 
   std::vector<uint8_t> out(f.begin(), f.begin() + header_at);
-  // Header variables: written anew when new objects moved the handle seed.
-  if (key(seed_) != key(r_.header.handle_seed)) {
+  // Header variables: written anew when new objects moved the handle seed
+  // or a caller changed one.
+  if (key(seed_) != key(r_.header.handle_seed) || header_changed()) {
     const std::vector<uint8_t> header = rewrite_header_section();
     if (header.empty()) return 0;
     out.insert(out.end(), header.begin(), header.end());

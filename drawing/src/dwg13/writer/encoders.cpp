@@ -1,0 +1,342 @@
+// The encoders of R13/R14 entities: the object head, the common entity data,
+// the fields of each kind and the handle references.
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "base/geom.h"
+#include "dwg13/writer/bit_writer.h"
+#include "dwg13/writer/editor.h"
+
+namespace dwgacc::dwg13 {
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// An ellipse is written for a circle or arc record whose minor radius is
+// given and differs from its radius.
+bool elliptic(double radius, double minor) { return minor > 0 && minor != radius; }
+
+std::string text_of(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
+
+CE_Point scaled_axis(double angle, const CE_Point& extrusion, double length) {
+  double x = 0, y = 0, z = 0;
+  geom_twisted_ocs_axes(angle, extrusion, &x, &y, &z);
+  return {x * length, y * length, z * length};
+}
+
+}  // namespace
+
+std::string mtext_contents(const char* plain) {
+  std::string out;
+  if (!plain) return out;
+  bool open = false;
+  for (const char* p = plain; *p;) {
+    if (*p == '\r' || *p == '\n') {
+      if (open) out += '}';
+      open = false;
+      out += "\\P";
+      // A carriage return and line feed make one break.
+      p += (p[0] == '\r' && p[1] == '\n') ? 2 : 1;
+      continue;
+    }
+    if (!open) out += '{';
+    open = true;
+    if (*p == '\\' || *p == '{' || *p == '}') out += '\\';
+    out += *p++;
+  }
+  if (open) out += '}';
+  return out;
+}
+
+int entity_object_type(const CE_Entity& e) {
+  switch (e.type) {
+    case CE_ENT_LINE: return 19;
+    case CE_ENT_POINT: return 27;
+    case CE_ENT_CIRCLE: return elliptic(e.u.circle.radius_x, e.u.circle.radius_y) ? 35 : 18;
+    case CE_ENT_TEXT: return 1;
+    case CE_ENT_ARC: return elliptic(e.u.arc.radius_x, e.u.arc.radius_y) ? 35 : 17;
+    case CE_ENT_TRACE: return 32;
+    case CE_ENT_SOLID: return 31;
+    case CE_ENT_BLOCK: return 4;
+    case CE_ENT_ENDBLK: return 5;
+    case CE_ENT_INSERT: return e.u.insert.columns > 1 || e.u.insert.rows > 1 ? 8 : 7;
+    case CE_ENT_ATTDEF: return 3;
+    case CE_ENT_ATTRIB: return 2;
+    case CE_ENT_SEQEND: return 6;
+    case CE_ENT_3DFACE: return 28;
+    case CE_ENT_MTEXT: return 44;
+    case CE_ENT_SPLINE: return 36;
+    case CE_ENT_RAY: return 40;
+    case CE_ENT_XLINE: return 41;
+    default: return 0;
+  }
+}
+
+std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own,
+                                                Handle64 owner, Handle64 prev, Handle64 next,
+                                                const SpreadWriter* more_handles,
+                                                const std::vector<uint8_t>* kept) {
+  const int type = entity_object_type(e);
+  if (type == 0) return {};
+  ObjectLayout kl;
+  if (kept && !parse_object13(kept->data(), kept->size(), r_.classes, kl)) return {};
+  const uint8_t* kept_data = kept ? kept->data() + kl.ms_bytes : nullptr;
+  const bool zero_extrusion = e.extrusion.x == 0 && e.extrusion.y == 0 && e.extrusion.z == 0;
+  const CE_Point extrusion = zero_extrusion ? CE_Point{0, 0, 1} : e.extrusion;
+  // Kinds with a text style.
+  int style_index = -1;
+  if (type == 1) style_index = e.u.text.style;
+  if (type == 2 || type == 3) style_index = e.u.attdef.style;
+  if (type == 44) style_index = e.u.mtext.style;
+  Handle64 style = {};
+  if (type == 1 || type == 2 || type == 3 || type == 44) {
+    const int styles = std::min<int>(r_.styles.count, static_cast<int>(r_.styles.records.size()));
+    if (styles <= 0) return {};
+    style = r_.styles.records[static_cast<size_t>(style_index >= 0 && style_index < styles ? style_index : 0)]
+                .handle;
+  }
+  const Handle64 layer = layer_handle(e.layer);
+  if (null_handle(layer)) return {};
+  Handle64 ltype = {};
+  const bool by_layer = e.linetype == -1;
+  if (e.linetype == -2) {
+    ltype = r_.handles.byblock_ltype;
+  } else if (!by_layer) {
+    if (e.linetype < 0 || e.linetype >= r_.ltypes.count ||
+        e.linetype >= static_cast<int>(r_.ltypes.records.size()))
+      return {};
+    ltype = r_.ltypes.records[static_cast<size_t>(e.linetype)].handle;
+  }
+  SpreadWriter w;
+  w.bitshort(type);
+  w.handle(own, 0);
+  if (kept) copy_bits(kept_data, kl.xdata_at, kl.xdata_end, w);
+  w.bitshort(0);  // the end of the extended data
+  w.bit(0);       // no graphics
+  const int size_at = w.size();
+  w.raw_long(0);
+  w.bits(!null_handle(owner) ? 0 : e.paper_space ? 1 : 2, 2);
+  w.bitlong(kept ? kl.reactors : 0);
+  w.bit(by_layer ? 1 : 0);
+  w.bit(0);  // links written out
+  // Colour: BYLAYER 256, BYBLOCK 0, an index up to 257; SEQEND always BYLAYER.
+  const int colour16 = static_cast<int16_t>(e.color & 0xFFFF);
+  int colour = e.color == -1 ? 256 : e.color == -2 ? 0 : colour16 >= 0 && colour16 <= 257 ? colour16 : 256;
+  if (type == 6) colour = 256;
+  w.bitshort(colour);
+  const bool unit_scale = type == 4 || type == 5 || type == 6;
+  w.bitdouble(unit_scale || e.linetype_scale == 0.0 ? 1.0 : e.linetype_scale);
+  w.bitshort((e.flags & CE_FLAG_DELETED) ? 1 : 0);  // invisible
+  switch (type) {
+    case 19:
+      w.point3(e.u.line.from);
+      w.point3(e.u.line.to);
+      w.bitdouble(e.thickness);
+      w.point3(extrusion);
+      break;
+    case 27:
+      w.point3(e.u.point.point);
+      w.bitdouble(e.thickness);
+      w.point3(extrusion);
+      w.bitdouble(0.0);
+      break;
+    case 18:
+      w.point3(e.u.circle.center);
+      w.bitdouble(e.u.circle.radius_x);
+      w.bitdouble(e.thickness);
+      w.point3(extrusion);
+      break;
+    case 17:
+      w.point3(e.u.arc.center);
+      w.bitdouble(e.u.arc.radius_x);
+      w.bitdouble(e.thickness);
+      w.point3(extrusion);
+      w.bitdouble(e.u.arc.start_angle);
+      w.bitdouble(e.u.arc.end_angle);
+      break;
+    case 35: {
+      // A circle record gives its major axis, ratio and parameters; an arc
+      // record its radii and angles, the axis turned by its rotation.
+      CE_Point centre, axis;
+      double ratio, start, end;
+      if (e.type == CE_ENT_CIRCLE) {
+        const CE_EntCircle& c = e.u.circle;
+        if (c.radius_y > c.radius_x) return {};
+        centre = c.center;
+        axis = c.major_axis;
+        if (axis.x == 0 && axis.y == 0 && axis.z == 0) axis = scaled_axis(e.angle, extrusion, c.radius_x);
+        ratio = c.ratio > 0 ? c.ratio : c.radius_y / c.radius_x;
+        start = c.start_angle;
+        end = c.start_angle == 0 && c.end_angle == 0 ? kTwoPi : c.end_angle;
+      } else {
+        const CE_EntArc& a = e.u.arc;
+        if (a.radius_y > a.radius_x) return {};
+        centre = a.center;
+        axis = scaled_axis(e.angle, extrusion, a.radius_x);
+        ratio = a.radius_y / a.radius_x;
+        start = a.start_angle;
+        end = a.end_angle;
+      }
+      w.point3(centre);
+      w.point3(axis);
+      w.point3(extrusion);
+      w.bitdouble(ratio);
+      w.bitdouble(start);
+      w.bitdouble(end);
+      break;
+    }
+    case 31:
+    case 32: {
+      const CE_EntTrace& t = e.u.trace;
+      w.bitdouble(e.thickness);
+      w.bitdouble(t.corner[3].z);
+      for (const CE_Point& p : t.corner) w.point2_raw(p.x, p.y);
+      w.point3(extrusion);
+      break;
+    }
+    case 28:
+      for (const CE_Point& p : e.u.face.corner) w.point3(p);
+      w.bitshort(e.u.face.invisible & 0x0F);
+      break;
+    case 40:
+    case 41:
+      w.point3(e.u.ray.p0);
+      w.point3(e.u.ray.p1);
+      break;
+    case 1: {
+      const CE_EntText& t = e.u.text;
+      w.bitdouble(t.insertion.z);
+      w.point2_raw(t.insertion.x, t.insertion.y);
+      w.point2_raw(t.alignment.x, t.alignment.y);
+      w.point3(extrusion);
+      w.bitdouble(e.thickness);
+      w.bitdouble(t.oblique_angle);
+      w.bitdouble(e.angle);
+      w.bitdouble(t.height > 0 ? t.height : 1.0);
+      w.bitdouble(t.width_factor > 0 ? t.width_factor : 1.0);
+      w.text(text_of(t.text, sizeof t.text), 256);
+      w.bitshort(t.generation == 0 || (t.generation >= 2 && t.generation <= 6) ? t.generation : 0);
+      w.bitshort(t.horizontal >= 0 && t.horizontal <= 5 ? t.horizontal : 0);
+      w.bitshort(t.vertical >= 0 && t.vertical <= 3 ? t.vertical : 0);
+      break;
+    }
+    case 44: {
+      const CE_EntMText& m = e.u.mtext;
+      if (!m.text) return {};
+      w.point3(m.insertion);
+      w.point3(extrusion);
+      w.point3(scaled_axis(e.angle, extrusion, 1.0));
+      w.bitdouble(m.reference_width);
+      w.bitdouble(m.height);
+      w.bitshort(m.attachment >= 1 && m.attachment <= 9 ? m.attachment : 1);
+      w.bitshort(m.direction >= 1 && m.direction <= 5 ? m.direction : 1);
+      w.bitdouble(0.0);  // extents height
+      w.bitdouble(0.0);  // extents width
+      w.text(mtext_contents(m.text));
+      break;
+    }
+    case 36: {
+      // Counts as bit-longs; the arrays hold what the counts announce.
+      const CE_EntSpline& s = e.u.spline;
+      const bool fitted = (s.wFlags & 0x20) != 0;
+      constexpr int kMostPoints = 1 << 20;
+      w.bitshort(fitted ? 2 : 1);
+      w.bitshort(s.degree);
+      if (fitted) {
+        if (s.nFit < 2 || s.nFit > kMostPoints || !s.lpFits) return {};
+        const CE_Point& first = s.lpFits[0];
+        const CE_Point& last = s.lpFits[s.nFit - 1];
+        const bool close = (s.wFlags & 1) && (first.x != last.x || first.y != last.y || first.z != last.z);
+        w.bitdouble(s.tlrFit >= 0 ? s.tlrFit : 0.0);
+        w.point3(s.stTang);
+        w.point3(s.endTang);
+        w.bitlong(s.nFit + (close ? 1 : 0));
+        for (int i = 0; i < s.nFit; ++i) w.point3(s.lpFits[i]);
+        if (close) w.point3(first);
+      } else {
+        const bool rational = (s.wFlags & 4) != 0;
+        const int knots = std::max<int>(s.nKnot, 0);
+        if (s.nCont < 2 || s.nCont > kMostPoints || knots > kMostPoints || !s.lpConts ||
+            (rational && !s.lpWeights) || (knots > 0 && !s.lpKnots))
+          return {};
+        const CE_Point& first = s.lpConts[0];
+        const CE_Point& last = s.lpConts[s.nCont - 1];
+        w.bit(rational);
+        w.bit((s.wFlags & 2) != 0);
+        w.bit(first.x == last.x && first.y == last.y && first.z == last.z);
+        w.bitdouble(s.tlrFitSpline >= 0 ? s.tlrFitSpline : 0.0);  // knot tolerance
+        w.bitdouble(s.tlrCont >= 0 ? s.tlrCont : 0.0);  // control tolerance
+        w.bitlong(knots);
+        w.bitlong(s.nCont);
+        w.bit(rational);
+        for (int i = 0; i < knots; ++i) w.bitdouble(s.lpKnots[i]);
+        for (int i = 0; i < s.nCont; ++i) {
+          w.point3(s.lpConts[i]);
+          if (rational) w.bitdouble(s.lpWeights[i] > 0 ? s.lpWeights[i] : 1.0);
+        }
+      }
+      break;
+    }
+    case 4:
+      w.text(text_of(e.u.block.name, sizeof e.u.block.name), 255);
+      break;
+    case 2:
+    case 3: {
+      // ATTRIB and ATTDEF records share their layout up to the prompt.
+      const CE_EntAttdef& a = e.u.attdef;
+      w.bitdouble(a.insertion.z);
+      w.point2_raw(a.insertion.x, a.insertion.y);
+      w.point2_raw(a.alignment.x, a.alignment.y);
+      w.point3(extrusion);
+      w.bitdouble(e.thickness);
+      w.bitdouble(a.oblique_angle);
+      w.bitdouble(e.angle);
+      w.bitdouble(a.height);
+      w.bitdouble(a.width_factor == 0.0 ? 1.0 : a.width_factor);
+      w.text(text_of(a.value.text, sizeof a.value.text), 256);
+      w.bitshort(a.generation == 0 || (a.generation >= 2 && a.generation <= 6) ? a.generation : 0);
+      w.bitshort(a.horizontal >= 0 && a.horizontal <= 5 ? a.horizontal : 0);
+      w.bitshort(a.vertical >= 0 && a.vertical <= 3 ? a.vertical : 0);
+      w.text(text_of(a.tag, sizeof a.tag), 256);
+      w.bitshort(a.field_length);
+      w.raw_char(static_cast<uint8_t>(a.flags >= 0 && a.flags <= 15 ? a.flags : 0));
+      if (type == 3) w.text(text_of(a.prompt, sizeof a.prompt), 256);
+      break;
+    }
+    case 7:
+    case 8: {
+      const CE_EntInsert& i = e.u.insert;
+      w.point3(i.insertion);
+      w.point3({i.scale_x == 0 ? 1.0 : i.scale_x, i.scale_y == 0 ? 1.0 : i.scale_y,
+                i.scale_z == 0 ? 1.0 : i.scale_z});
+      w.bitdouble(e.angle);
+      w.point3(extrusion);
+      w.bit(i.attribs_follow ? 1 : 0);
+      if (type == 8) {
+        w.bitshort(i.columns > 1 ? i.columns : 1);
+        w.bitshort(i.rows > 1 ? i.rows : 1);
+        w.bitdouble(i.column_spacing);
+        w.bitdouble(i.row_spacing);
+      }
+      break;
+    }
+    default:  // ENDBLK, SEQEND: the common data only
+      break;
+  }
+  w.patch_raw_long(size_at, w.size());
+  if (!null_handle(owner)) w.handle(owner, 0x40);
+  if (kept)
+    copy_bits(kept_data, kl.reactors_at, kl.xdictionary_end, w);  // reactors, extension dictionary
+  else
+    w.handle({}, 0x30);  // no extension dictionary
+  w.handle(layer, 0x50);
+  if (!by_layer) w.handle(ltype, 0x50);
+  w.handle(prev, 0x40);
+  w.handle(next, 0x40);
+  if (!null_handle(style)) w.handle(style, 0x50);
+  if (more_handles) w.append(*more_handles);
+  return frame_object(w.pack());
+}
+
+}  // namespace dwgacc::dwg13
