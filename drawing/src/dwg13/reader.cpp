@@ -102,6 +102,43 @@ int Dwg13DrawingReader::new_entity(const CE_Entity& entity, int block, uint32_t*
   return 1;
 }
 
+namespace {
+
+// A table entry as the slot lists it after it was written (a group's
+// member handles copied into the table's memory).
+CE_TableEntry as_listed(TableDescriptor& table, int kind, int index, const CE_TableEntry& entry) {
+  CE_TableEntry listed = entry;
+  if (kind == CE_TABLE_GROUP) {
+    const size_t n = static_cast<size_t>(std::max(entry.u.group.count, 0));
+    auto* handles = reinterpret_cast<uint32_t*>(table.own(std::max<size_t>(n, 1) * 8));
+    if (n) std::memcpy(handles, entry.u.group.handles, n * 8);
+    listed.u.group.handles = handles;
+  }
+  listed.kind = kind;
+  listed.index = index;
+  if (kind == CE_TABLE_LAYER) {
+    if (listed.u.layer.color == 0) listed.u.layer.color = 7;
+    listed.u.layer.rgb = GetAcadRGBColor(listed.u.layer.color);
+  }
+  return listed;
+}
+
+}  // namespace
+
+int Dwg13DrawingReader::set_table_entry(int kind, int index, const CE_TableEntry& entry) {
+  if (!edit_ || kind < 1 || kind > kTableKinds) return 0;
+  TableDescriptor& table = slot_.tables[kind];
+  if (index < 0 || index >= table.count()) return 0;
+  // A name another entry of the table has is refused.
+  for (int i = 0; i < table.count(); ++i)
+    if (i != index && PanStricmp(table.entries[static_cast<size_t>(i)].u.named.name, entry.u.named.name) == 0)
+      return 0;
+  if (!edit_->set_table_entry(kind, index, entry)) return 0;
+  table.entries[static_cast<size_t>(index)] = as_listed(table, kind, index, entry);
+  slot_.unchanged = 0;
+  return 1;
+}
+
 int Dwg13DrawingReader::new_table_entry(int kind, const CE_TableEntry& entry) {
   if (!edit_) return -1;
   TableDescriptor& table = slot_.tables[kind];
@@ -109,18 +146,12 @@ int Dwg13DrawingReader::new_table_entry(int kind, const CE_TableEntry& entry) {
     if (PanStricmp(existing.u.named.name, entry.u.named.name) == 0) return -1;
   Handle64 h = {};
   if (!edit_->new_table_entry(kind, entry, &h)) return -1;
-  CE_TableEntry added = entry;
-  added.kind = kind;
-  added.index = table.count();
-  if (kind == CE_TABLE_LAYER) {
-    if (added.u.layer.color == 0) added.u.layer.color = 7;
-    added.u.layer.rgb = GetAcadRGBColor(added.u.layer.color);
-  }
-  table.entries.push_back(added);
+  const int index = table.count();
+  table.entries.push_back(as_listed(table, kind, index, entry));
   slot_.header.handseed[0] = edit_->seed().low;
   slot_.header.handseed[1] = edit_->seed().high;
   slot_.unchanged = 0;
-  return added.index;
+  return index;
 }
 
 int Dwg13DrawingReader::delete_entity_by_handle(uint32_t low, uint32_t high) {

@@ -30,6 +30,7 @@ class Dwg13DrawingReader : public DrawingReader {
                  const void* acis_source) override;
   int delete_entity_by_position(int32_t position) override;
   int new_table_entry(int kind, const CE_TableEntry& entry) override;
+  int set_table_entry(int kind, int index, const CE_TableEntry& entry) override;
   int delete_entity_by_handle(uint32_t low, uint32_t high) override;
   // Extended data of an entity: its latest version while editing.
   int num_extended_data(const CE_Entity& entity) override;

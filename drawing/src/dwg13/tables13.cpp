@@ -367,11 +367,13 @@ int read_group(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   c.read_text(tmp.description, kNameSize, true);
   tmp.unnamed = static_cast<int16_t>(c.read_bitshort() & 0xFF);
   tmp.selectable = static_cast<int16_t>(c.read_bitshort() & 0xFF);
-  tmp.count = c.read_bitshort();
+  // The member count is a bit-long (the same bits as a bit-short below 256).
+  const int32_t members = c.read_bitlong();
   skip_owner_handles(c, handle_bit, reactors);
-  if (!c.ok() || tmp.count < 0 || tmp.count > data.remaining)
+  if (!c.ok() || members < 0 || members > data.remaining)
     return 0;
-  for (int i = 0; i < tmp.count && c.ok(); ++i) tmp.entities.push_back(c.read_handle());
+  tmp.count = static_cast<int16_t>(std::min<int32_t>(members, 0x7FFF));
+  for (int32_t i = 0; i < members && c.ok(); ++i) tmp.entities.push_back(c.read_handle());
   if (!c.ok()) return 0;
   // The name came with the dictionary entry whose handle this record held.
   take_listed_name(r.groups, handle, tmp);

@@ -932,3 +932,157 @@ TEST_F(Dwg13Save, EveryEncodedKindReadsBack) {
   for (const auto& [kind, n] : added)
     EXPECT_EQ(independent_count(independent, kind), independent_count(before, kind) + n) << kind;
 }
+
+TEST_F(Dwg13Save, TableEntriesAreReplacedAndAddedKeepingWhatTheyOwn) {
+  const std::string path = copy_of("dwg/example_r13.dwg", "example_r13");
+  const Snapshot before = snapshot(path);
+  const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const int layers = CE_GetNumTableEntries(d, CE_TABLE_LAYER);
+  const int styles = CE_GetNumTableEntries(d, CE_TABLE_STYLE);
+  const int ucss = CE_GetNumTableEntries(d, CE_TABLE_UCS);
+  const int blocks = CE_GetNumTableEntries(d, CE_TABLE_BLOCK);
+  ASSERT_GE(layers, 2);
+  ASSERT_GE(blocks, 1);
+  // A stored layer turned off, locked and recoloured; a stored block renamed.
+  CE_TableEntry layer = {};
+  ASSERT_EQ(CE_GetTableEntryByIndex(d, CE_TABLE_LAYER, 1, &layer), 1);
+  const std::string layer_name = layer.u.layer.name;
+  layer.u.layer.color = -3;
+  layer.u.layer.flags = 4;
+  ASSERT_EQ(CE_SetTableEntryByIndex(d, CE_TABLE_LAYER, 1, layer), 1);
+  CE_TableEntry taken = layer;
+  std::strcpy(taken.u.layer.name, "0");  // the name of layer 0
+  EXPECT_EQ(CE_SetTableEntryByIndex(d, CE_TABLE_LAYER, 1, taken), 0);
+  EXPECT_EQ(CE_SetTableEntryByIndex(d, CE_TABLE_LAYER, layers, layer), 0);
+  CE_TableEntry block = {};
+  ASSERT_EQ(CE_GetTableEntryByIndex(d, CE_TABLE_BLOCK, 0, &block), 1);
+  const std::string block_name = block.u.block.name;
+  std::strcpy(block.u.block.name, "RENAMED_BLOCK");
+  ASSERT_EQ(CE_SetTableEntryByIndex(d, CE_TABLE_BLOCK, 0, block), 1);
+  // A new text style used by a new TEXT, a new UCS.
+  CE_TableEntry style = {};
+  std::strcpy(style.u.style.name, "NYX_STYLE");
+  std::strcpy(style.u.style.font, "romans.shx");
+  style.u.style.width_factor = 0.8;
+  style.u.style.oblique_angle = 0.25;
+  ASSERT_EQ(CE_NewTableEntry(d, CE_TABLE_STYLE, style), styles);
+  CE_TableEntry ucs = {};
+  std::strcpy(ucs.u.ucs.name, "NYX_UCS");
+  ucs.u.ucs.origin = {1, 2, 3};
+  ucs.u.ucs.x_axis = {0, 1, 0};
+  ucs.u.ucs.y_axis = {-1, 0, 0};
+  ASSERT_EQ(CE_NewTableEntry(d, CE_TABLE_UCS, ucs), ucss);
+  CE_Entity text = {};
+  text.type = CE_ENT_TEXT;
+  text.linetype = -1;
+  text.extrusion = {0, 0, 1};
+  text.u.text.style = styles;
+  text.u.text.height = 1;
+  std::strcpy(text.u.text.text, "styled");
+  uint32_t handle[2] = {};
+  ASSERT_EQ(CE_NewEntity(d, text, -1, handle), 1);
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+
+  const int again = CE_Open(path.c_str(), CE_OPEN_READ);
+  ASSERT_GT(again, 0);
+  CE_TableEntry got = {};
+  ASSERT_EQ(CE_GetTableEntryByIndex(again, CE_TABLE_LAYER, 1, &got), 1);
+  EXPECT_EQ(got.u.layer.name, layer_name);
+  EXPECT_EQ(got.u.layer.color, -3);
+  EXPECT_EQ(got.u.layer.flags & 4, 4);
+  ASSERT_EQ(CE_GetTableEntryByIndex(again, CE_TABLE_BLOCK, 0, &got), 1);
+  EXPECT_STREQ(got.u.block.name, "RENAMED_BLOCK");
+  ASSERT_EQ(CE_GetTableEntryByIndex(again, CE_TABLE_STYLE, styles, &got), 1);
+  EXPECT_STREQ(got.u.style.name, "NYX_STYLE");
+  EXPECT_STREQ(got.u.style.font, "romans.shx");
+  EXPECT_EQ(got.u.style.width_factor, 0.8);
+  EXPECT_EQ(got.u.style.oblique_angle, 0.25);
+  ASSERT_EQ(CE_GetTableEntryByIndex(again, CE_TABLE_UCS, ucss, &got), 1);
+  EXPECT_STREQ(got.u.ucs.name, "NYX_UCS");
+  EXPECT_EQ(got.u.ucs.origin.z, 3.0);
+  EXPECT_EQ(got.u.ucs.y_axis.x, -1.0);
+  CE_Entity e = {};
+  ASSERT_EQ(CE_GetEntityByHandle(again, handle[0], handle[1], &e), 1);
+  EXPECT_EQ(e.u.text.style, styles);
+  // The renamed block keeps its entities: the stream is the same but for the new text.
+  CE_Close(again);
+  const Snapshot after = snapshot(path);
+  EXPECT_EQ(after.entities.size(), before.entities.size() + 1);
+  std::map<uint64_t, Seen> by_handle;
+  for (const Seen& s : after.entities) by_handle[s.handle] = s;
+  for (const Seen& s : before.entities) EXPECT_TRUE(by_handle[s.handle] == s) << s.handle;
+
+  const std::string independent = independent_read(fs::absolute(path).string());
+  if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
+  const std::string original = independent_read(corpus() + "/dwg/example_r13.dwg");
+  EXPECT_NE(independent.find("{\"error\":0"), std::string::npos) << independent.substr(0, 300);
+  EXPECT_EQ(complaint(independent), complaint(original));
+  EXPECT_NE(independent.find("\"" + layer_name + "\""), std::string::npos);
+  EXPECT_EQ(independent_count(independent, "TEXT"), independent_count(original, "TEXT") + 1);
+}
+
+TEST_F(Dwg13Save, GroupsWithManyMembersAndManyGroupsReadBack) {
+  const std::string path = copy_of("dwg/r14/Leader.dwg", "Leader");
+  const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const int groups = CE_GetNumTableEntries(d, CE_TABLE_GROUP);
+  // 300 lines in one group (a count past one byte), then 300 groups of one line.
+  std::vector<uint32_t> members;
+  CE_Entity line = {};
+  line.type = CE_ENT_LINE;
+  line.linetype = -1;
+  line.extrusion = {0, 0, 1};
+  for (int i = 0; i < 300; ++i) {
+    line.u.line.to = {double(i), 1, 0};
+    uint32_t h[2] = {};
+    ASSERT_EQ(CE_NewEntity(d, line, -1, h), 1);
+    members.insert(members.end(), {h[0], h[1]});
+  }
+  CE_TableEntry group = {};
+  std::strcpy(group.u.group.name, "ALL_LINES");
+  std::strcpy(group.u.group.description, "every new line");
+  group.u.group.flags = 1;
+  group.u.group.count = 300;
+  group.u.group.handles = members.data();
+  ASSERT_EQ(CE_NewTableEntry(d, CE_TABLE_GROUP, group), groups);
+  for (int i = 0; i < 300; ++i) {
+    CE_TableEntry one = {};
+    std::snprintf(one.u.group.name, sizeof one.u.group.name, "G%03d", i);
+    one.u.group.count = 1;
+    one.u.group.handles = &members[2 * static_cast<size_t>(i)];
+    ASSERT_EQ(CE_NewTableEntry(d, CE_TABLE_GROUP, one), groups + 1 + i);
+  }
+  // A member that is no object of the drawing is refused.
+  uint32_t missing[2] = {0xFFFFFF, 0};
+  CE_TableEntry bad = {};
+  std::strcpy(bad.u.group.name, "BAD");
+  bad.u.group.count = 1;
+  bad.u.group.handles = missing;
+  EXPECT_EQ(CE_NewTableEntry(d, CE_TABLE_GROUP, bad), -1);
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+
+  const int again = CE_Open(path.c_str(), CE_OPEN_READ);
+  ASSERT_GT(again, 0);
+  ASSERT_EQ(CE_GetNumTableEntries(again, CE_TABLE_GROUP), groups + 301);
+  CE_TableEntry got = {};
+  ASSERT_EQ(CE_GetTableEntryByIndex(again, CE_TABLE_GROUP, groups, &got), 1);
+  EXPECT_STREQ(got.u.group.name, "ALL_LINES");
+  EXPECT_STREQ(got.u.group.description, "every new line");
+  ASSERT_EQ(got.u.group.count, 300);
+  EXPECT_EQ(std::memcmp(got.u.group.handles, members.data(), members.size() * 4), 0);
+  ASSERT_EQ(CE_GetTableEntryByIndex(again, CE_TABLE_GROUP, groups + 300, &got), 1);
+  EXPECT_STREQ(got.u.group.name, "G299");
+  ASSERT_EQ(got.u.group.count, 1);
+  EXPECT_EQ(got.u.group.handles[0], members[598]);
+  CE_Close(again);
+
+  const std::string independent = independent_read(fs::absolute(path).string());
+  if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
+  const std::string original = independent_read(corpus() + "/dwg/r14/Leader.dwg");
+  EXPECT_NE(independent.find("{\"error\":0"), std::string::npos) << independent.substr(0, 300);
+  EXPECT_EQ(complaint(independent), complaint(original));
+  EXPECT_EQ(independent_count(independent, "LINE"), independent_count(original, "LINE") + 300);
+}

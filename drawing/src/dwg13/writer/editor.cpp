@@ -295,7 +295,7 @@ int Dwg13Editor::new_table_entry(int kind, const CE_TableEntry& entry, Handle64*
   if (kind == CE_TABLE_BLOCK) {
     const char* name = entry.u.block.name;
     const size_t length = strnlen(name, sizeof entry.u.block.name);
-    const Handle64 control = r_.handles.block_control;
+    const Handle64 control = control_of(CE_TABLE_BLOCK);
     const int stored_layers = std::min<int>(r_.layers.count, static_cast<int>(r_.layers.records.size()));
     if (null_handle(control) || length == 0 || length >= sizeof entry.u.block.name || stored_layers <= 0)
       return 0;
@@ -307,7 +307,7 @@ int Dwg13Editor::new_table_entry(int kind, const CE_TableEntry& entry, Handle64*
     w.bitshort(0);  // no extended data
     const int size_at = w.size();
     w.raw_long(0);
-    w.bitshort(0);  // reactors
+    w.bitlong(0);  // reactors
     w.text(std::string(name, length), 255);
     w.bit(0);       // not referenced
     w.bitshort(0);  // no external reference
@@ -345,51 +345,8 @@ int Dwg13Editor::new_table_entry(int kind, const CE_TableEntry& entry, Handle64*
     if (handle) *handle = h;
     return 1;
   }
-  if (kind != CE_TABLE_LAYER && kind != CE_TABLE_APPID) return 0;
-  const Handle64 control = kind == CE_TABLE_LAYER ? r_.handles.layer_control : r_.handles.appid_control;
-  const char* name = entry.u.named.name;
-  const size_t length = strnlen(name, sizeof entry.u.named.name);
-  if (null_handle(control) || length == 0 || length >= sizeof entry.u.named.name) return 0;
-  const Handle64 h = seed_;
-  SpreadWriter w;
-  w.bitshort(kind == CE_TABLE_LAYER ? 51 : 67);
-  w.handle(h, 0);
-  w.bitshort(0);  // no extended data
-  const int size_at = w.size();
-  w.raw_long(0);
-  w.bitshort(0);  // reactors
-  w.text(std::string(name, length), 255);
-  w.bit(0);        // not referenced
-  w.bitshort(0);   // no external reference
-  w.bit(0);        // not dependent on one
-  Handle64 ltype = {};
-  if (kind == CE_TABLE_LAYER) {
-    const int32_t flags = entry.u.layer.flags;
-    const int32_t colour = entry.u.layer.color;
-    w.bit(flags & 1);
-    w.bit(colour < 0 ? 1 : 0);
-    w.bit(flags & 2 ? 1 : 0);
-    w.bit(flags & 4 ? 1 : 0);
-    w.bitshort(colour < 0 ? -colour : colour == 0 ? 7 : colour);
-    const int index = entry.u.layer.linetype;
-    ltype = index >= 0 && index < r_.ltypes.count && index < static_cast<int>(r_.ltypes.records.size())
-                ? r_.ltypes.records[static_cast<size_t>(index)].handle
-                : r_.handles.continuous_ltype;
-  } else {
-    w.raw_char(0);
-  }
-  w.patch_raw_long(size_at, w.size());
-  w.handle(control, 0x40);
-  w.handle({}, 0x30);  // no extension dictionary
-  w.handle({}, 0x50);  // no external reference block
-  if (kind == CE_TABLE_LAYER) w.handle(ltype, 0x50);
-  take_handle();
-  if (!store(h, frame_object(w.pack()), true)) return 0;
-  new_handles_.push_back(key(h));
-  if (!add_to_control(control, h)) return 0;
-  (kind == CE_TABLE_LAYER ? new_layers_ : new_appids_).push_back(h);
-  if (handle) *handle = h;
-  return 1;
+  if (kind == CE_TABLE_GROUP) return new_group(entry, handle);
+  return new_named_entry(kind, entry, handle);
 }
 
 // Writes a new entity behind the last one of its block and links it in.

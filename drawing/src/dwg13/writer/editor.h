@@ -115,9 +115,15 @@ class Dwg13Editor {
   int delete_entity(Handle64 h);
   int new_entity(const CE_Entity& entity, int block, Handle64* handle);
   int set_entity(const CE_Entity& entity);
-  // A new LAYER, APPID or BLOCK entry (a block with its BLOCK and ENDBLK
-  // entities), listed by its control object; 1 and its handle, or 0.
+  // A new APPID, BLOCK (with its BLOCK and ENDBLK entities), LAYER, STYLE
+  // or UCS entry listed by its control object, or a GROUP listed by the
+  // group dictionary; 1 and its handle, or 0.
   int new_table_entry(int kind, const CE_TableEntry& entry, Handle64* handle);
+  // Replaces the entry of a kind (application id, block, layer, text
+  // style, UCS) at an index; 1 or 0. The object keeps its handles (a block
+  // its entities), extended data and reactors.
+  int set_table_entry(int kind, int index, const CE_TableEntry& entry);
+
   // The header variable block of the slot, for the variables the save
   // writes (those that differ from the block at the open).
   void set_header(const HeaderVars& vars) { header_ = vars; }
@@ -187,6 +193,16 @@ class Dwg13Editor {
   Handle64 seed_ = {};
   std::vector<Handle64> new_layers_;  // layer indexes from the count at open on
   std::vector<Handle64> new_appids_;  // likewise for application ids
+  std::vector<Handle64> new_styles_, new_ucs_;  // text styles, UCSs
+  Handle64 style_handle(int index) const;
+  Handle64 control_of(int kind) const;
+  Handle64 entry_handle(int kind, int index) const;
+  // kept: the version an entry replaces.
+  std::vector<uint8_t> encode_table_entry(int kind, const CE_TableEntry& entry, Handle64 own,
+                                          const std::vector<uint8_t>* kept);
+  int new_named_entry(int kind, const CE_TableEntry& entry, Handle64* handle);
+  int new_group(const CE_TableEntry& entry, Handle64* handle);
+  bool add_to_dictionary(Handle64 dictionary, const std::string& name, Handle64 item);
   Handle64 appid_handle(int index) const;
   int appid_index(Handle64 h) const;
   // The entity with its groups replaced by groups (a new version).

@@ -89,12 +89,12 @@ std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own
   if (type == 1) style_index = e.u.text.style;
   if (type == 2 || type == 3) style_index = e.u.attdef.style;
   if (type == 44) style_index = e.u.mtext.style;
+  // A style index outside the table takes the first style.
   Handle64 style = {};
   if (type == 1 || type == 2 || type == 3 || type == 44) {
-    const int styles = std::min<int>(r_.styles.count, static_cast<int>(r_.styles.records.size()));
-    if (styles <= 0) return {};
-    style = r_.styles.records[static_cast<size_t>(style_index >= 0 && style_index < styles ? style_index : 0)]
-                .handle;
+    style = style_handle(style_index);
+    if (null_handle(style)) style = style_handle(0);
+    if (null_handle(style)) return {};
   }
   const Handle64 layer = layer_handle(e.layer);
   if (null_handle(layer)) return {};

@@ -1,0 +1,283 @@
+// Table entries of edited R13/R14 drawings: the objects of application ids,
+// layers, text styles and UCSs, new ones and replacements of any entry of
+// these kinds and of blocks.
+#include <cstring>
+#include <string>
+
+#include "dwg13/writer/bit_writer.h"
+#include "dwg13/writer/editor.h"
+
+namespace dwgacc::dwg13 {
+namespace {
+
+uint64_t key(Handle64 h) { return (uint64_t{h.high} << 32) | h.low; }
+
+int entry_type(int kind) {
+  switch (kind) {
+    case CE_TABLE_APPID: return 67;
+    case CE_TABLE_BLOCK: return 49;
+    case CE_TABLE_LAYER: return 51;
+    case CE_TABLE_STYLE: return 53;
+    case CE_TABLE_UCS: return 63;
+    default: return 0;
+  }
+}
+
+std::string text_of(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
+
+template <class Record>
+Handle64 stored_or_added(const RecordTable<Record>& table, const std::vector<Handle64>& added, int index) {
+  const int stored = std::min<int>(table.count, static_cast<int>(table.records.size()));
+  if (index >= 0 && index < stored) return table.records[static_cast<size_t>(index)].handle;
+  const size_t at = static_cast<size_t>(index - stored);
+  return index >= stored && at < added.size() ? added[at] : Handle64{};
+}
+
+}  // namespace
+
+Handle64 Dwg13Editor::style_handle(int index) const { return stored_or_added(r_.styles, new_styles_, index); }
+
+Handle64 Dwg13Editor::control_of(int kind) const {
+  switch (kind) {
+    case CE_TABLE_APPID: return r_.handles.appid_control;
+    case CE_TABLE_BLOCK: return r_.handles.block_control;
+    case CE_TABLE_LAYER: return r_.handles.layer_control;
+    case CE_TABLE_STYLE: return r_.handles.style_control;
+    case CE_TABLE_UCS: return r_.handles.ucs_control;
+    default: return {};
+  }
+}
+
+Handle64 Dwg13Editor::entry_handle(int kind, int index) const {
+  switch (kind) {
+    case CE_TABLE_APPID: return appid_handle(index);
+    case CE_TABLE_BLOCK: return index >= 0 ? block_header_of(index, false) : Handle64{};
+    case CE_TABLE_LAYER: return layer_handle(index);
+    case CE_TABLE_STYLE: return style_handle(index);
+    case CE_TABLE_UCS: return stored_or_added(r_.ucs, new_ucs_, index);
+    default: return {};
+  }
+}
+
+std::vector<uint8_t> Dwg13Editor::encode_table_entry(int kind, const CE_TableEntry& entry, Handle64 own,
+                                                     const std::vector<uint8_t>* kept) {
+  const int type = entry_type(kind);
+  // New blocks come with their BLOCK and ENDBLK entities (new_table_entry).
+  if (type == 0 || (kind == CE_TABLE_BLOCK && !kept)) return {};
+  ObjectLayout kl;
+  if (kept && (!parse_object13(kept->data(), kept->size(), r_.classes, kl) || kl.type != type)) return {};
+  const uint8_t* kd = kept ? kept->data() + kl.ms_bytes : nullptr;
+  const std::string name = text_of(entry.u.named.name, sizeof entry.u.named.name);
+  if (name.empty()) return {};
+  const Handle64 control = control_of(kind);
+  if (null_handle(control)) return {};
+  SpreadWriter w;
+  w.bitshort(type);
+  w.handle(own, 0);
+  if (kept) copy_bits(kd, kl.xdata_at, kl.xdata_end, w);
+  w.bitshort(0);  // the end of the extended data
+  const int size_at = w.size();
+  w.raw_long(0);
+  w.bitlong(kept ? kl.reactors : 0);
+  w.text(name, 256);
+  // The 64-flag, the external reference index and the dependent bit: kept
+  // from the old version, else clear.
+  PackedBits old(kd, kept ? int64_t{kl.size} * 8 : 0);
+  if (kept) {
+    old.pos = kl.data_bit;
+    old.text();
+    const int64_t from = old.pos;
+    old.bits(1);
+    old.bs();
+    old.bits(1);
+    if (old.overrun) return {};
+    copy_bits(kd, from, old.pos, w);
+  } else {
+    w.bit(0);
+    w.bitshort(0);
+    w.bit(0);
+  }
+  Handle64 ltype = {};
+  switch (kind) {
+    case CE_TABLE_APPID:
+      w.raw_char(0);
+      break;
+    case CE_TABLE_LAYER: {
+      const int32_t flags = entry.u.layer.flags;
+      const int32_t colour = entry.u.layer.color;
+      w.bit(flags & 1);
+      w.bit(colour < 0 ? 1 : 0);
+      w.bit(flags & 2 ? 1 : 0);
+      w.bit(flags & 4 ? 1 : 0);
+      w.bitshort(colour < 0 ? -colour : colour == 0 ? 7 : colour);
+      const int index = entry.u.layer.linetype;
+      ltype = index >= 0 && index < r_.ltypes.count && index < static_cast<int>(r_.ltypes.records.size())
+                  ? r_.ltypes.records[static_cast<size_t>(index)].handle
+                  : r_.handles.continuous_ltype;
+      break;
+    }
+    case CE_TABLE_STYLE: {
+      const CE_TeStyle& s = entry.u.style;
+      w.bit(s.flags & 1);         // shape file
+      w.bit(s.flags & 4 ? 1 : 0);  // vertical
+      w.bitdouble(s.height);
+      w.bitdouble(s.width_factor > 0 ? s.width_factor : 1.0);
+      w.bitdouble(s.oblique_angle);
+      w.raw_char(static_cast<uint8_t>(s.generation & 0xFF));
+      w.bitdouble(s.height > 0 ? s.height : 1.0);  // last height
+      w.text(text_of(s.font, sizeof s.font), 256);
+      w.text(text_of(s.bigfont, sizeof s.bigfont), 256);
+      break;
+    }
+    case CE_TABLE_UCS:
+      w.point3(entry.u.ucs.origin);
+      w.point3(entry.u.ucs.x_axis);
+      w.point3(entry.u.ucs.y_axis);
+      break;
+    case CE_TABLE_BLOCK: {
+      // The anonymous and attribute bits change; whether the block is an
+      // external reference (which decides its handles) stays.
+      old.bits(1);
+      old.bits(1);
+      const int64_t rest = old.pos;
+      if (old.overrun) return {};
+      w.bit(entry.u.block.flags & 1);
+      w.bit(entry.u.block.flags & 2 ? 1 : 0);
+      copy_bits(kd, rest, kl.handle_bit, w);
+      break;
+    }
+  }
+  w.patch_raw_long(size_at, w.size());
+  if (kept) {
+    // The handles as they were (a block keeps its entities); a layer's
+    // linetype is the last of them.
+    int64_t end = object_end_bit(kl);
+    if (kind == CE_TABLE_LAYER) {
+      PackedBits h(kd, int64_t{kl.size} * 8);
+      h.pos = kl.handle_bit;
+      for (int i = 0; i < 3 + kl.reactors; ++i) h.h();
+      end = h.pos;
+      if (h.overrun) return {};
+    }
+    copy_bits(kd, kl.handle_bit, end, w);
+  } else {
+    w.handle(control, 0x40);
+    w.handle({}, 0x30);  // no extension dictionary
+    w.handle({}, 0x50);  // no external reference block
+  }
+  if (kind == CE_TABLE_LAYER) w.handle(ltype, 0x50);
+  return frame_object(w.pack());
+}
+
+// A new application id, layer, text style or UCS, listed by its control
+// object.
+int Dwg13Editor::new_named_entry(int kind, const CE_TableEntry& entry, Handle64* handle) {
+  const Handle64 h = seed_;
+  std::vector<uint8_t> object = encode_table_entry(kind, entry, h, nullptr);
+  if (object.empty()) return 0;
+  take_handle();
+  if (!store(h, std::move(object), true)) return 0;
+  new_handles_.push_back(key(h));
+  if (!add_to_control(control_of(kind), h)) return 0;
+  switch (kind) {
+    case CE_TABLE_APPID: new_appids_.push_back(h); break;
+    case CE_TABLE_LAYER: new_layers_.push_back(h); break;
+    case CE_TABLE_STYLE: new_styles_.push_back(h); break;
+    case CE_TABLE_UCS: new_ucs_.push_back(h); break;
+  }
+  if (handle) *handle = h;
+  return 1;
+}
+
+int Dwg13Editor::set_table_entry(int kind, int index, const CE_TableEntry& entry) {
+  const Handle64 h = entry_handle(kind, index);
+  if (null_handle(h)) return 0;
+  const std::vector<uint8_t> old = latest(h);
+  if (old.empty()) return 0;
+  std::vector<uint8_t> object = encode_table_entry(kind, entry, h, &old);
+  if (object.empty()) return 0;
+  return store(h, std::move(object), key(h) >= key(r_.header.handle_seed)) ? 1 : 0;
+}
+
+}  // namespace dwgacc::dwg13
+
+namespace dwgacc::dwg13 {
+
+// Appends an item (name and handle) to a dictionary: its count (a
+// bit-short in R13 dictionaries without reactors, else a bit-long, then in
+// R13/R14 the byte behind it), its names and its item handles grow by one.
+bool Dwg13Editor::add_to_dictionary(Handle64 dictionary, const std::string& name, Handle64 item) {
+  const std::vector<uint8_t> old = latest(dictionary);
+  ObjectLayout l;
+  if (old.empty() || !parse_object13(old.data(), old.size(), r_.classes, l) || l.entity) return false;
+  const uint8_t* data = old.data() + l.ms_bytes;
+  PackedBits c(data, int64_t{l.size} * 8);
+  c.pos = l.data_bit;
+  const bool short_count = l.reactors == 0 && r_.version_code < kAC1013;
+  const int32_t count = short_count ? c.bs() : c.bl();
+  const int64_t count_end = c.pos;
+  if (r_.version_code >= kAC1013) c.rc();
+  for (int32_t i = 0; i < count && !c.overrun; ++i) c.text();
+  const int64_t names_end = c.pos;
+  c.pos = l.handle_bit;
+  c.h();  // parent
+  for (int i = 0; i < l.reactors && !c.overrun; ++i) c.h();
+  c.h();  // extension dictionary
+  for (int32_t i = 0; i < count && !c.overrun; ++i) c.h();
+  const int64_t items_end = c.pos;
+  if (c.overrun || count < 0 || (short_count && count >= 0x7FFF) || count == 0x7FFFFFFF ||
+      names_end > l.handle_bit)
+    return false;
+  SpreadWriter w;
+  copy_bits(data, 0, l.data_bit, w);
+  if (short_count)
+    w.bitshort(count + 1);
+  else
+    w.bitlong(count + 1);
+  copy_bits(data, count_end, names_end, w);
+  w.text(name, 256);
+  copy_bits(data, names_end, l.handle_bit, w);
+  w.patch_raw_long(l.size_bit, w.size());
+  copy_bits(data, l.handle_bit, items_end, w);
+  w.handle(item, 0x20);
+  copy_bits(data, items_end, object_end_bit(l), w);
+  return store(dictionary, frame_object(w.pack()), key(dictionary) >= key(r_.header.handle_seed));
+}
+
+// A new GROUP listed by the group dictionary: its members must be objects
+// of the drawing.
+int Dwg13Editor::new_group(const CE_TableEntry& entry, Handle64* handle) {
+  const CE_TeGroup& g = entry.u.group;
+  const std::string name = text_of(g.name, sizeof g.name);
+  const Handle64 dictionary = r_.handles.group_dictionary;
+  if (name.empty() || null_handle(dictionary) || g.count < 0 || (g.count > 0 && !g.handles)) return 0;
+  const Handle64 h = seed_;
+  SpreadWriter w;
+  w.bitshort(72);
+  w.handle(h, 0);
+  w.bitshort(0);  // no extended data
+  const int size_at = w.size();
+  w.raw_long(0);
+  w.bitlong(1);  // the dictionary is its reactor
+  w.text(text_of(g.description, sizeof g.description), 256);
+  w.bitshort(g.flags & 64 ? 1 : 0);  // unnamed
+  w.bitshort(g.flags & 1);           // selectable
+  w.bitlong(g.count);
+  w.patch_raw_long(size_at, w.size());
+  w.handle(dictionary, 0x40);  // parent
+  w.handle(dictionary, 0x40);  // reactor
+  w.handle({}, 0x30);          // no extension dictionary
+  for (int32_t i = 0; i < g.count; ++i) {
+    const Handle64 member = {g.handles[2 * i], g.handles[2 * i + 1]};
+    if (latest(member).empty()) return 0;
+    w.handle(member, 0x50);
+  }
+  take_handle();
+  if (!store(h, frame_object(w.pack()), true)) return 0;
+  new_handles_.push_back(key(h));
+  if (!add_to_dictionary(dictionary, name, h)) return 0;
+  if (handle) *handle = h;
+  return 1;
+}
+
+}  // namespace dwgacc::dwg13
