@@ -129,6 +129,9 @@ class CNyxDoc : public CNyxBaseDoc, public IPanDMS, public INyxViewDocument {
   void SetInPlaceUpdate(BOOL on) override { m_nInPlaceUpdate = on ? 1 : 0; }
   BOOL IsInPlaceUpdate() const { return m_nInPlaceUpdate; }
   int GetDocType() const override { return m_nKind; }
+  BOOL IsEcadDocument() const override { return m_nEcad != 0; }
+  BOOL IsNot2DVectorDocument() const override { return m_nNot2DVector != 0; }
+  BOOL ResolveDmsPath(CString& path, DWORD flags) override;
   void SetDocType(int kind) override { m_nKind = kind; }
   // Markup mode: the control is set on entering and forgotten on leaving.
   void SetMarkupControl(CNyxMarkupControl* control) { m_pMarkupControl = control; }

@@ -16,6 +16,25 @@ class C2DLayersetMngr;
 class CEcadLogic;
 class C3DSelector;
 class IPanView;
+class IPanConvertView;
+class CEcadEntitySVDlg;
+class CEcadBomDlg;
+class CEntityPropDlg;
+class CNyx3DEntityPropertySheet;
+class C3DMeasurePropSheetDlg;
+class C3DReCenterDlg;
+class CUserCoordinateSysDlg;
+class C3DSearchPropSheetDlg;
+class C3DViewToolsDlg2;
+class C3DLightToolsDlg;
+class C3DClearanceDlg;
+class C3DBomDlg;
+class CNyxSecDlgBar;
+class C3DViewTranpDlg;
+class CNyxHealDlg;
+class CPartAlignDlg;
+class C3DExplodeDlg;
+class CManipulatorMngr;
 
 class CBaseView : public CView {
   DECLARE_DYNAMIC(CBaseView)
@@ -53,6 +72,59 @@ class CBaseView : public CView {
   // The flip state after flipping about the horizontal or the vertical axis.
   static int FlipCommandState(int flip, BOOL horizontalAxis);
 
+  // ---- modeless tool dialogs -----------------------------------------
+  // Create answers 1 when the tool exists with a window or was made and
+  // shown, 0 when it could not be (no parent frame, no outside interface, no
+  // window); the entity, BOM and SV dialogs answer 1 once the object exists.
+  // Show takes a ShowWindow command. Destroy destroys the window and, with
+  // the delete flag, the object too; without it the next Create reuses it.
+  virtual int CreateEcadEntitySVDlg();
+  virtual int ShowEcadEntitySVDlg(int show);
+  virtual int DestroyEcadEntitySVDlg(BOOL del);
+  virtual int CreateEcadBomDlg(HGLOBAL entities, DWORD flags);
+  virtual int ShowEcadBomDlg(int show);
+  virtual int DestroyEcadBomDlg(BOOL del);
+  virtual int CreateEntityPropDlg();
+  virtual int ShowEntityPropDlg(int show);
+  virtual int DestroyEntityPropDlg(BOOL del);
+  virtual C3DReCenterDlg* GetReCenterDlg() const { return m_p3DReCenterDlg; }
+  virtual C3DMeasurePropSheetDlg* Get3DMeasureSheet() const { return m_p3DMeasureSheet; }
+  virtual CUserCoordinateSysDlg* GetUserCoordinateSysDlg() const { return m_pUserCoordSysDlg; }
+  virtual int Create3DEntityPropertySheet(CEcadLogic* access);
+  // Fails for a view that is not 3D; a markup sheet needs the three markup
+  // entity plug-ins; a sheet of the other kind is replaced.
+  virtual int Create3DMeasureSheet(int page, BOOL markup);
+  virtual int Create3DReCenterDlg();
+  virtual int CreateUserCoordinateSysDlg();
+  virtual int Show3DEntityPropertySheet(int show);
+  virtual int Show3DMeasureSheet(int show);
+  virtual int Show3DReCenterDlg(int show);
+  virtual int ShowUserCoordinateSysDlg(int show);
+  virtual int Destroy3DEntityPropertySheet(BOOL del);
+  // Marks the sheet aborted when asked and stops the view's measure timer.
+  virtual int Destroy3DMeasureSheet(BOOL del, BOOL abort);
+  virtual int Destroy3DReCenterDlg(BOOL del);
+  virtual int DestroyUserCoordinateSysDlg(BOOL del);
+  virtual int Create3DSearchSheet();
+  virtual int Destroy3DSearchSheet(BOOL del = TRUE);
+  virtual int Show3DSearchSheet(int show);
+  // Clears the pending refresh of a visible 3D entity property sheet.
+  virtual void Clear3DEntityPropertyFlag();
+  // The outside interface as the tools take it; null without one.
+  IPanConvertView* GetConvertView();
+
+  CEcadEntitySVDlg* m_pEcadEntitySVDlg = nullptr;
+  CEcadBomDlg* m_pEcadBomDlg = nullptr;
+  CEntityPropDlg* m_pEntityPropDlg = nullptr;
+  CNyx3DEntityPropertySheet* m_p3DEntityPropSheet = nullptr;
+  C3DMeasurePropSheetDlg* m_p3DMeasureSheet = nullptr;
+  C3DReCenterDlg* m_p3DReCenterDlg = nullptr;
+  CUserCoordinateSysDlg* m_pUserCoordSysDlg = nullptr;
+  C3DSearchPropSheetDlg* m_p3DSearchSheet = nullptr;
+  // Destroys every tool window and deletes its object.
+  virtual void DeleteToolObjects();
+  // ---- end of modeless tool dialogs ----------------------------------
+
   CNavigationPanel* m_pNavigationPanel = nullptr;  // set only by the compare view
   UINT_PTR m_n3DMeasureTimer = 0;
 
@@ -84,6 +156,48 @@ class CBaseRegView : public CBaseView {
   virtual int GetDocumentUnits();
 
   const PAN_CtlFileInfo& GetFileInfo() const { return m_fileInfo; }
+
+  // ---- 3D tool bars and dialogs ----------------------------------------
+  virtual int Create3DViewToolsDlg();
+  virtual int Create3DLightToolsDlg();
+  virtual int Create3DClearanceDlg();
+  // Toggles: a visible bar is destroyed, a hidden one shown, else one made.
+  virtual int CreateSectionDlgBar();
+  virtual int Create3DTransparencyDlg();
+  virtual int CreateHealDlg();
+  virtual int CreatePartAlignDlg();
+  virtual int Create3DExplodeDlg();
+  virtual int Create3DBomDlg();
+  int ShowSectionDlgBar(int show);
+  int Show3DExplodeDlg(int show);
+  int ShowPartAlignDlg(int show);
+  int Show3DLightToolsDlg(int show);
+  int Show3DClearanceDlg(int show);
+  int Show3DBomDlg(int show);
+  int Show3DTransparencyDlg(int show);
+  int Show3DViewToolsDlg(int show);
+  int DestroyHealDlg(BOOL del);
+  int DestroySectionDlgBar(BOOL del);
+  int Destroy3DViewToolsDlg(BOOL del);
+  int Destroy3DExplodeDlg(BOOL del);
+  int Destroy3DTransparencyDlg(BOOL del);
+  int Destroy3DLightToolsDlg(BOOL del);
+  int Destroy3DClearanceDlg(BOOL del);
+  int DestroyPartAlignDlg(BOOL del);
+  int Destroy3DBomDlg(BOOL del);
+
+  C3DViewToolsDlg2* m_p3DViewToolsDlg = nullptr;
+  C3DLightToolsDlg* m_p3DLightToolsDlg = nullptr;
+  C3DClearanceDlg* m_p3DClearanceDlg = nullptr;
+  C3DBomDlg* m_p3DBomDlg = nullptr;
+  CNyxSecDlgBar* m_pSectionDlgBar = nullptr;
+  C3DViewTranpDlg* m_p3DTransparencyDlg = nullptr;
+  CNyxHealDlg* m_pHealDlg = nullptr;
+  CPartAlignDlg* m_pPartAlignDlg = nullptr;
+  C3DExplodeDlg* m_p3DExplodeDlg = nullptr;
+  CManipulatorMngr* m_pManipulatorMngr = nullptr;
+  void DeleteToolObjects() override;
+  // ---- end of 3D tool bars and dialogs ---------------------------------
 
   COverlays* m_pOverlays = nullptr;  // owned by the document
 

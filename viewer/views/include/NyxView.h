@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include <viewcore/panview.h>
+
 #include "BaseView.h"
 #include "NyxViewControl.h"
 #include "ViewHistory.h"
@@ -29,6 +31,8 @@ constexpr WPARAM kNyxQueueFromDocument = 0x100;
 // previous or next page after scrolling past the page's edge.
 #define WM_NYX_SCROLLPREVPAGE 1804
 #define WM_NYX_SCROLLNEXTPAGE 1805
+// Posted by the bird's-eye window when the user closes it (w 0, l 0).
+#define WM_NYX_BIRDSEYECLOSED 1809
 
 class CMarkupControl;
 class COverlays;
@@ -48,6 +52,18 @@ class INyxViewDocument {
   virtual void CreateOverlays(CNyxView* view) = 0;
   // The document's load step for the file the engine reports as opened.
   virtual BOOL OnFileLoaded(LPCSTR path, CNyxView* view) = 0;
+  // Lets the document-management library make a local copy of a file the
+  // view was given; the path becomes that copy. False when the library
+  // cancelled (the path stays).
+  virtual BOOL ResolveDmsPath(CString& path, DWORD flags) {
+    (void)path;
+    (void)flags;
+    return TRUE;
+  }
+  // An ECAD design: a document flag of 2D documents.
+  virtual BOOL IsEcadDocument() const { return FALSE; }
+  // Set unless the open file is a 2D vector drawing.
+  virtual BOOL IsNot2DVectorDocument() const { return FALSE; }
   // Set while the engine reloads a new file in place; opens are refused then.
   virtual void SetInPlaceUpdate(BOOL on) = 0;
   // Document kind: 1 2D, 3 2D markup, 6 3D, 7 3D markup.
@@ -66,7 +82,14 @@ class INyxViewDocument {
   ~INyxViewDocument() = default;
 };
 
-class CNyxView : public CBaseRegView, public INyxControlNotifyTarget {
+class CNyxViewStateProxy;
+class CWatermark;
+class CViewPainter;
+class C3DModelTree;
+class C3DModelTreeInfo;
+class CFindReplaceDialog;
+
+class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPanConvertView {
   DECLARE_DYNCREATE(CNyxView)
  public:
   CNyxView();
@@ -256,6 +279,156 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget {
   std::vector<UINT> m_cursorStack;  // the top at index 0
   std::map<int, tagPAN_Rect> m_pageViewRanges;
   // ---- end of data, life cycle and the command filter ---------------------
+
+ public:
+
+  // ---- life cycle, tools and the outside view interface ----------------
+  IPanView* GetPanView() override { return static_cast<IPanConvertView*>(this); }
+  BOOL IsEcad2DView() const override;
+  // Makes the per-document helpers that are missing: 3D selector, model-tree
+  // helper, manipulator manager and view painter.
+  void CreateDocumentHelpers();
+  // Deletes the per-document helpers and the view-owned objects, then frees
+  // the per-page blocks.
+  void ClearPageBlocks() override;
+  // Closes the 3D tools: all of them without a selection, else those whose
+  // item number (1 measurement .. 10 markup tool) is switched on. Answers 1.
+  int CloseToolDialogs(const std::map<int, BOOL>* selection = nullptr);
+  // Destroys every tool window and deletes it.
+  void DestroyToolDialogs();
+  // The view last activated in the main frame.
+  static CNyxView* GetLastActiveView();
+  CNyxViewStateProxy* GetStateProxy() const { return m_pViewStateProxy; }
+  CWatermark* GetWatermark() const { return m_pWatermark; }
+  const BYTE* GetSearchRecord() const { return m_searchRecord; }
+  // Resolves a document-management path to its local copy; false when the
+  // library cancelled.
+  BOOL ResolveDmsFile(std::string& path, DWORD flags);
+
+  CWnd* m_pBirdsEye = nullptr;             // the bird's-eye window
+  CFindReplaceDialog* m_pFindDlg = nullptr;  // office documents
+  CWnd* m_pTextSearchDlg = nullptr;        // vector documents
+  C3DSelector* m_p3DSelector = nullptr;
+  C3DModelTree* m_pModelTree = nullptr;
+  CViewPainter* m_pViewPainter = nullptr;
+  CObList m_viewOwnedList;                 // deleted with the per-document helpers
+  CString m_strSearchText;
+
+  // IPanConvertView
+  int GetSelectedNodeCount() override;
+  std::string GetDisplayPath() override;
+  int Reserved4() override { return 0; }
+  BOOL GetPageRange(tagPAN_Rect& range, BOOL withoutOverlays) override;
+  int GetDocumentUnits() override { return CBaseRegView::GetDocumentUnits(); }
+  int GetFileUnits(int unit) override { return CBaseRegView::GetFileUnits(unit); }
+  void GetViewRange(tagPAN_Rect& range, int kind, const std::vector<PanNodeRef>* nodes) override;
+  BOOL IsMarkupMode() override;
+  BOOL Is2DVectorDocument() override;
+  IPanViewStateProxy* GetViewStateProxy() override;
+  CEcadLogic* GetEcadLogic() override { return CBaseRegView::GetEcadLogic(); }
+  const PAN_CtlFileInfo& GetFileInfo() const override { return m_fileInfo; }
+  BOOL PostToView(UINT message, WPARAM w, LPARAM l) override;
+  LRESULT SendToView(UINT message, WPARAM w, LPARAM l) override;
+  void InvalidateViewRect(const RECT* rect, BOOL erase) override;
+  LRESULT NotifyApplication(UINT event, WPARAM w, LPARAM l) override;
+  int ShowTreeContextMenu(POINT, int) override { return 0; }
+  CWnd* GetTreePanel() override { return nullptr; }
+  CViewStateMngr* GetViewStateMngr() override { return nullptr; }
+  C2DLayersetMngr* GetLayersetMngr() override { return CBaseRegView::GetLayersetMngr(); }
+  CUserCoordSysMngr* GetUserCoordSysMngr() override { return nullptr; }
+  void* GetViewOwnedList() override { return &m_viewOwnedList; }
+  CEcadSelector* GetEcadSelector() override { return nullptr; }
+  CNavigationPanel* GetNavigationPanel() const override { return m_pNavigationPanel; }
+  BYTE* GetPageBlock1() override { return CBaseRegView::GetPageBlock1(); }
+  void SetPageBlock1(BYTE* block) override { CBaseRegView::SetPageBlock1(block); }
+  BYTE* GetPageBlock2() override { return CBaseRegView::GetPageBlock2(); }
+  void SetPageBlock2(BYTE* block) override { CBaseRegView::SetPageBlock2(block); }
+  void Reserved33() override {}
+  void SetSnap2D(IPanSnap2D* snap) override;
+  IPanSnap2D* GetSnap2D() override { return m_pSnap2D; }
+  void StartEcadMeasurement() override {}
+  void SyncTreeSelection() override {}
+  C3DViewTranpDlg* GetTransparencyDlg() override { return m_p3DTransparencyDlg; }
+  CNyxSecDlgBar* GetSectionDlgBar() override { return m_pSectionDlgBar; }
+  BOOL SuspendTreeSync(BOOL suspend) override;
+  void SetToolRefresh(BOOL refresh) override { m_bToolRefresh = refresh; }
+  int EndSnap(BOOL) override { return 0; }
+  int StartSnap(CSnap*) override { return 0; }
+  CSnap* GetActiveSnap() override { return nullptr; }
+  int GetSelectedNodes(std::vector<PanNodeRef>& nodes, BOOL withRoot) override;
+  void GetNodesRange(const std::vector<PanNodeRef>& nodes, int value, tagPAN_Rect& range) override;
+  BOOL GetNodesOrientedRange(const std::vector<PanNodeRef>&, void*) override { return FALSE; }
+  int SectionPlanes() override { return 0; }
+  int ExportSectionCurves(LPCSTR) override { return 0; }
+  int QueryModelTree(int) override { return 0; }
+  int OnSelectionChanged3D() override { return CBaseRegView::OnSelectionChanged3D(); }
+  void ResetTransforms(BOOL) override {}
+  BOOL IsSnapActive() override { return FALSE; }
+  CViewPainter* GetViewPainter() override { return m_pViewPainter; }
+  C3DModelTree* GetModelTree() override { return m_pModelTree; }
+  std::string GetNodeName(int id) override;
+  void RefreshTransformTools(BOOL, BOOL) override {}
+  void SetInteractive(BOOL interactive) override;
+  BOOL IsInteractive(int kind) override;
+  int ShowModelContextMenu(POINT, int, int) override { return 0; }
+  void SetTreeSelectionMode(int mode) override { m_nTreeSelectionMode = mode; }
+  void ReplaceUserCoordSysMngr(CUserCoordSysMngr*) override {}
+  void RefreshTreeTabs() override {}
+  void Reserved64() override {}
+  void RenderMarkups(PAN_CtlRenderOptions&) override {}
+  void ApplyViewToOverlays(PAN_CtlRenderOptions&) override {}
+  void EndMagnifier() override {}
+  BOOL FindText(LPCSTR) override { return FALSE; }
+  void SetSearchText(LPCSTR text) override { m_strSearchText = text ? text : ""; }
+  BOOL AddUserView(LPCSTR) override { return FALSE; }
+  void RefreshLayerSetCombo(int) override {}
+  void* GetViewOwnedRecord() override { return m_viewOwnedRecord; }
+  void CloseDmsFile() override {}
+  C3DModelTreeInfo* GetModelTreeInfo() override { return m_pModelTreeInfo; }
+  void RefreshEntityPropDlg() override {}
+  void ResetCrossProbeTarget() override {}
+  int Reserved77() override { return 0; }
+  int Reserved78() override { return 0; }
+  int Reserved79() override { return 0; }
+  C3DSelector* Get3DSelector() const override { return m_p3DSelector; }
+  void ShowPMIVisibilityDlg() override {}
+  void ZoomToSelection(BOOL reset) override;
+  int GetPageRecords(std::vector<BYTE>&) override { return 0; }
+  void GetMarkupNames(std::vector<std::string>&) override {}
+  HWND GetMarkupControlWindow() override;
+  std::string GetDocumentPath() override;
+  int GetDocumentKind() override { return m_fileInfo.nType; }
+  void* GetPenThicknessTable() override { return nullptr; }
+  void AddOverlaysToCvtOptions(CCvtOptions*) override {}
+  void AddLayersToCvtOptions(CCvtOptions*) override {}
+  int GetDocumentUnitCode() override { return m_fileInfo.Insert.nUnits; }
+  void GetExportSelection(CCvtOptions3D*) override {}
+
+ protected:
+  void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
+  void OnDraw(CDC* dc) override;
+  afx_msg void OnDestroy();
+  afx_msg LRESULT OnBirdsEyeClosed(WPARAM, LPARAM);
+  // The answer to a tool's close message: the tool is destroyed and deleted.
+  LRESULT OnToolClosed(UINT message);
+  // Reads [WATERMARK] into the view's watermark; none for an empty text.
+  void LoadWatermark();
+  void ResetSearchRecord();
+  void EndSearchDialogs();
+  void DeleteBirdsEye();
+  void DeleteDocumentHelpers();
+
+  CNyxViewStateProxy* m_pViewStateProxy = nullptr;
+  C3DModelTreeInfo* m_pModelTreeInfo = nullptr;
+  CWatermark* m_pWatermark = nullptr;
+  IPanSnap2D* m_pSnap2D = nullptr;
+  BYTE m_searchRecord[176] = {};
+  BYTE m_viewOwnedRecord[64] = {};
+  BOOL m_bSuspendTreeSync = FALSE;
+  BOOL m_bToolRefresh = TRUE;
+  BOOL m_bInteractive = TRUE;
+  int m_nTreeSelectionMode = 0;
+  // ---- end of life cycle, tools and the outside view interface ---------
 
  public:
 

@@ -12,7 +12,7 @@ BEGIN_MESSAGE_MAP(CBaseView, CView)
 END_MESSAGE_MAP()
 
 CBaseView::CBaseView() = default;
-CBaseView::~CBaseView() = default;
+CBaseView::~CBaseView() { CBaseView::DeleteToolObjects(); }
 
 IPanView* CBaseView::GetPanView() { return nullptr; }
 CDOLVControl* CBaseView::GetViewControl() const { return nullptr; }
@@ -57,6 +57,7 @@ int CBaseView::FlipCommandState(int flip, BOOL horizontalAxis) {
 CBaseRegView::CBaseRegView() = default;
 
 CBaseRegView::~CBaseRegView() {
+  CBaseRegView::DeleteToolObjects();
   for (auto& [page, block] : m_pageBlocks1) delete[] block;
   for (auto& [page, block] : m_pageBlocks2) delete[] block;
 }

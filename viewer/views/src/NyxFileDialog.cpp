@@ -1,3 +1,4 @@
+// The shared file-open dialog: its multi-selection buffer and initial folder.
 #include <NyxFileDialog.h>
 
 #include <cstring>
@@ -6,16 +7,25 @@ CNyxFileDialog::CNyxFileDialog(BOOL openFileDialog, LPCSTR defaultExtension, LPC
                                LPCSTR filter, CWnd* parent)
     : CFileDialog(openFileDialog, defaultExtension, fileName, flags, filter, parent) {
   if (flags & OFN_ALLOWMULTISELECT) {
-    m_names.assign(7800000, 0);
+    m_names.assign(kMultiSelectBytes, 0);
     if (fileName) strncpy(m_names.data(), fileName, m_names.size() - 1);
+    m_pSavedFile = m_ofn.lpstrFile;
+    m_nSavedMaxFile = m_ofn.nMaxFile;
     m_ofn.lpstrFile = m_names.data();
-    m_ofn.nMaxFile = (DWORD)(m_names.size() / 2);
+    m_ofn.nMaxFile = (DWORD)(kMultiSelectBytes / 2);
   }
   if (CWinApp* app = AfxGetApp()) {
     CString last = app->GetProfileString("Options", "LastOpenPath", "");
     if (!last.IsEmpty()) {
-      strncpy(m_szInitialDir, last, sizeof m_szInitialDir - 1);
+      strncpy(m_szInitialDir, last, MAX_PATH);
       m_ofn.lpstrInitialDir = m_szInitialDir;
     }
+  }
+}
+
+CNyxFileDialog::~CNyxFileDialog() {
+  if (m_pSavedFile) {
+    m_ofn.lpstrFile = m_pSavedFile;
+    m_ofn.nMaxFile = m_nSavedMaxFile;
   }
 }

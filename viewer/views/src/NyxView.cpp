@@ -2,6 +2,7 @@
 // fitting and the commands queued from document content.
 #include <ExtractedFiles.h>
 #include <NyxView.h>
+#include <NyxViewLife.h>
 #include <NyxViewNav.h>
 #include <NyxViewNamed.h>
 #include <uilang.h>
@@ -20,6 +21,7 @@ constexpr UINT kQueueScript = 1799;    // w 0 append, l the script text
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CNyxView, CBaseRegView)
+  NYXVIEW_LIFE_MESSAGE_ENTRIES
   ON_WM_CREATE()
   ON_WM_SIZE()
   ON_MESSAGE(WM_NYX_SCROLLPREVPAGE, &CNyxView::OnScrollPrevPage)
@@ -29,9 +31,6 @@ BEGIN_MESSAGE_MAP(CNyxView, CBaseRegView)
   NYXVIEW_NAV_MESSAGE_ENTRIES
   NYXVIEW_NAMED_MESSAGE_ENTRIES
 END_MESSAGE_MAP()
-
-CNyxView::CNyxView() = default;
-CNyxView::~CNyxView() { DeleteUserDataMngr(); }
 
 INyxViewDocument* CNyxView::GetViewDocument() const { return dynamic_cast<INyxViewDocument*>(GetDocument()); }
 
@@ -49,7 +48,10 @@ BOOL CNyxView::Is3D() const {
 int CNyxView::OnCreate(LPCREATESTRUCT lpcs) {
   if (CBaseRegView::OnCreate(lpcs) == -1) return -1;
   INyxViewDocument* doc = GetViewDocument();
-  if (!doc) return 0;
+  if (!doc) {
+    LoadWatermark();
+    return 0;
+  }
   if (!doc->GetViewControl()) {
     try {
       doc->CreateViewControl(this, RECT{0, 0, 100, 100});
@@ -58,6 +60,7 @@ int CNyxView::OnCreate(LPCREATESTRUCT lpcs) {
     }
   }
   doc->CreateOverlays(this);
+  LoadWatermark();
   return 0;
 }
 
@@ -88,12 +91,16 @@ void CNyxView::RefreshFileInfo() {
 }
 
 void CNyxView::OnInitialUpdate() {
+  ResetSearchRecord();
+  EndSearchDialogs();
+  DeleteBirdsEye();
   RefreshFileInfo();
   CBaseRegView::OnInitialUpdate();
 }
 
 void CNyxView::OnUpdate(CView*, LPARAM, CObject*) {
   RefreshFileInfo();
+  DeleteBirdsEye();
   Invalidate(FALSE);
 }
 

@@ -478,3 +478,15 @@ LONG CNyxDoc::GetProperty(LPCSTR name, CString* text) {
   if (result && text) *text = buffer;
   return result;
 }
+
+BOOL CNyxDoc::ResolveDmsPath(CString& path, DWORD flags) {
+  CNyxFile record;
+  record.m_strPath = path;
+  record.m_strDMSRef = path;
+  record.m_nDMSMode = (int)flags;
+  CNyxDMS dms;
+  dms.LoadPackageDms(&record);
+  if (dms.OpenFile(record, 0) != 0) return FALSE;  // cancelled: the path stays
+  if (!record.m_strPath.IsEmpty()) path = record.m_strPath;
+  return TRUE;
+}

@@ -1,0 +1,35 @@
+// The modeless ECAD tool windows a view owns: the entity visibility and
+// selectability dialog and the bill of materials. Each posts its close
+// message (2094, 2096) to the view when the user closes it. So far they are
+// windows of their templates; their lists come with the ECAD tools.
+#pragma once
+
+#include <PanToolDialog.h>
+
+#define WM_NYX_ECADENTITYSV_CLOSED 2094
+#define WM_NYX_ECADBOM_CLOSED 2096
+
+enum : UINT {
+  IDD_ECADENTITYSV = 1160,
+  IDD_ECADBOM = 1161,
+};
+
+class CEcadEntitySVDlg : public CPanToolDialog {
+ public:
+  explicit CEcadEntitySVDlg(IPanConvertView* view)
+      : CPanToolDialog(view, IDD_ECADENTITYSV, WM_NYX_ECADENTITYSV_CLOSED) {}
+};
+
+// Shows the entities of a list (global memory, owned by the caller until
+// the dialog takes it) with the flags given.
+class CEcadBomDlg : public CPanToolDialog {
+ public:
+  CEcadBomDlg(IPanConvertView* view, HGLOBAL entities, DWORD flags)
+      : CPanToolDialog(view, IDD_ECADBOM, WM_NYX_ECADBOM_CLOSED), m_hEntities(entities), m_dwFlags(flags) {}
+  HGLOBAL GetEntities() const { return m_hEntities; }
+  DWORD GetFlags() const { return m_dwFlags; }
+
+ private:
+  HGLOBAL m_hEntities;
+  DWORD m_dwFlags;
+};

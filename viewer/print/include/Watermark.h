@@ -1,0 +1,42 @@
+// The watermark text a view or printout lays over the document: text,
+// orientation, font and its place as factors of the target's width and
+// height, drawn transparently in its colour.
+#pragma once
+
+#include <afxwin.h>
+
+class CWatermark {
+ public:
+  CWatermark() = default;
+  ~CWatermark();
+  CWatermark(const CWatermark&) = delete;
+  CWatermark& operator=(const CWatermark&) = delete;
+
+  // Factors above 1 are taken as 1, below 0 as 0; the font is made anew.
+  void Set(LPCSTR text, int orientation, LPCSTR face, int size, int style, double xFactor, double yFactor,
+           COLORREF colour, int alpha);
+  // Draws the text transparently with its top-left corner at the point.
+  void Draw(CDC* dc, POINT point);
+
+  const CString& GetText() const { return m_strText; }
+  int GetOrientation() const { return m_nOrientation; }
+  const CString& GetFace() const { return m_strFace; }
+  int GetSize() const { return m_nSize; }
+  int GetStyle() const { return m_nStyle; }
+  double GetXFactor() const { return m_dXFactor; }
+  double GetYFactor() const { return m_dYFactor; }
+  COLORREF GetColor() const { return m_colour; }
+  int GetAlpha() const { return m_nAlpha; }
+  HFONT GetFont() const { return m_hFont; }
+
+ private:
+  CString m_strText;
+  int m_nOrientation = 1;
+  CString m_strFace;
+  int m_nSize = 12;
+  int m_nStyle = 0;
+  double m_dXFactor = 0.5, m_dYFactor = 0.5;
+  COLORREF m_colour = 255;
+  int m_nAlpha = 128;
+  HFONT m_hFont = nullptr;
+};

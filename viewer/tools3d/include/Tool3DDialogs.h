@@ -1,0 +1,151 @@
+// The modeless 3D tool windows a view owns: view tools, lights,
+// transparency, re-centre, measurement, sectioning, heal, user coordinate
+// systems, part align, clearance, explode, bill of materials, entity
+// properties and search. Each is made over the view's outside interface and
+// posts its close message (1892-1907) to the view when the user closes it.
+// So far they are windows of their templates; their pages and controls come
+// with the 3D tools.
+#pragma once
+
+#include <PanToolDialog.h>
+
+// Close messages the 3D tools post to their view.
+#define WM_NYX_3DVIEWTOOLS_CLOSED 1892
+#define WM_NYX_3DLIGHTTOOLS_CLOSED 1893
+#define WM_NYX_3DTRANSPARENCY_CLOSED 1894
+#define WM_NYX_3DRECENTER_CLOSED 1895
+#define WM_NYX_3DMEASURE_CLOSED 1897
+#define WM_NYX_SECTIONBAR_CLOSED 1898
+#define WM_NYX_HEALBAR_CLOSED 1899
+#define WM_NYX_USERCOORDSYS_CLOSED 1900
+#define WM_NYX_PARTALIGN_CLOSED 1901
+#define WM_NYX_CLEARANCE_CLOSED 1902
+#define WM_NYX_3DEXPLODE_CLOSED 1903
+#define WM_NYX_3DBOM_CLOSED 1904
+#define WM_NYX_3DENTITYPROPS_CLOSED 1905
+#define WM_NYX_3DSEARCH_CLOSED 1907
+
+// Dialog templates of the 3D tools.
+enum : UINT {
+  IDD_3DBOM = 1131,
+  IDD_3DEXPLODE = 1140,
+  IDD_3DVIEWTOOLS = 1141,
+  IDD_3DLIGHTTOOLS = 1142,
+  IDD_3DTRANSPARENCY = 1143,
+  IDD_3DRECENTER = 1144,
+  IDD_3DMEASURE = 1145,
+  IDD_SECTIONBAR = 1146,
+  IDD_HEALBAR = 1147,
+  IDD_USERCOORDSYS = 1148,
+  IDD_PARTALIGN = 1149,
+  IDD_CLEARANCE = 1150,
+  IDD_3DENTITYPROPS = 1151,
+  IDD_3DSEARCH = 1152,
+};
+
+class C3DViewToolsDlg2 : public CPanToolDialog {
+ public:
+  explicit C3DViewToolsDlg2(IPanConvertView* view)
+      : CPanToolDialog(view, IDD_3DVIEWTOOLS, WM_NYX_3DVIEWTOOLS_CLOSED) {}
+};
+
+class C3DLightToolsDlg : public CPanToolDialog {
+ public:
+  explicit C3DLightToolsDlg(IPanConvertView* view)
+      : CPanToolDialog(view, IDD_3DLIGHTTOOLS, WM_NYX_3DLIGHTTOOLS_CLOSED) {}
+};
+
+class C3DViewTranpDlg : public CPanToolDialog {
+ public:
+  explicit C3DViewTranpDlg(IPanConvertView* view)
+      : CPanToolDialog(view, IDD_3DTRANSPARENCY, WM_NYX_3DTRANSPARENCY_CLOSED) {}
+};
+
+class C3DReCenterDlg : public CPanToolDialog {
+ public:
+  explicit C3DReCenterDlg(IPanConvertView* view) : CPanToolDialog(view, IDD_3DRECENTER, WM_NYX_3DRECENTER_CLOSED) {}
+};
+
+// The measurement sheet keeps whether it measures markups and whether its
+// measurement was aborted; it runs a timer on the view.
+class C3DMeasurePropSheetDlg : public CPanToolDialog {
+ public:
+  C3DMeasurePropSheetDlg(IPanConvertView* view, BOOL markup)
+      : CPanToolDialog(view, IDD_3DMEASURE, WM_NYX_3DMEASURE_CLOSED), m_bMarkup(markup) {}
+  void SetActivePage(int page) { m_nActivePage = page; }
+  int GetActiveIndex() const { return m_nActivePage; }
+
+  BOOL m_bMarkup;
+  BOOL m_bAborted = FALSE;
+
+ private:
+  int m_nActivePage = 0;
+};
+
+// Control bars placed on the parent frame.
+class CNyxSecDlgBar : public CPanToolDialog {
+ public:
+  CNyxSecDlgBar(IPanConvertView* view, int mode)
+      : CPanToolDialog(view, IDD_SECTIONBAR, WM_NYX_SECTIONBAR_CLOSED), m_nMode(mode) {}
+  int GetMode() const { return m_nMode; }
+
+ private:
+  int m_nMode;
+};
+
+class CNyxHealDlg : public CPanToolDialog {
+ public:
+  explicit CNyxHealDlg(IPanConvertView* view) : CPanToolDialog(view, IDD_HEALBAR, WM_NYX_HEALBAR_CLOSED) {}
+};
+
+class CPartAlignDlg : public CPanToolDialog {
+ public:
+  explicit CPartAlignDlg(IPanConvertView* view) : CPanToolDialog(view, IDD_PARTALIGN, WM_NYX_PARTALIGN_CLOSED) {}
+};
+
+class C3DClearanceDlg : public CPanToolDialog {
+ public:
+  explicit C3DClearanceDlg(IPanConvertView* view) : CPanToolDialog(view, IDD_CLEARANCE, WM_NYX_CLEARANCE_CLOSED) {}
+};
+
+class CUserCoordinateSysDlg : public CPanToolDialog {
+ public:
+  explicit CUserCoordinateSysDlg(IPanConvertView* view)
+      : CPanToolDialog(view, IDD_USERCOORDSYS, WM_NYX_USERCOORDSYS_CLOSED) {}
+};
+
+class C3DExplodeDlg : public CPanToolDialog {
+ public:
+  explicit C3DExplodeDlg(IPanConvertView* view) : CPanToolDialog(view, IDD_3DEXPLODE, WM_NYX_3DEXPLODE_CLOSED) {}
+};
+
+class C3DBomDlg : public CPanToolDialog {
+ public:
+  explicit C3DBomDlg(IPanConvertView* view) : CPanToolDialog(view, IDD_3DBOM, WM_NYX_3DBOM_CLOSED) {}
+};
+
+// Shown modeless with the main window as owner, under the caption it is
+// given; the pending-refresh word belongs to the current page.
+class CNyx3DEntityPropertySheet : public CPanToolDialog {
+ public:
+  CNyx3DEntityPropertySheet(LPCSTR caption, IPanConvertView* view, CEcadLogic* access)
+      : CPanToolDialog(view, IDD_3DENTITYPROPS, WM_NYX_3DENTITYPROPS_CLOSED), m_strCaption(caption),
+        m_pAccess(access) {}
+  BOOL CreateTool(CWnd* parent) override {
+    if (!CPanToolDialog::CreateTool(parent)) return FALSE;
+    SetWindowText(m_strCaption);
+    return TRUE;
+  }
+  CEcadLogic* GetEntityAccess() const { return m_pAccess; }
+
+  int m_nPendingRefresh = 0;
+
+ private:
+  CString m_strCaption;
+  CEcadLogic* m_pAccess;
+};
+
+class C3DSearchPropSheetDlg : public CPanToolDialog {
+ public:
+  explicit C3DSearchPropSheetDlg(IPanConvertView* view) : CPanToolDialog(view, IDD_3DSEARCH, WM_NYX_3DSEARCH_CLOSED) {}
+};

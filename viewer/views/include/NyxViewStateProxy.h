@@ -1,0 +1,34 @@
+// The main view as view states and persisted data sets see it: a proxy that
+// holds only the view and forwards to it; with no view every operation does
+// nothing or answers 0.
+#pragma once
+
+#include <viewcore/panview.h>
+
+class CNyxView;
+
+class CNyxViewStateProxy : public IPanViewStateProxy {
+ public:
+  explicit CNyxViewStateProxy(CNyxView* view) : m_pView(view) {}
+  CNyxView* GetView() const { return m_pView; }
+  void Detach() { m_pView = nullptr; }
+
+  void ApplyHighlights(const std::vector<PanNodeRef>& pairs) override;
+  void Rotate(int angle) override;
+  void Flip(int mode) override;
+  void Reserved4() override {}
+  void Reserved5() override {}
+  void SetPage(int page) override;
+  void RefreshTransformTools() override;
+  C3DModelTreeInfo* GetModelTreeInfo() override;
+  void InvalidateModelTreeInfo() override;
+  void ClearModelTreePending() override;
+  CDOLVControl* GetControl() override;
+  BOOL ResolveDmsFile(std::string& path, DWORD flags) override;
+  int Reserved13() override { return 0; }
+  int Reserved14() override { return 0; }
+  void Reserved15() override {}
+
+ private:
+  CNyxView* m_pView;
+};

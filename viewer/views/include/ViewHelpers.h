@@ -1,0 +1,20 @@
+// Helpers the views and their tools share: the document background colour,
+// the model-file test, layer names and ranges as rectangles.
+#pragma once
+
+#include <afxwin.h>
+#include <ctlbase.h>
+
+class CDOLVControl;
+
+// The background colour of section "UI Colors" for the kind of document the
+// control shows; 0xC0C0C0 without a control or for an unknown kind.
+COLORREF GetDocBackgroundColor(CDOLVControl* control);
+// Whether the file is a 3D model (its file information flags hold a bit of
+// 0x20400), read in a hidden engine window of its own. False for an empty
+// path or when no engine window can be made.
+bool IsModelFile(LPCSTR path);
+// The name of the layer at index; empty outside the control's layers.
+CString GetLayerName(CDOLVControl* control, int index);
+// The x and y extent of a range as a rectangle, rounded to whole units.
+RECT RectFromRange(const tagPAN_Rect& range);

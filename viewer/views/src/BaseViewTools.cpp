@@ -1,0 +1,252 @@
+// The modeless tool dialogs of the view bases: each is made at most once per
+// view over its outside interface, shown, and destroyed with or without its
+// object.
+#include <BaseView.h>
+#include <EcadDialogs.h>
+#include <EntityPropDlg.h>
+#include <Tool3DDialogs.h>
+#include <ModelTools3D.h>
+#include <uilang.h>
+
+namespace {
+
+// Creates the tool's window under parent, making the object first when
+// there is none. keepObject: the object stays even when no window could be
+// made (and the answer is then 1).
+template <class T, class Make>
+int CreateTool(T*& tool, CWnd* parent, IPanConvertView* view, bool keepObject, Make make) {
+  if (tool && tool->GetSafeHwnd()) return 1;
+  if (tool && keepObject) return 1;
+  if (!parent || !view) return 0;
+  if (!tool) tool = make();
+  if (!tool) return keepObject ? 1 : 0;
+  if (!tool->CreateTool(parent)) {
+    if (keepObject) return 1;
+    delete tool;
+    tool = nullptr;
+    return 0;
+  }
+  tool->ShowWindow(SW_SHOW);
+  return 1;
+}
+
+template <class T>
+int ShowTool(T* tool, int show, bool always) {
+  if (tool && tool->GetSafeHwnd()) {
+    tool->ShowWindow(show);
+    return 1;
+  }
+  return always ? 1 : 0;
+}
+
+template <class T>
+int DestroyTool(T*& tool, BOOL del) {
+  if (!tool) return 1;
+  tool->DestroyQuietly();
+  if (del) {
+    delete tool;
+    tool = nullptr;
+  }
+  return 1;
+}
+
+}  // namespace
+
+IPanConvertView* CBaseView::GetConvertView() { return dynamic_cast<IPanConvertView*>(GetPanView()); }
+
+int CBaseView::CreateEcadEntitySVDlg() {
+  IPanConvertView* view = GetConvertView();
+  return CreateTool(m_pEcadEntitySVDlg, GetParentFrame(), view, true, [&] { return new CEcadEntitySVDlg(view); });
+}
+int CBaseView::ShowEcadEntitySVDlg(int show) { return ShowTool(m_pEcadEntitySVDlg, show, true); }
+int CBaseView::DestroyEcadEntitySVDlg(BOOL del) { return DestroyTool(m_pEcadEntitySVDlg, del); }
+
+int CBaseView::CreateEcadBomDlg(HGLOBAL entities, DWORD flags) {
+  IPanConvertView* view = GetConvertView();
+  return CreateTool(m_pEcadBomDlg, GetParentFrame(), view, true,
+                    [&] { return new CEcadBomDlg(view, entities, flags); });
+}
+int CBaseView::ShowEcadBomDlg(int show) { return ShowTool(m_pEcadBomDlg, show, true); }
+int CBaseView::DestroyEcadBomDlg(BOOL del) { return DestroyTool(m_pEcadBomDlg, del); }
+
+int CBaseView::CreateEntityPropDlg() {
+  IPanConvertView* view = GetConvertView();
+  return CreateTool(m_pEntityPropDlg, GetParentFrame(), view, true, [&] { return new CEntityPropDlg(view); });
+}
+int CBaseView::ShowEntityPropDlg(int show) { return ShowTool(m_pEntityPropDlg, show, true); }
+int CBaseView::DestroyEntityPropDlg(BOOL del) { return DestroyTool(m_pEntityPropDlg, del); }
+
+int CBaseView::Create3DEntityPropertySheet(CEcadLogic* access) {
+  IPanConvertView* view = GetConvertView();
+  // Under the main window, which also owns it.
+  return CreateTool(m_p3DEntityPropSheet, AfxGetMainWnd(), view, false, [&] {
+    return new CNyx3DEntityPropertySheet(CTranslationUtils::sTranslate("IDS_3DENTITY_PROPS", "Entity Properties"), view,
+                                         access);
+  });
+}
+
+int CBaseView::Create3DMeasureSheet(int page, BOOL markup) {
+  IPanConvertView* view = GetConvertView();
+  if (!view || !view->Is3DView()) return 0;
+  if (m_p3DMeasureSheet && m_p3DMeasureSheet->GetSafeHwnd()) {
+    if ((m_p3DMeasureSheet->m_bMarkup != FALSE) == (markup != FALSE)) return 1;
+    Destroy3DMeasureSheet(TRUE, TRUE);
+  }
+  CWnd* parent = GetParentFrame();
+  if (!parent) return 0;
+  if (markup && view->IsMarkupMode()) {
+    static const char* const plugIns[] = {"rir_rowk.dll", "rir_pefs.dll", "rir_tuzb.dll"};
+    for (const char* name : plugIns) {
+      if (HasEntityPlugIn(name)) continue;
+      ::MessageBeep(MB_ICONEXCLAMATION);
+      CString text;
+      text.Format(CTranslationUtils::sTranslate("IDS_MSG_UDEDLL_MISSING", "The library %s is missing."),
+                  "rir_rowk.dll OR rir_tuzb.dll OR rir_pefs.dll");
+      AfxMessageBox(text, MB_ICONWARNING);
+      return 0;
+    }
+  }
+  if (m_p3DMeasureSheet && (m_p3DMeasureSheet->m_bMarkup != FALSE) != (markup != FALSE))
+    DestroyTool(m_p3DMeasureSheet, TRUE);
+  if (!m_p3DMeasureSheet) m_p3DMeasureSheet = new C3DMeasurePropSheetDlg(view, markup);
+  m_p3DMeasureSheet->m_bAborted = FALSE;
+  m_p3DMeasureSheet->SetActivePage(page);
+  if (!m_p3DMeasureSheet->CreateTool(AfxGetMainWnd() ? AfxGetMainWnd() : parent)) {
+    DestroyTool(m_p3DMeasureSheet, TRUE);
+    return 0;
+  }
+  m_p3DMeasureSheet->ShowWindow(SW_SHOW);
+  return 1;
+}
+
+int CBaseView::Create3DReCenterDlg() {
+  IPanConvertView* view = GetConvertView();
+  return CreateTool(m_p3DReCenterDlg, GetParentFrame(), view, false, [&] { return new C3DReCenterDlg(view); });
+}
+
+int CBaseView::CreateUserCoordinateSysDlg() {
+  IPanConvertView* view = GetConvertView();
+  return CreateTool(m_pUserCoordSysDlg, GetParentFrame(), view, false,
+                    [&] { return new CUserCoordinateSysDlg(view); });
+}
+
+int CBaseView::Show3DEntityPropertySheet(int show) { return ShowTool(m_p3DEntityPropSheet, show, false); }
+int CBaseView::Show3DMeasureSheet(int show) { return ShowTool(m_p3DMeasureSheet, show, false); }
+int CBaseView::Show3DReCenterDlg(int show) { return ShowTool(m_p3DReCenterDlg, show, false); }
+int CBaseView::ShowUserCoordinateSysDlg(int show) { return ShowTool(m_pUserCoordSysDlg, show, false); }
+int CBaseView::Destroy3DEntityPropertySheet(BOOL del) { return DestroyTool(m_p3DEntityPropSheet, del); }
+
+int CBaseView::Destroy3DMeasureSheet(BOOL del, BOOL abort) {
+  if (m_p3DMeasureSheet && abort) m_p3DMeasureSheet->m_bAborted = TRUE;
+  if (m_n3DMeasureTimer && GetSafeHwnd()) KillTimer(m_n3DMeasureTimer);
+  m_n3DMeasureTimer = 0;
+  return DestroyTool(m_p3DMeasureSheet, del);
+}
+
+int CBaseView::Destroy3DReCenterDlg(BOOL del) { return DestroyTool(m_p3DReCenterDlg, del); }
+int CBaseView::DestroyUserCoordinateSysDlg(BOOL del) { return DestroyTool(m_pUserCoordSysDlg, del); }
+
+int CBaseView::Create3DSearchSheet() {
+  IPanConvertView* view = GetConvertView();
+  return CreateTool(m_p3DSearchSheet, this, view, false, [&] { return new C3DSearchPropSheetDlg(view); });
+}
+int CBaseView::Destroy3DSearchSheet(BOOL del) { return DestroyTool(m_p3DSearchSheet, del); }
+int CBaseView::Show3DSearchSheet(int show) { return ShowTool(m_p3DSearchSheet, show, false); }
+
+void CBaseView::Clear3DEntityPropertyFlag() {
+  if (m_p3DEntityPropSheet && m_p3DEntityPropSheet->GetSafeHwnd() && m_p3DEntityPropSheet->IsWindowVisible())
+    m_p3DEntityPropSheet->m_nPendingRefresh = 0;
+}
+
+void CBaseView::DeleteToolObjects() {
+  DestroyTool(m_pEcadEntitySVDlg, TRUE);
+  DestroyTool(m_pEcadBomDlg, TRUE);
+  DestroyTool(m_pEntityPropDlg, TRUE);
+  DestroyTool(m_p3DEntityPropSheet, TRUE);
+  DestroyTool(m_p3DMeasureSheet, TRUE);
+  DestroyTool(m_p3DReCenterDlg, TRUE);
+  DestroyTool(m_pUserCoordSysDlg, TRUE);
+  DestroyTool(m_p3DSearchSheet, TRUE);
+}
+
+// CBaseRegView ---------------------------------------------------------------------------------
+
+int CBaseRegView::Create3DViewToolsDlg() {
+  IPanConvertView* view = GetConvertView();
+  return CreateTool(m_p3DViewToolsDlg, GetParentFrame(), view, false, [&] { return new C3DViewToolsDlg2(view); });
+}
+int CBaseRegView::Create3DLightToolsDlg() {
+  IPanConvertView* view = GetConvertView();
+  return CreateTool(m_p3DLightToolsDlg, GetParentFrame(), view, false, [&] { return new C3DLightToolsDlg(view); });
+}
+int CBaseRegView::Create3DClearanceDlg() {
+  IPanConvertView* view = GetConvertView();
+  return CreateTool(m_p3DClearanceDlg, GetParentFrame(), view, false, [&] { return new C3DClearanceDlg(view); });
+}
+int CBaseRegView::Create3DTransparencyDlg() {
+  IPanConvertView* view = GetConvertView();
+  return CreateTool(m_p3DTransparencyDlg, GetParentFrame(), view, false, [&] { return new C3DViewTranpDlg(view); });
+}
+int CBaseRegView::CreateHealDlg() {
+  IPanConvertView* view = GetConvertView();
+  return CreateTool(m_pHealDlg, GetParentFrame(), view, false, [&] { return new CNyxHealDlg(view); });
+}
+int CBaseRegView::CreatePartAlignDlg() {
+  IPanConvertView* view = GetConvertView();
+  return CreateTool(m_pPartAlignDlg, GetParentFrame(), view, false, [&] { return new CPartAlignDlg(view); });
+}
+int CBaseRegView::Create3DExplodeDlg() {
+  IPanConvertView* view = GetConvertView();
+  return CreateTool(m_p3DExplodeDlg, GetParentFrame(), view, false, [&] { return new C3DExplodeDlg(view); });
+}
+int CBaseRegView::Create3DBomDlg() {
+  IPanConvertView* view = GetConvertView();
+  return CreateTool(m_p3DBomDlg, GetParentFrame(), view, false, [&] { return new C3DBomDlg(view); });
+}
+
+int CBaseRegView::CreateSectionDlgBar() {
+  if (m_pSectionDlgBar && m_pSectionDlgBar->GetSafeHwnd()) {
+    if (m_pSectionDlgBar->IsWindowVisible()) return DestroyTool(m_pSectionDlgBar, TRUE);
+    m_pSectionDlgBar->ShowWindow(SW_SHOW);
+    m_pSectionDlgBar->Invalidate(FALSE);
+    return 1;
+  }
+  IPanConvertView* view = GetConvertView();
+  CFrameWnd* frame = GetParentFrame();
+  int made = CreateTool(m_pSectionDlgBar, frame, view, false, [&] { return new CNyxSecDlgBar(view, 1); });
+  if (made && frame) frame->RecalcLayout();
+  return made;
+}
+
+int CBaseRegView::ShowSectionDlgBar(int show) { return ShowTool(m_pSectionDlgBar, show, false); }
+int CBaseRegView::Show3DExplodeDlg(int show) { return ShowTool(m_p3DExplodeDlg, show, false); }
+int CBaseRegView::ShowPartAlignDlg(int show) { return ShowTool(m_pPartAlignDlg, show, false); }
+int CBaseRegView::Show3DLightToolsDlg(int show) { return ShowTool(m_p3DLightToolsDlg, show, false); }
+int CBaseRegView::Show3DClearanceDlg(int show) { return ShowTool(m_p3DClearanceDlg, show, false); }
+int CBaseRegView::Show3DBomDlg(int show) { return ShowTool(m_p3DBomDlg, show, false); }
+int CBaseRegView::Show3DTransparencyDlg(int show) { return ShowTool(m_p3DTransparencyDlg, show, false); }
+int CBaseRegView::Show3DViewToolsDlg(int show) { return ShowTool(m_p3DViewToolsDlg, show, false); }
+int CBaseRegView::DestroyHealDlg(BOOL del) { return DestroyTool(m_pHealDlg, del); }
+int CBaseRegView::DestroySectionDlgBar(BOOL del) { return DestroyTool(m_pSectionDlgBar, del); }
+int CBaseRegView::Destroy3DViewToolsDlg(BOOL del) { return DestroyTool(m_p3DViewToolsDlg, del); }
+int CBaseRegView::Destroy3DExplodeDlg(BOOL del) { return DestroyTool(m_p3DExplodeDlg, del); }
+int CBaseRegView::Destroy3DTransparencyDlg(BOOL del) { return DestroyTool(m_p3DTransparencyDlg, del); }
+int CBaseRegView::Destroy3DLightToolsDlg(BOOL del) { return DestroyTool(m_p3DLightToolsDlg, del); }
+int CBaseRegView::Destroy3DClearanceDlg(BOOL del) { return DestroyTool(m_p3DClearanceDlg, del); }
+int CBaseRegView::DestroyPartAlignDlg(BOOL del) { return DestroyTool(m_pPartAlignDlg, del); }
+int CBaseRegView::Destroy3DBomDlg(BOOL del) { return DestroyTool(m_p3DBomDlg, del); }
+
+void CBaseRegView::DeleteToolObjects() {
+  DestroyTool(m_p3DViewToolsDlg, TRUE);
+  DestroyTool(m_p3DLightToolsDlg, TRUE);
+  DestroyTool(m_p3DClearanceDlg, TRUE);
+  DestroyTool(m_p3DBomDlg, TRUE);
+  DestroyTool(m_pSectionDlgBar, TRUE);
+  DestroyTool(m_p3DTransparencyDlg, TRUE);
+  DestroyTool(m_pHealDlg, TRUE);
+  DestroyTool(m_pPartAlignDlg, TRUE);
+  DestroyTool(m_p3DExplodeDlg, TRUE);
+  delete m_pManipulatorMngr;
+  m_pManipulatorMngr = nullptr;
+  CBaseView::DeleteToolObjects();
+}

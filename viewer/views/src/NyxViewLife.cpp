@@ -1,0 +1,219 @@
+// The main view's life cycle: construction, the watermark, activation,
+// drawing, the tool-closed messages, the per-document helpers and the
+// teardown.
+#include <DOLVControl.h>
+#include <EcadDialogs.h>
+#include <EntityPropDlg.h>
+#include <ModelTools3D.h>
+#include <ModelTreeInfo.h>
+#include <NyxView.h>
+#include <NyxViewStateProxy.h>
+#include <Tool3DDialogs.h>
+#include <ViewPainter.h>
+#include <Watermark.h>
+#include <afxdlgs.h>
+
+#include <cstring>
+
+namespace {
+
+CNyxView* g_pLastActiveView = nullptr;
+
+void PutWord(BYTE* record, int index, int32_t value) { std::memcpy(record + 4 * index, &value, sizeof value); }
+
+}  // namespace
+
+CNyxView::CNyxView()
+    : m_pViewStateProxy(new CNyxViewStateProxy(this)),
+      m_pModelTreeInfo(new C3DModelTreeInfo(static_cast<IPanConvertView*>(this))) {
+  ResetSearchRecord();
+}
+
+CNyxView::~CNyxView() {
+  EndSearchDialogs();
+  DeleteBirdsEye();
+  m_pOverlays = nullptr;  // the document keeps it
+  if (g_pLastActiveView == this) g_pLastActiveView = nullptr;
+  DestroyToolDialogs();
+  m_pViewStateProxy->Detach();
+  delete m_pViewStateProxy;
+  m_pViewStateProxy = nullptr;
+  DeleteDocumentHelpers();
+  DeleteUserDataMngr();
+  delete m_pModelTreeInfo;
+  m_pModelTreeInfo = nullptr;
+  delete m_pSnap2D;
+  m_pSnap2D = nullptr;
+  delete m_pWatermark;
+  m_pWatermark = nullptr;
+}
+
+CNyxView* CNyxView::GetLastActiveView() { return g_pLastActiveView; }
+
+BOOL CNyxView::IsEcad2DView() const {
+  INyxViewDocument* doc = GetViewDocument();
+  if (!doc) return FALSE;
+  int type = doc->GetDocType();
+  return (type == 1 || type == 3) && doc->IsEcadDocument();
+}
+
+void CNyxView::LoadWatermark() {
+  CWinApp* app = AfxGetApp();
+  if (!app) return;
+  CString text = app->GetProfileString("WATERMARK", "Text", "");
+  if (text.IsEmpty()) return;
+  auto real = [&](LPCSTR key, double fallback) {
+    CString value = app->GetProfileString("WATERMARK", key, "");
+    return value.IsEmpty() ? fallback : atof(value);
+  };
+  int alpha = (int)app->GetProfileInt("WATERMARK", "Alpha", 128);
+  COLORREF colour = (COLORREF)app->GetProfileInt("WATERMARK", "Color", 255);
+  double y = real("YFactor", 0.5), x = real("XFactor", 0.5);
+  int style = (int)app->GetProfileInt("WATERMARK", "FontStyle", 0);
+  int size = (int)app->GetProfileInt("WATERMARK", "FontSize", 12);
+  CString face = app->GetProfileString("WATERMARK", "FontName", "Serif");
+  int orientation = (int)app->GetProfileInt("WATERMARK", "Orientation", 1);
+  if (!m_pWatermark) m_pWatermark = new CWatermark;
+  m_pWatermark->Set(text, orientation, face, size, style, x, y, colour, alpha);
+}
+
+void CNyxView::ResetSearchRecord() {
+  std::memset(m_searchRecord, 0, sizeof m_searchRecord);
+  PutWord(m_searchRecord, 1, 1);  // search down
+  PutWord(m_searchRecord, 2, 1);
+  PutWord(m_searchRecord, 6, 1);  // start page
+  PutWord(m_searchRecord, 7, 1);  // start row
+  PutWord(m_searchRecord, 8, 0);  // start column
+}
+
+void CNyxView::EndSearchDialogs() {
+  if (m_pTextSearchDlg) {
+    if (m_pTextSearchDlg->GetSafeHwnd()) m_pTextSearchDlg->DestroyWindow();
+    m_pTextSearchDlg = nullptr;
+  } else if (m_pFindDlg) {
+    // The find dialog deletes itself with its window.
+    if (m_pFindDlg->GetSafeHwnd()) m_pFindDlg->DestroyWindow();
+    m_pFindDlg = nullptr;
+  }
+}
+
+void CNyxView::DeleteBirdsEye() {
+  if (!m_pBirdsEye) return;
+  if (m_pBirdsEye->GetSafeHwnd()) m_pBirdsEye->DestroyWindow();
+  delete m_pBirdsEye;
+  m_pBirdsEye = nullptr;
+}
+
+LRESULT CNyxView::OnBirdsEyeClosed(WPARAM, LPARAM) {
+  DeleteBirdsEye();
+  return 1;
+}
+
+void CNyxView::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
+  CBaseRegView::OnActivateView(activate, activated, deactivated);
+  if (!activate) return;
+  if (m_fileInfo.nType != 0 && GetViewControl()) OnQueryNewPalette();
+  if (activated == this && g_pLastActiveView != this) g_pLastActiveView = this;
+}
+
+void CNyxView::OnDraw(CDC*) {
+  // The engine window fills the view and paints the document itself.
+}
+
+int CNyxView::CloseToolDialogs(const std::map<int, BOOL>* selection) {
+  auto on = [&](int item) {
+    if (!selection) return true;
+    auto it = selection->find(item);
+    return it != selection->end() && it->second;
+  };
+  auto endManipulators = [&] {
+    if (m_pManipulatorMngr) m_pManipulatorMngr->m_bActive = FALSE;
+  };
+  if (!selection) {
+    DestroyPartAlignDlg(TRUE);
+    Destroy3DReCenterDlg(TRUE);
+    endManipulators();
+    Destroy3DClearanceDlg(TRUE);
+    Destroy3DMeasureSheet(FALSE, FALSE);
+    DestroyUserCoordinateSysDlg(FALSE);
+    Destroy3DSearchSheet(FALSE);
+    EndMarkupTool();
+    Destroy3DExplodeDlg(TRUE);
+    return 1;
+  }
+  if (on(1)) Destroy3DMeasureSheet(TRUE, FALSE);
+  if (on(2)) Destroy3DClearanceDlg(TRUE);
+  if (on(3)) DestroyPartAlignDlg(TRUE);
+  if (on(4)) Destroy3DReCenterDlg(TRUE);
+  if (on(5)) DestroyUserCoordinateSysDlg(TRUE);
+  if (on(6)) endManipulators();
+  if (on(7)) Destroy3DExplodeDlg(TRUE);
+  if (on(8)) Destroy3DViewToolsDlg(TRUE);
+  if (on(9)) Destroy3DSearchSheet(TRUE);
+  if (on(10)) EndMarkupTool();
+  return 1;
+}
+
+void CNyxView::DestroyToolDialogs() {
+  CloseToolDialogs(nullptr);
+  DeleteToolObjects();
+}
+
+LRESULT CNyxView::OnToolClosed(UINT message) {
+  switch (message) {
+    case WM_NYX_3DVIEWTOOLS_CLOSED: Destroy3DViewToolsDlg(TRUE); break;
+    case WM_NYX_3DLIGHTTOOLS_CLOSED: Destroy3DLightToolsDlg(TRUE); break;
+    case WM_NYX_3DTRANSPARENCY_CLOSED: Destroy3DTransparencyDlg(TRUE); break;
+    case WM_NYX_3DRECENTER_CLOSED: Destroy3DReCenterDlg(TRUE); break;
+    case WM_NYX_3DMEASURE_CLOSED: Destroy3DMeasureSheet(TRUE, FALSE); break;
+    case WM_NYX_SECTIONBAR_CLOSED:
+      DestroySectionDlgBar(TRUE);
+      if (CDOLVControl* control = GetViewControl(); control && control->GetSafeHwnd())
+        ::InvalidateRect(control->GetSafeHwnd(), nullptr, FALSE);
+      break;
+    case WM_NYX_HEALBAR_CLOSED: DestroyHealDlg(TRUE); break;
+    case WM_NYX_USERCOORDSYS_CLOSED: DestroyUserCoordinateSysDlg(TRUE); break;
+    case WM_NYX_PARTALIGN_CLOSED: DestroyPartAlignDlg(TRUE); break;
+    case WM_NYX_CLEARANCE_CLOSED: Destroy3DClearanceDlg(TRUE); break;
+    case WM_NYX_3DEXPLODE_CLOSED: Destroy3DExplodeDlg(TRUE); break;
+    case WM_NYX_3DBOM_CLOSED: Destroy3DBomDlg(TRUE); break;
+    case WM_NYX_3DENTITYPROPS_CLOSED: Destroy3DEntityPropertySheet(TRUE); break;
+    case WM_NYX_3DSEARCH_CLOSED: Destroy3DSearchSheet(TRUE); break;
+    case WM_NYX_ECADENTITYSV_CLOSED: DestroyEcadEntitySVDlg(TRUE); break;
+    case WM_NYX_ECADBOM_CLOSED: DestroyEcadBomDlg(TRUE); break;
+    case WM_NYX_ENTITYPROPS_CLOSED: DestroyEntityPropDlg(TRUE); break;
+    default: break;
+  }
+  return 0;
+}
+
+void CNyxView::OnDestroy() {
+  DeleteBirdsEye();
+  DestroyToolDialogs();
+  CBaseRegView::OnDestroy();
+}
+
+void CNyxView::CreateDocumentHelpers() {
+  IPanConvertView* self = this;
+  if (!m_p3DSelector) m_p3DSelector = new C3DSelector(self);
+  if (!m_pModelTree) m_pModelTree = new C3DModelTree(self);
+  if (!m_pManipulatorMngr) m_pManipulatorMngr = new CManipulatorMngr(self);
+  if (!m_pViewPainter) m_pViewPainter = new CViewPainter(GetViewControl());
+}
+
+void CNyxView::DeleteDocumentHelpers() {
+  delete m_p3DSelector;
+  m_p3DSelector = nullptr;
+  delete m_pModelTree;
+  m_pModelTree = nullptr;
+  delete m_pManipulatorMngr;
+  m_pManipulatorMngr = nullptr;
+  delete m_pViewPainter;
+  m_pViewPainter = nullptr;
+  while (!m_viewOwnedList.IsEmpty()) delete m_viewOwnedList.RemoveHead();
+}
+
+void CNyxView::ClearPageBlocks() {
+  DeleteDocumentHelpers();
+  CBaseRegView::ClearPageBlocks();
+}

@@ -1,0 +1,189 @@
+// The main view as the tools see it: the operations of its outside view
+// interface and of its view-state proxy.
+#include <DOLVControl.h>
+#include <ModelTools3D.h>
+#include <ModelTreeInfo.h>
+#include <NyxView.h>
+#include <NyxViewStateProxy.h>
+#include <Tool3DDialogs.h>
+
+#include <algorithm>
+#include <cfloat>
+
+namespace {
+
+void EmptyRange(tagPAN_Rect& range) {
+  range.min = tagPAN_Point{DBL_MAX, DBL_MAX, DBL_MAX};
+  range.max = tagPAN_Point{-DBL_MAX, -DBL_MAX, -DBL_MAX};
+}
+
+}  // namespace
+
+int CNyxView::GetSelectedNodeCount() { return m_p3DSelector ? m_p3DSelector->GetCount() : 0; }
+
+std::string CNyxView::GetDisplayPath() {
+  INyxViewDocument* doc = GetViewDocument();
+  return doc ? std::string((LPCSTR)doc->GetFilePath()) : std::string();
+}
+
+std::string CNyxView::GetDocumentPath() { return GetDisplayPath(); }
+
+BOOL CNyxView::GetPageRange(tagPAN_Rect& range, BOOL) {
+  EmptyRange(range);
+  CDOLVControl* control = GetViewControl();
+  if (!control || !control->GetSafeHwnd()) return FALSE;
+  try {
+    control->GetPageSize(range, 0);
+  } catch (CDOLVException* e) {
+    e->Delete();
+    EmptyRange(range);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CNyxView::GetViewRange(tagPAN_Rect& range, int kind, const std::vector<PanNodeRef>* nodes) {
+  EmptyRange(range);
+  CDOLVControl* control = GetViewControl();
+  if (!control || !control->GetSafeHwnd()) return;
+  try {
+    switch (kind) {
+      case 1:
+        control->GetViewExtents(range);
+        return;
+      case 2:
+        if (GetSelectedNodeCount() > 0) {
+          std::vector<PanNodeRef> selected;
+          GetSelectedNodes(selected, FALSE);
+          GetNodesRange(selected, 0, range);
+          return;
+        }
+        [[fallthrough]];
+      case 0:
+        control->GetPageSize(range, 0);
+        return;
+      case 3:
+        if (nodes) GetNodesRange(*nodes, 0, range);
+        return;
+      default:
+        return;
+    }
+  } catch (CDOLVException* e) {
+    e->Delete();
+    EmptyRange(range);
+  }
+}
+
+BOOL CNyxView::IsMarkupMode() {
+  INyxViewDocument* doc = GetViewDocument();
+  int type = doc ? doc->GetDocType() : 0;
+  return type == 3 || type == 7;
+}
+
+BOOL CNyxView::Is2DVectorDocument() {
+  INyxViewDocument* doc = GetViewDocument();
+  int type = doc ? doc->GetDocType() : 0;
+  return (type == 1 || type == 3) && !doc->IsNot2DVectorDocument();
+}
+
+IPanViewStateProxy* CNyxView::GetViewStateProxy() { return m_pViewStateProxy; }
+
+BOOL CNyxView::PostToView(UINT message, WPARAM w, LPARAM l) {
+  return GetSafeHwnd() ? PostMessage(message, w, l) : FALSE;
+}
+
+LRESULT CNyxView::SendToView(UINT message, WPARAM w, LPARAM l) {
+  return GetSafeHwnd() ? SendMessage(message, w, l) : 0;
+}
+
+void CNyxView::InvalidateViewRect(const RECT* rect, BOOL erase) {
+  if (GetSafeHwnd()) ::InvalidateRect(GetSafeHwnd(), rect, erase);
+}
+
+LRESULT CNyxView::NotifyApplication(UINT, WPARAM, LPARAM) { return 0; }
+
+void CNyxView::SetSnap2D(IPanSnap2D* snap) {
+  if (snap == m_pSnap2D) return;
+  delete m_pSnap2D;
+  m_pSnap2D = snap;
+}
+
+BOOL CNyxView::SuspendTreeSync(BOOL suspend) {
+  BOOL previous = m_bSuspendTreeSync;
+  m_bSuspendTreeSync = suspend;
+  return previous;
+}
+
+int CNyxView::GetSelectedNodes(std::vector<PanNodeRef>& nodes, BOOL withRoot) {
+  return m_p3DSelector ? m_p3DSelector->GetSelectedNodes(nodes, withRoot != FALSE) : 0;
+}
+
+void CNyxView::GetNodesRange(const std::vector<PanNodeRef>&, int, tagPAN_Rect& range) { EmptyRange(range); }
+
+std::string CNyxView::GetNodeName(int id) {
+  return m_pModelTreeInfo ? m_pModelTreeInfo->GetNodeName(id) : std::string();
+}
+
+void CNyxView::SetInteractive(BOOL interactive) {
+  m_bInteractive = interactive;
+  if (GetSafeHwnd()) SetFocus();
+}
+
+BOOL CNyxView::IsInteractive(int kind) {
+  if (kind == 2 && m_p3DClearanceDlg && m_p3DClearanceDlg->GetSafeHwnd() && m_p3DClearanceDlg->IsWindowVisible())
+    return TRUE;
+  return m_bInteractive;
+}
+
+void CNyxView::ZoomToSelection(BOOL reset) {
+  if (reset) Zoom(3, 1.0);
+}
+
+HWND CNyxView::GetMarkupControlWindow() { return nullptr; }
+
+BOOL CNyxView::ResolveDmsFile(std::string& path, DWORD flags) {
+  INyxViewDocument* doc = GetViewDocument();
+  if (!doc) return TRUE;
+  CString local = path.c_str();
+  if (!doc->ResolveDmsPath(local, flags)) return FALSE;
+  path = (LPCSTR)local;
+  return TRUE;
+}
+
+// CNyxViewStateProxy ---------------------------------------------------------------------------
+
+void CNyxViewStateProxy::ApplyHighlights(const std::vector<PanNodeRef>&) {}
+
+void CNyxViewStateProxy::Rotate(int angle) {
+  if (m_pView) m_pView->Rotate(angle, 0);
+}
+
+void CNyxViewStateProxy::Flip(int mode) {
+  if (m_pView) m_pView->Flip(mode, 0);
+}
+
+void CNyxViewStateProxy::SetPage(int page) {
+  if (m_pView) m_pView->SetPage(0, page, TRUE, FALSE);
+}
+
+void CNyxViewStateProxy::RefreshTransformTools() {
+  if (m_pView) m_pView->RefreshTransformTools(TRUE, TRUE);
+}
+
+C3DModelTreeInfo* CNyxViewStateProxy::GetModelTreeInfo() { return m_pView ? m_pView->GetModelTreeInfo() : nullptr; }
+
+void CNyxViewStateProxy::InvalidateModelTreeInfo() {
+  if (!m_pView) return;
+  if (m_pView->Is3DView() && m_pView->GetModelTreeInfo()) m_pView->GetModelTreeInfo()->Invalidate();
+  m_pView->Clear3DEntityPropertyFlag();
+}
+
+void CNyxViewStateProxy::ClearModelTreePending() {
+  if (m_pView && m_pView->GetModelTree()) m_pView->GetModelTree()->m_bPending = FALSE;
+}
+
+CDOLVControl* CNyxViewStateProxy::GetControl() { return m_pView ? m_pView->GetViewControl() : nullptr; }
+
+BOOL CNyxViewStateProxy::ResolveDmsFile(std::string& path, DWORD flags) {
+  return m_pView ? m_pView->ResolveDmsFile(path, flags) : FALSE;
+}
