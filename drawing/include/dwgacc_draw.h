@@ -2,9 +2,10 @@
  * strokes of text in a style's SHX font, the dash patterns of linetypes and
  * the pattern lines and boundary paths of hatches.
  *
- * Also the colours, layouts and viewport views of pages, and the entity
- * kinds of later DXF releases that the entity walk leaves undecoded (the
- * last sections).
+ * Also the colours, layouts and viewport views of pages, the entity kinds
+ * of later DXF releases that the entity walk leaves undecoded, and what
+ * paragraph texts and multilines need beyond their records (the last
+ * sections).
  *
  * Exported by the dwgacc library next to the CE_ functions and, like them,
  * plain C. Every function takes the drawing number of an open drawing and
@@ -114,9 +115,9 @@ CE_API int CE_GetGlyphStrokes(int drawing, int style, int code, double height,
  *
  * The pattern of LTYPE entry `linetype` (the index CE_Entity.linetype and
  * CE_TeLayer.linetype hold). Elements in order: length > 0 a dash, < 0 a
- * gap, 0 a dot. An element may carry a shape or text drawn at its start
- * (kind CE_LTYPE_SHAPE or CE_LTYPE_TEXT); a painter that does not draw them
- * keeps the element's length as it is. A continuous linetype has no
+ * gap, 0 a dot. An element may carry a shape or text (kind CE_LTYPE_SHAPE
+ * or CE_LTYPE_TEXT), drawn where the element ends, moved by its offsets
+ * along and across the line; its length stays as it is. A continuous linetype has no
  * elements. Lengths are drawing units before LTSCALE (CE_GetHeaderVar
  * "LTSCALE") and the entity's linetype scale, unless the pattern's units
  * say pixels. Formats: DXF (groups 49 and the element groups), DWG R12 and
@@ -353,6 +354,92 @@ CE_API int CE_GetViewportView(int drawing, const CE_Entity* viewport, CE_Viewpor
  * read to the end (a damaged or cut-off entity). On failure *entity is left
  * as it was. The drawing's read position is kept. */
 CE_API int CE_DecodeEntity(int drawing, const CE_Entity* record, CE_Entity* entity);
+
+
+/* ---------------------------------------------------------------------------
+ * Paragraph texts and multilines
+ *
+ * What an MTEXT or MLINE record lacks for drawing it, read again from the
+ * record's position: of a DXF drawing the undecoded record of the walk or
+ * the decoded one (CE_DecodeEntity), of a DWG drawing the record itself.
+ * ------------------------------------------------------------------------- */
+
+#define CE_MAX_MTEXT_COLUMNS 64
+
+typedef struct CE_MTextFormat {
+  int32_t line_spacing_style; /* 1 at least (by the tallest text of a line), 2 exactly;
+                                 0 when the drawing keeps none */
+  int32_t column_type;        /* 0 none, 1 static, 2 dynamic */
+  double line_spacing_factor; /* 1 when the drawing keeps none */
+  int32_t column_count;       /* columns (static and dynamic) */
+  int32_t column_height_count;/* heights given (dynamic columns with heights of their own) */
+  double column_width;
+  double column_gutter;
+  double defined_height;      /* the height of every column when they have none of their own (0 unknown) */
+  int32_t auto_height;        /* 1: dynamic columns as high as the defined height */
+  int32_t flow_reversed;
+  double column_heights[CE_MAX_MTEXT_COLUMNS];
+} CE_MTextFormat;
+
+/* 1 and the format of an MTEXT record: DXF groups 44 and 73 and the
+ * column data (the embedded object of R2018 files, the extended data of
+ * R2007 to R2013 files), DWG R2000 and later the line spacing of the
+ * record (DWG keeps columns only in releases the library does not read).
+ * 0 when the record is no MTEXT of this drawing. */
+CE_API int CE_GetMTextFormat(int drawing, const CE_Entity* mtext, CE_MTextFormat* format);
+
+#define CE_MAX_MLINE_LINES 16
+#define CE_MAX_MLINE_PARAMS 8
+
+/* Multiline style flags (the MLINESTYLE object's). */
+#define CE_MLINE_FILL 1
+#define CE_MLINE_MITERS 2
+#define CE_MLINE_START_SQUARE 16
+#define CE_MLINE_START_INNER_ARCS 32
+#define CE_MLINE_START_ROUND 64
+#define CE_MLINE_END_SQUARE 256
+#define CE_MLINE_END_INNER_ARCS 512
+#define CE_MLINE_END_ROUND 1024
+
+typedef struct CE_MLineInfo {
+  int32_t vertex_count;   /* vertices of the multiline (the first 13312 kept) */
+  int32_t line_count;     /* element lines (of the style, up to CE_MAX_MLINE_LINES) */
+  int32_t flags;          /* 1 has vertices, 2 closed, 4 no start caps, 8 no end caps */
+  int32_t justification;  /* 0 top, 1 zero, 2 bottom */
+  double scale;
+  CE_Point extrusion;
+  /* Its style; known 0 when the drawing does not give it (a style of two
+   * lines at offsets 0.5 and -0.5, by layer, is given then). */
+  int32_t style_known;
+  int32_t style_flags;    /* CE_MLINE_* */
+  int32_t fill_color;     /* colour number; -1 BYLAYER, -2 BYBLOCK */
+  int32_t reserved;
+  double start_angle;     /* radians */
+  double end_angle;
+  double offsets[CE_MAX_MLINE_LINES];
+  int32_t colors[CE_MAX_MLINE_LINES];    /* colour numbers; -1 BYLAYER, -2 BYBLOCK */
+  int32_t linetypes[CE_MAX_MLINE_LINES]; /* LTYPE indexes; -1 BYLAYER, -2 BYBLOCK */
+  char style_name[257];
+  char reserved1[7];
+} CE_MLineInfo;
+
+/* A vertex with its segment direction, its miter direction and per element
+ * line its parameters: the first the distance along the miter from the
+ * vertex to the line (scale and justification applied), the others where
+ * the line breaks along the segment. */
+typedef struct CE_MLineVertex {
+  CE_Point point;
+  CE_Point direction;
+  CE_Point miter;
+  int32_t param_counts[CE_MAX_MLINE_LINES]; /* parameters given (the first CE_MAX_MLINE_PARAMS kept) */
+  double params[CE_MAX_MLINE_LINES][CE_MAX_MLINE_PARAMS];
+} CE_MLineVertex;
+
+/* 1, the multiline's data in *info and its first `capacity` vertices
+ * (vertices may be null when capacity is 0); 0 when the record is no MLINE
+ * of this drawing or the format keeps none. */
+CE_API int CE_GetMLine(int drawing, const CE_Entity* mline, CE_MLineInfo* info, CE_MLineVertex* vertices,
+                       int capacity);
 
 #ifdef __cplusplus
 }

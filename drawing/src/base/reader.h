@@ -38,10 +38,21 @@
 
 #include "base/library.h"
 #include "dwgacc.h"
+#include "dwgacc_draw.h"
 
 namespace dwgacc {
 
 class HatchData;
+
+// The multiline data of CE_GetMLine as a reader gives it: the entity's
+// fields and vertices, and its style when the reader reads the style
+// itself (else the caller takes it from the MLINESTYLE table entry the
+// record names).
+struct MLineData {
+  CE_MLineInfo* info = nullptr;  // filled by the reader
+  std::vector<CE_MLineVertex>* vertices = nullptr;
+  bool style_read = false;
+};
 
 // Where an entity found by handle lies (see DrawingReader::locate_handle).
 struct HandleLocation {
@@ -154,6 +165,11 @@ class DrawingReader {
   // position). out holds a copy of the record on entry. 1, or 0 when the
   // reader decodes no such entity there.
   virtual int decode_entity(const CE_Entity& record, CE_Entity* out);
+  // What an MTEXT or MLINE record lacks (read again from the record's
+  // position; the caller restores the read position and has zeroed the
+  // outputs). 1, or 0 when the reader keeps no such data for the record.
+  virtual int mtext_format(const CE_Entity& mtext, CE_MTextFormat* out);
+  virtual int mline_data(const CE_Entity& mline, MLineData* out);
   // The code page of the drawing's 8-bit text before the reader gave it as
   // UTF-8 (so that big fonts get their double bytes back); 0 when the text
   // was not converted.

@@ -619,8 +619,9 @@ int read_mtext(Dwg13Reader& r, const ObjectData& data) {
         e.mtext_extents_height = c.read_bitdouble();
         e.mtext_extents_width = c.read_bitdouble();
         if (!r.is_r2007) c.read_text(e.text_buffer, kTextSize);
-        c.read_bitshort();   // line spacing style
-        c.read_bitdouble();  // line spacing factor
+        const int spacing_style = c.read_bitshort();
+        const double spacing = c.read_bitdouble();
+        if (CE_MTextFormat* f = r.mtext_sink) f->line_spacing_style = spacing_style, f->line_spacing_factor = spacing;
         uint8_t names = 0;
         if (r2004_or_later(r)) {
           if (!c.read_bit() && !c.read_bit()) {

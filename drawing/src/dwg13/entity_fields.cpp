@@ -79,16 +79,24 @@ bool read_mline_vertices(Dwg13Reader& r, ObjectCursor& oc) {
   // A vertex takes at least 18 bits, a line of it 4.
   if (!count_fits(oc, count, 18 + 4 * e.mline_line_count)) return false;
   CE_Point* points = path_array(r, count);
+  std::vector<CE_MLineVertex>* sink = r.mline_sink;
+  if (sink) sink->clear();
   for (int i = 0; i < count && c.ok(); ++i) {
-    points[i] = c.read_3bd();
-    c.read_3bd();  // vertex direction
-    c.read_3bd();  // miter direction
+    CE_MLineVertex v{};
+    v.point = points[i] = c.read_3bd();
+    v.direction = c.read_3bd();
+    v.miter = c.read_3bd();
     for (int line = 0; line < e.mline_line_count && c.ok(); ++line) {
       const int segments = c.read_bitshort();
-      for (int k = 0; k < segments && c.ok(); ++k) c.read_bitdouble();
+      for (int k = 0; k < segments && c.ok(); ++k) {
+        const double p = c.read_bitdouble();
+        if (line < CE_MAX_MLINE_LINES && k < CE_MAX_MLINE_PARAMS) v.params[line][k] = p;
+      }
+      if (line < CE_MAX_MLINE_LINES) v.param_counts[line] = std::max(segments, 0);
       const int fills = c.read_bitshort();
       for (int k = 0; k < fills && c.ok(); ++k) c.read_bitdouble();
     }
+    if (sink) sink->push_back(v);
   }
   return c.ok();
 }

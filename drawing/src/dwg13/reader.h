@@ -56,6 +56,10 @@ class Dwg13DrawingReader : public DrawingReader {
   void* preview(int image_kind) override;
   // Reads the HATCH again with the hatch decoders recording (walk.cpp).
   int hatch_data(const CE_Entity& entity, HatchData* out) override;
+  // Reads an MLINE or MTEXT again with its decoder recording what the
+  // record lacks (walk.cpp).
+  int mline_data(const CE_Entity& entity, MLineData* out) override;
+  int mtext_format(const CE_Entity& entity, CE_MTextFormat* out) override;
   // Colours, plot flags and layouts (pages.cpp).
   int entity_true_color(const CE_Entity& entity, uint32_t* rgb) override;
   int layer_info(int layer, CE_LayerInfo* info) override;

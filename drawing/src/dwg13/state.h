@@ -20,6 +20,7 @@
 #include "dwg13/bits.h"
 #include "dwg13/object_map.h"
 #include "dwgacc.h"
+#include "dwgacc_draw.h"
 
 namespace dwgacc {
 
@@ -476,6 +477,11 @@ struct Dwg13Reader {
   // Set while a HATCH is read again for its pattern lines and boundary
   // paths (CE_GetHatch); the hatch decoders record into it.
   HatchData* hatch_sink = nullptr;
+  // Set while an MLINE or MTEXT is read again for what its record lacks
+  // (CE_GetMLine, CE_GetMTextFormat): the vertices with their directions
+  // and parameters, the line spacing.
+  std::vector<CE_MLineVertex>* mline_sink = nullptr;
+  CE_MTextFormat* mtext_sink = nullptr;
   // R2004 and later: the attributes or vertices of the INSERT or POLYLINE
   // read last, in their order; their entities carry no links of their own.
   std::vector<Handle64> owned_handles;

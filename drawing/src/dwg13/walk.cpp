@@ -427,6 +427,39 @@ int Dwg13DrawingReader::hatch_data(const CE_Entity& entity, HatchData* out) {
              : 0;
 }
 
+int Dwg13DrawingReader::mline_data(const CE_Entity& entity, MLineData* out) {
+  CE_Entity again;
+  struct Sink {
+    std::vector<CE_MLineVertex>*& field;
+    ~Sink() { field = nullptr; }
+  } sink{state_->mline_sink};
+  sink.field = out->vertices;
+  const int read = entity_by_position(entity.position, &again, 0, 0);
+  if (!read || again.type != CE_ENT_MLINE || again.handle[0] != entity.handle[0] ||
+      again.handle[1] != entity.handle[1])
+    return 0;
+  const EntityParseBuffer& e = state_->ent();
+  out->info->flags = e.mline_open_closed;
+  out->info->justification = e.mline_justification;
+  out->info->scale = e.mline_scale;
+  out->info->extrusion = again.extrusion;
+  return 1;
+}
+
+int Dwg13DrawingReader::mtext_format(const CE_Entity& entity, CE_MTextFormat* out) {
+  CE_Entity again;
+  struct Sink {
+    CE_MTextFormat*& field;
+    ~Sink() { field = nullptr; }
+  } sink{state_->mtext_sink};
+  sink.field = out;
+  const int read = entity_by_position(entity.position, &again, 0, 0);
+  return read && again.type == CE_ENT_MTEXT && again.handle[0] == entity.handle[0] &&
+                 again.handle[1] == entity.handle[1]
+             ? 1
+             : 0;
+}
+
 int Dwg13DrawingReader::locate_handle(uint32_t low, uint32_t high, HandleLocation* where) {
   const int32_t position = state_->object_map.lookup(low, high, 0);
   if (position <= 0) return 0;

@@ -196,6 +196,37 @@ class Groups {
 
   void mtext(const DxfGroup& g) {
     const int c = g.code;
+    CE_MTextFormat& f = out_.mtext_format;
+    if (c >= 1000) {
+      mtext_column_info(g);
+      return;
+    }
+    if (c == 101) {
+      embedded_ = true;  // the embedded object of R2018: columns
+      return;
+    }
+    if (embedded_) {
+      switch (c) {
+        case 41: f.defined_height = g.real; break;
+        case 71: f.column_type = integer_of(g, binary_); break;
+        case 72: f.column_count = integer_of(g, binary_); break;
+        case 44: f.column_width = g.real; break;
+        case 45: f.column_gutter = g.real; break;
+        case 73: f.auto_height = integer_of(g, binary_) ? 1 : 0; break;
+        case 74: f.flow_reversed = integer_of(g, binary_) ? 1 : 0; break;
+        case 46:
+          if (f.column_height_count < CE_MAX_MTEXT_COLUMNS) f.column_heights[f.column_height_count++] = g.real;
+          break;
+        default: break;
+      }
+      return;
+    }
+    switch (c) {
+      case 44: f.line_spacing_factor = g.real; return;
+      case 73: f.line_spacing_style = integer_of(g, binary_); return;
+      case 46: f.defined_height = g.real; return;
+      default: break;
+    }
     if (c == 10 || c == 20 || c == 30) {
       point_group(0, g);
       return;
@@ -215,6 +246,41 @@ class Groups {
       case 72: e_.mtext_drawing_direction = static_cast<int16_t>(integer_of(g, binary_)); break;
       case 3:  // the text in pieces before its last one (group 1)
       case 1: text_ += g.text; break;
+      default: break;
+    }
+  }
+
+  // The extended data of R2007 to R2013 files: ACAD_MTEXT_COLUMN_INFO_BEGIN,
+  // then pairs of a 1070 key (a group code) and its value, heights as 1040
+  // values after key 50 and their count.
+  void mtext_column_info(const DxfGroup& g) {
+    CE_MTextFormat& f = out_.mtext_format;
+    if (g.code == 1000) {
+      if (dxf_iequal(g.text, "ACAD_MTEXT_COLUMN_INFO_BEGIN")) columns_ = true, key_ = 0, heights_ = 0;
+      if (dxf_iequal(g.text, "ACAD_MTEXT_COLUMN_INFO_END")) columns_ = false;
+      return;
+    }
+    if (!columns_ || (g.code != 1070 && g.code != 1040)) return;
+    if (heights_ > 0 && g.code == 1040) {
+      --heights_;
+      if (f.column_height_count < CE_MAX_MTEXT_COLUMNS) f.column_heights[f.column_height_count++] = g.real;
+      return;
+    }
+    if (key_ == 0) {
+      key_ = g.code == 1070 ? integer_of(g, binary_) : 0;
+      return;
+    }
+    const int key = key_;
+    key_ = 0;
+    const int value = g.code == 1070 ? integer_of(g, binary_) : 0;
+    switch (key) {
+      case 75: f.column_type = value; break;
+      case 79: f.auto_height = value ? 1 : 0; break;
+      case 76: f.column_count = value; break;
+      case 78: f.flow_reversed = value ? 1 : 0; break;
+      case 48: f.column_width = g.real; break;
+      case 49: f.column_gutter = g.real; break;
+      case 50: heights_ = std::clamp(value, 0, 1000); break;
       default: break;
     }
   }
@@ -302,13 +368,38 @@ class Groups {
     }
     if (c == 11) {
       push_path({g.real, 0, 0});
+      if (path_open_) out_.mline_vertices.push_back(CE_MLineVertex{});
+      element_ = -1;
       return;
     }
     if (c == 21 || c == 31) {
       if (path_open_) axis_of(out_.points.back(), c) = g.real;
       return;
     }
+    CE_MLineVertex* v = path_open_ && !out_.mline_vertices.empty() ? &out_.mline_vertices.back() : nullptr;
+    if (v && (c == 12 || c == 22 || c == 32)) {
+      axis_of(v->direction, c) = g.real;
+      return;
+    }
+    if (v && (c == 13 || c == 23 || c == 33)) {
+      axis_of(v->miter, c) = g.real;
+      return;
+    }
+    if (v && c == 74) {
+      // The parameters of the vertex's next element line.
+      ++element_;
+      return;
+    }
+    if (v && c == 41) {
+      if (element_ >= 0 && element_ < CE_MAX_MLINE_LINES) {
+        int32_t& n = v->param_counts[element_];
+        if (n < CE_MAX_MLINE_PARAMS) v->params[element_][n] = g.real;
+        if (n < INT32_MAX) ++n;
+      }
+      return;
+    }
     switch (c) {
+      case 340: out_.style_handle = g.text; break;
       case 2: style_name_ = g.text; break;
       case 40: e_.mline_scale = g.real; break;
       case 70: e_.mline_justification = static_cast<uint8_t>(integer_of(g, binary_)); break;
@@ -370,8 +461,11 @@ class Groups {
   std::string text_;
   // HATCH.
   bool hatch_paths_ = false;
+  bool embedded_ = false, columns_ = false;
+  int key_ = 0, heights_ = 0;
   // LEADER, MLINE.
   bool path_open_ = false;
+  int element_ = -1;
   std::string style_name_, definition_;
 };
 
@@ -504,6 +598,9 @@ DxfLaterEntity* DxfParser::read_later_entity(int32_t position) {
     v->clear();
   for (auto* v : {&out.points, &out.controls, &out.fits}) v->clear();
   out.table_name.clear();
+  out.mtext_format = CE_MTextFormat{};
+  out.mline_vertices.clear();
+  out.style_handle.clear();
   if (!read_later_groups(kind, out)) return nullptr;
   return &out;
 }
@@ -603,6 +700,93 @@ void DxfParser::read_image_definitions() {
       definition.name = base;
     }
   }
+}
+
+}  // namespace dwgacc
+
+namespace dwgacc {
+
+// The MLINESTYLE objects of the OBJECTS section, read on first use: name 2,
+// flags 70, fill colour 62, start and end angles 51 and 52 (degrees), then
+// per element line its offset 49, colour 62 and linetype 6.
+const DxfMlineStyle* DxfParser::mline_style(const std::string& handle, const std::string& name) {
+  if (!mline_styles_read_) {
+    mline_styles_read_ = true;
+    auto scan = [&](int32_t from) {
+      if (!groups_.seek(from)) return false;
+      bool in_objects = false, section_opened = false, style = false;
+      DxfMlineStyle s;
+      uint32_t h = 0;
+      auto end_object = [&] {
+        if (style && mline_styles_.size() < 10000) {
+          mline_style_handles_[h] = mline_styles_.size();
+          mline_styles_.push_back(s);
+        }
+        style = false;
+      };
+      while (groups_.read()) {
+        const DxfGroup& g = groups_.group();
+        if (g.code == 0) {
+          if (in_objects) end_object();
+          if (dxf_iequal(g.text, "ENDSEC") && in_objects) return true;
+          if (dxf_iequal(g.text, "EOF")) break;
+          section_opened = dxf_iequal(g.text, "SECTION");
+          style = in_objects && dxf_iequal(g.text, "MLINESTYLE");
+          if (style) s = DxfMlineStyle(), h = 0;
+          continue;
+        }
+        if (section_opened && g.code == 2) {
+          in_objects = dxf_iequal(g.text, "OBJECTS");
+          section_opened = false;
+          continue;
+        }
+        if (!style) continue;
+        const bool binary = groups_.binary();
+        switch (g.code) {
+          case 5: h = dxf_hex_value(g.text); break;
+          case 2: s.name = g.text; break;
+          case 70: s.flags = integer_of(g, binary); break;
+          case 51: s.start_angle = g.real * kToRadians; break;
+          case 52: s.end_angle = g.real * kToRadians; break;
+          case 49:
+            if (s.line_count < CE_MAX_MLINE_LINES) {
+              s.offsets[s.line_count] = g.real;
+              s.colors[s.line_count] = -1;
+              s.linetypes[s.line_count] = "BYLAYER";
+            }
+            ++s.line_count;
+            break;
+          case 62: {
+            const int c = integer_of(g, binary);
+            const int colour = c == 256 ? -1 : c == 0 ? -2 : c;
+            if (s.line_count == 0) s.fill_color = colour;
+            else if (s.line_count <= CE_MAX_MLINE_LINES) s.colors[s.line_count - 1] = colour;
+            break;
+          }
+          case 6:
+            if (s.line_count > 0 && s.line_count <= CE_MAX_MLINE_LINES) s.linetypes[s.line_count - 1] = g.text;
+            break;
+          default: break;
+        }
+      }
+      return in_objects;
+    };
+    const int32_t behind = entities_end_ < groups_.file_size() ? entities_end_ : entities_start_;
+    if (!scan(behind)) {
+      mline_styles_.clear();
+      mline_style_handles_.clear();
+      scan(0);
+    }
+    groups_.clear_error();
+    for (auto& s : mline_styles_) s.line_count = std::min(s.line_count, CE_MAX_MLINE_LINES);
+  }
+  if (!handle.empty()) {
+    const auto found = mline_style_handles_.find(dxf_hex_value(handle.c_str()));
+    if (found != mline_style_handles_.end()) return &mline_styles_[found->second];
+  }
+  for (const auto& s : mline_styles_)
+    if (!name.empty() && dxf_iequal(s.name.c_str(), name.c_str())) return &s;
+  return nullptr;
 }
 
 }  // namespace dwgacc

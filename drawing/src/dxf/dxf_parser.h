@@ -65,6 +65,19 @@ struct DxfLaterEntity {
   std::vector<double> knots, weights;
   std::vector<CE_Point> controls, fits;
   std::string table_name;  // LEADER, TOLERANCE: dimension style; MLINE: multiline style
+  CE_MTextFormat mtext_format{};               // MTEXT: spacing and columns
+  std::vector<CE_MLineVertex> mline_vertices;  // MLINE: the vertices with their parameters
+  std::string style_handle;                    // MLINE: the style's handle (group 340)
+};
+
+// A multiline style of the OBJECTS section, in the fields of CE_MLineInfo.
+struct DxfMlineStyle {
+  std::string name;
+  int32_t flags = 0, fill_color = -1, line_count = 0;
+  double start_angle = 0, end_angle = 0;
+  double offsets[CE_MAX_MLINE_LINES] = {};
+  int32_t colors[CE_MAX_MLINE_LINES] = {};
+  std::string linetypes[CE_MAX_MLINE_LINES];
 };
 
 // The view window (min x, y, z, max x, y, z) of a view seen along direction
@@ -141,6 +154,9 @@ class DxfParser {
   // The result lives in the parser until the next call. Null when no such
   // entity is there or its groups cannot be read to its end.
   DxfLaterEntity* read_later_entity(int32_t position);
+  // The MLINESTYLE object of the OBJECTS section with the handle (else the
+  // name) given; null when there is none.
+  const DxfMlineStyle* mline_style(const std::string& handle, const std::string& name);
 
   const std::vector<int32_t>& block_positions() const { return block_positions_; }
   int32_t entities_start() const { return entities_start_; }
@@ -214,6 +230,9 @@ class DxfParser {
   };
   bool read_later_groups(uint8_t kind, DxfLaterEntity& out);
   void read_image_definitions();
+  bool mline_styles_read_ = false;
+  std::vector<DxfMlineStyle> mline_styles_;
+  std::unordered_map<uint32_t, size_t> mline_style_handles_;
   std::unique_ptr<DxfLaterEntity> later_;
   bool image_definitions_read_ = false;
   std::unordered_map<uint32_t, ImageDefinition> image_definitions_;

@@ -184,6 +184,52 @@ class DxfReader : public DrawingReader {
     return 1;
   }
 
+  int mtext_format(const CE_Entity& mtext, CE_MTextFormat* out) override {
+    ce_select_read_handle(slot_, mtext.position);
+    DxfLaterEntity* later = parser_->read_later_entity(mtext.position);
+    if (!later || later->state.entity_kind != RK_MTEXT) return 0;
+    *out = later->mtext_format;
+    return 1;
+  }
+
+  // The vertices with their parameters, the entity's fields and its style
+  // from the OBJECTS section (by handle, else by name).
+  int mline_data(const CE_Entity& mline, MLineData* out) override {
+    ce_select_read_handle(slot_, mline.position);
+    DxfLaterEntity* later = parser_->read_later_entity(mline.position);
+    if (!later || later->state.entity_kind != RK_MLINE) return 0;
+    const EntityParseBuffer& e = later->state;
+    CE_MLineInfo& info = *out->info;
+    info.flags = e.mline_open_closed;
+    info.justification = e.mline_justification;
+    info.scale = e.mline_scale;
+    info.extrusion = e.extrusion;
+    const size_t n = std::min(later->points.size(), later->mline_vertices.size());
+    out->vertices->assign(later->mline_vertices.begin(), later->mline_vertices.begin() + static_cast<long>(n));
+    for (size_t i = 0; i < n; ++i) (*out->vertices)[i].point = later->points[i];
+    const std::string handle = later->style_handle, name = later->table_name;
+    const DxfMlineStyle* style = parser_->mline_style(handle, name);
+    if (style) {
+      out->style_read = true;
+      info.style_known = 1;
+      info.style_flags = style->flags;
+      info.fill_color = style->fill_color;
+      info.start_angle = style->start_angle;
+      info.end_angle = style->end_angle;
+      info.line_count = style->line_count;
+      for (int i = 0; i < style->line_count; ++i) {
+        info.offsets[i] = style->offsets[i];
+        info.colors[i] = style->colors[i];
+        const std::string& lt = style->linetypes[i];
+        info.linetypes[i] = dxf_iequal(lt.c_str(), "BYLAYER") ? -1
+                            : dxf_iequal(lt.c_str(), "BYBLOCK") ? -2
+                                                               : std::max(table_index(CE_TABLE_LTYPE, lt), -1);
+      }
+      ce_copy_text(info.style_name, style->name.c_str());
+    }
+    return 1;
+  }
+
   int find_block_by_index(int index) override {
     const std::vector<int32_t>& blocks = parser_->block_positions();
     if (index < 0 || static_cast<size_t>(index) >= blocks.size()) return 0;

@@ -496,6 +496,142 @@ TEST_F(DrawingTest, ParagraphTextWrapsToItsWidth) {
   EXPECT_NEAR(ink.bottom - ink.top, (2 + 4 * 5.0 / 3) * 20, 12);
 }
 
+// Paragraph texts: the spacing factor of the entity moves the lines apart;
+// underlines, overlines and strokes through are drawn beside or across the
+// letters; indents and paragraph alignment move lines in their column.
+TEST_F(DrawingTest, ParagraphTextSpacingDecorationsAndIndents) {
+  constexpr int kW = 800, kH = 400;  // 20 pixels a unit
+  tagPAN_Rect range{{30, 40, 0}, {70, 60, 0}};
+  // An MTEXT of height 2 attached top left at (32, 58), with extra groups.
+  auto ink = [&](const std::string& text, const std::string& groups, const char* name) {
+    fs::path p = Temp(name);
+    WriteAll(p, Dxf({{"0", 7}}, "0\nMTEXT\n8\n0\n10\n32\n20\n58\n30\n0\n40\n2\n41\n30\n71\n1\n" + groups + "1\n" +
+                                    text + "\n"));
+    EXPECT_EQ(OpenFile(p.string()), PAN_ERR_NONE);
+    Canvas c(kW, kH);
+    Render(c, kW, kH, &range);
+    GdiSaveBitmapPng(c.bitmap(), (std::string(name) + ".png").c_str());  // for a look
+    return InkOf(c, kW, kH);
+  };
+  Ink plain = ink("HHHH\\PHHHH", "", "plain.dxf");
+  ASSERT_EQ(plain.bands.size(), 2u);
+  double gap = plain.bands[1].first - plain.bands[0].first;
+  EXPECT_NEAR(gap, 2 * 5.0 / 3 * 20, 3);
+  Ink wide = ink("HHHH\\PHHHH", "44\n2.0\n73\n1\n", "spaced.dxf");
+  ASSERT_EQ(wide.bands.size(), 2u);
+  EXPECT_NEAR(wide.bands[1].first - wide.bands[0].first, 2 * gap, 4);
+  // Exactly: lines as far apart as the text's height says, a taller run or not.
+  Ink tall = ink("HHHH\\P{\\H2x;HHHH}", "44\n1.5\n73\n2\n", "exactly.dxf");
+  ASSERT_EQ(tall.bands.size(), 2u);
+  EXPECT_NEAR(tall.bands[1].second - tall.bands[0].second, 1.5 * gap, 4);
+
+  // Lines beside the letters: a fifth of the height (8 pixels) below the
+  // base line, above the top; the stroke through adds no rows.
+  Ink one = ink("HHHH", "", "one.dxf");
+  struct Case {
+    const char* text;
+    int top, bottom;  // rows the ink grows by
+  } cases[] = {{"\\LHHHH", 0, 8}, {"\\OHHHH", 8, 0}, {"\\KHHHH", 0, 0}, {"{\\LHH}HH\\l", 0, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Ink i = ink(c.text, "", "decorated.dxf");
+    EXPECT_NEAR(one.top - i.top, c.top, 2);
+    EXPECT_NEAR(i.bottom - one.bottom, c.bottom, 2);
+    EXPECT_EQ(i.bands.size(), c.top || c.bottom ? 2u : 1u);
+  }
+  // Indents in text heights: a left indent of 2 moves the line 4 units (80
+  // pixels); a centred paragraph sits in the middle of its 30-unit column.
+  Ink indented = ink("\\pxl2;HHHH", "", "indented.dxf");
+  EXPECT_NEAR(indented.left - one.left, 80, 3);
+  Ink centred = ink("\\pxqc;HHHH", "", "centred.dxf");
+  EXPECT_NEAR((centred.left + centred.right) / 2.0, (32 + 15 - 30) * 20, 6);
+}
+
+// A complex linetype draws its text elements along the line: at the end of
+// the element that carries them, moved by their offsets (here above the
+// line), turned with the line; a plain linetype of the same lengths leaves
+// the rows above the line empty.
+TEST_F(DrawingTest, ComplexLinetypeTextsAlongTheLine) {
+  std::string script = R"(
+import sys, ezdxf
+doc = ezdxf.new("R2000")
+doc.header["$LTSCALE"] = 1
+doc.linetypes.add("MARKED", pattern='A,5,-2,["X",STANDARD,S=2,R=0.0,X=-0.5,Y=1],-3', description="marked", length=10)
+doc.linetypes.add("PLAIN", pattern=[10, 5, -5], description="plain")
+msp = doc.modelspace()
+msp.add_line((0, 10), (100, 10), dxfattribs={"linetype": sys.argv[2], "color": 1})
+msp.add_line((110, 0), (110, 100), dxfattribs={"linetype": sys.argv[2], "color": 5})
+doc.saveas(sys.argv[1])
+)";
+  constexpr int kW = 600, kH = 500;  // 5 pixels a unit
+  tagPAN_Rect range{{0, 0, 0}, {120, 100, 0}};
+  auto draw = [&](const char* linetype, Canvas& c) {
+    fs::path p = Temp(std::string(linetype) + ".dxf");
+    fs::path py = Temp("make.py");
+    WriteAll(py, script);
+    std::string cmd = "/usr/bin/python3 '" + py.string() + "' '" + p.string() + "' " + linetype;
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    ASSERT_EQ(OpenFile(p.string()), PAN_ERR_NONE);
+    Render(c, kW, kH, &range);
+    GdiSaveBitmapPng(c.bitmap(), (std::string("linetype-") + linetype + ".png").c_str());  // for a look
+  };
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3-ezdxf";
+  Canvas marked(kW, kH), plain(kW, kH);
+  draw("MARKED", marked);
+  draw("PLAIN", plain);
+  // The line lies on row 450; the texts (2 units high, 1 above it) on rows
+  // 435 to 445. Every tenth unit holds one: nine or ten along the line.
+  int rows = CountIn(marked, 0, 500, 446, 0xFF0000, 430);
+  EXPECT_GT(rows, 9 * 6) << "texts above the horizontal line";
+  EXPECT_EQ(CountIn(plain, 0, 500, 446, 0xFF0000, 430), 0);
+  // Along the vertical line "above" is to its left: columns 540 to 545.
+  EXPECT_GT(CountIn(marked, 535, 548, kH, 0x0000FF), 9 * 6);
+  EXPECT_EQ(CountIn(plain, 535, 548, kH, 0x0000FF), 0);
+  // The first text stands where its element ends (7 units), half a unit
+  // back: its ink begins near column 32, not at the element's start (25).
+  int first = kW;
+  for (int x = 0; x < 100 && first == kW; ++x)
+    if (CountIn(marked, x, x + 1, 446, 0xFF0000, 430) > 0) first = x;
+  EXPECT_NEAR(first, 32, 3);
+}
+
+// A multiline draws each line of its style in its colour, through the
+// points its vertices' miters give (offsets times the scale), with the
+// style's round start cap and square end cap.
+TEST_F(DrawingTest, MultilinesDrawEveryLineOfTheirStyle) {
+  std::string script = R"(
+import sys, ezdxf
+doc = ezdxf.new("R2000")
+st = doc.mline_styles.new("TRIPLE")
+st.elements.append(1.0, 1)
+st.elements.append(0.0, 3)
+st.elements.append(-1.0, 5)
+st.dxf.flags = st.START_ROUND | st.END_SQUARE
+msp = doc.modelspace()
+msp.add_mline([(10, 10), (40, 10), (40, 30)], dxfattribs={"style_name": "TRIPLE", "justification": 1, "scale_factor": 2})
+doc.saveas(sys.argv[1])
+)";
+  fs::path p = Temp("mline.dxf");
+  if (!Ezdxf(script, p)) GTEST_SKIP() << "python3-ezdxf is not installed";
+  ASSERT_EQ(OpenFile(p.string()), PAN_ERR_NONE);
+  constexpr int kW = 500, kH = 400;  // 10 pixels a unit, y = 400 - 10 * world y
+  tagPAN_Rect range{{0, 0, 0}, {50, 40, 0}};
+  Canvas c(kW, kH);
+  Render(c, kW, kH, &range);
+  GdiSaveBitmapPng(c.bitmap(), "multiline.png");  // for a look
+  // First segment: red 2 units above the base line, green on it, blue 2 below.
+  EXPECT_GT(CountIn(c, 150, 350, 282, 0xFF0000, 278), 150);
+  EXPECT_GT(CountIn(c, 150, 350, 302, 0x00FF00, 298), 150);
+  EXPECT_GT(CountIn(c, 150, 350, 322, 0x0000FF, 318), 150);
+  // Second segment: red on the left of the base line (offsets turn with it).
+  EXPECT_GT(CountIn(c, 378, 382, 250, 0xFF0000, 150), 80);
+  EXPECT_GT(CountIn(c, 418, 422, 250, 0x0000FF, 150), 80);
+  // The round cap bulges left of the start (x < 10); the square end cap
+  // runs across the end at y = 30 (row 100).
+  EXPECT_GT(CountIn(c, 70, 98, 330, 0xFF0000, 270) + CountIn(c, 70, 98, 330, 0x0000FF, 270), 10);
+  EXPECT_GT(CountIn(c, 382, 418, 102, 0xFF0000, 98) + CountIn(c, 382, 418, 102, 0x0000FF, 98), 25);
+}
+
 // Paragraph breaks of a corpus paragraph text: three lines hanging below the
 // insertion point (attached top left), none wrapped by its wide reference
 // width.

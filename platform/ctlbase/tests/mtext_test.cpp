@@ -100,3 +100,81 @@ TEST(MTextLayout, WrappedLinesStayWithinTheWidth) {
     }());
   }
 }
+
+// Codes that set a look for the text after them: lines over, under and
+// through it, tracking that spreads its characters, its place in the line.
+TEST(MTextLayout, DecorationTrackingAndLineAlignmentCodes) {
+  auto lines = LayoutMText("\\Lun\\l \\Oov\\o \\Kst\\k {\\T2;tr} {\\A1;\\H0.5x;mid} {\\A2;top}", 1, 0, Mono);
+  ASSERT_EQ(lines.size(), 1u);
+  const auto& runs = lines[0].runs;
+  auto find = [&](const std::string& t) -> const ctlbase::drawing::MTextRun& {
+    for (const auto& r : runs)
+      if (r.text.find(t) != std::string::npos) return r;
+    ADD_FAILURE() << "no run holding " << t;
+    return runs.front();
+  };
+  EXPECT_TRUE(find("un").look.underline);
+  EXPECT_FALSE(find("un").look.overline);
+  EXPECT_TRUE(find("ov").look.overline);
+  EXPECT_FALSE(find("ov").look.underline);
+  EXPECT_TRUE(find("st").look.strike);
+  EXPECT_FALSE(find("tr").look.strike);
+  // Tracking 2: two characters take four.
+  EXPECT_DOUBLE_EQ(find("tr").look.tracking, 2);
+  EXPECT_DOUBLE_EQ(find("tr").width, 4);
+  EXPECT_EQ(find("mid").look.valign, 1);
+  EXPECT_DOUBLE_EQ(find("mid").look.height, 0.5);
+  EXPECT_EQ(find("top").look.valign, 2);
+  // Out-of-range values are ignored.
+  auto plain = LayoutMText("\\A7;\\T99;ab", 1, 0, Mono);
+  EXPECT_EQ(plain[0].runs[0].look.valign, 0);
+  EXPECT_DOUBLE_EQ(plain[0].width, 2);
+}
+
+// Paragraph settings: indents (in text heights) move the lines and narrow
+// the room they wrap in, the first line by its own indent; alignment and
+// tab stops; settings hold for the paragraphs after them until a group
+// that set them ends.
+TEST(MTextLayout, ParagraphIndentsAlignmentAndTabs) {
+  auto lines = LayoutMText("\\pxi-1,l3,r1;aaa bbb ccc\\Pddd", 2, 20, Mono);
+  ASSERT_EQ(lines.size(), 3u);
+  // Room: 20 - 3*2 - 1*2 = 12 (first line: 14): "aaa bbb" is 14 wide.
+  EXPECT_EQ(lines[0].Text(), "aaa bbb");
+  EXPECT_DOUBLE_EQ(lines[0].indent, 4);
+  EXPECT_DOUBLE_EQ(lines[0].room, 14);
+  EXPECT_TRUE(lines[0].paragraphStart);
+  EXPECT_EQ(lines[1].Text(), "ccc");
+  EXPECT_DOUBLE_EQ(lines[1].indent, 6);
+  EXPECT_DOUBLE_EQ(lines[1].room, 12);
+  EXPECT_FALSE(lines[1].paragraphStart);
+  EXPECT_EQ(lines[2].Text(), "ddd");  // the next paragraph keeps the indents
+  EXPECT_DOUBLE_EQ(lines[2].indent, 4);
+
+  auto aligned = LayoutMText("{\\pxqc;mid\\P}{\\pxqr;right}\\Pplain", 1, 10, Mono);
+  ASSERT_EQ(aligned.size(), 3u);
+  EXPECT_EQ(aligned[0].align, ctlbase::drawing::kAlignCentre);
+  EXPECT_EQ(aligned[1].align, ctlbase::drawing::kAlignRight);
+  EXPECT_EQ(aligned[2].align, ctlbase::drawing::kAlignDefault);
+
+  // Tabs: to the given stops (from the column's edge), then every four
+  // heights past the last one; ^I is a tab too.
+  struct Case {
+    const char* text;
+    std::vector<double> xs;  // where the runs after the tabs start
+  } cases[] = {
+      {"a\tb\tc", {4, 8}},
+      {"\\pt3,5;a\tb\tc\td", {3, 5, 9}},
+      {"\\pxl2,t4;a^Ib", {2}},  // the line starts at 2: the stop at 4 is 2 into it
+      {"abcde\tf", {8}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto l = LayoutMText(c.text, 1, 0, Mono);
+    ASSERT_EQ(l.size(), 1u);
+    std::vector<double> xs;
+    for (size_t i = 1; i < l[0].runs.size(); ++i)
+      if (l[0].runs[i - 1].text == "\t") xs.push_back(l[0].runs[i].x);
+    EXPECT_EQ(xs, c.xs);
+    EXPECT_EQ(l[0].Text().find('\t') != std::string::npos, true);
+  }
+}

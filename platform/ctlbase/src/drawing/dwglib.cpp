@@ -87,6 +87,9 @@ std::unique_ptr<Loaded> Load() {
   d.GetTextStrokes = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetTextStrokes"));
   d.GetStyleFont = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetStyleFont"));
   d.GetHatch = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetHatch"));
+  d.GetGlyphStrokes = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetGlyphStrokes"));
+  d.GetMTextFormat = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetMTextFormat"));
+  d.GetMLine = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetMLine"));
   d.GetEntityTrueColor = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetEntityTrueColor"));
   d.GetLayerInfo = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetLayerInfo"));
   d.GetLayouts = reinterpret_cast<void*>(GetProcAddress(m, "CE_GetLayouts"));

@@ -36,6 +36,10 @@ struct DwgLib {
   void* GetLayouts = nullptr;
   void* GetViewportView = nullptr;
   void* DecodeEntity = nullptr;  // later entity kinds of DXF drawings
+  // Glyphs of shape files, paragraph-text formats and multilines.
+  void* GetGlyphStrokes = nullptr;
+  void* GetMTextFormat = nullptr;
+  void* GetMLine = nullptr;
 };
 
 // The library, loaded on first use; null when it is missing or lacks a

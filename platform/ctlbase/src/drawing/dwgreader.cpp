@@ -319,6 +319,11 @@ struct Item {
   std::vector<std::vector<double>> hlines;
   bool hsolid = false;
   double helev = 0;
+#ifdef CTLBASE_DRAWING_AIDS
+  // MLINE: its style and vertices with their miters and parameters.
+  std::vector<CE_MLineVertex> mverts;
+  CE_MLineInfo minfo{};
+#endif
 };
 
 // A paper layout: its name, limits and where its entities are.
@@ -362,6 +367,17 @@ class Reader {
   void Text(const CE_Entity& e, const std::string& text, const CE_Point& ins, const CE_Point& align, int style,
             double height, double wf, double oblique, int h, int v, int generation, std::vector<Entity>& out);
   void MText(const Item& it, std::vector<Entity>& out);
+  // Line spacing and columns of a paragraph text.
+  struct MTextFrame {
+    double factor = 1;
+    bool exactly = false;     // every line spaced by the text's height
+    int columns = 0;          // 0: one column, as wide as the reference width
+    double width = 0, gutter = 0;
+    bool reversed = false;
+    std::vector<double> heights;  // per column, 0 unlimited
+    double Height(int k) const { return k >= 0 && size_t(k) < heights.size() ? heights[size_t(k)] : 0; }
+  };
+  MTextFrame MTextFrameOf(const CE_Entity& e);
   class MTextMeter;
   bool ShxStyle(int style);
   bool Tick();
@@ -369,6 +385,8 @@ class Reader {
   bool StrokeText(const CE_Entity& e, const std::string& text, int style, double height, double wf, double oblique,
                   const Affine& place, int h, int v, int generation, std::vector<Entity>& out);
   void ReadHatch(Item& it);
+  void ReadMLine(Item& it);
+  bool MLine(const Item& it, std::vector<Entity>& out);
   void DecodeLater(CE_Entity& e);
   void Hatch(const Item& it, std::vector<Entity>& out);
   void RasterImage(const Item& it, COLORREF color, std::vector<Entity>& out);
@@ -405,7 +423,17 @@ class Reader {
   struct Pattern {
     std::vector<double> dashes;
     bool pixels = false;  // device pixels, not drawing units
+#ifdef CTLBASE_DRAWING_AIDS
+    // Elements of a complex linetype carrying a shape or text (the others
+    // plain); empty when it has none.
+    std::vector<CE_LinetypeElement> marks;
+#endif
   };
+  const Pattern* PatternOf(const CE_Entity& e, double* scale);
+  void LinetypeMarks(const std::vector<CPanPoint>& path, COLORREF color, const CE_Entity& src,
+                     std::vector<Entity>& out);
+  bool Glyph(const CE_Entity& e, int style, int code, double height, const CPanPoint& at, double rotation,
+             COLORREF color, std::vector<Entity>& out);
   std::map<int, Pattern> patterns_;  // by linetype index
   std::map<int, bool> shx_;                      // styles drawn with shape fonts
   View modelView_;                               // the view of the model page
@@ -629,6 +657,9 @@ bool Reader::Next(Item& it, bool& end) {
   it.pts.clear(), it.bulges.clear(), it.sw.clear(), it.ew.clear(), it.knots.clear(), it.weights.clear();
   it.vflags.clear(), it.faces.clear(), it.fits.clear(), it.text.clear(), it.subs.clear();
   it.hpts.clear(), it.hpaths.clear(), it.hlines.clear(), it.hsolid = false, it.helev = 0;
+#ifdef CTLBASE_DRAWING_AIDS
+  it.mverts.clear();
+#endif
   const CE_Entity& e = it.e;
   switch (e.type) {
     case CE_ENT_LWPOLYLINE: {
@@ -665,6 +696,7 @@ bool Reader::Next(Item& it, bool& end) {
     case CE_ENT_MLINE:
       if (e.u.mline.lpVertices && e.u.mline.nVertex > 0 && e.u.mline.nVertex < 1000000)
         it.pts.assign(e.u.mline.lpVertices, e.u.mline.lpVertices + e.u.mline.nVertex);
+      ReadMLine(it);
       break;
     case CE_ENT_LEADER:
       if (e.u.leader.lpVertices && e.u.leader.nVertex > 0 && e.u.leader.nVertex < 1000000)
@@ -726,14 +758,28 @@ void Reader::Emit(Entity e, const CE_Entity& src, std::vector<Entity>& out) {
   if (e.type == EntityType::Text && !(Finite(e.height) && e.height > 0)) return;
   if (e.layer == 0) e.layer = LayerId(src.layer);
   if (e.width == 0) e.width = PenWidth(src);
-  if (!plain_ && e.dashes.empty() && e.type != EntityType::Text && e.type != EntityType::Image &&
-      !(e.type == EntityType::Polygon && e.fill != kByLayer)) {
+  bool lined = !plain_ && e.dashes.empty() && e.type != EntityType::Text && e.type != EntityType::Image &&
+               e.type != EntityType::Viewport && !(e.type == EntityType::Polygon && e.fill != kByLayer);
+  if (lined) {
     e.dashes = Dashes(src, &e.dashPixels);
     if (!e.dashPixels && dashScale_ != 1)
       for (auto& d : e.dashes) d *= dashScale_;
   }
+  // The path a complex linetype's shapes and texts go along.
+  std::vector<CPanPoint> path;
+  if (lined && !e.dashes.empty() && !e.dashPixels) {
+    if (e.type == EntityType::Arc) {
+      double a0 = e.startAngle * kPi / 180;
+      ArcPoints(path, Affine{}, e.points[0].x, e.points[0].y, e.radius, e.radius, 0, a0, a0 + e.sweepAngle * kPi / 180);
+    } else {
+      path = e.points;
+      if (e.type == EntityType::Polygon && !path.empty()) path.push_back(path.front());
+    }
+  }
+  COLORREF color = e.color;
   e.id = uint32_t(++produced_);
   out.push_back(std::move(e));
+  if (path.size() >= 2) LinetypeMarks(path, color, src, out);
 }
 
 void Reader::ArcPoints(std::vector<CPanPoint>& pts, const Affine& t, double cx, double cy, double rx, double ry,
@@ -1016,8 +1062,13 @@ bool Reader::ShxStyle(int style) {
 }
 
 // Paragraph text: its lines wrapped to the reference width, each line
-// placed by the attachment point (left, centre or right of the insertion;
-// the whole block below it, around it or above it).
+// placed in the column by its paragraph's indents and alignment (else the
+// attachment's: left, centre or right of the insertion) and the whole block
+// below the insertion, around it or above it. Lines are 5/3 of their
+// height apart (the tallest run's; with the "exactly" spacing style the
+// text's), times the spacing factor. Runs sit on the base line, centred in
+// the line or at its top as \A says, tracked runs a character at a time;
+// underlines, overlines and strokes through are lines of the run's colour.
 void Reader::MText(const Item& it, std::vector<Entity>& out) {
   const CE_Entity& e = it.e;
   const auto& m = e.u.mtext;
@@ -1026,59 +1077,158 @@ void Reader::MText(const Item& it, std::vector<Entity>& out) {
   const StyleInfo* st = m.style >= 0 && size_t(m.style) < styles_.size() ? &styles_[size_t(m.style)] : nullptr;
   double width = Finite(m.reference_width) && m.reference_width > 0 ? m.reference_width : 0;
   MTextMeter meter(*this, m.style, st);
-  std::vector<MTextLine> lines =
-      LayoutMText(it.text, height, width, [&](const std::string& t, const MTextLook& l) { return meter(t, l); });
+  auto measure = [&](const std::string& t, const MTextLook& l) { return meter(t, l); };
+  MTextFrame frame = MTextFrameOf(e);
+  bool columns = frame.columns > 0 && frame.width > 0;
+  if (columns) width = frame.width;
+  std::vector<MTextLine> lines = LayoutMText(it.text, height, width, measure);
   if (lines.empty()) return;
   int attach = std::clamp<int>(m.attachment, 1, 9);
   int col = (attach - 1) % 3, row = (attach - 1) / 3;  // 0 left/top .. 2 right/bottom
   double angle = Finite(e.angle) ? e.angle : 0;
+  auto advance = [&](const MTextLine& l) { return (frame.exactly ? height : l.height) * 5 / 3 * frame.factor; };
+  // Each line's column and its base line's depth below the top: a column
+  // ends at \N, or when the next line would pass its height while more
+  // columns are left.
+  std::vector<int> colOf(lines.size(), 0);
+  std::vector<double> depth(lines.size(), 0);
   double total = 0;
-  for (const auto& l : lines) total += l.height * 1.666;
-  total -= lines.back().height * 0.666;
-  // The first base line: a capital height below the top, which is the
-  // insertion (top), half the block above it (middle) or the whole block.
-  double y = (row == 0 ? 0 : row == 1 ? total / 2 : total) - lines.front().height;
+  int used = 1;
+  for (size_t i = 0, c = 0; i < lines.size(); ++i) {
+    const auto& l = lines[i];
+    double d = i == 0 ? l.height : depth[i - 1] + advance(l);
+    if (i > 0 && columns && int(c) + 1 < frame.columns) {
+      double limit = frame.Height(int(c));
+      if (l.columnStart || (limit > 0 && d > limit * (1 + 1e-9))) ++c, d = l.height;
+    }
+    colOf[i] = int(c), depth[i] = d;
+    used = std::max(used, int(c) + 1);
+    total = std::max(total, d);
+  }
+  // The column: the reference width, else the widest line.
+  double column = width;
+  if (!(column > 0))
+    for (const auto& l : lines) column = std::max(column, l.indent + l.width);
+  double step = columns ? frame.width + frame.gutter : 0;
+  double block = column + (used - 1) * step;
+  double left0 = col == 0 ? 0 : col == 1 ? -block / 2 : -block;
+  if (columns && frame.reversed) left0 += (used - 1) * step, step = -step;
+  // The top: the insertion (top), half the block above it (middle) or the
+  // whole block.
+  double top = row == 0 ? 0 : row == 1 ? total / 2 : total;
   // Text space: x along the first line from the insertion (the insertion
   // is on the page already), in the plane of the extrusion.
   Affine plane = Ocs(e.extrusion);
   plane.e = plane.f = 0;
   Affine place = Affine::Turn(angle).Then(plane).Then(Affine::Move(m.insertion.x, m.insertion.y));
+  auto at = [&](double x, double yy) { return place.Apply(x, yy); };
   std::string all;
   for (size_t i = 0; i < lines.size(); ++i) {
     const auto& l = lines[i];
-    if (i > 0) y -= l.height * 1.666;
-    // One run is aligned where it is drawn; runs of several looks are
-    // placed from the line's measured start.
-    bool single = l.runs.size() == 1;
-    double start = col == 0 ? 0 : col == 1 ? -l.width / 2 : -l.width;
+    double y = top - depth[i];
+    double left = left0 + colOf[i] * step;
+    int align = l.align >= kAlignLeft && l.align <= kAlignRight ? l.align : l.align == kAlignJustify ? 0 : col;
+    double room = l.room > 0 ? l.room : std::max(column - l.indent, l.width);
+    double start = left + l.indent + (align == 0 ? 0 : align == 1 ? (room - l.width) / 2 : room - l.width);
+    // One run is aligned where it is drawn, at the point the line's
+    // alignment names; runs of several looks are placed from the line's
+    // measured start.
+    bool single = l.runs.size() == 1 && l.runs[0].look.tracking == 1;
     for (const auto& r : l.runs) {
-      if (r.text.find_first_not_of(' ') == std::string::npos) continue;
+      if (r.text.find_first_not_of(" \t") == std::string::npos) continue;
+      double ry = y + (r.look.valign == 1 ? (l.height - r.look.height) / 2
+                       : r.look.valign == 2 ? l.height - r.look.height : 0);
       Entity x;
       x.type = EntityType::Text;
       x.color = r.look.color != kByLayer ? r.look.color : Color(e.color);
       if (r.look.aci >= 0) x.color = Color(r.look.aci);
-      x.text = r.text;
       x.height = r.look.height;
       x.capHeight = true;
       x.widthFactor = r.look.widthFactor > 0 ? r.look.widthFactor : (st ? st->widthFactor : 1);
       x.oblique = r.look.oblique != 0 ? r.look.oblique : (st ? st->oblique : 0);
       x.font = !r.look.font.empty() ? r.look.font : (st ? st->face : std::string());
-      x.hAlign = int8_t(single ? col : 0);
       x.vAlign = 0;
-      Affine run = Affine::Move(single ? 0 : start + r.x, y).Then(place);
-      x.points = {run.Apply(0, 0)};
-      if (r.look.font.empty() &&
-          StrokeText(e, r.text, m.style, x.height, x.widthFactor, x.oblique, run, x.hAlign, 0, 0, out))
-        continue;
-      Frame(x, run.Vector(1, 0), run.Vector(0, 1));
-      Emit(std::move(x), e, out);
+      // Pieces drawn: the run, or its characters one by one when tracked.
+      std::vector<std::pair<std::string, double>> parts;
+      if (r.look.tracking == 1) {
+        parts.push_back({r.text, start + r.x});
+      } else {
+        double px = start + r.x;
+        for (size_t k = 0; k < r.text.size();) {
+          size_t n = 1;
+          while (k + n < r.text.size() && (static_cast<unsigned char>(r.text[k + n]) & 0xC0) == 0x80) ++n;
+          std::string ch = r.text.substr(k, n);
+          if (ch != " " && ch != "\t") parts.push_back({ch, px});
+          px += measure(ch, r.look) * r.look.tracking;
+          k += n;
+        }
+      }
+      for (auto& [text, px] : parts) {
+        Entity piece = x;
+        piece.text = text;
+        piece.hAlign = int8_t(single ? align : 0);
+        double ax = single ? start + (align == 1 ? l.width / 2 : align == 2 ? l.width : 0) : px;
+        Affine run = Affine::Move(ax, ry).Then(place);
+        piece.points = {run.Apply(0, 0)};
+        if (r.look.font.empty() && StrokeText(e, piece.text, m.style, piece.height, piece.widthFactor,
+                                              piece.oblique, run, piece.hAlign, 0, 0, out))
+          continue;
+        Frame(piece, run.Vector(1, 0), run.Vector(0, 1));
+        Emit(std::move(piece), e, out);
+      }
+      // Lines over, under and through the run.
+      double h = r.look.height;
+      for (auto [on, dy] : {std::pair{r.look.underline, -h / 5}, std::pair{r.look.overline, h * 6 / 5},
+                            std::pair{r.look.strike, h / 2}}) {
+        if (!on) continue;
+        Entity d;
+        d.type = EntityType::Line;
+        d.color = x.color;
+        double x0 = start + r.x, x1 = x0 + r.width;
+        d.points = {at(x0, ry + dy), at(x1, ry + dy)};
+        plain_ = true;
+        Emit(std::move(d), e, out);
+        plain_ = false;
+      }
     }
     std::string t = l.Text();
+    std::replace(t.begin(), t.end(), '\t', ' ');
     if (t.empty()) continue;
     if (!all.empty()) all += ' ';
     all += t;
   }
   if (strings_ && !all.empty()) strings_->push_back(all);
+}
+
+// The line spacing and columns of a paragraph text, where the library
+// gives them.
+Reader::MTextFrame Reader::MTextFrameOf(const CE_Entity& e) {
+  MTextFrame frame;
+#ifdef CTLBASE_DRAWING_AIDS
+  CE_MTextFormat f{};
+  if (!lib_.GetMTextFormat ||
+      !reinterpret_cast<int (*)(int, const CE_Entity*, CE_MTextFormat*)>(lib_.GetMTextFormat)(dwg_, &e, &f))
+    return frame;
+  if (f.line_spacing_factor >= 0.25 && f.line_spacing_factor <= 4) frame.factor = f.line_spacing_factor;
+  frame.exactly = f.line_spacing_style == 2;
+  if ((f.column_type == 1 || f.column_type == 2) && f.column_count > 1 && Finite(f.column_width) &&
+      f.column_width > 0) {
+    frame.columns = std::min(f.column_count, 1000);
+    frame.width = f.column_width;
+    frame.gutter = Finite(f.column_gutter) && f.column_gutter >= 0 ? f.column_gutter : 0;
+    frame.reversed = f.flow_reversed != 0;
+    double defined = Finite(f.defined_height) && f.defined_height > 0 ? f.defined_height : 0;
+    for (int k = 0; k < frame.columns; ++k) {
+      double h = f.column_type == 2 && !f.auto_height && k < std::min(f.column_height_count, CE_MAX_MTEXT_COLUMNS)
+                     ? f.column_heights[k]
+                     : defined;
+      frame.heights.push_back(Finite(h) && h > 0 ? h : 0);
+    }
+  }
+#else
+  (void)e;
+#endif
+  return frame;
 }
 
 #ifdef CTLBASE_DRAWING_AIDS
@@ -1092,40 +1242,174 @@ using HatchFn = int (*)(int, const CE_Entity*, CE_HatchInfo*, CE_HatchLine*, int
 // by LTSCALE and the entity's scale; empty for continuous lines. A pattern
 // in device pixels (the line codes of design files) is not scaled: *pixels
 // tells it.
-const std::vector<double>& Reader::Dashes(const CE_Entity& e, bool* pixels) {
-  static const std::vector<double> none;
-  *pixels = false;
+// The pattern of the entity's linetype (BYLAYER: its layer's) and the
+// scale its lengths take (LTSCALE times the entity's); null for continuous
+// lines.
+const Reader::Pattern* Reader::PatternOf(const CE_Entity& e, double* scale) {
   int lt = e.linetype;
   if (kind_ != CE_KIND_DGN && lt == -1) {
     int li = e.layer;
     lt = li >= 0 && size_t(li) < layerInfo_.size() ? layerInfo_[size_t(li)].linetype : -1;
   }
-  if (lt < 0) return none;
+  if (lt < 0) return nullptr;
 #ifdef CTLBASE_DRAWING_AIDS
-  if (!lib_.GetLinetypePattern) return none;
-  double scale = ltscale_ * (Finite(e.linetype_scale) && e.linetype_scale > 0 ? e.linetype_scale : 1);
-  int key = lt;
-  auto it = patterns_.find(key);
+  if (!lib_.GetLinetypePattern) return nullptr;
+  *scale = ltscale_ * (Finite(e.linetype_scale) && e.linetype_scale > 0 ? e.linetype_scale : 1);
+  auto it = patterns_.find(lt);
   if (it == patterns_.end()) {
     Pattern d;
     CE_LinetypePattern pat{};
     CE_LinetypeElement el[CE_MAX_LINETYPE_ELEMENTS];
     if (reinterpret_cast<LinetypeFn>(lib_.GetLinetypePattern)(dwg_, lt, &pat, el, CE_MAX_LINETYPE_ELEMENTS) &&
         (pat.known || pat.units == CE_LTYPE_UNITS_PIXELS) && pat.count > 0) {
-      for (int i = 0; i < std::min(pat.count, CE_MAX_LINETYPE_ELEMENTS); ++i)
+      bool marked = false;
+      for (int i = 0; i < std::min(pat.count, CE_MAX_LINETYPE_ELEMENTS); ++i) {
         d.dashes.push_back(Finite(el[i].length) ? el[i].length : 0);
+        marked = marked || el[i].kind == CE_LTYPE_SHAPE || el[i].kind == CE_LTYPE_TEXT;
+      }
       d.pixels = !pat.known;
+      if (marked && !d.pixels)
+        for (int i = 0; i < std::min(pat.count, CE_MAX_LINETYPE_ELEMENTS); ++i) d.marks.push_back(el[i]);
     }
-    it = patterns_.emplace(key, std::move(d)).first;
+    it = patterns_.emplace(lt, std::move(d)).first;
   }
-  *pixels = it->second.pixels;
-  if (it->second.dashes.empty() || scale == 1 || it->second.pixels) return it->second.dashes;
+  return &it->second;
+#else
+  (void)scale;
+  return nullptr;
+#endif
+}
+
+// The dash pattern of the entity's linetype, scaled by LTSCALE and the
+// entity's scale; empty for continuous lines. A pattern in device pixels
+// (the line codes of design files) is not scaled: *pixels tells it.
+const std::vector<double>& Reader::Dashes(const CE_Entity& e, bool* pixels) {
+  static const std::vector<double> none;
+  *pixels = false;
+  double scale = 1;
+  const Pattern* p = PatternOf(e, &scale);
+  if (!p) return none;
+  *pixels = p->pixels;
+  if (p->dashes.empty() || scale == 1 || p->pixels) return p->dashes;
   static thread_local std::vector<double> scaled;
-  scaled = it->second.dashes;
+  scaled = p->dashes;
   for (auto& v : scaled) v *= scale;
   return scaled;
+}
+
+// The shapes and texts of a complex linetype along a path: the pattern is
+// walked from the path's start as its dashes are, and each element that
+// carries one draws it where the element ends, moved by its offsets along
+// and across the line, turned by its rotation (relative to the line unless
+// absolute) and sized by its scale, all lengths times the linetype's scale.
+void Reader::LinetypeMarks(const std::vector<CPanPoint>& path, COLORREF color, const CE_Entity& src,
+                           std::vector<Entity>& out) {
+#ifdef CTLBASE_DRAWING_AIDS
+  double scale = 1;
+  const Pattern* p = PatternOf(src, &scale);
+  if (!p || p->marks.empty() || path.size() < 2) return;
+  double period = 0;
+  size_t marked = 0;
+  for (const auto& el : p->marks) {
+    period += std::fabs(el.length) * scale;
+    marked += el.kind != CE_LTYPE_PLAIN;
+  }
+  double total = 0;
+  for (size_t i = 1; i < path.size(); ++i) total += std::hypot(path[i].x - path[i - 1].x, path[i].y - path[i - 1].y);
+  if (!(period > 0) || !Finite(total) || total / period * double(marked) > 5000) return;
+  size_t seg = 1;
+  double segStart = 0;  // distance of path[seg - 1] from the start
+  double pos = 0;
+  for (size_t k = 0; pos <= total; k = (k + 1) % p->marks.size()) {
+    const CE_LinetypeElement& el = p->marks[k];
+    pos += std::fabs(el.length) * scale;
+    if (el.kind == CE_LTYPE_PLAIN || pos > total * (1 + 1e-12)) continue;
+    // The point at pos and the direction there.
+    while (seg + 1 < path.size()) {
+      double len = std::hypot(path[seg].x - path[seg - 1].x, path[seg].y - path[seg - 1].y);
+      if (segStart + len >= pos) break;
+      segStart += len;
+      ++seg;
+    }
+    const CPanPoint& a = path[seg - 1];
+    const CPanPoint& b = path[seg];
+    double len = std::hypot(b.x - a.x, b.y - a.y);
+    double ux = len > 0 ? (b.x - a.x) / len : 1, uy = len > 0 ? (b.y - a.y) / len : 0;
+    double f = len > 0 ? std::clamp((pos - segStart) / len, 0.0, 1.0) : 0;
+    double ox = (Finite(el.offset_x) ? el.offset_x : 0) * scale, oy = (Finite(el.offset_y) ? el.offset_y : 0) * scale;
+    CPanPoint at{a.x + (b.x - a.x) * f + ux * ox - uy * oy, a.y + (b.y - a.y) * f + uy * ox + ux * oy, 0};
+    double turn = (el.flags & 1) ? 0 : std::atan2(uy, ux);
+    double rotation = (turn + (Finite(el.rotation) ? el.rotation : 0)) * 180 / kPi;
+    double size = (Finite(el.scale) && el.scale > 0 ? el.scale : 1) * scale;
+    if (el.kind == CE_LTYPE_SHAPE) {
+      if (el.style >= 0) Glyph(src, el.style, el.shape, size, at, rotation, color, out);
+      continue;
+    }
+    std::string text = Utf8(el.text, sizeof el.text);
+    if (text.empty()) continue;
+    plain_ = true;
+    Affine place = Affine::Turn(rotation * kPi / 180).Then(Affine::Move(at.x, at.y));
+    if (!StrokeText(src, text, el.style, size, 1, 0, place, 0, 0, 0, out)) {
+      const StyleInfo* st = el.style >= 0 && size_t(el.style) < styles_.size() ? &styles_[size_t(el.style)] : nullptr;
+      Entity x;
+      x.type = EntityType::Text;
+      x.color = color;
+      x.text = text;
+      x.height = size;
+      x.capHeight = true;
+      x.widthFactor = st ? st->widthFactor : 1;
+      x.font = st ? st->face : std::string();
+      x.rotation = rotation;
+      x.points = {at};
+      Emit(std::move(x), src, out);
+    }
+    plain_ = false;
+  }
 #else
-  return none;
+  (void)path, (void)color, (void)src, (void)out;
+#endif
+}
+
+// One shape of a shape file (its number in the style of the file) as
+// strokes: `height` times the file's above value is its size.
+bool Reader::Glyph(const CE_Entity& e, int style, int code, double height, const CPanPoint& at, double rotation,
+                   COLORREF color, std::vector<Entity>& out) {
+#ifdef CTLBASE_DRAWING_AIDS
+  if (!lib_.GetGlyphStrokes || !lib_.GetStyleFont) return false;
+  CE_StyleFont font{};
+  if (!reinterpret_cast<StyleFontFn>(lib_.GetStyleFont)(dwg_, style, &font) || font.font != CE_FONT_SHX) return false;
+  double above = Finite(font.above) && font.above > 0 ? font.above : 1;
+  auto fn = reinterpret_cast<int (*)(int, int, int, double, double, int, CE_StrokePoint*, int, int*, double*)>(
+      lib_.GetGlyphStrokes);
+  std::vector<CE_StrokePoint> pts(512);
+  int count = 0;
+  double adv[2] = {0, 0};
+  if (!fn(dwg_, style, code, height * above, 1, 0, pts.data(), int(pts.size()), &count, adv)) return false;
+  if (count > int(pts.size())) {
+    pts.resize(size_t(std::min(count, 100000)));
+    if (!fn(dwg_, style, code, height * above, 1, 0, pts.data(), int(pts.size()), &count, adv)) return false;
+  }
+  count = std::min(count, int(pts.size()));
+  Affine t = Affine::Turn(rotation * kPi / 180).Then(Affine::Move(at.x, at.y));
+  plain_ = true;
+  Entity line;
+  auto flush = [&] {
+    if (line.points.size() >= 2) Emit(std::move(line), e, out);
+    line = Entity{};
+    line.type = EntityType::Polyline;
+    line.color = color;
+  };
+  flush();
+  for (int i = 0; i < count; ++i) {
+    if (pts[size_t(i)].pen == CE_PEN_MOVE) flush();
+    line.points.push_back(t.Apply(pts[size_t(i)].x, pts[size_t(i)].y));
+  }
+  flush();
+  plain_ = false;
+  return true;
+#else
+  (void)e, (void)style, (void)code, (void)height, (void)at, (void)rotation, (void)color, (void)out;
+  return false;
 #endif
 }
 
@@ -1210,6 +1494,139 @@ void Reader::ReadHatch(Item& it) {
   it.helev = Finite(info.elevation) ? info.elevation : 0;
 #else
   (void)it;
+#endif
+}
+
+// A multiline's style and vertices, where the library gives them.
+void Reader::ReadMLine(Item& it) {
+#ifdef CTLBASE_DRAWING_AIDS
+  if (!lib_.GetMLine) return;
+  using Fn = int (*)(int, const CE_Entity*, CE_MLineInfo*, CE_MLineVertex*, int);
+  auto fn = reinterpret_cast<Fn>(lib_.GetMLine);
+  CE_MLineInfo info{};
+  if (!fn(dwg_, &it.e, &info, nullptr, 0) || info.vertex_count < 2 || info.vertex_count > 13312) return;
+  it.mverts.resize(size_t(info.vertex_count));
+  if (!fn(dwg_, &it.e, &info, it.mverts.data(), int(it.mverts.size()))) {
+    it.mverts.clear();
+    return;
+  }
+  it.minfo = info;
+#else
+  (void)it;
+#endif
+}
+
+// A multiline: each element line of its style through the points its
+// vertices' miters give it (the first parameter of each line: its distance
+// along the miter), in the line's colour and linetype; under them the fill,
+// across them the miters, and at open ends the caps the style asks for
+// (square, round over the outer lines, arcs over the inner ones) unless the
+// entity suppresses them. False when the library gave no vertex data (the
+// base line is drawn then).
+bool Reader::MLine(const Item& it, std::vector<Entity>& out) {
+#ifdef CTLBASE_DRAWING_AIDS
+  const CE_Entity& e = it.e;
+  const CE_MLineInfo& info = it.minfo;
+  int lines = std::clamp(info.line_count, 0, CE_MAX_MLINE_LINES);
+  size_t n = it.mverts.size();
+  if (n < 2 || lines < 1) return false;
+  double scale = Finite(info.scale) ? info.scale : 1;
+  double lo = 0, hi = 0;
+  for (int k = 0; k < lines; ++k) lo = std::min(lo, info.offsets[k]), hi = std::max(hi, info.offsets[k]);
+  double shift = info.justification == 0 ? hi : info.justification == 2 ? lo : 0;
+  // Element lines from the lowest offset to the highest.
+  std::vector<int> order(static_cast<size_t>(lines), 0);
+  for (int k = 0; k < lines; ++k) order[size_t(k)] = k;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return info.offsets[a] < info.offsets[b]; });
+  int bottom = order.front(), top = order.back();
+  // The point of each element line at each vertex.
+  std::vector<std::vector<CPanPoint>> at(n, std::vector<CPanPoint>(size_t(lines)));
+  for (size_t i = 0; i < n; ++i) {
+    const CE_MLineVertex& v = it.mverts[i];
+    if (!Finite(v.point) || !Finite(v.miter)) return false;
+    for (int k = 0; k < lines; ++k) {
+      double len = v.param_counts[k] > 0 ? v.params[k][0] : (info.offsets[k] - shift) * scale;
+      if (!Finite(len)) len = 0;
+      at[i][size_t(k)] = {v.point.x + v.miter.x * len, v.point.y + v.miter.y * len, 0};
+    }
+  }
+  bool closed = (info.flags & 2) != 0;
+  if (closed) at.push_back(at.front());
+  auto colorOf = [&](int c) { return c == -1 ? kByLayer : c == -2 ? Color(e.color) : Color(c); };
+  // The source record an element line is emitted with: its linetype.
+  auto sourceOf = [&](int k) {
+    CE_Entity src = e;
+    int lt = info.linetypes[k];
+    src.linetype = lt == -2 ? e.linetype : lt < 0 ? -1 : lt;
+    return src;
+  };
+  auto line = [&](std::vector<CPanPoint> pts, int k) {
+    Entity x;
+    x.type = EntityType::Polyline;
+    x.color = colorOf(info.colors[k]);
+    x.points = std::move(pts);
+    Emit(std::move(x), sourceOf(k), out);
+  };
+  if (info.style_flags & CE_MLINE_FILL) {
+    Entity f;
+    f.type = EntityType::Polygon;
+    f.color = colorOf(info.fill_color);
+    f.fill = f.color == kByLayer ? kFillByLayer : f.color;
+    for (const auto& m : at) f.points.push_back(m[size_t(bottom)]);
+    for (size_t i = at.size(); i-- > 0;) f.points.push_back(at[i][size_t(top)]);
+    Emit(std::move(f), e, out);
+  }
+  for (int k = 0; k < lines; ++k) {
+    std::vector<CPanPoint> pts;
+    for (const auto& m : at) pts.push_back(m[size_t(k)]);
+    line(std::move(pts), k);
+  }
+  // A line across from the top line to the bottom one, each half in its colour.
+  auto across = [&](const std::vector<CPanPoint>& m) {
+    CPanPoint a = m[size_t(top)], b = m[size_t(bottom)], mid{(a.x + b.x) / 2, (a.y + b.y) / 2, 0};
+    line({a, mid}, top);
+    line({b, mid}, bottom);
+  };
+  if (info.style_flags & CE_MLINE_MITERS)
+    for (size_t i = closed ? 0 : 1; i + 1 < at.size(); ++i) across(at[i]);
+  if (!closed) {
+    // A half circle from line a to line b bulging away from the multiline
+    // (against the first segment at the start, along the last at the end).
+    auto cap = [&](const std::vector<CPanPoint>& m, int a, int b, const CE_Point& dir, double sign) {
+      CPanPoint pa = m[size_t(a)], pb = m[size_t(b)];
+      CPanPoint c{(pa.x + pb.x) / 2, (pa.y + pb.y) / 2, 0};
+      double r = std::hypot(pa.x - c.x, pa.y - c.y), dl = std::hypot(dir.x, dir.y);
+      if (!(r > 0) || !(dl > 0)) return;
+      double ux = sign * dir.x / dl * r, uy = sign * dir.y / dl * r;
+      std::vector<CPanPoint> first, second;
+      for (int s = 0; s <= 36; ++s) {
+        double t = kPi * s / 36;
+        CPanPoint p{c.x + std::cos(t) * (pa.x - c.x) + std::sin(t) * ux, c.y + std::cos(t) * (pa.y - c.y) + std::sin(t) * uy, 0};
+        if (s <= 18) first.push_back(p);
+        if (s >= 18) second.push_back(p);
+      }
+      line(std::move(first), a);
+      line(std::move(second), b);
+    };
+    const CE_Point& d0 = it.mverts.front().direction;
+    const CE_Point& d1 = it.mverts[n - 2].direction;
+    int f = info.style_flags;
+    bool inner = lines > 3;
+    if (!(info.flags & 4)) {
+      if (f & CE_MLINE_START_SQUARE) across(at.front());
+      if (f & CE_MLINE_START_ROUND) cap(at.front(), top, bottom, d0, -1);
+      if ((f & CE_MLINE_START_INNER_ARCS) && inner) cap(at.front(), order[size_t(lines - 2)], order[1], d0, -1);
+    }
+    if (!(info.flags & 8)) {
+      if (f & CE_MLINE_END_SQUARE) across(at.back());
+      if (f & CE_MLINE_END_ROUND) cap(at.back(), bottom, top, d1, 1);
+      if ((f & CE_MLINE_END_INNER_ARCS) && inner) cap(at.back(), order[1], order[size_t(lines - 2)], d1, 1);
+    }
+  }
+  return true;
+#else
+  (void)it, (void)out;
+  return false;
 #endif
 }
 
@@ -1546,6 +1963,7 @@ void Reader::Convert(const Item& it, std::vector<Entity>& out, uint32_t defaultL
       break;
     case CE_ENT_MLINE:
     case CE_ENT_LEADER: {
+      if (e.type == CE_ENT_MLINE && MLine(it, out)) break;
       std::vector<CPanPoint> pts;
       for (const auto& q : it.pts) pts.push_back(P(q));
       if (e.type == CE_ENT_MLINE && (e.u.mline.fClosed & 2) && !pts.empty()) pts.push_back(pts.front());
@@ -2082,6 +2500,9 @@ void Reader::ProjectItem(Item& it, const Map3& v) {
     case CE_ENT_LEADER:
       for (auto& p : it.pts) p = vec(p);
       for (auto& p : it.fits) p = vec(p);
+#ifdef CTLBASE_DRAWING_AIDS
+      for (auto& m : it.mverts) m.point = vec(m.point), m.direction = vec(m.direction), m.miter = vec(m.miter);
+#endif
       break;
     case CE_ENT_MTEXT:
       e.u.mtext.insertion = vec(e.u.mtext.insertion);

@@ -1,6 +1,7 @@
 // Reading of MTEXT formatting codes into runs and lines wrapped to a width.
 #include "drawing/mtext.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -23,15 +24,78 @@ void AppendUtf8(std::string& out, unsigned cp) {
 
 // The text as pieces: text that does not break, breakable spaces and
 // paragraph breaks, each with its look.
+// Paragraph settings of \p, in units of the text.
+struct Para {
+  double first = 0, left = 0, right = 0;
+  int8_t align = kAlignDefault;
+  std::vector<double> tabs;
+};
+
 struct Piece {
-  enum Kind { kText, kSpace, kBreak } kind;
+  enum Kind { kText, kSpace, kTab, kBreak } kind;
   std::string text;
   MTextLook look;
+  Para para;
 };
+
+double Number(const std::string& v, double fallback) {
+  char* end = nullptr;
+  double d = std::strtod(v.c_str(), &end);
+  return end != v.c_str() && std::isfinite(d) && std::fabs(d) < 1e9 ? d : fallback;
+}
+
+// The items of a \p code (up to its ';') over the settings they change.
+void ReadPara(const std::string& v, Para& p) {
+  std::vector<std::string> items;
+  size_t at = 0;
+  while (at <= v.size()) {
+    size_t comma = v.find(',', at);
+    if (comma == std::string::npos) comma = v.size();
+    items.push_back(v.substr(at, comma - at));
+    at = comma + 1;
+  }
+  bool inTabs = false;
+  for (std::string item : items) {
+    if (item.empty()) continue;
+    // "x" opens the extended form: "xi2" is "i2", "xqc" is "qc".
+    while (!item.empty() && item[0] == 'x') item.erase(0, 1), inTabs = false;
+    if (item.empty()) continue;
+    char k = item[0];
+    std::string rest = item.substr(1);
+    bool number = std::isdigit(static_cast<unsigned char>(k)) || k == '.' || k == '-';
+    if (inTabs && number) {
+      if (p.tabs.size() < 64) p.tabs.push_back(Number(item, 0));
+      continue;
+    }
+    inTabs = false;
+    switch (k) {
+      case 'i': p.first = Number(rest, p.first); break;
+      case 'l': p.left = Number(rest, p.left); break;
+      case 'r': p.right = Number(rest, p.right); break;
+      case 'q':
+        if (!rest.empty()) {
+          char a = rest[0];
+          p.align = a == 'l' ? kAlignLeft : a == 'c' ? kAlignCentre : a == 'r' ? kAlignRight
+                  : a == 'j' || a == 'd' ? kAlignJustify : kAlignDefault;
+        }
+        break;
+      case 't':
+        inTabs = true;
+        p.tabs.clear();
+        // A stop may carry its kind first ("tz", "tr5"): its number counts.
+        while (!rest.empty() && std::isalpha(static_cast<unsigned char>(rest[0]))) rest.erase(0, 1);
+        if (!rest.empty() && p.tabs.size() < 64) p.tabs.push_back(Number(rest, 0));
+        break;
+      default: break;
+    }
+  }
+  std::sort(p.tabs.begin(), p.tabs.end());
+}
 
 std::vector<Piece> Read(const std::string& s, double height) {
   std::vector<Piece> out;
   std::vector<MTextLook> stack(1);
+  std::vector<Para> paras(1);
   stack[0].height = height;
   auto put = [&](Piece::Kind kind, const std::string& t) {
     const MTextLook& look = stack.back();
@@ -39,7 +103,7 @@ std::vector<Piece> Read(const std::string& s, double height) {
       out.back().text += t;
       return;
     }
-    out.push_back({kind, t, look});
+    out.push_back({kind, t, look, paras.back()});
   };
   auto text = [&](const std::string& t) { put(Piece::kText, t); };
   // The value of a code up to its ';' (or the end).
@@ -53,11 +117,11 @@ std::vector<Piece> Read(const std::string& s, double height) {
   for (size_t i = 0; i < s.size(); ++i) {
     char c = s[i];
     if (c == '{') {
-      if (stack.size() < 64) stack.push_back(stack.back());
+      if (stack.size() < 64) stack.push_back(stack.back()), paras.push_back(paras.back());
       continue;
     }
     if (c == '}') {
-      if (stack.size() > 1) stack.pop_back();
+      if (stack.size() > 1) stack.pop_back(), paras.pop_back();
       continue;
     }
     if (c == '\n') {
@@ -65,8 +129,17 @@ std::vector<Piece> Read(const std::string& s, double height) {
       continue;
     }
     if (c == '\r') continue;
-    if (c == ' ' || c == '\t') {
+    if (c == ' ') {
       put(Piece::kSpace, " ");
+      continue;
+    }
+    if (c == '\t' || (c == '^' && i + 1 < s.size() && s[i + 1] == 'I')) {
+      put(Piece::kTab, "\t");
+      if (c == '^') ++i;
+      continue;
+    }
+    if (c == '^' && i + 1 < s.size() && (s[i + 1] == 'J' || s[i + 1] == 'M')) {
+      if (s[++i] == 'J') put(Piece::kBreak, {});
       continue;
     }
     if (c == '%' && i + 2 < s.size() && s[i + 1] == '%') {
@@ -85,8 +158,10 @@ std::vector<Piece> Read(const std::string& s, double height) {
     switch (code) {
       case 'P':
       case 'X':  // dimension text: the part below the line begins
-      case 'N':  // new column
         put(Piece::kBreak, {});
+        break;
+      case 'N':  // a paragraph break that also begins a new column
+        put(Piece::kBreak, "N");
         break;
       case '~':
         text(" ");
@@ -140,10 +215,18 @@ std::vector<Piece> Read(const std::string& s, double height) {
         st.color = COLORREF(v & 0xFFFFFF), st.aci = -1;
         break;
       }
-      case 'T':
-      case 'A':
+      case 'T': {
+        double t = Number(value(++i), 1);
+        if (t >= 0.75 && t <= 4) st.tracking = t;
+        break;
+      }
+      case 'A': {
+        int a = std::atoi(value(++i).c_str());
+        if (a >= 0 && a <= 2) st.valign = int8_t(a);
+        break;
+      }
       case 'p':
-        value(++i);
+        ReadPara(value(++i), paras.back());
         break;
       case 'S': {
         std::string v = value(++i);
@@ -152,8 +235,12 @@ std::vector<Piece> Read(const std::string& s, double height) {
         text(v);
         break;
       }
-      case 'L': case 'l': case 'O': case 'o': case 'K': case 'k':
-        break;
+      case 'L': st.underline = true; break;
+      case 'l': st.underline = false; break;
+      case 'O': st.overline = true; break;
+      case 'o': st.overline = false; break;
+      case 'K': st.strike = true; break;
+      case 'k': st.strike = false; break;
       default:
         text(std::string(1, code));
         break;
@@ -171,15 +258,21 @@ std::string MTextLine::Text() const {
 }
 
 std::vector<MTextLine> LayoutMText(const std::string& s, double height, double width,
-                                   const MTextMeasure& measure) {
+                                   const MTextMeasure& measureText) {
+  // Tracking spreads every character's advance.
+  auto measure = [&](const std::string& t, const MTextLook& l) { return measureText(t, l) * l.tracking; };
   std::vector<Piece> pieces = Read(s, height);
   std::vector<MTextLine> lines;
   MTextLine line;
   MTextLook last;
   last.height = height;
+  bool wraps = width > 0 && std::isfinite(width);
   bool wrapped = false;  // the line began at a wrap: its leading spaces go
+  bool fresh = true;     // no piece of the paragraph read yet
+  Para para;             // the settings of the paragraph
   auto place = [&](const Piece& p, double w) {
-    if (!line.runs.empty() && line.runs.back().look == p.look &&
+    bool tab = p.kind == Piece::kTab;
+    if (!tab && !line.runs.empty() && line.runs.back().look == p.look && line.runs.back().text != "\t" &&
         std::fabs(line.runs.back().x + line.runs.back().width - line.width) < 1e-12) {
       line.runs.back().text += p.text;
       line.runs.back().width += w;
@@ -188,11 +281,18 @@ std::vector<MTextLine> LayoutMText(const std::string& s, double height, double w
     }
     line.width += w;
   };
+  // Where a line of the paragraph starts and the room it has.
+  auto setUp = [&] {
+    line.paragraphStart = !wrapped;
+    line.indent = (para.left + (line.paragraphStart ? para.first : 0)) * height;
+    line.align = para.align;
+    line.room = wraps ? std::max(width - line.indent - para.right * height, 0.0) : 0;
+  };
   auto end = [&](bool wrap) {
-    // Spaces at the end of a line take no room.
+    // Spaces and tabs at the end of a line take no room.
     while (!line.runs.empty()) {
       MTextRun& r = line.runs.back();
-      size_t keep = r.text.find_last_not_of(' ');
+      size_t keep = r.text.find_last_not_of(" \t");
       if (keep == std::string::npos) {
         line.width = r.x;
         line.runs.pop_back();
@@ -211,13 +311,23 @@ std::vector<MTextLine> LayoutMText(const std::string& s, double height, double w
     lines.push_back(std::move(line));
     line = MTextLine{};
     wrapped = wrap;
+    setUp();
   };
-  bool wraps = width > 0 && std::isfinite(width);
+  setUp();
   for (size_t i = 0; i < pieces.size();) {
     const Piece& p = pieces[i];
     last = p.look;
+    if (fresh && p.kind != Piece::kBreak) {
+      // The paragraph takes the settings in force at its first piece.
+      para = p.para;
+      fresh = false;
+      setUp();
+    }
     if (p.kind == Piece::kBreak) {
+      if (fresh) para = p.para, setUp();
       end(false);
+      line.columnStart = p.text == "N";
+      fresh = true;
       ++i;
       continue;
     }
@@ -226,7 +336,25 @@ std::vector<MTextLine> LayoutMText(const std::string& s, double height, double w
       ++i;
       continue;
     }
-    // A word: text pieces up to the next space or break.
+    if (p.kind == Piece::kTab) {
+      // To the next stop past the pen, measured from the column's edge.
+      double at = line.indent + line.width, stop = 0;
+      bool found = false;
+      for (double t : para.tabs)
+        if (t * height > at + 1e-9) {
+          stop = t * height, found = true;
+          break;
+        }
+      if (!found) {
+        double step = 4 * height;
+        double from = para.tabs.empty() ? 0 : para.tabs.back() * height;
+        stop = from + (std::floor((at - from) / step + 1e-9) + 1) * step;
+      }
+      place(p, std::max(stop - at, 0.0));
+      ++i;
+      continue;
+    }
+    // A word: text pieces up to the next space, tab or break.
     size_t j = i;
     double w = 0;
     std::vector<double> widths;
@@ -236,8 +364,8 @@ std::vector<MTextLine> LayoutMText(const std::string& s, double height, double w
     }
     bool hasText = false;
     for (const auto& r : line.runs)
-      if (r.text.find_first_not_of(' ') != std::string::npos) hasText = true;
-    if (wraps && hasText && line.width + w > width * (1 + 1e-9)) {
+      if (r.text.find_first_not_of(" \t") != std::string::npos) hasText = true;
+    if (wraps && hasText && line.width + w > line.room * (1 + 1e-9)) {
       end(true);
     }
     for (size_t k = i; k < j; ++k) place(pieces[k], widths[k - i]);

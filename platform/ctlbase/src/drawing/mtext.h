@@ -19,6 +19,11 @@ struct MTextLook {
   std::string font;          // face set by \f, empty: the style's
   COLORREF color = 0xFFFFFFFF;  // true colour set by \c, else none
   int aci = -1;              // colour number set by \C, else -1
+  double tracking = 1;       // \T: each character's advance times this
+  int8_t valign = 0;         // \A: 0 on the base line, 1 centred, 2 at the top of the line
+  bool underline = false;    // \L ... \l
+  bool overline = false;     // \O ... \o
+  bool strike = false;       // \K ... \k
 
   bool operator==(const MTextLook&) const = default;
 };
@@ -31,23 +36,38 @@ struct MTextRun {
   MTextLook look;
 };
 
+// Paragraph alignments of \pq: the attachment's, left, centre, right,
+// justified (drawn left), distributed (drawn left).
+enum MTextAlign : int8_t { kAlignDefault = -1, kAlignLeft = 0, kAlignCentre = 1, kAlignRight = 2, kAlignJustify = 3 };
+
 struct MTextLine {
   std::vector<MTextRun> runs;
   double width = 0;          // from the line's start to the end of its last run
   double height = 0;         // the tallest run's (an empty line: the look's)
+  double indent = 0;         // where the line starts from the left edge of the column
+  double room = 0;           // width for the line between its indents (0: no reference width)
+  int8_t align = kAlignDefault;
+  bool paragraphStart = false;
+  bool columnStart = false;  // the line begins a new column (\N before it)
   std::string Text() const;  // the runs' texts joined
 };
 
 // The advance of a text drawn with a look, in drawing units.
 using MTextMeasure = std::function<double(const std::string& text, const MTextLook& look)>;
 
-// Reads the codes: paragraph breaks (\P, \X, \N and real line breaks),
-// \H \W \Q \f \F \C \c, groups in braces, \~ (a space that does not break),
-// \S stacking, \U+XXXX, \\ \{ \}, the %%d %%p %%c codes; \T \A \p \L \l \O
-// \o \K \k are dropped. Lines break at spaces where the next word would run
-// past `width` (none when width is not above 0); a word longer than the
-// width stands on a line of its own. Spaces at a wrap are dropped. Trailing
-// empty paragraphs add no lines.
+// Reads the codes: paragraph breaks (\P, \X, \N and real line breaks; \N
+// also begins a new column),
+// \H \W \Q \f \F \C \c \T \A, \L \l \O \o \K \k, groups in braces, \~ (a
+// space that does not break), \S stacking, \U+XXXX, \\ \{ \}, the %%d %%p %%c
+// codes, tabs (a real tab or ^I) and paragraph settings \p (i first-line
+// indent from the left indent, l left indent, r right indent, q alignment
+// l r c j d, t tab stops from the left edge; "x" and unknown items are
+// passed over; a paragraph takes the settings in force at its first text).
+// Lines break at spaces and tabs where the next word would run past the
+// room between the indents of `width` (none when width is not above 0); a
+// word longer than that stands on a line of its own. Spaces at a wrap are
+// dropped. A tab moves to the next stop (every four heights past the
+// given ones). Trailing empty paragraphs add no lines.
 std::vector<MTextLine> LayoutMText(const std::string& text, double height, double width,
                                    const MTextMeasure& measure);
 
