@@ -20,7 +20,7 @@ constexpr double kRealLimit = 1e12;
 constexpr int kLargestCode = 32767;
 constexpr int32_t kChunk = 64 * 1024;
 
-inline bool is_blank(char c) { return c == ' '; }
+inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 inline char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
@@ -363,7 +363,8 @@ void DxfGroupReader::store_text(const char* text, int length) {
 }
 
 // One line of at most 259 bytes; the rest of a longer line is passed over.
-// The line ends at its first control byte. False at the end of the file.
+// The line ends at its first control byte other than a tab (texts hold
+// tabs); tabs at its end are dropped. False at the end of the file.
 bool DxfGroupReader::read_line(const char** line, int* length) {
   constexpr int kKeep = kDxfLineSize - 1;
   int32_t have = available(kKeep);
@@ -373,7 +374,7 @@ bool DxfGroupReader::read_line(const char** line, int* length) {
   int cut = -1, used = limit;
   for (int i = 0; i < limit; ++i) {
     const unsigned char c = static_cast<unsigned char>(p[i]);
-    if (c < 0x20) {
+    if (c < 0x20 && c != '\t') {
       if (cut < 0) cut = i;
       if (c == '\n') {
         used = i + 1;
@@ -383,6 +384,7 @@ bool DxfGroupReader::read_line(const char** line, int* length) {
   }
   *line = p;
   *length = cut >= 0 && cut < used ? cut : used;
+  while (*length > 0 && p[*length - 1] == '\t') --*length;
   const bool ended = used > 0 && p[used - 1] == '\n';
   pos_ += used;
   if (!ended && used == kKeep) {

@@ -60,6 +60,8 @@ TEST(DxfGroups, ValuesByCodeAndForm) {
   const Case cases[] = {
       {"string", "  0\nLINE\n", false, Want::Text, 0, "LINE", 0, 0},
       {"tab ends the code line", "0\t\nSECTION\n", false, Want::Text, 0, "SECTION", 0, 0},
+      {"tabs inside a text kept", "  1\na\tb\t\n", false, Want::Text, 1, "a\tb", 0, 0},
+      {"tab after a real", " 10\n2.5\t\n", false, Want::Real, 10, "", 2.5, 0},
       {"real", " 10\n-2.5E+2xyz\n", false, Want::Real, 10, "", -250, 0},
       {"real beyond 1e12", " 10\n1e13\n", false, Want::Real, 10, "", 0, 0},
       {"no number", " 40\nnan\n", false, Want::Real, 40, "", 0, 0},

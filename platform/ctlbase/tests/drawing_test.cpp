@@ -545,6 +545,18 @@ TEST_F(DrawingTest, ParagraphTextSpacingDecorationsAndIndents) {
   EXPECT_NEAR(indented.left - one.left, 80, 3);
   Ink centred = ink("\\pxqc;HHHH", "", "centred.dxf");
   EXPECT_NEAR((centred.left + centred.right) / 2.0, (32 + 15 - 30) * 20, 6);
+
+  // Columns 8 wide, 2 apart: a line that would pass the column's height of
+  // 4 goes to the next column (the last one takes the rest); \N begins one.
+  const std::string columns = "101\nEmbedded Object\n70\n1\n41\n4\n71\n1\n72\n2\n44\n8\n45\n2\n";
+  Ink flowed = ink("HHHH HHHH HHHH HHHH", columns, "columns.dxf");
+  EXPECT_EQ(flowed.bands.size(), 3u);
+  EXPECT_NEAR(flowed.left, 40, 3);
+  EXPECT_GT(flowed.right, 240);
+  Ink broken = ink("HHHH\\NHHHH", columns, "column-break.dxf");
+  EXPECT_EQ(broken.bands.size(), 1u);
+  EXPECT_GT(broken.right, 240);
+  EXPECT_NEAR(broken.left, 40, 3);
 }
 
 // A complex linetype draws its text elements along the line: at the end of

@@ -150,11 +150,15 @@ TEST(MTextLayout, ParagraphIndentsAlignmentAndTabs) {
   EXPECT_EQ(lines[2].Text(), "ddd");  // the next paragraph keeps the indents
   EXPECT_DOUBLE_EQ(lines[2].indent, 4);
 
-  auto aligned = LayoutMText("{\\pxqc;mid\\P}{\\pxqr;right}\\Pplain", 1, 10, Mono);
-  ASSERT_EQ(aligned.size(), 3u);
+  auto aligned = LayoutMText("{\\pxqc;mid\\P}{\\pxqr;right}\\Pplain\\P\\pxqr,l1;r\\P\\pq*,l*;reset", 1, 10, Mono);
+  ASSERT_EQ(aligned.size(), 5u);
   EXPECT_EQ(aligned[0].align, ctlbase::drawing::kAlignCentre);
   EXPECT_EQ(aligned[1].align, ctlbase::drawing::kAlignRight);
   EXPECT_EQ(aligned[2].align, ctlbase::drawing::kAlignDefault);
+  EXPECT_EQ(aligned[3].align, ctlbase::drawing::kAlignRight);
+  EXPECT_DOUBLE_EQ(aligned[3].indent, 1);
+  EXPECT_EQ(aligned[4].align, ctlbase::drawing::kAlignDefault);  // "*" resets
+  EXPECT_DOUBLE_EQ(aligned[4].indent, 0);
 
   // Tabs: to the given stops (from the column's edge), then every four
   // heights past the last one; ^I is a tab too.

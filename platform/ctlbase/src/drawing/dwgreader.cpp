@@ -1088,8 +1088,8 @@ void Reader::MText(const Item& it, std::vector<Entity>& out) {
   double angle = Finite(e.angle) ? e.angle : 0;
   auto advance = [&](const MTextLine& l) { return (frame.exactly ? height : l.height) * 5 / 3 * frame.factor; };
   // Each line's column and its base line's depth below the top: a column
-  // ends at \N, or when the next line would pass its height while more
-  // columns are left.
+  // ends at \N, or when the next line would pass its height while more of
+  // the columns given are left.
   std::vector<int> colOf(lines.size(), 0);
   std::vector<double> depth(lines.size(), 0);
   double total = 0;
@@ -1097,9 +1097,10 @@ void Reader::MText(const Item& it, std::vector<Entity>& out) {
   for (size_t i = 0, c = 0; i < lines.size(); ++i) {
     const auto& l = lines[i];
     double d = i == 0 ? l.height : depth[i - 1] + advance(l);
-    if (i > 0 && columns && int(c) + 1 < frame.columns) {
+    if (i > 0 && columns && c < 1000) {
       double limit = frame.Height(int(c));
-      if (l.columnStart || (limit > 0 && d > limit * (1 + 1e-9))) ++c, d = l.height;
+      bool full = int(c) + 1 < frame.columns && limit > 0 && d > limit * (1 + 1e-9);
+      if (l.columnStart || full) ++c, d = l.height;
     }
     colOf[i] = int(c), depth[i] = d;
     used = std::max(used, int(c) + 1);

@@ -22,15 +22,15 @@ void AppendUtf8(std::string& out, unsigned cp) {
   }
 }
 
-// The text as pieces: text that does not break, breakable spaces and
-// paragraph breaks, each with its look.
-// Paragraph settings of \p, in units of the text.
+// Paragraph settings of \p, in heights of the text.
 struct Para {
   double first = 0, left = 0, right = 0;
   int8_t align = kAlignDefault;
   std::vector<double> tabs;
 };
 
+// The text as pieces: text that does not break, breakable spaces, tabs and
+// paragraph breaks, each with its look and paragraph settings.
 struct Piece {
   enum Kind { kText, kSpace, kTab, kBreak } kind;
   std::string text;
@@ -68,12 +68,16 @@ void ReadPara(const std::string& v, Para& p) {
       continue;
     }
     inTabs = false;
+    // "*" sets an item back to its default.
+    bool reset = rest == "*";
     switch (k) {
-      case 'i': p.first = Number(rest, p.first); break;
-      case 'l': p.left = Number(rest, p.left); break;
-      case 'r': p.right = Number(rest, p.right); break;
+      case 'i': p.first = reset ? 0 : Number(rest, p.first); break;
+      case 'l': p.left = reset ? 0 : Number(rest, p.left); break;
+      case 'r': p.right = reset ? 0 : Number(rest, p.right); break;
       case 'q':
-        if (!rest.empty()) {
+        if (reset) {
+          p.align = kAlignDefault;
+        } else if (!rest.empty()) {
           char a = rest[0];
           p.align = a == 'l' ? kAlignLeft : a == 'c' ? kAlignCentre : a == 'r' ? kAlignRight
                   : a == 'j' || a == 'd' ? kAlignJustify : kAlignDefault;
