@@ -503,10 +503,11 @@ TEST_F(DrawingTest, ParagraphTextSpacingDecorationsAndIndents) {
   constexpr int kW = 800, kH = 400;  // 20 pixels a unit
   tagPAN_Rect range{{30, 40, 0}, {70, 60, 0}};
   // An MTEXT of height 2 attached top left at (32, 58), with extra groups.
-  auto ink = [&](const std::string& text, const std::string& groups, const char* name) {
+  auto ink = [&](const std::string& text, const std::string& groups, const char* name,
+                 const std::string& after = {}) {
     fs::path p = Temp(name);
     WriteAll(p, Dxf({{"0", 7}}, "0\nMTEXT\n8\n0\n10\n32\n20\n58\n30\n0\n40\n2\n41\n30\n71\n1\n" + groups + "1\n" +
-                                    text + "\n"));
+                                    text + "\n" + after));
     EXPECT_EQ(OpenFile(p.string()), PAN_ERR_NONE);
     Canvas c(kW, kH);
     Render(c, kW, kH, &range);
@@ -549,14 +550,14 @@ TEST_F(DrawingTest, ParagraphTextSpacingDecorationsAndIndents) {
   // Columns 8 wide, 2 apart: a line that would pass the column's height of
   // 4 goes to the next column (the last one takes the rest); \N begins one.
   const std::string columns = "101\nEmbedded Object\n70\n1\n41\n4\n71\n1\n72\n2\n44\n8\n45\n2\n";
-  Ink flowed = ink("HHHH HHHH HHHH HHHH", columns, "columns.dxf");
+  Ink flowed = ink("HHHH HHHH HHHH HHHH", "", "columns.dxf", columns);
   EXPECT_EQ(flowed.bands.size(), 3u);
-  EXPECT_NEAR(flowed.left, 40, 3);
+  EXPECT_NEAR(flowed.left, one.left, 3);
   EXPECT_GT(flowed.right, 240);
-  Ink broken = ink("HHHH\\NHHHH", columns, "column-break.dxf");
+  Ink broken = ink("HHHH\\NHHHH", "", "column-break.dxf", columns);
   EXPECT_EQ(broken.bands.size(), 1u);
   EXPECT_GT(broken.right, 240);
-  EXPECT_NEAR(broken.left, 40, 3);
+  EXPECT_NEAR(broken.left, one.left, 3);
 }
 
 // A complex linetype draws its text elements along the line: at the end of
