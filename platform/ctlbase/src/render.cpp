@@ -55,6 +55,33 @@ std::vector<POINT> ImageOutline(const Entity& e, const CPanTransform& toDevice, 
   return pts;
 }
 
+// The picture's pixel at (u, v) of its unit square (v up), with the
+// request's inversion and black-and-white rule applied.
+uint32_t ImagePixel(const Raster& img, double u, double v, const RenderRequest& req) {
+  int ix = std::min(img.width - 1, int(u * img.width));
+  int iy = std::min(img.height - 1, int((1 - v) * img.height));  // row 0 at the top
+  uint32_t px = img.pixels[size_t(iy) * img.width + ix];
+  if (req.invert) px = ~px & 0xFFFFFF;
+  if (req.black) {
+    unsigned lum = (((px >> 16) & 0xFF) * 30 + ((px >> 8) & 0xFF) * 59 + (px & 0xFF) * 11) / 100;
+    px = lum > 127 ? 0xFFFFFF : 0;
+  }
+  return px;
+}
+
+// Copies 0xRRGGBB rows of the area's size onto the DC at the area.
+void Blit(HDC hdc, const RECT& area, const std::vector<uint32_t>& bits) {
+  LONG w = area.right - area.left, h = area.bottom - area.top;
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = w;
+  bmi.bmiHeader.biHeight = -h;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  StretchDIBits(hdc, area.left, area.top, w, h, 0, 0, w, h, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
+}
+
 // A picture in the parallelogram its first three points span (its first
 // pixel's corner, the ends of the bottom and left edges), cut to the clip
 // boundary that follows them.
@@ -86,15 +113,7 @@ void DrawImageSpanned(const Entity& e, const RenderRequest& req) {
       double dx = wp.x - o.x, dy = wp.y - o.y;
       double u = (dx * by - dy * bx) / det, v = (ax * dy - ay * dx) / det;
       if (!(u >= 0 && u < 1 && v >= 0 && v < 1)) continue;  // outside: cut off by the outline below
-      int ix = std::min(img.width - 1, int(u * img.width));
-      int iy = std::min(img.height - 1, int((1 - v) * img.height));  // row 0 at the top
-      uint32_t px = img.pixels[size_t(iy) * img.width + ix];
-      if (req.invert) px = ~px & 0xFFFFFF;
-      if (req.black) {
-        unsigned lum = (((px >> 16) & 0xFF) * 30 + ((px >> 8) & 0xFF) * 59 + (px & 0xFF) * 11) / 100;
-        px = lum > 127 ? 0xFFFFFF : 0;
-      }
-      bits[size_t(y) * w + x] = px;
+      bits[size_t(y) * w + x] = ImagePixel(img, u, v, req);
     }
   // Only the pixels inside the parallelogram and the clip boundary change.
   int saved = SaveDC(req.hdc);
@@ -104,14 +123,7 @@ void DrawImageSpanned(const Entity& e, const RenderRequest& req) {
     ExtSelectClipRgn(req.hdc, rgn, RGN_AND);
     DeleteObject(rgn);
   }
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = w;
-  bmi.bmiHeader.biHeight = -h;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
-  StretchDIBits(req.hdc, area.left, area.top, w, h, 0, 0, w, h, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
+  Blit(req.hdc, area, bits);
   RestoreDC(req.hdc, saved);
 }
 
@@ -143,27 +155,13 @@ void DrawImage(const Entity& e, const RenderRequest& req) {
       uint32_t px = req.bg & 0xFFFFFF;
       px = ((px & 0xFF) << 16) | (px & 0xFF00) | ((px >> 16) & 0xFF);  // COLORREF to 0xRRGGBB
       if (u >= 0 && u < 1 && v >= 0 && v < 1) {
-        int ix = std::min(img.width - 1, int(u * img.width));
-        int iy = std::min(img.height - 1, int((1 - v) * img.height));  // row 0 at the top
-        px = img.pixels[size_t(iy) * img.width + ix];
-        if (req.invert) px = ~px & 0xFFFFFF;
-        if (req.black) {
-          unsigned lum = (((px >> 16) & 0xFF) * 30 + ((px >> 8) & 0xFF) * 59 + (px & 0xFF) * 11) / 100;
-          px = lum > 127 ? 0xFFFFFF : 0;
-        }
+        px = ImagePixel(img, u, v, req);
       } else if (!req.fillBackground) {
         continue;
       }
       bits[size_t(y) * w + x] = px;
     }
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = w;
-  bmi.bmiHeader.biHeight = -h;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
-  StretchDIBits(req.hdc, area.left, area.top, w, h, 0, 0, w, h, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
+  Blit(req.hdc, area, bits);
 }
 
 // Text whose glyphs stay in their own plane: one em of text space is a

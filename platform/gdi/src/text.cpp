@@ -302,6 +302,27 @@ std::vector<double> charAdvances(DC& dc, const std::u32string& text) {
   return out;
 }
 
+// Paints the coverage drawn on an A8 surface for the box at (x0, y0) onto
+// the target in one colour, then frees the surface and its context.
+static void composeCoverage(DC& dc, cairo_t* cr, cairo_surface_t* surf, int x0, int y0, COLORREF color) {
+  cairo_surface_flush(surf);
+  Mask m;
+  m.init(x0, y0, cairo_image_surface_get_width(surf), cairo_image_surface_get_height(surf));
+  const uint8_t* data = cairo_image_surface_get_data(surf);
+  int stride = cairo_image_surface_get_stride(surf);
+  for (int yy = 0; yy < m.h; ++yy) std::memcpy(&m.a[(size_t)yy * m.w], data + (size_t)yy * stride, m.w);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surf);
+  uint32_t native = dc.target()->nativeOf(color);
+  compose(
+      dc, m,
+      [native](int, int, uint32_t& v) {
+        v = native;
+        return true;
+      },
+      R2_COPYPEN, true);
+}
+
 void textMetrics(DC& dc, TEXTMETRICA& tm) {
   FontSpec f = specOf(dc);
   cairo_scaled_font_t* sf = scaledFont(f, false);
@@ -435,22 +456,7 @@ bool drawText(DC& dc, int x, int y, UINT options, const RECT* rc, const std::u32
         cairo_close_path(cr);
       }
       cairo_fill(cr);
-      cairo_surface_flush(surf);
-      Mask m;
-      m.init(x0, y0, x1 - x0, y1 - y0);
-      const uint8_t* data = cairo_image_surface_get_data(surf);
-      int stride = cairo_image_surface_get_stride(surf);
-      for (int yy = 0; yy < m.h; ++yy) std::memcpy(&m.a[(size_t)yy * m.w], data + (size_t)yy * stride, m.w);
-      cairo_destroy(cr);
-      cairo_surface_destroy(surf);
-      uint32_t native = t->nativeOf(color);
-      compose(
-          dc, m,
-          [native](int, int, uint32_t& v) {
-            v = native;
-            return true;
-          },
-          R2_COPYPEN, true);
+      composeCoverage(dc, cr, surf, x0, y0, color);
     }
   } else if (cairo_t* cr = dc.vectorContext()) {
     cairo_save(cr);
@@ -536,22 +542,7 @@ bool drawTextAffine(DC& dc, double x, double y, const double m[4], const std::u3
       cairo_translate(cr, -x0, -y0);
       cairo_set_scaled_font(cr, sf);
       cairo_show_glyphs(cr, glyphs.data(), (int)glyphs.size());
-      cairo_surface_flush(surf);
-      Mask mask;
-      mask.init(x0, y0, x1 - x0, y1 - y0);
-      const uint8_t* data = cairo_image_surface_get_data(surf);
-      int stride = cairo_image_surface_get_stride(surf);
-      for (int yy = 0; yy < mask.h; ++yy) std::memcpy(&mask.a[(size_t)yy * mask.w], data + (size_t)yy * stride, mask.w);
-      cairo_destroy(cr);
-      cairo_surface_destroy(surf);
-      uint32_t native = t->nativeOf(color);
-      compose(
-          dc, mask,
-          [native](int, int, uint32_t& px) {
-            px = native;
-            return true;
-          },
-          R2_COPYPEN, true);
+      composeCoverage(dc, cr, surf, x0, y0, color);
     }
   } else if (cairo_t* cr = dc.vectorContext()) {
     cairo_save(cr);
