@@ -271,7 +271,15 @@ TEST_F(DocTest, TheWatermarkComesFromTheProfileWithItsFactorsLimited) {
 
 TEST_F(DocTest, DocumentHelpersAreMadeOnceAndGoWithThePageBlocks) {
   CNyxView* view = View();
+  EXPECT_EQ(view->GetUserDataMngr(), nullptr);
+  Run("VIEW \"" + Drawing("helpers.json") + "\"");
+  view = View();
+  ASSERT_NE(view, nullptr);
+  CUserDataMngr* userData = view->GetUserDataMngr();
+  ASSERT_NE(userData, nullptr) << "the document's open makes the helpers";
+  EXPECT_NE(view->GetUserViewMngr(), nullptr);
   view->CreateDocumentHelpers();
+  EXPECT_EQ(view->GetUserDataMngr(), userData);
   C3DSelector* selector = view->Get3DSelector();
   ASSERT_NE(selector, nullptr);
   ASSERT_NE(view->GetModelTree(), nullptr);
@@ -288,6 +296,7 @@ TEST_F(DocTest, DocumentHelpersAreMadeOnceAndGoWithThePageBlocks) {
   EXPECT_EQ(view->GetModelTree(), nullptr);
   EXPECT_EQ(view->m_pManipulatorMngr, nullptr);
   EXPECT_EQ(view->GetViewPainter(), nullptr);
+  EXPECT_EQ(view->GetUserDataMngr(), nullptr);
   EXPECT_TRUE(view->m_viewOwnedList.IsEmpty());
 }
 

@@ -195,6 +195,7 @@ void CNyxView::OnDestroy() {
 
 void CNyxView::CreateDocumentHelpers() {
   IPanConvertView* self = this;
+  CreateUserDataMngr(GetViewStateProxy());
   if (!m_p3DSelector) m_p3DSelector = new C3DSelector(self);
   if (!m_pModelTree) m_pModelTree = new C3DModelTree(self);
   if (!m_pManipulatorMngr) m_pManipulatorMngr = new CManipulatorMngr(self);
@@ -202,6 +203,7 @@ void CNyxView::CreateDocumentHelpers() {
 }
 
 void CNyxView::DeleteDocumentHelpers() {
+  DeleteUserDataMngr();
   delete m_p3DSelector;
   m_p3DSelector = nullptr;
   delete m_pModelTree;

@@ -87,6 +87,7 @@ BOOL CNyxDoc::OnOpenDocument(LPCSTR path) {
     CreateOverlays(view);
     CNyxApp* app = NyxGetApp();
     if (app) app->ReadFeatureSwitches();
+    if (view) view->CreateDocumentHelpers();
     BOOL loaded = OnFileLoaded(file, view);
     // Only a file the engine now shows is the last file: one that failed,
     // whose password was not given or whose load was interrupted is not.
