@@ -208,6 +208,19 @@ std::string independent_read(const std::string& path) {
 // it has none): a saved drawing must give no complaint its original did not.
 std::string complaint(const std::string& answer) { return answer.substr(0, answer.find('{')); }
 
+// Reads a saved drawing and the corpus drawing it was saved from with the
+// independent reader into `saved` and `before` (`saved` stays empty when the
+// reader is not installed): the saved one must read without error and with
+// no complaint its original did not give.
+void independent_read_both(const std::string& path, const std::string& original, std::string& saved,
+                           std::string& before) {
+  saved = independent_read(fs::absolute(path).string());
+  if (saved.empty()) return;
+  before = independent_read(corpus() + "/" + original);
+  EXPECT_NE(saved.find("{\"error\":0"), std::string::npos) << saved.substr(0, 300);
+  EXPECT_EQ(complaint(saved), complaint(before));
+}
+
 // The count of one entity kind in the independent reader's answer.
 int independent_count(const std::string& json, const std::string& kind) {
   const size_t at = json.find("\"" + kind + "\":");
@@ -489,11 +502,9 @@ TEST_F(Dwg13Save, NewLayersAndApplicationIdsAreListedAndCarryEntities) {
   EXPECT_EQ(e.u.line.to.y, 4.0);
   CE_Close(again);
 
-  const std::string independent = independent_read(fs::absolute(path).string());
+  std::string independent, before;
+  independent_read_both(path, "dwg/r14/Leader.dwg", independent, before);
   if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
-  const std::string before = independent_read(corpus() + "/dwg/r14/Leader.dwg");
-  EXPECT_NE(independent.find("{\"error\":0"), std::string::npos) << independent.substr(0, 300);
-  EXPECT_EQ(complaint(independent), complaint(before));
   EXPECT_NE(independent.find("\"Walls 2\""), std::string::npos);
   EXPECT_NE(independent.find("\"NYX_APP_299\""), std::string::npos);
   EXPECT_EQ(independent_count(independent, "LINE"), independent_count(before, "LINE") + 1);
@@ -569,11 +580,9 @@ TEST_F(Dwg13Save, InsertWithAttributesOfANewBlockReadsBack) {
   }
   CE_Close(again);
 
-  const std::string independent = independent_read(fs::absolute(path).string());
+  std::string independent, before;
+  independent_read_both(path, "dwg/r14/Leader.dwg", independent, before);
   if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
-  const std::string before = independent_read(corpus() + "/dwg/r14/Leader.dwg");
-  EXPECT_NE(independent.find("{\"error\":0"), std::string::npos) << independent.substr(0, 300);
-  EXPECT_EQ(complaint(independent), complaint(before));
   EXPECT_EQ(independent_count(independent, "INSERT"), independent_count(before, "INSERT") + 1);
 }
 
@@ -705,11 +714,9 @@ TEST_F(Dwg13Save, ExtendedDataIsAddedReplacedAndKeptThroughChanges) {
   EXPECT_EQ(got, large);
   CE_Close(again);
 
-  const std::string independent = independent_read(fs::absolute(path).string());
+  std::string independent, before;
+  independent_read_both(path, "dwg/r14/Leader.dwg", independent, before);
   if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
-  const std::string before = independent_read(corpus() + "/dwg/r14/Leader.dwg");
-  EXPECT_NE(independent.find("{\"error\":0"), std::string::npos) << independent.substr(0, 300);
-  EXPECT_EQ(complaint(independent), complaint(before));
   EXPECT_EQ(independent_count(independent, "LINE"), independent_count(before, "LINE") + 1);
 }
 
@@ -921,11 +928,9 @@ TEST_F(Dwg13Save, EveryEncodedKindReadsBack) {
   EXPECT_EQ(got[9].u.spline.nKnot, 304);
   CE_Close(again);
 
-  const std::string independent = independent_read(fs::absolute(path).string());
+  std::string independent, before;
+  independent_read_both(path, "dwg/r14/v.dwg", independent, before);
   if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
-  const std::string before = independent_read(corpus() + "/dwg/r14/v.dwg");
-  EXPECT_NE(independent.find("{\"error\":0"), std::string::npos) << independent.substr(0, 300);
-  EXPECT_EQ(complaint(independent), complaint(before));
   std::map<std::string, int> added;
   for (const Case& c : cases)
     if (c.kind[0]) ++added[c.kind];
