@@ -17,28 +17,6 @@
 namespace nyxtest {
 namespace {
 
-// The view-state proxy of a view that is only its control.
-class ControlProxy : public IPanViewStateProxy {
- public:
-  explicit ControlProxy(CDOLVControl* c) : control(c) {}
-  void ApplyHighlights(const std::vector<PanNodeRef>&) override {}
-  void Rotate(int) override {}
-  void Flip(int) override {}
-  void Reserved4() override {}
-  void Reserved5() override {}
-  void SetPage(int page) override { control->SetPage((UINT)page, TRUE); }
-  void RefreshTransformTools() override {}
-  C3DModelTreeInfo* GetModelTreeInfo() override { return nullptr; }
-  void InvalidateModelTreeInfo() override {}
-  void ClearModelTreePending() override {}
-  CDOLVControl* GetControl() override { return control; }
-  BOOL ResolveDmsFile(std::string&, DWORD) override { return TRUE; }
-  int Reserved13() override { return 0; }
-  int Reserved14() override { return 0; }
-  void Reserved15() override {}
-  CDOLVControl* control;
-};
-
 class NamedViewsTest : public DocTest {
  protected:
   void TearDown() override {
@@ -223,9 +201,7 @@ TEST_F(NamedViewsTest, NativeViewsFillTheViewsTabAndUpToThirtyFillTheMenu) {
 
 TEST_F(NamedViewsTest, UserViewsAreAddedByNameAppliedAndDeletedAfterAsking) {
   Run("VIEW " + Model("model.json", 2));
-  ControlProxy proxy(Control());
-  View()->CreateUserDataMngr(&proxy);
-  ASSERT_NE(View()->GetUserViewMngr(), nullptr);
+  ASSERT_NE(View()->GetUserViewMngr(), nullptr);  // made by the document's open
   AttachTree(TREEMODE_3D);
   View()->RefreshViewTreeTabs(FALSE, TRUE, FALSE, FALSE, 0, FALSE);
   int first = View()->FirstUserViewRow();
