@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <cstdlib>
 #include <random>
 #include <sstream>
 
 #include <gdi/gdiextra.h>
 
 #include "fixture.h"
+#include "ink_compare.h"
 
 namespace fs = std::filesystem;
 
@@ -778,31 +778,8 @@ TEST_F(DrawingTest, ReferencePictures) {
     ASSERT_EQ(made.width, want.width);
     ASSERT_EQ(made.height, want.height);
     auto ink = [](uint32_t p) { return (p & 0xFFFFFF) != 0xFFFFFF; };
-    auto like = [](uint32_t a, uint32_t b) {
-      int d = 0;
-      for (int s = 0; s < 24; s += 8) d += std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF));
-      return d < 160;
-    };
-    // Ink of one picture without like ink near it in the other.
     auto misses = [&](const ctlbase::Raster& a, const ctlbase::Raster& b, int& total) {
-      int miss = 0;
-      total = 0;
-      for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-          uint32_t p = a.pixels[size_t(y) * a.width + x];
-          if (!ink(p)) continue;
-          ++total;
-          bool found = false;
-          for (int dy = -1; dy <= 1 && !found; ++dy)
-            for (int dx = -1; dx <= 1 && !found; ++dx) {
-              int xx = x + dx, yy = y + dy;
-              if (xx < 0 || yy < 0 || xx >= b.width || yy >= b.height) continue;
-              uint32_t q = b.pixels[size_t(yy) * b.width + xx];
-              found = ink(q) && like(p, q);
-            }
-          if (!found) ++miss;
-        }
-      return miss;
+      return inkcmp::Misses(a, b, total, ink, inkcmp::Like);
     };
     int madeInk = 0, wantInk = 0;
     int lost = misses(want, made, wantInk), extra = misses(made, want, madeInk);
@@ -968,35 +945,23 @@ TEST_F(DrawingTest, CorpusImagesKeepTheirSize) {
 TEST_F(DrawingTest, Release2000DxfPaintsLikeItsDwgTwin) {
   if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no drawing corpus at " << kCorpus;
   constexpr int kSize = 200;
-  auto picture = [&](const char* file, std::vector<uint32_t>& out) {
+  auto picture = [&](const char* file, ctlbase::Raster& out) {
     ASSERT_EQ(OpenFile((kCorpus / file).string()), PAN_ERR_NONE);
     Canvas c(kSize, kSize);
     Render(c, kSize, kSize);
+    out.width = out.height = kSize;
     for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) out.push_back(c.Pixel(x, y));
+      for (int x = 0; x < kSize; ++x) out.pixels.push_back(c.Pixel(x, y));
   };
   for (const char* name : {"2000/entities-2d", "2000/Leader"}) {
     SCOPED_TRACE(name);
-    std::vector<uint32_t> dwg, dxf;
+    ctlbase::Raster dwg, dxf;
     picture((std::string("dwg/") + name + ".dwg").c_str(), dwg);
     picture((std::string("dxf/") + name + ".dxf").c_str(), dxf);
-    // Ink of one picture with no ink within a pixel in the other.
-    auto misses = [&](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int& total) {
-      int miss = 0;
-      total = 0;
-      for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-          if (a[size_t(y * kSize + x)] == 0xFFFFFF) continue;
-          ++total;
-          bool found = false;
-          for (int dy = -1; dy <= 1 && !found; ++dy)
-            for (int dx = -1; dx <= 1 && !found; ++dx) {
-              int xx = x + dx, yy = y + dy;
-              found = xx >= 0 && yy >= 0 && xx < kSize && yy < kSize && b[size_t(yy * kSize + xx)] != 0xFFFFFF;
-            }
-          if (!found) ++miss;
-        }
-      return miss;
+    // Ink of one picture with any ink within a pixel in the other.
+    auto ink = [](uint32_t p) { return p != 0xFFFFFF; };
+    auto misses = [&](const ctlbase::Raster& a, const ctlbase::Raster& b, int& total) {
+      return inkcmp::Misses(a, b, total, ink, [](uint32_t, uint32_t) { return true; });
     };
     int dwgInk = 0, dxfInk = 0;
     int lost = misses(dwg, dxf, dwgInk), extra = misses(dxf, dwg, dxfInk);

@@ -183,6 +183,7 @@ CWinApp::~CWinApp() {
   free(const_cast<char*>(m_pszAppName));
   free(const_cast<char*>(m_pszProfileName));
   free(const_cast<char*>(m_pszRegistryKey));
+  free(const_cast<char*>(m_pszHelpFilePath));
   if (g_pApp == this) g_pApp = nullptr;
 }
 

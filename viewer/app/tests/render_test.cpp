@@ -8,6 +8,7 @@
 #include <gdi/gdiextra.h>
 
 #include "doc_fixture.h"
+#include "ink_compare.h"
 
 namespace {
 
@@ -24,29 +25,7 @@ int Misses(const ctlbase::Raster& a, const ctlbase::Raster& b, int& total) {
     int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, bl = p & 0xFF;
     return !(r == g && g == bl && r > 150);  // white and the light greys of the frame are background
   };
-  auto like = [](uint32_t p, uint32_t q) {
-    int d = 0;
-    for (int s = 0; s < 24; s += 8) d += std::abs(int((p >> s) & 0xFF) - int((q >> s) & 0xFF));
-    return d < 160;
-  };
-  int miss = 0;
-  total = 0;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) {
-      uint32_t p = a.pixels[size_t(y) * a.width + x];
-      if (!ink(p)) continue;
-      ++total;
-      bool found = false;
-      for (int dy = -1; dy <= 1 && !found; ++dy)
-        for (int dx = -1; dx <= 1 && !found; ++dx) {
-          int xx = x + dx, yy = y + dy;
-          if (xx < 0 || yy < 0 || xx >= b.width || yy >= b.height) continue;
-          uint32_t q = b.pixels[size_t(yy) * b.width + xx];
-          found = ink(q) && like(p, q);
-        }
-      if (!found) ++miss;
-    }
-  return miss;
+  return inkcmp::Misses(a, b, total, ink, inkcmp::Like);
 }
 
 class RenderTest : public DocTest {
