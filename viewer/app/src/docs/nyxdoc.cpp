@@ -407,6 +407,7 @@ void CNyxDoc::OnCloseDocument() {
 void CNyxDoc::CreateOverlays(CNyxView* view) {
   delete m_pOverlays;
   m_pOverlays = new COverlays(view);
+  m_pOverlays->SetBaseControl(GetViewControl());
   if (view) view->m_pOverlays = m_pOverlays;
 }
 
