@@ -234,6 +234,7 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   CNyxDocTemplate* GetViewTemplate() const { return m_pViewTemplate; }
   CNyxScan* GetScanner() const { return m_pScanner; }
   CCrossProbeManager* GetCrossProbeManager() const { return m_pCrossProbe; }
+  CCrossProbeManager* GetAppCrossProbeManager() override { return m_pCrossProbe; }
   CStreamGenLink* GetStreamGenLink() const { return m_pStreamGen; }
   const CString& GetUiLanguage() const { return m_strUiLanguage; }
   const CString& GetOemText(int index) const { return m_strOem[index]; }  // product, nickname, long name, version, copyright

@@ -130,6 +130,8 @@ class CNyxDoc : public CNyxBaseDoc, public IPanDMS, public INyxViewDocument {
   BOOL IsInPlaceUpdate() const { return m_nInPlaceUpdate; }
   int GetDocType() const override { return m_nKind; }
   BOOL IsEcadDocument() const override { return m_nEcad != 0; }
+  int GetMetafileCachingWord() const override { return m_nMetafileExcluded; }
+  void SetMetafileCachingWord(int word) override { m_nMetafileExcluded = word; }
   BOOL IsNot2DVectorDocument() const override { return m_nNot2DVector != 0; }
   BOOL ResolveDmsPath(CString& path, DWORD flags) override;
   void SetDocType(int kind) override { m_nKind = kind; }

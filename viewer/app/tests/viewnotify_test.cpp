@@ -3,6 +3,7 @@
 // vertical scrolling.
 #include <ExtractedFiles.h>
 #include <NyxView.h>
+#include <NyxViewHooks.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,8 +24,20 @@ class ViewNotifyTest : public DocTest {
   }
 };
 
+// Links are followed for documents shown through the outside PDF viewer.
+struct PdfViewerHooks : INyxViewHooks {
+  BOOL IsPdfViewerMode(CNyxView*) override { return TRUE; }
+};
+
 TEST_F(ViewNotifyTest, ArchiveMembersAndLinksQueueOneQuotedViewFromTheDocument) {
   ASSERT_NE(View(), nullptr);
+  // Outside the PDF viewer a link queues nothing.
+  EXPECT_TRUE(QueuedBy(PAN_CTLN_OPENLINK, "/t/next.pdf").empty());
+  PdfViewerHooks pdf;
+  NyxSetViewHooks(&pdf);
+  struct Reset {
+    ~Reset() { NyxSetViewHooks(nullptr); }
+  } reset;
   // Members are extracted into the temporary folder; "@" stands for it.
   std::string tmp = (dir / "tmp").string();
   struct Case {

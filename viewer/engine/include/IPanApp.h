@@ -10,6 +10,7 @@ struct tagPDA;  // PRINTDLG
 class CPrintDialog;
 class INyxGuiFactory;
 class CNYXMapi;
+class CCrossProbeManager;
 
 class IPanApp {
  public:
@@ -34,6 +35,8 @@ class IPanApp {
   virtual void CallNotifyProc(HWND window, int event, LPCSTR text, LPARAM data) {
     (void)window, (void)event, (void)text, (void)data;
   }
+  // The cross-probe manager between ECAD views; null without one.
+  virtual CCrossProbeManager* GetAppCrossProbeManager() { return nullptr; }
 
  protected:
   ~IPanApp() = default;

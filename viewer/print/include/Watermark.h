@@ -28,6 +28,8 @@ class CWatermark {
   COLORREF GetColor() const { return m_colour; }
   int GetAlpha() const { return m_nAlpha; }
   HFONT GetFont() const { return m_hFont; }
+  // The box the text covered when it was last drawn (empty before).
+  const RECT& GetRect() const { return m_rect; }
 
  private:
   CString m_strText;
@@ -39,4 +41,5 @@ class CWatermark {
   COLORREF m_colour = 255;
   int m_nAlpha = 128;
   HFONT m_hFont = nullptr;
+  RECT m_rect{};
 };

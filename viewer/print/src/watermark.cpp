@@ -18,6 +18,7 @@ void CWatermark::Set(LPCSTR text, int orientation, LPCSTR face, int size, int st
   m_dYFactor = std::clamp(yFactor, 0.0, 1.0);
   m_colour = colour;
   m_nAlpha = std::clamp(alpha, 0, 255);
+  m_rect = RECT{};
   if (m_hFont) ::DeleteObject(m_hFont);
   LOGFONTA lf{};
   lf.lfHeight = -std::max(1, size);
@@ -38,6 +39,16 @@ void CWatermark::Draw(CDC* dc, POINT point) {
   int mode = ::SetBkMode(hdc, TRANSPARENT);
   COLORREF oldColour = ::SetTextColor(hdc, m_colour);
   ::TextOutA(hdc, point.x, point.y, m_strText, m_strText.GetLength());
+  // Where it went: the text box, turned with the diagonal text.
+  SIZE extent{};
+  ::GetTextExtentPoint32A(hdc, m_strText, m_strText.GetLength(), &extent);
+  if (m_nOrientation == 0) {
+    const double s = 0.7072;  // sine and cosine of 45 degrees, rounded up
+    m_rect = RECT{point.x, (LONG)(point.y - extent.cx * s) - 1, (LONG)(point.x + (extent.cx + extent.cy) * s) + 1,
+                  (LONG)(point.y + extent.cy * s) + 1};
+  } else {
+    m_rect = RECT{point.x, point.y, point.x + extent.cx, point.y + extent.cy};
+  }
   ::SetTextColor(hdc, oldColour);
   ::SetBkMode(hdc, mode);
   if (old) ::SelectObject(hdc, old);

@@ -77,6 +77,10 @@ class INyxViewDocument {
   // Recounts the engine's resource records that are not missing (flag 0),
   // or answers the kept count (flag 1).
   virtual int CountEngineResources(int flag) { (void)flag; return 0; }
+  // The document's metafile-caching word: 0 until the view learnt whether
+  // the engine caches metafiles for the file, 1 when it does not.
+  virtual int GetMetafileCachingWord() const { return 0; }
+  virtual void SetMetafileCachingWord(int word) { (void)word; }
 
  protected:
   ~INyxViewDocument() = default;
@@ -442,7 +446,6 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
  private:
   void OnEngineVScrolled(CDOLVControl* control, int distance);
   void CompletePageTurn(CDOLVControl* control);
-  BOOL CanTurnPage(int direction);
   LRESULT TurnPageByScrolling(int direction);
   int m_nPageTurnTarget = -1;
   int m_nPageTurnDirection = 0;
@@ -522,4 +525,41 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   CUserDataMngr* m_pUserDataMngr = nullptr;
   INyxTree* m_pViewTreePanel = nullptr;
   // ---- end of engine notifications, user data, named views and tree tabs
+
+  // ---- after-paint drawing, scrolling, reloads and view changes ---------
+ public:
+  // Hits of the last text search kept in the search record: fewer than 2
+  // lie in the record itself, more in a global block of count x 4 world
+  // points that the record holds. Replaces the hits before (an older block
+  // is freed); false when the block could not be made.
+  BOOL SetSearchHits(const tagPAN_Point* corners, int hits);
+  // 0 unless the record reports a hit.
+  int GetSearchHitCount() const;
+  HGLOBAL GetSearchHitBlock() const;
+  // Set by the search: the next 2D paint draws the hits once.
+  BOOL m_bDrawHitHighlight = FALSE;
+  // The last page seen on a document shown through the outside PDF viewer.
+  int m_nLastPdfPage = 1;
+  // The view takes part in cross-probing between ECAD views.
+  virtual BOOL IsCrossProbeCapable();
+
+ private:
+  // Shown through the outside PDF viewer (the view's own answer or the
+  // program's hooks).
+  BOOL IsPdfDriven();
+  void ForgetSearchHits();
+  void DrawSearchHits(CDOLVControl* control);
+  void DrawWatermark(CDOLVControl* control);
+  // The engine scrolled its picture by (dx, dy): the watermark drawn over
+  // it moved along and is repainted where it now is.
+  void OnEngineScrolledWatermark(CDOLVControl* control, int dx, int dy);
+  // A file opened for cross-probing was reloaded in place: the view takes
+  // part when it can, else the user is told.
+  void CrossProbeReloadedFile();
+  void OnEngineResizedNote();
+  void OnEngineViewChangedNote(CDOLVControl* control);
+  void OnEnginePageChanged(CDOLVControl* control);
+  void OnEngineMarkupShape(WPARAM w, double* record);
+  void OnEngineSinglePageLayout(WPARAM w);
+  // ---- end of after-paint drawing, scrolling, reloads and view changes ---
 };

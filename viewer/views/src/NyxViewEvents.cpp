@@ -6,8 +6,6 @@
 #include <ExtractedFiles.h>
 #include <IPanApp.h>
 #include <NyxView.h>
-#include <UserDataMngr.h>
-#include <UserViewMngr.h>
 #include <uilang.h>
 
 #include <cstring>
@@ -17,7 +15,6 @@ namespace {
 // Messages of the main frame.
 constexpr UINT kSetStatusText = 1800;  // l the text
 // Requests to the markup control window.
-constexpr UINT kMarkupSetPage = 5162;    // w the page index
 constexpr UINT kMarkupSet3DView = 5182;  // l the 136-byte camera record
 
 // Notifications the engine stand-in does not name.
@@ -29,6 +26,7 @@ constexpr UINT kEnginePickDone = 1040;
 constexpr UINT kEngineExtentsChanged = 1045;
 constexpr UINT kEngineMarkupShape = 1048;
 constexpr UINT kEngineCamera3D = 1049;
+constexpr UINT kEngineSinglePageLayout = 2024;
 
 // Caps word bits a 2D pick re-arms, and the left-button zoom-box action.
 constexpr DWORD kPickCaps = 0x81;
@@ -69,23 +67,17 @@ LRESULT CNyxView::OnControlNotify(CDOLVControl* control, UINT code, WPARAM w, LP
         OnEnginePainted(control, w, reinterpret_cast<const RECT*>(l));
         break;
       case kEngineHScrolled:
+        OnEngineScrolledWatermark(control, (int)w, 0);
         break;
       case kEngineVScrolled:
+        OnEngineScrolledWatermark(control, 0, (int)w);
         OnEngineVScrolled(control, (int)w);
         break;
       case kEngineResized:
-        OnEngineResized();
+        OnEngineResizedNote();
         break;
       case PAN_CTLN_VIEWCHANGED:
-        OnEngineViewChanged();
-        if (control) {
-          int zoom = (int)control->GetZoom(PAN_ZOOM_PERCENT);
-          if (m_viewHistory.count == 0 || m_viewHistory.entries[0].zoom != zoom) {
-            tagPAN_Rect extents{};
-            control->GetViewExtents(extents);
-            m_viewHistory.Push(extents, zoom);
-          }
-        }
+        OnEngineViewChangedNote(control);
         break;
       case kEngineOpenFile:
         return OnEngineOpenFile(w, reinterpret_cast<LPCSTR>(l));
@@ -105,11 +97,10 @@ LRESULT CNyxView::OnControlNotify(CDOLVControl* control, UINT code, WPARAM w, LP
         OnEngineExtentsChanged();
         break;
       case PAN_CTLN_PAGECHANGED:
-        CompletePageTurn(control);
-        if (control) OnPageSwitch((int)control->GetPage());
+        OnEnginePageChanged(control);
         break;
       case kEngineMarkupShape:
-        // Markup entities from engine shapes come with the markup tools.
+        OnEngineMarkupShape(w, reinterpret_cast<double*>(l));
         break;
       case kEngineCamera3D: {
         HWND markup = doc ? doc->GetMarkupWindow() : nullptr;
@@ -120,10 +111,14 @@ LRESULT CNyxView::OnControlNotify(CDOLVControl* control, UINT code, WPARAM w, LP
         }
         break;
       }
+      case kEngineSinglePageLayout:
+        OnEngineSinglePageLayout(w);
+        break;
       case PAN_CTLN_OPENLINK: {
+        // Links of a document shown through the outside PDF viewer.
         LPCSTR link = reinterpret_cast<LPCSTR>(l);
         CString view;
-        if (link && MakeViewCommand(link, nullptr, view)) QueueDocumentCommand(view);
+        if (IsPdfDriven() && link && MakeViewCommand(link, nullptr, view)) QueueDocumentCommand(view);
         break;
       }
       default:
@@ -135,58 +130,6 @@ LRESULT CNyxView::OnControlNotify(CDOLVControl* control, UINT code, WPARAM w, LP
     // The engine's error object is process-wide and never deleted.
   }
   return 0;
-}
-
-void CNyxView::OnEngineUpdated(CDOLVControl* control, LPARAM flags) {
-  INyxViewDocument* doc = GetViewDocument();
-  if (control && !control->IsDead()) RefreshFileInfo();
-  if (!(flags & PAN_UPDATED_NEWFILE)) return;
-  // A new file was loaded in place: the document refuses opens meanwhile.
-  if (doc) doc->SetInPlaceUpdate(TRUE);
-  struct ClearReload {
-    INyxViewDocument* doc;
-    ~ClearReload() {
-      if (doc) doc->SetInPlaceUpdate(FALSE);
-    }
-  } clear{doc};
-  if (doc) doc->CountEngineResources(0);
-  bool plain = !control || !control->GetSafeHwnd() || !(control->GetMode(0) & 0x2);
-  if (!plain) return;
-  UpdateViewsMenus(TRUE, FALSE);
-  if (Is3D()) ApplyNativeView(-1);
-  if ((m_fileInfo.dwHints & 0x10000) && AfxGetApp() &&
-      AfxGetApp()->GetProfileInt("Options", "RELEASEBREPDATA", 1) != 0)
-    m_bBrepReleasePending = TRUE;
-  if (m_pUserDataMngr && control && control->GetSafeHwnd()) {
-    // The sets follow the page the reloaded file shows.
-    if (CUserViewMngr* views = GetUserViewMngr()) views->SetCurrentPage((int)control->GetPage());
-  }
-  RefreshViewTreeTabs(FALSE, TRUE, TRUE, FALSE, 0, FALSE);
-  SavePageViewRange();
-  OnEngineExtentsChanged();
-}
-
-void CNyxView::OnEnginePainted(CDOLVControl* control, WPARAM w, const RECT* rect) {
-  if (w == 1) {
-    // The engine's 3D drawing hook: a pending B-rep release is done now.
-    if (m_bBrepReleasePending) {
-      m_bBrepReleasePending = FALSE;
-      if (control) control->SetPair1147(8, 0);
-    }
-    return;
-  }
-  INyxViewDocument* doc = GetViewDocument();
-  HWND markup = doc ? doc->GetMarkupWindow() : nullptr;
-  if (markup && ::IsWindow(markup) && control && control->GetSafeHwnd()) {
-    int page = m_fileInfo.nType == 5 ? 0 : (int)control->GetPage() - 1;
-    ::SendMessage(markup, kMarkupSetPage, (WPARAM)page, 0);
-    RECT area{};
-    if (rect) area = *rect;
-    else ::GetClientRect(markup, &area);
-    ::MapWindowPoints(control->GetSafeHwnd(), markup, reinterpret_cast<POINT*>(&area), 2);
-    ::InvalidateRect(markup, &area, FALSE);
-    ::UpdateWindow(markup);
-  }
 }
 
 LRESULT CNyxView::OnEngineOpenFile(WPARAM w, LPCSTR path) {

@@ -3,6 +3,7 @@
 // view at the edge it came from.
 #include <DOLVControl.h>
 #include <NyxView.h>
+#include <NyxViewNav.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,18 +30,12 @@ void CNyxView::OnEngineVScrolled(CDOLVControl* control, int distance) {
   else if (onScreen.bottom + distance < client.top + 20) PostMessage(WM_NYX_SCROLLNEXTPAGE);
 }
 
-BOOL CNyxView::CanTurnPage(int direction) {
-  CDOLVControl* control = GetViewControl();
-  if (!control || !control->GetSafeHwnd()) return FALSE;
-  int current = (int)control->GetPage();
-  if (direction < 0) return current > 1;
-  int count = control->GetNumPages();
-  return count < 1 || count >= current + 1;
-}
-
 LRESULT CNyxView::TurnPageByScrolling(int direction) {
-  if (!CanTurnPage(direction)) return 0;
+  // Only while the page command of that direction is enabled.
+  bool enabled = direction > 0 ? IsCommandEnabled(&CNyxView::OnUpdateViewPageNext, ID_VIEW_PAGE_NEXT)
+                               : IsCommandEnabled(&CNyxView::OnUpdateViewPagePrevious, ID_VIEW_PAGE_PREVIOUS);
   CDOLVControl* control = GetViewControl();
+  if (!enabled || !control || !control->GetSafeHwnd()) return 0;
   HWND window = control->GetHwnd();
   MSG scroll;
   while (window && ::PeekMessage(&scroll, window, WM_VSCROLL, WM_VSCROLL, PM_REMOVE)) {

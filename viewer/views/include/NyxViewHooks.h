@@ -1,0 +1,79 @@
+// What the main view's engine notifications ask of objects other parts of the
+// viewer own (the main frame's bars and menus, OLE items, the 2D measurement
+// sheet, the markup control's entities, the PDF viewer link, the magnifier,
+// the tree panels, the engine's metafile-caching attribute). The program sets
+// one object for the run; without one, or where it answers "none", the view
+// skips the step.
+#pragma once
+
+#include <afxwin.h>
+
+class CNyxView;
+
+class INyxViewHooks {
+ public:
+  virtual ~INyxViewHooks() = default;
+
+  // The main frame: status bar, menus and the toolbar mode of the active
+  // document type. Only called when the main window is the main frame.
+  virtual void RefreshStatusBar(CNyxView* view) { (void)view; }
+  virtual void RefreshMenus(CNyxView* view) { (void)view; }
+  virtual void ReselectToolbarMode(CNyxView* view) { (void)view; }
+
+  // OLE client items of the view's document: whether there are any, and
+  // their update after a paint (notifyServers: tell the server items too).
+  virtual BOOL HasOleItems(CNyxView* view) {
+    (void)view;
+    return FALSE;
+  }
+  virtual void UpdateOleItems(CNyxView* view, BOOL notifyServers) { (void)view, (void)notifyServers; }
+
+  // The 2D measurement sheet draws its feedback after a 2D paint (only
+  // called while the sheet has a window).
+  virtual BOOL HasMeasureSheet(CNyxView* view) {
+    (void)view;
+    return FALSE;
+  }
+  virtual void DrawMeasureFeedback(CNyxView* view) { (void)view; }
+
+  // A markup entity from an engine shape record of doubles; false when no
+  // markup control takes it.
+  virtual BOOL CreateMarkupEntity(CNyxView* view, const double* record) {
+    (void)view, (void)record;
+    return FALSE;
+  }
+  // The markup view makes its markup control follow the PDF viewer's page.
+  virtual void ResyncMarkupPage(CNyxView* view) { (void)view; }
+
+  // A document shown through the outside PDF viewer: its current page and
+  // the single-page layout request.
+  virtual BOOL IsPdfViewerMode(CNyxView* view) {
+    (void)view;
+    return FALSE;
+  }
+  virtual int GetPdfCurrentPage(CNyxView* view) {
+    (void)view;
+    return 1;
+  }
+  virtual void SetPdfSinglePageLayout(CNyxView* view, int on) { (void)view, (void)on; }
+
+  // The magnifier forgets the source rectangle it showed.
+  virtual void EmptyMagnifierSource(CNyxView* view) { (void)view; }
+
+  // The tree panels of the view: made again after a new file was loaded in
+  // place, and refreshed.
+  virtual void SetUpTreePanels(CNyxView* view) { (void)view; }
+  virtual void RefreshTreePanel(CNyxView* view) { (void)view; }
+
+  // True when the engine reports its METAFILE_CACHING global attribute as
+  // false; false when it is true or not reported.
+  virtual BOOL IsControlMetafileCachingOff(HWND control) {
+    (void)control;
+    return FALSE;
+  }
+};
+
+// The program's hooks (never null: an object that skips every step while
+// none is set). The caller keeps the object alive while it is set.
+INyxViewHooks* NyxGetViewHooks();
+void NyxSetViewHooks(INyxViewHooks* hooks);

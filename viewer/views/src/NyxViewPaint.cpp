@@ -1,0 +1,188 @@
+// What the main view adds after the engine painted or scrolled: overlays,
+// markups and the bird's-eye window kept current, the OLE and measurement
+// hooks, the hits of a text search drawn over the drawing, the watermark
+// drawn and repainted where scrolling moved it.
+#include <BirdsEye.h>
+#include <DOLVControl.h>
+#include <NyxView.h>
+#include <NyxViewHooks.h>
+#include <Overlays.h>
+#include <Watermark.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Requests to the markup control window.
+constexpr UINT kMarkupSetPage = 5162;  // w the page index
+
+// The hooks that skip every step, while the program set none.
+INyxViewHooks g_noHooks;
+INyxViewHooks* g_hooks = &g_noHooks;
+
+// Where the search record keeps its hits (32-bit words from 0, 16-bit
+// fields where said).
+constexpr size_t kFoundFlag = 36;  // 16-bit; -1: the search was abandoned
+constexpr size_t kHitCount = 38;   // 16-bit
+constexpr size_t kHitCorners = 52;  // 4 world points, or the block of 2 hits or more
+constexpr size_t kPointSize = 3 * sizeof(double);
+
+}  // namespace
+
+INyxViewHooks* NyxGetViewHooks() { return g_hooks; }
+void NyxSetViewHooks(INyxViewHooks* hooks) { g_hooks = hooks ? hooks : &g_noHooks; }
+
+BOOL CNyxView::IsPdfDriven() { return IsPdfViewerMode() || NyxGetViewHooks()->IsPdfViewerMode(this); }
+
+// ---- search hits -----------------------------------------------------------
+
+int CNyxView::GetSearchHitCount() const {
+  int16_t found = 0, count = 0;
+  std::memcpy(&found, m_searchRecord + kFoundFlag, sizeof found);
+  std::memcpy(&count, m_searchRecord + kHitCount, sizeof count);
+  return found > 0 && count > 0 ? count : 0;
+}
+
+HGLOBAL CNyxView::GetSearchHitBlock() const {
+  int16_t count = 0;
+  std::memcpy(&count, m_searchRecord + kHitCount, sizeof count);
+  if (count < 2) return nullptr;
+  HGLOBAL block = nullptr;
+  std::memcpy(&block, m_searchRecord + kHitCorners, sizeof block);
+  return block;
+}
+
+void CNyxView::ForgetSearchHits() {
+  if (HGLOBAL block = GetSearchHitBlock()) ::GlobalFree(block);
+  std::memset(m_searchRecord + kFoundFlag, 0, 4);
+  std::memset(m_searchRecord + kHitCorners, 0, 4 * kPointSize);
+}
+
+BOOL CNyxView::SetSearchHits(const tagPAN_Point* corners, int hits) {
+  ForgetSearchHits();
+  if (!corners || hits <= 0 || hits > 0x7FFF) return hits == 0;
+  if (hits >= 2) {
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, (SIZE_T)hits * 4 * kPointSize);
+    void* points = block ? ::GlobalLock(block) : nullptr;
+    if (!points) {
+      if (block) ::GlobalFree(block);
+      return FALSE;
+    }
+    std::memcpy(points, corners, (size_t)hits * 4 * kPointSize);
+    ::GlobalUnlock(block);
+    std::memcpy(m_searchRecord + kHitCorners, &block, sizeof block);
+  } else {
+    std::memcpy(m_searchRecord + kHitCorners, corners, 4 * kPointSize);
+  }
+  int16_t found = 1, count = (int16_t)hits;
+  std::memcpy(m_searchRecord + kFoundFlag, &found, sizeof found);
+  std::memcpy(m_searchRecord + kHitCount, &count, sizeof count);
+  return TRUE;
+}
+
+void CNyxView::DrawSearchHits(CDOLVControl* control) {
+  int hits = GetSearchHitCount();
+  if (!hits || !m_bDrawHitHighlight) return;
+  HGLOBAL block = GetSearchHitBlock();
+  const BYTE* corners = m_searchRecord + kHitCorners;
+  void* locked = nullptr;
+  if (block) corners = static_cast<const BYTE*>(locked = ::GlobalLock(block));
+  if (corners && control && control->GetSafeHwnd() && GetSafeHwnd()) {
+    CClientDC dc(this);
+    CPen pen(PS_SOLID, 1, RGB(0x80, 0x80, 0x80));
+    CPen* oldPen = dc.SelectObject(&pen);
+    int oldRop = dc.SetROP2(R2_XORPEN);
+    HDC hdc = dc.GetSafeHdc();
+    int oldMap = ::SetMapMode(hdc, MM_TEXT);
+    int oldFill = ::SetPolyFillMode(hdc, ALTERNATE);
+    for (int hit = 0; hit < hits; ++hit) {
+      POINT polygon[5];
+      for (int i = 0; i < 4; ++i) {
+        tagPAN_Point p{};
+        std::memcpy(&p, corners + ((size_t)hit * 4 + (size_t)i) * kPointSize, kPointSize);
+        control->WorldToClient(p);
+        polygon[i] = POINT{(LONG)std::lround(p.x), (LONG)std::lround(p.y)};
+      }
+      polygon[4] = polygon[0];
+      dc.Polygon(polygon, 5);
+    }
+    ::SetPolyFillMode(hdc, oldFill);
+    ::SetMapMode(hdc, oldMap);
+    dc.SetROP2(oldRop);
+    dc.SelectObject(oldPen);
+  }
+  if (block) {
+    // Drawn once: the block goes, also when it could not be locked.
+    if (locked) ::GlobalUnlock(block);
+    ::GlobalFree(block);
+    std::memset(m_searchRecord + kHitCorners, 0, sizeof block);
+    std::memset(m_searchRecord + kFoundFlag, 0, 4);
+  }
+  m_bDrawHitHighlight = FALSE;
+}
+
+// ---- watermark -------------------------------------------------------------
+
+void CNyxView::DrawWatermark(CDOLVControl* control) {
+  if (!m_pWatermark || m_pWatermark->GetText().IsEmpty() || !control || !control->GetSafeHwnd()) return;
+  RECT client{};
+  ::GetClientRect(control->GetSafeHwnd(), &client);
+  POINT at{(LONG)(m_pWatermark->GetXFactor() * (client.right - client.left) + client.left),
+           (LONG)(m_pWatermark->GetYFactor() * (client.bottom - client.top) + client.top)};
+  CClientDC dc(control);
+  m_pWatermark->Draw(&dc, at);
+}
+
+void CNyxView::OnEngineScrolledWatermark(CDOLVControl* control, int dx, int dy) {
+  if (!m_pWatermark || m_pWatermark->GetText().IsEmpty() || !control || !control->GetSafeHwnd()) return;
+  RECT moved = m_pWatermark->GetRect();
+  ::OffsetRect(&moved, dx, dy);
+  ::InvalidateRect(control->GetSafeHwnd(), &moved, FALSE);
+}
+
+// ---- after a paint ---------------------------------------------------------
+
+void CNyxView::OnEnginePainted(CDOLVControl* control, WPARAM w, const RECT* rect) {
+  if (w == 1) {
+    // The engine's 3D drawing hook: a pending B-rep release is done now.
+    if (m_bBrepReleasePending) {
+      m_bBrepReleasePending = FALSE;
+      if (control) control->SetPair1147(8, 0);
+    }
+    return;
+  }
+  INyxViewHooks* hooks = NyxGetViewHooks();
+  INyxViewDocument* doc = GetViewDocument();
+  bool overlays = m_pOverlays && m_pOverlays->GetCount() > 0;
+  // 1. Overlays repaint what the base repainted.
+  if (overlays && rect) m_pOverlays->InvalidateRect(*rect);
+  // 2. The markups follow the page and are drawn over the new picture.
+  HWND markup = doc ? doc->GetMarkupWindow() : nullptr;
+  bool hasMarkup = markup && ::IsWindow(markup);
+  if (hasMarkup && control && control->GetSafeHwnd()) {
+    int page = m_fileInfo.nType == 5 ? 0 : (int)control->GetPage() - 1;
+    ::SendMessage(markup, kMarkupSetPage, (WPARAM)page, 0);
+    RECT area{};
+    if (rect) area = *rect;
+    else ::GetClientRect(markup, &area);
+    ::MapWindowPoints(control->GetSafeHwnd(), markup, reinterpret_cast<POINT*>(&area), 2);
+    if (IsPdfDriven())
+      ::SetWindowPos(control->GetSafeHwnd(), markup, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+    ::InvalidateRect(markup, &area, FALSE);
+    ::UpdateWindow(markup);
+  }
+  // 3. The bird's-eye window shows where the view now is.
+  if (m_pBirdsEye && m_pBirdsEye->GetSafeHwnd()) {
+    if (hasMarkup || overlays) m_pBirdsEye->Invalidate(TRUE);
+    if (auto* bird = dynamic_cast<CBird*>(m_pBirdsEye)) bird->UpdateViewRect();
+  }
+  // 4. OLE client items of the document.
+  if (hooks->HasOleItems(this)) hooks->UpdateOleItems(this, control && control->GetStatus() == 0);
+  // 5. The hits of the last text search.
+  DrawSearchHits(control);
+  // 6. The 2D measurement sheet's feedback.
+  if (hooks->HasMeasureSheet(this)) hooks->DrawMeasureFeedback(this);
+  // 7. The watermark.
+  DrawWatermark(control);
+}
