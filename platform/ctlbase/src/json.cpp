@@ -14,6 +14,7 @@
 
 #include "ctlbase/document.h"
 #include "ctlbase/panmsgs.h"
+#include "model3d/modeldoc.h"
 
 namespace ctlbase {
 namespace {
@@ -278,7 +279,8 @@ int LoadJsonDocument(const std::string& text, const std::string& baseFolder, Loa
   if (!Parse(text, root, error)) return fail(PAN_ERR_BADFORMAT, error);
   if (!root.is_object()) return fail(PAN_ERR_BADFORMAT, "the document is not an object");
   const Json* pages = Get(root, "pages");
-  if (!pages || !pages->is_array() || pages->empty())
+  const Json* model = Get(root, "model");  // a 3D document: its pages may come from the model
+  if ((!pages || !pages->is_array() || pages->empty()) && !model)
     return fail(PAN_ERR_BADFORMAT, "a document needs at least one page");
 
   Reader r;
@@ -290,8 +292,9 @@ int LoadJsonDocument(const std::string& text, const std::string& baseFolder, Loa
   doc.insertion.units = Reader::Int<int16_t>(root, "units", 0);
   doc.password = Reader::Str(root, "password");
 
+  static const Json kNoPages = Json::array();
   int index = 0;
-  for (const auto& pv : *pages) {
+  for (const auto& pv : pages && pages->is_array() ? *pages : kNoPages) {
     ++index;
     if (!ctx.Progress(("Loading page " + std::to_string(index)).c_str())) return PAN_ERR_INTERRUPTED;
     if (!pv.is_object()) return fail(PAN_ERR_BADFORMAT, "a page is not an object");
@@ -383,6 +386,10 @@ int LoadJsonDocument(const std::string& text, const std::string& baseFolder, Loa
       if (!x.missing) x.resolved = x.path;
       doc.resources.push_back(std::move(x));
     }
+  }
+  if (model) {
+    if (int e = model3d::ReadJsonModel(*model, ctx, doc, error)) return fail(e, error);
+    model3d::AddModelPage(doc);
   }
   return PAN_ERR_NONE;
 }

@@ -16,6 +16,10 @@
 
 namespace ctlbase {
 
+namespace model3d {
+class Model;
+}
+
 constexpr COLORREF kByLayer = 0xFFFFFFFF;
 // Polygon fill in the layer's colour (kByLayer as a fill means no fill).
 constexpr COLORREF kFillByLayer = 0xFFFFFFFD;
@@ -190,6 +194,8 @@ struct Document {
   std::vector<Bookmark> bookmarks;
   std::vector<Link> links;
   std::vector<Resource> resources;
+  // The 3D model tree of a 3D document (ctlbase/model3d.h); null for others.
+  std::shared_ptr<model3d::Model> model;
 };
 
 // Builds documents for tests and readers. Entities go to the current page

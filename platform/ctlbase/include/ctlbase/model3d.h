@@ -1,0 +1,100 @@
+// The 3D model tree of a document: assemblies, parts and bodies; a body keeps
+// a triangle mesh and its faces, edges and vertices as nodes that name pieces
+// of that mesh. Nodes are entities of the engine messages: the identifier is
+// the node's id, the engine handle the node's address.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <windows.h>
+
+#include "viewcore/pangeom.h"
+
+namespace ctlbase::model3d {
+
+// Entity kinds of the model tree, as the entity queries report them.
+enum class NodeKind : int32_t { Model = 1, Assembly = 2, Part = 3, Body = 4, Face = 5, Edge = 6, Vertex = 7 };
+
+struct Vec3 {
+  double x = 0, y = 0, z = 0;
+};
+
+// A triangle mesh in the body's own coordinates.
+struct Mesh {
+  std::vector<Vec3> points;
+  std::vector<std::array<uint32_t, 3>> triangles;
+};
+
+struct Node {
+  uint32_t id = 0;
+  NodeKind kind = NodeKind::Part;
+  std::string name;
+  // Placement in the parent's coordinates (p' = p * local, as CPanTransform).
+  CPanTransform local;
+  COLORREF color = 0xFFFFFFFF;  // none: the parent's
+  bool visible = true;
+  double density = 0;  // mass per volume in model units; 0: the parent's (1 at the top)
+  Node* parent = nullptr;
+  std::vector<std::unique_ptr<Node>> children;
+
+  // Body: its mesh. Faces: triangle indices into the body's mesh. Edges:
+  // a polyline of point indices (closed when first == last). Vertices: one
+  // point index.
+  std::shared_ptr<const Mesh> mesh;
+  std::vector<uint32_t> indices;
+
+  // The body a face, edge or vertex belongs to (the node itself for a body).
+  const Node* OwningBody() const;
+  // The node's placement in model coordinates.
+  CPanTransform World() const;
+};
+
+class Model {
+ public:
+  Model();
+  Model(const Model&) = delete;
+  Model& operator=(const Model&) = delete;
+
+  Node& Root() { return *root_; }
+  const Node& Root() const { return *root_; }
+  // A new child of parent with the next id.
+  Node& Add(Node& parent, NodeKind kind, std::string name);
+  // A body under parent with its mesh; faces, edges and vertices are derived
+  // from the mesh (see DeriveTopology) unless the caller adds its own.
+  Node& AddBody(Node& parent, std::string name, std::shared_ptr<const Mesh> mesh, bool derive = true);
+  // Faces (triangles grouped across creases below 30 degrees), edges (the
+  // creases and open borders, split where three or more meet) and vertices
+  // (their ends) of a body without any.
+  void DeriveTopology(Node& body);
+
+  // The node of an entity reference: by identifier when known, else by
+  // handle; (0, null) is the root. Null when neither names a node here.
+  const Node* Find(unsigned long id, const void* handle) const;
+  Node* Find(unsigned long id, const void* handle) {
+    return const_cast<Node*>(static_cast<const Model*>(this)->Find(id, handle));
+  }
+  size_t NodeCount() const { return byId_.size(); }
+  // A deep copy with the same ids (new handles).
+  std::unique_ptr<Model> Clone() const;
+  // Mesh replaced on a body (after healing): its faces, edges and vertices
+  // are derived anew.
+  void ReplaceMesh(Node& body, std::shared_ptr<const Mesh> mesh);
+
+  std::string name;
+  int32_t units = 0;  // insertion units of the document
+
+ private:
+  void Index(Node& n);
+  void Unindex(Node& n);
+  std::unique_ptr<Node> root_;
+  std::unordered_map<uint32_t, Node*> byId_;
+  std::unordered_map<const void*, Node*> byHandle_;
+  uint32_t nextId_ = 1;
+};
+
+}  // namespace ctlbase::model3d

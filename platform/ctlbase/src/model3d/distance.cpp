@@ -1,0 +1,284 @@
+// Minimum distance between two sets of points, segments and triangles, and
+// ray hits, through bounding-volume trees.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "model3d/bvh.h"
+#include "model3d/geometry.h"
+
+namespace ctlbase::model3d {
+namespace {
+
+double Clamp01(double v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
+
+// Closest points of segments p1-q1 and p2-q2; the squared distance.
+double SegSeg(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1, Vec3& c2) {
+  Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+  double a = Dot(d1, d1), e = Dot(d2, d2), f = Dot(d2, r);
+  double s = 0, t = 0;
+  if (a <= 0 && e <= 0) {
+  } else if (a <= 0) {
+    t = Clamp01(f / e);
+  } else {
+    double c = Dot(d1, r);
+    if (e <= 0) {
+      s = Clamp01(-c / a);
+    } else {
+      double b = Dot(d1, d2), denom = a * e - b * b;
+      s = denom > 0 ? Clamp01((b * f - c * e) / denom) : 0;
+      t = (b * s + f) / e;
+      if (t < 0) {
+        t = 0;
+        s = Clamp01(-c / a);
+      } else if (t > 1) {
+        t = 1;
+        s = Clamp01((b - c) / a);
+      }
+    }
+  }
+  c1 = p1 + d1 * s;
+  c2 = p2 + d2 * t;
+  return Dist2(c1, c2);
+}
+
+Vec3 PointSeg(const Vec3& p, const Vec3& a, const Vec3& b) {
+  Vec3 ab = b - a;
+  double l = Dot(ab, ab);
+  if (l <= 0) return a;
+  return a + ab * Clamp01(Dot(p - a, ab) / l);
+}
+
+// Closest point of triangle abc to p (by the Voronoi regions of the triangle).
+Vec3 PointTri(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c) {
+  Vec3 ab = b - a, ac = c - a, ap = p - a;
+  double d1 = Dot(ab, ap), d2 = Dot(ac, ap);
+  if (d1 <= 0 && d2 <= 0) return a;
+  Vec3 bp = p - b;
+  double d3 = Dot(ab, bp), d4 = Dot(ac, bp);
+  if (d3 >= 0 && d4 <= d3) return b;
+  double vc = d1 * d4 - d3 * d2;
+  if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+  Vec3 cp = p - c;
+  double d5 = Dot(ab, cp), d6 = Dot(ac, cp);
+  if (d6 >= 0 && d5 <= d6) return c;
+  double vb = d5 * d2 - d1 * d6;
+  if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+  double va = d3 * d6 - d5 * d4;
+  if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+  double sum = va + vb + vc;
+  if (!(sum > 0) || !std::isfinite(sum)) {
+    // A sliver: the nearest of its edges.
+    Vec3 best = PointSeg(p, a, b);
+    for (Vec3 q : {PointSeg(p, b, c), PointSeg(p, c, a)})
+      if (Dist2(p, q) < Dist2(p, best)) best = q;
+    return best;
+  }
+  return a + ab * (vb / sum) + ac * (vc / sum);
+}
+
+// Where segment p-q crosses triangle abc (not when they lie in one plane).
+bool SegTri(const Vec3& p, const Vec3& q, const Vec3& a, const Vec3& b, const Vec3& c, Vec3& x) {
+  Vec3 n = Cross(b - a, c - a);
+  double dp = Dot(n, p - a), dq = Dot(n, q - a);
+  if ((dp > 0 && dq > 0) || (dp < 0 && dq < 0) || (dp == 0 && dq == 0)) return false;
+  x = p + (q - p) * (dp / (dp - dq));
+  return Dot(Cross(b - a, x - a), n) >= 0 && Dot(Cross(c - b, x - b), n) >= 0 && Dot(Cross(a - c, x - c), n) >= 0;
+}
+
+struct Closest {
+  double d2 = std::numeric_limits<double>::infinity();
+  Vec3 a, b;
+  void Offer(double dd, const Vec3& pa, const Vec3& pb) {
+    if (dd < d2) d2 = dd, a = pa, b = pb;
+  }
+};
+
+void SegTriDist(const Vec3* s, const Vec3* t, Closest& out, bool swapped) {
+  auto offer = [&](double dd, const Vec3& ps, const Vec3& pt) {
+    if (swapped) out.Offer(dd, pt, ps);
+    else out.Offer(dd, ps, pt);
+  };
+  Vec3 x;
+  if (SegTri(s[0], s[1], t[0], t[1], t[2], x)) return offer(0, x, x);
+  for (int i = 0; i < 3; ++i) {
+    Vec3 c1, c2;
+    double dd = SegSeg(s[0], s[1], t[i], t[(i + 1) % 3], c1, c2);
+    offer(dd, c1, c2);
+  }
+  for (int i = 0; i < 2; ++i) {
+    Vec3 c = PointTri(s[i], t[0], t[1], t[2]);
+    offer(Dist2(s[i], c), s[i], c);
+  }
+}
+
+// Closest points of two primitives, offered to out (a from the first).
+void PrimDist(const Vec3* pa, int na, const Vec3* pb, int nb, Closest& out) {
+  if (na > nb) {
+    Closest flipped;
+    PrimDist(pb, nb, pa, na, flipped);
+    out.Offer(flipped.d2, flipped.b, flipped.a);
+    return;
+  }
+  if (na == 1) {
+    Vec3 c = nb == 1 ? pb[0] : nb == 2 ? PointSeg(pa[0], pb[0], pb[1]) : PointTri(pa[0], pb[0], pb[1], pb[2]);
+    out.Offer(Dist2(pa[0], c), pa[0], c);
+  } else if (na == 2 && nb == 2) {
+    Vec3 c1, c2;
+    double dd = SegSeg(pa[0], pa[1], pb[0], pb[1], c1, c2);
+    out.Offer(dd, c1, c2);
+  } else if (na == 2) {
+    SegTriDist(pa, pb, out, false);
+  } else {
+    Vec3 x;
+    for (int i = 0; i < 3; ++i) {
+      if (SegTri(pa[i], pa[(i + 1) % 3], pb[0], pb[1], pb[2], x) ||
+          SegTri(pb[i], pb[(i + 1) % 3], pa[0], pa[1], pa[2], x))
+        return out.Offer(0, x, x);
+    }
+    for (int i = 0; i < 3; ++i) {
+      Vec3 e[2] = {pa[i], pa[(i + 1) % 3]};
+      SegTriDist(e, pb, out, false);
+      Vec3 f[2] = {pb[i], pb[(i + 1) % 3]};
+      SegTriDist(f, pa, out, true);
+    }
+  }
+}
+
+void Corners(const Primitives& s, const Primitive& p, Vec3* out) {
+  for (int k = 0; k < p.n; ++k) out[k] = s.points[p.v[k]];
+}
+
+}  // namespace
+
+DistanceResult MinimumDistance(const Primitives& a, const Primitives& b) {
+  DistanceResult r;
+  if (a.prims.empty() || b.prims.empty()) return r;
+  Bvh ta(a), tb(b);
+  const auto& na = ta.Nodes();
+  const auto& nb = tb.Nodes();
+  double best = std::numeric_limits<double>::infinity();
+  uint32_t bestA = 0, bestB = 0;
+  Vec3 pa, pb;
+  struct Pair {
+    uint32_t i, j;
+    double d2;
+  };
+  std::vector<Pair> stack{{0, 0, BoxDist2(na[0].box, nb[0].box)}};
+  while (!stack.empty()) {
+    Pair p = stack.back();
+    stack.pop_back();
+    if (p.d2 >= best) continue;
+    const BvhNode& x = na[p.i];
+    const BvhNode& y = nb[p.j];
+    if (x.Leaf() && y.Leaf()) {
+      for (uint32_t i = x.first; i < x.first + x.count; ++i) {
+        const Primitive& u = a.prims[ta.Prim(i)];
+        Vec3 cu[3];
+        Corners(a, u, cu);
+        for (uint32_t j = y.first; j < y.first + y.count; ++j) {
+          const Primitive& v = b.prims[tb.Prim(j)];
+          Vec3 cv[3];
+          Corners(b, v, cv);
+          Closest c;
+          PrimDist(cu, u.n, cv, v.n, c);
+          if (c.d2 < best) {
+            best = c.d2;
+            pa = c.a;
+            pb = c.b;
+            bestA = ta.Prim(i);
+            bestB = tb.Prim(j);
+          }
+        }
+      }
+      continue;
+    }
+    auto size = [](const Box& bx) { return Dist2(bx.lo, bx.hi); };
+    bool splitA = !x.Leaf() && (y.Leaf() || size(x.box) >= size(y.box));
+    Pair c1, c2;
+    if (splitA) {
+      c1 = {x.left, p.j, BoxDist2(na[x.left].box, y.box)};
+      c2 = {x.right, p.j, BoxDist2(na[x.right].box, y.box)};
+    } else {
+      c1 = {p.i, y.left, BoxDist2(x.box, nb[y.left].box)};
+      c2 = {p.i, y.right, BoxDist2(x.box, nb[y.right].box)};
+    }
+    if (c1.d2 < c2.d2) std::swap(c1, c2);  // the nearer pair is looked at first
+    if (c1.d2 < best) stack.push_back(c1);
+    if (c2.d2 < best) stack.push_back(c2);
+  }
+  if (!std::isfinite(best)) return r;
+  r.found = true;
+  r.distance = std::sqrt(best);
+  r.a = pa;
+  r.b = pb;
+  r.ownerA = a.prims[bestA].owner;
+  r.ownerB = b.prims[bestB].owner;
+  r.nodeA = a.prims[bestA].node;
+  r.nodeB = b.prims[bestB].node;
+  return r;
+}
+
+RayHit CastRay(const Primitives& set, const Vec3& origin, const Vec3& dir) {
+  RayHit hit;
+  if (set.prims.empty() || !Finite(origin) || !Finite(dir) || Dot(dir, dir) <= 0) return hit;
+  Bvh tree(set);
+  const auto& nodes = tree.Nodes();
+  double best = std::numeric_limits<double>::infinity();
+  // Entry distance of the ray into a box (infinity when it misses).
+  auto enter = [&](const Box& b) {
+    double t0 = 0, t1 = best;
+    const double o[3] = {origin.x, origin.y, origin.z}, d[3] = {dir.x, dir.y, dir.z};
+    const double lo[3] = {b.lo.x, b.lo.y, b.lo.z}, hi[3] = {b.hi.x, b.hi.y, b.hi.z};
+    for (int k = 0; k < 3; ++k) {
+      if (d[k] == 0) {
+        if (o[k] < lo[k] || o[k] > hi[k]) return HUGE_VAL;
+        continue;
+      }
+      double a = (lo[k] - o[k]) / d[k], c = (hi[k] - o[k]) / d[k];
+      if (a > c) std::swap(a, c);
+      t0 = std::max(t0, a);
+      t1 = std::min(t1, c);
+      if (t0 > t1) return HUGE_VAL;
+    }
+    return t0;
+  };
+  std::vector<uint32_t> stack{0};
+  while (!stack.empty()) {
+    const BvhNode& n = nodes[stack.back()];
+    stack.pop_back();
+    if (enter(n.box) == HUGE_VAL) continue;
+    if (!n.Leaf()) {
+      stack.push_back(n.left);
+      stack.push_back(n.right);
+      continue;
+    }
+    for (uint32_t i = n.first; i < n.first + n.count; ++i) {
+      const Primitive& p = set.prims[tree.Prim(i)];
+      if (p.n != 3) continue;
+      const Vec3 &a = set.points[p.v[0]], &b = set.points[p.v[1]], &c = set.points[p.v[2]];
+      Vec3 e1 = b - a, e2 = c - a, q = Cross(dir, e2);
+      double det = Dot(e1, q);
+      if (det == 0) continue;
+      Vec3 s = origin - a;
+      double u = Dot(s, q) / det;
+      if (u < 0 || u > 1) continue;
+      Vec3 r = Cross(s, e1);
+      double v = Dot(dir, r) / det;
+      if (v < 0 || u + v > 1) continue;
+      double t = Dot(e2, r) / det;
+      if (t >= 0 && t < best) {
+        best = t;
+        hit.hit = true;
+        hit.t = t;
+        hit.point = origin + dir * t;
+        hit.node = p.node;
+        hit.owner = p.owner;
+      }
+    }
+  }
+  return hit;
+}
+
+}  // namespace ctlbase::model3d

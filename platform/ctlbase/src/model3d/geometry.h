@@ -1,0 +1,97 @@
+// Geometry of model nodes in model coordinates, in double precision: boxes,
+// mass properties, minimum distances and ray hits over the nodes' meshes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ctlbase/model3d.h"
+#include "model3d/vec.h"
+
+namespace ctlbase::model3d {
+
+// Points, segments and triangles of some nodes in model coordinates. Each
+// primitive keeps the index of the input item it came from (owner) and the
+// node it belongs to.
+struct Primitive {
+  uint32_t v[3];       // indices into points
+  uint8_t n;           // 1 point, 2 segment, 3 triangle
+  uint32_t owner;
+  const Node* node;
+};
+
+struct Primitives {
+  std::vector<Vec3> points;
+  std::vector<Primitive> prims;
+};
+
+// Adds the geometry of n and its subtree: a body's triangles (not again those
+// of its faces), a face's triangles, an edge's segments, a vertex's point.
+// Triangles without area become segments, segments without length points;
+// primitives with points that are not finite are left out.
+void CollectPrimitives(const Node& n, uint32_t owner, Primitives& out);
+
+// The axis-aligned box of a node's geometry in model coordinates (empty
+// without geometry).
+Box WorldBox(const Node& n);
+
+// A box along three orthogonal axes holding the node's geometry: low and
+// high are coordinates along the axes. The smaller of the principal-axes box
+// and the axis-aligned one.
+struct OrientedBox {
+  Vec3 low, high;
+  Vec3 axis[3];
+  bool empty = true;
+};
+OrientedBox WorldOrientedBox(const Node& n);
+
+// Status bits of mass properties.
+constexpr int32_t kMassOpen = 1;         // some geometry encloses no volume
+constexpr int32_t kMassNonManifold = 2;  // edges used by three or more triangles
+constexpr int32_t kMassDegenerate = 4;   // triangles without three distinct points were skipped
+constexpr int32_t kMassReoriented = 8;   // triangles facing against their shell were turned
+constexpr int32_t kMassEmpty = 16;       // no triangles at all
+
+struct MassProperties {
+  double volume = 0, area = 0, mass = 0, density = 0;
+  Vec3 centroid;       // of the volume (of the area when there is no volume)
+  Vec3 areaCentroid;
+  Vec3 axes[3];        // principal axes of inertia, smallest moment first
+  double moments[3] = {0, 0, 0};
+  double inertia[3][3] = {};  // about the centroid, mass-weighted
+  int32_t status = 0;
+};
+
+// Mass properties of the nodes together: bodies under each node (a face
+// alone adds its area). densityOverride > 0 replaces the bodies' densities.
+MassProperties ComputeMassProperties(const std::vector<const Node*>& nodes, double densityOverride = 0);
+
+// The signed volume of a closed, consistently oriented mesh is not needed by
+// callers; this says whether a body's mesh encloses a volume.
+bool IsClosed(const Node& body);
+
+struct DistanceResult {
+  bool found = false;
+  double distance = 0;
+  Vec3 a, b;             // nearest points of the first and second set
+  uint32_t ownerA = 0, ownerB = 0;
+  const Node* nodeA = nullptr;
+  const Node* nodeB = nullptr;
+};
+
+// Smallest distance between the two sets' geometry (0 where they touch or
+// cross), through a bounding-volume tree of each set.
+DistanceResult MinimumDistance(const Primitives& a, const Primitives& b);
+
+struct RayHit {
+  bool hit = false;
+  double t = 0;          // distance along the ray in units of its direction
+  Vec3 point;
+  const Node* node = nullptr;  // the body or face whose triangle was hit
+  uint32_t owner = 0;
+};
+
+// The first triangle the ray (origin + t * direction, t >= 0) meets.
+RayHit CastRay(const Primitives& set, const Vec3& origin, const Vec3& direction);
+
+}  // namespace ctlbase::model3d

@@ -1,0 +1,323 @@
+// The "model" member of JSON documents: assemblies, parts and bodies with
+// their meshes (or boxes), placements, colours and densities.
+#include <cmath>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "ctlbase/model3d.h"
+#include "ctlbase/panmsgs.h"
+#include "model3d/geometry.h"
+#include "model3d/modeldoc.h"
+
+namespace ctlbase::model3d {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr double kPi = 3.14159265358979323846;
+// Points and triangles a JSON model may hold in all.
+constexpr size_t kMaxElements = 50'000'000;
+
+struct JsonModelReader {
+  Model& model;
+  LoadContext& ctx;
+  std::string error;
+  size_t elements = 0;
+  bool stopped = false;
+
+  bool Fail(std::string what) {
+    if (error.empty()) error = std::move(what);
+    return false;
+  }
+
+  static const Json* Get(const Json& o, const char* key) {
+    if (!o.is_object()) return nullptr;
+    auto it = o.find(key);
+    return it == o.end() ? nullptr : &*it;
+  }
+
+  bool Number(const Json& v, double& out) {
+    if (!v.is_number()) return false;
+    out = v.get<double>();
+    return std::isfinite(out);
+  }
+
+  bool Point(const Json& v, Vec3& p) {
+    if (!v.is_array() || v.size() < 2 || v.size() > 3) return false;
+    double c[3] = {0, 0, 0};
+    for (size_t i = 0; i < v.size(); ++i)
+      if (!Number(v[i], c[i])) return false;
+    p = {c[0], c[1], c[2]};
+    return true;
+  }
+
+  bool Index(const Json& v, size_t limit, uint32_t& out) {
+    if (!v.is_number_integer() && !v.is_number_unsigned()) return false;
+    if (v.is_number_integer() && v.get<int64_t>() < 0) return false;
+    uint64_t i = v.get<uint64_t>();
+    if (i >= limit) return false;
+    out = uint32_t(i);
+    return true;
+  }
+
+  bool Color(const Json& o, COLORREF& out) {
+    const Json* v = Get(o, "color");
+    if (!v) return true;
+    if (v->is_number()) {
+      double n = v->get<double>();
+      if (n >= 0 && n <= 0xFFFFFF) {
+        out = COLORREF(n);
+        return true;
+      }
+    } else if (v->is_string()) {
+      std::string s = v->get<std::string>();
+      unsigned r, g, b;
+      char end;
+      if (s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x%c", &r, &g, &b, &end) == 3) {
+        out = RGB(r, g, b);
+        return true;
+      }
+    }
+    return Fail("bad colour");
+  }
+
+  bool Transform(const Json& o, CPanTransform& out) {
+    const Json* v = Get(o, "transform");
+    if (!v) return true;
+    if (v->is_array()) {
+      if (v->size() != 16) return Fail("a transform has 16 numbers");
+      for (int i = 0; i < 16; ++i)
+        if (!Number((*v)[size_t(i)], out.m[i / 4][i % 4])) return Fail("a transform has 16 numbers");
+      return true;
+    }
+    if (!v->is_object()) return Fail("bad transform");
+    CPanTransform t;
+    if (const Json* s = Get(*v, "scale")) {
+      Vec3 f;
+      double k;
+      if (Number(*s, k)) f = {k, k, k};
+      else if (!Point(*s, f)) return Fail("bad scale");
+      t = t.Then(CPanTransform::Scaling(f.x, f.y, f.z));
+    }
+    const char* names[3] = {"rotateX", "rotateY", "rotateZ"};
+    for (int axis = 0; axis < 3; ++axis) {
+      const Json* r = Get(*v, names[axis]);
+      double deg = 0;
+      if (!r) continue;
+      if (!Number(*r, deg)) return Fail("bad rotation");
+      double c = std::cos(deg * kPi / 180), s = std::sin(deg * kPi / 180);
+      CPanTransform rot;
+      int i = (axis + 1) % 3, j = (axis + 2) % 3;  // counter-clockwise about the axis
+      rot.m[i][i] = c;
+      rot.m[i][j] = s;
+      rot.m[j][i] = -s;
+      rot.m[j][j] = c;
+      t = t.Then(rot);
+    }
+    if (const Json* tr = Get(*v, "translate")) {
+      Vec3 d;
+      if (!Point(*tr, d)) return Fail("bad translation");
+      t = t.Then(CPanTransform::Translation(d.x, d.y, d.z));
+    }
+    out = t;
+    return true;
+  }
+
+  // A box body: eight corners, twelve triangles facing out.
+  static std::shared_ptr<Mesh> BoxMesh(const Vec3& a, const Vec3& b) {
+    auto m = std::make_shared<Mesh>();
+    Vec3 lo{std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z)};
+    Vec3 hi{std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)};
+    for (int i = 0; i < 8; ++i) m->points.push_back({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+    const uint32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& q : quads) {
+      m->triangles.push_back({q[0], q[1], q[2]});
+      m->triangles.push_back({q[0], q[2], q[3]});
+    }
+    return m;
+  }
+
+  bool Body(const Json& o, Node& parent, const std::string& name) {
+    std::shared_ptr<Mesh> mesh;
+    if (const Json* box = Get(o, "box")) {
+      double c[6];
+      if (!box->is_array() || box->size() != 6) return Fail("body \"" + name + "\": a box has 6 numbers");
+      for (size_t i = 0; i < 6; ++i)
+        if (!Number((*box)[i], c[i])) return Fail("body \"" + name + "\": a box has 6 numbers");
+      mesh = BoxMesh({c[0], c[1], c[2]}, {c[3], c[4], c[5]});
+    } else {
+      const Json* pts = Get(o, "points");
+      const Json* tris = Get(o, "triangles");
+      if (!pts || !pts->is_array() || !tris || !tris->is_array())
+        return Fail("body \"" + name + "\" needs a box or points and triangles");
+      elements += pts->size() + tris->size();
+      if (elements > kMaxElements) return Fail("model too large");
+      mesh = std::make_shared<Mesh>();
+      mesh->points.reserve(pts->size());
+      for (const auto& p : *pts) {
+        Vec3 v;
+        if (!Point(p, v)) return Fail("body \"" + name + "\": point " + std::to_string(mesh->points.size()) +
+                                      " is not 2 or 3 finite numbers");
+        mesh->points.push_back(v);
+      }
+      mesh->triangles.reserve(tris->size());
+      for (const auto& t : *tris) {
+        std::array<uint32_t, 3> tri{};
+        bool ok = t.is_array() && t.size() == 3;
+        for (size_t k = 0; ok && k < 3; ++k) ok = Index(t[k], mesh->points.size(), tri[k]);
+        if (!ok)
+          return Fail("body \"" + name + "\": triangle " + std::to_string(mesh->triangles.size()) +
+                      " needs 3 indices of its points");
+        mesh->triangles.push_back(tri);
+        if ((mesh->triangles.size() & 0xFFFFF) == 0 && !ctx.Progress("Loading model")) {
+          stopped = true;
+          return false;
+        }
+      }
+    }
+    const Json* faces = Get(o, "faces");
+    const Json* edges = Get(o, "edges");
+    const Json* vertices = Get(o, "vertices");
+    bool own = faces || edges || vertices;
+    Node& body = model.AddBody(parent, name, mesh, !own);
+    if (!Common(o, body)) return false;
+    if (!own) return true;
+    // Faces, edges and vertices as the document names them.
+    auto list = [&](const Json* items, NodeKind kind, const char* member, size_t limit, const char* what) {
+      if (!items) return true;
+      if (!items->is_array()) return Fail(std::string(what) + " of body \"" + name + "\" are not a list");
+      int n = 0;
+      for (const auto& it : *items) {
+        ++n;
+        const Json* idx = it.is_array() ? &it : Get(it, member);
+        std::string label = it.is_object() && Get(it, "name") && Get(it, "name")->is_string()
+                                ? Get(it, "name")->get<std::string>()
+                                : std::string(kind == NodeKind::Face ? "Face " : kind == NodeKind::Edge ? "Edge " : "Vertex ") +
+                                      std::to_string(n);
+        Node& child = model.Add(body, kind, label);
+        if (kind == NodeKind::Vertex && !idx) idx = &it;
+        if (kind == NodeKind::Vertex && idx->is_number()) {
+          uint32_t i;
+          if (!Index(*idx, limit, i)) return Fail("vertex " + std::to_string(n) + " of body \"" + name + "\" is not a point of it");
+          child.indices = {i};
+          continue;
+        }
+        if (!idx || !idx->is_array()) return Fail(std::string(what) + " of body \"" + name + "\" need index lists");
+        for (const auto& v : *idx) {
+          uint32_t i;
+          if (!Index(v, limit, i)) return Fail(std::string(what) + " of body \"" + name + "\": index out of range");
+          child.indices.push_back(i);
+        }
+        if (it.is_object() && !Common(it, child)) return false;
+      }
+      return true;
+    };
+    return list(faces, NodeKind::Face, "triangles", mesh->triangles.size(), "faces") &&
+           list(edges, NodeKind::Edge, "points", mesh->points.size(), "edges") &&
+           list(vertices, NodeKind::Vertex, "point", mesh->points.size(), "vertices");
+  }
+
+  // Colour, visibility, density and placement of any node.
+  bool Common(const Json& o, Node& n) {
+    if (!Color(o, n.color)) return false;
+    if (const Json* v = Get(o, "visible"); v && v->is_boolean()) n.visible = v->get<bool>();
+    if (const Json* d = Get(o, "density")) {
+      if (!Number(*d, n.density) || n.density < 0) return Fail("density must be a number of 0 or more");
+    }
+    return Transform(o, n.local);
+  }
+
+  bool Children(const Json& o, Node& parent) {
+    const Json* list = Get(o, "children");
+    if (!list) return true;
+    if (!list->is_array()) return Fail("children must be a list");
+    for (const auto& c : *list) {
+      if (!c.is_object()) return Fail("a model node is not an object");
+      std::string type = c.contains("type") && c["type"].is_string() ? c["type"].get<std::string>() : "";
+      std::string name = c.contains("name") && c["name"].is_string() ? c["name"].get<std::string>() : "";
+      if (type.empty()) type = Get(c, "box") || Get(c, "points") ? "body" : "part";
+      if (type == "body") {
+        if (!Body(c, parent, name.empty() ? "Body" : name)) return false;
+        continue;
+      }
+      NodeKind kind;
+      if (type == "assembly") kind = NodeKind::Assembly;
+      else if (type == "part") kind = NodeKind::Part;
+      else return Fail("unknown model node type \"" + type + "\"");
+      Node& n = model.Add(parent, kind, name);
+      if (!Common(c, n) || !Children(c, n)) return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+int ReadJsonModel(const nlohmann::json& j, LoadContext& ctx, Document& doc, std::string& why) {
+  if (!j.is_object()) {
+    why = "the model is not an object";
+    return PAN_ERR_BADFORMAT;
+  }
+  auto model = std::make_shared<Model>();
+  JsonModelReader r{*model, ctx};
+  if (j.contains("name") && j["name"].is_string()) model->name = j["name"].get<std::string>();
+  model->units = doc.insertion.units;
+  if (!r.Common(j, model->Root()) || !r.Children(j, model->Root())) {
+    if (r.stopped) return PAN_ERR_INTERRUPTED;
+    why = "model: " + r.error;
+    return PAN_ERR_BADFORMAT;
+  }
+  doc.model = std::move(model);
+  doc.hints |= PAN_HINT_3DMODEL;
+  return PAN_ERR_NONE;
+}
+
+void AddModelPage(Document& doc) {
+  if (!doc.model) return;
+  doc.hints |= PAN_HINT_3DMODEL;
+  if (!doc.pages.empty()) return;
+  Page page;
+  page.title = "Model";
+  Box box = WorldBox(doc.model->Root());
+  double x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+  if (!box.Empty()) {
+    x0 = box.lo.x, y0 = box.lo.y, x1 = box.hi.x, y1 = box.hi.y;
+    if (!(x1 > x0)) x0 -= 0.5, x1 += 0.5;
+    if (!(y1 > y0)) y0 -= 0.5, y1 += 0.5;
+  }
+  page.extents = CPanRange({x0, y0, 0}, {x1, y1, 0});
+  // The edges seen from above, each a polyline with its node's id.
+  struct Walker {
+    Page& page;
+    void Walk(const Node& n) {
+      if (!n.visible) return;
+      if (n.kind == NodeKind::Edge) {
+        Primitives p;
+        CollectPrimitives(n, 0, p);
+        Entity e;
+        e.id = n.id;
+        e.type = EntityType::Polyline;
+        for (const auto& pr : p.prims) {
+          const Vec3& a = p.points[pr.v[0]];
+          const Vec3& b = p.points[pr.v[pr.n - 1]];
+          if (e.points.empty()) e.points.push_back({a.x, a.y, a.z});
+          e.points.push_back({b.x, b.y, b.z});
+        }
+        const Node* body = n.OwningBody();
+        for (const Node* c = body; c; c = c->parent)
+          if (c->color != 0xFFFFFFFF) {
+            e.color = c->color;
+            break;
+          }
+        if (e.points.size() >= 2) page.entities.push_back(std::move(e));
+        return;
+      }
+      for (const auto& c : n.children) Walk(*c);
+    }
+  } walker{page};
+  walker.Walk(doc.model->Root());
+  doc.pages.push_back(std::move(page));
+}
+
+}  // namespace ctlbase::model3d

@@ -1,0 +1,25 @@
+// Readers of 3D documents: the "model" member of JSON documents, mesh files
+// through the import library, and the page a 3D document shows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "ctlbase/document.h"
+
+namespace ctlbase::model3d {
+
+// Reads the model tree of a JSON document's "model" member into doc.model;
+// PAN_ERR_BADFORMAT with why set on a fault.
+int ReadJsonModel(const nlohmann::json& model, LoadContext& ctx, Document& doc, std::string& why);
+
+// Gives a 3D document its page when it has none: the model seen from above
+// (its edges), over the model's extents; marks the document a 3D model.
+void AddModelPage(Document& doc);
+
+// Readers of the mesh formats (STL, OBJ, PLY, glTF, 3DS).
+std::vector<DocumentReader> MeshReaders();
+
+}  // namespace ctlbase::model3d

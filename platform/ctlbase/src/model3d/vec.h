@@ -1,0 +1,62 @@
+// Small double-precision vector helpers of the 3D model code.
+#pragma once
+
+#include <cmath>
+
+#include "ctlbase/model3d.h"
+
+namespace ctlbase::model3d {
+
+inline Vec3 operator+(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec3 operator-(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3 operator*(const Vec3& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+inline Vec3 operator*(double s, const Vec3& a) { return a * s; }
+inline double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec3 Cross(const Vec3& a, const Vec3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline double Length(const Vec3& a) { return std::sqrt(Dot(a, a)); }
+inline double Dist2(const Vec3& a, const Vec3& b) { return Dot(a - b, a - b); }
+inline bool Finite(const Vec3& a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
+inline Vec3 Apply(const CPanTransform& t, const Vec3& p) {
+  CPanPoint q = t.Apply({p.x, p.y, p.z});
+  return {q.x, q.y, q.z};
+}
+inline bool IsIdentity(const CPanTransform& t) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      if (t.m[i][j] != (i == j ? 1.0 : 0.0)) return false;
+  return true;
+}
+
+// Axis-aligned box of points.
+struct Box {
+  Vec3 lo{HUGE_VAL, HUGE_VAL, HUGE_VAL};
+  Vec3 hi{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  bool Empty() const { return lo.x > hi.x; }
+  void Add(const Vec3& p) {
+    lo = {std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z)};
+    hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z)};
+  }
+  void Add(const Box& b) {
+    if (b.Empty()) return;
+    Add(b.lo);
+    Add(b.hi);
+  }
+  Vec3 Centre() const { return (lo + hi) * 0.5; }
+};
+
+// Squared distance between two boxes (0 when they touch or overlap).
+inline double BoxDist2(const Box& a, const Box& b) {
+  double d = 0;
+  auto axis = [&](double alo, double ahi, double blo, double bhi) {
+    double g = blo > ahi ? blo - ahi : alo > bhi ? alo - bhi : 0;
+    d += g * g;
+  };
+  axis(a.lo.x, a.hi.x, b.lo.x, b.hi.x);
+  axis(a.lo.y, a.hi.y, b.lo.y, b.hi.y);
+  axis(a.lo.z, a.hi.z, b.lo.z, b.hi.z);
+  return d;
+}
+
+}  // namespace ctlbase::model3d
