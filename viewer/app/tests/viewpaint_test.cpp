@@ -2,6 +2,7 @@
 // and the requests of markup and PDF documents: what it draws, what it keeps
 // current and which outside steps it runs (recorded by a stand-in of the
 // program's hooks).
+#include <BirdsEye.h>
 #include <CrossProbeManager.h>
 #include <MarkupControl.h>
 #include <NyxApp.h>
@@ -213,6 +214,32 @@ TEST_F(ViewPaintTest, OverlayWindowsFollowResizesViewChangesAndPaints) {
   ::ValidateRect(overlay->GetSafeHwnd(), nullptr);
   Notify(PAN_CTLN_PAINTED, 0, 0);
   EXPECT_FALSE(::GetUpdateRect(overlay->GetSafeHwnd(), nullptr, FALSE));
+}
+
+TEST_F(ViewPaintTest, APaintKeepsTheBirdsEyeRectangleOnTheViewAndRepaintsItUnderOverlays) {
+  Run("VIEW " + Drawing("plan.json"));
+  auto* bird = new CBird;
+  ASSERT_TRUE(bird->CreateFor(View()));
+  ASSERT_TRUE(bird->Open(Control(), View()));
+  View()->m_pBirdsEye = bird;  // the view deletes it
+  View()->Zoom(0, 0.5);
+  tagPAN_Rect page{}, view{};
+  Control()->GetPageSize(page, 1);
+  Control()->GetViewExtents(view);
+  bird->UpdateViewRect(&page);  // as it was before the zoom
+  RECT before = bird->GetViewRect();
+  ::ValidateRect(bird->GetSafeHwnd(), nullptr);
+  Notify(PAN_CTLN_PAINTED, 0, 0);
+  RECT now = bird->GetViewRect();
+  bird->UpdateViewRect(&view);
+  RECT want = bird->GetViewRect();
+  EXPECT_TRUE(::EqualRect(&now, &want));
+  EXPECT_LT(now.right - now.left, before.right - before.left);
+  // Nothing lies over the drawing: the window is not repainted.
+  EXPECT_FALSE(::GetUpdateRect(bird->GetSafeHwnd(), nullptr, FALSE));
+  AddShownOverlay(Drawing("under.json"), 0, 0, 1);
+  Notify(PAN_CTLN_PAINTED, 0, 0);
+  EXPECT_TRUE(::GetUpdateRect(bird->GetSafeHwnd(), nullptr, FALSE));
 }
 
 TEST_F(ViewPaintTest, SearchHitsAreXorDrawnOnceAndTheirBlockIsFreed) {

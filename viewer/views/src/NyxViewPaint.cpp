@@ -156,7 +156,7 @@ void CNyxView::OnEnginePainted(CDOLVControl* control, WPARAM w, const RECT* rect
   INyxViewDocument* doc = GetViewDocument();
   bool overlays = m_pOverlays && m_pOverlays->GetCount() > 0;
   // 1. Overlays repaint what the base repainted.
-  if (overlays && rect) m_pOverlays->InvalidateRect(*rect);
+  if (overlays && rect) m_pOverlays->InvalidateRect(rect);
   // 2. The markups follow the page and are drawn over the new picture.
   HWND markup = doc ? doc->GetMarkupWindow() : nullptr;
   bool hasMarkup = markup && ::IsWindow(markup);

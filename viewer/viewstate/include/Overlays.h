@@ -40,9 +40,9 @@ class COverlays {
   BOOL SetControl(int index, CDOLVControl* control);
   CDOLVControl* GetControl(int index) const;
 
-  // Invalidates a rectangle of the base control's client area on every
-  // overlay window, without erasing.
-  void InvalidateRect(const RECT& rect);
+  // Invalidates a rectangle of the base control's client area (null: all
+  // of it) on every overlay window, without erasing.
+  void InvalidateRect(const RECT* rect);
   // Gives every overlay window the base control's place and size.
   void ResizeAll();
   // Re-applies every overlay's placement after the base view changed: the

@@ -41,9 +41,9 @@ CDOLVControl* COverlays::GetControl(int index) const {
   return index >= 0 && index < GetCount() ? m_list[(size_t)index].control : nullptr;
 }
 
-void COverlays::InvalidateRect(const RECT& rect) {
+void COverlays::InvalidateRect(const RECT* rect) {
   for (Overlay& o : m_list)
-    if (o.control && o.control->GetSafeHwnd()) ::InvalidateRect(o.control->GetSafeHwnd(), &rect, FALSE);
+    if (o.control && o.control->GetSafeHwnd()) ::InvalidateRect(o.control->GetSafeHwnd(), rect, FALSE);
 }
 
 void COverlays::ResizeAll() {

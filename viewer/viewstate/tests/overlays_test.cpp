@@ -85,7 +85,8 @@ TEST_F(OverlaysTest, InvalidationReachesEveryOverlayWindowAndRemovalDestroysIt) 
   CDOLVControl* a = AddShown("/files/a.json", 0, 0, 1);
   CDOLVControl* b = AddShown("/files/b.json", 0, 0, 1);
   for (CDOLVControl* c : {a, b}) ::ValidateRect(c->GetSafeHwnd(), nullptr);
-  overlays.InvalidateRect(RECT{5, 6, 25, 26});
+  RECT area{5, 6, 25, 26};
+  overlays.InvalidateRect(&area);
   for (CDOLVControl* c : {a, b}) {
     RECT dirty{};
     ASSERT_TRUE(::GetUpdateRect(c->GetSafeHwnd(), &dirty, FALSE));
