@@ -721,6 +721,7 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
         case SB_BOTTOM: delta = horz ? page.high.x - view.high.x : page.low.y - view.low.y; break;
         default: return a;
       }
+      CPanPoint mark = view.low, before = ClientMapping(w).Apply(mark);  // followed across the scroll
       // Scrolling down moves towards smaller y.
       if (!horz && (wp & 0xFFFF) != SB_THUMBPOSITION && (wp & 0xFFFF) != SB_THUMBTRACK &&
           (wp & 0xFFFF) != SB_TOP && (wp & 0xFFFF) != SB_BOTTOM)
@@ -728,6 +729,9 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       if (horz) w->extents = CPanRange({view.low.x + delta, view.low.y, 0}, {view.high.x + delta, view.high.y, 0});
       else w->extents = CPanRange({view.low.x, view.low.y + delta, 0}, {view.high.x, view.high.y + delta, 0});
       ViewChanged(w);
+      CPanPoint after = ClientMapping(w).Apply(mark);
+      long moved = std::lround(horz ? after.x - before.x : after.y - before.y);
+      Notify(w, horz ? PAN_CTLN_HSCROLLED : PAN_CTLN_VSCROLLED, WPARAM(INT_PTR(moved)), 0);
       return a;
     }
     case PAN_CTLM_GETSTRING: {
@@ -1237,7 +1241,10 @@ LRESULT CALLBACK EngineProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_SIZE:
-      if (w) InvalidateRect(hwnd, nullptr, FALSE);
+      if (w) {
+        InvalidateRect(hwnd, nullptr, FALSE);
+        Notify(w, PAN_CTLN_RESIZED, 0, 0);
+      }
       break;
     default:
       break;

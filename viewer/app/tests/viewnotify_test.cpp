@@ -128,6 +128,33 @@ TEST_F(ViewNotifyTest, ScrollingPastThePageEdgePostsOnePageTurn) {
   EXPECT_TRUE(TakePageTurns(view).empty());
 }
 
+TEST_F(ViewNotifyTest, ScrollingTheEngineUpPastThePageTopTurnsBackOnePageOnce) {
+  Run("VIEW " + Drawing("three.json", "", 3));
+  Run("PAGE 2");
+  HWND view = View()->GetSafeHwnd();
+  tagPAN_Rect page2{};
+  Control()->GetPageSize(page2, 2);
+  double h = page2.max.y - page2.min.y;
+  Control()->SetViewExtents(tagPAN_Rect{{page2.min.x, page2.min.y + h / 2, 0}, {page2.max.x, page2.max.y, 0}});
+  TakePageTurns(view);
+  // Line by line the page's top edge goes down the window and out of it:
+  // one turn waits in the queue however many scrolls crossed the edge.
+  for (int i = 0; i < 30; ++i) Control()->VScroll(SB_LINEUP, 0);
+  MSG msg;
+  std::vector<UINT> turns;
+  while (::PeekMessage(&msg, view, WM_NYX_SCROLLPREVPAGE, WM_NYX_SCROLLNEXTPAGE, PM_REMOVE)) {
+    turns.push_back(msg.message);
+    ::DispatchMessage(&msg);
+  }
+  EXPECT_EQ(turns, std::vector<UINT>{WM_NYX_SCROLLPREVPAGE});
+  // The previous page shows its bottom end.
+  EXPECT_EQ(Control()->GetPage(), 1u);
+  tagPAN_Rect page1{}, after{};
+  Control()->GetPageSize(page1, 1);
+  Control()->GetViewExtents(after);
+  EXPECT_NEAR(after.min.y, page1.min.y, 1e-6 * h);
+}
+
 TEST_F(ViewNotifyTest, APageTurnPlacesTheViewAtTheEdgeItEntersFrom) {
   Run("VIEW " + Drawing("three.json", "", 3));
   tagPAN_Rect page{};

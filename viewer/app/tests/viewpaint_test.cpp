@@ -190,11 +190,13 @@ TEST_F(ViewPaintTest, OverlayWindowsFollowResizesViewChangesAndPaints) {
   CDOLVControl* overlay = AddShownOverlay(under, 20, 10, 2);
   HWND base = Control()->GetSafeHwnd();
 
-  Notify(1032, 0, 0);
+  // The engine reports its new size, and the overlay window follows.
+  Control()->MoveWindow(0, 0, 150, 120, TRUE);
   RECT want{}, got{};
   ::GetWindowRect(base, &want);
   ::GetWindowRect(overlay->GetSafeHwnd(), &got);
   EXPECT_TRUE(::EqualRect(&want, &got));
+  EXPECT_EQ(want.right - want.left, 150);
 
   tagPAN_Rect range{}, own{};
   Control()->GetViewExtents(range);

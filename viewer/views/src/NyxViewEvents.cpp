@@ -18,9 +18,6 @@ constexpr UINT kSetStatusText = 1800;  // l the text
 constexpr UINT kMarkupSet3DView = 5182;  // l the 136-byte camera record
 
 // Notifications the engine stand-in does not name.
-constexpr UINT kEngineHScrolled = 1030;
-constexpr UINT kEngineVScrolled = 1031;
-constexpr UINT kEngineResized = 1032;
 constexpr UINT kEngineOpenFile = 1034;
 constexpr UINT kEnginePickDone = 1040;
 constexpr UINT kEngineExtentsChanged = 1045;
@@ -66,14 +63,14 @@ LRESULT CNyxView::OnControlNotify(CDOLVControl* control, UINT code, WPARAM w, LP
       case PAN_CTLN_PAINTED:
         OnEnginePainted(control, w, reinterpret_cast<const RECT*>(l));
         break;
-      case kEngineHScrolled:
+      case PAN_CTLN_HSCROLLED:
         OnEngineScrolledWatermark(control, (int)w, 0);
         break;
-      case kEngineVScrolled:
+      case PAN_CTLN_VSCROLLED:
         OnEngineScrolledWatermark(control, 0, (int)w);
         OnEngineVScrolled(control, (int)w);
         break;
-      case kEngineResized:
+      case PAN_CTLN_RESIZED:
         OnEngineResizedNote();
         break;
       case PAN_CTLN_VIEWCHANGED:

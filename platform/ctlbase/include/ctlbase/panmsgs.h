@@ -127,6 +127,9 @@
 #define PAN_CTLN_UPDATED 1026        // l status bits (PAN_UPDATED_*)
 #define PAN_CTLN_STATUSTEXT 1028     // l the text (8-bit), empty to clear
 #define PAN_CTLN_PAINTED 1029        // w the device context painted, l 0
+#define PAN_CTLN_HSCROLLED 1030      // w the pixels the picture moved right (signed)
+#define PAN_CTLN_VSCROLLED 1031      // w the pixels the picture moved down (signed)
+#define PAN_CTLN_RESIZED 1032        // the window changed its size
 #define PAN_CTLN_VIEWCHANGED 1033    // l &tagPAN_Rect of the new extents
 #define PAN_CTLN_PAGECHANGED 1047    // w the new page
 #define PAN_CTLN_OPENARCHIVEMEMBER 1035  // l the extracted member (8-bit)
