@@ -186,13 +186,36 @@ const Page* CurrentPage(EngineWindow* w) {
   return &w->doc->pages[size_t(w->page - 1)];
 }
 
-CPanRange PageRange(EngineWindow* w) {
+const std::vector<Entity>& ShownEntities(EngineWindow* w);
+
+CPanRange PlanRange(EngineWindow* w) {
   if (w->doc && w->block > 0 && w->block <= int(w->doc->blocks.size())) {
     const Block& b = w->doc->blocks[size_t(w->block - 1)];
     if (!b.extents.IsEmpty()) return b.extents;
   }
   const Page* p = CurrentPage(w);
   return p ? p->extents : CPanRange({0, 0, 0}, {1, 1, 0});
+}
+
+// The page or block as the view shows it: under a turned view direction the
+// turned range of the page and of what lies on it (lifted off the page too),
+// never flat in one direction.
+CPanRange PageRange(EngineWindow* w) {
+  CPanRange r = PlanRange(w);
+  if (!w->turned) return r;
+  for (const auto& e : ShownEntities(w)) r.Union(e.Extents());
+  r.Transform(w->eye);
+  double size = std::max(r.Width(), r.Height()), least = size / 100;
+  if (r.Width() < least) r.low.x -= least / 2, r.high.x += least / 2;
+  if (r.Height() < least) r.low.y -= least / 2, r.high.y += least / 2;
+  return r;
+}
+
+// Turns the view to the direction of a view matrix (identity: the plan view).
+void SetEye(EngineWindow* w, const CPanTransform& eye) {
+  CPanTransform plan;
+  w->eye = eye;
+  w->turned = std::memcmp(eye.m, plan.m, sizeof plan.m) != 0;
 }
 
 CPanTransform ClientMapping(EngineWindow* w) { return ViewMapping(w->extents, w->rotation, w->flip, Client(w)); }
@@ -256,6 +279,7 @@ bool Render(EngineWindow* w, HDC hdc, const CPanRange& range, const RECT& dest, 
   req.hdc = hdc;
   req.dest = dest;
   req.toDevice = ViewMapping(range, w->rotation, w->flip, dest);
+  if (w->turned) req.toDevice = w->eye.Then(req.toDevice);
   req.fg = w->fg;
   req.bg = w->bg;
   req.fillBackground = background;
@@ -354,6 +378,7 @@ int LoadInto(EngineWindow* w, const std::string& path, int page, bool metafile,
   }
   w->rotation = 0;
   w->flip = 0;
+  SetEye(w, CPanTransform());
   ShowPage(w, page >= 1 && page <= int(w->doc->pages.size()) ? page : 1);
   InvalidateRect(w->hwnd, nullptr, FALSE);
   Notify(w, PAN_CTLN_FILEOPENED, 0, reinterpret_cast<LPARAM>(w->path.c_str()));
@@ -666,7 +691,7 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
                                                                                : nullptr;
       if (msg == PAN_CTLM_GETPAGESIZE) {
         auto* r = static_cast<tagPAN_Rect*>(l);
-        *r = p ? ToRect(p->extents) : tagPAN_Rect{};
+        *r = p ? ToRect(page == w->page && w->turned ? PageRange(w) : p->extents) : tagPAN_Rect{};
       } else {
         auto* info = static_cast<PAN_CtlPageInfo*>(l);
         std::memset(info, 0, sizeof *info);
@@ -879,7 +904,11 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
         return a;
       }
       if (angle % 90 != 0 || angle < 0 || angle >= 360) return bad();
+      // The turn keeps the centre and the scale the user had.
+      CPanPoint centre = VisibleRange(w).Center();
+      double scale = Scale(w);
       w->rotation = angle;
+      ShowAtScale(w, centre, scale);
       ViewChanged(w);
       return a;
     }
@@ -1039,19 +1068,29 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       return a;
     }
     case PAN_CTLM_SETVIEW: {
+      // A record may carry a window, a view matrix (a view direction) or both;
+      // a named view of the document is a plan view of its window.
       int16_t index = int16_t(wp & 0xFFFF);
       CPanRange r;
+      CPanTransform eye;
+      bool turn = false;
       if (l && index < 0) {
         auto* v = static_cast<const PAN_VIEW*>(l);
         r = CPanRange({v->vMin.x, v->vMin.y, v->vMin.z}, {v->vMax.x, v->vMax.y, v->vMax.z});
+        for (const auto& row : v->Matrix.m)
+          for (double d : row) turn = turn || d != 0;
+        if (turn) eye = CPanTransform(v->Matrix);
       } else if (w->doc && index >= 0 && index < int(w->doc->views.size())) {
         r = w->doc->views[size_t(index)].range;
+        turn = true;
       } else {
         a.error = PAN_ERR_NOTAVAILABLE;
         return a;
       }
-      if (r.Width() <= 0 && r.Height() <= 0) return bad();
-      w->extents = r;
+      bool window = r.Width() > 0 || r.Height() > 0;
+      if (!window && !turn) return bad();
+      if (turn) SetEye(w, eye);
+      w->extents = window ? r : PageRange(w);
       ViewChanged(w);
       return a;
     }
@@ -1063,7 +1102,7 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       v->nID = -1;
       v->vMin = {r.low.x, r.low.y, r.low.z};
       v->vMax = {r.high.x, r.high.y, r.high.z};
-      CPanTransform().ToHMatrix(v->Matrix);
+      w->eye.ToHMatrix(v->Matrix);
       return a;
     }
     case PAN_CTLM_GETBOOKMARKS: {

@@ -32,6 +32,10 @@ struct EngineWindow {
   CPanRange extents;  // requested view extents (world)
   int rotation = 0;   // 0, 90, 180, 270
   int flip = 0;
+  // The turn of a view direction (a view record's matrix), applied before the
+  // plan mapping: extents and client points are then in turned coordinates.
+  CPanTransform eye;
+  bool turned = false;
   COLORREF fg = 0x000000;
   COLORREF bg = 0xFFFFFF;
   DWORD caps[4] = {0xE0, 0, 0, 0};

@@ -439,7 +439,7 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
         for (int i = 0; i <= segments; ++i) {
           double a = (e.startAngle + e.sweepAngle * i / segments) * M_PI / 180;
           pts.push_back(Dev(req.toDevice, {e.points[0].x + e.radius * std::cos(a),
-                                           e.points[0].y + e.radius * std::sin(a), 0}));
+                                           e.points[0].y + e.radius * std::sin(a), e.points[0].z}));
         }
         if (e.dashes.empty()) Polyline(hdc, pts.data(), int(pts.size()));
         else Stroke(hdc, pts, e, color, req);

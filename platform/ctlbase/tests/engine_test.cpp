@@ -324,3 +324,72 @@ TEST_F(EngineTest, AFailedOpenKeepsItsReasonAndTheDocumentShownBefore) {
   EXPECT_EQ(PAN_GetCtlErrorText(hwnd, text, sizeof text), 0) << "an open that succeeds leaves no reason";
   EXPECT_EQ(PAN_GetCtlErrorText(nullptr, text, sizeof text), 0);
 }
+
+TEST_F(EngineTest, TurningAQuarterKeepsTheCentreAndScale) {
+  ASSERT_EQ(Open(DocumentBuilder().AddPage(400, 300).Build()), 0);
+  tagPAN_Rect window = Rect(100, 100, 140, 120), before{}, after{};
+  Send(PAN_CTLM_SETVIEWEXTENTS, 0, &window);
+  Send(PAN_CTLM_GETVIEWEXTENTS, 0, &before);
+  int32_t zoomBefore = int32_t(Send(PAN_CTLM_GETZOOM, PAN_ZOOM_PERCENT, LPARAM(0)));
+  for (WPARAM angle : {90, 180, 270, 0}) {
+    Send(PAN_CTLM_ROTATE, angle, LPARAM(0));
+    Send(PAN_CTLM_GETVIEWEXTENTS, 0, &after);
+    SCOPED_TRACE(angle);
+    EXPECT_EQ(Send(PAN_CTLM_GETZOOM, PAN_ZOOM_PERCENT, LPARAM(0)), zoomBefore) << "no fit after a turn";
+    EXPECT_NEAR(after.min.x + after.max.x, before.min.x + before.max.x, 1e-6);
+    EXPECT_NEAR(after.min.y + after.max.y, before.min.y + before.max.y, 1e-6);
+    bool across = angle == 90 || angle == 270;
+    EXPECT_NEAR(after.max.x - after.min.x, across ? before.max.y - before.min.y : before.max.x - before.min.x, 1e-6);
+  }
+}
+
+TEST_F(EngineTest, AViewRecordWithOnlyAMatrixTurnsTheViewDirection) {
+  // A red line standing up from the page at (50, 50): a dot seen from above,
+  // a line the window's height seen from the side.
+  ASSERT_EQ(Open(DocumentBuilder()
+                     .AddPage(100, 100)
+                     .AddPolyline({{50, 50, 0}, {50, 50, 80}}, RGB(255, 0, 0))
+                     .Build()),
+            0);
+  auto redPixels = [&] {
+    Canvas canvas(200, 100);
+    PAN_CtlRenderOptions ro{};
+    ro.hDC = canvas.dc();
+    ro.dwFlags = PAN_RENDER_BACKGROUND;
+    ro.rcDest = {0, 0, 200, 100};
+    Send(PAN_CTLM_RENDERONTODC, 0, &ro);
+    int n = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) n += canvas.Pixel(x, y) == 0xFF0000u;
+    return n;
+  };
+  EXPECT_LT(redPixels(), 5) << "from above";
+
+  // From the +x side: z goes up the window; only the matrix is given.
+  PAN_VIEW side{};
+  CPanTransform turn;
+  const double axes[3][3] = {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}};  // right, up, eye
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) turn.m[r][c] = axes[c][r];
+  turn.ToHMatrix(side.Matrix);
+  Send(PAN_CTLM_SETVIEW, WPARAM(uint16_t(-2)), &side);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  EXPECT_GT(redPixels(), 60) << "the line stands across the window";
+  PAN_VIEW shown{};
+  Send(PAN_CTLM_GETVIEW, 0, &shown);
+  EXPECT_DOUBLE_EQ(shown.Matrix.m[2][1], 1.0) << "the view reports its matrix";
+  tagPAN_Rect page{};
+  Send(PAN_CTLM_GETPAGESIZE, 0, &page);
+  EXPECT_NEAR(page.max.y - page.min.y, 80, 1e-6) << "the page as it is seen, height and all";
+
+  // A named view of the document is a plan view again; an empty record is refused.
+  ASSERT_EQ(Open(ThreePages()), 0);
+  Send(PAN_CTLM_SETVIEW, WPARAM(uint16_t(-2)), &side);
+  Send(PAN_CTLM_SETPAGE, 3, LPARAM(0));
+  Send(PAN_CTLM_SETVIEW, 0, LPARAM(0));
+  Send(PAN_CTLM_GETVIEW, 0, &shown);
+  EXPECT_EQ(shown.Matrix.unit, 1);
+  PAN_VIEW empty{};
+  Send(PAN_CTLM_SETVIEW, WPARAM(uint16_t(-2)), &empty);
+  EXPECT_NE(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+}
