@@ -172,18 +172,20 @@ TEST_F(NamedViewsTest, NativeViewsFillTheViewsTabAndUpToThirtyFillTheMenu) {
   EXPECT_FALSE(::GetMenuState(views, 0, MF_BYPOSITION) & MF_GRAYED);
   EXPECT_EQ(::GetMenuItemCount(user), 2);  // the fixed items stay, the stale one goes
 
-  // Command 41110 + i shows native view i by its index alone.
+  // Command 41110 + i shows native view i by its index alone, after the
+  // neutral view (a record of the plan view's matrix).
   ctlbase::test::ClearMessageLog(Control()->GetHwnd());
   View()->SendMessage(WM_COMMAND, 41110 + 3);
   std::vector<ctlbase::test::LogEntry> set = Sent(PAN_CTLM_SETVIEW);
-  ASSERT_EQ(set.size(), 1u);
-  EXPECT_EQ(set[0].w, 3u);
-  EXPECT_EQ(set[0].l, 0);
+  ASSERT_EQ(set.size(), 2u);
+  EXPECT_EQ((int16_t)set[0].w, -2);
+  EXPECT_EQ(set[1].w, 3u);
+  EXPECT_EQ(set[1].l, 0);
   // Row 9 + i of the tab is native view i.
   View()->ApplyViewsTabItem(9 + 5);
   set = Sent(PAN_CTLM_SETVIEW);
-  ASSERT_EQ(set.size(), 2u);
-  EXPECT_EQ(set[1].w, 5u);
+  ASSERT_EQ(set.size(), 4u);
+  EXPECT_EQ(set[3].w, 5u);
 
   // A model without native views: the item is greyed, the user group is row 8.
   Run("VIEW " + Model("bare.json", 0));

@@ -1,6 +1,6 @@
 // The bird's-eye window: a small frame over a view that shows the whole page
-// in a clone of the view's engine control and keeps, in the clone's client
-// coordinates, the rectangle of what the main view shows.
+// in a clone of the view's engine control and marks, with a tracker
+// rectangle drawn over the clone, what the main view shows.
 #pragma once
 
 #include <afxwin.h>
@@ -9,33 +9,59 @@
 class CDOLVControl;
 
 #define IDR_BIRDSEYE 2015
+// Commands of the window's menu.
+#define ID_BIRDSEYE_BOX 2016
+#define ID_BIRDSEYE_MOVE 2017
+#define ID_BIRDSEYE_EXIT 2018
+#define ID_OPTIONS_DYNAMIC 2019
 // Posted to the view when the user closes the window (w 0, l 0).
 #define WM_NYX_BIRDSEYECLOSED 1809
 
 class CBird : public CFrameWnd {
  public:
+  // Handle size of the tracker; the clone is inset by it on every side.
+  static constexpr int kHandle = 7;
+
   CBird();
   ~CBird() override;
   // Makes the frame as a child of the view: caption, system menu, sizing
   // border and minimise box; titled, at (20, 20) with size 280 x 280.
   BOOL CreateFor(CWnd* view);
-  // Clones the view's control (control id 99) and shows the whole page in it.
+  // Sizes the frame to the page's aspect (256 pixels along the longer side),
+  // clones the view's control (control id 99) into it, shows the whole page
+  // and marks the main view's rectangle.
   BOOL Open(CDOLVControl* mainControl, CWnd* view);
-  // The rectangle of a world range (by default the main control's view) in
-  // the clone's client coordinates.
+  // Moves the rectangle to a world range (by default the main control's
+  // view), clipped to the clone, and repaints around the old and the new one.
   void UpdateViewRect(const tagPAN_Rect* range = nullptr);
+  // Shows the rectangle (clone client coordinates) in the main view.
+  void ApplyTrackerRect(const RECT& rect);
   void OnViewRotated(int angle);
   void OnViewFlipped(int flip);
   void SetInvert(BOOL on);
   void SetContrast(int value);
   CDOLVControl* GetClone() const { return m_pClone; }
+  // The rectangle of the main view in the clone's client coordinates.
   const RECT& GetViewRect() const { return m_viewRect; }
+  BOOL IsDynamic() const { return m_bDynamic; }
   BOOL m_bOpen = FALSE;
 
- protected:
+  // Shows the whole page in the clone again and marks the view on it.
   void ShowWholePage();
+
+ protected:
+  // Places the clone in the client area, inset by the handle size.
+  void PlaceClone(int cx, int cy);
+  // The tracker over the clone's picture, on the device context it painted.
+  void DrawTracker(HDC dc) const;
   afx_msg void OnSize(UINT type, int cx, int cy);
   afx_msg void OnSysCommand(UINT id, LPARAM l);
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  afx_msg LRESULT OnClonePainted(WPARAM w, LPARAM l);
+  afx_msg void OnExit();
+  afx_msg void OnDynamic();
+  afx_msg void OnUpdateDynamic(CCmdUI* ui);
+  void Hide();
   void PostNcDestroy() override {}  // the view deletes the window object
   DECLARE_MESSAGE_MAP()
 
@@ -43,4 +69,5 @@ class CBird : public CFrameWnd {
   CDOLVControl* m_pClone = nullptr;
   CWnd* m_pView = nullptr;
   RECT m_viewRect{};
+  BOOL m_bDynamic = FALSE;
 };

@@ -1,15 +1,35 @@
 // The bird's-eye window: the frame, its clone of the view's engine control
-// showing the whole page, and the rectangle of the main view.
+// showing the whole page, and the tracker rectangle of the main view.
 #include <BirdsEye.h>
 #include <DOLVControl.h>
 #include <uilang.h>
 
 #include <algorithm>
+#include <cmath>
 
 BEGIN_MESSAGE_MAP(CBird, CFrameWnd)
   ON_WM_SIZE()
   ON_WM_SYSCOMMAND()
+  ON_WM_LBUTTONDBLCLK()
+  ON_MESSAGE(PAN_CTLN_PAINTED, &CBird::OnClonePainted)
+  ON_COMMAND(ID_BIRDSEYE_EXIT, &CBird::OnExit)
+  ON_COMMAND(ID_OPTIONS_DYNAMIC, &CBird::OnDynamic)
+  ON_UPDATE_COMMAND_UI(ID_OPTIONS_DYNAMIC, &CBird::OnUpdateDynamic)
 END_MESSAGE_MAP()
+
+namespace {
+
+// Runs an engine request; an engine error leaves things as they are.
+template <typename F>
+void Guarded(F f) {
+  try {
+    f();
+  } catch (CDOLVException* e) {
+    e->Delete();
+  }
+}
+
+}  // namespace
 
 CBird::CBird() = default;
 
@@ -32,105 +52,188 @@ BOOL CBird::Open(CDOLVControl* mainControl, CWnd* view) {
   m_pMain = mainControl;
   m_pView = view;
   if (!m_pMain || !m_pMain->GetSafeHwnd() || !GetSafeHwnd()) return FALSE;
+  // The client area takes the page's aspect, 256 pixels along its longer side.
+  tagPAN_Rect page{};
+  int rotation = 0, flip = 0;
+  Guarded([&] {
+    m_pMain->GetPageSize(page, 0);
+    rotation = m_pMain->GetRotation();
+    flip = m_pMain->GetFlip();
+  });
+  double w = page.max.x - page.min.x, h = page.max.y - page.min.y;
+  if (rotation % 180 == 90) std::swap(w, h);
+  double aspect = std::fabs(w) > 0.001 ? h / w : 1;
+  int cx = 256, cy = 256;
+  if (h < w) cy = (int)(aspect * 256 + 0.5);
+  else cx = (int)(256 / aspect + 0.5);
+  CRect frame, client;
+  GetWindowRect(&frame);
+  GetClientRect(&client);
+  if (CWnd* parent = GetParent()) parent->ScreenToClient(&frame);
+  SetWindowPos(nullptr, frame.left, frame.top, frame.Width() - client.Width() + cx,
+               frame.Height() - client.Height() + cy, SWP_NOACTIVATE | SWP_NOZORDER);
   try {
     m_pClone = m_pMain->Clone(this, 99);
+    m_pClone->EnableModes(0x20, FALSE);
+    m_pClone->SetFgBgColor(1, m_pMain->GetFgBgColor(1));
+    m_pClone->SetFgBgColor(0, m_pMain->GetFgBgColor(0));
     m_pClone->EnableCaps(0x80, FALSE);  // the clone takes no mouse actions of its own
     m_pClone->SetLMBAction(0);
     m_pClone->SetRMBAction(0);
   } catch (CDOLVException* e) {
     e->Delete();
+    if (m_pClone) {
+      if (m_pClone->GetSafeHwnd()) m_pClone->DestroyWindow();
+      delete m_pClone;
+    }
     m_pClone = nullptr;
     return FALSE;
   }
-  RECT client{};
   GetClientRect(&client);
-  m_pClone->MoveWindow(0, 0, client.right, client.bottom, TRUE);
-  ShowWholePage();
+  PlaceClone(client.Width(), client.Height());
   m_bOpen = TRUE;
+  OnViewRotated(rotation);
+  OnViewFlipped(flip);
+  Guarded([&] { m_pClone->SetImageEx(0, m_pMain->GetImageEx(0)); });
   ShowWindow(SW_SHOWNOACTIVATE);
   return TRUE;
 }
 
+void CBird::PlaceClone(int cx, int cy) {
+  if (!m_pClone || !m_pClone->GetSafeHwnd()) return;
+  int w = std::max(1, cx - 2 * kHandle), h = std::max(1, cy - 2 * kHandle);
+  m_pClone->MoveWindow(kHandle, kHandle, w, h, TRUE);
+  ShowWholePage();
+}
+
 void CBird::ShowWholePage() {
   if (!m_pClone || !m_pClone->GetSafeHwnd()) return;
-  try {
+  Guarded([&] {
     tagPAN_Rect page{};
     m_pClone->GetPageSize(page, 0);
     m_pClone->SetViewExtents(page);
-  } catch (CDOLVException* e) {
-    e->Delete();
-  }
+  });
   UpdateViewRect();
 }
 
 void CBird::UpdateViewRect(const tagPAN_Rect* range) {
   if (!m_pClone || !m_pClone->GetSafeHwnd() || !m_pMain || !m_pMain->GetSafeHwnd()) return;
-  try {
+  Guarded([&] {
     tagPAN_Rect r{};
     if (range) r = *range;
     else m_pMain->GetViewExtents(r);
     tagPAN_Point a = r.min, b = r.max;
     m_pClone->WorldToClient(a);
     m_pClone->WorldToClient(b);
-    m_viewRect = RECT{(LONG)std::min(a.x, b.x), (LONG)std::min(a.y, b.y), (LONG)std::max(a.x, b.x),
-                      (LONG)std::max(a.y, b.y)};
-  } catch (CDOLVException* e) {
-    e->Delete();
-  }
+    RECT shown{(LONG)std::min(a.x, b.x), (LONG)std::min(a.y, b.y), (LONG)std::max(a.x, b.x),
+               (LONG)std::max(a.y, b.y)};
+    RECT client{};
+    m_pClone->GetClientRect(&client);
+    RECT clipped{};
+    if (!::IntersectRect(&clipped, &shown, &client)) clipped = RECT{};
+    m_viewRect = clipped;
+  });
+  // The clone paints again; its painted message draws the tracker anew.
+  m_pClone->InvalidateRect(nullptr, FALSE);
+  m_pClone->UpdateWindow();
+}
+
+void CBird::ApplyTrackerRect(const RECT& rect) {
+  if (!m_pClone || !m_pClone->GetSafeHwnd() || !m_pMain || !m_pMain->GetSafeHwnd()) return;
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+  Guarded([&] {
+    tagPAN_Point a{(double)rect.left, (double)rect.top, 0}, b{(double)rect.right, (double)rect.bottom, 0};
+    m_pClone->ClientToWorld(a);
+    m_pClone->ClientToWorld(b);
+    tagPAN_Rect world{{std::min(a.x, b.x), std::min(a.y, b.y), 0}, {std::max(a.x, b.x), std::max(a.y, b.y), 0}};
+    m_pMain->SetViewExtents(world);
+  });
+  UpdateViewRect();
+}
+
+void CBird::DrawTracker(HDC dc) const {
+  const RECT& r = m_viewRect;
+  if (!dc || r.right <= r.left || r.bottom <= r.top) return;
+  // A solid frame and the eight resize handles outside it.
+  HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+  HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+  ::Rectangle(dc, r.left, r.top, r.right, r.bottom);
+  HBRUSH black = (HBRUSH)::GetStockObject(BLACK_BRUSH);
+  const LONG xs[3] = {r.left - kHandle, (r.left + r.right - kHandle) / 2, r.right};
+  const LONG ys[3] = {r.top - kHandle, (r.top + r.bottom - kHandle) / 2, r.bottom};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      if (i == 1 && j == 1) continue;
+      RECT handle{xs[i], ys[j], xs[i] + kHandle, ys[j] + kHandle};
+      ::FillRect(dc, &handle, black);
+    }
+  ::SelectObject(dc, oldBrush);
+  ::SelectObject(dc, oldPen);
+}
+
+LRESULT CBird::OnClonePainted(WPARAM w, LPARAM) {
+  if (m_pClone && m_pClone->GetSafeHwnd()) DrawTracker(reinterpret_cast<HDC>(w));
+  return 0;
 }
 
 void CBird::OnViewRotated(int angle) {
   if (!m_pClone || !m_pClone->GetSafeHwnd()) return;
-  try {
+  int before = 0;
+  Guarded([&] {
+    before = m_pClone->GetRotation();
     m_pClone->Rotate((WORD)angle);
-  } catch (CDOLVException* e) {
-    e->Delete();
+  });
+  if ((before - angle) % 180 != 0) {
+    // A quarter turn swaps the frame's client width and height.
+    CRect frame, client;
+    GetWindowRect(&frame);
+    GetClientRect(&client);
+    if (CWnd* parent = GetParent()) parent->ScreenToClient(&frame);
+    SetWindowPos(nullptr, frame.left, frame.top, frame.Width() - client.Width() + client.Height(),
+                 frame.Height() - client.Height() + client.Width(), SWP_NOACTIVATE | SWP_NOZORDER);
   }
   ShowWholePage();
 }
 
 void CBird::OnViewFlipped(int flip) {
   if (!m_pClone || !m_pClone->GetSafeHwnd()) return;
-  try {
-    m_pClone->Flip((WORD)flip);
-  } catch (CDOLVException* e) {
-    e->Delete();
-  }
+  Guarded([&] { m_pClone->Flip((WORD)flip); });
   ShowWholePage();
 }
 
 void CBird::SetInvert(BOOL on) {
   if (!m_pClone || !m_pClone->GetSafeHwnd()) return;
-  try {
-    m_pClone->SetImageEx(2, on ? 1 : 0);
-  } catch (CDOLVException* e) {
-    e->Delete();
-  }
+  Guarded([&] { m_pClone->SetImageEx(2, on ? 1 : 0); });
 }
 
 void CBird::SetContrast(int value) {
   if (!m_pClone || !m_pClone->GetSafeHwnd()) return;
-  try {
-    m_pClone->SetImageEx(0, value);
-  } catch (CDOLVException* e) {
-    e->Delete();
-  }
+  Guarded([&] { m_pClone->SetImageEx(0, value); });
 }
 
 void CBird::OnSize(UINT type, int cx, int cy) {
   CFrameWnd::OnSize(type, cx, cy);
-  if (m_pClone && m_pClone->GetSafeHwnd() && cx > 0 && cy > 0) {
-    m_pClone->MoveWindow(0, 0, cx, cy, TRUE);
-    ShowWholePage();
-  }
+  if (m_pClone && m_pClone->GetSafeHwnd() && cx > 0 && cy > 0) PlaceClone(cx, cy);
+}
+
+void CBird::Hide() {
+  ShowWindow(SW_HIDE);
+  m_bOpen = FALSE;
 }
 
 void CBird::OnSysCommand(UINT id, LPARAM l) {
   if ((id & 0xFFF0) == SC_CLOSE) {
-    ShowWindow(SW_HIDE);
-    m_bOpen = FALSE;
+    Hide();
     if (m_pView && m_pView->GetSafeHwnd()) m_pView->PostMessage(WM_NYX_BIRDSEYECLOSED, 0, 0);
     return;
   }
   CFrameWnd::OnSysCommand(id, l);
 }
+
+void CBird::OnLButtonDblClk(UINT, CPoint) { Hide(); }
+
+void CBird::OnExit() { Hide(); }
+
+void CBird::OnDynamic() { m_bDynamic = !m_bDynamic; }
+
+void CBird::OnUpdateDynamic(CCmdUI* ui) { ui->SetCheck(m_bDynamic ? 1 : 0); }

@@ -18,6 +18,7 @@
 #include "NyxViewControl.h"
 #include "ViewHistory.h"
 
+class CBird;
 class CDOLVControl;
 class CNyxView;
 class CPanMode2D;
@@ -231,6 +232,24 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // Content navigation of document-management folders: no document here has
   // a library that offers it, so the items leave their menu.
   afx_msg void OnUpdateViewContent(CCmdUI* ui);
+
+  // The bird's-eye window (null without one) and its control while it has a
+  // window; the command toggles the window, FollowBirdsEye moves its
+  // rectangle after the view painted.
+  CBird* GetBirdsEye() const;
+  CDOLVControl* GetBirdsEyeControl() const;
+  afx_msg void OnViewBirdsEye();
+  afx_msg void OnUpdateViewBirdsEye(CCmdUI* ui);
+  void FollowBirdsEye();
+
+  // The standard 3D views (41013-41019) and the 3D viewpoint dialog (41020):
+  // each turns the view direction of the control of a 3D view. The command
+  // of a standard row (1-7) of the views tab; 0 for another type.
+  static UINT StandardViewCommand(int type);
+  afx_msg void OnView3DStandard(UINT id);
+  afx_msg void OnUpdateView3DStandard(CCmdUI* ui);
+  afx_msg void OnView3DViewpoint();
+  afx_msg void OnUpdateView3DViewpoint(CCmdUI* ui);
 
  private:
   std::shared_ptr<CPanMode2D> m_pPanMode;  // deleted where it was made

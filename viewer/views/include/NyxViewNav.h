@@ -98,4 +98,6 @@
   ON_UPDATE_COMMAND_UI(ID_TOOLBAR_2DROTATE, &CNyxView::OnUpdateViewRotate)                               \
   ON_UPDATE_COMMAND_UI(ID_TOOLBAR_2DZOOM, &CNyxView::OnUpdateToolbarDropDown)                            \
   ON_UPDATE_COMMAND_UI(ID_TOOLBAR_3DZOOM, &CNyxView::OnUpdateToolbarDropDown)                            \
-  ON_UPDATE_COMMAND_UI(ID_TOOLBAR_3DROTATE, &CNyxView::OnUpdateToolbarDropDown)
+  ON_UPDATE_COMMAND_UI(ID_TOOLBAR_3DROTATE, &CNyxView::OnUpdateToolbarDropDown)                          \
+  ON_COMMAND(ID_VIEW_BIRDS_EYE, &CNyxView::OnViewBirdsEye)                                               \
+  ON_UPDATE_COMMAND_UI(ID_VIEW_BIRDS_EYE, &CNyxView::OnUpdateViewBirdsEye)

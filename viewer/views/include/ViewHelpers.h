@@ -1,5 +1,6 @@
 // Helpers the views and their tools share: the document background colour,
-// the model-file test, layer names and ranges as rectangles.
+// the model-file test, layer names, the 3D axes size and ranges as
+// rectangles.
 #pragma once
 
 #include <afxwin.h>
@@ -18,3 +19,10 @@ bool IsModelFile(LPCSTR path);
 CString GetLayerName(CDOLVControl* control, int index);
 // The x and y extent of a range as a rectangle, rounded to whole units.
 RECT RectFromRange(const tagPAN_Rect& range);
+// The size of the control's 3D axes as the percent the user sees: the axes
+// configuration holds a size s from 20 (0 %) to 90 (100 %); 100 while the
+// control has no configuration, 0 without a control.
+int GetAxesSize(CDOLVControl* control);
+// Writes the size of percent into the configuration text, reads the text
+// back and hands it to the control. Nothing without a control.
+void SetAxesSize(CDOLVControl* control, int percent);

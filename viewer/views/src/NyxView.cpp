@@ -2,6 +2,7 @@
 // fitting and the commands queued from document content.
 #include <ExtractedFiles.h>
 #include <NyxView.h>
+#include <NyxView3DNav.h>
 #include <NyxViewLife.h>
 #include <NyxViewNav.h>
 #include <NyxViewNamed.h>
@@ -30,6 +31,7 @@ BEGIN_MESSAGE_MAP(CNyxView, CBaseRegView)
   ON_WM_QUERYNEWPALETTE()
   NYXVIEW_NAV_MESSAGE_ENTRIES
   NYXVIEW_NAMED_MESSAGE_ENTRIES
+  NYXVIEW_3DNAV_MESSAGE_ENTRIES
 END_MESSAGE_MAP()
 
 INyxViewDocument* CNyxView::GetViewDocument() const { return dynamic_cast<INyxViewDocument*>(GetDocument()); }

@@ -1,6 +1,7 @@
 // Named views of the main view: the engine's named views of a drawing or
 // model, the user views of a page, the "Views" submenus, the views tab (2)
 // and the bookmarks tab (3) of the tree panel; the view's user-data sets.
+#include <BirdsEye.h>
 #include <DOLVControl.h>
 #include <IPanApp.h>
 #include <NyxView.h>
@@ -9,6 +10,7 @@
 #include <UserDataSets.h>
 #include <UserViewMngr.h>
 #include <ViewAddDlg.h>
+#include <ViewDirection3D.h>
 #include <baseio.h>
 #include <nyxtree.h>
 #include <uilang.h>
@@ -130,6 +132,14 @@ void CNyxView::SetNamedView(int index, const PAN_VIEW* view) {
     }
   } catch (CDOLVException*) {
   }
+  if (CDOLVControl* bird = GetBirdsEyeControl()) {
+    try {
+      bird->SetView(index, view);
+      bird->Regen(9);
+    } catch (CDOLVException*) {
+    }
+    GetBirdsEye()->ShowWholePage();
+  }
 }
 
 BOOL CNyxView::ApplyIndexedView(int index) {
@@ -167,8 +177,8 @@ void CNyxView::ApplyNativeView(int index) {
   for (const auto& row : v.Matrix.m)
     for (double d : row) none = none && d == 0;
   if (none) create_unitmatrix(&v.Matrix);
-  // The neutral view transform that goes first comes with the 3D tools.
   try {
+    Reset3DView(control);
     control->SetView(index, nullptr);
   } catch (CDOLVException*) {
   }
@@ -191,7 +201,10 @@ void CNyxView::ApplyViewsTabItem(int type) {
   if (!Is3D()) return;
   std::vector<PAN_VIEW> native;
   int n = GetNativeViewList(native);
-  if (type >= 1 && type <= 7) return;  // standard views come with the 3D navigation commands
+  if (type >= 1 && type <= 7) {
+    OnView3DStandard(StandardViewCommand(type));
+    return;
+  }
   if (n > 0 && type >= 9 && type <= 8 + n) {
     ApplyNativeView(type - 9);
     return;

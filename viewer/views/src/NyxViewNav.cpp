@@ -1,6 +1,7 @@
 // The main view's 2D navigation commands: pages, zoom, zoom box, pan,
 // selection, rotation and flip, refresh, tile mode, the raster image
 // settings, layers, blocks, external references and the viewpoint.
+#include <BirdsEye.h>
 #include <DOLVControl.h>
 #include <IPanApp.h>
 #include <NavigationDlgs.h>
@@ -72,6 +73,7 @@ void CNyxView::Rotate(int angle, int) {
   if (!control) return;
   control->Rotate((WORD)angle);
   WriteProfileInt("Rotate", control->GetRotation());
+  if (CBird* bird = GetBirdsEye(); bird && bird->GetSafeHwnd()) bird->OnViewRotated(control->GetRotation());
 }
 
 void CNyxView::Flip(int mode, int) {
@@ -79,6 +81,7 @@ void CNyxView::Flip(int mode, int) {
   if (!control) return;
   control->Flip((WORD)mode);
   WriteProfileInt("Flip", control->GetFlip());
+  if (CBird* bird = GetBirdsEye(); bird && bird->GetSafeHwnd()) bird->OnViewFlipped(control->GetFlip());
 }
 
 BOOL CNyxView::PageCommandFlag() const {
@@ -193,6 +196,7 @@ void CNyxView::OnViewTileMode(UINT id) {
   if (!control || !IsCommandEnabled(&CNyxView::OnUpdateViewTileMode, id)) return;
   WriteProfileInt("TILEMODE", TileModeOf(id));
   control->Regen(12);
+  if (CDOLVControl* bird = GetBirdsEyeControl()) Guarded([&] { bird->Regen(12); });
 }
 
 // ---- Raster image settings -----------------------------------------------
@@ -210,6 +214,7 @@ void CNyxView::OnViewImageContrast(UINT id) {
   if (!control || !IsCommandEnabled(&CNyxView::OnUpdateViewImageContrast, id)) return;
   control->SetImageEx(0, ContrastOf(id));
   WriteProfileInt("Contrast", ContrastOf(id));
+  if (CBird* bird = GetBirdsEye(); bird && bird->GetSafeHwnd()) bird->SetContrast(ContrastOf(id));
 }
 
 void CNyxView::OnUpdateViewImageInvert(CCmdUI* ui) {
@@ -226,6 +231,7 @@ void CNyxView::OnViewImageInvert() {
   int invert = control->GetImageEx(2) ? 0 : 1;
   control->SetImageEx(2, invert);
   WriteProfileInt("Invert", invert);
+  if (CBird* bird = GetBirdsEye(); bird && bird->GetSafeHwnd()) bird->SetInvert(invert);
 }
 
 void CNyxView::OnUpdateViewImageAntialias(CCmdUI* ui) {
@@ -379,6 +385,7 @@ void CNyxView::SetLayerStates(PAN_LAYER* layers, int count, int flags) {
   CDOLVControl* control = GetViewControl();
   if (!control || !control->GetSafeHwnd() || !layers || count <= 0) return;
   control->SetLayerState(layers, count, flags);
+  if (CDOLVControl* bird = GetBirdsEyeControl()) Guarded([&] { bird->SetLayerState(layers, count, flags); });
 }
 
 void CNyxView::OnUpdateViewLayers(CCmdUI* ui) {
@@ -415,6 +422,11 @@ void CNyxView::OnViewBlocks() {
     control->SetBlock(dlg.m_nBlock);
     if (!(m_fileInfo.dwHints & 0x1180000)) control->Regen(24);
   });
+  if (CDOLVControl* bird = GetBirdsEyeControl())
+    Guarded([&] {
+      bird->SetBlock(dlg.m_nBlock);
+      if (!(m_fileInfo.dwHints & 0x180000)) bird->Regen(24);
+    });
 }
 
 void CNyxView::OnUpdateViewXRefs(CCmdUI* ui) {
@@ -431,6 +443,8 @@ void CNyxView::OnViewXRefs() {
   CXRefDlg dlg(control, DialogParent(this));
   if (dlg.DoModal() != IDOK || dlg.m_nCount <= 0) return;
   Guarded([&] { control->SetXRefState(dlg.m_xrefs.data(), dlg.m_nCount); });
+  if (CDOLVControl* bird = GetBirdsEyeControl())
+    Guarded([&] { bird->SetXRefState(dlg.m_xrefs.data(), dlg.m_nCount); });
 }
 
 // ---- Viewpoint and fit on load ----------------------------------------------
@@ -464,6 +478,11 @@ void CNyxView::SetViewpoint(double x, double y, double z) {
   create_vmatrix(x, y, z, view.Matrix);
   control->SetView(-2, &view);
   control->Regen(24);
+  if (CDOLVControl* bird = GetBirdsEyeControl())
+    Guarded([&] {
+      bird->SetView(-2, &view);
+      bird->Regen(24);
+    });
 }
 
 BOOL CNyxView::IsVectorFitWanted(CDOLVControl* control, const PAN_CtlFileInfo& info) {

@@ -116,6 +116,7 @@ void CNyxView::OnEngineViewChangedNote(CDOLVControl* control) {
     }
   }
   OnEngineViewChanged();
+  FollowBirdsEye();
   if (MainIsMainFrame()) hooks->RefreshStatusBar(this);
   hooks->EmptyMagnifierSource(this);
   if (!control || !control->GetSafeHwnd()) return;

@@ -1,10 +1,14 @@
 // Helpers shared by the views: background colour by document kind, the
-// model-file test, layer names and ranges as rectangles.
+// model-file test, layer names, the 3D axes size and ranges as rectangles.
 #include <DOLVControl.h>
 #include <ViewHelpers.h>
+#include <ctlbase/panattrib.h>
 #include <profileutils.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 COLORREF GetDocBackgroundColor(CDOLVControl* control) {
@@ -71,4 +75,81 @@ CString GetLayerName(CDOLVControl* control, int index) {
 RECT RectFromRange(const tagPAN_Rect& range) {
   return RECT{(LONG)std::lround(range.min.x), (LONG)std::lround(range.min.y), (LONG)std::lround(range.max.x),
               (LONG)std::lround(range.max.y)};
+}
+
+// ---- 3D axes size -------------------------------------------------------------
+
+namespace {
+
+// The axes configuration: "KEY=value" items separated by ';', the size under
+// SIZE.
+constexpr char kAxesSizeKey[] = "SIZE";
+
+bool ReadAxesConfiguration(CDOLVControl* control, std::string& text) {
+  PAN_CtlAttribRequest request;
+  request.target = PAN_AttribTarget(0, nullptr);
+  request.key = DOLV_ATTRIB_AXES_CONFIGURATION;
+  control->SendMessageA(PAN_CTLM_GETATTRIBUTE, 0, reinterpret_cast<LPARAM>(&request));
+  const auto* value = boost::any_cast<std::string>(&request.value);
+  if (!value) return false;
+  text = *value;
+  return true;
+}
+
+// The size item of a configuration text; false when it has none.
+bool DecodeAxesSize(const std::string& text, double& size) {
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t end = text.find(';', at);
+    if (end == std::string::npos) end = text.size();
+    std::string item = text.substr(at, end - at);
+    size_t eq = item.find('=');
+    if (eq != std::string::npos && item.substr(0, eq) == kAxesSizeKey) {
+      char* stop = nullptr;
+      std::string number = item.substr(eq + 1);
+      double value = std::strtod(number.c_str(), &stop);
+      if (!stop || stop == number.c_str() || *stop != 0) return false;
+      size = value;
+      return true;
+    }
+    at = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+int GetAxesSize(CDOLVControl* control) {
+  if (!control || !control->GetSafeHwnd()) return 0;
+  std::string text;
+  double size = 90;
+  if (ReadAxesConfiguration(control, text)) DecodeAxesSize(text, size);
+  return (int)std::lround((size - 20) / 70 * 100);
+}
+
+void SetAxesSize(CDOLVControl* control, int percent) {
+  if (!control || !control->GetSafeHwnd()) return;
+  std::string text;
+  ReadAxesConfiguration(control, text);
+  char size[32];
+  std::snprintf(size, sizeof size, "%s=%.1f", kAxesSizeKey, percent * 70.0 / 100 + 20);
+  // Every item but the old size stays as it was.
+  std::string kept;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(';', at);
+    if (end == std::string::npos) end = text.size();
+    std::string item = text.substr(at, end - at);
+    if (!item.empty() && item.rfind(std::string(kAxesSizeKey) + "=", 0) != 0) kept += item + ";";
+    at = end + 1;
+  }
+  std::string configuration = kept + size;
+  double decoded = 0;
+  if (!DecodeAxesSize(configuration, decoded)) return;
+  PAN_CtlAttribRequest request;
+  request.target = PAN_AttribTarget(0, nullptr);
+  request.key = DOLV_ATTRIB_AXES_CONFIGURATION;
+  request.flags = 1;
+  request.value = configuration;
+  control->SendMessageA(PAN_CTLM_SETATTRIBUTE, 0, reinterpret_cast<LPARAM>(&request));
 }

@@ -1,6 +1,7 @@
 // Brings an engine control in line with the display options of the profile.
 #include <DOLVControl.h>
 #include <NyxView.h>
+#include <ViewHelpers.h>
 #include <ViewOptions.h>
 
 #include <cstdlib>
@@ -118,6 +119,8 @@ void Apply3DOptions(CDOLVControl* control) {
   matchFlag(kOptShowAxes, "SHOWAXES", 1, &CDOLVControl::SetShowAxes);
   ApplyColourOption(control, kOptSectionEdgeColor, "SECTIONEDGECOLOR", 255);
   ApplyColourOption(control, kOptSectionHatchBkColor, "SECTIONHATCHBKCOLOR", 0);
+  int axes = ProfileInt("Options", "AxesSize", 100);
+  if (axes != GetAxesSize(control)) SetAxesSize(control, axes);
 
   int style = ProfileInt("Options", "PMITEXTRENDERINGSTYLE", 0);
   DWORD mode = control->GetMode(0);

@@ -6,9 +6,11 @@
 #include <set>
 
 #include <ctlbase/ctltest.h>
+#include <ctlbase/panattrib.h>
 
 #include "DOLVControl.h"
 #include "NyxView.h"
+#include "ViewHelpers.h"
 #include "ViewOptions.h"
 
 using namespace ctlbase;
@@ -17,7 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 bool IsSetter(UINT msg) {
-  static const std::set<UINT> reads = {PAN_CTLM_GETFILE, PAN_CTLM_GETBASEFONT, PAN_CTLM_GETOPTION, PAN_CTLM_GETMODE};
+  static const std::set<UINT> reads = {PAN_CTLM_GETFILE, PAN_CTLM_GETBASEFONT, PAN_CTLM_GETOPTION, PAN_CTLM_GETMODE,
+                                       PAN_CTLM_GETATTRIBUTE};
   return reads.count(msg) == 0;
 }
 
@@ -128,6 +131,46 @@ TEST_F(ViewOptionsTest, ARasterTakesOnlyTheFontAndForceToBlack) {
   }
   EXPECT_EQ(Option(6), 0u);
   EXPECT_EQ(control.GetMode(0) & 0x100, 0x100u);
+}
+
+TEST_F(ViewOptionsTest, TheAxesSizeIsKeptInTheAxesConfiguration) {
+  Open(R"({"hints": 1024, "pages": [{"width": 40, "height": 30}]})");
+  auto configuration = [&] {
+    PAN_CtlAttribRequest request;
+    request.target = PAN_AttribTarget(0, nullptr);
+    request.key = DOLV_ATTRIB_AXES_CONFIGURATION;
+    control.SendMessageA(PAN_CTLM_GETATTRIBUTE, 0, reinterpret_cast<LPARAM>(&request));
+    const auto* text = boost::any_cast<std::string>(&request.value);
+    return text ? *text : std::string("(none)");
+  };
+  EXPECT_EQ(GetAxesSize(&control), 100) << "no configuration: full size";
+  struct {
+    int percent;
+    const char* size;
+  } cases[] = {{0, "SIZE=20.0"}, {50, "SIZE=55.0"}, {100, "SIZE=90.0"}, {33, "SIZE=43.1"}};
+  for (const auto& c : cases) {
+    SetAxesSize(&control, c.percent);
+    EXPECT_EQ(configuration(), c.size);
+    EXPECT_EQ(GetAxesSize(&control), c.percent);
+  }
+
+  // Other items of the configuration stay; a size that does not read as a
+  // number is the full size.
+  PAN_CtlAttribRequest set;
+  set.target = PAN_AttribTarget(0, nullptr);
+  set.key = DOLV_ATTRIB_AXES_CONFIGURATION;
+  set.value = std::string("COLOR=255;SIZE=abc");
+  control.SendMessageA(PAN_CTLM_SETATTRIBUTE, 0, reinterpret_cast<LPARAM>(&set));
+  EXPECT_EQ(GetAxesSize(&control), 100);
+  SetAxesSize(&control, 10);
+  EXPECT_EQ(configuration(), "COLOR=255;SIZE=27.0");
+
+  // The profile's size is applied to a 3D model once.
+  app.WriteProfileInt("Options", "AxesSize", 40);
+  Apply();
+  EXPECT_EQ(GetAxesSize(&control), 40);
+  for (const auto& e : Apply()) EXPECT_NE(e.msg, (UINT)PAN_CTLM_SETATTRIBUTE) << "the same size is not sent again";
+  EXPECT_EQ(GetAxesSize(nullptr), 0);
 }
 
 TEST(ViewOptions, MissingViewOrControlAnswersZero) {

@@ -1,0 +1,239 @@
+// The main view's bird's-eye command and the window it opens over the view
+// (its rectangle follows zoom and turns and is drawn over the whole page),
+// and the view directions of a 3D view: standard views and the viewpoint.
+#include <BirdsEye.h>
+#include <NyxView.h>
+#include <NyxView3DNav.h>
+#include <NyxViewNav.h>
+#include <ViewDirection3D.h>
+#include <ViewPointDlg.h>
+#include <gdi/gdiextra.h>
+#include <wingdi.h>
+
+#include <vector>
+
+#include "doc_fixture.h"
+
+namespace nyxtest {
+namespace {
+
+class ViewNavTest : public DocTest {
+ protected:
+  tagPAN_Rect Extents() {
+    tagPAN_Rect r{};
+    Control()->GetViewExtents(r);
+    return r;
+  }
+  void Command(UINT id) { View()->SendMessage(WM_COMMAND, id); }
+  // Black pixels of a window's picture inside a rectangle of its client area.
+  static int BlackPixels(HWND window, const RECT& area) { return Pixels(window, area, RGB(0, 0, 0)); }
+  // Pixels of one colour in a window's picture inside an area of its client.
+  static int Pixels(HWND window, const RECT& area, COLORREF colour) {
+    HBITMAP bmp = GdiRenderWindow(window);
+    BITMAP info{};
+    GetObject(bmp, sizeof info, &info);
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = info.bmWidth;
+    bmi.bmiHeader.biHeight = -info.bmHeight;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    std::vector<uint32_t> bits(size_t(info.bmWidth) * info.bmHeight);
+    HDC dc = CreateCompatibleDC(nullptr);
+    GetDIBits(dc, bmp, 0, (UINT)info.bmHeight, bits.data(), &bmi, DIB_RGB_COLORS);
+    DeleteDC(dc);
+    DeleteObject(bmp);
+    uint32_t want = (uint32_t(GetRValue(colour)) << 16) | (uint32_t(GetGValue(colour)) << 8) | GetBValue(colour);
+    int n = 0;
+    for (LONG y = std::max(0L, (long)area.top); y < std::min((long)area.bottom, (long)info.bmHeight); ++y)
+      for (LONG x = std::max(0L, (long)area.left); x < std::min((long)area.right, (long)info.bmWidth); ++x)
+        n += (bits[size_t(y) * info.bmWidth + x] & 0xFFFFFF) == want;
+    return n;
+  }
+  int RedInView() {
+    RECT client{};
+    ::GetClientRect(Control()->GetHwnd(), &client);
+    return Pixels(Control()->GetHwnd(), client, RGB(255, 0, 0));
+  }
+  // The view direction the control shows (the eye seen from the target).
+  tagPAN_Point Eye() {
+    PAN_VIEW v{};
+    Control()->GetView(v);
+    return {v.Matrix.m[0][2], v.Matrix.m[1][2], v.Matrix.m[2][2]};
+  }
+};
+
+TEST_F(ViewNavTest, TheBirdsEyeCommandTogglesAWindowThatMarksWhatTheViewShows) {
+  // An empty landscape page: every black pixel of the clone is the tracker.
+  Run("VIEW " + File("plan.json", R"({"pages": [{"width": 400, "height": 200}]})"));
+  CNyxView* view = View();
+  ASSERT_EQ(view->GetOpenFileKind(), PAN_KIND_VECTOR);
+  Command(ID_VIEW_ZOOM_FIT_BOTH);
+  Command(ID_VIEW_BIRDS_EYE);
+  CBird* bird = view->GetBirdsEye();
+  ASSERT_NE(bird, nullptr);
+  ASSERT_TRUE(bird->IsWindowVisible());
+  EXPECT_EQ(bird->GetParent(), view) << "a child of the view";
+  CDOLVControl* clone = bird->GetClone();
+  ASSERT_NE(clone, nullptr);
+  CRect client;
+  bird->GetClientRect(&client);
+  EXPECT_EQ(client.Width(), 256) << "landscape: 256 wide";
+  EXPECT_EQ(client.Height(), 128);
+  CTestCmdUI ui;
+  ui.m_nID = ID_VIEW_BIRDS_EYE;
+  view->OnUpdateViewBirdsEye(&ui);
+  EXPECT_TRUE(ui.m_bEnabled);
+  EXPECT_EQ(ui.m_nCheck, 1);
+
+  // Zoomed in twice about the centre: the rectangle shrinks about the same
+  // point, and the tracker is drawn there over the clone's picture.
+  RECT whole = bird->GetViewRect();
+  Command(ID_VIEW_ZOOM_IN);
+  Command(ID_VIEW_ZOOM_IN);
+  RECT part = bird->GetViewRect();
+  tagPAN_Rect zoomed = Extents();
+  tagPAN_Point low = zoomed.min, high = zoomed.max;
+  clone->WorldToClient(low);
+  clone->WorldToClient(high);
+  EXPECT_NEAR(part.right - part.left, std::fabs(high.x - low.x), 2) << "the view's window in the clone";
+  EXPECT_NEAR(part.bottom - part.top, std::fabs(high.y - low.y), 2);
+  EXPECT_LT(part.right - part.left, (whole.right - whole.left) * 0.6);
+  EXPECT_NEAR((part.left + part.right) / 2.0, (whole.left + whole.right) / 2.0, 2);
+  HWND cloneWindow = clone->GetSafeHwnd();
+  RECT edge{part.left, part.top, part.right + 1, part.top + 1};
+  EXPECT_GT(BlackPixels(cloneWindow, edge), (part.right - part.left) / 2) << "the tracker's top edge";
+  RECT inside{part.left + 2, part.top + 2, part.right - 2, part.bottom - 2};
+  EXPECT_EQ(BlackPixels(cloneWindow, inside), 0);
+
+  // The rectangle drawn in the bird's eye becomes the view's window.
+  RECT left{part.left - 20, part.top, part.right - 20, part.bottom};
+  bird->ApplyTrackerRect(left);
+  tagPAN_Rect shown = Extents();
+  tagPAN_Point a{(double)left.left, (double)left.bottom, 0}, b{(double)left.right, (double)left.top, 0};
+  clone->ClientToWorld(a);
+  clone->ClientToWorld(b);
+  EXPECT_LE(shown.min.x, a.x + 1e-6);
+  EXPECT_GE(shown.max.x, b.x - 1e-6);
+  EXPECT_NEAR((shown.min.x + shown.max.x) / 2, (a.x + b.x) / 2, 1e-6);
+  RECT moved = bird->GetViewRect();
+  EXPECT_NEAR((moved.left + moved.right) / 2.0, (left.left + left.right) / 2.0, 2) << "and the tracker moved there";
+
+  // A quarter turn: the page stands, the window follows, the view keeps its
+  // centre and scale.
+  tagPAN_Rect before = Extents();
+  Command(ID_VIEW_ROTATE_CW);
+  EXPECT_EQ(clone->GetRotation(), 90);
+  bird->GetClientRect(&client);
+  EXPECT_EQ(client.Height(), 256) << "the frame turned with the page";
+  EXPECT_EQ(client.Width(), 128);
+  tagPAN_Rect after = Extents();
+  EXPECT_NEAR(after.min.x + after.max.x, before.min.x + before.max.x, 1e-6);
+  EXPECT_NEAR(after.max.x - after.min.x, before.max.y - before.min.y, 1e-6);
+
+  // Pressed again it hides, and once more it shows the same window.
+  Command(ID_VIEW_BIRDS_EYE);
+  EXPECT_FALSE(bird->IsWindowVisible());
+  EXPECT_FALSE(bird->m_bOpen);
+  Command(ID_VIEW_BIRDS_EYE);
+  EXPECT_EQ(view->GetBirdsEye(), bird);
+  EXPECT_TRUE(bird->IsWindowVisible());
+
+  // A 3D model has no bird's eye.
+  Run("VIEW " + File("model.json", R"({"hints": 1024, "pages": [{"width": 10, "height": 10}]})"));
+  ui.m_nID = ID_VIEW_BIRDS_EYE;
+  View()->OnUpdateViewBirdsEye(&ui);
+  EXPECT_FALSE(ui.m_bEnabled);
+}
+
+// A 3D model: a red post standing 80 high at the middle of a 100 x 100
+// plate, and one native view.
+constexpr const char* kModel = R"({"hints": 1024, "views": [{"name": "", "range": [0, 0, 50, 50]}],
+    "pages": [{"width": 100, "height": 100,
+               "entities": [{"type": "line", "color": "#FF0000", "width": 3, "points": [[50, 50, 0], [50, 50, 80]]},
+                            {"type": "polyline", "color": "#0000FF",
+                             "points": [[0, 0], [100, 0], [100, 100], [0, 100], [0, 0]]}]}]})";
+
+TEST_F(ViewNavTest, StandardViewsTurnTheViewDirectionOfA3DModel) {
+  Run("VIEW " + File("post.json", kModel));
+  CNyxView* view = View();
+  ASSERT_TRUE(view->Is3D());
+  EXPECT_LT(RedInView(), 30) << "the post from above is a dot";
+  const double r3 = 1 / std::sqrt(3.0);
+  struct {
+    UINT id;
+    int row;  // the views tab's row of the same view
+    tagPAN_Point eye;
+    bool postStands;
+  } cases[] = {{ID_VIEW3D_VIEWFRONT, 4, {1, 0, 0}, true},  {ID_VIEW3D_VIEWBACK, 5, {-1, 0, 0}, true},
+               {ID_VIEW3D_VIEWLEFT, 6, {0, -1, 0}, true},  {ID_VIEW3D_VIEWRIGHT, 7, {0, 1, 0}, true},
+               {ID_VIEW3D_VIEWTOP, 2, {0, 0, 1}, false},   {ID_VIEW3D_VIEWBOTTOM, 3, {0, 0, -1}, false},
+               {ID_VIEW3D_ISO, 1, {r3, r3, r3}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    for (bool byRow : {false, true}) {
+      Reset3DView(Control());
+      EXPECT_LT(RedInView(), 30) << "the plan again";
+      if (byRow) View()->ApplyViewsTabItem(c.row);
+      else Command(c.id);
+      tagPAN_Point eye = Eye();
+      EXPECT_NEAR(eye.x, c.eye.x, 1e-9);
+      EXPECT_NEAR(eye.y, c.eye.y, 1e-9);
+      EXPECT_NEAR(eye.z, c.eye.z, 1e-9);
+      if (c.postStands) EXPECT_GT(RedInView(), 100) << "the post stands in the picture";
+      else EXPECT_LT(RedInView(), 30);
+    }
+  }
+
+  // A native view starts from the neutral view: the plan again.
+  Command(ID_VIEW3D_ISO);
+  View()->ApplyNativeView(0);
+  PAN_VIEW v{};
+  Control()->GetView(v);
+  EXPECT_EQ(v.Matrix.unit, 1);
+
+  // A drawing has no standard views.
+  Run("VIEW " + File("flat.json", R"({"pages": [{"width": 100, "height": 100}]})"));
+  CTestCmdUI ui;
+  ui.m_nID = ID_VIEW3D_VIEWFRONT;
+  View()->OnUpdateView3DStandard(&ui);
+  EXPECT_FALSE(ui.m_bEnabled);
+  Command(ID_VIEW3D_VIEWFRONT);
+  Control()->GetView(v);
+  EXPECT_EQ(v.Matrix.unit, 1) << "the command did nothing";
+}
+
+TEST_F(ViewNavTest, TheViewpointDialogShowsTheCameraAndSetsTheOneEntered) {
+  Run("VIEW " + File("post.json", kModel));
+  Command(ID_VIEW3D_VIEWFRONT);
+  double shown[9] = {};
+  AfxSetModalResponder([&](CWnd* wnd) -> INT_PTR {
+    auto* dlg = dynamic_cast<CViewPointDlg*>(wnd);
+    if (!dlg) return IDCANCEL;
+    for (int i = 0; i < 9; ++i) {
+      CString text;
+      wnd->GetDlgItemText(IDC_VIEW_POINT3D_FIRST + i, text);
+      shown[i] = std::atof(text);
+    }
+    // From the left, looking at the middle of the plate.
+    const char* values[9] = {"50", "-200", "40", "50", "50", "40", "0", "0", "1"};
+    for (int i = 0; i < 9; ++i) wnd->SetDlgItemText(IDC_VIEW_POINT3D_FIRST + i, values[i]);
+    wnd->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  Command(ID_VIEW3D_VIEWPOINT);
+  EXPECT_DOUBLE_EQ(shown[0], 1) << "the eye of the front view";
+  EXPECT_DOUBLE_EQ(shown[8], 1) << "z is up";
+  tagPAN_Point eye = Eye();
+  EXPECT_NEAR(eye.y, -1, 1e-9);
+  EXPECT_NEAR(eye.x, 0, 1e-9);
+  EXPECT_GT(RedInView(), 100);
+
+  // Cancelled: the view stays.
+  AfxSetModalResponder([](CWnd*) -> INT_PTR { return IDCANCEL; });
+  Command(ID_VIEW3D_VIEWPOINT);
+  EXPECT_NEAR(Eye().y, -1, 1e-9);
+}
+
+}  // namespace
+}  // namespace nyxtest
