@@ -388,6 +388,34 @@ TEST_F(NavTest, TheBirdsEyeShowsTheWholePageAndWhereTheViewIs) {
   delete bird;
 }
 
+TEST_F(NavTest, TheViewpointTurnsA2DViewOf3DData) {
+  // A red post standing up from the page: a dot from above.
+  Open(R"({"hints": 2097152, "pages": [{"width": 100, "height": 100,
+           "entities": [{"type": "line", "color": "#FF0000", "width": 3, "points": [[50, 50, 0], [50, 50, 80]]}]}]})");
+  ASSERT_LT(CountColour(RGB(255, 0, 0)), 30);
+  AfxSetModalResponder([](CWnd* wnd) -> INT_PTR {
+    auto* dlg = dynamic_cast<CVPointDlg*>(wnd);
+    if (!dlg) return IDCANCEL;
+    EXPECT_EQ(wnd->GetDlgItemInt(6003), 1u) << "the kept viewpoint: from above";
+    wnd->SetDlgItemText(6001, "1");
+    wnd->SetDlgItemText(6002, "-1");
+    wnd->SetDlgItemText(6003, "0.5");
+    wnd->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  view.OnViewViewpoint();
+  EXPECT_EQ(Sent(PAN_CTLM_SETVIEW), 1);
+  EXPECT_GT(CountColour(RGB(255, 0, 0)), 100) << "seen from the side the post stands";
+  double x = 0, y = 0, z = 0;
+  CNyxView::GetKeptViewpoint(x, y, z);
+  EXPECT_EQ(x, 1);
+  EXPECT_EQ(y, -1);
+
+  // A drawing without 3D data offers no viewpoint.
+  Open(R"({"pages": [{"width": 100, "height": 50}]})");
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateViewViewpoint, ID_VIEW_VIEWPOINT));
+}
+
 TEST_F(NavTest, ContentNavigationLeavesTheMenuOfAFileWithoutADocumentLibrary) {
   Open(R"({"pages": [{"width": 100, "height": 50}]})");
   CMenu menu;
