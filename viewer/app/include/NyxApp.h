@@ -195,6 +195,7 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   int TrackPopupMenu(HMENU menu, int x, int y, CWnd* owner) override;
   int SetMainMenuHandle(HMENU menu) override;
   HMENU GetMainMenuHandle() override;
+  HMENU GetContextMenuHandle(UINT resource) override;
   INyxGuiFactory* GetGuiFactory() override;
   CNYXMapi* GetMailer() override { return m_pMailer; }
   INyxGuiManager* GetGuiManager();

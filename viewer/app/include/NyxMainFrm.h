@@ -22,6 +22,10 @@ class CNyxMainFrame : public CBCGPMDIFrameWnd {
   // display (at least one pixel wide and high).
   static void ClampToDisplay(RECT* r);
 
+  // The context menus loaded and translated at creation: 16 (the views')
+  // and 278 (the tree panel's); null for another resource.
+  HMENU GetContextMenu(UINT resource) const;
+
   int m_nExitRequested = 0;
   CString m_strStatusText;
   void* m_pPrintPreviewState = nullptr;
@@ -41,4 +45,7 @@ class CNyxMainFrame : public CBCGPMDIFrameWnd {
   afx_msg LRESULT OnGetCommandLine(WPARAM w, LPARAM l);
   afx_msg LRESULT OnGetProperty(WPARAM w, LPARAM l);
   DECLARE_MESSAGE_MAP()
+
+  CMenu m_viewContextMenu;
+  CMenu m_treeContextMenu;
 };

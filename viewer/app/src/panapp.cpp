@@ -58,6 +58,11 @@ HMENU CNyxApp::GetMainMenuHandle() {
   return frame && frame->GetSafeHwnd() ? ::GetMenu(frame->GetSafeHwnd()) : nullptr;
 }
 
+HMENU CNyxApp::GetContextMenuHandle(UINT resource) {
+  auto* frame = dynamic_cast<CNyxMainFrame*>(m_pMainWnd);
+  return frame ? frame->GetContextMenu(resource) : nullptr;
+}
+
 INyxGuiFactory* CNyxApp::GetGuiFactory() {
   if (!m_pGuiFactory) m_pGuiFactory = new CNyxBcgGuiFactory;
   return m_pGuiFactory;

@@ -203,6 +203,29 @@ TEST_F(ViewNavTest, StandardViewsTurnTheViewDirectionOfA3DModel) {
   EXPECT_EQ(v.Matrix.unit, 1) << "the command did nothing";
 }
 
+TEST_F(ViewNavTest, AFitOfA3DModelShowsTheCubeAroundItAsTheCameraSeesIt) {
+  Run("VIEW " + File("post.json", kModel));
+  Command(ID_VIEW3D_VIEWFRONT);
+  Command(ID_VIEW_ZOOM_FIT_BOTH);
+  // From the front the plate is 100 wide and the post 80 high: the cube
+  // around them is 100 each way, centred on the middle of both.
+  tagPAN_Rect shown = Extents();
+  EXPECT_NEAR((shown.min.x + shown.max.x) / 2, 50, 1e-6);
+  EXPECT_NEAR((shown.min.y + shown.max.y) / 2, 40, 1e-6);
+  EXPECT_GE(shown.max.y - shown.min.y, 100 - 1e-6) << "not just the 80 of the post";
+  EXPECT_GE(shown.max.x - shown.min.x, 100 - 1e-6);
+
+  // The manipulators drop-down follows the 3D view and its explode dialog.
+  CTestCmdUI ui;
+  ui.m_nID = ID_TOOLBAR_3DMANIPULATORS;
+  View()->OnUpdateToolbar3DManipulators(&ui);
+  EXPECT_TRUE(ui.m_bEnabled);
+  View()->m_bExplodeDialogVisible = TRUE;
+  View()->OnUpdateToolbar3DManipulators(&ui);
+  EXPECT_FALSE(ui.m_bEnabled);
+  View()->m_bExplodeDialogVisible = FALSE;
+}
+
 TEST_F(ViewNavTest, TheViewpointDialogShowsTheCameraAndSetsTheOneEntered) {
   Run("VIEW " + File("post.json", kModel));
   Command(ID_VIEW3D_VIEWFRONT);
@@ -233,6 +256,89 @@ TEST_F(ViewNavTest, TheViewpointDialogShowsTheCameraAndSetsTheOneEntered) {
   AfxSetModalResponder([](CWnd*) -> INT_PTR { return IDCANCEL; });
   Command(ID_VIEW3D_VIEWPOINT);
   EXPECT_NEAR(Eye().y, -1, 1e-9);
+}
+
+TEST_F(ViewNavTest, TheContextMenusCarryTheViewsOfA3DModel) {
+  Run("VIEW " + File("views.json", R"({"hints": 1024, "views": [{"name": "", "range": [0, 0, 5, 5]},
+      {"name": "Side", "range": [0, 0, 9, 9]}], "pages": [{"width": 10, "height": 10}]})"));
+  ASSERT_TRUE(View()->Is3D());
+  HMENU context = app->GetContextMenuHandle(16);
+  HMENU tree = app->GetContextMenuHandle(278);
+  ASSERT_NE(context, nullptr);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(::GetMenuItemCount(context), 11);
+  EXPECT_EQ(::GetMenuItemCount(tree), 11);
+  View()->UpdateViewsMenus(TRUE, FALSE);
+  auto submenu = [](HMENU menu, const char* text) -> HMENU {
+    for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
+      char buffer[128] = {};
+      ::GetMenuStringA(menu, (UINT)i, buffer, sizeof buffer, MF_BYPOSITION);
+      if (std::string(buffer) == text) return ::GetSubMenu(menu, i);
+    }
+    return nullptr;
+  };
+  for (int position : {2, 3, 5}) {
+    SCOPED_TRACE(position);
+    HMENU views = submenu(::GetSubMenu(context, position), "&Views");
+    ASSERT_NE(views, nullptr);
+    HMENU native = submenu(views, "&Native Views");
+    ASSERT_NE(native, nullptr);
+    ASSERT_EQ(::GetMenuItemCount(native), 2);
+    EXPECT_EQ(::GetMenuItemID(native, 1), 41111u);
+    char name[64] = {};
+    ::GetMenuStringA(native, 0, name, sizeof name, MF_BYPOSITION);
+    EXPECT_STREQ(name, "Native View 0");
+    HMENU user = submenu(views, "&User Defined Views");
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(::GetMenuItemID(user, 0), 41109u) << "the fixed items stay";
+  }
+  EXPECT_EQ(submenu(::GetSubMenu(context, 0), "&Views"), nullptr) << "2D views have none";
+  HMENU viewPanel = ::GetSubMenu(tree, 2);
+  ASSERT_NE(viewPanel, nullptr);
+  EXPECT_EQ(::GetMenuItemID(viewPanel, 0), 41065u);
+  EXPECT_EQ(::GetMenuItemID(viewPanel, 1), 41066u);
+
+  // A native view chosen from the context menu shows that view.
+  ctlbase::test::ClearMessageLog(Control()->GetHwnd());
+  View()->SendMessage(WM_COMMAND, 41111);
+  auto set = Sent(PAN_CTLM_SETVIEW);
+  ASSERT_FALSE(set.empty());
+  EXPECT_EQ(set.back().w, 1u);
+}
+
+TEST_F(ViewNavTest, ScriptCommandsTurnACorpusDrawingAndItsBirdsEyeFollows) {
+  const fs::path drawing = fs::path(NYX_CORPUS_DIR) / "dwg" / "2000" / "entities-2d.dwg";
+  if (!fs::exists(drawing)) GTEST_SKIP() << "no drawing corpus at " << drawing.parent_path();
+  Run("VIEW \"" + drawing.string() + "\"");
+  CNyxView* view = View();
+  ASSERT_EQ(view->GetOpenFileKind(), PAN_KIND_VECTOR);
+  EXPECT_TRUE(view->GetFileInfo().dwHints & 0x200000) << "a drawing is a 2D view of 3D data";
+  Run("ZOOM-FIT");
+  Command(ID_VIEW_BIRDS_EYE);
+  ASSERT_NE(view->GetBirdsEye(), nullptr);
+  tagPAN_Rect plan = Extents();
+
+  // From the south-west and above: the page is seen foreshortened.
+  Run("VPOINT 1 -1 1");
+  PAN_VIEW v{};
+  Control()->GetView(v);
+  EXPECT_NE(v.Matrix.unit, 1);
+  tagPAN_Rect turned = Extents();
+  EXPECT_NE(turned.max.x - turned.min.x, plan.max.x - plan.min.x);
+  PAN_VIEW birdView{};
+  view->GetBirdsEye()->GetClone()->GetView(birdView);
+  EXPECT_NEAR(birdView.Matrix.m[2][2], v.Matrix.m[2][2], 1e-12) << "the bird's eye looks the same way";
+
+  Run("ROTATE 90");
+  EXPECT_EQ(Control()->GetRotation(), 90);
+  EXPECT_EQ(view->GetBirdsEye()->GetClone()->GetRotation(), 90);
+  Run("ROTATE 45");
+  EXPECT_EQ(Control()->GetRotation(), 90) << "only quarter turns";
+  Run("FLIP HORZ");
+  EXPECT_EQ(Control()->GetFlip(), 1);
+  Run("VPOINT 0 0 1");
+  Control()->GetView(v);
+  EXPECT_EQ(v.Matrix.unit, 1) << "from above: the plan again";
 }
 
 }  // namespace

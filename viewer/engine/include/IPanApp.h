@@ -31,6 +31,12 @@ class IPanApp {
   virtual CNYXMapi* GetMailer() = 0;
   // False when the application disabled the command.
   virtual BOOL IsCommandEnabled(UINT id) = 0;
+  // A context menu the main frame loaded and translated: resource 16 (the
+  // views' menus) or 278 (the tree panel's); null without one.
+  virtual HMENU GetContextMenuHandle(UINT resource) {
+    (void)resource;
+    return nullptr;
+  }
   // Hands an engine event to the notification procedure a plug-in set.
   virtual void CallNotifyProc(HWND window, int event, LPCSTR text, LPARAM data) {
     (void)window, (void)event, (void)text, (void)data;

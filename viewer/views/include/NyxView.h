@@ -227,6 +227,9 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   afx_msg void OnViewViewpoint();
   afx_msg void OnUpdateViewViewpoint(CCmdUI* ui);
   afx_msg void OnUpdateToolbarDropDown(CCmdUI* ui);
+  // The 3D manipulators drop-down: a 3D view that is interactive and whose
+  // explode dialog is not shown.
+  afx_msg void OnUpdateToolbar3DManipulators(CCmdUI* ui);
   afx_msg void OnViewViews();
   afx_msg void OnUpdateViewViews(CCmdUI* ui);
   // Content navigation of document-management folders: no document here has
@@ -354,7 +357,10 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   LRESULT SendToView(UINT message, WPARAM w, LPARAM l) override;
   void InvalidateViewRect(const RECT* rect, BOOL erase) override;
   LRESULT NotifyApplication(UINT event, WPARAM w, LPARAM l) override;
-  int ShowTreeContextMenu(POINT, int) override { return 0; }
+  int ShowTreeContextMenu(POINT, int kind) override {
+    int row = ShowViewsTreeContextMenu(kind);
+    return row > 0 ? row : 0;
+  }
   CWnd* GetTreePanel() override { return nullptr; }
   CViewStateMngr* GetViewStateMngr() override { return nullptr; }
   C2DLayersetMngr* GetLayersetMngr() override { return CBaseRegView::GetLayersetMngr(); }

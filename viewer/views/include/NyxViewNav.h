@@ -39,6 +39,7 @@
 #define ID_TOOLBAR_3DZOOM 36509
 #define ID_TOOLBAR_2DROTATE 36510
 #define ID_TOOLBAR_3DROTATE 36516
+#define ID_TOOLBAR_3DMANIPULATORS 36517
 #define ID_VIEW_CONTENT_NEXT 40039
 #define ID_VIEW_CONTENT_PREVIOUS 40040
 #define ID_VIEW_CONTENT_NUMBER 40041
@@ -99,5 +100,6 @@
   ON_UPDATE_COMMAND_UI(ID_TOOLBAR_2DZOOM, &CNyxView::OnUpdateToolbarDropDown)                            \
   ON_UPDATE_COMMAND_UI(ID_TOOLBAR_3DZOOM, &CNyxView::OnUpdateToolbarDropDown)                            \
   ON_UPDATE_COMMAND_UI(ID_TOOLBAR_3DROTATE, &CNyxView::OnUpdateToolbarDropDown)                          \
+  ON_UPDATE_COMMAND_UI(ID_TOOLBAR_3DMANIPULATORS, &CNyxView::OnUpdateToolbar3DManipulators)              \
   ON_COMMAND(ID_VIEW_BIRDS_EYE, &CNyxView::OnViewBirdsEye)                                               \
   ON_UPDATE_COMMAND_UI(ID_VIEW_BIRDS_EYE, &CNyxView::OnUpdateViewBirdsEye)

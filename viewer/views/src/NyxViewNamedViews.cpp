@@ -255,6 +255,13 @@ void CNyxView::UpdateViewsMenus(BOOL fill, BOOL refreshMenuBar) {
     UpdateViewsSubmenu(popup, at, fill);
     if (refreshMenuBar) app->SetMainMenuHandle(main);
   }
+  // The 3D popups of the views' context menu: view, selection and markup.
+  HMENU context = app ? app->GetContextMenuHandle(16) : nullptr;
+  for (int position : {2, 3, 5}) {
+    HMENU menu = context ? ::GetSubMenu(context, position) : nullptr;
+    int views = FindMenuItem(menu, CTranslationUtils::sTranslate("MS_POPUP_NYX3DVIEW_VIEWS", "&Views"));
+    if (views >= 0) UpdateViewsSubmenu(menu, views, fill);
+  }
 }
 
 // ---- tree tabs ------------------------------------------------------------------------------------
@@ -421,6 +428,13 @@ int CNyxView::ShowViewsTreeContextMenu(int position) {
   if (position == 2 && m_pViewTreePanel && control) {
     int row = m_pViewTreePanel->GetSelectedItem(TREE_VIEWS);
     if (row >= 0 && row < FirstUserViewRow() - 1) return row;
+  }
+  IPanApp* app = GetPanApp();
+  HMENU tree = app ? app->GetContextMenuHandle(278) : nullptr;
+  if (HMENU popup = tree ? ::GetSubMenu(tree, position) : nullptr) {
+    POINT at{};
+    ::GetCursorPos(&at);
+    app->TrackPopupMenu(popup, at.x, at.y, AfxGetMainWnd());
   }
   return -1;
 }

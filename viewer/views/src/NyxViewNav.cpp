@@ -260,6 +260,10 @@ BOOL CNyxView::IsControlBusy() const {
 
 void CNyxView::OnUpdateToolbarDropDown(CCmdUI* ui) { ui->Enable(IsCommandAllowed(ui->m_nID) && m_fileInfo.nType != 0); }
 
+void CNyxView::OnUpdateToolbar3DManipulators(CCmdUI* ui) {
+  ui->Enable(IsCommandAllowed(ui->m_nID) && Is3DView() && IsInteractive(0) && !m_bExplodeDialogVisible);
+}
+
 // ---- Page number -----------------------------------------------------------
 
 void CNyxView::OnUpdateViewPageNumber(CCmdUI* ui) {
@@ -478,11 +482,13 @@ void CNyxView::SetViewpoint(double x, double y, double z) {
   create_vmatrix(x, y, z, view.Matrix);
   control->SetView(-2, &view);
   control->Regen(24);
-  if (CDOLVControl* bird = GetBirdsEyeControl())
+  if (CDOLVControl* bird = GetBirdsEyeControl()) {
     Guarded([&] {
       bird->SetView(-2, &view);
       bird->Regen(24);
     });
+    GetBirdsEye()->ShowWholePage();
+  }
 }
 
 BOOL CNyxView::IsVectorFitWanted(CDOLVControl* control, const PAN_CtlFileInfo& info) {

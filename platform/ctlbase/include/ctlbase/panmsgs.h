@@ -152,6 +152,7 @@
 #define PAN_HINT_FACETED 0x4000
 #define PAN_HINT_SCHEMATIC 0x80000
 #define PAN_HINT_BOARD 0x100000
+#define PAN_HINT_VIEWPOINT 0x200000  // a 2D view of 3D data: a viewpoint can turn it
 #define PAN_HINT_PAGEFIT 0x2000000
 #define PAN_HINT_PASSWORD 0x80000000u
 

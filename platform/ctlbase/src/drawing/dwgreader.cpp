@@ -2723,6 +2723,8 @@ int LoadDrawing(const std::string& path, LoadContext& ctx, Document& doc) {
     err = reader.Run();
   }
   lib->Close(dwg);
+  // Drawings of these formats keep 3D data; the view shows them from above.
+  if (kind != CE_KIND_DGN) doc.hints |= PAN_HINT_VIEWPOINT;
   if (err != PAN_ERR_NONE) {
     Document empty;
     empty.kind = doc.kind;

@@ -5,6 +5,7 @@
 #include <NyxMainFrm.h>
 #include <NyxView.h>
 #include <baseio.h>
+#include <uilang.h>
 
 #include <algorithm>
 #include <climits>
@@ -30,11 +31,24 @@ BEGIN_MESSAGE_MAP(CNyxMainFrame, CBCGPMDIFrameWnd)
 END_MESSAGE_MAP()
 
 CNyxMainFrame::CNyxMainFrame() = default;
-CNyxMainFrame::~CNyxMainFrame() = default;
+
+CNyxMainFrame::~CNyxMainFrame() {
+  if (m_viewContextMenu.GetSafeHmenu()) m_viewContextMenu.DestroyMenu();
+  if (m_treeContextMenu.GetSafeHmenu()) m_treeContextMenu.DestroyMenu();
+}
+
+HMENU CNyxMainFrame::GetContextMenu(UINT resource) const {
+  if (resource == 16) return m_viewContextMenu.GetSafeHmenu();
+  if (resource == 278) return m_treeContextMenu.GetSafeHmenu();
+  return nullptr;
+}
 
 int CNyxMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CBCGPMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
   EnableDocking(CBRS_ALIGN_ANY | CBRS_FLOAT_MULTI);
+  // The context menus, loaded and translated once.
+  if (m_viewContextMenu.LoadMenu(16)) CTranslationUtils::TranslateMenu(&m_viewContextMenu);
+  if (m_treeContextMenu.LoadMenu(278)) CTranslationUtils::TranslateMenu(&m_treeContextMenu);
   return 0;
 }
 
