@@ -98,6 +98,12 @@ int Dwg13DrawingReader::new_entity(const CE_Entity& entity, int block, uint32_t*
   }
   slot_.header.handseed[0] = edit_->seed().low;
   slot_.header.handseed[1] = edit_->seed().high;
+  // The first viewport of a drawing begins the viewport entity header chain.
+  const Handle64 chain = edit_->started_vp_chain();
+  if (!null_handle(chain) && slot_.header.current_vp_header[0] == 0 && slot_.header.current_vp_header[1] == 0) {
+    slot_.header.current_vp_header[0] = chain.low;
+    slot_.header.current_vp_header[1] = chain.high;
+  }
   slot_.unchanged = 0;
   return 1;
 }

@@ -11,6 +11,20 @@
 #include "dwg13/writer/bit_writer.h"
 
 namespace dwgacc::dwg13 {
+
+Handle64 resolve_reference(uint8_t code, Handle64 value, Handle64 own) {
+  const uint64_t o = (uint64_t{own.high} << 32) | own.low, v = (uint64_t{value.high} << 32) | value.low;
+  uint64_t r = v;
+  switch (code) {
+    case 6: r = o + 1; break;
+    case 8: r = o - 1; break;
+    case 10: r = o + v; break;
+    case 12: r = o - v; break;
+    default: return value;
+  }
+  return {static_cast<uint32_t>(r), static_cast<uint32_t>(r >> 32)};
+}
+
 namespace {
 
 constexpr char kSideTag[8] = {'N', 'Y', 'X', 'W', ' ', '2', '.', '1'};
@@ -19,16 +33,7 @@ constexpr int kBlockHeaderType = 49;
 uint64_t key(Handle64 h) { return (uint64_t{h.high} << 32) | h.low; }
 Handle64 from_key(uint64_t v) { return {static_cast<uint32_t>(v), static_cast<uint32_t>(v >> 32)}; }
 
-Handle64 resolve(uint8_t code, Handle64 value, Handle64 own) {
-  const uint64_t o = key(own), v = key(value);
-  switch (code) {
-    case 6: return from_key(o + 1);
-    case 8: return from_key(o - 1);
-    case 10: return from_key(o + v);
-    case 12: return from_key(o - v);
-    default: return value;
-  }
-}
+Handle64 resolve(uint8_t code, Handle64 value, Handle64 own) { return resolve_reference(code, value, own); }
 
 bool is_entity_type(int type, const ClassNumbers& c) {
   if (type > 0 && type < 48 && type != 42) return true;
@@ -125,6 +130,7 @@ bool Dwg13Editor::begin(const std::string& drawing_path, const HeaderVars& heade
   seed_ = r_.header.handle_seed;
   for (const BlockRecord& b : r_.blocks.records)
     if (!null_handle(b.handle)) block_ends_[key(b.handle)] = {b.first_entity, b.last_entity};
+  last_vp_header_ = chain_tail(r_);
   return true;
 }
 
@@ -351,11 +357,11 @@ int Dwg13Editor::new_table_entry(int kind, const CE_TableEntry& entry, Handle64*
 
 // Writes a new entity behind the last one of its block and links it in.
 int Dwg13Editor::new_block_entity(const CE_Entity& e, Handle64 header, Handle64 h, Handle64 owner,
-                                  const SpreadWriter* more_handles) {
+                                  const SpreadWriter* more_handles, const SpreadWriter* groups) {
   const auto ends = block_ends_.find(key(header));
   if (ends == block_ends_.end()) return 0;
   const Handle64 last = ends->second.second;
-  std::vector<uint8_t> object = encode_entity(e, h, owner, last, {}, more_handles);
+  std::vector<uint8_t> object = encode_entity(e, h, owner, last, {}, more_handles, nullptr, groups);
   if (object.empty() || !store(h, std::move(object), true)) return 0;
   new_handles_.push_back(key(h));
   if (!null_handle(last) && !relink(last, nullptr, &h)) return 0;
@@ -364,6 +370,8 @@ int Dwg13Editor::new_block_entity(const CE_Entity& e, Handle64 header, Handle64 
 }
 
 int Dwg13Editor::new_entity(const CE_Entity& e, int block, Handle64* handle) {
+  // Viewports go into paper space only.
+  if (e.type == CE_ENT_VIEWPORT) return block == -2 ? new_viewport(e, handle) : 0;
   const Handle64 header = block_header_of(block, e.paper_space != 0);
   if (null_handle(header) || !block_ends_.count(key(header))) return 0;
   const Handle64 owner = block >= 0 ? header : Handle64{};
@@ -447,6 +455,8 @@ int Dwg13Editor::set_entity(const CE_Entity& e) {
   // Frames of blocks and complex entities are not replaced; inserts and
   // attributes stay what they are.
   const int type = entity_object_type(e);
+  if ((type == 34) != (l.type == 34)) return 0;
+  if (type == 34) return set_viewport(e, old, l);
   const bool was_insert = l.type == 7 || l.type == 8, is_insert = type == 7 || type == 8;
   if (type == 0 || type == 4 || type == 5 || type == 6 || (type == 2) != (l.type == 2) ||
       was_insert != is_insert || l.type == 4 || l.type == 5 || l.type == 6 ||

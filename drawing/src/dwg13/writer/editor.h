@@ -80,6 +80,14 @@ inline int64_t object_end_bit(const ObjectLayout& l) {
 bool parse_object13(const uint8_t* bytes, size_t count, const ClassNumbers& classes,
                     ObjectLayout& out);
 
+// The last viewport entity header of a drawing's chain (null when it has
+// none or the chain runs in a circle).
+Handle64 chain_tail(const Dwg13Reader& r);
+
+// The handle a reference of a code (6, 8, 10 and 12 relative to the own
+// handle, the others absolute) names.
+Handle64 resolve_reference(uint8_t code, Handle64 value, Handle64 own);
+
 // The DWG object type an entity record is written as (ELLIPSE for a circle
 // or arc whose radii differ, MINSERT for an INSERT with several columns or
 // rows); 0 for the kinds the writer does not encode.
@@ -87,6 +95,12 @@ int entity_object_type(const CE_Entity& e);
 // The contents of an MTEXT made from plain text: runs in braces, line
 // breaks as \P, backslashes and braces escaped.
 std::string mtext_contents(const char* plain);
+
+// The view settings of a viewport as the data of its "ACAD" extended-data
+// group: the "MVIEW" list with the layers frozen in it (layers: the handle
+// of each layer index). Empty when the data would pass 1,024 bytes or the
+// record's layer count passes the layers given.
+std::vector<uint8_t> viewport_xdata(const CE_Entity& e, const std::vector<Handle64>& layers);
 
 // Marks an object (framed as in a drawing) superseded or deleted (the four
 // bits behind its type, the reference code of its own handle, all set) or
@@ -110,6 +124,9 @@ class Dwg13Editor {
   bool changed() const { return changed_ || header_changed(); }
   // The handle the next new object takes.
   Handle64 seed() const { return seed_; }
+  // The first viewport entity header, when the drawing had none and this
+  // edit added them (null otherwise).
+  Handle64 started_vp_chain() const { return vp_chain_start_; }
 
   // The editing operations; 1 or 0.
   int delete_entity(Handle64 h);
@@ -157,11 +174,13 @@ class Dwg13Editor {
   // more_handles: the handles behind the common ones (an INSERT's block and
   // attributes).
   // kept: the version the entity replaces, whose extended data, reactors
-  // and extension dictionary the new one keeps.
+  // and extension dictionary the new one keeps. groups: the extended-data
+  // groups to write in place of the kept ones.
   std::vector<uint8_t> encode_entity(const CE_Entity& e, Handle64 own, Handle64 owner,
                                      Handle64 prev, Handle64 next,
                                      const SpreadWriter* more_handles = nullptr,
-                                     const std::vector<uint8_t>* kept = nullptr);
+                                     const std::vector<uint8_t>* kept = nullptr,
+                                     const SpreadWriter* groups = nullptr);
   Handle64 block_header_of(int block, bool paper_space) const;
   Handle64 layer_handle(int index) const;
   bool add_to_control(Handle64 control, Handle64 entry);
@@ -216,7 +235,21 @@ class Dwg13Editor {
   };
   std::vector<NewBlock> new_blocks_;
   int new_block_entity(const CE_Entity& e, Handle64 header, Handle64 h, Handle64 prev,
-                       const SpreadWriter* more_handles);
+                       const SpreadWriter* more_handles, const SpreadWriter* groups = nullptr);
+  // Viewports: the "ACAD" application, the layer handles by index, a new
+  // viewport with its viewport entity header(s), a changed one, a viewport
+  // entity header object and the rewrite of a header's next reference.
+  Handle64 acad_appid() const;
+  std::vector<Handle64> layer_handles() const;
+  int new_viewport(const CE_Entity& e, Handle64* handle);
+  int set_viewport(const CE_Entity& e, const std::vector<uint8_t>& old, const ObjectLayout& l);
+  std::vector<uint8_t> encode_vp_header(Handle64 own, Handle64 viewport, Handle64 next, bool on,
+                                        const std::string& name) const;
+  bool link_vp_header(Handle64 header, Handle64 next);
+  std::vector<Handle64> new_vp_headers_;  // added since the last save
+  Handle64 last_vp_header_ = {};          // the last header of the chain
+  Handle64 vp_chain_start_ = {};          // the first header, when this edit began the chain
+  std::vector<Handle64> new_views_, new_vports_;
 };
 
 // Steps of the save, for tests that make one fail.

@@ -69,6 +69,7 @@ int entity_object_type(const CE_Entity& e) {
     case CE_ENT_SPLINE: return 36;
     case CE_ENT_RAY: return 40;
     case CE_ENT_XLINE: return 41;
+    case CE_ENT_VIEWPORT: return 34;
     default: return 0;
   }
 }
@@ -76,7 +77,8 @@ int entity_object_type(const CE_Entity& e) {
 std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own,
                                                 Handle64 owner, Handle64 prev, Handle64 next,
                                                 const SpreadWriter* more_handles,
-                                                const std::vector<uint8_t>* kept) {
+                                                const std::vector<uint8_t>* kept,
+                                                const SpreadWriter* groups) {
   const int type = entity_object_type(e);
   if (type == 0) return {};
   ObjectLayout kl;
@@ -111,7 +113,10 @@ std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own
   SpreadWriter w;
   w.bitshort(type);
   w.handle(own, 0);
-  if (kept) copy_bits(kept_data, kl.xdata_at, kl.xdata_end, w);
+  if (groups)
+    w.append(*groups);
+  else if (kept)
+    copy_bits(kept_data, kl.xdata_at, kl.xdata_end, w);
   w.bitshort(0);  // the end of the extended data
   w.bit(0);       // no graphics
   const int size_at = w.size();
@@ -281,6 +286,16 @@ std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own
     case 4:
       w.text(text_of(e.u.block.name, sizeof e.u.block.name), 255);
       break;
+    case 34: {
+      // The paper-space rectangle as its centre, width and height.
+      const CE_EntViewport& v = e.u.viewport;
+      const double width = v.upper_right.x - v.lower_left.x;
+      const double height = v.upper_right.y - v.lower_left.y;
+      w.point3({v.lower_left.x + width / 2, v.lower_left.y + height / 2, 0.0});
+      w.bitdouble(width);
+      w.bitdouble(height);
+      break;
+    }
     case 2:
     case 3: {
       // ATTRIB and ATTDEF records share their layout up to the prompt.

@@ -1,8 +1,12 @@
 // Table entries of edited R13/R14 drawings: the objects of application ids,
-// layers, text styles and UCSs, new ones and replacements of any entry of
-// these kinds and of blocks.
+// layers, text styles, UCSs, views and viewports, new ones and replacements
+// of any entry of these kinds and of blocks.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
+
+#include "baseio.h"
 
 #include "dwg13/writer/bit_writer.h"
 #include "dwg13/writer/editor.h"
@@ -19,6 +23,8 @@ int entry_type(int kind) {
     case CE_TABLE_LAYER: return 51;
     case CE_TABLE_STYLE: return 53;
     case CE_TABLE_UCS: return 63;
+    case CE_TABLE_VIEW: return 61;
+    case CE_TABLE_VPORT: return 65;
     default: return 0;
   }
 }
@@ -33,6 +39,85 @@ Handle64 stored_or_added(const RecordTable<Record>& table, const std::vector<Han
   return index >= stored && at < added.size() ? added[at] : Handle64{};
 }
 
+// The four view mode bits of views and viewports: perspective, front clip,
+// back clip, and front clip not at the eye.
+void write_view_mode(int mode, SpreadWriter& w) {
+  w.bit(mode & 1);
+  w.bit(mode & 2 ? 1 : 0);
+  w.bit(mode & 4 ? 1 : 0);
+  w.bit(mode & 16 ? 0 : 1);
+}
+
+// A view given by its window in the frame of its matrix: written centred on
+// its target, the twist the angle between its frame and the untwisted frame
+// of the same direction.
+void write_view(const CE_TeView& v, SpreadWriter& w) {
+  const double* win = v.window;
+  hmatrix view;
+  std::memcpy(view.m, v.matrix, sizeof view.m);
+  view.unit = 0;
+  view.reserved = 0;
+  const CE_Point direction = {v.matrix[8], v.matrix[9], v.matrix[10]};
+  hmatrix plain, product;
+  create_vmatrix(&plain, direction.x, direction.y, direction.z, 0.0);
+  transpose_hmatrix(&plain);
+  mult_hmatrix(&product, &view, &plain);
+  const double p00 = product.m[0][0], p01 = product.m[0][1];
+  double twist = p00 == 0 && p01 == 0 ? 0.0 : std::atan2(p01, p00);
+  if (std::fabs(twist) < 0.0001) twist = 0.0;
+  hmatrix back = view;
+  transpose_hmatrix(&back);
+  double tx = win[0] + 0.5 * (win[3] - win[0]), ty = win[1] + 0.5 * (win[4] - win[1]),
+         tz = win[2] + 0.5 * (win[5] - win[2]);
+  mult_hmatrix_p(&back, &tx, &ty, &tz);
+  w.bitdouble(win[4] - win[1]);
+  w.bitdouble(win[3] - win[0]);
+  w.point2_raw(0.0, 0.0);
+  w.point3({tx, ty, tz});
+  w.point3(direction);
+  w.bitdouble(twist);
+  w.bitdouble(v.lens_length);
+  w.bitdouble(v.front_clip);
+  w.bitdouble(v.back_clip);
+  write_view_mode(v.view_mode, w);
+  w.bit(v.view_mode & 8 ? 1 : 0);
+}
+
+double unit_clamped(double v) { return v < 0 ? 0.0 : v > 1 ? 1.0 : v; }
+
+void write_vport(const CE_TeVport& v, SpreadWriter& w) {
+  const double* win = v.window;
+  hmatrix m;
+  create_vmatrix(&m, v.direction.x, v.direction.y, v.direction.z, v.twist);
+  double tx = v.target.x, ty = v.target.y, tz = v.target.z;
+  mult_hmatrix_p(&m, &tx, &ty, &tz);
+  w.bitdouble(win[4] - win[1]);
+  w.bitdouble(win[3] - win[0]);
+  w.point2_raw(win[0] + 0.5 * (win[3] - win[0]) - tx, win[1] + 0.5 * (win[4] - win[1]) - ty);
+  w.point3(v.target);
+  w.point3(v.direction);
+  w.bitdouble(v.twist);
+  w.bitdouble(v.lens_length);
+  w.bitdouble(v.front_clip);
+  w.bitdouble(v.back_clip);
+  write_view_mode(v.view_mode, w);
+  w.point2_raw(unit_clamped(v.lower_left[0]), unit_clamped(v.lower_left[1]));
+  w.point2_raw(unit_clamped(v.upper_right[0]), unit_clamped(v.upper_right[1]));
+  w.bit(v.view_mode & 8 ? 1 : 0);
+  w.bitshort(std::clamp<int>(v.circle_zoom, 1, 20000));
+  w.bit(v.fast_zoom ? 1 : 0);
+  w.bit(v.ucs_icon & 1);
+  w.bit(v.ucs_icon & 2 ? 1 : 0);
+  w.bit(v.grid_on ? 1 : 0);
+  w.point2_raw(v.grid_spacing[0], v.grid_spacing[1]);
+  w.bit(v.snap_on ? 1 : 0);
+  w.bit(v.snap_style ? 1 : 0);
+  w.bitshort(v.snap_isopair >= 0 && v.snap_isopair <= 2 ? v.snap_isopair : 0);
+  w.bitdouble(v.snap_rotation);
+  w.point2_raw(v.snap_base[0], v.snap_base[1]);
+  w.point2_raw(v.snap_spacing[0], v.snap_spacing[1]);
+}
+
 }  // namespace
 
 Handle64 Dwg13Editor::style_handle(int index) const { return stored_or_added(r_.styles, new_styles_, index); }
@@ -44,6 +129,8 @@ Handle64 Dwg13Editor::control_of(int kind) const {
     case CE_TABLE_LAYER: return r_.handles.layer_control;
     case CE_TABLE_STYLE: return r_.handles.style_control;
     case CE_TABLE_UCS: return r_.handles.ucs_control;
+    case CE_TABLE_VIEW: return r_.handles.view_control;
+    case CE_TABLE_VPORT: return r_.handles.vport_control;
     default: return {};
   }
 }
@@ -55,6 +142,8 @@ Handle64 Dwg13Editor::entry_handle(int kind, int index) const {
     case CE_TABLE_LAYER: return layer_handle(index);
     case CE_TABLE_STYLE: return style_handle(index);
     case CE_TABLE_UCS: return stored_or_added(r_.ucs, new_ucs_, index);
+    case CE_TABLE_VIEW: return stored_or_added(r_.views, new_views_, index);
+    case CE_TABLE_VPORT: return stored_or_added(r_.vports, new_vports_, index);
     default: return {};
   }
 }
@@ -134,6 +223,12 @@ std::vector<uint8_t> Dwg13Editor::encode_table_entry(int kind, const CE_TableEnt
       w.point3(entry.u.ucs.x_axis);
       w.point3(entry.u.ucs.y_axis);
       break;
+    case CE_TABLE_VIEW:
+      write_view(entry.u.view, w);
+      break;
+    case CE_TABLE_VPORT:
+      write_vport(entry.u.vport, w);
+      break;
     case CE_TABLE_BLOCK: {
       // The anonymous and attribute bits change; whether the block is an
       // external reference (which decides its handles) stays.
@@ -184,6 +279,8 @@ int Dwg13Editor::new_named_entry(int kind, const CE_TableEntry& entry, Handle64*
     case CE_TABLE_LAYER: new_layers_.push_back(h); break;
     case CE_TABLE_STYLE: new_styles_.push_back(h); break;
     case CE_TABLE_UCS: new_ucs_.push_back(h); break;
+    case CE_TABLE_VIEW: new_views_.push_back(h); break;
+    case CE_TABLE_VPORT: new_vports_.push_back(h); break;
   }
   if (handle) *handle = h;
   return 1;

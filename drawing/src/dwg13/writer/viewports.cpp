@@ -1,0 +1,273 @@
+// Viewports of edited R13/R14 drawings: the view settings kept as "MVIEW"
+// extended data, new and changed VIEWPORT entities, their viewport entity
+// headers and the chain those headers form.
+#include <cstring>
+#include <string>
+
+#include "baseio.h"
+#include "dwg13/writer/bit_writer.h"
+#include "dwg13/writer/editor.h"
+
+namespace dwgacc::dwg13 {
+namespace {
+
+constexpr int kVpEntHdrType = 71;
+constexpr size_t kMostSettingBytes = 1024;
+
+uint64_t key(Handle64 h) { return (uint64_t{h.high} << 32) | h.low; }
+Handle64 from_key(uint64_t v) { return {static_cast<uint32_t>(v), static_cast<uint32_t>(v >> 32)}; }
+
+// The items of extended data, each a code byte and its value.
+struct Items {
+  std::vector<uint8_t> bytes;
+  void string(const char* text) {
+    const size_t n = std::min<size_t>(std::strlen(text), 255);
+    bytes.insert(bytes.end(), {0x00, static_cast<uint8_t>(n), 0x00, 0x1E});
+    bytes.insert(bytes.end(), text, text + n);
+  }
+  void open() { bytes.insert(bytes.end(), {0x02, 0x00}); }
+  void close() { bytes.insert(bytes.end(), {0x02, 0x01}); }
+  void layer(Handle64 h) {
+    bytes.push_back(0x03);
+    const uint64_t v = key(h);
+    for (int i = 7; i >= 0; --i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  }
+  void double_bytes(double d) {
+    uint64_t v;
+    std::memcpy(&v, &d, sizeof v);
+    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  }
+  void point(const CE_Point& p) {
+    bytes.push_back(0x0A);
+    double_bytes(p.x), double_bytes(p.y), double_bytes(p.z);
+  }
+  void real(double d) {
+    bytes.push_back(0x28);
+    double_bytes(d);
+  }
+  void word(int v) {
+    const auto u = static_cast<uint16_t>(v);
+    bytes.insert(bytes.end(), {0x46, static_cast<uint8_t>(u & 0xFF), static_cast<uint8_t>(u >> 8)});
+  }
+};
+
+void write_group(SpreadWriter& w, Handle64 application, const std::vector<uint8_t>& data) {
+  w.bitshort(static_cast<int>(data.size()));
+  w.handle(application, 0x50);
+  for (uint8_t b : data) w.raw_char(b);
+}
+
+}  // namespace
+
+std::vector<uint8_t> viewport_xdata(const CE_Entity& e, const std::vector<Handle64>& layers) {
+  const CE_EntViewport& v = e.u.viewport;
+  if (v.layer_count < 0 || (v.layer_visible && static_cast<size_t>(v.layer_count) > layers.size()))
+    return {};
+  const CE_Point direction = e.extrusion.x == 0 && e.extrusion.y == 0 && e.extrusion.z == 0
+                                 ? CE_Point{0, 0, 1}
+                                 : e.extrusion;
+  // The view centre is the middle of the window, in the frame of the view,
+  // taken from the target.
+  hmatrix m;
+  create_vmatrix(&m, direction.x, direction.y, direction.z, e.angle);
+  double tx = v.target.x, ty = v.target.y, tz = v.target.z;
+  mult_hmatrix_p(&m, &tx, &ty, &tz);
+  const double* window = v.extents;
+  Items out;
+  out.string("MVIEW");
+  out.open();
+  out.word(16);
+  out.point(v.target);
+  out.point(direction);
+  out.real(e.angle);
+  out.real(window[4] - window[1]);
+  out.real((window[0] + window[3]) / 2 - tx);
+  out.real((window[1] + window[4]) / 2 - ty);
+  out.real(v.lens_length);
+  out.real(v.front_clip);
+  out.real(v.back_clip);
+  for (int word : {int{v.view_mode}, int{v.circle_zoom}, int{v.fast_zoom}, int{v.ucs_icon},
+                   int{v.snap_on}, int{v.grid_on}, int{v.snap_style}, int{v.snap_isopair}})
+    out.word(word);
+  out.real(v.snap_rotation);
+  for (double d : {v.snap_base[0], v.snap_base[1], v.snap_spacing[0], v.snap_spacing[1],
+                   v.grid_spacing[0], v.grid_spacing[1]})
+    out.real(d);
+  out.word(0);  // never hidden in plots
+  out.open();
+  for (int32_t i = 0; v.layer_visible && i < v.layer_count; ++i) {
+    if (v.layer_visible[i] != 0) continue;
+    if (out.bytes.size() + 9 + 4 > kMostSettingBytes) return {};
+    out.layer(layers[static_cast<size_t>(i)]);
+  }
+  out.close();
+  out.close();
+  return out.bytes;
+}
+
+// The last viewport entity header of the chain: followed from the current
+// header (else the first one listed) to the one without a next header.
+Handle64 chain_tail(const Dwg13Reader& r) {
+  auto find = [&](Handle64 h) -> const VpEntHdrListEntry* {
+    if (null_handle(h)) return nullptr;
+    for (const VpEntHdrListEntry& e : r.vp_ent_hdr_list)
+      if (same_handle(e.own, h)) return &e;
+    return nullptr;
+  };
+  const VpEntHdrListEntry* at = find(r.header.current_vp_ent_hdr_handle);
+  if (!at && !r.vp_ent_hdr_list.empty()) at = &r.vp_ent_hdr_list.front();
+  for (size_t steps = 0; at && steps < r.vp_ent_hdr_list.size(); ++steps) {
+    const VpEntHdrListEntry* next = find(at->next);
+    if (!next) return at->own;
+    at = next;
+  }
+  return {};
+}
+
+Handle64 Dwg13Editor::acad_appid() const {
+  const int stored = std::min<int>(r_.appids.count, static_cast<int>(r_.appids.records.size()));
+  for (int i = 0; i < stored; ++i)
+    if (std::strcmp(r_.appids.records[static_cast<size_t>(i)].name, "ACAD") == 0)
+      return r_.appids.records[static_cast<size_t>(i)].handle;
+  return {};
+}
+
+std::vector<Handle64> Dwg13Editor::layer_handles() const {
+  std::vector<Handle64> out;
+  const int stored = std::min<int>(r_.layers.count, static_cast<int>(r_.layers.records.size()));
+  for (int i = 0; i < stored; ++i) out.push_back(r_.layers.records[static_cast<size_t>(i)].handle);
+  out.insert(out.end(), new_layers_.begin(), new_layers_.end());
+  return out;
+}
+
+std::vector<uint8_t> Dwg13Editor::encode_vp_header(Handle64 own, Handle64 viewport, Handle64 next,
+                                                   bool on, const std::string& name) const {
+  SpreadWriter w;
+  w.bitshort(kVpEntHdrType);
+  w.handle(own, 0);
+  w.bitshort(0);  // no extended data
+  const int size_at = w.size();
+  w.raw_long(0);
+  w.bitlong(0);  // reactors
+  w.text(name, 256);
+  w.bit(0);       // the 64-flag
+  w.bitshort(0);  // no external reference
+  w.bit(0);       // not dependent on one
+  w.bit(on ? 1 : 0);
+  w.patch_raw_long(size_at, w.size());
+  w.handle(r_.handles.vp_ent_hdr_control, 0x40);
+  w.handle({}, 0x30);  // no extension dictionary
+  w.handle({}, 0x50);  // no external reference block
+  w.handle(viewport, 0x40);
+  w.handle(next, 0x50);
+  return frame_object(w.pack());
+}
+
+// Points a viewport entity header at the next one: the object is copied
+// with its next reference (the one behind the viewport entity) replaced.
+bool Dwg13Editor::link_vp_header(Handle64 header, Handle64 next) {
+  const std::vector<uint8_t> old = latest(header);
+  ObjectLayout l;
+  if (old.empty() || !parse_object13(old.data(), old.size(), r_.classes, l) || l.type != kVpEntHdrType)
+    return false;
+  const uint8_t* data = old.data() + l.ms_bytes;
+  PackedBits c(data, int64_t{l.size} * 8);
+  c.pos = l.handle_bit;
+  c.h();  // the control
+  for (int i = 0; i < l.reactors && !c.overrun; ++i) c.h();
+  c.h();  // extension dictionary
+  c.h();  // external reference block
+  c.h();  // the viewport entity
+  const int64_t at = c.pos;
+  c.h();
+  const int64_t end = c.pos;
+  if (c.overrun || end > object_end_bit(l)) return false;
+  SpreadWriter w;
+  copy_bits(data, 0, at, w);
+  w.handle(next, 0x50);
+  copy_bits(data, end, object_end_bit(l), w);
+  return store(header, frame_object(w.pack()), key(header) >= key(r_.header.handle_seed));
+}
+
+// A new viewport in paper space with its "MVIEW" settings and its viewport
+// entity header; a drawing without headers gets a first one (the paper
+// space's) ahead of it. A viewport that is on joins the end of the chain.
+// Everything that can refuse the viewport is checked before anything is
+// written.
+int Dwg13Editor::new_viewport(const CE_Entity& e, Handle64* handle) {
+  const Handle64 acad = acad_appid();
+  const Handle64 control = r_.handles.vp_ent_hdr_control;
+  const Handle64 space = block_header_of(-1, true);
+  if (null_handle(acad) || null_handle(control) || null_handle(space) || !block_ends_.count(key(space)))
+    return 0;
+  const std::vector<uint8_t> settings = viewport_xdata(e, layer_handles());
+  if (settings.empty()) return 0;
+  const bool had_headers = !r_.vp_ent_hdr_handles.empty() || !new_vp_headers_.empty();
+  const bool on = e.u.viewport.status >= 1;
+  const Handle64 h = seed_;
+  const Handle64 first = from_key(key(h) + 1);
+  const Handle64 own_header = had_headers ? first : from_key(key(h) + 2);
+  SpreadWriter more, groups;
+  more.handle(own_header, 0x50);
+  write_group(groups, acad, settings);
+  CE_Entity placed = e;
+  placed.paper_space = 1;
+  for (int i = 0; i < (had_headers ? 2 : 3); ++i) take_handle();
+  if (!new_block_entity(placed, space, h, {}, &more, &groups)) return 0;
+  if (!had_headers) {
+    if (!store(first, encode_vp_header(first, {}, on ? own_header : Handle64{}, true, ""), true))
+      return 0;
+    new_handles_.push_back(key(first));
+    new_vp_headers_.push_back(first);
+    if (!add_to_control(control, first)) return 0;
+    vp_chain_start_ = first;
+    last_vp_header_ = first;
+  }
+  if (!store(own_header, encode_vp_header(own_header, h, {}, on, ""), true)) return 0;
+  new_handles_.push_back(key(own_header));
+  new_vp_headers_.push_back(own_header);
+  if (!add_to_control(control, own_header)) return 0;
+  if (on && !null_handle(last_vp_header_)) {
+    if (had_headers && !link_vp_header(last_vp_header_, own_header)) return 0;
+    last_vp_header_ = own_header;
+  }
+  if (handle) *handle = h;
+  return 1;
+}
+
+// A changed viewport keeps its header, extended data of other applications
+// and its reactors; its "ACAD" group is built anew from the record (added
+// when it had none).
+int Dwg13Editor::set_viewport(const CE_Entity& e, const std::vector<uint8_t>& old, const ObjectLayout& l) {
+  const Handle64 acad = acad_appid();
+  if (null_handle(acad)) return 0;
+  const std::vector<uint8_t> settings = viewport_xdata(e, layer_handles());
+  if (settings.empty()) return 0;
+  const uint8_t* data = old.data() + l.ms_bytes;
+  PackedBits c(data, int64_t{l.size} * 8);
+  c.pos = l.links_end;
+  uint8_t code = 0;
+  const Handle64 value = c.h(&code);
+  if (c.overrun) return 0;
+  const Handle64 header = resolve_reference(code, value, l.handle);
+  SpreadWriter more, groups;
+  more.handle(header, 0x50);
+  bool replaced = false;
+  for (const ExtendedGroup& g : extended_groups(old.data(), l)) {
+    if (!replaced && same_handle(g.application, acad)) {
+      write_group(groups, acad, settings);
+      replaced = true;
+    } else {
+      copy_bits(data, g.at, g.end, groups);
+    }
+  }
+  if (!replaced) write_group(groups, acad, settings);
+  CE_Entity placed = e;
+  placed.paper_space = l.mode == 1;
+  std::vector<uint8_t> object = encode_entity(placed, l.handle, l.mode == 0 ? l.owner : Handle64{},
+                                              l.prev, l.next, &more, &old, &groups);
+  if (object.empty()) return 0;
+  return store(l.handle, std::move(object), key(l.handle) >= key(r_.header.handle_seed)) ? 1 : 0;
+}
+
+}  // namespace dwgacc::dwg13
