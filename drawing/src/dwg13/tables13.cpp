@@ -410,7 +410,7 @@ int read_imagedef(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   tmp.units = c.read_raw_char();
   tmp.pixel_width = c.read_raw_double();
   tmp.pixel_height = c.read_raw_double();
-  for (int i = 0; i < 4; ++i) c.read_handle();
+  skip_owner_handles(c, handle_bit, reactors);
   if (!c.ok()) return 0;
   if (path[0]) tmp.path = resolve_image_path(r, path);
   take_listed_name(r.image_defs, handle, tmp);

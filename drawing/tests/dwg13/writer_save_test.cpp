@@ -1308,3 +1308,103 @@ TEST_F(Dwg13Save, NewViewportJoinsTheStoredHeaderChain) {
   if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
   EXPECT_EQ(independent_count(independent, "VIEWPORT"), independent_count(before, "VIEWPORT") + 1);
 }
+
+TEST_F(Dwg13Save, ImagesAndTheirDefinitionsReadBack) {
+  const std::string path = copy_of("dwg/r14/v.dwg", "v");
+  int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const int defs = CE_GetNumTableEntries(d, CE_TABLE_IMAGEDEF);
+  CE_Entity image = {};
+  image.type = CE_ENT_IMAGE;
+  image.linetype = -1;
+  image.u.image.insertion = {1, 2, 0};
+  image.u.image.width = 640;
+  image.u.image.height = 480;
+  image.u.image.brightness = 60;
+  image.u.image.contrast = 40;
+  image.u.image.fade = 10;
+  if (defs == 0) {
+    EXPECT_EQ(CE_NewEntity(d, image, -1, nullptr), 0);  // no definition to show
+  }
+  CE_TableEntry def = {};
+  std::strcpy(def.u.imagedef.name, "NYX_PICTURE");
+  std::strcpy(def.u.imagedef.path, "pictures/nyx.png");
+  def.u.imagedef.units = 2;
+  def.u.imagedef.width = 640;
+  def.u.imagedef.height = 480;
+  def.u.imagedef.pixel_width = def.u.imagedef.pixel_height = 1;
+  ASSERT_EQ(CE_NewTableEntry(d, CE_TABLE_IMAGEDEF, def), defs);
+  std::strcpy(image.u.image.file_name, "NYX_PICTURE");
+  uint32_t whole[2] = {}, clipped[2] = {};
+  ASSERT_EQ(CE_NewEntity(d, image, -1, whole), 1);
+  std::vector<CE_Point> pentagon = {{0, 0, 0}, {100, 0, 0}, {120, 80, 0}, {50, 120, 0}, {-10, 60, 0}};
+  CE_Entity clip = image;
+  clip.u.image.clipping = 1;
+  clip.u.image.clip_type = CE_IMAGE_CLIP_POLYGON;
+  clip.u.image.clip_count = 5;
+  clip.u.image.clip_points = pentagon.data();
+  ASSERT_EQ(CE_NewEntity(d, clip, -1, clipped), 1);
+  // Refused: boundaries the record does not give whole.
+  struct Bad {
+    int32_t type, count;
+    CE_Point* points;
+  } bad_cases[] = {{CE_IMAGE_CLIP_POLYGON, 2, pentagon.data()},
+                   {CE_IMAGE_CLIP_POLYGON, -1, pentagon.data()},
+                   {CE_IMAGE_CLIP_POLYGON, 5, nullptr},
+                   {CE_IMAGE_CLIP_RECTANGLE, 5, pentagon.data()},
+                   {7, 2, pentagon.data()}};
+  for (const Bad& b : bad_cases) {
+    CE_Entity bad = clip;
+    bad.u.image.clip_type = b.type;
+    bad.u.image.clip_count = b.count;
+    bad.u.image.clip_points = b.points;
+    EXPECT_EQ(CE_NewEntity(d, bad, -1, nullptr), 0) << b.type << " " << b.count;
+  }
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+
+  // Edited again: the classes are there now; one more image.
+  d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  ASSERT_EQ(CE_GetNumTableEntries(d, CE_TABLE_IMAGEDEF), defs + 1);
+  uint32_t third[2] = {};
+  image.u.image.insertion = {700, 0, 0};
+  ASSERT_EQ(CE_NewEntity(d, image, -1, third), 1);
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+
+  d = CE_Open(path.c_str(), CE_OPEN_READ);
+  ASSERT_GT(d, 0);
+  CE_TableEntry got_def = {};
+  ASSERT_EQ(CE_GetTableEntryByIndex(d, CE_TABLE_IMAGEDEF, defs, &got_def), 1);
+  EXPECT_STREQ(got_def.u.imagedef.name, "NYX_PICTURE");
+  EXPECT_NE(std::string(got_def.u.imagedef.path).find("nyx.png"), std::string::npos);
+  EXPECT_EQ(got_def.u.imagedef.units, 2);
+  EXPECT_EQ(got_def.u.imagedef.width, 640.0);
+  CE_Entity got = {};
+  ASSERT_EQ(CE_GetEntityByHandle(d, whole[0], whole[1], &got), 1);
+  ASSERT_EQ(got.type, CE_ENT_IMAGE);
+  EXPECT_STREQ(got.u.image.file_name, "NYX_PICTURE");
+  EXPECT_EQ(got.u.image.insertion.y, 2.0);
+  EXPECT_EQ(got.u.image.height, 480.0);
+  EXPECT_EQ(got.u.image.brightness, 60);
+  EXPECT_EQ(got.u.image.fade, 10);
+  ASSERT_EQ(got.u.image.clip_type, CE_IMAGE_CLIP_RECTANGLE);
+  ASSERT_EQ(got.u.image.clip_count, 2);
+  EXPECT_EQ(got.u.image.clip_points[0].x, -0.5);
+  EXPECT_EQ(got.u.image.clip_points[1].x, 639.5);
+  EXPECT_EQ(got.u.image.clip_points[1].y, 479.5);
+  ASSERT_EQ(CE_GetEntityByHandle(d, clipped[0], clipped[1], &got), 1);
+  EXPECT_EQ(got.u.image.clipping, 1);
+  ASSERT_EQ(got.u.image.clip_type, CE_IMAGE_CLIP_POLYGON);
+  ASSERT_EQ(got.u.image.clip_count, 5);
+  EXPECT_EQ(got.u.image.clip_points[2].x, 120.0);
+  ASSERT_EQ(CE_GetEntityByHandle(d, third[0], third[1], &got), 1);
+  EXPECT_EQ(got.u.image.insertion.x, 700.0);
+  CE_Close(d);
+
+  std::string independent, before;
+  independent_read_both(path, "dwg/r14/v.dwg", independent, before);
+  if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
+  EXPECT_EQ(independent_count(independent, "IMAGE"), independent_count(before, "IMAGE") + 3);
+}

@@ -131,6 +131,7 @@ bool Dwg13Editor::begin(const std::string& drawing_path, const HeaderVars& heade
   for (const BlockRecord& b : r_.blocks.records)
     if (!null_handle(b.handle)) block_ends_[key(b.handle)] = {b.first_entity, b.last_entity};
   last_vp_header_ = chain_tail(r_);
+  image_dictionary_ = r_.handles.image_dictionary;
   return true;
 }
 
@@ -352,6 +353,7 @@ int Dwg13Editor::new_table_entry(int kind, const CE_TableEntry& entry, Handle64*
     return 1;
   }
   if (kind == CE_TABLE_GROUP) return new_group(entry, handle);
+  if (kind == CE_TABLE_IMAGEDEF) return new_image_def(entry, handle);
   return new_named_entry(kind, entry, handle);
 }
 
@@ -372,6 +374,7 @@ int Dwg13Editor::new_block_entity(const CE_Entity& e, Handle64 header, Handle64 
 int Dwg13Editor::new_entity(const CE_Entity& e, int block, Handle64* handle) {
   // Viewports go into paper space only.
   if (e.type == CE_ENT_VIEWPORT) return block == -2 ? new_viewport(e, handle) : 0;
+  if (e.type == CE_ENT_IMAGE) return new_image(e, block, handle);
   const Handle64 header = block_header_of(block, e.paper_space != 0);
   if (null_handle(header) || !block_ends_.count(key(header))) return 0;
   const Handle64 owner = block >= 0 ? header : Handle64{};

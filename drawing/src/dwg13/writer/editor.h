@@ -80,6 +80,13 @@ inline int64_t object_end_bit(const ObjectLayout& l) {
 bool parse_object13(const uint8_t* bytes, size_t count, const ClassNumbers& classes,
                     ObjectLayout& out);
 
+// The classes section (from its start sentinel to the end of its end
+// sentinel) with entries appended for the classes numbered above the
+// highest one read (OLE frames, image definitions, images); empty when it
+// cannot be read.
+std::vector<uint8_t> rewrite_classes_section(const uint8_t* section, size_t size,
+                                             const ClassNumbers& classes);
+
 // The last viewport entity header of a drawing's chain (null when it has
 // none or the chain runs in a circle).
 Handle64 chain_tail(const Dwg13Reader& r);
@@ -250,6 +257,16 @@ class Dwg13Editor {
   Handle64 last_vp_header_ = {};          // the last header of the chain
   Handle64 vp_chain_start_ = {};          // the first header, when this edit began the chain
   std::vector<Handle64> new_views_, new_vports_;
+  // Images: the class number of a kind (given out when the drawing has
+  // none), a new dictionary listed by the named object dictionary, image
+  // definitions and IMAGE entities.
+  int take_class(int32_t ClassNumbers::*field);
+  Handle64 new_dictionary(const std::string& name);
+  int new_image_def(const CE_TableEntry& entry, Handle64* handle);
+  Handle64 image_def_for(const CE_EntImage& image) const;
+  int new_image(const CE_Entity& e, int block, Handle64* handle);
+  Handle64 image_dictionary_ = {};
+  std::vector<std::pair<Handle64, std::string>> new_image_defs_;
 };
 
 // Steps of the save, for tests that make one fail.

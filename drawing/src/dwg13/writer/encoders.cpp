@@ -25,6 +25,31 @@ CE_Point scaled_axis(double angle, const CE_Point& extrusion, double length) {
   return {x * length, y * length, z * length};
 }
 
+// An image's body: its place, size in pixels, display values and clip
+// boundary (the whole picture when the record gives none).
+void write_image(const CE_EntImage& i, SpreadWriter& w) {
+  auto zero = [](const CE_Point& p) { return p.x == 0 && p.y == 0 && p.z == 0; };
+  w.bitlong(0);  // class version
+  w.point3(i.insertion);
+  w.point3(zero(i.u_vector) ? CE_Point{0.02, 0, 0} : i.u_vector);
+  w.point3(zero(i.v_vector) ? CE_Point{0, 0.02, 0} : i.v_vector);
+  w.point2_raw(i.width, i.height);
+  w.bitshort(i.display ? i.display & 0x0F : 7);
+  w.bit(i.clipping ? 1 : 0);
+  w.raw_char(static_cast<uint8_t>(i.brightness & 0xFF));
+  w.raw_char(static_cast<uint8_t>(i.contrast & 0xFF));
+  w.raw_char(static_cast<uint8_t>(i.fade & 0xFF));
+  if (i.clip_type == CE_IMAGE_CLIP_RECTANGLE || i.clip_type == CE_IMAGE_CLIP_POLYGON) {
+    w.bitshort(i.clip_type);
+    if (i.clip_type == CE_IMAGE_CLIP_POLYGON) w.bitlong(i.clip_count);
+    for (int32_t k = 0; k < i.clip_count; ++k) w.point2_raw(i.clip_points[k].x, i.clip_points[k].y);
+  } else {
+    w.bitshort(CE_IMAGE_CLIP_RECTANGLE);
+    w.point2_raw(-0.5, -0.5);
+    w.point2_raw(i.width - 0.5, i.height - 0.5);
+  }
+}
+
 }  // namespace
 
 std::string mtext_contents(const char* plain) {
@@ -79,7 +104,8 @@ std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own
                                                 const SpreadWriter* more_handles,
                                                 const std::vector<uint8_t>* kept,
                                                 const SpreadWriter* groups) {
-  const int type = entity_object_type(e);
+  // Images take the number of their class.
+  const int type = e.type == CE_ENT_IMAGE ? r_.classes.image : entity_object_type(e);
   if (type == 0) return {};
   ObjectLayout kl;
   if (kept && !parse_object13(kept->data(), kept->size(), r_.classes, kl)) return {};
@@ -337,6 +363,7 @@ std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own
       break;
     }
     default:  // ENDBLK, SEQEND: the common data only
+      if (e.type == CE_ENT_IMAGE) write_image(e.u.image, w);
       break;
   }
   w.patch_raw_long(size_at, w.size());

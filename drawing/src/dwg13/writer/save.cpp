@@ -95,7 +95,8 @@ constexpr uint8_t kSecondHeaderSentinel[16] = {0xD4, 0x7B, 0x21, 0xCE, 0x28, 0x9
 // the header itself. Empty when the header is not of the known layout.
 std::vector<uint8_t> rewrite_second_header(const uint8_t* at, size_t available,
                                            const std::function<int64_t(int64_t, bool)>& moved,
-                                           int64_t header_growth, int64_t map_size, Handle64 seed,
+                                           int64_t header_growth, int64_t classes_growth,
+                                           int64_t map_size, Handle64 seed,
                                            const int32_t* head_offsets, const int32_t* head_sizes,
                                            int locators, int64_t own) {
   if (available < 40 || std::memcmp(at, kSecondHeaderSentinel, 16) != 0) return {};
@@ -134,6 +135,7 @@ std::vector<uint8_t> rewrite_second_header(const uint8_t* at, size_t available,
       now = moved(offset, true);
       if (now < 0) return {};
       if (number == 0) length += header_growth;
+      if (number == 1) length += classes_growth;
       if (number == 2) length = map_size;
     }
     w.raw_char(static_cast<uint8_t>(number));
@@ -351,8 +353,23 @@ int Dwg13Editor::write_drawing(const std::string& path) {
     out.insert(out.end(), f.begin() + header_at, f.begin() + header_end);
   }
   const int64_t header_growth = static_cast<int64_t>(out.size()) - header_end;
-  // Classes and whatever lies before the first object, unchanged.
-  out.insert(out.end(), f.begin() + header_end, f.begin() + objects_at);
+  // The classes section, with the entries of classes given out since the
+  // drawing was read, and whatever lies before the first object.
+  const int64_t classes_at = r_.section_offsets[1];
+  const int64_t classes_end = classes_at + r_.section_sizes[1];
+  int64_t classes_growth = 0;
+  if (r_.classes.next_free > r_.classes.highest + 1) {
+    if (classes_at < header_end || classes_end > objects_at || classes_end <= classes_at) return 0;
+    const std::vector<uint8_t> classes =
+        rewrite_classes_section(f.data() + classes_at, static_cast<size_t>(classes_end - classes_at), r_.classes);
+    if (classes.empty()) return 0;
+    out.insert(out.end(), f.begin() + header_end, f.begin() + classes_at);
+    out.insert(out.end(), classes.begin(), classes.end());
+    classes_growth = static_cast<int64_t>(classes.size()) - (classes_end - classes_at);
+    out.insert(out.end(), f.begin() + classes_end, f.begin() + objects_at);
+  } else {
+    out.insert(out.end(), f.begin() + header_end, f.begin() + objects_at);
+  }
 
   // Objects in file order, then the new ones.
   std::vector<std::pair<uint64_t, int64_t>> map;
@@ -391,7 +408,8 @@ int Dwg13Editor::write_drawing(const std::string& path) {
   // Offsets of the old file in the new one.
   auto moved = [&](int64_t offset) -> int64_t {
     if (offset < header_end) return offset;
-    if (offset < objects_at) return offset + header_growth;
+    if (offset < objects_at)
+      return offset + header_growth + (classes_growth != 0 && offset >= classes_end ? classes_growth : 0);
     if (offset == map_at) return new_map_at;
     if (offset >= map_end)
       return offset + tail_growth + (second_at >= 0 && offset > second_at ? second_growth : 0);
@@ -402,7 +420,7 @@ int Dwg13Editor::write_drawing(const std::string& path) {
   for (int pass = 0; second_at >= 0 && pass < 3 && !settled; ++pass) {
     second = rewrite_second_header(
         f.data() + second_at, static_cast<size_t>(file_end - second_at),
-        [&](int64_t offset, bool) { return moved(offset); }, header_growth,
+        [&](int64_t offset, bool) { return moved(offset); }, header_growth, classes_growth,
         new_map_end - new_map_at, seed_, r_.section_offsets, r_.section_sizes, locators,
         moved(second_at));
     if (second.empty()) break;
@@ -427,6 +445,7 @@ int Dwg13Editor::write_drawing(const std::string& path) {
     const int64_t now = moved(offset);
     if (now < 0) return 0;
     if (i == 0) size += header_growth;
+    if (i == 1) size += classes_growth;
     if (i == 2) size = new_map_end - new_map_at;
     put32(loc + 1, static_cast<uint32_t>(now));
     put32(loc + 5, static_cast<uint32_t>(size));
