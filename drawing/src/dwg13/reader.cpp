@@ -89,9 +89,9 @@ int Dwg13DrawingReader::set_entity(const CE_Entity& entity) {
 
 int Dwg13DrawingReader::new_entity(const CE_Entity& entity, int block, uint32_t* handle,
                                    const void* acis_source) {
-  if (!edit_ || acis_source) return 0;
+  if (!edit_) return 0;
   Handle64 h = {};
-  if (!edit_->new_entity(entity, block, &h)) return 0;
+  if (!edit_->new_entity(entity, block, &h, static_cast<const char*>(acis_source))) return 0;
   if (handle) {
     handle[0] = h.low;
     handle[1] = h.high;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1407,4 +1408,60 @@ TEST_F(Dwg13Save, ImagesAndTheirDefinitionsReadBack) {
   independent_read_both(path, "dwg/r14/v.dwg", independent, before);
   if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
   EXPECT_EQ(independent_count(independent, "IMAGE"), independent_count(before, "IMAGE") + 3);
+}
+
+TEST_F(Dwg13Save, SolidsTakeTheirAcisDataAndGiveItBack) {
+  const std::string path = copy_of("dwg/r14/v.dwg", "v");
+  // A text of three blocks, with line breaks and every printable character.
+  std::string sat = "400 0 1 0\n";
+  while (sat.size() < 9000) {
+    for (int ch = 0x20; ch < 0x7F; ++ch) sat += static_cast<char>(ch);
+    sat += "\n";
+  }
+  const std::string sat_path = fs::absolute(path + ".sat").string();
+  const std::string empty_path = fs::absolute(path + ".empty.sat").string();
+  write_bytes(sat_path, std::vector<uint8_t>(sat.begin(), sat.end()));
+  write_bytes(empty_path, {});
+  const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  CE_Entity solid = {};
+  solid.linetype = -1;
+  struct Case {
+    int type;
+    std::string source;
+    int result;
+  } cases[] = {{CE_ENT_3DSOLID, sat_path, 1},   {CE_ENT_REGION, sat_path, 1},
+               {CE_ENT_BODY, sat_path, 1},      {CE_ENT_3DSOLID, empty_path, 0},
+               {CE_ENT_3DSOLID, path + ".none", 0}, {CE_ENT_LINE, sat_path, 0}};
+  std::vector<std::array<uint32_t, 2>> handles;
+  for (const Case& c : cases) {
+    solid.type = c.type;
+    uint32_t h[2] = {};
+    EXPECT_EQ(CE_ACISIn(d, solid, c.source.c_str(), -1, h), c.result) << c.type << " " << c.source;
+    handles.push_back({h[0], h[1]});
+  }
+  solid.type = CE_ENT_3DSOLID;
+  EXPECT_EQ(CE_NewEntity(d, solid, -1, nullptr), 0);  // a solid without its data
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+
+  const int again = CE_Open(path.c_str(), CE_OPEN_READ);
+  ASSERT_GT(again, 0);
+  const std::string out = fs::absolute(path + ".out.sat").string();
+  for (size_t i = 0; i < 3; ++i) {
+    CE_Entity got = {};
+    ASSERT_EQ(CE_GetEntityByHandle(again, handles[i][0], handles[i][1], &got), 1);
+    EXPECT_EQ(got.type, cases[i].type);
+    fs::remove(out);
+    EXPECT_EQ(CE_ACISOut(again, handles[i][0], handles[i][1], out.c_str()), static_cast<int>(sat.size()));
+    const std::vector<uint8_t> back = read_bytes(out);
+    EXPECT_EQ(std::string(back.begin(), back.end()), sat);
+  }
+  CE_Close(again);
+
+  std::string independent, before;
+  independent_read_both(path, "dwg/r14/v.dwg", independent, before);
+  if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
+  // It lists solids among its entities (regions and bodies it reads but does not list).
+  EXPECT_EQ(independent_count(independent, "3DSOLID"), independent_count(before, "3DSOLID") + 1);
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "base/side_files.h"
 #include "dwg13/writer/bit_writer.h"
@@ -371,7 +372,39 @@ int Dwg13Editor::new_block_entity(const CE_Entity& e, Handle64 header, Handle64 
   return set_block_ends(header, first, h) ? 1 : 0;
 }
 
-int Dwg13Editor::new_entity(const CE_Entity& e, int block, Handle64* handle) {
+// The bytes of an ACIS file: empty when it is missing, empty or too large
+// for an object.
+std::vector<uint8_t> read_acis_file(const char* path) {
+  constexpr std::streamoff kMostBytes = 64 << 20;
+  std::vector<uint8_t> out;
+  if (!path || !*path) return out;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return out;
+  const std::streamoff size = in.tellg();
+  if (size <= 0 || size > kMostBytes) return out;
+  out.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(out.data()), size)) out.clear();
+  return out;
+}
+
+int Dwg13Editor::new_entity(const CE_Entity& e, int block, Handle64* handle, const char* acis_path) {
+  // Regions, solids and bodies come with their ACIS data, the others without.
+  const bool solid = e.type == CE_ENT_REGION || e.type == CE_ENT_3DSOLID || e.type == CE_ENT_BODY;
+  if (solid != (acis_path != nullptr)) return 0;
+  if (solid) {
+    acis_text_ = read_acis_file(acis_path);
+    if (acis_text_.empty()) return 0;
+    struct Clear {
+      std::vector<uint8_t>& v;
+      ~Clear() { v.clear(); }
+    } clear{acis_text_};
+    return add_entity(e, block, handle);
+  }
+  return add_entity(e, block, handle);
+}
+
+int Dwg13Editor::add_entity(const CE_Entity& e, int block, Handle64* handle) {
   // Viewports go into paper space only.
   if (e.type == CE_ENT_VIEWPORT) return block == -2 ? new_viewport(e, handle) : 0;
   if (e.type == CE_ENT_IMAGE) return new_image(e, block, handle);
@@ -462,7 +495,7 @@ int Dwg13Editor::set_entity(const CE_Entity& e) {
   if (type == 34) return set_viewport(e, old, l);
   const bool was_insert = l.type == 7 || l.type == 8, is_insert = type == 7 || type == 8;
   if (type == 0 || type == 4 || type == 5 || type == 6 || (type == 2) != (l.type == 2) ||
-      was_insert != is_insert || l.type == 4 || l.type == 5 || l.type == 6 ||
+      was_insert != is_insert || l.type == 4 || l.type == 5 || l.type == 6 || (type >= 37 && type <= 39) ||
       (l.type >= 10 && l.type <= 16) || l.type == 29 || l.type == 30)
     return 0;
   // An INSERT keeps its attributes (and then its block); one without them

@@ -137,7 +137,9 @@ class Dwg13Editor {
 
   // The editing operations; 1 or 0.
   int delete_entity(Handle64 h);
-  int new_entity(const CE_Entity& entity, int block, Handle64* handle);
+  // acis_path: the file of a REGION's, 3DSOLID's or BODY's ACIS data (its
+  // text as the ACIS output gives it), which such entities need.
+  int new_entity(const CE_Entity& entity, int block, Handle64* handle, const char* acis_path = nullptr);
   int set_entity(const CE_Entity& entity);
   // A new APPID, BLOCK (with its BLOCK and ENDBLK entities), LAYER, STYLE
   // or UCS entry listed by its control object, or a GROUP listed by the
@@ -266,6 +268,10 @@ class Dwg13Editor {
   Handle64 image_def_for(const CE_EntImage& image) const;
   int new_image(const CE_Entity& e, int block, Handle64* handle);
   Handle64 image_dictionary_ = {};
+  // The ACIS text of the solid being encoded (empty otherwise), and a new
+  // entity with that text taken.
+  std::vector<uint8_t> acis_text_;
+  int add_entity(const CE_Entity& entity, int block, Handle64* handle);
   std::vector<std::pair<Handle64, std::string>> new_image_defs_;
 };
 

@@ -95,6 +95,9 @@ int entity_object_type(const CE_Entity& e) {
     case CE_ENT_RAY: return 40;
     case CE_ENT_XLINE: return 41;
     case CE_ENT_VIEWPORT: return 34;
+    case CE_ENT_REGION: return 37;
+    case CE_ENT_3DSOLID: return 38;
+    case CE_ENT_BODY: return 39;
     default: return 0;
   }
 }
@@ -312,6 +315,34 @@ std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own
     case 4:
       w.text(text_of(e.u.block.name, sizeof e.u.block.name), 255);
       break;
+    case 37:
+    case 38:
+    case 39: {
+      // The ACIS text in blocks of at most 4,096 bytes, its printable
+      // characters coded as the format keeps them; an empty block ends it.
+      if (acis_text_.empty()) return {};
+      w.bit(0);  // not empty
+      w.bit(1);
+      w.bitshort(1);  // version
+      for (size_t at = 0; at < acis_text_.size(); at += 4096) {
+        const size_t n = std::min<size_t>(4096, acis_text_.size() - at);
+        w.bitlong(static_cast<int32_t>(n));
+        for (size_t k = at; k < at + n; ++k) {
+          const uint8_t b = acis_text_[k];
+          w.raw_char(b > 0x20 && b <= 0x7E ? static_cast<uint8_t>(159 - b) : b);
+        }
+      }
+      w.bitlong(0);
+      w.bit(1);  // wireframe data
+      w.bit(1);  // a point
+      w.point3({0, 0, 0});
+      w.bitlong(4);  // isolines
+      w.bit(1);
+      w.bitlong(0);  // wires
+      w.bitlong(0);  // silhouettes
+      w.bit(1);
+      break;
+    }
     case 34: {
       // The paper-space rectangle as its centre, width and height.
       const CE_EntViewport& v = e.u.viewport;
