@@ -780,6 +780,17 @@ typedef struct CE_TeLayout {
   int32_t flags;           /* 504 */
 } CE_TeLayout;
 
+/* A viewport entity header (DWG R13/R14): a name of at most one character;
+ * the handles of its viewport entity and of the next header of the chain
+ * (low word first, 0 for none) and whether the viewport is on lie in the
+ * name's storage. */
+typedef struct CE_TeVpEntHdr {
+  char name[8];          /* 32 */
+  uint32_t viewport[2];  /* 40 */
+  uint32_t next[2];      /* 48 */
+  int16_t on;            /* 56 */
+} CE_TeVpEntHdr;
+
 typedef struct CE_TableEntry {
   int32_t kind;            /* 0: table kind */
   int32_t index;           /* 4: DWG R12, index in its table */
@@ -801,6 +812,7 @@ typedef struct CE_TableEntry {
     CE_TeVport vport;
     CE_TeImageDef imagedef;
     CE_TeLayout layout;
+    CE_TeVpEntHdr vp_ent_hdr;
     unsigned char raw[1024];
   } u;
 } CE_TableEntry;
@@ -1222,6 +1234,9 @@ CE_AT(CE_TableEntry, u.layout.limits_max, 448);
 CE_AT(CE_TableEntry, u.layout.ucs_origin, 472);
 CE_AT(CE_TableEntry, u.layout.ortho_type, 496);
 CE_AT(CE_TableEntry, u.layout.flags, 504);
+CE_AT(CE_TableEntry, u.vp_ent_hdr.viewport, 40);
+CE_AT(CE_TableEntry, u.vp_ent_hdr.next, 48);
+CE_AT(CE_TableEntry, u.vp_ent_hdr.on, 56);
 
 #undef CE_AT
 

@@ -332,6 +332,17 @@ int dwg13_build_table_entries(const Dwg13Reader& r, Slot& slot) {
     groups.entries.push_back(e);
   }
 
+  TableDescriptor& headers = table(CE_TABLE_VP_ENT_HDR);
+  for (const VpEntHdrListEntry& v : r.vp_ent_hdr_list) {
+    CE_TableEntry e = blank(CE_TABLE_VP_ENT_HDR, "");
+    e.u.vp_ent_hdr.viewport[0] = v.viewport.low;
+    e.u.vp_ent_hdr.viewport[1] = v.viewport.high;
+    e.u.vp_ent_hdr.next[0] = v.next.low;
+    e.u.vp_ent_hdr.next[1] = v.next.high;
+    e.u.vp_ent_hdr.on = v.on;
+    headers.entries.push_back(e);
+  }
+
   TableDescriptor& images = table(CE_TABLE_IMAGEDEF);
   for (int32_t i = 0; i < table_count(r.image_defs); ++i) {
     const ImageDefRecord& d = at(r.image_defs, i);

@@ -98,6 +98,7 @@ int Dwg13DrawingReader::new_entity(const CE_Entity& entity, int block, uint32_t*
   }
   slot_.header.handseed[0] = edit_->seed().low;
   slot_.header.handseed[1] = edit_->seed().high;
+  if (entity.type == CE_ENT_VIEWPORT) list_vp_headers();
   // The first viewport of a drawing begins the viewport entity header chain.
   const Handle64 chain = edit_->started_vp_chain();
   if (!null_handle(chain) && slot_.header.current_vp_header[0] == 0 && slot_.header.current_vp_header[1] == 0) {
@@ -135,12 +136,16 @@ int Dwg13DrawingReader::set_table_entry(int kind, int index, const CE_TableEntry
   if (!edit_ || kind < 1 || kind > kTableKinds) return 0;
   TableDescriptor& table = slot_.tables[kind];
   if (index < 0 || index >= table.count()) return 0;
-  // A name another entry of the table has is refused.
-  for (int i = 0; i < table.count(); ++i)
+  // A name another entry of the table has is refused (viewport entity
+  // headers go without names).
+  for (int i = 0; i < table.count() && kind != CE_TABLE_VP_ENT_HDR; ++i)
     if (i != index && PanStricmp(table.entries[static_cast<size_t>(i)].u.named.name, entry.u.named.name) == 0)
       return 0;
   if (!edit_->set_table_entry(kind, index, entry)) return 0;
-  table.entries[static_cast<size_t>(index)] = as_listed(table, kind, index, entry);
+  if (kind == CE_TABLE_VP_ENT_HDR)
+    list_vp_headers();
+  else
+    table.entries[static_cast<size_t>(index)] = as_listed(table, kind, index, entry);
   slot_.unchanged = 0;
   return 1;
 }
@@ -149,11 +154,14 @@ int Dwg13DrawingReader::new_table_entry(int kind, const CE_TableEntry& entry) {
   if (!edit_) return -1;
   TableDescriptor& table = slot_.tables[kind];
   for (const CE_TableEntry& existing : table.entries)
-    if (PanStricmp(existing.u.named.name, entry.u.named.name) == 0) return -1;
+    if (kind != CE_TABLE_VP_ENT_HDR && PanStricmp(existing.u.named.name, entry.u.named.name) == 0) return -1;
   Handle64 h = {};
   if (!edit_->new_table_entry(kind, entry, &h)) return -1;
   const int index = table.count();
-  table.entries.push_back(as_listed(table, kind, index, entry));
+  if (kind == CE_TABLE_VP_ENT_HDR)
+    list_vp_headers();
+  else
+    table.entries.push_back(as_listed(table, kind, index, entry));
   slot_.header.handseed[0] = edit_->seed().low;
   slot_.header.handseed[1] = edit_->seed().high;
   slot_.unchanged = 0;
@@ -175,6 +183,11 @@ int Dwg13DrawingReader::delete_entity_by_position(int32_t position) {
   slot_.current_position = keep;
   if (!found) return 0;
   return delete_entity_by_handle(entity.handle[0], entity.handle[1]);
+}
+
+// The slot's viewport entity headers as the edit has them.
+void Dwg13DrawingReader::list_vp_headers() {
+  if (edit_) slot_.tables[CE_TABLE_VP_ENT_HDR].entries = edit_->vp_header_entries();
 }
 
 Dwg13Editor& Dwg13DrawingReader::objects() {

@@ -76,6 +76,7 @@ class Dwg13DrawingReader : public DrawingReader {
   int load(const char* path);
   // The editor of the drawing, or one that only reads (no side files).
   Dwg13Editor& objects();
+  void list_vp_headers();
   int save_edits(bool keep_editing);
 
   std::unique_ptr<Dwg13Reader> state_;

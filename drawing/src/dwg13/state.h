@@ -278,6 +278,7 @@ struct VpEntHdrListEntry {
   Handle64 own = {};
   Handle64 viewport = {};
   Handle64 next = {};
+  uint8_t on = 1;
 };
 
 struct GroupRecord {

@@ -236,6 +236,7 @@ int read_vp_ent_hdr(Dwg13Reader& r, Handle64 handle, const ObjectData& data) {
   entry.own = handle;
   entry.viewport = c.read_handle();
   entry.next = c.read_handle();
+  entry.on = on;
   if (!c.ok()) return 0;
   if (!null_handle(entry.viewport) && r.vp_entities.size() < kMaxViewports) {
     VpEntityRecord vp;

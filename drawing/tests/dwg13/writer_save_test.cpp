@@ -1465,3 +1465,45 @@ TEST_F(Dwg13Save, SolidsTakeTheirAcisDataAndGiveItBack) {
   // It lists solids among its entities (regions and bodies it reads but does not list).
   EXPECT_EQ(independent_count(independent, "3DSOLID"), independent_count(before, "3DSOLID") + 1);
 }
+
+TEST_F(Dwg13Save, ViewportEntityHeadersAreListedAndChangedByIndex) {
+  const std::string path = copy_of("dwg/example_r13.dwg", "example_r13");
+  const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const int headers = CE_GetNumTableEntries(d, CE_TABLE_VP_ENT_HDR);
+  ASSERT_GE(headers, 2);
+  CE_Entity vp = {};
+  vp.type = CE_ENT_VIEWPORT;
+  vp.linetype = -1;
+  vp.u.viewport.upper_right = {4, 3, 0};
+  vp.u.viewport.status = 1;
+  uint32_t h[2] = {};
+  ASSERT_EQ(CE_NewEntity(d, vp, -2, h), 1);
+  ASSERT_EQ(CE_GetNumTableEntries(d, CE_TABLE_VP_ENT_HDR), headers + 1);
+  CE_TableEntry added = {};
+  ASSERT_EQ(CE_GetTableEntryByIndex(d, CE_TABLE_VP_ENT_HDR, headers, &added), 1);
+  EXPECT_EQ(added.u.vp_ent_hdr.viewport[0], h[0]);
+  EXPECT_EQ(added.u.vp_ent_hdr.on, 1);
+  // The first header turned off: the index names the header changed.
+  CE_TableEntry first = {}, second = {};
+  ASSERT_EQ(CE_GetTableEntryByIndex(d, CE_TABLE_VP_ENT_HDR, 0, &first), 1);
+  ASSERT_EQ(CE_GetTableEntryByIndex(d, CE_TABLE_VP_ENT_HDR, 1, &second), 1);
+  first.u.vp_ent_hdr.on = 0;
+  ASSERT_EQ(CE_SetTableEntryByIndex(d, CE_TABLE_VP_ENT_HDR, 0, first), 1);
+  EXPECT_EQ(CE_SetTableEntryByIndex(d, CE_TABLE_VP_ENT_HDR, headers + 1, first), 0);
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+
+  const int again = CE_Open(path.c_str(), CE_OPEN_READ);
+  ASSERT_GT(again, 0);
+  ASSERT_EQ(CE_GetNumTableEntries(again, CE_TABLE_VP_ENT_HDR), headers + 1);
+  CE_TableEntry got = {};
+  ASSERT_EQ(CE_GetTableEntryByIndex(again, CE_TABLE_VP_ENT_HDR, 0, &got), 1);
+  EXPECT_EQ(got.u.vp_ent_hdr.on, 0);
+  EXPECT_EQ(std::memcmp(got.u.vp_ent_hdr.viewport, first.u.vp_ent_hdr.viewport, 8), 0);
+  ASSERT_EQ(CE_GetTableEntryByIndex(again, CE_TABLE_VP_ENT_HDR, 1, &got), 1);
+  EXPECT_EQ(got.u.vp_ent_hdr.on, second.u.vp_ent_hdr.on);
+  ASSERT_EQ(CE_GetTableEntryByIndex(again, CE_TABLE_VP_ENT_HDR, headers, &got), 1);
+  EXPECT_EQ(got.u.vp_ent_hdr.viewport[0], h[0]);
+  CE_Close(again);
+}

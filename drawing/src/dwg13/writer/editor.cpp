@@ -355,6 +355,7 @@ int Dwg13Editor::new_table_entry(int kind, const CE_TableEntry& entry, Handle64*
   }
   if (kind == CE_TABLE_GROUP) return new_group(entry, handle);
   if (kind == CE_TABLE_IMAGEDEF) return new_image_def(entry, handle);
+  if (kind == CE_TABLE_VP_ENT_HDR) return new_vp_header(entry, handle);
   return new_named_entry(kind, entry, handle);
 }
 

@@ -171,6 +171,11 @@ class Dwg13Editor {
   // The save: the new drawing beside the old one, renamed over it.
   int save(const std::string& drawing_path);
 
+  // The viewport entity headers as table entries: those the drawing listed
+  // when it was read, then those added since, each as its latest version
+  // gives it (an unreadable one left empty).
+  std::vector<CE_TableEntry> vp_header_entries() const;
+
   // The latest version of an object (framed as in a drawing); empty when
   // the object is unknown or deleted.
   std::vector<uint8_t> latest(Handle64 h) const;
@@ -255,6 +260,9 @@ class Dwg13Editor {
   std::vector<uint8_t> encode_vp_header(Handle64 own, Handle64 viewport, Handle64 next, bool on,
                                         const std::string& name) const;
   bool link_vp_header(Handle64 header, Handle64 next);
+  std::vector<Handle64> vp_headers() const;
+  int set_vp_header(int index, const CE_TableEntry& entry);
+  int new_vp_header(const CE_TableEntry& entry, Handle64* handle);
   std::vector<Handle64> new_vp_headers_;  // added since the last save
   Handle64 last_vp_header_ = {};          // the last header of the chain
   Handle64 vp_chain_start_ = {};          // the first header, when this edit began the chain

@@ -287,6 +287,7 @@ int Dwg13Editor::new_named_entry(int kind, const CE_TableEntry& entry, Handle64*
 }
 
 int Dwg13Editor::set_table_entry(int kind, int index, const CE_TableEntry& entry) {
+  if (kind == CE_TABLE_VP_ENT_HDR) return set_vp_header(index, entry);
   const Handle64 h = entry_handle(kind, index);
   if (null_handle(h)) return 0;
   const std::vector<uint8_t> old = latest(h);

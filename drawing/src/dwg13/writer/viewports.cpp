@@ -189,6 +189,89 @@ bool Dwg13Editor::link_vp_header(Handle64 header, Handle64 next) {
   return store(header, frame_object(w.pack()), key(header) >= key(r_.header.handle_seed));
 }
 
+std::vector<Handle64> Dwg13Editor::vp_headers() const {
+  std::vector<Handle64> out;
+  for (const VpEntHdrListEntry& e : r_.vp_ent_hdr_list) out.push_back(e.own);
+  out.insert(out.end(), new_vp_headers_.begin(), new_vp_headers_.end());
+  return out;
+}
+
+std::vector<CE_TableEntry> Dwg13Editor::vp_header_entries() const {
+  std::vector<CE_TableEntry> out;
+  for (Handle64 h : vp_headers()) {
+    CE_TableEntry e;
+    std::memset(&e, 0, sizeof e);
+    e.kind = CE_TABLE_VP_ENT_HDR;
+    e.index = static_cast<int32_t>(out.size());
+    const std::vector<uint8_t> object = latest(h);
+    ObjectLayout l;
+    if (!object.empty() && parse_object13(object.data(), object.size(), r_.classes, l) &&
+        l.type == kVpEntHdrType) {
+      const uint8_t* data = object.data() + l.ms_bytes;
+      PackedBits c(data, int64_t{l.size} * 8);
+      c.pos = l.data_bit;
+      const std::string name = c.text();
+      c.bits(1);
+      c.bs();
+      c.bits(1);
+      e.u.vp_ent_hdr.on = static_cast<int16_t>(c.bits(1));
+      c.pos = l.handle_bit;
+      c.h();
+      for (int i = 0; i < l.reactors && !c.overrun; ++i) c.h();
+      c.h();
+      c.h();
+      const Handle64 viewport = c.h(), next = c.h();
+      if (!c.overrun) {
+        std::memcpy(e.u.vp_ent_hdr.name, name.data(), std::min<size_t>(name.size(), 1));
+        e.u.vp_ent_hdr.viewport[0] = viewport.low;
+        e.u.vp_ent_hdr.viewport[1] = viewport.high;
+        e.u.vp_ent_hdr.next[0] = next.low;
+        e.u.vp_ent_hdr.next[1] = next.high;
+      }
+    }
+    out.push_back(e);
+  }
+  return out;
+}
+
+namespace {
+
+std::string header_name(const CE_TeVpEntHdr& v) { return std::string(v.name, strnlen(v.name, 1)); }
+
+}  // namespace
+
+// Replaces the viewport entity header at an index of the list (not the one
+// read last).
+int Dwg13Editor::set_vp_header(int index, const CE_TableEntry& entry) {
+  const std::vector<Handle64> headers = vp_headers();
+  if (index < 0 || static_cast<size_t>(index) >= headers.size() || null_handle(r_.handles.vp_ent_hdr_control))
+    return 0;
+  const Handle64 h = headers[static_cast<size_t>(index)];
+  const CE_TeVpEntHdr& v = entry.u.vp_ent_hdr;
+  const Handle64 viewport = {v.viewport[0], v.viewport[1]}, next = {v.next[0], v.next[1]};
+  if (latest(h).empty() || (!null_handle(next) && latest(next).empty())) return 0;
+  if (!store(h, encode_vp_header(h, viewport, next, v.on != 0, header_name(v)),
+             key(h) >= key(r_.header.handle_seed)))
+    return 0;
+  // The header that ended the chain and now leads on: new viewports follow its next one.
+  if (same_handle(h, last_vp_header_) && !null_handle(next)) last_vp_header_ = next;
+  return 1;
+}
+
+int Dwg13Editor::new_vp_header(const CE_TableEntry& entry, Handle64* handle) {
+  const Handle64 control = r_.handles.vp_ent_hdr_control;
+  const CE_TeVpEntHdr& v = entry.u.vp_ent_hdr;
+  const Handle64 viewport = {v.viewport[0], v.viewport[1]}, next = {v.next[0], v.next[1]};
+  if (null_handle(control) || (!null_handle(next) && latest(next).empty())) return 0;
+  const Handle64 h = take_handle();
+  if (!store(h, encode_vp_header(h, viewport, next, v.on != 0, header_name(v)), true)) return 0;
+  new_handles_.push_back(key(h));
+  new_vp_headers_.push_back(h);
+  if (!add_to_control(control, h)) return 0;
+  if (handle) *handle = h;
+  return 1;
+}
+
 // A new viewport in paper space with its "MVIEW" settings and its viewport
 // entity header; a drawing without headers gets a first one (the paper
 // space's) ahead of it. A viewport that is on joins the end of the chain.
