@@ -175,7 +175,7 @@ DocumentBuilder& DocumentBuilder::AddImage(double x0, double y0, double x1, doub
   return *this;
 }
 
-DocumentBuilder& DocumentBuilder::Attribute(std::string key, std::string value) {
+DocumentBuilder& DocumentBuilder::Attribute(std::string key, boost::any value) {
   std::vector<Entity>* list = nullptr;
   if (block_ >= 0) list = &doc_.blocks[size_t(block_)].entities;
   else if (!doc_.pages.empty()) list = &doc_.pages.back().entities;

@@ -2,6 +2,8 @@
 // messages.
 #include "engine.h"
 
+#include "attrs/entityattrs.h"
+#include "select/selection.h"
 #include "ctlbase/panattrib.h"
 #include "ctlbase/panresource.h"
 #include "drawing/dwgreader.h"
@@ -283,8 +285,11 @@ bool Render(EngineWindow* w, HDC hdc, const CPanRange& range, const RECT& dest, 
   req.fg = w->fg;
   req.bg = w->bg;
   req.fillBackground = background;
-  req.black = black;
+  req.black = black || (w->modes[0] & PAN_MODE_BLACK);
   req.invert = w->imageEx[2] != 0;
+  req.selected = &Selection(w);
+  req.dimLevel = w->dimLevel;
+  req.hideParts = w->options[6];
   req.printing = printing;
   req.baseFont = w->baseFont.lfFaceName[0] ? &w->baseFont : nullptr;
   CPanPoint a = req.toDevice.Apply({0, 0, 0}), b = req.toDevice.Apply({1, 0, 0});
@@ -1137,9 +1142,9 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       return a;
     }
     case PAN_CTLM_GETOPTION:
-      // Words 1 to 7 answer through l and as the result; 8 fills the
-      // caller's double.
-      if (wp < 1 || wp > 8 || !l) return bad();
+      // Words 1 to 7 and 9 answer through l and as the result; 8 fills
+      // the caller's double.
+      if (wp < 1 || wp > 9 || !l) return bad();
       if (wp == 8) {
         *static_cast<double*>(l) = w->dimLevel;
       } else {
@@ -1148,13 +1153,16 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return a;
     case PAN_CTLM_SETOPTION:
-      if (wp < 1 || wp > 8) return bad();
-      if (wp == 5 || wp == 7 || wp == 8) {
+      if (wp < 1 || wp > 9) return bad();
+      if (wp == 5 || wp == 7 || wp == 8 || wp == 9) {
         if (!l) return bad();
-        if (wp == 8)
-          w->dimLevel = *static_cast<const double*>(l);
-        else
+        if (wp == 8) {
+          double level = *static_cast<const double*>(l);
+          if (!std::isfinite(level)) return bad();
+          w->dimLevel = level;
+        } else {
           w->options[wp] = *static_cast<const DWORD*>(l);
+        }
       } else {
         w->options[wp] = DWORD(lp);
       }
@@ -1212,26 +1220,19 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       a.result = LRESULT(std::strlen(static_cast<char*>(l)));
       return a;
     }
-    case PAN_CTLM_SETATTRIBUTE:
-    case PAN_CTLM_GETATTRIBUTE: {
-      // Only attributes of the whole model are kept.
-      if (!l || wp != 0) return bad();
-      auto* req = static_cast<PAN_CtlAttribRequest*>(l);
-      const auto* target = boost::any_cast<PAN_AttribTarget>(&req->target);
-      if (!target || target->first != 0 || target->second) {
-        a.error = PAN_ERR_UNSUPPORTED;
-        return a;
-      }
-      if (msg == PAN_CTLM_GETATTRIBUTE) {
-        auto it = w->modelAttribs.find(req->key);
-        req->value = it == w->modelAttribs.end() ? boost::any() : it->second;
-      } else if (req->value.empty()) {
-        w->modelAttribs.erase(req->key);
-      } else {
-        w->modelAttribs[req->key] = req->value;
-      }
+    case PAN_CTLM_GETNUMSELS:
+    case PAN_CTLM_GETSELS:
+    case PAN_CTLM_SETSEL:
+    case PAN_CTLM_SETSELCARET:
+    case PAN_CTLM_CLEARSELS:
+    case PAN_CTLM_SELECTENTITY:
+      a.error = AnswerSelection(w, msg, wp, lp, a.result);
       return a;
-    }
+    case PAN_CTLM_SETATTRIBUTE:
+    case PAN_CTLM_GETATTRIBUTE:
+      if (!l) return bad();
+      a.error = AnswerAttribute(w, msg, wp, *static_cast<PAN_CtlAttribRequest*>(l));
+      return a;
     case PAN_CTLM_GETPROFILENAME:
       if (!l || wp == 0) return bad();
       Copy(static_cast<char*>(l), wp, w->profile);
@@ -1284,6 +1285,16 @@ LRESULT CALLBACK EngineProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         InvalidateRect(hwnd, nullptr, FALSE);
         Notify(w, PAN_CTLN_RESIZED, 0, 0);
       }
+      break;
+    case WM_LBUTTONDOWN:
+      if (w) w->buttonDown = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      break;
+    case WM_LBUTTONUP:
+      // A click (the pointer kept still) with the select action picks.
+      if (w && w->doc && w->mbAction[0] == PAN_MBACTION_SELECT &&
+          std::abs(GET_X_LPARAM(lp) - w->buttonDown.x) <= 3 && std::abs(GET_Y_LPARAM(lp) - w->buttonDown.y) <= 3)
+        PickAt(w, {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, UINT(wp));
+      if (w) w->buttonDown = {-1000000, -1000000};
       break;
     default:
       break;

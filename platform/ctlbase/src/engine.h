@@ -42,8 +42,8 @@ struct EngineWindow {
   DWORD modes[4] = {0, 0, 0, 0};
   WORD mbAction[2] = {1, 0};
   int32_t imageEx[4] = {0, 1, 0, 0};
-  // Option words 1 to 7 (index 5 and 7 colours); 8 is the dim level.
-  DWORD options[8] = {0, 0x200000, 1, 0, 0, 255, 0, 0};
+  // Option words 1 to 7 (index 5 and 7 colours) and 9; 8 is the dim level.
+  DWORD options[10] = {0, 0x200000, 1, 0, 0, 255, 0, 0, 0, 0};
   double dimLevel = 0.5;
   LOGFONTA baseFont{};
   std::vector<PALETTEENTRY> palette;
@@ -61,6 +61,14 @@ struct EngineWindow {
   bool busy = false;
   bool working = false;  // inside a long request
   std::vector<test::LogEntry> log;
+  std::vector<test::AttributeWrite> attributeWrites;
+  // Selected entities (sorted identifiers) and the document, page and block
+  // they were selected on.
+  std::vector<uint32_t> selection;
+  const Document* selectionDoc = nullptr;
+  int selectionPage = 0, selectionBlock = 0;
+  POINT buttonDown{-1000000, -1000000};  // where the left button went down
+  WORD formatDevice = 0;
 };
 
 EngineWindow* FromHwnd(HWND hwnd);
@@ -81,6 +89,12 @@ struct RenderRequest {
   bool printing = false;
   const LOGFONTA* baseFont = nullptr;
   double scale = 1;  // device units per world unit
+  // Entities of a selection (sorted identifiers) are drawn as they are; the
+  // others are faded towards the background by dimLevel (0 none, 1 all).
+  const std::vector<uint32_t>* selected = nullptr;
+  double dimLevel = 0;
+  bool dimAll = false;  // everything faded
+  DWORD hideParts = 0;  // PAN_PARTS_* left out
   int rotation = 0;
   // Asked now and then; false stops the drawing.
   std::function<bool()> keepGoing;

@@ -2,6 +2,7 @@
 // nlohmann-json and its values are mapped onto the document model.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -191,10 +192,16 @@ struct Reader {
     e.width = Num(o, "width", 0);
     if (!(e.width >= 0 && e.width <= 1000)) return Fail("bad pen width");
     if (const Json* a = Get(o, "attributes"); a && a->is_object())
-      for (const auto& [key, value] : a->items())
-        e.attributes[key] = value.is_string()   ? value.get<std::string>()
-                            : value.is_number() ? FormatNumber(value.get<double>())
-                                                : std::string();
+      for (const auto& [key, value] : a->items()) {
+        if (value.is_string()) e.attributes[key] = value.get<std::string>();
+        else if (value.is_boolean()) e.attributes[key] = value.get<bool>();
+        else if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX))
+          e.attributes[key] = value.get<double>();
+        else if (value.is_number_integer()) e.attributes[key] = long(value.get<int64_t>());
+        else if (value.is_number()) e.attributes[key] = value.get<double>();
+        else if (!value.is_null()) return Fail("attribute " + key + " is not a string, number or boolean");
+      }
+    if (const Json* v = Get(o, "visible"); v && v->is_boolean()) e.hidden = !v->get<bool>();
     if (type == "line") {
       e.type = EntityType::Line;
       if (!Points(Get(o, "points"), e.points, 2) || e.points.size() != 2) return Fail("a line needs two points");
@@ -232,12 +239,6 @@ struct Reader {
       return Fail("unknown entity type \"" + type + "\"");
     }
     return true;
-  }
-
-  static std::string FormatNumber(double n) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.15g", n);
-    return buf;
   }
 
   bool ReadEntities(const Json* list, const std::vector<Layer>* layers, std::vector<Entity>& out,

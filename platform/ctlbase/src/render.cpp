@@ -33,12 +33,30 @@ POINT Dev(const CPanTransform& t, const CPanPoint& p) {
   return {LONG(std::lround(d.x)), LONG(std::lround(d.y))};
 }
 
-COLORREF Resolve(const Entity& e, const Layer* layer, const RenderRequest& req, COLORREF c) {
+COLORREF Plain(const Layer* layer, const RenderRequest& req, COLORREF c) {
   if (req.black) return 0;
   if (c == 0xFFFFFFFE) return req.fg;  // by block, outside any block
   if (c != kByLayer) return c;
   if (layer && layer->color != 0xFFFFFFFF) return layer->color;
   return req.fg;
+}
+
+// Entities outside a selection fade towards the background.
+bool Dimmed(const Entity& e, const RenderRequest& req) {
+  if (req.dimAll) return req.dimLevel > 0;
+  return req.selected && !req.selected->empty() && req.dimLevel > 0 &&
+         !std::binary_search(req.selected->begin(), req.selected->end(), e.id);
+}
+
+COLORREF Resolve(const Entity& e, const Layer* layer, const RenderRequest& req, COLORREF c) {
+  COLORREF out = Plain(layer, req, c);
+  if (!Dimmed(e, req)) return out;
+  double k = std::clamp(req.dimLevel, 0.0, 1.0);
+  auto mix = [&](int shift) {
+    double a = (out >> shift) & 0xFF, b = (req.bg >> shift) & 0xFF;
+    return COLORREF(std::lround(a + (b - a) * k)) << shift;
+  };
+  return mix(0) | mix(8) | mix(16);
 }
 
 // The device outline of an image in its parallelogram form: the clip
@@ -379,9 +397,10 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
     else
       for (const auto& l : layers)
         if (l.id == e.layer) layer = &l;
-    if (layer && (!layer->visible || !layer->thawed || (req.printing && layer->noPrint))) continue;
+    if (e.hidden || (layer && (!layer->visible || !layer->thawed || (req.printing && layer->noPrint)))) continue;
     COLORREF color = Resolve(e, layer, req, e.color);
-    int width = std::max(1, int(std::lround(e.width)));
+    if (e.type == EntityType::Text && (req.hideParts & PAN_PARTS_TEXT)) continue;
+    int width = (req.hideParts & PAN_PARTS_LINEWEIGHT) ? 1 : std::max(1, int(std::lround(e.width)));
     // One pen while the colour and width stay the same.
     if (!pen || color != penColor || width != penWidth) {
       HPEN next = nullptr;
@@ -411,7 +430,7 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
         for (const auto& p : e.points) pts.push_back(Dev(req.toDevice, p));
         if (pts.size() < 2) break;
         if (e.type == EntityType::Polygon) {
-          if (e.fill != kByLayer) {
+          if (e.fill != kByLayer && !(req.hideParts & PAN_PARTS_FILL)) {
             fill = CreateSolidBrush(Resolve(e, layer, req, e.fill == kFillByLayer ? kByLayer : e.fill));
             SelectObject(hdc, fill);
           }
@@ -421,7 +440,7 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
           if (!e.rings.empty() && total == pts.size()) {
             std::vector<INT> counts(e.rings.begin(), e.rings.end());
             PolyPolygon(hdc, pts.data(), counts.data(), int(counts.size()));
-          } else if (!e.dashes.empty() && e.fill == kByLayer) {
+          } else if (!e.dashes.empty() && !fill) {
             pts.push_back(pts.front());
             Stroke(hdc, pts, e, color, req);
           } else {
@@ -470,6 +489,9 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
           inner.toDevice = e.viewport->toPage.Then(req.toDevice);
           CPanPoint o = e.viewport->toPage.Apply({0, 0, 0}), x = e.viewport->toPage.Apply({1, 0, 0});
           inner.scale = req.scale * std::hypot(x.x - o.x, x.y - o.y);
+          // A viewport fades or shows what it holds as a whole.
+          inner.selected = nullptr;
+          inner.dimAll = Dimmed(e, req);
           if (!RenderEntities(*e.viewport->entities, layers, inner)) completed = false;
         }
         break;

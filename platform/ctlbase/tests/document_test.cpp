@@ -57,7 +57,7 @@ TEST(JsonDocument, TheExampleDocumentHasEverything) {
   const Entity& wall = site.entities[1];
   EXPECT_EQ(wall.color, RGB(255, 0, 0));
   EXPECT_EQ(wall.layer, site.layers[0].id);
-  EXPECT_EQ(wall.attributes.at("part"), "W-12");
+  EXPECT_EQ(boost::any_cast<std::string>(wall.attributes.at("part")), "W-12");
   EXPECT_FALSE(doc.pages[1].layers[1].visible);
   EXPECT_FALSE(doc.pages[1].layers[2].thawed);
   EXPECT_EQ(doc.pages[2].strings.back(), "Walls are brick unless noted");

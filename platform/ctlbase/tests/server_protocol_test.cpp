@@ -117,9 +117,9 @@ TEST_F(EngineTest, ModelAttributesAreKeptAndReset) {
   Send(PAN_CTLM_GETATTRIBUTE, 0, &get);
   EXPECT_TRUE(get.value.empty());
 
-  set.target = PAN_AttribTarget(7, nullptr);  // a node: not kept
+  set.target = PAN_AttribTarget(7, nullptr);  // no such entity
   Send(PAN_CTLM_SETATTRIBUTE, 0, &set);
-  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_UNSUPPORTED);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
 }
 
 }  // namespace

@@ -7,11 +7,34 @@
 
 #include <afxwin.h>
 #include <ctlbase.h>
+#include <ctlbase/panattrib.h>
 
 #include "DOLVException.h"
 
 class CEntityAccess;
 class CUserResLocate;
+
+// Density as the callers keep it: the value with the application's mass and
+// length unit codes.
+struct PAN_CtlDensity {
+  double value = 0;
+  int32_t massUnit = 0;
+  int32_t lengthUnit = 0;
+};
+
+// Logic bytes of the mass properties of sheets and meshes.
+struct PAN_CtlMassPropsLogic {
+  unsigned char sheetLogic = 0;
+  unsigned char meshLogic = 0;
+};
+
+// A visibility write prepared by the caller: the value, the target (a
+// PAN_EntityRef in a boost::any) and the caller's flag.
+struct PAN_CtlVisibleRequest {
+  bool visible = true;
+  boost::any target;
+  BOOL flag = FALSE;
+};
 
 class CDOLVControl : public CWnd {
  public:
@@ -143,6 +166,41 @@ class CDOLVControl : public CWnd {
   // Message 1147 with w 2 and the pair {a, b}.
   virtual void SetPair1147(int32_t a, int32_t b);
 
+  // ---- Typed entity attributes -----------------------------------------
+  // Reads go with target kind 6 (a model-tree node) when kind is 6, else 5;
+  // writes whose flag is named send the flag byte 0 when it is set, else 1.
+  virtual void SetColor(COLORREF colour, const PAN_EntityRef& entity, BOOL flag = FALSE);
+  // The colour word; -1 when the entity has no colour.
+  virtual COLORREF GetColor(const PAN_EntityRef& entity, int kind = 5);
+  virtual void SetVisible(const PAN_CtlVisibleRequest& request);
+  virtual void SetVisible(bool visible, const PAN_EntityRef& entity, BOOL flag = FALSE);
+  virtual bool GetVisible(const PAN_EntityRef& entity, int kind = 5);
+  virtual void SetTranslucency(double translucency, const PAN_EntityRef& entity, BOOL flag = FALSE);
+  virtual double GetTranslucency(const PAN_EntityRef& entity, int kind = 5);
+  // "$metal" gives the metal look, an empty name removes the look.
+  virtual void SetMaterial(const std::string& name, const PAN_EntityRef& entity, BOOL flag = FALSE);
+  virtual int HasMaterial(const PAN_EntityRef& entity, int kind = 5);
+  // 0x8000 and 0x4000 ask for the metal look, 0x10000 and 0x20000 for flat
+  // and smooth shading.
+  virtual void SetDisplayMode(DWORD flags, const PAN_EntityRef& entity, BOOL flag = FALSE);
+  virtual DWORD GetDisplayMode(const PAN_EntityRef& entity, int kind = 5);
+  virtual void SetMeshResolution(const unsigned char* resolution, const PAN_EntityRef& entity);
+  virtual bool GetMeshResolution(unsigned char* resolution, const PAN_EntityRef& entity, int kind = 5);
+  // At most 255 characters, always terminated.
+  virtual bool GetName(char name[256], const PAN_EntityRef& entity);
+  virtual void SetDensity(const PAN_CtlDensity& density, const PAN_EntityRef& entity);
+  // In kilograms per cubic metre (mass unit 1, length unit 7).
+  virtual bool GetDensity(PAN_CtlDensity& density, const PAN_EntityRef& entity, int kind = 5);
+  virtual void SetLayerId(unsigned long layer, const PAN_EntityRef& entity);
+  // The layer identifier; -1 when the entity has none.
+  virtual long GetLayerId(const PAN_EntityRef& entity, int kind = 5);
+  virtual bool GetCustomAttributes(CPanAttribCustomAttributes& attributes, const PAN_EntityRef& entity,
+                                   int kind = 5);
+  virtual void SetCustomAttributes(const CPanAttribCustomAttributes& attributes, const PAN_EntityRef& entity);
+  // Of the whole model; true when the engine answered with a list.
+  virtual bool GetMassPropsLogic(PAN_CtlMassPropsLogic& logic, int kind = 5);
+  virtual bool GetPMIConfiguration(const PAN_EntityRef& entity, std::string& configuration);
+
   BOOL DestroyWindow() override;
 
   // The send path of every operation: nothing without a window.
@@ -165,6 +223,10 @@ class CDOLVControl : public CWnd {
     return Request(message, w, reinterpret_cast<LPARAM>(p));
   }
   BOOL HasLiveWindow() const { return m_hWnd && ::IsWindow(m_hWnd); }
+  // One attribute read (PAN_CTLM_GETATTRIBUTE) and write (SETATTRIBUTE);
+  // without a window the read is empty and the write sends nothing.
+  boost::any ReadAttribute(const PAN_EntityRef& entity, const char* key, int kind);
+  void WriteAttribute(const boost::any& target, const char* key, BYTE flags, boost::any value);
 
   int m_nErrorMode = 0;
   BOOL m_bClosed = FALSE;

@@ -2,9 +2,13 @@
 // log of messages each window received.
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include <boost/any.hpp>
 #include <windows.h>
+
+#include "ctlbase/panattrib.h"
 
 namespace ctlbase::test {
 
@@ -27,6 +31,15 @@ std::vector<LogEntry> MessageLog(HWND hwnd);
 void ClearMessageLog(HWND hwnd);
 // How many of the logged messages were msg.
 int CountMessages(HWND hwnd, UINT msg);
+
+// The attribute writes (PAN_CTLM_SETATTRIBUTE) the window took, in order.
+struct AttributeWrite {
+  PAN_EntityRef target;
+  std::string key;
+  BYTE flags;
+  boost::any value;
+};
+std::vector<AttributeWrite> AttributeWrites(HWND hwnd);
 
 // Drawings are read through the drawing library found at this path from now
 // on (null or empty: the library beside the engine, as usual).

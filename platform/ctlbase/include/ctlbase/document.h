@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <boost/any.hpp>
 #include <windows.h>
 
 #include "viewcore/pangeom.h"
@@ -102,9 +103,29 @@ struct Entity {
   std::vector<uint32_t> rings;
   // Viewport: points are the lower-left and upper-right corners on the page.
   std::shared_ptr<const ViewportContent> viewport;
-  std::map<std::string, std::string> attributes;
+  bool hidden = false;         // not drawn (the entity's visibility attribute)
+  // What the entity came from in its file (an index into
+  // Document::sources, 0 none); every piece drawn for one entity of a
+  // drawing, and everything an insert draws, shares its source.
+  uint32_t source = 0;
+  // Typed attributes by key (std::string, double, long, bool or the value
+  // types of viewcore/attribtypes.h).
+  std::map<std::string, boost::any> attributes;
 
   CPanRange Extents() const;
+};
+
+// An entity of a drawing as its file describes it.
+struct EntitySource {
+  uint64_t handle = 0;
+  const char* type = "";       // "LINE", "INSERT", ...
+  uint32_t layer = 0;          // layer id
+  int32_t color = 256;         // colour index: 256 by layer, 0 by block; -1 true colour
+  COLORREF trueColor = 0;      // with colour -1
+  std::string linetype;        // "BYLAYER", "BYBLOCK" or the linetype's name
+  std::string block;           // INSERT, DIMENSION: the block's name
+  std::string text;            // TEXT, MTEXT, ATTRIB, ATTDEF: the text
+  std::vector<std::pair<std::string, std::string>> attribs;  // INSERT: attribute tags and values
 };
 
 struct Layer {
@@ -196,6 +217,7 @@ struct Document {
   std::vector<Resource> resources;
   // The 3D model tree of a 3D document (ctlbase/model3d.h); null for others.
   std::shared_ptr<model3d::Model> model;
+  std::vector<EntitySource> sources;  // [0] is no source
 };
 
 // Builds documents for tests and readers. Entities go to the current page
@@ -218,7 +240,8 @@ class DocumentBuilder {
   DocumentBuilder& AddText(double x, double y, double height, std::string text, COLORREF color = kByLayer);
   DocumentBuilder& AddImage(double x0, double y0, double x1, double y1, std::shared_ptr<const Raster> image);
   // Attribute of the last entity added.
-  DocumentBuilder& Attribute(std::string key, std::string value);
+  DocumentBuilder& Attribute(std::string key, boost::any value);
+  DocumentBuilder& Attribute(std::string key, const char* text) { return Attribute(std::move(key), std::string(text)); }
   DocumentBuilder& AddString(std::string text);
   DocumentBuilder& BeginBlock(std::string name);
   DocumentBuilder& EndBlock();

@@ -99,6 +99,7 @@
 #define PAN_CTLM_SETTRANSFORM (WM_USER + 103)           // 1127
 #define PAN_CTLM_GETOPTION (WM_USER + 104)              // 1128
 #define PAN_CTLM_SETOPTION (WM_USER + 105)              // 1129
+#define PAN_CTLM_SELECTENTITY (WM_USER + 106)           // 1130
 #define PAN_CTLM_GETMINIMUMDISTANCE (WM_USER + 107)     // 1131
 #define PAN_CTLM_GETATTRIBUTE (WM_USER + 109)           // 1133
 #define PAN_CTLM_SETATTRIBUTE (WM_USER + 110)           // 1134
@@ -131,6 +132,7 @@
 #define PAN_CTLN_VSCROLLED 1031      // w the pixels the picture moved down (signed)
 #define PAN_CTLN_RESIZED 1032        // the window changed its size
 #define PAN_CTLN_VIEWCHANGED 1033    // l &tagPAN_Rect of the new extents
+#define PAN_CTLN_PICKDONE 1040       // a pick with the mouse ended (w 0, l 0)
 #define PAN_CTLN_PAGECHANGED 1047    // w the new page
 #define PAN_CTLN_OPENARCHIVEMEMBER 1035  // l the extracted member (8-bit)
 #define PAN_CTLN_OPENLINK 2025       // l the link target (8-bit)
@@ -182,6 +184,28 @@
 #define PAN_FLIP_HORZ 1
 #define PAN_FLIP_VERT 2
 #define PAN_FLIP_BOTH 3
+
+// Display-part word (option 6 of PAN_CTLM_SETOPTION): a set bit hides the
+// part. Fills, texts and line weights are left out of the drawing.
+#define PAN_PARTS_FILL 0x1
+#define PAN_PARTS_TEXT 0x2
+#define PAN_PARTS_FONTS 0x4
+#define PAN_PARTS_DIMENSIONS 0x8
+#define PAN_PARTS_XREFS 0x10
+#define PAN_PARTS_LINESTYLE 0x20
+#define PAN_PARTS_LINEWEIGHT 0x80
+
+// Mode word 0: 0x100 draws everything black.
+#define PAN_MODE_BLACK 0x100
+
+// Left and right mouse-button actions (PAN_CTLM_SETMBACTION): what the
+// engine does with the button itself. With PAN_MBACTION_SELECT a click
+// selects the entity under the pointer (shift or control: adds it, or takes
+// it out again) and notifies PAN_CTLN_PICKDONE.
+#define PAN_MBACTION_NONE 0
+#define PAN_MBACTION_SELECT 1
+#define PAN_MBACTION_ZOOMBOX 2
+#define PAN_MBACTION_PAN 4
 
 // Render flags of PAN_CtlRenderOptions::dwFlags.
 #define PAN_RENDER_BACKGROUND 0x1

@@ -245,6 +245,23 @@ struct PAN_CtlShowEntity {
   int32_t nColorIndex;
 };
 
+// One selected entity (PAN_CTLM_GETSELS): its identifier, page and engine
+// handle, the reference entity requests take.
+struct PAN_CtlSelItem {
+  uint32_t nID;
+  int32_t nPage;
+  const void* hEntity;
+};
+
+// Selection list of PAN_CTLM_GETSELS: the caller gives room for nMax items
+// at pSels (0 and null to count); the engine fills as many and sets nSels
+// to the size of the selection.
+struct PAN_CtlSelList {
+  int32_t nSels;
+  int32_t nMax;
+  PAN_CtlSelItem* pSels;
+};
+
 // Archive extraction record of PAN_CTLM_EXTRACTARCHIVE.
 struct PAN_ARCHIVE_EXTRACT_INFO {
   void* pObserver;           // 0 (native width here)

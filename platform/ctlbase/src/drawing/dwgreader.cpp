@@ -9,7 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <iterator>
 #include <set>
+#include <unordered_map>
 
 #include <wingdi.h>
 
@@ -350,7 +352,10 @@ class Reader {
  private:
   void ReadTables();
   bool Next(Item& it, bool& end);
+  // Converts an entity and marks what it drew with its source.
   void Convert(const Item& it, std::vector<Entity>& out, uint32_t defaultLayer);
+  void ConvertEntity(const Item& it, std::vector<Entity>& out, uint32_t defaultLayer);
+  uint32_t SourceFor(const Item& it);
   void Emit(Entity e, const CE_Entity& src, std::vector<Entity>& out);
   void Insert(const Item& it, std::vector<Entity>& out, int depth);
   const BlockInfo* Flat(int index, int depth);
@@ -407,6 +412,8 @@ class Reader {
   Document& doc_;
   std::vector<Layer> layers_;
   std::vector<LayerInfo> layerInfo_;
+  std::vector<std::string> linetypes_;                 // names by index
+  std::unordered_map<uint64_t, uint32_t> sourceByHandle_;
   std::vector<StyleInfo> styles_;
   std::vector<BlockInfo> blocks_;
   uint32_t layer0_ = 0;
@@ -525,6 +532,15 @@ void Reader::ReadTables() {
     layer0_ = 1;
     layers_.push_back(l);
     layerInfo_.push_back({});
+  }
+
+  // Linetype names by index.
+  n = kind_ == CE_KIND_DGN ? 0 : lib_.GetNumTableEntries(dwg_, CE_TABLE_LTYPE);
+  for (int i = 0; i < n && i < 100000; ++i) {
+    CE_TableEntry t{};
+    linetypes_.push_back(lib_.GetTableEntryByIndex(dwg_, CE_TABLE_LTYPE, i, &t)
+                             ? Utf8(t.u.ltype.name, sizeof t.u.ltype.name)
+                             : std::string());
   }
 
   std::string folder = path_.substr(0, path_.find_last_of('/') == std::string::npos ? 0 : path_.find_last_of('/'));
@@ -1824,7 +1840,82 @@ void Reader::Hatch(const Item& it, std::vector<Entity>& out) {
   }
 }
 
+namespace {
+const char* TypeName(int type) {
+  static const char* const names[] = {
+      "",         "LINE",      "POINT",    "CIRCLE",    "SHAPE",     "TEXT",      "ARC",      "TRACE",
+      "SOLID",    "BLOCK",     "ENDBLK",   "INSERT",    "ATTDEF",    "ATTRIB",    "SEQEND",   "POLYLINE",
+      "VERTEX",   "3DFACE",    "DIMENSION", "VIEWPORT", "MTEXT",     "3DSOLID",   "BODY",     "REGION",
+      "SPLINE",   "RAY",       "XLINE",    "MLINE",     "TOLERANCE", "LEADER",    "OLEFRAME", "COMPLEX",
+      "VERTICES", "ATTDEFSET", "CONE",     "BSPLINESURFACE", "RASTER", "CELLLIBRARY", "GROUPDATA",
+      "APPLICATION", "LWPOLYLINE", "IMAGE", "HATCH",  "PROXY"};
+  return type >= 0 && size_t(type) < std::size(names) ? names[type] : "";
+}
+}  // namespace
+
+uint32_t Reader::SourceFor(const Item& it) {
+  const CE_Entity& e = it.e;
+  uint64_t handle = uint64_t(e.handle[1]) << 32 | e.handle[0];
+  if (handle) {
+    auto known = sourceByHandle_.find(handle);
+    if (known != sourceByHandle_.end()) return known->second;
+  }
+  if (doc_.sources.empty()) doc_.sources.emplace_back();
+  if (doc_.sources.size() >= UINT32_MAX) return 0;
+  EntitySource s;
+  s.handle = handle;
+  s.type = TypeName(e.type);
+  s.layer = LayerId(e.layer);
+  if (e.color == -1) s.color = 256;
+  else if (e.color == -2) s.color = 0;
+  else if (e.color & kTrueColor) s.color = -1, s.trueColor = COLORREF(e.color & 0xFFFFFF);
+  else s.color = e.color;
+  if (kind_ != CE_KIND_DGN) {
+    if (e.linetype == -1) s.linetype = "BYLAYER";
+    else if (e.linetype == -2) s.linetype = "BYBLOCK";
+    else if (e.linetype >= 0 && size_t(e.linetype) < linetypes_.size()) s.linetype = linetypes_[size_t(e.linetype)];
+  }
+  switch (e.type) {
+    case CE_ENT_TEXT:
+      s.text = TextCodes(Utf8(e.u.text.text, sizeof e.u.text.text));
+      break;
+    case CE_ENT_MTEXT:
+      s.text = it.text;
+      break;
+    case CE_ENT_ATTRIB:
+      if (e.u.attrib.value_type == 0) s.text = Utf8(e.u.attrib.value.text, sizeof e.u.attrib.value.text);
+      break;
+    case CE_ENT_INSERT:
+    case CE_ENT_DIMENSION: {
+      int index = e.type == CE_ENT_DIMENSION ? e.u.dimension.block : e.u.insert.block;
+      if (index >= 0 && size_t(index) < blocks_.size()) s.block = blocks_[size_t(index)].name;
+      for (const Item& a : it.subs) {
+        const auto& at = a.e.u.attrib;
+        std::string value = at.value_type == 1   ? std::to_string(at.value.integer)
+                            : at.value_type == 2 ? std::to_string(at.value.real)
+                                                 : Utf8(at.value.text, sizeof at.value.text);
+        s.attribs.emplace_back(Utf8(at.tag, sizeof at.tag), std::move(value));
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  doc_.sources.push_back(std::move(s));
+  auto id = uint32_t(doc_.sources.size() - 1);
+  if (handle) sourceByHandle_[handle] = id;
+  return id;
+}
+
 void Reader::Convert(const Item& it, std::vector<Entity>& out, uint32_t defaultLayer) {
+  size_t before = out.size();
+  ConvertEntity(it, out, defaultLayer);
+  if (out.size() == before) return;
+  uint32_t source = SourceFor(it);
+  for (size_t i = before; i < out.size(); ++i) out[i].source = source;
+}
+
+void Reader::ConvertEntity(const Item& it, std::vector<Entity>& out, uint32_t defaultLayer) {
   const CE_Entity& e = it.e;
   if (e.flags & CE_FLAG_DELETED) return;
   (void)defaultLayer;
@@ -1855,7 +1946,7 @@ void Reader::Convert(const Item& it, std::vector<Entity>& out, uint32_t defaultL
       x.type = EntityType::Line;
       x.color = color;
       x.points = {a, {r.p0.x + r.p1.x * k, r.p0.y + r.p1.y * k, 0}};
-      x.attributes["unbounded"] = "1";
+      x.attributes["unbounded"] = true;
       Emit(std::move(x), e, out);
       break;
     }
@@ -2786,7 +2877,9 @@ void ShowResolvedImages(Document& doc) {
     for (auto& e : page.entities) {
       auto a = e.attributes.find("image");
       if (a == e.attributes.end() || e.type != EntityType::Image || e.image) continue;
-      auto f = found.find(a->second);
+      const auto* name = boost::any_cast<std::string>(&a->second);
+      if (!name) continue;
+      auto f = found.find(*name);
       if (f != found.end()) e.image = f->second;
     }
 }

@@ -1,0 +1,148 @@
+#include <fstream>
+
+#include "ctlbase/panattrib.h"
+#include "fixture.h"
+
+using namespace ctlbase;
+
+namespace {
+
+class AttributeTest : public EngineTest {
+ protected:
+  boost::any Get(const PAN_EntityRef& target, const std::string& key, WPARAM kind = PAN_ATTRIB_TARGET_ANY) {
+    PAN_CtlAttribRequest r;
+    r.target = target;
+    r.key = key;
+    r.value = std::string("stale");  // the answer always replaces it
+    Send(PAN_CTLM_GETATTRIBUTE, kind, &r);
+    return r.value;
+  }
+  int Set(const PAN_EntityRef& target, const std::string& key, boost::any value) {
+    PAN_CtlAttribRequest r;
+    r.target = target;
+    r.key = key;
+    r.flags = 1;
+    r.value = std::move(value);
+    Send(PAN_CTLM_SETATTRIBUTE, 0, &r);
+    return PAN_GetCtlErrorCode();
+  }
+  uint32_t PixelAfterRender(int x, int y) {
+    Canvas canvas(200, 100);
+    PAN_CtlRenderOptions ro{};
+    ro.hDC = canvas.dc();
+    ro.dwFlags = PAN_RENDER_BACKGROUND;
+    ro.rcDest = {0, 0, 200, 100};
+    Send(PAN_CTLM_RENDERONTODC, 0, &ro);
+    return canvas.Pixel(x, y);
+  }
+};
+
+template <class T>
+T As(const boost::any& v) {
+  const T* p = boost::any_cast<T>(&v);
+  EXPECT_NE(p, nullptr) << "holds " << v.type().name();
+  return p ? *p : T();
+}
+
+}  // namespace
+
+TEST_F(AttributeTest, JsonEntitiesCarryTypedAttributes) {
+  std::ofstream("typed.json") << R"({"pages": [{"width": 200, "height": 100,
+    "layers": [{"name": "Walls", "color": "#0000ff"}],
+    "entities": [{"type": "line", "layer": "Walls", "points": [[0, 25], [200, 25]],
+                  "attributes": {"part": "W-12", "count": 3, "length": 2.5, "fire": true, "none": null}}]}]})";
+  Send(PAN_CTLM_SETFILE, 0xFFFF, "typed.json");
+  ASSERT_EQ(PAN_GetCtlErrorCode(), 0);
+  PAN_EntityRef line(2, nullptr);  // the layer took identifier 1
+  EXPECT_EQ(As<std::string>(Get(line, "part")), "W-12");
+  EXPECT_EQ(As<long>(Get(line, "count")), 3);
+  EXPECT_EQ(As<double>(Get(line, "length")), 2.5);
+  EXPECT_EQ(As<bool>(Get(line, "fire")), true);
+  EXPECT_TRUE(Get(line, "none").empty());
+  EXPECT_TRUE(Get(line, "missing").empty());
+  // What every entity tells of itself: its kind, layer and drawn colour.
+  EXPECT_EQ(As<std::string>(Get(line, PAN_ATTRIB_TYPE)), "LINE");
+  EXPECT_EQ(As<std::string>(Get(line, PAN_ATTRIB_LAYER)), "Walls");
+  EXPECT_EQ(As<zeph::Color>(Get(line, DOLV_ATTRIB_COLOUR)), zeph::Color(0, 0, 255));
+  EXPECT_EQ(As<unsigned long>(Get(line, DOLV_ATTRIB_LAYER_ID)), 1ul);
+
+  auto all = As<CPanAttribList>(Get(line, PAN_ATTRIB_ALL));
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : all) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"count", "fire", "length", "part", "type", "layer"}));
+
+  // An entity that is not on the page.
+  EXPECT_TRUE(Get({99, nullptr}, "part").empty());
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
+}
+
+TEST_F(AttributeTest, MalformedAttributesRefuseTheDocument) {
+  std::ofstream("badattr.json") << R"({"pages": [{"width": 10, "height": 10,
+    "entities": [{"type": "line", "points": [[0, 0], [1, 1]], "attributes": {"list": [1, 2]}}]}]})";
+  Send(PAN_CTLM_SETFILE, 0xFFFF, "badattr.json");
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADFORMAT);
+  char why[128] = {};
+  PAN_GetCtlErrorText(hwnd, why, sizeof why);
+  EXPECT_NE(std::string(why).find("attribute list"), std::string::npos) << why;
+}
+
+TEST_F(AttributeTest, DisplayAttributesChangeTheDrawing) {
+  auto doc = DocumentBuilder().AddPage(200, 100).AddLayer("A").AddLayer("B").OnLayer("A")
+                 .AddLine(0, 25, 200, 25, RGB(255, 0, 0), 1).Build();
+  PAN_EntityRef line(doc->pages[0].entities[0].id, nullptr);
+  unsigned long layerB = doc->pages[0].layers[1].id;
+  ASSERT_EQ(Open(doc), 0);
+  EXPECT_EQ(PixelAfterRender(50, 75), 0xFF0000u);
+
+  ASSERT_EQ(Set(line, DOLV_ATTRIB_COLOUR, zeph::Color(0, 255, 0)), 0);
+  EXPECT_EQ(PixelAfterRender(50, 75), 0x00FF00u);
+  ASSERT_EQ(Set(line, DOLV_ATTRIB_VISIBLE, false), 0);
+  EXPECT_EQ(PixelAfterRender(50, 75), 0xFFFFFFu);
+  EXPECT_EQ(As<bool>(Get(line, DOLV_ATTRIB_VISIBLE)), false);
+  ASSERT_EQ(Set(line, DOLV_ATTRIB_VISIBLE, boost::any()), 0);  // back to the default
+  EXPECT_EQ(PixelAfterRender(50, 75), 0x00FF00u);
+
+  ASSERT_EQ(Set(line, DOLV_ATTRIB_LAYER_ID, layerB), 0);
+  EXPECT_EQ(As<std::string>(Get(line, PAN_ATTRIB_LAYER)), "B");
+
+  // Values of the wrong type, or a layer the page does not have, are refused
+  // and change nothing.
+  EXPECT_EQ(Set(line, DOLV_ATTRIB_COLOUR, std::string("red")), PAN_ERR_BADPARAM);
+  EXPECT_EQ(Set(line, DOLV_ATTRIB_VISIBLE, 1), PAN_ERR_BADPARAM);
+  EXPECT_EQ(Set(line, DOLV_ATTRIB_LAYER_ID, 99ul), PAN_ERR_BADPARAM);
+  EXPECT_EQ(As<unsigned long>(Get(line, DOLV_ATTRIB_LAYER_ID)), layerB);
+  EXPECT_EQ(PixelAfterRender(50, 75), 0x00FF00u);
+
+  // Other keys are kept with the entity; the writes are logged in order.
+  ASSERT_EQ(Set(line, DOLV_ATTRIB_TRANSLUCENCY, 0.25), 0);
+  EXPECT_EQ(As<double>(Get(line, DOLV_ATTRIB_TRANSLUCENCY)), 0.25);
+  auto writes = test::AttributeWrites(hwnd);
+  ASSERT_EQ(writes.size(), 5u);
+  EXPECT_EQ(writes.front().key, DOLV_ATTRIB_COLOUR);
+  EXPECT_EQ(writes.back().key, DOLV_ATTRIB_TRANSLUCENCY);
+}
+
+TEST_F(AttributeTest, RequestsWithoutATargetOrOfUnknownKindsAreRefused) {
+  auto doc = DocumentBuilder().AddPage(10, 10).AddLine(0, 0, 5, 5).Build();
+  uint32_t id = doc->pages[0].entities[0].id;
+  ASSERT_EQ(Open(doc), 0);
+  PAN_CtlAttribRequest r;
+  r.key = DOLV_ATTRIB_NAME;
+  Send(PAN_CTLM_GETATTRIBUTE, 5, &r);  // no target
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+  r.target = 7;  // not an entity reference
+  Send(PAN_CTLM_GETATTRIBUTE, 5, &r);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+  r.target = PAN_EntityRef(id, nullptr);
+  Send(PAN_CTLM_GETATTRIBUTE, 3, &r);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+  Send(PAN_CTLM_GETATTRIBUTE, 5, LPARAM(0));
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+  // A handle that is not one of the engine's is not followed: the
+  // identifier decides.
+  int notAnEntity = 0;
+  r.target = PAN_EntityRef(id, &notAnEntity);
+  Send(PAN_CTLM_GETATTRIBUTE, 5, &r);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), 0);
+  EXPECT_EQ(As<std::string>(r.value), "LINE");
+}
