@@ -3,6 +3,8 @@
 #include "engine.h"
 
 #include "attrs/entityattrs.h"
+#include "print/printing.h"
+#include "select/copy.h"
 #include "select/selection.h"
 #include "ctlbase/panattrib.h"
 #include "ctlbase/panresource.h"
@@ -510,8 +512,30 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       if (!l) return bad();
       auto* list = static_cast<PAN_CtlClpbrdFmtList*>(l);
       std::memset(list, 0, sizeof *list);
+      for (UINT f : CopyFormats(w))
+        if (list->nFormats < int32_t(std::size(list->Formats))) list->Formats[list->nFormats++] = f;
+      a.result = list->nFormats;
       return a;
     }
+    case PAN_CTLM_COPY:
+      a.error = CopyToClipboard(w, UINT(lp));
+      return a;
+    case PAN_CTLM_VALIDATEMARGINS:
+    case PAN_CTLM_PRINTPREVIEW:
+    case PAN_CTLM_PRINT: {
+      if (!l) return bad();
+      auto& options = *static_cast<PAN_CtlPrintOptions*>(l);
+      int page = int(wp & 0xFFFF);
+      w->working = msg == PAN_CTLM_PRINT;
+      a.error = msg == PAN_CTLM_VALIDATEMARGINS ? ValidateMargins(w, options)
+                : msg == PAN_CTLM_PRINTPREVIEW  ? LayOutSheets(w, page, options)
+                                                : PrintPage(w, page, options);
+      w->working = false;
+      return a;
+    }
+    case PAN_CTLM_SETFORMATDEVICE:
+      w->formatDevice = WORD(wp);
+      return a;
     case PAN_CTLM_GETSTATUS: {
       int32_t status = w->busy || w->working ? 1 : w->closed ? -1 : 0;
       if (l) *static_cast<int32_t*>(l) = status;
@@ -713,10 +737,6 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
     case PAN_CTLM_GETROWHEIGHT:
     case PAN_CTLM_GETCOLWIDTH:
     case PAN_CTLM_SORT:
-    case PAN_CTLM_COPY:
-    case PAN_CTLM_VALIDATEMARGINS:
-    case PAN_CTLM_PRINTPREVIEW:
-    case PAN_CTLM_PRINT:
     case PAN_CTLM_SAVEMETAFILE:
       a.error = PAN_ERR_UNSUPPORTED;
       return a;

@@ -8,11 +8,14 @@
 #include <afxwin.h>
 #include <ctlbase.h>
 #include <ctlbase/panattrib.h>
+#include <ctlbase/panprint.h>
 
 #include "DOLVException.h"
 
 class CEntityAccess;
 class CUserResLocate;
+struct PAN_CtlSortInfo;
+struct PAN_CtlSearchInfo;
 
 // Density as the callers keep it: the value with the application's mass and
 // length unit codes.
@@ -165,6 +168,46 @@ class CDOLVControl : public CWnd {
   virtual void AddLight(const PAN_CtlLight& light, BOOL first);
   // Message 1147 with w 2 and the pair {a, b}.
   virtual void SetPair1147(int32_t a, int32_t b);
+
+  // ---- Selection, clipboard, printing, conversion and option words -----
+  // Bit 0x80000000 of capability word 0: the PDF window's; nothing here.
+  virtual void SetCapsHigh(BOOL on);
+  virtual void Sort(PAN_CtlSortInfo& info);
+  virtual void Search(PAN_CtlSearchInfo& info);
+  virtual void GetClpbrdFmts(PAN_CtlClpbrdFmtList& list);
+  virtual int GetNumSels();
+  // mode 2 makes the entity the selection, 1 adds it.
+  virtual void SelectEntity(int mode, const PAN_EntityRef& entity);
+  virtual void SetSel(int n, const PAN_CtlCaretRange& range);
+  virtual void SetSelCaret(const PAN_CtlCaretRange& range);
+  virtual void GetSels(PAN_CtlSelList& list);
+  virtual void ClearSels();
+  virtual void Copy(UINT format);
+  virtual void ValidateMargins(PAN_CtlPrintOptions& options);
+  // The engine lays the page out on sheets; always 1.
+  virtual int PrintPreview(PAN_CtlPrintOptions& options);
+  virtual void Print(WORD page, PAN_CtlPrintOptions& options);
+  // The value the engine writes for the conversion kind; the kind itself
+  // without a window.
+  virtual LRESULT Convert(WORD kind);
+  virtual void SetOptions(DWORD word);
+  virtual DWORD GetOptions();
+  virtual DWORD GetDynamicDisplay();
+  virtual BOOL GetShowAxes();
+  virtual BOOL GetCullBackFaces();
+  virtual BOOL GetPreciseHiddenLine();
+  virtual void GetSectionEdgeColor(COLORREF* colour);
+  // The section hatch's foreground colour pair and the getter of its
+  // background: no engine message carries them.
+  virtual void SetSectionHatchFgColor(const COLORREF* colour);
+  virtual void SetSectionHatchFgColor(COLORREF colour);
+  virtual void GetSectionHatchBkColor(COLORREF* colour);
+  virtual void SetDimLevel(double level);
+  // 0.5 without a window.
+  virtual double GetDimLevel();
+  virtual void SetOption9(void* value);
+  // Fills *value; whether a pointer was given.
+  virtual BOOL GetOption9(void* value);
 
   // ---- Typed entity attributes -----------------------------------------
   // Reads go with target kind 6 (a model-tree node) when kind is 6, else 5;

@@ -170,6 +170,8 @@
 #define PAN_ERR_NOPAGE 8          // the page does not exist
 #define PAN_ERR_PASSWORD 9        // the document needs a password (PAN_CTLM_SETPASSWORD)
 #define PAN_ERR_NOTLOADED 10      // the engine library is not loaded
+#define PAN_ERR_PRINTFAILED 11    // the printer refused a sheet
+#define PAN_ERR_CLIPBOARD 12      // the clipboard is held by another window
 #define PAN_ERR_PATHTOOLONG 60    // a path that does not fit the engine's records
 
 // Zoom kinds of PAN_CTLM_GETZOOM / PAN_CTLM_SETZOOM.
