@@ -518,7 +518,7 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       return a;
     }
     case PAN_CTLM_COPY:
-      a.error = CopyToClipboard(w, UINT(lp));
+      a.error = CopyToClipboard(w, DWORD(lp));
       return a;
     case PAN_CTLM_VALIDATEMARGINS:
     case PAN_CTLM_PRINTPREVIEW:

@@ -77,13 +77,24 @@ TEST_F(CopyPrintTest, CopyPutsTheSelectionOrTheViewOnTheClipboard) {
   OpenPlan();
   PAN_CtlClpbrdFmtList formats{};
   Send(PAN_CTLM_GETCLPBRDFMTS, 0, &formats);
-  EXPECT_EQ(formats.nFormats, 3);
+  EXPECT_EQ(formats.nFormats, 5);
 
   // Nothing selected: the page's texts and the whole view.
-  Send(PAN_CTLM_COPY, 0, LPARAM(0));
+  Send(PAN_CTLM_COPY, 0, LPARAM(PAN_COPY_DIB | PAN_COPY_BITMAP | PAN_COPY_PALETTE | PAN_COPY_METAFILE | PAN_COPY_TEXT |
+                                PAN_COPY_RTF));
   ASSERT_EQ(PAN_GetCtlErrorCode(), 0);
   EXPECT_EQ(ClipboardText(), "Hello\r\n");
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_ENHMETAFILE));
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+  UINT rtf = RegisterClipboardFormatA("Rich Text Format");
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE rich = GetClipboardData(rtf);
+  ASSERT_NE(rich, nullptr);
+  std::string body = static_cast<const char*>(GlobalLock(rich));
+  GlobalUnlock(rich);
+  CloseClipboard();
+  EXPECT_EQ(body.rfind("{\\rtf1", 0), 0u);
+  EXPECT_NE(body.find("Hello\\par"), std::string::npos);
   EXPECT_EQ(ClipboardPixel(50, 75), 0xFF0000u);  // the red line
   ASSERT_TRUE(OpenClipboard(nullptr));
   auto emf = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE));
@@ -93,19 +104,19 @@ TEST_F(CopyPrintTest, CopyPutsTheSelectionOrTheViewOnTheClipboard) {
   // The line selected: its attributes as text, only it in the picture.
   boost::any line = PAN_EntityRef(doc->pages[0].entities[0].id, nullptr);
   Send(PAN_CTLM_SELECTENTITY, 2, &line);
-  Send(PAN_CTLM_COPY, 0, LPARAM(CF_TEXT));
+  Send(PAN_CTLM_COPY, 0, LPARAM(PAN_COPY_TEXT));
   EXPECT_EQ(ClipboardText(), "type=LINE\r\n");
-  EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));  // one format replaces all
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));  // a copy replaces what was there
   boost::any text = PAN_EntityRef(doc->pages[0].entities[1].id, nullptr);
   Send(PAN_CTLM_SELECTENTITY, 2, &text);
-  Send(PAN_CTLM_COPY, 0, LPARAM(CF_DIB));
+  Send(PAN_CTLM_COPY, 0, LPARAM(PAN_COPY_DIB));
   bool red = false;
   for (int y = 0; y < 100 && !red; ++y)
     for (int x = 0; x < 200 && !red; ++x) red = ClipboardPixel(x, y) == 0xFF0000u;
   EXPECT_FALSE(red);
 
-  Send(PAN_CTLM_COPY, 0, LPARAM(99));
-  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_UNSUPPORTED);
+  Send(PAN_CTLM_COPY, 0, LPARAM(PAN_COPY_INCLUDE));  // nothing to put there
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
   // Another thread holding the clipboard: the copy fails and says so.
   std::promise<void> opened, done;
   std::thread holder([&] {
@@ -115,7 +126,7 @@ TEST_F(CopyPrintTest, CopyPutsTheSelectionOrTheViewOnTheClipboard) {
     CloseClipboard();
   });
   opened.get_future().wait();
-  Send(PAN_CTLM_COPY, 0, LPARAM(CF_TEXT));
+  Send(PAN_CTLM_COPY, 0, LPARAM(PAN_COPY_TEXT));
   EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_CLIPBOARD);
   done.set_value();
   holder.join();

@@ -182,6 +182,7 @@ class CDOLVControl : public CWnd {
   virtual void SetSelCaret(const PAN_CtlCaretRange& range);
   virtual void GetSels(PAN_CtlSelList& list);
   virtual void ClearSels();
+  // format: the PAN_COPY_* bits of what to put on the clipboard.
   virtual void Copy(UINT format);
   virtual void ValidateMargins(PAN_CtlPrintOptions& options);
   // The engine lays the page out on sheets; always 1.

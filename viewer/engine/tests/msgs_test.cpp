@@ -87,7 +87,7 @@ TEST_F(MessagesTest, SelectionAndCopyThroughTheWrapper) {
   EXPECT_EQ(list.nSels, 2);
   EXPECT_EQ(items[1].nID, note.first);
   c.SelectEntity(2, note);
-  c.Copy(CF_TEXT);
+  c.Copy(PAN_COPY_TEXT);
   ASSERT_TRUE(OpenClipboard(nullptr));
   HANDLE h = GetClipboardData(CF_TEXT);
   ASSERT_NE(h, nullptr);

@@ -209,6 +209,15 @@
 #define PAN_MBACTION_ZOOMBOX 2
 #define PAN_MBACTION_PAN 4
 
+// What PAN_CTLM_COPY puts on the clipboard (l).
+#define PAN_COPY_DIB 0x1
+#define PAN_COPY_BITMAP 0x2
+#define PAN_COPY_PALETTE 0x4
+#define PAN_COPY_METAFILE 0x8
+#define PAN_COPY_TEXT 0x10
+#define PAN_COPY_RTF 0x20
+#define PAN_COPY_INCLUDE 0x100   // spreadsheets and databases: with their headings
+
 // Render flags of PAN_CtlRenderOptions::dwFlags.
 #define PAN_RENDER_BACKGROUND 0x1
 #define PAN_RENDER_BAND 0x8

@@ -71,15 +71,6 @@ bool Draw(EngineWindow* w, const Picture& p, HDC hdc, const RECT& dest) {
   return RenderEntities(ents, layers ? *layers : none, req);
 }
 
-HANDLE TextData(EngineWindow* w) {
-  std::string text = SelectionText(w);
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-  if (!h) return nullptr;
-  std::memcpy(GlobalLock(h), text.c_str(), text.size() + 1);
-  GlobalUnlock(h);
-  return h;
-}
-
 HANDLE MetafileData(EngineWindow* w, const Picture& p) {
   RECT rc = ClientOf(w);
   HDC screen = GetDC(nullptr);
@@ -93,7 +84,9 @@ HANDLE MetafileData(EngineWindow* w, const Picture& p) {
   return CloseEnhMetaFile(dc);
 }
 
-HANDLE BitmapData(EngineWindow* w, const Picture& p) {
+// The picture as a bitmap of the window's size: a packed bottom-up DIB in
+// global memory (CF_DIB) or the bitmap object itself (CF_BITMAP).
+HANDLE BitmapData(EngineWindow* w, const Picture& p, bool packed) {
   RECT rc = ClientOf(w);
   int width = rc.right - rc.left, height = rc.bottom - rc.top;
   BITMAPINFO bmi{};
@@ -115,7 +108,10 @@ HANDLE BitmapData(EngineWindow* w, const Picture& p) {
   RECT dest{0, 0, width, height};
   Draw(w, p, dc, dest);
   GdiFlush();
-  size_t size = size_t(width) * size_t(height) * 4;
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  if (!packed) return bmp;
+  size_t row = size_t(width) * 4, size = row * size_t(height);
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + size);
   if (h) {
     auto* out = static_cast<unsigned char*>(GlobalLock(h));
@@ -123,40 +119,78 @@ HANDLE BitmapData(EngineWindow* w, const Picture& p) {
     head.biHeight = height;
     head.biSizeImage = DWORD(size);
     std::memcpy(out, &head, sizeof head);
-    size_t row = size_t(width) * 4;
     for (int y = 0; y < height; ++y)
-      std::memcpy(out + sizeof head + size_t(height - 1 - y) * row, static_cast<unsigned char*>(bits) + size_t(y) * row, row);
+      std::memcpy(out + sizeof head + size_t(height - 1 - y) * row, static_cast<unsigned char*>(bits) + size_t(y) * row,
+                  row);
     GlobalUnlock(h);
   }
-  SelectObject(dc, old);
   DeleteObject(bmp);
-  DeleteDC(dc);
   return h;
+}
+
+HANDLE Global(const std::string& text) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  if (!h) return nullptr;
+  std::memcpy(GlobalLock(h), text.c_str(), text.size() + 1);
+  GlobalUnlock(h);
+  return h;
+}
+
+// The text as rich text: one paragraph per line, the specials escaped.
+std::string Rtf(const std::string& text) {
+  std::string out = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\r') continue;
+    if (c == '\n') out += "\\par\n";
+    else if (c == '\t') out += "\\tab ";
+    else if (c == '\\' || c == '{' || c == '}') out += '\\', out += char(c);
+    else if (c >= 0x80) {
+      // UTF-8 to a \u escape (the character's code, signed 16 bits).
+      uint32_t code = 0;
+      int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+      code = c & (0x3F >> more);
+      for (int k = 0; k < more && i + 1 < text.size(); ++k) code = code << 6 | (static_cast<unsigned char>(text[++i]) & 0x3F);
+      if (code > 0xFFFF) code = '?';
+      out += "\\u" + std::to_string(int16_t(code)) + "?";
+    } else {
+      out += char(c);
+    }
+  }
+  return out + "}";
+}
+
+void Release(UINT format, HANDLE h) {
+  if (!h) return;
+  if (format == CF_ENHMETAFILE) DeleteEnhMetaFile(static_cast<HENHMETAFILE>(h));
+  else if (format == CF_BITMAP) DeleteObject(static_cast<HGDIOBJ>(h));
+  else GlobalFree(h);
 }
 
 }  // namespace
 
 std::vector<UINT> CopyFormats(EngineWindow* w) {
   if (!w->doc) return {};
-  return {CF_TEXT, CF_ENHMETAFILE, CF_DIB};
+  return {CF_DIB, CF_BITMAP, CF_ENHMETAFILE, CF_TEXT, RegisterClipboardFormatA("Rich Text Format")};
 }
 
-int CopyToClipboard(EngineWindow* w, UINT format) {
+int CopyToClipboard(EngineWindow* w, DWORD what) {
   if (!w->doc) return PAN_ERR_NODOCUMENT;
-  if (format != 0 && format != CF_TEXT && format != CF_ENHMETAFILE && format != CF_DIB) return PAN_ERR_UNSUPPORTED;
+  if (!(what & (PAN_COPY_DIB | PAN_COPY_BITMAP | PAN_COPY_PALETTE | PAN_COPY_METAFILE | PAN_COPY_TEXT | PAN_COPY_RTF)))
+    return PAN_ERR_BADPARAM;
   Picture p = PictureOf(w);
+  std::string text = (what & (PAN_COPY_TEXT | PAN_COPY_RTF)) ? SelectionText(w) : std::string();
   std::vector<std::pair<UINT, HANDLE>> data;
-  if (format == 0 || format == CF_TEXT) data.emplace_back(CF_TEXT, TextData(w));
-  if (format == 0 || format == CF_ENHMETAFILE) data.emplace_back(CF_ENHMETAFILE, MetafileData(w, p));
-  if (format == 0 || format == CF_DIB) data.emplace_back(CF_DIB, BitmapData(w, p));
+  if (what & PAN_COPY_DIB) data.emplace_back(CF_DIB, BitmapData(w, p, true));
+  if (what & PAN_COPY_BITMAP) data.emplace_back(CF_BITMAP, BitmapData(w, p, false));
+  if (what & PAN_COPY_METAFILE) data.emplace_back(CF_ENHMETAFILE, MetafileData(w, p));
+  if (what & PAN_COPY_TEXT) data.emplace_back(CF_TEXT, Global(text));
+  if (what & PAN_COPY_RTF) data.emplace_back(RegisterClipboardFormatA("Rich Text Format"), Global(Rtf(text)));
+  // A palette: pictures here are true colour and have none.
   bool made = true;
   for (const auto& d : data) made = made && d.second;
   if (!made || !OpenClipboard(w->hwnd)) {
-    for (const auto& [f, h] : data) {
-      if (!h) continue;
-      if (f == CF_ENHMETAFILE) DeleteEnhMetaFile(static_cast<HENHMETAFILE>(h));
-      else GlobalFree(h);
-    }
+    for (const auto& [f, h] : data) Release(f, h);
     return made ? PAN_ERR_CLIPBOARD : PAN_ERR_BADPARAM;
   }
   EmptyClipboard();

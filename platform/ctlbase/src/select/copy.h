@@ -8,9 +8,10 @@
 
 namespace ctlbase {
 
-// CF_TEXT, CF_ENHMETAFILE and CF_DIB while a document is shown.
+// The clipboard formats a copy can make while a document is shown.
 std::vector<UINT> CopyFormats(EngineWindow* w);
-// Puts one format (0: all of them) on the clipboard; the error code.
-int CopyToClipboard(EngineWindow* w, UINT format);
+// Puts the formats asked for (PAN_COPY_* bits) on the clipboard, replacing
+// what it held; the error code.
+int CopyToClipboard(EngineWindow* w, DWORD what);
 
 }  // namespace ctlbase
