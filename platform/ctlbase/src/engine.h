@@ -62,6 +62,8 @@ struct EngineWindow {
   bool working = false;  // inside a long request
   std::vector<test::LogEntry> log;
   std::vector<test::AttributeWrite> attributeWrites;
+  // Typed attributes given to nodes of the 3D model, by node id and key.
+  std::map<uint32_t, std::map<std::string, boost::any>> nodeAttribs;
   // Selected entities (sorted identifiers) and the document, page and block
   // they were selected on.
   std::vector<uint32_t> selection;

@@ -146,3 +146,29 @@ TEST_F(AttributeTest, RequestsWithoutATargetOrOfUnknownKindsAreRefused) {
   EXPECT_EQ(PAN_GetCtlErrorCode(), 0);
   EXPECT_EQ(As<std::string>(r.value), "LINE");
 }
+
+TEST_F(AttributeTest, NodesOfAModelKeepTheirAttributes) {
+  std::ofstream("model.json") << R"({"model": {"name": "M", "children": [
+    {"type": "part", "name": "Plate", "color": "#808080",
+     "children": [{"type": "body", "name": "Block", "box": [0, 0, 0, 4, 2, 1]}]}]}})";
+  Send(PAN_CTLM_SETFILE, 0xFFFF, "model.json");
+  ASSERT_EQ(PAN_GetCtlErrorCode(), 0);
+  // Node 1 is the part, 2 its body (ids in tree order after the root).
+  PAN_EntityRef part(1, nullptr), body(2, nullptr);
+  EXPECT_EQ(As<std::string>(Get(part, DOLV_ATTRIB_NAME, PAN_ATTRIB_TARGET_NODE)), "Plate");
+  EXPECT_EQ(As<std::string>(Get(body, DOLV_ATTRIB_NAME, PAN_ATTRIB_TARGET_NODE)), "Block");
+  // The body takes the part's colour until it has its own.
+  EXPECT_EQ(As<zeph::Color>(Get(body, DOLV_ATTRIB_COLOUR)), zeph::Color(0x80, 0x80, 0x80));
+  ASSERT_EQ(Set(body, DOLV_ATTRIB_COLOUR, zeph::Color(255, 0, 0)), 0);
+  EXPECT_EQ(As<zeph::Color>(Get(body, DOLV_ATTRIB_COLOUR)), zeph::Color(255, 0, 0));
+  EXPECT_EQ(As<zeph::Color>(Get(part, DOLV_ATTRIB_COLOUR)), zeph::Color(0x80, 0x80, 0x80));
+  ASSERT_EQ(Set(body, DOLV_ATTRIB_VISIBLE, false), 0);
+  EXPECT_EQ(As<bool>(Get(body, DOLV_ATTRIB_VISIBLE)), false);
+  // Other keys are kept per node; the display mode reads with its shading.
+  ASSERT_EQ(Set(part, DOLV_ATTRIB_DISPLAY_MODE, 0x20ul), 0);
+  ASSERT_EQ(Set(part, DOLV_ATTRIB_SHADING_STYLE, 0x20020ul), 0);
+  EXPECT_EQ(As<unsigned long>(Get(part, DOLV_ATTRIB_DISPLAY_MODE)), 0x20020ul);
+  EXPECT_TRUE(Get(body, DOLV_ATTRIB_DISPLAY_MODE).empty());
+  EXPECT_EQ(Set(part, DOLV_ATTRIB_NAME, std::string("x")), PAN_ERR_BADPARAM);
+  EXPECT_EQ(Set(part, DOLV_ATTRIB_COLOUR, 5), PAN_ERR_BADPARAM);
+}

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 
+#include "ctlbase/model3d.h"
 #include "ctlbase/panmsgs.h"
 
 namespace ctlbase {
@@ -169,6 +170,47 @@ int WriteEntity(EngineWindow* w, Entity& e, const std::string& key, const boost:
   return PAN_ERR_NONE;
 }
 
+// Attributes of a node of the 3D model: its colour, visibility and name are
+// the node's own; other keys are kept for it by the window.
+int NodeAttribute(EngineWindow* w, model3d::Node& n, bool get, PAN_CtlAttribRequest& req) {
+  auto& kept = w->nodeAttribs[n.id];
+  if (get) {
+    if (req.key == DOLV_ATTRIB_COLOUR) {
+      const model3d::Node* c = &n;
+      while (c && c->color == 0xFFFFFFFF) c = c->parent;
+      req.value = c ? boost::any(zeph::Color::FromRef(c->color)) : boost::any();
+    } else if (req.key == DOLV_ATTRIB_VISIBLE) {
+      req.value = n.visible;
+    } else if (req.key == DOLV_ATTRIB_NAME) {
+      req.value = n.name;
+    } else if (req.key == DOLV_ATTRIB_DISPLAY_MODE) {
+      req.value = DisplayMode(kept);
+    } else {
+      auto it = kept.find(req.key);
+      req.value = it == kept.end() ? boost::any() : it->second;
+    }
+    return PAN_ERR_NONE;
+  }
+  if (req.key == DOLV_ATTRIB_COLOUR) {
+    const auto* c = boost::any_cast<zeph::Color>(&req.value);
+    if (!c && !req.value.empty()) return PAN_ERR_BADPARAM;
+    n.color = c ? c->ToRef() : 0xFFFFFFFF;
+  } else if (req.key == DOLV_ATTRIB_VISIBLE) {
+    const auto* v = boost::any_cast<bool>(&req.value);
+    if (!v && !req.value.empty()) return PAN_ERR_BADPARAM;
+    n.visible = v ? *v : true;
+  } else if (req.key == DOLV_ATTRIB_NAME || req.key == PAN_ATTRIB_ALL) {
+    return PAN_ERR_BADPARAM;  // read only
+  } else if (req.value.empty()) {
+    kept.erase(req.key);
+  } else {
+    kept[req.key] = req.value;
+  }
+  w->attributeWrites.push_back({PAN_EntityRef(n.id, &n), req.key, req.flags, req.value});
+  InvalidateRect(w->hwnd, nullptr, FALSE);
+  return PAN_ERR_NONE;
+}
+
 }  // namespace
 
 CPanAttribList EntityAttributes(EngineWindow* w, const Entity& e) {
@@ -203,7 +245,14 @@ int AnswerAttribute(EngineWindow* w, UINT msg, WPARAM wp, PAN_CtlAttribRequest& 
     }
     return PAN_ERR_NONE;
   }
-  Entity* e = FindEntity(w, *target);
+  // A 3D document's nodes come before the entities of its page, unless the
+  // reference carries the handle of one of those.
+  Entity* e = target->second ? FindEntity(w, *target) : nullptr;
+  if (e && e != target->second) e = nullptr;
+  if (!e && w->doc && w->doc->model)
+    if (model3d::Node* n = w->doc->model->Find(target->first, target->second))
+      return NodeAttribute(w, *n, get, req);
+  if (!e) e = FindEntity(w, *target);
   if (!e) {
     if (get) req.value = boost::any();
     return PAN_ERR_NOTAVAILABLE;
