@@ -312,7 +312,8 @@ bool Render(EngineWindow* w, HDC hdc, const CPanRange& range, const RECT& dest, 
 }
 
 int PaintWindow(EngineWindow* w, HDC hdc) {
-  bool done = Render(w, hdc, w->extents, Client(w), true, false, false);
+  // Caps bit 0x10: an overlay window, painted without its background.
+  bool done = Render(w, hdc, w->extents, Client(w), (w->caps[0] & 0x10) == 0, false, false);
   Notify(w, PAN_CTLN_PAINTED, reinterpret_cast<WPARAM>(hdc), 0);
   return done ? PAN_ERR_NONE : PAN_ERR_INTERRUPTED;
 }

@@ -293,14 +293,14 @@ TEST_F(DocTest, AScannedImageWithAPlacementGetsTheFirstDrawingBesideIt) {
   COverlays* overlays = View()->m_pOverlays;
   ASSERT_NE(overlays, nullptr);
   ASSERT_EQ(overlays->GetCount(), 1);
-  EXPECT_EQ(fs::path((LPCSTR)overlays->GetAt(0).path).filename(), "scan.dwg") << "dwg comes before dxf";
+  EXPECT_EQ(fs::path((LPCSTR)overlays->GetOverlay(0)->GetPath()).filename(), "scan.dwg") << "dwg comes before dxf";
 
   // Not beside it: searched along the reference paths.
   std::string other = Placed("other.placed", "kind 1 scale 1 depth 1\n");
   app->WriteProfileString("Options", "XREFPATHS", (dir / "xrefs").c_str());
   ASSERT_TRUE(Doc()->OnOpenDocument(other.c_str()));
   ASSERT_EQ(View()->m_pOverlays->GetCount(), 1);
-  EXPECT_EQ(fs::path((LPCSTR)View()->m_pOverlays->GetAt(0).path), dir / "xrefs" / "other.drw");
+  EXPECT_EQ(fs::path((LPCSTR)View()->m_pOverlays->GetOverlay(0)->GetPath()), dir / "xrefs" / "other.drw");
 
   // Without a placement nothing is overlaid.
   ASSERT_TRUE(Doc()->OnOpenDocument(Placed("scan.placed", "kind 1 scale 0\n").c_str()));

@@ -405,7 +405,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   void RefreshTreeTabs() override {}
   void Reserved64() override {}
   void RenderMarkups(PAN_CtlRenderOptions&) override {}
-  void ApplyViewToOverlays(PAN_CtlRenderOptions&) override {}
+  void ApplyViewToOverlays(PAN_CtlRenderOptions& request) override;
   void EndMagnifier() override {}
   BOOL FindText(LPCSTR) override { return FALSE; }
   void SetSearchText(LPCSTR text) override { m_strSearchText = text ? text : ""; }
@@ -422,7 +422,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   C3DSelector* Get3DSelector() const override { return m_p3DSelector; }
   void ShowPMIVisibilityDlg() override {}
   void ZoomToSelection(BOOL reset) override;
-  int GetPageRecords(std::vector<BYTE>&) override { return 0; }
+  int GetPageRecords(std::vector<BYTE>& records) override;
   void GetMarkupNames(std::vector<std::string>&) override {}
   HWND GetMarkupControlWindow() override;
   std::string GetDocumentPath() override;

@@ -5,6 +5,7 @@
 #include <ModelTreeInfo.h>
 #include <NyxView.h>
 #include <NyxViewStateProxy.h>
+#include <Overlays.h>
 #include <Tool3DDialogs.h>
 
 #include <algorithm>
@@ -28,7 +29,7 @@ std::string CNyxView::GetDisplayPath() {
 
 std::string CNyxView::GetDocumentPath() { return GetDisplayPath(); }
 
-BOOL CNyxView::GetPageRange(tagPAN_Rect& range, BOOL) {
+BOOL CNyxView::GetPageRange(tagPAN_Rect& range, BOOL withoutOverlays) {
   EmptyRange(range);
   CDOLVControl* control = GetViewControl();
   if (!control || !control->GetSafeHwnd()) return FALSE;
@@ -39,7 +40,54 @@ BOOL CNyxView::GetPageRange(tagPAN_Rect& range, BOOL) {
     EmptyRange(range);
     return FALSE;
   }
+  if (!withoutOverlays && m_pOverlays && m_pOverlays->GetCount() > 0) m_pOverlays->UnionExtents(range, m_fileInfo.nType);
   return TRUE;
+}
+
+void CNyxView::ApplyViewToOverlays(PAN_CtlRenderOptions& request) {
+  CDOLVControl* base = GetViewControl();
+  if (!m_pOverlays || m_pOverlays->GetCount() == 0 || !base || !base->GetSafeHwnd()) return;
+  for (int i = 0; i < m_pOverlays->GetCount(); ++i) {
+    CDOLVControl* overlay = m_pOverlays->GetOverlay(i)->GetControl();
+    if (!overlay || !overlay->GetSafeHwnd()) continue;
+    PAN_CtlRenderOptions copy = request;
+    try {
+      base->WorldToClient(copy.Range);
+      overlay->ClientToWorld(copy.Range);
+      if (copy.Range.max.x < copy.Range.min.x) std::swap(copy.Range.min.x, copy.Range.max.x);
+      if (copy.Range.max.y < copy.Range.min.y) std::swap(copy.Range.min.y, copy.Range.max.y);
+      overlay->RenderOntoDC(copy);
+    } catch (CDOLVException* e) {
+      // An overlay that cannot draw leaves the others to draw.
+      e->Delete();
+    }
+  }
+}
+
+int CNyxView::GetPageRecords(std::vector<BYTE>& records) {
+  records.clear();
+  CDOLVControl* control = GetViewControl();
+  if (!control || !control->GetSafeHwnd()) return 0;
+  try {
+    int count = control->GetNumPages();
+    for (int page = 1; page <= count; ++page) {
+      PAN_CtlPageInfo info{};
+      control->GetPageInfo(info, (UINT)page);
+      PanPageRecord record{};
+      record.nPage = page;
+      record.bEmpty = info.nReserved;
+      record.dWidth = info.Extents.max.x - info.Extents.min.x;
+      record.dHeight = info.Extents.max.y - info.Extents.min.y;
+      record.dwHints = info.dwHints;
+      const BYTE* bytes = reinterpret_cast<const BYTE*>(&record);
+      records.insert(records.end(), bytes, bytes + sizeof record);
+    }
+  } catch (CDOLVException* e) {
+    e->Delete();
+    records.clear();
+    return 0;
+  }
+  return (int)(records.size() / sizeof(PanPageRecord));
 }
 
 void CNyxView::GetViewRange(tagPAN_Rect& range, int kind, const std::vector<PanNodeRef>* nodes) {
@@ -139,7 +187,10 @@ void CNyxView::ZoomToSelection(BOOL reset) {
   if (reset) Zoom(3, 1.0);
 }
 
-HWND CNyxView::GetMarkupControlWindow() { return nullptr; }
+HWND CNyxView::GetMarkupControlWindow() {
+  INyxViewDocument* doc = GetViewDocument();
+  return doc ? doc->GetMarkupWindow() : nullptr;
+}
 
 BOOL CNyxView::ResolveDmsFile(std::string& path, DWORD flags) {
   INyxViewDocument* doc = GetViewDocument();

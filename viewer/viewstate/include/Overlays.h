@@ -1,58 +1,132 @@
-// The overlay set of a 2D view: other files laid over the document, in
-// display order, each at a placement (offset and scale in the base drawing's
-// coordinates). An overlay shown on screen has an engine window of its own
-// over the base control; the set keeps those windows sized and placed with it.
+// The overlay set of a 2D view: other files laid over the document, each in
+// an engine window of its own over the base engine window, kept showing the
+// part of its drawing that its placement puts under the base's visible area.
 #pragma once
 
 #include <afxwin.h>
+#include <ctlbase.h>
 
+#include <memory>
 #include <vector>
 
 class CDOLVControl;
+class IPanConvertView;
 
-class COverlays {
+// What the open step and the script hand to COverlays::AddOverlayRequest.
+struct COverlayRequest {
+  CString path;
+  int automatic = 0;  // place by the drawings' own data
+  double x = 0, y = 0, scale = 1;
+  int silent = 0;     // no message boxes
+};
+
+class COverlays;
+
+class COverlay : public CObject {
  public:
-  struct Overlay {
-    CString path;
-    int placeFlag;  // 1 when no position was given
-    double x, y, scale;
-    CDOLVControl* control = nullptr;  // its engine window, owned by the set
-  };
+  COverlay(COverlays* set, int number, LPCSTR path);
+  ~COverlay() override;
 
-  explicit COverlays(CWnd* view) : m_pView(view) {}
-  ~COverlays();
+  CString GetPath() const { return m_strPath; }
+  // The placement: a point Q of the overlay lies over the base world point
+  // (x + scale * Q.x, y +- scale * Q.y), minus when the two kinds differ
+  // (raster and vector drawings run y in opposite directions). The fourth
+  // value is always 0.
+  void GetPlacement(double* scale, double* x, double* y, double* fourth) const;
+  int GetNumber() const { return m_nNumber; }
+  // The overlay's own engine control; null until it was loaded.
+  CDOLVControl* GetControl() const { return m_pControl; }
+  // Gives the overlay another engine window (the one it replaces is
+  // destroyed and deleted); the overlay owns it.
+  void SetControl(CDOLVControl* control);
+
+  // Sets the placement and shows in the overlay window the part that lies
+  // under the base window's visible area.
+  void ApplyPlacement(double scale, double x, double y);
+  // Applies the placement again after the base view changed.
+  void UpdatePlacement();
+  // Gives the overlay window the base engine window's size, then re-places.
+  void Resize();
+  // The base control's colours on the overlay control.
+  void SyncColors();
+  // Makes the overlay's engine window over the base engine window, opens the
+  // file in it and places it (automatic: by the drawings' data).
+  void Load(BOOL automatic, double x, double y, double scale);
+  void AutoPlace();
+
+ private:
+  CDOLVControl* BaseControl() const;
+  int BaseKind() const;
+  int OwnKind() const;
+
+  COverlays* m_pSet;
+  int m_nNumber;
+  CString m_strPath;
+  CDOLVControl* m_pControl = nullptr;
+  double m_dScale = 1.0, m_dX = 0.0, m_dY = 0.0;
+};
+
+class COverlays : public CObject {
+ public:
+  explicit COverlays(IPanConvertView* owner);
+  // A set over a window that is not a view: its base control comes with
+  // SetBaseControl.
+  explicit COverlays(CWnd* view);
+  ~COverlays() override;
   COverlays(const COverlays&) = delete;
   COverlays& operator=(const COverlays&) = delete;
 
-  // Adds a file at (x, y) with the scale; 1, or 0 for an empty path.
+  // The open step's and the script's form: path, place flag (1 when no
+  // position was given: automatic placement), x, y, scale. 1 when added.
   int AddOverlays(LPCSTR path, int placeFlag, double x, double y, double scale, int);
-  // Removes the overlay of that path (and its window); 1 when there was one.
+  int AddOverlayRequest(const COverlayRequest& request);
+  // The new overlay's number, or -1 (base neither raster nor vector, a 3D
+  // file, no engine window).
+  int AddOverlay(LPCSTR path, BOOL automatic, double x, double y, double scale, BOOL silent);
+  // Removes and deletes the overlay with exactly that path; 1 when one was
+  // removed. After the last one the base renders interruptibly again when
+  // [Options] INTERRUPTIBLE says so.
   int RemoveOverlay(LPCSTR path);
-  int GetCount() const { return (int)m_list.size(); }
-  const Overlay& GetAt(int index) const { return m_list.at((size_t)index); }
-  CWnd* GetView() const { return m_pView; }
+  void RemoveAll();
+  COverlay* FindByPath(LPCSTR path) const;
 
-  // The engine control of the base drawing the overlays lie on.
+  int GetCount() const { return (int)m_list.size(); }
+  COverlay* GetOverlay(int index) const { return m_list.at((size_t)index).get(); }
+  IPanConvertView* GetOwner() const { return m_pOwner; }
+  int GetModifyMode() const { return m_nModifyMode; }
+
+  // The engine control of the base drawing: the one set here, else the
+  // owner view's.
   void SetBaseControl(CDOLVControl* base) { m_pBase = base; }
-  CDOLVControl* GetBaseControl() const { return m_pBase; }
-  // Gives overlay index its engine window; the set deletes it (and any
-  // window it replaces). False for an index out of range.
+  // The owner view ends: the set keeps its base control and forgets it.
+  void DetachOwner();
+  CDOLVControl* GetBaseControl() const;
+  // Gives overlay index another engine window (see COverlay::SetControl);
+  // false for an index out of range.
   BOOL SetControl(int index, CDOLVControl* control);
   CDOLVControl* GetControl(int index) const;
 
-  // Invalidates a rectangle of the base control's client area (null: all
-  // of it) on every overlay window, without erasing.
-  void InvalidateRect(const RECT* rect);
-  // Gives every overlay window the base control's place and size.
-  void ResizeAll();
-  // Re-applies every overlay's placement after the base view changed: the
-  // overlay shows the base view's range taken back through its offset and
-  // scale.
+  // Re-places every overlay after a view change.
   void UpdateAll();
+  // Resizes every overlay window to the base engine window.
+  void ResizeAll();
+  // A rectangle of the base engine window repainted (null: all of it): the
+  // same area of every overlay window is invalidated, without erasing.
+  void InvalidateRect(const RECT* rect);
+  void ShowAll(BOOL show);
+  void Rotate(int angle);
+  void Flip(int mode);
+  void SyncColors();
+  // Widens a base range by every overlay's placed page (base kind: the
+  // base document's kind).
+  void UnionExtents(tagPAN_Rect& range, int baseKind) const;
 
  private:
-  static void DeleteControl(CDOLVControl* control);
-  CWnd* m_pView;
+  void RestoreBaseModes();
+
+  IPanConvertView* m_pOwner;
   CDOLVControl* m_pBase = nullptr;
-  std::vector<Overlay> m_list;
+  std::vector<std::unique_ptr<COverlay>> m_list;
+  int m_nModifyMode = 6021;
+  int m_nLastNumber = 0;
 };

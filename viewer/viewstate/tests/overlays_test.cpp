@@ -57,33 +57,27 @@ TEST_F(OverlaysTest, OverlayWindowsFollowTheBaseControlsPlaceAndView) {
 
   tagPAN_Rect range{{50, 20, 0}, {130, 70, 0}};
   base.SetViewExtents(range);
-  tagPAN_Rect seen{};
-  base.GetViewExtents(seen);  // as the engine keeps it for the window's shape
   overlays.UpdateAll();
   struct {
     CDOLVControl* control;
     double x, y, scale;
   } cases[] = {{shifted, 40, -10, 1}, {halved, 0, 0, 0.5}};
   for (const auto& c : cases) {
-    tagPAN_Rect own{}, expect{};
-    c.control->GetViewExtents(own);
-    CDOLVControl probe;  // what the same request gives on a fresh window of that size
-    ASSERT_TRUE(probe.Create(RECT{0, 0, 300, 200}, &view, 3));
-    probe.SetFile("overlay_base.json");
-    probe.SetViewExtents(tagPAN_Rect{{(seen.min.x - c.x) / c.scale, (seen.min.y - c.y) / c.scale, 0},
-                                     {(seen.max.x - c.x) / c.scale, (seen.max.y - c.y) / c.scale, 0}});
-    probe.GetViewExtents(expect);
-    probe.DestroyWindow();
-    EXPECT_NEAR(own.min.x, expect.min.x, 1e-6) << c.scale;
-    EXPECT_NEAR(own.min.y, expect.min.y, 1e-6) << c.scale;
-    EXPECT_NEAR(own.max.x, expect.max.x, 1e-6) << c.scale;
-    EXPECT_NEAR(own.max.y, expect.max.y, 1e-6) << c.scale;
+    // Every pixel shows, through the placement, the base point under it.
+    for (tagPAN_Point pixel : {tagPAN_Point{0, 0, 0}, tagPAN_Point{150, 100, 0}, tagPAN_Point{299, 199, 0}}) {
+      tagPAN_Point under = pixel, own = pixel;
+      base.ClientToWorld(under);
+      c.control->ClientToWorld(own);
+      EXPECT_NEAR(c.x + c.scale * own.x, under.x, 1e-6) << c.scale;
+      EXPECT_NEAR(c.y + c.scale * own.y, under.y, 1e-6) << c.scale;
+    }
   }
 }
 
 TEST_F(OverlaysTest, InvalidationReachesEveryOverlayWindowAndRemovalDestroysIt) {
   CDOLVControl* a = AddShown("/files/a.json", 0, 0, 1);
   CDOLVControl* b = AddShown("/files/b.json", 0, 0, 1);
+  overlays.ResizeAll();  // over the base: the same rectangle in their own client areas
   for (CDOLVControl* c : {a, b}) ::ValidateRect(c->GetSafeHwnd(), nullptr);
   RECT area{5, 6, 25, 26};
   overlays.InvalidateRect(&area);

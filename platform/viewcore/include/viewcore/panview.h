@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,18 @@ class CCvtOptions3D;
 class CWnd;
 class CMenu;
 class CObList;
+
+// One page of a document as the view lists it for the tools (28 bytes).
+#pragma pack(push, 4)
+struct PanPageRecord {
+  int32_t nPage;     // 0: page number, from 1
+  int32_t bEmpty;    // 4: non-zero when the engine has nothing on the page
+  double dWidth;     // 8: page extents in world units
+  double dHeight;    // 16
+  uint32_t dwHints;  // 24: the page's flags (0x400 a 3D page)
+};
+#pragma pack(pop)
+static_assert(sizeof(PanPageRecord) == 28);
 
 // A 2D snap provider that a view keeps for its tools; the view deletes the
 // one it replaces.

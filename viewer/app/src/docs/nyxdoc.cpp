@@ -406,8 +406,8 @@ void CNyxDoc::OnCloseDocument() {
 
 void CNyxDoc::CreateOverlays(CNyxView* view) {
   delete m_pOverlays;
-  m_pOverlays = new COverlays(view);
-  m_pOverlays->SetBaseControl(GetViewControl());
+  // The base control is always the view's (the document's control).
+  m_pOverlays = new COverlays(view ? static_cast<IPanConvertView*>(view) : nullptr);
   if (view) view->m_pOverlays = m_pOverlays;
 }
 
