@@ -1,6 +1,7 @@
 // The engine library: loading, engine windows and the answers to the engine
 // messages.
 #include "engine.h"
+#include "show/showentity.h"
 
 #include "attrs/entityattrs.h"
 #include "print/printing.h"
@@ -975,6 +976,9 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       return a;  // true colour: nothing to realise
     case PAN_CTLM_REGEN:
       InvalidateRect(w->hwnd, nullptr, FALSE);
+      return a;
+    case PAN_CTLM_SHOWENTITY:
+      a.error = ShowEntity(w, wp, l);
       return a;
     case PAN_CTLM_GETRESOURCEINFOSTATE: {
       static const std::vector<Resource> none;

@@ -48,6 +48,10 @@ class CNyxDMS : public CObject {
   int SetInfo31(const CNyxFile& record, LPCSTR key, LPCSTR value);
   int QueryInfo34(const CNyxFile& record, CString& text);
   int QueryInfo35(const CNyxFile* record);
+  // Item 11 and the items callers name: the library's text for the item,
+  // given the caller's text (an action name such as "WINDOW_ACTIVATED"). 0
+  // without a library, the text unchanged.
+  int GetDocInfoString(const CNyxFile& record, int item, CString& text);
   // The record's library is loaded with an open connection.
   BOOL HasLibrary(const CNyxFile* record) const;
 
@@ -62,3 +66,8 @@ class CNyxDMS : public CObject {
 
   CObList m_files{10};
 };
+
+// Passes a document-management action to the library of a record it
+// manages (item 11 for "PRINT_BEFORE", "PRINT_AFTER", "WINDOW_ACTIVATED",
+// "ENTER_MARKUP"); the library's answer, 0 for a plain file.
+int NotifyDMSAction(const CNyxFile& record, int item, LPCSTR action);

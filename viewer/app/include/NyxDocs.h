@@ -140,6 +140,8 @@ class CNyxDoc : public CNyxBaseDoc, public IPanDMS, public INyxViewDocument {
   void ForgetMarkupControl() override { m_pMarkupControl = nullptr; }
   HWND GetMarkupWindow() const override;
   int CountEngineResources(int flag) override { return GetMissingResourceCount(flag == 1); }
+  // For a document of a document-management library only.
+  void NotifyDmsAction(int item, LPCSTR action) override;
 
   // ---- paths
   CString GetFilePath() const override { return m_file.m_strPath; }

@@ -9,6 +9,7 @@
 #include <ctlbase.h>
 #include <ctlbase/panattrib.h>
 #include <ctlbase/panprint.h>
+#include <ctlbase/panshow.h>
 
 #include "DOLVException.h"
 
@@ -136,6 +137,8 @@ class CDOLVControl : public CWnd {
   virtual void SetPassword(LPCSTR text);
   virtual LRESULT GetPassword(int size, LPSTR buffer);
   virtual LRESULT GetLinks(CPanLink* links, int count);
+  // Message 1111 with w 1: the request as the caller made it.
+  virtual void ShowEntity(const PAN_CtlShowEntityRequest& request);
 
   // ---- Modes, capabilities, mouse actions, image and option words -------
   virtual void SetMode(int index, DWORD value);

@@ -82,6 +82,12 @@ class INyxViewDocument {
   // the engine caches metafiles for the file, 1 when it does not.
   virtual int GetMetafileCachingWord() const { return 0; }
   virtual void SetMetafileCachingWord(int word) { (void)word; }
+  // Passes a document-management action (item 11 "WINDOW_ACTIVATED", ...)
+  // to the library of a document it manages; nothing for a plain file.
+  virtual void NotifyDmsAction(int item, LPCSTR action) {
+    (void)item;
+    (void)action;
+  }
 
  protected:
   ~INyxViewDocument() = default;
@@ -330,6 +336,13 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // Resolves a document-management path to its local copy; false when the
   // library cancelled.
   BOOL ResolveDmsFile(std::string& path, DWORD flags);
+  // Clears the control's selection, takes every (node or entity id, value)
+  // pair out of the current page's model and refills the model tree.
+  void RemoveNodes(const std::vector<PanNodeRef>& nodes);
+  // The tree panel's visibility into [Options] SHOWTREE, then the panel goes
+  // (3D views and 2D views alike keep the setting per program run).
+  void SaveTreeVisibility();
+  void SaveTreeState();
 
   CWnd* m_pBirdsEye = nullptr;             // the bird's-eye window
   CFindReplaceDialog* m_pFindDlg = nullptr;  // office documents
@@ -501,6 +514,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
 
   // The tree panel of the view (null without one): the views tab (2) and the
   // bookmarks tab (3) are filled here.
+  // The view owns the panel it is given; SaveTreeState deletes it.
   INyxTree* GetViewTreePanel() const { return m_pViewTreePanel; }
   void SetViewTreePanel(INyxTree* tree) { m_pViewTreePanel = tree; }
 

@@ -19,6 +19,11 @@ class INyxViewHooks {
   virtual void RefreshStatusBar(CNyxView* view) { (void)view; }
   virtual void RefreshMenus(CNyxView* view) { (void)view; }
   virtual void ReselectToolbarMode(CNyxView* view) { (void)view; }
+  // The status bar after a view ended; viewStillActive: another view is
+  // active.
+  virtual void RefreshStatusBarAfterView(BOOL viewStillActive) { (void)viewStillActive; }
+  // The markup toolbar follows the markup control of a view in markup mode.
+  virtual void RefreshMarkupToolbar(CNyxView* view, HWND markupControl) { (void)view, (void)markupControl; }
 
   // OLE client items of the view's document: whether there are any, and
   // their update after a paint (notifyServers: tell the server items too).

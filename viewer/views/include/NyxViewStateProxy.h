@@ -13,7 +13,9 @@ class CNyxViewStateProxy : public IPanViewStateProxy {
   CNyxView* GetView() const { return m_pView; }
   void Detach() { m_pView = nullptr; }
 
-  void ApplyHighlights(const std::vector<PanNodeRef>& pairs) override;
+  // Clears the selection, takes each (entity or node id, value) pair out of
+  // the current page's model and lets the control redraw.
+  void RemoveNodes(const std::vector<PanNodeRef>& pairs) override;
   void Rotate(int angle) override;
   void Flip(int mode) override;
   void Reserved4() override {}

@@ -7,6 +7,8 @@
 #include <ModelTools3D.h>
 #include <ModelTreeInfo.h>
 #include <NyxView.h>
+#include <NyxViewHooks.h>
+#include <nyxtree.h>
 #include <NyxViewStateProxy.h>
 #include <Tool3DDialogs.h>
 #include <ViewPainter.h>
@@ -18,6 +20,8 @@
 namespace {
 
 CNyxView* g_pLastActiveView = nullptr;
+
+CMDIFrameWnd* MainFrame() { return dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()); }
 
 void PutWord(BYTE* record, int index, int32_t value) { std::memcpy(record + 4 * index, &value, sizeof value); }
 
@@ -34,6 +38,13 @@ CNyxView::~CNyxView() {
   DeleteBirdsEye();
   m_pOverlays = nullptr;  // the document keeps it
   if (g_pLastActiveView == this) g_pLastActiveView = nullptr;
+  if (CMDIFrameWnd* main = MainFrame()) {
+    CFrameWnd* active = main->GetActiveFrame();
+    CView* view = active ? active->GetActiveView() : nullptr;
+    NyxGetViewHooks()->RefreshStatusBarAfterView(view != nullptr && view != this);
+  }
+  SaveTreeVisibility();
+  SaveTreeState();
   DestroyToolDialogs();
   m_pViewStateProxy->Detach();
   delete m_pViewStateProxy;
@@ -112,8 +123,15 @@ LRESULT CNyxView::OnBirdsEyeClosed(WPARAM, LPARAM) {
 void CNyxView::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
   CBaseRegView::OnActivateView(activate, activated, deactivated);
   if (!activate) return;
+  INyxViewDocument* doc = GetViewDocument();
+  if (doc) doc->NotifyDmsAction(11, "WINDOW_ACTIVATED");
   if (m_fileInfo.nType != 0 && GetViewControl()) OnQueryNewPalette();
-  if (activated == this && g_pLastActiveView != this) g_pLastActiveView = this;
+  if (!MainFrame() || activated != this || g_pLastActiveView == this) return;
+  INyxViewHooks* hooks = NyxGetViewHooks();
+  hooks->RefreshStatusBar(this);
+  if (IsMarkupMode())
+    if (HWND markup = doc ? doc->GetMarkupWindow() : nullptr) hooks->RefreshMarkupToolbar(this, markup);
+  g_pLastActiveView = this;
 }
 
 void CNyxView::OnDraw(CDC*) {
@@ -189,8 +207,35 @@ LRESULT CNyxView::OnToolClosed(UINT message) {
 
 void CNyxView::OnDestroy() {
   DeleteBirdsEye();
+  SaveTreeVisibility();
+  SaveTreeState();
   DestroyToolDialogs();
   CBaseRegView::OnDestroy();
+}
+
+void CNyxView::SaveTreeVisibility() {
+  // The 3D view's model-tree panel.
+  if (!Is3D() || !m_pViewTreePanel) return;
+  INyxTree* tree = m_pViewTreePanel;
+  m_pViewTreePanel = nullptr;
+  try {
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileInt("Options", "SHOWTREE", tree->TreeStatus());
+    tree->ShowDialogBar(false);
+  } catch (CException* e) {
+    e->Delete();
+  }
+  delete tree;
+}
+
+void CNyxView::SaveTreeState() {
+  // The 2D view's tree panel.
+  if (!m_pViewTreePanel) return;
+  INyxTree* tree = m_pViewTreePanel;
+  m_pViewTreePanel = nullptr;
+  if (!Is3D())
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileInt("Options", "SHOWTREE", tree->TreeStatus());
+  tree->ShowDialogBar(false);
+  delete tree;
 }
 
 void CNyxView::CreateDocumentHelpers() {

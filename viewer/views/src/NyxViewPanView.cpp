@@ -187,6 +187,28 @@ void CNyxView::ZoomToSelection(BOOL reset) {
   if (reset) Zoom(3, 1.0);
 }
 
+void CNyxView::RemoveNodes(const std::vector<PanNodeRef>& nodes) {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !control->GetSafeHwnd()) return;
+  try {
+    // The selection goes first: it must not hold what leaves the model.
+    control->SendMessageA(PAN_CTLM_CLEARSELS);
+    control->CheckError(PAN_CTLM_CLEARSELS);
+    int page = (int)control->GetPage();
+    for (const PanNodeRef& node : nodes) {
+      PAN_CtlShowEntityRequest request{};
+      request.nID = node.id;
+      request.nHandle = node.data;
+      request.nPage = page;
+      request.nAction = PAN_SHOW_REMOVE;
+      control->ShowEntity(request);
+    }
+  } catch (CDOLVException* e) {
+    e->Delete();
+  }
+  RefreshViewTreeTabs(TRUE, FALSE, FALSE, TRUE, 0, TRUE);
+}
+
 HWND CNyxView::GetMarkupControlWindow() {
   INyxViewDocument* doc = GetViewDocument();
   return doc ? doc->GetMarkupWindow() : nullptr;
@@ -203,7 +225,9 @@ BOOL CNyxView::ResolveDmsFile(std::string& path, DWORD flags) {
 
 // CNyxViewStateProxy ---------------------------------------------------------------------------
 
-void CNyxViewStateProxy::ApplyHighlights(const std::vector<PanNodeRef>&) {}
+void CNyxViewStateProxy::RemoveNodes(const std::vector<PanNodeRef>& pairs) {
+  if (m_pView) m_pView->RemoveNodes(pairs);
+}
 
 void CNyxViewStateProxy::Rotate(int angle) {
   if (m_pView) m_pView->Rotate(angle, 0);

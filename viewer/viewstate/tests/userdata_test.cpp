@@ -16,7 +16,7 @@ namespace {
 class ControlProxy : public IPanViewStateProxy {
  public:
   explicit ControlProxy(CDOLVControl* c) : control(c) {}
-  void ApplyHighlights(const std::vector<PanNodeRef>&) override {}
+  void RemoveNodes(const std::vector<PanNodeRef>&) override {}
   void Rotate(int) override {}
   void Flip(int) override {}
   void Reserved4() override {}

@@ -170,7 +170,7 @@ class IPanConvertView : public IPanView {
 class IPanViewStateProxy {
  public:
   virtual ~IPanViewStateProxy() = default;
-  virtual void ApplyHighlights(const std::vector<PanNodeRef>& pairs) = 0;  // 1
+  virtual void RemoveNodes(const std::vector<PanNodeRef>& pairs) = 0;  // 1: (node id, value) pairs leave the model
   virtual void Rotate(int angle) = 0;                                       // 2
   virtual void Flip(int mode) = 0;                                          // 3
   virtual void Reserved4() = 0;                                             // 4

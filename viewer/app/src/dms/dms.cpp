@@ -72,3 +72,15 @@ int CNyxDMS::QueryInfo28(const CNyxFile&, LPCSTR, CString&) { return 1; }
 int CNyxDMS::SetInfo31(const CNyxFile&, LPCSTR, LPCSTR) { return 1; }
 int CNyxDMS::QueryInfo34(const CNyxFile&, CString&) { return 1; }
 int CNyxDMS::QueryInfo35(const CNyxFile*) { return 0; }
+
+int CNyxDMS::GetDocInfoString(const CNyxFile& record, int, CString&) {
+  // The libraries join later; a record without one has nothing to say.
+  return HasLibrary(&record) ? 1 : 0;
+}
+
+int NotifyDMSAction(const CNyxFile& record, int item, LPCSTR action) {
+  if (record.m_nLocal != 0) return 0;
+  CNyxDMS dms;
+  CString text = action ? action : "";
+  return dms.GetDocInfoString(record, item, text);
+}

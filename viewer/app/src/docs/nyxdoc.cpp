@@ -402,6 +402,10 @@ void CNyxDoc::OnCloseDocument() {
   CNyxBaseDoc::OnCloseDocument();
 }
 
+void CNyxDoc::NotifyDmsAction(int item, LPCSTR action) {
+  if (m_file.m_nLocal == 0) NotifyDMSAction(m_file, item, action);
+}
+
 // ---- overlays -------------------------------------------------------------------------------------
 
 void CNyxDoc::CreateOverlays(CNyxView* view) {
