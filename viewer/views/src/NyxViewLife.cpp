@@ -10,6 +10,7 @@
 #include <NyxViewHooks.h>
 #include <nyxtree.h>
 #include <NyxViewStateProxy.h>
+#include <Overlays.h>
 #include <Tool3DDialogs.h>
 #include <ViewPainter.h>
 #include <Watermark.h>
@@ -36,7 +37,9 @@ CNyxView::CNyxView()
 CNyxView::~CNyxView() {
   EndSearchDialogs();
   DeleteBirdsEye();
-  m_pOverlays = nullptr;  // the document keeps it
+  // The document keeps the overlays; they must not reach back into this view.
+  if (m_pOverlays) m_pOverlays->DetachOwner();
+  m_pOverlays = nullptr;
   if (g_pLastActiveView == this) g_pLastActiveView = nullptr;
   if (CMDIFrameWnd* main = MainFrame()) {
     CFrameWnd* active = main->GetActiveFrame();
