@@ -375,9 +375,10 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
     return row > 0 ? row : 0;
   }
   CWnd* GetTreePanel() override { return nullptr; }
-  CViewStateMngr* GetViewStateMngr() override { return nullptr; }
-  C2DLayersetMngr* GetLayersetMngr() override { return CBaseRegView::GetLayersetMngr(); }
-  CUserCoordSysMngr* GetUserCoordSysMngr() override { return nullptr; }
+  // The sets of the user-data manager; null before a document is loaded.
+  CViewStateMngr* GetViewStateMngr() override;
+  C2DLayersetMngr* GetLayersetMngr() override;
+  CUserCoordSysMngr* GetUserCoordSysMngr() override;
   void* GetViewOwnedList() override { return &m_viewOwnedList; }
   CEcadSelector* GetEcadSelector() override { return nullptr; }
   CNavigationPanel* GetNavigationPanel() const override { return m_pNavigationPanel; }

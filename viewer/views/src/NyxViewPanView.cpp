@@ -7,6 +7,7 @@
 #include <NyxViewStateProxy.h>
 #include <Overlays.h>
 #include <Tool3DDialogs.h>
+#include <UserDataMngr.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -135,6 +136,16 @@ BOOL CNyxView::Is2DVectorDocument() {
 }
 
 IPanViewStateProxy* CNyxView::GetViewStateProxy() { return m_pViewStateProxy; }
+
+CViewStateMngr* CNyxView::GetViewStateMngr() {
+  return m_pUserDataMngr ? m_pUserDataMngr->GetViewStateMngr() : nullptr;
+}
+
+C2DLayersetMngr* CNyxView::GetLayersetMngr() { return m_pUserDataMngr ? m_pUserDataMngr->GetLayersetMngr() : nullptr; }
+
+CUserCoordSysMngr* CNyxView::GetUserCoordSysMngr() {
+  return m_pUserDataMngr ? m_pUserDataMngr->GetUserCoordSysMngr() : nullptr;
+}
 
 BOOL CNyxView::PostToView(UINT message, WPARAM w, LPARAM l) {
   return GetSafeHwnd() ? PostMessage(message, w, l) : FALSE;
