@@ -351,6 +351,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   C3DModelTree* m_pModelTree = nullptr;
   CViewPainter* m_pViewPainter = nullptr;
   CObList m_viewOwnedList;                 // deleted with the per-document helpers
+  void* m_pSelectedOleItem = nullptr;      // the OLE client item drawn last
   CString m_strSearchText;
 
   // IPanConvertView
@@ -451,6 +452,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
   void OnDraw(CDC* dc) override;
   afx_msg void OnDestroy();
+  afx_msg void OnSetFocus(CWnd* old);
   afx_msg LRESULT OnBirdsEyeClosed(WPARAM, LPARAM);
   // The answer to a tool's close message: the tool is destroyed and deleted.
   LRESULT OnToolClosed(UINT message);

@@ -32,6 +32,17 @@ class INyxViewHooks {
     return FALSE;
   }
   virtual void UpdateOleItems(CNyxView* view, BOOL notifyServers) { (void)view, (void)notifyServers; }
+  // Draws the document's first OLE client item into the rectangle of the
+  // device context; the item drawn, or null when the document has none.
+  virtual void* DrawFirstOleItem(CNyxView* view, CDC* dc, const RECT& rect) {
+    (void)view, (void)dc, (void)rect;
+    return nullptr;
+  }
+  // The window of the document's in-place active OLE item; null without one.
+  virtual HWND GetInPlaceActiveItemWindow(CNyxView* view) {
+    (void)view;
+    return nullptr;
+  }
 
   // The 2D measurement sheet draws its feedback after a 2D paint (only
   // called while the sheet has a window).

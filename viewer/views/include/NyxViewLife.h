@@ -10,6 +10,7 @@
 
 #define NYXVIEW_LIFE_MESSAGE_ENTRIES                                   \
   ON_WM_DESTROY()                                                      \
+  ON_WM_SETFOCUS()                                                     \
   ON_MESSAGE(WM_NYX_BIRDSEYECLOSED, &CNyxView::OnBirdsEyeClosed)       \
   NYXVIEW_TOOL_CLOSED_ENTRY(WM_NYX_3DVIEWTOOLS_CLOSED)                 \
   NYXVIEW_TOOL_CLOSED_ENTRY(WM_NYX_3DLIGHTTOOLS_CLOSED)                \

@@ -93,6 +93,7 @@ void CNyxView::RefreshFileInfo() {
 }
 
 void CNyxView::OnInitialUpdate() {
+  m_pSelectedOleItem = nullptr;
   ResetSearchRecord();
   EndSearchDialogs();
   DeleteBirdsEye();

@@ -137,8 +137,24 @@ void CNyxView::OnActivateView(BOOL activate, CView* activated, CView* deactivate
   g_pLastActiveView = this;
 }
 
-void CNyxView::OnDraw(CDC*) {
-  // The engine window fills the view and paints the document itself.
+void CNyxView::OnDraw(CDC* dc) {
+  // The engine window fills the view and paints the document itself; an
+  // OLE item of the document is drawn over the device context's viewport.
+  if (!dc || !dc->GetSafeHdc()) return;
+  POINT origin{};
+  SIZE extent{};
+  ::GetViewportOrgEx(dc->GetSafeHdc(), &origin);
+  ::GetViewportExtEx(dc->GetSafeHdc(), &extent);
+  RECT rect{origin.x, origin.y, origin.x + extent.cx, origin.y + extent.cy};
+  if (void* item = NyxGetViewHooks()->DrawFirstOleItem(this, dc, rect)) m_pSelectedOleItem = item;
+}
+
+void CNyxView::OnSetFocus(CWnd* old) {
+  if (HWND item = NyxGetViewHooks()->GetInPlaceActiveItemWindow(this); item && ::IsWindow(item)) {
+    ::SetFocus(item);
+    return;
+  }
+  CBaseRegView::OnSetFocus(old);
 }
 
 int CNyxView::CloseToolDialogs(const std::map<int, BOOL>* selection) {

@@ -47,11 +47,22 @@ class CLifeHooks : public INyxViewHooks {
   std::vector<HWND> markupRefreshes;
   void RefreshStatusBar(CNyxView*) override { ++statusRefreshes; }
   void RefreshMarkupToolbar(CNyxView*, HWND control) override { markupRefreshes.push_back(control); }
+  // One OLE item of the document, in place active in a window of its own.
+  int item = 0;
+  HWND itemWindow = nullptr;
+  std::vector<RECT> drawn;
+  void* DrawFirstOleItem(CNyxView*, CDC*, const RECT& rect) override {
+    drawn.push_back(rect);
+    return &item;
+  }
+  HWND GetInPlaceActiveItemWindow(CNyxView*) override { return itemWindow; }
 };
 
 class CLifeView : public CNyxView {
  public:
   using CNyxView::OnActivateView;
+  using CNyxView::OnDraw;
+  using CNyxView::OnSetFocus;
 };
 
 class LifeTest : public ::testing::Test {
@@ -114,6 +125,34 @@ TEST_F(LifeTest, ActivatingTheSameViewTwiceRefreshesTheStatusBarOnce) {
   other.OnActivateView(TRUE, &other, &view);
   EXPECT_EQ(hooks.statusRefreshes, 3);
   app.m_pMainWnd = &frame;
+}
+
+TEST_F(LifeTest, TheDocumentsOleItemIsDrawnOverTheViewportAndTakesTheFocusWhenActive) {
+  CDC dc;
+  ASSERT_TRUE(dc.Attach(::CreateCompatibleDC(nullptr)));
+  ::SetMapMode(dc.GetSafeHdc(), MM_ANISOTROPIC);
+  ::SetViewportOrgEx(dc.GetSafeHdc(), 10, 20, nullptr);
+  ::SetViewportExtEx(dc.GetSafeHdc(), 100, 50, nullptr);
+  view.OnDraw(&dc);
+  ASSERT_EQ(hooks.drawn.size(), 1u);
+  RECT want{10, 20, 110, 70};
+  EXPECT_TRUE(::EqualRect(&hooks.drawn[0], &want));
+  EXPECT_EQ(view.m_pSelectedOleItem, &hooks.item);
+
+  auto* shown = new CLifeView;  // deleted with its window
+  shown->m_pDocument = &doc;
+  ASSERT_TRUE(shown->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &frame, 3, nullptr));
+  CWnd item;
+  ASSERT_TRUE(
+      item.CreateEx(0, AFX_WND_CLASS, "item", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, shown->GetSafeHwnd(), nullptr));
+  shown->SetFocus();
+  EXPECT_EQ(::GetFocus(), shown->GetSafeHwnd()) << "no item in place active";
+  hooks.itemWindow = item.GetSafeHwnd();
+  frame.SetFocus();
+  shown->SetFocus();
+  EXPECT_EQ(::GetFocus(), item.GetSafeHwnd());
+  item.DestroyWindow();
+  shown->DestroyWindow();
 }
 
 TEST_F(LifeTest, ADestroyedViewKeepsItsTreePanelsVisibilityInTheProfile) {
