@@ -10,6 +10,7 @@
 #include "ctlbase/panmsgs.h"
 #include "fileio.h"
 #include "drawing/dwgreader.h"
+#include "model3d/modeldoc.h"
 
 namespace ctlbase {
 
@@ -307,6 +308,7 @@ std::vector<DocumentReader>& ReaderList() {
     r.push_back({"Nyx JSON document", "*.json", PAN_KIND_VECTOR,
                  [](const unsigned char* h, size_t n, const std::string& ext) {
                    if (ext == ".json") return true;
+                   if (ext == ".gltf") return false;  // JSON too, but a mesh file
                    size_t i = n >= 3 && h[0] == 0xEF && h[1] == 0xBB && h[2] == 0xBF ? 3 : 0;  // byte-order mark
                    while (i < n && std::isspace(h[i])) ++i;
                    return i < n && h[i] == '{';
@@ -345,6 +347,7 @@ std::vector<DocumentReader>& ReaderList() {
                    return LoadRasterDocument(LoadJpegRaster, "JPEG image", path, ctx, doc);
                  }});
     for (auto& d : drawing::DrawingReaders()) r.push_back(std::move(d));
+    for (auto& m : model3d::MeshReaders()) r.push_back(std::move(m));
     return r;
   }();
   return readers;

@@ -10,6 +10,7 @@
 #include "ctlbase/panattrib.h"
 #include "ctlbase/panresource.h"
 #include "drawing/dwgreader.h"
+#include "model3d/queries.h"
 
 #include <sys/stat.h>
 
@@ -1266,6 +1267,8 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       w->profile = l ? NormalPath(static_cast<const char*>(l)) : "";
       return a;
     default:
+      // Entity and 3D model queries.
+      if (model3d::HandleModelMessage(w->doc.get(), CurrentPage(w), msg, wp, lp, a.result, a.error)) return a;
       a.error = PAN_ERR_UNSUPPORTED;
       return a;
   }

@@ -40,6 +40,15 @@ struct PAN_CtlVisibleRequest {
   BOOL flag = FALSE;
 };
 
+struct DOLV_BBoxRequest;
+struct DOLV_EntityInfoRequest;
+struct DOLV_EntityListRequest;
+struct DOLV_RelatedRequest;
+struct DOLV_EntityPointsRequest;
+struct DOLV_MassPropsRequest;
+struct DOLV_MinDistanceRequest;
+struct DOLV_HealRequest;
+
 class CDOLVControl : public CWnd {
  public:
   CDOLVControl();
@@ -247,6 +256,22 @@ class CDOLVControl : public CWnd {
   // Of the whole model; true when the engine answered with a list.
   virtual bool GetMassPropsLogic(PAN_CtlMassPropsLogic& logic, int kind = 5);
   virtual bool GetPMIConfiguration(const PAN_EntityRef& entity, std::string& configuration);
+  // ---- Entity and 3D model queries (records of DOLVEntityQueries.h) ------
+  // Entity lists come back as movable global arrays the caller frees.
+  virtual void GetEntityBBox(DOLV_BBoxRequest& request);
+  virtual void GetEntityInfo1(DOLV_EntityInfoRequest& request);
+  virtual void GetEntityInfo5(LPARAM l);
+  virtual void GetEntityInfo8(LPARAM l);
+  virtual void GetEntityInfo9(LPARAM l);
+  virtual void GetRelatedEntity(DOLV_RelatedRequest& request);
+  virtual void GetEntityList(DOLV_EntityListRequest& request);
+  // Sets bit 0 of the flags, then as GetEntityList; the list's handle (null
+  // for a null request, which sends nothing).
+  virtual HGLOBAL GetEntityListFlagged(DOLV_EntityListRequest* request);
+  virtual void GetEntityPoints(DOLV_EntityPointsRequest& request);
+  virtual void GetMassProperties(DOLV_MassPropsRequest& request);
+  virtual void GetMinimumDistance(DOLV_MinDistanceRequest& request);
+  virtual void Heal(DOLV_HealRequest& request);
 
   BOOL DestroyWindow() override;
 

@@ -1,0 +1,239 @@
+// Mesh files read into 3D documents: STL (binary and text), OBJ and PLY
+// written by the tests, and damaged files refused with a reason.
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ctlbase/model3d.h"
+#include "ctlbase/panquery.h"
+#include "fixture.h"
+
+using namespace ctlbase;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Tri {
+  float v[3][3];
+};
+
+// The twelve outward triangles of a unit cube moved by dx along x.
+std::vector<Tri> Cube(float dx) {
+  static const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  auto corner = [&](int i, float* out) {
+    out[0] = float(i & 1) + dx;
+    out[1] = float((i >> 1) & 1);
+    out[2] = float((i >> 2) & 1);
+  };
+  std::vector<Tri> t;
+  for (const auto& q : quads)
+    for (int k : {1, 2}) {
+      Tri tri;
+      corner(q[0], tri.v[0]);
+      corner(q[k], tri.v[1]);
+      corner(q[k + 1], tri.v[2]);
+      t.push_back(tri);
+    }
+  return t;
+}
+
+// Binary STL: an 80-byte header, the count, then per triangle a normal,
+// three corners (little-endian floats) and a 16-bit attribute word.
+std::string BinaryStl(const std::vector<Tri>& tris) {
+  std::string out(80, ' ');
+  out.replace(0, 10, "binary STL");
+  auto put = [&](const void* p, size_t n) { out.append(static_cast<const char*>(p), n); };
+  uint32_t n = uint32_t(tris.size());
+  put(&n, 4);
+  for (const Tri& t : tris) {
+    float normal[3] = {0, 0, 0};
+    put(normal, 12);
+    put(t.v, 36);
+    uint16_t attr = 0;
+    put(&attr, 2);
+  }
+  return out;
+}
+
+std::string AsciiSolid(const std::string& name, const std::vector<Tri>& tris) {
+  std::string s = "solid " + name + "\n";
+  for (const Tri& t : tris) {
+    s += " facet normal 0 0 0\n  outer loop\n";
+    for (const auto& v : t.v)
+      s += "   vertex " + std::to_string(v[0]) + " " + std::to_string(v[1]) + " " + std::to_string(v[2]) + "\n";
+    s += "  endloop\n endfacet\n";
+  }
+  return s + "endsolid " + name + "\n";
+}
+
+std::string ObjCube(int base, float dx) {
+  std::string s;
+  for (int i = 0; i < 8; ++i)
+    s += "v " + std::to_string((i & 1) + dx) + " " + std::to_string((i >> 1) & 1) + " " + std::to_string((i >> 2) & 1) +
+         "\n";
+  static const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (const auto& q : quads)
+    s += "f " + std::to_string(q[0] + base) + " " + std::to_string(q[1] + base) + " " + std::to_string(q[2] + base) +
+         " " + std::to_string(q[3] + base) + "\n";
+  return s;
+}
+
+class MeshFileTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    dir = fs::temp_directory_path() / ("nyx-meshes-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    fs::remove_all(dir);
+    EngineTest::TearDown();
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    std::string path = (dir / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  int OpenFile(const std::string& path) {
+    Send(PAN_CTLM_SETFILE, 0xFFFF, path.c_str());
+    return PAN_GetCtlErrorCode();
+  }
+  std::vector<PAN_EntityRef> Kind(model3d::NodeKind kind) {
+    PAN_CtlEntityList list;
+    list.entity = PAN_EntityRef(0, nullptr);
+    list.dwFlags = PAN_ENTITYLIST_SUBTREE;
+    list.nParam = int32_t(kind);
+    Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &list);
+    std::vector<PAN_EntityRef> out;
+    for (const auto& a : list.result) out.push_back(boost::any_cast<PAN_EntityRef>(a));
+    return out;
+  }
+  PAN_CtlMassProperties Mass(std::vector<boost::any> entities = {}) {
+    PAN_CtlMassProperties m;
+    m.entities = std::move(entities);
+    Send(PAN_CTLM_GETMASSPROPERTIES, 0, &m);
+    EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+    return m;
+  }
+  double Distance(const boost::any& a, const boost::any& b) {
+    PAN_CtlMinimumDistance d;
+    d.first = {{a, 0}};
+    d.second = {{b, 0}};
+    Send(PAN_CTLM_GETMINIMUMDISTANCE, 0, &d);
+    EXPECT_EQ(d.nMode, 0);
+    return d.dDistance;
+  }
+  // The face whose box is flat at x.
+  PAN_EntityRef FaceAtX(double x) {
+    for (const auto& f : Kind(model3d::NodeKind::Face)) {
+      CVecEntityBBoxRange box(f);
+      Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_BBOX, static_cast<CVecEntityBBox*>(&box));
+      if (box.range.low.x == x && box.range.high.x == x) return f;
+    }
+    ADD_FAILURE() << "no face at x = " << x;
+    return {};
+  }
+  fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(MeshFileTest, StlCubesBinaryAndText) {
+  std::vector<Tri> two = Cube(0);
+  for (const Tri& t : Cube(4)) two.push_back(t);
+  struct Case {
+    const char* what;
+    std::string name, bytes;
+  } cases[] = {
+      {"binary", "cube.stl", BinaryStl(Cube(0))},
+      {"text", "cube-text.stl", AsciiSolid("cube", Cube(0))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(OpenFile(Write(c.name, c.bytes)), PAN_ERR_NONE);
+    PAN_CtlFileInfo fi;
+    Send(PAN_CTLM_GETFILE, 0, &fi);
+    EXPECT_TRUE(fi.dwHints & PAN_HINT_3DMODEL);
+    EXPECT_TRUE(fi.dwHints & PAN_HINT_FACETED);
+    ASSERT_EQ(Kind(model3d::NodeKind::Body).size(), 1u);
+    EXPECT_EQ(Kind(model3d::NodeKind::Face).size(), 6u);
+    EXPECT_EQ(Kind(model3d::NodeKind::Edge).size(), 12u);
+    EXPECT_EQ(Kind(model3d::NodeKind::Vertex).size(), 8u);
+    PAN_CtlMassProperties m = Mass();
+    EXPECT_NEAR(m.dVolume, 1, 1e-12);
+    EXPECT_NEAR(m.dArea, 6, 1e-12);
+    EXPECT_NEAR(m.centroid.x, 0.5, 1e-12);
+    EXPECT_NEAR(m.centroid.y, 0.5, 1e-12);
+    EXPECT_NEAR(m.centroid.z, 0.5, 1e-12);
+    EXPECT_EQ(m.nStatus, 0);
+  }
+  // Two cubes 3 apart: as two solids of a text file (two bodies), and in
+  // one binary body (two shells, their facing faces).
+  ASSERT_EQ(OpenFile(Write("two.stl", AsciiSolid("a", Cube(0)) + AsciiSolid("b", Cube(4)))), PAN_ERR_NONE);
+  auto bodies = Kind(model3d::NodeKind::Body);
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_NEAR(Distance(bodies[0], bodies[1]), 3, 1e-9);
+  ASSERT_EQ(OpenFile(Write("two-binary.stl", BinaryStl(two))), PAN_ERR_NONE);
+  ASSERT_EQ(Kind(model3d::NodeKind::Body).size(), 1u);
+  PAN_CtlMassProperties m = Mass();
+  EXPECT_NEAR(m.dVolume, 2, 1e-12);
+  EXPECT_NEAR(m.centroid.x, 2.5, 1e-12);
+  EXPECT_NEAR(Distance(FaceAtX(1), FaceAtX(4)), 3, 1e-9);
+}
+
+TEST_F(MeshFileTest, ObjAndPlyModels) {
+  // Two objects of an OBJ file become two parts.
+  ASSERT_EQ(OpenFile(Write("pair.obj", "o Left\n" + ObjCube(1, 0) + "o Right\n" + ObjCube(9, 4))), PAN_ERR_NONE);
+  auto parts = Kind(model3d::NodeKind::Part);
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(static_cast<const model3d::Node*>(parts[0].second)->name, "Left");
+  EXPECT_NEAR(Distance(parts[0], parts[1]), 3, 1e-9);
+  EXPECT_NEAR(Mass({parts[1]}).centroid.x, 4.5, 1e-6);
+
+  std::string ply = "ply\nformat ascii 1.0\nelement vertex 8\nproperty float x\nproperty float y\nproperty float z\n"
+                    "element face 6\nproperty list uchar int vertex_indices\nend_header\n";
+  for (int i = 0; i < 8; ++i)
+    ply += std::to_string(i & 1) + " " + std::to_string((i >> 1) & 1) + " " + std::to_string((i >> 2) & 1) + "\n";
+  ply += "4 0 2 3 1\n4 4 5 7 6\n4 0 1 5 4\n4 2 6 7 3\n4 0 4 6 2\n4 1 3 7 5\n";
+  ASSERT_EQ(OpenFile(Write("cube.ply", ply)), PAN_ERR_NONE);
+  PAN_CtlMassProperties m = Mass();
+  EXPECT_NEAR(m.dVolume, 1, 1e-12);
+  EXPECT_NEAR(m.dArea, 6, 1e-12);
+}
+
+TEST_F(MeshFileTest, DamagedFilesAreRefused) {
+  std::string shortBinary = BinaryStl(Cube(0));
+  uint32_t claims = 1000;
+  std::memcpy(&shortBinary[80], &claims, 4);
+  const std::pair<const char*, std::string> cases[] = {
+      {"count.stl", shortBinary},
+      {"cut.stl", BinaryStl(Cube(0)).substr(0, 300)},
+      {"text.stl", "solid x\n facet normal 0 0 1\n  outer loop\n   vertex 0 0\n"},
+      {"words.stl", "solid x\n facet normal a b c\n outer loop\n vertex x y z\n vertex 1 2\n endloop\nendsolid\n"},
+      {"nothing.stl", "solid empty\nendsolid empty\n"},
+      {"index.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99\n"},
+      {"words.obj", "v a b c\nf 1 2 3\n"},
+      {"none.obj", "# nothing\n"},
+      {"bad.ply", "ply\nformat ascii 1.0\nelement vertex 3000000000\nend_header\n1 2\n"},
+      {"short.ply", "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+                    "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n"},
+      {"short-binary.ply", "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\n"
+                           "property float y\nproperty float z\nend_header\n" + std::string(20, '\0')},
+      {"junk.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+                   "element face 1\nproperty list uchar int vertex_indices\nend_header\nx y z\na b c\n1 2 3\n3 0 1 9\n"},
+      {"noheader.ply", "ply\nformat ascii 1.0\nelement vertex 3\n"},
+      {"bad.gltf", "{\"asset\": {\"version\": \"2.0\"}, \"meshes\": [{\"primitives\": [{\"attributes\": "
+                   "{\"POSITION\": 7}}]}]}"},
+      {"bad.glb", std::string("glTF\x02\0\0\0\xff\xff\0\0", 12)},
+      {"noise.3ds", std::string("\x4d\x4d\xff\xff\xff\x7f\x3d\x3d\x10\0\0\0", 12)},
+  };
+  for (const auto& [name, bytes] : cases) {
+    EXPECT_EQ(OpenFile(Write(name, bytes)), PAN_ERR_BADFORMAT) << name;
+    char reason[256] = {};
+    PAN_GetCtlErrorText(hwnd, reason, sizeof reason);
+    EXPECT_NE(reason[0], 0) << name;
+  }
+}

@@ -1,0 +1,352 @@
+// Entity and 3D model messages of the engine window over a document's model.
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "ctlbase/model3d.h"
+#include "ctlbase/panquery.h"
+#include "fixture.h"
+
+using namespace ctlbase;
+
+namespace {
+
+class Quiet : public LoadContext {
+ public:
+  bool Progress(const char*) override { return true; }
+};
+
+std::shared_ptr<Document> Json(const std::string& text) {
+  auto doc = std::make_shared<Document>();
+  Quiet q;
+  std::string why;
+  EXPECT_EQ(LoadJsonDocument(text, ".", q, *doc, &why), PAN_ERR_NONE) << why;
+  return doc;
+}
+
+// Two parts, a unit cube and one 3 further along x.
+const char* kTwoCubes = R"({"model": {"children": [
+  {"type": "part", "name": "Left", "children": [{"type": "body", "name": "A", "box": [0, 0, 0, 1, 1, 1]}]},
+  {"type": "part", "name": "Right", "children": [{"type": "body", "name": "B", "box": [4, 0, 0, 5, 1, 1]}]}]}})";
+
+class ModelQueryTest : public EngineTest {
+ protected:
+  // The reference of the node named so in the window's document.
+  PAN_EntityRef Find(const std::string& name, const boost::any& from = PAN_EntityRef(0, nullptr)) {
+    PAN_CtlEntityList list;
+    list.entity = from;
+    list.dwFlags = PAN_ENTITYLIST_SUBTREE;
+    Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &list);
+    for (const auto& a : list.result) {
+      auto ref = boost::any_cast<PAN_EntityRef>(a);
+      auto* node = static_cast<const model3d::Node*>(ref.second);
+      if (node->name == name) return ref;
+    }
+    ADD_FAILURE() << name;
+    return {};
+  }
+};
+
+}  // namespace
+
+TEST_F(ModelQueryTest, TreeQueries) {
+  ASSERT_EQ(Open(Json(kTwoCubes)), PAN_ERR_NONE);
+  PAN_CtlEntityList top;
+  top.entity = PAN_EntityRef(0, nullptr);
+  EXPECT_EQ(Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &top), 2);
+  ASSERT_EQ(top.result.size(), 2u);
+  PAN_EntityRef left = boost::any_cast<PAN_EntityRef>(top.result[0]);
+  EXPECT_NE(left.first, 0u);
+  EXPECT_NE(left.second, nullptr);
+
+  // Kinds and child counts; an id alone or a handle alone names the node.
+  PAN_EntityRef a = Find("A");
+  for (boost::any ref : {boost::any(a), boost::any(PAN_EntityRef(a.first, nullptr)),
+                         boost::any(std::pair<unsigned long, void*>(0, const_cast<void*>(a.second)))}) {
+    PAN_CtlEntityInfo info;
+    info.entity = ref;
+    Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_KIND, &info);
+    EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+    EXPECT_EQ(info.nKind, int32_t(model3d::NodeKind::Body));
+    EXPECT_EQ(info.nChildren, 26);
+  }
+  // Kind filter and subtree.
+  PAN_CtlEntityList faces;
+  faces.entity = a;
+  faces.nParam = int32_t(model3d::NodeKind::Face);
+  EXPECT_EQ(Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &faces), 6);
+  PAN_CtlEntityList all;
+  all.entity = PAN_EntityRef(0, nullptr);
+  all.dwFlags = PAN_ENTITYLIST_SUBTREE;
+  all.nParam = int32_t(model3d::NodeKind::Vertex);
+  EXPECT_EQ(Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &all), 16);
+  // An entity without children: an empty list.
+  PAN_CtlEntityList none;
+  none.entity = all.result[0];
+  none.result.push_back(boost::any(1));
+  EXPECT_EQ(Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &none), 0);
+  EXPECT_TRUE(none.result.empty());
+
+  // Related entities.
+  struct Case {
+    int32_t param;
+    const void* p;
+    const char* expect;  // null: none
+  } cases[] = {
+      {PAN_RELATED_PARENT, nullptr, "Left"},       {PAN_RELATED_FIRSTCHILD, nullptr, "Face 1"},
+      {PAN_RELATED_NEXT, nullptr, nullptr},        {PAN_RELATED_PREVIOUS, nullptr, nullptr},
+      {PAN_RELATED_PART, nullptr, "Left"},         {PAN_RELATED_CHILDNAMED, "Edge 3", "Edge 3"},
+      {PAN_RELATED_CHILDNAMED, "Nothing", nullptr}, {PAN_RELATED_CHILDNAMED, nullptr, nullptr},
+      {99, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    PAN_CtlRelatedEntity r;
+    r.entity = a;
+    r.nParam = c.param;
+    r.pParam = c.p;
+    Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_RELATED, &r);
+    EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+    if (!c.expect) {
+      EXPECT_TRUE(r.result.empty()) << c.param;
+      continue;
+    }
+    ASSERT_FALSE(r.result.empty()) << c.param;
+    auto ref = boost::any_cast<PAN_EntityRef>(r.result);
+    EXPECT_EQ(static_cast<const model3d::Node*>(ref.second)->name, c.expect);
+  }
+  PAN_CtlRelatedEntity next;
+  next.entity = Find("Left");
+  next.nParam = PAN_RELATED_NEXT;
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_RELATED, &next);
+  EXPECT_EQ(boost::any_cast<PAN_EntityRef>(next.result), Find("Right"));
+  PAN_CtlRelatedEntity body;
+  body.entity = all.result[0];
+  body.nParam = PAN_RELATED_BODY;
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_RELATED, &body);
+  EXPECT_EQ(boost::any_cast<PAN_EntityRef>(body.result), a);
+}
+
+TEST_F(ModelQueryTest, BadRequests) {
+  PAN_CtlEntityList list;
+  list.entity = PAN_EntityRef(0, nullptr);
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &list);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NODOCUMENT);
+  // A 2D document has no model.
+  ASSERT_EQ(Open(DocumentBuilder().AddPage(10, 10).AddLine(1, 2, 3, 4).Build()), PAN_ERR_NONE);
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &list);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_UNSUPPORTED);
+  // Its entities have boxes all the same.
+  CVecEntityBBoxRange box(PAN_EntityRef(1, nullptr));
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_BBOX, static_cast<CVecEntityBBox*>(&box));
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  EXPECT_EQ(box.range.low.x, 1);
+  EXPECT_EQ(box.range.high.y, 4);
+
+  ASSERT_EQ(Open(Json(kTwoCubes)), PAN_ERR_NONE);
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, LPARAM(0));
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+  Send(PAN_CTLM_GETENTITYINFO, 77, &list);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_UNSUPPORTED);
+  // Not an entity reference; an unknown identifier and handle.
+  int local = 0;
+  for (boost::any bad : {boost::any(), boost::any(std::string("A"))}) {
+    list.entity = bad;
+    Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &list);
+    EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+  }
+  for (boost::any unknown : {boost::any(PAN_EntityRef(5000, nullptr)), boost::any(PAN_EntityRef(0, &local))}) {
+    list.entity = unknown;
+    Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &list);
+    EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
+    PAN_CtlMassProperties m;
+    m.entities = {unknown};
+    Send(PAN_CTLM_GETMASSPROPERTIES, 0, &m);
+    EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
+  }
+  PAN_CtlMinimumDistance d;
+  Send(PAN_CTLM_GETMINIMUMDISTANCE, 0, &d);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+  EXPECT_EQ(d.nMode, PAN_ERR_BADPARAM);
+}
+
+TEST_F(ModelQueryTest, MeasuresOfTheCubes) {
+  ASSERT_EQ(Open(Json(kTwoCubes)), PAN_ERR_NONE);
+  PAN_EntityRef a = Find("A"), right = Find("Right");
+
+  PAN_CtlMassProperties m;
+  m.entities = {a};
+  Send(PAN_CTLM_GETMASSPROPERTIES, 0, &m);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  EXPECT_NEAR(m.dVolume, 1, 1e-12);
+  EXPECT_NEAR(m.dArea, 6, 1e-12);
+  EXPECT_NEAR(m.dMass, 1, 1e-12);
+  EXPECT_NEAR(m.centroid.x, 0.5, 1e-12);
+  EXPECT_NEAR(m.centroid.y, 0.5, 1e-12);
+  EXPECT_NEAR(m.centroid.z, 0.5, 1e-12);
+  EXPECT_NEAR(m.inertia[2][2], 1.0 / 6, 1e-12);
+  EXPECT_EQ(m.nStatus, 0);
+  // No entities: the whole model; a density of the caller's.
+  PAN_CtlMassProperties whole;
+  whole.dParam1 = 2;
+  Send(PAN_CTLM_GETMASSPROPERTIES, 0, &whole);
+  EXPECT_NEAR(whole.dVolume, 2, 1e-12);
+  EXPECT_NEAR(whole.dMass, 4, 1e-12);
+  EXPECT_NEAR(whole.centroid.x, 2.5, 1e-12);
+
+  PAN_CtlMinimumDistance d;
+  d.first = {{a, 11}};
+  d.second = {{Find("A"), 12}, {right, 13}};
+  d.nMode = 99;
+  Send(PAN_CTLM_GETMINIMUMDISTANCE, 0, &d);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  EXPECT_EQ(d.nMode, 0);
+  EXPECT_NEAR(d.dDistance, 0, 1e-12) << "A touches itself";
+  d.second = {{right, 13}};
+  Send(PAN_CTLM_GETMINIMUMDISTANCE, 0, &d);
+  EXPECT_NEAR(d.dDistance, 3, 1e-9);
+  EXPECT_EQ(d.nearestFirst.nValue, 11);
+  EXPECT_EQ(d.nearestSecond.nValue, 13);
+  EXPECT_EQ(boost::any_cast<PAN_EntityRef>(d.nearestSecond.entity), right);
+  EXPECT_NEAR(d.pointFirst.x, 1, 1e-12);
+  EXPECT_NEAR(d.pointSecond.x, 4, 1e-12);
+
+  // Boxes along the axes and oriented.
+  CVecEntityBBoxRange box(right);
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_BBOX, static_cast<CVecEntityBBox*>(&box));
+  EXPECT_EQ(box.range.low.x, 4);
+  EXPECT_EQ(box.range.high.x, 5);
+  CVecEntityBBoxOrientedRange ob(right, 2);
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_BBOX, static_cast<CVecEntityBBox*>(&ob));
+  EXPECT_NEAR(ob.range.high.x - ob.range.low.x, 1, 1e-12);
+  EXPECT_NEAR(ob.range.xAxis.x, 1, 1e-12);
+
+  // Measures and points of a face, an edge and a vertex.
+  PAN_CtlEntityList faces;
+  faces.entity = a;
+  faces.dwFlags = PAN_ENTITYLIST_SUBTREE;
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &faces);
+  int seen[8] = {};
+  for (const auto& item : faces.result) {
+    auto ref = boost::any_cast<PAN_EntityRef>(item);
+    auto kind = static_cast<const model3d::Node*>(ref.second)->kind;
+    PAN_CtlEntityMeasure me;
+    me.entity = ref;
+    Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_MEASURE, &me);
+    PAN_CtlEntityPoints pts;
+    pts.entity = ref;
+    Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_POINTS, &pts);
+    ++seen[int(kind)];
+    if (kind == model3d::NodeKind::Face) {
+      EXPECT_NEAR(me.dArea, 1, 1e-12);
+      EXPECT_EQ(pts.nValue, 3);
+      double n = std::fabs(pts.points[1].x) + std::fabs(pts.points[1].y) + std::fabs(pts.points[1].z);
+      EXPECT_NEAR(n, 1, 1e-12) << "a unit normal along an axis";
+      // The centroid lies on the face, half way across it.
+      double c[3] = {pts.points[0].x, pts.points[0].y, pts.points[0].z};
+      int halves = 0;
+      for (double v : c) halves += std::fabs(v - 0.5) < 1e-12;
+      EXPECT_EQ(halves, 2);
+    } else if (kind == model3d::NodeKind::Edge) {
+      EXPECT_NEAR(me.dLength, 1, 1e-12);
+      EXPECT_EQ(pts.nValue, 3);
+      EXPECT_NEAR(std::hypot(pts.points[1].x - pts.points[0].x, pts.points[1].y - pts.points[0].y,
+                             pts.points[1].z - pts.points[0].z), 1, 1e-12);
+      EXPECT_NEAR(pts.points[2].x, (pts.points[0].x + pts.points[1].x) / 2, 1e-12);
+    } else {
+      EXPECT_EQ(pts.nValue, 1);
+      EXPECT_TRUE(pts.points[0].x == 0 || pts.points[0].x == 1);
+    }
+  }
+  EXPECT_EQ(seen[int(model3d::NodeKind::Face)], 6);
+  EXPECT_EQ(seen[int(model3d::NodeKind::Edge)], 12);
+  EXPECT_EQ(seen[int(model3d::NodeKind::Vertex)], 8);
+}
+
+TEST_F(ModelQueryTest, RayHitsAndNearestPoints) {
+  ASSERT_EQ(Open(Json(kTwoCubes)), PAN_ERR_NONE);
+  PAN_CtlRayHit ray;
+  ray.origin = {2.5, 0.25, 0.75};
+  ray.direction = {1, 0, 0};
+  EXPECT_EQ(Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_RAYHIT, &ray), 1);
+  ASSERT_FALSE(ray.result.empty());
+  auto face = static_cast<const model3d::Node*>(boost::any_cast<PAN_EntityRef>(ray.result).second);
+  EXPECT_EQ(face->kind, model3d::NodeKind::Face);
+  EXPECT_EQ(face->parent->name, "B");
+  EXPECT_NEAR(ray.dT, 1.5, 1e-12);
+  EXPECT_NEAR(ray.point.x, 4, 1e-12);
+  // The face hit is the one at x = 4.
+  CVecEntityBBoxRange box(boost::any_cast<PAN_EntityRef>(ray.result));
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_BBOX, static_cast<CVecEntityBBox*>(&box));
+  EXPECT_EQ(box.range.low.x, 4);
+  EXPECT_EQ(box.range.high.x, 4);
+  // Only within the entity asked about; a ray away from everything.
+  ray.entity = Find("A");
+  EXPECT_EQ(Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_RAYHIT, &ray), 0);
+  EXPECT_TRUE(ray.result.empty());
+
+  PAN_CtlNearestPoint near;
+  near.entity = Find("B");
+  near.point = {4.5, 0.5, 3};
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_NEAREST, &near);
+  EXPECT_NEAR(near.dDistance, 2, 1e-12);
+  EXPECT_NEAR(near.nearest.z, 1, 1e-12);
+  near.point = {NAN, 0, 0};
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_NEAREST, &near);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+}
+
+// A cube with a missing lid, a repeated triangle, a pair back to back, a
+// turned triangle and a corner given twice a hair apart.
+TEST_F(ModelQueryTest, HealingMendsTheWindowsOwnModel) {
+  const char* broken = R"({"model": {"children": [{"type": "body", "name": "A",
+    "points": [[0,0,0],[1,0,0],[0,1,0],[1,1,0],[0,0,1],[1,0,1],[0,1,1],[1,1,1],[1,1,1.0000000000001]],
+    "triangles": [[0,2,3],[0,3,1],[0,1,5],[0,5,4],[2,6,7],[2,7,3],[0,4,6],[0,6,2],[1,3,8],[1,5,7],
+                  [0,2,3],[0,2,6],[0,6,2]]}]}})";
+  auto doc = Json(broken);
+  ASSERT_EQ(Open(doc), PAN_ERR_NONE);
+  PAN_CtlRect r{0, 0, 100, 100};
+  HWND other = PAN_CreateControl(nullptr, 2, &r, nullptr, nullptr);
+  SendMessageA(other, PAN_CTLM_SETFILE, 0xFFFF, LPARAM(("mem:" + std::to_string(counter)).c_str()));
+
+  PAN_CtlMassProperties before;
+  Send(PAN_CTLM_GETMASSPROPERTIES, 0, &before);
+  EXPECT_TRUE(before.nStatus & PAN_MASS_OPEN);
+  EXPECT_EQ(before.dVolume, 0);
+
+  PAN_CtlHeal heal;
+  Send(PAN_CTLM_HEAL, 0, &heal);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  EXPECT_EQ(heal.dResults[0], 1) << "points joined";
+  EXPECT_EQ(heal.dResults[2], 3) << "duplicates removed";
+  EXPECT_GE(heal.dResults[3], 1) << "triangles turned";
+  EXPECT_EQ(heal.dResults[4], 1) << "holes filled";
+  EXPECT_EQ(heal.dResults[5], 0) << "open edges left";
+  EXPECT_EQ(heal.dResults[7], 1) << "bodies changed";
+  EXPECT_NEAR(heal.dResults[8], 1, 1e-9);
+  EXPECT_NEAR(heal.dResults[9], 6, 1e-9);
+  ASSERT_EQ(heal.result.size(), 1u);
+
+  PAN_CtlMassProperties after;
+  after.entities = {heal.result[0]};
+  Send(PAN_CTLM_GETMASSPROPERTIES, 0, &after);
+  EXPECT_NEAR(after.dVolume, 1, 1e-9);
+  EXPECT_NEAR(after.centroid.x, 0.5, 1e-9);
+  EXPECT_EQ(after.nStatus & PAN_MASS_OPEN, 0);
+  // The mended body has its faces anew: six.
+  PAN_CtlEntityList faces;
+  faces.entity = heal.result[0];
+  faces.nParam = int32_t(model3d::NodeKind::Face);
+  EXPECT_EQ(Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &faces), 6);
+  // Healing again changes nothing.
+  PAN_CtlHeal again;
+  Send(PAN_CTLM_HEAL, 0, &again);
+  EXPECT_EQ(again.dResults[7], 0);
+  EXPECT_TRUE(again.result.empty());
+
+  // Another window showing the document keeps the broken model.
+  PAN_CtlMassProperties theirs;
+  SendMessageA(other, PAN_CTLM_GETMASSPROPERTIES, 0, LPARAM(&theirs));
+  EXPECT_TRUE(theirs.nStatus & PAN_MASS_OPEN);
+  DestroyWindow(other);
+}

@@ -1,0 +1,109 @@
+// Request records of the entity and 3D model queries of the engine-control
+// wrapper (CDOLVControl): entity references as identifier and engine handle,
+// results copied back, entity lists as caller-owned movable global memory
+// arrays of DOLV_EntityItem (freed by the caller with GlobalFree; a count
+// of 0 comes with a null handle).
+#pragma once
+
+#include <cstdint>
+
+#include <windows.h>
+
+#include <ctlbase/panquery.h>
+
+struct DOLV_EntityItem {
+  uint32_t nId;
+  const void* hEntity;
+};
+
+// GetEntityBBox: flag bit 1 asks for the oriented box.
+#define DOLV_BBOX_ORIENTED 0x2
+struct DOLV_BBoxRequest {
+  uint32_t nId;
+  const void* hEntity;
+  uint32_t dwFlags;
+  uint32_t nUnused;
+  union {
+    tagPAN_Rect range;            // low and high corner
+    CPanOrientedRange oriented;   // five points
+  };
+};
+
+// GetEntityInfo1: the engine's two words.
+struct DOLV_EntityInfoRequest {
+  uint32_t nId;
+  const void* hEntity;
+  int32_t nWord1;
+  int32_t nWord2;
+};
+
+struct DOLV_EntityListRequest {
+  uint32_t nId;
+  const void* hEntity;
+  uint32_t dwFlags;   // bit 0: set by GetEntityListFlagged
+  int32_t nParam;
+  int32_t nCount;     // result
+  HGLOBAL hList;      // result: nCount DOLV_EntityItem
+};
+
+struct DOLV_RelatedRequest {
+  uint32_t nId;
+  const void* hEntity;
+  int32_t nParam;
+  const void* pParam;
+  uint32_t nResultId;       // result, unchanged when there is none
+  const void* hResult;
+};
+
+struct DOLV_EntityPointsRequest {
+  uint32_t nId;
+  const void* hEntity;
+  int32_t nValue;
+  tagPAN_Point points[3];
+};
+
+struct DOLV_MassPropsRequest {
+  int32_t nCount;
+  const DOLV_EntityItem* pEntities;
+  int32_t nMode;
+  double dParam1;
+  int32_t nValue1;
+  int32_t nValue2;
+  double dParam2;
+  // Results.
+  double dValues[4];           // volume, area, mass, density
+  tagPAN_Point points[2];      // centroid, centroid of the area
+  tagPAN_Point axes[3];        // principal axes
+  double matrix[3][3];         // inertia about the centroid
+  int32_t nStatus;
+};
+
+struct DOLV_DistanceItem {
+  uint32_t nId;
+  const void* hEntity;
+  int32_t nValue;
+};
+
+struct DOLV_MinDistanceRequest {
+  const DOLV_DistanceItem* pFirst;
+  int32_t nFirst;
+  const DOLV_DistanceItem* pSecond;
+  int32_t nSecond;
+  int32_t nMode;               // in: the mode; out: the result code
+  DOLV_DistanceItem nearestFirst;
+  DOLV_DistanceItem nearestSecond;
+  tagPAN_Point pointFirst;
+  tagPAN_Point pointSecond;
+  double dDistance;
+};
+
+struct DOLV_HealRequest {
+  int32_t nValue1;
+  int32_t nValue2;
+  HGLOBAL hEntities;           // DOLV_EntityItem, input
+  int32_t nEntities;
+  HGLOBAL hResult;             // result entity array
+  int32_t nResult;
+  double dResults[10];
+  int32_t nParam[3];
+};

@@ -1,0 +1,170 @@
+// Entity and 3D model queries of the engine-control wrapper: the callers'
+// records become the engine's requests, results are copied back and entity
+// lists become caller-owned global memory arrays.
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "DOLVControl.h"
+#include "DOLVEntityQueries.h"
+
+namespace {
+
+boost::any Ref(uint32_t id, const void* handle) { return PAN_EntityRef(id, handle); }
+
+// The identifier and handle of a typed entity reference; false when it holds
+// none.
+bool Unref(const boost::any& a, uint32_t& id, const void*& handle) {
+  const auto* r = boost::any_cast<PAN_EntityRef>(&a);
+  if (!r) return false;
+  id = uint32_t(r->first);
+  handle = r->second;
+  return true;
+}
+
+// A movable global array of the references; count 0 and null on failure or
+// when there are none.
+void ToArray(const std::vector<boost::any>& list, int32_t& count, HGLOBAL& handle) {
+  count = 0;
+  handle = nullptr;
+  if (list.empty()) return;
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, list.size() * sizeof(DOLV_EntityItem));
+  if (!h) return;
+  auto* items = static_cast<DOLV_EntityItem*>(GlobalLock(h));
+  if (!items) {
+    GlobalFree(h);
+    return;
+  }
+  for (size_t i = 0; i < list.size(); ++i) Unref(list[i], items[i].nId, items[i].hEntity);
+  GlobalUnlock(h);
+  count = int32_t(list.size());
+  handle = h;
+}
+
+}  // namespace
+
+void CDOLVControl::GetEntityBBox(DOLV_BBoxRequest& request) {
+  if (request.dwFlags & DOLV_BBOX_ORIENTED) {
+    CVecEntityBBoxOrientedRange box(Ref(request.nId, request.hEntity), request.dwFlags);
+    Request(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_BBOX, static_cast<CVecEntityBBox*>(&box));
+    request.oriented = box.range;
+    return;
+  }
+  CVecEntityBBoxRange box(Ref(request.nId, request.hEntity), request.dwFlags);
+  Request(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_BBOX, static_cast<CVecEntityBBox*>(&box));
+  request.range.min = {box.range.low.x, box.range.low.y, box.range.low.z};
+  request.range.max = {box.range.high.x, box.range.high.y, box.range.high.z};
+}
+
+void CDOLVControl::GetEntityInfo1(DOLV_EntityInfoRequest& request) {
+  PAN_CtlEntityInfo info;
+  info.entity = Ref(request.nId, request.hEntity);
+  Request(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_KIND, &info);
+  request.nWord1 = info.nKind;
+  request.nWord2 = info.nChildren;
+}
+
+void CDOLVControl::GetEntityInfo5(LPARAM l) { Request(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_MEASURE, l); }
+void CDOLVControl::GetEntityInfo8(LPARAM l) { Request(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_RAYHIT, l); }
+void CDOLVControl::GetEntityInfo9(LPARAM l) { Request(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_NEAREST, l); }
+
+void CDOLVControl::GetRelatedEntity(DOLV_RelatedRequest& request) {
+  PAN_CtlRelatedEntity r;
+  r.entity = Ref(request.nId, request.hEntity);
+  r.nParam = request.nParam;
+  r.pParam = request.pParam;
+  Request(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_RELATED, &r);
+  uint32_t id;
+  const void* handle;
+  if (Unref(r.result, id, handle)) {
+    request.nResultId = id;
+    request.hResult = handle;
+  }
+}
+
+void CDOLVControl::GetEntityList(DOLV_EntityListRequest& request) {
+  PAN_CtlEntityList r;
+  r.entity = Ref(request.nId, request.hEntity);
+  r.dwFlags = request.dwFlags;
+  r.nParam = request.nParam;
+  request.nCount = 0;
+  request.hList = nullptr;
+  Request(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &r);
+  ToArray(r.result, request.nCount, request.hList);
+}
+
+HGLOBAL CDOLVControl::GetEntityListFlagged(DOLV_EntityListRequest* request) {
+  if (!request) return nullptr;
+  request->dwFlags |= PAN_ENTITYLIST_SUBTREE;
+  GetEntityList(*request);
+  return request->hList;
+}
+
+void CDOLVControl::GetEntityPoints(DOLV_EntityPointsRequest& request) {
+  PAN_CtlEntityPoints r;
+  r.entity = Ref(request.nId, request.hEntity);
+  r.nValue = request.nValue;
+  std::memcpy(r.points, request.points, sizeof r.points);
+  Request(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_POINTS, &r);
+  request.nValue = r.nValue;
+  std::memcpy(request.points, r.points, sizeof r.points);
+}
+
+void CDOLVControl::GetMassProperties(DOLV_MassPropsRequest& request) {
+  PAN_CtlMassProperties r;
+  for (int32_t i = 0; request.pEntities && i < request.nCount; ++i)
+    r.entities.push_back(Ref(request.pEntities[i].nId, request.pEntities[i].hEntity));
+  r.nMode = request.nMode;
+  r.dParam1 = request.dParam1;
+  r.nValue1 = request.nValue1;
+  r.nValue2 = request.nValue2;
+  r.dParam2 = request.dParam2;
+  Request(PAN_CTLM_GETMASSPROPERTIES, 0, &r);
+  const double values[4] = {r.dVolume, r.dArea, r.dMass, r.dDensity};
+  std::memcpy(request.dValues, values, sizeof values);
+  request.points[0] = r.centroid;
+  request.points[1] = r.areaCentroid;
+  std::memcpy(request.axes, r.axes, sizeof request.axes);
+  std::memcpy(request.matrix, r.inertia, sizeof request.matrix);
+  request.nStatus = r.nStatus;
+}
+
+void CDOLVControl::GetMinimumDistance(DOLV_MinDistanceRequest& request) {
+  PAN_CtlMinimumDistance r;
+  for (int32_t i = 0; request.pFirst && i < request.nFirst; ++i)
+    r.first.push_back({Ref(request.pFirst[i].nId, request.pFirst[i].hEntity), request.pFirst[i].nValue});
+  for (int32_t i = 0; request.pSecond && i < request.nSecond; ++i)
+    r.second.push_back({Ref(request.pSecond[i].nId, request.pSecond[i].hEntity), request.pSecond[i].nValue});
+  r.nMode = request.nMode;
+  Request(PAN_CTLM_GETMINIMUMDISTANCE, 0, &r);
+  request.nMode = r.nMode;
+  auto out = [](const PAN_CtlDistanceEntity& from, DOLV_DistanceItem& to) {
+    if (Unref(from.entity, to.nId, to.hEntity)) to.nValue = from.nValue;
+  };
+  out(r.nearestFirst, request.nearestFirst);
+  out(r.nearestSecond, request.nearestSecond);
+  request.pointFirst = r.pointFirst;
+  request.pointSecond = r.pointSecond;
+  request.dDistance = r.dDistance;
+}
+
+void CDOLVControl::Heal(DOLV_HealRequest& request) {
+  PAN_CtlHeal r;
+  r.nValue1 = request.nValue1;
+  r.nValue2 = request.nValue2;
+  std::memcpy(r.nParam, request.nParam, sizeof r.nParam);
+  if (request.hEntities && request.nEntities > 0) {
+    auto* items = static_cast<const DOLV_EntityItem*>(GlobalLock(request.hEntities));
+    if (!items) {
+      GlobalFree(request.hEntities);
+      request.hEntities = nullptr;
+      request.nEntities = 0;
+      return;
+    }
+    for (int32_t i = 0; i < request.nEntities; ++i) r.entities.push_back(Ref(items[i].nId, items[i].hEntity));
+    GlobalUnlock(request.hEntities);
+  }
+  Request(PAN_CTLM_HEAL, 0, &r);
+  ToArray(r.result, request.nResult, request.hResult);
+  std::memcpy(request.dResults, r.dResults, sizeof request.dResults);
+}
