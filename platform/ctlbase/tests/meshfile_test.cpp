@@ -81,6 +81,51 @@ std::string ObjCube(int base, float dx) {
   return s;
 }
 
+std::string Base64(const std::string& bytes) {
+  static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t v = uint32_t(uint8_t(bytes[i])) << 16;
+    if (i + 1 < bytes.size()) v |= uint32_t(uint8_t(bytes[i + 1])) << 8;
+    if (i + 2 < bytes.size()) v |= uint8_t(bytes[i + 2]);
+    out += abc[v >> 18];
+    out += abc[(v >> 12) & 63];
+    out += i + 1 < bytes.size() ? abc[(v >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? abc[v & 63] : '=';
+  }
+  return out;
+}
+
+// A glTF scene: an assembly "Frame" with two parts placed 4 apart along x
+// and a part "Loose" beside it, all showing one unit cube mesh (its buffer
+// inside the file).
+std::string GltfPair() {
+  std::string buffer;
+  for (int i = 0; i < 8; ++i) {
+    float v[3] = {float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)};
+    buffer.append(reinterpret_cast<const char*>(v), 12);
+  }
+  static const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (const auto& q : quads)
+    for (int k : {1, 2}) {
+      uint16_t t[3] = {uint16_t(q[0]), uint16_t(q[k]), uint16_t(q[k + 1])};
+      buffer.append(reinterpret_cast<const char*>(t), 6);
+    }
+  return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 3]}],
+    "nodes": [{"name": "Frame", "children": [1, 2], "translation": [0, 0, 2]},
+              {"name": "Left", "mesh": 0},
+              {"name": "Right", "mesh": 0, "translation": [4, 0, 0]},
+              {"name": "Loose", "mesh": 0, "translation": [0, 10, 0]}],
+    "meshes": [{"name": "Cube", "primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
+    "accessors": [{"bufferView": 0, "componentType": 5126, "count": 8, "type": "VEC3",
+                   "min": [0, 0, 0], "max": [1, 1, 1]},
+                  {"bufferView": 1, "componentType": 5123, "count": 36, "type": "SCALAR"}],
+    "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 96},
+                    {"buffer": 0, "byteOffset": 96, "byteLength": 72}],
+    "buffers": [{"byteLength": 168, "uri": "data:application/octet-stream;base64,)" +
+         Base64(buffer) + "\"}]}";
+}
+
 class MeshFileTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -202,6 +247,25 @@ TEST_F(MeshFileTest, ObjAndPlyModels) {
   PAN_CtlMassProperties m = Mass();
   EXPECT_NEAR(m.dVolume, 1, 1e-12);
   EXPECT_NEAR(m.dArea, 6, 1e-12);
+}
+
+TEST_F(MeshFileTest, GltfHierarchyAndPlacements) {
+  ASSERT_EQ(OpenFile(Write("pair.gltf", GltfPair())), PAN_ERR_NONE);
+  auto assemblies = Kind(model3d::NodeKind::Assembly);
+  ASSERT_EQ(assemblies.size(), 1u);
+  EXPECT_EQ(static_cast<const model3d::Node*>(assemblies[0].second)->name, "Frame");
+  auto parts = Kind(model3d::NodeKind::Part);
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(static_cast<const model3d::Node*>(parts[1].second)->name, "Right");
+  EXPECT_EQ(static_cast<const model3d::Node*>(parts[2].second)->name, "Loose");
+  EXPECT_NEAR(Distance(parts[0], parts[1]), 3, 1e-9);
+  // Placements add up: the frame lifts its parts by 2.
+  PAN_CtlMassProperties m = Mass({parts[1]});
+  EXPECT_NEAR(m.dVolume, 1, 1e-12);
+  EXPECT_NEAR(m.centroid.x, 4.5, 1e-12);
+  EXPECT_NEAR(m.centroid.z, 2.5, 1e-12);
+  EXPECT_NEAR(Mass({parts[2]}).centroid.y, 10.5, 1e-12);
+  EXPECT_NEAR(Distance(parts[0], parts[2]), std::hypot(9.0, 1.0), 1e-9);
 }
 
 TEST_F(MeshFileTest, DamagedFilesAreRefused) {

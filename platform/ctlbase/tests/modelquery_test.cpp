@@ -211,6 +211,36 @@ TEST_F(ModelQueryTest, MeasuresOfTheCubes) {
   EXPECT_NEAR(d.pointFirst.x, 1, 1e-12);
   EXPECT_NEAR(d.pointSecond.x, 4, 1e-12);
 
+  // As surfaces a cube inside another is apart; as solids they touch.
+  auto nested = Json(R"({"model": {"children": [{"type": "body", "name": "Outer", "box": [0, 0, 0, 10, 10, 10]},
+    {"type": "body", "name": "Inner", "box": [2, 3, 4, 5, 6, 7]},
+    {"type": "body", "name": "Sheet", "points": [[20,0,0],[21,0,0],[20,1,0]], "triangles": [[0,1,2]]}]}})");
+  ASSERT_EQ(Open(nested), PAN_ERR_NONE);
+  PAN_CtlMinimumDistance solid;
+  solid.first = {{Find("Inner"), 1}};
+  solid.second = {{Find("Sheet"), 2}, {Find("Outer"), 3}};
+  Send(PAN_CTLM_GETMINIMUMDISTANCE, 0, &solid);
+  EXPECT_NEAR(solid.dDistance, 2, 1e-12);
+  solid.nMode = PAN_DISTANCE_SOLIDS;
+  Send(PAN_CTLM_GETMINIMUMDISTANCE, 0, &solid);
+  EXPECT_EQ(solid.nMode, 0);
+  EXPECT_EQ(solid.dDistance, 0);
+  EXPECT_EQ(solid.nearestSecond.nValue, 3);
+  EXPECT_EQ(solid.pointFirst.x, solid.pointSecond.x);
+  // The sets the other way round; an open sheet holds nothing inside.
+  std::swap(solid.first, solid.second);
+  solid.nMode = PAN_DISTANCE_SOLIDS;
+  Send(PAN_CTLM_GETMINIMUMDISTANCE, 0, &solid);
+  EXPECT_EQ(solid.dDistance, 0);
+  EXPECT_EQ(solid.nearestFirst.nValue, 3);
+  solid.first = {{Find("Sheet"), 2}};
+  solid.nMode = PAN_DISTANCE_SOLIDS;
+  Send(PAN_CTLM_GETMINIMUMDISTANCE, 0, &solid);
+  EXPECT_GT(solid.dDistance, 10);
+  ASSERT_EQ(Open(Json(kTwoCubes)), PAN_ERR_NONE);
+  a = Find("A");
+  right = Find("Right");
+
   // Boxes along the axes and oriented.
   CVecEntityBBoxRange box(right);
   Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_BBOX, static_cast<CVecEntityBBox*>(&box));

@@ -168,8 +168,11 @@ struct PAN_CtlMassProperties {
 };
 
 // PAN_CTLM_GETMINIMUMDISTANCE (w 0): the smallest distance between the
-// surfaces of two sets of entities. nMode comes back as the result code (0
-// found, else the PAN_ERR_ code of the message).
+// surfaces of two sets of entities; with PAN_DISTANCE_SOLIDS in nMode,
+// geometry inside a closed body of the other set is 0 away from it. nMode
+// comes back as the result code (0 found, else the PAN_ERR_ code of the
+// message).
+#define PAN_DISTANCE_SOLIDS 0x1
 struct PAN_CtlDistanceEntity {
   boost::any entity;
   int32_t nValue = 0;  // carried along

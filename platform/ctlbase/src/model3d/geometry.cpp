@@ -230,6 +230,30 @@ OrientedBox WorldOrientedBox(const Node& n) {
   return ob;
 }
 
+bool InsideBody(const Node& body, const Vec3& p) {
+  if (body.kind != NodeKind::Body || !body.mesh || !Finite(p) || !AnalyseSolid(*body.mesh).closed) return false;
+  Primitives set;
+  Collect(body, 0, set);
+  // A direction unlikely to graze an edge of a modelled shape.
+  const Vec3 dir{1, 1.234567e-7, 2.345678e-7};
+  int crossings = 0;
+  for (const auto& pr : set.prims) {
+    if (pr.n != 3) continue;
+    const Vec3 &a = set.points[pr.v[0]], &b = set.points[pr.v[1]], &c = set.points[pr.v[2]];
+    Vec3 e1 = b - a, e2 = c - a, q = Cross(dir, e2);
+    double det = Dot(e1, q);
+    if (det == 0) continue;
+    Vec3 s = p - a;
+    double u = Dot(s, q) / det;
+    if (u < 0 || u >= 1) continue;
+    Vec3 r = Cross(s, e1);
+    double v = Dot(dir, r) / det;
+    if (v < 0 || u + v >= 1) continue;
+    if (Dot(e2, r) / det > 0) ++crossings;
+  }
+  return crossings % 2 == 1;
+}
+
 bool IsClosed(const Node& body) { return body.mesh && AnalyseSolid(*body.mesh).closed; }
 
 MassProperties ComputeMassProperties(const std::vector<const Node*>& nodes, double densityOverride) {

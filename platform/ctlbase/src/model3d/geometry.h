@@ -91,6 +91,10 @@ struct RayHit {
   uint32_t owner = 0;
 };
 
+// Whether p lies inside the closed mesh of a body (by the parity of a ray's
+// crossings with its triangles); false for an open mesh.
+bool InsideBody(const Node& body, const Vec3& p);
+
 // The first triangle the ray (origin + t * direction, t >= 0) meets.
 RayHit CastRay(const Primitives& set, const Vec3& origin, const Vec3& direction);
 

@@ -326,6 +326,43 @@ int MinDistance(Document& doc, PAN_CtlMinimumDistance& r) {
     }
   DistanceResult d = MinimumDistance(sets[0], sets[1]);
   if (!d.found) return PAN_ERR_UNSUPPORTED;  // a set without geometry
+  if ((r.nMode & PAN_DISTANCE_SOLIDS) && d.distance > 0) {
+    // Apart surfaces may still be one inside the other: a point of each
+    // item of one set inside a closed body of the other makes them touch.
+    for (int s = 0; s < 2 && d.distance > 0; ++s) {
+      std::vector<const Node*> bodies;
+      for (const auto& item : *lists[1 - s]) {
+        const Node* n = Resolve(doc.model.get(), item.entity, error);
+        std::vector<const Node*> stack{n};
+        while (!stack.empty()) {
+          const Node* c = stack.back();
+          stack.pop_back();
+          if (c->kind == NodeKind::Body) bodies.push_back(c);
+          else for (const auto& k : c->children) stack.push_back(k.get());
+        }
+      }
+      std::vector<uint8_t> tried(lists[s]->size(), 0);
+      for (const auto& prim : sets[s].prims) {
+        if (tried[prim.owner]) continue;
+        tried[prim.owner] = 1;
+        const Vec3& p = sets[s].points[prim.v[0]];
+        for (const Node* body : bodies)
+          if (InsideBody(*body, p)) {
+            d.distance = 0;
+            d.a = d.b = p;
+            (s == 0 ? d.ownerA : d.ownerB) = prim.owner;
+            // The other set's item: the one holding the body.
+            for (size_t i = 0; i < lists[1 - s]->size(); ++i) {
+              const Node* n = Resolve(doc.model.get(), (*lists[1 - s])[i].entity, error);
+              for (const Node* up = body; up; up = up->parent)
+                if (up == n) (s == 0 ? d.ownerB : d.ownerA) = uint32_t(i);
+            }
+            break;
+          }
+        if (d.distance == 0) break;
+      }
+    }
+  }
   r.nearestFirst = r.first[d.ownerA];
   r.nearestSecond = r.second[d.ownerB];
   r.pointFirst = P(d.a);
