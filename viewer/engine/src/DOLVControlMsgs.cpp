@@ -43,10 +43,6 @@ LRESULT CDOLVControl::Convert(WORD kind) {
 
 void CDOLVControl::SetOptions(DWORD word) { Request(PAN_CTLM_SETOPTION, 6, LPARAM(word)); }
 
-namespace {
-// The option getters start their out word at 0.
-}  // namespace
-
 DWORD CDOLVControl::GetOptions() {
   DWORD word = 0;
   Request(PAN_CTLM_GETOPTION, 6, &word);

@@ -203,8 +203,7 @@ void CNyxView::RemoveNodes(const std::vector<PanNodeRef>& nodes) {
   if (!control || !control->GetSafeHwnd()) return;
   try {
     // The selection goes first: it must not hold what leaves the model.
-    control->SendMessageA(PAN_CTLM_CLEARSELS);
-    control->CheckError(PAN_CTLM_CLEARSELS);
+    control->ClearSels();
     int page = (int)control->GetPage();
     for (const PanNodeRef& node : nodes) {
       PAN_CtlShowEntityRequest request{};

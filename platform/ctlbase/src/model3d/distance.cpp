@@ -257,17 +257,7 @@ RayHit CastRay(const Primitives& set, const Vec3& origin, const Vec3& dir) {
     for (uint32_t i = n.first; i < n.first + n.count; ++i) {
       const Primitive& p = set.prims[tree.Prim(i)];
       if (p.n != 3) continue;
-      const Vec3 &a = set.points[p.v[0]], &b = set.points[p.v[1]], &c = set.points[p.v[2]];
-      Vec3 e1 = b - a, e2 = c - a, q = Cross(dir, e2);
-      double det = Dot(e1, q);
-      if (det == 0) continue;
-      Vec3 s = origin - a;
-      double u = Dot(s, q) / det;
-      if (u < 0 || u > 1) continue;
-      Vec3 r = Cross(s, e1);
-      double v = Dot(dir, r) / det;
-      if (v < 0 || u + v > 1) continue;
-      double t = Dot(e2, r) / det;
+      double t = RayTriangle(origin, dir, set.points[p.v[0]], set.points[p.v[1]], set.points[p.v[2]]);
       if (t >= 0 && t < best) {
         best = t;
         hit.hit = true;

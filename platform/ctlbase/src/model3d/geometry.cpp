@@ -239,17 +239,8 @@ bool InsideBody(const Node& body, const Vec3& p) {
   int crossings = 0;
   for (const auto& pr : set.prims) {
     if (pr.n != 3) continue;
-    const Vec3 &a = set.points[pr.v[0]], &b = set.points[pr.v[1]], &c = set.points[pr.v[2]];
-    Vec3 e1 = b - a, e2 = c - a, q = Cross(dir, e2);
-    double det = Dot(e1, q);
-    if (det == 0) continue;
-    Vec3 s = p - a;
-    double u = Dot(s, q) / det;
-    if (u < 0 || u >= 1) continue;
-    Vec3 r = Cross(s, e1);
-    double v = Dot(dir, r) / det;
-    if (v < 0 || u + v >= 1) continue;
-    if (Dot(e2, r) / det > 0) ++crossings;
+    double t = RayTriangle(p, dir, set.points[pr.v[0]], set.points[pr.v[1]], set.points[pr.v[2]], true);
+    if (t > 0 && t != HUGE_VAL) ++crossings;
   }
   return crossings % 2 == 1;
 }

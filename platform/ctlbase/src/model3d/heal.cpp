@@ -122,17 +122,8 @@ bool Inside(const Vec3& p, const Mesh& m, const std::vector<size_t>& tris) {
   int crossings = 0;
   for (size_t i : tris) {
     const auto& t = m.triangles[i];
-    const Vec3 &a = m.points[t[0]], &b = m.points[t[1]], &c = m.points[t[2]];
-    Vec3 e1 = b - a, e2 = c - a, q = Cross(dir, e2);
-    double det = Dot(e1, q);
-    if (det == 0) continue;
-    Vec3 s = p - a;
-    double u = Dot(s, q) / det;
-    if (u < 0 || u > 1) continue;
-    Vec3 r = Cross(s, e1);
-    double v = Dot(dir, r) / det;
-    if (v < 0 || u + v > 1) continue;
-    if (Dot(e2, r) / det > 0) ++crossings;
+    double along = RayTriangle(p, dir, m.points[t[0]], m.points[t[1]], m.points[t[2]], true);
+    if (along > 0 && along != HUGE_VAL) ++crossings;
   }
   return crossings % 2 == 1;
 }

@@ -29,6 +29,24 @@ inline bool IsIdentity(const CPanTransform& t) {
   return true;
 }
 
+// Distance along `dir` (in units of its length) at which the ray from
+// `origin` meets the triangle a, b, c; HUGE_VAL when it misses or runs in
+// the triangle's plane. A half-open test counts a crossing on an edge shared
+// by two triangles once, for inside tests by counting crossings.
+inline double RayTriangle(const Vec3& origin, const Vec3& dir, const Vec3& a, const Vec3& b, const Vec3& c,
+                          bool halfOpen = false) {
+  Vec3 e1 = b - a, e2 = c - a, q = Cross(dir, e2);
+  double det = Dot(e1, q);
+  if (det == 0) return HUGE_VAL;
+  Vec3 s = origin - a;
+  double u = Dot(s, q) / det;
+  if (u < 0 || u > 1 || (halfOpen && u == 1)) return HUGE_VAL;
+  Vec3 r = Cross(s, e1);
+  double v = Dot(dir, r) / det;
+  if (v < 0 || u + v > 1 || (halfOpen && u + v == 1)) return HUGE_VAL;
+  return Dot(e2, r) / det;
+}
+
 // Axis-aligned box of points.
 struct Box {
   Vec3 lo{HUGE_VAL, HUGE_VAL, HUGE_VAL};
