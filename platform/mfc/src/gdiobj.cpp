@@ -167,7 +167,8 @@ HDC CDC::Detach() {
   return h;
 }
 
-BOOL CDC::CreateCompatibleDC(CDC* pDC) { return Attach(::CreateCompatibleDC(pDC->GetSafeHdc())); }
+// A null device context asks for one compatible with the screen.
+BOOL CDC::CreateCompatibleDC(CDC* pDC) { return Attach(::CreateCompatibleDC(pDC ? pDC->GetSafeHdc() : nullptr)); }
 
 BOOL CDC::DeleteDC() {
   if (!m_hDC) return FALSE;

@@ -99,3 +99,11 @@ TEST(GdiWrapperTest, TabStripPlacesPaintsAndHitTestsItsItems) {
   }
   parent.DestroyWindow();
 }
+
+// A memory DC made without a reference DC is one compatible with the screen.
+TEST(GdiWrapperTest, CompatibleDcWithoutReference) {
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  EXPECT_NE(dc.GetSafeHdc(), nullptr);
+  EXPECT_TRUE(dc.DeleteDC());
+}
