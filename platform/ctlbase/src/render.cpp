@@ -182,6 +182,24 @@ void DrawImage(const Entity& e, const RenderRequest& req) {
   Blit(req.hdc, area, bits);
 }
 
+// The request's base font with the text's own face.
+LOGFONTA TextFont(const Entity& e, const RenderRequest& req) {
+  LOGFONTA lf{};
+  if (req.baseFont) lf = *req.baseFont;
+  if (!e.font.empty()) {
+    size_t n = std::min(e.font.size(), sizeof lf.lfFaceName - 1);
+    std::memcpy(lf.lfFaceName, e.font.data(), n);
+    lf.lfFaceName[n] = 0;
+  }
+  return lf;
+}
+
+// The device alignment of a text's justification (middle is placed by hand).
+UINT TextAlign(const Entity& e) {
+  UINT align = e.hAlign == 1 ? TA_CENTER : e.hAlign == 2 ? TA_RIGHT : TA_LEFT;
+  return align | (e.vAlign == 3 ? TA_TOP : e.vAlign == 1 ? TA_BOTTOM : TA_BASELINE);
+}
+
 // Text whose glyphs stay in their own plane: one em of text space is a
 // capital height / 0.72 along and up that plane (slanted by the oblique
 // angle, widened by the width factor), as the view shows it. False where
@@ -199,13 +217,7 @@ bool DrawAskew(const Entity& e, COLORREF color, const RenderRequest& req, bool d
   double m[4] = {ax * e.widthFactor, ay * e.widthFactor, -(ux + ax * slant), -(uy + ay * slant)};
   double size = std::sqrt(std::fabs(m[0] * m[3] - m[1] * m[2]));
   if (!(size >= 0.5) || std::max(std::hypot(m[0], m[1]), std::hypot(m[2], m[3])) > 100000) return true;
-  LOGFONTA lf{};
-  if (req.baseFont) lf = *req.baseFont;
-  if (!e.font.empty()) {
-    size_t n = std::min(e.font.size(), sizeof lf.lfFaceName - 1);
-    std::memcpy(lf.lfFaceName, e.font.data(), n);
-    lf.lfFaceName[n] = 0;
-  }
+  LOGFONTA lf = TextFont(e, req);
   lf.lfHeight = -64;
   lf.lfWidth = 0;
   lf.lfEscapement = lf.lfOrientation = 0;
@@ -214,9 +226,7 @@ bool DrawAskew(const Entity& e, COLORREF color, const RenderRequest& req, bool d
   HGDIOBJ old = SelectObject(req.hdc, font);
   SetTextColor(req.hdc, color);
   SetBkMode(req.hdc, TRANSPARENT);
-  UINT align = e.hAlign == 1 ? TA_CENTER : e.hAlign == 2 ? TA_RIGHT : TA_LEFT;
-  align |= e.vAlign == 3 ? TA_TOP : e.vAlign == 1 ? TA_BOTTOM : TA_BASELINE;
-  SetTextAlign(req.hdc, align);
+  SetTextAlign(req.hdc, TextAlign(e));
   BOOL drawn = GdiTextOutAffine(req.hdc, o.x, o.y, m, e.text.c_str(), int(e.text.size()));
   SelectObject(req.hdc, old);
   DeleteObject(font);
@@ -231,13 +241,7 @@ void DrawText(const Entity& e, COLORREF color, const RenderRequest& req) {
   if ((e.along.x != 0 || e.along.y != 0 || e.up.x != 0 || e.up.y != 0) && DrawAskew(e, color, req, drawing)) return;
   if (!(em >= 1) || em > 100000) return;
   int h = int(std::lround(em));
-  LOGFONTA lf{};
-  if (req.baseFont) lf = *req.baseFont;
-  if (!e.font.empty()) {
-    size_t n = std::min(e.font.size(), sizeof lf.lfFaceName - 1);
-    std::memcpy(lf.lfFaceName, e.font.data(), n);
-    lf.lfFaceName[n] = 0;
-  }
+  LOGFONTA lf = TextFont(e, req);
   lf.lfHeight = -h;
   double wf = std::fabs(e.widthFactor);
   lf.lfWidth = wf > 0 && std::fabs(wf - 1) > 0.01 ? std::max(1L, std::lround(h * 0.5 * wf)) : 0;
@@ -252,8 +256,7 @@ void DrawText(const Entity& e, COLORREF color, const RenderRequest& req) {
   HGDIOBJ old = SelectObject(req.hdc, font);
   SetTextColor(req.hdc, color);
   SetBkMode(req.hdc, TRANSPARENT);
-  UINT align = e.hAlign == 1 ? TA_CENTER : e.hAlign == 2 ? TA_RIGHT : TA_LEFT;
-  align |= e.vAlign == 3 ? TA_TOP : e.vAlign == 1 ? TA_BOTTOM : TA_BASELINE;
+  UINT align = TextAlign(e);
   POINT p = Dev(req.toDevice, e.points[0]);
   if (e.vAlign == 2) {
     // Middle: half the capital height up from the base line.

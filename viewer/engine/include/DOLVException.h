@@ -18,6 +18,16 @@ class CDOLVException : public CException {
 // catch their own, and threads never share one.
 [[noreturn]] void ThrowDOLVException(int code);
 
+// Runs f; an engine error it throws ends it and is dropped (the error
+// object stays the engine's).
+template <typename F>
+void IgnoreDOLVError(F f) {
+  try {
+    f();
+  } catch (CDOLVException*) {
+  }
+}
+
 // Loads the engine library for the process (profile: the application's
 // profile file name); throws CDOLVException when the engine reports an error.
 void LoadDOLVControls(LPCSTR profileName);

@@ -17,19 +17,6 @@ BEGIN_MESSAGE_MAP(CBird, CFrameWnd)
   ON_UPDATE_COMMAND_UI(ID_OPTIONS_DYNAMIC, &CBird::OnUpdateDynamic)
 END_MESSAGE_MAP()
 
-namespace {
-
-// Runs an engine request; an engine error leaves things as they are.
-template <typename F>
-void Guarded(F f) {
-  try {
-    f();
-  } catch (CDOLVException* e) {
-    e->Delete();
-  }
-}
-
-}  // namespace
 
 CBird::CBird() = default;
 
@@ -55,7 +42,7 @@ BOOL CBird::Open(CDOLVControl* mainControl, CWnd* view) {
   // The client area takes the page's aspect, 256 pixels along its longer side.
   tagPAN_Rect page{};
   int rotation = 0, flip = 0;
-  Guarded([&] {
+  IgnoreDOLVError([&] {
     m_pMain->GetPageSize(page, 0);
     rotation = m_pMain->GetRotation();
     flip = m_pMain->GetFlip();
@@ -94,7 +81,7 @@ BOOL CBird::Open(CDOLVControl* mainControl, CWnd* view) {
   m_bOpen = TRUE;
   OnViewRotated(rotation);
   OnViewFlipped(flip);
-  Guarded([&] { m_pClone->SetImageEx(0, m_pMain->GetImageEx(0)); });
+  IgnoreDOLVError([&] { m_pClone->SetImageEx(0, m_pMain->GetImageEx(0)); });
   ShowWindow(SW_SHOWNOACTIVATE);
   return TRUE;
 }
@@ -108,7 +95,7 @@ void CBird::PlaceClone(int cx, int cy) {
 
 void CBird::ShowWholePage() {
   if (!m_pClone || !m_pClone->GetSafeHwnd()) return;
-  Guarded([&] {
+  IgnoreDOLVError([&] {
     tagPAN_Rect page{};
     m_pClone->GetPageSize(page, 0);
     m_pClone->SetViewExtents(page);
@@ -118,7 +105,7 @@ void CBird::ShowWholePage() {
 
 void CBird::UpdateViewRect(const tagPAN_Rect* range) {
   if (!m_pClone || !m_pClone->GetSafeHwnd() || !m_pMain || !m_pMain->GetSafeHwnd()) return;
-  Guarded([&] {
+  IgnoreDOLVError([&] {
     tagPAN_Rect r{};
     if (range) r = *range;
     else m_pMain->GetViewExtents(r);
@@ -141,7 +128,7 @@ void CBird::UpdateViewRect(const tagPAN_Rect* range) {
 void CBird::ApplyTrackerRect(const RECT& rect) {
   if (!m_pClone || !m_pClone->GetSafeHwnd() || !m_pMain || !m_pMain->GetSafeHwnd()) return;
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
-  Guarded([&] {
+  IgnoreDOLVError([&] {
     tagPAN_Point a{(double)rect.left, (double)rect.top, 0}, b{(double)rect.right, (double)rect.bottom, 0};
     m_pClone->ClientToWorld(a);
     m_pClone->ClientToWorld(b);
@@ -179,7 +166,7 @@ LRESULT CBird::OnClonePainted(WPARAM w, LPARAM) {
 void CBird::OnViewRotated(int angle) {
   if (!m_pClone || !m_pClone->GetSafeHwnd()) return;
   int before = 0;
-  Guarded([&] {
+  IgnoreDOLVError([&] {
     before = m_pClone->GetRotation();
     m_pClone->Rotate((WORD)angle);
   });
@@ -197,18 +184,18 @@ void CBird::OnViewRotated(int angle) {
 
 void CBird::OnViewFlipped(int flip) {
   if (!m_pClone || !m_pClone->GetSafeHwnd()) return;
-  Guarded([&] { m_pClone->Flip((WORD)flip); });
+  IgnoreDOLVError([&] { m_pClone->Flip((WORD)flip); });
   ShowWholePage();
 }
 
 void CBird::SetInvert(BOOL on) {
   if (!m_pClone || !m_pClone->GetSafeHwnd()) return;
-  Guarded([&] { m_pClone->SetImageEx(2, on ? 1 : 0); });
+  IgnoreDOLVError([&] { m_pClone->SetImageEx(2, on ? 1 : 0); });
 }
 
 void CBird::SetContrast(int value) {
   if (!m_pClone || !m_pClone->GetSafeHwnd()) return;
-  Guarded([&] { m_pClone->SetImageEx(0, value); });
+  IgnoreDOLVError([&] { m_pClone->SetImageEx(0, value); });
 }
 
 void CBird::OnSize(UINT type, int cx, int cy) {

@@ -30,15 +30,6 @@ double g_viewpoint[3] = {0, 0, 1};
 // view has no window of its own.
 CWnd* DialogParent(CWnd* view) { return view->GetSafeHwnd() ? view : nullptr; }
 
-// Runs an engine request of a command; an engine error ends the command.
-template <typename F>
-void Guarded(F f) {
-  try {
-    f();
-  } catch (CDOLVException* e) {
-    e->Delete();
-  }
-}
 
 int ProfileInt(LPCSTR key, int fallback) {
   CWinApp* app = AfxGetApp();
@@ -196,7 +187,7 @@ void CNyxView::OnViewTileMode(UINT id) {
   if (!control || !IsCommandEnabled(&CNyxView::OnUpdateViewTileMode, id)) return;
   WriteProfileInt("TILEMODE", TileModeOf(id));
   control->Regen(12);
-  if (CDOLVControl* bird = GetBirdsEyeControl()) Guarded([&] { bird->Regen(12); });
+  if (CDOLVControl* bird = GetBirdsEyeControl()) IgnoreDOLVError([&] { bird->Regen(12); });
 }
 
 // ---- Raster image settings -----------------------------------------------
@@ -294,7 +285,7 @@ void CNyxView::OnUpdateViewZoomBox(CCmdUI* ui) {
 void CNyxView::OnViewZoomBox() {
   CDOLVControl* control = GetViewControl();
   if (!control || !IsCommandEnabled(&CNyxView::OnUpdateViewZoomBox, ID_VIEW_ZOOM_BOX)) return;
-  Guarded([&] {
+  IgnoreDOLVError([&] {
     bool boxOn3D = Is3DView() && control->GetLMBAction() == 2 && control->GetCaps(0) >= kCapsInteractive;
     EndMouseMode();
     control->EnableCaps(kCapsInteractive, TRUE);
@@ -315,7 +306,7 @@ void CNyxView::OnViewPan() {
     EndMouseMode();
     return;
   }
-  Guarded([&] {
+  IgnoreDOLVError([&] {
     m_pPanMode = std::make_shared<CPanMode2D>(control);
     m_wPanSavedAction = control->GetLMBAction();
     m_dwPanSavedMode = control->GetMode(0);
@@ -338,7 +329,7 @@ void CNyxView::EndMouseMode() {
   m_pPanMode.reset();
   CDOLVControl* control = GetViewControl();
   if (control && control->GetSafeHwnd())
-    Guarded([&] {
+    IgnoreDOLVError([&] {
       if (Is3DView()) {
         control->EnableCaps(kCapsInteractive, TRUE);
         control->SetLMBAction(3);
@@ -376,7 +367,7 @@ void CNyxView::OnUpdateEditSelect(CCmdUI* ui) {
 void CNyxView::OnEditSelect() {
   CDOLVControl* control = GetViewControl();
   if (!control || !IsCommandEnabled(&CNyxView::OnUpdateEditSelect, ID_EDIT_SELECT)) return;
-  Guarded([&] {
+  IgnoreDOLVError([&] {
     EndMouseMode();
     control->EnableCaps(0x82, TRUE);
     control->SetLMBAction(1);
@@ -389,14 +380,14 @@ void CNyxView::SetLayerStates(PAN_LAYER* layers, int count, int flags) {
   CDOLVControl* control = GetViewControl();
   if (!control || !control->GetSafeHwnd() || !layers || count <= 0) return;
   control->SetLayerState(layers, count, flags);
-  if (CDOLVControl* bird = GetBirdsEyeControl()) Guarded([&] { bird->SetLayerState(layers, count, flags); });
+  if (CDOLVControl* bird = GetBirdsEyeControl()) IgnoreDOLVError([&] { bird->SetLayerState(layers, count, flags); });
 }
 
 void CNyxView::OnUpdateViewLayers(CCmdUI* ui) {
   CDOLVControl* control = GetViewControl();
   bool on = IsCommandAllowed(ui->m_nID) && m_fileInfo.nType == PAN_KIND_VECTOR && !IsPdfViewerMode() && control &&
             control->GetSafeHwnd() && !IsControlBusy();
-  if (on) Guarded([&] { on = control->GetLayerState(nullptr, 0, 0) > 0; });
+  if (on) IgnoreDOLVError([&] { on = control->GetLayerState(nullptr, 0, 0) > 0; });
   ui->Enable(on);
 }
 
@@ -405,14 +396,14 @@ void CNyxView::OnViewLayers() {
   if (!control || !IsCommandEnabled(&CNyxView::OnUpdateViewLayers, ID_VIEW_LAYERS)) return;
   CLayerDlg dlg(control, DialogParent(this));
   if (dlg.DoModal() != IDOK || dlg.m_nCount <= 0) return;
-  Guarded([&] { SetLayerStates(dlg.m_layers.data(), dlg.m_nCount, -1); });
+  IgnoreDOLVError([&] { SetLayerStates(dlg.m_layers.data(), dlg.m_nCount, -1); });
 }
 
 void CNyxView::OnUpdateViewBlocks(CCmdUI* ui) {
   CDOLVControl* control = GetViewControl();
   bool on = IsCommandAllowed(ui->m_nID) && m_fileInfo.nType == PAN_KIND_VECTOR && !IsPdfViewerMode() && control &&
             control->GetSafeHwnd();
-  if (on) Guarded([&] { on = control->GetBlockNames(nullptr, 0) > 0; });
+  if (on) IgnoreDOLVError([&] { on = control->GetBlockNames(nullptr, 0) > 0; });
   ui->Enable(on);
 }
 
@@ -421,13 +412,13 @@ void CNyxView::OnViewBlocks() {
   if (!control || !IsCommandEnabled(&CNyxView::OnUpdateViewBlocks, ID_VIEW_BLOCKS)) return;
   CBlocksDlg dlg(control, DialogParent(this));
   if (dlg.DoModal() != IDOK) return;
-  Guarded([&] {
+  IgnoreDOLVError([&] {
     if (dlg.m_nBlock == control->GetBlock()) return;
     control->SetBlock(dlg.m_nBlock);
     if (!(m_fileInfo.dwHints & 0x1180000)) control->Regen(24);
   });
   if (CDOLVControl* bird = GetBirdsEyeControl())
-    Guarded([&] {
+    IgnoreDOLVError([&] {
       bird->SetBlock(dlg.m_nBlock);
       if (!(m_fileInfo.dwHints & 0x180000)) bird->Regen(24);
     });
@@ -437,7 +428,7 @@ void CNyxView::OnUpdateViewXRefs(CCmdUI* ui) {
   CDOLVControl* control = GetViewControl();
   bool on = IsCommandAllowed(ui->m_nID) && m_fileInfo.nType == PAN_KIND_VECTOR && !IsPdfViewerMode() && control &&
             control->GetSafeHwnd() && !IsControlBusy();
-  if (on) Guarded([&] { on = control->GetXRefState(nullptr, 0) > 0; });
+  if (on) IgnoreDOLVError([&] { on = control->GetXRefState(nullptr, 0) > 0; });
   ui->Enable(on);
 }
 
@@ -446,9 +437,9 @@ void CNyxView::OnViewXRefs() {
   if (!control || !IsCommandEnabled(&CNyxView::OnUpdateViewXRefs, ID_VIEW_XREFS)) return;
   CXRefDlg dlg(control, DialogParent(this));
   if (dlg.DoModal() != IDOK || dlg.m_nCount <= 0) return;
-  Guarded([&] { control->SetXRefState(dlg.m_xrefs.data(), dlg.m_nCount); });
+  IgnoreDOLVError([&] { control->SetXRefState(dlg.m_xrefs.data(), dlg.m_nCount); });
   if (CDOLVControl* bird = GetBirdsEyeControl())
-    Guarded([&] { bird->SetXRefState(dlg.m_xrefs.data(), dlg.m_nCount); });
+    IgnoreDOLVError([&] { bird->SetXRefState(dlg.m_xrefs.data(), dlg.m_nCount); });
 }
 
 // ---- Viewpoint and fit on load ----------------------------------------------
@@ -471,7 +462,7 @@ void CNyxView::OnViewViewpoint() {
   g_viewpoint[0] = dlg.m_x;
   g_viewpoint[1] = dlg.m_y;
   g_viewpoint[2] = dlg.m_z;
-  Guarded([&] { SetViewpoint(dlg.m_x, dlg.m_y, dlg.m_z); });
+  IgnoreDOLVError([&] { SetViewpoint(dlg.m_x, dlg.m_y, dlg.m_z); });
 }
 
 void CNyxView::SetViewpoint(double x, double y, double z) {
@@ -483,7 +474,7 @@ void CNyxView::SetViewpoint(double x, double y, double z) {
   control->SetView(-2, &view);
   control->Regen(24);
   if (CDOLVControl* bird = GetBirdsEyeControl()) {
-    Guarded([&] {
+    IgnoreDOLVError([&] {
       bird->SetView(-2, &view);
       bird->Regen(24);
     });
@@ -496,7 +487,7 @@ BOOL CNyxView::IsVectorFitWanted(CDOLVControl* control, const PAN_CtlFileInfo& i
   int fit = ProfileInt("VECTORFIT", -1);
   BOOL wanted = fit == 1 || (fit == -1 && (info.dwHints & kHintFitOnLoad));
   tagPAN_Rect page{}, view{};
-  Guarded([&] {
+  IgnoreDOLVError([&] {
     control->GetPageSize(page, 0);
     control->GetViewExtents(view);
     if (page.max.x < view.min.x || page.min.x > view.max.x || page.max.y < view.min.y || page.min.y > view.max.y)
@@ -533,7 +524,7 @@ void CNyxView::OnUpdateViewViews(CCmdUI* ui) {
   CDOLVControl* control = GetViewControl();
   bool on = IsCommandAllowed(ui->m_nID) && m_fileInfo.nType == PAN_KIND_VECTOR && !IsPdfViewerMode() && control &&
             control->GetSafeHwnd();
-  if (on) Guarded([&] { on = control->GetViewNames(nullptr, 0) > 0; });
+  if (on) IgnoreDOLVError([&] { on = control->GetViewNames(nullptr, 0) > 0; });
   ui->Enable(on);
 }
 
