@@ -73,6 +73,17 @@ class SpreadWriter {
   void point3(const CE_Point& p) { bitdouble(p.x), bitdouble(p.y), bitdouble(p.z); }
   void point2_raw(double x, double y) { raw_double(x), raw_double(y); }
   void handle(Handle64 h, uint8_t code);
+  // The start of a new object without extended data: its type, its handle,
+  // a size to patch (its position is returned) and its reactor count.
+  int begin_object(int type, Handle64 h, int32_t reactors) {
+    bitshort(type);
+    handle(h, 0);
+    bitshort(0);  // no extended data
+    const int size_at = size();
+    raw_long(0);
+    bitlong(reactors);
+    return size_at;
+  }
   // Texts longer than max characters are cut.
   void text(const std::string& s, int max = 0x7FFF);
   // Appends spread bits.

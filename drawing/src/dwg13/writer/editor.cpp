@@ -310,12 +310,7 @@ int Dwg13Editor::new_table_entry(int kind, const CE_TableEntry& entry, Handle64*
     const Handle64 h = seed_;
     const Handle64 block = from_key(key(h) + 1), endblk = from_key(key(h) + 2);
     SpreadWriter w;
-    w.bitshort(kBlockHeaderType);
-    w.handle(h, 0);
-    w.bitshort(0);  // no extended data
-    const int size_at = w.size();
-    w.raw_long(0);
-    w.bitlong(0);  // reactors
+    const int size_at = w.begin_object(kBlockHeaderType, h, 0);
     w.text(std::string(name, length), 255);
     w.bit(0);       // not referenced
     w.bitshort(0);  // no external reference

@@ -38,12 +38,7 @@ Handle64 Dwg13Editor::new_dictionary(const std::string& name) {
   if (null_handle(root) || latest(root).empty()) return {};
   const Handle64 h = seed_;
   SpreadWriter w;
-  w.bitshort(kDictionaryType);
-  w.handle(h, 0);
-  w.bitshort(0);  // no extended data
-  const int size_at = w.size();
-  w.raw_long(0);
-  w.bitlong(1);  // the named object dictionary is its reactor
+  const int size_at = w.begin_object(kDictionaryType, h, 1);  // the named object dictionary is its reactor
   w.bitlong(0);  // no items
   if (r_.version_code >= kAC1013) w.raw_char(0);
   w.patch_raw_long(size_at, w.size());
@@ -72,12 +67,7 @@ int Dwg13Editor::new_image_def(const CE_TableEntry& entry, Handle64* handle) {
   if (type == 0) return 0;
   const Handle64 h = seed_;
   SpreadWriter w;
-  w.bitshort(type);
-  w.handle(h, 0);
-  w.bitshort(0);  // no extended data
-  const int size_at = w.size();
-  w.raw_long(0);
-  w.bitlong(1);  // reactors: the dictionary
+  const int size_at = w.begin_object(type, h, 1);  // reactors: the dictionary
   w.bitlong(0);  // class version
   w.point2_raw(d.width, d.height);
   w.text(text_of(d.path, sizeof d.path), 256);

@@ -351,12 +351,7 @@ int Dwg13Editor::new_group(const CE_TableEntry& entry, Handle64* handle) {
   if (name.empty() || null_handle(dictionary) || g.count < 0 || (g.count > 0 && !g.handles)) return 0;
   const Handle64 h = seed_;
   SpreadWriter w;
-  w.bitshort(72);
-  w.handle(h, 0);
-  w.bitshort(0);  // no extended data
-  const int size_at = w.size();
-  w.raw_long(0);
-  w.bitlong(1);  // the dictionary is its reactor
+  const int size_at = w.begin_object(72, h, 1);  // the dictionary is its reactor
   w.text(text_of(g.description, sizeof g.description), 256);
   w.bitshort(g.flags & 64 ? 1 : 0);  // unnamed
   w.bitshort(g.flags & 1);           // selectable

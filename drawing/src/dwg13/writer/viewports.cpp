@@ -143,12 +143,7 @@ std::vector<Handle64> Dwg13Editor::layer_handles() const {
 std::vector<uint8_t> Dwg13Editor::encode_vp_header(Handle64 own, Handle64 viewport, Handle64 next,
                                                    bool on, const std::string& name) const {
   SpreadWriter w;
-  w.bitshort(kVpEntHdrType);
-  w.handle(own, 0);
-  w.bitshort(0);  // no extended data
-  const int size_at = w.size();
-  w.raw_long(0);
-  w.bitlong(0);  // reactors
+  const int size_at = w.begin_object(kVpEntHdrType, own, 0);
   w.text(name, 256);
   w.bit(0);       // the 64-flag
   w.bitshort(0);  // no external reference
