@@ -161,15 +161,31 @@ class AFX_EXT_CLASS CSplitterWnd : public CWnd {
   void SetColumnInfo(int col, int cxIdeal, int cxMin);
   void GetRowInfo(int row, int& cyCur, int& cyMin) const;
   void GetColumnInfo(int col, int& cxCur, int& cxMin) const;
+  // Every row and column but the last gets its ideal size (none when that is
+  // below its minimum: the pane is hidden), the last the rest; a splitter
+  // gap follows every row and column but the last, hidden ones too.
   virtual void RecalcLayout();
   virtual CWnd* GetActivePane(int* pRow = nullptr, int* pCol = nullptr);
   virtual void SetActivePane(int row, int col, CWnd* pWnd = nullptr);
   virtual void DeleteView(int row, int col);
+  // Draws (or takes away) the tracking bar while a splitter bar is dragged.
+  virtual void OnInvertTracker(const CRect& rect);
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  // Dragging the bar between two columns: a press on the gap after a column
+  // starts it, moves follow it, the release gives the column its new ideal
+  // width.
+  afx_msg void OnMouseMove(UINT nFlags, CPoint pt);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint pt);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint pt);
+  BOOL IsTracking() const { return m_bTracking; }
 
   int m_nRows = 0, m_nCols = 0;
-  int m_cxSplitter = 4, m_cySplitter = 4;
+  // Bar width, border share and the gap between panes.
+  int m_cxSplitter = 7, m_cySplitter = 7;
+  int m_cxBorderShare = 0, m_cyBorderShare = 0;
+  int m_cxSplitterGap = 7, m_cySplitterGap = 7;
+  int m_cxBorder = 2, m_cyBorder = 2;
 
  protected:
   struct Info {
@@ -179,6 +195,9 @@ class AFX_EXT_CLASS CSplitterWnd : public CWnd {
   };
   Info m_rows[16];
   Info m_cols[16];
+  BOOL m_bTracking = FALSE;
+  int m_nTrackCol = -1;   // the column whose right edge is dragged
+  CRect m_rectTracker;    // the tracking bar drawn last
   DECLARE_MESSAGE_MAP()
 };
 

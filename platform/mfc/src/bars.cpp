@@ -3,6 +3,8 @@
 
 #include <afxrescode.h>
 
+#include <climits>
+
 #include "afximpl.h"
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
@@ -440,13 +442,16 @@ CSize CDialogBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
 
 BEGIN_MESSAGE_MAP(CSplitterWnd, CWnd)
   ON_WM_SIZE()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
 CSplitterWnd::CSplitterWnd() = default;
 CSplitterWnd::~CSplitterWnd() = default;
 
 BOOL CSplitterWnd::CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dwStyle, UINT nID) {
-  if (nRows < 1 || nCols < 1 || nRows > 16 || nCols > 16) return FALSE;
+  if (!pParentWnd || nRows < 1 || nCols < 1 || nRows > 16 || nCols > 16) return FALSE;
   m_nRows = nRows;
   m_nCols = nCols;
   CRect r;
@@ -455,7 +460,7 @@ BOOL CSplitterWnd::CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dw
 }
 
 BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit, CCreateContext* pContext) {
-  if (row < 0 || row >= m_nRows || col < 0 || col >= m_nCols || GetPane(row, col)) return FALSE;
+  if (!pViewClass || row < 0 || row >= m_nRows || col < 0 || col >= m_nCols || GetPane(row, col)) return FALSE;
   m_rows[row].nIdealSize = sizeInit.cy;
   m_cols[col].nIdealSize = sizeInit.cx;
   CCreateContext ctx;
@@ -471,6 +476,7 @@ BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE 
 }
 
 CWnd* CSplitterWnd::GetPane(int row, int col) const {
+  if (!m_hWnd || row < 0 || row >= m_nRows || col < 0 || col >= m_nCols) return nullptr;
   HWND h = ::GetDlgItem(m_hWnd, IdFromRowCol(row, col));
   return FromHandlePermanent(h);
 }
@@ -506,35 +512,93 @@ void CSplitterWnd::GetColumnInfo(int col, int& cxCur, int& cxMin) const {
   cxMin = col >= 0 && col < m_nCols ? m_cols[col].nMinSize : 0;
 }
 
-// Every row and column but the last gets its ideal size (not below its
-// minimum, not beyond what is left); the last takes the rest.
 void CSplitterWnd::RecalcLayout() {
   if (!m_hWnd) return;
   CRect client;
   GetClientRect(&client);
   auto distribute = [](Info* info, int n, int total, int gap) {
-    int left = total;
+    for (int i = 0; i < n - 1; ++i) {
+      if (info[i].nIdealSize < info[i].nMinSize) info[i].nIdealSize = 0;  // too small to be seen
+      info[i].nCurSize = std::max(0, info[i].nIdealSize);
+    }
+    info[n - 1].nCurSize = INT_MAX;
+    int left = std::max(0, total);
     for (int i = 0; i < n; ++i) {
-      int size = i == n - 1 ? left : std::clamp(info[i].nIdealSize, info[i].nMinSize, std::max(0, left - gap));
-      info[i].nCurSize = std::max(0, size);
+      if (left <= 0) {
+        info[i].nCurSize = 0;
+        continue;
+      }
+      if (left < info[i].nCurSize) info[i].nCurSize = left;
       left -= info[i].nCurSize + gap;
     }
   };
-  distribute(m_rows, m_nRows, client.Height(), m_cySplitter);
-  distribute(m_cols, m_nCols, client.Width(), m_cxSplitter);
+  distribute(m_rows, m_nRows, client.Height(), m_cySplitterGap);
+  distribute(m_cols, m_nCols, client.Width(), m_cxSplitterGap);
   int y = 0;
   for (int r = 0; r < m_nRows; ++r) {
     int x = 0;
     for (int c = 0; c < m_nCols; ++c) {
-      if (CWnd* p = GetPane(r, c)) p->MoveWindow(x, y, m_cols[c].nCurSize, m_rows[r].nCurSize, TRUE);
-      x += m_cols[c].nCurSize + m_cxSplitter;
+      if (CWnd* p = GetPane(r, c)) {
+        // A pane squeezed to nothing ahead of the last row or column is hidden.
+        BOOL shown = (m_cols[c].nCurSize > 0 || c == m_nCols - 1) && (m_rows[r].nCurSize > 0 || r == m_nRows - 1);
+        p->MoveWindow(x, y, m_cols[c].nCurSize, m_rows[r].nCurSize, TRUE);
+        if (shown != ((p->GetStyle() & WS_VISIBLE) != 0)) p->ShowWindow(shown ? SW_SHOWNA : SW_HIDE);
+      }
+      x += m_cols[c].nCurSize + m_cxSplitterGap;
     }
-    y += m_rows[r].nCurSize + m_cySplitter;
+    y += m_rows[r].nCurSize + m_cySplitterGap;
   }
 }
 
 void CSplitterWnd::OnSize(UINT nType, int cx, int cy) {
   CWnd::OnSize(nType, cx, cy);
+  RecalcLayout();
+}
+
+void CSplitterWnd::OnInvertTracker(const CRect& rect) {
+  if (!m_hWnd || rect.IsRectEmpty()) return;
+  CDC* dc = GetDC();
+  if (!dc) return;
+  dc->PatBlt(rect.left, rect.top, rect.Width(), rect.Height(), DSTINVERT);
+  ReleaseDC(dc);
+}
+
+void CSplitterWnd::OnLButtonDown(UINT, CPoint pt) {
+  if (m_bTracking) return;
+  CRect client;
+  GetClientRect(&client);
+  int x = 0;
+  for (int c = 0; c < m_nCols - 1; ++c) {
+    x += m_cols[c].nCurSize;
+    if (pt.x >= x && pt.x < x + std::max(1, m_cxSplitterGap)) {
+      m_bTracking = TRUE;
+      m_nTrackCol = c;
+      SetCapture();
+      m_rectTracker = CRect(x, 0, x + std::max(1, m_cxSplitter), client.Height());
+      OnInvertTracker(m_rectTracker);
+      return;
+    }
+    x += m_cxSplitterGap;
+  }
+}
+
+void CSplitterWnd::OnMouseMove(UINT, CPoint pt) {
+  if (!m_bTracking) return;
+  OnInvertTracker(m_rectTracker);
+  m_rectTracker.OffsetRect(pt.x - m_rectTracker.left, 0);
+  OnInvertTracker(m_rectTracker);
+}
+
+void CSplitterWnd::OnLButtonUp(UINT, CPoint pt) {
+  if (!m_bTracking) return;
+  OnInvertTracker(m_rectTracker);
+  m_bTracking = FALSE;
+  ReleaseCapture();
+  int start = 0;
+  for (int c = 0; c < m_nTrackCol; ++c) start += m_cols[c].nCurSize + m_cxSplitterGap;
+  m_cols[m_nTrackCol].nIdealSize = std::max(0, (int)pt.x - start);
+  m_nTrackCol = -1;
+  m_rectTracker.SetRectEmpty();
   RecalcLayout();
 }
 

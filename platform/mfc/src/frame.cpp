@@ -47,7 +47,22 @@ LRESULT CALLBACK MDIClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MDIGETACTIVE:
       if (lp) *reinterpret_cast<BOOL*>(lp) = ::GetWindowLongPtr(h, sizeof(void*)) != 0;
       return (LRESULT)ActiveChild(h);
-    case WM_MDIDESTROY: ::DestroyWindow((HWND)wp); return 0;
+    case WM_MDIDESTROY: {
+      // The active child hands the activation on before it goes: to the next
+      // shown child, or to none (it then hears that no child follows).
+      HWND gone = (HWND)wp;
+      if (gone && ActiveChild(h) == gone) {
+        HWND next = nullptr;
+        for (HWND c : Children(h))
+          if (c != gone && ::IsWindowVisible(c)) {
+            next = c;
+            break;
+          }
+        Activate(h, next);
+      }
+      if (gone && ::IsWindow(gone)) ::DestroyWindow(gone);
+      return 0;
+    }
     case WM_MDINEXT: {
       auto kids = Children(h);
       // Children are kept in z-order with the active one first.
@@ -625,9 +640,13 @@ void CMDIChildWnd::ActivateFrame(int nCmdShow) {
   MDIActivate();
 }
 
+// Through the MDI client, which moves the activation on first.
 BOOL CMDIChildWnd::DestroyWindow() {
   if (!m_hWnd) return FALSE;
-  return CFrameWnd::DestroyWindow();
+  if (!GetMDIFrame()) return CFrameWnd::DestroyWindow();
+  HWND h = m_hWnd;
+  MDIDestroy();
+  return !::IsWindow(h);
 }
 
 void CMDIChildWnd::OnDestroy() {
@@ -644,12 +663,9 @@ void CMDIChildWnd::OnDestroy() {
 }
 
 void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
-  if (bActivate) {
-    OnUpdateFrameMenu(TRUE, pActivateWnd, nullptr);
-    if (m_pViewActive) m_pViewActive->OnActivateView(TRUE, m_pViewActive, m_pViewActive);
-  } else if (m_pViewActive) {
-    m_pViewActive->OnActivateView(FALSE, m_pViewActive, m_pViewActive);
-  }
+  if (!bActivate && m_pViewActive) m_pViewActive->OnActivateView(FALSE, m_pViewActive, m_pViewActive);
+  OnUpdateFrameMenu(bActivate, pActivateWnd, nullptr);
+  if (bActivate && m_pViewActive) m_pViewActive->OnActivateView(TRUE, m_pViewActive, m_pViewActive);
   if (CMDIFrameWnd* pFrame = GetMDIFrame()) pFrame->OnUpdateFrameTitle(TRUE);
 }
 
@@ -659,13 +675,23 @@ HACCEL CMDIChildWnd::GetDefaultAccelerator() {
   return h ? h : m_hAccelShared;
 }
 
-void CMDIChildWnd::OnUpdateFrameMenu(BOOL bActive, CWnd*, HMENU hMenuAlt) {
+// Activation: the alternate menu, else the document's, else the shared one,
+// else the frame's default. Deactivation in favour of no other child: the
+// frame's default menu when the child has a menu of its own (an alternate or
+// shared one); deactivation in favour of another child leaves the menu to it.
+void CMDIChildWnd::OnUpdateFrameMenu(BOOL bActive, CWnd* pActivateWnd, HMENU hMenuAlt) {
   CMDIFrameWnd* pFrame = GetMDIFrame();
   if (!pFrame) return;
-  CDocument* pDoc = GetActiveDocument();
-  HMENU docMenu = pDoc ? pDoc->GetDefaultMenu() : nullptr;
-  HMENU shared = docMenu ? docMenu : m_hMenuShared;
-  HMENU h = hMenuAlt ? hMenuAlt : (bActive && shared ? shared : pFrame->m_hMenuDefault);
+  HMENU h = nullptr;
+  if (bActive) {
+    CDocument* pDoc = GetActiveDocument();
+    HMENU docMenu = pDoc ? pDoc->GetDefaultMenu() : nullptr;
+    h = hMenuAlt ? hMenuAlt : docMenu ? docMenu : m_hMenuShared ? m_hMenuShared : pFrame->m_hMenuDefault;
+  } else if (!pActivateWnd && (hMenuAlt || m_hMenuShared)) {
+    h = pFrame->m_hMenuDefault;
+  } else {
+    return;
+  }
   if (::GetMenu(pFrame->m_hWnd) != h) ::SetMenu(pFrame->m_hWnd, h);
 }
 

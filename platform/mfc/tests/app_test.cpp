@@ -11,6 +11,7 @@
 #include <win32/testapi.h>
 
 #include <fstream>
+#include <tuple>
 
 namespace {
 
@@ -44,10 +45,23 @@ BEGIN_MESSAGE_MAP(CTestView, CView)
   ON_UPDATE_COMMAND_UI(ID_TEST_CMD, &CTestView::OnUpdateTestCmd)
 END_MESSAGE_MAP()
 
+// Activation changes the child frames heard: (the child, activated, the
+// window that takes the activation).
+std::vector<std::tuple<HWND, BOOL, HWND>> g_activations;
+
 class CChildFrame : public CMDIChildWnd {
   DECLARE_DYNCREATE(CChildFrame)
+ public:
+  void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) {
+    g_activations.emplace_back(m_hWnd, bActivate, pActivateWnd ? pActivateWnd->m_hWnd : nullptr);
+    CMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+  }
+  DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
+BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
+  ON_WM_MDIACTIVATE()
+END_MESSAGE_MAP()
 
 class CMainFrame : public CMDIFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)
@@ -333,6 +347,30 @@ TEST_F(MdiAppTest, ViewInASplitterPaneBecomesTheActiveView) {
   main->PostMessage(WM_COMMAND, ID_TEST_CMD);
   app->DoPendingWork();
   EXPECT_EQ(static_cast<CTestView*>(pane)->m_runs, 1);
+}
+
+TEST_F(MdiAppTest, AClosingChildHandsTheActivationOnOrToNone) {
+  app->OnFileNew();
+  HWND first = main->MDIGetActive()->m_hWnd;
+  HMENU docMenu = ::GetMenu(main->m_hWnd);
+  ASSERT_NE(docMenu, main->m_hMenuDefault);
+  app->OnFileNew();
+  HWND second = main->MDIGetActive()->m_hWnd;
+  ASSERT_NE(first, second);
+  g_activations.clear();
+  ::SendMessage(second, WM_CLOSE, 0, 0);
+  EXPECT_EQ(main->MDIGetActive()->m_hWnd, first);
+  using A = std::tuple<HWND, BOOL, HWND>;
+  EXPECT_EQ(g_activations, (std::vector<A>{{second, FALSE, first}, {first, TRUE, first}}));
+  EXPECT_EQ(::GetMenu(main->m_hWnd), docMenu);
+
+  // The last child hears that no child follows; the frame gets its own menu back.
+  g_activations.clear();
+  ::SendMessage(first, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(::IsWindow(first));
+  EXPECT_EQ(main->MDIGetActive(), nullptr);
+  EXPECT_EQ(g_activations, (std::vector<A>{{first, FALSE, nullptr}}));
+  EXPECT_EQ(::GetMenu(main->m_hWnd), main->m_hMenuDefault);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The documents of the viewer, their template and the document window.
+// The documents of the viewer and their template (the document window is
+// in NyxChildFrm.h).
 //
 // Every document derives from CNyxBaseDoc, which adds the document kind (the
 // code that views, frames and tools test), the menu and accelerators of the
@@ -8,6 +9,7 @@
 #pragma once
 
 #include <IPanDMS.h>
+#include <NyxChildFrm.h>
 #include <NyxFile.h>
 #include <NyxView.h>
 #include <bcgp.h>
@@ -259,13 +261,3 @@ class CNyxDocTemplate : public CMultiDocTemplate {
   UINT m_nRealId;
 };
 
-// The document window.
-class CNyxMDIChildWnd : public CBCGPMDIChildWnd {
-  DECLARE_DYNCREATE(CNyxMDIChildWnd)
- public:
-  // Asks the window to close; TRUE when it is gone.
-  BOOL CloseChild();
- protected:
-  afx_msg void OnClose();
-  DECLARE_MESSAGE_MAP()
-};

@@ -1,4 +1,4 @@
-// The document template, the document window, the compare document's part
+// The document template, the compare document's part
 // that the open commands need, and the kind of any document.
 #include <ComView.h>
 #include <NyxApp.h>
@@ -7,7 +7,6 @@
 
 IMPLEMENT_DYNCREATE(CComDoc, CNyxBaseDoc)
 IMPLEMENT_DYNAMIC(CNyxDocTemplate, CMultiDocTemplate)
-IMPLEMENT_DYNCREATE(CNyxMDIChildWnd, CBCGPMDIChildWnd)
 
 int NyxDocKindOf(CDocument* pDoc) {
   if (auto* d = dynamic_cast<CNyxBaseDoc*>(pDoc)) return d->GetDocType();
@@ -61,23 +60,4 @@ BOOL CNyxDocTemplate::GetDocString(CString& text, enum DocStringIndex index) con
     }
   }
   return CMultiDocTemplate::GetDocString(text, index);
-}
-
-// ---- document window ------------------------------------------------------------------------------
-
-BEGIN_MESSAGE_MAP(CNyxMDIChildWnd, CBCGPMDIChildWnd)
-  ON_WM_CLOSE()
-END_MESSAGE_MAP()
-
-BOOL CNyxMDIChildWnd::CloseChild() {
-  HWND h = m_hWnd;
-  SendMessage(WM_CLOSE);
-  return !::IsWindow(h);
-}
-
-void CNyxMDIChildWnd::OnClose() {
-  // A document that shows an unsaved result asks first.
-  if (auto* doc = dynamic_cast<CNyxDoc*>(GetActiveDocument()))
-    if (!doc->PromptClose()) return;
-  CBCGPMDIChildWnd::OnClose();
 }

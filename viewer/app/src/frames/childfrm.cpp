@@ -1,0 +1,234 @@
+// The document window and its splitter: client area, closing, activation,
+// minimising and the tree panels' notifications passed on to the active view.
+#include <CrossProbeManager.h>
+#include <DOLVControl.h>
+#include <MarkupView.h>
+#include <NyxApp.h>
+#include <NyxChildFrm.h>
+#include <NyxDocs.h>
+#include <NyxMainFrm.h>
+#include <NyxView.h>
+#include <NyxViewHooks.h>
+#include <nyxtree.h>
+
+IMPLEMENT_DYNCREATE(CPreviewWnd, CWnd)
+IMPLEMENT_DYNAMIC(CNyxSplitterWnd, CSplitterWnd)
+IMPLEMENT_DYNCREATE(CNyxMDIChildWnd, CBCGPMDIChildWnd)
+
+// Command ids of the markup view that the markups grid's keys run.
+#ifndef ID_MODIFY_DELETE
+#define ID_MODIFY_DELETE 32052
+#endif
+#ifndef ID_MODIFY_UNDO
+#define ID_MODIFY_UNDO 32124
+#endif
+#ifndef ID_MODIFY_REDO
+#define ID_MODIFY_REDO 32127
+#endif
+
+// ---- splitter ------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CNyxSplitterWnd, CSplitterWnd)
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+// A new splitter draws no bar: the framework's sizes are kept for the time
+// the preview column opens.
+CNyxSplitterWnd::CNyxSplitterWnd()
+    : m_cxSavedSplitter(m_cxSplitter), m_cxSavedBorderShare(m_cxBorderShare), m_cxSavedSplitterGap(m_cxSplitterGap) {
+  m_cxSplitter = 0;
+  m_cxBorderShare = 0;
+  m_cxSplitterGap = 1;
+  m_bBarsShown = FALSE;
+}
+
+CNyxSplitterWnd::~CNyxSplitterWnd() = default;
+
+BOOL CNyxSplitterWnd::IsSplitterActive() {
+  CWnd* first = GetPane(0, 0);
+  if (!first || !first->IsKindOf(RUNTIME_CLASS(CPreviewWnd))) return TRUE;
+  int cur = 0, min = 0;
+  GetColumnInfo(0, cur, min);
+  return min != CPreviewWnd::kCollapsedMinWidth;
+}
+
+void CNyxSplitterWnd::HideSplitterBars() {
+  if (!m_bBarsShown) return;
+  m_cxSavedSplitter = m_cxSplitter;
+  m_cxSavedBorderShare = m_cxBorderShare;
+  m_cxSavedSplitterGap = m_cxSplitterGap;
+  m_cxSplitter = 0;
+  m_cxBorderShare = 0;
+  m_cxSplitterGap = 1;
+  m_bBarsShown = FALSE;
+}
+
+void CNyxSplitterWnd::ShowSplitterBars() {
+  if (m_bBarsShown) return;
+  m_cxSplitter = m_cxSavedSplitter;
+  m_cxBorderShare = m_cxSavedBorderShare;
+  m_cxSplitterGap = m_cxSavedSplitterGap;
+  m_bBarsShown = TRUE;
+}
+
+void CNyxSplitterWnd::RecalcLayout() {
+  if (IsSplitterActive()) ShowSplitterBars();
+  else HideSplitterBars();
+  CSplitterWnd::RecalcLayout();
+}
+
+void CNyxSplitterWnd::OnInvertTracker(const CRect& rect) {
+  if (IsSplitterActive()) CSplitterWnd::OnInvertTracker(rect);
+}
+
+void CNyxSplitterWnd::OnMouseMove(UINT nFlags, CPoint pt) {
+  if (IsSplitterActive()) CSplitterWnd::OnMouseMove(nFlags, pt);
+}
+
+void CNyxSplitterWnd::OnLButtonDown(UINT nFlags, CPoint pt) {
+  if (IsSplitterActive()) CSplitterWnd::OnLButtonDown(nFlags, pt);
+}
+
+void CNyxSplitterWnd::OnLButtonUp(UINT nFlags, CPoint pt) {
+  if (IsSplitterActive()) CSplitterWnd::OnLButtonUp(nFlags, pt);
+}
+
+// ---- document window -----------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CNyxMDIChildWnd, CBCGPMDIChildWnd)
+  ON_WM_CREATE()
+  ON_WM_CLOSE()
+  ON_WM_SYSCOMMAND()
+  ON_WM_PAINT()
+  ON_MESSAGE(WM_NYX_TREE_CONTEXT, &CNyxMDIChildWnd::OnTreeContext)
+  ON_MESSAGE(WM_NYX_TREE_VIEW, &CNyxMDIChildWnd::OnTreeView)
+  ON_MESSAGE(WM_NYX_TREE_MARKUPSEL, &CNyxMDIChildWnd::OnTreeAnsweredOnly)
+  ON_MESSAGE(WM_NYX_TREE_MARKUPOPEN, &CNyxMDIChildWnd::OnTreeAnsweredOnly)
+  ON_MESSAGE(WM_NYX_TREE_MARKUPDELETE, &CNyxMDIChildWnd::OnTreeMarkupDelete)
+  ON_MESSAGE(WM_NYX_TREE_MARKUPUNDO, &CNyxMDIChildWnd::OnTreeMarkupUndo)
+  ON_MESSAGE(WM_NYX_TREE_MARKUPCTRLA, &CNyxMDIChildWnd::OnTreeMarkupRedo)
+  ON_MESSAGE(WM_NYX_TREE_ECAD, &CNyxMDIChildWnd::OnTreeAnsweredOnly)
+END_MESSAGE_MAP()
+
+CNyxMDIChildWnd::CNyxMDIChildWnd() = default;
+CNyxMDIChildWnd::~CNyxMDIChildWnd() = default;
+
+int CNyxMDIChildWnd::OnCreate(LPCREATESTRUCT lpcs) {
+  if (CBCGPMDIChildWnd::OnCreate(lpcs) == -1) return -1;
+  EnableDocking(CBRS_ALIGN_ANY | CBRS_FLOAT_MULTI);
+  return 0;
+}
+
+// The view and the collapsed preview pane. A document opened out of sight
+// has its view first.
+BOOL CNyxMDIChildWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
+  if (!pContext || !pContext->m_pNewViewClass) return FALSE;
+  if (!m_wndSplitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST)) return FALSE;
+  CNyxApp* app = NyxGetApp();
+  BOOL invisible = app && app->m_nOpenInvisibly;
+  int viewCol = invisible ? 0 : 1, previewCol = invisible ? 1 : 0;
+  BOOL created = m_wndSplitter.CreateView(0, viewCol, pContext->m_pNewViewClass, CSize(100, 100), pContext) &&
+                 m_wndSplitter.CreateView(0, previewCol, RUNTIME_CLASS(CPreviewWnd), CSize(0, 0), pContext);
+  if (created) {
+    m_wndSplitter.SetColumnInfo(previewCol, 0, CPreviewWnd::kCollapsedMinWidth);
+    m_wndSplitter.RecalcLayout();
+    m_wndSplitter.SetActivePane(0, viewCol);
+  }
+  EnableAutoHideBars(CBRS_ALIGN_ANY);
+  return created;
+}
+
+CNyxView* CNyxMDIChildWnd::GetActiveNyxView() const { return dynamic_cast<CNyxView*>(GetActiveView()); }
+
+void CNyxMDIChildWnd::OnClose() { CloseChild(); }
+
+BOOL CNyxMDIChildWnd::CloseChild() {
+  CNyxApp* app = NyxGetApp();
+  if (!app || app->IsBusy()) return FALSE;
+  CNyxView* view = GetActiveNyxView();
+  // A document that serves an embedding container stays.
+  if (view && NyxGetViewHooks()->HasOleItems(view)) return FALSE;
+  CDOLVControl* control = view ? view->GetViewControl() : nullptr;
+  CDocument* doc = GetActiveDocument();
+  if (view && control && doc) {
+    auto* nyxDoc = dynamic_cast<CNyxDoc*>(doc);
+    if (nyxDoc && nyxDoc->m_nPromptOnClose && !nyxDoc->PromptClose()) return FALSE;
+    if (INyxTree* tree = view->GetViewTreePanel()) tree->SaveTabPositions(TREE_ALL);
+    if (view->IsInPanMode()) view->EndMouseMode();
+    if (nyxDoc && nyxDoc->GetMarkupControl())
+      if (auto* markupView = dynamic_cast<CMarkupView*>(view)) markupView->EndMarkupMode(FALSE);
+    view->DestroyToolDialogs();
+    view->UpdateViewsMenus(FALSE, TRUE);
+    view->SaveTreeVisibility();
+    view->SaveTreeState();
+    if (!control->DestroyWindow()) {
+      PostMessage(WM_CLOSE);
+      return FALSE;
+    }
+    if (CCrossProbeManager* probes = app->GetCrossProbeManager())
+      if (probes->IsRegistered(view)) probes->UnregisterView(view);
+  }
+  HWND self = m_hWnd;
+  CBCGPMDIChildWnd::OnClose();
+  return !::IsWindow(self);
+}
+
+void CNyxMDIChildWnd::CloseTransientWindows(CNyxView* view) {
+  if (!view) return;
+  if (view->IsInPanMode()) view->EndMouseMode();
+  view->DestroyToolDialogs();
+}
+
+void CNyxMDIChildWnd::OnSysCommand(UINT nID, LPARAM lParam) {
+  if ((nID & 0xFFF0) == SC_MINIMIZE) CloseTransientWindows(GetActiveNyxView());
+  CBCGPMDIChildWnd::OnSysCommand(nID, lParam);
+}
+
+void CNyxMDIChildWnd::OnPaint() {
+  auto* main = dynamic_cast<CNyxMainFrame*>(GetMDIFrame());
+  if (main && main->m_pPrintPreviewState) {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(&client, RGB(192, 192, 192));
+    return;
+  }
+  Default();
+}
+
+// ---- tree notifications --------------------------------------------------------------------
+
+// Popup w of the main frame's tree context menus, at the cursor.
+LRESULT CNyxMDIChildWnd::OnTreeContext(WPARAM w, LPARAM) {
+  if (CNyxView* view = GetActiveNyxView()) {
+    POINT at{};
+    ::GetCursorPos(&at);
+    view->ShowTreeContextMenu(at, (int)w);
+  }
+  return 1;
+}
+
+// A row of the views tab: the standard, native or user view it stands for.
+LRESULT CNyxMDIChildWnd::OnTreeView(WPARAM w, LPARAM) {
+  if (CNyxView* view = GetActiveNyxView()) view->ApplyViewsTabItem((int)w);
+  return 0;
+}
+
+// The markup selection and placing requests and the ECAD grid's requests
+// are answered 1; the markup view and the navigation panel do not take them
+// yet.
+LRESULT CNyxMDIChildWnd::OnTreeAnsweredOnly(WPARAM, LPARAM) { return 1; }
+
+LRESULT CNyxMDIChildWnd::RunMarkupViewCommand(UINT id) {
+  if (auto* view = dynamic_cast<CMarkupView*>(GetActiveView())) view->SendMessage(WM_COMMAND, id);
+  return 1;
+}
+
+LRESULT CNyxMDIChildWnd::OnTreeMarkupDelete(WPARAM, LPARAM) { return RunMarkupViewCommand(ID_MODIFY_DELETE); }
+
+LRESULT CNyxMDIChildWnd::OnTreeMarkupUndo(WPARAM, LPARAM) { return RunMarkupViewCommand(ID_MODIFY_UNDO); }
+
+// The markups grid's Ctrl+A redoes the last undone markup change.
+LRESULT CNyxMDIChildWnd::OnTreeMarkupRedo(WPARAM, LPARAM) { return RunMarkupViewCommand(ID_MODIFY_REDO); }

@@ -1,0 +1,188 @@
+// The document window: the splitter with its collapsed preview pane, the
+// tree panels' notifications passed to the active view, closing and
+// minimising.
+#include <MarkupView.h>
+#include <NyxChildFrm.h>
+#include <NyxViewNav.h>
+#include <nyxtree.h>
+
+#include "doc_fixture.h"
+
+namespace {
+
+using nyxtest::DocTest;
+
+// Views that note the markup commands that reach them.
+std::vector<UINT> g_commands;
+
+class CProbeMarkupView : public CMarkupView {
+  DECLARE_DYNCREATE(CProbeMarkupView)
+ protected:
+  afx_msg void OnCommandSeen(UINT id) { g_commands.push_back(id); }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CProbeMarkupView, CMarkupView)
+BEGIN_MESSAGE_MAP(CProbeMarkupView, CMarkupView)
+  ON_COMMAND_RANGE(32052, 32052, &CProbeMarkupView::OnCommandSeen)
+  ON_COMMAND_RANGE(32124, 32127, &CProbeMarkupView::OnCommandSeen)
+END_MESSAGE_MAP()
+
+class CProbePlainView : public CNyxView {
+  DECLARE_DYNCREATE(CProbePlainView)
+ protected:
+  afx_msg void OnCommandSeen(UINT id) { g_commands.push_back(id); }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CProbePlainView, CNyxView)
+BEGIN_MESSAGE_MAP(CProbePlainView, CNyxView)
+  ON_COMMAND_RANGE(32052, 32052, &CProbePlainView::OnCommandSeen)
+  ON_COMMAND_RANGE(32124, 32127, &CProbePlainView::OnCommandSeen)
+END_MESSAGE_MAP()
+
+class ChildFrameTest : public DocTest {
+ protected:
+  void SetUp() override {
+    DocTest::SetUp();
+    g_commands.clear();
+  }
+  CNyxMDIChildWnd* Child() const { return dynamic_cast<CNyxMDIChildWnd*>(Frame()->MDIGetActive()); }
+  // A new document window whose view is of the class given.
+  CNyxMDIChildWnd* OpenWith(CRuntimeClass* viewClass, BOOL visible = TRUE) {
+    auto* t = new CNyxDocTemplate(8, RUNTIME_CLASS(CNyxDoc), RUNTIME_CLASS(CNyxMDIChildWnd), viewClass, 8, TRUE);
+    app->AddDocTemplate(t);
+    CDocument* doc = t->OpenDocumentFile(nullptr, visible);
+    POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
+    CView* view = pos ? doc->GetNextView(pos) : nullptr;
+    return view ? dynamic_cast<CNyxMDIChildWnd*>(view->GetParentFrame()) : nullptr;
+  }
+  static CRect PaneRect(CNyxSplitterWnd& split, int col) {
+    CRect r;
+    if (CWnd* pane = split.GetPane(0, col)) {
+      pane->GetWindowRect(&r);
+      split.ScreenToClient(&r);
+    }
+    return r;
+  }
+  static void Drag(CWnd& w, int fromX, int toX) {
+    w.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(fromX, 10));
+    w.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(toX, 10));
+    w.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(toX, 10));
+  }
+};
+
+TEST_F(ChildFrameTest, ThePreviewColumnIsCollapsedAndCannotBeDraggedOpen) {
+  CNyxMDIChildWnd* child = Child();
+  ASSERT_NE(child, nullptr);
+  child->MDIMaximize();
+  CNyxSplitterWnd& split = child->GetSplitter();
+  ASSERT_TRUE(split.GetPane(0, 0)->IsKindOf(RUNTIME_CLASS(CPreviewWnd)));
+  EXPECT_EQ(split.GetPane(0, 1), child->GetActiveView());
+  EXPECT_FALSE(split.IsSplitterActive());
+  EXPECT_FALSE(split.AreBarsShown());
+  EXPECT_EQ(split.m_cxSplitter, 0);
+  EXPECT_EQ(split.m_cxSplitterGap, 1);
+  CRect client;
+  split.GetClientRect(&client);
+  ASSERT_GT(client.Width(), 100);
+  EXPECT_FALSE(split.GetPane(0, 0)->IsWindowVisible());
+  EXPECT_EQ(PaneRect(split, 1), CRect(1, 0, client.right, client.bottom)) << "the view takes all but the gap";
+
+  // The left edge of the window holds the bar of the collapsed column.
+  Drag(split, 0, 200);
+  int cur = -1, min = 0;
+  split.GetColumnInfo(0, cur, min);
+  EXPECT_EQ(cur, 0);
+  EXPECT_EQ(PaneRect(split, 1), CRect(1, 0, client.right, client.bottom));
+
+  // Opened, the column shows a bar of the framework's width that drags.
+  split.SetColumnInfo(0, 120, 20);
+  split.RecalcLayout();
+  EXPECT_TRUE(split.IsSplitterActive());
+  EXPECT_TRUE(split.AreBarsShown());
+  EXPECT_EQ(split.m_cxSplitter, 7);
+  EXPECT_TRUE(split.GetPane(0, 0)->IsWindowVisible());
+  EXPECT_EQ(PaneRect(split, 1).left, 120 + split.m_cxSplitterGap);
+  Drag(split, 121, 60);
+  split.GetColumnInfo(0, cur, min);
+  EXPECT_EQ(cur, 60);
+  EXPECT_EQ(PaneRect(split, 1).left, 60 + split.m_cxSplitterGap);
+
+  // Collapsed again: no bar.
+  split.SetColumnInfo(0, 0, CPreviewWnd::kCollapsedMinWidth);
+  split.RecalcLayout();
+  EXPECT_FALSE(split.AreBarsShown());
+  EXPECT_EQ(PaneRect(split, 1).left, 1);
+}
+
+TEST_F(ChildFrameTest, ADocumentOpenedOutOfSightHasItsViewFirst) {
+  CNyxMDIChildWnd* child = OpenWith(RUNTIME_CLASS(CMarkupView), FALSE);
+  ASSERT_NE(child, nullptr);
+  CNyxSplitterWnd& split = child->GetSplitter();
+  EXPECT_EQ(split.GetPane(0, 0), child->GetActiveView());
+  ASSERT_NE(split.GetPane(0, 1), nullptr);
+  EXPECT_TRUE(split.GetPane(0, 1)->IsKindOf(RUNTIME_CLASS(CPreviewWnd)));
+  int cur = -1, min = 0;
+  split.GetColumnInfo(1, cur, min);
+  EXPECT_EQ(min, CPreviewWnd::kCollapsedMinWidth);
+  EXPECT_TRUE(split.IsSplitterActive()) << "pane (0, 0) is the view";
+}
+
+TEST_F(ChildFrameTest, TheMarkupGridKeysRunTheMarkupViewsCommands) {
+  struct Case {
+    UINT message;
+    UINT command;
+  } cases[] = {{WM_NYX_TREE_MARKUPDELETE, 32052}, {WM_NYX_TREE_MARKUPUNDO, 32124}, {WM_NYX_TREE_MARKUPCTRLA, 32127}};
+  CNyxMDIChildWnd* markup = OpenWith(RUNTIME_CLASS(CProbeMarkupView));
+  ASSERT_NE(markup, nullptr);
+  for (const Case& c : cases) {
+    g_commands.clear();
+    EXPECT_EQ(markup->SendMessage(c.message, 0, 0), 1) << c.message;
+    EXPECT_EQ(g_commands, std::vector<UINT>{c.command}) << c.message;
+  }
+  // Another view class hears nothing; the answer stays 1.
+  CNyxMDIChildWnd* plain = OpenWith(RUNTIME_CLASS(CProbePlainView));
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(plain, markup);
+  g_commands.clear();
+  for (const Case& c : cases) EXPECT_EQ(plain->SendMessage(c.message, 0, 0), 1) << c.message;
+  EXPECT_TRUE(g_commands.empty());
+  // Requests nothing takes yet are answered as the tree expects.
+  EXPECT_EQ(plain->SendMessage(WM_NYX_TREE_MARKUPSEL, 0, 0), 1);
+  EXPECT_EQ(plain->SendMessage(WM_NYX_TREE_ECAD, 0, 0), 1);
+  EXPECT_EQ(plain->SendMessage(WM_NYX_TREE_CHECK, 1, 0), 0);
+}
+
+TEST_F(ChildFrameTest, ABusyApplicationOrARefusedPromptKeepsTheWindow) {
+  ASSERT_TRUE(Doc()->OnOpenDocument(Drawing("plan.json").c_str()));
+  CNyxMDIChildWnd* child = Child();
+  HWND h = child->m_hWnd;
+  app->AdjustBusyCount(1);
+  EXPECT_FALSE(child->CloseChild());
+  child->SendMessage(WM_CLOSE);
+  EXPECT_TRUE(::IsWindow(h));
+  EXPECT_NE(Control(), nullptr) << "the engine window stays";
+  app->AdjustBusyCount(-1);
+
+  Doc()->m_nPromptOnClose = 1;
+  NyxTest_SetMessageBoxResponder([](HWND, const char*, const char*, UINT) { return IDCANCEL; });
+  EXPECT_FALSE(child->CloseChild());
+  EXPECT_TRUE(::IsWindow(h));
+  ASSERT_NE(Control(), nullptr);
+  EXPECT_TRUE(::IsWindow(Control()->GetHwnd()));
+
+  Doc()->m_nPromptOnClose = 0;
+  EXPECT_TRUE(child->CloseChild());
+  EXPECT_FALSE(::IsWindow(h));
+  EXPECT_EQ(Frame()->MDIGetActive(), nullptr);
+}
+
+TEST_F(ChildFrameTest, MinimisingEndsThePanMode) {
+  ASSERT_TRUE(Doc()->OnOpenDocument(Drawing("plan.json").c_str()));
+  View()->RefreshFileInfo();
+  View()->SendMessage(WM_COMMAND, ID_VIEW_PAN);
+  ASSERT_TRUE(View()->IsInPanMode());
+  Child()->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE | 3);
+  EXPECT_FALSE(View()->IsInPanMode());
+}
+
+}  // namespace
