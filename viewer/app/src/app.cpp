@@ -4,6 +4,7 @@
 #include <DOLVException.h>
 #include <MarkupView.h>
 #include <NyxApp.h>
+#include <NyxAppViewHooks.h>
 #include <NyxAutoEngine.h>
 #include <NyxDMS.h>
 #include <NyxDocs.h>
@@ -48,6 +49,13 @@ CNyxApp::ReportSink& Sink() {
 }
 
 void IgnoreSignal(int) {}
+
+// What the views ask of the program, answered while the program runs.
+CNyxAppViewHooks g_viewHooks;
+
+void ClearViewHooks() {
+  if (NyxGetViewHooks() == &g_viewHooks) NyxSetViewHooks(nullptr);
+}
 
 // The runtime folder holds the shared section and the DDE service's socket,
 // whose address must fit 107 bytes: "/dde.#" and a 16-digit hash after the
@@ -126,6 +134,7 @@ CNyxApp::CNyxApp() : CWinApp(nullptr) {
 }
 
 CNyxApp::~CNyxApp() {
+  ClearViewHooks();
   DestroyPopupMenu();
   m_pMainWnd = nullptr;
   if (HWND plugIn = ::FindWindowA("ZEPHIACWindow", "ZEPH Plug-In IAC Window")) ::SendMessageA(plugIn, 1526, 0, 0);
@@ -229,6 +238,7 @@ BOOL CNyxApp::InitInstance() {
   if (!m_strOem[2].IsEmpty()) frame->SetWindowText(m_strOem[2]);
   m_pMainWnd = frame;
   PanAddAtom(kMainFrameAtom, (LONG_PTR)frame->m_hWnd);
+  NyxSetViewHooks(&g_viewHooks);
 
   // 18-20. User interface, drops, automation.
   if (INyxGuiManager* gui = GetGuiManager()) {
@@ -281,6 +291,8 @@ BOOL CNyxApp::InitInstance() {
     OnNewChild();
     if (CMDIChildWnd* child = frame->MDIGetActive()) child->MDIMaximize();
   }
+  frame->ApplyToolbarCommandTable();
+  frame->ApplyModeToolbars(GetActiveDocType());
   WriteProfileString("NyxPrintOptions", "Copies", nullptr);
   int orientation = GetProfileInt("NyxPrintOptions", "Orientation", 0);
   if (orientation == 1 || orientation == 2) m_printUtils.SetPrinterOrientation(orientation);
@@ -384,6 +396,7 @@ void CNyxApp::FreeNotifyLibrary() {
 // ---- exit ------------------------------------------------------------------------------
 
 int CNyxApp::ExitInstance() {
+  ClearViewHooks();
   if (m_pStreamGen) m_pStreamGen->Shutdown();
   NyxSharedSection* shared = NyxGetSharedSection();
   if (!shared || shared->forwardingFlag == 0) CSftTree::UnregisterApp();

@@ -44,18 +44,21 @@ int CNyxApp::TrackPopupMenu(HMENU menu, int x, int y, CWnd* owner) {
   return gui ? gui->TrackPopupMenu(menu, x, y, owner) : 0;
 }
 
-// The main frame has no docking menu bar yet: the result is whether the main
-// window is the main frame.
+// The menu bar rebuilds itself from the menu; the frame's own menu follows,
+// so that the framework's menu handling sees the same menu.
 int CNyxApp::SetMainMenuHandle(HMENU menu) {
   auto* frame = dynamic_cast<CNyxMainFrame*>(m_pMainWnd);
   if (!frame || !frame->GetSafeHwnd()) return 0;
   if (::GetMenu(frame->GetSafeHwnd()) != menu) ::SetMenu(frame->GetSafeHwnd(), menu);
-  return 1;
+  INyxMenuBar* bar = frame->GetNyxMenuBar();
+  return bar ? bar->CreateFromMenu(menu, FALSE, TRUE) : 1;
 }
 
 HMENU CNyxApp::GetMainMenuHandle() {
   auto* frame = dynamic_cast<CNyxMainFrame*>(m_pMainWnd);
-  return frame && frame->GetSafeHwnd() ? ::GetMenu(frame->GetSafeHwnd()) : nullptr;
+  if (!frame || !frame->GetSafeHwnd()) return nullptr;
+  INyxMenuBar* bar = frame->GetNyxMenuBar();
+  return bar ? bar->GetMenu() : ::GetMenu(frame->GetSafeHwnd());
 }
 
 HMENU CNyxApp::GetContextMenuHandle(UINT resource) {

@@ -40,6 +40,69 @@ class CNyxBcgGuiManager : public INyxGuiManager {
   BOOL m_bLargeIcons = FALSE;
 };
 
+// The toolkit's menu bar painted with its items' texts.
+class CNyxMenuBarWnd : public CBCGPMenuBar {
+ protected:
+  afx_msg void OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(&client, RGB(236, 233, 216));
+    dc.SetBkMode(TRANSPARENT);
+    for (POSITION p = m_Buttons.GetHeadPosition(); p;) {
+      auto* b = static_cast<CBCGPToolbarButton*>(m_Buttons.GetNext(p));
+      if (b->IsHidden() || b->IsSeparator()) continue;
+      CRect r = b->Rect();
+      CString text = b->m_strText;
+      text.Remove('&');
+      dc.SetTextColor((b->m_nStyle & TBBS_DISABLED) ? RGB(160, 160, 160) : RGB(0, 0, 0));
+      dc.DrawText(text, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    }
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CNyxMenuBarWnd, CBCGPMenuBar)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+// The docking menu bar of a frame: one button per item of its menu.
+class CNyxBcgMenuBar : public INyxMenuBar {
+ public:
+  ~CNyxBcgMenuBar() override {
+    CWnd* parent = m_bar.GetSafeHwnd() ? m_bar.GetParent() : nullptr;
+    if (auto* frame = dynamic_cast<CBCGPMDIFrameWnd*>(parent); frame && frame->GetMenuBar() == &m_bar)
+      frame->SetMenuBar(nullptr);
+    if (auto* frame = dynamic_cast<CBCGPFrameWnd*>(parent); frame && frame->GetMenuBar() == &m_bar)
+      frame->SetMenuBar(nullptr);
+    if (m_bar.GetSafeHwnd()) m_bar.DestroyWindow();
+  }
+  BOOL Create(CFrameWnd* frame, LPCSTR title) {
+    if (!m_bar.Create(frame)) return FALSE;
+    if (title) m_bar.SetWindowText(title);
+    if (auto* f = dynamic_cast<CBCGPMDIFrameWnd*>(frame)) f->SetMenuBar(&m_bar);
+    else if (auto* f2 = dynamic_cast<CBCGPFrameWnd*>(frame)) f2->SetMenuBar(&m_bar);
+    return TRUE;
+  }
+  BOOL CreateFromMenu(HMENU menu, BOOL isDefault, BOOL forceUpdate) override {
+    m_bar.CreateFromMenu(menu, isDefault, forceUpdate);
+    if (m_bar.GetSafeHwnd()) {
+      if (CFrameWnd* frame = m_bar.GetParentFrame()) frame->RecalcLayout();
+      m_bar.Invalidate();
+    }
+    return TRUE;
+  }
+  HMENU GetMenu() const override { return m_bar.GetMenu(); }
+  void EnableDocking(DWORD alignment) override { m_bar.EnableDocking(alignment); }
+  void DockToFrame() override {
+    if (CBCGPDockManager* m = BCGPGetDockManager(m_bar.GetParent()))
+      m->DockControlBar(&m_bar, AFX_IDW_DOCKBAR_TOP, nullptr);
+  }
+
+ private:
+  CNyxMenuBarWnd m_bar;
+};
+
 }  // namespace
 
 CNyxBcgGuiFactory::CNyxBcgGuiFactory() = default;
@@ -52,7 +115,17 @@ INyxGuiManager* CNyxBcgGuiFactory::CreateGuiManager(CFrameWnd* frame) {
   return m_pManager;
 }
 
-INyxMenuBar* CNyxBcgGuiFactory::CreateMenuBar(CFrameWnd*, int, int, LPCSTR) { return nullptr; }
+INyxMenuBar* CNyxBcgGuiFactory::CreateMenuBar(CFrameWnd* frame, int, int, LPCSTR title) {
+  if (!frame || !frame->GetSafeHwnd()) return nullptr;
+  auto* bar = new CNyxBcgMenuBar;
+  if (!bar->Create(frame, title)) {
+    delete bar;
+    return nullptr;
+  }
+  // The bar shows the frame's menu.
+  if (HMENU menu = ::GetMenu(frame->GetSafeHwnd())) bar->CreateFromMenu(menu, TRUE, TRUE);
+  return bar;
+}
 
 INyxTree* CNyxBcgGuiFactory::CreateTree(int) { return nullptr; }
 

@@ -1,26 +1,80 @@
-// The main frame: creation, closing, window placement and the program's own
-// messages that need no documents.
+// The main frame: creation, closing, window placement, the program's own
+// messages, raw DDE execute, mode toolbars and status layout, the status
+// panes of the active document and the menu state.
+#include <ComView.h>
+#include <DOLVControl.h>
 #include <NyxApp.h>
 #include <NyxDocs.h>
+#include <NyxGuiFactory.h>
 #include <NyxMainFrm.h>
+#include <NyxScan.h>
+#include <NyxToolbars.h>
 #include <NyxView.h>
+#include <NyxViewHooks.h>
 #include <baseio.h>
+#include <dde.h>
+#include <panregistry.h>
 #include <uilang.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr UINT kStatusBarId = 59393;  // the framework's status bar id
+constexpr int kStatusPanes = 10;
+constexpr UINT kHyperlinkGoBack = 32040;
+constexpr UINT kBatchPrint = 41158;
+constexpr UINT kScanSelectSource = 40003;
+constexpr UINT kScanAcquire = 40004;
+constexpr int kDdeCommandLimit = 260;
+
+// The toolkit keeps its bar layouts under this key; a layout of another
+// version of the toolkit's format is thrown away.
+constexpr const char* kToolbarLayoutKey = "Software\\Halvern\\NYXWin1.0";
+constexpr DWORD kToolbarLayoutVersion = 7;
+
+// The view shows its document through the outside PDF viewer.
+bool IsExchangePdfView(CNyxView* view) {
+  return view && (view->IsPdfViewerMode() || NyxGetViewHooks()->IsPdfViewerMode(view));
+}
+
+CNyxView* ActiveNyxView(CFrameWnd* child) {
+  CView* view = child ? child->GetActiveView() : nullptr;
+  return dynamic_cast<CNyxView*>(view);
+}
+
+}  // namespace
 
 IMPLEMENT_DYNCREATE(CNyxMainFrame, CBCGPMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CNyxMainFrame, CBCGPMDIFrameWnd)
   ON_WM_CREATE()
   ON_WM_CLOSE()
+  ON_WM_PAINT()
+  ON_WM_TIMER()
+  ON_WM_QUERYENDSESSION()
+  ON_WM_PALETTECHANGED()
+  ON_WM_QUERYNEWPALETTE()
   ON_COMMAND(ID_FILE_EXIT, &CNyxMainFrame::OnFileExit)
   ON_UPDATE_COMMAND_UI(ID_FILE_EXIT, &CNyxMainFrame::OnUpdateFileExit)
   ON_COMMAND(ID_EXIT_APP, &CNyxMainFrame::OnExitApp)
   ON_COMMAND(ID_SHOW_APP, &CNyxMainFrame::OnShowApp)
+  ON_COMMAND(ID_VIEW_TOOLBAR, &CNyxMainFrame::OnViewToolbar)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, &CNyxMainFrame::OnUpdateViewToolbar)
+  ON_COMMAND(ID_FILE_CLOSE, &CNyxMainFrame::OnFileClose)
+  ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE, &CNyxMainFrame::OnUpdateFileClose)
+  ON_COMMAND(kBatchPrint, &CNyxMainFrame::OnFileBatchPrint)
+  ON_COMMAND(kScanSelectSource, &CNyxMainFrame::OnScanSelectSource)
+  ON_UPDATE_COMMAND_UI(kScanSelectSource, &CNyxMainFrame::OnUpdateScan)
+  ON_COMMAND(kScanAcquire, &CNyxMainFrame::OnScanAcquire)
+  ON_UPDATE_COMMAND_UI(kScanAcquire, &CNyxMainFrame::OnUpdateScan)
   ON_MESSAGE(WM_NYX_OPENDOCUMENT, &CNyxMainFrame::OnOpenDocument)
   ON_MESSAGE(WM_NYX_GETCONFIGPATH, &CNyxMainFrame::OnGetConfigPath)
   ON_MESSAGE(WM_NYX_QUEUESCRIPT, &CNyxMainFrame::OnQueueScript)
@@ -28,54 +82,143 @@ BEGIN_MESSAGE_MAP(CNyxMainFrame, CBCGPMDIFrameWnd)
   ON_MESSAGE(WM_NYX_GETSTATUSTEXT, &CNyxMainFrame::OnGetStatusText)
   ON_MESSAGE(WM_NYX_GETCOMMANDLINE, &CNyxMainFrame::OnGetCommandLine)
   ON_MESSAGE(WM_NYX_GETPROPERTY, &CNyxMainFrame::OnGetProperty)
+  ON_MESSAGE(WM_NYX_TRAYNOTIFY, &CNyxMainFrame::OnTrayNotify)
+  ON_MESSAGE(WM_NYX_CLOSEPOPUPMENU, &CNyxMainFrame::OnClosePopupMenu)
+  ON_MESSAGE(WM_DDE_EXECUTE, &CNyxMainFrame::OnDdeExecute)
+  ON_REGISTERED_MESSAGE(BCGM_COMBO_COMMAND, &CNyxMainFrame::OnComboCommand)
+  ON_REGISTERED_MESSAGE(BCGM_CUSTOMIZE_CLOSE, &CNyxMainFrame::OnCustomizeClose)
 END_MESSAGE_MAP()
 
 CNyxMainFrame::CNyxMainFrame() = default;
 
 CNyxMainFrame::~CNyxMainFrame() {
+  delete m_pToolbars;
+  m_pToolbars = nullptr;
+  if (m_pNyxMenuBar) {
+    CNyxApp* app = NyxGetApp();
+    INyxGuiFactory* factory = app ? app->GetGuiFactory() : nullptr;
+    if (factory) factory->ReleaseMenuBar(m_pNyxMenuBar);
+    else delete m_pNyxMenuBar;
+    m_pNyxMenuBar = nullptr;
+  }
   if (m_viewContextMenu.GetSafeHmenu()) m_viewContextMenu.DestroyMenu();
   if (m_treeContextMenu.GetSafeHmenu()) m_treeContextMenu.DestroyMenu();
+  if (m_markupPropertyMenu.GetSafeHmenu()) m_markupPropertyMenu.DestroyMenu();
 }
 
 HMENU CNyxMainFrame::GetContextMenu(UINT resource) const {
   if (resource == 16) return m_viewContextMenu.GetSafeHmenu();
   if (resource == 278) return m_treeContextMenu.GetSafeHmenu();
+  if (resource == 259) return m_markupPropertyMenu.GetSafeHmenu();
   return nullptr;
+}
+
+// ---- creation --------------------------------------------------------------------------
+
+void CNyxMainFrame::ResetToolbarLayoutIfChanged() {
+  CPanRegistry reg;
+  if (reg.OpenKey(HKEY_CURRENT_USER, kToolbarLayoutKey)) {
+    DWORD version = 0;
+    if (reg.GetValue("BCGTBARS_IMPL_VER", version) && version != kToolbarLayoutVersion) {
+      reg.DelNodeChildren();
+      reg.SetValue("BCGTBARS_IMPL_VER", kToolbarLayoutVersion);
+    }
+    return;
+  }
+  if (reg.OpenKey(HKEY_CURRENT_USER, kToolbarLayoutKey, TRUE)) reg.SetValue("BCGTBARS_IMPL_VER", kToolbarLayoutVersion);
 }
 
 int CNyxMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CBCGPMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
+  CNyxApp* app = NyxGetApp();
+  // There is no taskbar here: no tray icon is added, so a close ends the
+  // program.
+  ResetToolbarLayoutIfChanged();
+  ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
   EnableDocking(CBRS_ALIGN_ANY | CBRS_FLOAT_MULTI);
-  // The context menus, loaded and translated once.
+  if (INyxGuiFactory* factory = app ? app->GetGuiFactory() : nullptr) {
+    CString title = CTranslationUtils::sTranslate("MENUBAR_MAINFRAME", "Mainframe Menubar");
+    m_pNyxMenuBar = factory->CreateMenuBar(this, 0, 0, title);
+    if (m_pNyxMenuBar) {
+      m_pNyxMenuBar->EnableDocking(CBRS_ALIGN_TOP);
+      m_pNyxMenuBar->DockToFrame();
+    }
+  }
+  m_nStatusLayout = kStatusNone;
+  static const UINT separators[kStatusPanes] = {};
+  if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM | CBRS_BORDER_TOP, kStatusBarId) ||
+      !m_wndStatusBar.SetIndicators(separators, kStatusPanes))
+    return -1;
   if (m_viewContextMenu.LoadMenu(16)) CTranslationUtils::TranslateMenu(&m_viewContextMenu);
   if (m_treeContextMenu.LoadMenu(278)) CTranslationUtils::TranslateMenu(&m_treeContextMenu);
+  if (m_markupPropertyMenu.LoadMenu(259)) CTranslationUtils::TranslateMenu(&m_markupPropertyMenu);
+  m_pToolbars = new CNyxToolbars(this);
+  if (!m_pToolbars->CreateToolbars()) return -1;
+  m_pToolbars->ShowViewToolbars(SW_SHOW, TRUE);
+  m_pToolbars->ShowPdfToolbar(0, TRUE);
+  m_pToolbars->ShowCompareToolbars(0, TRUE);
+  m_pToolbars->Show3DViewToolbars(0, TRUE);
+  m_pToolbars->ShowMarkupToolbars(0, TRUE);
+  m_pToolbars->Show3DMarkupToolbars(0, TRUE);
+  m_pToolbars->ShowThumbnailToolbar(0, TRUE);
   return 0;
+}
+
+void CNyxMainFrame::ApplyToolbarCommandTable() {
+  if (m_pToolbars) m_pToolbars->ApplyDropDownDefaults();
+}
+
+// ---- closing ---------------------------------------------------------------------------
+
+BOOL CNyxMainFrame::CloseAllChildren(int limit) {
+  CMDIChildWnd* previous = nullptr;
+  CMDIChildWnd* first = nullptr;
+  for (int step = 0; limit == 0 || step < limit; ++step) {
+    CMDIChildWnd* child = MDIGetActive();
+    if (!child || child == previous || (limit != 0 && child == first && step > 0)) break;
+    if (!first) first = child;
+    previous = child;
+    auto* nyxChild = dynamic_cast<CNyxMDIChildWnd*>(child);
+    CNyxView* view = ActiveNyxView(child);
+    if (view && NyxGetViewHooks()->HasOleItems(view)) {
+      // It serves an embedding container: it stays; the next one is asked.
+      MDINext();
+      continue;
+    }
+    BOOL closed = nyxChild ? nyxChild->CloseChild() : (child->SendMessage(WM_CLOSE), !::IsWindow(child->m_hWnd));
+    if (!closed) {  // retried later
+      PostMessage(WM_CLOSE);
+      return FALSE;
+    }
+  }
+  return TRUE;
 }
 
 void CNyxMainFrame::OnClose() {
   if (m_lpfnCloseProc || !IsWindowEnabled()) return;
   CNyxApp* app = NyxGetApp();
-  // There is no tray icon to go on running in: closing ends the program.
+  // Without a tray icon to go on running in, closing ends the program.
+  // There is no taskbar to hold a tray icon here, so the icon never exists
+  // and every close ends the program.
+  (void)app;
   m_nExitRequested = 1;
-  CMDIChildWnd* previous = nullptr;
-  for (int step = 0; step < 1000; ++step) {
-    CMDIChildWnd* child = MDIGetActive();
-    if (!child || child == previous) break;
-    previous = child;
-    auto* nyxChild = dynamic_cast<CNyxMDIChildWnd*>(child);
-    BOOL closed = nyxChild ? nyxChild->CloseChild() : (child->SendMessage(WM_CLOSE), !::IsWindow(child->m_hWnd));
-    if (!closed) {  // retried later
-      PostMessage(WM_CLOSE);
-      return;
-    }
-  }
+  if (!CloseAllChildren(1000)) return;
   if (m_nExitRequested) {
-    SaveWindowPlacement();
+    if (!MDIGetActive()) SaveWindowPlacement();
     if (app) app->DestroyPopupMenu();
-    CBCGPMDIFrameWnd::OnClose();
+    if (GetSafeHwnd()) CBCGPMDIFrameWnd::OnClose();
     return;
   }
   ShowWindow(SW_HIDE);
+}
+
+BOOL CNyxMainFrame::OnQueryEndSession() {
+  // Print preview ends first.
+  if (m_lpfnCloseProc) m_lpfnCloseProc(this);
+  if (!CloseAllChildren(0)) return FALSE;
+  if (!MDIGetActive()) SaveWindowPlacement();
+  CBCGPMDIFrameWnd::OnClose();
+  return TRUE;
 }
 
 void CNyxMainFrame::OnFileExit() { OnClose(); }
@@ -97,12 +240,425 @@ void CNyxMainFrame::OnShowApp() {
   app->ApplyDisabledCommands();
   if (IsIconic()) SendMessage(WM_SYSCOMMAND, SC_RESTORE);
   else ShowWindow(SW_SHOW);
+  app->SetMainMenuHandle(app->GetMainMenuHandle());
   if (!MDIGetActive()) {
     app->OnNewChild();
     if (CMDIChildWnd* child = MDIGetActive()) child->MDIMaximize();
     RecalcLayout();
   }
   SetFocus();
+}
+
+// ---- painting, timer, palette ----------------------------------------------------------
+
+void CNyxMainFrame::OnPaint() {
+  if (!m_pPrintPreviewState) {
+    Default();
+    return;
+  }
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  dc.FillSolidRect(&client, RGB(192, 192, 192));
+}
+
+void CNyxMainFrame::OnTimer(UINT_PTR) { UpdateCursorPane(); }
+
+void CNyxMainFrame::OnPaletteChanged(CWnd* focus) {
+  HWND focusWnd = focus ? focus->GetSafeHwnd() : nullptr;
+  SendMessageToDescendants(WM_PALETTECHANGED, (WPARAM)focusWnd, 0, TRUE);
+}
+
+BOOL CNyxMainFrame::OnQueryNewPalette() {
+  CMDIChildWnd* child = MDIGetActive();
+  CView* view = child ? child->GetActiveView() : nullptr;
+  if (!view) return FALSE;
+  view->SendMessage(WM_QUERYNEWPALETTE);
+  return TRUE;
+}
+
+// ---- commands ------------------------------------------------------------------------
+
+void CNyxMainFrame::OnViewToolbar() {
+  m_nModeToolbars = m_nModeToolbars ? 0 : 1;
+  CNyxApp* app = NyxGetApp();
+  ApplyModeToolbars(app ? app->GetActiveDocType() : 0);
+}
+
+void CNyxMainFrame::OnUpdateViewToolbar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_nModeToolbars != 0); }
+
+void CNyxMainFrame::OnFileClose() {
+  CMDIChildWnd* child = MDIGetActive();
+  if (!child) return;
+  auto* doc = dynamic_cast<CNyxBaseDoc*>(child->GetActiveDocument());
+  if (doc && doc->HasHyperlinkHistory()) {
+    child->SendMessage(WM_COMMAND, kHyperlinkGoBack);
+    return;
+  }
+  if (auto* nyxChild = dynamic_cast<CNyxMDIChildWnd*>(child)) nyxChild->CloseChild();
+  else child->SendMessage(WM_CLOSE);
+}
+
+void CNyxMainFrame::OnUpdateFileClose(CCmdUI* pCmdUI) {
+  CNyxApp* app = NyxGetApp();
+  if (app && app->IsBusy()) {
+    pCmdUI->Enable(FALSE);
+    return;
+  }
+  CMDIChildWnd* child = MDIGetActive();
+  auto* doc = child ? dynamic_cast<CNyxBaseDoc*>(child->GetActiveDocument()) : nullptr;
+  if (!app || !app->GetMainMenuHandle() || !doc) return;
+  pCmdUI->Enable(doc->HasHyperlinkHistory() || child != nullptr);
+}
+
+void CNyxMainFrame::OnFileBatchPrint() {
+  CNyxApp* app = NyxGetApp();
+  if (!app) return;
+  app->OnNewChild();
+  CMDIChildWnd* child = MDIGetActive();
+  if (!child) return;
+  child->MDIMaximize();
+  if (CView* view = child->GetActiveView()) view->PostMessage(WM_COMMAND, kBatchPrint);
+}
+
+void CNyxMainFrame::OnUpdateScan(CCmdUI* pCmdUI) {
+  CNyxApp* app = NyxGetApp();
+  CNyxScan* scan = app ? app->GetScanner() : nullptr;
+  pCmdUI->Enable(scan && scan->IsAvailable() && app->IsCommandEnabled(pCmdUI->m_nID));
+}
+
+void CNyxMainFrame::OnScanSelectSource() {
+  CNyxApp* app = NyxGetApp();
+  CNyxScan* scan = app ? app->GetScanner() : nullptr;
+  if (!scan || !scan->IsAvailable()) return;
+  if (scan->SelectSource() == 0 && scan->IsAvailable())
+    AfxMessageBox(CTranslationUtils::sTranslate("IDS_ERROR_SCAN", "Scanning failed."), MB_OK);
+}
+
+void CNyxMainFrame::OnScanAcquire() {
+  CNyxApp* app = NyxGetApp();
+  CNyxScan* scan = app ? app->GetScanner() : nullptr;
+  if (!scan || !scan->IsAvailable()) return;
+  char name[MAX_PATH] = {};
+  PanMakeTmpName(name);
+  bool ok = name[0] && scan->Acquire(name) != 0;
+  struct stat st {};
+  if (ok) ok = ::stat(name, &st) == 0 && st.st_size > 0;
+  if (!ok) {
+    AfxMessageBox(CTranslationUtils::sTranslate("IDS_ERROR_SCAN", "Scanning failed."), MB_OK);
+    if (name[0]) ::DeleteFileA(name);
+    return;
+  }
+  app->OnNewChild();
+  CMDIChildWnd* child = MDIGetActive();
+  auto* doc = child ? dynamic_cast<CNyxDoc*>(child->GetActiveDocument()) : nullptr;
+  if (!doc) {
+    ::DeleteFileA(name);
+    return;
+  }
+  CNyxDocTemplate* tmpl = app->GetViewTemplate();
+  int counter = tmpl ? (int)tmpl->m_nUntitledCount : 0;
+  CString title;
+  title.Format("%s%d", (LPCSTR)CTranslationUtils::sTranslate("AFX_IDS_UNTITLED", "Untitled"), counter);
+  if (tmpl) ++tmpl->m_nUntitledCount;
+  doc->SetTitleOverride(title);
+  child->UpdateWindow();
+  app->OpenDocumentFile(name);
+  doc->m_nPromptOnClose = 1;
+  doc->m_nTempFile = 1;
+}
+
+// ---- mode toolbars and status layout ---------------------------------------------------
+
+int CNyxMainFrame::ShowModeToolbars(int mode) {
+  int previous = m_nModeToolbars;
+  m_nModeToolbars = mode == -1 ? !m_nModeToolbars : (mode != 0);
+  CNyxApp* app = NyxGetApp();
+  ApplyModeToolbars(app ? app->GetActiveDocType() : 0);
+  return previous;
+}
+
+void CNyxMainFrame::ApplyModeToolbars(int kind) {
+  if (m_pToolbars) {
+    bool view = false, compare = false, markup = false, thumb = false, view3D = false, markup3D = false, pdf = false;
+    bool noDocument = false;
+    if (m_nModeToolbars) {
+      CMDIChildWnd* child = MDIGetActive();
+      CNyxView* active = ActiveNyxView(child);
+      bool pdfViewer = IsExchangePdfView(active);
+      switch (kind) {
+        case 0: break;
+        case 1: view = true, pdf = pdfViewer; break;
+        case 2:
+        case 8: compare = true; break;
+        case 3: view = markup = true, pdf = pdfViewer; break;
+        case 5: thumb = true; break;
+        case 6: view3D = true; break;
+        case 7: view3D = markup3D = true; break;
+        default: noDocument = true; break;
+      }
+    }
+    auto cmd = [](bool on) { return on ? SW_SHOW : 0; };
+    m_pToolbars->ShowViewToolbars(cmd(view), FALSE);
+    m_pToolbars->ShowCompareToolbars(cmd(compare), FALSE);
+    m_pToolbars->ShowMarkupToolbars(cmd(markup), FALSE);
+    m_pToolbars->ShowThumbnailToolbar(cmd(thumb), FALSE);
+    m_pToolbars->Show3DViewToolbars(cmd(view3D), FALSE);
+    m_pToolbars->Show3DMarkupToolbars(cmd(markup3D), FALSE);
+    m_pToolbars->ShowPdfToolbar(cmd(pdf), FALSE);
+    if (noDocument) m_pToolbars->ShowNoDocumentToolbar(SW_SHOW, FALSE);
+    if (GetSafeHwnd()) RecalcLayout();
+  }
+  bool timer = true;
+  switch (kind) {
+    case 2:
+    case 8: SetCompareStatusLayout(), timer = false; break;
+    case 5: SetThumbnailStatusLayout(), timer = false; break;
+    case 6:
+    case 7: SetViewStatusLayout(), timer = false; break;
+    default: SetViewStatusLayout(); break;
+  }
+  if (!GetSafeHwnd()) return;
+  if (timer && !m_bCursorTimer) m_bCursorTimer = SetTimer(kCursorTimer, 250, nullptr) != 0;
+  else if (!timer && m_bCursorTimer) {
+    KillTimer(kCursorTimer);
+    m_bCursorTimer = FALSE;
+  }
+}
+
+// ---- status bar -------------------------------------------------------------------------
+
+int CNyxMainFrame::GetStatusCharWidth() {
+  if (!m_wndStatusBar.GetSafeHwnd()) return 10;
+  CClientDC dc(&m_wndStatusBar);
+  if (!dc.GetSafeHdc()) return 10;
+  CFont* font = m_wndStatusBar.GetFont();
+  CFont* old = font ? dc.SelectObject(font) : nullptr;
+  TEXTMETRIC tm{};
+  dc.GetTextMetrics(&tm);
+  if (old) dc.SelectObject(old);
+  int a = (int)(tm.tmAveCharWidth * 1.25);
+  return a > 0 ? a : 10;
+}
+
+int CNyxMainFrame::ApplyStatusLayout(int layout, const int* widths, int count) {
+  if (m_nStatusLayout == layout) return 1;
+  if (!m_wndStatusBar.GetSafeHwnd()) return 0;
+  std::vector<UINT> ids((size_t)count + 1, 0);
+  if (!m_wndStatusBar.SetIndicators(ids.data(), count + 1)) return 0;
+  int a = GetStatusCharWidth();
+  for (int i = 0; i < count; ++i) m_wndStatusBar.SetPaneInfo(i, 0, SBPS_NORMAL, widths[i] * a);
+  m_wndStatusBar.SetPaneInfo(count, 0, SBPS_STRETCH, 2048);
+  m_nStatusLayout = layout;
+  return 1;
+}
+
+int CNyxMainFrame::SetViewStatusLayout() {
+  static const int widths[] = {2, 2, 12, 25, 5, 9, 13, 10, 20};
+  return ApplyStatusLayout(kStatusView, widths, 9);
+}
+
+int CNyxMainFrame::SetCompareStatusLayout() {
+  static const int widths[] = {2, 14, 20, 5, 9, 12, 10};
+  return ApplyStatusLayout(kStatusCompare, widths, 7);
+}
+
+int CNyxMainFrame::SetThumbnailStatusLayout() {
+  static const int widths[] = {2, 2, 15, 27, 12, 10, 15};
+  return ApplyStatusLayout(kStatusThumbnail, widths, 7);
+}
+
+void CNyxMainFrame::SetPane(int pane, LPCSTR text) {
+  if (!m_wndStatusBar.GetSafeHwnd() || pane < 0 || pane >= m_wndStatusBar.GetCount()) return;
+  if (m_wndStatusBar.GetPaneText(pane) != text) m_wndStatusBar.SetPaneText(pane, text);
+}
+
+CString CNyxMainFrame::GetStatusPaneText(int pane) const {
+  if (!m_wndStatusBar.GetSafeHwnd() || pane < 0 || pane >= m_wndStatusBar.GetCount()) return CString();
+  return m_wndStatusBar.GetPaneText(pane);
+}
+
+void CNyxMainFrame::ShowStatusBar(bool show) {
+  if (!m_wndStatusBar.GetSafeHwnd()) return;
+  m_wndStatusBar.ShowWindow(show ? SW_SHOW : SW_HIDE);
+  RecalcLayout();
+  RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+void CNyxMainFrame::ClearStatusPanes() {
+  int last = m_nStatusLayout == kStatusView ? 9 : 7;
+  for (int i = 0; i <= last; ++i) SetPane(i, "");
+}
+
+CString CNyxMainFrame::FormatZoomText(long zoom) {
+  CString text;
+  if (zoom != 0) text.Format("%lu%%", (unsigned long)zoom / 1000);
+  return text;
+}
+
+CString CNyxMainFrame::FormatPageText(UINT page, int count) {
+  CString text;
+  if (page == 0) return text;
+  if (count < 1) text.Format("pg %u", page);
+  else text.Format("pg %u/%d", page, count);
+  return text;
+}
+
+CString CNyxMainFrame::FormatSizeText(long size) {
+  CString text;
+  text.Format("%lu bytes", (unsigned long)(uint32_t)size);
+  return text;
+}
+
+CString CNyxMainFrame::FormatDateText(long date) {
+  time_t t = (time_t)(uint32_t)date;
+  struct tm local {};
+  char buffer[32] = {};
+  if (!localtime_r(&t, &local) || !strftime(buffer, sizeof buffer, "%Y/%m/%d", &local)) return CString();
+  return CString(buffer);
+}
+
+void CNyxMainFrame::UpdateStatusBar(int clear) {
+  CNyxApp* app = NyxGetApp();
+  if (app && app->IsBusy()) return;
+  CMDIChildWnd* child = MDIGetActive();
+  if (!child) {
+    for (int i = 0; i <= 5; ++i) SetPane(i, "");
+    return;
+  }
+  CView* view = child->GetActiveView();
+  if (auto* nyxView = dynamic_cast<CNyxView*>(view)) UpdateViewStatus(clear, nyxView);
+  else if (dynamic_cast<CComView*>(view)) UpdateCompareStatus(clear, view);
+  else ClearStatusPanes();
+}
+
+void CNyxMainFrame::UpdateViewStatus(int clear, CNyxView* view) {
+  CDOLVControl* control = view ? view->GetViewControl() : nullptr;
+  const PAN_CtlFileInfo* info = view ? &view->GetFileInfo() : nullptr;
+  CNyxDoc* doc = view ? dynamic_cast<CNyxDoc*>(view->GetDocument()) : nullptr;
+  if (clear || !doc || !control || !control->GetSafeHwnd() || info->nType == 0) {
+    ClearStatusPanes();
+    return;
+  }
+  SetPane(0, "");
+  SetPane(1, "");
+  SetPane(2, doc->GetFileName());
+  if (m_nStatusLayout != kStatusView) return;
+  char desc[sizeof info->szDesc + 1] = {};
+  memcpy(desc, info->szDesc, sizeof info->szDesc);
+  SetPane(3, desc);
+  SetPane(4, FormatZoomText(control->GetZoom(2)));
+  SetPane(5, FormatPageText(control->GetPage(), control->GetNumPages()));
+  SetPane(6, FormatSizeText(info->nSize));
+  SetPane(7, FormatDateText(info->nDate));
+  UpdateCursorPane();
+}
+
+void CNyxMainFrame::UpdateCompareStatus(int, CView*) {
+  // The compare view has no sides of its own yet: nothing to show.
+  ClearStatusPanes();
+}
+
+void CNyxMainFrame::UpdateCursorPane() {
+  if (m_nStatusLayout != kStatusView) return;
+  CMDIChildWnd* child = MDIGetActive();
+  CNyxView* view = ActiveNyxView(child);
+  CNyxApp* app = NyxGetApp();
+  int kind = app ? app->GetActiveDocType() : 0;
+  if (!view || view->GetFileInfo().nType == 0 || !(kind == 1 || kind == 3 || kind == 6 || kind == 7)) return;
+  CDOLVControl* control = view->GetViewControl();
+  HWND window = control ? control->GetSafeHwnd() : nullptr;
+  if (!window) return;
+  POINT pt{};
+  ::GetCursorPos(&pt);
+  ::ScreenToClient(window, &pt);
+  RECT client{};
+  ::GetClientRect(window, &client);
+  if (!::PtInRect(&client, pt)) {
+    SetPane(8, "");
+    return;
+  }
+  if (kind == 6 || kind == 7) {
+    SetPane(8, "");
+    return;
+  }
+  tagPAN_Point world{(double)pt.x, (double)pt.y, 0};
+  control->ClientToWorld(world);
+  CString text;
+  switch (view->GetFileInfo().nType) {
+    case 1: text.Format("[%d, %d]", (int)world.x, (int)world.y); break;
+    case 2: text.Format("[%.3lg, %.3lg]", world.x, world.y); break;
+    default: text.Format("[%d, %d]", (int)pt.x, (int)pt.y); break;
+  }
+  SetPane(8, text);
+}
+
+// ---- menus -----------------------------------------------------------------------------
+
+CMenu* CNyxMainFrame::FindMenuContaining(CMenu* menu, int id, unsigned* position) {
+  if (position) *position = (unsigned)-1;
+  if (!menu || !menu->GetSafeHmenu()) return nullptr;
+  int count = menu->GetMenuItemCount();
+  for (int i = 0; i < count; ++i) {
+    CMenu* popup = menu->GetSubMenu(i);
+    if (!popup) continue;
+    if (IndexOfCommand(popup, id) >= 0) {
+      if (position) *position = (unsigned)i;
+      return menu;
+    }
+    if (CMenu* found = FindMenuContaining(popup, id, position)) return found;
+  }
+  return nullptr;
+}
+
+int CNyxMainFrame::IndexOfCommand(CMenu* menu, int id) {
+  if (!menu || !menu->GetSafeHmenu()) return -1;
+  int count = menu->GetMenuItemCount();
+  for (int i = 0; i < count; ++i)
+    if ((int)menu->GetMenuItemID(i) == id) return i;
+  return -1;
+}
+
+void CNyxMainFrame::UpdateMenuState() {
+  CMDIChildWnd* child = MDIGetActive();
+  auto* doc = child ? dynamic_cast<CNyxDoc*>(child->GetActiveDocument()) : nullptr;
+  CNyxView* view = ActiveNyxView(child);
+  if (!doc || !view) return;
+  const PAN_CtlFileInfo& info = view->GetFileInfo();
+  int type = info.nType;
+  CDOLVControl* control = view->GetViewControl();
+  int pages = type != 0 && control ? control->GetNumPages() : 1;
+  HMENU handle = doc->GetDefaultMenu();
+  if (!handle) {
+    CNyxApp* app = NyxGetApp();
+    if (HMENU bar = app ? app->GetMainMenuHandle() : nullptr) CTranslationUtils::TranslateMenu(CMenu::FromHandle(bar));
+    return;
+  }
+  CMenu* menu = CMenu::FromHandle(handle);
+  bool pdf = IsExchangePdfView(view);
+  bool busy = control && !control->IsDead() && control->GetStatus() != 0;
+  auto rule = [&](int id, bool enabled) {
+    unsigned pos = 0;
+    if (CMenu* holder = FindMenuContaining(menu, id, &pos))
+      holder->EnableMenuItem(pos, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
+  };
+  rule(32030, (type == 1 || type == 2) && !pdf && !busy);
+  rule(32114, type >= 1 && type <= 6);
+  rule(32110, type >= 1 && type <= 6);
+  rule(32100, type == 1 || type == 2);
+  rule(32084, type == 1 || (type == 2 && !pdf));
+  rule(32104, type == 2 && !pdf);
+  bool paging = type >= 1 && type <= 6 && pages != 1;
+  rule(32096, paging);
+  unsigned pos = 0;
+  if (CMenu* holder = FindMenuContaining(menu, 32096, &pos))
+    if (CMenu* popup = holder->GetSubMenu((int)pos))
+      for (int id : {32095, 32097}) {
+        int index = IndexOfCommand(popup, id);
+        if (index >= 0) popup->EnableMenuItem((UINT)index, MF_BYPOSITION | MF_ENABLED);
+      }
+  rule(32117, type == 2 && !busy);
+  rule(32082, type != 0);
 }
 
 // ---- window placement --------------------------------------------------------------------
@@ -200,14 +756,21 @@ LRESULT CNyxMainFrame::OnOpenDocument(WPARAM w, LPARAM l) {
   return 0;
 }
 
+// The receiver's buffer of a path request holds MAX_PATH characters; a
+// path that does not fit is refused rather than cut.
 LRESULT CNyxMainFrame::OnGetConfigPath(WPARAM w, LPARAM l) {
   char* buffer = reinterpret_cast<char*>(l);
   CWinApp* app = AfxGetApp();
   if (!buffer || !app || w > 1) return 1;
-  char path[MAX_PATH] = {};
-  if (w == 0) PanStrncpy(path, app->m_pszProfileName, MAX_PATH);
-  else PAN_GetModuleDirFile(path, "nyxwinreg.ini");
-  PanStrncpy(buffer, path, MAX_PATH);
+  char path[MAX_PATH + 1] = {};
+  if (w == 0) {
+    const char* profile = app->m_pszProfileName ? app->m_pszProfileName : "";
+    if (strlen(profile) >= MAX_PATH) return 1;
+    strcpy(path, profile);
+  } else if (!PAN_GetModuleDirFile(path, "nyxwinreg.ini") || strlen(path) >= MAX_PATH) {
+    return 1;
+  }
+  memcpy(buffer, path, strlen(path) + 1);
   return 0;
 }
 
@@ -221,31 +784,121 @@ LRESULT CNyxMainFrame::OnQueueScript(WPARAM w, LPARAM l) {
 }
 
 LRESULT CNyxMainFrame::OnSetStatusText(WPARAM, LPARAM l) {
-  m_strStatusText = l ? reinterpret_cast<LPCSTR>(l) : "";
+  if (!l) return 1;
+  m_strStatusText = reinterpret_cast<LPCSTR>(l);
+  CMDIChildWnd* child = MDIGetActive();
+  CDocument* doc = child ? child->GetActiveDocument() : nullptr;
+  if ((dynamic_cast<CNyxDoc*>(doc) || dynamic_cast<CComDoc*>(doc)) && m_wndStatusBar.GetSafeHwnd()) {
+    // The message pane is the last one; an empty text or a single blank
+    // leaves it without its raised border.
+    int last = m_wndStatusBar.GetCount() - 1;
+    if (last >= 1) {
+      bool blank = m_strStatusText.IsEmpty() || m_strStatusText == " ";
+      m_wndStatusBar.SetPaneInfo(last, 0, SBPS_STRETCH | (blank ? 0 : SBPS_POPOUT), 2048);
+      m_wndStatusBar.SetPaneText(last, m_strStatusText);
+      m_wndStatusBar.UpdateWindow();
+    }
+  }
   return 0;
 }
 
+// At most w - 1 characters and the terminating zero; a buffer of less than
+// one character is refused.
 LRESULT CNyxMainFrame::OnGetStatusText(WPARAM w, LPARAM l) {
   char* buffer = reinterpret_cast<char*>(l);
-  int size = (int)w;
-  if (!buffer || size < 2) return 0;
-  int n = std::min(m_strStatusText.GetLength(), size - 2);
-  memcpy(buffer, (LPCSTR)m_strStatusText, (size_t)n);
+  if (!buffer || (INT_PTR)w < 1) return 1;
+  size_t size = (size_t)w;
+  size_t n = std::min((size_t)m_strStatusText.GetLength(), size > 1 ? size - 2 : 0);
+  memcpy(buffer, (LPCSTR)m_strStatusText, n);
   buffer[n] = 0;
   buffer[size - 1] = 0;
   return 0;
 }
 
-LRESULT CNyxMainFrame::OnGetCommandLine(WPARAM, LPARAM l) {
+// w is the size of the buffer: a command line that does not fit is cut; a
+// buffer of less than one character is refused (0; the answer is 1 after a
+// copy).
+LRESULT CNyxMainFrame::OnGetCommandLine(WPARAM w, LPARAM l) {
   CWinApp* app = AfxGetApp();
-  if (l && app) strcpy(reinterpret_cast<char*>(l), app->m_lpCmdLine ? app->m_lpCmdLine : "");
+  char* buffer = reinterpret_cast<char*>(l);
+  if (!buffer || !app || (INT_PTR)w < 1) return 0;
+  const char* line = app->m_lpCmdLine ? app->m_lpCmdLine : "";
+  size_t n = std::min(strlen(line), (size_t)w - 1);
+  memcpy(buffer, line, n);
+  buffer[n] = 0;
   return 1;
 }
 
 LRESULT CNyxMainFrame::OnGetProperty(WPARAM w, LPARAM l) {
   CNyxApp* app = NyxGetApp();
-  if (!l || !app) return 0;
+  if (!l || !app || (INT_PTR)w < 1) return 0;
   char* buffer = reinterpret_cast<char*>(l);
-  CString name(buffer);
+  // The name is read within the buffer's size only.
+  CString name(buffer, (int)strnlen(buffer, (size_t)w));
   return app->GetAutomationProperty(name, buffer, (int)w);
+}
+
+LRESULT CNyxMainFrame::OnTrayNotify(WPARAM, LPARAM) {
+  // The tray is never shown here (there is no taskbar).
+  return 0;
+}
+
+LRESULT CNyxMainFrame::OnClosePopupMenu(WPARAM, LPARAM) {
+  CNyxApp* app = NyxGetApp();
+  if (INyxGuiManager* gui = app ? app->GetGuiManager() : nullptr) gui->ClosePopupMenu();
+  return 0;
+}
+
+LRESULT CNyxMainFrame::OnComboCommand(WPARAM w, LPARAM) {
+  PostMessage(WM_COMMAND, w, 0);
+  return 0;
+}
+
+LRESULT CNyxMainFrame::OnCustomizeClose(WPARAM, LPARAM) {
+  CMDIChildWnd* child = MDIGetActive();
+  if (m_pToolbars) m_pToolbars->RefreshCombos(child ? child->GetActiveView() : nullptr);
+  CNyxApp* app = NyxGetApp();
+  ApplyModeToolbars(app ? app->GetActiveDocType() : 0);
+  RecalcLayout();
+  return 0;
+}
+
+// ---- raw DDE execute -------------------------------------------------------------------
+
+// w: the sender's window; l: the command handle. A command of 260
+// characters or more (or one that is not text ending within its block) is
+// refused without an answer; a command that arrives while the frame is
+// disabled is answered negatively and dropped.
+LRESULT CNyxMainFrame::OnDdeExecute(WPARAM w, LPARAM l) {
+  HWND sender = reinterpret_cast<HWND>(w);
+  UINT_PTR handle = 0;
+  if (!UnpackDDElParam(WM_DDE_EXECUTE, l, nullptr, &handle) || !handle) return 0;
+  HGLOBAL block = reinterpret_cast<HGLOBAL>(handle);
+  SIZE_T size = ::GlobalSize(block);
+  const char* data = size ? static_cast<const char*>(::GlobalLock(block)) : nullptr;
+  if (!data) return 0;
+  size_t length = strnlen(data, (size_t)size);
+  if (length >= (size_t)kDdeCommandLimit || length == (size_t)size) {
+    ::GlobalUnlock(block);
+    return 0;
+  }
+  char command[kDdeCommandLimit] = {};
+  memcpy(command, data, length);
+  ::GlobalUnlock(block);
+  bool enabled = IsWindowEnabled() != FALSE;
+  if (sender && ::IsWindow(sender))
+    ::PostMessage(sender, WM_DDE_ACK, (WPARAM)m_hWnd, PackDDElParam(WM_DDE_ACK, enabled ? DDE_FACK : 0, handle));
+  if (!enabled) return 0;
+  CNyxApp* app = NyxGetApp();
+  if (!app) return 0;
+  CString text = command;
+  if (app->GetProfileInt("Options", "NEWCHILD", 0) != 0 && text.Left(7) == "[open(\"" && text.GetLength() >= 9) {
+    // [open("path")] becomes CHILD NEW;VIEW "path".
+    CString quoted = text.Mid(6);
+    quoted = quoted.Left(quoted.GetLength() - 2);
+    text = "CHILD NEW;VIEW " + quoted;
+  }
+  app->OnDDECommand(text.GetBuffer());
+  text.ReleaseBuffer();
+  return 0;
 }

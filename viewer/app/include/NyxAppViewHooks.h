@@ -1,0 +1,21 @@
+// The program's answers to what the main view asks of the rest of the
+// viewer (see NyxViewHooks.h): one object set at start-up and cleared at
+// exit. Each part of the program that owns one of the asked-for objects
+// answers its hooks here.
+#pragma once
+
+#include <NyxViewHooks.h>
+
+class CNyxMainFrame;
+
+class CNyxAppViewHooks : public INyxViewHooks {
+ public:
+  // The main frame's status bar, menus and toolbar mode.
+  void RefreshStatusBar(CNyxView* view) override;
+  void RefreshStatusBarAfterView(BOOL viewStillActive) override;
+  void RefreshMenus(CNyxView* view) override;
+  void ReselectToolbarMode(CNyxView* view) override;
+
+  // The main frame when it is the program's main window; null otherwise.
+  static CNyxMainFrame* MainFrame();
+};

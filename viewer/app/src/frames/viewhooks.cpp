@@ -1,0 +1,28 @@
+// The program's view hooks: what the main view asks of the main frame.
+#include <NyxApp.h>
+#include <NyxAppViewHooks.h>
+#include <NyxMainFrm.h>
+
+CNyxMainFrame* CNyxAppViewHooks::MainFrame() {
+  CWinApp* app = AfxGetApp();
+  auto* frame = app ? dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd) : nullptr;
+  return frame && frame->GetSafeHwnd() ? frame : nullptr;
+}
+
+void CNyxAppViewHooks::RefreshStatusBar(CNyxView*) {
+  if (CNyxMainFrame* frame = MainFrame()) frame->UpdateStatusBar(0);
+}
+
+void CNyxAppViewHooks::RefreshStatusBarAfterView(BOOL viewStillActive) {
+  if (CNyxMainFrame* frame = MainFrame()) frame->UpdateStatusBar(viewStillActive ? 0 : 1);
+}
+
+void CNyxAppViewHooks::RefreshMenus(CNyxView*) {
+  if (CNyxMainFrame* frame = MainFrame()) frame->UpdateMenuState();
+}
+
+void CNyxAppViewHooks::ReselectToolbarMode(CNyxView*) {
+  CNyxMainFrame* frame = MainFrame();
+  CNyxApp* app = NyxGetApp();
+  if (frame && app) frame->ApplyModeToolbars(app->GetActiveDocType());
+}
