@@ -239,6 +239,9 @@ BOOL CNyxApp::InitInstance() {
   m_pMainWnd = frame;
   PanAddAtom(kMainFrameAtom, (LONG_PTR)frame->m_hWnd);
   NyxSetViewHooks(&g_viewHooks);
+  // The menu bar shows the frame's menu, translated.
+  CTranslationUtils::TranslateMenu(::GetMenu(frame->m_hWnd));
+  SetMainMenuHandle(::GetMenu(frame->m_hWnd));
 
   // 18-20. User interface, drops, automation.
   if (INyxGuiManager* gui = GetGuiManager()) {

@@ -58,7 +58,8 @@ HMENU CNyxApp::GetMainMenuHandle() {
   auto* frame = dynamic_cast<CNyxMainFrame*>(m_pMainWnd);
   if (!frame || !frame->GetSafeHwnd()) return nullptr;
   INyxMenuBar* bar = frame->GetNyxMenuBar();
-  return bar ? bar->GetMenu() : ::GetMenu(frame->GetSafeHwnd());
+  HMENU shown = bar ? bar->GetMenu() : nullptr;
+  return shown ? shown : ::GetMenu(frame->GetSafeHwnd());
 }
 
 HMENU CNyxApp::GetContextMenuHandle(UINT resource) {

@@ -71,6 +71,18 @@ void RegisterNyxResources() {
                                               {"ID_FILE_MRU_FILE1", ID_FILE_MRU_FILE1},
                                               {"", 0, MF_SEPARATOR},
                                               {"ID_APP_EXIT", ID_APP_EXIT}}}});
+    // The main frame's menu while no document is shown.
+    AfxRegisterMenu(20, {{"MS_POPUP_FILE", {{"ID_FILE_OPEN", ID_FILE_OPEN},
+                                            {"ID_FILE_NEW", ID_FILE_NEW},
+                                            {"", 0, MF_SEPARATOR},
+                                            {"ID_FILE_MRU_FILE1", ID_FILE_MRU_FILE1},
+                                            {"", 0, MF_SEPARATOR},
+                                            {"ID_APP_EXIT", ID_APP_EXIT}}},
+                         {"MS_POPUP_VIEW", {{"ID_VIEW_TOOLBAR", ID_VIEW_TOOLBAR}}},
+                         {"MS_POPUP_HELP", {{"ID_HELP_INDEX", ID_HELP_INDEX}}}});
+    CTranslationUtils::AddTexts("en", {{"MS_POPUP_FILE", "&File"},
+                                       {"MS_POPUP_VIEW", "&View"},
+                                       {"MS_POPUP_HELP", "&Help"}});
     AfxRegisterAccelerators(329, {{FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN}});
     // The views' context menus, by popup index.
     AfxRegisterMenu(16, {View2DPopup("RMB_2D_VIEW"), View2DPopup("RMB_2D_MARKUP"), View3DPopup("RMB_3D_VIEW"),

@@ -17,8 +17,9 @@ struct BarDef {
   std::initializer_list<UINT> buttons;
 };
 
-// Bar ids start at the toolkit's first free toolbar id.
-constexpr UINT kFirstBarId = 0xE900;
+// Bar ids lie in the frame's control-bar range (so that the frame lays them
+// out), above the ids the framework and the toolkit use themselves.
+constexpr UINT kFirstBarId = 0xE830;
 
 const BarDef kBars[] = {
     {"VM_MAIN", kView, 10027, {57601, 0, 57607, 0, 32114, 32115, 32110, 0, 32095, 32097}},
