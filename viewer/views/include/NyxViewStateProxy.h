@@ -18,8 +18,8 @@ class CNyxViewStateProxy : public IPanViewStateProxy {
   void RemoveNodes(const std::vector<PanNodeRef>& pairs) override;
   void Rotate(int angle) override;
   void Flip(int mode) override;
-  void Reserved4() override {}
-  void Reserved5() override {}
+  void SetMarkupRotation(int, int) override {}
+  void SetMarkupFlip(int, int) override {}
   void SetPage(int page) override;
   void RefreshTransformTools() override;
   C3DModelTreeInfo* GetModelTreeInfo() override;
@@ -27,9 +27,9 @@ class CNyxViewStateProxy : public IPanViewStateProxy {
   void ClearModelTreePending() override;
   CDOLVControl* GetControl() override;
   BOOL ResolveDmsFile(std::string& path, DWORD flags) override;
-  int Reserved13() override { return 0; }
-  int Reserved14() override { return 0; }
-  void Reserved15() override {}
+  int GetMarkupFlip(int) override { return 0; }
+  int GetMarkupRotation(int) override { return 0; }
+  void SetMarkupTransform(const hmatrix&) override {}
 
  private:
   CNyxView* m_pView;

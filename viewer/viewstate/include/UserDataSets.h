@@ -1,36 +1,123 @@
-// The other persisted user-data sets of a view: layer sets, user coordinate
-// systems and saved view states. So far they hold no items; they take their
-// place in the user-data manager and are written and read as empty sets.
+// Persisted user-data sets and their exchange with the markup library: the
+// 528-byte user-data record, set lists, the envelope around one set, entity
+// references to single items, and the layer-set and coordinate-system sets.
 #pragma once
 
+#include <ViewStateMngr.h>
 #include <viewcore/panuserdata.h>
 #include <viewcore/panview.h>
 
-// A persisted set without items yet, named name.
-class CEmptyUserDataSet : public IPanUserPersistDataSet {
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One set as the markup library stores it: version tag and set name as
+// zero-terminated texts, then the payload (the set's envelope) by size and
+// pointer. The payload pointer is native here.
+struct UserDataRecord {
+  char szVersion[260];
+  char szSetName[260];
+  int32_t nSize;   // 0: no payload
+  void* pPayload;  // a block of the markup allocator, or null
+};
+static_assert(offsetof(UserDataRecord, szSetName) == 260 && offsetof(UserDataRecord, nSize) == 520 &&
+              offsetof(UserDataRecord, pPayload) >= 524);
+
+// The allocator of every record array and payload exchanged with the markup
+// library. The markup layer installs the library's own; until then the C heap.
+using UserDataAllocFn = void* (*)(size_t);
+using UserDataFreeFn = void (*)(void*);
+void SetUserDataAllocator(UserDataAllocFn alloc, UserDataFreeFn release);
+void* UserDataAlloc(size_t size);
+void UserDataFree(void* block);
+
+// An ordered list of sets that owns none of them.
+class UserDataSetList {
  public:
-  explicit CEmptyUserDataSet(const char* name) : m_name(name) {}
-  bool Write(std::vector<uint8_t>& out) const override;
-  bool Read(const uint8_t* data, size_t size) override;
+  // Appends the set; false, changing nothing, for null or a listed set.
+  bool Register(IPanUserPersistDataSet* set);
+  size_t GetCount() const { return m_sets.size(); }
+  IPanUserPersistDataSet* GetAt(size_t i) const { return m_sets[i]; }
+  // Appends even a null entry (as a list a caller fills by position can).
+  void Append(IPanUserPersistDataSet* set) { m_sets.push_back(set); }
+
+ private:
+  std::vector<IPanUserPersistDataSet*> m_sets;
+};
+
+// One empty record per listed set (tag and name filled); null when the array
+// cannot be had or an entry is null.
+UserDataRecord* BuildUserDataRecords(const UserDataSetList& list);
+// One record per listed set holding the set's envelope.
+UserDataRecord* WriteUserDataRecords(const UserDataSetList& list);
+// Loads every listed set from the first record with its exact tag and name;
+// false for no records. A payload the set refuses leaves the set as it was.
+bool ReadUserDataRecords(const UserDataSetList& list, const UserDataRecord* records, int count);
+// Frees every payload and the array, and nulls the caller's pointer.
+void FreeEntityUserData(UserDataRecord** records, int count);
+
+// The envelope around one set: tag, name, body length, body. Bytes written
+// or read; 0 for an unusable storage, a null set, or (reading) an envelope
+// whose lengths do not fit the bytes left or whose body the set refuses. A
+// refused read moves the storage back to where it started.
+int WriteSetPayload(CPanStorage& storage, IPanUserPersistDataSet* set);
+int ReadSetPayload(CPanStorage& storage, IPanUserPersistDataSet* set);
+
+// A set standing for one item of another set in an entity's user data: it
+// answers to that set's tag and name and stores only the item's id.
+class CUserDataReference : public IPanUserPersistDataSet {
+ public:
+  CUserDataReference() = default;
+  CUserDataReference(const std::string& tag, const std::string& name, int id = -1)
+      : m_tag(tag), m_name(name), m_nID(id) {}
+  void Set(const std::string& tag, const std::string& name, int id) {
+    m_tag = tag;
+    m_name = name;
+    m_nID = id;
+  }
+  int GetID() const { return m_nID; }
+
+  int Write(CPanStorage& storage) override;
+  int Read(CPanStorage& storage) override;
+  const char* GetVersionTag() const override { return m_tag.c_str(); }
+  const char* GetSetName() const override { return m_name.c_str(); }
+  bool IsModified() const override { return false; }
+  void SetModified(bool) override {}
+
+ private:
+  std::string m_tag;
+  std::string m_name;
+  int m_nID = -1;
+};
+
+// A set whose items come later: it stores an item count of 0 and takes back
+// only that, with a modified flag of its own.
+class CFlaggedUserDataSet : public IPanUserPersistDataSet {
+ public:
+  explicit CFlaggedUserDataSet(const char* name) : m_name(name) {}
+  int Write(CPanStorage& storage) override;
+  int Read(CPanStorage& storage) override;
   const char* GetVersionTag() const override { return kPanUserDataVersion; }
   const char* GetSetName() const override { return m_name; }
-  bool IsEmpty() const override { return true; }
-  void Clear() override {}
+  bool IsModified() const override { return m_bModified; }
+  void SetModified(bool modified) override { m_bModified = modified; }
 
  private:
   const char* m_name;
+  bool m_bModified = false;
 };
 
-class C2DLayersetMngr : public CEmptyUserDataSet {
+class C2DLayersetMngr : public CFlaggedUserDataSet {
  public:
-  C2DLayersetMngr() : CEmptyUserDataSet("UserLayerset") {}
+  C2DLayersetMngr() : CFlaggedUserDataSet("UserLayerset") {}
   C2DLayersetMngr(const C2DLayersetMngr&) = default;
 };
 
-class CUserCoordSysMngr : public CEmptyUserDataSet {
+class CUserCoordSysMngr : public CFlaggedUserDataSet {
  public:
   CUserCoordSysMngr(IPanViewStateProxy* proxy, int page)
-      : CEmptyUserDataSet("UserCoordSys"), m_pProxy(proxy), m_nPage(page) {}
+      : CFlaggedUserDataSet("UserCoordSys"), m_pProxy(proxy), m_nPage(page) {}
   CUserCoordSysMngr(const CUserCoordSysMngr&) = default;
   int GetCurrentPage() const { return m_nPage; }
   void SetCurrentPage(int page) { m_nPage = page; }
@@ -38,14 +125,4 @@ class CUserCoordSysMngr : public CEmptyUserDataSet {
  private:
   IPanViewStateProxy* m_pProxy;
   int m_nPage;
-};
-
-class CViewStateMngr : public CEmptyUserDataSet {
- public:
-  explicit CViewStateMngr(IPanViewStateProxy* proxy) : CEmptyUserDataSet("ViewState"), m_pProxy(proxy) {}
-  CViewStateMngr(const CViewStateMngr&) = default;
-  IPanViewStateProxy* GetProxy() const { return m_pProxy; }
-
- private:
-  IPanViewStateProxy* m_pProxy;
 };

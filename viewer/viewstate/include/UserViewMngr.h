@@ -19,21 +19,23 @@ class CUserView {
   int flip = 0;
 };
 
-class CUserViewMngr : public IPanUserPersistDataSet, public IPanUserPersistData {
+class CUserViewMngr : public IPanUserPersistDataSet {
  public:
   CUserViewMngr(IPanViewStateProxy* proxy, int page);
   CUserViewMngr(const CUserViewMngr& other);
   CUserViewMngr& operator=(const CUserViewMngr&) = delete;
   ~CUserViewMngr() override;
 
-  bool Write(std::vector<uint8_t>& out) const override;
-  bool Read(const uint8_t* data, size_t size) override;
+  int Write(CPanStorage& storage) override;
+  // All or nothing: damaged data leaves the set as it was.
+  int Read(CPanStorage& storage) override;
   const char* GetVersionTag() const override { return kPanUserDataVersion; }
   const char* GetSetName() const override { return "UserView"; }
-  bool IsEmpty() const override;
-  void Clear() override { DeleteAll(); }
-  int GetCurrentItem() const override { return m_nCurrentItem; }
-  void SetCurrentItem(int item) override { m_nCurrentItem = item; }
+  bool IsModified() const override { return m_bModified; }
+  void SetModified(bool modified) override { m_bModified = modified; }
+  bool IsEmpty() const;
+  int GetCurrentItem() const { return m_nCurrentItem; }
+  void SetCurrentItem(int item) { m_nCurrentItem = item; }
 
   // The page the set works on (the view's current page).
   int GetCurrentPage() const { return m_nPage; }
@@ -61,4 +63,5 @@ class CUserViewMngr : public IPanUserPersistDataSet, public IPanUserPersistData 
   int m_nPage;
   std::map<int, std::vector<CUserView*>> m_views;
   int m_nCurrentItem = 0;
+  bool m_bModified = false;
 };

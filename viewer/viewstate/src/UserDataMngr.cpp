@@ -21,13 +21,6 @@ int CurrentPage(IPanViewStateProxy* proxy) {
 
 }  // namespace
 
-bool CEmptyUserDataSet::Write(std::vector<uint8_t>& out) const {
-  out.push_back(0);
-  return true;
-}
-
-bool CEmptyUserDataSet::Read(const uint8_t* data, size_t size) { return data && size == 1 && data[0] == 0; }
-
 CUserDataMngr::CUserDataMngr(IPanViewStateProxy* proxy) {
   int page = CurrentPage(proxy);
   m_pLayersets = new C2DLayersetMngr();
@@ -59,4 +52,15 @@ CUserDataMngr::~CUserDataMngr() {
 
 void CUserDataMngr::ListSets() {
   m_sets = {m_pLayersets, m_pUserViews, m_pCoordSystems, m_pViewStates};
+}
+
+bool CUserDataMngr::IsModified() const {
+  for (IPanUserPersistDataSet* set : m_sets)
+    if (set && set->IsModified()) return true;
+  return false;
+}
+
+void CUserDataMngr::SetModified(bool modified) {
+  for (IPanUserPersistDataSet* set : m_sets)
+    if (set) set->SetModified(modified);
 }

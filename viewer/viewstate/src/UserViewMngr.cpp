@@ -9,54 +9,9 @@
 namespace {
 
 // Stored form: "UVW1", the view count, then per view its page, rotation,
-// flip, the six doubles of its extents and its name (length, bytes); all
-// little-endian.
+// flip, the six doubles of its extents and its name (length, bytes).
 constexpr char kMagic[4] = {'U', 'V', 'W', '1'};
 constexpr uint32_t kMaxName = 4096;
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
-}
-
-void PutDouble(std::vector<uint8_t>& out, double d) {
-  uint64_t v;
-  std::memcpy(&v, &d, 8);
-  for (int i = 0; i < 8; ++i) out.push_back(uint8_t(v >> (8 * i)));
-}
-
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : p_(data), left_(data ? size : 0) {}
-  bool Get32(uint32_t& v) {
-    if (left_ < 4) return false;
-    v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t(p_[i]) << (8 * i);
-    p_ += 4;
-    left_ -= 4;
-    return true;
-  }
-  bool GetDouble(double& d) {
-    if (left_ < 8) return false;
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= uint64_t(p_[i]) << (8 * i);
-    std::memcpy(&d, &v, 8);
-    p_ += 8;
-    left_ -= 8;
-    return std::isfinite(d);
-  }
-  bool GetBytes(std::string& s, size_t n) {
-    if (left_ < n) return false;
-    s.assign(reinterpret_cast<const char*>(p_), n);
-    p_ += n;
-    left_ -= n;
-    return true;
-  }
-  size_t Left() const { return left_; }
-
- private:
-  const uint8_t* p_;
-  size_t left_;
-};
 
 }  // namespace
 
@@ -121,6 +76,7 @@ bool CUserViewMngr::AddUserView(const std::string& name) {
     return false;
   }
   m_views[m_nPage].push_back(view);
+  m_bModified = true;
   return true;
 }
 
@@ -129,6 +85,7 @@ bool CUserViewMngr::DeleteUserView(int i) {
   if (it == m_views.end() || i < 0 || i >= (int)it->second.size()) return false;
   delete it->second[(size_t)i];
   it->second.erase(it->second.begin() + i);
+  m_bModified = true;
   return true;
 }
 
@@ -148,55 +105,57 @@ bool CUserViewMngr::ApplyUserView(int i) {
   return true;
 }
 
-bool CUserViewMngr::Write(std::vector<uint8_t>& out) const {
-  out.insert(out.end(), kMagic, kMagic + 4);
-  uint32_t count = 0;
-  for (const auto& [page, views] : m_views) count += (uint32_t)views.size();
-  Put32(out, count);
+int CUserViewMngr::Write(CPanStorage& s) {
+  if (!s.IsUsable()) return 0;
+  int n = s.WriteBytes(kMagic, 4);
+  int count = 0;
+  for (const auto& [page, views] : m_views) count += (int)views.size();
+  n += s.Write(count);
   for (const auto& [page, views] : m_views) {
     for (const CUserView* v : views) {
-      Put32(out, (uint32_t)v->page);
-      Put32(out, (uint32_t)v->rotation);
-      Put32(out, (uint32_t)v->flip);
-      for (double d : {v->extents.min.x, v->extents.min.y, v->extents.min.z, v->extents.max.x, v->extents.max.y,
-                       v->extents.max.z})
-        PutDouble(out, d);
-      Put32(out, (uint32_t)v->name.size());
-      out.insert(out.end(), v->name.begin(), v->name.end());
+      n += s.Write(v->page) + s.Write(v->rotation) + s.Write(v->flip);
+      n += s.Write(v->extents.min) + s.Write(v->extents.max);
+      n += s.Write(int(v->name.size()));
+      n += s.WriteBytes(v->name.data(), uint16_t(v->name.size()));
     }
   }
-  return true;
+  return n;
 }
 
-bool CUserViewMngr::Read(const uint8_t* data, size_t size) {
-  Reader in(data, size);
-  std::string magic;
-  uint32_t count = 0;
-  if (!in.GetBytes(magic, 4) || magic != std::string(kMagic, 4) || !in.Get32(count)) return false;
-  // Every view takes at least 64 bytes: a count beyond what is there is damage.
-  if (count > in.Left() / 64) return false;
+int CUserViewMngr::Read(CPanStorage& s) {
+  if (!s.IsUsable()) return 0;
+  long start = s.GetPosition();
+  auto refuse = [&] {
+    s.Seek(0, start);
+    return 0;
+  };
+  char magic[4] = {};
+  int count = 0;
+  if (!s.ReadBytes(magic, 4) || std::memcmp(magic, kMagic, 4) != 0 || !s.Read(count)) return refuse();
+  // Every view takes at least 65 bytes: a count beyond what is there is damage.
+  if (count < 0 || count > s.GetRemaining() / 65) return refuse();
   std::map<int, std::vector<CUserView>> read;
-  for (uint32_t n = 0; n < count; ++n) {
+  for (int n = 0; n < count; ++n) {
     CUserView v;
-    uint32_t page, rotation, flip, length;
-    double d[6];
-    if (!in.Get32(page) || !in.Get32(rotation) || !in.Get32(flip)) return false;
-    for (double& x : d)
-      if (!in.GetDouble(x)) return false;
-    if (!in.Get32(length) || length == 0 || length > kMaxName || !in.GetBytes(v.name, length)) return false;
-    if ((int32_t)page < 1 || rotation % 90 != 0 || rotation >= 360 || flip > 3) return false;
-    v.page = (int)page;
-    v.rotation = (int)rotation;
-    v.flip = (int)flip;
-    v.extents = {{d[0], d[1], d[2]}, {d[3], d[4], d[5]}};
+    int length = 0;
+    if (!s.Read(v.page) || !s.Read(v.rotation) || !s.Read(v.flip) || !s.Read(v.extents.min) ||
+        !s.Read(v.extents.max) || !s.Read(length))
+      return refuse();
+    if (length <= 0 || uint32_t(length) > kMaxName || length > s.GetRemaining()) return refuse();
+    v.name.resize(size_t(length));
+    s.ReadBytes(v.name.data(), uint16_t(length));
+    for (double d : {v.extents.min.x, v.extents.min.y, v.extents.min.z, v.extents.max.x, v.extents.max.y,
+                     v.extents.max.z})
+      if (!std::isfinite(d)) return refuse();
+    if (v.page < 1 || v.rotation < 0 || v.rotation % 90 != 0 || v.rotation >= 360 || v.flip < 0 || v.flip > 3)
+      return refuse();
     for (const CUserView& same : read[v.page])
-      if (same.name == v.name) return false;
+      if (same.name == v.name) return refuse();
     read[v.page].push_back(v);
   }
-  if (in.Left() != 0) return false;
   DeleteAll();
   for (const auto& [page, views] : read)
     for (const CUserView& v : views) m_views[page].push_back(new CUserView(v));
   m_nCurrentItem = 0;
-  return true;
+  return int(s.GetPosition() - start);
 }

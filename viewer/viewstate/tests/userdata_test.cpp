@@ -19,8 +19,8 @@ class ControlProxy : public IPanViewStateProxy {
   void RemoveNodes(const std::vector<PanNodeRef>&) override {}
   void Rotate(int) override {}
   void Flip(int) override {}
-  void Reserved4() override {}
-  void Reserved5() override {}
+  void SetMarkupRotation(int, int) override {}
+  void SetMarkupFlip(int, int) override {}
   void SetPage(int page) override { control->SetPage((UINT)page, TRUE); }
   void RefreshTransformTools() override {}
   C3DModelTreeInfo* GetModelTreeInfo() override { return nullptr; }
@@ -28,9 +28,9 @@ class ControlProxy : public IPanViewStateProxy {
   void ClearModelTreePending() override {}
   CDOLVControl* GetControl() override { return control; }
   BOOL ResolveDmsFile(std::string&, DWORD) override { return TRUE; }
-  int Reserved13() override { return 0; }
-  int Reserved14() override { return 0; }
-  void Reserved15() override {}
+  int GetMarkupFlip(int) override { return 0; }
+  int GetMarkupRotation(int) override { return 0; }
+  void SetMarkupTransform(const hmatrix&) override {}
   CDOLVControl* control;
 };
 
@@ -159,49 +159,60 @@ TEST_F(UserDataTest, UserViewsAreKeptPerPageAndRestoreTheirView) {
 
 TEST_F(UserDataTest, UserViewsAreStoredAndDamagedDataIsRefusedLeavingTheSet) {
   CUserViewMngr views(&proxy, 1);
+  EXPECT_FALSE(views.IsModified());
   control.SetViewExtents(tagPAN_Rect{{10, 10, 0}, {50, 40, 0}});
   ASSERT_TRUE(views.AddUserView("a"));
+  EXPECT_TRUE(views.IsModified());
   control.SetPage(2, TRUE);
   views.SetCurrentPage(2);
   ASSERT_TRUE(views.AddUserView("b c"));
-  std::vector<uint8_t> data;
-  ASSERT_TRUE(views.Write(data));
+  CPanMemoryStorage out(nullptr, -1, 0, 0x20000);
+  int written = views.Write(out);
+  ASSERT_GT(written, 0);
+  std::vector<uint8_t> data(out.GetBuffer(), out.GetBuffer() + written);
 
   CUserViewMngr back(&proxy, 1);
-  ASSERT_TRUE(back.Read(data.data(), data.size()));
+  CPanMemoryStorage in(data.data(), (long)data.size(), 0, 0x20000);
+  ASSERT_EQ(back.Read(in), written);
   EXPECT_EQ(back.GetName(0, 1), "a");
   EXPECT_EQ(back.GetName(0, 2), "b c");
   ExpectSame(back.GetView(0, 1)->extents, views.GetView(0, 1)->extents);
 
-  // Cut short, a huge count, a zero-length name, a trailing byte, nothing.
+  // Cut short, a huge count, a name longer than the bytes left, a wrong magic.
   std::vector<std::vector<uint8_t>> damaged;
   damaged.emplace_back(data.begin(), data.end() - 1);
   auto huge = data;
-  huge[4] = huge[5] = huge[6] = huge[7] = 0xFF;
+  huge[4] = huge[5] = huge[6] = 0xFF;
+  huge[7] = 0x7F;
   damaged.push_back(huge);
-  auto longer = data;
-  longer.push_back(0);
-  damaged.push_back(longer);
+  auto longName = data;
+  longName[data.size() - 3 - 4] = 9;
+  damaged.push_back(longName);
   auto wrongMagic = data;
   wrongMagic[0] = 'X';
   damaged.push_back(wrongMagic);
-  damaged.push_back({});
-  for (const auto& d : damaged) {
-    EXPECT_FALSE(back.Read(d.data(), d.size())) << d.size();
+  damaged.push_back({0});
+  for (auto& d : damaged) {
+    CPanMemoryStorage bad(d.data(), (long)d.size(), 0, 0x20000);
+    EXPECT_EQ(back.Read(bad), 0) << d.size();
+    EXPECT_EQ(bad.GetPosition(), 0);
     EXPECT_EQ(back.GetCount(1), 1);
     EXPECT_EQ(back.GetCount(2), 1);
   }
-  EXPECT_FALSE(back.Read(nullptr, 10));
+  CPanMemoryStorage unusable(nullptr, 10, 0, 0);
+  EXPECT_FALSE(unusable.IsUsable());
+  EXPECT_EQ(back.Read(unusable), 0);
+  EXPECT_EQ(back.Write(unusable), 0);
 
-  // The other sets are stored empty and take only that back.
+  // The manager is modified while one of its sets is; view states never are.
   CUserDataMngr mngr(&proxy);
-  for (IPanUserPersistDataSet* set : mngr.GetSets()) {
-    if (set == mngr.GetUserViewMngr()) continue;
-    std::vector<uint8_t> empty;
-    ASSERT_TRUE(set->Write(empty));
-    EXPECT_TRUE(set->Read(empty.data(), empty.size()));
-    EXPECT_FALSE(set->Read(data.data(), data.size())) << set->GetSetName();
-  }
+  EXPECT_FALSE(mngr.IsModified());
+  mngr.GetViewStateMngr()->SetModified(true);
+  EXPECT_FALSE(mngr.IsModified());
+  mngr.GetLayersetMngr()->SetModified(true);
+  EXPECT_TRUE(mngr.IsModified());
+  mngr.SetModified(false);
+  EXPECT_FALSE(mngr.GetLayersetMngr()->IsModified());
 }
 
 }  // namespace

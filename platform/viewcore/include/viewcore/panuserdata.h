@@ -1,35 +1,35 @@
 // Persisted user data: the sets a user defines on top of a document (layer
 // sets, user views, user coordinate systems, view states) that a markup file
-// stores as named data sets.
+// stores as named data sets, and the items inside them.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <vector>
+#include <viewcore/panstorage.h>
 
 // Version tag written with every set.
 inline constexpr char kPanUserDataVersion[] = "NYX17_2";
 
-// An item set with a current item.
+// One item of a set (a view state, a user view, a layer set, ...).
 class IPanUserPersistData {
  public:
   virtual ~IPanUserPersistData() = default;
-  virtual int GetCurrentItem() const = 0;
-  virtual void SetCurrentItem(int item) = 0;
+  // The bytes written; 0 when the storage is not usable.
+  virtual int Write(CPanStorage& storage) = 0;
+  // The bytes read; 0 when the storage is not usable or holds no such item
+  // (the item is then left as it was).
+  virtual int Read(CPanStorage& storage) = 0;
 };
 
 class IPanUserPersistDataSet {
  public:
   virtual ~IPanUserPersistDataSet() = default;
-  // Appends the set's data to out.
-  virtual bool Write(std::vector<uint8_t>& out) const = 0;
-  // Replaces the set's data by what Write gave; false, with the set as it
-  // was, for data that is not such a set.
-  virtual bool Read(const uint8_t* data, size_t size) = 0;
+  // Writes the set's body; the bytes written, 0 when the storage is not usable.
+  virtual int Write(CPanStorage& storage) = 0;
+  // Reads a body that Write gave; the bytes read, 0 when the storage is not
+  // usable or the body is damaged (the set then keeps what it had).
+  virtual int Read(CPanStorage& storage) = 0;
   virtual const char* GetVersionTag() const = 0;
   virtual const char* GetSetName() const = 0;
-  // Nothing to store.
-  virtual bool IsEmpty() const = 0;
-  // Forgets every item.
-  virtual void Clear() = 0;
+  // True when the set changed since it was last stored or loaded.
+  virtual bool IsModified() const = 0;
+  virtual void SetModified(bool modified) = 0;
 };

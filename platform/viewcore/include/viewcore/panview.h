@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <viewcore/pangeom.h>
 
 #include <cstdint>
 #include <string>
@@ -173,8 +174,10 @@ class IPanViewStateProxy {
   virtual void RemoveNodes(const std::vector<PanNodeRef>& pairs) = 0;  // 1: (node id, value) pairs leave the model
   virtual void Rotate(int angle) = 0;                                       // 2
   virtual void Flip(int mode) = 0;                                          // 3
-  virtual void Reserved4() = 0;                                             // 4
-  virtual void Reserved5() = 0;                                             // 5
+  // Markup view only (no effect elsewhere): the markup control's rotation in
+  // whole degrees and flip code of a scope (0 the markup's own, 1 the drawing's).
+  virtual void SetMarkupRotation(int degrees, int scope) = 0;              // 4
+  virtual void SetMarkupFlip(int code, int scope) = 0;                      // 5
   virtual void SetPage(int page) = 0;                                       // 6
   virtual void RefreshTransformTools() = 0;                                 // 7
   virtual C3DModelTreeInfo* GetModelTreeInfo() = 0;                         // 8
@@ -182,7 +185,9 @@ class IPanViewStateProxy {
   virtual void ClearModelTreePending() = 0;                                 // 10
   virtual CDOLVControl* GetControl() = 0;                                   // 11
   virtual BOOL ResolveDmsFile(std::string& path, DWORD flags) = 0;          // 12
-  virtual int Reserved13() = 0;                                             // 13
-  virtual int Reserved14() = 0;                                             // 14
-  virtual void Reserved15() = 0;                                            // 15
+  // Markup view: the markup control's flip of a scope, its rotation in whole
+  // degrees (rounded) and its transform; 0 and no effect elsewhere.
+  virtual int GetMarkupFlip(int scope) = 0;                                 // 13
+  virtual int GetMarkupRotation(int scope) = 0;                             // 14
+  virtual void SetMarkupTransform(const hmatrix& m) = 0;             // 15
 };
