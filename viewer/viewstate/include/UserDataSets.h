@@ -16,7 +16,7 @@
 // zero-terminated texts, then the payload (the set's envelope) by size and
 // pointer. The payload pointer is native here.
 struct UserDataRecord {
-  char szVersion[260];
+  char szVersionTag[260];
   char szSetName[260];
   int32_t nSize;   // 0: no payload
   void* pPayload;  // a block of the markup allocator, or null

@@ -56,6 +56,9 @@ class CUserViewMngr : public IPanUserPersistDataSet {
   bool ApplyUserView(int i);
   // Deletes every user view of every page.
   void DeleteAll();
+  // Appends copies of the other set's views; a name a page already has is
+  // not taken twice.
+  void Merge(const CUserViewMngr& other);
 
  private:
   const std::vector<CUserView*>* Views(int page) const;

@@ -43,7 +43,7 @@ UserDataRecord* MakeRecords(const UserDataSetList& list, bool withPayload) {
       FreeEntityUserData(&records, int(i));
       return nullptr;
     }
-    CopyText(records[i].szVersion, set->GetVersionTag());
+    CopyText(records[i].szVersionTag, set->GetVersionTag());
     CopyText(records[i].szSetName, set->GetSetName());
     if (!withPayload) continue;
     CPanMemoryStorage storage(nullptr, -1, 0, 0x20000);
@@ -90,7 +90,7 @@ bool ReadUserDataRecords(const UserDataSetList& list, const UserDataRecord* reco
     if (!set) continue;
     for (int r = 0; r < count; ++r) {
       const UserDataRecord& record = records[r];
-      if (!SameText(record.szVersion, set->GetVersionTag()) || !SameText(record.szSetName, set->GetSetName()))
+      if (!SameText(record.szVersionTag, set->GetVersionTag()) || !SameText(record.szSetName, set->GetSetName()))
         continue;
       if (record.nSize > 0 && record.pPayload) {
         CPanMemoryStorage storage(record.pPayload, record.nSize, 0, 0x20000);

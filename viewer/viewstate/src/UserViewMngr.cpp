@@ -80,6 +80,17 @@ bool CUserViewMngr::AddUserView(const std::string& name) {
   return true;
 }
 
+void CUserViewMngr::Merge(const CUserViewMngr& other) {
+  for (const auto& [page, views] : other.m_views)
+    for (const CUserView* v : views) {
+      bool known = false;
+      for (const CUserView* mine : m_views[page]) known = known || mine->name == v->name;
+      if (known) continue;
+      m_views[page].push_back(new CUserView(*v));
+      m_bModified = true;
+    }
+}
+
 bool CUserViewMngr::DeleteUserView(int i) {
   auto it = m_views.find(m_nPage);
   if (it == m_views.end() || i < 0 || i >= (int)it->second.size()) return false;

@@ -182,7 +182,7 @@ TEST_F(ViewStateTest, AViewStateSetSurvivesStoringThroughRecords) {
   EXPECT_FALSE(list.Register(nullptr));
   UserDataRecord* records = WriteUserDataRecords(list);
   ASSERT_NE(records, nullptr);
-  EXPECT_STREQ(records[3].szVersion, "NYX17_2");
+  EXPECT_STREQ(records[3].szVersionTag, "NYX17_2");
   EXPECT_STREQ(records[3].szSetName, "ViewState");
 
   // The envelope: tag, name, then the body length the set's Write gave.
