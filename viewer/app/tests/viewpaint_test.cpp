@@ -5,6 +5,8 @@
 #include <BirdsEye.h>
 #include <CrossProbeManager.h>
 #include <MarkupControl.h>
+
+#include <memory>
 #include <NyxApp.h>
 #include <NyxView.h>
 #include <NyxViewHooks.h>
@@ -75,13 +77,13 @@ class ViewPaintTest : public DocTest {
   // control is over it while it lives).
   struct MarkupWindow {
     CWnd wnd;
-    CNyxMarkupControl control;
+    std::unique_ptr<CNyxMarkupControl> control;
     CNyxDoc* doc;
     MarkupWindow(CWnd* parent, CNyxDoc* d, bool visible) : doc(d) {
       wnd.CreateEx(0, AFX_WND_CLASS, "markups", WS_CHILD | (visible ? WS_VISIBLE : 0), 0, 0, 50, 50,
                    parent->GetSafeHwnd(), nullptr);
-      control = CNyxMarkupControl(wnd.GetSafeHwnd());
-      doc->SetMarkupControl(&control);
+      control = std::make_unique<CNyxMarkupControl>(wnd.GetSafeHwnd());
+      doc->SetMarkupControl(control.get());
     }
     ~MarkupWindow() {
       doc->ForgetMarkupControl();

@@ -19,6 +19,19 @@ CMarkupControl::~CMarkupControl() {
   else m_hWnd = nullptr;
 }
 
+int CMarkupControl::Create(const RECT& rect, CWnd* parentView, CDOLVControl* engine) {
+  if (!engine || m_hWnd) return 0;
+  HWND parent = parentView ? parentView->GetSafeHwnd() : nullptr;
+  HWND window = CreateMarkupCtl(parent, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  if (!window) return 0;
+  if (!Attach(window)) {
+    ::DestroyWindow(window);
+    return 0;
+  }
+  m_bAttached = 1;
+  return 1;
+}
+
 BOOL CMarkupControl::DestroyWindow() {
   if (m_hWnd && ::IsWindow(m_hWnd)) {
     if (!m_bClosed) ::SendMessageA(m_hWnd, MRK_CTLM_CLOSE, 0, 0);

@@ -1,0 +1,1079 @@
+// The markup-control window: creation, and the answers to every request.
+#include "control.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+
+#include "plugins.h"
+#include "records.h"
+
+namespace notelib {
+
+namespace {
+const char* kClassName = "NotelibMarkupCtl";
+int32_t g_nextId = 1;  // ids are unique in the process
+
+// Entities copied by MRK_CTLM_COPY.
+std::vector<std::unique_ptr<Entity>>& Clipboard() {
+  static std::vector<std::unique_ptr<Entity>> clip;
+  return clip;
+}
+
+std::unique_ptr<Entity> TakeFrom(std::vector<std::unique_ptr<Entity>>& list, int32_t id) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i]->rec.nId == id) {
+      auto e = std::move(list[i]);
+      list.erase(list.begin() + long(i));
+      return e;
+    }
+    if (auto inner = TakeFrom(list[i]->members, id)) return inner;
+  }
+  return nullptr;
+}
+
+Entity* FindIn(std::vector<std::unique_ptr<Entity>>& list, int32_t id, Entity** parent, Entity* owner) {
+  for (auto& e : list) {
+    if (e->rec.nId == id) {
+      if (parent) *parent = owner;
+      return e.get();
+    }
+    if (Entity* inner = FindIn(e->members, id, parent, e.get())) return inner;
+  }
+  return nullptr;
+}
+
+void CopyText(char* buffer, size_t capacity, const std::string& text) {
+  if (!buffer || !capacity) return;
+  size_t n = std::min(capacity - 1, text.size());
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = 0;
+}
+
+MRK_CtlLayer MakeLayer(int number, const char* name) {
+  MRK_CtlLayer layer{};
+  layer.nNumber = number;
+  CopyText(layer.szName, sizeof layer.szName, name ? name : "");
+  layer.crColor = 0x0000FF;
+  layer.bShown = 1;
+  return layer;
+}
+
+// Maps every point of an entity from one rectangle onto another.
+void RescaleEntity(Entity& e, const tagPAN_Rect& from, const tagPAN_Rect& to) {
+  auto map = [&](tagPAN_Point& p) {
+    double fw = from.max.x - from.min.x, fh = from.max.y - from.min.y;
+    p.x = to.min.x + (p.x - from.min.x) * (fw != 0 ? (to.max.x - to.min.x) / fw : 1);
+    p.y = to.min.y + (p.y - from.min.y) * (fh != 0 ? (to.max.y - to.min.y) / fh : 1);
+  };
+  MRK_CtlEntity& r = e.rec;
+  if (IsPlugInKind(r.nKind)) {
+    // Plug-in data can only be moved: the low corner follows.
+    PlugIn* plugin = PlugInOfKind(r.nKind);
+    tagPAN_Point moved = from.min;
+    map(moved);
+    tagPAN_Point delta{moved.x - from.min.x, moved.y - from.min.y, 0};
+    if (plugin && plugin->translate && r.plugin.pData) plugin->translate(&delta, &r);
+  } else {
+    auto pts = PointsOf(r);
+    for (auto& p : pts) map(p);
+    SetPoints(r, pts);
+    if (UsesTextPos(r.nKind)) map(r.textPos);
+  }
+  for (auto& member : e.members) RescaleEntity(*member, from, to);
+}
+
+void Rescale(MarkupContent& content, const tagPAN_Rect& to) {
+  const tagPAN_Rect& from = content.extents;
+  if (from.max.x - from.min.x == 0 && from.max.y - from.min.y == 0) return;
+  for (auto& e : content.entities) RescaleEntity(*e, from, to);
+}
+
+LRESULT CALLBACK MarkupWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_NCCREATE) {
+    auto* cs = reinterpret_cast<CREATESTRUCTA*>(l);
+    auto* control = new Control(h, cs->hwndParent);
+    ::SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
+    return ::DefWindowProcA(h, m, w, l);
+  }
+  Control* control = Control::Of(h);
+  if (m == WM_NCDESTROY) {
+    ::SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+    delete control;
+    return ::DefWindowProcA(h, m, w, l);
+  }
+  if (!control) return ::DefWindowProcA(h, m, w, l);
+  if (m >= MRK_CTLM_FIRST && m <= MRK_CTLM_LAST) return control->Request(m, w, l);
+  return control->Handle(m, w, l);
+}
+}  // namespace
+
+Entity::~Entity() { ReleaseRecord(rec); }
+
+std::unique_ptr<Entity> Entity::Clone() const {
+  auto copy = std::make_unique<Entity>();
+  CloneRecord(copy->rec, rec);
+  for (const auto& member : members) copy->members.push_back(member->Clone());
+  return copy;
+}
+
+Control::Control(HWND window, HWND parent) : window_(window), parent_(parent) {
+  font_.lf.lfHeight = 12;
+  font_.lf.lfWeight = 400;
+  CopyText(font_.lf.lfFaceName, sizeof font_.lf.lfFaceName, "Arial");
+  font_.dValues[1] = 12;
+  cloud_ = {10, 1.0, 10, 10};
+  values_[MRK_PROP_TRUECOLOR] = 1;
+  values_[MRK_PROP_TRUEBACKGROUND] = 1;
+  values_[MRK_PROP_USEUSERFONT] = 1;
+}
+
+Control::~Control() = default;
+
+Control* Control::Of(HWND window) {
+  return window ? reinterpret_cast<Control*>(::GetWindowLongPtrA(window, GWLP_USERDATA)) : nullptr;
+}
+
+Markup* Control::MakeMarkup() {
+  auto m = std::make_unique<Markup>();
+  m->layers.push_back(MakeLayer(0, ""));
+  markups_.push_back(std::move(m));
+  return markups_.back().get();
+}
+
+Entity* Control::Find(int32_t id, int* markupIndex, Entity** parent) {
+  if (id == 0) return nullptr;
+  // The active markup first: most requests act on it.
+  std::vector<int> order;
+  if (Active()) order.push_back(active_);
+  for (int i = 0; i < (int)markups_.size(); ++i)
+    if (i != active_) order.push_back(i);
+  for (int i : order) {
+    if (Entity* e = FindIn(markups_[i]->entities, id, parent, nullptr)) {
+      if (markupIndex) *markupIndex = i;
+      return e;
+    }
+  }
+  return nullptr;
+}
+
+void Control::Notify(UINT code, WPARAM w, LPARAM l) {
+  if (parent_ && ::IsWindow(parent_)) ::SendMessageA(parent_, code, w, l);
+}
+
+void Control::PushUndo(Markup& m) {
+  Snapshot s;
+  for (const auto& e : m.entities) s.entities.push_back(e->Clone());
+  s.layers = m.layers;
+  m.undo.push_back(std::move(s));
+  if (m.undo.size() > 100) m.undo.erase(m.undo.begin());
+  m.redo.clear();
+}
+
+void Control::Changed(Markup& m) {
+  m.modified = 1;
+  if (window_) ::InvalidateRect(window_, nullptr, TRUE);
+}
+
+void Control::NotifyChanges(const std::vector<int32_t>& inserted, const std::vector<int32_t>& deleted) {
+  std::vector<int32_t> in{int32_t(inserted.size())}, out{int32_t(deleted.size())}, re{0};
+  in.insert(in.end(), inserted.begin(), inserted.end());
+  out.insert(out.end(), deleted.begin(), deleted.end());
+  MRK_CtlChanges changes{in.data(), out.data(), re.data()};
+  Notify(MRK_CTLN_ENTITIESCHANGED, 0, reinterpret_cast<LPARAM>(&changes));
+}
+
+void Control::AssignIds(Entity& e) {
+  e.rec.nId = g_nextId++;
+  e.rec.hWnd = window_;
+  for (auto& member : e.members) AssignIds(*member);
+}
+
+void Control::FillRecord(const Entity& e, int markup, MRK_CtlEntity& out) {
+  CloneRecord(out, e.rec);
+  out.hWnd = window_;
+  out.nMarkup = markup;
+}
+
+int32_t Control::AddRecord(MRK_CtlEntity* rec, bool notify) {
+  Markup* m = Active();
+  if (!m || !rec || m->locked || rec->nKind <= 0) return 0;
+  if (IsPlugInKind(rec->nKind) && !PlugInOfKind(rec->nKind)) return 0;
+  Entity* target = nullptr;
+  if ((rec->nKind == MRK_KIND_NOTE || rec->nKind == MRK_KIND_HYPERLINK) && rec->nAttachTo) {
+    int where = -1;
+    target = Find(rec->nAttachTo, &where);
+    if (!target || where != active_) return 0;
+  }
+  PushUndo(*m);
+  auto e = std::make_unique<Entity>();
+  CloneRecord(e->rec, *rec);
+  e->rec.nPage = page_;
+  if (e->rec.nLayer < 0 || e->rec.nLayer >= (int)m->layers.size()) e->rec.nLayer = layer_;
+  if (e->rec.tModified <= 0) e->rec.tModified = int32_t(std::time(nullptr));
+  if (IsPlugInKind(e->rec.nKind)) {
+    PlugIn* plugin = PlugInOfKind(e->rec.nKind);
+    e->rec.plugin.pszFile = plugin->fileName.c_str();
+    if (!e->rec.plugin.pData) plugin->initEntity(&e->rec);
+  }
+  AssignIds(*e);
+  e->rec.nMarkup = active_;
+  int32_t id = e->rec.nId;
+  if (target) target->members.push_back(std::move(e));
+  else m->entities.push_back(std::move(e));
+  rec->nId = id;
+  Changed(*m);
+  if (notify) {
+    Notify(MRK_CTLN_ENTITYADDED, 0, id);
+    NotifyChanges({id}, {});
+  }
+  return id;
+}
+
+// Requests ------------------------------------------------------------------------
+
+LRESULT Control::Request(UINT message, WPARAM w, LPARAM l) {
+  Markup* m = Active();
+  void* p = reinterpret_cast<void*>(l);
+  switch (message) {
+    case MRK_CTLM_ADDENTITY: return AddRecord(static_cast<MRK_CtlEntity*>(p), true);
+    case MRK_CTLM_CLEARSELECTION:
+      selection_.clear();
+      ::InvalidateRect(window_, nullptr, TRUE);
+      return 1;
+    case MRK_CTLM_CLIENTTOMARKUP:
+      if (!p) return 0;
+      ToDrawing(*static_cast<tagPAN_Point*>(p));
+      return 1;
+    case MRK_CTLM_MERGEMARKUP: return w == 1 ? Merge(static_cast<const MRK_CtlMerge*>(p)) : 0;
+    case MRK_CTLM_DELETELAYER: {
+      if (!m || m->locked || w >= m->layers.size() || m->layers.size() <= 1) return 0;
+      PushUndo(*m);
+      int n = int(w);
+      std::vector<int32_t> deleted;
+      for (size_t i = 0; i < m->entities.size();) {
+        if (m->entities[i]->rec.nLayer == n) {
+          deleted.push_back(m->entities[i]->rec.nId);
+          selection_.erase(m->entities[i]->rec.nId);
+          m->entities.erase(m->entities.begin() + long(i));
+        } else {
+          if (m->entities[i]->rec.nLayer > n) m->entities[i]->rec.nLayer--;
+          ++i;
+        }
+      }
+      m->layers.erase(m->layers.begin() + n);
+      for (size_t i = 0; i < m->layers.size(); ++i) m->layers[i].nNumber = int32_t(i);
+      if (layer_ >= (int)m->layers.size()) layer_ = 0;
+      Changed(*m);
+      if (!deleted.empty()) NotifyChanges({}, deleted);
+      return 1;
+    }
+    case MRK_CTLM_CLOSEMARKUP: {
+      if (w >= markups_.size()) return 0;
+      markups_.erase(markups_.begin() + long(w));
+      if (active_ > int(w)) --active_;
+      else if (active_ == int(w)) active_ = markups_.empty() ? -1 : std::min(active_, int(markups_.size()) - 1);
+      selection_.clear();
+      ::InvalidateRect(window_, nullptr, TRUE);
+      return 1;
+    }
+    case MRK_CTLM_EDITENTITY: {
+      int where = -1;
+      Entity* e = Find(int32_t(l), &where);
+      if (!e || markups_[where]->locked) return 0;
+      if (IsPlugInKind(e->rec.nKind)) {
+        PlugIn* plugin = PlugInOfKind(e->rec.nKind);
+        if (plugin && plugin->doEdit && !plugin->doEdit(nullptr, nullptr, &e->rec)) return 0;
+        // The view brings measurement values up to date in the plug-in data.
+        MRK_CtlEntity copy{};
+        FillRecord(*e, where, copy);
+        LRESULT answer = parent_ ? ::SendMessageA(parent_, MRK_CTLN_MEASURE, 1, reinterpret_cast<LPARAM>(&copy)) : 0;
+        if (answer == 1 || answer == 2) {
+          PushUndo(*markups_[where]);
+          copy.nId = e->rec.nId;
+          ReleaseRecord(e->rec);
+          e->rec = copy;
+          Changed(*markups_[where]);
+        } else {
+          ReleaseRecord(copy);
+        }
+        return 1;
+      }
+      // Texts and notes have no editor without a screen.
+      return 0;
+    }
+    case MRK_CTLM_GETATTRIBUTE: return GetAttribute(w, l);
+    case MRK_CTLM_GETPROPERTY: return GetProperty(w, l);
+    case MRK_CTLM_GETMODE:
+      if (p) *static_cast<int32_t*>(p) = mode_;
+      return mode_;
+    case MRK_CTLM_GETACTIVEMARKUP: return active_ < 0 ? 0 : active_;
+    case MRK_CTLM_GETTOOLKIND: return toolKind_;
+    case MRK_CTLM_QUERYENTITIES: return Query(w, static_cast<MRK_CtlQuery*>(p));
+    case MRK_CTLM_GETLAYER: {
+      if (!m) return 0;
+      if (w == 0) return LRESULT(m->layers.size());
+      if (!p) return 0;
+      size_t n = std::min<size_t>(w, m->layers.size());
+      auto* out = static_cast<MRK_CtlLayer*>(p);
+      for (size_t i = 0; i < n; ++i) out[i] = m->layers[i];
+      return LRESULT(n);
+    }
+    case MRK_CTLM_GETMARKUPCOUNT: return LRESULT(markups_.size());
+    case MRK_CTLM_GETPAGE:
+      if (p) *static_cast<int32_t*>(p) = page_;
+      return 1;
+    case MRK_CTLM_GETEXTENTS: {
+      if (!m || !p) return 0;
+      bool any = false;
+      tagPAN_Rect all{};
+      for (const auto& e : m->entities) {
+        tagPAN_Rect box;
+        if (!EntityBox(*e, box)) continue;
+        if (!any) all = box;
+        all.min.x = std::min(all.min.x, box.min.x);
+        all.min.y = std::min(all.min.y, box.min.y);
+        all.max.x = std::max(all.max.x, box.max.x);
+        all.max.y = std::max(all.max.y, box.max.y);
+        any = true;
+      }
+      if (any) *static_cast<tagPAN_Rect*>(p) = all;
+      return any ? 1 : 0;
+    }
+    case MRK_CTLM_GETENTITYKIND: {
+      LoadPlugInFolders();
+      if (w == 0) return PlugInCount();
+      PlugIn* plugin = PlugInOfKind(int(w));
+      if (!plugin || !p) return 0;
+      auto* info = static_cast<MRK_EntityKindInfo*>(p);
+      plugin->whoIAm(info);
+      info->nKind = int32_t(w);
+      return 1;
+    }
+    case MRK_CTLM_GETVIEWRECT:
+      if (!p) return 0;
+      *static_cast<tagPAN_Rect*>(p) = VisibleRect();
+      return 1;
+    case MRK_CTLM_ENUMENTITIES: return Enumerate(w, static_cast<MRK_CtlEnum*>(p));
+    case MRK_CTLM_ISMARKUPFILE: return p && IsMarkupFile(static_cast<const char*>(p)) ? 1 : 0;
+    case MRK_CTLM_GETENTITY: {
+      auto* rec = static_cast<MRK_CtlEntity*>(p);
+      if (!rec) return 0;
+      int where = -1;
+      Entity* e = Find(rec->nId, &where);
+      if (!e) return 0;
+      FillRecord(*e, where, *rec);
+      return 1;
+    }
+    case MRK_CTLM_NEWMARKUP:
+      MakeMarkup();
+      if (active_ < 0) active_ = 0;
+      return 1;
+    case MRK_CTLM_CLOSE:
+      markups_.clear();
+      active_ = -1;
+      selection_.clear();
+      creating_.reset();
+      return 1;
+    case MRK_CTLM_LOADMARKUP: return p ? Load(w, static_cast<const char*>(p)) : 0;
+    case MRK_CTLM_REDO:
+      if (!m) return 0;
+      if (w == 1) return m->redo.empty() ? 0 : 1;
+      return Undo(*m, true);
+    case MRK_CTLM_DELETEALL: {
+      if (!m || m->locked) return 0;
+      if (m->entities.empty()) return 1;
+      PushUndo(*m);
+      std::vector<int32_t> deleted;
+      for (const auto& e : m->entities) deleted.push_back(e->rec.nId);
+      m->entities.clear();
+      selection_.clear();
+      Changed(*m);
+      NotifyChanges({}, deleted);
+      return 1;
+    }
+    case MRK_CTLM_DRAW: {
+      auto* draw = static_cast<MRK_CtlDraw*>(p);
+      if (!draw || !draw->hDC) return 0;
+      Paint(draw->hDC, draw->drawing, draw->device, true);
+      return 1;
+    }
+    case MRK_CTLM_SAVEMARKUP: return p ? Save(static_cast<const char*>(p)) : 0;
+    case MRK_CTLM_SETATTRIBUTE: return SetAttribute(w, l);
+    case MRK_CTLM_SETPROPERTY: return SetProperty(w, l);
+    case MRK_CTLM_SETMODE:
+      if (int(w) != MRK_MODE_CREATE) creating_.reset();
+      mode_ = int(w);
+      return 1;
+    case MRK_CTLM_SETACTIVEMARKUP:
+      if (w >= markups_.size()) return 0;
+      if (active_ != int(w)) selection_.clear();
+      active_ = int(w);
+      ::InvalidateRect(window_, nullptr, TRUE);
+      return 1;
+    case MRK_CTLM_SETEXTENTS:
+      if (!p) return 0;
+      extents_ = *static_cast<tagPAN_Rect*>(p);
+      hasExtents_ = true;
+      return 1;
+    case MRK_CTLM_SETTOOLKIND:
+      toolKind_ = int(w);
+      creating_.reset();
+      return 1;
+    case MRK_CTLM_SETBACKGROUND:
+      background_ = COLORREF(l);
+      return 1;
+    case MRK_CTLM_SETLAYER: {
+      if (!m || !p || w == 0) return 0;
+      PushUndo(*m);
+      auto* in = static_cast<const MRK_CtlLayer*>(p);
+      m->layers.assign(in, in + w);
+      for (size_t i = 0; i < m->layers.size(); ++i) {
+        m->layers[i].nNumber = int32_t(i);
+        m->layers[i].szName[sizeof m->layers[i].szName - 1] = 0;
+      }
+      Changed(*m);
+      return 1;
+    }
+    case MRK_CTLM_SETPAGE:
+      page_ = int(w);
+      selection_.clear();
+      ::InvalidateRect(window_, nullptr, TRUE);
+      return 1;
+    case MRK_CTLM_HITTEST: return HitTest(static_cast<const tagPAN_Rect*>(p));
+    case MRK_CTLM_SELECTITEM:
+    case MRK_CTLM_DESELECTITEM: {
+      auto* item = static_cast<const int32_t*>(p);  // item kind, ?, entity id, selected flag
+      if (!item || item[0] != 1 || !Find(item[2])) return 0;
+      if (message == MRK_CTLM_SELECTITEM) selection_.insert(item[2]);
+      else selection_.erase(item[2]);
+      ::InvalidateRect(window_, nullptr, TRUE);
+      return 1;
+    }
+    case MRK_CTLM_SETVIEWRECT:
+      if (!p) return 0;
+      viewRect_ = *static_cast<tagPAN_Rect*>(p);
+      hasViewRect_ = true;
+      ::InvalidateRect(window_, nullptr, TRUE);
+      return 1;
+    case MRK_CTLM_UNDO:
+      if (!m) return 0;
+      if (w == 1) return m->undo.empty() ? 0 : 1;
+      return Undo(*m, false);
+    case MRK_CTLM_SETENTITY: {
+      auto* rec = static_cast<MRK_CtlEntity*>(p);
+      if (!rec) return 0;
+      int where = -1;
+      Entity* e = Find(rec->nId, &where);
+      if (!e || w != 1 || markups_[where]->locked) {
+        ReleaseRecord(*rec);
+        return e ? 1 : 0;
+      }
+      PushUndo(*markups_[where]);
+      e = Find(rec->nId, &where);  // the snapshot copied, the entity stays
+      ReleaseRecord(e->rec);
+      e->rec = *rec;
+      e->rec.hWnd = window_;
+      e->rec.nMarkup = where;
+      if (IsPlugInKind(e->rec.nKind))
+        if (PlugIn* plugin = PlugInOfKind(e->rec.nKind)) e->rec.plugin.pszFile = plugin->fileName.c_str();
+      std::memset(rec, 0, sizeof *rec);
+      rec->nId = e->rec.nId;
+      Changed(*markups_[where]);
+      return 1;
+    }
+    case MRK_CTLM_MARKUPTOCLIENT:
+      if (!p) return 0;
+      ToClient(*static_cast<tagPAN_Point*>(p));
+      return 1;
+    case MRK_CTLM_GETROTATION:
+      if (!p || w > 1) return 0;
+      *static_cast<double*>(p) = rotation_[w];
+      return 1;
+    case MRK_CTLM_SETROTATION:
+      if (!p || w > 1) return 0;
+      rotation_[w] = *static_cast<const double*>(p);
+      ::InvalidateRect(window_, nullptr, TRUE);
+      return 1;
+    case MRK_CTLM_GETMIRROR:
+      if (!p || w > 1) return 0;
+      *static_cast<int32_t*>(p) = mirror_[w];
+      return 1;
+    case MRK_CTLM_SETMIRROR:
+      if (w > 1 || l < 0 || l > 3) return 0;
+      mirror_[w] = int(l);
+      ::InvalidateRect(window_, nullptr, TRUE);
+      return 1;
+    case MRK_CTLM_PRINTNOTES: {
+      auto* print = static_cast<MRK_CtlNotePrint*>(p);
+      return print && print->nNotes > 0 ? BeginNotePrint(print) : 0;
+    }
+    case MRK_CTLM_BEGINNOTEPRINT: return BeginNotePrint(static_cast<MRK_CtlNotePrint*>(p));
+    case MRK_CTLM_PRINTNOTEPAGE: return PrintNotePage(static_cast<const MRK_CtlNotePage*>(p));
+    case MRK_CTLM_ENDNOTEPRINT:
+      notePrint_.clear();
+      inNotePrint_ = false;
+      return 1;
+    case MRK_CTLM_COPY: {
+      if (!m || selection_.empty()) return 0;
+      Clipboard().clear();
+      for (const auto& e : m->entities)
+        if (selection_.count(e->rec.nId)) Clipboard().push_back(e->Clone());
+      return LRESULT(Clipboard().size());
+    }
+    case MRK_CTLM_PASTE: {
+      if (!m || m->locked || Clipboard().empty()) return 0;
+      PushUndo(*m);
+      std::vector<int32_t> added;
+      selection_.clear();
+      for (const auto& source : Clipboard()) {
+        auto e = source->Clone();
+        AssignIds(*e);
+        e->rec.nPage = page_;
+        e->rec.nMarkup = active_;
+        if (e->rec.nLayer >= (int)m->layers.size()) e->rec.nLayer = layer_;
+        added.push_back(e->rec.nId);
+        selection_.insert(e->rec.nId);
+        m->entities.push_back(std::move(e));
+      }
+      Changed(*m);
+      for (int32_t id : added) Notify(MRK_CTLN_ENTITYADDED, 0, id);
+      NotifyChanges(added, {});
+      return LRESULT(added.size());
+    }
+    case MRK_CTLM_SETTRANSFORM:
+      if (!p) return 0;
+      std::memcpy(transform_, p, sizeof transform_);
+      return 1;
+    case MRK_CTLM_ADDPOINT:
+    case MRK_CTLM_ADDLASTPOINT: {
+      if (!p || !m || mode_ != MRK_MODE_CREATE || toolKind_ <= 0) return 0;
+      const auto& point = *static_cast<const tagPAN_Point*>(p);
+      if (!creating_) {
+        creating_ = std::make_unique<Entity>();
+        MRK_CtlEntity& r = creating_->rec;
+        r.nKind = toolKind_;
+        r.crColor = color_;
+        r.crFill = fillColor_;
+        if (fillColor_ != -1) r.dwFlags |= MRK_EF_FILLVALID;
+        r.nFillType = fillType_;
+        r.nLineStyle = lineStyle_;
+        r.dLineWidth = lineWidth_;
+        r.font = font_;
+        r.nLayer = layer_;
+        r.textPos = point;
+      }
+      auto points = PointsOf(creating_->rec);
+      points.push_back(point);
+      SetPoints(creating_->rec, points);
+      if (message == MRK_CTLM_ADDLASTPOINT) FinishCreation();
+      return 1;
+    }
+    case MRK_CTLM_GETUSERDATA: return UserDataOf(static_cast<MRK_CtlEntity*>(p));
+    case MRK_CTLM_GROUP: return Group(int(w), static_cast<const int32_t*>(p));
+    case MRK_CTLM_UNGROUP: return Ungroup(int(w), static_cast<const int32_t*>(p));
+  }
+  return 0;
+}
+
+int Control::Query(WPARAM scope, MRK_CtlQuery* q) {
+  if (!q) return 0;
+  Markup* m = Active();
+  std::vector<int32_t> ids;
+  auto wanted = [&](const Entity& e) { return q->nKind == 0 || e.rec.nKind == q->nKind; };
+  if (scope == MRK_SCOPE_MARKUP && m) {
+    for (const auto& e : m->entities)
+      if (wanted(*e)) ids.push_back(e->rec.nId);
+  } else if (scope == MRK_SCOPE_SELECTION && m) {
+    for (const auto& e : m->entities)
+      if (selection_.count(e->rec.nId) && wanted(*e)) ids.push_back(e->rec.nId);
+  } else if (scope == MRK_SCOPE_MEMBERS) {
+    if (Entity* owner = Find(q->nId))
+      for (const auto& e : owner->members)
+        if (wanted(*e)) ids.push_back(e->rec.nId);
+  }
+  if (q->pIds && q->nCapacity > 0) {
+    size_t n = std::min<size_t>(ids.size(), size_t(q->nCapacity));
+    std::copy(ids.begin(), ids.begin() + long(n), q->pIds);
+  }
+  return int(ids.size());
+}
+
+int Control::Enumerate(WPARAM scope, MRK_CtlEnum* request) {
+  if (!request || !request->pfnCallback) return 0;
+  Markup* m = Active();
+  std::vector<int32_t> ids;
+  if ((scope == MRK_SCOPE_MARKUP || scope == MRK_SCOPE_LOADED || scope == MRK_SCOPE_SELECTION) && m) {
+    for (const auto& e : m->entities)
+      if ((request->nKind == 0 || e->rec.nKind == request->nKind) &&
+          (scope != MRK_SCOPE_SELECTION || selection_.count(e->rec.nId)))
+        ids.push_back(e->rec.nId);
+  } else if (scope == MRK_SCOPE_MEMBERS) {
+    if (Entity* owner = Find(request->nId))
+      for (const auto& e : owner->members)
+        if (request->nKind == 0 || e->rec.nKind == request->nKind) ids.push_back(e->rec.nId);
+  }
+  int visited = 0;
+  std::vector<int32_t> removed;
+  bool undoPushed = false;
+  for (int32_t id : ids) {
+    int where = -1;
+    Entity* e = Find(id, &where);  // the callback may have changed the markup
+    if (!e) continue;
+    MRK_CtlEntity copy{};
+    FillRecord(*e, where, copy);
+    int answer = request->pfnCallback(&copy, request->pContext);
+    ++visited;
+    e = Find(id, &where);
+    if (e && (answer == MRK_ENUM_CHANGED || answer == MRK_ENUM_HIDDENCHANGED)) {
+      // Hidden flags are display state: they change nothing worth undoing.
+      if (answer == MRK_ENUM_CHANGED && !undoPushed) {
+        PushUndo(*markups_[where]);
+        undoPushed = true;
+        e = Find(id, &where);
+      }
+      ReleaseRecord(e->rec);
+      e->rec = copy;
+      e->rec.nId = id;
+      e->rec.hWnd = window_;
+      if (answer == MRK_ENUM_CHANGED) markups_[where]->modified = 1;
+    } else if (e && answer == MRK_ENUM_REMOVE) {
+      ReleaseRecord(copy);
+      if (!undoPushed) {
+        PushUndo(*markups_[where]);
+        undoPushed = true;
+      }
+      auto gone = TakeFrom(markups_[where]->entities, id);
+      selection_.erase(id);
+      markups_[where]->modified = 1;
+      removed.push_back(id);
+    } else {
+      ReleaseRecord(copy);
+    }
+  }
+  if (!removed.empty()) NotifyChanges({}, removed);
+  ::InvalidateRect(window_, nullptr, TRUE);
+  return visited;
+}
+
+int Control::GetAttribute(WPARAM item, LPARAM l) {
+  void* p = reinterpret_cast<void*>(l);
+  if (!p) return 0;
+  auto put = [&](int32_t v) {
+    *static_cast<int32_t*>(p) = v;
+    return 1;
+  };
+  switch (item) {
+    case MRK_ATTR_FONT: *static_cast<MRK_CtlFont*>(p) = font_; return 1;
+    case MRK_ATTR_FILLTYPE: return put(fillType_);
+    case MRK_ATTR_COLOR: return put(color_);
+    case MRK_ATTR_FILLCOLOR: return put(fillColor_);
+    case MRK_ATTR_LAYER: return put(layer_);
+    case MRK_ATTR_LINESTYLE: return put(lineStyle_);
+    case MRK_ATTR_LINEWIDTH: *static_cast<double*>(p) = lineWidth_; return 1;
+    case MRK_ATTR_ARROWEND: return put(arrowEnd_);
+    case MRK_ATTR_ARROWSTART: return put(arrowStart_);
+    case MRK_ATTR_ATTACHMODE: return put(attachMode_);
+    case MRK_ATTR_CLOUDSTYLE: *static_cast<MRK_CtlCloudStyle*>(p) = cloud_; return 1;
+    case MRK_ATTR_USERDATA: {
+      Markup* m = Active();
+      auto* rec = static_cast<MRK_UserDataRecord*>(p);
+      rec->szVersionTag[sizeof rec->szVersionTag - 1] = 0;
+      rec->szSetName[sizeof rec->szSetName - 1] = 0;
+      rec->nSize = 0;
+      rec->pPayload = nullptr;
+      if (!m) return 0;
+      auto it = m->userData.find({rec->szVersionTag, rec->szSetName});
+      if (it == m->userData.end() || it->second.empty()) return 1;
+      rec->pPayload = MrkAlloc(it->second.size());
+      if (!rec->pPayload) return 0;
+      std::memcpy(rec->pPayload, it->second.data(), it->second.size());
+      rec->nSize = int32_t(it->second.size());
+      return 1;
+    }
+    case MRK_ATTR_TEXTBOX: return put(textBox_);
+    case MRK_ATTR_LEADERALIGN: return put(leaderAlign_);
+  }
+  return 0;
+}
+
+int Control::SetAttribute(WPARAM item, LPARAM l) {
+  const void* p = reinterpret_cast<const void*>(l);
+  switch (item) {
+    case MRK_ATTR_FONT:
+      if (!p) return 0;
+      font_ = *static_cast<const MRK_CtlFont*>(p);
+      font_.lf.lfFaceName[sizeof font_.lf.lfFaceName - 1] = 0;
+      return 1;
+    case MRK_ATTR_FILLTYPE: fillType_ = int32_t(l); return 1;
+    case MRK_ATTR_COLOR: color_ = int32_t(l); return 1;
+    case MRK_ATTR_FILLCOLOR: fillColor_ = int32_t(l); return 1;
+    case MRK_ATTR_LAYER: {
+      Markup* m = Active();
+      if (m && (l < 0 || l >= (LPARAM)m->layers.size())) return 0;
+      layer_ = int32_t(l);
+      return 1;
+    }
+    case MRK_ATTR_LINESTYLE: lineStyle_ = int32_t(l); return 1;
+    case MRK_ATTR_LINEWIDTH:
+      if (!p) return 0;
+      lineWidth_ = *static_cast<const double*>(p);
+      return 1;
+    case MRK_ATTR_ARROWEND: arrowEnd_ = l ? 1 : 0; return 1;
+    case MRK_ATTR_ARROWSTART: arrowStart_ = l ? 1 : 0; return 1;
+    case MRK_ATTR_ATTACHMODE: {
+      int32_t previous = attachMode_;
+      attachMode_ = int32_t(l);
+      if (previous != attachMode_) Notify(MRK_CTLN_ATTACHMODE, 0, previous);
+      return 1;
+    }
+    case MRK_ATTR_CLOUDSTYLE:
+      if (!p) return 0;
+      cloud_ = *static_cast<const MRK_CtlCloudStyle*>(p);
+      return 1;
+    case MRK_ATTR_USERDATA: {
+      Markup* m = Active();
+      auto* rec = static_cast<const MRK_UserDataRecord*>(p);
+      if (!m || !rec || rec->nSize < 0 || (rec->nSize > 0 && !rec->pPayload)) return 0;
+      std::string tag(rec->szVersionTag, strnlen(rec->szVersionTag, sizeof rec->szVersionTag));
+      std::string name(rec->szSetName, strnlen(rec->szSetName, sizeof rec->szSetName));
+      if (rec->nSize == 0) m->userData.erase({tag, name});
+      else {
+        auto* bytes = static_cast<const unsigned char*>(rec->pPayload);
+        m->userData[{tag, name}].assign(bytes, bytes + rec->nSize);
+      }
+      m->modified = 1;
+      return 1;
+    }
+    case MRK_ATTR_TEXTBOX: textBox_ = l ? 1 : 0; return 1;
+    case MRK_ATTR_LEADERALIGN: leaderAlign_ = int32_t(l); return 1;
+  }
+  return 0;
+}
+
+int Control::GetProperty(WPARAM prop, LPARAM l) {
+  void* p = reinterpret_cast<void*>(l);
+  if (!p) return 0;
+  Markup* m = Active();
+  switch (prop) {
+    case MRK_PROP_DRAWINGFRAME: *static_cast<MRK_CtlDrawingFrame*>(p) = frame_; return 1;
+    case MRK_PROP_INFORMATION:
+      if (!m) return 0;
+      CopyText(static_cast<char*>(p), 1024, m->information);
+      return 1;
+    case MRK_PROP_VISIBLE:
+    case MRK_PROP_LOCKED:
+    case MRK_PROP_MODIFIED:
+      if (!m) return 0;
+      *static_cast<int32_t*>(p) = prop == MRK_PROP_VISIBLE ? m->visible : prop == MRK_PROP_LOCKED ? m->locked : m->modified;
+      return 1;
+    case MRK_PROP_CALIBRATION: std::memcpy(p, calibration_, sizeof calibration_); return 1;
+    case MRK_PROP_ENGINEWINDOW: *static_cast<HWND*>(p) = reinterpret_cast<HWND>(values_[int(prop)]); return 1;
+    case MRK_PROP_PROFILE: CopyText(static_cast<char*>(p), MAX_PATH, profile_); return 1;
+    case MRK_PROP_ARROWSIZE: *static_cast<double*>(p) = arrowSize_; return 1;
+    case MRK_PROP_DMS: *static_cast<void**>(p) = reinterpret_cast<void*>(values_[int(prop)]); return 1;
+  }
+  if (prop == 3 || prop >= MRK_PROP_COUNT || prop == 0) return 0;
+  *static_cast<int32_t*>(p) = int32_t(values_[int(prop)]);
+  return 1;
+}
+
+int Control::SetProperty(WPARAM prop, LPARAM l) {
+  const void* p = reinterpret_cast<const void*>(l);
+  Markup* m = Active();
+  switch (prop) {
+    case MRK_PROP_DRAWINGFRAME:
+      if (!p) return 0;
+      frame_ = *static_cast<const MRK_CtlDrawingFrame*>(p);
+      return 1;
+    case MRK_PROP_INFORMATION:
+      if (!m || !p) return 0;
+      m->information.assign(static_cast<const char*>(p), strnlen(static_cast<const char*>(p), 1023));
+      return 1;
+    case MRK_PROP_VISIBLE:
+      if (!m) return 0;
+      m->visible = l ? 1 : 0;
+      ::InvalidateRect(window_, nullptr, TRUE);
+      return 1;
+    case MRK_PROP_LOCKED:
+      if (!m) return 0;
+      m->locked = p && *static_cast<const int32_t*>(p) ? 1 : 0;
+      return 1;
+    case MRK_PROP_MODIFIED:
+      if (!m) return 0;
+      m->modified = l ? 1 : 0;
+      return 1;
+    case MRK_PROP_CALIBRATION:
+      if (!p) return 0;
+      std::memcpy(calibration_, p, sizeof calibration_);
+      return 1;
+    case MRK_PROP_PROFILE:
+      profile_ = p ? static_cast<const char*>(p) : "";
+      return 1;
+    case MRK_PROP_ARROWSIZE:
+      if (!p) return 0;
+      arrowSize_ = *static_cast<const double*>(p);
+      return 1;
+  }
+  if (prop == 0 || prop == 3 || prop >= MRK_PROP_COUNT) return 0;
+  values_[int(prop)] = l;
+  return 1;
+}
+
+int Control::Load(WPARAM rescale, const char* path) {
+  Markup* m = Active();
+  if (!m) {
+    SetLastFileError("no markup is open to load into");
+    return 0;
+  }
+  MarkupContent content;
+  std::string error;
+  if (!ReadMarkupFile(path, content, error)) {
+    SetLastFileError(error);
+    return 0;
+  }
+  // Rescaling maps the extents the file was saved over onto the current ones.
+  if (rescale == 1 && content.hasExtents && hasExtents_) Rescale(content, extents_);
+  PushUndo(*m);
+  m->entities = std::move(content.entities);
+  for (auto& e : m->entities) AssignIds(*e);
+  for (auto& e : m->entities) e->rec.nMarkup = active_;
+  m->layers = std::move(content.layers);
+  if (m->layers.empty()) m->layers.push_back(MakeLayer(0, ""));
+  m->userData = std::move(content.userData);
+  m->information = std::move(content.information);
+  m->undo.clear();
+  m->redo.clear();
+  m->modified = 0;
+  m->visible = 1;
+  selection_.clear();
+  ::InvalidateRect(window_, nullptr, TRUE);
+  return 1;
+}
+
+int Control::Save(const char* path) {
+  Markup* m = Active();
+  if (!m) {
+    SetLastFileError("no markup is open to save");
+    return 0;
+  }
+  std::string error;
+  if (!WriteMarkupFile(path, *m, hasExtents_ ? &extents_ : nullptr, error)) {
+    SetLastFileError(error);
+    return 0;
+  }
+  m->modified = 0;
+  return 1;
+}
+
+int Control::Undo(Markup& m, bool redo) {
+  auto& from = redo ? m.redo : m.undo;
+  auto& to = redo ? m.undo : m.redo;
+  if (from.empty() || m.locked) return 0;
+  std::vector<int32_t> before, after;
+  for (const auto& e : m.entities) before.push_back(e->rec.nId);
+  Snapshot current;
+  current.entities = std::move(m.entities);
+  current.layers = m.layers;
+  to.push_back(std::move(current));
+  m.entities = std::move(from.back().entities);
+  m.layers = std::move(from.back().layers);
+  from.pop_back();
+  for (const auto& e : m.entities) after.push_back(e->rec.nId);
+  std::vector<int32_t> inserted, deleted;
+  for (int32_t id : after)
+    if (std::find(before.begin(), before.end(), id) == before.end()) inserted.push_back(id);
+  for (int32_t id : before)
+    if (std::find(after.begin(), after.end(), id) == after.end()) deleted.push_back(id);
+  selection_.clear();
+  Changed(m);
+  NotifyChanges(inserted, deleted);
+  return 1;
+}
+
+int Control::HitTest(const tagPAN_Rect* box) {
+  Markup* m = Active();
+  if (!box || !m) return 0;
+  int32_t hit = 0;
+  // The entity drawn last lies on top.
+  for (auto it = m->entities.rbegin(); it != m->entities.rend() && !hit; ++it) {
+    Entity& e = **it;
+    if (e.rec.nPage != page_ || (e.rec.dwFlags & MRK_EF_HIDDEN)) continue;
+    if (e.rec.nLayer >= 0 && e.rec.nLayer < (int)m->layers.size() && !m->layers[e.rec.nLayer].bShown) continue;
+    if (HitEntity(e, *box)) hit = e.rec.nId;
+  }
+  selection_.clear();
+  if (hit) selection_.insert(hit);
+  ::InvalidateRect(window_, nullptr, TRUE);
+  Notify(MRK_CTLN_SELCHANGED, 0, hit);
+  return hit ? 1 : 0;
+}
+
+int Control::Merge(const MRK_CtlMerge* merge) {
+  if (!merge || merge->nSourceMarkup < 0 || merge->nSourceMarkup >= (int)markups_.size() ||
+      merge->nTargetMarkup < 0 || merge->nTargetMarkup >= (int)markups_.size())
+    return 0;
+  Markup& source = *markups_[merge->nSourceMarkup];
+  Markup& target = *markups_[merge->nTargetMarkup];
+  if (merge->nSourceLayer < 0 || merge->nSourceLayer >= (int)source.layers.size() || merge->nTargetLayer < 0)
+    return 0;
+  PushUndo(target);
+  // The target gains layers up to the one named, named as the source layer.
+  while ((int)target.layers.size() <= merge->nTargetLayer)
+    target.layers.push_back(MakeLayer(int(target.layers.size()), source.layers[merge->nSourceLayer].szName));
+  int copied = 0;
+  std::vector<std::unique_ptr<Entity>> copies;
+  for (const auto& e : source.entities)
+    if (e->rec.nLayer == merge->nSourceLayer) copies.push_back(e->Clone());
+  for (auto& e : copies) {
+    AssignIds(*e);
+    e->rec.nLayer = merge->nTargetLayer;
+    e->rec.nMarkup = merge->nTargetMarkup;
+    int32_t id = e->rec.nId;
+    target.entities.push_back(std::move(e));
+    ++copied;
+    Entity* placed = target.entities.back().get();
+    auto merged = std::make_unique<MRK_CtlMerged>();
+    std::memset(merged.get(), 0, sizeof *merged);
+    merged->nSourceMarkup = merge->nSourceMarkup;
+    FillRecord(*placed, merge->nTargetMarkup, merged->entity);
+    Notify(MRK_CTLN_ENTITYMERGED, 0, reinterpret_cast<LPARAM>(merged.get()));
+    // The view may have remapped references in the copy it was shown.
+    if (Entity* again = FindIn(target.entities, id, nullptr, nullptr)) {
+      merged->entity.nId = id;
+      ReleaseRecord(again->rec);
+      again->rec = merged->entity;
+      again->rec.hWnd = window_;
+    } else {
+      ReleaseRecord(merged->entity);
+    }
+  }
+  Changed(target);
+  return copied;
+}
+
+int Control::Group(int n, const int32_t* ids) {
+  Markup* m = Active();
+  if (!m || m->locked || n < 2 || !ids) return 0;
+  for (int i = 0; i < n; ++i) {
+    bool top = false;
+    for (const auto& e : m->entities) top = top || e->rec.nId == ids[i];
+    if (!top) return 0;
+  }
+  PushUndo(*m);
+  auto group = std::make_unique<Entity>();
+  group->rec.nKind = MRK_KIND_GROUP;
+  group->rec.nPage = page_;
+  group->rec.nLayer = layer_;
+  group->rec.crColor = -1;
+  group->rec.tModified = int32_t(std::time(nullptr));
+  for (int i = 0; i < n; ++i)
+    if (auto e = TakeFrom(m->entities, ids[i])) group->members.push_back(std::move(e));
+  group->rec.nId = g_nextId++;
+  group->rec.hWnd = window_;
+  group->rec.nMarkup = active_;
+  int32_t id = group->rec.nId;
+  m->entities.push_back(std::move(group));
+  selection_ = {id};
+  Changed(*m);
+  Notify(MRK_CTLN_ENTITYADDED, 0, id);
+  NotifyChanges({id}, std::vector<int32_t>(ids, ids + n));
+  return id;
+}
+
+int Control::Ungroup(int n, const int32_t* ids) {
+  Markup* m = Active();
+  if (!m || m->locked || n < 1 || !ids) return 0;
+  bool any = false;
+  for (int i = 0; i < n; ++i)
+    for (const auto& e : m->entities) any = any || (e->rec.nId == ids[i] && e->rec.nKind == MRK_KIND_GROUP);
+  if (!any) return 0;
+  PushUndo(*m);
+  std::vector<int32_t> freed, gone;
+  for (int i = 0; i < n; ++i) {
+    for (size_t k = 0; k < m->entities.size(); ++k) {
+      if (m->entities[k]->rec.nId != ids[i] || m->entities[k]->rec.nKind != MRK_KIND_GROUP) continue;
+      auto group = std::move(m->entities[k]);
+      m->entities.erase(m->entities.begin() + long(k));
+      gone.push_back(group->rec.nId);
+      for (auto& member : group->members) {
+        freed.push_back(member->rec.nId);
+        m->entities.push_back(std::move(member));
+      }
+      break;
+    }
+  }
+  selection_ = std::set<int32_t>(freed.begin(), freed.end());
+  Changed(*m);
+  NotifyChanges(freed, gone);
+  return int(freed.size());
+}
+
+int Control::UserDataOf(MRK_CtlEntity* rec) {
+  if (!rec) return 0;
+  Entity* e = Find(rec->nId);
+  if (!e) return 0;
+  for (int i = 0; i < rec->nUserData && rec->pUserData; ++i) {
+    MRK_UserDataRecord& want = rec->pUserData[i];
+    want.nSize = 0;
+    want.pPayload = nullptr;
+    for (int k = 0; k < e->rec.nUserData; ++k) {
+      const MRK_UserDataRecord& have = e->rec.pUserData[k];
+      if (strncmp(have.szVersionTag, want.szVersionTag, sizeof have.szVersionTag) != 0 ||
+          strncmp(have.szSetName, want.szSetName, sizeof have.szSetName) != 0 || have.nSize <= 0)
+        continue;
+      want.pPayload = MrkAlloc(size_t(have.nSize));
+      if (want.pPayload) {
+        std::memcpy(want.pPayload, have.pPayload, size_t(have.nSize));
+        want.nSize = have.nSize;
+      }
+      break;
+    }
+  }
+  return 1;
+}
+
+void Control::FinishCreation() {
+  if (!creating_) return;
+  std::unique_ptr<Entity> e = std::move(creating_);
+  int32_t id = AddRecord(&e->rec, true);
+  if (id) Notify(MRK_CTLN_TOOLDONE, 0, 0);
+  else Notify(MRK_CTLN_TOOLCANCEL, 0, 0);
+}
+
+}  // namespace notelib
+
+using namespace notelib;
+
+BOOL LoadMarkupControl() {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = MarkupWndProc;
+    wc.lpszClassName = kClassName;
+    wc.style = CS_DBLCLKS;
+    if (!::RegisterClassA(&wc)) return FALSE;
+    registered = true;
+  }
+  LoadPlugInFolders();
+  return TRUE;
+}
+
+void FreeMarkupControl() {
+  Clipboard().clear();
+  UnloadPlugIns();
+}
+
+HWND CreateMarkupCtl(HWND parent, int x, int y, int w, int h) {
+  if (!LoadMarkupControl()) return nullptr;
+  DWORD style = parent ? (WS_CHILD | WS_VISIBLE) : WS_POPUP;
+  return ::CreateWindowExA(0, kClassName, "", style, x, y, w, h, parent, nullptr, nullptr, nullptr);
+}
+
+int MrkGetEntityBoundingBox(HWND window, int32_t id, tagPAN_Rect* box) {
+  Control* control = Control::Of(window);
+  if (!control || !box) return 0;
+  Entity* e = control->Find(id);
+  return e && control->EntityBox(*e, *box) ? 1 : 0;
+}

@@ -1,0 +1,158 @@
+// The markup-control window's state: markups (one active), their layers and
+// entities, the current attributes and properties, selection and undo.
+#pragma once
+
+#include <notelib.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace notelib {
+
+// One entity: its record (owning its blocks) and its members (attached notes
+// and links, or the entities of a group).
+struct Entity {
+  MRK_CtlEntity rec{};
+  std::vector<std::unique_ptr<Entity>> members;
+  Entity() = default;
+  Entity(const Entity&) = delete;
+  Entity& operator=(const Entity&) = delete;
+  ~Entity();
+  std::unique_ptr<Entity> Clone() const;
+};
+
+// A markup's own user data: one payload per (version tag, set name).
+using UserDataMap = std::map<std::pair<std::string, std::string>, std::vector<unsigned char>>;
+
+struct Snapshot {
+  std::vector<std::unique_ptr<Entity>> entities;
+  std::vector<MRK_CtlLayer> layers;
+};
+
+struct Markup {
+  std::vector<std::unique_ptr<Entity>> entities;  // top level, in drawing order
+  std::vector<MRK_CtlLayer> layers;
+  UserDataMap userData;
+  std::string information;
+  int visible = 1;
+  int locked = 0;
+  int modified = 0;
+  std::vector<Snapshot> undo, redo;
+};
+
+// What a markup file holds, read whole before anything changes.
+struct MarkupContent {
+  std::vector<std::unique_ptr<Entity>> entities;
+  std::vector<MRK_CtlLayer> layers;
+  UserDataMap userData;
+  std::string information;
+  bool hasExtents = false;
+  tagPAN_Rect extents{};  // the drawing extents the markup was saved over
+};
+
+// Markup files: 0 and a message on failure.
+bool WriteMarkupFile(const std::string& path, const Markup& markup, const tagPAN_Rect* extents, std::string& error);
+bool ReadMarkupFile(const std::string& path, MarkupContent& content, std::string& error);
+bool IsMarkupFile(const std::string& path);
+// The version this build writes and the newest it reads.
+constexpr uint32_t kFileVersion = 1;
+// The message of the last failed load or save of this thread.
+const std::string& LastFileError();
+void SetLastFileError(const std::string& text);
+
+class Control {
+ public:
+  Control(HWND window, HWND parent);
+  ~Control();
+  LRESULT Request(UINT message, WPARAM w, LPARAM l);
+  LRESULT Handle(UINT message, WPARAM w, LPARAM l);  // window messages other than requests
+  static Control* Of(HWND window);
+
+  // Drawing (draw.cpp).
+  void Paint(HDC dc, const tagPAN_Rect& drawing, const RECT& device, bool printing);
+  bool EntityBox(const Entity& e, tagPAN_Rect& box) const;
+  bool HitEntity(Entity& e, const tagPAN_Rect& box) const;
+
+  Markup* Active() { return active_ >= 0 && active_ < (int)markups_.size() ? markups_[active_].get() : nullptr; }
+  Entity* Find(int32_t id, int* markupIndex = nullptr, Entity** parent = nullptr);
+
+  HWND window_;
+  HWND parent_;
+  std::vector<std::unique_ptr<Markup>> markups_;
+  int active_ = -1;
+  int page_ = 0;
+  int mode_ = MRK_MODE_IDLE;
+  int toolKind_ = 0;
+  int32_t nextId_ = 1;
+  std::set<int32_t> selection_;
+  // Current drawing attributes.
+  MRK_CtlFont font_{};
+  int32_t fillType_ = 0, color_ = 0x0000FF, fillColor_ = -1, layer_ = 0, lineStyle_ = 0;
+  double lineWidth_ = -1.0;
+  int32_t arrowEnd_ = 0, arrowStart_ = 0, attachMode_ = 0, textBox_ = 1, leaderAlign_ = 0;
+  MRK_CtlCloudStyle cloud_{};
+  // Properties of the control.
+  MRK_CtlDrawingFrame frame_{};
+  double calibration_[3] = {1, 1, 1};
+  double arrowSize_ = 10;
+  std::string profile_;
+  std::map<int, LPARAM> values_;  // plain int-valued properties
+  // View.
+  tagPAN_Rect extents_{};
+  bool hasExtents_ = false;
+  tagPAN_Rect viewRect_{};
+  bool hasViewRect_ = false;
+  COLORREF background_ = 0xFFFFFF;
+  double rotation_[2] = {0, 0};
+  int mirror_[2] = {0, 0};
+  unsigned char transform_[136] = {};
+  // Interactive creation and editing.
+  std::unique_ptr<Entity> creating_;
+  bool dragging_ = false;
+  tagPAN_Point dragFrom_{};
+  std::vector<tagPAN_Point> measured_;
+  // Note printing.
+  std::vector<int32_t> notePrint_;
+  int notesPerPage_ = 1;
+  bool inNotePrint_ = false;
+
+  // Coordinates between drawing and client pixels.
+  tagPAN_Rect VisibleRect() const;
+  void ToClient(tagPAN_Point& p) const;
+  void ToDrawing(tagPAN_Point& p) const;
+
+ private:
+  Markup* MakeMarkup();
+  void Notify(UINT code, WPARAM w, LPARAM l);
+  void PushUndo(Markup& m);
+  void Changed(Markup& m);
+  void NotifyChanges(const std::vector<int32_t>& inserted, const std::vector<int32_t>& deleted);
+  int32_t AddRecord(MRK_CtlEntity* rec, bool notify);
+  void AssignIds(Entity& e);
+  void FillRecord(const Entity& e, int markup, MRK_CtlEntity& out);
+  int Query(WPARAM scope, MRK_CtlQuery* q);
+  int Enumerate(WPARAM scope, MRK_CtlEnum* e);
+  int GetAttribute(WPARAM item, LPARAM l);
+  int SetAttribute(WPARAM item, LPARAM l);
+  int GetProperty(WPARAM prop, LPARAM l);
+  int SetProperty(WPARAM prop, LPARAM l);
+  int Load(WPARAM rescale, const char* path);
+  int Save(const char* path);
+  int Undo(Markup& m, bool redo);
+  int HitTest(const tagPAN_Rect* box);
+  int Merge(const MRK_CtlMerge* merge);
+  int Group(int n, const int32_t* ids);
+  int Ungroup(int n, const int32_t* ids);
+  int UserDataOf(MRK_CtlEntity* rec);
+  int BeginNotePrint(MRK_CtlNotePrint* print);
+  int PrintNotePage(const MRK_CtlNotePage* page);
+  void Mouse(UINT message, int x, int y);
+  void Translate(Entity& e, const tagPAN_Point& delta);
+  void TakeFromMarkup(Markup& m, int32_t id);
+  void FinishCreation();
+};
+
+}  // namespace notelib

@@ -1,0 +1,716 @@
+// Drawing markups through GDI, hit testing, extents, the window's own paint
+// and mouse handling, note printing, and the drawing helpers of plug-ins.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "control.h"
+#include "plugins.h"
+#include "records.h"
+
+namespace notelib {
+
+namespace {
+
+// Drawing coordinates to device pixels for one paint.
+struct Mapping {
+  tagPAN_Rect drawing{};
+  RECT device{};
+  double sx = 1, sy = 1;
+  Mapping() = default;
+  Mapping(const tagPAN_Rect& d, const RECT& dev) : drawing(d), device(dev) {
+    double w = d.max.x - d.min.x, h = d.max.y - d.min.y;
+    sx = w != 0 ? (dev.right - dev.left) / w : 1;
+    sy = h != 0 ? (dev.bottom - dev.top) / h : 1;
+  }
+  POINT Map(const tagPAN_Point& p) const {
+    return POINT{LONG(std::lround(device.left + (p.x - drawing.min.x) * sx)),
+                 LONG(std::lround(device.top + (drawing.max.y - p.y) * sy))};
+  }
+  double Scale() const { return std::sqrt(std::fabs(sx * sy)); }
+};
+
+// The paint in progress on this thread: plug-ins draw through it.
+struct PaintState {
+  Control* control = nullptr;
+  Mapping map;
+  bool printing = false;
+};
+thread_local PaintState* g_paint = nullptr;
+
+COLORREF EntityColor(const Control& c, const Markup& m, const MRK_CtlEntity& r) {
+  (void)c;
+  if (r.crColor == -1 && r.nLayer >= 0 && r.nLayer < (int)m.layers.size()) return COLORREF(m.layers[r.nLayer].crColor);
+  return COLORREF(r.crColor == -1 ? 0 : r.crColor);
+}
+
+int PenWidth(const MRK_CtlEntity& r, const Mapping& map) {
+  if (r.dLineWidth < 0) return std::max(1, int(std::lround(-r.dLineWidth)));
+  if (r.dLineWidth == 0) return 1;
+  return std::max(1, int(std::lround(r.dLineWidth * map.Scale())));
+}
+
+int PenStyle(int lineStyle) {
+  switch (lineStyle) {
+    case 1: return PS_DASH;
+    case 2: return PS_DOT;
+    case 3: return PS_DASHDOT;
+    case 4: return PS_DASHDOTDOT;
+    default: return PS_SOLID;
+  }
+}
+
+void Arrow(HDC dc, POINT tip, POINT from, int size) {
+  double dx = tip.x - from.x, dy = tip.y - from.y, len = std::hypot(dx, dy);
+  if (len < 1e-9) return;
+  dx /= len;
+  dy /= len;
+  POINT head[3] = {tip,
+                   {LONG(tip.x - size * dx + size * 0.4 * dy), LONG(tip.y - size * dy - size * 0.4 * dx)},
+                   {LONG(tip.x - size * dx - size * 0.4 * dy), LONG(tip.y - size * dy + size * 0.4 * dx)}};
+  ::Polygon(dc, head, 3);
+}
+
+std::vector<POINT> Mapped(const Mapping& map, const std::vector<tagPAN_Point>& points) {
+  std::vector<POINT> out;
+  for (const auto& p : points) out.push_back(map.Map(p));
+  return out;
+}
+
+// The two corners of a two-point entity as a device rectangle.
+RECT DeviceBox(const Mapping& map, const std::vector<tagPAN_Point>& pts) {
+  POINT a = map.Map(pts[0]), b = map.Map(pts.size() > 1 ? pts[1] : pts[0]);
+  return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+HFONT MakeFont(HDC dc, const MRK_CtlFont& font) {
+  LOGFONTA lf = font.lf;
+  int points = lf.lfHeight > 0 ? lf.lfHeight : (lf.lfHeight < 0 ? -lf.lfHeight : 12);
+  lf.lfHeight = -std::max(1, (points * ::GetDeviceCaps(dc, LOGPIXELSY) + 36) / 72);
+  if (lf.lfItalic) lf.lfItalic = 1;
+  if (!lf.lfFaceName[0]) std::strcpy(lf.lfFaceName, "Arial");
+  return ::CreateFontIndirectA(&lf);
+}
+
+void DrawText(HDC dc, POINT at, const char* text, const MRK_CtlFont& font, COLORREF colour) {
+  if (!text || !*text) return;
+  HFONT f = MakeFont(dc, font);
+  HGDIOBJ old = ::SelectObject(dc, f);
+  ::SetTextColor(dc, colour);
+  ::SetBkMode(dc, TRANSPARENT);
+  int lineHeight = 0;
+  TEXTMETRICA tm{};
+  if (::GetTextMetricsA(dc, &tm)) lineHeight = tm.tmHeight;
+  std::string all = text;
+  size_t start = 0;
+  int y = at.y;
+  while (start <= all.size()) {
+    size_t end = all.find('\n', start);
+    if (end == std::string::npos) end = all.size();
+    std::string line = all.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ::TextOutA(dc, at.x, y, line.c_str(), int(line.size()));
+    y += lineHeight ? lineHeight : 14;
+    start = end + 1;
+  }
+  ::SelectObject(dc, old);
+  ::DeleteObject(f);
+}
+
+void DrawOne(Control& c, const Markup& m, Entity& e, HDC dc, const Mapping& map, bool selected) {
+  MRK_CtlEntity& r = e.rec;
+  COLORREF colour = EntityColor(c, m, r);
+  std::vector<tagPAN_Point> pts = PointsOf(r);
+  HPEN pen = ::CreatePen(PenStyle(r.nLineStyle), PenWidth(r, map), colour);
+  bool filled = (r.dwFlags & MRK_EF_FILLVALID) && r.crFill != -1;
+  COLORREF fillColour = r.crFill == -3 ? colour : COLORREF(r.crFill);
+  HBRUSH brush = filled ? ::CreateSolidBrush(fillColour) : nullptr;
+  HGDIOBJ oldPen = ::SelectObject(dc, pen);
+  HGDIOBJ oldBrush = ::SelectObject(dc, brush ? (HGDIOBJ)brush : ::GetStockObject(NULL_BRUSH));
+  const int arrow = std::max(6, int(c.arrowSize_));
+  switch (r.nKind) {
+    case MRK_KIND_LINE:
+    case MRK_KIND_POLYLINE:
+    case MRK_KIND_LEADER: {
+      if (pts.size() < 2) break;
+      auto dev = Mapped(map, pts);
+      ::Polyline(dc, dev.data(), int(dev.size()));
+      HBRUSH head = ::CreateSolidBrush(colour);
+      HGDIOBJ was = ::SelectObject(dc, head);
+      if (r.nArrowStart || r.nKind == MRK_KIND_LEADER) Arrow(dc, dev[0], dev[1], arrow);
+      if (r.nArrowEnd) Arrow(dc, dev.back(), dev[dev.size() - 2], arrow);
+      ::SelectObject(dc, was);
+      ::DeleteObject(head);
+      if (r.nKind == MRK_KIND_LEADER) DrawText(dc, dev.back(), r.pszText, r.font, colour);
+      break;
+    }
+    case MRK_KIND_RECTANGLE:
+    case MRK_KIND_ELLIPSE: {
+      if (pts.size() < 2) break;
+      RECT box = DeviceBox(map, pts);
+      if (r.nKind == MRK_KIND_RECTANGLE) ::Rectangle(dc, box.left, box.top, box.right + 1, box.bottom + 1);
+      else ::Ellipse(dc, box.left, box.top, box.right + 1, box.bottom + 1);
+      break;
+    }
+    case MRK_KIND_ARC: {
+      // Centre, start point and end point, counter-clockwise.
+      if (pts.size() < 3) break;
+      double radius = MrkDistance(&pts[0], &pts[1]);
+      tagPAN_Point lo{pts[0].x - radius, pts[0].y - radius, 0}, hi{pts[0].x + radius, pts[0].y + radius, 0};
+      POINT a = map.Map(lo), b = map.Map(hi), s = map.Map(pts[1]), t = map.Map(pts[2]);
+      ::Arc(dc, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), s.x, s.y, t.x, t.y);
+      break;
+    }
+    case MRK_KIND_TEXT: DrawText(dc, map.Map(r.textPos), r.pszText, r.font, colour); break;
+    case MRK_KIND_NOTE: {
+      POINT at = map.Map(r.textPos);
+      HBRUSH paper = ::CreateSolidBrush(RGB(255, 255, 160));
+      HGDIOBJ was = ::SelectObject(dc, paper);
+      ::Rectangle(dc, at.x, at.y, at.x + 14, at.y + 16);
+      ::SelectObject(dc, was);
+      ::DeleteObject(paper);
+      break;
+    }
+    case MRK_KIND_HIGHLIGHT: {
+      if (pts.size() < 2) break;
+      RECT box = DeviceBox(map, pts);
+      HBRUSH marker = ::CreateSolidBrush(filled ? fillColour : RGB(255, 255, 0));
+      HGDIOBJ was = ::SelectObject(dc, marker);
+      HGDIOBJ nopen = ::SelectObject(dc, ::GetStockObject(NULL_PEN));
+      int rop = ::SetROP2(dc, R2_MASKPEN);  // the drawing shows through
+      ::Rectangle(dc, box.left, box.top, box.right + 1, box.bottom + 1);
+      ::SetROP2(dc, rop);
+      ::SelectObject(dc, nopen);
+      ::SelectObject(dc, was);
+      ::DeleteObject(marker);
+      break;
+    }
+    case MRK_KIND_STAMP: {
+      if (pts.size() < 2) break;
+      RECT box = DeviceBox(map, pts);
+      ::Rectangle(dc, box.left, box.top, box.right + 1, box.bottom + 1);
+      ::Rectangle(dc, box.left + 3, box.top + 3, box.right - 2, box.bottom - 2);
+      DrawText(dc, POINT{box.left + 6, box.top + 6}, r.pszText, r.font, colour);
+      break;
+    }
+    case MRK_KIND_SYMBOL: {
+      // A symbol's outline: its points as closed strokes in the box of the
+      // first two points; without more points a framed cross.
+      if (pts.size() < 2) break;
+      RECT box = DeviceBox(map, pts);
+      if (pts.size() > 2) {
+        auto dev = Mapped(map, std::vector<tagPAN_Point>(pts.begin() + 2, pts.end()));
+        ::Polygon(dc, dev.data(), int(dev.size()));
+      } else {
+        ::Rectangle(dc, box.left, box.top, box.right + 1, box.bottom + 1);
+        ::MoveToEx(dc, box.left, box.top, nullptr);
+        ::LineTo(dc, box.right, box.bottom);
+        ::MoveToEx(dc, box.right, box.top, nullptr);
+        ::LineTo(dc, box.left, box.bottom);
+      }
+      break;
+    }
+    case MRK_KIND_GROUP: break;
+    default:
+      if (IsPlugInKind(r.nKind) && r.plugin.pData) {
+        if (PlugIn* plugin = PlugInOfKind(r.nKind)) {
+          MRK_DrawContext context{};
+          context.hDC = dc;
+          context.nFlags = 0;
+          context.drawing = map.drawing;
+          context.device = map.device;
+          plugin->draw(&context, &r);
+        }
+      }
+      break;
+  }
+  ::SelectObject(dc, oldBrush);
+  ::SelectObject(dc, oldPen);
+  ::DeleteObject(pen);
+  if (brush) ::DeleteObject(brush);
+  if (selected) {
+    tagPAN_Rect box;
+    if (c.EntityBox(e, box)) {
+      POINT a = map.Map(box.min), b = map.Map(box.max);
+      HPEN dash = ::CreatePen(PS_DOT, 1, RGB(0, 0, 255));
+      HGDIOBJ was = ::SelectObject(dc, dash);
+      HGDIOBJ nob = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+      ::Rectangle(dc, std::min(a.x, b.x) - 3, std::min(a.y, b.y) - 3, std::max(a.x, b.x) + 4, std::max(a.y, b.y) + 4);
+      ::SelectObject(dc, nob);
+      ::SelectObject(dc, was);
+      ::DeleteObject(dash);
+    }
+  }
+  for (auto& member : e.members) DrawOne(c, m, *member, dc, map, false);
+}
+
+bool Grow(tagPAN_Rect& box, bool any, const tagPAN_Point& p) {
+  if (!any) {
+    box.min = box.max = p;
+    return true;
+  }
+  box.min.x = std::min(box.min.x, p.x);
+  box.min.y = std::min(box.min.y, p.y);
+  box.max.x = std::max(box.max.x, p.x);
+  box.max.y = std::max(box.max.y, p.y);
+  return true;
+}
+
+}  // namespace
+
+tagPAN_Rect Control::VisibleRect() const {
+  if (hasViewRect_) return viewRect_;
+  if (hasExtents_) return extents_;
+  RECT client{};
+  ::GetClientRect(window_, &client);
+  return tagPAN_Rect{{0, 0, 0}, {double(client.right), double(client.bottom), 0}};
+}
+
+void Control::ToClient(tagPAN_Point& p) const {
+  RECT client{};
+  ::GetClientRect(window_, &client);
+  POINT d = Mapping(VisibleRect(), client).Map(p);
+  p.x = d.x;
+  p.y = d.y;
+}
+
+void Control::ToDrawing(tagPAN_Point& p) const {
+  RECT client{};
+  ::GetClientRect(window_, &client);
+  Mapping map(VisibleRect(), client);
+  p.x = map.drawing.min.x + (p.x - client.left) / map.sx;
+  p.y = map.drawing.max.y - (p.y - client.top) / map.sy;
+}
+
+void Control::Paint(HDC dc, const tagPAN_Rect& drawing, const RECT& device, bool printing) {
+  PaintState state{this, Mapping(drawing, device), printing};
+  PaintState* outer = g_paint;
+  g_paint = &state;
+  int saved = ::SaveDC(dc);
+  ::IntersectClipRect(dc, device.left, device.top, device.right, device.bottom);
+  for (auto& markup : markups_) {
+    if (!markup->visible) continue;
+    for (auto& e : markup->entities) {
+      const MRK_CtlEntity& r = e->rec;
+      if (r.nPage != page_ || (r.dwFlags & MRK_EF_HIDDEN)) continue;
+      if (r.nLayer >= 0 && r.nLayer < (int)markup->layers.size() && !markup->layers[r.nLayer].bShown) continue;
+      DrawOne(*this, *markup, *e, dc, state.map, !printing && markup.get() == Active() && selection_.count(r.nId));
+    }
+  }
+  if (creating_ && !printing) DrawOne(*this, *Active(), *creating_, dc, state.map, false);
+  ::RestoreDC(dc, saved);
+  g_paint = outer;
+}
+
+bool Control::EntityBox(const Entity& e, tagPAN_Rect& box) const {
+  const MRK_CtlEntity& r = e.rec;
+  bool any = false;
+  if (UsesTextPos(r.nKind)) any = Grow(box, any, r.textPos);
+  if (r.nKind == MRK_KIND_ARC) {
+    auto pts = PointsOf(r);
+    if (pts.size() >= 3) {
+      double radius = MrkDistance(&pts[0], &pts[1]);
+      any = Grow(box, any, {pts[0].x - radius, pts[0].y - radius, 0});
+      any = Grow(box, any, {pts[0].x + radius, pts[0].y + radius, 0});
+    }
+  } else if (IsPlugInKind(r.nKind)) {
+    PlugIn* plugin = PlugInOfKind(r.nKind);
+    if (plugin && plugin->boundingBox) {
+      MRK_CtlEntity probe = r;  // the box comes back in the private slot
+      if (plugin->boundingBox(&probe) && probe.plugin.pData && probe.plugin.pData != r.plugin.pData) {
+        auto* corners = static_cast<tagPAN_Point*>(probe.plugin.pData);
+        any = Grow(box, any, corners[0]);
+        any = Grow(box, any, corners[1]);
+        MrkFree(probe.plugin.pData);
+      }
+    }
+  } else {
+    for (const auto& p : PointsOf(r)) any = Grow(box, any, p);
+  }
+  for (const auto& member : e.members) {
+    tagPAN_Rect inner;
+    if (EntityBox(*member, inner)) {
+      any = Grow(box, any, inner.min);
+      any = Grow(box, any, inner.max);
+    }
+  }
+  return any;
+}
+
+bool Control::HitEntity(Entity& e, const tagPAN_Rect& box) const {
+  MRK_CtlEntity& r = e.rec;
+  // A click is a point: widen it by a few pixels of the visible window.
+  RECT client{};
+  ::GetClientRect(window_, &client);
+  Mapping map(VisibleRect(), client);
+  double tol = 4.0 / std::max(1e-12, map.Scale());
+  tagPAN_Point lo{std::min(box.min.x, box.max.x) - tol, std::min(box.min.y, box.max.y) - tol, 0};
+  tagPAN_Point hi{std::max(box.min.x, box.max.x) + tol, std::max(box.min.y, box.max.y) + tol, 0};
+  auto pts = PointsOf(r);
+  bool filled = (r.dwFlags & MRK_EF_FILLVALID) && r.crFill != -1;
+  switch (r.nKind) {
+    case MRK_KIND_LINE:
+    case MRK_KIND_POLYLINE:
+    case MRK_KIND_LEADER:
+      for (size_t i = 1; i < pts.size(); ++i)
+        if (MrkSegmentVisibleInBox(&pts[i - 1], &pts[i], &lo, &hi)) return true;
+      break;
+    case MRK_KIND_RECTANGLE:
+      if (pts.size() >= 2) {
+        if (filled) {
+          tagPAN_Point a{std::min(pts[0].x, pts[1].x), std::min(pts[0].y, pts[1].y), 0};
+          tagPAN_Point b{std::max(pts[0].x, pts[1].x), std::max(pts[0].y, pts[1].y), 0};
+          if (!(hi.x < a.x || lo.x > b.x || hi.y < a.y || lo.y > b.y)) return true;
+        }
+        if (MrkBoxVisibleInBox(&pts[0], &pts[1], &lo, &hi)) return true;
+      }
+      break;
+    case MRK_KIND_ELLIPSE:
+      if (pts.size() >= 2) {
+        tagPAN_Point centre{(pts[0].x + pts[1].x) / 2, (pts[0].y + pts[1].y) / 2, 0};
+        tagPAN_Point ax{pts[1].x, centre.y, 0}, ay{centre.x, pts[1].y, 0};
+        if (MrkArcVisibleInBox(&centre, &ax, &ay, &lo, &hi, 0, 2 * M_PI)) return true;
+        if (filled) {
+          double rx = std::fabs(pts[1].x - centre.x), ry = std::fabs(pts[1].y - centre.y);
+          double cx = (lo.x + hi.x) / 2, cy = (lo.y + hi.y) / 2;
+          if (rx > 0 && ry > 0 && std::pow((cx - centre.x) / rx, 2) + std::pow((cy - centre.y) / ry, 2) <= 1) return true;
+        }
+      }
+      break;
+    case MRK_KIND_ARC:
+      if (pts.size() >= 3) {
+        double a0 = std::atan2(pts[1].y - pts[0].y, pts[1].x - pts[0].x);
+        double a1 = std::atan2(pts[2].y - pts[0].y, pts[2].x - pts[0].x);
+        if (MrkArcVisibleInBox(&pts[0], &pts[1], &pts[1], &lo, &hi, a0, a1)) return true;
+      }
+      break;
+    default:
+      if (IsPlugInKind(r.nKind)) {
+        PlugIn* plugin = PlugInOfKind(r.nKind);
+        tagPAN_Point selection[2] = {lo, hi};
+        if (plugin && plugin->selectionTest && plugin->selectionTest(selection, &r)) return true;
+      } else {
+        // Texts, notes, highlights, stamps, symbols: their box.
+        tagPAN_Rect own;
+        if (EntityBox(e, own)) {
+          if (UsesTextPos(r.nKind)) {
+            // A text reaches right and down from its position.
+            double w = 8.0 * (r.pszText ? std::strlen(r.pszText) : 1) / std::max(1e-12, map.Scale());
+            double h = 16.0 / std::max(1e-12, map.Scale());
+            own.max.x = own.min.x + w;
+            own.min.y = own.max.y - h;
+          }
+          if (!(hi.x < own.min.x || lo.x > own.max.x || hi.y < own.min.y || lo.y > own.max.y)) return true;
+        }
+      }
+      break;
+  }
+  for (auto& member : e.members)
+    if (HitEntity(*member, box)) return true;
+  return false;
+}
+
+// Window messages other than requests: paint, mouse and keys.
+LRESULT Control::Handle(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      HDC dc = ::BeginPaint(window_, &ps);
+      RECT client{};
+      ::GetClientRect(window_, &client);
+      if (dc) Paint(dc, VisibleRect(), client, false);
+      ::EndPaint(window_, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND: return 1;  // the drawing under the markups shows through
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+      Mouse(message, short(LOWORD(l)), short(HIWORD(l)));
+      return 0;
+    case WM_KEYDOWN:
+      if (w == VK_ESCAPE && creating_) {
+        creating_.reset();
+        ::InvalidateRect(window_, nullptr, TRUE);
+        Notify(MRK_CTLN_TOOLCANCEL, 0, 0);
+      } else if (w == VK_DELETE && Active() && !selection_.empty() && !Active()->locked) {
+        Markup& m = *Active();
+        PushUndo(m);
+        std::vector<int32_t> gone(selection_.begin(), selection_.end());
+        for (int32_t id : gone) TakeFromMarkup(m, id);
+        selection_.clear();
+        Changed(m);
+        NotifyChanges({}, gone);
+      }
+      return 0;
+  }
+  return ::DefWindowProcA(window_, message, w, l);
+}
+
+void Control::Mouse(UINT message, int x, int y) {
+  Markup* m = Active();
+  tagPAN_Point at{double(x), double(y), 0};
+  ToDrawing(at);
+  if (message == WM_RBUTTONDOWN) {
+    if (creating_) {
+      creating_.reset();
+      Notify(MRK_CTLN_TOOLCANCEL, 0, 0);
+      ::InvalidateRect(window_, nullptr, TRUE);
+    }
+    return;
+  }
+  if (!m) return;
+  if (mode_ == MRK_MODE_CREATE && toolKind_ > 0 && !m->locked) {
+    const int kind = toolKind_;
+    if (IsPlugInKind(kind)) {
+      PlugIn* plugin = PlugInOfKind(kind);
+      if (!plugin || !plugin->mouseProc) return;
+      if (!creating_ && message == WM_LBUTTONDOWN) {
+        creating_ = std::make_unique<Entity>();
+        creating_->rec.nKind = kind;
+        creating_->rec.crColor = color_;
+        creating_->rec.dLineWidth = lineWidth_;
+        creating_->rec.nLayer = layer_;
+        creating_->rec.hWnd = window_;
+        creating_->rec.plugin.pszFile = plugin->fileName.c_str();
+        plugin->initEntity(&creating_->rec);
+      }
+      if (!creating_ || !creating_->rec.plugin.pData) return;
+      int event = message == WM_LBUTTONDOWN ? MRK_MOUSE_DOWN : message == WM_MOUSEMOVE ? MRK_MOUSE_MOVE : MRK_MOUSE_UP;
+      int answer = plugin->mouseProc(event, 0, &at, &creating_->rec);
+      if (answer < 0) {
+        creating_.reset();
+        Notify(MRK_CTLN_TOOLCANCEL, 0, 0);
+      } else if (answer == 0 && event != MRK_MOUSE_MOVE) {
+        // The plug-in reports the entity complete; measurement kinds get their values from the view.
+        MRK_CtlEntity copy{};
+        CloneRecord(copy, creating_->rec);
+        LRESULT filled = parent_ ? ::SendMessageA(parent_, MRK_CTLN_MEASURE, 0, reinterpret_cast<LPARAM>(&copy)) : 0;
+        if (filled == -1) {
+          ReleaseRecord(copy);
+          creating_.reset();
+          Notify(MRK_CTLN_TOOLCANCEL, 0, 0);
+        } else {
+          ReleaseRecord(creating_->rec);
+          creating_->rec = copy;
+          FinishCreation();
+        }
+      }
+      ::InvalidateRect(window_, nullptr, TRUE);
+      return;
+    }
+    const bool twoPoint = kind == MRK_KIND_LINE || kind == MRK_KIND_RECTANGLE || kind == MRK_KIND_ELLIPSE ||
+                          kind == MRK_KIND_HIGHLIGHT || kind == MRK_KIND_STAMP || kind == MRK_KIND_SYMBOL;
+    if (message == WM_LBUTTONDOWN && !creating_) {
+      Request(MRK_CTLM_ADDPOINT, 0, reinterpret_cast<LPARAM>(&at));
+      if (kind == MRK_KIND_TEXT || kind == MRK_KIND_NOTE) FinishCreation();
+      else if (twoPoint) Request(MRK_CTLM_ADDPOINT, 0, reinterpret_cast<LPARAM>(&at));
+    } else if (message == WM_MOUSEMOVE && creating_) {
+      auto pts = PointsOf(creating_->rec);
+      if (!pts.empty()) {
+        pts.back() = at;
+        SetPoints(creating_->rec, pts);
+        ::InvalidateRect(window_, nullptr, TRUE);
+      }
+    } else if (message == WM_LBUTTONUP && creating_ && twoPoint) {
+      auto pts = PointsOf(creating_->rec);
+      pts.back() = at;
+      SetPoints(creating_->rec, pts);
+      FinishCreation();
+    } else if (message == WM_LBUTTONDOWN && creating_) {
+      Request(MRK_CTLM_ADDPOINT, 0, reinterpret_cast<LPARAM>(&at));
+    } else if (message == WM_LBUTTONDBLCLK && creating_) {
+      FinishCreation();
+    }
+    return;
+  }
+  if (mode_ == MRK_MODE_SELECT) {
+    if (message == WM_LBUTTONDOWN) {
+      tagPAN_Rect box{at, at};
+      dragging_ = HitTest(&box) != 0 && !m->locked;
+      dragFrom_ = at;
+      if (dragging_) PushUndo(*m);
+    } else if (message == WM_MOUSEMOVE && dragging_) {
+      tagPAN_Point delta{at.x - dragFrom_.x, at.y - dragFrom_.y, 0};
+      for (auto& e : m->entities)
+        if (selection_.count(e->rec.nId)) Translate(*e, delta);
+      dragFrom_ = at;
+      Changed(*m);
+    } else if (message == WM_LBUTTONUP) {
+      dragging_ = false;
+    } else if (message == WM_LBUTTONDBLCLK) {
+      for (auto& e : m->entities) {
+        if (!selection_.count(e->rec.nId)) continue;
+        Entity* link = e->rec.nKind == MRK_KIND_HYPERLINK ? e.get() : nullptr;
+        for (auto& member : e->members)
+          if (!link && member->rec.nKind == MRK_KIND_HYPERLINK) link = member.get();
+        if (link) {
+          MRK_CtlEntity copy{};
+          FillRecord(*link, active_, copy);
+          Notify(MRK_CTLN_HYPERLINK, 0, reinterpret_cast<LPARAM>(&copy));
+          ReleaseRecord(copy);
+        }
+        break;
+      }
+    }
+  }
+}
+
+void Control::Translate(Entity& e, const tagPAN_Point& delta) {
+  MRK_CtlEntity& r = e.rec;
+  if (IsPlugInKind(r.nKind)) {
+    PlugIn* plugin = PlugInOfKind(r.nKind);
+    if (plugin && plugin->translate && r.plugin.pData) plugin->translate(&delta, &r);
+  } else {
+    auto pts = PointsOf(r);
+    for (auto& p : pts) {
+      p.x += delta.x;
+      p.y += delta.y;
+    }
+    SetPoints(r, pts);
+    if (UsesTextPos(r.nKind)) {
+      r.textPos.x += delta.x;
+      r.textPos.y += delta.y;
+    }
+  }
+  for (auto& member : e.members) Translate(*member, delta);
+}
+
+void Control::TakeFromMarkup(Markup& m, int32_t id) {
+  for (size_t i = 0; i < m.entities.size(); ++i)
+    if (m.entities[i]->rec.nId == id) {
+      m.entities.erase(m.entities.begin() + long(i));
+      return;
+    }
+}
+
+// Note printing: the notes of the request, in its order, one per page or
+// several to a page when they follow one another.
+int Control::BeginNotePrint(MRK_CtlNotePrint* print) {
+  if (!print || print->nNotes <= 0 || !print->pIds) return 0;
+  notePrint_.clear();
+  for (int i = 0; i < print->nNotes; ++i)
+    if (Entity* e = Find(print->pIds[i]); e && e->rec.nKind == MRK_KIND_NOTE) notePrint_.push_back(print->pIds[i]);
+  if (notePrint_.empty()) return 0;
+  notesPerPage_ = print->bContinuous ? 4 : 1;
+  int pages = int((notePrint_.size() + size_t(notesPerPage_) - 1) / size_t(notesPerPage_));
+  std::memset(print->nLayout, 0, sizeof print->nLayout);
+  print->nLayout[0] = pages;
+  print->nLayout[1] = int32_t(notePrint_.size());
+  print->nLayout[2] = notesPerPage_;
+  inNotePrint_ = true;
+  return pages;
+}
+
+int Control::PrintNotePage(const MRK_CtlNotePage* page) {
+  if (!page || !page->hDC || !inNotePrint_) return 0;
+  size_t first = size_t(std::max(0, page->nPage)) * size_t(notesPerPage_);
+  if (first >= notePrint_.size()) return 0;
+  int left = page->nDevice[0], top = page->nDevice[1];
+  int right = page->nDevice[2] > left ? page->nDevice[2] : left + 600;
+  int bottom = page->nDevice[3] > top ? page->nDevice[3] : top + 800;
+  int slot = (bottom - top) / notesPerPage_;
+  for (size_t i = first; i < notePrint_.size() && i < first + size_t(notesPerPage_); ++i) {
+    Entity* e = Find(notePrint_[i]);
+    if (!e) continue;
+    std::string text = e->rec.pszLabel ? e->rec.pszLabel : "";
+    if (e->rec.note.pszRtf && e->rec.note.nRtfLength > 0) {
+      std::vector<char> plain(size_t(e->rec.note.nRtfLength) + 1);
+      MrkParseRTF(e->rec.note.pszRtf, e->rec.note.nRtfLength, plain.data(), int(plain.size()));
+      text += text.empty() ? "" : "\n";
+      text += plain.data();
+    }
+    RECT area{left, top + slot * int(i - first), right, top + slot * int(i - first + 1)};
+    ::DrawTextA(page->hDC, text.c_str(), int(text.size()), &area, DT_LEFT | DT_TOP | DT_WORDBREAK);
+  }
+  return 1;
+}
+
+}  // namespace notelib
+
+using namespace notelib;
+
+// Helpers of plug-ins: they draw with the colour and width of the entity the
+// attributes word names, in the mapping of the paint in progress.
+namespace {
+Mapping CurrentMapping(int32_t id, HDC dc, Control** owner, Entity** entity) {
+  if (g_paint) {
+    *owner = g_paint->control;
+    *entity = g_paint->control->Find(id);
+    return g_paint->map;
+  }
+  *owner = nullptr;
+  *entity = nullptr;
+  (void)dc;
+  return Mapping();
+}
+
+struct PenScope {
+  HDC dc;
+  HGDIOBJ oldPen = nullptr, oldBrush = nullptr;
+  HPEN pen = nullptr;
+  HBRUSH brush = nullptr;
+  PenScope(HDC d, Entity* e, const Mapping& map, const int32_t* style, bool canFill) : dc(d) {
+    COLORREF colour = e ? COLORREF(e->rec.crColor == -1 ? 0 : e->rec.crColor) : 0;
+    pen = ::CreatePen(PS_SOLID, e ? PenWidth(e->rec, map) : 1, colour);
+    oldPen = ::SelectObject(dc, pen);
+    bool filled = canFill && style && style[2] != 0;
+    if (filled && e) brush = ::CreateSolidBrush((e->rec.dwFlags & MRK_EF_FILLVALID) ? COLORREF(e->rec.crFill) : colour);
+    oldBrush = ::SelectObject(dc, brush ? (HGDIOBJ)brush : ::GetStockObject(NULL_BRUSH));
+  }
+  ~PenScope() {
+    ::SelectObject(dc, oldBrush);
+    ::SelectObject(dc, oldPen);
+    ::DeleteObject(pen);
+    if (brush) ::DeleteObject(brush);
+  }
+};
+}  // namespace
+
+void MrkDrawLine(int32_t attributes, HDC dc, const tagPAN_Point* a, const tagPAN_Point* b, int, const int32_t* style) {
+  if (!dc || !a || !b) return;
+  Control* owner;
+  Entity* e;
+  Mapping map = CurrentMapping(attributes, dc, &owner, &e);
+  PenScope scope(dc, e, map, style, false);
+  POINT p = map.Map(*a), q = map.Map(*b);
+  ::MoveToEx(dc, p.x, p.y, nullptr);
+  ::LineTo(dc, q.x, q.y);
+}
+
+void MrkDrawArc(int32_t attributes, HDC dc, const tagPAN_Point* centre, const tagPAN_Point* axis1,
+                const tagPAN_Point* axis2, double start, double end, int, const int32_t* style) {
+  if (!dc || !centre || !axis1 || !axis2) return;
+  Control* owner;
+  Entity* e;
+  Mapping map = CurrentMapping(attributes, dc, &owner, &e);
+  PenScope scope(dc, e, map, style, false);
+  double rx = MrkDistance(centre, axis1), ry = MrkDistance(centre, axis2);
+  double sweep = end - start;
+  while (sweep <= 0) sweep += 2 * M_PI;
+  int steps = std::max(4, int(sweep / (M_PI / 36)));
+  std::vector<POINT> pts;
+  for (int i = 0; i <= steps; ++i) {
+    double t = start + sweep * i / steps;
+    pts.push_back(map.Map(tagPAN_Point{centre->x + rx * std::cos(t), centre->y + ry * std::sin(t), 0}));
+  }
+  ::Polyline(dc, pts.data(), int(pts.size()));
+}
+
+void MrkDrawPoly(int32_t attributes, HDC dc, int count, const tagPAN_Point* points, int, const int32_t* style) {
+  if (!dc || !points || count < 2) return;
+  Control* owner;
+  Entity* e;
+  Mapping map = CurrentMapping(attributes, dc, &owner, &e);
+  PenScope scope(dc, e, map, style, true);
+  std::vector<POINT> pts;
+  for (int i = 0; i < count; ++i) pts.push_back(map.Map(points[i]));
+  ::Polygon(dc, pts.data(), count);
+}
+
+void MrkAdjustPoints(HWND, tagPAN_Point*, int) {
+  // Points of a loaded entity are already in the markup's coordinates: files
+  // are rescaled as a whole when loaded.
+}
