@@ -48,6 +48,10 @@ NOTELIB_API int MrkSegmentVisibleInBox(const tagPAN_Point* a, const tagPAN_Point
 NOTELIB_API int MrkBoxVisibleInBox(const tagPAN_Point* a, const tagPAN_Point* b, const tagPAN_Point* corner,
                                    const tagPAN_Point* opposite);
 
+// Why the last MRK_CTLM_LOADMARKUP or MRK_CTLM_SAVEMARKUP of this thread
+// failed (empty when it did not).
+NOTELIB_API const char* MrkGetLastFileError();
+
 // Entity plug-ins: libraries named "rir_*" loaded by full path. Plug-ins
 // are found in the folder of the library itself and in the folders named by
 // the environment variable NOTELIB_PLUGIN_PATH (separated by ':'); a test or

@@ -822,6 +822,7 @@ int Control::SetProperty(WPARAM prop, LPARAM l) {
 }
 
 int Control::Load(WPARAM rescale, const char* path) {
+  SetLastFileError("");
   Markup* m = Active();
   if (!m) {
     SetLastFileError("no markup is open to load into");
@@ -853,6 +854,7 @@ int Control::Load(WPARAM rescale, const char* path) {
 }
 
 int Control::Save(const char* path) {
+  SetLastFileError("");
   Markup* m = Active();
   if (!m) {
     SetLastFileError("no markup is open to save");
@@ -1077,3 +1079,5 @@ int MrkGetEntityBoundingBox(HWND window, int32_t id, tagPAN_Rect* box) {
   Entity* e = control->Find(id);
   return e && control->EntityBox(*e, *box) ? 1 : 0;
 }
+
+const char* MrkGetLastFileError() { return LastFileError().c_str(); }

@@ -362,7 +362,10 @@ bool Control::HitEntity(Entity& e, const tagPAN_Rect& box) const {
           tagPAN_Point b{std::max(pts[0].x, pts[1].x), std::max(pts[0].y, pts[1].y), 0};
           if (!(hi.x < a.x || lo.x > b.x || hi.y < a.y || lo.y > b.y)) return true;
         }
-        if (MrkBoxVisibleInBox(&pts[0], &pts[1], &lo, &hi)) return true;
+        // Unfilled: the outline only.
+        const tagPAN_Point c[5] = {pts[0], {pts[1].x, pts[0].y, 0}, pts[1], {pts[0].x, pts[1].y, 0}, pts[0]};
+        for (int i = 0; i < 4; ++i)
+          if (MrkSegmentVisibleInBox(&c[i], &c[i + 1], &lo, &hi)) return true;
       }
       break;
     case MRK_KIND_ELLIPSE:

@@ -379,7 +379,8 @@ std::unique_ptr<Entity> ReadEntity(Reader& r, int depth, int index) {
     body.Fail("entity " + std::to_string(index + 1) + " is " + std::to_string(body.left) +
               " bytes longer than its fields");
   if (!body.error.empty()) {
-    r.Fail(body.error);
+    const std::string where = "entity " + std::to_string(index + 1);
+    r.Fail(body.error.find(where) == std::string::npos ? where + ": " + body.error : body.error);
     return nullptr;
   }
   r.p += length;

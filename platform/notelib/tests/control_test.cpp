@@ -1,0 +1,605 @@
+// The markup control through its messages: entities, layers, undo, files,
+// drawing, notifications and plug-ins.
+#include <gtest/gtest.h>
+
+#include <notelib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Notice {
+  UINT code;
+  WPARAM w;
+  LPARAM l;
+};
+std::vector<Notice>* g_notices = nullptr;
+
+LRESULT CALLBACK ParentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m >= MRK_CTLN_TOOLDONE && m <= MRK_CTLN_ENTITYADDED && g_notices) {
+    g_notices->push_back({m, w, l});
+    return m == MRK_CTLN_ENTITIESCHANGED ? 0 : 1;
+  }
+  return ::DefWindowProcA(h, m, w, l);
+}
+
+class MarkupCtlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = ParentProc;
+      wc.lpszClassName = "MarkupParent";
+      ASSERT_TRUE(::RegisterClassA(&wc));
+      registered = true;
+    }
+    g_notices = &notices;
+    ASSERT_TRUE(LoadMarkupControl());
+    parent = ::CreateWindowExA(0, "MarkupParent", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ctl = CreateMarkupCtl(parent, 0, 0, 100, 100);
+    ASSERT_TRUE(ctl);
+    ASSERT_TRUE(Send(MRK_CTLM_NEWMARKUP));
+    tagPAN_Rect view{{0, 0, 0}, {100, 100, 0}};
+    Send(MRK_CTLM_SETVIEWRECT, 0, &view);
+    dir = fs::temp_directory_path() / ("notelib_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    Send(MRK_CTLM_CLOSE);
+    ::DestroyWindow(ctl);
+    ::DestroyWindow(parent);
+    g_notices = nullptr;
+    fs::remove_all(dir);
+  }
+  LRESULT Send(UINT m, WPARAM w = 0, const void* l = nullptr) {
+    return ::SendMessageA(ctl, m, w, reinterpret_cast<LPARAM>(l));
+  }
+  int32_t Add(int kind, std::vector<tagPAN_Point> pts, COLORREF colour = RGB(255, 0, 0), int layer = 0) {
+    MRK_CtlEntity e{};
+    e.nKind = kind;
+    e.crColor = int32_t(colour);
+    e.dLineWidth = -2;
+    e.nLayer = layer;
+    e.nPoints = int32_t(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i) e.points[i] = pts[i];
+    return int32_t(Send(MRK_CTLM_ADDENTITY, 0, &e));
+  }
+  std::vector<int32_t> Ids(int scope = MRK_SCOPE_MARKUP, int kind = 0, int32_t owner = 0) {
+    MRK_CtlQuery q{owner, kind, 0, nullptr};
+    int n = int(Send(MRK_CTLM_QUERYENTITIES, scope, &q));
+    std::vector<int32_t> ids(size_t(n), 0);
+    q.nCapacity = n;
+    q.pIds = ids.data();
+    if (n) Send(MRK_CTLM_QUERYENTITIES, scope, &q);
+    return ids;
+  }
+  // Reads an entity and hands it back unchanged, keeping a copy of the fixed fields.
+  MRK_CtlEntity Get(int32_t id, std::string* text = nullptr) {
+    MRK_CtlEntity e{};
+    e.nId = id;
+    EXPECT_TRUE(Send(MRK_CTLM_GETENTITY, 0, &e));
+    if (text) *text = e.pszText ? e.pszText : "";
+    MRK_CtlEntity copy = e;
+    Send(MRK_CTLM_SETENTITY, 0, &e);
+    copy.pszText = nullptr;
+    copy.pUserData = nullptr;
+    copy.pPoints = nullptr;
+    return copy;
+  }
+  std::vector<unsigned char> Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  void Write(const fs::path& p, const std::vector<unsigned char>& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  // A 32-bit white bitmap selected into a memory DC.
+  struct Canvas {
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    explicit Canvas(int size) {
+      BITMAPINFO bi{};
+      bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+      bi.bmiHeader.biWidth = size;
+      bi.bmiHeader.biHeight = -size;
+      bi.bmiHeader.biPlanes = 1;
+      bi.bmiHeader.biBitCount = 32;
+      void* bits = nullptr;
+      bitmap = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+      old = ::SelectObject(dc, bitmap);
+      Clear(size);
+    }
+    void Clear(int size) {
+      RECT all{0, 0, size, size};
+      ::FillRect(dc, &all, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+    }
+    ~Canvas() {
+      ::SelectObject(dc, old);
+      ::DeleteObject(bitmap);
+      ::DeleteDC(dc);
+    }
+  };
+  int Count(UINT code) {
+    int n = 0;
+    for (const auto& x : notices) n += x.code == code;
+    return n;
+  }
+
+  std::vector<Notice> notices;
+  HWND parent = nullptr, ctl = nullptr;
+  fs::path dir;
+};
+
+TEST_F(MarkupCtlTest, EntitiesAreAddedListedReadAndChanged) {
+  int32_t line = Add(MRK_KIND_LINE, {{1, 2, 0}, {3, 4, 0}});
+  int32_t box = Add(MRK_KIND_RECTANGLE, {{10, 10, 0}, {20, 30, 0}}, RGB(0, 0, 255));
+  ASSERT_NE(line, 0);
+  ASSERT_NE(box, 0);
+  EXPECT_NE(line, box);
+  EXPECT_EQ(Count(MRK_CTLN_ENTITYADDED), 2);
+
+  MRK_CtlQuery countOnly{0, 0, 0, nullptr};
+  EXPECT_EQ(Send(MRK_CTLM_QUERYENTITIES, MRK_SCOPE_MARKUP, &countOnly), 2);
+  EXPECT_EQ(Ids(), (std::vector<int32_t>{line, box}));
+  EXPECT_EQ(Ids(MRK_SCOPE_MARKUP, MRK_KIND_RECTANGLE), (std::vector<int32_t>{box}));
+
+  MRK_CtlEntity e{};
+  e.nId = box;
+  ASSERT_TRUE(Send(MRK_CTLM_GETENTITY, 0, &e));
+  EXPECT_EQ(e.nKind, MRK_KIND_RECTANGLE);
+  EXPECT_EQ(e.hWnd, ctl);
+  EXPECT_EQ(e.nMarkup, 0);
+  EXPECT_EQ(e.crColor, int32_t(RGB(0, 0, 255)));
+  EXPECT_EQ(e.points[1].y, 30);
+  e.crColor = RGB(0, 255, 0);
+  e.pszText = MrkStrDup("changed");
+  ASSERT_TRUE(Send(MRK_CTLM_SETENTITY, 1, &e));
+  std::string text;
+  EXPECT_EQ(Get(box, &text).crColor, int32_t(RGB(0, 255, 0)));
+  EXPECT_EQ(text, "changed");
+
+  MRK_CtlEntity missing{};
+  missing.nId = 999999;
+  EXPECT_EQ(Send(MRK_CTLM_GETENTITY, 0, &missing), 0);
+}
+
+TEST_F(MarkupCtlTest, UndoAndRedoWalkBackAndForth) {
+  EXPECT_EQ(Send(MRK_CTLM_UNDO, 1), 0);
+  int32_t a = Add(MRK_KIND_LINE, {{0, 0, 0}, {5, 5, 0}});
+  int32_t b = Add(MRK_KIND_ELLIPSE, {{0, 0, 0}, {5, 5, 0}});
+  MRK_CtlEntity e{};
+  e.nId = a;
+  Send(MRK_CTLM_GETENTITY, 0, &e);
+  e.crColor = 0x123456;
+  Send(MRK_CTLM_SETENTITY, 1, &e);
+
+  ASSERT_EQ(Send(MRK_CTLM_UNDO, 1), 1);
+  Send(MRK_CTLM_UNDO);  // the colour
+  EXPECT_EQ(Get(a).crColor, int32_t(RGB(255, 0, 0)));
+  Send(MRK_CTLM_UNDO);  // the ellipse
+  EXPECT_EQ(Ids(), (std::vector<int32_t>{a}));
+  ASSERT_EQ(Send(MRK_CTLM_REDO, 1), 1);
+  Send(MRK_CTLM_REDO);
+  Send(MRK_CTLM_REDO);
+  EXPECT_EQ(Ids(), (std::vector<int32_t>{a, b}));
+  EXPECT_EQ(Get(a).crColor, 0x123456);
+  EXPECT_EQ(Send(MRK_CTLM_REDO, 1), 0);
+  // A new change forgets what could be redone.
+  Send(MRK_CTLM_UNDO);
+  Send(MRK_CTLM_DELETEALL);
+  EXPECT_EQ(Send(MRK_CTLM_REDO, 1), 0);
+  EXPECT_TRUE(Ids().empty());
+}
+
+TEST_F(MarkupCtlTest, LayersAreListedReplacedAndDeleted) {
+  ASSERT_EQ(Send(MRK_CTLM_GETLAYER), 1);
+  MRK_CtlLayer first{};
+  ASSERT_EQ(Send(MRK_CTLM_GETLAYER, 1, &first), 1);
+  EXPECT_STREQ(first.szName, "");  // the view shows it as "0"
+  MRK_CtlLayer layers[3] = {first, first, first};
+  std::strcpy(layers[1].szName, "Walls");
+  std::strcpy(layers[2].szName, "Doors");
+  ASSERT_TRUE(Send(MRK_CTLM_SETLAYER, 3, layers));
+  int32_t onWalls = Add(MRK_KIND_LINE, {{0, 0, 0}, {1, 1, 0}}, 0, 1);
+  int32_t onDoors = Add(MRK_KIND_LINE, {{0, 0, 0}, {1, 1, 0}}, 0, 2);
+  ASSERT_TRUE(Send(MRK_CTLM_DELETELAYER, 1));
+  EXPECT_EQ(Send(MRK_CTLM_GETLAYER), 2);
+  MRK_CtlLayer after[2] = {};
+  Send(MRK_CTLM_GETLAYER, 2, after);
+  EXPECT_STREQ(after[1].szName, "Doors");
+  EXPECT_EQ(after[1].nNumber, 1);
+  EXPECT_EQ(Ids(), (std::vector<int32_t>{onDoors}));
+  EXPECT_EQ(Get(onDoors).nLayer, 1);
+  (void)onWalls;
+}
+
+TEST_F(MarkupCtlTest, MarkupsOpenCloseAndKeepTheirOwnEntities) {
+  Add(MRK_KIND_LINE, {{0, 0, 0}, {1, 1, 0}});
+  ASSERT_TRUE(Send(MRK_CTLM_NEWMARKUP));
+  EXPECT_EQ(Send(MRK_CTLM_GETMARKUPCOUNT), 2);
+  EXPECT_EQ(Send(MRK_CTLM_GETACTIVEMARKUP), 0);  // the program activates a new one itself
+  ASSERT_TRUE(Send(MRK_CTLM_SETACTIVEMARKUP, 1));
+  EXPECT_TRUE(Ids().empty());
+  int32_t second = Add(MRK_KIND_TEXT, {});
+  EXPECT_EQ(Get(second).nMarkup, 1);
+  EXPECT_EQ(Send(MRK_CTLM_SETACTIVEMARKUP, 5), 0);
+  ASSERT_TRUE(Send(MRK_CTLM_CLOSEMARKUP, 0));
+  EXPECT_EQ(Send(MRK_CTLM_GETMARKUPCOUNT), 1);
+  EXPECT_EQ(Send(MRK_CTLM_GETACTIVEMARKUP), 0);
+  EXPECT_EQ(Ids(), (std::vector<int32_t>{second}));
+}
+
+TEST_F(MarkupCtlTest, AttributesAndPropertiesAreKept) {
+  double width = -3.0;
+  Send(MRK_CTLM_SETATTRIBUTE, MRK_ATTR_LINEWIDTH, &width);
+  double back = 0;
+  Send(MRK_CTLM_GETATTRIBUTE, MRK_ATTR_LINEWIDTH, &back);
+  EXPECT_EQ(back, -3.0);
+  Send(MRK_CTLM_SETATTRIBUTE, MRK_ATTR_ATTACHMODE, reinterpret_cast<const void*>(2));
+  ASSERT_EQ(Count(MRK_CTLN_ATTACHMODE), 1);
+  EXPECT_EQ(notices.back().l, 0);  // the previous mode
+
+  const char* info = " \n \n \n \n \nAnn\n \nWorks\nHall\n555";
+  Send(MRK_CTLM_SETPROPERTY, MRK_PROP_INFORMATION, info);
+  char buffer[1024] = {};
+  Send(MRK_CTLM_GETPROPERTY, MRK_PROP_INFORMATION, buffer);
+  EXPECT_STREQ(buffer, info);
+  int32_t one = 1, locked = 0;
+  Send(MRK_CTLM_SETPROPERTY, MRK_PROP_LOCKED, &one);
+  Send(MRK_CTLM_GETPROPERTY, MRK_PROP_LOCKED, &locked);
+  EXPECT_EQ(locked, 1);
+  EXPECT_EQ(Add(MRK_KIND_LINE, {{0, 0, 0}, {1, 1, 0}}), 0);  // a locked markup takes no entities
+}
+
+TEST_F(MarkupCtlTest, EnumerationKeepsChangesAndRemovesWhatTheCallbackAsks) {
+  int32_t a = Add(MRK_KIND_LINE, {{0, 0, 0}, {1, 1, 0}});
+  int32_t b = Add(MRK_KIND_LINE, {{0, 0, 0}, {2, 2, 0}});
+  int32_t c = Add(MRK_KIND_RECTANGLE, {{0, 0, 0}, {2, 2, 0}});
+  struct Context {
+    int32_t hide, remove;
+    HWND ctl;
+    int visits = 0;
+  } context{a, b, ctl};
+  MRK_CtlEnum request{0, 0,
+                      [](MRK_CtlEntity* e, void* p) -> int {
+                        auto* ctx = static_cast<Context*>(p);
+                        ++ctx->visits;
+                        EXPECT_EQ(e->hWnd, ctx->ctl);
+                        if (e->nId == ctx->hide) {
+                          e->dwFlags |= MRK_EF_HIDDEN;
+                          return MRK_ENUM_HIDDENCHANGED;
+                        }
+                        if (e->nId == ctx->remove) return MRK_ENUM_REMOVE;
+                        e->dwFlags |= MRK_EF_HIDDEN;  // not kept: answer 0
+                        return MRK_ENUM_KEEP;
+                      },
+                      &context};
+  EXPECT_EQ(Send(MRK_CTLM_ENUMENTITIES, MRK_SCOPE_MARKUP, &request), 3);
+  EXPECT_EQ(context.visits, 3);
+  EXPECT_EQ(Ids(), (std::vector<int32_t>{a, c}));
+  EXPECT_TRUE(Get(a).dwFlags & MRK_EF_HIDDEN);
+  EXPECT_FALSE(Get(c).dwFlags & MRK_EF_HIDDEN);
+}
+
+TEST_F(MarkupCtlTest, NotesAttachAsMembersAndGroupsHoldTheirEntities) {
+  int32_t box = Add(MRK_KIND_RECTANGLE, {{0, 0, 0}, {4, 4, 0}});
+  MRK_CtlEntity note{};
+  note.nKind = MRK_KIND_NOTE;
+  note.nAttachTo = box;
+  note.textPos = {4, 4, 0};
+  int32_t noteId = int32_t(Send(MRK_CTLM_ADDENTITY, 0, &note));
+  ASSERT_NE(noteId, 0);
+  EXPECT_EQ(Ids(), (std::vector<int32_t>{box}));
+  EXPECT_EQ(Ids(MRK_SCOPE_MEMBERS, 0, box), (std::vector<int32_t>{noteId}));
+
+  int32_t line = Add(MRK_KIND_LINE, {{0, 0, 0}, {1, 1, 0}});
+  int32_t both[2] = {box, line};
+  int32_t group = int32_t(Send(MRK_CTLM_GROUP, 2, both));
+  ASSERT_NE(group, 0);
+  EXPECT_EQ(Ids(), (std::vector<int32_t>{group}));
+  EXPECT_EQ(Ids(MRK_SCOPE_MEMBERS, 0, group), (std::vector<int32_t>{box, line}));
+  EXPECT_EQ(Send(MRK_CTLM_UNGROUP, 1, &group), 2);
+  EXPECT_EQ(Ids(), (std::vector<int32_t>{box, line}));
+}
+
+TEST_F(MarkupCtlTest, HitTestSelectsTheEntityUnderThePointAndTellsTheParent) {
+  int32_t box = Add(MRK_KIND_RECTANGLE, {{10, 10, 0}, {40, 40, 0}});
+  tagPAN_Rect onEdge{{10, 25, 0}, {10, 25, 0}};
+  EXPECT_EQ(Send(MRK_CTLM_HITTEST, 0, &onEdge), 1);
+  EXPECT_EQ(Ids(MRK_SCOPE_SELECTION), (std::vector<int32_t>{box}));
+  ASSERT_GE(Count(MRK_CTLN_SELCHANGED), 1);
+  EXPECT_EQ(notices.back().l, box);
+  tagPAN_Rect inside{{25, 25, 0}, {25, 25, 0}};  // an unfilled box is hit on its outline only
+  EXPECT_EQ(Send(MRK_CTLM_HITTEST, 0, &inside), 0);
+  EXPECT_TRUE(Ids(MRK_SCOPE_SELECTION).empty());
+  // Copy and paste make new entities.
+  Send(MRK_CTLM_HITTEST, 0, &onEdge);
+  EXPECT_EQ(Send(MRK_CTLM_COPY), 1);
+  EXPECT_EQ(Send(MRK_CTLM_PASTE), 1);
+  EXPECT_EQ(Ids().size(), 2u);
+}
+
+// Drawing into a bitmap: y grows upward in the drawing, downward on the device.
+TEST_F(MarkupCtlTest, EntitiesAreDrawnWhereTheMappingPutsThem) {
+  MRK_CtlEntity box{};
+  box.nKind = MRK_KIND_RECTANGLE;
+  box.crColor = RGB(255, 0, 0);
+  box.crFill = RGB(255, 0, 0);
+  box.dwFlags = MRK_EF_FILLVALID;
+  box.dLineWidth = -1;
+  box.nPoints = 2;
+  box.points[0] = {10, 10, 0};
+  box.points[1] = {30, 30, 0};
+  ASSERT_TRUE(Send(MRK_CTLM_ADDENTITY, 0, &box));
+  Add(MRK_KIND_LINE, {{60, 50, 0}, {90, 50, 0}}, RGB(0, 0, 255));
+
+  Canvas canvas(200);
+  HDC dc = canvas.dc;
+  MRK_CtlDraw draw{};
+  draw.hDC = dc;
+  draw.drawing = {{0, 0, 0}, {100, 100, 0}};
+  draw.device = {0, 0, 200, 200};  // two pixels a unit
+  ASSERT_TRUE(Send(MRK_CTLM_DRAW, 0, &draw));
+  EXPECT_EQ(::GetPixel(dc, 40, 160), RGB(255, 0, 0));      // inside the box: (20, 20)
+  EXPECT_EQ(::GetPixel(dc, 40, 40), RGB(255, 255, 255));   // (20, 80): nothing
+  EXPECT_EQ(::GetPixel(dc, 150, 100), RGB(0, 0, 255));     // on the line: (75, 50)
+  EXPECT_EQ(::GetPixel(dc, 150, 120), RGB(255, 255, 255));
+
+  // Hidden markups, hidden entities and other pages are not drawn.
+  canvas.Clear(200);
+  Send(MRK_CTLM_SETPAGE, 1);
+  Send(MRK_CTLM_DRAW, 0, &draw);
+  EXPECT_EQ(::GetPixel(dc, 40, 160), RGB(255, 255, 255));
+  Send(MRK_CTLM_SETPAGE, 0);
+  Send(MRK_CTLM_SETPROPERTY, MRK_PROP_VISIBLE, nullptr);
+  Send(MRK_CTLM_DRAW, 0, &draw);
+  EXPECT_EQ(::GetPixel(dc, 40, 160), RGB(255, 255, 255));
+}
+
+TEST_F(MarkupCtlTest, AMarkupSurvivesASaveAndLoadRoundTrip) {
+  Add(MRK_KIND_LINE, {{1, 2, 0}, {3, 4, 0}});
+  MRK_CtlEntity text{};
+  text.nKind = MRK_KIND_TEXT;
+  text.textPos = {5, 6, 0};
+  text.pszText = MrkStrDup("Hello");
+  std::strcpy(text.szAuthor, "Ann");
+  std::strcpy(text.font.lf.lfFaceName, "Courier");
+  int32_t textId = int32_t(Send(MRK_CTLM_ADDENTITY, 0, &text));
+  MrkFree(text.pszText);
+  MRK_CtlEntity note{};
+  note.nKind = MRK_KIND_NOTE;
+  note.nAttachTo = textId;
+  const char* rtf = "{\\rtf1 Check\\par this}";
+  note.note.pszRtf = MrkStrDup(rtf);
+  note.note.nRtfLength = int32_t(std::strlen(rtf));
+  note.nUserData = 1;
+  note.pUserData = static_cast<MRK_UserDataRecord*>(MrkAlloc(sizeof(MRK_UserDataRecord)));
+  std::strcpy(note.pUserData[0].szVersionTag, "VS1");
+  std::strcpy(note.pUserData[0].szSetName, "ViewState");
+  note.pUserData[0].pPayload = MrkStrDup("ref");
+  note.pUserData[0].nSize = 4;
+  ASSERT_TRUE(Send(MRK_CTLM_ADDENTITY, 0, &note));
+  MrkFree(note.note.pszRtf);
+  MrkFree(note.pUserData[0].pPayload);
+  MrkFree(note.pUserData);
+  MRK_UserDataRecord own{};
+  std::strcpy(own.szVersionTag, "UV2");
+  std::strcpy(own.szSetName, "UserViews");
+  own.pPayload = MrkStrDup("views!");
+  own.nSize = 7;
+  ASSERT_TRUE(Send(MRK_CTLM_SETATTRIBUTE, MRK_ATTR_USERDATA, &own));
+  MrkFree(own.pPayload);
+  Send(MRK_CTLM_SETPROPERTY, MRK_PROP_INFORMATION, " \n \n \n \n \nAnn\n \n \n \n");
+
+  fs::path file = dir / "001.mrk";
+  ASSERT_TRUE(Send(MRK_CTLM_SAVEMARKUP, 0, file.c_str())) << MrkGetLastFileError();
+  auto bytes = Bytes(file);
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 4), (std::vector<unsigned char>{0xAD, 0x13, 0x04, 0x94}));
+  EXPECT_TRUE(Send(MRK_CTLM_ISMARKUPFILE, 0, file.c_str()));
+  int32_t modified = 1;
+  Send(MRK_CTLM_GETPROPERTY, MRK_PROP_MODIFIED, &modified);
+  EXPECT_EQ(modified, 0);
+
+  Send(MRK_CTLM_NEWMARKUP);
+  Send(MRK_CTLM_SETACTIVEMARKUP, 1);
+  ASSERT_TRUE(Send(MRK_CTLM_LOADMARKUP, 0, file.c_str())) << MrkGetLastFileError();
+  auto ids = Ids();
+  ASSERT_EQ(ids.size(), 2u);
+  std::string loadedText;
+  MRK_CtlEntity loaded = Get(ids[1], &loadedText);
+  EXPECT_EQ(loaded.nKind, MRK_KIND_TEXT);
+  EXPECT_EQ(loadedText, "Hello");
+  EXPECT_STREQ(loaded.szAuthor, "Ann");
+  EXPECT_STREQ(loaded.font.lf.lfFaceName, "Courier");
+  EXPECT_EQ(loaded.textPos.y, 6);
+  auto members = Ids(MRK_SCOPE_MEMBERS, 0, ids[1]);
+  ASSERT_EQ(members.size(), 1u);
+  MRK_CtlEntity n{};
+  n.nId = members[0];
+  ASSERT_TRUE(Send(MRK_CTLM_GETENTITY, 0, &n));
+  ASSERT_EQ(n.note.nRtfLength, int32_t(std::strlen(rtf)));
+  char plain[64];
+  MrkParseRTF(n.note.pszRtf, n.note.nRtfLength, plain, sizeof plain);
+  EXPECT_STREQ(plain, "Check\nthis");
+  Send(MRK_CTLM_SETENTITY, 0, &n);
+  // The entity's user data, asked for by tag and name.
+  MRK_CtlEntity ask{};
+  ask.nId = members[0];
+  ask.nUserData = 1;
+  MRK_UserDataRecord wanted{};
+  std::strcpy(wanted.szVersionTag, "VS1");
+  std::strcpy(wanted.szSetName, "ViewState");
+  ask.pUserData = &wanted;
+  ASSERT_TRUE(Send(MRK_CTLM_GETUSERDATA, 0, &ask));
+  ASSERT_EQ(wanted.nSize, 4);
+  EXPECT_STREQ(static_cast<char*>(wanted.pPayload), "ref");
+  MrkFree(wanted.pPayload);
+  // The markup's own user data and information text.
+  MRK_UserDataRecord mine{};
+  std::strcpy(mine.szVersionTag, "UV2");
+  std::strcpy(mine.szSetName, "UserViews");
+  ASSERT_TRUE(Send(MRK_CTLM_GETATTRIBUTE, MRK_ATTR_USERDATA, &mine));
+  ASSERT_EQ(mine.nSize, 7);
+  EXPECT_STREQ(static_cast<char*>(mine.pPayload), "views!");
+  MrkFree(mine.pPayload);
+  char info[1024];
+  Send(MRK_CTLM_GETPROPERTY, MRK_PROP_INFORMATION, info);
+  EXPECT_STREQ(info, " \n \n \n \n \nAnn\n \n \n \n");
+}
+
+TEST_F(MarkupCtlTest, BadFilesAreRefusedAndChangeNothing) {
+  Add(MRK_KIND_LINE, {{1, 2, 0}, {3, 4, 0}});
+  Add(MRK_KIND_RECTANGLE, {{1, 2, 0}, {3, 4, 0}});
+  fs::path good = dir / "good.mrk";
+  ASSERT_TRUE(Send(MRK_CTLM_SAVEMARKUP, 0, good.c_str()));
+  const auto bytes = Bytes(good);
+  auto patch = [&](size_t at, uint32_t v) {
+    auto b = bytes;
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = (unsigned char)(v >> (8 * i));
+    return b;
+  };
+  auto cut = [&](size_t n) { return std::vector<unsigned char>(bytes.begin(), bytes.end() - long(n)); };
+  auto extra = bytes;
+  extra.push_back(0);
+  // The first entity's length word follows the header (32 bytes), the information
+  // text (4 bytes, empty) and one layer (4 + 4 + 0 + 4 + 4 bytes).
+  const size_t firstEntity = 32 + 4 + 16;
+  struct Case {
+    const char* name;
+    std::vector<unsigned char> data;
+    const char* says;
+  } cases[] = {
+      {"truncated", cut(10), "truncated"},
+      {"header only", std::vector<unsigned char>(bytes.begin(), bytes.begin() + 20), "truncated"},
+      {"extra bytes", extra, "extra bytes"},
+      {"newer version", patch(4, 2), "newer version"},
+      {"entity count too high", patch(28, 3), "does not fit"},
+      {"entity count too low", patch(28, 1), "follow the last"},
+      {"huge layer count", patch(20, 0x7FFFFFFF), "does not fit"},
+      {"entity length too long", patch(firstEntity, 100000), "runs past the end"},
+      {"entity length too short", patch(firstEntity, 40), "entity 1"},
+      {"not a markup file", patch(0, 0x12345678), "not a markup file"},
+  };
+  Send(MRK_CTLM_NEWMARKUP);
+  Send(MRK_CTLM_SETACTIVEMARKUP, 1);
+  int32_t kept = Add(MRK_KIND_ELLIPSE, {{0, 0, 0}, {1, 1, 0}});
+  for (const Case& c : cases) {
+    fs::path bad = dir / "bad.mrk";
+    Write(bad, c.data);
+    EXPECT_EQ(Send(MRK_CTLM_LOADMARKUP, 0, bad.c_str()), 0) << c.name;
+    EXPECT_NE(std::string(MrkGetLastFileError()).find(c.says), std::string::npos)
+        << c.name << ": " << MrkGetLastFileError();
+    EXPECT_EQ(Ids(), (std::vector<int32_t>{kept})) << c.name;
+  }
+  EXPECT_EQ(Send(MRK_CTLM_ISMARKUPFILE, 0, (dir / "bad.mrk").c_str()), 0);
+  Send(MRK_CTLM_SETACTIVEMARKUP, 0);
+  EXPECT_EQ(Ids().size(), 2u);  // the other markup is untouched
+}
+
+TEST_F(MarkupCtlTest, AFailedSaveLeavesThePreviousFileAndNoLeftovers) {
+  Add(MRK_KIND_LINE, {{1, 2, 0}, {3, 4, 0}});
+  fs::path file = dir / "kept.mrk";
+  ASSERT_TRUE(Send(MRK_CTLM_SAVEMARKUP, 0, file.c_str()));
+  const auto before = Bytes(file);
+  Add(MRK_KIND_RECTANGLE, {{1, 2, 0}, {3, 4, 0}});
+  ASSERT_TRUE(Send(MRK_CTLM_SAVEMARKUP, 0, file.c_str()));
+  EXPECT_GT(Bytes(file).size(), before.size());
+  // A folder in the file's place cannot be replaced: the save fails and says why.
+  fs::path blocked = dir / "blocked.mrk";
+  fs::create_directory(blocked);
+  fs::path inside = blocked / "keep.txt";
+  Write(inside, {1, 2, 3});
+  EXPECT_EQ(Send(MRK_CTLM_SAVEMARKUP, 0, blocked.c_str()), 0);
+  EXPECT_NE(std::string(MrkGetLastFileError()), "");
+  EXPECT_TRUE(fs::is_directory(blocked));
+  EXPECT_EQ(Bytes(inside).size(), 3u);
+  EXPECT_EQ(Send(MRK_CTLM_SAVEMARKUP, 0, (dir / "no" / "such" / "folder.mrk").c_str()), 0);
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_TRUE(entry.path() == blocked || entry.path().extension() == ".mrk") << entry.path();
+}
+
+TEST_F(MarkupCtlTest, APlugInLoadedByFullPathAddsAKindThatDrawsAndIsStored) {
+  EXPECT_EQ(MrkAddEntityPlugIn("rir_testbox.so"), 0);  // full paths only
+  int kind = MrkAddEntityPlugIn(NOTELIB_TEST_PLUGIN);
+  ASSERT_GE(kind, MRK_KIND_PLUGIN_FIRST);
+  EXPECT_EQ(MrkAddEntityPlugIn(NOTELIB_TEST_PLUGIN), kind);
+  EXPECT_GE(Send(MRK_CTLM_GETENTITYKIND), kind - MRK_KIND_PLUGIN_FIRST + 1);
+  MRK_CtlEntityKind info{};
+  ASSERT_TRUE(Send(MRK_CTLM_GETENTITYKIND, WPARAM(kind), &info));
+  EXPECT_STREQ(info.szName, "Test Box");
+  EXPECT_EQ(info.nKind, kind);
+
+  MRK_CtlEntity e{};
+  e.nKind = kind;
+  e.crColor = RGB(0, 128, 0);
+  e.dLineWidth = -1;
+  int32_t id = int32_t(Send(MRK_CTLM_ADDENTITY, 0, &e));
+  ASSERT_NE(id, 0);
+  MRK_CtlEntity rec{};
+  rec.nId = id;
+  ASSERT_TRUE(Send(MRK_CTLM_GETENTITY, 0, &rec));
+  EXPECT_STREQ(rec.plugin.pszFile, "rir_testbox.so");
+  ASSERT_TRUE(rec.plugin.pData);
+  auto* points = static_cast<tagPAN_Point*>(rec.plugin.pData);
+  points[0] = {20, 20, 0};
+  points[1] = {40, 30, 0};
+  ASSERT_TRUE(Send(MRK_CTLM_SETENTITY, 1, &rec));
+
+  tagPAN_Rect box{};
+  ASSERT_TRUE(MrkGetEntityBoundingBox(ctl, id, &box));
+  EXPECT_EQ(box.min.x, 20);
+  EXPECT_EQ(box.max.y, 30);
+
+  fs::path file = dir / "plugin.mrk";
+  ASSERT_TRUE(Send(MRK_CTLM_SAVEMARKUP, 0, file.c_str())) << MrkGetLastFileError();
+  Send(MRK_CTLM_DELETEALL);
+  ASSERT_TRUE(Send(MRK_CTLM_LOADMARKUP, 0, file.c_str())) << MrkGetLastFileError();
+  auto ids = Ids();
+  ASSERT_EQ(ids.size(), 1u);
+  ASSERT_TRUE(MrkGetEntityBoundingBox(ctl, ids[0], &box));
+  EXPECT_EQ(box.max.x, 40);
+
+  // Drawn by the plug-in through the library's helpers, filled in its colour.
+  Canvas canvas(100);
+  HDC dc = canvas.dc;
+  RECT all{0, 0, 100, 100};
+  MRK_CtlDraw draw{};
+  draw.hDC = dc;
+  draw.drawing = {{0, 0, 0}, {100, 100, 0}};
+  draw.device = all;
+  Send(MRK_CTLM_DRAW, 0, &draw);
+  EXPECT_EQ(::GetPixel(dc, 30, 75), RGB(0, 128, 0));  // (30, 25)
+  EXPECT_EQ(::GetPixel(dc, 10, 10), RGB(255, 255, 255));
+}
+
+TEST(MarkupRtf, PlainTextDropsControlWordsAndTables) {
+  struct Case {
+    const char* rtf;
+    const char* plain;
+  } cases[] = {
+      {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello\\par World}", "Hello\nWorld"},
+      {"{\\rtf1 a\\'e9b \\{x\\}}", "a\xe9" "b {x}"},
+      {"plain", "plain"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    char out[64];
+    MrkParseRTF(c.rtf, int(std::strlen(c.rtf)), out, sizeof out);
+    EXPECT_STREQ(out, c.plain) << c.rtf;
+  }
+  char tiny[4];
+  EXPECT_EQ(MrkParseRTF("abcdefgh", 8, tiny, sizeof tiny), 3);
+  EXPECT_STREQ(tiny, "abc");
+}
+
+}  // namespace
