@@ -18,9 +18,11 @@ namespace fs = std::filesystem;
 namespace notelib {
 
 namespace {
+// Kept to the end of the process: entities released during exit may still
+// ask for their plug-in.
 std::vector<std::unique_ptr<PlugIn>>& List() {
-  static std::vector<std::unique_ptr<PlugIn>> list;
-  return list;
+  static auto* list = new std::vector<std::unique_ptr<PlugIn>>;
+  return *list;
 }
 
 bool IsPlugInFileName(const std::string& name) {

@@ -582,6 +582,79 @@ TEST_F(MarkupCtlTest, APlugInLoadedByFullPathAddsAKindThatDrawsAndIsStored) {
   EXPECT_EQ(::GetPixel(dc, 10, 10), RGB(255, 255, 255));
 }
 
+TEST_F(MarkupCtlTest, TheMouseCreatesAnEntityOfTheToolKind) {
+  // The window is 100 pixels square over the drawing 0..100: a pixel a unit, y up.
+  Send(MRK_CTLM_SETMODE, MRK_MODE_CREATE);
+  Send(MRK_CTLM_SETTOOLKIND, MRK_KIND_RECTANGLE);
+  ::SendMessageA(ctl, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 90));
+  ::SendMessageA(ctl, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(30, 70));
+  EXPECT_TRUE(Ids().empty());  // still being drawn
+  ::SendMessageA(ctl, WM_LBUTTONUP, 0, MAKELPARAM(40, 60));
+  auto ids = Ids();
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_EQ(Count(MRK_CTLN_TOOLDONE), 1);
+  EXPECT_EQ(Count(MRK_CTLN_ENTITYADDED), 1);
+  MRK_CtlEntity e = Get(ids[0]);
+  EXPECT_EQ(e.nKind, MRK_KIND_RECTANGLE);
+  EXPECT_DOUBLE_EQ(e.points[0].x, 10);
+  EXPECT_DOUBLE_EQ(e.points[0].y, 10);
+  EXPECT_DOUBLE_EQ(e.points[1].x, 40);
+  EXPECT_DOUBLE_EQ(e.points[1].y, 40);
+  // A right click cancels a polyline being drawn.
+  Send(MRK_CTLM_SETTOOLKIND, MRK_KIND_POLYLINE);
+  ::SendMessageA(ctl, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+  ::SendMessageA(ctl, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(2, 2));
+  EXPECT_EQ(Count(MRK_CTLN_TOOLCANCEL), 1);
+  EXPECT_EQ(Ids().size(), 1u);
+  // Measured points end an entity too.
+  tagPAN_Point p1{0, 0, 0}, p2{5, 0, 0}, p3{5, 5, 0};
+  Send(MRK_CTLM_ADDPOINT, 0, &p1);
+  Send(MRK_CTLM_ADDPOINT, 0, &p2);
+  Send(MRK_CTLM_ADDLASTPOINT, 0, &p3);
+  ids = Ids();
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(Get(ids[1]).nPoints, 3);
+}
+
+TEST_F(MarkupCtlTest, MergeCopiesALayerIntoAnotherMarkupAndReportsEachEntity) {
+  MRK_CtlLayer layers[2] = {};
+  Send(MRK_CTLM_GETLAYER, 1, layers);
+  layers[1] = layers[0];
+  std::strcpy(layers[1].szName, "Review");
+  Send(MRK_CTLM_SETLAYER, 2, layers);
+  Add(MRK_KIND_LINE, {{0, 0, 0}, {1, 1, 0}}, 0, 1);
+  Add(MRK_KIND_LINE, {{0, 0, 0}, {2, 2, 0}}, 0, 1);
+  Add(MRK_KIND_LINE, {{0, 0, 0}, {3, 3, 0}}, 0, 0);
+  Send(MRK_CTLM_NEWMARKUP);
+  MRK_CtlMerge merge{0, 1, 1, 0, 1};
+  notices.clear();
+  EXPECT_EQ(Send(MRK_CTLM_MERGEMARKUP, 1, &merge), 2);
+  EXPECT_EQ(Count(MRK_CTLN_ENTITYMERGED), 2);
+  Send(MRK_CTLM_SETACTIVEMARKUP, 1);
+  auto ids = Ids();
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(Get(ids[1]).points[1].x, 2);
+  EXPECT_EQ(Get(ids[1]).nMarkup, 1);
+  Send(MRK_CTLM_SETACTIVEMARKUP, 0);
+  EXPECT_EQ(Ids().size(), 3u);  // the source keeps its entities
+}
+
+TEST_F(MarkupCtlTest, LoadingWithRescaleMapsTheSavedExtentsOntoTheCurrentOnes) {
+  tagPAN_Rect saved{{0, 0, 0}, {100, 50, 0}};
+  Send(MRK_CTLM_SETEXTENTS, 0, &saved);
+  Add(MRK_KIND_LINE, {{10, 10, 0}, {100, 50, 0}});
+  fs::path file = dir / "scaled.mrk";
+  ASSERT_TRUE(Send(MRK_CTLM_SAVEMARKUP, 0, file.c_str()));
+  tagPAN_Rect now{{0, 0, 0}, {200, 100, 0}};
+  Send(MRK_CTLM_SETEXTENTS, 0, &now);
+  ASSERT_TRUE(Send(MRK_CTLM_LOADMARKUP, 1, file.c_str()));
+  MRK_CtlEntity e = Get(Ids()[0]);
+  EXPECT_DOUBLE_EQ(e.points[0].x, 20);
+  EXPECT_DOUBLE_EQ(e.points[1].y, 100);
+  ASSERT_TRUE(Send(MRK_CTLM_LOADMARKUP, 0, file.c_str()));  // without rescaling
+  EXPECT_DOUBLE_EQ(Get(Ids()[0]).points[1].y, 50);
+}
+
 TEST(MarkupRtf, PlainTextDropsControlWordsAndTables) {
   struct Case {
     const char* rtf;
