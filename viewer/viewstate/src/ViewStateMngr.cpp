@@ -12,7 +12,7 @@ int WritePoint(CPanStorage& s, const PanStatePoint& p) { return s.Write(p); }
 
 bool Finite(const PanStatePoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-// Least bytes of a stored record after its id, count, kind and page.
+// Least bytes of a stored record, id, count, kind and page included.
 constexpr long kRecord2D = 14 + 48 + 8 + 4 + 8 + 4;
 constexpr long kRecord3D = 14 + 48 + 128 + 72 + 2;
 
@@ -325,7 +325,7 @@ int CViewStateMngr::Read(CPanStorage& s) {
     links.emplace_back(key, id);
   }
   if (!s.Read(pageKey)) return refuse();
-  if (stateCount < 0 || stateCount > s.GetRemaining() / (kRecord2D + 14)) return refuse();
+  if (stateCount < 0 || stateCount > s.GetRemaining() / kRecord2D) return refuse();
   for (int i = 0; i < stateCount; ++i) {
     // Peek id, reference count and kind code, then step back over them.
     int id = 0;

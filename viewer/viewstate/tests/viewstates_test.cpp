@@ -151,6 +151,15 @@ TEST_F(ViewStateTest, CapturedStatesAreSharedByReferenceAndAppliedInFull) {
   ASSERT_TRUE(states.CaptureForKey(1, false));
   EXPECT_EQ(states.GetState(b)->GetRefCount(), 3);  // nothing released
 
+  // A set of 2D states alone reads back whole.
+  CPanMemoryStorage out(nullptr, -1, 0, 0);
+  int written = states.Write(out);
+  CViewStateMngr copy(&proxy);
+  CPanMemoryStorage in(const_cast<uint8_t*>(out.GetBuffer()), written, 0, 0);
+  ASSERT_EQ(copy.Read(in), written);
+  ASSERT_EQ(copy.GetStates().size(), states.GetStates().size());
+  for (const auto& [id, state] : states.GetStates()) EXPECT_TRUE(copy.GetState(id)->IsSame(*state)) << id;
+
   // Without a control nothing is captured.
   MarkupProxy none(nullptr);
   CViewStateMngr bare(&none);
