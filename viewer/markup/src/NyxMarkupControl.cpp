@@ -1,5 +1,18 @@
-// CNyxMarkupControl: the markup control of a view document.
+// CNyxMarkupControl: the markup control of a view document with its markup
+// file records, the markup library's loading and the selection's common values.
 #include <NyxMarkupControl.h>
+#include <NyxView.h>
+
+#include <cmath>
+
+CNyxMarkupControl::CNyxMarkupControl(const CString& documentPath, const CString& markupFolder)
+    : m_strDocPath(documentPath),
+      m_strMarkupFolder(markupFolder.IsEmpty() ? DefaultMarkupFolder(documentPath) : markupFolder) {}
+
+CNyxMarkupControl::~CNyxMarkupControl() {
+  for (CNyxMarkupFile* f : m_files) delete f;
+  m_files.clear();
+}
 
 void CNyxMarkupControl::Close() {
   SendMsg(MRK_CTLM_CLOSE, 0, 0);
@@ -8,4 +21,150 @@ void CNyxMarkupControl::Close() {
   if (m_bAttached) Detach();
   m_bAttached = 0;
   m_hWnd = nullptr;
+}
+
+CNyxMarkupFile* CNyxMarkupControl::GetMarkupAt(int i) const {
+  return i >= 0 && i < (int)m_files.size() ? m_files[(size_t)i] : nullptr;
+}
+
+CNyxMarkupFile* CNyxMarkupControl::GetMarkupAtChecked(int i) const {
+  if (i < 0 || i >= (int)m_files.size()) AfxThrowInvalidArgException();
+  return m_files[(size_t)i];
+}
+
+CNyxMarkupFile* CNyxMarkupControl::GetActiveMarkup() {
+  if (m_files.empty()) return nullptr;
+  int active = GetActiveMarkupIndex();
+  if (active < 0 || active >= (int)m_files.size()) return m_files.back();
+  return m_files[(size_t)active];
+}
+
+void CNyxMarkupControl::AddMarkupFile(CNyxMarkupFile* file) {
+  if (file) m_files.push_back(file);
+}
+
+void CNyxMarkupControl::CloseMarkup(int i) {
+  if (i < 0 || i >= (int)m_files.size()) AfxThrowInvalidArgException();
+  delete m_files[(size_t)i];
+  m_files.erase(m_files.begin() + i);
+  SendMsg(MRK_CTLM_CLOSEMARKUP, WPARAM(i), 0);
+  auto listeners = m_listeners;  // a listener may remove itself
+  for (auto& [id, listener] : listeners) listener(i);
+}
+
+void CNyxMarkupControl::CloseAllMarkups() {
+  int n = HasWindow() ? GetMarkupCount() : 0;
+  for (int i = n - 1; i >= 0; --i) {
+    SendMsg(MRK_CTLM_CLOSEMARKUP, WPARAM(i), 0);
+    auto listeners = m_listeners;
+    for (auto& [id, listener] : listeners) listener(i);
+  }
+  for (CNyxMarkupFile* f : m_files) delete f;
+  m_files.clear();
+}
+
+int CNyxMarkupControl::AddCloseListener(CloseListener listener) {
+  m_listeners.emplace_back(m_nNextListener, std::move(listener));
+  return m_nNextListener++;
+}
+
+void CNyxMarkupControl::RemoveCloseListener(int id) {
+  for (auto it = m_listeners.begin(); it != m_listeners.end(); ++it)
+    if (it->first == id) {
+      m_listeners.erase(it);
+      return;
+    }
+}
+
+CString CNyxMarkupControl::GetMarkupName(int i) const {
+  CNyxMarkupFile* file = GetMarkupAt(i);
+  if (!file) return CString();
+  CString title = file->GetTitle();
+  title.Replace('\\', '/');
+  int slash = title.ReverseFind('/');
+  return slash < 0 ? title : title.Mid(slash + 1);
+}
+
+LRESULT CNyxMarkupControl::OnGetMarkupName(WPARAM index, LPARAM name) {
+  if (!name) return 0;
+  *reinterpret_cast<CString*>(name) = GetMarkupName(int(index));
+  return 1;
+}
+
+template <class F>
+int CNyxMarkupControl::CommonValue(F value, int fallback, bool fillOnly) {
+  std::vector<int32_t> ids = SelectedIds(0);
+  bool have = false;
+  int common = fallback;
+  for (int32_t id : ids) {
+    MRK_CtlEntity entity{};
+    entity.nId = id;
+    if (!GetEntity(&entity)) continue;
+    bool counts = !fillOnly || IsFillColorValid(&entity);
+    int v = counts ? value(entity) : 0;
+    PutEntity(&entity, 0);
+    if (!counts) continue;
+    if (!have) {
+      have = true;
+      common = v;
+    } else if (v != common) {
+      return fallback;
+    }
+  }
+  return have ? common : fallback;
+}
+
+COLORREF CNyxMarkupControl::GetSelectionColor() {
+  return COLORREF(CommonValue([](const MRK_CtlEntity& e) { return int(e.crColor); }, int(GetCurrentColor()), false));
+}
+
+int CNyxMarkupControl::GetSelectionFillColor() {
+  return CommonValue([](const MRK_CtlEntity& e) { return int(e.crFill); }, GetCurrentFillColor(), true);
+}
+
+int CNyxMarkupControl::GetSelectionFillType() {
+  return CommonValue([](const MRK_CtlEntity& e) { return int(e.nFillType); }, GetCurrentFillType(), true);
+}
+
+int CNyxMarkupControl::GetSelectionLineStyle() {
+  int32_t current = 0;
+  SendMsg(MRK_CTLM_GETATTRIBUTE, MRK_ATTR_LINESTYLE, reinterpret_cast<LPARAM>(&current));
+  return CommonValue([](const MRK_CtlEntity& e) { return int(e.nLineStyle); }, current, false);
+}
+
+int CNyxMarkupControl::GetSelectionLineWidth() {
+  return CommonValue([](const MRK_CtlEntity& e) { return e.dLineWidth < 0 ? int(-e.dLineWidth) : 0; },
+                     GetLineWidthPixels(), false);
+}
+
+int CNyxMarkupControl::GetSelectionArrowState() {
+  return CommonValue([](const MRK_CtlEntity& e) { return (e.nArrowEnd ? 1 : 0) | (e.nArrowStart ? 2 : 0); },
+                     GetArrowState(), false);
+}
+
+int CNyxMarkupControl::GetSelectionLeaderAlign() {
+  int32_t current = -1;
+  if (!SendMsg(MRK_CTLM_GETATTRIBUTE, MRK_ATTR_LEADERALIGN, reinterpret_cast<LPARAM>(&current))) current = -1;
+  return CommonValue([](const MRK_CtlEntity& e) { return int(e.nLeaderAlign); }, current, false);
+}
+
+int CNyxMarkupControl::GetSelectionTextBox() {
+  int32_t current = 0;
+  if (!SendMsg(MRK_CTLM_GETATTRIBUTE, MRK_ATTR_TEXTBOX, reinterpret_cast<LPARAM>(&current))) current = 0;
+  return CommonValue([](const MRK_CtlEntity& e) { return int(e.nTextBoxVisible); }, current, false);
+}
+
+BOOL LoadMarkupLibrary() {
+  static bool done = false;
+  static BOOL loaded = FALSE;
+  if (!done) {
+    done = true;
+    loaded = LoadMarkupControl();
+  }
+  return loaded;
+}
+
+CNyxMarkupControl* GetActiveMarkupControl(CNyxView* view) {
+  INyxViewDocument* doc = view ? view->GetViewDocument() : nullptr;
+  return doc ? dynamic_cast<CNyxMarkupControl*>(doc->GetMarkupControl()) : nullptr;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ViewStateMngr.h>
+#include <notelib/mrkprotocol.h>
 #include <viewcore/panuserdata.h>
 #include <viewcore/panview.h>
 
@@ -14,23 +15,8 @@
 
 // One set as the markup library stores it: version tag and set name as
 // zero-terminated texts, then the payload (the set's envelope) by size and
-// pointer. The payload pointer is native here.
-struct UserDataRecord {
-  char szVersionTag[260];
-  char szSetName[260];
-  int32_t nSize;   // 0: no payload
-  void* pPayload;  // a block of the markup allocator, or null
-};
-static_assert(offsetof(UserDataRecord, szSetName) == 260 && offsetof(UserDataRecord, nSize) == 520 &&
-              offsetof(UserDataRecord, pPayload) >= 524);
-
-// The allocator of every record array and payload exchanged with the markup
-// library. The markup layer installs the library's own; until then the C heap.
-using UserDataAllocFn = void* (*)(size_t);
-using UserDataFreeFn = void (*)(void*);
-void SetUserDataAllocator(UserDataAllocFn alloc, UserDataFreeFn release);
-void* UserDataAlloc(size_t size);
-void UserDataFree(void* block);
+// pointer. Arrays and payloads come from MrkAlloc and go back to MrkFree.
+using UserDataRecord = MRK_UserDataRecord;
 
 // An ordered list of sets that owns none of them.
 class UserDataSetList {

@@ -1,14 +1,12 @@
 // User-data records: sets turned into 528-byte records and back, the set
 // envelope, entity references and the sets whose items come later.
 #include <UserDataSets.h>
+#include <notelib.h>
 
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-UserDataAllocFn g_alloc = std::malloc;
-UserDataFreeFn g_free = std::free;
 
 void CopyText(char (&field)[260], const char* text) {
   size_t n = text ? strnlen(text, 259) : 0;
@@ -34,7 +32,7 @@ bool ReadBlock(CPanStorage& storage, uint8_t* out, size_t n) {
 
 UserDataRecord* MakeRecords(const UserDataSetList& list, bool withPayload) {
   size_t n = list.GetCount();
-  auto* records = static_cast<UserDataRecord*>(UserDataAlloc(n ? n * sizeof(UserDataRecord) : 1));
+  auto* records = static_cast<UserDataRecord*>(MrkAlloc(n ? n * sizeof(UserDataRecord) : 1));
   if (!records) return nullptr;
   if (n) std::memset(records, 0, n * sizeof(UserDataRecord));
   for (size_t i = 0; i < n; ++i) {
@@ -49,7 +47,7 @@ UserDataRecord* MakeRecords(const UserDataSetList& list, bool withPayload) {
     CPanMemoryStorage storage(nullptr, -1, 0, 0x20000);
     int size = WriteSetPayload(storage, set);
     if (size <= 0) continue;
-    void* block = UserDataAlloc(size_t(size));
+    void* block = MrkAlloc(size_t(size));
     if (!block) continue;
     std::memcpy(block, storage.GetBuffer(), size_t(size));
     records[i].nSize = size;
@@ -59,17 +57,6 @@ UserDataRecord* MakeRecords(const UserDataSetList& list, bool withPayload) {
 }
 
 }  // namespace
-
-void SetUserDataAllocator(UserDataAllocFn alloc, UserDataFreeFn release) {
-  g_alloc = alloc ? alloc : std::malloc;
-  g_free = release ? release : std::free;
-}
-
-void* UserDataAlloc(size_t size) { return g_alloc(size); }
-
-void UserDataFree(void* block) {
-  if (block) g_free(block);
-}
 
 bool UserDataSetList::Register(IPanUserPersistDataSet* set) {
   if (!set) return false;
@@ -105,11 +92,11 @@ bool ReadUserDataRecords(const UserDataSetList& list, const UserDataRecord* reco
 void FreeEntityUserData(UserDataRecord** records, int count) {
   if (!records || !*records) return;
   for (int i = 0; i < count; ++i) {
-    UserDataFree((*records)[i].pPayload);
+    MrkFree((*records)[i].pPayload);
     (*records)[i].pPayload = nullptr;
     (*records)[i].nSize = 0;
   }
-  UserDataFree(*records);
+  MrkFree(*records);
   *records = nullptr;
 }
 

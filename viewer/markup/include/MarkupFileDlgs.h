@@ -1,0 +1,94 @@
+// The markup file dialogs: save-as (extension and the five information
+// fields), the save prompt for a changed markup, and the choice of markup
+// files of the document's markup folder.
+#pragma once
+
+#include <afxwin.h>
+
+#include <vector>
+
+class CNyxMarkupControl;
+class CNyxMarkupFile;
+
+#define IDD_MARKUP_INFO 525
+#define IDD_MARKUP_SAVEAS 526
+#define IDD_MARKUP_FILES 527
+#define IDD_MARKUP_SAVE 528
+#define IDC_MARKUP_FOLDER 202
+#define IDC_MARKUP_NEW 2008
+#define IDC_MARKUP_NOTIFY 2009
+#define IDC_MARKUP_IMPORT 2009
+#define IDC_MARKUP_EXPORT 2010
+#define IDC_MARKUP_EXTENSION 2053
+#define IDC_MARKUP_INFO1 2056  // to 2060
+#define IDC_MARKUP_INFOLABEL1 2084  // to 2088
+#define IDC_MARKUP_CHANGED 2108
+#define IDC_MARKUP_ASKSAVE 2109
+#define IDC_MARKUP_FILELIST 2194
+#define IDC_MARKUP_ACTIVEFILE 2195
+#define IDC_MARKUP_FILELABEL 2196
+#define IDC_MARKUP_NOSAVE 7
+
+// User, department, company, location, telephone.
+struct MarkupInfoFields {
+  CString field[5];
+};
+
+class CMarkupSaveAsDlg : public CDialog {
+ public:
+  explicit CMarkupSaveAsDlg(CWnd* parentView);
+  CString m_strExtension = "001";
+  MarkupInfoFields m_info;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  afx_msg void OnExtensionKillFocus();
+  DECLARE_MESSAGE_MAP()
+};
+
+class CMarkupSaveDlg : public CDialog {
+ public:
+  CMarkupSaveDlg(CWnd* parent, BOOL cancelDisabled, const CString& markupName);
+  BOOL m_bCancelDisabled;
+  CString m_strMarkupName;
+
+ protected:
+  BOOL OnInitDialog() override;
+  afx_msg void OnNoSave();
+  DECLARE_MESSAGE_MAP()
+};
+
+class CRedFilesDlg : public CDialog {
+ public:
+  // docFile: the document's file record, owner of the records made here.
+  CRedFilesDlg(CWnd* parent, CNyxMarkupControl* control, const CObject* docFile, const CString& dmsLibrary);
+  ~CRedFilesDlg() override;
+
+  // The chosen files, in order; the caller takes them (the list is emptied).
+  std::vector<CNyxMarkupFile*> TakeChosenFiles();
+  const std::vector<CNyxMarkupFile*>& GetChosenFiles() const { return m_chosen; }
+  int m_nActive = 0;
+  CString m_strActive;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  afx_msg void OnListSelChange();
+  afx_msg void OnComboSelChange();
+  afx_msg void OnNew();
+  afx_msg void OnImport();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CNyxMarkupFile* MakeRecord(const CString& path) const;
+  CNyxMarkupControl* m_pControl;
+  const CObject* m_pDocFile;
+  CString m_strDMSLibrary;
+  std::vector<CNyxMarkupFile*> m_chosen;
+  bool m_bAdded = false;
+};
+
+// Profile keys of the information fields.
+void WriteMarkupInfoFields(const MarkupInfoFields& info);

@@ -1,0 +1,333 @@
+// The markup file dialogs: save-as, the save prompt and the markup files of
+// the document's markup folder.
+#include <MarkupFileDlgs.h>
+#include <NyxFileDialog.h>
+#include <NyxMarkupControl.h>
+#include <NyxMarkupFile.h>
+#include <afxrescode.h>
+#include <uilang.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <strings.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSection = "Markup Options";
+constexpr const char* kInfoKeys[5] = {"INFO_USER", "INFO_DEPT", "INFO_COMP", "INFO_LOC", "INFO_TEL"};
+
+CString Profile(LPCSTR key) {
+  CWinApp* app = AfxGetApp();
+  return app ? app->GetProfileString(kSection, key, "") : CString();
+}
+
+void RegisterTemplates() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    CDialogTemplateDesc saveAs;
+    saveAs.caption = "D_MARKUP_SAVEAS_CAPTION";
+    saveAs.cx = 320;
+    saveAs.cy = 260;
+    saveAs.items = {{"Static", "D_MARKUP_SAVEAS_STATIC", -1, 0, 10, 10, 120, 16},
+                    {"Edit", "", IDC_MARKUP_EXTENSION, WS_BORDER | WS_TABSTOP, 140, 8, 60, 20},
+                    {"Button", "D_MARKUP_SAVEAS_STATIC00", -1, BS_GROUPBOX, 8, 36, 300, 150}};
+    for (int i = 0; i < 5; ++i) {
+      CString label;
+      label.Format("D_MARKUP_SAVEAS_REDLINE_INFO_%d", i + 1);
+      saveAs.items.push_back({"Static", (LPCSTR)label, IDC_MARKUP_INFOLABEL1 + i, 0, 16, 54 + 26 * i, 110, 16});
+      saveAs.items.push_back(
+          {"Edit", "", IDC_MARKUP_INFO1 + i, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 130, 52 + 26 * i, 170, 20});
+    }
+    saveAs.items.push_back({"Button", "IDOK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 10, 200, 60, 24});
+    saveAs.items.push_back({"Button", "IDCANCEL", IDCANCEL, WS_TABSTOP, 76, 200, 60, 24});
+    saveAs.items.push_back({"Button", "D_MARKUP_SAVEAS_NOTIFY", IDC_MARKUP_NOTIFY, WS_TABSTOP, 142, 200, 80, 24});
+    saveAs.items.push_back(
+        {"Button", "D_MARKUP_SAVEAS_EXPORTMARKUP", IDC_MARKUP_EXPORT, WS_TABSTOP, 228, 200, 80, 24});
+    AfxRegisterDialogTemplate(IDD_MARKUP_SAVEAS, saveAs);
+
+    CDialogTemplateDesc save;
+    save.caption = "D_MARKUP_SAVE_CAPTION";
+    save.cx = 300;
+    save.cy = 120;
+    save.items = {{"Static", "D_MARKUP_SAVE_MARKUPCHANGED", IDC_MARKUP_CHANGED, 0, 10, 10, 280, 16},
+                  {"Static", "D_MARKUP_SAVE_ASKFORSAVE", IDC_MARKUP_ASKSAVE, 0, 10, 30, 280, 16},
+                  {"Button", "D_MARKUP_SAVE_OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 10, 80, 60, 24},
+                  {"Button", "D_MARKUP_SAVE_NO", IDC_MARKUP_NOSAVE, WS_TABSTOP, 76, 80, 60, 24},
+                  {"Button", "D_CANCEL", IDCANCEL, WS_TABSTOP, 142, 80, 60, 24},
+                  {"Button", "D_MARKUP_SAVE_NOTIFY", IDC_MARKUP_NOTIFY, WS_TABSTOP, 208, 80, 80, 24}};
+    AfxRegisterDialogTemplate(IDD_MARKUP_SAVE, save);
+
+    CDialogTemplateDesc files;
+    files.caption = "D_MARKUP_SELECTFILE_CAPTION";
+    files.cx = 340;
+    files.cy = 300;
+    files.items = {
+        {"Static", "D_MARKUP_SELECTFILE_STATIC_EXISTING_MARKUP", IDC_MARKUP_FILELABEL, 0, 10, 10, 200, 16},
+        {"ListBox", "", IDC_MARKUP_FILELIST, WS_BORDER | WS_TABSTOP | LBS_EXTENDEDSEL | LBS_NOTIFY, 10, 28, 200, 140},
+        {"Static", "D_MARKUP_SELECTFILE_STATIC", -1, 0, 10, 174, 200, 16},
+        {"ComboBox", "", IDC_MARKUP_ACTIVEFILE, WS_TABSTOP | CBS_DROPDOWNLIST, 10, 192, 200, 120},
+        {"Button", "D_MARKUP_SELECTFILE_STATIC00", -1, BS_GROUPBOX, 8, 220, 320, 44},
+        {"Edit", "", IDC_MARKUP_FOLDER, WS_BORDER | ES_READONLY | ES_AUTOHSCROLL, 16, 236, 304, 20},
+        {"Button", "IDOK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 250, 28, 80, 24},
+        {"Button", "IDCANCEL", IDCANCEL, WS_TABSTOP, 250, 58, 80, 24},
+        {"Button", "D_MARKUP_SELECTFILE_NEW", IDC_MARKUP_NEW, WS_TABSTOP, 250, 98, 80, 24},
+        {"Button", "D_MARKUP_SELECTFILE_IMPORT", IDC_MARKUP_IMPORT, WS_TABSTOP, 250, 128, 80, 24}};
+    AfxRegisterDialogTemplate(IDD_MARKUP_FILES, files);
+  });
+}
+
+UINT Registered(UINT id) {
+  RegisterTemplates();
+  return id;
+}
+
+// Labels of the information fields that the profile names otherwise.
+void ApplyInfoLabels(CWnd* dlg) {
+  for (int i = 0; i < 5; ++i) {
+    CString key;
+    key.Format("REDINFOFIELD%d", i + 1);
+    CString label = Profile(key);
+    if (!label.IsEmpty())
+      if (CWnd* w = dlg->GetDlgItem(IDC_MARKUP_INFOLABEL1 + i)) w->SetWindowText(label);
+  }
+}
+
+// Mail cannot be sent from this build: the notify buttons stay disabled.
+void DisableNotify(CWnd* dlg) {
+  if (CWnd* w = dlg->GetDlgItem(IDC_MARKUP_NOTIFY)) w->EnableWindow(FALSE);
+}
+
+void Enable(CWnd* dlg, int id, BOOL on) {
+  if (CWnd* w = dlg->GetDlgItem(id)) w->EnableWindow(on);
+}
+
+}  // namespace
+
+void WriteMarkupInfoFields(const MarkupInfoFields& info) {
+  if (CWinApp* app = AfxGetApp())
+    for (int i = 0; i < 5; ++i) app->WriteProfileString(kSection, kInfoKeys[i], info.field[i]);
+}
+
+// ---- save-as ----
+
+BEGIN_MESSAGE_MAP(CMarkupSaveAsDlg, CDialog)
+ON_EN_KILLFOCUS(IDC_MARKUP_EXTENSION, &CMarkupSaveAsDlg::OnExtensionKillFocus)
+END_MESSAGE_MAP()
+
+CMarkupSaveAsDlg::CMarkupSaveAsDlg(CWnd* parentView) : CDialog(Registered(IDD_MARKUP_SAVEAS), parentView) {}
+
+void CMarkupSaveAsDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Text(pDX, IDC_MARKUP_EXTENSION, m_strExtension);
+  for (int i = 0; i < 5; ++i) DDX_Text(pDX, IDC_MARKUP_INFO1 + i, m_info.field[i]);
+}
+
+BOOL CMarkupSaveAsDlg::OnInitDialog() {
+  if (m_strExtension.Left(1) == ".") m_strExtension = m_strExtension.Mid(1);
+  CDialog::OnInitDialog();
+  CDialogTranslate::TranslateDlg(this, IDD_MARKUP_SAVEAS);
+  DisableNotify(this);
+  // Export goes through the markup conversion library, which this build lacks.
+  Enable(this, IDC_MARKUP_EXPORT, FALSE);
+  ApplyInfoLabels(this);
+  if (auto* edit = static_cast<CEdit*>(GetDlgItem(IDC_MARKUP_EXTENSION))) {
+    edit->LimitText(3);
+    edit->SetSel(0, -1);
+    edit->SetFocus();
+  }
+  return FALSE;
+}
+
+void CMarkupSaveAsDlg::OnExtensionKillFocus() {
+  CWnd* edit = GetDlgItem(IDC_MARKUP_EXTENSION);
+  if (!edit) return;
+  CString text;
+  edit->GetWindowText(text);
+  if (text.IsEmpty()) edit->SetWindowText("001");
+}
+
+void CMarkupSaveAsDlg::OnOK() {
+  OnExtensionKillFocus();
+  if (!UpdateData(TRUE)) return;
+  if (m_strExtension.Left(1) == ".") m_strExtension = m_strExtension.Mid(1);
+  if (m_strExtension.IsEmpty()) {
+    if (CWnd* edit = GetDlgItem(IDC_MARKUP_EXTENSION)) edit->SetFocus();
+    return;
+  }
+  WriteMarkupInfoFields(m_info);
+  EndDialog(IDOK);
+}
+
+// ---- save prompt ----
+
+BEGIN_MESSAGE_MAP(CMarkupSaveDlg, CDialog)
+ON_BN_CLICKED(IDC_MARKUP_NOSAVE, &CMarkupSaveDlg::OnNoSave)
+END_MESSAGE_MAP()
+
+CMarkupSaveDlg::CMarkupSaveDlg(CWnd* parent, BOOL cancelDisabled, const CString& markupName)
+    : CDialog(Registered(IDD_MARKUP_SAVE), parent), m_bCancelDisabled(cancelDisabled), m_strMarkupName(markupName) {}
+
+BOOL CMarkupSaveDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  // Translated first: the translation writes every control's text anew.
+  CDialogTranslate::TranslateDlg(this, IDD_MARKUP_SAVE);
+  DisableNotify(this);
+  if (m_bCancelDisabled) Enable(this, IDCANCEL, FALSE);
+  // The translated text is a format for the markup's name; the name is put in
+  // as text, never read as a format itself.
+  CString format = CTranslationUtils::sTranslate("D_MARKUP_SAVE_MARKUPCHANGED", "The markup %s has been changed.");
+  CString text;
+  int at = format.Find("%s");
+  text = at < 0 ? format : format.Left(at) + m_strMarkupName + format.Mid(at + 2);
+  if (CWnd* w = GetDlgItem(IDC_MARKUP_CHANGED)) w->SetWindowText(text);
+  return TRUE;
+}
+
+void CMarkupSaveDlg::OnNoSave() { EndDialog(IDC_MARKUP_NOSAVE); }
+
+// ---- markup files ----
+
+BEGIN_MESSAGE_MAP(CRedFilesDlg, CDialog)
+ON_LBN_SELCHANGE(IDC_MARKUP_FILELIST, &CRedFilesDlg::OnListSelChange)
+ON_CBN_SELCHANGE(IDC_MARKUP_ACTIVEFILE, &CRedFilesDlg::OnComboSelChange)
+ON_BN_CLICKED(IDC_MARKUP_NEW, &CRedFilesDlg::OnNew)
+ON_BN_CLICKED(IDC_MARKUP_IMPORT, &CRedFilesDlg::OnImport)
+END_MESSAGE_MAP()
+
+CRedFilesDlg::CRedFilesDlg(CWnd* parent, CNyxMarkupControl* control, const CObject* docFile,
+                           const CString& dmsLibrary)
+    : CDialog(Registered(IDD_MARKUP_FILES), parent),
+      m_pControl(control),
+      m_pDocFile(docFile),
+      m_strDMSLibrary(dmsLibrary) {}
+
+CRedFilesDlg::~CRedFilesDlg() {
+  for (CNyxMarkupFile* f : m_chosen) delete f;
+}
+
+std::vector<CNyxMarkupFile*> CRedFilesDlg::TakeChosenFiles() {
+  std::vector<CNyxMarkupFile*> files;
+  files.swap(m_chosen);
+  return files;
+}
+
+CNyxMarkupFile* CRedFilesDlg::MakeRecord(const CString& path) const {
+  auto* file = new CNyxMarkupFile;
+  file->m_strDMSLibrary = m_strDMSLibrary;
+  file->m_strPath = path;
+  file->m_nKind = CNyxMarkupFile::kMarkupKind;
+  file->m_pDocFile = m_pDocFile;
+  return file;
+}
+
+BOOL CRedFilesDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  CDialogTranslate::TranslateDlg(this, IDD_MARKUP_FILES);
+  auto* list = static_cast<CListBox*>(GetDlgItem(IDC_MARKUP_FILELIST));
+  CString folder = m_pControl ? m_pControl->GetMarkupFolder() : CString();
+  CString docPath = m_pControl ? m_pControl->GetDocumentPath() : CString();
+  docPath.Replace('\\', '/');
+  fs::path doc((LPCSTR)docPath);
+  std::string base = doc.stem().string();
+  std::vector<std::string> names;
+  std::error_code ec;
+  fs::path dir((LPCSTR)folder);
+  bool sameFolder = fs::equivalent(dir, doc.parent_path(), ec);
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    std::string name = it->path().filename().string();
+    std::string stem = it->path().stem().string();
+    if (stem != base || !it->path().has_extension()) continue;
+    if (strcasecmp(name.c_str(), (base + ".BAK").c_str()) == 0) continue;
+    if (sameFolder && name == doc.filename().string()) continue;
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& n : names) list->AddString(n.c_str());
+  BOOL any = !names.empty();
+  Enable(this, IDC_MARKUP_FILELIST, any);
+  Enable(this, IDC_MARKUP_FILELABEL, any);
+  Enable(this, IDC_MARKUP_ACTIVEFILE, any);
+  Enable(this, IDOK, FALSE);
+  if (CWnd* w = GetDlgItem(IDC_MARKUP_FOLDER)) w->SetWindowText(folder);
+  return TRUE;
+}
+
+void CRedFilesDlg::OnListSelChange() {
+  auto* list = static_cast<CListBox*>(GetDlgItem(IDC_MARKUP_FILELIST));
+  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_MARKUP_ACTIVEFILE));
+  combo->ResetContent();
+  int n = list->GetSelCount();
+  if (n <= 0) {
+    combo->EnableWindow(FALSE);
+    Enable(this, IDOK, FALSE);
+    return;
+  }
+  std::vector<int> chosen((size_t)n);
+  list->GetSelItems(n, chosen.data());
+  CClientDC dc(combo);
+  int widest = 0;
+  for (int i : chosen) {
+    CString name;
+    list->GetText(i, name);
+    combo->AddString(name);
+    widest = std::max(widest, (int)dc.GetTextExtent(name).cx);
+  }
+  combo->SetCurSel(0);
+  for (int i = 0; i < combo->GetCount(); ++i) {
+    CString name;
+    combo->GetLBText(i, name);
+    if (!m_strActive.IsEmpty() && name.CompareNoCase(m_strActive) == 0) combo->SetCurSel(i);
+  }
+  combo->EnableWindow(TRUE);
+  Enable(this, IDOK, TRUE);
+  combo->SetDroppedWidth((UINT)widest);
+  OnComboSelChange();
+}
+
+void CRedFilesDlg::OnComboSelChange() {
+  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_MARKUP_ACTIVEFILE));
+  m_nActive = combo->GetCurSel();
+  if (m_nActive >= 0) combo->GetLBText(m_nActive, m_strActive);
+}
+
+void CRedFilesDlg::OnOK() {
+  if (!m_bAdded) {
+    auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_MARKUP_ACTIVEFILE));
+    CString folder = m_pControl ? m_pControl->GetMarkupFolder() : CString();
+    folder.Replace('\\', '/');
+    if (!folder.IsEmpty() && folder.Right(1) != "/") folder += "/";
+    for (int i = 0; combo && i < combo->GetCount(); ++i) {
+      CString name;
+      combo->GetLBText(i, name);
+      m_chosen.push_back(MakeRecord(folder + name));
+    }
+  }
+  EndDialog(IDOK);
+}
+
+void CRedFilesDlg::OnNew() {
+  CNyxMarkupFile* file = MakeRecord(CString());
+  file->MakeUntitled();
+  m_chosen.insert(m_chosen.begin(), file);
+  m_nActive = 0;
+  m_bAdded = true;
+  OnOK();
+}
+
+void CRedFilesDlg::OnImport() {
+  CNyxFileDialog dlg(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                     "Markup files |*.*||", this);
+  if (dlg.DoModal() != IDOK) return;
+  for (POSITION pos = dlg.GetStartPosition(); pos;) {
+    CNyxMarkupFile* file = MakeRecord(dlg.GetNextPathName(pos));
+    file->m_bImported = 1;
+    m_chosen.insert(m_chosen.begin(), file);
+    m_bAdded = true;
+  }
+  m_nActive = m_chosen.empty() ? 0 : (int)m_chosen.size() - 1;
+  OnOK();
+}
