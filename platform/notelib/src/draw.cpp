@@ -19,7 +19,10 @@ struct Mapping {
   double sx = 1, sy = 1;
   Mapping() = default;
   Mapping(const tagPAN_Rect& d, const RECT& dev) : drawing(d), device(dev) {
-    double w = d.max.x - d.min.x, h = d.max.y - d.min.y;
+    // The view hands vector drawings over top first (y values exchanged):
+    // drawing y still grows upwards.
+    if (drawing.min.y > drawing.max.y) std::swap(drawing.min.y, drawing.max.y);
+    double w = drawing.max.x - drawing.min.x, h = drawing.max.y - drawing.min.y;
     sx = w != 0 ? (dev.right - dev.left) / w : 1;
     sy = h != 0 ? (dev.bottom - dev.top) / h : 1;
   }

@@ -15,6 +15,11 @@ class CNyxAppViewHooks : public INyxViewHooks {
   void RefreshStatusBarAfterView(BOOL viewStillActive) override;
   void RefreshMenus(CNyxView* view) override;
   void ReselectToolbarMode(CNyxView* view) override;
+  // Markup mode (markuphooks.cpp): the mode's toolbars follow the markup
+  // control, engine shapes become markup lines, the markups follow the page.
+  void RefreshMarkupToolbar(CNyxView* view, HWND markupControl) override;
+  BOOL CreateMarkupEntity(CNyxView* view, const double* record) override;
+  void ResyncMarkupPage(CNyxView* view) override;
 
   // The main frame when it is the program's main window; null otherwise.
   static CNyxMainFrame* MainFrame();

@@ -139,7 +139,9 @@ class CNyxDoc : public CNyxBaseDoc, public IPanDMS, public INyxViewDocument {
   void SetDocType(int kind) override { m_nKind = kind; }
   // Markup mode: the control is set on entering and forgotten on leaving.
   void SetMarkupControl(CNyxMarkupControl* control) { m_pMarkupControl = control; }
+  void AdoptMarkupControl(CMarkupControl* control) override;
   void ForgetMarkupControl() override { m_pMarkupControl = nullptr; }
+  void RefreshMarkupFileCount() override { GetMarkupFileCount(false); }
   HWND GetMarkupWindow() const override;
   int CountEngineResources(int flag) override { return GetMissingResourceCount(flag == 1); }
   // For a document of a document-management library only.

@@ -111,9 +111,8 @@ BOOL CNyxApp::LeaveMarkupModeOf(CDocument* doc) {
   if (kind != NYX_DOC_2D_MARKUP && kind != NYX_DOC_3D_MARKUP) return TRUE;
   auto* view = dynamic_cast<CMarkupView*>(FindNyxViewOfDoc(doc));
   if (!view) return TRUE;
-  if (!CMarkupView::SaveModifiedMarkups(view, 1)) return FALSE;
-  view->EndMarkupMode(FALSE);
-  return TRUE;
+  // One prompt for the modified markups (cancel offered), then markup mode ends.
+  return view->EndMarkupMode(TRUE) != 0;
 }
 
 BOOL CNyxApp::ReuseDocument(CDocument* doc, const CNyxFile& record) {

@@ -1,18 +1,170 @@
-// The markup view: the main view with markup mode. So far what opening a
-// file needs of it: leaving markup mode and the page the markups follow.
+// The markup view: the main view of a view document with markup mode on top.
+// It keeps the document's markup control in step with the engine window
+// (page, extents, visible area, orientation, background), rotates and
+// mirrors the markups, draws them into printed pages, and runs markup mode:
+// creating the control, loading, saving and leaving it.
 #pragma once
 
+#include <MarkupControl.h>
 #include <NyxView.h>
+#include <NyxViewStateProxy.h>
+
+#include <vector>
+
+class CMarkupView;
+
+// The markup view's view-state proxy: the main view's operations, and the
+// markup's rotation, mirror state and transform for the view states.
+class CNyxMrkViewStateProxy : public CNyxViewStateProxy {
+ public:
+  explicit CNyxMrkViewStateProxy(CMarkupView* view);
+  void SetMarkupRotation(int degrees, int scope) override;
+  void SetMarkupFlip(int state, int scope) override;
+  int GetMarkupFlip(int scope) override;
+  int GetMarkupRotation(int scope) override;
+  void SetMarkupTransform(const hmatrix& matrix) override;
+
+ private:
+  // The markup view while the base still holds it.
+  CMarkupView* View() const;
+  CMarkupView* m_pMrkView;
+};
 
 class CMarkupView : public CNyxView {
   DECLARE_DYNCREATE(CMarkupView)
  public:
-  // 0 when the user cancelled saving modified markups (no markup of this
-  // build can be modified yet, so there is nothing to ask).
-  static int SaveModifiedMarkups(CNyxView* view, int ask);
-  // Leaves markup mode: the document goes back to kind 1 (2D) or 6 (3D)
-  // and forgets its markup control.
-  void EndMarkupMode(BOOL prompt);
+  CMarkupView();
+  ~CMarkupView() override;
 
+  // The document's markup control; null without a document or outside
+  // markup mode.
+  CMarkupControl* GetMarkupControl() const;
+  CNyxMarkupControl* GetNyxMarkupControl() const;
+  // The control has a window that is visible and holds at least one markup
+  // (the condition of the rotate and mirror requests).
+  BOOL HasVisibleMarkups() const;
+
+  // ---- synchronisation with the engine window ---------------------------
+  // Page is 1-based; a text document always uses markup page 0.
+  int SetMarkupPage(int page);
+  // Sends the drawing's rotation and mirror state and rounds the markup's
+  // own rotation to whole degrees; 0 for a 3D view, 1 otherwise.
+  int SyncMarkupOrientation();
+  // The orientation and an identity transform (2D), or the 3D transform.
+  int SyncMarkupTransform();
+  int Sync3DMarkupTransform();
+  int Restore3DMarkupTransform();
+  // The engine shows another page (1-based); 1 unless the main view's page
+  // change failed.
+  virtual int OnMarkupPageChanged(int page);
+  void SyncMarkupExtents();
+  void SyncMarkupViewRect();
+  void PositionMarkupWindow();
+  void SyncMarkupBackground();
+  // The extents of the active markup's entities; false without entities
+  // (the rectangle is left alone).
+  BOOL GetMarkupExtents(tagPAN_Rect& rect);
+  // Widens range by the markup extents unless flag is set on a text
+  // document; 1.
+  int UnionMarkupExtents(tagPAN_Rect& range, BOOL flag);
+
+  // ---- the markup's own orientation (frame 1: the drawing's) -----------
+  void SetMarkupRotation(double angle, int frame);
+  void SetMarkupMirror(int state, int frame);
+  // Turns the markups by a quarter: clockwise -90, else +90, reversed when
+  // exactly one axis is mirrored; the angle stays in 0..359.
+  void RotateMarkups(BOOL clockwise, int frame);
+  // Mirrors about the horizontal (TRUE) or the vertical axis.
+  void FlipMarkups(BOOL horizontalAxis, int frame);
+
+  // ---- printing ---------------------------------------------------------
+  // Draws the markups of page (1-based) over a printed page: drawing is the
+  // page's drawing rectangle, device its place on the DC in logical units.
+  // The markups print in their true colours; property 8 is given back.
+  int PrintMarkups(HDC hdc, int page, const tagPAN_Rect& drawing, const RECT& device, int tilesAcross,
+                   int tilesDown, BOOL optionsFlag);
+  // The drawing of page and its markups onto device (logical units).
+  BOOL PrintPage(HDC hdc, int page, const RECT& device);
+  // Notes laid out for printing: 1 when there are note pages.
+  int BeginNotePrint(const std::vector<int32_t>& ids, MRK_CtlNotePrint& layout);
+  void PrintNotePage(HDC hdc, const MRK_CtlNotePrint& layout, int notePage);
+  void EndNotePrint();
+
+  // ---- markup mode ------------------------------------------------------
+  // The markup folder of a document ("Markup Options" USERREDLINEPATH and
+  // REDAUTOPATH): "nyxred" beside it, its own folder, or one folder for all.
+  static CString MarkupFolderFor(LPCSTR documentPath);
+  // Creates the document's markup control over the view and configures it
+  // from the profile; 0 when the library or the window cannot be made.
+  int CreateMarkupControl();
+  // 1 when markups were opened or a new one started; interactive: the user
+  // chooses the files, else one new markup.
+  int EnterMarkupMode(BOOL interactive);
+  // 0 when the user cancelled while asked; writes the drawing defaults to
+  // the profile and drops the control.
+  int EndMarkupMode(BOOL ask);
+  // Opens the files (a null or untitled record: a new markup); a file that
+  // cannot be read is refused with a message and leaves no markup. 1.
+  int LoadMarkups(const std::vector<CNyxMarkupFile*>& files, BOOL closeFirst);
+  int LoadMarkupFile(CNyxMarkupFile* file, BOOL closeFirst);
+  // 1 saved; 0, 2 or 3 failed (ReportSaveError's codes).
+  int SaveMarkup(LPCSTR path, BOOL report);
+  // 1 saved (or exported instead), 4 cancelled, 0, 2 or 3 failed.
+  int SaveMarkupAs(BOOL report);
+  // 1 done, 0 cancelled. Only saved markups lose their modified mark.
+  int SaveModifiedMarkups(BOOL ask);
+  static int SaveModifiedMarkups(CNyxView* view, int ask);
+  // 0 (the file could be written), 2 (it exists and cannot be opened for
+  // writing) or 3 (it cannot be created); shown when asked.
+  int ReportSaveError(LPCSTR path, BOOL show);
+  int CloseAllMarkups();
+
+  // What the save-as dialog answers (IDOK with the extension, IDCANCEL, or
+  // kExportedInstead) and the save prompt (IDOK, 7 no, IDCANCEL; cancel only
+  // when offered). Overridable where the dialogs differ.
+  static constexpr int kExportedInstead = 2010;
+  virtual int AskMarkupExtension(CString& extension);
+  virtual int AskSaveModified(const CString& name, BOOL cancelOffered);
+  // The user's choice of markup files and the one to make active.
+  virtual BOOL ChooseMarkupFiles(std::vector<CNyxMarkupFile*>& files, int& active);
+  // A markup's user-data sets were changed (they are saved with it).
+  virtual BOOL AreUserDataSetsModified(int index) {
+    (void)index;
+    return FALSE;
+  }
+
+  // Converts a foreign markup file: format code, document, source, output;
+  // non-zero on success. Tests may put their own in place.
+  using MarkupConverter = int (*)(int, const char*, const char*, const char*);
+  static MarkupConverter s_pfnConvert;
+
+  // ---- hooks of the main view -------------------------------------------
   void OnPageSwitch(int page) override;
+  void OnEngineViewChanged() override;
+  void OnEngineExtentsChanged() override;
+  void OnEngineResized() override;
+
+ protected:
+  void OnDraw(CDC* dc) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+
+ private:
+  // The document's kind and file information read afresh.
+  PAN_CtlFileInfo ReadFileInfo();
+  BOOL Is3DModelDocument(const PAN_CtlFileInfo& info) const;
+  void ApplyMarkupSettings(const PAN_CtlFileInfo& info);
+  void WriteDrawingDefaults(CMarkupControl* markup);
+  BOOL LoadForeignMarkup(CMarkupControl* markup, const CString& path, int rescale);
+  static void ClearHiddenFlags(CMarkupControl* markup);
+  static void NameFirstLayer(CMarkupControl* markup);
+  MRK_CtlFont m_drawingFont{};
+
+  UINT m_nMarkupClipFormat = 0;
+  UINT m_nRtfClipFormat = 0;
+  int m_nTreeSelectionEcho = 1;
+  int m_nUserStartedTool = 1;
+  int m_n3DTransformApplied = 0;
+  // The engine's mode bit 0x1000 was on when 3D markups were first shown.
+  int m_n3DModeBitWasOn = 0;
 };

@@ -34,6 +34,8 @@ class CNyxMarkupControl : public CMarkupControl {
   // The record of the active markup (the last one when the list is shorter
   // than the control's index); null for an empty list.
   CNyxMarkupFile* GetActiveMarkup();
+  // The index of a record of this list; -1 for another.
+  int IndexOf(const CNyxMarkupFile* file) const;
   // Appends a record for the markup the control just opened or created.
   void AddMarkupFile(CNyxMarkupFile* file);
   // Deletes record i and closes markup i; later markups move down by one

@@ -19,6 +19,12 @@ class CNyxMarkupFile : public CObject {
   // reused); 0 makes it a named file again.
   void MakeUntitled();
   void ClearUntitled() { m_nUntitled = 0; }
+  // After a save as: the file has this path and is no longer untitled.
+  void SetSavedPath(const CString& path) {
+    m_strPath = path;
+    m_strLocalPath.Empty();
+    m_nUntitled = 0;
+  }
   int GetUntitledNumber() const { return m_nUntitled; }
   BOOL IsUntitled() const { return m_nUntitled > 0; }
   // The translated untitled text followed by the number, without a blank.

@@ -1,20 +1,89 @@
-#include <MarkupControl.h>
+// The markup view's class: construction and teardown, its view-state proxy
+// and the hooks of the main view it takes over.
+#include <DOLVControl.h>
 #include <MarkupView.h>
+#include <win32/clipboard.h>
+
+#include <NyxMarkupControl.h>
 
 IMPLEMENT_DYNCREATE(CMarkupView, CNyxView)
 
-int CMarkupView::SaveModifiedMarkups(CNyxView*, int) { return 1; }
+// ---- the view-state proxy -------------------------------------------------------------------------
 
-void CMarkupView::EndMarkupMode(BOOL) {
-  INyxViewDocument* doc = GetViewDocument();
-  if (!doc) return;
-  int kind = doc->GetDocType();
-  if (kind == 3) doc->SetDocType(1);
-  else if (kind == 7) doc->SetDocType(6);
-  doc->ForgetMarkupControl();
+CNyxMrkViewStateProxy::CNyxMrkViewStateProxy(CMarkupView* view) : CNyxViewStateProxy(view), m_pMrkView(view) {}
+
+CMarkupView* CNyxMrkViewStateProxy::View() const { return GetView() ? m_pMrkView : nullptr; }
+
+void CNyxMrkViewStateProxy::SetMarkupRotation(int degrees, int scope) {
+  if (CMarkupView* view = View()) view->SetMarkupRotation(degrees, scope);
 }
 
-void CMarkupView::OnPageSwitch(int page) {
+void CNyxMrkViewStateProxy::SetMarkupFlip(int state, int scope) {
+  if (CMarkupView* view = View()) view->SetMarkupMirror(state, scope);
+}
+
+int CNyxMrkViewStateProxy::GetMarkupFlip(int scope) {
+  CMarkupView* view = View();
+  CMarkupControl* markup = view ? view->GetMarkupControl() : nullptr;
+  if (!markup) return 0;
+  int32_t state = 0;
+  markup->SendMsg(MRK_CTLM_GETMIRROR, scope ? 1 : 0, reinterpret_cast<LPARAM>(&state));
+  return state;
+}
+
+int CNyxMrkViewStateProxy::GetMarkupRotation(int scope) {
+  CMarkupView* view = View();
+  CMarkupControl* markup = view ? view->GetMarkupControl() : nullptr;
+  if (!markup) return 0;
+  double angle = 0;
+  markup->SendMsg(MRK_CTLM_GETROTATION, scope ? 1 : 0, reinterpret_cast<LPARAM>(&angle));
+  return (int)(angle + 0.5);
+}
+
+void CNyxMrkViewStateProxy::SetMarkupTransform(const hmatrix& matrix) {
+  CMarkupView* view = View();
+  CMarkupControl* markup = view ? view->GetMarkupControl() : nullptr;
+  hmatrix copy = matrix;
+  if (markup) markup->SendMsg(MRK_CTLM_SETTRANSFORM, 0, reinterpret_cast<LPARAM>(&copy));
+}
+
+// ---- the view -------------------------------------------------------------------------------------
+
+CMarkupView::CMarkupView() {
+  m_nMarkupClipFormat = ::RegisterClipboardFormatA("CF_ZEPHMARKUP");
+  m_nRtfClipFormat = ::RegisterClipboardFormatA("Rich Text Format");
+  // The base made a plain proxy; the markup view answers the markup
+  // operations too. The base's destructor frees whichever proxy it holds.
+  delete m_pViewStateProxy;
+  m_pViewStateProxy = new CNyxMrkViewStateProxy(this);
+}
+
+CMarkupView::~CMarkupView() { EndMarkupMode(FALSE); }
+
+CMarkupControl* CMarkupView::GetMarkupControl() const {
   INyxViewDocument* doc = GetViewDocument();
-  if (CMarkupControl* markup = doc ? doc->GetMarkupControl() : nullptr) markup->SetPage(page > 0 ? page - 1 : 0);
+  return doc ? doc->GetMarkupControl() : nullptr;
+}
+
+BOOL CMarkupView::HasVisibleMarkups() const {
+  CMarkupControl* markup = GetMarkupControl();
+  if (!markup || !markup->GetHwnd() || !::IsWindowVisible(markup->GetHwnd())) return FALSE;
+  return markup->SendMsg(MRK_CTLM_GETMARKUPCOUNT, 0, 0) > 0;
+}
+
+void CMarkupView::OnDraw(CDC*) {}
+
+void CMarkupView::OnPageSwitch(int page) { OnMarkupPageChanged(page); }
+
+void CMarkupView::OnEngineViewChanged() { SyncMarkupViewRect(); }
+
+void CMarkupView::OnEngineExtentsChanged() {
+  SyncMarkupExtents();
+  PositionMarkupWindow();
+  SyncMarkupViewRect();
+}
+
+void CMarkupView::OnEngineResized() {
+  PositionMarkupWindow();
+  SyncMarkupViewRect();
 }

@@ -3,6 +3,7 @@
 #include <NyxMarkupControl.h>
 #include <NyxView.h>
 
+#include <algorithm>
 #include <cmath>
 
 CNyxMarkupControl::CNyxMarkupControl(const CString& documentPath, const CString& markupFolder)
@@ -37,6 +38,11 @@ CNyxMarkupFile* CNyxMarkupControl::GetActiveMarkup() {
   int active = GetActiveMarkupIndex();
   if (active < 0 || active >= (int)m_files.size()) return m_files.back();
   return m_files[(size_t)active];
+}
+
+int CNyxMarkupControl::IndexOf(const CNyxMarkupFile* file) const {
+  auto it = std::find(m_files.begin(), m_files.end(), file);
+  return it == m_files.end() ? -1 : int(it - m_files.begin());
 }
 
 void CNyxMarkupControl::AddMarkupFile(CNyxMarkupFile* file) {

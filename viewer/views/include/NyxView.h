@@ -71,7 +71,12 @@ class INyxViewDocument {
   virtual int GetDocType() const = 0;
   virtual void SetDocType(int kind) = 0;
   virtual CMarkupControl* GetMarkupControl() const = 0;
+  // Markup mode: the document keeps the markup control the view made
+  // (and owns it from then on), and forgets it when markup mode ends.
+  virtual void AdoptMarkupControl(CMarkupControl* control) { (void)control; }
   virtual void ForgetMarkupControl() = 0;
+  // The number of markup files of the document is counted again.
+  virtual void RefreshMarkupFileCount() {}
   virtual CString GetFilePath() const = 0;
   // The window of the document's markup control; null without one.
   virtual HWND GetMarkupWindow() const { return nullptr; }

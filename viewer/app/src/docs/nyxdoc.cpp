@@ -57,6 +57,10 @@ CNyxDoc::~CNyxDoc() {
 CDOLVControl* CNyxDoc::GetViewControl() const { return m_pViewControl; }
 CMarkupControl* CNyxDoc::GetMarkupControl() const { return m_pMarkupControl; }
 
+void CNyxDoc::AdoptMarkupControl(CMarkupControl* control) {
+  m_pMarkupControl = dynamic_cast<CNyxMarkupControl*>(control);
+}
+
 HWND CNyxDoc::GetMarkupWindow() const { return m_pMarkupControl ? m_pMarkupControl->GetHwnd() : nullptr; }
 
 CNyxView* FindNyxViewOfDoc(CDocument* doc) {
@@ -396,6 +400,7 @@ void CNyxDoc::OnCloseDocument() {
   }
   if (m_pMarkupControl) {
     m_pMarkupControl->Close();
+    delete m_pMarkupControl;
     m_pMarkupControl = nullptr;
   }
   m_nClosed = 1;

@@ -1,0 +1,38 @@
+// The program's view hooks of markup mode: the markup toolbars follow the
+// markup control, engine shapes become markup entities, and the markups
+// follow the page shown.
+#include <MarkupView.h>
+#include <NyxApp.h>
+#include <NyxAppViewHooks.h>
+#include <NyxMainFrm.h>
+
+#include <algorithm>
+
+void CNyxAppViewHooks::RefreshMarkupToolbar(CNyxView*, HWND) {
+  CNyxMainFrame* frame = MainFrame();
+  CNyxApp* app = NyxGetApp();
+  if (!frame || !app) return;
+  frame->ApplyModeToolbars(app->GetActiveDocType());
+  frame->UpdateMenuState();
+}
+
+BOOL CNyxAppViewHooks::CreateMarkupEntity(CNyxView* view, const double* record) {
+  auto* markupView = dynamic_cast<CMarkupView*>(view);
+  CMarkupControl* markup = markupView ? markupView->GetMarkupControl() : nullptr;
+  if (!markup || !record || !markup->HasWindow()) return FALSE;
+  // The shape's two corners (x, y, z each) become a line in the current
+  // drawing attributes.
+  MRK_CtlEntity entity{};
+  entity.nKind = MRK_KIND_LINE;
+  entity.crColor = (int32_t)markup->GetCurrentColor();
+  entity.dLineWidth = -double(std::max(1, markup->GetLineWidthPixels()));
+  entity.nLayer = markup->GetCurrentLayer();
+  entity.nPoints = 2;
+  entity.points[0] = {record[0], record[1], record[2]};
+  entity.points[1] = {record[3], record[4], record[5]};
+  return markup->AddEntity(&entity) != 0;
+}
+
+void CNyxAppViewHooks::ResyncMarkupPage(CNyxView* view) {
+  if (auto* markupView = dynamic_cast<CMarkupView*>(view)) markupView->SetMarkupPage(view->m_nLastPdfPage);
+}

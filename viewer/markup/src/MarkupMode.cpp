@@ -1,0 +1,618 @@
+// Markup mode of the markup view: creating and configuring the markup
+// control from the profile, entering and leaving markup mode, loading markup
+// files (converting foreign ones) and saving them.
+#include <DOLVControl.h>
+#include <MarkupView.h>
+#include <NyxMarkupControl.h>
+#include <NyxViewHooks.h>
+#include <baseio.h>
+#include <noteconv.h>
+#include <uilang.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kSection[] = "Markup Options";
+
+CString ProfileString(LPCSTR section, LPCSTR key, LPCSTR fallback) {
+  CWinApp* app = AfxGetApp();
+  return app ? app->GetProfileString(section, key, fallback) : CString(fallback);
+}
+
+int ProfileInt(LPCSTR section, LPCSTR key, int fallback) {
+  CWinApp* app = AfxGetApp();
+  return app ? app->GetProfileInt(section, key, fallback) : fallback;
+}
+
+double ProfileReal(LPCSTR section, LPCSTR key, double fallback) {
+  CString text = ProfileString(section, key, "");
+  if (text.IsEmpty()) return fallback;
+  char* end = nullptr;
+  double value = std::strtod(text, &end);
+  return end && end != (LPCSTR)text ? value : fallback;
+}
+
+void WriteInt(LPCSTR section, LPCSTR key, int value) {
+  if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(section, key, value);
+}
+
+void WriteReal(LPCSTR section, LPCSTR key, double value) {
+  CString text;
+  text.Format("%g", value);
+  if (CWinApp* app = AfxGetApp()) app->WriteProfileString(section, key, text);
+}
+
+CString Translated(LPCSTR key, LPCSTR fallback) { return CTranslationUtils::sTranslate(key, fallback); }
+
+// A translated format with one text put in.
+CString Translated1(LPCSTR key, LPCSTR argument, LPCSTR fallbackFormat) {
+  CString format = Translated(key, fallbackFormat);
+  CString text;
+  text.Format(format, argument ? argument : "");
+  return text;
+}
+
+// The drive and folder of a path, with its separator; empty without one.
+CString FolderOf(const CString& path) {
+  int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+  return slash < 0 ? CString() : path.Left(slash + 1);
+}
+
+// Whether two paths name the same file (when both exist), else the same text.
+bool IsSameFile(const CString& a, const CString& b) {
+  std::error_code error;
+  if (fs::exists((LPCSTR)a, error) && fs::exists((LPCSTR)b, error))
+    return fs::equivalent((LPCSTR)a, (LPCSTR)b, error);
+  return a == b;
+}
+
+}  // namespace
+
+CMarkupView::MarkupConverter CMarkupView::s_pfnConvert = XXXToMarkup;
+
+CNyxMarkupControl* CMarkupView::GetNyxMarkupControl() const {
+  return dynamic_cast<CNyxMarkupControl*>(GetMarkupControl());
+}
+
+int CMarkupView::SaveModifiedMarkups(CNyxView* view, int ask) {
+  auto* markupView = dynamic_cast<CMarkupView*>(view);
+  return markupView ? markupView->SaveModifiedMarkups((BOOL)ask) : 1;
+}
+
+int CMarkupView::LoadMarkupFile(CNyxMarkupFile* file, BOOL closeFirst) {
+  if (!file) return 0;
+  return LoadMarkups({file}, closeFirst);
+}
+
+int CMarkupView::AskMarkupExtension(CString& extension) {
+  // Without the save-as dialog the proposal is taken as it stands.
+  if (extension.IsEmpty()) extension = "001";
+  return IDOK;
+}
+
+int CMarkupView::AskSaveModified(const CString& name, BOOL cancelOffered) {
+  CString text = Translated1("IDS_MRKP_SAVECHANGES", name, "Save the changes of the markup %s?");
+  int answer = ::MessageBoxA(GetSafeHwnd(), text, Translated("IDS_MRKPERR_SAVETITLE", "Markup"),
+                             (cancelOffered ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONQUESTION);
+  return answer == IDYES ? IDOK : answer == IDCANCEL ? IDCANCEL : 7;
+}
+
+BOOL CMarkupView::ChooseMarkupFiles(std::vector<CNyxMarkupFile*>& files, int& active) {
+  // Without the markup-files dialog: every markup of the document, else a
+  // new one.
+  INyxViewDocument* doc = GetViewDocument();
+  if (!doc) return FALSE;
+  CString documentPath = doc->GetFilePath();
+  CString folder = MarkupFolderFor(documentPath);
+  CString name = documentPath.Mid(FolderOf(documentPath).GetLength());
+  int dot = name.ReverseFind('.');
+  CString base = dot < 0 ? name : name.Left(dot);
+  std::error_code error;
+  std::vector<std::string> found;
+  if (!folder.IsEmpty())
+    for (const auto& entry : fs::directory_iterator((LPCSTR)folder, error)) {
+      if (!entry.is_regular_file(error)) continue;
+      std::string file = entry.path().filename().string();
+      std::string stem = entry.path().stem().string();
+      std::string extension = entry.path().extension().string();
+      if (stem != (LPCSTR)base || extension.empty() || file == (LPCSTR)name) continue;
+      CString upper = extension.c_str();
+      upper.MakeUpper();
+      if (upper == ".BAK") continue;
+      found.push_back(entry.path().string());
+    }
+  std::sort(found.begin(), found.end());
+  for (const std::string& path : found) {
+    auto* file = new CNyxMarkupFile;
+    file->m_strPath = path.c_str();
+    files.push_back(file);
+  }
+  if (files.empty()) {
+    auto* fresh = new CNyxMarkupFile;
+    fresh->MakeUntitled();
+    files.push_back(fresh);
+  }
+  active = 0;
+  return TRUE;
+}
+
+CString CMarkupView::MarkupFolderFor(LPCSTR documentPath) {
+  CString user = ProfileString(kSection, "USERREDLINEPATH", "");
+  CString folder = FolderOf(documentPath ? documentPath : "");
+  if (ProfileInt(kSection, "REDAUTOPATH", 1) != 0 || user.IsEmpty()) return folder.IsEmpty() ? CString() : folder + "nyxred";
+  return user == "." ? folder : user;
+}
+
+// ---- creating the control --------------------------------------------------------------------
+
+namespace {
+
+// The TRUECOLOR conditions: a raster of more than one colour bit, or a
+// vector drawing on a coloured background.
+bool ShowsTrueColours(const PAN_CtlFileInfo& info) {
+  if (info.nType == PAN_KIND_RASTER) return info.nColorDepth != 1;
+  if (info.nType == PAN_KIND_VECTOR) return (info.dwHints & 0x80) != 0;
+  return false;
+}
+
+}  // namespace
+
+int CMarkupView::CreateMarkupControl() {
+  INyxViewDocument* doc = GetViewDocument();
+  CDOLVControl* engine = GetViewControl();
+  if (!doc || !engine) return 0;
+  if (!LoadMarkupLibrary()) {
+    AfxMessageBox("Cannot initialize Markup Library", MB_OK);
+    return 0;
+  }
+  CString documentPath = doc->GetFilePath();
+  auto* wrapper = new CNyxMarkupControl(documentPath, MarkupFolderFor(documentPath));
+  CRect client;
+  GetClientRect(&client);
+  if (!wrapper->Create(client, this, engine)) {
+    delete wrapper;
+    return 0;
+  }
+  doc->AdoptMarkupControl(wrapper);
+  BOOL is3D = Is3D();
+  doc->SetDocType(is3D ? 7 : 3);
+
+  PAN_CtlFileInfo info = ReadFileInfo();
+  if (info.nType == PAN_KIND_RASTER) IgnoreDOLVError([&] { engine->EnableModes(0x4, TRUE); });
+  if (is3D) {
+    double none = 0.0;
+    wrapper->SendMsg(MRK_CTLM_SETROTATION, MRK_FRAME_MARKUP, reinterpret_cast<LPARAM>(&none));
+    wrapper->SendMsg(MRK_CTLM_SETMIRROR, MRK_FRAME_MARKUP, 0);
+  } else if (info.nType == PAN_KIND_RASTER || info.nType == PAN_KIND_VECTOR) {
+    double rotation = 0;
+    int flip = 0;
+    IgnoreDOLVError([&] {
+      rotation = engine->GetRotation();
+      flip = engine->GetFlip();
+    });
+    wrapper->SendMsg(MRK_CTLM_SETROTATION, MRK_FRAME_DRAWING, reinterpret_cast<LPARAM>(&rotation));
+    if (!IsPdfViewerMode()) wrapper->SendMsg(MRK_CTLM_SETMIRROR, MRK_FRAME_DRAWING, flip >= 1 && flip <= 3 ? flip : 0);
+  }
+  SyncMarkupExtents();
+  PositionMarkupWindow();
+  SyncMarkupViewRect();
+  SyncMarkupBackground();
+  ApplyMarkupSettings(info);
+  ::SetWindowPos(wrapper->GetHwnd(), nullptr, 0, 0, 0, 0,
+                 SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+  if (is3D) Sync3DMarkupTransform();
+  return 1;
+}
+
+void CMarkupView::ApplyMarkupSettings(const PAN_CtlFileInfo& info) {
+  CMarkupControl* markup = GetMarkupControl();
+  auto setProperty = [&](int item, LPARAM value) { markup->SendMsg(MRK_CTLM_SETPROPERTY, item, value); };
+  auto setAttribute = [&](int item, LPARAM value) { markup->SendMsg(MRK_CTLM_SETATTRIBUTE, item, value); };
+  auto ptr = [](const void* p) { return reinterpret_cast<LPARAM>(p); };
+
+  int trueColour = ProfileInt(kSection, "TRUECOLOR", -1);
+  if (trueColour == -1) trueColour = IsPdfViewerMode() || ShowsTrueColours(info) ? 1 : 0;
+  bool conditions = IsPdfViewerMode() || ShowsTrueColours(info);
+  int trueBackground = ProfileInt(kSection, "TRUEBACKGROUND", 1) != 0 && !conditions ? 1 : 0;
+  setProperty(MRK_PROP_TRUECOLOR, trueColour);
+  setProperty(MRK_PROP_TRUEBACKGROUND, trueBackground);
+
+  // The calibration scale of the drawing's format.
+  char format[69] = {};
+  std::memcpy(format, info.szDesc, sizeof info.szDesc);
+  double scale = format[0] ? ProfileReal("Calibrate", format, 1.0) : 1.0;
+  if (scale < 0.0001) scale = 1.0;
+  double scales[3] = {scale, scale, scale};
+  setProperty(MRK_PROP_CALIBRATION, ptr(scales));
+  CDOLVControl* engine = GetViewControl();
+  setProperty(MRK_PROP_ENGINEWINDOW, (LPARAM)(engine ? engine->GetSafeHwnd() : nullptr));
+
+  // The font: the control's, with the MrkFont values written in.
+  MRK_CtlFont& font = m_drawingFont;
+  std::memset(&font, 0, sizeof font);
+  markup->SendMsg(MRK_CTLM_GETATTRIBUTE, MRK_ATTR_FONT, ptr(&font));
+  CString face = ProfileString("MrkFont", "Face", "Arial");
+  int size = ProfileInt("MrkFont", "Size", 10);
+  std::memset(font.lf.lfFaceName, 0, sizeof font.lf.lfFaceName);
+  std::strncpy(font.lf.lfFaceName, face, sizeof font.lf.lfFaceName - 1);
+  font.lf.lfHeight = size;
+  font.lf.lfWidth = 0;
+  font.lf.lfWeight = ProfileInt("MrkFont", "IsBold", 0) ? 700 : 400;
+  font.lf.lfItalic = ProfileInt("MrkFont", "IsItalic", 0) ? 0xFF : 0;
+  font.lf.lfUnderline = (BYTE)ProfileInt("MrkFont", "IsUnderLine", 0);
+  font.lf.lfStrikeOut = (BYTE)ProfileInt("MrkFont", "IsStrikeOut", 0);
+  font.dValues[0] = 0;
+  font.dValues[1] = size;
+  setAttribute(MRK_ATTR_FONT, ptr(&font));
+  setProperty(MRK_PROP_USEUSERFONT, ProfileInt(kSection, "USEUSERFONT", 0));
+
+  setAttribute(MRK_ATTR_COLOR, ProfileInt(kSection, "DEF_COLOR", -1));
+  setAttribute(MRK_ATTR_FILLCOLOR, ProfileInt(kSection, "DEF_FILLCOLOR", -1));
+  setAttribute(MRK_ATTR_FILLTYPE, ProfileInt(kSection, "DEF_FILLTYPE", 0));
+  int width = ProfileInt(kSection, "DEF_LWIDTH", 1);
+  double lineWidth = width > 0 ? -double(width) : double(width);
+  setAttribute(MRK_ATTR_LINEWIDTH, ptr(&lineWidth));
+  setAttribute(MRK_ATTR_LINESTYLE, ProfileInt(kSection, "DEF_LSTYLE", 0));
+  MRK_CtlCloudStyle cloud{};
+  cloud.nArcRadius = ProfileInt(kSection, "CLOUDSTYLE_XRADIUS", 6);
+  cloud.dRatio = ProfileReal(kSection, "CLOUDSTYLE_RATIO", 1.0);
+  cloud.nTriangleBottom = ProfileInt(kSection, "TRINAGLESTYLE_BOTTOMEDGE", 12);
+  cloud.nTriangleHeight = ProfileInt(kSection, "TRIANGLESTYLE_HEIGHT", 6);
+  setAttribute(MRK_ATTR_CLOUDSTYLE, ptr(&cloud));
+  setAttribute(MRK_ATTR_TEXTBOX, ProfileInt(kSection, "DEF_TEXTBOXVISIBLE", 1));
+  setAttribute(MRK_ATTR_LEADERALIGN, ProfileInt(kSection, "DEF_LEADERALIGN", 7));
+
+  setProperty(MRK_PROP_CHILDNORESIZE, ProfileInt(kSection, "CHILDNORESIZE", 0));
+  CWinApp* app = AfxGetApp();
+  CString profile = app && app->m_pszProfileName ? app->m_pszProfileName : "";
+  setProperty(MRK_PROP_PROFILE, ptr((LPCSTR)profile));
+  setProperty(MRK_PROP_DMS, 0);
+  double arrow = ProfileReal(kSection, "ARROW_SIZE", -7.2);
+  setProperty(MRK_PROP_ARROWSIZE, ptr(&arrow));
+  setProperty(MRK_PROP_LINEZOOM, ProfileInt(kSection, "LINETHICKNESS_ZOOMABLE", 0));
+  setProperty(MRK_PROP_STYLEZOOM, ProfileInt(kSection, "LINESTYLE_ZOOMABLE", 0));
+  setProperty(MRK_PROP_NOTENAMEAUTO, ProfileInt(kSection, "NOTENAME_AUTOGEN", 1));
+}
+
+// ---- loading ----------------------------------------------------------------------------------
+
+namespace {
+
+// The information text of property 2: five blank fields, then user,
+// department, company, location and telephone.
+CString InformationText() {
+  static const char* keys[] = {"INFO_USER", "INFO_DEPT", "INFO_COMP", "INFO_LOC", "INFO_TEL"};
+  CString text = " \n \n \n \n \n";
+  for (int i = 0; i < 5; ++i) {
+    CString value = ProfileString(kSection, keys[i], "");
+    if (i < 4) text += value.IsEmpty() ? CString(" \n") : value + "\n";
+    else text += value;
+  }
+  return text;
+}
+
+// Conversion of a foreign markup file: the codes of the conversion library,
+// tried in this order.
+constexpr int kConversionCodes[] = {7, 5, 9, 6};
+
+}  // namespace
+
+BOOL CMarkupView::LoadForeignMarkup(CMarkupControl* markup, const CString& path, int rescale) {
+  INyxViewDocument* doc = GetViewDocument();
+  if (!doc || markup->SendMsg(MRK_CTLM_ISMARKUPFILE, 0, reinterpret_cast<LPARAM>((LPCSTR)path))) return FALSE;
+  char temporary[MAX_PATH + 32] = {};
+  if (!PanMakeTmpName(temporary)) return FALSE;
+  CString documentPath = doc->GetFilePath();
+  BOOL converted = FALSE;
+  for (int code : kConversionCodes)
+    if (s_pfnConvert && s_pfnConvert(code, documentPath, path, temporary)) {
+      converted = TRUE;
+      break;
+    }
+  BOOL loaded = converted && markup->SendMsg(MRK_CTLM_LOADMARKUP, rescale, reinterpret_cast<LPARAM>(temporary));
+  PanUnlink(temporary);
+  return loaded;
+}
+
+int CMarkupView::LoadMarkups(const std::vector<CNyxMarkupFile*>& files, BOOL closeFirst) {
+  CNyxMarkupControl* markup = GetNyxMarkupControl();
+  if (!markup) return 1;
+  if (closeFirst) CloseAllMarkups();
+  CString information = InformationText();
+  int rescale = ProfileInt(kSection, "RESCALEMARKUP", 0);
+  for (const CNyxMarkupFile* source : files) {
+    auto* file = new CNyxMarkupFile;
+    if (source) *file = *source;
+    else file->MakeUntitled();
+    CString path = file->GetFullPath();
+    if (!markup->SendMsg(MRK_CTLM_NEWMARKUP, 0, 0)) {
+      delete file;
+      continue;
+    }
+    markup->AddMarkupFile(file);
+    int index = markup->GetMarkupCount() - 1;
+    markup->SetActiveMarkup(index);
+    markup->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_INFORMATION, reinterpret_cast<LPARAM>((LPCSTR)information));
+    if (path.IsEmpty()) {
+      // A new markup: its first layer in the profile's layer colour.
+      markup->SendMsg(MRK_CTLM_SETATTRIBUTE, MRK_ATTR_LAYER, 0);
+      MRK_CtlLayer first{};
+      if (markup->SendMsg(MRK_CTLM_GETLAYER, 1, reinterpret_cast<LPARAM>(&first))) {
+        first.crColor = ProfileInt(kSection, "DEF_LAYERCOLOR", 255);
+        markup->SendMsg(MRK_CTLM_SETLAYER, 1, reinterpret_cast<LPARAM>(&first));
+      }
+    } else {
+      BOOL loaded = (BOOL)markup->SendMsg(MRK_CTLM_LOADMARKUP, rescale, reinterpret_cast<LPARAM>((LPCSTR)path));
+      if (!loaded) loaded = LoadForeignMarkup(markup, path, rescale);
+      if (loaded) {
+        ClearHiddenFlags(markup);
+      } else {
+        // A file that cannot be read is refused whole: its markup closes
+        // again, so a later save cannot replace the file with an empty one.
+        CString reason = MrkGetLastFileError();
+        markup->CloseMarkup(index);
+        CString text = Translated1("IDS_MRKPERR_LOAD", path, "The markup file %s could not be loaded.");
+        if (!reason.IsEmpty()) text += "\n" + reason;
+        ::MessageBoxA(GetSafeHwnd(), text, Translated("IDS_MRKPERR_LOADTITLE", "Markup"), MB_OK | MB_ICONWARNING);
+        continue;
+      }
+    }
+    NameFirstLayer(markup);
+    markup->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_VISIBLE, 1);
+    markup->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_MODIFIED, 0);
+  }
+  markup->SendMsg(MRK_CTLM_SETMODE, MRK_MODE_IDLE, 0);
+  SyncMarkupExtents();
+  PositionMarkupWindow();
+  SyncMarkupViewRect();
+  return 1;
+}
+
+void CMarkupView::ClearHiddenFlags(CMarkupControl* markup) {
+  markup->EnumEntities(MRK_SCOPE_MARKUP, 0, [](MRK_CtlEntity* entity, void*) -> int {
+    if (!(entity->dwFlags & MRK_EF_HIDDEN)) return MRK_ENUM_KEEP;
+    entity->dwFlags &= ~MRK_EF_HIDDEN;
+    return MRK_ENUM_HIDDENCHANGED;
+  }, nullptr);
+}
+
+void CMarkupView::NameFirstLayer(CMarkupControl* markup) {
+  int count = (int)markup->SendMsg(MRK_CTLM_GETLAYER, 0, 0);
+  if (count <= 0) return;
+  std::vector<MRK_CtlLayer> layers((size_t)count);
+  markup->SendMsg(MRK_CTLM_GETLAYER, (WPARAM)count, reinterpret_cast<LPARAM>(layers.data()));
+  if (layers[0].szName[0]) return;
+  std::strcpy(layers[0].szName, "0");
+  markup->SendMsg(MRK_CTLM_SETLAYER, (WPARAM)count, reinterpret_cast<LPARAM>(layers.data()));
+}
+
+// ---- saving -----------------------------------------------------------------------------------
+
+int CMarkupView::ReportSaveError(LPCSTR path, BOOL show) {
+  int code = 0;
+  if (path && *path) {
+    std::error_code error;
+    if (fs::exists(path, error)) {
+      std::ofstream probe(path, std::ios::binary | std::ios::app);
+      code = probe.is_open() ? 0 : 2;
+    } else {
+      std::ofstream probe(path, std::ios::binary);
+      if (probe.is_open()) {
+        probe.close();
+        fs::remove(path, error);
+      } else {
+        code = 3;
+      }
+    }
+  }
+  if (show) {
+    static const char* keys[] = {"IDS_MRKPERR_SAVE", "", "IDS_MRKPERR_SAVE_FILENOTOPENED",
+                                 "IDS_MRKPERR_SAVE_FILENOTCREATED"};
+    static const char* english[] = {"The markup %s could not be saved.", "",
+                                    "The file of the markup %s could not be opened for writing.",
+                                    "The file of the markup %s could not be created."};
+    CNyxMarkupControl* markup = GetNyxMarkupControl();
+    CNyxMarkupFile* active = markup ? markup->GetActiveMarkup() : nullptr;
+    CString name = active ? active->GetExtension() : CString(path ? path : "");
+    CString text = Translated1(keys[code], name, english[code]);
+    ::MessageBoxA(GetSafeHwnd(), text, Translated("IDS_MRKPERR_SAVETITLE", "Markup"), MB_OK | MB_ICONWARNING);
+  }
+  return code;
+}
+
+int CMarkupView::SaveMarkup(LPCSTR path, BOOL report) {
+  CNyxMarkupControl* markup = GetNyxMarkupControl();
+  CNyxMarkupFile* file = markup ? markup->GetActiveMarkup() : nullptr;
+  if (!file) return ReportSaveError(nullptr, report);
+  CString target = path && *path ? CString(path) : file->GetFullPath();
+  if (target.IsEmpty()) return ReportSaveError(nullptr, report);
+  CString folder = FolderOf(target);
+  if (folder.GetLength() > 1) PANmakedir(folder.Left(folder.GetLength() - 1));
+  if (!markup->SendMsg(MRK_CTLM_SAVEMARKUP, 0, reinterpret_cast<LPARAM>((LPCSTR)target)))
+    return ReportSaveError(target, report);
+  markup->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_MODIFIED, 0);
+  if (INyxViewDocument* doc = GetViewDocument()) doc->RefreshMarkupFileCount();
+  NyxGetViewHooks()->RefreshMarkupToolbar(this, markup->GetHwnd());
+  return 1;
+}
+
+int CMarkupView::SaveMarkupAs(BOOL report) {
+  CNyxMarkupControl* markup = GetNyxMarkupControl();
+  CNyxMarkupFile* file = markup ? markup->GetActiveMarkup() : nullptr;
+  INyxViewDocument* doc = GetViewDocument();
+  if (!file || !doc) return 1;
+  CString extension = file->IsUntitled() || file->GetFullPath().IsEmpty() ? CString("001") : file->GetExtension();
+  CString path;
+  for (;;) {
+    int answer = AskMarkupExtension(extension);
+    if (answer == IDCANCEL) return 4;
+    if (answer == kExportedInstead) return 1;
+    path = MakeMarkupPath(doc->GetFilePath(), markup->GetMarkupFolder(), extension);
+    std::error_code error;
+    if (!fs::exists((LPCSTR)path, error)) break;
+    CString question = Translated1("IDS_FILEEXIST_OVERWRT", path, "%s already exists. Replace it?");
+    if (::MessageBoxA(GetSafeHwnd(), question, "", MB_YESNO | MB_ICONQUESTION) != IDYES) continue;
+    // An open markup of that file other than this one closes first.
+    int active = markup->GetActiveMarkupIndex();
+    for (int i = markup->GetFileCount() - 1; i >= 0; --i) {
+      CNyxMarkupFile* other = markup->GetMarkupAt(i);
+      if (i != active && other && IsSameFile(other->GetFullPath(), path)) {
+        markup->CloseMarkup(i);
+        if (i < active) markup->SetActiveMarkup(--active);
+      }
+    }
+    break;
+  }
+  markup->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_INFORMATION, reinterpret_cast<LPARAM>((LPCSTR)InformationText()));
+  int result = SaveMarkup(path, report);
+  if (result != 1) return result;
+  file = markup->GetActiveMarkup();
+  file->SetSavedPath(path);
+  NyxGetViewHooks()->RefreshMarkupToolbar(this, markup->GetHwnd());
+  return 1;
+}
+
+int CMarkupView::SaveModifiedMarkups(BOOL ask) {
+  CNyxMarkupControl* markup = GetNyxMarkupControl();
+  if (!markup || !markup->HasWindow()) return 1;
+  CNyxMarkupFile* remembered = markup->GetActiveMarkup();
+  // Saving as may close another markup of the same file: walk the files,
+  // not their indices.
+  std::vector<CNyxMarkupFile*> files;
+  for (int i = 0; i < markup->GetFileCount(); ++i) files.push_back(markup->GetMarkupAt(i));
+  std::vector<CNyxMarkupFile*> saved;
+  int result = 1;
+  for (CNyxMarkupFile* file : files) {
+    int index = markup->IndexOf(file);
+    if (index < 0) continue;
+    markup->SetActiveMarkup(index);
+    int32_t locked = 0, modified = 0;
+    markup->SendMsg(MRK_CTLM_GETPROPERTY, MRK_PROP_LOCKED, reinterpret_cast<LPARAM>(&locked));
+    markup->SendMsg(MRK_CTLM_GETPROPERTY, MRK_PROP_MODIFIED, reinterpret_cast<LPARAM>(&modified));
+    if (locked || file->m_bLocked || (!modified && !AreUserDataSetsModified(index))) continue;
+    int answer = AskSaveModified(file->GetFileName(), ask);
+    if (answer == IDCANCEL) {
+      result = 0;
+      break;
+    }
+    if (answer != IDOK) continue;  // declined: it stays modified
+    int done = file->GetFullPath().IsEmpty() ? SaveMarkupAs(!ask) : SaveMarkup(nullptr, !ask);
+    if (done == 1) {
+      saved.push_back(file);
+      continue;
+    }
+    if (done == 4 || !ask) continue;
+    const char* key = done == 2   ? "IDP_MRKPERR_SAVE_FILENOTOPENED_ASK_NOSAVING"
+                      : done == 3 ? "IDP_MRKPERR_SAVE_FILENOTCREATED_ASK_NOSAVING"
+                                  : "IDP_MRKPERR_SAVE_ASK_NOSAVING";
+    CString text = Translated1(key, file->GetFileName(), "The markup %s could not be saved. Go on without saving it?");
+    if (::MessageBoxA(GetSafeHwnd(), text, Translated("IDS_MRKPERR_SAVETITLE", "Markup"), MB_YESNO | MB_ICONWARNING) !=
+        IDYES) {
+      result = 0;
+      break;
+    }
+  }
+  // Only the markups that were saved lose their modified mark; declined and
+  // failed ones keep it, so the next prompt offers them again.
+  for (CNyxMarkupFile* file : saved) {
+    int index = markup->IndexOf(file);
+    if (index < 0) continue;
+    markup->SetActiveMarkup(index);
+    markup->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_MODIFIED, 0);
+  }
+  int back = markup->IndexOf(remembered);
+  if (back >= 0) markup->SetActiveMarkup(back);
+  return result;
+}
+
+int CMarkupView::CloseAllMarkups() {
+  if (CNyxMarkupControl* markup = GetNyxMarkupControl()) markup->CloseAllMarkups();
+  return 1;
+}
+
+int CMarkupView::EndMarkupMode(BOOL ask) {
+  CNyxMarkupControl* markup = GetNyxMarkupControl();
+  INyxViewDocument* doc = GetViewDocument();
+  if (!markup || !doc) return 1;
+  BOOL is3D = Is3D();
+  if (::GetFocus() && (::GetFocus() == markup->GetHwnd() || ::IsChild(markup->GetHwnd(), ::GetFocus()))) ::SetFocus(nullptr);
+  if (!SaveModifiedMarkups(ask) && ask) return 0;
+  WriteDrawingDefaults(markup);
+  CloseAllMarkups();
+  doc->ForgetMarkupControl();
+  delete markup;
+  doc->SetDocType(is3D ? 6 : 1);
+  NyxGetViewHooks()->RefreshMarkupToolbar(this, nullptr);
+  CDOLVControl* engine = GetViewControl();
+  if (engine && ReadFileInfo().nType == PAN_KIND_RASTER) IgnoreDOLVError([&] { engine->EnableModes(0x4, FALSE); });
+  if (is3D) Restore3DMarkupTransform();
+  return 1;
+}
+
+void CMarkupView::WriteDrawingDefaults(CMarkupControl* markup) {
+  auto attribute = [&](int item) {
+    int32_t value = 0;
+    markup->SendMsg(MRK_CTLM_GETATTRIBUTE, item, reinterpret_cast<LPARAM>(&value));
+    return value;
+  };
+  int32_t useUserFont = 0;
+  markup->SendMsg(MRK_CTLM_GETPROPERTY, MRK_PROP_USEUSERFONT, reinterpret_cast<LPARAM>(&useUserFont));
+  if (!useUserFont) {
+    MRK_CtlFont font{};
+    markup->SendMsg(MRK_CTLM_GETATTRIBUTE, MRK_ATTR_FONT, reinterpret_cast<LPARAM>(&font));
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileString("MrkFont", "Face", font.lf.lfFaceName);
+    WriteInt("MrkFont", "Size", font.lf.lfHeight);
+    WriteInt("MrkFont", "IsBold", font.lf.lfWeight == 700 ? 1 : 0);
+    WriteInt("MrkFont", "IsStrikeOut", font.lf.lfStrikeOut);
+    WriteInt("MrkFont", "IsUnderLine", font.lf.lfUnderline);
+    WriteInt("MrkFont", "IsItalic", font.lf.lfItalic == 0xFF ? 1 : 0);
+  }
+  WriteInt(kSection, "DEF_COLOR", attribute(MRK_ATTR_COLOR));
+  WriteInt(kSection, "DEF_FILLCOLOR", attribute(MRK_ATTR_FILLCOLOR));
+  WriteInt(kSection, "DEF_FILLTYPE", attribute(MRK_ATTR_FILLTYPE));
+  double width = 0;
+  markup->SendMsg(MRK_CTLM_GETATTRIBUTE, MRK_ATTR_LINEWIDTH, reinterpret_cast<LPARAM>(&width));
+  WriteInt(kSection, "DEF_LWIDTH", width < 0 ? (int)(-width + 0.5) : 0);
+  WriteInt(kSection, "DEF_LSTYLE", attribute(MRK_ATTR_LINESTYLE));
+  MRK_CtlCloudStyle cloud{};
+  markup->SendMsg(MRK_CTLM_GETATTRIBUTE, MRK_ATTR_CLOUDSTYLE, reinterpret_cast<LPARAM>(&cloud));
+  WriteInt(kSection, "CLOUDSTYLE_XRADIUS", cloud.nArcRadius);
+  WriteReal(kSection, "CLOUDSTYLE_RATIO", cloud.dRatio);
+  WriteInt(kSection, "TRINAGLESTYLE_BOTTOMEDGE", cloud.nTriangleBottom);
+  WriteInt(kSection, "TRIANGLESTYLE_HEIGHT", cloud.nTriangleHeight);
+  WriteInt(kSection, "DEF_TEXTBOXVISIBLE", attribute(MRK_ATTR_TEXTBOX));
+  WriteInt(kSection, "DEF_LEADERALIGN", attribute(MRK_ATTR_LEADERALIGN));
+}
+
+// ---- entering ---------------------------------------------------------------------------------
+
+int CMarkupView::EnterMarkupMode(BOOL interactive) {
+  if (!SaveModifiedMarkups(TRUE)) return 0;
+  std::vector<CNyxMarkupFile*> chosen;
+  int active = 0;
+  if (interactive) {
+    if (!ChooseMarkupFiles(chosen, active)) return 0;
+  } else {
+    auto* fresh = new CNyxMarkupFile;
+    fresh->MakeUntitled();
+    chosen.push_back(fresh);
+  }
+  int result = 0;
+  if (!chosen.empty() && (GetNyxMarkupControl() || CreateMarkupControl())) {
+    LoadMarkups(chosen, TRUE);
+    CNyxMarkupControl* markup = GetNyxMarkupControl();
+    if (markup->GetMarkupCount() > 0) {
+      markup->SetActiveMarkup(active >= 0 && active < markup->GetMarkupCount() ? active : 0);
+      markup->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_VISIBLE, 1);
+    }
+    result = 1;
+  }
+  for (CNyxMarkupFile* file : chosen) delete file;
+  return result;
+}

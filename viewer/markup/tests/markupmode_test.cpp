@@ -1,0 +1,414 @@
+// Markup mode end to end: a markup view over a live engine control and a
+// real markup-control window. Entering, drawing, saving as, the markup
+// folder and file, reopening, leaving (the drawing defaults in the profile),
+// the save prompt, bad and foreign markup files, and printing to PDF.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <DOLVControl.h>
+#include <MarkupView.h>
+#include <NyxMarkupControl.h>
+#include <baseio.h>
+#include <noteconv.h>
+#include <win32/systest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CModeDoc : public CDocument, public INyxViewDocument {
+ public:
+  CDOLVControl* control = nullptr;
+  CMarkupControl* markup = nullptr;
+  CString path;
+  int type = 1;
+  int recounts = 0;
+  ~CModeDoc() override { delete markup; }
+  void CreateViewControl(CWnd*, const RECT&) override {}
+  CDOLVControl* GetViewControl() const override { return control; }
+  void CreateOverlays(CNyxView*) override {}
+  BOOL OnFileLoaded(LPCSTR, CNyxView*) override { return TRUE; }
+  void SetInPlaceUpdate(BOOL) override {}
+  int GetDocType() const override { return type; }
+  void SetDocType(int kind) override { type = kind; }
+  CMarkupControl* GetMarkupControl() const override { return markup; }
+  void AdoptMarkupControl(CMarkupControl* control) override { markup = control; }
+  void ForgetMarkupControl() override { markup = nullptr; }
+  CString GetFilePath() const override { return path; }
+  HWND GetMarkupWindow() const override { return markup ? markup->GetHwnd() : nullptr; }
+  void RefreshMarkupFileCount() override { ++recounts; }
+};
+
+// The markup view with its two questions answered by the test.
+class CModeView : public CMarkupView {
+ public:
+  std::vector<CString> proposed;     // extensions the save-as question proposed
+  std::vector<CString> asked;        // markups the save prompt named
+  CString extension = "001";         // typed into the save-as question
+  std::vector<int> answers;          // of the save prompt, in order (IDOK when empty)
+  int AskMarkupExtension(CString& ext) override {
+    proposed.push_back(ext);
+    ext = extension;
+    return IDOK;
+  }
+  int AskSaveModified(const CString& name, BOOL) override {
+    asked.push_back(name);
+    if (answers.empty()) return IDOK;
+    int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+};
+
+class MarkupModeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::current_path() / ("mode_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "docs");
+    fs::create_directories(dir / "tmp");
+    ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    profile = (dir / "mode.ini").string();
+    std::ofstream(profile) << "";
+    app.m_pszProfileName = strdup(profile.c_str());
+    LoadDOLVControls("nyxtest.ini");
+    ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "frame", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr));
+    ASSERT_TRUE(control.Create(RECT{0, 0, 400, 200}, &parent, 1));
+    documentPath = (dir / "docs" / "plan.json").string();
+    std::ofstream(documentPath) << R"({"pages": [{"width": 200, "height": 100, "entities": [
+        {"type": "line", "color": "#000000", "width": 2, "points": [[0, 90], [200, 90]]}]}]})";
+    control.SetFile(documentPath.c_str());
+    doc.control = &control;
+    doc.path = documentPath.c_str();
+    view = new CModeView;
+    view->m_pDocument = &doc;
+    ASSERT_TRUE(view->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 200), &parent, 2, nullptr));
+    view->RefreshFileInfo();
+    NyxTest_ClearMessageBoxLog();
+  }
+  void TearDown() override {
+    NyxTest_SetMessageBoxResponder({});
+    if (view && view->GetSafeHwnd()) view->DestroyWindow();  // deletes the view
+    control.DestroyWindow();
+    parent.DestroyWindow();
+    FreeDOLVControls();
+    ::unsetenv("TMPDIR");
+  }
+  CNyxMarkupControl* Markup() const { return view->GetNyxMarkupControl(); }
+  int32_t AddLine(tagPAN_Point a, tagPAN_Point b, double width = -4) {
+    MRK_CtlEntity e{};
+    e.nKind = MRK_KIND_LINE;
+    e.crColor = int32_t(RGB(255, 0, 0));
+    e.dLineWidth = width;
+    e.nPoints = 2;
+    e.points[0] = a;
+    e.points[1] = b;
+    return Markup()->AddEntity(&e);
+  }
+  int32_t AddNote(int32_t attachTo, const char* rtf) {
+    MRK_CtlEntity note{};
+    note.nKind = MRK_KIND_NOTE;
+    note.nAttachTo = attachTo;
+    note.textPos = {50, 50, 0};
+    note.note.pszRtf = MrkStrDup(rtf);
+    note.note.nRtfLength = int32_t(std::strlen(rtf));
+    int32_t id = Markup()->AddEntity(&note);
+    MrkFree(note.note.pszRtf);
+    return id;
+  }
+  // The kinds of the active markup's entities and of their members (notes
+  // and links are members of the entity they are attached to).
+  std::vector<int> Kinds() {
+    std::vector<int> kinds;
+    int n = Markup()->GetEntityCount(0);
+    std::vector<int32_t> ids(size_t(std::max(n, 0)));
+    if (n > 0) Markup()->GetEntityIds(0, ids.data(), n);
+    for (size_t i = 0, top = ids.size(); i < top; ++i) {
+      int members = Markup()->GetMembers(ids[i], nullptr, 0);
+      std::vector<int32_t> more(size_t(std::max(members, 0)));
+      if (members > 0) Markup()->GetMembers(ids[i], more.data(), members);
+      ids.insert(ids.end(), more.begin(), more.end());
+    }
+    for (int32_t id : ids) {
+      MRK_CtlEntity e{};
+      e.nId = id;
+      if (Markup()->GetEntity(&e)) kinds.push_back(e.nKind);
+      Markup()->PutEntity(&e, 0);
+    }
+    std::sort(kinds.begin(), kinds.end());
+    return kinds;
+  }
+  int Modified(int index) {
+    int keep = Markup()->GetActiveMarkupIndex();
+    Markup()->SetActiveMarkup(index);
+    int32_t value = 0;
+    Markup()->SendMsg(MRK_CTLM_GETPROPERTY, MRK_PROP_MODIFIED, reinterpret_cast<LPARAM>(&value));
+    Markup()->SetActiveMarkup(keep);
+    return value;
+  }
+  std::string Key(const char* section, const char* key) {
+    char buffer[256] = {};
+    ::GetPrivateProfileStringA(section, key, "<none>", buffer, sizeof buffer, profile.c_str());
+    return buffer;
+  }
+  std::vector<unsigned char> Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  size_t TemporaryFiles() {
+    size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(dir / "tmp")) n += entry.is_regular_file();
+    return n;
+  }
+
+  fs::path dir;
+  std::string profile, documentPath;
+  CWinApp app{"MarkupModeApp"};
+  CWnd parent;
+  CDOLVControl control;
+  CModeDoc doc;
+  CModeView* view = nullptr;
+};
+
+TEST_F(MarkupModeTest, ANewMarkupIsDrawnSavedAsBesideTheDocumentAndReopened) {
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  ASSERT_NE(Markup(), nullptr);
+  EXPECT_EQ(doc.type, 3) << "the document is in 2D markup mode";
+  EXPECT_TRUE(::IsWindowVisible(Markup()->GetHwnd()));
+  ASSERT_EQ(Markup()->GetMarkupCount(), 1);
+  int32_t line = AddLine({20, 20, 0}, {180, 20, 0});
+  ASSERT_NE(line, 0);
+  ASSERT_NE(AddNote(line, "{\\rtf1 Check this}"), 0);
+  EXPECT_EQ(Modified(0), 1);
+
+  ASSERT_EQ(view->SaveMarkupAs(TRUE), 1);
+  ASSERT_EQ(view->proposed.size(), 1u);
+  EXPECT_EQ(view->proposed[0], "001") << "a markup never saved proposes 001";
+  fs::path saved = dir / "docs" / "nyxred" / "plan.001";
+  ASSERT_TRUE(fs::exists(saved));
+  auto bytes = Bytes(saved);
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 4),
+            (std::vector<unsigned char>{0xAD, 0x13, 0x04, 0x94}));
+  EXPECT_EQ(Modified(0), 0);
+  EXPECT_EQ(Markup()->GetActiveMarkup()->GetFullPath(), CString(saved.c_str()));
+  // Saving again proposes the markup's own extension; the file is there, so
+  // the user is asked before it is replaced.
+  NyxTest_SetMessageBoxResponder([](HWND, const char*, const char*, UINT) { return IDYES; });
+  EXPECT_EQ(view->SaveMarkupAs(TRUE), 1);
+  EXPECT_EQ(view->proposed.back(), "001");
+  ASSERT_EQ(NyxTest_MessageBoxLog().size(), 1u);
+  EXPECT_NE(NyxTest_MessageBoxLog()[0].text.find(saved.string()), std::string::npos);
+  NyxTest_ClearMessageBoxLog();
+
+  // Leaving writes the current drawing attributes as the new defaults.
+  Markup()->SendMsg(MRK_CTLM_SETATTRIBUTE, MRK_ATTR_COLOR, RGB(0, 128, 255));
+  double width = -3;
+  Markup()->SendMsg(MRK_CTLM_SETATTRIBUTE, MRK_ATTR_LINEWIDTH, reinterpret_cast<LPARAM>(&width));
+  ASSERT_EQ(view->EndMarkupMode(TRUE), 1);
+  EXPECT_TRUE(view->asked.empty()) << "nothing was modified";
+  EXPECT_EQ(Markup(), nullptr);
+  EXPECT_EQ(doc.type, 1);
+  EXPECT_EQ(Key("Markup Options", "DEF_COLOR"), std::to_string(RGB(0, 128, 255)));
+  EXPECT_EQ(Key("Markup Options", "DEF_LWIDTH"), "3");
+  for (const char* key : {"DEF_FILLCOLOR", "DEF_FILLTYPE", "DEF_LSTYLE", "CLOUDSTYLE_XRADIUS", "CLOUDSTYLE_RATIO",
+                          "TRINAGLESTYLE_BOTTOMEDGE", "TRIANGLESTYLE_HEIGHT", "DEF_TEXTBOXVISIBLE", "DEF_LEADERALIGN"})
+    EXPECT_NE(Key("Markup Options", key), "<none>") << key;
+  EXPECT_EQ(Key("MrkFont", "Face"), "Arial");
+
+  // Reopening shows both entities.
+  ASSERT_EQ(view->CreateMarkupControl(), 1);
+  CNyxMarkupFile file;
+  file.m_strPath = saved.c_str();
+  ASSERT_EQ(view->LoadMarkupFile(&file, TRUE), 1);
+  ASSERT_EQ(Markup()->GetMarkupCount(), 1);
+  EXPECT_EQ(Kinds(), (std::vector<int>{MRK_KIND_LINE, MRK_KIND_NOTE}));
+  EXPECT_EQ(Modified(0), 0);
+  EXPECT_TRUE(NyxTest_MessageBoxLog().empty());
+}
+
+TEST_F(MarkupModeTest, OnlySavedMarkupsLoseTheirModifiedMark) {
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  CNyxMarkupFile second, third;
+  second.MakeUntitled();
+  third.MakeUntitled();
+  view->LoadMarkups({&second, &third}, FALSE);
+  ASSERT_EQ(Markup()->GetMarkupCount(), 3);
+  // Markup 0 has a path that cannot be written: a folder stands there.
+  fs::create_directories(dir / "docs" / "nyxred" / "plan.bad");
+  Markup()->GetMarkupAt(0)->SetSavedPath((dir / "docs" / "nyxred" / "plan.bad").c_str());
+  for (int i = 0; i < 3; ++i) {
+    Markup()->SetActiveMarkup(i);
+    AddLine({1, 1, 0}, {2, 2, 0});
+  }
+  // Markup 0: saved, but the save fails and the user goes on; 1: declined;
+  // 2: saved as plan.002.
+  view->answers = {IDOK, 7, IDOK};
+  view->extension = "002";
+  NyxTest_SetMessageBoxResponder([](HWND, const char*, const char*, UINT) { return IDYES; });
+  EXPECT_EQ(view->SaveModifiedMarkups(TRUE), 1);
+  EXPECT_EQ(view->asked.size(), 3u);
+  EXPECT_EQ(Modified(0), 1) << "the failed save leaves it modified";
+  EXPECT_EQ(Modified(1), 1) << "the declined markup stays modified";
+  EXPECT_EQ(Modified(2), 0);
+  EXPECT_TRUE(fs::exists(dir / "docs" / "nyxred" / "plan.002"));
+  bool askedToGoOn = false;
+  for (const auto& box : NyxTest_MessageBoxLog()) askedToGoOn |= (box.type & MB_YESNO) == MB_YESNO;
+  EXPECT_TRUE(askedToGoOn);
+
+  // Cancel in the prompt stops at once and keeps the active markup.
+  Markup()->SetActiveMarkup(2);
+  view->asked.clear();
+  view->answers = {IDCANCEL};
+  EXPECT_EQ(view->SaveModifiedMarkups(TRUE), 0);
+  EXPECT_EQ(view->asked.size(), 1u);
+  EXPECT_EQ(Markup()->GetActiveMarkupIndex(), 2);
+  EXPECT_EQ(view->EndMarkupMode(TRUE), 1) << "declining every save still leaves";
+}
+
+TEST_F(MarkupModeTest, BadMarkupFilesAreRefusedAndLeaveTheOtherMarkupAlone) {
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  AddLine({10, 10, 0}, {20, 20, 0});
+  AddLine({30, 10, 0}, {40, 20, 0});
+  ASSERT_EQ(view->SaveMarkupAs(TRUE), 1);
+  auto good = Bytes(dir / "docs" / "nyxred" / "plan.001");
+  auto patched = [&](size_t at, uint32_t v) {
+    auto b = good;
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = (unsigned char)(v >> (8 * i));
+    return b;
+  };
+  struct Case {
+    const char* name;
+    std::vector<unsigned char> data;
+  } cases[] = {{"truncated", std::vector<unsigned char>(good.begin(), good.end() - 10)},
+               {"newer version", patched(4, 2)},
+               {"wrong entity count", patched(28, 7)},
+               {"huge layer count", patched(20, 0x7FFFFFFF)}};
+  PAN_CtlFileInfo before{};
+  control.GetFile(before);
+  for (const Case& c : cases) {
+    fs::path bad = dir / "docs" / "nyxred" / "plan.bad";
+    std::ofstream(bad, std::ios::binary).write(reinterpret_cast<const char*>(c.data.data()), std::streamsize(c.data.size()));
+    NyxTest_ClearMessageBoxLog();
+    CNyxMarkupFile file;
+    file.m_strPath = bad.c_str();
+    EXPECT_EQ(view->LoadMarkupFile(&file, FALSE), 1) << c.name;
+    auto boxes = NyxTest_MessageBoxLog();
+    ASSERT_EQ(boxes.size(), 1u) << c.name;
+    EXPECT_NE(boxes[0].text.find(bad.string()), std::string::npos) << c.name << ": " << boxes[0].text;
+    EXPECT_TRUE(boxes[0].type & MB_ICONWARNING);
+    EXPECT_EQ(Markup()->GetMarkupCount(), 1) << c.name << ": the refused file leaves no markup";
+    EXPECT_EQ(Markup()->GetFileCount(), 1);
+    EXPECT_EQ(Kinds(), (std::vector<int>{MRK_KIND_LINE, MRK_KIND_LINE})) << c.name;
+    EXPECT_EQ(Bytes(bad), c.data) << "the refused file is not touched";
+  }
+  PAN_CtlFileInfo after{};
+  control.GetFile(after);
+  EXPECT_EQ(std::string(after.szFile), std::string(before.szFile)) << "the document stays open";
+}
+
+int g_tried[8];
+int g_triedCount = 0;
+int RefuseAll(int code, const char*, const char*, const char*) {
+  if (g_triedCount < 8) g_tried[g_triedCount++] = code;
+  return 0;
+}
+
+TEST_F(MarkupModeTest, AForeignFileTriesTheConversionsInOrderAndLeavesNoTemporaryFile) {
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  fs::path foreign = dir / "docs" / "plan.json-markups";
+  std::ofstream(foreign) << R"({"markups": [{"kind": "line", "points": [[5, 5], [50, 50]], "color": "#00FF00"},
+                                            {"kind": "rectangle", "points": [[60, 10], [90, 30]]}]})";
+  CNyxMarkupFile file;
+  file.m_strPath = foreign.c_str();
+
+  auto convert = CMarkupView::s_pfnConvert;
+  CMarkupView::s_pfnConvert = RefuseAll;
+  g_triedCount = 0;
+  view->LoadMarkupFile(&file, TRUE);
+  CMarkupView::s_pfnConvert = convert;
+  ASSERT_EQ(g_triedCount, 4);
+  EXPECT_EQ(std::vector<int>(g_tried, g_tried + 4), (std::vector<int>{7, 5, 9, 6}));
+  EXPECT_EQ(TemporaryFiles(), 0u);
+  EXPECT_EQ(NyxTest_MessageBoxLog().size(), 1u) << "no conversion read it: the load message";
+  EXPECT_EQ(Markup()->GetMarkupCount(), 0);
+
+  // The conversion library reads the JSON list through its code 5.
+  NyxTest_ClearMessageBoxLog();
+  ASSERT_EQ(view->LoadMarkupFile(&file, TRUE), 1);
+  ASSERT_EQ(Markup()->GetMarkupCount(), 1);
+  EXPECT_EQ(Kinds(), (std::vector<int>{MRK_KIND_LINE, MRK_KIND_RECTANGLE}));
+  EXPECT_EQ(TemporaryFiles(), 0u);
+  EXPECT_TRUE(NyxTest_MessageBoxLog().empty());
+}
+
+// A PPM picture read back from pdftoppm.
+struct Picture {
+  int w = 0, h = 0;
+  std::string px;
+  COLORREF At(int x, int y) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(px.data()) + (size_t(y) * size_t(w) + size_t(x)) * 3;
+    return RGB(p[0], p[1], p[2]);
+  }
+};
+
+TEST_F(MarkupModeTest, APrintedPageShowsTheMarkupsOverTheDrawing) {
+  if (std::system("command -v pdftoppm > /dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils is not installed";
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  // A thick red line across the upper half of the page.
+  AddLine({20, 60, 0}, {180, 60, 0}, -40);
+  int32_t trueColour = 0;
+  Markup()->SendMsg(MRK_CTLM_GETPROPERTY, MRK_PROP_TRUECOLOR, reinterpret_cast<LPARAM>(&trueColour));
+
+  HDC dc = ::CreateDCA(nullptr, "Nyx PDF Printer", nullptr, nullptr);
+  ASSERT_TRUE(dc);
+  std::string pdf = (dir / "printed.pdf").string();
+  DOCINFOA info{sizeof info, "markups", pdf.c_str(), nullptr, 0};
+  ASSERT_GT(::StartDocA(dc, &info), 0);
+  ASSERT_GT(::StartPage(dc), 0);
+  RECT device{0, 0, 2000, 1000};  // 10 device pixels a drawing unit
+  EXPECT_TRUE(view->PrintPage(dc, 1, device));
+  ::EndPage(dc);
+  ASSERT_GT(::EndDoc(dc), 0);
+  ::DeleteDC(dc);
+  int32_t after = -1;
+  Markup()->SendMsg(MRK_CTLM_GETPROPERTY, MRK_PROP_TRUECOLOR, reinterpret_cast<LPARAM>(&after));
+  EXPECT_EQ(after, trueColour) << "the true-colour property is given back";
+
+  std::string base = (dir / "printed").string();
+  ASSERT_EQ(std::system(("pdftoppm -r 60 -singlefile '" + pdf + "' '" + base + "'").c_str()), 0);
+  Picture img;
+  {
+    std::ifstream in(base + ".ppm", std::ios::binary);
+    std::string magic;
+    int max = 0;
+    in >> magic >> img.w >> img.h >> max;
+    in.get();
+    img.px.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ASSERT_EQ(magic, "P6");
+  }
+  // Where the drawing's black line and the markup's red line print, at 60
+  // dots per inch of a 300-dot printer (a fifth), past the printable offset
+  // of about 12 pixels.
+  auto near = [](COLORREF c, COLORREF want) {
+    return std::abs(GetRValue(c) - GetRValue(want)) + std::abs(GetGValue(c) - GetGValue(want)) +
+               std::abs(GetBValue(c) - GetBValue(want)) < 90;
+  };
+  auto countIn = [&](int y0, int y1, COLORREF want) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(img.h, y1); ++y)
+      for (int x = 0; x < std::min(img.w, 420); ++x) n += near(img.At(x, y), want);
+    return n;
+  };
+  // Drawing y 60 (of 100, up) lies 40 units from the top: 400 device pixels.
+  EXPECT_GT(countIn(80, 105, RGB(255, 0, 0)), 100) << "markup ink where the markup is";
+  EXPECT_EQ(countIn(130, 220, RGB(255, 0, 0)), 0) << "no markup ink elsewhere";
+  // Drawing y 90 lies 10 units from the top: 100 device pixels.
+  EXPECT_GT(countIn(20, 45, RGB(0, 0, 0)), 50) << "the drawing prints under the markups";
+}
+
+}  // namespace

@@ -1,0 +1,290 @@
+// The markup view over a live engine control and a small markup-control
+// window made here that keeps what the view sends: the view-state proxy's
+// markup operations, rotating and mirroring the markups, and keeping the
+// markups in step with the engine's page, orientation and extents.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <DOLVControl.h>
+#include <MarkupControl.h>
+#include <MarkupView.h>
+#include <baseio.h>
+#include <ctlbase/ctltest.h>
+
+#include <notelib.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the recording markup window holds and saw.
+struct MarkupState {
+  int count = 1;
+  double rotation[2] = {0, 0};  // by frame: 0 the markup's own, 1 the drawing's
+  int mirror[2] = {0, 0};
+  int page = -1;
+  bool hasEntities = false;
+  tagPAN_Rect entityExtents{};
+  tagPAN_Rect extents{}, viewRect{};
+  COLORREF background = 0;
+  hmatrix transform{};
+  std::vector<UINT> log;
+};
+std::map<HWND, MarkupState> g_states;
+
+LRESULT CALLBACK RecordingMarkupProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+  auto it = g_states.find(hwnd);
+  if (it == g_states.end() || msg < 5121 || msg > 5188) return ::DefWindowProcA(hwnd, msg, w, l);
+  MarkupState& s = it->second;
+  s.log.push_back(msg);
+  switch (msg) {
+    case MRK_CTLM_GETMARKUPCOUNT:
+      return s.count;
+    case MRK_CTLM_GETROTATION:
+      *reinterpret_cast<double*>(l) = s.rotation[w ? 1 : 0];
+      return 1;
+    case MRK_CTLM_SETROTATION:
+      s.rotation[w ? 1 : 0] = *reinterpret_cast<const double*>(l);
+      return 1;
+    case MRK_CTLM_GETMIRROR:
+      *reinterpret_cast<int32_t*>(l) = s.mirror[w ? 1 : 0];
+      return 1;
+    case MRK_CTLM_SETMIRROR:
+      s.mirror[w ? 1 : 0] = (int)l;
+      return 1;
+    case MRK_CTLM_SETPAGE:
+      s.page = (int)w;
+      return 1;
+    case MRK_CTLM_SETEXTENTS:
+      s.extents = *reinterpret_cast<const tagPAN_Rect*>(l);
+      return 1;
+    case MRK_CTLM_SETVIEWRECT:
+      s.viewRect = *reinterpret_cast<const tagPAN_Rect*>(l);
+      return 1;
+    case MRK_CTLM_GETEXTENTS:
+      if (!s.hasEntities) return 0;
+      *reinterpret_cast<tagPAN_Rect*>(l) = s.entityExtents;
+      return 1;
+    case MRK_CTLM_SETTRANSFORM:
+      std::memcpy(&s.transform, reinterpret_cast<const void*>(l), sizeof s.transform);
+      return 1;
+    case MRK_CTLM_SETBACKGROUND:
+      s.background = (COLORREF)l;
+      return 1;
+    default:
+      return 1;
+  }
+}
+
+class CMarkupDoc : public CDocument, public INyxViewDocument {
+ public:
+  CDOLVControl* control = nullptr;
+  CMarkupControl* markup = nullptr;
+  int type = 3;
+  void CreateViewControl(CWnd*, const RECT&) override {}
+  CDOLVControl* GetViewControl() const override { return control; }
+  void CreateOverlays(CNyxView*) override {}
+  BOOL OnFileLoaded(LPCSTR, CNyxView*) override { return TRUE; }
+  void SetInPlaceUpdate(BOOL) override {}
+  int GetDocType() const override { return type; }
+  void SetDocType(int kind) override { type = kind; }
+  CMarkupControl* GetMarkupControl() const override { return markup; }
+  void ForgetMarkupControl() override { markup = nullptr; }
+  CString GetFilePath() const override { return "mark.json"; }
+  HWND GetMarkupWindow() const override { return markup ? markup->GetHwnd() : nullptr; }
+};
+
+class MarkupViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    profile = (fs::current_path() / "markupview.ini").string();
+    std::ofstream(profile) << "";
+    app.m_pszProfileName = strdup(profile.c_str());
+    LoadDOLVControls("nyxtest.ini");
+    ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "view", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    ASSERT_TRUE(control.Create(RECT{0, 0, 300, 200}, &parent, 1));
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = RecordingMarkupProc;
+    wc.lpszClassName = "RecordingMarkupCtl";
+    ::RegisterClassA(&wc);
+    window = ::CreateWindowExA(0, "RecordingMarkupCtl", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200,
+                               parent.GetSafeHwnd(), nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    g_states[window] = MarkupState{};
+    markup = std::make_unique<CMarkupControl>(window);
+    doc.control = &control;
+    doc.markup = markup.get();
+    view.m_pDocument = &doc;
+  }
+  void TearDown() override {
+    view.m_pDocument = nullptr;
+    g_states.erase(window);
+    ::DestroyWindow(window);
+    control.DestroyWindow();
+    parent.DestroyWindow();
+    FreeDOLVControls();
+  }
+  void Open(const char* json) {
+    std::ofstream("mark.json") << json;
+    control.SetFile("mark.json");
+    view.RefreshFileInfo();
+  }
+  MarkupState& State() { return g_states[window]; }
+
+  std::string profile;
+  CWinApp app{"MarkupViewApp"};
+  CWnd parent;
+  CDOLVControl control;
+  HWND window = nullptr;
+  std::unique_ptr<CMarkupControl> markup;
+  CMarkupDoc doc;
+  CMarkupView view;
+};
+
+TEST_F(MarkupViewTest, TheProxyRoundsTheMarkupRotationAndAnswersZeroWithoutAControl) {
+  IPanViewStateProxy* proxy = view.GetViewStateProxy();
+  ASSERT_NE(proxy, nullptr);
+  const struct {
+    double angle;
+    int whole;
+  } cases[] = {{89.6, 90}, {89.4, 89}, {0.0, 0}, {359.5, 360}, {180.49, 180}};
+  for (const auto& c : cases) {
+    State().rotation[0] = c.angle;
+    State().rotation[1] = c.angle + 1;
+    EXPECT_EQ(proxy->GetMarkupRotation(0), c.whole) << c.angle;
+    EXPECT_EQ(proxy->GetMarkupRotation(1), c.whole + 1) << "the drawing's frame";
+  }
+  State().mirror[1] = 2;
+  EXPECT_EQ(proxy->GetMarkupFlip(1), 2);
+  EXPECT_EQ(proxy->GetMarkupFlip(0), 0);
+
+  // Setting goes to the scope asked for, only while a markup is shown.
+  proxy->SetMarkupRotation(45, 1);
+  proxy->SetMarkupFlip(3, 0);
+  EXPECT_EQ(State().rotation[1], 45.0);
+  EXPECT_EQ(State().mirror[0], 3);
+  State().count = 0;
+  proxy->SetMarkupRotation(10, 1);
+  EXPECT_EQ(State().rotation[1], 45.0) << "no markup open: nothing is sent";
+  State().count = 1;
+  ::ShowWindow(window, SW_HIDE);
+  proxy->SetMarkupFlip(1, 0);
+  EXPECT_EQ(State().mirror[0], 3) << "hidden control window: nothing is sent";
+
+  hmatrix moved;
+  create_unitmatrix(&moved);
+  moved.m[0][3] = 7.0;
+  proxy->SetMarkupTransform(moved);
+  EXPECT_EQ(State().transform.m[0][3], 7.0);
+
+  doc.markup = nullptr;
+  State().log.clear();
+  EXPECT_EQ(proxy->GetMarkupRotation(0), 0);
+  EXPECT_EQ(proxy->GetMarkupFlip(0), 0);
+  EXPECT_TRUE(State().log.empty());
+}
+
+TEST_F(MarkupViewTest, FlippingTwiceRestoresTheStateAndRotatingFollowsTheMirror) {
+  for (int axis = 0; axis < 2; ++axis)
+    for (int start = 0; start < 4; ++start) {
+      State().mirror[0] = start;
+      view.FlipMarkups(axis == 0, 0);
+      int once = State().mirror[0];
+      EXPECT_NE(once, start);
+      EXPECT_EQ(once, start ^ (axis == 0 ? 1 : 2)) << "axis " << axis << " from " << start;
+      view.FlipMarkups(axis == 0, 0);
+      EXPECT_EQ(State().mirror[0], start) << "axis " << axis << " from " << start;
+    }
+
+  const struct {
+    double angle;
+    int mirror;
+    BOOL clockwise;
+    double want;
+  } turns[] = {{0, 0, TRUE, 270}, {0, 1, TRUE, 90}, {0, 2, TRUE, 90}, {0, 3, TRUE, 270},
+               {270, 0, FALSE, 0}, {89.6, 0, FALSE, 180}, {350, 0, FALSE, 80}};
+  for (const auto& t : turns) {
+    State().rotation[0] = t.angle;
+    State().mirror[0] = t.mirror;
+    view.RotateMarkups(t.clockwise, 0);
+    EXPECT_EQ(State().rotation[0], t.want) << t.angle << " mirror " << t.mirror;
+  }
+  // The drawing's frame is a frame of its own.
+  State().rotation[1] = 90;
+  view.RotateMarkups(TRUE, 1);
+  EXPECT_EQ(State().rotation[1], 0.0);
+  EXPECT_EQ(State().rotation[0], 80.0);
+}
+
+TEST_F(MarkupViewTest, OrientationFollowsTheEngineAndRoundsTheMarkupsOwnAngle) {
+  Open(R"({"pages": [{"width": 100, "height": 50}]})");
+  control.Rotate(90);
+  control.Flip(2);
+  State().rotation[0] = 89.6;
+  State().mirror[0] = 1;
+  EXPECT_EQ(view.SyncMarkupOrientation(), 1);
+  EXPECT_EQ(State().rotation[1], (double)control.GetRotation());
+  EXPECT_EQ(State().rotation[1], 90.0);
+  EXPECT_EQ(State().mirror[1], 2);
+  EXPECT_EQ(State().rotation[0], 90.0) << "the own angle is written back whole";
+  EXPECT_EQ(State().mirror[0], 1) << "the own mirror state is kept";
+
+  // A text document is neither raster nor vector: nothing is sent.
+  Open(R"({"kind": 5, "pages": [{"width": 100, "height": 50}]})");
+  State().log.clear();
+  EXPECT_EQ(view.SyncMarkupOrientation(), 1);
+  EXPECT_TRUE(State().log.empty());
+}
+
+TEST_F(MarkupViewTest, MarkupsFollowThePageAndATextDocumentAlwaysUsesPageZero) {
+  Open(R"({"pages": [{"width": 100, "height": 50}, {"width": 100, "height": 50}, {"width": 100, "height": 50}]})");
+  State().transform.m[0][0] = 5;
+  State().rotation[0] = 12.4;
+  view.SetPage(0, 3, FALSE, FALSE);
+  EXPECT_EQ(State().page, 2);
+  EXPECT_EQ(State().rotation[0], 12.0) << "the page change synchronised the orientation";
+  hmatrix identity;
+  create_unitmatrix(&identity);
+  EXPECT_EQ(std::memcmp(&State().transform, &identity, sizeof identity), 0) << "an identity transform for 2D";
+
+  Open(R"({"kind": 5, "pages": [{"width": 100, "height": 50}, {"width": 100, "height": 50}]})");
+  EXPECT_EQ(view.SetMarkupPage(2), 1);
+  EXPECT_EQ(State().page, 0);
+}
+
+TEST_F(MarkupViewTest, ExtentsViewRectangleAndUnionWithTheMarkups) {
+  Open(R"({"pages": [{"width": 100, "height": 50}]})");
+  view.SyncMarkupExtents();
+  EXPECT_EQ(State().extents.max.x - State().extents.min.x, 100.0);
+  EXPECT_EQ(State().extents.max.y - State().extents.min.y, 50.0);
+  EXPECT_EQ(State().extents.min.z, 0.0);
+  EXPECT_EQ(State().extents.max.z, 0.0);
+
+  tagPAN_Rect visible{};
+  control.GetViewExtents(visible);
+  view.SyncMarkupViewRect();
+  EXPECT_EQ(State().viewRect.min.x, visible.min.x);
+  EXPECT_EQ(State().viewRect.min.y, visible.max.y) << "a vector drawing's y values are swapped";
+  EXPECT_EQ(State().viewRect.max.y, visible.min.y);
+
+  // Without entities the markups add nothing; with them the range widens.
+  tagPAN_Rect untouched{{1, 2, 3}, {4, 5, 6}};
+  EXPECT_FALSE(view.GetMarkupExtents(untouched));
+  EXPECT_EQ(untouched.min.x, 1.0);
+  tagPAN_Rect page{};
+  view.UnionMarkupExtents(page, FALSE);
+  State().hasEntities = true;
+  State().entityExtents = {{page.min.x - 10, page.min.y + 1, 0}, {page.max.x - 1, page.max.y + 20, 0}};
+  tagPAN_Rect wide{};
+  view.UnionMarkupExtents(wide, FALSE);
+  EXPECT_EQ(wide.min.x, page.min.x - 10);
+  EXPECT_EQ(wide.min.y, page.min.y);
+  EXPECT_EQ(wide.max.x, page.max.x);
+  EXPECT_EQ(wide.max.y, page.max.y + 20);
+}
+
+}  // namespace
