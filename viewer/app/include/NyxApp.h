@@ -230,6 +230,18 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   void OnNewChild();
   void BuildToolsMenuOnce(BOOL refresh);
   int GetActiveDocType();
+  // The active child's document: an ECAD design, a 2D vector drawing, shown
+  // through the outside PDF viewer. FALSE without an active child.
+  BOOL IsActiveDocEcad();
+  BOOL IsActiveDoc2DVector();
+  BOOL IsActiveViewExchangePDF();
+  // The folder of the markup symbols.
+  CString GetSymbolFolder();
+  // Help: the help file, else the on-line page of the current language,
+  // else the English one, else the framework's help.
+  void WinHelpInternal(DWORD_PTR data, UINT command) override;
+  // The on-line help page last handed out (it is told in the report).
+  const CString& GetLastHelpPage() const { return m_strLastHelpPage; }
   HMENU EnsurePopupMenu();
   void DestroyPopupMenu();
   CNyxDocTemplate* GetViewTemplate() const { return m_pViewTemplate; }
@@ -258,6 +270,8 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   afx_msg void OnAppExit();
   afx_msg void OnUpdateAppExit(CCmdUI* pCmdUI);
   afx_msg void OnUpdateFileNew(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateFileOpen(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateWindowNew(CCmdUI* pCmdUI);
   afx_msg void OnHelpKey();
   afx_msg void OnNothing() {}
   afx_msg void OnFileOpen();
@@ -267,6 +281,7 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
 
  private:
   bool LoadOemHook();  // false when the hook ends start-up
+  void OpenHelpPage(LPCSTR path);
   void DeleteManagedTempFile();
   void LoadNotifyLibrary();
   void FreeNotifyLibrary();
@@ -334,12 +349,23 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   CString m_strLastOpenReason;
   CCommandLineInfo m_cmdInfo;
   bool m_bEngineLoaded = false;
+  CString m_strLastHelpPage;
   bool m_bSplash = false;
   bool m_bStartFailed = false;
 };
 
 // The application object when it is a CNyxApp.
 CNyxApp* NyxGetApp();
+
+class CNyxToolbars;
+// The toolbar builder of the main frame; null when the main window is none.
+CNyxToolbars* GetNyxToolbars();
+// Fills a list box (listBox) or combo box with the files matching the
+// pattern (item data 0) and, with flag 0x10, puts the folders of the
+// pattern's folder in front (item data 1); the number of items added.
+int FillFileList(CWnd* window, LPCSTR pattern, UINT flags, BOOL listBox);
+// Maximises a document window in its MDI client.
+void MaximizeMdiChild(CMDIChildWnd* child);
 
 // The command's first word (after blanks), whole and without regard to case,
 // is word: "VIEWER" does not begin with the word "VIEW".

@@ -11,8 +11,12 @@ int CNyxApp::GetPrinterOrientation(tagPDA* pd) {
   return utils.GetPrinterOrientation();
 }
 
+// The dialog's handles become the application's; the handles they replace
+// are freed (unless the dialog handed the same ones back).
 void CNyxApp::SetPrinterFromDialog(tagPDA* pd) {
   if (!pd) return;
+  if (m_hDevMode && m_hDevMode != pd->hDevMode) ::GlobalFree(m_hDevMode);
+  if (m_hDevNames && m_hDevNames != pd->hDevNames) ::GlobalFree(m_hDevNames);
   m_hDevMode = pd->hDevMode;
   m_hDevNames = pd->hDevNames;
 }
