@@ -100,6 +100,7 @@ class CNyxMainFrame : public CBCGPMDIFrameWnd {
   afx_msg void OnFileClose();
   afx_msg void OnUpdateFileClose(CCmdUI* pCmdUI);
   afx_msg void OnFileBatchPrint();
+  afx_msg void OnResetAllToolbars();
   afx_msg void OnScanSelectSource();
   afx_msg void OnScanAcquire();
   afx_msg void OnUpdateScan(CCmdUI* pCmdUI);

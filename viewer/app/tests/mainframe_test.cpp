@@ -233,6 +233,29 @@ TEST_F(MainFrameTest, ModeToolbarsAndStatusLayoutFollowTheDocumentKind) {
   EXPECT_TRUE(Shown("VM_MAIN"));
 }
 
+TEST_F(MainFrameTest, ResettingAllToolbarsAsksFirst) {
+  Frame()->ApplyModeToolbars(1);
+  CBCGPToolBar* bar = Frame()->GetToolbars()->GetBar("VM_MAIN");
+  ASSERT_NE(bar, nullptr);
+  int buttons = bar->GetCount();
+  ASSERT_GT(buttons, 2);
+  bar->RemoveButton(0);
+  bar->RemoveButton(0);
+  int answer = IDCANCEL;
+  std::string asked;
+  NyxTest_SetMessageBoxResponder([&](HWND, const char* text, const char*, UINT) {
+    asked = text;
+    return answer;
+  });
+  Frame()->SendMessage(WM_COMMAND, 41276);
+  EXPECT_EQ(asked, "Reset All Toolbars");
+  EXPECT_EQ(bar->GetCount(), buttons - 2);
+  answer = IDOK;
+  Frame()->SendMessage(WM_COMMAND, 41276);
+  EXPECT_EQ(bar->GetCount(), buttons);
+  EXPECT_TRUE(Shown("VM_MAIN"));
+}
+
 TEST_F(MainFrameTest, TheViewHooksFillAndClearTheStatusPanes) {
   ASSERT_NE(dynamic_cast<CNyxAppViewHooks*>(NyxGetViewHooks()), nullptr);
   Run("VIEW \"" + Drawing("plan.json", "", 2) + "\"");

@@ -34,6 +34,7 @@ constexpr UINT kBatchPrint = 41158;
 constexpr UINT kScanSelectSource = 40003;
 constexpr UINT kScanAcquire = 40004;
 constexpr int kDdeCommandLimit = 260;
+constexpr UINT kResetAllToolbars = 41276;
 
 // The toolkit keeps its bar layouts under this key; a layout of another
 // version of the toolkit's format is thrown away.
@@ -71,6 +72,7 @@ BEGIN_MESSAGE_MAP(CNyxMainFrame, CBCGPMDIFrameWnd)
   ON_COMMAND(ID_FILE_CLOSE, &CNyxMainFrame::OnFileClose)
   ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE, &CNyxMainFrame::OnUpdateFileClose)
   ON_COMMAND(kBatchPrint, &CNyxMainFrame::OnFileBatchPrint)
+  ON_COMMAND(kResetAllToolbars, &CNyxMainFrame::OnResetAllToolbars)
   ON_COMMAND(kScanSelectSource, &CNyxMainFrame::OnScanSelectSource)
   ON_UPDATE_COMMAND_UI(kScanSelectSource, &CNyxMainFrame::OnUpdateScan)
   ON_COMMAND(kScanAcquire, &CNyxMainFrame::OnScanAcquire)
@@ -319,6 +321,19 @@ void CNyxMainFrame::OnFileBatchPrint() {
   if (!child) return;
   child->MDIMaximize();
   if (CView* view = child->GetActiveView()) view->PostMessage(WM_COMMAND, kBatchPrint);
+}
+
+void CNyxMainFrame::OnResetAllToolbars() {
+  if (!m_pToolbars) return;
+  CString text = CTranslationUtils::sTranslate("IDS_MSGBOX_RESET_ALL_TOOLBARS", "Reset All Toolbars");
+  if (AfxMessageBox(text, MB_ICONQUESTION | MB_OKCANCEL) != IDOK) return;
+  m_pToolbars->ResetAll();
+  CMDIChildWnd* child = MDIGetActive();
+  if (CView* view = child ? child->GetActiveView() : nullptr) m_pToolbars->RefreshCombos(view);
+  m_pToolbars->RefreshLayout();
+  CNyxApp* app = NyxGetApp();
+  ApplyModeToolbars(app ? app->GetActiveDocType() : 0);
+  RecalcLayout();
 }
 
 void CNyxMainFrame::OnUpdateScan(CCmdUI* pCmdUI) {
