@@ -67,6 +67,10 @@ DocumentBuilder& DocumentBuilder::Password(std::string password) {
   doc_.password = std::move(password);
   return *this;
 }
+DocumentBuilder& DocumentBuilder::Global(std::string key, boost::any value) {
+  doc_.globals[std::move(key)] = std::move(value);
+  return *this;
+}
 
 DocumentBuilder& DocumentBuilder::AddPage(double width, double height, std::string title) {
   Page p;

@@ -4,6 +4,7 @@
 #include "show/showentity.h"
 
 #include "attrs/entityattrs.h"
+#include "attrs/globalattrs.h"
 #include "print/printing.h"
 #include "select/copy.h"
 #include "select/selection.h"
@@ -1257,7 +1258,10 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
     case PAN_CTLM_SETATTRIBUTE:
     case PAN_CTLM_GETATTRIBUTE:
       if (!l) return bad();
-      a.error = AnswerAttribute(w, msg, wp, *static_cast<PAN_CtlAttribRequest*>(l));
+      if (msg == PAN_CTLM_GETATTRIBUTE && wp == PAN_ATTRIB_TARGET_GLOBAL)
+        a.error = AnswerGlobalAttributes(w, static_cast<IPanGlobalAttributeInfo*>(l));
+      else
+        a.error = AnswerAttribute(w, msg, wp, *static_cast<PAN_CtlAttribRequest*>(l));
       return a;
     case PAN_CTLM_GETPROFILENAME:
       if (!l || wp == 0) return bad();

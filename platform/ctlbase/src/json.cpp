@@ -134,6 +134,22 @@ struct Reader {
     return Fail(std::string("bad colour in \"") + key + "\"");
   }
 
+  // An object of typed attributes: strings, booleans, whole numbers (long)
+  // and other numbers (double); null values are left out.
+  bool Attributes(const Json& a, std::map<std::string, boost::any>& out) {
+    if (!a.is_object()) return Fail("attributes are not an object");
+    for (const auto& [key, value] : a.items()) {
+      if (value.is_string()) out[key] = value.get<std::string>();
+      else if (value.is_boolean()) out[key] = value.get<bool>();
+      else if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX))
+        out[key] = value.get<double>();
+      else if (value.is_number_integer()) out[key] = long(value.get<int64_t>());
+      else if (value.is_number()) out[key] = value.get<double>();
+      else if (!value.is_null()) return Fail("attribute " + key + " is not a string, number or boolean");
+    }
+    return true;
+  }
+
   static bool Point(const Json* v, CPanPoint& p) {
     if (!v || !v->is_array() || v->size() < 2 || v->size() > 3) return false;
     for (const auto& i : *v)
@@ -191,16 +207,7 @@ struct Reader {
     if (!Color(o, "color", e.color)) return false;
     e.width = Num(o, "width", 0);
     if (!(e.width >= 0 && e.width <= 1000)) return Fail("bad pen width");
-    if (const Json* a = Get(o, "attributes"); a && a->is_object())
-      for (const auto& [key, value] : a->items()) {
-        if (value.is_string()) e.attributes[key] = value.get<std::string>();
-        else if (value.is_boolean()) e.attributes[key] = value.get<bool>();
-        else if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX))
-          e.attributes[key] = value.get<double>();
-        else if (value.is_number_integer()) e.attributes[key] = long(value.get<int64_t>());
-        else if (value.is_number()) e.attributes[key] = value.get<double>();
-        else if (!value.is_null()) return Fail("attribute " + key + " is not a string, number or boolean");
-      }
+    if (const Json* a = Get(o, "attributes"); a && !Attributes(*a, e.attributes)) return false;
     if (const Json* v = Get(o, "visible"); v && v->is_boolean()) e.hidden = !v->get<bool>();
     if (type == "line") {
       e.type = EntityType::Line;
@@ -292,6 +299,7 @@ int LoadJsonDocument(const std::string& text, const std::string& baseFolder, Loa
   doc.hints = Reader::Int<uint32_t>(root, "hints", 0);
   doc.insertion.units = Reader::Int<int16_t>(root, "units", 0);
   doc.password = Reader::Str(root, "password");
+  if (const Json* g = Get(root, "globals"); g && !r.Attributes(*g, doc.globals)) return fail(PAN_ERR_BADFORMAT, r.error);
 
   static const Json kNoPages = Json::array();
   int index = 0;

@@ -14,6 +14,7 @@
 #include "DOLVException.h"
 
 class CEntityAccess;
+class IPanGlobalAttributeInfo;
 class CUserResLocate;
 struct PAN_CtlSortInfo;
 struct PAN_CtlSearchInfo;
@@ -256,6 +257,8 @@ class CDOLVControl : public CWnd {
   // Of the whole model; true when the engine answered with a list.
   virtual bool GetMassPropsLogic(PAN_CtlMassPropsLogic& logic, int kind = 5);
   virtual bool GetPMIConfiguration(const PAN_EntityRef& entity, std::string& configuration);
+  // The document-wide attributes, reported to the receiver during the call.
+  virtual void GetGlobalAttributeInfo(IPanGlobalAttributeInfo* info);
   // ---- Entity and 3D model queries (records of DOLVEntityQueries.h) ------
   // Entity lists come back as movable global arrays the caller frees.
   virtual void GetEntityBBox(DOLV_BBoxRequest& request);

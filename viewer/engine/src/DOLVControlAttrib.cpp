@@ -189,3 +189,7 @@ bool CDOLVControl::GetPMIConfiguration(const PAN_EntityRef& entity, std::string&
   configuration = *s;
   return true;
 }
+
+void CDOLVControl::GetGlobalAttributeInfo(IPanGlobalAttributeInfo* info) {
+  Request(PAN_CTLM_GETATTRIBUTE, PAN_ATTRIB_TARGET_GLOBAL, info);
+}

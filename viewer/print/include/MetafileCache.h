@@ -9,3 +9,7 @@
 int IsFormatExcludedFromMetafileCache(int kind, DWORD hints, LPCSTR formatName);
 // The same test on a file-information record; 1 for none.
 int IsExcludedFromMetafileCache(const PAN_CtlFileInfo* info);
+// True when the engine window reports its METAFILE_CACHING global attribute
+// as false; false when it reports true, reports nothing or fails. Asked
+// through the window's wrapper when it has one.
+BOOL IsControlMetafileCachingOff(HWND control);

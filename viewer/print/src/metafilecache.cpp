@@ -1,5 +1,9 @@
+// Which documents may go into the streaming-metafile cache: the format test and
+// the engine's own say (METAFILE_CACHING).
+#include <DOLVControl.h>
 #include <MetafileCache.h>
 #include <StreamGenLink.h>
+#include <viewcore/globalattrib.h>
 
 #include <cstring>
 
@@ -16,4 +20,20 @@ int IsFormatExcludedFromMetafileCache(int kind, DWORD hints, LPCSTR formatName) 
 int IsExcludedFromMetafileCache(const PAN_CtlFileInfo* info) {
   if (!info) return 1;
   return IsFormatExcludedFromMetafileCache(info->nType, info->dwHints, info->szDesc);
+}
+
+BOOL IsControlMetafileCachingOff(HWND control) {
+  if (!control || !::IsWindow(control)) return FALSE;
+  CPanGlobalAttributeQuery query(METAFILE_CACHING);
+  if (auto* wrapper = dynamic_cast<CDOLVControl*>(CWnd::FromHandlePermanent(control))) {
+    try {
+      wrapper->GetGlobalAttributeInfo(&query);
+    } catch (CDOLVException*) {
+      return FALSE;  // the process-wide exception object is never deleted
+    }
+  } else {
+    ::SendMessageA(control, PAN_CTLM_GETATTRIBUTE, PAN_ATTRIB_TARGET_GLOBAL, reinterpret_cast<LPARAM>(&query));
+  }
+  const bool* caching = boost::any_cast<bool>(&query.Value());
+  return caching && !*caching ? TRUE : FALSE;
 }

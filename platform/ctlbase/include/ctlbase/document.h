@@ -218,6 +218,8 @@ struct Document {
   // The 3D model tree of a 3D document (ctlbase/model3d.h); null for others.
   std::shared_ptr<model3d::Model> model;
   std::vector<EntitySource> sources;  // [0] is no source
+  // Document-wide attributes the file gives (PAN_CTLM_GETATTRIBUTE w 7).
+  std::map<std::string, boost::any> globals;
 };
 
 // Builds documents for tests and readers. Entities go to the current page
@@ -228,6 +230,8 @@ class DocumentBuilder {
   DocumentBuilder& Hints(uint32_t hints);
   DocumentBuilder& Description(std::string text);
   DocumentBuilder& Password(std::string password);
+  // A document-wide attribute.
+  DocumentBuilder& Global(std::string key, boost::any value);
   DocumentBuilder& AddPage(double width, double height, std::string title = {});
   DocumentBuilder& AddLayer(std::string name, COLORREF color = 0xFFFFFFFF, bool visible = true);
   // Later entities go to this layer of the current page (0: none).

@@ -34,6 +34,9 @@ struct PAN_CtlAttribRequest {
 // Target kinds of PAN_CTLM_GETATTRIBUTE (w).
 #define PAN_ATTRIB_TARGET_ANY 5
 #define PAN_ATTRIB_TARGET_NODE 6
+// w 7: l is an IPanGlobalAttributeInfo (viewcore/globalattrib.h) that the
+// engine reports the document-wide attributes to.
+#define PAN_ATTRIB_TARGET_GLOBAL 7
 
 // Keys of 2D entities besides the DOLV_ATTRIB_ keys (read only; what the
 // entity's file says of it). Drawings: "handle" (std::string, hexadecimal

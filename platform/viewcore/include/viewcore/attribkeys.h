@@ -35,3 +35,7 @@ inline constexpr char DOLV_ATTRIB_MASSPROPS_SHEET_LOGIC[] = "DOLV_ATTRIB_MASSPRO
 inline constexpr char DOLV_ATTRIB_MASSPROPS_MESH_LOGIC[] = "DOLV_ATTRIB_MASSPROPS_MESH_LOGIC";
 // std::string, the PMI configuration shown
 inline constexpr char PMI_ATTRIB_CONFIGURATION[] = "PMI_ATTRIB_CONFIGURATION";
+
+// Document-wide attributes (IPanGlobalAttributeInfo, viewcore/globalattrib.h).
+// bool: false when the document must not be kept as a streaming metafile
+inline constexpr char METAFILE_CACHING[] = "METAFILE_CACHING";
