@@ -8,6 +8,7 @@
 #include "print/printing.h"
 #include "select/copy.h"
 #include "select/selection.h"
+#include "text/textops.h"
 #include "ctlbase/panattrib.h"
 #include "ctlbase/panresource.h"
 #include "drawing/dwgreader.h"
@@ -740,7 +741,6 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case PAN_CTLM_GETROWHEIGHT:
     case PAN_CTLM_GETCOLWIDTH:
-    case PAN_CTLM_SORT:
     case PAN_CTLM_SAVEMETAFILE:
       a.error = PAN_ERR_UNSUPPORTED;
       return a;
@@ -1254,6 +1254,17 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
     case PAN_CTLM_CLEARSELS:
     case PAN_CTLM_SELECTENTITY:
       a.error = AnswerSelection(w, msg, wp, lp, a.result);
+      return a;
+    case PAN_CTLM_SEARCH:
+      if (!l) return bad();
+      a.error = AnswerSearch(w, *static_cast<PAN_CtlSearchInfo*>(l));
+      return a;
+    case PAN_CTLM_SORT:
+      if (!l) return bad();
+      a.error = AnswerSort(w, *static_cast<const PAN_CtlSortInfo*>(l), a.result);
+      return a;
+    case PAN_CTLM_CONVERT:
+      a.error = AnswerConvert(w, wp, static_cast<INT_PTR*>(l));
       return a;
     case PAN_CTLM_SETATTRIBUTE:
     case PAN_CTLM_GETATTRIBUTE:

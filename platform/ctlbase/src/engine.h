@@ -71,6 +71,9 @@ struct EngineWindow {
   int selectionPage = 0, selectionBlock = 0;
   POINT buttonDown{-1000000, -1000000};  // where the left button went down
   WORD formatDevice = 0;
+  // The hit the last text search reported, on this document.
+  PAN_CtlCaretPos lastSearchHit{0, 0, 0};
+  const Document* lastSearchDoc = nullptr;
 };
 
 EngineWindow* FromHwnd(HWND hwnd);

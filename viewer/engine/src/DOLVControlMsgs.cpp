@@ -35,7 +35,8 @@ int CDOLVControl::PrintPreview(PAN_CtlPrintOptions& options) {
 void CDOLVControl::Print(WORD page, PAN_CtlPrintOptions& options) { Request(PAN_CTLM_PRINT, page, &options); }
 
 LRESULT CDOLVControl::Convert(WORD kind) {
-  int32_t value = kind;
+  // The engine writes a converter's address over the kind: a pointer-sized word.
+  INT_PTR value = kind;
   if (!m_hWnd) return kind;
   Request(PAN_CTLM_CONVERT, kind, &value);
   return value;

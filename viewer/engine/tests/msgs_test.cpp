@@ -3,6 +3,7 @@
 #include <ctlbase/ctltest.h>
 #include <ctlbase/document.h>
 #include <ctlbase/panprint.h>
+#include <ctlbase/pantext.h>
 #include <win32/clipboard.h>
 
 #include "DOLVControl.h"
@@ -100,4 +101,31 @@ TEST_F(MessagesTest, SelectionAndCopyThroughTheWrapper) {
   c.SelectEntity(2, PAN_EntityRef(999, nullptr));
   EXPECT_EQ(c.GetNumSels(), 0);
   EXPECT_THROW(c.SelectEntity(5, line), CDOLVException*);
+}
+
+TEST_F(MessagesTest, SearchAndConvertThroughTheWrapper) {
+  PAN_CtlSearchInfo s{};
+  s.bDown = 1;
+  s.pszText = "note";
+  s.Start = {1, 1, 0};
+  c.Search(s);
+  EXPECT_EQ(s.nFound, 1);
+  EXPECT_EQ(s.Hit.nRow, 1);
+
+  // The converter's address fills a pointer-sized word.
+  auto proc = reinterpret_cast<PAN_CONVERTPROC>(c.Convert(PAN_CONVERT_TEXT));
+  ASSERT_NE(proc, nullptr);
+  PAN_CtlConvertRequest r;
+  r.pszPath = "wrapper_texts.txt";
+  EXPECT_EQ(proc(c.GetHwnd(), &r), 0);
+
+  // Engine refusals come back as the wrapper's exception.
+  PAN_CtlSortInfo sort{0, 9, 0, 0, 0};
+  int code = 0;
+  try {
+    c.Sort(sort);
+  } catch (CDOLVException* e) {
+    code = e->GetErrorCode();
+  }
+  EXPECT_EQ(code, PAN_ERR_BADPARAM);
 }

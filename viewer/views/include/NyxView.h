@@ -7,6 +7,7 @@
 
 #include <afxwin.h>
 #include <ctlbase.h>
+#include <ctlbase/pantext.h>
 
 #include <map>
 #include <memory>
@@ -337,7 +338,9 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   static CNyxView* GetLastActiveView();
   CNyxViewStateProxy* GetStateProxy() const { return m_pViewStateProxy; }
   CWatermark* GetWatermark() const { return m_pWatermark; }
-  const BYTE* GetSearchRecord() const { return m_searchRecord; }
+  // The engine's search record the view's text searches send and read.
+  const PAN_CtlSearchInfo& GetSearchRecord() const { return m_searchRecord; }
+  PAN_CtlSearchInfo& GetSearchRecord() { return m_searchRecord; }
   // Resolves a document-management path to its local copy; false when the
   // library cancelled.
   BOOL ResolveDmsFile(std::string& path, DWORD flags);
@@ -472,7 +475,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   C3DModelTreeInfo* m_pModelTreeInfo = nullptr;
   CWatermark* m_pWatermark = nullptr;
   IPanSnap2D* m_pSnap2D = nullptr;
-  BYTE m_searchRecord[176] = {};
+  PAN_CtlSearchInfo m_searchRecord{};
   BYTE m_viewOwnedRecord[64] = {};
   BOOL m_bSuspendTreeSync = FALSE;
   BOOL m_bToolRefresh = TRUE;
@@ -575,10 +578,10 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
 
   // ---- after-paint drawing, scrolling, reloads and view changes ---------
  public:
-  // Hits of the last text search kept in the search record: fewer than 2
-  // lie in the record itself, more in a global block of count x 4 world
-  // points that the record holds. Replaces the hits before (an older block
-  // is freed); false when the block could not be made.
+  // Hits of the last text search kept in the search record: the first
+  // quadrilateral lies in the record itself, 2 or more in a global block of
+  // count x 4 world points that the record holds. Replaces the hits before
+  // (older blocks are freed); false when the block could not be made.
   BOOL SetSearchHits(const tagPAN_Point* corners, int hits);
   // 0 unless the record reports a hit.
   int GetSearchHitCount() const;

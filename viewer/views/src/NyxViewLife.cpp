@@ -24,8 +24,6 @@ CNyxView* g_pLastActiveView = nullptr;
 
 CMDIFrameWnd* MainFrame() { return dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()); }
 
-void PutWord(BYTE* record, int index, int32_t value) { std::memcpy(record + 4 * index, &value, sizeof value); }
-
 }  // namespace
 
 CNyxView::CNyxView()
@@ -36,6 +34,7 @@ CNyxView::CNyxView()
 
 CNyxView::~CNyxView() {
   EndSearchDialogs();
+  ForgetSearchHits();
   DeleteBirdsEye();
   // The document keeps the overlays; they must not reach back into this view.
   if (m_pOverlays) m_pOverlays->DetachOwner();
@@ -92,12 +91,11 @@ void CNyxView::LoadWatermark() {
 }
 
 void CNyxView::ResetSearchRecord() {
-  std::memset(m_searchRecord, 0, sizeof m_searchRecord);
-  PutWord(m_searchRecord, 1, 1);  // search down
-  PutWord(m_searchRecord, 2, 1);
-  PutWord(m_searchRecord, 6, 1);  // start page
-  PutWord(m_searchRecord, 7, 1);  // start row
-  PutWord(m_searchRecord, 8, 0);  // start column
+  ForgetSearchHits();
+  m_searchRecord = PAN_CtlSearchInfo{};
+  m_searchRecord.bDown = 1;
+  m_searchRecord.nMode = 1;
+  m_searchRecord.Start = {1, 1, 0};  // page, row, column
 }
 
 void CNyxView::EndSearchDialogs() {

@@ -21,13 +21,6 @@ constexpr UINT kMarkupSetPage = 5162;  // w the page index
 INyxViewHooks g_noHooks;
 INyxViewHooks* g_hooks = &g_noHooks;
 
-// Where the search record keeps its hits (32-bit words from 0, 16-bit
-// fields where said).
-constexpr size_t kFoundFlag = 36;  // 16-bit; -1: the search was abandoned
-constexpr size_t kHitCount = 38;   // 16-bit
-constexpr size_t kHitCorners = 52;  // 4 world points, or the block of 2 hits or more
-constexpr size_t kPointSize = 3 * sizeof(double);
-
 }  // namespace
 
 INyxViewHooks* NyxGetViewHooks() { return g_hooks; }
@@ -38,46 +31,40 @@ BOOL CNyxView::IsPdfDriven() { return IsPdfViewerMode() || NyxGetViewHooks()->Is
 // ---- search hits -----------------------------------------------------------
 
 int CNyxView::GetSearchHitCount() const {
-  int16_t found = 0, count = 0;
-  std::memcpy(&found, m_searchRecord + kFoundFlag, sizeof found);
-  std::memcpy(&count, m_searchRecord + kHitCount, sizeof count);
-  return found > 0 && count > 0 ? count : 0;
+  const PAN_CtlSearchInfo& r = m_searchRecord;
+  return r.nFound > 0 && r.nHits > 0 ? r.nHits : 0;
 }
 
-HGLOBAL CNyxView::GetSearchHitBlock() const {
-  int16_t count = 0;
-  std::memcpy(&count, m_searchRecord + kHitCount, sizeof count);
-  if (count < 2) return nullptr;
-  HGLOBAL block = nullptr;
-  std::memcpy(&block, m_searchRecord + kHitCorners, sizeof block);
-  return block;
-}
+HGLOBAL CNyxView::GetSearchHitBlock() const { return m_searchRecord.nHits >= 2 ? m_searchRecord.hHits : nullptr; }
 
 void CNyxView::ForgetSearchHits() {
-  if (HGLOBAL block = GetSearchHitBlock()) ::GlobalFree(block);
-  std::memset(m_searchRecord + kFoundFlag, 0, 4);
-  std::memset(m_searchRecord + kHitCorners, 0, 4 * kPointSize);
+  PAN_CtlSearchInfo& r = m_searchRecord;
+  // The engine hands the block of the search before back in hPrevHits.
+  if (r.hPrevHits && r.hPrevHits != r.hHits) ::GlobalFree(r.hPrevHits);
+  if (r.hHits) ::GlobalFree(r.hHits);
+  r.hPrevHits = r.hHits = nullptr;
+  r.nFound = r.nHits = 0;
+  std::memset(r.Corners, 0, sizeof r.Corners);
 }
 
 BOOL CNyxView::SetSearchHits(const tagPAN_Point* corners, int hits) {
   ForgetSearchHits();
   if (!corners || hits <= 0 || hits > 0x7FFF) return hits == 0;
+  PAN_CtlSearchInfo& r = m_searchRecord;
   if (hits >= 2) {
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, (SIZE_T)hits * 4 * kPointSize);
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, (SIZE_T)hits * sizeof r.Corners);
     void* points = block ? ::GlobalLock(block) : nullptr;
     if (!points) {
       if (block) ::GlobalFree(block);
       return FALSE;
     }
-    std::memcpy(points, corners, (size_t)hits * 4 * kPointSize);
+    std::memcpy(points, corners, (size_t)hits * sizeof r.Corners);
     ::GlobalUnlock(block);
-    std::memcpy(m_searchRecord + kHitCorners, &block, sizeof block);
-  } else {
-    std::memcpy(m_searchRecord + kHitCorners, corners, 4 * kPointSize);
+    r.hHits = block;
   }
-  int16_t found = 1, count = (int16_t)hits;
-  std::memcpy(m_searchRecord + kFoundFlag, &found, sizeof found);
-  std::memcpy(m_searchRecord + kHitCount, &count, sizeof count);
+  std::memcpy(r.Corners, corners, sizeof r.Corners);
+  r.nFound = 1;
+  r.nHits = (int16_t)hits;
   return TRUE;
 }
 
@@ -85,7 +72,8 @@ void CNyxView::DrawSearchHits(CDOLVControl* control) {
   int hits = GetSearchHitCount();
   if (!hits || !m_bDrawHitHighlight) return;
   HGLOBAL block = GetSearchHitBlock();
-  const BYTE* corners = m_searchRecord + kHitCorners;
+  constexpr size_t kPointSize = sizeof(tagPAN_Point);
+  const BYTE* corners = reinterpret_cast<const BYTE*>(m_searchRecord.Corners);
   void* locked = nullptr;
   if (block) corners = static_cast<const BYTE*>(locked = ::GlobalLock(block));
   if (corners && control && control->GetSafeHwnd() && GetSafeHwnd()) {
@@ -116,8 +104,8 @@ void CNyxView::DrawSearchHits(CDOLVControl* control) {
     // Drawn once: the block goes, also when it could not be locked.
     if (locked) ::GlobalUnlock(block);
     ::GlobalFree(block);
-    std::memset(m_searchRecord + kHitCorners, 0, sizeof block);
-    std::memset(m_searchRecord + kFoundFlag, 0, 4);
+    m_searchRecord.hHits = nullptr;
+    m_searchRecord.nFound = m_searchRecord.nHits = 0;
   }
   m_bDrawHitHighlight = FALSE;
 }

@@ -1,0 +1,134 @@
+// The converters the engine hands out (PAN_CTLM_CONVERT): a page as a PNG
+// picture and the document's texts as a text file. Each writes beside the
+// target and renames the finished file into place.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include <gdi/gdiextra.h>
+
+#include "ctlbase/panmsgs.h"
+#include "textops.h"
+
+namespace ctlbase {
+
+namespace {
+
+constexpr int kMaxSide = 16384;
+
+// A private name beside the target, for the file being written.
+std::string PartName(const std::string& path) { return path + ".part~"; }
+
+int Finish(const std::string& part, const std::string& path) {
+  std::error_code ec;
+  std::filesystem::rename(part, path, ec);
+  if (ec) {
+    std::filesystem::remove(part, ec);
+    return PAN_ERR_FILENOTFOUND;
+  }
+  return PAN_ERR_NONE;
+}
+
+EngineWindow* Checked(HWND hwnd, const PAN_CtlConvertRequest* request, int& error) {
+  EngineWindow* w = IsWindow(hwnd) ? FromHwnd(hwnd) : nullptr;
+  error = !w || !request || !request->pszPath || !*request->pszPath ? PAN_ERR_BADPARAM
+          : !w->doc                                                 ? PAN_ERR_NODOCUMENT
+                                                                    : PAN_ERR_NONE;
+  return error ? nullptr : w;
+}
+
+int ConvertPng(HWND hwnd, const PAN_CtlConvertRequest* request) {
+  int error = 0;
+  EngineWindow* w = Checked(hwnd, request, error);
+  if (!w) return error;
+  int pageNo = request->nPage == 0 ? w->page : request->nPage;
+  if (pageNo < 1 || pageNo > int(w->doc->pages.size())) return PAN_ERR_NOPAGE;
+  const Page& page = w->doc->pages[size_t(pageNo - 1)];
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  int width = request->nWidth ? request->nWidth : int(client.right - client.left);
+  int height = request->nHeight ? request->nHeight : int(client.bottom - client.top);
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return PAN_ERR_BADPARAM;
+
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = width;
+  bmi.bmiHeader.biHeight = -height;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  HDC dc = CreateCompatibleDC(nullptr);
+  void* bits = nullptr;
+  HBITMAP bmp = dc ? CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+  if (!bmp) {
+    if (dc) DeleteDC(dc);
+    return PAN_ERR_BADPARAM;
+  }
+  HGDIOBJ old = SelectObject(dc, bmp);
+  RenderRequest req;
+  req.hdc = dc;
+  req.dest = {0, 0, width, height};
+  req.toDevice = ViewMapping(page.extents, 0, 0, req.dest);
+  req.fg = w->fg;
+  req.bg = w->bg;
+  req.black = (w->modes[0] & PAN_MODE_BLACK) != 0;
+  req.hideParts = w->options[6];
+  req.baseFont = w->baseFont.lfFaceName[0] ? &w->baseFont : nullptr;
+  CPanPoint a = req.toDevice.Apply({0, 0, 0}), b = req.toDevice.Apply({1, 0, 0});
+  req.scale = std::hypot(b.x - a.x, b.y - a.y);
+  req.keepGoing = [w] { return !w->eventProc || w->eventProc(w->hwnd) != 1; };
+  bool done = RenderEntities(page.entities, page.layers, req);
+  SelectObject(dc, old);
+  int result = PAN_ERR_INTERRUPTED;
+  if (done) {
+    std::string part = PartName(request->pszPath);
+    result = GdiSaveBitmapPng(bmp, part.c_str()) ? Finish(part, request->pszPath) : PAN_ERR_FILENOTFOUND;
+    if (result) {
+      std::error_code ec;
+      std::filesystem::remove(part, ec);
+    }
+  }
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  return result;
+}
+
+int ConvertText(HWND hwnd, const PAN_CtlConvertRequest* request) {
+  int error = 0;
+  EngineWindow* w = Checked(hwnd, request, error);
+  if (!w) return error;
+  std::string part = PartName(request->pszPath);
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    if (!out) return PAN_ERR_FILENOTFOUND;
+    for (const Page& page : w->doc->pages) {
+      for (const std::string& s : page.strings) out << s << '\n';
+      out << '\f';
+    }
+    if (!out.flush()) {
+      out.close();
+      std::error_code ec;
+      std::filesystem::remove(part, ec);
+      return PAN_ERR_FILENOTFOUND;
+    }
+  }
+  return Finish(part, request->pszPath);
+}
+
+}  // namespace
+
+int AnswerConvert(EngineWindow* w, WPARAM kind, INT_PTR* value) {
+  (void)w;
+  if (!value) return PAN_ERR_BADPARAM;
+  PAN_CONVERTPROC proc = nullptr;
+  switch (kind & 0xFFFF) {
+    case PAN_CONVERT_PNG: proc = ConvertPng; break;
+    case PAN_CONVERT_TEXT: proc = ConvertText; break;
+    default: break;
+  }
+  *value = reinterpret_cast<INT_PTR>(proc);
+  return proc ? PAN_ERR_NONE : PAN_ERR_UNSUPPORTED;
+}
+
+}  // namespace ctlbase

@@ -1,0 +1,34 @@
+// Text requests of the engine window: searching the texts of the document,
+// sorting the rows of a table page and the converters it hands out.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../engine.h"
+#include "ctlbase/pantext.h"
+
+namespace ctlbase {
+
+// One searchable text of a page: the pieces one entity draws joined by line
+// breaks, and where each piece starts in it.
+struct PageText {
+  std::string text;
+  std::vector<std::pair<const Entity*, size_t>> pieces;
+};
+// The drawn texts of a page in drawing order (entities hidden themselves or by
+// their layer are left out).
+std::vector<PageText> SearchableTexts(const Page& page);
+
+// The quadrilateral of bytes [from, to) of a text entity's text (lower left,
+// lower right, upper right, upper left), in world coordinates.
+void TextQuad(const Entity& e, size_t from, size_t to, tagPAN_Point quad[4]);
+
+// PAN_CTLM_SEARCH, PAN_CTLM_SORT and PAN_CTLM_CONVERT; each returns the
+// error code (PAN_ERR_*).
+int AnswerSearch(EngineWindow* w, PAN_CtlSearchInfo& info);
+int AnswerSort(EngineWindow* w, const PAN_CtlSortInfo& info, LRESULT& result);
+int AnswerConvert(EngineWindow* w, WPARAM kind, INT_PTR* value);
+
+}  // namespace ctlbase
