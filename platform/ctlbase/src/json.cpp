@@ -209,6 +209,13 @@ struct Reader {
     if (!(e.width >= 0 && e.width <= 1000)) return Fail("bad pen width");
     if (const Json* a = Get(o, "attributes"); a && !Attributes(*a, e.attributes)) return false;
     if (const Json* v = Get(o, "visible"); v && v->is_boolean()) e.hidden = !v->get<bool>();
+    if (const Json* v = Get(o, "part"); v) {
+      // The display part the entity belongs to (hidden with it).
+      std::string part = v->is_string() ? v->get<std::string>() : std::string();
+      if (part == "dimension") e.parts = PAN_PARTS_DIMENSIONS;
+      else if (part == "xref") e.parts = PAN_PARTS_XREFS;
+      else return Fail("unknown part \"" + part + "\"");
+    }
     if (type == "line") {
       e.type = EntityType::Line;
       if (!Points(Get(o, "points"), e.points, 2) || e.points.size() != 2) return Fail("a line needs two points");

@@ -186,7 +186,8 @@ void DrawImage(const Entity& e, const RenderRequest& req) {
 LOGFONTA TextFont(const Entity& e, const RenderRequest& req) {
   LOGFONTA lf{};
   if (req.baseFont) lf = *req.baseFont;
-  if (!e.font.empty()) {
+  // Without fonts every text takes the base font.
+  if (!e.font.empty() && !(req.hideParts & PAN_PARTS_FONTS)) {
     size_t n = std::min(e.font.size(), sizeof lf.lfFaceName - 1);
     std::memcpy(lf.lfFaceName, e.font.data(), n);
     lf.lfFaceName[n] = 0;
@@ -325,7 +326,8 @@ void Stroke(HDC hdc, const std::vector<POINT>& pts, const Entity& e, COLORREF co
   std::vector<DWORD> counts;
   // Pixel patterns grow with the pen, world patterns with the view.
   double scale = e.dashPixels ? std::max(1.0, std::round(e.width)) : req.scale;
-  if (!e.dashes.empty() && Dash(pts, e.dashes, scale, dashed, counts)) {
+  // Without line styles every line is continuous.
+  if (!e.dashes.empty() && !(req.hideParts & PAN_PARTS_LINESTYLE) && Dash(pts, e.dashes, scale, dashed, counts)) {
     std::vector<DWORD> c2;
     std::vector<POINT> p2;
     size_t at = 0;
@@ -403,6 +405,7 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
     if (e.hidden || (layer && (!layer->visible || !layer->thawed || (req.printing && layer->noPrint)))) continue;
     COLORREF color = Resolve(e, layer, req, e.color);
     if (e.type == EntityType::Text && (req.hideParts & PAN_PARTS_TEXT)) continue;
+    if ((e.parts & req.hideParts) || (e.standIn & ~req.hideParts)) continue;
     int width = (req.hideParts & PAN_PARTS_LINEWEIGHT) ? 1 : std::max(1, int(std::lround(e.width)));
     // One pen while the colour and width stay the same.
     if (!pen || color != penColor || width != penWidth) {
@@ -463,7 +466,7 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
           pts.push_back(Dev(req.toDevice, {e.points[0].x + e.radius * std::cos(a),
                                            e.points[0].y + e.radius * std::sin(a), e.points[0].z}));
         }
-        if (e.dashes.empty()) Polyline(hdc, pts.data(), int(pts.size()));
+        if (e.dashes.empty() || (req.hideParts & PAN_PARTS_LINESTYLE)) Polyline(hdc, pts.data(), int(pts.size()));
         else Stroke(hdc, pts, e, color, req);
         break;
       }

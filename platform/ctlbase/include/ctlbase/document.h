@@ -104,6 +104,13 @@ struct Entity {
   // Viewport: points are the lower-left and upper-right corners on the page.
   std::shared_ptr<const ViewportContent> viewport;
   bool hidden = false;         // not drawn (the entity's visibility attribute)
+  // Display parts (PAN_PARTS_* of option 6) the entity belongs to: it is left
+  // out while any of them is hidden (dimensions, external references, the
+  // shapes of a line style, the strokes of a shape font). A stand-in is drawn
+  // only while all of its parts are hidden, in place of what they draw (a
+  // text in the plain font for the strokes of a shape font).
+  uint8_t parts = 0;
+  uint8_t standIn = 0;
   // What the entity came from in its file (an index into
   // Document::sources, 0 none); every piece drawn for one entity of a
   // drawing, and everything an insert draws, shares its source.

@@ -795,7 +795,10 @@ void Reader::Emit(Entity e, const CE_Entity& src, std::vector<Entity>& out) {
   COLORREF color = e.color;
   e.id = uint32_t(++produced_);
   out.push_back(std::move(e));
+  size_t marks = out.size();
   if (path.size() >= 2) LinetypeMarks(path, color, src, out);
+  // The shapes and texts of the line style go with it.
+  for (size_t i = marks; i < out.size(); ++i) out[i].parts |= PAN_PARTS_LINESTYLE;
 }
 
 void Reader::ArcPoints(std::vector<CPanPoint>& pts, const Affine& t, double cx, double cy, double rx, double ry,
@@ -1001,8 +1004,9 @@ void Reader::Text(const CE_Entity& e, const std::string& raw, const CE_Point& in
   if (generation & 2) x.widthFactor = -x.widthFactor;  // backwards
   x.points = {place.Apply(0, 0)};
   if (strings_) strings_->push_back(text);
+  // Drawn in strokes of its shape font; without fonts the plain text stands in.
   if (StrokeText(e, raw, style, height, x.widthFactor, x.oblique, place, x.hAlign, x.vAlign, generation, out))
-    return;
+    x.standIn = PAN_PARTS_FONTS;
   Frame(x, place.Vector(1, 0), place.Vector(0, 1));
   Emit(std::move(x), e, out);
 }
@@ -1189,7 +1193,7 @@ void Reader::MText(const Item& it, std::vector<Entity>& out) {
         piece.points = {run.Apply(0, 0)};
         if (r.look.font.empty() && StrokeText(e, piece.text, m.style, piece.height, piece.widthFactor,
                                               piece.oblique, run, piece.hAlign, 0, 0, out))
-          continue;
+          piece.standIn = PAN_PARTS_FONTS;
         Frame(piece, run.Vector(1, 0), run.Vector(0, 1));
         Emit(std::move(piece), e, out);
       }
@@ -1462,6 +1466,7 @@ bool Reader::StrokeText(const CE_Entity& e, const std::string& text, int style, 
     line.type = EntityType::Polyline;
     line.color = color;
     line.dashes = {};
+    line.parts = PAN_PARTS_FONTS;  // drawn by the shape font
   };
   flush();
   for (int i = 0; i < count; ++i) {
@@ -2261,6 +2266,7 @@ void Reader::Insert(const Item& it, std::vector<Entity>& out, int depth) {
   const CE_Entity& e = it.e;
   bool dim = e.type == CE_ENT_DIMENSION;
   int index = dim ? e.u.dimension.block : e.u.insert.block;
+  size_t first = out.size();
   Inherit inh;
   inh.layer0 = layer0_;
   inh.layer = LayerId(e.layer);
@@ -2335,6 +2341,10 @@ void Reader::Insert(const Item& it, std::vector<Entity>& out, int depth) {
     }
   }
   for (const auto& a : it.subs) Convert(a, out, 0);
+  // What a dimension or an external reference draws is hidden with it.
+  bool xref = !dim && index >= 0 && size_t(index) < blocks_.size() && !blocks_[size_t(index)].xref.empty();
+  if (dim || xref)
+    for (size_t i = first; i < out.size(); ++i) out[i].parts |= dim ? PAN_PARTS_DIMENSIONS : PAN_PARTS_XREFS;
 }
 
 int Reader::Run() {

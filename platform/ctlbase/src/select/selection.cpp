@@ -135,7 +135,8 @@ double Distance(const Entity& e, const CPanPoint& p) {
 }
 
 bool Shown(const Entity& e, const std::vector<Layer>* layers) {
-  if (e.hidden) return false;
+  // A stand-in lies under what it stands for, which is picked instead.
+  if (e.hidden || e.standIn) return false;
   if (layers)
     for (const auto& l : *layers)
       if (l.id == e.layer) return l.visible && l.thawed;
