@@ -20,6 +20,8 @@ class CNyxAppViewHooks : public INyxViewHooks {
   void RefreshMarkupToolbar(CNyxView* view, HWND markupControl) override;
   BOOL CreateMarkupEntity(CNyxView* view, const double* record) override;
   void ResyncMarkupPage(CNyxView* view) override;
+  // The engine's METAFILE_CACHING answer, asked through the view's control.
+  BOOL IsControlMetafileCachingOff(HWND control) override;
 
   // The main frame when it is the program's main window; null otherwise.
   static CNyxMainFrame* MainFrame();

@@ -2,6 +2,8 @@
 // cache: the engine's METAFILE_CACHING attribute asked through the view's
 // control (or straight from an engine window without a wrapper).
 #include <MetafileCache.h>
+#include <NyxView.h>
+#include <NyxViewHooks.h>
 
 #include "doc_fixture.h"
 
@@ -43,6 +45,20 @@ TEST_F(MetafileCachingTest, AnEngineFailureCountsAsNotOff) {
   ctlbase::test::InjectError(Control()->GetSafeHwnd(), PAN_CTLM_GETATTRIBUTE, PAN_ERR_BADPARAM, 1);
   EXPECT_FALSE(IsControlMetafileCachingOff(Control()->GetSafeHwnd()));
   EXPECT_TRUE(IsControlMetafileCachingOff(Control()->GetSafeHwnd()));
+}
+
+// The program's hooks give the view the engine's answer: a document reloaded
+// in place gets the caching word the engine's attribute says.
+TEST_F(MetafileCachingTest, TheViewsCachingWordFollowsTheEngine) {
+  for (bool caching : {false, true}) {
+    SCOPED_TRACE(caching);
+    std::string globals = std::string(R"("globals": {"METAFILE_CACHING": )") + (caching ? "true" : "false") + "},";
+    Run("VIEW " + Drawing(caching ? "cached.json" : "uncached.json", globals));
+    ASSERT_NE(View(), nullptr);
+    Doc()->SetMetafileCachingWord(0);
+    View()->OnControlNotify(Control(), PAN_CTLN_UPDATED, 0, PAN_UPDATED_NEWFILE);
+    EXPECT_EQ(Doc()->GetMetafileCachingWord(), caching ? 0 : 1);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The program's view hooks: what the main view asks of the main frame.
 #include <NyxApp.h>
 #include <NyxAppViewHooks.h>
+#include <MetafileCache.h>
 #include <NyxMainFrm.h>
 
 CNyxMainFrame* CNyxAppViewHooks::MainFrame() {
@@ -26,3 +27,5 @@ void CNyxAppViewHooks::ReselectToolbarMode(CNyxView*) {
   CNyxApp* app = NyxGetApp();
   if (frame && app) frame->ApplyModeToolbars(app->GetActiveDocType());
 }
+
+BOOL CNyxAppViewHooks::IsControlMetafileCachingOff(HWND control) { return ::IsControlMetafileCachingOff(control); }
