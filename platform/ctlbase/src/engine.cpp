@@ -1,7 +1,7 @@
 // The engine library: loading, engine windows and the answers to the engine
 // messages.
 #include "engine.h"
-#include "show/showentity.h"
+#include "model3d/modelmsgs.h"
 
 #include "attrs/entityattrs.h"
 #include "attrs/globalattrs.h"
@@ -611,6 +611,7 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       return a;
     }
     case PAN_CTLM_GETTRANSFORM: {
+      if (model3d::HandleModelViewMessage(w, msg, wp, lp, a.result, a.error)) return a;
       // Documents here are flat: the view of a model is not turned.
       if (!l) return bad();
       if (wp != PAN_TRANSFORM_VIEW) {
@@ -979,9 +980,6 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
     case PAN_CTLM_REGEN:
       InvalidateRect(w->hwnd, nullptr, FALSE);
       return a;
-    case PAN_CTLM_SHOWENTITY:
-      a.error = ShowEntity(w, wp, l);
-      return a;
     case PAN_CTLM_GETRESOURCEINFOSTATE: {
       static const std::vector<Resource> none;
       const auto& res = w->doc ? w->doc->resources : none;
@@ -1283,7 +1281,11 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       return a;
     default:
       // Entity and 3D model queries.
-      if (model3d::HandleModelMessage(w->doc.get(), CurrentPage(w), msg, wp, lp, a.result, a.error)) return a;
+      if (model3d::HandleModelViewMessage(w, msg, wp, lp, a.result, a.error)) return a;
+      if (model3d::HandleModelMessage(w->doc.get(), CurrentPage(w), msg, wp, lp, a.result, a.error)) {
+        model3d::AfterModelMessage(w, msg, a.error);
+        return a;
+      }
       a.error = PAN_ERR_UNSUPPORTED;
       return a;
   }

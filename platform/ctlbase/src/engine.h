@@ -13,6 +13,7 @@
 #include "ctlbase.h"
 #include "ctlbase/ctltest.h"
 #include "ctlbase/document.h"
+#include "ctlbase/panmodel.h"
 
 namespace ctlbase {
 
@@ -69,6 +70,10 @@ struct EngineWindow {
   std::vector<uint32_t> selection;
   const Document* selectionDoc = nullptr;
   int selectionPage = 0, selectionBlock = 0;
+  // Highlighted nodes of the 3D model (id, colour) and section planes per
+  // node (model3d/modelmsgs.cpp).
+  std::map<uint32_t, COLORREF> highlights;
+  std::map<uint32_t, std::vector<PAN_CtlDisplayItem>> sections;
   POINT buttonDown{-1000000, -1000000};  // where the left button went down
   WORD formatDevice = 0;
   // The hit the last text search reported, on this document.

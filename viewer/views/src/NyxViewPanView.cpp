@@ -208,7 +208,7 @@ void CNyxView::RemoveNodes(const std::vector<PanNodeRef>& nodes) {
     for (const PanNodeRef& node : nodes) {
       PAN_CtlShowEntityRequest request{};
       request.nID = node.id;
-      request.nHandle = node.data;
+      request.hEntity = nullptr;  // the node by its identifier
       request.nPage = page;
       request.nAction = PAN_SHOW_REMOVE;
       control->ShowEntity(request);

@@ -34,8 +34,11 @@ struct Node {
   uint32_t id = 0;
   NodeKind kind = NodeKind::Part;
   std::string name;
-  // Placement in the parent's coordinates (p' = p * local, as CPanTransform).
+  // Placement in the parent's coordinates (p' = p * local, as CPanTransform),
+  // then the user's transform (a node moved in the viewer; for the model,
+  // the transform of the whole model).
   CPanTransform local;
+  CPanTransform user;
   COLORREF color = 0xFFFFFFFF;  // none: the parent's
   bool visible = true;
   double density = 0;  // mass per volume in model units; 0: the parent's (1 at the top)
@@ -50,6 +53,8 @@ struct Node {
 
   // The body a face, edge or vertex belongs to (the node itself for a body).
   const Node* OwningBody() const;
+  // The node's own placement and user transform together.
+  CPanTransform Placement() const;
   // The node's placement in model coordinates.
   CPanTransform World() const;
 };
@@ -84,9 +89,13 @@ class Model {
   // Mesh replaced on a body (after healing): its faces, edges and vertices
   // are derived anew.
   void ReplaceMesh(Node& body, std::shared_ptr<const Mesh> mesh);
+  // Takes the node and its subtree out of the model (the root: its
+  // children). The ids removed are added to `removed`.
+  void Remove(Node& n, std::vector<uint32_t>* removed = nullptr);
 
   std::string name;
   int32_t units = 0;  // insertion units of the document
+  bool ownPage = false;  // the document's page shows the model (drawn from it)
 
  private:
   void Index(Node& n);

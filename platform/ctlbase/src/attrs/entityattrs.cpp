@@ -4,11 +4,13 @@
 #include "entityattrs.h"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
 #include "ctlbase/model3d.h"
 #include "ctlbase/panmsgs.h"
+#include "model3d/modelmsgs.h"
 
 namespace ctlbase {
 
@@ -170,6 +172,19 @@ int WriteEntity(EngineWindow* w, Entity& e, const std::string& key, const boost:
   return PAN_ERR_NONE;
 }
 
+// A density written on a node becomes its mass per volume in kilograms per
+// cubic model unit (empty: the parent's again); false for another value.
+bool NodeDensity(EngineWindow* w, model3d::Node& n, const boost::any& value) {
+  if (value.empty()) {
+    n.density = 0;
+    return true;
+  }
+  const auto* d = boost::any_cast<zeph::Density>(&value);
+  if (!d || !std::isfinite(d->value) || d->value < 0) return false;
+  n.density = model3d::DensityInModelUnits(*w->doc->model, d->value, d->LengthUnit(), d->MassUnit());
+  return true;
+}
+
 // Attributes of a node of the 3D model: its colour, visibility and name are
 // the node's own; other keys are kept for it by the window.
 int NodeAttribute(EngineWindow* w, model3d::Node& n, bool get, PAN_CtlAttribRequest& req) {
@@ -201,13 +216,15 @@ int NodeAttribute(EngineWindow* w, model3d::Node& n, bool get, PAN_CtlAttribRequ
     n.visible = v ? *v : true;
   } else if (req.key == DOLV_ATTRIB_NAME || req.key == PAN_ATTRIB_ALL) {
     return PAN_ERR_BADPARAM;  // read only
+  } else if (req.key == DOLV_ATTRIB_DENSITY && !NodeDensity(w, n, req.value)) {
+    return PAN_ERR_BADPARAM;
   } else if (req.value.empty()) {
     kept.erase(req.key);
   } else {
     kept[req.key] = req.value;
   }
   w->attributeWrites.push_back({PAN_EntityRef(n.id, &n), req.key, req.flags, req.value});
-  InvalidateRect(w->hwnd, nullptr, FALSE);
+  model3d::RedrawModel(w);
   return PAN_ERR_NONE;
 }
 
@@ -250,8 +267,10 @@ int AnswerAttribute(EngineWindow* w, UINT msg, WPARAM wp, PAN_CtlAttribRequest& 
   Entity* e = target->second ? FindEntity(w, *target) : nullptr;
   if (e && e != target->second) e = nullptr;
   if (!e && w->doc && w->doc->model)
-    if (model3d::Node* n = w->doc->model->Find(target->first, target->second))
+    if (model3d::Node* n = w->doc->model->Find(target->first, target->second)) {
+      if (!get) n = model3d::OwnModel(*w->doc).Find(n->kind == model3d::NodeKind::Model ? 0 : n->id, nullptr);
       return NodeAttribute(w, *n, get, req);
+    }
   if (!e) e = FindEntity(w, *target);
   if (!e) {
     if (get) req.value = boost::any();

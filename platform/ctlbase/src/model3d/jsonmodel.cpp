@@ -273,13 +273,19 @@ int ReadJsonModel(const nlohmann::json& j, LoadContext& ctx, Document& doc, std:
   return PAN_ERR_NONE;
 }
 
-void AddModelPage(Document& doc) {
-  if (!doc.model) return;
-  doc.hints |= PAN_HINT_3DMODEL;
-  if (!doc.pages.empty()) return;
-  Page page;
-  page.title = "Model";
-  Box box = WorldBox(doc.model->Root());
+namespace {
+
+// The first colour up the tree from a node (none: the painter's).
+COLORREF NodeColor(const Node* n) {
+  for (; n; n = n->parent)
+    if (n->color != 0xFFFFFFFF) return n->color;
+  return kByLayer;
+}
+
+}  // namespace
+
+void DrawModelPage(const Model& model, Page& page, const std::map<uint32_t, COLORREF>* highlights) {
+  Box box = WorldBox(model.Root());
   double x0 = 0, y0 = 0, x1 = 1, y1 = 1;
   if (!box.Empty()) {
     x0 = box.lo.x, y0 = box.lo.y, x1 = box.hi.x, y1 = box.hi.y;
@@ -287,11 +293,18 @@ void AddModelPage(Document& doc) {
     if (!(y1 > y0)) y0 -= 0.5, y1 += 0.5;
   }
   page.extents = CPanRange({x0, y0, 0}, {x1, y1, 0});
-  // The edges seen from above, each a polyline with its node's id.
+  page.entities.clear();
+  // The edges seen from above, each a polyline with its node's id; an edge
+  // under a highlighted node takes the nearest highlight's colour.
   struct Walker {
     Page& page;
-    void Walk(const Node& n) {
+    const std::map<uint32_t, COLORREF>* highlights;
+    void Walk(const Node& n, const COLORREF* highlight) {
       if (!n.visible) return;
+      if (highlights) {
+        auto it = highlights->find(n.id);
+        if (it != highlights->end() && n.kind != NodeKind::Model) highlight = &it->second;
+      }
       if (n.kind == NodeKind::Edge) {
         Primitives p;
         CollectPrimitives(n, 0, p);
@@ -304,19 +317,26 @@ void AddModelPage(Document& doc) {
           if (e.points.empty()) e.points.push_back({a.x, a.y, a.z});
           e.points.push_back({b.x, b.y, b.z});
         }
-        const Node* body = n.OwningBody();
-        for (const Node* c = body; c; c = c->parent)
-          if (c->color != 0xFFFFFFFF) {
-            e.color = c->color;
-            break;
-          }
+        COLORREF own = NodeColor(n.OwningBody());
+        if (own != kByLayer) e.color = own;
+        if (highlight) e.color = *highlight;
         if (e.points.size() >= 2) page.entities.push_back(std::move(e));
         return;
       }
-      for (const auto& c : n.children) Walk(*c);
+      for (const auto& c : n.children) Walk(*c, highlight);
     }
-  } walker{page};
-  walker.Walk(doc.model->Root());
+  } walker{page, highlights};
+  walker.Walk(model.Root(), nullptr);
+}
+
+void AddModelPage(Document& doc) {
+  if (!doc.model) return;
+  doc.hints |= PAN_HINT_3DMODEL;
+  if (!doc.pages.empty()) return;
+  Page page;
+  page.title = "Model";
+  DrawModelPage(*doc.model, page, nullptr);
+  doc.model->ownPage = true;
   doc.pages.push_back(std::move(page));
 }
 

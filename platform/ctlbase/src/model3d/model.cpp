@@ -38,10 +38,12 @@ const Node* Node::OwningBody() const {
   return n;
 }
 
+CPanTransform Node::Placement() const { return IsIdentity(user) ? local : local.Then(user); }
+
 CPanTransform Node::World() const {
-  CPanTransform t = local;
+  CPanTransform t = Placement();
   for (const Node* p = parent; p; p = p->parent)
-    if (!IsIdentity(p->local)) t = t.Then(p->local);
+    if (!IsIdentity(p->local) || !IsIdentity(p->user)) t = t.Then(p->Placement());
   return t;
 }
 
@@ -97,6 +99,7 @@ std::unique_ptr<Model> Model::Clone() const {
   auto m = std::make_unique<Model>();
   m->name = name;
   m->units = units;
+  m->ownPage = ownPage;
   m->nextId_ = nextId_;
   struct Copier {
     Model& to;
@@ -105,6 +108,7 @@ std::unique_ptr<Model> Model::Clone() const {
       into.kind = from.kind;
       into.name = from.name;
       into.local = from.local;
+      into.user = from.user;
       into.color = from.color;
       into.visible = from.visible;
       into.density = from.density;
@@ -128,6 +132,25 @@ void Model::ReplaceMesh(Node& body, std::shared_ptr<const Mesh> mesh) {
   body.children.clear();
   body.mesh = std::move(mesh);
   DeriveTopology(body);
+}
+
+void Model::Remove(Node& n, std::vector<uint32_t>* removed) {
+  auto collect = [&](auto&& self, const Node& x) -> void {
+    if (removed) removed->push_back(x.id);
+    for (const auto& c : x.children) self(self, *c);
+  };
+  if (!n.parent) {
+    for (auto& c : n.children) {
+      collect(collect, *c);
+      Unindex(*c);
+    }
+    n.children.clear();
+    return;
+  }
+  collect(collect, n);
+  Unindex(n);
+  auto& list = n.parent->children;
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &n; }), list.end());
 }
 
 void Model::DeriveTopology(Node& body) {

@@ -2,6 +2,7 @@
 // through the import library, and the page a 3D document shows.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ int ReadJsonModel(const nlohmann::json& model, LoadContext& ctx, Document& doc, 
 // Gives a 3D document its page when it has none: the model seen from above
 // (its edges), over the model's extents; marks the document a 3D model.
 void AddModelPage(Document& doc);
+// Draws the page of such a document anew from its model (its extents and
+// edges), edges under highlighted nodes in their colours.
+void DrawModelPage(const Model& model, Page& page, const std::map<uint32_t, COLORREF>* highlights);
 
 // Readers of the mesh formats (STL, OBJ, PLY, glTF, 3DS).
 std::vector<DocumentReader> MeshReaders();

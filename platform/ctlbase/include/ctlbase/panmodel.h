@@ -1,0 +1,113 @@
+// Model-tree, section-plane, transform, entity-data and show requests of the
+// engine window: message numbers and the records they carry. The records
+// stay in the process; entity references travel as typed values holding a
+// PAN_EntityRef (identifier, engine handle).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <boost/any.hpp>
+
+#include "ctlbase/panquery.h"
+
+class CPanTreeInfo;
+
+#define PAN_CTLM_GETMODELTREE (WM_USER + 96)          // 1120
+#define PAN_CTLM_GETDISPLAYITEMS (WM_USER + 100)      // 1124
+#define PAN_CTLM_SETDISPLAYITEM (WM_USER + 101)       // 1125
+#define PAN_CTLM_GETENTITYDATA (WM_USER + 112)        // 1136
+#define PAN_CTLM_GETENTITYDEFINITIONS (WM_USER + 113) // 1137
+
+// PAN_CTLM_GETMODELTREE (w 0): the engine fills pInfo (its children are
+// replaced) with one node of type DOLV3D_ENTITY_TYPE_PAGE named after the
+// model, below which the assemblies, parts and bodies hang in order; each
+// node has its id, name, group (bodies of one mesh share the id of the
+// first), its placement in the parent and in the world. pNodes, when given,
+// receives the references of those nodes in the same order (depth first).
+struct PAN_CtlModelTreeRequest {
+  CPanTreeInfo* pInfo = nullptr;
+  std::vector<PAN_EntityRef>* pNodes = nullptr;
+};
+
+// Section planes of model nodes (72 bytes): a point of the plane and its
+// normal; the cut keeps the side the normal points away from.
+#define PAN_SECTION_LEAVE 0     // nState: keep the plane's state
+#define PAN_SECTION_REMOVE 1
+#define PAN_SECTION_DISABLED 2
+#define PAN_SECTION_ENABLED 3
+#define PAN_SECTION_REVERSED 0x1   // nFlags: display flags of the plane
+#define PAN_SECTION_EDGESONLY 0x2
+#define PAN_SECTION_CUT 0x4
+#define PAN_SECTION_BOTHSIDES 0x8
+#define PAN_SECTION_ALL 0x10       // the state applies to every plane of the node
+#define PAN_SECTION_SHADED 0x20
+struct PAN_CtlDisplayItem {
+  uint32_t nID;            // 0 the node (0: the whole model)
+  uint32_t nReserved;      // 4
+  tagPAN_Point point;      // 8 a point of the plane
+  tagPAN_Point normal;     // 32
+  int32_t nState;          // 56 PAN_SECTION_ state
+  int32_t nFlags;          // 60 display flags
+  uint32_t dwStateFlags;   // 64 the engine's: 1 while the plane cuts
+  uint32_t nReserved2;     // 68
+};
+static_assert(sizeof(PAN_CtlDisplayItem) == 72);
+
+// PAN_CTLM_GETDISPLAYITEMS (w 0): the planes of node nID; with bSubtree
+// those of the nodes below it too; with bOwners the node of each plane
+// (a reference) in entities. The answer is the number of planes.
+// PAN_CTLM_SETDISPLAYITEM (w 0, l a PAN_CtlDisplayItem): with
+// PAN_SECTION_ALL the state goes to every plane of the node; else the plane
+// with the same point and normal takes the state and the flags, and a new
+// plane is added (enabled unless the state says otherwise).
+struct PAN_CtlDisplayItems {
+  uint32_t nID = 0;
+  int32_t bSubtree = 0;
+  int32_t bOwners = 0;
+  std::vector<PAN_CtlDisplayItem> items;
+  std::vector<boost::any> entities;
+};
+
+// Sub-codes of PAN_CTLM_GETTRANSFORM and PAN_CTLM_SETTRANSFORM beside
+// PAN_TRANSFORM_VIEW. The request's pEntity, when not null, points to a
+// boost::any holding the node's reference (null: the whole model).
+#define PAN_TRANSFORM_MODEL 1      // the transform of the whole model
+#define PAN_TRANSFORM_COMPLETE 2   // the node's placement in the world (read only)
+#define PAN_TRANSFORM_USER 4       // the node's user transform, applied after its own placement
+
+// PAN_CTLM_GETENTITYDEFINITIONS (w 0): the entity types of the document
+// shown with the attributes their entities carry. The answer is the count.
+struct PAN_CtlEntityDefinition {
+  std::string typeName;
+  uint32_t dwFlags = 0;
+  std::vector<std::string> attributes;
+};
+struct PAN_CtlEntityDefinitions {
+  std::vector<PAN_CtlEntityDefinition> definitions;
+};
+
+// PAN_CTLM_GETENTITYDATA (w 1): the entities of a type, or those that carry
+// an attribute (whose value as text equals `value` when that is not empty).
+// The answer is the count.
+#define PAN_ENTITYDATA_BYTYPE 1
+#define PAN_ENTITYDATA_BYATTRIBUTE 2
+struct PAN_CtlEntityData {
+  int32_t nKind = PAN_ENTITYDATA_BYTYPE;
+  std::string type;
+  std::string attribute;
+  std::string value;
+  bool bFirstOnly = false;
+  std::vector<boost::any> result;
+};
+
+// PAN_CTLM_SHOWENTITY (w 1): what to do with one entity (PAN_SHOW_*,
+// ctlbase/panshow.h) on a page (0: the current one); nValues: style, entity
+// class, class parameter, colour (COLORREF, -1 the engine's).
+struct PAN_CtlShowEntityRef {
+  boost::any entity;
+  int32_t nPage = 0;
+  int16_t nAction = 0;
+  int32_t nValues[4]{};
+};

@@ -1,0 +1,452 @@
+// The engine's answers to the model-tree, section-plane, node-transform,
+// entity-data and show requests of a window: what the window's own model
+// and its highlights and planes say.
+#include "model3d/modelmsgs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "attrs/entityattrs.h"
+#include "ctlbase/model3d.h"
+#include "ctlbase/panmodel.h"
+#include "ctlbase/panshow.h"
+#include "engine.h"
+#include "model3d/modeldoc.h"
+#include "model3d/vec.h"
+#include "solidlib/pantreeinfo.h"
+#include "viewcore/attribkeys.h"
+#include "viewcore/attribtypes.h"
+#include "viewcore/entitytypes.h"
+
+namespace ctlbase::model3d {
+namespace {
+
+const char* TypeName(NodeKind k) {
+  switch (k) {
+    case NodeKind::Assembly: return DOLV3D_ENTITY_TYPE_ASSEMBLY;
+    case NodeKind::Part: return DOLV3D_ENTITY_TYPE_PART;
+    case NodeKind::Body: return DOLV3D_ENTITY_TYPE_BODY;
+    case NodeKind::Face: return DOLV3D_ENTITY_TYPE_FACE;
+    case NodeKind::Edge: return DOLV3D_ENTITY_TYPE_EDGE;
+    case NodeKind::Vertex: return DOLV3D_ENTITY_TYPE_VERTEX;
+    default: return DOLV3D_ENTITY_TYPE_PAGE;
+  }
+}
+
+boost::any RefTo(const Node& n) { return PAN_EntityRef(n.kind == NodeKind::Model ? 0 : n.id, &n); }
+
+// The node a typed reference names; error set when none.
+Node* Resolve(Model& model, const boost::any& ref, int& error) {
+  unsigned long id = 0;
+  const void* handle = nullptr;
+  if (const auto* r = boost::any_cast<PAN_EntityRef>(&ref)) {
+    id = r->first, handle = r->second;
+  } else if (const auto* r2 = boost::any_cast<std::pair<unsigned long, void*>>(&ref)) {
+    id = r2->first, handle = r2->second;
+  } else {
+    error = PAN_ERR_BADPARAM;
+    return nullptr;
+  }
+  Node* n = model.Find(id, handle);
+  if (!n) error = PAN_ERR_NOTAVAILABLE;
+  return n;
+}
+
+void Redraw(EngineWindow* w) { RedrawModel(w); }
+
+// ---- Model tree ---------------------------------------------------------------
+
+void AddTree(const Node& n, CPanTreeInfo& into, std::map<const Mesh*, uint32_t>& groups,
+             std::vector<PAN_EntityRef>* refs) {
+  for (const auto& c : n.children) {
+    if (c->kind != NodeKind::Assembly && c->kind != NodeKind::Part && c->kind != NodeKind::Body) continue;
+    auto* t = new CPanTreeInfo(c->name, c->id, TypeName(c->kind));
+    t->SetTransform(c->Placement());
+    t->SetCompleteTransform(c->World());
+    uint32_t group = c->id;
+    if (c->mesh) group = groups.emplace(c->mesh.get(), c->id).first->second;
+    t->SetGroupID(group);
+    into.Add(t);
+    if (refs) refs->emplace_back(c->id, c.get());
+    AddTree(*c, *t, groups, refs);
+  }
+}
+
+int ModelTree(Model& model, PAN_CtlModelTreeRequest& r) {
+  if (!r.pInfo) return PAN_ERR_BADPARAM;
+  r.pInfo->Clear();
+  if (r.pNodes) r.pNodes->clear();
+  auto* page = new CPanTreeInfo(model.name, 0, DOLV3D_ENTITY_TYPE_PAGE);
+  page->SetTransform(model.Root().Placement());
+  page->SetCompleteTransform(model.Root().World());
+  r.pInfo->Add(page);
+  std::map<const Mesh*, uint32_t> groups;
+  AddTree(model.Root(), *page, groups, r.pNodes);
+  return PAN_ERR_NONE;
+}
+
+// ---- Section planes -------------------------------------------------------------
+
+bool SamePlane(const PAN_CtlDisplayItem& a, const PAN_CtlDisplayItem& b) {
+  return a.point.x == b.point.x && a.point.y == b.point.y && a.point.z == b.point.z && a.normal.x == b.normal.x &&
+         a.normal.y == b.normal.y && a.normal.z == b.normal.z;
+}
+
+void CollectPlanes(EngineWindow* w, const Node& n, bool subtree, PAN_CtlDisplayItems& r) {
+  auto it = w->sections.find(n.id);
+  if (it != w->sections.end())
+    for (const auto& p : it->second) {
+      r.items.push_back(p);
+      if (r.bOwners) r.entities.push_back(RefTo(n));
+    }
+  if (subtree)
+    for (const auto& c : n.children) CollectPlanes(w, *c, subtree, r);
+}
+
+int SetPlane(EngineWindow* w, Model& model, const PAN_CtlDisplayItem& item) {
+  Node* n = model.Find(item.nID, nullptr);
+  if (!n) return PAN_ERR_NOTAVAILABLE;
+  if (item.nState < PAN_SECTION_LEAVE || item.nState > PAN_SECTION_ENABLED) return PAN_ERR_BADPARAM;
+  auto& planes = w->sections[n->id];
+  auto apply = [&](PAN_CtlDisplayItem& p) {
+    if (item.nState == PAN_SECTION_DISABLED) p.nState = PAN_SECTION_DISABLED;
+    if (item.nState == PAN_SECTION_ENABLED) p.nState = PAN_SECTION_ENABLED;
+    p.dwStateFlags = p.nState == PAN_SECTION_ENABLED ? 1 : 0;
+  };
+  if (item.nFlags & PAN_SECTION_ALL) {
+    if (item.nState == PAN_SECTION_REMOVE) planes.clear();
+    else for (auto& p : planes) apply(p);
+  } else {
+    Vec3 pt{item.point.x, item.point.y, item.point.z}, nv{item.normal.x, item.normal.y, item.normal.z};
+    if (!Finite(pt) || !Finite(nv) || Length(nv) == 0) return PAN_ERR_BADPARAM;
+    auto found = std::find_if(planes.begin(), planes.end(), [&](const auto& p) { return SamePlane(p, item); });
+    if (item.nState == PAN_SECTION_REMOVE) {
+      if (found == planes.end()) return PAN_ERR_NOTAVAILABLE;
+      planes.erase(found);
+    } else if (found != planes.end()) {
+      found->nFlags = item.nFlags;
+      apply(*found);
+    } else {
+      PAN_CtlDisplayItem p = item;
+      p.nID = n->kind == NodeKind::Model ? 0 : n->id;
+      p.nReserved = p.nReserved2 = 0;
+      p.nState = item.nState == PAN_SECTION_DISABLED ? PAN_SECTION_DISABLED : PAN_SECTION_ENABLED;
+      apply(p);
+      planes.push_back(p);
+    }
+  }
+  if (planes.empty()) w->sections.erase(n->id);
+  InvalidateRect(w->hwnd, nullptr, FALSE);
+  return PAN_ERR_NONE;
+}
+
+// ---- Transforms -------------------------------------------------------------------
+
+// A placement the model can take: finite, affine (last column 0, 0, 0, 1)
+// and not singular.
+bool Placeable(const hmatrix& h) {
+  for (const auto& row : h.m)
+    for (double v : row)
+      if (!std::isfinite(v)) return false;
+  if (h.m[0][3] != 0 || h.m[1][3] != 0 || h.m[2][3] != 0 || h.m[3][3] != 1) return false;
+  const auto& m = h.m;
+  double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  double scale = 0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) scale = std::max(scale, std::fabs(m[i][j]));
+  return scale > 0 && std::fabs(det) > 1e-12 * scale * scale * scale;
+}
+
+int Transform(EngineWindow* w, bool set, WPARAM sub, PAN_CtlTransform& r) {
+  if (sub != PAN_TRANSFORM_MODEL && sub != PAN_TRANSFORM_COMPLETE && sub != PAN_TRANSFORM_USER)
+    return PAN_ERR_BADPARAM;
+  if (set && sub == PAN_TRANSFORM_COMPLETE) return PAN_ERR_BADPARAM;
+  Model* model = w->doc->model.get();
+  int error = PAN_ERR_NONE;
+  const Node* n = &model->Root();
+  if (sub != PAN_TRANSFORM_MODEL && r.pEntity) {
+    n = Resolve(*model, *static_cast<const boost::any*>(r.pEntity), error);
+    if (!n) return error;
+  }
+  if (!set) {
+    (sub == PAN_TRANSFORM_COMPLETE ? n->World() : n->user).ToHMatrix(r.Matrix);
+    return PAN_ERR_NONE;
+  }
+  if (!Placeable(r.Matrix)) return PAN_ERR_BADPARAM;
+  // The window changes its own model; other windows keep theirs.
+  uint32_t id = n->kind == NodeKind::Model ? 0 : n->id;
+  Node* own = OwnModel(*w->doc).Find(id, nullptr);
+  own->user = CPanTransform(r.Matrix);
+  Redraw(w);
+  return PAN_ERR_NONE;
+}
+
+// ---- Entity data and definitions ---------------------------------------------------
+
+std::string Text(const boost::any& v) {
+  if (const auto* s = boost::any_cast<std::string>(&v)) return *s;
+  if (const auto* l = boost::any_cast<long>(&v)) return std::to_string(*l);
+  if (const auto* u = boost::any_cast<unsigned long>(&v)) return std::to_string(*u);
+  if (const auto* i = boost::any_cast<int>(&v)) return std::to_string(*i);
+  if (const auto* b = boost::any_cast<bool>(&v)) return *b ? "1" : "0";
+  if (const auto* d = boost::any_cast<double>(&v)) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17g", *d);
+    return buf;
+  }
+  return {};
+}
+
+// The attributes a node answers: its own and those the window keeps for it.
+std::vector<std::pair<std::string, std::string>> NodeAttributes(EngineWindow* w, const Node& n) {
+  std::vector<std::pair<std::string, std::string>> out{{DOLV_ATTRIB_NAME, n.name},
+                                                        {DOLV_ATTRIB_VISIBLE, n.visible ? "1" : "0"}};
+  auto it = w->nodeAttribs.find(n.id);
+  if (it != w->nodeAttribs.end())
+    for (const auto& [k, v] : it->second) out.emplace_back(k, Text(v));
+  return out;
+}
+
+template <class F>
+void EachNode(const Node& n, F&& f) {
+  for (const auto& c : n.children) {
+    f(*c);
+    EachNode(*c, f);
+  }
+}
+
+void AddDefinition(std::vector<PAN_CtlEntityDefinition>& defs, const std::string& type,
+                   const std::vector<std::string>& keys) {
+  auto it = std::find_if(defs.begin(), defs.end(), [&](const auto& d) { return d.typeName == type; });
+  if (it == defs.end()) {
+    defs.push_back({type, 0, {}});
+    it = defs.end() - 1;
+  }
+  for (const auto& k : keys)
+    if (std::find(it->attributes.begin(), it->attributes.end(), k) == it->attributes.end())
+      it->attributes.push_back(k);
+}
+
+int Definitions(EngineWindow* w, PAN_CtlEntityDefinitions& r, LRESULT& result) {
+  r.definitions.clear();
+  if (Model* model = w->doc->model.get()) {
+    EachNode(model->Root(), [&](const Node& n) {
+      std::vector<std::string> keys;
+      for (const auto& [k, v] : NodeAttributes(w, n)) keys.push_back(k);
+      AddDefinition(r.definitions, TypeName(n.kind), keys);
+    });
+  } else if (std::vector<Entity>* list = ShownEntityList(w)) {
+    for (const Entity& e : *list) {
+      std::string type;
+      std::vector<std::string> keys;
+      for (const auto& [k, v] : EntityAttributes(w, e)) {
+        keys.push_back(k);
+        if (k == PAN_ATTRIB_TYPE) type = Text(v);
+      }
+      AddDefinition(r.definitions, type, keys);
+    }
+  }
+  result = LRESULT(r.definitions.size());
+  return PAN_ERR_NONE;
+}
+
+int EntityData(EngineWindow* w, PAN_CtlEntityData& r, LRESULT& result) {
+  r.result.clear();
+  bool byType = r.nKind == PAN_ENTITYDATA_BYTYPE;
+  if (!byType && r.nKind != PAN_ENTITYDATA_BYATTRIBUTE) return PAN_ERR_BADPARAM;
+  if (byType ? r.type.empty() : r.attribute.empty()) return PAN_ERR_NONE;
+  auto matches = [&](const auto& attributes) {
+    for (const auto& [k, v] : attributes)
+      if (k == r.attribute && (r.value.empty() || Text(v) == r.value)) return true;
+    return false;
+  };
+  if (Model* model = w->doc->model.get()) {
+    EachNode(model->Root(), [&](const Node& n) {
+      if (r.bFirstOnly && !r.result.empty()) return;
+      if (byType ? r.type == TypeName(n.kind) : matches(NodeAttributes(w, n))) r.result.push_back(RefTo(n));
+    });
+  } else if (std::vector<Entity>* list = ShownEntityList(w)) {
+    for (const Entity& e : *list) {
+      if (r.bFirstOnly && !r.result.empty()) break;
+      CPanAttribList attributes = EntityAttributes(w, e);
+      bool hit = false;
+      if (byType) {
+        for (const auto& [k, v] : attributes)
+          if (k == PAN_ATTRIB_TYPE) hit = Text(v) == r.type;
+      } else {
+        for (const auto& [k, v] : attributes)
+          if (k == r.attribute && (r.value.empty() || Text(v) == r.value)) hit = true;
+      }
+      if (hit) r.result.push_back(RefOf(e));
+    }
+  }
+  result = LRESULT(r.result.size());
+  return PAN_ERR_NONE;
+}
+
+// ---- Show requests ---------------------------------------------------------------------
+
+int ShowNode(EngineWindow* w, const PAN_CtlShowEntityRef& r) {
+  int error = PAN_ERR_NONE;
+  Node* n = Resolve(*w->doc->model, r.entity, error);
+  if (!n) return error;
+  uint32_t id = n->kind == NodeKind::Model ? 0 : n->id;
+  switch (r.nAction) {
+    case PAN_SHOW_HIGHLIGHT:
+      w->highlights[id] = r.nValues[3] == -1 ? RGB(255, 0, 0) : COLORREF(r.nValues[3]) & 0xFFFFFF;
+      break;
+    case PAN_SHOW_UNHIGHLIGHT:
+      w->highlights.erase(id);
+      break;
+    case PAN_SHOW_CLEARALL:
+      w->highlights.clear();
+      break;
+    case PAN_SHOW_REMOVE: {
+      std::vector<uint32_t> removed;
+      Model& own = OwnModel(*w->doc);
+      own.Remove(*own.Find(id, nullptr), &removed);
+      for (uint32_t gone : removed) {
+        w->highlights.erase(gone);
+        w->sections.erase(gone);
+        w->nodeAttribs.erase(gone);
+        w->selection.erase(std::remove(w->selection.begin(), w->selection.end(), gone), w->selection.end());
+      }
+      break;
+    }
+    default:
+      return PAN_ERR_BADPARAM;
+  }
+  Redraw(w);
+  return PAN_ERR_NONE;
+}
+
+// A 2D entity: taken out of its page.
+int ShowPageEntity(EngineWindow* w, const PAN_CtlShowEntityRef& r) {
+  if (r.nAction != PAN_SHOW_REMOVE) return PAN_ERR_UNSUPPORTED;
+  const auto* ref = boost::any_cast<PAN_EntityRef>(&r.entity);
+  if (!ref) return PAN_ERR_BADPARAM;
+  int page = r.nPage == 0 ? w->page : r.nPage;
+  if (page < 1 || page > int(w->doc->pages.size())) return PAN_ERR_NOPAGE;
+  // The window's own document changes; other windows read theirs.
+  auto& entities = w->doc->pages[size_t(page - 1)].entities;
+  auto end = std::remove_if(entities.begin(), entities.end(), [&](const Entity& e) { return e.id == ref->first; });
+  if (end == entities.end()) return PAN_ERR_NOTAVAILABLE;
+  entities.erase(end, entities.end());
+  InvalidateRect(w->hwnd, nullptr, FALSE);
+  return PAN_ERR_NONE;
+}
+
+}  // namespace
+
+void RedrawModel(EngineWindow* w) {
+  if (w->doc && w->doc->model && w->doc->model->ownPage && !w->doc->pages.empty())
+    DrawModelPage(*w->doc->model, w->doc->pages.front(), &w->highlights);
+  InvalidateRect(w->hwnd, nullptr, FALSE);
+}
+
+void AfterModelMessage(EngineWindow* w, UINT msg, int error) {
+  if (msg != PAN_CTLM_HEAL || error != PAN_ERR_NONE || !w->doc || !w->doc->model) return;
+  // The mended bodies are drawn, and the host reads the document again.
+  RedrawModel(w);
+  if (w->notifyProc) w->notifyProc(w->hwnd, PAN_CTLN_UPDATED, 0, 0);
+}
+
+double DensityInModelUnits(const Model& model, double value, int engineLength, int engineMass) {
+  int modelLength = PanUtil_ConvertLengthUnit(model.units);
+  return value * PanUtil_DensityFactor(engineLength, engineMass, modelLength, 1);
+}
+
+Model& OwnModel(Document& doc) {
+  if (doc.model.use_count() > 1) doc.model = std::shared_ptr<Model>(doc.model->Clone());
+  return *doc.model;
+}
+
+bool HandleModelViewMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error) {
+  switch (msg) {
+    case PAN_CTLM_GETMODELTREE:
+    case PAN_CTLM_GETDISPLAYITEMS:
+    case PAN_CTLM_SETDISPLAYITEM:
+    case PAN_CTLM_GETENTITYDATA:
+    case PAN_CTLM_GETENTITYDEFINITIONS:
+    case PAN_CTLM_SHOWENTITY:
+      break;
+    case PAN_CTLM_GETTRANSFORM:
+    case PAN_CTLM_SETTRANSFORM:
+      if (wp == PAN_TRANSFORM_VIEW) return false;
+      break;
+    default:
+      return false;
+  }
+  result = 0;
+  error = PAN_ERR_NONE;
+  if (msg == PAN_CTLM_SHOWENTITY && wp == 6) {
+    // Every highlight ends.
+    w->highlights.clear();
+    Redraw(w);
+    return true;
+  }
+  if (!lp) {
+    error = PAN_ERR_BADPARAM;
+    return true;
+  }
+  if (!w->doc) {
+    error = PAN_ERR_NODOCUMENT;
+    return true;
+  }
+  Model* model = w->doc->model.get();
+  bool needsModel = msg != PAN_CTLM_GETENTITYDATA && msg != PAN_CTLM_GETENTITYDEFINITIONS && msg != PAN_CTLM_SHOWENTITY;
+  if (needsModel && !model) {
+    error = PAN_ERR_UNSUPPORTED;
+    return true;
+  }
+  switch (msg) {
+    case PAN_CTLM_GETMODELTREE:
+      error = wp == 0 ? ModelTree(*model, *reinterpret_cast<PAN_CtlModelTreeRequest*>(lp)) : PAN_ERR_BADPARAM;
+      break;
+    case PAN_CTLM_GETDISPLAYITEMS: {
+      auto& r = *reinterpret_cast<PAN_CtlDisplayItems*>(lp);
+      r.items.clear();
+      r.entities.clear();
+      const Node* n = model->Find(r.nID, nullptr);
+      if (!n) {
+        error = PAN_ERR_NOTAVAILABLE;
+        break;
+      }
+      CollectPlanes(w, *n, r.bSubtree != 0, r);
+      result = LRESULT(r.items.size());
+      break;
+    }
+    case PAN_CTLM_SETDISPLAYITEM:
+      error = SetPlane(w, *model, *reinterpret_cast<const PAN_CtlDisplayItem*>(lp));
+      break;
+    case PAN_CTLM_GETTRANSFORM:
+    case PAN_CTLM_SETTRANSFORM:
+      error = Transform(w, msg == PAN_CTLM_SETTRANSFORM, wp, *reinterpret_cast<PAN_CtlTransform*>(lp));
+      break;
+    case PAN_CTLM_GETENTITYDEFINITIONS:
+      error = wp == 0 ? Definitions(w, *reinterpret_cast<PAN_CtlEntityDefinitions*>(lp), result) : PAN_ERR_BADPARAM;
+      break;
+    case PAN_CTLM_GETENTITYDATA:
+      error = wp == 1 ? EntityData(w, *reinterpret_cast<PAN_CtlEntityData*>(lp), result) : PAN_ERR_BADPARAM;
+      break;
+    case PAN_CTLM_SHOWENTITY: {
+      if (wp != 1) {
+        error = PAN_ERR_UNSUPPORTED;
+        break;
+      }
+      const auto& r = *reinterpret_cast<const PAN_CtlShowEntityRef*>(lp);
+      // A 3D document's nodes come first, as for attributes.
+      if (model) {
+        error = ShowNode(w, r);
+        if (error != PAN_ERR_NOTAVAILABLE) break;
+      }
+      error = ShowPageEntity(w, r);
+      break;
+    }
+  }
+  return true;
+}
+
+}  // namespace ctlbase::model3d

@@ -1,0 +1,455 @@
+// Model tree, section planes, node transforms, entity data and show requests
+// of the engine window over a 3D document's model.
+#include <cmath>
+#include <string>
+
+#include "ctlbase/model3d.h"
+#include "ctlbase/panmodel.h"
+#include "ctlbase/panshow.h"
+#include "fixture.h"
+#include "solidlib/pantreeinfo.h"
+#include "viewcore/attribkeys.h"
+#include "viewcore/attribtypes.h"
+#include "viewcore/entitytypes.h"
+
+using namespace ctlbase;
+
+namespace {
+
+class Quiet : public LoadContext {
+ public:
+  bool Progress(const char*) override { return true; }
+};
+
+std::shared_ptr<Document> Json(const std::string& text) {
+  auto doc = std::make_shared<Document>();
+  Quiet q;
+  std::string why;
+  EXPECT_EQ(LoadJsonDocument(text, ".", q, *doc, &why), PAN_ERR_NONE) << why;
+  return doc;
+}
+
+// Two parts, a unit cube and one 3 further along x; ids: 1 Left, 2 A, ...
+const char* kTwoCubes = R"({"model": {"name": "Pair", "children": [
+  {"type": "part", "name": "Left", "children": [{"type": "body", "name": "A", "box": [0, 0, 0, 1, 1, 1]}]},
+  {"type": "part", "name": "Right", "color": "#0000ff",
+   "children": [{"type": "body", "name": "B", "box": [4, 0, 0, 5, 1, 1]}]}]}})";
+
+hmatrix Translation(double x, double y, double z) {
+  hmatrix h;
+  CPanTransform::Translation(x, y, z).ToHMatrix(h);
+  return h;
+}
+
+class ModelMsgTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_EQ(Open(Json(kTwoCubes)), PAN_ERR_NONE);
+  }
+  PAN_EntityRef Node(const std::string& name) {
+    PAN_CtlEntityData data;
+    data.nKind = PAN_ENTITYDATA_BYATTRIBUTE;
+    data.attribute = DOLV_ATTRIB_NAME;
+    data.value = name;
+    Send(PAN_CTLM_GETENTITYDATA, 1, &data);
+    EXPECT_EQ(data.result.size(), 1u) << name;
+    return data.result.empty() ? PAN_EntityRef() : boost::any_cast<PAN_EntityRef>(data.result[0]);
+  }
+  CPanRange Box(const PAN_EntityRef& ref) {
+    CVecEntityBBoxRange box(ref);
+    Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_BBOX, &box);
+    return box.range;
+  }
+  double Distance(const PAN_EntityRef& a, const PAN_EntityRef& b) {
+    PAN_CtlMinimumDistance d;
+    d.first = {{a, 0}};
+    d.second = {{b, 0}};
+    Send(PAN_CTLM_GETMINIMUMDISTANCE, 0, &d);
+    EXPECT_EQ(d.nMode, 0);
+    return d.dDistance;
+  }
+  int SetTransform(WPARAM sub, const boost::any* entity, hmatrix m) {
+    PAN_CtlTransform t{};
+    t.pEntity = const_cast<boost::any*>(entity);
+    t.Matrix = m;
+    Send(PAN_CTLM_SETTRANSFORM, sub, &t);
+    return PAN_GetCtlErrorCode();
+  }
+  // Pixels of the colour when the window's page is rendered.
+  int Count(COLORREF colour) {
+    Canvas canvas(200, 100);
+    PAN_CtlRenderOptions ro{};
+    ro.hDC = canvas.dc();
+    ro.dwFlags = PAN_RENDER_BACKGROUND;
+    ro.rcDest = {0, 0, 200, 100};
+    Send(PAN_CTLM_RENDERONTODC, 0, &ro);
+    uint32_t rgb = (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+    int n = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) n += canvas.Pixel(x, y) == rgb;
+    return n;
+  }
+};
+
+}  // namespace
+
+TEST_F(ModelMsgTest, ModelTreeHasThePageNodeThenTheAssembliesPartsAndBodies) {
+  CPanTreeInfo root;
+  std::vector<PAN_EntityRef> nodes;
+  PAN_CtlModelTreeRequest req{&root, &nodes};
+  Send(PAN_CTLM_GETMODELTREE, 0, &req);
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  ASSERT_EQ(root.GetSize(), 1);
+  CPanTreeInfo* page = root.GetAt(0);
+  EXPECT_EQ(page->GetType(), DOLV3D_ENTITY_TYPE_PAGE);
+  EXPECT_EQ(page->GetName(), "Pair");
+  ASSERT_EQ(page->GetSize(), 2);
+  CPanTreeInfo* right = page->GetAt(1);
+  EXPECT_EQ(right->GetName(), "Right");
+  EXPECT_EQ(right->GetType(), DOLV3D_ENTITY_TYPE_PART);
+  ASSERT_EQ(right->GetSize(), 1);  // faces, edges and vertices stay out of the tree
+  EXPECT_EQ(right->GetAt(0)->GetType(), DOLV3D_ENTITY_TYPE_BODY);
+  EXPECT_EQ(right->GetAt(0)->GetID(), Node("B").first);
+  // The node list walks the same order.
+  ASSERT_EQ(nodes.size(), 4u);
+  EXPECT_EQ(nodes[2], Node("Right"));
+  EXPECT_EQ(root.FindNode(Node("A").first)->GetName(), "A");
+
+  // A second request replaces what the tree held.
+  Send(PAN_CTLM_GETMODELTREE, 0, &req);
+  EXPECT_EQ(root.GetSize(), 1);
+  // A copied tree keeps its shape.
+  std::unique_ptr<CPanTreeInfo> copy(root.Clone());
+  EXPECT_EQ(copy->GetAt(0)->GetAt(1)->GetAt(0)->GetID(), Node("B").first);
+
+  PAN_CtlModelTreeRequest none{nullptr, nullptr};
+  Send(PAN_CTLM_GETMODELTREE, 0, &none);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+}
+
+TEST_F(ModelMsgTest, BodiesOfOneMeshShareTheirGroup) {
+  auto doc = std::make_shared<Document>();
+  doc->model = std::make_shared<model3d::Model>();
+  auto mesh = std::make_shared<model3d::Mesh>();
+  mesh->points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  mesh->triangles = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
+  auto& root = doc->model->Root();
+  auto& p = doc->model->Add(root, model3d::NodeKind::Part, "P");
+  auto& b1 = doc->model->AddBody(p, "one", mesh);
+  auto& b2 = doc->model->AddBody(p, "two", mesh);
+  auto& b3 = doc->model->AddBody(p, "other", std::make_shared<model3d::Mesh>(*mesh));
+  doc->pages.push_back(Page());
+  doc->pages[0].extents = CPanRange({0, 0, 0}, {1, 1, 0});
+  ASSERT_EQ(Open(doc), PAN_ERR_NONE);
+  CPanTreeInfo tree;
+  PAN_CtlModelTreeRequest req{&tree, nullptr};
+  Send(PAN_CTLM_GETMODELTREE, 0, &req);
+  CPanTreeInfo* part = tree.GetAt(0)->GetAt(0);
+  ASSERT_EQ(part->GetSize(), 3);
+  EXPECT_EQ(part->GetAt(0)->GetGroupID(), b1.id);
+  EXPECT_EQ(part->GetAt(1)->GetGroupID(), b1.id);
+  EXPECT_NE(b2.id, b1.id);
+  EXPECT_EQ(part->GetAt(2)->GetGroupID(), b3.id);
+}
+
+TEST_F(ModelMsgTest, NodeTransformsMoveWhatTheQueriesReportAndWhatIsDrawn) {
+  PAN_EntityRef a = Node("A"), b = Node("B");
+  boost::any right = Node("Right");
+  EXPECT_NEAR(Distance(a, b), 3, 1e-9);
+  tagPAN_Rect pageBefore{};
+  Send(PAN_CTLM_GETPAGESIZE, 0, &pageBefore);
+
+  // The part moves 2 towards the other along x and 5 up along y.
+  ASSERT_EQ(SetTransform(PAN_TRANSFORM_USER, &right, Translation(-2, 5, 0)), PAN_ERR_NONE);
+  EXPECT_NEAR(Distance(a, b), std::sqrt(1 + 16.0), 1e-9);
+  CPanRange box = Box(b);
+  EXPECT_NEAR(box.low.x, 2, 1e-12);
+  EXPECT_NEAR(box.low.y, 5, 1e-12);
+  PAN_CtlMassProperties mass;
+  mass.entities = {boost::any(b)};
+  Send(PAN_CTLM_GETMASSPROPERTIES, 0, &mass);
+  EXPECT_NEAR(mass.centroid.x, 2.5, 1e-12);
+  EXPECT_NEAR(mass.centroid.y, 5.5, 1e-12);
+  EXPECT_NEAR(mass.dVolume, 1, 1e-12);
+  PAN_CtlRayHit ray;
+  ray.origin = {2.5, 5.5, 10};
+  ray.direction = {0, 0, -1};
+  EXPECT_EQ(Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_RAYHIT, &ray), 1);
+  EXPECT_NEAR(ray.point.z, 1, 1e-12);
+  // The page grows to hold the moved part.
+  tagPAN_Rect pageAfter{};
+  Send(PAN_CTLM_GETPAGESIZE, 0, &pageAfter);
+  EXPECT_NEAR(pageAfter.max.y - pageBefore.max.y, 5, 1e-9);
+
+  // Read back: the user transform as given, the body's complete placement.
+  PAN_CtlTransform t{};
+  t.pEntity = &right;
+  Send(PAN_CTLM_GETTRANSFORM, PAN_TRANSFORM_USER, &t);
+  EXPECT_EQ(t.Matrix.m[3][1], 5);
+  boost::any body = b;
+  t.pEntity = &body;
+  Send(PAN_CTLM_GETTRANSFORM, PAN_TRANSFORM_USER, &t);
+  EXPECT_EQ(t.Matrix.unit, 1);
+  Send(PAN_CTLM_GETTRANSFORM, PAN_TRANSFORM_COMPLETE, &t);
+  EXPECT_EQ(t.Matrix.m[3][0], -2);
+
+  // The whole model's transform comes on top.
+  ASSERT_EQ(SetTransform(PAN_TRANSFORM_MODEL, nullptr, Translation(100, 0, 0)), PAN_ERR_NONE);
+  EXPECT_NEAR(Box(a).low.x, 100, 1e-12);
+  EXPECT_NEAR(Distance(a, b), std::sqrt(1 + 16.0), 1e-9);
+}
+
+TEST_F(ModelMsgTest, BadTransformsAreRefusedAndChangeNothing) {
+  boost::any b = Node("B");
+  hmatrix singular = Translation(0, 0, 0);
+  singular.m[2][2] = 0;
+  hmatrix nan = Translation(NAN, 0, 0);
+  hmatrix projective = Translation(1, 0, 0);
+  projective.m[0][3] = 0.5;
+  hmatrix tiny = Translation(0, 0, 0);
+  tiny.m[0][0] = tiny.m[1][1] = tiny.m[2][2] = 1e-3;  // small but sound
+  // A node of another model: its handle names nothing here.
+  model3d::Model other;
+  auto& stranger = other.Add(other.Root(), model3d::NodeKind::Part, "X");
+  boost::any foreign = PAN_EntityRef(0, &stranger);
+  boost::any unknown = PAN_EntityRef(9999, nullptr);
+  boost::any notRef = std::string("B");
+  struct Case {
+    const char* what;
+    WPARAM sub;
+    const boost::any* entity;
+    hmatrix m;
+    int error;
+  } cases[] = {
+      {"singular", PAN_TRANSFORM_USER, &b, singular, PAN_ERR_BADPARAM},
+      {"not a number", PAN_TRANSFORM_USER, &b, nan, PAN_ERR_BADPARAM},
+      {"projective", PAN_TRANSFORM_USER, &b, projective, PAN_ERR_BADPARAM},
+      {"complete is read only", PAN_TRANSFORM_COMPLETE, &b, Translation(1, 0, 0), PAN_ERR_BADPARAM},
+      {"unknown sub-code", 9, &b, Translation(1, 0, 0), PAN_ERR_BADPARAM},
+      {"handle of another model", PAN_TRANSFORM_USER, &foreign, Translation(1, 0, 0), PAN_ERR_NOTAVAILABLE},
+      {"unknown identifier", PAN_TRANSFORM_USER, &unknown, Translation(1, 0, 0), PAN_ERR_NOTAVAILABLE},
+      {"not a reference", PAN_TRANSFORM_USER, &notRef, Translation(1, 0, 0), PAN_ERR_BADPARAM},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SetTransform(c.sub, c.entity, c.m), c.error) << c.what;
+    EXPECT_NEAR(Box(boost::any_cast<PAN_EntityRef>(b)).low.x, 4, 1e-12) << c.what;
+  }
+  EXPECT_EQ(SetTransform(PAN_TRANSFORM_USER, &b, tiny), PAN_ERR_NONE);
+  EXPECT_NEAR(Box(boost::any_cast<PAN_EntityRef>(b)).high.x, 0.005, 1e-12);
+}
+
+TEST_F(ModelMsgTest, AnotherWindowOnTheDocumentKeepsItsModel) {
+  // Both windows show the same registered document.
+  PAN_CtlRect r{0, 0, 200, 100};
+  HWND second = PAN_CreateControl(nullptr, 2, &r, nullptr, nullptr);
+  SendMessageA(second, PAN_CTLM_SETFILE, 0xFFFF, reinterpret_cast<LPARAM>(("mem:" + std::to_string(counter)).c_str()));
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  boost::any b = Node("B");
+  ASSERT_EQ(SetTransform(PAN_TRANSFORM_USER, &b, Translation(10, 0, 0)), PAN_ERR_NONE);
+  CVecEntityBBoxRange box(PAN_EntityRef(boost::any_cast<PAN_EntityRef>(b).first, nullptr));
+  SendMessageA(second, PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_BBOX, reinterpret_cast<LPARAM>(&box));
+  EXPECT_NEAR(box.range.low.x, 4, 1e-12);
+  EXPECT_NEAR(Box(boost::any_cast<PAN_EntityRef>(b)).low.x, 14, 1e-12);
+  DestroyWindow(second);
+}
+
+TEST_F(ModelMsgTest, SectionPlanesAreKeptPerNode) {
+  PAN_EntityRef left = Node("Left");
+  PAN_CtlDisplayItem plane{};
+  plane.nID = 0;
+  plane.point = {0.5, 0, 0};
+  plane.normal = {1, 0, 0};
+  plane.nFlags = PAN_SECTION_CUT;
+  Send(PAN_CTLM_SETDISPLAYITEM, 0, &plane);
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  PAN_CtlDisplayItem onPart = plane;
+  onPart.nID = left.first;
+  onPart.normal = {0, 0, 1};
+  onPart.nState = PAN_SECTION_DISABLED;
+  Send(PAN_CTLM_SETDISPLAYITEM, 0, &onPart);
+
+  PAN_CtlDisplayItems items;
+  EXPECT_EQ(Send(PAN_CTLM_GETDISPLAYITEMS, 0, &items), 1);
+  EXPECT_EQ(items.items[0].nState, PAN_SECTION_ENABLED);
+  EXPECT_EQ(items.items[0].dwStateFlags, 1u);
+  items.bSubtree = items.bOwners = 1;
+  EXPECT_EQ(Send(PAN_CTLM_GETDISPLAYITEMS, 0, &items), 2);
+  ASSERT_EQ(items.entities.size(), 2u);
+  EXPECT_EQ(boost::any_cast<PAN_EntityRef>(items.entities[1]).first, left.first);
+  EXPECT_EQ(items.items[1].nState, PAN_SECTION_DISABLED);
+
+  // The same plane written again takes the new flags; state 0 leaves its state.
+  plane.nFlags = PAN_SECTION_REVERSED | PAN_SECTION_CUT;
+  Send(PAN_CTLM_SETDISPLAYITEM, 0, &plane);
+  items.bSubtree = 0;
+  EXPECT_EQ(Send(PAN_CTLM_GETDISPLAYITEMS, 0, &items), 1);
+  EXPECT_EQ(items.items[0].nFlags, PAN_SECTION_REVERSED | PAN_SECTION_CUT);
+  EXPECT_EQ(items.items[0].nState, PAN_SECTION_ENABLED);
+
+  // A state for all planes of a node, then all removed.
+  PAN_CtlDisplayItem all{};
+  all.nID = left.first;
+  all.nState = PAN_SECTION_ENABLED;
+  all.nFlags = PAN_SECTION_ALL;
+  Send(PAN_CTLM_SETDISPLAYITEM, 0, &all);
+  items.nID = left.first;
+  Send(PAN_CTLM_GETDISPLAYITEMS, 0, &items);
+  EXPECT_EQ(items.items[0].nState, PAN_SECTION_ENABLED);
+  all.nState = PAN_SECTION_REMOVE;
+  Send(PAN_CTLM_SETDISPLAYITEM, 0, &all);
+  EXPECT_EQ(Send(PAN_CTLM_GETDISPLAYITEMS, 0, &items), 0);
+
+  // Bad planes and nodes.
+  PAN_CtlDisplayItem flat = plane;
+  flat.normal = {0, 0, 0};
+  Send(PAN_CTLM_SETDISPLAYITEM, 0, &flat);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+  flat.normal = {NAN, 0, 1};
+  Send(PAN_CTLM_SETDISPLAYITEM, 0, &flat);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+  PAN_CtlDisplayItem nowhere = plane;
+  nowhere.nID = 9999;
+  Send(PAN_CTLM_SETDISPLAYITEM, 0, &nowhere);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
+  items.nID = 9999;
+  Send(PAN_CTLM_GETDISPLAYITEMS, 0, &items);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
+}
+
+TEST_F(ModelMsgTest, EntityDefinitionsAndEntitiesByTypeAndAttribute) {
+  PAN_CtlEntityDefinitions defs;
+  EXPECT_EQ(Send(PAN_CTLM_GETENTITYDEFINITIONS, 0, &defs), 5);  // part, body, face, edge, vertex
+  EXPECT_EQ(defs.definitions[0].typeName, DOLV3D_ENTITY_TYPE_PART);
+  EXPECT_EQ(defs.definitions[0].attributes[0], DOLV_ATTRIB_NAME);
+
+  PAN_CtlEntityData bodies;
+  bodies.type = DOLV3D_ENTITY_TYPE_BODY;
+  EXPECT_EQ(Send(PAN_CTLM_GETENTITYDATA, 1, &bodies), 2);
+  bodies.bFirstOnly = true;
+  EXPECT_EQ(Send(PAN_CTLM_GETENTITYDATA, 1, &bodies), 1);
+  EXPECT_EQ(boost::any_cast<PAN_EntityRef>(bodies.result[0]), Node("A"));
+
+  // Attributes the window keeps for a node are found too.
+  PAN_CtlAttribRequest set;
+  set.target = Node("B");
+  set.key = "material code";
+  set.value = std::string("S235");
+  Send(PAN_CTLM_SETATTRIBUTE, 0, &set);
+  PAN_CtlEntityData coded;
+  coded.nKind = PAN_ENTITYDATA_BYATTRIBUTE;
+  coded.attribute = "material code";
+  EXPECT_EQ(Send(PAN_CTLM_GETENTITYDATA, 1, &coded), 1);
+  coded.value = "S355";
+  EXPECT_EQ(Send(PAN_CTLM_GETENTITYDATA, 1, &coded), 0);
+
+  PAN_CtlEntityData bad;
+  bad.nKind = 7;
+  Send(PAN_CTLM_GETENTITYDATA, 1, &bad);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+}
+
+TEST_F(ModelMsgTest, EntityDataOfADrawingPage) {
+  auto doc = DocumentBuilder()
+                 .AddPage(200, 100)
+                 .AddLine(0, 25, 100, 25)
+                 .Attribute("part", "W-12")
+                 .AddLine(0, 50, 100, 50)
+                 .Attribute("part", "W-13")
+                 .Build();
+  ASSERT_EQ(Open(doc), PAN_ERR_NONE);
+  PAN_CtlEntityData data;
+  data.nKind = PAN_ENTITYDATA_BYATTRIBUTE;
+  data.attribute = "part";
+  EXPECT_EQ(Send(PAN_CTLM_GETENTITYDATA, 1, &data), 2);
+  data.value = "W-13";
+  ASSERT_EQ(Send(PAN_CTLM_GETENTITYDATA, 1, &data), 1);
+  EXPECT_EQ(boost::any_cast<PAN_EntityRef>(data.result[0]).first, 2u);
+  PAN_CtlEntityDefinitions defs;
+  EXPECT_EQ(Send(PAN_CTLM_GETENTITYDEFINITIONS, 0, &defs), 1);
+  // The 3D-only requests are not for drawings.
+  CPanTreeInfo tree;
+  PAN_CtlModelTreeRequest req{&tree, nullptr};
+  Send(PAN_CTLM_GETMODELTREE, 0, &req);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_UNSUPPORTED);
+}
+
+TEST_F(ModelMsgTest, HighlightsAreDrawnAndRemovedNodesLeaveTheModel) {
+  const COLORREF kGreen = RGB(0, 255, 0);
+  ASSERT_EQ(Count(kGreen), 0);
+  PAN_CtlShowEntityRef show;
+  show.entity = Node("A");
+  show.nAction = PAN_SHOW_HIGHLIGHT;
+  show.nValues[3] = int32_t(kGreen);
+  Send(PAN_CTLM_SHOWENTITY, 1, &show);
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  EXPECT_GT(Count(kGreen), 20);
+  show.nAction = PAN_SHOW_UNHIGHLIGHT;
+  Send(PAN_CTLM_SHOWENTITY, 1, &show);
+  EXPECT_EQ(Count(kGreen), 0);
+  show.nAction = PAN_SHOW_HIGHLIGHT;
+  Send(PAN_CTLM_SHOWENTITY, 1, &show);
+  Send(PAN_CTLM_SHOWENTITY, 6, 0);  // every highlight ends
+  EXPECT_EQ(Count(kGreen), 0);
+
+  // The blue part leaves the model: not in the tree, not drawn, not found.
+  const COLORREF kBlue = RGB(0, 0, 255);
+  EXPECT_GT(Count(kBlue), 0);
+  PAN_EntityRef right = Node("Right");
+  show.entity = right;
+  show.nAction = PAN_SHOW_REMOVE;
+  Send(PAN_CTLM_SHOWENTITY, 1, &show);
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  EXPECT_EQ(Count(kBlue), 0);
+  PAN_CtlEntityInfo info;
+  info.entity = right;
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_KIND, &info);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
+  PAN_CtlEntityList top;
+  top.entity = PAN_EntityRef(0, nullptr);
+  EXPECT_EQ(Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &top), 1);
+
+  // Requests the engine cannot do.
+  Send(PAN_CTLM_SHOWENTITY, 1, &show);  // gone already
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
+  show.entity = std::string("A");
+  Send(PAN_CTLM_SHOWENTITY, 1, &show);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+  show.entity = Node("A");
+  show.nAction = 42;
+  Send(PAN_CTLM_SHOWENTITY, 1, &show);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+}
+
+TEST_F(ModelMsgTest, HealedModelIsDrawnAnewAndAnnounced) {
+  // A body with a doubled triangle mends; the host hears of it.
+  const char* kDoubled = R"({"model": {"children": [{"type": "body", "name": "T",
+    "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1]],
+    "triangles": [[0, 2, 1], [0, 1, 3], [0, 3, 2], [1, 2, 3], [1, 2, 3]]}]}})";
+  ASSERT_EQ(Open(Json(kDoubled)), PAN_ERR_NONE);
+  const COLORREF kRed = RGB(255, 0, 0);
+  PAN_CtlShowEntityRef show;
+  show.entity = Node("T");
+  show.nAction = PAN_SHOW_HIGHLIGHT;
+  show.nValues[3] = int32_t(kRed);
+  Send(PAN_CTLM_SHOWENTITY, 1, &show);
+  int before = Count(kRed);
+  Notes().clear();
+  PAN_CtlHeal heal;
+  Send(PAN_CTLM_HEAL, 0, &heal);
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  ASSERT_EQ(heal.result.size(), 1u);
+  EXPECT_TRUE(Noted(PAN_CTLN_UPDATED));
+  // The page shows the mended body's new edges, still highlighted.
+  EXPECT_GT(before, 0);
+  EXPECT_GT(Count(kRed), 0);
+  PAN_CtlEntityData edges;
+  edges.type = DOLV3D_ENTITY_TYPE_EDGE;
+  Send(PAN_CTLM_GETENTITYDATA, 1, &edges);
+  ASSERT_FALSE(edges.result.empty());
+  // The page's entities are the new edges (they can be selected there).
+  PAN_EntityRef edge = boost::any_cast<PAN_EntityRef>(edges.result[0]);
+  boost::any onPage = PAN_EntityRef(edge.first, nullptr);
+  Send(PAN_CTLM_SELECTENTITY, 2, &onPage);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+}
