@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <afxwin.h>
 #include <ctlbase.h>
@@ -49,6 +50,9 @@ struct DOLV_EntityPointsRequest;
 struct DOLV_MassPropsRequest;
 struct DOLV_MinDistanceRequest;
 struct DOLV_HealRequest;
+struct DOLV_DisplayItemsRequest;
+struct PAN_CtlDisplayItem;
+class CPanTreeInfo;
 
 class CDOLVControl : public CWnd {
  public:
@@ -275,6 +279,39 @@ class CDOLVControl : public CWnd {
   virtual void GetMassProperties(DOLV_MassPropsRequest& request);
   virtual void GetMinimumDistance(DOLV_MinDistanceRequest& request);
   virtual void Heal(DOLV_HealRequest& request);
+
+  // ---- Engine pass-through requests, model tree, transforms, display items -
+  // (DOLVControlModel.cpp) Messages 1117-1119, 1122, 1123, 1132 and 1150
+  // go to the engine as given; defaults without a window are 0 (Get1119:
+  // true).
+  virtual LRESULT GetValue1119();
+  virtual void SetRecord1118(double value);
+  virtual double GetDouble1119();
+  virtual void SetInt1118(int value);
+  virtual void Set1118(WPARAM w, LPARAM l);
+  // out: 40 bytes, zeroed first; true when the engine answers 0.
+  virtual BOOL Get1119(WPARAM w, void* out);
+  virtual void Set1118L(LPARAM l);
+  virtual void Set1118W(WPARAM w);
+  virtual void Request1122(LPARAM l);
+  virtual void Request1123(LPARAM l);
+  virtual void Request1132(LPARAM l);
+  virtual void Request1117(LPARAM l);
+  virtual void Request1150(LPARAM l);
+  // Fills info (a CPanTreeInfo) with the model tree and, when given, nodes
+  // with the references of its nodes.
+  virtual void GetModelTreeInfo(CPanTreeInfo* info, std::vector<PAN_EntityRef>* nodes);
+  // sub: PAN_TRANSFORM_* of ctlbase/panmodel.h. Nothing is sent for a null
+  // matrix.
+  virtual void SetTransform(int sub, const hmatrix* matrix, const PAN_EntityRef& entity);
+  virtual void GetTransform(int sub, hmatrix* matrix, const PAN_EntityRef& entity);
+  virtual void SetDisplayItem(const PAN_CtlDisplayItem& item);
+  virtual void GetDisplayItems(DOLV_DisplayItemsRequest& request);
+  // l: a PAN_CtlEntityData and a PAN_CtlEntityDefinitions.
+  virtual LRESULT GetEntityData(LPARAM l);
+  virtual LRESULT GetEntityDefinitions(LPARAM l);
+  // True when the engine wrote a non-zero configuration.
+  virtual BOOL Get3DConfiguration(int* configuration);
 
   BOOL DestroyWindow() override;
 

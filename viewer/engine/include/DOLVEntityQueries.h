@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <ctlbase/panmodel.h>
 #include <ctlbase/panquery.h>
 
 struct DOLV_EntityItem {
@@ -106,4 +107,18 @@ struct DOLV_HealRequest {
   int32_t nResult;
   double dResults[10];
   int32_t nParam[3];
+};
+
+// GetDisplayItems: the planes of a node (nId; 0 the whole model) as a
+// global array of nItems PAN_CtlDisplayItem (72 bytes each); with bSubtree
+// those below it too; with bOwners the node of each in hEntities
+// (DOLV_EntityItem).
+struct DOLV_DisplayItemsRequest {
+  uint32_t nId;
+  int32_t bSubtree;
+  int32_t nItems;        // result
+  HGLOBAL hItems;        // result
+  int32_t bOwners;
+  int32_t nEntities;     // result
+  HGLOBAL hEntities;     // result
 };

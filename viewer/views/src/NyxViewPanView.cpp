@@ -211,7 +211,12 @@ void CNyxView::RemoveNodes(const std::vector<PanNodeRef>& nodes) {
       request.hEntity = nullptr;  // the node by its identifier
       request.nPage = page;
       request.nAction = PAN_SHOW_REMOVE;
-      control->ShowEntity(request);
+      // A node the engine no longer has does not keep the others in.
+      try {
+        control->ShowEntity(request);
+      } catch (CDOLVException* e) {
+        e->Delete();
+      }
     }
   } catch (CDOLVException* e) {
     e->Delete();

@@ -1,0 +1,119 @@
+// Engine-control wrapper: requests passed to the engine as given, the model
+// tree, node transforms, display items (section planes), entity data and
+// the 3D configuration.
+#include <cstring>
+#include <vector>
+
+#include <solidlib/pantreeinfo.h>
+
+#include "DOLVControl.h"
+#include "DOLVEntityQueries.h"
+
+namespace {
+
+// A movable, zeroed global block holding the items; count 0 and a null
+// handle when there are none or the block cannot be had.
+template <class T, class Fill>
+void ToBlock(size_t n, int32_t& count, HGLOBAL& handle, Fill fill) {
+  count = 0;
+  handle = nullptr;
+  if (n == 0) return;
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, n * sizeof(T));
+  if (!h) return;
+  auto* items = static_cast<T*>(GlobalLock(h));
+  if (!items) {
+    GlobalFree(h);
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) fill(items[i], i);
+  GlobalUnlock(h);
+  count = int32_t(n);
+  handle = h;
+}
+
+}  // namespace
+
+LRESULT CDOLVControl::GetValue1119() { return Request(1119, 0, 0); }
+
+void CDOLVControl::SetRecord1118(double value) { Request(1118, WPARAM(-1), &value); }
+
+double CDOLVControl::GetDouble1119() {
+  double value = 0;
+  Request(1119, WPARAM(-1), &value);
+  return value;
+}
+
+void CDOLVControl::SetInt1118(int value) { Request(1118, WPARAM(-2), &value); }
+void CDOLVControl::Set1118(WPARAM w, LPARAM l) { Request(1118, w, l); }
+
+BOOL CDOLVControl::Get1119(WPARAM w, void* out) {
+  if (out) std::memset(out, 0, 40);
+  if (!HasLiveWindow()) return TRUE;
+  return Request(1119, w, out) == 0;
+}
+
+void CDOLVControl::Set1118L(LPARAM l) { Request(1118, 0, l); }
+void CDOLVControl::Set1118W(WPARAM w) { Request(1118, w, 0); }
+void CDOLVControl::Request1122(LPARAM l) { Request(1122, 0, l); }
+void CDOLVControl::Request1123(LPARAM l) { Request(1123, 0, l); }
+void CDOLVControl::Request1132(LPARAM l) { Request(1132, 0, l); }
+void CDOLVControl::Request1117(LPARAM l) { Request(1117, 1, l); }
+void CDOLVControl::Request1150(LPARAM l) { Request(1150, 0, l); }
+
+void CDOLVControl::GetModelTreeInfo(CPanTreeInfo* info, std::vector<PAN_EntityRef>* nodes) {
+  PAN_CtlModelTreeRequest request{info, nodes};
+  Request(PAN_CTLM_GETMODELTREE, 0, &request);
+}
+
+void CDOLVControl::SetTransform(int sub, const hmatrix* matrix, const PAN_EntityRef& entity) {
+  if (!matrix) return;
+  boost::any ref = entity;
+  PAN_CtlTransform request{};
+  request.pEntity = &ref;
+  request.Matrix = *matrix;
+  Request(PAN_CTLM_SETTRANSFORM, WPARAM(sub), &request);
+}
+
+void CDOLVControl::GetTransform(int sub, hmatrix* matrix, const PAN_EntityRef& entity) {
+  if (!matrix) return;
+  boost::any ref = entity;
+  PAN_CtlTransform request{};
+  request.pEntity = &ref;
+  request.Matrix = *matrix;
+  Request(PAN_CTLM_GETTRANSFORM, WPARAM(sub), &request);
+  *matrix = request.Matrix;
+}
+
+void CDOLVControl::SetDisplayItem(const PAN_CtlDisplayItem& item) {
+  PAN_CtlDisplayItem copy = item;
+  Request(PAN_CTLM_SETDISPLAYITEM, 0, &copy);
+}
+
+void CDOLVControl::GetDisplayItems(DOLV_DisplayItemsRequest& request) {
+  PAN_CtlDisplayItems engine;
+  engine.nID = request.nId;
+  engine.bSubtree = request.bSubtree;
+  engine.bOwners = request.bOwners;
+  request.nItems = request.nEntities = 0;
+  request.hItems = request.hEntities = nullptr;
+  Request(PAN_CTLM_GETDISPLAYITEMS, 0, &engine);
+  ToBlock<PAN_CtlDisplayItem>(engine.items.size(), request.nItems, request.hItems,
+                              [&](PAN_CtlDisplayItem& to, size_t i) { to = engine.items[i]; });
+  ToBlock<DOLV_EntityItem>(engine.entities.size(), request.nEntities, request.hEntities,
+                           [&](DOLV_EntityItem& to, size_t i) {
+                             if (const auto* r = boost::any_cast<PAN_EntityRef>(&engine.entities[i])) {
+                               to.nId = uint32_t(r->first);
+                               to.hEntity = r->second;
+                             }
+                           });
+}
+
+LRESULT CDOLVControl::GetEntityData(LPARAM l) { return Request(PAN_CTLM_GETENTITYDATA, 1, l); }
+LRESULT CDOLVControl::GetEntityDefinitions(LPARAM l) { return Request(PAN_CTLM_GETENTITYDEFINITIONS, 0, l); }
+
+BOOL CDOLVControl::Get3DConfiguration(int* configuration) {
+  int32_t value = 0;
+  Request(1149, 0, &value);
+  if (configuration) *configuration = value;
+  return value != 0;
+}
