@@ -453,3 +453,75 @@ TEST_F(ModelMsgTest, HealedModelIsDrawnAnewAndAnnounced) {
   Send(PAN_CTLM_SELECTENTITY, 2, &onPage);
   EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
 }
+
+TEST_F(EngineTest, DensityWrittenOnANodeGivesTheMassInKilograms) {
+  // A cube of side 10 in the document's units, a density in its own units:
+  // the mass is density x volume in kilograms.
+  struct Case {
+    const char* what;
+    int units;                // the document's length unit (application code)
+    double density;
+    int engineLength, engineMass;
+    double kg;
+  } cases[] = {
+      {"steel, millimetres", 2, 7850, 5, 1, 7850 * 1e-6},
+      {"water, microns", 14, 1000, 5, 1, 1000 * 1e-15},
+      {"kg per cubic micron, microns", 14, 2, 12, 1, 2000},
+      {"pound per cubic inch, inches", 1, 1, 0, 3, 1000 * 0.45359237},
+      {"tonne per cubic metre, metres", 7, 1, 5, 4, 1e6},
+      {"mg per cubic mm, metres", 7, 1, 1, 2, 1e6},
+  };
+  for (const auto& c : cases) {
+    auto doc = Json(R"({"units": )" + std::to_string(c.units) +
+                    R"(, "model": {"children": [{"type": "body", "name": "C", "box": [0, 0, 0, 10, 10, 10]}]}})");
+    ASSERT_EQ(Open(doc), PAN_ERR_NONE) << c.what;
+    PAN_CtlEntityData find;
+    find.type = DOLV3D_ENTITY_TYPE_BODY;
+    Send(PAN_CTLM_GETENTITYDATA, 1, &find);
+    ASSERT_EQ(find.result.size(), 1u);
+    PAN_CtlAttribRequest set;
+    set.target = find.result[0];
+    set.key = DOLV_ATTRIB_DENSITY;
+    set.value = zeph::Density(c.density, uint16_t((c.engineMass << 7) | c.engineLength | 0x2000));
+    Send(PAN_CTLM_SETATTRIBUTE, 0, &set);
+    ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE) << c.what;
+    PAN_CtlMassProperties mass;
+    Send(PAN_CTLM_GETMASSPROPERTIES, 0, &mass);
+    EXPECT_NEAR(mass.dVolume, 1000, 1e-9) << c.what;
+    EXPECT_NEAR(mass.dMass, c.kg, c.kg * 1e-12) << c.what;
+    // The value reads back as written.
+    PAN_CtlAttribRequest get;
+    get.target = find.result[0];
+    get.key = DOLV_ATTRIB_DENSITY;
+    Send(PAN_CTLM_GETATTRIBUTE, 6, &get);
+    EXPECT_EQ(boost::any_cast<zeph::Density>(get.value).value, c.density);
+  }
+}
+
+TEST_F(EngineTest, BadDensitiesAreRefusedAndAnEmptyOneInherits) {
+  auto doc = Json(R"({"model": {"density": 3, "children": [{"type": "body", "name": "C", "box": [0, 0, 0, 1, 1, 1]}]}})");
+  ASSERT_EQ(Open(doc), PAN_ERR_NONE);
+  PAN_CtlEntityData find;
+  find.type = DOLV3D_ENTITY_TYPE_BODY;
+  Send(PAN_CTLM_GETENTITYDATA, 1, &find);
+  PAN_CtlAttribRequest set;
+  set.target = find.result.at(0);
+  set.key = DOLV_ATTRIB_DENSITY;
+  for (boost::any bad : {boost::any(2.5), boost::any(zeph::Density(-1, 0x2000 | 5 | 1 << 7)),
+                         boost::any(zeph::Density(NAN, 0x2000 | 5 | 1 << 7))}) {
+    set.value = bad;
+    Send(PAN_CTLM_SETATTRIBUTE, 0, &set);
+    EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+  }
+  PAN_CtlMassProperties mass;
+  Send(PAN_CTLM_GETMASSPROPERTIES, 0, &mass);
+  EXPECT_DOUBLE_EQ(mass.dMass, 3);
+  set.value = zeph::Density(5, 0x2000 | 0 | 1 << 7);  // kg per cubic inch, a model in inches
+  Send(PAN_CTLM_SETATTRIBUTE, 0, &set);
+  Send(PAN_CTLM_GETMASSPROPERTIES, 0, &mass);
+  EXPECT_DOUBLE_EQ(mass.dMass, 5);
+  set.value = boost::any();
+  Send(PAN_CTLM_SETATTRIBUTE, 0, &set);
+  Send(PAN_CTLM_GETMASSPROPERTIES, 0, &mass);
+  EXPECT_DOUBLE_EQ(mass.dMass, 3);
+}

@@ -31,8 +31,9 @@ double PanUtil_InchesPerLengthUnit(int unit) {
     case 9: return 63360.12;
     case 10: return 0.001;
     case 11: return 0.0001;
+    case 12: return 1.0 / 25400;  // micron
     case 13: return 0.000001;
-    default: return 1;  // 12 inch, and codes without a unit
+    default: return 1;  // inch (0), and codes without a unit
   }
 }
 
@@ -50,8 +51,10 @@ double PanUtil_GramsPerMassUnit(int unit) {
 }
 
 namespace {
-// Application length code, engine length code.
-constexpr int kLengths[][2] = {{1, 12}, {2, 1}, {5, 3}, {7, 5}, {8, 6}, {9, 7}, {10, 8}, {11, 9}, {12, 10}, {15, 13}};
+// Application length code, engine length code. The inch has no code of its
+// own in the engine's table: 0 (any code without a unit) counts inches.
+constexpr int kLengths[][2] = {{1, 0},  {2, 1},  {5, 3},   {7, 5},   {8, 6},  {9, 7},
+                               {10, 8}, {11, 9}, {12, 10}, {14, 12}, {15, 13}};
 
 // base^power by repeated multiplication; a negative power of a base too
 // close to 0 is 0.

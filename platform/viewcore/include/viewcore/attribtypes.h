@@ -56,8 +56,9 @@ class CPanAttribCustomAttributes {
 };
 
 // Engine length units (inches per unit): 1 mm, 2 twip, 3 cm, 4 dm, 5 m,
-// 6 km, 7 foot, 8 yard, 9 mile, 10 mil, 11 tenth of a mil, 12 inch,
-// 13 micro-inch; 14 as a target means "no conversion". Engine mass units
+// 6 km, 7 foot, 8 yard, 9 mile, 10 mil, 11 tenth of a mil, 12 micron,
+// 13 micro-inch, 0 (and codes without a unit) inch; 14 as a target means
+// "no conversion". Engine mass units
 // (grams per unit): 1 kg, 2 mg, 3 pound, 4 tonne, 5 short ton, 6 ounce,
 // 7 slug; 8 as a target means "no conversion".
 enum : int { PAN_LENGTH_NONE = 14, PAN_MASS_NONE = 8 };
@@ -65,8 +66,8 @@ double PanUtil_InchesPerLengthUnit(int engineUnit);
 double PanUtil_GramsPerMassUnit(int engineUnit);
 
 // The application's length codes (1 inch, 2 mm, 5 cm, 7 m, 8 km, 9 foot,
-// 10 yard, 11 mile, 12 mil, 15 micro-inch) to the engine's and back
-// (toEngine false); 0 for a code without a counterpart. The application's
+// 10 yard, 11 mile, 12 mil, 14 micron, 15 micro-inch) to the engine's and
+// back (toEngine false); 0 (inches) for a code without a counterpart. The application's
 // mass codes are the engine's.
 int PanUtil_ConvertLengthUnit(int unit, bool toEngine = true);
 int PanUtil_ConvertMassUnit(int unit, bool toEngine = true);
