@@ -125,10 +125,12 @@ class AFX_EXT_CLASS CStatusBar : public CControlBar {
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  afx_msg void OnPaint();
 
  protected:
   struct Impl;
   Impl* m_pImpl;
+  DECLARE_MESSAGE_MAP()
 };
 
 // A bar made from a dialog template; its controls are updated like toolbar buttons.

@@ -273,6 +273,7 @@ struct CStatusBar::Impl {
     CString text;
   };
   std::vector<Pane> panes;
+  HFONT hFont = nullptr;  // WM_SETFONT; not owned
 };
 
 namespace {
@@ -294,6 +295,10 @@ class CStatusCmdUI : public CCmdUI {
   void SetText(LPCSTR lpszText) override { static_cast<CStatusBar*>(m_pOther)->SetPaneText((int)m_nIndex, lpszText); }
 };
 }  // namespace
+
+BEGIN_MESSAGE_MAP(CStatusBar, CControlBar)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
 
 CStatusBar::CStatusBar() : m_pImpl(new Impl) {}
 CStatusBar::~CStatusBar() { delete m_pImpl; }
@@ -323,21 +328,29 @@ UINT CStatusBar::GetItemID(int nIndex) const {
   return nIndex >= 0 && nIndex < GetCount() ? m_pImpl->panes[nIndex].nID : 0;
 }
 
+// Panes lie left to right, each as wide as its text width and borders; the
+// first stretching pane also takes the room that is left.
 void CStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const {
+  *lpRect = CRect();
   CRect client;
   if (m_hWnd) GetClientRect(&client);
-  int fixed = 0;
-  for (int i = 1; i < GetCount(); ++i) fixed += m_pImpl->panes[i].cxText + 4;
+  int extra = client.Width();
+  for (const auto& p : m_pImpl->panes) extra -= p.cxText + 4;
+  bool stretched = false;
   int x = 0;
   for (int i = 0; i < GetCount(); ++i) {
-    int w = i == 0 ? std::max(0, (int)client.Width() - fixed) : m_pImpl->panes[i].cxText + 4;
+    const auto& p = m_pImpl->panes[i];
+    int w = p.cxText + 4;
+    if ((p.nStyle & SBPS_STRETCH) && !stretched) {
+      stretched = true;
+      w += std::max(0, extra);
+    }
     if (i == nIndex) {
       *lpRect = CRect(x, 0, x + w, client.Height());
       return;
     }
     x += w;
   }
-  *lpRect = CRect();
 }
 
 CString CStatusBar::GetPaneText(int nIndex) const {
@@ -393,8 +406,44 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL) {
 
 CSize CStatusBar::CalcFixedLayout(BOOL, BOOL) { return CSize(32767, 20); }
 
+// Sunken panes (raised with SBPS_POPOUT, none with SBPS_NOBORDERS) with
+// their texts, on the button face.
+void CStatusBar::OnPaint() {
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
+  HGDIOBJ font = m_pImpl->hFont ? (HGDIOBJ)m_pImpl->hFont : ::GetStockObject(DEFAULT_GUI_FONT);
+  HGDIOBJ oldFont = ::SelectObject(dc.m_hDC, font);
+  dc.SetBkMode(TRANSPARENT);
+  COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT), dark = ::GetSysColor(COLOR_BTNSHADOW);
+  for (int i = 0; i < GetCount(); ++i) {
+    const auto& p = m_pImpl->panes[i];
+    CRect r;
+    GetItemRect(i, &r);
+    r.DeflateRect(1, 2);
+    if (r.IsRectEmpty()) continue;
+    if (!(p.nStyle & SBPS_NOBORDERS)) {
+      bool raised = (p.nStyle & SBPS_POPOUT) != 0;
+      dc.Draw3dRect(&r, raised ? light : dark, raised ? dark : light);
+    }
+    if (p.text.IsEmpty()) continue;
+    CRect t = r;
+    t.DeflateRect(3, 1);
+    dc.SetTextColor(::GetSysColor((p.nStyle & SBPS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    dc.DrawText(p.text, &t, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+  }
+  ::SelectObject(dc.m_hDC, oldFont);
+}
+
 // The bar's window text is the text of its first pane (the message pane).
 LRESULT CStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETFONT) {
+    m_pImpl->hFont = (HFONT)wParam;
+    if (lParam && m_hWnd) Invalidate(FALSE);
+    return 0;
+  }
+  if (message == WM_GETFONT) return (LRESULT)m_pImpl->hFont;
   if (message == WM_SETTEXT && GetCount() > 0) {
     SetPaneText(0, reinterpret_cast<LPCSTR>(lParam));
     return TRUE;
