@@ -4,6 +4,7 @@
 // status panes of the active document, the menu state and next/previous file.
 #pragma once
 
+#include <NyxStatusBar.h>
 #include <bcgp.h>
 
 class CNyxToolbars;
@@ -63,7 +64,7 @@ class CNyxMainFrame : public CBCGPMDIFrameWnd {
   // The text of a pane; empty for a pane that does not exist.
   CString GetStatusPaneText(int pane) const;
   // The bar; null before creation.
-  CBCGPStatusBar* GetStatusBar() { return m_wndStatusBar.GetSafeHwnd() ? &m_wndStatusBar : nullptr; }
+  CNyxStatusBar* GetStatusBar() { return m_wndStatusBar.GetSafeHwnd() ? &m_wndStatusBar : nullptr; }
   // Pane texts of the view layout.
   static CString FormatZoomText(long zoom);
   static CString FormatPageText(UINT page, int count);
@@ -128,7 +129,7 @@ class CNyxMainFrame : public CBCGPMDIFrameWnd {
 
   CNyxToolbars* m_pToolbars = nullptr;
   INyxMenuBar* m_pNyxMenuBar = nullptr;
-  CBCGPStatusBar m_wndStatusBar;
+  CNyxStatusBar m_wndStatusBar;
   int m_nStatusLayout = kStatusNone;
   CMenu m_viewContextMenu;
   CMenu m_treeContextMenu;

@@ -3,6 +3,7 @@
 // minimising.
 #include <MarkupView.h>
 #include <NyxChildFrm.h>
+#include <NyxToolbars.h>
 #include <NyxViewNav.h>
 #include <nyxtree.h>
 
@@ -183,6 +184,34 @@ TEST_F(ChildFrameTest, MinimisingEndsThePanMode) {
   ASSERT_TRUE(View()->IsInPanMode());
   Child()->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE | 3);
   EXPECT_FALSE(View()->IsInPanMode());
+}
+
+TEST_F(ChildFrameTest, TheActiveDocumentChoosesTheToolbarsAndTheLastCloseLeavesNoDocumentMode) {
+  auto shown = [&](const char* key) {
+    CBCGPToolBar* bar = Frame()->GetToolbars()->GetBar(key);
+    return bar && (bar->GetStyle() & WS_VISIBLE) != 0;
+  };
+  CNyxMDIChildWnd* first = Child();
+  ASSERT_NE(first, nullptr);
+  Doc()->SetDocType(NYX_DOC_2D_MARKUP);
+  CNyxMDIChildWnd* second = OpenWith(RUNTIME_CLASS(CMarkupView));
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+  EXPECT_TRUE(shown("VM_MAIN") && shown("VM_AUX"));
+  EXPECT_FALSE(shown("MM_MAIN"));
+  first->MDIActivate();
+  EXPECT_TRUE(shown("VM_MAIN") && shown("MM_MAIN")) << "the markup document's toolbars";
+  second->MDIActivate();
+  EXPECT_FALSE(shown("MM_MAIN"));
+
+  EXPECT_TRUE(second->CloseChild());
+  EXPECT_EQ(Frame()->MDIGetActive(), first);
+  EXPECT_TRUE(shown("MM_MAIN"));
+  EXPECT_TRUE(first->CloseChild());
+  EXPECT_EQ(Frame()->MDIGetActive(), nullptr);
+  EXPECT_TRUE(shown("VM_MAIN"));
+  EXPECT_FALSE(shown("VM_AUX") || shown("MM_MAIN")) << "the main view toolbar alone";
+  EXPECT_EQ(::GetMenu(Frame()->m_hWnd), Frame()->m_hMenuDefault);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <NyxMainFrm.h>
 #include <NyxView.h>
 #include <NyxViewHooks.h>
+#include <ThumbDoc.h>
 #include <nyxtree.h>
 
 IMPLEMENT_DYNCREATE(CPreviewWnd, CWnd)
@@ -102,6 +103,7 @@ BEGIN_MESSAGE_MAP(CNyxMDIChildWnd, CBCGPMDIChildWnd)
   ON_WM_CLOSE()
   ON_WM_SYSCOMMAND()
   ON_WM_PAINT()
+  ON_WM_MDIACTIVATE()
   ON_MESSAGE(WM_NYX_TREE_CONTEXT, &CNyxMDIChildWnd::OnTreeContext)
   ON_MESSAGE(WM_NYX_TREE_VIEW, &CNyxMDIChildWnd::OnTreeView)
   ON_MESSAGE(WM_NYX_TREE_MARKUPSEL, &CNyxMDIChildWnd::OnTreeAnsweredOnly)
@@ -179,6 +181,39 @@ void CNyxMDIChildWnd::CloseTransientWindows(CNyxView* view) {
   if (!view) return;
   if (view->IsInPanMode()) view->EndMouseMode();
   view->DestroyToolDialogs();
+}
+
+// Activation: the main frame's menu state and the view's "Views" popups;
+// losing the activation to another child: the view's transient windows go.
+// Either way the menu bar is built again from the current menu.
+void CNyxMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) {
+  CNyxView* view = GetActiveNyxView();
+  auto* main = dynamic_cast<CNyxMainFrame*>(GetMDIFrame());
+  if (bActivate) {
+    if (main) main->UpdateMenuState();
+    if (view) view->UpdateViewsMenus(TRUE, FALSE);
+  } else if (pActivateWnd) {
+    CloseTransientWindows(view);
+  }
+  CBCGPMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+  if (CNyxApp* app = NyxGetApp()) app->SetMainMenuHandle(app->GetMainMenuHandle());
+}
+
+// The toolbars of the document's kind; a child that goes with no other to
+// follow leaves the no-document toolbar (kind 9), and a thumbnail document
+// then hands the frame back its own menu.
+void CNyxMDIChildWnd::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt) {
+  CDocument* doc = GetActiveDocument();
+  auto* main = dynamic_cast<CNyxMainFrame*>(GetMDIFrame());
+  if (doc && main) {
+    int kind = NyxDocKindOf(doc);
+    if (!bActivate && !pActivateWnd) {
+      kind = 9;
+      if (dynamic_cast<CThumbDoc*>(doc)) hMenuAlt = main->m_hMenuDefault;
+    }
+    main->ApplyModeToolbars(kind);
+  }
+  CBCGPMDIChildWnd::OnUpdateFrameMenu(bActivate, pActivateWnd, hMenuAlt);
 }
 
 void CNyxMDIChildWnd::OnSysCommand(UINT nID, LPARAM lParam) {

@@ -149,7 +149,7 @@ int CNyxMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   m_nStatusLayout = kStatusNone;
   static const UINT separators[kStatusPanes] = {};
   if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM | CBRS_BORDER_TOP, kStatusBarId) ||
-      !m_wndStatusBar.SetIndicators(separators, kStatusPanes))
+      !m_wndStatusBar.SetIndicators(separators, kStatusPanes) || !m_wndStatusBar.CreateButtons())
     return -1;
   if (m_viewContextMenu.LoadMenu(16)) CTranslationUtils::TranslateMenu(&m_viewContextMenu);
   if (m_treeContextMenu.LoadMenu(278)) CTranslationUtils::TranslateMenu(&m_treeContextMenu);
@@ -439,6 +439,7 @@ void CNyxMainFrame::ApplyModeToolbars(int kind) {
     KillTimer(kCursorTimer);
     m_bCursorTimer = FALSE;
   }
+  m_wndStatusBar.PlaceButtons();
 }
 
 // ---- status bar -------------------------------------------------------------------------
@@ -465,6 +466,7 @@ int CNyxMainFrame::ApplyStatusLayout(int layout, const int* widths, int count) {
   for (int i = 0; i < count; ++i) m_wndStatusBar.SetPaneInfo(i, 0, SBPS_NORMAL, widths[i] * a);
   m_wndStatusBar.SetPaneInfo(count, 0, SBPS_STRETCH, 2048);
   m_nStatusLayout = layout;
+  m_wndStatusBar.PlaceButtons();
   return 1;
 }
 
@@ -804,15 +806,7 @@ LRESULT CNyxMainFrame::OnSetStatusText(WPARAM, LPARAM l) {
   CMDIChildWnd* child = MDIGetActive();
   CDocument* doc = child ? child->GetActiveDocument() : nullptr;
   if ((dynamic_cast<CNyxDoc*>(doc) || dynamic_cast<CComDoc*>(doc)) && m_wndStatusBar.GetSafeHwnd()) {
-    // The message pane is the last one; an empty text or a single blank
-    // leaves it without its raised border.
-    int last = m_wndStatusBar.GetCount() - 1;
-    if (last >= 1) {
-      bool blank = m_strStatusText.IsEmpty() || m_strStatusText == " ";
-      m_wndStatusBar.SetPaneInfo(last, 0, SBPS_STRETCH | (blank ? 0 : SBPS_POPOUT), 2048);
-      m_wndStatusBar.SetPaneText(last, m_strStatusText);
-      m_wndStatusBar.UpdateWindow();
-    }
+    m_wndStatusBar.SetMessageText(m_strStatusText);
   }
   return 0;
 }
