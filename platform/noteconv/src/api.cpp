@@ -1,14 +1,10 @@
 // XXXToMarkup and MarkupToXXX.
 #include <noteconv.h>
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <random>
+
+#include <notelib/replacefile.h>
 
 #include "formats.h"
 
@@ -20,26 +16,6 @@ int Fail(const std::string& why) {
   return 0;
 }
 
-// Writes text beside path, then renames it into place.
-bool WriteBeside(const std::string& path, const std::string& text, std::string& error) {
-  std::random_device rd;
-  std::string temp = path + ".~" + std::to_string(rd() % 1000000) + ".tmp";
-  FILE* out = std::fopen(temp.c_str(), "wbx");
-  if (!out) {
-    error = "cannot write beside " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  ok = std::fflush(out) == 0 && ok;
-  ok = ::fsync(fileno(out)) == 0 && ok;
-  ok = std::fclose(out) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
-}
 }  // namespace
 
 int XXXToMarkup(int format, const char* documentPath, const char* sourcePath, const char* outputPath) {
@@ -77,7 +53,8 @@ int MarkupToXXX(int format, const char* documentPath, const char* markupPath, co
     if (!noteconv::WriteDwg(documentPath ? documentPath : "", items, version, outputPath, error)) return Fail(error);
     return 1;
   }
-  if (!WriteBeside(outputPath, noteconv::DxfOf(items, layers), error)) return Fail(error);
+  const std::string dxf = noteconv::DxfOf(items, layers);
+  if (!notelib::ReplaceFile(outputPath, dxf.data(), dxf.size(), error)) return Fail(error);
   return 1;
 }
 

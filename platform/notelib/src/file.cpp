@@ -1,12 +1,12 @@
 // Markup files: writing (beside the target, then renamed into place) and
 // reading (checked whole before anything is handed over).
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <random>
+
+#include <notelib/replacefile.h>
 
 #include "control.h"
 #include "plugins.h"
@@ -434,25 +434,7 @@ bool WriteMarkupFile(const std::string& path, const Markup& markup, const tagPAN
   file.U32(uint32_t(markup.entities.size()));
   file.Bytes(body.bytes.data(), body.bytes.size());
 
-  // Written beside the target and renamed over it: a failed save leaves the
-  // previous file as it was.
-  std::random_device rd;
-  std::string temp = path + ".~" + std::to_string(rd() % 1000000) + ".tmp";
-  FILE* out = std::fopen(temp.c_str(), "wbx");
-  if (!out) {
-    error = "cannot write beside " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(file.bytes.data(), 1, file.bytes.size(), out) == file.bytes.size();
-  ok = std::fflush(out) == 0 && ok;
-  ok = ::fsync(fileno(out)) == 0 && ok;
-  ok = std::fclose(out) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  return notelib::ReplaceFile(path, file.bytes.data(), file.bytes.size(), error);
 }
 
 bool ReadMarkupFile(const std::string& path, MarkupContent& content, std::string& error) {

@@ -53,6 +53,7 @@ class CMarkupView : public CNyxView {
   // The orientation and an identity transform (2D), or the 3D transform.
   int SyncMarkupTransform();
   int Sync3DMarkupTransform();
+  void ApplyMarkupTransform(CMarkupControl* markup, bool model3D);
   int Restore3DMarkupTransform();
   // The engine shows another page (1-based); 1 unless the main view's page
   // change failed.

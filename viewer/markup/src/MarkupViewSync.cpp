@@ -73,7 +73,14 @@ int CMarkupView::SyncMarkupOrientation() {
 int CMarkupView::SyncMarkupTransform() {
   CMarkupControl* markup = GetMarkupControl();
   if (!markup) return 0;
-  if (Is3DModelDocument(ReadFileInfo())) {
+  ApplyMarkupTransform(markup, Is3DModelDocument(ReadFileInfo()));
+  return 1;
+}
+
+// A 3D model's markups take the engine's 3D view and neither turn nor
+// mirror; a 2D page's markups follow its orientation without a transform.
+void CMarkupView::ApplyMarkupTransform(CMarkupControl* markup, bool model3D) {
+  if (model3D) {
     EndMarkupTool();
     Sync3DMarkupTransform();
     double none = 0.0;
@@ -85,7 +92,6 @@ int CMarkupView::SyncMarkupTransform() {
     create_unitmatrix(&identity);
     markup->SendMsg(MRK_CTLM_SETTRANSFORM, 0, reinterpret_cast<LPARAM>(&identity));
   }
-  return 1;
 }
 
 int CMarkupView::Sync3DMarkupTransform() {
@@ -121,18 +127,7 @@ int CMarkupView::OnMarkupPageChanged(int page) {
   if (control) IgnoreDOLVError([&] { current = (int)control->GetPage(); });
   bool model3D = Is3D() && Is3DModelDocument(ReadFileInfo());
   if (page == current) {
-    if (model3D) {
-      EndMarkupTool();
-      Sync3DMarkupTransform();
-      double none = 0.0;
-      markup->SendMsg(MRK_CTLM_SETROTATION, 1, reinterpret_cast<LPARAM>(&none));
-      markup->SendMsg(MRK_CTLM_SETMIRROR, 1, 0);
-    } else {
-      SyncMarkupOrientation();
-      hmatrix identity;
-      create_unitmatrix(&identity);
-      markup->SendMsg(MRK_CTLM_SETTRANSFORM, 0, reinterpret_cast<LPARAM>(&identity));
-    }
+    ApplyMarkupTransform(markup, model3D);
   } else if (model3D) {
     EndMarkupTool();
     Restore3DMarkupTransform();
