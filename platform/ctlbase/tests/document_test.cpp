@@ -6,13 +6,6 @@
 
 using namespace ctlbase;
 
-namespace {
-class Quiet : public LoadContext {
- public:
-  bool Progress(const char*) override { return true; }
-};
-}  // namespace
-
 TEST(JsonDocument, MalformedInputIsRefusedWithAReason) {
   const std::string cases[] = {
       "",

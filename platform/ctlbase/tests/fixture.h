@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,3 +112,18 @@ class Canvas {
   HGDIOBJ old_;
   uint32_t* bits_ = nullptr;
 };
+
+// A load context that goes on whatever the progress.
+class Quiet : public ctlbase::LoadContext {
+ public:
+  bool Progress(const char*) override { return true; }
+};
+
+// A JSON document loaded from text; a failed load fails the test.
+inline std::shared_ptr<ctlbase::Document> Json(const std::string& text) {
+  auto doc = std::make_shared<ctlbase::Document>();
+  Quiet q;
+  std::string why;
+  EXPECT_EQ(ctlbase::LoadJsonDocument(text, ".", q, *doc, &why), PAN_ERR_NONE) << why;
+  return doc;
+}

@@ -12,19 +12,6 @@ using namespace ctlbase;
 
 namespace {
 
-class Quiet : public LoadContext {
- public:
-  bool Progress(const char*) override { return true; }
-};
-
-std::shared_ptr<Document> Json(const std::string& text) {
-  auto doc = std::make_shared<Document>();
-  Quiet q;
-  std::string why;
-  EXPECT_EQ(LoadJsonDocument(text, ".", q, *doc, &why), PAN_ERR_NONE) << why;
-  return doc;
-}
-
 // Two parts, a unit cube and one 3 further along x.
 const char* kTwoCubes = R"({"model": {"children": [
   {"type": "part", "name": "Left", "children": [{"type": "body", "name": "A", "box": [0, 0, 0, 1, 1, 1]}]},

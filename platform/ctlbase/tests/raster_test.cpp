@@ -57,11 +57,6 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delet
 
 namespace {
 
-class Quiet : public LoadContext {
- public:
-  bool Progress(const char*) override { return true; }
-};
-
 // Bytes held by operator new (what C++ containers hold) and, without the
 // address sanitizer, by malloc too.
 size_t AllocatedBytes() {
