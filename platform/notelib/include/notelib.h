@@ -48,6 +48,13 @@ NOTELIB_API int MrkSegmentVisibleInBox(const tagPAN_Point* a, const tagPAN_Point
 NOTELIB_API int MrkBoxVisibleInBox(const tagPAN_Point* a, const tagPAN_Point* b, const tagPAN_Point* corner,
                                    const tagPAN_Point* opposite);
 
+// Measured values of a markup-control window: the length of a polyline and
+// the area of a polygon, in the units of its drawing frame (property 1: each
+// axis times the frame's scale) and calibrated (property 7: times the
+// calibration scale of the axis). 0 without a window.
+NOTELIB_API double MrkMeasureLength(HWND control, const tagPAN_Point* points, int count);
+NOTELIB_API double MrkMeasureArea(HWND control, const tagPAN_Point* points, int count);
+
 // Why the last MRK_CTLM_LOADMARKUP or MRK_CTLM_SAVEMARKUP of this thread
 // failed (empty when it did not).
 NOTELIB_API const char* MrkGetLastFileError();

@@ -60,16 +60,17 @@ MRK_CtlLayer MakeLayer(int number, const char* name) {
   return layer;
 }
 
-// Maps every point of an entity from one rectangle onto another.
-void RescaleEntity(Entity& e, const tagPAN_Rect& from, const tagPAN_Rect& to) {
-  auto map = [&](tagPAN_Point& p) {
-    double fw = from.max.x - from.min.x, fh = from.max.y - from.min.y;
-    p.x = to.min.x + (p.x - from.min.x) * (fw != 0 ? (to.max.x - to.min.x) / fw : 1);
-    p.y = to.min.y + (p.y - from.min.y) * (fh != 0 ? (to.max.y - to.min.y) / fh : 1);
-  };
+// Maps every point of an entity from one rectangle onto another. Plug-in
+// entities whose plug-in adjusted its points while reading are done.
+void RescaleEntity(Entity& e, const tagPAN_Rect& from, const tagPAN_Rect& to, const std::set<const Entity*>& adjusted) {
+  auto map = [&](tagPAN_Point& p) { RescalePoint(p, from, to); };
   MRK_CtlEntity& r = e.rec;
   if (IsPlugInKind(r.nKind)) {
-    // Plug-in data can only be moved: the low corner follows.
+    if (adjusted.count(&e)) {
+      for (auto& member : e.members) RescaleEntity(*member, from, to, adjusted);
+      return;
+    }
+    // Other plug-in data can only be moved: the low corner follows.
     PlugIn* plugin = PlugInOfKind(r.nKind);
     tagPAN_Point moved = from.min;
     map(moved);
@@ -81,13 +82,13 @@ void RescaleEntity(Entity& e, const tagPAN_Rect& from, const tagPAN_Rect& to) {
     SetPoints(r, pts);
     if (UsesTextPos(r.nKind)) map(r.textPos);
   }
-  for (auto& member : e.members) RescaleEntity(*member, from, to);
+  for (auto& member : e.members) RescaleEntity(*member, from, to, adjusted);
 }
 
 void Rescale(MarkupContent& content, const tagPAN_Rect& to) {
   const tagPAN_Rect& from = content.extents;
   if (from.max.x - from.min.x == 0 && from.max.y - from.min.y == 0) return;
-  for (auto& e : content.entities) RescaleEntity(*e, from, to);
+  for (auto& e : content.entities) RescaleEntity(*e, from, to, content.adjusted);
 }
 
 LRESULT CALLBACK MarkupWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -108,6 +109,12 @@ LRESULT CALLBACK MarkupWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return control->Handle(m, w, l);
 }
 }  // namespace
+
+void RescalePoint(tagPAN_Point& p, const tagPAN_Rect& from, const tagPAN_Rect& to) {
+  double fw = from.max.x - from.min.x, fh = from.max.y - from.min.y;
+  p.x = to.min.x + (p.x - from.min.x) * (fw != 0 ? (to.max.x - to.min.x) / fw : 1);
+  p.y = to.min.y + (p.y - from.min.y) * (fh != 0 ? (to.max.y - to.min.y) / fh : 1);
+}
 
 Entity::~Entity() { ReleaseRecord(rec); }
 
@@ -162,6 +169,23 @@ void Control::Notify(UINT code, WPARAM w, LPARAM l) {
   if (parent_ && ::IsWindow(parent_)) ::SendMessageA(parent_, code, w, l);
 }
 
+LRESULT Control::Ask(UINT code, WPARAM w, LPARAM l) {
+  return parent_ && ::IsWindow(parent_) ? ::SendMessageA(parent_, code, w, l) : 0;
+}
+
+std::string Control::UserName() {
+  // The parent relays the question to the main window, which puts the value
+  // in place of the name; an unchanged buffer means nobody answered.
+  for (const char* property : {"UserName", "UserOSName"}) {
+    char buffer[260] = {};
+    std::strcpy(buffer, property);
+    Ask(MRK_CTLN_FRAMENOTIFY, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+    buffer[sizeof buffer - 1] = 0;
+    if (buffer[0] && std::strcmp(buffer, property) != 0) return buffer;
+  }
+  return {};
+}
+
 void Control::PushUndo(Markup& m) {
   Snapshot s;
   for (const auto& e : m.entities) s.entities.push_back(e->Clone());
@@ -176,10 +200,12 @@ void Control::Changed(Markup& m) {
   if (window_) ::InvalidateRect(window_, nullptr, TRUE);
 }
 
-void Control::NotifyChanges(const std::vector<int32_t>& inserted, const std::vector<int32_t>& deleted) {
-  std::vector<int32_t> in{int32_t(inserted.size())}, out{int32_t(deleted.size())}, re{0};
+void Control::NotifyChanges(const std::vector<int32_t>& inserted, const std::vector<int32_t>& deleted,
+                            const std::vector<int32_t>& recreated) {
+  std::vector<int32_t> in{int32_t(inserted.size())}, out{int32_t(deleted.size())}, re{int32_t(recreated.size() / 2)};
   in.insert(in.end(), inserted.begin(), inserted.end());
   out.insert(out.end(), deleted.begin(), deleted.end());
+  re.insert(re.end(), recreated.begin(), recreated.end());
   MRK_CtlChanges changes{in.data(), out.data(), re.data()};
   Notify(MRK_CTLN_ENTITIESCHANGED, 0, reinterpret_cast<LPARAM>(&changes));
 }
@@ -212,6 +238,7 @@ int32_t Control::AddRecord(MRK_CtlEntity* rec, bool notify) {
   e->rec.nPage = page_;
   if (e->rec.nLayer < 0 || e->rec.nLayer >= (int)m->layers.size()) e->rec.nLayer = layer_;
   if (e->rec.tModified <= 0) e->rec.tModified = int32_t(std::time(nullptr));
+  if (!e->rec.szAuthor[0]) CopyText(e->rec.szAuthor, sizeof e->rec.szAuthor, UserName());
   if (IsPlugInKind(e->rec.nKind)) {
     PlugIn* plugin = PlugInOfKind(e->rec.nKind);
     e->rec.plugin.pszFile = plugin->fileName.c_str();
@@ -234,6 +261,31 @@ int32_t Control::AddRecord(MRK_CtlEntity* rec, bool notify) {
 // Requests ------------------------------------------------------------------------
 
 LRESULT Control::Request(UINT message, WPARAM w, LPARAM l) {
+  // Requests that change what is shown or stored end a text edit, keeping it.
+  if (editing_) {
+    switch (message) {
+      case MRK_CTLM_SAVEMARKUP:
+      case MRK_CTLM_LOADMARKUP:
+      case MRK_CTLM_SETMODE:
+      case MRK_CTLM_SETTOOLKIND:
+      case MRK_CTLM_SETACTIVEMARKUP:
+      case MRK_CTLM_CLOSEMARKUP:
+      case MRK_CTLM_CLOSE:
+      case MRK_CTLM_CLEARSELECTION:
+      case MRK_CTLM_HITTEST:
+      case MRK_CTLM_UNDO:
+      case MRK_CTLM_REDO:
+      case MRK_CTLM_DELETEALL:
+      case MRK_CTLM_SETPAGE:
+      case MRK_CTLM_COPY:
+      case MRK_CTLM_DRAW:
+        if (!((message == MRK_CTLM_UNDO || message == MRK_CTLM_REDO) && w == 1)) EndEdit(true);
+        break;
+      case MRK_CTLM_EDITENTITY:
+        if (int32_t(l) != edit_.id) EndEdit(true);
+        break;
+    }
+  }
   Markup* m = Active();
   void* p = reinterpret_cast<void*>(l);
   switch (message) {
@@ -300,7 +352,9 @@ LRESULT Control::Request(UINT message, WPARAM w, LPARAM l) {
         }
         return 1;
       }
-      // Texts and notes have no editor without a screen.
+      // Texts and notes: the control's own editor takes the keys until the
+      // edit ends.
+      if (e->rec.nKind == MRK_KIND_TEXT || e->rec.nKind == MRK_KIND_NOTE) return BeginEdit(e->rec.nId);
       return 0;
     }
     case MRK_CTLM_GETATTRIBUTE: return GetAttribute(w, l);
@@ -417,10 +471,23 @@ LRESULT Control::Request(UINT message, WPARAM w, LPARAM l) {
       extents_ = *static_cast<tagPAN_Rect*>(p);
       hasExtents_ = true;
       return 1;
-    case MRK_CTLM_SETTOOLKIND:
+    case MRK_CTLM_SETTOOLKIND: {
       toolKind_ = int(w);
       creating_.reset();
+      // The attach-to choices that fit the kind: a plug-in kind's flags word,
+      // every choice for the built-in kinds.
+      if (toolKind_ > 0) {
+        int32_t mask = MRK_ATTACH_ALL;
+        if (IsPlugInKind(toolKind_)) {
+          PlugIn* plugin = PlugInOfKind(toolKind_);
+          MRK_EntityKindInfo info{};
+          if (plugin) plugin->whoIAm(&info);
+          mask = plugin ? info.dwFlags : 0;
+        }
+        Notify(MRK_CTLN_ATTACHTOMASK, WPARAM(mask), 0);
+      }
       return 1;
+    }
     case MRK_CTLM_SETBACKGROUND:
       background_ = COLORREF(l);
       return 1;
@@ -830,12 +897,14 @@ int Control::Load(WPARAM rescale, const char* path) {
   }
   MarkupContent content;
   std::string error;
-  if (!ReadMarkupFile(path, content, error)) {
+  // Rescaling maps the extents the file was saved over onto the current ones.
+  const bool rescaling = rescale == 1 && hasExtents_;
+  LoadTarget target{window_, rescaling, extents_};
+  if (!ReadMarkupFile(path, content, error, &target)) {
     SetLastFileError(error);
     return 0;
   }
-  // Rescaling maps the extents the file was saved over onto the current ones.
-  if (rescale == 1 && content.hasExtents && hasExtents_) Rescale(content, extents_);
+  if (rescaling && content.hasExtents) Rescale(content, extents_);
   PushUndo(*m);
   m->entities = std::move(content.entities);
   for (auto& e : m->entities) AssignIds(*e);
@@ -1036,6 +1105,154 @@ int Control::UserDataOf(MRK_CtlEntity* rec) {
   return 1;
 }
 
+// Text editing ------------------------------------------------------------------------
+
+namespace {
+// Rich text holding plain text: lines become paragraphs.
+std::string ToRtf(const std::string& text) {
+  std::string out = "{\\rtf1\\ansi ";
+  for (unsigned char ch : text) {
+    if (ch == '\n') out += "\\par ";
+    else if (ch == '\\' || ch == '{' || ch == '}') {
+      out += '\\';
+      out += char(ch);
+    } else if (ch >= 0x80) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\'%02x", ch);
+      out += hex;
+    } else if (ch != '\r') {
+      out += char(ch);
+    }
+  }
+  return out + "}";
+}
+
+std::string TextOfRecord(const MRK_CtlEntity& r) {
+  if (r.nKind == MRK_KIND_TEXT) return r.pszText ? r.pszText : "";
+  if (r.nKind != MRK_KIND_NOTE || !r.note.pszRtf || r.note.nRtfLength <= 0) return {};
+  std::vector<char> plain(size_t(r.note.nRtfLength) + 1);
+  MrkParseRTF(r.note.pszRtf, r.note.nRtfLength, plain.data(), int(plain.size()));
+  return plain.data();
+}
+}  // namespace
+
+int Control::BeginEdit(int32_t id) {
+  int where = -1;
+  Entity* e = Find(id, &where);
+  if (!e || markups_[where]->locked) return 0;
+  if (editing_ && edit_.id == id) return 1;
+  if (editing_) EndEdit(true);
+  edit_.id = id;
+  edit_.markup = where;
+  edit_.text = TextOfRecord(e->rec);
+  edit_.caret = edit_.text.size();
+  editing_ = true;
+  ::SetFocus(window_);
+  ::InvalidateRect(window_, nullptr, TRUE);
+  return 1;
+}
+
+void Control::EndEdit(bool keep) {
+  if (!editing_) return;
+  editing_ = false;
+  TextEdit done = std::move(edit_);
+  edit_ = TextEdit();
+  ::InvalidateRect(window_, nullptr, TRUE);
+  int where = -1;
+  Entity* e = Find(done.id, &where);
+  if (!keep || !e || markups_[where]->locked || TextOfRecord(e->rec) == done.text) return;
+  Markup& m = *markups_[where];
+  PushUndo(m);
+  MRK_CtlEntity& r = e->rec;
+  if (r.nKind == MRK_KIND_TEXT) {
+    MrkFree(r.pszText);
+    r.pszText = MrkStrDup(done.text.c_str());
+  } else {
+    std::string rtf = ToRtf(done.text);
+    MrkFree(r.note.pszRtf);
+    r.note.pszRtf = static_cast<char*>(MrkAlloc(rtf.size() + 1));
+    r.note.nRtfLength = r.note.pszRtf ? int32_t(rtf.size()) : 0;
+    if (r.note.pszRtf) std::memcpy(r.note.pszRtf, rtf.c_str(), rtf.size() + 1);
+  }
+  r.tModified = int32_t(std::time(nullptr));
+  Changed(m);
+  // The entity keeps its id: reported as re-created in place.
+  NotifyChanges({}, {}, {done.id, done.id});
+}
+
+bool Control::EditKey(UINT message, WPARAM key) {
+  if (!editing_) return false;
+  std::string& text = edit_.text;
+  size_t& caret = edit_.caret;
+  caret = std::min(caret, text.size());
+  if (message == WM_CHAR) {
+    // Control characters arrive as their keys.
+    if (key >= 32 && key != 127 && key < 256) text.insert(caret++, 1, char(key));
+  } else {
+    int kind = 0;
+    if (Entity* e = Find(edit_.id)) kind = e->rec.nKind;
+    switch (key) {
+      case VK_ESCAPE: EndEdit(false); return true;
+      case VK_RETURN:
+        // A text ends with Enter; a note takes lines and ends with Ctrl+Enter.
+        if (kind == MRK_KIND_TEXT || ::GetKeyState(VK_CONTROL) < 0) {
+          EndEdit(true);
+          return true;
+        }
+        text.insert(caret++, 1, '\n');
+        break;
+      case VK_BACK:
+        if (caret > 0) text.erase(--caret, 1);
+        break;
+      case VK_DELETE:
+        if (caret < text.size()) text.erase(caret, 1);
+        break;
+      case VK_LEFT:
+        if (caret > 0) --caret;
+        break;
+      case VK_RIGHT:
+        if (caret < text.size()) ++caret;
+        break;
+      case VK_HOME: caret = 0; break;
+      case VK_END: caret = text.size(); break;
+      default: return true;
+    }
+  }
+  ::InvalidateRect(window_, nullptr, TRUE);
+  return true;
+}
+
+// Measuring ------------------------------------------------------------------------------
+
+namespace {
+double Positive(double v) { return std::fabs(v) > 1e-12 ? std::fabs(v) : 1.0; }
+}  // namespace
+
+// A drawing unit is the frame's scale (the document's units) times the calibration.
+double Control::MeasureLength(const tagPAN_Point* points, int count) const {
+  if (!points || count < 2) return 0;
+  double total = 0;
+  for (int i = 1; i < count; ++i) {
+    double dx = (points[i].x - points[i - 1].x) * Positive(frame_.scale[0]) * Positive(calibration_[0]);
+    double dy = (points[i].y - points[i - 1].y) * Positive(frame_.scale[1]) * Positive(calibration_[1]);
+    double dz = (points[i].z - points[i - 1].z) * Positive(frame_.scale[2]) * Positive(calibration_[2]);
+    total += std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+  return total;
+}
+
+double Control::MeasureArea(const tagPAN_Point* points, int count) const {
+  if (!points || count < 3) return 0;
+  double twice = 0;
+  for (int i = 0; i < count; ++i) {
+    const tagPAN_Point& a = points[i];
+    const tagPAN_Point& b = points[(i + 1) % count];
+    twice += a.x * b.y - b.x * a.y;
+  }
+  return std::fabs(twice) / 2 * Positive(frame_.scale[0]) * Positive(calibration_[0]) * Positive(frame_.scale[1]) *
+         Positive(calibration_[1]);
+}
+
 void Control::FinishCreation() {
   if (!creating_) return;
   std::unique_ptr<Entity> e = std::move(creating_);
@@ -1081,3 +1298,13 @@ int MrkGetEntityBoundingBox(HWND window, int32_t id, tagPAN_Rect* box) {
 }
 
 const char* MrkGetLastFileError() { return LastFileError().c_str(); }
+
+double MrkMeasureLength(HWND window, const tagPAN_Point* points, int count) {
+  Control* control = Control::Of(window);
+  return control ? control->MeasureLength(points, count) : 0;
+}
+
+double MrkMeasureArea(HWND window, const tagPAN_Point* points, int count) {
+  Control* control = Control::Of(window);
+  return control ? control->MeasureArea(points, count) : 0;
+}

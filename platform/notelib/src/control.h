@@ -3,6 +3,7 @@
 #pragma once
 
 #include <notelib.h>
+#include <viewcore/pangeom.h>
 
 #include <map>
 #include <memory>
@@ -51,17 +52,59 @@ struct MarkupContent {
   std::string information;
   bool hasExtents = false;
   tagPAN_Rect extents{};  // the drawing extents the markup was saved over
+  // Plug-in entities whose points their plug-in already adjusted while reading.
+  std::set<const Entity*> adjusted;
 };
+
+// The window a markup file is read into, and whether its points are mapped
+// from the extents the file was saved over onto the window's current extents.
+struct LoadTarget {
+  HWND window = nullptr;
+  bool rescale = false;
+  tagPAN_Rect extents{};
+};
+
+// Maps a point from one rectangle onto another.
+void RescalePoint(tagPAN_Point& p, const tagPAN_Rect& from, const tagPAN_Rect& to);
+// What MrkAdjustPoints does: while a file is read into the window with
+// rescaling, its points are mapped as the built-in entities' are.
+void AdjustLoadedPoints(HWND window, tagPAN_Point* points, int count);
 
 // Markup files: 0 and a message on failure.
 bool WriteMarkupFile(const std::string& path, const Markup& markup, const tagPAN_Rect* extents, std::string& error);
-bool ReadMarkupFile(const std::string& path, MarkupContent& content, std::string& error);
+bool ReadMarkupFile(const std::string& path, MarkupContent& content, std::string& error,
+                    const LoadTarget* target = nullptr);
 bool IsMarkupFile(const std::string& path);
 // The version this build writes and the newest it reads.
 constexpr uint32_t kFileVersion = 1;
 // The message of the last failed load or save of this thread.
 const std::string& LastFileError();
 void SetLastFileError(const std::string& text);
+
+// How markups lie over the drawing when they are drawn: the markups' own
+// turn (counter-clockwise degrees) and mirror on top of the drawing, about
+// the drawing's centre; the drawing's turn (clockwise degrees, as the engine
+// turns it) and mirror; the 3D view transform of 3D markups. Mirror states:
+// 1 mirrors left and right (about the axis the engine flips with state 1), 2
+// top and bottom, 3 both.
+struct Orientation {
+  double ownAngle = 0;
+  int ownMirror = 0;
+  double drawingAngle = 0;
+  int drawingMirror = 0;
+  bool hasCentre = false;
+  tagPAN_Point centre{};
+  bool hasModel = false;
+  CPanTransform model;
+};
+
+// An edit of a text or a note in progress: its entity and the text typed so far.
+struct TextEdit {
+  int32_t id = 0;
+  int markup = -1;
+  std::string text;
+  size_t caret = 0;
+};
 
 class Control {
  public:
@@ -119,6 +162,19 @@ class Control {
   int notesPerPage_ = 1;
   bool inNotePrint_ = false;
 
+  // The orientation markups are drawn in, from the requests of both frames.
+  Orientation Orient() const;
+  // Lengths measured in the drawing, in the drawing frame's units and calibrated.
+  double MeasureLength(const tagPAN_Point* points, int count) const;
+  double MeasureArea(const tagPAN_Point* points, int count) const;
+
+  // Text editing (the control's own editor of texts and notes).
+  TextEdit edit_;
+  bool editing_ = false;
+  int BeginEdit(int32_t id);
+  void EndEdit(bool keep);
+  bool EditKey(UINT message, WPARAM key);
+
   // Coordinates between drawing and client pixels.
   tagPAN_Rect VisibleRect() const;
   void ToClient(tagPAN_Point& p) const;
@@ -127,9 +183,25 @@ class Control {
  private:
   Markup* MakeMarkup();
   void Notify(UINT code, WPARAM w, LPARAM l);
+  // A notification whose answer counts: 0 without a parent.
+  LRESULT Ask(UINT code, WPARAM w, LPARAM l);
+  // The user's name for the author of new entities, asked of the parent.
+  std::string UserName();
+  // The markup's file name, asked of the parent (empty when it has none).
+  std::string MarkupName(int index);
+  // Where a click at client pixels lies in markup coordinates: over a 3D
+  // model asked of the parent (snapped while creating, when an attach mode is set).
+  tagPAN_Point PointAt(int x, int y, bool snap);
+  // The entity of the active markup under a point, or 0; link is set when it
+  // is a link or carries one.
+  int32_t EntityAt(const tagPAN_Point& at, bool& link);
+  int32_t hover_ = 0;
+  int hoverLink_ = 0;
+  HCURSOR hoverCursor_ = nullptr;
   void PushUndo(Markup& m);
   void Changed(Markup& m);
-  void NotifyChanges(const std::vector<int32_t>& inserted, const std::vector<int32_t>& deleted);
+  void NotifyChanges(const std::vector<int32_t>& inserted, const std::vector<int32_t>& deleted,
+                     const std::vector<int32_t>& recreated = {});
   int32_t AddRecord(MRK_CtlEntity* rec, bool notify);
   void AssignIds(Entity& e);
   void FillRecord(const Entity& e, int markup, MRK_CtlEntity& out);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <viewcore/pangeom.h>
+
 #include "control.h"
 #include "plugins.h"
 #include "records.h"
@@ -12,25 +14,75 @@ namespace notelib {
 
 namespace {
 
-// Drawing coordinates to device pixels for one paint.
+// Markup coordinates to device pixels for one paint. The markups' own turn
+// and mirror (frame 0) act about the drawing's centre; then the drawing's
+// orientation (frame 1) turns and mirrors them as the engine turns the
+// drawing under them, about the middle of the drawing rectangle; then the
+// rectangle, turned, fills the device rectangle (y grows upward in the
+// drawing). A 3D view transform, when set, first carries model points into
+// the view's plane.
 struct Mapping {
   tagPAN_Rect drawing{};
   RECT device{};
-  double sx = 1, sy = 1;
+  CPanTransform toDevice;
+  CPanTransform model;
+  bool hasModel = false;
   Mapping() = default;
-  Mapping(const tagPAN_Rect& d, const RECT& dev) : drawing(d), device(dev) {
+  Mapping(const tagPAN_Rect& d, const RECT& dev, const Orientation& o = Orientation()) : drawing(d), device(dev) {
     // The view hands vector drawings over top first (y values exchanged):
     // drawing y still grows upwards.
     if (drawing.min.y > drawing.max.y) std::swap(drawing.min.y, drawing.max.y);
     double w = drawing.max.x - drawing.min.x, h = drawing.max.y - drawing.min.y;
-    sx = w != 0 ? (dev.right - dev.left) / w : 1;
-    sy = h != 0 ? (dev.bottom - dev.top) / h : 1;
+    const double turn = o.drawingAngle * M_PI / 180;
+    double tw = std::fabs(w * std::cos(turn)) + std::fabs(h * std::sin(turn));
+    double th = std::fabs(w * std::sin(turn)) + std::fabs(h * std::cos(turn));
+    double sx = tw > 1e-12 ? (dev.right - dev.left) / tw : 1;
+    double sy = th > 1e-12 ? (dev.bottom - dev.top) / th : 1;
+    tagPAN_Point mid{(drawing.min.x + drawing.max.x) / 2, (drawing.min.y + drawing.max.y) / 2, 0};
+    tagPAN_Point c = o.hasCentre ? o.centre : mid;
+    toDevice = CPanTransform::Translation(-c.x, -c.y)
+                   .Then(CPanTransform::RotationZ(o.ownAngle))
+                   .Then(Mirror(o.ownMirror))
+                   .Then(CPanTransform::Translation(c.x - mid.x, c.y - mid.y))
+                   .Then(Mirror(o.drawingMirror))
+                   .Then(CPanTransform::RotationZ(-o.drawingAngle))
+                   .Then(CPanTransform::Scaling(sx, -sy))
+                   .Then(CPanTransform::Translation((dev.left + dev.right) / 2.0, (dev.top + dev.bottom) / 2.0));
+    if (o.hasModel) {
+      model = o.model;
+      hasModel = true;
+    }
+  }
+  static CPanTransform Mirror(int state) {
+    return CPanTransform::Scaling((state & 1) ? -1 : 1, (state & 2) ? -1 : 1);
+  }
+  CPanPoint Exact(const tagPAN_Point& p) const {
+    CPanPoint q(p.x, p.y, p.z);
+    if (hasModel) q = model.Apply(q);
+    return toDevice.Apply(CPanPoint(q.x, q.y, 0));
   }
   POINT Map(const tagPAN_Point& p) const {
-    return POINT{LONG(std::lround(device.left + (p.x - drawing.min.x) * sx)),
-                 LONG(std::lround(device.top + (drawing.max.y - p.y) * sy))};
+    CPanPoint d = Exact(p);
+    return POINT{LONG(std::lround(d.x)), LONG(std::lround(d.y))};
   }
-  double Scale() const { return std::sqrt(std::fabs(sx * sy)); }
+  // Device pixels back to markup coordinates in the drawing's plane.
+  tagPAN_Point Unmap(double x, double y) const {
+    CPanTransform back;
+    toDevice.Inverse(back);
+    CPanPoint q = back.Apply(CPanPoint(x, y, 0));
+    return tagPAN_Point{q.x, q.y, 0};
+  }
+  double Det() const { return toDevice.m[0][0] * toDevice.m[1][1] - toDevice.m[0][1] * toDevice.m[1][0]; }
+  double Scale() const { return std::sqrt(std::fabs(Det())); }
+  // One mirror in the chain (the y flip to the device counts as none).
+  bool Mirrored() const { return Det() > 0; }
+  // The turn of the drawing's x axis on the device, counter-clockwise degrees.
+  double TurnDegrees() const { return std::atan2(-toDevice.m[0][1], toDevice.m[0][0]) * 180 / M_PI; }
+  // True while boxes stay boxes: quarter turns only.
+  bool AxisAligned() const {
+    const double eps = 1e-9 * (std::fabs(toDevice.m[0][0]) + std::fabs(toDevice.m[0][1]) + 1e-300);
+    return std::fabs(toDevice.m[0][1]) <= eps || std::fabs(toDevice.m[0][0]) <= eps;
+  }
 };
 
 // The paint in progress on this thread: plug-ins draw through it.
@@ -80,10 +132,34 @@ std::vector<POINT> Mapped(const Mapping& map, const std::vector<tagPAN_Point>& p
   return out;
 }
 
-// The two corners of a two-point entity as a device rectangle.
+// The four corners of the box of two points, in drawing order.
+std::vector<tagPAN_Point> Corners(const tagPAN_Point& a, const tagPAN_Point& b) {
+  return {a, {b.x, a.y, a.z}, b, {a.x, b.y, a.z}};
+}
+
+// The box of two corner points as a device rectangle (the bounds of its
+// four corners, so a quarter turn keeps it exact).
 RECT DeviceBox(const Mapping& map, const std::vector<tagPAN_Point>& pts) {
-  POINT a = map.Map(pts[0]), b = map.Map(pts.size() > 1 ? pts[1] : pts[0]);
-  return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  auto dev = Mapped(map, Corners(pts[0], pts.size() > 1 ? pts[1] : pts[0]));
+  RECT r{dev[0].x, dev[0].y, dev[0].x, dev[0].y};
+  for (const POINT& p : dev) {
+    r.left = std::min(r.left, p.x);
+    r.top = std::min(r.top, p.y);
+    r.right = std::max(r.right, p.x);
+    r.bottom = std::max(r.bottom, p.y);
+  }
+  return r;
+}
+
+// The ellipse inside the box of two points, as device points.
+std::vector<POINT> EllipsePoints(const Mapping& map, const tagPAN_Point& a, const tagPAN_Point& b) {
+  std::vector<POINT> out;
+  double cx = (a.x + b.x) / 2, cy = (a.y + b.y) / 2, rx = std::fabs(b.x - a.x) / 2, ry = std::fabs(b.y - a.y) / 2;
+  for (int i = 0; i < 72; ++i) {
+    double t = i * M_PI / 36;
+    out.push_back(map.Map(tagPAN_Point{cx + rx * std::cos(t), cy + ry * std::sin(t), a.z}));
+  }
+  return out;
 }
 
 HFONT MakeFont(HDC dc, const MRK_CtlFont& font) {
@@ -95,9 +171,15 @@ HFONT MakeFont(HDC dc, const MRK_CtlFont& font) {
   return ::CreateFontIndirectA(&lf);
 }
 
-void DrawText(HDC dc, POINT at, const char* text, const MRK_CtlFont& font, COLORREF colour) {
+// Text from its top-left point, its lines running along the drawing's x
+// axis as the mapping turns it (degrees, counter-clockwise).
+void DrawText(HDC dc, POINT at, const char* text, const MRK_CtlFont& font, COLORREF colour, double turn = 0) {
   if (!text || !*text) return;
-  HFONT f = MakeFont(dc, font);
+  MRK_CtlFont turned = font;
+  int tenths = int(std::lround(turn * 10)) % 3600;
+  if (tenths < 0) tenths += 3600;
+  turned.lf.lfEscapement = turned.lf.lfOrientation = tenths;
+  HFONT f = MakeFont(dc, turned);
   HGDIOBJ old = ::SelectObject(dc, f);
   ::SetTextColor(dc, colour);
   ::SetBkMode(dc, TRANSPARENT);
@@ -106,18 +188,53 @@ void DrawText(HDC dc, POINT at, const char* text, const MRK_CtlFont& font, COLOR
   if (::GetTextMetricsA(dc, &tm)) lineHeight = tm.tmHeight;
   std::string all = text;
   size_t start = 0;
-  int y = at.y;
+  // Each further line starts one line height down the turned text.
+  const double rad = tenths * M_PI / 1800;
+  const double downX = std::sin(rad), downY = std::cos(rad);
+  int line = 0;
   while (start <= all.size()) {
     size_t end = all.find('\n', start);
     if (end == std::string::npos) end = all.size();
-    std::string line = all.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    ::TextOutA(dc, at.x, y, line.c_str(), int(line.size()));
-    y += lineHeight ? lineHeight : 14;
+    std::string piece = all.substr(start, end - start);
+    if (!piece.empty() && piece.back() == '\r') piece.pop_back();
+    double step = double(line) * (lineHeight ? lineHeight : 14);
+    ::TextOutA(dc, at.x + int(std::lround(step * downX)), at.y + int(std::lround(step * downY)), piece.c_str(),
+               int(piece.size()));
+    ++line;
     start = end + 1;
   }
   ::SelectObject(dc, old);
   ::DeleteObject(f);
+}
+
+// The text an entity shows: for the one being edited, the text typed so far.
+const char* TextOf(const Control& c, const MRK_CtlEntity& r) {
+  if (c.editing_ && c.edit_.id == r.nId) return c.edit_.text.c_str();
+  return r.pszText;
+}
+
+// The caret of an edit, after the text before it on its line (upright text only).
+void Caret(HDC dc, POINT at, const TextEdit& edit, const MRK_CtlFont& font, double turn) {
+  if (std::fabs(turn) > 0.05) return;
+  std::string before = edit.text.substr(0, edit.caret);
+  size_t lineStart = before.rfind('\n');
+  int line = int(std::count(before.begin(), before.end(), '\n'));
+  std::string column = lineStart == std::string::npos ? before : before.substr(lineStart + 1);
+  HFONT f = MakeFont(dc, font);
+  HGDIOBJ old = ::SelectObject(dc, f);
+  SIZE size{};
+  ::GetTextExtentPoint32A(dc, column.c_str(), int(column.size()), &size);
+  TEXTMETRICA tm{};
+  ::GetTextMetricsA(dc, &tm);
+  int height = tm.tmHeight ? tm.tmHeight : 14;
+  ::SelectObject(dc, old);
+  ::DeleteObject(f);
+  HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  HGDIOBJ was = ::SelectObject(dc, pen);
+  ::MoveToEx(dc, at.x + size.cx, at.y + line * height, nullptr);
+  ::LineTo(dc, at.x + size.cx, at.y + (line + 1) * height);
+  ::SelectObject(dc, was);
+  ::DeleteObject(pen);
 }
 
 void DrawOne(Control& c, const Markup& m, Entity& e, HDC dc, const Mapping& map, bool selected) {
@@ -144,15 +261,20 @@ void DrawOne(Control& c, const Markup& m, Entity& e, HDC dc, const Mapping& map,
       if (r.nArrowEnd) Arrow(dc, dev.back(), dev[dev.size() - 2], arrow);
       ::SelectObject(dc, was);
       ::DeleteObject(head);
-      if (r.nKind == MRK_KIND_LEADER) DrawText(dc, dev.back(), r.pszText, r.font, colour);
+      if (r.nKind == MRK_KIND_LEADER) DrawText(dc, dev.back(), TextOf(c, r), r.font, colour, map.TurnDegrees());
       break;
     }
     case MRK_KIND_RECTANGLE:
     case MRK_KIND_ELLIPSE: {
       if (pts.size() < 2) break;
-      RECT box = DeviceBox(map, pts);
-      if (r.nKind == MRK_KIND_RECTANGLE) ::Rectangle(dc, box.left, box.top, box.right + 1, box.bottom + 1);
-      else ::Ellipse(dc, box.left, box.top, box.right + 1, box.bottom + 1);
+      if (map.AxisAligned()) {
+        RECT box = DeviceBox(map, pts);
+        if (r.nKind == MRK_KIND_RECTANGLE) ::Rectangle(dc, box.left, box.top, box.right + 1, box.bottom + 1);
+        else ::Ellipse(dc, box.left, box.top, box.right + 1, box.bottom + 1);
+      } else {
+        auto dev = r.nKind == MRK_KIND_RECTANGLE ? Mapped(map, Corners(pts[0], pts[1])) : EllipsePoints(map, pts[0], pts[1]);
+        ::Polygon(dc, dev.data(), int(dev.size()));
+      }
       break;
     }
     case MRK_KIND_ARC: {
@@ -160,11 +282,19 @@ void DrawOne(Control& c, const Markup& m, Entity& e, HDC dc, const Mapping& map,
       if (pts.size() < 3) break;
       double radius = MrkDistance(&pts[0], &pts[1]);
       tagPAN_Point lo{pts[0].x - radius, pts[0].y - radius, 0}, hi{pts[0].x + radius, pts[0].y + radius, 0};
-      POINT a = map.Map(lo), b = map.Map(hi), s = map.Map(pts[1]), t = map.Map(pts[2]);
-      ::Arc(dc, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), s.x, s.y, t.x, t.y);
+      RECT box = DeviceBox(map, {lo, hi});
+      POINT s = map.Map(pts[1]), t = map.Map(pts[2]);
+      // A mirror turns the arc's direction on the device round.
+      if (map.Mirrored()) std::swap(s, t);
+      ::Arc(dc, box.left, box.top, box.right, box.bottom, s.x, s.y, t.x, t.y);
       break;
     }
-    case MRK_KIND_TEXT: DrawText(dc, map.Map(r.textPos), r.pszText, r.font, colour); break;
+    case MRK_KIND_TEXT: {
+      POINT at = map.Map(r.textPos);
+      DrawText(dc, at, TextOf(c, r), r.font, colour, map.TurnDegrees());
+      if (c.editing_ && c.edit_.id == r.nId) Caret(dc, at, c.edit_, r.font, map.TurnDegrees());
+      break;
+    }
     case MRK_KIND_NOTE: {
       POINT at = map.Map(r.textPos);
       HBRUSH paper = ::CreateSolidBrush(RGB(255, 255, 160));
@@ -172,6 +302,12 @@ void DrawOne(Control& c, const Markup& m, Entity& e, HDC dc, const Mapping& map,
       ::Rectangle(dc, at.x, at.y, at.x + 14, at.y + 16);
       ::SelectObject(dc, was);
       ::DeleteObject(paper);
+      // While it is edited the note shows its text beside it.
+      if (c.editing_ && c.edit_.id == r.nId) {
+        POINT text{at.x + 18, at.y};
+        DrawText(dc, text, c.edit_.text.c_str(), r.font, colour);
+        Caret(dc, text, c.edit_, r.font, 0);
+      }
       break;
     }
     case MRK_KIND_HIGHLIGHT: {
@@ -193,7 +329,7 @@ void DrawOne(Control& c, const Markup& m, Entity& e, HDC dc, const Mapping& map,
       RECT box = DeviceBox(map, pts);
       ::Rectangle(dc, box.left, box.top, box.right + 1, box.bottom + 1);
       ::Rectangle(dc, box.left + 3, box.top + 3, box.right - 2, box.bottom - 2);
-      DrawText(dc, POINT{box.left + 6, box.top + 6}, r.pszText, r.font, colour);
+      DrawText(dc, POINT{box.left + 6, box.top + 6}, TextOf(c, r), r.font, colour);
       break;
     }
     case MRK_KIND_SYMBOL: {
@@ -234,11 +370,11 @@ void DrawOne(Control& c, const Markup& m, Entity& e, HDC dc, const Mapping& map,
   if (selected) {
     tagPAN_Rect box;
     if (c.EntityBox(e, box)) {
-      POINT a = map.Map(box.min), b = map.Map(box.max);
+      RECT around = DeviceBox(map, {box.min, box.max});
       HPEN dash = ::CreatePen(PS_DOT, 1, RGB(0, 0, 255));
       HGDIOBJ was = ::SelectObject(dc, dash);
       HGDIOBJ nob = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
-      ::Rectangle(dc, std::min(a.x, b.x) - 3, std::min(a.y, b.y) - 3, std::max(a.x, b.x) + 4, std::max(a.y, b.y) + 4);
+      ::Rectangle(dc, around.left - 3, around.top - 3, around.right + 4, around.bottom + 4);
       ::SelectObject(dc, nob);
       ::SelectObject(dc, was);
       ::DeleteObject(dash);
@@ -261,6 +397,32 @@ bool Grow(tagPAN_Rect& box, bool any, const tagPAN_Point& p) {
 
 }  // namespace
 
+Orientation Control::Orient() const {
+  Orientation o;
+  o.ownAngle = rotation_[MRK_FRAME_MARKUP];
+  o.ownMirror = mirror_[MRK_FRAME_MARKUP];
+  o.drawingAngle = rotation_[MRK_FRAME_DRAWING];
+  o.drawingMirror = mirror_[MRK_FRAME_DRAWING];
+  if (hasExtents_) {
+    o.hasCentre = true;
+    o.centre = {(extents_.min.x + extents_.max.x) / 2, (extents_.min.y + extents_.max.y) / 2, 0};
+  }
+  // A 3D view transform other than the identity (or an unset, all-zero one).
+  hmatrix h;
+  std::memcpy(&h, transform_, sizeof h);
+  bool identity = true, zero = true;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      identity = identity && h.m[i][j] == (i == j ? 1.0 : 0.0);
+      zero = zero && h.m[i][j] == 0.0;
+    }
+  if (!identity && !zero) {
+    o.hasModel = true;
+    o.model = CPanTransform(h);
+  }
+  return o;
+}
+
 tagPAN_Rect Control::VisibleRect() const {
   if (hasViewRect_) return viewRect_;
   if (hasExtents_) return extents_;
@@ -272,7 +434,7 @@ tagPAN_Rect Control::VisibleRect() const {
 void Control::ToClient(tagPAN_Point& p) const {
   RECT client{};
   ::GetClientRect(window_, &client);
-  POINT d = Mapping(VisibleRect(), client).Map(p);
+  POINT d = Mapping(VisibleRect(), client, Orient()).Map(p);
   p.x = d.x;
   p.y = d.y;
 }
@@ -280,13 +442,13 @@ void Control::ToClient(tagPAN_Point& p) const {
 void Control::ToDrawing(tagPAN_Point& p) const {
   RECT client{};
   ::GetClientRect(window_, &client);
-  Mapping map(VisibleRect(), client);
-  p.x = map.drawing.min.x + (p.x - client.left) / map.sx;
-  p.y = map.drawing.max.y - (p.y - client.top) / map.sy;
+  tagPAN_Point q = Mapping(VisibleRect(), client, Orient()).Unmap(p.x, p.y);
+  p.x = q.x;
+  p.y = q.y;
 }
 
 void Control::Paint(HDC dc, const tagPAN_Rect& drawing, const RECT& device, bool printing) {
-  PaintState state{this, Mapping(drawing, device), printing};
+  PaintState state{this, Mapping(drawing, device, Orient()), printing};
   PaintState* outer = g_paint;
   g_paint = &state;
   int saved = ::SaveDC(dc);
@@ -345,7 +507,7 @@ bool Control::HitEntity(Entity& e, const tagPAN_Rect& box) const {
   // A click is a point: widen it by a few pixels of the visible window.
   RECT client{};
   ::GetClientRect(window_, &client);
-  Mapping map(VisibleRect(), client);
+  Mapping map(VisibleRect(), client, Orient());
   double tol = 4.0 / std::max(1e-12, map.Scale());
   tagPAN_Point lo{std::min(box.min.x, box.max.x) - tol, std::min(box.min.y, box.max.y) - tol, 0};
   tagPAN_Point hi{std::max(box.min.x, box.max.x) + tol, std::max(box.min.y, box.max.y) + tol, 0};
@@ -436,8 +598,13 @@ LRESULT Control::Handle(UINT message, WPARAM w, LPARAM l) {
     case WM_RBUTTONDOWN:
       Mouse(message, short(LOWORD(l)), short(HIWORD(l)));
       return 0;
+    case WM_CHAR:
+      if (editing_) EditKey(message, w);
+      return 0;
     case WM_KEYDOWN:
-      if (w == VK_ESCAPE && creating_) {
+      if (editing_) {
+        EditKey(message, w);
+      } else if (w == VK_ESCAPE && creating_) {
         creating_.reset();
         ::InvalidateRect(window_, nullptr, TRUE);
         Notify(MRK_CTLN_TOOLCANCEL, 0, 0);
@@ -455,10 +622,58 @@ LRESULT Control::Handle(UINT message, WPARAM w, LPARAM l) {
   return ::DefWindowProcA(window_, message, w, l);
 }
 
+tagPAN_Point Control::PointAt(int x, int y, bool snap) {
+  tagPAN_Point at{double(x), double(y), 0};
+  if (Orient().hasModel) {
+    // Over a 3D model the view knows where a pixel lies: snapped to the
+    // model's features the attach mode names while an entity is made, else
+    // converted through the engine.
+    int kinds = attachMode_ & MRK_ATTACH_ALL;
+    if (snap && kinds) {
+      double xyz[3] = {double(x), double(y), 0};
+      if (Ask(MRK_CTLN_SNAP3D, WPARAM(kinds), reinterpret_cast<LPARAM>(xyz)) == 1) return {xyz[0], xyz[1], xyz[2]};
+    }
+    tagPAN_Point world = at;
+    if (Ask(MRK_CTLN_CONVERT, 1, reinterpret_cast<LPARAM>(&world)) == 1) return world;
+  }
+  ToDrawing(at);
+  return at;
+}
+
+int32_t Control::EntityAt(const tagPAN_Point& at, bool& link) {
+  link = false;
+  Markup* m = Active();
+  if (!m) return 0;
+  tagPAN_Rect box{at, at};
+  for (auto it = m->entities.rbegin(); it != m->entities.rend(); ++it) {
+    Entity& e = **it;
+    if (e.rec.nPage != page_ || (e.rec.dwFlags & MRK_EF_HIDDEN)) continue;
+    if (e.rec.nLayer >= 0 && e.rec.nLayer < (int)m->layers.size() && !m->layers[e.rec.nLayer].bShown) continue;
+    if (!HitEntity(e, box)) continue;
+    link = e.rec.nKind == MRK_KIND_HYPERLINK;
+    for (const auto& member : e.members) link = link || member->rec.nKind == MRK_KIND_HYPERLINK;
+    return e.rec.nId;
+  }
+  return 0;
+}
+
 void Control::Mouse(UINT message, int x, int y) {
   Markup* m = Active();
-  tagPAN_Point at{double(x), double(y), 0};
-  ToDrawing(at);
+  if (editing_ && (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)) EndEdit(true);
+  const bool making = mode_ == MRK_MODE_CREATE && toolKind_ > 0;
+  tagPAN_Point at = PointAt(x, y, making && message != WM_MOUSEMOVE);
+  // The entity under the mouse, told to the parent when it changes; its
+  // answer is the cursor to show over it.
+  if (message == WM_MOUSEMOVE && !creating_ && !dragging_) {
+    bool link = false;
+    int32_t under = EntityAt(at, link);
+    if (under != hover_ || int(link) != hoverLink_) {
+      hover_ = under;
+      hoverLink_ = link ? 1 : 0;
+      hoverCursor_ = reinterpret_cast<HCURSOR>(Ask(MRK_CTLN_ATTACHMENT, WPARAM(hoverLink_), LPARAM(under)));
+    }
+    if (hoverCursor_) ::SetCursor(hoverCursor_);
+  }
   if (message == WM_RBUTTONDOWN) {
     if (creating_) {
       creating_.reset();
@@ -549,6 +764,11 @@ void Control::Mouse(UINT message, int x, int y) {
     } else if (message == WM_LBUTTONDBLCLK) {
       for (auto& e : m->entities) {
         if (!selection_.count(e->rec.nId)) continue;
+        // A double click on a text or a note edits it.
+        if (e->rec.nKind == MRK_KIND_TEXT || e->rec.nKind == MRK_KIND_NOTE) {
+          BeginEdit(e->rec.nId);
+          break;
+        }
         Entity* link = e->rec.nKind == MRK_KIND_HYPERLINK ? e.get() : nullptr;
         for (auto& member : e->members)
           if (!link && member->rec.nKind == MRK_KIND_HYPERLINK) link = member.get();
@@ -619,9 +839,14 @@ int Control::PrintNotePage(const MRK_CtlNotePage* page) {
   int bottom = page->nDevice[3] > top ? page->nDevice[3] : top + 800;
   int slot = (bottom - top) / notesPerPage_;
   for (size_t i = first; i < notePrint_.size() && i < first + size_t(notesPerPage_); ++i) {
-    Entity* e = Find(notePrint_[i]);
+    int where = -1;
+    Entity* e = Find(notePrint_[i], &where);
     if (!e) continue;
-    std::string text = e->rec.pszLabel ? e->rec.pszLabel : "";
+    // Each note under the name of the markup that holds it.
+    std::string text = MarkupName(where);
+    std::string label = e->rec.pszLabel ? e->rec.pszLabel : "";
+    text += text.empty() || label.empty() ? "" : "\n";
+    text += label;
     if (e->rec.note.pszRtf && e->rec.note.nRtfLength > 0) {
       std::vector<char> plain(size_t(e->rec.note.nRtfLength) + 1);
       MrkParseRTF(e->rec.note.pszRtf, e->rec.note.nRtfLength, plain.data(), int(plain.size()));
@@ -716,7 +941,8 @@ void MrkDrawPoly(int32_t attributes, HDC dc, int count, const tagPAN_Point* poin
   ::Polygon(dc, pts.data(), count);
 }
 
-void MrkAdjustPoints(HWND, tagPAN_Point*, int) {
-  // Points of a loaded entity are already in the markup's coordinates: files
-  // are rescaled as a whole when loaded.
+void MrkAdjustPoints(HWND control, tagPAN_Point* points, int count) {
+  // Plug-ins call it for the points they read from a markup file; outside a
+  // load the points already are the markup's.
+  AdjustLoadedPoints(control, points, count);
 }

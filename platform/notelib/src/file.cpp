@@ -22,6 +22,16 @@ constexpr int kMaxDepth = 32;  // groups inside groups
 
 thread_local std::string g_lastError;
 
+// The file being read on this thread: plug-ins adjust their points through it.
+struct Adjusting {
+  HWND window = nullptr;
+  bool rescale = false;
+  tagPAN_Rect from{}, to{};
+  int calls = 0;
+  std::set<const Entity*>* adjusted = nullptr;
+};
+thread_local Adjusting* g_adjusting = nullptr;
+
 // Little-endian output.
 struct Writer {
   std::vector<unsigned char> bytes;
@@ -362,7 +372,10 @@ std::unique_ptr<Entity> ReadEntity(Reader& r, int depth, int index) {
         if (block) std::memcpy(block, stored.data(), stored.size());
         rec.plugin.pData = block;
         rec.plugin.nSize = int32_t(stored.size());
+        if (g_adjusting) rec.hWnd = g_adjusting->window;
+        int callsBefore = g_adjusting ? g_adjusting->calls : 0;
         int used = block ? plugin->readEntity(&rec) : 0;
+        if (g_adjusting && g_adjusting->calls != callsBefore) g_adjusting->adjusted->insert(e.get());
         if (rec.plugin.pData == block) rec.plugin.pData = nullptr;
         MrkFree(block);
         if (!stored.empty() && used <= 0)
@@ -437,7 +450,14 @@ bool WriteMarkupFile(const std::string& path, const Markup& markup, const tagPAN
   return notelib::ReplaceFile(path, file.bytes.data(), file.bytes.size(), error);
 }
 
-bool ReadMarkupFile(const std::string& path, MarkupContent& content, std::string& error) {
+void AdjustLoadedPoints(HWND window, tagPAN_Point* points, int count) {
+  if (!g_adjusting || !points || count <= 0 || window != g_adjusting->window) return;
+  ++g_adjusting->calls;
+  if (!g_adjusting->rescale) return;
+  for (int i = 0; i < count; ++i) RescalePoint(points[i], g_adjusting->from, g_adjusting->to);
+}
+
+bool ReadMarkupFile(const std::string& path, MarkupContent& content, std::string& error, const LoadTarget* target) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot open " + path;
@@ -484,6 +504,20 @@ bool ReadMarkupFile(const std::string& path, MarkupContent& content, std::string
     read.extents.max = r.Point("the extents");
     read.hasExtents = r.error.empty();
   }
+  // Plug-ins reading their entities adjust their points to the window's extents.
+  Adjusting adjusting;
+  if (target) {
+    adjusting.window = target->window;
+    adjusting.rescale = target->rescale && read.hasExtents;
+    adjusting.from = read.extents;
+    adjusting.to = target->extents;
+    adjusting.adjusted = &read.adjusted;
+  }
+  struct Scope {
+    Adjusting* outer;
+    explicit Scope(Adjusting* now) : outer(g_adjusting) { g_adjusting = now; }
+    ~Scope() { g_adjusting = outer; }
+  } scope(target ? &adjusting : g_adjusting);
   read.information = r.Str("the information text");
   if (r.Count(nLayers, 16, "layers")) {
     for (uint32_t i = 0; i < nLayers && r.error.empty(); ++i) {

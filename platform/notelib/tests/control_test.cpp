@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <notelib.h>
+#include <viewcore/pangeom.h>
 
+#include <afx.h>
+
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,12 +23,23 @@ struct Notice {
   UINT code;
   WPARAM w;
   LPARAM l;
+  std::vector<int32_t> recreated;  // ENTITIESCHANGED: the pairs of re-created entities
+  std::string text;                // FRAMENOTIFY: the property asked for
 };
 std::vector<Notice>* g_notices = nullptr;
+// How the parent answers; unset, every notification gets 1 (6150 gets 0).
+std::function<LRESULT(UINT, WPARAM, LPARAM)> g_answer;
 
 LRESULT CALLBACK ParentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m >= MRK_CTLN_TOOLDONE && m <= MRK_CTLN_ENTITYADDED && g_notices) {
-    g_notices->push_back({m, w, l});
+    Notice n{m, w, l, {}, {}};
+    if (m == MRK_CTLN_ENTITIESCHANGED && l) {
+      const int32_t* re = reinterpret_cast<const MRK_CtlChanges*>(l)->pRecreated;
+      n.recreated.assign(re + 1, re + 1 + 2 * re[0]);
+    }
+    if (m == MRK_CTLN_FRAMENOTIFY && l) n.text = reinterpret_cast<const char*>(l);
+    g_notices->push_back(n);
+    if (g_answer) return g_answer(m, w, l);
     return m == MRK_CTLN_ENTITIESCHANGED ? 0 : 1;
   }
   return ::DefWindowProcA(h, m, w, l);
@@ -56,6 +72,7 @@ class MarkupCtlTest : public ::testing::Test {
     ::DestroyWindow(ctl);
     ::DestroyWindow(parent);
     g_notices = nullptr;
+    g_answer = nullptr;
     fs::remove_all(dir);
   }
   LRESULT Send(UINT m, WPARAM w = 0, const void* l = nullptr) {
@@ -653,6 +670,445 @@ TEST_F(MarkupCtlTest, LoadingWithRescaleMapsTheSavedExtentsOntoTheCurrentOnes) {
   EXPECT_DOUBLE_EQ(e.points[1].y, 100);
   ASSERT_TRUE(Send(MRK_CTLM_LOADMARKUP, 0, file.c_str()));  // without rescaling
   EXPECT_DOUBLE_EQ(Get(Ids()[0]).points[1].y, 50);
+}
+
+// The markups turn and mirror with the drawing (frame 1, as the engine turns
+// it: clockwise degrees, state 1 mirrors left and right) and on their own on
+// top of it (frame 0: counter-clockwise degrees about the drawing's centre).
+TEST_F(MarkupCtlTest, MarkupsTurnAndMirrorWithTheDrawingAndOnTheirOwn) {
+  tagPAN_Rect extents{{0, 0, 0}, {100, 100, 0}};
+  Send(MRK_CTLM_SETEXTENTS, 0, &extents);
+  MRK_CtlEntity line{};
+  line.nKind = MRK_KIND_LINE;
+  line.crColor = RGB(0, 0, 255);
+  line.dLineWidth = -5;
+  line.nPoints = 2;
+  line.points[0] = {10, 20, 0};
+  line.points[1] = {40, 20, 0};
+  ASSERT_TRUE(Send(MRK_CTLM_ADDENTITY, 0, &line));
+
+  // Two pixels a unit: the middle of the line, (25, 20), lies at (50, 160) upright.
+  struct Case {
+    const char* name;
+    double drawingAngle, ownAngle;
+    int drawingMirror, ownMirror;
+    POINT on, off;
+  } cases[] = {
+      {"upright", 0, 0, 0, 0, {50, 160}, {40, 50}},
+      {"drawing turned 90", 90, 0, 0, 0, {40, 50}, {50, 160}},
+      {"drawing turned 180", 180, 0, 0, 0, {150, 40}, {50, 160}},
+      {"drawing mirrored left and right", 0, 0, 1, 0, {150, 160}, {50, 160}},
+      {"drawing mirrored top and bottom", 0, 0, 2, 0, {50, 40}, {50, 160}},
+      {"drawing mirrored, then turned 90", 90, 0, 1, 0, {40, 150}, {40, 50}},
+      {"own turn 90", 0, 90, 0, 0, {160, 150}, {50, 160}},
+      {"own mirror", 0, 0, 0, 1, {150, 160}, {50, 160}},
+      {"own turn undone by the drawing's", 90, 90, 0, 0, {50, 160}, {40, 50}},
+  };
+  Canvas canvas(200);
+  MRK_CtlDraw draw{};
+  draw.hDC = canvas.dc;
+  draw.drawing = {{0, 0, 0}, {100, 100, 0}};
+  draw.device = {0, 0, 200, 200};
+  for (const Case& c : cases) {
+    Send(MRK_CTLM_SETROTATION, MRK_FRAME_DRAWING, &c.drawingAngle);
+    Send(MRK_CTLM_SETROTATION, MRK_FRAME_MARKUP, &c.ownAngle);
+    ::SendMessageA(ctl, MRK_CTLM_SETMIRROR, MRK_FRAME_DRAWING, c.drawingMirror);
+    ::SendMessageA(ctl, MRK_CTLM_SETMIRROR, MRK_FRAME_MARKUP, c.ownMirror);
+    canvas.Clear(200);
+    ASSERT_TRUE(Send(MRK_CTLM_DRAW, 0, &draw));
+    EXPECT_EQ(::GetPixel(canvas.dc, c.on.x, c.on.y), RGB(0, 0, 255)) << c.name;
+    EXPECT_EQ(::GetPixel(canvas.dc, c.off.x, c.off.y), RGB(255, 255, 255)) << c.name;
+  }
+
+  // Client pixels and clicks follow the turn: the window shows the drawing at a pixel a unit.
+  const double quarter = 90, none = 0;
+  Send(MRK_CTLM_SETROTATION, MRK_FRAME_DRAWING, &quarter);
+  Send(MRK_CTLM_SETROTATION, MRK_FRAME_MARKUP, &none);
+  ::SendMessageA(ctl, MRK_CTLM_SETMIRROR, MRK_FRAME_DRAWING, 0);
+  ::SendMessageA(ctl, MRK_CTLM_SETMIRROR, MRK_FRAME_MARKUP, 0);
+  tagPAN_Point p{25, 20, 0};
+  Send(MRK_CTLM_MARKUPTOCLIENT, 1, &p);
+  EXPECT_DOUBLE_EQ(p.x, 20);
+  EXPECT_DOUBLE_EQ(p.y, 25);
+  Send(MRK_CTLM_CLIENTTOMARKUP, 0, &p);
+  EXPECT_NEAR(p.x, 25, 1e-9);
+  EXPECT_NEAR(p.y, 20, 1e-9);
+  Send(MRK_CTLM_SETMODE, MRK_MODE_CREATE);
+  Send(MRK_CTLM_SETTOOLKIND, MRK_KIND_TEXT);
+  ::SendMessageA(ctl, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 25));
+  auto ids = Ids();
+  ASSERT_EQ(ids.size(), 2u);
+  MRK_CtlEntity text = Get(ids[1]);
+  EXPECT_NEAR(text.textPos.x, 25, 1e-9);
+  EXPECT_NEAR(text.textPos.y, 20, 1e-9);
+}
+
+// A 3D view transform carries model points into the view's plane (p * M); a
+// click over the model is placed by the parent: converted, or snapped while
+// an entity is made with an attach mode set.
+TEST_F(MarkupCtlTest, OverA3DModelPointsAreTransformedAndClicksPlacedByTheParent) {
+  hmatrix moved{};
+  for (int i = 0; i < 4; ++i) moved.m[i][i] = 1;
+  moved.m[3][0] = 10;  // ten units to the right in the view
+  ASSERT_TRUE(Send(MRK_CTLM_SETTRANSFORM, 0, &moved));
+  MRK_CtlEntity line{};
+  line.nKind = MRK_KIND_LINE;
+  line.crColor = RGB(0, 0, 255);
+  line.dLineWidth = -5;
+  line.nPoints = 2;
+  line.points[0] = {15, 20, 3};
+  line.points[1] = {45, 20, 3};
+  ASSERT_TRUE(Send(MRK_CTLM_ADDENTITY, 0, &line));
+  Canvas canvas(200);
+  MRK_CtlDraw draw{};
+  draw.hDC = canvas.dc;
+  draw.drawing = {{0, 0, 0}, {100, 100, 0}};
+  draw.device = {0, 0, 200, 200};
+  ASSERT_TRUE(Send(MRK_CTLM_DRAW, 0, &draw));
+  EXPECT_EQ(::GetPixel(canvas.dc, 104, 160), RGB(0, 0, 255));    // (52, 20) in the view
+  EXPECT_EQ(::GetPixel(canvas.dc, 34, 160), RGB(255, 255, 255));  // (17, 20) is not
+
+  bool snaps = true;
+  g_answer = [&](UINT m, WPARAM, LPARAM l) -> LRESULT {
+    if (m == MRK_CTLN_CONVERT) {
+      auto* q = reinterpret_cast<tagPAN_Point*>(l);
+      *q = {q->x + 1000, q->y, 0.5};
+      return 1;
+    }
+    if (m == MRK_CTLN_SNAP3D) {
+      if (!snaps) return 0;
+      auto* xyz = reinterpret_cast<double*>(l);
+      EXPECT_EQ(xyz[0], 30);  // the client pixel
+      EXPECT_EQ(xyz[1], 40);
+      xyz[0] = 7, xyz[1] = 8, xyz[2] = 9;
+      return 1;
+    }
+    return m == MRK_CTLN_ENTITIESCHANGED ? 0 : 1;
+  };
+  Send(MRK_CTLM_SETMODE, MRK_MODE_CREATE);
+  Send(MRK_CTLM_SETTOOLKIND, MRK_KIND_TEXT);
+  auto clickAt = [&](int x, int y) {
+    notices.clear();
+    ::SendMessageA(ctl, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    return Get(Ids().back()).textPos;
+  };
+  struct Case {
+    const char* name;
+    int attachMode;
+    bool snaps;
+    tagPAN_Point expected;
+    int snapKinds;  // w of the snap request, -1 when none is asked
+  } cases[] = {
+      {"converted", 0, true, {1030, 40, 0.5}, -1},
+      {"snapped to a vertex or a face", MRK_ATTACH_VERTEX | MRK_ATTACH_FACE, true, {7, 8, 9}, 0x22},
+      {"no snap found: converted", MRK_ATTACH_EDGE, false, {1030, 40, 0.5}, MRK_ATTACH_EDGE},
+  };
+  for (const Case& c : cases) {
+    Send(MRK_CTLM_SETATTRIBUTE, MRK_ATTR_ATTACHMODE, reinterpret_cast<const void*>(intptr_t(c.attachMode)));
+    snaps = c.snaps;
+    tagPAN_Point at = clickAt(30, 40);
+    EXPECT_EQ(at.x, c.expected.x) << c.name;
+    EXPECT_EQ(at.y, c.expected.y) << c.name;
+    EXPECT_EQ(at.z, c.expected.z) << c.name;
+    int snapped = -1;
+    for (const auto& n : notices)
+      if (n.code == MRK_CTLN_SNAP3D) snapped = int(n.w);
+    EXPECT_EQ(snapped, c.snapKinds) << c.name;
+    bool converted = false;
+    for (const auto& n : notices) converted = converted || (n.code == MRK_CTLN_CONVERT && n.w == 1);
+    EXPECT_EQ(converted, !(c.snaps && c.snapKinds > 0)) << c.name;
+  }
+  // A 2D view asks nothing: the window's own mapping places the click.
+  hmatrix unit{};
+  for (int i = 0; i < 4; ++i) unit.m[i][i] = 1;
+  unit.unit = 1;
+  Send(MRK_CTLM_SETTRANSFORM, 0, &unit);
+  tagPAN_Point at = clickAt(30, 40);
+  EXPECT_EQ(Count(MRK_CTLN_CONVERT) + Count(MRK_CTLN_SNAP3D), 0);
+  EXPECT_DOUBLE_EQ(at.x, 30);
+  EXPECT_DOUBLE_EQ(at.y, 60);
+}
+
+TEST_F(MarkupCtlTest, MeasuredValuesFollowTheDrawingFrameAndTheCalibration) {
+  const tagPAN_Point path[3] = {{0, 0, 0}, {3, 4, 0}, {3, 10, 0}};  // 5 + 6
+  const tagPAN_Point square[4] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
+  struct Case {
+    const char* name;
+    double frameScale, calibration, length, area;
+  } cases[] = {
+      {"no frame scale, not calibrated", 0, 1, 11, 4},
+      {"calibrated twice", 0, 2, 22, 16},
+      {"half-unit frame, calibrated twice", 0.5, 2, 11, 4},
+      {"frame scale alone", 3, 1, 33, 36},
+  };
+  for (const Case& c : cases) {
+    MRK_CtlDrawingFrame frame{};
+    frame.scale[0] = frame.scale[1] = c.frameScale;
+    frame.scale[2] = 1;
+    Send(MRK_CTLM_SETPROPERTY, MRK_PROP_DRAWINGFRAME, &frame);
+    const double calibration[3] = {c.calibration, c.calibration, c.calibration};
+    Send(MRK_CTLM_SETPROPERTY, MRK_PROP_CALIBRATION, calibration);
+    EXPECT_DOUBLE_EQ(MrkMeasureLength(ctl, path, 3), c.length) << c.name;
+    EXPECT_DOUBLE_EQ(MrkMeasureArea(ctl, square, 4), c.area) << c.name;
+  }
+  EXPECT_EQ(MrkMeasureLength(nullptr, path, 3), 0);
+  EXPECT_EQ(MrkMeasureLength(ctl, path, 1), 0);
+}
+
+TEST_F(MarkupCtlTest, TextsAndNotesAreEditedByKeysUndoablyAndReported) {
+  auto type = [&](const std::string& keys) {
+    for (char ch : keys) ::SendMessageA(ctl, WM_CHAR, WPARAM((unsigned char)ch), 0);
+  };
+  auto key = [&](WPARAM vk) { ::SendMessageA(ctl, WM_KEYDOWN, vk, 0); };
+  auto textOf = [&](int32_t id) {
+    std::string text;
+    Get(id, &text);
+    return text;
+  };
+  auto reported = [&](int32_t id) {
+    for (const auto& n : notices)
+      if (n.code == MRK_CTLN_ENTITIESCHANGED && n.recreated == std::vector<int32_t>{id, id}) return true;
+    return false;
+  };
+  MRK_CtlEntity rec{};
+  rec.nKind = MRK_KIND_TEXT;
+  rec.textPos = {10, 50, 0};
+  rec.pszText = const_cast<char*>("Hello");
+  int32_t text = int32_t(Send(MRK_CTLM_ADDENTITY, 0, &rec));
+  ASSERT_NE(text, 0);
+  Send(MRK_CTLM_SETPROPERTY, MRK_PROP_MODIFIED, nullptr);
+  notices.clear();
+
+  ASSERT_EQ(::SendMessageA(ctl, MRK_CTLM_EDITENTITY, 0, text), 1);
+  type(" yoo");
+  key(VK_BACK);
+  type("u");
+  EXPECT_EQ(textOf(text), "Hello");  // nothing stored while typing
+  key(VK_RETURN);
+  EXPECT_EQ(textOf(text), "Hello you");
+  EXPECT_TRUE(reported(text));
+  int32_t modified = 0;
+  Send(MRK_CTLM_GETPROPERTY, MRK_PROP_MODIFIED, &modified);
+  EXPECT_EQ(modified, 1);
+  ASSERT_TRUE(Send(MRK_CTLM_UNDO));
+  EXPECT_EQ(textOf(text), "Hello");
+  ASSERT_TRUE(Send(MRK_CTLM_REDO));
+  EXPECT_EQ(textOf(text), "Hello you");
+
+  // Escape drops an edit and reports nothing.
+  notices.clear();
+  ::SendMessageA(ctl, MRK_CTLM_EDITENTITY, 0, text);
+  type("zzz");
+  key(VK_ESCAPE);
+  EXPECT_EQ(textOf(text), "Hello you");
+  EXPECT_EQ(Count(MRK_CTLN_ENTITIESCHANGED), 0);
+
+  // The caret moves; a save ends the edit and keeps it.
+  ::SendMessageA(ctl, MRK_CTLM_EDITENTITY, 0, text);
+  key(VK_HOME);
+  type("> ");
+  key(VK_END);
+  type("!");
+  fs::path file = dir / "edited.mrk";
+  ASSERT_TRUE(Send(MRK_CTLM_SAVEMARKUP, 0, file.c_str()));
+  ASSERT_TRUE(Send(MRK_CTLM_LOADMARKUP, 0, file.c_str()));
+  ASSERT_EQ(Ids().size(), 1u);
+  EXPECT_EQ(textOf(Ids()[0]), "> Hello you!");
+
+  // A note's rich text is edited as plain text: Enter breaks the line, a click elsewhere ends it.
+  int32_t box = Add(MRK_KIND_RECTANGLE, {{0, 0, 0}, {4, 4, 0}});
+  MRK_CtlEntity note{};
+  note.nKind = MRK_KIND_NOTE;
+  note.nAttachTo = box;
+  note.textPos = {4, 4, 0};
+  char rtf[] = "{\\rtf1\\ansi Hi}";
+  note.note.pszRtf = rtf;
+  note.note.nRtfLength = int32_t(std::strlen(rtf));
+  int32_t noteId = int32_t(Send(MRK_CTLM_ADDENTITY, 0, &note));
+  ASSERT_NE(noteId, 0);
+  notices.clear();
+  ASSERT_EQ(::SendMessageA(ctl, MRK_CTLM_EDITENTITY, 0, noteId), 1);
+  key(VK_RETURN);
+  type("there {1}");
+  ::SendMessageA(ctl, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(90, 90));
+  MRK_CtlEntity got{};
+  got.nId = noteId;
+  ASSERT_TRUE(Send(MRK_CTLM_GETENTITY, 0, &got));
+  char plain[64] = {};
+  MrkParseRTF(got.note.pszRtf, got.note.nRtfLength, plain, sizeof plain);
+  Send(MRK_CTLM_SETENTITY, 0, &got);
+  EXPECT_STREQ(plain, "Hi\nthere {1}");
+  EXPECT_TRUE(reported(noteId));
+
+  // A locked markup is not edited; lines have no editor.
+  EXPECT_EQ(::SendMessageA(ctl, MRK_CTLM_EDITENTITY, 0, box), 0);
+  int32_t locked = 1;
+  Send(MRK_CTLM_SETPROPERTY, MRK_PROP_LOCKED, &locked);
+  EXPECT_EQ(::SendMessageA(ctl, MRK_CTLM_EDITENTITY, 0, noteId), 0);
+}
+
+TEST_F(MarkupCtlTest, TheControlAsksAndTellsItsParent) {
+  // The author of a new entity: the user's name, else the user's system name.
+  std::string userName = "Ann Author", osName = "ann";
+  g_answer = [&](UINT m, WPARAM, LPARAM l) -> LRESULT {
+    if (m == MRK_CTLN_FRAMENOTIFY) {
+      char* buffer = reinterpret_cast<char*>(l);
+      const std::string& value = std::strcmp(buffer, "UserName") == 0 ? userName : osName;
+      if (!value.empty()) std::strcpy(buffer, value.c_str());
+      return 1;
+    }
+    if (m == MRK_CTLN_GETMARKUPNAME) {
+      *reinterpret_cast<CString*>(l) = "plan.002";
+      return 1;
+    }
+    return m == MRK_CTLN_ENTITIESCHANGED ? 0 : 1;
+  };
+  int32_t first = Add(MRK_KIND_LINE, {{0, 0, 0}, {1, 1, 0}});
+  EXPECT_STREQ(Get(first).szAuthor, "Ann Author");
+  ASSERT_EQ(Count(MRK_CTLN_FRAMENOTIFY), 1);
+  EXPECT_EQ(notices[0].w, 260u);
+  EXPECT_EQ(notices[0].text, "UserName");
+  userName.clear();
+  notices.clear();
+  EXPECT_STREQ(Get(Add(MRK_KIND_LINE, {{0, 0, 0}, {1, 1, 0}})).szAuthor, "ann");
+  ASSERT_EQ(Count(MRK_CTLN_FRAMENOTIFY), 2);
+  EXPECT_EQ(notices[1].text, "UserOSName");
+  notices.clear();
+  MRK_CtlEntity signed_{};
+  signed_.nKind = MRK_KIND_LINE;
+  std::strcpy(signed_.szAuthor, "Bob");
+  EXPECT_STREQ(Get(int32_t(Send(MRK_CTLM_ADDENTITY, 0, &signed_))).szAuthor, "Bob");
+  EXPECT_EQ(Count(MRK_CTLN_FRAMENOTIFY), 0);
+
+  // The entity under the mouse, and whether it is or carries a link, when that changes.
+  Send(MRK_CTLM_DELETEALL);
+  auto filledBox = [&](double x0, double y0, double x1, double y1) {
+    MRK_CtlEntity b{};
+    b.nKind = MRK_KIND_RECTANGLE;
+    b.dwFlags = MRK_EF_FILLVALID;
+    b.crFill = RGB(0, 255, 0);
+    b.nPoints = 2;
+    b.points[0] = {x0, y0, 0};
+    b.points[1] = {x1, y1, 0};
+    return int32_t(Send(MRK_CTLM_ADDENTITY, 0, &b));
+  };
+  int32_t linked = filledBox(10, 10, 40, 40), plainBox = filledBox(60, 60, 90, 90);
+  MRK_CtlEntity link{};
+  link.nKind = MRK_KIND_HYPERLINK;
+  link.nAttachTo = linked;
+  ASSERT_NE(Send(MRK_CTLM_ADDENTITY, 0, &link), 0);
+  notices.clear();
+  const struct {
+    POINT client;
+    bool tells;
+    WPARAM w;
+    LPARAM l;
+  } moves[] = {
+      {{25, 75}, true, 1, linked},  // (25, 25)
+      {{26, 74}, false, 0, 0},      // still over it
+      {{75, 25}, true, 0, plainBox},
+      {{5, 50}, true, 0, 0},
+  };
+  for (const auto& move : moves) {
+    size_t before = notices.size();
+    ::SendMessageA(ctl, WM_MOUSEMOVE, 0, MAKELPARAM(move.client.x, move.client.y));
+    ASSERT_EQ(notices.size() > before, move.tells) << move.client.x;
+    if (!move.tells) continue;
+    EXPECT_EQ(notices.back().code, UINT(MRK_CTLN_ATTACHMENT));
+    EXPECT_EQ(notices.back().w, move.w);
+    EXPECT_EQ(notices.back().l, move.l);
+  }
+
+  // The attach-to choices of the tool's kind.
+  Send(MRK_CTLM_SETTOOLKIND, MRK_KIND_LINE);
+  ASSERT_EQ(Count(MRK_CTLN_ATTACHTOMASK), 1);
+  EXPECT_EQ(notices.back().w, WPARAM(MRK_ATTACH_ALL));
+  Send(MRK_CTLM_SETTOOLKIND, 0);
+  EXPECT_EQ(Count(MRK_CTLN_ATTACHTOMASK), 1);
+
+  // Printed notes come under the name of their markup, asked of the parent.
+  Send(MRK_CTLM_NEWMARKUP);
+  Send(MRK_CTLM_SETACTIVEMARKUP, 1);
+  int32_t owner = Add(MRK_KIND_LINE, {{0, 0, 0}, {1, 1, 0}});
+  MRK_CtlEntity note{};
+  note.nKind = MRK_KIND_NOTE;
+  note.nAttachTo = owner;
+  char rtf[] = "{\\rtf1 x}";
+  note.note.pszRtf = rtf;
+  note.note.nRtfLength = int32_t(std::strlen(rtf));
+  int32_t noteId = int32_t(Send(MRK_CTLM_ADDENTITY, 0, &note));
+  Send(MRK_CTLM_SETACTIVEMARKUP, 0);
+  MRK_CtlNotePrint print{};
+  print.nNotes = 1;
+  print.pIds = &noteId;
+  ASSERT_EQ(Send(MRK_CTLM_BEGINNOTEPRINT, 0, &print), 1);
+  Canvas canvas(200);
+  MRK_CtlNotePage page{};
+  page.hDC = canvas.dc;
+  page.nDevice[2] = 200;
+  page.nDevice[3] = 200;
+  auto inked = [&] {
+    int n = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) n += ::GetPixel(canvas.dc, x, y) != RGB(255, 255, 255);
+    return n;
+  };
+  notices.clear();
+  ASSERT_TRUE(Send(MRK_CTLM_PRINTNOTEPAGE, 0, &page));
+  ASSERT_EQ(Count(MRK_CTLN_GETMARKUPNAME), 1);
+  EXPECT_EQ(notices.back().w, 1u);
+  int withName = inked();
+  g_answer = nullptr;  // nobody names it
+  canvas.Clear(200);
+  ASSERT_TRUE(Send(MRK_CTLM_PRINTNOTEPAGE, 0, &page));
+  EXPECT_GT(withName, inked());
+  Send(MRK_CTLM_ENDNOTEPRINT);
+}
+
+TEST_F(MarkupCtlTest, PlugInsAdjustTheirPointsWhenAFileIsRescaled) {
+  int kind = MrkAddEntityPlugIn(NOTELIB_TEST_PLUGIN);
+  ASSERT_GE(kind, MRK_KIND_PLUGIN_FIRST);
+  Send(MRK_CTLM_SETTOOLKIND, WPARAM(kind));
+  ASSERT_GE(Count(MRK_CTLN_ATTACHTOMASK), 1);
+  EXPECT_EQ(notices.back().w, 1u);  // the plug-in's flags word
+  tagPAN_Rect saved{{0, 0, 0}, {100, 50, 0}};
+  Send(MRK_CTLM_SETEXTENTS, 0, &saved);
+  MRK_CtlEntity e{};
+  e.nKind = kind;
+  int32_t id = int32_t(Send(MRK_CTLM_ADDENTITY, 0, &e));
+  MRK_CtlEntity rec{};
+  rec.nId = id;
+  ASSERT_TRUE(Send(MRK_CTLM_GETENTITY, 0, &rec));
+  auto* points = static_cast<tagPAN_Point*>(rec.plugin.pData);
+  points[0] = {10, 10, 0};
+  points[1] = {30, 20, 0};
+  ASSERT_TRUE(Send(MRK_CTLM_SETENTITY, 1, &rec));
+  fs::path file = dir / "box.mrk";
+  ASSERT_TRUE(Send(MRK_CTLM_SAVEMARKUP, 0, file.c_str()));
+
+  tagPAN_Rect now{{0, 0, 0}, {200, 100, 0}};
+  Send(MRK_CTLM_SETEXTENTS, 0, &now);
+  struct Case {
+    WPARAM rescale;
+    tagPAN_Rect box;
+  } cases[] = {
+      {1, {{20, 20, 0}, {60, 40, 0}}},  // scaled as a whole, not only moved
+      {0, {{10, 10, 0}, {30, 20, 0}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Send(MRK_CTLM_LOADMARKUP, c.rescale, file.c_str())) << MrkGetLastFileError();
+    tagPAN_Rect box{};
+    ASSERT_TRUE(MrkGetEntityBoundingBox(ctl, Ids()[0], &box));
+    EXPECT_DOUBLE_EQ(box.min.x, c.box.min.x) << c.rescale;
+    EXPECT_DOUBLE_EQ(box.min.y, c.box.min.y) << c.rescale;
+    EXPECT_DOUBLE_EQ(box.max.x, c.box.max.x) << c.rescale;
+    EXPECT_DOUBLE_EQ(box.max.y, c.box.max.y) << c.rescale;
+  }
+  // Outside a load the points stay as they are.
+  tagPAN_Point p{1, 2, 0};
+  MrkAdjustPoints(ctl, &p, 1);
+  EXPECT_EQ(p.x, 1);
+  EXPECT_EQ(p.y, 2);
 }
 
 TEST(MarkupRtf, PlainTextDropsControlWordsAndTables) {

@@ -185,6 +185,14 @@
 #define MRK_MODE_IDLE 7
 
 // Frames of the rotation and mirror requests.
+// Snap kinds of MRK_CTLN_SNAP3D and choices of the attach-to mask.
+#define MRK_ATTACH_VERTEX 0x2
+#define MRK_ATTACH_EDGE 0x4
+#define MRK_ATTACH_MIDEDGE 0x8
+#define MRK_ATTACH_ARCCENTRE 0x10
+#define MRK_ATTACH_FACE 0x20
+#define MRK_ATTACH_ALL 0x3E
+
 #define MRK_FRAME_MARKUP 0
 #define MRK_FRAME_DRAWING 1
 

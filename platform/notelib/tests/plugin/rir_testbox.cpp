@@ -62,6 +62,8 @@ MRK_PLUGIN_EXPORT int ReadEntity(MRK_CtlEntity* e) {
   if (!b) return 0;
   std::memcpy(&b->a, stored + 4, 24);
   std::memcpy(&b->b, stored + 28, 24);
+  MrkAdjustPoints(e->hWnd, &b->a, 1);
+  MrkAdjustPoints(e->hWnd, &b->b, 1);
   b->state = 2;
   e->plugin.pData = b;
   e->plugin.nSize = sizeof(BoxData);
