@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -89,6 +90,22 @@ void Rescale(MarkupContent& content, const tagPAN_Rect& to) {
   const tagPAN_Rect& from = content.extents;
   if (from.max.x - from.min.x == 0 && from.max.y - from.min.y == 0) return;
   for (auto& e : content.entities) RescaleEntity(*e, from, to, content.adjusted);
+}
+
+std::string TextOfRecord(const MRK_CtlEntity& r) {
+  if (r.nKind == MRK_KIND_TEXT) return r.pszText ? r.pszText : "";
+  if (r.nKind != MRK_KIND_NOTE || !r.note.pszRtf || r.note.nRtfLength <= 0) return {};
+  std::vector<char> plain(size_t(r.note.nRtfLength) + 1);
+  MrkParseRTF(r.note.pszRtf, r.note.nRtfLength, plain.data(), int(plain.size()));
+  return plain.data();
+}
+
+// The texts of the texts and notes of a list of entities, members included.
+void CollectTexts(const std::vector<std::unique_ptr<Entity>>& list, std::map<int32_t, std::string>& texts) {
+  for (const auto& e : list) {
+    if (e->rec.nKind == MRK_KIND_TEXT || e->rec.nKind == MRK_KIND_NOTE) texts[e->rec.nId] = TextOfRecord(e->rec);
+    CollectTexts(e->members, texts);
+  }
 }
 
 LRESULT CALLBACK MarkupWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -944,6 +961,8 @@ int Control::Undo(Markup& m, bool redo) {
   if (from.empty() || m.locked) return 0;
   std::vector<int32_t> before, after;
   for (const auto& e : m.entities) before.push_back(e->rec.nId);
+  std::map<int32_t, std::string> textsBefore, textsAfter;
+  CollectTexts(m.entities, textsBefore);
   Snapshot current;
   current.entities = std::move(m.entities);
   current.layers = m.layers;
@@ -957,9 +976,16 @@ int Control::Undo(Markup& m, bool redo) {
     if (std::find(before.begin(), before.end(), id) == before.end()) inserted.push_back(id);
   for (int32_t id : before)
     if (std::find(after.begin(), after.end(), id) == after.end()) deleted.push_back(id);
+  // Texts that came back changed: their entities are re-created in place.
+  std::vector<int32_t> recreated;
+  CollectTexts(m.entities, textsAfter);
+  for (const auto& [id, text] : textsAfter) {
+    auto was = textsBefore.find(id);
+    if (was != textsBefore.end() && was->second != text) recreated.insert(recreated.end(), {id, id});
+  }
   selection_.clear();
   Changed(m);
-  NotifyChanges(inserted, deleted);
+  NotifyChanges(inserted, deleted, recreated);
   return 1;
 }
 
@@ -1127,13 +1153,6 @@ std::string ToRtf(const std::string& text) {
   return out + "}";
 }
 
-std::string TextOfRecord(const MRK_CtlEntity& r) {
-  if (r.nKind == MRK_KIND_TEXT) return r.pszText ? r.pszText : "";
-  if (r.nKind != MRK_KIND_NOTE || !r.note.pszRtf || r.note.nRtfLength <= 0) return {};
-  std::vector<char> plain(size_t(r.note.nRtfLength) + 1);
-  MrkParseRTF(r.note.pszRtf, r.note.nRtfLength, plain.data(), int(plain.size()));
-  return plain.data();
-}
 }  // namespace
 
 int Control::BeginEdit(int32_t id) {

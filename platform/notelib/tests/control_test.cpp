@@ -890,8 +890,10 @@ TEST_F(MarkupCtlTest, TextsAndNotesAreEditedByKeysUndoablyAndReported) {
   int32_t modified = 0;
   Send(MRK_CTLM_GETPROPERTY, MRK_PROP_MODIFIED, &modified);
   EXPECT_EQ(modified, 1);
+  notices.clear();
   ASSERT_TRUE(Send(MRK_CTLM_UNDO));
   EXPECT_EQ(textOf(text), "Hello");
+  EXPECT_TRUE(reported(text));  // the tree shows the text it went back to
   ASSERT_TRUE(Send(MRK_CTLM_REDO));
   EXPECT_EQ(textOf(text), "Hello you");
 

@@ -62,6 +62,13 @@ class CNyxMarkupControl : public CMarkupControl {
   int GetSelectionArrowState();
   int GetSelectionLeaderAlign();
   int GetSelectionTextBox();
+  // The font of the selection: the current font (attribute 1) without one,
+  // else the font of the last selected entity; an empty face name becomes
+  // the default face (ApplyDefaultFace with the system's double-byte support).
+  void GetSelectionFont(MRK_CtlFont& font);
+  // The default face of a font without one: "Arial", or with double-byte
+  // character support the Japanese Gothic system face in Shift-JIS.
+  static void ApplyDefaultFace(MRK_CtlFont& font, BOOL doubleByte);
 
  private:
   // Walks the selected entities (read and handed back unchanged) with value;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 CNyxMarkupControl::CNyxMarkupControl(const CString& documentPath, const CString& markupFolder)
     : m_strDocPath(documentPath),
@@ -118,6 +119,32 @@ int CNyxMarkupControl::CommonValue(F value, int fallback, bool fillOnly) {
     }
   }
   return have ? common : fallback;
+}
+
+void CNyxMarkupControl::GetSelectionFont(MRK_CtlFont& font) {
+  std::vector<int32_t> ids = SelectedIds(0);
+  if (ids.empty()) SendMsg(MRK_CTLM_GETATTRIBUTE, MRK_ATTR_FONT, reinterpret_cast<LPARAM>(&font));
+  for (int32_t id : ids) {
+    MRK_CtlEntity entity{};
+    entity.nId = id;
+    if (!GetEntity(&entity)) continue;
+    font = entity.font;
+    PutEntity(&entity, 0);
+  }
+  if (!font.lf.lfFaceName[0]) ApplyDefaultFace(font, ::GetSystemMetrics(SM_DBCSENABLED) != 0);
+}
+
+void CNyxMarkupControl::ApplyDefaultFace(MRK_CtlFont& font, BOOL doubleByte) {
+  if (!doubleByte) {
+    std::strcpy(font.lf.lfFaceName, "Arial");
+    return;
+  }
+  // Full-width M and S, a blank, and the katakana word for gothic, in Shift-JIS.
+  static const unsigned char kGothic[] = {0x82, 0x6C, 0x82, 0x72, 0x20, 0x83, 0x53,
+                                          0x83, 0x56, 0x83, 0x62, 0x83, 0x4E, 0x00};
+  std::memcpy(font.lf.lfFaceName, kGothic, sizeof kGothic);
+  font.lf.lfCharSet = SHIFTJIS_CHARSET;
+  font.lf.lfPitchAndFamily = 18;
 }
 
 COLORREF CNyxMarkupControl::GetSelectionColor() {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <notelib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -181,6 +182,53 @@ TEST_F(MarkupFilesTest, RecordsFollowTheControlsMarkupsAndNameThem) {
   EXPECT_EQ(control->GetMarkupCount(), 0);
   EXPECT_EQ(control->GetFileCount(), 0);
   EXPECT_EQ(control->GetActiveMarkup(), nullptr);
+}
+
+TEST_F(MarkupFilesTest, TheSelectionsFontIsTheLastSelectedEntitysElseTheCurrentOne) {
+  NewMarkup("001");
+  MRK_CtlFont current{};
+  current.lf.lfHeight = 14;
+  std::strcpy(current.lf.lfFaceName, "Courier");
+  control->SendMsg(MRK_CTLM_SETATTRIBUTE, MRK_ATTR_FONT, reinterpret_cast<LPARAM>(&current));
+  auto addText = [&](const char* face, int height) {
+    MRK_CtlEntity text{};
+    text.nKind = MRK_KIND_TEXT;
+    text.font.lf.lfHeight = height;
+    std::strcpy(text.font.lf.lfFaceName, face);
+    return int32_t(control->AddEntity(&text));
+  };
+  int32_t times = addText("Times", 10), faceless = addText("", 20);
+  auto select = [&](std::vector<int32_t> ids) {
+    control->SendMsg(MRK_CTLM_CLEARSELECTION, 0, 0);
+    for (int32_t id : ids) {
+      int32_t item[4] = {1, 0, id, 1};
+      control->SendMsg(MRK_CTLM_SELECTITEM, 1, reinterpret_cast<LPARAM>(item));
+    }
+  };
+  struct Case {
+    const char* name;
+    std::vector<int32_t> selected;
+    const char* face;
+    int height;
+  } cases[] = {
+      {"nothing selected: the current font", {}, "Courier", 14},
+      {"one entity", {times}, "Times", 10},
+      {"the last of two, its empty face named", {times, faceless}, "Arial", 20},
+  };
+  for (const Case& c : cases) {
+    select(c.selected);
+    MRK_CtlFont font{};
+    control->GetSelectionFont(font);
+    EXPECT_STREQ(font.lf.lfFaceName, c.face) << c.name;
+    EXPECT_EQ(font.lf.lfHeight, c.height) << c.name;
+  }
+  // With double-byte support the default face is the Japanese Gothic one.
+  MRK_CtlFont font{};
+  CNyxMarkupControl::ApplyDefaultFace(font, TRUE);
+  const unsigned char gothic[] = {0x82, 0x6C, 0x82, 0x72, 0x20, 0x83, 0x53, 0x83, 0x56, 0x83, 0x62, 0x83, 0x4E, 0};
+  EXPECT_EQ(std::memcmp(font.lf.lfFaceName, gothic, sizeof gothic), 0);
+  EXPECT_EQ(font.lf.lfCharSet, 128);
+  EXPECT_EQ(font.lf.lfPitchAndFamily, 18);
 }
 
 TEST_F(MarkupFilesTest, ManagersStayBoundToTheirMarkupsWhenAnEarlierOneCloses) {
