@@ -84,6 +84,7 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
     CString m_strText;
     CDocument* m_pCallingDoc = nullptr;
     NyxCmdSource m_source = NyxCmdSource::Internal;
+    int m_nLine = 0;  // the line of its script file; 0 outside script files
   };
 
   CNyxApp();
@@ -124,12 +125,13 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
 
   // ---- script queue
   void QueueScriptCommands(LPCSTR text, CDocument* pCallingDoc, BOOL append,
-                           NyxCmdSource source = NyxCmdSource::Internal);
+                           NyxCmdSource source = NyxCmdSource::Internal, int line = 0);
   // A file shown in a new, maximised window of the shown program: the
   // window commands, then the text, at the tail.
   void QueueQuickFileView(LPCSTR text, CDocument* pCallingDoc, NyxCmdSource source);
   BOOL OnIdle(LONG lCount) override;
-  int RunScriptCommand(LPCSTR text, CDocument* pCallingDoc, NyxCmdSource source = NyxCmdSource::Internal);
+  int RunScriptCommand(LPCSTR text, CDocument* pCallingDoc, NyxCmdSource source = NyxCmdSource::Internal,
+                       int line = 0);
   int BreakForQueuedOpen();
   int RunQueuedOpenCommand() override { return BreakForQueuedOpen(); }
   int RunScriptFile(LPCSTR path, NyxCmdSource source = NyxCmdSource::ScriptFile);
@@ -140,6 +142,7 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
     CString text;
     CDocument* callingDoc;
     NyxCmdSource source;
+    int line;
   };
   std::vector<QueuedCommand> GetQueuedCommands() const;
   BOOL GetBreakFlag() const { return m_nBreak; }

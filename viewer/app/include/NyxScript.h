@@ -3,8 +3,18 @@
 //
 // Commands are registered by keyword from any source file:
 //
-//   static int RunZoom(CNyxScript& script, ScriptArgs& args) { ... return 1; }
+//   static int RunZoom(CNyxScript& script, ScriptArgs& args) {
+//     if (args.count != 2) return script.Refuse("ZOOM takes one number");
+//     ...
+//     return 1;
+//   }
 //   NYX_SCRIPT_COMMAND("ZOOM", RunZoom);
+//
+// A command answers 1 when it acted and 0 when it could not act for want of
+// something outside its words (no document, no view, no file): that stays
+// silent. Words it does not accept (their count, an unknown sub-word) are
+// answered with Refuse: the interpreter then reports the command with its
+// script line and the reason, and the next command runs.
 //
 // A keyword outside the list is refused (the registration yields false); a
 // keyword without a registered command is recognised and does nothing. A
@@ -34,7 +44,14 @@ struct ScriptArgs {
   char* words[kMaxWords] = {};  // separately allocated; null past count
   char* buffer = nullptr;       // kBufferSize bytes: a copy of the command text
   int ownsBuffer = 0;
+  // What makes the text unusable as it stands (a quote left open, a text
+  // longer than the buffer, more words than slots); null when nothing does.
+  // The words are cut all the same; the interpreter runs no such command.
+  const char* fault = nullptr;
 };
+
+// The answer of a command whose words were not accepted.
+constexpr int kScriptRefused = -1;
 
 // Frees every word and the work buffer.
 void FreeScriptArgs(ScriptArgs* args);
@@ -46,8 +63,10 @@ class CNyxScript : public CObject {
   CNyxScript() = default;
   ~CNyxScript() override = default;
 
-  // Runs one command text; always 1.
-  int Execute(LPCSTR text, CDocument* callingDocument, NyxCmdSource source = NyxCmdSource::Internal);
+  // Runs one command text; always 1. line is the command's line in its
+  // script file (1 for the first), 0 for commands of no script file.
+  int Execute(LPCSTR text, CDocument* callingDocument, NyxCmdSource source = NyxCmdSource::Internal,
+              int line = 0);
   // Cuts text into words; the word count. The record's buffer must exist.
   static int Tokenize(LPCSTR text, ScriptArgs* args);
   // Selects and runs the command of the words.
@@ -55,6 +74,17 @@ class CNyxScript : public CObject {
 
   CDocument* GetCallingDocument() const { return m_pCallingDoc; }
   NyxCmdSource GetSource() const { return m_source; }
+  int GetLine() const { return m_line; }
+
+  // For a command whose words are not accepted: keeps the reason for the
+  // interpreter's report and returns kScriptRefused.
+  int Refuse(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Commands that reach outside the viewer (start programs, write settings)
+  // run only for the user's own texts: this process's command line and
+  // script files. Any other source is refused and the refusal reported.
+  bool RequireLocalSource(const char* keyword);
+  // The reason given to Refuse by the last command; empty when none.
+  const CString& GetRefusal() const { return m_refusal; }
 
   // The keyword list (closed) and the commands registered for it.
   static bool RegisterCommand(const char* keyword, Command command);
@@ -62,8 +92,14 @@ class CNyxScript : public CObject {
   static const char* const* Keywords(int* count);
 
  private:
+  // Tells the log that the command is skipped, with its line and why.
+  void ReportSkipped(const char* why);
+
   CDocument* m_pCallingDoc = nullptr;
   NyxCmdSource m_source = NyxCmdSource::Internal;
+  int m_line = 0;
+  LPCSTR m_text = nullptr;
+  CString m_refusal;
   ScriptArgs m_args;
 };
 

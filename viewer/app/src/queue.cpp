@@ -17,7 +17,7 @@ void CNyxApp::AddScriptCommand(CNyxScriptCmd* cmd, BOOL append) {
 // Splits at ";" outside double quotes, so that a quoted path holding ";"
 // stays one command. A text that begins with a double quote is one command.
 // Pieces keep their blanks; empty pieces are commands too.
-void CNyxApp::QueueScriptCommands(LPCSTR text, CDocument* pCallingDoc, BOOL append, NyxCmdSource source) {
+void CNyxApp::QueueScriptCommands(LPCSTR text, CDocument* pCallingDoc, BOOL append, NyxCmdSource source, int line) {
   std::string rest = text ? text : "";
   std::vector<std::string> pieces;
   if (!rest.empty() && rest[0] == '"') {
@@ -42,6 +42,7 @@ void CNyxApp::QueueScriptCommands(LPCSTR text, CDocument* pCallingDoc, BOOL appe
     cmd->m_strText = p.c_str();
     cmd->m_pCallingDoc = pCallingDoc;
     cmd->m_source = source;
+    cmd->m_nLine = line;
     AddScriptCommand(cmd, append);
   }
 }
@@ -56,7 +57,7 @@ std::vector<CNyxApp::QueuedCommand> CNyxApp::GetQueuedCommands() const {
   std::vector<QueuedCommand> out;
   for (POSITION p = m_scriptQueue.GetHeadPosition(); p;) {
     const auto* cmd = static_cast<const CNyxScriptCmd*>(m_scriptQueue.GetNext(p));
-    out.push_back(QueuedCommand{cmd->m_strText, cmd->m_pCallingDoc, cmd->m_source});
+    out.push_back(QueuedCommand{cmd->m_strText, cmd->m_pCallingDoc, cmd->m_source, cmd->m_nLine});
   }
   return out;
 }
@@ -90,22 +91,27 @@ BOOL CNyxApp::OnIdle(LONG lCount) {
     CString text = head->m_strText;
     CDocument* doc = head->m_pCallingDoc;
     NyxCmdSource source = head->m_source;
+    int line = head->m_nLine;
     delete head;
-    RunScriptCommand(text, doc, source);
+    RunScriptCommand(text, doc, source, line);
   }
   CWinApp::OnIdle(lCount);
   return TRUE;
 }
 
-int CNyxApp::RunScriptCommand(LPCSTR text, CDocument* pCallingDoc, NyxCmdSource source) {
+int CNyxApp::RunScriptCommand(LPCSTR text, CDocument* pCallingDoc, NyxCmdSource source, int line) {
   if (!m_pMainWnd || !::IsWindow(m_pMainWnd->m_hWnd)) return 0;
   HWND main = m_pMainWnd->m_hWnd;
   BOOL wasDisabled = ::EnableWindow(main, FALSE);
   CString shown(text ? text : "");
   shown.TrimRight("\r\n");
-  if (!CString(shown).Trim().IsEmpty()) Report("run: %s  [%s]", (LPCSTR)shown, NyxCmdSourceName(source));
+  if (!CString(shown).Trim().IsEmpty()) {
+    // A long text is shown by its start.
+    CString start = shown.GetLength() > 200 ? shown.Left(200) + "..." : shown;
+    Report("run: %s  [%s]", (LPCSTR)start, NyxCmdSourceName(source));
+  }
   CNyxScript script;
-  int result = script.Execute(text, pCallingDoc, source);
+  int result = script.Execute(text, pCallingDoc, source, line);
   if (!m_pMainWnd || !::IsWindow(m_pMainWnd->m_hWnd)) return 0;
   if (!wasDisabled) ::EnableWindow(m_pMainWnd->m_hWnd, TRUE);
   return result;
@@ -138,7 +144,7 @@ int CNyxApp::BreakForQueuedOpen() {
     if (!control || control->IsDead()) return 0;
   }
   m_scriptQueue.RemoveHead();
-  RunScriptCommand(head->m_strText, head->m_pCallingDoc, head->m_source);
+  RunScriptCommand(head->m_strText, head->m_pCallingDoc, head->m_source, head->m_nLine);
   delete head;
   return 1;
 }

@@ -2,20 +2,37 @@
 #include <NyxApp.h>
 #include <baseio.h>
 
+#include <string>
+
+namespace {
+
+// One whole line of any length, its line end included; false at the end.
+bool ReadLine(int fd, std::string* line) {
+  line->clear();
+  char chunk[1024];
+  while (PanGets(chunk, sizeof chunk, fd)) {
+    *line += chunk;
+    if (!line->empty() && line->back() == '\n') return true;
+  }
+  return !line->empty();
+}
+
+}  // namespace
+
 int CNyxApp::RunScriptFile(LPCSTR path, NyxCmdSource source) {
   int fd = 0;
   if (!PanOpenFile(path, &fd, PAN_OPEN_READ)) return 0;
   QueueScriptCommands("BREAK ON", nullptr, TRUE, source);
-  char line[1024];
-  bool first = true;
-  while (PanGets(line, sizeof line, fd)) {
-    const char* text = line;
+  std::string line;
+  int number = 0;
+  while (ReadLine(fd, &line)) {
+    const char* text = line.c_str();
     // Editors may start a UTF-8 file with a byte-order mark; it is no part
     // of the first command.
-    if (first && (unsigned char)text[0] == 0xEF && (unsigned char)text[1] == 0xBB && (unsigned char)text[2] == 0xBF)
-      text += 3;
-    first = false;
-    QueueScriptCommands(text, nullptr, TRUE, source);
+    if (number == 0 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) text += 3;
+    // A line longer than a command can be reaches the interpreter whole, so
+    // that it is refused as one command instead of running in pieces.
+    QueueScriptCommands(text, nullptr, TRUE, source, ++number);
   }
   QueueScriptCommands(m_nBreak ? "BREAK ON" : "BREAK OFF", nullptr, TRUE, source);
   PanCloseFile(fd);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app_fixture.h"
+#include "doc_fixture.h"
 
 namespace {
 
@@ -53,6 +53,38 @@ TEST(Tokenizer, LongTextsAndManyWordsStayInsideTheRecord) {
   w = Words(many);
   ASSERT_EQ(w.size(), 80u) << "words past the 80th are ignored";
   EXPECT_EQ(w.back(), "w80");
+}
+
+TEST(Tokenizer, FindsTextsThatCannotBeOneCommand) {
+  struct Case {
+    std::string text;
+    const char* fault;  // part of the finding; null for none
+  };
+  std::string many;
+  for (int i = 0; i < 80; ++i) many += "w ";
+  const Case cases[] = {
+      {"VIEW \"a b.dwg\",ARCHIVECONTENT", nullptr},
+      {"SETTITLE O'Brien", nullptr},            // a single quote inside a word means nothing
+      {"VIEW \"abc", "not closed"},
+      {"SETTITLE 'abc", "not closed"},
+      {"X ab\"cd", "double quote inside"},
+      {"ZOOM " + std::string(1018, '1'), nullptr},  // 1023 characters
+      {"ZOOM " + std::string(1018, '1') + "\r\n", nullptr},
+      {"ZOOM " + std::string(1019, '1'), "longer than 1023"},
+      {"VIEW " + std::string(10000, 'x'), "longer than 1023"},
+      {many, nullptr},
+      {many + "w", "more than 80"},
+  };
+  for (const Case& c : cases) {
+    ScriptArgs args;
+    args.buffer = new char[ScriptArgs::kBufferSize];
+    args.ownsBuffer = 1;
+    CNyxScript::Tokenize(c.text.c_str(), &args);
+    std::string fault = args.fault ? args.fault : "";
+    FreeScriptArgs(&args);
+    if (c.fault) EXPECT_NE(fault.find(c.fault), std::string::npos) << c.text.substr(0, 40) << ": " << fault;
+    else EXPECT_EQ(fault, "") << c.text.substr(0, 40);
+  }
 }
 
 // A command that records what it saw.
@@ -158,6 +190,84 @@ TEST_F(QueueTest, ScriptFilesRunBetweenBreakCommands) {
   EXPECT_EQ(Queued(), (std::vector<std::string>{"BREAK ON", "WINDOW SHOW\n", "\n", "QUIT", "BREAK OFF"}));
   EXPECT_EQ(app->GetQueuedCommands()[1].source, NyxCmdSource::ScriptFile);
   EXPECT_EQ(app->RunScriptFile((dir / "missing.txt").c_str()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using ScriptFaultTest = nyxtest::DocTest;
+
+// One script with faults in every family next to good commands: each bad
+// command is reported with its line, nothing of it runs, and every good
+// command after it still runs.
+TEST_F(ScriptFaultTest, BadCommandsAreReportedWithTheirLineAndSkipped) {
+  std::string drawing = Drawing("plan.json", "", 2);
+  struct Line {
+    std::string text;
+    const char* fault;  // part of the report; null for a good command
+  };
+  const Line lines[] = {
+      {"WINDOW POSITION 1 2 3", "WINDOW POSITION takes"},
+      {"VIEW \"" + drawing + "\"", nullptr},
+      {"FROBNICATE 1", "unknown command \"FROBNICATE\""},
+      {"PAGE", "PAGE takes"},
+      {"VIEW \"" + drawing, "not closed"},
+      {"VIEW " + std::string(10000, 'x') + ".json", "longer than 1023"},
+      {"ROTATE 45", "not \"45\""},
+      {"ROTATE 90", nullptr},
+      {"BREAK MAYBE", "BREAK takes"},
+      {"CHDIR a b", "CHDIR takes"},
+      {"PAUSE soon", "not a number"},
+      {"FLIP", "FLIP takes"},
+      {"FLIP SIDEWAYS", "unknown FLIP word"},
+      {"WINDOW SHOW EXTRA", "WINDOW takes one word"},
+      {"CHILD FLOAT", "unknown CHILD word"},
+      {"FILE CLOSE", "unknown FILE word"},
+      {"VPOINT 1 2", "VPOINT takes"},
+      {"", nullptr},
+      {"PAGE-NEXT", nullptr},
+  };
+  std::string script;
+  for (const Line& l : lines) script += l.text + "\n";
+  nyxtest::WriteText(dir / "faults.txt", script);
+  ASSERT_EQ(app->RunScriptFile((dir / "faults.txt").c_str()), 1);
+  Pump();
+
+  int bad = 0;
+  for (size_t i = 0; i < std::size(lines); ++i) {
+    std::string prefix = "script line " + std::to_string(i + 1) + ": ";
+    if (lines[i].fault) {
+      ++bad;
+      EXPECT_TRUE(Reported(prefix)) << lines[i].text.substr(0, 60);
+      bool withReason = false;
+      for (const std::string& r : report)
+        if (r.rfind(prefix, 0) == 0 && r.find(lines[i].fault) != std::string::npos) withReason = true;
+      EXPECT_TRUE(withReason) << lines[i].text.substr(0, 60) << " should say " << lines[i].fault;
+    } else {
+      EXPECT_FALSE(Reported(prefix)) << lines[i].text.substr(0, 60);
+    }
+  }
+  int skipped = 0;
+  for (const std::string& r : report) {
+    if (r.find(" skipped: ") != std::string::npos) ++skipped;
+    EXPECT_LT(r.size(), 400u) << "a long command is shown by its start";
+  }
+  EXPECT_EQ(skipped, bad) << "a long line is one command, not many";
+  // The good commands after the faults ran.
+  EXPECT_EQ(Doc()->GetFilePath(), drawing.c_str());
+  EXPECT_TRUE(Reported("rotate: 90"));
+  EXPECT_FALSE(Reported("rotate: 45"));
+  EXPECT_TRUE(Reported("page: 2 of 2"));
+  EXPECT_TRUE(app->GetBreakFlag()) << "BREAK MAYBE changed nothing";
+}
+
+TEST_F(ScriptFaultTest, ReportsOfOtherSourcesNameTheSource) {
+  app->RunScriptCommand("ROTATE 45", nullptr, NyxCmdSource::Dde);
+  EXPECT_TRUE(Reported("script: \"ROTATE 45\" [DDE] skipped: ")) << (report.empty() ? "" : report.back());
+  report.clear();
+  app->RunScriptCommand("MENU 1 2 3", nullptr, NyxCmdSource::Dde);
+  EXPECT_FALSE(Reported("skipped")) << "recognised words without a command stay quiet";
 }
 
 }  // namespace

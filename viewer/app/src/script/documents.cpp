@@ -68,13 +68,14 @@ int OpenFileCommand(CNyxScript& script, LPCSTR path, bool archiveMember) {
 }
 
 int RunView(CNyxScript& script, ScriptArgs& args) {
-  if (args.count != 2 && args.count != 3) return 0;
+  if (args.count != 2 && args.count != 3) return script.Refuse("VIEW takes a path and ARCHIVECONTENT at most");
   bool archiveMember = args.count == 3 && strcmp(args.words[2], "ARCHIVECONTENT") == 0;
   return OpenFileCommand(script, args.words[1], archiveMember);
 }
 
 int RunFile(CNyxScript& script, ScriptArgs& args) {
-  if (args.count < 2 || !Is(args.words[1], "OPEN")) return 0;
+  if (args.count < 2) return script.Refuse("FILE takes OPEN");
+  if (!Is(args.words[1], "OPEN")) return script.Refuse("unknown FILE word \"%s\"", args.words[1]);
   return OpenFileCommand(script, args.count == 3 ? args.words[2] : nullptr, false);
 }
 

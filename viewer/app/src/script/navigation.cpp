@@ -34,37 +34,40 @@ int RunZoomFit(CNyxScript&, ScriptArgs&) { return RunFit(ID_VIEW_ZOOM_FIT_BOTH);
 int RunZoomFitHorz(CNyxScript&, ScriptArgs&) { return RunFit(ID_VIEW_ZOOM_FIT_HORZ); }
 int RunZoomFitVert(CNyxScript&, ScriptArgs&) { return RunFit(ID_VIEW_ZOOM_FIT_VERT); }
 
-int RunRotate(CNyxScript&, ScriptArgs& args) {
-  CNyxView* view = ControlView();
-  if (!view || args.count < 2) return 0;
+int RunRotate(CNyxScript& script, ScriptArgs& args) {
+  if (args.count < 2) return script.Refuse("ROTATE takes 0, 90, 180 or 270");
   // Exactly one of the four quarter turns, as written.
   for (const char* angle : {"0", "90", "180", "270"})
     if (std::strcmp(args.words[1], angle) == 0) {
+      CNyxView* view = ControlView();
+      if (!view) return 0;
       view->Rotate(std::atoi(angle), 0);
       Repaint(view);
       CNyxApp::Report("rotate: %s", angle);
       return 1;
     }
-  return 0;
+  return script.Refuse("ROTATE takes 0, 90, 180 or 270, not \"%s\"", args.words[1]);
 }
 
-int RunFlip(CNyxScript&, ScriptArgs& args) {
-  CNyxView* view = ControlView();
-  if (!view || args.count < 2) return 0;
+int RunFlip(CNyxScript& script, ScriptArgs& args) {
+  if (args.count < 2) return script.Refuse("FLIP takes NONE, HORZ, VERT or BOTH");
   const char* names[4] = {"NONE", "HORZ", "VERT", "BOTH"};
   for (int mode = 0; mode < 4; ++mode)
     if (strcasecmp(args.words[1], names[mode]) == 0) {
+      CNyxView* view = ControlView();
+      if (!view) return 0;
       view->Flip(mode, 0);
       Repaint(view);
       CNyxApp::Report("flip: %s", names[mode]);
       return 1;
     }
-  return 0;
+  return script.Refuse("unknown FLIP word \"%s\"", args.words[1]);
 }
 
-int RunViewpoint(CNyxScript&, ScriptArgs& args) {
+int RunViewpoint(CNyxScript& script, ScriptArgs& args) {
+  if (args.count < 4) return script.Refuse("VPOINT takes x y z");
   CNyxView* view = ControlView();
-  if (!view || args.count < 4) return 0;
+  if (!view) return 0;
   constexpr DWORD kModel3D = 0x400, kViewpoint = 0x200000;
   view->RefreshFileInfo();
   if (!(view->GetFileInfo().dwHints & (kModel3D | kViewpoint))) return 0;

@@ -22,7 +22,10 @@ int GoToPage(int direction, int page) {
   return 1;
 }
 
-int RunPage(CNyxScript&, ScriptArgs& args) { return args.count >= 2 ? GoToPage(0, PAN_atoi(args.words[1])) : 0; }
+int RunPage(CNyxScript& script, ScriptArgs& args) {
+  if (args.count < 2) return script.Refuse("PAGE takes a page number");
+  return GoToPage(0, PAN_atoi(args.words[1]));
+}
 int RunPageNext(CNyxScript&, ScriptArgs&) { return GoToPage(1, 0); }
 int RunPagePrevious(CNyxScript&, ScriptArgs&) { return GoToPage(-1, 0); }
 

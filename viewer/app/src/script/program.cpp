@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -60,56 +62,70 @@ void Place(CWnd* wnd, int x, int y, int w, int h) {
 }
 
 int RunWindow(CNyxScript& script, ScriptArgs& args) {
+  static const char* const kStates[] = {"HIDE", "SHOW", "RESTORE", "MINIMIZE", "MAXIMIZE", "TILE", "CASCADE"};
+  const char* sub = args.count >= 2 ? args.words[1] : "";
+  bool position = Is(sub, "POSITION");
+  if (position && args.count != 4 && args.count != 6) return script.Refuse("WINDOW POSITION takes x y or x y w h");
+  if (!position) {
+    if (args.count != 2) return script.Refuse("WINDOW takes one word");
+    if (std::none_of(std::begin(kStates), std::end(kStates), [&](const char* s) { return Is(sub, s); }))
+      return script.Refuse("unknown WINDOW word \"%s\"", sub);
+  }
+  int x = 0, y = 0, w = 0, h = 0;
+  if (position && !ReadPosition(args, &x, &y, &w, &h))
+    return script.Refuse("x and y must be 0 or more, w and h 1 or more");
   CWnd* main = AfxGetMainWnd();
   if (!main || !main->GetSafeHwnd()) return 0;
-  const char* sub = args.words[1];
-  if (args.count == 2) {
-    if (Is(sub, "HIDE")) {
-      main->ShowWindow(SW_HIDE);
-    } else if (Is(sub, "SHOW")) {
-      main->ShowWindow(SW_SHOW);
-      auto* frame = dynamic_cast<CMDIFrameWnd*>(main);
-      CFrameWnd* docFrame = GetDocumentFrame(script.GetCallingDocument());
-      if (frame && !frame->MDIGetActive() && docFrame) frame->MDIActivate(docFrame);
-      main->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    } else if (Is(sub, "RESTORE")) {
-      main->ShowWindow(SW_RESTORE);
-    } else if (Is(sub, "MINIMIZE")) {
-      main->ShowWindow(SW_MINIMIZE);
-    } else if (Is(sub, "MAXIMIZE")) {
-      main->ShowWindow(SW_SHOWMAXIMIZED);
-    } else if (Is(sub, "TILE") || Is(sub, "CASCADE")) {
-      auto* frame = dynamic_cast<CMDIFrameWnd*>(main);
-      if (!frame) return 0;
-      if (Is(sub, "TILE")) frame->MDITile(1);  // horizontally
-      else frame->MDICascade();
-    } else {
-      return 0;
-    }
-  } else if ((args.count == 4 || args.count == 6) && Is(sub, "POSITION")) {
-    int x, y, w, h;
-    if (!ReadPosition(args, &x, &y, &w, &h)) return 0;
+  if (position) {
     Place(main, x, y, w, h);
+  } else if (Is(sub, "HIDE")) {
+    main->ShowWindow(SW_HIDE);
+  } else if (Is(sub, "SHOW")) {
+    main->ShowWindow(SW_SHOW);
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(main);
+    CFrameWnd* docFrame = GetDocumentFrame(script.GetCallingDocument());
+    if (frame && !frame->MDIGetActive() && docFrame) frame->MDIActivate(docFrame);
+    main->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  } else if (Is(sub, "RESTORE")) {
+    main->ShowWindow(SW_RESTORE);
+  } else if (Is(sub, "MINIMIZE")) {
+    main->ShowWindow(SW_MINIMIZE);
+  } else if (Is(sub, "MAXIMIZE")) {
+    main->ShowWindow(SW_SHOWMAXIMIZED);
   } else {
-    return 0;
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(main);
+    if (!frame) return 0;
+    if (Is(sub, "TILE")) frame->MDITile(1);  // horizontally
+    else frame->MDICascade();
   }
   main->UpdateWindow();
   return 1;
 }
 
 int RunChild(CNyxScript& script, ScriptArgs& args) {
+  static const char* const kStates[] = {"NEW",      "HIDE",  "SHOW",    "RESTORE", "MINIMIZE",
+                                        "MAXIMIZE", "CLOSE", "SHOWONE", "SELECT",  "POSITION"};
+  const char* sub = args.count >= 2 ? args.words[1] : "";
+  if (args.count < 2) return script.Refuse("CHILD takes a word");
+  if (std::none_of(std::begin(kStates), std::end(kStates), [&](const char* s) { return Is(sub, s); }))
+    return script.Refuse("unknown CHILD word \"%s\"", sub);
+  bool select = Is(sub, "SELECT"), position = Is(sub, "POSITION");
+  if (select && args.count > 3) return script.Refuse("CHILD SELECT takes one number");
+  if (position && args.count != 4 && args.count != 6) return script.Refuse("CHILD POSITION takes x y or x y w h");
+  if (!select && !position && args.count != 2) return script.Refuse("CHILD %s takes no more words", sub);
+  int x = 0, y = 0, w = 0, h = 0;
+  if (position && !ReadPosition(args, &x, &y, &w, &h))
+    return script.Refuse("x and y must be 0 or more, w and h 1 or more");
+
   CNyxApp* app = NyxGetApp();
-  if (!app || args.count < 2) return 0;
-  const char* sub = args.words[1];
+  if (!app) return 0;
   auto* frame = dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd);
-  if (Is(sub, "SELECT") && (args.count == 2 || args.count == 3)) {
+  if (select) {
     if (!app->m_pMainWnd) return 0;
     int n = PAN_atoi(args.count == 3 ? args.words[2] : "");
     app->m_pMainWnd->SendMessage(WM_COMMAND, 0xFF00 + n - 1);
     return 1;
   }
-  bool position = Is(sub, "POSITION") && (args.count == 4 || args.count == 6);
-  if (args.count != 2 && !position) return 0;
 
   CFrameWnd* target = GetDocumentFrame(script.GetCallingDocument());
   if (target && frame) frame->MDIActivate(target);
@@ -128,8 +144,6 @@ int RunChild(CNyxScript& script, ScriptArgs& args) {
   } else if (!target) {
     return 0;
   } else if (position) {
-    int x, y, w, h;
-    if (!ReadPosition(args, &x, &y, &w, &h)) return 0;
     Place(target, x, y, w, h);
   } else if (Is(sub, "HIDE")) {
     target->ShowWindow(SW_HIDE);
@@ -144,53 +158,76 @@ int RunChild(CNyxScript& script, ScriptArgs& args) {
     else child->MDIMaximize();
   } else if (Is(sub, "CLOSE")) {
     target->SendMessage(WM_CLOSE);
-  } else {
-    return 0;
   }
   if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd()) app->m_pMainWnd->UpdateWindow();
   return 1;
 }
 
 // There are no drives: a leading "X:" is dropped.
-int RunChdir(CNyxScript&, ScriptArgs& args) {
-  if (args.count != 2 || strlen(args.words[1]) > 259) return 0;
+int RunChdir(CNyxScript& script, ScriptArgs& args) {
+  if (args.count != 2) return script.Refuse("CHDIR takes one folder");
+  if (strlen(args.words[1]) > 259) return script.Refuse("the folder is longer than 259 characters");
   std::string path = args.words[1];
   if (path.size() >= 2 && path[1] == ':') path = path.substr(2);
   for (char& c : path)
     if (c == '\\') c = '/';
-  if (path.empty()) return 0;
-  return ::chdir(path.c_str()) == 0;
+  if (path.empty()) return script.Refuse("no folder");
+  if (::chdir(path.c_str()) != 0) {
+    CNyxApp::Report("chdir: %s: %s", path.c_str(), strerror(errno));
+    return 0;
+  }
+  return 1;
 }
 
-// Pauses are in milliseconds. A value that is not a whole number of them, or
-// is negative, waits nothing; a longer pause than this is cut to it.
+// Pauses are in milliseconds; a longer pause than this is cut to it.
 constexpr long long kLongestPause = 10 * 60 * 1000;
 
-int RunPause(CNyxScript&, ScriptArgs& args) {
-  if (args.count != 2) return 0;
+// Waits, handing out the messages that come meanwhile: the windows keep
+// painting, timers run and DDE requests are taken (their commands queue
+// behind this one). A quit request ends the wait and stays for the loop.
+void WaitPumping(DWORD ms) {
+  CWinApp* app = AfxGetApp();
+  DWORD start = ::GetTickCount();
+  for (;;) {
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        ::PostQuitMessage((int)msg.wParam);
+        return;
+      }
+      if (app && app->PreTranslateMessage(&msg)) continue;
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+    DWORD elapsed = ::GetTickCount() - start;
+    if (elapsed >= ms) return;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - elapsed, QS_ALLINPUT);
+  }
+}
+
+int RunPause(CNyxScript& script, ScriptArgs& args) {
+  if (args.count != 2) return script.Refuse("PAUSE takes one number of milliseconds");
   const char* text = args.words[1];
   char* end = nullptr;
   errno = 0;
   long long asked = std::strtoll(text, &end, 10);
-  if (end == text || *end || errno == ERANGE || asked < 0) {
-    CNyxApp::Report("pause: \"%s\" is not a number of milliseconds; not waiting", text);
-    asked = 0;
-  } else if (asked > kLongestPause) {
+  if (end == text || *end || errno == ERANGE || asked < 0)
+    return script.Refuse("\"%s\" is not a number of milliseconds; not waiting", text);
+  if (asked > kLongestPause) {
     CNyxApp::Report("pause: %lld ms cut to %lld ms", asked, kLongestPause);
     asked = kLongestPause;
   }
-  DWORD ms = (DWORD)asked;
-  DWORD start = ::GetTickCount();
-  while (::GetTickCount() - start < ms) ::Sleep(1);  // no messages meanwhile
+  WaitPumping((DWORD)asked);
   return 1;
 }
 
-int RunBreak(CNyxScript&, ScriptArgs& args) {
+int RunBreak(CNyxScript& script, ScriptArgs& args) {
+  if (args.count != 2) return script.Refuse("BREAK takes ON or OFF");
+  bool on = Is(args.words[1], "ON");
+  if (!on && !Is(args.words[1], "OFF")) return script.Refuse("BREAK takes ON or OFF");
   CNyxApp* app = NyxGetApp();
-  if (!app || args.count != 2) return 0;
-  if (Is(args.words[1], "ON")) app->SetBreakFlag(TRUE);
-  else if (Is(args.words[1], "OFF")) app->SetBreakFlag(FALSE);
-  else return 0;
+  if (!app) return 0;
+  app->SetBreakFlag(on ? TRUE : FALSE);
   return 1;
 }
 

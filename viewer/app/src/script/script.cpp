@@ -5,6 +5,7 @@
 #include <NyxMainFrm.h>
 #include <NyxView.h>
 
+#include <cstdarg>
 #include <cstring>
 #include <map>
 #include <string>
@@ -87,9 +88,14 @@ void FreeScriptArgs(ScriptArgs* args) {
 
 int CNyxScript::Tokenize(LPCSTR text, ScriptArgs* args) {
   if (!args || !args->buffer) return 0;
+  args->fault = nullptr;
   char* buf = args->buffer;
   memset(buf, 0, ScriptArgs::kBufferSize);
   strncpy(buf, text ? text : "", ScriptArgs::kBufferSize - 1);
+  // The line end of a script line is no part of the command.
+  size_t length = text ? strlen(text) : 0;
+  while (length && IsSeparator(text[length - 1])) --length;
+  if (length > ScriptArgs::kBufferSize - 1) args->fault = "longer than 1023 characters";
   int count = 0;
   const char* p = buf;
   for (;;) {
@@ -100,8 +106,10 @@ int CNyxScript::Tokenize(LPCSTR text, ScriptArgs* args) {
       const char quote = *p++;
       while (*p && *p != quote) ++p;
       if (*p) ++p;  // the closing quote belongs to the word
+      else if (!args->fault) args->fault = "a quote is not closed";
     } else {
       while (*p && !IsSeparator(*p)) ++p;
+      if (memchr(start, '"', size_t(p - start)) && !args->fault) args->fault = "a double quote inside a word";
     }
     // Words past the last slot are cut but not kept.
     if (count < ScriptArgs::kMaxWords) {
@@ -111,6 +119,8 @@ int CNyxScript::Tokenize(LPCSTR text, ScriptArgs* args) {
       word[n] = 0;
       word[n + 1] = 0;
       args->words[count++] = word;
+    } else if (!args->fault) {
+      args->fault = "more than 80 words";
     }
   }
   // A word holding a double quote anywhere loses its first and last character.
@@ -129,16 +139,60 @@ int CNyxScript::Tokenize(LPCSTR text, ScriptArgs* args) {
   return count;
 }
 
-void CNyxScript::Interpret(ScriptArgs* args) {
-  if (!args || args->count < 1) return;
-  int i = KeywordIndex(args->words[0]);
-  if (i < 0) return;
-  if (Command command = Commands()[i]) command(*this, *args);
+int CNyxScript::Refuse(const char* format, ...) {
+  va_list list;
+  va_start(list, format);
+  m_refusal.FormatV(format, list);
+  va_end(list);
+  return kScriptRefused;
 }
 
-int CNyxScript::Execute(LPCSTR text, CDocument* callingDocument, NyxCmdSource source) {
+bool CNyxScript::RequireLocalSource(const char* keyword) {
+  if (m_source == NyxCmdSource::CommandLine || m_source == NyxCmdSource::ScriptFile) return true;
+  CString why;
+  why.Format("%s runs only from the command line or a script file, not from %s", keyword ? keyword : "the command",
+             NyxCmdSourceName(m_source));
+  ReportSkipped(why);
+  return false;
+}
+
+void CNyxScript::ReportSkipped(const char* why) {
+  // A long text is shown by its start: the log keeps one short line.
+  constexpr size_t kShown = 120;
+  std::string shown = m_text ? m_text : "";
+  while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
+  if (shown.size() > kShown) shown = shown.substr(0, kShown) + "... (" + std::to_string(shown.size()) + " characters)";
+  if (m_line > 0)
+    CNyxApp::Report("script line %d: \"%s\" skipped: %s", m_line, shown.c_str(), why);
+  else
+    CNyxApp::Report("script: \"%s\" [%s] skipped: %s", shown.c_str(), NyxCmdSourceName(m_source), why);
+}
+
+void CNyxScript::Interpret(ScriptArgs* args) {
+  if (!args) return;
+  if (args->fault) {
+    ReportSkipped(args->fault);
+    return;
+  }
+  if (args->count < 1) return;
+  int i = KeywordIndex(args->words[0]);
+  if (i < 0) {
+    std::string why = "unknown command \"" + std::string(args->words[0]).substr(0, 40) + "\"";
+    ReportSkipped(why.c_str());
+    return;
+  }
+  Command command = Commands()[i];
+  if (!command) return;  // recognised; nothing to do
+  m_refusal.Empty();
+  if (command(*this, *args) == kScriptRefused)
+    ReportSkipped(m_refusal.IsEmpty() ? "its words are not accepted" : (LPCSTR)m_refusal);
+}
+
+int CNyxScript::Execute(LPCSTR text, CDocument* callingDocument, NyxCmdSource source, int line) {
   m_pCallingDoc = callingDocument;
   m_source = source;
+  m_line = line;
+  m_text = text;
   m_args = ScriptArgs{};
   m_args.buffer = new (std::nothrow) char[ScriptArgs::kBufferSize];
   if (m_args.buffer) {
@@ -148,6 +202,7 @@ int CNyxScript::Execute(LPCSTR text, CDocument* callingDocument, NyxCmdSource so
     FreeScriptArgs(&m_args);
   }
   m_pCallingDoc = nullptr;
+  m_text = nullptr;
   return 1;
 }
 
