@@ -12,6 +12,8 @@
 #include <vector>
 
 class CMarkupView;
+class CMrkUserDataMngr;
+class CMrkUserDataSets;
 
 // The markup view's view-state proxy: the main view's operations, and the
 // markup's rotation, mirror state and transform for the view states.
@@ -128,11 +130,20 @@ class CMarkupView : public CNyxView {
   virtual int AskSaveModified(const CString& name, BOOL cancelOffered);
   // The user's choice of markup files and the one to make active.
   virtual BOOL ChooseMarkupFiles(std::vector<CNyxMarkupFile*>& files, int& active);
-  // A markup's user-data sets were changed (they are saved with it).
-  virtual BOOL AreUserDataSetsModified(int index) {
-    (void)index;
-    return FALSE;
-  }
+
+  // ---- user data --------------------------------------------------------
+  // The per-markup user-data managers while markup mode is on; null outside.
+  CMrkUserDataSets* GetUserDataSets() const { return m_pUserDataSets; }
+  // The manager of the active markup; null outside markup mode or for a
+  // markup without one.
+  CMrkUserDataMngr* GetActiveUserDataMngr() const;
+  // The sets of the active markup's manager, else the view's own.
+  CViewStateMngr* GetViewStateMngr() override;
+  C2DLayersetMngr* GetLayersetMngr() override;
+  CUserCoordSysMngr* GetUserCoordSysMngr() override;
+  CUserViewMngr* GetUserViewMngr() override;
+  // The active markup's manager takes the set; without one the base decides.
+  void ReplaceUserCoordSysMngr(CUserCoordSysMngr* manager) override;
 
   // Converts a foreign markup file: format code, document, source, output;
   // non-zero on success. Tests may put their own in place.
@@ -161,6 +172,7 @@ class CMarkupView : public CNyxView {
   static void NameFirstLayer(CMarkupControl* markup);
   MRK_CtlFont m_drawingFont{};
 
+  CMrkUserDataSets* m_pUserDataSets = nullptr;
   UINT m_nMarkupClipFormat = 0;
   UINT m_nRtfClipFormat = 0;
   int m_nTreeSelectionEcho = 1;

@@ -26,6 +26,8 @@ class CMrkUserDataMngr : public CUserDataMngr {
   bool ReadSets();
   // Each set into the markup's stored data; modified flags cleared first.
   bool WriteSets();
+  // Takes systems in place of the coordinate-system set (which is deleted).
+  void ReplaceCoordSystems(CUserCoordSysMngr* systems);
 
  private:
   CMarkupControl* m_pControl;
@@ -55,8 +57,10 @@ class CMrkUserDataSets {
 
   // Markup index closed: its manager goes, the managers of later markups
   // move down by one. The collection hears closes made through a
-  // CNyxMarkupControl by itself.
+  // CNyxMarkupControl by itself. -1: the control was destroyed; every
+  // manager goes and the collection forgets the control.
   void OnMarkupClosed(int index);
+  CMarkupControl* GetControl() const { return m_pControl; }
 
   CMrkUserDataMngr* FindManager(int index) const;
   int GetManagerCount() const { return (int)m_managers.size(); }

@@ -43,7 +43,8 @@ class CNyxMarkupControl : public CMarkupControl {
   void CloseMarkup(int i);
   // Closes every markup, last first, and deletes every record.
   void CloseAllMarkups();
-  // Called with the index of each markup closed through this object.
+  // Called with the index of each markup closed through this object, and
+  // with -1 when the object is destroyed.
   using CloseListener = std::function<void(int index)>;
   int AddCloseListener(CloseListener listener);
   void RemoveCloseListener(int id);

@@ -3,6 +3,7 @@
 // files (converting foreign ones) and saving them.
 #include <DOLVControl.h>
 #include <MarkupView.h>
+#include <MrkUserData.h>
 #include <NyxMarkupControl.h>
 #include <NyxViewHooks.h>
 #include <baseio.h>
@@ -207,6 +208,9 @@ int CMarkupView::CreateMarkupControl() {
   ::SetWindowPos(wrapper->GetHwnd(), nullptr, 0, 0, 0, 0,
                  SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
   if (is3D) Sync3DMarkupTransform();
+  // The markups' user data: one manager per markup from here on.
+  delete m_pUserDataSets;
+  m_pUserDataSets = new CMrkUserDataSets(this, wrapper);
   return 1;
 }
 
@@ -347,11 +351,15 @@ int CMarkupView::LoadMarkups(const std::vector<CNyxMarkupFile*>& files, BOOL clo
         first.crColor = ProfileInt(kSection, "DEF_LAYERCOLOR", 255);
         markup->SendMsg(MRK_CTLM_SETLAYER, 1, reinterpret_cast<LPARAM>(&first));
       }
+      // The first markup starts with the view's user data, later ones empty.
+      if (m_pUserDataSets && GetUserDataMngr() && m_pUserDataSets->AddNewMarkup(GetUserDataMngr()))
+        m_pUserDataSets->RecordActive(index);
     } else {
       BOOL loaded = (BOOL)markup->SendMsg(MRK_CTLM_LOADMARKUP, rescale, reinterpret_cast<LPARAM>((LPCSTR)path));
       if (!loaded) loaded = LoadForeignMarkup(markup, path, rescale);
       if (loaded) {
         ClearHiddenFlags(markup);
+        if (m_pUserDataSets) m_pUserDataSets->AddLoadedMarkup(index);
       } else {
         // A file that cannot be read is refused whole: its markup closes
         // again, so a later save cannot replace the file with an empty one.
@@ -432,6 +440,8 @@ int CMarkupView::SaveMarkup(LPCSTR path, BOOL report) {
   if (!file) return ReportSaveError(nullptr, report);
   CString target = path && *path ? CString(path) : file->GetFullPath();
   if (target.IsEmpty()) return ReportSaveError(nullptr, report);
+  // The markup's user data travels inside its file.
+  if (m_pUserDataSets) m_pUserDataSets->SaveMarkupSets(markup->GetActiveMarkupIndex());
   CString folder = FolderOf(target);
   if (folder.GetLength() > 1) PANmakedir(folder.Left(folder.GetLength() - 1));
   if (!markup->SendMsg(MRK_CTLM_SAVEMARKUP, 0, reinterpret_cast<LPARAM>((LPCSTR)target)))
@@ -495,7 +505,8 @@ int CMarkupView::SaveModifiedMarkups(BOOL ask) {
     int32_t locked = 0, modified = 0;
     markup->SendMsg(MRK_CTLM_GETPROPERTY, MRK_PROP_LOCKED, reinterpret_cast<LPARAM>(&locked));
     markup->SendMsg(MRK_CTLM_GETPROPERTY, MRK_PROP_MODIFIED, reinterpret_cast<LPARAM>(&modified));
-    if (locked || file->m_bLocked || (!modified && !AreUserDataSetsModified(index))) continue;
+    bool dataModified = m_pUserDataSets && m_pUserDataSets->IsMarkupModified(index);
+    if (locked || file->m_bLocked || (!modified && !dataModified)) continue;
     int answer = AskSaveModified(file->GetFileName(), ask);
     if (answer == IDCANCEL) {
       result = 0;
@@ -528,10 +539,12 @@ int CMarkupView::SaveModifiedMarkups(BOOL ask) {
   }
   int back = markup->IndexOf(remembered);
   if (back >= 0) markup->SetActiveMarkup(back);
+  if (back >= 0 && m_pUserDataSets) m_pUserDataSets->RecordActive(back);
   return result;
 }
 
 int CMarkupView::CloseAllMarkups() {
+  if (m_pUserDataSets) m_pUserDataSets->ReleaseAll();
   if (CNyxMarkupControl* markup = GetNyxMarkupControl()) markup->CloseAllMarkups();
   return 1;
 }
@@ -543,6 +556,8 @@ int CMarkupView::EndMarkupMode(BOOL ask) {
   BOOL is3D = Is3D();
   if (::GetFocus() && (::GetFocus() == markup->GetHwnd() || ::IsChild(markup->GetHwnd(), ::GetFocus()))) ::SetFocus(nullptr);
   if (!SaveModifiedMarkups(ask) && ask) return 0;
+  delete m_pUserDataSets;
+  m_pUserDataSets = nullptr;
   WriteDrawingDefaults(markup);
   CloseAllMarkups();
   doc->ForgetMarkupControl();

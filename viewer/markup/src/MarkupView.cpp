@@ -4,7 +4,10 @@
 #include <MarkupView.h>
 #include <win32/clipboard.h>
 
+#include <MrkUserData.h>
 #include <NyxMarkupControl.h>
+#include <UserDataMngr.h>
+#include <UserDataSets.h>
 
 IMPLEMENT_DYNCREATE(CMarkupView, CNyxView)
 
@@ -58,7 +61,10 @@ CMarkupView::CMarkupView() {
   m_pViewStateProxy = new CNyxMrkViewStateProxy(this);
 }
 
-CMarkupView::~CMarkupView() { EndMarkupMode(FALSE); }
+CMarkupView::~CMarkupView() {
+  EndMarkupMode(FALSE);
+  delete m_pUserDataSets;
+}
 
 CMarkupControl* CMarkupView::GetMarkupControl() const {
   INyxViewDocument* doc = GetViewDocument();
@@ -86,4 +92,38 @@ void CMarkupView::OnEngineExtentsChanged() {
 void CMarkupView::OnEngineResized() {
   PositionMarkupWindow();
   SyncMarkupViewRect();
+}
+
+// ---- user data ------------------------------------------------------------------------------------
+
+CMrkUserDataMngr* CMarkupView::GetActiveUserDataMngr() const {
+  CMarkupControl* markup = GetMarkupControl();
+  if (!m_pUserDataSets || !markup || m_pUserDataSets->GetControl() != markup || !markup->HasWindow()) return nullptr;
+  if (markup->GetMarkupCount() <= 0) return nullptr;
+  return m_pUserDataSets->FindManager(markup->GetActiveMarkupIndex());
+}
+
+CViewStateMngr* CMarkupView::GetViewStateMngr() {
+  CMrkUserDataMngr* mngr = GetActiveUserDataMngr();
+  return mngr ? mngr->GetViewStateMngr() : CNyxView::GetViewStateMngr();
+}
+
+C2DLayersetMngr* CMarkupView::GetLayersetMngr() {
+  CMrkUserDataMngr* mngr = GetActiveUserDataMngr();
+  return mngr ? mngr->GetLayersetMngr() : CNyxView::GetLayersetMngr();
+}
+
+CUserCoordSysMngr* CMarkupView::GetUserCoordSysMngr() {
+  CMrkUserDataMngr* mngr = GetActiveUserDataMngr();
+  return mngr ? mngr->GetUserCoordSysMngr() : CNyxView::GetUserCoordSysMngr();
+}
+
+CUserViewMngr* CMarkupView::GetUserViewMngr() {
+  CMrkUserDataMngr* mngr = GetActiveUserDataMngr();
+  return mngr ? mngr->GetUserViewMngr() : CNyxView::GetUserViewMngr();
+}
+
+void CMarkupView::ReplaceUserCoordSysMngr(CUserCoordSysMngr* manager) {
+  if (CMrkUserDataMngr* mngr = GetActiveUserDataMngr()) mngr->ReplaceCoordSystems(manager);
+  else CNyxView::ReplaceUserCoordSysMngr(manager);
 }

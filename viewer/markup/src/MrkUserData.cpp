@@ -71,6 +71,14 @@ bool CMrkUserDataMngr::WriteSets() {
   return true;
 }
 
+void CMrkUserDataMngr::ReplaceCoordSystems(CUserCoordSysMngr* systems) {
+  if (!systems || systems == m_pCoordSystems) return;
+  for (IPanUserPersistDataSet*& set : m_sets)
+    if (set == m_pCoordSystems) set = systems;
+  delete m_pCoordSystems;
+  m_pCoordSystems = systems;
+}
+
 CMrkUserDataSets::CMrkUserDataSets(IPanConvertView* owner, CMarkupControl* control, IPanViewStateProxy* proxy)
     : m_pControl(control), m_pOwner(owner), m_pProxy(proxy ? proxy : owner ? owner->GetViewStateProxy() : nullptr) {
   if (control) m_nRecordedActive = control->GetActiveMarkupIndex();
@@ -171,12 +179,16 @@ bool CMrkUserDataSets::MergeInto(int target, const std::vector<int>& sources) {
   for (int s : sources) {
     CMrkUserDataMngr* from = FindManager(s);
     if (!from) continue;
+    bool wasActive = s == m_nRecordedActive;
     if (to->GetViewStateMngr() && from->GetViewStateMngr())
       to->GetViewStateMngr()->ImportStates(*from->GetViewStateMngr(), m_viewStateRemap[s]);
     if (to->GetUserViewMngr() && from->GetUserViewMngr()) to->GetUserViewMngr()->Merge(*from->GetUserViewMngr());
-    // Layer sets and coordinate systems keep no items yet: nothing to take
-    // over, and no coordinate-system id to remap.
-    if (to->GetUserCoordSysMngr() && from->GetUserCoordSysMngr()) m_coordSysRemap[s];
+    // Only the active markup's active layer-set names and current coordinate
+    // systems are taken over.
+    if (to->GetLayersetMngr() && from->GetLayersetMngr())
+      to->GetLayersetMngr()->Merge(*from->GetLayersetMngr(), wasActive);
+    if (to->GetUserCoordSysMngr() && from->GetUserCoordSysMngr())
+      to->GetUserCoordSysMngr()->MergeFrom(*from->GetUserCoordSysMngr(), m_coordSysRemap[s], wasActive);
   }
   return true;
 }
@@ -197,6 +209,15 @@ int CMrkUserDataSets::RemapViewStateId(int source, int oldId) const { return Rem
 int CMrkUserDataSets::RemapCoordSysId(int source, int oldId) const { return Remap(m_coordSysRemap, source, oldId); }
 
 void CMrkUserDataSets::OnMarkupClosed(int index) {
+  if (index < 0) {
+    // The control is gone: the managers go without asking it anything.
+    m_pListened = nullptr;
+    m_pControl = nullptr;
+    for (CMrkUserDataMngr* m : m_managers) delete m;
+    m_managers.clear();
+    m_nRecordedActive = 0;
+    return;
+  }
   for (auto it = m_managers.begin(); it != m_managers.end();) {
     if ((*it)->GetMarkupIndex() == index) {
       delete *it;

@@ -12,6 +12,9 @@ CNyxMarkupControl::CNyxMarkupControl(const CString& documentPath, const CString&
       m_strMarkupFolder(markupFolder.IsEmpty() ? DefaultMarkupFolder(documentPath) : markupFolder) {}
 
 CNyxMarkupControl::~CNyxMarkupControl() {
+  // Listeners hear -1: the control is gone and must not be asked again.
+  auto listeners = std::move(m_listeners);
+  for (auto& entry : listeners) entry.second(-1);
   for (CNyxMarkupFile* f : m_files) delete f;
   m_files.clear();
 }

@@ -305,6 +305,27 @@ TEST_F(MarkupFilesTest, MergingMarkupsCopiesTheirStatesUnderNewIdsAndRemapsThem)
   EXPECT_EQ(sets.RemapViewStateId(0, 0), 2);
   EXPECT_EQ(sets.RemapViewStateId(0, 1), -1);
   EXPECT_EQ(sets.RemapViewStateId(5, 0), -1);
+
+  // Layer sets and coordinate systems come along; only the markup recorded
+  // active keeps its active names and current system.
+  PAN_LAYER layer{};
+  std::strcpy(layer.szName, "walls");
+  for (int i = 0; i < 2; ++i) {
+    CMrkUserDataMngr* m = sets.FindManager(i);
+    ASSERT_TRUE(m->GetLayersetMngr()->SetLayerset(1, 1, i ? "one" : "zero", &layer));
+    ASSERT_TRUE(m->GetUserCoordSysMngr()->Add(new CUserCoordSystem));
+    m->GetUserCoordSysMngr()->SetCurrent(1);
+  }
+  sets.RecordActive(1);
+  ASSERT_TRUE(sets.MergeInto(2, {1, 0}));
+  CMrkUserDataMngr* merged = sets.FindManager(2);
+  EXPECT_TRUE(merged->GetLayersetMngr()->HasLayerset(1, "zero"));
+  EXPECT_TRUE(merged->GetLayersetMngr()->HasLayerset(1, "one"));
+  EXPECT_EQ(merged->GetLayersetMngr()->GetActiveLayersetName(1), "one");
+  EXPECT_EQ(sets.RemapCoordSysId(1, 1), 1);
+  EXPECT_EQ(sets.RemapCoordSysId(0, 1), 2);
+  EXPECT_EQ(sets.RemapCoordSysId(0, 2), -1);
+  EXPECT_EQ(merged->GetUserCoordSysMngr()->GetCurrentID(), 1);
   EXPECT_FALSE(sets.MergeInto(7, {0}));
 }
 

@@ -11,7 +11,10 @@
 
 #include <DOLVControl.h>
 #include <MarkupView.h>
+#include <MrkUserData.h>
 #include <NyxMarkupControl.h>
+#include <UserDataMngr.h>
+#include <UserDataSets.h>
 #include <baseio.h>
 #include <noteconv.h>
 #include <win32/systest.h>
@@ -409,6 +412,75 @@ TEST_F(MarkupModeTest, APrintedPageShowsTheMarkupsOverTheDrawing) {
   EXPECT_EQ(countIn(130, 220, RGB(255, 0, 0)), 0) << "no markup ink elsewhere";
   // Drawing y 90 lies 10 units from the top: 100 device pixels.
   EXPECT_GT(countIn(20, 45, RGB(0, 0, 0)), 50) << "the drawing prints under the markups";
+}
+
+TEST_F(MarkupModeTest, EachMarkupKeepsItsLayerSetsAndCoordinateSystemsInItsFile) {
+  view->CreateUserDataMngr(view->GetViewStateProxy());
+  CUserDataMngr* own = view->GetUserDataMngr();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(view->GetLayersetMngr(), own->GetLayersetMngr()) << "outside markup mode the view answers";
+
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  C2DLayersetMngr* layersets = view->GetLayersetMngr();
+  CUserCoordSysMngr* systems = view->GetUserCoordSysMngr();
+  ASSERT_NE(layersets, nullptr);
+  ASSERT_NE(systems, nullptr);
+  EXPECT_NE(layersets, own->GetLayersetMngr()) << "the markup has its own sets";
+  EXPECT_NE(view->GetViewStateMngr(), own->GetViewStateMngr());
+  EXPECT_NE(view->GetUserViewMngr(), own->GetUserViewMngr());
+
+  PAN_LAYER layers[2]{};
+  std::strcpy(layers[0].szName, "walls");
+  layers[0].nState = 1;
+  std::strcpy(layers[1].szName, "doors");
+  ASSERT_TRUE(layersets->SetLayerset(1, 2, "ground", layers));
+  auto* corner = new CUserCoordSystem;
+  corner->m_strName = "corner";
+  corner->m_transform = CPanTransform::Translation(5, 6, 0);
+  ASSERT_TRUE(systems->Add(corner));
+  systems->SetCurrent(1);
+
+  // Only the user data changed: the save prompt still offers the markup.
+  EXPECT_EQ(Modified(0), 0);
+  view->extension = "004";
+  ASSERT_EQ(view->EndMarkupMode(TRUE), 1);
+  ASSERT_EQ(view->asked.size(), 1u);
+  fs::path saved = dir / "docs" / "nyxred" / "plan.004";
+  ASSERT_TRUE(fs::exists(saved));
+  EXPECT_FALSE(own->GetLayersetMngr()->HasLayerset(1, "ground")) << "the view's own sets are untouched";
+  EXPECT_EQ(view->GetLayersetMngr(), own->GetLayersetMngr());
+
+  // Reloaded, a second markup beside it: each answers while it is active.
+  ASSERT_EQ(view->CreateMarkupControl(), 1);
+  CNyxMarkupFile file, fresh;
+  file.m_strPath = saved.c_str();
+  fresh.MakeUntitled();
+  ASSERT_EQ(view->LoadMarkups({&file, &fresh}, TRUE), 1);
+  ASSERT_EQ(Markup()->GetMarkupCount(), 2);
+  Markup()->SetActiveMarkup(0);
+  PAN_LAYER back[2]{};
+  ASSERT_TRUE(view->GetLayersetMngr()->GetLayerStates(1, 2, "ground", back));
+  EXPECT_STREQ(back[1].szName, "doors");
+  EXPECT_EQ(view->GetLayersetMngr()->GetActiveLayersetName(1), "ground");
+  EXPECT_EQ(view->GetUserCoordSysMngr()->GetCurrentID(), 1);
+  ASSERT_NE(view->GetUserCoordSysMngr()->Find(1), nullptr);
+  EXPECT_EQ(view->GetUserCoordSysMngr()->Find(1)->m_strName, "corner");
+  EXPECT_FALSE(view->GetUserDataSets()->IsMarkupModified(0)) << "loading clears the modified flags";
+  Markup()->SetActiveMarkup(1);
+  EXPECT_FALSE(view->GetLayersetMngr()->HasLayerset(1, "ground"));
+  EXPECT_EQ(view->GetUserCoordSysMngr()->Find(1), nullptr);
+
+  // A replaced coordinate-system set goes to the active markup.
+  auto* replacement = new CUserCoordSysMngr(view->GetViewStateProxy(), 1);
+  view->ReplaceUserCoordSysMngr(replacement);
+  EXPECT_EQ(view->GetUserCoordSysMngr(), replacement);
+
+  // The document drops its markup control (it closes): the view lets the
+  // managers go without asking the destroyed control.
+  delete doc.markup;
+  doc.markup = nullptr;
+  EXPECT_EQ(view->GetLayersetMngr(), own->GetLayersetMngr());
+  EXPECT_EQ(view->GetUserDataSets()->GetManagerCount(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // references to single items, and the layer-set and coordinate-system sets.
 #pragma once
 
+#include <LayersetMngr.h>
+#include <UserCoordSys.h>
 #include <ViewStateMngr.h>
 #include <notelib/mrkprotocol.h>
 #include <viewcore/panuserdata.h>
@@ -75,40 +77,4 @@ class CUserDataReference : public IPanUserPersistDataSet {
   std::string m_tag;
   std::string m_name;
   int m_nID = -1;
-};
-
-// A set whose items come later: it stores an item count of 0 and takes back
-// only that, with a modified flag of its own.
-class CFlaggedUserDataSet : public IPanUserPersistDataSet {
- public:
-  explicit CFlaggedUserDataSet(const char* name) : m_name(name) {}
-  int Write(CPanStorage& storage) override;
-  int Read(CPanStorage& storage) override;
-  const char* GetVersionTag() const override { return kPanUserDataVersion; }
-  const char* GetSetName() const override { return m_name; }
-  bool IsModified() const override { return m_bModified; }
-  void SetModified(bool modified) override { m_bModified = modified; }
-
- private:
-  const char* m_name;
-  bool m_bModified = false;
-};
-
-class C2DLayersetMngr : public CFlaggedUserDataSet {
- public:
-  C2DLayersetMngr() : CFlaggedUserDataSet("UserLayerset") {}
-  C2DLayersetMngr(const C2DLayersetMngr&) = default;
-};
-
-class CUserCoordSysMngr : public CFlaggedUserDataSet {
- public:
-  CUserCoordSysMngr(IPanViewStateProxy* proxy, int page)
-      : CFlaggedUserDataSet("UserCoordSys"), m_pProxy(proxy), m_nPage(page) {}
-  CUserCoordSysMngr(const CUserCoordSysMngr&) = default;
-  int GetCurrentPage() const { return m_nPage; }
-  void SetCurrentPage(int page) { m_nPage = page; }
-
- private:
-  IPanViewStateProxy* m_pProxy;
-  int m_nPage;
 };

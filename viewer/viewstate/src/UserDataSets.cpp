@@ -144,15 +144,3 @@ int CUserDataReference::Read(CPanStorage& storage) {
   m_nID = id;
   return 4;
 }
-
-int CFlaggedUserDataSet::Write(CPanStorage& storage) {
-  if (!storage.IsUsable()) return 0;
-  return storage.Write(int(0));
-}
-
-int CFlaggedUserDataSet::Read(CPanStorage& storage) {
-  if (!storage.IsUsable()) return 0;
-  int count = -1;
-  if (!storage.Read(count) || count != 0) return 0;
-  return 4;
-}
