@@ -163,6 +163,7 @@ class CNyxDoc : public CNyxBaseDoc, public IPanDMS, public INyxViewDocument {
   // become those of the file the engine shows (none: an empty window).
   void TakeShownFile();
   const CNyxFile& GetFileRecord() const { return m_file; }
+  const CObject* GetDocumentFileRecord() const override { return &m_file; }
 
   // ---- colours
   static COLORREF GetBackgroundColorFor(const PAN_CtlFileInfo& info);

@@ -101,7 +101,7 @@ class CMarkupView : public CNyxView {
   // from the profile; 0 when the library or the window cannot be made.
   int CreateMarkupControl();
   // 1 when markups were opened or a new one started; interactive: the user
-  // chooses the files, else one new markup.
+  // chooses the files in the markup-files dialog, else one new markup.
   int EnterMarkupMode(BOOL interactive);
   // 0 when the user cancelled while asked; writes the drawing defaults to
   // the profile and drops the control.
@@ -112,8 +112,10 @@ class CMarkupView : public CNyxView {
   int LoadMarkupFile(CNyxMarkupFile* file, BOOL closeFirst);
   // 1 saved; 0, 2 or 3 failed (ReportSaveError's codes).
   int SaveMarkup(LPCSTR path, BOOL report);
-  // 1 saved (or exported instead), 4 cancelled, 0, 2 or 3 failed.
+  // Through the save-as dialog: 1 saved (or exported instead), 4 cancelled,
+  // 0, 2 or 3 failed.
   int SaveMarkupAs(BOOL report);
+  // Each changed markup through the save prompt (cancel offered when ask):
   // 1 done, 0 cancelled. Only saved markups lose their modified mark.
   int SaveModifiedMarkups(BOOL ask);
   static int SaveModifiedMarkups(CNyxView* view, int ask);
@@ -122,14 +124,8 @@ class CMarkupView : public CNyxView {
   int ReportSaveError(LPCSTR path, BOOL show);
   int CloseAllMarkups();
 
-  // What the save-as dialog answers (IDOK with the extension, IDCANCEL, or
-  // kExportedInstead) and the save prompt (IDOK, 7 no, IDCANCEL; cancel only
-  // when offered). Overridable where the dialogs differ.
+  // The save-as dialog's answer when it exported the markup instead.
   static constexpr int kExportedInstead = 2010;
-  virtual int AskMarkupExtension(CString& extension);
-  virtual int AskSaveModified(const CString& name, BOOL cancelOffered);
-  // The user's choice of markup files and the one to make active.
-  virtual BOOL ChooseMarkupFiles(std::vector<CNyxMarkupFile*>& files, int& active);
 
   // ---- user data --------------------------------------------------------
   // The per-markup user-data managers while markup mode is on; null outside.

@@ -2,6 +2,7 @@
 // control from the profile, entering and leaving markup mode, loading markup
 // files (converting foreign ones) and saving them.
 #include <DOLVControl.h>
+#include <MarkupFileDlgs.h>
 #include <MarkupView.h>
 #include <MrkUserData.h>
 #include <NyxMarkupControl.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -89,58 +91,6 @@ int CMarkupView::SaveModifiedMarkups(CNyxView* view, int ask) {
 int CMarkupView::LoadMarkupFile(CNyxMarkupFile* file, BOOL closeFirst) {
   if (!file) return 0;
   return LoadMarkups({file}, closeFirst);
-}
-
-int CMarkupView::AskMarkupExtension(CString& extension) {
-  // Without the save-as dialog the proposal is taken as it stands.
-  if (extension.IsEmpty()) extension = "001";
-  return IDOK;
-}
-
-int CMarkupView::AskSaveModified(const CString& name, BOOL cancelOffered) {
-  CString text = Translated1("IDS_MRKP_SAVECHANGES", name, "Save the changes of the markup %s?");
-  int answer = ::MessageBoxA(GetSafeHwnd(), text, Translated("IDS_MRKPERR_SAVETITLE", "Markup"),
-                             (cancelOffered ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONQUESTION);
-  return answer == IDYES ? IDOK : answer == IDCANCEL ? IDCANCEL : 7;
-}
-
-BOOL CMarkupView::ChooseMarkupFiles(std::vector<CNyxMarkupFile*>& files, int& active) {
-  // Without the markup-files dialog: every markup of the document, else a
-  // new one.
-  INyxViewDocument* doc = GetViewDocument();
-  if (!doc) return FALSE;
-  CString documentPath = doc->GetFilePath();
-  CString folder = MarkupFolderFor(documentPath);
-  CString name = documentPath.Mid(FolderOf(documentPath).GetLength());
-  int dot = name.ReverseFind('.');
-  CString base = dot < 0 ? name : name.Left(dot);
-  std::error_code error;
-  std::vector<std::string> found;
-  if (!folder.IsEmpty())
-    for (const auto& entry : fs::directory_iterator((LPCSTR)folder, error)) {
-      if (!entry.is_regular_file(error)) continue;
-      std::string file = entry.path().filename().string();
-      std::string stem = entry.path().stem().string();
-      std::string extension = entry.path().extension().string();
-      if (stem != (LPCSTR)base || extension.empty() || file == (LPCSTR)name) continue;
-      CString upper = extension.c_str();
-      upper.MakeUpper();
-      if (upper == ".BAK") continue;
-      found.push_back(entry.path().string());
-    }
-  std::sort(found.begin(), found.end());
-  for (const std::string& path : found) {
-    auto* file = new CNyxMarkupFile;
-    file->m_strPath = path.c_str();
-    files.push_back(file);
-  }
-  if (files.empty()) {
-    auto* fresh = new CNyxMarkupFile;
-    fresh->MakeUntitled();
-    files.push_back(fresh);
-  }
-  active = 0;
-  return TRUE;
 }
 
 CString CMarkupView::MarkupFolderFor(LPCSTR documentPath) {
@@ -290,15 +240,42 @@ namespace {
 
 // The information text of property 2: five blank fields, then user,
 // department, company, location and telephone.
-CString InformationText() {
-  static const char* keys[] = {"INFO_USER", "INFO_DEPT", "INFO_COMP", "INFO_LOC", "INFO_TEL"};
+CString InformationText(const MarkupInfoFields& info) {
   CString text = " \n \n \n \n \n";
   for (int i = 0; i < 5; ++i) {
-    CString value = ProfileString(kSection, keys[i], "");
+    const CString& value = info.field[i];
     if (i < 4) text += value.IsEmpty() ? CString(" \n") : value + "\n";
     else text += value;
   }
   return text;
+}
+
+MarkupInfoFields ProfileInformationFields() {
+  static const char* keys[] = {"INFO_USER", "INFO_DEPT", "INFO_COMP", "INFO_LOC", "INFO_TEL"};
+  MarkupInfoFields info;
+  for (int i = 0; i < 5; ++i) info.field[i] = ProfileString(kSection, keys[i], "");
+  return info;
+}
+
+CString InformationText() { return InformationText(ProfileInformationFields()); }
+
+// The five fields of the active markup's information text (lines 6 to 10;
+// a lone blank is an empty field).
+MarkupInfoFields ReadInformationFields(CMarkupControl* markup) {
+  char buffer[1024] = {};
+  MarkupInfoFields info;
+  if (!markup->SendMsg(MRK_CTLM_GETPROPERTY, MRK_PROP_INFORMATION, reinterpret_cast<LPARAM>(buffer)))
+    return ProfileInformationFields();
+  buffer[sizeof buffer - 1] = 0;
+  CString text = buffer;
+  for (int line = 0, at = 0; line < 10 && at <= text.GetLength(); ++line) {
+    int end = text.Find('\n', at);
+    CString value = end < 0 ? text.Mid(at) : text.Mid(at, end - at);
+    if (line >= 5) info.field[line - 5] = value == " " ? CString() : value;
+    if (end < 0) break;
+    at = end + 1;
+  }
+  return info;
 }
 
 // Conversion of a foreign markup file: the codes of the conversion library,
@@ -457,13 +434,16 @@ int CMarkupView::SaveMarkupAs(BOOL report) {
   CNyxMarkupFile* file = markup ? markup->GetActiveMarkup() : nullptr;
   INyxViewDocument* doc = GetViewDocument();
   if (!file || !doc) return 1;
-  CString extension = file->IsUntitled() || file->GetFullPath().IsEmpty() ? CString("001") : file->GetExtension();
+  CMarkupSaveAsDlg dlg(this);
+  dlg.m_strExtension = file->IsUntitled() || file->GetFullPath().IsEmpty() ? CString("001") : file->GetExtension();
+  dlg.m_info = ReadInformationFields(markup);
   CString path;
   for (;;) {
-    int answer = AskMarkupExtension(extension);
-    if (answer == IDCANCEL) return 4;
+    // The dialog keeps what was typed when it is shown again.
+    INT_PTR answer = dlg.DoModal();
     if (answer == kExportedInstead) return 1;
-    path = MakeMarkupPath(doc->GetFilePath(), markup->GetMarkupFolder(), extension);
+    if (answer != IDOK) return 4;
+    path = MakeMarkupPath(doc->GetFilePath(), markup->GetMarkupFolder(), dlg.m_strExtension);
     std::error_code error;
     if (!fs::exists((LPCSTR)path, error)) break;
     CString question = Translated1("IDS_FILEEXIST_OVERWRT", path, "%s already exists. Replace it?");
@@ -479,11 +459,13 @@ int CMarkupView::SaveMarkupAs(BOOL report) {
     }
     break;
   }
-  markup->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_INFORMATION, reinterpret_cast<LPARAM>((LPCSTR)InformationText()));
+  CString information = InformationText(dlg.m_info);
+  markup->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_INFORMATION, reinterpret_cast<LPARAM>((LPCSTR)information));
   int result = SaveMarkup(path, report);
   if (result != 1) return result;
   file = markup->GetActiveMarkup();
   file->SetSavedPath(path);
+  file->m_nKind = CNyxMarkupFile::kMarkupKind;
   NyxGetViewHooks()->RefreshMarkupToolbar(this, markup->GetHwnd());
   return 1;
 }
@@ -507,10 +489,15 @@ int CMarkupView::SaveModifiedMarkups(BOOL ask) {
     markup->SendMsg(MRK_CTLM_GETPROPERTY, MRK_PROP_MODIFIED, reinterpret_cast<LPARAM>(&modified));
     bool dataModified = m_pUserDataSets && m_pUserDataSets->IsMarkupModified(index);
     if (locked || file->m_bLocked || (!modified && !dataModified)) continue;
-    int answer = AskSaveModified(file->GetFileName(), ask);
-    if (answer == IDCANCEL) {
-      result = 0;
-      break;
+    CMarkupSaveDlg prompt(this, !ask, file->GetFileName());
+    INT_PTR answer = prompt.DoModal();
+    if (answer == IDCANCEL || answer == -1) {
+      // Cancelled, or no answer to be had: nothing more is saved.
+      if (ask) {
+        result = 0;
+        break;
+      }
+      continue;
     }
     if (answer != IDOK) continue;  // declined: it stays modified
     int done = file->GetFullPath().IsEmpty() ? SaveMarkupAs(!ask) : SaveMarkup(nullptr, !ask);
@@ -612,7 +599,21 @@ int CMarkupView::EnterMarkupMode(BOOL interactive) {
   std::vector<CNyxMarkupFile*> chosen;
   int active = 0;
   if (interactive) {
-    if (!ChooseMarkupFiles(chosen, active)) return 0;
+    // The markup files of the document's markup folder, through the control
+    // when it exists, else through a windowless one that only names the folder.
+    INyxViewDocument* doc = GetViewDocument();
+    if (!doc) return 0;
+    CNyxMarkupControl* control = GetNyxMarkupControl();
+    std::unique_ptr<CNyxMarkupControl> folderOnly;
+    if (!control) {
+      CString documentPath = doc->GetFilePath();
+      folderOnly = std::make_unique<CNyxMarkupControl>(documentPath, MarkupFolderFor(documentPath));
+      control = folderOnly.get();
+    }
+    CRedFilesDlg dlg(this, control, doc->GetDocumentFileRecord(), "");
+    if (dlg.DoModal() != IDOK) return 0;
+    chosen = dlg.TakeChosenFiles();
+    active = dlg.m_nActive;
   } else {
     auto* fresh = new CNyxMarkupFile;
     fresh->MakeUntitled();

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include <DOLVControl.h>
+#include <MarkupFileDlgs.h>
 #include <MarkupView.h>
 #include <MrkUserData.h>
 #include <NyxMarkupControl.h>
@@ -17,6 +18,7 @@
 #include <UserDataSets.h>
 #include <baseio.h>
 #include <noteconv.h>
+#include <afxresponder.h>
 #include <win32/systest.h>
 
 namespace fs = std::filesystem;
@@ -46,24 +48,52 @@ class CModeDoc : public CDocument, public INyxViewDocument {
   void RefreshMarkupFileCount() override { ++recounts; }
 };
 
-// The markup view with its two questions answered by the test.
+// The markup view, and what the person at it answers in the markup
+// dialogs (the save-as dialog, the save prompt, the markup-files dialog).
 class CModeView : public CMarkupView {
  public:
-  std::vector<CString> proposed;     // extensions the save-as question proposed
+  std::vector<CString> proposed;     // extensions the save-as dialog showed
   std::vector<CString> asked;        // markups the save prompt named
-  CString extension = "001";         // typed into the save-as question
-  std::vector<int> answers;          // of the save prompt, in order (IDOK when empty)
-  int AskMarkupExtension(CString& ext) override {
-    proposed.push_back(ext);
-    ext = extension;
-    return IDOK;
-  }
-  int AskSaveModified(const CString& name, BOOL) override {
-    asked.push_back(name);
-    if (answers.empty()) return IDOK;
-    int answer = answers.front();
-    answers.erase(answers.begin());
-    return answer;
+  CString extension = "001";         // typed into the save-as dialog
+  CString user;                      // typed as the user's information field
+  std::vector<int> answers;          // buttons of the save prompt, in order (IDOK when empty)
+  std::vector<CString> offered;      // names the markup-files dialog listed
+  int pick = 0;                      // the list row chosen there; -1 cancels
+
+  INT_PTR Answer(CWnd* w) {
+    auto click = [](CWnd* dlg, int id) { dlg->GetDlgItem(id)->SendMessage(BM_CLICK); };
+    if (auto* saveAs = dynamic_cast<CMarkupSaveAsDlg*>(w)) {
+      CString shown;
+      saveAs->GetDlgItem(IDC_MARKUP_EXTENSION)->GetWindowText(shown);
+      proposed.push_back(shown);
+      saveAs->GetDlgItem(IDC_MARKUP_EXTENSION)->SetWindowText(extension);
+      if (!user.IsEmpty()) saveAs->GetDlgItem(IDC_MARKUP_INFO1)->SetWindowText(user);
+      click(saveAs, IDOK);
+    } else if (auto* prompt = dynamic_cast<CMarkupSaveDlg*>(w)) {
+      asked.push_back(prompt->m_strMarkupName);
+      int answer = IDOK;
+      if (!answers.empty()) {
+        answer = answers.front();
+        answers.erase(answers.begin());
+      }
+      click(prompt, answer);
+    } else if (auto* files = dynamic_cast<CRedFilesDlg*>(w)) {
+      auto* list = static_cast<CListBox*>(files->GetDlgItem(IDC_MARKUP_FILELIST));
+      offered.clear();
+      for (int i = 0; i < list->GetCount(); ++i) {
+        CString name;
+        list->GetText(i, name);
+        offered.push_back(name);
+      }
+      if (pick < 0) {
+        click(files, IDCANCEL);
+      } else {
+        list->SetSel(pick);
+        files->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MARKUP_FILELIST, LBN_SELCHANGE), (LPARAM)list->GetSafeHwnd());
+        click(files, IDOK);
+      }
+    }
+    return IDCANCEL;
   }
 };
 
@@ -92,8 +122,10 @@ class MarkupModeTest : public ::testing::Test {
     ASSERT_TRUE(view->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 200), &parent, 2, nullptr));
     view->RefreshFileInfo();
     NyxTest_ClearMessageBoxLog();
+    AfxSetModalResponder([this](CWnd* w) { return view->Answer(w); });
   }
   void TearDown() override {
+    AfxSetModalResponder(nullptr);
     NyxTest_SetMessageBoxResponder({});
     if (view && view->GetSafeHwnd()) view->DestroyWindow();  // deletes the view
     control.DestroyWindow();
@@ -208,6 +240,24 @@ TEST_F(MarkupModeTest, ANewMarkupIsDrawnSavedAsBesideTheDocumentAndReopened) {
   EXPECT_NE(NyxTest_MessageBoxLog()[0].text.find(saved.string()), std::string::npos);
   NyxTest_ClearMessageBoxLog();
 
+  // Saving as another existing file: No shows the dialog again with what was
+  // typed; the information field typed goes into the markup and the profile.
+  fs::path other = dir / "docs" / "nyxred" / "plan.003";
+  std::ofstream(other) << "old";
+  int overwrite = 0;
+  NyxTest_SetMessageBoxResponder([&](HWND, const char*, const char*, UINT) { return ++overwrite == 1 ? IDNO : IDYES; });
+  view->proposed.clear();
+  view->extension = "003";
+  view->user = "ann";
+  ASSERT_EQ(view->SaveMarkupAs(TRUE), 1);
+  EXPECT_EQ(view->proposed, (std::vector<CString>{"001", "003"}));
+  EXPECT_EQ(Bytes(other)[0], 0xAD);
+  char information[1024] = {};
+  Markup()->SendMsg(MRK_CTLM_GETPROPERTY, MRK_PROP_INFORMATION, reinterpret_cast<LPARAM>(information));
+  EXPECT_EQ(std::string(information), " \n \n \n \n \nann\n \n \n \n");
+  EXPECT_EQ(Key("Markup Options", "INFO_USER"), "ann");
+  NyxTest_ClearMessageBoxLog();
+
   // Leaving writes the current drawing attributes as the new defaults.
   Markup()->SendMsg(MRK_CTLM_SETATTRIBUTE, MRK_ATTR_COLOR, RGB(0, 128, 255));
   double width = -3;
@@ -223,12 +273,16 @@ TEST_F(MarkupModeTest, ANewMarkupIsDrawnSavedAsBesideTheDocumentAndReopened) {
     EXPECT_NE(Key("Markup Options", key), "<none>") << key;
   EXPECT_EQ(Key("MrkFont", "Face"), "Arial");
 
-  // Reopening shows both entities.
-  ASSERT_EQ(view->CreateMarkupControl(), 1);
-  CNyxMarkupFile file;
-  file.m_strPath = saved.c_str();
-  ASSERT_EQ(view->LoadMarkupFile(&file, TRUE), 1);
+  // Reopening through the markup-files dialog shows both entities; a cancel
+  // there opens nothing.
+  view->pick = -1;
+  EXPECT_EQ(view->EnterMarkupMode(TRUE), 0);
+  EXPECT_EQ(Markup(), nullptr);
+  view->pick = 0;
+  ASSERT_EQ(view->EnterMarkupMode(TRUE), 1);
+  EXPECT_EQ(view->offered, (std::vector<CString>{"plan.001", "plan.003"}));
   ASSERT_EQ(Markup()->GetMarkupCount(), 1);
+  EXPECT_EQ(Markup()->GetActiveMarkup()->GetFullPath(), CString(saved.c_str()));
   EXPECT_EQ(Kinds(), (std::vector<int>{MRK_KIND_LINE, MRK_KIND_NOTE}));
   EXPECT_EQ(Modified(0), 0);
   EXPECT_TRUE(NyxTest_MessageBoxLog().empty());

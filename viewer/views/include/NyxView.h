@@ -79,6 +79,9 @@ class INyxViewDocument {
   // The number of markup files of the document is counted again.
   virtual void RefreshMarkupFileCount() {}
   virtual CString GetFilePath() const = 0;
+  // The document's file record (owner of its markup file records); null
+  // when the document keeps none.
+  virtual const CObject* GetDocumentFileRecord() const { return nullptr; }
   // The window of the document's markup control; null without one.
   virtual HWND GetMarkupWindow() const { return nullptr; }
   // Recounts the engine's resource records that are not missing (flag 0),
