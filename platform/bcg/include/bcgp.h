@@ -8,6 +8,9 @@
 #include <afxext.h>
 #include <afxwin.h>
 
+#include <cstdint>
+#include <vector>
+
 class CBCGPBaseControlBar;
 class CBCGPDockingControlBar;
 class CBCGPTabbedControlBar;
@@ -332,6 +335,41 @@ class AFX_EXT_CLASS CBCGPAutoHideToolBar : public CBCGPControlBar {
   DECLARE_DYNAMIC(CBCGPAutoHideToolBar)
 };
 
+// The pictures of toolbar buttons: equal-sized images taken in order from
+// bitmap strips (a strip as wide as n images holds n of them). One list is
+// shared by every toolbar; menus draw command images from it too.
+class AFX_EXT_CLASS CBCGPToolBarImages {
+ public:
+  CBCGPToolBarImages() = default;
+  ~CBCGPToolBarImages();
+  CBCGPToolBarImages(const CBCGPToolBarImages&) = delete;
+  CBCGPToolBarImages& operator=(const CBCGPToolBarImages&) = delete;
+  void SetImageSize(SIZE sizeImage) { m_sizeImage = sizeImage; }
+  CSize GetImageSize() const { return m_sizeImage; }
+  // Appends the images of a bitmap (the list takes it); -1 when it holds none.
+  int AddImage(HBITMAP hbmp);
+  int GetCount() const { return m_nCount; }
+  // Draws one image with its top-left corner at (x, y); transparent pixels
+  // (zero alpha in a strip with alpha, else the strip's key colour
+  // RGB(192,192,192)) leave the background. Disabled images are greyed.
+  BOOL Draw(CDC* pDC, int x, int y, int iImage, BOOL bDisabled = FALSE) const;
+  // The colour of one pixel of an image (CLR_INVALID outside or when
+  // transparent).
+  COLORREF GetPixel(int iImage, int x, int y) const;
+  void Clear();
+
+ private:
+  struct Strip {
+    std::vector<uint32_t> pixels;  // 0xAARRGGBB, top-down
+    int width = 0, height = 0, first = 0, count = 0;
+    bool alpha = false;
+  };
+  const Strip* Find(int iImage) const;
+  std::vector<Strip> m_strips;
+  int m_nCount = 0;
+  CSize m_sizeImage{16, 15};
+};
+
 // Toolbar of button objects.
 class AFX_EXT_CLASS CBCGPToolBar : public CBCGPControlBar {
   DECLARE_DYNCREATE(CBCGPToolBar)
@@ -387,6 +425,13 @@ class AFX_EXT_CLASS CBCGPToolBar : public CBCGPControlBar {
   static void SetLargeImageRatio(double dblRatio) { m_dblLargeImageRatio = dblRatio; }
   static double GetLargeImageRatio() { return m_dblLargeImageRatio; }
   static void EnableQuickCustomization(BOOL bEnable = TRUE) { m_bQuickCustomize = bEnable; }
+  // The images shared by every toolbar.
+  static CBCGPToolBarImages* GetImages();
+  // The image the toolkit knows for a command (-1 when none): buttons
+  // restored from a saved layout and menus take it.
+  static void SetCommandImage(UINT uiCmd, int iImage);
+  static int GetCommandImage(UINT uiCmd);
+  static void ResetAllImages();
   static BOOL IsQuickCustomization() { return m_bQuickCustomize; }
   static BOOL IsCustomizeMode() { return m_bCustomizeMode; }
   static void SetCustomizeMode(BOOL bSet);
@@ -410,6 +455,10 @@ class AFX_EXT_CLASS CBCGPToolBar : public CBCGPControlBar {
 
   afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+  // Buttons drawn in a row: faces with their images from the shared list
+  // (text when there is none), separators as thin lines, greyed while
+  // disabled and sunk while checked.
+  afx_msg void OnPaint();
   DECLARE_MESSAGE_MAP()
 };
 
@@ -425,6 +474,9 @@ class AFX_EXT_CLASS CBCGPMenuBar : public CBCGPToolBar {
   HMENU GetMenu() const { return m_hMenu; }
   HMENU GetDefaultMenu() const { return m_hDefaultMenu; }
   void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+  // The bar's items come from the frame's menu, never from a saved layout.
+  BOOL LoadState(LPCSTR = nullptr, int = -1, UINT = (UINT)-1) override { return FALSE; }
+  BOOL SaveState(LPCSTR = nullptr, int = -1, UINT = (UINT)-1) override { return TRUE; }
 
  protected:
   HMENU m_hMenu = nullptr;
@@ -499,22 +551,24 @@ class AFX_EXT_CLASS CBCGPDockManager {
   BOOL IsMenuBarAvailable() const { return m_pMenuBar != nullptr; } \
   CBCGPMenuBar* GetMenuBar() const { return m_pMenuBar; } \
   void SetMenuBar(CBCGPMenuBar* pMenuBar) { m_pMenuBar = pMenuBar; } \
+  /* The main frame's bars are saved by the workspace when it closes. */ \
+  afx_msg void OnClose(); \
   CBCGPDockManager m_dockManager{this}; \
   CBCGPMenuBar* m_pMenuBar = nullptr;
 
 class AFX_EXT_CLASS CBCGPFrameWnd : public CFrameWnd {
   DECLARE_DYNCREATE(CBCGPFrameWnd)
-  BCGP_FRAME_MEMBERS(CFrameWnd)
+  BCGP_FRAME_MEMBERS(CFrameWnd)  DECLARE_MESSAGE_MAP()
 };
 
 class AFX_EXT_CLASS CBCGPMDIFrameWnd : public CMDIFrameWnd {
   DECLARE_DYNCREATE(CBCGPMDIFrameWnd)
-  BCGP_FRAME_MEMBERS(CMDIFrameWnd)
+  BCGP_FRAME_MEMBERS(CMDIFrameWnd)  DECLARE_MESSAGE_MAP()
 };
 
 class AFX_EXT_CLASS CBCGPMDIChildWnd : public CMDIChildWnd {
   DECLARE_DYNCREATE(CBCGPMDIChildWnd)
-  BCGP_FRAME_MEMBERS(CMDIChildWnd)
+  BCGP_FRAME_MEMBERS(CMDIChildWnd)  DECLARE_MESSAGE_MAP()
 };
 
 // The dock manager of a toolkit frame, null for other windows.

@@ -628,6 +628,33 @@ static void RecalcToolkitLayout(CFrameWnd* pFrame, CBCGPDockManager& manager) {
   pFrame->RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, AFX_IDW_PANE_FIRST, 0, nullptr, &rest);
 }
 
+// The application's main frame leaves its bars to the workspace as it closes.
+static void SaveBarsOfClosingMainFrame(CFrameWnd* pFrame) {
+  CBCGPWorkspace* ws = CBCGPWorkspace::GetInstance();
+  CWinApp* app = AfxGetApp();
+  if (ws && app && app->m_pMainWnd == pFrame && pFrame->m_hWnd) ws->SaveState(pFrame);
+}
+
+BEGIN_MESSAGE_MAP(CBCGPFrameWnd, CFrameWnd)
+  ON_WM_CLOSE()
+END_MESSAGE_MAP()
+BEGIN_MESSAGE_MAP(CBCGPMDIFrameWnd, CMDIFrameWnd)
+  ON_WM_CLOSE()
+END_MESSAGE_MAP()
+BEGIN_MESSAGE_MAP(CBCGPMDIChildWnd, CMDIChildWnd)
+  ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+void CBCGPFrameWnd::OnClose() {
+  SaveBarsOfClosingMainFrame(this);
+  CFrameWnd::OnClose();
+}
+void CBCGPMDIFrameWnd::OnClose() {
+  SaveBarsOfClosingMainFrame(this);
+  CMDIFrameWnd::OnClose();
+}
+void CBCGPMDIChildWnd::OnClose() { CMDIChildWnd::OnClose(); }
+
 void CBCGPFrameWnd::RecalcLayout(BOOL) { RecalcToolkitLayout(this, m_dockManager); }
 void CBCGPMDIFrameWnd::RecalcLayout(BOOL) { RecalcToolkitLayout(this, m_dockManager); }
 void CBCGPMDIChildWnd::RecalcLayout(BOOL) { RecalcToolkitLayout(this, m_dockManager); }

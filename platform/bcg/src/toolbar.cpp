@@ -430,12 +430,175 @@ BOOL CBCGPToolbarMenuButton::OnClick(CWnd* pWnd, BOOL bDelay) {
   return shown;
 }
 
+// Shared images ------------------------------------------------------------------------------
+
+CBCGPToolBarImages::~CBCGPToolBarImages() = default;
+
+void CBCGPToolBarImages::Clear() {
+  m_strips.clear();
+  m_nCount = 0;
+}
+
+int CBCGPToolBarImages::AddImage(HBITMAP hbmp) {
+  BITMAP bm{};
+  if (!hbmp || !::GetObject(hbmp, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return -1;
+  Strip strip;
+  strip.width = bm.bmWidth;
+  strip.height = bm.bmHeight;
+  strip.pixels.resize(size_t(strip.width) * strip.height);
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = strip.width;
+  bmi.bmiHeader.biHeight = -strip.height;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  int lines = ::GetDIBits(dc, hbmp, 0, (UINT)strip.height, strip.pixels.data(), &bmi, DIB_RGB_COLORS);
+  ::DeleteDC(dc);
+  if (lines <= 0) return -1;
+  bool anyClear = false, anyOpaque = false;
+  for (uint32_t p : strip.pixels) {
+    if ((p >> 24) == 0) anyClear = true;
+    else anyOpaque = true;
+  }
+  strip.alpha = anyClear && anyOpaque;
+  int w = m_sizeImage.cx > 0 ? (int)m_sizeImage.cx : strip.height;
+  strip.count = std::max(1, strip.width / w);
+  strip.first = m_nCount;
+  m_nCount += strip.count;
+  int first = strip.first;
+  m_strips.push_back(std::move(strip));
+  return first;
+}
+
+const CBCGPToolBarImages::Strip* CBCGPToolBarImages::Find(int iImage) const {
+  for (const Strip& s : m_strips)
+    if (iImage >= s.first && iImage < s.first + s.count) return &s;
+  return nullptr;
+}
+
+COLORREF CBCGPToolBarImages::GetPixel(int iImage, int x, int y) const {
+  const Strip* s = Find(iImage);
+  int w = s ? s->width / s->count : 0;
+  if (!s || x < 0 || y < 0 || x >= w || y >= s->height) return CLR_INVALID;
+  uint32_t p = s->pixels[size_t(y) * s->width + (iImage - s->first) * w + x];
+  COLORREF c = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  if (s->alpha ? (p >> 24) == 0 : c == RGB(192, 192, 192)) return CLR_INVALID;
+  return c;
+}
+
+BOOL CBCGPToolBarImages::Draw(CDC* pDC, int x, int y, int iImage, BOOL bDisabled) const {
+  const Strip* s = Find(iImage);
+  if (!s || !pDC) return FALSE;
+  int w = s->width / s->count;
+  for (int j = 0; j < s->height; ++j)
+    for (int i = 0; i < w; ++i) {
+      uint32_t p = s->pixels[size_t(j) * s->width + (iImage - s->first) * w + i];
+      int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF, a = s->alpha ? int(p >> 24) : 255;
+      if (a == 0 || (!s->alpha && RGB(r, g, b) == RGB(192, 192, 192))) continue;
+      if (bDisabled) r = g = b = 128 + (r * 30 + g * 59 + b * 11) / 200;
+      if (a < 255) {
+        COLORREF under = ::GetPixel(pDC->m_hDC, x + i, y + j);
+        r = (r * a + GetRValue(under) * (255 - a)) / 255;
+        g = (g * a + GetGValue(under) * (255 - a)) / 255;
+        b = (b * a + GetBValue(under) * (255 - a)) / 255;
+      }
+      ::SetPixelV(pDC->m_hDC, x + i, y + j, RGB(r, g, b));
+    }
+  return TRUE;
+}
+
 // Toolbars ---------------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CBCGPToolBar, CBCGPControlBar)
   ON_WM_RBUTTONUP()
   ON_WM_CONTEXTMENU()
+  ON_WM_PAINT()
 END_MESSAGE_MAP()
+
+static CMap<UINT, UINT, int, int>& CommandImages() {
+  static CMap<UINT, UINT, int, int> map;
+  return map;
+}
+
+CBCGPToolBarImages* CBCGPToolBar::GetImages() {
+  static CBCGPToolBarImages images;
+  return &images;
+}
+
+void CBCGPToolBar::SetCommandImage(UINT uiCmd, int iImage) {
+  if (iImage < 0) CommandImages().RemoveKey(uiCmd);
+  else CommandImages().SetAt(uiCmd, iImage);
+}
+
+int CBCGPToolBar::GetCommandImage(UINT uiCmd) {
+  int image = -1;
+  return CommandImages().Lookup(uiCmd, image) ? image : -1;
+}
+
+void CBCGPToolBar::ResetAllImages() {
+  GetImages()->Clear();
+  CommandImages().RemoveAll();
+}
+
+void CBCGPToolBar::OnPaint() {
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  dc.FillSolidRect(&client, RGB(236, 233, 216));
+  dc.SetBkMode(TRANSPARENT);
+  CBCGPToolBarImages* images = GetImages();
+  CSize imageSize = images->GetImageSize();
+  for (POSITION p = m_Buttons.GetHeadPosition(); p;) {
+    auto* b = static_cast<CBCGPToolbarButton*>(m_Buttons.GetNext(p));
+    if (b->IsHidden()) continue;
+    CRect r = b->Rect();
+    if (b->IsSeparator()) {
+      int x = (r.left + r.right) / 2;
+      dc.FillSolidRect(x, r.top + 2, 1, r.Height() - 4, RGB(160, 160, 160));
+      continue;
+    }
+    if (DYNAMIC_DOWNCAST(CBCGPToolbarComboBoxButton, b)) {
+      // The combo control paints itself; without one, a white field with its text.
+      auto* c = static_cast<CBCGPToolbarComboBoxButton*>(b);
+      if (c->GetComboBox() && c->GetComboBox()->m_hWnd) continue;
+      CRect field = r;
+      field.DeflateRect(1, 3);
+      dc.FillSolidRect(&field, RGB(255, 255, 255));
+      dc.Draw3dRect(&field, RGB(128, 128, 128), RGB(255, 255, 255));
+      field.DeflateRect(3, 0);
+      dc.SetTextColor(RGB(0, 0, 0));
+      dc.DrawText(c->GetText(), &field, DT_SINGLELINE | DT_LEFT | DT_VCENTER | DT_NOPREFIX);
+      continue;
+    }
+    bool checked = (b->m_nStyle & TBBS_CHECKED) != 0;
+    bool disabled = (b->m_nStyle & TBBS_DISABLED) != 0;
+    CRect face = r;
+    face.DeflateRect(1, 1);
+    if (checked) {
+      dc.FillSolidRect(&face, RGB(200, 200, 220));
+      dc.Draw3dRect(&face, RGB(128, 128, 128), RGB(255, 255, 255));
+    }
+    int image = b->GetImage();
+    if (image >= 0 && image < images->GetCount()) {
+      int x = face.left + (face.Width() - imageSize.cx) / 2, y = face.top + (face.Height() - imageSize.cy) / 2;
+      auto* mb = DYNAMIC_DOWNCAST(CBCGPToolbarMenuButton, b);
+      if (mb && !mb->GetCommands().IsEmpty()) x = face.left + 2;
+      images->Draw(&dc, x, y, image, disabled);
+    } else if (!b->m_strText.IsEmpty()) {
+      CString text = b->m_strText;
+      text.Remove('&');
+      dc.SetTextColor(disabled ? RGB(160, 160, 160) : RGB(0, 0, 0));
+      dc.DrawText(text, &face, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    }
+    // A drop-down arrow beside the image of a menu button.
+    if (auto* mb = DYNAMIC_DOWNCAST(CBCGPToolbarMenuButton, b); mb && !mb->GetCommands().IsEmpty() && !mb->m_bText) {
+      int ax = face.right - 7, ay = face.top + face.Height() / 2 - 1;
+      for (int k = 0; k < 3; ++k) dc.FillSolidRect(ax + k, ay + k, 5 - 2 * k, 1, RGB(0, 0, 0));
+    }
+  }
+}
 
 CBCGPToolBar::CBCGPToolBar() { AllToolbars().AddTail(this); }
 
@@ -731,8 +894,8 @@ BOOL CBCGPToolBar::LoadState(LPCSTR lpszProfileName, int nIndex, UINT uiID) {
       InsertSeparator();
       continue;
     }
-    int image = -1, k = 0;
-    for (INT_PTR i = 0; i < m_arOriginalButtons.GetSize(); ++i) {
+    int image = GetCommandImage(id), k = 0;
+    for (INT_PTR i = 0; image < 0 && i < m_arOriginalButtons.GetSize(); ++i) {
       if (m_arOriginalButtons[i] == 0) continue;
       if (m_arOriginalButtons[i] == id) image = k;
       ++k;

@@ -108,6 +108,10 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   // The language of the translation file named by [Options] TRA_NAME; an
   // empty or missing name is English.
   CString GetProfileLanguage();
+  // The docking toolkit's registry key below HKEY_CURRENT_USER\Software
+  // (maker, product and version): the toolkit saves its bar layouts there,
+  // and a language change wipes them there.
+  static CString GetToolkitRegistryKey();
 
   // ---- profile and feature switches
   int ReadFeatureSwitches();

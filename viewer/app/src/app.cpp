@@ -40,7 +40,6 @@ constexpr const char* kToolkitCompany = "Halvern";
 constexpr UINT kMainFrameResource = 20;
 constexpr DWORD kMainFrameAtom = 5312;
 
-CString ToolkitProductKey() { return CString("NYXWin") + kProductVersion; }
 
 std::mutex g_reportLock;
 CNyxApp::ReportSink& Sink() {
@@ -147,7 +146,7 @@ CNyxApp::~CNyxApp() {
   // A language change makes the toolkit rebuild its saved bars.
   if (GetProfileLanguage().CompareNoCase(m_strUiLanguage) != 0) {
     CPanRegistry reg;
-    if (reg.OpenKey(HKEY_CURRENT_USER, CString("Software\\") + kToolkitCompany + "\\" + ToolkitProductKey()))
+    if (reg.OpenKey(HKEY_CURRENT_USER, "Software\\" + GetToolkitRegistryKey()))
       reg.DelNodeChildren();
   }
   if (m_pGuiFactory) {
@@ -218,7 +217,7 @@ BOOL CNyxApp::InitInstance() {
   }
 
   // 8. The toolkit keeps its saved layouts under its own key.
-  BCGPSetRegistryKey(CString(kToolkitCompany) + "\\" + ToolkitProductKey());
+  BCGPSetRegistryKey(GetToolkitRegistryKey());
 
   // 9-12. DDE server, OLE, recent files, feature switches.
   if (DdeServerStart(TRUE)) Report("start: DDE service %s, topic %s", (LPCSTR)m_strDdeService, (LPCSTR)m_strDdeTopic);
@@ -523,6 +522,8 @@ void CNyxApp::ReadOemBranding() {
   m_strOem[3] = GetProfileString("OEM", "VERSION", PanGetNyxVersion());
   m_strOem[4] = GetProfileString("OEM", "COPYRIGHT", CTranslationUtils::sTranslate("IDS_OEM_COPYRIGHT") + year);
 }
+
+CString CNyxApp::GetToolkitRegistryKey() { return CString(kToolkitCompany) + "\\NYXWin" + kProductVersion; }
 
 void CNyxApp::ResetLayoutsAfterUpdate() {
   char program[MAX_PATH] = {};

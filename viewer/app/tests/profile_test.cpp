@@ -1,6 +1,8 @@
 // Feature switches from the site file and the profile, the profile paths,
 // the managed-memory file, the saved layouts and the language at exit.
 #include <NyxLibrary.h>
+#include <NyxMainFrm.h>
+#include <NyxToolbars.h>
 #include <baseio.h>
 
 #include "app_fixture.h"
@@ -141,6 +143,46 @@ TEST_F(ProfileTest, SavedToolbarLayoutsStayWithoutALanguageChange) {
     app.reset();  // the destructor decides
     EXPECT_EQ(!reg.OpenKey(HKEY_CURRENT_USER, key), c.wiped) << (c.traName ? c.traName : "(none)");
   }
+}
+
+// The toolbars of the last run come back at the next start, saved where the
+// language change at exit wipes them.
+TEST_F(ProfileTest, ToolbarLayoutsOfTheLastRunComeBackUntilTheLanguageChanges) {
+  auto mainBar = [this]() -> CBCGPToolBar* {
+    auto* frame = dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd);
+    return frame && frame->GetToolbars() ? frame->GetToolbars()->GetBar("VM_MAIN") : nullptr;
+  };
+  auto buttons = [](CBCGPToolBar* bar) {
+    std::vector<UINT> ids;
+    for (int i = 0; bar && i < bar->GetCount(); ++i) ids.push_back(bar->GetButton(i)->IsSeparator() ? 0 : bar->GetButton(i)->m_nID);
+    return ids;
+  };
+  // Ends the run as the user does: the main window closes, then the program.
+  auto closeAndExit = [this](const char* traName) {
+    app->WriteProfileString("Options", "TRA_NAME", traName);
+    app->m_pMainWnd->SendMessage(WM_CLOSE);
+    Stop();
+    app.reset();
+  };
+  ASSERT_TRUE(Start("-nologo"));
+  ASSERT_NE(mainBar(), nullptr);
+  std::vector<UINT> defaults = buttons(mainBar());
+  ASSERT_GT(defaults.size(), 2u);
+  mainBar()->RemoveButton(0);
+  std::vector<UINT> changed = buttons(mainBar());
+  closeAndExit("en.tra");
+  CPanRegistry reg;
+  EXPECT_TRUE(reg.OpenKey(HKEY_CURRENT_USER, "Software\\" + CNyxApp::GetToolkitRegistryKey() + "\\Workspace"))
+      << "saved under the toolkit's key";
+  reg.Close();
+
+  ASSERT_TRUE(Start("-nologo"));
+  EXPECT_EQ(buttons(mainBar()), changed) << "the user's toolbar is back";
+  closeAndExit("de.tra");  // another language: the saved layouts go
+  EXPECT_FALSE(reg.OpenKey(HKEY_CURRENT_USER, "Software\\" + CNyxApp::GetToolkitRegistryKey() + "\\Workspace"));
+
+  ASSERT_TRUE(Start("-nologo"));
+  EXPECT_EQ(buttons(mainBar()), defaults) << "the toolbar of a fresh start";
 }
 
 TEST_F(ProfileTest, NamedLibrariesComeOnlyFromTheProgramFolder) {

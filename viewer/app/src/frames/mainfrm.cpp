@@ -36,9 +36,7 @@ constexpr UINT kScanAcquire = 40004;
 constexpr int kDdeCommandLimit = 260;
 constexpr UINT kResetAllToolbars = 41276;
 
-// The toolkit keeps its bar layouts under this key; a layout of another
-// version of the toolkit's format is thrown away.
-constexpr const char* kToolbarLayoutKey = "Software\\Halvern\\NYXWin1.0";
+// A bar layout of another version of the toolkit's format is thrown away.
 constexpr DWORD kToolbarLayoutVersion = 7;
 
 // The view shows its document through the outside PDF viewer.
@@ -119,7 +117,8 @@ HMENU CNyxMainFrame::GetContextMenu(UINT resource) const {
 
 void CNyxMainFrame::ResetToolbarLayoutIfChanged() {
   CPanRegistry reg;
-  if (reg.OpenKey(HKEY_CURRENT_USER, kToolbarLayoutKey)) {
+  CString layoutKey = "Software\\" + CNyxApp::GetToolkitRegistryKey();
+  if (reg.OpenKey(HKEY_CURRENT_USER, layoutKey)) {
     DWORD version = 0;
     if (reg.GetValue("BCGTBARS_IMPL_VER", version) && version != kToolbarLayoutVersion) {
       reg.DelNodeChildren();
@@ -127,7 +126,7 @@ void CNyxMainFrame::ResetToolbarLayoutIfChanged() {
     }
     return;
   }
-  if (reg.OpenKey(HKEY_CURRENT_USER, kToolbarLayoutKey, TRUE)) reg.SetValue("BCGTBARS_IMPL_VER", kToolbarLayoutVersion);
+  if (reg.OpenKey(HKEY_CURRENT_USER, layoutKey, TRUE)) reg.SetValue("BCGTBARS_IMPL_VER", kToolbarLayoutVersion);
 }
 
 int CNyxMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
