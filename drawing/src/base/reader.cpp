@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/dispatch.h"
 #include "base/handle_index.h"
 #include "baseio.h"
 
@@ -89,21 +90,67 @@ int DrawingReader::extended_data_size(const CE_Entity&, int, int32_t*) { return 
 int DrawingReader::extended_data(const CE_Entity&, int, int32_t*, void*, int) { return 0; }
 int DrawingReader::set_extended_data(const CE_Entity&, int, int, const void*, int) { return 0; }
 int DrawingReader::new_extended_data(const CE_Entity&, int, const void*, int) { return 0; }
-int DrawingReader::num_attribs_by_position(int32_t) { return 0; }
+// The ATTRIBs of an INSERT follow it in the entity stream up to its SEQEND;
+// the positions of one INSERT's attributes are kept in the slot.
+int DrawingReader::num_attribs_by_position(int32_t position) {
+  ReadPositionGuard keep(slot_);
+  CE_Entity insert;
+  if (!ce_entity_by_position(slot_, position, &insert, 0, 0)) return 0;
+  if (insert.type != CE_ENT_INSERT || !insert.u.insert.attribs_follow ||
+      (insert.flags & CE_FLAG_DELETED))
+    return 0;
+  AttributeCache& cache = slot_.attrib_cache;
+  if (cache.owner_position != 0 && cache.owner_position == insert.position) return cache.count;
+  const int32_t counting_before = slot_.counting_attribs;
+  slot_.counting_attribs = 1;
+  cache.owner_position = 0;
+  cache.count = 0;
+  cache.positions.clear();
+  CE_Entity entity;
+  while (next_entity(&entity) && entity.type == CE_ENT_ATTRIB) cache.positions.push_back(entity.position);
+  slot_.counting_attribs = counting_before;
+  cache.count = static_cast<int32_t>(cache.positions.size());
+  cache.owner_position = insert.position;
+  return cache.count;
+}
 
 int DrawingReader::num_attribs_by_handle(uint32_t low, uint32_t high) {
   const int32_t position = position_by_handle(slot_, low, high);
   return position ? num_attribs_by_position(position) : 0;
 }
 
-int DrawingReader::attrib_by_position(int32_t, int, CE_Entity*) { return 0; }
+int DrawingReader::attrib_by_position(int32_t position, int index, CE_Entity* entity) {
+  ReadPositionGuard keep(slot_);
+  const int count = num_attribs_by_position(position);
+  if (index < 0 || index >= count) return 0;
+  return ce_entity_by_position(slot_, slot_.attrib_cache.positions[static_cast<size_t>(index)], entity, 0, 0);
+}
 
 int DrawingReader::attrib_by_handle(uint32_t low, uint32_t high, int index, CE_Entity* entity) {
   const int32_t position = position_by_handle(slot_, low, high);
   return position ? attrib_by_position(position, index, entity) : 0;
 }
 
-int DrawingReader::set_attrib_by_position(int32_t, int, const CE_Entity&) { return 0; }
+int DrawingReader::attrib_record(int32_t position, int index, const CE_Entity& entity, CE_Entity* record) {
+  CE_Entity stored;
+  {
+    ReadPositionGuard keep(slot_);
+    if (!attrib_by_position(position, index, &stored)) return 0;
+  }
+  *record = entity;
+  record->position = stored.position;
+  record->type = record->entity_type = stored.type;
+  record->handle[0] = stored.handle[0];
+  record->handle[1] = stored.handle[1];
+  return 1;
+}
+
+// The caller's record replaces the stored attribute: it takes the stored
+// one's position, type and handle.
+int DrawingReader::set_attrib_by_position(int32_t position, int index, const CE_Entity& entity) {
+  CE_Entity record;
+  return attrib_record(position, index, entity, &record) ? set_entity(record) : 0;
+}
 
 int DrawingReader::set_attrib_by_handle(uint32_t low, uint32_t high, int index,
                                         const CE_Entity& entity) {

@@ -132,6 +132,9 @@ class DrawingReader {
   virtual int num_attribs_by_handle(uint32_t low, uint32_t high);
   virtual int attrib_by_position(int32_t position, int index, CE_Entity* entity);
   virtual int attrib_by_handle(uint32_t low, uint32_t high, int index, CE_Entity* entity);
+  // The stored attribute i of an INSERT as the record that replaces it: the
+  // caller's values with the stored position, type and handle; 1 or 0.
+  int attrib_record(int32_t position, int index, const CE_Entity& entity, CE_Entity* record);
   virtual int set_attrib_by_position(int32_t position, int index, const CE_Entity& entity);
   virtual int set_attrib_by_handle(uint32_t low, uint32_t high, int index,
                                    const CE_Entity& entity);

@@ -1,6 +1,6 @@
 // Lookups over DWG R1.x-R12 entities: the application groups of extended
-// data, the attributes of an INSERT and the owner of an ATTRIB, and finding
-// block definitions by index and by name.
+// data, the owner of an ATTRIB, and finding block definitions by index and
+// by name.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -188,37 +188,6 @@ int Dwg12Reader::find_block_by_name(const char* name) {
 }
 
 // --- attributes ---------------------------------------------------------------
-
-int Dwg12Reader::num_attribs_by_position(int32_t position) {
-  ReadPositionGuard keep(slot_);
-  CE_Entity insert;
-  if (!ce_entity_by_position(slot_, position, &insert, 0, 0)) return 0;
-  if (insert.type != CE_ENT_INSERT || !insert.u.insert.attribs_follow ||
-      (insert.flags & CE_FLAG_DELETED))
-    return 0;
-  AttributeCache& cache = slot_.attrib_cache;
-  if (cache.owner_position != 0 && cache.owner_position == insert.position) return cache.count;
-
-  FlagGuard<int32_t> counting(slot_.counting_attribs, 1);
-  cache.owner_position = 0;
-  cache.count = 0;
-  cache.positions.clear();
-  CE_Entity entity;
-  // The ATTRIBs follow their INSERT up to its SEQEND.
-  while (next_entity(&entity) && entity.type == CE_ENT_ATTRIB)
-    cache.positions.push_back(entity.position);
-  cache.count = static_cast<int32_t>(cache.positions.size());
-  cache.owner_position = insert.position;
-  return cache.count;
-}
-
-int Dwg12Reader::attrib_by_position(int32_t position, int index, CE_Entity* entity) {
-  ReadPositionGuard keep(slot_);
-  const int count = num_attribs_by_position(position);
-  if (index < 0 || index >= count) return 0;
-  const int32_t at = slot_.attrib_cache.positions[index];
-  return ce_entity_by_position(slot_, at, entity, 0, 0);
-}
 
 // INSERT positions of one section in file order.
 bool Dwg12Reader::walk_for_inserts(int32_t start, int32_t end, bool block_section) {

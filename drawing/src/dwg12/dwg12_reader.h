@@ -123,8 +123,6 @@ class Dwg12Reader : public DrawingReader {
   int extended_data(const CE_Entity& entity, int group, int32_t* application, void* buffer,
                     int size) override;
 
-  int num_attribs_by_position(int32_t position) override;
-  int attrib_by_position(int32_t position, int index, CE_Entity* entity) override;
   int32_t attrib_owner_position(const CE_Entity& attrib) override;
   // Text of a drawing that names no code page was read as Windows-1252.
   unsigned text_code_page() override { return code_page_ ? code_page_ : 1252; }

@@ -411,16 +411,8 @@ int Dwg12Reader::store_new_version(const CE_Entity& entity, Dwg12SideRecord* cyc
 
 int Dwg12Reader::set_attrib_by_position(int32_t position, int index, const CE_Entity& entity) {
   if (!edit_) return 0;
-  CE_Entity stored;
-  {
-    ReadPositionGuard keep(slot_);
-    if (!attrib_by_position(position, index, &stored)) return 0;
-  }
-  CE_Entity record = entity;
-  record.position = stored.position;
-  record.type = record.entity_type = stored.type;
-  record.handle[0] = stored.handle[0];
-  record.handle[1] = stored.handle[1];
+  CE_Entity record;
+  if (!attrib_record(position, index, entity, &record)) return 0;
   record.flags |= CE_FLAG_REWRITTEN;
   return set_entity(record);
 }

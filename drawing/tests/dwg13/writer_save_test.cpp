@@ -583,6 +583,36 @@ TEST_F(Dwg13Save, InsertWithAttributesOfANewBlockReadsBack) {
   }
   CE_Close(again);
 
+  // The attributes by index: counted, read, and the second one replaced.
+  const int edit = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(edit, 0);
+  ASSERT_EQ(CE_GetNumAttribsByHandle(edit, handle[0], handle[1]), 3);
+  CE_Entity date = {};
+  ASSERT_EQ(CE_GetAttribByHandle(edit, handle[0], handle[1], 1, &date), 1);
+  EXPECT_STREQ(date.u.attrib.tag, "DATE");
+  EXPECT_EQ(CE_GetAttribByHandle(edit, handle[0], handle[1], 3, &e), 0);
+  EXPECT_EQ(CE_GetAttribByHandle(edit, handle[0], handle[1], -1, &e), 0);
+  std::strcpy(date.u.attrib.value.text, "17 December");
+  date.handle[0] = date.handle[1] = 0;  // the stored attribute's handle is taken
+  ASSERT_EQ(CE_SetAttribByHandle(edit, handle[0], handle[1], 1, date), 1);
+  ASSERT_EQ(CE_Close(edit), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+  const int changed = CE_Open(path.c_str(), CE_OPEN_READ);
+  ASSERT_GT(changed, 0);
+  ASSERT_EQ(CE_GetNumAttribsByHandle(changed, handle[0], handle[1]), 3);
+  for (int i = 0; i < 3; ++i) {
+    CE_Entity a = {};
+    ASSERT_EQ(CE_GetAttribByHandle(changed, handle[0], handle[1], i, &a), 1) << i;
+    EXPECT_EQ(a.handle[0], handle[0] + 1 + i);
+    EXPECT_EQ(std::string(a.u.attrib.value.text), i == 1 ? "17 December" : "value " + std::to_string(i));
+    if (i == 1) {
+      CE_Entity owner = {};
+      ASSERT_EQ(CE_GetEntityByHandle(changed, handle[0], handle[1], &owner), 1);
+      EXPECT_EQ(CE_GetAttribOwnerPosition(changed, &a), owner.position);
+    }
+  }
+  CE_Close(changed);
+
   std::string independent, before;
   independent_read_both(path, "dwg/r14/Leader.dwg", independent, before);
   if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
