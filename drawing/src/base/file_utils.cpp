@@ -137,12 +137,17 @@ int ce_load_shape_names(Slot& slot, int style_index) {
 int ce_load_style_shapes(Slot& slot) {
   const TableDescriptor& styles = slot.tables[CE_TABLE_STYLE];
   slot.shapes.assign(static_cast<size_t>(styles.count()), ShapeRecord{});
+  // A shape file that cannot be read leaves its style without names; the
+  // styles after it still get theirs.
+  int all = 1;
   for (int i = 0; i < styles.count(); ++i) {
     if (!(styles.entries[i].u.style.flags & 1)) continue;
-    if (!ce_load_shape_names(slot, i)) return 0;
-    slot.shapes[i].loaded = 1;
+    if (ce_load_shape_names(slot, i))
+      slot.shapes[i].loaded = 1;
+    else
+      all = 0;
   }
-  return 1;
+  return all;
 }
 
 int ce_find_shape_by_name(Slot& slot, int style_index, int16_t* number, const char* name) {
@@ -161,6 +166,19 @@ int ce_find_shape_number(Slot& slot, int style_index, int number) {
   for (const ShapeEntry& shape : slot.shapes[style_index].shapes)
     if (shape.number == number) return 1;
   return 0;
+}
+
+int ce_shape_number_of(Slot& slot, const CE_Entity& shape, int highest) {
+  const int style = shape.u.shape.style;
+  const TableDescriptor& styles = slot.tables[CE_TABLE_STYLE];
+  if (style < 0 || style >= styles.count() || !(styles.entries[style].u.style.flags & 1)) return -1;
+  int16_t number = 0;
+  if (shape.u.shape.name[0] && ce_find_shape_by_name(slot, style, &number, shape.u.shape.name))
+    return static_cast<uint16_t>(number);
+  if (shape.u.shape.Index >= 1 && shape.u.shape.Index <= highest &&
+      ce_find_shape_number(slot, style, shape.u.shape.Index))
+    return shape.u.shape.Index;
+  return -1;
 }
 
 int ce_grow_global_block(void** block, unsigned long first_size, unsigned long new_size) {

@@ -23,7 +23,8 @@ int ce_copy_file_bits(FileHandle target, long byte_pos, int bit_offset, const ui
                       long bit_count, int end_flag);
 
 // Builds the slot's shape-name array: one record per STYLE entry, filled
-// from the shape file of every shape style. 1, or 0 at the first failure.
+// from the shape file of every shape style. 1, or 0 when a shape file could
+// not be read (its style has no names; the others have theirs).
 int ce_load_style_shapes(Slot& slot);
 // Reads the shape numbers and names of the shape file of one STYLE entry. 1 or 0.
 int ce_load_shape_names(Slot& slot, int style_index);
@@ -32,6 +33,10 @@ int ce_load_shape_names(Slot& slot, int style_index);
 int ce_find_shape_by_name(Slot& slot, int style_index, int16_t* number, const char* name);
 // 1 when the style's list holds a shape with this number.
 int ce_find_shape_number(Slot& slot, int style_index, int number);
+// The number of the shape a SHAPE record names: its style must be a shape
+// file; the record's name is looked up first, then its number (which must
+// lie from 1 to highest). -1 when the style or the shape is not found.
+int ce_shape_number_of(Slot& slot, const CE_Entity& shape, int highest);
 
 // Grows a movable memory block (GlobalAlloc): with no block yet allocates a
 // zero-filled block of first_size bytes, else re-allocates it to new_size

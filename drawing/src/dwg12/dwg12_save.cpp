@@ -139,19 +139,7 @@ Dwg12EncodeContext Dwg12Reader::encode_context() const {
   context.paper_space_value = paper_space_value_;
   context.code_page = code_page_;
   Slot* slot = &slot_;
-  context.shape_number = [slot](const CE_Entity& e) {
-    const int style = e.u.shape.style;
-    const TableDescriptor& styles = slot->tables[CE_TABLE_STYLE];
-    if (style < 0 || style >= styles.count() || !(styles.entries[style].u.style.flags & 1))
-      return -1;
-    int16_t number = 0;
-    if (e.u.shape.name[0] && ce_find_shape_by_name(*slot, style, &number, e.u.shape.name))
-      return static_cast<int>(number);
-    if (e.u.shape.Index > 0 && e.u.shape.Index < 256 &&
-        ce_find_shape_number(*slot, style, e.u.shape.Index))
-      return e.u.shape.Index;
-    return -1;
-  };
+  context.shape_number = [slot](const CE_Entity& e) { return ce_shape_number_of(*slot, e, 255); };
   return context;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/file_utils.h"
 #include "baseio.h"
 #include "dwg13/file.h"
 #include "dwg13/writer/editor.h"
@@ -34,13 +35,22 @@ int Dwg13DrawingReader::open(const char* path, int mode) {
     state_.reset();
     return 0;
   }
-  edit_ = std::make_unique<Dwg13Editor>(*state_);
-  if (!edit_->begin(path, slot_.header)) {
-    edit_.reset();
+  if (!begin_edit(path)) {
     state_.reset();
     return 0;
   }
   return 1;
+}
+
+// A new edit of the drawing as read: its side files and the shape lookup
+// that SHAPE entities need.
+bool Dwg13DrawingReader::begin_edit(const char* path) {
+  edit_ = std::make_unique<Dwg13Editor>(*state_);
+  Slot* slot = &slot_;
+  edit_->shape_number = [slot](const CE_Entity& e) { return ce_shape_number_of(*slot, e, 0x7FFF); };
+  if (edit_->begin(path, slot_.header)) return true;
+  edit_.reset();
+  return false;
 }
 
 // Writes the changes into a new drawing that replaces the old one; with
@@ -57,12 +67,7 @@ int Dwg13DrawingReader::save_edits(bool keep_editing) {
   slot_.unchanged = 1;
   if (!keep_editing) return 1;
   if (!load(slot_.path)) return 0;
-  edit_ = std::make_unique<Dwg13Editor>(*state_);
-  if (!edit_->begin(slot_.path, slot_.header)) {
-    edit_.reset();
-    return 0;
-  }
-  return 1;
+  return begin_edit(slot_.path) ? 1 : 0;
 }
 
 unsigned Dwg13DrawingReader::text_code_page() {
@@ -162,6 +167,11 @@ int Dwg13DrawingReader::new_table_entry(int kind, const CE_TableEntry& entry) {
     list_vp_headers();
   else
     table.entries.push_back(as_listed(table, kind, index, entry));
+  // A new shape-file style brings the names of its shapes.
+  if (kind == CE_TABLE_STYLE) {
+    slot_.shapes.resize(static_cast<size_t>(index) + 1);
+    if ((entry.u.style.flags & 1) && ce_load_shape_names(slot_, index)) slot_.shapes[static_cast<size_t>(index)].loaded = 1;
+  }
   slot_.header.handseed[0] = edit_->seed().low;
   slot_.header.handseed[1] = edit_->seed().high;
   slot_.unchanged = 0;

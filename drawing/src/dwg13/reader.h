@@ -78,6 +78,7 @@ class Dwg13DrawingReader : public DrawingReader {
   Dwg13Editor& objects();
   void list_vp_headers();
   int save_edits(bool keep_editing);
+  bool begin_edit(const char* path);
 
   std::unique_ptr<Dwg13Reader> state_;
   std::unique_ptr<Dwg13Editor> edit_;

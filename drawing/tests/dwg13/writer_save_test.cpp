@@ -21,6 +21,7 @@
 #include "dwg13/writer/bit_writer.h"
 #include "dwg13/writer/editor.h"
 #include "dwgacc.h"
+#include "shx/shx_files.h"
 
 namespace fs = std::filesystem;
 using namespace dwgacc::dwg13;
@@ -617,6 +618,63 @@ TEST_F(Dwg13Save, InsertWithAttributesOfANewBlockReadsBack) {
   independent_read_both(path, "dwg/r14/Leader.dwg", independent, before);
   if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
   EXPECT_EQ(independent_count(independent, "INSERT"), independent_count(before, "INSERT") + 1);
+}
+
+TEST_F(Dwg13Save, ShapesNameTheirShapeInTheStylesShapeFile) {
+  const std::string path = copy_of("dwg/r14/Leader.dwg", "Leader");
+  const std::string font = fs::absolute("shapes_for_save.shx").string();
+  const std::string bytes = shxtest::shapes_font(6, {{1, "BOX", {0x14, 0}}, {2, "ARROW", {0x10, 0}}});
+  write_bytes(font, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const int styles = CE_GetNumTableEntries(d, CE_TABLE_STYLE);
+  CE_TableEntry style = {};
+  std::strcpy(style.u.style.name, "NYX_SHAPES");
+  std::snprintf(style.u.style.font, sizeof style.u.style.font, "%s", font.c_str());
+  style.u.style.flags = 1;
+  style.u.style.width_factor = 1;
+  ASSERT_EQ(CE_NewTableEntry(d, CE_TABLE_STYLE, style), styles);
+  CE_Entity shape = {};
+  shape.type = CE_ENT_SHAPE;
+  shape.linetype = -1;
+  shape.u.shape.style = styles;
+  shape.u.shape.insertion = {5, 6, 0};
+  shape.u.shape.height = 2.5;
+  // The name wins over the number; a number alone must be in the file.
+  struct Case {
+    const char* name;
+    int number;
+    int style;
+    int added;
+  } cases[] = {{"ARROW", 1, styles, 1}, {"", 1, styles, 1}, {"arrow", 9, styles, 0},
+               {"", 9, styles, 0}, {"BOX", 1, 0, 0}};
+  std::vector<uint32_t> added;
+  for (const Case& c : cases) {
+    std::strcpy(shape.u.shape.name, c.name);
+    shape.u.shape.Index = c.number;
+    shape.u.shape.style = c.style;
+    uint32_t handle[2] = {};
+    EXPECT_EQ(CE_NewEntity(d, shape, -1, handle), c.added) << c.name << " " << c.number;
+    if (c.added) added.push_back(handle[0]);
+  }
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+
+  const int again = CE_Open(path.c_str(), CE_OPEN_READ);
+  ASSERT_GT(again, 0);
+  const char* names[] = {"ARROW", "BOX"};
+  for (size_t i = 0; i < added.size(); ++i) {
+    CE_Entity e = {};
+    ASSERT_EQ(CE_GetEntityByHandle(again, added[i], 0, &e), 1);
+    EXPECT_EQ(e.type, CE_ENT_SHAPE);
+    EXPECT_EQ(e.u.shape.style, styles);
+    EXPECT_EQ(e.u.shape.Index, 2 - static_cast<int>(i));
+    EXPECT_STREQ(e.u.shape.name, names[i]);
+    EXPECT_EQ(e.u.shape.insertion.x, 5.0);
+    EXPECT_EQ(e.u.shape.height, 2.5);
+  }
+  CE_Close(again);
+  fs::remove(font);
 }
 
 TEST_F(Dwg13Save, HeaderVariablesSetByTheCallerAreWrittenAndTheRestKept) {

@@ -180,6 +180,10 @@ class Dwg13Editor {
   // the object is unknown or deleted.
   std::vector<uint8_t> latest(Handle64 h) const;
 
+  // The number of the shape a SHAPE record names in its style's shape file,
+  // -1 when there is none (the drawing's shape lists answer it).
+  std::function<int(const CE_Entity&)> shape_number;
+
  private:
   bool store(Handle64 h, std::vector<uint8_t> object, bool is_new);
   bool relink(Handle64 h, const Handle64* prev, const Handle64* next);

@@ -78,6 +78,7 @@ int entity_object_type(const CE_Entity& e) {
   switch (e.type) {
     case CE_ENT_LINE: return 19;
     case CE_ENT_POINT: return 27;
+    case CE_ENT_SHAPE: return 33;
     case CE_ENT_CIRCLE: return elliptic(e.u.circle.radius_x, e.u.circle.radius_y) ? 35 : 18;
     case CE_ENT_TEXT: return 1;
     case CE_ENT_ARC: return elliptic(e.u.arc.radius_x, e.u.arc.radius_y) ? 35 : 17;
@@ -126,6 +127,13 @@ std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own
     style = style_handle(style_index);
     if (null_handle(style)) style = style_handle(0);
     if (null_handle(style)) return {};
+  }
+  // A shape names its shape-file style and a shape found in that file.
+  int shape = -1;
+  if (type == 33) {
+    shape = shape_number ? shape_number(e) : -1;
+    style = style_handle(e.u.shape.style);
+    if (shape < 0 || null_handle(style)) return {};
   }
   const Handle64 layer = layer_handle(e.layer);
   if (null_handle(layer)) return {};
@@ -181,6 +189,18 @@ std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own
       w.bitdouble(e.thickness);
       w.point3(extrusion);
       break;
+    case 33: {
+      const CE_EntShape& sh = e.u.shape;
+      w.point3(sh.insertion);
+      w.bitdouble(sh.height);
+      w.bitdouble(e.angle);
+      w.bitdouble(sh.width_factor > 0 ? sh.width_factor : 1.0);
+      w.bitdouble(sh.oblique_angle);
+      w.bitdouble(e.thickness);
+      w.bitshort(shape);
+      w.point3(extrusion);
+      break;
+    }
     case 17:
       w.point3(e.u.arc.center);
       w.bitdouble(e.u.arc.radius_x);
