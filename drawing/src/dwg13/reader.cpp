@@ -48,6 +48,15 @@ bool Dwg13DrawingReader::begin_edit(const char* path) {
   edit_ = std::make_unique<Dwg13Editor>(*state_);
   Slot* slot = &slot_;
   edit_->shape_number = [slot](const CE_Entity& e) { return ce_shape_number_of(*slot, e, 0x7FFF); };
+  edit_->style_fonts = [slot](int style, std::string* font, std::string* bigfont, bool* vertical) {
+    const TableDescriptor& styles = slot->tables[CE_TABLE_STYLE];
+    if (style < 0 || style >= styles.count()) return false;
+    const CE_TeStyle& s = styles.entries[static_cast<size_t>(style)].u.style;
+    if (!shx_find_font_file(slot->path, s.font, font)) font->clear();
+    if (!shx_find_font_file(slot->path, s.bigfont, bigfont)) bigfont->clear();
+    *vertical = (s.flags & 4) != 0;
+    return true;
+  };
   if (edit_->begin(path, slot_.header)) return true;
   edit_.reset();
   return false;

@@ -231,6 +231,14 @@ int independent_count(const std::string& json, const std::string& kind) {
   return at == std::string::npos ? 0 : std::atoi(json.c_str() + at + kind.size() + 3);
 }
 
+// A font whose letter A moves the pen 3 units to the right at height 1.
+std::string three_unit_font() {
+  const std::string bytes = shxtest::shapes_font(1, {{65, "A", {0x30, 0}}});
+  const std::string path = fs::absolute("three_units.shx").string();
+  write_bytes(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  return path;
+}
+
 class Dwg13Save : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -677,6 +685,41 @@ TEST_F(Dwg13Save, ShapesNameTheirShapeInTheStylesShapeFile) {
   fs::remove(font);
 }
 
+TEST_F(Dwg13Save, RightJustifiedTextIsPlacedByItsStylesFont) {
+  const std::string path = copy_of("dwg/r14/Leader.dwg", "Leader");
+  // The style names its font as drawings do: a file beside the drawing.
+  const std::string font = three_unit_font();
+  const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const int styles = CE_GetNumTableEntries(d, CE_TABLE_STYLE);
+  CE_TableEntry style = {};
+  std::strcpy(style.u.style.name, "NYX_THREE");
+  std::strcpy(style.u.style.font, "three_units");
+  style.u.style.width_factor = 1;
+  ASSERT_EQ(CE_NewTableEntry(d, CE_TABLE_STYLE, style), styles);
+  CE_Entity text = {};
+  text.type = CE_ENT_TEXT;
+  text.linetype = -1;
+  std::strcpy(text.u.text.text, "AA");
+  text.u.text.style = styles;
+  text.u.text.height = 2;
+  text.u.text.width_factor = 1;
+  text.u.text.horizontal = 2;
+  text.u.text.alignment = {100, 50, 0};
+  uint32_t handle[2] = {};
+  ASSERT_EQ(CE_NewEntity(d, text, -1, handle), 1);
+  ASSERT_EQ(CE_Close(d), 1);
+  const int again = CE_Open(path.c_str(), CE_OPEN_READ);
+  ASSERT_GT(again, 0);
+  CE_Entity e = {};
+  ASSERT_EQ(CE_GetEntityByHandle(again, handle[0], handle[1], &e), 1);
+  EXPECT_NEAR(e.u.text.insertion.x, 100 - 2 * 6, 1e-9);  // "AA" measures 6 at height 1
+  EXPECT_NEAR(e.u.text.insertion.y, 50, 1e-9);
+  EXPECT_NEAR(e.u.text.alignment.x, 100, 1e-9);
+  CE_Close(again);
+  fs::remove(font);
+}
+
 TEST_F(Dwg13Save, HeaderVariablesSetByTheCallerAreWrittenAndTheRestKept) {
   const std::string path = copy_of("dwg/r14/Leader.dwg", "Leader");
   const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
@@ -858,6 +901,42 @@ TEST_F(Dwg13Save, DeletedInsertTakesItsAttributesAlong) {
   ASSERT_EQ(dwg13_open(*reader, path.c_str()), 1);
   for (uint32_t i = 0; i < 4; ++i)
     EXPECT_EQ(reader->object_map.lookup({handle[0] + i, handle[1]}), 0) << i;
+}
+
+TEST(Dwg13Text, JustifiedTextStartsWhereItsAlignmentAndLengthPutIt) {
+  const std::string font = three_unit_font();
+  const CE_Point alignment = {10, 20, 7}, given = {-1, -1, 5};
+  const double pi = 3.141592653589793;
+  struct Case {
+    int h, v, g;
+    double width, height, rotation;
+    double x, y;
+  } cases[] = {
+      {0, 0, 0, 1, 2, 0, -1, -1},               // left: its own insertion point
+      {0, 1, 0, 1, 2, 0.5, -1, -1},             // left on the baseline
+      {2, 0, 0, 0.5, 2, 0, 7, 20},              // right: L = 2 * 0.5 * 3
+      {1, 0, 0, 1, 1, 0, 8.5, 20},              // centre: half of 3
+      {4, 0, 0, 1, 1, 0, 8.5, 20},              // middle: half of 3
+      {2, 0, 0, 1, 1, pi / 2, 10, 17},          // right, turned up
+      {2, 0, 2, 1, 1, 0, 13, 20},               // right, backwards
+      {0, 3, 0, 1, 2, 0, 10, 18},               // top: the height below
+      {0, 3, 4, 1, 2, 0, 10, 22},               // top, upside down: above
+      {0, 2, 0, 1, 2, pi / 2, 11, 20},          // middle height, turned up
+      {3, 0, 0, 1, 1, 0, 10, 20},               // aligned: no horizontal move
+      {2, 0, 0, 0, 0, 0, 7, 20},                // height and width 0 taken as 1
+  };
+  for (const Case& c : cases) {
+    const CE_Point p =
+        justified_insertion(font.c_str(), "", false, "A", alignment, given, c.h, c.v, c.g, c.width, c.height, c.rotation);
+    EXPECT_NEAR(p.x, c.x, 1e-9) << c.h << " " << c.v << " " << c.g;
+    EXPECT_NEAR(p.y, c.y, 1e-9) << c.h << " " << c.v << " " << c.g;
+    EXPECT_EQ(p.z, 5.0);
+  }
+  // Without a font the record's point stays.
+  const CE_Point kept = justified_insertion("", "", false, "A", alignment, given, 2, 0, 0, 1, 1, 0);
+  EXPECT_EQ(kept.x, -1.0);
+  EXPECT_EQ(kept.y, -1.0);
+  fs::remove(font);
 }
 
 TEST(Dwg13MText, PlainTextBecomesRunsWithBreaksAndEscapes) {

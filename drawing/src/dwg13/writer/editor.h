@@ -103,6 +103,18 @@ int entity_object_type(const CE_Entity& e);
 // breaks as \P, backslashes and braces escaped.
 std::string mtext_contents(const char* plain);
 
+// The insertion point of a text placed by its alignment point: a left
+// text (horizontal 0, vertical 0 or 1) keeps its insertion point; any
+// other is moved back from the alignment point by the string's length as the fonts measure
+// it (right: all of it, centre and middle: half) along the rotation, and,
+// for ordinary styles, down by the height (top) or half of it (middle);
+// backwards and upside-down generation flags turn the moves. The z stays.
+// Without a font that loads, the record's insertion point stays.
+CE_Point justified_insertion(const char* font, const char* bigfont, bool vertical_style,
+                             const char* text, const CE_Point& alignment, CE_Point insertion,
+                             int horizontal, int vertical, int generation, double width,
+                             double height, double rotation);
+
 // The view settings of a viewport as the data of its "ACAD" extended-data
 // group: the "MVIEW" list with the layers frozen in it (layers: the handle
 // of each layer index). Empty when the data would pass 1,024 bytes or the
@@ -183,6 +195,9 @@ class Dwg13Editor {
   // The number of the shape a SHAPE record names in its style's shape file,
   // -1 when there is none (the drawing's shape lists answer it).
   std::function<int(const CE_Entity&)> shape_number;
+  // The font files of a text style (found as the drawing's texts find them)
+  // and whether it is a vertical style; false for an unknown style.
+  std::function<bool(int style, std::string* font, std::string* bigfont, bool* vertical)> style_fonts;
 
  private:
   bool store(Handle64 h, std::vector<uint8_t> object, bool is_new);

@@ -7,6 +7,7 @@
 #include "base/geom.h"
 #include "dwg13/writer/bit_writer.h"
 #include "dwg13/writer/editor.h"
+#include "shx/shx_fonts.h"
 
 namespace dwgacc::dwg13 {
 namespace {
@@ -51,6 +52,33 @@ void write_image(const CE_EntImage& i, SpreadWriter& w) {
 }
 
 }  // namespace
+
+CE_Point justified_insertion(const char* font, const char* bigfont, bool vertical_style,
+                             const char* text, const CE_Point& alignment, CE_Point insertion,
+                             int horizontal, int vertical, int generation, double width,
+                             double height, double rotation) {
+  // A left text is placed by its insertion point; readers leave the
+  // alignment point of such a text at 0, 0.
+  if ((horizontal == 0 && (vertical == 0 || vertical == 1)) || !shx_select_fonts(font, bigfont))
+    return insertion;
+  double end[2] = {0, 0};
+  shx_text_geometry(text, 1.0, 1.0, 0.0, 0.0, 0, 0, 0, end, vertical_style ? 1 : 0);
+  const double w = width > 0 ? width : 1.0, h = height > 0 ? height : 1.0;
+  const double length = vertical_style ? -h * end[1] : h * w * end[0];
+  const double part = horizontal == 2 ? 1.0 : horizontal == 1 || horizontal == 4 ? 0.5 : 0.0;
+  const double c = std::cos(rotation), s = std::sin(rotation);
+  const double dx = part * length * (vertical_style ? s : c);
+  const double dy = part * length * (vertical_style ? -c : s);
+  const bool backwards = (generation & 2) != 0, upside_down = (generation & 4) != 0;
+  insertion.x = backwards ? alignment.x + dx : alignment.x - dx;
+  insertion.y = upside_down ? alignment.y + dy : alignment.y - dy;
+  if (!vertical_style) {
+    const double drop = vertical == 2 ? h / 2 : vertical == 3 ? h : 0.0;
+    insertion.x += backwards ? -drop * s : drop * s;
+    insertion.y += upside_down ? drop * c : -drop * c;
+  }
+  return insertion;
+}
 
 std::string mtext_contents(const char* plain) {
   std::string out;
@@ -125,9 +153,18 @@ std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own
   Handle64 style = {};
   if (type == 1 || type == 2 || type == 3 || type == 44) {
     style = style_handle(style_index);
-    if (null_handle(style)) style = style_handle(0);
+    if (null_handle(style)) style = style_handle(style_index = 0);
     if (null_handle(style)) return {};
   }
+  // A justified text starts where its alignment point and length put it.
+  auto placed = [&](const CE_Point& alignment, const CE_Point& insertion, const char* text, int h, int v,
+                    int g, double width, double height) {
+    std::string font, bigfont;
+    bool vertical = false;
+    if (!style_fonts || !style_fonts(style_index, &font, &bigfont, &vertical)) font.clear(), bigfont.clear();
+    return justified_insertion(font.c_str(), bigfont.c_str(), vertical, text, alignment, insertion, h, v, g,
+                               width, height, e.angle);
+  };
   // A shape names its shape-file style and a shape found in that file.
   int shape = -1;
   if (type == 33) {
@@ -260,8 +297,14 @@ std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own
       break;
     case 1: {
       const CE_EntText& t = e.u.text;
-      w.bitdouble(t.insertion.z);
-      w.point2_raw(t.insertion.x, t.insertion.y);
+      const int generation = t.generation == 0 || (t.generation >= 2 && t.generation <= 6) ? t.generation : 0;
+      const int horizontal = t.horizontal >= 0 && t.horizontal <= 5 ? t.horizontal : 0;
+      const int vertical = t.vertical >= 0 && t.vertical <= 3 ? t.vertical : 0;
+      const std::string text = text_of(t.text, sizeof t.text);
+      const CE_Point at = placed(t.alignment, t.insertion, text.c_str(), horizontal, vertical, generation,
+                                 t.width_factor, t.height);
+      w.bitdouble(at.z);
+      w.point2_raw(at.x, at.y);
       w.point2_raw(t.alignment.x, t.alignment.y);
       w.point3(extrusion);
       w.bitdouble(e.thickness);
@@ -269,10 +312,10 @@ std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own
       w.bitdouble(e.angle);
       w.bitdouble(t.height > 0 ? t.height : 1.0);
       w.bitdouble(t.width_factor > 0 ? t.width_factor : 1.0);
-      w.text(text_of(t.text, sizeof t.text), 256);
-      w.bitshort(t.generation == 0 || (t.generation >= 2 && t.generation <= 6) ? t.generation : 0);
-      w.bitshort(t.horizontal >= 0 && t.horizontal <= 5 ? t.horizontal : 0);
-      w.bitshort(t.vertical >= 0 && t.vertical <= 3 ? t.vertical : 0);
+      w.text(text, 256);
+      w.bitshort(generation);
+      w.bitshort(horizontal);
+      w.bitshort(vertical);
       break;
     }
     case 44: {
@@ -377,8 +420,14 @@ std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own
     case 3: {
       // ATTRIB and ATTDEF records share their layout up to the prompt.
       const CE_EntAttdef& a = e.u.attdef;
-      w.bitdouble(a.insertion.z);
-      w.point2_raw(a.insertion.x, a.insertion.y);
+      const int generation = a.generation == 0 || (a.generation >= 2 && a.generation <= 6) ? a.generation : 0;
+      const int horizontal = a.horizontal >= 0 && a.horizontal <= 5 ? a.horizontal : 0;
+      const int vertical = a.vertical >= 0 && a.vertical <= 3 ? a.vertical : 0;
+      const std::string value = text_of(a.value.text, sizeof a.value.text);
+      const CE_Point at = placed(a.alignment, a.insertion, value.c_str(), horizontal, vertical, generation,
+                                 a.width_factor, a.height);
+      w.bitdouble(at.z);
+      w.point2_raw(at.x, at.y);
       w.point2_raw(a.alignment.x, a.alignment.y);
       w.point3(extrusion);
       w.bitdouble(e.thickness);
@@ -386,10 +435,10 @@ std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own
       w.bitdouble(e.angle);
       w.bitdouble(a.height);
       w.bitdouble(a.width_factor == 0.0 ? 1.0 : a.width_factor);
-      w.text(text_of(a.value.text, sizeof a.value.text), 256);
-      w.bitshort(a.generation == 0 || (a.generation >= 2 && a.generation <= 6) ? a.generation : 0);
-      w.bitshort(a.horizontal >= 0 && a.horizontal <= 5 ? a.horizontal : 0);
-      w.bitshort(a.vertical >= 0 && a.vertical <= 3 ? a.vertical : 0);
+      w.text(value, 256);
+      w.bitshort(generation);
+      w.bitshort(horizontal);
+      w.bitshort(vertical);
       w.text(text_of(a.tag, sizeof a.tag), 256);
       w.bitshort(a.field_length);
       w.raw_char(static_cast<uint8_t>(a.flags >= 0 && a.flags <= 15 ? a.flags : 0));
