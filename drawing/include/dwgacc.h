@@ -418,9 +418,9 @@ typedef struct CE_EntLeader {
 } CE_EntLeader;
 
 typedef struct CE_EntOleFrame {
-  char reserved0[48];   /* 376 */
+  CE_Point extents[2];  /* 376: a new frame's lower and upper corner */
   uint8_t version;      /* 424 */
-  char reserved1[263];  /* 425 */
+  char file[263];       /* 425: a new frame's OLE data: the bytes of this file */
   CE_Point p0;          /* 688 */
   CE_Point p1;          /* 712 */
   CE_Point p2;          /* 736 */

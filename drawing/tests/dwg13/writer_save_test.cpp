@@ -1475,6 +1475,21 @@ TEST_F(Dwg13Save, NewViewportJoinsTheStoredHeaderChain) {
   independent_read_both(path, name, independent, before);
   if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
   EXPECT_EQ(independent_count(independent, "VIEWPORT"), independent_count(before, "VIEWPORT") + 1);
+
+  // Deleted again, the viewport leaves its header pointing at nothing.
+  const int again = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(again, 0);
+  ASSERT_EQ(CE_DelEntityByHandle(again, h[0], h[1]), 1);
+  ASSERT_EQ(CE_Close(again), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+  auto released = std::make_unique<Dwg13Reader>();
+  ASSERT_EQ(dwg13_open(*released, path.c_str()), 1);
+  for (const VpEntHdrListEntry& e : released->vp_ent_hdr_list) {
+    EXPECT_FALSE(same_handle(e.viewport, Handle64{h[0], h[1]}));
+    if (same_handle(e.own, added)) EXPECT_TRUE(null_handle(e.viewport));
+  }
+  independent_read_both(path, name, independent, before);
+  EXPECT_EQ(independent_count(independent, "VIEWPORT"), independent_count(before, "VIEWPORT"));
 }
 
 TEST_F(Dwg13Save, ImagesAndTheirDefinitionsReadBack) {
@@ -1575,6 +1590,120 @@ TEST_F(Dwg13Save, ImagesAndTheirDefinitionsReadBack) {
   independent_read_both(path, "dwg/r14/v.dwg", independent, before);
   if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
   EXPECT_EQ(independent_count(independent, "IMAGE"), independent_count(before, "IMAGE") + 3);
+}
+
+// The graphics stream: little-endian longs and doubles.
+int32_t graphics_long(const std::vector<uint8_t>& g, size_t at) {
+  return static_cast<int32_t>(g[at] | (g[at + 1] << 8) | (g[at + 2] << 16) | (static_cast<uint32_t>(g[at + 3]) << 24));
+}
+double graphics_double(const std::vector<uint8_t>& g, size_t at) {
+  double v = 0;
+  std::memcpy(&v, g.data() + at, 8);
+  return v;
+}
+
+TEST(Dwg13Graphics, ImagesCarryTheirBoundaryAndOleFramesTheirExtents) {
+  CE_Entity image = {};
+  image.type = CE_ENT_IMAGE;
+  image.u.image.insertion = {10, 20, 0};
+  image.u.image.width = 640;
+  image.u.image.height = 480;
+  image.u.image.u_vector = {0.5, 0, 0};
+  image.u.image.v_vector = {0, 0.5, 0};
+  // The whole picture: a closed polyline of five points round it.
+  std::vector<uint8_t> g = entity_graphics(image);
+  ASSERT_EQ(g.size(), 140u);
+  EXPECT_EQ(graphics_long(g, 0), 140);
+  EXPECT_EQ(graphics_long(g, 4), 1);
+  EXPECT_EQ(graphics_long(g, 8), 132);
+  EXPECT_EQ(graphics_long(g, 12), 6);
+  EXPECT_EQ(graphics_long(g, 16), 5);
+  const double corners[][2] = {{10, 260}, {330, 260}, {330, 20}, {10, 20}, {10, 260}};
+  for (size_t k = 0; k < 5; ++k) {
+    EXPECT_DOUBLE_EQ(graphics_double(g, 20 + 24 * k), corners[k][0]) << k;
+    EXPECT_DOUBLE_EQ(graphics_double(g, 28 + 24 * k), corners[k][1]) << k;
+  }
+  // A triangle clip: four points, closed.
+  std::vector<CE_Point> triangle = {{-0.5, 479.5, 0}, {639.5, 479.5, 0}, {319.5, -0.5, 0}};
+  image.u.image.clip_type = CE_IMAGE_CLIP_POLYGON;
+  image.u.image.clip_count = 3;
+  image.u.image.clip_points = triangle.data();
+  g = entity_graphics(image);
+  ASSERT_EQ(g.size(), 24u * 4 + 20);
+  EXPECT_EQ(graphics_long(g, 16), 4);
+  EXPECT_DOUBLE_EQ(graphics_double(g, 20 + 24 * 2), 170.0);
+  EXPECT_DOUBLE_EQ(graphics_double(g, 28 + 24 * 2), 260.0);
+
+  CE_Entity frame = {};
+  frame.type = CE_ENT_OLEFRAME;
+  frame.u.ole.p0 = {1, 8, 0};
+  frame.u.ole.p1 = {5, 8, 0};
+  frame.u.ole.p2 = {5, 2, 0};
+  frame.u.ole.p3 = {1, 2, 0};
+  g = entity_graphics(frame);
+  ASSERT_EQ(g.size(), 64u);
+  EXPECT_EQ(graphics_long(g, 0), 64);
+  EXPECT_EQ(graphics_long(g, 8), 56);
+  EXPECT_EQ(graphics_long(g, 12), 1);
+  EXPECT_DOUBLE_EQ(graphics_double(g, 16), 1.0);  // the corners' extents
+  EXPECT_DOUBLE_EQ(graphics_double(g, 24), 2.0);
+  EXPECT_DOUBLE_EQ(graphics_double(g, 40), 5.0);
+  EXPECT_DOUBLE_EQ(graphics_double(g, 48), 8.0);
+  frame.u.ole.extents[1] = {9, 9, 0};  // given extents win
+  EXPECT_DOUBLE_EQ(graphics_double(entity_graphics(frame), 40), 9.0);
+  CE_Entity line = {};
+  line.type = CE_ENT_LINE;
+  EXPECT_TRUE(entity_graphics(line).empty());
+}
+
+TEST_F(Dwg13Save, OleFramesCarryTheirFilesData) {
+  const std::string path = copy_of("dwg/r14/v.dwg", "v");
+  const std::string data_path = fs::absolute(path + ".ole").string();
+  std::vector<uint8_t> data(3000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7);
+  write_bytes(data_path, data);
+  const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  CE_Entity frame = {};
+  frame.type = CE_ENT_OLEFRAME;
+  frame.linetype = -1;
+  frame.u.ole.version = 2;
+  frame.u.ole.p0 = {1, 8, 0};
+  frame.u.ole.p1 = {5, 8, 0};
+  frame.u.ole.p2 = {5, 2, 0};
+  frame.u.ole.p3 = {1, 2, 0};
+  std::snprintf(frame.u.ole.file, sizeof frame.u.ole.file, "%s", (path + ".missing").c_str());
+  EXPECT_EQ(CE_NewEntity(d, frame, -1, nullptr), 0);  // no data
+  std::snprintf(frame.u.ole.file, sizeof frame.u.ole.file, "%s", data_path.c_str());
+  uint32_t handle[2] = {};
+  ASSERT_EQ(CE_NewEntity(d, frame, -1, handle), 1);
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+  // The saved file holds the data whole behind the frame's head, at some bit
+  // offset of the object's stream.
+  const std::vector<uint8_t> saved = read_bytes(path);
+  bool found = false;
+  for (int shift = 0; shift < 8 && !found; ++shift) {
+    std::vector<uint8_t> shifted(saved.size() - 1);
+    for (size_t i = 0; i + 1 < saved.size(); ++i)
+      shifted[i] = static_cast<uint8_t>((saved[i] << shift) | (shift ? saved[i + 1] >> (8 - shift) : 0));
+    found = std::search(shifted.begin(), shifted.end(), data.begin(), data.end()) != shifted.end();
+  }
+  EXPECT_TRUE(found);
+
+  const int again = CE_Open(path.c_str(), CE_OPEN_READ);
+  ASSERT_GT(again, 0);
+  CE_Entity got = {};
+  ASSERT_EQ(CE_GetEntityByHandle(again, handle[0], handle[1], &got), 1);
+  EXPECT_EQ(got.type, CE_ENT_OLEFRAME);
+  EXPECT_EQ(got.u.ole.p1.x, 5.0);
+  EXPECT_EQ(got.u.ole.p2.y, 2.0);
+  CE_Close(again);
+
+  std::string independent, before;
+  independent_read_both(path, "dwg/r14/v.dwg", independent, before);
+  if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
+  EXPECT_EQ(independent_count(independent, "OLE2FRAME"), independent_count(before, "OLE2FRAME") + 1);
 }
 
 TEST_F(Dwg13Save, SolidsTakeTheirAcisDataAndGiveItBack) {

@@ -368,9 +368,7 @@ int Dwg13Editor::new_block_entity(const CE_Entity& e, Handle64 header, Handle64 
   return set_block_ends(header, first, h) ? 1 : 0;
 }
 
-// The bytes of an ACIS file: empty when it is missing, empty or too large
-// for an object.
-std::vector<uint8_t> read_acis_file(const char* path) {
+std::vector<uint8_t> read_data_file(const char* path) {
   constexpr std::streamoff kMostBytes = 64 << 20;
   std::vector<uint8_t> out;
   if (!path || !*path) return out;
@@ -389,7 +387,7 @@ int Dwg13Editor::new_entity(const CE_Entity& e, int block, Handle64* handle, con
   const bool solid = e.type == CE_ENT_REGION || e.type == CE_ENT_3DSOLID || e.type == CE_ENT_BODY;
   if (solid != (acis_path != nullptr)) return 0;
   if (solid) {
-    acis_text_ = read_acis_file(acis_path);
+    acis_text_ = read_data_file(acis_path);
     if (acis_text_.empty()) return 0;
     struct Clear {
       std::vector<uint8_t>& v;
@@ -404,6 +402,7 @@ int Dwg13Editor::add_entity(const CE_Entity& e, int block, Handle64* handle) {
   // Viewports go into paper space only.
   if (e.type == CE_ENT_VIEWPORT) return block == -2 ? new_viewport(e, handle) : 0;
   if (e.type == CE_ENT_IMAGE) return new_image(e, block, handle);
+  if (e.type == CE_ENT_OLEFRAME) return new_ole_frame(e, block, handle);
   const Handle64 header = block_header_of(block, e.paper_space != 0);
   if (null_handle(header) || !block_ends_.count(key(header))) return 0;
   const Handle64 owner = block >= 0 ? header : Handle64{};
@@ -594,6 +593,7 @@ int Dwg13Editor::delete_entity(Handle64 h) {
   const Handle64 header = l.mode == 0 ? l.owner : block_header_of(-1, l.mode == 1);
   const auto ends = block_ends_.find(key(header));
   if (ends == block_ends_.end()) return 0;
+  if (l.type == 34 && !release_vp_headers(h)) return 0;
   Handle64 first = ends->second.first, last = ends->second.second;
   const bool is_first = same_handle(first, h), is_last = same_handle(last, h);
   const Handle64 prev = is_first ? Handle64{} : l.prev;

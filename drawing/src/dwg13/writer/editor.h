@@ -115,11 +115,21 @@ CE_Point justified_insertion(const char* font, const char* bigfont, bool vertica
                              int horizontal, int vertical, int generation, double width,
                              double height, double rotation);
 
+// The graphics an OLE frame and an image carry for readers that do not
+// draw them, as the bytes behind the graphics size: the frame's extents,
+// the image's boundary as a closed polyline in drawing coordinates. Empty
+// for the other kinds.
+std::vector<uint8_t> entity_graphics(const CE_Entity& e);
+
 // The view settings of a viewport as the data of its "ACAD" extended-data
 // group: the "MVIEW" list with the layers frozen in it (layers: the handle
 // of each layer index). Empty when the data would pass 1,024 bytes or the
 // record's layer count passes the layers given.
 std::vector<uint8_t> viewport_xdata(const CE_Entity& e, const std::vector<Handle64>& layers);
+
+// The bytes of a file an object carries (ACIS data, OLE data): empty when
+// it is missing, empty or too large for an object.
+std::vector<uint8_t> read_data_file(const char* path);
 
 // Marks an object (framed as in a drawing) superseded or deleted (the four
 // bits behind its type, the reference code of its own handle, all set) or
@@ -279,6 +289,8 @@ class Dwg13Editor {
   std::vector<uint8_t> encode_vp_header(Handle64 own, Handle64 viewport, Handle64 next, bool on,
                                         const std::string& name) const;
   bool link_vp_header(Handle64 header, Handle64 next);
+  bool set_vp_header_reference(Handle64 header, int which, Handle64 value);
+  bool release_vp_headers(Handle64 viewport);
   std::vector<Handle64> vp_headers() const;
   int set_vp_header(int index, const CE_TableEntry& entry);
   int new_vp_header(const CE_TableEntry& entry, Handle64* handle);
@@ -299,6 +311,10 @@ class Dwg13Editor {
   // entity with that text taken.
   std::vector<uint8_t> acis_text_;
   int add_entity(const CE_Entity& entity, int block, Handle64* handle);
+  // OLE frames: a new one with the bytes of its file as OLE data (kept
+  // here while it is encoded).
+  int new_ole_frame(const CE_Entity& e, int block, Handle64* handle);
+  std::vector<uint8_t> ole_data_;
   std::vector<std::pair<Handle64, std::string>> new_image_defs_;
 };
 

@@ -1,5 +1,6 @@
 // The encoders of R13/R14 entities: the object head, the common entity data,
 // the fields of each kind and the handle references.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -51,7 +52,93 @@ void write_image(const CE_EntImage& i, SpreadWriter& w) {
   }
 }
 
+// Little-endian bytes of the entity graphics stream.
+void put_long(std::vector<uint8_t>& out, int32_t v) {
+  for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k)));
+}
+void put_point(std::vector<uint8_t>& out, const CE_Point& p) {
+  for (double v : {p.x, p.y, p.z}) {
+    uint8_t bytes[8];
+    std::memcpy(bytes, &v, 8);
+    out.insert(out.end(), bytes, bytes + 8);
+  }
+}
+
+// An OLE frame's body: its type, the data length, the data's head (its
+// corners and the space it lies in) and the data.
+void write_ole_frame(const CE_Entity& e, const std::vector<uint8_t>& data, SpreadWriter& w) {
+  w.bits(1, 2);  // the type as a bit-short of one byte
+  w.raw_char(e.u.ole.version);
+  w.bits(0, 2);  // the length as a bit-long of four bytes
+  w.raw_long(static_cast<int32_t>(data.size() + 106));
+  w.raw_char(0x01);
+  w.raw_char(0x55);
+  for (const CE_Point& p : {e.u.ole.p0, e.u.ole.p1, e.u.ole.p2, e.u.ole.p3}) {
+    w.raw_double(p.x);
+    w.raw_double(p.y);
+    w.raw_double(p.z);
+  }
+  const uint8_t space[8] = {static_cast<uint8_t>(e.paper_space ? 1 : 2), 0, 0, 0,
+                            static_cast<uint8_t>(e.paper_space ? 0 : 1), 0, 0, 0};
+  for (uint8_t b : space) w.raw_char(b);
+  for (uint8_t b : data) w.raw_char(b);
+}
+
 }  // namespace
+
+std::vector<uint8_t> entity_graphics(const CE_Entity& e) {
+  std::vector<uint8_t> out;
+  if (e.type == CE_ENT_OLEFRAME) {
+    CE_Point low = e.u.ole.extents[0], high = e.u.ole.extents[1];
+    if (low.x == high.x && low.y == high.y && low.z == high.z) {
+      // No extents given: those of the frame's corners.
+      const CE_Point corners[] = {e.u.ole.p0, e.u.ole.p1, e.u.ole.p2, e.u.ole.p3};
+      low = high = corners[0];
+      for (const CE_Point& c : corners) {
+        low = {std::min(low.x, c.x), std::min(low.y, c.y), std::min(low.z, c.z)};
+        high = {std::max(high.x, c.x), std::max(high.y, c.y), std::max(high.z, c.z)};
+      }
+    }
+    put_long(out, 64);
+    put_long(out, 1);   // one primitive
+    put_long(out, 56);  // its size
+    put_long(out, 1);   // extents
+    put_point(out, low);
+    put_point(out, high);
+  } else if (e.type == CE_ENT_IMAGE) {
+    // A pixel position (x right, y down from the top row, centres on whole
+    // numbers) in drawing coordinates.
+    const CE_EntImage& i = e.u.image;
+    auto zero = [](const CE_Point& p) { return p.x == 0 && p.y == 0 && p.z == 0; };
+    const CE_Point u = zero(i.u_vector) ? CE_Point{0.02, 0, 0} : i.u_vector;
+    const CE_Point v = zero(i.v_vector) ? CE_Point{0, 0.02, 0} : i.v_vector;
+    auto at = [&](double x, double y) {
+      const double s = x + 0.5, t = i.height - (y + 0.5);
+      return CE_Point{i.insertion.x + s * u.x + t * v.x, i.insertion.y + s * u.y + t * v.y,
+                      i.insertion.z + s * u.z + t * v.z};
+    };
+    std::vector<CE_Point> boundary;
+    if (i.clip_type == CE_IMAGE_CLIP_POLYGON) {
+      for (int32_t k = 0; k < i.clip_count; ++k) boundary.push_back(at(i.clip_points[k].x, i.clip_points[k].y));
+    } else {
+      double x0 = -0.5, y0 = -0.5, x1 = i.width - 0.5, y1 = i.height - 0.5;
+      if (i.clip_type == CE_IMAGE_CLIP_RECTANGLE) {
+        x0 = i.clip_points[0].x, y0 = i.clip_points[0].y;
+        x1 = i.clip_points[1].x, y1 = i.clip_points[1].y;
+      }
+      boundary = {at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)};
+    }
+    boundary.push_back(boundary.front());
+    const auto n = static_cast<int32_t>(boundary.size());
+    put_long(out, 24 * n + 20);
+    put_long(out, 1);  // one primitive
+    put_long(out, 24 * n + 12);
+    put_long(out, 6);  // a polyline
+    put_long(out, n);
+    for (const CE_Point& p : boundary) put_point(out, p);
+  }
+  return out;
+}
 
 CE_Point justified_insertion(const char* font, const char* bigfont, bool vertical_style,
                              const char* text, const CE_Point& alignment, CE_Point insertion,
@@ -137,7 +224,9 @@ std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own
                                                 const std::vector<uint8_t>* kept,
                                                 const SpreadWriter* groups) {
   // Images take the number of their class.
-  const int type = e.type == CE_ENT_IMAGE ? r_.classes.image : entity_object_type(e);
+  const int type = e.type == CE_ENT_IMAGE      ? r_.classes.image
+                   : e.type == CE_ENT_OLEFRAME ? r_.classes.ole2frame
+                                               : entity_object_type(e);
   if (type == 0) return {};
   ObjectLayout kl;
   if (kept && !parse_object13(kept->data(), kept->size(), r_.classes, kl)) return {};
@@ -192,7 +281,12 @@ std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own
   else if (kept)
     copy_bits(kept_data, kl.xdata_at, kl.xdata_end, w);
   w.bitshort(0);  // the end of the extended data
-  w.bit(0);       // no graphics
+  const std::vector<uint8_t> graphics = entity_graphics(e);
+  w.bit(graphics.empty() ? 0 : 1);
+  if (!graphics.empty()) {
+    w.raw_long(static_cast<int32_t>(graphics.size()));
+    for (uint8_t b : graphics) w.raw_char(b);
+  }
   const int size_at = w.size();
   w.raw_long(0);
   w.bits(!null_handle(owner) ? 0 : e.paper_space ? 1 : 2, 2);
@@ -464,6 +558,7 @@ std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own
     }
     default:  // ENDBLK, SEQEND: the common data only
       if (e.type == CE_ENT_IMAGE) write_image(e.u.image, w);
+      if (e.type == CE_ENT_OLEFRAME) write_ole_frame(e, ole_data_, w);
       break;
   }
   w.patch_raw_long(size_at, w.size());

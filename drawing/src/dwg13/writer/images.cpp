@@ -1,6 +1,7 @@
-// Raster images of edited R13/R14 drawings: image definitions listed by the
-// image dictionary (made when the drawing has none), IMAGE entities that
-// show them, and the classes section entries their object types need.
+// Raster images and OLE frames of edited R13/R14 drawings: image
+// definitions listed by the image dictionary (made when the drawing has
+// none), IMAGE entities that show them, OLE2FRAME entities with the data of
+// a file, and the classes section entries their object types need.
 #include <cstring>
 #include <string>
 
@@ -122,6 +123,25 @@ int Dwg13Editor::new_image(const CE_Entity& e, int block, Handle64* handle) {
   more.handle({}, 0x30);  // no image definition reactor
   const Handle64 h = take_handle();
   if (!new_block_entity(e, header, h, block >= 0 ? header : Handle64{}, &more)) return 0;
+  if (handle) *handle = h;
+  return 1;
+}
+
+// A new OLE frame: its OLE data are the bytes of the record's file, which
+// must exist and not be empty.
+int Dwg13Editor::new_ole_frame(const CE_Entity& e, int block, Handle64* handle) {
+  const std::string file = text_of(e.u.ole.file, sizeof e.u.ole.file);
+  ole_data_ = read_data_file(file.c_str());
+  struct Clear {
+    std::vector<uint8_t>& v;
+    ~Clear() { v.clear(); }
+  } clear{ole_data_};
+  if (ole_data_.empty()) return 0;
+  const Handle64 header = block_header_of(block, e.paper_space != 0);
+  if (null_handle(header) || !block_ends_.count(key(header))) return 0;
+  if (take_class(&ClassNumbers::ole2frame) == 0) return 0;
+  const Handle64 h = take_handle();
+  if (!new_block_entity(e, header, h, block >= 0 ? header : Handle64{}, nullptr)) return 0;
   if (handle) *handle = h;
   return 1;
 }

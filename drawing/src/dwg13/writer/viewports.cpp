@@ -158,9 +158,10 @@ std::vector<uint8_t> Dwg13Editor::encode_vp_header(Handle64 own, Handle64 viewpo
   return frame_object(w.pack());
 }
 
-// Points a viewport entity header at the next one: the object is copied
-// with its next reference (the one behind the viewport entity) replaced.
-bool Dwg13Editor::link_vp_header(Handle64 header, Handle64 next) {
+// Points a viewport entity header's viewport reference (which 0) or next
+// reference (which 1) at a handle: the object is copied with that
+// reference replaced.
+bool Dwg13Editor::set_vp_header_reference(Handle64 header, int which, Handle64 value) {
   const std::vector<uint8_t> old = latest(header);
   ObjectLayout l;
   if (old.empty() || !parse_object13(old.data(), old.size(), r_.classes, l) || l.type != kVpEntHdrType)
@@ -172,16 +173,30 @@ bool Dwg13Editor::link_vp_header(Handle64 header, Handle64 next) {
   for (int i = 0; i < l.reactors && !c.overrun; ++i) c.h();
   c.h();  // extension dictionary
   c.h();  // external reference block
-  c.h();  // the viewport entity
+  if (which == 1) c.h();  // the viewport entity
   const int64_t at = c.pos;
   c.h();
   const int64_t end = c.pos;
   if (c.overrun || end > object_end_bit(l)) return false;
   SpreadWriter w;
   copy_bits(data, 0, at, w);
-  w.handle(next, 0x50);
+  w.handle(value, which == 1 ? 0x50 : 0x40);
   copy_bits(data, end, object_end_bit(l), w);
   return store(header, frame_object(w.pack()), key(header) >= key(r_.header.handle_seed));
+}
+
+bool Dwg13Editor::link_vp_header(Handle64 header, Handle64 next) { return set_vp_header_reference(header, 1, next); }
+
+// A deleted viewport leaves no header pointing at it.
+bool Dwg13Editor::release_vp_headers(Handle64 viewport) {
+  const std::vector<Handle64> headers = vp_headers();
+  const std::vector<CE_TableEntry> entries = vp_header_entries();
+  for (size_t i = 0; i < headers.size() && i < entries.size(); ++i) {
+    const uint32_t* v = entries[i].u.vp_ent_hdr.viewport;
+    if (v[0] == viewport.low && v[1] == viewport.high && !set_vp_header_reference(headers[i], 0, {}))
+      return false;
+  }
+  return true;
 }
 
 std::vector<Handle64> Dwg13Editor::vp_headers() const {
