@@ -8,8 +8,26 @@
 #include <MarkupControl.h>
 #include <NyxView.h>
 #include <NyxViewStateProxy.h>
+#include <viewcore/panmrkview.h>
 
+#include <string>
 #include <vector>
+
+#ifndef ID_MARKUP_OBJECT_ROTATE
+#define ID_MARKUP_OBJECT_ROTATE 41298
+#endif
+
+// One entity kind the markup control offers through its plug-ins.
+struct MarkupEntityKind {
+  CString strKindName;     // the plug-in's kind name ("Cloud", "OLE", ...)
+  CString strDisplayName;  // menu text, at most 80 characters
+  int32_t nBitmap = 0;     // button picture; 0 none
+  int32_t nKind = 0;       // the control's kind code
+  int bShown = 0;          // offered in the entity menu
+  int nMenuPosition = 0;   // among the shown kinds
+  int nViewCode = 0;       // 1026..1040 for the kinds the view knows by name
+  int32_t dwFlags = 0;
+};
 
 class CMarkupView;
 class CMrkUserDataMngr;
@@ -32,7 +50,7 @@ class CNyxMrkViewStateProxy : public CNyxViewStateProxy {
   CMarkupView* m_pMrkView;
 };
 
-class CMarkupView : public CNyxView {
+class CMarkupView : public CNyxView, public IPanMrkView {
   DECLARE_DYNCREATE(CMarkupView)
  public:
   CMarkupView();
@@ -123,6 +141,11 @@ class CMarkupView : public CNyxView {
   // writing) or 3 (it cannot be created); shown when asked.
   int ReportSaveError(LPCSTR path, BOOL show);
   int CloseAllMarkups();
+  // The sign-off state of the active markup, whose record is file. Update:
+  // the file keeps the time and the number of entities that are not
+  // sign-offs; 1. Check: 1 unless an entity is as new as the stored time
+  // (the user's own sign-offs aside) or the number differs.
+  int CheckSignOff(CNyxMarkupFile* file, BOOL update);
 
   // The save-as dialog's answer when it exported the markup instead.
   static constexpr int kExportedInstead = 2010;
@@ -146,7 +169,46 @@ class CMarkupView : public CNyxView {
   using MarkupConverter = int (*)(int, const char*, const char*, const char*);
   static MarkupConverter s_pfnConvert;
 
+  // ---- the interface of the markup dialogs -------------------------------
+  int SetAttachMode(int mode) override;
+  BOOL IsCurrentLayerOn() override;
+  CWnd* GetViewWnd() override;
+  CMarkupControl* GetMarkupControl() override;
+  // "Markup Options" SYMBOLPATH.
+  std::string GetSymbolFolder() override;
+  void RemoveLayerRows(int markup, int layer) override;
+  void RefreshEntityRows() override;
+  int CloseViewToolDialogs() override;
+  std::string GetMarkupName(int index) override;
+  CWnd* GetTree() override;
+  CMrkTree* GetMarkupTree() override;
+  void FillMarkupTree() override;
+  void SetTreeFilterStatus(int a, int b) override;
+
+  // ---- entity kinds and tools -------------------------------------------
+  // Built when the control is made (only while empty), freed when markup
+  // mode ends.
+  void LoadEntityKindTable();
+  const std::vector<MarkupEntityKind>& GetEntityKinds() const { return m_entityKinds; }
+  // A view code 1025..1041 to the control's kind (0 when no kind has it);
+  // other codes are kinds already.
+  int MapEntityCode(int code) const;
+  // The code names a kind the control has, and the active markup takes input
+  // (visible control, markup open and unlocked, current layer on).
+  BOOL IsEntityCodeAvailable(int code) const;
+  // Starts the tool of an entity code with a sub-kind; 0 for an unknown code.
+  int StartEntityTool(int code, int subKind);
+  int EndMarkupTool() override;
+  BOOL IsCreatingEntity() const;
+  int GetToolSubKind() const { return m_nToolSubKind; }
+  // A file of that name (or its ".so" twin) lies in the program's folder.
+  BOOL HasEntityPlugIn(LPCSTR fileName) const override;
+
   // ---- hooks of the main view -------------------------------------------
+  // The full paths of the open markups, in markup order (untitled: empty).
+  void GetMarkupNames(std::vector<std::string>& names) override;
+  // The tree panel keeps the positions of its tabs.
+  void SaveTreeTabPositions();
   void OnPageSwitch(int page) override;
   void OnEngineViewChanged() override;
   void OnEngineExtentsChanged() override;
@@ -156,6 +218,11 @@ class CMarkupView : public CNyxView {
   void OnDraw(CDC* dc) override;
   void OnPrint(CDC* dc, CPrintInfo* info) override;
   void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+  afx_msg void OnRButtonDown(UINT flags, CPoint point);
+  afx_msg void OnRButtonUp(UINT flags, CPoint point);
+  afx_msg void OnObjectRotate();
+  afx_msg void OnUpdateObjectRotate(CCmdUI* ui);
+  DECLARE_MESSAGE_MAP()
 
  private:
   // The document's kind and file information read afresh.
@@ -173,6 +240,8 @@ class CMarkupView : public CNyxView {
   UINT m_nRtfClipFormat = 0;
   int m_nTreeSelectionEcho = 1;
   int m_nUserStartedTool = 1;
+  int m_nToolSubKind = 0;
+  std::vector<MarkupEntityKind> m_entityKinds;
   int m_n3DTransformApplied = 0;
   // The engine's mode bit 0x1000 was on when 3D markups were first shown.
   int m_n3DModeBitWasOn = 0;

@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <ctime>
 #include <fstream>
 #include <memory>
+#include <strings.h>
 
 namespace fs = std::filesystem;
 
@@ -157,6 +159,7 @@ int CMarkupView::CreateMarkupControl() {
   ApplyMarkupSettings(info);
   ::SetWindowPos(wrapper->GetHwnd(), nullptr, 0, 0, 0, 0,
                  SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+  LoadEntityKindTable();
   if (is3D) Sync3DMarkupTransform();
   // The markups' user data: one manager per markup from here on.
   delete m_pUserDataSets;
@@ -545,12 +548,15 @@ int CMarkupView::EndMarkupMode(BOOL ask) {
   if (!SaveModifiedMarkups(ask) && ask) return 0;
   delete m_pUserDataSets;
   m_pUserDataSets = nullptr;
+  SaveTreeTabPositions();
   WriteDrawingDefaults(markup);
   CloseAllMarkups();
   doc->ForgetMarkupControl();
   delete markup;
   doc->SetDocType(is3D ? 6 : 1);
   NyxGetViewHooks()->RefreshMarkupToolbar(this, nullptr);
+  m_entityKinds.clear();
+  m_nToolSubKind = 0;
   CDOLVControl* engine = GetViewControl();
   if (engine && ReadFileInfo().nType == PAN_KIND_RASTER) IgnoreDOLVError([&] { engine->EnableModes(0x4, FALSE); });
   if (is3D) Restore3DMarkupTransform();
@@ -631,4 +637,66 @@ int CMarkupView::EnterMarkupMode(BOOL interactive) {
   }
   for (CNyxMarkupFile* file : chosen) delete file;
   return result;
+}
+
+// ---- sign-off ---------------------------------------------------------------------------------
+
+namespace {
+
+bool IsSignOffEntity(const MRK_CtlEntity* entity) {
+  if (entity->nKind < 25 || !entity->plugin.pszFile) return false;
+  std::string file = fs::path(entity->plugin.pszFile).filename().string();
+  return strcasecmp(file.c_str(), "rir_signoff.dll") == 0 || strcasecmp(file.c_str(), "rir_signoff.so") == 0;
+}
+
+// A property the main window answers in place (message 1807); the logon
+// name stands in when the window leaves "UserName" as it was.
+CString UserProperty(LPCSTR name, bool logonFallback) {
+  char buffer[1024] = {};
+  std::strncpy(buffer, name, sizeof buffer - 1);
+  if (CWnd* main = AfxGetMainWnd()) main->SendMessage(1807, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+  buffer[sizeof buffer - 1] = 0;
+  if (logonFallback && std::strcmp(buffer, name) == 0) {
+    const char* user = std::getenv("USER");
+    return user ? CString(user) : CString();
+  }
+  return buffer;
+}
+
+struct SignOffScan {
+  int count = 0;
+  bool found = false;
+  int32_t since = 0;
+  CString user, osUser;
+  bool checking = false;
+};
+
+}  // namespace
+
+int CMarkupView::CheckSignOff(CNyxMarkupFile* file, BOOL update) {
+  CMarkupControl* markup = GetMarkupControl();
+  if (!file || !markup || !markup->HasWindow()) return 0;
+  SignOffScan scan;
+  scan.checking = !update;
+  if (scan.checking) {
+    scan.user = UserProperty("UserName", true);
+    scan.osUser = UserProperty("UserOSName", false);
+    scan.since = file->GetSignOffTime();
+  }
+  markup->EnumEntities(MRK_SCOPE_MARKUP, 0, [](MRK_CtlEntity* entity, void* context) -> int {
+    auto* s = static_cast<SignOffScan*>(context);
+    bool signOff = IsSignOffEntity(entity);
+    if (!signOff) ++s->count;
+    if (!s->checking || entity->tModified < s->since) return MRK_ENUM_KEEP;
+    // A newer entity counts unless it is this user's own sign-off.
+    bool own = signOff && (s->user.CompareNoCase(entity->szAuthor) == 0 || s->osUser.CompareNoCase(entity->szAuthor) == 0);
+    if (own) return MRK_ENUM_KEEP;
+    s->found = true;
+    return MRK_ENUM_FOUND;
+  }, &scan);
+  if (update) {
+    file->SetSignOff((int32_t)std::time(nullptr), scan.count);
+    return 1;
+  }
+  return scan.found || scan.count != file->GetSignOffCount() ? 0 : 1;
 }

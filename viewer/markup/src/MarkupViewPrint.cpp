@@ -20,6 +20,20 @@ int CMarkupView::PrintMarkups(HDC hdc, int page, const tagPAN_Rect& drawing, con
   request.dwOptions = optionsFlag ? 0x100 : 0;
   request.drawing = drawing;
   if (info.nType == PAN_KIND_VECTOR) std::swap(request.drawing.min.y, request.drawing.max.y);
+  if (info.nType == 3 || info.nType == 4 || info.nType == 6) {
+    // Table-like documents place their markups in client units, counted from
+    // the first column and row shown.
+    CDOLVControl* control = GetViewControl();
+    double column = 0, row = 0;
+    if (control)
+      IgnoreDOLVError([&] {
+        control->WorldToClient(request.drawing);
+        control->GetColWidth(4, reinterpret_cast<LPARAM>(&column));
+        control->GetRowHeight(4, reinterpret_cast<LPARAM>(&row));
+      });
+    request.drawing.min.x -= column;
+    request.drawing.min.y -= row;
+  }
   RECT logical = device;
   POINT corners[2] = {{device.left, device.top}, {device.right, device.bottom}};
   ::LPtoDP(hdc, corners, 2);

@@ -537,4 +537,89 @@ TEST_F(MarkupModeTest, EachMarkupKeepsItsLayerSetsAndCoordinateSystemsInItsFile)
   EXPECT_EQ(view->GetUserDataSets()->GetManagerCount(), 0);
 }
 
+TEST_F(MarkupModeTest, RightClickObjectRotateAndTheAttachMode) {
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  auto mode = [&] { return (int)Markup()->SendMsg(MRK_CTLM_GETMODE, 0, 0); };
+  // A right click while an entity is drawn ends the tool.
+  ASSERT_TRUE(view->StartEntityTool(MRK_KIND_LINE, 0));
+  EXPECT_EQ(mode(), MRK_MODE_CREATE);
+  view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 20));
+  EXPECT_EQ(mode(), MRK_MODE_IDLE);
+
+  // Object rotate: only for a selection of texts; it toggles property 19.
+  MRK_CtlEntity text{};
+  text.nKind = MRK_KIND_TEXT;
+  text.textPos = {30, 30, 0};
+  text.pszText = MrkStrDup("note");
+  int32_t textId = Markup()->AddEntity(&text);
+  MrkFree(text.pszText);
+  int32_t lineId = AddLine({1, 1, 0}, {9, 9, 0});
+  ASSERT_TRUE(textId && lineId);
+  auto select = [&](int32_t id, bool on) {
+    int32_t item[4] = {1, 0, id, on ? 1 : 0};
+    Markup()->SendMsg(on ? MRK_CTLM_SELECTITEM : MRK_CTLM_DESELECTITEM, 0, reinterpret_cast<LPARAM>(item));
+  };
+  auto rotating = [&] {
+    int32_t value = 0;
+    Markup()->SendMsg(MRK_CTLM_GETPROPERTY, MRK_PROP_ROTATEMODE, reinterpret_cast<LPARAM>(&value));
+    return value;
+  };
+  struct {
+    bool text, line;
+    int after;
+  } cases[] = {{false, false, 0}, {true, true, 0}, {true, false, 1}, {true, false, 0}};
+  for (const auto& c : cases) {
+    select(textId, c.text);
+    select(lineId, c.line);
+    view->SendMessage(WM_COMMAND, ID_MARKUP_OBJECT_ROTATE, 0);
+    EXPECT_EQ(rotating(), c.after) << c.text << c.line;
+  }
+
+  // The attach mode: a 3D attachment of a running text tool needs the 3D
+  // leader plug-in; back to plain, a 3D text tool becomes the text tool again.
+  EXPECT_EQ(view->SetAttachMode(2), 0) << "no tool is running";
+  ASSERT_TRUE(view->StartEntityTool(MRK_KIND_TEXT, 0));
+  EXPECT_EQ(view->SetAttachMode(1), 1);
+  EXPECT_EQ(view->SetAttachMode(2), 1);
+  int32_t attach = 0;
+  Markup()->SendMsg(MRK_CTLM_GETATTRIBUTE, MRK_ATTR_ATTACHMODE, reinterpret_cast<LPARAM>(&attach));
+  EXPECT_EQ(attach, 2);
+  ASSERT_EQ(NyxTest_MessageBoxLog().size(), 1u);
+  EXPECT_NE(NyxTest_MessageBoxLog()[0].text.find("rir_qoswen.dll"), std::string::npos);
+  ASSERT_TRUE(view->StartEntityTool(MRK_KIND_NOTE, 12));  // stands for the 3D leader drawing a text
+  EXPECT_EQ(view->SetAttachMode(1), 1);
+  EXPECT_EQ(Markup()->SendMsg(MRK_CTLM_GETTOOLKIND, 0, 0), MRK_KIND_TEXT);
+  EXPECT_EQ(view->GetToolSubKind(), 0);
+  EXPECT_EQ(mode(), MRK_MODE_CREATE);
+
+  // The dialogs' questions: the current layer, the markup's name.
+  EXPECT_TRUE(view->IsCurrentLayerOn());
+  MRK_CtlLayer layer{};
+  ASSERT_TRUE(Markup()->SendMsg(MRK_CTLM_GETLAYER, 1, reinterpret_cast<LPARAM>(&layer)));
+  layer.bShown = 0;
+  Markup()->SendMsg(MRK_CTLM_SETLAYER, 1, reinterpret_cast<LPARAM>(&layer));
+  EXPECT_FALSE(view->IsCurrentLayerOn());
+  EXPECT_FALSE(view->IsEntityCodeAvailable(MRK_KIND_LINE)) << "the current layer is off";
+  EXPECT_EQ(view->GetMarkupName(5), "");
+  EXPECT_EQ(view->GetMarkupName(0), (LPCSTR)Markup()->GetMarkupName(0));
+}
+
+TEST_F(MarkupModeTest, TheSignOffCheckSeesNewerEntitiesAndChangedCounts) {
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  AddLine({1, 1, 0}, {5, 5, 0});
+  AddLine({2, 2, 0}, {6, 6, 0});
+  CNyxMarkupFile* file = Markup()->GetActiveMarkup();
+  ASSERT_EQ(view->CheckSignOff(file, TRUE), 1);
+  EXPECT_EQ(file->GetSignOffCount(), 2);
+  EXPECT_GT(file->GetSignOffTime(), 0);
+  // Entities made in the second of the sign-off count as newer.
+  EXPECT_EQ(view->CheckSignOff(file, FALSE), 0);
+  int32_t later = file->GetSignOffTime() + 100;
+  file->SetSignOff(later, 2);
+  EXPECT_EQ(view->CheckSignOff(file, FALSE), 1) << "nothing changed since";
+  file->SetSignOff(later, 3);
+  EXPECT_EQ(view->CheckSignOff(file, FALSE), 0) << "an entity went away";
+  EXPECT_EQ(view->CheckSignOff(nullptr, FALSE), 0);
+}
+
 }  // namespace

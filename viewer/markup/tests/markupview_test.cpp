@@ -33,6 +33,9 @@ struct MarkupState {
   COLORREF background = 0;
   hmatrix transform{};
   std::vector<UINT> log;
+  tagPAN_Rect printed{};               // the drawing rectangle of the last MRK_CTLM_DRAW
+  std::vector<MRK_CtlEntityKind> kinds;  // what MRK_CTLM_GETENTITYKIND answers
+  int mode = MRK_MODE_IDLE;
 };
 std::map<HWND, MarkupState> g_states;
 
@@ -74,6 +77,19 @@ LRESULT CALLBACK RecordingMarkupProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
       return 1;
     case MRK_CTLM_SETBACKGROUND:
       s.background = (COLORREF)l;
+      return 1;
+    case MRK_CTLM_DRAW:
+      s.printed = reinterpret_cast<const MRK_CtlDraw*>(l)->drawing;
+      return 1;
+    case MRK_CTLM_GETENTITYKIND:
+      if (w == 0) return (LRESULT)s.kinds.size();
+      if (w < 25 || w - 25 >= s.kinds.size()) return 0;
+      *reinterpret_cast<MRK_CtlEntityKind*>(l) = s.kinds[w - 25];
+      return 1;
+    case MRK_CTLM_GETMODE:
+      return s.mode;
+    case MRK_CTLM_SETMODE:
+      s.mode = (int)w;
       return 1;
     default:
       return 1;
@@ -285,6 +301,63 @@ TEST_F(MarkupViewTest, ExtentsViewRectangleAndUnionWithTheMarkups) {
   EXPECT_EQ(wide.min.y, page.min.y);
   EXPECT_EQ(wide.max.x, page.max.x);
   EXPECT_EQ(wide.max.y, page.max.y + 20);
+}
+
+TEST_F(MarkupViewTest, PrintedMarkupsOfATableUseClientUnitsAndADrawingItsYUpwards) {
+  struct {
+    const char* json;
+    bool table;
+  } cases[] = {{R"({"kind": "database", "pages": [{"width": 100, "height": 50}]})", true},
+               {R"({"pages": [{"width": 100, "height": 50}]})", false}};
+  for (const auto& c : cases) {
+    Open(c.json);
+    tagPAN_Rect drawing{{10, 5, 0}, {60, 45, 0}};
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    view.PrintMarkups(dc, 1, drawing, RECT{0, 0, 200, 100}, 0, 0, FALSE);
+    ::DeleteDC(dc);
+    tagPAN_Rect expected = drawing;
+    if (c.table) control.WorldToClient(expected);
+    else std::swap(expected.min.y, expected.max.y);
+    EXPECT_EQ(State().printed.min.x, expected.min.x) << c.json;
+    EXPECT_EQ(State().printed.min.y, expected.min.y) << c.json;
+    EXPECT_EQ(State().printed.max.x, expected.max.x) << c.json;
+    EXPECT_EQ(State().printed.max.y, expected.max.y) << c.json;
+    if (c.table) EXPECT_NE(State().printed.max.x, drawing.max.x) << "client units, not drawing units";
+  }
+}
+
+TEST_F(MarkupViewTest, TheEntityKindTableNamesTheKnownKindsAndNumbersTheShownOnes) {
+  auto kind = [](const char* name, const char* caption, int32_t flags) {
+    MRK_CtlEntityKind k{};
+    std::strcpy(k.szName, name);
+    std::strcpy(k.szCaption, caption);
+    k.dwFlags = flags;
+    return k;
+  };
+  State().kinds = {kind("Cloud", "Cloud", 1), kind("Box", "Box entity", 1), kind("OLE", "Object", 1),
+                   kind("Stamp", "Stamp", MRK_KINDF_HIDDEN), kind("Wave", "Wave", 2), kind("Leader", "Leader", 1)};
+  for (size_t i = 0; i < State().kinds.size(); ++i) State().kinds[i].nKind = int32_t(25 + i);
+  view.LoadEntityKindTable();
+  const auto& table = view.GetEntityKinds();
+  ASSERT_EQ(table.size(), 6u);
+  struct {
+    int shown, position, viewCode;
+  } expected[] = {{0, 0, 1028}, {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 1, 0}, {0, 0, 1027}};
+  for (size_t i = 0; i < table.size(); ++i) {
+    EXPECT_EQ(table[i].bShown, expected[i].shown) << i;
+    EXPECT_EQ(table[i].nViewCode, expected[i].viewCode) << i;
+    if (table[i].bShown) EXPECT_EQ(table[i].nMenuPosition, expected[i].position) << i;
+  }
+  EXPECT_EQ(table[1].strDisplayName, "Box entity");
+  EXPECT_EQ(view.MapEntityCode(1028), 25);
+  EXPECT_EQ(view.MapEntityCode(1027), 30);
+  EXPECT_EQ(view.MapEntityCode(1029), 0) << "no kind carries that code";
+  EXPECT_EQ(view.MapEntityCode(3), 3);
+  EXPECT_EQ(view.MapEntityCode(2000), 2000);
+  // Loaded once: a second call keeps the table.
+  State().kinds.clear();
+  view.LoadEntityKindTable();
+  EXPECT_EQ(view.GetEntityKinds().size(), 6u);
 }
 
 }  // namespace
