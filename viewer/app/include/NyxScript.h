@@ -91,6 +91,27 @@ class CNyxScript : public CObject {
   static bool IsKeyword(const char* word);
   static const char* const* Keywords(int* count);
 
+  // ---- print, plot and convert (script/print.cpp)
+  // Writes one setting of CONVERT-OPTION or PRINT-OPTION into the profile;
+  // FALSE when nothing was written (no target, an option or value that does
+  // not apply).
+  BOOL SetOutputOption(LPCSTR command, LPCSTR option, LPCSTR value, LPCSTR value2);
+  // PRINT, PLOT or CONVERT of the current document, or PRINT of the files.
+  int PrintOrConvert(LPCSTR command, CStringList& files);
+
+  // ---- markups, drawing add-ins, tools and exports (script/markups.cpp);
+  // each 1 when it acted, 0 otherwise.
+  int OpenMarkup(LPCSTR name, int firstFlag, int secondFlag);
+  int SetActiveMarkupByName(LPCSTR name);
+  int QuitMarkup();
+  // which: 0 block attributes, 1 entity information, 2 entity list; the
+  // request is 48 bytes (two points of three doubles) or null.
+  int RunDrawingAddIn(int which, LPCSTR entity, const double* request);
+  int RunToolByName(LPCSTR library);
+  int ExportEcadBom(LPCSTR file, LPCSTR options);
+  int ExportMassProperties(LPCSTR file);
+  int SetDocumentType(LPCSTR type);
+
  private:
   // Tells the log that the command is skipped, with its line and why.
   void ReportSkipped(const char* why);
