@@ -16,6 +16,9 @@ class AFX_EXT_CLASS CPrintUtils {
   BOOL SetPrinterNumCopies(int copies);
   BOOL SetPrinterPaperSize(int paperSize);
   BOOL SetPrinterPaperTray(int tray);
+  // Makes the named printer the application's printer, with its default
+  // settings; FALSE (nothing changed) when there is no such printer.
+  BOOL SetPrinterDevice(LPCSTR name);
 
  private:
   // The DEVMODE, locked; null when there is none and no printer to ask.

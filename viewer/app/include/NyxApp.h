@@ -260,6 +260,11 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   const CString& GetOemText(int index) const { return m_strOem[index]; }  // product, nickname, long name, version, copyright
   const std::vector<TranslationFileInfo>& GetTranslationFiles() const { return m_translationFiles; }
   CPrintUtils& GetPrintUtils() { return m_printUtils; }
+  // The application's printer settings, as the print options set them.
+  int SetPrinterOrientation(int orientation) { return m_printUtils.SetPrinterOrientation(orientation); }
+  int SetPrinterPaperSize(int paperSize) { return m_printUtils.SetPrinterPaperSize(paperSize); }
+  int SetPrinterPaperTray(int tray) { return m_printUtils.SetPrinterPaperTray(tray); }
+  int SetPrinterDevice(LPCSTR name) { return m_printUtils.SetPrinterDevice(name); }
   int m_nOpenInvisibly = 0;
   int m_nNoRecording = 0;
   int m_nRecentMenuOpen = 0;

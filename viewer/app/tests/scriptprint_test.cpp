@@ -1,0 +1,199 @@
+// Script commands of printing and conversion: the option tables written
+// into the profile, and PRINT, CONVERT and PLOT with their file lists and
+// one-time keys.
+#include <NyxScriptTargets.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "doc_fixture.h"
+
+namespace {
+
+using namespace nyxtest;
+
+const char* const kSections[] = {"NyxPrintOptions", "NyxPrintHeadersFooters", "NyxPrintWaterMark", "Output Options",
+                                 "Export Options"};
+
+class ScriptPrintTest : public DocTest {
+ protected:
+  void TearDown() override {
+    GetNyxScriptTargets() = NyxScriptTargets{};
+    GetNyxWaitingRequests().clear();
+    DocTest::TearDown();
+  }
+  void OpenPlan() { Run("VIEW \"" + Drawing("plan.json") + "\""); }
+  std::string Value(const char* section, const char* key) {
+    return (LPCSTR)app->GetProfileString(section, key, "<none>");
+  }
+  void ClearSections() {
+    for (const char* s : kSections) app->WriteProfileString(s, nullptr, nullptr);
+  }
+  // Every key of the five sections, as "section/key=value".
+  std::vector<std::string> Written() {
+    std::vector<std::string> out;
+    fs::path ini = dir / "config" / "nyxwin.ini";
+    std::string section;
+    std::istringstream in(ReadText(ini));
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.size() > 2 && line[0] == '[') {
+        section = line.substr(1, line.size() - 2);
+      } else if (line.find('=') != std::string::npos) {
+        for (const char* s : kSections)
+          if (section == s) out.push_back(section + "/" + line);
+      }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+TEST_F(ScriptPrintTest, OptionCommandsWriteTheirTables) {
+  OpenPlan();
+  struct Case {
+    std::string command;
+    std::vector<std::string> written;  // sorted
+  };
+  const Case cases[] = {
+      {"PRINT-OPTION SCALE 50%", {"NyxPrintOptions/Scaling=2", "NyxPrintOptions/ScalingFactor=50%"}},
+      {"PRINT-OPTION SCALE 2",
+       {"NyxPrintOptions/Factor1=1.0000000000", "NyxPrintOptions/Factor2=2", "NyxPrintOptions/Scaling=1"}},
+      {"PRINT-OPTION SCALE fit", {"NyxPrintOptions/Scaling=0"}},
+      {"PRINT-OPTION SCALE 0", {}},
+      {"PRINT-OPTION PAGERANGE 3-7", {"NyxPrintOptions/FromPage=3", "NyxPrintOptions/Pages=2", "NyxPrintOptions/ToPage=7"}},
+      {"PRINT-OPTION PAGERANGE 4", {"NyxPrintOptions/FromPage=4", "NyxPrintOptions/Pages=2", "NyxPrintOptions/ToPage=4"}},
+      {"PRINT-OPTION PAGERANGE 5-", {"NyxPrintOptions/FromPage=5", "NyxPrintOptions/Pages=2", "NyxPrintOptions/ToPage=-1"}},
+      {"PRINT-OPTION PAGERANGE 70000-2", {"NyxPrintOptions/FromPage=4464", "NyxPrintOptions/Pages=2", "NyxPrintOptions/ToPage=2"}},
+      {"PRINT-OPTION PAGERANGE current", {"NyxPrintOptions/Pages=1"}},
+      {"CONVERT-OPTION PAGERANGE 2-3", {"Output Options/FromPage=2", "Output Options/Pages=1", "Output Options/ToPage=3"}},
+      {"PRINT-OPTION AREA display", {"NyxPrintOptions/Area=1"}},
+      {"PRINT-OPTION AREA all", {}},
+      {"CONVERT-OPTION AREA selected", {"Output Options/CONVERTAREA=SELECTED"}},
+      {"PRINT-OPTION UNITS pixel", {"NyxPrintOptions/Units=0"}},
+      {"CONVERT-OPTION UNITS mm", {"Output Options/UNITS=mm", "Output Options/VECTOROUTSIZE="}},
+      {"CONVERT-OPTION COLORDEPTH auto", {"Output Options/COLORDEPTH=ORIGINAL"}},
+      {"CONVERT-OPTION COLORDEPTH 8", {"Output Options/COLORDEPTH=8"}},
+      {"CONVERT-OPTION SCALE 25%", {"Output Options/SCALING=1", "Output Options/SCALINGFACTOR=25%"}},
+      {"CONVERT-OPTION SIZE 10 20.5",
+       {"Output Options/HEIGHT=20.5000000000", "Output Options/SCALING=0", "Output Options/WIDTH=10.0000000000"}},
+      {"CONVERT-OPTION SIZE 10 0", {}},
+      {"CONVERT-OPTION FORMAT PDF", {"Output Options/CONVERTTO=PDF", "Output Options/CONVERTTOSUB=0"}},
+      {"CONVERT-OPTION STEPSPERINCH 300", {"Output Options/STEPSPERINCH=300"}},
+      {"CONVERT-OPTION OUTPUT /tmp/x.pdf", {"Output Options/OUTPUTFILE=/tmp/x.pdf"}},
+      {"CONVERT-OPTION STL_POSITIVE_TRIANGLES on", {"Export Options/STL_POSITIVETRIANGLES=1"}},
+      {"CONVERT-OPTION STL_POSITIVE_TRIANGLES off", {}},
+      {"PRINT-OPTION ORIENTATION landscape", {"NyxPrintOptions/Orientation=2"}},
+      {"PRINT-OPTION ORIENTATION upright", {}},
+      {"PRINT-OPTION ALIGNMENT bottomright", {"NyxPrintOptions/Alignment=9"}},
+      {"PRINT-OPTION PRINTOFFSETX 1.25", {"NyxPrintOptions/OffsetX=1.2500000000"}},
+      {"PRINT-OPTION CF \"Page footer\"", {"NyxPrintHeadersFooters/CenterFooter=Page footer"}},
+      {"PRINT-OPTION WATERMARK DRAFT", {"NyxPrintWaterMark/Text=DRAFT"}},
+      {"PRINT-OPTION PRINTROWHEADERS 0", {"NyxPrintOptions/SSNoPrintRowHeader=1"}},
+      {"PRINT-OPTION PRINTCOLHEADERS 1", {"NyxPrintOptions/SSNoPrintColHeader=0"}},
+      {"PRINT-OPTION PAPERSIZE 9", {"NyxPrintOptions/PaperSize=9"}},
+      {"PRINT-OPTION PAPERTRAY 2", {}},
+      {"PRINT-OPTION COPIES 0", {}},
+      {"PRINT-OPTION PRINTDRIVER \"Nyx PDF Printer\"", {"NyxPrintOptions/PrinterName=Nyx PDF Printer"}},
+      {"PRINT-OPTION PRINTDRIVER \"No Such Printer\"", {}},
+      // Options of the other command, SIZE short of a value, unknown names.
+      {"CONVERT-OPTION LH text", {}},
+      {"PRINT-OPTION STEPSPERINCH 300", {}},
+      {"PRINT-OPTION SIZE 10 20", {}},
+      {"CONVERT-OPTION SIZE 10", {}},
+      {"PRINT-OPTION BOGUS 1", {}},
+      {"PLOT-OPTION SCALE 2", {}},
+  };
+  for (const Case& c : cases) {
+    ClearSections();
+    Run(c.command);
+    EXPECT_EQ(Written(), c.written) << c.command;
+  }
+
+  // UNITS are written only when they change.
+  ClearSections();
+  app->WriteProfileString("Output Options", "UNITS", "MM");
+  Run("CONVERT-OPTION UNITS mm");
+  EXPECT_EQ(Written(), std::vector<std::string>{"Output Options/UNITS=MM"});
+}
+
+TEST_F(ScriptPrintTest, OptionsNeedAViewShowingAFile) {
+  Run("PRINT-OPTION COPIES 3");
+  Run("CONVERT-OPTION FORMAT PDF");
+  EXPECT_EQ(Value("NyxPrintOptions", "Copies"), "<none>");
+  EXPECT_EQ(Value("Output Options", "CONVERTTO"), "<none>");
+}
+
+TEST_F(ScriptPrintTest, PrintTakesListFilesAndForgetsTheOneTimeKeys) {
+  OpenPlan();
+  std::vector<std::vector<std::string>> printed;
+  GetNyxScriptTargets().printFileList = [&](CNyxView* view, const CStringList& files) {
+    EXPECT_EQ(view, View());
+    std::vector<std::string> names;
+    for (POSITION p = files.GetHeadPosition(); p;) names.push_back((LPCSTR)files.GetNext(p));
+    printed.push_back(names);
+    return TRUE;
+  };
+  File("list.txt", "one.dwg\r\ntwo words.dwg\r\n\r\nthree.dwg");
+  Run("PRINT-OPTION COPIES 3");
+  Run("PRINT-OPTION OUTPUT " + (dir / "out.pdf").string());
+  EXPECT_EQ(Value("NyxPrintOptions", "Copies"), "3");
+  Run("PRINT first.dwg @" + (dir / "files" / "list.txt").string() + " last.dwg");
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0], (std::vector<std::string>{"first.dwg", "one.dwg", "two words.dwg", "three.dwg", "last.dwg"}));
+  EXPECT_EQ(Value("NyxPrintOptions", "Copies"), "<none>") << "one print only";
+  EXPECT_EQ(Value("NyxPrintOptions", "OUTPUTFILE"), "<none>");
+
+  // A list that does not open adds nothing: the current document prints
+  // through the view's own print command.
+  std::vector<CWnd*> asked;
+  AfxSetModalResponder([&](CWnd* w) {
+    asked.push_back(w);
+    return (INT_PTR)IDCANCEL;
+  });
+  Run("PRINT @" + (dir / "missing.txt").string());
+  EXPECT_EQ(printed.size(), 1u);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], View()) << "the print command of the view ran";
+
+  // Without the print pipeline the request waits.
+  GetNyxScriptTargets().printFileList = nullptr;
+  Run("PRINT a.dwg");
+  ASSERT_EQ(GetNyxWaitingRequests().size(), 1u);
+  EXPECT_EQ(GetNyxWaitingRequests()[0], CString("PRINT \"a.dwg\""));
+}
+
+TEST_F(ScriptPrintTest, PrintWithoutADocumentMakesAWindowFirst) {
+  Frame()->MDIGetActive()->SendMessage(WM_CLOSE);
+  ASSERT_EQ(Frame()->MDIGetActive(), nullptr);
+  std::vector<CWnd*> asked;
+  AfxSetModalResponder([&](CWnd* w) {
+    asked.push_back(w);
+    return (INT_PTR)IDCANCEL;
+  });
+  Run("PRINT");
+  ASSERT_NE(Frame()->MDIGetActive(), nullptr);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], View());
+}
+
+TEST_F(ScriptPrintTest, ConvertUsesTheStoredSettingsAndPlotDoesNothing) {
+  OpenPlan();
+  int conversions = 0, prints = 0;
+  GetNyxScriptTargets().convertWithOutputOptions = [&](CNyxView* view) {
+    EXPECT_EQ(view, View());
+    return ++conversions, TRUE;
+  };
+  GetNyxScriptTargets().printFileList = [&](CNyxView*, const CStringList&) { return ++prints, TRUE; };
+  Run("CONVERT ignored.dwg");
+  EXPECT_EQ(conversions, 1);
+  Run("PLOT a.dwg");
+  EXPECT_EQ(conversions + prints, 1);
+
+  GetNyxScriptTargets().convertWithOutputOptions = nullptr;
+  Run("CONVERT");
+  ASSERT_EQ(GetNyxWaitingRequests().size(), 1u);
+  EXPECT_TRUE(Reported("waits for the conversion library"));
+}
+
+}  // namespace
