@@ -1,0 +1,70 @@
+// Starting programs from a command line (WinExec): the words are cut as the
+// Windows argument rules cut them and the program runs as a child process
+// that a thread of its own waits for.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <thread>
+
+#include "win32/process.h"
+
+extern char** environ;
+
+std::vector<std::string> Win32SplitCommandLine(const char* line) {
+  std::vector<std::string> words;
+  if (!line) return words;
+  const char* p = line;
+  for (;;) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (!*p) break;
+    std::string word;
+    bool quoted = false;
+    while (*p && (quoted || (*p != ' ' && *p != '\t'))) {
+      if (*p == '\\') {
+        size_t slashes = 0;
+        while (*p == '\\') ++slashes, ++p;
+        if (*p == '"') {
+          word.append(slashes / 2, '\\');
+          if (slashes % 2) word += *p++;
+        } else {
+          word.append(slashes, '\\');
+        }
+      } else if (*p == '"') {
+        if (quoted && p[1] == '"') {
+          word += '"';
+          p += 2;
+        } else {
+          quoted = !quoted;
+          ++p;
+        }
+      } else {
+        word += *p++;
+      }
+    }
+    words.push_back(word);
+  }
+  return words;
+}
+
+extern "C" UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT) {
+  std::vector<std::string> words = Win32SplitCommandLine(lpCmdLine);
+  if (words.empty() || words[0].empty()) return 0;
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  // A program named without a folder is looked up on the search path.
+  int error = words[0].find('/') == std::string::npos
+                  ? posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ)
+                  : posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+  if (error) return error == ENOENT ? 2 : 0;
+  std::thread([pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return 33;
+}
