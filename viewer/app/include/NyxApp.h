@@ -49,6 +49,7 @@ class INyxGuiManager;
 #define ID_FILE_PREVIOUS 32031
 #define ID_FILE_PROPERTIES 32032
 #define ID_MARKUP_EXIT 32046
+#define ID_MARKUP_ENTER 32434
 #define ID_EXIT_APP 40049
 #define ID_SHOW_APP 40050
 
@@ -287,6 +288,10 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   afx_msg void OnHelpKey();
   afx_msg void OnNothing() {}
   afx_msg void OnFileOpen();
+  // The active view document's markup view enters markup mode (the user
+  // chooses the markups) or leaves it (asking about modified markups).
+  afx_msg void OnMarkupEnter();
+  afx_msg void OnMarkupExit();
   afx_msg BOOL OnOpenRecentFile(UINT id);
   afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()

@@ -112,6 +112,13 @@ TEST_F(ScriptMarkupTest, MarkupNamesOpenFilesOfTheMarkupFolder) {
   Run("MARKUPQUIT");
   EXPECT_EQ(Markup(), nullptr);
   EXPECT_EQ(Doc()->GetDocType(), NYX_DOC_2D);
+
+  // QUIT in markup mode leaves markup mode and keeps the program.
+  Run("MARKUP 001");
+  ASSERT_NE(Markup(), nullptr);
+  Run("QUIT");
+  EXPECT_EQ(Markup(), nullptr);
+  EXPECT_NE(Frame()->GetSafeHwnd(), nullptr);
 }
 
 TEST_F(ScriptMarkupTest, MarkupNeedsAShownFile) {

@@ -1,6 +1,7 @@
 // The program's view hooks of markup mode: the markup toolbars follow the
 // markup control, engine shapes become markup entities, and the markups
-// follow the page shown.
+// follow the page shown; the application's commands that enter and leave
+// markup mode.
 #include <MarkupView.h>
 #include <NyxApp.h>
 #include <NyxAppViewHooks.h>
@@ -35,4 +36,31 @@ BOOL CNyxAppViewHooks::CreateMarkupEntity(CNyxView* view, const double* record) 
 
 void CNyxAppViewHooks::ResyncMarkupPage(CNyxView* view) {
   if (auto* markupView = dynamic_cast<CMarkupView*>(view)) markupView->SetMarkupPage(view->m_nLastPdfPage);
+}
+
+namespace {
+
+// The markup view of the active view document; null otherwise.
+CMarkupView* ActiveMarkupView() { return dynamic_cast<CMarkupView*>(GetScriptTargetView(1)); }
+
+void RefreshModeBars() {
+  CNyxMainFrame* frame = dynamic_cast<CNyxMainFrame*>(AfxGetMainWnd());
+  CNyxApp* app = NyxGetApp();
+  if (!frame || !app || !frame->GetSafeHwnd()) return;
+  frame->ApplyModeToolbars(app->GetActiveDocType());
+  frame->UpdateMenuState();
+}
+
+}  // namespace
+
+void CNyxApp::OnMarkupEnter() {
+  CMarkupView* view = ActiveMarkupView();
+  if (!view || view->GetMarkupControl() || !view->GetViewControl() || view->GetOpenFileKind() == 0) return;
+  if (view->EnterMarkupMode(TRUE)) RefreshModeBars();
+}
+
+void CNyxApp::OnMarkupExit() {
+  CMarkupView* view = ActiveMarkupView();
+  if (!view || !view->GetMarkupControl()) return;
+  if (view->EndMarkupMode(TRUE)) RefreshModeBars();
 }

@@ -23,10 +23,6 @@ namespace {
 
 bool Is(const char* word, const char* text) { return word && strcasecmp(word, text) == 0; }
 
-// The view command that enters markup mode, and the main frame's command
-// that leaves it.
-constexpr UINT kEnterMarkupCommand = 32434;
-
 CNyxView* TargetView() { return dynamic_cast<CNyxView*>(GetScriptTargetView(1)); }
 
 // The target view with an engine control and a file shown; null otherwise.
@@ -45,13 +41,9 @@ CMarkupControl* MarkupControlOf(CView* view) {
 
 CNyxMainFrame* MainFrame() { return dynamic_cast<CNyxMainFrame*>(AfxGetMainWnd()); }
 
-// Runs a command of the main frame. FALSE when nothing in its command route
-// handles it.
-BOOL RunFrameCommand(UINT id) {
+void SendFrameCommand(UINT id) {
   CNyxMainFrame* frame = MainFrame();
-  if (!frame || !frame->GetSafeHwnd()) return FALSE;
-  if (!frame->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) return FALSE;
-  return TRUE;
+  if (frame && frame->GetSafeHwnd()) frame->SendMessage(WM_COMMAND, id);
 }
 
 // The markup path of a name: a document-management name or an existing file
@@ -175,9 +167,7 @@ int CNyxScript::OpenMarkup(LPCSTR name, int firstFlag, int secondFlag) {
   auto* markupView = dynamic_cast<CMarkupView*>(view);
   if (!name || !*name) {
     if (markup) return 0;
-    // The view's own enter-markup command; the markup view does it itself
-    // where no command handler takes it.
-    if (!RunFrameCommand(kEnterMarkupCommand) && markupView) markupView->EnterMarkupMode(TRUE);
+    SendFrameCommand(ID_MARKUP_ENTER);
     return 1;
   }
 
@@ -235,8 +225,7 @@ int CNyxScript::SetActiveMarkupByName(LPCSTR name) {
 int CNyxScript::QuitMarkup() {
   CNyxView* view = LoadedTargetView();
   if (!MarkupControlOf(view)) return 0;
-  if (!RunFrameCommand(ID_MARKUP_EXIT))
-    if (auto* markupView = dynamic_cast<CMarkupView*>(view)) markupView->EndMarkupMode(TRUE);
+  SendFrameCommand(ID_MARKUP_EXIT);
   return 1;
 }
 
