@@ -72,6 +72,9 @@ class ScriptMarkupTest : public DocTest {
 
 TEST_F(ScriptMarkupTest, MarkupNamesOpenFilesOfTheMarkupFolder) {
   OpenPlan();
+  Run("MARKUP 005");
+  EXPECT_EQ(Markup(), nullptr) << "a markup that cannot be read leaves no markup mode behind";
+  EXPECT_EQ(Doc()->GetDocType(), NYX_DOC_2D);
   SaveMarkupOfPlan("plan.001", 2);
   SaveMarkupOfPlan("red.mrk", 1);
   std::string folder = (dir / "files" / "nyxred").string();

@@ -72,11 +72,16 @@ int OpenMarkupFiles(CMarkupView* view, CNyxMarkupFile* file) {
     markup->SetActiveMarkup(0);
     markup->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_VISIBLE, 1);
   }
-  if (CNyxMainFrame* frame = MainFrame()) {
-    if (CNyxApp* app = NyxGetApp()) frame->ApplyModeToolbars(app->GetActiveDocType());
-    frame->UpdateMenuState();
-  }
   return 1;
+}
+
+// The toolbars and menus follow markup mode.
+void RefreshModeBars() {
+  CNyxMainFrame* frame = MainFrame();
+  CNyxApp* app = NyxGetApp();
+  if (!frame || !app || !frame->GetSafeHwnd()) return;
+  frame->ApplyModeToolbars(app->GetActiveDocType());
+  frame->UpdateMenuState();
 }
 
 // The name of the active markup: its file's extension.
@@ -195,8 +200,16 @@ int CNyxScript::OpenMarkup(LPCSTR name, int firstFlag, int secondFlag) {
   }
 
   if (!markup) {
-    if (!markupView) return 0;
-    OpenMarkupFiles(markupView, &file);
+    if (!markupView || !OpenMarkupFiles(markupView, &file)) return 0;
+    CMarkupControl* opened = doc->GetMarkupControl();
+    if (opened && opened->GetMarkupCount() == 0) {
+      // The markup could not be read (its load says why): no empty markup
+      // mode stays behind.
+      markupView->EndMarkupMode(FALSE);
+      RefreshModeBars();
+      return 0;
+    }
+    RefreshModeBars();
   } else if (markupView) {
     markupView->LoadMarkupFile(&file, secondFlag);
     markupView->Invalidate(TRUE);
