@@ -2,6 +2,7 @@
 // script file runs them over the viewer with a drawing open: markup files
 // found by name in the markup folder, the add-ins' calls, tool libraries by
 // name, and the requests handed to the exports.
+#include <MarkupFileDlgs.h>
 #include <MarkupView.h>
 #include <NyxMarkupControl.h>
 #include <NyxScriptTargets.h>
@@ -36,7 +37,7 @@ class ScriptMarkupTest : public DocTest {
   // A markup of the plan with `lines` lines, saved into the markup folder
   // under name; markup mode is left again.
   void SaveMarkupOfPlan(const std::string& name, int lines) {
-    Run("MARKUP");
+    ASSERT_EQ(MarkupView()->EnterMarkupMode(FALSE), 1);
     ASSERT_NE(Markup(), nullptr);
     for (int i = 0; i < lines; ++i) {
       MRK_CtlEntity e{};
@@ -95,8 +96,14 @@ TEST_F(ScriptMarkupTest, MarkupNamesOpenFilesOfTheMarkupFolder) {
   Run("MARKUPSETACTIVE 999");
   EXPECT_EQ(ActiveName(), CString("mrk")) << "no match: the active markup stays";
 
+  std::vector<CWnd*> asked;
+  AfxSetModalResponder([&](CWnd* w) {
+    asked.push_back(w);
+    return (INT_PTR)IDCANCEL;
+  });
   Run("MARKUP");
   EXPECT_EQ(Markup()->GetFileCount(), 2) << "in markup mode a bare MARKUP does nothing";
+  EXPECT_TRUE(asked.empty());
 
   // The first flag locks the markup; the second closes the others first.
   Run("MARKUP 001 0 1");
@@ -125,9 +132,22 @@ TEST_F(ScriptMarkupTest, MarkupNamesOpenFilesOfTheMarkupFolder) {
 }
 
 TEST_F(ScriptMarkupTest, MarkupNeedsAShownFile) {
+  std::vector<bool> asked;  // each dialog asked: was it the markup-files dialog
+  AfxSetModalResponder([&](CWnd* w) {
+    asked.push_back(dynamic_cast<CRedFilesDlg*>(w) != nullptr);
+    return (INT_PTR)IDCANCEL;
+  });
   Run("MARKUP 001");
   Run("MARKUP");
   EXPECT_EQ(Markup(), nullptr);
+  EXPECT_TRUE(asked.empty());
+
+  // With a file shown, a bare MARKUP runs the view's enter-markup command,
+  // which lets the user choose the markups.
+  OpenPlan();
+  Run("MARKUP");
+  EXPECT_EQ(asked, std::vector<bool>{true});
+  EXPECT_EQ(Markup(), nullptr) << "cancelled";
 }
 
 TEST_F(ScriptMarkupTest, DrawingAddInsGetTheirRequestsFromTheProgramFolderOnly) {

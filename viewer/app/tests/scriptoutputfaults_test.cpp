@@ -1,8 +1,6 @@
 // A script file with faults in the print, conversion, markup, add-in, tool
 // and export commands: every bad line is reported with its number and
 // skipped, and the good lines around them run.
-#include <MarkupView.h>
-#include <NyxScriptTargets.h>
 
 #include <algorithm>
 
@@ -33,7 +31,7 @@ TEST_F(ScriptOutputFaultsTest, BadLinesAreReportedAndSkippedTheRestRuns) {
       "MARKUPSETACTIVE",                                          // 14 no name
       "EXPORTMASSPROP",                                           // 15 no file
       "PRINT-OPTION CF footer",                                   // 16
-      "MARKUP",                                                   // 17
+      "PRINT-OPTION LH head",                                     // 17
   };
   std::string text;
   for (const std::string& l : lines) text += l + "\r\n";
@@ -50,9 +48,7 @@ TEST_F(ScriptOutputFaultsTest, BadLinesAreReportedAndSkippedTheRestRuns) {
   EXPECT_EQ(std::string(app->GetProfileString("Output Options", "CONVERTTO", "")), "PDF");
   EXPECT_EQ(std::string(app->GetProfileString("NyxPrintHeadersFooters", "CenterFooter", "")), "footer");
   EXPECT_EQ(std::string(app->GetProfileString("NyxPrintOptions", "STEPSPERINCH", "none")), "none");
-  auto* view = dynamic_cast<CMarkupView*>(View());
-  ASSERT_NE(view, nullptr);
-  EXPECT_NE(view->GetMarkupControl(), nullptr) << "the last line entered markup mode";
+  EXPECT_EQ(std::string(app->GetProfileString("NyxPrintHeadersFooters", "LeftHeader", "")), "head");
 }
 
 }  // namespace
