@@ -24,6 +24,9 @@ class CPanPoint {
   CPanPoint() = default;
   CPanPoint(double ax, double ay, double az = 0) : x(ax), y(ay), z(az) {}
   bool operator==(const CPanPoint&) const = default;
+  // The component-wise product and the length of the vector.
+  CPanPoint mult(const CPanPoint& o) const { return {x * o.x, y * o.y, z * o.z}; }
+  double Norm() const;
 };
 
 // Axis-aligned 3D range. A default range is empty (low above high).
@@ -35,6 +38,7 @@ class CPanRange {
   CPanRange() = default;
   CPanRange(const CPanPoint& a, const CPanPoint& b);
   bool IsEmpty() const;
+  bool IsValid() const { return !IsEmpty(); }
   void Add(const CPanPoint& p);
   void Union(const CPanRange& r);
   double Width() const { return IsEmpty() ? 0 : high.x - low.x; }

@@ -1,0 +1,124 @@
+// The 2D geometry forms of the engine library and the text form of typed values.
+#include "viewcore/pan2dgeom.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "viewcore/attribtypes.h"
+#include "viewcore/vecentity.h"
+
+double CPanPoint::Norm() const { return std::sqrt(x * x + y * y + z * z); }
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double Dist(const CPanPoint& a, const CPanPoint& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+class CPolylineOutline : public IPan2DOutline {
+ public:
+  explicit CPolylineOutline(std::vector<CPanPoint> pts) : m_pts(std::move(pts)) {}
+  bool HasSegments() const override { return m_pts.size() >= 2; }
+  bool IsClosed() const override { return m_pts.size() > 2 && m_pts.front() == m_pts.back(); }
+  int FindSegment(const CPanPoint& p) const override {
+    int best = -1;
+    double bestD = 0;
+    for (size_t i = 0; i + 1 < m_pts.size(); ++i) {
+      double d = PanGeom::DistanceToSegment(p, m_pts[i], m_pts[i + 1]);
+      if (best < 0 || d < bestD) best = int(i), bestD = d;
+    }
+    return best;
+  }
+  int GetVertexCount() const override { return int(m_pts.size()); }
+  CPanPoint GetVertex(int i) const override {
+    return i >= 0 && size_t(i) < m_pts.size() ? m_pts[size_t(i)] : CPanPoint();
+  }
+
+ private:
+  std::vector<CPanPoint> m_pts;
+};
+
+}  // namespace
+
+double PanGeom::DistanceToSegment(const CPanPoint& p, const CPanPoint& a, const CPanPoint& b, CPanPoint* nearest) {
+  double dx = b.x - a.x, dy = b.y - a.y;
+  double len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+  t = t < 0 ? 0 : t > 1 ? 1 : t;
+  CPanPoint q(a.x + t * dx, a.y + t * dy, a.z + t * (b.z - a.z));
+  if (nearest) *nearest = q;
+  return Dist(p, q);
+}
+
+IPan2DGeometry* CPan2DPolyline::CloneGeometry() const {
+  uint16_t kind = m_kind == PAN_GEOM_RECTANGLE ? PAN_GEOM_RECTANGLE : PAN_GEOM_POLY;
+  return new CPan2DPolyline(kind, m_points, m_layer, m_thickness);
+}
+
+double CPan2DPolyline::ComputeLength() const {
+  double sum = 0;
+  for (size_t i = 1; i < m_points.size(); ++i) sum += Dist(m_points[i - 1], m_points[i]);
+  return sum;
+}
+
+IPan2DOutline* CPan2DPolyline::GetOutline() const {
+  if (m_kind != PAN_GEOM_POLY && m_kind != PAN_GEOM_RECTANGLE && m_kind != PAN_GEOM_LINE) return nullptr;
+  return new CPolylineOutline(m_points);
+}
+
+CPanPoint CPan2DPolyline::GetVertex(int index) const {
+  return index >= 0 && size_t(index) < m_points.size() ? m_points[size_t(index)] : CPanPoint();
+}
+
+CPan2DRectangle::CPan2DRectangle(const CPanPoint& low, const CPanPoint& high, uint16_t layer)
+    : CPan2DPolyline(PAN_GEOM_RECTANGLE,
+                     {low, {high.x, low.y, low.z}, high, {low.x, high.y, low.z}, low}, layer) {}
+
+CPanPoint CPan2DArc::GetStartPoint() const {
+  double a = m_start * kPi / 180;
+  return {m_center.x + m_radius * std::cos(a), m_center.y + m_radius * std::sin(a), m_center.z};
+}
+
+CPanPoint CPan2DArc::GetEndPoint() const {
+  double a = (m_start + m_sweep) * kPi / 180;
+  return {m_center.x + m_radius * std::cos(a), m_center.y + m_radius * std::sin(a), m_center.z};
+}
+
+double CPan2DArc::ComputeLength() const { return std::fabs(m_sweep) * kPi / 180 * m_radius; }
+
+bool CPan2DArc::IsClosed() const { return std::fabs(m_sweep) >= 360; }
+
+std::string PanAny::ToString(const boost::any& v) {
+  char buf[64];
+  if (v.empty()) return {};
+  if (const auto* s = boost::any_cast<std::string>(&v)) return *s;
+  if (const auto* c = boost::any_cast<const char*>(&v)) return *c ? *c : "";
+  if (const auto* b = boost::any_cast<bool>(&v)) return *b ? "true" : "false";
+  if (const auto* i = boost::any_cast<long>(&v)) return std::to_string(*i);
+  if (const auto* i = boost::any_cast<int>(&v)) return std::to_string(*i);
+  if (const auto* i = boost::any_cast<unsigned long>(&v)) return std::to_string(*i);
+  if (const auto* i = boost::any_cast<unsigned int>(&v)) return std::to_string(*i);
+  if (const auto* i = boost::any_cast<short>(&v)) return std::to_string(*i);
+  if (const auto* i = boost::any_cast<unsigned short>(&v)) return std::to_string(*i);
+  if (const auto* i = boost::any_cast<unsigned char>(&v)) return std::to_string(*i);
+  if (const auto* i = boost::any_cast<long long>(&v)) return std::to_string(*i);
+  if (const auto* d = boost::any_cast<double>(&v)) {
+    std::snprintf(buf, sizeof buf, "%.15g", *d);
+    return buf;
+  }
+  if (const auto* f = boost::any_cast<float>(&v)) {
+    std::snprintf(buf, sizeof buf, "%.7g", double(*f));
+    return buf;
+  }
+  if (const auto* c = boost::any_cast<zeph::Color>(&v)) {
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c->red, c->green, c->blue);
+    return buf;
+  }
+  if (const auto* p = boost::any_cast<CPanPoint>(&v)) {
+    std::snprintf(buf, sizeof buf, "%.15g,%.15g,%.15g", p->x, p->y, p->z);
+    return buf;
+  }
+  return {};
+}

@@ -1,0 +1,113 @@
+// A small board made by the tests: entities with attributes and geometry
+// behind a stand-in engine window that answers the entity, definition, file
+// and collision requests the design-rule check sends.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/make_shared.hpp>
+#include <ctlbase/panmodel.h>
+#include <ctlbase/panmsgs.h>
+#include <ctlbase/panrecords.h>
+#include <viewcore/ecadkeys.h>
+#include <viewcore/pan2dgeom.h>
+#include <viewcore/vecentity.h>
+#include <windows.h>
+
+#include "EntityAccess.h"
+
+namespace drctest {
+
+class Entity : public IVecEntity {
+ public:
+  std::string type, name;
+  std::vector<std::pair<std::string, boost::any>> attributes;
+  std::vector<std::shared_ptr<const IPan2DGeometry>> geometries;
+  bool locatable = true;
+
+  std::string GetTypeName() const override { return type; }
+  std::string GetName() const override { return name; }
+  boost::any GetId() const override { return boost::any(); }
+  bool GetExtents(CPanRange& range, int) const override {
+    range = CPanRange();
+    if (!locatable) return false;
+    for (const auto& g : geometries) {
+      range.Add(g->GetStartPoint());
+      range.Add(g->GetEndPoint());
+      for (int i = 0; i < g->GetVertexCount(); ++i) range.Add(g->GetVertex(i));
+    }
+    if (range.IsEmpty()) range.Add(CPanPoint(0, 0));
+    return true;
+  }
+  IVecEntityPtr GetParent() const override { return {}; }
+  bool HasChildren() const override { return false; }
+  void GetChildren(CVecEntityList&, int) const override {}
+  bool GetAttribute(const std::string& key, boost::any& value) const override {
+    for (const auto& [k, v] : attributes)
+      if (k == key) {
+        value = v;
+        return true;
+      }
+    return false;
+  }
+  const IPan2DGeometry* GetNextGeometry(CPan2DGeomPool& pool, uint16_t kinds) const override {
+    if (pool.owner != this) {
+      pool.Reset(this);
+      for (const auto& g : geometries)
+        if (g->GetType() & kinds) pool.items.push_back(g);
+    }
+    return pool.next < pool.items.size() ? pool.items[pool.next++].get() : nullptr;
+  }
+  Entity& Set(const std::string& key, boost::any v) {
+    attributes.emplace_back(key, std::move(v));
+    return *this;
+  }
+};
+typedef boost::shared_ptr<Entity> EntityPtr;
+
+class Board {
+ public:
+  Board();
+  ~Board();
+
+  EntityPtr Add(const std::string& type, const std::string& name) {
+    auto e = boost::make_shared<Entity>();
+    e->type = type;
+    e->name = name;
+    entities.push_back(e);
+    return e;
+  }
+  // A trace segment of a net on a layer, with a width.
+  EntityPtr Segment(const std::string& name, const std::string& net, CPanPoint a, CPanPoint b, double width = 0.1,
+                    uint16_t layer = 1, const char* type = ECAD_ENTITY_TYPE_TRACESEG) {
+    EntityPtr e = Add(type, name);
+    e->Set(ECAD_ENTITY_TYPE_NET, std::string(net));
+    e->geometries.push_back(std::make_shared<CPan2DPolyline>(IPan2DGeometry::PAN_GEOM_POLY,
+                                                              std::vector<CPanPoint>{a, b}, layer, width));
+    return e;
+  }
+  void SetScale(double sx, double sy, double ox = 0, double oy = 0) {
+    info.Insert.Scale = tagPAN_Point{sx, sy, 1};
+    info.Insert.Offset = tagPAN_Point{ox, oy, 0};
+  }
+
+  HWND window = nullptr;
+  CEntityAccess* Access() { return m_access.get(); }
+  std::vector<EntityPtr> entities;
+  PAN_CtlFileInfo info{};
+  std::vector<UINT> log;  // messages received
+  // Answers PAN_CTLM_DETECTCOLLISIONS (l the request) when set.
+  std::function<void(LPARAM)> onCollisions;
+
+  static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l);
+
+ private:
+  std::unique_ptr<CEntityAccess> m_access;
+};
+
+}  // namespace drctest
