@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <set>
 
+#include <viewcore/collision2d.h>
+#include <viewcore/segindex.h>
+
 #ifndef PAN_CTLM_DETECTCOLLISIONS
 #define PAN_CTLM_DETECTCOLLISIONS (WM_USER + 93)
 #endif
@@ -60,6 +63,92 @@ void Definitions(Board& b, IVecEntityDefinitions* d) {
   }
 }
 
+std::vector<EntityPtr> Resolve(Board& b, IVecEntitySet* set) {
+  std::vector<EntityPtr> out;
+  if (!set) return out;
+  for (int i = 0; i < set->GetTypeCount(); ++i) {
+    std::string t;
+    if (!set->GetType(i, t)) continue;
+    int n = set->GetFilterCount(t);
+    for (int k = 0; k < n; ++k) {
+      boost::any v;
+      if (!set->GetFilter(k, t, v)) continue;
+      auto* ref = boost::any_cast<std::pair<unsigned long, const void*>>(&v);
+      for (const EntityPtr& e : b.entities)
+        if (ref && e->id == ref->first && e->type == t) out.push_back(e);
+    }
+  }
+  return out;
+}
+
+void Strokes(const std::vector<EntityPtr>& list, size_t base, std::vector<PanStroke>& out) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Entity& e = *list[i];
+    for (const auto& g : e.geometries) {
+      PanStroke s;
+      s.owner = base + i;
+      if (auto* arc = dynamic_cast<const CPan2DArc*>(g.get())) {
+        s.x1 = s.x2 = arc->GetCenter().x;
+        s.y1 = s.y2 = arc->GetCenter().y;
+        s.width = 2 * arc->GetRadius();
+        s.layer = PAN_STROKE_ALLLAYERS;
+        out.push_back(s);
+        continue;
+      }
+      s.width = g->GetThickness();
+      s.layer = g->GetLayerIndex();
+      for (int k = 1; k < g->GetVertexCount(); ++k) {
+        s.x1 = g->GetVertex(k - 1).x;
+        s.y1 = g->GetVertex(k - 1).y;
+        s.x2 = g->GetVertex(k).x;
+        s.y2 = g->GetVertex(k).y;
+        out.push_back(s);
+      }
+    }
+  }
+}
+
+struct Layer : IVec2DCollisionLayer {
+  uint16_t index;
+  explicit Layer(uint16_t i) : index(i) {}
+  uint16_t GetLayerIndex() const override { return index; }
+};
+
+struct Hit : IVec2DCollisionHit {
+  IVecEntityPtr e1, e2;
+  PanStrokeHit h;
+  IVecEntityPtr GetEntity1() const override { return e1; }
+  IVecEntityPtr GetEntity2() const override { return e2; }
+  double GetDistance() const override { return h.gap.gap; }
+  CPanPoint GetPoint1() const override { return h.gap.p1; }
+  CPanPoint GetPoint2() const override { return h.gap.p2; }
+  boost::shared_ptr<IVec2DCollisionLayer> GetLayer() const override { return boost::make_shared<Layer>(h.layer); }
+};
+
+void Collide(Board& b, IVec2DCollisionDetectionRequest* r) {
+  std::vector<EntityPtr> first = Resolve(b, r->GetFirstSet());
+  const bool self = r->GetSecondSet() == r->GetFirstSet();
+  std::vector<EntityPtr> second = self ? std::vector<EntityPtr>() : Resolve(b, r->GetSecondSet());
+  std::vector<PanStroke> s1, s2;
+  Strokes(first, 0, s1);
+  Strokes(second, first.size(), s2);
+  auto owner = [&](size_t i) { return i < first.size() ? first[i] : second[i - first.size()]; };
+  std::string netAttr;
+  r->GetNetAttribute(netAttr);
+  auto sameNet = [&](size_t a, size_t c) {
+    boost::any va, vc;
+    return r->SkipSameNet() && owner(a)->GetAttribute(netAttr, va) && owner(c)->GetAttribute(netAttr, vc) &&
+           PanAny::ToString(va) == PanAny::ToString(vc);
+  };
+  PanFindStrokeHits(s1, self ? nullptr : &s2, r->GetSearchDistance(), sameNet, [&](const PanStrokeHit& h) {
+    Hit hit;
+    hit.e1 = owner(h.owner1);
+    hit.e2 = owner(h.owner2);
+    hit.h = h;
+    return r->OnCollision(hit) && r->KeepGoing(0, 0, 0);
+  });
+}
+
 }  // namespace
 
 LRESULT CALLBACK Board::Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -77,7 +166,9 @@ LRESULT CALLBACK Board::Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       *reinterpret_cast<PAN_CtlFileInfo*>(l) = b.info;
       return 1;
     case PAN_CTLM_DETECTCOLLISIONS:
+      ++b.collisionRequests;
       if (b.onCollisions) b.onCollisions(l);
+      else Collide(b, reinterpret_cast<IVec2DCollisionDetectionRequest*>(l));
       return 0;
     case PAN_CTLM_GETBLOCK:  // no block shown
       if (l) *reinterpret_cast<uint32_t*>(l) = 0;

@@ -29,10 +29,11 @@ class Entity : public IVecEntity {
   std::vector<std::pair<std::string, boost::any>> attributes;
   std::vector<std::shared_ptr<const IPan2DGeometry>> geometries;
   bool locatable = true;
+  unsigned long id = 0;
 
   std::string GetTypeName() const override { return type; }
   std::string GetName() const override { return name; }
-  boost::any GetId() const override { return boost::any(); }
+  boost::any GetId() const override { return std::pair<unsigned long, const void*>(id, this); }
   bool GetExtents(CPanRange& range, int) const override {
     range = CPanRange();
     if (!locatable) return false;
@@ -79,6 +80,7 @@ class Board {
     auto e = boost::make_shared<Entity>();
     e->type = type;
     e->name = name;
+    e->id = (unsigned long)(entities.size() + 1);
     entities.push_back(e);
     return e;
   }
@@ -101,8 +103,11 @@ class Board {
   std::vector<EntityPtr> entities;
   PAN_CtlFileInfo info{};
   std::vector<UINT> log;  // messages received
-  // Answers PAN_CTLM_DETECTCOLLISIONS (l the request) when set.
+  // Answers PAN_CTLM_DETECTCOLLISIONS (l the request) when set; else the
+  // search runs over the strokes of the sets' entities (trace geometry with
+  // its width, pads as discs on every layer).
   std::function<void(LPARAM)> onCollisions;
+  int collisionRequests = 0;
 
   static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l);
 

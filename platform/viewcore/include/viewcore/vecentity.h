@@ -65,6 +65,14 @@ class IVecEnumEntities : public IVecEntitySet {
   virtual bool AddEntity(IVecEntityPtr entity) = 0;
 };
 
+// PAN_CTLM_SETATTRIBUTE (w 0) with an attribute for the entities of a set.
+class IVecEntityAttribute : public IVecEntitySet {
+ public:
+  virtual const std::string& GetAttributeName() const = 0;
+  virtual const boost::any& GetValue() const = 0;
+  virtual unsigned char GetFlags() const = 0;
+};
+
 // The registry that comes with each entity-type definition: an identifier
 // per attribute name (0 none) and a boolean property per identifier (true:
 // the attribute is one of the engine's own, the engine keeps it for every
