@@ -128,6 +128,10 @@ class CNyxScript : public CObject {
 // view, bit 2 a compare document's last compare view; null otherwise.
 CView* GetScriptTargetView(int kinds);
 
+// The command a script names by its ID_ name (any case) or by a number from
+// 1 to 31999; 0 for any other word.
+UINT LookupScriptCommandId(const char* word);
+
 #define NYX_SCRIPT_CONCAT2(a, b) a##b
 #define NYX_SCRIPT_CONCAT(a, b) NYX_SCRIPT_CONCAT2(a, b)
 #define NYX_SCRIPT_COMMAND(keyword, command)                                                       \

@@ -227,6 +227,24 @@ TEST_F(ScriptFaultTest, BadCommandsAreReportedWithTheirLineAndSkipped) {
       {"VPOINT 1 2", "VPOINT takes"},
       {"", nullptr},
       {"PAGE-NEXT", nullptr},
+      {"ZOOM 1 2 3", "ZOOM takes"},
+      {"ZOOM many", "ZOOM takes a percentage"},
+      {"PAN 10", "PAN takes"},
+      {"POS 1", "POS takes"},
+      {"LAYER ON", "LAYER takes"},
+      {"CONTRAST BRIGHT", "unknown CONTRAST word"},
+      {"TILEMODE", "TILEMODE takes"},
+      {"PAN 10 20", nullptr},
+      {"OPTION", "OPTION takes"},
+      {"OPTION TEXT YES", "OPTION TEXT takes ON or OFF"},
+      {"OPTION COLOURS 1 2 3", "unknown OPTION word"},
+      {"OPTION BGCOLOR 1 2 999", "colour components"},
+      {"OPTION TEXT OFF", nullptr},
+      {"SETTITLE", "SETTITLE takes"},
+      {"WRITEPROFILE", "WRITEPROFILE takes"},
+      {"SORVANO SETNYXPROC 4011a0", "SETNYXPROC is refused"},
+      {"SORVANO", "SORVANO takes"},
+      {"WRITEPROFILE Faults Seen yes", nullptr},
   };
   std::string script;
   for (const Line& l : lines) script += l.text + "\n";
@@ -260,6 +278,8 @@ TEST_F(ScriptFaultTest, BadCommandsAreReportedWithTheirLineAndSkipped) {
   EXPECT_FALSE(Reported("rotate: 45"));
   EXPECT_TRUE(Reported("page: 2 of 2"));
   EXPECT_TRUE(app->GetBreakFlag()) << "BREAK MAYBE changed nothing";
+  EXPECT_EQ(app->GetProfileInt("Options", "SHOWTEXT", -1), 0);
+  EXPECT_EQ(std::string(app->GetProfileString("Faults", "Seen", "")), "yes") << "the last line ran";
 }
 
 TEST_F(ScriptFaultTest, ReportsOfOtherSourcesNameTheSource) {

@@ -1,9 +1,12 @@
-// Script commands that open files: VIEW and FILE OPEN.
+// Script commands on files and documents: VIEW and FILE OPEN open files,
+// FILE-NEXT, FILE-PREVIOUS and PROPERTIES ask the main frame, BROWSE the file
+// browser, SETTITLE names the current document.
 #include <ExtractedFiles.h>
 #include <NyxApp.h>
 #include <NyxDocs.h>
 #include <NyxMainFrm.h>
 #include <NyxScript.h>
+#include <NyxView.h>
 #include <baseio.h>
 
 #include <cstring>
@@ -79,7 +82,40 @@ int RunFile(CNyxScript& script, ScriptArgs& args) {
   return OpenFileCommand(script, args.count == 3 ? args.words[2] : nullptr, false);
 }
 
+int SendToMainFrame(UINT command) {
+  CNyxApp* app = NyxGetApp();
+  auto* frame = app ? dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd) : nullptr;
+  if (!frame || !frame->GetSafeHwnd()) return 0;
+  frame->SendMessage(WM_COMMAND, command);
+  return 1;
+}
+
+int RunFileNext(CNyxScript&, ScriptArgs&) { return SendToMainFrame(ID_FILE_NEXT); }
+int RunFilePrevious(CNyxScript&, ScriptArgs&) { return SendToMainFrame(ID_FILE_PREVIOUS); }
+int RunProperties(CNyxScript&, ScriptArgs&) { return SendToMainFrame(ID_FILE_PROPERTIES); }
+
+// The program has no file browser yet: the request is told, not dropped.
+int RunBrowse(CNyxScript&, ScriptArgs&) {
+  CNyxApp::Report("browse: there is no file browser in this program");
+  return 0;
+}
+
+int RunSetTitle(CNyxScript& script, ScriptArgs& args) {
+  if (args.count < 2) return script.Refuse("SETTITLE takes a title");
+  auto* view = dynamic_cast<CNyxView*>(GetScriptTargetView(1));
+  auto* doc = view ? dynamic_cast<CNyxDoc*>(view->GetDocument()) : nullptr;
+  if (!doc) return 0;
+  doc->SetTitleOverride(args.words[1]);
+  doc->SetTitle("");
+  return 1;
+}
+
 }  // namespace
 
 NYX_SCRIPT_COMMAND("VIEW", RunView);
 NYX_SCRIPT_COMMAND("FILE", RunFile);
+NYX_SCRIPT_COMMAND("FILE-NEXT", RunFileNext);
+NYX_SCRIPT_COMMAND("FILE-PREVIOUS", RunFilePrevious);
+NYX_SCRIPT_COMMAND("PROPERTIES", RunProperties);
+NYX_SCRIPT_COMMAND("BROWSE", RunBrowse);
+NYX_SCRIPT_COMMAND("SETTITLE", RunSetTitle);

@@ -1,0 +1,101 @@
+// Script commands that bring other texts and files to the current view:
+// SEARCH finds a text, OVERLAY lays another file over the drawing and
+// COMPARE compares the document with another file.
+#include <DOLVControl.h>
+#include <DOLVException.h>
+#include <NyxApp.h>
+#include <NyxScript.h>
+#include <NyxView.h>
+#include <Overlays.h>
+#include <baseio.h>
+
+#include <cstring>
+#include <string>
+
+#include "words.h"
+
+namespace {
+
+CNyxView* FileView() {
+  auto* view = dynamic_cast<CNyxView*>(GetScriptTargetView(1));
+  return view && view->GetViewControl() && view->GetOpenFileKind() != 0 ? view : nullptr;
+}
+
+// A raster or vector drawing.
+CNyxView* DrawingView() {
+  CNyxView* view = FileView();
+  int kind = view ? view->GetOpenFileKind() : 0;
+  return kind == 1 || kind == 2 ? view : nullptr;
+}
+
+// The path made absolute; false when it cannot be one.
+bool FullPath(const char* word, std::string* out) {
+  char full[MAX_PATH] = {};
+  if (!word || !*word || !PAN_GetNormalizedFName(word, full, sizeof full)) return false;
+  *out = full;
+  return true;
+}
+
+// The text is searched from the current place with the view's own search
+// settings (direction, case and whole words), as its find dialog leaves them.
+int RunSearch(CNyxScript& script, ScriptArgs& args) {
+  if (args.count < 2 || !*args.words[1]) return script.Refuse("SEARCH takes a text");
+  if (strlen(args.words[1]) > PAN_SEARCH_MAXTEXT)
+    return script.Refuse("the search text is longer than %d characters", PAN_SEARCH_MAXTEXT);
+  CNyxView* view = FileView();
+  if (!view) return 0;
+  int kind = view->GetOpenFileKind();
+  if (kind < 2 || kind > 6) return 0;
+  view->SetSearchText(args.words[1]);
+  PAN_CtlSearchInfo& record = view->GetSearchRecord();
+  record.pszText = view->m_strSearchText;
+  try {
+    view->GetViewControl()->Search(record);
+  } catch (CDOLVException*) {
+    record.pszText = nullptr;
+    return 0;
+  }
+  record.pszText = nullptr;
+  if (record.nFound == 1)
+    CNyxApp::Report("search: \"%s\" found on page %d", args.words[1], (int)record.Hit.nPage);
+  else
+    CNyxApp::Report("search: \"%s\" not found", args.words[1]);
+  return 1;
+}
+
+// OVERLAY path: placed by the drawings' own data; with numbers at x, y and
+// scale (0, 0 and 1 for those left out).
+int RunOverlay(CNyxScript& script, ScriptArgs& args) {
+  if (args.count < 2 || args.count > 5) return script.Refuse("OVERLAY takes a path and x y scale at most");
+  double v[3] = {0, 0, 1};
+  for (int i = 2; i < args.count; ++i)
+    if (!ScriptReal(args.words[i], &v[i - 2])) return script.Refuse("\"%s\" is not a number", args.words[i]);
+  if (!(v[2] > 0)) return script.Refuse("the overlay scale must be above 0");
+  std::string path;
+  if (!FullPath(args.words[1], &path)) return script.Refuse("\"%s\" is no usable path", args.words[1]);
+  CNyxView* view = DrawingView();
+  if (!view || !view->m_pOverlays) return 0;
+  int placeFlag = args.count == 2 ? 1 : 0;
+  if (!view->m_pOverlays->AddOverlays(path.c_str(), placeFlag, v[0], v[1], v[2], 0)) {
+    CNyxApp::Report("overlay: %s not added", path.c_str());
+    return 0;
+  }
+  CNyxApp::Report("overlay: %s added", path.c_str());
+  return 1;
+}
+
+int RunCompare(CNyxScript& script, ScriptArgs& args) {
+  if (args.count < 2) return script.Refuse("COMPARE takes a path");
+  std::string path;
+  if (!FullPath(args.words[1], &path)) return script.Refuse("\"%s\" is no usable path", args.words[1]);
+  if (!DrawingView()) return 0;
+  // The view has no way to compare files yet: say so instead of seeming to.
+  CNyxApp::Report("compare: %s: comparing documents is not available in this program", path.c_str());
+  return 0;
+}
+
+}  // namespace
+
+NYX_SCRIPT_COMMAND("SEARCH", RunSearch);
+NYX_SCRIPT_COMMAND("OVERLAY", RunOverlay);
+NYX_SCRIPT_COMMAND("COMPARE", RunCompare);

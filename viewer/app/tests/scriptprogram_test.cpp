@@ -1,0 +1,118 @@
+// Script commands of program control as a script uses them: window places,
+// titles, the profile, waiting, and the commands that reach outside the
+// viewer, which run only for the user's own texts.
+#include <NyxDocs.h>
+#include <NyxScript.h>
+
+#include "doc_fixture.h"
+
+namespace {
+
+using nyxtest::DocTest;
+
+class ScriptProgramTest : public DocTest {
+ protected:
+  CRect MainRect() {
+    CRect r;
+    Frame()->GetWindowRect(&r);
+    return r;
+  }
+};
+
+TEST_F(ScriptProgramTest, WindowPositionNeedsWholePlaces) {
+  Run("WINDOW POSITION 10 20 400 300");
+  ASSERT_EQ(MainRect(), CRect(10, 20, 410, 320));
+  struct Case {
+    const char* command;
+    CRect after;
+  };
+  const Case cases[] = {
+      {"WINDOW POSITION 30 40 50", CRect(10, 20, 410, 320)},   // 5 words: nothing
+      {"WINDOW POSITION -1 40", CRect(10, 20, 410, 320)},
+      {"WINDOW POSITION 30 40 0 100", CRect(10, 20, 410, 320)},
+      {"WINDOW SHOW EXTRA", CRect(10, 20, 410, 320)},
+      {"WINDOW POSITION 30 40", CRect(30, 40, 430, 340)},       // moved, size kept
+  };
+  for (const Case& c : cases) {
+    report.clear();
+    Run(c.command);
+    EXPECT_EQ(MainRect(), c.after) << c.command;
+    bool good = c.after != CRect(10, 20, 410, 320);
+    EXPECT_EQ(Reported("skipped"), !good) << c.command;
+  }
+}
+
+TEST_F(ScriptProgramTest, SetTitleNamesTheDocument) {
+  Run("VIEW \"" + Drawing("plan.json") + "\"");
+  Run("SETTITLE \"Ground floor\"");
+  EXPECT_EQ(Doc()->GetTitleOverride(), "Ground floor");
+  EXPECT_EQ(std::string(Doc()->GetTitle()), "Ground floor");
+}
+
+int g_notified = 0;
+void Notified(HWND, int, LPCSTR, LPARAM) { ++g_notified; }
+void Other(HWND, int, LPCSTR, LPARAM) { g_notified += 100; }
+
+TEST_F(ScriptProgramTest, TheNotificationProcedureIsNeverTakenFromACommand) {
+  app->SetNotifyProc(&Notified);
+  char address[32];
+  snprintf(address, sizeof address, "%lx", (unsigned long)reinterpret_cast<uintptr_t>(&Other));
+  Run(std::string("SORVANO SETNYXPROC ") + address);
+  EXPECT_TRUE(Reported("SETNYXPROC is refused"));
+  g_notified = 0;
+  app->CallNotifyProc(nullptr, 1, "", 0);
+  EXPECT_EQ(g_notified, 1) << "the procedure set by the program stays";
+  report.clear();
+  Run("SORVANO OTHER 1");
+  EXPECT_TRUE(Reported("unknown SORVANO word"));
+}
+
+// WRITEPROFILE from each source: only the command line and script files
+// write; the others are refused and the refusal is in the log.
+TEST_F(ScriptProgramTest, WriteProfileRunsOnlyForTheUsersOwnTexts) {
+  struct Case {
+    NyxCmdSource source;
+    bool runs;
+  };
+  const Case cases[] = {{NyxCmdSource::ScriptFile, true},  {NyxCmdSource::CommandLine, true},
+                        {NyxCmdSource::Dde, false},        {NyxCmdSource::Automation, false},
+                        {NyxCmdSource::Document, false},   {NyxCmdSource::Internal, false}};
+  for (const Case& c : cases) {
+    std::string name = NyxCmdSourceName(c.source);
+    app->WriteProfileString("Test", nullptr, nullptr);
+    report.clear();
+    app->RunScriptCommand("WRITEPROFILE Test Key = value", nullptr, c.source);
+    EXPECT_EQ(std::string(app->GetProfileString("Test", "Key", "")), c.runs ? "value" : "") << name;
+    EXPECT_EQ(Reported("WRITEPROFILE runs only from the command line or a script file, not from " + name), !c.runs)
+        << name;
+  }
+  // A key without a value goes, and a section alone goes whole.
+  app->WriteProfileString("Test", "Other", "1");
+  Run("WRITEPROFILE Test Key");
+  EXPECT_EQ(std::string(app->GetProfileString("Test", "Key", "gone")), "gone");
+  EXPECT_EQ(std::string(app->GetProfileString("Test", "Other", "")), "1");
+  Run("WRITEPROFILE Test");
+  EXPECT_EQ(std::string(app->GetProfileString("Test", "Other", "gone")), "gone");
+}
+
+// A window that counts its timer messages.
+class CTicker : public CWnd {
+ public:
+  int ticks = 0;
+  LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
+    if (message == WM_TIMER) ++ticks;
+    return CWnd::WindowProc(message, w, l);
+  }
+};
+
+TEST_F(ScriptProgramTest, PauseHandsOutMessagesWhileItWaits) {
+  CTicker ticker;
+  ASSERT_TRUE(ticker.CreateEx(0, AfxRegisterWndClass(0), "ticker", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  ticker.SetTimer(1, 10, nullptr);
+  Run("PAUSE 200");
+  EXPECT_GT(ticker.ticks, 2) << "timers ran while the script waited";
+  ticker.KillTimer(1);
+  ticker.DestroyWindow();
+}
+
+}  // namespace
