@@ -73,8 +73,13 @@ TEST_F(ScriptOptionTest, CommandsAreSwitchedOffByNameOrNumber) {
   constexpr UINT kPrint = 57607;
   Run("OPTION MENUITEM DISABLE all ID_FILE_PRINT");
   EXPECT_FALSE(app->IsCommandEnabled(kPrint));
+  report.clear();
   Run("OPTION MENUITEM ENABLE ALL 57607");
+  EXPECT_FALSE(app->IsCommandEnabled(kPrint)) << "numbers from 32000 up name no command";
+  Run("OPTION MENUITEM ENABLE ALL id_file_print");
   EXPECT_TRUE(app->IsCommandEnabled(kPrint));
+  Run("OPTION MENUITEM DISABLE all 31999");
+  EXPECT_FALSE(app->IsCommandEnabled(31999));
   report.clear();
   Run("OPTION MENUITEM DISABLE all 40000");
   EXPECT_TRUE(app->IsCommandEnabled(40000));

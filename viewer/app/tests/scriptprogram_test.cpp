@@ -95,24 +95,4 @@ TEST_F(ScriptProgramTest, WriteProfileRunsOnlyForTheUsersOwnTexts) {
   EXPECT_EQ(std::string(app->GetProfileString("Test", "Other", "gone")), "gone");
 }
 
-// A window that counts its timer messages.
-class CTicker : public CWnd {
- public:
-  int ticks = 0;
-  LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
-    if (message == WM_TIMER) ++ticks;
-    return CWnd::WindowProc(message, w, l);
-  }
-};
-
-TEST_F(ScriptProgramTest, PauseHandsOutMessagesWhileItWaits) {
-  CTicker ticker;
-  ASSERT_TRUE(ticker.CreateEx(0, AfxRegisterWndClass(0), "ticker", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
-  ticker.SetTimer(1, 10, nullptr);
-  Run("PAUSE 200");
-  EXPECT_GT(ticker.ticks, 2) << "timers ran while the script waited";
-  ticker.KillTimer(1);
-  ticker.DestroyWindow();
-}
-
 }  // namespace

@@ -102,7 +102,7 @@ TEST_F(ScriptViewTest, PanZoomAndOffsetMoveTheExtents) {
   Run("ZOOM 50");
   EXPECT_EQ(Control()->GetZoom(PAN_ZOOM_PERCENT), 50000) << "half a pixel per unit";
   Run("ZOOM 0");
-  ExpectRect(Extents(), 0, 0, 200, 200, "ZOOM 0 shows the whole page");
+  ExpectRect(Extents(), 0, -50, 200, 150, "ZOOM 0 shows the whole page of 200 x 100");
 
   Run("POS 7 8");
   tagPAN_Point offset{};
