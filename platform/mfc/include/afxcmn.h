@@ -246,23 +246,46 @@ class AFX_EXT_CLASS CToolTipCtrl : public CWnd {
   Impl* m_pImpl;
 };
 
+#ifndef CLR_NONE
+#define CLR_NONE 0xFFFFFFFFu
+#endif
+#define ILC_COLOR24 0x0018
+#define ILC_COLOR32 0x0020
+#define ILD_NORMAL 0x0000
+#define ILD_TRANSPARENT 0x0001
+#define ILD_BLEND50 0x0004
+
+// Images of one size, each with its transparency (an alpha channel of
+// 32-bit pictures, else the mask colour), drawn blended over a DC.
 class AFX_EXT_CLASS CImageList : public CObject {
   DECLARE_DYNAMIC(CImageList)
  public:
-  CImageList() = default;
-  ~CImageList() override = default;
+  CImageList();
+  ~CImageList() override;
   BOOL Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow);
+  // The images of a bitmap resource, cx wide each.
   BOOL Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask);
+  // Adds one image per cx columns of the bitmap (at least one); the index
+  // of the first, -1 on failure.
   int Add(HBITMAP hbmImage, COLORREF crMask);
   int Add(HBITMAP hbmImage, HBITMAP hbmMask);
   int Add(HICON hIcon);
   BOOL Remove(int nImage);
   int GetImageCount() const { return m_nCount; }
-  BOOL DeleteImageList() { m_nCount = 0; m_cx = m_cy = 0; return TRUE; }
+  BOOL DeleteImageList();
   BOOL GetImageInfo(int nImage, void* pImageInfo) const { (void)pImageInfo; return nImage >= 0 && nImage < m_nCount; }
   CSize GetIconSize() const { return CSize(m_cx, m_cy); }
+  // Draws an image at pt; ILD_BLEND50 draws it greyed (disabled).
+  BOOL Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle);
+  // A pixel of an image and its alpha; CLR_NONE outside.
+  COLORREF GetPixel(int nImage, int x, int y, BYTE* pAlpha = nullptr) const;
   void* m_hImageList = nullptr;
   int m_cx = 0, m_cy = 0, m_nCount = 0;
+
+ private:
+  struct Images;
+  Images& Store();
+  Images* m_pImages = nullptr;
 };
 
 // List view in report form; the wrapper keeps columns and items.

@@ -63,6 +63,9 @@ class AFX_EXT_CLASS CBitmap : public CGdiObject {
  public:
   operator HBITMAP() const { return (HBITMAP)GetSafeHandle(); }
   static CBitmap* FromHandle(HBITMAP hBitmap) { return (CBitmap*)CGdiObject::FromHandle(hBitmap); }
+  // A bitmap resource (AfxLoadBitmap).
+  BOOL LoadBitmap(UINT nIDResource);
+  BOOL LoadBitmap(LPCSTR lpszResourceName);
   BOOL CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits);
   BOOL CreateCompatibleBitmap(class CDC* pDC, int nWidth, int nHeight);
   int GetBitmap(BITMAP* pBitMap) const;

@@ -18,6 +18,7 @@ struct CMenuTemplateItem {
   CMenuTemplateItem(const char* t, std::initializer_list<CMenuTemplateItem> items) : text(t ? t : ""), popup(items) {}
 };
 AFX_EXT_API void AfxRegisterMenu(UINT nID, std::initializer_list<CMenuTemplateItem> items);
+AFX_EXT_API void AfxRegisterMenu(UINT nID, std::vector<CMenuTemplateItem> items);
 
 // One control of a dialog template. Coordinates are pixels in the dialog's
 // client area.
@@ -41,6 +42,12 @@ AFX_EXT_API const CDialogTemplateDesc* AfxFindDialogTemplate(UINT nID);
 
 // Accelerator table: AfxLoadAccelerators(nID) returns one shared handle per id.
 AFX_EXT_API void AfxRegisterAccelerators(UINT nID, std::initializer_list<ACCEL> entries);
+
+// Bitmap resource: a PNG picture kept by the caller for the life of the
+// process, whole or the part of a sheet from column x, width pixels wide
+// (-1: to the right edge). An id may be registered once per picture height;
+// AfxLoadBitmap and LoadImage pick the height asked for.
+AFX_EXT_API void AfxRegisterBitmap(UINT nID, const void* pngData, size_t size, int x = 0, int width = -1);
 
 // Toolbar: command ids in order, 0 for a separator.
 AFX_EXT_API void AfxRegisterToolBar(UINT nID, std::initializer_list<UINT> ids);

@@ -783,6 +783,24 @@ AFX_EXT_API void AfxFormatString2(CString& rString, UINT nIDS, LPCSTR lpsz1, LPC
 AFX_EXT_API HMENU AfxLoadMenu(UINT nID);
 // The shared accelerator table of an id (afxrescode.h); null when absent.
 AFX_EXT_API HACCEL AfxLoadAccelerators(UINT nID);
+// A new 32-bit DIB section of a bitmap resource (afxrescode.h), of the
+// registered height cy when there is one (0: the first registered); null
+// when absent. Transparent pixels hold the button-face grey and alpha 0.
+AFX_EXT_API HBITMAP AfxLoadBitmap(UINT nID, int cy = 0);
+#ifndef IMAGE_BITMAP
+#define IMAGE_BITMAP 0
+#endif
+#ifndef LR_DEFAULTCOLOR
+#define LR_DEFAULTCOLOR 0x0000
+#define LR_CREATEDIBSECTION 0x2000
+#endif
+// Bitmap resources by MAKEINTRESOURCE id; names are not resources here.
+AFX_EXT_API HBITMAP LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName);
+AFX_EXT_API HANDLE LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad);
+inline HBITMAP LoadBitmap(HINSTANCE hInstance, LPCSTR lpBitmapName) { return LoadBitmapA(hInstance, lpBitmapName); }
+inline HANDLE LoadImage(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
+  return LoadImageA(hInst, name, type, cx, cy, fuLoad);
+}
 AFX_EXT_API BOOL AfxOleInit();
 AFX_EXT_API void AfxOleLockApp();
 AFX_EXT_API void AfxOleUnlockApp();

@@ -302,30 +302,6 @@ void CToolTipCtrl::GetText(CString& s, CWnd* w, UINT_PTR id) const {
 }
 int CToolTipCtrl::GetToolCount() const { return (int)m_pImpl->tools.size(); }
 
-BOOL CImageList::Create(int cx, int cy, UINT, int, int) {
-  m_cx = cx;
-  m_cy = cy;
-  m_nCount = 0;
-  return TRUE;
-}
-BOOL CImageList::Create(UINT, int cx, int, COLORREF) {
-  m_cx = m_cy = cx;
-  m_nCount = 0;
-  return TRUE;
-}
-int CImageList::Add(HBITMAP, COLORREF) { return m_nCount++; }
-int CImageList::Add(HBITMAP, HBITMAP) { return m_nCount++; }
-int CImageList::Add(HICON) { return m_nCount++; }
-BOOL CImageList::Remove(int n) {
-  if (n == -1) {
-    m_nCount = 0;
-    return TRUE;
-  }
-  if (n < 0 || n >= m_nCount) return FALSE;
-  --m_nCount;
-  return TRUE;
-}
-
 // List control ---------------------------------------------------------------------------
 
 struct CListCtrl::Impl {

@@ -38,6 +38,7 @@ void Build(HMENU h, const std::vector<CMenuTemplateItem>& items) {
 }  // namespace
 
 void AfxRegisterMenu(UINT nID, std::initializer_list<CMenuTemplateItem> items) { MenuTemplates()[nID] = items; }
+void AfxRegisterMenu(UINT nID, std::vector<CMenuTemplateItem> items) { MenuTemplates()[nID] = std::move(items); }
 
 HMENU AfxLoadMenu(UINT nID) {
   auto it = MenuTemplates().find(nID);

@@ -1,0 +1,328 @@
+// Bitmap resources: PNG pictures registered by id (whole, or a part of a
+// sheet), decoded through libpng and handed out as 32-bit DIB sections; and
+// the image list that stores such pictures and draws them transparently.
+#include <png.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "afxcmn.h"
+#include "afxrescode.h"
+
+namespace {
+
+// A decoded picture: straight RGBA rows.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+struct Registration {
+  const uint8_t* data;
+  size_t size;
+  int x, width;
+};
+
+struct PngReader {
+  const uint8_t* data;
+  size_t size;
+  size_t at = 0;
+};
+
+void ReadPng(png_structp png, png_bytep out, png_size_t n) {
+  auto* r = static_cast<PngReader*>(png_get_io_ptr(png));
+  if (n > r->size - r->at) png_error(png, "truncated");
+  memcpy(out, r->data + r->at, n);
+  r->at += n;
+}
+
+// Decodes any PNG into RGBA; false for data that is not a whole PNG.
+bool DecodePng(const uint8_t* data, size_t size, Picture& out) {
+  if (size < 8 || png_sig_cmp(data, 0, 8)) return false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  PngReader reader{data, size};
+  std::vector<png_bytep> rows;
+  Picture pic;
+  bool ok = false;
+  if (info && !setjmp(png_jmpbuf(png))) {
+    png_set_read_fn(png, &reader, ReadPng);
+    png_read_info(png, info);
+    png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    if (w > 0 && h > 0 && w <= 65536 && h <= 65536) {
+      png_set_expand(png);
+      png_set_strip_16(png);
+      png_set_gray_to_rgb(png);
+      png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+      png_read_update_info(png, info);
+      pic.width = (int)w;
+      pic.height = (int)h;
+      pic.rgba.resize((size_t)w * h * 4);
+      rows.resize(h);
+      for (png_uint_32 y = 0; y < h; ++y) rows[y] = pic.rgba.data() + (size_t)y * w * 4;
+      png_read_image(png, rows.data());
+      ok = true;
+    }
+  }
+  png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  if (ok) out = std::move(pic);
+  return ok;
+}
+
+struct Table {
+  std::mutex lock;
+  std::map<UINT, std::vector<Registration>> bitmaps;
+  // Decoded pictures by their bytes; failed ones as null.
+  std::map<std::pair<const uint8_t*, size_t>, std::shared_ptr<Picture>> decoded;
+
+  const Picture* Sheet(const Registration& r) {
+    auto key = std::make_pair(r.data, r.size);
+    auto it = decoded.find(key);
+    if (it == decoded.end()) {
+      auto pic = std::make_shared<Picture>();
+      if (!DecodePng(r.data, r.size, *pic)) pic.reset();
+      it = decoded.emplace(key, pic).first;
+    }
+    return it->second.get();
+  }
+};
+
+Table& Bitmaps() {
+  static Table table;
+  return table;
+}
+
+// Transparent pixels of a loaded bitmap carry the button-face grey, so that
+// code that copies the bitmap without its alpha shows a plain background.
+constexpr uint8_t kFace[3] = {192, 192, 192};
+
+HBITMAP MakeDib(const Picture& sheet, int x0, int width) {
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = width;
+  bmi.bmiHeader.biHeight = -sheet.height;  // top-down
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bmp = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bmp || !bits) return bmp;
+  auto* out = static_cast<uint8_t*>(bits);
+  for (int y = 0; y < sheet.height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* s = &sheet.rgba[((size_t)y * sheet.width + x0 + x) * 4];
+      uint8_t* d = out + ((size_t)y * width + x) * 4;
+      bool clear = s[3] == 0;
+      d[0] = clear ? kFace[2] : s[2];
+      d[1] = clear ? kFace[1] : s[1];
+      d[2] = clear ? kFace[0] : s[0];
+      d[3] = s[3];
+    }
+  return bmp;
+}
+
+}  // namespace
+
+void AfxRegisterBitmap(UINT nID, const void* pngData, size_t size, int x, int width) {
+  if (!pngData || !size) return;
+  Table& t = Bitmaps();
+  std::lock_guard<std::mutex> guard(t.lock);
+  t.bitmaps[nID].push_back({static_cast<const uint8_t*>(pngData), size, x, width});
+}
+
+HBITMAP AfxLoadBitmap(UINT nID, int cy) {
+  Table& t = Bitmaps();
+  std::lock_guard<std::mutex> guard(t.lock);
+  auto it = t.bitmaps.find(nID);
+  if (it == t.bitmaps.end()) return nullptr;
+  const Registration* chosen = nullptr;
+  const Picture* sheet = nullptr;
+  for (const Registration& r : it->second) {
+    const Picture* p = t.Sheet(r);
+    if (!p) continue;
+    if (!chosen || (cy > 0 && p->height == cy && sheet->height != cy)) {
+      chosen = &r;
+      sheet = p;
+    }
+  }
+  if (!chosen) return nullptr;
+  int x = std::max(chosen->x, 0);
+  int width = chosen->width < 0 ? sheet->width - x : chosen->width;
+  if (width <= 0 || x + width > sheet->width) return nullptr;
+  return MakeDib(*sheet, x, width);
+}
+
+HBITMAP LoadBitmapA(HINSTANCE, LPCSTR name) {
+  return IS_INTRESOURCE(name) ? AfxLoadBitmap((UINT)(ULONG_PTR)name) : nullptr;
+}
+
+HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int, int cy, UINT) {
+  if (type != IMAGE_BITMAP || !IS_INTRESOURCE(name)) return nullptr;
+  return AfxLoadBitmap((UINT)(ULONG_PTR)name, cy);
+}
+
+BOOL CBitmap::LoadBitmap(UINT nIDResource) { return Attach(AfxLoadBitmap(nIDResource)); }
+
+BOOL CBitmap::LoadBitmap(LPCSTR lpszResourceName) { return Attach(::LoadBitmapA(nullptr, lpszResourceName)); }
+
+// ---- image list ----------------------------------------------------------------------
+
+struct CImageList::Images {
+  // One RGBA picture per image, m_cx by m_cy.
+  std::vector<std::vector<uint8_t>> pictures;
+};
+
+CImageList::CImageList() = default;
+
+CImageList::~CImageList() { delete m_pImages; }
+
+CImageList::Images& CImageList::Store() {
+  if (!m_pImages) m_pImages = new Images;
+  return *m_pImages;
+}
+
+BOOL CImageList::Create(int cx, int cy, UINT, int, int) {
+  if (cx <= 0 || cy <= 0) return FALSE;
+  m_cx = cx;
+  m_cy = cy;
+  m_nCount = 0;
+  Store().pictures.clear();
+  return TRUE;
+}
+
+BOOL CImageList::Create(UINT nBitmapID, int cx, int, COLORREF crMask) {
+  HBITMAP bmp = AfxLoadBitmap(nBitmapID);
+  if (!bmp) return FALSE;
+  BITMAP bm{};
+  ::GetObject(bmp, sizeof bm, &bm);
+  BOOL ok = Create(cx, bm.bmHeight, 0, 0, 0) && Add(bmp, crMask) >= 0;
+  ::DeleteObject(bmp);
+  return ok;
+}
+
+int CImageList::Add(HBITMAP hbmImage, COLORREF crMask) {
+  if (!hbmImage || m_cx <= 0 || m_cy <= 0) return -1;
+  // The bitmap's pixels as 32-bit top-down rows: a 32-bit DIB section's own
+  // bytes with their alpha, any other bitmap through GetDIBits.
+  DIBSECTION ds{};
+  int got = ::GetObject(hbmImage, sizeof ds, &ds);
+  if (got < (int)sizeof(BITMAP) || ds.dsBm.bmWidth <= 0 || ds.dsBm.bmHeight <= 0) return -1;
+  const int width = ds.dsBm.bmWidth, height = ds.dsBm.bmHeight;
+  std::vector<uint8_t> px((size_t)width * height * 4);
+  bool alpha = false;
+  if (got >= (int)sizeof(DIBSECTION) && ds.dsBm.bmBitsPixel == 32 && ds.dsBm.bmBits) {
+    ::GdiFlush();
+    for (int y = 0; y < height; ++y) {
+      int row = ds.dsBmih.biHeight > 0 ? height - 1 - y : y;
+      memcpy(&px[(size_t)y * width * 4], static_cast<const uint8_t*>(ds.dsBm.bmBits) + (size_t)row * ds.dsBm.bmWidthBytes,
+             (size_t)width * 4);
+    }
+    for (size_t i = 3; i < px.size() && !alpha; i += 4) alpha = px[i] != 0;
+  } else {
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = width;
+    bmi.bmiHeader.biHeight = -height;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    if (::GetDIBits(nullptr, hbmImage, 0, height, px.data(), &bmi, DIB_RGB_COLORS) <= 0) return -1;
+  }
+  // Pictures with an alpha channel keep it; others are opaque but for the
+  // mask colour.
+  int first = m_nCount;
+  int n = std::max(1, width / m_cx);
+  for (int k = 0; k < n; ++k) {
+    std::vector<uint8_t> pic((size_t)m_cx * m_cy * 4, 0);
+    for (int y = 0; y < std::min(m_cy, height); ++y)
+      for (int x = 0; x < m_cx && k * m_cx + x < width; ++x) {
+        const uint8_t* s = &px[((size_t)y * width + k * m_cx + x) * 4];
+        uint8_t* d = &pic[((size_t)y * m_cx + x) * 4];
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+        d[3] = alpha ? s[3] : (crMask != CLR_NONE && RGB(s[2], s[1], s[0]) == crMask ? 0 : 255);
+      }
+    Store().pictures.push_back(std::move(pic));
+  }
+  m_nCount = (int)Store().pictures.size();
+  return first;
+}
+
+int CImageList::Add(HBITMAP hbmImage, HBITMAP) { return Add(hbmImage, CLR_NONE); }
+
+int CImageList::Add(HICON) {
+  if (m_cx <= 0 || m_cy <= 0) return -1;
+  Store().pictures.emplace_back((size_t)m_cx * m_cy * 4, 0);
+  return m_nCount++;
+}
+
+BOOL CImageList::Remove(int n) {
+  if (n == -1) {
+    Store().pictures.clear();
+    m_nCount = 0;
+    return TRUE;
+  }
+  if (n < 0 || n >= m_nCount) return FALSE;
+  Store().pictures.erase(Store().pictures.begin() + n);
+  m_nCount = (int)Store().pictures.size();
+  return TRUE;
+}
+
+BOOL CImageList::DeleteImageList() {
+  if (m_pImages) m_pImages->pictures.clear();
+  m_nCount = 0;
+  m_cx = m_cy = 0;
+  return TRUE;
+}
+
+COLORREF CImageList::GetPixel(int nImage, int x, int y, BYTE* pAlpha) const {
+  if (pAlpha) *pAlpha = 0;
+  if (!m_pImages || nImage < 0 || nImage >= m_nCount || x < 0 || y < 0 || x >= m_cx || y >= m_cy) return CLR_NONE;
+  const uint8_t* p = &m_pImages->pictures[nImage][((size_t)y * m_cx + x) * 4];
+  if (pAlpha) *pAlpha = p[3];
+  return RGB(p[0], p[1], p[2]);
+}
+
+BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle) {
+  if (!pDC || !pDC->GetSafeHdc() || !m_pImages || nImage < 0 || nImage >= m_nCount) return FALSE;
+  // Blends the picture over what the DC shows: the area is copied into a
+  // DIB section, mixed there and copied back.
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = m_cx;
+  bmi.bmiHeader.biHeight = -m_cy;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP area = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!area || !bits) return FALSE;
+  HDC mem = ::CreateCompatibleDC(pDC->GetSafeHdc());
+  HGDIOBJ old = ::SelectObject(mem, area);
+  ::BitBlt(mem, 0, 0, m_cx, m_cy, pDC->GetSafeHdc(), pt.x, pt.y, SRCCOPY);
+  ::GdiFlush();
+  const std::vector<uint8_t>& pic = m_pImages->pictures[nImage];
+  auto* d = static_cast<uint8_t*>(bits);
+  bool grey = (nStyle & ILD_BLEND50) != 0;
+  for (size_t i = 0; i < pic.size(); i += 4) {
+    int a = pic[i + 3];
+    if (!a) continue;
+    int r = pic[i], g = pic[i + 1], b = pic[i + 2];
+    if (grey) {
+      // Disabled look: a light grey of the picture's brightness, half covering.
+      int l = (r * 30 + g * 59 + b * 11) / 100;
+      r = g = b = 128 + l / 2;
+      a /= 2;
+    }
+    d[i + 0] = (uint8_t)((b * a + d[i + 0] * (255 - a)) / 255);
+    d[i + 1] = (uint8_t)((g * a + d[i + 1] * (255 - a)) / 255);
+    d[i + 2] = (uint8_t)((r * a + d[i + 2] * (255 - a)) / 255);
+  }
+  ::BitBlt(pDC->GetSafeHdc(), pt.x, pt.y, m_cx, m_cy, mem, 0, 0, SRCCOPY);
+  ::SelectObject(mem, old);
+  ::DeleteDC(mem);
+  ::DeleteObject(area);
+  return TRUE;
+}
