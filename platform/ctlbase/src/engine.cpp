@@ -13,6 +13,7 @@
 #include "ctlbase/panresource.h"
 #include "drawing/dwgreader.h"
 #include "model3d/queries.h"
+#include "ecad/ecadmodel.h"
 
 #include <sys/stat.h>
 
@@ -1267,6 +1268,10 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
     case PAN_CTLM_SETATTRIBUTE:
     case PAN_CTLM_GETATTRIBUTE:
       if (!l) return bad();
+      if (msg == PAN_CTLM_SETATTRIBUTE && wp == PAN_ATTRIB_TARGET_SET) {
+        ecad::HandleEcadMessage(w, msg, wp, lp, a.result, a.error);
+        return a;
+      }
       if (msg == PAN_CTLM_GETATTRIBUTE && wp == PAN_ATTRIB_TARGET_GLOBAL)
         a.error = AnswerGlobalAttributes(w, static_cast<IPanGlobalAttributeInfo*>(l));
       else
@@ -1280,7 +1285,8 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       w->profile = l ? NormalPath(static_cast<const char*>(l)) : "";
       return a;
     default:
-      // Entity and 3D model queries.
+      // Entity interfaces, ECAD documents, entity and 3D model queries.
+      if (ecad::HandleEcadMessage(w, msg, wp, lp, a.result, a.error)) return a;
       if (model3d::HandleModelViewMessage(w, msg, wp, lp, a.result, a.error)) return a;
       if (model3d::HandleModelMessage(w->doc.get(), CurrentPage(w), msg, wp, lp, a.result, a.error)) {
         model3d::AfterModelMessage(w, msg, a.error);

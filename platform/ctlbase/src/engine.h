@@ -74,6 +74,13 @@ struct EngineWindow {
   // node (model3d/modelmsgs.cpp).
   std::map<uint32_t, COLORREF> highlights;
   std::map<uint32_t, std::vector<PAN_CtlDisplayItem>> sections;
+  // ECAD entities taken out of the window's document (identifiers), and the
+  // highlights of show requests: entity identifier -> colour, and the
+  // identifiers of each highlight by its number.
+  std::vector<uint32_t> removedEntities;
+  std::map<uint32_t, COLORREF> entityHighlights;
+  std::map<int, std::vector<uint32_t>> highlightGroups;
+  int nextHighlight = 1;
   POINT buttonDown{-1000000, -1000000};  // where the left button went down
   WORD formatDevice = 0;
   // The hit the last text search reported, on this document.

@@ -15,6 +15,7 @@
 
 #include "ctlbase/document.h"
 #include "ctlbase/panmsgs.h"
+#include "ecad/ecadmodel.h"
 #include "model3d/modeldoc.h"
 
 namespace ctlbase {
@@ -295,7 +296,8 @@ int LoadJsonDocument(const std::string& text, const std::string& baseFolder, Loa
   if (!root.is_object()) return fail(PAN_ERR_BADFORMAT, "the document is not an object");
   const Json* pages = Get(root, "pages");
   const Json* model = Get(root, "model");  // a 3D document: its pages may come from the model
-  if ((!pages || !pages->is_array() || pages->empty()) && !model)
+  const Json* ecad = Get(root, "ecad");    // a board or schematic: its pages come from the design
+  if ((!pages || !pages->is_array() || pages->empty()) && !model && !ecad)
     return fail(PAN_ERR_BADFORMAT, "a document needs at least one page");
 
   Reader r;
@@ -402,6 +404,9 @@ int LoadJsonDocument(const std::string& text, const std::string& baseFolder, Loa
       if (!x.missing) x.resolved = x.path;
       doc.resources.push_back(std::move(x));
     }
+  }
+  if (ecad) {
+    if (int e = ecad::ReadJsonEcad(*ecad, ctx, doc, error)) return e == PAN_ERR_INTERRUPTED ? e : fail(e, error);
   }
   if (model) {
     if (int e = model3d::ReadJsonModel(*model, ctx, doc, error)) return fail(e, error);

@@ -20,6 +20,9 @@ namespace ctlbase {
 namespace model3d {
 class Model;
 }
+namespace ecad {
+struct EcadModel;
+}
 
 constexpr COLORREF kByLayer = 0xFFFFFFFF;
 // Polygon fill in the layer's colour (kByLayer as a fill means no fill).
@@ -224,6 +227,7 @@ struct Document {
   std::vector<Resource> resources;
   // The 3D model tree of a 3D document (ctlbase/model3d.h); null for others.
   std::shared_ptr<model3d::Model> model;
+  std::shared_ptr<const ecad::EcadModel> ecad;  // boards and schematics: their entities
   std::vector<EntitySource> sources;  // [0] is no source
   // Document-wide attributes the file gives (PAN_CTLM_GETATTRIBUTE w 7).
   std::map<std::string, boost::any> globals;

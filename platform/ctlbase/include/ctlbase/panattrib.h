@@ -37,6 +37,9 @@ struct PAN_CtlAttribRequest {
 // w 7: l is an IPanGlobalAttributeInfo (viewcore/globalattrib.h) that the
 // engine reports the document-wide attributes to.
 #define PAN_ATTRIB_TARGET_GLOBAL 7
+// PAN_CTLM_SETATTRIBUTE with w 8 takes an IVecEntityAttribute
+// (viewcore/vecentity.h): one attribute for the entities of a set.
+#define PAN_ATTRIB_TARGET_SET 8
 
 // Keys of 2D entities besides the DOLV_ATTRIB_ keys (read only; what the
 // entity's file says of it). Drawings: "handle" (std::string, hexadecimal

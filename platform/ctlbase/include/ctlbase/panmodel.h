@@ -11,6 +11,7 @@
 #include <boost/any.hpp>
 
 #include "ctlbase/panquery.h"
+#include "viewcore/vecentity.h"
 
 class CPanTreeInfo;
 
@@ -19,6 +20,9 @@ class CPanTreeInfo;
 #define PAN_CTLM_SETDISPLAYITEM (WM_USER + 101)       // 1125
 #define PAN_CTLM_GETENTITYDATA (WM_USER + 112)        // 1136
 #define PAN_CTLM_GETENTITYDEFINITIONS (WM_USER + 113) // 1137
+#ifndef PAN_CTLM_DETECTCOLLISIONS
+#define PAN_CTLM_DETECTCOLLISIONS (WM_USER + 93)      // 1117
+#endif
 
 // PAN_CTLM_GETMODELTREE (w 0): the engine fills pInfo (its children are
 // replaced) with one node of type DOLV3D_ENTITY_TYPE_PAGE named after the
@@ -77,29 +81,68 @@ struct PAN_CtlDisplayItems {
 #define PAN_TRANSFORM_COMPLETE 2   // the node's placement in the world (read only)
 #define PAN_TRANSFORM_USER 4       // the node's user transform, applied after its own placement
 
-// PAN_CTLM_GETENTITYDEFINITIONS (w 0): the entity types of the document
-// shown with the attributes their entities carry. The answer is the count.
+// PAN_CTLM_GETENTITYDEFINITIONS (w 0) takes an IVecEntityDefinitions
+// (viewcore/vecentity.h). This receiver lists the entity types of the
+// document shown with the names of the attributes their entities carry; the
+// answer is then the count.
 struct PAN_CtlEntityDefinition {
   std::string typeName;
   uint32_t dwFlags = 0;
   std::vector<std::string> attributes;
 };
-struct PAN_CtlEntityDefinitions {
+struct PAN_CtlEntityDefinitions : public IVecEntityDefinitions {
   std::vector<PAN_CtlEntityDefinition> definitions;
+
+  int GetVersion() override { return -1; }
+  bool BeginDefinitions(int, int) override { return true; }
+  // Keeps the type with the NAME fields of its schema.
+  bool AddDefinition(const std::string& typeName, const std::string&, const std::string& schema,
+                     const IPanAttributeRegistry&) override {
+    PAN_CtlEntityDefinition d;
+    d.typeName = typeName;
+    size_t at = 0;
+    while ((at = schema.find("NAME=", at)) != std::string::npos) {
+      if (at == 0 || schema[at - 1] == ';' || schema[at - 1] == ',') {
+        size_t end = schema.find_first_of(",;", at);
+        d.attributes.push_back(schema.substr(at + 5, end == std::string::npos ? end : end - at - 5));
+      }
+      at += 5;
+    }
+    definitions.push_back(std::move(d));
+    return true;
+  }
 };
 
-// PAN_CTLM_GETENTITYDATA (w 1): the entities of a type, or those that carry
-// an attribute (whose value as text equals `value` when that is not empty).
-// The answer is the count.
+// PAN_CTLM_GETENTITYDATA (w 1) takes an IVecEnumEntities (viewcore/
+// vecentity.h). This enumerator collects the identifiers of the entities of
+// a type, or of those that carry an attribute (whose value as text equals
+// `value` when that is not empty); the answer is then the count.
 #define PAN_ENTITYDATA_BYTYPE 1
 #define PAN_ENTITYDATA_BYATTRIBUTE 2
-struct PAN_CtlEntityData {
+struct PAN_CtlEntityData : public IVecEnumEntities {
   int32_t nKind = PAN_ENTITYDATA_BYTYPE;
   std::string type;
   std::string attribute;
   std::string value;
   bool bFirstOnly = false;
   std::vector<boost::any> result;
+
+  int GetTypeCount() override { return nKind == PAN_ENTITYDATA_BYTYPE ? 1 : -1; }
+  bool GetType(int index, std::string& out) override {
+    out = type;
+    return index == 0;
+  }
+  int GetFilterCount(const std::string&) override { return -1; }
+  bool GetFilter(int, const std::string&, boost::any&) override { return false; }
+  bool AddEntity(IVecEntityPtr entity) override {
+    if (!entity) return true;
+    if (nKind != PAN_ENTITYDATA_BYTYPE) {
+      boost::any v;
+      if (!entity->GetAttribute(attribute, v) || (!value.empty() && PanAny::ToString(v) != value)) return true;
+    }
+    result.push_back(entity->GetId());
+    return !bFirstOnly;
+  }
 };
 
 // PAN_CTLM_SHOWENTITY (w 1): what to do with one entity (PAN_SHOW_*,

@@ -1,0 +1,728 @@
+// The "ecad" member of JSON documents: boards and schematics read into the
+// entity model and drawn onto the document's pages.
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "ctlbase/panmsgs.h"
+#include "ecad/ecadmodel.h"
+#include <boost/make_shared.hpp>
+
+#include "viewcore/attribkeys.h"
+#include "viewcore/attribtypes.h"
+#include "viewcore/ecadkeys.h"
+
+namespace ctlbase::ecad {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr size_t kMaxEntities = 4000000;
+constexpr double kPi = 3.14159265358979323846;
+
+const Json* Get(const Json& o, const char* key) {
+  if (!o.is_object()) return nullptr;
+  auto it = o.find(key);
+  return it == o.end() ? nullptr : &*it;
+}
+
+struct Padstack {
+  std::string name;
+  bool round = true;
+  double w = 0, h = 0;  // diameter in w for round pads
+  double hole = -1;
+};
+
+class EcadReader {
+ public:
+  EcadReader(LoadContext& ctx, Document& doc, EcadModel& model) : ctx_(ctx), doc_(doc), model_(model) {}
+
+  std::string error;
+
+  bool Fail(const std::string& what) {
+    if (error.empty()) error = what;
+    return false;
+  }
+
+  bool Read(const Json& root) {
+    if (!root.is_object()) return Fail("ecad: not an object");
+    std::string kind = Str(root, "type", "board");
+    if (kind != "board" && kind != "schematic") return Fail("ecad: unknown type \"" + kind + "\"");
+    model_.board = kind == "board";
+    if (const Json* ps = Get(root, "padstacks")) {
+      if (!ps->is_array()) return Fail("ecad: padstacks are not a list");
+      for (const auto& p : *ps)
+        if (!ReadPadstack(p)) return false;
+    }
+    const Json* pages = Get(root, "pages");
+    if (!pages || !pages->is_array() || pages->empty()) return Fail("ecad: a design needs at least one page");
+    for (const auto& p : *pages) {
+      if (!ctx_.Progress(("Loading page " + std::to_string(doc_.pages.size() + 1)).c_str())) {
+        interrupted = true;
+        return false;
+      }
+      if (!ReadPage(p)) return false;
+    }
+    if (const Json* types = Get(root, "types")) {
+      if (!types->is_object()) return Fail("ecad: types are not an object");
+      for (const auto& [name, t] : types->items()) {
+        if (!t.is_object()) return Fail("ecad: type " + name + " is not an object");
+        TypeSchema s{Str(t, "classes"), Str(t, "schema")};
+        overrides_[name] = s;
+        if (!knownTypes_.count(name)) typeOrder_.push_back(name), knownTypes_.insert(name);
+      }
+    }
+    BuildTypes();
+    if (const Json* designs = Get(root, "designs")) {
+      if (!designs->is_array()) return Fail("ecad: designs are not a list");
+      CPanAttribList list;
+      for (const auto& d : *designs)
+        if (!ReadDesign(d, list)) return false;
+      doc_.globals[ECAD_ATTRIB_DESIGNINFO] = list;
+    }
+    return true;
+  }
+
+  bool interrupted = false;
+
+ private:
+  // ---- Values ----------------------------------------------------------------
+
+  static std::string Str(const Json& o, const char* key, const std::string& def = {}) {
+    const Json* v = Get(o, key);
+    return v && v->is_string() ? v->get<std::string>() : def;
+  }
+  bool Num(const Json& o, const char* key, double& out, const std::string& what, bool required = false) {
+    const Json* v = Get(o, key);
+    if (!v) return required ? Fail(what + " needs \"" + key + "\"") : true;
+    if (!v->is_number() || !std::isfinite(v->get<double>())) return Fail(what + ": \"" + key + "\" is not a number");
+    out = v->get<double>();
+    return true;
+  }
+  bool Point(const Json* v, CPanPoint& p, const std::string& what) {
+    if (!v || !v->is_array() || v->size() < 2 || v->size() > 3) return Fail(what + ": bad point");
+    double c[3] = {0, 0, 0};
+    for (size_t i = 0; i < v->size(); ++i) {
+      if (!(*v)[i].is_number() || !std::isfinite((*v)[i].get<double>())) return Fail(what + ": bad point");
+      c[i] = (*v)[i].get<double>();
+    }
+    p = {c[0], c[1], c[2]};
+    return true;
+  }
+  bool Color(const Json& o, COLORREF& out, const std::string& what) {
+    const Json* v = Get(o, "color");
+    if (!v) return true;
+    if (v->is_number_unsigned() && v->get<uint64_t>() <= 0xFFFFFF) {
+      out = COLORREF(v->get<uint64_t>());
+      return true;
+    }
+    if (v->is_string()) {
+      const std::string& s = v->get_ref<const std::string&>();
+      if (s.size() == 7 && s[0] == '#' && s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
+        unsigned long rgb = std::stoul(s.substr(1), nullptr, 16);
+        out = COLORREF(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+        return true;
+      }
+    }
+    return Fail(what + ": bad colour");
+  }
+  bool Attributes(const Json& o, EcadEntity& e, const std::string& what) {
+    const Json* a = Get(o, "attributes");
+    if (!a) return true;
+    if (!a->is_object()) return Fail(what + ": attributes are not an object");
+    for (const auto& [key, value] : a->items()) {
+      if (key.empty()) return Fail(what + ": an attribute has no name");
+      if (value.is_string()) e.Set(key, value.get<std::string>());
+      else if (value.is_boolean()) e.Set(key, value.get<bool>());
+      else if (value.is_number_integer() && !(value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX)))
+        e.Set(key, long(value.get<int64_t>()));
+      else if (value.is_number()) e.Set(key, value.get<double>());
+      else if (!value.is_null()) return Fail(what + ": attribute " + key + " is not a string, number or boolean");
+      userAttributes_[e.type].insert(key);
+    }
+    return true;
+  }
+
+  // ---- Entities --------------------------------------------------------------
+
+  EcadEntityPtr Make(const char* type, std::string name, const EcadEntityPtr& parent) {
+    auto e = boost::make_shared<EcadEntity>();
+    e->type = type;
+    e->name = std::move(name);
+    e->id = nextId_++;
+    e->page = int(doc_.pages.size());
+    if (parent) {
+      e->parent = parent;
+      parent->children.push_back(e);
+    } else {
+      page_->top.push_back(e);
+    }
+    page_->all.push_back(e);
+    model_.byId[e->id] = e;
+    if (!knownTypes_.count(type)) typeOrder_.push_back(type), knownTypes_.insert(type);
+    if (++count_ > kMaxEntities) Fail("ecad: more than " + std::to_string(kMaxEntities) + " entities");
+    return e;
+  }
+
+  uint16_t LayerIndex(const std::string& name) const {
+    for (const auto& l : pageDoc_->layers)
+      if (l.name == name) return uint16_t(l.id);
+    return 0;
+  }
+  COLORREF LayerColor(uint16_t layer) const {
+    for (const auto& l : pageDoc_->layers)
+      if (l.id == layer) return l.color == 0xFFFFFFFF ? RGB(0, 0, 0) : l.color;
+    return RGB(0, 0, 0);
+  }
+  bool Layer(const Json& o, uint16_t& out, const std::string& what, bool required) {
+    std::string name = Str(o, "layer");
+    if (name.empty()) {
+      if (required) return Fail(what + " needs a layer");
+      out = pageDoc_->layers.empty() ? 0 : uint16_t(pageDoc_->layers.front().id);
+      return true;
+    }
+    out = LayerIndex(name);
+    return out ? true : Fail(what + ": unknown layer \"" + name + "\"");
+  }
+  bool LayerList(const Json& o, std::vector<uint16_t>& out, const std::string& what) {
+    const Json* v = Get(o, "layers");
+    if (!v) return true;
+    if (!v->is_array()) return Fail(what + ": layers are not a list");
+    for (const auto& n : *v) {
+      if (!n.is_string()) return Fail(what + ": a layer name is not a text");
+      uint16_t id = LayerIndex(n.get<std::string>());
+      if (!id) return Fail(what + ": unknown layer \"" + n.get<std::string>() + "\"");
+      out.push_back(id);
+    }
+    return true;
+  }
+
+  // Drawing: entities of the page in the layer's colour, with the ECAD
+  // entity's identifier.
+  Entity& Draw(const EcadEntity& owner, EntityType type, uint16_t layer) {
+    Entity d;
+    d.id = owner.id;
+    d.type = type;
+    d.layer = layer;
+    d.color = layer ? LayerColor(layer) : RGB(0, 0, 0);
+    d.fill = kByLayer;
+    pageDoc_->entities.push_back(std::move(d));
+    return pageDoc_->entities.back();
+  }
+  void DrawDisc(const EcadEntity& owner, const CPanPoint& c, double r, uint16_t layer) {
+    Entity& d = Draw(owner, EntityType::Polygon, layer);
+    for (int i = 0; i < 24; ++i) {
+      double a = 2 * kPi * i / 24;
+      d.points.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a), 0});
+    }
+    d.fill = d.color;
+  }
+  void DrawRect(const EcadEntity& owner, const CPanPoint& lo, const CPanPoint& hi, uint16_t layer, bool filled) {
+    Entity& d = Draw(owner, filled ? EntityType::Polygon : EntityType::Polyline, layer);
+    d.points = {lo, {hi.x, lo.y, 0}, hi, {lo.x, hi.y, 0}, lo};
+    if (filled) d.fill = d.color;
+  }
+  // A pad of a padstack at a point on one layer: its geometry and drawing.
+  void AddPad(EcadEntity& owner, const Padstack& ps, const CPanPoint& at, uint16_t layer) {
+    if (ps.round) {
+      owner.geometries.push_back(std::make_shared<CPan2DArc>(at, ps.w / 2, 0, 360, layer));
+      DrawDisc(owner, at, ps.w / 2, layer);
+    } else {
+      CPanPoint lo(at.x - ps.w / 2, at.y - ps.h / 2), hi(at.x + ps.w / 2, at.y + ps.h / 2);
+      owner.geometries.push_back(std::make_shared<CPan2DRectangle>(lo, hi, layer));
+      DrawRect(owner, lo, hi, layer, true);
+    }
+  }
+
+  bool ReadPadstack(const Json& p) {
+    Padstack ps;
+    ps.name = Str(p, "name");
+    std::string what = "padstack \"" + ps.name + "\"";
+    if (ps.name.empty()) return Fail("ecad: a padstack needs a name");
+    if (padstacks_.count(ps.name)) return Fail(what + " is given twice");
+    std::string shape = Str(p, "shape", "round");
+    if (shape != "round" && shape != "rect") return Fail(what + ": unknown shape \"" + shape + "\"");
+    ps.round = shape == "round";
+    if (ps.round) {
+      if (!Num(p, "diameter", ps.w, what, true)) return false;
+    } else {
+      const Json* size = Get(p, "size");
+      CPanPoint s;
+      if (!size) return Fail(what + " needs \"size\"");
+      if (!Point(size, s, what)) return false;
+      ps.w = s.x, ps.h = s.y;
+    }
+    if (!(ps.w > 0) || (!ps.round && !(ps.h > 0))) return Fail(what + ": a pad needs a positive size");
+    if (!Num(p, "hole", ps.hole, what)) return false;
+    if (Get(p, "hole") && ps.hole < 0) return Fail(what + ": a negative hole");
+    padstackOrder_.push_back(ps.name);
+    padstacks_[ps.name] = ps;
+    return true;
+  }
+
+  bool ReadPage(const Json& p) {
+    std::string what = "ecad page " + std::to_string(doc_.pages.size() + 1);
+    if (!p.is_object()) return Fail(what + " is not an object");
+    doc_.pages.emplace_back();
+    pageDoc_ = &doc_.pages.back();
+    model_.pages.emplace_back();
+    page_ = &model_.pages.back();
+    std::string type = Str(p, "type", model_.board ? "board" : "schematic");
+    if (type != "board" && type != "schematic") return Fail(what + ": unknown type \"" + type + "\"");
+    page_->kind = type == "board" ? 2 : 1;
+    pageDoc_->title = Str(p, "title", "Page " + std::to_string(doc_.pages.size()));
+    double w = 0, h = 0;
+    if (!Num(p, "width", w, what, true) || !Num(p, "height", h, what, true)) return false;
+    if (!(w > 0) || !(h > 0)) return Fail(what + " needs a size");
+    pageDoc_->extents = CPanRange({0, 0, 0}, {w, h, 0});
+
+    if (!ReadLayers(p, what)) return false;
+    // Padstacks are entities of every board page.
+    if (page_->kind == 2)
+      for (const auto& name : padstackOrder_) {
+        const Padstack& ps = padstacks_[name];
+        auto e = Make(ECAD_ENTITY_TYPE_PADSTACK, name, nullptr);
+        if (ps.hole >= 0) e->Set(ECAD_ATTRIB_HOLEDIAMETER, ps.hole);
+      }
+    if (!ReadList(p, "components", what, [&](const Json& c) { return ReadComponent(c); })) return false;
+    if (!ReadList(p, "nets", what, [&](const Json& n) { return ReadNet(n); })) return false;
+    if (!ReadList(p, "vias", what, [&](const Json& v) { return ReadVia(v); })) return false;
+    // Every net a pin or via names is a net of the page.
+    for (const auto& name : pendingNets_)
+      if (!netNames_.count(name)) {
+        auto n = Make(ECAD_ENTITY_TYPE_NET, name, nullptr);
+        n->Set(ECAD_ATTRIB_DISPLAYNAME, name);
+        netNames_.insert(name);
+      }
+    pendingNets_.clear();
+    netNames_.clear();
+    for (const auto& e : pageDoc_->entities)
+      if (e.type == EntityType::Text) pageDoc_->strings.push_back(e.text);
+    return error.empty();
+  }
+
+  template <class F>
+  bool ReadList(const Json& p, const char* key, const std::string& what, F each) {
+    const Json* list = Get(p, key);
+    if (!list) return true;
+    if (!list->is_array()) return Fail(what + ": " + key + " are not a list");
+    for (const auto& item : *list) {
+      if (!item.is_object()) return Fail(what + ": an item of " + key + " is not an object");
+      if (!each(item) || !error.empty()) return false;
+    }
+    return true;
+  }
+
+  bool ReadLayers(const Json& p, const std::string& what) {
+    std::map<std::string, std::vector<std::string>> physical;  // physical layer -> its layers
+    std::vector<std::string> physicalOrder, functions;
+    std::set<std::string> names;
+    if (!ReadList(p, "layers", what, [&](const Json& l) {
+          ctlbase::Layer layer;
+          layer.id = uint32_t(pageDoc_->layers.size() + 1);
+          layer.name = Str(l, "name");
+          if (layer.name.empty()) return Fail(what + ": a layer needs a name");
+          if (!names.insert(layer.name).second) return Fail(what + ": layer \"" + layer.name + "\" is given twice");
+          if (!Color(l, layer.color, what + " layer \"" + layer.name + "\"")) return false;
+          const Json* visible = Get(l, "visible");
+          const Json* print = Get(l, "print");
+          layer.visible = !(visible && visible->is_boolean() && !visible->get<bool>());
+          layer.noPrint = print && print->is_boolean() && !print->get<bool>();
+          auto e = Make(DOLV_ENTITY_TYPE_LAYER, layer.name, nullptr);
+          e->Set(DOLV_ATTRIB_ID, long(layer.id));
+          e->Set(DOLV_ATTRIB_COLOUR, uint32_t(layer.color));
+          e->Set(DOLV_ATTRIB_VISIBLE, layer.visible);
+          e->Set(DOLV_ATTRIB_THAWED, true);
+          e->Set(DOLV_ATTRIB_READONLY, false);
+          e->Set(DOLV_ATTRIB_PRINTABLE, !layer.noPrint);
+          std::string phys = Str(l, "physical"), function = Str(l, "function");
+          if (!phys.empty()) {
+            e->Set(ECAD_ATTRIB_PHYSICALLAYER, phys);
+            e->Set(ECAD_ATTRIB_PHYSICALLAYERMATRIXROW, phys);
+            if (!physical.count(phys)) physicalOrder.push_back(phys);
+            physical[phys].push_back(layer.name);
+          }
+          if (!function.empty()) {
+            e->Set(ECAD_ATTRIB_PHYSICALLAYERMATRIXCOLUMN, function);
+            if (std::find(functions.begin(), functions.end(), function) == functions.end()) functions.push_back(function);
+          }
+          if (!Attributes(l, *e, what)) return false;
+          pageDoc_->layers.push_back(std::move(layer));
+          return true;
+        }))
+      return false;
+    if (pageDoc_->layers.empty()) {
+      // A page without layers draws on one of its own.
+      ctlbase::Layer layer;
+      layer.id = 1;
+      layer.name = page_->kind == 2 ? "BOARD" : "SCHEMATIC";
+      layer.color = RGB(0, 0, 0);
+      auto e = Make(DOLV_ENTITY_TYPE_LAYER, layer.name, nullptr);
+      e->Set(DOLV_ATTRIB_ID, long(1));
+      e->Set(DOLV_ATTRIB_COLOUR, uint32_t(layer.color));
+      e->Set(DOLV_ATTRIB_VISIBLE, true);
+      e->Set(DOLV_ATTRIB_THAWED, true);
+      e->Set(DOLV_ATTRIB_READONLY, false);
+      e->Set(DOLV_ATTRIB_PRINTABLE, true);
+      pageDoc_->layers.push_back(layer);
+    }
+    for (const auto& name : physicalOrder) {
+      auto e = Make(ECAD_ENTITY_TYPE_PHYSICALLAYER, name, nullptr);
+      std::string list;
+      for (const auto& l : physical[name]) list += (list.empty() ? "" : ",") + l;
+      e->Set(ECAD_ATTRIB_LAYER, list);
+    }
+    if (!physicalOrder.empty()) {
+      auto m = Make(ECAD_ENTITY_TYPE_PHYSICALLAYERMATRIX, "PHYSICALLAYERMATRIX", nullptr);
+      std::string rows, columns;
+      for (const auto& r : physicalOrder) rows += (rows.empty() ? "" : ",") + r;
+      for (const auto& c : functions) columns += (columns.empty() ? "" : ",") + c;
+      m->Set(ECAD_ATTRIB_PHYSICALLAYERMATRIX_ROWDEFS, rows);
+      m->Set(ECAD_ATTRIB_PHYSICALLAYERMATRIX_COLUMNDEFS, columns);
+    }
+    return ReadList(p, "layerSets", what, [&](const Json& s) {
+      std::string name = Str(s, "name");
+      if (name.empty()) return Fail(what + ": a layer set needs a name");
+      auto e = Make(DOLV_ENTITY_TYPE_LAYERSET, name, nullptr);
+      if (const Json* h = Get(s, "header"); h && h->is_string()) e->Set(DOLV_ATTRIB_LAYERSETMODIFIERS, h->get<std::string>());
+      if (const Json* l = Get(s, "lines"); l && l->is_string()) e->Set(DOLV_ATTRIB_LAYERMODIFIERS, l->get<std::string>());
+      return true;
+    });
+  }
+
+  bool ReadComponent(const Json& c) {
+    std::string refdes = Str(c, "refdes");
+    std::string what = "component \"" + refdes + "\"";
+    if (refdes.empty()) return Fail("ecad: a component needs a reference designator (\"refdes\")");
+    auto e = Make(ECAD_ENTITY_TYPE_COMPINST, Str(c, "name", refdes), nullptr);
+    CPanPoint at;
+    if (!Point(Get(c, "at"), at, what)) return false;
+    CPanPoint size(0, 0);
+    if (const Json* s = Get(c, "size"); s && !Point(s, size, what)) return false;
+    uint16_t layer = 0;
+    if (!Layer(c, layer, what, false)) return false;
+    e->Set(ECAD_ATTRIB_REFDES, refdes);
+    if (std::string gate = Str(c, "gate"); !gate.empty()) e->Set(ECAD_ATTRIB_GATENUMBER, gate);
+    if (std::string dn = Str(c, "displayName"); !dn.empty()) e->Set(ECAD_ATTRIB_DISPLAYNAME, dn);
+    e->Set(ECAD_ATTRIB_LOCATION, at);
+    e->Set(ECAD_ATTRIB_LAYER, LayerName(layer));
+    if (!Attributes(c, *e, what)) return false;
+    // The body: an outline of its size around its location, and its name.
+    if (size.x > 0 && size.y > 0) {
+      CPanPoint lo(at.x - size.x / 2, at.y - size.y / 2), hi(at.x + size.x / 2, at.y + size.y / 2);
+      e->geometries.push_back(std::make_shared<CPan2DRectangle>(lo, hi, layer));
+      DrawRect(*e, lo, hi, layer, false);
+      Entity& t = Draw(*e, EntityType::Text, layer);
+      double height = std::min(size.y / 3, size.x / std::max<size_t>(refdes.size(), 1));
+      t.points = {{lo.x, hi.y + height * 0.3, 0}};
+      t.height = height;
+      t.text = refdes;
+    }
+    return ReadList(c, "pins", what, [&](const Json& p) { return ReadPin(p, e, refdes, layer); });
+  }
+
+  std::string LayerName(uint16_t id) const {
+    for (const auto& l : pageDoc_->layers)
+      if (l.id == id) return l.name;
+    return {};
+  }
+
+  bool ReadPin(const Json& p, const EcadEntityPtr& comp, const std::string& refdes, uint16_t compLayer) {
+    std::string name = Str(p, "name");
+    std::string what = "pin \"" + refdes + "." + name + "\"";
+    if (name.empty()) return Fail("ecad: a pin of " + refdes + " needs a name");
+    auto e = Make(ECAD_ENTITY_TYPE_PIN, name, comp);
+    CPanPoint at;
+    if (!Point(Get(p, "at"), at, what)) return false;
+    if (std::string net = Str(p, "net"); !net.empty()) {
+      e->Set(ECAD_ENTITY_TYPE_NET, net);
+      pendingNets_.insert(net);
+    }
+    e->Set(ECAD_ATTRIB_CROSSPROBENAME, refdes + "." + name);
+    e->Set(ECAD_ATTRIB_LOCATION, at);
+    std::vector<uint16_t> layers;
+    if (!LayerList(p, layers, what)) return false;
+    std::string padstack = Str(p, "padstack");
+    if (!padstack.empty()) {
+      auto it = padstacks_.find(padstack);
+      if (it == padstacks_.end()) return Fail(what + ": unknown padstack \"" + padstack + "\"");
+      e->Set(ECAD_ENTITY_TYPE_PADSTACK, padstack);
+      if (layers.empty()) {
+        // A drilled pad goes through every layer, others lie on the component's.
+        if (it->second.hole > 0)
+          for (const auto& l : pageDoc_->layers) layers.push_back(uint16_t(l.id));
+        else
+          layers.push_back(compLayer);
+      }
+      for (uint16_t l : layers) AddPad(*e, it->second, at, l);
+    } else {
+      // A schematic pin: a point with a small mark.
+      e->geometries.push_back(std::make_shared<CPan2DPolyline>(IPan2DGeometry::PAN_GEOM_POINT,
+                                                               std::vector<CPanPoint>{at}, compLayer));
+      Entity& d = Draw(*e, EntityType::Arc, compLayer);
+      d.points = {at};
+      d.radius = 0.3;
+    }
+    return Attributes(p, *e, what);
+  }
+
+  bool ReadNet(const Json& n) {
+    std::string name = Str(n, "name");
+    std::string what = "net \"" + name + "\"";
+    if (name.empty()) return Fail("ecad: a net needs a name");
+    if (!netNames_.insert(name).second) return Fail(what + " is given twice on one page");
+    auto e = Make(ECAD_ENTITY_TYPE_NET, name, nullptr);
+    e->Set(ECAD_ATTRIB_DISPLAYNAME, Str(n, "displayName", name));
+    if (!Attributes(n, *e, what)) return false;
+    int index = 0;
+    return ReadList(n, "traces", what, [&](const Json& t) {
+      std::string tw = what + " trace " + std::to_string(++index);
+      uint16_t layer = 0;
+      if (!Layer(t, layer, tw, false)) return false;
+      double width = 0;
+      if (!Num(t, "width", width, tw)) return false;
+      if (width < 0) return Fail(tw + ": a negative width");
+      const Json* pts = Get(t, "points");
+      if (!pts || !pts->is_array() || pts->size() < 2) return Fail(tw + " needs two points or more");
+      std::vector<CPanPoint> points;
+      for (const auto& pv : *pts) {
+        CPanPoint pt;
+        if (!Point(&pv, pt, tw)) return false;
+        points.push_back(pt);
+      }
+      auto tr = Make(ECAD_ENTITY_TYPE_TRACE, name + "#" + std::to_string(index), e);
+      tr->Set(ECAD_ENTITY_TYPE_NET, name);
+      tr->Set(ECAD_ATTRIB_LAYER, LayerName(layer));
+      tr->Set(ECAD_ATTRIB_WIDTH, width);
+      uint16_t kind = points.size() == 2 ? IPan2DGeometry::PAN_GEOM_LINE : IPan2DGeometry::PAN_GEOM_POLY;
+      tr->geometries.push_back(std::make_shared<CPan2DPolyline>(kind, points, layer, width));
+      DrawTrace(*tr, points, layer, width);
+      return Attributes(t, *tr, tw);
+    });
+  }
+
+  // A trace: a band of its width along each segment with round joints, or a
+  // hairline without a width.
+  void DrawTrace(const EcadEntity& owner, const std::vector<CPanPoint>& pts, uint16_t layer, double width) {
+    if (!(width > 0)) {
+      Draw(owner, EntityType::Polyline, layer).points = pts;
+      return;
+    }
+    double r = width / 2;
+    for (size_t i = 1; i < pts.size(); ++i) {
+      const CPanPoint &a = pts[i - 1], &b = pts[i];
+      double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+      if (len > 0) {
+        double nx = -dy / len * r, ny = dx / len * r;
+        Entity& d = Draw(owner, EntityType::Polygon, layer);
+        d.points = {{a.x + nx, a.y + ny, 0}, {b.x + nx, b.y + ny, 0}, {b.x - nx, b.y - ny, 0}, {a.x - nx, a.y - ny, 0}};
+        d.fill = d.color;
+      }
+    }
+    for (const auto& p : pts) DrawDisc(owner, p, r, layer);
+  }
+
+  bool ReadVia(const Json& v) {
+    std::string name = Str(v, "name", "V" + std::to_string(++vias_));
+    std::string what = "via \"" + name + "\"";
+    auto e = Make(ECAD_ENTITY_TYPE_VIA, name, nullptr);
+    CPanPoint at;
+    if (!Point(Get(v, "at"), at, what)) return false;
+    e->Set(ECAD_ATTRIB_LOCATION, at);
+    if (std::string net = Str(v, "net"); !net.empty()) {
+      e->Set(ECAD_ENTITY_TYPE_NET, net);
+      pendingNets_.insert(net);
+    }
+    std::string padstack = Str(v, "padstack");
+    if (padstack.empty()) return Fail(what + " needs a padstack");
+    auto it = padstacks_.find(padstack);
+    if (it == padstacks_.end()) return Fail(what + ": unknown padstack \"" + padstack + "\"");
+    e->Set(ECAD_ENTITY_TYPE_PADSTACK, padstack);
+    std::vector<uint16_t> layers;
+    if (!LayerList(v, layers, what)) return false;
+    if (layers.empty())
+      for (const auto& l : pageDoc_->layers) layers.push_back(uint16_t(l.id));
+    for (uint16_t l : layers) AddPad(*e, it->second, at, l);
+    // The drill hole, in white.
+    if (it->second.hole > 0) {
+      DrawDisc(*e, at, it->second.hole / 2, 0);
+      pageDoc_->entities.back().color = pageDoc_->entities.back().fill = RGB(255, 255, 255);
+    }
+    return Attributes(v, *e, what);
+  }
+
+  // ---- Designs ---------------------------------------------------------------
+
+  bool PageNumber(const Json& v, long& out, const std::string& what) {
+    if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > int64_t(doc_.pages.size()))
+      return Fail(what + ": no such page");
+    out = long(v.get<int64_t>());
+    return true;
+  }
+
+  bool ReadDesign(const Json& d, CPanAttribList& designs) {
+    std::string name = Str(d, "name");
+    std::string what = "design \"" + name + "\"";
+    if (name.empty()) return Fail("ecad: a design needs a name");
+    std::vector<long> schematic;
+    if (const Json* s = Get(d, "schematicPages")) {
+      if (!s->is_array()) return Fail(what + ": schematicPages are not a list");
+      for (const auto& v : *s) {
+        long n = 0;
+        if (!PageNumber(v, n, what) || n == 0) return Fail(what + ": no such page");
+        schematic.push_back(n);
+      }
+    }
+    long pcb = 0, pcb3d = 0;
+    if (const Json* v = Get(d, "pcbPage"); v && !PageNumber(*v, pcb, what)) return false;
+    if (const Json* v = Get(d, "pcb3dPage"); v && !PageNumber(*v, pcb3d, what)) return false;
+    std::vector<long> pages = schematic;
+    if (pcb) pages.push_back(pcb);
+    if (pcb3d) pages.push_back(pcb3d);
+
+    CPanAttribList info, names, nets, comps;
+    for (long p : pages) names.emplace_back(std::to_string(p), doc_.pages[size_t(p - 1)].title);
+    // Nets by name with the pages they are drawn on; components by reference
+    // designator with their placements (page and gates) and their pins' pages.
+    std::map<std::string, std::vector<long>> netPages;
+    std::vector<std::string> netOrder, compOrder;
+    struct Comp {
+      std::vector<std::pair<long, std::vector<std::string>>> placements;
+      std::map<std::string, std::vector<long>> pins;
+    };
+    std::map<std::string, Comp> compInfo;
+    for (long p : pages) {
+      for (const auto& e : model_.pages[size_t(p - 1)].all) {
+        if (e->type == ECAD_ENTITY_TYPE_NET) {
+          if (!netPages.count(e->name)) netOrder.push_back(e->name);
+          auto& v = netPages[e->name];
+          if (std::find(v.begin(), v.end(), p) == v.end()) v.push_back(p);
+        } else if (e->type == ECAD_ENTITY_TYPE_COMPINST) {
+          const auto* r = e->Find(ECAD_ATTRIB_REFDES);
+          std::string refdes = r ? PanAny::ToString(*r) : e->name;
+          if (!compInfo.count(refdes)) compOrder.push_back(refdes);
+          Comp& c = compInfo[refdes];
+          std::vector<std::string> gates;
+          if (const auto* g = e->Find(ECAD_ATTRIB_GATENUMBER)) gates.push_back(PanAny::ToString(*g));
+          c.placements.emplace_back(p, gates);
+          for (const auto& pin : e->children) {
+            auto& v = c.pins[pin->name];
+            if (std::find(v.begin(), v.end(), p) == v.end()) v.push_back(p);
+          }
+        }
+      }
+    }
+    for (const auto& n : netOrder) nets.emplace_back(n, netPages[n]);
+    for (const auto& r : compOrder) {
+      CPanAttribList placements, pins;
+      for (const auto& [page, gates] : compInfo[r].placements) placements.emplace_back(std::to_string(page), gates);
+      for (const auto& [pin, ps] : compInfo[r].pins) pins.emplace_back(pin, ps);
+      comps.emplace_back(r, CPanAttribList{{"PLACEMENTS", placements}, {"PINS", pins}});
+    }
+    info.emplace_back("SCHEMATICPAGES", schematic);
+    info.emplace_back("PCBPAGE", pcb);
+    info.emplace_back("PCB3DPAGE", pcb3d);
+    info.emplace_back("PAGENAMES", names);
+    info.emplace_back("NETS", nets);
+    info.emplace_back("COMPONENTS", comps);
+    designs.emplace_back(name, info);
+    return true;
+  }
+
+  // ---- Types -----------------------------------------------------------------
+
+  // The schema of each type: the engine's own attributes of the type, then
+  // the file's own attributes of its entities (searchable; for components
+  // and pins also bill-of-materials attributes).
+  void BuildTypes() {
+    static const std::map<std::string, std::vector<std::string>> own = {
+        {DOLV_ENTITY_TYPE_LAYER, {"NAME=" + std::string(DOLV_ATTRIB_ID) + ",TYPE=PRIVATE,VALUETYPE=INTEGRAL",
+                                  "NAME=" + std::string(DOLV_ATTRIB_COLOUR) + ",DISPLAYNAME=Colour,TYPE=DISPLAYABLE,VALUETYPE=COLOR",
+                                  "NAME=" + std::string(DOLV_ATTRIB_VISIBLE) + ",DISPLAYNAME=Visible,TYPE=DISPLAYABLE,VALUETYPE=BOOLEAN",
+                                  "NAME=" + std::string(ECAD_ATTRIB_PHYSICALLAYER) + ",DISPLAYNAME=Physical layer,TYPE=SEARCHABLE,VALUETYPE=STRING"}},
+        {DOLV_ENTITY_TYPE_LAYERSET, {"NAME=" + std::string(DOLV_ATTRIB_LAYERSETMODIFIERS) + ",TYPE=PRIVATE,VALUETYPE=STRING",
+                                     "NAME=" + std::string(DOLV_ATTRIB_LAYERMODIFIERS) + ",TYPE=PRIVATE,VALUETYPE=STRING"}},
+        {ECAD_ENTITY_TYPE_COMPINST, {"NAME=REFDES,DISPLAYNAME=Reference,TYPE=BOM,VALUETYPE=STRING",
+                                     "NAME=GATENUMBER,DISPLAYNAME=Gate,TYPE=SEARCHABLE,VALUETYPE=STRING",
+                                     "NAME=DISPLAYNAME,DISPLAYNAME=Name,TYPE=DISPLAYABLE,VALUETYPE=STRING",
+                                     "NAME=LOCATION,DISPLAYNAME=Location,TYPE=DISPLAYABLE,VALUETYPE=POINT",
+                                     "NAME=LAYER,DISPLAYNAME=Layer,TYPE=SEARCHABLE,VALUETYPE=STRING"}},
+        {ECAD_ENTITY_TYPE_PIN, {"NAME=NET,DISPLAYNAME=Net,TYPE=BROWSETIP,VALUETYPE=STRING",
+                                "NAME=PADSTACK,DISPLAYNAME=Padstack,TYPE=SEARCHABLE,VALUETYPE=STRING",
+                                "NAME=CROSSPROBENAME,TYPE=PRIVATE,VALUETYPE=STRING",
+                                "NAME=LOCATION,DISPLAYNAME=Location,TYPE=DISPLAYABLE,VALUETYPE=POINT"}},
+        {ECAD_ENTITY_TYPE_PADSTACK, {"NAME=HOLEDIAMETER,DISPLAYNAME=Hole diameter,TYPE=SEARCHABLE,VALUETYPE=FLOATING"}},
+        {ECAD_ENTITY_TYPE_NET, {"NAME=DISPLAYNAME,DISPLAYNAME=Name,TYPE=BROWSETIP,VALUETYPE=STRING"}},
+        {ECAD_ENTITY_TYPE_TRACE, {"NAME=NET,DISPLAYNAME=Net,TYPE=BROWSETIP,VALUETYPE=STRING",
+                                  "NAME=LAYER,DISPLAYNAME=Layer,TYPE=SEARCHABLE,VALUETYPE=STRING",
+                                  "NAME=WIDTH,DISPLAYNAME=Width,TYPE=SEARCHABLE,VALUETYPE=FLOATING"}},
+        {ECAD_ENTITY_TYPE_VIA, {"NAME=NET,DISPLAYNAME=Net,TYPE=BROWSETIP,VALUETYPE=STRING",
+                                "NAME=PADSTACK,DISPLAYNAME=Padstack,TYPE=SEARCHABLE,VALUETYPE=STRING",
+                                "NAME=LOCATION,DISPLAYNAME=Location,TYPE=DISPLAYABLE,VALUETYPE=POINT"}},
+        {ECAD_ENTITY_TYPE_PHYSICALLAYER, {"NAME=LAYER,DISPLAYNAME=Layers,TYPE=DISPLAYABLE,VALUETYPE=STRING"}},
+        {ECAD_ENTITY_TYPE_PHYSICALLAYERMATRIX, {"NAME=PHYSICALLAYERMATRIX_ROWDEFS,TYPE=PRIVATE,VALUETYPE=STRING",
+                                                "NAME=PHYSICALLAYERMATRIX_COLUMNDEFS,TYPE=PRIVATE,VALUETYPE=STRING"}},
+    };
+    static const std::map<std::string, std::string> classes = {
+        {DOLV_ENTITY_TYPE_LAYERSET, "NONSEARCHABLE"},
+        {ECAD_ENTITY_TYPE_PHYSICALLAYERMATRIX, "NONSEARCHABLE"},
+    };
+    std::set<std::string> ownNames;
+    for (const auto& [type, entries] : own)
+      for (const auto& entry : entries) ownNames.insert(entry.substr(5, entry.find(',') - 5));
+    model_.attributeNames.assign(ownNames.begin(), ownNames.end());
+    model_.ownAttributes = model_.attributeNames.size();
+    for (const auto& type : typeOrder_) {
+      TypeSchema s;
+      if (auto o = overrides_.find(type); o != overrides_.end()) {
+        s = o->second;
+      } else {
+        if (auto c = classes.find(type); c != classes.end()) s.classes = c->second;
+        if (auto o2 = own.find(type); o2 != own.end())
+          for (const auto& entry : o2->second) s.schema += (s.schema.empty() ? "" : ";") + entry;
+        bool bom = type == ECAD_ENTITY_TYPE_COMPINST;
+        for (const auto& key : userAttributes_[type])
+          s.schema += (s.schema.empty() ? "" : ";") + ("NAME=" + key + (bom ? ",TYPE=BOM" : ",TYPE=SEARCHABLE"));
+      }
+      for (const auto& key : userAttributes_[type])
+        if (std::find(model_.attributeNames.begin(), model_.attributeNames.end(), key) == model_.attributeNames.end())
+          model_.attributeNames.push_back(key);
+      model_.types.emplace_back(type, s);
+    }
+  }
+
+  LoadContext& ctx_;
+  Document& doc_;
+  EcadModel& model_;
+  Page* pageDoc_ = nullptr;
+  EcadPage* page_ = nullptr;
+  uint32_t nextId_ = 1;
+  size_t count_ = 0;
+  int vias_ = 0;
+  std::map<std::string, Padstack> padstacks_;
+  std::vector<std::string> padstackOrder_;
+  std::set<std::string> pendingNets_, netNames_;
+  std::vector<std::string> typeOrder_;
+  std::set<std::string> knownTypes_;
+  std::map<std::string, std::set<std::string>> userAttributes_;
+  std::map<std::string, TypeSchema> overrides_;
+};
+
+}  // namespace
+
+int ReadJsonEcad(const nlohmann::json& ecad, LoadContext& ctx, Document& doc, std::string& why) {
+  auto model = std::make_shared<EcadModel>();
+  doc.pages.clear();
+  EcadReader reader(ctx, doc, *model);
+  if (!reader.Read(ecad)) {
+    if (reader.interrupted) return PAN_ERR_INTERRUPTED;
+    why = reader.error.rfind("ecad", 0) == 0 ? reader.error : "ecad: " + reader.error;
+    return PAN_ERR_BADFORMAT;
+  }
+  doc.ecad = model;
+  return PAN_ERR_NONE;
+}
+
+}  // namespace ctlbase::ecad
