@@ -295,6 +295,7 @@ bool Render(EngineWindow* w, HDC hdc, const CPanRange& range, const RECT& dest, 
   req.black = black || (w->modes[0] & PAN_MODE_BLACK);
   req.invert = w->imageEx[2] != 0;
   req.selected = &Selection(w);
+  req.highlights = &w->entityHighlights;
   req.dimLevel = w->dimLevel;
   req.hideParts = w->options[6];
   req.printing = printing;
@@ -391,6 +392,10 @@ int LoadInto(EngineWindow* w, const std::string& path, int page, bool metafile,
   }
   w->rotation = 0;
   w->flip = 0;
+  // The ECAD state of the document before goes with it.
+  w->removedEntities.clear();
+  w->entityHighlights.clear();
+  w->highlightGroups.clear();
   SetEye(w, CPanTransform());
   ShowPage(w, page >= 1 && page <= int(w->doc->pages.size()) ? page : 1);
   InvalidateRect(w->hwnd, nullptr, FALSE);
@@ -1287,6 +1292,7 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
     default:
       // Entity interfaces, ECAD documents, entity and 3D model queries.
       if (ecad::HandleEcadMessage(w, msg, wp, lp, a.result, a.error)) return a;
+      if (ecad::HandleEcadHitMessage(w, msg, wp, lp, a.result, a.error)) return a;
       if (model3d::HandleModelViewMessage(w, msg, wp, lp, a.result, a.error)) return a;
       if (model3d::HandleModelMessage(w->doc.get(), CurrentPage(w), msg, wp, lp, a.result, a.error)) {
         model3d::AfterModelMessage(w, msg, a.error);

@@ -109,6 +109,8 @@ struct RenderRequest {
   // Entities of a selection (sorted identifiers) are drawn as they are; the
   // others are faded towards the background by dimLevel (0 none, 1 all).
   const std::vector<uint32_t>* selected = nullptr;
+  // Entities drawn in a colour of their own (identifier -> colour).
+  const std::map<uint32_t, COLORREF>* highlights = nullptr;
   double dimLevel = 0;
   bool dimAll = false;  // everything faded
   DWORD hideParts = 0;  // PAN_PARTS_* left out

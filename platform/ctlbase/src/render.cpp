@@ -49,6 +49,10 @@ bool Dimmed(const Entity& e, const RenderRequest& req) {
 }
 
 COLORREF Resolve(const Entity& e, const Layer* layer, const RenderRequest& req, COLORREF c) {
+  if (req.highlights && !req.black && !req.highlights->empty()) {
+    auto it = req.highlights->find(e.id);
+    if (it != req.highlights->end()) return it->second;
+  }
   COLORREF out = Plain(layer, req, c);
   if (!Dimmed(e, req)) return out;
   double k = std::clamp(req.dimLevel, 0.0, 1.0);

@@ -15,6 +15,7 @@
 struct PAN_CtlFileInfo;
 class IVec2DCollisionDetectionRequest;
 class CVec2DEntityMinimumDistance;
+class C2DSnapHitsInfo;
 
 class CEntityAccess {
  public:
@@ -53,8 +54,17 @@ class CEntityAccess {
   IVecEntityPtr GetEntityById(const boost::any& id);
   // Writes an attribute of the entities of a set; false without a set.
   bool SetEntityAttribute(const std::string& attribute, const boost::any& value, IVecEntitySet* entities);
+  // Shows the entities (action 2 highlights them, 4 brings them into sight)
+  // with a highlight mode, colour (0x00BBGGRR, -1 the engine's) and flag;
+  // the answer is the highlight's number.
+  int ShowEntities(int action, const CVecEntityList& entities, int mode, const int& colour, bool flag);
   // Ends one highlight (its number) or, with -1, every highlight.
   void EndHighlight(int id);
+  // Asks the engine for the hits near a point into the record; true when the
+  // record then holds a hit.
+  bool HitTest2D(C2DSnapHitsInfo& hits, const CPanPoint& point, double tolX, double tolY, uint32_t flags,
+                 uint16_t snapKinds, uint16_t geometryKinds, const std::vector<std::string>* typeFilter, double b,
+                 double a);
   bool RunCollisionDetection(IVec2DCollisionDetectionRequest* request);
   void GetVec2DMinimumDistance(CVec2DEntityMinimumDistance* request);
 
@@ -73,6 +83,17 @@ class CEntityAccess {
   int CollectMixedEntities(CVecEntityList& list, const CVecEntityList& entities);
   bool HasEntityAttribute(const IVecEntityPtr& entity, const std::string& attribute);
   void ListAttributeNames(std::vector<std::string>& names, const std::string& type, bool displayableOnly);
+
+  // ---- ECAD searches ----
+  // The (type, name) an ECAD entity is known by across views; unchanged
+  // when the entity lacks what its type needs.
+  void GetCrossProbeKey(std::string& type, std::string& name, const IVecEntityPtr& entity);
+  // The entities a cross-probe key names.
+  int FindEntitiesByName(CVecEntityList& list, const std::string& type, const std::string& name);
+  // The owners (component instances) or nets of the named pins, each once.
+  int CollectPins(std::vector<std::string>& names, const std::vector<std::string>& pins, bool owners);
+  // The nets an entity (or what lies below a component or link) is on.
+  int GetConnectedEntities(CVecEntityList& list, const IVecEntityPtr& entity);
 
   int GetResetCount() const { return m_nResets; }
 

@@ -3,6 +3,8 @@
 #include "EntityAccess.h"
 
 #include "EntityEnumerators.h"
+#include "EntitySet.h"
+#include "SnapHits.h"
 #include "ctlbase/panattrib.h"
 #include "ctlbase/panmodel.h"
 #include "ctlbase/panmsgs.h"
@@ -161,6 +163,23 @@ bool CEntityAccess::SetEntityAttribute(const std::string& attribute, const boost
   CPan2DEntityAttrib request(attribute, value, entities);
   Send(PAN_CTLM_SETATTRIBUTE, PAN_ATTRIB_TARGET_SET, static_cast<IVecEntityAttribute*>(&request));
   return true;
+}
+
+int CEntityAccess::ShowEntities(int action, const CVecEntityList& entities, int mode, const int& colour, bool flag) {
+  CEcadShowEntity request;
+  request.SetEntities(entities);
+  request.m_nMode = mode;
+  request.m_nColor = colour;
+  request.m_bFlag = flag;
+  return int(Send(PAN_CTLM_SHOWENTITY, WPARAM(action), static_cast<IVec2DShowEntity*>(&request)));
+}
+
+bool CEntityAccess::HitTest2D(C2DSnapHitsInfo& hits, const CPanPoint& point, double tolX, double tolY,
+                              uint32_t flags, uint16_t snapKinds, uint16_t geometryKinds,
+                              const std::vector<std::string>* typeFilter, double b, double a) {
+  CVec2DSnap request(&hits, point, tolX, tolY, flags, snapKinds, geometryKinds, typeFilter, b, a);
+  Send(PAN_CTLM_GETHITS, PAN_GETHITS_ENTITYSNAP, static_cast<IVec2DEntitySnap*>(&request));
+  return hits.GetCount() > 0;
 }
 
 void CEntityAccess::EndHighlight(int id) {

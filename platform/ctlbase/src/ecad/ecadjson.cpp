@@ -581,6 +581,15 @@ class EcadReader {
     std::vector<long> pages = schematic;
     if (pcb) pages.push_back(pcb);
     if (pcb3d) pages.push_back(pcb3d);
+    // Pages of the design that are none of these (such as a title sheet).
+    if (const Json* other = Get(d, "otherPages")) {
+      if (!other->is_array()) return Fail(what + ": otherPages are not a list");
+      for (const auto& v : *other) {
+        long n = 0;
+        if (!PageNumber(v, n, what) || n == 0) return Fail(what + ": no such page");
+        pages.push_back(n);
+      }
+    }
 
     CPanAttribList info, names, nets, comps;
     for (long p : pages) names.emplace_back(std::to_string(p), doc_.pages[size_t(p - 1)].title);

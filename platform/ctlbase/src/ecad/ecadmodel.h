@@ -96,4 +96,8 @@ int ReadJsonEcad(const nlohmann::json& ecad, LoadContext& ctx, Document& doc, st
 // none of these (the other handlers then answer it).
 bool HandleEcadMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error);
 
+// PAN_CTLM_GETHITS with a 2D snap request, and the ECAD show requests of
+// PAN_CTLM_SHOWENTITY (highlight, end a highlight, end all, bring into sight).
+bool HandleEcadHitMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error);
+
 }  // namespace ctlbase::ecad
