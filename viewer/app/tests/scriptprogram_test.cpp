@@ -1,6 +1,7 @@
 // Script commands of program control as a script uses them: window places,
 // titles, the profile, waiting, and the commands that reach outside the
 // viewer, which run only for the user's own texts.
+#include <NyxAppAssoc.h>
 #include <NyxDocs.h>
 #include <NyxScript.h>
 
@@ -9,6 +10,7 @@
 namespace {
 
 using nyxtest::DocTest;
+namespace fs = std::filesystem;
 
 class ScriptProgramTest : public DocTest {
  protected:
@@ -93,6 +95,56 @@ TEST_F(ScriptProgramTest, WriteProfileRunsOnlyForTheUsersOwnTexts) {
   EXPECT_EQ(std::string(app->GetProfileString("Test", "Other", "")), "1");
   Run("WRITEPROFILE Test");
   EXPECT_EQ(std::string(app->GetProfileString("Test", "Other", "gone")), "gone");
+}
+
+bool AppearsSoon(const fs::path& path) {
+  for (int i = 0; i < 500 && !fs::exists(path); ++i) ::Sleep(10);
+  return fs::exists(path);
+}
+
+// SHELL from each source: only the command line and script files start the
+// program; DDE, automation and document content are refused and logged.
+TEST_F(ScriptProgramTest, ShellRunsOnlyForTheUsersOwnTexts) {
+  struct Case {
+    NyxCmdSource source;
+    bool runs;
+  };
+  const Case cases[] = {{NyxCmdSource::ScriptFile, true},
+                        {NyxCmdSource::CommandLine, true},
+                        {NyxCmdSource::Dde, false},
+                        {NyxCmdSource::Automation, false},
+                        {NyxCmdSource::Document, false}};
+  for (const Case& c : cases) {
+    const std::string name = NyxCmdSourceName(c.source);
+    const fs::path marker = dir / ("shell-" + std::to_string(static_cast<int>(c.source)));
+    report.clear();
+    app->RunScriptCommand(("SHELL \"touch " + marker.string() + "\"").c_str(), nullptr, c.source);
+    EXPECT_EQ(Reported("SHELL runs only from the command line or a script file, not from " + name), !c.runs)
+        << name;
+    if (c.runs) {
+      EXPECT_TRUE(AppearsSoon(marker)) << name;
+      EXPECT_TRUE(Reported("shell: started touch")) << name;
+    }
+  }
+  // The refused ones never ran.
+  ::Sleep(200);
+  for (const Case& c : cases)
+    EXPECT_EQ(fs::exists(dir / ("shell-" + std::to_string(static_cast<int>(c.source)))), c.runs)
+        << NyxCmdSourceName(c.source);
+}
+
+// LAUNCH opens the document in the registered application its description
+// names, with the document's path as one quoted word; from DDE it is refused.
+TEST_F(ScriptProgramTest, LaunchStartsTheNamedApplicationWithTheDocument) {
+  Run("VIEW \"" + Drawing("plan.json") + "\"");
+  const fs::path marker = dir / "launched";
+  CAppAssociations apps;
+  apps.Add(".json", "Marker", ("touch " + marker.string()).c_str());
+  report.clear();
+  app->RunScriptCommand("LAUNCH Marker", nullptr, NyxCmdSource::Dde);
+  EXPECT_TRUE(Reported("LAUNCH runs only from the command line or a script file, not from"));
+  Run("LAUNCH Marker");
+  EXPECT_TRUE(AppearsSoon(marker));
 }
 
 }  // namespace
