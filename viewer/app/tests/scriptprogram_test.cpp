@@ -147,4 +147,24 @@ TEST_F(ScriptProgramTest, LaunchStartsTheNamedApplicationWithTheDocument) {
   EXPECT_TRUE(AppearsSoon(marker));
 }
 
+int g_ticks = 0;
+void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD) { ++g_ticks; }
+
+// PAUSE hands out messages while it waits: a 10 ms timer keeps ticking.
+TEST_F(ScriptProgramTest, PauseHandsOutMessagesWhileItWaits) {
+  // A quit left in the thread's queue by an earlier program would end the wait.
+  MSG quit;
+  while (::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+  g_ticks = 0;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, CountTick);
+  ASSERT_NE(timer, 0u);
+  const DWORD start = ::GetTickCount();
+  Run("PAUSE 200");
+  const DWORD waited = ::GetTickCount() - start;
+  ::KillTimer(nullptr, timer);
+  EXPECT_GE(waited, 200u);
+  EXPECT_GE(g_ticks, 5) << "waited " << waited << " ms";
+}
+
 }  // namespace
