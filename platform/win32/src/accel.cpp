@@ -14,9 +14,11 @@ struct Table {
 };
 
 std::mutex g_lock;
+// The registry outlives every static owner of a table: tables may still be
+// destroyed while the program exits.
 std::set<Table*>& Tables() {
-  static std::set<Table*> tables;
-  return tables;
+  static auto* tables = new std::set<Table*>;
+  return *tables;
 }
 
 Table* Get(HACCEL h) {

@@ -86,8 +86,10 @@ class CNyxScript : public CObject {
   // The reason given to Refuse by the last command; empty when none.
   const CString& GetRefusal() const { return m_refusal; }
 
-  // The keyword list (closed) and the commands registered for it.
+  // The keyword list (closed) and the commands registered for it. A null
+  // command leaves the keyword without one.
   static bool RegisterCommand(const char* keyword, Command command);
+  static Command CommandOf(const char* keyword);
   static bool IsKeyword(const char* word);
   static const char* const* Keywords(int* count);
 

@@ -103,12 +103,29 @@ int RecordCommand(CNyxScript& script, ScriptArgs& args) {
   return 1;
 }
 
+// Puts the recorder in place of a keyword's command for one test and gives
+// the program's command back after it.
+class RecordedKeyword {
+ public:
+  explicit RecordedKeyword(const char* keyword) : keyword_(keyword), own_(CNyxScript::CommandOf(keyword)) {
+    registered_ = CNyxScript::RegisterCommand(keyword, RecordCommand);
+  }
+  ~RecordedKeyword() { CNyxScript::RegisterCommand(keyword_, own_); }
+  bool registered() const { return registered_; }
+
+ private:
+  const char* keyword_;
+  CNyxScript::Command own_;
+  bool registered_ = false;
+};
+
 TEST(Interpreter, KeywordsSelectCommandsWithoutRegardToCase) {
   int count = 0;
   CNyxScript::Keywords(&count);
   EXPECT_EQ(count, 65);
   EXPECT_FALSE(CNyxScript::RegisterCommand("NOTAKEYWORD", RecordCommand)) << "the keyword list is closed";
-  ASSERT_TRUE(CNyxScript::RegisterCommand("INTERNAL", RecordCommand));
+  RecordedKeyword internal("INTERNAL");
+  ASSERT_TRUE(internal.registered());
 
   CDocument doc;
   struct Case {
@@ -160,7 +177,8 @@ TEST_F(QueueTest, TextsSplitAtSemicolonsOutsideQuotes) {
 TEST_F(QueueTest, OneCommandPerIdlePassAndNoneWhileBusyOrHeld) {
   ASSERT_TRUE(Start("-nologo"));
   g_seen = Seen{};
-  ASSERT_TRUE(CNyxScript::RegisterCommand("INTERNAL", RecordCommand));
+  RecordedKeyword internal("INTERNAL");
+  ASSERT_TRUE(internal.registered());
   app->QueueScriptCommands("INTERNAL 1;INTERNAL 2", nullptr, TRUE);
 
   app->AdjustBusyCount(1);

@@ -259,4 +259,19 @@ TEST_F(ScriptMarkupTest, MassPropertiesAreOnlyAskedOfThreeDimensionalViews) {
   EXPECT_TRUE(GetNyxWaitingRequests().empty());
 }
 
+// INTERNAL SETDOCTYPE marks the shown document as a picture rendition; any
+// other word is refused.
+TEST_F(ScriptMarkupTest, InternalSetsTheDocumentType) {
+  OpenPlan();
+  ASSERT_NE(Doc(), nullptr);
+  Doc()->m_nPngRendition = 0;
+  report.clear();
+  Run("INTERNAL SETDOCTYPE SOMETHING");
+  EXPECT_EQ(Doc()->m_nPngRendition, 0);
+  Run("INTERNAL SETDOCTYPE");
+  EXPECT_TRUE(Reported("INTERNAL knows only SETDOCTYPE with one type"));
+  Run("INTERNAL SETDOCTYPE PNGRENDITION");
+  EXPECT_EQ(Doc()->m_nPngRendition, 1);
+}
+
 }  // namespace

@@ -62,9 +62,14 @@ const char* NyxCmdSourceName(NyxCmdSource source) {
 
 bool CNyxScript::RegisterCommand(const char* keyword, Command command) {
   int i = KeywordIndex(keyword);
-  if (i < 0 || !command) return false;
+  if (i < 0) return false;
   Commands()[i] = command;
   return true;
+}
+
+CNyxScript::Command CNyxScript::CommandOf(const char* keyword) {
+  int i = KeywordIndex(keyword);
+  return i < 0 ? nullptr : Commands()[i];
 }
 
 bool CNyxScript::IsKeyword(const char* word) { return KeywordIndex(word) >= 0; }
