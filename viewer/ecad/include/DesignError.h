@@ -112,53 +112,43 @@ class CAcuteAngleError : public IDesignError {
 };
 
 // The three one-entity records: an entity, a kind and a measured value (-1
-// when nothing was measured).
-class CAttrBasedError : public IDesignError {
+// when nothing was measured). They differ in their texts and in the
+// entities they show.
+class COneEntityError : public IDesignError {
  public:
-  CAttrBasedError(IVecEntityPtr entity, int kind, double value)
+  COneEntityError(IVecEntityPtr entity, int kind, double value)
       : m_pEntity(std::move(entity)), m_nKind(kind), m_dValue(value) {}
-  std::string GetCSVDescription(const DRCReportContext* ctx) const override;
-  std::string GetDescription(const DRCReportContext* ctx) const override;
-  bool CollectEntities(CVecEntityList& list, CEntityAccess* access) const override;
   int GetKind() const override { return m_nKind; }
   double GetValue() const { return m_dValue; }
 
- private:
+ protected:
   IVecEntityPtr m_pEntity;
   int m_nKind;
   double m_dValue;
 };
 
-class CGeometryBasedError : public IDesignError {
+class CAttrBasedError : public COneEntityError {
  public:
-  CGeometryBasedError(IVecEntityPtr entity, int kind, double value)
-      : m_pEntity(std::move(entity)), m_nKind(kind), m_dValue(value) {}
+  using COneEntityError::COneEntityError;
   std::string GetCSVDescription(const DRCReportContext* ctx) const override;
   std::string GetDescription(const DRCReportContext* ctx) const override;
   bool CollectEntities(CVecEntityList& list, CEntityAccess* access) const override;
-  int GetKind() const override { return m_nKind; }
-  double GetValue() const { return m_dValue; }
-
- private:
-  IVecEntityPtr m_pEntity;
-  int m_nKind;
-  double m_dValue;
 };
 
-class CPadGeoTestError : public IDesignError {
+class CGeometryBasedError : public COneEntityError {
  public:
-  CPadGeoTestError(IVecEntityPtr entity, int kind, double value)
-      : m_pEntity(std::move(entity)), m_nKind(kind), m_dValue(value) {}
+  using COneEntityError::COneEntityError;
   std::string GetCSVDescription(const DRCReportContext* ctx) const override;
   std::string GetDescription(const DRCReportContext* ctx) const override;
   bool CollectEntities(CVecEntityList& list, CEntityAccess* access) const override;
-  int GetKind() const override { return m_nKind; }
-  double GetValue() const { return m_dValue; }
+};
 
- private:
-  IVecEntityPtr m_pEntity;
-  int m_nKind;
-  double m_dValue;
+class CPadGeoTestError : public COneEntityError {
+ public:
+  using COneEntityError::COneEntityError;
+  std::string GetCSVDescription(const DRCReportContext* ctx) const override;
+  std::string GetDescription(const DRCReportContext* ctx) const override;
+  bool CollectEntities(CVecEntityList& list, CEntityAccess* access) const override;
 };
 
 // A field for a CSV line: as it is, or in double quotes (inner quotes
