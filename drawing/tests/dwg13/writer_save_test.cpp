@@ -1298,141 +1298,146 @@ TEST(Dwg13Viewport, SettingsAreTheMviewListWithItsFrozenLayers) {
 }
 
 TEST_F(Dwg13Save, ViewportsViewsAndViewportEntriesReadBack) {
-  const std::string path = copy_of("dwg/r14/v.dwg", "v");
-  const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
-  ASSERT_GT(d, 0);
-  const int layers = CE_GetNumTableEntries(d, CE_TABLE_LAYER);
-  ASSERT_GE(layers, 1);
-  std::vector<uint8_t> visible(static_cast<size_t>(layers), 1);
-  visible[0] = 0;  // layer 0 frozen in the viewport
-  CE_Entity vp = {};
-  vp.type = CE_ENT_VIEWPORT;
-  vp.linetype = -1;
-  vp.extrusion = {0, 0, 1};
-  vp.u.viewport.lower_left = {1, 1, 0};
-  vp.u.viewport.upper_right = {5, 3, 0};
-  vp.u.viewport.status = 1;
-  const double window[6] = {10, 20, 0, 30, 30, 0};
-  std::memcpy(vp.u.viewport.extents, window, sizeof window);
-  vp.u.viewport.target = {2, 3, 0};
-  vp.u.viewport.lens_length = 50;
-  vp.u.viewport.circle_zoom = 100;
-  vp.u.viewport.grid_spacing[0] = vp.u.viewport.grid_spacing[1] = 0.5;
-  vp.u.viewport.layer_count = layers;
-  vp.u.viewport.layer_visible = visible.data();
-  EXPECT_EQ(CE_NewEntity(d, vp, -1, nullptr), 0);  // model space takes none
-  uint32_t first[2] = {}, second[2] = {};
-  ASSERT_EQ(CE_NewEntity(d, vp, -2, first), 1);
-  CE_Entity other = vp;
-  other.u.viewport.lower_left = {6, 1, 0};
-  other.u.viewport.upper_right = {8, 2, 0};
-  other.u.viewport.layer_visible = nullptr;
-  ASSERT_EQ(CE_NewEntity(d, other, -2, second), 1);
-  // A change of a viewport answers 1 and rebuilds its settings.
-  CE_Entity moved = vp;
-  moved.handle[0] = first[0];
-  moved.handle[1] = first[1];
-  moved.u.viewport.upper_right = {7, 4, 0};
-  moved.u.viewport.snap_rotation = 0.25;
-  EXPECT_EQ(CE_SetEntity(d, moved), 1);
-  CE_Entity wrong = moved;
-  wrong.u.viewport.layer_count = layers + 5;  // more layers than the drawing has
-  EXPECT_EQ(CE_SetEntity(d, wrong), 0);
+  // Two viewports, a view and viewport entries saved together, into each of
+  // the drawings.
+  for (const char* name : {"dwg/r14/v.dwg", "dwg/r14/Constraints.dwg", "dwg/example_r13.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::string path = copy_of(name, fs::path(name).stem().string());
+    const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+    ASSERT_GT(d, 0);
+    const int layers = CE_GetNumTableEntries(d, CE_TABLE_LAYER);
+    ASSERT_GE(layers, 1);
+    std::vector<uint8_t> visible(static_cast<size_t>(layers), 1);
+    visible[0] = 0;  // layer 0 frozen in the viewport
+    CE_Entity vp = {};
+    vp.type = CE_ENT_VIEWPORT;
+    vp.linetype = -1;
+    vp.extrusion = {0, 0, 1};
+    vp.u.viewport.lower_left = {1, 1, 0};
+    vp.u.viewport.upper_right = {5, 3, 0};
+    vp.u.viewport.status = 1;
+    const double window[6] = {10, 20, 0, 30, 30, 0};
+    std::memcpy(vp.u.viewport.extents, window, sizeof window);
+    vp.u.viewport.target = {2, 3, 0};
+    vp.u.viewport.lens_length = 50;
+    vp.u.viewport.circle_zoom = 100;
+    vp.u.viewport.grid_spacing[0] = vp.u.viewport.grid_spacing[1] = 0.5;
+    vp.u.viewport.layer_count = layers;
+    vp.u.viewport.layer_visible = visible.data();
+    EXPECT_EQ(CE_NewEntity(d, vp, -1, nullptr), 0);  // model space takes none
+    uint32_t first[2] = {}, second[2] = {};
+    ASSERT_EQ(CE_NewEntity(d, vp, -2, first), 1);
+    CE_Entity other = vp;
+    other.u.viewport.lower_left = {6, 1, 0};
+    other.u.viewport.upper_right = {8, 2, 0};
+    other.u.viewport.layer_visible = nullptr;
+    ASSERT_EQ(CE_NewEntity(d, other, -2, second), 1);
+    // A change of a viewport answers 1 and rebuilds its settings.
+    CE_Entity moved = vp;
+    moved.handle[0] = first[0];
+    moved.handle[1] = first[1];
+    moved.u.viewport.upper_right = {7, 4, 0};
+    moved.u.viewport.snap_rotation = 0.25;
+    EXPECT_EQ(CE_SetEntity(d, moved), 1);
+    CE_Entity wrong = moved;
+    wrong.u.viewport.layer_count = layers + 5;  // more layers than the drawing has
+    EXPECT_EQ(CE_SetEntity(d, wrong), 0);
 
-  // A new view and a new viewport entry; a stored viewport entry replaced.
-  const int views = CE_GetNumTableEntries(d, CE_TABLE_VIEW);
-  const int vports = CE_GetNumTableEntries(d, CE_TABLE_VPORT);
-  CE_TableEntry view = {};
-  std::strcpy(view.u.view.name, "NYX_VIEW");
-  hmatrix m;
-  create_vmatrix(&m, 1, 1, 1, 0.5);
-  std::memcpy(view.u.view.matrix, m.m, sizeof view.u.view.matrix);
-  const double view_window[6] = {-4, -2, 0, 6, 3, 0};
-  std::memcpy(view.u.view.window, view_window, sizeof view_window);
-  view.u.view.lens_length = 35;
-  view.u.view.view_mode = 16 | 2;
-  ASSERT_EQ(CE_NewTableEntry(d, CE_TABLE_VIEW, view), views);
-  CE_TableEntry vport = {};
-  std::strcpy(vport.u.vport.name, "NYX_VPORT");
-  vport.u.vport.lower_left[0] = -0.2;
-  vport.u.vport.lower_left[1] = 0.5;
-  vport.u.vport.upper_right[0] = 1.5;
-  vport.u.vport.upper_right[1] = 1;
-  const double vport_window[6] = {-10, -5, 0, 10, 5, 0};
-  std::memcpy(vport.u.vport.window, vport_window, sizeof vport_window);
-  vport.u.vport.direction = {0, 0, 1};
-  vport.u.vport.circle_zoom = 25000;
-  vport.u.vport.snap_isopair = 3;
-  vport.u.vport.snap_spacing[0] = 2;
-  ASSERT_EQ(CE_NewTableEntry(d, CE_TABLE_VPORT, vport), vports);
-  if (vports > 0) {
-    CE_TableEntry stored = {};
-    ASSERT_EQ(CE_GetTableEntryByIndex(d, CE_TABLE_VPORT, 0, &stored), 1);
-    stored.u.vport.circle_zoom = 0;
-    stored.u.vport.grid_on = 1;
-    ASSERT_EQ(CE_SetTableEntryByIndex(d, CE_TABLE_VPORT, 0, stored), 1);
+    // A new view and a new viewport entry; a stored viewport entry replaced.
+    const int views = CE_GetNumTableEntries(d, CE_TABLE_VIEW);
+    const int vports = CE_GetNumTableEntries(d, CE_TABLE_VPORT);
+    CE_TableEntry view = {};
+    std::strcpy(view.u.view.name, "NYX_VIEW");
+    hmatrix m;
+    create_vmatrix(&m, 1, 1, 1, 0.5);
+    std::memcpy(view.u.view.matrix, m.m, sizeof view.u.view.matrix);
+    const double view_window[6] = {-4, -2, 0, 6, 3, 0};
+    std::memcpy(view.u.view.window, view_window, sizeof view_window);
+    view.u.view.lens_length = 35;
+    view.u.view.view_mode = 16 | 2;
+    ASSERT_EQ(CE_NewTableEntry(d, CE_TABLE_VIEW, view), views);
+    CE_TableEntry vport = {};
+    std::strcpy(vport.u.vport.name, "NYX_VPORT");
+    vport.u.vport.lower_left[0] = -0.2;
+    vport.u.vport.lower_left[1] = 0.5;
+    vport.u.vport.upper_right[0] = 1.5;
+    vport.u.vport.upper_right[1] = 1;
+    const double vport_window[6] = {-10, -5, 0, 10, 5, 0};
+    std::memcpy(vport.u.vport.window, vport_window, sizeof vport_window);
+    vport.u.vport.direction = {0, 0, 1};
+    vport.u.vport.circle_zoom = 25000;
+    vport.u.vport.snap_isopair = 3;
+    vport.u.vport.snap_spacing[0] = 2;
+    ASSERT_EQ(CE_NewTableEntry(d, CE_TABLE_VPORT, vport), vports);
+    if (vports > 0) {
+      CE_TableEntry stored = {};
+      ASSERT_EQ(CE_GetTableEntryByIndex(d, CE_TABLE_VPORT, 0, &stored), 1);
+      stored.u.vport.circle_zoom = 0;
+      stored.u.vport.grid_on = 1;
+      ASSERT_EQ(CE_SetTableEntryByIndex(d, CE_TABLE_VPORT, 0, stored), 1);
+    }
+    ASSERT_EQ(CE_Close(d), 1);
+    EXPECT_EQ(check_values(read_bytes(path)), "");
+
+    const int again = CE_Open(path.c_str(), CE_OPEN_READ);
+    ASSERT_GT(again, 0);
+    CE_Entity got = {};
+    ASSERT_EQ(CE_GetEntityByHandle(again, first[0], first[1], &got), 1);
+    ASSERT_EQ(got.type, CE_ENT_VIEWPORT);
+    EXPECT_EQ(got.u.viewport.lower_left.x, 1.0);
+    EXPECT_EQ(got.u.viewport.upper_right.x, 7.0);
+    EXPECT_EQ(got.u.viewport.upper_right.y, 4.0);
+    EXPECT_EQ(got.u.viewport.target.y, 3.0);
+    EXPECT_EQ(got.u.viewport.lens_length, 50.0);
+    EXPECT_EQ(got.u.viewport.circle_zoom, 100);
+    EXPECT_EQ(got.u.viewport.snap_rotation, 0.25);
+    EXPECT_NEAR(got.u.viewport.extents[1], 20.0, 1e-9);
+    EXPECT_NEAR(got.u.viewport.extents[4], 30.0, 1e-9);
+    EXPECT_NEAR(got.u.viewport.extents[0] + got.u.viewport.extents[3], 40.0, 1e-9);  // centred
+    ASSERT_NE(got.u.viewport.layer_visible, nullptr);
+    EXPECT_EQ(got.u.viewport.layer_visible[0], 0);
+    if (layers > 1) {
+      EXPECT_EQ(got.u.viewport.layer_visible[1], 1);
+    }
+    // Both viewports are listed by their headers and stand in the chain in order.
+    EXPECT_GE(got.u.viewport.status, 1);
+    const int order = got.u.viewport.id;
+    EXPECT_GE(order, 1);
+    ASSERT_EQ(CE_GetEntityByHandle(again, second[0], second[1], &got), 1);
+    EXPECT_EQ(got.u.viewport.lower_left.x, 6.0);
+    EXPECT_EQ(got.u.viewport.layer_visible[0], 1);
+    EXPECT_EQ(got.u.viewport.id, order + 1);
+
+    CE_TableEntry entry = {};
+    ASSERT_EQ(CE_GetTableEntryByIndex(again, CE_TABLE_VIEW, views, &entry), 1);
+    EXPECT_STREQ(entry.u.view.name, "NYX_VIEW");
+    EXPECT_NEAR(entry.u.view.window[0], -4, 1e-9);
+    EXPECT_NEAR(entry.u.view.window[4], 3, 1e-9);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(entry.u.view.matrix[i], view.u.view.matrix[i], 1e-9) << i;
+    EXPECT_EQ(entry.u.view.lens_length, 35.0);
+    EXPECT_EQ(entry.u.view.view_mode, 16 | 2);
+    ASSERT_EQ(CE_GetTableEntryByIndex(again, CE_TABLE_VPORT, vports, &entry), 1);
+    EXPECT_STREQ(entry.u.vport.name, "NYX_VPORT");
+    EXPECT_EQ(entry.u.vport.lower_left[0], 0.0);
+    EXPECT_EQ(entry.u.vport.upper_right[0], 1.0);
+    EXPECT_EQ(entry.u.vport.center_x, 0.0);
+    EXPECT_EQ(entry.u.vport.window[3], 10.0);
+    EXPECT_EQ(entry.u.vport.window[4], 5.0);
+    EXPECT_EQ(entry.u.vport.circle_zoom, 20000);
+    EXPECT_EQ(entry.u.vport.snap_isopair, 0);
+    EXPECT_EQ(entry.u.vport.snap_spacing[0], 2.0);
+    if (vports > 0) {
+      ASSERT_EQ(CE_GetTableEntryByIndex(again, CE_TABLE_VPORT, 0, &entry), 1);
+      EXPECT_EQ(entry.u.vport.circle_zoom, 1);
+      EXPECT_EQ(entry.u.vport.grid_on, 1);
+    }
+    CE_Close(again);
+
+    std::string independent, before;
+    independent_read_both(path, name, independent, before);
+    if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
+    EXPECT_EQ(independent_count(independent, "VIEWPORT"), independent_count(before, "VIEWPORT") + 2);
   }
-  ASSERT_EQ(CE_Close(d), 1);
-  EXPECT_EQ(check_values(read_bytes(path)), "");
-
-  const int again = CE_Open(path.c_str(), CE_OPEN_READ);
-  ASSERT_GT(again, 0);
-  CE_Entity got = {};
-  ASSERT_EQ(CE_GetEntityByHandle(again, first[0], first[1], &got), 1);
-  ASSERT_EQ(got.type, CE_ENT_VIEWPORT);
-  EXPECT_EQ(got.u.viewport.lower_left.x, 1.0);
-  EXPECT_EQ(got.u.viewport.upper_right.x, 7.0);
-  EXPECT_EQ(got.u.viewport.upper_right.y, 4.0);
-  EXPECT_EQ(got.u.viewport.target.y, 3.0);
-  EXPECT_EQ(got.u.viewport.lens_length, 50.0);
-  EXPECT_EQ(got.u.viewport.circle_zoom, 100);
-  EXPECT_EQ(got.u.viewport.snap_rotation, 0.25);
-  EXPECT_NEAR(got.u.viewport.extents[1], 20.0, 1e-9);
-  EXPECT_NEAR(got.u.viewport.extents[4], 30.0, 1e-9);
-  EXPECT_NEAR(got.u.viewport.extents[0] + got.u.viewport.extents[3], 40.0, 1e-9);  // centred
-  ASSERT_NE(got.u.viewport.layer_visible, nullptr);
-  EXPECT_EQ(got.u.viewport.layer_visible[0], 0);
-  if (layers > 1) {
-    EXPECT_EQ(got.u.viewport.layer_visible[1], 1);
-  }
-  // Both viewports are listed by their headers and stand in the chain in order.
-  EXPECT_GE(got.u.viewport.status, 1);
-  const int order = got.u.viewport.id;
-  EXPECT_GE(order, 1);
-  ASSERT_EQ(CE_GetEntityByHandle(again, second[0], second[1], &got), 1);
-  EXPECT_EQ(got.u.viewport.lower_left.x, 6.0);
-  EXPECT_EQ(got.u.viewport.layer_visible[0], 1);
-  EXPECT_EQ(got.u.viewport.id, order + 1);
-
-  CE_TableEntry entry = {};
-  ASSERT_EQ(CE_GetTableEntryByIndex(again, CE_TABLE_VIEW, views, &entry), 1);
-  EXPECT_STREQ(entry.u.view.name, "NYX_VIEW");
-  EXPECT_NEAR(entry.u.view.window[0], -4, 1e-9);
-  EXPECT_NEAR(entry.u.view.window[4], 3, 1e-9);
-  for (int i = 0; i < 16; ++i) EXPECT_NEAR(entry.u.view.matrix[i], view.u.view.matrix[i], 1e-9) << i;
-  EXPECT_EQ(entry.u.view.lens_length, 35.0);
-  EXPECT_EQ(entry.u.view.view_mode, 16 | 2);
-  ASSERT_EQ(CE_GetTableEntryByIndex(again, CE_TABLE_VPORT, vports, &entry), 1);
-  EXPECT_STREQ(entry.u.vport.name, "NYX_VPORT");
-  EXPECT_EQ(entry.u.vport.lower_left[0], 0.0);
-  EXPECT_EQ(entry.u.vport.upper_right[0], 1.0);
-  EXPECT_EQ(entry.u.vport.center_x, 0.0);
-  EXPECT_EQ(entry.u.vport.window[3], 10.0);
-  EXPECT_EQ(entry.u.vport.window[4], 5.0);
-  EXPECT_EQ(entry.u.vport.circle_zoom, 20000);
-  EXPECT_EQ(entry.u.vport.snap_isopair, 0);
-  EXPECT_EQ(entry.u.vport.snap_spacing[0], 2.0);
-  if (vports > 0) {
-    ASSERT_EQ(CE_GetTableEntryByIndex(again, CE_TABLE_VPORT, 0, &entry), 1);
-    EXPECT_EQ(entry.u.vport.circle_zoom, 1);
-    EXPECT_EQ(entry.u.vport.grid_on, 1);
-  }
-  CE_Close(again);
-
-  std::string independent, before;
-  independent_read_both(path, "dwg/r14/v.dwg", independent, before);
-  if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
-  EXPECT_EQ(independent_count(independent, "VIEWPORT"), independent_count(before, "VIEWPORT") + 2);
 }
 
 TEST_F(Dwg13Save, NewViewportJoinsTheStoredHeaderChain) {
