@@ -97,14 +97,20 @@ Table& Bitmaps() {
 // code that copies the bitmap without its alpha shows a plain background.
 constexpr uint8_t kFace[3] = {192, 192, 192};
 
-HBITMAP MakeDib(const Picture& sheet, int x0, int width) {
+// The header of a top-down 32-bit picture of a size.
+BITMAPINFO TopDown32(int width, int height) {
   BITMAPINFO bmi{};
   bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   bmi.bmiHeader.biWidth = width;
-  bmi.bmiHeader.biHeight = -sheet.height;  // top-down
+  bmi.bmiHeader.biHeight = -height;
   bmi.bmiHeader.biPlanes = 1;
   bmi.bmiHeader.biBitCount = 32;
   bmi.bmiHeader.biCompression = BI_RGB;
+  return bmi;
+}
+
+HBITMAP MakeDib(const Picture& sheet, int x0, int width) {
+  BITMAPINFO bmi = TopDown32(width, sheet.height);
   void* bits = nullptr;
   HBITMAP bmp = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bmp || !bits) return bmp;
@@ -220,13 +226,7 @@ int CImageList::Add(HBITMAP hbmImage, COLORREF crMask) {
     }
     for (size_t i = 3; i < px.size() && !alpha; i += 4) alpha = px[i] != 0;
   } else {
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = width;
-    bmi.bmiHeader.biHeight = -height;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bmi = TopDown32(width, height);
     if (::GetDIBits(nullptr, hbmImage, 0, height, px.data(), &bmi, DIB_RGB_COLORS) <= 0) return -1;
   }
   // Pictures with an alpha channel keep it; others are opaque but for the
@@ -289,13 +289,7 @@ BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle) {
   if (!pDC || !pDC->GetSafeHdc() || !m_pImages || nImage < 0 || nImage >= m_nCount) return FALSE;
   // Blends the picture over what the DC shows: the area is copied into a
   // DIB section, mixed there and copied back.
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = m_cx;
-  bmi.bmiHeader.biHeight = -m_cy;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO bmi = TopDown32(m_cx, m_cy);
   void* bits = nullptr;
   HBITMAP area = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!area || !bits) return FALSE;
