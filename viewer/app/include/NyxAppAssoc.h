@@ -52,6 +52,7 @@ class CAssociateDlg : public CDialog {
   afx_msg void OnSelChangeApp();
   afx_msg void OnBrowse();
   afx_msg void OnRemove();
+  afx_msg void OnHelp();
 
  protected:
   // The program the user chose with the browse button; FALSE when cancelled.
@@ -69,6 +70,7 @@ class CLaunchDlg : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   afx_msg void OnDblClkList();
+  afx_msg void OnHelp();
 
  protected:
   DECLARE_MESSAGE_MAP()

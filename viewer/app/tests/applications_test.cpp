@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "app_fixture.h"
@@ -196,6 +197,38 @@ TEST_F(ApplicationsTest, LaunchDialogStartsTheChosenApplication) {
   EXPECT_EQ(launch.DoModal(), IDOK);
   EXPECT_EQ(rows, (std::vector<std::string>{"Nothing", "Echo"}));
   EXPECT_EQ(Launched(), document);
+}
+
+// Presses the dialog's Help button while it runs; answers the help page the
+// program then handed out (the dialog must stay open).
+std::string HelpPageShownBy(CNyxApp* app, const std::function<INT_PTR()>& runDialog) {
+  fs::path page = ProgramFolder().parent_path() / "docs" / "en" / "SorvanoOnLineHelp.html";
+  struct Cleanup {
+    fs::path page;
+    ~Cleanup() { fs::remove(page); }
+  } cleanup{page};
+  WriteText(page, "<html></html>");
+  AfxSetModalResponder([&](CWnd* w) {
+    auto* dlg = static_cast<CDialog*>(w);
+    CWnd* help = dlg->GetDlgItem(ID_HELP);
+    EXPECT_NE(help, nullptr);
+    if (help) dlg->SendMessage(WM_COMMAND, MAKEWPARAM(ID_HELP, BN_CLICKED), (LPARAM)help->GetSafeHwnd());
+    EXPECT_EQ(dlg->GetModalResult(), -1) << "help leaves the dialog open";
+    return (INT_PTR)IDCANCEL;
+  });
+  EXPECT_EQ(app->GetLastHelpPage(), "");
+  EXPECT_EQ(runDialog(), IDCANCEL);
+  return fs::path((LPCSTR)app->GetLastHelpPage()) == fs::weakly_canonical(page) ? "page" : "<no page>";
+}
+
+TEST_F(ApplicationsTest, AssociateDialogHelpButtonOpensTheHelp) {
+  ASSERT_TRUE(Start("-nologo"));
+  EXPECT_EQ(HelpPageShownBy(app.get(), [] { return CAssociateDlg("/d/plan.dwg", ".dwg", nullptr).DoModal(); }), "page");
+}
+
+TEST_F(ApplicationsTest, LaunchDialogHelpButtonOpensTheHelp) {
+  ASSERT_TRUE(Start("-nologo"));
+  EXPECT_EQ(HelpPageShownBy(app.get(), [] { return CLaunchDlg("/d/plan.dwg", ".dwg", nullptr).DoModal(); }), "page");
 }
 
 }  // namespace

@@ -197,12 +197,21 @@ BOOL CAppAssociations::Launch(LPCSTR extension, int n, LPCSTR documentPath) {
   return ::WinExec(line, SW_SHOW) > 31;
 }
 
+// Help on a dialog: the program's help for the dialog's template, as the
+// framework numbers dialog help contexts.
+static void ShowDialogHelp(UINT templateId) {
+  constexpr DWORD kDialogHelpBase = 0x20000;
+  constexpr UINT kHelpContext = 0x0001;
+  if (CWinApp* app = AfxGetApp()) app->WinHelp(kDialogHelpBase + templateId, kHelpContext);
+}
+
 // ---- the associate dialog ---------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CAssociateDlg, CDialog)
 ON_CBN_SELCHANGE(IDC_ASSOC_APPLICATION, &CAssociateDlg::OnSelChangeApp)
 ON_BN_CLICKED(IDC_ASSOC_BROWSE, &CAssociateDlg::OnBrowse)
 ON_BN_CLICKED(IDC_ASSOC_REMOVE, &CAssociateDlg::OnRemove)
+ON_BN_CLICKED(ID_HELP, &CAssociateDlg::OnHelp)
 END_MESSAGE_MAP()
 
 CAssociateDlg::CAssociateDlg(LPCSTR documentPath, LPCSTR extension, CWnd* parent)
@@ -267,6 +276,8 @@ void CAssociateDlg::OnRemove() {
   combo->Invalidate();
 }
 
+void CAssociateDlg::OnHelp() { ShowDialogHelp(IDD_FILE_ASSOCIATE); }
+
 void CAssociateDlg::OnOK() {
   CString application = ItemText(this, IDC_ASSOC_APPLICATION);
   CString description = ItemText(this, IDC_ASSOC_DESCRIPTION);
@@ -302,6 +313,7 @@ void CAssociateDlg::OnOK() {
 
 BEGIN_MESSAGE_MAP(CLaunchDlg, CDialog)
 ON_LBN_DBLCLK(IDC_LAUNCH_LIST, &CLaunchDlg::OnDblClkList)
+ON_BN_CLICKED(ID_HELP, &CLaunchDlg::OnHelp)
 END_MESSAGE_MAP()
 
 CLaunchDlg::CLaunchDlg(LPCSTR documentPath, LPCSTR extension, CWnd* parent)
@@ -320,6 +332,8 @@ BOOL CLaunchDlg::OnInitDialog() {
 }
 
 void CLaunchDlg::OnDblClkList() { OnOK(); }
+
+void CLaunchDlg::OnHelp() { ShowDialogHelp(IDD_FILE_LAUNCH); }
 
 void CLaunchDlg::OnOK() {
   auto* list = static_cast<CListBox*>(GetDlgItem(IDC_LAUNCH_LIST));
