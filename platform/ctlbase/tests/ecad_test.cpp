@@ -1,10 +1,13 @@
 // ECAD documents in the engine: the JSON reader's faults, the drawn board,
-// and the entity-type definitions and enumerations the engine answers.
+// the entity-type definitions and enumerations the engine answers, and its
+// collision search.
+#include <cstdio>
 #include <fstream>
 #include <map>
 
 #include "ctlbase/panmodel.h"
 #include "fixture.h"
+#include "viewcore/collision2d.h"
 #include "viewcore/ecadkeys.h"
 
 using namespace ctlbase;
@@ -226,4 +229,96 @@ TEST_F(EngineTest, ASchematicKeepsItsPagesAndTheirEntities) {
   Send(PAN_CTLM_SETPAGE, 2, LPARAM(0));
   // GND is named by a pin only on this page: it is a net all the same.
   EXPECT_EQ(nets(), (std::vector<std::string>{"SIG", "OUT", "GND"}));
+}
+
+namespace {
+
+// A type-only entity set.
+struct AllOf : IVecEntitySet {
+  std::string type;
+  explicit AllOf(std::string t) : type(std::move(t)) {}
+  int GetTypeCount() override { return 1; }
+  bool GetType(int, std::string& t) override {
+    t = type;
+    return true;
+  }
+  int GetFilterCount(const std::string&) override { return -1; }
+  bool GetFilter(int, const std::string&, boost::any&) override { return false; }
+};
+
+// A collision request that keeps every pair it hears of as
+// "name1|name2 layer gap".
+struct Collisions : IVec2DCollisionDetectionRequest {
+  AllOf first, second;
+  bool self = true;
+  double distance = 0;
+  std::vector<std::string> pairs;
+  Collisions(const char* a, const char* b) : first(a), second(b) {}
+  IVecEntitySet* GetFirstSet() override { return &first; }
+  IVecEntitySet* GetSecondSet() override { return self ? &first : &second; }
+  bool UseOutlines() override { return true; }
+  bool ReportTouching() override { return true; }
+  double GetSearchDistance() override { return distance; }
+  bool GetNetAttribute(std::string& name) override {
+    name = ECAD_ENTITY_TYPE_NET;
+    return true;
+  }
+  bool StopAtFirstHit() override { return false; }
+  bool SkipSameNet() override { return true; }
+  bool OnCollision(IVec2DCollisionHit& hit) override {
+    char gap[32];
+    std::snprintf(gap, sizeof gap, "%.3f", hit.GetDistance());
+    pairs.push_back(hit.GetEntity1()->GetName() + "|" + hit.GetEntity2()->GetName() + " " +
+                    std::to_string(hit.GetLayer()->GetLayerIndex()) + " " + gap);
+    return true;
+  }
+  bool KeepGoing(int, int, int) override { return true; }
+};
+
+}  // namespace
+
+TEST_F(EngineTest, CollisionSearchFindsThePairsWithinItsDistance) {
+  // Net A's two traces touch each other (one net: never a pair); B's TOP
+  // trace runs 0.3 from A's first trace, its BOTTOM one closer but on the
+  // other layer; the via lies 1.4 from A's second trace and further from
+  // everything else.
+  std::ofstream("clearance.json") << R"({"ecad": {"type": "board",
+      "padstacks": [{"name": "VIA", "shape": "round", "diameter": 1, "hole": 0.5}],
+      "pages": [{"title": "B", "width": 20, "height": 20,
+        "layers": [{"name": "TOP"}, {"name": "BOTTOM"}],
+        "nets": [
+          {"name": "A", "traces": [{"layer": "TOP", "width": 0.2, "points": [[0, 0], [10, 0]]},
+                                   {"layer": "TOP", "width": 0.2, "points": [[10, 0], [10, 5]]}]},
+          {"name": "B", "traces": [{"layer": "TOP", "width": 0.2, "points": [[0, 0.5], [8, 0.5]]},
+                                   {"layer": "BOTTOM", "width": 0.2, "points": [[0, 0.2], [8, 0.2]]}]},
+          {"name": "C", "traces": [{"layer": "TOP", "width": 0.2, "points": [[0, 3], [8, 3]]}]}],
+        "vias": [{"name": "V1", "net": "C", "at": [12, 3], "padstack": "VIA"}]}]}})";
+  Send(PAN_CTLM_SETFILE, 0xFFFF, "clearance.json");
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+
+  Collisions traces(ECAD_ENTITY_TYPE_TRACE, ECAD_ENTITY_TYPE_TRACE);
+  traces.distance = 0.35;
+  Send(PAN_CTLM_DETECTCOLLISIONS, 0, static_cast<IVec2DCollisionDetectionRequest*>(&traces));
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  EXPECT_EQ(traces.pairs, std::vector<std::string>{"A#1|B#1 0 0.300"});
+
+  // Traces against vias: the via's pads lie on both layers.
+  Collisions mixed(ECAD_ENTITY_TYPE_TRACE, ECAD_ENTITY_TYPE_VIA);
+  mixed.self = false;
+  mixed.distance = 1.5;
+  Send(PAN_CTLM_DETECTCOLLISIONS, 0, static_cast<IVec2DCollisionDetectionRequest*>(&mixed));
+  EXPECT_EQ(mixed.pairs, std::vector<std::string>{"A#2|V1 0 1.400"});
+
+  // Requests the engine cannot run answer an error.
+  Collisions unset(ECAD_ENTITY_TYPE_TRACE, ECAD_ENTITY_TYPE_TRACE);
+  unset.distance = -1;
+  Send(PAN_CTLM_DETECTCOLLISIONS, 0, static_cast<IVec2DCollisionDetectionRequest*>(&unset));
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+  Send(PAN_CTLM_DETECTCOLLISIONS, 0, LPARAM(0));
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+  std::ofstream("plain.json") << R"({"pages": [{"width": 10, "height": 10}]})";
+  Send(PAN_CTLM_SETFILE, 0xFFFF, "plain.json");
+  Send(PAN_CTLM_DETECTCOLLISIONS, 0, static_cast<IVec2DCollisionDetectionRequest*>(&traces));
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_UNSUPPORTED);
+  EXPECT_EQ(traces.pairs.size(), 1u);
 }

@@ -2,7 +2,6 @@
 #include "DrcBoard.h"
 
 #include <algorithm>
-#include <set>
 
 #include <viewcore/collision2d.h>
 #include <viewcore/segindex.h>
@@ -47,19 +46,12 @@ void Enumerate(Board& b, IVecEnumEntities* e) {
 }
 
 void Definitions(Board& b, IVecEntityDefinitions* d) {
-  std::vector<std::string> order;
-  std::map<std::string, std::set<std::string>> attrs;
-  for (const EntityPtr& x : b.entities) {
-    if (!attrs.count(x->type)) order.push_back(x->type);
-    for (const auto& a : x->attributes) attrs[x->type].insert(a.first);
-  }
-  d->BeginDefinitions(int(order.size()), 0);
+  d->BeginDefinitions(int(b.schema.size()), 0);
   NoRegistry reg;
-  for (const std::string& t : order) {
+  for (const auto& [type, attributes] : b.schema) {
     std::string schema;
-    for (const std::string& a : attrs[t]) schema += "NAME=" + a + ";";
-    if (schema.empty()) schema = "NAME=" + std::string(ECAD_ATTRIB_DISPLAYNAME) + ";";
-    if (!d->AddDefinition(t, "", schema, reg)) break;
+    for (const std::string& a : attributes) schema += "NAME=" + a + ";";
+    if (!d->AddDefinition(type, "", schema, reg)) break;
   }
 }
 
@@ -191,6 +183,27 @@ Board::Board() {
   window = CreateWindowExA(0, "DrcTestEngine", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   m_access = std::make_unique<CEntityAccess>(window);
   SetScale(1, 1);
+  const std::string net = ECAD_ENTITY_TYPE_NET, stack = ECAD_ENTITY_TYPE_PADSTACK;
+  const std::vector<std::pair<const char*, std::vector<std::string>>> types = {
+      {ECAD_ENTITY_TYPE_NET, {ECAD_ATTRIB_DISPLAYNAME, ECAD_ATTRIB_VIACOUNT}},
+      {ECAD_ENTITY_TYPE_TRACE, {net}},
+      {ECAD_ENTITY_TYPE_TRACESEG, {net}},
+      {ECAD_ENTITY_TYPE_PIN, {net, stack, ECAD_ATTRIB_LOCATION, ECAD_ATTRIB_HOLEDIAMETER, ECAD_ATTRIB_REFDES}},
+      {ECAD_ENTITY_TYPE_VIA, {net, stack, ECAD_ATTRIB_LOCATION, ECAD_ATTRIB_HOLEDIAMETER}},
+      {ECAD_ENTITY_TYPE_PADSTACK, {ECAD_ATTRIB_HOLEDIAMETER}},
+      {ECAD_ENTITY_TYPE_COMPINST, {ECAD_ATTRIB_REFDES, ECAD_ATTRIB_DISPLAYNAME}},
+      {ECAD_ENTITY_TYPE_RATSNEST, {net}},
+      {DOLV_ENTITY_TYPE_LAYER, {ECAD_ATTRIB_DISPLAYNAME}},
+  };
+  for (const auto& [type, attributes] : types)
+    for (const std::string& a : attributes) Declare(type, a);
+}
+
+void Board::Declare(const std::string& type, const std::string& attribute) {
+  auto it = std::find_if(schema.begin(), schema.end(), [&](const auto& t) { return t.first == type; });
+  if (it == schema.end()) it = schema.insert(schema.end(), {type, {}});
+  if (std::find(it->second.begin(), it->second.end(), attribute) == it->second.end())
+    it->second.push_back(attribute);
 }
 
 Board::~Board() {

@@ -1,6 +1,7 @@
 // A small board made by the tests: entities with attributes and geometry
 // behind a stand-in engine window that answers the entity, definition, file
-// and collision requests the design-rule check sends.
+// and collision requests the design-rule check sends. The entity types and
+// their attributes are declared up front.
 #pragma once
 
 #include <functional>
@@ -98,9 +99,17 @@ class Board {
     info.Insert.Offset = tagPAN_Point{ox, oy, 0};
   }
 
+  // Adds an attribute to a type's definition. The board's schema is fixed
+  // before the first query, as an engine's is for a page: the entity access
+  // caches the definitions and lists by attribute only over the types that
+  // declare it.
+  void Declare(const std::string& type, const std::string& attribute);
+
   HWND window = nullptr;
   CEntityAccess* Access() { return m_access.get(); }
   std::vector<EntityPtr> entities;
+  // Entity types in report order with their attribute names.
+  std::vector<std::pair<std::string, std::vector<std::string>>> schema;
   PAN_CtlFileInfo info{};
   std::vector<UINT> log;  // messages received
   // Answers PAN_CTLM_DETECTCOLLISIONS (l the request) when set; else the

@@ -1,8 +1,14 @@
 // The check engine: group order, the violation limit, Stop, rules that could
-// not be tested, the clearance passes through the engine's collision search,
-// the collision request's classification, and the attribute rules.
+// not be tested, the clearance passes through the engine's collision search
+// (the test board's and the engine's own on a board file), the collision
+// request's classification, and the attribute rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <ctlbase/ctltest.h>
+
+#include "DOLVControl.h"
 #include "DesignErrorRepository.h"
 #include "DrcBoard.h"
 #include "EcadAttrTest.h"
@@ -145,6 +151,55 @@ TEST_F(DrcTest, ClearancePassesThroughTheEngine) {
   EXPECT_NE(text.find("Layer = BOTTOM"), std::string::npos) << text;
   EXPECT_NE(text.find("Actual distance between entities = 0.150000"), std::string::npos) << text;
   EXPECT_EQ(DrcOutcomeText(checker, repo), "2 violation(s) found.");
+}
+
+// The engine itself measures a board file: each rule finds exactly the one
+// pair of the board that lies closer than its limit.
+TEST(DrcOnBoardFile, ClearancePassesFindTheBoardsTooClosePair) {
+  struct Case {
+    double CEcadDrcChecker::*rule;
+    double limit;
+    std::vector<std::string> pair;
+    int kind;
+    const char* distance;
+  } cases[] = {
+      // VCC's BOTTOM trace runs 2.55 from GND's; on TOP, SIG keeps 2.675 from VCC.
+      {&CEcadDrcChecker::MinClearanceTraceToTrace, 2.6, {"TRACE:GND#1", "TRACE:VCC#2"}, 6, "2.550000"},
+      // C1's VCC pad lies 2.0 from GND's trace; every other pad and trace further.
+      {&CEcadDrcChecker::MinClearancePadToTrace, 2.01, {"PIN:1", "TRACE:GND#1"}, 7, "2.000000"},
+  };
+  LoadDOLVControls("nyxtest.ini");
+  for (const Case& c : cases) {
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "view", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr));
+    CDOLVControl control;
+    ASSERT_TRUE(control.Create(RECT{0, 0, 200, 200}, &parent, 1));
+    control.SetFile((std::string(NYX_SOURCE_DIR) + "/platform/ctlbase/tests/ecad/board2.json").c_str());
+    CEntityAccess access(control.GetHwnd());
+    CDesignErrorRepository repo(&access);
+    CEcadDrcChecker checker(&repo, &access);
+    checker.SetMaxViolations(10);
+    checker.m_nClearanceGroup = 1;
+    checker.*c.rule = c.limit;
+    EXPECT_TRUE(checker.RunClearanceTests()) << c.limit;
+    ASSERT_EQ(repo.GetErrors().size(), 1u) << c.limit;
+    IDesignError* e = repo.GetErrors()[0];
+    EXPECT_EQ(e->GetKind(), c.kind);
+    CVecEntityList shown;
+    e->CollectEntities(shown, &access);
+    std::vector<std::string> names;
+    for (const auto& x : shown) names.push_back(x->GetTypeName() + ":" + x->GetName());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.pair);
+    DRCReportContext ctx;
+    ctx.pAccess = &access;
+    std::string text = e->GetDescription(&ctx);
+    EXPECT_NE(text.find("Layer = BOTTOM"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("Actual distance between entities = ") + c.distance), std::string::npos) << text;
+    control.DestroyWindow();
+    parent.DestroyWindow();
+  }
+  FreeDOLVControls();
 }
 
 TEST_F(DrcTest, ShortCircuitOnlyRunsOneCombinedPassAtZero) {

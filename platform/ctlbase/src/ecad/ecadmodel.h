@@ -21,6 +21,8 @@
 #include "viewcore/pan2dgeom.h"
 #include "viewcore/vecentity.h"
 
+class IVec2DCollisionDetectionRequest;
+
 namespace ctlbase {
 struct EngineWindow;
 }
@@ -91,10 +93,18 @@ int ReadJsonEcad(const nlohmann::json& ecad, LoadContext& ctx, Document& doc, st
 
 // The engine's answers for ECAD documents and the entity interfaces:
 // PAN_CTLM_GETENTITYDEFINITIONS and PAN_CTLM_GETENTITYDATA with the
-// program's interface objects, PAN_CTLM_GETENTITYINFO by identifier,
-// PAN_CTLM_GETHITS and the ECAD show requests. False when the message is
-// none of these (the other handlers then answer it).
+// program's interface objects, PAN_CTLM_GETENTITYINFO by identifier, the
+// set attribute request and the 2D collision search. False when the message
+// is none of these (the other handlers then answer it).
 bool HandleEcadMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error);
+
+// The ECAD entities of the current page an entity set names, in page order.
+std::vector<EcadEntityPtr> SetMembers(EngineWindow* w, IVecEntitySet& set);
+
+// PAN_CTLM_DETECTCOLLISIONS with a 2D request: the pairs of the request's
+// sets (or of its one set) lying within its search distance on a shared
+// layer, each reported once with its smallest gap.
+int DetectCollisions(EngineWindow* w, IVec2DCollisionDetectionRequest& request);
 
 // PAN_CTLM_GETHITS with a 2D snap request, and the ECAD show requests of
 // PAN_CTLM_SHOWENTITY (highlight, end a highlight, end all, bring into sight).

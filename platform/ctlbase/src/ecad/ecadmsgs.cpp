@@ -129,8 +129,29 @@ int EntityById(EngineWindow* w, PAN_CtlEntityIdRequest& r) {
   return PAN_ERR_NONE;
 }
 
-// The ECAD entities of the current page a set names, in page order.
-std::vector<EcadEntityPtr> Members(EngineWindow* w, IVecEntitySet& set) {
+// Writes an attribute to the entities of a set: the visibility hides or
+// shows what they draw (and what lies below them).
+int SetAttribute(EngineWindow* w, IVecEntityAttribute& r) {
+  if (!w->doc) return PAN_ERR_NODOCUMENT;
+  if (!w->doc->ecad) return PAN_ERR_UNSUPPORTED;
+  if (r.GetAttributeName() != DOLV_ATTRIB_VISIBLE) return PAN_ERR_UNSUPPORTED;
+  const bool* visible = boost::any_cast<bool>(&r.GetValue());
+  if (!visible) return PAN_ERR_BADPARAM;
+  std::set<uint32_t> ids;
+  std::function<void(const EcadEntity&)> add = [&](const EcadEntity& e) {
+    ids.insert(e.id);
+    for (const auto& c : e.children) add(*c);
+  };
+  for (const auto& e : SetMembers(w, r)) add(*e);
+  for (auto& e : w->doc->pages[size_t(w->page - 1)].entities)
+    if (ids.count(e.id)) e.hidden = !*visible;
+  InvalidateRect(w->hwnd, nullptr, FALSE);
+  return PAN_ERR_NONE;
+}
+
+}  // namespace
+
+std::vector<EcadEntityPtr> SetMembers(EngineWindow* w, IVecEntitySet& set) {
   std::vector<EcadEntityPtr> out;
   const EcadModel* model = w->doc ? w->doc->ecad.get() : nullptr;
   if (!model || w->page < 1 || size_t(w->page) > model->pages.size()) return out;
@@ -151,28 +172,6 @@ std::vector<EcadEntityPtr> Members(EngineWindow* w, IVecEntitySet& set) {
   EntityData(w, collect, n);
   return out;
 }
-
-// Writes an attribute to the entities of a set: the visibility hides or
-// shows what they draw (and what lies below them).
-int SetAttribute(EngineWindow* w, IVecEntityAttribute& r) {
-  if (!w->doc) return PAN_ERR_NODOCUMENT;
-  if (!w->doc->ecad) return PAN_ERR_UNSUPPORTED;
-  if (r.GetAttributeName() != DOLV_ATTRIB_VISIBLE) return PAN_ERR_UNSUPPORTED;
-  const bool* visible = boost::any_cast<bool>(&r.GetValue());
-  if (!visible) return PAN_ERR_BADPARAM;
-  std::set<uint32_t> ids;
-  std::function<void(const EcadEntity&)> add = [&](const EcadEntity& e) {
-    ids.insert(e.id);
-    for (const auto& c : e.children) add(*c);
-  };
-  for (const auto& e : Members(w, r)) add(*e);
-  for (auto& e : w->doc->pages[size_t(w->page - 1)].entities)
-    if (ids.count(e.id)) e.hidden = !*visible;
-  InvalidateRect(w->hwnd, nullptr, FALSE);
-  return PAN_ERR_NONE;
-}
-
-}  // namespace
 
 bool HandleEcadMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error) {
   const bool isEcad = w->doc && w->doc->ecad;
@@ -210,6 +209,10 @@ bool HandleEcadMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT&
       }
       reinterpret_cast<PAN_CtlEntityIdRequest*>(lp)->entity.reset();
       error = w->doc ? EntityById(w, *reinterpret_cast<PAN_CtlEntityIdRequest*>(lp)) : PAN_ERR_NODOCUMENT;
+      return true;
+    case PAN_CTLM_DETECTCOLLISIONS:
+      if (wp != 0) return false;  // w 1 is the 3D request
+      error = lp ? DetectCollisions(w, *reinterpret_cast<IVec2DCollisionDetectionRequest*>(lp)) : PAN_ERR_BADPARAM;
       return true;
     case PAN_CTLM_SETATTRIBUTE:
       if (wp != PAN_ATTRIB_TARGET_SET) return false;

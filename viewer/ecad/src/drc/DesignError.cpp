@@ -65,8 +65,8 @@ std::string TextLocation(const IVecEntityPtr& e, double factor) {
 }
 
 // Type and display name as CSV fields: "type,name".
-std::string CsvEntity(const IVecEntityPtr& e) { return CsvField(Type(e)) + "," + CsvField(drc::DisplayName(e)); }
-std::string TextEntity(const IVecEntityPtr& e) { return Type(e) + " (" + drc::DisplayName(e) + ")"; }
+std::string CsvEntity(const IVecEntityPtr& e) { return CsvField(Type(e)) + "," + CsvField(GetEcadEntityDisplayName(e)); }
+std::string TextEntity(const IVecEntityPtr& e) { return Type(e) + " (" + GetEcadEntityDisplayName(e) + ")"; }
 
 // The users of x by attribute a, appended to the list.
 void Users(CVecEntityList& list, const IVecEntityPtr& x, const char* a, CEntityAccess* access) {
@@ -156,7 +156,7 @@ std::string CEmptyNetError::GetCSVDescription(const DRCReportContext* ctx) const
 
 std::string CEmptyNetError::GetDescription(const DRCReportContext* ctx) const {
   if (!Usable(ctx)) return {};
-  if (ctx->bBrief) return " Empty Net Violation: " + drc::DisplayName(m_pNet);
+  if (ctx->bBrief) return " Empty Net Violation: " + GetEcadEntityDisplayName(m_pNet);
   return " Empty Net Violation: \r\n" + TextEntity(m_pNet);
 }
 

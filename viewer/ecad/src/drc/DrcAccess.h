@@ -1,6 +1,6 @@
-// The entity queries the design-rule check makes through the view's entity
-// access, and the document frame that turns engine coordinates into
-// document units.
+// The design-rule check's entity queries: the view's entity access, guarded
+// against a check run without one; and the document frame that turns engine
+// coordinates into document units.
 #pragma once
 
 #include <string>
@@ -20,7 +20,6 @@ IVecEntityPtr FindByName(CEntityAccess* access, const std::string& type, const s
 // The file-information record, zero-filled first; false without access.
 bool GetFile(CEntityAccess* access, PAN_CtlFileInfo& info);
 void RunCollisionDetection(CEntityAccess* access, IVec2DCollisionDetectionRequest* request);
-std::string DisplayName(const IVecEntityPtr& entity);
 // The attribute's text; false when the entity lacks it.
 bool AttributeText(const IVecEntityPtr& entity, const std::string& name, std::string& text);
 

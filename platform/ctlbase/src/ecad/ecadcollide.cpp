@@ -1,0 +1,138 @@
+// The engine's 2D collision search for ECAD boards (PAN_CTLM_DETECTCOLLISIONS):
+// the request's entity sets become strokes (trace bands of their width, pad
+// outlines, discs), the stroke index finds the pairs within the distance,
+// and the request hears of each pair.
+#include <cmath>
+
+#include <boost/make_shared.hpp>
+
+#include "ctlbase/panmodel.h"
+#include "ecad/ecadmodel.h"
+#include "engine.h"
+#include "viewcore/collision2d.h"
+#include "viewcore/segindex.h"
+
+namespace ctlbase::ecad {
+namespace {
+
+struct Layer : IVec2DCollisionLayer {
+  uint16_t index;
+  explicit Layer(uint16_t i) : index(i) {}
+  uint16_t GetLayerIndex() const override { return index; }
+};
+
+struct Hit : IVec2DCollisionHit {
+  IVecEntityPtr e1, e2;
+  PanStrokeHit h;
+  IVecEntityPtr GetEntity1() const override { return e1; }
+  IVecEntityPtr GetEntity2() const override { return e2; }
+  double GetDistance() const override { return h.gap.gap; }
+  CPanPoint GetPoint1() const override { return h.gap.p1; }
+  CPanPoint GetPoint2() const override { return h.gap.p2; }
+  // Layers are reported by their place on the page (their ids count from 1).
+  boost::shared_ptr<IVec2DCollisionLayer> GetLayer() const override {
+    return boost::make_shared<Layer>(uint16_t(h.layer > 0 ? h.layer - 1 : 0));
+  }
+};
+
+void AddSegment(std::vector<PanStroke>& out, size_t owner, const CPanPoint& a, const CPanPoint& b, double width,
+                uint16_t layer) {
+  PanStroke s;
+  s.x1 = a.x;
+  s.y1 = a.y;
+  s.x2 = b.x;
+  s.y2 = b.y;
+  s.width = width;
+  s.layer = layer;
+  s.owner = owner;
+  out.push_back(s);
+}
+
+// The strokes of one geometry.
+void GeometryStrokes(const IPan2DGeometry& g, size_t owner, std::vector<PanStroke>& out) {
+  const uint16_t layer = g.GetLayerIndex();
+  const double width = g.GetThickness();
+  if (auto* arc = dynamic_cast<const CPan2DArc*>(&g)) {
+    if (arc->IsClosed()) {
+      // A disc: a stroke of no length as wide as the circle.
+      AddSegment(out, owner, arc->GetCenter(), arc->GetCenter(), 2 * arc->GetRadius() + width, layer);
+      return;
+    }
+    const int n = 16;
+    const CPanPoint c = arc->GetCenter();
+    CPanPoint prev = arc->GetStartPoint();
+    for (int i = 1; i <= n; ++i) {
+      const double t = (arc->GetStartAngle() + arc->GetSweepAngle() * i / n) * M_PI / 180;
+      CPanPoint p(c.x + arc->GetRadius() * std::cos(t), c.y + arc->GetRadius() * std::sin(t));
+      AddSegment(out, owner, prev, p, width, layer);
+      prev = p;
+    }
+    return;
+  }
+  const int count = g.GetVertexCount();
+  if (count == 1) AddSegment(out, owner, g.GetVertex(0), g.GetVertex(0), width, layer);
+  for (int i = 1; i < count; ++i) AddSegment(out, owner, g.GetVertex(i - 1), g.GetVertex(i), width, layer);
+  if (dynamic_cast<const CPan2DRectangle*>(&g) && count >= 4) {
+    // A filled pad: besides its outline, a band along its longer axis as
+    // wide as its shorter side, so that what lies inside it touches it.
+    double x0 = g.GetVertex(0).x, x1 = x0, y0 = g.GetVertex(0).y, y1 = y0;
+    for (int i = 1; i < count; ++i) {
+      x0 = std::min(x0, g.GetVertex(i).x), x1 = std::max(x1, g.GetVertex(i).x);
+      y0 = std::min(y0, g.GetVertex(i).y), y1 = std::max(y1, g.GetVertex(i).y);
+    }
+    const double w = x1 - x0, h = y1 - y0, cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    if (w >= h)
+      AddSegment(out, owner, CPanPoint(x0 + h / 2, cy), CPanPoint(x1 - h / 2, cy), h, layer);
+    else
+      AddSegment(out, owner, CPanPoint(cx, y0 + w / 2), CPanPoint(cx, y1 - w / 2), w, layer);
+  }
+}
+
+// The strokes of an entity: its own geometry, or when it has none (a net)
+// that of what lies below it.
+void Strokes(const EcadEntity& e, size_t owner, std::vector<PanStroke>& out) {
+  for (const auto& g : e.geometries) GeometryStrokes(*g, owner, out);
+  if (e.geometries.empty())
+    for (const auto& c : e.children) Strokes(*c, owner, out);
+}
+
+}  // namespace
+
+int DetectCollisions(EngineWindow* w, IVec2DCollisionDetectionRequest& r) {
+  if (!w->doc) return PAN_ERR_NODOCUMENT;
+  if (!w->doc->ecad) return PAN_ERR_UNSUPPORTED;
+  IVecEntitySet* firstSet = r.GetFirstSet();
+  IVecEntitySet* secondSet = r.GetSecondSet();
+  const double d = r.GetSearchDistance();
+  if (!firstSet || !secondSet || !(d >= 0) || !std::isfinite(d)) return PAN_ERR_BADPARAM;
+  const bool self = secondSet == firstSet;
+  std::vector<EcadEntityPtr> first = SetMembers(w, *firstSet), second;
+  if (!self) second = SetMembers(w, *secondSet);
+  std::vector<PanStroke> s1, s2;
+  for (size_t i = 0; i < first.size(); ++i) Strokes(*first[i], i, s1);
+  for (size_t i = 0; i < second.size(); ++i) Strokes(*second[i], first.size() + i, s2);
+  auto owner = [&](size_t i) -> const EcadEntityPtr& {
+    return i < first.size() ? first[i] : second[i - first.size()];
+  };
+  std::string netAttribute;
+  const bool skipSameNet = r.SkipSameNet() && r.GetNetAttribute(netAttribute) && !netAttribute.empty();
+  auto sameGroup = [&](size_t a, size_t b) {
+    if (owner(a) == owner(b)) return true;  // one entity in both sets
+    if (!skipSameNet) return false;
+    const boost::any* na = owner(a)->Find(netAttribute);
+    const boost::any* nb = owner(b)->Find(netAttribute);
+    return na && nb && PanAny::ToString(*na) == PanAny::ToString(*nb);
+  };
+  const bool touching = r.ReportTouching(), once = r.StopAtFirstHit();
+  PanFindStrokeHits(s1, self ? nullptr : &s2, d, sameGroup, [&](const PanStrokeHit& h) {
+    if (h.gap.gap <= 0 && !touching) return true;
+    Hit hit;
+    hit.e1 = owner(h.owner1);
+    hit.e2 = owner(h.owner2);
+    hit.h = h;
+    return r.OnCollision(hit) && !once && r.KeepGoing(0, 0, 0);
+  });
+  return PAN_ERR_NONE;
+}
+
+}  // namespace ctlbase::ecad
