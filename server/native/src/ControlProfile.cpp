@@ -133,9 +133,11 @@ ResolvingSettings ReadResolvingSettings(const std::string& profile) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(kPause);
     // One read of the whole file: values taken from two reads of a file
-    // being rewritten could come from neither version.
+    // being rewritten could come from neither version. A read can also meet
+    // a rewrite half done, so the text counts only when a second read finds
+    // it unchanged.
     std::optional<std::string> text = Snapshot(file);
-    if (!text) continue;
+    if (!text || Snapshot(file) != text) continue;
     ResolvingSettings values = ReadValues(*text);
     std::lock_guard<std::mutex> lock(KeptLock());
     Kept()[profile] = values;
