@@ -222,6 +222,14 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   afx_msg void OnRButtonUp(UINT flags, CPoint point);
   afx_msg void OnObjectRotate();
   afx_msg void OnUpdateObjectRotate(CCmdUI* ui);
+  // Notifications of the markup control. The author's name: the buffer goes
+  // to the main window unchanged (message 1807), which writes the value in.
+  afx_msg LRESULT OnFrameNotify(WPARAM w, LPARAM l);
+  // A point in client pixels becomes a world point of the engine (z 0.5
+  // first when w is 1); 1, or 0 without an engine control.
+  afx_msg LRESULT OnConvertPoint(WPARAM w, LPARAM l);
+  // The file name (with extension) of markup w into the CString at l; 0.
+  afx_msg LRESULT OnGetMarkupNameNotify(WPARAM w, LPARAM l);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -44,6 +44,9 @@ ON_WM_RBUTTONDOWN()
 ON_WM_RBUTTONUP()
 ON_COMMAND(ID_MARKUP_OBJECT_ROTATE, &CMarkupView::OnObjectRotate)
 ON_UPDATE_COMMAND_UI(ID_MARKUP_OBJECT_ROTATE, &CMarkupView::OnUpdateObjectRotate)
+ON_MESSAGE(MRK_CTLN_FRAMENOTIFY, &CMarkupView::OnFrameNotify)
+ON_MESSAGE(MRK_CTLN_CONVERT, &CMarkupView::OnConvertPoint)
+ON_MESSAGE(MRK_CTLN_GETMARKUPNAME, &CMarkupView::OnGetMarkupNameNotify)
 END_MESSAGE_MAP()
 
 // ---- the entity-kind table ------------------------------------------------------------------------

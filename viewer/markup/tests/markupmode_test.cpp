@@ -288,6 +288,83 @@ TEST_F(MarkupModeTest, ANewMarkupIsDrawnSavedAsBesideTheDocumentAndReopened) {
   EXPECT_TRUE(NyxTest_MessageBoxLog().empty());
 }
 
+// A main window that answers the user's names asked with message 1807.
+class CUserFrame : public CWnd {
+ public:
+  std::string userName, osName;
+  int asked = 0;
+  LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
+    if (message != 1807) return CWnd::WindowProc(message, w, l);
+    ++asked;
+    char* buffer = reinterpret_cast<char*>(l);
+    const std::string& value = std::strcmp(buffer, "UserName") == 0 ? userName : osName;
+    if (!value.empty() && value.size() < w) std::strcpy(buffer, value.c_str());
+    return 1;
+  }
+};
+
+TEST_F(MarkupModeTest, TheViewAnswersTheControlsQuestions) {
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  HWND hwnd = view->GetSafeHwnd();
+
+  // The author of a new entity comes from the main window, through the view.
+  CUserFrame frame;
+  ASSERT_TRUE(frame.CreateEx(0, AFX_WND_CLASS, "main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  app.m_pMainWnd = &frame;
+  frame.userName = "Ann Author";
+  auto author = [&](int32_t id) {
+    MRK_CtlEntity e{};
+    e.nId = id;
+    Markup()->GetEntity(&e);
+    Markup()->PutEntity(&e, 0);
+    return std::string(e.szAuthor);
+  };
+  EXPECT_EQ(author(AddLine({10, 10, 0}, {50, 10, 0})), "Ann Author");
+  EXPECT_EQ(frame.asked, 1);
+  frame.userName.clear();
+  frame.osName = "ann";
+  EXPECT_EQ(author(AddLine({10, 20, 0}, {50, 20, 0})), "ann") << "the system name when the user name is unknown";
+  app.m_pMainWnd = nullptr;
+  EXPECT_EQ(author(AddLine({10, 30, 0}, {50, 30, 0})), "") << "no main window: no author";
+  frame.DestroyWindow();
+
+  // A client point becomes the engine's world point; z is 0.5 when w is 1.
+  for (WPARAM w : {0, 1}) {
+    tagPAN_Point asked{120, 40, 7};
+    tagPAN_Point expected = asked;
+    control.ClientToWorld(expected);
+    EXPECT_EQ(::SendMessageA(hwnd, MRK_CTLN_CONVERT, w, reinterpret_cast<LPARAM>(&asked)), 1);
+    EXPECT_EQ(asked.x, expected.x);
+    EXPECT_EQ(asked.y, expected.y);
+    EXPECT_EQ(asked.z, w == 1 ? 0.5 : 7.0);
+    EXPECT_NE(asked.x, 120.0) << "converted, not left alone";
+  }
+
+  // The markup's file name, with extension and without its folder.
+  Markup()->GetActiveMarkup()->SetSavedPath((dir / "docs" / "nyxred" / "plan.007").c_str());
+  CString name = "stale";
+  EXPECT_EQ(::SendMessageA(hwnd, MRK_CTLN_GETMARKUPNAME, 0, reinterpret_cast<LPARAM>(&name)), 0);
+  EXPECT_EQ(name, "plan.007");
+  name = "stale";
+  ::SendMessageA(hwnd, MRK_CTLN_GETMARKUPNAME, 5, reinterpret_cast<LPARAM>(&name));
+  EXPECT_EQ(name, "") << "no markup of that index";
+
+  // Notifications the view does not handle yet answer 0 and change nothing.
+  double xyz[3] = {1, 2, 3};
+  EXPECT_EQ(::SendMessageA(hwnd, MRK_CTLN_SNAP3D, 0x2, reinterpret_cast<LPARAM>(xyz)), 0);
+  EXPECT_EQ(xyz[2], 3.0);
+  EXPECT_EQ(::SendMessageA(hwnd, MRK_CTLN_ATTACHMENT, 1, 5), 0);
+  EXPECT_EQ(::SendMessageA(hwnd, MRK_CTLN_ATTACHTOMASK, 0x3E, 0), 0);
+
+  // Without an engine control nothing is converted.
+  doc.control = nullptr;
+  tagPAN_Point left{3, 4, 5};
+  EXPECT_EQ(::SendMessageA(hwnd, MRK_CTLN_CONVERT, 1, reinterpret_cast<LPARAM>(&left)), 0);
+  EXPECT_EQ(left.x, 3.0);
+  EXPECT_EQ(left.z, 5.0);
+  doc.control = &control;
+}
+
 TEST_F(MarkupModeTest, OnlySavedMarkupsLoseTheirModifiedMark) {
   ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
   CNyxMarkupFile second, third;
