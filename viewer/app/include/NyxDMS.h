@@ -52,6 +52,14 @@ class CNyxDMS : public CObject {
   // given the caller's text (an action name such as "WINDOW_ACTIVATED"). 0
   // without a library, the text unchanged.
   int GetDocInfoString(const CNyxFile& record, int item, CString& text);
+  // Whether the library allows the action ("MP_ACTION_EDITMARKUP",
+  // "MP_ACTION_SAVENEWMARKUP", "MP_ACTION_SAVEEXISTINGMARKUP") on the file,
+  // the document's record given as context: non-zero allowed. A file
+  // without a library is never refused.
+  int IsActionAllowed(const CNyxFile* document, const CNyxFile& file, LPCSTR action);
+  // Checks the saved file in: 0 done, 2 keep a local copy instead, anything
+  // else failed; without a library nothing can go in (1).
+  int CheckInFile(const CNyxFile& file);
   // The record's library is loaded with an open connection.
   BOOL HasLibrary(const CNyxFile* record) const;
 

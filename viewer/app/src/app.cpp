@@ -11,6 +11,7 @@
 #include <NyxGuiFactory.h>
 #include <NyxLibrary.h>
 #include <NyxMainFrm.h>
+#include <NyxMarkupDMS.h>
 #include <NyxMapi.h>
 #include <NyxScan.h>
 #include <NyxTools.h>
@@ -314,6 +315,7 @@ BOOL CNyxApp::InitInstance() {
   LoadNotifyLibrary();
   CString dmsLibrary = GetProfileString("DMS", "DMSDLL", "");
   CNyxDMS::SetDefaultLibrary(dmsLibrary);
+  InstallMarkupDMS();
   if (!dmsLibrary.IsEmpty()) Report("start: default DMS library %s", (LPCSTR)dmsLibrary);
   if (m_lpCmdLine && *m_lpCmdLine) CommandLineToScript();
   ApplyDisabledCommands();

@@ -4,6 +4,8 @@
 // temporary files.
 #include <ExtractedFiles.h>
 #include <MarkupControl.h>
+#include <MarkupDMS.h>
+#include <NyxMarkupDMS.h>
 #include <NyxDMS.h>
 #include <NyxScript.h>
 #include <Overlays.h>
@@ -68,6 +70,38 @@ TEST(PlainFileRoad, OpeningFillsWhicheverOfPathAndReferenceIsEmpty) {
     EXPECT_EQ(r.m_strDMSRef, c.wantRef);
     EXPECT_EQ(r.m_strPath, c.wantPath);
   }
+}
+
+TEST(PlainFileRoad, MarkupModeAsksThroughTheDocumentManagementLayer) {
+  InstallMarkupDMS();
+  IMarkupDMS* dms = MarkupGetDMS();
+  CNyxFile plainDoc;
+  plainDoc.m_strPath = "/a/plan.json";
+  CNyxFile managedDoc;
+  managedDoc.m_nLocal = 0;
+  managedDoc.m_strDMSLibrary = "vault.dll";
+  EXPECT_TRUE(dms->IsPlainDocument(&plainDoc));
+  EXPECT_FALSE(dms->IsPlainDocument(&managedDoc));
+  EXPECT_TRUE(dms->IsPlainDocument(nullptr)) << "a document without a record is a plain file";
+  EXPECT_EQ(dms->GetLibraryName(&managedDoc), "vault.dll");
+
+  // Without a loaded library nothing is refused, nothing chosen by it, and
+  // nothing can be checked in.
+  CNyxMarkupFile markup;
+  markup.m_strPath = "/a/nyxred/plan.001";
+  markup.m_nPlainFile = 0;
+  markup.m_pDocFile = &managedDoc;
+  EXPECT_TRUE(dms->IsActionAllowed(&managedDoc, markup, "MP_ACTION_SAVENEWMARKUP"));
+  std::vector<CNyxMarkupFile*> chosen;
+  EXPECT_EQ(dms->SelectMarkupFiles(&managedDoc, chosen), 2) << "the program's own dialog";
+  EXPECT_TRUE(chosen.empty());
+  EXPECT_EQ(dms->OpenMarkupFile(markup), 0);
+  EXPECT_EQ(markup.GetFullPath(), "/a/nyxred/plan.001") << "the file itself is the local copy";
+  EXPECT_NE(dms->CheckInMarkupFile(markup), 0);
+  CString answer = "ENTER_MARKUP";
+  EXPECT_EQ(dms->GetDocInfoString(&managedDoc, 11, answer), 0);
+  EXPECT_EQ(answer, "ENTER_MARKUP");
+  MarkupSetDMS(nullptr);
 }
 
 TEST(PlainFileRoad, SelectionsComeFromTheFileDialogInReverseOrder) {

@@ -14,6 +14,9 @@ class CNyxMarkupFile;
 #define IDD_MARKUP_SAVEAS 526
 #define IDD_MARKUP_FILES 527
 #define IDD_MARKUP_SAVE 528
+#define IDD_MARKUP_NEWOROLD 529
+#define IDC_MARKUP_NEWMARKUP 2091
+#define IDC_MARKUP_OLDMARKUP 2092
 #define IDC_MARKUP_FOLDER 202
 #define IDC_MARKUP_NEW 2008
 #define IDC_MARKUP_NOTIFY 2009
@@ -88,6 +91,22 @@ class CRedFilesDlg : public CDialog {
   CString m_strDMSLibrary;
   std::vector<CNyxMarkupFile*> m_chosen;
   bool m_bAdded = false;
+};
+
+// New markup or existing ones: ends with IDC_MARKUP_NEWMARKUP,
+// IDC_MARKUP_OLDMARKUP or IDCANCEL.
+class CRedNewOrOldDlg : public CDialog {
+ public:
+  explicit CRedNewOrOldDlg(CWnd* parent);
+  // The New button stays disabled (set before the dialog runs).
+  void DisableNew() { m_bNewDisabled = TRUE; }
+  BOOL m_bNewDisabled = FALSE;
+
+ protected:
+  BOOL OnInitDialog() override;
+  afx_msg void OnNew();
+  afx_msg void OnOld();
+  DECLARE_MESSAGE_MAP()
 };
 
 // Profile keys of the information fields.

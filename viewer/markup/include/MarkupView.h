@@ -147,6 +147,25 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // (the user's own sign-offs aside) or the number differs.
   int CheckSignOff(CNyxMarkupFile* file, BOOL update);
 
+  // ---- document management ----------------------------------------------
+  // The document is a plain file: its document-management library is never
+  // asked (true without a document).
+  BOOL IsPlainDocument() const;
+  // The document's library locks its markups: the save prompt offers none
+  // and no new markup may be started.
+  BOOL IsMarkupLockedByDocument() const;
+  // The library allows saving the markup: "MP_ACTION_SAVENEWMARKUP" for an
+  // untitled one, "MP_ACTION_SAVEEXISTINGMARKUP" for the others; always for
+  // a plain document.
+  BOOL CanSaveMarkup(const CNyxMarkupFile* file) const;
+  // Opens the files the library chose (each is fetched first), closing the
+  // open markups first; markup 0 becomes active. 1.
+  int OpenDMSMarkups(const std::vector<CNyxMarkupFile*>& files);
+  // Checks the saved active markup in: 0 done, 2 keep a local copy instead,
+  // anything else failed. A markup whose library asks for it is checked
+  // against its sign-offs and goes in as kind 14 while they hold.
+  int CheckInMarkup(CNyxMarkupFile* file);
+
   // The save-as dialog's answer when it exported the markup instead.
   static constexpr int kExportedInstead = 2010;
 
@@ -241,6 +260,14 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   BOOL LoadForeignMarkup(CMarkupControl* markup, const CString& path, int rescale);
   static void ClearHiddenFlags(CMarkupControl* markup);
   static void NameFirstLayer(CMarkupControl* markup);
+  // Offers the file dialog for a local copy of a saved markup that could not
+  // be checked in; the copy replaces the chosen file.
+  void KeepLocalCopy(const CString& saved);
+  // Closes the open markups and starts one new markup.
+  int StartNewMarkup();
+  // Tells the notification library about a markup file (1224 before a load,
+  // 1225 after a save).
+  void NotifyMarkupEvent(int event, const CString& path, LPARAM data);
   MRK_CtlFont m_drawingFont{};
 
   CMrkUserDataSets* m_pUserDataSets = nullptr;

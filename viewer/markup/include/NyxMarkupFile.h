@@ -50,6 +50,9 @@ class CNyxMarkupFile : public CObject {
 
   // How a document-management file's display name is asked of its library;
   // the application installs it. Without one the name stays unknown.
+  // The library's display name is asked again when next needed.
+  void ForgetDisplayName() { m_strDisplayName = "?"; }
+
   using DisplayNameQuery = CString (*)(const CNyxMarkupFile& file);
   static void SetDisplayNameQuery(DisplayNameQuery query);
 

@@ -76,6 +76,16 @@ void RegisterTemplates() {
         {"Button", "D_MARKUP_SELECTFILE_NEW", IDC_MARKUP_NEW, WS_TABSTOP, 250, 98, 80, 24},
         {"Button", "D_MARKUP_SELECTFILE_IMPORT", IDC_MARKUP_IMPORT, WS_TABSTOP, 250, 128, 80, 24}};
     AfxRegisterDialogTemplate(IDD_MARKUP_FILES, files);
+
+    CDialogTemplateDesc newOrOld;
+    newOrOld.caption = "D_MARKUP_NEWOROLD_CAPTION";
+    newOrOld.cx = 280;
+    newOrOld.cy = 80;
+    newOrOld.items = {{"Button", "D_MARKUP_NEWOROLD_NEW", IDC_MARKUP_NEWMARKUP, WS_TABSTOP | BS_DEFPUSHBUTTON, 10, 20, 60, 24},
+                      {"Button", "D_MARKUP_NEWOROLD_OLD", IDC_MARKUP_OLDMARKUP, WS_TABSTOP, 76, 20, 60, 24},
+                      {"Button", "IDCANCEL", IDCANCEL, WS_TABSTOP, 142, 20, 60, 24},
+                      {"Button", "D_HELP", IDHELP, WS_TABSTOP, 208, 20, 60, 24}};
+    AfxRegisterDialogTemplate(IDD_MARKUP_NEWOROLD, newOrOld);
   });
 }
 
@@ -187,6 +197,26 @@ BOOL CMarkupSaveDlg::OnInitDialog() {
 }
 
 void CMarkupSaveDlg::OnNoSave() { EndDialog(IDC_MARKUP_NOSAVE); }
+
+// ---- new or existing ----
+
+BEGIN_MESSAGE_MAP(CRedNewOrOldDlg, CDialog)
+ON_BN_CLICKED(IDC_MARKUP_NEWMARKUP, &CRedNewOrOldDlg::OnNew)
+ON_BN_CLICKED(IDC_MARKUP_OLDMARKUP, &CRedNewOrOldDlg::OnOld)
+END_MESSAGE_MAP()
+
+CRedNewOrOldDlg::CRedNewOrOldDlg(CWnd* parent) : CDialog(Registered(IDD_MARKUP_NEWOROLD), parent) {}
+
+BOOL CRedNewOrOldDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  CDialogTranslate::TranslateDlg(this, IDD_MARKUP_NEWOROLD);
+  if (m_bNewDisabled) Enable(this, IDC_MARKUP_NEWMARKUP, FALSE);
+  return TRUE;
+}
+
+void CRedNewOrOldDlg::OnNew() { EndDialog(IDC_MARKUP_NEWMARKUP); }
+
+void CRedNewOrOldDlg::OnOld() { EndDialog(IDC_MARKUP_OLDMARKUP); }
 
 // ---- markup files ----
 

@@ -2,13 +2,19 @@
 // control from the profile, entering and leaving markup mode, loading markup
 // files (converting foreign ones) and saving them.
 #include <DOLVControl.h>
+#include <IPanApp.h>
+#include <IPanDMS.h>
+#include <MarkupDMS.h>
+#include <MarkupEntityFlags.h>
 #include <MarkupFileDlgs.h>
+#include <NyxFileDialog.h>
 #include <MarkupView.h>
 #include <MrkUserData.h>
 #include <NyxMarkupControl.h>
 #include <NyxViewHooks.h>
 #include <baseio.h>
 #include <noteconv.h>
+#include <notelib/replacefile.h>
 #include <uilang.h>
 
 #include <algorithm>
@@ -16,6 +22,7 @@
 #include <filesystem>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <strings.h>
 
@@ -310,11 +317,16 @@ int CMarkupView::LoadMarkups(const std::vector<CNyxMarkupFile*>& files, BOOL clo
   if (closeFirst) CloseAllMarkups();
   CString information = InformationText();
   int rescale = ProfileInt(kSection, "RESCALEMARKUP", 0);
+  IMarkupDMS* dms = MarkupGetDMS();
+  INyxViewDocument* doc = GetViewDocument();
+  const CObject* docRecord = doc ? doc->GetDocumentFileRecord() : nullptr;
+  BOOL plainDocument = IsPlainDocument();
   for (const CNyxMarkupFile* source : files) {
     auto* file = new CNyxMarkupFile;
     if (source) *file = *source;
     else file->MakeUntitled();
     CString path = file->GetFullPath();
+    NotifyMarkupEvent(1224, path, 1);
     if (!markup->SendMsg(MRK_CTLM_NEWMARKUP, 0, 0)) {
       delete file;
       continue;
@@ -323,6 +335,12 @@ int CMarkupView::LoadMarkups(const std::vector<CNyxMarkupFile*>& files, BOOL clo
     int index = markup->GetMarkupCount() - 1;
     markup->SetActiveMarkup(index);
     markup->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_INFORMATION, reinterpret_cast<LPARAM>((LPCSTR)information));
+    // A markup its library does not let the user edit is locked.
+    if (!file->m_nPlainFile && !dms->IsActionAllowed(docRecord, *file, "MP_ACTION_EDITMARKUP")) {
+      file->m_bLocked = 1;
+      int32_t locked = 1;
+      markup->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_LOCKED, reinterpret_cast<LPARAM>(&locked));
+    }
     if (path.IsEmpty()) {
       // A new markup: its first layer in the profile's layer colour.
       markup->SendMsg(MRK_CTLM_SETATTRIBUTE, MRK_ATTR_LAYER, 0);
@@ -340,6 +358,7 @@ int CMarkupView::LoadMarkups(const std::vector<CNyxMarkupFile*>& files, BOOL clo
       if (loaded) {
         ClearHiddenFlags(markup);
         if (m_pUserDataSets) m_pUserDataSets->AddLoadedMarkup(index);
+        if (!plainDocument) CheckSignOff(file, TRUE);
       } else {
         // A file that cannot be read is refused whole: its markup closes
         // again, so a later save cannot replace the file with an empty one.
@@ -418,18 +437,105 @@ int CMarkupView::SaveMarkup(LPCSTR path, BOOL report) {
   CNyxMarkupControl* markup = GetNyxMarkupControl();
   CNyxMarkupFile* file = markup ? markup->GetActiveMarkup() : nullptr;
   if (!file) return ReportSaveError(nullptr, report);
+  int index = markup->GetActiveMarkupIndex();
+  int32_t modifiedBefore = 0;
+  markup->SendMsg(MRK_CTLM_GETPROPERTY, MRK_PROP_MODIFIED, reinterpret_cast<LPARAM>(&modifiedBefore));
+  // Stamps are brought up to date and the markup's user data travels inside
+  // its file.
+  UpdateStampEntities(markup, index, 1);
+  if (m_pUserDataSets) m_pUserDataSets->SaveMarkupSets(index);
+  INyxViewDocument* doc = GetViewDocument();
+
+  if (!IsPlainDocument()) {
+    // The library's markup: a new one is written to a local file first,
+    // then everything goes in through the library.
+    if (file->IsUntitled()) {
+      char temporary[MAX_PATH + 32] = {};
+      if (!PanMakeTmpName(temporary)) return ReportSaveError(nullptr, report);
+      const CObject* docRecord = doc ? doc->GetDocumentFileRecord() : nullptr;
+      file->m_strLocalPath = temporary;
+      file->m_strDMSLibrary = MarkupGetDMS()->GetLibraryName(docRecord);
+      file->m_nKind = CNyxMarkupFile::kMarkupKind;
+      file->m_pDocFile = docRecord;
+      file->m_nPlainFile = 0;
+      file->ClearUntitled();
+    }
+    CString local = file->GetFullPath();
+    if (local.IsEmpty() || !markup->SendMsg(MRK_CTLM_SAVEMARKUP, 0, reinterpret_cast<LPARAM>((LPCSTR)local)))
+      return ReportSaveError(nullptr, report);
+    markup->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_MODIFIED, 0);
+    int checkedIn = CheckInMarkup(file);
+    if (checkedIn == 2) KeepLocalCopy(local);
+    else if (checkedIn != 0) markup->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_MODIFIED, modifiedBefore);
+    if (doc) doc->RefreshMarkupFileCount();
+    return 1;
+  }
+
   CString target = path && *path ? CString(path) : file->GetFullPath();
   if (target.IsEmpty()) return ReportSaveError(nullptr, report);
-  // The markup's user data travels inside its file.
-  if (m_pUserDataSets) m_pUserDataSets->SaveMarkupSets(markup->GetActiveMarkupIndex());
   CString folder = FolderOf(target);
   if (folder.GetLength() > 1) PANmakedir(folder.Left(folder.GetLength() - 1));
   if (!markup->SendMsg(MRK_CTLM_SAVEMARKUP, 0, reinterpret_cast<LPARAM>((LPCSTR)target)))
     return ReportSaveError(target, report);
   markup->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_MODIFIED, 0);
-  if (INyxViewDocument* doc = GetViewDocument()) doc->RefreshMarkupFileCount();
+  NotifyMarkupEvent(1225, target, 0);
+  if (doc) doc->RefreshMarkupFileCount();
   NyxGetViewHooks()->RefreshMarkupToolbar(this, markup->GetHwnd());
   return 1;
+}
+
+void CMarkupView::KeepLocalCopy(const CString& saved) {
+  CNyxFileDialog dlg(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     "Markup Files (*.mrk)|*.mrk|All Files (*.*)|*.*||", this);
+  if (dlg.DoModal() != IDOK) return;
+  CString chosen = dlg.GetPathName();
+  if (chosen.IsEmpty()) return;
+  // The copy goes beside the chosen file and takes its place only when whole.
+  std::ifstream in((LPCSTR)saved, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  if (!in.good() && !in.eof()) return;
+  if (!notelib::ReplaceFile((LPCSTR)chosen, bytes.data(), bytes.size(), error))
+    ::MessageBoxA(GetSafeHwnd(), Translated1("IDS_MRKPERR_SAVE", chosen, "The markup %s could not be saved."),
+                  Translated("IDS_MRKPERR_SAVETITLE", "Markup"), MB_OK | MB_ICONWARNING);
+}
+
+void CMarkupView::NotifyMarkupEvent(int event, const CString& path, LPARAM data) {
+  IPanApp* app = GetPanApp();
+  CDOLVControl* engine = GetViewControl();
+  if (app) app->CallNotifyProc(engine ? engine->GetSafeHwnd() : nullptr, event, path, data);
+}
+
+BOOL CMarkupView::IsPlainDocument() const {
+  INyxViewDocument* doc = GetViewDocument();
+  return !doc || MarkupGetDMS()->IsPlainDocument(doc->GetDocumentFileRecord());
+}
+
+BOOL CMarkupView::IsMarkupLockedByDocument() const {
+  auto* dms = dynamic_cast<IPanDMS*>(GetViewDocument());
+  return dms && dms->QueryInfo35();
+}
+
+BOOL CMarkupView::CanSaveMarkup(const CNyxMarkupFile* file) const {
+  if (IsPlainDocument()) return TRUE;
+  if (!file) return FALSE;
+  INyxViewDocument* doc = GetViewDocument();
+  LPCSTR action = file->GetFullPath().IsEmpty() ? "MP_ACTION_SAVENEWMARKUP" : "MP_ACTION_SAVEEXISTINGMARKUP";
+  return MarkupGetDMS()->IsActionAllowed(doc ? doc->GetDocumentFileRecord() : nullptr, *file, action);
+}
+
+int CMarkupView::CheckInMarkup(CNyxMarkupFile* file) {
+  if (!file) return 1;
+  IMarkupDMS* dms = MarkupGetDMS();
+  CString answer;
+  dms->GetMarkupInfoString(*file, 27, answer);
+  int kind = file->m_nKind;
+  // A signed-off markup goes in as such while its sign-offs still hold.
+  if (!file->m_strPath.IsEmpty() && answer == "true" && CheckSignOff(file, FALSE)) file->m_nKind = 14;
+  int result = dms->CheckInMarkupFile(*file);
+  file->m_nKind = kind;
+  if (result == 0) CheckSignOff(file, TRUE);
+  return result;
 }
 
 int CMarkupView::SaveMarkupAs(BOOL report) {
@@ -437,6 +543,43 @@ int CMarkupView::SaveMarkupAs(BOOL report) {
   CNyxMarkupFile* file = markup ? markup->GetActiveMarkup() : nullptr;
   INyxViewDocument* doc = GetViewDocument();
   if (!file || !doc) return 1;
+  if (!IsPlainDocument()) {
+    int32_t modifiedBefore = 0;
+    markup->SendMsg(MRK_CTLM_GETPROPERTY, MRK_PROP_MODIFIED, reinterpret_cast<LPARAM>(&modifiedBefore));
+    if (file->IsUntitled() || file->GetFullPath().IsEmpty()) {
+      int result = SaveMarkup(nullptr, report);
+      if (result == 1) NyxGetViewHooks()->RefreshMarkupToolbar(this, markup->GetHwnd());
+      return result;
+    }
+    // The markup goes to the library as a new document, written from its
+    // present local file.
+    CString oldPath = file->m_strPath, oldLocal = file->m_strLocalPath;
+    int index = markup->GetActiveMarkupIndex();
+    file->m_strDMSLibrary = MarkupGetDMS()->GetLibraryName(doc->GetDocumentFileRecord());
+    file->m_strLocalPath = file->GetFullPath();
+    file->m_strPath.Empty();
+    if (m_pUserDataSets) m_pUserDataSets->SaveMarkupSets(index);
+    UpdateStampEntities(markup, index, 0);
+    CString local = file->GetFullPath();
+    if (!markup->SendMsg(MRK_CTLM_SAVEMARKUP, 0, reinterpret_cast<LPARAM>((LPCSTR)local))) {
+      file->m_strPath = oldPath;
+      file->m_strLocalPath = oldLocal;
+      return ReportSaveError(nullptr, report);
+    }
+    markup->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_MODIFIED, 0);
+    int checkedIn = CheckInMarkup(file);
+    if (checkedIn != 0) {
+      file->m_strPath = oldPath;
+      file->m_strLocalPath = oldLocal;
+      if (checkedIn == 2) KeepLocalCopy(local);
+      else markup->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_MODIFIED, modifiedBefore);
+    } else {
+      file->ForgetDisplayName();
+    }
+    NyxGetViewHooks()->RefreshMarkupToolbar(this, markup->GetHwnd());
+    doc->RefreshMarkupFileCount();
+    return 1;
+  }
   CMarkupSaveAsDlg dlg(this);
   dlg.m_strExtension = file->IsUntitled() || file->GetFullPath().IsEmpty() ? CString("001") : file->GetExtension();
   dlg.m_info = ReadInformationFields(markup);
@@ -481,8 +624,8 @@ int CMarkupView::SaveModifiedMarkups(BOOL ask) {
   // not their indices.
   std::vector<CNyxMarkupFile*> files;
   for (int i = 0; i < markup->GetFileCount(); ++i) files.push_back(markup->GetMarkupAt(i));
-  std::vector<CNyxMarkupFile*> saved;
   int result = 1;
+  BOOL lockedByDocument = IsMarkupLockedByDocument();
   for (CNyxMarkupFile* file : files) {
     int index = markup->IndexOf(file);
     if (index < 0) continue;
@@ -491,7 +634,9 @@ int CMarkupView::SaveModifiedMarkups(BOOL ask) {
     markup->SendMsg(MRK_CTLM_GETPROPERTY, MRK_PROP_LOCKED, reinterpret_cast<LPARAM>(&locked));
     markup->SendMsg(MRK_CTLM_GETPROPERTY, MRK_PROP_MODIFIED, reinterpret_cast<LPARAM>(&modified));
     bool dataModified = m_pUserDataSets && m_pUserDataSets->IsMarkupModified(index);
-    if (locked || file->m_bLocked || (!modified && !dataModified)) continue;
+    if (lockedByDocument || locked || file->m_bLocked || (!modified && !dataModified)) continue;
+    // Only markups the library lets the user save are offered.
+    if (!CanSaveMarkup(file)) continue;
     CMarkupSaveDlg prompt(this, !ask, file->GetFileName());
     INT_PTR answer = prompt.DoModal();
     if (answer == IDCANCEL || answer == -1) {
@@ -504,11 +649,7 @@ int CMarkupView::SaveModifiedMarkups(BOOL ask) {
     }
     if (answer != IDOK) continue;  // declined: it stays modified
     int done = file->GetFullPath().IsEmpty() ? SaveMarkupAs(!ask) : SaveMarkup(nullptr, !ask);
-    if (done == 1) {
-      saved.push_back(file);
-      continue;
-    }
-    if (done == 4 || !ask) continue;
+    if (done == 1 || done == 4 || !ask) continue;
     const char* key = done == 2   ? "IDP_MRKPERR_SAVE_FILENOTOPENED_ASK_NOSAVING"
                       : done == 3 ? "IDP_MRKPERR_SAVE_FILENOTCREATED_ASK_NOSAVING"
                                   : "IDP_MRKPERR_SAVE_ASK_NOSAVING";
@@ -519,14 +660,8 @@ int CMarkupView::SaveModifiedMarkups(BOOL ask) {
       break;
     }
   }
-  // Only the markups that were saved lose their modified mark; declined and
-  // failed ones keep it, so the next prompt offers them again.
-  for (CNyxMarkupFile* file : saved) {
-    int index = markup->IndexOf(file);
-    if (index < 0) continue;
-    markup->SetActiveMarkup(index);
-    markup->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_MODIFIED, 0);
-  }
+  // A save clears the modified mark of its markup itself; declined, failed
+  // and exported markups keep theirs, so the next prompt offers them again.
   int back = markup->IndexOf(remembered);
   if (back >= 0) markup->SetActiveMarkup(back);
   if (back >= 0 && m_pUserDataSets) m_pUserDataSets->RecordActive(back);
@@ -534,6 +669,9 @@ int CMarkupView::SaveModifiedMarkups(BOOL ask) {
 }
 
 int CMarkupView::CloseAllMarkups() {
+  // Each file goes back to its library.
+  if (CNyxMarkupControl* markup = GetNyxMarkupControl())
+    for (int i = 0; i < markup->GetFileCount(); ++i) MarkupGetDMS()->CloseMarkupFile(*markup->GetMarkupAt(i));
   if (m_pUserDataSets) m_pUserDataSets->ReleaseAll();
   if (CNyxMarkupControl* markup = GetNyxMarkupControl()) markup->CloseAllMarkups();
   return 1;
@@ -602,28 +740,68 @@ void CMarkupView::WriteDrawingDefaults(CMarkupControl* markup) {
 
 int CMarkupView::EnterMarkupMode(BOOL interactive) {
   if (!SaveModifiedMarkups(TRUE)) return 0;
+  INyxViewDocument* doc = GetViewDocument();
   std::vector<CNyxMarkupFile*> chosen;
   int active = 0;
-  if (interactive) {
-    // The markup files of the document's markup folder, through the control
-    // when it exists, else through a windowless one that only names the folder.
-    INyxViewDocument* doc = GetViewDocument();
-    if (!doc) return 0;
-    CNyxMarkupControl* control = GetNyxMarkupControl();
-    std::unique_ptr<CNyxMarkupControl> folderOnly;
-    if (!control) {
-      CString documentPath = doc->GetFilePath();
-      folderOnly = std::make_unique<CNyxMarkupControl>(documentPath, MarkupFolderFor(documentPath));
-      control = folderOnly.get();
+  if (IsPlainDocument()) {
+    if (interactive) {
+      // The markup files of the document's markup folder, through the control
+      // when it exists, else through a windowless one that only names the folder.
+      if (!doc) return 0;
+      CNyxMarkupControl* control = GetNyxMarkupControl();
+      std::unique_ptr<CNyxMarkupControl> folderOnly;
+      if (!control) {
+        CString documentPath = doc->GetFilePath();
+        folderOnly = std::make_unique<CNyxMarkupControl>(documentPath, MarkupFolderFor(documentPath));
+        control = folderOnly.get();
+      }
+      CRedFilesDlg dlg(this, control, doc->GetDocumentFileRecord(), "");
+      if (dlg.DoModal() != IDOK) return 0;
+      chosen = dlg.TakeChosenFiles();
+      active = dlg.m_nActive;
+    } else {
+      auto* fresh = new CNyxMarkupFile;
+      fresh->MakeUntitled();
+      chosen.push_back(fresh);
     }
-    CRedFilesDlg dlg(this, control, doc->GetDocumentFileRecord(), "");
-    if (dlg.DoModal() != IDOK) return 0;
-    chosen = dlg.TakeChosenFiles();
-    active = dlg.m_nActive;
   } else {
-    auto* fresh = new CNyxMarkupFile;
-    fresh->MakeUntitled();
-    chosen.push_back(fresh);
+    // The library decides: a new markup, its own selection, or the user.
+    IMarkupDMS* dms = MarkupGetDMS();
+    const CObject* docRecord = doc->GetDocumentFileRecord();
+    CString answer = "ENTER_MARKUP";
+    dms->GetDocInfoString(docRecord, 11, answer);
+    bool select = answer == "select";
+    if (answer != "new" && !select && interactive) {
+      CRedNewOrOldDlg dlg(this);
+      if (IsMarkupLockedByDocument()) dlg.DisableNew();
+      INT_PTR choice = dlg.DoModal();
+      if (choice == IDCANCEL || choice == -1) return 0;
+      select = choice != IDC_MARKUP_NEWMARKUP;
+    }
+    if (!select) return StartNewMarkup();
+    std::vector<CNyxMarkupFile*> selected;
+    int how = dms->SelectMarkupFiles(docRecord, selected);
+    if (how == 2) {
+      CNyxFileDialog dlg(TRUE, nullptr, "*.*", OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                         Translated("IDS_ALLFILES_FILTER", "All Files (*.*)|*.*||"), this);
+      if (dlg.DoModal() == IDOK)
+        for (POSITION pos = dlg.GetStartPosition(); pos;) {
+          auto* file = new CNyxMarkupFile;
+          file->m_strPath = dlg.GetNextPathName(pos);
+          file->m_nKind = CNyxMarkupFile::kMarkupKind;
+          file->m_pDocFile = docRecord;
+          file->m_nPlainFile = 0;
+          chosen.push_back(file);
+        }
+    } else if (how == 0) {
+      // Only the files the library could fetch are opened.
+      for (CNyxMarkupFile* file : selected) {
+        if (dms->OpenMarkupFile(*file) == 0) chosen.push_back(file);
+        else delete file;
+      }
+      selected.clear();
+    }
+    for (CNyxMarkupFile* file : selected) delete file;
   }
   int result = 0;
   if (!chosen.empty() && (GetNyxMarkupControl() || CreateMarkupControl())) {
@@ -637,6 +815,26 @@ int CMarkupView::EnterMarkupMode(BOOL interactive) {
   }
   for (CNyxMarkupFile* file : chosen) delete file;
   return result;
+}
+
+int CMarkupView::StartNewMarkup() {
+  if (!GetNyxMarkupControl() && !CreateMarkupControl()) return 0;
+  CNyxMarkupFile fresh;
+  fresh.MakeUntitled();
+  LoadMarkups({&fresh}, TRUE);
+  return 1;
+}
+
+int CMarkupView::OpenDMSMarkups(const std::vector<CNyxMarkupFile*>& files) {
+  IMarkupDMS* dms = MarkupGetDMS();
+  for (CNyxMarkupFile* file : files)
+    if (file) dms->OpenMarkupFile(*file);
+  if (!GetNyxMarkupControl() && !CreateMarkupControl()) return 1;
+  LoadMarkups(files, TRUE);
+  CNyxMarkupControl* markup = GetNyxMarkupControl();
+  if (markup->GetMarkupCount() > 0) markup->SetActiveMarkup(0);
+  markup->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_VISIBLE, 1);
+  return 1;
 }
 
 // ---- sign-off ---------------------------------------------------------------------------------

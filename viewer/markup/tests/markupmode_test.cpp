@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include <DOLVControl.h>
+#include <MarkupDMS.h>
 #include <MarkupFileDlgs.h>
 #include <MarkupView.h>
 #include <MrkUserData.h>
@@ -18,6 +19,7 @@
 #include <UserDataSets.h>
 #include <baseio.h>
 #include <noteconv.h>
+#include <afxdlgs.h>
 #include <afxresponder.h>
 #include <win32/systest.h>
 
@@ -59,6 +61,10 @@ class CModeView : public CMarkupView {
   std::vector<int> answers;          // buttons of the save prompt, in order (IDOK when empty)
   std::vector<CString> offered;      // names the markup-files dialog listed
   int pick = 0;                      // the list row chosen there; -1 cancels
+  int newOrOld = IDCANCEL;           // the button of the new-or-existing dialog
+  int newOrOldShown = 0;
+  CString keepAs;                    // the file chosen for a local copy (empty cancels)
+  int fileDialogs = 0;
 
   INT_PTR Answer(CWnd* w) {
     auto click = [](CWnd* dlg, int id) { dlg->GetDlgItem(id)->SendMessage(BM_CLICK); };
@@ -77,6 +83,14 @@ class CModeView : public CMarkupView {
         answers.erase(answers.begin());
       }
       click(prompt, answer);
+    } else if (auto* choice = dynamic_cast<CRedNewOrOldDlg*>(w)) {
+      ++newOrOldShown;
+      click(choice, newOrOld);
+    } else if (auto* fileDlg = dynamic_cast<CFileDialog*>(w)) {
+      ++fileDialogs;
+      if (keepAs.IsEmpty()) return IDCANCEL;
+      fileDlg->SetResultPath(keepAs);
+      return IDOK;
     } else if (auto* files = dynamic_cast<CRedFilesDlg*>(w)) {
       auto* list = static_cast<CListBox*>(files->GetDlgItem(IDC_MARKUP_FILELIST));
       offered.clear();
@@ -363,6 +377,218 @@ TEST_F(MarkupModeTest, TheViewAnswersTheControlsQuestions) {
   EXPECT_EQ(left.x, 3.0);
   EXPECT_EQ(left.z, 5.0);
   doc.control = &control;
+}
+
+// A document-management library as markup mode sees it: what it answers,
+// and what it was asked.
+class CFakeDMS : public IMarkupDMS {
+ public:
+  BOOL plain = FALSE;
+  CString enterAnswer;                 // item 11 "ENTER_MARKUP"
+  CString signOffAnswer;               // item 27 of a markup
+  std::vector<std::string> refused;    // actions answered "not allowed"
+  std::vector<std::string> selection;  // paths the library chooses; empty: the program's own dialog
+  int checkInResult = 0;
+  // What it was asked.
+  std::vector<std::string> actions;
+  std::vector<std::vector<unsigned char>> checkedIn;  // the file's bytes at each check-in
+  std::vector<int> checkInKinds;
+  std::vector<std::string> opened, closed;
+
+  BOOL IsPlainDocument(const CObject*) override { return plain; }
+  CString GetLibraryName(const CObject*) override { return "vault.dll"; }
+  int GetDocInfoString(const CObject*, int item, CString& text) override {
+    if (item == 11) text = enterAnswer;
+    return 1;
+  }
+  int GetMarkupInfoString(const CNyxMarkupFile&, int item, CString& text) override {
+    if (item == 27) text = signOffAnswer;
+    return 1;
+  }
+  int SelectMarkupFiles(const CObject* doc, std::vector<CNyxMarkupFile*>& files) override {
+    if (selection.empty()) return 2;
+    for (const auto& path : selection) {
+      auto* file = new CNyxMarkupFile;
+      file->m_strPath = path.c_str();
+      file->m_nPlainFile = 0;
+      file->m_pDocFile = doc;
+      files.push_back(file);
+    }
+    return 0;
+  }
+  int OpenMarkupFile(CNyxMarkupFile& file) override {
+    opened.push_back((LPCSTR)file.m_strPath);
+    return 0;
+  }
+  void CloseMarkupFile(const CNyxMarkupFile& file) override { closed.push_back((LPCSTR)file.GetFullPath()); }
+  BOOL IsActionAllowed(const CObject*, const CNyxMarkupFile&, LPCSTR action) override {
+    actions.push_back(action);
+    return std::find(refused.begin(), refused.end(), action) == refused.end();
+  }
+  int CheckInMarkupFile(CNyxMarkupFile& file) override {
+    std::ifstream in((LPCSTR)file.GetFullPath(), std::ios::binary);
+    checkedIn.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    checkInKinds.push_back(file.m_nKind);
+    return checkInResult;
+  }
+};
+
+// Installs a library for one test.
+struct DMSScope {
+  explicit DMSScope(IMarkupDMS* dms) { MarkupSetDMS(dms); }
+  ~DMSScope() { MarkupSetDMS(nullptr); }
+};
+
+TEST_F(MarkupModeTest, SavingAChangedMarkupFollowsTheLibrarysAnswers) {
+  const struct {
+    const char* name;
+    BOOL plain;
+    const char* refuse;
+    int checkIn;
+    bool keepCopy;
+    bool prompted, checkedIn;
+    int modifiedAfter;
+  } cases[] = {
+      {"plain document: the library is never asked", TRUE, "MP_ACTION_SAVENEWMARKUP", 0, false, true, false, 0},
+      {"checked in", FALSE, "", 0, false, true, true, 0},
+      {"saving a new markup refused", FALSE, "MP_ACTION_SAVENEWMARKUP", 0, false, false, false, 1},
+      {"saving existing ones refused only", FALSE, "MP_ACTION_SAVEEXISTINGMARKUP", 0, false, true, true, 0},
+      {"check-in asks for a local copy", FALSE, "", 2, true, true, true, 0},
+      {"check-in failed", FALSE, "", 5, false, true, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFakeDMS dms;
+    dms.plain = c.plain;
+    if (*c.refuse) dms.refused.push_back(c.refuse);
+    dms.checkInResult = c.checkIn;
+    DMSScope scope(&dms);
+    fs::path copy = dir / ("copy_" + std::to_string(&c - cases) + ".mrk");
+    view->keepAs = c.keepCopy ? CString(copy.c_str()) : CString();
+    view->asked.clear();
+    view->fileDialogs = 0;
+
+    ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+    ASSERT_NE(AddLine({20, 20, 0}, {180, 20, 0}), 0);
+    ASSERT_EQ(view->SaveModifiedMarkups(TRUE), 1);
+    EXPECT_EQ(view->asked.size(), c.prompted ? 1u : 0u);
+    EXPECT_EQ(dms.checkedIn.size(), c.checkedIn ? 1u : 0u);
+    if (c.plain) EXPECT_TRUE(dms.actions.empty());
+    else EXPECT_EQ(dms.actions, std::vector<std::string>{"MP_ACTION_SAVENEWMARKUP"});
+    if (c.checkedIn) {
+      // What went in is the markup file, written to a local file first.
+      ASSERT_GE(dms.checkedIn[0].size(), 4u);
+      EXPECT_EQ(dms.checkedIn[0][0], 0xAD);
+      CNyxMarkupFile* file = Markup()->GetActiveMarkup();
+      EXPECT_FALSE(file->IsUntitled());
+      EXPECT_EQ(file->m_nPlainFile, 0);
+      EXPECT_EQ(file->m_strDMSLibrary, "vault.dll");
+      EXPECT_FALSE(fs::exists(dir / "docs" / "nyxred")) << "nothing is written beside the document";
+    }
+    EXPECT_EQ(view->fileDialogs, c.keepCopy ? 1 : 0);
+    if (c.keepCopy) {
+      ASSERT_TRUE(fs::exists(copy));
+      EXPECT_EQ(Bytes(copy), dms.checkedIn[0]) << "the local copy holds the markup";
+    }
+    EXPECT_EQ(Modified(0), c.modifiedAfter);
+    ASSERT_EQ(view->EndMarkupMode(FALSE), 1);
+    fs::remove_all(dir / "docs" / "nyxred");
+  }
+}
+
+TEST_F(MarkupModeTest, EnteringMarkupModeAsksTheLibrary) {
+  // Two markup files the library manages.
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  ASSERT_NE(AddLine({20, 20, 0}, {180, 20, 0}), 0);
+  view->extension = "001";
+  ASSERT_EQ(view->SaveMarkupAs(TRUE), 1);
+  ASSERT_EQ(view->EndMarkupMode(FALSE), 1);
+  std::string first = (dir / "docs" / "nyxred" / "plan.001").string();
+  std::string second = (dir / "docs" / "nyxred" / "plan.002").string();
+  fs::copy_file(first, second);
+
+  CFakeDMS dms;
+  DMSScope scope(&dms);
+  // "new": a new markup, nothing asked of the user.
+  dms.enterAnswer = "new";
+  ASSERT_EQ(view->EnterMarkupMode(TRUE), 1);
+  EXPECT_EQ(view->newOrOldShown, 0);
+  ASSERT_EQ(Markup()->GetMarkupCount(), 1);
+  EXPECT_TRUE(Markup()->GetActiveMarkup()->IsUntitled());
+  ASSERT_EQ(view->EndMarkupMode(FALSE), 1);
+
+  // Another answer asks the user; Cancel opens nothing.
+  dms.enterAnswer = "";
+  view->newOrOld = IDCANCEL;
+  EXPECT_EQ(view->EnterMarkupMode(TRUE), 0);
+  EXPECT_EQ(view->newOrOldShown, 1);
+  EXPECT_EQ(Markup(), nullptr);
+
+  // Existing markups: the library's selection, fetched, loaded; editing
+  // refused locks the markup, and the save prompt passes it by.
+  view->newOrOld = IDC_MARKUP_OLDMARKUP;
+  dms.selection = {first, second};
+  dms.refused = {"MP_ACTION_EDITMARKUP"};
+  dms.closed.clear();
+  ASSERT_EQ(view->EnterMarkupMode(TRUE), 1);
+  EXPECT_EQ(dms.opened, (std::vector<std::string>{first, second}));
+  ASSERT_EQ(Markup()->GetMarkupCount(), 2);
+  EXPECT_EQ(Markup()->GetActiveMarkupIndex(), 0);
+  EXPECT_EQ(Kinds(), std::vector<int>{MRK_KIND_LINE});
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Markup()->GetMarkupAt(i)->m_bLocked, 1);
+    Markup()->SetActiveMarkup(i);
+    EXPECT_TRUE(Markup()->IsMarkupLocked()) << i;
+    EXPECT_GT(Markup()->GetMarkupAt(i)->GetSignOffTime(), 0) << "the sign-off state is recorded on load";
+  }
+  Markup()->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_MODIFIED, 1);
+  view->asked.clear();
+  EXPECT_EQ(view->SaveModifiedMarkups(TRUE), 1);
+  EXPECT_TRUE(view->asked.empty());
+  // Leaving hands every file back.
+  ASSERT_EQ(view->EndMarkupMode(FALSE), 1);
+  EXPECT_EQ(dms.closed, (std::vector<std::string>{first, second}));
+
+  // "select" goes to the selection without a question; a library that wants
+  // the program's own dialog gets it.
+  dms.enterAnswer = "select";
+  dms.selection.clear();
+  dms.refused.clear();
+  view->keepAs = second.c_str();
+  view->fileDialogs = 0;
+  ASSERT_EQ(view->EnterMarkupMode(TRUE), 1);
+  EXPECT_EQ(view->newOrOldShown, 2);
+  EXPECT_EQ(view->fileDialogs, 1);
+  ASSERT_EQ(Markup()->GetMarkupCount(), 1);
+  EXPECT_EQ(Markup()->GetActiveMarkup()->GetFullPath(), CString(second.c_str()));
+  EXPECT_EQ(Markup()->GetActiveMarkup()->m_nPlainFile, 0);
+  EXPECT_EQ(Markup()->GetActiveMarkup()->m_bLocked, 0);
+}
+
+TEST_F(MarkupModeTest, ACheckInOfASignedOffMarkupGoesInAsSuch) {
+  CFakeDMS dms;
+  DMSScope scope(&dms);
+  dms.enterAnswer = "new";
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  ASSERT_NE(AddLine({20, 20, 0}, {180, 20, 0}), 0);
+  ASSERT_EQ(view->SaveMarkup(nullptr, FALSE), 1);
+  CNyxMarkupFile* file = Markup()->GetActiveMarkup();
+  // The markup now has the library's identity; the library asks for the
+  // sign-off check.
+  file->m_strPath = "vault:plan.001";
+  dms.signOffAnswer = "true";
+  view->CheckSignOff(file, TRUE);
+  // Signed off a little later than the line was drawn.
+  file->SetSignOff(file->GetSignOffTime() + 5, file->GetSignOffCount());
+  EXPECT_EQ(view->CheckInMarkup(file), 0);
+  EXPECT_EQ(dms.checkInKinds.back(), 14) << "the sign-offs hold";
+  EXPECT_EQ(file->m_nKind, CNyxMarkupFile::kMarkupKind) << "the kind comes back";
+  ASSERT_NE(AddLine({20, 40, 0}, {180, 40, 0}), 0);
+  EXPECT_EQ(view->CheckInMarkup(file), 0);
+  EXPECT_EQ(dms.checkInKinds.back(), CNyxMarkupFile::kMarkupKind) << "a newer entity breaks the sign-off";
+  dms.signOffAnswer = "false";
+  EXPECT_EQ(view->CheckInMarkup(file), 0);
+  EXPECT_EQ(dms.checkInKinds.back(), CNyxMarkupFile::kMarkupKind);
 }
 
 TEST_F(MarkupModeTest, OnlySavedMarkupsLoseTheirModifiedMark) {

@@ -73,6 +73,13 @@ int CNyxDMS::SetInfo31(const CNyxFile&, LPCSTR, LPCSTR) { return 1; }
 int CNyxDMS::QueryInfo34(const CNyxFile&, CString&) { return 1; }
 int CNyxDMS::QueryInfo35(const CNyxFile*) { return 0; }
 
+int CNyxDMS::IsActionAllowed(const CNyxFile*, const CNyxFile& file, LPCSTR) {
+  // Only a library refuses; the libraries' own answer joins with them.
+  return HasLibrary(&file) ? 0 : 1;
+}
+
+int CNyxDMS::CheckInFile(const CNyxFile& file) { return HasLibrary(&file) ? 0 : 1; }
+
 int CNyxDMS::GetDocInfoString(const CNyxFile& record, int, CString&) {
   // The libraries join later; a record without one has nothing to say.
   return HasLibrary(&record) ? 1 : 0;
