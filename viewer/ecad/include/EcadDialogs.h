@@ -1,7 +1,8 @@
 // The modeless ECAD tool windows a view owns: the entity visibility and
-// selectability dialog and the bill of materials. Each posts its close
-// message (2094, 2096) to the view when the user closes it. So far they are
-// windows of their templates; their lists come with the ECAD tools.
+// selectability dialog, the bill of materials and the design verification
+// dialog. The first two post their close message (2094, 2096) to the view
+// when the user closes it. So far they are windows of their templates; their
+// lists and the verification grid come with the ECAD tools.
 #pragma once
 
 #include <PanToolDialog.h>
@@ -12,6 +13,7 @@
 enum : UINT {
   IDD_ECADENTITYSV = 1160,
   IDD_ECADBOM = 1161,
+  IDD_ECADVERIFY = 1567,
 };
 
 class CEcadEntitySVDlg : public CPanToolDialog {
@@ -32,4 +34,16 @@ class CEcadBomDlg : public CPanToolDialog {
  private:
   HGLOBAL m_hEntities;
   DWORD m_dwFlags;
+};
+
+// The design-rule check of the view's design; the view keeps it while its
+// window exists and destroys it before making another.
+class CEcadVuvVerifyDlg : public CPanToolDialog {
+ public:
+  CEcadVuvVerifyDlg(CWnd* parentFrame, IPanConvertView* view)
+      : CPanToolDialog(view, IDD_ECADVERIFY, 0), m_pParentFrame(parentFrame) {}
+  CWnd* GetParentFrameWnd() const { return m_pParentFrame; }
+
+ private:
+  CWnd* m_pParentFrame;
 };

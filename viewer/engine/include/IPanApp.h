@@ -41,6 +41,8 @@ class IPanApp {
   virtual void CallNotifyProc(HWND window, int event, LPCSTR text, LPARAM data) {
     (void)window, (void)event, (void)text, (void)data;
   }
+  // The layer-sets popup menu the application keeps; null without one.
+  virtual HMENU GetLayerSetsMenuHandle() { return nullptr; }
   // The cross-probe manager between ECAD views; null without one.
   virtual CCrossProbeManager* GetAppCrossProbeManager() { return nullptr; }
 

@@ -16,10 +16,13 @@
 #include <viewcore/panview.h>
 
 #include "BaseView.h"
+#include "LayersetHelper.h"
 #include "NyxViewControl.h"
 #include "ViewHistory.h"
 
 class CBird;
+class C2DMeasurePropSheetDlg;
+class CEcadVuvVerifyDlg;
 class CDOLVControl;
 class CNyxView;
 class CPanMode2D;
@@ -376,7 +379,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   BOOL IsMarkupMode() override;
   BOOL Is2DVectorDocument() override;
   IPanViewStateProxy* GetViewStateProxy() override;
-  CEcadLogic* GetEcadLogic() override { return CBaseRegView::GetEcadLogic(); }
+  CEcadLogic* GetEcadLogic() override { return m_pEcadLogic; }
   const PAN_CtlFileInfo& GetFileInfo() const override { return m_fileInfo; }
   BOOL PostToView(UINT message, WPARAM w, LPARAM l) override;
   LRESULT SendToView(UINT message, WPARAM w, LPARAM l) override;
@@ -392,7 +395,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   C2DLayersetMngr* GetLayersetMngr() override;
   CUserCoordSysMngr* GetUserCoordSysMngr() override;
   void* GetViewOwnedList() override { return &m_viewOwnedList; }
-  CEcadSelector* GetEcadSelector() override { return nullptr; }
+  CEcadSelector* GetEcadSelector() override { return m_pEcadSelector; }
   CNavigationPanel* GetNavigationPanel() const override { return m_pNavigationPanel; }
   BYTE* GetPageBlock1() override { return CBaseRegView::GetPageBlock1(); }
   void SetPageBlock1(BYTE* block) override { CBaseRegView::SetPageBlock1(block); }
@@ -401,7 +404,9 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   void Reserved33() override {}
   void SetSnap2D(IPanSnap2D* snap) override;
   IPanSnap2D* GetSnap2D() override { return m_pSnap2D; }
-  void StartEcadMeasurement() override {}
+  // Starts an ECAD measurement of a kind (4 minimum distance) on the 2D
+  // measurement sheet, or switches the running one to that kind.
+  void StartEcadMeasurement(int kind) override;
   void SyncTreeSelection() override {}
   C3DViewTranpDlg* GetTransparencyDlg() override { return m_p3DTransparencyDlg; }
   CNyxSecDlgBar* GetSectionDlgBar() override { return m_pSectionDlgBar; }
@@ -436,7 +441,6 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   BOOL FindText(LPCSTR) override { return FALSE; }
   void SetSearchText(LPCSTR text) override { m_strSearchText = text ? text : ""; }
   BOOL AddUserView(LPCSTR) override { return FALSE; }
-  void RefreshLayerSetCombo(int) override {}
   void* GetViewOwnedRecord() override { return m_viewOwnedRecord; }
   void CloseDmsFile() override {}
   C3DModelTreeInfo* GetModelTreeInfo() override { return m_pModelTreeInfo; }
@@ -615,4 +619,88 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   void OnEngineMarkupShape(WPARAM w, double* record);
   void OnEngineSinglePageLayout(WPARAM w);
   // ---- end of after-paint drawing, scrolling, reloads and view changes ---
+
+  // ---- ECAD commands and layer sets ------------------------------------
+ public:
+  // The entity access of an ECAD view, made over the control window when
+  // missing; false without a control window.
+  BOOL EnsureEcadHelpers();
+  // Deletes the entity access and the ECAD selection.
+  void DeleteEcadObjects();
+  CLayersetHelper& GetLayersetHelper() { return m_layersetHelper; }
+  // The file information flags: an ECAD board or schematic is loaded.
+  BOOL IsEcadBoard() const { return m_fileInfo.nType != 0 && (m_fileInfo.dwHints & 0x100000); }
+  BOOL IsEcadSchematic() const { return (m_fileInfo.dwHints & 0x80000) != 0; }
+  // The window is alive and the engine answers its status query non-zero.
+  BOOL IsEngineBusy() const;
+  // The entity access reports an open block.
+  BOOL IsBlockOpen();
+
+  // Makes a layer set active (a document set through the page's
+  // user-defined set) and, with updateCombo, shows it in every layer-set
+  // combo of the toolbars.
+  void SelectLayerSet(LPCSTR name, BOOL updateCombo);
+  // Refills the layer-set combos for the view and selects the active set.
+  static void UpdateLayerSetCombo(CNyxView* view);
+  void RefreshLayerSetCombo(int) override { UpdateLayerSetCombo(this); }
+  // The layer-sets item of the two ECAD popups of the view's context menu
+  // becomes a popup holding the program's layer-sets menu.
+  void UpdateLayerSetMenus();
+  // The ECAD selection.
+  void ClearEcadSelection(int a, int b);
+  int GetEcadSelectionCount();
+  // The navigation panel follows a tree item chosen in the 2D tree panel.
+  void SelectFromNavigationTree(int item, DWORD_PTR data);
+  // Closes the ECAD tool windows: on close, reload and page switch.
+  void DestroyEcadDialogs();
+  void DestroyEntitySearchDlg(BOOL del);
+  void DestroyEcadLayerDlg(BOOL del);
+  void DestroyVerifyDlg();
+  // The 2D measurement sheet: made (for the kind) or switched to the kind;
+  // false without entity access or window.
+  BOOL Open2DMeasureSheet();
+  void EndEcadMeasurement(BOOL destroySheet);
+  C2DMeasurePropSheetDlg* Get2DMeasureSheet() const { return m_p2DMeasureSheet; }
+  CEcadVuvVerifyDlg* GetVerifyDlg() const { return m_pVerifyDlg; }
+  BOOL IsEcadMeasurementRunning() const { return m_bEcadMeasuring; }
+  int GetEcadMeasureKind() const { return m_nEcadMeasureKind; }
+
+  afx_msg void OnEditLayersetsCombo();
+  afx_msg void OnUpdateEditLayersetsCombo(CCmdUI* ui);
+  afx_msg void OnViewEcadEntityVisibility();
+  afx_msg void OnUpdateViewEcadEntityTools(CCmdUI* ui);
+  afx_msg void OnUpdateViewEcadBillOfMaterial(CCmdUI* ui);
+  afx_msg void OnViewEcadAscendHierarchy();
+  afx_msg void OnUpdateViewEcadAscendHierarchy(CCmdUI* ui);
+  afx_msg void OnViewEcadDescendHierarchy();
+  afx_msg void OnUpdateViewEcadDescendHierarchy(CCmdUI* ui);
+  afx_msg void OnViewEcadGoToNetInstances();
+  afx_msg void OnUpdateViewEcadGoToNetInstances(CCmdUI* ui);
+  afx_msg void OnViewEcadVerifyDesign();
+  afx_msg void OnUpdateViewEcadVerifyDesign(CCmdUI* ui);
+  afx_msg void OnUpdateEcadEntityProperties(CCmdUI* ui);
+  afx_msg void OnUpdateEcadZoomSelected(CCmdUI* ui);
+  afx_msg void OnEcadMeasureMinDist();
+  afx_msg void OnUpdateEcadMeasureMinDist(CCmdUI* ui);
+  afx_msg void OnEcadCustomize();
+  afx_msg void OnUpdateEcadCustomize(CCmdUI* ui);
+
+  // Kept by the view; the cross-probing tools fill them.
+  CWnd* m_pEntitySearchDlg = nullptr;
+  CWnd* m_pEcadLayerDlg = nullptr;
+  // The entity search dialog's two parts and their busy state.
+  BOOL m_bEntitySearchBusy = FALSE;
+  int m_nMarkupEntityMode = 0;
+
+ private:
+  CEcadLogic* m_pEcadLogic = nullptr;
+  CEcadSelector* m_pEcadSelector = nullptr;
+  CLayersetHelper m_layersetHelper{static_cast<IPanConvertView*>(this)};
+  CEcadVuvVerifyDlg* m_pVerifyDlg = nullptr;
+  C2DMeasurePropSheetDlg* m_p2DMeasureSheet = nullptr;
+  int m_nEcadMeasureKind = 0;
+  BOOL m_bEcadMeasuring = FALSE;
+  UINT_PTR m_nEcadMeasureTimer = 0;
+  POINT m_lastMeasurePoint{-1, -1};
+  // ---- end of ECAD commands and layer sets -----------------------------
 };

@@ -76,6 +76,10 @@ class INyxViewHooks {
   // The magnifier forgets the source rectangle it showed.
   virtual void EmptyMagnifierSource(CNyxView* view) { (void)view; }
 
+  // The main frame's toolbars refill their layer-set combos from the view's
+  // layer sets (only when the main window is the main frame).
+  virtual void FillLayerSetCombo(CNyxView* view) { (void)view; }
+
   // The tree panels of the view: made again after a new file was loaded in
   // place, and refreshed.
   virtual void SetUpTreePanels(CNyxView* view) { (void)view; }

@@ -7,6 +7,7 @@
 #include <ctlbase.h>
 
 class CDOLVControl;
+class CNyxView;
 
 // The background colour of section "UI Colors" for the kind of document the
 // control shows; 0xC0C0C0 without a control or for an unknown kind.
@@ -26,3 +27,8 @@ int GetAxesSize(CDOLVControl* control);
 // Writes the size of percent into the configuration text, reads the text
 // back and hands it to the control. Nothing without a control.
 void SetAxesSize(CDOLVControl* control, int percent);
+// The view's ECAD selection holds exactly one net that is found on other
+// pages too.
+bool CanGoToNetInstances(CNyxView* view);
+// Goes to the page the selected net is found on and selects the net there.
+void GoToNetInstances(CNyxView* view);

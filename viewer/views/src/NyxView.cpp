@@ -3,6 +3,7 @@
 #include <ExtractedFiles.h>
 #include <NyxView.h>
 #include <NyxView3DNav.h>
+#include <NyxViewEcad.h>
 #include <NyxViewLife.h>
 #include <NyxViewNav.h>
 #include <NyxViewNamed.h>
@@ -32,6 +33,7 @@ BEGIN_MESSAGE_MAP(CNyxView, CBaseRegView)
   NYXVIEW_NAV_MESSAGE_ENTRIES
   NYXVIEW_NAMED_MESSAGE_ENTRIES
   NYXVIEW_3DNAV_MESSAGE_ENTRIES
+  NYXVIEW_ECAD_MESSAGE_ENTRIES
 END_MESSAGE_MAP()
 
 INyxViewDocument* CNyxView::GetViewDocument() const { return dynamic_cast<INyxViewDocument*>(GetDocument()); }

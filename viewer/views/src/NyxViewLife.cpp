@@ -3,6 +3,8 @@
 // teardown.
 #include <DOLVControl.h>
 #include <EcadDialogs.h>
+#include <EcadLogic.h>
+#include <EcadSelector.h>
 #include <EntityPropDlg.h>
 #include <ModelTools3D.h>
 #include <ModelTreeInfo.h>
@@ -48,11 +50,14 @@ CNyxView::~CNyxView() {
   SaveTreeVisibility();
   SaveTreeState();
   DestroyToolDialogs();
+  DestroyEcadDialogs();
+  EndEcadMeasurement(TRUE);
   m_pViewStateProxy->Detach();
   delete m_pViewStateProxy;
   m_pViewStateProxy = nullptr;
   DeleteDocumentHelpers();
   DeleteUserDataMngr();
+  DeleteEcadObjects();
   delete m_pModelTreeInfo;
   m_pModelTreeInfo = nullptr;
   delete m_pSnap2D;
@@ -227,6 +232,7 @@ void CNyxView::OnDestroy() {
   SaveTreeVisibility();
   SaveTreeState();
   DestroyToolDialogs();
+  DestroyEcadDialogs();
   CBaseRegView::OnDestroy();
 }
 
@@ -262,6 +268,16 @@ void CNyxView::CreateDocumentHelpers() {
   if (!m_pModelTree) m_pModelTree = new C3DModelTree(self);
   if (!m_pManipulatorMngr) m_pManipulatorMngr = new CManipulatorMngr(self);
   if (!m_pViewPainter) m_pViewPainter = new CViewPainter(GetViewControl());
+  // An ECAD board or schematic gets its entity access; what it knew of
+  // the file before is dropped.
+  if (m_fileInfo.nType == PAN_KIND_VECTOR && (m_fileInfo.dwHints & 0x180000)) {
+    if (EnsureEcadHelpers()) {
+      m_pEcadLogic->ResetEntityDefinitions();
+      m_pEcadSelector->Clear(TRUE, 0);
+    }
+  } else {
+    DeleteEcadObjects();
+  }
 }
 
 void CNyxView::DeleteDocumentHelpers() {

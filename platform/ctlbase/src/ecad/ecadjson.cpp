@@ -731,6 +731,8 @@ int ReadJsonEcad(const nlohmann::json& ecad, LoadContext& ctx, Document& doc, st
     return PAN_ERR_BADFORMAT;
   }
   doc.ecad = model;
+  // The file information tells boards and schematics apart.
+  doc.hints |= model->board ? PAN_HINT_BOARD : PAN_HINT_SCHEMATIC;
   return PAN_ERR_NONE;
 }
 

@@ -105,7 +105,7 @@ class IPanConvertView : public IPanView {
   virtual void Reserved33() = 0;                                                // 33
   virtual void SetSnap2D(IPanSnap2D* snap) = 0;                                 // 34
   virtual IPanSnap2D* GetSnap2D() = 0;                                          // 35
-  virtual void StartEcadMeasurement() = 0;                                      // 36
+  virtual void StartEcadMeasurement(int kind) = 0;                              // 36
   virtual void SyncTreeSelection() = 0;                                         // 37
   virtual C3DViewTranpDlg* GetTransparencyDlg() = 0;                            // 38
   virtual CNyxSecDlgBar* GetSectionDlgBar() = 0;                                // 39

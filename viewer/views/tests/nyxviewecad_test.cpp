@@ -1,0 +1,507 @@
+// The main view's ECAD commands over boards and schematics on a live engine
+// control: their update rules, what each command does to the view and the
+// engine, and the layer sets chosen through the toolbar combo.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <afxrescode.h>
+#include <bcgp.h>
+#include <ctlbase/ctltest.h>
+#include <ctlbase/panrecords.h>
+#include <gdi/gdiextra.h>
+#include <viewcore/panlayerset.h>
+#include <wingdi.h>
+
+#include "DOLVControl.h"
+#include "EcadDialogs.h"
+#include "EcadLogic.h"
+#include "EcadSelector.h"
+#include "LayersetMngr.h"
+#include "MeasureSheet2D.h"
+#include "NyxView.h"
+#include "NyxViewEcad.h"
+#include "UserDataMngr.h"
+
+using namespace ctlbase;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFixtures = std::string(NYX_SOURCE_DIR) + "/platform/ctlbase/tests/ecad/";
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The board fixture with one more member at the top (before "ecad").
+std::string BoardWith(const std::string& member) {
+  std::string board = Slurp(kFixtures + "board2.json");
+  size_t at = board.find("\"ecad\"");
+  return board.substr(0, at) + member + ",\n  " + board.substr(at);
+}
+
+// The schematic fixture with attributes given to a component and a net of page 1.
+std::string SchematicWith(const std::string& j1Attributes, const std::string& sigAttributes) {
+  std::string s = Slurp(kFixtures + "schematic2.json");
+  auto insert = [&](const std::string& anchor, const std::string& text) {
+    size_t at = s.find(anchor);
+    if (at != std::string::npos) s.insert(at + anchor.size(), text);
+  };
+  insert(R"({ "refdes": "J1", )", "\"attributes\": " + j1Attributes + ", ");
+  insert(R"({ "name": "SIG", )", "\"attributes\": " + sigAttributes + ", ");
+  return s;
+}
+
+class CEcadDoc : public CDocument, public INyxViewDocument {
+ public:
+  CDOLVControl* control = nullptr;
+  BOOL ecad = FALSE;
+  void CreateViewControl(CWnd*, const RECT&) override {}
+  CDOLVControl* GetViewControl() const override { return control; }
+  void CreateOverlays(CNyxView*) override {}
+  BOOL OnFileLoaded(LPCSTR, CNyxView*) override { return TRUE; }
+  BOOL IsEcadDocument() const override { return ecad; }
+  void SetInPlaceUpdate(BOOL) override {}
+  int GetDocType() const override { return 1; }
+  void SetDocType(int) override {}
+  CMarkupControl* GetMarkupControl() const override { return nullptr; }
+  void ForgetMarkupControl() override {}
+  CString GetFilePath() const override { return "ecad.json"; }
+};
+
+using Update = void (CNyxView::*)(CCmdUI*);
+
+struct Command {
+  UINT id;
+  Update update;
+};
+
+const Command kCommands[] = {
+    {ID_EDIT_LAYERSETS_COMBO, &CNyxView::OnUpdateEditLayersetsCombo},
+    {ID_VIEW_ECAD_ENTITYVISIBILITY, &CNyxView::OnUpdateViewEcadEntityTools},
+    {ID_VIEW_ECAD_ENTITYBROWSER, &CNyxView::OnUpdateViewEcadEntityTools},
+    {ID_VIEW_ECAD_BILLOFMATERIAL, &CNyxView::OnUpdateViewEcadBillOfMaterial},
+    {ID_VIEW_ECAD_ASCENDHIERARCHY, &CNyxView::OnUpdateViewEcadAscendHierarchy},
+    {ID_VIEW_ECAD_DESCENDHIERARCHY, &CNyxView::OnUpdateViewEcadDescendHierarchy},
+    {ID_VIEW_ECAD_GOTONETINSTANCES, &CNyxView::OnUpdateViewEcadGoToNetInstances},
+    {ID_VIEW_ECAD_VERIFYDESIGN, &CNyxView::OnUpdateViewEcadVerifyDesign},
+    {ID_ECAD_ENTITY_PROPERTIES, &CNyxView::OnUpdateEcadEntityProperties},
+    {ID_ECAD_ZOOM_SELECTED, &CNyxView::OnUpdateEcadZoomSelected},
+    {ID_VIEW_ECAD_MESURE_MIN_DIST, &CNyxView::OnUpdateEcadMeasureMinDist},
+    {MS_RIGHTBUTTONMENU_ECAD_CUSTOMIZE, &CNyxView::OnUpdateEcadCustomize},
+};
+
+class EcadViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    profile = (fs::current_path() / "ecadview.ini").string();
+    std::ofstream(profile) << "";
+    app.m_pszProfileName = strdup(profile.c_str());
+    LoadDOLVControls("nyxtest.ini");
+    ASSERT_TRUE(frame.Create(nullptr, "frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+    frame.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(control.Create(RECT{0, 0, 300, 200}, &frame, 1));
+    doc.control = &control;
+    view.m_pDocument = &doc;
+    ASSERT_TRUE(view.Create(nullptr, "view", WS_CHILD, CRect(0, 0, 10, 10), &frame, 2));
+    AfxRegisterDialogTemplate(IDD_ECADVERIFY, CDialogTemplateDesc{"verify", 0, 120, 80, {}});
+    AfxRegisterDialogTemplate(IDD_ECADENTITYSV, CDialogTemplateDesc{"visibility", 0, 120, 80, {}});
+  }
+  void TearDown() override {
+    test::SetBusy(control.GetHwnd(), false);
+    bar.DestroyWindow();
+    view.DestroyWindow();
+    control.DestroyWindow();
+    frame.DestroyWindow();
+    FreeDOLVControls();
+  }
+  // Loads a file the way the document's open step does.
+  void Open(const std::string& json) {
+    std::ofstream("ecad.json") << json;
+    control.SetFile("ecad.json");
+    view.RefreshFileInfo();
+    doc.ecad = (view.GetFileInfo().dwHints & 0x180000) ? TRUE : FALSE;
+    view.CreateDocumentHelpers();
+    test::ClearMessageLog(control.GetHwnd());
+  }
+  bool Enabled(const Command& c) { return view.IsCommandEnabled(c.update, c.id); }
+  // Which of kCommands are enabled, as their ids.
+  std::vector<UINT> EnabledCommands() {
+    std::vector<UINT> on;
+    for (const Command& c : kCommands)
+      if (Enabled(c)) on.push_back(c.id);
+    return on;
+  }
+  bool Enabled(UINT id) {
+    for (const Command& c : kCommands)
+      if (c.id == id) return Enabled(c);
+    ADD_FAILURE() << "no command " << id;
+    return false;
+  }
+  // Selects the entities of a type with that name in the view's selection.
+  void SelectEntity(const char* type, const char* name) {
+    IVecEntityPtr entity = view.GetEcadLogic()->FindEntityByName(type, name);
+    ASSERT_TRUE(entity) << type << " " << name;
+    view.GetEcadSelector()->Select(CVecEntityList{entity});
+  }
+  bool LayerVisible(const char* name) {
+    int n = control.GetLayerState(nullptr, 0, 0);
+    std::vector<PAN_LAYER> layers((size_t)std::max(n, 0));
+    control.GetLayerState(layers.data(), n, 0);
+    for (const PAN_LAYER& l : layers)
+      if (std::string(l.szName) == name) return l.nState != 0;
+    ADD_FAILURE() << "no layer " << name;
+    return false;
+  }
+  int CountColour(COLORREF want) {
+    control.SetWindowPos(nullptr, 0, 0, 300, 200, SWP_NOZORDER);
+    HBITMAP bmp = GdiRenderWindow(control.GetHwnd());
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    int n = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 300; ++x) {
+        COLORREF c = GetPixel(dc, x, y);
+        if (std::abs(GetRValue(c) - GetRValue(want)) + std::abs(GetGValue(c) - GetGValue(want)) +
+                std::abs(GetBValue(c) - GetBValue(want)) < 60)
+          ++n;
+      }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bmp);
+    return n;
+  }
+  // A toolbar holding the layer-set combo with the entries given.
+  CBCGPToolbarComboBoxButton* MakeCombo(const std::vector<std::string>& entries) {
+    if (!bar.GetSafeHwnd()) {
+      EXPECT_TRUE(bar.Create(&frame, AFX_DEFAULT_TOOLBAR_STYLE, 0xE8F0));
+      bar.InsertButton(CBCGPToolbarButton(ID_EDIT_LAYERSETS_COMBO, 0));
+      CBCGPToolbarComboBoxButton combo(ID_EDIT_LAYERSETS_COMBO, -1, CBS_DROPDOWNLIST, 120);
+      bar.ReplaceButton(ID_EDIT_LAYERSETS_COMBO, combo);
+    }
+    auto* c = CBCGPToolbarComboBoxButton::GetByCmd(ID_EDIT_LAYERSETS_COMBO);
+    if (!c) return nullptr;
+    c->RemoveAllItems();
+    for (const std::string& e : entries) c->AddItem(e.c_str());
+    return c;
+  }
+  static std::vector<std::string> Items(CBCGPToolbarComboBoxButton* c) {
+    std::vector<std::string> out;
+    for (int i = 0; i < (int)c->GetCount(); ++i) out.push_back(c->GetItem(i));
+    return out;
+  }
+
+  std::string profile;
+  CWinApp app{"EcadViewApp"};
+  // Frame and view windows delete their objects when they are destroyed.
+  CFrameWnd& frame = *new CFrameWnd;
+  CDOLVControl control;
+  CEcadDoc doc;
+  CNyxView& view = *new CNyxView;
+  CBCGPToolBar bar;
+};
+
+// ---- update rules -------------------------------------------------------------------
+
+TEST_F(EcadViewTest, UpdateRulesOverBoardsSchematicsAndOtherDrawings) {
+  const std::string plain = R"({"kind": "vector", "pages": [{"width": 10, "height": 10, "layers": [{"name": "A"}]}]})";
+  const std::string onePage = R"({"kind": "vector", "ecad": {"type": "schematic", "pages": [{"title": "P", "width": 50,
+      "height": 50, "components": [{"refdes": "R1", "at": [10, 10], "size": [4, 2]}]}]}})";
+  const std::string onePageEmpty = R"({"kind": "vector", "ecad": {"type": "schematic",
+      "pages": [{"title": "P", "width": 50, "height": 50}]}})";
+  const std::string boardNoParts = R"({"kind": "vector", "ecad": {"type": "board", "pages": [{"title": "B",
+      "width": 50, "height": 50, "layers": [{"name": "TOP"}]}]}})";
+  const std::vector<UINT> boardTools = {ID_EDIT_LAYERSETS_COMBO,       ID_VIEW_ECAD_ENTITYVISIBILITY,
+                                        ID_VIEW_ECAD_ENTITYBROWSER,    ID_VIEW_ECAD_BILLOFMATERIAL,
+                                        ID_VIEW_ECAD_VERIFYDESIGN,     ID_VIEW_ECAD_MESURE_MIN_DIST,
+                                        MS_RIGHTBUTTONMENU_ECAD_CUSTOMIZE};
+  const std::vector<UINT> schematicTools = {ID_EDIT_LAYERSETS_COMBO, ID_VIEW_ECAD_ENTITYVISIBILITY,
+                                            ID_VIEW_ECAD_ENTITYBROWSER, ID_VIEW_ECAD_BILLOFMATERIAL,
+                                            MS_RIGHTBUTTONMENU_ECAD_CUSTOMIZE};
+  struct {
+    const char* what;
+    std::string json;
+    std::vector<UINT> enabled;
+  } cases[] = {
+      {"board", Slurp(kFixtures + "board2.json"), boardTools},
+      // No verification or minimum distance on a schematic; two pages give a BOM.
+      {"two-page schematic", Slurp(kFixtures + "schematic2.json"), schematicTools},
+      // One page follows the board rule: component instances with attributes.
+      {"one-page schematic with parts", onePage, schematicTools},
+      {"one-page schematic without parts", onePageEmpty,
+       {ID_EDIT_LAYERSETS_COMBO, ID_VIEW_ECAD_ENTITYVISIBILITY, ID_VIEW_ECAD_ENTITYBROWSER,
+        MS_RIGHTBUTTONMENU_ECAD_CUSTOMIZE}},
+      {"board without parts", boardNoParts,
+       {ID_EDIT_LAYERSETS_COMBO, ID_VIEW_ECAD_ENTITYVISIBILITY, ID_VIEW_ECAD_ENTITYBROWSER,
+        ID_VIEW_ECAD_VERIFYDESIGN, ID_VIEW_ECAD_MESURE_MIN_DIST, MS_RIGHTBUTTONMENU_ECAD_CUSTOMIZE}},
+      {"plain vector drawing", plain, {}},
+  };
+  for (const auto& c : cases) {
+    Open(c.json);
+    EXPECT_EQ(EnabledCommands(), c.enabled) << c.what;
+    EXPECT_EQ(view.GetEcadLogic() != nullptr, !c.enabled.empty()) << c.what;
+  }
+
+  // A busy engine leaves only the customise command and ECAD zoom's rule
+  // (which needs a selection) untouched.
+  Open(Slurp(kFixtures + "board2.json"));
+  SelectEntity("COMPINST", "U1");
+  EXPECT_TRUE(Enabled(ID_ECAD_ENTITY_PROPERTIES));
+  EXPECT_TRUE(Enabled(ID_ECAD_ZOOM_SELECTED));
+  test::SetBusy(control.GetHwnd(), true);
+  EXPECT_EQ(EnabledCommands(), (std::vector<UINT>{ID_ECAD_ZOOM_SELECTED, MS_RIGHTBUTTONMENU_ECAD_CUSTOMIZE}));
+  test::SetBusy(control.GetHwnd(), false);
+
+  // Two selected entities: no properties, zoom still.
+  view.GetEcadSelector()->Select(CVecEntityList{view.GetEcadLogic()->FindEntityByName("COMPINST", "U1"),
+                                                view.GetEcadLogic()->FindEntityByName("COMPINST", "R1")});
+  EXPECT_EQ(view.GetEcadSelectionCount(), 2);
+  EXPECT_FALSE(Enabled(ID_ECAD_ENTITY_PROPERTIES));
+  EXPECT_TRUE(Enabled(ID_ECAD_ZOOM_SELECTED));
+  view.ClearEcadSelection(TRUE, 0);
+  EXPECT_EQ(view.GetEcadSelectionCount(), 0);
+  EXPECT_FALSE(Enabled(ID_ECAD_ZOOM_SELECTED));
+
+  // A command the view disabled stays off whatever the document.
+  view.DisableCommand(ID_VIEW_ECAD_VERIFYDESIGN, FALSE);
+  EXPECT_FALSE(Enabled(ID_VIEW_ECAD_VERIFYDESIGN));
+}
+
+TEST_F(EcadViewTest, AnOpenBlockDisablesTheCommandsThatReadEntities) {
+  Open(BoardWith(R"("blocks": [{"name": "Logo", "entities": [{"type": "line", "points": [[0, 0], [1, 1]]}]}])"));
+  ASSERT_TRUE(Enabled(ID_VIEW_ECAD_VERIFYDESIGN));
+  control.SetBlock(1);
+  ASSERT_EQ(control.GetBlock(), 1);
+  for (UINT id : {ID_EDIT_LAYERSETS_COMBO, ID_VIEW_ECAD_ENTITYVISIBILITY, ID_VIEW_ECAD_ENTITYBROWSER,
+                  ID_VIEW_ECAD_BILLOFMATERIAL, ID_VIEW_ECAD_VERIFYDESIGN, ID_VIEW_ECAD_MESURE_MIN_DIST})
+    EXPECT_FALSE(Enabled(id)) << id;
+  EXPECT_TRUE(Enabled(MS_RIGHTBUTTONMENU_ECAD_CUSTOMIZE));
+}
+
+TEST_F(EcadViewTest, WithoutEngineControlEveryCommandIsOffAndDoesNothing) {
+  Open(Slurp(kFixtures + "board2.json"));
+  doc.control = nullptr;
+  view.DeleteEcadObjects();
+  EXPECT_FALSE(view.EnsureEcadHelpers());
+  EXPECT_EQ(EnabledCommands(), std::vector<UINT>{MS_RIGHTBUTTONMENU_ECAD_CUSTOMIZE});
+  view.OnViewEcadVerifyDesign();
+  view.OnViewEcadEntityVisibility();
+  view.OnEcadMeasureMinDist();
+  view.OnViewEcadDescendHierarchy();
+  view.OnViewEcadGoToNetInstances();
+  view.OnViewEcadAscendHierarchy();
+  view.SelectLayerSet("Top only", TRUE);
+  EXPECT_EQ(view.GetVerifyDlg(), nullptr);
+  EXPECT_EQ(view.m_pEcadEntitySVDlg, nullptr);
+  EXPECT_EQ(view.Get2DMeasureSheet(), nullptr);
+  EXPECT_EQ(view.GetEcadSelectionCount(), 0);
+  doc.control = &control;
+}
+
+// ---- commands -----------------------------------------------------------------------
+
+TEST_F(EcadViewTest, VerificationOpensOneDialogAndIsOffWhileItIsOpen) {
+  Open(Slurp(kFixtures + "board2.json"));
+  view.OnViewEcadVerifyDesign();
+  CEcadVuvVerifyDlg* dialog = view.GetVerifyDlg();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->GetSafeHwnd() && dialog->IsWindowVisible());
+  EXPECT_EQ(dialog->GetParentFrameWnd(), &frame);
+  EXPECT_FALSE(Enabled(ID_VIEW_ECAD_VERIFYDESIGN));
+  view.OnViewEcadVerifyDesign();
+  EXPECT_EQ(view.GetVerifyDlg(), dialog) << "the command tests its update";
+
+  // The tool windows go together (close, reload, page switch).
+  view.OnViewEcadEntityVisibility();
+  ASSERT_NE(view.m_pEcadEntitySVDlg, nullptr);
+  EXPECT_TRUE(view.m_pEcadEntitySVDlg->IsWindowVisible());
+  view.OnEcadMeasureMinDist();
+  ASSERT_NE(view.Get2DMeasureSheet(), nullptr);
+  view.DestroyEcadDialogs();
+  EXPECT_EQ(view.GetVerifyDlg(), nullptr);
+  EXPECT_EQ(view.m_pEcadEntitySVDlg, nullptr);
+  EXPECT_EQ(view.Get2DMeasureSheet(), nullptr);
+  EXPECT_TRUE(Enabled(ID_VIEW_ECAD_VERIFYDESIGN));
+}
+
+TEST_F(EcadViewTest, MinimumDistanceRunsOnTheMeasureSheetUntilEnded) {
+  Open(Slurp(kFixtures + "board2.json"));
+  view.OnViewPan();
+  ASSERT_TRUE(view.IsInPanMode());
+  view.m_nMarkupEntityMode = 1;
+  view.OnEcadMeasureMinDist();
+  C2DMeasurePropSheetDlg* sheet = view.Get2DMeasureSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->GetSafeHwnd() && sheet->IsWindowVisible());
+  EXPECT_EQ(sheet->GetActiveKind(), 4);
+  EXPECT_TRUE(sheet->IsBoard());
+  EXPECT_EQ(sheet->GetMarkupEntityMode(), 1);
+  EXPECT_FALSE(view.IsInPanMode()) << "a pan mode ends";
+  EXPECT_TRUE(view.IsEcadMeasurementRunning());
+  CTestCmdUI ui;
+  ui.m_nID = ID_VIEW_ECAD_MESURE_MIN_DIST;
+  view.OnUpdateEcadMeasureMinDist(&ui);
+  EXPECT_EQ(ui.m_nCheck, 1);
+
+  // A running measurement switches kinds on the same sheet.
+  view.StartEcadMeasurement(2);
+  EXPECT_EQ(view.Get2DMeasureSheet(), sheet);
+  EXPECT_EQ(sheet->GetActiveKind(), 2);
+  EXPECT_EQ(view.GetEcadMeasureKind(), 2);
+
+  view.EndEcadMeasurement(TRUE);
+  EXPECT_FALSE(view.IsEcadMeasurementRunning());
+  EXPECT_EQ(view.Get2DMeasureSheet(), nullptr);
+  EXPECT_EQ(view.m_nMarkupEntityMode, 0);
+  view.OnUpdateEcadMeasureMinDist(&ui);
+  EXPECT_EQ(ui.m_nCheck, 0);
+}
+
+TEST_F(EcadViewTest, DescendFollowsTheLinkOfTheOneSelectedEntity) {
+  struct {
+    const char* link;
+    bool enabled;
+    unsigned page;  // after the command
+  } cases[] = {{"2", true, 2}, {R"("2")", true, 2}, {R"("two")", true, 1}};
+  for (const auto& c : cases) {
+    Open(SchematicWith(std::string(R"({"LINK": )") + c.link + "}", "{}"));
+    EXPECT_FALSE(Enabled(ID_VIEW_ECAD_DESCENDHIERARCHY)) << "nothing selected";
+    SelectEntity("COMPINST", "J1");
+    EXPECT_EQ(Enabled(ID_VIEW_ECAD_DESCENDHIERARCHY), c.enabled) << c.link;
+    view.OnViewEcadDescendHierarchy();
+    EXPECT_EQ(control.GetPage(), c.page) << c.link;
+    control.SetPage(1, FALSE);
+  }
+  // Two selected entities or one without a link: off.
+  Open(SchematicWith(R"({"LINK": 2})", "{}"));
+  view.GetEcadSelector()->Select(CVecEntityList{view.GetEcadLogic()->FindEntityByName("COMPINST", "J1"),
+                                                view.GetEcadLogic()->FindEntityByName("COMPINST", "U1")});
+  EXPECT_FALSE(Enabled(ID_VIEW_ECAD_DESCENDHIERARCHY));
+  SelectEntity("COMPINST", "U1");
+  EXPECT_FALSE(Enabled(ID_VIEW_ECAD_DESCENDHIERARCHY));
+}
+
+TEST_F(EcadViewTest, GoToNetInstancesTurnsToTheOtherPageAndSelectsTheNetThere) {
+  // The net is found on this page only: nothing to go to.
+  Open(SchematicWith("{}", R"({"FOUNDONPAGES": "1"})"));
+  SelectEntity("NET", "SIG");
+  EXPECT_FALSE(Enabled(ID_VIEW_ECAD_GOTONETINSTANCES));
+
+  Open(SchematicWith("{}", R"({"FOUNDONPAGES": "1,2,2"})"));
+  SelectEntity("COMPINST", "U1");
+  EXPECT_FALSE(Enabled(ID_VIEW_ECAD_GOTONETINSTANCES)) << "not a net";
+  SelectEntity("NET", "SIG");
+  IVecEntityPtr before = view.GetEcadSelector()->GetSelection().front();
+  ASSERT_TRUE(Enabled(ID_VIEW_ECAD_GOTONETINSTANCES));
+  view.OnViewEcadGoToNetInstances();
+  EXPECT_EQ(control.GetPage(), 2u);
+  ASSERT_EQ(view.GetEcadSelectionCount(), 1);
+  IVecEntityPtr after = view.GetEcadSelector()->GetSelection().front();
+  EXPECT_EQ(after->GetName(), "SIG");
+  EXPECT_NE(boost::any_cast<PAN_EntityRef>(after->GetId()).first,
+            boost::any_cast<PAN_EntityRef>(before->GetId()).first)
+      << "the net of page 2";
+}
+
+TEST_F(EcadViewTest, AscendIsOnlyForSchematicsWithParentPages) {
+  Open(Slurp(kFixtures + "schematic2.json"));
+  EXPECT_FALSE(Enabled(ID_VIEW_ECAD_ASCENDHIERARCHY)) << "no page names a parent";
+  view.OnViewEcadAscendHierarchy();
+  EXPECT_EQ(control.GetPage(), 1u);
+}
+
+// ---- layer sets -------------------------------------------------------------------
+
+TEST_F(EcadViewTest, LayerSetsRoundTripThroughTheCombo) {
+  Open(Slurp(kFixtures + "board2.json"));
+  const std::string user = GetUserDefinedLayersetName();
+  CLayersetHelper& sets = view.GetLayersetHelper();
+  std::vector<std::string> names;
+  sets.GetLayersetNames(names, 3, false, -1);
+  EXPECT_EQ(names, std::vector<std::string>{"Top only"});
+  EXPECT_EQ(sets.GetActiveLayersetName(-1), ECAD_LAYERSET_DEFAULT);
+  const COLORREF bottom = RGB(0, 0, 0xc0);
+  int bottomPixels = CountColour(bottom);
+  ASSERT_GT(bottomPixels, 0);
+  ASSERT_TRUE(LayerVisible("BOTTOM"));
+
+  // The document's set: copied into the user-defined set, which is shown.
+  CBCGPToolbarComboBoxButton* combo = MakeCombo(names);
+  ASSERT_NE(combo, nullptr);
+  combo->SelectItem(0, FALSE);
+  view.OnEditLayersetsCombo();
+  EXPECT_EQ(sets.GetActiveLayersetName(-1), user);
+  EXPECT_EQ(Items(combo), (std::vector<std::string>{"Top only", user}));
+  EXPECT_EQ(combo->GetCurSel(), 1);
+  EXPECT_FALSE(LayerVisible("BOTTOM"));
+  EXPECT_TRUE(LayerVisible("TOP"));
+  EXPECT_EQ(CountColour(bottom), 0) << "the bottom layer left the picture";
+  C2DLayersetMngr* stored = view.GetLayersetMngr();
+  ASSERT_NE(stored, nullptr);
+  EXPECT_TRUE(stored->HasLayerset(1, user));
+
+  // The active set again: nothing is sent.
+  test::ClearMessageLog(control.GetHwnd());
+  view.SelectLayerSet(user.c_str(), TRUE);
+  EXPECT_EQ(test::CountMessages(control.GetHwnd(), PAN_CTLM_SETLAYERSTATE), 0);
+
+  // A user set of the page: applied, and the user-defined entry goes.
+  std::vector<PAN_LAYER> all(2);
+  control.GetLayerState(all.data(), 2, 0);
+  for (PAN_LAYER& l : all) l.nState = 1;
+  stored->AddLayerset(1, 2, "Everything", all.data());
+  combo->AddItem("Everything");
+  combo->SelectItem(2, FALSE);
+  view.OnEditLayersetsCombo();
+  EXPECT_EQ(sets.GetActiveLayersetName(-1), "Everything");
+  EXPECT_EQ(Items(combo), (std::vector<std::string>{"Top only", "Everything"}));
+  EXPECT_EQ(combo->GetCurSel(), 1);
+  EXPECT_TRUE(LayerVisible("BOTTOM"));
+  EXPECT_FALSE(stored->HasLayerset(1, user)) << "the user-defined set is dropped";
+  EXPECT_EQ(CountColour(bottom), bottomPixels);
+
+  // A name no combo holds: the active set changes, the combo stays.
+  view.SelectLayerSet("Nowhere", TRUE);
+  EXPECT_EQ(sets.GetActiveLayersetName(-1), "Nowhere");
+  EXPECT_EQ(combo->GetCurSel(), 1);
+
+  // Refilling the combo for the view shows the user-defined set when it is active.
+  view.SelectLayerSet("Top only", FALSE);
+  combo = MakeCombo({"Top only", "Everything"});
+  CNyxView::UpdateLayerSetCombo(&view);
+  EXPECT_EQ(Items(combo), (std::vector<std::string>{"Top only", "Everything", user}));
+  EXPECT_EQ(combo->GetCurSel(), 2);
+}
+
+TEST_F(EcadViewTest, FittingUserSetsAndPartialDocumentSets) {
+  Open(Slurp(kFixtures + "board2.json"));
+  CLayersetHelper& sets = view.GetLayersetHelper();
+  EXPECT_TRUE(sets.IsValidLayerset("Top only"));
+  EXPECT_FALSE(sets.IsValidLayerset("Everything"));
+  EXPECT_TRUE(sets.IsPartialLayerset("Top only"));
+
+  // A user set stored for a layer the board lacks is not offered when only
+  // fitting sets are asked for.
+  std::vector<PAN_LAYER> all(2);
+  control.GetLayerState(all.data(), 2, 0);
+  C2DLayersetMngr* stored = view.GetLayersetMngr();
+  stored->AddLayerset(1, 2, "Mine", all.data());
+  strcpy(all[1].szName, "INNER");
+  stored->AddLayerset(1, 2, "Foreign", all.data());
+  std::vector<std::string> names;
+  sets.GetLayersetNames(names, 2, false, -1);
+  EXPECT_EQ(names, (std::vector<std::string>{"Foreign", "Mine"}));
+  sets.GetLayersetNames(names, 3, true, -1);
+  EXPECT_EQ(names, (std::vector<std::string>{"Top only", "Mine"}));
+  sets.GetLayersetNames(names, 1, false, -1);
+  EXPECT_EQ(names, std::vector<std::string>{"Top only"});
+}
+
+}  // namespace
