@@ -3,31 +3,15 @@
 // into a clearance or short-circuit record.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include <viewcore/collision2d.h>
 #include <viewcore/vecentity.h>
 
+#include "EntitySet.h"
+
 class CDesignErrorRepository;
-
-// An entity set the engine reads: the entities' types, and per type their
-// identifiers (IVecEntity::GetId) as filter values.
-class CDrcEntitySet : public IVecEntitySet {
- public:
-  void Clear();
-  void AddEntities(const CVecEntityList& list);
-  bool IsEmpty() const { return m_types.empty(); }
-  int GetTypeCount() override { return int(m_types.size()); }
-  bool GetType(int index, std::string& type) override;
-  int GetFilterCount(const std::string& type) override;
-  bool GetFilter(int index, const std::string& type, boost::any& value) override;
-
- private:
-  std::vector<std::string> m_types;
-  std::map<std::string, std::vector<boost::any>> m_ids;
-};
 
 class CEcadCollisionDetection : public IVec2DCollisionDetectionRequest {
  public:
@@ -68,7 +52,7 @@ class CEcadCollisionDetection : public IVec2DCollisionDetectionRequest {
   int m_nMode = 1;          // 1 one distance, 0 three limits
   double m_dPadToPad = -1, m_dPadToTrace = -1, m_dTraceToTrace = -1;
   double m_dSearchDistance = -1;
-  CDrcEntitySet m_first, m_second;
+  CPan2DEntitySet m_first, m_second;
   CDesignErrorRepository* m_pRepository = nullptr;
   std::vector<std::string> m_layerNames;
 };

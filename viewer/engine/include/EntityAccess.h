@@ -94,6 +94,9 @@ class CEntityAccess {
   int CollectPins(std::vector<std::string>& names, const std::vector<std::string>& pins, bool owners);
   // The nets an entity (or what lies below a component or link) is on.
   int GetConnectedEntities(CVecEntityList& list, const IVecEntityPtr& entity);
+  // The smallest angle in degrees (0 to 180) between two trace segments of
+  // a net that meet on one layer; -1 when no two meet.
+  double GetMinimumAngle(const IVecEntityPtr& net);
 
   int GetResetCount() const { return m_nResets; }
 

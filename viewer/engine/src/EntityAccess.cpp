@@ -5,6 +5,7 @@
 #include "EntityEnumerators.h"
 #include "EntitySet.h"
 #include "SnapHits.h"
+#include "TraceSegmentSet.h"
 #include "ctlbase/panattrib.h"
 #include "ctlbase/panmodel.h"
 #include "ctlbase/panmsgs.h"
@@ -293,6 +294,11 @@ void CEntityAccess::ListAttributeNames(std::vector<std::string>& names, const st
   if (!d) return;
   for (int i = 0; i < d->GetAttributeCount(); ++i)
     if (!displayableOnly || d->IsAttributeDisplayable(i)) names.push_back(d->GetAttributeName(i));
+}
+
+double CEntityAccess::GetMinimumAngle(const IVecEntityPtr& net) {
+  CTraceSegmentSet segments(this);
+  return segments.GetMinimumAngle(net);
 }
 
 std::string GetEcadEntityDisplayName(const IVecEntityPtr& entity) {

@@ -1,5 +1,6 @@
 // Entity access: entity-type definitions from schema texts, the definition
-// cache and its resets, and the lists and searches over an ECAD board.
+// cache and its resets, the lists and searches over an ECAD board, a net's
+// smallest trace angle, and drawings and models listed as entities.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,7 +12,9 @@
 
 #include "DOLVControl.h"
 #include "EntityAccess.h"
+#include "viewcore/attribkeys.h"
 #include "viewcore/ecadkeys.h"
+#include "viewcore/entitytypes.h"
 
 using namespace ctlbase;
 
@@ -280,4 +283,54 @@ TEST_F(AccessTest, SchematicPagesHaveTheirOwnEntities) {
   EXPECT_EQ(access->ListPins(pins2, {"U1"}), 2);
   EXPECT_EQ(access->GetAttributeText(access->FindEntityByName(ECAD_ENTITY_TYPE_COMPINST, "U1"), ECAD_ATTRIB_GATENUMBER),
             "B");
+}
+
+TEST_F(AccessTest, MinimumAngleOfANetsTraces) {
+  // N: 45 degrees where its first trace turns back; its second trace leaves
+  // the first at 90; the BOTTOM trace would meet it at under 6 degrees but
+  // lies on the other layer. S is one straight trace.
+  OpenEcad(R"("pages": [{"title": "B", "width": 20, "height": 20,
+      "layers": [{"name": "TOP"}, {"name": "BOTTOM"}],
+      "nets": [{"name": "N", "traces": [{"layer": "TOP", "width": 0.2, "points": [[0, 5], [10, 5], [0, 15]]},
+                                        {"layer": "TOP", "width": 0.2, "points": [[0, 5], [0, 0]]},
+                                        {"layer": "BOTTOM", "width": 0.2, "points": [[10, 5], [0, 6]]}]},
+               {"name": "S", "traces": [{"layer": "TOP", "points": [[0, 18], [10, 18]]}]}]}])");
+  struct Case {
+    const char* net;
+    double angle;
+  } cases[] = {{"N", 45}, {"S", -1}};
+  for (const Case& c : cases) {
+    IVecEntityPtr net = access->FindEntityByName(ECAD_ENTITY_TYPE_NET, c.net);
+    ASSERT_TRUE(net) << c.net;
+    EXPECT_NEAR(access->GetMinimumAngle(net), c.angle, 1e-9) << c.net;
+  }
+  EXPECT_EQ(access->GetMinimumAngle(IVecEntityPtr()), -1);
+}
+
+TEST_F(AccessTest, DrawingsAndModelsAreListedThroughTheEntityInterfaces) {
+  std::ofstream("frame.json") << R"({"model": {"name": "M", "children": [
+    {"type": "part", "name": "Plate", "children": [{"type": "body", "name": "Block", "box": [0, 0, 0, 4, 2, 1]}]},
+    {"type": "part", "name": "Pin", "children": [{"type": "body", "name": "Rod", "box": [0, 0, 0, 1, 1, 5]}]}]}})";
+  Open("frame.json");
+  CVecEntityList list;
+  EXPECT_EQ(access->ListEntitiesByType(list, DOLV3D_ENTITY_TYPE_BODY), 2);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{std::string(DOLV3D_ENTITY_TYPE_BODY) + ":Block",
+                                                   std::string(DOLV3D_ENTITY_TYPE_BODY) + ":Rod"}));
+  list.clear();
+  EXPECT_EQ(access->ListEntitiesByAttribute(list, DOLV_ATTRIB_NAME, "Pin", false), 1);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->GetTypeName(), DOLV3D_ENTITY_TYPE_PART);
+  EXPECT_EQ(access->GetEntityById(list[0]->GetId())->GetName(), "Pin");
+
+  std::ofstream("plan.json") << R"({"pages": [{"width": 100, "height": 100,
+    "entities": [{"type": "line", "points": [[0, 0], [10, 0]], "attributes": {"part": "W-1"}},
+                 {"type": "line", "points": [[0, 5], [5, 5]], "attributes": {"part": "W-2"}}]}]})";
+  Open("plan.json");
+  list.clear();
+  EXPECT_EQ(access->ListEntitiesByAttribute(list, "part", "W-2", false), 1);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(access->GetAttributeText(list[0], "part"), "W-2");
+  IVecEntityPtr found = access->FindEntityByName(list[0]->GetTypeName(), list[0]->GetName());
+  ASSERT_TRUE(found);
+  EXPECT_EQ(access->GetAttributeText(found, "part"), "W-2");
 }

@@ -1,6 +1,7 @@
 // The engine's answers to the entity-interface requests: entity-type
 // definitions and entity enumerations with the program's objects, entities
-// by identifier; for ECAD documents from their entity model.
+// by identifier; for ECAD documents from their entity model, for the others
+// from their page or 3D model.
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -197,7 +198,8 @@ bool HandleEcadMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT&
           return true;
         }
       }
-      error = w->doc ? EntityData(w, *r, result) : PAN_ERR_NODOCUMENT;
+      if (!isEcad) error = model3d::EnumerateEntities(w, *r, result);  // 2D and 3D documents
+      else error = EntityData(w, *r, result);
       if (plain) result = LRESULT(plain->result.size());
       return true;
     }
@@ -208,7 +210,14 @@ bool HandleEcadMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT&
         return true;
       }
       reinterpret_cast<PAN_CtlEntityIdRequest*>(lp)->entity.reset();
-      error = w->doc ? EntityById(w, *reinterpret_cast<PAN_CtlEntityIdRequest*>(lp)) : PAN_ERR_NODOCUMENT;
+      if (!w->doc) {
+        error = PAN_ERR_NODOCUMENT;
+      } else if (!isEcad) {
+        auto& r = *reinterpret_cast<PAN_CtlEntityIdRequest*>(lp);
+        r.entity = model3d::EntityOfRef(w, r.id);
+      } else {
+        error = EntityById(w, *reinterpret_cast<PAN_CtlEntityIdRequest*>(lp));
+      }
       return true;
     case PAN_CTLM_DETECTCOLLISIONS:
       if (wp != 0) return false;  // w 1 is the 3D request

@@ -1,11 +1,15 @@
 // The engine's answers to the model-tree, section-plane, node-transform,
 // entity-data and show requests of a window: what the window's own model
-// and its highlights and planes say.
+// and its highlights and planes say; the nodes of a model and the entities
+// of a 2D page as entity objects.
 #include "model3d/modelmsgs.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+
+#include <boost/make_shared.hpp>
 
 #include "attrs/entityattrs.h"
 #include "ctlbase/model3d.h"
@@ -15,6 +19,8 @@
 #include "model3d/modeldoc.h"
 #include "model3d/vec.h"
 #include "solidlib/pantreeinfo.h"
+#include "viewcore/pan2dgeom.h"
+#include "viewcore/vecentity.h"
 #include "viewcore/attribkeys.h"
 #include "viewcore/attribtypes.h"
 #include "viewcore/entitytypes.h"
@@ -338,6 +344,159 @@ int ShowPageEntity(EngineWindow* w, const PAN_CtlShowEntityRef& r) {
   return PAN_ERR_NONE;
 }
 
+// ---- Entity objects of 2D and 3D documents -------------------------------------
+
+typedef std::map<uint32_t, std::map<std::string, boost::any>> NodeAttribMap;
+
+// A node of a 3D model as an entity: its name and visibility, and what the
+// window kept for it when the entity was handed out. It keeps the model it
+// belongs to alive.
+class NodeEntity : public IVecEntity {
+ public:
+  NodeEntity(std::shared_ptr<const Model> model, const Node* node, std::shared_ptr<const NodeAttribMap> kept)
+      : model_(std::move(model)), node_(node), kept_(std::move(kept)) {}
+  std::string GetTypeName() const override { return TypeName(node_->kind); }
+  std::string GetName() const override { return node_->name; }
+  boost::any GetId() const override { return RefTo(*node_); }
+  bool GetExtents(CPanRange& range, int) const override {
+    range = CPanRange();
+    return false;
+  }
+  IVecEntityPtr GetParent() const override {
+    const Node* p = node_->parent;
+    if (!p || p->kind == NodeKind::Model) return {};
+    return boost::make_shared<NodeEntity>(model_, p, kept_);
+  }
+  bool HasChildren() const override { return !node_->children.empty(); }
+  void GetChildren(CVecEntityList& list, int) const override {
+    for (const auto& c : node_->children) list.push_back(boost::make_shared<NodeEntity>(model_, c.get(), kept_));
+  }
+  bool GetAttribute(const std::string& name, boost::any& value) const override {
+    if (name == DOLV_ATTRIB_NAME) value = node_->name;
+    else if (name == DOLV_ATTRIB_VISIBLE) value = node_->visible;
+    else {
+      auto it = kept_->find(node_->id);
+      if (it == kept_->end()) return false;
+      auto a = it->second.find(name);
+      if (a == it->second.end()) return false;
+      value = a->second;
+    }
+    return true;
+  }
+  const IPan2DGeometry* GetNextGeometry(CPan2DGeomPool&, uint16_t) const override { return nullptr; }
+
+ private:
+  std::shared_ptr<const Model> model_;
+  const Node* node_;
+  std::shared_ptr<const NodeAttribMap> kept_;
+};
+
+// An entity of a 2D page: its type (the type attribute), its handle as its
+// name when it has one, its attributes and its drawn geometry, as they were
+// when it was handed out.
+class PageEntity : public IVecEntity {
+ public:
+  PageEntity(const Entity& e, CPanAttribList attributes) : ref_(RefOf(e)), attributes_(std::move(attributes)) {
+    name_ = std::to_string(e.id);
+    for (const auto& [k, v] : attributes_) {
+      if (k == PAN_ATTRIB_TYPE) type_ = Text(v);
+      if (k == PAN_ATTRIB_HANDLE && !Text(v).empty()) name_ = Text(v);
+    }
+    const uint16_t layer = uint16_t(e.layer);
+    switch (e.type) {
+      case EntityType::Line:
+      case EntityType::Polyline:
+        if (e.points.size() >= 2) {
+          const uint16_t kind = e.points.size() == 2 ? IPan2DGeometry::PAN_GEOM_LINE : IPan2DGeometry::PAN_GEOM_POLY;
+          geometries_.push_back(std::make_shared<CPan2DPolyline>(kind, e.points, layer));
+        }
+        break;
+      case EntityType::Polygon:
+        if (e.points.size() >= 2) {
+          std::vector<CPanPoint> closed = e.points;
+          closed.push_back(e.points.front());
+          geometries_.push_back(std::make_shared<CPan2DPolyline>(IPan2DGeometry::PAN_GEOM_POLY, closed, layer));
+        }
+        break;
+      case EntityType::Arc:
+        if (!e.points.empty())
+          geometries_.push_back(
+              std::make_shared<CPan2DArc>(e.points.front(), e.radius, e.startAngle, e.sweepAngle, layer));
+        break;
+      default:
+        break;
+    }
+    for (const CPanPoint& p : e.points) extents_.Add(p);
+    if (e.type == EntityType::Arc && !e.points.empty()) {
+      const CPanPoint& c = e.points.front();
+      extents_.Add(CPanPoint(c.x - e.radius, c.y - e.radius));
+      extents_.Add(CPanPoint(c.x + e.radius, c.y + e.radius));
+    }
+  }
+  std::string GetTypeName() const override { return type_; }
+  std::string GetName() const override { return name_; }
+  boost::any GetId() const override { return ref_; }
+  bool GetExtents(CPanRange& range, int) const override {
+    range = extents_;
+    return !range.IsEmpty();
+  }
+  IVecEntityPtr GetParent() const override { return {}; }
+  bool HasChildren() const override { return false; }
+  void GetChildren(CVecEntityList&, int) const override {}
+  bool GetAttribute(const std::string& name, boost::any& value) const override {
+    for (const auto& [k, v] : attributes_)
+      if (k == name) {
+        value = v;
+        return true;
+      }
+    return false;
+  }
+  const IPan2DGeometry* GetNextGeometry(CPan2DGeomPool& pool, uint16_t kinds) const override {
+    if (pool.owner != this) {
+      pool.Reset(this);
+      for (const auto& g : geometries_)
+        if (g->GetType() & kinds) pool.items.push_back(g);
+    }
+    return pool.next < pool.items.size() ? pool.items[pool.next++].get() : nullptr;
+  }
+
+ private:
+  PAN_EntityRef ref_;
+  std::string type_, name_;
+  CPanAttribList attributes_;
+  std::vector<std::shared_ptr<const IPan2DGeometry>> geometries_;
+  CPanRange extents_;
+};
+
+// Whether a filter value names an entity: its reference (identifier, and
+// the handle when given) or the pair (type name, name).
+bool Names(const boost::any& filter, uint32_t id, const void* handle, const IVecEntity& e) {
+  unsigned long fid = 0;
+  const void* fh = nullptr;
+  if (const auto* r = boost::any_cast<PAN_EntityRef>(&filter)) fid = r->first, fh = r->second;
+  else if (const auto* r2 = boost::any_cast<std::pair<unsigned long, void*>>(&filter)) fid = r2->first, fh = r2->second;
+  else if (const auto* p = boost::any_cast<std::pair<std::string, std::string>>(&filter))
+    return p->first == e.GetTypeName() && p->second == e.GetName();
+  else return false;
+  return fid == id && (!fh || fh == handle);
+}
+
+// Every entity of the document shown, as entity objects, in tree or page
+// order; visit answering false ends the walk.
+void EachEntityObject(EngineWindow* w, const std::function<bool(uint32_t, const void*, IVecEntityPtr)>& visit) {
+  if (!w->doc) return;
+  if (std::shared_ptr<const Model> model = w->doc->model) {
+    auto kept = std::make_shared<const NodeAttribMap>(w->nodeAttribs);
+    bool go = true;
+    EachNode(model->Root(), [&](const Node& n) {
+      if (go) go = visit(n.id, &n, boost::make_shared<NodeEntity>(model, &n, kept));
+    });
+  } else if (std::vector<Entity>* list = ShownEntityList(w)) {
+    for (const Entity& e : *list)
+      if (!visit(e.id, &e, boost::make_shared<PageEntity>(e, EntityAttributes(w, e)))) break;
+  }
+}
+
 }  // namespace
 
 void RedrawModel(EngineWindow* w) {
@@ -361,6 +520,53 @@ double DensityInModelUnits(const Model& model, double value, int engineLength, i
 Model& OwnModel(Document& doc) {
   if (doc.model.use_count() > 1) doc.model = std::shared_ptr<Model>(doc.model->Clone());
   return *doc.model;
+}
+
+int EnumerateEntities(EngineWindow* w, IVecEnumEntities& r, LRESULT& result) {
+  result = 0;
+  if (!w->doc) return PAN_ERR_NODOCUMENT;
+  // What the enumerator asks for: every type, or the types it names, each
+  // with its filter values (none: every entity of the type).
+  const int typeCount = r.GetTypeCount();
+  std::map<std::string, std::pair<bool, std::vector<boost::any>>> wanted;  // type -> (all, filters)
+  for (int i = 0; i < typeCount; ++i) {
+    std::string type;
+    if (!r.GetType(i, type)) continue;
+    auto& want = wanted[type];
+    want.first = true;
+    const int filters = r.GetFilterCount(type);
+    if (filters < 0) continue;
+    want.first = false;
+    for (int k = 0; k < filters; ++k) {
+      boost::any v;
+      if (r.GetFilter(k, type, v)) want.second.push_back(std::move(v));
+    }
+  }
+  EachEntityObject(w, [&](uint32_t id, const void* handle, IVecEntityPtr e) {
+    if (typeCount >= 0) {
+      auto it = wanted.find(e->GetTypeName());
+      if (it == wanted.end()) return true;
+      const auto& filters = it->second.second;
+      if (!it->second.first && std::none_of(filters.begin(), filters.end(), [&](const boost::any& f) {
+            return Names(f, id, handle, *e);
+          }))
+        return true;
+    }
+    ++result;
+    return r.AddEntity(std::move(e));
+  });
+  return PAN_ERR_NONE;
+}
+
+IVecEntityPtr EntityOfRef(EngineWindow* w, const boost::any& ref) {
+  if (!boost::any_cast<PAN_EntityRef>(&ref) && !boost::any_cast<std::pair<unsigned long, void*>>(&ref)) return {};
+  IVecEntityPtr found;
+  EachEntityObject(w, [&](uint32_t id, const void* handle, IVecEntityPtr e) {
+    if (!Names(ref, id, handle, *e)) return true;
+    found = std::move(e);
+    return false;
+  });
+  return found;
 }
 
 bool HandleModelViewMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "ctlbase/document.h"
+#include "viewcore/vecentity.h"
 
 namespace ctlbase {
 struct EngineWindow;
@@ -14,6 +15,14 @@ namespace ctlbase::model3d {
 
 // Answers msg when it is one of these requests (false otherwise).
 bool HandleModelViewMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error);
+// PAN_CTLM_GETENTITYDATA (w 1) with an enumerator of the program for a
+// document without an ECAD model: the nodes of its 3D model, else the
+// entities of the page shown, as entity objects of the types and filter
+// values the enumerator names. The answer is the number handed over.
+int EnumerateEntities(EngineWindow* w, IVecEnumEntities& r, LRESULT& result);
+// The node or page entity a reference (identifier, and handle when given)
+// names, as an entity object; empty when none.
+IVecEntityPtr EntityOfRef(EngineWindow* w, const boost::any& ref);
 // After an entity or model query: a mended model is drawn and announced.
 void AfterModelMessage(EngineWindow* w, UINT msg, int error);
 // The document's model made its own (copied when other documents share

@@ -1,4 +1,4 @@
-// The collision request of the clearance rules and its entity sets.
+// The collision request of the clearance rules.
 #include "EcadCollision.h"
 
 #include <algorithm>
@@ -7,41 +7,6 @@
 
 #include "DesignError.h"
 #include "DesignErrorRepository.h"
-
-// ---- Entity set --------------------------------------------------------------
-
-void CDrcEntitySet::Clear() {
-  m_types.clear();
-  m_ids.clear();
-}
-
-void CDrcEntitySet::AddEntities(const CVecEntityList& list) {
-  for (const IVecEntityPtr& e : list) {
-    if (!e) continue;
-    std::string t = e->GetTypeName();
-    auto [it, fresh] = m_ids.try_emplace(t);
-    if (fresh) m_types.push_back(t);
-    it->second.push_back(e->GetId());
-  }
-}
-
-bool CDrcEntitySet::GetType(int index, std::string& type) {
-  if (index < 0 || index >= int(m_types.size())) return false;
-  type = m_types[index];
-  return true;
-}
-
-int CDrcEntitySet::GetFilterCount(const std::string& type) {
-  auto it = m_ids.find(type);
-  return it == m_ids.end() ? 0 : int(it->second.size());
-}
-
-bool CDrcEntitySet::GetFilter(int index, const std::string& type, boost::any& value) {
-  auto it = m_ids.find(type);
-  if (it == m_ids.end() || index < 0 || index >= int(it->second.size())) return false;
-  value = it->second[index];
-  return true;
-}
 
 // ---- Request -----------------------------------------------------------------
 

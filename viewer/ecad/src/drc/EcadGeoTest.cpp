@@ -18,11 +18,6 @@ const double kTol = 0.00001;
 
 tagPAN_Point Rec(const CPanPoint& p) { return tagPAN_Point{p.x, p.y, p.z}; }
 
-bool Locatable(const IVecEntityPtr& e) {
-  CPanRange r;
-  return e && (e->GetExtents(r, 32), !r.IsEmpty());
-}
-
 bool ReadDouble(const IVecEntityPtr& e, const char* name, double& out) {
   boost::any v;
   if (!e || !e->GetAttribute(name, v)) return false;
@@ -47,26 +42,7 @@ bool IsPad(const IVecEntityPtr& e) {
   return t == ECAD_ENTITY_TYPE_PIN || t == ECAD_ENTITY_TYPE_VIA;
 }
 
-// The segments a trace geometry makes: consecutive vertices of a polyline,
-// else its start to its end (an arc counts as its chord).
-template <class F>
-void ForEachSegment(const IPan2DGeometry& g, F&& f) {
-  if (g.GetType() & IPan2DGeometry::PAN_GEOM_POLY) {
-    for (int i = 1; i < g.GetVertexCount(); ++i) f(g.GetVertex(i - 1), g.GetVertex(i));
-  } else {
-    f(g.GetStartPoint(), g.GetEndPoint());
-  }
-}
-
 }  // namespace
-
-double ComputeJointAngle(const CPanPoint& p, const CPanPoint& joint, const CPanPoint& q) {
-  double ux = p.x - joint.x, uy = p.y - joint.y, vx = q.x - joint.x, vy = q.y - joint.y;
-  double n = std::hypot(ux, uy) * std::hypot(vx, vy);
-  if (n <= 0) return 0;
-  double k = std::clamp((ux * vx + uy * vy) / n, -1.0, 1.0);
-  return std::acos(k) * 180.0 / M_PI;
-}
 
 // ---- Pads --------------------------------------------------------------------
 
@@ -215,7 +191,7 @@ class CTraceGeoTest {
 int CTraceGeoTest::CheckNetTraces(const CVecEntityList& traces, bool lengthWanted) {
   m_dLength = 0;
   for (const IVecEntityPtr& t : traces) {
-    if (!Locatable(t)) continue;
+    if (!HasValidExtents(t)) continue;
     if (!m_pRepository->KeepGoing()) return 0;
     CPan2DGeomPool pool;
     while (const IPan2DGeometry* g = t->GetNextGeometry(pool, m_kinds))
@@ -232,115 +208,12 @@ int CTraceGeoTest::CheckTraceGeometry(const IVecEntityPtr& trace, const IPan2DGe
   if (m_dMinRouteWidth >= 0 && width - m_dMinRouteWidth < -kTol &&
       !m_pRepository->AddError(new CGeometryBasedError(trace, 18, width), false))
     return 0;
-  if (m_dAcuteAngle >= 0) {
-    const uint16_t layer = g.GetLayerIndex();
-    ForEachSegment(g, [&](const CPanPoint& a, const CPanPoint& b) {
-      m_pSegments->AddSegment(TraceSegment{trace, a, b, layer}, m_dAcuteAngle);
-    });
-  }
+  if (m_dAcuteAngle >= 0) m_pSegments->AddGeometry(trace, g, m_dAcuteAngle);
   if (lengthWanted) m_dLength += g.ComputeLength();
   return 1;
 }
 
 }  // namespace
-
-// ---- The segment set ---------------------------------------------------------
-
-size_t CTraceSegmentSet::EndHash::operator()(const EndKey& k) const {
-  size_t h = std::hash<double>()(k.x);
-  h ^= std::hash<double>()(k.y) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-  return h ^ k.layer;
-}
-
-void CTraceSegmentSet::Reset() {
-  m_dMinAngle = -1;
-  m_segments.clear();
-  m_acute.clear();
-  m_ends.clear();
-  m_nPinCount = 0;
-}
-
-int CTraceSegmentSet::CollectNetTraces(const IVecEntityPtr& net, CVecEntityList& traces) {
-  m_nPinCount = 0;
-  CVecEntityList probe;
-  drc::ListByType(m_pAccess, probe, ECAD_ENTITY_TYPE_TRACESEG);
-  const std::string member = probe.empty() ? ECAD_ENTITY_TYPE_TRACE : ECAD_ENTITY_TYPE_TRACESEG;
-  CVecEntityList members;
-  if (net) drc::ListByAttribute(m_pAccess, members, ECAD_ENTITY_TYPE_NET, net->GetName(), false);
-  int n = 0;
-  for (const IVecEntityPtr& e : members) {
-    if (!e) continue;
-    std::string t = e->GetTypeName();
-    if (t == member) {
-      traces.push_back(e);
-      ++n;
-    } else if (t == ECAD_ENTITY_TYPE_PIN) {
-      ++m_nPinCount;
-    }
-  }
-  return n;
-}
-
-void CTraceSegmentSet::IndexEnd(const CPanPoint& p, uint16_t layer, size_t index) {
-  // +0.0 folds -0 into 0, which compares equal to it.
-  std::vector<size_t>& v = m_ends[EndKey{p.x + 0.0, p.y + 0.0, layer}];
-  if (v.empty() || v.back() != index) v.push_back(index);
-}
-
-void CTraceSegmentSet::AddSegment(const TraceSegment& s, double threshold) {
-  // The stored segments that share an end with the new one, in stored order.
-  std::vector<size_t> cands;
-  for (const CPanPoint& p : {s.start, s.end}) {
-    auto it = m_ends.find(EndKey{p.x + 0.0, p.y + 0.0, s.layer});
-    if (it != m_ends.end()) cands.insert(cands.end(), it->second.begin(), it->second.end());
-  }
-  std::sort(cands.begin(), cands.end());
-  cands.erase(std::unique(cands.begin(), cands.end()), cands.end());
-  for (size_t i : cands) {
-    const TraceSegment& t = m_segments[i];
-    if (t.layer != s.layer) continue;
-    CPanPoint joint, farNew, farOld;
-    if (s.start == t.start) { joint = s.start; farNew = s.end; farOld = t.end; }
-    else if (s.start == t.end) { joint = s.start; farNew = s.end; farOld = t.start; }
-    else if (s.end == t.end) { joint = s.end; farNew = s.start; farOld = t.start; }
-    else if (s.end == t.start) { joint = s.end; farNew = s.start; farOld = t.end; }
-    else continue;
-    if (farNew == joint || farOld == joint) continue;
-    double angle = ComputeJointAngle(farNew, joint, farOld);
-    if (threshold >= 0) AddAcuteAngle(angle, threshold, s, t, joint);
-    else UpdateMinimumAngle(angle);
-  }
-  m_segments.push_back(s);
-  IndexEnd(s.start, s.layer, m_segments.size() - 1);
-  IndexEnd(s.end, s.layer, m_segments.size() - 1);
-}
-
-void CTraceSegmentSet::AddAcuteAngle(double angle, double threshold, const TraceSegment& added,
-                                     const TraceSegment& stored, const CPanPoint& joint) {
-  if (angle - threshold < -kTol || (360 - angle) - threshold < -kTol)
-    m_acute.push_back(AcuteAngleRecord{added.entity, stored.entity, joint, angle});
-}
-
-void CTraceSegmentSet::UpdateMinimumAngle(double angle) {
-  if (m_dMinAngle < 0 || angle < m_dMinAngle) m_dMinAngle = angle;
-}
-
-double CTraceSegmentSet::GetMinimumAngle(const IVecEntityPtr& net) {
-  Reset();
-  CVecEntityList traces;
-  CollectNetTraces(net, traces);
-  const uint16_t kinds = IPan2DGeometry::PAN_GEOM_ARC | IPan2DGeometry::PAN_GEOM_POLY | IPan2DGeometry::PAN_GEOM_LINE |
-                         IPan2DGeometry::PAN_GEOM_POLYPOLYGON | IPan2DGeometry::PAN_GEOM_RECTANGLE;
-  for (const IVecEntityPtr& t : traces) {
-    if (!Locatable(t)) continue;
-    CPan2DGeomPool pool;
-    while (const IPan2DGeometry* g = t->GetNextGeometry(pool, kinds)) {
-      const uint16_t layer = g->GetLayerIndex();
-      ForEachSegment(*g, [&](const CPanPoint& a, const CPanPoint& b) { AddSegment(TraceSegment{t, a, b, layer}, -1); });
-    }
-  }
-  return m_dMinAngle;
-}
 
 // ---- The group ---------------------------------------------------------------
 
