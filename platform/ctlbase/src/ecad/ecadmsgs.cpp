@@ -62,53 +62,15 @@ int Definitions(EngineWindow* w, IVecEntityDefinitions& r, LRESULT& result) {
   return PAN_ERR_NONE;
 }
 
-// Whether a filter value names the entity: its identifier (a PAN_EntityRef,
-// the handle when given) or the pair (type name, name).
-bool Names(const boost::any& filter, const EcadEntity& e) {
-  if (const auto* r = boost::any_cast<PAN_EntityRef>(&filter))
-    return r->first == e.id && (!r->second || r->second == &e);
-  if (const auto* r = boost::any_cast<std::pair<unsigned long, void*>>(&filter))
-    return r->first == e.id && (!r->second || r->second == &e);
-  if (const auto* p = boost::any_cast<std::pair<std::string, std::string>>(&filter))
-    return p->first == e.type && p->second == e.name;
-  return false;
-}
-
 int EntityData(EngineWindow* w, IVecEnumEntities& r, LRESULT& result) {
   result = 0;
   const EcadModel* model = w->doc ? w->doc->ecad.get() : nullptr;
   if (!model || w->page < 1 || size_t(w->page) > model->pages.size()) return PAN_ERR_NONE;
-  // What the set asks for: every type, or the types it names, each with its
-  // filter values (none: every entity of the type).
-  int typeCount = r.GetTypeCount();
-  struct Wanted {
-    bool all = true;
-    std::vector<boost::any> filters;
-  };
-  std::map<std::string, Wanted> wanted;
-  for (int i = 0; i < typeCount; ++i) {
-    std::string type;
-    if (!r.GetType(i, type)) continue;
-    Wanted& want = wanted[type];
-    int filters = r.GetFilterCount(type);
-    if (filters < 0) continue;
-    want.all = false;
-    for (int k = 0; k < filters; ++k) {
-      boost::any v;
-      if (r.GetFilter(k, type, v)) want.filters.push_back(std::move(v));
-    }
-  }
+  const model3d::EntitySetFilter filter(r);
   const std::set<uint32_t> removed(w->removedEntities.begin(), w->removedEntities.end());
   for (const auto& e : model->pages[size_t(w->page - 1)].all) {
     if (removed.count(e->id)) continue;
-    if (typeCount >= 0) {
-      auto it = wanted.find(e->type);
-      if (it == wanted.end()) continue;
-      if (!it->second.all &&
-          std::none_of(it->second.filters.begin(), it->second.filters.end(),
-                       [&](const boost::any& f) { return Names(f, *e); }))
-        continue;
-    }
+    if (!filter.Accepts(e->type, e->id, e.get(), e->name)) continue;
     ++result;
     if (!r.AddEntity(e)) break;
   }

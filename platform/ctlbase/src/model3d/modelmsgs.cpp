@@ -468,19 +468,6 @@ class PageEntity : public IVecEntity {
   CPanRange extents_;
 };
 
-// Whether a filter value names an entity: its reference (identifier, and
-// the handle when given) or the pair (type name, name).
-bool Names(const boost::any& filter, uint32_t id, const void* handle, const IVecEntity& e) {
-  unsigned long fid = 0;
-  const void* fh = nullptr;
-  if (const auto* r = boost::any_cast<PAN_EntityRef>(&filter)) fid = r->first, fh = r->second;
-  else if (const auto* r2 = boost::any_cast<std::pair<unsigned long, void*>>(&filter)) fid = r2->first, fh = r2->second;
-  else if (const auto* p = boost::any_cast<std::pair<std::string, std::string>>(&filter))
-    return p->first == e.GetTypeName() && p->second == e.GetName();
-  else return false;
-  return fid == id && (!fh || fh == handle);
-}
-
 // Every entity of the document shown, as entity objects, in tree or page
 // order; visit answering false ends the walk.
 void EachEntityObject(EngineWindow* w, const std::function<bool(uint32_t, const void*, IVecEntityPtr)>& visit) {
@@ -522,36 +509,49 @@ Model& OwnModel(Document& doc) {
   return *doc.model;
 }
 
-int EnumerateEntities(EngineWindow* w, IVecEnumEntities& r, LRESULT& result) {
-  result = 0;
-  if (!w->doc) return PAN_ERR_NODOCUMENT;
-  // What the enumerator asks for: every type, or the types it names, each
-  // with its filter values (none: every entity of the type).
-  const int typeCount = r.GetTypeCount();
-  std::map<std::string, std::pair<bool, std::vector<boost::any>>> wanted;  // type -> (all, filters)
-  for (int i = 0; i < typeCount; ++i) {
+EntitySetFilter::EntitySetFilter(IVecEntitySet& set) : typeCount_(set.GetTypeCount()) {
+  for (int i = 0; i < typeCount_; ++i) {
     std::string type;
-    if (!r.GetType(i, type)) continue;
-    auto& want = wanted[type];
+    if (!set.GetType(i, type)) continue;
+    auto& want = wanted_[type];
     want.first = true;
-    const int filters = r.GetFilterCount(type);
+    const int filters = set.GetFilterCount(type);
     if (filters < 0) continue;
     want.first = false;
     for (int k = 0; k < filters; ++k) {
       boost::any v;
-      if (r.GetFilter(k, type, v)) want.second.push_back(std::move(v));
+      if (set.GetFilter(k, type, v)) want.second.push_back(std::move(v));
     }
   }
+}
+
+bool EntitySetFilter::Accepts(const std::string& type, uint32_t id, const void* handle,
+                              const std::string& name) const {
+  if (typeCount_ < 0) return true;
+  auto it = wanted_.find(type);
+  if (it == wanted_.end()) return false;
+  if (it->second.first) return true;
+  const auto& filters = it->second.second;
+  return std::any_of(filters.begin(), filters.end(),
+                     [&](const boost::any& f) { return FilterNames(f, id, handle, type, name); });
+}
+
+bool FilterNames(const boost::any& filter, uint32_t id, const void* handle, const std::string& type,
+                 const std::string& name) {
+  if (const auto* r = boost::any_cast<PAN_EntityRef>(&filter)) return r->first == id && (!r->second || r->second == handle);
+  if (const auto* r = boost::any_cast<std::pair<unsigned long, void*>>(&filter))
+    return r->first == id && (!r->second || r->second == handle);
+  if (const auto* p = boost::any_cast<std::pair<std::string, std::string>>(&filter))
+    return p->first == type && p->second == name;
+  return false;
+}
+
+int EnumerateEntities(EngineWindow* w, IVecEnumEntities& r, LRESULT& result) {
+  result = 0;
+  if (!w->doc) return PAN_ERR_NODOCUMENT;
+  const EntitySetFilter filter(r);
   EachEntityObject(w, [&](uint32_t id, const void* handle, IVecEntityPtr e) {
-    if (typeCount >= 0) {
-      auto it = wanted.find(e->GetTypeName());
-      if (it == wanted.end()) return true;
-      const auto& filters = it->second.second;
-      if (!it->second.first && std::none_of(filters.begin(), filters.end(), [&](const boost::any& f) {
-            return Names(f, id, handle, *e);
-          }))
-        return true;
-    }
+    if (!filter.Accepts(e->GetTypeName(), id, handle, e->GetName())) return true;
     ++result;
     return r.AddEntity(std::move(e));
   });
@@ -562,7 +562,7 @@ IVecEntityPtr EntityOfRef(EngineWindow* w, const boost::any& ref) {
   if (!boost::any_cast<PAN_EntityRef>(&ref) && !boost::any_cast<std::pair<unsigned long, void*>>(&ref)) return {};
   IVecEntityPtr found;
   EachEntityObject(w, [&](uint32_t id, const void* handle, IVecEntityPtr e) {
-    if (!Names(ref, id, handle, *e)) return true;
+    if (!FilterNames(ref, id, handle, e->GetTypeName(), e->GetName())) return true;
     found = std::move(e);
     return false;
   });

@@ -2,6 +2,11 @@
 // entity-data and show requests of a window.
 #pragma once
 
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <windows.h>
 
 #include "ctlbase/document.h"
@@ -15,6 +20,22 @@ namespace ctlbase::model3d {
 
 // Answers msg when it is one of these requests (false otherwise).
 bool HandleModelViewMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error);
+// What an entity set asks for, read once: every type, or the types it
+// names, each with its filter values (none: every entity of the type). A
+// filter value names an entity by reference (identifier, and handle when
+// given) or by the pair (type name, name).
+class EntitySetFilter {
+ public:
+  explicit EntitySetFilter(IVecEntitySet& set);
+  bool Accepts(const std::string& type, uint32_t id, const void* handle, const std::string& name) const;
+
+ private:
+  int typeCount_;
+  std::map<std::string, std::pair<bool, std::vector<boost::any>>> wanted_;  // type -> (all, filters)
+};
+bool FilterNames(const boost::any& filter, uint32_t id, const void* handle, const std::string& type,
+                 const std::string& name);
+
 // PAN_CTLM_GETENTITYDATA (w 1) with an enumerator of the program for a
 // document without an ECAD model: the nodes of its 3D model, else the
 // entities of the page shown, as entity objects of the types and filter
