@@ -102,6 +102,7 @@ class CNyxMainFrame : public CBCGPMDIFrameWnd {
   afx_msg void OnUpdateFileClose(CCmdUI* pCmdUI);
   afx_msg void OnFileBatchPrint();
   afx_msg void OnResetAllToolbars();
+  afx_msg void OnCustomizeToolbar();
   afx_msg void OnScanSelectSource();
   afx_msg void OnScanAcquire();
   afx_msg void OnUpdateScan(CCmdUI* pCmdUI);

@@ -14,6 +14,8 @@
 #include <NyxMarkupDMS.h>
 #include <NyxMapi.h>
 #include <NyxScan.h>
+#include <NyxToolbarHost.h>
+#include <NyxToolbars.h>
 #include <NyxTools.h>
 #include <StreamGenLink.h>
 #include <ThumbDoc.h>
@@ -53,8 +55,12 @@ void IgnoreSignal(int) {}
 // What the views ask of the program, answered while the program runs.
 CNyxAppViewHooks g_viewHooks;
 
+// What the toolbar builder asks about views.
+CNyxAppToolbarHost g_toolbarHost;
+
 void ClearViewHooks() {
   if (NyxGetViewHooks() == &g_viewHooks) NyxSetViewHooks(nullptr);
+  if (CNyxToolbars::GetHost() == &g_toolbarHost) CNyxToolbars::SetHost(nullptr);
 }
 
 // The runtime folder holds the shared section and the DDE service's socket,
@@ -238,6 +244,7 @@ BOOL CNyxApp::InitInstance() {
   RegisterDocTemplates();
 
   // 17. The main frame.
+  CNyxToolbars::SetHost(&g_toolbarHost);
   CNyxMainFrame* frame = new CNyxMainFrame;
   if (!frame->LoadFrame(kMainFrameResource, 0x00CF8000)) {
     m_bStartFailed = true;
@@ -253,7 +260,12 @@ BOOL CNyxApp::InitInstance() {
 
   // 18-20. User interface, drops, automation.
   if (INyxGuiManager* gui = GetGuiManager()) {
-    gui->LoadState(frame, 0);
+    // The toolkit brings saved toolbars back with plain buttons; the builder
+    // makes their combo and drop-down buttons again.
+    if (gui->LoadState(frame, 0)) {
+      CMDIChildWnd* child = frame->MDIGetActive();
+      if (CNyxToolbars* bars = GetNyxToolbars()) bars->RestoreToolbarControls(child ? child->GetActiveView() : nullptr);
+    }
     gui->SetVisualLook(GetProfileString("Options", "GUILOOK", "2005"));
     gui->SetLargeIcons(GetProfileInt("Toolbars", "Button Size", 0) > 0 ? 2 : 0);
   }

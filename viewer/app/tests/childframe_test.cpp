@@ -187,30 +187,31 @@ TEST_F(ChildFrameTest, MinimisingEndsThePanMode) {
 }
 
 TEST_F(ChildFrameTest, TheActiveDocumentChoosesTheToolbarsAndTheLastCloseLeavesNoDocumentMode) {
-  auto shown = [&](const char* key) {
-    CBCGPToolBar* bar = Frame()->GetToolbars()->GetBar(key);
+  auto shown = [&](int n) {
+    CWnd* bar = Frame()->GetToolbars()->GetToolbarWnd(n);
     return bar && (bar->GetStyle() & WS_VISIBLE) != 0;
   };
+  const int kViewMain = CNyxToolbars::kViewMain, kMarkup = CNyxToolbars::kMarkupEntities;
   CNyxMDIChildWnd* first = Child();
   ASSERT_NE(first, nullptr);
   Doc()->SetDocType(NYX_DOC_2D_MARKUP);
   CNyxMDIChildWnd* second = OpenWith(RUNTIME_CLASS(CMarkupView));
   ASSERT_NE(second, nullptr);
   ASSERT_NE(second, first);
-  EXPECT_TRUE(shown("VM_MAIN") && shown("VM_AUX"));
-  EXPECT_FALSE(shown("MM_MAIN"));
+  EXPECT_TRUE(shown(kViewMain));
+  EXPECT_FALSE(shown(kMarkup));
   first->MDIActivate();
-  EXPECT_TRUE(shown("VM_MAIN") && shown("MM_MAIN")) << "the markup document's toolbars";
+  EXPECT_TRUE(shown(kViewMain) && shown(kMarkup)) << "the markup document's toolbars";
   second->MDIActivate();
-  EXPECT_FALSE(shown("MM_MAIN"));
+  EXPECT_FALSE(shown(kMarkup));
 
   EXPECT_TRUE(second->CloseChild());
   EXPECT_EQ(Frame()->MDIGetActive(), first);
-  EXPECT_TRUE(shown("MM_MAIN"));
+  EXPECT_TRUE(shown(kMarkup));
   EXPECT_TRUE(first->CloseChild());
   EXPECT_EQ(Frame()->MDIGetActive(), nullptr);
-  EXPECT_TRUE(shown("VM_MAIN"));
-  EXPECT_FALSE(shown("VM_AUX") || shown("MM_MAIN")) << "the main view toolbar alone";
+  EXPECT_TRUE(shown(kViewMain));
+  EXPECT_FALSE(shown(CNyxToolbars::kViewAux) || shown(kMarkup)) << "the main view toolbar alone";
   EXPECT_EQ(::GetMenu(Frame()->m_hWnd), Frame()->m_hMenuDefault);
 }
 

@@ -20,8 +20,8 @@ class MainFrameTest : public DocTest {
     Frame()->SendMessage(WM_NYX_GETSTATUSTEXT, size, (LPARAM)buffer.data());
     return buffer;
   }
-  bool Shown(LPCSTR key) {
-    CBCGPToolBar* bar = Frame()->GetToolbars()->GetBar(key);
+  bool Shown(int n) {
+    CWnd* bar = Frame()->GetToolbars()->GetToolbarWnd(n);
     return bar && (bar->GetStyle() & WS_VISIBLE);
   }
 };
@@ -201,41 +201,45 @@ TEST_F(MainFrameTest, ModeToolbarsAndStatusLayoutFollowTheDocumentKind) {
   f->ApplyModeToolbars(1);
   EXPECT_EQ(f->GetStatusLayout(), CNyxMainFrame::kStatusView);
   EXPECT_EQ(f->GetStatusBar()->GetCount(), 10);
-  EXPECT_TRUE(Shown("VM_MAIN") && Shown("VM_AUX"));
-  EXPECT_FALSE(Shown("COM_MAIN") || Shown("MM_MAIN"));
+  EXPECT_TRUE(Shown(CNyxToolbars::kViewMain));
+  EXPECT_FALSE(Shown(CNyxToolbars::kViewAux) || Shown(CNyxToolbars::kCompareMain) ||
+               Shown(CNyxToolbars::kMarkupEntities));
 
   f->ApplyModeToolbars(2);
   EXPECT_EQ(f->GetStatusLayout(), CNyxMainFrame::kStatusCompare);
   EXPECT_EQ(f->GetStatusBar()->GetCount(), 8);
-  EXPECT_TRUE(Shown("COM_MAIN"));
-  EXPECT_FALSE(Shown("VM_MAIN"));
+  EXPECT_TRUE(Shown(CNyxToolbars::kCompareMain));
+  EXPECT_FALSE(Shown(CNyxToolbars::kViewMain));
 
   f->ApplyModeToolbars(3);
   EXPECT_EQ(f->GetStatusLayout(), CNyxMainFrame::kStatusView);
-  EXPECT_TRUE(Shown("VM_MAIN") && Shown("MM_MAIN") && Shown("MM_ENT"));
+  EXPECT_TRUE(Shown(CNyxToolbars::kViewMain) && Shown(CNyxToolbars::kMarkupProps) &&
+              Shown(CNyxToolbars::kMarkupEntities));
+  EXPECT_FALSE(Shown(CNyxToolbars::kMarkupMain)) << "shown by the user only";
 
   // A child that ended with no other to take its place: the main view
   // toolbar alone.
   f->ApplyModeToolbars(9);
-  EXPECT_TRUE(Shown("VM_MAIN"));
-  EXPECT_FALSE(Shown("VM_AUX") || Shown("MM_MAIN") || Shown("COM_MAIN"));
+  EXPECT_TRUE(Shown(CNyxToolbars::kViewMain));
+  EXPECT_FALSE(Shown(CNyxToolbars::kMarkupEntities) || Shown(CNyxToolbars::kCompareMain));
 
   // A bar switched off in the profile stays hidden.
-  app->WriteProfileInt("Toolbars", "VM_AUX", 0);
+  app->WriteProfileInt("Toolbars", "VM_MAIN", 0);
   f->ApplyModeToolbars(1);
-  EXPECT_TRUE(Shown("VM_MAIN"));
-  EXPECT_FALSE(Shown("VM_AUX"));
+  EXPECT_FALSE(Shown(CNyxToolbars::kViewMain));
+  app->WriteProfileInt("Toolbars", "VM_MAIN", 1);
+  f->ApplyModeToolbars(1);
 
   // Print preview switches the mode toolbars off and back.
   EXPECT_EQ(f->ShowModeToolbars(0), 1);
-  EXPECT_FALSE(Shown("VM_MAIN"));
+  EXPECT_FALSE(Shown(CNyxToolbars::kViewMain));
   EXPECT_EQ(f->ShowModeToolbars(1), 0);
-  EXPECT_TRUE(Shown("VM_MAIN"));
+  EXPECT_TRUE(Shown(CNyxToolbars::kViewMain));
 }
 
 TEST_F(MainFrameTest, ResettingAllToolbarsAsksFirst) {
   Frame()->ApplyModeToolbars(1);
-  CBCGPToolBar* bar = Frame()->GetToolbars()->GetBar("VM_MAIN");
+  auto* bar = DYNAMIC_DOWNCAST(CBCGPToolBar, Frame()->GetToolbars()->GetToolbarWnd(CNyxToolbars::kViewMain));
   ASSERT_NE(bar, nullptr);
   int buttons = bar->GetCount();
   ASSERT_GT(buttons, 2);
@@ -253,7 +257,7 @@ TEST_F(MainFrameTest, ResettingAllToolbarsAsksFirst) {
   answer = IDOK;
   Frame()->SendMessage(WM_COMMAND, 41276);
   EXPECT_EQ(bar->GetCount(), buttons);
-  EXPECT_TRUE(Shown("VM_MAIN"));
+  EXPECT_TRUE(Shown(CNyxToolbars::kViewMain));
 }
 
 TEST_F(MainFrameTest, TheViewHooksFillAndClearTheStatusPanes) {

@@ -150,7 +150,9 @@ TEST_F(ProfileTest, SavedToolbarLayoutsStayWithoutALanguageChange) {
 TEST_F(ProfileTest, ToolbarLayoutsOfTheLastRunComeBackUntilTheLanguageChanges) {
   auto mainBar = [this]() -> CBCGPToolBar* {
     auto* frame = dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd);
-    return frame && frame->GetToolbars() ? frame->GetToolbars()->GetBar("VM_MAIN") : nullptr;
+    return frame && frame->GetToolbars()
+               ? DYNAMIC_DOWNCAST(CBCGPToolBar, frame->GetToolbars()->GetToolbarWnd(CNyxToolbars::kViewMain))
+               : nullptr;
   };
   auto buttons = [](CBCGPToolBar* bar) {
     std::vector<UINT> ids;

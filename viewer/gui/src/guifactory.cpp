@@ -1,6 +1,7 @@
 // The GUI factory on the docking toolkit: toolbars, menu bars, tree panels
 // and the process's GUI manager (workspace state, popups, looks, icon size,
 // customisation catalogue).
+#include <NyxCombos.h>
 #include <NyxGuiFactory.h>
 #include <bcgp.h>
 #include <treecontainers.h>
@@ -30,6 +31,18 @@ class CNyxBcgTbComboButton : public CBCGPToolbarComboBoxButton {
     if (!combo || !combo->Create(m_dwStyle, rect, parent, m_nID)) {
       delete object;
       return nullptr;
+    }
+    // A combo that starts with entries of its own (faces, sizes) gives them
+    // to a button that has none yet.
+    if (auto* local = DYNAMIC_DOWNCAST(CLocalComboBox, combo)) {
+      local->FillDefaults();
+      if (m_lstItems.IsEmpty())
+        for (int i = 0; i < combo->GetCount(); ++i) {
+          CString text;
+          combo->GetLBText(i, text);
+          m_lstItems.AddTail(text);
+          m_lstItemData.AddTail(combo->GetItemData(i));
+        }
     }
     return combo;
   }

@@ -35,6 +35,7 @@ constexpr UINT kScanSelectSource = 40003;
 constexpr UINT kScanAcquire = 40004;
 constexpr int kDdeCommandLimit = 260;
 constexpr UINT kResetAllToolbars = 41276;
+constexpr UINT kCustomizeToolbar = 41275;
 
 // A bar layout of another version of the toolkit's format is thrown away.
 constexpr DWORD kToolbarLayoutVersion = 7;
@@ -71,6 +72,7 @@ BEGIN_MESSAGE_MAP(CNyxMainFrame, CBCGPMDIFrameWnd)
   ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE, &CNyxMainFrame::OnUpdateFileClose)
   ON_COMMAND(kBatchPrint, &CNyxMainFrame::OnFileBatchPrint)
   ON_COMMAND(kResetAllToolbars, &CNyxMainFrame::OnResetAllToolbars)
+  ON_COMMAND(kCustomizeToolbar, &CNyxMainFrame::OnCustomizeToolbar)
   ON_COMMAND(kScanSelectSource, &CNyxMainFrame::OnScanSelectSource)
   ON_UPDATE_COMMAND_UI(kScanSelectSource, &CNyxMainFrame::OnUpdateScan)
   ON_COMMAND(kScanAcquire, &CNyxMainFrame::OnScanAcquire)
@@ -153,20 +155,21 @@ int CNyxMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (m_viewContextMenu.LoadMenu(16)) CTranslationUtils::TranslateMenu(&m_viewContextMenu);
   if (m_treeContextMenu.LoadMenu(278)) CTranslationUtils::TranslateMenu(&m_treeContextMenu);
   if (m_markupPropertyMenu.LoadMenu(259)) CTranslationUtils::TranslateMenu(&m_markupPropertyMenu);
-  m_pToolbars = new CNyxToolbars(this);
-  if (!m_pToolbars->CreateToolbars()) return -1;
-  m_pToolbars->ShowViewToolbars(SW_SHOW, TRUE);
-  m_pToolbars->ShowPdfToolbar(0, TRUE);
-  m_pToolbars->ShowCompareToolbars(0, TRUE);
-  m_pToolbars->Show3DViewToolbars(0, TRUE);
-  m_pToolbars->ShowMarkupToolbars(0, TRUE);
-  m_pToolbars->Show3DMarkupToolbars(0, TRUE);
-  m_pToolbars->ShowThumbnailToolbar(0, TRUE);
+  // Without its toolbars (no factory, or a picture that did not load) the
+  // frame still runs.
+  m_pToolbars = new CNyxToolbars(this, this);
+  if (!m_pToolbars->Create()) NyxGetApp() ? NyxGetApp()->Report("start: the toolbars could not be made") : void();
+  m_pToolbars->ShowViewToolbars(1, 0);
+  m_pToolbars->ShowPdfToolbar(0, 0);
+  m_pToolbars->ShowCompareToolbars(0, 0);
+  m_pToolbars->Show3DViewToolbars(0, 0);
+  m_pToolbars->ShowMarkupToolbars(0, 0);
+  m_pToolbars->ShowThumbnailToolbar(0, 0);
   return 0;
 }
 
 void CNyxMainFrame::ApplyToolbarCommandTable() {
-  if (m_pToolbars) m_pToolbars->ApplyDropDownDefaults();
+  if (m_pToolbars) m_pToolbars->ResetMenuButtonDefaults();
 }
 
 // ---- closing ---------------------------------------------------------------------------
@@ -326,10 +329,11 @@ void CNyxMainFrame::OnResetAllToolbars() {
   if (!m_pToolbars) return;
   CString text = CTranslationUtils::sTranslate("IDS_MSGBOX_RESET_ALL_TOOLBARS", "Reset All Toolbars");
   if (AfxMessageBox(text, MB_ICONQUESTION | MB_OKCANCEL) != IDOK) return;
-  m_pToolbars->ResetAll();
+  m_pToolbars->BuildAllLists();
   CMDIChildWnd* child = MDIGetActive();
-  if (CView* view = child ? child->GetActiveView() : nullptr) m_pToolbars->RefreshCombos(view);
-  m_pToolbars->RefreshLayout();
+  m_pToolbars->RestoreToolbarControls(child ? child->GetActiveView() : nullptr);
+  m_pToolbars->ResetMenuButtonDefaults();
+  m_pToolbars->RelayoutVisibleToolbars();
   CNyxApp* app = NyxGetApp();
   ApplyModeToolbars(app ? app->GetActiveDocType() : 0);
   RecalcLayout();
@@ -413,14 +417,14 @@ void CNyxMainFrame::ApplyModeToolbars(int kind) {
       }
     }
     auto cmd = [](bool on) { return on ? SW_SHOW : 0; };
-    m_pToolbars->ShowViewToolbars(cmd(view), FALSE);
-    m_pToolbars->ShowCompareToolbars(cmd(compare), FALSE);
-    m_pToolbars->ShowMarkupToolbars(cmd(markup), FALSE);
-    m_pToolbars->ShowThumbnailToolbar(cmd(thumb), FALSE);
-    m_pToolbars->Show3DViewToolbars(cmd(view3D), FALSE);
-    m_pToolbars->Show3DMarkupToolbars(cmd(markup3D), FALSE);
-    m_pToolbars->ShowPdfToolbar(cmd(pdf), FALSE);
-    if (noDocument) m_pToolbars->ShowNoDocumentToolbar(SW_SHOW, FALSE);
+    m_pToolbars->ShowViewToolbars(cmd(view), 0);
+    m_pToolbars->ShowCompareToolbars(cmd(compare), 0);
+    m_pToolbars->ShowMarkupToolbars(cmd(markup), 0);
+    m_pToolbars->ShowThumbnailToolbar(cmd(thumb), 0);
+    m_pToolbars->Show3DViewToolbars(cmd(view3D), 0);
+    m_pToolbars->Show3DMarkupToolbars(cmd(markup3D), 0);
+    m_pToolbars->ShowPdfToolbar(cmd(pdf), 0);
+    if (noDocument) m_pToolbars->ShowPlainViewToolbars(SW_SHOW, 0);
     if (GetSafeHwnd()) RecalcLayout();
   }
   bool timer = true;
@@ -862,9 +866,18 @@ LRESULT CNyxMainFrame::OnComboCommand(WPARAM w, LPARAM) {
   return 0;
 }
 
+// The catalogue goes to the toolkit's dialog, which then opens.
+void CNyxMainFrame::OnCustomizeToolbar() {
+  CNyxApp* app = NyxGetApp();
+  INyxGuiManager* gui = app ? app->GetGuiManager() : nullptr;
+  if (!gui || !m_pToolbars) return;
+  m_pToolbars->RegisterCommands();
+  gui->CreateCustomizeDialog();
+}
+
 LRESULT CNyxMainFrame::OnCustomizeClose(WPARAM, LPARAM) {
   CMDIChildWnd* child = MDIGetActive();
-  if (m_pToolbars) m_pToolbars->RefreshCombos(child ? child->GetActiveView() : nullptr);
+  if (m_pToolbars) m_pToolbars->RestoreToolbarControls(child ? child->GetActiveView() : nullptr);
   CNyxApp* app = NyxGetApp();
   ApplyModeToolbars(app ? app->GetActiveDocType() : 0);
   RecalcLayout();

@@ -6,14 +6,20 @@
 #include <NyxApp.h>
 #include <NyxAppViewHooks.h>
 #include <NyxMainFrm.h>
+#include <NyxToolbars.h>
 
 #include <algorithm>
 
-void CNyxAppViewHooks::RefreshMarkupToolbar(CNyxView*, HWND) {
+void CNyxAppViewHooks::RefreshMarkupToolbar(CNyxView* view, HWND) {
   CNyxMainFrame* frame = MainFrame();
   CNyxApp* app = NyxGetApp();
   if (!frame || !app) return;
   frame->ApplyModeToolbars(app->GetActiveDocType());
+  if (CNyxToolbars* bars = frame->GetToolbars()) {
+    auto* markupView = dynamic_cast<CMarkupView*>(view);
+    CMarkupControl* control = markupView ? markupView->GetMarkupControl() : nullptr;
+    if (control && control->HasWindow()) bars->UpdateFromMarkup(control, view);
+  }
   frame->UpdateMenuState();
 }
 
