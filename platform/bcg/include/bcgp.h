@@ -346,8 +346,13 @@ class AFX_EXT_CLASS CBCGPToolBarImages {
   CBCGPToolBarImages& operator=(const CBCGPToolBarImages&) = delete;
   void SetImageSize(SIZE sizeImage) { m_sizeImage = sizeImage; }
   CSize GetImageSize() const { return m_sizeImage; }
-  // Appends the images of a bitmap (the list takes it); -1 when it holds none.
-  int AddImage(HBITMAP hbmp);
+  // Appends copies of the images of a bitmap (the caller keeps the bitmap);
+  // the index of the first, -1 when it holds none. A resource id remembers
+  // where the bitmap's images start.
+  int AddImage(HBITMAP hbmp, UINT uiResID = 0);
+  // The index of the first image of a loaded bitmap resource, -1 when the
+  // resource was not loaded.
+  int GetResourceOffset(UINT uiResID) const;
   int GetCount() const { return m_nCount; }
   // Draws one image with its top-left corner at (x, y); transparent pixels
   // (zero alpha in a strip with alpha, else the strip's key colour
@@ -363,6 +368,7 @@ class AFX_EXT_CLASS CBCGPToolBarImages {
     std::vector<uint32_t> pixels;  // 0xAARRGGBB, top-down
     int width = 0, height = 0, first = 0, count = 0;
     bool alpha = false;
+    UINT resource = 0;
   };
   const Strip* Find(int iImage) const;
   std::vector<Strip> m_strips;
@@ -383,6 +389,9 @@ class AFX_EXT_CLASS CBCGPToolBar : public CBCGPControlBar {
   // Buttons from the in-code toolbar table; images are numbered in order.
   virtual BOOL LoadToolBar(UINT uiResID, UINT uiColdResID = 0, UINT uiMenuResID = 0, BOOL bLocked = FALSE,
                            UINT uiDisabledResID = 0, UINT uiMenuDisabledResID = 0, UINT uiHotResID = 0);
+  // Loads the regular images of a bitmap resource into the shared image list
+  // (once per resource; images as high as the list's image size) and
+  // remembers the resource ids; FALSE when the bitmap does not load.
   virtual BOOL LoadBitmap(UINT uiResID, UINT uiColdResID = 0, UINT uiMenuResID = 0, BOOL bLocked = FALSE,
                           UINT uiDisabledResID = 0, UINT uiMenuDisabledResID = 0);
   // Copies the button; returns its index, -1 when not inserted.

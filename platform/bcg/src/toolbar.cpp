@@ -439,7 +439,14 @@ void CBCGPToolBarImages::Clear() {
   m_nCount = 0;
 }
 
-int CBCGPToolBarImages::AddImage(HBITMAP hbmp) {
+int CBCGPToolBarImages::GetResourceOffset(UINT uiResID) const {
+  if (uiResID == 0) return -1;
+  for (const Strip& s : m_strips)
+    if (s.resource == uiResID) return s.first;
+  return -1;
+}
+
+int CBCGPToolBarImages::AddImage(HBITMAP hbmp, UINT uiResID) {
   BITMAP bm{};
   if (!hbmp || !::GetObject(hbmp, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return -1;
   Strip strip;
@@ -466,6 +473,7 @@ int CBCGPToolBarImages::AddImage(HBITMAP hbmp) {
   int w = m_sizeImage.cx > 0 ? (int)m_sizeImage.cx : strip.height;
   strip.count = std::max(1, strip.width / w);
   strip.first = m_nCount;
+  strip.resource = uiResID;
   m_nCount += strip.count;
   int first = strip.first;
   m_strips.push_back(std::move(strip));
@@ -645,9 +653,21 @@ BOOL CBCGPToolBar::LoadToolBar(UINT uiResID, UINT, UINT, BOOL bLocked, UINT, UIN
   return TRUE;
 }
 
-BOOL CBCGPToolBar::LoadBitmap(UINT uiResID, UINT, UINT, BOOL, UINT, UINT) {
+BOOL CBCGPToolBar::LoadBitmap(UINT uiResID, UINT uiColdResID, UINT uiMenuResID, BOOL, UINT uiDisabledResID,
+                              UINT uiMenuDisabledResID) {
+  m_uiImageResIDs[0] = uiColdResID;
   m_uiImageResIDs[1] = uiResID;
-  return TRUE;
+  m_uiImageResIDs[2] = uiDisabledResID;
+  m_uiImageResIDs[6] = uiMenuResID;
+  m_uiImageResIDs[7] = uiMenuDisabledResID;
+  if (uiResID == 0) return FALSE;
+  CBCGPToolBarImages* images = GetImages();
+  if (images->GetResourceOffset(uiResID) >= 0) return TRUE;
+  HBITMAP bmp = AfxLoadBitmap(uiResID, (int)images->GetImageSize().cy);
+  if (!bmp) return FALSE;
+  int first = images->AddImage(bmp, uiResID);
+  ::DeleteObject(bmp);
+  return first >= 0;
 }
 
 int CBCGPToolBar::InsertButton(const CBCGPToolbarButton& button, int iInsertAt) {

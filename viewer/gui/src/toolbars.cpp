@@ -3,6 +3,7 @@
 // mode, restoring saved toolbars and the customisation catalogue.
 #include <IPanApp.h>
 #include <NyxGuiFactory.h>
+#include <NyxToolbarImages.h>
 #include <NyxToolbars.h>
 #include <bcgp.h>
 #include <uilang.h>
@@ -138,6 +139,7 @@ int CNyxToolbars::CreateImageToolbar() {
   bar->SetLargeImageRatio(1.3);
   CBCGPToolBar::ResetAllImages();
   CBCGPToolBar::GetImages()->SetImageSize(CSize(24, 24));
+  NyxRegisterBitmaps();
   int count = 0;
   const NyxToolbarImageEntry* table = GetToolbarImageTable(&count);
   for (int i = 0; i < count; ++i)

@@ -2,6 +2,7 @@
 // saved layouts, and the toolbars' buttons, combo boxes, menu buttons and
 // image resources.
 #include <NyxGuiFactory.h>
+#include <NyxToolbarImages.h>
 #include <afxrescode.h>
 #include <bcgp.h>
 #include <gtest/gtest.h>
@@ -194,10 +195,16 @@ TEST(GuiFactory, ToolbarButtonsCombosAndMenuButtons) {
 }
 
 TEST(GuiFactory, ImageResourceKindsNeedTheirRegularResourceFirst) {
+  NyxRegisterBitmaps();
   GuiRun run;
   std::unique_ptr<INyxToolBar> bar(run.MakeBar());
   ASSERT_TRUE(bar);
+  bar->SetSizes(31, 30, 24, 24);
   auto* wnd = static_cast<CBCGPToolBar*>(bar->GetWnd());
+  CBCGPToolBarImages* images = CBCGPToolBar::GetImages();
+  ASSERT_EQ(images->GetCount(), 0);
+  // 57601 and 32020 are one-image bitmaps of the program's pictures.
+  const UINT kOpen = 57601, kBrowse = 32020;
   struct Step {
     int kind;
     UINT resource;
@@ -207,7 +214,7 @@ TEST(GuiFactory, ImageResourceKindsNeedTheirRegularResourceFirst) {
   const Step steps[] = {
       {INyxToolBar::kDisabled, 501, FALSE, -1},     {INyxToolBar::kCold, 502, FALSE, -1},
       {INyxToolBar::kMenu, 503, FALSE, -1},         {9, 504, FALSE, -1},  // above 7 counts as cold
-      {INyxToolBar::kLargeCold, 505, FALSE, -1},    {INyxToolBar::kRegular, 510, TRUE, INyxToolBar::kRegular},
+      {INyxToolBar::kLargeCold, 505, FALSE, -1},    {INyxToolBar::kRegular, kOpen, TRUE, INyxToolBar::kRegular},
       {INyxToolBar::kDisabled, 511, TRUE, INyxToolBar::kDisabled},
       {INyxToolBar::kLargeDisabled, 512, FALSE, -1}, {INyxToolBar::kLargeRegular, 513, TRUE, INyxToolBar::kLargeRegular},
       {INyxToolBar::kLargeDisabled, 514, TRUE, INyxToolBar::kLargeDisabled}, {12, 515, TRUE, INyxToolBar::kCold},
@@ -222,7 +229,18 @@ TEST(GuiFactory, ImageResourceKindsNeedTheirRegularResourceFirst) {
       EXPECT_EQ(wnd->m_uiImageResIDs[1], s.resource);
     }
   }
-  EXPECT_EQ(wnd->m_uiImageResIDs[1], 510u);
+  EXPECT_EQ(wnd->m_uiImageResIDs[1], kOpen);
+  // The regular images went into the shared list once, however often the
+  // set was reloaded; the next regular resource follows them.
+  EXPECT_EQ(images->GetCount(), 1);
+  EXPECT_EQ(images->GetResourceOffset(kOpen), 0);
+  EXPECT_TRUE(bar->SetImageResource(INyxToolBar::kRegular, kBrowse));
+  EXPECT_EQ(images->GetResourceOffset(kBrowse), 1);
+  EXPECT_EQ(images->GetCount(), 2);
+  EXPECT_NE(images->GetPixel(1, 12, 12), CLR_INVALID) << "the picture's middle is drawn";
+  // A regular resource without a bitmap loads nothing and says so.
+  EXPECT_FALSE(bar->SetImageResource(INyxToolBar::kRegular, 509));
+  EXPECT_EQ(images->GetCount(), 2);
 }
 
 TEST(GuiFactory, SavedToolbarLayoutComesBackForANewFrame) {

@@ -294,6 +294,43 @@ TEST_F(ToolbarsTest, EighteenToolbarsWithTheirTitlesIdsDockingAndButtons) {
   EXPECT_EQ(Commands(bars->GetList(6)), (std::vector<int>{0, 41039, 41040, 0, 41025}));
 }
 
+TEST_F(ToolbarsTest, ButtonsPaintTheImagesOfTheirCommands) {
+  Make();
+  auto* main = DYNAMIC_DOWNCAST(CBCGPToolBar, bars->GetToolbarWnd(1));
+  ASSERT_NE(main, nullptr);
+  main->AdjustLayout();
+  CBCGPToolBarImages* images = CBCGPToolBar::GetImages();
+  HBITMAP picture = GdiRenderWindow(main->GetSafeHwnd());
+  ASSERT_NE(picture, nullptr);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc, picture);
+  // Every opaque pixel of the command's image shows where the button centres
+  // it; the open and print buttons differ.
+  for (UINT id : {57601u, 57607u, 32098u}) {
+    SCOPED_TRACE(id);
+    CBCGPToolbarButton* b = main->GetButton(main->CommandToIndex(id));
+    ASSERT_NE(b, nullptr);
+    int image = GetToolbarImageIndex(id, 0);
+    ASSERT_EQ(b->GetImage(), image);
+    CRect face = b->Rect();
+    face.DeflateRect(1, 1);
+    int x0 = face.left + (face.Width() - 24) / 2, y0 = face.top + (face.Height() - 24) / 2;
+    int opaque = 0, same = 0;
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 24; ++x) {
+        COLORREF want = images->GetPixel(image, x, y);
+        if (want == CLR_INVALID) continue;
+        ++opaque;
+        same += ::GetPixel(dc, x0 + x, y0 + y) == want;
+      }
+    EXPECT_GT(opaque, 40) << "a picture, not an empty square";
+    EXPECT_GE(same * 10, opaque * 8) << "the image's own pixels";
+  }
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  ::DeleteObject(picture);
+}
+
 TEST_F(ToolbarsTest, WithoutAFactoryThereAreNoToolbarsAndDefaultsAreRead) {
   app->withFactory = false;
   Make();
@@ -529,11 +566,23 @@ int Ink(HDC dc, const CRect& r) {
   return n;
 }
 
+// Pixels of one colour in a region.
+int Count(HDC dc, const CRect& r, COLORREF colour) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) n += ::GetPixel(dc, x, y) == colour;
+  return n;
+}
+
 TEST(DrawnMenuItems, WidthsStylesAndArrowsAreDrawn) {
   CDC dc;
   dc.Attach(::CreateCompatibleDC(nullptr));
-  HBITMAP bmp = ::CreateCompatibleBitmap(dc.GetSafeHdc(), 200, 60);
+  HDC screen = ::GetDC(nullptr);
+  HBITMAP bmp = ::CreateCompatibleBitmap(screen, 200, 60);  // in colour
+  ::ReleaseDC(nullptr, screen);
   HGDIOBJ old = ::SelectObject(dc.GetSafeHdc(), bmp);
+  // The item is shrunk by one pixel to (1, 1, 149, 29): its vertical centre
+  // y is row 15, its sides left 1 and right 149.
   const CRect item(0, 0, 150, 30);
   auto draw = [&](CBCGPToolbarButton& b, BOOL highlight = FALSE) {
     dc.FillSolidRect(0, 0, 200, 60, RGB(255, 255, 255));
@@ -555,29 +604,40 @@ TEST(DrawnMenuItems, WidthsStylesAndArrowsAreDrawn) {
   CLineStyleMenuItem solid(0, 32136, "s", FALSE), dash(1, 32137, "d", FALSE), none(5, 32140, "n", TRUE),
       noneUnchecked(5, 32140, "n", FALSE), cloud(6, 41095, "c", FALSE), zigzag(7, 61282, "z", FALSE);
   draw(solid);
-  int solidInk = Ink(dc.GetSafeHdc(), CRect(5, 14, 145, 16));
-  EXPECT_EQ(solidInk, 2 * (145 - 5)) << "two lines from left + 4 to right - 4";
+  int solidInk = Ink(dc.GetSafeHdc(), CRect(5, 15, 145, 17));
+  EXPECT_EQ(solidInk, 2 * (145 - 5)) << "two lines at y and y + 1 from left + 4 to right - 4";
+  EXPECT_EQ(Ink(dc.GetSafeHdc(), CRect(0, 0, 200, 60)), solidInk) << "and nothing else";
   draw(dash);
-  int dashInk = Ink(dc.GetSafeHdc(), CRect(5, 14, 145, 16));
+  int dashInk = Ink(dc.GetSafeHdc(), CRect(5, 15, 145, 17));
   EXPECT_GT(dashInk, 0);
   EXPECT_LT(dashInk, solidInk);
+  const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
   draw(noneUnchecked);
   EXPECT_EQ(Ink(dc.GetSafeHdc(), CRect(0, 0, 200, 60)), 0);
+  EXPECT_EQ(Count(dc.GetSafeHdc(), CRect(0, 0, 200, 60), shadow), 0) << "no frame";
   draw(none);
-  EXPECT_EQ(Ink(dc.GetSafeHdc(), CRect(3, 3, 147, 27)), 0) << "nothing inside the frame";
-  EXPECT_GT(Ink(dc.GetSafeHdc(), CRect(1, 1, 149, 29)), 0) << "the frame of a checked item";
+  EXPECT_EQ(Ink(dc.GetSafeHdc(), CRect(0, 0, 200, 60)), 0) << "no line";
+  EXPECT_EQ(Count(dc.GetSafeHdc(), CRect(2, 2, 148, 28), shadow), 0) << "nothing inside the frame";
+  EXPECT_EQ(Count(dc.GetSafeHdc(), CRect(1, 1, 149, 29), shadow), 2 * (148 + 28) - 4)
+      << "the frame of a checked item around the shrunk rectangle";
+  draw(zigzag, TRUE);
+  EXPECT_GT(Count(dc.GetSafeHdc(), CRect(1, 1, 149, 29), shadow), 0) << "a highlighted item is framed too";
+  // Clouds: upper half arcs between y - 4 and y + 4; zigzags: peaks at
+  // y - 5 (and y - 6), feet at y + 5.
   draw(cloud);
-  EXPECT_GT(Ink(dc.GetSafeHdc(), CRect(5, 18, 145, 28)), 0) << "arcs below the centre";
+  EXPECT_GT(Ink(dc.GetSafeHdc(), CRect(5, 11, 145, 13)), 0) << "arcs rise above the centre";
+  EXPECT_EQ(Ink(dc.GetSafeHdc(), CRect(0, 21, 200, 60)), 0) << "only the upper halves";
   draw(zigzag);
-  EXPECT_GT(Ink(dc.GetSafeHdc(), CRect(5, 9, 145, 12)), 0) << "peaks above the centre";
-  // Arrows: heads at the end, the start, both or neither.
+  EXPECT_GT(Ink(dc.GetSafeHdc(), CRect(5, 9, 145, 11)), 0) << "peaks above the centre";
+  EXPECT_GT(Ink(dc.GetSafeHdc(), CRect(5, 20, 145, 21)), 0) << "feet below it";
+  // Arrows: heads at the end, the start, both or neither; the shaft at y.
   for (int kind : {0, 1, 2, 3}) {
     CArrowStyleMenuItem a(kind, 183 + kind, "a", FALSE);
     draw(a);
     bool end = kind == 1 || kind == 3, start = kind == 2 || kind == 3;
-    EXPECT_EQ(Ink(dc.GetSafeHdc(), CRect(136, 11, 140, 13)) > 0, end) << kind;
-    EXPECT_EQ(Ink(dc.GetSafeHdc(), CRect(10, 11, 14, 13)) > 0, start) << kind;
-    EXPECT_GT(Ink(dc.GetSafeHdc(), CRect(60, 14, 90, 16)), 0) << kind;
+    EXPECT_EQ(Ink(dc.GetSafeHdc(), CRect(136, 13, 141, 15)) > 0, end) << kind;
+    EXPECT_EQ(Ink(dc.GetSafeHdc(), CRect(10, 13, 15, 15)) > 0, start) << kind;
+    EXPECT_EQ(Ink(dc.GetSafeHdc(), CRect(60, 15, 90, 16)), 30) << kind;
   }
   // Copies keep their value and checked state.
   CLineStyleMenuItem copy;
