@@ -21,6 +21,7 @@
 #include "ViewHistory.h"
 
 class CBird;
+class CCrossProbeManager;
 class C2DMeasurePropSheetDlg;
 class CEcadVuvVerifyDlg;
 class CDOLVControl;
@@ -649,6 +650,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // The ECAD selection.
   void ClearEcadSelection(int a, int b);
   int GetEcadSelectionCount();
+  // The application's cross-probe manager; null without application.
+  static CCrossProbeManager* GetCrossProbeManager();
   // The navigation panel follows a tree item chosen in the 2D tree panel.
   void SelectFromNavigationTree(int item, DWORD_PTR data);
   // Closes the ECAD tool windows: on close, reload and page switch.

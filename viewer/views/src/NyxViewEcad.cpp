@@ -262,6 +262,11 @@ void CNyxView::ClearEcadSelection(int a, int b) {
   m_pEcadSelector->ShowSelection();
 }
 
+CCrossProbeManager* CNyxView::GetCrossProbeManager() {
+  IPanApp* app = GetPanApp();
+  return app ? app->GetAppCrossProbeManager() : nullptr;
+}
+
 int CNyxView::GetEcadSelectionCount() { return m_pEcadSelector ? m_pEcadSelector->GetCount() : 0; }
 
 void CNyxView::SelectFromNavigationTree(int item, DWORD_PTR data) {

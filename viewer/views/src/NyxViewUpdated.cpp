@@ -130,6 +130,13 @@ void CNyxView::OnEngineViewChangedNote(CDOLVControl* control) {
 void CNyxView::OnEnginePageChanged(CDOLVControl* control) {
   CompletePageTurn(control);
   if (IsPdfDriven()) m_nLastPdfPage = NyxGetViewHooks()->GetPdfCurrentPage(this);
+  if (IsEcad2DView()) {
+    // The ECAD tools worked on the page that went; the combo shows the
+    // layer set of the new one.
+    EndEcadMeasurement(TRUE);
+    DestroyEcadDialogs();
+    UpdateLayerSetCombo(this);
+  }
   if (control) OnPageSwitch((int)control->GetPage());
 }
 

@@ -17,6 +17,7 @@
 #include <wingdi.h>
 
 #include "DOLVControl.h"
+#include "IPanApp.h"
 #include "EcadDialogs.h"
 #include "EcadLogic.h"
 #include "EcadSelector.h"
@@ -28,6 +29,8 @@
 
 using namespace ctlbase;
 namespace fs = std::filesystem;
+
+extern IPanApp* g_pViewsTestApp;
 
 namespace {
 
@@ -74,6 +77,28 @@ class CEcadDoc : public CDocument, public INyxViewDocument {
   CMarkupControl* GetMarkupControl() const override { return nullptr; }
   void ForgetMarkupControl() override {}
   CString GetFilePath() const override { return "ecad.json"; }
+};
+
+// An application that keeps the views' context menu and the layer-sets menu.
+class CMenuApp : public IPanApp {
+ public:
+  HMENU context = nullptr, layerSets = nullptr;
+  int IsPrintRestricted() override { return 0; }
+  int GetPrinterOrientation(tagPDA*) override { return 0; }
+  void SetPrinterFromDialog(tagPDA*) override {}
+  int SetPrinterNumCopies(CPrintDialog*, int) override { return 0; }
+  int IsFeatureDisabled(LPCSTR) override { return 0; }
+  void GetOpenDocumentPaths(CStringList&) override {}
+  void SetScriptHold(BYTE) override {}
+  BOOL SetSystemTray(BOOL, BOOL) override { return FALSE; }
+  int TrackPopupMenu(HMENU, int, int, CWnd*) override { return 0; }
+  int SetMainMenuHandle(HMENU) override { return 0; }
+  HMENU GetMainMenuHandle() override { return nullptr; }
+  INyxGuiFactory* GetGuiFactory() override { return nullptr; }
+  CNYXMapi* GetMailer() override { return nullptr; }
+  BOOL IsCommandEnabled(UINT) override { return TRUE; }
+  HMENU GetContextMenuHandle(UINT resource) override { return resource == 16 ? context : nullptr; }
+  HMENU GetLayerSetsMenuHandle() override { return layerSets; }
 };
 
 using Update = void (CNyxView::*)(CCmdUI*);
@@ -502,6 +527,60 @@ TEST_F(EcadViewTest, FittingUserSetsAndPartialDocumentSets) {
   EXPECT_EQ(names, (std::vector<std::string>{"Top only", "Mine"}));
   sets.GetLayersetNames(names, 1, false, -1);
   EXPECT_EQ(names, std::vector<std::string>{"Top only"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EcadViewTest, LayerSetsItemOfTheEcadPopupsHoldsTheProgramsMenu) {
+  CMenuApp menus;
+  g_pViewsTestApp = &menus;
+  menus.context = ::CreateMenu();
+  std::vector<HMENU> popups;
+  for (int i = 0; i < 10; ++i) {
+    HMENU popup = ::CreatePopupMenu();
+    ::AppendMenuA(popup, MF_STRING, 100, i == 9 ? "Layer sets" : "Zoom");
+    ::AppendMenuA(popup, MF_STRING, 101, i == 9 ? "Zoom" : "Layer sets");
+    ::AppendMenuA(menus.context, MF_POPUP, (UINT_PTR)popup, "popup");
+    popups.push_back(popup);
+  }
+  // Without the program's menu nothing changes.
+  view.UpdateLayerSetMenus();
+  EXPECT_EQ(::GetSubMenu(popups[8], 1), nullptr);
+
+  menus.layerSets = ::CreatePopupMenu();
+  view.UpdateLayerSetMenus();
+  EXPECT_EQ(::GetSubMenu(popups[8], 1), menus.layerSets);
+  EXPECT_TRUE(::GetMenuState(popups[8], 1, MF_BYPOSITION) & MF_GRAYED) << "an empty menu is greyed";
+  EXPECT_EQ(::GetSubMenu(popups[9], 0), nullptr) << "an item at the top is left alone";
+  EXPECT_EQ(::GetSubMenu(popups[7], 1), nullptr) << "other popups are left alone";
+  char label[64] = {};
+  ::GetMenuStringA(popups[8], 1, label, sizeof label, MF_BYPOSITION);
+  EXPECT_STREQ(label, "Layer sets");
+
+  ::AppendMenuA(menus.layerSets, MF_STRING, 61500, "Top only");
+  view.UpdateLayerSetMenus();
+  EXPECT_FALSE(::GetMenuState(popups[8], 1, MF_BYPOSITION) & MF_GRAYED);
+  g_pViewsTestApp = nullptr;
+  ::DestroyMenu(menus.context);
+}
+
+TEST_F(EcadViewTest, APageSwitchClosesTheEcadToolsAndEndsTheMeasurement) {
+  Open(Slurp(kFixtures + "schematic2.json"));
+  view.OnViewEcadEntityVisibility();
+  view.StartEcadMeasurement(4);
+  ASSERT_NE(view.m_pEcadEntitySVDlg, nullptr);
+  ASSERT_TRUE(view.IsEcadMeasurementRunning());
+  control.SetPage(2, FALSE);
+  view.OnControlNotify(&control, PAN_CTLN_PAGECHANGED, 2, 0);
+  EXPECT_EQ(view.m_pEcadEntitySVDlg, nullptr);
+  EXPECT_EQ(view.Get2DMeasureSheet(), nullptr);
+  EXPECT_FALSE(view.IsEcadMeasurementRunning());
+  // The next measurement starts afresh.
+  view.StartEcadMeasurement(4);
+  ASSERT_NE(view.Get2DMeasureSheet(), nullptr);
+  EXPECT_TRUE(view.Get2DMeasureSheet()->IsWindowVisible());
 }
 
 }  // namespace
