@@ -747,7 +747,19 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       return a;
     }
     case PAN_CTLM_GETROWHEIGHT:
-    case PAN_CTLM_GETCOLWIDTH:
+    case PAN_CTLM_GETCOLWIDTH: {
+      // Table-like documents: w 4 asks for the size of row (column) l, l 0
+      // being the header row (column). This engine draws no headers and keeps
+      // no cell grid: the header measures 0, other rows and columns are not
+      // there.
+      int kind = w->doc ? w->doc->kind : PAN_KIND_NONE;
+      if (!w->doc) a.error = PAN_ERR_NODOCUMENT;
+      else if (kind != PAN_KIND_DATABASE && kind != PAN_KIND_SPREADSHEET && kind != PAN_KIND_ARCHIVE)
+        a.error = PAN_ERR_UNSUPPORTED;
+      else if ((wp & 0xFFFF) != 4) a.error = PAN_ERR_BADPARAM;
+      else if (lp != 0) a.error = PAN_ERR_NOTAVAILABLE;
+      return a;
+    }
     case PAN_CTLM_SAVEMETAFILE:
       a.error = PAN_ERR_UNSUPPORTED;
       return a;

@@ -238,6 +238,33 @@ TEST_F(EngineTest, TheEventCallbackStopsALoadAndOpenFailuresReportCodes) {
   EXPECT_EQ(Send(PAN_CTLM_GETFILETYPE, 0, "stop.json"), PAN_KIND_VECTOR);  // the first reader
 }
 
+TEST_F(EngineTest, TableDocumentsReportTheirHeaderSizes) {
+  // No headers are drawn: the header row and column measure 0; other rows
+  // and columns are not kept, and other documents have none.
+  const struct {
+    int kind;
+    WPARAM w;
+    LPARAM l;
+    int error;
+  } cases[] = {{PAN_KIND_SPREADSHEET, 4, 0, 0},
+               {PAN_KIND_DATABASE, 4, 0, 0},
+               {PAN_KIND_ARCHIVE, 4, 0, 0},
+               {PAN_KIND_SPREADSHEET, 4, 3, PAN_ERR_NOTAVAILABLE},
+               {PAN_KIND_SPREADSHEET, 2, 0, PAN_ERR_BADPARAM},
+               {PAN_KIND_VECTOR, 4, 0, PAN_ERR_UNSUPPORTED},
+               {PAN_KIND_RASTER, 4, 0, PAN_ERR_UNSUPPORTED}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Open(DocumentBuilder().Kind(c.kind).AddPage(100, 100).AddText(0, 90, 5, "a\t1").Build()), 0);
+    for (UINT msg : {PAN_CTLM_GETROWHEIGHT, PAN_CTLM_GETCOLWIDTH}) {
+      EXPECT_EQ(Send(msg, c.w, c.l), 0) << c.kind << " " << msg;
+      EXPECT_EQ(PAN_GetCtlErrorCode(), c.error) << c.kind << " " << msg << " w " << c.w << " l " << c.l;
+    }
+  }
+  Send(PAN_CTLM_CLOSE);
+  Send(PAN_CTLM_GETROWHEIGHT, 4, 0);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NODOCUMENT);
+}
+
 TEST_F(EngineTest, PasswordProtectedDocumentsOpenOnlyWithTheirPassword) {
   auto doc = DocumentBuilder().Password("secret").AddPage(10, 10).Build();
   EXPECT_EQ(Open(doc), PAN_ERR_PASSWORD);

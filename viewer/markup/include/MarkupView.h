@@ -30,6 +30,7 @@ struct MarkupEntityKind {
 };
 
 class CMarkupView;
+class CNoteInfo;
 class CMrkUserDataMngr;
 class CMrkUserDataSets;
 
@@ -49,6 +50,10 @@ class CNyxMrkViewStateProxy : public CNyxViewStateProxy {
   CMarkupView* View() const;
   CMarkupView* m_pMrkView;
 };
+
+// The header column's width (x) and the header row's height (y) of a
+// table-like document as the engine reports them; 0 where it does not.
+tagPAN_Point TableHeaderSize(CDOLVControl* control);
 
 class CMarkupView : public CNyxView, public IPanMrkView {
   DECLARE_DYNCREATE(CMarkupView)
@@ -222,6 +227,30 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   int GetToolSubKind() const { return m_nToolSubKind; }
   // A file of that name (or its ".so" twin) lies in the program's folder.
   BOOL HasEntityPlugIn(LPCSTR fileName) const override;
+
+  // ---- notes, features, the markup tab and the hyperlink history --------
+  // Any open markup holds a note (an entity of its own or one attached to an
+  // entity).
+  BOOL HasNotes();
+  // The notes under each of count rectangles (markup coordinates): an entity
+  // hit that is a note, or a 3D leader carrying one, else the first note
+  // attached to it; each entity once. The entries added to list (the caller
+  // owns them); the selection is cleared afterwards.
+  int CollectNotes(std::vector<CNoteInfo*>& list, int count, const tagPAN_Rect* rects);
+  // The state of a 3D leader (0 a text, 1 a note, 2 a measurement); -1 for
+  // every other entity.
+  int Get3DLeaderState(const MRK_CtlEntity& entity) const;
+  // The view's markups for a hyperlink history entry: the active markup, the
+  // current layer, and a copy of each open markup's record with its locked
+  // state, appended to files (the caller owns them). 0 without markups.
+  int CaptureMarkupState(int& active, int& layer, CObList& files);
+  // Shows (or hides) the features of the 3D model entities attach to:
+  // kind 64 vertices (in Options VERTICESCOLOR), 32 edges; sub-kind 30 arc
+  // centres.
+  void ShowAttachFeatures(int featureKind, BOOL show, int subKind);
+  // Shows the markup tab of the tree panel (made when needed), or removes it
+  // and closes a 2D panel left with nothing to show.
+  void ShowMarkupTab(BOOL show);
 
   // ---- hooks of the main view -------------------------------------------
   // The full paths of the open markups, in markup order (untitled: empty).

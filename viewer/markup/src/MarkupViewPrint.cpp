@@ -24,15 +24,10 @@ int CMarkupView::PrintMarkups(HDC hdc, int page, const tagPAN_Rect& drawing, con
     // Table-like documents place their markups in client units, counted from
     // the first column and row shown.
     CDOLVControl* control = GetViewControl();
-    double column = 0, row = 0;
-    if (control)
-      IgnoreDOLVError([&] {
-        control->WorldToClient(request.drawing);
-        control->GetColWidth(4, reinterpret_cast<LPARAM>(&column));
-        control->GetRowHeight(4, reinterpret_cast<LPARAM>(&row));
-      });
-    request.drawing.min.x -= column;
-    request.drawing.min.y -= row;
+    if (control) IgnoreDOLVError([&] { control->WorldToClient(request.drawing); });
+    tagPAN_Point header = TableHeaderSize(control);
+    request.drawing.min.x -= header.x;
+    request.drawing.min.y -= header.y;
   }
   RECT logical = device;
   POINT corners[2] = {{device.left, device.top}, {device.right, device.bottom}};

@@ -153,6 +153,16 @@ void CMarkupView::SyncMarkupExtents() {
   markup->SendMsg(MRK_CTLM_SETEXTENTS, 0, reinterpret_cast<LPARAM>(&rect));
 }
 
+tagPAN_Point TableHeaderSize(CDOLVControl* control) {
+  // Column 0 and row 0 are the header column and row (w 4 asks for sizes);
+  // the engine answers with the size.
+  tagPAN_Point header{0, 0, 0};
+  if (!control) return header;
+  IgnoreDOLVError([&] { header.x = double(int32_t(control->GetColWidth(4, 0))); });
+  IgnoreDOLVError([&] { header.y = double(int32_t(control->GetRowHeight(4, 0))); });
+  return header;
+}
+
 void CMarkupView::SyncMarkupViewRect() {
   CMarkupControl* markup = GetMarkupControl();
   CDOLVControl* control = GetViewControl();
@@ -162,13 +172,9 @@ void CMarkupView::SyncMarkupViewRect() {
   IgnoreDOLVError([&] { control->GetViewExtents(rect); });
   if (info.nType == PAN_KIND_VECTOR) std::swap(rect.min.y, rect.max.y);
   if (IsTableKind(info.nType)) {
-    double column = 0, row = 0;
-    IgnoreDOLVError([&] {
-      control->GetColWidth(4, reinterpret_cast<LPARAM>(&column));
-      control->GetRowHeight(4, reinterpret_cast<LPARAM>(&row));
-    });
-    rect.min.x -= column;
-    rect.min.y -= row;
+    tagPAN_Point header = TableHeaderSize(control);
+    rect.min.x -= header.x;
+    rect.min.y -= header.y;
   }
   markup->SendMsg(MRK_CTLM_SETVIEWRECT, 0, reinterpret_cast<LPARAM>(&rect));
 }

@@ -11,6 +11,7 @@
 
 #include <DOLVControl.h>
 #include <MarkupDMS.h>
+#include <MarkupEntityInfo.h>
 #include <MarkupFileDlgs.h>
 #include <MarkupView.h>
 #include <MrkUserData.h>
@@ -19,6 +20,7 @@
 #include <UserDataSets.h>
 #include <baseio.h>
 #include <noteconv.h>
+#include <treecontainers.h>
 #include <afxdlgs.h>
 #include <afxresponder.h>
 #include <win32/systest.h>
@@ -589,6 +591,88 @@ TEST_F(MarkupModeTest, ACheckInOfASignedOffMarkupGoesInAsSuch) {
   dms.signOffAnswer = "false";
   EXPECT_EQ(view->CheckInMarkup(file), 0);
   EXPECT_EQ(dms.checkInKinds.back(), CNyxMarkupFile::kMarkupKind);
+}
+
+TEST_F(MarkupModeTest, NotesUnderRectanglesAndTheMarkupsForTheHistory) {
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  EXPECT_FALSE(view->HasNotes());
+  int32_t top = AddLine({20, 20, 0}, {180, 20, 0});
+  int32_t middle = AddLine({20, 50, 0}, {180, 50, 0});
+  int32_t bottom = AddLine({20, 80, 0}, {180, 80, 0});
+  int32_t topNote = AddNote(top, "{\\rtf1 top}");
+  int32_t bottomNote = AddNote(bottom, "{\\rtf1 bottom}");
+  ASSERT_TRUE(topNote && bottomNote && middle);
+  // Notes in a markup other than the active one count; the active one stays.
+  CNyxMarkupFile second;
+  second.MakeUntitled();
+  view->LoadMarkups({&second}, FALSE);
+  Markup()->SetActiveMarkup(1);
+  EXPECT_TRUE(view->HasNotes());
+  EXPECT_EQ(Markup()->GetActiveMarkupIndex(), 1);
+  Markup()->SetActiveMarkup(0);
+
+  // Points on the top line, the middle line (no note), the top line again
+  // and the bottom line: the two notes, each once.
+  auto at = [](double x, double y) { return tagPAN_Rect{{x, y, 0}, {x, y, 0}}; };
+  tagPAN_Rect rects[] = {at(100, 20), at(100, 50), at(60, 20), at(100, 80), at(5, 5)};
+  std::vector<CNoteInfo*> notes;
+  EXPECT_EQ(view->CollectNotes(notes, 5, rects), 2);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0]->GetEntityId(), topNote);
+  EXPECT_EQ(notes[1]->GetEntityId(), bottomNote);
+  EXPECT_EQ(notes[0]->m_entity.nKind, MRK_KIND_NOTE);
+  EXPECT_EQ(notes[0]->m_entity.note.pszRtf, nullptr) << "the copy keeps no pointer into the control";
+  EXPECT_EQ(Markup()->GetSelectedCount(), 0) << "the selection is cleared";
+  // Collecting again adds nothing already listed.
+  EXPECT_EQ(view->CollectNotes(notes, 1, rects), 0);
+  for (CNoteInfo* n : notes) delete n;
+
+  // The markup state for a hyperlink history entry.
+  Markup()->GetMarkupAt(0)->SetSavedPath((dir / "docs" / "nyxred" / "plan.004").c_str());
+  Markup()->SetActiveMarkup(1);
+  int32_t locked = 1;
+  Markup()->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_LOCKED, reinterpret_cast<LPARAM>(&locked));
+  Markup()->SendMsg(MRK_CTLM_SETATTRIBUTE, MRK_ATTR_LAYER, 0);
+  int active = -1, layer = -1;
+  CObList files;
+  ASSERT_EQ(view->CaptureMarkupState(active, layer, files), 1);
+  EXPECT_EQ(active, 1);
+  EXPECT_EQ(layer, 0);
+  ASSERT_EQ(files.GetCount(), 2);
+  auto* first = static_cast<CNyxMarkupFile*>(files.GetHead());
+  auto* last = static_cast<CNyxMarkupFile*>(files.GetTail());
+  EXPECT_EQ(first->GetFullPath(), CString((dir / "docs" / "nyxred" / "plan.004").c_str()));
+  EXPECT_EQ(first->m_bLocked, 0);
+  EXPECT_EQ(last->m_bLocked, 1) << "the locked state is the markup's";
+  EXPECT_TRUE(last->IsUntitled());
+  EXPECT_EQ(Markup()->GetActiveMarkupIndex(), 1) << "the active markup is given back";
+  while (!files.IsEmpty()) delete files.RemoveHead();
+}
+
+TEST_F(MarkupModeTest, TheMarkupTabComesAndGoesWithTheTreePanel) {
+  CFrameWnd& frame = *new CFrameWnd;  // a frame deletes itself with its window
+  ASSERT_TRUE(frame.Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
+  auto* tree = new CNyxTree(TREEMODE_2D);
+  tree->CreateTree(&frame);
+  view->SetViewTreePanel(tree);
+  ::WritePrivateProfileStringA("Options", "SHOWTREE", "1", profile.c_str());
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  view->ShowMarkupTab(TRUE);
+  EXPECT_TRUE(tree->IsTabAdded(TREE_MARKUPS));
+  EXPECT_TRUE(tree->IsDialogBarVisible());
+  EXPECT_TRUE(tree->IsTabVisible(TREE_MARKUPS));
+  // Hiding removes the tab; a drawing without bookmarks closes the panel.
+  view->ShowMarkupTab(FALSE);
+  EXPECT_FALSE(tree->IsTabAdded(TREE_MARKUPS));
+  EXPECT_FALSE(tree->IsDialogBarVisible());
+  // SHOWTREE 0 leaves the panel closed while the tab is there.
+  ::WritePrivateProfileStringA("Options", "SHOWTREE", "0", profile.c_str());
+  view->ShowMarkupTab(TRUE);
+  EXPECT_TRUE(tree->IsTabAdded(TREE_MARKUPS));
+  EXPECT_FALSE(tree->IsDialogBarVisible());
+  view->SetViewTreePanel(nullptr);
+  delete tree;
+  frame.DestroyWindow();
 }
 
 TEST_F(MarkupModeTest, OnlySavedMarkupsLoseTheirModifiedMark) {

@@ -96,6 +96,24 @@ LRESULT CALLBACK RecordingMarkupProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
   }
 }
 
+// The engine control, with the header sizes of a table-like document and the
+// show-entity requests it was sent kept here.
+class CRecordingEngine : public CDOLVControl {
+ public:
+  bool answerHeader = false;
+  int32_t headerWidth = 0, headerHeight = 0;
+  std::vector<PAN_CtlShowEntityRequest> shown;
+  LRESULT GetColWidth(int column, LPARAM l) override {
+    if (!answerHeader) return CDOLVControl::GetColWidth(column, l);
+    return column == 4 && l == 0 ? headerWidth : 0;
+  }
+  LRESULT GetRowHeight(int row, LPARAM l) override {
+    if (!answerHeader) return CDOLVControl::GetRowHeight(row, l);
+    return row == 4 && l == 0 ? headerHeight : 0;
+  }
+  void ShowEntity(const PAN_CtlShowEntityRequest& request) override { shown.push_back(request); }
+};
+
 class CMarkupDoc : public CDocument, public INyxViewDocument {
  public:
   CDOLVControl* control = nullptr;
@@ -154,7 +172,7 @@ class MarkupViewTest : public ::testing::Test {
   std::string profile;
   CWinApp app{"MarkupViewApp"};
   CWnd parent;
-  CDOLVControl control;
+  CRecordingEngine control;
   HWND window = nullptr;
   std::unique_ptr<CMarkupControl> markup;
   CMarkupDoc doc;
@@ -309,21 +327,67 @@ TEST_F(MarkupViewTest, PrintedMarkupsOfATableUseClientUnitsAndADrawingItsYUpward
     bool table;
   } cases[] = {{R"({"kind": "database", "pages": [{"width": 100, "height": 50}]})", true},
                {R"({"pages": [{"width": 100, "height": 50}]})", false}};
+  // The engine stand-in draws no headers; an engine that does reports their
+  // sizes, and the markups move by them.
+  for (bool header : {false, true})
   for (const auto& c : cases) {
+    control.answerHeader = header;
+    control.headerWidth = 40;
+    control.headerHeight = 12;
     Open(c.json);
     tagPAN_Rect drawing{{10, 5, 0}, {60, 45, 0}};
     HDC dc = ::CreateCompatibleDC(nullptr);
     view.PrintMarkups(dc, 1, drawing, RECT{0, 0, 200, 100}, 0, 0, FALSE);
     ::DeleteDC(dc);
     tagPAN_Rect expected = drawing;
-    if (c.table) control.WorldToClient(expected);
-    else std::swap(expected.min.y, expected.max.y);
+    if (c.table) {
+      control.WorldToClient(expected);
+      if (header) expected.min.x -= 40, expected.min.y -= 12;
+    } else {
+      std::swap(expected.min.y, expected.max.y);
+    }
     EXPECT_EQ(State().printed.min.x, expected.min.x) << c.json;
     EXPECT_EQ(State().printed.min.y, expected.min.y) << c.json;
     EXPECT_EQ(State().printed.max.x, expected.max.x) << c.json;
     EXPECT_EQ(State().printed.max.y, expected.max.y) << c.json;
     if (c.table) EXPECT_NE(State().printed.max.x, drawing.max.x) << "client units, not drawing units";
+
+    // The visible rectangle moves by the same offsets.
+    tagPAN_Rect visible{};
+    control.GetViewExtents(visible);
+    view.SyncMarkupViewRect();
+    double shift = c.table && header ? 40 : 0;
+    EXPECT_EQ(State().viewRect.min.x, visible.min.x - shift) << c.json;
   }
+  control.answerHeader = false;
+}
+
+TEST_F(MarkupViewTest, AttachableFeaturesOfTheModelAreShownThroughTheEngine) {
+  ::WritePrivateProfileStringA("Options", "VERTICESCOLOR", "65280", profile.c_str());
+  const struct {
+    int kind;
+    BOOL show;
+    int subKind;
+    int16_t action;
+    int32_t colour;
+  } cases[] = {{64, TRUE, 0, 1, 65280}, {64, FALSE, 0, 2, 65280}, {32, TRUE, 0, 1, 255}, {32, TRUE, 30, 1, 255}};
+  for (const auto& c : cases) {
+    control.shown.clear();
+    view.ShowAttachFeatures(c.kind, c.show, c.subKind);
+    ASSERT_EQ(control.shown.size(), 1u);
+    const PAN_CtlShowEntityRequest& r = control.shown[0];
+    EXPECT_EQ(r.nID, 0) << "the model itself";
+    EXPECT_EQ(r.hEntity, nullptr);
+    EXPECT_EQ(r.nAction, c.action);
+    EXPECT_EQ(r.nValues[1], c.kind);
+    EXPECT_EQ(r.nValues[2], c.subKind);
+    EXPECT_EQ(r.nValues[3], c.colour) << c.kind;
+  }
+  doc.control = nullptr;
+  control.shown.clear();
+  view.ShowAttachFeatures(64, TRUE, 0);
+  EXPECT_TRUE(control.shown.empty());
+  doc.control = &control;
 }
 
 TEST_F(MarkupViewTest, TheEntityKindTableNamesTheKnownKindsAndNumbersTheShownOnes) {

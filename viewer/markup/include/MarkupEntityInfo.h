@@ -1,0 +1,29 @@
+// Copies of markup entity records handed to the markup dialogs: any entity,
+// a note (a note entity or a 3D leader that carries a note) and a link.
+#pragma once
+
+#include <afx.h>
+#include <notelib.h>
+
+class CEntityInfo : public CObject {
+ public:
+  // A zeroed record.
+  CEntityInfo();
+  // A copy of the record without its font block. Texts and data the record
+  // points to stay the control's and are valid only while the entity is
+  // read, so the copy keeps none of those pointers.
+  explicit CEntityInfo(const MRK_CtlEntity& record);
+  ~CEntityInfo() override = default;
+  virtual int32_t GetEntityId() const { return m_entity.nId; }
+  MRK_CtlEntity m_entity;
+};
+
+class CNoteInfo : public CEntityInfo {
+ public:
+  using CEntityInfo::CEntityInfo;
+};
+
+class CLinkInfo : public CEntityInfo {
+ public:
+  using CEntityInfo::CEntityInfo;
+};
