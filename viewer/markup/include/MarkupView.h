@@ -252,6 +252,16 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // and closes a 2D panel left with nothing to show.
   void ShowMarkupTab(BOOL show);
 
+  // The outside view interface's value for the control (property 12).
+  void SetControlProperty12(LPARAM value);
+  // The calibration scale of all three axes (property 7).
+  void SetCalibrationScale(double scale);
+  // Draws the markups as a print request asks (CMarkupControl::Draw); 0
+  // without a control.
+  LRESULT DrawMarkupsToDC(const MRK_DrawRequest& request);
+  // In a 3D markup document (kind 7) the running entity tool ends; 1.
+  int EndPendingEntity3D();
+
   // ---- hooks of the main view -------------------------------------------
   // The full paths of the open markups, in markup order (untitled: empty).
   void GetMarkupNames(std::vector<std::string>& names) override;

@@ -133,6 +133,8 @@ int CMarkupView::CreateMarkupControl() {
   }
   CString documentPath = doc->GetFilePath();
   auto* wrapper = new CNyxMarkupControl(documentPath, MarkupFolderFor(documentPath));
+  // Points shown through the PDF viewer's window are converted both ways.
+  if (IsPdfViewerMode()) wrapper->SetConversion(1);
   CRect client;
   GetClientRect(&client);
   if (!wrapper->Create(client, this, engine)) {
@@ -236,7 +238,7 @@ void CMarkupView::ApplyMarkupSettings(const PAN_CtlFileInfo& info) {
   CWinApp* app = AfxGetApp();
   CString profile = app && app->m_pszProfileName ? app->m_pszProfileName : "";
   setProperty(MRK_PROP_PROFILE, ptr((LPCSTR)profile));
-  setProperty(MRK_PROP_DMS, 0);
+  setProperty(MRK_PROP_DMS, reinterpret_cast<LPARAM>(dynamic_cast<IPanDMS*>(GetViewDocument())));
   double arrow = ProfileReal(kSection, "ARROW_SIZE", -7.2);
   setProperty(MRK_PROP_ARROWSIZE, ptr(&arrow));
   setProperty(MRK_PROP_LINEZOOM, ProfileInt(kSection, "LINETHICKNESS_ZOOMABLE", 0));
@@ -324,7 +326,8 @@ int CMarkupView::LoadMarkups(const std::vector<CNyxMarkupFile*>& files, BOOL clo
   for (const CNyxMarkupFile* source : files) {
     auto* file = new CNyxMarkupFile;
     if (source) *file = *source;
-    else file->MakeUntitled();
+    // A new markup takes the next untitled number of the run.
+    if (!source || source->IsUntitled()) file->MakeUntitled();
     CString path = file->GetFullPath();
     NotifyMarkupEvent(1224, path, 1);
     if (!markup->SendMsg(MRK_CTLM_NEWMARKUP, 0, 0)) {

@@ -1,7 +1,7 @@
 // The markup view's notes and the state it hands to others: notes under a
 // set of rectangles, whether any markup holds a note, the markup state of a
-// hyperlink history entry, the 3D model's attachable features and the
-// markup tab of the tree panel.
+// hyperlink history entry, the 3D model's attachable features, the markup
+// tab of the tree panel, and what outside callers ask of the control.
 #include <DOLVControl.h>
 #include <MarkupEntityInfo.h>
 #include <MarkupView.h>
@@ -164,6 +164,29 @@ void CMarkupView::ShowAttachFeatures(int featureKind, BOOL show, int subKind) {
   request.nValues[2] = subKind;
   request.nValues[3] = colour;
   IgnoreDOLVError([&] { engine->ShowEntity(request); });
+}
+
+// ---- requests of outside callers -----------------------------------------------------------------
+
+void CMarkupView::SetControlProperty12(LPARAM value) {
+  if (CMarkupControl* markup = GetMarkupControl()) markup->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_OUTSIDEVALUE, value);
+}
+
+void CMarkupView::SetCalibrationScale(double scale) {
+  CMarkupControl* markup = GetMarkupControl();
+  double scales[3] = {scale, scale, scale};
+  if (markup) markup->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_CALIBRATION, reinterpret_cast<LPARAM>(scales));
+}
+
+LRESULT CMarkupView::DrawMarkupsToDC(const MRK_DrawRequest& request) {
+  CMarkupControl* markup = GetMarkupControl();
+  return markup ? markup->Draw(request) : 0;
+}
+
+int CMarkupView::EndPendingEntity3D() {
+  INyxViewDocument* doc = GetViewDocument();
+  if (doc && doc->GetDocType() == 7) EndMarkupTool();
+  return 1;
 }
 
 // ---- the markup tab -------------------------------------------------------------------------------

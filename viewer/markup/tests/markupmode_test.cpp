@@ -606,6 +606,8 @@ TEST_F(MarkupModeTest, NotesUnderRectanglesAndTheMarkupsForTheHistory) {
   CNyxMarkupFile second;
   second.MakeUntitled();
   view->LoadMarkups({&second}, FALSE);
+  EXPECT_GT(Markup()->GetMarkupAt(1)->GetUntitledNumber(), second.GetUntitledNumber())
+      << "a new markup takes the next untitled number";
   Markup()->SetActiveMarkup(1);
   EXPECT_TRUE(view->HasNotes());
   EXPECT_EQ(Markup()->GetActiveMarkupIndex(), 1);

@@ -36,6 +36,8 @@ struct MarkupState {
   tagPAN_Rect printed{};               // the drawing rectangle of the last MRK_CTLM_DRAW
   std::vector<MRK_CtlEntityKind> kinds;  // what MRK_CTLM_GETENTITYKIND answers
   int mode = MRK_MODE_IDLE;
+  std::map<int, LPARAM> properties;  // what MRK_CTLM_SETPROPERTY set
+  double calibration[3] = {0, 0, 0};
 };
 std::map<HWND, MarkupState> g_states;
 
@@ -88,6 +90,10 @@ LRESULT CALLBACK RecordingMarkupProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
       return 1;
     case MRK_CTLM_GETMODE:
       return s.mode;
+    case MRK_CTLM_SETPROPERTY:
+      s.properties[(int)w] = l;
+      if (w == MRK_PROP_CALIBRATION) std::memcpy(s.calibration, reinterpret_cast<const double*>(l), sizeof s.calibration);
+      return 1;
     case MRK_CTLM_SETMODE:
       s.mode = (int)w;
       return 1;
@@ -422,6 +428,30 @@ TEST_F(MarkupViewTest, TheEntityKindTableNamesTheKnownKindsAndNumbersTheShownOne
   State().kinds.clear();
   view.LoadEntityKindTable();
   EXPECT_EQ(view.GetEntityKinds().size(), 6u);
+}
+
+TEST_F(MarkupViewTest, OutsideCallersReachTheControl) {
+  view.SetControlProperty12(77);
+  EXPECT_EQ(State().properties[MRK_PROP_OUTSIDEVALUE], 77);
+  view.SetCalibrationScale(2.5);
+  EXPECT_EQ(State().calibration[0], 2.5);
+  EXPECT_EQ(State().calibration[1], 2.5);
+  EXPECT_EQ(State().calibration[2], 2.5);
+  MRK_DrawRequest request;
+  request.drawing = {{1, 2, 0}, {3, 4, 0}};
+  EXPECT_EQ(view.DrawMarkupsToDC(request), 1);
+  EXPECT_EQ(State().printed.max.y, 4.0);
+
+  // A pending 3D entity ends only in a 3D markup document.
+  for (int type : {3, 7}) {
+    doc.type = type;
+    State().mode = MRK_MODE_CREATE;
+    EXPECT_EQ(view.EndPendingEntity3D(), 1);
+    EXPECT_EQ(State().mode, type == 7 ? MRK_MODE_IDLE : MRK_MODE_CREATE) << type;
+  }
+  doc.type = 3;
+  doc.markup = nullptr;
+  EXPECT_EQ(view.DrawMarkupsToDC(request), 0);
 }
 
 }  // namespace
