@@ -513,14 +513,19 @@ EntitySetFilter::EntitySetFilter(IVecEntitySet& set) : typeCount_(set.GetTypeCou
   for (int i = 0; i < typeCount_; ++i) {
     std::string type;
     if (!set.GetType(i, type)) continue;
-    auto& want = wanted_[type];
-    want.first = true;
+    Wanted& want = wanted_[type];
     const int filters = set.GetFilterCount(type);
     if (filters < 0) continue;
-    want.first = false;
+    want.all = false;
     for (int k = 0; k < filters; ++k) {
       boost::any v;
-      if (set.GetFilter(k, type, v)) want.second.push_back(std::move(v));
+      if (!set.GetFilter(k, type, v)) continue;
+      if (const auto* r = boost::any_cast<PAN_EntityRef>(&v))
+        want.refs.emplace(r->first, r->second);
+      else if (const auto* r2 = boost::any_cast<std::pair<unsigned long, void*>>(&v))
+        want.refs.emplace(r2->first, r2->second);
+      else if (const auto* p = boost::any_cast<std::pair<std::string, std::string>>(&v))
+        want.names.insert(p->first + '\0' + p->second);
     }
   }
 }
@@ -530,10 +535,12 @@ bool EntitySetFilter::Accepts(const std::string& type, uint32_t id, const void* 
   if (typeCount_ < 0) return true;
   auto it = wanted_.find(type);
   if (it == wanted_.end()) return false;
-  if (it->second.first) return true;
-  const auto& filters = it->second.second;
-  return std::any_of(filters.begin(), filters.end(),
-                     [&](const boost::any& f) { return FilterNames(f, id, handle, type, name); });
+  const Wanted& want = it->second;
+  if (want.all) return true;
+  auto [lo, hi] = want.refs.equal_range(id);
+  for (auto r = lo; r != hi; ++r)
+    if (!r->second || r->second == handle) return true;
+  return !want.names.empty() && want.names.count(type + '\0' + name) > 0;
 }
 
 bool FilterNames(const boost::any& filter, uint32_t id, const void* handle, const std::string& type,

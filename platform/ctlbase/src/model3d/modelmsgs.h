@@ -4,6 +4,8 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -23,15 +25,21 @@ bool HandleModelViewMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRE
 // What an entity set asks for, read once: every type, or the types it
 // names, each with its filter values (none: every entity of the type). A
 // filter value names an entity by reference (identifier, and handle when
-// given) or by the pair (type name, name).
+// given) or by the pair (type name, name). The values are kept in hash
+// tables, so a set naming n entities is checked in constant time per entity.
 class EntitySetFilter {
  public:
   explicit EntitySetFilter(IVecEntitySet& set);
   bool Accepts(const std::string& type, uint32_t id, const void* handle, const std::string& name) const;
 
  private:
+  struct Wanted {
+    bool all = true;
+    std::unordered_multimap<unsigned long, const void*> refs;  // handle null: by identifier alone
+    std::unordered_set<std::string> names;                // type name, NUL, name
+  };
   int typeCount_;
-  std::map<std::string, std::pair<bool, std::vector<boost::any>>> wanted_;  // type -> (all, filters)
+  std::map<std::string, Wanted> wanted_;
 };
 bool FilterNames(const boost::any& filter, uint32_t id, const void* handle, const std::string& type,
                  const std::string& name);
