@@ -260,6 +260,37 @@ TEST_F(MainFrameTest, ResettingAllToolbarsAsksFirst) {
   EXPECT_TRUE(Shown(CNyxToolbars::kViewMain));
 }
 
+TEST_F(MainFrameTest, CustomisingTheToolbarsOpensTheDialogWithTheCatalogue) {
+  Frame()->SendMessage(WM_COMMAND, 41275);
+  CBCGPToolbarCustomize* sheet = nullptr;
+  for (HWND h = ::GetWindow(::GetDesktopWindow(), GW_CHILD); h && !sheet; h = ::GetWindow(h, GW_HWNDNEXT))
+    if (::GetWindow(h, GW_OWNER) == Frame()->GetSafeHwnd())
+      sheet = dynamic_cast<CBCGPToolbarCustomize*>(CWnd::FromHandlePermanent(h));
+  ASSERT_NE(sheet, nullptr) << "the customisation dialog is open";
+  EXPECT_TRUE(CBCGPToolBar::IsCustomizeMode());
+  CStringList categories;
+  sheet->GetCategories(categories);
+  const struct {
+    const char* name;
+    int commands;
+  } expected[] = {{"File", 11}, {"Edit", 7}, {"View", 21}, {"Manipulate", 23}, {"Analysis", 9},
+                  {"Tools", 10}, {"Options", 1}, {"Compare", 2}, {"Thumbnails", 5}, {"Acrobat Exchange", 19}};
+  for (const auto& c : expected) {
+    EXPECT_TRUE(categories.Find(c.name)) << c.name;
+    EXPECT_EQ(sheet->GetCountInCategory(c.name), c.commands) << c.name;
+  }
+  // The coordinate-system combo is a combo button of the catalogue.
+  bool combo = false;
+  if (const CObList* analysis = sheet->GetCategoryButtons("Analysis"))
+    for (POSITION p = analysis->GetHeadPosition(); p;) {
+      auto* b = static_cast<CBCGPToolbarButton*>(analysis->GetNext(p));
+      combo |= b->m_nID == 36506 && DYNAMIC_DOWNCAST(CBCGPToolbarComboBoxButton, b) != nullptr;
+    }
+  EXPECT_TRUE(combo);
+  sheet->DestroyWindow();
+  EXPECT_FALSE(CBCGPToolBar::IsCustomizeMode());
+}
+
 TEST_F(MainFrameTest, TheViewHooksFillAndClearTheStatusPanes) {
   ASSERT_NE(dynamic_cast<CNyxAppViewHooks*>(NyxGetViewHooks()), nullptr);
   Run("VIEW \"" + Drawing("plan.json", "", 2) + "\"");

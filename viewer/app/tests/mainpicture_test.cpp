@@ -1,9 +1,12 @@
-// The picture of the main window with two document windows side by side:
-// every part of the window (menu bar, toolbars, both document windows with
-// their drawings, status bar) is drawn where it lies, and the whole picture
-// matches a small reference kept beside the tests.
+// Pictures of the main window: two document windows side by side, every
+// part of the window (menu bar, toolbars, both document windows with their
+// drawings, status bar) drawn where it lies; and a 2D drawing and a 3D model,
+// each with the toolbars of its kind painted with their command images. Each
+// picture matches a small reference kept beside the tests.
 #include <NyxChildFrm.h>
+#include <NyxCmdDefs.h>
 #include <NyxStatusBar.h>
+#include <NyxToolbars.h>
 #include <NyxViewNav.h>
 #include <gdi/gdiextra.h>
 
@@ -53,6 +56,12 @@ Region Look(const ctlbase::Raster& pic, const CRect& r) {
   return out;
 }
 
+// Ink: anything but white and the light greys of the frame.
+bool Ink(uint32_t p) {
+  int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, bl = p & 0xFF;
+  return !(r == g && g == bl && r > 150);
+}
+
 class MainPictureTest : public DocTest {
  protected:
   // The window's place in the picture of the frame.
@@ -62,6 +71,53 @@ class MainPictureTest : public DocTest {
     w->GetWindowRect(&r);
     r.OffsetRect(-frame.left, -frame.top);
     return r;
+  }
+  // The frame's picture, written into the test's folder under the name.
+  bool Render(const std::string& name, ctlbase::Raster& pic) {
+    fs::path made = dir / name;
+    return GdiRenderWindowToPng(Frame()->GetSafeHwnd(), made.c_str()) &&
+           ctlbase::LoadPngRaster(made.string(), pic) == PAN_ERR_NONE;
+  }
+  // The picture holds the reference's ink and no more, give or take a few
+  // pixels in 25.
+  void LikeReference(const ctlbase::Raster& pic, const std::string& name) {
+    SCOPED_TRACE(name);
+    ctlbase::Raster want;
+    if (ctlbase::LoadPngRaster((kReferences / name).string(), want) != PAN_ERR_NONE) {
+      ADD_FAILURE() << "no reference picture (made " << dir / name << ")";
+      return;
+    }
+    ASSERT_EQ(pic.width, want.width);
+    ASSERT_EQ(pic.height, want.height);
+    int wantInk = 0, gotInk = 0;
+    int lost = inkcmp::Misses(want, pic, wantInk, Ink, inkcmp::Like);
+    int extra = inkcmp::Misses(pic, want, gotInk, Ink, inkcmp::Like);
+    EXPECT_LE(lost, wantInk / 25 + 10) << "ink of the reference missing";
+    EXPECT_LE(extra, gotInk / 25 + 10) << "ink not in the reference";
+  }
+  // Share of the opaque pixels of a button's image that the picture shows
+  // where the toolbar centres the image on the button (0 to 1).
+  double ImageShown(const ctlbase::Raster& pic, CBCGPToolBar* bar, CBCGPToolbarButton* button) {
+    CBCGPToolBarImages* images = CBCGPToolBar::GetImages();
+    CRect frame;
+    Frame()->GetWindowRect(&frame);
+    CRect face = button->Rect();
+    bar->ClientToScreen(&face);
+    face.OffsetRect(-frame.left, -frame.top);
+    face.DeflateRect(1, 1);
+    CSize size = images->GetImageSize();
+    int x0 = face.left + (face.Width() - size.cx) / 2, y0 = face.top + (face.Height() - size.cy) / 2;
+    int opaque = 0, shown = 0;
+    for (int y = 0; y < size.cy; ++y)
+      for (int x = 0; x < size.cx; ++x) {
+        COLORREF c = images->GetPixel(button->GetImage(), x, y);
+        int px = x0 + x, py = y0 + y;
+        if (c == CLR_INVALID || px >= pic.width || py >= pic.height) continue;
+        ++opaque;
+        uint32_t want = (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+        shown += inkcmp::Like(pic.pixels[size_t(py) * pic.width + px], want);
+      }
+    return opaque > 40 ? double(shown) / opaque : 0;
   }
 };
 
@@ -134,22 +190,70 @@ TEST_F(MainPictureTest, TheMainWindowWithTwoDocumentsShowsEveryPart) {
   // The status bar names the active document's file.
   EXPECT_EQ(Frame()->GetStatusPaneText(2), "plan.json");
 
-  ctlbase::Raster want;
-  if (ctlbase::LoadPngRaster((kReferences / "main-two-children.png").string(), want) != PAN_ERR_NONE) {
-    ADD_FAILURE() << "no reference picture (made " << made << ")";
-    return;
+  LikeReference(pic, "main-two-children.png");
+}
+
+TEST_F(MainPictureTest, TwoDAndThreeDDocumentsShowTheirOwnToolbarsWithIcons) {
+  std::string plan = File("plan.json", R"({"kind": "vector", "pages": [{"width": 100, "height": 60, "entities": [
+      {"type": "polygon", "points": [[10, 10], [90, 10], [90, 50], [10, 50]]},
+      {"type": "line", "width": 2, "points": [[10, 10], [90, 50]]}]}]})");
+  std::string model = File("blocks.json", R"({"model": {"children": [
+      {"type": "part", "name": "Base", "children": [{"type": "body", "name": "A", "box": [0, 0, 0, 8, 1, 2]}]},
+      {"type": "part", "name": "Post", "children": [{"type": "body", "name": "B", "box": [3, 1, 0, 5, 2, 1]}]}]}})");
+  Frame()->MoveWindow(0, 0, 800, 440);
+  CNyxToolbars* builder = Frame()->GetToolbars();
+  ASSERT_NE(builder, nullptr);
+  struct Case {
+    const char* name;
+    std::string path;
+    int kind;
+    int mainBar;     // the kind's main toolbar (shown)
+    int otherBar;    // the other kind's (hidden)
+    UINT commands[3];  // buttons of the main toolbar whose images are checked
+  } cases[] = {{"main-2d-toolbars.png", plan, NYX_DOC_2D, CNyxToolbars::kViewMain, CNyxToolbars::k3DViewMain,
+                {57601, 32004, 32094}},
+               {"main-3d-toolbars.png", model, NYX_DOC_3D, CNyxToolbars::k3DViewMain, CNyxToolbars::kViewMain,
+                {41173, 41152, 41053}}};
+  std::set<UINT> shownBars[2];
+  for (int i = 0; i < 2; ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    Run("VIEW \"" + c.path + "\"");
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_EQ(Doc()->GetDocType(), c.kind);
+    Frame()->RecalcLayout();
+    if (CMDIChildWnd* child = Frame()->MDIGetActive()) {
+      child->MDIRestore();
+      child->MDIMaximize();
+    }
+    Pump();
+    if (auto* view = View(); view && c.kind == NYX_DOC_2D) view->SendMessage(WM_COMMAND, ID_VIEW_ZOOM_FIT_BOTH);
+    Pump();
+    Frame()->UpdateWindow();
+    ctlbase::Raster pic;
+    ASSERT_TRUE(Render(c.name, pic));
+
+    for (CBCGPToolBar* b : Shown<CBCGPToolBar>(Frame()))
+      if (!dynamic_cast<CBCGPMenuBar*>(b)) shownBars[i].insert((UINT)b->GetDlgCtrlID());
+    auto* main = DYNAMIC_DOWNCAST(CBCGPToolBar, builder->GetToolbarWnd(c.mainBar));
+    auto* other = builder->GetToolbarWnd(c.otherBar);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(shownBars[i].count((UINT)main->GetDlgCtrlID()));
+    EXPECT_FALSE(shownBars[i].count((UINT)other->GetDlgCtrlID()));
+    // The main toolbar lies inside the picture and paints its commands' images.
+    CRect whole(0, 0, pic.width, pic.height), r = InPicture(main), inside;
+    ASSERT_TRUE(inside.IntersectRect(&r, &whole));
+    EXPECT_GE(Look(pic, inside).colours, 8) << "icons in colour";
+    for (UINT id : c.commands) {
+      CBCGPToolbarButton* button = main->GetButton(main->CommandToIndex(id));
+      ASSERT_NE(button, nullptr) << id;
+      EXPECT_EQ(button->GetImage(), builder->GetCatalogue().Find(id)->GetImageIndex()) << id;
+      EXPECT_GE(ImageShown(pic, main, button), 0.8) << id;
+    }
+    LikeReference(pic, c.name);
   }
-  ASSERT_EQ(pic.width, want.width);
-  ASSERT_EQ(pic.height, want.height);
-  auto ink = [](uint32_t p) {
-    int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, bl = p & 0xFF;
-    return !(r == g && g == bl && r > 150);
-  };
-  int wantInk = 0, gotInk = 0;
-  int lost = inkcmp::Misses(want, pic, wantInk, ink, inkcmp::Like);
-  int extra = inkcmp::Misses(pic, want, gotInk, ink, inkcmp::Like);
-  EXPECT_LE(lost, wantInk / 25 + 10) << "ink of the reference missing";
-  EXPECT_LE(extra, gotInk / 25 + 10) << "ink not in the reference";
+  EXPECT_NE(shownBars[0], shownBars[1]) << "each kind has its own toolbars";
 }
 
 }  // namespace

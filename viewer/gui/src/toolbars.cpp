@@ -526,6 +526,9 @@ void CNyxToolbars::ResetMenuButtonDefaults() {
         if (INyxToolBar* bar = GetToolbar(n)) bar->SetMenuButtonDefault(ids[k], def);
 }
 
+// The category list goes into the toolkit's customisation catalogue, each
+// command under the category entry before it: combos as combo buttons,
+// menu-button commands with their drop-down popup, the others plain.
 int CNyxToolbars::RegisterCommands() {
   INyxToolbarHost* host = GetHost();
   INyxGuiManager* manager = host ? host->GetGuiManager() : nullptr;
@@ -535,16 +538,22 @@ int CNyxToolbars::RegisterCommands() {
   const CNyxCmdDefList& list = m_catalogue.GetCategories();
   for (int i = 0; i < list.GetSize(); ++i) {
     const CNyxCmdDef* d = list.GetAt(i);
+    if (!d) continue;
     if (d->IsCategory()) {
       category = d->m_strCategory;
+      manager->SetUserCategory(category);
       continue;
     }
-    if (!d->IsCommand()) continue;
-    HMENU popup = IsMenuButtonCommand(d->m_nID) && popupMenu
-                      ? ::GetSubMenu(popupMenu, GetMenuButtonPopup(d->m_nID))
-                      : nullptr;
-    manager->AddCommand(category, d->m_nID, d->IsCombo() ? -1 : d->GetImageIndex(), NyxGetCommandText(d->m_nID),
-                        popup, -1);
+    if (!d->IsCommand() || !m_pOwner) continue;
+    CString text = NyxGetCommandText(d->m_nID);
+    if (d->IsCombo()) {
+      manager->AddCommand(category, d->m_nID, -1, text, nullptr, -1);
+    } else if (IsMenuButtonCommand(d->m_nID)) {
+      HMENU popup = popupMenu ? ::GetSubMenu(popupMenu, GetMenuButtonPopup(d->m_nID)) : nullptr;
+      manager->AddCommand(category, d->m_nID, d->GetImageIndex(), text, popup, -1);
+    } else {
+      manager->AddCommand(category, d->m_nID, d->GetImageIndex(), text, nullptr, -1);
+    }
   }
   return 1;
 }

@@ -10,6 +10,7 @@
 #include <bcgp.h>
 #include <gtest/gtest.h>
 #include <notelib/mrkprotocol.h>
+#include <uilang.h>
 
 #include <gdi/gdiextra.h>
 
@@ -75,7 +76,7 @@ class CTestHost : public INyxToolbarHost {
   }
   BOOL IsBusy() override { return busy; }
   HMENU GetToolbarPopupMenu(CFrameWnd*) override { return popupMenu; }
-  INyxGuiManager* GetGuiManager() override { return nullptr; }
+  INyxGuiManager* GetGuiManager() override { return manager; }
 
   int docType = 1;
   BOOL ecad = FALSE, markupView = FALSE, compare3D = FALSE, busy = FALSE;
@@ -85,7 +86,45 @@ class CTestHost : public INyxToolbarHost {
   std::vector<CString> markupFiles;
   CWnd* markupControl = nullptr;
   HMENU popupMenu = nullptr;
+  INyxGuiManager* manager = nullptr;
   int layerSetUpdates = 0;
+};
+
+// A GUI manager that writes down what goes into the customisation catalogue.
+class CRecordingManager : public INyxGuiManager {
+ public:
+  struct Added {
+    CString category;
+    UINT id;
+    int image;
+    CString text;
+    HMENU popup;
+  };
+  LPCSTR SetRegistryBase(LPCSTR) override { return nullptr; }
+  BOOL LoadState(CFrameWnd*, int) override { return FALSE; }
+  int TrackPopupMenu(HMENU, int, int, CWnd*) override { return 0; }
+  void ClosePopupMenu() override {}
+  int SetVisualLook(LPCSTR) override { return 0; }
+  int SetActiveSkin(int) override { return 0; }
+  int SetLargeIcons(int) override { return 1; }
+  int SetUserCategory(LPCSTR name) override {
+    categories.push_back(name);
+    return 1;
+  }
+  int AddCommand(LPCSTR category, UINT id, int image, LPCSTR text, HMENU popup, int position) override {
+    EXPECT_EQ(position, -1);
+    added.push_back({category, id, image, text, popup});
+    return 1;
+  }
+  int AddMenuCommands(HMENU, BOOL, LPCSTR, LPCSTR) override { return 0; }
+  int CreateCustomizeDialog() override { return 0; }
+  const Added* Find(UINT id) const {
+    for (const Added& a : added)
+      if (a.id == id) return &a;
+    return nullptr;
+  }
+  std::vector<CString> categories;
+  std::vector<Added> added;
 };
 
 class CTestView : public CView {
@@ -329,6 +368,75 @@ TEST_F(ToolbarsTest, ButtonsPaintTheImagesOfTheirCommands) {
   ::SelectObject(dc, old);
   ::DeleteDC(dc);
   ::DeleteObject(picture);
+}
+
+TEST_F(ToolbarsTest, TheCatalogueGoesIntoTheCustomisationDialogByCategory) {
+  NyxRegisterCommandKeys();
+  CTranslationUtils::AddTexts("en", {{"ID_FILE_OPEN", "Opens a document\nOpen"}});
+  // One usable 3D plug-in record: command 32235, which has no string resource.
+  host.markupView = TRUE;
+  NyxEntityPluginRecord plugin;
+  plugin.present = 1;
+  plugin.imageRef = 57601;
+  plugin.flags = 2;
+  host.plugins = {plugin};
+  Make();
+  EXPECT_EQ(bars->RegisterCommands(), 0) << "no GUI manager";
+
+  CRecordingManager manager;
+  host.manager = &manager;
+  EXPECT_EQ(bars->RegisterCommands(), 1);
+  EXPECT_EQ(manager.categories, (std::vector<CString>{"File", "Edit", "View", "Manipulate", "Analysis", "Markup",
+                                                      "Tools", "Options", "Compare", "Thumbnails",
+                                                      "Acrobat Exchange"}));
+  EXPECT_EQ(manager.added.size(), 152u + 1) << "the category list with the plug-in command";
+  EXPECT_EQ(manager.added.front().id, 57601u);
+  EXPECT_EQ(manager.added.back().id, 40080u);
+  HMENU none = nullptr;
+  const struct {
+    UINT id;
+    const char* category;
+    int image;
+    HMENU popup;
+  } cases[] = {
+      {57601, "File", GetToolbarImageIndex(57601, 0), none},
+      {36506, "Analysis", -1, none},  // a combo
+      {36501, "Markup", -1, none},
+      {36510, "View", GetToolbarImageIndex(32100, 0), ::GetSubMenu(host.popupMenu, 11)},  // a menu button
+      {32404, "Markup", GetToolbarImageIndex(32404, 0), ::GetSubMenu(host.popupMenu, 0)},
+      {32075, "Tools", GetToolbarImageIndex(128, 3), none},
+      {40081, "Acrobat Exchange", GetToolbarImageIndex(152, 18), none},
+      {32235, "Markup", GetToolbarImageIndex(57601, 0), none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const CRecordingManager::Added* a = manager.Find(c.id);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->category, c.category);
+    EXPECT_EQ(a->image, c.image);
+    EXPECT_EQ(a->popup, c.popup);
+    EXPECT_EQ(a->text, NyxGetCommandText(c.id));
+  }
+  // Command texts: a string resource's key with its first line removed, or
+  // the fallback for a command without one.
+  EXPECT_EQ(manager.Find(32235)->text, "Command 32235");
+  EXPECT_EQ(manager.Find(57601)->text, "Open");
+  auto at = [&](UINT id) {
+    for (size_t i = 0; i < manager.added.size(); ++i)
+      if (manager.added[i].id == id) return (int)i;
+    return -1;
+  };
+  EXPECT_EQ(at(32235), at(32014) + 1) << "right after the note command";
+
+  // A builder without an owner frame names the categories only.
+  CRecordingManager alone;
+  host.manager = &alone;
+  CNyxToolbars ownerless(nullptr, nullptr);
+  ASSERT_TRUE(ownerless.CreateDefinitions() && ownerless.CreateCategories());
+  EXPECT_EQ(ownerless.RegisterCommands(), 1);
+  EXPECT_EQ(alone.categories.size(), 11u);
+  EXPECT_TRUE(alone.added.empty());
+  host.manager = nullptr;
 }
 
 TEST_F(ToolbarsTest, WithoutAFactoryThereAreNoToolbarsAndDefaultsAreRead) {

@@ -38,14 +38,25 @@ BOOL CNyxAppToolbarHost::Is3DCompareView(CView* view) {
 // The markup view keeps no plug-in entity list yet.
 int CNyxAppToolbarHost::GetEntityPluginRecord(CView*, int, NyxEntityPluginRecord*) { return 0; }
 
+// The view refills the combos (through its hook) and selects its active set.
 void CNyxAppToolbarHost::UpdateLayerSetCombo(CView* view) {
+  if (auto* nyx = dynamic_cast<CNyxView*>(view)) {
+    CNyxView::UpdateLayerSetCombo(nyx);
+    return;
+  }
   CNyxMainFrame* frame = CNyxAppViewHooks::MainFrame();
   if (frame && frame->GetToolbars()) frame->GetToolbars()->FillLayerSetCombo(view);
 }
 
-BOOL CNyxAppToolbarHost::GetLayerSetNames(CView*, CStringArray& names) {
+// The document's layer sets, then the page's user sets.
+BOOL CNyxAppToolbarHost::GetLayerSetNames(CView* view, CStringArray& names) {
   names.RemoveAll();
-  return FALSE;
+  auto* nyx = dynamic_cast<CNyxView*>(view);
+  if (!nyx) return FALSE;
+  std::vector<std::string> list;
+  nyx->GetLayersetHelper().GetLayersetNames(list, 3, false, -1);
+  for (const std::string& name : list) names.Add(name.c_str());
+  return TRUE;
 }
 
 CWnd* CNyxAppToolbarHost::GetMarkupControl(CView* view) {

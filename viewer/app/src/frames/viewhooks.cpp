@@ -3,6 +3,8 @@
 #include <NyxAppViewHooks.h>
 #include <MetafileCache.h>
 #include <NyxMainFrm.h>
+#include <NyxToolbars.h>
+#include <NyxView.h>
 
 CNyxMainFrame* CNyxAppViewHooks::MainFrame() {
   CWinApp* app = AfxGetApp();
@@ -20,6 +22,11 @@ void CNyxAppViewHooks::RefreshStatusBarAfterView(BOOL viewStillActive) {
 
 void CNyxAppViewHooks::RefreshMenus(CNyxView*) {
   if (CNyxMainFrame* frame = MainFrame()) frame->UpdateMenuState();
+}
+
+void CNyxAppViewHooks::FillLayerSetCombo(CNyxView* view) {
+  CNyxMainFrame* frame = MainFrame();
+  if (frame && frame->GetToolbars()) frame->GetToolbars()->FillLayerSetCombo(view);
 }
 
 void CNyxAppViewHooks::ReselectToolbarMode(CNyxView*) {
