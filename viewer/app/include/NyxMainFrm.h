@@ -45,6 +45,10 @@ class CNyxMainFrame : public CBCGPMDIFrameWnd {
   CNyxToolbars* GetToolbars() const { return m_pToolbars; }
   INyxMenuBar* GetNyxMenuBar() const { return m_pNyxMenuBar; }
   void ApplyToolbarCommandTable();
+  // The tooltip of a toolbar button: the translated text of its command (of
+  // the default command a drop-down button holds), from its first line feed
+  // on; TRUE.
+  BOOL GetToolbarButtonToolTipText(CBCGPToolbarButton* button, CString& text);
 
   // ---- status bar
   enum { kStatusNone = 0, kStatusView = 1, kStatusThumbnail = 3, kStatusCompare = 4 };

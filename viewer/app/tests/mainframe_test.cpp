@@ -5,6 +5,7 @@
 #include <NyxToolbars.h>
 #include <NyxView.h>
 #include <dde.h>
+#include <uilang.h>
 
 #include <cstring>
 
@@ -289,6 +290,34 @@ TEST_F(MainFrameTest, CustomisingTheToolbarsOpensTheDialogWithTheCatalogue) {
   EXPECT_TRUE(combo);
   sheet->DestroyWindow();
   EXPECT_FALSE(CBCGPToolBar::IsCustomizeMode());
+}
+
+TEST_F(MainFrameTest, ToolbarTooltipsShowTheTextAfterTheFirstLineFeed) {
+  CTranslationUtils::AddTexts("en", {{"ID_VIEW_PAN", "Moves the drawing\nPan"},
+                                     {"ID_VIEW_ROTATE_CW", "Turns the drawing clockwise\nRotate Clockwise"},
+                                     {"ID_VIEW_ROTATE_CCW", "Turns the drawing\nRotate Counter-clockwise"},
+                                     {"ID_FILE_OPEN", "\nOpen"}});
+  Frame()->ApplyModeToolbars(1);
+  auto* bar = DYNAMIC_DOWNCAST(CBCGPToolBar, Frame()->GetToolbars()->GetToolbarWnd(CNyxToolbars::kViewMain));
+  ASSERT_NE(bar, nullptr);
+  auto tip = [&](UINT id) {
+    CString text;
+    EXPECT_TRUE(Frame()->GetToolbarButtonToolTipText(bar->GetButton(bar->CommandToIndex(id)), text));
+    return text;
+  };
+  EXPECT_EQ(tip(32098), "Pan");
+  EXPECT_EQ(tip(57601), "\nOpen") << "a line feed first is kept";
+  // The rotate drop-down shows the default command it holds.
+  auto* rotate = DYNAMIC_DOWNCAST(CBCGPToolbarMenuButton, bar->GetButton(bar->CommandToIndex(36510)));
+  ASSERT_NE(rotate, nullptr);
+  EXPECT_EQ(tip(36510), "Rotate Clockwise");
+  rotate->SetDefaultCommand(32101);
+  EXPECT_EQ(tip(36510), "Rotate Counter-clockwise");
+  // A plain button without string resource has no text.
+  CBCGPToolbarButton unknown(9999, 0);
+  CString text = "x";
+  EXPECT_TRUE(Frame()->GetToolbarButtonToolTipText(&unknown, text));
+  EXPECT_EQ(text, "");
 }
 
 TEST_F(MainFrameTest, TheViewHooksFillAndClearTheStatusPanes) {

@@ -866,6 +866,19 @@ LRESULT CNyxMainFrame::OnComboCommand(WPARAM w, LPARAM) {
   return 0;
 }
 
+BOOL CNyxMainFrame::GetToolbarButtonToolTipText(CBCGPToolbarButton* button, CString& text) {
+  text.Empty();
+  if (!button) return TRUE;
+  UINT id = button->m_nID;
+  auto* dropDown = DYNAMIC_DOWNCAST(CBCGPToolbarMenuButton, button);
+  if (dropDown && GetMenuButtonDefault(id) && dropDown->GetDefaultCommand()) id = dropDown->GetDefaultCommand();
+  CString key;
+  if (key.LoadString(id)) text = CTranslationUtils::sTranslate(key);
+  int lf = text.Find('\n');
+  if (lf > 0) text = text.Mid(lf + 1);
+  return TRUE;
+}
+
 // The catalogue goes to the toolkit's dialog, which then opens.
 void CNyxMainFrame::OnCustomizeToolbar() {
   CNyxApp* app = NyxGetApp();
