@@ -1,0 +1,33 @@
+// Window messages between the 2D view, its snap providers, the measurement
+// sheet's pages and the markup view.
+#pragma once
+
+#include <windows.h>
+
+// Posted by a snap provider to its owner page: w = mouse flags of the click,
+// l = the provider (owned by the view; read it, never free it).
+#define WM_NYX_SNAP2D (WM_USER + 1269)  // 2293
+// Sent to the view: w = record kind, l = the record (copied by the receiver).
+#define WM_NYX_ADDMEASUREMARKUP (WM_USER + 1270)  // 2294
+// Posted to the view when measuring ends: w 1 the sheet, 2 the distance page.
+#define WM_NYX_END2DMEASURE 2095
+
+// The distance record of WM_NYX_ADDMEASUREMARKUP with w 4 (96 bytes).
+#pragma pack(push, 1)
+struct PAN_MeasureDistanceRecord {
+  double p1[3];       // 0: first point, world coordinates
+  double p2[3];       // 24
+  int32_t snapped1;   // 48: 1 when the point came from a snap hit
+  int32_t snapped2;   // 52
+  double deltaX;      // 56: in the page's unit, calibrated
+  double deltaY;      // 64
+  double zero;        // 72
+  double distance;    // 80
+  uint16_t unit;      // 88
+  uint8_t unused[6];  // 90
+};
+#pragma pack(pop)
+static_assert(sizeof(PAN_MeasureDistanceRecord) == 96);
+static_assert(offsetof(PAN_MeasureDistanceRecord, snapped1) == 48);
+static_assert(offsetof(PAN_MeasureDistanceRecord, distance) == 80);
+static_assert(offsetof(PAN_MeasureDistanceRecord, unit) == 88);
