@@ -1,0 +1,94 @@
+// The base of the 2D measurement pages: the view, its entity access and file
+// information, the picked points, and the drawing, formatting, unit and
+// profile routines every page shares.
+#pragma once
+
+#include <afxdlgs.h>
+#include <afxwin.h>
+
+#include <vector>
+
+#include <ctlbase/panrecords.h>
+
+#include "Snap2D.h"
+
+class IPanConvertView;
+class CEntityAccess;
+
+class C2DMeasureDlg : public CPropertyPage {
+ public:
+  C2DMeasureDlg(UINT templateId, CWnd* parent, IPanConvertView* view);
+  ~C2DMeasureDlg() override = default;
+
+  // ---- what every page implements ----
+  virtual BOOL CreatePage(CWnd* parent) = 0;
+  virtual BOOL AddPoint(UINT mouseFlags, CPanPoint point, BOOL snapped) = 0;
+  virtual BOOL DrawFeedback() = 0;
+  virtual BOOL GetSnapSettings(C2DSnapSettings* settings) = 0;
+  virtual BOOL HideSnapModeGroup() = 0;
+
+  // A provider of the page's snap mode handed to the view; false without a
+  // view or an entity access.
+  BOOL CreateSnapProvider();
+  void RefreshView();
+  void ClearPoints();
+
+  // Fixed notation for 0.0001 < |value| < 99999, else general; digits
+  // outside 0..18 become 4.
+  static void FormatValue(double value, CString& text, int digits);
+  void FillUnitsCombo(CComboBox* combo);
+  static void SaveUnits(CComboBox* combo);
+  // The edit's number times the factor, written back formatted.
+  static void ApplyFactorToEdit(CEdit* edit, double factor);
+  // A list of integers in one profile string (" 1 0 1"); a missing or empty
+  // text leaves the array as it was, and so do the numbers the text lacks.
+  static void ReadProfileIntList(LPCSTR section, LPCSTR key, int* values, int count);
+  static void WriteProfileIntList(LPCSTR section, LPCSTR key, const int* values, int count);
+  static BOOL GetPlacementOffset(CWnd* a, CWnd* b, int& dx, int& dy);
+  // Moves the window up and left by (dx, dy).
+  static BOOL MoveBy(CWnd* window, int dx, int dy);
+
+  // ---- drawing on the engine window (client points after conversion) ----
+  void DrawPointMarkers(CPoint point, int size, bool focus);
+  void DrawSegment(const CPanPoint& a, const CPanPoint& b, int width, bool xorMode, int style, bool markers);
+  void DrawPointChain(const std::vector<CPanPoint>& points, int width, bool xorMode, bool solidClosingEdge);
+  void DrawPolyline(const std::vector<CPanPoint>& points, int width);
+  void DrawCross(const CPanPoint& point, int halfSize, int width);
+  void DrawArcConstruction(const std::vector<CPanPoint>& points, const CPanPoint& centre, int width, bool xorMode);
+
+  IPanConvertView* GetView() const { return m_pView; }
+  CEntityAccess* GetEntityAccess() const { return m_pAccess; }
+  const PAN_CtlFileInfo& GetFileInfo() const { return m_fileInfo; }
+  const std::vector<CPanPoint>& GetCurrentPoints() const { return m_points; }
+  const std::vector<CPanPoint>& GetPreviousPoints() const { return m_prevPoints; }
+  BOOL IsEcadDocument() const { return m_bEcad; }
+  int GetEcadKind() const { return m_nEcadKind; }
+  int GetSnapMode() const { return m_nSnapMode; }
+  void SetSnapMode(int mode) { m_nSnapMode = mode; }
+
+  // The measurement colour of the profile ([ECAD] ECAD_3D_MEASUREMENTCOLOR).
+  static COLORREF MeasurementColour();
+  // The world to client conversion of the page's engine window.
+  CPoint ToClient(const CPanPoint& p) const;
+
+ protected:
+  // A device context of the engine window; release it with ReleaseEngineDC.
+  HDC GetEngineDC() const;
+  void ReleaseEngineDC(HDC dc) const;
+
+  IPanConvertView* m_pView;
+  CEntityAccess* m_pAccess = nullptr;
+  std::vector<CPanPoint> m_points;
+  std::vector<CPanPoint> m_prevPoints;
+  std::vector<bool> m_pointFlags;
+  PAN_CtlFileInfo m_fileInfo;
+  CBitmap m_bitmaps[7];
+  int m_nSnapMode = 0;
+  BOOL m_bEcad = FALSE;
+  int m_nEcadKind = -1;
+  int m_nGroupOffsetX = 0, m_nGroupOffsetY = 0;
+};
+
+// The real stored in the profile as text; the default when missing or empty.
+double GetProfileReal2D(LPCSTR section, LPCSTR key, double defaultValue);
+BOOL WriteProfileReal2D(LPCSTR section, LPCSTR key, double value);
