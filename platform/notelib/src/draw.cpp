@@ -701,10 +701,7 @@ void Control::Mouse(UINT message, int x, int y) {
       if (!creating_ || !creating_->rec.plugin.pData) return;
       int event = message == WM_LBUTTONDOWN ? MRK_MOUSE_DOWN : message == WM_MOUSEMOVE ? MRK_MOUSE_MOVE : MRK_MOUSE_UP;
       int answer = plugin->mouseProc(event, 0, &at, &creating_->rec);
-      if (answer < 0) {
-        creating_.reset();
-        Notify(MRK_CTLN_TOOLCANCEL, 0, 0);
-      } else if (answer == 0 && event != MRK_MOUSE_MOVE) {
+      if (answer == MRK_MOUSE_DONE) {
         // The plug-in reports the entity complete; measurement kinds get their values from the view.
         MRK_CtlEntity copy{};
         CloneRecord(copy, creating_->rec);

@@ -6,10 +6,14 @@
 
 #define MRK_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 
-// Mouse events of MouseProc.
+// Mouse events of MouseProc (its first argument). The plug-in answers 1
+// while the creation goes on and -1 once the entity is complete; 0 answers
+// the query event.
 #define MRK_MOUSE_DOWN 0
-#define MRK_MOUSE_MOVE 1
-#define MRK_MOUSE_UP 5
+#define MRK_MOUSE_UP 1
+#define MRK_MOUSE_QUERY 4
+#define MRK_MOUSE_MOVE 5
+#define MRK_MOUSE_DONE (-1)
 
 typedef void (*MRK_WhoIAmProc)(MRK_EntityKindInfo* info);
 typedef void (*MRK_InitEntityProc)(MRK_CtlEntity* entity);

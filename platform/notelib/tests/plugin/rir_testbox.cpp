@@ -112,5 +112,5 @@ MRK_PLUGIN_EXPORT int MouseProc(int event, int, tagPAN_Point* p, MRK_CtlEntity* 
   BoxData* b = Data(e);
   if (event == MRK_MOUSE_DOWN) b->a = b->b = *p;
   else b->b = *p;
-  return event == MRK_MOUSE_UP ? 0 : 1;
+  return event == MRK_MOUSE_UP ? MRK_MOUSE_DONE : 1;
 }
