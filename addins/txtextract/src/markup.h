@@ -2,6 +2,10 @@
 // for their texts.
 #pragma once
 
+#include <string>
+
+#include <notelib/mrkprotocol.h>
+
 #include "extract.h"
 
 namespace txtextract {
@@ -11,5 +15,11 @@ namespace txtextract {
 bool ExtractMarkupFile(Extraction& x);
 // Destroys the markup control, its hidden parent and the window class.
 void DestroyMarkupControl();
+// Writes the text of one markup entity at its position; context is the
+// extraction's record. Always 0 (go on).
+int VisitMarkupEntity(MRK_CtlEntity* entity, void* context);
+// Plain text of a note's rich text through a nested driver run over
+// temporary files; false when they cannot be made.
+bool ConvertRtfToText(const char* rtf, size_t length, std::string& text);
 
 }  // namespace txtextract

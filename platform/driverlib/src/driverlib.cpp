@@ -16,6 +16,7 @@
 #include <dolvutils/resources.h>
 
 #include "mtextplain.h"
+#include "rtfplain.h"
 
 namespace {
 
@@ -193,9 +194,45 @@ int EngineProcess(DriverFileRecord* r, DriverCallbackTable* t, FileState& s) {
 
 const Driver kEngineDriver{"engine", EngineAccepts, EngineOpen, EngineQuery, EngineProcess};
 
+// ------------------------------------------------------------ rtf driver
+// Rich text files: one text document (kind 5) of plain text.
+
+bool RtfAccepts(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char head[5] = {};
+  size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return n == 5 && std::memcmp(head, "{\\rtf", 5) == 0;
+}
+
+bool RtfOpen(FileState& s) {
+  FILE* f = std::fopen(s.path.c_str(), "rb");
+  if (!f) return false;
+  std::string rtf;
+  char buf[65536];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) rtf.append(buf, n);
+  std::fclose(f);
+  s.text = driverlib::RtfPlain(rtf);
+  return true;
+}
+
+void RtfQuery(DriverFileRecord* r, DriverCallbackTable* t, FileState&) {
+  if (auto f = Slot<DrvSetFileKind>(t, DRV_SLOT_SETFILEKIND)) f(r, DRV_KIND_TEXT, 0);
+  if (auto f = Slot<DrvSetRange>(t, DRV_SLOT_SETRANGE)) f(r, 1, 0, 1, 1);
+  if (auto f = Slot<DrvSetPageCount>(t, DRV_SLOT_SETPAGECOUNT)) f(r, 1);
+}
+
+int RtfProcess(DriverFileRecord* r, DriverCallbackTable* t, FileState& s) {
+  if (auto f = Slot<DrvText>(t, DRV_SLOT_TEXT)) f(r, s.text.c_str());
+  return DRV_PROCESS_LAST_PAGE;
+}
+
+const Driver kRtfDriver{"rtf", RtfAccepts, RtfOpen, RtfQuery, RtfProcess};
+
 // ------------------------------------------------------------ the registry
 
-const Driver* const kBuiltIn[] = {&kEngineDriver};
+const Driver* const kBuiltIn[] = {&kRtfDriver, &kEngineDriver};
 
 std::vector<const Driver*>& Loaded() {
   static std::vector<const Driver*> loaded;

@@ -108,7 +108,8 @@ static_assert(offsetof(DriverReleasedFile, flags) == 356);
 
 extern "C" {
 // Loads the import drivers the profile section lists ("KEY=name" lines whose
-// values name built-in drivers: "json", "drawing", "rtf", "text"); all of
+// values name built-in drivers: "rtf" rich text, "engine" every document
+// the engine reads: JSON documents, drawings, images); all of
 // them when the section is missing or empty. The number loaded; 0: none.
 int LoadPAFSImportDLLS(const char* profile, const char* section);
 void UnLoadPAFSImportDLLS();
