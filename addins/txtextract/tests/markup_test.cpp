@@ -91,6 +91,7 @@ TEST(TxtExtractMarkup, MeasuredValuesCarryTheirUnits) {
 }
 
 TEST(TxtExtractMarkup, LeadersTextsAndNotes) {
+  ASSERT_EQ(InitTxtExtract(), 1);  // notes need the drivers
   PlugIn leader("rir_lder.dll", 64);
   const char* lines = "first\r\n\r\nsecond\nTAIL";
   leader.Put(0, int32_t(std::strlen(lines) - 4));  // the buffer ends before "TAIL"
@@ -122,6 +123,7 @@ TEST(TxtExtractMarkup, LeadersTextsAndNotes) {
   EXPECT_EQ(Visit(note), "\r\nCaf\xC3\xA9 bold\r\nx\xE2\x82\xAC" "y");
   // The conversion leaves nothing in the temporary folder.
   EXPECT_TRUE(fs::is_empty(TempFolder()));
+  EXPECT_EQ(TermTxtExtract(), 1);
 }
 
 TEST(TxtExtractMarkup, MarkupFilesGoThroughTheControlAndRefusedOnesToTheDrivers) {
