@@ -144,7 +144,7 @@ TEST(TxtExtractMarkup, MarkupFilesGoThroughTheControlAndRefusedOnesToTheDrivers)
   MrkFree(text.pszText);
   MRK_CtlEntity note{};
   note.nKind = MRK_KIND_NOTE;
-  note.nAttachTo = id;
+  note.textPos = {5, 20, 0};
   const char* rtf = "{\\rtf1 Width\\par is 90}";
   note.note.pszRtf = MrkStrDup(rtf);
   note.note.nRtfLength = int32_t(std::strlen(rtf));
