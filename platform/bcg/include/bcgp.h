@@ -184,6 +184,7 @@ class AFX_EXT_CLASS CBCGPToolbarMenuButton : public CBCGPToolbarButton {
   UINT m_uiDefaultCommand = 0;
 
  protected:
+  friend class CBCGPPopupMenuBar;
   void RemoveAllCommands();
   CObList m_listCommands;
 };
@@ -585,8 +586,28 @@ AFX_EXT_API CBCGPDockManager* BCGPGetDockManager(CWnd* pFrame);
 
 // Menus ----------------------------------------------------------------------------------
 
+// The items of a popup menu as buttons (sub-menus as menu buttons with
+// their own items), which the owner frame may replace before it is shown.
+class AFX_EXT_CLASS CBCGPPopupMenuBar : public CObject {
+ public:
+  void CreateFromMenu(HMENU hMenu) { m_items.CreateFromMenu(hMenu); }
+  // A new menu of the buttons as they are now.
+  HMENU CreateMenu() const { return m_items.CreateMenu(); }
+  int GetCount() const { return (int)m_items.m_listCommands.GetCount(); }
+  CBCGPToolbarButton* GetButton(int iIndex) const;
+  // Index of the first button of the command at or after iIndexFirst, -1 when none.
+  int CommandToIndex(UINT nIDFind, int iIndexFirst = 0) const;
+  // Puts a copy of button in place of the command's first (or every) button;
+  // answers how many were replaced.
+  int ReplaceButton(UINT uiCmd, const CBCGPToolbarButton& button, BOOL bAll = FALSE);
+
+ private:
+  CBCGPToolbarMenuButton m_items;
+};
+
 // A popup menu on the screen: headless, its choice comes from the menu
-// responder (NyxTest_SetMenuResponder) when it is created.
+// responder (NyxTest_SetMenuResponder) when it is created. The owner frame
+// sees its items first (OnShowPopupMenu) and may replace them or refuse it.
 class AFX_EXT_CLASS CBCGPPopupMenu : public CWnd {
   DECLARE_DYNAMIC(CBCGPPopupMenu)
  public:
@@ -595,6 +616,7 @@ class AFX_EXT_CLASS CBCGPPopupMenu : public CWnd {
   virtual BOOL Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL bLocked = FALSE, BOOL bOwnMessage = FALSE);
   static CBCGPPopupMenu* GetActiveMenu() { return m_pActivePopupMenu; }
   HMENU GetHMenu() const { return m_hMenu; }
+  CBCGPPopupMenuBar* GetMenuBar() { return &m_menuBar; }
   void SetRightAlign(BOOL bRightAlign = TRUE) { m_bRightAlign = bRightAlign; }
   void CloseMenu(BOOL bSetFocusToBar = FALSE);
   void PostNcDestroy() override;
@@ -606,6 +628,7 @@ class AFX_EXT_CLASS CBCGPPopupMenu : public CWnd {
 
  protected:
   HMENU m_hMenu = nullptr;
+  CBCGPPopupMenuBar m_menuBar;
   HWND m_hWndOwner = nullptr;
   BOOL m_bOwnMessage = FALSE;
   BOOL m_bRightAlign = FALSE;

@@ -978,9 +978,51 @@ CBCGPPopupMenu::~CBCGPPopupMenu() {
 
 // The menu is shown; the responder's choice (when it makes one) is sent at
 // once, otherwise the menu stays open until Choose or WM_CLOSE.
+CBCGPToolbarButton* CBCGPPopupMenuBar::GetButton(int iIndex) const {
+  POSITION p = iIndex >= 0 ? m_items.m_listCommands.FindIndex(iIndex) : nullptr;
+  return p ? static_cast<CBCGPToolbarButton*>(m_items.m_listCommands.GetAt(p)) : nullptr;
+}
+
+int CBCGPPopupMenuBar::CommandToIndex(UINT nIDFind, int iIndexFirst) const {
+  for (int i = iIndexFirst < 0 ? 0 : iIndexFirst; i < GetCount(); ++i) {
+    CBCGPToolbarButton* b = GetButton(i);
+    if (!b->IsSeparator() && b->m_nID == nIDFind) return i;
+  }
+  return -1;
+}
+
+int CBCGPPopupMenuBar::ReplaceButton(UINT uiCmd, const CBCGPToolbarButton& button, BOOL bAll) {
+  int n = 0;
+  for (int i = CommandToIndex(uiCmd); i >= 0; i = CommandToIndex(uiCmd, i + 1)) {
+    CObject* created = button.GetRuntimeClass()->CreateObject();
+    CBCGPToolbarButton* copy = DYNAMIC_DOWNCAST(CBCGPToolbarButton, created);
+    if (!copy) {
+      delete created;
+      break;
+    }
+    copy->CopyFrom(button);
+    POSITION p = m_items.m_listCommands.FindIndex(i);
+    delete m_items.m_listCommands.GetAt(p);
+    m_items.m_listCommands.SetAt(p, copy);
+    ++n;
+    if (!bAll) break;
+  }
+  return n;
+}
+
+// The owner frame's say on a popup about to be shown: FALSE keeps it hidden.
+static BOOL FrameAcceptsPopup(CBCGPPopupMenu* popup) {
+  CWnd* main = AfxGetMainWnd();
+  if (auto* mdi = DYNAMIC_DOWNCAST(CBCGPMDIFrameWnd, main)) return mdi->OnShowPopupMenu(popup);
+  if (auto* sdi = DYNAMIC_DOWNCAST(CBCGPFrameWnd, main)) return sdi->OnShowPopupMenu(popup);
+  return TRUE;
+}
+
 BOOL CBCGPPopupMenu::Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL, BOOL bOwnMessage) {
   if (!hMenu) return FALSE;
   if (m_pActivePopupMenu && m_pActivePopupMenu != this) m_pActivePopupMenu->SendMessage(WM_CLOSE);
+  m_menuBar.CreateFromMenu(hMenu);
+  if (!FrameAcceptsPopup(this)) return FALSE;
   m_hMenu = hMenu;
   m_bOwnMessage = bOwnMessage;
   m_hWndOwner = pWndParent ? pWndParent->m_hWnd : nullptr;
@@ -990,8 +1032,11 @@ BOOL CBCGPPopupMenu::Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL, B
     return FALSE;
   }
   m_pActivePopupMenu = this;
-  UINT cmd = (UINT)::TrackPopupMenu(hMenu, TPM_RETURNCMD | (m_bRightAlign ? TPM_RIGHTALIGN : 0), x, y, 0, m_hWndOwner,
-                                    nullptr);
+  // What is shown are the items as the frame left them.
+  HMENU shown = m_menuBar.CreateMenu();
+  UINT cmd = (UINT)::TrackPopupMenu(shown ? shown : hMenu, TPM_RETURNCMD | (m_bRightAlign ? TPM_RIGHTALIGN : 0), x, y, 0,
+                                    m_hWndOwner, nullptr);
+  if (shown) ::DestroyMenu(shown);
   if (cmd) Choose(cmd);
   else m_bWaitForChoice = TRUE;
   return TRUE;

@@ -49,6 +49,9 @@ class CNyxMainFrame : public CBCGPMDIFrameWnd {
   // the default command a drop-down button holds), from its first line feed
   // on; TRUE.
   BOOL GetToolbarButtonToolTipText(CBCGPToolbarButton* button, CString& text);
+  // A popup menu about to be shown: the markup style items become drawn
+  // items and style sub-menus; TRUE.
+  BOOL OnShowPopupMenu(CBCGPPopupMenu* pMenuPopup) override;
 
   // ---- status bar
   enum { kStatusNone = 0, kStatusView = 1, kStatusThumbnail = 3, kStatusCompare = 4 };

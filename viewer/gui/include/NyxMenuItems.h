@@ -47,3 +47,11 @@ class CArrowStyleMenuItem : public CBCGPToolbarMenuButton {
   SIZE OnCalculateSize(CDC* pDC, const CSize& sizeDefault, BOOL horz) override;
   int m_nArrow = kNoArrow;
 };
+
+// What the frame does to a popup menu before it is shown: the line-width,
+// line-style and arrow commands of the markup popups become the drawn items
+// above (text and check mark kept), and the three style commands become
+// sub-menus of the toolbar popup menu (popups 3, 4 and 5). Answers how many
+// items were replaced.
+int NyxReplaceMarkupMenuItems(CBCGPPopupMenuBar* bar, HMENU toolbarPopups);
+

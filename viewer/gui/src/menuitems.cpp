@@ -1,7 +1,10 @@
 // Menu items that draw line widths, line styles and arrow kinds.
 #include <NyxMenuItems.h>
+#include <uilang.h>
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 IMPLEMENT_SERIAL(CLineWidthMenuItem, CBCGPToolbarMenuButton, 1)
 IMPLEMENT_SERIAL(CLineStyleMenuItem, CBCGPToolbarMenuButton, 1)
@@ -152,3 +155,48 @@ void CArrowStyleMenuItem::OnDraw(CDC* pDC, const CRect& rect, void*, BOOL, BOOL,
 }
 
 SIZE CArrowStyleMenuItem::OnCalculateSize(CDC* pDC, const CSize&, BOOL) { return CSize(kItemWidth, TextHeight(pDC) + 4); }
+
+// ---- the frame's replacement ----------------------------------------------------------
+
+int NyxReplaceMarkupMenuItems(CBCGPPopupMenuBar* bar, HMENU toolbarPopups) {
+  if (!bar) return 0;
+  int replaced = 0;
+  std::vector<UINT> handled;  // every button of a command is replaced at its first
+  for (int i = 0; i < bar->GetCount(); ++i) {
+    CBCGPToolbarButton* item = bar->GetButton(i);
+    if (!item || item->IsSeparator()) continue;
+    const UINT id = item->m_nID;
+    if (std::find(handled.begin(), handled.end(), id) != handled.end()) continue;
+    handled.push_back(id);
+    const CString text = item->m_strText;
+    const BOOL checked = (item->m_nStyle & TBBS_CHECKED) != 0;
+    static const UINT kStyles[] = {32136, 32137, 32138, 32139, 32140, 41095, 61282};
+    static const int kStyleCodes[] = {0, 1, 2, 3, 4, 6, 7};
+    static const struct {
+      UINT id;
+      int popup;
+      const char* key;
+      const char* english;
+    } kSubMenus[] = {{41096, 3, "MS_NYXMARKUP_IDM_LINESTYLE", "Line S&tyle"},
+                     {32148, 4, "MS_NYXMARKUP_IDM_LINETHICKNESS", "Line Thic&kness"},
+                     {41180, 5, "MS_NYXMARKUP_IDM_ARROWSTYLE", "&Arrow Style"}};
+    int done = 0;
+    if (id >= 32141 && id <= 32145) {
+      done = bar->ReplaceButton(id, CLineWidthMenuItem(int(id - 32140), id, text, checked), TRUE);
+    } else if (id >= 183 && id <= 186) {
+      done = bar->ReplaceButton(id, CArrowStyleMenuItem(int(id - 183), id, text, checked), TRUE);
+    } else {
+      for (size_t k = 0; k < std::size(kStyles) && !done; ++k)
+        if (id == kStyles[k]) done = bar->ReplaceButton(id, CLineStyleMenuItem(kStyleCodes[k], id, text, checked), TRUE);
+      for (const auto& sub : kSubMenus) {
+        HMENU popup = toolbarPopups ? ::GetSubMenu(toolbarPopups, sub.popup) : nullptr;
+        if (id != sub.id || !popup) continue;
+        CString title = CTranslationUtils::sTranslate(sub.key, sub.english);
+        done = bar->ReplaceButton(id, CBCGPToolbarMenuButton(id, popup, -1, title), TRUE);
+      }
+    }
+    replaced += done;
+  }
+  return replaced;
+}
+

@@ -682,6 +682,104 @@ int Count(HDC dc, const CRect& r, COLORREF colour) {
   return n;
 }
 
+// A markup popup as the frame gets it: style commands among others.
+HMENU MakeMarkupPopup() {
+  HMENU menu = ::CreatePopupMenu();
+  ::AppendMenu(menu, MF_STRING | MF_CHECKED, 32141, "Thin");
+  ::AppendMenu(menu, MF_STRING, 32137, "Dashed");
+  ::AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenu(menu, MF_STRING, 61282, "Triangles");
+  ::AppendMenu(menu, MF_STRING | MF_CHECKED, 185, "Start");
+  ::AppendMenu(menu, MF_STRING, 41096, "style");
+  ::AppendMenu(menu, MF_STRING, 57607, "Print");
+  return menu;
+}
+
+TEST(DrawnMenuItems, TheFrameReplacesMarkupStyleItemsBeforeAPopupIsShown) {
+  HMENU popups = MakePopupMenu();
+  HMENU markup = MakeMarkupPopup();
+  CBCGPPopupMenuBar bar;
+  bar.CreateFromMenu(markup);
+  EXPECT_EQ(NyxReplaceMarkupMenuItems(&bar, popups), 5);
+  ASSERT_EQ(bar.GetCount(), 7);
+  auto* width = DYNAMIC_DOWNCAST(CLineWidthMenuItem, bar.GetButton(0));
+  ASSERT_NE(width, nullptr);
+  EXPECT_EQ(width->m_nWidth, 1);
+  EXPECT_EQ(width->m_strText, "Thin");
+  EXPECT_TRUE(width->m_nStyle & TBBS_CHECKED);
+  auto* dashed = DYNAMIC_DOWNCAST(CLineStyleMenuItem, bar.GetButton(1));
+  auto* triangles = DYNAMIC_DOWNCAST(CLineStyleMenuItem, bar.GetButton(3));
+  ASSERT_TRUE(dashed && triangles);
+  EXPECT_EQ(dashed->m_nLineStyle, 1);
+  EXPECT_FALSE(dashed->m_nStyle & TBBS_CHECKED);
+  EXPECT_EQ(triangles->m_nLineStyle, 7);
+  auto* arrow = DYNAMIC_DOWNCAST(CArrowStyleMenuItem, bar.GetButton(4));
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(arrow->m_nArrow, 2);
+  EXPECT_TRUE(arrow->m_nStyle & TBBS_CHECKED);
+  // The style command becomes popup 3 of the toolbar popup menu; others stay.
+  auto* sub = DYNAMIC_DOWNCAST(CBCGPToolbarMenuButton, bar.GetButton(5));
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->m_strText, "Line S&tyle");
+  ASSERT_EQ(sub->GetCommands().GetCount(), 2);
+  EXPECT_EQ(static_cast<CBCGPToolbarButton*>(sub->GetCommands().GetHead())->m_nID, 50006u);
+  EXPECT_TRUE(bar.GetButton(2)->IsSeparator());
+  EXPECT_EQ(bar.GetButton(6)->GetRuntimeClass(), RUNTIME_CLASS(CBCGPToolbarMenuButton));
+  EXPECT_EQ(bar.GetButton(6)->m_nID, 57607u);
+  // Without a toolbar popup menu the style command stays a plain item.
+  CBCGPPopupMenuBar plain;
+  plain.CreateFromMenu(markup);
+  EXPECT_EQ(NyxReplaceMarkupMenuItems(&plain, nullptr), 4);
+  EXPECT_EQ(plain.GetButton(5)->m_nID, 41096u);
+  EXPECT_EQ(NyxReplaceMarkupMenuItems(nullptr, popups), 0);
+  ::DestroyMenu(markup);
+  ::DestroyMenu(popups);
+}
+
+// The toolkit's popup asks the main frame first and shows what it left.
+class CReplacingFrame : public CBCGPFrameWnd {
+ public:
+  BOOL OnShowPopupMenu(CBCGPPopupMenu* popup) override {
+    ++asked;
+    if (refuse) return FALSE;
+    NyxReplaceMarkupMenuItems(popup->GetMenuBar(), popups);
+    return TRUE;
+  }
+  HMENU popups = nullptr;
+  int asked = 0;
+  bool refuse = false;
+};
+
+TEST(DrawnMenuItems, APopupShowsTheItemsTheFrameLeft) {
+  CWinApp app;
+  auto* frame = new CReplacingFrame;
+  ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+  app.m_pMainWnd = frame;
+  frame->popups = MakePopupMenu();
+  std::vector<UINT> shown;  // top-level ids, the first id of a sub-menu
+  NyxMenuResponder previous = NyxTest_SetMenuResponder([&](HMENU menu, UINT, int, int, HWND) -> UINT {
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+      HMENU sub = ::GetSubMenu(menu, i);
+      shown.push_back(sub ? ::GetMenuItemID(sub, 0) : ::GetMenuItemID(menu, i));
+    }
+    return 0;
+  });
+  CBCGPContextMenuManager menus;
+  EXPECT_TRUE(menus.ShowPopupMenu(MakeMarkupPopup(), 0, 0, frame));
+  EXPECT_EQ(frame->asked, 1);
+  EXPECT_EQ(shown, (std::vector<UINT>{32141, 32137, 0, 61282, 185, 50006, 57607}));
+  if (CBCGPPopupMenu* open = CBCGPPopupMenu::GetActiveMenu()) open->CloseMenu();
+  // A frame that refuses keeps the popup from showing.
+  frame->refuse = true;
+  shown.clear();
+  EXPECT_FALSE(menus.ShowPopupMenu(MakeMarkupPopup(), 0, 0, frame));
+  EXPECT_TRUE(shown.empty());
+  NyxTest_SetMenuResponder(previous);
+  ::DestroyMenu(frame->popups);
+  frame->DestroyWindow();
+  app.m_pMainWnd = nullptr;
+}
+
 TEST(DrawnMenuItems, WidthsStylesAndArrowsAreDrawn) {
   CDC dc;
   dc.Attach(::CreateCompatibleDC(nullptr));

@@ -7,6 +7,7 @@
 #include <NyxDocs.h>
 #include <NyxGuiFactory.h>
 #include <NyxMainFrm.h>
+#include <NyxMenuItems.h>
 #include <NyxScan.h>
 #include <NyxToolbars.h>
 #include <NyxView.h>
@@ -876,6 +877,11 @@ BOOL CNyxMainFrame::GetToolbarButtonToolTipText(CBCGPToolbarButton* button, CStr
   if (key.LoadString(id)) text = CTranslationUtils::sTranslate(key);
   int lf = text.Find('\n');
   if (lf > 0) text = text.Mid(lf + 1);
+  return TRUE;
+}
+
+BOOL CNyxMainFrame::OnShowPopupMenu(CBCGPPopupMenu* pMenuPopup) {
+  if (pMenuPopup) NyxReplaceMarkupMenuItems(pMenuPopup->GetMenuBar(), GetContextMenu(259));
   return TRUE;
 }
 
