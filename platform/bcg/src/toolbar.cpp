@@ -335,6 +335,19 @@ void CBCGPToolbarMenuButton::RemoveAllCommands() {
   while (!m_listCommands.IsEmpty()) delete m_listCommands.RemoveHead();
 }
 
+// A new button of the same class as button, holding its values; null when
+// the class cannot be made.
+static CBCGPToolbarButton* CloneButton(const CBCGPToolbarButton& button) {
+  CObject* created = button.GetRuntimeClass()->CreateObject();
+  CBCGPToolbarButton* copy = DYNAMIC_DOWNCAST(CBCGPToolbarButton, created);
+  if (!copy) {
+    delete created;
+    return nullptr;
+  }
+  copy->CopyFrom(button);
+  return copy;
+}
+
 void CBCGPToolbarMenuButton::CopyFrom(const CBCGPToolbarButton& s) {
   CBCGPToolbarButton::CopyFrom(s);
   const CBCGPToolbarMenuButton* src = DYNAMIC_DOWNCAST(CBCGPToolbarMenuButton, const_cast<CBCGPToolbarButton*>(&s));
@@ -346,9 +359,8 @@ void CBCGPToolbarMenuButton::CopyFrom(const CBCGPToolbarButton& s) {
   RemoveAllCommands();
   for (POSITION p = src->m_listCommands.GetHeadPosition(); p;) {
     CBCGPToolbarButton* b = static_cast<CBCGPToolbarButton*>(src->m_listCommands.GetNext(p));
-    CBCGPToolbarButton* copy = static_cast<CBCGPToolbarButton*>(b->GetRuntimeClass()->CreateObject());
+    CBCGPToolbarButton* copy = CloneButton(*b);
     if (!copy) continue;
-    copy->CopyFrom(*b);
     m_listCommands.AddTail(copy);
   }
 }
@@ -671,13 +683,8 @@ BOOL CBCGPToolBar::LoadBitmap(UINT uiResID, UINT uiColdResID, UINT uiMenuResID, 
 }
 
 int CBCGPToolBar::InsertButton(const CBCGPToolbarButton& button, int iInsertAt) {
-  CObject* o = button.GetRuntimeClass()->CreateObject();
-  CBCGPToolbarButton* copy = DYNAMIC_DOWNCAST(CBCGPToolbarButton, o);
-  if (!copy) {
-    delete o;
-    return -1;
-  }
-  copy->CopyFrom(button);
+  CBCGPToolbarButton* copy = CloneButton(button);
+  if (!copy) return -1;
   if (iInsertAt < 0 || iInsertAt > GetCount()) iInsertAt = GetCount();
   if (iInsertAt == GetCount()) m_Buttons.AddTail(copy);
   else m_Buttons.InsertBefore(m_Buttons.FindIndex(iInsertAt), copy);
@@ -994,13 +1001,8 @@ int CBCGPPopupMenuBar::CommandToIndex(UINT nIDFind, int iIndexFirst) const {
 int CBCGPPopupMenuBar::ReplaceButton(UINT uiCmd, const CBCGPToolbarButton& button, BOOL bAll) {
   int n = 0;
   for (int i = CommandToIndex(uiCmd); i >= 0; i = CommandToIndex(uiCmd, i + 1)) {
-    CObject* created = button.GetRuntimeClass()->CreateObject();
-    CBCGPToolbarButton* copy = DYNAMIC_DOWNCAST(CBCGPToolbarButton, created);
-    if (!copy) {
-      delete created;
-      break;
-    }
-    copy->CopyFrom(button);
+    CBCGPToolbarButton* copy = CloneButton(button);
+    if (!copy) break;
     POSITION p = m_items.m_listCommands.FindIndex(i);
     delete m_items.m_listCommands.GetAt(p);
     m_items.m_listCommands.SetAt(p, copy);
@@ -1157,13 +1159,8 @@ void CBCGPToolbarCustomize::AddButton(LPCSTR lpszCategory, const CBCGPToolbarBut
     m_lstCategories.AddTail(lpszCategory);
   }
   CObList* list = static_cast<CObList*>(o);
-  CObject* created = button.GetRuntimeClass()->CreateObject();
-  CBCGPToolbarButton* copy = DYNAMIC_DOWNCAST(CBCGPToolbarButton, created);
-  if (!copy) {
-    delete created;
-    return;
-  }
-  copy->CopyFrom(button);
+  CBCGPToolbarButton* copy = CloneButton(button);
+  if (!copy) return;
   POSITION after = iInsertAfter >= 0 ? list->FindIndex(iInsertAfter) : nullptr;
   if (after) list->InsertAfter(after, copy);
   else list->AddTail(copy);
@@ -1203,13 +1200,8 @@ int CBCGPToolbarCustomize::ReplaceButton(UINT uiCmd, const CBCGPToolbarButton& b
       POSITION here = q;
       CBCGPToolbarButton* b = static_cast<CBCGPToolbarButton*>(list->GetNext(q));
       if (b->m_nID != uiCmd) continue;
-      CObject* created = button.GetRuntimeClass()->CreateObject();
-      CBCGPToolbarButton* copy = DYNAMIC_DOWNCAST(CBCGPToolbarButton, created);
-      if (!copy) {
-        delete created;
-        continue;
-      }
-      copy->CopyFrom(button);
+      CBCGPToolbarButton* copy = CloneButton(button);
+      if (!copy) continue;
       list->SetAt(here, copy);
       delete b;
       ++n;

@@ -4,6 +4,8 @@
 // code page 1252 and \uN a UTF-16 unit followed by \ucN fallback characters.
 #include "rtfplain.h"
 
+#include <dolvutils/resources.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -14,24 +16,6 @@
 namespace driverlib {
 
 namespace {
-
-void PutUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | c >> 6);
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | c >> 12);
-    out += char(0x80 | (c >> 6 & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | c >> 18);
-    out += char(0x80 | (c >> 12 & 0x3F));
-    out += char(0x80 | (c >> 6 & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
 
 // Code page 1252 at 0x80..0x9F; the rest of the upper half is Latin-1.
 uint32_t FromCp1252(unsigned char b) {
@@ -67,7 +51,7 @@ std::string RtfPlain(const std::string& s) {
       --pendingSkip;
       return;
     }
-    PutUtf8(out, c);
+    zeph::StringEncoding::AppendUtf8(out, c);
   };
   while (i < n) {
     char c = s[i];

@@ -99,6 +99,8 @@ struct StringEncoding {
   // False for text that is not valid UTF-16 (a lone surrogate).
   static bool UnicodeToMultiByte(const std::u16string& in, std::string& out);
   static std::u16string MultiByteToUnicode(const std::string& in);
+  // Appends one code point as UTF-8.
+  static void AppendUtf8(std::string& out, uint32_t c);
 };
 
 }  // namespace zeph
