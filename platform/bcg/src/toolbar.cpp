@@ -983,8 +983,6 @@ CBCGPPopupMenu::~CBCGPPopupMenu() {
   if (m_hMenu) ::DestroyMenu(m_hMenu);
 }
 
-// The menu is shown; the responder's choice (when it makes one) is sent at
-// once, otherwise the menu stays open until Choose or WM_CLOSE.
 CBCGPToolbarButton* CBCGPPopupMenuBar::GetButton(int iIndex) const {
   POSITION p = iIndex >= 0 ? m_items.m_listCommands.FindIndex(iIndex) : nullptr;
   return p ? static_cast<CBCGPToolbarButton*>(m_items.m_listCommands.GetAt(p)) : nullptr;
@@ -1020,6 +1018,8 @@ static BOOL FrameAcceptsPopup(CBCGPPopupMenu* popup) {
   return TRUE;
 }
 
+// The menu is shown; the responder's choice (when it makes one) is sent at
+// once, otherwise the menu stays open until Choose or WM_CLOSE.
 BOOL CBCGPPopupMenu::Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL, BOOL bOwnMessage) {
   if (!hMenu) return FALSE;
   if (m_pActivePopupMenu && m_pActivePopupMenu != this) m_pActivePopupMenu->SendMessage(WM_CLOSE);
