@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
+
 // Posted by a snap provider to its owner page: w = mouse flags of the click,
 // l = the provider (owned by the view; read it, never free it).
 #define WM_NYX_SNAP2D (WM_USER + 1269)  // 2293
@@ -31,3 +34,30 @@ static_assert(sizeof(PAN_MeasureDistanceRecord) == 96);
 static_assert(offsetof(PAN_MeasureDistanceRecord, snapped1) == 48);
 static_assert(offsetof(PAN_MeasureDistanceRecord, distance) == 80);
 static_assert(offsetof(PAN_MeasureDistanceRecord, unit) == 88);
+
+// The arc record of WM_NYX_ADDMEASUREMARKUP with w 1 (200 bytes, fields at
+// their natural alignment): an arc or circle measured on a page, to become
+// a radius or diameter dimension.
+struct PAN_MeasureArcRecord {
+  double start[3];      // 0: the arc's first point
+  double picked[3];     // 24: the picked point (the second of three points)
+  double end[3];        // 48: the arc's last point
+  double centre[3];     // 72
+  double axis[3];       // 96: major semi-axis vector (the first point for a three-point arc)
+  double normal[3];     // 120
+  double ratio;         // 144: minor to major radius
+  double startAngle;    // 152: radians
+  double endAngle;      // 160
+  int32_t entity;       // 168: 1 for an arc of the drawing, 0 for three points
+  double lengthFactor;  // 176: shown length over measured length
+  uint16_t unit;        // 184
+  int32_t dimension;    // 188: 0 radius, 1 diameter, 2 none
+  double area;          // 192
+};
+static_assert(sizeof(PAN_MeasureArcRecord) == 200);
+static_assert(offsetof(PAN_MeasureArcRecord, ratio) == 144);
+static_assert(offsetof(PAN_MeasureArcRecord, entity) == 168);
+static_assert(offsetof(PAN_MeasureArcRecord, lengthFactor) == 176);
+static_assert(offsetof(PAN_MeasureArcRecord, unit) == 184);
+static_assert(offsetof(PAN_MeasureArcRecord, dimension) == 188);
+static_assert(offsetof(PAN_MeasureArcRecord, area) == 192);
