@@ -7,6 +7,7 @@
 #include "attrs/globalattrs.h"
 #include "print/printing.h"
 #include "select/copy.h"
+#include "select/hits.h"
 #include "select/selection.h"
 #include "text/textops.h"
 #include "ctlbase/panattrib.h"
@@ -1303,6 +1304,7 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       return a;
     default:
       // Entity interfaces, ECAD documents, entity and 3D model queries.
+      if (HandleDrawingHitMessage(w, msg, wp, lp, a.result, a.error)) return a;
       if (ecad::HandleEcadMessage(w, msg, wp, lp, a.result, a.error)) return a;
       if (ecad::HandleEcadHitMessage(w, msg, wp, lp, a.result, a.error)) return a;
       if (model3d::HandleModelViewMessage(w, msg, wp, lp, a.result, a.error)) return a;
@@ -1381,6 +1383,8 @@ LRESULT CALLBACK EngineProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     a.error = PAN_ERR_BADPARAM;
   }
   if (int injected = InjectedError(hwnd, msg)) a.error = injected;
+  // A box hit request answers its error code.
+  if (msg == PAN_CTLM_GETHITS && wp == PAN_GETHITS_BOX) a.result = a.error;
   g_error = a.error;
   return a.result;
 }

@@ -128,6 +128,10 @@ struct Entity {
 // An entity of a drawing as its file describes it.
 struct EntitySource {
   uint64_t handle = 0;
+  // Where the entity stands in the file's entity stream, for drawings whose
+  // entities are read back by position (DWG before release 13, DXF, DGN);
+  // -1 for those read back by handle.
+  int32_t position = -1;
   const char* type = "";       // "LINE", "INSERT", ...
   uint32_t layer = 0;          // layer id
   int32_t color = 256;         // colour index: 256 by layer, 0 by block; -1 true colour

@@ -238,11 +238,31 @@ struct PAN_CtlLight {
 };
 #pragma pack(pop)
 
-// Show-entity record of PAN_CTLM_SHOWENTITY.
+// Show-entity record of PAN_CTLM_SHOWENTITY with w 0 (one record; l 0 ends
+// every highlight) or w = minus a count (an array of that many): the
+// entity as a box hit names it, flags 0x2 highlight or 0x1 end the
+// highlight, and the colour (R | G << 8 | B << 16, -1 red).
 struct PAN_CtlShowEntity {
   int64_t hEntity;
   uint32_t dwFlags;
   int32_t nColorIndex;
+};
+
+// Box hit request of PAN_CTLM_GETHITS with w PAN_GETHITS_BOX: the entities
+// whose drawing crosses or lies in the box (corners in any order). The
+// engine sets count and hits, and answers 0, else its error code: count
+// groups laid end to end in a movable global block that the caller frees
+// (none without hits), each a 4-byte header whose low 16 bits say how many
+// further references follow the first, then those references of two 32-bit
+// words (low, high). A high word with the sign bit set holds a position in
+// the drawing file in the low word; any other reference is a 64-bit handle
+// (the engine's identifier for entities that came from no drawing).
+#define PAN_GETHITS_BOX 0
+struct PAN_CtlBoxHits {
+  tagPAN_Rect box;
+  int32_t mode;   // 3
+  int32_t count;
+  HGLOBAL hits;
 };
 
 // One selected entity (PAN_CTLM_GETSELS): its identifier, page and engine
@@ -299,6 +319,8 @@ static_assert(sizeof(PAN_CtlTransform) == 144 && offsetof(PAN_CtlTransform, Matr
 static_assert(sizeof(PAN_CtlLight) == 36 && offsetof(PAN_CtlLight, Direction) == 8 && offsetof(PAN_CtlLight, bOn) == 32);
 static_assert(sizeof(PAN_CtlShowEntity) == 16 && offsetof(PAN_CtlShowEntity, dwFlags) == 8 &&
               offsetof(PAN_CtlShowEntity, nColorIndex) == 12);
+static_assert(offsetof(PAN_CtlBoxHits, mode) == 48 && offsetof(PAN_CtlBoxHits, count) == 52 &&
+              offsetof(PAN_CtlBoxHits, hits) == 56);
 static_assert(sizeof(PAN_CtlSetMetafile) == 1300 && offsetof(PAN_CtlSetMetafile, szFile) == 12 &&
               offsetof(PAN_CtlSetMetafile, szMetafile) == 654);
 static_assert(offsetof(PAN_CtlRenderOptions, Range) == 8 && offsetof(PAN_CtlRenderOptions, dwFlags) == 56 &&

@@ -340,6 +340,8 @@ class Reader {
  public:
   Reader(const DwgLib& lib, int dwg, int kind, const std::string& path, LoadContext& ctx, Document& doc)
       : lib_(lib), dwg_(dwg), kind_(kind), path_(path), ctx_(ctx), doc_(doc) {}
+  // Entities are named by their position in the file, not their handle.
+  bool byPosition = true;
   ~Reader() {
     for (auto& [key, font] : measureFonts_) DeleteObject(font);
     if (measureDc_) DeleteDC(measureDc_);
@@ -1869,6 +1871,7 @@ uint32_t Reader::SourceFor(const Item& it) {
   if (doc_.sources.size() >= UINT32_MAX) return 0;
   EntitySource s;
   s.handle = handle;
+  if (byPosition) s.position = e.position;
   s.type = TypeName(e.type);
   s.layer = LayerId(e.layer);
   if (e.color == -1) s.color = 256;
@@ -2821,6 +2824,8 @@ int LoadDrawing(const std::string& path, LoadContext& ctx, Document& doc) {
   int err;
   {
     Reader reader(*lib, dwg, kind, path, ctx, doc);
+    // DWG from release 13 on names its entities by handle.
+    reader.byPosition = !(kind == 1 && ((uint32_t(id) >> 24) & 0xFF) >= 0x0D);
     err = reader.Run();
   }
   lib->Close(dwg);

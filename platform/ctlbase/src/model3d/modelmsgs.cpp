@@ -18,6 +18,7 @@
 #include "engine.h"
 #include "model3d/modeldoc.h"
 #include "model3d/vec.h"
+#include "select/selection.h"
 #include "solidlib/pantreeinfo.h"
 #include "viewcore/pan2dgeom.h"
 #include "viewcore/vecentity.h"
@@ -406,18 +407,43 @@ class PageEntity : public IVecEntity {
     switch (e.type) {
       case EntityType::Line:
       case EntityType::Polyline:
-        if (e.points.size() >= 2) {
+        if (e.points.size() == 2 && e.points[0] == e.points[1]) {
+          // A point of a drawing is drawn as a line without length.
+          geometries_.push_back(
+              std::make_shared<CPan2DPolyline>(IPan2DGeometry::PAN_GEOM_POINT, std::vector{e.points[0]}, layer));
+        } else if (e.points.size() >= 2) {
           const uint16_t kind = e.points.size() == 2 ? IPan2DGeometry::PAN_GEOM_LINE : IPan2DGeometry::PAN_GEOM_POLY;
           geometries_.push_back(std::make_shared<CPan2DPolyline>(kind, e.points, layer));
         }
         break;
-      case EntityType::Polygon:
-        if (e.points.size() >= 2) {
-          std::vector<CPanPoint> closed = e.points;
-          closed.push_back(e.points.front());
-          geometries_.push_back(std::make_shared<CPan2DPolyline>(IPan2DGeometry::PAN_GEOM_POLY, closed, layer));
+      case EntityType::Polygon: {
+        // One closed outline per ring.
+        size_t total = 0;
+        for (uint32_t n : e.rings) total += n;
+        std::vector<uint32_t> rings = total == e.points.size() && !e.rings.empty()
+                                          ? e.rings
+                                          : std::vector<uint32_t>{uint32_t(e.points.size())};
+        size_t at = 0;
+        for (uint32_t n : rings) {
+          if (n >= 2) {
+            std::vector<CPanPoint> closed(e.points.begin() + long(at), e.points.begin() + long(at + n));
+            closed.push_back(closed.front());
+            geometries_.push_back(std::make_shared<CPan2DPolyline>(IPan2DGeometry::PAN_GEOM_POLY, closed, layer));
+          }
+          at += n;
         }
         break;
+      }
+      case EntityType::Text:
+      case EntityType::Image: {
+        std::vector<CPanPoint> corners = EntityCorners(e);
+        if (corners.empty()) break;
+        corners.push_back(corners.front());
+        const uint16_t kind =
+            e.type == EntityType::Text ? IPan2DGeometry::PAN_GEOM_TEXTBBOX : IPan2DGeometry::PAN_GEOM_RECTANGLE;
+        geometries_.push_back(std::make_shared<CPan2DPolyline>(kind, corners, layer));
+        break;
+      }
       case EntityType::Arc:
         if (!e.points.empty())
           geometries_.push_back(
@@ -485,6 +511,10 @@ void EachEntityObject(EngineWindow* w, const std::function<bool(uint32_t, const 
 }
 
 }  // namespace
+
+IVecEntityPtr PageEntityObject(EngineWindow* w, const Entity& e) {
+  return boost::make_shared<PageEntity>(e, EntityAttributes(w, e));
+}
 
 void RedrawModel(EngineWindow* w) {
   if (w->doc && w->doc->model && w->doc->model->ownPage && !w->doc->pages.empty())

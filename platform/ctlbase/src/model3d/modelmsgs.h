@@ -49,6 +49,9 @@ bool FilterNames(const boost::any& filter, uint32_t id, const void* handle, cons
 // entities of the page shown, as entity objects of the types and filter
 // values the enumerator names. The answer is the number handed over.
 int EnumerateEntities(EngineWindow* w, IVecEnumEntities& r, LRESULT& result);
+// An entity of the page (or block) shown as an entity object: its type, its
+// handle as its name, its attributes and the geometry it is drawn with.
+IVecEntityPtr PageEntityObject(EngineWindow* w, const Entity& e);
 // The node or page entity a reference (identifier, and handle when given)
 // names, as an entity object; empty when none.
 IVecEntityPtr EntityOfRef(EngineWindow* w, const boost::any& ref);

@@ -45,8 +45,9 @@ double PathDistance(const CPanPoint& p, const std::vector<CPanPoint>& pts, bool 
   return best;
 }
 
-// Even-odd rule over all points as one ring (or the entity's rings).
-bool Inside(const CPanPoint& p, const std::vector<CPanPoint>& pts, const std::vector<uint32_t>& rings) {
+}  // namespace
+
+bool InsideRings(const CPanPoint& p, const std::vector<CPanPoint>& pts, const std::vector<uint32_t>& rings) {
   bool in = false;
   size_t start = 0;
   std::vector<uint32_t> counts = rings;
@@ -63,6 +64,8 @@ bool Inside(const CPanPoint& p, const std::vector<CPanPoint>& pts, const std::ve
   }
   return in;
 }
+
+namespace {
 
 // Corners of a text's box: its base line along the turn, the glyphs up.
 std::vector<CPanPoint> TextBox(const Entity& e) {
@@ -84,15 +87,31 @@ std::vector<CPanPoint> TextBox(const Entity& e) {
           {o.x + up.x * height, o.y + up.y * height, 0}};
 }
 
-// How far the point is from the entity (0 inside a filled area), in world units.
-double Distance(const Entity& e, const CPanPoint& p) {
+}  // namespace
+
+std::vector<CPanPoint> EntityCorners(const Entity& e) {
+  if (e.points.empty()) return {};
+  if (e.type == EntityType::Text) return TextBox(e);
+  if (e.type != EntityType::Image) return {};
+  if (e.points.size() >= 3) {
+    const CPanPoint &o = e.points[0], &x = e.points[1], &y = e.points[2];
+    return {o, x, {x.x + y.x - o.x, x.y + y.y - o.y, 0}, y};
+  }
+  if (e.points.size() == 2) {
+    const CPanPoint &a = e.points[0], &b = e.points[1];
+    return {a, {b.x, a.y, 0}, b, {a.x, b.y, 0}};
+  }
+  return {};
+}
+
+double EntityDistance(const Entity& e, const CPanPoint& p) {
   if (e.points.empty()) return 1e300;
   switch (e.type) {
     case EntityType::Line:
     case EntityType::Polyline:
       return PathDistance(p, e.points, false);
     case EntityType::Polygon:
-      if (e.fill != kByLayer && Inside(p, e.points, e.rings)) return 0;
+      if (e.fill != kByLayer && InsideRings(p, e.points, e.rings)) return 0;
       return PathDistance(p, e.points, true);
     case EntityType::Arc: {
       const CPanPoint& c = e.points[0];
@@ -112,18 +131,11 @@ double Distance(const Entity& e, const CPanPoint& p) {
     }
     case EntityType::Text: {
       std::vector<CPanPoint> box = TextBox(e);
-      return Inside(p, box, {}) ? 0 : PathDistance(p, box, true);
+      return InsideRings(p, box, {}) ? 0 : PathDistance(p, box, true);
     }
     case EntityType::Image: {
-      std::vector<CPanPoint> box;
-      if (e.points.size() >= 3) {
-        const CPanPoint &o = e.points[0], &x = e.points[1], &y = e.points[2];
-        box = {o, x, {x.x + y.x - o.x, x.y + y.y - o.y, 0}, y};
-      } else if (e.points.size() == 2) {
-        const CPanPoint &a = e.points[0], &b = e.points[1];
-        box = {a, {b.x, a.y, 0}, b, {a.x, b.y, 0}};
-      }
-      return !box.empty() && Inside(p, box, {}) ? 0 : PathDistance(p, box.empty() ? e.points : box, true);
+      std::vector<CPanPoint> box = EntityCorners(e);
+      return !box.empty() && InsideRings(p, box, {}) ? 0 : PathDistance(p, box.empty() ? e.points : box, true);
     }
     case EntityType::Viewport: {
       if (e.points.size() < 2) return 1e300;
@@ -134,7 +146,7 @@ double Distance(const Entity& e, const CPanPoint& p) {
   return 1e300;
 }
 
-bool Shown(const Entity& e, const std::vector<Layer>* layers) {
+bool EntityShown(const Entity& e, const std::vector<Layer>* layers) {
   // A stand-in lies under what it stands for, which is picked instead.
   if (e.hidden || e.standIn) return false;
   if (layers)
@@ -142,6 +154,8 @@ bool Shown(const Entity& e, const std::vector<Layer>* layers) {
       if (l.id == e.layer) return l.visible && l.thawed;
   return true;
 }
+
+namespace {
 
 bool SameView(EngineWindow* w) {
   return w->doc && w->selectionDoc == w->doc.get() && w->selectionPage == w->page && w->selectionBlock == w->block;
@@ -170,13 +184,13 @@ const Entity* HitTest(EngineWindow* w, POINT client, double tolerance) {
   double bestDistance = 1e300;
   // Later entities are drawn over earlier ones: on a tie the later wins.
   for (const Entity& e : *list) {
-    if (!Shown(e, layers)) continue;
+    if (!EntityShown(e, layers)) continue;
     double reach = (tolerance + std::max(e.width, 1.0) / 2) * g.unitsPerPixel;
     CPanRange r = e.Extents();
     if (!r.IsEmpty() && (p.x < r.low.x - reach || p.x > r.high.x + reach || p.y < r.low.y - reach ||
                          p.y > r.high.y + reach))
       continue;
-    double d = Distance(e, p);
+    double d = EntityDistance(e, p);
     if (d <= reach && d <= bestDistance) best = &e, bestDistance = d;
   }
   return best;

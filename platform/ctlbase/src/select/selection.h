@@ -12,6 +12,19 @@ namespace ctlbase {
 // Pixels around the pointer within which a click hits an entity.
 constexpr double kPickTolerance = 3;
 
+// Whether the entity is drawn: not hidden, not a stand-in, and on a layer
+// that is on and thawed.
+bool EntityShown(const Entity& e, const std::vector<Layer>* layers);
+// How far the point is from the entity (0 inside a filled area, a text's
+// box or an image), in world units.
+double EntityDistance(const Entity& e, const CPanPoint& p);
+// The corners of a text's box or an image's parallelogram, in order; empty
+// for other entities.
+std::vector<CPanPoint> EntityCorners(const Entity& e);
+// Whether the point lies inside the points taken as one ring, or as the
+// rings of these point counts, by the even-odd rule.
+bool InsideRings(const CPanPoint& p, const std::vector<CPanPoint>& pts, const std::vector<uint32_t>& rings);
+
 // The topmost visible entity of the shown list within tolerance device
 // pixels of the client point (null: none).
 const Entity* HitTest(EngineWindow* w, POINT client, double tolerance = kPickTolerance);
