@@ -150,6 +150,14 @@ TEST(TxtExtractMarkup, MarkupFilesGoThroughTheControlAndRefusedOnesToTheDrivers)
   note.note.nRtfLength = int32_t(std::strlen(rtf));
   ASSERT_TRUE(send(MRK_CTLM_ADDENTITY, 0, &note));
   MrkFree(note.note.pszRtf);
+  // A note attached to the text is read too.
+  note.nAttachTo = id;
+  note.textPos = {5, 30, 0};
+  const char* attached = "{\\rtf1 Attached remark}";
+  note.note.pszRtf = MrkStrDup(attached);
+  note.note.nRtfLength = int32_t(std::strlen(attached));
+  ASSERT_TRUE(send(MRK_CTLM_ADDENTITY, 0, &note));
+  MrkFree(note.note.pszRtf);
   fs::path file = dir / "plan.mrk";
   ASSERT_TRUE(send(MRK_CTLM_SAVEMARKUP, 0, file.c_str())) << MrkGetLastFileError();
   ::DestroyWindow(ctl);
@@ -159,6 +167,7 @@ TEST(TxtExtractMarkup, MarkupFilesGoThroughTheControlAndRefusedOnesToTheDrivers)
   std::string got = ReadAll(out);
   EXPECT_NE(got.find("\r\nCheck the door"), std::string::npos) << got;
   EXPECT_NE(got.find("\r\nWidth\r\nis 90"), std::string::npos) << got;
+  EXPECT_NE(got.find("\r\nAttached remark"), std::string::npos) << got;
 
   // A file with the markup signature that the control cannot load goes to
   // the drivers: one of them knows it here.

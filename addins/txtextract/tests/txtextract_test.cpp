@@ -6,9 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <sstream>
 
 #include <baseio.h>
+#include <nlohmann/json.hpp>
+#include <strings.h>
 #include <boost/any.hpp>
 #include <txtextract/txtextract.h>
 
@@ -185,26 +189,126 @@ TEST_F(TxtExtractTest, ExternalReferencesComeFromTheListAndTheResolvedResources)
   EXPECT_NE(text.find(resolved), std::string::npos) << text;
 }
 
+namespace {
+
+// Non-blank lines, sorted: texts compared as a multiset.
+std::vector<std::string> TextLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const auto& l : lines)
+    if (l.find_first_not_of(" \t") != std::string::npos) out.push_back(l);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// What is in one multiset and not in the other, for the failure message.
+std::string Difference(const std::vector<std::string>& ours, const std::vector<std::string>& theirs) {
+  std::vector<std::string> extra, missing;
+  std::set_difference(ours.begin(), ours.end(), theirs.begin(), theirs.end(), std::back_inserter(extra));
+  std::set_difference(theirs.begin(), theirs.end(), ours.begin(), ours.end(), std::back_inserter(missing));
+  std::string s;
+  for (const auto& e : extra) s += "\n  only ours:      " + nlohmann::json(e).dump();
+  for (const auto& m : missing) s += "\n  only reference: " + nlohmann::json(m).dump();
+  return s;
+}
+
+// Listings of the reference reader, one per file: texts, or its error.
+std::vector<nlohmann::json> ReferenceListing(const std::string& args, const fs::path& out) {
+  std::string cmd = "/usr/bin/python3 " + std::string(NYX_SOURCE_DIR) + "/addins/txtextract/tests/dxf_texts.py " +
+                    args + " > " + out.string();
+  std::vector<nlohmann::json> listing;
+  if (std::system(cmd.c_str()) != 0) return listing;
+  std::istringstream in(ReadAll(out));
+  for (std::string line; std::getline(in, line);) listing.push_back(nlohmann::json::parse(line));
+  return listing;
+}
+
+bool HaveEzdxf() { return std::system("/usr/bin/python3 -c 'import ezdxf' > /dev/null 2>&1") == 0; }
+
+}  // namespace
+
 TEST_F(TxtExtractTest, DrawingTextsMatchAnIndependentReader) {
-  if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not available under /usr/bin/python3";
+  // Texts, paragraph text with formatting codes and breaks, attributes, and
+  // a block with a text and a paragraph text inserted twice.
   fs::path dxf = dir_ / "fixture.dxf";
-  std::string cmd = "/usr/bin/python3 " + std::string(NYX_SOURCE_DIR) + "/addins/txtextract/tests/dxf_fixture.py " +
-                    dxf.string() + " > " + (dir_ / "expected.txt").string();
-  if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "python3-ezdxf is not available";
-  std::vector<std::string> expected;
-  std::istringstream ex(ReadAll(dir_ / "expected.txt"));
-  for (std::string line; std::getline(ex, line);) {
-    // One JSON string a line; the fixture's texts need no escapes.
-    ASSERT_GE(line.size(), 2u);
-    expected.push_back(line.substr(1, line.size() - 2));
+  auto listing = ReferenceListing("fixture " + dxf.string(), dir_ / "expected.json");
+  ASSERT_EQ(listing.size(), 1u);
+  auto expected = TextLines(listing[0]["texts"].get<std::vector<std::string>>());
+  ASSERT_EQ(expected.size(), 15u);
+  auto got = TextLines(Lines(ExtractFile(dxf)));
+  EXPECT_EQ(got, expected) << Difference(got, expected);
+}
+
+// Corpus drawings whose texts differ from the reference reader's, and why.
+struct KnownDifference {
+  const char* file;  // relative to the corpus's dxf folder
+  const char* reason;
+};
+const KnownDifference kKnownDifferences[] = {
+    {"", ""},
+};
+
+TEST_F(TxtExtractTest, CorpusDrawingTextsMatchAnIndependentReader) {
+  fs::path corpus = fs::path(NYX_CORPUS_DIR) / "dxf";
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no drawing corpus at " << corpus;
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not available under /usr/bin/python3";
+  std::vector<fs::path> files;
+  for (const auto& e : fs::recursive_directory_iterator(corpus))
+    if (e.is_regular_file() && strcasecmp(e.path().extension().c_str(), ".dxf") == 0) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_FALSE(files.empty());
+  std::string args = "list";
+  for (const auto& f : files) args += " '" + f.string() + "'";
+  auto listing = ReferenceListing(args, dir_ / "corpus.json");
+  ASSERT_EQ(listing.size(), files.size());
+  int compared = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::string name = fs::relative(files[i], corpus).generic_string();
+    SCOPED_TRACE(name);
+    if (listing[i].contains("error")) {
+      std::cout << "[ skipped  ] " << name << ": the reference cannot read it ("
+                << listing[i]["error"].get<std::string>() << ")\n";
+      continue;
+    }
+    auto expected = TextLines(listing[i]["texts"].get<std::vector<std::string>>());
+    auto got = TextLines(Lines(ExtractFile(files[i])));
+    const KnownDifference* known = nullptr;
+    for (const auto& k : kKnownDifferences)
+      if (name == k.file) known = &k;
+    if (known) {
+      EXPECT_NE(got, expected) << "agrees now: remove it from the known differences";
+      std::cout << "[ known    ] " << name << ": " << known->reason << Difference(got, expected) << "\n";
+    } else {
+      EXPECT_EQ(got, expected) << Difference(got, expected);
+    }
+    ++compared;
   }
-  ASSERT_GE(expected.size(), 6u);
-  std::vector<std::string> got;
-  for (auto& l : Lines(ExtractFile(dxf)))
-    if (!l.empty()) got.push_back(l);
-  std::sort(expected.begin(), expected.end());
-  std::sort(got.begin(), got.end());
-  EXPECT_EQ(got, expected);
+  EXPECT_GT(compared, 0);
+}
+
+// DGN text elements against GDAL's listing of the same file.
+TEST_F(TxtExtractTest, DgnTextsMatchOgrinfo) {
+  fs::path corpus = fs::path(NYX_CORPUS_DIR) / "dgn";
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no DGN corpus at " << corpus;
+  if (std::system("ogrinfo --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
+  int compared = 0;
+  for (const auto& e : fs::directory_iterator(corpus)) {
+    if (strcasecmp(e.path().extension().c_str(), ".dgn") != 0) continue;
+    SCOPED_TRACE(e.path().filename().string());
+    fs::path listing = dir_ / (e.path().filename().string() + ".ogrinfo");
+    std::string cmd = "ogrinfo -ro -al '" + e.path().string() + "' > " + listing.string() + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadAll(listing);
+    std::vector<std::string> expected;
+    std::istringstream in(ReadAll(listing));
+    const std::string field = "  Text (String) = ";
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(field, 0) == 0) expected.push_back(line.substr(field.size()));
+    expected = TextLines(expected);
+    auto got = TextLines(Lines(ExtractFile(e.path())));
+    EXPECT_EQ(got, expected) << Difference(got, expected);
+    compared += !expected.empty();
+  }
+  EXPECT_GT(compared, 0) << "no DGN with text elements in the corpus";
 }
 
 // --------------------------------------------------------- callback table

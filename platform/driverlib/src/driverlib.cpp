@@ -126,14 +126,12 @@ void SendReferences(DriverFileRecord* r, DriverCallbackTable* t, const ctlbase::
   }
 }
 
-// Text of a drawing entity as its file holds it: texts and attribute values;
-// other entities give none.
+// Text of a drawing entity as its file holds it: texts, paragraph texts and
+// attribute values; other entities give none.
 bool SourceTexts(const ctlbase::EntitySource& src, std::vector<std::string>& out) {
   std::string type = src.type ? src.type : "";
   if (type == "TEXT" || type == "ATTRIB") out.push_back(src.text);
   else if (type == "MTEXT") out.push_back(driverlib::MTextPlain(src.text));
-  else if (type == "INSERT")
-    for (const auto& a : src.attribs) out.push_back(a.second);
   else return false;
   return true;
 }
@@ -147,14 +145,33 @@ int EngineProcess(DriverFileRecord* r, DriverCallbackTable* t, FileState& s) {
   int page = std::clamp(r->page, 1, int(d.pages.size()));
   const ctlbase::Page& p = d.pages[size_t(page - 1)];
   std::set<uint32_t> done;
+  uint64_t lastDrawn = 0;
   bool sent = false;
   for (const ctlbase::Entity& e : p.entities) {
     if (e.type != ctlbase::EntityType::Text || e.points.empty()) continue;
     if (e.source && e.source < d.sources.size()) {
+      const ctlbase::EntitySource& src = d.sources[e.source];
+      bool insert = std::strcmp(src.type, "INSERT") == 0;
+      // Texts and paragraph texts of a block, once for each time an insert
+      // draws them, where the insert put them. Attributes come with their
+      // insert below.
+      if (insert && e.innerSource && e.innerSource < d.sources.size()) {
+        uint64_t drawn = uint64_t(e.source) << 32 | e.innerSource;
+        bool fresh = e.sourceStart || drawn != lastDrawn;
+        lastDrawn = drawn;
+        const ctlbase::EntitySource& in = d.sources[e.innerSource];
+        std::vector<std::string> texts;
+        if (fresh && std::strcmp(in.type, "ATTRIB") != 0 && SourceTexts(in, texts))
+          for (const auto& text : texts) SendTextAt(r, t, e.points[0], text), sent = true;
+      }
       // Every piece drawn for one entity of a drawing shares its source.
       if (!done.insert(e.source).second) continue;
       std::vector<std::string> texts;
-      if (!SourceTexts(d.sources[e.source], texts)) continue;
+      if (insert) {
+        for (const auto& a : src.attribs) texts.push_back(a.second);
+      } else if (!SourceTexts(src, texts)) {
+        continue;
+      }
       for (const auto& text : texts) SendTextAt(r, t, e.points[0], text);
       sent = sent || !texts.empty();
       continue;

@@ -118,6 +118,12 @@ struct Entity {
   // Document::sources, 0 none); every piece drawn for one entity of a
   // drawing, and everything an insert draws, shares its source.
   uint32_t source = 0;
+  // Drawn by an insert: the source of the entity inside the (innermost)
+  // block, 0 otherwise; sourceStart marks the first text piece of one
+  // drawing of that entity, so that copies of one block entity (array
+  // cells, a block inserted twice by another) can be told apart.
+  uint32_t innerSource = 0;
+  bool sourceStart = false;
   // Typed attributes by key (std::string, double, long, bool or the value
   // types of viewcore/attribtypes.h).
   std::map<std::string, boost::any> attributes;

@@ -1920,7 +1920,18 @@ void Reader::Convert(const Item& it, std::vector<Entity>& out, uint32_t defaultL
   ConvertEntity(it, out, defaultLayer);
   if (out.size() == before) return;
   uint32_t source = SourceFor(it);
-  for (size_t i = before; i < out.size(); ++i) out[i].source = source;
+  bool first = true;
+  for (size_t i = before; i < out.size(); ++i) {
+    Entity& x = out[i];
+    if (x.source) {
+      // Drawn by an insert from a block entity: what it was there is kept.
+      if (!x.innerSource) x.innerSource = x.source;
+    } else if (first && x.type == EntityType::Text) {
+      x.sourceStart = true;
+      first = false;
+    }
+    x.source = source;
+  }
 }
 
 void Reader::ConvertEntity(const Item& it, std::vector<Entity>& out, uint32_t defaultLayer) {
