@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 #include "plugins.h"
 #include "records.h"
@@ -688,11 +689,20 @@ int Control::Enumerate(WPARAM scope, MRK_CtlEnum* request) {
   if (!request || !request->pfnCallback) return 0;
   Markup* m = Active();
   std::vector<int32_t> ids;
-  if ((scope == MRK_SCOPE_MARKUP || scope == MRK_SCOPE_LOADED || scope == MRK_SCOPE_SELECTION) && m) {
+  auto wanted = [&](const Entity& e) { return request->nKind == 0 || e.rec.nKind == request->nKind; };
+  if (scope == MRK_SCOPE_LOADED && m) {
+    // Every entity of the markup: notes and links attached to an entity and
+    // the members of groups come right after their owner.
+    std::function<void(const std::vector<std::unique_ptr<Entity>>&)> walk = [&](const auto& list) {
+      for (const auto& e : list) {
+        if (wanted(*e)) ids.push_back(e->rec.nId);
+        walk(e->members);
+      }
+    };
+    walk(m->entities);
+  } else if ((scope == MRK_SCOPE_MARKUP || scope == MRK_SCOPE_SELECTION) && m) {
     for (const auto& e : m->entities)
-      if ((request->nKind == 0 || e->rec.nKind == request->nKind) &&
-          (scope != MRK_SCOPE_SELECTION || selection_.count(e->rec.nId)))
-        ids.push_back(e->rec.nId);
+      if (wanted(*e) && (scope != MRK_SCOPE_SELECTION || selection_.count(e->rec.nId))) ids.push_back(e->rec.nId);
   } else if (scope == MRK_SCOPE_MEMBERS) {
     if (Entity* owner = Find(request->nId))
       for (const auto& e : owner->members)

@@ -328,6 +328,37 @@ TEST_F(MarkupCtlTest, NotesAttachAsMembersAndGroupsHoldTheirEntities) {
   EXPECT_EQ(Ids(), (std::vector<int32_t>{box, line}));
 }
 
+TEST_F(MarkupCtlTest, EnumeratingTheLoadedMarkupVisitsAttachedNotesAndGroupMembers) {
+  int32_t box = Add(MRK_KIND_RECTANGLE, {{0, 0, 0}, {4, 4, 0}});
+  MRK_CtlEntity note{};
+  note.nKind = MRK_KIND_NOTE;
+  note.nAttachTo = box;
+  note.textPos = {4, 4, 0};
+  int32_t noteId = int32_t(Send(MRK_CTLM_ADDENTITY, 0, &note));
+  ASSERT_NE(noteId, 0);
+  int32_t line = Add(MRK_KIND_LINE, {{0, 0, 0}, {1, 1, 0}});
+  int32_t other = Add(MRK_KIND_LINE, {{0, 0, 0}, {2, 2, 0}});
+  int32_t both[2] = {box, line};
+  int32_t group = int32_t(Send(MRK_CTLM_GROUP, 2, both));
+  ASSERT_NE(group, 0);
+  auto visit = [&](WPARAM scope, int32_t kind) {
+    std::vector<int32_t> seen;
+    MRK_CtlEnum request{0, kind,
+                        [](MRK_CtlEntity* e, void* p) -> int {
+                          static_cast<std::vector<int32_t>*>(p)->push_back(e->nId);
+                          return MRK_ENUM_KEEP;
+                        },
+                        &seen};
+    LRESULT visited = Send(MRK_CTLM_ENUMENTITIES, scope, &request);
+    EXPECT_EQ(visited, LRESULT(seen.size()));
+    return seen;
+  };
+  // The whole markup, owners first; the markup scope keeps to the top level.
+  EXPECT_EQ(visit(MRK_SCOPE_LOADED, 0), (std::vector<int32_t>{other, group, box, noteId, line}));
+  EXPECT_EQ(visit(MRK_SCOPE_LOADED, MRK_KIND_NOTE), (std::vector<int32_t>{noteId}));
+  EXPECT_EQ(visit(MRK_SCOPE_MARKUP, 0), (std::vector<int32_t>{other, group}));
+}
+
 TEST_F(MarkupCtlTest, HitTestSelectsTheEntityUnderThePointAndTellsTheParent) {
   int32_t box = Add(MRK_KIND_RECTANGLE, {{10, 10, 0}, {40, 40, 0}});
   tagPAN_Rect onEdge{{10, 25, 0}, {10, 25, 0}};
