@@ -239,15 +239,6 @@ TEST_F(TxtExtractTest, DrawingTextsMatchAnIndependentReader) {
   EXPECT_EQ(got, expected) << Difference(got, expected);
 }
 
-// Corpus drawings whose texts differ from the reference reader's, and why.
-struct KnownDifference {
-  const char* file;  // relative to the corpus's dxf folder
-  const char* reason;
-};
-const KnownDifference kKnownDifferences[] = {
-    {"", ""},
-};
-
 TEST_F(TxtExtractTest, CorpusDrawingTextsMatchAnIndependentReader) {
   fs::path corpus = fs::path(NYX_CORPUS_DIR) / "dxf";
   if (!fs::is_directory(corpus)) GTEST_SKIP() << "no drawing corpus at " << corpus;
@@ -272,15 +263,7 @@ TEST_F(TxtExtractTest, CorpusDrawingTextsMatchAnIndependentReader) {
     }
     auto expected = TextLines(listing[i]["texts"].get<std::vector<std::string>>());
     auto got = TextLines(Lines(ExtractFile(files[i])));
-    const KnownDifference* known = nullptr;
-    for (const auto& k : kKnownDifferences)
-      if (name == k.file) known = &k;
-    if (known) {
-      EXPECT_NE(got, expected) << "agrees now: remove it from the known differences";
-      std::cout << "[ known    ] " << name << ": " << known->reason << Difference(got, expected) << "\n";
-    } else {
-      EXPECT_EQ(got, expected) << Difference(got, expected);
-    }
+    EXPECT_EQ(got, expected) << Difference(got, expected);
     ++compared;
   }
   EXPECT_GT(compared, 0);
