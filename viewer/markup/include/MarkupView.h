@@ -33,6 +33,7 @@ class CMarkupView;
 class CNoteInfo;
 class CMrkUserDataMngr;
 class CMrkUserDataSets;
+class CToolTipCtrl;
 
 // The markup view's view-state proxy: the main view's operations, and the
 // markup's rotation, mirror state and transform for the view states.
@@ -123,6 +124,12 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // Creates the document's markup control over the view and configures it
   // from the profile; 0 when the library or the window cannot be made.
   int CreateMarkupControl();
+  // The hover tip over the markup-control window (made once, inactive until
+  // an entity is pointed at); setting it up also starts the text extraction
+  // library, whose users this process never gives back.
+  void CreateEntityTip();
+  CToolTipCtrl* GetEntityTip() const { return m_pEntityTip; }
+  void DestroyEntityTip();
   // 1 when markups were opened or a new one started; interactive: the user
   // chooses the files in the markup-files dialog, else one new markup.
   int EnterMarkupMode(BOOL interactive);
@@ -310,6 +317,7 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   MRK_CtlFont m_drawingFont{};
 
   CMrkUserDataSets* m_pUserDataSets = nullptr;
+  CToolTipCtrl* m_pEntityTip = nullptr;
   UINT m_nMarkupClipFormat = 0;
   UINT m_nRtfClipFormat = 0;
   int m_nTreeSelectionEcho = 1;

@@ -173,6 +173,7 @@ int CMarkupView::CreateMarkupControl() {
   // The markups' user data: one manager per markup from here on.
   delete m_pUserDataSets;
   m_pUserDataSets = new CMrkUserDataSets(this, wrapper);
+  CreateEntityTip();
   return 1;
 }
 

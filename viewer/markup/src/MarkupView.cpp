@@ -64,6 +64,7 @@ CMarkupView::CMarkupView() {
 CMarkupView::~CMarkupView() {
   EndMarkupMode(FALSE);
   delete m_pUserDataSets;
+  DestroyEntityTip();
 }
 
 CMarkupControl* CMarkupView::GetMarkupControl() const {

@@ -21,6 +21,8 @@
 #include <baseio.h>
 #include <noteconv.h>
 #include <treecontainers.h>
+#include <txtextract/txtextract.h>
+#include <afxcmn.h>
 #include <afxdlgs.h>
 #include <afxresponder.h>
 #include <win32/systest.h>
@@ -1009,6 +1011,36 @@ TEST_F(MarkupModeTest, TheSignOffCheckSeesNewerEntitiesAndChangedCounts) {
   file->SetSignOff(later, 3);
   EXPECT_EQ(view->CheckSignOff(file, FALSE), 0) << "an entity went away";
   EXPECT_EQ(view->CheckSignOff(nullptr, FALSE), 0);
+}
+
+TEST_F(MarkupModeTest, TheControlComesWithAnInactiveTipAndStartsTheTextExtraction) {
+  while (TermTxtExtract()) {
+  }
+  fs::path json = dir / "tip.json", out = dir / "tip.txt";
+  std::ofstream(json) << R"({"kind":"vector","pages":[{"width":10,"height":10,"entities":[)"
+                         R"({"type":"text","at":[1,1],"height":1,"text":"tip"}]}]})";
+  EXPECT_EQ(TxtExtract(json.c_str(), out.c_str(), nullptr), 0) << "nothing started the library yet";
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  CToolTipCtrl* tip = view->GetEntityTip();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_FALSE(tip->m_bActive);
+  ASSERT_EQ(tip->GetToolCount(), 1);
+  CString text;
+  tip->GetText(text, CWnd::FromHandle(Markup()->GetHwnd()), 0);
+  EXPECT_EQ(text, "dummy");
+  // A new control after markup mode ends gets its own tip.
+  view->EndMarkupMode(FALSE);
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  tip = view->GetEntityTip();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(::IsWindow(tip->GetSafeHwnd()));
+  tip->GetText(text, CWnd::FromHandle(Markup()->GetHwnd()), 0);
+  EXPECT_EQ(text, "dummy");
+  // The view never gives its uses of the library back.
+  EXPECT_EQ(TxtExtract(json.c_str(), out.c_str(), nullptr), 1);
+  EXPECT_EQ(TermTxtExtract(), 1);
+  EXPECT_EQ(TermTxtExtract(), 1);
+  EXPECT_EQ(TermTxtExtract(), 0);
 }
 
 }  // namespace
