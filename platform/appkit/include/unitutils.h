@@ -21,4 +21,11 @@ class AFX_EXT_CLASS CUnitUtils {
   // with "²"), the item data being the unit code, and select unitCode.
   static void FillLengthUnitsCombo(CComboBox* pCombo, short unitCode);
   static void FillSurfaceUnitsCombo(CComboBox* pCombo, short unitCode);
+  // Degrees (item data 1), then radians (0), named by the translations of
+  // "IDS_UNIT_ANGLE_DEGREES" and "IDS_UNIT_ANGLE_RADIANS"; degrees are
+  // selected. flags is not used.
+  static void FillAngleUnitsCombo(CComboBox* pCombo, int flags);
+  // Selects the first item whose data is data; FALSE (selection kept) when
+  // none has it.
+  static BOOL SelectItemByData(CComboBox* pCombo, DWORD_PTR data);
 };

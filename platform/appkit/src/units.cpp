@@ -1,6 +1,8 @@
 // Length and area unit conversion and the unit lists.
 #include <unitutils.h>
 
+#include <uilang.h>
+
 namespace {
 
 struct Unit {
@@ -61,3 +63,23 @@ BOOL CUnitUtils::ConvertPhysPoints(double* points, int count, short fromUnit, sh
 void CUnitUtils::FillLengthUnitsCombo(CComboBox* pCombo, short unitCode) { Fill(pCombo, unitCode, ""); }
 
 void CUnitUtils::FillSurfaceUnitsCombo(CComboBox* pCombo, short unitCode) { Fill(pCombo, unitCode, "\xC2\xB2"); }
+
+void CUnitUtils::FillAngleUnitsCombo(CComboBox* pCombo, int) {
+  if (!pCombo || !pCombo->GetSafeHwnd()) return;
+  pCombo->ResetContent();
+  int degrees = pCombo->AddString(CTranslationUtils::sTranslate("IDS_UNIT_ANGLE_DEGREES"));
+  if (degrees >= 0) pCombo->SetItemData(degrees, 1);
+  int radians = pCombo->AddString(CTranslationUtils::sTranslate("IDS_UNIT_ANGLE_RADIANS"));
+  if (radians >= 0) pCombo->SetItemData(radians, 0);
+  pCombo->SetCurSel(degrees);
+}
+
+BOOL CUnitUtils::SelectItemByData(CComboBox* pCombo, DWORD_PTR data) {
+  if (!pCombo || !pCombo->GetSafeHwnd()) return FALSE;
+  for (int i = 0; i < pCombo->GetCount(); ++i)
+    if (pCombo->GetItemData(i) == data) {
+      pCombo->SetCurSel(i);
+      return TRUE;
+    }
+  return FALSE;
+}

@@ -441,8 +441,12 @@ bool drawText(DC& dc, int x, int y, UINT options, const RECT* rc, const std::u32
       for (auto& q : p)
         bx0 = std::min(bx0, q.first + dc.origin.x), bx1 = std::max(bx1, q.first + dc.origin.x),
         by0 = std::min(by0, q.second + dc.origin.y), by1 = std::max(by1, q.second + dc.origin.y);
-    int x0 = std::max(0, (int)std::floor(bx0) - 1), y0 = std::max(0, (int)std::floor(by0) - 1);
-    int x1 = std::min(t->width, (int)std::ceil(bx1) + 1), y1 = std::min(t->height, (int)std::ceil(by1) + 1);
+    // Without glyphs or lines the box stays at its far starting values:
+    // keep them within int range.
+    auto within = [](double v) { return std::clamp(v, -1e9, 1e9); };
+    int x0 = std::max(0, (int)std::floor(within(bx0)) - 1), y0 = std::max(0, (int)std::floor(within(by0)) - 1);
+    int x1 = std::min(t->width, (int)std::ceil(within(bx1)) + 1);
+    int y1 = std::min(t->height, (int)std::ceil(within(by1)) + 1);
     if (x0 < x1 && y0 < y1 && (!glyphs.empty() || !lines.empty())) {
       cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
       cairo_t* cr = cairo_create(surf);

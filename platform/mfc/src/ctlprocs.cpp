@@ -55,10 +55,11 @@ std::string Text(HWND h) {
 }
 
 // Common lifetime handling; returns true when the message was consumed.
-bool Lifetime(HWND h, UINT msg, LRESULT* r) {
+bool Lifetime(HWND h, UINT msg, LPARAM lp, LRESULT* r) {
   if (msg == WM_NCCREATE) {
     ::SetWindowLongPtr(h, 0, (LONG_PTR) new State);
-    *r = ::DefWindowProc(h, msg, 0, 0) ? TRUE : TRUE;
+    // The default procedure takes the window text from the creation record.
+    *r = ::DefWindowProc(h, msg, 0, lp) ? TRUE : TRUE;
     return true;
   }
   if (msg == WM_NCDESTROY) {
@@ -99,7 +100,7 @@ void ClickButton(HWND h) {
 
 LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT r;
-  if (Lifetime(h, msg, &r)) return r;
+  if (Lifetime(h, msg, lp, &r)) return r;
   State* s = Get(h);
   switch (msg) {
     case BM_GETCHECK: return s->check;
@@ -128,7 +129,7 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT r;
-  if (Lifetime(h, msg, &r)) return r;
+  if (Lifetime(h, msg, lp, &r)) return r;
   State* s = Get(h);
   switch (msg) {
     case STM_SETIMAGE:
@@ -190,7 +191,7 @@ std::vector<std::string> Lines(const std::string& t) {
 
 LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT r;
-  if (Lifetime(h, msg, &r)) return r;
+  if (Lifetime(h, msg, lp, &r)) return r;
   State* s = Get(h);
   switch (msg) {
     case WM_SETTEXT: {
@@ -361,7 +362,7 @@ LRESULT ItemMessage(HWND h, bool combo, State* s, ItemOp op, int i, LPARAM lp) {
 
 LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT r;
-  if (Lifetime(h, msg, &r)) return r;
+  if (Lifetime(h, msg, lp, &r)) return r;
   State* s = Get(h);
   int n = s ? (int)s->items.size() : 0;
   bool multi = Style(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL);
@@ -487,7 +488,7 @@ void ComboShowSel(HWND h, State* s) {
 
 LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT r;
-  if (Lifetime(h, msg, &r)) return r;
+  if (Lifetime(h, msg, lp, &r)) return r;
   State* s = Get(h);
   int n = s ? (int)s->items.size() : 0;
   int i = (int)(INT_PTR)wp;
@@ -660,7 +661,7 @@ void PaintTabs(HWND h, State* s) {
 
 LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT r;
-  if (Lifetime(h, msg, &r)) return r;
+  if (Lifetime(h, msg, lp, &r)) return r;
   State* s = Get(h);
   int n = s ? (int)s->items.size() : 0;
   int i = (int)(INT_PTR)wp;
@@ -771,7 +772,7 @@ enum RangeKind { kTrackbar, kProgress, kUpDown };
 
 LRESULT RangeMessage(RangeKind kind, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT r;
-  if (Lifetime(h, msg, &r)) return r;
+  if (Lifetime(h, msg, lp, &r)) return r;
   State* s = Get(h);
   if (kind == kTrackbar) {
     switch (msg) {

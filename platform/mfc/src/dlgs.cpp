@@ -310,6 +310,8 @@ BOOL CPropertySheet::CreatePage(CPropertyPage* pPage) {
   ScreenToClient(&r);
   m_tab.AdjustRect(FALSE, &r);
   if (!pPage->CreateEx(0, AFX_WND_CLASS, "", WS_CHILD, r, this, 0)) return FALSE;
+  // Above the tab control, as the sheet shows it.
+  pPage->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (!AfxCreateDialogControls(pPage->m_hWnd, *t)) return FALSE;
   pPage->SendMessage(WM_INITDIALOG, 0, 0);
   return TRUE;

@@ -33,6 +33,9 @@ const bool registered = [] {
                 {"IDS_UNITS_YARDS", "Yards"},
                 {"IDS_UNITS_MILES", "Miles"},
                 {"IDS_UNITS_KILOMETERS", "Kilometers"},
+                // Angle units.
+                {"IDS_UNIT_ANGLE_RADIANS", "Radians"},
+                {"IDS_UNIT_ANGLE_DEGREES", "Degrees"},
             });
   return true;
 }();

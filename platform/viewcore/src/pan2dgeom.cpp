@@ -1,6 +1,7 @@
 // The 2D geometry forms of the engine library and the text form of typed values.
 #include "viewcore/pan2dgeom.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -89,6 +90,26 @@ CPanPoint CPan2DArc::GetEndPoint() const {
 double CPan2DArc::ComputeLength() const { return std::fabs(m_sweep) * kPi / 180 * m_radius; }
 
 bool CPan2DArc::IsClosed() const { return std::fabs(m_sweep) >= 360; }
+
+std::vector<CPanPoint> CPan2DArc::Tessellate(double step) const {
+  std::vector<CPanPoint> points;
+  double sweep = std::max(-360.0, std::min(360.0, m_sweep)) * kPi / 180;
+  if (!(step > 0)) step = 5 * kPi / 180;
+  int n = std::max(1, int(std::ceil(std::fabs(sweep) / step)));
+  double a0 = m_start * kPi / 180;
+  for (int i = 0; i <= n; ++i) {
+    double a = a0 + sweep * i / n;
+    points.emplace_back(m_center.x + m_radius * std::cos(a), m_center.y + m_radius * std::sin(a), m_center.z);
+  }
+  return points;
+}
+
+double CPan2DArc::ComputeArea(FillMode mode) const {
+  if (IsClosed()) return kPi * m_radius * m_radius;
+  double t = std::fabs(m_sweep) * kPi / 180;
+  double r2 = m_radius * m_radius;
+  return mode == FILL_PIE ? r2 * t / 2 : r2 * (t - std::sin(t)) / 2;
+}
 
 std::string PanAny::ToString(const boost::any& v) {
   char buf[64];

@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "viewcore/pangeom.h"
 
 // Posted by a snap provider to its owner page: w = mouse flags of the click,
 // l = the provider (owned by the view; read it, never free it).
@@ -61,3 +64,31 @@ static_assert(offsetof(PAN_MeasureArcRecord, lengthFactor) == 176);
 static_assert(offsetof(PAN_MeasureArcRecord, unit) == 184);
 static_assert(offsetof(PAN_MeasureArcRecord, dimension) == 188);
 static_assert(offsetof(PAN_MeasureArcRecord, area) == 192);
+// The area record of WM_NYX_ADDMEASUREMARKUP with w 6: an outline with one
+// snapped flag per point (kept in the process: the receiver copies it).
+struct PAN_MeasureAreaRecord {
+  std::vector<CPanPoint> points;  // world coordinates
+  std::vector<bool> snapped;
+  double area = 0;                // in the unit below
+  uint16_t unit = 0;
+};
+
+// The angle record of WM_NYX_ADDMEASUREMARKUP with w 2 (134 bytes).
+#pragma pack(push, 1)
+struct PAN_MeasureAngleRecord {
+  int32_t kind;      // 0: 100 by three points, 101 between two lines
+  double first[3];   // 4: a point of the first arm (or the arc start)
+  double vertex[3];  // 28
+  double second[3];  // 52: a point of the second arm (or the arc end)
+  double centre[3];  // 76
+  double normal[3];  // 100
+  double angle;      // 124: in the unit below
+  uint16_t unit;     // 132: 1 degrees, 0 radians
+};
+#pragma pack(pop)
+static_assert(sizeof(PAN_MeasureAngleRecord) == 134);
+static_assert(offsetof(PAN_MeasureAngleRecord, angle) == 124);
+
+// Kinds of the records (w of WM_NYX_ADDMEASUREMARKUP).
+enum : int { PAN_MEASURE_RECORD_ARC = 1, PAN_MEASURE_RECORD_ANGLE = 2, PAN_MEASURE_RECORD_DISTANCE = 4,
+             PAN_MEASURE_RECORD_AREA = 6 };

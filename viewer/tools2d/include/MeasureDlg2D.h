@@ -16,6 +16,7 @@ class IPanConvertView;
 class CEntityAccess;
 
 class C2DMeasureDlg : public CPropertyPage {
+  DECLARE_DYNAMIC(C2DMeasureDlg)
  public:
   C2DMeasureDlg(UINT templateId, CWnd* parent, IPanConvertView* view);
   ~C2DMeasureDlg() override = default;
@@ -56,6 +57,16 @@ class C2DMeasureDlg : public CPropertyPage {
   void DrawCross(const CPanPoint& point, int halfSize, int width);
   void DrawArcConstruction(const std::vector<CPanPoint>& points, const CPanPoint& centre, int width, bool xorMode);
 
+  // ---- the snap buttons of the angle and arc pages: end, middle, centre,
+  // pin, via, component origin, free point and the page's line toggle ----
+  // Sets them all (pin, via and origin only on boards).
+  void SetSnapButtons(BOOL state);
+  // Their states in that order, 1 checked.
+  void ReadSnapButtons(int states[8]);
+  void ApplySnapButtons(const int states[8]);
+  void OnAllSnapsOff() { SetSnapButtons(FALSE); }
+  void OnAllSnapsOn() { SetSnapButtons(TRUE); }
+
   IPanConvertView* GetView() const { return m_pView; }
   CEntityAccess* GetEntityAccess() const { return m_pAccess; }
   const PAN_CtlFileInfo& GetFileInfo() const { return m_fileInfo; }
@@ -87,7 +98,39 @@ class C2DMeasureDlg : public CPropertyPage {
   BOOL m_bEcad = FALSE;
   int m_nEcadKind = -1;
   int m_nGroupOffsetX = 0, m_nGroupOffsetY = 0;
+  // The eighth snap toggle of the page (0: none).
+  UINT m_nLineToggleId = 0;
 };
+
+// Vector helpers of the measurement geometry.
+namespace PanVec {
+inline CPanPoint Sub(const CPanPoint& a, const CPanPoint& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline CPanPoint Add(const CPanPoint& a, const CPanPoint& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline CPanPoint Scale(const CPanPoint& a, double k) { return {a.x * k, a.y * k, a.z * k}; }
+inline double Dot(const CPanPoint& a, const CPanPoint& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline CPanPoint Cross(const CPanPoint& a, const CPanPoint& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+// The unit vector; false (and the vector unchanged) for a zero vector.
+bool Normalize(CPanPoint& v);
+}  // namespace PanVec
+
+// Geometry of the angle page.
+// a or b, whichever lies farther in the direction from origin to dir (b on
+// a tie).
+void ChooseFartherPoint(const CPanPoint& a, const CPanPoint& b, const CPanPoint& origin, const CPanPoint& dir,
+                        CPanPoint& out);
+// The unit normal of the plane of the two directions a1→a2 and b1→b2; zero
+// for parallel directions.
+void PlaneNormal(const CPanPoint& a1, const CPanPoint& a2, const CPanPoint& b1, const CPanPoint& b2, CPanPoint& out);
+// The crossing of the line through a1, a2 with the line through b1, b2, in
+// their common plane; false for (nearly) parallel lines.
+bool IntersectLines(const CPanPoint& a1, const CPanPoint& a2, const CPanPoint& b1, const CPanPoint& b2,
+                    CPanPoint& out);
+
+// English texts of the keys of the measurement sheet and its pages, for the
+// keys no translation has given a text yet.
+void RegisterMeasureTexts2D();
 
 // The real stored in the profile as text; the default when missing or empty.
 double GetProfileReal2D(LPCSTR section, LPCSTR key, double defaultValue);

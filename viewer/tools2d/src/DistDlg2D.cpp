@@ -35,6 +35,7 @@ void RegisterTemplate() {
   done = true;
   const DWORD push = BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_BITMAP | WS_TABSTOP;
   CDialogTemplateDesc d;
+  d.caption = "D_ECADVIEW_MEASUREDISTANCE_CAPTION";
   d.dwStyle = WS_CHILD;
   d.cx = 330;
   d.cy = 260;

@@ -11,9 +11,12 @@
 
 #include <baseio.h>
 #include <profileutils.h>
+#include <uilang.h>
 #include <unitutils.h>
+#include <utility>
 
 #include "EcadLogic.h"
+#include "viewcore/vmatrix.h"
 #include "viewcore/panview.h"
 
 double GetProfileReal2D(LPCSTR section, LPCSTR key, double defaultValue) {
@@ -28,7 +31,62 @@ BOOL WriteProfileReal2D(LPCSTR section, LPCSTR key, double value) {
   return CProfileUtils::WriteProfileStringA(section, key, text);
 }
 
+IMPLEMENT_DYNAMIC(C2DMeasureDlg, CPropertyPage)
+
+void RegisterMeasureTexts2D() {
+  static const std::pair<const char*, const char*> texts[] = {
+      {"IDS_MEAS_TYPE_NAME", "Measure"},
+      {"IDS_MEAS_MARKUP_ENTITY_MODE", "Measure (add to markup)"},
+      {"IDS_RESET", "Reset"},
+      {"IDS_STRCLOSE", "Close"},
+      {"IDS_STRHELP", "Help"},
+      {"D_ECADVIEW_MEASUREDISTANCE_CAPTION", "Distance"},
+      {"D_ECADVIEW_MEASUREAREA_CAPTION", "Area"},
+      {"D_ECADVIEW_MEASUREANGLE_CAPTION", "Angle"},
+      {"D_ECADVIEW_MEASUREARC_CAPTION", "Arc"},
+      {"D_ECADVIEW_MEASUREMINDIST_CAPTION", "Minimum Distance"},
+      {"D_ECADVIEW_MEASUREAREA_STATIC_2DAREADLG_AREADEFINITION", "Area definition"},
+      {"D_ECADVIEW_MEASUREAREA_RADIO_VERTEX_AREA", "By vertices"},
+      {"D_ECADVIEW_MEASUREAREA_RADIO_SHAPE", "By shape"},
+      {"D_ECADVIEW_MEASUREAREA_STATIC_2DAREADLG_SNAPMODE", "Snap mode"},
+      {"D_ECADVIEW_MEASUREAREA_BTN_ALLON", "All on"},
+      {"D_ECADVIEW_MEASUREAREA_BTN_ALLOFF", "All off"},
+      {"D_ECADVIEW_MEASUREAREA_STATIC_SEL_SHAPE", "Pick a polygon, rectangle, ellipse or arc of the drawing."},
+      {"D_ECADVIEW_MEASUREAREA_STATIC_2DAREADLG_MEA_AREA", "Measured area"},
+      {"D_ECADVIEW_MEASUREAREA_STATIC_AREA", "Area:"},
+      {"D_ECADVIEW_MEASUREAREA_STATIC_PERIMETER", "Perimeter:"},
+      {"D_ECADVIEW_MEASUREAREA_STATIC_2DAREADLG_NETAREA", "Net area"},
+      {"CLEAR", "Clear"},
+      {"D_ECADVIEW_MEASUREAREA_BTN_AREANONE", "None"},
+      {"D_ECADVIEW_MEASUREAREA_BTN_ADDAREA", "Add"},
+      {"D_ECADVIEW_MEASUREAREA_BTN_SUBTRACTAREA", "Subtract"},
+      {"D_ECADVIEW_MEASUREANGLE_STATIC_2DMEASURE_AREADEFINITION", "Angle definition"},
+      {"D_ECADVIEW_MEASUREANGLE_RADIO_VERTEX_ANGLE", "By three points"},
+      {"D_ECADVIEW_MEASUREANGLE_RADIO_2LINES", "By two lines"},
+      {"D_ECADVIEW_MEASUREANGLE_STATIC_2DMEASURE_SNAPMODE", "Snap mode"},
+      {"D_ECADVIEW_MEASUREANGLE_BTN_ALLON", "All on"},
+      {"D_ECADVIEW_MEASUREANGLE_BTN_ALLOFF", "All off"},
+      {"D_ECADVIEW_MEASUREANGLE_STATIC_SEL_LINES", "Pick two lines of the drawing."},
+      {"D_ECADVIEW_MEASUREANGLE_STATIC_2DMEASURE_ANGLE", "Measured angle"},
+      {"IDS_MSG_CHOOSE_DIFF_POINT", "Please choose a different point."},
+      {"IDS_MSG_LINES_PARALLEL", "The lines are parallel."},
+      {"IDS_SNAPMODE_ENDPT", "End point"},
+      {"IDS_SNAPMODE_MIDPT", "Middle point"},
+      {"IDS_SNAPMODE_CENTER", "Centre"},
+      {"IDS_SNAPMODE_PIN", "Pin"},
+      {"IDS_SNAPMODE_VIA", "Via"},
+      {"IDS_SNAPMODE_ORIGIN", "Component origin"},
+      {"IDS_SNAPMODE_FREESNAP", "Free point"},
+  };
+  static bool done = false;
+  if (done) return;
+  done = true;
+  for (const auto& [key, text] : texts)
+    if (CTranslationUtils::sTranslate(key, "") == "") CTranslationUtils::AddTexts("en", {{key, text}});
+}
+
 C2DMeasureDlg::C2DMeasureDlg(UINT templateId, CWnd*, IPanConvertView* view) : CPropertyPage(templateId), m_pView(view) {
+  RegisterMeasureTexts2D();
   memset(&m_fileInfo, 0, sizeof m_fileInfo);
   if (m_pView) m_pAccess = m_pView->GetEcadLogic();
   if (m_pAccess) m_pAccess->GetFile(m_fileInfo);
@@ -253,4 +311,75 @@ void C2DMeasureDlg::DrawArcConstruction(const std::vector<CPanPoint>& points, co
   DrawSegment(centre, points.front(), width, xorMode, PS_SOLID, false);
   DrawSegment(centre, points.back(), width, xorMode, PS_SOLID, false);
   DrawCross(centre, 3, width);
+}
+
+// ---- snap buttons shared by the angle and arc pages ------------------------------------
+
+namespace {
+const UINT kSevenSnapButtons[7] = {1009, 1010, 1011, 1012, 1013, 1014, 1017};
+}  // namespace
+
+void C2DMeasureDlg::SetSnapButtons(BOOL state) {
+  if (!GetSafeHwnd()) return;
+  UINT check = state ? BST_CHECKED : BST_UNCHECKED;
+  for (UINT id : {1009u, 1010u, 1011u}) CheckDlgButton(int(id), check);
+  if (m_nEcadKind == 0)
+    for (UINT id : {1012u, 1013u, 1014u}) CheckDlgButton(int(id), check);
+  CheckDlgButton(1017, check);
+  if (m_nLineToggleId) CheckDlgButton(int(m_nLineToggleId), check);
+}
+
+void C2DMeasureDlg::ReadSnapButtons(int states[8]) {
+  for (int i = 0; i < 7; ++i) states[i] = GetSafeHwnd() && IsDlgButtonChecked(int(kSevenSnapButtons[i])) == BST_CHECKED;
+  states[7] = m_nLineToggleId && GetSafeHwnd() && IsDlgButtonChecked(int(m_nLineToggleId)) == BST_CHECKED;
+}
+
+void C2DMeasureDlg::ApplySnapButtons(const int states[8]) {
+  if (!GetSafeHwnd()) return;
+  for (int i = 0; i < 7; ++i)
+    CheckDlgButton(int(kSevenSnapButtons[i]), states[i] == 1 ? BST_CHECKED : BST_UNCHECKED);
+  if (m_nLineToggleId) CheckDlgButton(int(m_nLineToggleId), states[7] == 1 ? BST_CHECKED : BST_UNCHECKED);
+}
+
+// ---- geometry ---------------------------------------------------------------------------
+
+bool PanVec::Normalize(CPanPoint& v) {
+  double n = std::sqrt(Dot(v, v));
+  if (!(n > 1e-12)) return false;
+  v = Scale(v, 1.0 / n);
+  return true;
+}
+
+void ChooseFartherPoint(const CPanPoint& a, const CPanPoint& b, const CPanPoint& o, const CPanPoint& d,
+                        CPanPoint& out) {
+  CPanPoint u = PanVec::Sub(a, o), v = PanVec::Sub(b, o), w = PanVec::Sub(d, o);
+  out = PanVec::Dot(w, v) < PanVec::Dot(w, u) ? a : b;
+}
+
+void PlaneNormal(const CPanPoint& a1, const CPanPoint& a2, const CPanPoint& b1, const CPanPoint& b2, CPanPoint& out) {
+  out = PanVec::Cross(PanVec::Sub(a2, a1), PanVec::Sub(b2, b1));
+  if (!PanVec::Normalize(out)) out = CPanPoint(0, 0, 0);
+}
+
+bool IntersectLines(const CPanPoint& a1, const CPanPoint& a2, const CPanPoint& b1, const CPanPoint& b2,
+                    CPanPoint& out) {
+  CPanPoint n;
+  PlaneNormal(a1, a2, b1, b2, n);
+  // Turn the lines into the plane view of their normal (a zero normal, for
+  // parallel lines, gives the plan view), cross them there, turn back.
+  hmatrix m;
+  create_vmatrix(n.x, n.y, n.z, m);
+  CPanTransform turn(m);
+  CPanPoint p1 = turn.Apply(a1), p2 = turn.Apply(a2), q1 = turn.Apply(b1), q2 = turn.Apply(b2);
+  double A1 = p2.y - p1.y, B1 = p1.x - p2.x, C1 = A1 * p1.x + B1 * p1.y;
+  double A2 = q2.y - q1.y, B2 = q1.x - q2.x, C2 = A2 * q1.x + B2 * q1.y;
+  double det = A1 * B2 - A2 * B1;
+  if (std::fabs(det) <= 0.00001) return false;
+  CPanPoint x((B2 * C1 - B1 * C2) / det, (A1 * C2 - A2 * C1) / det, q2.z);
+  // The matrix is a rotation: its transpose turns back.
+  CPanTransform back;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) back.m[r][c] = turn.m[c][r];
+  out = back.Apply(x);
+  return true;
 }

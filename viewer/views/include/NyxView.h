@@ -662,6 +662,13 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // The 2D measurement sheet: made (for the kind) or switched to the kind;
   // false without entity access or window.
   BOOL Open2DMeasureSheet();
+  // A measurement page: selected while measuring, else measuring starts on it.
+  void StartEcadMeasure(int page);
+  // Selects the page of the running measurement; the page already shown
+  // (same markup-entity mode) ends the measurement instead (false).
+  BOOL SelectEcadMeasurePage(int page);
+  // WM_NYX_END2DMEASURE: the sheet or a page ended measuring.
+  LRESULT OnEnd2DMeasure(WPARAM, LPARAM);
   void EndEcadMeasurement(BOOL destroySheet);
   C2DMeasurePropSheetDlg* Get2DMeasureSheet() const { return m_p2DMeasureSheet; }
   CEcadVuvVerifyDlg* GetVerifyDlg() const { return m_pVerifyDlg; }

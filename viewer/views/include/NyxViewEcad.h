@@ -2,6 +2,8 @@
 // view's message map.
 #pragma once
 
+#include <Measure2DMessages.h>
+
 #ifndef ID_EDIT_LAYERSETS_COMBO
 #define ID_EDIT_LAYERSETS_COMBO 36502
 #define ID_ECAD_ENTITY_PROPERTIES 41101
@@ -43,6 +45,7 @@
   ON_UPDATE_COMMAND_UI(ID_ECAD_ENTITY_PROPERTIES, &CNyxView::OnUpdateEcadEntityProperties)                  \
   ON_UPDATE_COMMAND_UI(ID_ECAD_ZOOM_SELECTED, &CNyxView::OnUpdateEcadZoomSelected)                          \
   ON_COMMAND(ID_VIEW_ECAD_MESURE_MIN_DIST, &CNyxView::OnEcadMeasureMinDist)                                 \
+  ON_MESSAGE(WM_NYX_END2DMEASURE, &CNyxView::OnEnd2DMeasure)                                    \
   ON_UPDATE_COMMAND_UI(ID_VIEW_ECAD_MESURE_MIN_DIST, &CNyxView::OnUpdateEcadMeasureMinDist)                 \
   ON_COMMAND(MS_RIGHTBUTTONMENU_ECAD_CUSTOMIZE, &CNyxView::OnEcadCustomize)                                 \
   ON_UPDATE_COMMAND_UI(MS_RIGHTBUTTONMENU_ECAD_CUSTOMIZE, &CNyxView::OnUpdateEcadCustomize)

@@ -146,7 +146,7 @@ void CNyxView::OnUpdateEcadMeasureMinDist(CCmdUI* ui) {
   ui->Enable(IsCommandAllowed(ui->m_nID) && IsEcadBoard() && IsEcad2DView() && !IsEngineBusy() && m_pEcadLogic &&
              !IsBlockOpen());
   bool shown = m_p2DMeasureSheet && m_p2DMeasureSheet->GetSafeHwnd() && m_p2DMeasureSheet->IsWindowVisible() &&
-               m_p2DMeasureSheet->GetActiveKind() == 4;
+               m_p2DMeasureSheet->GetActiveIndex() == 4;
   ui->SetCheck(shown ? 1 : 0);
 }
 
@@ -195,7 +195,27 @@ void CNyxView::OnViewEcadVerifyDesign() {
 
 void CNyxView::OnEcadMeasureMinDist() {
   if (!IsCommandEnabled(&CNyxView::OnUpdateEcadMeasureMinDist, ID_VIEW_ECAD_MESURE_MIN_DIST)) return;
-  StartEcadMeasurement(4);
+  StartEcadMeasure(4);
+}
+
+void CNyxView::StartEcadMeasure(int page) {
+  if (m_bEcadMeasuring) SelectEcadMeasurePage(page);
+  else StartEcadMeasurement(page);
+}
+
+BOOL CNyxView::SelectEcadMeasurePage(int page) {
+  if (!m_bEcadMeasuring || !m_p2DMeasureSheet || !m_p2DMeasureSheet->GetSafeHwnd() ||
+      !m_p2DMeasureSheet->IsWindowVisible())
+    return FALSE;
+  if (m_nEcadMeasureKind == page && m_p2DMeasureSheet->GetMarkupEntityMode() == BYTE(m_nMarkupEntityMode)) {
+    // The same command again ends the measurement.
+    EndEcadMeasurement(TRUE);
+    return FALSE;
+  }
+  m_nEcadMeasureKind = page;
+  m_p2DMeasureSheet->SetActivePage(page);
+  m_p2DMeasureSheet->SetMarkupEntityMode(BYTE(m_nMarkupEntityMode));
+  return TRUE;
 }
 
 void CNyxView::OnEcadCustomize() {
@@ -323,8 +343,7 @@ void CNyxView::StartEcadMeasurement(int kind) {
     if (m_p2DMeasureSheet && m_p2DMeasureSheet->GetSafeHwnd() && m_p2DMeasureSheet->IsWindowVisible()) {
       m_p2DMeasureSheet->CreateSnapProvider();
       m_nEcadMeasureKind = kind;
-      m_p2DMeasureSheet->SetActiveKind(kind);
-      m_p2DMeasureSheet->SetMarkupEntityMode(m_nMarkupEntityMode);
+      m_p2DMeasureSheet->SetMarkupEntityMode(BYTE(m_nMarkupEntityMode));
     }
     return;
   }
@@ -336,7 +355,7 @@ void CNyxView::StartEcadMeasurement(int kind) {
   m_pSnap2D = nullptr;
   m_lastMeasurePoint = POINT{-1, -1};
   if (!Open2DMeasureSheet()) return;
-  m_p2DMeasureSheet->SetMarkupEntityMode(m_nMarkupEntityMode);
+  m_p2DMeasureSheet->SetMarkupEntityMode(BYTE(m_nMarkupEntityMode));
   m_p2DMeasureSheet->ShowWindow(SW_SHOW);
 }
 
@@ -344,13 +363,18 @@ BOOL CNyxView::Open2DMeasureSheet() {
   if (m_p2DMeasureSheet && m_p2DMeasureSheet->GetSafeHwnd()) return TRUE;
   if (!m_pEcadLogic) return FALSE;
   if (m_p2DMeasureSheet) {
-    m_p2DMeasureSheet->SetActiveKind(m_nEcadMeasureKind);
+    m_p2DMeasureSheet->SetActivePage(m_nEcadMeasureKind);
   } else {
-    CString caption = CTranslationUtils::sTranslate("IDS_MEAS_TYPE_NAME", "Measure");
-    m_p2DMeasureSheet = new C2DMeasurePropSheetDlg(caption, GetParentFrame(), this, IsEcadBoard() ? TRUE : FALSE,
-                                                    m_nEcadMeasureKind, 0);
+    BYTE withMinDistance = IsEcadBoard() ? 1 : 0;
+    m_p2DMeasureSheet = new C2DMeasurePropSheetDlg(IDS_MEAS_TYPE_NAME, GetParentFrame(), this, withMinDistance,
+                                                    UINT(m_nEcadMeasureKind), 0);
   }
-  return m_p2DMeasureSheet->CreateSheet();
+  return m_p2DMeasureSheet->CreateModeless(GetParentFrame());
+}
+
+LRESULT CNyxView::OnEnd2DMeasure(WPARAM, LPARAM) {
+  EndEcadMeasurement(TRUE);
+  return 0;
 }
 
 void CNyxView::EndEcadMeasurement(BOOL destroySheet) {

@@ -365,28 +365,42 @@ TEST_F(EcadViewTest, MinimumDistanceRunsOnTheMeasureSheetUntilEnded) {
   C2DMeasurePropSheetDlg* sheet = view.Get2DMeasureSheet();
   ASSERT_NE(sheet, nullptr);
   EXPECT_TRUE(sheet->GetSafeHwnd() && sheet->IsWindowVisible());
-  EXPECT_EQ(sheet->GetActiveKind(), 4);
-  EXPECT_TRUE(sheet->IsBoard());
+  EXPECT_EQ(view.GetEcadMeasureKind(), 4);
   EXPECT_EQ(sheet->GetMarkupEntityMode(), 1);
+  EXPECT_EQ(sheet->GetPanView(), static_cast<IPanConvertView*>(&view));
   EXPECT_FALSE(view.IsInPanMode()) << "a pan mode ends";
   EXPECT_TRUE(view.IsEcadMeasurementRunning());
-  CTestCmdUI ui;
-  ui.m_nID = ID_VIEW_ECAD_MESURE_MIN_DIST;
-  view.OnUpdateEcadMeasureMinDist(&ui);
-  EXPECT_EQ(ui.m_nCheck, 1);
 
-  // A running measurement switches kinds on the same sheet.
-  view.StartEcadMeasurement(2);
+  // A running measurement switches pages on the same sheet; the page shown
+  // chosen again ends it.
+  view.StartEcadMeasure(0);
   EXPECT_EQ(view.Get2DMeasureSheet(), sheet);
-  EXPECT_EQ(sheet->GetActiveKind(), 2);
-  EXPECT_EQ(view.GetEcadMeasureKind(), 2);
-
-  view.EndEcadMeasurement(TRUE);
+  EXPECT_EQ(sheet->GetActiveIndex(), 0);
+  EXPECT_EQ(view.GetEcadMeasureKind(), 0);
+  view.StartEcadMeasure(0);
   EXPECT_FALSE(view.IsEcadMeasurementRunning());
   EXPECT_EQ(view.Get2DMeasureSheet(), nullptr);
   EXPECT_EQ(view.m_nMarkupEntityMode, 0);
+  CTestCmdUI ui;
+  ui.m_nID = ID_VIEW_ECAD_MESURE_MIN_DIST;
   view.OnUpdateEcadMeasureMinDist(&ui);
   EXPECT_EQ(ui.m_nCheck, 0);
+}
+
+TEST_F(EcadViewTest, ClosingTheMeasureSheetEndsMeasuring) {
+  Open(Slurp(kFixtures + "board2.json"));
+  view.StartEcadMeasurement(0);
+  C2DMeasurePropSheetDlg* sheet = view.Get2DMeasureSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->GetActiveIndex(), 0);
+  EXPECT_NE(view.GetSnap2D(), nullptr) << "the distance page made its snap provider";
+  sheet->SendMessage(WM_COMMAND, IDC_MEASURE_SHEET_CLOSE, 0);
+  EXPECT_EQ(sheet->GetSafeHwnd(), nullptr);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  EXPECT_FALSE(view.IsEcadMeasurementRunning());
+  EXPECT_EQ(view.Get2DMeasureSheet(), nullptr) << "the view deleted the sheet";
+  EXPECT_EQ(view.GetSnap2D(), nullptr);
 }
 
 TEST_F(EcadViewTest, DescendFollowsTheLinkOfTheOneSelectedEntity) {

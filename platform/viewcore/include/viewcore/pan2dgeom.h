@@ -111,6 +111,20 @@ class CPan2DArc : public IPan2DGeometry {
   CPanPoint GetCenter() const { return m_center; }
   double GetStartAngle() const { return m_start; }
   double GetSweepAngle() const { return m_sweep; }
+  double GetEndAngle() const { return m_start + m_sweep; }
+  // The arc is circular: both radii are the radius, the major axis runs
+  // along x and the minor along y, each as long as the radius.
+  double GetMinorRadius() const { return m_radius; }
+  CPanPoint GetMajorAxis() const { return {m_radius, 0, 0}; }
+  CPanPoint GetMinorAxis() const { return {0, m_radius, 0}; }
+  // Points from the start to the end, at most stepRadians apart (a closed
+  // arc ends where it started).
+  std::vector<CPanPoint> Tessellate(double stepRadians) const;
+  // How the area of an arc is closed: by its chord, or by the two radii
+  // to its ends.
+  enum FillMode { FILL_CHORD = 0, FILL_PIE = 1 };
+  // The area between the arc and its closing (a closed arc: the disc).
+  double ComputeArea(FillMode mode) const;
 
  private:
   CPanPoint m_center;
