@@ -561,6 +561,8 @@ class AFX_EXT_CLASS CBCGPDockManager {
   BOOL IsMenuBarAvailable() const { return m_pMenuBar != nullptr; } \
   CBCGPMenuBar* GetMenuBar() const { return m_pMenuBar; } \
   void SetMenuBar(CBCGPMenuBar* pMenuBar) { m_pMenuBar = pMenuBar; } \
+  /* The menu bar, when there is one, shows every menu the frame is given. */ \
+  BOOL OnSetMenu(HMENU hMenu) override; \
   /* The main frame's bars are saved by the workspace when it closes. */ \
   afx_msg void OnClose(); \
   CBCGPDockManager m_dockManager{this}; \

@@ -659,6 +659,21 @@ void CBCGPFrameWnd::RecalcLayout(BOOL) { RecalcToolkitLayout(this, m_dockManager
 void CBCGPMDIFrameWnd::RecalcLayout(BOOL) { RecalcToolkitLayout(this, m_dockManager); }
 void CBCGPMDIChildWnd::RecalcLayout(BOOL) { RecalcToolkitLayout(this, m_dockManager); }
 
+static void ShowMenuOnBar(CBCGPMenuBar* bar, HMENU hMenu) {
+  if (bar) bar->CreateFromMenu(hMenu);
+}
+BOOL CBCGPFrameWnd::OnSetMenu(HMENU hMenu) {
+  CFrameWnd::OnSetMenu(hMenu);
+  ShowMenuOnBar(m_pMenuBar, hMenu);
+  return TRUE;
+}
+BOOL CBCGPMDIFrameWnd::OnSetMenu(HMENU hMenu) {
+  CMDIFrameWnd::OnSetMenu(hMenu);
+  ShowMenuOnBar(m_pMenuBar, hMenu);
+  return TRUE;
+}
+BOOL CBCGPMDIChildWnd::OnSetMenu(HMENU hMenu) { return CMDIChildWnd::OnSetMenu(hMenu); }
+
 // Status bar -----------------------------------------------------------------------------------
 
 void CBCGPStatusBar::SetPaneWidth(int nIndex, int cx) {

@@ -89,7 +89,16 @@ SIZE CBCGPToolbarButton::OnCalculateSize(CDC*, const CSize& sizeDefault, BOOL bH
   if (IsHidden()) return CSize(0, 0);
   if (IsSeparator()) return bHorz ? CSize(8, sizeDefault.cy) : CSize(sizeDefault.cx, 8);
   CSize size = sizeDefault;
-  if (m_bText && !m_strText.IsEmpty()) size.cx += 7 * m_strText.GetLength();
+  if (!m_bText || m_strText.IsEmpty()) return size;
+  // About 7 pixels a character; the mnemonic's "&" takes no room.
+  int chars = 0;
+  for (int i = 0; i < m_strText.GetLength(); ++i) {
+    if (m_strText[i] == '&' && i + 1 < m_strText.GetLength()) ++i;  // "&&" shows one
+    ++chars;
+  }
+  // A button of text alone (a menu bar's item) is as wide as its text and a margin.
+  if (m_iImage < 0) size.cx = 16 + 7 * chars;
+  else size.cx += 7 * chars;
   return size;
 }
 

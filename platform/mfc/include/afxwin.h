@@ -1008,6 +1008,9 @@ class AFX_EXT_CLASS CFrameWnd : public CWnd {
   void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
   virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
   virtual void OnUpdateFrameMenu(HMENU hMenuAlt);
+  // Every menu change of the frame ends here: it becomes the window's menu.
+  // A frame with a menu bar of its own overrides this to rebuild the bar.
+  virtual BOOL OnSetMenu(HMENU hMenu);
   virtual HACCEL GetDefaultAccelerator() { return m_hAccelTable; }
   virtual void OnSetPreviewMode(BOOL, void*) {}
   virtual BOOL IsFrameWnd() const { return TRUE; }

@@ -335,9 +335,11 @@ void CFrameWnd::UpdateFrameTitleForDocument(LPCSTR lpszDocName) {
   if (old != title) SetWindowText(title);
 }
 
-void CFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt) {
-  HMENU h = hMenuAlt ? hMenuAlt : m_hMenuDefault;
-  if (::GetMenu(m_hWnd) != h) ::SetMenu(m_hWnd, h);
+void CFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt) { OnSetMenu(hMenuAlt ? hMenuAlt : m_hMenuDefault); }
+
+BOOL CFrameWnd::OnSetMenu(HMENU hMenu) {
+  if (::GetMenu(m_hWnd) != hMenu) ::SetMenu(m_hWnd, hMenu);
+  return TRUE;
 }
 
 void CFrameWnd::SetMessageText(LPCSTR lpszText) { SendMessage(WM_SETMESSAGESTRING, 0, (LPARAM)lpszText); }
@@ -692,7 +694,7 @@ void CMDIChildWnd::OnUpdateFrameMenu(BOOL bActive, CWnd* pActivateWnd, HMENU hMe
   } else {
     return;
   }
-  if (::GetMenu(pFrame->m_hWnd) != h) ::SetMenu(pFrame->m_hWnd, h);
+  pFrame->OnSetMenu(h);
 }
 
 void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {

@@ -153,6 +153,8 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   BOOL GetBreakFlag() const { return m_nBreak; }
   void SetBreakFlag(BOOL on) { m_nBreak = on ? 1 : 0; }
   int SetScriptMode(int mode);
+  // 1 while the menu bar is shown, 0 after the script's MENU OFF.
+  int GetScriptMode() const { return m_nScriptMode; }
 
   // ---- command line
   CString GetProfileOption();
@@ -269,8 +271,8 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   int m_nOpenInvisibly = 0;
   int m_nNoRecording = 0;
   int m_nRecentMenuOpen = 0;
-  // The documents give the framework their kind's menus only while this is
-  // set (the toolkit's menu bar is in use otherwise).
+  // The documents hand out their kind's menus only while this is set: from
+  // the main frame's creation until the menus are freed at exit.
   int m_nDocumentMenus = 0;
 
   // What the program does is told, line by line, to this sink (the program

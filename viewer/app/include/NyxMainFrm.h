@@ -52,6 +52,9 @@ class CNyxMainFrame : public CBCGPMDIFrameWnd {
   // A popup menu about to be shown: the markup style items become drawn
   // items and style sub-menus; TRUE.
   BOOL OnShowPopupMenu(CBCGPPopupMenu* pMenuPopup) override;
+  // A menu for the frame and its menu bar; none while the script has the
+  // menu bar off.
+  BOOL OnSetMenu(HMENU hMenu) override;
 
   // ---- status bar
   enum { kStatusNone = 0, kStatusView = 1, kStatusThumbnail = 3, kStatusCompare = 4 };

@@ -254,9 +254,11 @@ BOOL CNyxApp::InitInstance() {
   m_pMainWnd = frame;
   PanAddAtom(kMainFrameAtom, (LONG_PTR)frame->m_hWnd);
   NyxSetViewHooks(&g_viewHooks);
-  // The menu bar shows the frame's menu, translated.
+  // The menu bar shows the frame's menu, translated; from now on the active
+  // document's kind menu takes its place.
   CTranslationUtils::TranslateMenu(::GetMenu(frame->m_hWnd));
   SetMainMenuHandle(::GetMenu(frame->m_hWnd));
+  m_nDocumentMenus = 1;
 
   // 18-20. User interface, drops, automation.
   if (INyxGuiManager* gui = GetGuiManager()) {
@@ -461,6 +463,7 @@ int CNyxApp::ExitInstance() {
     ::FreeLibrary(m_hToolkitRes);
     m_hToolkitRes = nullptr;
   }
+  m_nDocumentMenus = 0;
   CNyxBaseDoc::FreeKindMenus();
   CWinApp::ExitInstance();
   return ExitCode();

@@ -3,6 +3,7 @@
 // minimising.
 #include <MarkupView.h>
 #include <NyxChildFrm.h>
+#include <NyxGuiFactory.h>
 #include <NyxToolbars.h>
 #include <NyxViewNav.h>
 #include <nyxtree.h>
@@ -202,8 +203,24 @@ TEST_F(ChildFrameTest, TheActiveDocumentChoosesTheToolbarsAndTheLastCloseLeavesN
   EXPECT_FALSE(shown(kMarkup));
   first->MDIActivate();
   EXPECT_TRUE(shown(kViewMain) && shown(kMarkup)) << "the markup document's toolbars";
+  // The menu bar shows the active document's kind menu.
+  INyxMenuBar* bar = Frame()->GetNyxMenuBar();
+  ASSERT_NE(bar, nullptr);
+  HMENU kindMenu = Doc()->GetDefaultMenu();
+  ASSERT_NE(kindMenu, nullptr);
+  EXPECT_NE(kindMenu, Frame()->m_hMenuDefault);
+  EXPECT_EQ(bar->GetMenu(), kindMenu);
+  EXPECT_EQ(app->GetMainMenuHandle(), kindMenu);
   second->MDIActivate();
   EXPECT_FALSE(shown(kMarkup));
+  // While the script has the menu bar off, activation brings no menu back.
+  app->SetScriptMode(0);
+  first->MDIActivate();
+  EXPECT_EQ(bar->GetMenu(), nullptr);
+  app->SetScriptMode(1);
+  Frame()->OnUpdateFrameMenu(nullptr);
+  EXPECT_EQ(bar->GetMenu(), kindMenu);
+  second->MDIActivate();
 
   EXPECT_TRUE(second->CloseChild());
   EXPECT_EQ(Frame()->MDIGetActive(), first);
@@ -213,6 +230,7 @@ TEST_F(ChildFrameTest, TheActiveDocumentChoosesTheToolbarsAndTheLastCloseLeavesN
   EXPECT_TRUE(shown(kViewMain));
   EXPECT_FALSE(shown(CNyxToolbars::kViewAux) || shown(kMarkup)) << "the main view toolbar alone";
   EXPECT_EQ(::GetMenu(Frame()->m_hWnd), Frame()->m_hMenuDefault);
+  EXPECT_EQ(bar->GetMenu(), Frame()->m_hMenuDefault) << "the no-document menu on the menu bar";
 }
 
 }  // namespace

@@ -885,6 +885,11 @@ BOOL CNyxMainFrame::OnShowPopupMenu(CBCGPPopupMenu* pMenuPopup) {
   return TRUE;
 }
 
+BOOL CNyxMainFrame::OnSetMenu(HMENU hMenu) {
+  CNyxApp* app = NyxGetApp();
+  return CBCGPMDIFrameWnd::OnSetMenu(app && !app->GetScriptMode() ? nullptr : hMenu);
+}
+
 // The catalogue goes to the toolkit's dialog, which then opens.
 void CNyxMainFrame::OnCustomizeToolbar() {
   CNyxApp* app = NyxGetApp();
