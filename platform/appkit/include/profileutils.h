@@ -14,6 +14,8 @@ class AFX_EXT_CLASS CProfileUtils {
   // A colour stored as "red,green,blue" (0-255 each); the default when the
   // key is missing or not three numbers in range.
   static COLORREF GetProfileColor(LPCSTR section, LPCSTR key, COLORREF defaultValue);
+  // Writes a colour in that form.
+  static BOOL WriteProfileColor(LPCSTR section, LPCSTR key, COLORREF color);
   // Removes the key (the whole section when key is null).
   static BOOL DeleteProfileEntry(LPCSTR section, LPCSTR key);
   // A window placement stored as ten numbers: flags, show command, minimised

@@ -43,3 +43,9 @@ BOOL CProfileUtils::WriteProfileWindowPlacement(LPCSTR section, LPCSTR key, cons
               (int)placement->ptMaxPosition.y, (int)r.left, (int)r.top, (int)r.right, (int)r.bottom);
   return WriteProfileStringA(section, key, text);
 }
+
+BOOL CProfileUtils::WriteProfileColor(LPCSTR section, LPCSTR key, COLORREF color) {
+  char text[32];
+  snprintf(text, sizeof text, "%d,%d,%d", GetRValue(color), GetGValue(color), GetBValue(color));
+  return WriteProfileStringA(section, key, text);
+}
