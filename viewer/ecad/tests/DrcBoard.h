@@ -15,6 +15,7 @@
 #include <ctlbase/panmodel.h>
 #include <ctlbase/panmsgs.h>
 #include <ctlbase/panrecords.h>
+#include <viewcore/attribtypes.h>
 #include <viewcore/ecadkeys.h>
 #include <viewcore/pan2dgeom.h>
 #include <viewcore/vecentity.h>
@@ -50,20 +51,12 @@ class Entity : public IVecEntity {
   bool HasChildren() const override { return false; }
   void GetChildren(CVecEntityList&, int) const override {}
   bool GetAttribute(const std::string& key, boost::any& value) const override {
-    for (const auto& [k, v] : attributes)
-      if (k == key) {
-        value = v;
-        return true;
-      }
-    return false;
+    const boost::any* v = PanFindAttribute(attributes, key);
+    if (v) value = *v;
+    return v != nullptr;
   }
   const IPan2DGeometry* GetNextGeometry(CPan2DGeomPool& pool, uint16_t kinds) const override {
-    if (pool.owner != this) {
-      pool.Reset(this);
-      for (const auto& g : geometries)
-        if (g->GetType() & kinds) pool.items.push_back(g);
-    }
-    return pool.next < pool.items.size() ? pool.items[pool.next++].get() : nullptr;
+    return pool.Next(this, geometries, kinds);
   }
   Entity& Set(const std::string& key, boost::any v) {
     attributes.emplace_back(key, std::move(v));

@@ -60,13 +60,7 @@ bool EcadEntity::GetAttribute(const std::string& key, boost::any& value) const {
 }
 
 const IPan2DGeometry* EcadEntity::GetNextGeometry(CPan2DGeomPool& pool, uint16_t kinds) const {
-  if (pool.owner != this) {
-    pool.Reset(this);
-    for (const auto& g : geometries)
-      if (g->GetType() & kinds) pool.items.push_back(g);
-  }
-  if (pool.next >= pool.items.size()) return nullptr;
-  return pool.items[pool.next++].get();
+  return pool.Next(this, geometries, kinds);
 }
 
 void EcadEntity::Set(const std::string& key, boost::any value) {
@@ -78,11 +72,7 @@ void EcadEntity::Set(const std::string& key, boost::any value) {
   attributes.emplace_back(key, std::move(value));
 }
 
-const boost::any* EcadEntity::Find(const std::string& key) const {
-  for (const auto& [k, v] : attributes)
-    if (k == key) return &v;
-  return nullptr;
-}
+const boost::any* EcadEntity::Find(const std::string& key) const { return PanFindAttribute(attributes, key); }
 
 EcadEntityPtr EcadModel::Find(uint32_t id) const {
   auto it = byId.find(id);

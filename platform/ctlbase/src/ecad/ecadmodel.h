@@ -18,6 +18,7 @@
 #include <windows.h>
 
 #include "ctlbase/document.h"
+#include "viewcore/attribtypes.h"
 #include "viewcore/pan2dgeom.h"
 #include "viewcore/vecentity.h"
 

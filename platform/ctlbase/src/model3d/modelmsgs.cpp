@@ -470,20 +470,12 @@ class PageEntity : public IVecEntity {
   bool HasChildren() const override { return false; }
   void GetChildren(CVecEntityList&, int) const override {}
   bool GetAttribute(const std::string& name, boost::any& value) const override {
-    for (const auto& [k, v] : attributes_)
-      if (k == name) {
-        value = v;
-        return true;
-      }
-    return false;
+    const boost::any* v = PanFindAttribute(attributes_, name);
+    if (v) value = *v;
+    return v != nullptr;
   }
   const IPan2DGeometry* GetNextGeometry(CPan2DGeomPool& pool, uint16_t kinds) const override {
-    if (pool.owner != this) {
-      pool.Reset(this);
-      for (const auto& g : geometries_)
-        if (g->GetType() & kinds) pool.items.push_back(g);
-    }
-    return pool.next < pool.items.size() ? pool.items[pool.next++].get() : nullptr;
+    return pool.Next(this, geometries_, kinds);
   }
 
  private:

@@ -13,6 +13,13 @@
 // A list of named values (materials, mass-property logic).
 typedef std::vector<std::pair<std::string, boost::any>> CPanAttribList;
 
+// The first value of the list named key; null when none is.
+inline const boost::any* PanFindAttribute(const CPanAttribList& list, const std::string& key) {
+  for (const auto& [k, v] : list)
+    if (k == key) return &v;
+  return nullptr;
+}
+
 namespace zeph {
 
 struct Color {

@@ -146,6 +146,17 @@ class CPan2DGeomPool {
     items.clear();
     next = 0;
   }
+  // The next of who's geometries whose type is among kinds; the pool takes
+  // them from the list when it last walked another entity.
+  template <class List>
+  const IPan2DGeometry* Next(const void* who, const List& geometries, uint16_t kinds) {
+    if (owner != who) {
+      Reset(who);
+      for (const auto& g : geometries)
+        if (g->GetType() & kinds) items.push_back(g);
+    }
+    return next < items.size() ? items[next++].get() : nullptr;
+  }
 };
 
 // Geometry helpers of the engine library.
