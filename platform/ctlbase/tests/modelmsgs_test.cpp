@@ -378,6 +378,12 @@ TEST_F(ModelMsgTest, HighlightsAreDrawnAndRemovedNodesLeaveTheModel) {
   Send(PAN_CTLM_SHOWENTITY, 1, &show);
   Send(PAN_CTLM_SHOWENTITY, 6, 0);  // every highlight ends
   EXPECT_EQ(Count(kGreen), 0);
+  show.nAction = PAN_SHOW_HIGHLIGHT;
+  Send(PAN_CTLM_SHOWENTITY, 1, &show);
+  ASSERT_GT(Count(kGreen), 20);
+  Send(PAN_CTLM_SHOWENTITY, 0, LPARAM(0));  // so it does with an empty highlight list
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  EXPECT_EQ(Count(kGreen), 0);
 
   // The blue part leaves the model: not in the tree, not drawn, not found.
   const COLORREF kBlue = RGB(0, 0, 255);

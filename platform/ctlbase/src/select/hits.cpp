@@ -323,8 +323,13 @@ int64_t ShowEntries(WPARAM wp) {
 // answer is the number of entries that named an entity of the page shown.
 int ShowByReference(EngineWindow* w, WPARAM wp, LPARAM lp, LRESULT& result) {
   if (wp == 0 && lp == 0) {
+    // Every highlight ends, those of a 3D model's nodes too.
     w->entityHighlights.clear();
     w->highlightGroups.clear();
+    if (!w->highlights.empty()) {
+      w->highlights.clear();
+      model3d::RedrawModel(w);
+    }
     InvalidateRect(w->hwnd, nullptr, FALSE);
     return PAN_ERR_NONE;
   }
