@@ -1,6 +1,8 @@
 // Helpers for standard controls.
 #include <winctrlutils.h>
 
+#include <map>
+
 CToolTipCtrl* CWinCtrlUtils::CreateToolTip(CWnd* pWnd) {
   CToolTipCtrl* tip = new CToolTipCtrl;
   if (!tip->Create(pWnd)) {
@@ -12,6 +14,22 @@ CToolTipCtrl* CWinCtrlUtils::CreateToolTip(CWnd* pWnd) {
   return tip;
 }
 
-void CWinCtrlUtils::SetToolTipText(CToolTipCtrl* pTip, CWnd* pWnd, LPCSTR text, CPoint) {
-  if (pTip && pWnd) pTip->UpdateTipText(text ? text : "", pWnd);
+namespace {
+std::map<CToolTipCtrl*, CPoint>& TipPoints() {
+  static std::map<CToolTipCtrl*, CPoint> points;
+  return points;
 }
+}  // namespace
+
+void CWinCtrlUtils::SetToolTipText(CToolTipCtrl* pTip, CWnd* pWnd, LPCSTR text, CPoint point) {
+  if (!pTip || !pWnd) return;
+  pTip->UpdateTipText(text ? text : "", pWnd);
+  TipPoints()[pTip] = point;
+}
+
+CPoint CWinCtrlUtils::GetToolTipPoint(CToolTipCtrl* pTip) {
+  auto it = TipPoints().find(pTip);
+  return it == TipPoints().end() ? CPoint(0, 0) : it->second;
+}
+
+void CWinCtrlUtils::ForgetToolTip(CToolTipCtrl* pTip) { TipPoints().erase(pTip); }

@@ -1307,6 +1307,7 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       if (HandleDrawingHitMessage(w, msg, wp, lp, a.result, a.error)) return a;
       if (ecad::HandleEcadMessage(w, msg, wp, lp, a.result, a.error)) return a;
       if (ecad::HandleEcadHitMessage(w, msg, wp, lp, a.result, a.error)) return a;
+      if (HandleLinkHitMessage(w, msg, wp, lp, a.error)) return a;
       if (model3d::HandleModelViewMessage(w, msg, wp, lp, a.result, a.error)) return a;
       if (model3d::HandleModelMessage(w->doc.get(), CurrentPage(w), msg, wp, lp, a.result, a.error)) {
         model3d::AfterModelMessage(w, msg, a.error);
@@ -1338,6 +1339,7 @@ LRESULT CALLBACK EngineProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return DefWindowProcA(hwnd, msg, wp, lp);
     }
     case WM_NCDESTROY:
+      ForgetLinkHits(hwnd);
       SetWindowLongPtrA(hwnd, 0, 0);
       delete w;
       return DefWindowProcA(hwnd, msg, wp, lp);

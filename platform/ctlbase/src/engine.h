@@ -123,4 +123,9 @@ struct RenderRequest {
 bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer>& layers,
                     const RenderRequest& req);
 
+// Hyperlink hits (PAN_CTLM_GETHITS w 4); false for other messages. The
+// records handed out are kept per window until its next query or its end.
+bool HandleLinkHitMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, int& error);
+void ForgetLinkHits(HWND hwnd);
+
 }  // namespace ctlbase

@@ -10,12 +10,24 @@ class INyxControlNotifyTarget {
  public:
   virtual ~INyxControlNotifyTarget() = default;
   virtual LRESULT OnControlNotify(CDOLVControl* control, UINT code, WPARAM w, LPARAM l) = 0;
+  // A mouse message (WM_MOUSEMOVE to WM_MBUTTONDBLCLK) reached the engine
+  // window, the point in its client coordinates; true when the view took it
+  // (the engine then does not see it).
+  virtual BOOL OnControlMouse(CDOLVControl* control, UINT message, WPARAM w, LPARAM l) {
+    (void)control, (void)message, (void)w, (void)l;
+    return FALSE;
+  }
 };
 
 
 // Based on CDOLVControl until the PDF control joins; it then derives from it.
 class CNyxViewControl : public CDOLVControl {
  public:
+  // The engine window is subclassed, so that its mouse input reaches the
+  // view first.
+  BOOL Create(const RECT& rect, CWnd* parent, UINT id, PAN_EVENTPROC eventProc = nullptr,
+              PAN_NOTIFYPROC notifyProc = nullptr) override;
+  LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override;
   LRESULT OnNotification(UINT code, WPARAM w, LPARAM l) override;
   int OnEvent() override;
 };

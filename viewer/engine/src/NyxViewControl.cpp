@@ -6,6 +6,22 @@ LRESULT CNyxViewControl::OnNotification(UINT code, WPARAM w, LPARAM l) {
   return view ? view->OnControlNotify(this, code, w, l) : 0;
 }
 
+BOOL CNyxViewControl::Create(const RECT& rect, CWnd* parent, UINT id, PAN_EVENTPROC eventProc,
+                             PAN_NOTIFYPROC notifyProc) {
+  if (!CDOLVControl::Create(rect, parent, id, eventProc, notifyProc)) return FALSE;
+  HWND h = Detach();
+  if (!SubclassWindow(h)) Attach(h);
+  return TRUE;
+}
+
+LRESULT CNyxViewControl::WindowProc(UINT message, WPARAM w, LPARAM l) {
+  if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK && !IsDead() && m_hWnd) {
+    auto* view = dynamic_cast<INyxControlNotifyTarget*>(CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
+    if (view && view->OnControlMouse(this, message, w, l)) return 0;
+  }
+  return CDOLVControl::WindowProc(message, w, l);
+}
+
 int CNyxViewControl::OnEvent() {
   if (IsDead()) return 0;
   auto* app = dynamic_cast<INyxQueuedOpenRunner*>(AfxGetApp());

@@ -102,6 +102,8 @@ class C2DSnap : public IVec2DEntitySnap, public IPanSnap2D {
   BYTE GetMarkerFlag() const { return m_bMarker; }
   // Shows the text at the snapped point; empty clears the tip.
   void ShowToolTip(LPCSTR text);
+  // The snapped point in the engine window's client coordinates.
+  CPoint SnapPointOnClient() const;
 
  protected:
   // True when the point repeats the last query's (nothing to do); else

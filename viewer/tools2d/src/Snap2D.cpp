@@ -93,6 +93,7 @@ C2DSnap::C2DSnap(CWnd* owner, CEntityAccess* access) : m_pAccess(access), m_pOwn
 
 C2DSnap::~C2DSnap() {
   if (m_pToolTip) {
+    CWinCtrlUtils::ForgetToolTip(m_pToolTip);
     if (m_pToolTip->GetSafeHwnd()) m_pToolTip->DestroyWindow();
     delete m_pToolTip;
   }
@@ -134,8 +135,12 @@ bool C2DSnap::Snap(const C2DSnapSettings* settings, CPoint client) {
 
 void C2DSnap::ShowToolTip(LPCSTR text) {
   m_strTip = text ? text : "";
-  if (m_pToolTip && m_pOwner)
-    CWinCtrlUtils::SetToolTipText(m_pToolTip, m_pOwner, m_strTip, CPoint(int(m_snapPoint.x), int(m_snapPoint.y)));
+  // The tip stands at the snapped point in the window's client coordinates.
+  if (m_pToolTip && m_pOwner) CWinCtrlUtils::SetToolTipText(m_pToolTip, m_pOwner, m_strTip, SnapPointOnClient());
+}
+
+CPoint C2DSnap::SnapPointOnClient() const {
+  return m_pAccess ? WorldToClient2D(m_pAccess, m_snapPoint) : CPoint(int(m_snapPoint.x), int(m_snapPoint.y));
 }
 
 bool C2DSnap::SamePoint(CPoint client) {

@@ -23,6 +23,8 @@
 class CBird;
 class CCrossProbeManager;
 class C2DMeasurePropSheetDlg;
+class C2DHyperLinkSnapEx;
+class CEDABrowseTipsSnap;
 class CEcadVuvVerifyDlg;
 class CDOLVControl;
 class CNyxView;
@@ -713,4 +715,67 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   UINT_PTR m_nEcadMeasureTimer = 0;
   POINT m_lastMeasurePoint{-1, -1};
   // ---- end of ECAD commands and layer sets -----------------------------
+
+  // ---- 2D measuring and hover tips --------------------------------------
+ public:
+  // Timers of the view window: the measurement snap (100 ms after the
+  // pointer rested) and the hover tips (hyperlinks 25 ms, ECAD browse tips
+  // 500 ms; one id for both).
+  static constexpr UINT_PTR kMeasureSnapTimer = 5000;
+  static constexpr UINT_PTR kHoverTimer = 5100;
+  // A mouse message of the engine window: the measuring mode, the browse
+  // tips and the hyperlink hover see it first.
+  BOOL OnControlMouse(CDOLVControl* control, UINT message, WPARAM w, LPARAM l) override;
+  // Pointer moves while measuring, over an ECAD view and over a drawing
+  // with links: each new point re-arms the timer of its tip.
+  void OnMeasureTipMove(int x, int y);
+  void OnBrowseTipMove(int x, int y);
+  void OnHyperlinkHoverMove(int x, int y);
+  // A left click while measuring: the snap at the click point goes to the
+  // sheet's active page.
+  void Measure2DClick(UINT flags, int x, int y);
+  // The hover snaps of the loaded document: a hyperlink snap for a 2D
+  // drawing with links, browse tips for an ECAD view ([ECAD]
+  // BROWSINGTIPSENABLE); false when none was made.
+  BOOL SetUpHyperlinkSnap();
+  BOOL SetUpBrowseTips();
+  BOOL DeleteHyperlinkSnap();
+  void DeleteBrowseTips();
+  void StopHyperlinkHover();
+  BOOL IsHoverPending() const { return m_bHoverPending; }
+  BOOL IsOverHyperlink() const { return m_bOverHyperlink; }
+  C2DHyperLinkSnapEx* GetHyperlinkSnap() const { return m_pHyperlinkSnap; }
+  CEDABrowseTipsSnap* GetBrowseTipsSnap() const { return m_pBrowseTipsSnap; }
+  // The last measurement record the view was asked to keep as a markup:
+  // its kind (-1 none) and bytes.
+  int GetKeptMeasureKind() const { return m_nKeptMeasureKind; }
+  const std::vector<BYTE>& GetKeptMeasureRecord() const { return m_keptMeasureRecord; }
+
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnRButtonDown(UINT flags, CPoint point);
+  afx_msg void OnTimer(UINT_PTR id);
+  afx_msg LRESULT OnEnd2DMeasure(WPARAM w, LPARAM l);
+  // WM_NYX_ADDMEASUREMARKUP: a measurement kept as a markup; the record is
+  // the sender's and is copied here.
+  virtual LRESULT OnAddMeasureMarkup(WPARAM kind, LPARAM record);
+  afx_msg LRESULT OnHyperlinkState(WPARAM w, LPARAM l);
+
+ protected:
+  // Keeps a copy of a measurement record; false for an unknown kind or no
+  // record.
+  BOOL KeepMeasureRecord(WPARAM kind, LPARAM record);
+
+ private:
+  C2DHyperLinkSnapEx* m_pHyperlinkSnap = nullptr;
+  CEDABrowseTipsSnap* m_pBrowseTipsSnap = nullptr;
+  POINT m_lastHoverPoint{-1, -1};
+  POINT m_lastBrowsePoint{-1, -1};
+  DWORD m_dwLastHoverTick = 0;
+  UINT_PTR m_nHoverTimer = 0;
+  BOOL m_bHoverPending = FALSE;
+  BOOL m_bOverHyperlink = FALSE;
+  int m_nKeptMeasureKind = -1;
+  std::vector<BYTE> m_keptMeasureRecord;
+  // ---- end of 2D measuring and hover tips -------------------------------
 };

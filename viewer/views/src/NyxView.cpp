@@ -5,6 +5,7 @@
 #include <NyxView3DNav.h>
 #include <NyxViewEcad.h>
 #include <NyxViewLife.h>
+#include <NyxViewMeasure.h>
 #include <NyxViewNav.h>
 #include <NyxViewNamed.h>
 #include <uilang.h>
@@ -34,6 +35,7 @@ BEGIN_MESSAGE_MAP(CNyxView, CBaseRegView)
   NYXVIEW_NAMED_MESSAGE_ENTRIES
   NYXVIEW_3DNAV_MESSAGE_ENTRIES
   NYXVIEW_ECAD_MESSAGE_ENTRIES
+  NYXVIEW_MEASURE_MESSAGE_ENTRIES
 END_MESSAGE_MAP()
 
 INyxViewDocument* CNyxView::GetViewDocument() const { return dynamic_cast<INyxViewDocument*>(GetDocument()); }

@@ -65,6 +65,10 @@ BOOL CNyxView::EnsureEcadHelpers() {
 }
 
 void CNyxView::DeleteEcadObjects() {
+  // The hover snaps and a measurement's snap work through the access.
+  DeleteBrowseTips();
+  DeleteHyperlinkSnap();
+  EndEcadMeasurement(TRUE);
   delete m_pEcadSelector;
   m_pEcadSelector = nullptr;
   delete m_pEcadLogic;
@@ -361,7 +365,8 @@ void CNyxView::StartEcadMeasurement(int kind) {
 
 BOOL CNyxView::Open2DMeasureSheet() {
   if (m_p2DMeasureSheet && m_p2DMeasureSheet->GetSafeHwnd()) return TRUE;
-  if (!m_pEcadLogic) return FALSE;
+  // Any 2D drawing is measured through the entity access of its control.
+  if (!m_pEcadLogic && !EnsureEcadHelpers()) return FALSE;
   if (m_p2DMeasureSheet) {
     m_p2DMeasureSheet->SetActivePage(m_nEcadMeasureKind);
   } else {

@@ -278,6 +278,8 @@ void CNyxView::CreateDocumentHelpers() {
   } else {
     DeleteEcadObjects();
   }
+  SetUpBrowseTips();
+  SetUpHyperlinkSnap();
 }
 
 void CNyxView::DeleteDocumentHelpers() {

@@ -4,6 +4,7 @@
 // drawn and repainted where scrolling moved it.
 #include <BirdsEye.h>
 #include <DOLVControl.h>
+#include <MeasureSheet2D.h>
 #include <NyxView.h>
 #include <NyxViewHooks.h>
 #include <Overlays.h>
@@ -171,6 +172,8 @@ void CNyxView::OnEnginePainted(CDOLVControl* control, WPARAM w, const RECT* rect
   DrawSearchHits(control);
   // 6. The 2D measurement sheet's feedback.
   if (hooks->HasMeasureSheet(this)) hooks->DrawMeasureFeedback(this);
+  else if (m_p2DMeasureSheet && m_p2DMeasureSheet->GetSafeHwnd() && m_p2DMeasureSheet->IsWindowVisible())
+    m_p2DMeasureSheet->DrawFeedback();
   // 7. The watermark.
   DrawWatermark(control);
 }

@@ -62,3 +62,17 @@ class IVec2DSnap {
 class IVec2DEntitySnap : public IVec2DSnap, public IVecEntitySet {};
 
 #define PAN_GETHITS_ENTITYSNAP 2
+
+// PAN_CTLM_GETHITS (w 4): the hyperlinks of the current page whose area
+// lies within the request's tolerance of its point. The engine hands them
+// over once per query; they stay valid until its next hyperlink query.
+class CPanLink;
+#include <vector>
+class IVec2DHyperLinkSnap : public IVec2DSnap {
+ public:
+  // Answers true when the list is empty.
+  virtual bool SetHyperlinks(const std::vector<CPanLink*>& links) = 0;
+  bool AddHit(uint16_t, const CPanPoint&, IPan2DGeometryPtr, IVecEntityPtr) override { return true; }
+};
+
+#define PAN_GETHITS_HYPERLINK 4
