@@ -10,6 +10,7 @@
 #include "ecad/ecadmodel.h"
 #include "engine.h"
 #include "viewcore/collision2d.h"
+#include "viewcore/mindist2d.h"
 #include "viewcore/segindex.h"
 
 namespace ctlbase::ecad {
@@ -132,6 +133,44 @@ int DetectCollisions(EngineWindow* w, IVec2DCollisionDetectionRequest& r) {
     hit.h = h;
     return r.OnCollision(hit) && !once && r.KeepGoing(0, 0, 0);
   });
+  return PAN_ERR_NONE;
+}
+
+int MinimumDistance2D(EngineWindow* w, CVec2DEntityMinimumDistance& r) {
+  if (!w->doc) return PAN_ERR_NODOCUMENT;
+  if (!w->doc->ecad) return PAN_ERR_UNSUPPORTED;
+  if (!r.m_pFirst || !r.m_pSecond) return PAN_ERR_BADPARAM;
+  std::vector<EcadEntityPtr> first = SetMembers(w, *r.m_pFirst), second = SetMembers(w, *r.m_pSecond);
+  std::vector<PanStroke> s1, s2;
+  for (size_t i = 0; i < first.size(); ++i) Strokes(*first[i], i, s1);
+  for (size_t i = 0; i < second.size(); ++i) Strokes(*second[i], i, s2);
+  // Without line weights the centre lines are measured.
+  if (!r.m_bWeight1)
+    for (auto& s : s1) s.width = 0;
+  if (!r.m_bWeight2)
+    for (auto& s : s2) s.width = 0;
+  bool found = false;
+  PanStrokeGap best;
+  size_t o1 = 0, o2 = 0;
+  for (const auto& a : s1)
+    for (const auto& b : s2) {
+      PanStrokeGap g = PanStrokeDistance(a, b);
+      if (!std::isfinite(g.gap)) continue;
+      if (!found || g.gap < best.gap) {
+        found = true;
+        best = g;
+        o1 = a.owner;
+        o2 = b.owner;
+      }
+    }
+  r.m_dMinimum = -1.0;
+  if (!found) return PAN_ERR_NONE;
+  // Touching or overlapping outlines are no distance apart.
+  r.m_dMinimum = std::max(best.gap, 0.0);
+  r.m_point1 = best.p1;
+  r.m_point2 = best.gap > 0 ? best.p2 : best.p1;
+  r.m_entities[0] = first[o1];
+  r.m_entities[1] = second[o2];
   return PAN_ERR_NONE;
 }
 

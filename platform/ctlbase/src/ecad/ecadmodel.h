@@ -24,6 +24,8 @@
 
 class IVec2DCollisionDetectionRequest;
 
+class CVec2DEntityMinimumDistance;
+
 namespace ctlbase {
 struct EngineWindow;
 }
@@ -106,6 +108,8 @@ std::vector<EcadEntityPtr> SetMembers(EngineWindow* w, IVecEntitySet& set);
 // sets (or of its one set) lying within its search distance on a shared
 // layer, each reported once with its smallest gap.
 int DetectCollisions(EngineWindow* w, IVec2DCollisionDetectionRequest& request);
+// PAN_CTLM_GETMINIMUMDISTANCE w 1: the smallest distance between two sets.
+int MinimumDistance2D(EngineWindow* w, ::CVec2DEntityMinimumDistance& request);
 
 // PAN_CTLM_GETHITS with a 2D snap request, and the ECAD show requests of
 // PAN_CTLM_SHOWENTITY (highlight, end a highlight, end all, bring into sight).

@@ -11,6 +11,7 @@
 #include "ctlbase/panattrib.h"
 #include "ctlbase/panmodel.h"
 #include "ecad/ecadmodel.h"
+#include "viewcore/mindist2d.h"
 #include "engine.h"
 #include "model3d/modelmsgs.h"
 
@@ -184,6 +185,10 @@ bool HandleEcadMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT&
     case PAN_CTLM_DETECTCOLLISIONS:
       if (wp != 0) return false;  // w 1 is the 3D request
       error = lp ? DetectCollisions(w, *reinterpret_cast<IVec2DCollisionDetectionRequest*>(lp)) : PAN_ERR_BADPARAM;
+      return true;
+    case PAN_CTLM_GETMINIMUMDISTANCE:
+      if (wp != 1) return false;  // w 0 is the 3D request
+      error = lp ? MinimumDistance2D(w, *reinterpret_cast<CVec2DEntityMinimumDistance*>(lp)) : PAN_ERR_BADPARAM;
       return true;
     case PAN_CTLM_SETATTRIBUTE:
       if (wp != PAN_ATTRIB_TARGET_SET) return false;
