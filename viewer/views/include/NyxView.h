@@ -24,6 +24,7 @@ class CBird;
 class CCrossProbeManager;
 class C2DMeasurePropSheetDlg;
 class C2DHyperLinkSnapEx;
+class CEntityAccess;
 class CEDABrowseTipsSnap;
 class CEcadVuvVerifyDlg;
 class CDOLVControl;
@@ -768,6 +769,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
 
  private:
   C2DHyperLinkSnapEx* m_pHyperlinkSnap = nullptr;
+  CEntityAccess* m_pLinkAccess = nullptr;
   CEDABrowseTipsSnap* m_pBrowseTipsSnap = nullptr;
   POINT m_lastHoverPoint{-1, -1};
   POINT m_lastBrowsePoint{-1, -1};

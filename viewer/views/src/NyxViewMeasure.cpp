@@ -5,6 +5,7 @@
 // markups and the hyperlink state.
 #include <DOLVControl.h>
 #include <EcadLogic.h>
+#include <EntityAccess.h>
 #include <HoverTips2D.h>
 #include <Measure2DMessages.h>
 #include <MeasureSheet2D.h>
@@ -177,9 +178,11 @@ LRESULT CNyxView::OnAddMeasureMarkup(WPARAM kind, LPARAM record) {
 BOOL CNyxView::SetUpHyperlinkSnap() {
   DeleteHyperlinkSnap();
   CDOLVControl* control = GetViewControl();
-  if (!control || !control->GetSafeHwnd() || Is3D() || IsEcad2DView() || !EnsureEcadHelpers()) return FALSE;
+  if (!control || !control->GetSafeHwnd() || Is3D() || IsEcad2DView()) return FALSE;
   if (control->GetLinks(nullptr, 0) <= 0) return FALSE;
-  m_pHyperlinkSnap = new C2DHyperLinkSnapEx(this, GetEcadLogic());
+  // An access of its own: the view's ECAD objects stand for ECAD documents.
+  m_pLinkAccess = new CEntityAccess(control->GetSafeHwnd());
+  m_pHyperlinkSnap = new C2DHyperLinkSnapEx(this, m_pLinkAccess);
   return TRUE;
 }
 
@@ -196,10 +199,12 @@ BOOL CNyxView::DeleteHyperlinkSnap() {
   StopHyperlinkHover();
   m_bOverHyperlink = FALSE;
   m_lastHoverPoint = POINT{-1, -1};
-  if (!m_pHyperlinkSnap) return FALSE;
+  bool had = m_pHyperlinkSnap != nullptr;
   delete m_pHyperlinkSnap;
   m_pHyperlinkSnap = nullptr;
-  return TRUE;
+  delete m_pLinkAccess;
+  m_pLinkAccess = nullptr;
+  return had;
 }
 
 void CNyxView::DeleteBrowseTips() {
