@@ -15,6 +15,7 @@
 #include "DistDlg2D.h"
 #include "Measure2DMessages.h"
 #include "MeasureDlg2D.h"
+#include "MinDistDlg2D.h"
 #include "viewcore/panview.h"
 
 IMPLEMENT_DYNAMIC(C2DMeasurePropSheetDlg, CTranslatablePropSheet)
@@ -45,14 +46,13 @@ C2DMeasurePropSheetDlg::C2DMeasurePropSheetDlg(UINT captionId, CWnd* parent, IPa
   m_pView = view;
   m_bMarkupEntityMode = 0;
   m_nNoHelp = noHelp;
-  // The pages, each owned by the sheet. The minimum-distance page
-  // (C2DMinDistDlg, only withMinDistance) is made here too, into
-  // m_pMinDistPage.
+  // The pages, each owned by the sheet; the minimum-distance page only
+  // when asked for (ECAD boards).
   m_pDistPage = new C2DDistDlg(parent, view);
   m_pArcPage = new C2DArcDlg(parent, view);
   m_pAreaPage = new C2DAreaDlg(parent, view);
   m_pAnglePage = new C2DAngleDlg(parent, view);
-  (void)withMinDistance;
+  if (withMinDistance) m_pMinDistPage = new C2DMinDistDlg(parent, view);
   AddPages();
 }
 
@@ -195,11 +195,11 @@ BOOL C2DMeasurePropSheetDlg::IsCumulativeDistance() const {
 void C2DMeasurePropSheetDlg::SetMarkupEntityMode(BYTE mode) {
   m_bMarkupEntityMode = mode;
   SetTitle(CTranslationUtils::sTranslate(mode ? "IDS_MEAS_MARKUP_ENTITY_MODE" : "IDS_MEAS_TYPE_NAME"));
-  // The minimum-distance page's setter joins these.
   if (m_pArcPage) m_pArcPage->SetMarkupEntityMode(mode);
   if (m_pAnglePage) m_pAnglePage->SetMarkupEntityMode(mode);
   if (m_pDistPage) m_pDistPage->SetMarkupEntityMode(mode);
   if (m_pAreaPage) m_pAreaPage->SetMarkupEntityMode(mode);
+  if (auto* minDist = dynamic_cast<C2DMinDistDlg*>(m_pMinDistPage)) minDist->SetMarkupEntityMode(mode);
 }
 
 void C2DMeasurePropSheetDlg::OnDestroy() {

@@ -756,7 +756,6 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnRButtonDown(UINT flags, CPoint point);
   afx_msg void OnTimer(UINT_PTR id);
-  afx_msg LRESULT OnEnd2DMeasure(WPARAM w, LPARAM l);
   // WM_NYX_ADDMEASUREMARKUP: a measurement kept as a markup; the record is
   // the sender's and is copied here.
   virtual LRESULT OnAddMeasureMarkup(WPARAM kind, LPARAM record);

@@ -1,9 +1,8 @@
 // The main view's message map entries of 2D measuring and hover tips: the
-// mouse and the timers that drive the snap providers, the end of measuring,
-// the measurement markups and the hyperlink state.
+// mouse and the timers that drive the snap providers, the measurement
+// markups and the hyperlink state.
 #pragma once
 
-#define WM_NYX_END2DMEASURE_VIEW 2095
 #define WM_NYX_ADDMEASUREMARKUP_VIEW 2294
 #define WM_NYX_HYPERLINKSTATE_VIEW 2295
 
@@ -13,6 +12,5 @@
   ON_WM_LBUTTONDOWN()                                                           \
   ON_WM_RBUTTONDOWN()                                                           \
   ON_WM_TIMER()                                                                 \
-  ON_MESSAGE(WM_NYX_END2DMEASURE_VIEW, &CNyxView::OnEnd2DMeasure)               \
   ON_MESSAGE(WM_NYX_ADDMEASUREMARKUP_VIEW, &CNyxView::OnAddMeasureMarkup)       \
   ON_MESSAGE(WM_NYX_HYPERLINKSTATE_VIEW, &CNyxView::OnHyperlinkState)

@@ -16,7 +16,6 @@
 
 #include <cstring>
 
-static_assert(WM_NYX_END2DMEASURE_VIEW == WM_NYX_END2DMEASURE);
 static_assert(WM_NYX_ADDMEASUREMARKUP_VIEW == WM_NYX_ADDMEASUREMARKUP);
 static_assert(WM_NYX_HYPERLINKSTATE_VIEW == WM_NYX_HYPERLINKSTATE);
 
@@ -146,11 +145,6 @@ void CNyxView::OnTimer(UINT_PTR id) {
   }
 }
 
-LRESULT CNyxView::OnEnd2DMeasure(WPARAM, LPARAM) {
-  EndEcadMeasurement(TRUE);
-  return 0;
-}
-
 LRESULT CNyxView::OnHyperlinkState(WPARAM w, LPARAM) {
   m_bOverHyperlink = w == 1 ? TRUE : FALSE;
   return 1;
@@ -161,7 +155,7 @@ BOOL CNyxView::KeepMeasureRecord(WPARAM kind, LPARAM record) {
   size_t size = 0;
   switch (kind) {
     case 1: size = sizeof(PAN_MeasureArcRecord); break;
-    case 2: size = 152; break;  // the angle record
+    case 2: size = sizeof(PAN_MeasureAngleRecord); break;
     case 4: size = sizeof(PAN_MeasureDistanceRecord); break;
     default: return FALSE;
   }

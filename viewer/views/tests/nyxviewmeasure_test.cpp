@@ -111,9 +111,9 @@ class ViewMeasureTest : public ::testing::Test {
   int Queries() { return ctlbase::test::CountMessages(control.GetHwnd(), PAN_CTLM_GETHITS); }
 
   CWinApp app{"ViewMeasureTest"};
-  CFrameWnd frame;
+  CFrameWnd& frame = *new CFrameWnd;  // deleted with its window
   CMeasureDoc doc;
-  CNyxView view;
+  CNyxView& view = *new CNyxView;  // deleted with its window
   CNyxViewControl control;
 };
 
@@ -134,6 +134,9 @@ TEST_F(ViewMeasureTest, TheTimerAndTheClickRunTheSnap) {
   Open("measure.json", Slurp(kFixtures + "board2.json"));
   view.StartEcadMeasurement(0);
   ASSERT_TRUE(view.IsEcadMeasurementRunning());
+  ASSERT_NE(view.Get2DMeasureSheet(), nullptr);
+  // The sheet's window stands aside: the pointer is over the engine window.
+  view.Get2DMeasureSheet()->ShowWindow(SW_HIDE);
   CPageWnd page;
   ASSERT_TRUE(page.CreateEx(0, AFX_WND_CLASS, "page", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
   // An entity snap posts whatever it finds, so every click reaches the page.
@@ -194,14 +197,14 @@ TEST_F(ViewMeasureTest, BrowseTipsAfterTheResting) {
   Open("measure.json", Slurp(kFixtures + "board2.json"));
   CEDABrowseTipsSnap* tips = view.GetBrowseTipsSnap();
   ASSERT_NE(tips, nullptr);
-  Mouse(WM_MOUSEMOVE, Client(40.1, 30.1));  // over via V1
+  Mouse(WM_MOUSEMOVE, Client(36.1, 8.1));  // over via V2
   Rest(400);
   EXPECT_TRUE(tips->GetTipControl().GetShownText().IsEmpty());
   Rest(100);
   EXPECT_EQ(std::string(tips->GetTipControl().GetShownText()).rfind("VIA : ", 0), 0u)
       << tips->GetTipControl().GetShownText();
   // A move hides it until the pointer rests again.
-  Mouse(WM_MOUSEMOVE, Client(39.9, 30.1));
+  Mouse(WM_MOUSEMOVE, Client(35.9, 8.1));
   EXPECT_TRUE(tips->GetTipControl().GetShownText().IsEmpty());
 
   // Switched off in the profile: no browse tips.
