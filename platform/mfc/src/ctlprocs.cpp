@@ -98,6 +98,166 @@ void ClickButton(HWND h) {
   NotifyParent(h, BN_CLICKED);
 }
 
+// Painting ---------------------------------------------------------------------------
+
+// The control's font (or the dialog font the tabs use) selected into dc for
+// the life of the object.
+class ControlFont {
+ public:
+  ControlFont(HWND h, HDC dc) : m_dc(dc) {
+    HFONT font = (HFONT)::SendMessage(h, WM_GETFONT, 0, 0);
+    if (!font) {
+      LOGFONT lf{};
+      lf.lfHeight = -11;
+      strcpy(lf.lfFaceName, "MS Sans Serif");
+      font = m_made = ::CreateFontIndirect(&lf);
+    }
+    m_old = ::SelectObject(dc, font);
+  }
+  ~ControlFont() {
+    ::SelectObject(m_dc, m_old);
+    if (m_made) ::DeleteObject(m_made);
+  }
+
+ private:
+  HDC m_dc;
+  HFONT m_made = nullptr;
+  HGDIOBJ m_old = nullptr;
+};
+
+void PaintButton(HWND h, State* s) {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(h, &ps);
+  RECT rc;
+  ::GetClientRect(h, &rc);
+  DWORD st = Style(h), type = st & BS_TYPEMASK;
+  ControlFont font(h, dc);
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, ::GetSysColor(::IsWindowEnabled(h) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  std::string t = Text(h);
+  COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT), dark = ::GetSysColor(COLOR_BTNSHADOW);
+  bool check = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
+  bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+  if (type == BS_GROUPBOX) {
+    SIZE sz{};
+    ::GetTextExtentPoint32(dc, t.c_str(), (int)t.size(), &sz);
+    RECT frame{rc.left, rc.top + sz.cy / 2, rc.right, rc.bottom};
+    ::Draw3dRect(dc, &frame, dark, light);
+    if (!t.empty()) {
+      RECT gap{rc.left + 6, rc.top, rc.left + 10 + sz.cx, rc.top + sz.cy};
+      ::FillRect(dc, &gap, ::GetSysColorBrush(COLOR_BTNFACE));
+      ::TextOut(dc, rc.left + 8, rc.top, t.c_str(), (int)t.size());
+    }
+  } else if ((check || radio) && !(st & BS_PUSHLIKE)) {
+    const int box = 13;
+    RECT b{rc.left, (rc.top + rc.bottom - box) / 2, rc.left + box, (rc.top + rc.bottom + box) / 2};
+    if (radio) {
+      HGDIOBJ oldBrush = ::SelectObject(dc, ::GetSysColorBrush(COLOR_WINDOW));
+      HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+      ::Ellipse(dc, b.left, b.top, b.right, b.bottom);
+      ::SelectObject(dc, oldPen);
+      ::SelectObject(dc, oldBrush);
+    } else {
+      ::FillRect(dc, &b, ::GetSysColorBrush(COLOR_WINDOW));
+      ::Draw3dRect(dc, &b, dark, light);
+    }
+    if (s->check) {
+      HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(BLACK_BRUSH));
+      if (radio) ::Ellipse(dc, b.left + 4, b.top + 4, b.right - 4, b.bottom - 4);
+      else {
+        RECT mark{b.left + 3, b.top + 3, b.right - 3, b.bottom - 3};
+        ::FillRect(dc, &mark, (HBRUSH)::GetStockObject(BLACK_BRUSH));
+      }
+      ::SelectObject(dc, oldBrush);
+    }
+    RECT tr{rc.left + box + 4, rc.top, rc.right, rc.bottom};
+    ::DrawText(dc, t.c_str(), (int)t.size(), &tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+  } else {
+    // Push buttons, and check boxes and radios drawn as push buttons.
+    bool down = s->check == BST_CHECKED || (s->btnState & BST_PUSHED);
+    ::FillRect(dc, &rc, ::GetSysColorBrush(down ? COLOR_BTNSHADOW : COLOR_BTNFACE));
+    RECT edge = rc;
+    ::Draw3dRect(dc, &edge, down ? dark : light, down ? light : dark);
+    RECT tr = rc;
+    ::InflateRect(&tr, -3, -2);
+    if (down) ::OffsetRect(&tr, 1, 1);
+    ::DrawText(dc, t.c_str(), (int)t.size(), &tr, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+  }
+  ::EndPaint(h, &ps);
+}
+
+// Static styles: the kind in the low five bits.
+constexpr DWORD kStaticKindMask = 0x1F, kStaticSimple = 0x0B, kStaticLeftNoWrap = 0x0C, kStaticNoPrefix = 0x80;
+
+void PaintStatic(HWND h) {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(h, &ps);
+  RECT rc;
+  ::GetClientRect(h, &rc);
+  DWORD st = Style(h);
+  DWORD kind = st & kStaticKindMask;
+  if (kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT || kind == kStaticLeftNoWrap || kind == kStaticSimple) {
+    ControlFont font(h, dc);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, ::GetSysColor(::IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    std::string t = Text(h);
+    UINT format = kind == SS_CENTER ? DT_CENTER : kind == SS_RIGHT ? DT_RIGHT : DT_LEFT;
+    if (kind == kStaticLeftNoWrap || kind == kStaticSimple) format |= DT_SINGLELINE;
+    else format |= DT_WORDBREAK;
+    if (st & kStaticNoPrefix) format |= DT_NOPREFIX;
+    ::DrawText(dc, t.c_str(), (int)t.size(), &rc, format);
+  }
+  ::EndPaint(h, &ps);
+}
+
+void PaintEdit(HWND h) {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(h, &ps);
+  RECT rc;
+  ::GetClientRect(h, &rc);
+  DWORD st = Style(h);
+  bool grey = (st & ES_READONLY) || !::IsWindowEnabled(h);
+  ::FillRect(dc, &rc, ::GetSysColorBrush(grey ? COLOR_BTNFACE : COLOR_WINDOW));
+  ControlFont font(h, dc);
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+  std::string t = Text(h);
+  if (st & ES_PASSWORD) t.assign(t.size(), '*');
+  RECT tr = rc;
+  ::InflateRect(&tr, -2, 0);
+  UINT format = DT_NOPREFIX | ((st & ES_CENTER) ? DT_CENTER : (st & ES_RIGHT) ? DT_RIGHT : DT_LEFT);
+  format |= (st & ES_MULTILINE) ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
+  ::DrawText(dc, t.c_str(), (int)t.size(), &tr, format);
+  ::EndPaint(h, &ps);
+}
+
+// The closed box of a combo box: the shown text and the drop-down arrow.
+void PaintCombo(HWND h) {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(h, &ps);
+  RECT rc;
+  ::GetClientRect(h, &rc);
+  rc.bottom = std::min<LONG>(rc.bottom, rc.top + 21);
+  ::FillRect(dc, &rc, ::GetSysColorBrush(::IsWindowEnabled(h) ? COLOR_WINDOW : COLOR_BTNFACE));
+  ::Draw3dRect(dc, &rc, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+  int arrowWidth = std::min<int>(17, rc.right - rc.left);
+  RECT arrow{rc.right - arrowWidth, rc.top + 1, rc.right - 1, rc.bottom - 1};
+  ::FillRect(dc, &arrow, ::GetSysColorBrush(COLOR_BTNFACE));
+  ::Draw3dRect(dc, &arrow, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
+  int cx = (arrow.left + arrow.right) / 2, cy = (arrow.top + arrow.bottom) / 2;
+  POINT tri[3] = {{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 2}};
+  HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(BLACK_BRUSH));
+  ::Polygon(dc, tri, 3);
+  ::SelectObject(dc, oldBrush);
+  ControlFont font(h, dc);
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+  std::string t = Text(h);
+  RECT tr{rc.left + 3, rc.top, arrow.left - 2, rc.bottom};
+  ::DrawText(dc, t.c_str(), (int)t.size(), &tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+  ::EndPaint(h, &ps);
+}
+
 LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT r;
   if (Lifetime(h, msg, lp, &r)) return r;
@@ -114,6 +274,7 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case BM_SETIMAGE: { HANDLE old = s->image; s->image = (HANDLE)lp; return (LRESULT)old; }
     case BM_GETIMAGE: return (LRESULT)s->image;
     case WM_LBUTTONUP: ClickButton(h); return 0;
+    case WM_PAINT: PaintButton(h, s); return 0;
     case WM_GETDLGCODE: {
       DWORD type = Style(h) & BS_TYPEMASK;
       if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
@@ -143,6 +304,7 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (Style(h) & SS_NOTIFY) NotifyParent(h, STN_DBLCLK);
       return 0;
     case WM_GETDLGCODE: return DLGC_STATIC;
+    case WM_PAINT: PaintStatic(h); return 0;
   }
   return ::DefWindowProc(h, msg, wp, lp);
 }
@@ -262,6 +424,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS: NotifyParent(h, EN_SETFOCUS); return 0;
     case WM_KILLFOCUS: NotifyParent(h, EN_KILLFOCUS); return 0;
     case WM_CLEAR: ReplaceSel(h, "", false); return 0;
+    case WM_PAINT: PaintEdit(h); return 0;
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
       if (Style(h) & ES_MULTILINE) code |= DLGC_WANTALLKEYS;
@@ -582,6 +745,7 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_SETFOCUS: NotifyParent(h, CBN_SETFOCUS); return 0;
     case WM_KILLFOCUS: NotifyParent(h, CBN_KILLFOCUS); return 0;
+    case WM_PAINT: PaintCombo(h); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
   }
   return ::DefWindowProc(h, msg, wp, lp);

@@ -81,7 +81,7 @@ void RegisterTemplate() {
       {"Button", "D_ECADVIEW_MEASUREANGLE_STATIC_2DMEASURE_ANGLE", IDC_ANGLE_RESULT_GROUP, BS_GROUPBOX, 5, 130, 320,
        50},
       {"Edit", "", IDC_ANGLE_VALUE, ES_READONLY | WS_BORDER, 15, 150, 195, 20},
-      {"Static", "UNITS_", 62069, 0, 214, 152, 4, 18},
+      {"Static", "", 62069, 0, 214, 152, 4, 18},
       {"ComboBox", "", IDC_ANGLE_UNITS, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 220, 148, 95, 120},
       {"Button", "D_ADD_DIMENSION", IDC_ANGLE_ADD_DIMENSION, BS_AUTOCHECKBOX, 15, 182, 200, 20},
   };

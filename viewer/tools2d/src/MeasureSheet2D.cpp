@@ -7,6 +7,7 @@
 
 #include <uilang.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "AngleDlg2D.h"
@@ -106,7 +107,13 @@ BOOL C2DMeasurePropSheetDlg::OnInitDialog() {
   int dw = 0, dh = 0;
   CTabCtrl* tab = GetTabControl();
   CPropertyPage* active = CPropertySheet::GetActivePage();
+  // The pages differ in size: fit the largest, so that none is cut off.
   int w = CPanWinDialog::GetLastWidth(), h = CPanWinDialog::GetLastHeight();
+  for (int i = 0; i < GetPageCount(); ++i)
+    if (const CDialogTemplateDesc* t = AfxFindDialogTemplate(GetPage(i)->m_nIDHelp)) {
+      w = std::max(w, t->cx);
+      h = std::max(h, t->cy);
+    }
   if (active && active->GetSafeHwnd() && w > 0 && h > 0) {
     CRect client;
     active->GetClientRect(&client);

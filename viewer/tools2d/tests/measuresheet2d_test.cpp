@@ -208,12 +208,16 @@ TEST_F(MeasureSheetTest, CloseResetsThePageAndEndsMeasuring) {
             view.posted.end());
 }
 
-TEST_F(MeasureSheetTest, Picture) {
+TEST_F(MeasureSheetTest, Pictures) {
+  // One picture of the sheet on each of its pages, to look at.
   C2DMeasurePropSheetDlg* s = Open();
   s->ShowWindow(SW_SHOW);
-  std::filesystem::path out = std::filesystem::current_path() / "measuresheet2d.png";
-  ASSERT_TRUE(GdiRenderWindowToPng(s->GetSafeHwnd(), out.c_str()));
-  EXPECT_GT(std::filesystem::file_size(out), 1000u);
+  for (int page = 0; page < s->GetPageCount(); ++page) {
+    ASSERT_TRUE(s->SetActivePage(page));
+    std::filesystem::path out = std::filesystem::current_path() / ("measuresheet2d-" + std::to_string(page) + ".png");
+    ASSERT_TRUE(GdiRenderWindowToPng(s->GetSafeHwnd(), out.c_str()));
+    EXPECT_GT(std::filesystem::file_size(out), 1000u);
+  }
 }
 
 }  // namespace
