@@ -215,6 +215,11 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, LPSIZE size);
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size);
 BOOL GetTextExtentExPointA(HDC hdc, LPCSTR text, int count, int maxExtent, LPINT fit, LPINT dx, LPSIZE size);
 BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA tm);
+// The installed fonts (fontconfig): one call a face and style matching the
+// description's face name (every face when empty) and character set
+// (DEFAULT_CHARSET for all); the record is an ENUMLOGFONTEXA. Stops when
+// the callback returns 0 and returns its last answer.
+int EnumFontFamiliesExA(HDC hdc, LPLOGFONTA lf, FONTENUMPROCA proc, LPARAM lParam, DWORD flags);
 BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW tm);
 int GetTextFaceA(HDC hdc, int count, LPSTR face);
 BOOL GetCharWidth32A(HDC hdc, UINT first, UINT last, LPINT widths);

@@ -540,6 +540,18 @@ typedef struct tagTEXTMETRICA {
   BYTE tmCharSet;
 } TEXTMETRICA, *LPTEXTMETRICA;
 
+// A font family as the enumeration reports it: the description, then the
+// full name, style and script.
+#define LF_FULLFACESIZE 64
+typedef struct tagENUMLOGFONTEXA {
+  LOGFONTA elfLogFont;
+  BYTE elfFullName[LF_FULLFACESIZE];
+  BYTE elfStyle[LF_FACESIZE];
+  BYTE elfScript[LF_FACESIZE];
+} ENUMLOGFONTEXA, *LPENUMLOGFONTEXA;
+typedef int(CALLBACK* FONTENUMPROCA)(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM);
+#define TRUETYPE_FONTTYPE 0x0004
+
 typedef struct tagTEXTMETRICW {
   LONG tmHeight;
   LONG tmAscent;
