@@ -102,13 +102,13 @@ void RegisterTemplates() {
   c.dwStyle = WS_CHILD;
   c.cx = 340;
   c.cy = 260;
-  c.items = {{"Static", "IDS_COMMON", 6300, 0, 5, 5, 330, 16}, {"Static", "IDS_3D_VIEW", 6287, 0, 5, 90, 330, 16}};
-  int y = 25;
-  for (const auto& k : kVuvColors) {
-    c.items.push_back({"Static", k.label, k.id + 1000, 0, 15, y + 3, 180, 16});
-    c.items.push_back({"Button", "", k.id, BS_PUSHBUTTON | WS_TABSTOP, 200, y, 100, 22});
-    y += k.id == 6264 ? 0 : 28;
-    if (k.id == 6266) y = 110;
+  c.items = {{"Static", "IDS_COMMON", 6300, 0, 5, 5, 330, 16}, {"Static", "IDS_3D_VIEW", 6287, 0, 5, 140, 330, 16}};
+  // Rows in table order; the hidden measurement button shares the row of
+  // the first minimum-distance set.
+  const int rows[7] = {25, 53, 81, 81, 109, 160, 188};
+  for (int i = 0; i < 7; ++i) {
+    c.items.push_back({"Static", kVuvColors[i].label, kVuvColors[i].id + 1000, 0, 15, rows[i] + 3, 180, 16});
+    c.items.push_back({"Button", "", kVuvColors[i].id, BS_PUSHBUTTON | WS_TABSTOP, 200, rows[i], 100, 22});
   }
   AfxRegisterDialogTemplate(IDD_CFG_VUV_COLORS, c);
 }
