@@ -115,6 +115,28 @@ typedef struct _NM_UPDOWN {
 #define LVS_REPORT 0x0001
 #define LVS_SINGLESEL 0x0004
 #define LVS_SHOWSELALWAYS 0x0008
+#define LVS_EDITLABELS 0x0200
+#define LVS_NOCOLUMNHEADER 0x4000
+#define LVSCW_AUTOSIZE -1
+#define LVIF_TEXT 0x0001
+#define LVN_FIRST (0U - 100U)
+#define LVN_ENDLABELEDITA (LVN_FIRST - 6)
+#define LVN_ENDLABELEDIT LVN_ENDLABELEDITA
+typedef struct tagLVITEMA {
+  UINT mask;
+  int iItem;
+  int iSubItem;
+  UINT state;
+  UINT stateMask;
+  LPSTR pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+} LVITEM, *LPLVITEM;
+typedef struct tagLVDISPINFOA {
+  NMHDR hdr;
+  LVITEM item;
+} NMLVDISPINFO;
 #define LVIS_FOCUSED 0x0001
 #define LVIS_SELECTED 0x0002
 #define LVIS_STATEIMAGEMASK 0xF000
@@ -147,6 +169,46 @@ typedef struct _NM_UPDOWN {
 #define TVE_TOGGLE 0x0003
 #define TVIS_SELECTED 0x0002
 #define TVIS_EXPANDED 0x0020
+#define TVS_TRACKSELECT 0x0200
+#define TVSIL_NORMAL 0
+#define TVSIL_STATE 2
+#define TVGN_FIRSTVISIBLE 0x0005
+#define TVIF_TEXT 0x0001
+#define TVIF_IMAGE 0x0002
+#define TVIF_PARAM 0x0004
+#define TVIF_STATE 0x0008
+#define TVIF_HANDLE 0x0010
+#define TVIF_SELECTEDIMAGE 0x0020
+#define TVN_FIRST (0U - 400U)
+#define TVN_SELCHANGINGA (TVN_FIRST - 1)
+#define TVN_SELCHANGEDA (TVN_FIRST - 2)
+#define TVN_SELCHANGINGW (TVN_FIRST - 50)
+#define TVN_SELCHANGEDW (TVN_FIRST - 51)
+#define TVN_SELCHANGING TVN_SELCHANGINGA
+#define TVN_SELCHANGED TVN_SELCHANGEDA
+#define TVC_UNKNOWN 0x0000
+#define TVC_BYMOUSE 0x0001
+#define TVC_BYKEYBOARD 0x0002
+struct _TREEITEM;
+typedef struct tagTVITEMA {
+  UINT mask;
+  struct _TREEITEM* hItem;
+  UINT state;
+  UINT stateMask;
+  LPSTR pszText;
+  int cchTextMax;
+  int iImage;
+  int iSelectedImage;
+  int cChildren;
+  LPARAM lParam;
+} TVITEM, *LPTVITEM;
+typedef struct tagNMTREEVIEWA {
+  NMHDR hdr;
+  UINT action;
+  TVITEM itemOld;
+  TVITEM itemNew;
+  POINT ptDrag;
+} NMTREEVIEW, *LPNMTREEVIEW;
 class CImageList;
 struct _TREEITEM;
 typedef struct _TREEITEM* HTREEITEM;
@@ -249,6 +311,7 @@ class AFX_EXT_CLASS CToolTipCtrl : public CWnd {
 #ifndef CLR_NONE
 #define CLR_NONE 0xFFFFFFFFu
 #endif
+#define ILC_MASK 0x0001
 #define ILC_COLOR24 0x0018
 #define ILC_COLOR32 0x0020
 #define ILD_NORMAL 0x0000
@@ -269,7 +332,13 @@ class AFX_EXT_CLASS CImageList : public CObject {
   // of the first, -1 on failure.
   int Add(HBITMAP hbmImage, COLORREF crMask);
   int Add(HBITMAP hbmImage, HBITMAP hbmMask);
+  // An icon's picture, scaled to the list's size (blank for an unknown icon).
   int Add(HICON hIcon);
+  // A copy of another list's image; -1 when it has none at that index.
+  int Add(CImageList* pOther, int nImage);
+  // An icon of one image (null outside the list); it stays valid after
+  // DestroyIcon, as the icons are kept by the framework.
+  HICON ExtractIcon(int nImage);
   BOOL Remove(int nImage);
   int GetImageCount() const { return m_nCount; }
   BOOL DeleteImageList();
@@ -359,7 +428,14 @@ class AFX_EXT_CLASS CTreeCtrl : public CWnd {
   BOOL SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage);
   BOOL GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const;
   BOOL EnsureVisible(HTREEITEM) { return TRUE; }
+  BOOL SelectSetFirstVisible(HTREEITEM hItem);
+  // The images drawn before the items (TVSIL_NORMAL); the list stays the caller's.
   CImageList* SetImageList(CImageList* pImageList, int nImageListType);
+  CImageList* GetImageList(int nImageListType) const;
+  // Selecting an item with a window asks the parent first (TVN_SELCHANGING,
+  // which may refuse) and tells it after (TVN_SELCHANGED); a click on an
+  // item selects it and toggles its branch.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   struct Impl;

@@ -59,6 +59,8 @@
 #define PSH_HASHELP 0x00000200
 #define PSH_WIZARD 0x00000020
 #define PSP_HASHELP 0x00000020
+#define PSP_USEHICON 0x00000002
+#define PSP_USETITLE 0x00000008
 #define PSBTN_BACK 0
 #define PSBTN_NEXT 1
 #define PSBTN_FINISH 2
@@ -295,10 +297,13 @@ class AFX_EXT_CLASS CPropertyPage : public CDialog {
   CPropertySheet* m_pSheet = nullptr;
   BOOL m_bModified = FALSE;
   BOOL m_bFirstSetActive = TRUE;
+  // With PSP_USETITLE the tab shows pszTitle (kept alive by the owner) in
+  // place of the caption; with PSP_USEHICON the tab shows hIcon.
   struct {
     DWORD dwFlags;
     LPCSTR pszTitle;
-  } m_psp{0, nullptr};
+    HICON hIcon;
+  } m_psp{0, nullptr, nullptr};
 };
 
 class AFX_EXT_CLASS CPropertySheet : public CWnd {
@@ -354,7 +359,10 @@ class AFX_EXT_CLASS CPropertySheet : public CWnd {
   BOOL CreateSheetWindow(CWnd* pParentWnd, BOOL bModal);
   BOOL CreatePage(CPropertyPage* pPage);
   BOOL Apply();
+  // The tab text and image of a page: its own title and icon when it has them.
+  void InsertTab(int nPage);
   CTabCtrl m_tab;
+  CImageList* m_pTabImages = nullptr;  // the pages' icons, built with the window
   int m_nActive = -1;
   BOOL m_bModal = FALSE;
   INT_PTR m_nModalResult = -1;

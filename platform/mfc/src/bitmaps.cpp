@@ -1,6 +1,7 @@
 // Bitmap resources: PNG pictures registered by id (whole, or a part of a
 // sheet), decoded through libpng and handed out as 32-bit DIB sections; and
 // the image list that stores such pictures and draws them transparently.
+#include <map>
 #include <png.h>
 
 #include <cstring>
@@ -252,10 +253,47 @@ int CImageList::Add(HBITMAP hbmImage, COLORREF crMask) {
 
 int CImageList::Add(HBITMAP hbmImage, HBITMAP) { return Add(hbmImage, CLR_NONE); }
 
-int CImageList::Add(HICON) {
+namespace {
+// Icons taken out of image lists: their RGBA pictures by handle. Icons are
+// few and small; a handle stays readable for the life of the process.
+struct IconPicture {
+  int cx = 0, cy = 0;
+  std::vector<uint8_t> rgba;
+};
+std::map<HICON, IconPicture>& Icons() {
+  static std::map<HICON, IconPicture> icons;
+  return icons;
+}
+}  // namespace
+
+HICON CImageList::ExtractIcon(int nImage) {
+  if (nImage < 0 || nImage >= m_nCount || !m_pImages) return nullptr;
+  static uintptr_t next = 0x7100000;
+  HICON h = reinterpret_cast<HICON>(next++);
+  Icons()[h] = IconPicture{m_cx, m_cy, m_pImages->pictures[nImage]};
+  return h;
+}
+
+int CImageList::Add(HICON hIcon) {
   if (m_cx <= 0 || m_cy <= 0) return -1;
-  Store().pictures.emplace_back((size_t)m_cx * m_cy * 4, 0);
+  std::vector<uint8_t> pic((size_t)m_cx * m_cy * 4, 0);
+  auto it = Icons().find(hIcon);
+  if (it != Icons().end() && it->second.cx > 0 && it->second.cy > 0) {
+    const IconPicture& ic = it->second;
+    for (int y = 0; y < m_cy; ++y)
+      for (int x = 0; x < m_cx; ++x)
+        memcpy(&pic[((size_t)y * m_cx + x) * 4], &ic.rgba[((size_t)(y * ic.cy / m_cy) * ic.cx + x * ic.cx / m_cx) * 4], 4);
+  }
+  Store().pictures.push_back(std::move(pic));
   return m_nCount++;
+}
+
+int CImageList::Add(CImageList* pOther, int nImage) {
+  if (!pOther || nImage < 0 || nImage >= pOther->m_nCount || m_cx <= 0 || m_cy <= 0) return -1;
+  HICON icon = pOther->ExtractIcon(nImage);
+  int n = Add(icon);
+  Icons().erase(icon);
+  return n;
 }
 
 BOOL CImageList::Remove(int n) {

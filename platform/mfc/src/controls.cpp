@@ -439,12 +439,24 @@ struct CTreeCtrl::Impl {
   };
   Node root;
   Node* selected = nullptr;
+  Node* firstVisible = nullptr;
+  CImageList* images = nullptr;
+  CImageList* stateImages = nullptr;
   UINT count = 0;
+  static constexpr int kRow = 18, kIndent = 16;
+  // The rows shown: every node whose ancestors are all expanded, in order.
+  void Visible(Node* n, int depth, std::vector<std::pair<Node*, int>>& out) {
+    for (Node* c : n->children) {
+      out.emplace_back(c, depth);
+      if (c->state & TVIS_EXPANDED) Visible(c, depth + 1, out);
+    }
+  }
   static HTREEITEM H(Node* n) { return reinterpret_cast<HTREEITEM>(n); }
   Node* N(HTREEITEM h) { return h == TVI_ROOT || !h ? &root : reinterpret_cast<Node*>(h); }
   void Free(Node* n) {
     for (Node* c : n->children) Free(c);
     if (n == selected) selected = nullptr;
+    if (n == firstVisible) firstVisible = nullptr;
     if (n != &root) {
       delete n;
       --count;
@@ -458,7 +470,7 @@ CTreeCtrl::~CTreeCtrl() {
   m_pImpl->Free(&m_pImpl->root);
   delete m_pImpl;
 }
-BOOL CTreeCtrl::Create(DWORD s, const RECT& r, CWnd* p, UINT id) { return CreateControl(this, "Static", "", s, r, p, id); }
+BOOL CTreeCtrl::Create(DWORD s, const RECT& r, CWnd* p, UINT id) { return CreateControl(this, WC_TREEVIEW, "", s, r, p, id); }
 HTREEITEM CTreeCtrl::InsertItem(LPCSTR t, HTREEITEM hParent, HTREEITEM hAfter) {
   return InsertItem(t, -1, -1, hParent, hAfter);
 }
@@ -527,16 +539,105 @@ HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM h, UINT code) const {
     case TVGN_PARENT: return GetParentItem(h);
     case TVGN_CHILD: return GetChildItem(h);
     case TVGN_CARET: return GetSelectedItem();
+    case TVGN_FIRSTVISIBLE: return m_pImpl->firstVisible ? Impl::H(m_pImpl->firstVisible) : GetRootItem();
   }
   return nullptr;
 }
 BOOL CTreeCtrl::ItemHasChildren(HTREEITEM h) const { return !m_pImpl->N(h)->children.empty(); }
 HTREEITEM CTreeCtrl::GetSelectedItem() const { return Impl::H(m_pImpl->selected); }
 BOOL CTreeCtrl::SelectItem(HTREEITEM h) {
-  if (m_pImpl->selected) m_pImpl->selected->state &= ~TVIS_SELECTED;
-  m_pImpl->selected = h ? m_pImpl->N(h) : nullptr;
-  if (m_pImpl->selected) m_pImpl->selected->state |= TVIS_SELECTED;
+  Impl::Node* old = m_pImpl->selected;
+  Impl::Node* now = h && h != TVI_ROOT ? m_pImpl->N(h) : nullptr;
+  if (old == now) return TRUE;
+  HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+  NMTREEVIEW nm{};
+  auto notify = [&](UINT code) -> LRESULT {
+    if (!parent) return 0;
+    nm.hdr.hwndFrom = m_hWnd;
+    nm.hdr.idFrom = (UINT_PTR)::GetDlgCtrlID(m_hWnd);
+    nm.hdr.code = code;
+    return ::SendMessage(parent, WM_NOTIFY, nm.hdr.idFrom, (LPARAM)&nm);
+  };
+  nm.action = TVC_UNKNOWN;
+  nm.itemOld.mask = nm.itemNew.mask = TVIF_HANDLE | TVIF_PARAM;
+  nm.itemOld.hItem = Impl::H(old);
+  nm.itemOld.lParam = old ? (LPARAM)old->data : 0;
+  nm.itemNew.hItem = Impl::H(now);
+  nm.itemNew.lParam = now ? (LPARAM)now->data : 0;
+  if (notify(TVN_SELCHANGINGA)) return FALSE;
+  if (old) old->state &= ~TVIS_SELECTED;
+  m_pImpl->selected = now;
+  if (now) now->state |= TVIS_SELECTED;
+  notify(TVN_SELCHANGEDA);
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
   return TRUE;
+}
+BOOL CTreeCtrl::SelectSetFirstVisible(HTREEITEM h) {
+  m_pImpl->firstVisible = h && h != TVI_ROOT ? m_pImpl->N(h) : nullptr;
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  return TRUE;
+}
+LRESULT CTreeCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != WM_PAINT && msg != WM_LBUTTONDOWN) return CWnd::WindowProc(msg, wp, lp);
+  std::vector<std::pair<Impl::Node*, int>> rows;
+  m_pImpl->Visible(&m_pImpl->root, 0, rows);
+  size_t first = 0;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].first == m_pImpl->firstVisible) first = i;
+  CImageList* il = m_pImpl->images;
+  int imgW = il && il->GetImageCount() ? il->GetIconSize().cx + 2 : 0;
+  if (msg == WM_LBUTTONDOWN) {
+    size_t row = first + (size_t)((short)HIWORD(lp) / Impl::kRow);
+    if (row < rows.size()) {
+      Impl::Node* n = rows[row].first;
+      if (!n->children.empty()) n->state ^= TVIS_EXPANDED;
+      SelectItem(Impl::H(n));
+      ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    }
+    return 0;
+  }
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(m_hWnd, &ps);
+  RECT rc;
+  ::GetClientRect(m_hWnd, &rc);
+  ::FillRect(dc, &rc, ::GetSysColorBrush(COLOR_WINDOW));
+  HGDIOBJ oldFont = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+  ::SetBkMode(dc, TRANSPARENT);
+  HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
+  HGDIOBJ oldPen = ::SelectObject(dc, pen);
+  CDC* cdc = CDC::FromHandle(dc);
+  for (size_t i = first; i < rows.size(); ++i) {
+    Impl::Node* n = rows[i].first;
+    int y = (int)(i - first) * Impl::kRow, x = 4 + rows[i].second * Impl::kIndent;
+    if (y > rc.bottom) break;
+    if (!n->children.empty()) {  // the expand box
+      RECT box{x, y + 5, x + 9, y + 14};
+      ::FrameRect(dc, &box, (HBRUSH)::GetStockObject(GRAY_BRUSH));
+      ::MoveToEx(dc, x + 2, y + 9, nullptr);
+      ::LineTo(dc, x + 7, y + 9);
+      if (!(n->state & TVIS_EXPANDED)) {
+        ::MoveToEx(dc, x + 4, y + 7, nullptr);
+        ::LineTo(dc, x + 4, y + 12);
+      }
+    }
+    x += 12;
+    int image = n == m_pImpl->selected ? n->selImage : n->image;
+    if (il && image >= 0 && image < il->GetImageCount())
+      il->Draw(cdc, image, CPoint(x, y + (Impl::kRow - il->GetIconSize().cy) / 2), ILD_TRANSPARENT);
+    x += imgW;
+    SIZE sz{};
+    ::GetTextExtentPoint32(dc, n->text, n->text.GetLength(), &sz);
+    RECT tr{x, y + 1, x + sz.cx + 4, y + Impl::kRow - 1};
+    bool sel = n == m_pImpl->selected;
+    if (sel) ::FillRect(dc, &tr, ::GetSysColorBrush(COLOR_HIGHLIGHT));
+    ::SetTextColor(dc, ::GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    ::DrawText(dc, n->text, n->text.GetLength(), &tr, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+  }
+  ::SelectObject(dc, oldPen);
+  ::DeleteObject(pen);
+  ::SelectObject(dc, oldFont);
+  ::EndPaint(m_hWnd, &ps);
+  return 0;
 }
 CString CTreeCtrl::GetItemText(HTREEITEM h) const { return h ? m_pImpl->N(h)->text : CString(); }
 BOOL CTreeCtrl::SetItemText(HTREEITEM h, LPCSTR t) {
@@ -571,7 +672,13 @@ BOOL CTreeCtrl::GetItemImage(HTREEITEM h, int& a, int& b) const {
   b = m_pImpl->N(h)->selImage;
   return TRUE;
 }
-CImageList* CTreeCtrl::SetImageList(CImageList*, int) { return nullptr; }
+CImageList* CTreeCtrl::SetImageList(CImageList* p, int type) {
+  CImageList*& slot = type == TVSIL_STATE ? m_pImpl->stateImages : m_pImpl->images;
+  CImageList* old = slot;
+  slot = p;
+  return old;
+}
+CImageList* CTreeCtrl::GetImageList(int type) const { return type == TVSIL_STATE ? m_pImpl->stateImages : m_pImpl->images; }
 
 BOOL CRichEditCtrl::Create(DWORD s, const RECT& r, CWnd* p, UINT id) {
   return CreateControl(this, RICHEDIT_CLASS, "", s, r, p, id);

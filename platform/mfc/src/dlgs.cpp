@@ -248,6 +248,7 @@ CPropertySheet::CPropertySheet(LPCSTR pszCaption, CWnd* pParentWnd, UINT iSelect
 
 CPropertySheet::~CPropertySheet() {
   if (m_hWnd && FromHandlePermanent(m_hWnd) == this) DestroyWindow();
+  delete m_pTabImages;
 }
 
 void CPropertySheet::Construct(LPCSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage) {
@@ -259,7 +260,22 @@ void CPropertySheet::Construct(LPCSTR pszCaption, CWnd* pParentWnd, UINT iSelect
 void CPropertySheet::AddPage(CPropertyPage* pPage) {
   m_pages.Add(pPage);
   pPage->m_pSheet = this;
-  if (m_hWnd) m_tab.InsertItem(GetPageCount() - 1, pPage->m_strCaption);
+  if (m_hWnd) InsertTab(GetPageCount() - 1);
+}
+
+void CPropertySheet::InsertTab(int nPage) {
+  CPropertyPage* p = GetPage(nPage);
+  LPCSTR text = (p->m_psp.dwFlags & PSP_USETITLE) && p->m_psp.pszTitle ? p->m_psp.pszTitle : LPCSTR(p->m_strCaption);
+  int image = -1;
+  if ((p->m_psp.dwFlags & PSP_USEHICON) && p->m_psp.hIcon) {
+    if (!m_pTabImages) {
+      m_pTabImages = new CImageList;
+      m_pTabImages->Create(16, 16, ILC_COLOR32, 0, 1);
+      m_tab.SetImageList(m_pTabImages);
+    }
+    image = m_pTabImages->Add(p->m_psp.hIcon);
+  }
+  m_tab.InsertItem(nPage, text, image);
 }
 
 void CPropertySheet::RemovePage(CPropertyPage* pPage) { RemovePage(GetPageIndex(pPage)); }
@@ -355,9 +371,18 @@ BOOL CPropertySheet::CreateSheetWindow(CWnd* pParentWnd, BOOL bModal) {
   if (!CreateEx(0, AFX_WND_CLASS, m_strCaption, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, width, height, hParent,
                 nullptr))
     return FALSE;
+  {
+    // The layout below is in client coordinates: the client gets the whole size.
+    CRect outer, inner;
+    GetWindowRect(&outer);
+    GetClientRect(&inner);
+    SetWindowPos(nullptr, 0, 0, width + outer.Width() - inner.Width(), height + outer.Height() - inner.Height(),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   if (!m_tab.Create(WS_CHILD | WS_VISIBLE, CRect(4, 4, width - 4, height - 40), this, AFX_IDC_TAB_CONTROL))
     return FALSE;
-  for (int i = 0; i < GetPageCount(); ++i) m_tab.InsertItem(i, GetPage(i)->m_strCaption);
+  if (m_pTabImages) m_pTabImages->Remove(-1);
+  for (int i = 0; i < GetPageCount(); ++i) InsertTab(i);
   struct {
     int id;
     LPCSTR text;

@@ -20,7 +20,10 @@ CTranslatablePropSheet::CTranslatablePropSheet(LPCSTR captionKey, CWnd* pParentW
 BOOL CTranslatablePropSheet::OnInitDialog() {
   if (CTabCtrl* tab = GetTabControl()) {
     for (int i = 0; i < GetPageCount() && i < tab->GetItemCount(); ++i) {
-      CString title = CTranslationUtils::sTranslate(GetPage(i)->m_strCaption);
+      // A page with a title of its own shows that in place of its caption.
+      CPropertyPage* page = GetPage(i);
+      bool own = (page->m_psp.dwFlags & PSP_USETITLE) && page->m_psp.pszTitle;
+      CString title = CTranslationUtils::sTranslate(own ? page->m_psp.pszTitle : LPCSTR(page->m_strCaption));
       TCITEM item{};
       item.mask = TCIF_TEXT;
       item.pszText = const_cast<LPSTR>(LPCSTR(title));

@@ -1,0 +1,143 @@
+// Pages of the options sheet: general, search paths, markup folders, 2D and
+// the background colours of rasters and office documents.
+#pragma once
+
+#include <afxcmn.h>
+#include <afxdlgs.h>
+
+#include <string>
+#include <vector>
+
+class CView;
+
+// The registration call of the general page's registry button: window,
+// settings file, document class, file-link text, view-link text, flags,
+// class id of the preview handler, preview library. The program that links
+// the registration module sets it; without it the button does nothing.
+using NyxGoRegisterFn = int (*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, int, LPCSTR, LPCSTR);
+
+class CCfgGeneralDlg : public CPropertyPage {
+ public:
+  enum { IDD = 6526 };
+  CCfgGeneralDlg(CView* view, BOOL embedded);
+  static void SetRegisterFunction(NyxGoRegisterFn fn);
+
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  int m_bShowText, m_bShowLineStyle, m_bShowDimension, m_bShowFill, m_bShowLineWeight, m_bShowXRefs, m_bForceToBlack;
+  int m_nRasterFit;
+  int m_bSystemTray = 0;
+  BOOL m_bEmbedded;
+
+ protected:
+  void OnRegistry();
+};
+
+// The folders searched for external references (mode 0, "XREFPATHS") or
+// fonts (mode 1, "XFONTPATHS").
+class CCfgPathsDlg : public CPropertyPage {
+ public:
+  enum { IDD = 6514 };
+  CCfgPathsDlg(CView* view, int mode);
+
+  // The folders of a stored list. ';' and ',' separate folders; a folder in
+  // double quotes may hold either (a doubled quote stands for one); empty
+  // entries are skipped.
+  static std::vector<std::string> SplitPathList(const char* text);
+  // The stored form: each folder followed by ';', quoted where it holds ';',
+  // ',' or starts with a quote, so that SplitPathList gives it back whole.
+  static CString JoinPathList(const std::vector<std::string>& folders);
+
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+  void OnAdd();
+  void OnRemove();
+  void OnMove(int delta);
+  // An in-place edit of item i ended with text; FALSE when it was rejected.
+  BOOL OnEndLabelEdit(int item, LPCSTR text);
+  void UpdateButtons();
+  int GetSelected() const;
+
+  int m_nMode;
+  CString m_strPaths;
+  CListCtrl m_list;
+
+ protected:
+  void RebuildText();
+  // Asks whether a folder that does not exist is to be taken.
+  BOOL AcceptFolder(const CString& folder);
+};
+
+// The markup symbol folder (mode 0) or markup file folder (mode 1): automatic
+// or the user's own.
+class CCfgPathsExDlg : public CPropertyPage {
+ public:
+  enum { IDD = 6515 };
+  CCfgPathsExDlg(CView* view, int mode);
+
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void UpdateEnabling();
+  void OnBrowse();
+
+  int m_nMode;
+  CString m_strFolder;
+  int m_bAuto = 1;
+};
+
+class CCfg2DDlg : public CPropertyPage {
+ public:
+  enum { IDD = 6517 };
+  CCfg2DDlg();
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  int m_nSnapRadius = 5;
+};
+
+// The colour buttons of these pages keep their colour in the page; the
+// colours are what OK writes.
+class CCfg2DColorsDlg : public CPropertyPage {
+ public:
+  enum { IDD = 6530 };
+  CCfg2DColorsDlg();
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  COLORREF m_clrBackground = RGB(192, 192, 192);
+  COLORREF m_clrMeasurement = RGB(255, 0, 255);
+};
+
+// Background colours kept as signed decimal text in [UI Colors].
+class CCfgGraphicColorDlg : public CPropertyPage {
+ public:
+  enum { IDD = 6532 };
+  CCfgGraphicColorDlg();
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  COLORREF m_clrMonoRaster = RGB(255, 255, 255);
+  COLORREF m_clrColorRaster = RGB(255, 255, 255);
+};
+
+class CCfgOfficeColorDlg : public CPropertyPage {
+ public:
+  enum { IDD = 6533 };
+  CCfgOfficeColorDlg();
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  COLORREF m_clrDocument = RGB(255, 255, 255);
+  COLORREF m_clrSpreadsheet = RGB(255, 255, 255);
+  COLORREF m_clrDatabase = RGB(255, 255, 255);
+  COLORREF m_clrArchive = RGB(255, 255, 255);
+};
+
+// A colour stored as signed decimal text: the stored value unless the key is
+// empty, not a whole number, -1, or outside 0..0xFFFFFF; else the default.
+COLORREF NyxReadDecimalColor(LPCSTR section, LPCSTR key, COLORREF defaultColor);
+void NyxWriteDecimalColor(LPCSTR section, LPCSTR key, COLORREF color);
