@@ -14,6 +14,7 @@
 #include "ctlbase/panresource.h"
 #include "drawing/dwgreader.h"
 #include "model3d/queries.h"
+#include "ctlbase/model3d.h"
 #include "ecad/ecadmodel.h"
 
 #include <sys/stat.h>
@@ -314,6 +315,16 @@ bool Render(EngineWindow* w, HDC hdc, const CPanRange& range, const RECT& dest, 
       DeleteObject(br);
     }
     return true;
+  }
+  // A model's own page is painted shaded through OpenGL; the page's edges
+  // remain the picture when no OpenGL context can be had.
+  if (w->doc->model && w->doc->model->ownPage && w->block == 0 && w->page == 1 && !w->turned) {
+    CPanTransform back;
+    if (req.toDevice.Inverse(back)) {
+      CPanRange shown;
+      for (auto p : {CPanPoint(dest.left, dest.top), CPanPoint(dest.right, dest.bottom)}) shown.Add(back.Apply(p));
+      if (model3d::PaintModelView(w, hdc, shown, dest)) return true;
+    }
   }
   return RenderEntities(ShownEntities(w), page ? page->layers : noLayers, req);
 }

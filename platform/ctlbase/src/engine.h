@@ -74,6 +74,10 @@ struct EngineWindow {
   // node (model3d/modelmsgs.cpp).
   std::map<uint32_t, COLORREF> highlights;
   std::map<uint32_t, std::vector<PAN_CtlDisplayItem>> sections;
+  // The 3D camera set by the host (eye, target, up); without one the model
+  // is seen from above, as its page draws it.
+  bool hasCamera = false;
+  PAN_CtlCamera camera{};
   // ECAD entities taken out of the window's document (identifiers), and the
   // highlights of show requests: entity identifier -> colour, and the
   // identifiers of each highlight by its number.

@@ -416,3 +416,120 @@ TEST(Model3d, BodiesMayNameTheirOwnFacesEdgesAndVertices) {
   Box rim = WorldBox(*b->children[2]);
   ExpectNear(rim.hi, 1, 1, 0);
 }
+
+namespace {
+
+double Volume(const Document& doc, const char* name) {
+  return ComputeMassProperties({Named(doc.model->Root(), name)}).volume;
+}
+
+std::vector<std::string> ChildNames(const Node& n) {
+  std::vector<std::string> names;
+  for (const auto& c : n.children) names.push_back(c->name);
+  return names;
+}
+
+}  // namespace
+
+TEST(Model3d, PrimitivesKeepTheirAnalyticFacesAndEdges) {
+  auto doc = ModelDoc(
+      R"({"type": "body", "name": "Cyl", "cylinder": {"base": [0, 0, 0], "radius": 1, "height": 2}},
+         {"type": "body", "name": "Cone", "cone": {"base": [5, 0, 0], "radius": 1, "height": 3}},
+         {"type": "body", "name": "Frustum", "cone": {"base": [9, 0, 0], "radius": 2, "topRadius": 1, "height": 1}},
+         {"name": "Ball", "sphere": {"center": [0, 9, 0], "radius": 2}})");
+  ASSERT_TRUE(doc);
+  const Node& root = doc->model->Root();
+  using V = std::vector<std::string>;
+  EXPECT_EQ(ChildNames(*Named(root, "Cyl")), (V{"Cylinder", "Plane", "Plane", "Circle", "Circle"}));
+  EXPECT_EQ(ChildNames(*Named(root, "Cone")), (V{"Cone", "Plane", "Circle", "Apex"}));
+  EXPECT_EQ(ChildNames(*Named(root, "Frustum")), (V{"Cone", "Plane", "Plane", "Circle", "Circle"}));
+  EXPECT_EQ(ChildNames(*Named(root, "Ball")), (V{"Sphere"}));
+  EXPECT_EQ(Named(root, "Ball")->kind, NodeKind::Body);
+  // Closed, outward meshes: volumes within the faceting of 48 segments.
+  const double pi = 3.14159265358979323846;
+  EXPECT_NEAR(Volume(*doc, "Cyl"), pi * 2, pi * 2 * 0.005);
+  EXPECT_NEAR(Volume(*doc, "Cone"), pi, pi * 0.005);
+  EXPECT_NEAR(Volume(*doc, "Frustum"), pi / 3 * (4 + 2 + 1), pi * 7 / 3 * 0.005);
+  EXPECT_NEAR(Volume(*doc, "Ball"), 4 * pi * 8 / 3, 4 * pi * 8 / 3 * 0.02);
+  EXPECT_EQ(ComputeMassProperties({Named(root, "Ball")}).status & kMassOpen, 0);
+  // The cone's apex is its tip; its rim a closed circle of radius 1.
+  const Node* cone = Named(root, "Cone");
+  const Node* apex = Named(*cone, "Apex");
+  ExpectNear(cone->mesh->points[apex->indices[0]], 5, 0, 3);
+  const Node* rim = Named(*cone, "Circle");
+  EXPECT_EQ(rim->indices.front(), rim->indices.back());
+}
+
+TEST(Model3d, MalformedPrimitivesAndNestingAreRefused) {
+  std::string deep = "{\"name\": \"x\", \"sphere\": {\"center\": [0, 0, 0], \"radius\": 1}}";
+  for (int i = 0; i < 300; ++i) deep = "{\"type\": \"assembly\", \"children\": [" + deep + "]}";
+  const std::pair<std::string, const char*> cases[] = {
+      {MeshBody("B", kCubePoints, "[[0, 1, 8]]"), "triangle 0"},
+      {R"({"name": "C", "cylinder": {"base": [0, 0, 0], "radius": 0, "height": 1}})", "radius"},
+      {R"({"name": "C", "cone": {"base": [0, 0], "radius": 1}})", "height"},
+      {R"({"name": "C", "cone": {"base": [0, 0], "radius": 1, "height": 1, "topRadius": -1}})", "topRadius"},
+      {R"({"name": "S", "sphere": {"radius": 1}})", "center"},
+      {R"({"instance": "Nowhere"})", "no definition"},
+  };
+  // Nesting that would exhaust the stack is refused (by the JSON reader or
+  // the model's own limit).
+  {
+    std::string why;
+    int code = 0;
+    EXPECT_FALSE(ModelDoc(deep, &why, &code));
+    EXPECT_EQ(code, PAN_ERR_BADFORMAT);
+    EXPECT_FALSE(why.empty());
+  }
+  // Definitions that reach themselves, directly or through another.
+  const char* cycles[] = {
+      R"("definitions": {"A": {"type": "part", "children": [{"instance": "A"}]}}, "children": [{"instance": "A"}])",
+      R"("definitions": {"A": {"type": "assembly", "children": [{"instance": "B"}]},
+                         "B": {"type": "part", "children": [{"instance": "A"}]}}, "children": [{"instance": "B"}])",
+  };
+  for (const char* c : cycles) {
+    Document doc;
+    Quiet q;
+    std::string why;
+    EXPECT_EQ(LoadJsonDocument(std::string("{\"model\": {") + c + "}}", ".", q, doc, &why), PAN_ERR_BADFORMAT);
+    EXPECT_NE(why.find("contains itself"), std::string::npos) << why;
+  }
+  for (const auto& [body, words] : cases) {
+    std::string why;
+    int code = 0;
+    EXPECT_FALSE(ModelDoc(body, &why, &code)) << words;
+    EXPECT_EQ(code, PAN_ERR_BADFORMAT) << words;
+    EXPECT_EQ(why.rfind("model: ", 0), 0u) << why;
+    EXPECT_NE(why.find(words), std::string::npos) << words << ": " << why;
+  }
+}
+
+TEST(Model3d, InstancesShareTheirDefinitionsMeshes) {
+  Document doc;
+  Quiet q;
+  std::string why;
+  const char* text = R"({"model": {"name": "Bolted",
+    "definitions": {"Bolt": {"type": "part", "children": [
+        {"name": "Shank", "cylinder": {"base": [0, 0, 0], "radius": 1, "height": 10}},
+        {"name": "Head", "box": [-2, -2, 10, 2, 2, 12]}]}},
+    "children": [
+      {"instance": "Bolt", "name": "Bolt 1", "transform": {"translate": [10, 0, 0]}},
+      {"instance": "Bolt", "name": "Bolt 2", "color": "#ff0000", "transform": {"translate": [20, 0, 0]}},
+      {"type": "part", "name": "Plate", "children": [{"name": "P", "box": [0, -5, -1, 30, 5, 0]}]}]}})";
+  ASSERT_EQ(LoadJsonDocument(text, ".", q, doc, &why), PAN_ERR_NONE) << why;
+  const Node& root = doc.model->Root();
+  const Node* b1 = Named(root, "Bolt 1");
+  const Node* b2 = Named(root, "Bolt 2");
+  ASSERT_TRUE(b1 && b2);
+  EXPECT_EQ(b1->kind, NodeKind::Part);
+  ASSERT_EQ(b1->children.size(), 2u);
+  ASSERT_EQ(b2->children.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(b1->children[i]->mesh, b2->children[i]->mesh);
+    EXPECT_NE(b1->children[i]->id, b2->children[i]->id);
+  }
+  EXPECT_EQ(b2->color, COLORREF(0x0000FF));
+  // Each instance is placed by its own transform.
+  Box box1 = WorldBox(*b1), box2 = WorldBox(*b2);
+  EXPECT_NEAR(box2.lo.x - box1.lo.x, 10, 1e-9);
+  EXPECT_NEAR(box1.hi.z, 12, 1e-9);
+}

@@ -16,6 +16,8 @@
 class CPanTreeInfo;
 
 #define PAN_CTLM_GETMODELTREE (WM_USER + 96)          // 1120
+#define PAN_CTLM_SETCAMERA (WM_USER + 98)             // 1122
+#define PAN_CTLM_GETCAMERA (WM_USER + 99)             // 1123
 #define PAN_CTLM_GETDISPLAYITEMS (WM_USER + 100)      // 1124
 #define PAN_CTLM_SETDISPLAYITEM (WM_USER + 101)       // 1125
 #define PAN_CTLM_GETENTITYDATA (WM_USER + 112)        // 1136
@@ -47,6 +49,15 @@ struct PAN_CtlModelTreeRequest {
 #define PAN_SECTION_BOTHSIDES 0x8
 #define PAN_SECTION_ALL 0x10       // the state applies to every plane of the node
 #define PAN_SECTION_SHADED 0x20
+// PAN_CTLM_SETCAMERA / PAN_CTLM_GETCAMERA (w 0): the 3D view's camera in
+// model coordinates. The up direction must not lie along the line of sight.
+struct PAN_CtlCamera {
+  tagPAN_Point position;  // 0 the eye
+  tagPAN_Point target;    // 24
+  tagPAN_Point up;        // 48
+};
+static_assert(sizeof(PAN_CtlCamera) == 72);
+
 struct PAN_CtlDisplayItem {
   uint32_t nID;            // 0 the node (0: the whole model)
   uint32_t nReserved;      // 4

@@ -2,6 +2,9 @@
 // their meshes (or boxes), placements, colours and densities.
 #include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +21,8 @@ using Json = nlohmann::json;
 constexpr double kPi = 3.14159265358979323846;
 // Points and triangles a JSON model may hold in all.
 constexpr size_t kMaxElements = 50'000'000;
+// Levels of assemblies and parts a JSON model may nest.
+constexpr int kMaxDepth = 200;
 
 struct JsonModelReader {
   Model& model;
@@ -25,6 +30,11 @@ struct JsonModelReader {
   std::string error;
   size_t elements = 0;
   bool stopped = false;
+  // The model's "definitions" and those being built (a definition that
+  // reaches itself is refused); the meshes made of each body object.
+  const Json* definitions = nullptr;
+  std::set<std::string> inUse;
+  std::map<const Json*, std::shared_ptr<Mesh>> meshes;
 
   bool Fail(std::string what) {
     if (error.empty()) error = std::move(what);
@@ -138,9 +148,154 @@ struct JsonModelReader {
     return m;
   }
 
-  bool Body(const Json& o, Node& parent, const std::string& name) {
+  // A primitive's mesh with its analytic faces (triangle lists), edges
+  // (closed point loops) and vertices, each with the surface or curve kind
+  // as its name.
+  struct Shape {
+    std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>();
+    std::vector<std::pair<std::string, std::vector<uint32_t>>> faces, edges;
+    std::vector<uint32_t> vertices;
+  };
+  std::map<const Json*, Shape> shapes;
+  static constexpr uint32_t kRound = 48;  // segments around an axis
+
+  // Cylinder or cone along +z from base: rings of radius r0 at the base and
+  // r1 at the top (0: the apex).
+  static Shape RoundShape(const Vec3& base, double r0, double r1, double h) {
+    Shape s;
+    Mesh& m = *s.mesh;
+    auto ring = [&](double r, double z) {
+      uint32_t first = uint32_t(m.points.size());
+      for (uint32_t i = 0; i < kRound; ++i) {
+        double a = 2 * kPi * i / kRound;
+        m.points.push_back({base.x + r * std::cos(a), base.y + r * std::sin(a), base.z + z});
+      }
+      return first;
+    };
+    uint32_t bottom = ring(r0, 0);
+    bool apex = !(r1 > 0);
+    uint32_t top = apex ? uint32_t(m.points.size()) : ring(r1, h);
+    if (apex) m.points.push_back({base.x, base.y, base.z + h});
+    uint32_t cb = uint32_t(m.points.size());
+    m.points.push_back(base);
+    uint32_t ct = cb;
+    if (!apex) {
+      ct = uint32_t(m.points.size());
+      m.points.push_back({base.x, base.y, base.z + h});
+    }
+    std::vector<uint32_t> side, under, over;
+    auto tri = [&](std::vector<uint32_t>& face, uint32_t a, uint32_t b, uint32_t c) {
+      face.push_back(uint32_t(m.triangles.size()));
+      m.triangles.push_back({a, b, c});
+    };
+    for (uint32_t i = 0; i < kRound; ++i) {
+      uint32_t j = (i + 1) % kRound;
+      if (apex) {
+        tri(side, bottom + i, bottom + j, top);
+      } else {
+        tri(side, bottom + i, bottom + j, top + j);
+        tri(side, bottom + i, top + j, top + i);
+        tri(over, ct, top + i, top + j);
+      }
+      tri(under, cb, bottom + j, bottom + i);
+    }
+    std::vector<uint32_t> loop0, loop1;
+    for (uint32_t i = 0; i <= kRound; ++i) loop0.push_back(bottom + i % kRound);
+    s.faces.push_back({apex || r0 != r1 ? "Cone" : "Cylinder", side});
+    s.faces.push_back({"Plane", under});
+    s.edges.push_back({"Circle", loop0});
+    if (apex) {
+      s.vertices.push_back(top);
+    } else {
+      s.faces.push_back({"Plane", over});
+      for (uint32_t i = 0; i <= kRound; ++i) loop1.push_back(top + i % kRound);
+      s.edges.push_back({"Circle", loop1});
+    }
+    return s;
+  }
+
+  static Shape SphereShape(const Vec3& c, double r) {
+    Shape s;
+    Mesh& m = *s.mesh;
+    const uint32_t stacks = kRound / 2;
+    m.points.push_back({c.x, c.y, c.z - r});  // south pole
+    for (uint32_t k = 1; k < stacks; ++k) {
+      double phi = -kPi / 2 + kPi * k / stacks;
+      for (uint32_t i = 0; i < kRound; ++i) {
+        double a = 2 * kPi * i / kRound;
+        m.points.push_back({c.x + r * std::cos(phi) * std::cos(a), c.y + r * std::cos(phi) * std::sin(a),
+                            c.z + r * std::sin(phi)});
+      }
+    }
+    uint32_t north = uint32_t(m.points.size());
+    m.points.push_back({c.x, c.y, c.z + r});
+    auto at = [&](uint32_t k, uint32_t i) { return 1 + (k - 1) * kRound + i % kRound; };
+    for (uint32_t i = 0; i < kRound; ++i) {
+      m.triangles.push_back({0, at(1, i + 1), at(1, i)});
+      m.triangles.push_back({north, at(stacks - 1, i), at(stacks - 1, i + 1)});
+      for (uint32_t k = 1; k + 1 < stacks; ++k) {
+        m.triangles.push_back({at(k, i), at(k, i + 1), at(k + 1, i + 1)});
+        m.triangles.push_back({at(k, i), at(k + 1, i + 1), at(k + 1, i)});
+      }
+    }
+    std::vector<uint32_t> all(m.triangles.size());
+    for (uint32_t t = 0; t < all.size(); ++t) all[t] = t;
+    s.faces.push_back({"Sphere", all});
+    return s;
+  }
+
+  // "cylinder", "cone" or "sphere" members: their shape, or false.
+  bool Primitive(const Json& o, const std::string& name, std::optional<Shape>& out) {
+    const char* kinds[] = {"cylinder", "cone", "sphere"};
+    for (const char* kind : kinds) {
+      const Json* p = Get(o, kind);
+      if (!p) continue;
+      std::string what = std::string("body \"") + name + "\": a " + kind;
+      if (!p->is_object()) return Fail(what + " is an object");
+      Vec3 at;
+      double r = 0, r1 = 0, h = 0;
+      const Json* where = Get(*p, kind[0] == 's' ? "center" : "base");
+      if (!where || !Point(*where, at)) return Fail(what + " needs its " + (kind[0] == 's' ? "center" : "base"));
+      const Json* radius = Get(*p, "radius");
+      if (!radius || !Number(*radius, r) || !(r > 0)) return Fail(what + " needs a radius above 0");
+      if (kind[0] == 's') {
+        out = SphereShape(at, r);
+        return true;
+      }
+      const Json* height = Get(*p, "height");
+      if (!height || !Number(*height, h) || !(h > 0)) return Fail(what + " needs a height above 0");
+      r1 = r;
+      if (kind[1] == 'o') {
+        r1 = 0;
+        if (const Json* top = Get(*p, "topRadius"); top && (!Number(*top, r1) || r1 < 0))
+          return Fail(what + ": topRadius must be 0 or more");
+      }
+      out = RoundShape(at, r, r1, h);
+      return true;
+    }
+    return true;
+  }
+
+  bool Body(const Json& o, Node& parent, const std::string& name, const Json* over = nullptr) {
     std::shared_ptr<Mesh> mesh;
-    if (const Json* box = Get(o, "box")) {
+    std::optional<Shape> shape;
+    // Instances of one definition share its bodies' meshes.
+    if (auto kept = shapes.find(&o); kept != shapes.end())
+      shape = kept->second;
+    else if (!Primitive(o, name, shape))
+      return false;
+    if (shape) {
+      shapes.emplace(&o, *shape);
+      Node& body = model.AddBody(parent, name, shape->mesh, false);
+      if (!Common(o, body) || (over && !Common(*over, body))) return false;
+      for (auto& [label, tris] : shape->faces) model.Add(body, NodeKind::Face, label).indices = tris;
+      for (auto& [label, pts] : shape->edges) model.Add(body, NodeKind::Edge, label).indices = pts;
+      for (uint32_t v : shape->vertices) model.Add(body, NodeKind::Vertex, "Apex").indices = {v};
+      return true;
+    }
+    if (auto kept = meshes.find(&o); kept != meshes.end()) {
+      mesh = kept->second;
+    } else if (const Json* box = Get(o, "box")) {
       double c[6];
       if (!box->is_array() || box->size() != 6) return Fail("body \"" + name + "\": a box has 6 numbers");
       for (size_t i = 0; i < 6; ++i)
@@ -176,12 +331,13 @@ struct JsonModelReader {
         }
       }
     }
+    meshes.emplace(&o, mesh);
     const Json* faces = Get(o, "faces");
     const Json* edges = Get(o, "edges");
     const Json* vertices = Get(o, "vertices");
     bool own = faces || edges || vertices;
     Node& body = model.AddBody(parent, name, mesh, !own);
-    if (!Common(o, body)) return false;
+    if (!Common(o, body) || (over && !Common(*over, body))) return false;
     if (!own) return true;
     // Faces, edges and vertices as the document names them.
     auto list = [&](const Json* items, NodeKind kind, const char* member, size_t limit, const char* what) {
@@ -228,17 +384,43 @@ struct JsonModelReader {
     return Transform(o, n.local);
   }
 
-  bool Children(const Json& o, Node& parent) {
+  bool Children(const Json& o, Node& parent, int depth = 0) {
     const Json* list = Get(o, "children");
     if (!list) return true;
+    // Nesting this deep is no model anyone builds; it would only exhaust
+    // the stack.
+    if (depth >= kMaxDepth) return Fail("nodes nested deeper than " + std::to_string(kMaxDepth) + " levels");
     if (!list->is_array()) return Fail("children must be a list");
-    for (const auto& c : *list) {
-      if (!c.is_object()) return Fail("a model node is not an object");
+    for (const auto& item : *list) {
+      if (!item.is_object()) return Fail("a model node is not an object");
+      // An instance: the definition's node, with the instance's own members
+      // (name, colour, visibility, density, placement) in place of its own.
+      const Json* instance = Get(item, "instance");
+      const Json* defined = nullptr;
+      std::string defName;
+      if (instance) {
+        if (!instance->is_string()) return Fail("an instance names a definition");
+        defName = instance->get<std::string>();
+        defined = definitions ? Get(*definitions, defName.c_str()) : nullptr;
+        if (!defined || !defined->is_object()) return Fail("no definition \"" + defName + "\"");
+        if (!inUse.insert(defName).second) return Fail("definition \"" + defName + "\" contains itself");
+      }
+      struct Release {
+        std::set<std::string>& s;
+        std::string name;
+        ~Release() {
+          if (!name.empty()) s.erase(name);
+        }
+      } release{inUse, defName};
+      const Json& c = defined ? *defined : item;
+      const Json* over = defined ? &item : nullptr;
       std::string type = c.contains("type") && c["type"].is_string() ? c["type"].get<std::string>() : "";
-      std::string name = c.contains("name") && c["name"].is_string() ? c["name"].get<std::string>() : "";
-      if (type.empty()) type = Get(c, "box") || Get(c, "points") ? "body" : "part";
+      const Json& named = over && Get(*over, "name") ? *over : c;
+      std::string name = named.contains("name") && named["name"].is_string() ? named["name"].get<std::string>() : "";
+      bool shaped = Get(c, "box") || Get(c, "points") || Get(c, "cylinder") || Get(c, "cone") || Get(c, "sphere");
+      if (type.empty()) type = shaped ? "body" : "part";
       if (type == "body") {
-        if (!Body(c, parent, name.empty() ? "Body" : name)) return false;
+        if (!Body(c, parent, name.empty() ? "Body" : name, over)) return false;
         continue;
       }
       NodeKind kind;
@@ -246,7 +428,7 @@ struct JsonModelReader {
       else if (type == "part") kind = NodeKind::Part;
       else return Fail("unknown model node type \"" + type + "\"");
       Node& n = model.Add(parent, kind, name);
-      if (!Common(c, n) || !Children(c, n)) return false;
+      if (!Common(c, n) || (over && !Common(*over, n)) || !Children(c, n, depth + 1)) return false;
     }
     return true;
   }
@@ -261,6 +443,11 @@ int ReadJsonModel(const nlohmann::json& j, LoadContext& ctx, Document& doc, std:
   }
   auto model = std::make_shared<Model>();
   JsonModelReader r{*model, ctx};
+  r.definitions = j.contains("definitions") ? &j["definitions"] : nullptr;
+  if (r.definitions && !r.definitions->is_object()) {
+    why = "model: definitions must be an object";
+    return PAN_ERR_BADFORMAT;
+  }
   if (j.contains("name") && j["name"].is_string()) model->name = j["name"].get<std::string>();
   model->units = doc.insertion.units;
   if (!r.Common(j, model->Root()) || !r.Children(j, model->Root())) {

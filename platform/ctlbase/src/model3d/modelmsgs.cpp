@@ -599,6 +599,7 @@ IVecEntityPtr EntityOfRef(EngineWindow* w, const boost::any& ref) {
 }
 
 bool HandleModelViewMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error) {
+  if (HandleCameraMessage(w, msg, wp, lp, result, error)) return true;
   switch (msg) {
     case PAN_CTLM_GETMODELTREE:
     case PAN_CTLM_GETDISPLAYITEMS:

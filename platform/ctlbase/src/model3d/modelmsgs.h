@@ -62,6 +62,12 @@ void AfterModelMessage(EngineWindow* w, UINT msg, int error);
 Model& OwnModel(Document& doc);
 // The window's model page drawn anew after its model changed.
 void RedrawModel(EngineWindow* w);
+// PAN_CTLM_SETCAMERA and PAN_CTLM_GETCAMERA (false for other messages).
+bool HandleCameraMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error);
+// Paints the window's model shaded into dest, the world rectangle `shown`
+// seen through the window's camera (from above without one); false when
+// there is no OpenGL picture to paint.
+bool PaintModelView(EngineWindow* w, HDC hdc, const CPanRange& shown, const RECT& dest);
 // Kilograms per cubic model unit of a density value (mass per volume in
 // its own units) for a model in the document's length unit.
 double DensityInModelUnits(const Model& model, double value, int engineLength, int engineMass);

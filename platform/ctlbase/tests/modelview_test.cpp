@@ -1,0 +1,173 @@
+// The shaded picture of a 3D document's model (OpenGL offscreen), the
+// window's camera and what section planes, visibility and translucency do to
+// the picture.
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "ctlbase/panattrib.h"
+#include "ctlbase/panmodel.h"
+#include "fixture.h"
+#include "gdi/gdiextra.h"
+#include "viewcore/attribkeys.h"
+
+using namespace ctlbase;
+
+namespace {
+
+// A red cube at the origin and a blue sphere beside it.
+const char* kScene = R"({"model": {"name": "Scene", "children": [
+  {"type": "part", "name": "Cube", "color": "#ff0000",
+   "children": [{"type": "body", "name": "C", "box": [0, 0, 0, 2, 2, 2]}]},
+  {"type": "part", "name": "Ball", "color": "#0000ff",
+   "children": [{"type": "body", "name": "S", "sphere": {"center": [5, 1, 1], "radius": 1}}]}]}})";
+
+bool Reddish(uint32_t rgb) {
+  int r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+  return r > 60 && r > 2 * g && r > 2 * b;
+}
+bool Bluish(uint32_t rgb) {
+  int r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+  return b > 60 && b > 2 * r && b > 2 * g;
+}
+
+class ModelViewTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_EQ(Open(Json(kScene)), PAN_ERR_NONE);
+  }
+  // The window's picture at 200 x 100.
+  void Paint(Canvas& canvas) {
+    PAN_CtlRenderOptions ro{};
+    ro.hDC = canvas.dc();
+    ro.dwFlags = PAN_RENDER_BACKGROUND;
+    ro.rcDest = {0, 0, 200, 100};
+    Send(PAN_CTLM_RENDERONTODC, 0, &ro);
+  }
+  // Pixels of the picture that pass the test, and the distinct shades among them.
+  template <class F>
+  std::pair<int, size_t> Count(F test) {
+    Canvas canvas(200, 100);
+    Paint(canvas);
+    int n = 0;
+    std::set<uint32_t> shades;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (test(canvas.Pixel(x, y))) ++n, shades.insert(canvas.Pixel(x, y));
+    return {n, shades.size()};
+  }
+  int SetCamera(PAN_CtlCamera c) {
+    Send(PAN_CTLM_SETCAMERA, 0, &c);
+    return PAN_GetCtlErrorCode();
+  }
+};
+
+TEST_F(ModelViewTest, SeenFromAboveTheShadedModelFillsItsPage) {
+  Canvas canvas(200, 100);
+  Paint(canvas);
+  // The page spans x 0..6, y 0..2: the cube fills the left third, the sphere
+  // the right one, background between and around.
+  EXPECT_TRUE(Reddish(canvas.Pixel(30, 50))) << std::hex << canvas.Pixel(30, 50);
+  EXPECT_TRUE(Bluish(canvas.Pixel(166, 50))) << std::hex << canvas.Pixel(166, 50);
+  EXPECT_EQ(canvas.Pixel(100, 50), 0xFFFFFFu);
+  // The sphere is lit unevenly: its shading varies across it.
+  EXPECT_GT(Count(Bluish).second, 5u);
+
+  // The picture as a PNG file that an independent checker accepts.
+  auto dir = std::filesystem::temp_directory_path() / ("modelview-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::string png = (dir / "scene.png").string();
+  ASSERT_TRUE(GdiSaveBitmapPng(canvas.bitmap(), png.c_str()));
+  if (std::system("command -v pngcheck >/dev/null 2>&1") == 0)
+    EXPECT_EQ(std::system(("pngcheck -q '" + png + "'").c_str()), 0);
+  else
+    GTEST_LOG_(INFO) << "pngcheck is not installed: the PNG was not checked";
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(ModelViewTest, CameraIsKeptCheckedAndTurnsThePicture) {
+  PAN_CtlCamera c{};
+  Send(PAN_CTLM_GETCAMERA, 0, &c);
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  // Without a camera of its own the window looks down on the box centre.
+  EXPECT_DOUBLE_EQ(c.target.x, 3);
+  EXPECT_DOUBLE_EQ(c.target.z, 1);
+  EXPECT_DOUBLE_EQ(c.position.x, 3);
+  EXPECT_GT(c.position.z, 2);
+  EXPECT_DOUBLE_EQ(c.up.y, 1);
+
+  const PAN_CtlCamera bad[] = {
+      {{0, 0, 5}, {0, 0, 0}, {0, 0, 1}},            // up along the line of sight
+      {{0, 0, 0}, {0, 0, 0}, {0, 1, 0}},            // the eye on the target
+      {{0, 0, NAN}, {0, 0, 0}, {0, 1, 0}},          // not a number
+      {{0, 0, 5}, {0, 0, 0}, {0, 0, 0}},            // no up direction
+  };
+  for (const auto& b : bad) EXPECT_EQ(SetCamera(b), PAN_ERR_BADPARAM);
+  PAN_CtlCamera again{};
+  Send(PAN_CTLM_GETCAMERA, 0, &again);
+  EXPECT_DOUBLE_EQ(again.position.z, c.position.z);
+
+  // Looking along +x from the cube's side: the cube hides the sphere behind it.
+  auto before = Count(Bluish).first;
+  EXPECT_GT(before, 0);
+  ASSERT_EQ(SetCamera({{-20, 1, 1}, {3, 1, 1}, {0, 0, 1}}), PAN_ERR_NONE);
+  EXPECT_EQ(Count(Bluish).first, 0);
+  EXPECT_GT(Count(Reddish).first, 0);
+  Send(PAN_CTLM_GETCAMERA, 0, &again);
+  EXPECT_DOUBLE_EQ(again.position.x, -20);
+  EXPECT_DOUBLE_EQ(again.up.z, 1);
+}
+
+TEST_F(ModelViewTest, SectionPlanesVisibilityAndTranslucencyChangeThePicture) {
+  ASSERT_GT(Count(Bluish).first, 0);
+  // A plane at x = 3 facing +x cuts the sphere away (the cube stays).
+  PAN_CtlDisplayItem plane{};
+  plane.point = {3, 0, 0};
+  plane.normal = {1, 0, 0};
+  plane.nState = PAN_SECTION_ENABLED;
+  Send(PAN_CTLM_SETDISPLAYITEM, 0, &plane);
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  EXPECT_EQ(Count(Bluish).first, 0);
+  EXPECT_GT(Count(Reddish).first, 0);
+  // Reversed, it keeps the sphere and cuts the cube.
+  plane.nState = PAN_SECTION_LEAVE;
+  plane.nFlags = PAN_SECTION_REVERSED;
+  Send(PAN_CTLM_SETDISPLAYITEM, 0, &plane);
+  EXPECT_GT(Count(Bluish).first, 0);
+  EXPECT_EQ(Count(Reddish).first, 0);
+  // Disabled, it cuts nothing.
+  plane.nState = PAN_SECTION_DISABLED;
+  Send(PAN_CTLM_SETDISPLAYITEM, 0, &plane);
+  int red = Count(Reddish).first;
+  EXPECT_GT(red, 0);
+
+  // A hidden part is not drawn; a half-translucent one lets the white
+  // background through (paler, still red).
+  PAN_CtlEntityData data;
+  data.nKind = PAN_ENTITYDATA_BYATTRIBUTE;
+  data.attribute = DOLV_ATTRIB_NAME;
+  data.value = std::string("Cube");
+  Send(PAN_CTLM_GETENTITYDATA, 1, &data);
+  ASSERT_EQ(data.result.size(), 1u);
+  PAN_CtlAttribRequest a;
+  a.target = data.result[0];
+  a.flags = 1;
+  a.key = DOLV_ATTRIB_TRANSLUCENCY;
+  a.value = 0.5;
+  Send(PAN_CTLM_SETATTRIBUTE, 0, &a);
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  Canvas canvas(200, 100);
+  Paint(canvas);
+  uint32_t pale = canvas.Pixel(30, 50);
+  EXPECT_GT(pale & 0xFF, 60u) << std::hex << pale;  // blue channel lifted by the white behind
+  a.key = DOLV_ATTRIB_VISIBLE;
+  a.value = false;
+  Send(PAN_CTLM_SETATTRIBUTE, 0, &a);
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  EXPECT_EQ(Count(Reddish).first, 0);
+}
+
+}  // namespace
