@@ -73,21 +73,23 @@ struct PAN_MeasureAreaRecord {
   uint16_t unit = 0;
 };
 
-// The angle record of WM_NYX_ADDMEASUREMARKUP with w 2 (134 bytes).
-#pragma pack(push, 1)
+// The angle record of WM_NYX_ADDMEASUREMARKUP with w 2 (152 bytes, fields at
+// their natural alignment).
 struct PAN_MeasureAngleRecord {
   int32_t kind;      // 0: 100 by three points, 101 between two lines
-  double first[3];   // 4: a point of the first arm (or the arc start)
-  double vertex[3];  // 28
-  double second[3];  // 52: a point of the second arm (or the arc end)
-  double centre[3];  // 76
-  double normal[3];  // 100
-  double angle;      // 124: in the unit below
-  uint16_t unit;     // 132: 1 degrees, 0 radians
+  double first[3];   // 8: a point of the first arm (or the arc start)
+  double vertex[3];  // 32
+  double second[3];  // 56: a point of the second arm (or the arc end)
+  double centre[3];  // 80
+  double normal[3];  // 104
+  double spare;      // 128
+  double angle;      // 136: in the unit below
+  uint16_t unit;     // 144: 1 degrees, 0 radians
 };
-#pragma pack(pop)
-static_assert(sizeof(PAN_MeasureAngleRecord) == 134);
-static_assert(offsetof(PAN_MeasureAngleRecord, angle) == 124);
+static_assert(sizeof(PAN_MeasureAngleRecord) == 152);
+static_assert(offsetof(PAN_MeasureAngleRecord, first) == 8);
+static_assert(offsetof(PAN_MeasureAngleRecord, angle) == 136);
+static_assert(offsetof(PAN_MeasureAngleRecord, unit) == 144);
 
 // Kinds of the records (w of WM_NYX_ADDMEASUREMARKUP).
 enum : int { PAN_MEASURE_RECORD_ARC = 1, PAN_MEASURE_RECORD_ANGLE = 2, PAN_MEASURE_RECORD_DISTANCE = 4,
