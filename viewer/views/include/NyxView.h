@@ -45,6 +45,7 @@ constexpr WPARAM kNyxQueueFromDocument = 0x100;
 
 class CMarkupControl;
 class COverlays;
+class CViewState;
 class CUserDataMngr;
 class CUserViewMngr;
 class INyxTree;
@@ -104,6 +105,21 @@ class INyxViewDocument {
     (void)item;
     (void)action;
   }
+  // The hyperlink back history the document keeps: an entry is the
+  // document identity that was left, whether it was in markup mode and the
+  // view state then (owned by the entry; may be null).
+  virtual BOOL HasLinkHistory() const { return FALSE; }
+  virtual void AddLinkHistory(int kind, BOOL markupMode, LPCSTR name, CViewState* state);
+  // Takes the newest entry out of the history; false when there is none.
+  virtual BOOL TakeLinkHistory(int& kind, BOOL& markupMode, CString& name, std::unique_ptr<CViewState>& state) {
+    (void)kind;
+    (void)markupMode;
+    (void)name;
+    (void)state;
+    return FALSE;
+  }
+  // The name the history knows the document by (the full path of a file).
+  virtual CString GetLinkIdentity() const { return GetFilePath(); }
 
  protected:
   ~INyxViewDocument() = default;
@@ -287,6 +303,53 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
 
   CViewHistory m_viewHistory;
   int m_nPaintPending = 0;
+
+  // ---- pick requests, input forwarding and links ------------------------
+  // Modal picks on the view window: the mouse is captured and rubber bands
+  // are drawn with XOR until the user finishes (left button) or cancels
+  // (right button). Status texts go to the main window while the pick runs.
+  BOOL TrackPoint(POINT* out, LPCSTR status, BOOL keepCursor);
+  BOOL TrackRectOrLine(RECT* out, BOOL rectangle, BOOL keepCursor, LPCSTR before, LPCSTR after);
+  // Needs capacity >= 2; a closed polygon is closed only into free entries,
+  // so every point the user set stays.
+  int TrackPolyline(POINT* points, int capacity, BOOL keepCursor, BOOL closed, LPCSTR before, LPCSTR after);
+  afx_msg LRESULT OnPickPoint(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnPickRect(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnPickPolyline(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnRelay1798(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnRelayStatusText(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnRelay1807(WPARAM w, LPARAM l);
+  // Input the view does not use goes to the application's notification
+  // procedure (event = the window message) and the default procedure.
+  void ForwardInput(int event, WPARAM first, LPARAM second);
+  afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+  afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnKeyUp(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnChar(UINT key, UINT repeat, UINT flags);
+
+  // Link targets: KEY=VALUE lines (DOC, PAGE, POS, RANGE, ROTATE, FLIP,
+  // ZOOM, FIT, APPLICATION, NOTE, VIEW, VIEWNAME, PAGETITLE, SELECT-3D).
+  // Deferred: the place becomes script commands for the document the queued
+  // commands open or select. Values are checked before they enter a command
+  // (numbers must read as numbers, texts may not hold a double quote) and
+  // every command is queued as document content. 0 whenever a DOC line
+  // queued commands.
+  int FollowHyperlink(LPCSTR text, BOOL deferred);
+  int FollowLinkRecord(const char16_t* text);
+  afx_msg LRESULT OnFollowLink(WPARAM w, LPARAM l);
+  // A followed link's way back: kind 0 returns into the named document
+  // (reopened when it is not this one), kind 1 always reopens.
+  void PushLinkHistory(CViewState* state);
+  void FollowHyperlinkGoBack(int kind, BOOL markupMode, const CString& name, CViewState* state);
+  afx_msg void OnHyperlinkGoBack();
+  afx_msg void OnUpdateHyperlinkGoBack(CCmdUI* ui);
+  // Confirms and starts a link's APPLICATION line ([Options]
+  // ALLOWLINKAPPLICATIONS must be 1); true when it was started.
+  BOOL RunLinkApplication(LPCSTR commandLine);
+
+  // ---- end of pick requests, input forwarding and links -----------------
+
+ public:
 
   // ---- Data, life cycle and the command filter ---------------------------
   // False when the view or the application disabled the command.

@@ -4,6 +4,7 @@
 #include <NyxView.h>
 #include <NyxView3DNav.h>
 #include <NyxViewEcad.h>
+#include <NyxViewInput.h>
 #include <NyxViewLife.h>
 #include <NyxViewMeasure.h>
 #include <NyxViewNav.h>
@@ -36,6 +37,7 @@ BEGIN_MESSAGE_MAP(CNyxView, CBaseRegView)
   NYXVIEW_3DNAV_MESSAGE_ENTRIES
   NYXVIEW_ECAD_MESSAGE_ENTRIES
   NYXVIEW_MEASURE_MESSAGE_ENTRIES
+  NYXVIEW_INPUT_MESSAGE_ENTRIES
 END_MESSAGE_MAP()
 
 INyxViewDocument* CNyxView::GetViewDocument() const { return dynamic_cast<INyxViewDocument*>(GetDocument()); }
