@@ -48,6 +48,11 @@ class C2DMeasureDlg : public CPropertyPage {
   static BOOL GetPlacementOffset(CWnd* a, CWnd* b, int& dx, int& dy);
   // Moves the window up and left by (dx, dy).
   static BOOL MoveBy(CWnd* window, int dx, int dy);
+  // The compact layout: the controls move up by dy and the page loses dy of
+  // its height.
+  void MoveUpAndShrink(std::initializer_list<int> ids, int dy);
+  // The unit combo shows the unit last chosen on any page.
+  void SelectDefaultUnit(int comboId);
 
   // ---- drawing on the engine window (client points after conversion) ----
   void DrawPointMarkers(CPoint point, int size, bool focus);

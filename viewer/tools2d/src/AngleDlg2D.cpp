@@ -453,13 +453,7 @@ BOOL C2DAngleDlg::HideSnapModeGroup() {
     return TRUE;
   m_nGroupOffsetX = dx;
   m_nGroupOffsetY = dy;
-  for (int id : {IDC_ANGLE_RESULT_GROUP, IDC_ANGLE_VALUE, 62069, IDC_ANGLE_UNITS, IDC_ANGLE_ADD_DIMENSION})
-    MoveBy(GetDlgItem(id), 0, dy);
-  WINDOWPLACEMENT p{};
-  p.length = sizeof p;
-  GetWindowPlacement(&p);
-  p.rcNormalPosition.bottom -= dy;
-  SetWindowPlacement(&p);
+  MoveUpAndShrink({IDC_ANGLE_RESULT_GROUP, IDC_ANGLE_VALUE, 62069, IDC_ANGLE_UNITS, IDC_ANGLE_ADD_DIMENSION}, dy);
   return TRUE;
 }
 

@@ -230,11 +230,7 @@ BOOL C2DArcDlg::OnInitDialog() {
 }
 
 BOOL C2DArcDlg::OnSetActive() {
-  if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_ARC_LENGTH_UNITS))) {
-    DWORD_PTR unit = DWORD_PTR(CProfileUtils::GetProfileIntA("Options", "DEFAULTUNITS", 1));
-    for (int i = 0; i < combo->GetCount(); ++i)
-      if (combo->GetItemData(i) == unit) combo->SetCurSel(i);
-  }
+  SelectDefaultUnit(IDC_ARC_LENGTH_UNITS);
   if (m_pView) m_pView->StartEcadMeasurement(3);
   return TRUE;
 }
@@ -601,16 +597,10 @@ BOOL C2DArcDlg::HideSnapModeGroup() {
   if (!GetPlacementOffset(GetDlgItem(IDC_ARC_DEFINITION_GROUP), GetDlgItem(IDC_ARC_INFO_GROUP), dx, dy)) return TRUE;
   m_nGroupOffsetX = dx;
   m_nGroupOffsetY = dy;
-  for (int id : {IDC_ARC_INFO_GROUP, IDC_ARC_CENTRE, IDC_ARC_START_ANGLE, IDC_ARC_END_ANGLE, IDC_ARC_SWEEP,
-                 IDC_ARC_RADIUS, IDC_ARC_DIAMETER, IDC_ARC_LENGTH, IDC_ARC_LENGTH_UNITS, IDC_ARC_ANGLE_UNITS,
-                 IDC_ARC_CALIBRATE, IDC_ARC_DIM_RADIUS, IDC_ARC_DIM_DIAMETER, IDC_ARC_DIM_NONE, 62072, 62075, 62076,
-                 62077, 62078, 62082, 62079, 62084, IDC_ARC_ANGLE_GROUP})
-    MoveBy(GetDlgItem(id), 0, dy);
-  WINDOWPLACEMENT p{};
-  p.length = sizeof p;
-  GetWindowPlacement(&p);
-  p.rcNormalPosition.bottom -= dy;
-  SetWindowPlacement(&p);
+  MoveUpAndShrink({IDC_ARC_INFO_GROUP, IDC_ARC_CENTRE, IDC_ARC_START_ANGLE, IDC_ARC_END_ANGLE, IDC_ARC_SWEEP,
+                  IDC_ARC_RADIUS, IDC_ARC_DIAMETER, IDC_ARC_LENGTH, IDC_ARC_LENGTH_UNITS, IDC_ARC_ANGLE_UNITS,
+                  IDC_ARC_CALIBRATE, IDC_ARC_DIM_RADIUS, IDC_ARC_DIM_DIAMETER, IDC_ARC_DIM_NONE, 62072, 62075, 62076,
+                  62077, 62078, 62082, 62079, 62084, IDC_ARC_ANGLE_GROUP}, dy);
   return TRUE;
 }
 

@@ -231,8 +231,7 @@ BOOL C2DAreaDlg::OnInitDialog() {
 }
 
 BOOL C2DAreaDlg::OnSetActive() {
-  CUnitUtils::SelectItemByData(static_cast<CComboBox*>(GetDlgItem(IDC_AREA_UNITS)),
-                               DWORD_PTR(CProfileUtils::GetProfileIntA("Options", "DEFAULTUNITS", 1)));
+  SelectDefaultUnit(IDC_AREA_UNITS);
   if (m_pView) m_pView->StartEcadMeasurement(1);
   return TRUE;
 }
@@ -591,15 +590,9 @@ BOOL C2DAreaDlg::HideSnapModeGroup() {
   if (!GetPlacementOffset(GetDlgItem(IDC_AREA_DEFINITION_GROUP), GetDlgItem(IDC_AREA_RESULT_GROUP), dx, dy)) return TRUE;
   m_nGroupOffsetX = dx;
   m_nGroupOffsetY = dy;
-  for (int id : {IDC_AREA_RESULT_GROUP, 62067, IDC_AREA_VALUE, IDC_AREA_UNITS, 62062, 62068, IDC_AREA_PERIMETER,
-                 IDC_AREA_PERIMETER_UNITS, 62063, IDC_AREA_NET_GROUP, IDC_AREA_NET, IDC_AREA_CLEAR, IDC_AREA_NET_ADD,
-                 IDC_AREA_NET_SUBTRACT, IDC_AREA_NET_NONE, IDC_AREA_RESET_HIDDEN})
-    MoveBy(GetDlgItem(id), 0, dy);
-  WINDOWPLACEMENT p{};
-  p.length = sizeof p;
-  GetWindowPlacement(&p);
-  p.rcNormalPosition.bottom -= dy;
-  SetWindowPlacement(&p);
+  MoveUpAndShrink({IDC_AREA_RESULT_GROUP, 62067, IDC_AREA_VALUE, IDC_AREA_UNITS, 62062, 62068, IDC_AREA_PERIMETER,
+                  IDC_AREA_PERIMETER_UNITS, 62063, IDC_AREA_NET_GROUP, IDC_AREA_NET, IDC_AREA_CLEAR, IDC_AREA_NET_ADD,
+                  IDC_AREA_NET_SUBTRACT, IDC_AREA_NET_NONE, IDC_AREA_RESET_HIDDEN}, dy);
   return TRUE;
 }
 

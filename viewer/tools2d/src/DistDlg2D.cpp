@@ -159,11 +159,7 @@ BOOL C2DDistDlg::OnInitDialog() {
 }
 
 BOOL C2DDistDlg::OnSetActive() {
-  if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_DIST_UNITS))) {
-    DWORD_PTR unit = DWORD_PTR(CProfileUtils::GetProfileIntA("Options", "DEFAULTUNITS", 1));
-    for (int i = 0; i < combo->GetCount(); ++i)
-      if (combo->GetItemData(i) == unit) combo->SetCurSel(i);
-  }
+  SelectDefaultUnit(IDC_DIST_UNITS);
   if (m_pView) m_pView->StartEcadMeasurement(0);
   return TRUE;
 }
@@ -390,14 +386,8 @@ BOOL C2DDistDlg::HideSnapModeGroup() {
   if (!GetPlacementOffset(GetDlgItem(IDC_SNAPMODE_GROUP), GetDlgItem(IDC_RESULT_GROUP), dx, dy)) return TRUE;
   m_nGroupOffsetY = dy;
   GetDlgItem(IDC_SNAPMODE_GROUP)->ShowWindow(SW_HIDE);
-  for (int id : {IDC_RESULT_GROUP, IDC_DIST_VALUE, IDC_DIST_SUM, IDC_DIST_DX, IDC_DIST_DY, IDC_DIST_UNITS, 62059, 62060,
-                 62061, IDC_DIST_SUM_LABEL, IDC_ADD_TO_MARKUP, IDC_CUMULATIVE, IDC_CALIBRATE})
-    MoveBy(GetDlgItem(id), 0, dy);
-  WINDOWPLACEMENT p{};
-  p.length = sizeof p;
-  GetWindowPlacement(&p);
-  p.rcNormalPosition.bottom -= dy;
-  SetWindowPlacement(&p);
+  MoveUpAndShrink({IDC_RESULT_GROUP, IDC_DIST_VALUE, IDC_DIST_SUM, IDC_DIST_DX, IDC_DIST_DY, IDC_DIST_UNITS, 62059, 62060,
+                  62061, IDC_DIST_SUM_LABEL, IDC_ADD_TO_MARKUP, IDC_CUMULATIVE, IDC_CALIBRATE}, dy);
   return TRUE;
 }
 

@@ -148,6 +148,20 @@ void C2DMeasureDlg::FillUnitsCombo(CComboBox* combo) {
   CUnitUtils::FillLengthUnitsCombo(combo, short(unit));
 }
 
+void C2DMeasureDlg::SelectDefaultUnit(int comboId) {
+  CUnitUtils::SelectItemByData(static_cast<CComboBox*>(GetDlgItem(comboId)),
+                               DWORD_PTR(CProfileUtils::GetProfileIntA("Options", "DEFAULTUNITS", 1)));
+}
+
+void C2DMeasureDlg::MoveUpAndShrink(std::initializer_list<int> ids, int dy) {
+  for (int id : ids) MoveBy(GetDlgItem(id), 0, dy);
+  WINDOWPLACEMENT p{};
+  p.length = sizeof p;
+  GetWindowPlacement(&p);
+  p.rcNormalPosition.bottom -= dy;
+  SetWindowPlacement(&p);
+}
+
 void C2DMeasureDlg::SaveUnits(CComboBox* combo) {
   if (!combo || !combo->GetSafeHwnd()) return;
   int sel = combo->GetCurSel();
