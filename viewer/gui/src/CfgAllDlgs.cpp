@@ -3,6 +3,9 @@
 #include <CfgPages.h>
 #include <DOLVControl.h>
 #include <afxrescode.h>
+#include <options/Cfg3DBkGroundDlg.h>
+#include <options/CfgEcadPages.h>
+#include <options/CfgMiscPages.h>
 #include <profileutils.h>
 #include <uilang.h>
 
@@ -227,10 +230,13 @@ void CCfgAllDlgs::AddPages(CView* view, CDOLVControl* control, BOOL embedded) {
   AddPage(m_pSymbolPaths);
   AddPage(m_pMarkupPaths);
 
-  // Pages that join here as they are built, in this order: measurement
-  // (m_pMeasure), base font (m_pBaseFont, made with m_baseFont), metafiles
-  // (m_pMetafile).
+  m_pMeasure = new CCfgMeasureDlg;
+  AddPage(m_pMeasure);
   if (control) control->GetBaseFont(m_baseFont);
+  m_pBaseFont = new CCfgFontDlg(&m_baseFont);
+  AddPage(m_pBaseFont);
+  m_pMetafile = new CCfgMetafileDlg;
+  AddPage(m_pMetafile);
 
   m_p2D = new CCfg2DDlg;
   AttachPageIcon(m_p2D, &m_images, 0);
@@ -238,9 +244,18 @@ void CCfgAllDlgs::AddPages(CView* view, CDOLVControl* control, BOOL embedded) {
   AddPage(m_p2D);
   AddPage(m_p2DColors);
 
-  // Then the 3D pages (3D with the group icon, model, PMI, colours,
-  // background, miscellaneous) and the ECAD pages (ECAD with the group icon,
-  // analysis, VUV colours).
+  // The 3D pages join here as they are built: 3D (m_p3D, with the group
+  // icon), model, PMI, colours, then the background, then miscellaneous.
+  m_p3DBkGround = new CCfg3DBkGroundDlg;
+  AddPage(m_p3DBkGround);
+
+  m_pEcad = new CCfgEcadDlg;
+  AttachPageIcon(m_pEcad, &m_images, 0);
+  m_pEcadAnalysis = new CCfgEcadAnalysisDlg;
+  m_pVuvColors = new CCfgVuvColorsDlg;
+  AddPage(m_pEcad);
+  AddPage(m_pEcadAnalysis);
+  AddPage(m_pVuvColors);
 
   m_pGraphicColors = new CCfgGraphicColorDlg;
   AddPage(m_pGraphicColors);
@@ -254,8 +269,8 @@ void CCfgAllDlgs::AddPages(CView* view, CDOLVControl* control, BOOL embedded) {
 }
 
 BOOL CCfgAllDlgs::IsPageModified() const {
-  // The 3D background page reports whether the background changed.
-  return FALSE;
+  auto* background = static_cast<CCfg3DBkGroundDlg*>(m_p3DBkGround);
+  return background ? background->m_bBackgroundChanged : FALSE;
 }
 
 BOOL CCfgAllDlgs::OnInitDialog() {

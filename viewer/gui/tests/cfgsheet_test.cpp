@@ -2,6 +2,7 @@
 // path, 2D and colour pages, run through a responder against a scratch profile.
 #include <CfgAllDlgs.h>
 #include <CfgPages.h>
+#include <options/Cfg3DBkGroundDlg.h>
 #include <afxrescode.h>
 #include <afxresponder.h>
 #include <bcgp.h>
@@ -154,6 +155,17 @@ TEST_F(CfgSheet, ImagesAndWidthAreTakenOnlyWhenSound) {
 }
 
 // Options sheet --------------------------------------------------------------------------------
+
+TEST_F(CfgSheet, TheBackgroundPageTellsTheCallerWhetherTheBackgroundChanged) {
+  CCfgAllDlgs sheet;
+  EXPECT_FALSE(sheet.IsPageModified());
+  sheet.AddPages(nullptr, nullptr, FALSE);
+  auto* background = dynamic_cast<CCfg3DBkGroundDlg*>(sheet.m_p3DBkGround);
+  ASSERT_NE(background, nullptr);
+  EXPECT_FALSE(sheet.IsPageModified());
+  background->m_bBackgroundChanged = 1;
+  EXPECT_TRUE(sheet.IsPageModified());
+}
 
 TEST_F(CfgSheet, CancelRemembersThePageAndChangesNothingElse) {
   CProfileUtils::WriteProfileStringA("Options", "XREFPATHS", "/a;/b;");

@@ -48,6 +48,14 @@ const struct {
                    {6267, "D_COLORS_VUV_BOARD", "ECAD", "ECAD_3D_BOARDCOLOR", RGB(0, 100, 0)},
                    {6268, "D_COLORS_VUV_COMPONENT", "ECAD", "ECAD_3D_COMPONENTCOLOR", RGB(40, 40, 40)}};
 
+void RegisterTemplates();
+// A page takes its caption from its template when it is made, so the
+// templates are registered before the page's base.
+UINT WithTemplates(UINT id) {
+  RegisterTemplates();
+  return id;
+}
+
 void RegisterTemplates() {
   static bool done = false;
   if (done) return;
@@ -152,7 +160,7 @@ BEGIN_MESSAGE_MAP(CCfgEcadDlg, CPropertyPage)
   ON_WM_HSCROLL()
 END_MESSAGE_MAP()
 
-CCfgEcadDlg::CCfgEcadDlg(IPanConvertView*) : CPropertyPage(IDD_CFG_ECAD) { RegisterTemplates(); }
+CCfgEcadDlg::CCfgEcadDlg(IPanConvertView*) : CPropertyPage(WithTemplates(IDD_CFG_ECAD)) {}
 
 void CCfgEcadDlg::DoDataExchange(CDataExchange* pDX) {
   CPropertyPage::DoDataExchange(pDX);
@@ -272,8 +280,7 @@ void CCfgEcadDlg::OnOK() {
 
 // Analysis page -------------------------------------------------------------------------
 
-CCfgEcadAnalysisDlg::CCfgEcadAnalysisDlg(IPanConvertView*) : CPropertyPage(IDD_CFG_ECAD_ANALYSIS) {
-  RegisterTemplates();
+CCfgEcadAnalysisDlg::CCfgEcadAnalysisDlg(IPanConvertView*) : CPropertyPage(WithTemplates(IDD_CFG_ECAD_ANALYSIS)) {
 }
 
 void CCfgEcadAnalysisDlg::DoDataExchange(CDataExchange* pDX) {
@@ -305,8 +312,7 @@ void CCfgEcadAnalysisDlg::OnOK() {
 
 // 3D board colours page ------------------------------------------------------------------
 
-CCfgVuvColorsDlg::CCfgVuvColorsDlg(IPanConvertView*) : CPropertyPage(IDD_CFG_VUV_COLORS) {
-  RegisterTemplates();
+CCfgVuvColorsDlg::CCfgVuvColorsDlg(IPanConvertView*) : CPropertyPage(WithTemplates(IDD_CFG_VUV_COLORS)) {
   for (int i = 0; i < 7; ++i) m_pickers[i].SetColor(kVuvColors[i].def);
 }
 
