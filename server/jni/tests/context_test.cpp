@@ -101,6 +101,9 @@ TEST(ContextTest, AnUnreadableProfileKeepsTheLastValuesOrResolvesNothing) {
 TEST(ContextTest, AProfileRewrittenMeanwhileIsReadWhole) {
   const std::string text = "[Options]\nResolveResources=0\nResourceResolvingTimeout=9\n";
   std::string profile = WriteProfile("rewritten.ini", text);
+  // A context has read it before (at start-up); a read that meets only
+  // rewrites half done keeps what that read gave.
+  ASSERT_EQ(quor::ReadResolvingSettings(profile).timeout, 9);
   std::atomic<bool> stop{false};
   std::thread writer([&] {
     while (!stop) std::ofstream(profile, std::ios::trunc) << text;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include <ctlbase/ctltest.h>
+#include <ctlbase/panmodel.h>
 #include <solidlib/pantreeinfo.h>
 
 #include "DOLVControl.h"
@@ -49,6 +50,9 @@ class ModelWrapperTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ModelWrapperTest, PassThroughRequestsSendTheirMessageAndWord) {
+  // The camera requests carry a real record: the engine reads and writes it.
+  static PAN_CtlCamera camera{};
+  const LPARAM cam = LPARAM(&camera);
   struct Case {
     const char* what;
     std::function<void(CDOLVControl&)> call;
@@ -64,8 +68,8 @@ TEST_F(ModelWrapperTest, PassThroughRequestsSendTheirMessageAndWord) {
       {"Set1118", [](CDOLVControl& c) { c.Set1118(7, 70); }, 1118, 7, true, 70},
       {"Set1118L", [](CDOLVControl& c) { c.Set1118L(71); }, 1118, 0, true, 71},
       {"Set1118W", [](CDOLVControl& c) { c.Set1118W(8); }, 1118, 8, true, 0},
-      {"Request1122", [](CDOLVControl& c) { c.Request1122(72); }, 1122, 0, true, 72},
-      {"Request1123", [](CDOLVControl& c) { c.Request1123(73); }, 1123, 0, true, 73},
+      {"Request1122", [cam](CDOLVControl& c) { c.Request1122(cam); }, 1122, 0, true, cam},
+      {"Request1123", [cam](CDOLVControl& c) { c.Request1123(cam); }, 1123, 0, true, cam},
       {"Request1132", [](CDOLVControl& c) { c.Request1132(74); }, 1132, 0, true, 74},
       {"Request1117", [](CDOLVControl& c) { c.Request1117(75); }, 1117, 1, true, 75},
       {"Request1150", [](CDOLVControl& c) { c.Request1150(76); }, 1150, 0, true, 76},
