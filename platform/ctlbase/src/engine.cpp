@@ -1339,6 +1339,9 @@ int InjectedError(HWND hwnd, UINT msg) {
   return 0;
 }
 
+// Engine windows whose state went with the window (for tests).
+std::atomic<int> g_freedWindows{0};
+
 LRESULT CALLBACK EngineProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   EngineWindow* w = FromHwnd(hwnd);
   switch (msg) {
@@ -1352,6 +1355,7 @@ LRESULT CALLBACK EngineProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCDESTROY:
       ForgetLinkHits(hwnd);
       SetWindowLongPtrA(hwnd, 0, 0);
+      if (w) ++g_freedWindows;
       delete w;
       return DefWindowProcA(hwnd, msg, wp, lp);
     case WM_ERASEBKGND:
@@ -1448,6 +1452,8 @@ std::vector<LogEntry> MessageLog(HWND hwnd) {
 void ClearMessageLog(HWND hwnd) {
   if (EngineWindow* w = FromHwnd(hwnd)) w->log.clear();
 }
+
+int FreedEngineWindows() { return g_freedWindows; }
 
 int CountMessages(HWND hwnd, UINT msg) {
   int n = 0;

@@ -18,7 +18,7 @@ CDOLVControl::~CDOLVControl() {
   }
   if (m_hWnd) {
     // Still busy: the wrapper goes, so the window must not outlive it.
-    HWND h = Detach();
+    HWND h = UnsubclassWindow();
     if (::IsWindow(h)) ::DestroyWindow(h);
   }
   m_pfnNotify = nullptr;
@@ -149,7 +149,9 @@ BOOL CDOLVControl::DestroyWindow() {
     CheckError(PAN_CTLM_CLOSE);
   }
   if (GetStatus() != -1) return FALSE;  // still busy: try again later
-  HWND h = Detach();
+  // A subclassed window gets the engine's own procedure back first, so that
+  // the engine sees its window go and frees what it holds.
+  HWND h = UnsubclassWindow();
   ::DestroyWindow(h);
   return TRUE;
 }

@@ -121,6 +121,21 @@ TEST_F(ControlTest, DestroyingABusyEngineWaitsAndClosesOnce) {
   delete c;
 }
 
+// The view's control subclasses the engine window; closing it or deleting the
+// wrapper gives the window back to the engine, which frees its state.
+TEST_F(ControlTest, AViewControlLeavesNoEngineStateBehind) {
+  int before = test::FreedEngineWindows();
+  {
+    CNyxViewControl closed;
+    ASSERT_TRUE(closed.Create(RECT{0, 0, 50, 50}, &parent, 3));
+    EXPECT_TRUE(closed.DestroyWindow());
+    EXPECT_EQ(test::FreedEngineWindows(), before + 1);
+    CNyxViewControl dropped;
+    ASSERT_TRUE(dropped.Create(RECT{0, 0, 50, 50}, &parent, 4));
+  }
+  EXPECT_EQ(test::FreedEngineWindows(), before + 2);
+}
+
 TEST_F(ControlTest, AJsonDocumentOpensPagesTurnAndLayersComeInTwoSteps) {
   std::string path = WriteThreePages();
   CNyxViewControl c;

@@ -31,6 +31,8 @@ std::vector<LogEntry> MessageLog(HWND hwnd);
 void ClearMessageLog(HWND hwnd);
 // How many of the logged messages were msg.
 int CountMessages(HWND hwnd, UINT msg);
+// How many engine windows so far freed their state as they went.
+int FreedEngineWindows();
 
 // The attribute writes (PAN_CTLM_SETATTRIBUTE) the window took, in order.
 struct AttributeWrite {
