@@ -66,7 +66,6 @@ class C2DAngleDlg : public C2DMeasureDlg {
   void UpdateModeLayout();
   void RestoreSettings();
   void SaveState();
-  bool Checked(int id) const;
 
   CToolTipButton m_buttons[8];
   int m_nUnit = 1;

@@ -77,7 +77,6 @@ class C2DArcDlg : public C2DMeasureDlg {
   DECLARE_MESSAGE_MAP()
 
  private:
-  bool Checked(int id) const;
   void SetSnapButtons(BOOL state);
   void UpdateModeLayout();
   void UpdateDimensionKind();

@@ -93,7 +93,6 @@ class C2DAreaDlg : public C2DMeasureDlg {
   void UpdateModeLayout();
   void RestoreSettings();
   void SaveState();
-  bool Checked(int id) const;
   bool IsWantedShape(const IPan2DGeometry& geometry) const;
   // The resolution unit conversions use (the document's, else 1000).
   double Resolution() const;

@@ -80,7 +80,6 @@ class C2DDistDlg : public C2DMeasureDlg {
   DECLARE_MESSAGE_MAP()
 
  private:
-  bool Checked(int id) const;
   // From the document's unit (or the view's for cumulative segments) to the
   // page's unit.
   double ToPageUnit(double value, int fromUnit) const;

@@ -48,6 +48,8 @@ class C2DMeasureDlg : public CPropertyPage {
   static BOOL GetPlacementOffset(CWnd* a, CWnd* b, int& dx, int& dy);
   // Moves the window up and left by (dx, dy).
   static BOOL MoveBy(CWnd* window, int dx, int dy);
+  // Whether the page's button is checked (false before the page has a window).
+  bool Checked(int id) const { return GetSafeHwnd() && IsDlgButtonChecked(id) == BST_CHECKED; }
   // The compact layout: the controls move up by dy and the page loses dy of
   // its height.
   void MoveUpAndShrink(std::initializer_list<int> ids, int dy);

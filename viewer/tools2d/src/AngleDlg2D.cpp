@@ -138,7 +138,6 @@ C2DAngleDlg::~C2DAngleDlg() { delete m_pSettings; }
 
 BOOL C2DAngleDlg::CreatePage(CWnd* parent) { return CDialog::Create(IDD_2DANGLE, parent); }
 
-bool C2DAngleDlg::Checked(int id) const { return GetSafeHwnd() && IsDlgButtonChecked(id) == BST_CHECKED; }
 
 void C2DAngleDlg::DoDataExchange(CDataExchange* pDX) {
   C2DMeasureDlg::DoDataExchange(pDX);
@@ -192,11 +191,9 @@ BOOL C2DAngleDlg::OnInitDialog() {
   if (compact) {
     CheckDlgButton(IDC_ANGLE_BY_LINES, BST_UNCHECKED);
     CheckDlgButton(IDC_ANGLE_BY_POINTS, BST_CHECKED);
-    OnDefinitionChanged();
-    HideSnapModeGroup();
-  } else {
-    OnDefinitionChanged();
   }
+  OnDefinitionChanged();
+  if (compact) HideSnapModeGroup();
   return TRUE;
 }
 

@@ -162,7 +162,6 @@ C2DArcDlg::~C2DArcDlg() = default;
 
 BOOL C2DArcDlg::CreatePage(CWnd* parent) { return CDialog::Create(IDD_2DARC, parent); }
 
-bool C2DArcDlg::Checked(int id) const { return IsDlgButtonChecked(id) == BST_CHECKED; }
 
 void C2DArcDlg::DoDataExchange(CDataExchange* pDX) {
   C2DMeasureDlg::DoDataExchange(pDX);
@@ -221,11 +220,9 @@ BOOL C2DArcDlg::OnInitDialog() {
   if (compact) {
     CheckDlgButton(IDC_ARC_BY_ENTITY, BST_UNCHECKED);
     CheckDlgButton(IDC_ARC_BY_POINTS, BST_CHECKED);
-    OnDefinitionChanged();
-    HideSnapModeGroup();
-  } else {
-    OnDefinitionChanged();
   }
+  OnDefinitionChanged();
+  if (compact) HideSnapModeGroup();
   return TRUE;
 }
 

@@ -152,7 +152,6 @@ C2DAreaDlg::~C2DAreaDlg() { delete m_pSettings; }
 
 BOOL C2DAreaDlg::CreatePage(CWnd* parent) { return CDialog::Create(IDD_2DAREA, parent); }
 
-bool C2DAreaDlg::Checked(int id) const { return GetSafeHwnd() && IsDlgButtonChecked(id) == BST_CHECKED; }
 
 void C2DAreaDlg::DoDataExchange(CDataExchange* pDX) {
   C2DMeasureDlg::DoDataExchange(pDX);
@@ -222,11 +221,9 @@ BOOL C2DAreaDlg::OnInitDialog() {
   if (compact) {
     CheckDlgButton(IDC_AREA_BY_SHAPE, BST_UNCHECKED);
     CheckDlgButton(IDC_AREA_BY_VERTEX, BST_CHECKED);
-    OnDefinitionChanged();
-    HideSnapModeGroup();
-  } else {
-    OnDefinitionChanged();
   }
+  OnDefinitionChanged();
+  if (compact) HideSnapModeGroup();
   return TRUE;
 }
 

@@ -101,7 +101,6 @@ C2DDistDlg::~C2DDistDlg() = default;
 
 BOOL C2DDistDlg::CreatePage(CWnd* parent) { return CDialog::Create(IDD_2DDISTANCE, parent); }
 
-bool C2DDistDlg::Checked(int id) const { return IsDlgButtonChecked(id) == BST_CHECKED; }
 
 void C2DDistDlg::DoDataExchange(CDataExchange* pDX) {
   C2DMeasureDlg::DoDataExchange(pDX);
