@@ -265,6 +265,9 @@ void CPropertySheet::AddPage(CPropertyPage* pPage) {
 
 void CPropertySheet::InsertTab(int nPage) {
   CPropertyPage* p = GetPage(nPage);
+  // A page made before its template was registered takes its caption now.
+  if (p->m_strCaption.IsEmpty())
+    if (const CDialogTemplateDesc* t = AfxFindDialogTemplate(p->GetTemplateID())) p->m_strCaption = t->caption.c_str();
   LPCSTR text = (p->m_psp.dwFlags & PSP_USETITLE) && p->m_psp.pszTitle ? p->m_psp.pszTitle : LPCSTR(p->m_strCaption);
   int image = -1;
   if ((p->m_psp.dwFlags & PSP_USEHICON) && p->m_psp.hIcon) {

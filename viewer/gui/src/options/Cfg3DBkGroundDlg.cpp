@@ -37,14 +37,6 @@ const char* const kImagePositions[9] = {"CENTER", "TOP",       "BOTTOM",      "L
                                         "RIGHT",  "TOP_RIGHT", "BOTTOM_LEFT", "BOTTOM_RIGHT"};
 const char* const kStretches[4] = {"NONE", "FILL", "UNIFORM", "UNIFORM_TO_FILL"};
 
-void RegisterTemplates();
-// A page takes its caption from its template when it is made, so the
-// templates are registered before the page's base.
-UINT WithTemplates(UINT id) {
-  RegisterTemplates();
-  return id;
-}
-
 void RegisterTemplates() {
   static bool done = false;
   if (done) return;
@@ -270,10 +262,11 @@ BEGIN_MESSAGE_MAP(CBGImageDlg, CDialog)
   ON_EN_CHANGE(IDC_PATH, &CBGImageDlg::OnPathChanged)
 END_MESSAGE_MAP()
 
-CBGImageDlg::CBGImageDlg(CWnd* pParent) : CDialog(WithTemplates(IDD_BGIMAGE), pParent) {}
+CBGImageDlg::CBGImageDlg(CWnd* pParent) : CDialog(IDD_BGIMAGE, pParent) { RegisterTemplates(); }
 
 CBGImageDlg::CBGImageDlg(LPCSTR path, int stretch, int position, CWnd* pParent)
-    : CDialog(WithTemplates(IDD_BGIMAGE), pParent), m_strPath(path), m_nStretch(stretch), m_nPosition(position) {
+    : CDialog(IDD_BGIMAGE, pParent), m_strPath(path), m_nStretch(stretch), m_nPosition(position) {
+  RegisterTemplates();
 }
 
 void CBGImageDlg::DoDataExchange(CDataExchange* pDX) {
@@ -346,7 +339,7 @@ BEGIN_MESSAGE_MAP(CCfg3DBkGroundDlg, CPropertyPage)
   ON_NOTIFY(NM_CLICK, IDC_IMAGES, &CCfg3DBkGroundDlg::OnListClick)
 END_MESSAGE_MAP()
 
-CCfg3DBkGroundDlg::CCfg3DBkGroundDlg(IPanConvertView*) : CPropertyPage(WithTemplates(IDD_CFG_3DBKGROUND)) {}
+CCfg3DBkGroundDlg::CCfg3DBkGroundDlg(IPanConvertView*) : CPropertyPage(IDD_CFG_3DBKGROUND) { RegisterTemplates(); }
 
 CCfg3DBkGroundDlg::~CCfg3DBkGroundDlg() = default;
 

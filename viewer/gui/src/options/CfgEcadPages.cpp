@@ -48,14 +48,6 @@ const struct {
                    {6267, "D_COLORS_VUV_BOARD", "ECAD", "ECAD_3D_BOARDCOLOR", RGB(0, 100, 0)},
                    {6268, "D_COLORS_VUV_COMPONENT", "ECAD", "ECAD_3D_COMPONENTCOLOR", RGB(40, 40, 40)}};
 
-void RegisterTemplates();
-// A page takes its caption from its template when it is made, so the
-// templates are registered before the page's base.
-UINT WithTemplates(UINT id) {
-  RegisterTemplates();
-  return id;
-}
-
 void RegisterTemplates() {
   static bool done = false;
   if (done) return;
@@ -160,7 +152,7 @@ BEGIN_MESSAGE_MAP(CCfgEcadDlg, CPropertyPage)
   ON_WM_HSCROLL()
 END_MESSAGE_MAP()
 
-CCfgEcadDlg::CCfgEcadDlg(IPanConvertView*) : CPropertyPage(WithTemplates(IDD_CFG_ECAD)) {}
+CCfgEcadDlg::CCfgEcadDlg(IPanConvertView*) : CPropertyPage(IDD_CFG_ECAD) { RegisterTemplates(); }
 
 void CCfgEcadDlg::DoDataExchange(CDataExchange* pDX) {
   CPropertyPage::DoDataExchange(pDX);
@@ -280,7 +272,8 @@ void CCfgEcadDlg::OnOK() {
 
 // Analysis page -------------------------------------------------------------------------
 
-CCfgEcadAnalysisDlg::CCfgEcadAnalysisDlg(IPanConvertView*) : CPropertyPage(WithTemplates(IDD_CFG_ECAD_ANALYSIS)) {
+CCfgEcadAnalysisDlg::CCfgEcadAnalysisDlg(IPanConvertView*) : CPropertyPage(IDD_CFG_ECAD_ANALYSIS) {
+  RegisterTemplates();
 }
 
 void CCfgEcadAnalysisDlg::DoDataExchange(CDataExchange* pDX) {
@@ -312,7 +305,8 @@ void CCfgEcadAnalysisDlg::OnOK() {
 
 // 3D board colours page ------------------------------------------------------------------
 
-CCfgVuvColorsDlg::CCfgVuvColorsDlg(IPanConvertView*) : CPropertyPage(WithTemplates(IDD_CFG_VUV_COLORS)) {
+CCfgVuvColorsDlg::CCfgVuvColorsDlg(IPanConvertView*) : CPropertyPage(IDD_CFG_VUV_COLORS) {
+  RegisterTemplates();
   for (int i = 0; i < 7; ++i) m_pickers[i].SetColor(kVuvColors[i].def);
 }
 

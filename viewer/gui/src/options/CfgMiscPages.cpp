@@ -37,14 +37,6 @@ constexpr int IDF_FACE = 6341, IDF_STYLE = 6342, IDF_SIZE = 6343, IDF_STRIKE = 6
 constexpr int IDC_MF_ENABLE = 6541, IDC_MF_FOLDER = 6544, IDC_MF_BROWSE = 6543, IDC_MF_WRITE = 6545,
               IDC_MF_CONTROL = 6546, IDC_MF_SIZE = 6547, IDC_MF_SIZE_NOTE = 6548, IDC_MF_NOTE = 6549;
 
-void RegisterTemplates();
-// A page takes its caption from its template when it is made, so the
-// templates are registered before the page's base.
-UINT WithTemplates(UINT id) {
-  RegisterTemplates();
-  return id;
-}
-
 void RegisterTemplates() {
   static bool done = false;
   if (done) return;
@@ -126,7 +118,7 @@ void WriteSelectedUnit(CWnd* page, int id, LPCSTR key) {
 
 // Measurement page ----------------------------------------------------------------------
 
-CCfgMeasureDlg::CCfgMeasureDlg(IPanConvertView*) : CPropertyPage(WithTemplates(IDD_CFG_MEASURE)) {}
+CCfgMeasureDlg::CCfgMeasureDlg(IPanConvertView*) : CPropertyPage(IDD_CFG_MEASURE) { RegisterTemplates(); }
 
 void CCfgMeasureDlg::DoDataExchange(CDataExchange* pDX) {
   CPropertyPage::DoDataExchange(pDX);
@@ -169,7 +161,8 @@ BEGIN_MESSAGE_MAP(CCfgFontDlg, CPropertyPage)
   ON_BN_CLICKED(IDF_UNDERLINE, &CCfgFontDlg::OnFontChanged)
 END_MESSAGE_MAP()
 
-CCfgFontDlg::CCfgFontDlg(const LOGFONTA* font) : CPropertyPage(WithTemplates(IDD_CFG_FONT)) {
+CCfgFontDlg::CCfgFontDlg(const LOGFONTA* font) : CPropertyPage(IDD_CFG_FONT) {
+  RegisterTemplates();
   HWND desktop = ::GetDesktopWindow();
   HDC dc = ::GetDC(desktop);
   if (dc) {
@@ -304,7 +297,8 @@ BEGIN_MESSAGE_MAP(CCfgMetafileDlg, CPropertyPage)
   ON_BN_CLICKED(IDC_MF_BROWSE, &CCfgMetafileDlg::OnBrowse)
 END_MESSAGE_MAP()
 
-CCfgMetafileDlg::CCfgMetafileDlg(IPanConvertView*, int number) : CPropertyPage(WithTemplates(IDD_CFG_METAFILE)), m_nNumber(number) {
+CCfgMetafileDlg::CCfgMetafileDlg(IPanConvertView*, int number) : CPropertyPage(IDD_CFG_METAFILE), m_nNumber(number) {
+  RegisterTemplates();
 }
 
 void CCfgMetafileDlg::DoDataExchange(CDataExchange* pDX) {
