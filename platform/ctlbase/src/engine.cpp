@@ -853,6 +853,11 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       if (!l) return bad();
       auto* p = static_cast<tagPAN_Point*>(l);
       CPanTransform t = ClientMapping(w);
+      if (w->doc && w->doc->model && w->doc->model->ownPage && w->block == 0 && w->page == 1 && !w->turned) {
+        // The model's picture: through its camera, with depth.
+        model3d::MapModelPoint(w, *p, msg == PAN_CTLM_CLIENTTOWORLD, Client(w), t);
+        return a;
+      }
       if (msg == PAN_CTLM_CLIENTTOWORLD) {
         CPanTransform back;
         t.Inverse(back);

@@ -170,4 +170,87 @@ TEST_F(ModelViewTest, SectionPlanesVisibilityAndTranslucencyChangeThePicture) {
   EXPECT_EQ(Count(Reddish).first, 0);
 }
 
+// The model's own node (0, null) as an attribute target.
+PAN_CtlAttribRequest ModelAttribute(const char* key, boost::any value) {
+  PAN_CtlAttribRequest a;
+  a.target = PAN_EntityRef(0, nullptr);
+  a.key = key;
+  a.value = std::move(value);
+  return a;
+}
+
+TEST_F(ModelViewTest, DisplayModesChangeHowBodiesAreDrawn) {
+  int redFill = Count(Reddish).first;
+  ASSERT_GT(redFill, 1000);
+  struct Case {
+    unsigned long mode;
+    bool faces;  // the cube's inside is filled red
+  } cases[] = {{0x1, true}, {0x20, true}, {0x2, false}, {0x4, false}, {0x8, false}, {0x10, false}};
+  for (const Case& c : cases) {
+    PAN_CtlAttribRequest a = ModelAttribute(DOLV_ATTRIB_DISPLAY_MODE, c.mode);
+    Send(PAN_CTLM_SETATTRIBUTE, 0, &a);
+    ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+    Canvas canvas(200, 100);
+    Paint(canvas);
+    EXPECT_EQ(Reddish(canvas.Pixel(30, 50)), c.faces) << std::hex << c.mode << " " << canvas.Pixel(30, 50);
+    int red = Count(Reddish).first;
+    if (c.faces) EXPECT_GT(red, redFill / 2) << c.mode;
+    else EXPECT_LT(red, redFill / 4) << c.mode;
+  }
+  // Wire polygons draw the triangles' sides: more ink than the edges alone.
+  auto ink = [&](unsigned long mode) {
+    PAN_CtlAttribRequest a = ModelAttribute(DOLV_ATTRIB_DISPLAY_MODE, mode);
+    Send(PAN_CTLM_SETATTRIBUTE, 0, &a);
+    return Count([](uint32_t p) { return p != 0xFFFFFFu; }).first;
+  };
+  EXPECT_GT(ink(0x2), ink(0x4));
+}
+
+TEST_F(ModelViewTest, NodesAreSelectedHighlightedAndReported) {
+  PAN_CtlEntityData data;
+  data.nKind = PAN_ENTITYDATA_BYATTRIBUTE;
+  data.attribute = DOLV_ATTRIB_NAME;
+  data.value = std::string("Ball");
+  Send(PAN_CTLM_GETENTITYDATA, 1, &data);
+  ASSERT_EQ(data.result.size(), 1u);
+  const auto ball = boost::any_cast<PAN_EntityRef>(data.result[0]);
+  boost::any byId = PAN_EntityRef(ball.first, nullptr);
+  auto selected = [&] {
+    PAN_CtlSelItem items[4]{};
+    PAN_CtlSelList list{0, 4, items};
+    Send(PAN_CTLM_GETSELS, 0, &list);
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < list.nSels && i < 4; ++i) ids.push_back(items[i].nID);
+    return ids;
+  };
+  int edgesBefore = Count(Reddish).first;
+  Send(PAN_CTLM_SELECTENTITY, 1, &byId);
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  EXPECT_EQ(selected(), std::vector<uint32_t>{uint32_t(ball.first)});
+  EXPECT_EQ(Send(PAN_CTLM_GETNUMSELS), 1);
+  // The selected sphere's edges are drawn in red.
+  EXPECT_GT(Count(Reddish).first, edgesBefore);
+  Send(PAN_CTLM_SELECTENTITY, 0, &byId);
+  EXPECT_TRUE(selected().empty());
+  // The whole model is no node to select; an unknown node is refused.
+  boost::any root = PAN_EntityRef(0, nullptr), unknown = PAN_EntityRef(999999, nullptr);
+  Send(PAN_CTLM_SELECTENTITY, 1, &root);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
+  Send(PAN_CTLM_SELECTENTITY, 1, &unknown);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
+  Send(PAN_CTLM_SELECTENTITY, 3, &byId);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+}
+
+TEST_F(ModelViewTest, HidingTheWholeModelHidesEveryNode) {
+  PAN_CtlAttribRequest a = ModelAttribute(DOLV_ATTRIB_VISIBLE, false);
+  Send(PAN_CTLM_SETATTRIBUTE, 0, &a);
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  EXPECT_EQ(Count(Reddish).first, 0);
+  EXPECT_EQ(Count(Bluish).first, 0);
+  a.value = true;
+  Send(PAN_CTLM_SETATTRIBUTE, 0, &a);
+  EXPECT_GT(Count(Bluish).first, 0);
+}
+
 }  // namespace

@@ -35,6 +35,7 @@ class CPanTreeInfo;
 struct PAN_CtlModelTreeRequest {
   CPanTreeInfo* pInfo = nullptr;
   std::vector<PAN_EntityRef>* pNodes = nullptr;
+  int32_t nMode = 0;  // 0 the whole tree; 2 the form of the identical-part search (the same tree)
 };
 
 // Section planes of model nodes (72 bytes): a point of the plane and its

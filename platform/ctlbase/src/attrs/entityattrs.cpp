@@ -256,9 +256,22 @@ int AnswerAttribute(EngineWindow* w, UINT msg, WPARAM wp, PAN_CtlAttribRequest& 
                   : it == w->modelAttribs.end()       ? boost::any()
                                                       : it->second;
     } else {
+      const auto* shown = boost::any_cast<bool>(&req.value);
+      if (w->doc && w->doc->model && req.key == DOLV_ATTRIB_VISIBLE && shown) {
+        // Every node of the model is shown or hidden.
+        auto all = [&](auto& self, model3d::Node& n) -> void {
+          n.visible = *shown;
+          for (auto& c : n.children) self(self, *c);
+        };
+        all(all, model3d::OwnModel(*w->doc).Root());
+        w->attributeWrites.push_back({*target, req.key, req.flags, req.value});
+        model3d::RedrawModel(w);
+        return PAN_ERR_NONE;
+      }
       w->attributeWrites.push_back({*target, req.key, req.flags, req.value});
       if (req.value.empty()) w->modelAttribs.erase(req.key);
       else w->modelAttribs[req.key] = req.value;
+      if (w->doc && w->doc->model) model3d::RedrawModel(w);
     }
     return PAN_ERR_NONE;
   }

@@ -276,17 +276,37 @@ bool RenderModelView(const Model& model, const GlViewRequest& req, std::vector<u
     COLORREF color;
     double alpha;
   };
-  std::vector<Item> opaque, clear, lines;
+  // How a body is drawn, from the lowest display-mode bit it has.
+  enum class Look { ShadedEdges, Shaded, WirePolygons, Edges, HiddenLine };
+  auto lookOf = [&](const Node* body) {
+    uint32_t mode = req.displayMode && body ? req.displayMode(body->id) : 0;
+    if (mode & 0x1) return Look::Shaded;
+    if (mode & 0x2) return Look::WirePolygons;
+    if (mode & 0x4) return Look::Edges;
+    if (mode & 0x8) return Look::HiddenLine;
+    if (mode & 0x10) return Look::Edges;
+    if (mode & 0x20) return Look::ShadedEdges;
+    if (mode & 0x4000) return Look::Shaded;
+    return Look::ShadedEdges;
+  };
+  std::vector<Item> opaque, clear, lines, wires, hidden;
   for (const Primitive& pr : prims.prims) {
     if (!Visible(pr.node)) continue;
     const COLORREF* hl = Highlight(pr.node, req.highlights);
+    const Node* body = pr.node->OwningBody();
+    Look look = lookOf(body);
     if (pr.n == 3) {
-      const Node* body = pr.node->OwningBody();
       double alpha = req.translucency ? std::clamp(req.translucency(body ? body->id : pr.node->id), 0.0, 1.0) : 1.0;
       if (alpha <= 0) continue;
       Item it{planeMask(pr.node), &pr, OwnColor(body ? body : pr.node), alpha};
-      (alpha >= 1 ? opaque : clear).push_back(it);
+      if (look == Look::Edges) continue;
+      if (look == Look::WirePolygons) wires.push_back(it);
+      else if (look == Look::HiddenLine) hidden.push_back({it.mask, &pr, bg, 1.0});
+      else (alpha >= 1 ? opaque : clear).push_back(it);
     } else if (pr.n == 2 && req.drawEdges) {
+      // Shaded bodies show their edges only while highlighted.
+      if (look == Look::Shaded && !hl) continue;
+      if (look == Look::WirePolygons && !hl) continue;
       lines.push_back({planeMask(pr.node), &pr, hl ? *hl : kEdge, hl ? 2.0 : 1.0});
     }
   }
@@ -330,8 +350,15 @@ bool RenderModelView(const Model& model, const GlViewRequest& req, std::vector<u
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
-  glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_LIGHTING);
+  // Hidden-line bodies hide what lies behind them in the background colour.
+  drawTriangles(hidden);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  if (!wires.empty()) {
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    drawTriangles(wires);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  }
   for (size_t i = 0; i < lines.size();) {
     unsigned mask = lines[i].mask;
     double width = lines[i].alpha;

@@ -41,6 +41,9 @@ struct GlViewRequest {
   std::vector<CutPlane> planes;  // at most six are applied
   // The translucency of a node (1 opaque, 0 unseen); none: every node opaque.
   std::function<double(uint32_t)> translucency;
+  // The display mode of a body (DOLV_ATTRIB_DISPLAY_MODE bits; 0 unset:
+  // shaded with its edges); none: every body so.
+  std::function<uint32_t(uint32_t)> displayMode;
 };
 
 // Renders the visible nodes of the model; false with a reason when no

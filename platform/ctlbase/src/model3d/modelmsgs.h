@@ -14,6 +14,8 @@
 #include "ctlbase/document.h"
 #include "viewcore/vecentity.h"
 
+struct tagPAN_Point;
+
 namespace ctlbase {
 struct EngineWindow;
 }
@@ -68,6 +70,11 @@ bool HandleCameraMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESUL
 // seen through the window's camera (from above without one); false when
 // there is no OpenGL picture to paint.
 bool PaintModelView(EngineWindow* w, HDC hdc, const CPanRange& shown, const RECT& dest);
+// A point between client pixels (x, y, and the depth: 0 the near side of
+// the model, 1 the far side) and model coordinates, through the window's
+// camera (from above as the plan lies without one); plan is the page's
+// client mapping.
+void MapModelPoint(EngineWindow* w, tagPAN_Point& p, bool toWorld, const RECT& client, const CPanTransform& plan);
 // Kilograms per cubic model unit of a density value (mass per volume in
 // its own units) for a model in the document's length unit.
 double DensityInModelUnits(const Model& model, double value, int engineLength, int engineMass);

@@ -2,9 +2,12 @@
 // window's device context.
 #include <wingdi.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine.h"
+#include "model3d/geometry.h"
 #include "model3d/glview.h"
 #include "model3d/modelmsgs.h"
 #include "model3d/vec.h"
@@ -37,6 +40,27 @@ double Translucency(const EngineWindow* w, const Model& model, uint32_t id) {
     if (const double* d = boost::any_cast<double>(&v->second)) return *d;
   }
   return 1.0;
+}
+
+// The display mode a node is drawn in: its own, else the nearest one up
+// the tree, else the whole model's; 0 when none was set.
+uint32_t DisplayMode(const EngineWindow* w, const Model& model, uint32_t id) {
+  auto modeOf = [](const std::map<std::string, boost::any>& attribs, uint32_t& mode) {
+    auto v = attribs.find(DOLV_ATTRIB_DISPLAY_MODE);
+    if (v == attribs.end()) return false;
+    if (const auto* u = boost::any_cast<uint32_t>(&v->second)) mode = *u;
+    else if (const auto* l = boost::any_cast<unsigned long>(&v->second)) mode = uint32_t(*l);
+    else if (const auto* i = boost::any_cast<int>(&v->second)) mode = uint32_t(*i);
+    else if (const auto* sl = boost::any_cast<long>(&v->second)) mode = uint32_t(*sl);
+    else return false;
+    return true;
+  };
+  uint32_t mode = 0;
+  for (const Node* n = model.Find(id, nullptr); n; n = n->parent) {
+    auto at = w->nodeAttribs.find(n->id);
+    if (at != w->nodeAttribs.end() && modeOf(at->second, mode)) return mode;
+  }
+  return modeOf(w->modelAttribs, mode) ? mode : 0;
 }
 
 }  // namespace
@@ -106,7 +130,13 @@ bool PaintModelView(EngineWindow* w, HDC hdc, const CPanRange& shown, const RECT
   req.left -= px / 2, req.right -= px / 2;
   req.bottom += py / 2, req.top += py / 2;
   req.background = w->bg;
-  req.highlights = &w->highlights;
+  // Selected nodes are drawn highlighted (red) unless a show request gave
+  // them a colour of their own.
+  std::map<uint32_t, COLORREF> highlights = w->highlights;
+  if (w->selectionDoc == w->doc.get() && w->selectionPage == w->page)
+    for (uint32_t id : w->selection) highlights.emplace(id, RGB(255, 0, 0));
+  req.highlights = &highlights;
+  req.displayMode = [w, &model](uint32_t id) { return DisplayMode(w, model, id); };
   for (const auto& [node, items] : w->sections)
     for (const PAN_CtlDisplayItem& it : items) {
       if (it.nState != PAN_SECTION_ENABLED) continue;
@@ -131,6 +161,60 @@ bool PaintModelView(EngineWindow* w, HDC hdc, const CPanRange& shown, const RECT
   SetDIBitsToDevice(hdc, dest.left, dest.top, DWORD(req.width), DWORD(req.height), 0, 0, 0, UINT(req.height),
                     bgra.data(), &bmi, DIB_RGB_COLORS);
   return true;
+}
+
+}  // namespace ctlbase::model3d
+
+namespace ctlbase::model3d {
+
+void MapModelPoint(EngineWindow* w, tagPAN_Point& p, bool toWorld, const RECT& client, const CPanTransform& plan) {
+  const Model& model = *w->doc->model;
+  ViewCamera top = TopCamera(model);
+  Vec3 eye{top.eye[0], top.eye[1], top.eye[2]}, target{top.target[0], top.target[1], top.target[2]};
+  Vec3 up{top.up[0], top.up[1], top.up[2]};
+  if (w->hasCamera) {
+    eye = ToVec(w->camera.position), target = ToVec(w->camera.target), up = ToVec(w->camera.up);
+  }
+  Vec3 sight = target - eye;
+  sight = sight * (1 / Length(sight));
+  // Depth 0 is the near side of the model's box, 1 the far side.
+  Box box = WorldBox(model.Root());
+  double reach = box.Empty() ? 1.0 : Length(box.Centre() - target) + Length(box.hi - box.lo) * 0.5 + 1e-9;
+  if (!w->hasCamera) {
+    // Seen from above as the plan lies: x and y are the page's.
+    CPanTransform t = plan;
+    if (toWorld) {
+      CPanTransform back;
+      t.Inverse(back);
+      t = back;
+    }
+    CPanPoint q = t.Apply({p.x, p.y, 0});
+    double z = toWorld ? target.z + reach - 2 * reach * p.z : (target.z + reach - p.z) / (2 * reach);
+    p.x = q.x, p.y = q.y, p.z = z;
+    return;
+  }
+  Vec3 right = Cross(sight, up);
+  right = right * (1 / Length(right));
+  Vec3 upward = Cross(right, sight);
+  CPanTransform back;
+  plan.Inverse(back);
+  CPanRange shown;
+  for (auto c : {CPanPoint(client.left, client.top), CPanPoint(client.right, client.bottom)}) shown.Add(back.Apply(c));
+  double width = std::max<double>(1, client.right - client.left);
+  double height = std::max<double>(1, client.bottom - client.top);
+  double hw = (shown.high.x - shown.low.x) / 2, hh = (shown.high.y - shown.low.y) / 2;
+  double cx = client.left + width / 2, cy = client.top + height / 2;
+  if (toWorld) {
+    double a = (p.x - cx) / width * 2 * hw, b = (cy - p.y) / height * 2 * hh, d = -reach + 2 * reach * p.z;
+    Vec3 v = target + right * a + upward * b + sight * d;
+    p.x = v.x, p.y = v.y, p.z = v.z;
+  } else {
+    Vec3 rel = Vec3{p.x, p.y, p.z} - target;
+    double a = Dot(rel, right), b = Dot(rel, upward), d = Dot(rel, sight);
+    p.x = cx + (hw > 0 ? a / (2 * hw) * width : 0);
+    p.y = cy - (hh > 0 ? b / (2 * hh) * height : 0);
+    p.z = (d + reach) / (2 * reach);
+  }
 }
 
 }  // namespace ctlbase::model3d

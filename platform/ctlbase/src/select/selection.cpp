@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "../attrs/entityattrs.h"
+#include "ctlbase/model3d.h"
 #include "ctlbase/panattrib.h"
 
 namespace ctlbase {
@@ -227,6 +228,27 @@ void PickAt(EngineWindow* w, POINT client, UINT keys) {
   if (w->notifyProc) w->notifyProc(w->hwnd, PAN_CTLN_PICKDONE, 0, 0);
 }
 
+namespace {
+
+// A node of the 3D model selected (mode 1 added, 2 alone) or taken out of
+// the selection (mode 0); the whole model is no node to select.
+int SelectNode(EngineWindow* w, const PAN_EntityRef& ref, int mode) {
+  const model3d::Node* node = w->doc->model->Find(ref.first, ref.second);
+  if (!node || node == &w->doc->model->Root()) return PAN_ERR_NOTAVAILABLE;
+  if (!SameView(w) || mode == 2) w->selection.clear();
+  w->selectionDoc = w->doc.get();
+  w->selectionPage = w->page;
+  w->selectionBlock = w->block;
+  auto at = std::lower_bound(w->selection.begin(), w->selection.end(), node->id);
+  bool there = at != w->selection.end() && *at == node->id;
+  if (mode == 0 && there) w->selection.erase(at);
+  if (mode != 0 && !there) w->selection.insert(at, node->id);
+  Changed(w);
+  return PAN_ERR_NONE;
+}
+
+}  // namespace
+
 int AnswerSelection(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   void* l = reinterpret_cast<void*>(lp);
   const std::vector<uint32_t>& selected = Selection(w);
@@ -241,6 +263,18 @@ int AnswerSelection(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& re
       if (list->nMax > 0 && !list->pSels) return PAN_ERR_BADPARAM;
       std::vector<Entity>* ents = ShownEntityList(w);
       int32_t n = 0;
+      if (w->doc && w->doc->model) {
+        // Nodes of the 3D model.
+        for (uint32_t id : selected) {
+          const model3d::Node* node = w->doc->model->Find(id, nullptr);
+          if (!node) continue;
+          if (n < list->nMax) list->pSels[n] = {id, int32_t(w->page), node};
+          ++n;
+        }
+        list->nSels = n;
+        result = n;
+        return PAN_ERR_NONE;
+      }
       for (uint32_t id : selected) {
         const Entity* e = FindEntity(w, {id, nullptr});
         if (!e || !ents) continue;
@@ -255,9 +289,11 @@ int AnswerSelection(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& re
       ClearSelection(w);
       return PAN_ERR_NONE;
     case PAN_CTLM_SELECTENTITY: {
-      if (!l || (wp != 1 && wp != 2)) return PAN_ERR_BADPARAM;
+      if (!l || wp > 2) return PAN_ERR_BADPARAM;
       const auto* ref = boost::any_cast<PAN_EntityRef>(static_cast<const boost::any*>(l));
       if (!ref) return PAN_ERR_BADPARAM;
+      if (w->doc && w->doc->model) return SelectNode(w, *ref, int(wp));
+      if (wp == 0) return PAN_ERR_BADPARAM;
       const Entity* e = FindEntity(w, *ref);
       if (!e) return PAN_ERR_NOTAVAILABLE;
       Select(w, *e, wp == 1);
