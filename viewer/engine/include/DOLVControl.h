@@ -45,6 +45,7 @@ struct PAN_CtlVisibleRequest {
 struct DOLV_BBoxRequest;
 struct DOLV_EntityInfoRequest;
 struct DOLV_EntityListRequest;
+struct DOLV_ParentNodeRequest;
 struct DOLV_RelatedRequest;
 struct DOLV_EntityPointsRequest;
 struct DOLV_MassPropsRequest;
@@ -301,6 +302,22 @@ class CDOLVControl : public CWnd {
   // Fills info (a CPanTreeInfo) with the model tree and, when given, nodes
   // with the references of its nodes.
   virtual void GetModelTreeInfo(CPanTreeInfo* info, std::vector<PAN_EntityRef>* nodes);
+  // The whole model tree into info (its first node the model's page node);
+  // mode 0 for the model tab, 2 for the identical-part search.
+  virtual void GetModelTree(CPanTreeInfo* info, int mode);
+  // Message 1130: mode 1 highlights the node (the engine then reports it in
+  // its selection), 0 removes the highlight.
+  virtual void HighlightNode(int mode, uint32_t node);
+  // The parent of the request's node (mode 1 with kind 2 the owning
+  // assembly, kind 3 the owning part); 0 when there is none. Identifiers 0
+  // and 1 both stand for the root.
+  virtual void GetParentNode(DOLV_ParentNodeRequest& request);
+  // The direct children of a node, or every node below it (node 0 the
+  // whole model); the caller frees the list.
+  virtual void GetChildNodes(DOLV_EntityListRequest& request);
+  virtual void GetAllChildNodes(DOLV_EntityListRequest& request);
+  // The identifiers of the engine's selection, in its order.
+  virtual std::vector<uint32_t> GetSelectedIds();
   // sub: PAN_TRANSFORM_* of ctlbase/panmodel.h. Nothing is sent for a null
   // matrix.
   virtual void SetTransform(int sub, const hmatrix* matrix, const PAN_EntityRef& entity);

@@ -47,6 +47,17 @@ struct DOLV_EntityListRequest {
   HGLOBAL hList;      // result: nCount DOLV_EntityItem
 };
 
+// GetParentNode: the node, the mode and kind words, and the answer pair
+// (parent id and second word, both 0 when there is no parent).
+struct DOLV_ParentNodeRequest {
+  uint32_t nId;
+  uint32_t nData;
+  int32_t nMode;
+  int32_t nKind;
+  uint32_t nParentId;   // result
+  uint32_t nParentData; // result
+};
+
 struct DOLV_RelatedRequest {
   uint32_t nId;
   const void* hEntity;

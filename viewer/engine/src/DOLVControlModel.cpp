@@ -117,3 +117,68 @@ BOOL CDOLVControl::Get3DConfiguration(int* configuration) {
   if (configuration) *configuration = value;
   return value != 0;
 }
+
+void CDOLVControl::GetModelTree(CPanTreeInfo* info, int mode) {
+  if (!info) return;
+  PAN_CtlModelTreeRequest request{info, nullptr, mode};
+  Request(PAN_CTLM_GETMODELTREE, 0, &request);
+}
+
+void CDOLVControl::HighlightNode(int mode, uint32_t node) {
+  boost::any ref = PAN_EntityRef(node, nullptr);
+  Request(PAN_CTLM_SELECTENTITY, WPARAM(mode ? 1 : 0), &ref);
+}
+
+void CDOLVControl::GetParentNode(DOLV_ParentNodeRequest& request) {
+  request.nParentId = request.nParentData = 0;
+  PAN_CtlRelatedEntity r;
+  r.entity = PAN_EntityRef(request.nId, nullptr);
+  r.nParam = PAN_RELATED_PARENT;
+  if (request.nMode == 1 && request.nKind == 3) r.nParam = PAN_RELATED_PART;
+  if (!HasLiveWindow()) return;
+  if (request.nMode == 1 && request.nKind == 2) {
+    // The nearest assembly above the node.
+    uint32_t id = request.nId;
+    for (int depth = 0; depth < 1000; ++depth) {
+      PAN_CtlRelatedEntity up;
+      up.entity = PAN_EntityRef(id, nullptr);
+      up.nParam = PAN_RELATED_PARENT;
+      Request(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_RELATED, &up);
+      const auto* p = boost::any_cast<PAN_EntityRef>(&up.result);
+      if (!p || p->first == 0) return;
+      PAN_CtlEntityInfo info;
+      info.entity = PAN_EntityRef(p->first, nullptr);
+      Request(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_KIND, &info);
+      if (info.nKind == 2) {
+        request.nParentId = uint32_t(p->first);
+        return;
+      }
+      id = uint32_t(p->first);
+    }
+    return;
+  }
+  Request(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_RELATED, &r);
+  if (const auto* p = boost::any_cast<PAN_EntityRef>(&r.result)) request.nParentId = uint32_t(p->first);
+}
+
+void CDOLVControl::GetChildNodes(DOLV_EntityListRequest& request) {
+  request.dwFlags &= ~uint32_t(PAN_ENTITYLIST_SUBTREE);
+  GetEntityList(request);
+}
+
+void CDOLVControl::GetAllChildNodes(DOLV_EntityListRequest& request) {
+  request.dwFlags |= PAN_ENTITYLIST_SUBTREE;
+  GetEntityList(request);
+}
+
+std::vector<uint32_t> CDOLVControl::GetSelectedIds() {
+  std::vector<uint32_t> ids;
+  if (!HasLiveWindow()) return ids;
+  int n = GetNumSels();
+  if (n <= 0) return ids;
+  std::vector<PAN_CtlSelItem> items(static_cast<size_t>(n));
+  PAN_CtlSelList list{0, n, items.data()};
+  GetSels(list);
+  for (int i = 0; i < list.nSels && i < n; ++i) ids.push_back(items[size_t(i)].nID);
+  return ids;
+}

@@ -1,0 +1,33 @@
+// The body snap: a ray from the near to the far side of the model through a
+// client point, and the body of the first face it meets.
+#include <cmath>
+
+#include <DOLVControl.h>
+#include <DOLVEntityQueries.h>
+
+#include "Snap3D.h"
+
+bool CSnapBody::HitTest(int x, int y, UINT) {
+  m_bHit = false;
+  m_hit = {0, 0};
+  if (!m_pControl || !m_pControl->GetSafeHwnd()) return false;
+  tagPAN_Point nearPoint{double(x), double(y), 0.0}, farPoint{double(x), double(y), 1.0};
+  m_pControl->ClientToWorld(nearPoint);
+  m_pControl->ClientToWorld(farPoint);
+  PAN_CtlRayHit ray;
+  if (m_nRestriction) ray.entity = PAN_EntityRef(uint32_t(m_nRestriction), nullptr);
+  ray.origin = nearPoint;
+  ray.direction = {farPoint.x - nearPoint.x, farPoint.y - nearPoint.y, farPoint.z - nearPoint.z};
+  if (!(std::fabs(ray.direction.x) + std::fabs(ray.direction.y) + std::fabs(ray.direction.z) > 0)) return false;
+  m_pControl->GetEntityInfo8(reinterpret_cast<LPARAM>(&ray));
+  const auto* face = boost::any_cast<PAN_EntityRef>(&ray.result);
+  if (!face) return false;
+  // The body of the face (a body without faces is hit itself).
+  DOLV_RelatedRequest body{uint32_t(face->first), face->second, PAN_RELATED_BODY, nullptr, uint32_t(face->first),
+                           face->second};
+  m_pControl->GetRelatedEntity(body);
+  m_hit = {int32_t(body.nResultId), 0};
+  m_point = ray.point;
+  m_bHit = m_hit.id != 0;
+  return m_bHit;
+}
