@@ -60,3 +60,23 @@ function(nyx_add_test name)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
 endfunction()
+
+# nyx_embed_pictures(<target> PREFIX <prefix> DIR <folder> NAMES <names...>)
+# Builds the PNG pictures <folder>/<name>.png into the target as byte arrays
+# <prefix>_png_<name> with their sizes <prefix>_png_<name>_size.
+function(nyx_embed_pictures target)
+  cmake_parse_arguments(E "" "PREFIX;DIR" "NAMES" ${ARGN})
+  set(_files ${E_NAMES})
+  list(TRANSFORM _files PREPEND ${E_DIR}/)
+  list(TRANSFORM _files APPEND .png)
+  list(JOIN E_NAMES " " _names)
+  set(_out ${CMAKE_CURRENT_BINARY_DIR}/${E_PREFIX}_pictures.cpp)
+  add_custom_command(
+    OUTPUT ${_out}
+    COMMAND ${CMAKE_COMMAND} -DOUT=${_out} -DDIR=${E_DIR} -DPREFIX=${E_PREFIX} "-DNAMES=${_names}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/EmbedPictures.cmake
+    DEPENDS ${_files} ${PROJECT_SOURCE_DIR}/cmake/EmbedPictures.cmake
+    COMMENT "Embedding the ${E_PREFIX} pictures"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${_out})
+endfunction()

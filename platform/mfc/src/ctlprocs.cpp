@@ -6,6 +6,8 @@
 #include <afxcmn.h>
 #include <strings.h>
 
+#include <cstdlib>
+
 namespace {
 
 struct Item {
@@ -125,6 +127,40 @@ class ControlFont {
   HGDIOBJ m_old = nullptr;
 };
 
+// Draws a bitmap at (x, y): a 32-bit DIB section through its alpha (the
+// transparent pixels leave the button's face), any other bitmap copied.
+// The bitmap's width and height.
+SIZE DrawButtonBitmap(HDC dc, HBITMAP bmp, int x, int y, bool measureOnly) {
+  DIBSECTION ds{};
+  int got = ::GetObject(bmp, sizeof ds, &ds);
+  if (got < (int)sizeof(BITMAP) || ds.dsBm.bmWidth <= 0 || ds.dsBm.bmHeight == 0) return SIZE{0, 0};
+  int w = ds.dsBm.bmWidth, hgt = std::abs((int)ds.dsBm.bmHeight);
+  if (measureOnly) return SIZE{w, hgt};
+  if (got >= (int)sizeof(DIBSECTION) && ds.dsBm.bmBitsPixel == 32 && ds.dsBm.bmBits) {
+    // Rows run top-down for a negative height.
+    ::GdiFlush();
+    bool topDown = ds.dsBmih.biHeight < 0;
+    const auto* bits = static_cast<const uint8_t*>(ds.dsBm.bmBits);
+    auto line = [&](int row) { return bits + (size_t)(topDown ? row : hgt - 1 - row) * ds.dsBm.bmWidthBytes; };
+    // A picture whose alpha is zero throughout has none: it is opaque.
+    bool alpha = false;
+    for (int row = 0; row < hgt && !alpha; ++row)
+      for (int col = 0; col < w && !alpha; ++col) alpha = line(row)[col * 4 + 3] != 0;
+    for (int row = 0; row < hgt; ++row)
+      for (int col = 0; col < w; ++col) {
+        const uint8_t* px = line(row) + col * 4;
+        if (!alpha || px[3] >= 128) ::SetPixelV(dc, x + col, y + row, RGB(px[2], px[1], px[0]));
+      }
+  } else {
+    HDC mem = ::CreateCompatibleDC(dc);
+    HGDIOBJ old = ::SelectObject(mem, bmp);
+    ::BitBlt(dc, x, y, w, hgt, mem, 0, 0, SRCCOPY);
+    ::SelectObject(mem, old);
+    ::DeleteDC(mem);
+  }
+  return SIZE{w, hgt};
+}
+
 void PaintButton(HWND h, State* s) {
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(h, &ps);
@@ -181,6 +217,17 @@ void PaintButton(HWND h, State* s) {
     RECT tr = rc;
     ::InflateRect(&tr, -3, -2);
     if (down) ::OffsetRect(&tr, 1, 1);
+    // A bitmap set with BM_SETIMAGE: alone and centred for BS_BITMAP or
+    // without text, else before the text.
+    HBITMAP bmp = s->image && ::GetObjectType(s->image) == OBJ_BITMAP ? (HBITMAP)s->image : nullptr;
+    SIZE size = bmp ? DrawButtonBitmap(dc, bmp, 0, 0, true) : SIZE{0, 0};
+    if (size.cx > 0) {
+      bool alone = (st & BS_BITMAP) || t.empty();
+      int x = alone ? (tr.left + tr.right - size.cx) / 2 : tr.left + 2;
+      DrawButtonBitmap(dc, bmp, x, (tr.top + tr.bottom - size.cy) / 2, false);
+      if (alone) t.clear();
+      else tr.left = x + size.cx + 2;
+    }
     ::DrawText(dc, t.c_str(), (int)t.size(), &tr, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
   }
   ::EndPaint(h, &ps);

@@ -1,7 +1,9 @@
-// Bitmap resources from PNG pictures, and image lists drawn transparently.
+// Bitmap resources from PNG pictures, image lists drawn transparently, and
+// buttons showing a bitmap.
 #include <afxcmn.h>
 #include <afxctlmsg.h>
 #include <afxrescode.h>
+#include <gdi/gdiextra.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -134,3 +136,39 @@ TEST_F(BitmapResources, ImageListsSplitStripsAndDrawTransparently) {
 }
 
 }  // namespace
+
+// A button's BM_SETIMAGE bitmap is painted: centred for BS_BITMAP or without
+// text, else before the text; clear pixels leave the face.
+TEST_F(BitmapResources, PushButtonsPaintTheirBitmap) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "p", WS_POPUP | WS_VISIBLE, 0, 0, 100, 40, nullptr, nullptr));
+  HBITMAP image = Keep(AfxLoadBitmap(9001));
+  ASSERT_NE(image, nullptr);
+  struct Case {
+    DWORD style;
+    const char* text;
+    int x;  // where the 4 x 2 picture starts in a 24 x 14 button
+  } cases[] = {
+      {BS_PUSHBUTTON | BS_BITMAP, "Text", 10},
+      {BS_AUTOCHECKBOX | BS_PUSHLIKE, "", 10},
+      {BS_PUSHBUTTON, "Go", 5},
+  };
+  for (const Case& c : cases) {
+    CButton button;
+    ASSERT_TRUE(button.Create(c.text, WS_CHILD | WS_VISIBLE | c.style, CRect(0, 0, 24, 14), &parent, 7));
+    button.SetBitmap(image);
+    HBITMAP pic = GdiRenderWindow(button.m_hWnd);
+    ASSERT_NE(pic, nullptr);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, pic);
+    EXPECT_EQ(::GetPixel(dc, c.x, 6), RGB(255, 0, 0)) << c.style;
+    EXPECT_EQ(::GetPixel(dc, c.x + 1, 6), ::GetSysColor(COLOR_BTNFACE)) << "clear: " << c.style;
+    EXPECT_EQ(::GetPixel(dc, c.x + 3, 6), RGB(0, 0, 255)) << c.style;
+    EXPECT_EQ(::GetPixel(dc, c.x + 1, 7), RGB(255, 255, 255)) << c.style;
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::DeleteObject(pic);
+    button.DestroyWindow();
+  }
+  parent.DestroyWindow();
+}

@@ -1,6 +1,6 @@
 # Writes the PNG pictures NAMES of folder DIR into the C++ source OUT as byte
-# arrays nyxgui_png_<name> with their sizes nyxgui_png_<name>_size.
-set(_text "// Generated from the PNG pictures of viewer/gui/res; do not edit.\n#include <cstddef>\n\n")
+# arrays <PREFIX>_png_<name> with their sizes <PREFIX>_png_<name>_size.
+set(_text "// Generated from PNG pictures; do not edit.\n#include <cstddef>\n\n")
 string(REPLACE " " ";" NAMES "${NAMES}")
 foreach(_name ${NAMES})
   file(READ ${DIR}/${_name}.png _hex HEX)
@@ -8,8 +8,8 @@ foreach(_name ${NAMES})
   math(EXPR _size "${_len} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," _bytes "${_hex}")
   string(REGEX REPLACE "((0x..,){24})" "\\1\n" _bytes "${_bytes}")
-  string(APPEND _text "extern const unsigned char nyxgui_png_${_name}[] = {\n${_bytes}};\n")
-  string(APPEND _text "extern const size_t nyxgui_png_${_name}_size = ${_size};\n\n")
+  string(APPEND _text "extern const unsigned char ${PREFIX}_png_${_name}[] = {\n${_bytes}};\n")
+  string(APPEND _text "extern const size_t ${PREFIX}_png_${_name}_size = ${_size};\n\n")
 endforeach()
 file(WRITE ${OUT}.tmp "${_text}")
 file(RENAME ${OUT}.tmp ${OUT})
