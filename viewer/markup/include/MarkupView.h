@@ -261,6 +261,8 @@ class CMarkupView : public CNyxView, public IPanMrkView {
 
   // The outside view interface's value for the control (property 12).
   void SetControlProperty12(LPARAM value);
+  // A measurement page's markup lock, as the control's property 12.
+  void SetMeasureMarkupLock(int value) override { SetControlProperty12(value); }
   // The calibration scale of all three axes (property 7).
   void SetCalibrationScale(double scale);
   // Draws the markups as a print request asks (CMarkupControl::Draw); 0

@@ -433,6 +433,12 @@ TEST_F(MarkupViewTest, TheEntityKindTableNamesTheKnownKindsAndNumbersTheShownOne
 TEST_F(MarkupViewTest, OutsideCallersReachTheControl) {
   view.SetControlProperty12(77);
   EXPECT_EQ(State().properties[MRK_PROP_OUTSIDEVALUE], 77);
+  // A measurement page's markup lock through the view interface.
+  IPanConvertView& face = view;
+  face.SetMeasureMarkupLock(1);
+  EXPECT_EQ(State().properties[MRK_PROP_OUTSIDEVALUE], 1);
+  face.SetMeasureMarkupLock(0);
+  EXPECT_EQ(State().properties[MRK_PROP_OUTSIDEVALUE], 0);
   view.SetCalibrationScale(2.5);
   EXPECT_EQ(State().calibration[0], 2.5);
   EXPECT_EQ(State().calibration[1], 2.5);

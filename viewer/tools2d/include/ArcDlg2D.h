@@ -3,6 +3,8 @@
 // diameter, length and angles, calibrated on the radius.
 #pragma once
 
+#include <settingutils.h>
+
 #include "MeasureDlg2D.h"
 
 #define IDD_2DARC 1562
@@ -80,6 +82,8 @@ class C2DArcDlg : public C2DMeasureDlg {
   void SetSnapButtons(BOOL state);
   void UpdateModeLayout();
   void UpdateDimensionKind();
+  // The remembered definition, angle unit and dimension kind.
+  void RestoreSettings();
   void SetDimensionKind(int kind);
   bool IsCollinear(const CPanPoint& p) const;
   void ShowCentre(const CPanPoint& centre);
@@ -89,13 +93,14 @@ class C2DArcDlg : public C2DMeasureDlg {
                      double endAngle, int entity, double measuredRadius);
   void SaveState();
 
-  CButton m_buttons[8];
+  CToolTipButton m_buttons[8];
   int m_nLengthUnit;
   int m_nAngleUnit = 1;
   double m_dCalibration = 1.0;
   BYTE m_bMarkupEntityMode = 0;
   CPanPoint m_entityCentre;
   CPanPoint m_shownCentre;
+  CSettingUtils m_settings;
   int m_nDimensionKind = 0;
   bool m_bSaved = false;
 };

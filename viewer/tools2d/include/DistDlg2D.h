@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include <settingutils.h>
+
 #include "MeasureDlg2D.h"
 
 #define IDD_2DDISTANCE 1510
@@ -87,7 +89,7 @@ class C2DDistDlg : public C2DMeasureDlg {
   // World to document coordinates.
   CPanPoint ToDocument(const CPanPoint& p) const;
 
-  CButton m_buttons[7];
+  CToolTipButton m_buttons[7];
   uint16_t m_nUnit;
   double m_dDistance = 0, m_dDeltaX = 0, m_dDeltaY = 0, m_dSum = 0;
   BYTE m_bCumulative = 0;

@@ -45,6 +45,10 @@ class C2DMeasureDlg : public CPropertyPage {
   // text leaves the array as it was, and so do the numbers the text lacks.
   static void ReadProfileIntList(LPCSTR section, LPCSTR key, int* values, int count);
   static void WriteProfileIntList(LPCSTR section, LPCSTR key, const int* values, int count);
+  // A form record's key that holds an integer list instead (" 1 0 1", as
+  // earlier versions stored it): true, with the numbers read into values,
+  // when it does; false for a record, an empty or a missing key.
+  static bool ReadLegacyIntList(LPCSTR section, LPCSTR key, int* values, int count);
   static BOOL GetPlacementOffset(CWnd* a, CWnd* b, int& dx, int& dy);
   // Moves the window up and left by (dx, dy).
   static BOOL MoveBy(CWnd* window, int dx, int dy);
@@ -73,6 +77,11 @@ class C2DMeasureDlg : public CPropertyPage {
   void ApplySnapButtons(const int states[8]);
   void OnAllSnapsOff() { SetSnapButtons(FALSE); }
   void OnAllSnapsOn() { SetSnapButtons(TRUE); }
+  // The pictures (kept in the page's bitmaps) and tooltips of the seven
+  // snap buttons the page has.
+  void SetUpSnapButtons();
+  // Frees the pictures of the snap buttons.
+  void DeleteSnapButtonImages();
 
   IPanConvertView* GetView() const { return m_pView; }
   CEntityAccess* GetEntityAccess() const { return m_pAccess; }
@@ -138,6 +147,10 @@ bool IntersectLines(const CPanPoint& a1, const CPanPoint& a2, const CPanPoint& b
 // English texts of the keys of the measurement sheet and its pages, for the
 // keys no translation has given a text yet.
 void RegisterMeasureTexts2D();
+// The bitmap resources of the pages' buttons: the snap buttons' 1529 and
+// 1531 to 1536, the minimum-distance page's 1540, 1541, 1543, 1544 (net,
+// pin, via, trace) and 1078, 1083 (active and inactive set).
+void RegisterMeasurePictures2D();
 
 // The real stored in the profile as text; the default when missing or empty.
 double GetProfileReal2D(LPCSTR section, LPCSTR key, double defaultValue);

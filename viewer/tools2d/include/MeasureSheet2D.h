@@ -60,6 +60,8 @@ class C2DMeasurePropSheetDlg : public CTranslatablePropSheet {
   void OnDestroy();
   void OnResetPage();
   void OnClose();
+  // Help: the program's help on the active page.
+  void OnHelp();
   DECLARE_MESSAGE_MAP()
 
  private:

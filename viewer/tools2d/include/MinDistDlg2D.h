@@ -6,6 +6,8 @@
 
 #include <map>
 
+#include <settingutils.h>
+
 #include "MeasureDlg2D.h"
 
 #define IDD_2DMINDIST 1537
@@ -80,6 +82,9 @@ class C2DMinDistDlg : public C2DMeasureDlg {
 
  private:
   void OnFilter(int which);
+  // The set buttons' pictures: the active set's on its button, the other's
+  // on the other.
+  void ShowSetImages();
   void ShowFilter();
   int* ActiveFilter() { return m_nActiveSet == 1 ? m_filter1 : m_filter2; }
   CVecEntityList& ActiveSet() { return m_nActiveSet == 1 ? m_set1 : m_set2; }
@@ -96,7 +101,7 @@ class C2DMinDistDlg : public C2DMeasureDlg {
 
   CButton m_compute;
   CComboBox m_units;
-  CButton m_buttons[6];
+  CToolTipButton m_buttons[6];
   uint16_t m_nUnit;
   double m_results[4] = {0, 0, 0, 0};
   double m_dCalibration = 1.0;
@@ -107,6 +112,9 @@ class C2DMinDistDlg : public C2DMeasureDlg {
   std::map<IVecEntityPtr, int> m_highlights1, m_highlights2;
   COLORREF m_colour1 = 0xff0000, m_colour2 = 0xffff00;
   std::string m_typeNames[4];
+  // Net, pin, via and trace, then the active and the inactive set.
+  CBitmap m_images[6];
+  CSettingUtils m_settings;
   BYTE m_bAddToMarkup = 0;
   bool m_bSaved = false;
 };

@@ -32,22 +32,12 @@ constexpr double kRadiansPerDegree = 0.0174532925199433;
 
 // The bound buttons: the seven snap buttons and the line toggle.
 const int kBoundButtons[8] = {1013, 1017, 1012, 1014, 1010, 1009, 1011, IDC_ANGLE_SNAP_LINE};
-const struct {
-  int id;
-  UINT bitmap;
-  UINT tip;
-} kSnapImages[7] = {{1009, 1529, 61318}, {1010, 1532, 61319}, {1011, 1533, 61320}, {1012, 1531, 61321},
-                    {1013, 1534, 61322}, {1014, 1535, 61323}, {1017, 1536, 61324}};
-
 void RegisterTemplate() {
   static bool done = false;
   if (done) return;
   done = true;
-  const std::pair<UINT, const char*> strings[] = {
-      {61318, "IDS_SNAPMODE_ENDPT"}, {61319, "IDS_SNAPMODE_MIDPT"},  {61320, "IDS_SNAPMODE_CENTER"},
-      {61321, "IDS_SNAPMODE_PIN"},   {61322, "IDS_SNAPMODE_VIA"},    {61323, "IDS_SNAPMODE_ORIGIN"},
-      {61324, "IDS_SNAPMODE_FREESNAP"}, {IDS_UNIT_ANGLE_RADIANS, "IDS_UNIT_ANGLE_RADIANS"},
-      {IDS_UNIT_ANGLE_DEGREES, "IDS_UNIT_ANGLE_DEGREES"}};
+  const std::pair<UINT, const char*> strings[] = {{IDS_UNIT_ANGLE_RADIANS, "IDS_UNIT_ANGLE_RADIANS"},
+                                                   {IDS_UNIT_ANGLE_DEGREES, "IDS_UNIT_ANGLE_DEGREES"}};
   for (const auto& [id, key] : strings) {
     CString known;
     if (!known.LoadString(id)) AfxRegisterString(id, key);
@@ -166,16 +156,7 @@ BOOL C2DAngleDlg::OnInitDialog() {
   RestoreSettings();
   OnUnitsChanged();
   SetSnapButtons(TRUE);
-  for (int i = 0; i < 7; ++i) {
-    const auto& image = kSnapImages[i];
-    if (m_bitmaps[i].LoadBitmap(image.bitmap))
-      if (CWnd* button = GetDlgItem(image.id))
-        button->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, LPARAM(m_bitmaps[i].GetSafeHandle()));
-    CTraString tip;
-    tip.LoadString(image.tip);
-    for (int b = 0; b < 8; ++b)
-      if (kBoundButtons[b] == image.id) m_buttons[b].SetToolTipText(tip, 1);
-  }
+  SetUpSnapButtons();
   SetDlgItemText(IDC_ANGLE_VALUE, "");
   Show(this, IDC_ANGLE_ADD_DIMENSION, false);
   int states[20];
@@ -438,7 +419,7 @@ void C2DAngleDlg::UpdateModeLayout() {
 }
 
 BOOL C2DAngleDlg::HideSnapModeGroup() {
-  for (const auto& image : kSnapImages) Show(this, image.id, false);
+  for (int id : {1009, 1010, 1011, 1012, 1013, 1014, 1017}) Show(this, id, false);
   Show(this, IDC_ANGLE_SNAP_LINE, false);
   for (int id : {1009, 1010, 1011, 1012, 1013, 1014}) CheckDlgButton(id, BST_UNCHECKED);
   CheckDlgButton(1017, BST_CHECKED);
@@ -479,6 +460,5 @@ void C2DAngleDlg::SaveState() {
       WriteProfileIntList(kSettings, "MESUREANGLESETTING", states, 8);
     }
   }
-  for (CBitmap& b : m_bitmaps)
-    if (b.GetSafeHandle()) b.DeleteObject();
+  DeleteSnapButtonImages();
 }

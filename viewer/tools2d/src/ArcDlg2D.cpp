@@ -32,11 +32,13 @@ constexpr double kArcStep = 0.08726646259971647;  // 5 degrees
 // The toggles in the order of the stored list.
 const int kToggles[8] = {IDC_SNAP_END, IDC_SNAP_MIDDLE, IDC_SNAP_CENTER, IDC_SNAP_PIN,
                          IDC_SNAP_VIA, IDC_SNAP_COMPINST, IDC_SNAP_FREE, IDC_ARC_FILTER};
-// The remembered form controls, in the order of the stored list.
+// The remembered form controls with their defaults (the angle unit is the
+// combo's index: 0 degrees).
 const int kFormControls[5] = {IDC_ARC_BY_POINTS, IDC_ARC_BY_ENTITY, IDC_ARC_ANGLE_UNITS, IDC_ARC_DIM_RADIUS,
                               IDC_ARC_DIM_DIAMETER};
-// The angle unit is kept as the combo's index; none stored keeps degrees.
-const int kFormDefaults[5] = {1, 0, -1, 1, 0};
+const int kFormDefaults[5] = {1, 0, 0, 1, 0};
+// The key the stored form has always used.
+constexpr char kFormKey[] = "MINDISTDLGSETTINGS";
 
 constexpr char kSettings[] = "ECADDLGSETTING";
 constexpr char kPositions[] = "ECADDIALOGPOSITION";
@@ -177,13 +179,9 @@ BOOL C2DArcDlg::OnInitDialog() {
   if (CProfileUtils::GetProfileWindowPlacement(kPositions, "MESUREARCPOSITION", &placement))
     SetWindowPlacement(&placement);
   SetSnapButtons(TRUE);
+  SetUpSnapButtons();
   auto* angles = static_cast<CComboBox*>(GetDlgItem(IDC_ARC_ANGLE_UNITS));
-  if (angles && angles->GetCount() == 0) {
-    int i = angles->AddString(CTranslationUtils::sTranslate("IDS_UNIT_ANGLE_RADIANS", "Radians"));
-    angles->SetItemData(i, 0);
-    i = angles->AddString(CTranslationUtils::sTranslate("IDS_UNIT_ANGLE_DEGREES", "Degrees"));
-    angles->SetItemData(i, 1);
-  }
+  if (angles && angles->GetCount() == 0) CUnitUtils::FillAngleUnitsCombo(angles, 1);
   FillUnitsCombo(static_cast<CComboBox*>(GetDlgItem(IDC_ARC_LENGTH_UNITS)));
   if (m_pAccess) {
     m_pAccess->GetFile(m_fileInfo);
@@ -191,20 +189,7 @@ BOOL C2DArcDlg::OnInitDialog() {
     if (!(m_dCalibration > 0)) m_dCalibration = 1.0;
   }
   if (CWnd* w = GetDlgItem(IDC_ARC_CALIBRATE)) w->EnableWindow(FALSE);
-  // The remembered radios and angle unit.
-  int form[5];
-  std::memcpy(form, kFormDefaults, sizeof form);
-  ReadProfileIntList(kSettings, "MINDISTDLGSETTINGS", form, 5);
-  CheckDlgButton(IDC_ARC_BY_POINTS, form[0] ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(IDC_ARC_BY_ENTITY, form[1] && !form[0] ? BST_CHECKED : BST_UNCHECKED);
-  if (angles) {
-    int index = form[2] >= 0 && form[2] < angles->GetCount() ? form[2] : 1;  // degrees
-    angles->SetCurSel(index);
-    m_nAngleUnit = int(angles->GetItemData(index));
-  }
-  CheckDlgButton(IDC_ARC_DIM_RADIUS, form[3] ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(IDC_ARC_DIM_DIAMETER, form[4] && !form[3] ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(IDC_ARC_DIM_NONE, !form[3] && !form[4] ? BST_CHECKED : BST_UNCHECKED);
+  RestoreSettings();
   UpdateDimensionKind();
   int states[20];
   for (int& s : states) s = 1;
@@ -235,6 +220,29 @@ BOOL C2DArcDlg::OnSetActive() {
 BOOL C2DArcDlg::OnKillActive() {
   Reset();
   return TRUE;
+}
+
+void C2DArcDlg::RestoreSettings() {
+  for (int i = 0; i < 5; ++i) m_settings.RegisterIntValue(UINT(kFormControls[i]), kFormDefaults[i]);
+  auto* angles = static_cast<CComboBox*>(GetDlgItem(IDC_ARC_ANGLE_UNITS));
+  int legacy[5] = {1, 0, -1, 1, 0};
+  if (ReadLegacyIntList(kSettings, kFormKey, legacy, 5)) {
+    // The integer list earlier versions stored: the two definition radios,
+    // the angle unit (0 radians, 1 degrees) and the two dimension radios.
+    CheckDlgButton(IDC_ARC_BY_POINTS, legacy[0] ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_ARC_BY_ENTITY, legacy[1] && !legacy[0] ? BST_CHECKED : BST_UNCHECKED);
+    CUnitUtils::SelectItemByData(angles, legacy[2] == 0 ? 0 : 1);
+    CheckDlgButton(IDC_ARC_DIM_RADIUS, legacy[3] ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_ARC_DIM_DIAMETER, legacy[4] && !legacy[3] ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_ARC_DIM_NONE, !legacy[3] && !legacy[4] ? BST_CHECKED : BST_UNCHECKED);
+  } else {
+    m_settings.RestoreFormProfile(this, kSettings, kFormKey);
+  }
+  // A stored form that chooses no definition or no angle unit takes the
+  // defaults for them.
+  if (!Checked(IDC_ARC_BY_POINTS) && !Checked(IDC_ARC_BY_ENTITY)) CheckDlgButton(IDC_ARC_BY_POINTS, BST_CHECKED);
+  if (angles && angles->GetCurSel() < 0) CUnitUtils::SelectItemByData(angles, 1);
+  if (angles && angles->GetCurSel() >= 0) m_nAngleUnit = int(angles->GetItemData(angles->GetCurSel()));
 }
 
 void C2DArcDlg::SetSnapButtons(BOOL state) {
@@ -610,10 +618,7 @@ void C2DArcDlg::SaveState() {
   if (!m_pView || m_bSaved) return;
   m_bSaved = true;
   if (m_pAccess) ::InvalidateRect(m_pAccess->GetControlWindow(), nullptr, TRUE);
-  int form[5];
-  for (int i = 0; i < 5; ++i) form[i] = Checked(kFormControls[i]) ? 1 : 0;
-  if (auto* angles = static_cast<CComboBox*>(GetDlgItem(IDC_ARC_ANGLE_UNITS))) form[2] = angles->GetCurSel();
-  WriteProfileIntList(kSettings, "MINDISTDLGSETTINGS", form, 5);
+  m_settings.SaveInProfile(this, kSettings, kFormKey);
   m_pView->PostToView(WM_NYX_END2DMEASURE, 2, 0);
   bool plain = Plain2D(m_pView, m_fileInfo);
   WINDOWPLACEMENT p{};

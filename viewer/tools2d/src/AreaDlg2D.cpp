@@ -32,25 +32,10 @@ constexpr char kFormKey[] = "ARCDLGSETTINGS";  // the key the stored settings ha
 const int kBoundButtons[10] = {1013, 1017, 1012, 1014, 1010, 1009, 1011, 1114, 1115, 1116};
 // The toggles in the order of the stored list.
 const int kStoredToggles[10] = {1009, 1010, 1011, 1012, 1013, 1014, 1017, 1114, 1115, 1116};
-// Snap buttons with their bitmap and tooltip string.
-const struct {
-  int id;
-  UINT bitmap;
-  UINT tip;
-  const char* key;
-} kSnapImages[7] = {{1009, 1529, 61318, "IDS_SNAPMODE_ENDPT"},  {1010, 1532, 61319, "IDS_SNAPMODE_MIDPT"},
-                    {1011, 1533, 61320, "IDS_SNAPMODE_CENTER"}, {1012, 1531, 61321, "IDS_SNAPMODE_PIN"},
-                    {1013, 1534, 61322, "IDS_SNAPMODE_VIA"},    {1014, 1535, 61323, "IDS_SNAPMODE_ORIGIN"},
-                    {1017, 1536, 61324, "IDS_SNAPMODE_FREESNAP"}};
-
 void RegisterTemplate() {
   static bool done = false;
   if (done) return;
   done = true;
-  for (const auto& image : kSnapImages) {
-    CString key;
-    if (!key.LoadString(image.tip)) AfxRegisterString(image.tip, image.key);
-  }
   const DWORD push = BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_BITMAP | WS_TABSTOP;
   const DWORD radio = BS_AUTORADIOBUTTON | WS_TABSTOP;
   CDialogTemplateDesc d;
@@ -195,15 +180,7 @@ BOOL C2DAreaDlg::OnInitDialog() {
   if (!perimeterUnits) return FALSE;
   FillUnitsCombo(perimeterUnits);
   SetSnapButtons(TRUE);
-  for (int i = 0; i < 7; ++i) {
-    const auto& image = kSnapImages[i];
-    if (m_bitmaps[i].LoadBitmap(image.bitmap))
-      if (CWnd* button = GetDlgItem(image.id)) SetButtonBitmap(button->GetSafeHwnd(), HBITMAP(m_bitmaps[i].GetSafeHandle()));
-    CTraString tip;
-    tip.LoadString(image.tip);
-    for (int b = 0; b < 10; ++b)
-      if (kBoundButtons[b] == image.id) m_buttons[b].SetToolTipText(tip, 1);
-  }
+  SetUpSnapButtons();
   Show(this, IDC_AREA_RESET_HIDDEN, false);
   int states[20];
   for (int& s : states) s = 1;
@@ -577,7 +554,7 @@ void C2DAreaDlg::UpdateModeLayout() {
 }
 
 BOOL C2DAreaDlg::HideSnapModeGroup() {
-  for (const auto& image : kSnapImages) Show(this, image.id, false);
+  for (int id : {1009, 1010, 1011, 1012, 1013, 1014, 1017}) Show(this, id, false);
   for (int id : {1009, 1010, 1011, 1012, 1013, 1014}) CheckDlgButton(id, BST_UNCHECKED);
   CheckDlgButton(1017, BST_CHECKED);
   for (int id : {1069, 1068, IDC_AREA_BY_SHAPE, IDC_AREA_BY_VERTEX, IDC_AREA_SELECT_SHAPE, IDC_AREA_SNAPMODE_GROUP,
@@ -618,7 +595,6 @@ void C2DAreaDlg::SaveState() {
       WriteProfileIntList(kSettings, "MESUREAREASETTING", states, 10);
     }
   }
-  for (CBitmap& b : m_bitmaps)
-    if (b.GetSafeHandle()) b.DeleteObject();
+  DeleteSnapButtonImages();
   SaveUnits(static_cast<CComboBox*>(GetDlgItem(IDC_AREA_UNITS)));
 }

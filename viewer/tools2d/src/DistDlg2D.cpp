@@ -120,6 +120,7 @@ BOOL C2DDistDlg::OnInitDialog() {
   if (!combo) return FALSE;
   FillUnitsCombo(combo);
   SetSnapButtons(TRUE);
+  SetUpSnapButtons();
   int cumulative = 0;
   ReadProfileIntList(kSettings, "DISTDLGSETTINGS", &cumulative, 1);
   CheckDlgButton(IDC_CUMULATIVE, cumulative == 1 ? BST_CHECKED : BST_UNCHECKED);
@@ -451,7 +452,6 @@ void C2DDistDlg::SaveState() {
       WriteProfileIntList(kSettings, "MESUREDISTANCESETTING", states, 7);
     }
   }
-  for (CBitmap& b : m_bitmaps)
-    if (b.GetSafeHandle()) b.DeleteObject();
+  DeleteSnapButtonImages();
   SaveUnits(static_cast<CComboBox*>(GetDlgItem(IDC_DIST_UNITS)));
 }

@@ -10,7 +10,9 @@
 #include <string>
 
 #include <baseio.h>
+#include <afxrescode.h>
 #include <profileutils.h>
+#include <settingutils.h>
 #include <uilang.h>
 #include <unitutils.h>
 #include <utility>
@@ -86,6 +88,49 @@ void RegisterMeasureTexts2D() {
       {"IDS_SNAPMODE_VIA", "Via"},
       {"IDS_SNAPMODE_ORIGIN", "Component origin"},
       {"IDS_SNAPMODE_FREESNAP", "Free point"},
+      {"D_ECADVIEW_MEASUREARC_STATIC_2DMEASURE_ARC_AREADEFINITION", "Arc definition"},
+      {"D_ECADVIEW_MEASUREARC_RADIO_VERTEX_ARC", "By three points"},
+      {"D_ECADVIEW_MEASUREARC_RADIO_ARCENTITY", "Arc entity"},
+      {"D_ECADVIEW_MEASUREARC_STATIC_2DMEASURE_ARC_SNAPMODE", "Snap mode"},
+      {"ALL_ON", "All on"},
+      {"ALL_OFF", "All off"},
+      {"D_3DMEASURE_ARC_CAPTION", "Arc"},
+      {"D_ECADVIEW_MEASUREARC_STATIC_SEL_ARC", "Pick an arc, circle or ellipse of the drawing."},
+      {"D_ECADVIEW_MEASUREARC_STATIC_2DMEASURE_ARC_INFO", "Measured arc"},
+      {"D_ECADVIEW_MEASUREARC_STATIC_CENTER", "Centre:"},
+      {"D_ECADVIEW_MEASUREARC_STATIC_RADIUS", "Radius:"},
+      {"D_ECADVIEW_MEASUREARC_2DMEASURE_RADIUS_CALIBRATE", "Calibrate..."},
+      {"D_ECADVIEW_MEASUREARC_STATIC_DIAMETER", "Diameter:"},
+      {"D_ECADVIEW_MEASUREARC_STATIC_LENGTH", "Length:"},
+      {"D_ECADVIEW_MEASUREARC_STATIC_2DMEASURE_ARC_MEA_ANGLE", "Angles"},
+      {"D_ECADVIEW_MEASUREARC_STATIC_START", "Start:"},
+      {"D_ECADVIEW_MEASUREARC_STATIC_END", "End:"},
+      {"D_ECADVIEW_MEASUREARC_STATIC_SWEEP", "Sweep:"},
+      {"D_ECADVIEW_MEASUREARC_MARKUP_ADDARC_RADIUS", "Radius"},
+      {"D_ECADVIEW_MEASUREARC_MARKUP_ADDARC_DIAMETERS", "Diameter"},
+      {"D_ECADVIEW_MEASUREARC_MARKUP_ADDARC_NONE", "None"},
+      {"D_ECADVIEW_MEASUREMINDISTANCE_STATIC07", "Sets"},
+      {"D_ECADVIEW_MEASUREMINDISTANCE_STATIC00", "Set 1:"},
+      {"D_ECADVIEW_MEASUREMINDISTANCE_STATIC01", "Set 2:"},
+      {"D_ECADVIEW_MEASUREMINDISTANCE_ECADMINDISTANCE_POINTER_SET1", "Pick"},
+      {"D_ECADVIEW_MEASUREMINDISTANCE_2DDISTDLG_MINDISTANCE_BUTTONCLEAR", "Clear"},
+      {"D_ECADVIEW_MEASUREMINDISTANCE_STATIC", "Pick by"},
+      {"D_ECADVIEW_MEASUREMINDISTANCE_CKB_NET", "Net"},
+      {"D_PIN", "Pin"},
+      {"VIA", "Via"},
+      {"D_ECADVIEW_MEASUREMINDISTANCE_CKB_TRACE", "Trace"},
+      {"D_ECADVIEW_MEASUREMINDISTANCE_2DMINDISTDLG_COMPUTE", "Compute"},
+      {"D_ECADVIEW_MEASUREMINDISTANCE_STATIC02", "Minimum distance"},
+      {"D_ECADVIEW_MEASUREMINDISTANCE_STATIC04", "X:"},
+      {"D_ECADVIEW_MEASUREMINDISTANCE_STATIC05", "Y:"},
+      {"D_ECADVIEW_MEASUREMINDISTANCE_STATIC06", "X + Y:"},
+      {"D_ECADVIEW_MEASUREMINDISTANCE_CKB_ADD_MINDISTANCE", "Add to markup"},
+      {"D_ECADVIEW_MEASUREMINDISTANCE_CKB_ZOOM_RESULT", "Zoom to result"},
+      {"ID_VIEW_ECAD_MESURE_MIN_DIST_NET", "Net"},
+      {"ID_VIEW_ECAD_MESURE_MIN_DIST_PIN", "Pin"},
+      {"ID_VIEW_ECAD_MESURE_MIN_DIST_VIA", "Via"},
+      {"ID_VIEW_ECAD_MESURE_MIN_DIST_TRACE", "Trace"},
+      {"ID_VIEW_ECAD_MESURE_MIN_DIST_TRACE_SEG", "Trace segment"},
   };
   static bool done = false;
   if (done) return;
@@ -200,6 +245,18 @@ void C2DMeasureDlg::WriteProfileIntList(LPCSTR section, LPCSTR key, const int* v
   std::string text;
   for (int i = 0; values && i < count; ++i) text += " " + std::to_string(values[i]);
   CProfileUtils::WriteProfileStringA(section, key, text.c_str());
+}
+
+bool C2DMeasureDlg::ReadLegacyIntList(LPCSTR section, LPCSTR key, int* values, int count) {
+  std::string text = LPCSTR(CProfileUtils::GetProfileStringA(section, key, ""));
+  bool digits = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') digits = true;
+    else if (c != ' ' && c != '-' && c != '+') return false;
+  }
+  if (!digits) return false;
+  ReadProfileIntList(section, key, values, count);
+  return true;
 }
 
 BOOL C2DMeasureDlg::GetPlacementOffset(CWnd* a, CWnd* b, int& dx, int& dy) {
@@ -340,7 +397,47 @@ void C2DMeasureDlg::DrawArcConstruction(const std::vector<CPanPoint>& points, co
 
 namespace {
 const UINT kSevenSnapButtons[7] = {1009, 1010, 1011, 1012, 1013, 1014, 1017};
+// The snap buttons with their bitmap and tooltip string.
+const struct {
+  int id;
+  UINT bitmap;
+  UINT tip;
+  const char* key;
+} kSnapImages[7] = {{1009, 1529, 61318, "IDS_SNAPMODE_ENDPT"},  {1010, 1532, 61319, "IDS_SNAPMODE_MIDPT"},
+                    {1011, 1533, 61320, "IDS_SNAPMODE_CENTER"}, {1012, 1531, 61321, "IDS_SNAPMODE_PIN"},
+                    {1013, 1534, 61322, "IDS_SNAPMODE_VIA"},    {1014, 1535, 61323, "IDS_SNAPMODE_ORIGIN"},
+                    {1017, 1536, 61324, "IDS_SNAPMODE_FREESNAP"}};
 }  // namespace
+
+void C2DMeasureDlg::SetUpSnapButtons() {
+  RegisterMeasurePictures2D();
+  static bool strings = false;
+  if (!strings) {
+    strings = true;
+    for (const auto& image : kSnapImages) {
+      CString known;
+      if (!known.LoadString(image.tip)) AfxRegisterString(image.tip, image.key);
+    }
+  }
+  DeleteSnapButtonImages();
+  for (int i = 0; i < 7; ++i) {
+    const auto& image = kSnapImages[i];
+    CWnd* button = GetDlgItem(image.id);
+    if (!button) continue;
+    if (m_bitmaps[i].LoadBitmap(image.bitmap))
+      button->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, LPARAM(m_bitmaps[i].GetSafeHandle()));
+    if (auto* tipButton = dynamic_cast<CToolTipButton*>(button)) {
+      CTraString tip;
+      tip.LoadString(image.tip);
+      tipButton->SetToolTipText(tip, 1);
+    }
+  }
+}
+
+void C2DMeasureDlg::DeleteSnapButtonImages() {
+  for (CBitmap& b : m_bitmaps)
+    if (b.GetSafeHandle()) b.DeleteObject();
+}
 
 void C2DMeasureDlg::SetSnapButtons(BOOL state) {
   if (!GetSafeHwnd()) return;

@@ -26,6 +26,7 @@ BEGIN_MESSAGE_MAP(C2DMeasurePropSheetDlg, CTranslatablePropSheet)
   ON_COMMAND(IDC_MEASURE_SHEET_RESET, &C2DMeasurePropSheetDlg::OnResetPage)
   ON_COMMAND(IDC_MEASURE_SHEET_CLOSE, &C2DMeasurePropSheetDlg::OnClose)
   ON_COMMAND(IDCANCEL, &C2DMeasurePropSheetDlg::OnClose)
+  ON_COMMAND(IDC_MEASURE_SHEET_HELP, &C2DMeasurePropSheetDlg::OnHelp)
 END_MESSAGE_MAP()
 
 namespace {
@@ -229,6 +230,16 @@ void C2DMeasurePropSheetDlg::OnClose() {
   if (C2DMeasureDlg* page = GetActivePage(); page && page->GetSafeHwnd())
     page->SendMessage(WM_COMMAND, IDC_MEASURE_SHEET_RESET, 0);
   DestroyWindow();
+}
+
+void C2DMeasurePropSheetDlg::OnHelp() {
+  // The program's help on the page shown, numbered as dialog help is: the
+  // resource base plus the page's template.
+  constexpr DWORD kDialogHelpBase = 0x20000;
+  constexpr UINT kHelpContext = 0x0001;
+  CPropertyPage* page = CPropertySheet::GetActivePage();
+  if (!page) return;
+  if (CWinApp* app = AfxGetApp()) app->WinHelp(kDialogHelpBase + page->m_nIDHelp, kHelpContext);
 }
 
 BOOL C2DMeasurePropSheetDlg::PreTranslateMessage(MSG* pMsg) {

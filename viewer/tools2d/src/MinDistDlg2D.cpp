@@ -31,6 +31,12 @@ constexpr char kSettings[] = "ECADDLGSETTING";
 constexpr char kPositions[] = "ECADDIALOGPOSITION";
 // The filter buttons in the order of the filters: net, pin, via, trace.
 const int kFilterButtons[4] = {IDC_MINDIST_NET, IDC_MINDIST_PIN, IDC_MINDIST_VIA, IDC_MINDIST_TRACE};
+// Their pictures and tooltips, and the pictures of the active and the
+// inactive set.
+const UINT kFilterImages[4] = {1540, 1541, 1543, 1544};
+const char* const kFilterTips[4] = {"ID_VIEW_ECAD_MESURE_MIN_DIST_NET", "ID_VIEW_ECAD_MESURE_MIN_DIST_PIN",
+                                    "ID_VIEW_ECAD_MESURE_MIN_DIST_VIA", "ID_VIEW_ECAD_MESURE_MIN_DIST_TRACE"};
+constexpr UINT kActiveSetImage = 1078, kInactiveSetImage = 1083;
 
 void RegisterTemplate() {
   static bool done = false;
@@ -117,10 +123,31 @@ BOOL C2DMinDistDlg::OnInitDialog() {
   C2DMeasureDlg::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD_2DMINDIST);
   FillUnitsCombo(static_cast<CComboBox*>(GetDlgItem(IDC_MINDIST_UNITS)));
-  int remembered[2] = {1, 1};  // zoom to the result, add to markup
-  ReadProfileIntList(kSettings, "3DMINDIST_SETTING", remembered, 2);
-  CheckDlgButton(IDC_MINDIST_ZOOM, remembered[0] ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(IDC_MINDIST_ADD_TO_MARKUP, remembered[1] ? BST_CHECKED : BST_UNCHECKED);
+  // Zoom to the result and add to markup.
+  m_settings.RegisterIntValue(IDC_MINDIST_ZOOM, 1);
+  m_settings.RegisterIntValue(IDC_MINDIST_ADD_TO_MARKUP, 1);
+  int legacy[2] = {1, 1};
+  if (ReadLegacyIntList(kSettings, "3DMINDIST_SETTING", legacy, 2)) {
+    // The integer list earlier versions stored, in the same order.
+    CheckDlgButton(IDC_MINDIST_ZOOM, legacy[0] ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_MINDIST_ADD_TO_MARKUP, legacy[1] ? BST_CHECKED : BST_UNCHECKED);
+  } else {
+    m_settings.RestoreFormProfile(this, kSettings, "3DMINDIST_SETTING");
+  }
+  for (int i = 0; i < 4; ++i)
+    if (auto* button = dynamic_cast<CToolTipButton*>(GetDlgItem(kFilterButtons[i])))
+      button->SetToolTipText(CTranslationUtils::sTranslate(kFilterTips[i]), 1);
+  RegisterMeasurePictures2D();
+  const UINT images[6] = {kFilterImages[0], kFilterImages[1], kFilterImages[2], kFilterImages[3], kActiveSetImage,
+                          kInactiveSetImage};
+  for (int i = 0; i < 6; ++i) {
+    if (m_images[i].GetSafeHandle()) m_images[i].DeleteObject();
+    m_images[i].LoadBitmap(images[i]);
+  }
+  for (int i = 0; i < 4; ++i)
+    if (CWnd* w = GetDlgItem(kFilterButtons[i])) w->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, LPARAM(m_images[i].GetSafeHandle()));
+  m_nActiveSet = 1;
+  ShowSetImages();
   CheckDlgButton(IDC_MINDIST_SET1, BST_CHECKED);
   CheckDlgButton(IDC_MINDIST_SET2, BST_UNCHECKED);
   m_colour1 = COLORREF(CProfileUtils::GetProfileIntA("ECAD", "ECAD_3D_MINDISTSET1COLOR", 0xff0000));
@@ -131,8 +158,11 @@ BOOL C2DMinDistDlg::OnInitDialog() {
   m_typeNames[3] = ECAD_ENTITY_TYPE_TRACE;
   if (m_pAccess) {
     CVecEntityList segments;
-    if (m_pAccess->ListEntitiesByType(segments, ECAD_ENTITY_TYPE_TRACESEG) > 0)
+    if (m_pAccess->ListEntitiesByType(segments, ECAD_ENTITY_TYPE_TRACESEG) > 0) {
       m_typeNames[3] = ECAD_ENTITY_TYPE_TRACESEG;
+      if (auto* button = dynamic_cast<CToolTipButton*>(GetDlgItem(IDC_MINDIST_TRACE)))
+        button->SetToolTipText(CTranslationUtils::sTranslate("ID_VIEW_ECAD_MESURE_MIN_DIST_TRACE_SEG"), 1);
+    }
   }
   m_nActiveSet = 1;
   if (m_pAccess) {
@@ -151,8 +181,16 @@ BOOL C2DMinDistDlg::OnInitDialog() {
   ReadProfileIntList(kSettings, "MINDISTDLGSETTING2", m_filter2, 4);
   ShowFilter();
   m_points.clear();
+  if (m_pView) m_pView->SetMeasureMarkupLock(1);
   CreateSnapProvider();
   return TRUE;
+}
+
+void C2DMinDistDlg::ShowSetImages() {
+  const int buttons[2] = {IDC_MINDIST_SET1, IDC_MINDIST_SET2};
+  for (int set = 1; set <= 2; ++set)
+    if (CWnd* w = GetDlgItem(buttons[set - 1]))
+      w->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, LPARAM(m_images[set == m_nActiveSet ? 4 : 5].GetSafeHandle()));
 }
 
 BOOL C2DMinDistDlg::OnSetActive() {
@@ -179,6 +217,7 @@ void C2DMinDistDlg::OnSet1() {
   if (m_nActiveSet != 1) {
     m_nActiveSet = 1;
     ShowFilter();
+    ShowSetImages();
     CheckDlgButton(IDC_MINDIST_SET2, BST_UNCHECKED);
     m_points.clear();
     RefreshView();
@@ -190,6 +229,7 @@ void C2DMinDistDlg::OnSet2() {
   if (m_nActiveSet != 2) {
     m_nActiveSet = 2;
     ShowFilter();
+    ShowSetImages();
     CheckDlgButton(IDC_MINDIST_SET1, BST_UNCHECKED);
     m_points.clear();
     RefreshView();
@@ -450,9 +490,8 @@ void C2DMinDistDlg::SaveState() {
   if (m_pView) {
     SaveUnits(static_cast<CComboBox*>(GetDlgItem(IDC_MINDIST_UNITS)));
     if (m_pAccess) ::InvalidateRect(m_pAccess->GetControlWindow(), nullptr, TRUE);
-    int remembered[2] = {IsDlgButtonChecked(IDC_MINDIST_ZOOM) == BST_CHECKED ? 1 : 0,
-                         IsDlgButtonChecked(IDC_MINDIST_ADD_TO_MARKUP) == BST_CHECKED ? 1 : 0};
-    WriteProfileIntList(kSettings, "3DMINDIST_SETTING", remembered, 2);
+    m_settings.SaveInProfile(this, kSettings, "3DMINDIST_SETTING");
+    m_pView->SetMeasureMarkupLock(0);
     m_pView->PostToView(WM_NYX_END2DMEASURE, 2, 0);
     WINDOWPLACEMENT p{};
     p.length = sizeof p;
@@ -461,6 +500,8 @@ void C2DMinDistDlg::SaveState() {
     WriteProfileIntList(kSettings, "MINDISTDLGSETTING1", m_filter1, 4);
     WriteProfileIntList(kSettings, "MINDISTDLGSETTING2", m_filter2, 4);
   }
+  for (CBitmap& image : m_images)
+    if (image.GetSafeHandle()) image.DeleteObject();
   m_set1.clear();
   m_set2.clear();
   for (auto* highlights : {&m_highlights1, &m_highlights2}) {

@@ -49,7 +49,7 @@ class CFakePanView : public IPanConvertView {
   BYTE* GetPageBlock2() override { return nullptr; }
   void SetPageBlock2(BYTE*) override {}
   void SetLayerStates(PAN_LAYER*, int, int) override {}
-  void Reserved33() override {}
+  void SetMeasureMarkupLock(int value) override { markupLocks.push_back(value); }
   void SetSnap2D(IPanSnap2D* snap) override {
     if (snap == this->snap) return;
     delete this->snap;
@@ -123,5 +123,6 @@ class CFakePanView : public IPanConvertView {
   PAN_CtlFileInfo fileInfo{};
   std::vector<std::pair<UINT, WPARAM>> posted;
   std::vector<int> started;
+  std::vector<int> markupLocks;
   std::function<LRESULT(UINT, WPARAM, LPARAM)> onSend;
 };

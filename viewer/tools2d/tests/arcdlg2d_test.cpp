@@ -1,6 +1,7 @@
 // The arc page: arcs through three snapped points, refused points, an arc
 // of the drawing picked with the geometry snap, the radius dimension handed
-// to the markup view, calibration on the radius and the angle unit.
+// to the markup view, calibration on the radius, the angle unit and the
+// settings kept in the profile.
 #include <gtest/gtest.h>
 
 #include <afxresponder.h>
@@ -16,6 +17,7 @@
 #include <ctlbase/panmsgs.h>
 #include <ctlbase/panrecords.h>
 #include <profileutils.h>
+#include <unitutils.h>
 
 #include "ArcDlg2D.h"
 #include "ArcInfo.h"
@@ -280,6 +282,54 @@ TEST_F(ArcPageTest, CalibratingTheRadiusStoresTheFactor) {
   EXPECT_EQ(view.posted.back(), std::make_pair(UINT(WM_NYX_END2DMEASURE), WPARAM(2)));
   C2DArcDlg* again = Open();
   EXPECT_DOUBLE_EQ(again->GetCalibration(), 2);
+}
+
+// The definition, angle unit and dimension kind are kept as a form record;
+// the integer list earlier versions stored still reads, and a stored form
+// that chooses no definition or an angle unit that does not exist gives the
+// defaults for them.
+TEST_F(ArcPageTest, SettingsKeptAsAFormRecord) {
+  C2DArcDlg* p = Open();
+  EXPECT_EQ(p->IsDlgButtonChecked(IDC_ARC_BY_POINTS), BST_CHECKED);
+  EXPECT_EQ(p->GetAngleUnit(), 1) << "degrees";
+  p->CheckDlgButton(IDC_ARC_BY_POINTS, BST_UNCHECKED);
+  p->CheckDlgButton(IDC_ARC_BY_ENTITY, BST_CHECKED);
+  Command(p, IDC_ARC_BY_ENTITY);
+  auto* angles = static_cast<CComboBox*>(p->GetDlgItem(IDC_ARC_ANGLE_UNITS));
+  ASSERT_TRUE(CUnitUtils::SelectItemByData(angles, 0));
+  p->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ARC_ANGLE_UNITS, CBN_SELCHANGE), LPARAM(angles->GetSafeHwnd()));
+  p->CheckDlgButton(IDC_ARC_DIM_RADIUS, BST_UNCHECKED);
+  p->CheckDlgButton(IDC_ARC_DIM_DIAMETER, BST_CHECKED);
+  p->DestroyWindow();
+  EXPECT_EQ(std::string(CProfileUtils::GetProfileStringA("ECADDLGSETTING", "MINDISTDLGSETTINGS", "")),
+            "1250=0 1253=1 5148=1 1198=0 1199=1");
+
+  struct Case {
+    const char* stored;
+    bool entity;
+    int angleUnit;
+    bool diameter;
+  } cases[] = {
+      {"1250=0 1253=1 5148=1 1198=0 1199=1", true, 0, true},  // what was just written
+      {" 0 1 0 0 1", true, 0, true},                          // an earlier integer list: radians was 0
+      {" 1 0 1 1 0", false, 1, false},
+      {"1250=0 1253=0 5148=7", false, 1, false},
+      {"5148=-3 junk=", false, 1, false},
+      {"", false, 1, false},
+  };
+  for (const Case& k : cases) {
+    if (page && page->GetSafeHwnd()) page->DestroyWindow();
+    CProfileUtils::WriteProfileStringA("ECADDLGSETTING", "MINDISTDLGSETTINGS", k.stored);
+    p = Open();
+    EXPECT_EQ(p->IsDlgButtonChecked(IDC_ARC_BY_ENTITY) == BST_CHECKED, k.entity) << k.stored;
+    EXPECT_EQ(p->IsDlgButtonChecked(IDC_ARC_BY_POINTS) == BST_CHECKED, !k.entity) << k.stored;
+    EXPECT_EQ(p->GetSnapMode(), k.entity ? 1 : 0) << k.stored;
+    EXPECT_EQ(p->GetAngleUnit(), k.angleUnit) << k.stored;
+    angles = static_cast<CComboBox*>(p->GetDlgItem(IDC_ARC_ANGLE_UNITS));
+    ASSERT_GE(angles->GetCurSel(), 0) << k.stored;
+    EXPECT_EQ(int(angles->GetItemData(angles->GetCurSel())), k.angleUnit) << k.stored;
+    EXPECT_EQ(p->IsDlgButtonChecked(IDC_ARC_DIM_DIAMETER) == BST_CHECKED, k.diameter) << k.stored;
+  }
 }
 
 TEST(ArcInfo, CircleThroughThreePoints) {

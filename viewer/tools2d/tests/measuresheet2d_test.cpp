@@ -1,6 +1,7 @@
 // The 2D measurement sheet: its pages and their order, the start page, the
-// requests it forwards to the active page, its buttons, Escape passed to the
-// view, and the end of measuring when it closes; a picture of it.
+// requests it forwards to the active page, its buttons, the Help button, the
+// pages' button pictures, Escape passed to the view, and the end of measuring
+// when it closes; a picture of it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include <gdi/gdiextra.h>
 #include <profileutils.h>
@@ -21,6 +23,7 @@
 #include "FakePanView.h"
 #include "Measure2DMessages.h"
 #include "MeasureSheet2D.h"
+#include "MinDistDlg2D.h"
 
 namespace {
 
@@ -37,6 +40,24 @@ const char kDrawing[] = R"({
 void Pump() {
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+}
+
+// The application, keeping the help requests it is asked for.
+class CHelpApp : public CWinApp {
+ public:
+  using CWinApp::CWinApp;
+  void WinHelpInternal(DWORD_PTR data, UINT command) override { helps.emplace_back(data, command); }
+  std::vector<std::pair<DWORD_PTR, UINT>> helps;
+};
+
+// The pixels of the bitmap a button shows; empty without one.
+std::vector<uint8_t> Picture(CWnd* page, int id) {
+  CWnd* button = page->GetDlgItem(id);
+  HBITMAP bmp = button ? HBITMAP(button->SendMessage(BM_GETIMAGE, IMAGE_BITMAP, 0)) : nullptr;
+  DIBSECTION ds{};
+  if (!bmp || ::GetObject(bmp, sizeof ds, &ds) != int(sizeof ds) || !ds.dsBm.bmBits) return {};
+  const auto* bits = static_cast<const uint8_t*>(ds.dsBm.bmBits);
+  return std::vector<uint8_t>(bits, bits + size_t(ds.dsBm.bmWidthBytes) * std::abs(ds.dsBm.bmHeight));
 }
 
 class MeasureSheetTest : public ::testing::Test {
@@ -70,7 +91,7 @@ class MeasureSheetTest : public ::testing::Test {
     return sheet.get();
   }
 
-  CWinApp app{"MeasureSheetTest"};
+  CHelpApp app{"MeasureSheetTest"};
   CWnd frame;
   CDOLVControl c;
   std::unique_ptr<CEcadLogic> access;
@@ -159,6 +180,57 @@ TEST_F(MeasureSheetTest, ButtonsBelowThePage) {
   EXPECT_EQ(sheet->GetDlgItem(IDC_MEASURE_SHEET_HELP), nullptr) << "no Help with the no-help flag";
 }
 
+TEST_F(MeasureSheetTest, HelpOpensTheProgramsHelpOnTheActivePage) {
+  C2DMeasurePropSheetDlg* s = Open();
+  ASSERT_TRUE(s->SetActivePage(C2DMeasurePropSheetDlg::kArea));
+  CWnd* help = s->GetDlgItem(IDC_MEASURE_SHEET_HELP);
+  ASSERT_NE(help, nullptr);
+  help->SendMessage(BM_CLICK);
+  // Dialog help is numbered from 0x20000 by template; 1 asks for a context.
+  ASSERT_EQ(app.helps.size(), 1u);
+  EXPECT_EQ(app.helps[0], std::make_pair(DWORD_PTR(0x20000 + IDD_2DAREA), UINT(1)));
+  EXPECT_TRUE(s->GetSafeHwnd()) << "the sheet stays open";
+}
+
+TEST_F(MeasureSheetTest, ButtonsShowTheirPictures) {
+  sheet = std::make_unique<C2DMeasurePropSheetDlg>(IDS_MEAS_TYPE_NAME, &frame, &view, 1, 0, 0);
+  ASSERT_TRUE(sheet->CreateModeless(&frame));
+  ASSERT_EQ(sheet->GetPageCount(), 5);
+  const size_t kBytes = 20 * 20 * 4;
+  // Each page's seven snap buttons: a picture each, all different, and the
+  // tooltip of the button.
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(sheet->SetActivePage(i));
+    CWnd* page = sheet->GetPage(i);
+    std::set<std::vector<uint8_t>> seen;
+    for (int id : {1009, 1010, 1011, 1012, 1013, 1014, 1017}) {
+      std::vector<uint8_t> picture = Picture(page, id);
+      ASSERT_EQ(picture.size(), kBytes) << "page " << i << " button " << id;
+      EXPECT_TRUE(seen.insert(picture).second) << "page " << i << " button " << id;
+    }
+    auto* end = dynamic_cast<CToolTipButton*>(page->GetDlgItem(1009));
+    ASSERT_NE(end, nullptr) << i;
+    EXPECT_EQ(std::string(end->GetToolTipText()), "End point") << i;
+  }
+  // The minimum-distance page: its four filters, and the active set's
+  // picture on the active set's button.
+  ASSERT_TRUE(sheet->SetActivePage(C2DMeasurePropSheetDlg::kMinDistance));
+  CWnd* minDist = sheet->GetPage(4);
+  std::set<std::vector<uint8_t>> filters;
+  for (int id : {IDC_MINDIST_NET, IDC_MINDIST_PIN, IDC_MINDIST_VIA, IDC_MINDIST_TRACE}) {
+    std::vector<uint8_t> picture = Picture(minDist, id);
+    ASSERT_EQ(picture.size(), kBytes) << id;
+    EXPECT_TRUE(filters.insert(picture).second) << id;
+  }
+  std::vector<uint8_t> active = Picture(minDist, IDC_MINDIST_SET1), inactive = Picture(minDist, IDC_MINDIST_SET2);
+  ASSERT_EQ(active.size(), kBytes);
+  ASSERT_EQ(inactive.size(), kBytes);
+  EXPECT_NE(active, inactive);
+  minDist->GetDlgItem(IDC_MINDIST_SET2)->SendMessage(BM_CLICK);
+  EXPECT_EQ(Picture(minDist, IDC_MINDIST_SET2), active);
+  EXPECT_EQ(Picture(minDist, IDC_MINDIST_SET1), inactive);
+}
+
 TEST_F(MeasureSheetTest, EscapeGoesToTheView) {
   C2DMeasurePropSheetDlg* s = Open();
   std::vector<std::pair<UINT, WPARAM>> sent;
@@ -210,7 +282,9 @@ TEST_F(MeasureSheetTest, CloseResetsThePageAndEndsMeasuring) {
 
 TEST_F(MeasureSheetTest, Pictures) {
   // One picture of the sheet on each of its pages, to look at.
-  C2DMeasurePropSheetDlg* s = Open();
+  sheet = std::make_unique<C2DMeasurePropSheetDlg>(IDS_MEAS_TYPE_NAME, &frame, &view, 1, 0, 0);
+  ASSERT_TRUE(sheet->CreateModeless(&frame));
+  C2DMeasurePropSheetDlg* s = sheet.get();
   s->ShowWindow(SW_SHOW);
   for (int page = 0; page < s->GetPageCount(); ++page) {
     ASSERT_TRUE(s->SetActivePage(page));

@@ -206,4 +206,30 @@ TEST_F(MinDistPageTest, MarkupModeSendsTheDistanceRecord) {
   EXPECT_TRUE(p->GetCurrentPoints().empty()) << "no line of the page's own";
 }
 
+// The page locks the markups while it is open, and keeps its two check
+// boxes as a form record (an earlier integer list still reads; a bad record
+// gives the defaults).
+TEST_F(MinDistPageTest, MarkupLockAndRememberedChecks) {
+  C2DMinDistDlg* p = Open();
+  EXPECT_EQ(view.markupLocks, std::vector<int>{1});
+  EXPECT_EQ(p->IsDlgButtonChecked(IDC_MINDIST_ZOOM), BST_CHECKED);
+  p->CheckDlgButton(IDC_MINDIST_ZOOM, BST_UNCHECKED);
+  p->DestroyWindow();
+  EXPECT_EQ(view.markupLocks, (std::vector<int>{1, 0})) << "unlocked when the page goes";
+  EXPECT_EQ(std::string(CProfileUtils::GetProfileStringA("ECADDLGSETTING", "3DMINDIST_SETTING", "")),
+            "1097=0 1254=1");
+  const struct {
+    const char* stored;
+    bool zoom, add;
+  } cases[] = {{"1097=0 1254=1", false, true}, {" 0 1", false, true}, {" 1 0", true, false},
+               {"1097=x 1254", true, true}};
+  for (const auto& k : cases) {
+    if (page && page->GetSafeHwnd()) page->DestroyWindow();
+    CProfileUtils::WriteProfileStringA("ECADDLGSETTING", "3DMINDIST_SETTING", k.stored);
+    p = Open();
+    EXPECT_EQ(p->IsDlgButtonChecked(IDC_MINDIST_ZOOM) == BST_CHECKED, k.zoom) << k.stored;
+    EXPECT_EQ(p->IsDlgButtonChecked(IDC_MINDIST_ADD_TO_MARKUP) == BST_CHECKED, k.add) << k.stored;
+  }
+}
+
 }  // namespace

@@ -47,7 +47,7 @@ class CFakeView3D : public IPanConvertView {
   BYTE* GetPageBlock2() override { return nullptr; }
   void SetPageBlock2(BYTE*) override {}
   void SetLayerStates(PAN_LAYER*, int, int) override {}
-  void Reserved33() override {}
+  void SetMeasureMarkupLock(int) override {}
   void SetSnap2D(IPanSnap2D*) override {}
   IPanSnap2D* GetSnap2D() override { return nullptr; }
   void StartEcadMeasurement(int) override {}

@@ -468,7 +468,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   void SetPageBlock1(BYTE* block) override { CBaseRegView::SetPageBlock1(block); }
   BYTE* GetPageBlock2() override { return CBaseRegView::GetPageBlock2(); }
   void SetPageBlock2(BYTE* block) override { CBaseRegView::SetPageBlock2(block); }
-  void Reserved33() override {}
+  // No markups here to lock (the markup view forwards the value).
+  void SetMeasureMarkupLock(int) override {}
   void SetSnap2D(IPanSnap2D* snap) override;
   IPanSnap2D* GetSnap2D() override { return m_pSnap2D; }
   // Starts an ECAD measurement of a kind (4 minimum distance) on the 2D

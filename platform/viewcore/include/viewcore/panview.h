@@ -102,7 +102,9 @@ class IPanConvertView : public IPanView {
   virtual BYTE* GetPageBlock2() = 0;                                            // 30
   virtual void SetPageBlock2(BYTE* block) = 0;                                  // 31
   virtual void SetLayerStates(PAN_LAYER* layers, int count, int flags) = 0;     // 32
-  virtual void Reserved33() = 0;                                                // 33
+  // Locks the markups while a measurement page picks entities (1) and
+  // unlocks them (0); only the markup view has markups to lock.
+  virtual void SetMeasureMarkupLock(int value) = 0;                             // 33
   virtual void SetSnap2D(IPanSnap2D* snap) = 0;                                 // 34
   virtual IPanSnap2D* GetSnap2D() = 0;                                          // 35
   virtual void StartEcadMeasurement(int kind) = 0;                              // 36
