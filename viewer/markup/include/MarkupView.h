@@ -29,6 +29,16 @@ struct MarkupEntityKind {
   int32_t dwFlags = 0;
 };
 
+// A measurement taken as a polyline (cumulative distance) or polygon (area)
+// for a markup: its points, one flag per point (1: the point was snapped),
+// the length or area and its unit code.
+struct MrkPolylineMeasure {
+  std::vector<tagPAN_Point> points;
+  std::vector<bool> flags;
+  double value = 0;
+  uint16_t unit = 0;
+};
+
 class CMarkupView;
 class CNoteInfo;
 class CMrkUserDataMngr;
@@ -271,6 +281,13 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // In a 3D markup document (kind 7) the running entity tool ends; 1.
   int EndPendingEntity3D();
 
+  // ---- measurements that become markups -----------------------------------
+  // A measurement record sent to the view (w the record's kind): the area
+  // polygon is kept here, the other records as the main view keeps them. 0.
+  LRESULT OnAddMeasureMarkup(WPARAM kind, LPARAM record) override;
+  // The polygon of the last area measurement taken for a markup.
+  const MrkPolylineMeasure& GetAreaMeasure() const { return m_areaMeasure; }
+
   // ---- hooks of the main view -------------------------------------------
   // The full paths of the open markups, in markup order (untitled: empty).
   void GetMarkupNames(std::vector<std::string>& names) override;
@@ -327,6 +344,7 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   int m_nToolSubKind = 0;
   std::vector<MarkupEntityKind> m_entityKinds;
   int m_n3DTransformApplied = 0;
+  MrkPolylineMeasure m_areaMeasure;
   // The engine's mode bit 0x1000 was on when 3D markups were first shown.
   int m_n3DModeBitWasOn = 0;
 };

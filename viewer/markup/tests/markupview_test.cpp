@@ -1,7 +1,8 @@
 // The markup view over a live engine control and a small markup-control
 // window made here that keeps what the view sends: the view-state proxy's
 // markup operations, rotating and mirroring the markups, and keeping the
-// markups in step with the engine's page, orientation and extents.
+// markups in step with the engine's page, orientation and extents; the
+// measurement records it keeps.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +12,9 @@
 
 #include <DOLVControl.h>
 #include <MarkupControl.h>
+#include <AreaDlg2D.h>
 #include <MarkupView.h>
+#include <Measure2DMessages.h>
 #include <baseio.h>
 #include <ctlbase/ctltest.h>
 
@@ -461,3 +464,40 @@ TEST_F(MarkupViewTest, OutsideCallersReachTheControl) {
 }
 
 }  // namespace
+
+// The area page in markup-entity mode hands a picked rectangle to the view,
+// which keeps the polygon, its flags, the area and its unit.
+TEST_F(MarkupViewTest, TheAreaPagesRecordIsKept) {
+  auto* shown = new CMarkupView;  // deleted with its window
+  shown->m_pDocument = &doc;
+  ASSERT_TRUE(shown->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 2, nullptr));
+  ASSERT_TRUE(shown->IsMarkupMode());
+  {
+    C2DAreaDlg area(&parent, shown);
+    ASSERT_TRUE(area.CreatePage(&parent));
+    area.SetMarkupEntityMode(1);
+    area.MeasureShape(std::make_shared<CPan2DRectangle>(CPanPoint(0, 0, 0), CPanPoint(2, 1, 0)), CPanPoint(0, 0, 0));
+    const MrkPolylineMeasure& kept = shown->GetAreaMeasure();
+    const std::vector<CPanPoint>& outline = area.GetPreviousPoints();
+    ASSERT_GE(outline.size(), 4u);
+    ASSERT_EQ(kept.points.size(), outline.size());
+    for (size_t i = 0; i < outline.size(); ++i) {
+      EXPECT_EQ(kept.points[i].x, outline[i].x) << i;
+      EXPECT_EQ(kept.points[i].y, outline[i].y) << i;
+    }
+    EXPECT_EQ(kept.flags, std::vector<bool>(outline.size(), true));
+    EXPECT_GT(area.GetArea(), 0);
+    EXPECT_EQ(kept.value, area.GetArea());
+    EXPECT_EQ(kept.unit, area.GetAreaUnit());
+    // The other records still reach the main view's handling.
+    PAN_MeasureDistanceRecord distance{};
+    distance.distance = 5;
+    shown->SendMessage(WM_NYX_ADDMEASUREMARKUP, PAN_MEASURE_RECORD_DISTANCE, LPARAM(&distance));
+    EXPECT_EQ(shown->GetKeptMeasureKind(), PAN_MEASURE_RECORD_DISTANCE);
+    // No record: nothing changes.
+    shown->SendMessage(WM_NYX_ADDMEASUREMARKUP, PAN_MEASURE_RECORD_AREA, 0);
+    EXPECT_EQ(shown->GetAreaMeasure().value, area.GetArea());
+    area.DestroyWindow();
+  }
+  shown->DestroyWindow();
+}
