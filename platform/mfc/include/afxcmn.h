@@ -137,6 +137,18 @@ typedef struct tagLVDISPINFOA {
   NMHDR hdr;
   LVITEM item;
 } NMLVDISPINFO;
+// A click on a list item (NM_CLICK): the row and column hit.
+typedef struct tagNMITEMACTIVATE {
+  NMHDR hdr;
+  int iItem;
+  int iSubItem;
+  UINT uNewState;
+  UINT uOldState;
+  UINT uChanged;
+  POINT ptAction;
+  LPARAM lParam;
+  UINT uKeyFlags;
+} NMITEMACTIVATE, *LPNMITEMACTIVATE;
 #define LVIS_FOCUSED 0x0001
 #define LVIS_SELECTED 0x0002
 #define LVIS_STATEIMAGEMASK 0xF000
