@@ -13,6 +13,7 @@ class CCfg2DDlg;
 class CCfg2DColorsDlg;
 class CCfgGraphicColorDlg;
 class CCfgOfficeColorDlg;
+class CCfg3DPMIDlg;
 
 namespace nyxcfg {
 constexpr UINT kIdsConfiguration = 61295;  // "IDS_CONFIGURATION"
@@ -47,6 +48,9 @@ class CCfgAllDlgs : public CNyxTreePropSheet {
   void AddPages(CView* view, CDOLVControl* control, BOOL embedded);
   // Whether the 3D background changed; 0 without that page.
   BOOL IsPageModified() const;
+  // The PMI page, whose changed flag and filters the caller reads after
+  // the sheet closed with OK; null before AddPages.
+  CCfg3DPMIDlg* GetPmiPage() const { return m_p3DPMI; }
 
   BOOL OnInitDialog() override;
   void OnSheetDestroy() override;
@@ -64,7 +68,7 @@ class CCfgAllDlgs : public CNyxTreePropSheet {
   CPropertyPage* m_p3D = nullptr;
   CPropertyPage* m_p3DColors = nullptr;
   CPropertyPage* m_p3DModel = nullptr;
-  CPropertyPage* m_p3DPMI = nullptr;
+  CCfg3DPMIDlg* m_p3DPMI = nullptr;
   CPropertyPage* m_p3DBkGround = nullptr;
   CPropertyPage* m_p3DMisc = nullptr;
   CPropertyPage* m_pEcad = nullptr;

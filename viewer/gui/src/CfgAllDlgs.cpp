@@ -4,6 +4,7 @@
 #include <DOLVControl.h>
 #include <afxrescode.h>
 #include <options/Cfg3DBkGroundDlg.h>
+#include <options/Cfg3DPages.h>
 #include <options/CfgEcadPages.h>
 #include <options/CfgMiscPages.h>
 #include <profileutils.h>
@@ -244,10 +245,15 @@ void CCfgAllDlgs::AddPages(CView* view, CDOLVControl* control, BOOL embedded) {
   AddPage(m_p2D);
   AddPage(m_p2DColors);
 
-  // The 3D pages join here as they are built: 3D (m_p3D, with the group
-  // icon), model, PMI, colours, then the background, then miscellaneous.
+  m_p3D = new CCfg3DDlg(view);
+  AttachPageIcon(m_p3D, &m_images, 0);
+  m_p3DModel = new CCfg3DModelDlg(view);
+  m_p3DColors = new CCfg3DColorsDlg(view);
+  m_p3DPMI = new CCfg3DPMIDlg(view);
   m_p3DBkGround = new CCfg3DBkGroundDlg;
-  AddPage(m_p3DBkGround);
+  m_p3DMisc = new CCfg3DMiscDlg(view);
+  for (CPropertyPage* page : {m_p3D, m_p3DModel, (CPropertyPage*)m_p3DPMI, m_p3DColors, m_p3DBkGround, m_p3DMisc})
+    AddPage(page);
 
   m_pEcad = new CCfgEcadDlg;
   AttachPageIcon(m_pEcad, &m_images, 0);

@@ -3,6 +3,7 @@
 #include <CfgAllDlgs.h>
 #include <CfgPages.h>
 #include <IPanApp.h>
+#include <options/CfgProfileValues.h>
 #include <baseio.h>
 #include <bcgp.h>
 #include <profileutils.h>
@@ -15,11 +16,6 @@ namespace {
 NyxGoRegisterFn g_goRegister = nullptr;
 
 int ReadInt(LPCSTR section, LPCSTR key, int def) { return CProfileUtils::GetProfileIntA(section, key, def); }
-// A stored switch other than 0 or 1 reads as its default.
-int ReadBool(LPCSTR section, LPCSTR key, int def) {
-  int v = ReadInt(section, key, def);
-  return v == 0 || v == 1 ? v : def;
-}
 void Check(CWnd* page, int id, BOOL on) { page->CheckDlgButton(id, on ? BST_CHECKED : BST_UNCHECKED); }
 
 CString StartFolder() {
@@ -55,14 +51,14 @@ void NyxWriteDecimalColor(LPCSTR section, LPCSTR key, COLORREF color) {
 // General page --------------------------------------------------------------------------------
 
 CCfgGeneralDlg::CCfgGeneralDlg(CView*, BOOL embedded) : CPropertyPage(IDD), m_bEmbedded(embedded) {
-  m_bShowText = ReadBool("Options", "SHOWTEXT", 1);
-  m_bShowLineStyle = ReadBool("Options", "SHOWLINESTYLE", 1);
-  m_bShowDimension = ReadBool("Options", "SHOWDIMENSION", 1);
-  m_bShowFill = ReadBool("Options", "SHOWFILL", 1);
-  m_bShowLineWeight = ReadBool("Options", "SHOWLINEWEIGHT", 1);
-  m_bShowXRefs = ReadBool("Options", "SHOWXREFS", 1);
-  m_bForceToBlack = ReadBool("Options", "FORCETOBLACK", 0);
-  m_nRasterFit = ReadBool("Options", "RASTERFIT", 1);
+  m_bShowText = NyxReadProfileBool("Options", "SHOWTEXT", 1);
+  m_bShowLineStyle = NyxReadProfileBool("Options", "SHOWLINESTYLE", 1);
+  m_bShowDimension = NyxReadProfileBool("Options", "SHOWDIMENSION", 1);
+  m_bShowFill = NyxReadProfileBool("Options", "SHOWFILL", 1);
+  m_bShowLineWeight = NyxReadProfileBool("Options", "SHOWLINEWEIGHT", 1);
+  m_bShowXRefs = NyxReadProfileBool("Options", "SHOWXREFS", 1);
+  m_bForceToBlack = NyxReadProfileBool("Options", "FORCETOBLACK", 0);
+  m_nRasterFit = NyxReadProfileBool("Options", "RASTERFIT", 1);
   if (!m_bEmbedded)
     if (IPanApp* app = GetPanApp()) m_bSystemTray = !app->IsFeatureDisabled("SystemTray");
 }
@@ -315,7 +311,7 @@ BOOL CCfgPathsExDlg::OnInitDialog() {
       CProfileUtils::GetProfileStringA("Markup Options", m_nMode == 1 ? "USERREDLINEPATH" : "USERSYMBOLPATH", "");
   m_bAuto = m_strFolder.IsEmpty()
                 ? 1
-                : ReadBool("Markup Options", m_nMode == 1 ? "REDAUTOPATH" : "SYMBOLAUTOPATH", 1);
+                : NyxReadProfileBool("Markup Options", m_nMode == 1 ? "REDAUTOPATH" : "SYMBOLAUTOPATH", 1);
   Check(this, 6221, m_bAuto);
   Check(this, 6222, !m_bAuto);
   SetDlgItemText(6223, m_strFolder);

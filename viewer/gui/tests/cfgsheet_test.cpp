@@ -2,7 +2,9 @@
 // path, 2D and colour pages, run through a responder against a scratch profile.
 #include <CfgAllDlgs.h>
 #include <CfgPages.h>
+#include <mcclist.h>
 #include <options/Cfg3DBkGroundDlg.h>
+#include <options/Cfg3DPages.h>
 #include <afxrescode.h>
 #include <afxresponder.h>
 #include <bcgp.h>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -116,6 +119,23 @@ TEST_F(CfgSheet, TreeNestsPagesByTheirTitles) {
       tree->SelectItem(docs);
       EXPECT_EQ(s->GetActiveIndex(), before);
     }
+    // The 3D pages nest under the 3D page, in the sheet's order.
+    HTREEITEM node3D = nullptr;
+    for (HTREEITEM n = tree->GetRootItem(); n; n = tree->GetNextSiblingItem(n))
+      if (tree->GetItemText(n) == "3D") node3D = n;
+    EXPECT_NE(node3D, nullptr);
+    if (node3D) {
+      EXPECT_EQ((int)(INT_PTR)tree->GetItemData(node3D), nyxcfg::kPage3D);
+      std::vector<std::pair<CString, int>> pages3D;
+      for (HTREEITEM c = tree->GetChildItem(node3D); c; c = tree->GetNextSiblingItem(c))
+        pages3D.emplace_back(tree->GetItemText(c), (int)(INT_PTR)tree->GetItemData(c));
+      const std::vector<std::pair<CString, int>> expected = {{"Model", 11},
+                                                             {"PMI", 12},
+                                                             {"Colours", 13},
+                                                             {"Background", 14},
+                                                             {"Miscellaneous", 15}};
+      EXPECT_EQ(pages3D, expected);
+    }
     // Every page has a node that leads to it.
     for (int i = 0; i < s->GetPageCount(); ++i) {
       HTREEITEM node = s->FindPageNode(i);
@@ -170,33 +190,66 @@ TEST_F(CfgSheet, TheBackgroundPageTellsTheCallerWhetherTheBackgroundChanged) {
 TEST_F(CfgSheet, CancelRemembersThePageAndChangesNothingElse) {
   CProfileUtils::WriteProfileStringA("Options", "XREFPATHS", "/a;/b;");
   std::string before = ProfileText();
-  int last = 13;  // the 3D colours page once the sheet holds every page
-  int pages = 0;
+  const int colours3D = 13;
   // Every page opens, and Cancel writes nothing but the page.
   Run([&](CCfgAllDlgs* s) -> INT_PTR {
-    pages = s->GetPageCount();
-    for (int i = 0; i < pages; ++i) Select(s, i);
-    Select(s, std::min(last, pages - 1));
+    EXPECT_EQ(s->GetPageCount(), nyxcfg::kPageCount);
+    for (int i = 0; i < s->GetPageCount(); ++i) Select(s, i);
+    Select(s, colours3D);
+    EXPECT_EQ(s->GetActivePage(), s->m_p3DColors);
     s->PressButton(PSBTN_CANCEL);
     return IDCANCEL;
   });
-  last = std::min(last, pages - 1);
-  EXPECT_EQ(CProfileUtils::GetProfileIntA("Options", "CfgDlgCurrentPage", -1), last);
+  EXPECT_EQ(CProfileUtils::GetProfileIntA("Options", "CfgDlgCurrentPage", -1), colours3D);
   CProfileUtils::DeleteProfileEntry("Options", "CfgDlgCurrentPage");
   EXPECT_EQ(ProfileText(), before);
   // The next opening starts there.
-  CProfileUtils::WriteProfileInt("Options", "CfgDlgCurrentPage", last);
+  CProfileUtils::WriteProfileInt("Options", "CfgDlgCurrentPage", colours3D);
   Run([&](CCfgAllDlgs* s) -> INT_PTR {
-    EXPECT_EQ(s->GetActiveIndex(), last);
-    EXPECT_EQ(s->GetTreePane()->GetItemData(s->GetTreePane()->GetSelectedItem()), (DWORD_PTR)last);
+    EXPECT_EQ(s->GetActiveIndex(), colours3D);
+    EXPECT_EQ(s->GetTreePane()->GetItemData(s->GetTreePane()->GetSelectedItem()), (DWORD_PTR)colours3D);
     return IDCANCEL;
   });
   // A stored page outside the sheet starts on the first.
-  CProfileUtils::WriteProfileInt("Options", "CfgDlgCurrentPage", 999);
-  Run([&](CCfgAllDlgs* s) -> INT_PTR {
-    EXPECT_EQ(s->GetActiveIndex(), 0);
-    return IDCANCEL;
+  for (int stored : {(int)nyxcfg::kPageCount, -1}) {
+    CProfileUtils::WriteProfileInt("Options", "CfgDlgCurrentPage", stored);
+    Run([&](CCfgAllDlgs* s) -> INT_PTR {
+      EXPECT_EQ(s->GetActiveIndex(), 0) << stored;
+      return IDCANCEL;
+    });
+  }
+}
+
+TEST_F(CfgSheet, PagesStandInTheirPlacesAndThePmiPageIsHandedBack) {
+  CCfgAllDlgs sheet;
+  EXPECT_EQ(sheet.GetPmiPage(), nullptr);
+  sheet.AddPages(nullptr, nullptr, FALSE);
+  ASSERT_EQ(sheet.GetPageCount(), nyxcfg::kPageCount);
+  const std::pair<CPropertyPage*, int> places[] = {
+      {sheet.m_p2DColors, nyxcfg::kPage2DColors}, {sheet.m_p3D, nyxcfg::kPage3D},
+      {sheet.m_p3DModel, nyxcfg::kPage3DModel},   {(CPropertyPage*)sheet.GetPmiPage(), nyxcfg::kPage3DPMI},
+      {sheet.m_p3DColors, nyxcfg::kPage3DColors}, {sheet.m_p3DBkGround, nyxcfg::kPage3DBkGround},
+      {sheet.m_p3DMisc, nyxcfg::kPage3DMisc},     {sheet.m_pEcad, nyxcfg::kPageEcad},
+      {sheet.m_pOfficeColors, nyxcfg::kPageOfficeColors}};
+  for (const auto& [page, index] : places) EXPECT_EQ(sheet.GetPageIndex(page), index);
+  EXPECT_EQ(nyxcfg::kPage3DColors, 13);
+  EXPECT_TRUE(sheet.m_p3D->m_psp.dwFlags & PSP_USEHICON) << "the 3D group's icon";
+  // The caller reads the PMI page after OK.
+  AfxSetModalResponder([&](CWnd*) -> INT_PTR {
+    Select(&sheet, sheet.GetPmiPage());
+    CMCCListCtrl& list = sheet.GetPmiPage()->GetList();
+    EXPECT_EQ(list.GetItemData(0), 0u);
+    CPoint p = list.GetCellRect(0, 1).CenterPoint();
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    sheet.PressButton(PSBTN_OK);
+    return IDOK;
   });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_TRUE(sheet.GetPmiPage()->m_bPmiChanged);
+  std::map<int, BYTE> tree;
+  sheet.GetPmiPage()->GetTreeFilter(tree);
+  EXPECT_EQ(tree[1], 0) << "coordinate systems (engine kind 1) left the tree";
+  EXPECT_EQ(CProfileUtils::GetProfileIntA("Options", "PMI_TREE_COORDINATESYSTEM", -1), 0);
 }
 
 TEST_F(CfgSheet, RendersWithItsTree) {
@@ -209,6 +262,17 @@ TEST_F(CfgSheet, RendersWithItsTree) {
     Select(s, s->m_pGeneral);
     s->UpdateWindow();
     EXPECT_TRUE(GdiRenderWindowToPng(s->m_hWnd, (std::filesystem::current_path() / "cfgsheet-general.png").c_str()));
+    // The 3D pages with their check list and colour buttons.
+    const std::pair<CPropertyPage*, const char*> pages3D[] = {{s->m_p3D, "cfgsheet-3d.png"},
+                                                              {s->m_p3DModel, "cfgsheet-3dmodel.png"},
+                                                              {s->GetPmiPage(), "cfgsheet-pmi.png"},
+                                                              {s->m_p3DColors, "cfgsheet-3dcolours.png"},
+                                                              {s->m_p3DMisc, "cfgsheet-3dmisc.png"}};
+    for (const auto& [page, name] : pages3D) {
+      Select(s, page);
+      s->UpdateWindow();
+      EXPECT_TRUE(GdiRenderWindowToPng(s->m_hWnd, (std::filesystem::current_path() / name).c_str())) << name;
+    }
     return IDCANCEL;
   });
 }

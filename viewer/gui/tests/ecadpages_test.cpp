@@ -17,47 +17,23 @@
 #include <win32/systest.h>
 
 #include "options/CfgEcadPages.h"
+#include "page_sheet.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class EcadPagesTest : public ::testing::Test {
+class EcadPagesTest : public PageSheetTest {
  protected:
+  EcadPagesTest() : PageSheetTest("EcadPagesTest") {}
   void SetUp() override {
-    ini = fs::current_path() / "ecadpages.ini";
-    std::ofstream(ini) << "";
-    app.m_pszProfileName = strdup(ini.string().c_str());
-    ASSERT_TRUE(owner.CreateEx(0, AFX_WND_CLASS, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 600, 500, nullptr, nullptr));
+    PageSheetTest::SetUp();
     NyxTest_ClearMessageBoxLog();
-  }
-  void TearDown() override { AfxSetModalResponder(nullptr); }
-  std::string Profile() {
-    std::stringstream s;
-    s << std::ifstream(ini).rdbuf();
-    return s.str();
-  }
-  bool Run(CPropertyPage& page, int button, const std::function<void(CPropertyPage&)>& act = {}) {
-    CPropertySheet sheet("Options", &owner);
-    sheet.AddPage(&page);
-    bool closed = false;
-    AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
-      if (w != &sheet) return IDCANCEL;
-      if (act) act(page);
-      closed = sheet.PressButton(button);
-      if (!closed) sheet.PressButton(PSBTN_CANCEL);
-      return IDCANCEL;
-    });
-    sheet.DoModal();
-    return closed;
   }
   static void ChooseUnit(CWnd& p, int code) {
     auto* c = static_cast<CComboBox*>(p.GetDlgItem(6237));
     c->SelectString(-1, CCfgEcadDlg::UnitName(code));
   }
-  CWinApp app{"EcadPagesTest"};
-  CWnd owner;
-  fs::path ini;
 };
 
 }  // namespace

@@ -20,52 +20,15 @@
 #include <win32/systest.h>
 
 #include "options/CfgMiscPages.h"
+#include "page_sheet.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class OptionPagesTest : public ::testing::Test {
+class OptionPagesTest : public PageSheetTest {
  protected:
-  void SetUp() override {
-    ini = fs::current_path() / "optionpages.ini";
-    std::ofstream(ini) << "";
-    app.m_pszProfileName = strdup(ini.string().c_str());
-    ASSERT_TRUE(owner.CreateEx(0, AFX_WND_CLASS, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 600, 500, nullptr, nullptr));
-  }
-  void TearDown() override { AfxSetModalResponder(nullptr); }
-  std::string Profile() {
-    std::stringstream s;
-    s << std::ifstream(ini).rdbuf();
-    return s.str();
-  }
-  // Opens the page in a sheet, lets act look and click, then presses
-  // button; the result tells whether that button closed the sheet.
-  bool Run(CPropertyPage& page, int button, const std::function<void(CPropertyPage&)>& act = {}) {
-    CPropertySheet sheet("Options", &owner);
-    sheet.AddPage(&page);
-    bool closed = false;
-    AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
-      if (w != &sheet) return IDCANCEL;
-      if (act) act(page);
-      closed = sheet.PressButton(button);
-      if (!closed) sheet.PressButton(PSBTN_CANCEL);
-      return IDCANCEL;
-    });
-    sheet.DoModal();
-    return closed;
-  }
-  static void Click(CWnd& page, int id) {
-    page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)page.GetDlgItem(id)->GetSafeHwnd());
-  }
-  static CComboBox* Combo(CWnd& page, int id) { return static_cast<CComboBox*>(page.GetDlgItem(id)); }
-  static int SelectedData(CWnd& page, int id) {
-    CComboBox* c = Combo(page, id);
-    return c->GetCurSel() == CB_ERR ? -1 : (int)c->GetItemData(c->GetCurSel());
-  }
-  CWinApp app{"OptionPagesTest"};
-  CWnd owner;
-  fs::path ini;
+  OptionPagesTest() : PageSheetTest("OptionPagesTest") {}
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The measurement, base font and metafile option pages.
 #include "options/CfgMiscPages.h"
+#include "options/CfgProfileValues.h"
 
 #include <afxrescode.h>
 #include <bcgp.h>
@@ -100,12 +101,6 @@ void RegisterTemplates() {
 
 int Rounded(double v) { return (int)std::lround(v); }
 
-// A profile integer kept only within [lo, hi].
-int ReadInt(LPCSTR section, LPCSTR key, int def, int lo, int hi) {
-  int v = CProfileUtils::GetProfileIntA(section, key, def);
-  return v < lo || v > hi ? def : v;
-}
-
 bool IsLengthUnit(int code) { return code > 0 && code <= 15 && CUnitUtils::MillimetresPerUnit((short)code) > 0; }
 
 void WriteSelectedUnit(CWnd* page, int id, LPCSTR key) {
@@ -129,7 +124,7 @@ void CCfgMeasureDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CCfgMeasureDlg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD_CFG_MEASURE, 2);
-  m_nDigits = ReadInt("Options", "DECIMALDIGITS", 6, 1, 18);
+  m_nDigits = NyxReadProfileInt("Options", "DECIMALDIGITS", 6, 1, 18);
   m_nFileUnits = CProfileUtils::GetProfileIntA("Options", "DEFAULTFILEUNITS", 1);
   m_nUnits = CProfileUtils::GetProfileIntA("Options", "DEFAULTUNITS", 1);
   if (!IsLengthUnit(m_nFileUnits)) m_nFileUnits = 1;
@@ -181,11 +176,11 @@ CCfgFontDlg::CCfgFontDlg(const LOGFONTA* font) : CPropertyPage(IDD_CFG_FONT) {
   // handed-in font's field.
   CString face = CProfileUtils::GetProfileStringA("BaseFont", "Face", m_lf.lfFaceName);
   if (!face.IsEmpty() && face.GetLength() < LF_FACESIZE) snprintf(m_lf.lfFaceName, LF_FACESIZE, "%s", (LPCSTR)face);
-  m_lf.lfHeight = ReadInt("BaseFont", "Size", m_lf.lfHeight, -1000, 1000);
-  m_lf.lfWeight = ReadInt("BaseFont", "Weight", m_lf.lfWeight, 0, 1000);
-  m_lf.lfStrikeOut = (BYTE)ReadInt("BaseFont", "IsStrikeOut", m_lf.lfStrikeOut ? 1 : 0, 0, 1);
-  m_lf.lfUnderline = (BYTE)ReadInt("BaseFont", "IsUnderLine", m_lf.lfUnderline ? 1 : 0, 0, 1);
-  m_lf.lfItalic = (BYTE)ReadInt("BaseFont", "IsItalic", m_lf.lfItalic ? 1 : 0, 0, 1);
+  m_lf.lfHeight = NyxReadProfileInt("BaseFont", "Size", m_lf.lfHeight, -1000, 1000);
+  m_lf.lfWeight = NyxReadProfileInt("BaseFont", "Weight", m_lf.lfWeight, 0, 1000);
+  m_lf.lfStrikeOut = (BYTE)NyxReadProfileInt("BaseFont", "IsStrikeOut", m_lf.lfStrikeOut ? 1 : 0, 0, 1);
+  m_lf.lfUnderline = (BYTE)NyxReadProfileInt("BaseFont", "IsUnderLine", m_lf.lfUnderline ? 1 : 0, 0, 1);
+  m_lf.lfItalic = (BYTE)NyxReadProfileInt("BaseFont", "IsItalic", m_lf.lfItalic ? 1 : 0, 0, 1);
 
   m_font.CreateFontIndirect(&m_lf);
   m_bStrikeOut = m_lf.lfStrikeOut;
@@ -313,9 +308,9 @@ void CCfgMetafileDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CCfgMetafileDlg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD_CFG_METAFILE, 2);
-  m_bEnabled = ReadInt("Metafiles", "Enabled", 0, 0, 1);
+  m_bEnabled = NyxReadProfileInt("Metafiles", "Enabled", 0, 0, 1);
   m_strFolder = CProfileUtils::GetProfileStringA("Metafiles", "Folder", "");
-  m_bWriteEnabled = ReadInt("Metafiles", "WriteEnabled", 1, 0, 1);
+  m_bWriteEnabled = NyxReadProfileInt("Metafiles", "WriteEnabled", 1, 0, 1);
   m_nControlSize = CProfileUtils::GetProfileIntA("Metafiles", "ControlSize", 0);
   if (m_nControlSize < 0) m_nControlSize = 0;
   m_bControlSize = m_nControlSize > 0;
