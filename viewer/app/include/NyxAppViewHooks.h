@@ -21,6 +21,9 @@ class CNyxAppViewHooks : public INyxViewHooks {
   void RefreshMarkupToolbar(CNyxView* view, HWND markupControl) override;
   BOOL CreateMarkupEntity(CNyxView* view, const double* record) override;
   void ResyncMarkupPage(CNyxView* view) override;
+  // The loaded tool libraries of the Tools menu.
+  int RunToolDll(int index) override;
+  BOOL IsToolDllEnabled(int index) override;
   // The engine's METAFILE_CACHING answer, asked through the view's control.
   BOOL IsControlMetafileCachingOff(HWND control) override;
 

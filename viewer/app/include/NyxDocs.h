@@ -151,8 +151,10 @@ class CNyxDoc : public CNyxBaseDoc, public IPanDMS, public INyxViewDocument {
   CString GetFilePath() const override { return m_file.m_strPath; }
   // The hyperlink back history through the view's document interface.
   BOOL HasLinkHistory() const override { return HasHyperlinkHistory(); }
-  void AddLinkHistory(int kind, BOOL markupMode, LPCSTR name, CViewState* state) override;
-  BOOL TakeLinkHistory(int& kind, BOOL& markupMode, CString& name, std::unique_ptr<CViewState>& state) override;
+  void AddLinkHistory(int kind, BOOL markupMode, LPCSTR name, CViewState* state,
+                      const CLinkMarkups* markups) override;
+  BOOL TakeLinkHistory(int& kind, BOOL& markupMode, CString& name, std::unique_ptr<CViewState>& state,
+                       CLinkMarkups& markups) override;
   CString GetFileFolder() const;
   CString GetFileName() const;
   CString GetFileBaseName() const;

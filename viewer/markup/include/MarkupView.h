@@ -143,6 +143,10 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // 1 when markups were opened or a new one started; interactive: the user
   // chooses the files in the markup-files dialog, else one new markup.
   int EnterMarkupMode(BOOL interactive);
+  // The hyperlink way back: the markups open now (their files and
+  // visibility), and opening such a list again.
+  BOOL GetLinkMarkups(CLinkMarkups& markups) override;
+  BOOL StartLinkMarkups(const CLinkMarkups& markups) override;
   // 0 when the user cancelled while asked; writes the drawing defaults to
   // the profile and drops the control.
   int EndMarkupMode(BOOL ask);

@@ -902,3 +902,38 @@ int CMarkupView::CheckSignOff(CNyxMarkupFile* file, BOOL update) {
   }
   return scan.found || scan.count != file->GetSignOffCount() ? 0 : 1;
 }
+
+BOOL CMarkupView::GetLinkMarkups(CLinkMarkups& markups) {
+  CNyxMarkupControl* control = GetNyxMarkupControl();
+  if (!control || control->GetFileCount() == 0) return FALSE;
+  markups = CLinkMarkups{};
+  int active = control->GetActiveMarkupIndex();
+  for (int i = 0; i < control->GetFileCount(); ++i) {
+    CNyxMarkupFile* file = control->GetMarkupAt(i);
+    if (!file || file->m_strPath.IsEmpty()) continue;
+    control->SendMsg(MRK_CTLM_SETACTIVEMARKUP, WPARAM(i), 0);
+    int visible = 1;
+    control->SendMsg(MRK_CTLM_GETPROPERTY, MRK_PROP_VISIBLE, reinterpret_cast<LPARAM>(&visible));
+    markups.files.push_back(file->m_strPath);
+    markups.words.push_back(visible);
+  }
+  control->SendMsg(MRK_CTLM_SETACTIVEMARKUP, WPARAM(active), 0);
+  markups.active = active;
+  int property = 0;
+  control->SendMsg(MRK_CTLM_GETATTRIBUTE, 5, reinterpret_cast<LPARAM>(&property));
+  markups.property = property;
+  return !markups.files.empty();
+}
+
+BOOL CMarkupView::StartLinkMarkups(const CLinkMarkups& markups) {
+  if (markups.files.empty() || (!GetNyxMarkupControl() && !CreateMarkupControl())) return FALSE;
+  std::vector<CNyxMarkupFile*> files;
+  for (const CString& path : markups.files) {
+    auto* file = new CNyxMarkupFile;
+    file->m_strPath = path;
+    files.push_back(file);
+  }
+  LoadMarkups(files, TRUE);
+  for (CNyxMarkupFile* file : files) delete file;
+  return GetNyxMarkupControl() && GetNyxMarkupControl()->GetMarkupCount() > 0;
+}

@@ -1,9 +1,39 @@
-// The cross-probe manager between ECAD views: the views taking part and the
-// files opened for cross-probing whose views have not registered yet. The
-// application owns it for the whole run.
+// The cross-probe manager between ECAD views: the views taking part, the
+// files opened for cross-probing whose views have not registered yet, the
+// source view with its design, and the requests it posts to the partner
+// views. The application owns it for the whole run.
 #pragma once
 
 #include <afxwin.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Messages of the cross-probe traffic, posted to the views.
+#define WM_NYX_CROSSPROBE 2099      // l a CCrossProbeRequest the receiver releases
+#define WM_NYX_CROSSPROBESHOW 2100  // the view was registered: show its window
+#define WM_NYX_CROSSPROBEEND 2101   // the view left, or its window closed
+
+// One probe as the receivers get it: every receiving view handles it once
+// and decreases the count; the last one frees the name and the request.
+struct CCrossProbeRequest {
+  CCrossProbeRequest() { ++Live(); }
+  ~CCrossProbeRequest() { --Live(); }
+  CCrossProbeRequest(const CCrossProbeRequest&) = delete;
+  CCrossProbeRequest& operator=(const CCrossProbeRequest&) = delete;
+  // Requests not yet freed in the process.
+  static int& Live() {
+    static int live = 0;
+    return live;
+  }
+  std::string strEntityType;
+  char* pszEntityName = nullptr;  // new[]; freed with the request
+  CView* pSource = nullptr;
+  int nReceivers = 0;
+};
+
+class CEntityAccess;
 
 class CCrossProbeManager {
  public:
@@ -14,6 +44,7 @@ class CCrossProbeManager {
   }
   void UnregisterView(CView* view) {
     if (POSITION p = m_views.Find(view)) m_views.RemoveAt(p);
+    if (m_pSource == view) m_pSource = nullptr;
   }
   // Files opened for cross-probing, by path as given.
   void AddPendingDocument(LPCSTR path) {
@@ -24,7 +55,29 @@ class CCrossProbeManager {
     if (POSITION p = path ? m_pending.Find(path) : nullptr) m_pending.RemoveAt(p);
   }
 
+  // The view cross-probing started from, its design and hierarchy position.
+  void SetSource(CView* view, const CString& design, int position) {
+    m_pSource = view;
+    m_strDesign = design;
+    m_nPosition = position;
+  }
+  CView* GetSourceView() const { return m_pSource; }
+  const CString& GetDesignName() const { return m_strDesign; }
+  int GetPosition() const { return m_nPosition; }
+
+  // The entities of the next probe.
+  void ClearRequests() { m_probe.clear(); }
+  void AddProbeEntity(const std::string& type, const std::string& name) { m_probe.emplace_back(type, name); }
+  const std::vector<std::pair<std::string, std::string>>& GetProbeEntities() const { return m_probe; }
+  // Posts one request per probe entity to every other registered view;
+  // the number of requests posted.
+  int Probe(CView* from, CEntityAccess* access, int flags);
+
  private:
   CPtrList m_views;
   CStringList m_pending;
+  CView* m_pSource = nullptr;
+  CString m_strDesign;
+  int m_nPosition = 0;
+  std::vector<std::pair<std::string, std::string>> m_probe;
 };

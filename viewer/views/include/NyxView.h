@@ -11,6 +11,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <viewcore/panview.h>
@@ -30,6 +32,24 @@ class CEcadVuvVerifyDlg;
 class CDOLVControl;
 class CNyxView;
 class CPanMode2D;
+class CMagnifyWnd;
+class CCrossProbingDlg;
+struct CCrossProbeRequest;
+
+// The 3D interaction tool of the 3D tool commands, as the view's mouse
+// rules use it.
+class I3DInteractionTool {
+ public:
+  virtual ~I3DInteractionTool() = default;
+  // 1: the tool also takes the button-down point.
+  virtual int GetToolKind() const = 0;
+  virtual void OnButtonDown(CPoint point, UINT flags) = 0;
+  virtual void Begin() = 0;
+  // True lets the event go on to the view's later rules.
+  virtual bool PassOn() = 0;
+  virtual void OnMove(CPoint point, UINT flags) = 0;
+  virtual void OnTick() = 0;
+};
 
 // Word w of the main window's queue-script message (1799): bit 0 puts the
 // command at the head of the queue, this bit marks a command made from
@@ -51,6 +71,16 @@ class CUserViewMngr;
 class INyxTree;
 class IPanViewStateProxy;
 
+// The markups a link's way back opens again: the markup files that were
+// open, each with its visibility word (markup property 5), the active
+// markup and the markup property word then.
+struct CLinkMarkups {
+  std::vector<CString> files;
+  std::vector<int> words;
+  int active = 0;
+  int property = 0;
+};
+
 // What the main view asks of its document (implemented by the view document).
 class INyxViewDocument {
  public:
@@ -70,6 +100,8 @@ class INyxViewDocument {
     (void)flags;
     return TRUE;
   }
+  // An OLE embedding or in-place active.
+  virtual BOOL IsEmbedded() const { return FALSE; }
   // An ECAD design: a document flag of 2D documents.
   virtual BOOL IsEcadDocument() const { return FALSE; }
   // Set unless the open file is a 2D vector drawing.
@@ -108,14 +140,19 @@ class INyxViewDocument {
   // The hyperlink back history the document keeps: an entry is the
   // document identity that was left, whether it was in markup mode and the
   // view state then (owned by the entry; may be null).
+  // With markup mode the entry also keeps the markups then open (may be
+  // null).
   virtual BOOL HasLinkHistory() const { return FALSE; }
-  virtual void AddLinkHistory(int kind, BOOL markupMode, LPCSTR name, CViewState* state);
+  virtual void AddLinkHistory(int kind, BOOL markupMode, LPCSTR name, CViewState* state,
+                              const CLinkMarkups* markups);
   // Takes the newest entry out of the history; false when there is none.
-  virtual BOOL TakeLinkHistory(int& kind, BOOL& markupMode, CString& name, std::unique_ptr<CViewState>& state) {
+  virtual BOOL TakeLinkHistory(int& kind, BOOL& markupMode, CString& name, std::unique_ptr<CViewState>& state,
+                               CLinkMarkups& markups) {
     (void)kind;
     (void)markupMode;
     (void)name;
     (void)state;
+    (void)markups;
     return FALSE;
   }
   // The name the history knows the document by (the full path of a file).
@@ -238,7 +275,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   CPanMode2D* GetPanMode() const { return m_pPanMode.get(); }
   void EndMouseMode();
   HCURSOR GetPanCursor() const;
-  HCURSOR GetMagnifierCursor() const { return nullptr; }
+  HCURSOR GetMagnifierCursor() const { return m_hMagnifierCursor; }
   // Layer records to the control (flags as the engine's page argument).
   void SetLayerStates(PAN_LAYER* layers, int count, int flags) override;
   // The eye direction of a 2D view of 3D data (only with file flag 0x200000).
@@ -340,7 +377,24 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // A followed link's way back: kind 0 returns into the named document
   // (reopened when it is not this one), kind 1 always reopens.
   void PushLinkHistory(CViewState* state);
-  void FollowHyperlinkGoBack(int kind, BOOL markupMode, const CString& name, CViewState* state);
+  void FollowHyperlinkGoBack(int kind, BOOL markupMode, const CString& name, CViewState* state,
+                             const CLinkMarkups& markups);
+  // A click on a link under the pointer: the first link there is followed
+  // and, when that moved the view, the way back is kept. False when no link
+  // lies there (the click is then the engine's).
+  BOOL FollowLinkAtPoint(UINT flags, int x, int y);
+  // The markup view's side of the way back: the markups it has open, and
+  // opening a list of them again (false when markup mode did not start).
+  virtual BOOL GetLinkMarkups(CLinkMarkups& markups) {
+    (void)markups;
+    return FALSE;
+  }
+  virtual BOOL StartLinkMarkups(const CLinkMarkups& markups) {
+    (void)markups;
+    return FALSE;
+  }
+  // SELECT-3D of a link: the 3D selector's ancestor at that level.
+  virtual void Select3DAncestorLevel(int level);
   afx_msg void OnHyperlinkGoBack();
   afx_msg void OnUpdateHyperlinkGoBack(CCmdUI* ui);
   // Confirms and starts a link's APPLICATION line ([Options]
@@ -505,7 +559,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   void Reserved64() override {}
   void RenderMarkups(PAN_CtlRenderOptions&) override {}
   void ApplyViewToOverlays(PAN_CtlRenderOptions& request) override;
-  void EndMagnifier() override {}
+  void EndMagnifier() override;
   BOOL FindText(LPCSTR) override { return FALSE; }
   void SetSearchText(LPCSTR text) override { m_strSearchText = text ? text : ""; }
   BOOL AddUserView(LPCSTR) override { return FALSE; }
@@ -513,7 +567,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   void CloseDmsFile() override {}
   C3DModelTreeInfo* GetModelTreeInfo() override { return m_pModelTreeInfo; }
   void RefreshEntityPropDlg() override {}
-  void ResetCrossProbeTarget() override {}
+  void ResetCrossProbeTarget() override;
   int Reserved77() override { return 0; }
   int Reserved78() override { return 0; }
   int Reserved79() override { return 0; }
@@ -710,7 +764,9 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   void SelectLayerSet(LPCSTR name, BOOL updateCombo);
   // Refills the layer-set combos for the view and selects the active set.
   static void UpdateLayerSetCombo(CNyxView* view);
-  void RefreshLayerSetCombo(int) override { UpdateLayerSetCombo(this); }
+  // ECAD 2D views: the combos, the layer-set menu and, with redraw, the
+  // menu bar.
+  void RefreshLayerSetCombo(int redraw) override;
   // The layer-sets item of the two ECAD popups of the view's context menu
   // becomes a popup holding the program's layer-sets menu.
   void UpdateLayerSetMenus();
@@ -843,4 +899,167 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   int m_nKeptMeasureKind = -1;
   std::vector<BYTE> m_keptMeasureRecord;
   // ---- end of 2D measuring and hover tips -------------------------------
+
+  // ---- mouse modes, context menu, ECAD click pick ------------------------
+ public:
+  // The print-region request's region (x1, y1, z1, x2, y2, z2; world
+  // coordinates after the pick, z 0).
+  double m_printRegion[6] = {};
+  // The 3D interaction tool the 3D tool commands install (not owned; null:
+  // none).
+  void Set3DInteractionTool(I3DInteractionTool* tool) { m_p3DTool = tool; }
+  I3DInteractionTool* Get3DInteractionTool() const { return m_p3DTool; }
+  // A left-button action replaced for a drag: the saved action comes back
+  // at the release (4 toggles the pan command back instead).
+  void SetTemporaryLMBAction(WORD saved) {
+    m_bTemporaryLMB = TRUE;
+    m_wSavedLMBAction = saved;
+  }
+  // The stored left-button-down point of a 3D view; null when none.
+  const POINT* GetClickPoint() const { return m_pClickPoint.get(); }
+  // The popup of the views' context menu (0-10) for the view's state.
+  int GetContextMenuIndex();
+  void ShowContextMenu(int x, int y);
+  // The click selection of an ECAD 2D view (Shift adds, Ctrl toggles).
+  void PickEcadEntity(UINT flags, int x, int y);
+  // Types the ECAD pick may hit: (type name, selectable) of the entity
+  // definitions; an empty array does not restrict the pick.
+  std::vector<std::pair<std::string, bool>> m_ecadSelectability;
+  // The 3D selector's Shift-click and the body click at a release where
+  // the button went down; the mass-properties double click of the 3D tools.
+  virtual void On3DSelectorButtonDown(int x, int y);
+  virtual void Select3DBodyAtPoint(UINT flags, int x, int y);
+  virtual void On3DMassPropertiesDblClk(UINT flags, int x, int y) { (void)flags, (void)x, (void)y; }
+
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnRButtonUp(UINT flags, CPoint point);
+  afx_msg void OnRButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnMButtonDown(UINT flags, CPoint point);
+  afx_msg void OnMButtonUp(UINT flags, CPoint point);
+  afx_msg void OnMButtonDblClk(UINT flags, CPoint point);
+  afx_msg BOOL OnEraseBkgnd(CDC* dc);
+  afx_msg LRESULT OnInitMenuMessage(WPARAM, LPARAM);
+
+ private:
+  // The rules of each button; true when a mode took the event (nothing is
+  // forwarded then).
+  bool LButtonDownRules(UINT flags, int x, int y);
+  bool LButtonUpRules(UINT flags, int x, int y);
+  bool LButtonDblClkRules(UINT flags, int x, int y);
+  bool RButtonDownRules(UINT flags, int x, int y);
+  bool MButtonDownRules(UINT flags, int x, int y);
+  bool MButtonUpRules(UINT flags, int x, int y);
+  bool MouseMoveRules(UINT flags, int x, int y);
+  void RunPrintRegionPick(UINT flags, int x, int y);
+  // The engine's own mouse input for the view's rules.
+  BOOL RouteControlMouse(UINT message, UINT flags, int x, int y);
+  void ForwardMouse(int event, UINT flags, int x, int y);
+  I3DInteractionTool* m_p3DTool = nullptr;
+  UINT_PTR m_n3DToolTimer = 0;
+  std::unique_ptr<POINT> m_pClickPoint;
+  BOOL m_bTemporaryLMB = FALSE;
+  WORD m_wSavedLMBAction = 0;
+  // A button message the view sends to the engine itself passes untouched.
+  BOOL m_bPassToEngine = FALSE;
+  // The rule that took a press from the engine window lets the engine act
+  // on it too.
+  BOOL m_bEngineTakesClick = FALSE;
+  // ---- end of mouse modes, context menu, ECAD click pick -----------------
+
+  // ---- tools, options, drawing-information add-ins, PDF viewer, magnifier --
+ public:
+  CMagnifyWnd* GetMagnifier() const { return m_pMagnifier; }
+  // Loads a drawing-information add-in by full path from the program's
+  // folder only, calls procedure(document path, engine window, b, a) and
+  // frees it; -1 when the library or the procedure is missing, else its
+  // answer.
+  int RunDrawingInfoAddIn(LPCSTR library, LPCSTR procedure, LPARAM a, LPARAM b);
+  void PassDmsToToolDll(int index);
+
+  afx_msg void OnToolsEntry(UINT id);
+  afx_msg void OnToolDllCommand(UINT id);
+  afx_msg void OnUpdateToolDllCommand(CCmdUI* ui);
+  afx_msg void OnUpdateAllowed(CCmdUI* ui);
+  afx_msg void OnUpdateNever(CCmdUI* ui);
+  afx_msg void OnOptionsTools();
+  afx_msg void OnOptionCfgMail();
+  afx_msg void OnOptionCfgScanner() {}
+  afx_msg void OnOptionCfgThumbnails();
+  afx_msg void OnUpdateOptionCfgThumbnails(CCmdUI* ui);
+  afx_msg void OnOptionsThumbnails();
+  afx_msg void OnUpdateOptionsThumbnails(CCmdUI* ui);
+  afx_msg void OnDrawingInfo(UINT id);
+  afx_msg void OnUpdateDrawingInfo(CCmdUI* ui);
+  afx_msg void OnPdfViewerCommand(UINT id);
+  afx_msg void OnUpdatePdfViewerCommand(CCmdUI* ui);
+  afx_msg void OnFileMailRoute() {}
+  afx_msg void OnZoomPrevious();
+  afx_msg void OnUpdateZoomPrevious(CCmdUI* ui);
+  afx_msg void OnViewMagnify();
+  afx_msg void OnUpdateViewMagnify(CCmdUI* ui);
+  afx_msg void OnViewMagnifyWnd();
+  afx_msg void OnUpdateViewMagnifyWnd(CCmdUI* ui);
+  afx_msg void OnMeasurementsDlg();
+  afx_msg void OnUpdateMeasurementsDlg(CCmdUI* ui);
+
+ private:
+  // The document is an OLE embedding or in-place active.
+  BOOL IsEmbeddedDocument();
+  void StartMagnifier(int kind);
+  CMagnifyWnd* m_pMagnifier = nullptr;
+  HCURSOR m_hMagnifierCursor = nullptr;
+  WORD m_wMagnifierSavedAction = 0;
+  DWORD m_dwMagnifierSavedMode = 0;
+  // ---- end of tools, options, add-ins, PDF viewer, magnifier ---------------
+
+  // ---- cross-probing, ECAD tool windows, layer-set menu --------------------
+ public:
+  static constexpr UINT_PTR kCrossProbeRetryTimer = 5200;
+  static constexpr UINT kCrossProbeRetryPeriod = 100;
+  CCrossProbingDlg* GetCrossProbingWindow() const { return m_pCrossProbingDlg; }
+  BOOL CreateCrossProbingWindow();
+  BOOL CloseCrossProbingWindow(BOOL del);
+  // Decreases the request's receiver count; the last receiver frees it.
+  static int ReleaseCrossProbeRequest(CCrossProbeRequest* request);
+  // Requests that wait for the engine to be idle.
+  int GetWaitingCrossProbeCount() const { return int(m_waitingProbes.size()); }
+  // The 3D selection goes to the partner views; 0 when it probed.
+  LRESULT ProbeSelection3D();
+  BOOL ResetEcadHelpers();
+  int CountEcadEntities(const std::string& type);
+  BOOL CloseEcadLayerDlgAndShowLayers();
+  void RefreshEcadDisplay(BOOL flag);
+  // The layer-set popup of the program: the first 15 of the view's layer
+  // sets, then "All Layer sets ..." opening the layers dialog.
+  void BuildLayerSetMenu(BOOL flag);
+  BOOL RefreshLayerSetMenu(BOOL redraw);
+  BOOL RefreshLayerSets(BOOL redraw);
+  const std::vector<std::string>& GetLayerSetMenuNames() const { return m_layerSetNames; }
+
+  afx_msg LRESULT OnCrossProbeRequest(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnCrossProbeShow(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnCrossProbeEnd(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnEntitySearchClosed(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnEcadLayerDlgClosed(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnVerifyDlgClosed(WPARAM w, LPARAM l);
+  afx_msg void OnFileEcadCrossprobe();
+  afx_msg void OnUpdateFileEcadCrossprobe(CCmdUI* ui);
+  afx_msg void OnEcadEntityProperties();
+  afx_msg void OnEcadZoomSelected();
+  afx_msg void OnEcadShowNetConnectivity();
+  afx_msg void OnUpdateEcadShowNetConnectivity(CCmdUI* ui);
+  afx_msg void OnLayerSetMenuItem(UINT id);
+
+ private:
+  // A waiting request is handled (true) unless the engine is still busy.
+  bool HandleCrossProbeRequest(CCrossProbeRequest* request);
+  void RetryWaitingCrossProbes();
+  // The view goes: its waiting and queued requests are released, its
+  // window closed and the manager forgets it.
+  void EndCrossProbing();
+  CCrossProbingDlg* m_pCrossProbingDlg = nullptr;
+  std::vector<CCrossProbeRequest*> m_waitingProbes;
+  std::vector<std::string> m_layerSetNames;
+  // ---- end of cross-probing, ECAD tool windows, layer-set menu -------------
 };

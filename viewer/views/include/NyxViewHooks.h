@@ -87,6 +87,38 @@ class INyxViewHooks {
 
   // True when the engine reports its METAFILE_CACHING global attribute as
   // false; false when it is true or not reported.
+  // The Tools menu: the user tools (0-9) and the loaded tool libraries;
+  // the document-management description a tool library is handed.
+  virtual BOOL RunUserTool(CNyxView* view, int index) {
+    (void)view, (void)index;
+    return FALSE;
+  }
+  virtual int RunToolDll(int index) {
+    (void)index;
+    return 0;
+  }
+  virtual BOOL IsToolDllEnabled(int index) {
+    (void)index;
+    return FALSE;
+  }
+  virtual void PassDmsToToolDll(CNyxView* view, int index) { (void)view, (void)index; }
+  // The modal tools list and mail options dialogs; the thumbnail settings
+  // dialog (true after OK, the settings saved) and the thumbnail browser
+  // (shown for a folder, or closed when it has a document).
+  virtual INT_PTR ShowListToolsDlg(CNyxView* view) {
+    (void)view;
+    return IDCANCEL;
+  }
+  virtual INT_PTR ShowMailOptionsDlg(CNyxView* view) {
+    (void)view;
+    return IDCANCEL;
+  }
+  virtual BOOL ShowThumbnailSettings(CNyxView* view) {
+    (void)view;
+    return FALSE;
+  }
+  virtual BOOL HasThumbnailBrowser() { return FALSE; }
+  virtual void ToggleThumbnailBrowser(CNyxView* view, LPCSTR folder) { (void)view, (void)folder; }
   virtual BOOL IsControlMetafileCachingOff(HWND control) {
     (void)control;
     return FALSE;

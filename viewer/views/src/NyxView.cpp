@@ -7,6 +7,9 @@
 #include <NyxViewInput.h>
 #include <NyxViewLife.h>
 #include <NyxViewMeasure.h>
+#include <NyxViewCrossProbe.h>
+#include <NyxViewMouse.h>
+#include <NyxViewTools.h>
 #include <NyxViewNav.h>
 #include <NyxViewNamed.h>
 #include <uilang.h>
@@ -38,6 +41,9 @@ BEGIN_MESSAGE_MAP(CNyxView, CBaseRegView)
   NYXVIEW_ECAD_MESSAGE_ENTRIES
   NYXVIEW_MEASURE_MESSAGE_ENTRIES
   NYXVIEW_INPUT_MESSAGE_ENTRIES
+  NYXVIEW_MOUSE_MESSAGE_ENTRIES
+  NYXVIEW_TOOLS_MESSAGE_ENTRIES
+  NYXVIEW_CROSSPROBE_MESSAGE_ENTRIES
 END_MESSAGE_MAP()
 
 INyxViewDocument* CNyxView::GetViewDocument() const { return dynamic_cast<INyxViewDocument*>(GetDocument()); }

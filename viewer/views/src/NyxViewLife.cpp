@@ -233,6 +233,8 @@ void CNyxView::OnDestroy() {
   SaveTreeState();
   DestroyToolDialogs();
   DestroyEcadDialogs();
+  EndCrossProbing();
+  EndMagnifier();
   CBaseRegView::OnDestroy();
 }
 

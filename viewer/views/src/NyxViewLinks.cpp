@@ -6,9 +6,12 @@
 #include <NyxViewInput.h>
 #include <NyxViewStateProxy.h>
 #include <ViewStateMngr.h>
+#include <barext.h>
 #include <baseio.h>
+#include <HoverTips2D.h>
 #include <ctlbase/panrecords.h>
 #include <uilang.h>
+#include <notelib/mrkprotocol.h>
 #include <win32/process.h>
 
 #include <cctype>
@@ -91,7 +94,7 @@ void QueueQuoted(const char* verb, const std::string& value) {
 
 }  // namespace
 
-void INyxViewDocument::AddLinkHistory(int, BOOL, LPCSTR, CViewState* state) { delete state; }
+void INyxViewDocument::AddLinkHistory(int, BOOL, LPCSTR, CViewState* state, const CLinkMarkups*) { delete state; }
 
 int CNyxView::FollowHyperlink(LPCSTR text, BOOL deferred) {
   if (!text || !*text) return 0;
@@ -136,6 +139,16 @@ int CNyxView::FollowHyperlink(LPCSTR text, BOOL deferred) {
           path = found;
       }
       if (!usable || !fs::is_regular_file(path, ec)) {
+        // Not a file: a web address opens in the browser (a program started
+        // with the address as its one argument, never through a shell).
+        std::string written = trimmed;
+        if (written.size() >= 2 && written.front() == '"' && written.back() == '"')
+          written = written.substr(1, written.size() - 2);
+        if (CStringUtils::IsValidURL(written.c_str())) {
+          CPanURLLinkButton::GotoURL(written.c_str(), SW_SHOW);
+          docQueued = true;
+          break;
+        }
         CString message;
         message.Format("File \" %s \" is not found", trimmed.c_str());
         AfxMessageBox(message, MB_ICONWARNING);
@@ -254,6 +267,10 @@ int CNyxView::FollowHyperlink(LPCSTR text, BOOL deferred) {
         ApplyNamedView(value.c_str());
       result = 1;
     } else if (key == "SELECT-3D") {
+      int level = 0, second = 0;
+      char tail = 0;
+      if (std::sscanf(trimmed.c_str(), "(%d,%d)%c", &level, &second, &tail) == 2 && Is3DView())
+        Select3DAncestorLevel(level);
       result = 1;
     }
   }
@@ -303,7 +320,31 @@ void CNyxView::PushLinkHistory(CViewState* state) {
     return;
   }
   int type = doc->GetDocType();
-  doc->AddLinkHistory(0, type == 3 || type == 7, doc->GetLinkIdentity(), state);
+  BOOL markupMode = type == 3 || type == 7;
+  CLinkMarkups markups;
+  bool withMarkups = markupMode && GetLinkMarkups(markups);
+  doc->AddLinkHistory(0, markupMode, doc->GetLinkIdentity(), state, withMarkups ? &markups : nullptr);
+}
+
+BOOL CNyxView::FollowLinkAtPoint(UINT, int x, int y) {
+  StopHyperlinkHover();
+  if (!m_pHyperlinkSnap) return FALSE;
+  m_pHyperlinkSnap->HoverAt(CPoint(x, y));
+  const std::vector<CPanLink*>& links = m_pHyperlinkSnap->GetHyperlinks();
+  if (links.empty() || !links.front()) return FALSE;
+  std::unique_ptr<CViewState> state;
+  if (IPanViewStateProxy* proxy = GetViewStateProxy()) {
+    if (Is3DView())
+      state = std::make_unique<CViewState3D>(proxy);
+    else
+      state = std::make_unique<CViewState2D>(proxy);
+    if (!state->Capture()) state.reset();
+  }
+  // The link list belongs to the snap; the target is copied before it runs
+  // (the engine's link records hold it as UTF-8 already).
+  std::string target = links.front()->Target;
+  if (FollowHyperlink(target.c_str(), TRUE) != 0 && GetViewDocument() && state) PushLinkHistory(state.release());
+  return TRUE;
 }
 
 void CNyxView::OnUpdateHyperlinkGoBack(CCmdUI* ui) {
@@ -318,18 +359,36 @@ void CNyxView::OnHyperlinkGoBack() {
   BOOL markup = FALSE;
   CString name;
   std::unique_ptr<CViewState> state;
-  if (!doc->TakeLinkHistory(kind, markup, name, state)) return;
-  FollowHyperlinkGoBack(kind, markup, name, state.get());
+  CLinkMarkups markups;
+  if (!doc->TakeLinkHistory(kind, markup, name, state, markups)) return;
+  FollowHyperlinkGoBack(kind, markup, name, state.get(), markups);
 }
 
-void CNyxView::FollowHyperlinkGoBack(int kind, BOOL markupMode, const CString& name, CViewState* state) {
-  (void)markupMode;  // markups are restored by the markup view
+void CNyxView::FollowHyperlinkGoBack(int kind, BOOL markupMode, const CString& name, CViewState* state,
+                                     const CLinkMarkups& markups) {
   INyxViewDocument* doc = GetViewDocument();
+  bool hadMarkupControl = doc && doc->GetMarkupControl();
   bool reopen = kind == 1 || (kind == 0 && (!doc || name != doc->GetLinkIdentity()));
   if (reopen && !name.IsEmpty()) {
     if (CWinApp* app = AfxGetApp()) app->OpenDocumentFile(name);
     if (CDOLVControl* control = GetViewControl(); control && control->GetSafeHwnd())
       ::SendMessage(control->GetSafeHwnd(), kPaintRequest, 0, 0);
+  }
+  doc = GetViewDocument();
+  if (!hadMarkupControl && markupMode && StartLinkMarkups(markups)) {
+    HWND window = doc ? doc->GetMarkupWindow() : nullptr;
+    if (window) {
+      for (size_t i = 0; i < markups.files.size(); ++i) {
+        ::SendMessage(window, MRK_CTLM_SETACTIVEMARKUP, WPARAM(i), 0);
+        if (i < markups.words.size()) {
+          int word = markups.words[i];
+          ::SendMessage(window, MRK_CTLM_SETPROPERTY, 5, (LPARAM)&word);
+        }
+      }
+      int property = markups.property;
+      ::SendMessage(window, MRK_CTLM_SETACTIVEMARKUP, WPARAM(markups.active), 0);
+      ::SendMessage(window, MRK_CTLM_SETATTRIBUTE, 5, (LPARAM)&property);
+    }
   }
   if (state) state->Apply();
 }

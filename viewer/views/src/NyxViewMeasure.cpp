@@ -24,58 +24,8 @@ namespace {
 constexpr UINT kMeasureSnapPeriod = 100;
 constexpr UINT kHyperlinkHoverPeriod = 25;
 constexpr UINT kBrowseTipPeriod = 500;
-constexpr DWORD kHoverRest = 201;
-
-CPoint PointOf(LPARAM l) { return CPoint(short(LOWORD(l)), short(HIWORD(l))); }
 
 }  // namespace
-
-BOOL CNyxView::OnControlMouse(CDOLVControl*, UINT message, WPARAM w, LPARAM l) {
-  CPoint p = PointOf(l);
-  switch (message) {
-    case WM_MOUSEMOVE:
-      OnMouseMove(UINT(w), p);
-      return FALSE;  // the engine follows the pointer too
-    case WM_LBUTTONDOWN:
-      if (m_bEcadMeasuring && !Is3D()) {
-        Measure2DClick(UINT(w), p.x, p.y);
-        return TRUE;
-      }
-      return FALSE;
-    case WM_RBUTTONDOWN:
-      return m_p2DMeasureSheet && m_p2DMeasureSheet->GetSafeHwnd() &&
-             m_p2DMeasureSheet->OnRButtonDown(UINT(w), p.x, p.y);
-    default:
-      return FALSE;
-  }
-}
-
-void CNyxView::OnMouseMove(UINT flags, CPoint point) {
-  if (m_bEcadMeasuring && !Is3D()) {
-    OnMeasureTipMove(point.x, point.y);
-  } else if (!Is3D() && m_pHyperlinkSnap && !IsEcad2DView()) {
-    OnHyperlinkHoverMove(point.x, point.y);
-  } else if (!Is3D() && m_pBrowseTipsSnap) {
-    OnBrowseTipMove(point.x, point.y);
-  } else {
-    CBaseRegView::OnMouseMove(flags, point);
-  }
-}
-
-void CNyxView::OnLButtonDown(UINT flags, CPoint point) {
-  if (m_bEcadMeasuring && !Is3D()) {
-    Measure2DClick(flags, point.x, point.y);
-    return;
-  }
-  CBaseRegView::OnLButtonDown(flags, point);
-}
-
-void CNyxView::OnRButtonDown(UINT flags, CPoint point) {
-  if (m_p2DMeasureSheet && m_p2DMeasureSheet->GetSafeHwnd() &&
-      m_p2DMeasureSheet->OnRButtonDown(flags, point.x, point.y))
-    return;
-  CBaseRegView::OnRButtonDown(flags, point);
-}
 
 void CNyxView::OnMeasureTipMove(int x, int y) {
   if (m_lastMeasurePoint.x == x && m_lastMeasurePoint.y == y) return;
@@ -119,30 +69,6 @@ void CNyxView::StopHyperlinkHover() {
   if (m_nHoverTimer && GetSafeHwnd()) KillTimer(m_nHoverTimer);
   m_nHoverTimer = 0;
   m_bHoverPending = FALSE;
-}
-
-void CNyxView::OnTimer(UINT_PTR id) {
-  if (IsEngineBusy()) return;
-  CDOLVControl* control = GetViewControl();
-  if (id == kHoverTimer && m_pBrowseTipsSnap && IsEcad2DView() && control) {
-    POINT cursor{};
-    ::GetCursorPos(&cursor);
-    if (::WindowFromPoint(cursor) == control->GetSafeHwnd())
-      m_pBrowseTipsSnap->HoverAt(CPoint(m_lastBrowsePoint.x, m_lastBrowsePoint.y));
-  }
-  if (id == kMeasureSnapTimer && m_bEcadMeasuring && !Is3D()) {
-    auto* snap = dynamic_cast<C2DSnap*>(m_pSnap2D);
-    if (snap && m_p2DMeasureSheet) {
-      C2DSnapSettings settings;
-      m_p2DMeasureSheet->GetSnapSettings(&settings);
-      snap->Snap(&settings, CPoint(m_lastMeasurePoint.x, m_lastMeasurePoint.y));
-    }
-  }
-  if (id == kHoverTimer && m_bHoverPending && m_pHyperlinkSnap) {
-    DWORD now = GetTickCount();
-    if (now >= m_dwLastHoverTick && now - m_dwLastHoverTick < kHoverRest) return;
-    m_pHyperlinkSnap->HoverAt(CPoint(m_lastHoverPoint.x, m_lastHoverPoint.y));
-  }
 }
 
 LRESULT CNyxView::OnHyperlinkState(WPARAM w, LPARAM) {

@@ -6,6 +6,7 @@
 #include <DOLVControl.h>
 #include <MeasureSheet2D.h>
 #include <NyxView.h>
+#include <ViewPainter.h>
 #include <NyxViewHooks.h>
 #include <Overlays.h>
 #include <Watermark.h>
@@ -134,7 +135,10 @@ void CNyxView::OnEngineScrolledWatermark(CDOLVControl* control, int dx, int dy) 
 
 void CNyxView::OnEnginePainted(CDOLVControl* control, WPARAM w, const RECT* rect) {
   if (w == 1) {
-    // The engine's 3D drawing hook: a pending B-rep release is done now.
+    // The engine's 3D drawing hook, its OpenGL context current: the
+    // painter's shapes go over the model.
+    if (m_pViewPainter) m_pViewPainter->Paint(Is3DView() != FALSE);
+    // A pending B-rep release is done now.
     if (m_bBrepReleasePending) {
       m_bBrepReleasePending = FALSE;
       if (control) control->SetPair1147(8, 0);

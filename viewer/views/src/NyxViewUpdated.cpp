@@ -25,8 +25,6 @@ constexpr DWORD kModeKeepTrees = 0x2;
 
 }  // namespace
 
-BOOL CNyxView::IsCrossProbeCapable() { return IsEcad2DView(); }
-
 void CNyxView::CrossProbeReloadedFile() {
   IPanApp* app = GetPanApp();
   CCrossProbeManager* probes = app ? app->GetAppCrossProbeManager() : nullptr;

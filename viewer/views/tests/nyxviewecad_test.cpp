@@ -3,6 +3,7 @@
 // engine, and the layer sets chosen through the toolbar combo.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,13 @@
 #include "NyxView.h"
 #include "NyxViewEcad.h"
 #include "UserDataMngr.h"
+#include "CrossProbe.h"
+#include "CrossProbeManager.h"
+#include "NyxViewCrossProbe.h"
+#include "NyxViewNav.h"
+#include <viewcore/ecadkeys.h>
+#include <win32/testapi.h>
+#include <cstring>
 
 using namespace ctlbase;
 namespace fs = std::filesystem;
@@ -595,6 +603,207 @@ TEST_F(EcadViewTest, APageSwitchClosesTheEcadToolsAndEndsTheMeasurement) {
   view.StartEcadMeasurement(4);
   ASSERT_NE(view.Get2DMeasureSheet(), nullptr);
   EXPECT_TRUE(view.Get2DMeasureSheet()->IsWindowVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// The menu application with a cross-probe manager.
+class CProbeApp : public CMenuApp {
+ public:
+  CCrossProbeManager probes;
+  CCrossProbeManager* GetAppCrossProbeManager() override { return &probes; }
+};
+
+void PumpAll() {
+  MSG m;
+  while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&m);
+}
+
+CCrossProbeRequest* NewRequest(const char* name, int receivers) {
+  auto* r = new CCrossProbeRequest;
+  r->strEntityType = ECAD_ENTITY_TYPE_COMPINST;
+  r->pszEntityName = new char[std::strlen(name) + 1];
+  std::strcpy(r->pszEntityName, name);
+  r->nReceivers = receivers;
+  return r;
+}
+
+class CrossProbeTest : public EcadViewTest {
+ protected:
+  void SetUp() override {
+    EcadViewTest::SetUp();
+    g_pViewsTestApp = &probeApp;
+    NyxTest_SetClockManual(TRUE);
+    live = CCrossProbeRequest::Live();
+  }
+  void TearDown() override {
+    NyxTest_SetClockManual(FALSE);
+    g_pViewsTestApp = nullptr;
+    EcadViewTest::TearDown();
+  }
+  // A second view on the same document and engine window.
+  CNyxView* Partner() {
+    auto* partner = new CNyxView;
+    partner->m_pDocument = &doc;
+    EXPECT_TRUE(partner->Create(nullptr, "partner", WS_CHILD, CRect(0, 0, 10, 10), &frame, 3));
+    return partner;
+  }
+  CProbeApp probeApp;
+  int live = 0;
+};
+
+TEST_F(CrossProbeTest, ABusyViewWaitsOnATimerAndHandlesTheRequestOnce) {
+  Open(Slurp(kFixtures + "board2.json"));
+  view.SendMessage(WM_NYX_CROSSPROBESHOW, 0, 0);
+  ASSERT_NE(view.GetCrossProbingWindow(), nullptr);
+  test::SetBusy(control.GetHwnd(), true);
+  ::PostMessage(view.GetSafeHwnd(), WM_NYX_CROSSPROBE, 0, (LPARAM)NewRequest("U1", 1));
+  ::PostMessage(view.GetSafeHwnd(), WM_NYX_CROSSPROBE, 0, (LPARAM)NewRequest("R1", 1));
+  PumpAll();
+  // Nothing is posted back: the queue is empty while the requests wait.
+  MSG m;
+  EXPECT_FALSE(::PeekMessage(&m, view.GetSafeHwnd(), WM_NYX_CROSSPROBE, WM_NYX_CROSSPROBE, PM_NOREMOVE));
+  EXPECT_EQ(view.GetWaitingCrossProbeCount(), 2);
+  NyxTest_AdvanceClock(150);
+  PumpAll();
+  EXPECT_EQ(view.GetWaitingCrossProbeCount(), 2) << "still busy";
+  EXPECT_EQ(CCrossProbeRequest::Live(), live + 2);
+
+  test::SetBusy(control.GetHwnd(), false);
+  NyxTest_AdvanceClock(150);
+  PumpAll();
+  EXPECT_EQ(view.GetWaitingCrossProbeCount(), 0);
+  EXPECT_EQ(CCrossProbeRequest::Live(), live) << "each request released once";
+  using Matches = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(view.GetCrossProbingWindow()->GetMatches(),
+            (Matches{{ECAD_ENTITY_TYPE_COMPINST, "U1"}, {ECAD_ENTITY_TYPE_COMPINST, "R1"}}))
+      << "in the order they came";
+  EXPECT_TRUE(view.GetCrossProbingWindow()->m_bForwardSelection);
+}
+
+TEST_F(CrossProbeTest, RequestsToAViewThatGoesAreReleased) {
+  Open(Slurp(kFixtures + "board2.json"));
+  CNyxView* partner = Partner();
+  probeApp.probes.RegisterView(partner);
+  test::SetBusy(control.GetHwnd(), true);
+  ::PostMessage(partner->GetSafeHwnd(), WM_NYX_CROSSPROBE, 0, (LPARAM)NewRequest("U1", 1));
+  PumpAll();
+  EXPECT_EQ(partner->GetWaitingCrossProbeCount(), 1);
+  ::PostMessage(partner->GetSafeHwnd(), WM_NYX_CROSSPROBE, 0, (LPARAM)NewRequest("C1", 1));
+  EXPECT_EQ(CCrossProbeRequest::Live(), live + 2);
+  partner->DestroyWindow();  // deletes the view
+  EXPECT_EQ(CCrossProbeRequest::Live(), live) << "the waiting one and the queued one";
+  EXPECT_FALSE(probeApp.probes.IsRegistered(partner));
+}
+
+TEST_F(CrossProbeTest, EachPartnerHandlesAProbeOnceAndTheLastFreesIt) {
+  Open(Slurp(kFixtures + "board2.json"));
+  CNyxView* second = Partner();
+  probeApp.probes.RegisterView(&view);
+  probeApp.probes.RegisterView(second);
+  second->SendMessage(WM_NYX_CROSSPROBESHOW, 0, 0);
+  probeApp.probes.AddProbeEntity(ECAD_ENTITY_TYPE_COMPINST, "U1");
+  EXPECT_EQ(probeApp.probes.Probe(nullptr, nullptr, 0), 2);
+  EXPECT_EQ(CCrossProbeRequest::Live(), live + 1);
+  PumpAll();
+  EXPECT_EQ(CCrossProbeRequest::Live(), live);
+  ASSERT_NE(second->GetCrossProbingWindow(), nullptr);
+  EXPECT_EQ(second->GetCrossProbingWindow()->GetMatches().size(), 1u);
+
+  // The window's close message ends the view's part.
+  second->SendMessage(WM_NYX_CROSSPROBEEND, 0, 0);
+  EXPECT_EQ(second->GetCrossProbingWindow(), nullptr);
+  EXPECT_FALSE(probeApp.probes.IsRegistered(second));
+  second->DestroyWindow();
+}
+
+TEST_F(CrossProbeTest, ABlockShownIsNotCrossProbeCapable) {
+  Open(Slurp(kFixtures + "board2.json"));
+  EXPECT_TRUE(view.IsCrossProbeCapable());
+  Open(R"({"kind": "vector", "pages": [{"width": 10, "height": 10}]})");
+  EXPECT_FALSE(view.IsCrossProbeCapable());
+}
+
+TEST_F(CrossProbeTest, TwentyLayerSetsGiveFifteenItemsAndTheLayersDialog) {
+  app.m_pMainWnd = &frame;
+  probeApp.layerSets = ::CreatePopupMenu();
+  Open(Slurp(kFixtures + "board2.json"));
+  std::vector<PAN_LAYER> all(2);
+  control.GetLayerState(all.data(), 2, 0);
+  C2DLayersetMngr* stored = view.GetLayersetMngr();
+  ASSERT_NE(stored, nullptr);
+  for (int i = 1; i <= 19; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, i == 1 ? "A&B %02d" : "Set %02d", i);
+    stored->AddLayerset(1, 2, name, all.data());
+  }
+  view.BuildLayerSetMenu(TRUE);
+  HMENU menu = probeApp.layerSets;
+  ASSERT_EQ(::GetMenuItemCount(menu), 17);
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(::GetMenuItemID(menu, i), UINT(61500 + i));
+  EXPECT_EQ(::GetMenuState(menu, 15, MF_BYPOSITION) & MF_SEPARATOR, UINT(MF_SEPARATOR));
+  EXPECT_EQ(::GetMenuItemID(menu, 16), UINT(ID_VIEW_LAYERS));
+  char text[64] = {};
+  ::GetMenuStringA(menu, 16, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "All Layer sets ...");
+  // A name's "&" shows as itself.
+  std::vector<std::string> texts;
+  for (int i = 0; i < 15; ++i) {
+    ::GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+    texts.push_back(text);
+  }
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "A&&B 01"), texts.end());
+
+  // Choosing an item makes that set active.
+  const std::vector<std::string>& names = view.GetLayerSetMenuNames();
+  ASSERT_EQ(names.size(), 20u);
+  view.SendMessage(WM_COMMAND, 61503, 0);
+  EXPECT_EQ(view.GetLayersetHelper().GetActiveLayersetName(-1), names[3]);
+  view.SendMessage(WM_COMMAND, 61520, 0);  // beyond the list: nothing
+  EXPECT_EQ(view.GetLayersetHelper().GetActiveLayersetName(-1), names[3]);
+
+  // Fifteen or fewer: no more item.
+  for (int i = 5; i <= 19; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Set %02d", i);
+    stored->RemoveLayerset(1, name);
+  }
+  view.BuildLayerSetMenu(TRUE);
+  EXPECT_EQ(::GetMenuItemCount(menu), 5);
+  ::DestroyMenu(menu);
+  app.m_pMainWnd = nullptr;
+}
+
+TEST_F(CrossProbeTest, ClickPickAddsTogglesAndClears) {
+  Open(Slurp(kFixtures + "board2.json"));
+  ASSERT_TRUE(view.GetEcadSelector());
+  auto client = [&](double x, double y) {
+    tagPAN_Point p{x, y, 0};
+    control.WorldToClient(p);
+    return CPoint(int(std::lround(p.x)), int(std::lround(p.y)));
+  };
+  CPoint u1 = client(30, 20), r1 = client(10, 20);
+  view.PickEcadEntity(0, u1.x, u1.y);
+  ASSERT_EQ(view.GetEcadSelectionCount(), 1);
+  std::string first = view.GetEcadSelector()->GetSelection()[0]->GetName();
+  view.PickEcadEntity(MK_SHIFT, r1.x, r1.y);
+  ASSERT_EQ(view.GetEcadSelectionCount(), 2);
+  std::string second = view.GetEcadSelector()->GetSelection()[1]->GetName();
+  EXPECT_NE(first, second);
+  view.PickEcadEntity(MK_CONTROL, u1.x, u1.y);
+  ASSERT_EQ(view.GetEcadSelectionCount(), 1) << "Ctrl takes only that entity out";
+  EXPECT_EQ(view.GetEcadSelector()->GetSelection()[0]->GetName(), second);
+  view.PickEcadEntity(MK_CONTROL, u1.x, u1.y);
+  EXPECT_EQ(view.GetEcadSelectionCount(), 2) << "and puts it back";
+
+  // Nothing may be picked: a plain click empties the selection.
+  view.m_ecadSelectability = {{ECAD_ENTITY_TYPE_COMPINST, false}};
+  view.PickEcadEntity(MK_SHIFT, u1.x, u1.y);
+  EXPECT_EQ(view.GetEcadSelectionCount(), 2);
+  view.PickEcadEntity(0, u1.x, u1.y);
+  EXPECT_EQ(view.GetEcadSelectionCount(), 0);
 }
 
 }  // namespace

@@ -70,29 +70,35 @@ class CLinkDoc : public CDocument, public INyxViewDocument {
     BOOL markup;
     CString name;
     std::unique_ptr<CViewState> state;
+    CLinkMarkups markups;
   };
   std::vector<Entry> history;
+  CMarkupControl* markupControl = nullptr;
+  HWND markupWindow = nullptr;
   void CreateViewControl(CWnd*, const RECT&) override {}
   CDOLVControl* GetViewControl() const override { return control; }
   void CreateOverlays(CNyxView*) override {}
   BOOL OnFileLoaded(LPCSTR, CNyxView*) override { return TRUE; }
   void SetInPlaceUpdate(BOOL) override {}
   int GetDocType() const override { return type; }
-  void SetDocType(int) override {}
-  CMarkupControl* GetMarkupControl() const override { return nullptr; }
+  void SetDocType(int t) override { type = t; }
+  CMarkupControl* GetMarkupControl() const override { return markupControl; }
+  HWND GetMarkupWindow() const override { return markupWindow; }
   void ForgetMarkupControl() override {}
   CString GetFilePath() const override { return path; }
   BOOL HasLinkHistory() const override { return !history.empty(); }
-  void AddLinkHistory(int kind, BOOL markup, LPCSTR name, CViewState* state) override {
-    history.push_back({kind, markup, name, std::unique_ptr<CViewState>(state)});
+  void AddLinkHistory(int kind, BOOL markup, LPCSTR name, CViewState* state, const CLinkMarkups* markups) override {
+    history.push_back({kind, markup, name, std::unique_ptr<CViewState>(state), markups ? *markups : CLinkMarkups{}});
   }
-  BOOL TakeLinkHistory(int& kind, BOOL& markup, CString& name, std::unique_ptr<CViewState>& state) override {
+  BOOL TakeLinkHistory(int& kind, BOOL& markup, CString& name, std::unique_ptr<CViewState>& state,
+                       CLinkMarkups& markups) override {
     if (history.empty()) return FALSE;
     Entry& e = history.back();
     kind = e.kind;
     markup = e.markup;
     name = e.name;
     state = std::move(e.state);
+    markups = e.markups;
     history.pop_back();
     return TRUE;
   }
@@ -431,8 +437,8 @@ TEST_F(InputTest, GoBackReopensAClosedDocument) {
   view.OnUpdateHyperlinkGoBack(&ui);
   EXPECT_FALSE(ui.m_bEnabled);
 
-  doc.AddLinkHistory(0, FALSE, (folder / "closed.json").string().c_str(), nullptr);
-  doc.AddLinkHistory(0, FALSE, doc.path, nullptr);
+  doc.AddLinkHistory(0, FALSE, (folder / "closed.json").string().c_str(), nullptr, nullptr);
+  doc.AddLinkHistory(0, FALSE, doc.path, nullptr, nullptr);
   view.OnUpdateHyperlinkGoBack(&ui);
   EXPECT_TRUE(ui.m_bEnabled);
 

@@ -375,6 +375,7 @@ bool RenderModelView(const Model& model, const GlViewRequest& req, std::vector<u
     glEnd();
   }
   applyMask(0);
+  if (req.drawHook) req.drawHook();
   glFinish();
 
   // Read back bottom-up rows and turn them top-down.

@@ -44,6 +44,9 @@ struct GlViewRequest {
   // The display mode of a body (DOLV_ATTRIB_DISPLAY_MODE bits; 0 unset:
   // shaded with its edges); none: every body so.
   std::function<uint32_t(uint32_t)> displayMode;
+  // Runs after the model is drawn, its projection and context still
+  // current, so that the caller draws over it in model coordinates.
+  std::function<void()> drawHook;
 };
 
 // Renders the visible nodes of the model; false with a reason when no

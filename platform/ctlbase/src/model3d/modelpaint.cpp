@@ -148,6 +148,11 @@ bool PaintModelView(EngineWindow* w, HDC hdc, const CPanRange& shown, const RECT
       req.planes.push_back(p);
     }
   req.translucency = [w, &model](uint32_t id) { return Translucency(w, model, id); };
+  // The engine's 3D drawing hook: the owner draws its feedback into the
+  // picture (PAN_CTLN_PAINTED with w 1).
+  req.drawHook = [w] {
+    if (w->notifyProc) w->notifyProc(w->hwnd, PAN_CTLN_PAINTED, 1, 0);
+  };
   std::vector<uint8_t> bgra;
   std::string why;
   if (!RenderModelView(model, req, bgra, &why)) return false;

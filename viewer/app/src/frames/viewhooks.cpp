@@ -4,6 +4,7 @@
 #include <MetafileCache.h>
 #include <NyxMainFrm.h>
 #include <NyxToolbars.h>
+#include <NyxTools.h>
 #include <NyxView.h>
 
 CNyxMainFrame* CNyxAppViewHooks::MainFrame() {
@@ -36,3 +37,7 @@ void CNyxAppViewHooks::ReselectToolbarMode(CNyxView*) {
 }
 
 BOOL CNyxAppViewHooks::IsControlMetafileCachingOff(HWND control) { return ::IsControlMetafileCachingOff(control); }
+
+int CNyxAppViewHooks::RunToolDll(int index) { return RunToolDLLByIndex(index); }
+
+BOOL CNyxAppViewHooks::IsToolDllEnabled(int index) { return IsToolDLLEnabledByIndex(index); }

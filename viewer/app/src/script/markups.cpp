@@ -6,7 +6,6 @@
 #include <NyxApp.h>
 #include <NyxDMS.h>
 #include <NyxDocs.h>
-#include <NyxLibrary.h>
 #include <NyxMainFrm.h>
 #include <NyxMarkupControl.h>
 #include <NyxScript.h>
@@ -250,18 +249,11 @@ int CNyxScript::RunDrawingAddIn(int which, LPCSTR entity, const double* request)
   CDOLVControl* control = view ? view->GetViewControl() : nullptr;
   CNyxDoc* doc = DocOf(view);
   if (!control || !doc) return 0;
-  // Only the program's own folder: a library of that name elsewhere (the
-  // working folder, a search path) is never taken.
-  HMODULE library = NyxLoadProgramLibrary(kLibraries[which]);
-  if (!library) return 0;
-  using AddInProc = int(WINAPI*)(LPCSTR documentPath, HWND engineWindow, const void* request, LPCSTR entity);
-  auto proc = reinterpret_cast<AddInProc>(::GetProcAddress(library, kProcedures[which]));
-  if (proc) {
-    CString path = doc->GetFilePath();
-    proc(path, control->GetSafeHwnd(), request, entity);
-  }
-  ::FreeLibrary(library);
-  return proc ? 1 : 0;
+  // The view's own operation, as its menu commands use it: the library is
+  // taken from the program's folder only, never from a search path.
+  int answer = view->RunDrawingInfoAddIn(kLibraries[which], kProcedures[which], reinterpret_cast<LPARAM>(entity),
+                                         reinterpret_cast<LPARAM>(request));
+  return answer == -1 ? 0 : 1;
 }
 
 int CNyxScript::RunToolByName(LPCSTR library) {

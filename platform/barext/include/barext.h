@@ -1,0 +1,22 @@
+// Web addresses: whether a text is one, and opening one in the user's
+// browser (a program started directly, no shell reads the address).
+#pragma once
+
+#include <windows.h>
+
+class CStringUtils {
+ public:
+  // A scheme the browser opens (http, https, ftp, mailto) followed by a
+  // non-empty rest without blanks, quotes or control characters.
+  static bool IsValidURL(LPCSTR text);
+};
+
+class CPanURLLinkButton {
+ public:
+  // Starts the browser program with the address as its one argument; false
+  // for an address that is not valid or when the program cannot start.
+  static BOOL GotoURL(LPCSTR url, int showCommand);
+  // The browser program ("xdg-open" unless set; a name is looked up on the
+  // search path). Null restores the default.
+  static void SetBrowserProgram(LPCSTR program);
+};

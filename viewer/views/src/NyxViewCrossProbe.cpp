@@ -1,0 +1,314 @@
+// Cross-probing in the main view (requests from partner views, the view's
+// cross-probing window, probing a 3D selection), the ECAD commands and tool
+// windows the view's message map handles, and the layer-set menu.
+#include <CrossProbe.h>
+#include <CrossProbeManager.h>
+#include <DOLVControl.h>
+#include <EcadDialogs.h>
+#include <EcadLogic.h>
+#include <EcadSelector.h>
+#include <IPanApp.h>
+#include <LayersetMngr.h>
+#include <NyxView.h>
+#include <NyxViewCrossProbe.h>
+#include <NyxViewEcad.h>
+#include <NyxViewNav.h>
+#include <uilang.h>
+#include <viewcore/ecadkeys.h>
+
+#include <algorithm>
+
+namespace {
+constexpr int kLayerSetMenuItems = 15;
+}
+
+// ---- capability and the cross-probe command ------------------------------------
+
+BOOL CNyxView::IsCrossProbeCapable() {
+  if (!Is3DView()) {
+    CDOLVControl* control = GetViewControl();
+    int block = 0;
+    if (control && control->GetSafeHwnd()) IgnoreDOLVError([&] { block = control->GetBlock(); });
+    if (block != 0) return FALSE;
+  }
+  if (m_fileInfo.dwHints & 0x180000) return TRUE;
+  // A 3D board model: a view-owned object holds the board's file record.
+  return FALSE;
+}
+
+void CNyxView::OnUpdateFileEcadCrossprobe(CCmdUI* ui) {
+  ui->Enable(!IsEngineBusy() && IsCrossProbeCapable() && IsInteractive(0));
+}
+
+void CNyxView::OnFileEcadCrossprobe() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateFileEcadCrossprobe, ID_FILE_ECAD_CROSSPROBE)) return;
+  CCrossProbeManager* manager = GetCrossProbeManager();
+  if (manager && m_pEcadLogic) {
+    CDOLVControl* control = GetViewControl();
+    int page = 1;
+    if (control && control->GetSafeHwnd()) IgnoreDOLVError([&] { page = int(control->GetPage()); });
+    std::string pageName, design;
+    int position = 0;
+    if (m_pEcadLogic->GetPageDesignInfo(page, pageName, design, position))
+      manager->SetSource(this, design.c_str(), position);
+  }
+  // Choosing the partner documents is the cross-probe dialog's.
+}
+
+// ---- requests ------------------------------------------------------------------------
+
+int CNyxView::ReleaseCrossProbeRequest(CCrossProbeRequest* request) {
+  if (!request) return 0;
+  int left = --request->nReceivers;
+  if (left <= 0) {
+    delete[] request->pszEntityName;
+    delete request;
+  }
+  return left;
+}
+
+bool CNyxView::HandleCrossProbeRequest(CCrossProbeRequest* request) {
+  if (IsEngineBusy()) return false;
+  if (m_pCrossProbingDlg) {
+    m_pCrossProbingDlg->m_bForwardSelection = FALSE;
+    m_pCrossProbingDlg->OnProbeRequest(request);
+    m_pCrossProbingDlg->m_bForwardSelection = TRUE;
+  }
+  ReleaseCrossProbeRequest(request);
+  return true;
+}
+
+LRESULT CNyxView::OnCrossProbeRequest(WPARAM, LPARAM l) {
+  auto* request = reinterpret_cast<CCrossProbeRequest*>(l);
+  if (!request) return 0;
+  if (!GetCrossProbeManager()) {
+    ReleaseCrossProbeRequest(request);
+    return 0;
+  }
+  // A busy engine: the request waits, in order, for a timer that tries
+  // again, instead of being posted back at once over and over.
+  if (!m_waitingProbes.empty() || IsEngineBusy()) {
+    m_waitingProbes.push_back(request);
+    if (GetSafeHwnd()) SetTimer(kCrossProbeRetryTimer, kCrossProbeRetryPeriod, nullptr);
+    return 0;
+  }
+  HandleCrossProbeRequest(request);
+  return 1;
+}
+
+void CNyxView::RetryWaitingCrossProbes() {
+  while (!m_waitingProbes.empty()) {
+    if (!HandleCrossProbeRequest(m_waitingProbes.front())) return;
+    m_waitingProbes.erase(m_waitingProbes.begin());
+  }
+  if (GetSafeHwnd()) KillTimer(kCrossProbeRetryTimer);
+}
+
+void CNyxView::EndCrossProbing() {
+  if (GetSafeHwnd()) {
+    KillTimer(kCrossProbeRetryTimer);
+    // Requests still queued for this window would never be read.
+    MSG msg;
+    while (::PeekMessage(&msg, GetSafeHwnd(), WM_NYX_CROSSPROBE, WM_NYX_CROSSPROBE, PM_REMOVE))
+      ReleaseCrossProbeRequest(reinterpret_cast<CCrossProbeRequest*>(msg.lParam));
+  }
+  for (CCrossProbeRequest* request : m_waitingProbes) ReleaseCrossProbeRequest(request);
+  m_waitingProbes.clear();
+  CloseCrossProbingWindow(TRUE);
+  if (CCrossProbeManager* manager = GetCrossProbeManager(); manager && manager->IsRegistered(this))
+    manager->UnregisterView(this);
+}
+
+// ---- the cross-probing window -------------------------------------------------------
+
+BOOL CNyxView::CreateCrossProbingWindow() {
+  if (m_pCrossProbingDlg) return TRUE;
+  CCrossProbeManager* manager = GetCrossProbeManager();
+  if (!manager) return TRUE;
+  bool source = manager->GetSourceView() == this;
+  CString name = source ? CString() : manager->GetDesignName();
+  int value = source ? 0 : manager->GetPosition();
+  CFrameWnd* frame = GetParentFrame();
+  m_pCrossProbingDlg =
+      new CCrossProbingDlg(frame, static_cast<IPanConvertView*>(this), this, manager, name, value);
+  m_pCrossProbingDlg->CreateTool(frame);
+  return TRUE;
+}
+
+LRESULT CNyxView::OnCrossProbeShow(WPARAM, LPARAM) {
+  CreateCrossProbingWindow();
+  if (m_pCrossProbingDlg && m_pCrossProbingDlg->GetSafeHwnd()) m_pCrossProbingDlg->ShowWindow(SW_SHOW);
+  return 0;
+}
+
+LRESULT CNyxView::OnCrossProbeEnd(WPARAM, LPARAM) {
+  CloseCrossProbingWindow(TRUE);
+  if (CCrossProbeManager* manager = GetCrossProbeManager(); manager && manager->IsRegistered(this))
+    manager->UnregisterView(this);
+  return 0;
+}
+
+BOOL CNyxView::CloseCrossProbingWindow(BOOL del) {
+  if (!m_pCrossProbingDlg) return TRUE;
+  // The view knows already: the window's close message is not posted.
+  m_pCrossProbingDlg->DestroyQuietly();
+  if (del) {
+    delete m_pCrossProbingDlg;
+    m_pCrossProbingDlg = nullptr;
+  }
+  return TRUE;
+}
+
+void CNyxView::ResetCrossProbeTarget() {
+  if (m_pCrossProbingDlg) m_pCrossProbingDlg->ResetTarget();
+}
+
+LRESULT CNyxView::ProbeSelection3D() {
+  CCrossProbeManager* manager = GetCrossProbeManager();
+  if (m_pCrossProbingDlg && !m_pCrossProbingDlg->m_bForwardSelection) return (LRESULT)m_pCrossProbingDlg;
+  if (!manager || !manager->IsRegistered(this)) return (LRESULT)m_pCrossProbingDlg;
+  manager->ClearRequests();
+  std::vector<PanNodeRef> nodes;
+  GetSelectedNodes(nodes, FALSE);
+  CDOLVControl* control = GetViewControl();
+  for (const PanNodeRef& node : nodes) {
+    std::string name = GetNodeName(node.id);
+    if (name.size() > 256) name.resize(256);
+    if (!name.empty()) manager->AddProbeEntity(ECAD_ENTITY_TYPE_COMPINST, name);
+  }
+  if (control) manager->Probe(this, m_pEcadLogic, 0);
+  ResetCrossProbeTarget();
+  return 0;
+}
+
+// ---- ECAD helpers and commands ------------------------------------------------------------
+
+BOOL CNyxView::ResetEcadHelpers() {
+  delete m_pEcadSelector;
+  m_pEcadSelector = nullptr;
+  if (m_pEcadLogic) m_pEcadLogic->ResetEntityDefinitions();
+  return EnsureEcadHelpers();
+}
+
+int CNyxView::CountEcadEntities(const std::string& type) {
+  if (!m_pEcadLogic) return 0;
+  CVecEntityList list;
+  return m_pEcadLogic->ListEntitiesByType(list, type);
+}
+
+void CNyxView::OnEcadEntityProperties() {
+  if (GetEcadSelectionCount() != 1) return;
+  CreateEntityPropDlg();
+  ShowEntityPropDlg(SW_SHOW);
+}
+
+void CNyxView::OnEcadZoomSelected() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateEcadZoomSelected, ID_ECAD_ZOOM_SELECTED)) return;
+  if (IsEcad2DView() && m_pEcadSelector && m_pEcadLogic && m_pEcadSelector->GetCount() > 0) {
+    int colour = -1;
+    m_pEcadLogic->ShowEntities(4, m_pEcadSelector->GetSelection(), 0, colour, false);
+  }
+}
+
+void CNyxView::OnUpdateEcadShowNetConnectivity(CCmdUI* ui) {
+  ui->Enable(IsCommandAllowed(ui->m_nID) && IsEcad2DView() && !IsEngineBusy() &&
+             CountEcadEntities(ECAD_ENTITY_TYPE_NET) > 0 && GetEcadSelectionCount() > 0);
+}
+
+void CNyxView::OnEcadShowNetConnectivity() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateEcadShowNetConnectivity, ID_ECAD_SHOW_NET_CONNECTIVITY)) return;
+  if (m_pEcadSelector) m_pEcadSelector->ShowSelection();
+}
+
+// ---- ECAD tool windows --------------------------------------------------------------------
+
+LRESULT CNyxView::OnEntitySearchClosed(WPARAM, LPARAM) {
+  DestroyEntitySearchDlg(TRUE);
+  return 0;
+}
+
+LRESULT CNyxView::OnEcadLayerDlgClosed(WPARAM, LPARAM) {
+  DestroyEcadLayerDlg(TRUE);
+  RefreshLayerSetCombo(1);
+  return 0;
+}
+
+LRESULT CNyxView::OnVerifyDlgClosed(WPARAM, LPARAM) {
+  DestroyVerifyDlg();
+  return 0;
+}
+
+BOOL CNyxView::CloseEcadLayerDlgAndShowLayers() {
+  if (!m_pEcadLayerDlg || !m_pEcadLayerDlg->GetSafeHwnd() || !m_pEcadLayerDlg->IsWindowVisible()) return FALSE;
+  DestroyEcadLayerDlg(TRUE);
+  PostMessage(WM_COMMAND, ID_VIEW_LAYERS, 0);
+  return TRUE;
+}
+
+void CNyxView::RefreshEcadDisplay(BOOL flag) {
+  CloseEcadLayerDlgAndShowLayers();
+  RefreshLayerSetCombo(flag);
+}
+
+// ---- layer-set menu ------------------------------------------------------------------------
+
+void CNyxView::BuildLayerSetMenu(BOOL flag) {
+  if (!IsEcad2DView() || !AfxGetMainWnd()) return;
+  IPanApp* app = GetPanApp();
+  HMENU menu = app ? app->GetLayerSetsMenuHandle() : nullptr;
+  if (!menu) return;
+  while (::GetMenuItemCount(menu) > 0) ::DeleteMenu(menu, 0, MF_BYPOSITION);
+  m_layerSetNames.clear();
+  m_layersetHelper.GetLayersetNames(m_layerSetNames, 3, false, -1);
+  const std::string& user = GetUserDefinedLayersetName();
+  m_layerSetNames.erase(std::remove(m_layerSetNames.begin(), m_layerSetNames.end(), user), m_layerSetNames.end());
+  int shown = std::min<int>(int(m_layerSetNames.size()), kLayerSetMenuItems);
+  for (int i = 0; i < shown; ++i) {
+    // "&" marks the mnemonic in a menu text: each is doubled to show itself.
+    std::string text;
+    for (char c : m_layerSetNames[size_t(i)]) {
+      if (c == '&') text += '&';
+      text += c;
+    }
+    ::AppendMenuA(menu, MF_STRING, UINT_PTR(ID_LAYERSET_MENU_FIRST + i), text.c_str());
+  }
+  if (int(m_layerSetNames.size()) > kLayerSetMenuItems) {
+    ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    CString more = CTranslationUtils::sTranslate("IDS_MENU_LAYERSETS_MORE", "All Layer sets ...");
+    ::AppendMenuA(menu, MF_STRING, ID_VIEW_LAYERS, more);
+  }
+  (void)flag;
+  UpdateLayerSetMenus();
+}
+
+void CNyxView::OnLayerSetMenuItem(UINT id) {
+  size_t index = id - ID_LAYERSET_MENU_FIRST;
+  if (index < m_layerSetNames.size()) SelectLayerSet(m_layerSetNames[index].c_str(), TRUE);
+}
+
+namespace {
+void RedrawMenuBar() {
+  if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd()) main->DrawMenuBar();
+}
+}  // namespace
+
+void CNyxView::RefreshLayerSetCombo(int redraw) {
+  if (!IsEcad2DView()) return;
+  UpdateLayerSetCombo(this);
+  BuildLayerSetMenu(TRUE);
+  if (redraw) RedrawMenuBar();
+}
+
+BOOL CNyxView::RefreshLayerSetMenu(BOOL redraw) {
+  if (Is3DView()) return FALSE;
+  BuildLayerSetMenu(FALSE);
+  if (redraw) RedrawMenuBar();
+  return TRUE;
+}
+
+BOOL CNyxView::RefreshLayerSets(BOOL redraw) {
+  if (Is3DView()) return FALSE;
+  if (IsEcad2DView()) return RefreshLayerSetMenu(redraw);
+  if (redraw) RedrawMenuBar();
+  return TRUE;
+}

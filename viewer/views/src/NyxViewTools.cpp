@@ -1,0 +1,326 @@
+// The main view's command families around the view: the user tools and tool
+// libraries of the Tools menu, the option dialogs, the drawing-information
+// add-ins, the commands of a PDF shown in the outside PDF viewer, the
+// previous zoom, the magnifier and the measurement sheet command.
+#include <DOLVControl.h>
+#include <IPanApp.h>
+#include <MagnifyWnd.h>
+#include <MeasureSheet2D.h>
+#include <NyxLibrary.h>
+#include <NyxView.h>
+#include <NyxViewHooks.h>
+#include <NyxViewNav.h>
+#include <NyxViewTools.h>
+
+namespace {
+
+constexpr UINT kMagnifierCursor = 2025;
+constexpr UINT kArrowCursor = 0;
+constexpr DWORD kModeViewMouse = 0x20;
+
+CString DocumentPath(CNyxView* view) {
+  INyxViewDocument* doc = view->GetViewDocument();
+  return doc ? doc->GetFilePath() : CString();
+}
+
+}  // namespace
+
+BOOL CNyxView::IsEmbeddedDocument() {
+  INyxViewDocument* doc = GetViewDocument();
+  return doc && doc->IsEmbedded();
+}
+
+void CNyxView::OnUpdateAllowed(CCmdUI* ui) { ui->Enable(IsCommandAllowed(ui->m_nID)); }
+
+void CNyxView::OnUpdateNever(CCmdUI* ui) { ui->Enable(FALSE); }
+
+// ---- Tools menu -----------------------------------------------------------------
+
+void CNyxView::OnToolsEntry(UINT id) { NyxGetViewHooks()->RunUserTool(this, int(id - ID_TOOLS_0)); }
+
+void CNyxView::PassDmsToToolDll(int index) { NyxGetViewHooks()->PassDmsToToolDll(this, index); }
+
+void CNyxView::OnUpdateToolDllCommand(CCmdUI* ui) {
+  int index = int(ui->m_nID - ID_TOOLDLL_FIRST);
+  PassDmsToToolDll(index);
+  ui->Enable(NyxGetViewHooks()->IsToolDllEnabled(index));
+}
+
+void CNyxView::OnToolDllCommand(UINT id) {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateToolDllCommand, id)) return;
+  NyxGetViewHooks()->RunToolDll(int(id - ID_TOOLDLL_FIRST));
+}
+
+// ---- options ----------------------------------------------------------------------
+
+void CNyxView::OnOptionsTools() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateAllowed, ID_OPTIONS_TOOLS)) return;
+  NyxGetViewHooks()->ShowListToolsDlg(this);
+  CDOLVControl* control = GetViewControl();
+  if (m_fileInfo.nType != 0 && control && control->GetSafeHwnd()) control->UpdateWindow();
+}
+
+void CNyxView::OnOptionCfgMail() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateAllowed, ID_OPTION_CFG_MAIL)) return;
+  NyxGetViewHooks()->ShowMailOptionsDlg(this);
+}
+
+void CNyxView::OnUpdateOptionCfgThumbnails(CCmdUI* ui) {
+  IPanApp* app = GetPanApp();
+  ui->Enable(IsCommandAllowed(ui->m_nID) && !(app && app->IsFeatureDisabled("Thumbnails")));
+}
+
+void CNyxView::OnOptionCfgThumbnails() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateOptionCfgThumbnails, ID_OPTION_CFG_THUMBNAILS)) return;
+  NyxGetViewHooks()->ShowThumbnailSettings(this);
+}
+
+void CNyxView::OnUpdateOptionsThumbnails(CCmdUI* ui) {
+  IPanApp* app = GetPanApp();
+  ui->Enable(IsCommandAllowed(ui->m_nID) && !(app && app->IsFeatureDisabled("Thumbnails")) && !IsEmbeddedDocument() &&
+             !IsControlBusy());
+  ui->SetCheck(NyxGetViewHooks()->HasThumbnailBrowser() ? 1 : 0);
+}
+
+void CNyxView::OnOptionsThumbnails() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateOptionsThumbnails, ID_OPTIONS_THUMBNAILS)) return;
+  CString folder = DocumentPath(this);
+  int slash = std::max(folder.ReverseFind('/'), folder.ReverseFind('\\'));
+  folder = slash >= 0 ? folder.Left(slash + 1) : CString();
+  if (folder.GetLength() > 3 && (folder.Right(1) == "/" || folder.Right(1) == "\\"))
+    folder = folder.Left(folder.GetLength() - 1);
+  NyxGetViewHooks()->ToggleThumbnailBrowser(this, folder);
+}
+
+// ---- drawing-information add-ins ---------------------------------------------------
+
+int CNyxView::RunDrawingInfoAddIn(LPCSTR library, LPCSTR procedure, LPARAM a, LPARAM b) {
+  // Only the program's own folder, by full path: a library of that name on
+  // a search path or in the working folder is never loaded.
+  HMODULE module = NyxLoadProgramLibrary(library);
+  if (!module) return -1;
+  using AddInProc = int(WINAPI*)(LPCSTR documentPath, HWND engineWindow, LPARAM b, LPARAM a);
+  auto proc = reinterpret_cast<AddInProc>(::GetProcAddress(module, procedure));
+  int answer = -1;
+  if (proc) {
+    CString path = DocumentPath(this);
+    CDOLVControl* control = GetViewControl();
+    answer = proc(path, control ? control->GetSafeHwnd() : nullptr, b, a);
+  }
+  ::FreeLibrary(module);
+  return answer;
+}
+
+void CNyxView::OnUpdateDrawingInfo(CCmdUI* ui) {
+  ui->Enable(IsCommandAllowed(ui->m_nID) && !IsEmbeddedDocument() && !IsPdfViewerMode() &&
+             m_fileInfo.nType == PAN_KIND_VECTOR && (m_fileInfo.dwHints & 0x1) && !IsControlBusy());
+}
+
+void CNyxView::OnDrawingInfo(UINT id) {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateDrawingInfo, id)) return;
+  switch (id) {
+    case ID_VIEW_DRAWING_INFO_ENTITY:
+      RunDrawingInfoAddIn("entinfo.dll", "GET_ENTITY_INFO", 0, 0);
+      break;
+    case ID_VIEW_DRAWING_INFO_ATTS:
+      RunDrawingInfoAddIn("blockattr.dll", "GET_BLOCK_ATTRIBUTE", 0, 0);
+      break;
+    case ID_VIEW_DRAWING_INFO_ENTS: {
+      CWaitCursor wait;
+      RunDrawingInfoAddIn("entlister.dll", "LIST_ENTITIES", 0, 0);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// ---- PDF viewer family -----------------------------------------------------------------
+
+void CNyxView::OnUpdatePdfViewerCommand(CCmdUI* ui) {
+  // The family acts on a PDF shown in the outside PDF viewer's own window;
+  // a PDF the engine draws itself is navigated by the plain commands.
+  if (!IsPdfViewerMode()) {
+    ui->Enable(FALSE);
+    return;
+  }
+  CDOLVControl* control = GetViewControl();
+  bool kind2 = m_fileInfo.nType == PAN_KIND_VECTOR;
+  int page = 0, pages = 0;
+  if (control && control->GetSafeHwnd()) IgnoreDOLVError([&] {
+      page = int(control->GetPage());
+      pages = control->GetNumPages();
+    });
+  switch (ui->m_nID) {
+    case ID_VIEW_PDF_PAGE_FIRST:
+      ui->Enable(kind2 && page != 1);
+      break;
+    case ID_VIEW_PDF_PAGE_LAST:
+      ui->Enable(kind2 && page != pages);
+      break;
+    case ID_VIEW_PDF_PAGE_PREVIOUS:
+      OnUpdateViewPagePrevious(ui);
+      break;
+    case ID_VIEW_PDF_PAGE_NEXT:
+      OnUpdateViewPageNext(ui);
+      break;
+    default:
+      ui->Enable(kind2);
+      break;
+  }
+}
+
+void CNyxView::OnPdfViewerCommand(UINT id) {
+  if (!IsCommandEnabled(&CNyxView::OnUpdatePdfViewerCommand, id)) return;
+  CDOLVControl* control = GetViewControl();
+  int pages = 0;
+  if (control && control->GetSafeHwnd()) IgnoreDOLVError([&] { pages = control->GetNumPages(); });
+  switch (id) {
+    case ID_VIEW_PDF_PAGE_FIRST:
+      SetPage(0, 1, 0, 1);
+      break;
+    case ID_VIEW_PDF_PAGE_LAST:
+      SetPage(0, pages, 0, 1);
+      break;
+    case ID_VIEW_PDF_PAGE_PREVIOUS:
+      OnViewPagePrevious();
+      break;
+    case ID_VIEW_PDF_PAGE_NEXT:
+      OnViewPageNext();
+      break;
+    case ID_VIEW_PDF_ZOOM_FULL_RES:
+      OnViewZoomFullRes();
+      break;
+    case ID_VIEW_PDF_ZOOM_FIT_BOTH:
+      OnViewZoomFitBoth();
+      break;
+    case ID_VIEW_PDF_ZOOM_FIT_HORZ:
+      OnViewZoomFitHorz();
+      break;
+    case ID_EDIT_PDF_SELECT_GRAPHICS:
+      OnEditSelect();
+      break;
+    default:
+      // The display modes, tools, view steps and printing are requests of
+      // the PDF control to the outside PDF viewer.
+      break;
+  }
+}
+
+// ---- previous zoom ---------------------------------------------------------------------
+
+void CNyxView::OnUpdateZoomPrevious(CCmdUI* ui) { ui->Enable(IsCommandAllowed(ui->m_nID) && m_viewHistory.count > 1); }
+
+void CNyxView::OnZoomPrevious() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateZoomPrevious, ID_VIEW_ZOOM_PREVIOUS)) return;
+  CViewHistory& h = m_viewHistory;
+  if (h.count == 0) return;
+  auto drop = [&h] {
+    for (int i = 0; i + 1 < CViewHistory::kMaxEntries; ++i) h.entries[i] = h.entries[i + 1];
+    h.entries[CViewHistory::kMaxEntries - 1] = CViewHistory::Entry{};
+    --h.count;
+  };
+  drop();
+  tagPAN_Rect range{};
+  if (h.count > 0) {
+    range = h.entries[0].extents;
+    drop();
+  }
+  CDOLVControl* control = GetViewControl();
+  if (control && control->GetSafeHwnd()) IgnoreDOLVError([&] { control->SetViewExtents(range); });
+}
+
+// ---- magnifier -----------------------------------------------------------------------------
+
+void CNyxView::OnUpdateViewMagnify(CCmdUI* ui) {
+  bool on = IsCommandAllowed(ui->m_nID);
+  if (on && !IsControlBusy()) on = !DocumentPath(this).IsEmpty() && !Is3DView() && !IsPdfViewerMode();
+  ui->Enable(on);
+  ui->SetCheck(m_pMagnifier && m_pMagnifier->GetKind() == 0 && m_pMagnifier->GetSafeHwnd() &&
+                       m_pMagnifier->IsWindowVisible()
+                   ? 1
+                   : 0);
+}
+
+void CNyxView::OnUpdateViewMagnifyWnd(CCmdUI* ui) {
+  if (m_pMagnifier && !m_pMagnifier->GetSafeHwnd()) {
+    delete m_pMagnifier;
+    m_pMagnifier = nullptr;
+  }
+  ui->Enable(IsCommandAllowed(ui->m_nID) && !DocumentPath(this).IsEmpty() && !IsControlBusy() && !Is3DView() &&
+             !IsPdfViewerMode());
+  ui->SetCheck(m_pMagnifier && m_pMagnifier->GetKind() == 1 && m_pMagnifier->IsWindowVisible() ? 1 : 0);
+}
+
+void CNyxView::OnViewMagnify() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateViewMagnify, ID_VIEW_MAGNIFY)) return;
+  StartMagnifier(0);
+}
+
+void CNyxView::OnViewMagnifyWnd() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateViewMagnifyWnd, ID_VIEW_MAGNIFYWND)) return;
+  StartMagnifier(1);
+}
+
+void CNyxView::StartMagnifier(int kind) {
+  if (IsInPanMode()) EndMouseMode();
+  if (m_bEcadMeasuring) EndEcadMeasurement(TRUE);
+  StopHyperlinkHover();
+  if (m_pMagnifier) {
+    int was = m_pMagnifier->GetKind();
+    EndMagnifier();
+    if (was == kind) return;
+  }
+  auto* magnifier = new CMagnifyWnd(kind);
+  DWORD style = kind == 0 ? WS_POPUP : WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+  if (!magnifier->Create(static_cast<IPanConvertView*>(this), this, 200, 160, style, 3.0, kind == 0 ? 7 : 5)) {
+    delete magnifier;
+    return;
+  }
+  m_pMagnifier = magnifier;
+  if (CDOLVControl* control = GetViewControl(); control && control->GetSafeHwnd())
+    IgnoreDOLVError([&] {
+      m_wMagnifierSavedAction = control->GetLMBAction();
+      m_dwMagnifierSavedMode = control->GetMode(0);
+      control->SetLMBAction(0);
+      control->EnableModes(kModeViewMouse, FALSE);
+    });
+  m_hMagnifierCursor = LoadViewCursor(kMagnifierCursor);
+  ::SetCursor(m_hMagnifierCursor);
+  // The glass appears at the first click; the window shows at once.
+  if (kind == 1) m_pMagnifier->ShowWindow(SW_SHOW);
+}
+
+void CNyxView::EndMagnifier() {
+  if (!m_pMagnifier) return;
+  if (m_pMagnifier->GetSafeHwnd()) m_pMagnifier->DestroyWindow();
+  delete m_pMagnifier;
+  m_pMagnifier = nullptr;
+  if (CDOLVControl* control = GetViewControl(); control && control->GetSafeHwnd())
+    IgnoreDOLVError([&] {
+      control->SetLMBAction(m_wMagnifierSavedAction);
+      control->EnableModes(kModeViewMouse, TRUE);
+    });
+  ::SetCursor(LoadViewCursor(kArrowCursor));
+  m_hMagnifierCursor = nullptr;
+  m_wMagnifierSavedAction = 0;
+  m_dwMagnifierSavedMode = 0;
+}
+
+// ---- measurement sheet ---------------------------------------------------------------------
+
+void CNyxView::OnUpdateMeasurementsDlg(CCmdUI* ui) {
+  ui->Enable(IsCommandAllowed(ui->m_nID) && !IsControlBusy() && m_fileInfo.nType != 0);
+  bool shown = false;
+  if (Is3DView())
+    shown = m_p3DMeasureSheet != nullptr;
+  else
+    shown = m_p2DMeasureSheet && m_p2DMeasureSheet->GetSafeHwnd() && m_p2DMeasureSheet->IsWindowVisible();
+  ui->SetCheck(shown ? 1 : 0);
+}
+
+void CNyxView::OnMeasurementsDlg() {
+  if (Is3DView()) return;  // the 3D measurement sheet comes with the 3D tools
+  m_nMarkupEntityMode = 0;
+  StartEcadMeasure(m_nEcadMeasureKind);
+}
