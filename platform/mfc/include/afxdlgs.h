@@ -178,14 +178,29 @@ class AFX_EXT_CLASS CFileDialog : public CCommonDialog {
   char m_szFile[MAX_PATH];
 };
 
+// The colour dialog has a window: its own template (or the caller's, with
+// CC_ENABLETEMPLATE and a registered id), opened in its short form unless
+// CC_FULLOPEN; the define-custom-colours button (719) widens it to the full
+// form. The red, green and blue edits (706-708) hold the colour; OK takes it.
 class AFX_EXT_CLASS CColorDialog : public CCommonDialog {
   DECLARE_DYNAMIC(CColorDialog)
  public:
+  enum { kTemplate = 0xE7C0 };  // the framework's own template id
   explicit CColorDialog(COLORREF clrInit = 0, DWORD dwFlags = 0, CWnd* pParentWnd = nullptr);
   COLORREF GetColor() const { return m_cc.rgbResult; }
-  void SetCurrentColor(COLORREF clr) { m_cc.rgbResult = clr; }
+  void SetCurrentColor(COLORREF clr);
   static COLORREF* GetSavedCustomColors();
+  // The layout of the framework's template, for callers that register a
+  // translated copy of it.
+  static const struct CDialogTemplateDesc& GetSystemTemplate();
+  INT_PTR DoModal() override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   CHOOSECOLOR m_cc;
+
+ protected:
+  void ShowColor();
 };
 
 // Font choice; the chosen font is kept as plain fields.

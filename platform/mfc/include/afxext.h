@@ -210,6 +210,7 @@ class AFX_EXT_CLASS CBitmapButton : public CButton {
                    UINT nIDBitmapResourceDisabled = 0);
   BOOL AutoLoad(UINT nID, CWnd* pParent);
   void SizeToContent() {}
+  void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
   UINT m_nIDBitmaps[4] = {};
 };
 

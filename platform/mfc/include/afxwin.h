@@ -402,6 +402,7 @@ class AFX_EXT_CLASS CButton : public CWnd {
   // Presses the button: the parent gets BN_CLICKED (checks toggle first).
   void Click();
   virtual void DrawItem(LPDRAWITEMSTRUCT) {}
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class AFX_EXT_CLASS CEdit : public CWnd {

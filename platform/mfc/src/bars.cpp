@@ -685,3 +685,25 @@ BOOL CBitmapButton::LoadBitmaps(UINT a, UINT b, UINT c, UINT d) {
 BOOL CBitmapButton::AutoLoad(UINT nID, CWnd* pParent) {
   return SubclassDlgItem(nID, pParent) && LoadBitmaps(nID);
 }
+
+// The picture of the state: pressed, focused or disabled when one was given,
+// else the normal one; a plain raised face when none loads.
+void CBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
+  UINT id = m_nIDBitmaps[0];
+  if ((lpDIS->itemState & ODS_SELECTED) && m_nIDBitmaps[1]) id = m_nIDBitmaps[1];
+  else if ((lpDIS->itemState & ODS_FOCUS) && m_nIDBitmaps[2]) id = m_nIDBitmaps[2];
+  else if ((lpDIS->itemState & ODS_DISABLED) && m_nIDBitmaps[3]) id = m_nIDBitmaps[3];
+  RECT rc = lpDIS->rcItem;
+  HBITMAP bmp = id ? AfxLoadBitmap(id) : nullptr;
+  if (!bmp) {
+    ::FillRect(lpDIS->hDC, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+    ::Draw3dRect(lpDIS->hDC, &rc, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
+    return;
+  }
+  HDC mem = ::CreateCompatibleDC(lpDIS->hDC);
+  HGDIOBJ old = ::SelectObject(mem, bmp);
+  ::BitBlt(lpDIS->hDC, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, mem, 0, 0, SRCCOPY);
+  ::SelectObject(mem, old);
+  ::DeleteDC(mem);
+  ::DeleteObject(bmp);
+}

@@ -167,6 +167,21 @@ void PaintButton(HWND h, State* s) {
   RECT rc;
   ::GetClientRect(h, &rc);
   DWORD st = Style(h), type = st & BS_TYPEMASK;
+  if (type == BS_OWNERDRAW) {
+    // The parent (or the button object, through reflection) draws it.
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_BUTTON;
+    dis.CtlID = (UINT)::GetDlgCtrlID(h);
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = (::IsWindowEnabled(h) ? 0 : ODS_DISABLED) | (::GetFocus() == h ? ODS_FOCUS : 0) |
+                    ((s->btnState & BST_PUSHED) ? ODS_SELECTED : 0);
+    dis.hwndItem = h;
+    dis.hDC = dc;
+    dis.rcItem = rc;
+    if (HWND parent = ::GetParent(h)) ::SendMessage(parent, WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
+    ::EndPaint(h, &ps);
+    return;
+  }
   ControlFont font(h, dc);
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, ::GetSysColor(::IsWindowEnabled(h) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));

@@ -118,6 +118,105 @@ COLORREF* CColorDialog::GetSavedCustomColors() {
   return colors;
 }
 
+namespace {
+// Control ids of the colour dialog.
+constexpr int kColorMix = 719, kColorAdd = 712, kColorRed = 706, kColorGreen = 707, kColorBlue = 708;
+constexpr int kColorHue = 703, kColorSat = 704, kColorLum = 705, kColorCurrent = 709, kColorRainbow = 710,
+              kColorLumScroll = 702, kColorBox1 = 720, kColorCustom1 = 721;
+}  // namespace
+
+const CDialogTemplateDesc& CColorDialog::GetSystemTemplate() {
+  static const CDialogTemplateDesc desc = [] {
+    const DWORD edit = WS_BORDER | WS_TABSTOP | ES_NUMBER, label = 0, push = WS_TABSTOP;
+    CDialogTemplateDesc d;
+    d.caption = "Color";
+    d.cx = 480;
+    d.cy = 290;
+    d.items = {{"Static", "&Basic colors:", -1, label, 6, 6, 216, 16},
+               {"Static", "", kColorBox1, SS_SUNKEN, 6, 24, 216, 128},
+               {"Static", "&Custom colors:", -1, label, 6, 158, 216, 16},
+               {"Static", "", kColorCustom1, SS_SUNKEN, 6, 176, 216, 40},
+               {"Button", "&Define Custom Colors >>", kColorMix, push, 6, 222, 216, 24},
+               {"Button", "OK", IDOK, push | BS_DEFPUSHBUTTON, 6, 254, 104, 24},
+               {"Button", "Cancel", IDCANCEL, push, 118, 254, 104, 24},
+               {"Static", "", kColorRainbow, SS_SUNKEN, 234, 6, 200, 150},
+               {"Static", "", kColorLumScroll, SS_SUNKEN, 444, 6, 16, 150},
+               {"Static", "", kColorCurrent, SS_SUNKEN, 234, 164, 60, 50},
+               {"Static", "Hu&e:", -1, label, 302, 166, 36, 16},
+               {"Edit", "", kColorHue, edit, 340, 164, 40, 20},
+               {"Static", "&Sat:", -1, label, 302, 190, 36, 16},
+               {"Edit", "", kColorSat, edit, 340, 188, 40, 20},
+               {"Static", "&Lum:", -1, label, 302, 214, 36, 16},
+               {"Edit", "", kColorLum, edit, 340, 212, 40, 20},
+               {"Static", "&Red:", -1, label, 388, 166, 40, 16},
+               {"Edit", "", kColorRed, edit, 430, 164, 40, 20},
+               {"Static", "&Green:", -1, label, 388, 190, 40, 16},
+               {"Edit", "", kColorGreen, edit, 430, 188, 40, 20},
+               {"Static", "Bl&ue:", -1, label, 388, 214, 40, 16},
+               {"Edit", "", kColorBlue, edit, 430, 212, 40, 20},
+               {"Button", "&Add to Custom Colors", kColorAdd, push, 234, 254, 236, 24}};
+    return d;
+  }();
+  return desc;
+}
+
+void CColorDialog::SetCurrentColor(COLORREF clr) {
+  m_cc.rgbResult = clr;
+  if (m_hWnd) ShowColor();
+}
+
+void CColorDialog::ShowColor() {
+  SetDlgItemInt(kColorRed, GetRValue(m_cc.rgbResult), FALSE);
+  SetDlgItemInt(kColorGreen, GetGValue(m_cc.rgbResult), FALSE);
+  SetDlgItemInt(kColorBlue, GetBValue(m_cc.rgbResult), FALSE);
+}
+
+INT_PTR CColorDialog::DoModal() {
+  static const bool registered = (AfxRegisterDialogTemplate(kTemplate, GetSystemTemplate()), true);
+  (void)registered;
+  m_nIDHelp = kTemplate;
+  if ((m_cc.Flags & CC_ENABLETEMPLATE) && m_cc.lpTemplateName && IS_INTRESOURCE(m_cc.lpTemplateName) &&
+      AfxFindDialogTemplate((UINT)(ULONG_PTR)m_cc.lpTemplateName))
+    m_nIDHelp = (UINT)(ULONG_PTR)m_cc.lpTemplateName;
+  m_cc.hwndOwner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
+  return CDialog::DoModal();
+}
+
+// Opens in the short form: up to the define-custom-colours button.
+BOOL CColorDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  ShowColor();
+  CWnd* mix = GetDlgItem(kColorMix);
+  if (mix && !(m_cc.Flags & CC_FULLOPEN)) {
+    CRect dlg, button;
+    GetWindowRect(&dlg);
+    mix->GetWindowRect(&button);
+    SetWindowPos(nullptr, 0, 0, button.right - dlg.left + 6, dlg.Height(), SWP_NOMOVE | SWP_NOZORDER);
+  }
+  return TRUE;
+}
+
+void CColorDialog::OnOK() {
+  BOOL ok[3] = {};
+  UINT r = GetDlgItemInt(kColorRed, &ok[0], FALSE), g = GetDlgItemInt(kColorGreen, &ok[1], FALSE),
+       b = GetDlgItemInt(kColorBlue, &ok[2], FALSE);
+  if (ok[0] && ok[1] && ok[2] && r < 256 && g < 256 && b < 256) m_cc.rgbResult = RGB(r, g, b);
+  EndDialog(IDOK);
+}
+
+BOOL CColorDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == kColorMix && HIWORD(wParam) == BN_CLICKED) {
+    // The full form: the width of the whole template.
+    const CDialogTemplateDesc* t = AfxFindDialogTemplate(m_nIDHelp);
+    CRect dlg;
+    GetWindowRect(&dlg);
+    if (t) SetWindowPos(nullptr, 0, 0, t->cx, dlg.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    if (CWnd* mix = GetDlgItem(kColorMix)) mix->EnableWindow(FALSE);
+    return TRUE;
+  }
+  return CCommonDialog::OnCommand(wParam, lParam);
+}
+
 CFontDialog::CFontDialog(void* lplfInitial, DWORD dwFlags, void*, CWnd* pParentWnd)
     : CCommonDialog(pParentWnd), m_dwFlags(dwFlags), m_lplfInitial(lplfInitial) {}
 

@@ -5,6 +5,8 @@
 #include <afxcmn.h>
 #include <afxdlgs.h>
 
+#include "ColorPicker.h"
+
 #include <string>
 #include <vector>
 
@@ -102,16 +104,17 @@ class CCfg2DDlg : public CPropertyPage {
   int m_nSnapRadius = 5;
 };
 
-// The colour buttons of these pages keep their colour in the page; the
-// colours are what OK writes.
+// The colour buttons of these pages are colour pickers; OK writes their
+// colours.
 class CCfg2DColorsDlg : public CPropertyPage {
  public:
   enum { IDD = 6530 };
   CCfg2DColorsDlg();
   BOOL OnInitDialog() override;
   void OnOK() override;
-  COLORREF m_clrBackground = RGB(192, 192, 192);
-  COLORREF m_clrMeasurement = RGB(255, 0, 255);
+  void DoDataExchange(CDataExchange* pDX) override;
+  CColorPicker m_btnBackground;   // 6262
+  CColorPicker m_btnMeasurement;  // 6264
 };
 
 // Background colours kept as signed decimal text in [UI Colors].
@@ -121,8 +124,9 @@ class CCfgGraphicColorDlg : public CPropertyPage {
   CCfgGraphicColorDlg();
   BOOL OnInitDialog() override;
   void OnOK() override;
-  COLORREF m_clrMonoRaster = RGB(255, 255, 255);
-  COLORREF m_clrColorRaster = RGB(255, 255, 255);
+  void DoDataExchange(CDataExchange* pDX) override;
+  CColorPicker m_btnMonoRaster;   // 6262
+  CColorPicker m_btnColorRaster;  // 6271
 };
 
 class CCfgOfficeColorDlg : public CPropertyPage {
@@ -131,10 +135,11 @@ class CCfgOfficeColorDlg : public CPropertyPage {
   CCfgOfficeColorDlg();
   BOOL OnInitDialog() override;
   void OnOK() override;
-  COLORREF m_clrDocument = RGB(255, 255, 255);
-  COLORREF m_clrSpreadsheet = RGB(255, 255, 255);
-  COLORREF m_clrDatabase = RGB(255, 255, 255);
-  COLORREF m_clrArchive = RGB(255, 255, 255);
+  void DoDataExchange(CDataExchange* pDX) override;
+  CColorPicker m_btnDocument;     // 6262
+  CColorPicker m_btnSpreadsheet;  // 6271
+  CColorPicker m_btnDatabase;     // 6346
+  CColorPicker m_btnArchive;      // 6347
 };
 
 // A colour stored as signed decimal text: the stored value unless the key is

@@ -53,7 +53,6 @@ class CColorPicker : public CButton {
 
  protected:
   void PreSubclassWindow() override;
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   afx_msg void OnClicked();
   afx_msg LRESULT OnColorPicked(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()

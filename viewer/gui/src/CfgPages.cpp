@@ -385,58 +385,94 @@ void CCfg2DDlg::OnOK() {
 
 // 2D colours page -----------------------------------------------------------------------------
 
-CCfg2DColorsDlg::CCfg2DColorsDlg() : CPropertyPage(IDD) {}
+CCfg2DColorsDlg::CCfg2DColorsDlg() : CPropertyPage(IDD) {
+  m_btnBackground.SetColor(RGB(192, 192, 192));
+  m_btnMeasurement.SetColor(RGB(255, 0, 255));
+}
+
+void CCfg2DColorsDlg::DoDataExchange(CDataExchange* pDX) {
+  CPropertyPage::DoDataExchange(pDX);
+  DDX_Control(pDX, 6262, m_btnBackground);
+  DDX_Control(pDX, 6264, m_btnMeasurement);
+}
 
 BOOL CCfg2DColorsDlg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD, 2);
   for (int id : {6263, 6265, 6266})
     if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
-  m_clrMeasurement = CProfileUtils::GetProfileColor("ECAD", "ECAD_3D_MEASUREMENTCOLOR", RGB(255, 0, 255));
-  m_clrBackground = CProfileUtils::GetProfileColor("UI Colors", "BKCOLORVECTOR", m_clrBackground);
+  m_btnMeasurement.SetColor(CProfileUtils::GetProfileColor("ECAD", "ECAD_3D_MEASUREMENTCOLOR", RGB(255, 0, 255)));
+  m_btnBackground.SetColor(CProfileUtils::GetProfileColor("UI Colors", "BKCOLORVECTOR", m_btnBackground.GetColor()));
   return TRUE;
 }
 
 void CCfg2DColorsDlg::OnOK() {
   CPropertyPage::OnOK();
-  CProfileUtils::WriteProfileColor("UI Colors", "BKCOLORVECTOR", m_clrBackground);
-  CProfileUtils::WriteProfileColor("ECAD", "ECAD_3D_MEASUREMENTCOLOR", m_clrMeasurement);
+  CProfileUtils::WriteProfileColor("UI Colors", "BKCOLORVECTOR", m_btnBackground.GetColor());
+  CProfileUtils::WriteProfileColor("ECAD", "ECAD_3D_MEASUREMENTCOLOR", m_btnMeasurement.GetColor());
 }
 
 // Raster and office colour pages ---------------------------------------------------------------
 
-CCfgGraphicColorDlg::CCfgGraphicColorDlg() : CPropertyPage(IDD) {}
+namespace {
+struct DecimalColorButton {
+  int id;
+  const char* key;
+  CColorPicker CCfgOfficeColorDlg::*office;
+};
+}  // namespace
+
+CCfgGraphicColorDlg::CCfgGraphicColorDlg() : CPropertyPage(IDD) {
+  m_btnMonoRaster.SetColor(RGB(255, 255, 255));
+  m_btnColorRaster.SetColor(RGB(255, 255, 255));
+}
+
+void CCfgGraphicColorDlg::DoDataExchange(CDataExchange* pDX) {
+  CPropertyPage::DoDataExchange(pDX);
+  DDX_Control(pDX, 6262, m_btnMonoRaster);
+  DDX_Control(pDX, 6271, m_btnColorRaster);
+}
 
 BOOL CCfgGraphicColorDlg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD, 2);
-  m_clrMonoRaster = NyxReadDecimalColor("UI Colors", "BKCOLORMONORASTER", m_clrMonoRaster);
-  m_clrColorRaster = NyxReadDecimalColor("UI Colors", "BKCOLORCOLORRASTER", m_clrColorRaster);
+  m_btnMonoRaster.SetColor(NyxReadDecimalColor("UI Colors", "BKCOLORMONORASTER", m_btnMonoRaster.GetColor()));
+  m_btnColorRaster.SetColor(NyxReadDecimalColor("UI Colors", "BKCOLORCOLORRASTER", m_btnColorRaster.GetColor()));
   return TRUE;
 }
 
 void CCfgGraphicColorDlg::OnOK() {
   CPropertyPage::OnOK();
-  NyxWriteDecimalColor("UI Colors", "BKCOLORMONORASTER", m_clrMonoRaster);
-  NyxWriteDecimalColor("UI Colors", "BKCOLORCOLORRASTER", m_clrColorRaster);
+  NyxWriteDecimalColor("UI Colors", "BKCOLORMONORASTER", m_btnMonoRaster.GetColor());
+  NyxWriteDecimalColor("UI Colors", "BKCOLORCOLORRASTER", m_btnColorRaster.GetColor());
 }
 
-CCfgOfficeColorDlg::CCfgOfficeColorDlg() : CPropertyPage(IDD) {}
+namespace {
+// The office page's buttons in the order OK writes them.
+const DecimalColorButton kOfficeButtons[] = {{6262, "BKCOLORDOCUMENT", &CCfgOfficeColorDlg::m_btnDocument},
+                                             {6271, "BKCOLORSPREADSHEET", &CCfgOfficeColorDlg::m_btnSpreadsheet},
+                                             {6346, "BKCOLORDATABASE", &CCfgOfficeColorDlg::m_btnDatabase},
+                                             {6347, "BKCOLORARCHIVE", &CCfgOfficeColorDlg::m_btnArchive}};
+}  // namespace
+
+CCfgOfficeColorDlg::CCfgOfficeColorDlg() : CPropertyPage(IDD) {
+  for (const auto& b : kOfficeButtons) (this->*b.office).SetColor(RGB(255, 255, 255));
+}
+
+void CCfgOfficeColorDlg::DoDataExchange(CDataExchange* pDX) {
+  CPropertyPage::DoDataExchange(pDX);
+  for (const auto& b : kOfficeButtons) DDX_Control(pDX, b.id, this->*b.office);
+}
 
 BOOL CCfgOfficeColorDlg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD, 2);
-  m_clrDocument = NyxReadDecimalColor("UI Colors", "BKCOLORDOCUMENT", m_clrDocument);
-  m_clrSpreadsheet = NyxReadDecimalColor("UI Colors", "BKCOLORSPREADSHEET", m_clrSpreadsheet);
-  m_clrDatabase = NyxReadDecimalColor("UI Colors", "BKCOLORDATABASE", m_clrDatabase);
-  m_clrArchive = NyxReadDecimalColor("UI Colors", "BKCOLORARCHIVE", m_clrArchive);
+  for (const auto& b : kOfficeButtons)
+    (this->*b.office).SetColor(NyxReadDecimalColor("UI Colors", b.key, (this->*b.office).GetColor()));
   return TRUE;
 }
 
 void CCfgOfficeColorDlg::OnOK() {
   CPropertyPage::OnOK();
-  NyxWriteDecimalColor("UI Colors", "BKCOLORDOCUMENT", m_clrDocument);
-  NyxWriteDecimalColor("UI Colors", "BKCOLORSPREADSHEET", m_clrSpreadsheet);
-  NyxWriteDecimalColor("UI Colors", "BKCOLORDATABASE", m_clrDatabase);
-  NyxWriteDecimalColor("UI Colors", "BKCOLORARCHIVE", m_clrArchive);
+  for (const auto& b : kOfficeButtons) NyxWriteDecimalColor("UI Colors", b.key, (this->*b.office).GetColor());
 }

@@ -431,17 +431,17 @@ TEST_F(CfgSheet, BackgroundColoursReadSoundValuesAndWriteDecimalText) {
   Run([&](CCfgAllDlgs* s) -> INT_PTR {
     Select(s, s->m_pGraphicColors);
     auto* raster = static_cast<CCfgGraphicColorDlg*>(s->GetActivePage());
-    EXPECT_EQ(raster->m_clrMonoRaster, RGB(255, 255, 255));
-    EXPECT_EQ(raster->m_clrColorRaster, RGB(255, 0, 0));
+    EXPECT_EQ(raster->m_btnMonoRaster.GetColor(), RGB(255, 255, 255));
+    EXPECT_EQ(raster->m_btnColorRaster.GetColor(), RGB(255, 0, 0));
     Select(s, s->m_pOfficeColors);
     auto* office = static_cast<CCfgOfficeColorDlg*>(s->GetActivePage());
-    EXPECT_EQ(office->m_clrDocument, RGB(255, 255, 255));
-    EXPECT_EQ(office->m_clrSpreadsheet, RGB(255, 255, 255));
-    EXPECT_EQ(office->m_clrDatabase, RGB(255, 255, 255));
+    EXPECT_EQ(office->m_btnDocument.GetColor(), RGB(255, 255, 255));
+    EXPECT_EQ(office->m_btnSpreadsheet.GetColor(), RGB(255, 255, 255));
+    EXPECT_EQ(office->m_btnDatabase.GetColor(), RGB(255, 255, 255));
     Select(s, s->m_p2DColors);
     auto* colors = static_cast<CCfg2DColorsDlg*>(s->GetActivePage());
-    EXPECT_EQ(colors->m_clrBackground, RGB(1, 2, 3));
-    EXPECT_EQ(colors->m_clrMeasurement, RGB(255, 0, 255));
+    EXPECT_EQ(colors->m_btnBackground.GetColor(), RGB(1, 2, 3));
+    EXPECT_EQ(colors->m_btnMeasurement.GetColor(), RGB(255, 0, 255));
     EXPECT_FALSE(colors->GetDlgItem(6263)->IsWindowVisible());
     s->PressButton(PSBTN_OK);
     return IDOK;
@@ -452,6 +452,35 @@ TEST_F(CfgSheet, BackgroundColoursReadSoundValuesAndWriteDecimalText) {
   EXPECT_EQ(CProfileUtils::GetProfileStringA("UI Colors", "BKCOLORARCHIVE", ""), "16777215");
   EXPECT_EQ(CProfileUtils::GetProfileStringA("UI Colors", "BKCOLORVECTOR", ""), "1,2,3");
   EXPECT_EQ(CProfileUtils::GetProfileStringA("ECAD", "ECAD_3D_MEASUREMENTCOLOR", ""), "255,0,255");
+}
+
+// A colour chosen on a page's picker is what OK writes.
+TEST_F(CfgSheet, ColourChosenOnAPagePickerIsWritten) {
+  COLORREF chosen = 0;
+  Run([&](CCfgAllDlgs* s) -> INT_PTR {
+    Select(s, s->m_pOfficeColors);
+    auto* office = static_cast<CCfgOfficeColorDlg*>(s->GetActivePage());
+    CWnd* button = office->GetDlgItem(6346);
+    EXPECT_EQ(button, &office->m_btnDatabase) << "the database button is the page's picker";
+    if (button != &office->m_btnDatabase) return IDCANCEL;
+    EXPECT_TRUE(button->GetStyle() & BS_OWNERDRAW);
+    button->SendMessage(BM_CLICK);
+    CNyxColorPopup* popup = office->m_btnDatabase.GetPopup();
+    EXPECT_TRUE(popup && popup->GetSafeHwnd());
+    if (!popup) return IDCANCEL;
+    CColorBarNyx& palette = popup->GetPalette();
+    chosen = palette.GetColors()[3];
+    palette.ClickAt(palette.GetCellRect(3).CenterPoint());
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    EXPECT_EQ(office->m_btnDatabase.GetColor(), chosen);
+    s->PressButton(PSBTN_OK);
+    return IDOK;
+  });
+  char expected[32];
+  snprintf(expected, sizeof expected, "%ld", (long)chosen);
+  EXPECT_EQ(CProfileUtils::GetProfileStringA("UI Colors", "BKCOLORDATABASE", ""), expected);
+  EXPECT_EQ(CProfileUtils::GetProfileStringA("UI Colors", "BKCOLORARCHIVE", ""), "16777215");
 }
 
 }  // namespace

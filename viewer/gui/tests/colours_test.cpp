@@ -6,6 +6,7 @@
 #include <afxwin.h>
 #include <afxgdi.h>
 #include <afxresponder.h>
+#include <gdi/gdiextra.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -266,6 +267,73 @@ TEST_F(PickerTest, TheOtherColourButtonOpensTheTranslatedDialog) {
   ASSERT_EQ(host.answers.size(), 1u);
   EXPECT_EQ(host.answers[0].first, (WPARAM)RGB(12, 34, 56));
   EXPECT_EQ(picker.GetColor(), RGB(12, 34, 56));
+}
+
+// The button paints through its own DrawItem: the colour inside the frame,
+// none when disabled, and the button takes the height of an arrow box.
+TEST_F(PickerTest, PaintingShowsTheColourUnlessDisabled) {
+  auto pixelAt = [&](int x, int y) {
+    HBITMAP picture = GdiRenderWindow(picker.GetSafeHwnd());
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    COLORREF c = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(picture);
+    return c;
+  };
+  picker.SetColor(RGB(0, 200, 0));
+  EXPECT_EQ(pixelAt(40, 9), RGB(0, 200, 0));
+  CRect w;
+  picker.GetWindowRect(&w);
+  EXPECT_EQ(w.Height(), GetSystemMetrics(SM_CYVTHUMB) + 2);
+  EXPECT_EQ(w.Width(), 120);
+  // Right of the colour lies the arrow box, not the colour.
+  EXPECT_NE(pixelAt(w.Width() - 8, 9), RGB(0, 200, 0));
+  picker.EnableWindow(FALSE);
+  EXPECT_NE(pixelAt(40, 9), RGB(0, 200, 0));
+}
+
+// The dialog opens short (up to the define-custom-colours button), grows to
+// the full form when asked, and its red, green and blue fields give the
+// colour on OK.
+TEST(TraColorDialog, OpensShortGrowsAndTakesTheTypedColour) {
+  CWinApp app("TraColorDialogTest");
+  CTraColorDialog dlg(RGB(1, 2, 3));
+  CString caption, red;
+  int shortWidth = 0, fullWidth = 0, fullHeight = 0;
+  CRect define, add, ok;
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    CRect r;
+    w->GetWindowRect(&r);
+    shortWidth = r.Width();
+    w->GetWindowText(caption);
+    w->GetDlgItemText(706, red);
+    w->GetDlgItem(719)->GetWindowRect(&define);
+    define.OffsetRect(-r.left, 0);
+    w->GetDlgItem(719)->SendMessage(BM_CLICK);
+    w->GetWindowRect(&r);
+    fullWidth = r.Width();
+    fullHeight = r.Height();
+    w->GetDlgItem(712)->GetWindowRect(&add);
+    w->GetDlgItem(IDOK)->GetWindowRect(&ok);
+    add.OffsetRect(-r.left, -r.top);
+    ok.OffsetRect(-r.left, -r.top);
+    w->SetDlgItemText(706, "10");
+    w->SetDlgItemText(707, "20");
+    w->SetDlgItemText(708, "30");
+    w->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDCANCEL;  // not used: OK ended the dialog
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  AfxSetModalResponder(nullptr);
+  EXPECT_STREQ(caption, "Color");
+  EXPECT_STREQ(red, "1");
+  EXPECT_EQ(shortWidth, define.right + 12);
+  EXPECT_EQ(fullWidth, add.right + 12);
+  EXPECT_EQ(fullHeight, std::max(add.bottom, ok.bottom) + 10);
+  EXPECT_GT(fullWidth, shortWidth);
+  EXPECT_EQ(dlg.GetColor(), RGB(10, 20, 30));
 }
 
 // 3D background page ----------------------------------------------------------------------

@@ -2,13 +2,48 @@
 #include "ColorPicker.h"
 
 #include <afxgdi.h>
+#include <afxrescode.h>
 #include <uilang.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 constexpr UINT kPaletteId = 8000;
 constexpr UINT kColorDialogTemplate = 6537;
+
+// Template 6537: the framework's colour dialog with its texts as keys.
+void RegisterColorDialogTemplate() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    static const std::pair<const char*, const char*> keys[] = {
+        {"Color", "D_COLORDLG_CAPTION"},
+        {"&Basic colors:", "D_COLORDLG_BASIC"},
+        {"&Custom colors:", "D_COLORDLG_CUSTOM"},
+        {"&Define Custom Colors >>", "D_COLORDLG_DEFINE"},
+        {"OK", "D_OK"},
+        {"Cancel", "D_CANCEL"},
+        {"Hu&e:", "D_COLORDLG_HUE"},
+        {"&Sat:", "D_COLORDLG_SAT"},
+        {"&Lum:", "D_COLORDLG_LUM"},
+        {"&Red:", "D_COLORDLG_RED"},
+        {"&Green:", "D_COLORDLG_GREEN"},
+        {"Bl&ue:", "D_COLORDLG_BLUE"},
+        {"&Add to Custom Colors", "D_COLORDLG_ADD"}};
+    auto key = [](const std::string& text) -> std::string {
+      for (const auto& [english, k] : keys)
+        if (text == english) {
+          if (CTranslationUtils::sTranslate(k, "") == "") CTranslationUtils::AddTexts("en", {{k, english}});
+          return k;
+        }
+      return text;
+    };
+    CDialogTemplateDesc d = CColorDialog::GetSystemTemplate();
+    d.caption = key(d.caption);
+    for (CDialogItemTemplate& item : d.items) item.text = key(item.text);
+    AfxRegisterDialogTemplate(kColorDialogTemplate, d);
+  });
+}
 }  // namespace
 
 // Palette -------------------------------------------------------------------------------
@@ -89,15 +124,6 @@ void CColorPicker::PreSubclassWindow() {
   CButton::PreSubclassWindow();
 }
 
-BOOL CColorPicker::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  if (message == WM_DRAWITEM) {
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    if (pResult) *pResult = TRUE;
-    return TRUE;
-  }
-  return CButton::OnChildNotify(message, wParam, lParam, pResult);
-}
-
 void CColorPicker::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   CDC* dc = CDC::FromHandle(lpDrawItemStruct->hDC);
   CRect r = lpDrawItemStruct->rcItem;
@@ -156,6 +182,7 @@ END_MESSAGE_MAP()
 
 CTraColorDialog::CTraColorDialog(COLORREF clrInit, DWORD dwFlags, CWnd* pParentWnd)
     : CColorDialog(clrInit, dwFlags, pParentWnd) {
+  RegisterColorDialogTemplate();
   m_cc.Flags |= CC_ENABLETEMPLATE;
   m_cc.lpTemplateName = MAKEINTRESOURCE(kColorDialogTemplate);
 }
