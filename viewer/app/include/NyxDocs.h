@@ -173,7 +173,7 @@ class CNyxDoc : public CNyxBaseDoc, public IPanDMS, public INyxViewDocument {
 
   // ---- colours
   static COLORREF GetBackgroundColorFor(const PAN_CtlFileInfo& info);
-  void SetBackgroundColor(COLORREF colour);
+  void SetBackgroundColor(COLORREF colour) override;
   COLORREF GetBackgroundColor() const { return m_crBackground; }
 
   // ---- markup files and resources

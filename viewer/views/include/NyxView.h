@@ -106,6 +106,9 @@ class INyxViewDocument {
   virtual BOOL IsEcadDocument() const { return FALSE; }
   // Set unless the open file is a 2D vector drawing.
   virtual BOOL IsNot2DVectorDocument() const { return FALSE; }
+  // The document's background colour for its kind: the view's control
+  // shows it (and the document keeps it).
+  virtual void SetBackgroundColor(COLORREF colour) { (void)colour; }
   // Set while the engine reloads a new file in place; opens are refused then.
   virtual void SetInPlaceUpdate(BOOL on) = 0;
   // Document kind: 1 2D, 3 2D markup, 6 3D, 7 3D markup.
@@ -336,6 +339,22 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   DWORD m_dwPanSavedMode = 0;
 
  public:
+  // ---- options sheet ----------------------------------------------------
+  // ID_OPTIONS_GENERAL (32067) and, in a 3D view, ID_OPTIONS3D_GENERAL
+  // (41033) run the options sheet over the view's control (nothing without
+  // one); after OK the view takes the profile's background colour and
+  // display options again.
+  afx_msg void OnOptionsGeneral();
+  afx_msg void OnUpdateOptionsGeneral(CCmdUI* ui);
+  afx_msg void OnOptions3DGeneral();
+  afx_msg void OnUpdateOptions3DGeneral(CCmdUI* ui);
+  // The document takes the colour; the bird's-eye control and the overlays
+  // follow the view's control, and both controls repaint.
+  void TakeBackgroundColor(COLORREF colour);
+  // The profile's display options on the view's control, the bird's-eye
+  // control and every overlay control.
+  void ApplyOptionsToControls();
+
   // ---- end of 2D navigation commands -----------------------------------
 
   CViewHistory m_viewHistory;

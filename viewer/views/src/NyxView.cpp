@@ -12,6 +12,7 @@
 #include <NyxViewTools.h>
 #include <NyxViewNav.h>
 #include <NyxViewNamed.h>
+#include <NyxViewOptions.h>
 #include <uilang.h>
 
 #include <algorithm>
@@ -44,6 +45,7 @@ BEGIN_MESSAGE_MAP(CNyxView, CBaseRegView)
   NYXVIEW_MOUSE_MESSAGE_ENTRIES
   NYXVIEW_TOOLS_MESSAGE_ENTRIES
   NYXVIEW_CROSSPROBE_MESSAGE_ENTRIES
+  NYXVIEW_OPTIONS_MESSAGE_ENTRIES
 END_MESSAGE_MAP()
 
 INyxViewDocument* CNyxView::GetViewDocument() const { return dynamic_cast<INyxViewDocument*>(GetDocument()); }

@@ -8,7 +8,15 @@
 #include <ctlbase/ctltest.h>
 #include <ctlbase/panattrib.h>
 
+#include <afxresponder.h>
+#include <profileutils.h>
+
+#include <functional>
+
+#include "CfgAllDlgs.h"
+#include "CfgPages.h"
 #include "DOLVControl.h"
+#include "NyxViewOptions.h"
 #include "NyxView.h"
 #include "ViewHelpers.h"
 #include "ViewOptions.h"
@@ -171,6 +179,103 @@ TEST_F(ViewOptionsTest, TheAxesSizeIsKeptInTheAxesConfiguration) {
   EXPECT_EQ(GetAxesSize(&control), 40);
   for (const auto& e : Apply()) EXPECT_NE(e.msg, (UINT)PAN_CTLM_SETATTRIBUTE) << "the same size is not sent again";
   EXPECT_EQ(GetAxesSize(nullptr), 0);
+}
+
+// A view document that hands out one prepared control and keeps the
+// background colours it was given.
+class COptionsDoc : public CDocument, public INyxViewDocument {
+ public:
+  CDOLVControl* control = nullptr;
+  int type = 1;
+  std::vector<COLORREF> backgrounds;
+  void CreateViewControl(CWnd*, const RECT&) override {}
+  CDOLVControl* GetViewControl() const override { return control; }
+  void CreateOverlays(CNyxView*) override {}
+  BOOL OnFileLoaded(LPCSTR, CNyxView*) override { return TRUE; }
+  void SetInPlaceUpdate(BOOL) override {}
+  int GetDocType() const override { return type; }
+  void SetDocType(int) override {}
+  CMarkupControl* GetMarkupControl() const override { return nullptr; }
+  void ForgetMarkupControl() override {}
+  CString GetFilePath() const override { return "doc.json"; }
+  void SetBackgroundColor(COLORREF colour) override {
+    backgrounds.push_back(colour);
+    if (control) control->SetFgBgColor(1, colour);
+  }
+};
+
+class OptionsCommandTest : public ViewOptionsTest {
+ protected:
+  void SetUp() override {
+    ViewOptionsTest::SetUp();
+    doc.control = &control;
+    view.m_pDocument = &doc;
+    Open(R"({"pages": [{"width": 100, "height": 80}]})");
+    view.RefreshFileInfo();
+  }
+  void TearDown() override {
+    AfxSetModalResponder(nullptr);
+    view.m_pDocument = nullptr;
+    ViewOptionsTest::TearDown();
+  }
+  // Runs a command; the responder gets the options sheet.
+  int Command(UINT id, const std::function<INT_PTR(CCfgAllDlgs*)>& respond) {
+    int opened = 0;
+    AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+      auto* sheet = dynamic_cast<CCfgAllDlgs*>(w);
+      if (!sheet) return IDCANCEL;
+      ++opened;
+      return respond(sheet);
+    });
+    view.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
+    AfxSetModalResponder(nullptr);
+    return opened;
+  }
+  COptionsDoc doc;
+};
+
+TEST_F(OptionsCommandTest, OkOnTheSheetAppliesWhatThePagesWrote) {
+  const int opened = Command(ID_OPTIONS_GENERAL, [](CCfgAllDlgs* s) -> INT_PTR {
+    s->SetActivePage(s->m_p2DColors);
+    s->m_p2DColors->m_btnBackground.SetColor(RGB(10, 20, 30));
+    s->SetActivePage(s->m_pGeneral);
+    s->m_pGeneral->CheckDlgButton(6231, BST_UNCHECKED);  // text
+    s->PressButton(PSBTN_OK);
+    return IDOK;
+  });
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(CProfileUtils::GetProfileIntA("Options", "SHOWTEXT", -1), 0);
+  ASSERT_EQ(doc.backgrounds.size(), 1u);
+  EXPECT_EQ(doc.backgrounds[0], RGB(10, 20, 30));
+  EXPECT_EQ(control.GetFgBgColor(1), RGB(10, 20, 30));
+  EXPECT_EQ(Option(6) & 0x2, 0x2u) << "text hidden on the control";
+}
+
+TEST_F(OptionsCommandTest, CancelLeavesTheControlAlone) {
+  EXPECT_EQ(Command(ID_OPTIONS_GENERAL, [](CCfgAllDlgs* s) -> INT_PTR {
+              s->SetActivePage(s->m_pGeneral);
+              s->m_pGeneral->CheckDlgButton(6231, BST_UNCHECKED);
+              return IDCANCEL;
+            }),
+            1);
+  EXPECT_TRUE(doc.backgrounds.empty());
+  for (const auto& e : test::MessageLog(control.GetHwnd())) EXPECT_FALSE(IsSetter(e.msg)) << e.msg;
+}
+
+TEST_F(OptionsCommandTest, TheThreeDCommandIsForThreeDViewsAndTakesTheThreeDBackground) {
+  EXPECT_EQ(Command(ID_OPTIONS3D_GENERAL, [](CCfgAllDlgs*) -> INT_PTR { return IDOK; }), 0);
+  doc.type = 6;
+  CProfileUtils::WriteProfileColor("UI Colors", "BKCOLOR3DOPTION", RGB(1, 2, 3));
+  EXPECT_EQ(Command(ID_OPTIONS3D_GENERAL, [](CCfgAllDlgs* s) -> INT_PTR {
+              s->PressButton(PSBTN_OK);
+              return IDOK;
+            }),
+            1);
+  ASSERT_EQ(doc.backgrounds.size(), 1u);
+  EXPECT_EQ(doc.backgrounds[0], RGB(1, 2, 3));
+  // Without a control the command opens nothing.
+  doc.control = nullptr;
+  EXPECT_EQ(Command(ID_OPTIONS_GENERAL, [](CCfgAllDlgs*) -> INT_PTR { return IDOK; }), 0);
 }
 
 TEST(ViewOptions, MissingViewOrControlAnswersZero) {
