@@ -31,6 +31,8 @@ TEST(Configuration, FontPathsFromTheOptionsFile) {
       {"/a1;/a2;/a3;/a4;/a5;/a6;/a7;/a8;/a9;/a10;/a11;/a12",
        {"/a1/", "/a2/", "/a3/", "/a4/", "/a5/", "/a6/", "/a7/", "/a8/", "/a9/", "/a10/"}},
       {"/usr/fonts;ab;/other", {"/usr/fonts/"}},
+      // As the options pages store it: quoted folders, each followed by ';'.
+      {"\"/f;onts\";/aa,/bb/;\"/q\"\"t\";", {"/f;onts/", "/aa/", "/bb/", "/q\"t/"}},
       {"FAIL", {}},
       {"", {}},
       {nullptr, {}},

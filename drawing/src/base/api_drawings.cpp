@@ -8,6 +8,7 @@
 #include "base/library.h"
 #include "base/reader.h"
 #include "baseio.h"
+#include "pathlist.h"
 #include "dwgacc.h"
 
 namespace dwgacc {
@@ -82,24 +83,18 @@ void close_all_drawings() {
   }
 }
 
-// XFONTPATHS: folders separated by ';'. A folder of two characters or fewer
-// ends the list; each folder gets a trailing separator.
+// XFONTPATHS: a stored folder list (pathlist.h). A folder of two characters
+// or fewer ends the list; each folder gets a trailing separator.
 void read_font_paths(const char* options_file) {
-  char text[260] = {};
+  char text[1024] = {};
   PanGetPrivateProfileString("Options", "XFONTPATHS", "FAIL", text, sizeof(text), options_file);
   if (text[0] == 0 || std::strcmp(text, "FAIL") == 0) return;
   std::vector<std::string>& paths = library().font_paths;
-  const std::string all(text);
-  size_t start = 0;
-  while (paths.size() < static_cast<size_t>(kMaxFontPaths) && start <= all.size()) {
-    size_t end = all.find(';', start);
-    if (end == std::string::npos) end = all.size();
-    std::string folder = all.substr(start, end - start);
-    if (folder.size() <= 2) break;
+  for (std::string folder : PanSplitPathList(text)) {
+    if (paths.size() >= static_cast<size_t>(kMaxFontPaths) || folder.size() <= 2) break;
     const char last = folder.back();
     if (last != '\\' && last != '/') folder += '/';
     paths.push_back(std::move(folder));
-    start = end + 1;
   }
 }
 

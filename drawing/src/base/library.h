@@ -225,7 +225,7 @@ struct Library {
   int32_t loaded = 0;
   Slot slots[kSlotCount];
   std::vector<std::string> font_paths;  // at most 10, each ending in a separator
-  std::string xref_paths;               // ";"-separated folders, at most 1023 characters
+  std::string xref_paths;               // a stored folder list, at most 1023 characters
   PasswordStore password;
   int32_t identify_in_progress = 0;
 };

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "baseio.h"
+#include "pathlist.h"
 
 namespace dwgacc {
 namespace {
@@ -62,18 +63,7 @@ bool try_in(const std::string& folder, const StoredName& name, std::string* foun
 
 }  // namespace
 
-std::vector<std::string> ce_split_search_paths(const std::string& text) {
-  std::vector<std::string> folders;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(';', start);
-    if (end == std::string::npos) end = text.size();
-    std::string folder = trimmed(text.substr(start, end - start));
-    if (!folder.empty()) folders.push_back(std::move(folder));
-    start = end + 1;
-  }
-  return folders;
-}
+std::vector<std::string> ce_split_search_paths(const std::string& text) { return PanSplitPathList(text.c_str()); }
 
 bool ce_find_named_file(const std::string& stored, const std::vector<std::string>& extensions,
                         const std::string& drawing_path, const std::vector<std::string>& folders,

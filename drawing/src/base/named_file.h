@@ -12,7 +12,8 @@
 
 namespace dwgacc {
 
-// The ";"-separated folders of a search-path text, blanks around each trimmed.
+// The folders of a stored search-path text (XREFPATHS: ';' or ',' between
+// folders, quoted folders), blanks around each trimmed.
 std::vector<std::string> ce_split_search_paths(const std::string& text);
 
 // Looks for the stored name with each of the extensions in turn (an empty

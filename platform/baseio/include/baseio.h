@@ -199,7 +199,8 @@ int direct_f(const char* path);
 // 1 when the path's extension (with its dot) equals ext (with or without its
 // dot), in exact case.
 int extension(const char* path, const char* ext);
-// Looks for name in each ';'-separated folder of paths: out (MAX_PATH bytes)
+// Looks for name in each folder of paths, a stored folder list (pathlist.h:
+// ';' or ',' between folders, quoted folders): out (MAX_PATH bytes)
 // receives the first existing file, else "". 1 when found.
 int PANsearchpaths(const char* name, const char* paths, char* out);
 // Full path of a file name relative to this library's folder (the program

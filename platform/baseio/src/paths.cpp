@@ -2,6 +2,7 @@
 // read; '/' is written.
 #include "baseio.h"
 #include "internal.h"
+#include "pathlist.h"
 
 #include <cctype>
 #include <cstring>
@@ -134,15 +135,8 @@ int PANsearchpaths(const char* name, const char* paths, char* out) {
   std::string wanted = localPath(name);
   Parts parts = split(name);
   std::string base = parts.name + parts.ext;
-  std::string list = paths;
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find(';', start);
-    if (end == std::string::npos) end = list.size();
-    std::string folder = localPath(list.substr(start, end - start).c_str());
-    start = end + 1;
-    while (!folder.empty() && folder.front() == ' ') folder.erase(0, 1);
-    while (!folder.empty() && folder.back() == ' ') folder.pop_back();
+  for (const std::string& listed : PanSplitPathList(paths)) {
+    std::string folder = localPath(listed.c_str());
     if (folder.empty()) continue;
     // The name as given (when relative), then its bare file name.
     if (!isAbsolute(wanted)) {

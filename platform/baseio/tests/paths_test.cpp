@@ -1,4 +1,5 @@
 #include "baseio.h"
+#include "pathlist.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,21 @@ TEST(Paths, ExistenceSearchAndExtension) {
   EXPECT_EQ(PANsearchpaths("c.dwg", "search/one;search/two", found), 0);
   EXPECT_STREQ(found, "");
   EXPECT_EQ(PANsearchpaths("two", "search", found), 0);  // folders do not count
+
+  // Folder lists as the options pages store them: a folder holding ';' or
+  // ',' is quoted and still searched whole; ',' separates like ';'.
+  std::filesystem::create_directories("search/se;mi");
+  std::filesystem::create_directories("search/com,ma");
+  std::ofstream("search/se;mi/d.dwg") << "x";
+  std::ofstream("search/com,ma/e.dwg") << "x";
+  const std::string stored = PanJoinPathList({"search/one", "search/se;mi", "search/com,ma"});
+  EXPECT_EQ(stored, "search/one;\"search/se;mi\";\"search/com,ma\";");
+  EXPECT_EQ(PANsearchpaths("d.dwg", stored.c_str(), found), 1);
+  EXPECT_STREQ(found, "search/se;mi/d.dwg");
+  EXPECT_EQ(PANsearchpaths("e.dwg", stored.c_str(), found), 1);
+  EXPECT_STREQ(found, "search/com,ma/e.dwg");
+  EXPECT_EQ(PANsearchpaths("d.dwg", "search/one,search/se;mi", found), 0) << "unquoted, the folder is cut";
+  EXPECT_EQ(PANsearchpaths("a.dwg", "search/one , search/two", found), 1);
 
   EXPECT_EQ(extension("HELP\\X.HLP", ".HLP"), 1);
   EXPECT_EQ(extension("x.HLP", "HLP"), 1);

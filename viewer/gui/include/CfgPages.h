@@ -45,12 +45,9 @@ class CCfgPathsDlg : public CPropertyPage {
   enum { IDD = 6514 };
   CCfgPathsDlg(CView* view, int mode);
 
-  // The folders of a stored list. ';' and ',' separate folders; a folder in
-  // double quotes may hold either (a doubled quote stands for one); empty
-  // entries are skipped.
+  // The folders of a stored list and its stored form, as every reader of
+  // the two keys takes them (pathlist.h).
   static std::vector<std::string> SplitPathList(const char* text);
-  // The stored form: each folder followed by ';', quoted where it holds ';',
-  // ',' or starts with a quote, so that SplitPathList gives it back whole.
   static CString JoinPathList(const std::vector<std::string>& folders);
 
   BOOL OnInitDialog() override;

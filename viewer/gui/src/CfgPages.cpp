@@ -5,6 +5,7 @@
 #include <IPanApp.h>
 #include <options/CfgProfileValues.h>
 #include <baseio.h>
+#include <pathlist.h>
 #include <bcgp.h>
 #include <profileutils.h>
 #include <uilang.h>
@@ -134,53 +135,10 @@ void CCfgGeneralDlg::OnOK() {
 
 // Search paths page ---------------------------------------------------------------------------
 
-std::vector<std::string> CCfgPathsDlg::SplitPathList(const char* text) {
-  std::vector<std::string> out;
-  if (!text) return out;
-  std::string s(text);
-  size_t i = 0;
-  while (i < s.size()) {
-    std::string folder;
-    if (s[i] == '"') {
-      // A quoted folder runs to the closing quote; "" inside is one quote.
-      ++i;
-      while (i < s.size()) {
-        if (s[i] == '"') {
-          if (i + 1 < s.size() && s[i + 1] == '"') {
-            folder += '"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        folder += s[i++];
-      }
-      // Anything up to the next separator belongs to it too.
-      while (i < s.size() && s[i] != ';' && s[i] != ',') folder += s[i++];
-    } else {
-      while (i < s.size() && s[i] != ';' && s[i] != ',') folder += s[i++];
-    }
-    if (i < s.size()) ++i;  // the separator
-    if (!folder.empty()) out.push_back(folder);
-  }
-  return out;
-}
+std::vector<std::string> CCfgPathsDlg::SplitPathList(const char* text) { return PanSplitPathList(text); }
 
 CString CCfgPathsDlg::JoinPathList(const std::vector<std::string>& folders) {
-  std::string out;
-  for (const std::string& f : folders) {
-    if (f.empty()) continue;
-    if (f.find_first_of(";,") != std::string::npos || f[0] == '"') {
-      out += '"';
-      for (char c : f) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-      out += '"';
-    } else {
-      out += f;
-    }
-    out += ';';
-  }
-  return CString(out.c_str());
+  return CString(PanJoinPathList(folders).c_str());
 }
 
 CCfgPathsDlg::CCfgPathsDlg(CView*, int mode) : CPropertyPage(IDD), m_nMode(mode) {}
