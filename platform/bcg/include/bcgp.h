@@ -762,12 +762,28 @@ class AFX_EXT_CLASS CBCGPBrowseFolderDialog : public CCommonDialog {
   CString m_strTitle;
   UINT m_uiFlags = 0;
   CString m_strFolder;  // set by the responder
+  // What the user typed into the edit box (BIF_EDITBOX), set by the
+  // responder. With BIF_VALIDATE a name that is no existing folder is
+  // reported invalid and the chooser ends as cancelled; an existing folder
+  // typed there is the choice.
+  CString m_strTyped;
 };
+
+// Flags of the folder chooser.
+#define BIF_RETURNONLYFSDIRS 0x0001
+#define BIF_STATUSTEXT 0x0004
+#define BIF_EDITBOX 0x0010
+#define BIF_VALIDATE 0x0020
 
 class AFX_EXT_CLASS CBCGPShellManager : public CObject {
  public:
   BOOL BrowseForFolder(CString& strOutFolder, CWnd* pWndParent = nullptr, LPCSTR lplszInitialFolder = nullptr,
                        LPCSTR lpszTitle = nullptr, UINT ulFlags = 1, LPINT piFolderImage = nullptr);
+  // The typed name the last chooser reported invalid ("" when none).
+  CString GetLastInvalidName() const { return m_strInvalid; }
+
+ private:
+  CString m_strInvalid;
 };
 
 extern AFX_EXT_DATA CBCGPShellManager* g_pShellManager;

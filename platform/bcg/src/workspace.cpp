@@ -2,6 +2,8 @@
 // registered messages, visual managers and the shell manager.
 #include "pch.h"
 
+#include <filesystem>
+
 UINT BCGM_TOOLBAR_RBUTTONDOWN = ::RegisterWindowMessage("BCGM_TOOLBAR_RBUTTONDOWN");
 UINT BCGM_CUSTOMIZE_CLOSE = ::RegisterWindowMessage("BCGM_CUSTOMIZE_CLOSE");
 UINT BCGM_COMBO_COMMAND = ::RegisterWindowMessage("BCGM_COMBO_COMMAND");
@@ -273,7 +275,21 @@ BOOL CBCGPShellManager::BrowseForFolder(CString& strOutFolder, CWnd* pWndParent,
   dlg.m_strInitialFolder = lplszInitialFolder;
   dlg.m_strTitle = lpszTitle;
   dlg.m_uiFlags = ulFlags;
-  if (dlg.DoModal() != IDOK || dlg.m_strFolder.IsEmpty()) return FALSE;
+  m_strInvalid.Empty();
+  INT_PTR result = dlg.DoModal();
+  if ((ulFlags & BIF_EDITBOX) && !dlg.m_strTyped.IsEmpty()) {
+    CString typed = dlg.m_strTyped;
+    typed.Replace('\\', '/');
+    std::error_code error;
+    if (std::filesystem::is_directory(std::string(typed), error)) {
+      dlg.m_strFolder = dlg.m_strTyped;
+      result = IDOK;
+    } else if (ulFlags & BIF_VALIDATE) {
+      m_strInvalid = dlg.m_strTyped;
+      result = IDCANCEL;
+    }
+  }
+  if (result != IDOK || dlg.m_strFolder.IsEmpty()) return FALSE;
   strOutFolder = dlg.m_strFolder;
   if (piFolderImage) *piFolderImage = 0;
   return TRUE;

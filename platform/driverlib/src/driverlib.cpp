@@ -3,6 +3,7 @@
 #include "driverlib/driverlib.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -32,6 +33,9 @@ struct FileState {
 
 struct Driver {
   const char* name;
+  const char* description;
+  // The extensions it declares: "*" and "." between them.
+  const char* extensions;
   bool (*accepts)(const std::string& path);
   // Reads the document into the state: false when it cannot.
   bool (*open)(FileState& state);
@@ -204,7 +208,7 @@ int EngineProcess(DriverFileRecord* r, DriverCallbackTable* t, FileState& s) {
   return page >= int(d.pages.size()) ? DRV_PROCESS_LAST_PAGE : 0;
 }
 
-const Driver kEngineDriver{"engine", EngineAccepts, EngineOpen, EngineQuery, EngineProcess};
+const Driver kEngineDriver{"engine", "Drawings, documents and images", "*.dwg*.dxf*.dgn*.json*.png*.jpg*.jpeg", EngineAccepts, EngineOpen, EngineQuery, EngineProcess};
 
 // ------------------------------------------------------------ rtf driver
 // Rich text files: one text document (kind 5) of plain text.
@@ -240,7 +244,7 @@ int RtfProcess(DriverFileRecord* r, DriverCallbackTable* t, FileState& s) {
   return DRV_PROCESS_LAST_PAGE;
 }
 
-const Driver kRtfDriver{"rtf", RtfAccepts, RtfOpen, RtfQuery, RtfProcess};
+const Driver kRtfDriver{"rtf", "Rich text", "*.rtf", RtfAccepts, RtfOpen, RtfQuery, RtfProcess};
 
 // ------------------------------------------------------------ the registry
 
@@ -282,6 +286,16 @@ int LoadPAFSImportDLLS(const char* profile, const char* section) {
   if (n == 0)
     for (const Driver* d : kBuiltIn) loaded.push_back(d);
   return int(loaded.size());
+}
+
+uint16_t PAN_GetNumDrivers() { return (uint16_t)Loaded().size(); }
+
+int PAN_GetFileFmtDesc(int index, int, char* description, int descriptionSize, char* extensions, int extensionsSize) {
+  if (index < 0 || size_t(index) >= Loaded().size()) return 0;
+  const Driver* d = Loaded()[size_t(index)];
+  if (description && descriptionSize > 0) std::snprintf(description, size_t(descriptionSize), "%s", d->description);
+  if (extensions && extensionsSize > 0) std::snprintf(extensions, size_t(extensionsSize), "%s", d->extensions);
+  return 1;
 }
 
 void UnLoadPAFSImportDLLS() {

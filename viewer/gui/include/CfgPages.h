@@ -5,24 +5,20 @@
 #include <afxcmn.h>
 #include <afxdlgs.h>
 
+#include <separator.h>
+
 #include "ColorPicker.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class CView;
 
-// The registration call of the general page's registry button: window,
-// settings file, document class, file-link text, view-link text, flags,
-// class id of the preview handler, preview library. The program that links
-// the registration module sets it; without it the button does nothing.
-using NyxGoRegisterFn = int (*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, int, LPCSTR, LPCSTR);
-
 class CCfgGeneralDlg : public CPropertyPage {
  public:
   enum { IDD = 6526 };
   CCfgGeneralDlg(CView* view, BOOL embedded);
-  static void SetRegisterFunction(NyxGoRegisterFn fn);
 
   BOOL OnInitDialog() override;
   void OnOK() override;
@@ -33,6 +29,8 @@ class CCfgGeneralDlg : public CPropertyPage {
   int m_nRasterFit;
   int m_bSystemTray = 0;
   BOOL m_bEmbedded;
+  // The group headings, drawn as separators.
+  std::vector<std::unique_ptr<CSeparator>> m_headings;
 
  protected:
   void OnRegistry();
@@ -99,6 +97,7 @@ class CCfg2DDlg : public CPropertyPage {
   void OnOK() override;
   void DoDataExchange(CDataExchange* pDX) override;
   int m_nSnapRadius = 5;
+  std::vector<std::unique_ptr<CSeparator>> m_headings;
 };
 
 // The colour buttons of these pages are colour pickers; OK writes their
@@ -124,6 +123,7 @@ class CCfgGraphicColorDlg : public CPropertyPage {
   void DoDataExchange(CDataExchange* pDX) override;
   CColorPicker m_btnMonoRaster;   // 6262
   CColorPicker m_btnColorRaster;  // 6271
+  std::vector<std::unique_ptr<CSeparator>> m_headings;
 };
 
 class CCfgOfficeColorDlg : public CPropertyPage {
@@ -137,6 +137,7 @@ class CCfgOfficeColorDlg : public CPropertyPage {
   CColorPicker m_btnSpreadsheet;  // 6271
   CColorPicker m_btnDatabase;     // 6346
   CColorPicker m_btnArchive;      // 6347
+  std::vector<std::unique_ptr<CSeparator>> m_headings;
 };
 
 // A colour stored as signed decimal text: the stored value unless the key is

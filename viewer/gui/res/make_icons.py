@@ -976,11 +976,27 @@ def save(img, name):
     img.quantize(colors=255, method=Image.Quantize.FASTOCTREE).save(os.path.join(HERE, name), optimize=True)
 
 
+def dim_preview():
+    # The ECAD page's dimming preview: a piece of board with a component, a
+    # few traces and pads, drawn opaque; the page blends it by the level.
+    img = Image.new("RGBA", (60, 60), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.rectangle([2, 2, 57, 57], fill=(0, 100, 0), outline=(0, 70, 0))
+    for y in (12, 30, 48):
+        d.line([(6, y), (54, y)], fill=(200, 160, 40), width=3)
+    d.rectangle([18, 20, 42, 40], fill=(40, 40, 40), outline=(90, 90, 90))
+    for x in (22, 30, 38):
+        d.rectangle([x - 2, 17, x + 2, 20], fill=(220, 220, 220))
+        d.rectangle([x - 2, 40, x + 2, 43], fill=(220, 220, 220))
+    return img
+
+
 def main():
     save(sheet(24), "toolbar24.png")
     save(sheet(16), "toolbar16.png")
     for name, img in dropdown_strips().items():
         save(img, name)
+    save(dim_preview(), "dimpreview.png")
 
 
 if __name__ == "__main__":

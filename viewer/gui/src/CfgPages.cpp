@@ -8,13 +8,14 @@
 #include <pathlist.h>
 #include <bcgp.h>
 #include <profileutils.h>
+#include <regmodule.h>
 #include <uilang.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 
 namespace {
-NyxGoRegisterFn g_goRegister = nullptr;
 
 int ReadInt(LPCSTR section, LPCSTR key, int def) { return CProfileUtils::GetProfileIntA(section, key, def); }
 void Check(CWnd* page, int id, BOOL on) { page->CheckDlgButton(id, on ? BST_CHECKED : BST_UNCHECKED); }
@@ -24,10 +25,26 @@ CString StartFolder() {
   return start.IsEmpty() ? CString("c:\\") : start;
 }
 
-BOOL BrowseFolder(CWnd* owner, CString& folder, LPCSTR title) {
+// The folder chooser with a status line, an edit box and validation of
+// typed names. A cancelled choice gives the typed name the chooser found
+// invalid in typed ("" when none).
+BOOL BrowseFolder(CWnd* owner, CString& folder, LPCSTR title, CString* typed = nullptr) {
   CBCGPShellManager local;
   CBCGPShellManager* shell = g_pShellManager ? g_pShellManager : &local;
-  return shell->BrowseForFolder(folder, owner, StartFolder(), title);
+  const UINT flags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT | BIF_EDITBOX | BIF_VALIDATE;
+  if (shell->BrowseForFolder(folder, owner, StartFolder(), title, flags)) return TRUE;
+  if (typed) *typed = shell->GetLastInvalidName();
+  return FALSE;
+}
+
+// Binds heading statics to separators.
+void BindHeadings(CWnd* page, std::initializer_list<int> ids, std::vector<std::unique_ptr<CSeparator>>& headings) {
+  headings.clear();
+  for (int id : ids) {
+    if (!page->GetDlgItem(id)) continue;
+    auto heading = std::make_unique<CSeparator>();
+    if (heading->SubclassDlgItem(id, page)) headings.push_back(std::move(heading));
+  }
 }
 }  // namespace
 
@@ -64,8 +81,6 @@ CCfgGeneralDlg::CCfgGeneralDlg(CView*, BOOL embedded) : CPropertyPage(IDD), m_bE
     if (IPanApp* app = GetPanApp()) m_bSystemTray = !app->IsFeatureDisabled("SystemTray");
 }
 
-void CCfgGeneralDlg::SetRegisterFunction(NyxGoRegisterFn fn) { g_goRegister = fn; }
-
 void CCfgGeneralDlg::DoDataExchange(CDataExchange* pDX) {
   CPropertyPage::DoDataExchange(pDX);
   DDX_Check(pDX, 6231, m_bShowText);
@@ -82,6 +97,7 @@ BOOL CCfgGeneralDlg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD, 2);
   UpdateData(FALSE);
+  BindHeadings(this, {6303, 6304, 6302}, m_headings);
   Check(this, 6225, m_nRasterFit == 1);
   Check(this, 6226, m_nRasterFit != 1);
   if (m_bEmbedded)
@@ -107,13 +123,15 @@ BOOL CCfgGeneralDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CCfgGeneralDlg::OnRegistry() {
-  if (m_bEmbedded || !g_goRegister) return;
+  if (m_bEmbedded) return;
   CTraString fileLink, viewLink;
   fileLink.LoadString(20065);
   viewLink.LoadString(20066);
   try {
-    g_goRegister(m_hWnd, "nyxwin.ini", "Sorvano.Document", fileLink, viewLink, 0,
-                 "{6E1C2F0A-3B7D-4C58-9A21-5D0F7B3E8C14}", "rozivoze.dll");
+    GoRegister(m_hWnd, "nyxwin.ini", "Sorvano.Document", fileLink, viewLink, nullptr,
+               "{6E1C2F0A-3B7D-4C58-9A21-5D0F7B3E8C14}", "rozivoze.dll");
+  } catch (CMemoryException* e) {
+    e->Delete();
   } catch (const std::bad_alloc&) {
   }
 }
@@ -185,8 +203,12 @@ BOOL CCfgPathsDlg::AcceptFolder(const CString& folder) {
 }
 
 void CCfgPathsDlg::OnAdd() {
-  CString folder;
-  if (!BrowseFolder(this, folder, "Current Selection")) return;
+  CString folder, typed;
+  // A cancelled choice still takes a typed name the chooser found invalid.
+  if (!BrowseFolder(this, folder, "Current Selection", &typed)) {
+    if (typed.IsEmpty()) return;
+    folder = typed;
+  }
   if (!AcceptFolder(folder) || folder.IsEmpty()) return;
   std::vector<std::string> folders = SplitPathList(m_strPaths);
   size_t before = folders.size();
@@ -329,6 +351,7 @@ void CCfg2DDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CCfg2DDlg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD, 2);
+  BindHeadings(this, {6306}, m_headings);
   m_nSnapRadius = ReadInt("ECAD", "ECAD_3D_DEFAULTMESURESNAPRADIUS", 5);
   UpdateData(FALSE);
   return TRUE;
@@ -394,6 +417,7 @@ void CCfgGraphicColorDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CCfgGraphicColorDlg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD, 2);
+  BindHeadings(this, {7117, 6310}, m_headings);
   m_btnMonoRaster.SetColor(NyxReadDecimalColor("UI Colors", "BKCOLORMONORASTER", m_btnMonoRaster.GetColor()));
   m_btnColorRaster.SetColor(NyxReadDecimalColor("UI Colors", "BKCOLORCOLORRASTER", m_btnColorRaster.GetColor()));
   return TRUE;
@@ -425,6 +449,7 @@ void CCfgOfficeColorDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CCfgOfficeColorDlg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD, 2);
+  BindHeadings(this, {7118, 7125, 7133, 7131}, m_headings);
   for (const auto& b : kOfficeButtons)
     (this->*b.office).SetColor(NyxReadDecimalColor("UI Colors", b.key, (this->*b.office).GetColor()));
   return TRUE;

@@ -383,6 +383,94 @@ TEST_F(CfgSheet, AddingAFolderAsksForAMissingOneAndKeepsSeparators) {
   std::filesystem::remove_all(dir);
 }
 
+// A cancelled chooser still gives the name typed into its edit box when the
+// chooser found it invalid; a typed existing folder is the choice.
+TEST_F(CfgSheet, AddingTakesANameTypedIntoTheCancelledChooser) {
+  std::filesystem::path dir = std::filesystem::current_path() / "typed folder";
+  std::filesystem::create_directories(dir);
+  std::vector<std::pair<std::string, INT_PTR>> typed;
+  UINT flags = 0;
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    if (auto* chooser = dynamic_cast<CBCGPBrowseFolderDialog*>(w)) {
+      flags = chooser->m_uiFlags;
+      chooser->m_strTyped = typed.front().first.c_str();
+      INT_PTR answer = typed.front().second;
+      typed.erase(typed.begin());
+      return answer;
+    }
+    auto* s = static_cast<CCfgAllDlgs*>(w);
+    Select(s, s->m_pXRefPaths);
+    auto* page = static_cast<CCfgPathsDlg*>(s->GetActivePage());
+    int asked = 0;
+    NyxTest_SetMessageBoxResponder([&](HWND, const char*, const char*, UINT) { return ++asked, IDYES; });
+    typed = {{"/typed/missing", IDCANCEL}, {dir.string(), IDCANCEL}, {"", IDCANCEL}};
+    page->OnAdd();  // invalid name: taken after the question
+    page->OnAdd();  // an existing folder typed: chosen, no question
+    page->OnAdd();  // nothing typed: the cancel ends it
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(page->m_list.GetItemCount(), 2);
+    s->PressButton(PSBTN_OK);
+    return IDOK;
+  });
+  CCfgAllDlgs sheet;
+  sheet.AddPages(nullptr, nullptr, FALSE);
+  sheet.DoModal();
+  EXPECT_EQ(flags, BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT | BIF_EDITBOX | BIF_VALIDATE);
+  EXPECT_EQ(CCfgPathsDlg::SplitPathList(CProfileUtils::GetProfileStringA("Options", "XREFPATHS", "")),
+            (std::vector<std::string>{"/typed/missing", dir.string()}));
+  std::filesystem::remove_all(dir);
+}
+
+// The registry button runs the registration module (which here finds no
+// preview handler and says so); an embedded page hides it and runs nothing.
+TEST_F(CfgSheet, TheRegistryButtonRunsTheRegistrationUnlessEmbedded) {
+  for (BOOL embedded : {FALSE, TRUE}) {
+    std::vector<std::string> messages;
+    NyxTest_SetMessageBoxResponder([&](HWND, const char* text, const char*, UINT) {
+      messages.push_back(text);
+      return IDOK;
+    });
+    CCfgAllDlgs sheet;
+    sheet.AddPages(nullptr, nullptr, embedded);
+    AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+      auto* s = static_cast<CCfgAllDlgs*>(w);
+      Select(s, s->m_pGeneral);
+      CWnd* button = s->GetActivePage()->GetDlgItem(6227);
+      EXPECT_EQ(button->IsWindowVisible(), !embedded);
+      s->GetActivePage()->SendMessage(WM_COMMAND, MAKEWPARAM(6227, BN_CLICKED), (LPARAM)button->GetSafeHwnd());
+      return IDCANCEL;
+    });
+    sheet.DoModal();
+    if (embedded) EXPECT_TRUE(messages.empty());
+    else EXPECT_EQ(messages, std::vector<std::string>{"The file rozivoze.dll was not found."});
+  }
+}
+
+// Group headings are separators: the heading's text, then an etched line.
+TEST_F(CfgSheet, GroupHeadingsAreSeparators) {
+  Run([&](CCfgAllDlgs* s) -> INT_PTR {
+    for (auto [page, id] : {std::pair<CPropertyPage*, int>{s->m_pGeneral, 6302}, {s->m_pOfficeColors, 7131}}) {
+      Select(s, page);
+      CWnd* heading = CWnd::FromHandlePermanent(page->GetDlgItem(id)->GetSafeHwnd());
+      auto* separator = dynamic_cast<CSeparator*>(heading);
+      EXPECT_NE(separator, nullptr) << id;
+      if (!separator) continue;
+      HBITMAP picture = GdiRenderWindow(separator->GetSafeHwnd());
+      HDC dc = CreateCompatibleDC(nullptr);
+      HGDIOBJ old = SelectObject(dc, picture);
+      CRect r;
+      separator->GetClientRect(&r);
+      EXPECT_GT(separator->GetLineStart(), 0);
+      EXPECT_LT(separator->GetLineStart(), r.right);
+      EXPECT_EQ(GetPixel(dc, r.right - 3, r.Height() / 2), GetSysColor(COLOR_BTNSHADOW)) << id;
+      SelectObject(dc, old);
+      DeleteDC(dc);
+      DeleteObject(picture);
+    }
+    return IDCANCEL;
+  });
+}
+
 TEST_F(CfgSheet, SymbolFolderPageIsAutomaticWithoutAFolder) {
   CProfileUtils::WriteProfileInt("Markup Options", "SYMBOLAUTOPATH", 0);
   CProfileUtils::WriteProfileStringA("Markup Options", "USERREDLINEPATH", "/marks");

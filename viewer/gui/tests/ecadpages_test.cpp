@@ -5,6 +5,7 @@
 
 #include <afxwin.h>
 #include <afxresponder.h>
+#include <gdi/gdiextra.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -107,6 +108,42 @@ TEST_F(EcadPagesTest, StoredValuesAreReadSafelyAndWrittenBack) {
   EXPECT_EQ(CProfileUtils::GetProfileIntA("ECAD", "ECAD_LOAD_3D_VIEW", 0), 1);
   EXPECT_EQ(CProfileUtils::GetProfileIntA("ECAD", "ECAD_3D_DEFAULTTHICKNESSUNIT", 0), 12);
   EXPECT_STREQ(CProfileUtils::GetProfileStringA("ECAD", "ECAD_3D_DEFAULTBOARDTHICKNESS", ""), "40");
+}
+
+// The preview shows the board picture as opaque as the dimming leaves the
+// unselected: nearly gone at 95, nearly full at 5, following the slider.
+TEST_F(EcadPagesTest, ThePreviewFollowsTheDimmingLevel) {
+  CProfileUtils::WriteProfileInt("ECAD", "ECAD_3D_DEFAULTHIGHLIGHTSELECTION", 1);
+  CProfileUtils::WriteProfileStringA("Options", "2DSELECTION_DIMLEVEL", "0.95");
+  CCfgEcadDlg page;
+  std::vector<COLORREF> centre;
+  std::vector<int> alpha;
+  Run(page, PSBTN_CANCEL, [&](CPropertyPage&) {
+    auto sample = [&] {
+      alpha.push_back(page.m_preview.GetTransparency());
+      HBITMAP picture = GdiRenderWindow(page.m_preview.GetSafeHwnd());
+      HDC dc = CreateCompatibleDC(nullptr);
+      HGDIOBJ old = SelectObject(dc, picture);
+      CRect r;
+      page.m_preview.GetClientRect(&r);
+      // A point on the board's green, off the component and the traces.
+      centre.push_back(GetPixel(dc, r.Width() / 2 - 24, r.Height() / 2 - 10));
+      SelectObject(dc, old);
+      DeleteDC(dc);
+      DeleteObject(picture);
+    };
+    sample();
+    auto* slider = static_cast<CSliderCtrl*>(page.GetDlgItem(6291));
+    slider->SetPos(5);
+    page.SendMessage(WM_HSCROLL, SB_THUMBPOSITION, (LPARAM)slider->GetSafeHwnd());
+    sample();
+  });
+  ASSERT_EQ(centre.size(), 2u);
+  EXPECT_EQ(alpha, (std::vector<int>{12, 242}));
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  EXPECT_NEAR(GetGValue(centre[0]), GetGValue(face), 12);
+  EXPECT_NEAR(GetGValue(centre[1]), 100, 12);
+  EXPECT_LT(GetRValue(centre[1]), 20);
 }
 
 TEST_F(EcadPagesTest, AnalysisKeepsTheHiddenPageSwitch) {

@@ -113,6 +113,12 @@ extern "C" {
 // them when the section is missing or empty. The number loaded; 0: none.
 int LoadPAFSImportDLLS(const char* profile, const char* section);
 void UnLoadPAFSImportDLLS();
+// The number of loaded drivers, and driver index's description and the
+// extensions it declares ("*" and "." between them) into the buffers; 1,
+// or 0 for an index outside the loaded drivers.
+uint16_t PAN_GetNumDrivers();
+int PAN_GetFileFmtDesc(int index, int flags, char* description, int descriptionSize, char* extensions,
+                       int extensionsSize);
 // Finds the driver for the document and lets it report kind, flags, range
 // and page count through the table. 1 when a driver takes it, else 0.
 int PAN_QueryFile(const char16_t* path, DriverFileRecord* record, DriverCallbackTable* table, int32_t,

@@ -6,6 +6,12 @@
 #include <afxcmn.h>
 #include <afxdlgs.h>
 
+#include <separator.h>
+#include <transparentimage.h>
+
+#include <memory>
+#include <vector>
+
 #include "ColorPicker.h"
 
 class IPanConvertView;
@@ -41,6 +47,11 @@ class CCfgEcadDlg : public CPropertyPage {
   void EnableDimming();
   int m_nTransparency = 127;
   CSliderCtrl m_slider;
+
+ public:
+  // The dimming preview (bitmap 1019), as opaque as the slider leaves it.
+  CTransparentImage m_preview;
+  std::vector<std::unique_ptr<CSeparator>> m_headings;
 };
 
 class CCfgEcadAnalysisDlg : public CPropertyPage {
@@ -52,6 +63,7 @@ class CCfgEcadAnalysisDlg : public CPropertyPage {
   int m_nZoom = 1;
   int m_bPropagatePage = 0;
   int m_bPropagateLayer = 0;
+  std::vector<std::unique_ptr<CSeparator>> m_headings;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -66,6 +78,7 @@ class CCfgVuvColorsDlg : public CPropertyPage {
   // Buttons 6262 background, 6263 selection, 6264 measurement (hidden),
   // 6265 and 6266 minimum-distance sets, 6267 board, 6268 component.
   CColorPicker m_pickers[7];
+  std::vector<std::unique_ptr<CSeparator>> m_headings;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;

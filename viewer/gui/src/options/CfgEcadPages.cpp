@@ -2,12 +2,16 @@
 #include "options/CfgEcadPages.h"
 
 #include <afxrescode.h>
+#include <afxwin.h>
 
 #include <cstdlib>
 
 #include <profileutils.h>
 #include <uilang.h>
 #include <unitutils.h>
+
+extern const unsigned char nyxgui_png_dimpreview[];
+extern const size_t nyxgui_png_dimpreview_size;
 
 namespace {
 
@@ -113,6 +117,23 @@ void RegisterTemplates() {
   AfxRegisterDialogTemplate(IDD_CFG_VUV_COLORS, c);
 }
 
+constexpr UINT kBitmapDimPreview = 1019;
+
+// The preview picture, registered once.
+void RegisterPreview() {
+  static const bool done = (AfxRegisterBitmap(kBitmapDimPreview, nyxgui_png_dimpreview, nyxgui_png_dimpreview_size), true);
+  (void)done;
+}
+
+// Binds heading statics to separators.
+void BindHeadings(CWnd* page, std::initializer_list<int> ids, std::vector<std::unique_ptr<CSeparator>>& headings) {
+  headings.clear();
+  for (int id : ids) {
+    auto heading = std::make_unique<CSeparator>();
+    if (page->GetDlgItem(id) && heading->SubclassDlgItem(id, page)) headings.push_back(std::move(heading));
+  }
+}
+
 double ToMils(double value, int unit) {
   CUnitUtils::ConvertUnits(value, (short)unit, kMil);
   return value;
@@ -152,11 +173,16 @@ BEGIN_MESSAGE_MAP(CCfgEcadDlg, CPropertyPage)
   ON_WM_HSCROLL()
 END_MESSAGE_MAP()
 
-CCfgEcadDlg::CCfgEcadDlg(IPanConvertView*) : CPropertyPage(IDD_CFG_ECAD) { RegisterTemplates(); }
+CCfgEcadDlg::CCfgEcadDlg(IPanConvertView*) : CPropertyPage(IDD_CFG_ECAD) {
+  RegisterTemplates();
+  RegisterPreview();
+  m_preview.SetImage(kBitmapDimPreview);
+}
 
 void CCfgEcadDlg::DoDataExchange(CDataExchange* pDX) {
   CPropertyPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_DIMLEVEL, m_slider);
+  DDX_Control(pDX, IDC_PREVIEW, m_preview);
   DDX_Radio(pDX, IDC_HL_ENTITY, m_nHighlightStyle);
   DDX_Slider(pDX, IDC_DIMLEVEL, m_nDimLevel);
   DDX_Check(pDX, IDC_THICK_HL, m_bThickHighlight);
@@ -200,6 +226,8 @@ BOOL CCfgEcadDlg::OnInitDialog() {
   if (m_nDimLevel < 5) m_nDimLevel = 5;
   if (m_nDimLevel > 95) m_nDimLevel = 95;
   m_nTransparency = (100 - m_nDimLevel) * 255 / 100;
+  m_preview.SetTransparency(m_nTransparency);
+  BindHeadings(this, {6309, 6287, 6295}, m_headings);
   m_bBrowseTips = CProfileUtils::GetProfileIntA("ECAD", "BROWSINGTIPSENABLE", 1) ? 1 : 0;
   m_bLoad3DView = CProfileUtils::GetProfileIntA("ECAD", "ECAD_LOAD_3D_VIEW", 0) ? 1 : 0;
   m_bThickHighlight = CProfileUtils::GetProfileIntA("ECAD", "ECAD_HIGHLIGHT_MODE", 2) == 2;
@@ -219,10 +247,8 @@ void CCfgEcadDlg::OnHighlightStyle() { EnableDimming(); }
 
 void CCfgEcadDlg::OnHScroll(UINT, UINT, CScrollBar*) {
   m_nTransparency = (100 - m_slider.GetPos()) * 255 / 100;
-  if (CWnd* preview = GetDlgItem(IDC_PREVIEW)) {
-    preview->Invalidate();
-    preview->UpdateWindow();
-  }
+  m_preview.SetTransparency(m_nTransparency);
+  if (m_preview.m_hWnd) m_preview.UpdateWindow();
 }
 
 BOOL CCfgEcadDlg::OnKillActive() {
@@ -291,6 +317,7 @@ BOOL CCfgEcadAnalysisDlg::OnInitDialog() {
   m_bPropagatePage = CProfileUtils::GetProfileIntA("ECAD", "COMPARE_PROPAGATE_PAGE", 0) ? 1 : 0;
   m_bPropagateLayer = CProfileUtils::GetProfileIntA("ECAD", "COMPARE_PROPAGATE_LAYER", 1) ? 1 : 0;
   UpdateData(FALSE);
+  BindHeadings(this, {6288, 6292}, m_headings);
   GetDlgItem(6240)->ShowWindow(SW_HIDE);
   return TRUE;
 }
@@ -321,6 +348,7 @@ BOOL CCfgVuvColorsDlg::OnInitDialog() {
   for (int i = 0; i < 7; ++i)
     if (kVuvColors[i].key)
       m_pickers[i].SetColor(CProfileUtils::GetProfileColor(kVuvColors[i].section, kVuvColors[i].key, kVuvColors[i].def));
+  BindHeadings(this, {6300, 6287}, m_headings);
   GetDlgItem(6264)->ShowWindow(SW_HIDE);
   GetDlgItem(7264)->ShowWindow(SW_HIDE);
   return TRUE;
