@@ -70,6 +70,9 @@ std::shared_ptr<Event> EventOf(HANDLE handle) {
 }
 
 }  // namespace
+
+long WaitChangeNotification(HANDLE handle, DWORD ms);
+
 }  // namespace nyx::win32
 
 using namespace nyx::win32;
@@ -110,6 +113,8 @@ BOOL WINAPI ResetEvent(HANDLE event) {
 }
 
 DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD ms) {
+  long change = WaitChangeNotification(handle, ms);
+  if (change >= 0) return DWORD(change);
   auto e = EventOf(handle);
   if (!e) return WAIT_FAILED;
   std::unique_lock<std::mutex> lock(EventLock());

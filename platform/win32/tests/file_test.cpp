@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <win32/changenotify.h>
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -379,6 +380,38 @@ TEST(FileTimes, LocalTimeUsesTheZoneOffset) {
   else
     unsetenv("TZ");
   tzset();
+}
+
+// A name watch fires for files and folders made, removed or renamed, not
+// for writes; it stays signalled until re-armed; a pattern is refused.
+TEST_F(Files, ChangeNotificationSeesNamesNotWrites) {
+  writeFile(path("old.txt"), "a");
+  HANDLE h = FindFirstChangeNotificationA(dir.c_str(), FALSE,
+                                          FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(WaitForSingleObject(h, 0), DWORD(WAIT_TIMEOUT));
+  writeFile(path("old.txt"), "changed contents");
+  EXPECT_EQ(WaitForSingleObject(h, 150), DWORD(WAIT_TIMEOUT)) << "a write is no name change";
+  writeFile(path("new.txt"), "b");
+  EXPECT_EQ(WaitForSingleObject(h, 1000), DWORD(WAIT_OBJECT_0));
+  EXPECT_EQ(WaitForSingleObject(h, 0), DWORD(WAIT_OBJECT_0)) << "signalled until re-armed";
+  ASSERT_TRUE(FindNextChangeNotification(h));
+  EXPECT_EQ(WaitForSingleObject(h, 0), DWORD(WAIT_TIMEOUT));
+  ASSERT_TRUE(CreateDirectoryA(path("sub").c_str(), nullptr));
+  EXPECT_EQ(WaitForSingleObject(h, 1000), DWORD(WAIT_OBJECT_0));
+  EXPECT_TRUE(FindCloseChangeNotification(h));
+  EXPECT_FALSE(FindNextChangeNotification(h));
+
+  HANDLE writes = FindFirstChangeNotificationA((dir + "\\").c_str(), FALSE, FILE_NOTIFY_CHANGE_LAST_WRITE);
+  ASSERT_NE(writes, INVALID_HANDLE_VALUE);
+  writeFile(path("old.txt"), "again");
+  EXPECT_EQ(WaitForSingleObject(writes, 1000), DWORD(WAIT_OBJECT_0));
+  FindCloseChangeNotification(writes);
+
+  EXPECT_EQ(FindFirstChangeNotificationA((dir + "/*.txt").c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(FindFirstChangeNotificationA(path("old.txt").c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME),
+            INVALID_HANDLE_VALUE);
 }
 
 }  // namespace

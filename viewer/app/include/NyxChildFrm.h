@@ -5,17 +5,9 @@
 
 #include <bcgp.h>
 
-class CNyxView;
+#include "NyxPreviewPane.h"
 
-// The bookmark preview pane of a document window. So far an empty pane that
-// the splitter keeps collapsed.
-class CPreviewWnd : public CWnd {
-  DECLARE_DYNCREATE(CPreviewWnd)
- public:
-  // The pane opens and collapses its own column of the splitter.
-  static constexpr int kCollapsedMinWidth = 32767;
-  void PostNcDestroy() override { delete this; }
-};
+class CNyxView;
 
 // A static splitter of one row and two columns: the preview pane and the
 // view. While the preview column is collapsed the splitter shows no bar and

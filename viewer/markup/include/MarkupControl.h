@@ -102,6 +102,9 @@ class CMarkupControl : public CWnd {
 
   // Printing: builds MRK_CtlDraw from the request.
   LRESULT Draw(const MRK_DrawRequest& request);
+  // Has the markup control draw its markups into the request's device
+  // context: 1 when there is no markup window to ask, else its answer.
+  LRESULT DrawMarkups(const MRK_DrawRequest& request) { return HasWindow() ? Draw(request) : 1; }
   // Points to the control (conversion flag set), and back.
   void ConvertPoints(tagPAN_Point* points, int n) const;
   void ConvertPointsBack(tagPAN_Point* points, int n) const;

@@ -242,6 +242,35 @@ TEST_F(MarkupControlTest, DrawBuildsTheRecordAndConvertsForThePdfViewer) {
   EXPECT_EQ(p.z, 9);
 }
 
+// The extent block goes only with two positive sizes; the corners go to the
+// PDF viewer's space only while the conversion is on.
+TEST_F(MarkupControlTest, DrawMarkupsExtentAndConversion) {
+  CMarkupControl control(window);
+  struct Case { int across, down; bool extent; } cases[] = {{0, 4, false}, {4, 0, false}, {-1, 3, false}, {1, 1, true}};
+  for (const Case& c : cases) {
+    MRK_DrawRequest request;
+    request.nTilesAcross = c.across;
+    request.nTilesDown = c.down;
+    EXPECT_EQ(control.DrawMarkups(request), 1);
+    EXPECT_EQ(rec.hadTiles, c.extent) << c.across << "x" << c.down;
+  }
+  MRK_DrawRequest request;
+  request.drawing = {{1.03, 1.5, 7}, {0.03, 0.5, -2}};
+  control.SetConversion(1);
+  control.DrawMarkups(request);
+  EXPECT_NEAR(rec.lastDraw.drawing.min.x, 5.025, 1e-12);
+  EXPECT_NEAR(rec.lastDraw.drawing.min.y, 5.003, 1e-12);
+  EXPECT_EQ(rec.lastDraw.drawing.min.z, 7);
+  EXPECT_NEAR(rec.lastDraw.drawing.max.x, 0, 1e-12);
+  EXPECT_NEAR(rec.lastDraw.drawing.max.y, 0, 1e-12);
+  EXPECT_EQ(rec.lastDraw.drawing.max.z, -2);
+  // The caller's request keeps its own corners.
+  EXPECT_EQ(request.drawing.min.x, 1.03);
+
+  CMarkupControl detached;
+  EXPECT_EQ(detached.DrawMarkups(request), 1);
+}
+
 TEST(MarkupControlRecord, FillValidityIsTheFlag) {
   MRK_CtlEntity e{};
   EXPECT_EQ(CMarkupControl::IsFillColorValid(nullptr), 0);

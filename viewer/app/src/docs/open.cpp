@@ -1,5 +1,6 @@
 // Opening a file in the view document: the engine control of the main view
 // and the road from a path to the engine.
+#include <NyxPreviewPane.h>
 #include <CrossProbeManager.h>
 #include <NyxApp.h>
 #include <NyxDMS.h>
@@ -89,6 +90,11 @@ BOOL CNyxDoc::OnOpenDocument(LPCSTR path) {
     if (app) app->ReadFeatureSwitches();
     if (view) view->CreateDocumentHelpers();
     BOOL loaded = OnFileLoaded(file, view);
+    // The preview pane collapses with every file and lists its bookmarks.
+    if (CPreviewWnd* pane = CPreviewWnd::FindOfView(view)) {
+      pane->ShowPane(FALSE);
+      pane->LoadBookmarks(m_pViewControl);
+    }
     // Only a file the engine now shows is the last file: one that failed,
     // whose password was not given or whose load was interrupted is not.
     CString reason;

@@ -12,7 +12,6 @@
 #include <ThumbDoc.h>
 #include <nyxtree.h>
 
-IMPLEMENT_DYNCREATE(CPreviewWnd, CWnd)
 IMPLEMENT_DYNAMIC(CNyxSplitterWnd, CSplitterWnd)
 IMPLEMENT_DYNCREATE(CNyxMDIChildWnd, CBCGPMDIChildWnd)
 

@@ -1,0 +1,37 @@
+// The overlay dialog: a list of overlay files with Add and Remove, whose OK
+// makes the view's overlay set equal to the list.
+#pragma once
+
+#include <afxwin.h>
+
+class COverlays;
+
+#define IDD_IMPORT_FILES 1129
+#define IDC_IMPORT_LIST 5477
+#define IDC_IMPORT_ADD 5270
+#define IDC_IMPORT_REMOVE 5295
+
+class CImportOverlayDlg : public CDialog {
+ public:
+  CImportOverlayDlg(CWnd* parent, COverlays* overlays);
+
+  // Makes the overlay set equal to the list: overlays whose path the list
+  // keeps stay as they are, the others go, the paths left are added. 1.
+  int ApplyList();
+  // Deletes the selected entries.
+  void RemoveSelectedFiles();
+  // Remove is enabled exactly while an entry is selected.
+  void UpdateRemoveButton();
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  afx_msg void OnAdd();
+  afx_msg void OnRemove() { RemoveSelectedFiles(); UpdateRemoveButton(); }
+  afx_msg void OnSelChange() { UpdateRemoveButton(); }
+  afx_msg void OnClose() { OnCancel(); }
+  DECLARE_MESSAGE_MAP()
+
+  COverlays* m_pOverlays;
+  CListBox* List() const { return static_cast<CListBox*>(GetDlgItem(IDC_IMPORT_LIST)); }
+};
