@@ -210,11 +210,11 @@ TEST_F(ModelViewTest, NodesAreSelectedHighlightedAndReported) {
   PAN_CtlEntityData data;
   data.nKind = PAN_ENTITYDATA_BYATTRIBUTE;
   data.attribute = DOLV_ATTRIB_NAME;
-  data.value = std::string("Ball");
+  data.value = std::string("Cube");
   Send(PAN_CTLM_GETENTITYDATA, 1, &data);
   ASSERT_EQ(data.result.size(), 1u);
-  const auto ball = boost::any_cast<PAN_EntityRef>(data.result[0]);
-  boost::any byId = PAN_EntityRef(ball.first, nullptr);
+  const auto cube = boost::any_cast<PAN_EntityRef>(data.result[0]);
+  boost::any byId = PAN_EntityRef(cube.first, nullptr);
   auto selected = [&] {
     PAN_CtlSelItem items[4]{};
     PAN_CtlSelList list{0, 4, items};
@@ -226,9 +226,9 @@ TEST_F(ModelViewTest, NodesAreSelectedHighlightedAndReported) {
   int edgesBefore = Count(Reddish).first;
   Send(PAN_CTLM_SELECTENTITY, 1, &byId);
   ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
-  EXPECT_EQ(selected(), std::vector<uint32_t>{uint32_t(ball.first)});
+  EXPECT_EQ(selected(), std::vector<uint32_t>{uint32_t(cube.first)});
   EXPECT_EQ(Send(PAN_CTLM_GETNUMSELS), 1);
-  // The selected sphere's edges are drawn in red.
+  // The selected cube's edges are drawn in red.
   EXPECT_GT(Count(Reddish).first, edgesBefore);
   Send(PAN_CTLM_SELECTENTITY, 0, &byId);
   EXPECT_TRUE(selected().empty());
@@ -251,6 +251,31 @@ TEST_F(ModelViewTest, HidingTheWholeModelHidesEveryNode) {
   a.value = true;
   Send(PAN_CTLM_SETATTRIBUTE, 0, &a);
   EXPECT_GT(Count(Bluish).first, 0);
+}
+
+TEST_F(ModelViewTest, MeshResolutionShadesSurfacesSmoothOrFaceted) {
+  // How much the sphere's shading bends along its rows: facets drawn flat
+  // give steps at their borders, smooth shading an even slope.
+  auto steps = [&](int level) {
+    PAN_CtlAttribRequest a = ModelAttribute(DOLV_ATTRIB_MESH_RESOLUTION,
+                                            level < 0 ? boost::any() : boost::any((unsigned char)level));
+    Send(PAN_CTLM_SETATTRIBUTE, 0, &a);
+    EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+    Canvas canvas(200, 100);
+    Paint(canvas);
+    long bend = 0;
+    for (int y = 20; y < 80; ++y)
+      for (int x = 135; x < 199; ++x) {
+        uint32_t l = canvas.Pixel(x - 1, y), c = canvas.Pixel(x, y), r = canvas.Pixel(x + 1, y);
+        if (!Bluish(l) || !Bluish(c) || !Bluish(r)) continue;
+        bend += std::labs(long(r & 0xFF) - 2 * long(c & 0xFF) + long(l & 0xFF));
+      }
+    return bend;
+  };
+  long unset = steps(-1), low = steps(1), medium = steps(0), high = steps(2);
+  EXPECT_EQ(low, unset);
+  EXPECT_LT(2 * medium, low) << medium << " " << low;
+  EXPECT_LT(2 * high, low) << high << " " << low;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "model3d/geometry.h"
 #include "model3d/vec.h"
@@ -254,7 +255,7 @@ bool RenderModelView(const Model& model, const GlViewRequest& req, std::vector<u
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_NORMALIZE);
-  glShadeModel(GL_FLAT);
+  glShadeModel(GL_SMOOTH);
 
   auto planeMask = [&](const Node* n) {
     unsigned mask = 0;
@@ -315,6 +316,27 @@ bool RenderModelView(const Model& model, const GlViewRequest& req, std::vector<u
   std::stable_sort(clear.begin(), clear.end(), byMask);
   std::stable_sort(lines.begin(), lines.end(), byMask);
 
+  // Smooth bodies: each corner's normal is the mean of the normals of the
+  // body's triangles at that point that bend less than 30 degrees from the
+  // triangle's own.
+  auto unit = [](Vec3 v) {
+    double l = Length(v);
+    return l > 0 ? v * (1 / l) : v;
+  };
+  std::unordered_map<uint32_t, std::vector<const Primitive*>> around;
+  auto smooth = [&](const Primitive& pr) {
+    const Node* body = pr.node ? pr.node->OwningBody() : nullptr;
+    int level = req.meshLevel && body ? req.meshLevel(body->id) : -1;
+    return level == 0 || level == 2;
+  };
+  for (const Primitive& pr : prims.prims)
+    if (pr.n == 3 && smooth(pr))
+      for (int k = 0; k < 3; ++k) around[pr.v[k]].push_back(&pr);
+  auto faceNormal = [&](const Primitive& pr) {
+    const Vec3 &a = prims.points[pr.v[0]], &b = prims.points[pr.v[1]], &c = prims.points[pr.v[2]];
+    return unit(Cross(b - a, c - a));
+  };
+  const double kCrease = std::cos(30 * 3.14159265358979323846 / 180);
   auto drawTriangles = [&](const std::vector<Item>& items) {
     size_t i = 0;
     while (i < items.size()) {
@@ -323,13 +345,24 @@ bool RenderModelView(const Model& model, const GlViewRequest& req, std::vector<u
       glBegin(GL_TRIANGLES);
       for (; i < items.size() && items[i].mask == mask; ++i) {
         const Primitive& pr = *items[i].prim;
-        const Vec3 &a = prims.points[pr.v[0]], &b = prims.points[pr.v[1]], &c = prims.points[pr.v[2]];
-        Vec3 n = Cross(b - a, c - a);
+        Vec3 n = faceNormal(pr);
         SetColor(items[i].color, items[i].alpha);
-        glNormal3d(n.x, n.y, n.z);
-        glVertex3d(a.x, a.y, a.z);
-        glVertex3d(b.x, b.y, b.z);
-        glVertex3d(c.x, c.y, c.z);
+        bool soft = smooth(pr);
+        for (int k = 0; k < 3; ++k) {
+          Vec3 corner = n;
+          if (soft) {
+            corner = Vec3{};
+            for (const Primitive* other : around[pr.v[k]]) {
+              if (other->node != pr.node) continue;
+              Vec3 m = faceNormal(*other);
+              if (Dot(m, n) >= kCrease) corner = corner + m;
+            }
+            corner = unit(corner);
+          }
+          const Vec3& v = prims.points[pr.v[k]];
+          glNormal3d(corner.x, corner.y, corner.z);
+          glVertex3d(v.x, v.y, v.z);
+        }
       }
       glEnd();
     }

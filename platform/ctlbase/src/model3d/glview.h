@@ -47,6 +47,11 @@ struct GlViewRequest {
   // Runs after the model is drawn, its projection and context still
   // current, so that the caller draws over it in model coordinates.
   std::function<void()> drawHook;
+
+  // The mesh resolution of a body (DOLV_ATTRIB_MESH_RESOLUTION: 1 low, 0
+  // medium, 2 high; -1 unset): low and unset draw the facets flat, medium
+  // and high shade the surfaces smooth across edges below 30 degrees.
+  std::function<int(uint32_t)> meshLevel;
 };
 
 // Renders the visible nodes of the model; false with a reason when no

@@ -63,6 +63,25 @@ uint32_t DisplayMode(const EngineWindow* w, const Model& model, uint32_t id) {
   return modeOf(w->modelAttribs, mode) ? mode : 0;
 }
 
+// The mesh resolution a node is drawn with: its own, else the nearest one
+// up the tree, else the whole model's; -1 when none was set.
+int MeshLevel(const EngineWindow* w, const Model& model, uint32_t id) {
+  auto levelOf = [](const std::map<std::string, boost::any>& attribs, int& level) {
+    auto v = attribs.find(DOLV_ATTRIB_MESH_RESOLUTION);
+    if (v == attribs.end()) return false;
+    if (const auto* c = boost::any_cast<unsigned char>(&v->second)) level = *c;
+    else if (const auto* i = boost::any_cast<int>(&v->second)) level = *i;
+    else return false;
+    return true;
+  };
+  int level = -1;
+  for (const Node* n = model.Find(id, nullptr); n; n = n->parent) {
+    auto at = w->nodeAttribs.find(n->id);
+    if (at != w->nodeAttribs.end() && levelOf(at->second, level)) return level;
+  }
+  return levelOf(w->modelAttribs, level) ? level : -1;
+}
+
 }  // namespace
 
 bool HandleCameraMessage(EngineWindow* w, UINT msg, WPARAM, LPARAM lp, LRESULT& result, int& error) {
@@ -137,6 +156,7 @@ bool PaintModelView(EngineWindow* w, HDC hdc, const CPanRange& shown, const RECT
     for (uint32_t id : w->selection) highlights.emplace(id, RGB(255, 0, 0));
   req.highlights = &highlights;
   req.displayMode = [w, &model](uint32_t id) { return DisplayMode(w, model, id); };
+  req.meshLevel = [w, &model](uint32_t id) { return MeshLevel(w, model, id); };
   for (const auto& [node, items] : w->sections)
     for (const PAN_CtlDisplayItem& it : items) {
       if (it.nState != PAN_SECTION_ENABLED) continue;
