@@ -548,7 +548,9 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // Starts an ECAD measurement of a kind (4 minimum distance) on the 2D
   // measurement sheet, or switches the running one to that kind.
   void StartEcadMeasurement(int kind) override;
-  void SyncTreeSelection() override {}
+  // Unless the tree's synchronisation is suspended: the engine's selection
+  // to the model tab.
+  void SyncTreeSelection() override;
   C3DViewTranpDlg* GetTransparencyDlg() override { return m_p3DTransparencyDlg; }
   CNyxSecDlgBar* GetSectionDlgBar() override { return m_pSectionDlgBar; }
   BOOL SuspendTreeSync(BOOL suspend) override;
@@ -562,7 +564,9 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   int SectionPlanes() override { return 0; }
   int ExportSectionCurves(LPCSTR) override { return 0; }
   int QueryModelTree(int) override { return 0; }
-  int OnSelectionChanged3D() override { return CBaseRegView::OnSelectionChanged3D(); }
+  // The selector takes the engine's selection again (in tree selection mode
+  // 0) and the model tab follows.
+  int OnSelectionChanged3D() override;
   void ResetTransforms(BOOL) override {}
   BOOL IsSnapActive() override { return FALSE; }
   CViewPainter* GetViewPainter() override { return m_pViewPainter; }
@@ -675,6 +679,43 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // bookmarks tab (3) are filled here.
   // The view owns the panel it is given; SaveTreeState deletes it.
   INyxTree* GetViewTreePanel() const { return m_pViewTreePanel; }
+
+  // ---- 3D display and model-tree commands (NyxView3DModel.cpp) ------------
+  afx_msg void OnUpdateRender3D(CCmdUI* ui);
+  afx_msg void OnRender3D(UINT id);
+  afx_msg void OnUpdateMesh3D(CCmdUI* ui);
+  afx_msg void OnMesh3D(UINT id);
+  afx_msg void OnUpdateShow3D(CCmdUI* ui);
+  afx_msg void OnUpdateHide3D(CCmdUI* ui);
+  afx_msg void OnShow3D();
+  afx_msg void OnHide3D();
+  afx_msg void OnHideRest3D();
+  afx_msg void OnUpdateSelectIdenticalParts(CCmdUI* ui);
+  afx_msg void OnSelectIdenticalParts();
+  afx_msg void OnUpdateTreeRows3D(CCmdUI* ui);
+  afx_msg void OnExpandAllChildren();
+  afx_msg void OnCollapseAllChildren();
+  afx_msg void OnUpdateTreeDlg3D(CCmdUI* ui);
+  afx_msg void OnTreeDlg3D();
+  // 255 no rows, 0 all hidden, 1 all shown, 2 mixed: the selected rows, or
+  // every row of the model tab when none is selected.
+  int GetSelectionVisibility();
+  // Shows or hides the selected nodes and every node below them through
+  // their visibility.
+  void ShowSelection(bool show);
+  // The 3D tree panel made and filled (made through the GUI factory when the
+  // view has none); false when there is none.
+  BOOL ShowModelTree();
+  // After a 3D document was loaded: the highlight settings, the model tree
+  // panel, shown when [Options] SHOWTREE is on.
+  void SetUpTreePanels3D();
+  // The model tab's panel of a 3D view; null without one.
+  INyxTree* GetModelTreePanel() const;
+  // Left button up on a 3D document: the body under the point is selected
+  // (Control toggles, Shift adds); true on a hit.
+  BOOL SelectBodyAtPoint(UINT flags, int x, int y);
+  BOOL Can3DCommand(UINT id);
+  CPoint m_ptLeftDown3D{-1000, -1000};  // where the left button went down on a 3D document
   void SetViewTreePanel(INyxTree* tree) { m_pViewTreePanel = tree; }
 
   // Named views of the document, read from the engine in two steps.

@@ -2,6 +2,7 @@
 // fitting and the commands queued from document content.
 #include <ExtractedFiles.h>
 #include <NyxView.h>
+#include <NyxView3DModel.h>
 #include <NyxView3DNav.h>
 #include <NyxViewEcad.h>
 #include <NyxViewInput.h>
@@ -39,6 +40,7 @@ BEGIN_MESSAGE_MAP(CNyxView, CBaseRegView)
   NYXVIEW_NAV_MESSAGE_ENTRIES
   NYXVIEW_NAMED_MESSAGE_ENTRIES
   NYXVIEW_3DNAV_MESSAGE_ENTRIES
+  NYXVIEW_3DMODEL_MESSAGE_ENTRIES
   NYXVIEW_ECAD_MESSAGE_ENTRIES
   NYXVIEW_MEASURE_MESSAGE_ENTRIES
   NYXVIEW_INPUT_MESSAGE_ENTRIES

@@ -95,6 +95,7 @@ BOOL CNyxDoc::OnOpenDocument(LPCSTR path) {
       pane->ShowPane(FALSE);
       pane->LoadBookmarks(m_pViewControl);
     }
+    if (loaded && view && view->Is3D()) view->SetUpTreePanels3D();
     // Only a file the engine now shows is the last file: one that failed,
     // whose password was not given or whose load was interrupted is not.
     CString reason;

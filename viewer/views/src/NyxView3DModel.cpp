@@ -1,0 +1,344 @@
+// The main view's 3D display and model-tree commands: render modes and mesh
+// resolution of the selected nodes (the whole model when none is selected),
+// showing and hiding the selection through the nodes' visibility, the
+// identical-part selection, the model tree panel and its rows, and the
+// view's side of the 3D selection.
+#include <DOLVControl.h>
+#include <DOLVEntityQueries.h>
+#include <IPanApp.h>
+#include <ModelTools3D.h>
+#include <NyxGuiFactory.h>
+#include <NyxView.h>
+#include <NyxView3DModel.h>
+#include <nyxtree.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// The display-mode bits of a render command.
+DWORD RenderBits(UINT id) {
+  switch (id) {
+    case ID_VIEW3D_RENDER_SHADED: return 0x1;
+    case ID_VIEW3D_RENDER_WIREPOLY: return 0x2;
+    case ID_VIEW3D_RENDER_WIREFRAME: return 0x4;
+    case ID_VIEW3D_RENDER_HIDDEN: return 0x8;
+    case ID_VIEW3D_RENDER_SIL: return 0x10;
+    case ID_VIEW3D_RENDER_SHADEWIRE: return 0x20;
+    case ID_VIEW3D_RENDER_MATERIAL: return 0x4000;
+    case ID_VIEW3D_RENDER_MATERIALWIRE: return 0x8000;
+    default: return 0;
+  }
+}
+
+unsigned char MeshLevel(UINT id) {
+  return id == ID_VIEW3D_MESH_HIGH ? 2 : id == ID_VIEW3D_MESH_LOW ? 1 : 0;
+}
+
+// The rows of a panel list as numbers.
+std::vector<int> Rows(CStringList* list) {
+  std::vector<int> rows;
+  if (!list) return rows;
+  for (POSITION p = list->GetHeadPosition(); p;) rows.push_back(std::atoi(list->GetNext(p)));
+  return rows;
+}
+
+}  // namespace
+
+BOOL CNyxView::Can3DCommand(UINT id) {
+  CDOLVControl* control = GetViewControl();
+  return IsCommandAllowed(id) && Is3D() && IsInteractive(0) && control && control->GetSafeHwnd();
+}
+
+// ---- render modes and mesh resolution ---------------------------------------------------------
+
+void CNyxView::OnUpdateRender3D(CCmdUI* ui) {
+  BOOL on = Can3DCommand(ui->m_nID);
+  ui->Enable(on);
+  if (on && m_p3DSelector) {
+    try {
+      ui->SetCheck(m_p3DSelector->AllSelectedHaveFlag(RenderBits(ui->m_nID)) ? 1 : 0);
+    } catch (CDOLVException*) {
+    }
+  }
+}
+
+void CNyxView::OnRender3D(UINT id) {
+  if (!m_p3DSelector || !IsCommandEnabled(&CNyxView::OnUpdateRender3D, id)) return;
+  DWORD mode = RenderBits(id);
+  if (id == ID_VIEW3D_RENDER_SHADED) {
+    CWinApp* app = AfxGetApp();
+    mode = (app ? app->GetProfileInt("Options", "SMOOTHSHADING", 1) : 1) ? 0x20001 : 0x10001;
+  }
+  try {
+    m_p3DSelector->SetFlagOnSelected(mode, true);
+  } catch (CDOLVException*) {
+    // The engine's error object is process-wide and never deleted.
+  }
+}
+
+void CNyxView::OnUpdateMesh3D(CCmdUI* ui) {
+  BOOL on = Can3DCommand(ui->m_nID) && !(m_fileInfo.dwHints & PAN_HINT_FACETED);
+  ui->Enable(on);
+  CDOLVControl* control = GetViewControl();
+  if (!on || !m_p3DSelector) return;
+  std::vector<PanNodeRef> nodes;
+  m_p3DSelector->GetSelectedNodes(&nodes, true);
+  unsigned char level = 0;
+  try {
+    control->GetMeshResolution(&level, PAN_EntityRef(uint32_t(nodes.front().id), nullptr), 6);
+  } catch (CDOLVException*) {
+  }
+  ui->SetCheck(level == MeshLevel(ui->m_nID) ? 1 : 0);
+}
+
+void CNyxView::OnMesh3D(UINT id) {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !control->GetSafeHwnd() || !m_p3DSelector) return;
+  std::vector<PanNodeRef> nodes;
+  m_p3DSelector->GetSelectedNodes(&nodes, true);
+  unsigned char level = MeshLevel(id);
+  try {
+    for (const PanNodeRef& node : nodes) control->SetMeshResolution(&level, PAN_EntityRef(uint32_t(node.id), nullptr));
+  } catch (CDOLVException*) {
+  }
+}
+
+// ---- show and hide ------------------------------------------------------------------------------
+
+int CNyxView::GetSelectionVisibility() {
+  INyxTree* tree = GetModelTreePanel();
+  if (!tree) return 255;
+  std::vector<PanNodeRef> nodes;
+  if (m_p3DSelector) m_p3DSelector->GetSelectedNodes(nodes, FALSE);
+  std::vector<int> rows;
+  if (!nodes.empty() && tree->Get_CurIdList() && !tree->Get_CurIdList()->IsEmpty()) {
+    for (const PanNodeRef& n : nodes) {
+      int row = tree->GetIndex_fromItemID(n.id, TREE_MODELS);
+      if (row >= 0) rows.push_back(row);
+    }
+  } else {
+    for (int i = 0, n = tree->GetNumItems(TREE_MODELS); i < n; ++i) rows.push_back(i);
+  }
+  int state = 255;
+  for (int row : rows) {
+    int shown = tree->GetNodeState(row, 0) ? 1 : 0;
+    if (state == 255) state = shown;
+    else if (state != shown) return 2;
+  }
+  return state;
+}
+
+void CNyxView::ShowSelection(bool show) {
+  INyxTree* tree = GetModelTreePanel();
+  CDOLVControl* control = GetViewControl();
+  if (!tree || !control || !control->GetSafeHwnd() || !m_p3DSelector) return;
+  std::vector<PanNodeRef> nodes;
+  m_p3DSelector->GetSelectedNodes(&nodes, true);
+  if (nodes.empty() || !tree->Get_CurIdList() || tree->Get_CurIdList()->IsEmpty()) return;
+  auto one = [&](uint32_t node) {
+    int row = tree->GetIndex_fromItemID(int(node), TREE_MODELS);
+    bool checked = row >= 0 && tree->GetNodeState(row, 0) != 0;
+    // Shown and hidden through the node's visibility; the highlight stays
+    // as the selection has it.
+    if (show && (row < 0 || !checked)) {
+      control->SetVisible(true, PAN_EntityRef(node, nullptr));
+      if (row >= 0) tree->ModifiedCheckBox_Bmp(1, row);
+    } else if (!show && (row < 0 || checked)) {
+      if (row >= 0) tree->ModifiedCheckBox_Bmp(0, row);
+      control->SetVisible(false, PAN_EntityRef(node, nullptr));
+    }
+  };
+  try {
+    for (const PanNodeRef& n : nodes) {
+      one(uint32_t(n.id));
+      DOLV_EntityListRequest below{uint32_t(n.id), nullptr, 0, 0, 0, nullptr};
+      control->GetAllChildNodes(below);
+      if (!below.hList) continue;
+      std::vector<uint32_t> ids;
+      if (const auto* items = static_cast<const DOLV_EntityItem*>(GlobalLock(below.hList))) {
+        for (int32_t i = 0; i < below.nCount; ++i) ids.push_back(items[i].nId);
+        GlobalUnlock(below.hList);
+      }
+      GlobalFree(below.hList);
+      for (uint32_t id : ids) one(id);
+    }
+  } catch (CDOLVException*) {
+  }
+}
+
+void CNyxView::OnUpdateShow3D(CCmdUI* ui) {
+  int state = GetSelectionVisibility();
+  ui->Enable(state == 2 || state == 0);
+}
+
+void CNyxView::OnUpdateHide3D(CCmdUI* ui) {
+  int state = GetSelectionVisibility();
+  ui->Enable(state == 2 || state == 1 || state == 255);
+}
+
+void CNyxView::OnShow3D() {
+  // Shown and hidden through the visibility alone: the highlight request
+  // would change the selection instead.
+  ShowSelection(true);
+}
+void CNyxView::OnHide3D() { ShowSelection(false); }
+
+void CNyxView::OnHideRest3D() {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !control->GetSafeHwnd()) return;
+  try {
+    control->SetVisible(false, PAN_EntityRef(0, nullptr));
+    if (m_pModelTree) m_pModelTree->SyncNodeStates(nullptr, 0, -1);
+  } catch (CDOLVException*) {
+    return;
+  }
+  ShowSelection(true);
+}
+
+// ---- identical parts, tree rows and the tree panel --------------------------------------------
+
+void CNyxView::OnUpdateSelectIdenticalParts(CCmdUI* ui) {
+  ui->Enable(Can3DCommand(ui->m_nID) && GetSelectedNodeCount() == 1);
+}
+
+void CNyxView::OnSelectIdenticalParts() {
+  if (!m_pModelTree) return;
+  try {
+    m_pModelTree->FindIdenticalParts();
+  } catch (CDOLVException*) {
+  }
+}
+
+void CNyxView::OnUpdateTreeRows3D(CCmdUI* ui) { ui->Enable(Can3DCommand(ui->m_nID)); }
+
+void CNyxView::OnExpandAllChildren() {
+  INyxTree* tree = GetModelTreePanel();
+  if (!tree) return;
+  for (int row : Rows(tree->Get_CurIdList())) {
+    tree->TreeCollapse(TREE_MODELS, row, 0);
+    tree->TreeExpand(TREE_MODELS, row, 0, 1);
+  }
+}
+
+void CNyxView::OnCollapseAllChildren() {
+  INyxTree* tree = GetModelTreePanel();
+  if (!tree) return;
+  for (int row : Rows(tree->Get_CurIdList()))
+    if (tree->TreeCollapse(TREE_MODELS, row, 0)) tree->TreeExpand(TREE_MODELS, row, 0, 0);
+}
+
+INyxTree* CNyxView::GetModelTreePanel() const {
+  return Is3D() && m_pViewTreePanel && m_pViewTreePanel->IsTreeCreated() ? m_pViewTreePanel : nullptr;
+}
+
+void CNyxView::OnUpdateTreeDlg3D(CCmdUI* ui) {
+  ui->Enable(IsCommandAllowed(ui->m_nID) && Is3D());
+  ui->SetCheck(m_pViewTreePanel && m_pViewTreePanel->TreeStatus() ? 1 : 0);
+}
+
+void CNyxView::OnTreeDlg3D() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateTreeDlg3D, ID_VIEW3D_TREEDLG)) return;
+  CWinApp* app = AfxGetApp();
+  if (m_pViewTreePanel) {
+    bool anyShown = false;
+    for (int id = 1; id <= 8; ++id)
+      if (id != 4 && m_pViewTreePanel->IsTabAdded(TREEID(id)) && m_pViewTreePanel->IsTabVisible(TREEID(id)))
+        anyShown = true;
+    for (int id = 1; id <= 8; ++id) {
+      if (id == 4 || !m_pViewTreePanel->IsTabAdded(TREEID(id))) continue;
+      if (anyShown) m_pViewTreePanel->HideTab(TREEID(id));
+      else m_pViewTreePanel->ShowTab(TREEID(id));
+    }
+    if (app) app->WriteProfileInt("Options", "SHOWTREE", m_pViewTreePanel->TreeStatus());
+    return;
+  }
+  if (ShowModelTree() && m_pViewTreePanel) {
+    for (int id = 1; id <= 8; ++id)
+      if (id != 4 && m_pViewTreePanel->IsTabAdded(TREEID(id))) m_pViewTreePanel->ShowTab(TREEID(id));
+    if (app) app->WriteProfileInt("Options", "SHOWTREE", 1);
+  }
+}
+
+BOOL CNyxView::ShowModelTree() {
+  CDOLVControl* control = GetViewControl();
+  try {
+    int bookmarks = 0;
+    if (control && control->GetSafeHwnd()) bookmarks = (int)control->GetBookmarks(nullptr, 0);
+    if (!m_pViewTreePanel) {
+      IPanApp* app = GetPanApp();
+      INyxGuiFactory* factory = app ? app->GetGuiFactory() : nullptr;
+      m_pViewTreePanel = factory ? factory->CreateTree(1) : nullptr;
+      if (!m_pViewTreePanel) return FALSE;
+      if (bookmarks > 0) m_pViewTreePanel->SetBookmark(1);
+    }
+    if (m_pModelTree) m_pModelTree->SetPanel(m_pViewTreePanel);
+    if (m_pViewTreePanel->IsTreeCreated()) return TRUE;
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame) return FALSE;
+    m_pViewTreePanel->CreateTree(frame);
+    m_pViewTreePanel->AddTab(TREE_MODELS);
+    m_pViewTreePanel->AddTab(TREE_VIEWS);
+    if (control && control->GetSafeHwnd()) control->Invalidate();
+    if (bookmarks > 0) m_pViewTreePanel->AddTab(TREE_BOOKMARKS);
+    m_pViewTreePanel->ShowDialogBar(false);
+    if (m_pModelTree) {
+      m_pModelTree->m_nPage = 0;
+      m_pModelTree->Refresh(TRUE);
+    }
+    RefreshViewTreeTabs(TRUE, TRUE, TRUE, FALSE, 0, TRUE);
+    m_pViewTreePanel->RecalSize(false);
+    return TRUE;
+  } catch (CDOLVException*) {
+  } catch (CException* e) {
+    e->Delete();
+  }
+  m_pViewTreePanel = nullptr;
+  if (m_pModelTree) m_pModelTree->SetPanel(nullptr);
+  return FALSE;
+}
+
+void CNyxView::SetUpTreePanels3D() {
+  if (!Is3D()) return;
+  CWinApp* app = AfxGetApp();
+  BOOL show = app ? app->GetProfileInt("Options", "SHOWTREE", 1) != 0 : TRUE;
+  if (m_p3DSelector) m_p3DSelector->LoadHighlightSettings();
+  if (!ShowModelTree() || !m_pViewTreePanel) return;
+  if (show) {
+    m_pViewTreePanel->ShowDialogBar(true);
+    m_pViewTreePanel->RestoreTabPositions(TREE_MODELS);
+  }
+}
+
+// ---- the view's side of the 3D selection --------------------------------------------------------
+
+int CNyxView::OnSelectionChanged3D() {
+  if (m_nTreeSelectionMode == 0 && m_p3DSelector) {
+    try {
+      m_p3DSelector->ReloadSelection();
+    } catch (CDOLVException*) {
+    }
+  }
+  SyncTreeSelection();
+  return CBaseRegView::OnSelectionChanged3D();
+}
+
+void CNyxView::SyncTreeSelection() {
+  if (m_bSuspendTreeSync || !m_pModelTree) return;
+  try {
+    m_pModelTree->SyncSelection();
+  } catch (CDOLVException*) {
+  }
+}
+
+BOOL CNyxView::SelectBodyAtPoint(UINT flags, int x, int y) {
+  BOOL hit = FALSE;
+  try {
+    hit = Select3DBodyAtPoint(static_cast<IPanConvertView*>(this), flags, POINT{x, y}) ? TRUE : FALSE;
+  } catch (CDOLVException*) {
+    return FALSE;
+  }
+  OnSelectionChanged3D();
+  return hit;
+}
