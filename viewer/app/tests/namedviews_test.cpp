@@ -46,6 +46,12 @@ class NamedViewsTest : public DocTest {
     EXPECT_TRUE(fits) << what;
   }
   CNyxTree* AttachTree(TREEMODE mode) {
+    // In place of the panel the view made for a model.
+    if (INyxTree* made = View()->GetViewTreePanel()) {
+      View()->SetViewTreePanel(nullptr);
+      made->ShowDialogBar(false);
+      delete made;
+    }
     tree = new CNyxTree(mode);
     tree->SetBookmark(1);
     tree->CreateTree(Frame());

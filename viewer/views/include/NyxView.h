@@ -716,7 +716,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   BOOL SelectBodyAtPoint(UINT flags, int x, int y);
   BOOL Can3DCommand(UINT id);
   CPoint m_ptLeftDown3D{-1000, -1000};  // where the left button went down on a 3D document
-  void SetViewTreePanel(INyxTree* tree) { m_pViewTreePanel = tree; }
+  // The model-tree helper works on the same panel.
+  void SetViewTreePanel(INyxTree* tree);
 
   // Named views of the document, read from the engine in two steps.
   int GetNamedViews(std::vector<PAN_VIEW>& views);

@@ -299,12 +299,24 @@ BOOL CNyxView::ShowModelTree() {
   return FALSE;
 }
 
+void CNyxView::SetViewTreePanel(INyxTree* tree) {
+  m_pViewTreePanel = tree;
+  if (m_pModelTree) m_pModelTree->SetPanel(tree);
+}
+
 void CNyxView::SetUpTreePanels3D() {
   if (!Is3D()) return;
   CWinApp* app = AfxGetApp();
   BOOL show = app ? app->GetProfileInt("Options", "SHOWTREE", 1) != 0 : TRUE;
   if (m_p3DSelector) m_p3DSelector->LoadHighlightSettings();
   if (!ShowModelTree() || !m_pViewTreePanel) return;
+  // A panel kept from an earlier document lists this one's model.
+  if (m_pModelTree) {
+    try {
+      m_pModelTree->Refresh(TRUE);
+    } catch (CDOLVException*) {
+    }
+  }
   if (show) {
     m_pViewTreePanel->ShowDialogBar(true);
     m_pViewTreePanel->RestoreTabPositions(TREE_MODELS);

@@ -243,6 +243,7 @@ void CNyxView::SaveTreeVisibility() {
   if (!Is3D() || !m_pViewTreePanel) return;
   INyxTree* tree = m_pViewTreePanel;
   m_pViewTreePanel = nullptr;
+  if (m_pModelTree) m_pModelTree->SetPanel(nullptr);
   try {
     if (CWinApp* app = AfxGetApp()) app->WriteProfileInt("Options", "SHOWTREE", tree->TreeStatus());
     tree->ShowDialogBar(false);
@@ -257,6 +258,7 @@ void CNyxView::SaveTreeState() {
   if (!m_pViewTreePanel) return;
   INyxTree* tree = m_pViewTreePanel;
   m_pViewTreePanel = nullptr;
+  if (m_pModelTree) m_pModelTree->SetPanel(nullptr);
   if (!Is3D())
     if (CWinApp* app = AfxGetApp()) app->WriteProfileInt("Options", "SHOWTREE", tree->TreeStatus());
   tree->ShowDialogBar(false);
@@ -267,7 +269,10 @@ void CNyxView::CreateDocumentHelpers() {
   IPanConvertView* self = this;
   CreateUserDataMngr(GetViewStateProxy());
   if (!m_p3DSelector) m_p3DSelector = new C3DSelector(self);
-  if (!m_pModelTree) m_pModelTree = new C3DModelTree(self);
+  if (!m_pModelTree) {
+    m_pModelTree = new C3DModelTree(self);
+    m_pModelTree->SetPanel(m_pViewTreePanel);
+  }
   if (!m_pManipulatorMngr) m_pManipulatorMngr = new CManipulatorMngr(self);
   if (!m_pViewPainter) m_pViewPainter = new CViewPainter(GetViewControl());
   // An ECAD board or schematic gets its entity access; what it knew of
