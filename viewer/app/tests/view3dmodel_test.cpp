@@ -214,7 +214,8 @@ TEST_F(View3DModelTest, ShowAndHideGoThroughVisibilityNotTheHighlight) {
 }
 
 TEST_F(View3DModelTest, ClicksOnTheEngineWindowSelectBodies) {
-  POINT head = ClientOf(6, 6, 6), off = ClientOf(-30, -30, 0);
+  // Empty space inside the window: a click outside the client is no pick.
+  POINT head = ClientOf(6, 6, 6), off{2, 2};
   HWND engine = Control()->GetHwnd();
   auto click = [&](POINT p, UINT keys) {
     ::SendMessage(engine, WM_LBUTTONDOWN, keys | MK_LBUTTON, MAKELPARAM(p.x, p.y));

@@ -711,11 +711,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   void SetUpTreePanels3D();
   // The model tab's panel of a 3D view; null without one.
   INyxTree* GetModelTreePanel() const;
-  // Left button up on a 3D document: the body under the point is selected
-  // (Control toggles, Shift adds); true on a hit.
-  BOOL SelectBodyAtPoint(UINT flags, int x, int y);
   BOOL Can3DCommand(UINT id);
-  CPoint m_ptLeftDown3D{-1000, -1000};  // where the left button went down on a 3D document
   // The model-tree helper works on the same panel.
   void SetViewTreePanel(INyxTree* tree);
 

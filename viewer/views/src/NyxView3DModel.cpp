@@ -343,14 +343,3 @@ void CNyxView::SyncTreeSelection() {
   } catch (CDOLVException*) {
   }
 }
-
-BOOL CNyxView::SelectBodyAtPoint(UINT flags, int x, int y) {
-  BOOL hit = FALSE;
-  try {
-    hit = Select3DBodyAtPoint(static_cast<IPanConvertView*>(this), flags, POINT{x, y}) ? TRUE : FALSE;
-  } catch (CDOLVException*) {
-    return FALSE;
-  }
-  OnSelectionChanged3D();
-  return hit;
-}

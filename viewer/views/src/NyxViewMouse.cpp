@@ -62,7 +62,12 @@ void CNyxView::On3DSelectorButtonDown(int x, int y) {
 }
 
 void CNyxView::Select3DBodyAtPoint(UINT flags, int x, int y) {
-  ::Select3DBodyAtPoint(static_cast<IPanConvertView*>(this), flags, POINT{x, y});
+  try {
+    ::Select3DBodyAtPoint(static_cast<IPanConvertView*>(this), flags, POINT{x, y});
+  } catch (CDOLVException*) {
+    return;
+  }
+  OnSelectionChanged3D();  // the model tab follows the click
 }
 
 void CNyxView::Select3DAncestorLevel(int level) {
