@@ -249,6 +249,10 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // A file of that name (or its ".so" twin) lies in the program's folder.
   BOOL HasEntityPlugIn(LPCSTR fileName) const override;
 
+  // Ctrl+C with markup entities selected in a shown markup window copies
+  // them (the view's copy command asks this first).
+  BOOL CopyMarkupSelection() override;
+
   // ---- notes, features, the markup tab and the hyperlink history --------
   // Any open markup holds a note (an entity of its own or one attached to an
   // entity).

@@ -189,6 +189,14 @@ int CMarkupView::EndPendingEntity3D() {
   return 1;
 }
 
+BOOL CMarkupView::CopyMarkupSelection() {
+  CMarkupControl* markup = GetMarkupControl();
+  if (!markup || !markup->HasWindow() || !::IsWindowVisible(markup->GetHwnd())) return FALSE;
+  if (markup->GetSelectedCount() <= 0) return FALSE;
+  markup->SendMsg(MRK_CTLM_COPY, 0, 0);
+  return TRUE;
+}
+
 // ---- the markup tab -------------------------------------------------------------------------------
 
 void CMarkupView::ShowMarkupTab(BOOL show) {

@@ -1,13 +1,33 @@
 #include <CvtDlg.h>
 #include <DOLVControl.h>
 #include <afxdlgs.h>
+#include <afxresponder.h>
 
 #include <filesystem>
 #include <system_error>
 
 CCvtDlg::CCvtDlg(CWnd* parent, CDOLVControl* control, int mode) : m_pParent(parent), m_pControl(control), m_nMode(mode) {}
 
+CCvtDlg::CCvtDlg(CWnd* parent, HWND control, const tagPAN_Rect* pageRange, CObject* overlays, HWND markupWindow,
+                 std::vector<std::string> markups, BYTE quiet, UINT resource)
+    : m_hControl(control),
+      m_pOverlays(overlays),
+      m_hMarkupWindow(markupWindow),
+      m_markups(std::move(markups)),
+      m_bQuiet(quiet),
+      m_nResource(resource),
+      m_pParent(parent),
+      m_pControl(nullptr),
+      m_nMode(0),
+      m_bConversion(true) {
+  if (pageRange) m_pageRange = *pageRange;
+}
+
 INT_PTR CCvtDlg::DoModal() {
+  if (m_bConversion) {
+    INT_PTR answer = AfxCallModalResponder(this);
+    return answer == IDOK ? IDOK : IDCANCEL;
+  }
   if (m_nMode != CVTDLG_MODE_SAVE || !m_pControl) return IDCANCEL;
   PAN_CtlFileInfo info{};
   try {

@@ -88,7 +88,7 @@ class CFakePanView : public IPanConvertView {
   void RenderMarkups(PAN_CtlRenderOptions&) override {}
   void ApplyViewToOverlays(PAN_CtlRenderOptions&) override {}
   void EndMagnifier() override {}
-  BOOL FindText(LPCSTR) override { return 0; }
+  BOOL FindText(LPCSTR, DWORD) override { return 0; }
   void SetSearchText(LPCSTR) override {}
   BOOL AddUserView(LPCSTR) override { return 0; }
   void RefreshLayerSetCombo(int) override {}

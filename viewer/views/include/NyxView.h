@@ -160,6 +160,10 @@ class INyxViewDocument {
   }
   // The name the history knows the document by (the full path of a file).
   virtual CString GetLinkIdentity() const { return GetFilePath(); }
+  // The document shows a temporary file of its own (a conversion or scan
+  // result); clearing forgets it after the file was removed.
+  virtual BOOL HoldsTemporaryFile() const { return FALSE; }
+  virtual void ClearTemporaryFile() {}
 
  protected:
   ~INyxViewDocument() = default;
@@ -583,7 +587,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   void RenderMarkups(PAN_CtlRenderOptions&) override {}
   void ApplyViewToOverlays(PAN_CtlRenderOptions& request) override;
   void EndMagnifier() override;
-  BOOL FindText(LPCSTR) override { return FALSE; }
+  BOOL FindText(LPCSTR text, DWORD flags) override;
   void SetSearchText(LPCSTR text) override { m_strSearchText = text ? text : ""; }
   BOOL AddUserView(LPCSTR) override { return FALSE; }
   void* GetViewOwnedRecord() override { return m_viewOwnedRecord; }
@@ -1119,4 +1123,109 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   std::vector<CCrossProbeRequest*> m_waitingProbes;
   std::vector<std::string> m_layerSetNames;
   // ---- end of cross-probing, ECAD tool windows, layer-set menu -------------
+  // ---- the 2D tree panel and its bookmarks tab --------------------------
+ public:
+  // The tree of the view: a 3D view's model-tree panel, else the 2D panel
+  // once it is created; null otherwise.
+  INyxTree* GetTree();
+  INyxTree* GetShownTree();
+  // The 2D panel is made (by the GUI factory) for a document in 2D markup
+  // mode, with bookmarks or of an ECAD design; false when there is none.
+  BOOL EnsureTreePanel();
+  // Refills the bookmarks tab; with the flag the row of the current page is
+  // selected.
+  void FillBookmarksTab(BOOL selectCurrentPage);
+  // Selects the bookmark row of the current page; false when the view shows
+  // no 2D tree.
+  BOOL SelectPageBookmark();
+  // After a load or a page layout change: the panel made, shown as
+  // [Options] SHOWTREE says, its row and tab chosen.
+  int RefreshTreePanel();
+  int GetInitialTreeTab();
+  void DeleteTreePanel();
+  void HideTreePanel();
+  void HideTreePanelOfFactory();
+  // The markup view shows or removes its markup tab.
+  virtual void MarkupTabHook(BOOL markupMode) { (void)markupMode; }
+  // Bookmarks of the control; 0 without a control or for a document the
+  // outside PDF viewer shows.
+  int CountBookmarks();
+  afx_msg void OnShowAllTrees();
+  afx_msg void OnHideAllTrees();
+  afx_msg void OnUpdateShowAllTrees(CCmdUI* ui);
+  afx_msg void OnUpdateHideAllTrees(CCmdUI* ui);
+
+ private:
+  INyxTree* TreeForUpdate(CCmdUI* ui);
+  // ---- end of the 2D tree panel -----------------------------------------
+
+  // ---- search, copy, conversion, launch and printing ---------------------
+ public:
+  // The find dialog's registered message.
+  static const UINT s_nFindReplaceMessage;
+  afx_msg void OnEditSearch();
+  afx_msg void OnUpdateEditSearch(CCmdUI* ui);
+  afx_msg void OnEditRepeatSearch();
+  afx_msg void OnUpdateEditRepeatSearch(CCmdUI* ui);
+  afx_msg LRESULT OnFindReplace(WPARAM w, LPARAM l);
+  // Searches a table or document (kinds 3 to 6) from the caret, or on from
+  // the last hit while the caret stays there; the caret goes to the hit.
+  BOOL FindInTable(DWORD flags, LPCSTR text);
+  // The view's find for script and outside callers: drawings through
+  // FindText, tables and documents through FindInTable.
+  BOOL SearchText(LPCSTR text, DWORD flags);
+  // The kept search flags as the find dialog's bits (down, whole word,
+  // match case).
+  DWORD GetFindFlags() const;
+  afx_msg void OnEditCopy();
+  afx_msg void OnUpdateEditCopy(CCmdUI* ui);
+  // Copies the markup entities selected in a shown markup window; false
+  // when there are none (the markup view overrides it).
+  virtual BOOL CopyMarkupSelection() { return FALSE; }
+  // The 3D selection highlight around a copy (0 off, 1 on again).
+  void HighlightSelection(BOOL on) { (void)on; }
+  afx_msg void OnFileConvert();
+  afx_msg void OnUpdateFileConvert(CCmdUI* ui);
+  afx_msg void OnFileBatchConvert();
+  afx_msg void OnUpdateNotBusy(CCmdUI* ui);
+  afx_msg void OnFileOverlaysSelect();
+  afx_msg void OnUpdateFileOverlaysSelect(CCmdUI* ui);
+  afx_msg void OnFileAssociate();
+  afx_msg void OnUpdateFileAssociate(CCmdUI* ui);
+  afx_msg void OnFileLaunch();
+  afx_msg void OnUpdateFileLaunch(CCmdUI* ui);
+  afx_msg void OnFileBatchPrint();
+  // The document's file extension, without its dot.
+  CString GetFileExtension();
+
+  afx_msg void OnFilePrint();
+  afx_msg void OnFilePrintDirect();
+  afx_msg void OnUpdateFilePrint(CCmdUI* ui);
+  afx_msg void OnUpdateFilePrintPreview(CCmdUI* ui);
+  // The printer [NyxPrintOptions] names, with its form, paper and
+  // orientation, becomes the application's printer.
+  void ApplySavedPrinter();
+  // The print loop; with prepareOnly it ends once the print is prepared.
+  BOOL PrintDocument(BOOL prepareOnly);
+  // Prints each file: an open one in its own window, the others one after
+  // the other in one shared window closed at the end.
+  void PrintBatchFiles(const CStringList& list);
+  BOOL OnPreparePrinting(CPrintInfo* info) override;
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnPrepareDC(CDC* dc, CPrintInfo* info) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+  // Set while a file of a batch prints.
+  BOOL m_bBatchPrint = FALSE;
+  // 1 shows the print dialog; 0 prints with the current settings.
+  int m_nPrintDialog = 1;
+  int m_nSavedModeToolbars = 0;
+
+ private:
+  BOOL PrintTestsPass(UINT id);
+  void RunPrintCommand(UINT id);
+  void FreePreviousHits();
+  UINT m_nPrintCommand = 0;
+  int m_nPageBeforePrint = 0;
+  // ---- end of search, copy, conversion, launch and printing ------------
 };

@@ -14,6 +14,8 @@
 #include <NyxViewNav.h>
 #include <NyxViewNamed.h>
 #include <NyxViewOptions.h>
+#include <NyxViewTree.h>
+#include <NyxViewFile.h>
 #include <uilang.h>
 
 #include <algorithm>
@@ -48,6 +50,8 @@ BEGIN_MESSAGE_MAP(CNyxView, CBaseRegView)
   NYXVIEW_TOOLS_MESSAGE_ENTRIES
   NYXVIEW_CROSSPROBE_MESSAGE_ENTRIES
   NYXVIEW_OPTIONS_MESSAGE_ENTRIES
+  NYXVIEW_TREE_MESSAGE_ENTRIES
+  NYXVIEW_FILE_MESSAGE_ENTRIES
 END_MESSAGE_MAP()
 
 INyxViewDocument* CNyxView::GetViewDocument() const { return dynamic_cast<INyxViewDocument*>(GetDocument()); }

@@ -77,6 +77,7 @@ void CNyxView::OnEngineUpdated(CDOLVControl* control, LPARAM flags) {
       if (m_pUserDataMngr && live)
         if (CUserViewMngr* views = GetUserViewMngr()) views->SetCurrentPage((int)control->GetPage());
       RefreshViewTreeTabs(FALSE, TRUE, TRUE, FALSE, 0, FALSE);
+      RefreshTreePanel();
       hooks->RefreshTreePanel(this);
       SavePageViewRange();
       OnEngineExtentsChanged();
@@ -135,6 +136,7 @@ void CNyxView::OnEnginePageChanged(CDOLVControl* control) {
     DestroyEcadDialogs();
     UpdateLayerSetCombo(this);
   }
+  SelectPageBookmark();
   if (control) OnPageSwitch((int)control->GetPage());
 }
 

@@ -139,7 +139,7 @@ class IPanConvertView : public IPanView {
   virtual void RenderMarkups(PAN_CtlRenderOptions& request) = 0;                // 65
   virtual void ApplyViewToOverlays(PAN_CtlRenderOptions& request) = 0;          // 66
   virtual void EndMagnifier() = 0;                                              // 67
-  virtual BOOL FindText(LPCSTR text) = 0;                                       // 68
+  virtual BOOL FindText(LPCSTR text, DWORD flags) = 0;                          // 68
   virtual void SetSearchText(LPCSTR text) = 0;                                  // 69
   virtual BOOL AddUserView(LPCSTR name) = 0;                                    // 70
   virtual void RefreshLayerSetCombo(int flag) = 0;                              // 71

@@ -78,6 +78,9 @@ BOOL CNyxDoc::OnOpenDocument(LPCSTR path) {
       if (dms.OpenFile(m_file, 0) == 1) return FALSE;
     }
     CString file = m_file.m_strPath;
+    // The tree panel of the file shown before goes; the new one is made
+    // for the new file.
+    if (view) view->SaveTreeState();
     if (m_pViewControl) {
       m_nCachedMetafile = LoadFileIntoControl(m_pViewControl->GetHwnd(), file) ? 1 : 0;
       if (!m_nCachedMetafile) NyxSetFileWantingPassword(m_pViewControl, file, 0xFFFF);
@@ -107,6 +110,7 @@ BOOL CNyxDoc::OnOpenDocument(LPCSTR path) {
       return openError == PAN_ERR_PASSWORD ? loaded : FALSE;
     }
     if (app && !app->m_nNoRecording) app->RecordLastFile(file);
+    if (loaded && view) view->RefreshTreePanel();
     if (loaded && m_pViewControl) {
       PAN_CtlFileInfo info;
       ReadFileInfo(m_pViewControl, info);

@@ -1,0 +1,298 @@
+// The main view's text searches (the text search dialog on drawings, the find
+// dialog on tables and documents, the repeated search) and copying the view
+// or its selection to the clipboard.
+#include <DOLVException.h>
+#include <IPanApp.h>
+#include <NyxView.h>
+#include <NyxViewFile.h>
+#include <TextSearchDlg.h>
+#include <afxdlgs.h>
+#include <uilang.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+const UINT CNyxView::s_nFindReplaceMessage = ::RegisterWindowMessage(FINDMSGSTRING);
+
+namespace {
+
+// A drawing from a PDF or illustration file (file-information text at byte
+// 332).
+bool IsPdfLike(const PAN_CtlFileInfo& info) {
+  const char* text = reinterpret_cast<const char*>(&info) + 332;
+  return std::strncmp(text, "Adobe PDF", 9) == 0 || std::strncmp(text, "Adobe Illustrator", 17) == 0;
+}
+
+void NotFound() { AfxMessageBox(CTranslationUtils::sTranslate("IDS_STRING_NOTFOUND", "Text not found."), MB_ICONINFORMATION); }
+
+}  // namespace
+
+// ---- enabling ---------------------------------------------------------------------------------
+
+void CNyxView::OnUpdateEditSearch(CCmdUI* ui) {
+  int kind = m_fileInfo.nType;
+  ui->Enable(IsCommandAllowed(ui->m_nID) && kind >= 2 && kind <= 6 && !IsControlBusy() && !Is3D());
+}
+
+void CNyxView::OnUpdateEditRepeatSearch(CCmdUI* ui) {
+  int kind = m_fileInfo.nType;
+  ui->Enable(IsCommandAllowed(ui->m_nID) && kind >= 2 && kind <= 6 && !IsControlBusy());
+}
+
+void CNyxView::OnUpdateEditCopy(CCmdUI* ui) {
+  IPanApp* app = GetPanApp();
+  bool on = IsCommandAllowed(ui->m_nID) && !(app && app->IsFeatureDisabled("Clipboard"));
+  CDOLVControl* control = GetViewControl();
+  // A document in the outside PDF viewer copies as the viewer permits
+  // (bit 0x10); there is no such viewer in this build.
+  if (on && IsPdfViewerMode()) {
+    on = false;
+  } else if (on) {
+    int selections = 0;
+    if (control && control->GetSafeHwnd()) {
+      try {
+        selections = control->GetNumSels();
+      } catch (CDOLVException*) {
+        selections = 0;
+      }
+    }
+    on = m_fileInfo.nType != 0 && !(m_fileInfo.dwHints & 0x40000000) && !IsControlBusy() &&
+         (selections > 0 || IsSelected(nullptr));
+  }
+  ui->Enable(on);
+}
+
+// ---- searching --------------------------------------------------------------------------------
+
+DWORD CNyxView::GetFindFlags() const {
+  return (m_searchRecord.bDown ? kFindDown : 0) | (m_searchRecord.bWholeWord ? kFindWholeWord : 0) |
+         (m_searchRecord.bMatchCase ? kFindMatchCase : 0);
+}
+
+void CNyxView::OnEditSearch() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateEditSearch, ID_EDIT_SEARCH)) return;
+  int kind = IsPdfViewerMode() ? 5 : m_fileInfo.nType;
+  CDOLVControl* control = GetViewControl();
+  if (kind == 2) {
+    if (m_pTextSearchDlg) {
+      m_pTextSearchDlg->SetFocus();
+      return;
+    }
+    int strings = 0;
+    try {
+      if (control && control->GetSafeHwnd()) {
+        int32_t count = 0;
+        control->GetString((UINT)-2, &count);
+        strings = count;
+      }
+    } catch (CDOLVException*) {
+      strings = 0;
+    }
+    if (strings <= 0) {
+      AfxMessageBox(CTranslationUtils::sTranslate("IDS_NO_TEXTSTRINGS", "The document has no text."), MB_ICONINFORMATION);
+      return;
+    }
+    auto* dlg = new CTextSearchDlg(this, static_cast<IPanConvertView*>(this), GetFindFlags(), IsPdfLike(m_fileInfo));
+    try {
+      if (!dlg->Create()) AfxThrowMemoryException();
+      m_pTextSearchDlg = dlg;
+    } catch (CMemoryException* e) {
+      e->Delete();
+      delete dlg;
+    }
+    return;
+  }
+  if (kind >= 3 && kind <= 6) {
+    if (m_pFindDlg) {
+      m_pFindDlg->SetFocus();
+      return;
+    }
+    auto* dlg = new CFindReplaceDialog;
+    try {
+      if (!dlg->Create(TRUE, "", nullptr, GetFindFlags(), this)) AfxThrowMemoryException();
+      m_pFindDlg = dlg;
+    } catch (CMemoryException* e) {
+      e->Delete();
+      delete dlg;
+    }
+  }
+}
+
+LRESULT CNyxView::OnFindReplace(WPARAM, LPARAM l) {
+  auto* record = reinterpret_cast<FINDREPLACE*>(l);
+  if (!record) return 0;
+  if (record->Flags & FR_DIALOGTERM) {
+    m_pFindDlg = nullptr;
+    return 0;
+  }
+  m_strSearchText = record->lpstrFindWhat ? record->lpstrFindWhat : "";
+  return FindInTable(record->Flags, m_strSearchText);
+}
+
+BOOL CNyxView::FindInTable(DWORD flags, LPCSTR text) {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !control->GetSafeHwnd() || !text || !*text) return FALSE;
+  PAN_CtlSearchInfo& r = m_searchRecord;
+  r.bDown = (flags & kFindDown) ? 1 : 0;
+  r.bMatchCase = (flags & kFindMatchCase) ? 1 : 0;
+  r.bWholeWord = (flags & kFindWholeWord) ? 1 : 0;
+  r.nMode = 1;
+  bool pdf = IsPdfViewerMode();
+  int kind = pdf ? 5 : m_fileInfo.nType;
+  PAN_CtlCaretPos at{};
+  try {
+    if (pdf) at = r.Hit;
+    else control->GetCaretPos(at);
+    bool continues = r.nFound == 1 && at.nPage == r.Hit.nPage && at.nRow == r.Hit.nRow && (kind != 5 || at.nCol == r.Hit.nCol);
+    PAN_CtlCaretPos start = at;
+    if (continues) {
+      start = r.Hit;
+      if (kind == 5) {
+        start.nCol += r.bDown ? 1 : -1;
+      } else {
+        start.nRow += r.bDown ? 1 : -1;
+        start.nCol = 0;
+      }
+    }
+    if (start.nPage == 0) start.nPage = 1;
+    if (start.nRow == 0) start.nRow = 1;
+    if (start.nCol < 0) start.nCol = 0;
+    r.Start = start;
+    r.nFound = 0;
+    r.pszText = text;
+    control->Search(r);
+    r.pszText = nullptr;
+    FreePreviousHits();
+    if (r.nFound == 1) {
+      if (kind == 3 || kind == 4 || kind == 6) control->SetCaretPos(r.Hit);
+      return TRUE;
+    }
+  } catch (CDOLVException*) {
+    r.pszText = nullptr;
+    return FALSE;
+  }
+  if (r.nFound == 0) NotFound();
+  return FALSE;
+}
+
+void CNyxView::FreePreviousHits() {
+  PAN_CtlSearchInfo& r = m_searchRecord;
+  if (r.hPrevHits && r.hPrevHits != r.hHits) ::GlobalFree(r.hPrevHits);
+  r.hPrevHits = nullptr;
+}
+
+BOOL CNyxView::FindText(LPCSTR text, DWORD flags) {
+  // The closing window is forgotten even without a control: it is gone.
+  if (flags & kFindClosing) {
+    m_pTextSearchDlg = nullptr;
+    return FALSE;
+  }
+  CDOLVControl* control = GetViewControl();
+  if (!control || !control->GetSafeHwnd()) return FALSE;
+  if (!text || !*text || m_fileInfo.nType != 2) return FALSE;
+  PAN_CtlSearchInfo& r = m_searchRecord;
+  r.bDown = (flags & kFindDown) ? 1 : 0;
+  r.bMatchCase = (flags & kFindMatchCase) ? 1 : 0;
+  r.bWholeWord = (flags & kFindWholeWord) ? 1 : 0;
+  r.nMode = 1;
+  std::string kept = text;
+  try {
+    int current = (int)control->GetPage();
+    PAN_CtlCaretPos start = r.nFound == 1 ? r.Hit : PAN_CtlCaretPos{current, 1, 0};
+    if (start.nPage == 0) start.nPage = current;
+    if (start.nRow == 0) start.nRow = 1;
+    if (start.nCol < 0) start.nCol = 0;
+    r.Start = start;
+    r.nFound = 0;
+    r.pszText = kept.c_str();
+    control->Search(r);
+    r.pszText = nullptr;
+    FreePreviousHits();
+    if (r.nFound == -1) return FALSE;
+    if (r.nFound != 1) {
+      NotFound();
+      return FALSE;
+    }
+    m_bDrawHitHighlight = TRUE;
+    // The box around every corner of the hit.
+    double x1 = DBL_MAX, y1 = DBL_MAX, x2 = -DBL_MAX, y2 = -DBL_MAX;
+    auto take = [&](const tagPAN_Point& p) {
+      x1 = std::min(x1, p.x), y1 = std::min(y1, p.y), x2 = std::max(x2, p.x), y2 = std::max(y2, p.y);
+    };
+    if (r.nHits >= 2) {
+      auto* points = r.hHits ? static_cast<const tagPAN_Point*>(::GlobalLock(r.hHits)) : nullptr;
+      if (!points) {
+        if (r.hHits) ::GlobalFree(r.hHits);
+        r.hHits = nullptr;
+        r.nHits = 0;
+        return FALSE;
+      }
+      for (int i = 0; i < r.nHits * 4; ++i) take(points[i]);
+      ::GlobalUnlock(r.hHits);
+    } else {
+      take(r.Corners[0]);
+      take(r.Corners[2]);
+    }
+    if (r.Hit.nPage != (int)control->GetPage()) {
+      control->SetPage((UINT)r.Hit.nPage, FALSE);
+      if (auto* dlg = dynamic_cast<CTextSearchDlg*>(m_pTextSearchDlg)) dlg->Refresh();
+    }
+    double grow = std::max(x2 - x1, y2 - y1);
+    tagPAN_Rect box{{x1 - grow, y1 - grow, 0}, {x2 + grow, y2 + grow, 0}};
+    tagPAN_Rect page{};
+    control->GetPageSize(page, (UINT)r.Hit.nPage);
+    double pageW = std::fabs(page.max.x - page.min.x), pageH = std::fabs(page.max.y - page.min.y);
+    if (pageW < box.max.x - box.min.x || pageH < box.max.y - box.min.y) box = page;
+    control->SetViewExtents(box);
+    return TRUE;
+  } catch (CDOLVException*) {
+    r.pszText = nullptr;
+    return FALSE;
+  }
+}
+
+void CNyxView::OnEditRepeatSearch() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateEditRepeatSearch, ID_EDIT_REPEATSEARCH)) return;
+  int kind = IsPdfViewerMode() ? 5 : m_fileInfo.nType;
+  if (kind == 2) FindText(m_strSearchText, GetFindFlags());
+  else if (kind >= 3 && kind <= 6) FindInTable(GetFindFlags(), m_strSearchText);
+}
+
+BOOL CNyxView::SearchText(LPCSTR text, DWORD flags) {
+  SetSearchText(text);
+  int kind = IsPdfViewerMode() ? 5 : m_fileInfo.nType;
+  if (kind == 2) return FindText(m_strSearchText, flags);
+  if (kind >= 3 && kind <= 6) return FindInTable(flags, m_strSearchText);
+  return FALSE;
+}
+
+// ---- copying ----------------------------------------------------------------------------------
+
+UINT INyxViewFileHooks::GetCopyFormats(int kind) {
+  switch (kind) {
+    case 1:
+    case 2: return kCopyDib | kCopyBitmap | kCopyMetafile;
+    case 3:
+    case 4: return kCopyText | kCopyRichText | kCopyInclude;
+    case 5: return kCopyText | kCopyRichText;
+    default: return 0;
+  }
+}
+
+void CNyxView::OnEditCopy() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateEditCopy, ID_EDIT_COPY)) return;
+  INyxViewFileHooks* hooks = NyxGetViewFileHooks();
+  if (hooks->IsInPlaceMain()) return;
+  if (CopyMarkupSelection()) return;
+  CDOLVControl* control = GetViewControl();
+  if (!control) return;
+  UINT formats = hooks->GetCopyFormats(m_fileInfo.nType);
+  HighlightSelection(0);
+  try {
+    control->Copy(formats);
+  } catch (CDOLVException*) {
+  }
+  HighlightSelection(1);
+}

@@ -1,0 +1,258 @@
+// The 2D tree panel of the main view: made when the document has bookmarks,
+// is in markup mode or is an ECAD design; its bookmarks tab filled from the
+// engine's bookmark list with the row of the current page selected; the
+// show/hide-all-trees commands; its visibility kept in [Options] SHOWTREE.
+#include <DOLVException.h>
+#include <EcadLogic.h>
+#include <IPanApp.h>
+#include <NyxGuiFactory.h>
+#include <NyxView.h>
+#include <NyxViewTree.h>
+#include <baseio.h>
+#include <nyxtree.h>
+#include <viewcore/ecadkeys.h>
+#include <win32/utf8.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// UTF-16 text as UTF-8, at most max bytes of whole characters.
+std::string TitleText(const char16_t* text, size_t length, size_t max) {
+  std::string out;
+  for (size_t i = 0; i < length && text[i]; ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    std::string ch;
+    nyx::win32::appendUtf8(ch, c);
+    if (out.size() + ch.size() > max) break;
+    out += ch;
+  }
+  return out;
+}
+
+// The page number a "PAGE=" line names (at most five characters); empty
+// when the target names none.
+std::string TargetPage(const std::string& target) {
+  size_t at = target.find("PAGE=");
+  if (at == std::string::npos) return "";
+  std::string number = target.substr(at + 5, 5);
+  size_t end = number.find_first_of("\r\n;");
+  return end == std::string::npos ? number : number.substr(0, end);
+}
+
+// A page number that is not "0" and equals page.
+bool NamesPage(const std::string& number, int page) {
+  if (number.empty() || number == "0") return false;
+  char* end = nullptr;
+  long n = std::strtol(number.c_str(), &end, 10);
+  return end != number.c_str() && n == page;
+}
+
+}  // namespace
+
+int CNyxView::CountBookmarks() {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !control->GetSafeHwnd() || IsPdfViewerMode()) return 0;
+  try {
+    return (int)control->GetBookmarks(nullptr, 0);
+  } catch (CDOLVException*) {
+    return 0;
+  }
+}
+
+INyxTree* CNyxView::GetTree() {
+  if (Is3D()) return dynamic_cast<INyxTree*>(GetTreePanel());
+  return GetShownTree();
+}
+
+INyxTree* CNyxView::GetShownTree() {
+  INyxTree* tree = GetViewTreePanel();
+  return tree && tree->IsTreeCreated() ? tree : nullptr;
+}
+
+BOOL CNyxView::EnsureTreePanel() {
+  int bookmarks = CountBookmarks();
+  INyxViewDocument* doc = GetViewDocument();
+  bool ecad = doc && doc->IsEcadDocument();
+  bool markup = doc && doc->GetDocType() == 3;
+  if (!markup && bookmarks < 1 && !ecad) return FALSE;
+  INyxTree* tree = GetViewTreePanel();
+  if (!tree) {
+    IPanApp* app = GetPanApp();
+    INyxGuiFactory* factory = app ? app->GetGuiFactory() : nullptr;
+    tree = factory ? factory->CreateTree(0) : nullptr;
+    if (!tree) return FALSE;
+    SetViewTreePanel(tree);
+    if (bookmarks > 0) tree->SetBookmark(1);
+  }
+  if (tree->IsTreeCreated()) return TRUE;
+  tree->CreateTree(GetParentFrame());
+  if (bookmarks > 0) {
+    tree->AddTab(TREE_BOOKMARKS);
+    FillBookmarksTab(FALSE);
+  }
+  return TRUE;
+}
+
+void CNyxView::FillBookmarksTab(BOOL selectCurrentPage) {
+  INyxTree* tree = GetViewTreePanel();
+  CDOLVControl* control = GetViewControl();
+  if (!tree || !control || !control->GetSafeHwnd()) return;
+  int count = CountBookmarks();
+  int page = selectCurrentPage ? (int)control->GetPage() : 0;
+  std::vector<PAN_BOOKMARK> marks((size_t)std::max(count, 1));
+  if (count > 0) {
+    try {
+      control->GetBookmarks(marks.data(), count);
+    } catch (CDOLVException*) {
+      count = 0;
+    }
+  }
+  tree->SetRedrawFlag(TREE_BOOKMARKS, 0);
+  tree->ClearList(TREE_BOOKMARKS);
+  const UINT ansi = PanCharset2Codepage(1);
+  int marked = -1;
+  for (int i = 0; i < count; ++i) {
+    const PAN_BOOKMARK& b = marks[(size_t)i];
+    std::string target(b.szTarget, strnlen(b.szTarget, sizeof b.szTarget));
+    constexpr size_t kTitle = sizeof b.szName / sizeof b.szName[0];
+    char16_t name[kTitle + 1] = {};
+    std::memcpy(name, b.szName, sizeof b.szName);
+    int charset = PanGetCharSetFromUnicode(name);
+    std::string title = TitleText(name, kTitle, 260);
+    auto* data = new CRowData;  // the panel owns it with the row
+    data->SetTarget(target.c_str());
+    tree->AddItem(TREE_BOOKMARKS, title.c_str(), i, b.nLevel, 0, i + 1, data, 1, 1.0);
+    if (PanCharset2Codepage(charset) != ansi) tree->SetTreeItemTextFont(TREE_BOOKMARKS, i, 0, charset, 400);
+    if (target.find("DOC") != std::string::npos) {
+      tree->SetItemBitmap(TREE_BOOKMARKS, i, 1);
+    } else if (target.find("PAGE") != std::string::npos) {
+      std::string number = TargetPage(target);
+      if (number != "0") {
+        tree->SetItemBitmap(TREE_BOOKMARKS, i, 0);
+        if (selectCurrentPage && marked < 0 && NamesPage(number, page)) marked = i;
+      }
+    }
+  }
+  if (selectCurrentPage && marked >= 0) tree->SetSel(TREE_BOOKMARKS, marked, 1);
+  tree->SetRedrawFlag(TREE_BOOKMARKS, 1);
+  tree->ReDrawWindow(TREE_BOOKMARKS);
+}
+
+BOOL CNyxView::SelectPageBookmark() {
+  CDOLVControl* control = GetViewControl();
+  INyxTree* tree = GetShownTree();
+  if (Is3D() || IsPdfViewerMode() || !control || !control->GetSafeHwnd() || !tree) return FALSE;
+  int rows = tree->GetNumItems(TREE_BOOKMARKS);
+  for (int row = 0; row < rows; ++row) tree->SetSel(TREE_BOOKMARKS, row, 0);
+  int page = (int)control->GetPage();
+  for (int row = 0; row < rows; ++row) {
+    const CRowData* data = tree->GetBmRowData(row);
+    if (!data) continue;
+    std::string target = (LPCSTR)data->GetTarget();
+    if (target.find("DOC") != std::string::npos || target.find("PAGE") == std::string::npos) continue;
+    if (NamesPage(TargetPage(target), page)) {
+      tree->SetSel(TREE_BOOKMARKS, row, 1);
+      break;
+    }
+  }
+  return TRUE;
+}
+
+int CNyxView::RefreshTreePanel() {
+  if (Is3D() || IsPdfViewerMode()) {
+    INyxTree* tree = GetViewTreePanel();
+    if (!Is3D() && tree && tree->IsTreeCreated() && tree->IsDialogBarVisible()) tree->ShowDialogBar(false);
+    return 1;
+  }
+  HideTreePanelOfFactory();
+  EnsureTreePanel();
+  SelectPageBookmark();
+  INyxViewDocument* doc = GetViewDocument();
+  MarkupTabHook(doc && doc->GetDocType() == 3);
+  if (INyxTree* tree = GetShownTree()) {
+    CWinApp* app = AfxGetApp();
+    tree->ShowDialogBar((app ? app->GetProfileInt("Options", "SHOWTREE", 1) : 1) != 0);
+    tree->RestoreTabPositions((TREEID)GetInitialTreeTab());
+  }
+  return 1;
+}
+
+int CNyxView::GetInitialTreeTab() {
+  if (Is3D()) return TREE_MODELS;
+  if (IsEcad2DView() && GetEcadLogic()) {
+    CEcadLogic* logic = GetEcadLogic();
+    try {
+      CVecEntityList components, nets;
+      if (logic->ListEntitiesByType(components, ECAD_ENTITY_TYPE_COMPINST) > 0) return TREE_COMPONENTS;
+      if (logic->ListEntitiesByType(nets, ECAD_ENTITY_TYPE_NET) > 0) return TREE_NETS;
+    } catch (CDOLVException*) {
+    }
+  }
+  return CountBookmarks() < 1 ? TREE_NONE : TREE_BOOKMARKS;
+}
+
+void CNyxView::DeleteTreePanel() {
+  INyxTree* tree = GetViewTreePanel();
+  if (!tree) return;
+  SetViewTreePanel(nullptr);
+  tree->ShowDialogBar(false);
+  delete tree;
+}
+
+void CNyxView::HideTreePanel() {
+  INyxTree* tree = GetViewTreePanel();
+  if (tree && tree->IsTreeCreated() && tree->IsDialogBarVisible()) tree->ShowDialogBar(false);
+}
+
+void CNyxView::HideTreePanelOfFactory() {
+  INyxTree* tree = dynamic_cast<INyxTree*>(GetTreePanel());
+  if (tree && tree != GetViewTreePanel() && tree->IsTreeCreated() && tree->IsDialogBarVisible())
+    tree->ShowDialogBar(false);
+}
+
+void CNyxView::OnShowAllTrees() {
+  if (INyxTree* tree = GetTree()) tree->ShowDialogBar(true);
+}
+
+void CNyxView::OnHideAllTrees() {
+  if (INyxTree* tree = GetTree()) tree->ShowDialogBar(false);
+}
+
+INyxTree* CNyxView::TreeForUpdate(CCmdUI* ui) {
+  INyxViewDocument* doc = GetViewDocument();
+  if (!IsCommandAllowed(ui->m_nID) || !doc || doc->GetFilePath().IsEmpty()) return nullptr;
+  return GetTree();
+}
+
+void CNyxView::OnUpdateHideAllTrees(CCmdUI* ui) {
+  INyxTree* tree = TreeForUpdate(ui);
+  ui->Enable(tree && tree->IsDialogBarVisible());
+}
+
+void CNyxView::OnUpdateShowAllTrees(CCmdUI* ui) {
+  INyxTree* tree = TreeForUpdate(ui);
+  if (!tree) {
+    ui->Enable(FALSE);
+    return;
+  }
+  bool otherAdded = false, otherVisible = false;
+  for (int tab = TREE_MODELS; tab <= TREE_NET_ASSOC; ++tab) {
+    if (tab == TREE_MARKUPS) continue;
+    otherAdded = otherAdded || tree->IsTabAdded((TREEID)tab);
+    otherVisible = otherVisible || tree->IsTabVisible((TREEID)tab);
+  }
+  bool markupAdded = tree->IsTabAdded(TREE_MARKUPS), markupVisible = tree->IsTabVisible(TREE_MARKUPS);
+  bool enable;
+  if (!markupAdded) enable = !otherVisible;
+  else if (!otherAdded) enable = !markupVisible;
+  else enable = !(otherVisible && markupVisible);
+  ui->Enable(enable);
+}
