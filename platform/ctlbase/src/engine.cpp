@@ -823,6 +823,15 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       const Page* p = CurrentPage(w);
       static const std::vector<std::string> none;
       const auto& strings = p ? p->strings : none;
+      if ((wp & 0xFFFF) == 0xFFFE) {
+        // Whether the document has text to search: the texts of every page.
+        int32_t texts = 0;
+        if (w->doc)
+          for (const Page& page : w->doc->pages) texts += int32_t(SearchableTexts(page).size());
+        if (l) *static_cast<int32_t*>(l) = texts;
+        a.result = LRESULT(texts);
+        return a;
+      }
       if (wp == WPARAM(-1) || (wp & 0xFFFF) == 0xFFFF) {
         if (l) *static_cast<int32_t*>(l) = int32_t(strings.size());
         a.result = LRESULT(strings.size());

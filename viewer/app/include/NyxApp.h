@@ -76,6 +76,9 @@ struct TranslationFileInfo {
   BOOL ReadHeader(LPCSTR path);
 };
 
+// The program's answers to the main view's file commands (set for the run).
+void NyxInstallViewFileHooks(BOOL install);
+
 class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
  public:
   // One queued command.

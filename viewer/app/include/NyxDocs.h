@@ -149,6 +149,8 @@ class CNyxDoc : public CNyxBaseDoc, public IPanDMS, public INyxViewDocument {
 
   // ---- paths
   CString GetFilePath() const override { return m_file.m_strPath; }
+  BOOL HoldsTemporaryFile() const override { return m_nTempFile != 0; }
+  void ClearTemporaryFile() override { m_nTempFile = 0; }
   // The hyperlink back history through the view's document interface.
   BOOL HasLinkHistory() const override { return HasHyperlinkHistory(); }
   void AddLinkHistory(int kind, BOOL markupMode, LPCSTR name, CViewState* state,

@@ -60,6 +60,7 @@ CNyxAppToolbarHost g_toolbarHost;
 
 void ClearViewHooks() {
   if (NyxGetViewHooks() == &g_viewHooks) NyxSetViewHooks(nullptr);
+  NyxInstallViewFileHooks(FALSE);
   if (CNyxToolbars::GetHost() == &g_toolbarHost) CNyxToolbars::SetHost(nullptr);
 }
 
@@ -254,6 +255,7 @@ BOOL CNyxApp::InitInstance() {
   m_pMainWnd = frame;
   PanAddAtom(kMainFrameAtom, (LONG_PTR)frame->m_hWnd);
   NyxSetViewHooks(&g_viewHooks);
+  NyxInstallViewFileHooks(TRUE);
   // The menu bar shows the frame's menu, translated; from now on the active
   // document's kind menu takes its place.
   CTranslationUtils::TranslateMenu(::GetMenu(frame->m_hWnd));

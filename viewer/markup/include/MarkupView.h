@@ -252,6 +252,9 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // Ctrl+C with markup entities selected in a shown markup window copies
   // them (the view's copy command asks this first).
   BOOL CopyMarkupSelection() override;
+  // The view's markup command: markup mode starts as the markup view
+  // enters it (interactively with oldOpen), and the mode bars follow.
+  BOOL StartMarkup(BOOL oldOpen) override;
 
   // ---- notes, features, the markup tab and the hyperlink history --------
   // Any open markup holds a note (an entity of its own or one attached to an

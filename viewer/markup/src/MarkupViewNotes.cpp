@@ -197,6 +197,12 @@ BOOL CMarkupView::CopyMarkupSelection() {
   return TRUE;
 }
 
+BOOL CMarkupView::StartMarkup(BOOL oldOpen) {
+  if (!EnterMarkupMode(oldOpen)) return FALSE;
+  NyxGetViewHooks()->ReselectToolbarMode(this);
+  return TRUE;
+}
+
 // ---- the markup tab -------------------------------------------------------------------------------
 
 void CMarkupView::ShowMarkupTab(BOOL show) {

@@ -175,6 +175,8 @@ class CViewPainter;
 class C3DModelTree;
 class C3DModelTreeInfo;
 class CFindReplaceDialog;
+class CPropertySheet;
+class CPropertyPage;
 
 class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPanConvertView {
   DECLARE_DYNCREATE(CNyxView)
@@ -1228,4 +1230,27 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   UINT m_nPrintCommand = 0;
   int m_nPageBeforePrint = 0;
   // ---- end of search, copy, conversion, launch and printing ------------
+
+  // ---- properties, compare and markup entry -----------------------------
+ public:
+  afx_msg void OnFileProperties();
+  // The pages of the file's kind, added to the sheet and kept in pages.
+  int BuildPropertyPages(CPropertySheet& sheet, std::vector<std::unique_ptr<CPropertyPage>>& pages);
+  afx_msg void OnFileCompare();
+  afx_msg void OnUpdateFileCompare(CCmdUI* ui);
+  // A compare document of this document and the other file (mode: low
+  // byte); false when none was made.
+  BOOL OpenCompare(LPCSTR otherPath, int mode);
+  // Markup mode may start (the command id asked of the application).
+  BOOL CanMarkup(UINT id);
+  afx_msg void OnFileMarkup();
+  afx_msg void OnUpdateFileMarkup(CCmdUI* ui);
+  BOOL OpenMarkupMode(BOOL oldOpen);
+  // Markup mode starts (the markup view makes the markup control); false
+  // when it did not.
+  virtual BOOL StartMarkup(BOOL oldOpen) {
+    (void)oldOpen;
+    return FALSE;
+  }
+  // ---- end of properties, compare and markup entry ---------------------
 };

@@ -152,4 +152,10 @@ void NyxSetViewFileHooks(INyxViewFileHooks* hooks);
   ON_COMMAND(ID_FILE_PRINT, &CNyxView::OnFilePrint)                                              \
   ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, &CNyxView::OnUpdateFilePrint)                              \
   ON_COMMAND(ID_FILE_PRINT_DIRECT, &CNyxView::OnFilePrintDirect)                                 \
-  ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, &CNyxView::OnUpdateFilePrintPreview)
+  ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, &CNyxView::OnUpdateFilePrintPreview)              \
+  ON_COMMAND(ID_FILE_PROPERTIES, &CNyxView::OnFileProperties)                                    \
+  ON_UPDATE_COMMAND_UI(ID_FILE_PROPERTIES, &CNyxView::OnUpdateViewAnyFile)                       \
+  ON_COMMAND(ID_FILE_COMPARE, &CNyxView::OnFileCompare)                                          \
+  ON_UPDATE_COMMAND_UI(ID_FILE_COMPARE, &CNyxView::OnUpdateFileCompare)                          \
+  ON_COMMAND(ID_FILE_MARKUP_VIEW, &CNyxView::OnFileMarkup)                                       \
+  ON_UPDATE_COMMAND_UI(ID_FILE_MARKUP_VIEW, &CNyxView::OnUpdateFileMarkup)

@@ -127,10 +127,6 @@ void CNyxView::OnUpdate(CView*, LPARAM, CObject*) {
   Invalidate(FALSE);
 }
 
-void CNyxView::UpdateFrameLayout(int) {
-  if (CFrameWnd* frame = GetParentFrame()) frame->RecalcLayout();
-}
-
 void CNyxView::SetPage(int direction, int page, BOOL flag, BOOL skipSame) {
   CDOLVControl* control = GetViewControl();
   if (!control) return;

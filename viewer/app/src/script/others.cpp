@@ -46,16 +46,10 @@ int RunSearch(CNyxScript& script, ScriptArgs& args) {
   if (!view) return 0;
   int kind = view->GetOpenFileKind();
   if (kind < 2 || kind > 6) return 0;
-  view->SetSearchText(args.words[1]);
-  PAN_CtlSearchInfo& record = view->GetSearchRecord();
-  record.pszText = view->m_strSearchText;
-  try {
-    view->GetViewControl()->Search(record);
-  } catch (CDOLVException*) {
-    record.pszText = nullptr;
-    return 0;
-  }
-  record.pszText = nullptr;
+  // Drawings turn to the hit's page and frame it; tables and documents move
+  // their caret to it.
+  view->SearchText(args.words[1], view->GetFindFlags());
+  const PAN_CtlSearchInfo& record = view->GetSearchRecord();
   if (record.nFound == 1)
     CNyxApp::Report("search: \"%s\" found on page %d", args.words[1], (int)record.Hit.nPage);
   else

@@ -410,6 +410,12 @@ int CNyxScript::PrintOrConvert(LPCSTR command, CStringList& files) {
         result = 0;
       }
     }
+  } else if (main) {
+    // A script prints with the current settings, without the print dialog.
+    int dialog = main->m_nPrintDialog;
+    main->m_nPrintDialog = 0;
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    main->m_nPrintDialog = dialog;
   } else {
     view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
   }

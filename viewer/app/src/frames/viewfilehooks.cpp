@@ -1,0 +1,62 @@
+// The program's answers to the main view's file commands: registered
+// applications, document windows for batch printing, the main frame's mode
+// toolbars and the application's flags.
+#include <NyxApp.h>
+#include <NyxAppAssoc.h>
+#include <NyxDocs.h>
+#include <NyxMainFrm.h>
+#include <NyxView.h>
+#include <NyxViewFile.h>
+
+namespace {
+
+class CNyxAppViewFileHooks : public INyxViewFileHooks {
+ public:
+  int CountApplications(LPCSTR extension) override { return CAppAssociations().Count(extension); }
+  void AssociateFile(CNyxView* view, LPCSTR path, LPCSTR extension) override {
+    CAssociateDlg dlg(path, extension, view);
+    dlg.DoModal();
+  }
+  void LaunchFile(CNyxView* view, LPCSTR path, LPCSTR extension, int applications) override {
+    if (applications == 1) {
+      CAppAssociations().Launch(extension, 0, path);
+    } else if (applications > 1) {
+      CLaunchDlg dlg(path, extension, view);
+      dlg.DoModal();
+    }
+  }
+  CDocument* NewBatchDocument() override {
+    CNyxApp* app = NyxGetApp();
+    if (!app) return nullptr;
+    app->OnNewChild();
+    auto* frame = dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd);
+    CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
+    return child ? child->GetActiveDocument() : nullptr;
+  }
+  void GetOpenViewDocuments(CPtrList& documents) override {
+    CWinApp* app = AfxGetApp();
+    for (POSITION t = app ? app->GetFirstDocTemplatePosition() : nullptr; t;) {
+      CDocTemplate* tmpl = app->GetNextDocTemplate(t);
+      for (POSITION d = tmpl->GetFirstDocPosition(); d;)
+        if (auto* doc = dynamic_cast<CNyxDoc*>(tmpl->GetNextDoc(d))) documents.AddTail(doc);
+    }
+  }
+  int ShowModeToolbars(int setting) override {
+    CWinApp* app = AfxGetApp();
+    auto* frame = app ? dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd) : nullptr;
+    return frame && frame->GetSafeHwnd() ? frame->ShowModeToolbars(setting) : 0;
+  }
+  BOOL IsPlainFile(CNyxView* view) override {
+    auto* doc = view ? dynamic_cast<CNyxDoc*>(view->GetDocument()) : nullptr;
+    return !doc || doc->GetFileRecord().m_nLocal != 0;
+  }
+};
+
+CNyxAppViewFileHooks g_fileHooks;
+
+}  // namespace
+
+void NyxInstallViewFileHooks(BOOL install) {
+  if (install) NyxSetViewFileHooks(&g_fileHooks);
+  else if (NyxGetViewFileHooks() == &g_fileHooks) NyxSetViewFileHooks(nullptr);
+}

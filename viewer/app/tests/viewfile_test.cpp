@@ -1,0 +1,278 @@
+// The main view's tree panel and bookmarks, its text search, copy and print
+// commands, over the example plan and small documents of the tests.
+#include <BatchPrint.h>
+#include <NyxView.h>
+#include <NyxViewFile.h>
+#include <NyxViewTree.h>
+#include <gdi/gdiextra.h>
+#include <nyxtree.h>
+
+#include <cstdio>
+
+#include "doc_fixture.h"
+
+namespace nyxtest {
+namespace {
+
+const fs::path kPlan = fs::path(NYX_SOURCE_DIR) / "examples" / "plan.json";
+
+class ViewFileTest : public DocTest {
+ protected:
+  void SetUp() override {
+    DocTest::SetUp();
+    // The quit message an earlier program run of this thread left would end
+    // a print job at its first abort check.
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
+  void OpenPlan() { Run("VIEW \"" + kPlan.string() + "\""); }
+  // The document built here, shown in the active view of the plan.
+  void Show(const char* name, std::shared_ptr<ctlbase::Document> doc) {
+    if (View()->GetOpenFileKind() == 0) OpenPlan();
+    ctlbase::RegisterDocument(name, doc);
+    Control()->SetFile(name);
+    View()->RefreshFileInfo();
+  }
+  INyxTree* Tree() { return View()->GetShownTree(); }
+  std::vector<std::string> Rows(INyxTree* tree) {
+    std::vector<std::string> out;
+    for (int i = 0; i < tree->GetNumItems(TREE_BOOKMARKS); ++i)
+      out.push_back((LPCSTR)tree->GetItemLabel(TREE_BOOKMARKS, i));
+    return out;
+  }
+  int SelectedRow(INyxTree* tree) {
+    for (int i = 0; i < tree->GetNumItems(TREE_BOOKMARKS); ++i)
+      if (tree->GetSel(TREE_BOOKMARKS, i)) return i;
+    return -1;
+  }
+  bool Enabled(void (CNyxView::*update)(CCmdUI*), UINT id) { return View()->IsCommandEnabled(update, id) != FALSE; }
+};
+
+// ---- tree panel ---------------------------------------------------------------------------------
+
+TEST_F(ViewFileTest, BookmarksOfThePlanFollowThePage) {
+  OpenPlan();
+  INyxTree* tree = Tree();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_TRUE(tree->IsTabAdded(TREE_BOOKMARKS));
+  EXPECT_EQ(Rows(tree), (std::vector<std::string>{"Site plan", "Details"}));
+  ASSERT_NE(tree->GetBmRowData(1), nullptr);
+  EXPECT_STREQ(tree->GetBmRowData(1)->GetTarget(), "PAGE=2");
+  EXPECT_EQ(SelectedRow(tree), 0);
+  EXPECT_TRUE(tree->IsDialogBarVisible());
+  EXPECT_EQ(View()->GetInitialTreeTab(), TREE_BOOKMARKS);
+
+  Run("PAGE 2");
+  EXPECT_EQ(SelectedRow(tree), 1);
+  Run("PAGE 3");  // no bookmark names the legend page
+  EXPECT_EQ(SelectedRow(tree), -1);
+
+  // Hide all, then show all; each enabled only while it changes something.
+  EXPECT_TRUE(Enabled(&CNyxView::OnUpdateHideAllTrees, ID_OPTIONS_HIDE_ALLTREES));
+  View()->SendMessage(WM_COMMAND, ID_OPTIONS_HIDE_ALLTREES);
+  EXPECT_FALSE(tree->IsDialogBarVisible());
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateHideAllTrees, ID_OPTIONS_HIDE_ALLTREES));
+  View()->SendMessage(WM_COMMAND, ID_OPTIONS_SHOW_ALLTREES);
+  EXPECT_TRUE(tree->IsDialogBarVisible());
+
+  // The panel's visibility is kept when it goes.
+  View()->SendMessage(WM_COMMAND, ID_OPTIONS_HIDE_ALLTREES);
+  View()->SaveTreeState();
+  EXPECT_EQ(app->GetProfileInt("Options", "SHOWTREE", 1), 0);
+  EXPECT_EQ(View()->GetViewTreePanel(), nullptr);
+}
+
+TEST_F(ViewFileTest, TreePanelOnlyForBookmarksMarkupOrEcad) {
+  Run("VIEW \"" + Drawing("plain.json") + "\"");
+  EXPECT_EQ(View()->GetViewTreePanel(), nullptr);
+  EXPECT_FALSE(View()->EnsureTreePanel());
+  EXPECT_EQ(View()->GetInitialTreeTab(), TREE_NONE);
+  // The same view with a bookmark naming page 12: the row is marked there
+  // and not on page 1; a DOC row is never the page's row.
+  std::string pages;
+  for (int i = 0; i < 12; ++i) pages += std::string(i ? "," : "") + "{\"width\": 10, \"height\": 10}";
+  Run("VIEW \"" + File("twelve.json", "{\"pages\": [" + pages +
+                          "], \"bookmarks\": [{\"name\": \"Other\", \"target\": \"DOC=x.json\\nPAGE=12\"},"
+                          "{\"name\": \"Twelve\", \"target\": \"PAGE=12\"}]}") +
+      "\"");
+  INyxTree* tree = Tree();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(SelectedRow(tree), -1);
+  Run("PAGE 12");
+  EXPECT_EQ(SelectedRow(tree), 1);
+}
+
+// ---- search -------------------------------------------------------------------------------------
+
+TEST_F(ViewFileTest, SearchTurnsToTheHitAndFramesIt) {
+  OpenPlan();
+  ASSERT_EQ(Control()->GetPage(), 1u);
+  Run("SEARCH \"Legend\"");
+  EXPECT_TRUE(Reported("search: \"Legend\" found on page 3"));
+  EXPECT_EQ(Control()->GetPage(), 3u);
+  EXPECT_TRUE(View()->m_bDrawHitHighlight);
+  // The text at (20, 270), 10 high, widened by its width on every side.
+  tagPAN_Rect view{};
+  Control()->GetViewExtents(view);
+  const PAN_CtlSearchInfo& hit = View()->GetSearchRecord();
+  double x1 = std::min(hit.Corners[0].x, hit.Corners[2].x), x2 = std::max(hit.Corners[0].x, hit.Corners[2].x);
+  double y1 = std::min(hit.Corners[0].y, hit.Corners[2].y), y2 = std::max(hit.Corners[0].y, hit.Corners[2].y);
+  double grow = std::max(x2 - x1, y2 - y1);
+  EXPECT_NEAR(y1, 270, 1e-6);
+  EXPECT_LE(view.min.x, x1 - grow + 1e-6);
+  EXPECT_GE(view.max.x, x2 + grow - 1e-6);
+  EXPECT_LE(view.min.y, y1 - grow + 1e-6);
+  EXPECT_GE(view.max.y, y2 + grow - 1e-6);
+  EXPECT_LT(view.max.x - view.min.x, 210);  // framed, not the whole page
+  // What a person sees: the frame with the hit drawn in the view.
+  View()->UpdateWindow();
+  Frame()->UpdateWindow();
+  fs::path picture = dir / "search_legend.png";
+  ASSERT_TRUE(GdiRenderWindowToPng(Frame()->GetSafeHwnd(), picture.c_str()));
+  if (const char* keep = getenv("NYX_KEEP_PICTURES")) fs::copy_file(picture, fs::path(keep) / picture.filename(), fs::copy_options::overwrite_existing);
+
+  // Searching on finds nothing more: the hit stays and a message says so.
+  int boxes = 0;
+  NyxTest_SetMessageBoxResponder([&](HWND, const char*, const char*, UINT) {
+    ++boxes;
+    return IDOK;
+  });
+  View()->SendMessage(WM_COMMAND, ID_EDIT_REPEATSEARCH);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(Control()->GetPage(), 3u);
+}
+
+TEST_F(ViewFileTest, TableSearchAdvancesByRowUntilTheCaretMoves) {
+  auto doc = ctlbase::DocumentBuilder()
+                 .Kind(4)
+                 .AddPage(100, 100)
+                 .AddText(1, 90, 5, "apple")
+                 .AddText(1, 80, 5, "pear")
+                 .AddText(1, 70, 5, "apple pie")
+                 .AddText(1, 60, 5, "apple tart")
+                 .Build();
+  Show("mem:table", doc);
+  ASSERT_EQ(View()->GetOpenFileKind(), 4);
+  PAN_CtlCaretPos caret{};
+  ASSERT_TRUE(View()->FindInTable(kFindDown, "apple"));
+  Control()->GetCaretPos(caret);
+  EXPECT_EQ(caret.nRow, 1);
+  ASSERT_TRUE(View()->FindInTable(kFindDown, "apple"));
+  Control()->GetCaretPos(caret);
+  EXPECT_EQ(caret.nRow, 3);
+  // The caret moved to row 2 by the person: the search starts there.
+  Control()->SetCaretPos(PAN_CtlCaretPos{1, 2, 0});
+  ASSERT_TRUE(View()->FindInTable(kFindDown, "apple"));
+  Control()->GetCaretPos(caret);
+  EXPECT_EQ(caret.nRow, 3);
+  ASSERT_TRUE(View()->FindInTable(kFindDown, "apple"));
+  Control()->GetCaretPos(caret);
+  EXPECT_EQ(caret.nRow, 4);
+  // The find dialog's record reaches the same search (here upwards from the
+  // last hit); its closing only forgets the dialog.
+  View()->SendMessage(WM_COMMAND, ID_EDIT_SEARCH);
+  ASSERT_NE(View()->m_pFindDlg, nullptr);
+  View()->m_pFindDlg->Request("pear", nullptr, FR_FINDNEXT);
+  Control()->GetCaretPos(caret);
+  EXPECT_EQ(caret.nRow, 2);
+  EXPECT_EQ(View()->m_strSearchText, "pear");
+  View()->m_pFindDlg->Request(nullptr, nullptr, FR_DIALOGTERM);
+  EXPECT_EQ(View()->m_pFindDlg, nullptr);
+}
+
+// ---- copy ---------------------------------------------------------------------------------------
+
+TEST_F(ViewFileTest, CopyAsksTheFormatsOfTheFileKind) {
+  struct Case {
+    int kind;
+    LPARAM formats;
+  };
+  for (Case c : {Case{1, 0x1 | 0x2 | 0x8}, Case{4, 0x10 | 0x20 | 0x100}, Case{5, 0x10 | 0x20}}) {
+    SCOPED_TRACE(c.kind);
+    auto doc = ctlbase::DocumentBuilder().Kind(c.kind).AddPage(100, 100).AddText(1, 90, 5, "cell").Build();
+    std::string name = "mem:copy" + std::to_string(c.kind);
+    Show(name.c_str(), doc);
+    ASSERT_EQ(View()->GetOpenFileKind(), c.kind);
+    // Nothing selected: the command is off and sends nothing.
+    ctlbase::test::ClearMessageLog(Control()->GetHwnd());
+    View()->SendMessage(WM_COMMAND, ID_EDIT_COPY);
+    EXPECT_TRUE(Sent(PAN_CTLM_COPY).empty());
+    Control()->SetSel(0, PAN_CtlCaretRange{{1, 0, 0}, {1, 0, 0}});
+    View()->SendMessage(WM_COMMAND, ID_EDIT_COPY);
+    auto copies = Sent(PAN_CTLM_COPY);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].l, c.formats);
+  }
+}
+
+// ---- printing -----------------------------------------------------------------------------------
+
+TEST_F(ViewFileTest, PrintToTheProfilesFileWritesEveryPageAndForgetsTheFile) {
+  OpenPlan();
+  fs::path out = dir / "plan print.pdf";
+  int asked = 0;
+  AfxSetModalResponder([&](CWnd*) {
+    ++asked;
+    return (INT_PTR)IDCANCEL;
+  });
+  Run("PRINT-OPTION OUTPUTFILE \"" + out.string() + "\"");
+  ASSERT_EQ((std::string)(LPCSTR)app->GetProfileString("NyxPrintOptions", "OUTPUTFILE", ""), out.string());
+  Run("PRINT");
+  EXPECT_EQ(asked, 0);  // no print dialog, no file name asked
+  ASSERT_TRUE(fs::exists(out));
+  EXPECT_EQ(app->GetProfileString("NyxPrintOptions", "OUTPUTFILE", "<none>"), "<none>");
+  EXPECT_EQ(Control()->GetPage(), 1u);  // the view shows the page it showed
+  std::string command = "pdfinfo \"" + out.string() + "\" 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string info;
+  char line[256];
+  while (fgets(line, sizeof line, pipe)) info += line;
+  int status = pclose(pipe);
+  if (WEXITSTATUS(status) == 127) GTEST_SKIP() << "pdfinfo is not installed";
+  EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+}
+
+TEST_F(ViewFileTest, PrintToFileWithoutAProfileFileAsksForOne) {
+  OpenPlan();
+  fs::path out = dir / "asked.prn";
+  std::vector<std::string> asked;
+  AfxSetModalResponder([&](CWnd* dlg) {
+    if (auto* print = dynamic_cast<CPrintDialog*>(dlg)) {
+      asked.push_back("print");
+      print->m_pd.Flags |= PD_PRINTTOFILE;
+      return (INT_PTR)IDOK;
+    }
+    if (auto* file = dynamic_cast<CFileDialog*>(dlg)) {
+      asked.push_back(std::string("file ") + file->m_ofn.lpstrTitle);
+      file->SetResultPath(out.c_str());
+      return (INT_PTR)IDOK;
+    }
+    return (INT_PTR)IDCANCEL;
+  });
+  View()->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  EXPECT_EQ(asked, (std::vector<std::string>{"print", "file Print to File"}));
+  EXPECT_TRUE(fs::exists(out));
+  // Cancelling the print dialog prints nothing.
+  fs::remove(out);
+  AfxSetModalResponder([&](CWnd*) { return (INT_PTR)IDCANCEL; });
+  View()->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(ViewFileTest, BatchPrintOfNoFilesPrintsNothing) {
+  OpenPlan();
+  int printed = 0;
+  AfxSetModalResponder([&](CWnd* dlg) {
+    if (dynamic_cast<CBatchPrintDlg*>(dlg)) return (INT_PTR)IDOK;  // an empty choice
+    ++printed;
+    return (INT_PTR)IDCANCEL;
+  });
+  View()->SendMessage(WM_COMMAND, ID_FILE_BATCH_PRINT);
+  EXPECT_EQ(printed, 0);
+  EXPECT_FALSE(View()->m_bBatchPrint);
+}
+
+}  // namespace
+}  // namespace nyxtest

@@ -1,0 +1,80 @@
+// The pages of the file properties sheet, so far their least: each page is
+// made with what it shows (the engine control, the file's title, the view)
+// and keeps it; the texts each page lays out come with the page dialogs.
+#pragma once
+
+#include <afxdlgs.h>
+#include <ctlbase.h>
+
+class CDOLVControl;
+class IPanConvertView;
+
+enum : UINT {
+  IDD_FILEPROP_RASTER = 2026,
+  IDD_FILEPROP_DOCUMENT = 2027,
+  IDD_FILEPROP_GENERAL = 2028,
+  IDD_FILEPROP_VECTOR = 2029,
+  IDD_FILEPROP_PDFPLUGIN = 2030,
+  IDD_FILEPROP_CUSTOM = 2031,
+  IDD_FILEPROP_RESOURCES = 2032,
+  IDD_FILEPROP_DMSATTRIBUTES = 6550,
+};
+
+class CFilePropPage : public CPropertyPage {
+ public:
+  CFilePropPage(UINT templateId, CDOLVControl* control, LPCSTR title);
+  CDOLVControl* GetControl() const { return m_pControl; }
+  const CString& GetFileTitle() const { return m_strTitle; }
+
+ protected:
+  CDOLVControl* m_pControl;
+  CString m_strTitle;
+};
+
+class CPropDlg : public CFilePropPage {
+ public:
+  CPropDlg(CDOLVControl* control, LPCSTR title) : CFilePropPage(IDD_FILEPROP_GENERAL, control, title) {}
+};
+class CDocPropDlg : public CFilePropPage {
+ public:
+  CDocPropDlg(CDOLVControl* control, LPCSTR title) : CFilePropPage(IDD_FILEPROP_DOCUMENT, control, title) {}
+};
+class CRasPropDlg : public CFilePropPage {
+ public:
+  CRasPropDlg(CDOLVControl* control, LPCSTR title) : CFilePropPage(IDD_FILEPROP_RASTER, control, title) {}
+};
+class CPDFPluginPropDlg : public CFilePropPage {
+ public:
+  CPDFPluginPropDlg(CDOLVControl* control, LPCSTR title) : CFilePropPage(IDD_FILEPROP_PDFPLUGIN, control, title) {}
+};
+class CVecPropDlg : public CFilePropPage {
+ public:
+  CVecPropDlg(const PAN_CtlFileInfo& info, LPCSTR title, IPanConvertView* view)
+      : CFilePropPage(IDD_FILEPROP_VECTOR, nullptr, title), m_info(info), m_pView(view) {}
+  const PAN_CtlFileInfo& GetFileInfo() const { return m_info; }
+
+ private:
+  PAN_CtlFileInfo m_info;
+  IPanConvertView* m_pView;
+};
+class CResourceInfoVC : public CFilePropPage {
+ public:
+  CResourceInfoVC(CDOLVControl* control, CWnd* view, LPCSTR folder)
+      : CFilePropPage(IDD_FILEPROP_RESOURCES, control, ""), m_pView(view), m_strFolder(folder ? folder : "") {}
+  const CString& GetFolder() const { return m_strFolder; }
+
+ private:
+  CWnd* m_pView;
+  CString m_strFolder;
+};
+// The custom properties of the file; the sheet adds the page only when
+// there are any (the engine reports none so far).
+class CCusPropDlg : public CFilePropPage {
+ public:
+  CCusPropDlg(CDOLVControl* control, LPCSTR title, CWnd* view)
+      : CFilePropPage(IDD_FILEPROP_CUSTOM, control, title), m_pView(view) {}
+  BOOL HasProperties() const { return FALSE; }
+
+ private:
+  CWnd* m_pView;
+};

@@ -1,0 +1,125 @@
+// The main view's document-level commands: the file properties sheet with
+// the pages of the file's kind, comparing with another file, entering markup
+// mode, and bringing the frame's menus in line with the document type.
+#include <DOLVException.h>
+#include <FilePropPages.h>
+#include <IPanApp.h>
+#include <NyxView.h>
+#include <NyxViewFile.h>
+#include <trapropsheet.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+// ---- file properties --------------------------------------------------------------------------
+
+int CNyxView::BuildPropertyPages(CPropertySheet& sheet, std::vector<std::unique_ptr<CPropertyPage>>& pages) {
+  INyxViewFileHooks* hooks = NyxGetViewFileHooks();
+  CDOLVControl* control = GetViewControl();
+  std::string path = GetDocumentPath();
+  CString title = hooks->HidePaths() ? CString(std::filesystem::path(path).filename().c_str()) : CString(path.c_str());
+  CString folder;
+  if (hooks->IsFromPackage(this)) folder = std::filesystem::path(path).parent_path().c_str();
+  auto add = [&](CPropertyPage* page) {
+    pages.emplace_back(page);
+    sheet.AddPage(page);
+  };
+  auto resources = [&] { add(new CResourceInfoVC(control, this, folder)); };
+  switch (m_fileInfo.nType) {
+    case 1: add(new CRasPropDlg(control, title)); break;
+    case 2:
+      add(new CVecPropDlg(m_fileInfo, title, static_cast<IPanConvertView*>(this)));
+      if (IsPdfViewerMode()) add(new CPDFPluginPropDlg(control, title));
+      else resources();
+      break;
+    case 4:
+      add(new CPropDlg(control, title));
+      resources();
+      break;
+    case 5:
+      add(new CDocPropDlg(control, title));
+      resources();
+      break;
+    case 6: add(new CDocPropDlg(control, title)); break;
+    default: add(new CPropDlg(control, title)); break;
+  }
+  auto custom = std::make_unique<CCusPropDlg>(control, title, this);
+  if (custom->HasProperties()) add(custom.release());
+  return (int)pages.size();
+}
+
+void CNyxView::OnFileProperties() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateViewAnyFile, ID_FILE_PROPERTIES)) return;
+  CTranslatablePropSheet sheet(10050, AfxGetMainWnd());
+  sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+  std::vector<std::unique_ptr<CPropertyPage>> pages;
+  BuildPropertyPages(sheet, pages);
+  sheet.DoModal();
+}
+
+// ---- compare ----------------------------------------------------------------------------------
+
+void CNyxView::OnUpdateFileCompare(CCmdUI* ui) {
+  int kind = m_fileInfo.nType;
+  ui->Enable(IsCommandAllowed(ui->m_nID) && (kind == 1 || kind == 2) && !IsControlBusy() && !IsPdfViewerMode() &&
+             !NyxGetViewFileHooks()->IsEmbedded(this));
+}
+
+void CNyxView::OnFileCompare() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateFileCompare, ID_FILE_COMPARE)) return;
+  CString other;
+  if (NyxGetViewFileHooks()->ChooseCompareFile(this, other) && !other.IsEmpty()) OpenCompare(other, 0);
+}
+
+BOOL CNyxView::OpenCompare(LPCSTR otherPath, int mode) {
+  PushCursor(32514);
+  BOOL made = FALSE;
+  try {
+    made = NyxGetViewFileHooks()->OpenCompare(this, GetDocumentPath().c_str(), otherPath, mode & 0xFF);
+  } catch (CException* e) {
+    e->Delete();
+  }
+  PopCursor();
+  return made;
+}
+
+// ---- markup mode ------------------------------------------------------------------------------
+
+BOOL CNyxView::CanMarkup(UINT id) {
+  IPanApp* app = GetPanApp();
+  INyxViewDocument* doc = GetViewDocument();
+  return IsCommandAllowed(ID_FILE_MARKUP_VIEW) && m_fileInfo.nType != 0 && !IsControlBusy() && IsMarkupAllowed() &&
+         doc && !doc->GetMarkupControl() && (!app || (app->IsCommandEnabled(id) && !app->IsFeatureDisabled("Markup"))) &&
+         IsInteractive(0) && !m_bExplodeDialogVisible;
+}
+
+void CNyxView::OnUpdateFileMarkup(CCmdUI* ui) {
+  ui->Enable(CanMarkup(ID_FILE_MARKUP_VIEW) && !NyxGetViewFileHooks()->IsPngRendition(this));
+}
+
+void CNyxView::OnFileMarkup() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateFileMarkup, ID_FILE_MARKUP_VIEW)) return;
+  CWinApp* app = AfxGetApp();
+  OpenMarkupMode(app ? app->GetProfileInt("Options", "EnableOldMarkupOpen", 0) : 0);
+}
+
+BOOL CNyxView::OpenMarkupMode(BOOL oldOpen) {
+  if (!IsMarkupAllowed()) return FALSE;
+  StartMarkup(oldOpen);
+  return TRUE;
+}
+
+// ---- the frame's menus ------------------------------------------------------------------------
+
+void CNyxView::UpdateFrameLayout(int menuBar) {
+  if (!NyxGetViewFileHooks()->IsEmbedded(this)) {
+    if (auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); main && main->GetSafeHwnd())
+      main->OnUpdateFrameMenu((HMENU) nullptr);
+    if (Is3D()) UpdateViewsMenus(TRUE, FALSE);
+  }
+  if (menuBar) {
+    if (IPanApp* app = GetPanApp()) app->SetMainMenuHandle(app->GetMainMenuHandle());
+  }
+  if (CFrameWnd* frame = GetParentFrame()) frame->RecalcLayout();
+}
