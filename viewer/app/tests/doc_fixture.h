@@ -95,6 +95,11 @@ class DocTest : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     RegisterPlacedReader();
+    // The quit message an earlier program run of this thread left would end
+    // this run's modal loops and print jobs at once.
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
     ASSERT_TRUE(Start("-nologo"));
     ASSERT_NE(Doc(), nullptr);
   }

@@ -145,16 +145,18 @@ TEST_F(ScriptPrintTest, PrintTakesListFilesAndForgetsTheOneTimeKeys) {
   EXPECT_EQ(Value("NyxPrintOptions", "OUTPUTFILE"), "<none>");
 
   // A list that does not open adds nothing: the current document prints
-  // through the view's own print command.
+  // through the view's own print command, without its print dialog.
   std::vector<CWnd*> asked;
   AfxSetModalResponder([&](CWnd* w) {
     asked.push_back(w);
     return (INT_PTR)IDCANCEL;
   });
+  fs::path current = dir / "current.pdf";
+  Run("PRINT-OPTION OUTPUTFILE \"" + current.string() + "\"");
   Run("PRINT @" + (dir / "missing.txt").string());
   EXPECT_EQ(printed.size(), 1u);
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0], View()) << "the print command of the view ran";
+  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(fs::exists(current)) << "the print command of the view ran";
 
   // Without the print pipeline the request waits.
   GetNyxScriptTargets().printFileList = nullptr;
@@ -171,10 +173,13 @@ TEST_F(ScriptPrintTest, PrintWithoutADocumentMakesAWindowFirst) {
     asked.push_back(w);
     return (INT_PTR)IDCANCEL;
   });
+  fs::path out = dir / "empty.pdf";
+  Run("PRINT-OPTION OUTPUTFILE \"" + out.string() + "\"");
   Run("PRINT");
   ASSERT_NE(Frame()->MDIGetActive(), nullptr);
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0], View());
+  // The new window shows no file: its print command is off and asks nothing.
+  EXPECT_TRUE(asked.empty());
+  EXPECT_FALSE(fs::exists(out));
 }
 
 TEST_F(ScriptPrintTest, ConvertUsesTheStoredSettingsAndPlotDoesNothing) {

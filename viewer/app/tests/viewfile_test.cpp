@@ -1,6 +1,7 @@
 // The main view's tree panel and bookmarks, its text search, copy and print
 // commands, over the example plan and small documents of the tests.
 #include <BatchPrint.h>
+#include <FilePropPages.h>
 #include <NyxView.h>
 #include <NyxViewFile.h>
 #include <NyxViewTree.h>
@@ -18,14 +19,6 @@ const fs::path kPlan = fs::path(NYX_SOURCE_DIR) / "examples" / "plan.json";
 
 class ViewFileTest : public DocTest {
  protected:
-  void SetUp() override {
-    DocTest::SetUp();
-    // The quit message an earlier program run of this thread left would end
-    // a print job at its first abort check.
-    MSG msg;
-    while (::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-  }
   void OpenPlan() { Run("VIEW \"" + kPlan.string() + "\""); }
   // The document built here, shown in the active view of the plan.
   void Show(const char* name, std::shared_ptr<ctlbase::Document> doc) {
@@ -272,6 +265,83 @@ TEST_F(ViewFileTest, BatchPrintOfNoFilesPrintsNothing) {
   View()->SendMessage(WM_COMMAND, ID_FILE_BATCH_PRINT);
   EXPECT_EQ(printed, 0);
   EXPECT_FALSE(View()->m_bBatchPrint);
+}
+
+
+// ---- properties and markup entry ----------------------------------------------------------------
+
+TEST_F(ViewFileTest, PropertiesSheetHasThePagesOfTheFileKind) {
+  struct Case {
+    int kind;
+    std::vector<UINT> pages;  // templates, in order
+  };
+  const Case cases[] = {{1, {IDD_FILEPROP_RASTER}},
+                        {2, {IDD_FILEPROP_VECTOR, IDD_FILEPROP_RESOURCES}},
+                        {3, {IDD_FILEPROP_GENERAL}},
+                        {4, {IDD_FILEPROP_GENERAL, IDD_FILEPROP_RESOURCES}},
+                        {5, {IDD_FILEPROP_DOCUMENT, IDD_FILEPROP_RESOURCES}},
+                        {6, {IDD_FILEPROP_DOCUMENT}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    std::string name = "mem:props" + std::to_string(c.kind);
+    Show(name.c_str(), ctlbase::DocumentBuilder().Kind(c.kind).AddPage(100, 100).Build());
+    std::vector<UINT> seen;
+    int sheets = 0;
+    AfxSetModalResponder([&](CWnd* w) {
+      if (auto* sheet = dynamic_cast<CPropertySheet*>(w)) {
+        ++sheets;
+        for (int i = 0; i < sheet->GetPageCount(); ++i)
+          if (auto* page = dynamic_cast<CFilePropPage*>(sheet->GetPage(i))) {
+            seen.push_back(page->GetTemplateID());
+            if (page->GetTemplateID() == IDD_FILEPROP_VECTOR)
+              EXPECT_EQ(static_cast<CVecPropDlg*>(page)->GetFileInfo().nType, 2);
+          }
+      }
+      return (INT_PTR)IDCANCEL;
+    });
+    View()->SendMessage(WM_COMMAND, ID_FILE_PROPERTIES);
+    EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(seen, c.pages);
+  }
+}
+
+TEST_F(ViewFileTest, MarkupCommandEntersMarkupModeOnce) {
+  OpenPlan();
+  ASSERT_TRUE(View()->CanMarkup(ID_FILE_MARKUP_VIEW));
+  View()->SendMessage(WM_COMMAND, ID_FILE_MARKUP_VIEW);
+  EXPECT_EQ(Doc()->GetDocType(), NYX_DOC_2D_MARKUP);
+  ASSERT_NE(Doc()->GetMarkupControl(), nullptr);
+  // With a markup control the command is off.
+  EXPECT_FALSE(View()->CanMarkup(ID_FILE_MARKUP_VIEW));
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateFileMarkup, ID_FILE_MARKUP_VIEW));
+}
+
+// A document of a document-management library with a PNG rendition.
+class CRenditionHooks : public INyxViewFileHooks {
+ public:
+  CString rendition;
+  BOOL IsPlainFile(CNyxView*) override { return FALSE; }
+  BOOL HasPngRendition(CNyxView*) override { return !rendition.IsEmpty(); }
+  BOOL GetPngRendition(CNyxView*, CString& path) override {
+    path = rendition;
+    return !rendition.IsEmpty();
+  }
+};
+
+TEST_F(ViewFileTest, PngRenditionOpensInANewWindowMarkedAsOne) {
+  OpenPlan();
+  CRenditionHooks hooks;
+  INyxViewFileHooks* before = NyxGetViewFileHooks();
+  NyxSetViewFileHooks(&hooks);
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateCollabPngRendition, ID_COLLAB_PNG_RENDITION));
+  hooks.rendition = (dir / "rend.png").c_str();
+  View()->SendMessage(WM_COMMAND, ID_COLLAB_PNG_RENDITION);
+  // A name that cannot stay one script word queues nothing.
+  hooks.rendition = "bad\"name.png";
+  View()->SendMessage(WM_COMMAND, ID_COLLAB_PNG_RENDITION);
+  NyxSetViewFileHooks(before);
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"CHILD NEW", "VIEW \"" + (dir / "rend.png").string() + "\"",
+                                               "INTERNAL SETDOCTYPE PNGRENDITION"}));
 }
 
 }  // namespace

@@ -1236,6 +1236,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   afx_msg void OnFileProperties();
   // The pages of the file's kind, added to the sheet and kept in pages.
   int BuildPropertyPages(CPropertySheet& sheet, std::vector<std::unique_ptr<CPropertyPage>>& pages);
+  afx_msg void OnCollabPngRendition();
+  afx_msg void OnUpdateCollabPngRendition(CCmdUI* ui);
   afx_msg void OnFileCompare();
   afx_msg void OnUpdateFileCompare(CCmdUI* ui);
   // A compare document of this document and the other file (mode: low

@@ -31,6 +31,9 @@ class CPropertySheet;
 #define ID_FILE_PRINT_DIRECT 0xE108
 #endif
 
+// The main window's message that appends a script command (w 0, l the text).
+constexpr UINT kQueueScriptMessage = 1799;
+
 // The copy format bits of the engine's copy request.
 enum : UINT {
   kCopyDib = 0x1,
@@ -155,6 +158,8 @@ void NyxSetViewFileHooks(INyxViewFileHooks* hooks);
   ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, &CNyxView::OnUpdateFilePrintPreview)              \
   ON_COMMAND(ID_FILE_PROPERTIES, &CNyxView::OnFileProperties)                                    \
   ON_UPDATE_COMMAND_UI(ID_FILE_PROPERTIES, &CNyxView::OnUpdateViewAnyFile)                       \
+  ON_COMMAND(ID_COLLAB_PNG_RENDITION, &CNyxView::OnCollabPngRendition)                           \
+  ON_UPDATE_COMMAND_UI(ID_COLLAB_PNG_RENDITION, &CNyxView::OnUpdateCollabPngRendition)           \
   ON_COMMAND(ID_FILE_COMPARE, &CNyxView::OnFileCompare)                                          \
   ON_UPDATE_COMMAND_UI(ID_FILE_COMPARE, &CNyxView::OnUpdateFileCompare)                          \
   ON_COMMAND(ID_FILE_MARKUP_VIEW, &CNyxView::OnFileMarkup)                                       \

@@ -84,6 +84,27 @@ BOOL CNyxView::OpenCompare(LPCSTR otherPath, int mode) {
   return made;
 }
 
+// ---- renditions ------------------------------------------------------------------------------
+
+void CNyxView::OnUpdateCollabPngRendition(CCmdUI* ui) {
+  INyxViewFileHooks* hooks = NyxGetViewFileHooks();
+  ui->Enable(IsCommandAllowed(ui->m_nID) && GetViewDocument() && !hooks->IsPlainFile(this) &&
+             hooks->HasPngRendition(this));
+}
+
+void CNyxView::OnCollabPngRendition() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateCollabPngRendition, ID_COLLAB_PNG_RENDITION)) return;
+  CString path;
+  if (!NyxGetViewFileHooks()->GetPngRendition(this, path) || path.IsEmpty()) return;
+  // The rendition opens in a document window of its own, marked as one.
+  CString view;
+  if (!MakeViewCommand(path, nullptr, view)) return;
+  CWnd* main = AfxGetMainWnd();
+  if (!main) return;
+  for (const CString& command : {CString("CHILD NEW"), view, CString("INTERNAL SETDOCTYPE PNGRENDITION")})
+    main->SendMessage(kQueueScriptMessage, 0, (LPARAM)(LPCSTR)command);
+}
+
 // ---- markup mode ------------------------------------------------------------------------------
 
 BOOL CNyxView::CanMarkup(UINT id) {

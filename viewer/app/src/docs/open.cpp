@@ -78,9 +78,9 @@ BOOL CNyxDoc::OnOpenDocument(LPCSTR path) {
       if (dms.OpenFile(m_file, 0) == 1) return FALSE;
     }
     CString file = m_file.m_strPath;
-    // The tree panel of the file shown before goes; the new one is made
-    // for the new file.
-    if (view) view->SaveTreeState();
+    // The 2D tree panel of the file shown before goes; the new file gets
+    // one for its own bookmarks. (A 3D view keeps its model-tree panel.)
+    if (view && !view->Is3D()) view->SaveTreeState();
     if (m_pViewControl) {
       m_nCachedMetafile = LoadFileIntoControl(m_pViewControl->GetHwnd(), file) ? 1 : 0;
       if (!m_nCachedMetafile) NyxSetFileWantingPassword(m_pViewControl, file, 0xFFFF);
