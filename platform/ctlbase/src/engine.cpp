@@ -1155,8 +1155,16 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
           for (double d : row) turn = turn || d != 0;
         if (turn) eye = CPanTransform(v->Matrix);
       } else if (w->doc && index >= 0 && index < int(w->doc->views.size())) {
-        r = w->doc->views[size_t(index)].range;
+        const NamedView& named = w->doc->views[size_t(index)];
+        r = named.range;
         turn = true;
+        if (named.hasCamera && w->doc->model) {
+          // A view of the model turns the camera; its range sizes the window.
+          w->camera.position = {named.eye[0], named.eye[1], named.eye[2]};
+          w->camera.target = {named.target[0], named.target[1], named.target[2]};
+          w->camera.up = {named.up[0], named.up[1], named.up[2]};
+          w->hasCamera = true;
+        }
       } else {
         a.error = PAN_ERR_NOTAVAILABLE;
         return a;

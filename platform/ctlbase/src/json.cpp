@@ -362,6 +362,21 @@ int LoadJsonDocument(const std::string& text, const std::string& baseFolder, Loa
       v.id = r.nextId++;
       v.name = Reader::Str(vv, "name");
       if (!Reader::Range(Get(vv, "range"), v.range)) return fail(PAN_ERR_BADFORMAT, "a view needs a range");
+      // A view of a 3D model may turn the camera: eye, target and up.
+      if (const Json* cam = Get(vv, "camera")) {
+        CPanPoint eye, target, up;
+        if (!cam->is_object() || !Reader::Point(Get(*cam, "eye"), eye) || !Reader::Point(Get(*cam, "target"), target) ||
+            !Reader::Point(Get(*cam, "up"), up))
+          return fail(PAN_ERR_BADFORMAT, "a view's camera needs eye, target and up");
+        double dx = eye.x - target.x, dy = eye.y - target.y, dz = eye.z - target.z;
+        double cx = up.y * dz - up.z * dy, cy = up.z * dx - up.x * dz, cz = up.x * dy - up.y * dx;
+        if (!(cx * cx + cy * cy + cz * cz > 0))
+          return fail(PAN_ERR_BADFORMAT, "a view's camera needs its eye off the target and up across the sight line");
+        v.hasCamera = true;
+        const CPanPoint* from[3] = {&eye, &target, &up};
+        double* to[3] = {v.eye, v.target, v.up};
+        for (int i = 0; i < 3; ++i) to[i][0] = from[i]->x, to[i][1] = from[i]->y, to[i][2] = from[i]->z;
+      }
       doc.views.push_back(std::move(v));
     }
   }

@@ -179,6 +179,10 @@ struct NamedView {
   std::string name;
   CPanRange range;
   int32_t flags = 0;
+  // A view of a 3D model: the camera (eye, target, up) it turns to; the
+  // range then gives the size of the window around the target.
+  bool hasCamera = false;
+  double eye[3]{}, target[3]{}, up[3]{};
 };
 
 struct XRef {

@@ -18,7 +18,7 @@
 namespace ctlbase::model3d {
 
 // Entity kinds of the model tree, as the entity queries report them.
-enum class NodeKind : int32_t { Model = 1, Assembly = 2, Part = 3, Body = 4, Face = 5, Edge = 6, Vertex = 7 };
+enum class NodeKind : int32_t { Model = 1, Assembly = 2, Part = 3, Body = 4, Face = 5, Edge = 6, Vertex = 7, Pmi = 8 };
 
 struct Vec3 {
   double x = 0, y = 0, z = 0;
@@ -50,6 +50,16 @@ struct Node {
   // point index.
   std::shared_ptr<const Mesh> mesh;
   std::vector<uint32_t> indices;
+
+  // PMI annotation: its entity type (a DOLV3D_ENTITY_TYPE_PMI_ name), its
+  // placement in the node's coordinates (origin, x and y directions) and the
+  // configuration it belongs to.
+  std::string pmiType;
+  Vec3 placement[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  std::string configuration;
+  // Hyperlinks of any node: targets (KEY=VALUE lines) and their descriptions.
+  std::vector<std::string> linkTargets;
+  std::vector<std::string> linkDescriptions;
 
   // The body a face, edge or vertex belongs to (the node itself for a body).
   const Node* OwningBody() const;

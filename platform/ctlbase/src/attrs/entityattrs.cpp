@@ -200,6 +200,8 @@ int NodeAttribute(EngineWindow* w, model3d::Node& n, bool get, PAN_CtlAttribRequ
       req.value = n.name;
     } else if (req.key == DOLV_ATTRIB_DISPLAY_MODE) {
       req.value = DisplayMode(kept);
+    } else if (boost::any own; model3d::NodeOwnAttribute(n, req.key, own)) {
+      req.value = own;
     } else {
       auto it = kept.find(req.key);
       req.value = it == kept.end() ? boost::any() : it->second;

@@ -1,5 +1,6 @@
 // The "model" member of JSON documents: assemblies, parts and bodies with
 // their meshes (or boxes), placements, colours and densities.
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -12,6 +13,7 @@
 #include "ctlbase/panmsgs.h"
 #include "model3d/geometry.h"
 #include "model3d/modeldoc.h"
+#include "viewcore/entitytypes.h"
 
 namespace ctlbase::model3d {
 namespace {
@@ -374,9 +376,59 @@ struct JsonModelReader {
            list(vertices, NodeKind::Vertex, "point", mesh->points.size(), "vertices");
   }
 
-  // Colour, visibility, density and placement of any node.
+  // Hyperlinks of a node: a list of target texts or of objects with a
+  // "target" and a "description".
+  bool Links(const Json& o, Node& n) {
+    const Json* links = Get(o, "links");
+    if (!links) return true;
+    if (!links->is_array()) return Fail("links must be a list");
+    n.linkTargets.clear();
+    n.linkDescriptions.clear();
+    for (const auto& l : *links) {
+      if (l.is_string()) {
+        n.linkTargets.push_back(l.get<std::string>());
+        n.linkDescriptions.emplace_back();
+        continue;
+      }
+      const Json* target = l.is_object() ? Get(l, "target") : nullptr;
+      if (!target || !target->is_string()) return Fail("a link needs a target text");
+      const Json* d = Get(l, "description");
+      if (d && !d->is_string()) return Fail("a link's description is a text");
+      n.linkTargets.push_back(target->get<std::string>());
+      n.linkDescriptions.push_back(d ? d->get<std::string>() : std::string());
+    }
+    return true;
+  }
+
+  // A PMI annotation: its PMI type, placement and configuration.
+  bool Pmi(const Json& o, Node& n) {
+    const Json* type = Get(o, "pmiType");
+    if (!type || !type->is_string() || type->get<std::string>().empty())
+      return Fail("PMI \"" + n.name + "\" needs a pmiType");
+    std::string t = type->get<std::string>();
+    for (char& ch : t) ch = char(std::toupper((unsigned char)ch));
+    n.pmiType = std::string(DOLV3D_ENTITY_TYPE_PMI_PREFIX) + t;
+    if (const Json* c = Get(o, "configuration")) {
+      if (!c->is_string()) return Fail("a configuration is a name");
+      n.configuration = c->get<std::string>();
+    }
+    if (const Json* pl = Get(o, "placement")) {
+      static const char* const keys[3] = {"origin", "x", "y"};
+      if (!pl->is_object()) return Fail("a placement is an object");
+      for (int i = 0; i < 3; ++i)
+        if (const Json* v = Get(*pl, keys[i]); v && !Point(*v, n.placement[i]))
+          return Fail(std::string("bad placement ") + keys[i]);
+      for (int i = 1; i < 3; ++i) {
+        const Vec3& d = n.placement[i];
+        if (d.x == 0 && d.y == 0 && d.z == 0) return Fail(std::string("placement ") + keys[i] + " has no direction");
+      }
+    }
+    return true;
+  }
+
+  // Colour, visibility, density, links and placement of any node.
   bool Common(const Json& o, Node& n) {
-    if (!Color(o, n.color)) return false;
+    if (!Color(o, n.color) || !Links(o, n)) return false;
     if (const Json* v = Get(o, "visible"); v && v->is_boolean()) n.visible = v->get<bool>();
     if (const Json* d = Get(o, "density")) {
       if (!Number(*d, n.density) || n.density < 0) return Fail("density must be a number of 0 or more");
@@ -426,8 +478,13 @@ struct JsonModelReader {
       NodeKind kind;
       if (type == "assembly") kind = NodeKind::Assembly;
       else if (type == "part") kind = NodeKind::Part;
+      else if (type == "pmi") kind = NodeKind::Pmi;
       else return Fail("unknown model node type \"" + type + "\"");
       Node& n = model.Add(parent, kind, name);
+      if (kind == NodeKind::Pmi) {
+        if (!Common(c, n) || (over && !Common(*over, n)) || !Pmi(c, n)) return false;
+        continue;
+      }
       if (!Common(c, n) || (over && !Common(*over, n)) || !Children(c, n, depth + 1)) return false;
     }
     return true;

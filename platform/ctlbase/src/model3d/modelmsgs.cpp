@@ -41,6 +41,9 @@ const char* TypeName(NodeKind k) {
   }
 }
 
+// A PMI annotation reports its own PMI type.
+const char* TypeName(const Node& n) { return n.kind == NodeKind::Pmi ? n.pmiType.c_str() : TypeName(n.kind); }
+
 boost::any RefTo(const Node& n) { return PAN_EntityRef(n.kind == NodeKind::Model ? 0 : n.id, &n); }
 
 // The node a typed reference names; error set when none.
@@ -62,13 +65,36 @@ Node* Resolve(Model& model, const boost::any& ref, int& error) {
 
 void Redraw(EngineWindow* w) { RedrawModel(w); }
 
+}  // namespace
+
+bool NodeOwnAttribute(const Node& n, const std::string& key, boost::any& value) {
+  if (key == PMI_ATTRIB_CONFIGURATION) {
+    if (n.kind != NodeKind::Pmi || n.configuration.empty()) return false;
+    value = n.configuration;
+    return true;
+  }
+  if (key == DOLV_ATTRIB_HYPERLINK) {
+    if (n.linkTargets.empty()) return false;
+    CPanAttribList fields;
+    fields.emplace_back(DOLV_ATTRIB_FIELD_TARGETS, n.linkTargets);
+    fields.emplace_back(DOLV_ATTRIB_FIELD_DESCRIPTIONS, n.linkDescriptions);
+    value = fields;
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
 // ---- Model tree ---------------------------------------------------------------
 
 void AddTree(const Node& n, CPanTreeInfo& into, std::map<const Mesh*, uint32_t>& groups,
              std::vector<PAN_EntityRef>* refs) {
   for (const auto& c : n.children) {
-    if (c->kind != NodeKind::Assembly && c->kind != NodeKind::Part && c->kind != NodeKind::Body) continue;
-    auto* t = new CPanTreeInfo(c->name, c->id, TypeName(c->kind));
+    if (c->kind != NodeKind::Assembly && c->kind != NodeKind::Part && c->kind != NodeKind::Body &&
+        c->kind != NodeKind::Pmi)
+      continue;
+    auto* t = new CPanTreeInfo(c->name, c->id, TypeName(*c));
     t->SetTransform(c->Placement());
     t->SetCompleteTransform(c->World());
     uint32_t group = c->id;
@@ -242,7 +268,7 @@ int Definitions(EngineWindow* w, PAN_CtlEntityDefinitions& r, LRESULT& result) {
     EachNode(model->Root(), [&](const Node& n) {
       std::vector<std::string> keys;
       for (const auto& [k, v] : NodeAttributes(w, n)) keys.push_back(k);
-      AddDefinition(r.definitions, TypeName(n.kind), keys);
+      AddDefinition(r.definitions, TypeName(n), keys);
     });
   } else if (std::vector<Entity>* list = ShownEntityList(w)) {
     for (const Entity& e : *list) {
@@ -272,7 +298,7 @@ int EntityData(EngineWindow* w, PAN_CtlEntityData& r, LRESULT& result) {
   if (Model* model = w->doc->model.get()) {
     EachNode(model->Root(), [&](const Node& n) {
       if (r.bFirstOnly && !r.result.empty()) return;
-      if (byType ? r.type == TypeName(n.kind) : matches(NodeAttributes(w, n))) r.result.push_back(RefTo(n));
+      if (byType ? r.type == TypeName(n) : matches(NodeAttributes(w, n))) r.result.push_back(RefTo(n));
     });
   } else if (std::vector<Entity>* list = ShownEntityList(w)) {
     for (const Entity& e : *list) {
@@ -356,7 +382,7 @@ class NodeEntity : public IVecEntity {
  public:
   NodeEntity(std::shared_ptr<const Model> model, const Node* node, std::shared_ptr<const NodeAttribMap> kept)
       : model_(std::move(model)), node_(node), kept_(std::move(kept)) {}
-  std::string GetTypeName() const override { return TypeName(node_->kind); }
+  std::string GetTypeName() const override { return TypeName(*node_); }
   std::string GetName() const override { return node_->name; }
   boost::any GetId() const override { return RefTo(*node_); }
   bool GetExtents(CPanRange& range, int) const override {
@@ -375,6 +401,7 @@ class NodeEntity : public IVecEntity {
   bool GetAttribute(const std::string& name, boost::any& value) const override {
     if (name == DOLV_ATTRIB_NAME) value = node_->name;
     else if (name == DOLV_ATTRIB_VISIBLE) value = node_->visible;
+    else if (NodeOwnAttribute(*node_, name, value)) return true;
     else {
       auto it = kept_->find(node_->id);
       if (it == kept_->end()) return false;

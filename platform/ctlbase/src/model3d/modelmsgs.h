@@ -22,6 +22,12 @@ struct EngineWindow;
 
 namespace ctlbase::model3d {
 
+struct Node;
+
+// The attributes a node carries from its file: the PMI configuration of an
+// annotation and the hyperlinks of any node. False when the node has none.
+bool NodeOwnAttribute(const Node& n, const std::string& key, boost::any& value);
+
 // Answers msg when it is one of these requests (false otherwise).
 bool HandleModelViewMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error);
 // What an entity set asks for, read once: every type, or the types it

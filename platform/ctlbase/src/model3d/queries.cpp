@@ -123,6 +123,23 @@ const Node* FaceOf(const Node* body, const Vec3& point, const Primitives& set) {
 
 void Points(const Node& n, PAN_CtlEntityPoints& r) {
   std::memset(r.points, 0, sizeof r.points);
+  if (n.kind == NodeKind::Pmi) {
+    // An annotation's placement: its origin and the unit x and y directions
+    // of its plane, in model coordinates.
+    CPanTransform world = n.World();
+    CPanPoint o = world.Apply(CPanPoint(n.placement[0].x, n.placement[0].y, n.placement[0].z));
+    r.nValue = 3;
+    r.points[0] = {o.x, o.y, o.z};
+    for (int i = 1; i < 3; ++i) {
+      const Vec3& d = n.placement[i];
+      CPanPoint e = world.Apply(CPanPoint(n.placement[0].x + d.x, n.placement[0].y + d.y, n.placement[0].z + d.z));
+      Vec3 v{e.x - o.x, e.y - o.y, e.z - o.z};
+      double len = Length(v);
+      if (len > 0) v = v * (1 / len);
+      r.points[i] = P(v);
+    }
+    return;
+  }
   Primitives p;
   CollectPrimitives(n, 0, p);
   if (p.prims.empty()) {

@@ -35,6 +35,10 @@ inline constexpr char DOLV_ATTRIB_MASSPROPS_SHEET_LOGIC[] = "DOLV_ATTRIB_MASSPRO
 inline constexpr char DOLV_ATTRIB_MASSPROPS_MESH_LOGIC[] = "DOLV_ATTRIB_MASSPROPS_MESH_LOGIC";
 // std::string, the PMI configuration shown
 inline constexpr char PMI_ATTRIB_CONFIGURATION[] = "PMI_ATTRIB_CONFIGURATION";
+// CPanAttribList of the two fields below, each a std::vector<std::string>
+inline constexpr char DOLV_ATTRIB_HYPERLINK[] = "DOLV_ATTRIB_HYPERLINK";
+inline constexpr char DOLV_ATTRIB_FIELD_TARGETS[] = "DOLV_ATTRIB_FIELD_TARGETS";
+inline constexpr char DOLV_ATTRIB_FIELD_DESCRIPTIONS[] = "DOLV_ATTRIB_FIELD_DESCRIPTIONS";
 
 // Document-wide attributes (IPanGlobalAttributeInfo, viewcore/globalattrib.h).
 // bool: false when the document must not be kept as a streaming metafile
