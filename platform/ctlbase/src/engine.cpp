@@ -276,6 +276,34 @@ void ViewChanged(EngineWindow* w) {
   Notify(w, PAN_CTLN_VIEWCHANGED, 0, reinterpret_cast<LPARAM>(&r));
 }
 
+}  // namespace
+
+void TurnPageToCamera(EngineWindow* w, const PAN_CtlCamera& c) {
+  double dir[3] = {c.position.x - c.target.x, c.position.y - c.target.y, c.position.z - c.target.z};
+  double up[3] = {c.up.x, c.up.y, c.up.z}, right[3], upright[3];
+  auto unit = [](double v[3]) {
+    double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    for (int i = 0; i < 3; ++i) v[i] /= n;
+  };
+  auto cross = [](const double a[3], const double b[3], double o[3]) {
+    o[0] = a[1] * b[2] - a[2] * b[1], o[1] = a[2] * b[0] - a[0] * b[2], o[2] = a[0] * b[1] - a[1] * b[0];
+  };
+  unit(dir);
+  cross(up, dir, right);
+  unit(right);
+  cross(dir, right, upright);
+  CPanTransform turn;
+  const double* axes[3] = {right, upright, dir};
+  for (int col = 0; col < 3; ++col)
+    for (int row = 0; row < 3; ++row) turn.m[row][col] = axes[col][row];
+  SetEye(w, turn);
+  w->extents = PageRange(w);
+  ViewChanged(w);
+}
+
+namespace {
+
+
 const std::vector<Entity>& ShownEntities(EngineWindow* w) {
   static const std::vector<Entity> none;
   if (w->doc && w->block > 0 && w->block <= int(w->doc->blocks.size()))

@@ -127,6 +127,10 @@ struct RenderRequest {
 bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer>& layers,
                     const RenderRequest& req);
 
+// A document without a model turns its page's 3D data to a camera: the
+// camera's sight line becomes the view direction and the page is fitted.
+void TurnPageToCamera(EngineWindow* w, const PAN_CtlCamera& camera);
+
 // Hyperlink hits (PAN_CTLM_GETHITS w 4); false for other messages. The
 // records handed out are kept per window until its next query or its end.
 bool HandleLinkHitMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, int& error);

@@ -338,6 +338,40 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   afx_msg void OnView3DViewpoint();
   afx_msg void OnUpdateView3DViewpoint(CCmdUI* ui);
 
+  // 3D navigation: select/rotate, the rotate, zoom in/out and spin mouse
+  // modes, the 3D zoom box, perspective, re-centring, zoom to the selection,
+  // resetting part transforms and the render, mesh and views submenus.
+  afx_msg void On3DEditSelect();
+  afx_msg void OnUpdate3DEditSelect(CCmdUI* ui);
+  afx_msg void OnView3DRotate();
+  afx_msg void OnUpdateView3DRotate(CCmdUI* ui);
+  afx_msg void OnView3DZoomInOut();
+  afx_msg void OnUpdateView3DZoomInOut(CCmdUI* ui);
+  afx_msg void OnView3DSpin();
+  afx_msg void OnUpdateView3DSpin(CCmdUI* ui);
+  afx_msg void OnView3DZoomBox();
+  afx_msg void OnUpdateView3DZoomBox(CCmdUI* ui);
+  afx_msg void OnView3DPerspective();
+  afx_msg void OnUpdateView3DPerspective(CCmdUI* ui);
+  afx_msg void OnView3DRecenter();
+  afx_msg void OnUpdateView3DRecenter(CCmdUI* ui);
+  afx_msg void OnView3DRecenterSelected();
+  afx_msg void OnUpdateView3DRecenterSelected(CCmdUI* ui);
+  afx_msg void OnView3DZoomSelected();
+  afx_msg void OnUpdateView3DZoomSelected(CCmdUI* ui);
+  afx_msg void OnView3DResetTransform();
+  afx_msg void OnUpdateView3DResetTransform(CCmdUI* ui);
+  afx_msg void OnView3DResetAllTransform();
+  afx_msg void OnUpdateView3DResetAllTransform(CCmdUI* ui);
+  afx_msg void OnUpdateView3DSubmenu(CCmdUI* ui);
+  afx_msg void OnUpdateView3DViewsSubmenu(CCmdUI* ui);
+  // True when the left button does `action` with the navigation bit 0x80 of
+  // the capability word set.
+  BOOL IsNavigationMode(WORD action);
+  // The zoom box started by 41072 gives the left button back afterwards.
+  BOOL m_bReturnAfterZoomBox = FALSE;
+  WORD m_wZoomBoxReturnAction = 0;
+
  private:
   std::shared_ptr<CPanMode2D> m_pPanMode;  // deleted where it was made
   HCURSOR m_hPanOpenCursor = nullptr, m_hPanClosedCursor = nullptr;

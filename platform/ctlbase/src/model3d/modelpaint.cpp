@@ -96,11 +96,23 @@ bool HandleCameraMessage(EngineWindow* w, UINT msg, WPARAM, LPARAM lp, LRESULT& 
     error = PAN_ERR_NODOCUMENT;
     return true;
   }
+  auto* cam = reinterpret_cast<PAN_CtlCamera*>(lp);
   if (!w->doc->model) {
-    error = PAN_ERR_UNSUPPORTED;
+    // 3D data on a page: the camera turns the page's view direction.
+    if (!(w->doc->hints & PAN_HINT_3DMODEL)) {
+      error = PAN_ERR_UNSUPPORTED;
+    } else if (msg == PAN_CTLM_GETCAMERA) {
+      if (w->hasCamera) *cam = w->camera;
+      else *cam = PAN_CtlCamera{{0, 0, 1}, {0, 0, 0}, {0, 1, 0}};
+    } else if (!UsableCamera(*cam)) {
+      error = PAN_ERR_BADPARAM;
+    } else {
+      w->camera = *cam;
+      w->hasCamera = true;
+      TurnPageToCamera(w, *cam);
+    }
     return true;
   }
-  auto* cam = reinterpret_cast<PAN_CtlCamera*>(lp);
   if (msg == PAN_CTLM_GETCAMERA) {
     if (w->hasCamera) {
       *cam = w->camera;

@@ -1,0 +1,254 @@
+// The main view's 3D commands on a live engine control: navigation, section
+// planes, PMI and the 3D tools.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <afxresponder.h>
+#include <ctlbase/ctltest.h>
+#include <ctlbase/panmodel.h>
+#include <gdi/gdiextra.h>
+#include <wingdi.h>
+
+#include "DOLVControl.h"
+#include "ModelTools3D.h"
+#include "NyxView.h"
+#include "NyxView3DNav.h"
+#include "ViewDirection3D.h"
+
+using namespace ctlbase;
+namespace fs = std::filesystem;
+
+namespace {
+
+class CFakeDoc : public CDocument, public INyxViewDocument {
+ public:
+  CDOLVControl* control = nullptr;
+  CString path;
+  int type = 6;
+  void CreateViewControl(CWnd*, const RECT&) override {}
+  CDOLVControl* GetViewControl() const override { return control; }
+  void CreateOverlays(CNyxView*) override {}
+  BOOL OnFileLoaded(LPCSTR, CNyxView*) override { return TRUE; }
+  void SetInPlaceUpdate(BOOL) override {}
+  int GetDocType() const override { return type; }
+  void SetDocType(int t) override { type = t; }
+  CMarkupControl* GetMarkupControl() const override { return nullptr; }
+  void ForgetMarkupControl() override {}
+  CString GetFilePath() const override { return path; }
+};
+
+// A blue slab 20 x 20 x 10 about the origin, with a red post on it.
+constexpr const char* kSlab = R"({"model": {"name": "Slab", "children": [
+  {"type": "part", "name": "Plate", "color": "#2040E0", "children": [{"type": "body", "name": "B",
+    "box": [-10, -10, -5, 10, 10, 5]}]},
+  {"type": "part", "name": "Post", "color": "#E02020", "children": [{"type": "body", "name": "P",
+    "box": [-1, -1, 5, 1, 1, 9]}]}]}})";
+
+class View3DTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    profile = (fs::current_path() / "view3d.ini").string();
+    std::ofstream(profile) << "";
+    app.m_pszProfileName = strdup(profile.c_str());
+    LoadDOLVControls("nyxtest.ini");
+    ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "view", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    ASSERT_TRUE(control.Create(RECT{0, 0, 300, 200}, &parent, 1));
+    doc.control = &control;
+    view.m_pDocument = &doc;
+  }
+  void TearDown() override {
+    AfxSetModalResponder(nullptr);
+    view.ClearPageBlocks();
+    view.m_pDocument = nullptr;
+    control.DestroyWindow();
+    parent.DestroyWindow();
+    FreeDOLVControls();
+  }
+  void Open(const char* json, int type = 6) {
+    std::ofstream("view3d.json") << json;
+    doc.path = "view3d.json";
+    doc.type = type;
+    control.SetFile("view3d.json");
+    view.RefreshFileInfo();
+    view.CreateDocumentHelpers();
+    test::ClearMessageLog(control.GetHwnd());
+  }
+  bool Enabled(void (CNyxView::*update)(CCmdUI*), UINT id) { return view.IsCommandEnabled(update, id); }
+  int Checked(void (CNyxView::*update)(CCmdUI*), UINT id) {
+    CTestCmdUI ui;
+    ui.m_nID = id;
+    (view.*update)(&ui);
+    return ui.m_nCheck;
+  }
+  PAN_CtlCamera Camera() {
+    PAN_CtlCamera c{};
+    control.Request1123(reinterpret_cast<LPARAM>(&c));
+    return c;
+  }
+  // Selects the nodes in the engine, as a click or the tree does, and lets
+  // the selector take the engine's selection.
+  void Select(std::vector<PanNodeRef> nodes) {
+    control.ClearSels();
+    for (const PanNodeRef& n : nodes) control.SelectEntity(1, PAN_EntityRef(n.id, nullptr));
+    view.Get3DSelector()->ReloadSelection();
+  }
+
+  std::string profile;
+  CWinApp app{"View3DApp"};
+  CWnd parent;
+  CDOLVControl control;
+  CFakeDoc doc;
+  CNyxView view;
+};
+
+}  // namespace
+
+TEST_F(View3DTest, TopViewStandsSixHalfCubesAboveAndShowsTheShadedModel) {
+  Open(kSlab);
+  view.OnView3DStandard(ID_VIEW3D_VIEWTOP);
+  PAN_CtlCamera cam = Camera();
+  tagPAN_Rect page{};
+  control.GetPageSize(page, control.GetPage());
+  double cube = std::max({page.max.x - page.min.x, page.max.y - page.min.y, page.max.z - page.min.z});
+  ASSERT_GT(cube, 0);
+  EXPECT_NEAR(cam.position.x, 0, 1e-9);
+  EXPECT_NEAR(cam.position.y, 0, 1e-9);
+  EXPECT_NEAR(cam.position.z, 6 * cube / 2, 1e-9);
+  EXPECT_EQ(cam.up.x, -1);
+  EXPECT_EQ(cam.up.y, 0);
+  EXPECT_EQ(cam.up.z, 0);
+
+  // The picture: written as PNG, checked, and the shaded slab and the post
+  // on top of it both seen from above.
+  std::string png = (fs::current_path() / "view3d_top.png").string();
+  ASSERT_TRUE(GdiRenderWindowToPng(control.GetHwnd(), png.c_str()));
+  if (std::system("command -v pngcheck >/dev/null 2>&1") == 0)
+    EXPECT_EQ(std::system(("pngcheck -q '" + png + "'").c_str()), 0);
+  else
+    GTEST_LOG_(INFO) << "pngcheck is not installed: the PNG was not checked";
+  HBITMAP bmp = GdiRenderWindow(control.GetHwnd());
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  int blue = 0, red = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 300; ++x) {
+      COLORREF c = GetPixel(dc, x, y);
+      if (GetBValue(c) > 2 * GetRValue(c) + 20 && GetBValue(c) > 60) ++blue;
+      if (GetRValue(c) > 2 * GetBValue(c) + 20 && GetRValue(c) > 60) ++red;
+    }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(bmp);
+  EXPECT_GT(blue, 1000) << "the slab fills much of the view";
+  EXPECT_GT(red, 20) << "the post's top shows";
+
+  // Every standard view keeps the distance; the bottom view's up is +x.
+  view.OnView3DStandard(ID_VIEW3D_VIEWBOTTOM);
+  cam = Camera();
+  EXPECT_NEAR(cam.position.z, -6 * cube / 2, 1e-9);
+  EXPECT_EQ(cam.up.x, 1);
+  view.OnView3DStandard(ID_VIEW3D_ISO);
+  cam = Camera();
+  EXPECT_NEAR(std::sqrt(cam.position.x * cam.position.x + cam.position.y * cam.position.y +
+                        cam.position.z * cam.position.z),
+              6 * cube / 2, 1e-9);
+}
+
+TEST_F(View3DTest, ADrawingDisablesEveryNavigationCommandButZoomToSelection) {
+  using Update = void (CNyxView::*)(CCmdUI*);
+  const struct {
+    Update update;
+    UINT id;
+  } commands[] = {
+      {&CNyxView::OnUpdate3DEditSelect, ID_3DEDIT_SELECT},
+      {&CNyxView::OnUpdateView3DRotate, ID_VIEW3D_ROTATE},
+      {&CNyxView::OnUpdateView3DZoomInOut, ID_VIEW3D_ZOOMINOUT},
+      {&CNyxView::OnUpdateView3DSpin, ID_VIEW3D_SPIN},
+      {&CNyxView::OnUpdateView3DZoomBox, ID_VIEW3D_ZOOMBOX},
+      {&CNyxView::OnUpdateView3DStandard, ID_VIEW3D_ISO},
+      {&CNyxView::OnUpdateView3DStandard, ID_VIEW3D_VIEWLEFT},
+      {&CNyxView::OnUpdateView3DViewpoint, ID_VIEW3D_VIEWPOINT},
+      {&CNyxView::OnUpdateView3DPerspective, ID_VIEW3D_PERSPECTIVE_VIEW},
+      {&CNyxView::OnUpdateView3DRecenter, ID_VIEW3D_RECENTER},
+      {&CNyxView::OnUpdateView3DRecenterSelected, ID_VIEW3D_RECENTERSELECTED},
+      {&CNyxView::OnUpdateView3DResetTransform, ID_VIEW3D_RESETTRANSFORM},
+      {&CNyxView::OnUpdateView3DResetAllTransform, ID_VIEW3D_RESETALLTRANSFORM},
+      {&CNyxView::OnUpdateView3DSubmenu, ID_VIEW3D_RENDER},
+      {&CNyxView::OnUpdateView3DSubmenu, ID_VIEW3D_MESHRESOLUTION},
+      {&CNyxView::OnUpdateView3DViewsSubmenu, ID_VIEW3D_VIEWS},
+  };
+  // With a 3D model and one node selected every command is offered.
+  Open(kSlab);
+  Select({{1, 0}});
+  for (const auto& c : commands) EXPECT_TRUE(Enabled(c.update, c.id)) << c.id;
+  EXPECT_TRUE(Enabled(&CNyxView::OnUpdateView3DZoomSelected, ID_VIEW3D_ZOOM_SELECTED));
+
+  // The same model shown as a 2D document.
+  Open(kSlab, 1);
+  Select({{1, 0}});
+  for (const auto& c : commands) EXPECT_FALSE(Enabled(c.update, c.id)) << c.id;
+  EXPECT_TRUE(Enabled(&CNyxView::OnUpdateView3DZoomSelected, ID_VIEW3D_ZOOM_SELECTED));
+  Select({});
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateView3DZoomSelected, ID_VIEW3D_ZOOM_SELECTED));
+
+  // While a long operation owns the view the standard views wait.
+  Open(kSlab);
+  view.SetInteractive(FALSE);
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateView3DStandard, ID_VIEW3D_VIEWTOP));
+  EXPECT_TRUE(Enabled(&CNyxView::OnUpdateView3DSpin, ID_VIEW3D_SPIN));
+}
+
+TEST_F(View3DTest, MouseModesToggleAndPerspectiveIsRemembered) {
+  Open(kSlab);
+  control.EnableCaps(0x80, TRUE);
+  control.SetLMBAction(1);
+  view.On3DEditSelect();
+  EXPECT_EQ(control.GetLMBAction(), 3) << "select again turns to rotating";
+  view.On3DEditSelect();
+  EXPECT_EQ(control.GetLMBAction(), 1);
+
+  view.OnView3DRotate();
+  EXPECT_EQ(control.GetLMBAction(), 3);
+  EXPECT_EQ(Checked(&CNyxView::OnUpdateView3DRotate, ID_VIEW3D_ROTATE), 1);
+  test::ClearMessageLog(control.GetHwnd());
+  view.OnView3DRotate();
+  EXPECT_EQ(test::CountMessages(control.GetHwnd(), PAN_CTLM_SETMBACTION), 0) << "rotating already";
+
+  view.OnView3DZoomInOut();
+  EXPECT_EQ(control.GetLMBAction(), 5);
+  view.OnView3DZoomInOut();
+  EXPECT_EQ(control.GetLMBAction(), 3);
+  view.OnView3DSpin();
+  EXPECT_EQ(control.GetLMBAction(), 6);
+  EXPECT_EQ(Checked(&CNyxView::OnUpdateView3DSpin, ID_VIEW3D_SPIN), 1);
+  view.OnView3DSpin();
+  EXPECT_EQ(control.GetLMBAction(), 3);
+
+  // The 3D zoom box remembers the action it interrupts.
+  view.OnView3DZoomBox();
+  EXPECT_EQ(control.GetLMBAction(), 2);
+  EXPECT_TRUE(view.m_bReturnAfterZoomBox);
+  EXPECT_EQ(view.m_wZoomBoxReturnAction, 3);
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateView3DZoomBox, ID_VIEW3D_ZOOMBOX));
+
+  for (int on : {1, 0}) {
+    view.OnView3DPerspective();
+    EXPECT_EQ((control.GetMode(0) & 0x1000) != 0, on == 1);
+    EXPECT_EQ(Checked(&CNyxView::OnUpdateView3DPerspective, ID_VIEW3D_PERSPECTIVE_VIEW), on);
+    EXPECT_EQ((int)GetPrivateProfileIntA("Options", "PERSPECTIVE", -1, profile.c_str()), on);
+  }
+}
+
+TEST_F(View3DTest, RecentringMovesTheModelCentreToTheOrigin) {
+  Open(R"({"model": {"children": [{"box": [10, 20, 0, 14, 24, 2]}]}})");
+  view.OnView3DRecenter();
+  tagPAN_Rect page{};
+  control.GetPageSize(page, control.GetPage());
+  EXPECT_NEAR((page.min.x + page.max.x) / 2, 0, 1e-9);
+  EXPECT_NEAR((page.min.y + page.max.y) / 2, 0, 1e-9);
+  EXPECT_FALSE(Zoom3DViewToRange(&control, tagPAN_Rect{{1, 1, 1}, {-1, -1, -1}})) << "an empty range";
+}
