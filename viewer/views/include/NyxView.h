@@ -368,6 +368,23 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // True when the left button does `action` with the navigation bit 0x80 of
   // the capability word set.
   BOOL IsNavigationMode(WORD action);
+  // Section planes: the section bar, removing planes, enabling, inverting,
+  // both sides, edges only and exporting the section curves.
+  afx_msg void OnView3DSection();
+  afx_msg void OnUpdateView3DSection(CCmdUI* ui);
+  afx_msg void OnView3DClearSection();
+  afx_msg void OnUpdateView3DClearSection(CCmdUI* ui);
+  afx_msg void OnView3DInvertSection();
+  afx_msg void OnUpdateView3DInvertSection(CCmdUI* ui);
+  afx_msg void OnView3DEnDisableSection();
+  afx_msg void OnUpdateView3DEnDisableSection(CCmdUI* ui);
+  afx_msg void OnView3DShowBothSections();
+  afx_msg void OnUpdateView3DShowBothSections(CCmdUI* ui);
+  afx_msg void OnView3DEdgesOnlySection();
+  afx_msg void OnUpdateView3DEdgesOnlySection(CCmdUI* ui);
+  afx_msg void OnView3DSectionExport();
+  afx_msg void OnUpdateView3DSectionExport(CCmdUI* ui);
+  BOOL IsSectionBarVisible() const;
   // The zoom box started by 41072 gives the left button back afterwards.
   BOOL m_bReturnAfterZoomBox = FALSE;
   WORD m_wZoomBoxReturnAction = 0;
@@ -601,7 +618,9 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   int GetSelectedNodes(std::vector<PanNodeRef>& nodes, BOOL withRoot) override;
   void GetNodesRange(const std::vector<PanNodeRef>& nodes, int value, tagPAN_Rect& range) override;
   BOOL GetNodesOrientedRange(const std::vector<PanNodeRef>&, void*) override { return FALSE; }
-  int SectionPlanes() override { return 0; }
+  // Changes (codes 1-5, 100, 200, 300) or queries (6-9) the section planes
+  // of the selected nodes (the whole model without a selection).
+  int SectionPlanes(int code) override;
   int ExportSectionCurves(LPCSTR) override { return 0; }
   int QueryModelTree(int) override { return 0; }
   // The selector takes the engine's selection again (in tree selection mode

@@ -4,6 +4,7 @@
 #include <NyxView.h>
 #include <NyxView3DModel.h>
 #include <NyxView3DNav.h>
+#include <NyxView3DTools.h>
 #include <NyxViewEcad.h>
 #include <NyxViewInput.h>
 #include <NyxViewLife.h>
@@ -43,6 +44,7 @@ BEGIN_MESSAGE_MAP(CNyxView, CBaseRegView)
   NYXVIEW_NAMED_MESSAGE_ENTRIES
   NYXVIEW_3DNAV_MESSAGE_ENTRIES
   NYXVIEW_3DMODEL_MESSAGE_ENTRIES
+  NYXVIEW_3DSECTION_MESSAGE_ENTRIES
   NYXVIEW_ECAD_MESSAGE_ENTRIES
   NYXVIEW_MEASURE_MESSAGE_ENTRIES
   NYXVIEW_INPUT_MESSAGE_ENTRIES

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -17,6 +18,7 @@
 #include "ModelTools3D.h"
 #include "NyxView.h"
 #include "NyxView3DNav.h"
+#include "NyxView3DTools.h"
 #include "ViewDirection3D.h"
 
 using namespace ctlbase;
@@ -251,4 +253,78 @@ TEST_F(View3DTest, RecentringMovesTheModelCentreToTheOrigin) {
   EXPECT_NEAR((page.min.x + page.max.x) / 2, 0, 1e-9);
   EXPECT_NEAR((page.min.y + page.max.y) / 2, 0, 1e-9);
   EXPECT_FALSE(Zoom3DViewToRange(&control, tagPAN_Rect{{1, 1, 1}, {-1, -1, -1}})) << "an empty range";
+}
+
+namespace {
+
+PAN_CtlDisplayItem Plane(double z, int state) {
+  PAN_CtlDisplayItem p;
+  std::memset(&p, 0, sizeof p);
+  p.point = {0, 0, z};
+  p.normal = {0, 0, 1};
+  p.nState = state;
+  p.nFlags = PAN_SECTION_CUT;
+  return p;
+}
+
+std::vector<PAN_CtlDisplayItem> Planes(CDOLVControl& control) {
+  PAN_CtlDisplayItems r;
+  r.nID = 0;
+  ::SendMessage(control.GetHwnd(), PAN_CTLM_GETDISPLAYITEMS, 0, reinterpret_cast<LPARAM>(&r));
+  return r.items;
+}
+
+}  // namespace
+
+TEST_F(View3DTest, SectionPlanesAreQueriedEnabledAndInverted) {
+  Open(kSlab);
+  EXPECT_EQ(view.SectionPlanes(6), -1) << "no planes";
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateView3DEnDisableSection, ID_VIEW3D_EN_DISABLE));
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateView3DInvertSection, ID_VIEW3D_INVERTSECTION));
+
+  control.SetDisplayItem(Plane(1, PAN_SECTION_ENABLED));
+  control.SetDisplayItem(Plane(-1, PAN_SECTION_DISABLED));
+  EXPECT_EQ(view.SectionPlanes(6), 1) << "mixed counts as enabled";
+  EXPECT_EQ(Checked(&CNyxView::OnUpdateView3DEnDisableSection, ID_VIEW3D_EN_DISABLE), 1);
+  view.OnView3DEnDisableSection();
+  for (const auto& p : Planes(control)) EXPECT_EQ(p.nState, PAN_SECTION_DISABLED);
+  EXPECT_EQ(view.SectionPlanes(6), 0);
+  view.OnView3DEnDisableSection();
+  for (const auto& p : Planes(control)) EXPECT_EQ(p.nState, PAN_SECTION_ENABLED);
+
+  // Invert sets reversed cut, then clears only the reversed bit; with the
+  // shaded-face option every written plane is shaded too.
+  for (int shaded : {0, 1}) {
+    SCOPED_TRACE(shaded);
+    WritePrivateProfileStringA("Options", "SHADEDSECTIONFACE", shaded ? "1" : "0", profile.c_str());
+    const int extra = shaded ? PAN_SECTION_SHADED : 0;
+    view.OnView3DInvertSection();
+    for (const auto& p : Planes(control)) EXPECT_EQ(p.nFlags, 0x5 | extra);
+    EXPECT_EQ(Checked(&CNyxView::OnUpdateView3DInvertSection, ID_VIEW3D_INVERTSECTION), 1);
+    view.OnView3DInvertSection();
+    for (const auto& p : Planes(control)) EXPECT_EQ(p.nFlags, 0x4 | extra);
+  }
+  WritePrivateProfileStringA("Options", "SHADEDSECTIONFACE", "0", profile.c_str());
+
+  // Edges only twice ends with a plain cut; both sides off leaves the state.
+  view.OnView3DEdgesOnlySection();
+  for (const auto& p : Planes(control)) EXPECT_EQ(p.nFlags, 0x2);
+  view.OnView3DEdgesOnlySection();
+  for (const auto& p : Planes(control)) EXPECT_EQ(p.nFlags, 0x4);
+  view.OnView3DShowBothSections();
+  EXPECT_EQ(view.SectionPlanes(8), 1);
+  view.OnView3DShowBothSections();
+  for (const auto& p : Planes(control)) {
+    EXPECT_EQ(p.nFlags, 0x4);
+    EXPECT_EQ(p.nState, PAN_SECTION_ENABLED);
+  }
+
+  // A selected node without planes finds none; the model's planes go with
+  // the clear command.
+  Select({{1, 0}});
+  EXPECT_EQ(view.SectionPlanes(6), -1);
+  Select({});
+  view.OnView3DClearSection();
+  EXPECT_TRUE(Planes(control).empty());
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateView3DClearSection, ID_VIEW3D_CLEARSECTION));
 }

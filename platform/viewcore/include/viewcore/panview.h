@@ -119,7 +119,7 @@ class IPanConvertView : public IPanView {
   virtual int GetSelectedNodes(std::vector<PanNodeRef>& nodes, BOOL withRoot) = 0;  // 45
   virtual void GetNodesRange(const std::vector<PanNodeRef>& nodes, int value, tagPAN_Rect& range) = 0;  // 46
   virtual BOOL GetNodesOrientedRange(const std::vector<PanNodeRef>& nodes, void* range) = 0;  // 47
-  virtual int SectionPlanes() = 0;                                              // 48
+  virtual int SectionPlanes(int code) = 0;                                      // 48
   virtual int ExportSectionCurves(LPCSTR path) = 0;                             // 49
   virtual int QueryModelTree(int query) = 0;                                    // 50
   virtual int OnSelectionChanged3D() = 0;                                       // 51
