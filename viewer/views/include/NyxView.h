@@ -385,6 +385,15 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   afx_msg void OnView3DSectionExport();
   afx_msg void OnUpdateView3DSectionExport(CCmdUI* ui);
   BOOL IsSectionBarVisible() const;
+  // PMI: turning the camera to face the selected annotation (and zooming
+  // to it), and following the hyperlinks of the selected node.
+  afx_msg void OnView3DPmiAlignTo();
+  afx_msg void OnView3DPmiGoTo();
+  afx_msg void OnUpdateView3DPmiAlign(CCmdUI* ui);
+  afx_msg void OnView3DFollowHyperlink();
+  afx_msg void OnUpdateView3DFollowHyperlink(CCmdUI* ui);
+  // FALSE, leaving the camera, when the annotation's plane is degenerate.
+  BOOL AlignCameraToAnnotation();
   // The zoom box started by 41072 gives the left button back afterwards.
   BOOL m_bReturnAfterZoomBox = FALSE;
   WORD m_wZoomBoxReturnAction = 0;

@@ -9,6 +9,9 @@
 #define ID_VIEW3D_SHOWBOTH 41043
 #define ID_VIEW3D_EDGESONLY 41044
 #define ID_VIEW3D_SECTIONEXPORT 41052
+#define ID_VIEW3D_PMI_GOTO 41153
+#define ID_VIEW3D_PMI_ALIGNTO 41154
+#define ID_VIEW3D_FOLLOWHYPERLINK 41319
 
 // Placed inside BEGIN_MESSAGE_MAP(CNyxView, ...).
 #define NYXVIEW_3DSECTION_MESSAGE_ENTRIES                                                              \
@@ -25,4 +28,10 @@
   ON_COMMAND(ID_VIEW3D_EDGESONLY, &CNyxView::OnView3DEdgesOnlySection)                                 \
   ON_UPDATE_COMMAND_UI(ID_VIEW3D_EDGESONLY, &CNyxView::OnUpdateView3DEdgesOnlySection)                 \
   ON_COMMAND(ID_VIEW3D_SECTIONEXPORT, &CNyxView::OnView3DSectionExport)                                \
-  ON_UPDATE_COMMAND_UI(ID_VIEW3D_SECTIONEXPORT, &CNyxView::OnUpdateView3DSectionExport)
+  ON_UPDATE_COMMAND_UI(ID_VIEW3D_SECTIONEXPORT, &CNyxView::OnUpdateView3DSectionExport)                \
+  ON_COMMAND(ID_VIEW3D_PMI_ALIGNTO, &CNyxView::OnView3DPmiAlignTo)                                     \
+  ON_UPDATE_COMMAND_UI(ID_VIEW3D_PMI_ALIGNTO, &CNyxView::OnUpdateView3DPmiAlign)                       \
+  ON_COMMAND(ID_VIEW3D_PMI_GOTO, &CNyxView::OnView3DPmiGoTo)                                           \
+  ON_UPDATE_COMMAND_UI(ID_VIEW3D_PMI_GOTO, &CNyxView::OnUpdateView3DPmiAlign)                          \
+  ON_COMMAND(ID_VIEW3D_FOLLOWHYPERLINK, &CNyxView::OnView3DFollowHyperlink)                            \
+  ON_UPDATE_COMMAND_UI(ID_VIEW3D_FOLLOWHYPERLINK, &CNyxView::OnUpdateView3DFollowHyperlink)

@@ -15,6 +15,9 @@
 #include <wingdi.h>
 
 #include "DOLVControl.h"
+#include "HyperlinkList3D.h"
+#include <solidlib/pantreeinfo.h>
+#include <map>
 #include "ModelTools3D.h"
 #include "NyxView.h"
 #include "NyxView3DNav.h"
@@ -327,4 +330,116 @@ TEST_F(View3DTest, SectionPlanesAreQueriedEnabledAndInverted) {
   view.OnView3DClearSection();
   EXPECT_TRUE(Planes(control).empty());
   EXPECT_FALSE(Enabled(&CNyxView::OnUpdateView3DClearSection, ID_VIEW3D_CLEARSECTION));
+}
+
+namespace {
+
+// A plate with a note lying in its top face, a note whose directions lie on
+// one line, a hidden note, a PMI view, and a linked body.
+constexpr const char* kAnnotated = R"({"model": {"children": [
+  {"type": "part", "name": "Plate", "children": [
+    {"type": "body", "name": "Slab", "box": [-10, -10, -1, 10, 10, 1],
+     "links": [{"target": "ZOOM=250", "description": "Closer"}, "ZOOM=300\";QUIT"]},
+    {"type": "pmi", "name": "Front", "pmiType": "note",
+     "placement": {"origin": [0, -10, 0], "x": [1, 0, 0], "y": [0, 0, 1]}},
+    {"type": "pmi", "name": "Flat", "pmiType": "dimension",
+     "placement": {"origin": [0, 0, 1], "x": [1, 0, 0], "y": [-3, 0, 0]}},
+    {"type": "pmi", "name": "Hidden", "pmiType": "note", "visible": false},
+    {"type": "pmi", "name": "Saved", "pmiType": "view"}]}]}})";
+
+}  // namespace
+
+TEST_F(View3DTest, AnnotationsTurnTheCameraToFaceThem) {
+  Open(kAnnotated);
+  // Node ids in file order: part 1, slab 2 (with its faces, edges and
+  // vertices), then the annotations; find them through the model tree.
+  std::map<std::string, int> ids;
+  CPanTreeInfo tree;
+  std::vector<PAN_EntityRef> refs;
+  control.GetModelTreeInfo(&tree, &refs);
+  for (const PAN_EntityRef& r : refs) {
+    char name[256] = {};
+    control.GetName(name, r);
+    ids[name] = (int)r.first;
+  }
+  ASSERT_TRUE(ids.count("Front") && ids.count("Flat") && ids.count("Hidden") && ids.count("Saved"));
+
+  Select({{ids["Front"], 0}});
+  ASSERT_TRUE(Enabled(&CNyxView::OnUpdateView3DPmiAlign, ID_VIEW3D_PMI_ALIGNTO));
+  view.OnView3DPmiAlignTo();
+  PAN_CtlCamera cam = Camera();
+  // The note's normal x by y is -y: the camera looks at it from the front.
+  EXPECT_NEAR(cam.position.x, 0, 1e-9);
+  EXPECT_LT(cam.position.y, 0);
+  EXPECT_NEAR(cam.position.z, 0, 1e-9);
+  EXPECT_NEAR(cam.up.z, 1, 1e-9);
+
+  // Directions along one line give no normal: the camera stays.
+  Select({{ids["Flat"], 0}});
+  EXPECT_TRUE(Enabled(&CNyxView::OnUpdateView3DPmiAlign, ID_VIEW3D_PMI_ALIGNTO));
+  view.OnView3DPmiAlignTo();
+  view.OnView3DPmiGoTo();
+  PAN_CtlCamera after = Camera();
+  EXPECT_EQ(std::memcmp(&after, &cam, sizeof cam), 0) << "the degenerate annotation left the camera";
+
+  // Hidden annotations, PMI views, bodies with no PMI type... and two nodes.
+  const struct {
+    std::vector<PanNodeRef> nodes;
+    bool enabled;
+  } cases[] = {{{{ids["Hidden"], 0}}, false},
+               {{{ids["Saved"], 0}}, false},
+               {{{ids["Front"], 0}, {ids["Flat"], 0}}, false},
+               {{}, false}};
+  for (const auto& c : cases) {
+    Select(c.nodes);
+    EXPECT_EQ(Enabled(&CNyxView::OnUpdateView3DPmiAlign, ID_VIEW3D_PMI_GOTO), c.enabled) << c.nodes.size();
+  }
+}
+
+TEST_F(View3DTest, ModelLinksFollowTheCheckedLinkRoad) {
+  Open(kAnnotated);
+  Select({});
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateView3DFollowHyperlink, ID_VIEW3D_FOLLOWHYPERLINK));
+  CPanTreeInfo tree;
+  std::vector<PAN_EntityRef> refs;
+  control.GetModelTreeInfo(&tree, &refs);
+  int slab = 0;
+  for (const PAN_EntityRef& r : refs) {
+    char name[256] = {};
+    control.GetName(name, r);
+    if (std::string(name) == "Slab") slab = (int)r.first;
+  }
+  Select({{slab, 0}});
+  ASSERT_TRUE(Enabled(&CNyxView::OnUpdateView3DFollowHyperlink, ID_VIEW3D_FOLLOWHYPERLINK));
+
+  // The chooser lists the descriptions sorted, the bare target by its text;
+  // the line chosen maps back to its own target.
+  std::string line;
+  auto choose = [&](const char* want) {
+    AfxSetModalResponder([&, want](CWnd* wnd) -> INT_PTR {
+      auto* list = static_cast<CListBox*>(wnd->GetDlgItem(IDC_3DHYPERLINK_LIST));
+      if (!list) return IDCANCEL;
+      EXPECT_EQ(list->GetCount(), 2);
+      CString first;
+      list->GetText(0, first);
+      line = (LPCSTR)first;
+      list->SetCurSel(list->FindStringExact(-1, want));
+      wnd->SendMessage(WM_COMMAND, IDOK, 0);
+      return IDOK;
+    });
+  };
+  LONG before = control.GetZoom(PAN_ZOOM_PERCENT);
+  choose("ZOOM=300\";QUIT");
+  view.OnView3DFollowHyperlink();
+  EXPECT_EQ(line, "Closer");
+  EXPECT_EQ(control.GetZoom(PAN_ZOOM_PERCENT), before) << "a value that breaks the quoting is dropped";
+  choose("Closer");
+  view.OnView3DFollowHyperlink();
+  EXPECT_EQ(control.GetZoom(PAN_ZOOM_PERCENT), 250 * 1000) << "in thousandths of a percent";
+
+  // Cancel follows nothing.
+  AfxSetModalResponder([](CWnd*) -> INT_PTR { return IDCANCEL; });
+  control.SetZoom(PAN_ZOOM_PERCENT, before);
+  view.OnView3DFollowHyperlink();
+  EXPECT_EQ(control.GetZoom(PAN_ZOOM_PERCENT), before);
 }

@@ -1,0 +1,109 @@
+// The main view's PMI commands: turning the camera to face a selected
+// annotation, and following the hyperlinks of a selected node along the
+// view's checked link road.
+#include <DOLVControl.h>
+#include <DOLVEntityQueries.h>
+#include <EntityAccess.h>
+#include <HyperlinkList3D.h>
+#include <NyxView.h>
+#include <NyxView3DNav.h>
+#include <NyxView3DTools.h>
+#include <ViewDirection3D.h>
+#include <ctlbase/panmodel.h>
+#include <viewcore/entitytypes.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The PMI type index of an entity type name (18: no PMI type).
+int PmiIndex(const std::string& type) {
+  static const char* const names[] = {"COORDINATESYSTEM", "DATUMFEATURESYMBOL", "DATUMTARGET", "DIMENSION",
+                                      "FEATURECONTROLFRAME", "GROUP", "LINEWELD", "LOCATOR", nullptr, "NOTE",
+                                      "REFERENCEGEOMETRY", "SPOTWELD", "SURFACEFINISH", nullptr, "CAPTURE", "VIEW",
+                                      "REFERENCE"};
+  const std::string prefix = DOLV3D_ENTITY_TYPE_PMI_PREFIX;
+  if (type.compare(0, prefix.size(), prefix) != 0) return 18;
+  for (int i = 0; i < 17; ++i)
+    if (names[i] && type.compare(prefix.size(), std::string::npos, names[i]) == 0) return i;
+  return 18;
+}
+
+}  // namespace
+
+void CNyxView::OnUpdateView3DPmiAlign(CCmdUI* ui) {
+  CDOLVControl* control = GetViewControl();
+  bool on = Is3D() && IsCommandAllowed(ui->m_nID) && control && control->GetSafeHwnd();
+  std::vector<PanNodeRef> nodes;
+  if (on) on = GetSelectedNodes(nodes, FALSE) == 1 && nodes.size() == 1;
+  if (on) {
+    try {
+      PAN_EntityRef node(nodes[0].id, nullptr);
+      on = control->GetVisible(node, 6);
+      IVecEntityPtr entity = on ? control->GetEntityAccess()->GetEntityById(node) : IVecEntityPtr();
+      int index = entity ? PmiIndex(entity->GetTypeName()) : 5;
+      // Groups, captures, views and references have no plane of their own.
+      on = on && entity && index != 5 && index != 14 && index != 15 && index != 16;
+    } catch (CDOLVException*) {
+      on = false;
+    }
+  }
+  ui->Enable(on);
+}
+
+BOOL CNyxView::AlignCameraToAnnotation() {
+  CDOLVControl* control = GetViewControl();
+  std::vector<PanNodeRef> nodes;
+  if (!control || !control->GetSafeHwnd() || !m_p3DSelector || GetSelectedNodes(nodes, FALSE) == 0 || nodes.empty())
+    return FALSE;
+  try {
+    DOLV_EntityPointsRequest placement{};
+    placement.nId = (uint32_t)nodes[0].id;
+    control->GetEntityPoints(placement);
+    if (placement.nValue < 3) return FALSE;
+    const tagPAN_Point &p = placement.points[0], &x = placement.points[1];
+    tagPAN_Point y = placement.points[2];
+    double ly = std::sqrt(y.x * y.x + y.y * y.y + y.z * y.z);
+    tagPAN_Point n{x.y * y.z - x.z * y.y, x.z * y.x - x.x * y.z, x.x * y.y - x.y * y.x};
+    double ln = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    // Directions along one line span no plane to face: no camera can look
+    // along a normal of length 0.
+    if (!(ly > 0) || !(ln > 1e-12 * ly * std::sqrt(x.x * x.x + x.y * x.y + x.z * x.z))) return FALSE;
+    y = {y.x / ly, y.y / ly, y.z / ly};
+    n = {n.x / ln, n.y / ln, n.z / ln};
+    PAN_CtlCamera camera{};
+    control->Request1123(reinterpret_cast<LPARAM>(&camera));
+    const tagPAN_Point& e = camera.position;
+    double d = std::sqrt((e.x - p.x) * (e.x - p.x) + (e.y - p.y) * (e.y - p.y) + (e.z - p.z) * (e.z - p.z));
+    if (!(d > 0)) d = 1;
+    return Set3DViewDirection(control, tagPAN_Point{n.x * d, n.y * d, n.z * d}, tagPAN_Point{0, 0, 0}, y, TRUE);
+  } catch (CDOLVException*) {
+    return FALSE;
+  }
+}
+
+void CNyxView::OnView3DPmiAlignTo() { AlignCameraToAnnotation(); }
+
+void CNyxView::OnView3DPmiGoTo() {
+  if (AlignCameraToAnnotation()) OnView3DZoomSelected();
+}
+
+void CNyxView::OnUpdateView3DFollowHyperlink(CCmdUI* ui) {
+  bool on = Is3D() && IsCommandAllowed(ui->m_nID);
+  if (on) on = CHyperlinkList(this, this).HasLinks();
+  ui->Enable(on);
+}
+
+void CNyxView::OnView3DFollowHyperlink() {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !control->GetSafeHwnd() ||
+      !IsCommandEnabled(&CNyxView::OnUpdateView3DFollowHyperlink, ID_VIEW3D_FOLLOWHYPERLINK))
+    return;
+  CHyperlinkList links(this, this);
+  std::vector<std::string> targets;
+  if (!links.FollowLink(targets)) return;
+  // The model's targets go the way of every link target: checked and quoted.
+  for (const std::string& target : targets) FollowHyperlink(target.c_str(), FALSE);
+}
