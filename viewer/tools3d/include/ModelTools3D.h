@@ -121,13 +121,5 @@ class C3DModelTree {
 int PmiKindCodeOfType(const std::string& type);
 int PmiIconCodeOfType(const std::string& type);
 
-class CManipulatorMngr {
- public:
-  explicit CManipulatorMngr(IPanConvertView* view) : m_pView(view) {}
-  IPanConvertView* GetView() const { return m_pView; }
-
-  BOOL m_bActive = FALSE;  // manipulate mode
-
- private:
-  IPanConvertView* m_pView;
-};
+// The manipulators of manipulate mode.
+#include "Manipulator3D.h"

@@ -40,38 +40,38 @@ enum : UINT {
   IDD_PARTALIGN = 1149,
   IDD_CLEARANCE = 1150,
   IDD_3DENTITYPROPS = 1151,
-  IDD_3DSEARCH = 1152,
+  IDD_3DSEARCH = 1153,
 };
+
+// Registers, once, the template of a 3D tool window (its caption and a
+// Close button) and answers its id.
+UINT Tool3DTemplate(UINT id, const char* captionKey, const char* fallback);
 
 class C3DViewToolsDlg2 : public CPanToolDialog {
  public:
-  explicit C3DViewToolsDlg2(IPanConvertView* view)
-      : CPanToolDialog(view, IDD_3DVIEWTOOLS, WM_NYX_3DVIEWTOOLS_CLOSED) {}
+  explicit C3DViewToolsDlg2(IPanConvertView* view);
 };
 
 class C3DLightToolsDlg : public CPanToolDialog {
  public:
-  explicit C3DLightToolsDlg(IPanConvertView* view)
-      : CPanToolDialog(view, IDD_3DLIGHTTOOLS, WM_NYX_3DLIGHTTOOLS_CLOSED) {}
+  explicit C3DLightToolsDlg(IPanConvertView* view);
 };
 
 class C3DViewTranpDlg : public CPanToolDialog {
  public:
-  explicit C3DViewTranpDlg(IPanConvertView* view)
-      : CPanToolDialog(view, IDD_3DTRANSPARENCY, WM_NYX_3DTRANSPARENCY_CLOSED) {}
+  explicit C3DViewTranpDlg(IPanConvertView* view);
 };
 
 class C3DReCenterDlg : public CPanToolDialog {
  public:
-  explicit C3DReCenterDlg(IPanConvertView* view) : CPanToolDialog(view, IDD_3DRECENTER, WM_NYX_3DRECENTER_CLOSED) {}
+  explicit C3DReCenterDlg(IPanConvertView* view);
 };
 
 // The measurement sheet keeps whether it measures markups and whether its
 // measurement was aborted; it runs a timer on the view.
 class C3DMeasurePropSheetDlg : public CPanToolDialog {
  public:
-  C3DMeasurePropSheetDlg(IPanConvertView* view, BOOL markup)
-      : CPanToolDialog(view, IDD_3DMEASURE, WM_NYX_3DMEASURE_CLOSED), m_bMarkup(markup) {}
+  C3DMeasurePropSheetDlg(IPanConvertView* view, BOOL markup);
   void SetActivePage(int page) { m_nActivePage = page; }
   int GetActiveIndex() const { return m_nActivePage; }
 
@@ -85,8 +85,7 @@ class C3DMeasurePropSheetDlg : public CPanToolDialog {
 // Control bars placed on the parent frame.
 class CNyxSecDlgBar : public CPanToolDialog {
  public:
-  CNyxSecDlgBar(IPanConvertView* view, int mode)
-      : CPanToolDialog(view, IDD_SECTIONBAR, WM_NYX_SECTIONBAR_CLOSED), m_nMode(mode) {}
+  CNyxSecDlgBar(IPanConvertView* view, int mode);
   int GetMode() const { return m_nMode; }
 
  private:
@@ -95,42 +94,39 @@ class CNyxSecDlgBar : public CPanToolDialog {
 
 class CNyxHealDlg : public CPanToolDialog {
  public:
-  explicit CNyxHealDlg(IPanConvertView* view) : CPanToolDialog(view, IDD_HEALBAR, WM_NYX_HEALBAR_CLOSED) {}
+  explicit CNyxHealDlg(IPanConvertView* view);
 };
 
 class CPartAlignDlg : public CPanToolDialog {
  public:
-  explicit CPartAlignDlg(IPanConvertView* view) : CPanToolDialog(view, IDD_PARTALIGN, WM_NYX_PARTALIGN_CLOSED) {}
+  explicit CPartAlignDlg(IPanConvertView* view);
 };
 
 class C3DClearanceDlg : public CPanToolDialog {
  public:
-  explicit C3DClearanceDlg(IPanConvertView* view) : CPanToolDialog(view, IDD_CLEARANCE, WM_NYX_CLEARANCE_CLOSED) {}
+  explicit C3DClearanceDlg(IPanConvertView* view);
 };
 
 class CUserCoordinateSysDlg : public CPanToolDialog {
  public:
-  explicit CUserCoordinateSysDlg(IPanConvertView* view)
-      : CPanToolDialog(view, IDD_USERCOORDSYS, WM_NYX_USERCOORDSYS_CLOSED) {}
+  explicit CUserCoordinateSysDlg(IPanConvertView* view);
 };
 
 class C3DExplodeDlg : public CPanToolDialog {
  public:
-  explicit C3DExplodeDlg(IPanConvertView* view) : CPanToolDialog(view, IDD_3DEXPLODE, WM_NYX_3DEXPLODE_CLOSED) {}
+  explicit C3DExplodeDlg(IPanConvertView* view);
 };
 
 class C3DBomDlg : public CPanToolDialog {
  public:
-  explicit C3DBomDlg(IPanConvertView* view) : CPanToolDialog(view, IDD_3DBOM, WM_NYX_3DBOM_CLOSED) {}
+  explicit C3DBomDlg(IPanConvertView* view);
 };
 
 // Shown modeless with the main window as owner, under the caption it is
 // given; the pending-refresh word belongs to the current page.
 class CNyx3DEntityPropertySheet : public CPanToolDialog {
  public:
-  CNyx3DEntityPropertySheet(LPCSTR caption, IPanConvertView* view, CEcadLogic* access)
-      : CPanToolDialog(view, IDD_3DENTITYPROPS, WM_NYX_3DENTITYPROPS_CLOSED), m_strCaption(caption),
-        m_pAccess(access) {}
+  CNyx3DEntityPropertySheet(LPCSTR caption, IPanConvertView* view, CEcadLogic* access);
   BOOL CreateTool(CWnd* parent) override {
     if (!CPanToolDialog::CreateTool(parent)) return FALSE;
     SetWindowText(m_strCaption);
@@ -147,5 +143,5 @@ class CNyx3DEntityPropertySheet : public CPanToolDialog {
 
 class C3DSearchPropSheetDlg : public CPanToolDialog {
  public:
-  explicit C3DSearchPropSheetDlg(IPanConvertView* view) : CPanToolDialog(view, IDD_3DSEARCH, WM_NYX_3DSEARCH_CLOSED) {}
+  explicit C3DSearchPropSheetDlg(IPanConvertView* view);
 };

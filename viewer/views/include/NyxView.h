@@ -164,6 +164,9 @@ class INyxViewDocument {
   // result); clearing forgets it after the file was removed.
   virtual BOOL HoldsTemporaryFile() const { return FALSE; }
   virtual void ClearTemporaryFile() {}
+  // After the engine loaded the model's exact geometry the document takes
+  // its view state (tree visibility, views) again; FALSE when it cannot.
+  virtual BOOL ReloadViewState() { return TRUE; }
 
  protected:
   ~INyxViewDocument() = default;
@@ -394,6 +397,44 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   afx_msg void OnUpdateView3DFollowHyperlink(CCmdUI* ui);
   // FALSE, leaving the camera, when the annotation's plane is degenerate.
   BOOL AlignCameraToAnnotation();
+
+  // 3D tools: the measurement sheet (the page shown again closes it), the
+  // offer of exact geometry, and the commands that open each tool after
+  // closing those it does not work with.
+  void Open3DMeasureSheet(int page, BOOL markup);
+  BOOL OfferExactGeometryReload(BOOL measure);
+  int CloseToolsByMap(const int (&flags)[10]);
+  BOOL IsExplodeVisible() const;
+  // Manipulate mode: a manipulator for the visible selection and its snap;
+  // ending it removes the manipulators and the snap.
+  void StartManipulators();
+  void EndManipulateMode(BOOL repaint);
+  afx_msg void On3DMeasure(UINT id);
+  afx_msg void OnUpdate3DMeasure(CCmdUI* ui);
+  afx_msg void On3DMassProps();
+  afx_msg void OnUpdate3DMassProps(CCmdUI* ui);
+  afx_msg void On3DCoordSystems();
+  afx_msg void OnUpdate3DCoordSystems(CCmdUI* ui);
+  afx_msg void On3DReCenter();
+  afx_msg void OnUpdate3DReCenter(CCmdUI* ui);
+  afx_msg void On3DExplode();
+  afx_msg void OnUpdate3DExplode(CCmdUI* ui);
+  afx_msg void On3DTransparency();
+  afx_msg void OnUpdate3DTransparency(CCmdUI* ui);
+  afx_msg void On3DLights();
+  afx_msg void OnUpdate3DLights(CCmdUI* ui);
+  afx_msg void On3DViewTools();
+  afx_msg void OnUpdate3DViewTools(CCmdUI* ui);
+  afx_msg void On3DManipulate();
+  afx_msg void OnUpdate3DManipulate(CCmdUI* ui);
+  afx_msg void On3DPartAlign();
+  afx_msg void OnUpdate3DPartAlign(CCmdUI* ui);
+  afx_msg void On3DClearance();
+  afx_msg void OnUpdate3DClearance(CCmdUI* ui);
+  afx_msg void On3DBom();
+  afx_msg void OnUpdate3DBom(CCmdUI* ui);
+  afx_msg void On3DSearch();
+  afx_msg void OnUpdate3DSearch(CCmdUI* ui);
   // The zoom box started by 41072 gives the left button back afterwards.
   BOOL m_bReturnAfterZoomBox = FALSE;
   WORD m_wZoomBoxReturnAction = 0;
@@ -621,9 +662,11 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   CNyxSecDlgBar* GetSectionDlgBar() override { return m_pSectionDlgBar; }
   BOOL SuspendTreeSync(BOOL suspend) override;
   void SetToolRefresh(BOOL refresh) override { m_bToolRefresh = refresh; }
-  int EndSnap(BOOL) override { return 0; }
-  int StartSnap(CSnap*) override { return 0; }
-  CSnap* GetActiveSnap() override { return nullptr; }
+  // The active 3D snap, owned by the view.
+  int EndSnap(BOOL repaint) override;
+  int StartSnap(CSnap* snap) override;
+  CSnap* GetActiveSnap() override { return m_pActiveSnap; }
+  CSnap* m_pActiveSnap = nullptr;
   int GetSelectedNodes(std::vector<PanNodeRef>& nodes, BOOL withRoot) override;
   void GetNodesRange(const std::vector<PanNodeRef>& nodes, int value, tagPAN_Rect& range) override;
   BOOL GetNodesOrientedRange(const std::vector<PanNodeRef>&, void*) override { return FALSE; }
@@ -636,7 +679,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // 0) and the model tab follows.
   int OnSelectionChanged3D() override;
   void ResetTransforms(BOOL) override {}
-  BOOL IsSnapActive() override { return FALSE; }
+  BOOL IsSnapActive() override { return m_pActiveSnap != nullptr; }
   CViewPainter* GetViewPainter() override { return m_pViewPainter; }
   C3DModelTree* GetModelTree() override { return m_pModelTree; }
   std::string GetNodeName(int id) override;

@@ -12,6 +12,30 @@
 #define ID_VIEW3D_PMI_GOTO 41153
 #define ID_VIEW3D_PMI_ALIGNTO 41154
 #define ID_VIEW3D_FOLLOWHYPERLINK 41319
+#define ID_3DMEASURE_DISTANCEDLG 41174
+#define ID_3DMEASURE_VERTEXCOORD 41034
+#define ID_3DMEASURE_EDGELENGTH 41039
+#define ID_3DMEASURE_FACESURFACE 41040
+#define ID_3DMEASURE_MASSPROPS 41027
+#define ID_VIEW_COORD_SYSTEM 41143
+#define ID_VIEW3D_RECENTERDLG 41142
+#define ID_VIEW3D_EXPLODE 41024
+#define ID_VIEW3D_TRANSPARENCY 41064
+#define ID_VIEW3D_LIGHT 41012
+#define ID_VIEW3D_TRANSFORM 41056
+#define ID_VIEW3D_MANIPULATORTRANSFORM 41146
+#define ID_VIEW3D_PARTALIGN 41144
+#define ID_VIEW_CLEARANCE 41145
+#define ID_3DVIEW_BOM 41151
+#define ID_3DVIEW_3DSEARCH 41173
+
+#define NYXVIEW_3DTOOL_ENTRY(id, command, update) \
+  ON_COMMAND(id, &CNyxView::command)              \
+  ON_UPDATE_COMMAND_UI(id, &CNyxView::update)
+// The four measurement commands share one handler that takes the id.
+#define NYXVIEW_3DMEASURE_ENTRY(id)                       \
+  ON_COMMAND_RANGE(id, id, &CNyxView::On3DMeasure)        \
+  ON_UPDATE_COMMAND_UI(id, &CNyxView::OnUpdate3DMeasure)
 
 // Placed inside BEGIN_MESSAGE_MAP(CNyxView, ...).
 #define NYXVIEW_3DSECTION_MESSAGE_ENTRIES                                                              \
@@ -34,4 +58,20 @@
   ON_COMMAND(ID_VIEW3D_PMI_GOTO, &CNyxView::OnView3DPmiGoTo)                                           \
   ON_UPDATE_COMMAND_UI(ID_VIEW3D_PMI_GOTO, &CNyxView::OnUpdateView3DPmiAlign)                          \
   ON_COMMAND(ID_VIEW3D_FOLLOWHYPERLINK, &CNyxView::OnView3DFollowHyperlink)                            \
-  ON_UPDATE_COMMAND_UI(ID_VIEW3D_FOLLOWHYPERLINK, &CNyxView::OnUpdateView3DFollowHyperlink)
+  ON_UPDATE_COMMAND_UI(ID_VIEW3D_FOLLOWHYPERLINK, &CNyxView::OnUpdateView3DFollowHyperlink)            \
+  NYXVIEW_3DMEASURE_ENTRY(ID_3DMEASURE_DISTANCEDLG)\
+  NYXVIEW_3DMEASURE_ENTRY(ID_3DMEASURE_VERTEXCOORD)\
+  NYXVIEW_3DMEASURE_ENTRY(ID_3DMEASURE_EDGELENGTH)\
+  NYXVIEW_3DMEASURE_ENTRY(ID_3DMEASURE_FACESURFACE)\
+  NYXVIEW_3DTOOL_ENTRY(ID_3DMEASURE_MASSPROPS, On3DMassProps, OnUpdate3DMassProps)                      \
+  NYXVIEW_3DTOOL_ENTRY(ID_VIEW_COORD_SYSTEM, On3DCoordSystems, OnUpdate3DCoordSystems)                  \
+  NYXVIEW_3DTOOL_ENTRY(ID_VIEW3D_RECENTERDLG, On3DReCenter, OnUpdate3DReCenter)                         \
+  NYXVIEW_3DTOOL_ENTRY(ID_VIEW3D_EXPLODE, On3DExplode, OnUpdate3DExplode)                               \
+  NYXVIEW_3DTOOL_ENTRY(ID_VIEW3D_TRANSPARENCY, On3DTransparency, OnUpdate3DTransparency)                \
+  NYXVIEW_3DTOOL_ENTRY(ID_VIEW3D_LIGHT, On3DLights, OnUpdate3DLights)                                   \
+  NYXVIEW_3DTOOL_ENTRY(ID_VIEW3D_TRANSFORM, On3DViewTools, OnUpdate3DViewTools)                         \
+  NYXVIEW_3DTOOL_ENTRY(ID_VIEW3D_MANIPULATORTRANSFORM, On3DManipulate, OnUpdate3DManipulate)            \
+  NYXVIEW_3DTOOL_ENTRY(ID_VIEW3D_PARTALIGN, On3DPartAlign, OnUpdate3DPartAlign)                         \
+  NYXVIEW_3DTOOL_ENTRY(ID_VIEW_CLEARANCE, On3DClearance, OnUpdate3DClearance)                           \
+  NYXVIEW_3DTOOL_ENTRY(ID_3DVIEW_BOM, On3DBom, OnUpdate3DBom)                                           \
+  NYXVIEW_3DTOOL_ENTRY(ID_3DVIEW_3DSEARCH, On3DSearch, OnUpdate3DSearch)

@@ -1,6 +1,7 @@
 // The main view's PMI commands: turning the camera to face a selected
 // annotation, and following the hyperlinks of a selected node along the
 // view's checked link road.
+#include <3DLogic.h>
 #include <DOLVControl.h>
 #include <DOLVEntityQueries.h>
 #include <EntityAccess.h>
@@ -10,28 +11,11 @@
 #include <NyxView3DTools.h>
 #include <ViewDirection3D.h>
 #include <ctlbase/panmodel.h>
-#include <viewcore/entitytypes.h>
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
-namespace {
-
-// The PMI type index of an entity type name (18: no PMI type).
-int PmiIndex(const std::string& type) {
-  static const char* const names[] = {"COORDINATESYSTEM", "DATUMFEATURESYMBOL", "DATUMTARGET", "DIMENSION",
-                                      "FEATURECONTROLFRAME", "GROUP", "LINEWELD", "LOCATOR", nullptr, "NOTE",
-                                      "REFERENCEGEOMETRY", "SPOTWELD", "SURFACEFINISH", nullptr, "CAPTURE", "VIEW",
-                                      "REFERENCE"};
-  const std::string prefix = DOLV3D_ENTITY_TYPE_PMI_PREFIX;
-  if (type.compare(0, prefix.size(), prefix) != 0) return 18;
-  for (int i = 0; i < 17; ++i)
-    if (names[i] && type.compare(prefix.size(), std::string::npos, names[i]) == 0) return i;
-  return 18;
-}
-
-}  // namespace
 
 void CNyxView::OnUpdateView3DPmiAlign(CCmdUI* ui) {
   CDOLVControl* control = GetViewControl();
@@ -43,7 +27,7 @@ void CNyxView::OnUpdateView3DPmiAlign(CCmdUI* ui) {
       PAN_EntityRef node(nodes[0].id, nullptr);
       on = control->GetVisible(node, 6);
       IVecEntityPtr entity = on ? control->GetEntityAccess()->GetEntityById(node) : IVecEntityPtr();
-      int index = entity ? PmiIndex(entity->GetTypeName()) : 5;
+      int index = entity ? GetPmiTypeIndex(entity) : 5;
       // Groups, captures, views and references have no plane of their own.
       on = on && entity && index != 5 && index != 14 && index != 15 && index != 16;
     } catch (CDOLVException*) {

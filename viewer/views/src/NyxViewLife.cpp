@@ -50,6 +50,7 @@ CNyxView::~CNyxView() {
   SaveTreeVisibility();
   SaveTreeState();
   DestroyToolDialogs();
+  DeleteToolObjects();
   DestroyEcadDialogs();
   EndEcadMeasurement(TRUE);
   m_pViewStateProxy->Detach();
@@ -166,9 +167,7 @@ int CNyxView::CloseToolDialogs(const std::map<int, BOOL>* selection) {
     auto it = selection->find(item);
     return it != selection->end() && it->second;
   };
-  auto endManipulators = [&] {
-    if (m_pManipulatorMngr) m_pManipulatorMngr->m_bActive = FALSE;
-  };
+  auto endManipulators = [&] { EndManipulateMode(TRUE); };
   if (!selection) {
     DestroyPartAlignDlg(TRUE);
     Destroy3DReCenterDlg(TRUE);
@@ -194,10 +193,6 @@ int CNyxView::CloseToolDialogs(const std::map<int, BOOL>* selection) {
   return 1;
 }
 
-void CNyxView::DestroyToolDialogs() {
-  CloseToolDialogs(nullptr);
-  DeleteToolObjects();
-}
 
 LRESULT CNyxView::OnToolClosed(UINT message) {
   switch (message) {
@@ -232,6 +227,7 @@ void CNyxView::OnDestroy() {
   SaveTreeVisibility();
   SaveTreeState();
   DestroyToolDialogs();
+  DeleteToolObjects();
   DestroyEcadDialogs();
   EndCrossProbing();
   EndMagnifier();
@@ -290,6 +286,8 @@ void CNyxView::CreateDocumentHelpers() {
 }
 
 void CNyxView::DeleteDocumentHelpers() {
+  // The snap may work on the manipulators about to go.
+  EndSnap(FALSE);
   DeleteUserDataMngr();
   delete m_p3DSelector;
   m_p3DSelector = nullptr;

@@ -13,9 +13,11 @@
 #include <ctlbase/panmodel.h>
 #include <gdi/gdiextra.h>
 #include <wingdi.h>
+#include <win32/systest.h>
 
 #include "DOLVControl.h"
 #include "HyperlinkList3D.h"
+#include "Tool3DDialogs.h"
 #include <solidlib/pantreeinfo.h>
 #include <map>
 #include "ModelTools3D.h"
@@ -60,17 +62,19 @@ class View3DTest : public ::testing::Test {
     std::ofstream(profile) << "";
     app.m_pszProfileName = strdup(profile.c_str());
     LoadDOLVControls("nyxtest.ini");
-    ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "view", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
-    ASSERT_TRUE(control.Create(RECT{0, 0, 300, 200}, &parent, 1));
-    doc.control = &control;
+    ASSERT_TRUE(frame.Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
+    app.m_pMainWnd = &frame;
     view.m_pDocument = &doc;
+    ASSERT_TRUE(view.Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &frame, 2));
+    ASSERT_TRUE(control.Create(RECT{0, 0, 300, 200}, &view, 1));
+    doc.control = &control;
   }
   void TearDown() override {
     AfxSetModalResponder(nullptr);
-    view.ClearPageBlocks();
-    view.m_pDocument = nullptr;
+    view.DestroyWindow();
     control.DestroyWindow();
-    parent.DestroyWindow();
+    app.m_pMainWnd = nullptr;
+    frame.DestroyWindow();
     FreeDOLVControls();
   }
   void Open(const char* json, int type = 6) {
@@ -104,10 +108,10 @@ class View3DTest : public ::testing::Test {
 
   std::string profile;
   CWinApp app{"View3DApp"};
-  CWnd parent;
-  CDOLVControl control;
   CFakeDoc doc;
-  CNyxView view;
+  CFrameWnd& frame = *new CFrameWnd;  // deleted with its window
+  CNyxView& view = *new CNyxView;     // deleted with its window
+  CDOLVControl control;
 };
 
 }  // namespace
@@ -442,4 +446,87 @@ TEST_F(View3DTest, ModelLinksFollowTheCheckedLinkRoad) {
   control.SetZoom(PAN_ZOOM_PERCENT, before);
   view.OnView3DFollowHyperlink();
   EXPECT_EQ(control.GetZoom(PAN_ZOOM_PERCENT), before);
+}
+
+TEST_F(View3DTest, PartAlignClosesEveryOtherToolAndTheMeasureCommandTogglesItsPage) {
+  Open(kSlab);
+  view.On3DMeasure(ID_3DMEASURE_EDGELENGTH);
+  ASSERT_NE(view.Get3DMeasureSheet(), nullptr);
+  EXPECT_EQ(view.Get3DMeasureSheet()->GetActiveIndex(), 5);
+  EXPECT_EQ(Checked(&CNyxView::OnUpdate3DMeasure, ID_3DMEASURE_EDGELENGTH), 1);
+  view.On3DMeasure(ID_3DMEASURE_VERTEXCOORD);
+  ASSERT_NE(view.Get3DMeasureSheet(), nullptr) << "another page switches";
+  EXPECT_EQ(view.Get3DMeasureSheet()->GetActiveIndex(), 4);
+  view.On3DMeasure(ID_3DMEASURE_VERTEXCOORD);
+  EXPECT_EQ(view.Get3DMeasureSheet(), nullptr) << "the page shown again closes the sheet";
+
+  // Every tool that part align closes is open, with the light tools that
+  // it keeps; the explode dialog hidden, as part align needs.
+  ASSERT_EQ(view.Create3DMeasureSheet(0, FALSE), 1);
+  for (int made : {view.Create3DClearanceDlg(), view.Create3DReCenterDlg(), view.CreateUserCoordinateSysDlg(),
+                   view.Create3DExplodeDlg(), view.Create3DViewToolsDlg(), view.Create3DSearchSheet(),
+                   view.Create3DLightToolsDlg()})
+    ASSERT_EQ(made, 1);
+  Select({{1, 0}});
+  view.StartManipulators();
+  view.m_pManipulatorMngr->m_bActive = TRUE;
+  ASSERT_NE(view.GetActiveSnap(), nullptr);
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdate3DPartAlign, ID_VIEW3D_PARTALIGN)) << "not while exploding";
+  view.m_p3DExplodeDlg->ShowWindow(SW_HIDE);
+
+  view.On3DPartAlign();
+  ASSERT_NE(view.m_pPartAlignDlg, nullptr);
+  EXPECT_TRUE(view.m_pPartAlignDlg->IsWindowVisible());
+  EXPECT_EQ(view.Get3DMeasureSheet(), nullptr);
+  EXPECT_EQ(view.m_p3DClearanceDlg, nullptr);
+  EXPECT_EQ(view.m_p3DReCenterDlg, nullptr);
+  EXPECT_EQ(view.GetUserCoordinateSysDlg(), nullptr);
+  EXPECT_EQ(view.m_p3DExplodeDlg, nullptr);
+  EXPECT_EQ(view.m_p3DViewToolsDlg, nullptr);
+  EXPECT_EQ(view.m_p3DSearchSheet, nullptr);
+  EXPECT_FALSE(view.m_pManipulatorMngr->m_bActive);
+  EXPECT_EQ(view.GetActiveSnap(), nullptr);
+  EXPECT_TRUE(view.m_pManipulatorMngr->GetNumbers().empty());
+  EXPECT_NE(view.m_p3DLightToolsDlg, nullptr) << "the light tools stay";
+
+  // The view tools keep the measurement sheet, re-center and coordinate
+  // systems.
+  ASSERT_EQ(view.Create3DMeasureSheet(0, FALSE), 1);
+  ASSERT_EQ(view.CreateUserCoordinateSysDlg(), 1);
+  ASSERT_EQ(view.Create3DReCenterDlg(), 1);
+  view.On3DViewTools();
+  EXPECT_NE(view.m_p3DViewToolsDlg, nullptr);
+  EXPECT_NE(view.Get3DMeasureSheet(), nullptr);
+  EXPECT_NE(view.GetUserCoordinateSysDlg(), nullptr);
+  EXPECT_NE(view.m_p3DReCenterDlg, nullptr);
+  EXPECT_EQ(view.m_pPartAlignDlg, nullptr);
+
+  view.DestroyToolDialogs();
+  EXPECT_EQ(view.Get3DMeasureSheet(), nullptr);
+  EXPECT_EQ(view.m_p3DViewToolsDlg, nullptr);
+  EXPECT_EQ(view.GetUserCoordinateSysDlg(), nullptr);
+}
+
+TEST_F(View3DTest, ExactGeometryReloadRestoresTheFacetedSwitchOnEveryPath) {
+  // A faceted model whose exact geometry can be loaded.
+  Open(R"({"hints": 114688, "model": {"children": [{"box": [0, 0, 0, 1, 1, 1]}]}})");
+  ASSERT_EQ(view.GetFileInfo().dwHints & 0x1C000u, 0x1C000u);
+  int answer = IDYES;
+  NyxTest_SetMessageBoxResponder([&](HWND, const char*, const char*, UINT) { return answer; });
+  WritePrivateProfileStringA("Options", "LOADFACETEDDATA", "1", profile.c_str());
+  test::InjectError(control.GetHwnd(), PAN_CTLM_REGEN, PAN_ERR_BADFORMAT, 1);
+  EXPECT_FALSE(view.OfferExactGeometryReload(TRUE)) << "the regeneration failed";
+  EXPECT_EQ((int)GetPrivateProfileIntA("Options", "LOADFACETEDDATA", -1, profile.c_str()), 1);
+  test::ClearInjectedErrors();
+  EXPECT_TRUE(view.OfferExactGeometryReload(TRUE));
+  EXPECT_EQ((int)GetPrivateProfileIntA("Options", "LOADFACETEDDATA", -1, profile.c_str()), 1);
+  EXPECT_EQ(test::CountMessages(control.GetHwnd(), PAN_CTLM_REGEN), 2);
+
+  // Answered No: nothing regenerates, and the sheet still opens.
+  answer = IDNO;
+  test::ClearMessageLog(control.GetHwnd());
+  view.On3DMeasure(ID_3DMEASURE_DISTANCEDLG);
+  EXPECT_EQ(test::CountMessages(control.GetHwnd(), PAN_CTLM_REGEN), 0);
+  EXPECT_NE(view.Get3DMeasureSheet(), nullptr);
+  NyxTest_SetMessageBoxResponder(nullptr);
 }

@@ -105,9 +105,8 @@ BOOL Recenter3DView(CDOLVControl* control) {
 
 BOOL Recenter3DViewOnSelection(CDOLVControl* control, C3DSelector* selector) {
   if (!Live(control) || !selector) return FALSE;
-  if (selector->GetCount() == 0 || !selector->GetView()) return TRUE;
-  tagPAN_Rect r{};
-  selector->GetView()->GetViewRange(r, 2, nullptr);
+  if (selector->GetCount() == 0) return TRUE;
+  tagPAN_Rect r = selector->GetSelectionRange();
   if (EmptyRange(r)) return TRUE;
   return CenterOnPoint(control, tagPAN_Point{(r.min.x + r.max.x) / 2, (r.min.y + r.max.y) / 2, (r.min.z + r.max.z) / 2});
 }
