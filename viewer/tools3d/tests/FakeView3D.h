@@ -71,7 +71,7 @@ class CFakeView3D : public IPanConvertView {
   }
   void GetNodesRange(const std::vector<PanNodeRef>&, int, tagPAN_Rect&) override {}
   BOOL GetNodesOrientedRange(const std::vector<PanNodeRef>&, void*) override { return 0; }
-  int SectionPlanes() override { return 0; }
+  int SectionPlanes(int) override { return 0; }
   int ExportSectionCurves(LPCSTR) override { return 0; }
   int QueryModelTree(int) override { return 0; }
   int OnSelectionChanged3D() override {
