@@ -83,7 +83,7 @@ std::vector<ToolCase> ToolCases() {
   };
 }
 
-TEST_F(DocTest, AToolWithoutItsTemplateFailsCleanlyOrKeepsOnlyItsObject) {
+TEST_F(DocTest, A3DToolBringsItsTemplateAnotherToolWithoutOneKeepsOnlyItsObject) {
   CNyxView* view = View();
   for (const ToolCase& tool : ToolCases()) {
     SCOPED_TRACE(tool.name);
@@ -93,9 +93,11 @@ TEST_F(DocTest, AToolWithoutItsTemplateFailsCleanlyOrKeepsOnlyItsObject) {
       EXPECT_EQ(tool.member(view)->GetSafeHwnd(), nullptr);
       EXPECT_EQ(tool.show(view, SW_SHOW), 1) << "answers 1 even without a window";
     } else {
-      EXPECT_EQ(tool.create(view), 0);
-      EXPECT_EQ(tool.member(view), nullptr);
-      EXPECT_EQ(tool.show(view, SW_SHOW), 0);
+      // The 3D tools register their own templates when they are made.
+      EXPECT_EQ(tool.create(view), 1);
+      ASSERT_NE(tool.member(view), nullptr);
+      EXPECT_NE(tool.member(view)->GetSafeHwnd(), nullptr);
+      EXPECT_EQ(tool.show(view, SW_SHOW), 1);
     }
     EXPECT_EQ(tool.destroy(view, TRUE), 1);
     EXPECT_EQ(tool.member(view), nullptr);
