@@ -263,6 +263,24 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
+std::string utf16FieldToUtf8(const char16_t* text, size_t length, size_t max) {
+  std::string out;
+  for (size_t i = 0; i < length && text[i]; ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    std::string ch;
+    appendUtf8(ch, c);
+    if (out.size() + ch.size() > max) break;
+    out += ch;
+  }
+  return out;
+}
+
 void appendUtf16(std::u16string& out, char32_t c) {
   if (c < 0x10000) {
     out += static_cast<char16_t>(c);

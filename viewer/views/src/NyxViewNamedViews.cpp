@@ -1,6 +1,7 @@
 // Named views of the main view: the engine's named views of a drawing or
 // model, the user views of a page, the "Views" submenus, the views tab (2)
 // and the bookmarks tab (3) of the tree panel; the view's user-data sets.
+#include <win32/utf8.h>
 #include <BirdsEye.h>
 #include <DOLVControl.h>
 #include <IPanApp.h>
@@ -28,30 +29,6 @@ constexpr int kStandardRows = 8;
 std::string NativeViewName(const PAN_VIEW& v, int index) {
   std::string name(v.szName, strnlen(v.szName, sizeof v.szName));
   return name.empty() ? "Native View " + std::to_string(index) : name;
-}
-
-// UTF-16 text as UTF-8, at most max bytes (whole characters only).
-std::string Utf8(const char16_t* text, size_t length, size_t max) {
-  std::string out;
-  for (size_t i = 0; i < length && text[i]; ++i) {
-    uint32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    std::string ch;
-    if (c < 0x80) ch = char(c);
-    else if (c < 0x800) ch = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
-    else if (c < 0x10000) ch = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
-    else
-      ch = {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)),
-            char(0x80 | (c & 0x3F))};
-    if (out.size() + ch.size() > max) break;
-    out += ch;
-  }
-  return out;
 }
 
 // The position of the item of menu whose text is text; -1 when none.
@@ -328,7 +305,7 @@ void CNyxView::FillModelTreeBookmarksTab(int count, BOOL selectCurrentPage) {
     std::string target(b.szTarget, strnlen(b.szTarget, sizeof b.szTarget));
     auto* data = new CRowData;  // the tree owns it
     data->SetTarget(target.c_str());
-    std::string title = Utf8(b.szName, sizeof b.szName / sizeof b.szName[0], 260);
+    std::string title = nyx::win32::utf16FieldToUtf8(b.szName, sizeof b.szName / sizeof b.szName[0], 260);
     tree->AddItem(TREE_BOOKMARKS, title.c_str(), i, b.nLevel, 0, i + 1, data, 1, 1.0);
     if (!selectCurrentPage) continue;
     size_t at = target.find("PAGE");

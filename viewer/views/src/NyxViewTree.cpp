@@ -18,25 +18,6 @@
 
 namespace {
 
-// UTF-16 text as UTF-8, at most max bytes of whole characters.
-std::string TitleText(const char16_t* text, size_t length, size_t max) {
-  std::string out;
-  for (size_t i = 0; i < length && text[i]; ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    std::string ch;
-    nyx::win32::appendUtf8(ch, c);
-    if (out.size() + ch.size() > max) break;
-    out += ch;
-  }
-  return out;
-}
-
 // The page number a "PAGE=" line names (at most five characters); empty
 // when the target names none.
 std::string TargetPage(const std::string& target) {
@@ -126,7 +107,7 @@ void CNyxView::FillBookmarksTab(BOOL selectCurrentPage) {
     char16_t name[kTitle + 1] = {};
     std::memcpy(name, b.szName, sizeof b.szName);
     int charset = PanGetCharSetFromUnicode(name);
-    std::string title = TitleText(name, kTitle, 260);
+    std::string title = nyx::win32::utf16FieldToUtf8(name, kTitle, 260);
     auto* data = new CRowData;  // the panel owns it with the row
     data->SetTarget(target.c_str());
     tree->AddItem(TREE_BOOKMARKS, title.c_str(), i, b.nLevel, 0, i + 1, data, 1, 1.0);

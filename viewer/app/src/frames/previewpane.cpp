@@ -1,5 +1,6 @@
 // The bookmark preview pane: the bookmark model, its owner-drawn list and
 // the pane's own splitter column.
+#include <win32/utf8.h>
 #include <DOLVControl.h>
 #include <NyxDocs.h>
 #include <NyxPreviewPane.h>
@@ -17,36 +18,6 @@ namespace {
 constexpr int kGlyph = 15;           // glyph and picture cells, pixels
 constexpr int kTitleLength = 260;    // UTF-16 units of a title
 constexpr int kTargetLength = 1024;  // bytes of a target
-
-// UTF-16 to UTF-8, stopping at a terminator or at the field's end.
-std::string TitleText(const char16_t* s, int capacity) {
-  std::string out;
-  for (int i = 0; i < capacity && s[i]; ++i) {
-    char32_t c = s[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < capacity && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 HCURSOR CursorOr(int id, LPCSTR fallback) {
   HCURSOR c = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCE(id));
@@ -186,7 +157,7 @@ int CPreviewBMarks::RowState(int row) const {
 
 std::string CPreviewBMarks::RowTitle(int row) const {
   const PAN_BOOKMARK* b = RowRecord(row);
-  return b ? TitleText(b->szName, kTitleLength) : std::string();
+  return b ? nyx::win32::utf16FieldToUtf8(b->szName, kTitleLength) : std::string();
 }
 
 std::string CPreviewBMarks::RowTarget(int row) const {
