@@ -24,7 +24,7 @@ const char* kAnnotated = R"({"views": [{"name": "Top", "range": [-20, -20, 20, 2
   "model": {"children": [
   {"type": "part", "name": "Plate", "transform": {"translate": [10, 0, 0]}, "children": [
     {"type": "body", "name": "Slab", "box": [0, 0, 0, 4, 4, 1],
-     "links": ["PAGE=2", {"target": "DOC=spec.pdf", "description": "Data sheet"}]},
+     "links": ["PAGE=2", {"target": "DOC=datasheet.pdf", "description": "Data sheet"}]},
     {"type": "pmi", "name": "Note 1", "pmiType": "note", "configuration": "Default",
      "placement": {"origin": [1, 2, 1], "x": [0, 2, 0], "y": [-1, 0, 0]}}]}]}})";
 
@@ -93,7 +93,7 @@ TEST_F(ModelPmiTest, HyperlinksReachTheAttributeAndTheEntityObject) {
   ASSERT_EQ(Open(Json(kAnnotated)), PAN_ERR_NONE);
   PAN_EntityRef slab = Find("Slab");
   boost::any links = Attribute(slab, DOLV_ATTRIB_HYPERLINK);
-  EXPECT_EQ(Field(links, DOLV_ATTRIB_FIELD_TARGETS), (std::vector<std::string>{"PAGE=2", "DOC=spec.pdf"}));
+  EXPECT_EQ(Field(links, DOLV_ATTRIB_FIELD_TARGETS), (std::vector<std::string>{"PAGE=2", "DOC=datasheet.pdf"}));
   EXPECT_EQ(Field(links, DOLV_ATTRIB_FIELD_DESCRIPTIONS), (std::vector<std::string>{"", "Data sheet"}));
   EXPECT_TRUE(Attribute(Find("Plate"), DOLV_ATTRIB_HYPERLINK).empty());
 
