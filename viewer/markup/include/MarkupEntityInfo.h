@@ -27,3 +27,17 @@ class CLinkInfo : public CEntityInfo {
  public:
   using CEntityInfo::CEntityInfo;
 };
+
+// One row of the note list.
+class CNoteEntryInfo : public CObject {
+ public:
+  int32_t m_bSelected = 0;
+  int32_t m_nEntityId = 0;
+  int32_t m_bLayerShown = 0;  // the layer record's shown flag
+  CString m_strMarkup;
+  CString m_strLayer;
+  CString m_strText;
+  int32_t m_nPosition[6] = {0, 0, 0, 0, 0, 0};
+  CString m_strText2;
+  CString m_strText3;
+};

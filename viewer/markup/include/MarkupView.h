@@ -10,6 +10,7 @@
 #include <NyxViewStateProxy.h>
 #include <viewcore/panmrkview.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,27 @@ struct MrkPolylineMeasure {
   double value = 0;
   uint16_t unit = 0;
 };
+
+class IPanUserPersistDataSet;
+
+// What the link dialog shows and answers: the link kind, the attachment
+// option (link flag 0x2), and the link texts of the entity record.
+struct MarkupLinkFields {
+  int nKind = MRK_LINK_DOCUMENT;
+  BOOL bOption = FALSE;
+  BOOL bAttachment = FALSE;  // a new attachment: the dialog opens on it
+  CString strText;           // shown in lists and choosers
+  CString strTip;
+  CString strDialog;         // a further text of the dialog
+  CString strTarget;
+  CString strSecond;
+  CString strLocalCopy;      // an attachment's local copy, when there is one
+};
+
+// An entity's reference to one item of a user-data set (-1 without one), and
+// references written into a record's user data (replacing what it held).
+int ReadEntityReference(CMarkupControl* markup, int32_t id, IPanUserPersistDataSet* set);
+void WriteEntityReferences(MRK_CtlEntity& rec, const std::vector<std::pair<IPanUserPersistDataSet*, int>>& refs);
 
 class CMarkupView;
 class CNoteInfo;
@@ -280,6 +302,40 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // and closes a 2D panel left with nothing to show.
   void ShowMarkupTab(BOOL show);
 
+  // ---- finding, showing and opening entities ----------------------------
+  // Interactive picks: the user clicks an entity of the kind (0 any; texts
+  // and notes also as 3D leaders, members of the kind taken instead). 1 with
+  // a copy of the record in out; a miss or a right click beeps and gives 0.
+  int PickEntity(MRK_CtlEntity& out, int kind);
+  // A measurement markup of a 3D view.
+  int PickMeasurement(MRK_CtlEntity& out);
+  // The first selected entity (or member of one) of the kind, else a pick.
+  int FindSelectedText(MRK_CtlEntity& out);
+  int FindSelectedNote(MRK_CtlEntity& out);
+  int FindSelectedMeasurement(MRK_CtlEntity& out);
+  // The selected link (not an attachment); with several the user chooses.
+  int FindSelectedLink(MRK_CtlEntity& out);
+  // The markup holds an entity of the kind or view code (or, with all, any
+  // open markup does); texts, notes and links count as members too.
+  int HasEntityOfKind(int kindOrCode, BOOL all);
+  int HasMeasurements(BOOL all);
+  int HasHiddenMeasurements(BOOL all);
+  int Has3DLeaderInState(int state);
+  BOOL IsMeasurementEntity(const MRK_CtlEntity& entity) const;
+  // Its saved view, else its page with the box centred (or zoomed to four
+  // times it when it is far from the view's size); 1 when shown.
+  int ShowEntity(int32_t id);
+  // Shows it, then edits its note, text or link member (or itself).
+  void OpenEntity(int32_t id);
+  // The link dialog over the record; 1 when it ended with OK and the
+  // record's link fields took its answers.
+  int EditLink(MRK_CtlEntity& rec, BOOL editing);
+  // Turns and mirrors a box of markup coordinates as the markups lie over the
+  // drawing; 1.
+  int MapBoxToView(tagPAN_Rect& box);
+  void AddEntityRow(int32_t id, int level);
+  void AddEntityRows(int32_t id, int level);
+
   // The outside view interface's value for the control (property 12).
   void SetControlProperty12(LPARAM value);
   // A measurement page's markup lock, as the control's property 12.
@@ -310,6 +366,10 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   void OnEngineResized() override;
 
  protected:
+  // The multi-link chooser: the index chosen among the texts, -1 cancelled.
+  virtual int ChooseLink(const std::vector<CString>& texts);
+  // The link dialog; TRUE when it ended with OK, its answers in fields.
+  virtual BOOL RunLinkDialog(MarkupLinkFields& fields, BOOL editing);
   void OnDraw(CDC* dc) override;
   void OnPrint(CDC* dc, CPrintInfo* info) override;
   void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
@@ -328,6 +388,14 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The 3D explode dialog is shown.
+  BOOL Is3DExplodeDlgVisible() const;
+  BOOL AcceptPicked(const MRK_CtlEntity& e, int kind) const;
+  int RunPick(MRK_CtlEntity& out, int kind, BOOL measurement);
+  int PickAt(POINT at, MRK_CtlEntity& out, int kind, BOOL measurement);
+  int FindSelected(MRK_CtlEntity& out, int kind, BOOL measurement);
+  int CountInActive(const std::function<bool(const MRK_CtlEntity&)>& test, bool members);
+  int AnyMarkup(BOOL all, const std::function<bool()>& test);
   // The document's kind and file information read afresh.
   PAN_CtlFileInfo ReadFileInfo();
   BOOL Is3DModelDocument(const PAN_CtlFileInfo& info) const;

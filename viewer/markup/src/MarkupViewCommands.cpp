@@ -200,7 +200,6 @@ CWnd* CMarkupView::GetTree() { return dynamic_cast<CWnd*>(GetViewTreePanel()); }
 
 CMrkTree* CMarkupView::GetMarkupTree() { return nullptr; }
 
-void CMarkupView::FillMarkupTree() {}
 
 void CMarkupView::SetTreeFilterStatus(int, int) {}
 
