@@ -120,8 +120,14 @@ typedef struct _NM_UPDOWN {
 #define LVSCW_AUTOSIZE -1
 #define LVIF_TEXT 0x0001
 #define LVN_FIRST (0U - 100U)
+#define LVN_BEGINLABELEDITA (LVN_FIRST - 5)
+#define LVN_BEGINLABELEDIT LVN_BEGINLABELEDITA
 #define LVN_ENDLABELEDITA (LVN_FIRST - 6)
 #define LVN_ENDLABELEDIT LVN_ENDLABELEDITA
+#define LVIR_BOUNDS 0
+#define LVIR_LABEL 2
+#define LVHT_NOWHERE 0x0001
+#define LVHT_ONITEMLABEL 0x0004
 typedef struct tagLVITEMA {
   UINT mask;
   int iItem;
@@ -369,9 +375,16 @@ class AFX_EXT_CLASS CImageList : public CObject {
   Images* m_pImages = nullptr;
 };
 
-// List view in report form; the wrapper keeps columns and items.
+class CListLabelEdit;
+
+// List view in report form; the wrapper keeps columns and items and draws
+// them, one row of kRowHeight pixels each under a header (unless
+// LVS_NOCOLUMNHEADER). A click selects the row under it (NM_CLICK tells the
+// parent); with LVS_EDITLABELS a click on the selected row or F2 edits its
+// label in place.
 class AFX_EXT_CLASS CListCtrl : public CWnd {
   DECLARE_DYNAMIC(CListCtrl)
+  friend class CListLabelEdit;
  public:
   CListCtrl();
   ~CListCtrl() override;
@@ -403,8 +416,29 @@ class AFX_EXT_CLASS CListCtrl : public CWnd {
   BOOL SetCheck(int nItem, BOOL fCheck = TRUE);
   BOOL GetCheck(int nItem) const;
   CImageList* SetImageList(CImageList* pImageList, int nImageListType);
+  // The row's rectangle in client coordinates (any code: the whole row).
+  BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const;
+  // The row under a client point, -1 (LVHT_NOWHERE) when none.
+  int HitTest(CPoint pt, UINT* pFlags = nullptr) const;
+
+  // In-place label editing. EditLabel asks the parent first
+  // (LVN_BEGINLABELEDIT; a non-zero answer refuses) and opens an edit box
+  // over the row holding its label, with the focus and the text selected.
+  // Enter or the box losing the focus ends the edit with the typed text,
+  // Escape with none (LVN_ENDLABELEDIT, pszText null); when the parent
+  // answers TRUE to a text, it becomes the label. Null when no edit opened.
+  CEdit* EditLabel(int nItem);
+  // The open edit box, null when no label is being edited.
+  CEdit* GetEditControl() const;
+  // Ends an open edit as Escape does.
+  BOOL CancelEditLabel();
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  enum { kListRowHeight = 18, kListHeaderHeight = 20 };
 
  private:
+  void EndLabelEdit(bool cancel);
+  void PaintRows();
   struct Impl;
   Impl* m_pImpl;
 };

@@ -314,6 +314,44 @@ int CToolTipCtrl::GetToolCount() const { return (int)m_pImpl->tools.size(); }
 
 // List control ---------------------------------------------------------------------------
 
+// The edit box of an in-place label edit: Enter and Escape end the edit
+// (before a dialog or sheet takes them for OK or Cancel), and so does losing
+// the focus.
+class CListLabelEdit : public CEdit {
+ public:
+  explicit CListLabelEdit(CListCtrl* list) : m_pList(list) {}
+  BOOL PreTranslateMessage(MSG* pMsg) override {
+    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
+      ::SendMessage(m_hWnd, WM_KEYDOWN, pMsg->wParam, pMsg->lParam);
+      return TRUE;
+    }
+    return CEdit::PreTranslateMessage(pMsg);
+  }
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+    switch (msg) {
+      case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+      case WM_KEYDOWN:
+        if (wp == VK_RETURN || wp == VK_ESCAPE) {
+          m_pList->EndLabelEdit(wp == VK_ESCAPE);
+          return 0;
+        }
+        break;
+      case WM_CHAR:
+        if (wp == '\r' || wp == 27) return 0;
+        break;
+      case WM_KILLFOCUS: {
+        LRESULT r = CEdit::WindowProc(msg, wp, lp);
+        m_pList->EndLabelEdit(false);
+        return r;
+      }
+    }
+    return CEdit::WindowProc(msg, wp, lp);
+  }
+
+ private:
+  CListCtrl* m_pList;
+};
+
 struct CListCtrl::Impl {
   struct Row {
     std::vector<CString> texts;
@@ -323,9 +361,174 @@ struct CListCtrl::Impl {
   std::vector<std::pair<CString, int>> columns;
   std::vector<Row> rows;
   DWORD exStyle = 0;
+  // The label being edited; a closed box is kept until the next edit, as
+  // an edit may end inside the box's own message handling.
+  std::unique_ptr<CListLabelEdit> editor, closed;
+  int editItem = -1;
+  bool ending = false;
 };
 CListCtrl::CListCtrl() : m_pImpl(new Impl) {}
 CListCtrl::~CListCtrl() { delete m_pImpl; }
+BOOL CListCtrl::GetItemRect(int n, LPRECT r, UINT) const {
+  if (!r || n < 0 || n >= GetItemCount()) return FALSE;
+  RECT client{0, 0, 0, 0};
+  if (m_hWnd) ::GetClientRect(m_hWnd, &client);
+  int top = (GetStyle() & LVS_NOCOLUMNHEADER) ? 0 : kListHeaderHeight;
+  *r = RECT{0, top + n * kListRowHeight, std::max<LONG>(client.right, GetColumnWidth(0)), top + (n + 1) * kListRowHeight};
+  return TRUE;
+}
+int CListCtrl::HitTest(CPoint pt, UINT* flags) const {
+  for (int i = 0; i < GetItemCount(); ++i) {
+    RECT r;
+    GetItemRect(i, &r, LVIR_BOUNDS);
+    if (pt.y >= r.top && pt.y < r.bottom && pt.x >= r.left && pt.x < r.right) {
+      if (flags) *flags = LVHT_ONITEMLABEL;
+      return i;
+    }
+  }
+  if (flags) *flags = LVHT_NOWHERE;
+  return -1;
+}
+CEdit* CListCtrl::GetEditControl() const { return m_pImpl->editor.get(); }
+CEdit* CListCtrl::EditLabel(int n) {
+  Impl& m = *m_pImpl;
+  if (m.ending) return nullptr;
+  if (m.editor) EndLabelEdit(false);
+  if (!m_hWnd || n < 0 || n >= GetItemCount()) return nullptr;
+  CString text = GetItemText(n, 0);
+  NMLVDISPINFO info{};
+  info.hdr.hwndFrom = m_hWnd;
+  info.hdr.idFrom = (UINT_PTR)GetDlgCtrlID();
+  info.hdr.code = LVN_BEGINLABELEDIT;
+  info.item.mask = LVIF_TEXT;
+  info.item.iItem = n;
+  info.item.pszText = text.GetBuffer(0);
+  info.item.cchTextMax = text.GetLength() + 1;
+  HWND parent = ::GetParent(m_hWnd);
+  LRESULT refused = parent ? ::SendMessage(parent, WM_NOTIFY, info.hdr.idFrom, (LPARAM)&info) : 0;
+  text.ReleaseBuffer();
+  if (refused || !m_hWnd || n >= GetItemCount()) return nullptr;
+  RECT r;
+  GetItemRect(n, &r, LVIR_LABEL);
+  m.closed.reset();
+  m.editor = std::make_unique<CListLabelEdit>(this);
+  if (!m.editor->CreateEx(0, "Edit", GetItemText(n, 0), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r, this, 1)) {
+    m.editor.reset();
+    return nullptr;
+  }
+  m.editItem = n;
+  m.editor->SendMessage(WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), 0);
+  m.editor->SetSel(0, -1);
+  m.editor->SetFocus();
+  return m.editor.get();
+}
+BOOL CListCtrl::CancelEditLabel() {
+  if (!m_pImpl->editor) return FALSE;
+  EndLabelEdit(true);
+  return TRUE;
+}
+void CListCtrl::EndLabelEdit(bool cancel) {
+  Impl& m = *m_pImpl;
+  if (!m.editor || m.ending) return;
+  m.ending = true;
+  CString text;
+  if (m.editor->m_hWnd) m.editor->GetWindowText(text);
+  // The list takes the focus back before the box goes; the box is hidden
+  // while the parent looks at the text.
+  if (m.editor->m_hWnd && ::GetFocus() == m.editor->m_hWnd && m_hWnd) ::SetFocus(m_hWnd);
+  if (m.editor->m_hWnd) m.editor->ShowWindow(SW_HIDE);
+  int item = m.editItem;
+  NMLVDISPINFO info{};
+  info.hdr.hwndFrom = m_hWnd;
+  info.hdr.idFrom = m_hWnd ? (UINT_PTR)GetDlgCtrlID() : 0;
+  info.hdr.code = LVN_ENDLABELEDIT;
+  info.item.mask = LVIF_TEXT;
+  info.item.iItem = item;
+  info.item.pszText = cancel ? nullptr : text.GetBuffer(0);
+  info.item.cchTextMax = cancel ? 0 : text.GetLength() + 1;
+  HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+  LRESULT take = parent ? ::SendMessage(parent, WM_NOTIFY, info.hdr.idFrom, (LPARAM)&info) : FALSE;
+  if (!cancel) text.ReleaseBuffer();
+  if (!cancel && take && item < GetItemCount()) {
+    SetItemText(item, 0, text);
+    if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  }
+  if (m.editor->m_hWnd) m.editor->DestroyWindow();
+  m.closed = std::move(m.editor);
+  m.editItem = -1;
+  m.ending = false;
+}
+void CListCtrl::PaintRows() {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(m_hWnd, &ps);
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_WINDOW));
+  HGDIOBJ oldFont = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+  ::SetBkMode(dc, TRANSPARENT);
+  if (!(GetStyle() & LVS_NOCOLUMNHEADER)) {
+    RECT header{client.left, client.top, client.right, client.top + kListHeaderHeight};
+    ::FillRect(dc, &header, ::GetSysColorBrush(COLOR_BTNFACE));
+    int x = 0;
+    ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+    for (auto& [title, width] : m_pImpl->columns) {
+      RECT r{x + 4, 0, x + width - 2, kListHeaderHeight};
+      ::DrawText(dc, title, title.GetLength(), &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+      x += width;
+    }
+  }
+  for (int i = 0; i < GetItemCount(); ++i) {
+    RECT row;
+    GetItemRect(i, &row, LVIR_BOUNDS);
+    if (row.top > client.bottom) break;
+    bool sel = (m_pImpl->rows[i].state & LVIS_SELECTED) != 0;
+    if (sel) ::FillRect(dc, &row, ::GetSysColorBrush(COLOR_HIGHLIGHT));
+    ::SetTextColor(dc, ::GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    int x = 0;
+    for (int c = 0; c < std::max(1, GetColumnCount()); ++c) {
+      int w = GetColumnCount() ? GetColumnWidth(c) : row.right;
+      CString t = GetItemText(i, c);
+      RECT r{x + 4, row.top, x + w - 2, row.bottom};
+      ::DrawText(dc, t, t.GetLength(), &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+      x += w;
+    }
+  }
+  ::SelectObject(dc, oldFont);
+  ::EndPaint(m_hWnd, &ps);
+}
+LRESULT CListCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_PAINT: PaintRows(); return 0;
+    case WM_LBUTTONDOWN: {
+      CPoint pt((short)LOWORD(lp), (short)HIWORD(lp));
+      int n = HitTest(pt);
+      bool wasSelected = n >= 0 && (GetItemState(n, LVIS_SELECTED) & LVIS_SELECTED);
+      ::SetFocus(m_hWnd);
+      if (n >= 0) SetItemState(n, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      ::InvalidateRect(m_hWnd, nullptr, TRUE);
+      NMITEMACTIVATE nm{};
+      nm.hdr.hwndFrom = m_hWnd;
+      nm.hdr.idFrom = (UINT_PTR)GetDlgCtrlID();
+      nm.hdr.code = NM_CLICK;
+      nm.iItem = n;
+      nm.ptAction = pt;
+      if (HWND parent = ::GetParent(m_hWnd)) ::SendMessage(parent, WM_NOTIFY, nm.hdr.idFrom, (LPARAM)&nm);
+      if (wasSelected && (GetStyle() & LVS_EDITLABELS)) EditLabel(n);
+      return 0;
+    }
+    case WM_KEYDOWN:
+      if (wp == VK_F2 && (GetStyle() & LVS_EDITLABELS)) {
+        EditLabel(GetNextItem(-1, LVNI_SELECTED));
+        return 0;
+      }
+      break;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_DESTROY:
+      if (m_pImpl->editor) EndLabelEdit(true);
+      break;
+  }
+  return CWnd::WindowProc(msg, wp, lp);
+}
 BOOL CListCtrl::Create(DWORD s, const RECT& r, CWnd* p, UINT id) { return CreateControl(this, "Static", "", s, r, p, id); }
 int CListCtrl::InsertColumn(int n, LPCSTR t, int, int w, int) {
   auto& c = m_pImpl->columns;
@@ -359,10 +562,12 @@ int CListCtrl::InsertItem(int n, LPCSTR t, int) {
 BOOL CListCtrl::DeleteItem(int n) {
   auto& r = m_pImpl->rows;
   if (n < 0 || n >= (int)r.size()) return FALSE;
+  if (m_pImpl->editor && !m_pImpl->ending) EndLabelEdit(true);
   r.erase(r.begin() + n);
   return TRUE;
 }
 BOOL CListCtrl::DeleteAllItems() {
+  if (m_pImpl->editor && !m_pImpl->ending) EndLabelEdit(true);
   m_pImpl->rows.clear();
   return TRUE;
 }

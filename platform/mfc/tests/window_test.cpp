@@ -140,3 +140,108 @@ TEST(WindowMessageTest, NotificationsReachParentAndReflectToControls) {
 }
 
 }  // namespace
+
+namespace {
+
+// Parent of a list whose labels are edited: keeps the notifications and
+// answers them as told.
+class CLabelParent : public CWnd {
+ public:
+  std::vector<std::string> log;
+  BOOL refuseBegin = FALSE, takeText = TRUE;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    auto* info = reinterpret_cast<NMLVDISPINFO*>(lParam);
+    if (info->hdr.code == LVN_BEGINLABELEDIT) {
+      log.push_back("begin " + std::to_string(info->item.iItem) + " " + info->item.pszText);
+      *pResult = refuseBegin;
+      return TRUE;
+    }
+    if (info->hdr.code == LVN_ENDLABELEDIT) {
+      log.push_back("end " + std::to_string(info->item.iItem) + " " +
+                    (info->item.pszText ? info->item.pszText : "(cancelled)"));
+      *pResult = takeText;
+      return TRUE;
+    }
+    return CWnd::OnNotify(wParam, lParam, pResult);
+  }
+};
+
+class ListLabelEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_NOCOLUMNHEADER | LVS_EDITLABELS,
+                            CRect(0, 0, 200, 120), &parent, 21));
+    ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE, CRect(0, 130, 100, 150), &parent, 22));
+    list.InsertColumn(0, "");
+    for (const char* t : {"alpha", "beta", "gamma"}) list.InsertItem(list.GetItemCount(), t);
+  }
+  void TearDown() override { parent.DestroyWindow(); }
+  // Types text over the selected label, as keys do.
+  static void Type(CEdit* edit, const char* text) {
+    edit->SetSel(0, -1);
+    for (const char* c = text; *c; ++c) edit->SendMessage(WM_CHAR, (unsigned char)*c, 0);
+  }
+  // A key as the message pump sees it: the windows under the parent may
+  // take it first.
+  void Key(UINT vk) {
+    MSG msg{::GetFocus(), WM_KEYDOWN, vk, 0};
+    if (!CWnd::WalkPreTranslateTree(parent.m_hWnd, &msg)) ::DispatchMessage(&msg);
+  }
+  CLabelParent parent;
+  CListCtrl list;
+  CEdit other;
+};
+
+TEST_F(ListLabelEditTest, EnterAndFocusLossCommitEscapeCancels) {
+  CEdit* edit = list.EditLabel(1);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(list.GetEditControl(), edit);
+  EXPECT_EQ(::GetFocus(), edit->m_hWnd);
+  CRect box, row;
+  edit->GetWindowRect(&box);
+  list.ScreenToClient(&box);
+  list.GetItemRect(1, &row, LVIR_LABEL);
+  EXPECT_EQ(box, row) << "the box lies over the edited row";
+  CString shown;
+  edit->GetWindowText(shown);
+  EXPECT_STREQ(shown, "beta");
+  Type(edit, "/opt/b");
+  Key(VK_RETURN);
+  EXPECT_EQ(list.GetEditControl(), nullptr);
+  EXPECT_STREQ(list.GetItemText(1, 0), "/opt/b");
+
+  Type(list.EditLabel(2), "never");
+  Key(VK_ESCAPE);
+  EXPECT_STREQ(list.GetItemText(2, 0), "gamma");
+
+  Type(list.EditLabel(0), "/opt/a");
+  other.SetFocus();
+  EXPECT_EQ(list.GetEditControl(), nullptr);
+  EXPECT_STREQ(list.GetItemText(0, 0), "/opt/a");
+  EXPECT_EQ(parent.log, (std::vector<std::string>{"begin 1 beta", "end 1 /opt/b", "begin 2 gamma",
+                                                  "end 2 (cancelled)", "begin 0 alpha", "end 0 /opt/a"}));
+}
+
+TEST_F(ListLabelEditTest, TheParentMayRefuseTheEditOrTheText) {
+  parent.refuseBegin = TRUE;
+  EXPECT_EQ(list.EditLabel(0), nullptr);
+  EXPECT_EQ(list.GetEditControl(), nullptr);
+  parent.refuseBegin = FALSE;
+  parent.takeText = FALSE;
+  Type(list.EditLabel(0), "refused");
+  Key(VK_RETURN);
+  EXPECT_STREQ(list.GetItemText(0, 0), "alpha");
+  EXPECT_EQ(list.EditLabel(7), nullptr);  // no such row
+  // A click on the selected row edits it; deleting the rows ends the edit.
+  list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+  CRect row;
+  list.GetItemRect(2, &row, LVIR_BOUNDS);
+  list.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(5, row.top + 2));
+  ASSERT_NE(list.GetEditControl(), nullptr);
+  list.DeleteAllItems();
+  EXPECT_EQ(list.GetEditControl(), nullptr);
+  EXPECT_EQ(parent.log.back(), "end 2 (cancelled)");
+}
+
+}  // namespace

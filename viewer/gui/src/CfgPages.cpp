@@ -3,6 +3,7 @@
 #include <CfgAllDlgs.h>
 #include <CfgPages.h>
 #include <IPanApp.h>
+#include <options/CfgHeadings.h>
 #include <options/CfgProfileValues.h>
 #include <baseio.h>
 #include <pathlist.h>
@@ -37,15 +38,6 @@ BOOL BrowseFolder(CWnd* owner, CString& folder, LPCSTR title, CString* typed = n
   return FALSE;
 }
 
-// Binds heading statics to separators.
-void BindHeadings(CWnd* page, std::initializer_list<int> ids, std::vector<std::unique_ptr<CSeparator>>& headings) {
-  headings.clear();
-  for (int id : ids) {
-    if (!page->GetDlgItem(id)) continue;
-    auto heading = std::make_unique<CSeparator>();
-    if (heading->SubclassDlgItem(id, page)) headings.push_back(std::move(heading));
-  }
-}
 }  // namespace
 
 COLORREF NyxReadDecimalColor(LPCSTR section, LPCSTR key, COLORREF defaultColor) {
@@ -97,7 +89,7 @@ BOOL CCfgGeneralDlg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD, 2);
   UpdateData(FALSE);
-  BindHeadings(this, {6303, 6304, 6302}, m_headings);
+  NyxBindHeadings(this, {6303, 6304, 6302}, m_headings);
   Check(this, 6225, m_nRasterFit == 1);
   Check(this, 6226, m_nRasterFit != 1);
   if (m_bEmbedded)
@@ -351,7 +343,7 @@ void CCfg2DDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CCfg2DDlg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD, 2);
-  BindHeadings(this, {6306}, m_headings);
+  NyxBindHeadings(this, {6306}, m_headings);
   m_nSnapRadius = ReadInt("ECAD", "ECAD_3D_DEFAULTMESURESNAPRADIUS", 5);
   UpdateData(FALSE);
   return TRUE;
@@ -417,7 +409,7 @@ void CCfgGraphicColorDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CCfgGraphicColorDlg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD, 2);
-  BindHeadings(this, {7117, 6310}, m_headings);
+  NyxBindHeadings(this, {7117, 6310}, m_headings);
   m_btnMonoRaster.SetColor(NyxReadDecimalColor("UI Colors", "BKCOLORMONORASTER", m_btnMonoRaster.GetColor()));
   m_btnColorRaster.SetColor(NyxReadDecimalColor("UI Colors", "BKCOLORCOLORRASTER", m_btnColorRaster.GetColor()));
   return TRUE;
@@ -449,7 +441,7 @@ void CCfgOfficeColorDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CCfgOfficeColorDlg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD, 2);
-  BindHeadings(this, {7118, 7125, 7133, 7131}, m_headings);
+  NyxBindHeadings(this, {7118, 7125, 7133, 7131}, m_headings);
   for (const auto& b : kOfficeButtons)
     (this->*b.office).SetColor(NyxReadDecimalColor("UI Colors", b.key, (this->*b.office).GetColor()));
   return TRUE;

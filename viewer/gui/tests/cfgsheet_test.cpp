@@ -383,6 +383,42 @@ TEST_F(CfgSheet, AddingAFolderAsksForAMissingOneAndKeepsSeparators) {
   std::filesystem::remove_all(dir);
 }
 
+// A path row edited in place: Enter takes the typed folder, Escape keeps the
+// old one, and so does the page's refusal of a missing folder. The keys go
+// through the sheet as the message pump hands them over, and the sheet stays.
+TEST_F(CfgSheet, EditingAPathRowInPlace) {
+  std::filesystem::path dir = std::filesystem::current_path() / "edited folder";
+  std::filesystem::create_directories(dir);
+  CProfileUtils::WriteProfileStringA("Options", "XREFPATHS", "/a;/b;");
+  int asked = 0;
+  NyxTest_SetMessageBoxResponder([&](HWND, const char*, const char*, UINT) { return ++asked, IDNO; });
+  Run([&](CCfgAllDlgs* s) -> INT_PTR {
+    Select(s, s->m_pXRefPaths);
+    auto* page = static_cast<CCfgPathsDlg*>(s->GetActivePage());
+    auto edit = [&](int row, const std::string& text, UINT key) {
+      CEdit* box = page->m_list.EditLabel(row);
+      EXPECT_NE(box, nullptr);
+      if (!box) return;
+      box->SetWindowText(text.c_str());
+      MSG msg{box->GetSafeHwnd(), WM_KEYDOWN, key, 0};
+      if (!CWnd::WalkPreTranslateTree(s->GetSafeHwnd(), &msg)) ::DispatchMessage(&msg);
+      EXPECT_EQ(page->m_list.GetEditControl(), nullptr);
+      EXPECT_TRUE(s->GetSafeHwnd() && s->IsWindowVisible()) << "the key stays with the edit";
+    };
+    edit(0, dir.string(), VK_RETURN);
+    EXPECT_STREQ(page->m_list.GetItemText(0, 0), dir.string().c_str());
+    edit(1, "/typed/then/escaped", VK_ESCAPE);
+    edit(1, "/no/such/folder", VK_RETURN);  // answered No
+    EXPECT_STREQ(page->m_list.GetItemText(1, 0), "/b");
+    EXPECT_EQ(asked, 1);
+    s->PressButton(PSBTN_OK);
+    return IDOK;
+  });
+  EXPECT_EQ(CCfgPathsDlg::SplitPathList(CProfileUtils::GetProfileStringA("Options", "XREFPATHS", "")),
+            (std::vector<std::string>{dir.string(), "/b"}));
+  std::filesystem::remove_all(dir);
+}
+
 // A cancelled chooser still gives the name typed into its edit box when the
 // chooser found it invalid; a typed existing folder is the choice.
 TEST_F(CfgSheet, AddingTakesANameTypedIntoTheCancelledChooser) {
@@ -449,7 +485,10 @@ TEST_F(CfgSheet, TheRegistryButtonRunsTheRegistrationUnlessEmbedded) {
 // Group headings are separators: the heading's text, then an etched line.
 TEST_F(CfgSheet, GroupHeadingsAreSeparators) {
   Run([&](CCfgAllDlgs* s) -> INT_PTR {
-    for (auto [page, id] : {std::pair<CPropertyPage*, int>{s->m_pGeneral, 6302}, {s->m_pOfficeColors, 7131}}) {
+    std::pair<CPropertyPage*, int> headings[] = {{s->m_pGeneral, 6302}, {s->m_pOfficeColors, 7131}, {s->m_p3D, 6305},
+                                                 {s->m_p3DModel, 6308},  {s->m_p3DColors, 6301},    {s->m_p3DMisc, 6330},
+                                                 {s->m_p3DPMI, 6312}};
+    for (auto [page, id] : headings) {
       Select(s, page);
       CWnd* heading = CWnd::FromHandlePermanent(page->GetDlgItem(id)->GetSafeHwnd());
       auto* separator = dynamic_cast<CSeparator*>(heading);

@@ -6,8 +6,11 @@
 #include <afxdlgs.h>
 
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "ColorPicker.h"
+#include <separator.h>
 
 class CView;
 class CMCCListCtrl;
@@ -36,6 +39,8 @@ class CCfg3DDlg : public CPropertyPage {
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
+  // The group headings, drawn as separators.
+  std::vector<std::unique_ptr<CSeparator>> m_headings;
 };
 
 class CCfg3DModelDlg : public CPropertyPage {
@@ -55,6 +60,8 @@ class CCfg3DModelDlg : public CPropertyPage {
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   CSliderCtrl m_slider;
+  // The group headings, drawn as separators.
+  std::vector<std::unique_ptr<CSeparator>> m_headings;
 };
 
 class CCfg3DColorsDlg : public CPropertyPage {
@@ -72,6 +79,8 @@ class CCfg3DColorsDlg : public CPropertyPage {
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
+  // The group headings, drawn as separators.
+  std::vector<std::unique_ptr<CSeparator>> m_headings;
 };
 
 class CCfg3DMiscDlg : public CPropertyPage {
@@ -91,6 +100,8 @@ class CCfg3DMiscDlg : public CPropertyPage {
   afx_msg void OnShowAxes();
   DECLARE_MESSAGE_MAP()
   CSliderCtrl m_slider;
+  // The group headings, drawn as separators.
+  std::vector<std::unique_ptr<CSeparator>> m_headings;
 };
 
 // The PMI filter: per PMI type whether it is listed in the model tree and
@@ -130,4 +141,6 @@ class CCfg3DPMIDlg : public CPropertyPage {
   CMCCListCtrl* m_pList;
   // A stored key was not a value the page can show; OK writes the keys back.
   bool m_bUnsoundKeys = false;
+  // The group headings, drawn as separators.
+  std::vector<std::unique_ptr<CSeparator>> m_headings;
 };

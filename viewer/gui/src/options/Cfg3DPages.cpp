@@ -14,6 +14,7 @@
 #include <profileutils.h>
 #include <uilang.h>
 
+#include "options/CfgHeadings.h"
 #include "options/CfgProfileValues.h"
 
 namespace {
@@ -276,6 +277,7 @@ void CCfg3DDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CCfg3DDlg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD, 2);
+  NyxBindHeadings(this, {6305}, m_headings);
   Show(this, IDC_SHOWAXES, false);
   auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_DYNAMIC));
   list->ResetContent();
@@ -327,6 +329,7 @@ void CCfg3DModelDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CCfg3DModelDlg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD, 2);
+  NyxBindHeadings(this, {6299, 6308}, m_headings);
   SetDlgItemText(IDC_MESHNOTE, CTranslationUtils::sTranslate("IDS_LOAD_MESH_NOTES"));
   m_slider.SetRange(0, 2);
   m_slider.SetTicFreq(1);
@@ -359,6 +362,7 @@ void CCfg3DColorsDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CCfg3DColorsDlg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD, 2);
+  NyxBindHeadings(this, {6300, 6307, 6301}, m_headings);
   for (int i = 0; i < kPickerCount; ++i)
     m_pickers[i].SetColor(CProfileUtils::GetProfileColor(kColors[i].section, kColors[i].key, m_pickers[i].GetColor()));
   Show(this, IDC_HATCH, false);
@@ -392,6 +396,7 @@ void CCfg3DMiscDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CCfg3DMiscDlg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD, 2);
+  NyxBindHeadings(this, {6283, 6284, 6285, 6330}, m_headings);
   m_bShowAxes = NyxReadProfileBool("Options", "SHOWAXES", 1);
   m_slider.SetRange(0, 100);
   m_slider.SetTicFreq(10);
@@ -472,6 +477,7 @@ void CCfg3DPMIDlg::LoadSettings() {
 BOOL CCfg3DPMIDlg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD, 2);
+  NyxBindHeadings(this, {6312}, m_headings);
   LoadSettings();
   CMCCListCtrl& list = *m_pList;
   while (list.GetColumnCount() > 0) list.DeleteColumn(0);

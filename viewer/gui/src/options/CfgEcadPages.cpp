@@ -1,5 +1,6 @@
 // The ECAD, ECAD analysis and 3D board colour option pages.
 #include "options/CfgEcadPages.h"
+#include "options/CfgHeadings.h"
 
 #include <afxrescode.h>
 #include <afxwin.h>
@@ -125,15 +126,6 @@ void RegisterPreview() {
   (void)done;
 }
 
-// Binds heading statics to separators.
-void BindHeadings(CWnd* page, std::initializer_list<int> ids, std::vector<std::unique_ptr<CSeparator>>& headings) {
-  headings.clear();
-  for (int id : ids) {
-    auto heading = std::make_unique<CSeparator>();
-    if (page->GetDlgItem(id) && heading->SubclassDlgItem(id, page)) headings.push_back(std::move(heading));
-  }
-}
-
 double ToMils(double value, int unit) {
   CUnitUtils::ConvertUnits(value, (short)unit, kMil);
   return value;
@@ -227,7 +219,7 @@ BOOL CCfgEcadDlg::OnInitDialog() {
   if (m_nDimLevel > 95) m_nDimLevel = 95;
   m_nTransparency = (100 - m_nDimLevel) * 255 / 100;
   m_preview.SetTransparency(m_nTransparency);
-  BindHeadings(this, {6309, 6287, 6295}, m_headings);
+  NyxBindHeadings(this, {6309, 6287, 6295}, m_headings);
   m_bBrowseTips = CProfileUtils::GetProfileIntA("ECAD", "BROWSINGTIPSENABLE", 1) ? 1 : 0;
   m_bLoad3DView = CProfileUtils::GetProfileIntA("ECAD", "ECAD_LOAD_3D_VIEW", 0) ? 1 : 0;
   m_bThickHighlight = CProfileUtils::GetProfileIntA("ECAD", "ECAD_HIGHLIGHT_MODE", 2) == 2;
@@ -317,7 +309,7 @@ BOOL CCfgEcadAnalysisDlg::OnInitDialog() {
   m_bPropagatePage = CProfileUtils::GetProfileIntA("ECAD", "COMPARE_PROPAGATE_PAGE", 0) ? 1 : 0;
   m_bPropagateLayer = CProfileUtils::GetProfileIntA("ECAD", "COMPARE_PROPAGATE_LAYER", 1) ? 1 : 0;
   UpdateData(FALSE);
-  BindHeadings(this, {6288, 6292}, m_headings);
+  NyxBindHeadings(this, {6288, 6292}, m_headings);
   GetDlgItem(6240)->ShowWindow(SW_HIDE);
   return TRUE;
 }
@@ -348,7 +340,7 @@ BOOL CCfgVuvColorsDlg::OnInitDialog() {
   for (int i = 0; i < 7; ++i)
     if (kVuvColors[i].key)
       m_pickers[i].SetColor(CProfileUtils::GetProfileColor(kVuvColors[i].section, kVuvColors[i].key, kVuvColors[i].def));
-  BindHeadings(this, {6300, 6287}, m_headings);
+  NyxBindHeadings(this, {6300, 6287}, m_headings);
   GetDlgItem(6264)->ShowWindow(SW_HIDE);
   GetDlgItem(7264)->ShowWindow(SW_HIDE);
   return TRUE;
