@@ -1,0 +1,4 @@
+// Dialog templates of the print option pages, registered once.
+#pragma once
+
+void NyxRegisterPrintTemplates();

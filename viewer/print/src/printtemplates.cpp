@@ -1,0 +1,70 @@
+// Dialog templates of the print option pages and their dialogs.
+#include <PrintTemplates.h>
+
+#include <afxcmn.h>
+#include <afxrescode.h>
+
+#include <mutex>
+
+namespace {
+constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
+constexpr DWORD kPush = WS_TABSTOP;
+constexpr DWORD kEdit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+constexpr DWORD kList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+
+void Template(UINT id, const char* caption, bool page, int cx, int cy, std::vector<CDialogItemTemplate> items) {
+  CDialogTemplateDesc d;
+  d.caption = caption;
+  d.dwStyle = page ? WS_CHILD : 0;
+  d.cx = cx;
+  d.cy = cy;
+  d.items = std::move(items);
+  AfxRegisterDialogTemplate(id, d);
+}
+
+void Register() {
+  Template(6501, "D_PRINT_MARGINS_CAPTION", true, 380, 260,
+           {{"Button", "D_PRINT_MARGINS_STATIC", -1, BS_GROUPBOX, 10, 8, 360, 150},
+            {"Static", "D_PRINT_MARGINS_STATIC00", -1, 0, 24, 34, 80, 18},
+            {"Edit", "", 6122, kEdit, 110, 32, 80, 22},
+            {"Static", "D_PRINT_MARGINS_STATIC01", -1, 0, 24, 62, 80, 18},
+            {"Edit", "", 6124, kEdit, 110, 60, 80, 22},
+            {"Static", "D_PRINT_MARGINS_STATIC02", -1, 0, 24, 90, 80, 18},
+            {"Edit", "", 6123, kEdit, 110, 88, 80, 22},
+            {"Static", "D_PRINT_MARGINS_STATIC03", -1, 0, 24, 118, 80, 18},
+            {"Edit", "", 6121, kEdit, 110, 116, 80, 22},
+            {"Static", "D_PRINT_MARGINS_STATIC04", -1, 0, 210, 34, 60, 18},
+            {"ComboBox", "", 6163, kList, 270, 32, 90, 120},
+            {"Button", "D_PRINT_MARGINS_IGNOREMIN", 6166, kCheck, 24, 170, 300, 18},
+            {"Button", "D_PRINT_MARGINS_MIN", 6167, kPush, 24, 196, 160, 24}});
+  Template(6505, "D_PRINT_PENS_CAPTION", true, 380, 300,
+           {{"Button", "D_PRINT_PENS_STATIC04", -1, BS_GROUPBOX, 10, 8, 360, 60},
+            {"ComboBox", "", 6196, kList, 20, 30, 180, 160},
+            {"Button", "D_PRINT_PENS_SAVE", 6189, kPush, 206, 28, 50, 24},
+            {"Button", "D_PRINT_PENS_SAVEAS", 6190, kPush, 260, 28, 50, 24},
+            {"Button", "IDS_MODIFY_DELETE", 6191, kPush, 314, 28, 50, 24},
+            {"Static", "D_PRINT_PENS_STATIC", -1, 0, 20, 76, 60, 18},
+            {"Static", "THICKNESS", -1, 0, 90, 76, 120, 18},
+            {"ListBox", "", 6197, LBS_EXTENDEDSEL | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 20, 96,
+             230, 190},
+            {"Static", "UNITS", -1, 0, 262, 96, 100, 18},
+            {"ComboBox", "", 6105, kList, 262, 116, 100, 100},
+            {"Button", "D_PRINT_OPTIONS_PROPERTYBUTTON", 7162, kPush, 262, 150, 100, 24},
+            {"Button", "IDS_RESET", 7163, kPush, 262, 180, 100, 24}});
+  Template(6553, "MODIFYPEN", false, 260, 110,
+           {{"Static", "ENTERTHICKNESS", -1, 0, 10, 10, 240, 18},
+            {"Edit", "", 6199, kEdit, 10, 32, 240, 22},
+            {"Button", "D_OK", IDOK, kPush | BS_DEFPUSHBUTTON, 60, 70, 90, 26},
+            {"Button", "D_CANCEL", IDCANCEL, kPush, 160, 70, 90, 26}});
+  Template(6511, "D_PENTHICKNESS_SAVEAS_CAPTION", false, 300, 110,
+           {{"Static", "D_PENTHICKNESS_SAVEAS_FNAME", -1, 0, 10, 10, 280, 18},
+            {"Edit", "", 6202, kEdit, 10, 32, 280, 22},
+            {"Button", "D_OK", IDOK, kPush | BS_DEFPUSHBUTTON, 100, 70, 90, 26},
+            {"Button", "D_CANCEL", IDCANCEL, kPush, 200, 70, 90, 26}});
+}
+}  // namespace
+
+void NyxRegisterPrintTemplates() {
+  static std::once_flag once;
+  std::call_once(once, Register);
+}
