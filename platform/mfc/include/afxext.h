@@ -273,3 +273,33 @@ class AFX_EXT_CLASS CMiniDockFrameWnd : public CWnd {
   afx_msg void OnClose();
   DECLARE_MESSAGE_MAP()
 };
+
+// A rectangle the user moves or resizes with the mouse: a frame with eight
+// handles (resizeOutside: drawn outside the rectangle). Track follows the
+// mouse from a press until the button goes up (or Escape), taking the
+// mouse messages from the queue.
+class AFX_EXT_CLASS CRectTracker {
+ public:
+  enum StyleFlags { solidLine = 1, dottedLine = 2, hatchedBorder = 4, resizeInside = 8, resizeOutside = 16,
+                    hatchInside = 32 };
+  enum TrackerHit { hitNothing = -1, hitTopLeft = 0, hitTopRight = 1, hitBottomRight = 2, hitBottomLeft = 3,
+                    hitTop = 4, hitRight = 5, hitBottom = 6, hitLeft = 7, hitMiddle = 8 };
+  CRectTracker() = default;
+  CRectTracker(LPCRECT rect, UINT style) : m_rect(*rect), m_nStyle(style) {}
+  // The part of the tracker under a point (client coordinates of the
+  // window the tracker is drawn in).
+  int HitTest(CPoint point) const;
+  void Draw(CDC* pDC) const;
+  // The cursor of the part under the window's cursor; FALSE outside.
+  BOOL SetCursor(CWnd* pWnd, UINT nHitTest) const;
+  // Follows the mouse from a press at point; TRUE when the rectangle moved
+  // or changed size.
+  BOOL Track(CWnd* pWnd, CPoint point, BOOL bAllowInvert = FALSE, CWnd* pWndClipTo = nullptr);
+  CRect m_rect;
+  UINT m_nStyle = 0;
+  int m_nHandleSize = 6;
+  CSize m_sizeMin{4, 4};
+
+ private:
+  CRect HandleRect(int handle) const;
+};
