@@ -26,6 +26,8 @@ class CNyxAppViewHooks : public INyxViewHooks {
   BOOL IsToolDllEnabled(int index) override;
   // The engine's METAFILE_CACHING answer, asked through the view's control.
   BOOL IsControlMetafileCachingOff(HWND control) override;
+  // The application's script runner.
+  int RunScriptFile(CNyxView* view, LPCSTR path) override;
 
   // The main frame when it is the program's main window; null otherwise.
   static CNyxMainFrame* MainFrame();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <afxwin.h>
+#include <notelib.h>
 
 #include <vector>
 
@@ -15,6 +16,15 @@ class CNyxMarkupFile;
 #define IDD_MARKUP_FILES 527
 #define IDD_MARKUP_SAVE 528
 #define IDD_MARKUP_NEWOROLD 529
+#define IDD_MARKUP_CONSOLIDATE 531
+#define IDD_MARKUP_SETACTIVE 532
+#define IDC_MARKUP_SETACTIVE_COMBO 2099
+#define IDC_CONSOLIDATE_OUTPUTID 2097
+#define IDC_CONSOLIDATE_OUTPUTLABEL 2176
+#define IDC_CONSOLIDATE_LIST 2096
+#define IDC_CONSOLIDATE_SELECTALL 502
+#define IDC_CONSOLIDATE_UNSELECTALL 504
+#define IDC_CONSOLIDATE_CLOSE 2197
 #define IDC_MARKUP_NEWMARKUP 2091
 #define IDC_MARKUP_OLDMARKUP 2092
 #define IDC_MARKUP_FOLDER 202
@@ -48,6 +58,7 @@ class CMarkupSaveAsDlg : public CDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   void OnOK() override;
   afx_msg void OnExtensionKillFocus();
+  afx_msg void OnExport();
   DECLARE_MESSAGE_MAP()
 };
 
@@ -106,6 +117,54 @@ class CRedNewOrOldDlg : public CDialog {
   BOOL OnInitDialog() override;
   afx_msg void OnNew();
   afx_msg void OnOld();
+  DECLARE_MESSAGE_MAP()
+};
+
+// The open markup to make active.
+class CMarkupSetActive : public CDialog {
+ public:
+  explicit CMarkupSetActive(CWnd* parentView);
+  int m_nChosen = -1;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  DECLARE_MESSAGE_MAP()
+};
+
+// The five information fields of the active markup.
+class CMarkupInfoDlg : public CDialog {
+ public:
+  explicit CMarkupInfoDlg(CWnd* parent);
+  MarkupInfoFields m_info;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  DECLARE_MESSAGE_MAP()
+};
+
+// Layers of the visible markups merged into one new markup file.
+class CMarkupConsolidateDlg : public CDialog {
+ public:
+  // presetOutput: the file to write (the output id is then not asked).
+  CMarkupConsolidateDlg(CWnd* parentView, LPCSTR presetOutput);
+  CString m_strOutputId;
+  CString m_strPresetOutput;
+  BOOL m_bCloseConsolidated;
+  // One row per listed layer: the layer and the markup and layer it is.
+  std::vector<MRK_CtlLayer> m_layers;
+  std::vector<int> m_markupOfRow, m_layerOfRow;
+  // The written file after IDOK.
+  CString m_strOutput;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  afx_msg void OnSelectAll();
+  afx_msg void OnUnselectAll();
   DECLARE_MESSAGE_MAP()
 };
 

@@ -355,6 +355,54 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // The polygon of the last area measurement taken for a markup.
   const MrkPolylineMeasure& GetAreaMeasure() const { return m_areaMeasure; }
 
+  // ---- hyperlinks and attachments ---------------------------------------
+  // Runs a link: kind 0 DDE, 1 library function, 2 program, 3 document, 4
+  // script, 5 attachment (attachFlag: open it in the viewer). DDE, library,
+  // program and script links, and attachments handed to their program, run
+  // only when the user confirms the exact command, and never while
+  // [Disable] MarkupLinkCommands is set. 1 ran or nothing to do; 0 refused,
+  // cancelled or failed.
+  int FireHyperlink(int kind, int attachFlag, LPCSTR text, LPCSTR tip, LPCSTR target, LPCSTR second,
+                    LPCSTR stored);
+  // Opens the file with the program that handles its type (after asking),
+  // or as a document of the viewer; both report their failures.
+  void OpenAttachmentWithShell(LPCSTR path);
+  void OpenAttachmentInViewer(LPCSTR path);
+  // The link of a notification (6147) runs from the message queue (1802).
+  afx_msg LRESULT OnHyperlinkNotify(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnFireHyperlink(WPARAM w, LPARAM l);
+  // Program used to open files by their type; tests put their own in place.
+  static CString s_strShellOpenProgram;
+  // The link commands.
+  afx_msg void OnHyperlinkEstablish();
+  afx_msg void OnUpdateHyperlinkEstablish(CCmdUI* ui);
+  afx_msg void OnAttachFile();
+  afx_msg void OnUpdateAttachFile(CCmdUI* ui);
+  afx_msg void OnHyperlinkList();
+  afx_msg void OnUpdateHyperlinkList(CCmdUI* ui);
+  afx_msg void OnAttachmentOpen();
+  afx_msg void OnAttachmentOpenInViewer();
+  afx_msg void OnAttachmentOpenWithProgram();
+  afx_msg void OnAttachmentSaveAs();
+  afx_msg void OnUpdateAttachment(CCmdUI* ui);
+  // The one selected entity when it is an attachment link (kind 10, link
+  // kind 5); false otherwise. The record is read and handed back.
+  BOOL GetSelectedAttachment(int& linkKind, uint32_t& flags, CString& target, CString& stored);
+
+  // ---- markup file commands ---------------------------------------------
+  // Exports the active markup through the save-file dialog: 1 written, 0
+  // cancelled or failed (reported). The save-as dialog's Export button.
+  int ExportMarkup(CWnd* owner);
+  // Writes the active markup as a markup file, DXF (1/0), DWG (2/1..3) or
+  // DGN (3/0) to output; the old output stays unless the new one was
+  // written whole. 1 written.
+  int ExportMarkupTo(int format, int version, LPCSTR output);
+  // Converts a markup file; tests may put their own in place.
+  using MarkupExporter = int (*)(int, const char*, const char*, const char*, int, int);
+  static MarkupExporter s_pfnExport;
+  // Opens the file as the active markup over the open ones (hidden first).
+  int OpenConsolidatedMarkup(LPCSTR path);
+
   // ---- hooks of the main view -------------------------------------------
   // The full paths of the open markups, in markup order (untitled: empty).
   void GetMarkupNames(std::vector<std::string>& names) override;
@@ -426,4 +474,6 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   MrkPolylineMeasure m_areaMeasure;
   // The engine's mode bit 0x1000 was on when 3D markups were first shown.
   int m_n3DModeBitWasOn = 0;
+  // Uses of the text extraction library this view took, given back when it goes.
+  int m_nTxtExtractUses = 0;
 };

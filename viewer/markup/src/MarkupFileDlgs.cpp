@@ -1,6 +1,10 @@
 // The markup file dialogs: save-as, the save prompt and the markup files of
 // the document's markup folder.
 #include <MarkupFileDlgs.h>
+#include <MarkupView.h>
+#include <MarkupEntityFlags.h>
+#include <MrkUserData.h>
+#include <UserDataSets.h>
 #include <NyxFileDialog.h>
 #include <NyxMarkupControl.h>
 #include <NyxMarkupFile.h>
@@ -86,6 +90,52 @@ void RegisterTemplates() {
                       {"Button", "IDCANCEL", IDCANCEL, WS_TABSTOP, 142, 20, 60, 24},
                       {"Button", "D_HELP", IDHELP, WS_TABSTOP, 208, 20, 60, 24}};
     AfxRegisterDialogTemplate(IDD_MARKUP_NEWOROLD, newOrOld);
+
+    CDialogTemplateDesc setActive;
+    setActive.caption = "D_MARKUP_SETACTIVE_CAPTION";
+    setActive.cx = 300;
+    setActive.cy = 100;
+    setActive.items = {{"Static", "D_MARKUP_SETACTIVE_STATIC", -1, 0, 10, 10, 200, 16},
+                       {"ComboBox", "", IDC_MARKUP_SETACTIVE_COMBO, WS_TABSTOP | CBS_DROPDOWNLIST, 10, 30, 200, 120},
+                       {"Button", "IDOK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 220, 10, 70, 24},
+                       {"Button", "IDCANCEL", IDCANCEL, WS_TABSTOP, 220, 40, 70, 24},
+                       {"Button", "D_MARKUP_SETACTIVE_HELP", IDHELP, WS_TABSTOP, 220, 70, 70, 24}};
+    AfxRegisterDialogTemplate(IDD_MARKUP_SETACTIVE, setActive);
+
+    CDialogTemplateDesc info;
+    info.caption = "D_MARKUP_INFO_CAPTION";
+    info.cx = 320;
+    info.cy = 200;
+    for (int i = 0; i < 5; ++i) {
+      CString label;
+      label.Format("D_MARKUP_INFO_REDLINE_INFO_%d", i + 1);
+      info.items.push_back({"Static", (LPCSTR)label, IDC_MARKUP_INFOLABEL1 + i, 0, 10, 12 + 26 * i, 110, 16});
+      info.items.push_back(
+          {"Edit", "", IDC_MARKUP_INFO1 + i, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 124, 10 + 26 * i, 180, 20});
+    }
+    info.items.push_back({"Button", "IDOK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 10, 150, 60, 24});
+    info.items.push_back({"Button", "IDCANCEL", IDCANCEL, WS_TABSTOP, 76, 150, 60, 24});
+    info.items.push_back({"Button", "D_HELP", IDHELP, WS_TABSTOP, 142, 150, 60, 24});
+    AfxRegisterDialogTemplate(IDD_MARKUP_INFO, info);
+
+    CDialogTemplateDesc consolidate;
+    consolidate.caption = "D_MARKUP_CONSOLIDATE_CAPTION";
+    consolidate.cx = 360;
+    consolidate.cy = 280;
+    consolidate.items = {
+        {"Static", "D_MARKUP_CONSOLIDATE_OUTPUTID", IDC_CONSOLIDATE_OUTPUTLABEL, 0, 10, 10, 100, 16},
+        {"Edit", "", IDC_CONSOLIDATE_OUTPUTID, WS_BORDER | WS_TABSTOP, 110, 8, 60, 20},
+        {"Button", "D_MARKUP_CONSOLIDATE_STATIC", -1, BS_GROUPBOX, 8, 34, 250, 200},
+        {"ListBox", "", IDC_CONSOLIDATE_LIST,
+         WS_BORDER | WS_TABSTOP | LBS_EXTENDEDSEL | LBS_NOTIFY, 16, 50, 234, 176},
+        {"Button", "D_MARKUP_CONSOLIDATE_CLOSECONSOLIDATED", IDC_CONSOLIDATE_CLOSE, BS_AUTOCHECKBOX | WS_TABSTOP, 10,
+         244, 250, 16},
+        {"Button", "IDOK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 270, 10, 80, 24},
+        {"Button", "IDCANCEL", IDCANCEL, WS_TABSTOP, 270, 40, 80, 24},
+        {"Button", "D_HELP", IDHELP, WS_TABSTOP, 270, 70, 80, 24},
+        {"Button", "D_MARKUP_CONSOLIDATE_SELECTALL", IDC_CONSOLIDATE_SELECTALL, WS_TABSTOP, 270, 110, 80, 24},
+        {"Button", "D_MARKUP_CONSOLIDATE_UNSELECTALL", IDC_CONSOLIDATE_UNSELECTALL, WS_TABSTOP, 270, 140, 80, 24}};
+    AfxRegisterDialogTemplate(IDD_MARKUP_CONSOLIDATE, consolidate);
   });
 }
 
@@ -125,7 +175,13 @@ void WriteMarkupInfoFields(const MarkupInfoFields& info) {
 
 BEGIN_MESSAGE_MAP(CMarkupSaveAsDlg, CDialog)
 ON_EN_KILLFOCUS(IDC_MARKUP_EXTENSION, &CMarkupSaveAsDlg::OnExtensionKillFocus)
+ON_BN_CLICKED(IDC_MARKUP_EXPORT, &CMarkupSaveAsDlg::OnExport)
 END_MESSAGE_MAP()
+
+void CMarkupSaveAsDlg::OnExport() {
+  auto* view = dynamic_cast<CMarkupView*>(GetParent());
+  if (view && view->ExportMarkup(this)) EndDialog(IDC_MARKUP_EXPORT);
+}
 
 CMarkupSaveAsDlg::CMarkupSaveAsDlg(CWnd* parentView) : CDialog(Registered(IDD_MARKUP_SAVEAS), parentView) {}
 
@@ -140,8 +196,6 @@ BOOL CMarkupSaveAsDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD_MARKUP_SAVEAS);
   DisableNotify(this);
-  // Export goes through the markup conversion library, which this build lacks.
-  Enable(this, IDC_MARKUP_EXPORT, FALSE);
   ApplyInfoLabels(this);
   if (auto* edit = static_cast<CEdit*>(GetDlgItem(IDC_MARKUP_EXTENSION))) {
     edit->LimitText(3);
@@ -360,4 +414,216 @@ void CRedFilesDlg::OnImport() {
   }
   m_nActive = m_chosen.empty() ? 0 : (int)m_chosen.size() - 1;
   OnOK();
+}
+
+// ---- set active ----
+
+BEGIN_MESSAGE_MAP(CMarkupSetActive, CDialog)
+END_MESSAGE_MAP()
+
+CMarkupSetActive::CMarkupSetActive(CWnd* parentView) : CDialog(Registered(IDD_MARKUP_SETACTIVE), parentView) {}
+
+BOOL CMarkupSetActive::OnInitDialog() {
+  CDialog::OnInitDialog();
+  CDialogTranslate::TranslateDlg(this, IDD_MARKUP_SETACTIVE);
+  auto* view = dynamic_cast<CMarkupView*>(GetParent());
+  CNyxMarkupControl* markup = view ? view->GetNyxMarkupControl() : nullptr;
+  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_MARKUP_SETACTIVE_COMBO));
+  if (!markup) return TRUE;
+  CClientDC dc(combo);
+  int widest = 0;
+  for (int i = 0; i < markup->GetMarkupCount(); ++i) {
+    CNyxMarkupFile* file = markup->GetMarkupAt(i);
+    CString name = file && !file->IsUntitled() ? file->GetFullPath() : CString();
+    if (name.IsEmpty() && file) name = file->GetTitle();
+    combo->AddString(name);
+    widest = std::max(widest, (int)dc.GetTextExtent(name).cx);
+  }
+  combo->SetCurSel(markup->GetActiveMarkupIndex());
+  combo->SetDroppedWidth((UINT)widest);
+  return TRUE;
+}
+
+void CMarkupSetActive::OnOK() {
+  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_MARKUP_SETACTIVE_COMBO));
+  m_nChosen = combo->GetCurSel();
+  auto* view = dynamic_cast<CMarkupView*>(GetParent());
+  CNyxMarkupControl* markup = view ? view->GetNyxMarkupControl() : nullptr;
+  if (markup && m_nChosen >= 0 && m_nChosen < markup->GetMarkupCount()) markup->SetActiveMarkup(m_nChosen);
+  EndDialog(IDOK);
+}
+
+// ---- information ----
+
+BEGIN_MESSAGE_MAP(CMarkupInfoDlg, CDialog)
+END_MESSAGE_MAP()
+
+CMarkupInfoDlg::CMarkupInfoDlg(CWnd* parent) : CDialog(Registered(IDD_MARKUP_INFO), parent) {}
+
+void CMarkupInfoDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  for (int i = 0; i < 5; ++i) DDX_Text(pDX, IDC_MARKUP_INFO1 + i, m_info.field[i]);
+}
+
+BOOL CMarkupInfoDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  CDialogTranslate::TranslateDlg(this, IDD_MARKUP_INFO);
+  ApplyInfoLabels(this);
+  return TRUE;
+}
+
+void CMarkupInfoDlg::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  WriteMarkupInfoFields(m_info);
+  EndDialog(IDOK);
+}
+
+// ---- consolidation ----
+
+BEGIN_MESSAGE_MAP(CMarkupConsolidateDlg, CDialog)
+ON_BN_CLICKED(IDC_CONSOLIDATE_SELECTALL, &CMarkupConsolidateDlg::OnSelectAll)
+ON_BN_CLICKED(IDC_CONSOLIDATE_UNSELECTALL, &CMarkupConsolidateDlg::OnUnselectAll)
+END_MESSAGE_MAP()
+
+CMarkupConsolidateDlg::CMarkupConsolidateDlg(CWnd* parentView, LPCSTR presetOutput)
+    : CDialog(Registered(IDD_MARKUP_CONSOLIDATE), parentView), m_strPresetOutput(presetOutput ? presetOutput : "") {
+  CWinApp* app = AfxGetApp();
+  m_bCloseConsolidated = app ? app->GetProfileInt(kSection, "CONSOLIDATE_OPENASACTIVE", 1) : 1;
+}
+
+void CMarkupConsolidateDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Text(pDX, IDC_CONSOLIDATE_OUTPUTID, m_strOutputId);
+  DDX_Check(pDX, IDC_CONSOLIDATE_CLOSE, m_bCloseConsolidated);
+}
+
+BOOL CMarkupConsolidateDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  CDialogTranslate::TranslateDlg(this, IDD_MARKUP_CONSOLIDATE);
+  auto* view = dynamic_cast<CMarkupView*>(GetParent());
+  CNyxMarkupControl* markup = view ? view->GetNyxMarkupControl() : nullptr;
+  auto* list = static_cast<CListBox*>(GetDlgItem(IDC_CONSOLIDATE_LIST));
+  m_layers.clear();
+  m_markupOfRow.clear();
+  m_layerOfRow.clear();
+  if (markup && markup->HasWindow()) {
+    int active = markup->GetActiveMarkupIndex();
+    for (int m = 0; m < markup->GetMarkupCount(); ++m) {
+      markup->SetActiveMarkup(m);
+      int32_t visible = 0;
+      markup->SendMsg(MRK_CTLM_GETPROPERTY, MRK_PROP_VISIBLE, reinterpret_cast<LPARAM>(&visible));
+      if (!visible) continue;
+      int n = (int)markup->SendMsg(MRK_CTLM_GETLAYER, 0, 0);
+      std::vector<MRK_CtlLayer> layers((size_t)std::max(n, 0));
+      if (n > 0) n = (int)markup->SendMsg(MRK_CTLM_GETLAYER, (WPARAM)n, reinterpret_cast<LPARAM>(layers.data()));
+      CNyxMarkupFile* file = markup->GetMarkupAt(m);
+      CString extension = file ? file->GetExtension() : CString();
+      for (int i = 0; i < n; ++i) {
+        if (!layers[(size_t)i].bShown) continue;
+        m_layers.push_back(layers[(size_t)i]);
+        m_markupOfRow.push_back(m);
+        m_layerOfRow.push_back(i);
+        const char* name = layers[(size_t)i].szName;
+        list->AddString(extension + "\t" + CString(name, (int)strnlen(name, sizeof layers[(size_t)i].szName)));
+      }
+    }
+    markup->SetActiveMarkup(active);
+  }
+  if (auto* id = static_cast<CEdit*>(GetDlgItem(IDC_CONSOLIDATE_OUTPUTID))) id->LimitText(3);
+  if (!m_strPresetOutput.IsEmpty()) {
+    if (CWnd* w = GetDlgItem(IDC_CONSOLIDATE_OUTPUTID)) w->ShowWindow(SW_HIDE);
+    if (CWnd* w = GetDlgItem(IDC_CONSOLIDATE_OUTPUTLABEL)) w->ShowWindow(SW_HIDE);
+  }
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CMarkupConsolidateDlg::OnSelectAll() {
+  auto* list = static_cast<CListBox*>(GetDlgItem(IDC_CONSOLIDATE_LIST));
+  for (int i = 0; i < list->GetCount(); ++i) list->SetSel(i, TRUE);
+}
+
+void CMarkupConsolidateDlg::OnUnselectAll() {
+  auto* list = static_cast<CListBox*>(GetDlgItem(IDC_CONSOLIDATE_LIST));
+  for (int i = 0; i < list->GetCount(); ++i) list->SetSel(i, FALSE);
+}
+
+void CMarkupConsolidateDlg::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  auto* view = dynamic_cast<CMarkupView*>(GetParent());
+  CNyxMarkupControl* markup = view ? view->GetNyxMarkupControl() : nullptr;
+  if (!markup || !markup->HasWindow()) return;
+  HWND self = GetSafeHwnd();
+  if (m_bCloseConsolidated) {
+    int answer = ::MessageBoxA(self, CTranslationUtils::sTranslate("IDS_MRKSAVEALL", "Save all changed markups first?"),
+                               "", MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL) return;
+    if (answer == IDYES && !view->SaveModifiedMarkups(FALSE)) return;
+  }
+  auto* list = static_cast<CListBox*>(GetDlgItem(IDC_CONSOLIDATE_LIST));
+  int selected = list->GetSelCount();
+  CString output = m_strPresetOutput;
+  if (output.IsEmpty()) {
+    if (m_strOutputId.GetLength() > 3 || selected <= 0) {
+      ::MessageBeep(UINT(-1));
+      return;
+    }
+    if (m_strOutputId.IsEmpty()) {
+      ::MessageBoxA(self, CTranslationUtils::sTranslate("IDS_OUTPUT_ID", "Type the output id."), "", MB_OK);
+      GetDlgItem(IDC_CONSOLIDATE_OUTPUTID)->SetFocus();
+      return;
+    }
+    output = MakeMarkupPath(markup->GetDocumentPath(), markup->GetMarkupFolder(), m_strOutputId);
+    std::error_code error;
+    if (fs::exists((LPCSTR)output, error)) {
+      CString format = CTranslationUtils::sTranslate("IDS_OVERWRITEMRKP", "%s already exists. Overwrite it?");
+      int at = format.Find("%s");
+      CString question = at < 0 ? format : format.Left(at) + output + format.Mid(at + 2);
+      if (::MessageBoxA(self, question, "", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        GetDlgItem(IDC_CONSOLIDATE_OUTPUTID)->SetFocus();
+        return;
+      }
+    }
+  } else if (selected <= 0) {
+    ::MessageBeep(UINT(-1));
+    return;
+  }
+  std::vector<int> rows((size_t)selected);
+  list->GetSelItems(selected, rows.data());
+  markup->SendMsg(MRK_CTLM_NEWMARKUP, 0, 0);
+  int target = (int)markup->SendMsg(MRK_CTLM_GETMARKUPCOUNT, 0, 0) - 1;
+  int act = (int)markup->SendMsg(MRK_CTLM_GETACTIVEMARKUP, 0, 0);
+  std::vector<MRK_CtlLayer> layers;
+  for (int row : rows) layers.push_back(m_layers[(size_t)row]);
+  markup->SendMsg(MRK_CTLM_SETACTIVEMARKUP, (WPARAM)target, 0);
+  markup->SendMsg(MRK_CTLM_SETLAYER, layers.size(), reinterpret_cast<LPARAM>(layers.data()));
+  markup->SendMsg(MRK_CTLM_SETACTIVEMARKUP, (WPARAM)act, 0);
+  std::vector<int> sources;
+  for (int row : rows)
+    if (std::find(sources.begin(), sources.end(), m_markupOfRow[(size_t)row]) == sources.end())
+      sources.push_back(m_markupOfRow[(size_t)row]);
+  CMrkUserDataSets* sets = view->GetUserDataSets();
+  if (sets && sets->AddNewMarkup(nullptr) && sets->MergeInto(target, sources))
+    if (CMrkUserDataMngr* manager = sets->FindManager(target)) manager->WriteSets();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    MRK_CtlMerge merge{m_markupOfRow[(size_t)rows[i]], m_layerOfRow[(size_t)rows[i]], target, (int32_t)i, 1};
+    markup->SendMsg(MRK_CTLM_MERGEMARKUP, 1, reinterpret_cast<LPARAM>(&merge));
+  }
+  int a2 = (int)markup->SendMsg(MRK_CTLM_GETACTIVEMARKUP, 0, 0);
+  markup->SendMsg(MRK_CTLM_SETACTIVEMARKUP, (WPARAM)target, 0);
+  UpdateStampEntities(markup, target, 0);
+  BOOL saved = (BOOL)markup->SendMsg(MRK_CTLM_SAVEMARKUP, 0, reinterpret_cast<LPARAM>((LPCSTR)output));
+  markup->SendMsg(MRK_CTLM_CLOSEMARKUP, (WPARAM)target, 0);
+  markup->SendMsg(MRK_CTLM_SETACTIVEMARKUP, (WPARAM)a2, 0);
+  if (sets && sets->GetManagerCount() != sets->GetRecordedActive() + 1) sets->RemoveLastManager();
+  if (!saved) {
+    view->ReportSaveError(output, TRUE);
+    return;
+  }
+  m_strOutput = output;
+  // The consolidated file opens straight away: its path never passes
+  // through the script language, whatever characters it holds.
+  if (m_strPresetOutput.IsEmpty() && m_bCloseConsolidated) view->OpenConsolidatedMarkup(output);
+  if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(kSection, "CONSOLIDATE_OPENASACTIVE", m_bCloseConsolidated ? 1 : 0);
+  EndDialog(IDOK);
 }

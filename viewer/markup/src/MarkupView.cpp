@@ -2,6 +2,7 @@
 // and the hooks of the main view it takes over.
 #include <DOLVControl.h>
 #include <MarkupView.h>
+#include <txtextract/txtextract.h>
 #include <win32/clipboard.h>
 
 #include <MrkUserData.h>
@@ -65,6 +66,7 @@ CMarkupView::~CMarkupView() {
   EndMarkupMode(FALSE);
   delete m_pUserDataSets;
   DestroyEntityTip();
+  for (; m_nTxtExtractUses > 0; --m_nTxtExtractUses) TermTxtExtract();
 }
 
 CMarkupControl* CMarkupView::GetMarkupControl() const {

@@ -27,8 +27,9 @@ void CMarkupView::CreateEntityTip() {
       delete tip;
     }
   }
-  // Loads the import drivers once per process; the count stays raised.
-  InitTxtExtract();
+  // Loads the import drivers once per process; each use is given back when
+  // the view goes.
+  if (InitTxtExtract()) ++m_nTxtExtractUses;
 }
 
 void CMarkupView::DestroyEntityTip() {

@@ -1036,10 +1036,11 @@ TEST_F(MarkupModeTest, TheControlComesWithAnInactiveTipAndStartsTheTextExtractio
   EXPECT_TRUE(::IsWindow(tip->GetSafeHwnd()));
   tip->GetText(text, CWnd::FromHandle(Markup()->GetHwnd()), 0);
   EXPECT_EQ(text, "dummy");
-  // The view never gives its uses of the library back.
+  // The view gives its two uses of the library back when it goes.
   EXPECT_EQ(TxtExtract(json.c_str(), out.c_str(), nullptr), 1);
-  EXPECT_EQ(TermTxtExtract(), 1);
-  EXPECT_EQ(TermTxtExtract(), 1);
+  view->DestroyWindow();  // deletes the view
+  view = nullptr;
+  EXPECT_EQ(TxtExtract(json.c_str(), out.c_str(), nullptr), 0) << "the library was given back";
   EXPECT_EQ(TermTxtExtract(), 0);
 }
 

@@ -4,6 +4,7 @@
 // views. The application owns it for the whole run.
 #pragma once
 
+#include <CrossProbeRequest.h>
 #include <afxwin.h>
 
 #include <string>
@@ -14,24 +15,6 @@
 #define WM_NYX_CROSSPROBE 2099      // l a CCrossProbeRequest the receiver releases
 #define WM_NYX_CROSSPROBESHOW 2100  // the view was registered: show its window
 #define WM_NYX_CROSSPROBEEND 2101   // the view left, or its window closed
-
-// One probe as the receivers get it: every receiving view handles it once
-// and decreases the count; the last one frees the name and the request.
-struct CCrossProbeRequest {
-  CCrossProbeRequest() { ++Live(); }
-  ~CCrossProbeRequest() { --Live(); }
-  CCrossProbeRequest(const CCrossProbeRequest&) = delete;
-  CCrossProbeRequest& operator=(const CCrossProbeRequest&) = delete;
-  // Requests not yet freed in the process.
-  static int& Live() {
-    static int live = 0;
-    return live;
-  }
-  std::string strEntityType;
-  char* pszEntityName = nullptr;  // new[]; freed with the request
-  CView* pSource = nullptr;
-  int nReceivers = 0;
-};
 
 class CEntityAccess;
 
@@ -69,9 +52,11 @@ class CCrossProbeManager {
   void ClearRequests() { m_probe.clear(); }
   void AddProbeEntity(const std::string& type, const std::string& name) { m_probe.emplace_back(type, name); }
   const std::vector<std::pair<std::string, std::string>>& GetProbeEntities() const { return m_probe; }
-  // Posts one request per probe entity to every other registered view;
-  // the number of requests posted.
-  int Probe(CView* from, CEntityAccess* access, int flags);
+  // Posts one request (the sender's file, the design and page kind of its
+  // current page, the action: 0 selection, 1 zoom) to every other
+  // registered view; the receivers read the probe entities from here. False
+  // without a sender or its entity access, or on an engine error.
+  bool Probe(CView* from, CEntityAccess* access, int action);
 
  private:
   CPtrList m_views;

@@ -5,32 +5,27 @@
 #include <afxrescode.h>
 #include <uilang.h>
 
-#include <cstring>
+#include <EcadLogic.h>
+#include <ctlbase.h>
 
-int CCrossProbeManager::Probe(CView* from, CEntityAccess*, int) {
-  std::vector<HWND> receivers;
+bool CCrossProbeManager::Probe(CView* from, CEntityAccess* access, int action) {
+  if (!from || !access) return false;
+  PAN_CtlFileInfo info{};
+  access->GetFile(info);
+  int page = access->GetPage();
+  if (PAN_GetCtlErrorCode() != 0) return false;
+  std::string pageName, design;
+  int kind = 0;
+  if (auto* logic = dynamic_cast<CEcadLogic*>(access)) logic->GetPageDesignInfo(page, pageName, design, kind);
+  auto* request = new CCrossProbeRequest(action, info, design, kind);
   for (POSITION p = m_views.GetHeadPosition(); p;) {
     auto* view = static_cast<CView*>(m_views.GetNext(p));
-    if (view != from && view && view->GetSafeHwnd()) receivers.push_back(view->GetSafeHwnd());
+    if (!view || view == from || !view->GetSafeHwnd()) continue;
+    ++request->nReceivers;
+    if (!::PostMessage(view->GetSafeHwnd(), WM_NYX_CROSSPROBE, 0, (LPARAM)request)) --request->nReceivers;
   }
-  if (receivers.empty()) return 0;
-  int posted = 0;
-  for (const auto& [type, name] : m_probe) {
-    auto* request = new CCrossProbeRequest;
-    request->strEntityType = type;
-    request->pszEntityName = new char[name.size() + 1];
-    std::memcpy(request->pszEntityName, name.c_str(), name.size() + 1);
-    request->pSource = from;
-    request->nReceivers = int(receivers.size());
-    for (HWND window : receivers)
-      if (::PostMessage(window, WM_NYX_CROSSPROBE, 0, (LPARAM)request)) ++posted;
-      else --request->nReceivers;
-    if (request->nReceivers <= 0) {
-      delete[] request->pszEntityName;
-      delete request;
-    }
-  }
-  return posted;
+  if (request->nReceivers == 0) delete request;
+  return true;
 }
 
 CCrossProbingDlg::CCrossProbingDlg(CWnd* parentFrame, IPanConvertView* view, CView* owner,
@@ -51,6 +46,7 @@ BOOL CCrossProbingDlg::CreateTool(CWnd* parent) {
 }
 
 void CCrossProbingDlg::OnProbeRequest(const CCrossProbeRequest* request) {
-  if (!request || !request->pszEntityName) return;
-  m_matches.emplace_back(request->strEntityType, request->pszEntityName);
+  if (!request || request->nAction != 0 || !m_pManager) return;
+  ResetTarget();
+  for (const auto& entity : m_pManager->GetProbeEntities()) m_matches.push_back(entity);
 }

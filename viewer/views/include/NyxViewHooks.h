@@ -123,6 +123,12 @@ class INyxViewHooks {
     (void)control;
     return FALSE;
   }
+  // Runs a script file of the command language (a markup link's script);
+  // 0 when it cannot be read.
+  virtual int RunScriptFile(CNyxView* view, LPCSTR path) {
+    (void)view, (void)path;
+    return 0;
+  }
 };
 
 // The program's hooks (never null: an object that skips every step while

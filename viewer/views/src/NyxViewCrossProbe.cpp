@@ -59,11 +59,8 @@ void CNyxView::OnFileEcadCrossprobe() {
 
 int CNyxView::ReleaseCrossProbeRequest(CCrossProbeRequest* request) {
   if (!request) return 0;
-  int left = --request->nReceivers;
-  if (left <= 0) {
-    delete[] request->pszEntityName;
-    delete request;
-  }
+  int left = request->nReceivers - 1;
+  request->Release();
   return left;
 }
 

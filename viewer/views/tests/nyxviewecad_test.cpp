@@ -621,11 +621,8 @@ void PumpAll() {
   while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&m);
 }
 
-CCrossProbeRequest* NewRequest(const char* name, int receivers) {
-  auto* r = new CCrossProbeRequest;
-  r->strEntityType = ECAD_ENTITY_TYPE_COMPINST;
-  r->pszEntityName = new char[std::strlen(name) + 1];
-  std::strcpy(r->pszEntityName, name);
+CCrossProbeRequest* NewRequest(const char* design, int receivers) {
+  auto* r = new CCrossProbeRequest(0, PAN_CtlFileInfo{}, design, 0);
   r->nReceivers = receivers;
   return r;
 }
@@ -658,6 +655,7 @@ TEST_F(CrossProbeTest, ABusyViewWaitsOnATimerAndHandlesTheRequestOnce) {
   Open(Slurp(kFixtures + "board2.json"));
   view.SendMessage(WM_NYX_CROSSPROBESHOW, 0, 0);
   ASSERT_NE(view.GetCrossProbingWindow(), nullptr);
+  probeApp.probes.AddProbeEntity(ECAD_ENTITY_TYPE_COMPINST, "U1");
   test::SetBusy(control.GetHwnd(), true);
   ::PostMessage(view.GetSafeHwnd(), WM_NYX_CROSSPROBE, 0, (LPARAM)NewRequest("U1", 1));
   ::PostMessage(view.GetSafeHwnd(), WM_NYX_CROSSPROBE, 0, (LPARAM)NewRequest("R1", 1));
@@ -678,8 +676,8 @@ TEST_F(CrossProbeTest, ABusyViewWaitsOnATimerAndHandlesTheRequestOnce) {
   EXPECT_EQ(CCrossProbeRequest::Live(), live) << "each request released once";
   using Matches = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(view.GetCrossProbingWindow()->GetMatches(),
-            (Matches{{ECAD_ENTITY_TYPE_COMPINST, "U1"}, {ECAD_ENTITY_TYPE_COMPINST, "R1"}}))
-      << "in the order they came";
+            (Matches{{ECAD_ENTITY_TYPE_COMPINST, "U1"}, {ECAD_ENTITY_TYPE_COMPINST, "U1"}}))
+      << "each request handled once, reading the manager's probe entities";
   EXPECT_TRUE(view.GetCrossProbingWindow()->m_bForwardSelection);
 }
 
@@ -705,8 +703,18 @@ TEST_F(CrossProbeTest, EachPartnerHandlesAProbeOnceAndTheLastFreesIt) {
   probeApp.probes.RegisterView(second);
   second->SendMessage(WM_NYX_CROSSPROBESHOW, 0, 0);
   probeApp.probes.AddProbeEntity(ECAD_ENTITY_TYPE_COMPINST, "U1");
-  EXPECT_EQ(probeApp.probes.Probe(nullptr, nullptr, 0), 2);
-  EXPECT_EQ(CCrossProbeRequest::Live(), live + 1);
+  EXPECT_FALSE(probeApp.probes.Probe(nullptr, view.GetEcadLogic(), 0));
+  EXPECT_FALSE(probeApp.probes.Probe(&view, nullptr, 0));
+  EXPECT_EQ(CCrossProbeRequest::Live(), live);
+  ASSERT_NE(view.GetEcadLogic(), nullptr);
+  MSG m;
+  while (::PeekMessage(&m, nullptr, WM_NYX_CROSSPROBESHOW, WM_NYX_CROSSPROBESHOW, PM_REMOVE)) ::DispatchMessage(&m);
+  EXPECT_TRUE(probeApp.probes.Probe(&view, view.GetEcadLogic(), 0));
+  EXPECT_EQ(CCrossProbeRequest::Live(), live + 1) << "one record for the one partner";
+  ASSERT_TRUE(::PeekMessage(&m, second->GetSafeHwnd(), WM_NYX_CROSSPROBE, WM_NYX_CROSSPROBE, PM_NOREMOVE));
+  auto* sent = reinterpret_cast<CCrossProbeRequest*>(m.lParam);
+  EXPECT_EQ(sent->nReceivers, 1);
+  EXPECT_NE(sent->fileInfo.szFile[0], 0) << "the sender's file";
   PumpAll();
   EXPECT_EQ(CCrossProbeRequest::Live(), live);
   ASSERT_NE(second->GetCrossProbingWindow(), nullptr);

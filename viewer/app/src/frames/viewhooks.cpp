@@ -41,3 +41,8 @@ BOOL CNyxAppViewHooks::IsControlMetafileCachingOff(HWND control) { return ::IsCo
 int CNyxAppViewHooks::RunToolDll(int index) { return RunToolDLLByIndex(index); }
 
 BOOL CNyxAppViewHooks::IsToolDllEnabled(int index) { return IsToolDLLEnabledByIndex(index); }
+
+int CNyxAppViewHooks::RunScriptFile(CNyxView*, LPCSTR path) {
+  CNyxApp* app = NyxGetApp();
+  return app && path && *path ? app->RunScriptFile(path) : 0;
+}
