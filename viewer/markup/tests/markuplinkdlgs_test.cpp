@@ -1,0 +1,175 @@
+// The link and note-printing dialogs answered headless: the link kinds and
+// their fields, the attachment size limit, the link history's answers, and
+// the note margins, units and font face of the note printing options.
+#include <MarkupLinkDlgs.h>
+#include <afxdlgs.h>
+#include <afxresponder.h>
+#include <gtest/gtest.h>
+#include <win32/systest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LinkDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::current_path() / ("linkdlgs_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    profile = (dir / "markup.ini").string();
+    std::ofstream(profile) << "";
+    app.m_pszProfileName = strdup(profile.c_str());
+    ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "view", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr));
+    NyxTest_ClearMessageBoxLog();
+  }
+  void TearDown() override {
+    AfxSetModalResponder(nullptr);
+    parent.DestroyWindow();
+  }
+  static CString Text(CWnd* dlg, int id) {
+    CString s;
+    dlg->GetDlgItem(id)->GetWindowText(s);
+    return s;
+  }
+  static void Click(CWnd* dlg, int id) { dlg->GetDlgItem(id)->SendMessage(BM_CLICK); }
+  static void Choose(CWnd* dlg, int id, int index) {
+    static_cast<CComboBox*>(dlg->GetDlgItem(id))->SetCurSel(index);
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)dlg->GetDlgItem(id)->GetSafeHwnd());
+  }
+  static INT_PTR Run(CDialog& dlg, std::function<void(CDialog*)> what) {
+    AfxSetModalResponder([&](CWnd* w) {
+      what(static_cast<CDialog*>(w));
+      return (INT_PTR)IDCANCEL;
+    });
+    return dlg.DoModal();
+  }
+
+  fs::path dir;
+  std::string profile;
+  CWinApp app{"LinkDlgApp"};
+  CWnd parent;
+};
+
+TEST_F(LinkDlgTest, LinkKindsMapToTheTypeListAndBack) {
+  for (int kind = 0; kind <= 5; ++kind) {
+    BOOL attachment = FALSE;
+    int index = LinkTypeIndexOf(kind, attachment);
+    EXPECT_EQ(attachment, kind == 5);
+    EXPECT_EQ(LinkKindOfTypeIndex(index, attachment), kind);
+  }
+  BOOL attachment = TRUE;
+  EXPECT_EQ(LinkTypeIndexOf(9, attachment), 0);
+  EXPECT_FALSE(attachment);
+}
+
+TEST_F(LinkDlgTest, ADdeTargetFillsThreeFieldsAndComesBackAfterATypeChange) {
+  CHyperEstablishDlg dlg(FALSE, &parent, FALSE);
+  dlg.SetLink(0, "name", "", "app;server;topic", "[OPEN]\n[QUIT]", "", FALSE);
+  std::vector<CString> shown, afterProgram, back;
+  INT_PTR answer = Run(dlg, [&](CDialog* d) {
+    for (int id : {IDC_LINK_FIELD1, IDC_LINK_FIELD2, IDC_LINK_FIELD3, IDC_LINK_FIELD4}) shown.push_back(Text(d, id));
+    Choose(d, IDC_LINK_TYPE, 1);
+    afterProgram.push_back(Text(d, IDC_LINK_FIELD1));
+    EXPECT_FALSE(d->GetDlgItem(IDC_LINK_FIELD3)->IsWindowVisible());
+    Choose(d, IDC_LINK_TYPE, 3);
+    for (int id : {IDC_LINK_FIELD1, IDC_LINK_FIELD2, IDC_LINK_FIELD3}) back.push_back(Text(d, id));
+    d->GetDlgItem(IDC_LINK_FIELD2)->SetWindowText("other");
+    Click(d, IDOK);
+  });
+  ASSERT_EQ(answer, IDOK);
+  EXPECT_EQ(shown, (std::vector<CString>{"app", "server", "topic", "[OPEN]\n[QUIT]"}));
+  EXPECT_EQ(afterProgram, (std::vector<CString>{""}));
+  EXPECT_EQ(back, (std::vector<CString>{"app", "server", "topic"}));
+  int kind = -1;
+  BOOL viewer = TRUE;
+  CString name, description, target, second, icon;
+  dlg.GetLink(kind, viewer, name, description, target, second, icon);
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(target, "app;other;topic");
+  EXPECT_EQ(second, "[OPEN]\n[QUIT]");
+}
+
+TEST_F(LinkDlgTest, AnAttachmentOverTheSizeLimitIsRefusedWithBothSizes) {
+  fs::path big = dir / "big.bin";
+  std::ofstream(big, std::ios::binary) << std::string(600000, 'x');
+  app.WriteProfileString("Markup Options", "ATTACHMENT_MAX_SIZE", "0.5");
+  CHyperEstablishDlg dlg(FALSE, &parent, FALSE);
+  dlg.SetLink(5, "", "", big.c_str(), "", "", TRUE);
+  bool stayed = false;
+  Run(dlg, [&](CDialog* d) {
+    Click(d, IDOK);
+    stayed = ::IsWindow(d->GetSafeHwnd()) && d->IsWindowVisible();
+    Click(d, IDCANCEL);
+  });
+  EXPECT_TRUE(stayed) << "the dialog stays open";
+  auto log = NyxTest_MessageBoxLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].text.find("585.938"), std::string::npos) << log[0].text;
+  EXPECT_NE(log[0].text.find("512.000"), std::string::npos) << log[0].text;
+  EXPECT_TRUE(log[0].type & MB_ICONERROR);
+
+  // Within the limit, an attachment without a name is named for what it is.
+  app.WriteProfileString("Markup Options", "ATTACHMENT_MAX_SIZE", "1");
+  NyxTest_ClearMessageBoxLog();
+  CHyperEstablishDlg again(FALSE, &parent, FALSE);
+  again.SetLink(5, "", "", big.c_str(), "", "", TRUE);
+  EXPECT_EQ(Run(again, [&](CDialog* d) { Click(d, IDOK); }), IDOK);
+  EXPECT_TRUE(NyxTest_MessageBoxLog().empty());
+  EXPECT_FALSE(again.m_strName.IsEmpty());
+  int kind = -1;
+  BOOL viewer = FALSE;
+  CString name, description, target, second, icon;
+  again.GetLink(kind, viewer, name, description, target, second, icon);
+  EXPECT_EQ(kind, 5);
+  EXPECT_TRUE(viewer);
+  EXPECT_EQ(target, CString(big.c_str()));
+}
+
+TEST_F(LinkDlgTest, HistoryAnswersARowOnlyThroughJumpTo) {
+  CHyperHistoryDlg dlg(&parent);
+  dlg.m_entries = {"newest", "older"};
+  Run(dlg, [&](CDialog* d) { Click(d, IDOK); });
+  EXPECT_EQ(dlg.m_nIndex, -1);
+  CHyperHistoryDlg jump(&parent);
+  jump.m_entries = {"newest", "older"};
+  Run(jump, [&](CDialog* d) {
+    static_cast<CListBox*>(d->GetDlgItem(IDC_HYPERLINK_HISTORYLIST))->SetCurSel(1);
+    Click(d, IDC_HYPERLINK_JUMPTO);
+  });
+  EXPECT_EQ(jump.m_nIndex, 1);
+}
+
+TEST_F(LinkDlgTest, NoteMarginsTurnToMillimetresAndTheFaceFitsItsField) {
+  std::string ini = (dir / "notes.ini").string();
+  std::ofstream(ini) << "[NyxPrintNotes]\nUnits=2\nFacename=" << std::string(40, 'F') << "\n";
+  CNotePrintOptions dlg(ini.c_str(), nullptr, &parent);
+  CString inches, millimetres;
+  int unitShown = -1;
+  INT_PTR answer = Run(dlg, [&](CDialog* d) {
+    unitShown = static_cast<CComboBox*>(d->GetDlgItem(IDC_NOTEPRINT_UNITS))->GetCurSel();
+    inches = Text(d, IDC_NOTEPRINT_LEFT);
+    Choose(d, IDC_NOTEPRINT_UNITS, 1);
+    millimetres = Text(d, IDC_NOTEPRINT_TOP);
+    Click(d, IDOK);
+  });
+  ASSERT_EQ(answer, IDOK);
+  EXPECT_EQ(unitShown, 0) << "a Units value of 2 reads as inches";
+  EXPECT_EQ(inches, "0.25");
+  EXPECT_EQ(millimetres, "6.35");
+  EXPECT_EQ(std::strlen(dlg.m_font.lfFaceName), 31u);
+  char units[8] = {}, face[64] = {};
+  ::GetPrivateProfileStringA("NyxPrintNotes", "Units", "", units, sizeof units, ini.c_str());
+  ::GetPrivateProfileStringA("NyxPrintNotes", "Facename", "", face, sizeof face, ini.c_str());
+  EXPECT_STREQ(units, "1");
+  EXPECT_EQ(std::string(face), std::string(31, 'F'));
+}
+
+}  // namespace
