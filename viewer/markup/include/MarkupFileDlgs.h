@@ -10,6 +10,7 @@
 
 class CNyxMarkupControl;
 class CNyxMarkupFile;
+class CMarkupView;
 
 #define IDD_MARKUP_INFO 525
 #define IDD_MARKUP_SAVEAS 526
@@ -60,6 +61,7 @@ class CMarkupSaveAsDlg : public CDialog {
   afx_msg void OnExtensionKillFocus();
   afx_msg void OnExport();
   DECLARE_MESSAGE_MAP()
+  CMarkupView* m_pView;
 };
 
 class CMarkupSaveDlg : public CDialog {
@@ -130,6 +132,7 @@ class CMarkupSetActive : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   DECLARE_MESSAGE_MAP()
+  CMarkupView* m_pView;
 };
 
 // The five information fields of the active markup.
@@ -166,6 +169,7 @@ class CMarkupConsolidateDlg : public CDialog {
   afx_msg void OnSelectAll();
   afx_msg void OnUnselectAll();
   DECLARE_MESSAGE_MAP()
+  CMarkupView* m_pView;
 };
 
 // Profile keys of the information fields.

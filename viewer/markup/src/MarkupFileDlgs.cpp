@@ -179,11 +179,12 @@ ON_BN_CLICKED(IDC_MARKUP_EXPORT, &CMarkupSaveAsDlg::OnExport)
 END_MESSAGE_MAP()
 
 void CMarkupSaveAsDlg::OnExport() {
-  auto* view = dynamic_cast<CMarkupView*>(GetParent());
+  CMarkupView* view = m_pView;
   if (view && view->ExportMarkup(this)) EndDialog(IDC_MARKUP_EXPORT);
 }
 
-CMarkupSaveAsDlg::CMarkupSaveAsDlg(CWnd* parentView) : CDialog(Registered(IDD_MARKUP_SAVEAS), parentView) {}
+CMarkupSaveAsDlg::CMarkupSaveAsDlg(CWnd* parentView)
+    : CDialog(Registered(IDD_MARKUP_SAVEAS), parentView), m_pView(dynamic_cast<CMarkupView*>(parentView)) {}
 
 void CMarkupSaveAsDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
@@ -421,12 +422,13 @@ void CRedFilesDlg::OnImport() {
 BEGIN_MESSAGE_MAP(CMarkupSetActive, CDialog)
 END_MESSAGE_MAP()
 
-CMarkupSetActive::CMarkupSetActive(CWnd* parentView) : CDialog(Registered(IDD_MARKUP_SETACTIVE), parentView) {}
+CMarkupSetActive::CMarkupSetActive(CWnd* parentView)
+    : CDialog(Registered(IDD_MARKUP_SETACTIVE), parentView), m_pView(dynamic_cast<CMarkupView*>(parentView)) {}
 
 BOOL CMarkupSetActive::OnInitDialog() {
   CDialog::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD_MARKUP_SETACTIVE);
-  auto* view = dynamic_cast<CMarkupView*>(GetParent());
+  CMarkupView* view = m_pView;
   CNyxMarkupControl* markup = view ? view->GetNyxMarkupControl() : nullptr;
   auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_MARKUP_SETACTIVE_COMBO));
   if (!markup) return TRUE;
@@ -447,7 +449,7 @@ BOOL CMarkupSetActive::OnInitDialog() {
 void CMarkupSetActive::OnOK() {
   auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_MARKUP_SETACTIVE_COMBO));
   m_nChosen = combo->GetCurSel();
-  auto* view = dynamic_cast<CMarkupView*>(GetParent());
+  CMarkupView* view = m_pView;
   CNyxMarkupControl* markup = view ? view->GetNyxMarkupControl() : nullptr;
   if (markup && m_nChosen >= 0 && m_nChosen < markup->GetMarkupCount()) markup->SetActiveMarkup(m_nChosen);
   EndDialog(IDOK);
@@ -486,7 +488,9 @@ ON_BN_CLICKED(IDC_CONSOLIDATE_UNSELECTALL, &CMarkupConsolidateDlg::OnUnselectAll
 END_MESSAGE_MAP()
 
 CMarkupConsolidateDlg::CMarkupConsolidateDlg(CWnd* parentView, LPCSTR presetOutput)
-    : CDialog(Registered(IDD_MARKUP_CONSOLIDATE), parentView), m_strPresetOutput(presetOutput ? presetOutput : "") {
+    : CDialog(Registered(IDD_MARKUP_CONSOLIDATE), parentView),
+      m_strPresetOutput(presetOutput ? presetOutput : ""),
+      m_pView(dynamic_cast<CMarkupView*>(parentView)) {
   CWinApp* app = AfxGetApp();
   m_bCloseConsolidated = app ? app->GetProfileInt(kSection, "CONSOLIDATE_OPENASACTIVE", 1) : 1;
 }
@@ -500,7 +504,7 @@ void CMarkupConsolidateDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CMarkupConsolidateDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD_MARKUP_CONSOLIDATE);
-  auto* view = dynamic_cast<CMarkupView*>(GetParent());
+  CMarkupView* view = m_pView;
   CNyxMarkupControl* markup = view ? view->GetNyxMarkupControl() : nullptr;
   auto* list = static_cast<CListBox*>(GetDlgItem(IDC_CONSOLIDATE_LIST));
   m_layers.clear();
@@ -550,7 +554,7 @@ void CMarkupConsolidateDlg::OnUnselectAll() {
 
 void CMarkupConsolidateDlg::OnOK() {
   if (!UpdateData(TRUE)) return;
-  auto* view = dynamic_cast<CMarkupView*>(GetParent());
+  CMarkupView* view = m_pView;
   CNyxMarkupControl* markup = view ? view->GetNyxMarkupControl() : nullptr;
   if (!markup || !markup->HasWindow()) return;
   HWND self = GetSafeHwnd();
@@ -612,6 +616,8 @@ void CMarkupConsolidateDlg::OnOK() {
   int a2 = (int)markup->SendMsg(MRK_CTLM_GETACTIVEMARKUP, 0, 0);
   markup->SendMsg(MRK_CTLM_SETACTIVEMARKUP, (WPARAM)target, 0);
   UpdateStampEntities(markup, target, 0);
+  std::error_code folderError;
+  fs::create_directories(fs::path((LPCSTR)output).parent_path(), folderError);
   BOOL saved = (BOOL)markup->SendMsg(MRK_CTLM_SAVEMARKUP, 0, reinterpret_cast<LPARAM>((LPCSTR)output));
   markup->SendMsg(MRK_CTLM_CLOSEMARKUP, (WPARAM)target, 0);
   markup->SendMsg(MRK_CTLM_SETACTIVEMARKUP, (WPARAM)a2, 0);

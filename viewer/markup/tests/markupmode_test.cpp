@@ -26,6 +26,10 @@
 #include <afxdlgs.h>
 #include <afxresponder.h>
 #include <win32/systest.h>
+#include <MarkupLinkDlgs.h>
+#include <NyxViewHooks.h>
+#include <chrono>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -1043,5 +1047,244 @@ TEST_F(MarkupModeTest, TheControlComesWithAnInactiveTipAndStartsTheTextExtractio
   EXPECT_EQ(TxtExtract(json.c_str(), out.c_str(), nullptr), 0) << "the library was given back";
   EXPECT_EQ(TermTxtExtract(), 0);
 }
+
+// ---- links ----------------------------------------------------------------------------------
+
+// A link of the given kind attached to a new line; its id.
+int32_t AddLinkTo(CNyxMarkupControl* markup, int32_t owner, int kind, const char* target, const char* second) {
+  MRK_CtlEntity link{};
+  link.nKind = MRK_KIND_HYPERLINK;
+  link.nAttachTo = owner;
+  link.nLinkKind = kind;
+  link.link.pszText = MrkStrDup("link");
+  link.link.pszTarget = MrkStrDup(target);
+  link.link.pszSecond = MrkStrDup(second);
+  return markup->AddEntity(&link);
+}
+
+bool AppearsWithin(const fs::path& p, int ms) {
+  for (int waited = 0; waited < ms; waited += 20) {
+    if (fs::exists(p)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return fs::exists(p);
+}
+
+class CScriptHooks : public INyxViewHooks {
+ public:
+  std::vector<std::string> scripts;
+  int RunScriptFile(CNyxView*, LPCSTR path) override {
+    scripts.push_back(path);
+    return 1;
+  }
+};
+
+TEST_F(MarkupModeTest, AProgramLinkRunsOnlyWhenTheUserSaysYes) {
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  fs::path marker = dir / "MARKER";
+  int32_t line = AddLine({10, 10, 0}, {50, 50, 0});
+  int32_t link = AddLinkTo(Markup(), line, MRK_LINK_PROGRAM, "/usr/bin/touch", marker.c_str());
+  ASSERT_GT(link, 0);
+  std::vector<std::string> asked;
+  int answer = IDNO;
+  NyxTest_SetMessageBoxResponder([&](HWND, const char* text, const char*, UINT type) {
+    asked.push_back(text);
+    EXPECT_TRUE(type & MB_DEFBUTTON2) << "No is the default";
+    return answer;
+  });
+  EXPECT_EQ(view->FireHyperlink(MRK_LINK_PROGRAM, 0, "", "", "/usr/bin/touch", marker.c_str(), ""), 0);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find("/usr/bin/touch " + marker.string()), std::string::npos) << asked[0];
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(fs::exists(marker));
+
+  // The control's road: its link notification fires the link from the queue.
+  answer = IDYES;
+  MRK_CtlEntity record{};
+  record.nId = link;
+  view->SendMessage(MRK_CTLN_HYPERLINK, 0, reinterpret_cast<LPARAM>(&record));
+  MSG m;
+  while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&m);
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_TRUE(AppearsWithin(marker, 5000));
+
+  // [Disable] MarkupLinkCommands locks them off without a question.
+  fs::remove(marker);
+  app.WriteProfileInt("Disable", "MarkupLinkCommands", 1);
+  NyxTest_ClearMessageBoxLog();
+  NyxTest_SetMessageBoxResponder({});
+  EXPECT_EQ(view->FireHyperlink(MRK_LINK_PROGRAM, 0, "", "", "/usr/bin/touch", marker.c_str(), ""), 0);
+  auto log = NyxTest_MessageBoxLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].type & MB_TYPEMASK, UINT(MB_OK));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(MarkupModeTest, ScriptDdeAndLibraryLinksAskFirst) {
+  CScriptHooks hooks;
+  NyxSetViewHooks(&hooks);
+  std::vector<std::string> asked;
+  int answer = IDNO;
+  NyxTest_SetMessageBoxResponder([&](HWND, const char* text, const char*, UINT) {
+    asked.push_back(text);
+    return answer;
+  });
+  EXPECT_EQ(view->FireHyperlink(MRK_LINK_SCRIPT, 0, "", "", "/tmp/x.scr", "", ""), 0);
+  EXPECT_TRUE(hooks.scripts.empty());
+  answer = IDYES;
+  EXPECT_EQ(view->FireHyperlink(MRK_LINK_SCRIPT, 0, "", "", "/tmp/x.scr", "", ""), 1);
+  EXPECT_EQ(hooks.scripts, (std::vector<std::string>{"/tmp/x.scr"}));
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_NE(asked[0].find("/tmp/x.scr"), std::string::npos);
+
+  // DDE names service, topic and every command line (blank lines dropped).
+  asked.clear();
+  answer = IDNO;
+  EXPECT_EQ(view->FireHyperlink(MRK_LINK_DDE, 0, "", "", "x;NYXWIN;SYSTEM", "VIEW \"a\"\r\n\r\nQUIT", ""), 0);
+  ASSERT_EQ(asked.size(), 1u);
+  for (const char* part : {"NYXWIN", "SYSTEM", "VIEW \"a\"", "QUIT"})
+    EXPECT_NE(asked[0].find(part), std::string::npos) << part;
+
+  // A library by a bare name is refused without a question.
+  asked.clear();
+  NyxTest_ClearMessageBoxLog();
+  view->FireHyperlink(MRK_LINK_FUNCTION, 0, "", "", "libc.so.6", "abort", "");
+  EXPECT_TRUE(asked.size() == 1 && asked[0].find("libc.so.6") != std::string::npos);
+  NyxSetViewHooks(nullptr);
+}
+
+TEST_F(MarkupModeTest, AnAttachmentGoesToItsProgramAsOnePathAfterAQuestion) {
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  fs::path opener = dir / "opener.sh", seen = dir / "seen.txt", file = dir / "a b'c;d.txt";
+  std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << seen.string() << "'\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  std::ofstream(file) << "x";
+  CString keep = CMarkupView::s_strShellOpenProgram;
+  CMarkupView::s_strShellOpenProgram = opener.c_str();
+  NyxTest_SetMessageBoxResponder([&](HWND, const char*, const char*, UINT) { return IDYES; });
+  EXPECT_EQ(view->FireHyperlink(MRK_LINK_ATTACHMENT, 0, "", "", file.c_str(), "", ""), 1);
+  ASSERT_TRUE(AppearsWithin(seen, 5000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::ifstream in(seen);
+  std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(got, file.string()) << "blanks, quotes and semicolons as stored";
+  CMarkupView::s_strShellOpenProgram = keep;
+
+  // A missing attachment beeps and says so.
+  NyxTest_ClearMessageBoxLog();
+  EXPECT_EQ(view->FireHyperlink(MRK_LINK_ATTACHMENT, 0, "", "", (dir / "gone.txt").c_str(), "", ""), 0);
+  auto log = NyxTest_MessageBoxLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].text, "Empty attachment or wrong path information!");
+}
+
+// ---- export and consolidation --------------------------------------------------------------------
+
+TEST_F(MarkupModeTest, ExportWritesDxfAndAFailedExportKeepsTheOldFile) {
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  AddLine({10, 10, 0}, {150, 60, 0});
+  fs::path dxf = dir / "out.dxf";
+  ASSERT_EQ(view->ExportMarkupTo(1, 0, dxf.c_str()), 1);
+  std::string command = "/usr/bin/python3 -c \"import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); "
+                        "print(len(d.modelspace().query('LINE')))\" '" + dxf.string() + "' > '" +
+                        (dir / "ezdxf.txt").string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream result(dir / "ezdxf.txt");
+  std::string lines;
+  std::getline(result, lines);
+  EXPECT_EQ(lines, "1");
+
+  // DWG export needs a DWG document: this one fails and the old file stays.
+  fs::path target = dir / "keep.dwg";
+  std::ofstream(target) << "old";
+  NyxTest_ClearMessageBoxLog();
+  EXPECT_EQ(view->ExportMarkupTo(2, 1, target.c_str()), 0);
+  EXPECT_EQ(Bytes(target), (std::vector<unsigned char>{'o', 'l', 'd'}));
+  EXPECT_EQ(NyxTest_MessageBoxLog().size(), 1u) << "the failure is reported";
+  EXPECT_EQ(TemporaryFiles(), 0u);
+  size_t beside = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) beside += entry.path().filename().string().find(".tmp") != std::string::npos;
+  EXPECT_EQ(beside, 0u);
+}
+
+class ConsolidateInFolder : public MarkupModeTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ConsolidateInFolder, TwoLayersOfOneMarkupBecomeOneFileOpenedAsActive) {
+  // The document may lie in a folder whose name would be script syntax.
+  fs::path folder = dir / GetParam();
+  fs::create_directories(folder);
+  fs::path moved = folder / "plan.json";
+  fs::copy_file(documentPath, moved);
+  doc.path = moved.c_str();
+  control.SetFile(moved.c_str());
+  view->RefreshFileInfo();
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  MRK_CtlLayer layers[2]{};
+  std::strcpy(layers[0].szName, "first");
+  std::strcpy(layers[1].szName, "second");
+  layers[0].bShown = layers[1].bShown = 1;
+  ASSERT_TRUE(Markup()->SendMsg(MRK_CTLM_SETLAYER, 2, reinterpret_cast<LPARAM>(layers)));
+  for (int layer : {0, 1, 1}) {
+    MRK_CtlEntity e{};
+    e.nKind = MRK_KIND_LINE;
+    e.nLayer = layer;
+    e.nPoints = 2;
+    e.points[0] = {10.0 + 20 * layer, 10, 0};
+    e.points[1] = {20.0 + 20 * layer, 20, 0};
+    ASSERT_GT(Markup()->AddEntity(&e), 0);
+  }
+  int before = Markup()->GetMarkupCount();
+
+  CMarkupConsolidateDlg dlg(view, "");
+  int rows = 0;
+  AfxSetModalResponder([&](CWnd* w) {
+    auto* list = static_cast<CListBox*>(w->GetDlgItem(IDC_CONSOLIDATE_LIST));
+    rows = list->GetCount();
+    w->GetDlgItem(IDC_CONSOLIDATE_SELECTALL)->SendMessage(BM_CLICK);
+    w->GetDlgItem(IDC_CONSOLIDATE_OUTPUTID)->SetWindowText("cns");
+    w->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return (INT_PTR)IDCANCEL;
+  });
+  NyxTest_SetMessageBoxResponder([](HWND, const char*, const char*, UINT) { return IDNO; });
+  INT_PTR answer = dlg.DoModal();
+  EXPECT_EQ(rows, 2);
+  auto log = NyxTest_MessageBoxLog();
+  ASSERT_EQ(log.size(), 1u) << "only the offer to save first";
+  EXPECT_EQ(log[0].type & MB_TYPEMASK, UINT(MB_YESNOCANCEL));
+  ASSERT_EQ(answer, IDOK);
+  fs::path written((LPCSTR)dlg.m_strOutput);
+  EXPECT_EQ(written.filename(), "plan.cns");
+  std::vector<unsigned char> bytes = Bytes(written);
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 4), (std::vector<unsigned char>{0xAD, 0x13, 0x04, 0x94}));
+
+  // Opened straight away as the active markup: the two layers as layers 0
+  // and 1 of the new file, with their entities.
+  ASSERT_EQ(Markup()->GetMarkupCount(), before + 1);
+  EXPECT_EQ(Markup()->GetActiveMarkupIndex(), before);
+  MRK_CtlLayer got[2]{};
+  ASSERT_EQ(Markup()->SendMsg(MRK_CTLM_GETLAYER, 2, reinterpret_cast<LPARAM>(got)), 2);
+  EXPECT_STREQ(got[0].szName, "first");
+  EXPECT_STREQ(got[1].szName, "second");
+  std::vector<int> layersOfEntities;
+  int n = Markup()->GetEntityCount(0);
+  std::vector<int32_t> ids(size_t(std::max(n, 0)));
+  if (n > 0) Markup()->GetEntityIds(0, ids.data(), n);
+  for (int32_t id : ids) {
+    MRK_CtlEntity e{};
+    e.nId = id;
+    if (Markup()->GetEntity(&e)) layersOfEntities.push_back(e.nLayer);
+    Markup()->PutEntity(&e, 0);
+  }
+  std::sort(layersOfEntities.begin(), layersOfEntities.end());
+  EXPECT_EQ(layersOfEntities, (std::vector<int>{0, 1, 1}));
+  int32_t visible = 1;
+  Markup()->SetActiveMarkup(0);
+  Markup()->SendMsg(MRK_CTLM_GETPROPERTY, MRK_PROP_VISIBLE, reinterpret_cast<LPARAM>(&visible));
+  EXPECT_EQ(visible, 0) << "the sources are hidden";
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ConsolidateInFolder, ::testing::Values("plain", "a\";QUIT"));
 
 }  // namespace
