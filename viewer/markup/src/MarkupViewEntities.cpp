@@ -182,8 +182,6 @@ int CMarkupView::FindSelectedText(MRK_CtlEntity& out) { return FindSelected(out,
 int CMarkupView::FindSelectedNote(MRK_CtlEntity& out) { return FindSelected(out, MRK_KIND_NOTE, FALSE); }
 int CMarkupView::FindSelectedMeasurement(MRK_CtlEntity& out) { return FindSelected(out, 0, TRUE); }
 
-int CMarkupView::ChooseLink(const std::vector<CString>& texts) { return texts.empty() ? -1 : 0; }
-
 int CMarkupView::FindSelectedLink(MRK_CtlEntity& out) {
   CMarkupControl* markup = GetMarkupControl();
   if (!markup || !markup->HasWindow()) return 0;
@@ -356,8 +354,6 @@ void CMarkupView::OpenEntity(int32_t id) {
   }
   markup->EditEntity(target);
 }
-
-BOOL CMarkupView::RunLinkDialog(MarkupLinkFields&, BOOL) { return FALSE; }
 
 namespace {
 void ReplaceText(char*& field, const CString& text) {

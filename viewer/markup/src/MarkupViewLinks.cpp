@@ -297,6 +297,30 @@ LRESULT CMarkupView::OnFireHyperlink(WPARAM, LPARAM l) {
   return 0;
 }
 
+// ---- the link dialogs --------------------------------------------------------------------
+
+int CMarkupView::ChooseLink(const std::vector<CString>& texts) {
+  if (texts.empty()) return -1;
+  CMultiHyperlinkDlg dlg(this);
+  for (const CString& text : texts) dlg.m_texts.AddTail(text);
+  if (dlg.DoModal() != IDOK) return -1;
+  return dlg.m_nChosen;
+}
+
+BOOL CMarkupView::RunLinkDialog(MarkupLinkFields& fields, BOOL editing) {
+  CHyperEstablishDlg dlg(FALSE, this, FALSE);
+  int kind = editing || !fields.bAttachment ? fields.nKind : MRK_LINK_ATTACHMENT;
+  dlg.SetLink(kind, fields.strText, fields.strTip, fields.strTarget, fields.strSecond, fields.strDialog,
+              fields.bOption);
+  if (dlg.DoModal() != IDOK) return FALSE;
+  CString icon;
+  BOOL viewer = FALSE;
+  dlg.GetLink(fields.nKind, viewer, fields.strText, fields.strTip, fields.strTarget, fields.strSecond, icon);
+  fields.bOption = viewer;
+  fields.strDialog = icon;
+  return TRUE;
+}
+
 // ---- commands --------------------------------------------------------------------------------
 
 void CMarkupView::OnUpdateHyperlinkEstablish(CCmdUI* ui) { ui->Enable(IsEntityCodeAvailable(MRK_KIND_HYPERLINK)); }
