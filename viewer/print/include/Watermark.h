@@ -1,21 +1,26 @@
-// The watermark text a view or printout lays over the document: text,
-// orientation, font and its place as factors of the target's width and
-// height, drawn transparently in its colour.
+// The on-screen watermark: a line of text that the document view lays over
+// the engine's picture, in its font, colour and direction, at a place given
+// as factors of the view's width and height. Printed sheets draw their own
+// watermark.
 #pragma once
 
 #include <afxwin.h>
 
 class CWatermark {
  public:
-  CWatermark() = default;
+  // Arial, 12 units high, normal weight, horizontal.
+  CWatermark();
   ~CWatermark();
   CWatermark(const CWatermark&) = delete;
   CWatermark& operator=(const CWatermark&) = delete;
 
-  // Factors above 1 are taken as 1, below 0 as 0; the font is made anew.
+  // Layout 0 diagonal, 1 horizontal, 2 vertical; style 1 bold, 2 italic, 3
+  // both. Factors above 1 are taken as 1 (others are kept); the font is
+  // made anew.
   void Set(LPCSTR text, int orientation, LPCSTR face, int size, int style, double xFactor, double yFactor,
            COLORREF colour, int alpha);
-  // Draws the text transparently with its top-left corner at the point.
+  // Draws the text transparently with its top-left corner at the point and
+  // keeps the text's box there.
   void Draw(CDC* dc, POINT point);
 
   const CString& GetText() const { return m_strText; }
@@ -34,7 +39,7 @@ class CWatermark {
  private:
   CString m_strText;
   int m_nOrientation = 1;
-  CString m_strFace;
+  CString m_strFace = "Serif";
   int m_nSize = 12;
   int m_nStyle = 0;
   double m_dXFactor = 0.5, m_dYFactor = 0.5;
