@@ -1,7 +1,7 @@
-// Batch printing and batch conversion, so far their least: the program-wide
-// list of files chosen for a batch print, the dialogs that choose files (the
-// person's answer comes from a responder), and the modeless window that
-// shows a print job's progress.
+// Batch printing: the program-wide list of files chosen for a batch print
+// and the dialog that chooses them, the modeless window that shows a print
+// job's progress with its abort procedure, the short names of the print
+// units, and two small control helpers that other dialogs share.
 #pragma once
 
 #include <afxwin.h>
@@ -10,23 +10,41 @@
 
 class CDOLVControl;
 
-// The program-wide list of files chosen for batch printing.
-int GetBatchPrintList(CStringList& list);
+// The program-wide batch list.
+BOOL AddBatchPrintFile(LPCSTR path);
+BOOL ClearBatchPrintList();
+// With a list: the list is emptied and takes every entry in order. The
+// number of entries in any case.
+int GetBatchPrintList(CStringList* list);
+inline int GetBatchPrintList(CStringList& list) { return GetBatchPrintList(&list); }
 void SetBatchPrintList(const CStringList& list);
-void ClearBatchPrintList();
+// A path is listed once: a line that names the same path (ignoring case)
+// keeps it out.
+bool IsBatchPrintLine(HWND list, LPCSTR path);
 
-// Chooses the files of a batch print; on IDOK the chosen files are the
-// program-wide list.
-class CBatchPrintDlg : public CWnd {
+// Chooses the files of a batch print (dialog 6506): the batch list and the
+// open documents to start with, files added through a file dialog, lines
+// removed; OK makes the lines the batch list.
+class CBatchPrintDlg : public CDialog {
  public:
-  CBatchPrintDlg(CWnd* view, CDOLVControl* control) : m_pView(view), m_pControl(control) {}
-  INT_PTR DoModal();
-  CStringList m_files;  // the choice, filled by the person
-  CWnd* GetView() const { return m_pView; }
+  enum { IDD = 6506 };
+  CBatchPrintDlg(CWnd* view, CDOLVControl* control);
+
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // Adds a path unless it is empty or listed already; true when added.
+  bool AddLine(LPCSTR path);
+  void OnAdd();
+  void OnRemove();
+  // Remove is enabled while a line is selected.
+  void UpdateRemove();
+  HWND List() const;
+  CWnd* GetView() const { return m_pParentView; }
 
  private:
-  CWnd* m_pView;
-  CDOLVControl* m_pControl;
+  CWnd* m_pParentView;
+  CDOLVControl* m_pControl;  // kept, not used
 };
 
 // Converts a list of files; the current file may be added first.
@@ -40,21 +58,30 @@ class CCvtBatchDlg : public CCvtDlg {
   CStringList m_files;
 };
 
-// The modeless progress window of a print job: item 201 the title, 202 the
-// device, 203 the port or file, 204 the page; the person's cancel sets the
-// abort flag.
-class CPrintingDialog : public CWnd {
+// The modeless progress window of a print job (dialog 6513): item 201 the
+// title, 202 the printer, 203 the port or file, 204 the page. Creating it
+// clears the program-wide abort flag; its Cancel sets it.
+class CPrintingDialog : public CDialog {
  public:
+  enum { IDD = 6513 };
   explicit CPrintingDialog(CWnd* parent);
+  BOOL OnInitDialog() override;
+  void OnCancel() override;
   void SetItemText(int item, LPCSTR text);
   CString GetItemText(int item) const;
-  BOOL m_bUserAbort = FALSE;
-
- private:
-  CString m_texts[4];
 };
 
-// Pumps pending messages; 0 once the printing window reports an abort.
+// Set by the printing window's Cancel until the next one is made.
+bool IsPrintAborted();
+// Pumps waiting messages while the job is not aborted; false once it is, or
+// when the application ends.
 BOOL CALLBACK PrintAbortProc(HDC dc, int code);
-// The printing window the abort procedure asks (null: none).
-void SetPrintingDialog(CPrintingDialog* dialog);
+
+// The short name of a print unit (0 pixels, 1 inches, 2 millimetres, 3
+// twips); empty for any other.
+CString GetPrintUnitsName(int units);
+
+// A button's check state.
+int IsButtonChecked(HWND button);
+// Selects or deselects one line of a multiple-selection list box.
+void SetListBoxSel(HWND list, int index, BOOL select);

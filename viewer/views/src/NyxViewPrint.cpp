@@ -185,7 +185,6 @@ BOOL CNyxView::PrintDocument(BOOL prepareOnly) {
   CWnd* main = AfxGetMainWnd();
   if (main) main->EnableWindow(FALSE);
   CPrintingDialog progress(main);
-  SetPrintingDialog(&progress);
   progress.SetItemText(201, title);
   progress.SetItemText(202, dialog.GetDeviceName());
   progress.SetItemText(203, where);
@@ -193,7 +192,6 @@ BOOL CNyxView::PrintDocument(BOOL prepareOnly) {
     if (main) main->EnableWindow(TRUE);
     OnEndPrinting(&dc, &info);
     hooks->ShowModeToolbars(m_nSavedModeToolbars);
-    SetPrintingDialog(nullptr);
     if (progress.GetSafeHwnd()) progress.DestroyWindow();
   };
   if (::StartDocA(printerDC, &doc) <= 0) {
@@ -231,7 +229,7 @@ BOOL CNyxView::PrintDocument(BOOL prepareOnly) {
     }
     OnPrepareDC(&dc, &info);
     OnPrint(&dc, &info);
-    if (::EndPage(printerDC) <= 0 || progress.m_bUserAbort) {
+    if (::EndPage(printerDC) <= 0 || IsPrintAborted()) {
       failed = true;
       break;
     }
