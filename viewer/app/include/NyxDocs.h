@@ -158,10 +158,11 @@ class CNyxDoc : public CNyxBaseDoc, public IPanDMS, public INyxViewDocument {
   BOOL TakeLinkHistory(int& kind, BOOL& markupMode, CString& name, std::unique_ptr<CViewState>& state,
                        CLinkMarkups& markups) override;
   CString GetFileFolder() const;
-  CString GetFileName() const;
+  CString GetFileName() const override;
+  CString GetDMSAttribute(LPCSTR name) const override { return GetDMSItem7Text(name); }
   CString GetFileBaseName() const;
   CString GetFileExtension() const;
-  CString GetSourcePath() const;
+  CString GetSourcePath() const override;
   CString GetDMSItem6Text() const;
   CString GetDMSItem7Text(LPCSTR key) const;
   CString GetTitleOverride() const { return m_strTitleOverride; }

@@ -5,6 +5,7 @@
 #include <NyxView.h>
 #include <NyxViewFile.h>
 #include <NyxViewTree.h>
+#include <PrintOptionsDlg.h>
 #include <gdi/gdiextra.h>
 #include <nyxtree.h>
 
@@ -232,9 +233,11 @@ TEST_F(ViewFileTest, PrintToFileWithoutAProfileFileAsksForOne) {
   fs::path out = dir / "asked.prn";
   std::vector<std::string> asked;
   AfxSetModalResponder([&](CWnd* dlg) {
-    if (auto* print = dynamic_cast<CPrintDialog*>(dlg)) {
+    if (auto* sheet = dynamic_cast<CPrintPropSheetDlg*>(dlg)) {
       asked.push_back("print");
-      print->m_pd.Flags |= PD_PRINTTOFILE;
+      auto* options = dynamic_cast<CNyxPrintOptionsDlg*>(sheet->GetPage(0));
+      EXPECT_NE(options, nullptr);
+      if (options) options->m_bPrintToFile = 1;
       return (INT_PTR)IDOK;
     }
     if (auto* file = dynamic_cast<CFileDialog*>(dlg)) {
@@ -247,7 +250,7 @@ TEST_F(ViewFileTest, PrintToFileWithoutAProfileFileAsksForOne) {
   View()->SendMessage(WM_COMMAND, ID_FILE_PRINT);
   EXPECT_EQ(asked, (std::vector<std::string>{"print", "file Print to File"}));
   EXPECT_TRUE(fs::exists(out));
-  // Cancelling the print dialog prints nothing.
+  // Cancelling the print sheet prints nothing.
   fs::remove(out);
   AfxSetModalResponder([&](CWnd*) { return (INT_PTR)IDCANCEL; });
   View()->SendMessage(WM_COMMAND, ID_FILE_PRINT);

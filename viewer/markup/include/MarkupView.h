@@ -419,7 +419,9 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // The link dialog; TRUE when it ended with OK, its answers in fields.
   virtual BOOL RunLinkDialog(MarkupLinkFields& fields, BOOL editing);
   void OnDraw(CDC* dc) override;
-  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  // The markups of a printed sheet, over the sheet's range and rectangle.
+  void PrintSheetMarkups(CDC* dc, CPrintInfo* info, const PAN_CtlPrintOptions& record, int page, int sheetInPage,
+                         int xRes, int yRes, BOOL forceToBlack) override;
   void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
   afx_msg void OnRButtonDown(UINT flags, CPoint point);
   afx_msg void OnRButtonUp(UINT flags, CPoint point);

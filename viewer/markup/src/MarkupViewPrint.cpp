@@ -2,6 +2,8 @@
 // over the drawing, and the note pages.
 #include <DOLVControl.h>
 #include <MarkupView.h>
+#include <NyxPrintJob.h>
+#include <ctlbase/panprint.h>
 
 #include <algorithm>
 #include <vector>
@@ -65,10 +67,12 @@ BOOL CMarkupView::PrintPage(HDC hdc, int page, const RECT& device) {
   return ok;
 }
 
-void CMarkupView::OnPrint(CDC* dc, CPrintInfo* info) {
-  if (!dc || !info) return;
-  RECT device{0, 0, ::GetDeviceCaps(dc->GetSafeHdc(), HORZRES), ::GetDeviceCaps(dc->GetSafeHdc(), VERTRES)};
-  PrintPage(dc->GetSafeHdc(), (int)info->m_nCurPage, device);
+void CMarkupView::PrintSheetMarkups(CDC* dc, CPrintInfo*, const PAN_CtlPrintOptions& record, int page,
+                                    int sheetInPage, int, int, BOOL forceToBlack) {
+  tagPAN_Rect range{};
+  RECT device{};
+  if (!dc || !CUserData::GetSheetArea(record, sheetInPage, range, device)) return;
+  PrintMarkups(dc->GetSafeHdc(), page, range, device, record.nAcross, record.nDown, forceToBlack);
 }
 
 void CMarkupView::OnEndPrinting(CDC* dc, CPrintInfo* info) {

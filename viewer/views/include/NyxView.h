@@ -65,6 +65,8 @@ constexpr WPARAM kNyxQueueFromDocument = 0x100;
 
 class CMarkupControl;
 class COverlays;
+class CUserData;
+struct PAN_CtlPrintOptions;
 class CViewState;
 class CUserDataMngr;
 class CUserViewMngr;
@@ -134,6 +136,16 @@ class INyxViewDocument {
   // the engine caches metafiles for the file, 1 when it does not.
   virtual int GetMetafileCachingWord() const { return 0; }
   virtual void SetMetafileCachingWord(int word) { (void)word; }
+  // The path the document came from (a document-management library's own
+  // path for its documents), the file name with its extension, and an
+  // attribute the library keeps (empty for a plain file); printed headers
+  // and footers show them.
+  virtual CString GetSourcePath() const { return GetFilePath(); }
+  virtual CString GetFileName() const;
+  virtual CString GetDMSAttribute(LPCSTR name) const {
+    (void)name;
+    return CString();
+  }
   // Passes a document-management action (item 11 "WINDOW_ACTIVATED", ...)
   // to the library of a document it manages; nothing for a plain file.
   virtual void NotifyDmsAction(int item, LPCSTR action) {
@@ -1317,23 +1329,68 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // Prints each file: an open one in its own window, the others one after
   // the other in one shared window closed at the end.
   void PrintBatchFiles(const CStringList& list);
+  // The print job: the print sheet, the job record, each sheet laid out
+  // by the engine when it is first needed, the view state kept and given
+  // back.
   BOOL OnPreparePrinting(CPrintInfo* info) override;
   void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
   void OnPrepareDC(CDC* dc, CPrintInfo* info) override;
   void OnPrint(CDC* dc, CPrintInfo* info) override;
   void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+  void PrepareViewForPrinting(CUserData* job);
+  void RestoreViewAfterPrinting(CUserData* job);
+  // The document range the print options choose: 0 the page's extents, 1
+  // the view's, 3 the selected region, 2 the page.
+  void ComputePrintRange(int area, const tagPAN_Rect* region, tagPAN_Rect& range);
+  // Turns the printer's paper to the page's orientation (portrait paper for
+  // a page wider than high goes landscape and back); false when the
+  // printer's settings cannot be read.
+  BOOL ApplyPageOrientation(CDOLVControl* control, CPrintInfo* info, int page);
   // Set while a file of a batch prints.
   BOOL m_bBatchPrint = FALSE;
-  // 1 shows the print dialog; 0 prints with the current settings.
+  // 1 shows the print sheet; 0 prints with the current settings.
   int m_nPrintDialog = 1;
   int m_nSavedModeToolbars = 0;
+  BOOL m_bInPreview = FALSE;
+
+  // ---- one printed sheet
+  // Headers, footers, watermark, the document (direct or in bands),
+  // overlays, stamps and markups.
+  void RenderPrintSheet(CDC* dc, HDC other, CPrintInfo* info, const PAN_CtlPrintOptions& record, int page,
+                        int sheetInPage, BOOL forceToBlack, int xRes, int yRes, int penUnits, int penCount,
+                        const double* penWidths, int colourCount, const double* colourWidths);
+  void PrintOverlays(CDC* dc, HDC other, CPrintInfo* info, const PAN_CtlPrintOptions& record, int page,
+                     int sheetInPage, BOOL forceToBlack, int xRes, int yRes);
+  // The texts of headers, footers and the watermark with their fields.
+  CString ExpandHeaderFooterText(int pages, int page, int sheets, int sheet, LPCSTR text);
+  CString ExpandHeaderFooterField(int pages, int page, int sheets, int sheet, char code);
+  void PrintHeadersFooters(CDC* dc, HDC other, CPrintInfo* info, const PAN_CtlPrintOptions& record, int page,
+                           int sheetInPage);
+  // True when a watermark text was drawn.
+  BOOL PrintWatermark(CDC* dc, HDC other, CPrintInfo* info, const PAN_CtlPrintOptions& record, int page,
+                      int sheetInPage);
+  void PrintStamps(CDC* dc, HDC other, CPrintInfo* info, const PAN_CtlPrintOptions& record, int page,
+                   int sheetInPage, BOOL forceToBlack, int xRes, int yRes);
+  // The resolution the engine draws lineweights for.
+  void GetLineweightResolution(HDC dc, int adjustResolution, BOOL preview, int& x, int& y);
+  // The markup view's part of a sheet (empty here).
+  virtual void PrintSheetMarkups(CDC* dc, CPrintInfo* info, const PAN_CtlPrintOptions& record, int page,
+                                 int sheetInPage, int xRes, int yRes, BOOL forceToBlack) {
+    (void)dc, (void)info, (void)record, (void)page, (void)sheetInPage, (void)xRes, (void)yRes, (void)forceToBlack;
+  }
+  // After the print job turned the engine to a page (the markup view
+  // follows with its markups).
+  virtual void OnPrintPageChanged(int page) { (void)page; }
+  // Which text is expanded: 0-2 header, 3-5 footer, 6 the watermark.
+  int m_nHdrFtrSlot = 0;
 
  private:
   BOOL PrintTestsPass(UINT id);
   void RunPrintCommand(UINT id);
   void FreePreviousHits();
+  CUserData* PrintJob(CPrintInfo* info) const;
+  int PageCountForFields();
   UINT m_nPrintCommand = 0;
-  int m_nPageBeforePrint = 0;
   // ---- end of search, copy, conversion, launch and printing ------------
 
   // ---- properties, compare and markup entry -----------------------------

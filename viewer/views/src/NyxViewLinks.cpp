@@ -392,3 +392,10 @@ void CNyxView::FollowHyperlinkGoBack(int kind, BOOL markupMode, const CString& n
   }
   if (state) state->Apply();
 }
+
+CString INyxViewDocument::GetFileName() const {
+  char name[MAX_PATH] = {}, ext[MAX_PATH] = {}, out[MAX_PATH] = {};
+  PANsplitpath(GetSourcePath(), nullptr, nullptr, name, ext);
+  PANmakepath(out, nullptr, nullptr, name, ext);
+  return out;
+}

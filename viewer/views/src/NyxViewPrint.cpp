@@ -4,6 +4,15 @@
 // a shared document window, and the least print pipeline the loop drives:
 // each page drawn by the engine fitted into the printable area.
 #include <BatchPrint.h>
+#include <NyxPrintJob.h>
+#include <NyxViewInput.h>
+#include <PrintDC.h>
+#include <PrintOptionsDlg.h>
+#include <PrintRecords.h>
+#include <PrintMarginsDlg.h>
+#include <PrintStampDlg.h>
+#include <PrintTextPages.h>
+#include <PrintPensDlg.h>
 #include <DOLVException.h>
 #include <IPanApp.h>
 #include <NyxView.h>
@@ -21,6 +30,7 @@ namespace {
 
 constexpr char kPrintSection[] = "NyxPrintOptions";
 constexpr DWORD kNoOwnPrintFlag = 0x20000000;
+constexpr DWORD kDisablePrintToFile = 0x00080000;  // PD_DISABLEPRINTTOFILE
 
 CString Tr(LPCSTR key, LPCSTR english) { return CTranslationUtils::sTranslate(key, english); }
 
@@ -146,7 +156,14 @@ BOOL CNyxView::PrintDocument(BOOL prepareOnly) {
   info.m_pPD = &dialog;
   info.m_bDirect = m_nPrintCommand == ID_FILE_PRINT_DIRECT;
   if (!OnPreparePrinting(&info)) return FALSE;
-  if (prepareOnly) return TRUE;
+  if (prepareOnly) {
+    // The settings are saved; each file of the batch makes its own job.
+    delete PrintJob(&info);
+    info.m_lpUserData = nullptr;
+    if (dialog.m_pd.hDC) ::DeleteDC(dialog.m_pd.hDC);
+    dialog.m_pd.hDC = nullptr;
+    return TRUE;
+  }
 
   // The print job's file: the one the profile names, else asked for.
   CString printFile;
@@ -201,22 +218,24 @@ BOOL CNyxView::PrintDocument(BOOL prepareOnly) {
     AfxMessageBox(Tr("AFX_IDP_FAILED_TO_START_PRINT", "Failed to start the print job."), MB_ICONEXCLAMATION);
     return FALSE;
   }
-  UINT lowest = info.GetMinPage(), highest = info.GetMaxPage();
-  UINT from = std::clamp(info.GetFromPage(), lowest, highest), to = std::clamp(info.GetToPage(), lowest, highest);
-  int step = to < from ? -1 : 1;
+  // Sheets are counted from 1 until the job runs out of pages; the job
+  // lowers the last sheet once it knows every page's sheets.
   bool failed = false;
   int docType = GetViewDocument() ? GetViewDocument()->GetDocType() : 0;
-  for (info.m_nCurPage = from; info.m_nCurPage != to + step && (to != 0xFFFF || info.m_nCurPage != 0xFFFF);
-       info.m_nCurPage += step) {
+  for (info.m_nCurPage = std::max(1u, info.GetFromPage()); info.m_nCurPage <= info.GetMaxPage(); ++info.m_nCurPage) {
     OnPrepareDC(&dc, &info);
     if (!info.m_bContinuePrinting) break;
-    if ((m_fileInfo.nType == 2 || m_fileInfo.nType == 4) && docType != 3 && docType != 7 && control) {
-      PAN_CtlPageInfo page{};
+    CUserData* job = PrintJob(&info);
+    int inPage = 0;
+    int page = job ? job->MapSheetToPage((int)info.m_nCurPage - 1, inPage) : (int)info.m_nCurPage;
+    if ((m_fileInfo.nType == 2 || m_fileInfo.nType == 4) && docType != 3 && docType != 7 && control && page > 0) {
+      PAN_CtlPageInfo pageInfo{};
       try {
-        control->GetPageInfo(page, info.m_nCurPage);
-      } catch (CDOLVException*) {
+        control->GetPageInfo(pageInfo, (UINT)page);
+      } catch (CDOLVException* e) {
+        e->Delete();
       }
-      if (page.nReserved != 0) continue;  // not to be printed
+      if (pageInfo.nReserved != 0) continue;  // not to be printed
     }
     CString text = Tr("AFX_IDS_PRINTPAGENUM", "Page %1");
     text.Replace("%1", std::to_string(info.m_nCurPage).c_str());
@@ -282,106 +301,289 @@ void CNyxView::PrintBatchFiles(const CStringList& list) {
     main->SendMessage(WM_MDIACTIVATE, (WPARAM)remembered->GetSafeHwnd(), 0);
 }
 
-// ---- the print pipeline -----------------------------------------------------------------------
+// ---- the print job ----------------------------------------------------------------------------
+
+CUserData* CNyxView::PrintJob(CPrintInfo* info) const {
+  return info ? static_cast<CUserData*>(info->m_lpUserData) : nullptr;
+}
 
 BOOL CNyxView::OnPreparePrinting(CPrintInfo* info) {
-  CDOLVControl* control = GetViewControl();
   CWinApp* app = AfxGetApp();
-  int pages = 1;
-  try {
-    if (control && control->GetSafeHwnd()) pages = std::max(1, control->GetNumPages());
-  } catch (CDOLVException*) {
-  }
-  info->SetMinPage(1);
-  info->SetMaxPage((UINT)pages);
-  int current = control && control->GetSafeHwnd() ? (int)control->GetPage() : 1;
-  int which = app ? app->GetProfileInt(kPrintSection, "Pages", 0) : 0;
-  if (which == 1) {
-    info->m_nFromPage = info->m_nToPage = (UINT)current;
-  } else if (which == 2) {
-    int from = app->GetProfileInt(kPrintSection, "FromPage", 1), to = app->GetProfileInt(kPrintSection, "ToPage", -1);
-    info->m_nFromPage = (UINT)std::max(from, 1);
-    info->m_nToPage = to < 0 ? (UINT)pages : (UINT)to;
-  }
+  CDOLVControl* control = GetViewControl();
+  INyxViewDocument* doc = GetViewDocument();
+  INyxViewFileHooks* hooks = NyxGetViewFileHooks();
+  if (doc) doc->NotifyDmsAction(11, "PRINT_BEFORE");
   CPrintDialog* dialog = info->m_pPD;
+  dialog->m_pd.Flags &= ~(DWORD)(PD_HIDEPRINTTOFILE | kDisablePrintToFile);
+
+  auto sheet = std::make_unique<CPrintPropSheetDlg>(20004, AfxGetMainWnd());
+  auto* options = new CNyxPrintOptionsDlg(AfxGetMainWnd(), dialog, control, this, info->m_bPreview, m_bBatchPrint,
+                                          sheet.get());
+  sheet->AddPage(options);
+  sheet->AddPage(options->GetMarginsPage());
+  sheet->AddPage(options->GetHeaderFooterPage());
+  sheet->AddPage(options->GetWatermarkPage());
+  sheet->AddPage(options->GetStampsPage());
+  sheet->AddPage(options->GetPensPage());
+  if (m_bBatchPrint) sheet->m_bCreatePreviewButton = FALSE;
+
+  auto fail = [&] {
+    if (dialog->m_pd.hDC) ::DeleteDC(dialog->m_pd.hDC);
+    dialog->m_pd.hDC = nullptr;
+    delete options;
+    hooks->ShowModeToolbars(m_nSavedModeToolbars);
+    return FALSE;
+  };
+
+  // The current printer's DC, without the system print dialog.
   CString device = DeviceName(app);
   dialog->m_strDeviceName = device;
   dialog->m_strPortName = "FILE:";
-  if (app) {
-    CString file = app->GetProfileString(kPrintSection, "OUTPUTFILE", "");
-    if (!file.IsEmpty()) dialog->m_pd.Flags |= PD_PRINTTOFILE;
-  }
-  dialog->m_pd.nFromPage = (WORD)info->GetFromPage();
-  dialog->m_pd.nToPage = (WORD)info->GetToPage();
-  if (m_nPrintDialog && !info->m_bDirect && !m_bBatchPrint) {
-    if (dialog->DoModal() != IDOK) {
-      NyxGetViewFileHooks()->ShowModeToolbars(m_nSavedModeToolbars);
-      return FALSE;
-    }
-    if (dialog->PrintRange()) {
-      info->m_nFromPage = dialog->m_pd.nFromPage;
-      info->m_nToPage = dialog->m_pd.nToPage;
-    }
-  }
+  dialog->m_pd.hDevMode = app ? app->m_hDevMode : nullptr;
+  dialog->m_pd.hDevNames = app ? app->m_hDevNames : nullptr;
   DEVMODEA* dm = app && app->m_hDevMode ? static_cast<DEVMODEA*>(::GlobalLock(app->m_hDevMode)) : nullptr;
-  HDC dc = device.IsEmpty() ? nullptr : ::CreateDCA(nullptr, dialog->m_strDeviceName, nullptr, dm);
+  HDC dc = device.IsEmpty() ? nullptr : ::CreateDCA(nullptr, device, nullptr, dm);
   if (dm) ::GlobalUnlock(app->m_hDevMode);
   if (!dc) {
-    AfxMessageBox(Tr("AFX_IDP_FAILED_TO_START_PRINT", "Failed to start the print job."), MB_ICONEXCLAMATION);
-    NyxGetViewFileHooks()->ShowModeToolbars(m_nSavedModeToolbars);
-    return FALSE;
+    AfxMessageBox(Tr("IDP_NO_MEMORY", "Out of memory."), MB_ICONEXCLAMATION);
+    return fail();
   }
   dialog->m_pd.hDC = dc;
+  options->GetMarginsPage()->SetPrinterDC(dc);
+  options->GetHeaderFooterPage()->SetPrinterDC(dc);
+  options->GetStampsPage()->SetPrinterPageSize(dc);
+
+  if (m_nPrintDialog && !info->m_bDirect && !m_bBatchPrint) {
+    if (m_nPrintRegionSelection > 0) {
+      m_nPrintRegionSelection = 0;
+      options->m_bRegionFromView = true;
+      options->m_bRegionValid = true;
+      options->m_nArea = 3;
+      const double* r = m_printRegion;
+      options->m_region = {{std::min(r[0], r[3]), std::min(r[1], r[4]), std::min(r[2], r[5])},
+                           {std::max(r[0], r[3]), std::max(r[1], r[4]), std::max(r[2], r[5])}};
+    }
+    INT_PTR answer = sheet->DoModal();
+    if (answer == IDOK) {
+      options->SaveSettings();
+      if (options->m_nArea == 3 && !IsInPanMode() && !options->m_bRegionValid) {
+        AfxMessageBox(Tr("IDS_MISSING_PRINT_RGN_SELECTION", "Select the area to print first."), MB_ICONEXCLAMATION);
+        return fail();
+      }
+    } else if (answer == NYX_PRINT_SELECT_REGION) {
+      options->SaveSettings();
+      m_nPrintRegionSelection = m_bInPreview ? 2 : 1;
+      if (control && control->GetSafeHwnd()) {
+        try {
+          m_dwSavedCaps = control->GetCaps(0);
+          control->SetCaps(0, m_dwSavedCaps & ~0x80u);
+        } catch (CDOLVException* e) {
+          e->Delete();
+        }
+      }
+      if (HWND markup = doc ? doc->GetMarkupWindow() : nullptr) ::SendMessage(markup, 5156, 0, 0);
+      CString status = Tr("IDS_PRINT_SELECT_MSG", "Select the area to print");
+      if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_NYX_SETSTATUSTEXT_VIEW, 0, (LPARAM)(LPCSTR)status);
+      return fail();
+    } else {
+      ClearBatchPrintList();
+      return fail();
+    }
+  }
+
+  // The job.
+  auto* job = new CUserData;
+  info->m_lpUserData = job;
+  job->m_pOptions = options;
+  job->m_pView = this;
+  RefreshFileInfo();
+  int kind = m_fileInfo.nType;
+  int autoDefault = kind == 5 || (kind == 2 && (m_fileInfo.dwHints & 0x800)) ? 1 : 0;
+  job->m_bAutoOrientation = app ? app->GetProfileInt(kPrintSection, "AutoOrientation", autoDefault) : autoDefault;
+  if (job->m_bAutoOrientation && dialog->m_pd.hDevMode) {
+    if (auto* mode = static_cast<DEVMODEA*>(::GlobalLock(dialog->m_pd.hDevMode))) {
+      if (mode->dmFields & DM_ORIENTATION) {
+        job->m_nSavedOrientation = mode->dmOrientation;
+        job->m_hPrinterDC = dc;
+        job->m_hDevMode = dialog->m_pd.hDevMode;
+      }
+      ::GlobalUnlock(dialog->m_pd.hDevMode);
+    }
+  }
+  info->SetMinPage(1);
+  info->SetMaxPage(kNyxMaxPrintSheets);
+  int pages = 0, from = 1, to = 1, area = 0, scaling = 0, units = 1, adjust = 1, thicknessUnits = 0, alignment = 1;
+  double factor1 = 1, factor2 = 1, offsets[2] = {};
+  BOOL black = FALSE, notes = FALSE, onePerPage = FALSE, toFile = FALSE;
+  short thicknessCount = 0;
+  const double* thickness = nullptr;
+  UINT copies = 0;
+  options->GetPrintSettings(pages, from, to, area, scaling, factor1, factor2, units, black, adjust, notes, onePerPage,
+                            thicknessUnits, thicknessCount, thickness, toFile, copies, alignment, offsets);
+  if (m_bBatchPrint && app) {
+    CString range = app->GetProfileString("BatchPrintPages", m_fileInfo.szDesc, "");
+    if (!range.IsEmpty()) {
+      int dash = range.Find('-');
+      from = atoi(range);
+      to = dash < 0 ? from : (range.Mid(dash + 1).Trim().IsEmpty() ? (int)kNyxMaxPrintSheets : atoi(range.Mid(dash + 1)));
+      pages = 2;
+    }
+  }
+  if (!m_nPrintDialog && copies > 0) {
+    if (IPanApp* panApp = GetPanApp()) panApp->SetPrinterNumCopies(dialog, (int)copies);
+  }
+  if (toFile || (app && !app->GetProfileString(kPrintSection, "OUTPUTFILE", "").IsEmpty()))
+    dialog->m_pd.Flags |= PD_PRINTTOFILE;
+  else
+    dialog->m_pd.Flags &= ~(DWORD)PD_PRINTTOFILE;
+  if (pages == 1) {
+    job->m_nFirstPage = job->m_nLastPage = control && control->GetSafeHwnd() ? (int)control->GetPage() : 1;
+  } else if (pages == 2) {
+    job->m_nFirstPage = std::max(1, from);
+    job->m_nLastPage = std::max(job->m_nFirstPage, to);
+  } else {
+    job->m_nFirstPage = 1;
+    job->m_nLastPage = (int)kNyxMaxPrintSheets;
+  }
+  int docType = doc ? doc->GetDocType() : 0;
+  job->m_bRegion = (docType == 6 || docType == 7) && area == 3;
+  COLORREF colour = 0;
+  options->GetHeaderFooterPage()->GetSettings(job->m_font, colour, job->m_texts[0], job->m_texts[1], job->m_texts[2],
+                                              job->m_texts[3], job->m_texts[4], job->m_texts[5]);
+  job->m_bDirectRender = TRUE;
+  if (!info->m_bPreview && kind == 2 && app) job->m_bDirectRender = app->GetProfileInt(kPrintSection, "VecDirectRender", 1);
   return TRUE;
 }
 
-void CNyxView::OnBeginPrinting(CDC*, CPrintInfo*) {
+void CNyxView::OnBeginPrinting(CDC*, CPrintInfo* info) { PrepareViewForPrinting(PrintJob(info)); }
+
+void CNyxView::PrepareViewForPrinting(CUserData* job) {
   CDOLVControl* control = GetViewControl();
-  m_nPageBeforePrint = control && control->GetSafeHwnd() ? (int)control->GetPage() : 0;
+  if (!job || !control || !control->GetSafeHwnd()) return;
+  CWinApp* app = AfxGetApp();
+  control->UpdateWindow();
+  try {
+    job->m_savedBackground = control->GetFgBgColor(1);
+    if (INyxViewDocument* doc = GetViewDocument()) doc->SetBackgroundColor(0xFFFFFF);
+    job->m_nSavedAntiAlias = control->GetImageEx(1);
+    if (m_fileInfo.nType == 2 && (m_fileInfo.dwHints & 0x800) &&
+        !(app && app->GetProfileInt(kPrintSection, "DisableNoAntiAlias", 0)))
+      control->SetImageEx(1, 0);
+    job->m_nSavedPage = (int)control->GetPage();
+    control->GetViewExtents(job->m_savedExtents);
+    job->m_dwSavedMode = control->GetMode(0);
+    control->EnableModes(0x20, FALSE);
+    control->EnableModes(0x10, FALSE);
+    control->EnableModes(0x2, TRUE);
+    if (m_fileInfo.nType == 5) control->EnableModes(0x4, TRUE);
+  } catch (CDOLVException* e) {
+    e->Delete();
+  }
+  if (CWnd* main = AfxGetMainWnd()) main->DragAcceptFiles(FALSE);
+  // Out of sight while the engine draws the sheets.
+  if (CWnd* parent = GetParent()) {
+    ::GetWindowRect(GetSafeHwnd(), &job->m_viewRect);
+    ::MapWindowPoints(nullptr, parent->GetSafeHwnd(), reinterpret_cast<POINT*>(&job->m_viewRect), 2);
+    job->m_bViewMoved = true;
+  }
+  SetWindowPos(nullptr, 2048, 2048, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CNyxView::RestoreViewAfterPrinting(CUserData* job) {
+  INyxViewFileHooks* hooks = NyxGetViewFileHooks();
+  CDOLVControl* control = GetViewControl();
+  if (!job) {
+    hooks->ShowModeToolbars(m_nSavedModeToolbars);
+    return;
+  }
+  CWinApp* app = AfxGetApp();
+  if (control && control->GetSafeHwnd()) {
+    try {
+      if (m_fileInfo.nType == 2 && (m_fileInfo.dwHints & 0x800) &&
+          !(app && app->GetProfileInt(kPrintSection, "DisableNoAntiAlias", 0)))
+        control->SetImageEx(1, job->m_nSavedAntiAlias);
+      if (job->m_nSavedPage > 0 && (int)control->GetPage() != job->m_nSavedPage)
+        control->SetPage((UINT)job->m_nSavedPage, FALSE);
+      if (INyxViewDocument* doc = GetViewDocument()) doc->SetBackgroundColor(job->m_savedBackground);
+      if (job->m_savedExtents.max.x > job->m_savedExtents.min.x) control->SetViewExtents(job->m_savedExtents);
+      DWORD mode = job->m_dwSavedMode;
+      if (mode & 0x10) {
+        control->EnableModes(0x10, TRUE);
+        if (CWnd* main = AfxGetMainWnd()) main->DragAcceptFiles(TRUE);
+      }
+      if (mode & 0x20) control->EnableModes(0x20, TRUE);
+      if (!(mode & 0x2)) control->EnableModes(0x2, FALSE);
+      if (!(mode & 0x4)) control->EnableModes(0x4, FALSE);
+    } catch (CDOLVException* e) {
+      e->Delete();
+    }
+  }
+  if (job->m_bViewMoved) {
+    const RECT& r = job->m_viewRect;
+    SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void CNyxView::ComputePrintRange(int area, const tagPAN_Rect* region, tagPAN_Rect& range) {
+  range = tagPAN_Rect{};
+  CDOLVControl* control = GetViewControl();
+  if (!control || !control->GetSafeHwnd()) return;
+  try {
+    switch (area) {
+      case 1: control->GetViewExtents(range); break;
+      case 3:
+        if (region) range = *region;
+        break;
+      default: control->GetPageSize(range, 0); break;
+    }
+  } catch (CDOLVException* e) {
+    e->Delete();
+    range = tagPAN_Rect{};
+  }
 }
 
 void CNyxView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
   CBaseRegView::OnPrepareDC(dc, info);
-  if (!info || !dc) return;
+  CUserData* job = PrintJob(info);
+  if (!info || !dc || !job) return;
   CDOLVControl* control = GetViewControl();
-  try {
-    if (control && control->GetSafeHwnd() && (int)control->GetPage() != (int)info->m_nCurPage)
-      control->SetPage(info->m_nCurPage, FALSE);
-  } catch (CDOLVException*) {
-    info->m_bContinuePrinting = FALSE;
+  int sheet = (int)info->m_nCurPage - 1;
+  int inPage = 0;
+  int page = job->MapSheetToPage(sheet, inPage);
+  if (job->m_bAutoOrientation && page > 0) {
+    if (!job->m_pOptions || !ApplyPageOrientation(control, info, page)) job->m_bAutoOrientation = FALSE;
+  }
+  // Pages are laid out until one holds the sheet, or none is left.
+  for (int guard = 0; guard <= (int)kNyxMaxPrintSheets; ++guard) {
+    page = job->MapSheetToPage(sheet, inPage);
+    if (page == -1) {
+      int notes = job->m_pNotes ? job->m_pNotes->SheetCount() : 0;
+      if (inPage >= notes) info->m_bContinuePrinting = FALSE;
+      break;
+    }
+    if (job->PageRecord(page)) break;
+    if (!job->PreparePage(info, control, page)) job->LayoutNotes(info, control);
+  }
+  int total = 0;
+  if (job->CountSheets(total)) {
+    int notes = job->m_pNotes ? job->m_pNotes->SheetCount() : 0;
+    info->m_nMaxPage = (UINT)std::max(1, total + notes);
+    if (info->m_nCurPage > info->m_nMaxPage) info->m_bContinuePrinting = FALSE;
   }
 }
 
-void CNyxView::OnPrint(CDC* dc, CPrintInfo* info) {
-  CDOLVControl* control = GetViewControl();
-  if (!dc || !info || !control || !control->GetSafeHwnd()) return;
-  try {
-    tagPAN_Rect page{};
-    control->GetPageSize(page, info->m_nCurPage);
-    double w = std::fabs(page.max.x - page.min.x), h = std::fabs(page.max.y - page.min.y);
-    CRect area = info->m_rectDraw;
-    if (w <= 0 || h <= 0 || area.Width() <= 0 || area.Height() <= 0) return;
-    // The whole page, as large as the printable area allows.
-    double scale = std::min(area.Width() / w, area.Height() / h);
-    int dw = (int)std::lround(w * scale), dh = (int)std::lround(h * scale);
-    PAN_CtlRenderOptions render{};
-    render.hDC = dc->GetSafeHdc();
-    render.Range = page;
-    render.rcDest = {area.left + (area.Width() - dw) / 2, area.top + (area.Height() - dh) / 2, 0, 0};
-    render.rcDest.right = render.rcDest.left + dw;
-    render.rcDest.bottom = render.rcDest.top + dh;
-    control->RenderOntoDC(render);
-  } catch (CDOLVException*) {
-    info->m_bContinuePrinting = FALSE;
+void CNyxView::OnEndPrinting(CDC*, CPrintInfo* info) {
+  CUserData* job = PrintJob(info);
+  RestoreViewAfterPrinting(job);
+  if (job) {
+    delete job->m_pOptions;
+    job->m_pOptions = nullptr;
+    delete job;
+    info->m_lpUserData = nullptr;
   }
-}
-
-void CNyxView::OnEndPrinting(CDC*, CPrintInfo*) {
-  CDOLVControl* control = GetViewControl();
-  try {
-    if (m_nPageBeforePrint > 0 && control && control->GetSafeHwnd() && (int)control->GetPage() != m_nPageBeforePrint)
-      control->SetPage((UINT)m_nPageBeforePrint, FALSE);
-  } catch (CDOLVException*) {
+  if (INyxViewDocument* doc = GetViewDocument()) {
+    doc->NotifyDmsAction(11, "PRINT_AFTER");
+    int type = doc->GetDocType();
+    if ((type == 1 || type == 3) && IsEcad2DView()) UpdateLayerSetCombo(this);
   }
-  m_nPageBeforePrint = 0;
 }

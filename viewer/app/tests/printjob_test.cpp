@@ -1,0 +1,295 @@
+// The print job of the main view end to end: pages laid out by the engine
+// sheet by sheet, headers and footers with their fields, the watermark and
+// stamps on the sheets, scales and their fall back to fit, banded
+// rendering; checked in the PDF the printer wrote.
+#include <NyxView.h>
+#include <ctlbase/ctltest.h>
+#include <ctlbase/panmsgs.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "doc_fixture.h"
+
+namespace nyxtest {
+namespace {
+
+// A picture of a PDF page read back from pdftoppm's PPM.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  unsigned char At(int x, int y, int c) const { return rgb[((size_t)y * width + x) * 3 + c]; }
+  bool Reddish(int x, int y) const {
+    return At(x, y, 0) > 150 && At(x, y, 0) - At(x, y, 1) > 60 && At(x, y, 0) - At(x, y, 2) > 60;
+  }
+  bool Bluish(int x, int y) const { return At(x, y, 2) > 150 && At(x, y, 0) < 110 && At(x, y, 1) < 110; }
+  bool Inked(int x, int y) const { return At(x, y, 0) < 200 || At(x, y, 1) < 200 || At(x, y, 2) < 200; }
+};
+
+// The output of a tool; 127 when it is not installed.
+int RunTool(const std::string& command, std::string& out) {
+  out.clear();
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return 127;
+  char line[512];
+  while (fgets(line, sizeof line, pipe)) out += line;
+  return WEXITSTATUS(pclose(pipe));
+}
+
+class PrintJobTest : public DocTest {
+ protected:
+  void SetUp() override {
+    DocTest::SetUp();
+    for (const char* s : {"NyxPrintOptions", "NyxPrintHeadersFooters", "NyxPrintWaterMark", "NyxPrintMargins",
+                          "NyxPrintStamp"})
+      app->WriteProfileString(s, nullptr, nullptr);
+    // No header or footer unless a test asks for one.
+    app->WriteProfileString("NyxPrintHeadersFooters", "CenterHeader", "");
+    app->WriteProfileString("NyxPrintHeadersFooters", "RightFooter", "");
+  }
+  // Prints the active document into a PDF without the print sheet.
+  fs::path Print(const std::string& name) {
+    fs::path out = dir / name;
+    fs::remove(out);
+    Run("PRINT-OPTION OUTPUTFILE \"" + out.string() + "\"");
+    Run("PRINT");
+    return out;
+  }
+  // The text of every page, or skip.
+  std::string Text(const fs::path& pdf) {
+    std::string out;
+    if (RunTool("pdftotext -layout \"" + pdf.string() + "\" -", out) == 127) return "<no pdftotext>";
+    return out;
+  }
+  int Pages(const fs::path& pdf) {
+    std::string out;
+    if (RunTool("pdfinfo \"" + pdf.string() + "\"", out) != 0) return -1;
+    size_t at = out.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
+  }
+  // One page at a resolution, or an empty picture without pdftoppm.
+  Picture Page(const fs::path& pdf, int page, double dpi) {
+    fs::path base = dir / "page";
+    std::string out;
+    char command[1024];
+    std::snprintf(command, sizeof command, "pdftoppm -r %g -f %d -l %d -singlefile \"%s\" \"%s\"", dpi, page, page,
+                  pdf.string().c_str(), base.string().c_str());
+    Picture p;
+    if (RunTool(command, out) != 0) return p;
+    std::ifstream in(base.string() + ".ppm", std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> p.width >> p.height >> maxValue;
+    in.get();
+    p.rgb.resize((size_t)p.width * p.height * 3);
+    in.read(reinterpret_cast<char*>(p.rgb.data()), (std::streamsize)p.rgb.size());
+    if (magic != "P6" || !in) p = Picture{};
+    return p;
+  }
+  bool HavePoppler() {
+    std::string out;
+    return RunTool("pdftoppm -v", out) != 127 && RunTool("pdftotext -v", out) != 127;
+  }
+  // The paper of the first page: A3, wider than high (to the printer's
+  // pixel).
+  bool IsA3Landscape(const fs::path& pdf) {
+    std::string out;
+    RunTool("pdfinfo \"" + pdf.string() + "\"", out);
+    size_t at = out.find("Page size:");
+    double w = 0, h = 0;
+    if (at == std::string::npos || std::sscanf(out.c_str() + at, "Page size: %lf x %lf", &w, &h) != 2) return false;
+    EXPECT_NEAR(w, 420 / 25.4 * 72, 0.5) << out;
+    EXPECT_NEAR(h, 297 / 25.4 * 72, 0.5) << out;
+    return out.find("(A3)") != std::string::npos;
+  }
+  // The horizontal extent of the reddish pixels of a picture (0 when none).
+  int RedWidth(const Picture& p) {
+    int lo = p.width, hi = -1;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        if (p.Reddish(x, y)) lo = std::min(lo, x), hi = std::max(hi, x);
+    return hi < lo ? 0 : hi - lo + 1;
+  }
+};
+
+TEST_F(PrintJobTest, AllPagesOfAThreePageDocumentPrintWithTheirHeadersAndFooters) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+  Run("VIEW \"" + Drawing("three.json", "\"kind\": \"vector\",", 3) + "\"");
+  Run("PRINT-OPTION LH \"Page %p of %n\"");
+  Run("PRINT-OPTION RF \"%b%e sheet %P/%N\"");
+  ctlbase::test::ClearMessageLog(Control()->GetHwnd());
+  fs::path pdf = Print("three.pdf");
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(Pages(pdf), 3);
+  // Each page was laid out once, and no page beyond the third was asked.
+  EXPECT_EQ(Sent(PAN_CTLM_PRINTPREVIEW).size(), 3u);
+  for (const auto& set : Sent(PAN_CTLM_SETPAGE)) EXPECT_LE((int)set.w, 3);
+  std::string text = Text(pdf);
+  for (const char* want : {"Page 1 of 3", "Page 2 of 3", "Page 3 of 3", "three.json sheet 1/1"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  EXPECT_EQ(Control()->GetPage(), 1u) << "the view shows the page it showed";
+}
+
+TEST_F(PrintJobTest, TheWatermarkCrossesTheSheetInItsColour) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+  Run("VIEW \"" + Drawing("mark.json", "\"kind\": \"vector\",") + "\"");
+  Run("PRINT-OPTION WATERMARK \"DRAFT %p\"");
+  app->WriteProfileString("NyxPrintWaterMark", "TextColor", "255,0,0");
+  app->WriteProfileString("NyxPrintWaterMark", "LogFont", "-60,0,0,0,700,0,0,0,0,0,0,0,0");
+  fs::path pdf = Print("mark.pdf");
+  Picture page = Page(pdf, 1, 40);
+  ASSERT_GT(page.width, 0);
+  // Red text along the diagonal, around the middle of the sheet.
+  int red = 0, redMiddle = 0;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.Reddish(x, y)) {
+        ++red;
+        if (std::abs(x - page.width / 2) < page.width / 4 && std::abs(y - page.height / 2) < page.height / 4) ++redMiddle;
+      }
+  EXPECT_GT(red, 20);
+  EXPECT_GT(redMiddle, red / 2);
+  // Without a text nothing is drawn.
+  app->WriteProfileString("NyxPrintWaterMark", "Text", "");
+  Picture plain = Page(Print("plain.pdf"), 1, 40);
+  EXPECT_EQ(RedWidth(plain), 0);
+}
+
+TEST_F(PrintJobTest, AThousandMillimetreLineKeepsItsLengthAtScale) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+  std::string doc = File("line.json",
+                         "{\"kind\": \"vector\", \"units\": 2, \"pages\": [{\"width\": 1000, \"height\": 10, "
+                         "\"entities\": [{\"type\": \"line\", \"color\": \"#ff0000\", \"width\": 3, "
+                         "\"points\": [[0, 5], [1000, 5]]}]}]}");
+  Run("VIEW \"" + doc + "\"");
+  Run("PRINT-OPTION PAPERSIZE 8");
+  Run("PRINT-OPTION ORIENTATION LANDSCAPE");
+  Run("PRINT-OPTION UNITS MM");
+  Run("PRINT-OPTION ALIGNMENT TOPLEFT");
+  // 1:100: one sheet, 10 mm of line.
+  Run("PRINT-OPTION SCALE 0.01");
+  fs::path small = Print("small.pdf");
+  ASSERT_EQ(Pages(small), 1);
+  EXPECT_TRUE(IsA3Landscape(small));
+  Picture tenMm = Page(small, 1, 254);  // 10 pixels per millimetre
+  EXPECT_NEAR(RedWidth(tenMm), 100, 3);
+  // 1:1: the line runs over three sheets of A3, 1000 mm in all.
+  Run("PRINT-OPTION SCALE 1");
+  fs::path large = Print("large.pdf");
+  int pages = Pages(large);
+  ASSERT_EQ(pages, 3);
+  int total = 0;
+  for (int i = 1; i <= pages; ++i) total += RedWidth(Page(large, i, 50.8));  // 2 pixels per millimetre
+  EXPECT_NEAR(total, 2000, 8);
+}
+
+TEST_F(PrintJobTest, AScaleNeedingTooManySheetsPrintsFitted) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+  // 100 x 100 units at one unit per inch: 13 x 10 = 130 letter sheets.
+  std::string doc = File("big.json",
+                         "{\"kind\": \"vector\", \"pages\": [{\"width\": 100, \"height\": 100, \"entities\": "
+                         "[{\"type\": \"line\", \"color\": \"#ff0000\", \"width\": 3, \"points\": [[0, 50], [100, 50]]}]}]}");
+  Run("VIEW \"" + doc + "\"");
+  Run("PRINT-OPTION PAPERSIZE 1");
+  Run("PRINT-OPTION ORIENTATION PORTRAIT");
+  Run("PRINT-OPTION UNITS INCH");
+  Run("PRINT-OPTION SCALE 1");
+  fs::path pdf = Print("big.pdf");
+  EXPECT_EQ(Pages(pdf), 1);
+  Picture page = Page(pdf, 1, 20);
+  ASSERT_GT(page.width, 0);
+  EXPECT_GT(RedWidth(page), page.width / 2) << "the whole line fitted on the sheet";
+  // A scale that needs a few sheets is kept.
+  Run("PRINT-OPTION SCALE 0.1");
+  EXPECT_GT(Pages(Print("tiles.pdf")), 1);
+}
+
+TEST_F(PrintJobTest, BandedRenderingDrawsTheSheetBandByBand) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+  std::string doc = File("band.json",
+                         "{\"kind\": \"vector\", \"pages\": [{\"width\": 100, \"height\": 100, \"entities\": "
+                         "[{\"type\": \"line\", \"color\": \"#ff0000\", \"width\": 3, \"points\": [[50, 0], [50, 100]]}]}]}");
+  Run("VIEW \"" + doc + "\"");
+  app->WriteProfileInt("NyxPrintOptions", "VecDirectRender", 0);
+  ctlbase::test::ClearMessageLog(Control()->GetHwnd());
+  fs::path pdf = Print("band.pdf");
+  EXPECT_GT(Sent(PAN_CTLM_RENDERONTODC).size(), 1u) << "one rendering per band";
+  Picture page = Page(pdf, 1, 100);
+  ASSERT_GT(page.width, 0);
+  // The vertical line runs unbroken through the bands.
+  int column = -1;
+  for (int x = 0; x < page.width && column < 0; ++x)
+    for (int y = 0; y < page.height && column < 0; ++y)
+      if (page.Reddish(x, y)) column = x;
+  ASSERT_GE(column, 0);
+  int top = -1, bottom = -1, gaps = 0;
+  for (int y = 0; y < page.height; ++y) {
+    bool red = page.Reddish(column, y) || (column + 1 < page.width && page.Reddish(column + 1, y));
+    if (red) {
+      if (top < 0) top = y;
+      else if (y - bottom > 1) ++gaps;
+      bottom = y;
+    }
+  }
+  EXPECT_EQ(gaps, 0);
+  EXPECT_GT(bottom - top, page.height / 2);
+}
+
+TEST_F(PrintJobTest, AStampForTheFirstPagePrintsOnlyThere) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+  Run("VIEW \"" + Drawing("stamped.json", "\"kind\": \"vector\",", 2) + "\"");
+  std::string stamp = File("stamp.json",
+                           "{\"kind\": \"vector\", \"pages\": [{\"width\": 10, \"height\": 10, \"entities\": "
+                           "[{\"type\": \"polygon\", \"color\": \"#0000ff\", \"fill\": \"#0000ff\", "
+                           "\"points\": [[0, 0], [10, 0], [10, 10], [0, 10]]}]}]}");
+  app->WriteProfileInt("NyxPrintStamp", "NumberOfStamp", 1);
+  app->WriteProfileInt("NyxPrintStamp", "Stamp_entry_Units_0", 1);
+  app->WriteProfileString("NyxPrintStamp", "Stamp_entry_Posx_0", "20");
+  app->WriteProfileString("NyxPrintStamp", "Stamp_entry_Posy_0", "30");
+  app->WriteProfileString("NyxPrintStamp", "Stamp_entry_Sizex_0", "40");
+  app->WriteProfileString("NyxPrintStamp", "Stamp_entry_Sizey_0", "40");
+  app->WriteProfileString("NyxPrintStamp", "Stamp_entry_PageChoice_0", "0");
+  app->WriteProfileString("NyxPrintStamp", "Stamp_entry_Filename_0", stamp.c_str());
+  fs::path pdf = Print("stamped.pdf");
+  ASSERT_EQ(Pages(pdf), 2);
+  Picture first = Page(pdf, 1, 25.4), second = Page(pdf, 2, 25.4);  // 1 pixel per millimetre
+  ASSERT_GT(first.width, 0);
+  int blue = 0, lo = first.width, hi = -1;
+  for (int y = 0; y < first.height; ++y)
+    for (int x = 0; x < first.width; ++x)
+      if (first.Bluish(x, y)) ++blue, lo = std::min(lo, x), hi = std::max(hi, x);
+  EXPECT_GT(blue, 300);
+  EXPECT_NEAR(hi - lo + 1, 40, 3) << "the stamp keeps its size on the paper";
+  int secondBlue = 0;
+  for (int y = 0; y < second.height; ++y)
+    for (int x = 0; x < second.width; ++x) secondBlue += second.Bluish(x, y);
+  EXPECT_EQ(secondBlue, 0);
+}
+
+TEST_F(PrintJobTest, ACorpusDrawingPrintsOnA3AtFullSize) {
+  fs::path corpus = fs::path(NYX_CORPUS_DIR) / "dwg" / "2000" / "Line.dwg";
+  if (!fs::exists(corpus)) GTEST_SKIP() << "the corpus is not at " << corpus;
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+  Run("VIEW \"" + corpus.string() + "\"");
+  ASSERT_EQ(View()->GetOpenFileKind(), 2);
+  Run("PRINT-OPTION PAPERSIZE 8");
+  Run("PRINT-OPTION ORIENTATION LANDSCAPE");
+  Run("PRINT-OPTION UNITS MM");
+  Run("PRINT-OPTION SCALE 1");
+  Run("PRINT-OPTION CH \"%f\"");
+  fs::path pdf = Print("corpus.pdf");
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_TRUE(IsA3Landscape(pdf));
+  EXPECT_NE(Text(pdf).find("Line.dwg"), std::string::npos);
+  Picture page = Page(pdf, 1, 30);
+  ASSERT_GT(page.width, 0);
+  // The drawing starts on the first sheet's left, away from the centred
+  // header.
+  int inked = 0;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width / 4; ++x) inked += page.Inked(x, y);
+  EXPECT_GT(inked, 5) << "the drawing is on the sheet";
+}
+
+}  // namespace
+}  // namespace nyxtest
