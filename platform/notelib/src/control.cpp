@@ -433,9 +433,13 @@ LRESULT Control::Request(UINT message, WPARAM w, LPARAM l) {
       auto* rec = static_cast<MRK_CtlEntity*>(p);
       if (!rec) return 0;
       int where = -1;
-      Entity* e = Find(rec->nId, &where);
+      Entity* parent = nullptr;
+      Entity* e = Find(rec->nId, &where, &parent);
       if (!e) return 0;
       FillRecord(*e, where, *rec);
+      // A note or link read back names the entity it is attached to.
+      if (e->rec.nKind == MRK_KIND_NOTE || e->rec.nKind == MRK_KIND_HYPERLINK)
+        rec->nAttachTo = parent ? parent->rec.nId : 0;
       return 1;
     }
     case MRK_CTLM_NEWMARKUP:

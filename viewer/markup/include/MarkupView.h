@@ -378,6 +378,10 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   afx_msg void OnUpdateHyperlinkEstablish(CCmdUI* ui);
   afx_msg void OnAttachFile();
   afx_msg void OnUpdateAttachFile(CCmdUI* ui);
+  afx_msg void OnHyperlinkEdit();
+  afx_msg void OnHyperlinkBreak();
+  afx_msg void OnHyperlinkFire();
+  afx_msg void OnUpdateHyperlinkChange(CCmdUI* ui);
   afx_msg void OnHyperlinkList();
   afx_msg void OnUpdateHyperlinkList(CCmdUI* ui);
   afx_msg void OnAttachmentOpen();

@@ -354,6 +354,66 @@ void CMarkupView::OnHyperlinkEstablish() {
   m_nToolSubKind = 0;
 }
 
+void CMarkupView::OnUpdateHyperlinkChange(CCmdUI* ui) {
+  CMarkupControl* markup = GetMarkupControl();
+  bool visible = markup && markup->GetHwnd() && ::IsWindowVisible(markup->GetHwnd());
+  ui->Enable(visible && HasEntityOfKind(MRK_KIND_HYPERLINK, TRUE) && IsCommandAllowed(ui->m_nID));
+}
+
+void CMarkupView::OnHyperlinkEdit() {
+  if (!IsCommandEnabled(static_cast<void (CNyxView::*)(CCmdUI*)>(&CMarkupView::OnUpdateHyperlinkChange), 32037))
+    return;
+  CMarkupControl* markup = GetMarkupControl();
+  m_nToolSubKind = 1;
+  MRK_CtlEntity found{};
+  if (FindSelectedLink(found)) {
+    MRK_CtlEntity e{};
+    e.nId = found.nId;
+    if (markup->GetEntity(&e)) {
+      int changed = EditLink(e, TRUE);
+      markup->PutEntity(&e, changed == 1 ? 1 : 0);
+    }
+  } else {
+    ::MessageBeep(UINT(-1));
+  }
+  m_nToolSubKind = 0;
+}
+
+namespace {
+int RemoveLinks(MRK_CtlEntity* entity, void*) { return entity && entity->nKind == MRK_KIND_HYPERLINK ? 2 : 1; }
+}  // namespace
+
+void CMarkupView::OnHyperlinkBreak() {
+  if (!IsCommandEnabled(static_cast<void (CNyxView::*)(CCmdUI*)>(&CMarkupView::OnUpdateHyperlinkChange), 32036))
+    return;
+  CMarkupControl* markup = GetMarkupControl();
+  m_nToolSubKind = 3;
+  MRK_CtlEntity found{};
+  if (FindSelectedLink(found)) {
+    MRK_CtlEntity e{};
+    e.nId = found.nId;
+    int32_t owner = 0;
+    if (markup->GetEntity(&e)) owner = e.nAttachTo;
+    markup->PutEntity(&e, 0);
+    // Every link of the entity it is attached to, else of the selection.
+    MRK_CtlEnum request{owner, MRK_KIND_HYPERLINK, &RemoveLinks, nullptr};
+    markup->SendMsg(MRK_CTLM_ENUMENTITIES, owner ? MRK_SCOPE_MEMBERS : MRK_SCOPE_SELECTION,
+                    reinterpret_cast<LPARAM>(&request));
+  } else {
+    ::MessageBeep(UINT(-1));
+  }
+  m_nToolSubKind = 0;
+}
+
+void CMarkupView::OnHyperlinkFire() {
+  if (!IsCommandEnabled(static_cast<void (CNyxView::*)(CCmdUI*)>(&CMarkupView::OnUpdateHyperlinkChange), 32039))
+    return;
+  m_nToolSubKind = 2;
+  MRK_CtlEntity found{};
+  if (FindSelectedLink(found)) PostMessage(kFireHyperlink, 0, found.nId);
+  m_nToolSubKind = 0;
+}
+
 void CMarkupView::OnUpdateAttachFile(CCmdUI* ui) { ui->Enable(IsEntityCodeAvailable(MRK_KIND_HYPERLINK)); }
 
 void CMarkupView::OnAttachFile() {

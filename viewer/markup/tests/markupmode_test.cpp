@@ -1208,6 +1208,35 @@ TEST_F(MarkupModeTest, ExportWritesDxfAndAFailedExportKeepsTheOldFile) {
   EXPECT_EQ(beside, 0u);
 }
 
+TEST_F(MarkupModeTest, BreakingALinkRemovesEveryLinkOfItsEntityOnly) {
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  int32_t first = AddLine({10, 10, 0}, {50, 50, 0});
+  int32_t second = AddLine({60, 10, 0}, {90, 50, 0});
+  int32_t link = AddLinkTo(Markup(), first, MRK_LINK_DOCUMENT, "a.json", "");
+  AddLinkTo(Markup(), first, MRK_LINK_SCRIPT, "b.scr", "");
+  AddLinkTo(Markup(), second, MRK_LINK_DOCUMENT, "c.json", "");
+  MRK_CtlEntity read{};
+  read.nId = link;
+  ASSERT_TRUE(Markup()->GetEntity(&read));
+  EXPECT_EQ(read.nAttachTo, first);
+  Markup()->PutEntity(&read, 0);
+  int32_t item[4] = {1, 0, first, 1};
+  ASSERT_TRUE(Markup()->SendMsg(MRK_CTLM_SELECTITEM, 0, reinterpret_cast<LPARAM>(item)));
+  // The selected line carries two links: the chooser offers both.
+  int offered = 0;
+  AfxSetModalResponder([&](CWnd* w) {
+    if (auto* chooser = dynamic_cast<CMultiHyperlinkDlg*>(w)) {
+      offered = static_cast<CListBox*>(chooser->GetDlgItem(IDC_HYPERLINK_MULTILIST))->GetCount();
+      chooser->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    }
+    return (INT_PTR)IDCANCEL;
+  });
+  view->SendMessage(WM_COMMAND, 32036, 0);
+  EXPECT_EQ(offered, 2);
+  EXPECT_EQ(Markup()->GetMembers(first, nullptr, 0), 0);
+  EXPECT_EQ(Markup()->GetMembers(second, nullptr, 0), 1);
+}
+
 class ConsolidateInFolder : public MarkupModeTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ConsolidateInFolder, TwoLayersOfOneMarkupBecomeOneFileOpenedAsActive) {
