@@ -395,6 +395,17 @@ CEdit* CListCtrl::EditLabel(int n) {
   if (m.ending) return nullptr;
   if (m.editor) EndLabelEdit(false);
   if (!m_hWnd || n < 0 || n >= GetItemCount()) return nullptr;
+  // The box exists, hidden, while the parent is asked, so that it can set
+  // the box up (limits, completion) through GetEditControl.
+  RECT r;
+  GetItemRect(n, &r, LVIR_LABEL);
+  m.closed.reset();
+  m.editor = std::make_unique<CListLabelEdit>(this);
+  if (!m.editor->CreateEx(0, "Edit", GetItemText(n, 0), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, r, this, 1)) {
+    m.editor.reset();
+    return nullptr;
+  }
+  m.editItem = n;
   CString text = GetItemText(n, 0);
   NMLVDISPINFO info{};
   info.hdr.hwndFrom = m_hWnd;
@@ -407,17 +418,14 @@ CEdit* CListCtrl::EditLabel(int n) {
   HWND parent = ::GetParent(m_hWnd);
   LRESULT refused = parent ? ::SendMessage(parent, WM_NOTIFY, info.hdr.idFrom, (LPARAM)&info) : 0;
   text.ReleaseBuffer();
-  if (refused || !m_hWnd || n >= GetItemCount()) return nullptr;
-  RECT r;
-  GetItemRect(n, &r, LVIR_LABEL);
-  m.closed.reset();
-  m.editor = std::make_unique<CListLabelEdit>(this);
-  if (!m.editor->CreateEx(0, "Edit", GetItemText(n, 0), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r, this, 1)) {
+  if (refused || !m_hWnd || n >= GetItemCount() || !m.editor || !m.editor->m_hWnd) {
+    if (m.editor && m.editor->m_hWnd) m.editor->DestroyWindow();
     m.editor.reset();
+    m.editItem = -1;
     return nullptr;
   }
-  m.editItem = n;
   m.editor->SendMessage(WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), 0);
+  m.editor->ShowWindow(SW_SHOW);
   m.editor->SetSel(0, -1);
   m.editor->SetFocus();
   return m.editor.get();

@@ -4,6 +4,12 @@
 #include <afxcmn.h>
 #include <afxwin.h>
 #include <gtest/gtest.h>
+#include <shlwapi.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <tuple>
 
 namespace {
 
@@ -242,6 +248,57 @@ TEST_F(ListLabelEditTest, TheParentMayRefuseTheEditOrTheText) {
   list.DeleteAllItems();
   EXPECT_EQ(list.GetEditControl(), nullptr);
   EXPECT_EQ(parent.log.back(), "end 2 (cancelled)");
+}
+
+}  // namespace
+
+namespace {
+
+// File-system completion on an edit box: a typed character at the end of
+// the text completes the last name to the first match of its folder and
+// selects the added part; folders only unless files are asked for.
+TEST(AutoComplete, CompletesTheLastNameFromItsFolder) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("nyx-complete-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "models");
+  std::filesystem::create_directories(dir / "markups");
+  std::ofstream(dir / "mfile.txt") << "x";
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "parent", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr));
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(0, 0, 280, 20), &parent, 5));
+  EXPECT_EQ(SHAutoComplete(edit.m_hWnd, SHACF_FILESYS_DIRS), 0);
+  EXPECT_NE(SHAutoComplete(nullptr, SHACF_FILESYSTEM), 0);
+  std::string base = dir.string() + "/";
+  auto type = [&](const std::string& before, char c) {
+    edit.SetWindowText(before.c_str());
+    edit.SetSel(-1, -1);
+    edit.SendMessage(WM_CHAR, (unsigned char)c, 0);
+    CString text;
+    edit.GetWindowText(text);
+    int a = 0, b = 0;
+    edit.GetSel(a, b);
+    return std::make_tuple(std::string(text), a, b);
+  };
+  int end = (int)base.size();
+  // "markups" sorts before "models"; the added part is selected.
+  EXPECT_EQ(type(base, 'm'), std::make_tuple(base + "markups", end + 1, end + 7));
+  EXPECT_EQ(type(base + "m", 'o'), std::make_tuple(base + "models", end + 2, end + 6));
+  // Folders only: the file is not offered; nothing matches "x".
+  EXPECT_EQ(type(base + "m", 'f'), std::make_tuple(base + "mf", end + 2, end + 2));
+  EXPECT_EQ(type(base, 'x'), std::make_tuple(base + "x", end + 1, end + 1));
+  // Backspace completes nothing; nor does a character typed before the end.
+  EXPECT_EQ(std::get<0>(type(base + "mo", '\b')), base + "m");
+  edit.SetWindowText((base + "od").c_str());
+  edit.SetSel(end, end);
+  edit.SendMessage(WM_CHAR, 'm', 0);
+  CString text;
+  edit.GetWindowText(text);
+  EXPECT_EQ(std::string(text), base + "mod");
+  // Files too when asked for.
+  SHAutoComplete(edit.m_hWnd, SHACF_FILESYSTEM);
+  EXPECT_EQ(std::get<0>(type(base + "m", 'f')), base + "mfile.txt");
+  parent.DestroyWindow();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <bcgp.h>
 #include <profileutils.h>
 #include <regmodule.h>
+#include <shlwapi.h>
 #include <uilang.h>
 
 #include <cerrno>
@@ -255,6 +256,11 @@ BOOL CCfgPathsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 BOOL CCfgPathsDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   auto* hdr = reinterpret_cast<NMHDR*>(lParam);
   if (hdr && hdr->idFrom == 6216) {
+    if (hdr->code == LVN_BEGINLABELEDITA) {
+      if (CEdit* box = m_list.GetEditControl()) SHAutoComplete(box->GetSafeHwnd(), SHACF_FILESYS_DIRS);
+      *pResult = FALSE;
+      return TRUE;
+    }
     if (hdr->code == LVN_ENDLABELEDITA) {
       auto* info = reinterpret_cast<NMLVDISPINFO*>(lParam);
       *pResult = info->item.pszText ? OnEndLabelEdit(info->item.iItem, info->item.pszText) : FALSE;

@@ -405,6 +405,17 @@ TEST_F(CfgSheet, EditingAPathRowInPlace) {
       EXPECT_EQ(page->m_list.GetEditControl(), nullptr);
       EXPECT_TRUE(s->GetSafeHwnd() && s->IsWindowVisible()) << "the key stays with the edit";
     };
+    // Typing into the box completes folder names.
+    if (CEdit* box = page->m_list.EditLabel(0)) {
+      std::string typed = dir.string().substr(0, dir.string().size() - 5);  // ".../edited f"
+      box->SetWindowText(typed.substr(0, typed.size() - 1).c_str());
+      box->SetSel(-1, -1);
+      box->SendMessage(WM_CHAR, (unsigned char)typed.back(), 0);
+      CString shown;
+      box->GetWindowText(shown);
+      EXPECT_STREQ(shown, dir.string().c_str());
+      page->m_list.CancelEditLabel();
+    }
     edit(0, dir.string(), VK_RETURN);
     EXPECT_STREQ(page->m_list.GetItemText(0, 0), dir.string().c_str());
     edit(1, "/typed/then/escaped", VK_ESCAPE);
