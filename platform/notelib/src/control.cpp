@@ -639,6 +639,17 @@ LRESULT Control::Request(UINT message, WPARAM w, LPARAM l) {
     case MRK_CTLM_ADDLASTPOINT: {
       if (!p || !m || mode_ != MRK_MODE_CREATE || toolKind_ <= 0) return 0;
       const auto& point = *static_cast<const tagPAN_Point*>(p);
+      if (IsPlugInKind(toolKind_)) {
+        // Points of a plug-in entity go to the plug-in as clicks; the last
+        // point completes it whatever the plug-in says.
+        PlugIn* plugin = PlugInOfKind(toolKind_);
+        if (!plugin || !plugin->mouseProc) return 0;
+        if (!creating_ && !BeginPlugInCreation()) return 0;
+        tagPAN_Point at = point;
+        int answer = plugin->mouseProc(MRK_MOUSE_DOWN, 0, &at, &creating_->rec);
+        if (answer == MRK_MOUSE_DONE || message == MRK_CTLM_ADDLASTPOINT) CompletePlugInCreation();
+        return 1;
+      }
       if (!creating_) {
         creating_ = std::make_unique<Entity>();
         MRK_CtlEntity& r = creating_->rec;
@@ -1284,6 +1295,42 @@ double Control::MeasureArea(const tagPAN_Point* points, int count) const {
   }
   return std::fabs(twice) / 2 * Positive(frame_.scale[0]) * Positive(calibration_[0]) * Positive(frame_.scale[1]) *
          Positive(calibration_[1]);
+}
+
+bool Control::BeginPlugInCreation() {
+  PlugIn* plugin = PlugInOfKind(toolKind_);
+  if (!plugin) return false;
+  creating_ = std::make_unique<Entity>();
+  MRK_CtlEntity& r = creating_->rec;
+  r.nKind = toolKind_;
+  r.crColor = color_;
+  r.dLineWidth = lineWidth_;
+  r.nLayer = layer_;
+  r.hWnd = window_;
+  r.font = font_;
+  r.plugin.pszFile = plugin->fileName.c_str();
+  plugin->initEntity(&r);
+  if (!r.plugin.pData) {
+    creating_.reset();
+    return false;
+  }
+  return true;
+}
+
+void Control::CompletePlugInCreation() {
+  if (!creating_) return;
+  MRK_CtlEntity copy{};
+  CloneRecord(copy, creating_->rec);
+  LRESULT filled = parent_ ? ::SendMessageA(parent_, MRK_CTLN_MEASURE, 0, reinterpret_cast<LPARAM>(&copy)) : 0;
+  if (filled == -1) {
+    ReleaseRecord(copy);
+    creating_.reset();
+    Notify(MRK_CTLN_TOOLCANCEL, 0, 0);
+    return;
+  }
+  ReleaseRecord(creating_->rec);
+  creating_->rec = copy;
+  FinishCreation();
 }
 
 void Control::FinishCreation() {

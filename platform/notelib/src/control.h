@@ -225,6 +225,11 @@ class Control {
   void Translate(Entity& e, const tagPAN_Point& delta);
   void TakeFromMarkup(Markup& m, int32_t id);
   void FinishCreation();
+  // A plug-in entity the plug-in reports complete: the parent fills its
+  // measured values (6146), then it is added, or dropped on -1.
+  void CompletePlugInCreation();
+  // Starts a plug-in entity of the tool kind; false without the plug-in.
+  bool BeginPlugInCreation();
 };
 
 }  // namespace notelib

@@ -688,34 +688,11 @@ void Control::Mouse(UINT message, int x, int y) {
     if (IsPlugInKind(kind)) {
       PlugIn* plugin = PlugInOfKind(kind);
       if (!plugin || !plugin->mouseProc) return;
-      if (!creating_ && message == WM_LBUTTONDOWN) {
-        creating_ = std::make_unique<Entity>();
-        creating_->rec.nKind = kind;
-        creating_->rec.crColor = color_;
-        creating_->rec.dLineWidth = lineWidth_;
-        creating_->rec.nLayer = layer_;
-        creating_->rec.hWnd = window_;
-        creating_->rec.plugin.pszFile = plugin->fileName.c_str();
-        plugin->initEntity(&creating_->rec);
-      }
+      if (!creating_ && message == WM_LBUTTONDOWN) BeginPlugInCreation();
       if (!creating_ || !creating_->rec.plugin.pData) return;
       int event = message == WM_LBUTTONDOWN ? MRK_MOUSE_DOWN : message == WM_MOUSEMOVE ? MRK_MOUSE_MOVE : MRK_MOUSE_UP;
       int answer = plugin->mouseProc(event, 0, &at, &creating_->rec);
-      if (answer == MRK_MOUSE_DONE) {
-        // The plug-in reports the entity complete; measurement kinds get their values from the view.
-        MRK_CtlEntity copy{};
-        CloneRecord(copy, creating_->rec);
-        LRESULT filled = parent_ ? ::SendMessageA(parent_, MRK_CTLN_MEASURE, 0, reinterpret_cast<LPARAM>(&copy)) : 0;
-        if (filled == -1) {
-          ReleaseRecord(copy);
-          creating_.reset();
-          Notify(MRK_CTLN_TOOLCANCEL, 0, 0);
-        } else {
-          ReleaseRecord(creating_->rec);
-          creating_->rec = copy;
-          FinishCreation();
-        }
-      }
+      if (answer == MRK_MOUSE_DONE) CompletePlugInCreation();
       ::InvalidateRect(window_, nullptr, TRUE);
       return;
     }

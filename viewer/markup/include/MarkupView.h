@@ -6,6 +6,7 @@
 #pragma once
 
 #include <MarkupControl.h>
+#include <MarkupMeasure.h>
 #include <NyxView.h>
 #include <NyxViewStateProxy.h>
 #include <viewcore/panmrkview.h>
@@ -63,6 +64,7 @@ void WriteEntityReferences(MRK_CtlEntity& rec, const std::vector<std::pair<IPanU
 
 class CMarkupView;
 class CNoteInfo;
+class CNoteEntryInfo;
 class CMrkUserDataMngr;
 class CMrkUserDataSets;
 class CToolTipCtrl;
@@ -263,8 +265,81 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // The code names a kind the control has, and the active markup takes input
   // (visible control, markup open and unlocked, current layer on).
   BOOL IsEntityCodeAvailable(int code) const;
-  // Starts the tool of an entity code with a sub-kind; 0 for an unknown code.
+  // Starts the tool of an entity code with a sub-kind, keeping the saved
+  // fill type; 0 for an unknown code.
   int StartEntityTool(int code, int subKind);
+  // Fill: 0 none, 1 solid, 2 transparent, -1 the fill type saved when the
+  // tool started from idle. Cloud and triangle lines stay only for boxes,
+  // circles and filled polylines.
+  int StartEntityTool(int code, int fill, int subKind);
+  // The rule of a tool command: enabled when the code can be drawn now,
+  // checked while its tool (and sub-kind, -1 any) runs.
+  void UpdateEntityToolCommand(CCmdUI* ui, int code, int subKind);
+  // Runs the guard command's update first (0 none); a running tool of the
+  // same code and sub-kind ends instead. 1 when a tool started.
+  int OnEntityToolCommand(UINT guard, int code, int fill, int subKind);
+  BOOL IsControlVisible() const;
+  BOOL IsActiveMarkupLocked() const;
+  // A 3D model document of kind 3 or 7.
+  BOOL Is3DMarkup() const;
+  // The update handler of a markup command run against a probe: enabled.
+  BOOL IsMarkupCommandEnabled(UINT id);
+  // The engine's left-button action saved while a measurement is placed
+  // comes back.
+  void RestoreLeftButtonAction();
+  // Control notifications of the tools.
+  LRESULT OnToolDone(WPARAM w, LPARAM l);
+  LRESULT OnToolCancel(WPARAM w, LPARAM l);
+  LRESULT OnAttachToMask(WPARAM w, LPARAM l);
+  // The document's library gives a stamp text (request 34).
+  BOOL HasStampText() const;
+
+  // ---- formatting ---------------------------------------------------------
+  // Writes a value into every selected entity (types 1 colour ... 15 leader
+  // alignment; 9 to 13 go to an entity's first text member); 0 when nothing
+  // is selected or the type is 0. Type 9 takes a face name pointer, type 5
+  // a width (negative: pixels).
+  int ApplyToSelection(int type, LPARAM value);
+  // Target 1 colour, 2 fill colour, 3 both: the selection and the defaults.
+  void SetColor(int value, int target);
+  // The current values of the check rules.
+  int GetCurrentLineStyle();
+  int GetCurrentLineWidthPixels();
+  // The font size for the selection (or its text members) and the default
+  // font.
+  void ApplyFontSize(int size);
+
+  // ---- measurement markups ------------------------------------------------
+  // Starts the tool of a measurement code (sub-kind from the code); 1 when
+  // it started, with the tool marked as not started by the user.
+  int StartMeasurementTool(int code);
+  // The entity data of a measurement or link just drawn (w 0) or edited:
+  // 1, 2 or -1.
+  LRESULT OnMeasureNotify(WPARAM w, LPARAM l);
+  LRESULT OnSelChangedNotify(WPARAM w, LPARAM l);
+  LRESULT OnEntitiesChangedNotify(WPARAM w, LPARAM l);
+  LRESULT OnSnap3DNotify(WPARAM w, LPARAM l);
+  LRESULT OnAttachModeNotify(WPARAM w, LPARAM l);
+  LRESULT OnEntityMergedNotify(WPARAM w, LPARAM l);
+  LRESULT OnEntityAddedNotify(WPARAM w, LPARAM l);
+  // A vertex snap of the 3D measurement page becomes a vertex-coordinate
+  // markup; 1 when one was started.
+  LRESULT OnSnap3DVertex(WPARAM w, LPARAM l);
+  // The font shown in the toolbar after a selection change, and whether the
+  // selection's faces differ.
+  const MRK_CtlFont& GetShownFont() const { return m_shownFont; }
+  BOOL IsShownFontMixed() const { return m_bShownFontMixed; }
+
+  // ---- saving all, visibility ---------------------------------------------
+  BOOL IsMarkupSaveNeeded(int index);
+  BOOL HasUnsavedMarkup();
+  void SaveAllMarkups();
+  // The answer of the save-all question, or IDYES when nothing needs saving.
+  int PromptSaveAllMarkups();
+  void SetMarkupVisible(int index, BOOL visible);
+  void SetAllMarkupsVisible(BOOL visible);
+  // The note list: rows of every open markup's notes (the caller owns them).
+  void CollectNoteRows(std::vector<CNoteEntryInfo*>& rows);
   int EndMarkupTool() override;
   BOOL IsCreatingEntity() const;
   int GetToolSubKind() const { return m_nToolSubKind; }
@@ -417,7 +492,16 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   void OnEngineExtentsChanged() override;
   void OnEngineResized() override;
 
+ public:
+  // Markup commands answer here first: their update rule, and their action
+  // only while that rule enables them.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
  protected:
+  // The note list dialog over the rows: IDCANCEL, 506 go to or 501 print.
+  virtual int RunNoteList(std::vector<CNoteEntryInfo*>& rows);
+  afx_msg void OnClose();
+  afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
   // The multi-link chooser: the index chosen among the texts, -1 cancelled.
   virtual int ChooseLink(const std::vector<CString>& texts);
   // The link dialog; TRUE when it ended with OK, its answers in fields.
@@ -442,6 +526,31 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   DECLARE_MESSAGE_MAP()
 
  private:
+  BOOL UpdateMarkupCommand(UINT id, CCmdUI* ui);
+  BOOL UpdateToolCommand(UINT id, CCmdUI* ui);
+  BOOL RunToolCommand(UINT id);
+  BOOL UpdateFormatCommand(UINT id, CCmdUI* ui);
+  BOOL RunFormatCommand(UINT id);
+  BOOL UpdateOtherCommand(UINT id, CCmdUI* ui);
+  BOOL RunOtherCommand(UINT id);
+  BOOL IsMarkupOnlyCommand(UINT id) const;
+  int AttachToMode() const;
+  void TextOrNoteTool(BOOL note, int& code, int& subKind) const;
+  void OnUpdateTextTool(CCmdUI* ui, BOOL note);
+  void OnTextTool(BOOL note);
+  const MarkupEntityKind* ShownKindAt(int position, BOOL only3D) const;
+  void OnUpdatePlugInCommand(CCmdUI* ui, int position, BOOL only3D);
+  CString AskUserName(LPCSTR property);
+  int32_t FindOwnSignOff(int kind);
+  void OnSignOff();
+  BOOL IsMeasurementToolRunning() const;
+  void OnSelectionTool();
+  void OnModifySelect();
+  int32_t TextTarget(int32_t id);
+  void ApplyFontStyle(int type);
+  void OnMeasurementCommand(int page2D, int page3D);
+  void OnListNotes();
+  void ShowSelectionFont(int32_t treeId);
   // The 3D explode dialog is shown.
   BOOL Is3DExplodeDlgVisible() const;
   BOOL AcceptPicked(const MRK_CtlEntity& e, int kind) const;
@@ -475,6 +584,18 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   int m_nTreeSelectionEcho = 1;
   int m_nUserStartedTool = 1;
   int m_nToolSubKind = 0;
+  int m_nSavedFillType = 0;
+  BOOL m_bLeftButtonSaved = FALSE;
+  WORD m_wSavedLeftButton = 0;
+  // The measurement being placed as a markup (record kinds 0 to 4).
+  int m_nPendingRecordKind = -1;
+  PAN_MeasureDistanceRecord m_pendingDistance{};
+  PAN_MeasureAngleRecord m_pendingAngle{};
+  PAN_MeasureArcRecord m_pendingArc{};
+  MrkVertexMeasure m_pendingVertex{};
+  MrkPolylineMeasure m_cumulativeMeasure;
+  MRK_CtlFont m_shownFont{};
+  BOOL m_bShownFontMixed = FALSE;
   std::vector<MarkupEntityKind> m_entityKinds;
   int m_n3DTransformApplied = 0;
   MrkPolylineMeasure m_areaMeasure;

@@ -14,6 +14,10 @@
 
 namespace fs = std::filesystem;
 
+#ifndef WM_NYX_SNAP3D
+#define WM_NYX_SNAP3D 2292
+#endif
+
 namespace {
 
 // Kind names of the plug-in kinds the view knows by a view code.
@@ -69,6 +73,19 @@ ON_COMMAND(41216, &CMarkupView::OnAttachmentOpenWithProgram)
 ON_UPDATE_COMMAND_UI(41216, &CMarkupView::OnUpdateAttachment)
 ON_COMMAND(41206, &CMarkupView::OnAttachmentSaveAs)
 ON_UPDATE_COMMAND_UI(41206, &CMarkupView::OnUpdateAttachment)
+ON_MESSAGE(MRK_CTLN_TOOLDONE, &CMarkupView::OnToolDone)
+ON_MESSAGE(MRK_CTLN_TOOLCANCEL, &CMarkupView::OnToolCancel)
+ON_MESSAGE(MRK_CTLN_ATTACHTOMASK, &CMarkupView::OnAttachToMask)
+ON_MESSAGE(MRK_CTLN_MEASURE, &CMarkupView::OnMeasureNotify)
+ON_MESSAGE(MRK_CTLN_SELCHANGED, &CMarkupView::OnSelChangedNotify)
+ON_MESSAGE(MRK_CTLN_ENTITIESCHANGED, &CMarkupView::OnEntitiesChangedNotify)
+ON_MESSAGE(MRK_CTLN_SNAP3D, &CMarkupView::OnSnap3DNotify)
+ON_MESSAGE(MRK_CTLN_ATTACHMODE, &CMarkupView::OnAttachModeNotify)
+ON_MESSAGE(MRK_CTLN_ENTITYMERGED, &CMarkupView::OnEntityMergedNotify)
+ON_MESSAGE(MRK_CTLN_ENTITYADDED, &CMarkupView::OnEntityAddedNotify)
+ON_MESSAGE(WM_NYX_SNAP3D, &CMarkupView::OnSnap3DVertex)
+ON_WM_CLOSE()
+ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
 // ---- the entity-kind table ------------------------------------------------------------------------
@@ -121,24 +138,6 @@ BOOL CMarkupView::IsEntityCodeAvailable(int code) const {
 }
 
 // ---- entity tools ---------------------------------------------------------------------------------
-
-int CMarkupView::StartEntityTool(int code, int subKind) {
-  CMarkupControl* markup = GetMarkupControl();
-  int kind = MapEntityCode(code);
-  if (!markup || kind <= 0) return 0;
-  markup->SendMsg(MRK_CTLM_SETTOOLKIND, (WPARAM)kind, 0);
-  markup->SendMsg(MRK_CTLM_SETMODE, MRK_MODE_CREATE, 0);
-  m_nToolSubKind = subKind;
-  return 1;
-}
-
-int CMarkupView::EndMarkupTool() {
-  CMarkupControl* markup = GetMarkupControl();
-  if (!markup) return 0;
-  markup->SendMsg(MRK_CTLM_SETMODE, MRK_MODE_IDLE, 0);
-  m_nToolSubKind = 0;
-  return 1;
-}
 
 BOOL CMarkupView::IsCreatingEntity() const {
   CMarkupControl* markup = GetMarkupControl();

@@ -10,7 +10,7 @@
 #include <Tool3DDialogs.h>
 #include <UserDataSets.h>
 
-#include "EntityAccess.h"
+#include "MarkupEntityRead.h"
 
 #include <algorithm>
 #include <cmath>

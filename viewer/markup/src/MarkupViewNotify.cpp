@@ -33,17 +33,3 @@ LRESULT CMarkupView::OnGetMarkupNameNotify(WPARAM w, LPARAM l) {
   if (CNyxMarkupControl* markup = GetNyxMarkupControl()) markup->OnGetMarkupName(w, l);
   return 0;
 }
-
-LRESULT CMarkupView::OnAddMeasureMarkup(WPARAM kind, LPARAM record) {
-  if (kind != PAN_MEASURE_RECORD_AREA) return CNyxView::OnAddMeasureMarkup(kind, record);
-  if (!record) return 0;
-  // The sender's record lives for the call only: the polygon is copied.
-  const auto& area = *reinterpret_cast<const PAN_MeasureAreaRecord*>(record);
-  m_areaMeasure.points.clear();
-  for (const CPanPoint& p : area.points) m_areaMeasure.points.push_back(tagPAN_Point{p.x, p.y, p.z});
-  m_areaMeasure.flags = area.snapped;
-  m_areaMeasure.flags.resize(area.points.size(), false);
-  m_areaMeasure.value = area.area;
-  m_areaMeasure.unit = area.unit;
-  return 0;
-}

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <ctlbase/panrecords.h>
+#include <cstdio>
+#include <string>
 #include <viewcore/panview.h>
 
 class CDOLVControl;
@@ -17,6 +19,15 @@ class CSnap {
   // The node hit (body, part or assembly) and the point in model coordinates.
   PanNodeRef GetHitRef() const { return m_hit; }
   const tagPAN_Point& GetHitPoint() const { return m_point; }
+  // The point a markup takes from the snap, its unit code, and the snap's
+  // description ("(x, y, z)" with the decimals asked for).
+  virtual tagPAN_Point GetSnapPoint() const { return m_point; }
+  virtual int GetSnapUnit() const { return 0; }
+  virtual std::string FormatSnapInfo(int digits) const {
+    char text[256];
+    std::snprintf(text, sizeof text, "(%.*f, %.*f, %.*f)", digits, m_point.x, digits, m_point.y, digits, m_point.z);
+    return text;
+  }
 
  protected:
   bool m_bHit = false;

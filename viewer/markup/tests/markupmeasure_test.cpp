@@ -1,0 +1,216 @@
+// Measurements that become markups: the record handed to the view turns into
+// points of the measurement plug-in's tool, and the entity-data request
+// writes the measured text, unit and angles into the plug-in's data.
+#include "markupviewfixture.h"
+
+#include <MarkupMeasure.h>
+#include <notelib.h>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+// Every request the markup window receives, counted.
+std::map<UINT, int> g_requests;
+WNDPROC g_controlProc = nullptr;
+CDOLVControl* g_engine = nullptr;
+std::vector<int> g_leftButtonAtPoints;  // the engine's left-button action at each point
+LRESULT CALLBACK CountingProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+  if (msg >= MRK_CTLM_FIRST && msg <= MRK_CTLM_LAST) ++g_requests[msg];
+  if (msg == MRK_CTLM_ADDPOINT && g_engine) g_leftButtonAtPoints.push_back(g_engine->GetLMBAction());
+  return ::CallWindowProcA(g_controlProc, hwnd, msg, w, l);
+}
+
+class MarkupMeasureTest : public MarkupViewFixture {
+ protected:
+  static void SetUpTestSuite() {
+    for (const char* name : {"rir_dist", "rir_cdis", "rir_area", "rir_rowk", "rir_pefs", "rir_tuzb", "rir_qoswen"})
+      ASSERT_GT(MrkAddEntityPlugIn((std::string(NYX_MEASURE_PLUGINS) + "/" + name + ".so").c_str()), 0) << name;
+  }
+  void SetUp() override {
+    MarkupViewFixture::SetUp();
+    ::WritePrivateProfileStringA("Options", "DECIMALDIGITS", "3", profile.c_str());
+    g_requests.clear();
+    g_leftButtonAtPoints.clear();
+    g_engine = &control;
+    g_controlProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(Markup()->GetHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingProc)));
+  }
+  // The newest top-level entity's plug-in data (a copy).
+  std::vector<char> LastData(int* kind = nullptr) {
+    int n = Markup()->GetEntityCount(0);
+    std::vector<int32_t> ids((size_t)n);
+    if (n > 0) Markup()->GetEntityIds(0, ids.data(), n);
+    if (ids.empty()) return {};
+    MRK_CtlEntity e{};
+    e.nId = ids.back();
+    std::vector<char> data;
+    if (Markup()->GetEntity(&e) && e.plugin.pData)
+      data.assign(static_cast<char*>(e.plugin.pData), static_cast<char*>(e.plugin.pData) + (e.plugin.nSize + 4 + 7) / 8 * 8 + 64 * 24);
+    if (kind) *kind = e.nKind;
+    Markup()->PutEntity(&e, 0);
+    return data;
+  }
+  template <typename T>
+  static T At(const std::vector<char>& d, size_t offset) {
+    T v{};
+    std::memcpy(&v, d.data() + offset, sizeof v);
+    return v;
+  }
+};
+
+TEST(MeasureText, ValuesArcTextsAndAnglesAsThePlugInsKeepThem) {
+  EXPECT_EQ(FormatMeasureValue(12.34567, 3), "12.346");
+  EXPECT_EQ(FormatMeasureValue(2, 0), "2");
+
+  PAN_MeasureArcRecord arc{};
+  arc.entity = 1;  // a 3D arc
+  arc.axis[0] = 5;
+  arc.normal[2] = 1;
+  arc.ratio = 0.5;
+  arc.lengthFactor = 0;  // counts as 1
+  arc.area = 7.25;       // the arc length
+  const struct {
+    int mode;
+    double ratio;
+    const char* text;
+  } arcs[] = {{0, 0.5, "R = 5.000000 r = 2.500000"}, {1, 0.5, "D = 10.000000 d = 5.000000"},
+              {2, 0.5, "7.250000"},                  {0, 1.00000005, "5.000000"},
+              {1, 1.00000005, "10.000000"},          {5, 0.5, ""}};
+  for (const auto& c : arcs) {
+    arc.dimension = c.mode;
+    arc.ratio = c.ratio;
+    EXPECT_EQ(ArcMeasureText(arc, 6), c.text) << c.mode << " " << c.ratio;
+  }
+  // A 2D arc: the radius is the distance of the arc point from the centre,
+  // scaled; a zero normal counts as +z in 3D.
+  PAN_MeasureArcRecord flat{};
+  flat.centre[0] = 1;
+  flat.axis[0] = 4;
+  flat.axis[1] = 4;
+  flat.lengthFactor = 2;
+  flat.dimension = 1;
+  EXPECT_EQ(ArcMeasureText(flat, 2), "20.00");
+
+  const struct {
+    double a, b, wantA, wantB;
+  } angles[] = {
+      {7.0, 1.0, 7.0 - 2 * M_PI, 1.0},
+      {1.0, 0.5, 1.0, 0.5 + 2 * M_PI},
+      {3.0, -3.0, 3.0, 2 * M_PI - 3.0},  // a symmetric arc stays an arc
+      {0.0, 2 * M_PI, 0.0, 2 * M_PI},
+      {1.0, 1.0 + 4 * M_PI, 0.0, 2 * M_PI},
+      {-1.0, 1.0, 2 * M_PI - 1.0, 2 * M_PI + 1.0},
+  };
+  for (const auto& c : angles) {
+    double a = c.a, b = c.b;
+    NormaliseArcAngles(a, b);
+    EXPECT_NEAR(a, c.wantA, 1e-9) << c.a << " " << c.b;
+    EXPECT_NEAR(b, c.wantB, 1e-9) << c.a << " " << c.b;
+  }
+  EXPECT_NEAR(7.0 - 2 * M_PI, 0.7168146928, 1e-9);
+
+  const int codes[][2] = {{1031, 15}, {1032, 16}, {1037, 9}, {1038, 10}, {1039, 11}, {1040, 14}, {1033, 17}, {1026, -1}};
+  for (const auto& c : codes) EXPECT_EQ(MeasureCodeToKind(c[0]), c[1]);
+}
+
+TEST_F(MarkupMeasureTest, ADistanceBecomesADistanceMarkupWithTheValueAtTheProfilesDecimals) {
+  ASSERT_TRUE(view->IsEntityCodeAvailable(1031));
+  PAN_MeasureDistanceRecord r{};
+  r.p1[0] = 10, r.p1[1] = 10;
+  r.p2[0] = 60, r.p2[1] = 40;
+  r.snapped1 = 0;
+  r.snapped2 = 1;
+  r.distance = 12.34567;
+  r.unit = 3;
+  view->SendMessage(WM_NYX_ADDMEASUREMARKUP, PAN_MEASURE_RECORD_DISTANCE, reinterpret_cast<LPARAM>(&r));
+  int kind = 0;
+  std::vector<char> d = LastData(&kind);
+  ASSERT_FALSE(d.empty());
+  EXPECT_EQ(kind, view->MapEntityCode(1031));
+  EXPECT_STREQ(d.data(), "12.346");
+  EXPECT_EQ(At<int16_t>(d, 416), 3);
+  EXPECT_EQ(At<int32_t>(d, 428), 1);
+  // The points carry their snapped flags as z.
+  EXPECT_EQ(At<int32_t>(d, 432), 2);
+  EXPECT_EQ(At<double>(d, 440 + 16), 0.0);
+  EXPECT_EQ(At<double>(d, 440 + 24 + 16), 1.0);
+  EXPECT_EQ(g_requests[MRK_CTLM_ADDPOINT], 2);
+  EXPECT_EQ(view->GetToolSubKind(), 0) << "the tool ended with the entity";
+  EXPECT_EQ(Markup()->SendMsg(MRK_CTLM_GETMODE, 0, 0), MRK_MODE_IDLE);
+}
+
+TEST_F(MarkupMeasureTest, ACumulativeDistanceSendsItsPointsAndTheLastOnceMore) {
+  PAN_MeasureAreaRecord polyline;
+  polyline.points = {CPanPoint(0, 0, 0), CPanPoint(30, 0, 0), CPanPoint(30, 40, 0)};
+  polyline.snapped = {true, false, true};
+  polyline.area = 70;
+  polyline.unit = 2;
+  view->SendMessage(WM_NYX_ADDMEASUREMARKUP, MRK_MEASURE_CUMULATIVE, reinterpret_cast<LPARAM>(&polyline));
+  EXPECT_EQ(g_requests[MRK_CTLM_ADDPOINT], 3);
+  EXPECT_EQ(g_requests[MRK_CTLM_ADDLASTPOINT], 1);
+  int kind = 0;
+  std::vector<char> d = LastData(&kind);
+  ASSERT_FALSE(d.empty());
+  EXPECT_EQ(kind, view->MapEntityCode(1032));
+  EXPECT_STREQ(d.data(), "70.000");
+  EXPECT_EQ(At<int16_t>(d, 296), 2);
+  EXPECT_EQ(At<int32_t>(d, 300), 1);
+  EXPECT_EQ(At<int32_t>(d, 304), 4) << "three points and the last once more";
+  EXPECT_EQ(At<double>(d, 312 + 3 * 24 + 16), 1.0) << "the repeated last point keeps its flag";
+}
+
+TEST_F(MarkupMeasureTest, AnArcDimensionGetsItsTextAnglesAndEndPoints) {
+  ::WritePrivateProfileStringA("Options", "DECIMALDIGITS", "6", profile.c_str());
+  PAN_MeasureArcRecord arc{};
+  arc.start[0] = 5;
+  arc.end[1] = 5;
+  arc.axis[0] = 5;
+  arc.normal[2] = 1;
+  arc.ratio = 0.5;
+  arc.startAngle = 7.0;
+  arc.endAngle = 1.0;
+  arc.entity = 1;
+  arc.dimension = 0;
+  arc.unit = 4;
+  view->SendMessage(WM_NYX_ADDMEASUREMARKUP, PAN_MEASURE_RECORD_ARC, reinterpret_cast<LPARAM>(&arc));
+  EXPECT_EQ(g_requests[MRK_CTLM_ADDPOINT], 7);
+  int kind = 0;
+  std::vector<char> d = LastData(&kind);
+  ASSERT_FALSE(d.empty());
+  EXPECT_EQ(kind, view->MapEntityCode(1039));
+  EXPECT_STREQ(d.data(), "R = 5.000000 r = 2.500000");
+  EXPECT_NEAR(At<double>(d, 440), 0.7168146928, 1e-9);
+  EXPECT_DOUBLE_EQ(At<double>(d, 448), 1.0);
+  EXPECT_EQ(At<double>(d, 360), 5.0) << "point A";
+  EXPECT_EQ(At<double>(d, 384 + 8), 5.0) << "point C";
+  EXPECT_EQ(At<int16_t>(d, 408), 4);
+  EXPECT_EQ(At<int32_t>(d, 6720), 1);
+}
+
+TEST_F(MarkupMeasureTest, AnAngleKeepsItsCodeAndTheSameToolAgainEndsIt) {
+  // The engine's left button does nothing while the measurement is placed,
+  // and gets its action back when the tool is done.
+  control.SetLMBAction(2);
+  PAN_MeasureAngleRecord angle{};
+  angle.kind = 100;
+  angle.angle = 45.5;
+  angle.unit = 1;
+  view->SendMessage(WM_NYX_ADDMEASUREMARKUP, PAN_MEASURE_RECORD_ANGLE, reinterpret_cast<LPARAM>(&angle));
+  std::vector<char> d = LastData();
+  ASSERT_FALSE(d.empty());
+  EXPECT_EQ(At<int32_t>(d, 0), 100);
+  EXPECT_STREQ(d.data() + 4, "45.500");
+  EXPECT_EQ(At<int32_t>(d, 6688), 1);
+  EXPECT_EQ(g_leftButtonAtPoints, std::vector<int>(5, 0));
+  EXPECT_EQ(control.GetLMBAction(), 2);
+
+  int before = Markup()->GetEntityCount(0);
+  view->StartMeasurementTool(1038);
+  EXPECT_EQ(view->StartMeasurementTool(1038), 0) << "a second start ends the running tool";
+  EXPECT_EQ(Markup()->SendMsg(MRK_CTLM_GETMODE, 0, 0), MRK_MODE_IDLE);
+  EXPECT_EQ(Markup()->GetEntityCount(0), before);
+}
+
+}  // namespace
