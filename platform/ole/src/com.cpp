@@ -7,6 +7,7 @@
 #include <random>
 
 #include "ole/object.h"
+#include "localserver.h"
 #include "registry.h"
 
 extern "C" {
@@ -158,11 +159,18 @@ HRESULT STDAPICALLTYPE CoRegisterClassObject(REFCLSID rclsid, LPUNKNOWN pUnk, DW
                                              LPDWORD lpdwRegister) {
   if (!pUnk || !lpdwRegister) return E_INVALIDARG;
   ClassTable& t = Classes();
-  std::lock_guard<std::mutex> lock(t.mu);
-  pUnk->AddRef();
-  DWORD cookie = t.nextCookie++;
-  t.entries[cookie] = ClassEntry{rclsid, pUnk, dwClsContext, flags & ~DWORD(REGCLS_SUSPENDED)};
+  DWORD cookie = 0;
+  {
+    std::lock_guard<std::mutex> lock(t.mu);
+    pUnk->AddRef();
+    cookie = t.nextCookie++;
+    t.entries[cookie] = ClassEntry{rclsid, pUnk, dwClsContext, flags & ~DWORD(REGCLS_SUSPENDED)};
+  }
   *lpdwRegister = cookie;
+  // Other processes reach the class through its socket; without one (no
+  // usable runtime folder) it still serves this process.
+  if (dwClsContext & CLSCTX_LOCAL_SERVER)
+    detail::ServeLocalClass(cookie, rclsid, pUnk, flags & ~DWORD(REGCLS_SUSPENDED));
   return S_OK;
 }
 
@@ -176,6 +184,7 @@ HRESULT STDAPICALLTYPE CoRevokeClassObject(DWORD dwRegister) {
     obj = it->second.object;
     t.entries.erase(it);
   }
+  detail::StopServingLocalClass(dwRegister);
   obj->Release();
   return S_OK;
 }
@@ -187,8 +196,12 @@ HRESULT STDAPICALLTYPE CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPV
   if (hr != REGDB_E_CLASSNOTREG) return hr;
   hr = detail::BuiltinClassObject(rclsid, riid, ppv);
   if (hr != REGDB_E_CLASSNOTREG) return hr;
-  if (!(dwClsContext & CLSCTX_INPROC_SERVER)) return REGDB_E_CLASSNOTREG;
-  return detail::LibraryClassObject(rclsid, riid, ppv);
+  if (dwClsContext & CLSCTX_INPROC_SERVER) {
+    hr = detail::LibraryClassObject(rclsid, riid, ppv);
+    if (hr != REGDB_E_CLASSNOTREG) return hr;
+  }
+  if (dwClsContext & CLSCTX_LOCAL_SERVER) return detail::LocalClassObject(rclsid, riid, ppv);
+  return REGDB_E_CLASSNOTREG;
 }
 
 HRESULT STDAPICALLTYPE CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid,

@@ -167,6 +167,26 @@ STDMETHODIMP ControlBase::GetMiscStatus(DWORD, DWORD* status) {
   return S_OK;
 }
 
+namespace {
+template <class T>
+HRESULT NoOut(T** out, HRESULT hr) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  return hr;
+}
+}  // namespace
+
+STDMETHODIMP ControlBase::GetMoniker(DWORD, DWORD, IMoniker** out) { return NoOut(out, E_NOTIMPL); }
+STDMETHODIMP ControlBase::GetClipboardData(DWORD, IDataObject** out) { return NoOut(out, E_NOTIMPL); }
+STDMETHODIMP ControlBase::EnumVerbs(IEnumOLEVERB** out) { return NoOut(out, OLEOBJ_E_NOVERBS); }
+STDMETHODIMP ControlBase::GetUserType(DWORD, LPOLESTR* out) { return NoOut(out, E_NOTIMPL); }
+STDMETHODIMP ControlBase::Advise(IAdviseSink*, DWORD* out) {
+  if (!out) return E_POINTER;
+  *out = 0;
+  return OLE_E_ADVISENOTSUPPORTED;
+}
+STDMETHODIMP ControlBase::EnumAdvise(IEnumSTATDATA** out) { return NoOut(out, E_NOTIMPL); }
+
 STDMETHODIMP ControlBase::GetWindow(HWND* hwnd) {
   if (!hwnd) return E_POINTER;
   *hwnd = hwnd_;

@@ -15,89 +15,7 @@
 #include "events.h"
 #include "persist.h"
 
-struct tagMSG;
-struct IOleContainer;
-struct IMoniker;
-struct IOleObject;
-
-// Verbs.
-#define OLEIVERB_PRIMARY (0L)
-#define OLEIVERB_SHOW (-1L)
-#define OLEIVERB_OPEN (-2L)
-#define OLEIVERB_HIDE (-3L)
-#define OLEIVERB_UIACTIVATE (-4L)
-#define OLEIVERB_INPLACEACTIVATE (-5L)
-#define OLEIVERB_DISCARDUNDOSTATE (-6L)
-#define OLEIVERB_PROPERTIES (-7L)
-
-// Miscellaneous status bits of a control.
-#define OLEMISC_RECOMPOSEONRESIZE 0x1
-#define OLEMISC_ONLYICONIC 0x2
-#define OLEMISC_INSERTNOTREPLACE 0x4
-#define OLEMISC_STATIC 0x8
-#define OLEMISC_CANTLINKINSIDE 0x10
-#define OLEMISC_CANLINKBYOLE1 0x20
-#define OLEMISC_ISLINKOBJECT 0x40
-#define OLEMISC_INSIDEOUT 0x80
-#define OLEMISC_ACTIVATEWHENVISIBLE 0x100
-#define OLEMISC_RENDERINGISDEVICEINDEPENDENT 0x200
-#define OLEMISC_INVISIBLEATRUNTIME 0x400
-#define OLEMISC_ALWAYSRUN 0x800
-#define OLEMISC_ACTSLIKEBUTTON 0x1000
-#define OLEMISC_ACTSLIKELABEL 0x2000
-#define OLEMISC_NOUIACTIVATE 0x4000
-#define OLEMISC_ALIGNABLE 0x8000
-#define OLEMISC_SIMPLEFRAME 0x10000
-#define OLEMISC_SETCLIENTSITEFIRST 0x20000
-#define OLEMISC_IMEMODE 0x40000
-#define OLEMISC_IGNOREACTIVATEWHENVISIBLE 0x80000
-#define OLEMISC_WANTSTOMENUMERGE 0x100000
-#define OLEMISC_SUPPORTSMULTILEVELUNDO 0x200000
-
-#define DVASPECT_CONTENT 1
-#define OLECLOSE_SAVEIFDIRTY 0
-#define OLECLOSE_NOSAVE 1
-#define OLECLOSE_PROMPTSAVE 2
-
-#define OLE_E_OLEVERB OLE_HR(0x80040000L)
-#define OLE_E_NOCONNECTION OLE_HR(0x80040004L)
-#define OLE_E_BLANK OLE_HR(0x80040007L)
-#define OLE_E_NOT_INPLACEACTIVE OLE_HR(0x80040010L)
-#define OLEOBJ_E_NOVERBS OLE_HR(0x80040180L)
-#define OLEOBJ_S_INVALIDVERB OLE_HR(0x00040180L)
-
-struct IOleClientSite : public IUnknown {
-  STDMETHOD(SaveObject)() = 0;
-  STDMETHOD(GetMoniker)(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk) = 0;
-  STDMETHOD(GetContainer)(IOleContainer** ppContainer) = 0;
-  STDMETHOD(ShowObject)() = 0;
-  STDMETHOD(OnShowWindow)(BOOL fShow) = 0;
-  STDMETHOD(RequestNewObjectLayout)() = 0;
-};
-
-struct IOleObject : public IUnknown {
-  STDMETHOD(SetClientSite)(IOleClientSite* pClientSite) = 0;
-  STDMETHOD(GetClientSite)(IOleClientSite** ppClientSite) = 0;
-  STDMETHOD(Close)(DWORD dwSaveOption) = 0;
-  // Activating verbs create the control's window as a child of hwndParent
-  // at lprcPosRect.
-  STDMETHOD(DoVerb)(LONG iVerb, tagMSG* lpmsg, IOleClientSite* pActiveSite, LONG lindex, HWND hwndParent,
-                    LPCRECT lprcPosRect) = 0;
-  STDMETHOD(GetUserClassID)(CLSID* pClsid) = 0;
-  STDMETHOD(GetMiscStatus)(DWORD dwAspect, DWORD* pdwStatus) = 0;
-};
-
-struct IOleWindow : public IUnknown {
-  STDMETHOD(GetWindow)(HWND* phwnd) = 0;
-  STDMETHOD(ContextSensitiveHelp)(BOOL fEnterMode) = 0;
-};
-
-struct IOleInPlaceObject : public IOleWindow {
-  STDMETHOD(InPlaceDeactivate)() = 0;
-  STDMETHOD(UIDeactivate)() = 0;
-  STDMETHOD(SetObjectRects)(LPCRECT lprcPosRect, LPCRECT lprcClipRect) = 0;
-  STDMETHOD(ReactivateAndUndo)() = 0;
-};
+#include "embed.h"
 
 struct IOleControl : public IUnknown {
   STDMETHOD(OnAmbientPropertyChange)(DISPID dispID) = 0;
@@ -106,17 +24,9 @@ struct IOleControl : public IUnknown {
 };
 
 extern "C" {
-extern const IID IID_IOleClientSite;
-extern const IID IID_IOleObject;
-extern const IID IID_IOleWindow;
-extern const IID IID_IOleInPlaceObject;
 extern const IID IID_IOleControl;
 }
 
-OLE_INTERFACE(IOleClientSite, IUnknown, IID_IOleClientSite);
-OLE_INTERFACE(IOleObject, IUnknown, IID_IOleObject);
-OLE_INTERFACE(IOleWindow, IUnknown, IID_IOleWindow);
-OLE_INTERFACE(IOleInPlaceObject, IOleWindow, IID_IOleInPlaceObject);
 OLE_INTERFACE(IOleControl, IUnknown, IID_IOleControl);
 
 namespace ole {
@@ -170,6 +80,21 @@ class ControlBase : public Dispatch<ControlBase, IOleObject, IOleInPlaceObject, 
                     LPCRECT rect) override;
   STDMETHOD(GetUserClassID)(CLSID* clsid) override;
   STDMETHOD(GetMiscStatus)(DWORD aspect, DWORD* status) override;
+  STDMETHOD(SetHostNames)(LPCOLESTR, LPCOLESTR) override { return S_OK; }
+  STDMETHOD(SetMoniker)(DWORD, IMoniker*) override { return E_NOTIMPL; }
+  STDMETHOD(GetMoniker)(DWORD, DWORD, IMoniker** out) override;
+  STDMETHOD(InitFromData)(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
+  STDMETHOD(GetClipboardData)(DWORD, IDataObject** out) override;
+  STDMETHOD(EnumVerbs)(IEnumOLEVERB** out) override;
+  STDMETHOD(Update)() override { return S_OK; }
+  STDMETHOD(IsUpToDate)() override { return S_OK; }
+  STDMETHOD(GetUserType)(DWORD, LPOLESTR* out) override;
+  STDMETHOD(SetExtent)(DWORD, SIZEL*) override { return E_NOTIMPL; }
+  STDMETHOD(GetExtent)(DWORD, SIZEL*) override { return E_NOTIMPL; }
+  STDMETHOD(Advise)(IAdviseSink*, DWORD* out) override;
+  STDMETHOD(Unadvise)(DWORD) override { return OLE_E_NOCONNECTION; }
+  STDMETHOD(EnumAdvise)(IEnumSTATDATA** out) override;
+  STDMETHOD(SetColorScheme)(LOGPALETTE*) override { return E_NOTIMPL; }
   // IOleInPlaceObject
   STDMETHOD(GetWindow)(HWND* hwnd) override;
   STDMETHOD(ContextSensitiveHelp)(BOOL) override { return E_NOTIMPL; }
