@@ -940,8 +940,17 @@ class AFX_EXT_CLASS CDocTemplate : public CCmdTarget {
   virtual CDocument* OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible = TRUE) = 0;
   virtual void SetDefaultTitle(CDocument* pDocument) = 0;
   virtual Confidence MatchDocType(LPCSTR lpszPathName, CDocument*& rpDocMatch);
+  // Embedding: the menus of the embedded and in-place forms and the frame
+  // (and view) classes of in-place editing.
+  void SetServerInfo(UINT nIDOleEmbedding, UINT nIDOleInPlaceServer, CRuntimeClass* pOleFrameClass = nullptr,
+                     CRuntimeClass* pOleViewClass = nullptr);
 
   UINT m_nIDResource;
+  HMENU m_hMenuEmbedding = nullptr;
+  HMENU m_hMenuInPlaceServer = nullptr;
+  HACCEL m_hAccelInPlaceServer = nullptr;
+  CRuntimeClass* m_pOleFrameClass = nullptr;
+  CRuntimeClass* m_pOleViewClass = nullptr;
   CRuntimeClass* m_pDocClass;
   CRuntimeClass* m_pFrameClass;
   CRuntimeClass* m_pViewClass;

@@ -328,6 +328,20 @@ CDocTemplate::CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeC
 
 CDocTemplate::~CDocTemplate() {
   if (m_hMenuShared) ::DestroyMenu(m_hMenuShared);
+  if (m_hMenuEmbedding) ::DestroyMenu(m_hMenuEmbedding);
+  if (m_hMenuInPlaceServer) ::DestroyMenu(m_hMenuInPlaceServer);
+}
+
+void CDocTemplate::SetServerInfo(UINT nIDOleEmbedding, UINT nIDOleInPlaceServer, CRuntimeClass* pOleFrameClass,
+                                 CRuntimeClass* pOleViewClass) {
+  // Ids without a menu resource leave the form without a menu of its own.
+  if (nIDOleEmbedding && !m_hMenuEmbedding) m_hMenuEmbedding = AfxLoadMenu(nIDOleEmbedding);
+  if (nIDOleInPlaceServer && !m_hMenuInPlaceServer) {
+    m_hMenuInPlaceServer = AfxLoadMenu(nIDOleInPlaceServer);
+    m_hAccelInPlaceServer = AfxLoadAccelerators(nIDOleInPlaceServer);
+  }
+  m_pOleFrameClass = pOleFrameClass;
+  m_pOleViewClass = pOleViewClass;
 }
 
 void CDocTemplate::LoadTemplate() {
