@@ -1045,6 +1045,11 @@ BOOL CBCGPPopupMenu::Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL, B
   m_pActivePopupMenu = this;
   // What is shown are the items as the frame left them.
   HMENU shown = m_menuBar.CreateMenu();
+  // The menu's default item stays its default (shown in bold).
+  if (shown) {
+    UINT def = ::GetMenuDefaultItem(hMenu, TRUE, 0);
+    if (def != (UINT)-1) ::SetMenuDefaultItem(shown, def, TRUE);
+  }
   UINT cmd = (UINT)::TrackPopupMenu(shown ? shown : hMenu, TPM_RETURNCMD | (m_bRightAlign ? TPM_RIGHTALIGN : 0), x, y, 0,
                                     m_hWndOwner, nullptr);
   if (shown) ::DestroyMenu(shown);

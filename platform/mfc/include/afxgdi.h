@@ -72,6 +72,12 @@ class AFX_EXT_CLASS CBitmap : public CGdiObject {
   CSize GetBitmapDimension() const;
 };
 
+class AFX_EXT_CLASS CPalette : public CGdiObject {
+ public:
+  operator HPALETTE() const { return (HPALETTE)GetSafeHandle(); }
+  BOOL CreatePalette(const LOGPALETTE* lpLogPalette) { return Attach(::CreatePalette(lpLogPalette)); }
+};
+
 class AFX_EXT_CLASS CRgn : public CGdiObject {
   DECLARE_DYNAMIC(CRgn)
  public:

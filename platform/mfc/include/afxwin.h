@@ -135,6 +135,8 @@ class AFX_EXT_CLASS CMenu : public CObject {
   int GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const;
   CMenu* GetSubMenu(int nPos) const;
   BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = nullptr);
+  BOOL SetDefaultItem(UINT uItem, BOOL fByPos = FALSE) { return ::SetMenuDefaultItem(m_hMenu, uItem, fByPos); }
+  UINT GetDefaultItem(UINT gmdiFlags, BOOL fByPos = FALSE) { return ::GetMenuDefaultItem(m_hMenu, fByPos, gmdiFlags); }
 };
 
 // Windows -----------------------------------------------------------------------
@@ -798,6 +800,17 @@ AFX_EXT_API HBITMAP AfxLoadBitmap(UINT nID, int cy = 0);
 // Bitmap resources by MAKEINTRESOURCE id; names are not resources here.
 AFX_EXT_API HBITMAP LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName);
 AFX_EXT_API HANDLE LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad);
+// Bitmap resources as data: the packed bitmap (header, colour table, rows)
+// of the picture registered under the id; it lives as long as the process.
+#ifndef RT_BITMAP
+#define RT_BITMAP MAKEINTRESOURCE(2)
+#endif
+AFX_EXT_API HRSRC FindResourceA(HMODULE hModule, LPCSTR lpName, LPCSTR lpType);
+AFX_EXT_API HGLOBAL LoadResource(HMODULE hModule, HRSRC hResInfo);
+AFX_EXT_API LPVOID LockResource(HGLOBAL hResData);
+AFX_EXT_API DWORD SizeofResource(HMODULE hModule, HRSRC hResInfo);
+AFX_EXT_API BOOL FreeResource(HGLOBAL hResData);
+inline HRSRC FindResource(HMODULE hModule, LPCSTR lpName, LPCSTR lpType) { return FindResourceA(hModule, lpName, lpType); }
 inline HBITMAP LoadBitmap(HINSTANCE hInstance, LPCSTR lpBitmapName) { return LoadBitmapA(hInstance, lpBitmapName); }
 inline HANDLE LoadImage(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
   return LoadImageA(hInst, name, type, cx, cy, fuLoad);

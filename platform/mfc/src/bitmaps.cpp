@@ -71,9 +71,91 @@ bool DecodePng(const uint8_t* data, size_t size, Picture& out) {
   return ok;
 }
 
+// A whole PNG as a packed device-independent bitmap, as a bitmap resource
+// holds it: information header, colour table, bottom-up rows. Palette
+// pictures keep their colours (4 bits a pixel up to 16 colours, else 8);
+// others become 24-bit. Empty for data that is not a whole PNG.
+std::vector<uint8_t> DecodePackedDib(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> dib;
+  if (size < 8 || png_sig_cmp(data, 0, 8)) return dib;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return dib;
+  png_infop info = png_create_info_struct(png);
+  PngReader reader{data, size};
+  std::vector<uint8_t> pixels;
+  std::vector<png_bytep> rows;
+  std::vector<RGBQUAD> colours;
+  png_uint_32 w = 0, h = 0;
+  int channels = 0;
+  bool ok = false;
+  if (info && !setjmp(png_jmpbuf(png))) {
+    png_set_read_fn(png, &reader, ReadPng);
+    png_read_info(png, info);
+    w = png_get_image_width(png, info);
+    h = png_get_image_height(png, info);
+    if (w > 0 && h > 0 && w <= 65536 && h <= 65536) {
+      png_colorp plte = nullptr;
+      int count = 0;
+      if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(png, info, &plte, &count) &&
+          count > 0) {
+        png_set_packing(png);  // one index a byte
+        for (int i = 0; i < count && i < 256; ++i) colours.push_back({plte[i].blue, plte[i].green, plte[i].red, 0});
+      } else {
+        png_set_expand(png);
+        png_set_strip_16(png);
+        png_set_strip_alpha(png);
+        png_set_gray_to_rgb(png);
+      }
+      png_read_update_info(png, info);
+      channels = png_get_channels(png, info);
+      pixels.resize((size_t)w * h * channels);
+      rows.resize(h);
+      for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels.data() + (size_t)y * w * channels;
+      png_read_image(png, rows.data());
+      ok = channels == (colours.empty() ? 3 : 1);
+    }
+  }
+  png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  if (!ok) return dib;
+  int bits = colours.empty() ? 24 : colours.size() <= 16 ? 4 : 8;
+  size_t stride = ((size_t)w * bits + 31) / 32 * 4;
+  BITMAPINFOHEADER head{};
+  head.biSize = sizeof head;
+  head.biWidth = (LONG)w;
+  head.biHeight = (LONG)h;
+  head.biPlanes = 1;
+  head.biBitCount = (WORD)bits;
+  head.biCompression = BI_RGB;
+  head.biSizeImage = (DWORD)(stride * h);
+  head.biClrUsed = (DWORD)colours.size();
+  size_t tableSize = colours.size() * sizeof(RGBQUAD);
+  dib.assign(sizeof head + tableSize + stride * h, 0);
+  memcpy(dib.data(), &head, sizeof head);
+  if (tableSize) memcpy(dib.data() + sizeof head, colours.data(), tableSize);
+  uint8_t* out = dib.data() + sizeof head + tableSize;
+  for (png_uint_32 y = 0; y < h; ++y) {
+    const uint8_t* src = pixels.data() + (size_t)y * w * channels;
+    uint8_t* row = out + (size_t)(h - 1 - y) * stride;
+    for (png_uint_32 x = 0; x < w; ++x) {
+      if (bits == 24) {
+        row[x * 3] = src[x * 3 + 2];
+        row[x * 3 + 1] = src[x * 3 + 1];
+        row[x * 3 + 2] = src[x * 3];
+      } else if (bits == 8) {
+        row[x] = src[x];
+      } else {
+        row[x / 2] |= (uint8_t)((src[x] & 0x0F) << (x % 2 ? 0 : 4));
+      }
+    }
+  }
+  return dib;
+}
+
 struct Table {
   std::mutex lock;
   std::map<UINT, std::vector<Registration>> bitmaps;
+  // Bitmap resources as packed bitmaps, made on the first FindResource.
+  std::map<UINT, std::vector<uint8_t>> dibs;
   // Decoded pictures by their bytes; failed ones as null.
   std::map<std::pair<const uint8_t*, size_t>, std::shared_ptr<Picture>> decoded;
 
@@ -168,6 +250,36 @@ HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int, int cy, UINT) {
   if (type != IMAGE_BITMAP || !IS_INTRESOURCE(name)) return nullptr;
   return AfxLoadBitmap((UINT)(ULONG_PTR)name, cy);
 }
+
+// ---- bitmap resources as data ------------------------------------------------------
+
+HRSRC FindResourceA(HMODULE, LPCSTR name, LPCSTR type) {
+  if (!IS_INTRESOURCE(name) || type != RT_BITMAP) return nullptr;
+  UINT id = (UINT)(ULONG_PTR)name;
+  Table& t = Bitmaps();
+  std::lock_guard<std::mutex> guard(t.lock);
+  auto made = t.dibs.find(id);
+  if (made == t.dibs.end()) {
+    auto it = t.bitmaps.find(id);
+    if (it == t.bitmaps.end() || it->second.empty()) return nullptr;
+    // The resource is the first picture registered under the id, whole.
+    const Registration& r = it->second.front();
+    made = t.dibs.emplace(id, DecodePackedDib(r.data, r.size)).first;
+  }
+  return made->second.empty() ? nullptr : reinterpret_cast<HRSRC>(&made->second);
+}
+
+HGLOBAL LoadResource(HMODULE, HRSRC resource) { return reinterpret_cast<HGLOBAL>(resource); }
+
+LPVOID LockResource(HGLOBAL data) {
+  return data ? static_cast<std::vector<uint8_t>*>(static_cast<void*>(data))->data() : nullptr;
+}
+
+DWORD SizeofResource(HMODULE, HRSRC resource) {
+  return resource ? (DWORD) reinterpret_cast<std::vector<uint8_t>*>(resource)->size() : 0;
+}
+
+BOOL FreeResource(HGLOBAL) { return FALSE; }
 
 BOOL CBitmap::LoadBitmap(UINT nIDResource) { return Attach(AfxLoadBitmap(nIDResource)); }
 

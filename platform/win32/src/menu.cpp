@@ -21,7 +21,6 @@ struct Item {
 
 struct Menu {
   std::vector<Item> items;
-  UINT defaultItem = (UINT)-1;
 };
 
 std::recursive_mutex g_lock;
@@ -279,12 +278,34 @@ HMENU GetSubMenu(HMENU hMenu, int pos) {
   return Handle(m->items[pos].popup);
 }
 
+// The default item is a state bit of one item of the menu itself; (UINT)-1
+// clears it.
 BOOL SetMenuDefaultItem(HMENU hMenu, UINT item, UINT byPos) {
   std::lock_guard<std::recursive_mutex> l(g_lock);
   Menu* m = Get(hMenu);
   if (!m) return FALSE;
-  m->defaultItem = byPos ? item : item;
+  size_t chosen = m->items.size();
+  if (item != (UINT)-1) {
+    for (size_t i = 0; i < m->items.size() && chosen == m->items.size(); ++i) {
+      const Item& it = m->items[i];
+      if (byPos ? i == item : (!(it.flags & (MF_POPUP | MF_SEPARATOR)) && it.id == item)) chosen = i;
+    }
+    if (chosen == m->items.size()) return FALSE;
+  }
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    if (i == chosen) m->items[i].flags |= MF_DEFAULT;
+    else m->items[i].flags &= ~(UINT)MF_DEFAULT;
+  }
   return TRUE;
+}
+
+UINT GetMenuDefaultItem(HMENU hMenu, UINT byPos, UINT) {
+  std::lock_guard<std::recursive_mutex> l(g_lock);
+  Menu* m = Get(hMenu);
+  if (!m) return (UINT)-1;
+  for (size_t i = 0; i < m->items.size(); ++i)
+    if (m->items[i].flags & MF_DEFAULT) return byPos ? (UINT)i : m->items[i].id;
+  return (UINT)-1;
 }
 
 BOOL TrackPopupMenu(HMENU hMenu, UINT flags, int x, int y, int, HWND hWnd, const RECT*) {

@@ -60,6 +60,22 @@ TEST(MenuTest, RemoveKeepsPopupsDeleteDestroysThem) {
   EXPECT_TRUE(GetMenuState(t.bar, 1, MF_BYPOSITION) & MF_CHECKED);
 }
 
+TEST(MenuTest, OneDefaultItemPerMenuByPositionOrCommand) {
+  MenuTree t;
+  EXPECT_EQ(GetMenuDefaultItem(t.file, FALSE, 0), (UINT)-1);
+  ASSERT_TRUE(SetMenuDefaultItem(t.file, 0, TRUE));
+  EXPECT_EQ(GetMenuDefaultItem(t.file, FALSE, 0), 10u);
+  EXPECT_EQ(GetMenuDefaultItem(t.file, TRUE, 0), 0u);
+  EXPECT_TRUE(GetMenuState(t.file, 10, MF_BYCOMMAND) & MF_DEFAULT);
+  // A command of a pop-up further down is not an item of this menu.
+  EXPECT_FALSE(SetMenuDefaultItem(t.file, 30, FALSE));
+  ASSERT_TRUE(SetMenuDefaultItem(t.recent, 30, FALSE));
+  EXPECT_EQ(GetMenuDefaultItem(t.file, FALSE, 0), 10u) << "each menu keeps its own";
+  ASSERT_TRUE(SetMenuDefaultItem(t.file, (UINT)-1, FALSE));
+  EXPECT_EQ(GetMenuDefaultItem(t.file, TRUE, 0), (UINT)-1);
+  EXPECT_FALSE(GetMenuState(t.file, 10, MF_BYCOMMAND) & MF_DEFAULT);
+}
+
 TEST(AcceleratorTest, KeysWithTheirModifiersBecomeCommands) {
   WNDCLASS wc{};
   static std::vector<UINT> commands;

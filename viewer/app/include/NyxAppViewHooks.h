@@ -29,6 +29,12 @@ class CNyxAppViewHooks : public INyxViewHooks {
   // The application's script runner.
   int RunScriptFile(CNyxView* view, LPCSTR path) override;
 
+  // The user tools of the Tools menu, their list dialog and the mail
+  // options dialog.
+  BOOL RunUserTool(CNyxView* view, int index) override;
+  INT_PTR ShowListToolsDlg(CNyxView* view) override;
+  INT_PTR ShowMailOptionsDlg(CNyxView* view) override;
+
   // The main frame when it is the program's main window; null otherwise.
   static CNyxMainFrame* MainFrame();
 };

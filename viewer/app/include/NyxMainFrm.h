@@ -5,8 +5,10 @@
 #pragma once
 
 #include <NyxStatusBar.h>
+#include <NyxTrayIcon.h>
 #include <bcgp.h>
 
+class CClipBoardOptDlg;
 class CNyxToolbars;
 class CNyxView;
 class INyxMenuBar;
@@ -90,6 +92,15 @@ class CNyxMainFrame : public CBCGPMDIFrameWnd {
   // The position of the first item with the command; -1 when absent.
   static int IndexOfCommand(CMenu* menu, int id);
 
+  // ---- tray icon and options
+  // Adds the tray icon (id 18, the callback WM_NYX_TRAYNOTIFY) when a task
+  // bar exists; true while the icon is there.
+  bool AddTrayIcon();
+  void RemoveTrayIcon();
+  CTrayNotifyIcon& GetTrayIcon() { return m_trayIcon; }
+  // The clipboard choices of the run; null before creation.
+  CClipBoardOptDlg* GetClipboardOptions() const { return m_pClipboardOptions; }
+
   int m_nExitRequested = 0;
   CString m_strStatusText;
   void* m_pPrintPreviewState = nullptr;
@@ -113,6 +124,11 @@ class CNyxMainFrame : public CBCGPMDIFrameWnd {
   afx_msg void OnFileBatchPrint();
   afx_msg void OnResetAllToolbars();
   afx_msg void OnCustomizeToolbar();
+  afx_msg void OnOptionsClipboard();
+  afx_msg void OnOptionsToolbars();
+  afx_msg void OnOptionsTools();
+  afx_msg void OnOptionsMail();
+  afx_msg void OnUpdateSwitchedCommand(CCmdUI* pCmdUI);
   afx_msg void OnScanSelectSource();
   afx_msg void OnScanAcquire();
   afx_msg void OnUpdateScan(CCmdUI* pCmdUI);
@@ -145,6 +161,8 @@ class CNyxMainFrame : public CBCGPMDIFrameWnd {
   CMenu m_viewContextMenu;
   CMenu m_treeContextMenu;
   CMenu m_markupPropertyMenu;
+  CTrayNotifyIcon m_trayIcon;
+  CClipBoardOptDlg* m_pClipboardOptions = nullptr;
   int m_nModeToolbars = 1;
   BOOL m_bCursorTimer = FALSE;
 };

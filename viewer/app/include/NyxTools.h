@@ -34,6 +34,9 @@ class CAToolDLL : public CObject {
 
 int LoadToolDLLs();
 int FreeToolDLLs();
+// The tool libraries' items at the end of the Tools menu (40052 on); 0 without
+// a menu or the Tools menu.
+int BuildToolDLLMenu(BOOL redraw);
 int GetToolDLLCount();
 CAToolDLL* GetToolDLL(int index);
 BOOL IsToolDLLEnabledByIndex(int index);

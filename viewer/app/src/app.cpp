@@ -14,9 +14,11 @@
 #include <NyxMarkupDMS.h>
 #include <NyxMapi.h>
 #include <NyxScan.h>
+#include <NyxSplash.h>
 #include <NyxToolbarHost.h>
 #include <NyxToolbars.h>
 #include <NyxTools.h>
+#include <NyxUserTools.h>
 #include <StreamGenLink.h>
 #include <ThumbDoc.h>
 #include <baseio.h>
@@ -241,6 +243,7 @@ BOOL CNyxApp::InitInstance() {
 
   // 14-16. Splash, saved layouts, document templates.
   m_bSplash = ShowSplashDecision();
+  CNyxSplashWnd::EnableSplashScreen(m_bSplash != FALSE);
   ResetLayoutsAfterUpdate();
   RegisterDocTemplates();
 
@@ -481,6 +484,7 @@ int CNyxApp::ExitCode() {
 
 BOOL CNyxApp::PreTranslateMessage(MSG* pMsg) {
   if (m_nBusyCount > 0) return FALSE;
+  if (CNyxSplashWnd::PreTranslateAppMessage(pMsg)) return TRUE;
   if (m_pScanner && m_pScanner->PreTranslateMessage(pMsg)) return TRUE;
   return CWinApp::PreTranslateMessage(pMsg);
 }
@@ -704,6 +708,8 @@ void CNyxApp::OnNewChild() {
 
 void CNyxApp::BuildToolsMenuOnce(BOOL refresh) {
   if (m_nToolsMenuBuilt) return;
+  BuildToolsMenu(FALSE);
+  BuildToolDLLMenu(FALSE);
   m_nToolsMenuBuilt = 1;
   if (refresh) SetMainMenuHandle(GetMainMenuHandle());
 }

@@ -34,12 +34,17 @@ void CNyxApp::GetOpenDocumentPaths(CStringList& paths) {
     if (auto* doc = dynamic_cast<CNyxDoc*>(m_pViewTemplate->GetNextDoc(p))) paths.AddTail(doc->GetFilePath());
 }
 
-// The tray icon needs a taskbar; without one the switch is only stored.
 BOOL CNyxApp::SetSystemTray(BOOL show, BOOL store) {
   if (store) {
     m_nSwitch[17] = show ? 0 : 1;
     WriteProfileInt("Disable", "SystemTray", show ? 0 : 1);
   }
+  auto* frame = dynamic_cast<CNyxMainFrame*>(m_pMainWnd);
+  if (!frame || !frame->GetSafeHwnd()) return TRUE;
+  bool active = frame->GetTrayIcon().GetIcon() != nullptr;
+  // Without a task bar nothing is shown, and that is no failure.
+  if (show && !active && ::FindWindowA("Shell_TrayWnd", nullptr) && !frame->AddTrayIcon()) return FALSE;
+  if (!show && active) frame->RemoveTrayIcon();
   return TRUE;
 }
 

@@ -188,6 +188,7 @@ const struct {
     {40042, "Filled &Polyline"},
     {40049, "E&xit"},
     {40050, "&Show"},
+    {40052, "Tool &Library"},
     {41002, "&Spin"},
     {41003, "&Zoom In/Out"},
     {41004, "&Rotate"},
@@ -539,11 +540,13 @@ Items MarkupPopup(const Family& f, bool threeD) {
 Items CollaboratePopup(const Family& f) { return f({32025, 0, 41282, 41283}); }
 
 Items ToolsPopup(const Family& f) {
-  return f({32072, 32073, 32074, 32075, 32076, 32077, 32078, 32079, 32080, 32081, 0, 32070});
+  // Place-holders of the user tools and the tool libraries, replaced when
+  // the Tools menu is built.
+  return f({32072, 32073, 32074, 32075, 32076, 32077, 32078, 32079, 32080, 32081, 40052});
 }
 
 Items OptionsPopup(const Family& f, bool threeD) {
-  Items items = f({32067, 32064, 0, 32060, 32061, 32062, 32068, 0, 32069, 41275, 41276});
+  Items items = f({32067, 32064, 32070, 0, 32060, 32061, 32062, 32068, 0, 32069, 41275, 41276});
   if (threeD) {
     Items more = f({0, 41033, 41032});
     items.insert(items.end(), more.begin(), more.end());
@@ -904,8 +907,8 @@ void NyxRegisterMenus() {
     AfxRegisterMenu(nyxmenu::kToolbarContext,
                     {Popup("MS_NYXVIEW_OPTIONS_TOOLBARS", {Key("MS_NYXVIEW_VIEW_TOOLBAR", 59392), Sep(),
                                                           Key("ID_RESET_ALL_TOOLBARS", 41276)})});
-    AfxRegisterMenu(nyxmenu::kTray, {Popup("MS_POPUP_TRAYPOPUP__POPUP_", {Key("MS_TRAYPOPUP_SHOW_APP", 40050),
-                                                                          Key("MS_TRAYPOPUP_EXIT_APP", 40049),
+    AfxRegisterMenu(nyxmenu::kTray, {Popup("MS_POPUP_TRAYPOPUP__POPUP_", {Key("MS_TRAYPOPUP_SHOW_APP", 40050), Sep(),
+                                                                          Key("MS_TRAYPOPUP_EXIT_APP", 40049), Sep(),
                                                                           Key("MS_TRAYPOPUP_APP_ABOUT", 57664)})});
     AfxRegisterMenu(nyxmenu::kLightDialog,
                     {Popup("MS_POPUP_3DRMBLIGHTDLG_LIGHT2",

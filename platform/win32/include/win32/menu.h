@@ -76,6 +76,9 @@ UINT GetMenuState(HMENU hMenu, UINT id, UINT flags);
 int GetMenuStringA(HMENU hMenu, UINT idItem, LPSTR string, int maxCount, UINT flags);
 HMENU GetSubMenu(HMENU hMenu, int pos);
 BOOL SetMenuDefaultItem(HMENU hMenu, UINT item, UINT byPos);
+// The default item's command id (its position with byPos); (UINT)-1 when
+// the menu has none.
+UINT GetMenuDefaultItem(HMENU hMenu, UINT byPos, UINT flags);
 // Asks the menu responder for a command. With TPM_RETURNCMD the command is
 // returned; otherwise a chosen command is posted to hWnd as WM_COMMAND and the
 // result is non-zero. The owner first gets WM_INITMENUPOPUP unless

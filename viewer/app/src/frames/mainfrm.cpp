@@ -8,8 +8,12 @@
 #include <NyxGuiFactory.h>
 #include <NyxMainFrm.h>
 #include <NyxMenuItems.h>
+#include <NyxOptionDlgs.h>
 #include <NyxScan.h>
+#include <NyxSplash.h>
 #include <NyxToolbars.h>
+#include <NyxTools.h>
+#include <NyxUserTools.h>
 #include <NyxView.h>
 #include <NyxViewHooks.h>
 #include <baseio.h>
@@ -37,6 +41,12 @@ constexpr UINT kScanAcquire = 40004;
 constexpr int kDdeCommandLimit = 260;
 constexpr UINT kResetAllToolbars = 41276;
 constexpr UINT kCustomizeToolbar = 41275;
+constexpr UINT kOptionsClipboard = 32064;
+constexpr UINT kOptionsToolbars = 32069;
+constexpr UINT kOptionsTools = 32070;
+constexpr UINT kOptionsMail = 32060;
+constexpr UINT kTrayIconId = 18;
+constexpr UINT kAppIconResource = 8;
 
 // A bar layout of another version of the toolkit's format is thrown away.
 constexpr DWORD kToolbarLayoutVersion = 7;
@@ -78,6 +88,14 @@ BEGIN_MESSAGE_MAP(CNyxMainFrame, CBCGPMDIFrameWnd)
   ON_UPDATE_COMMAND_UI(kScanSelectSource, &CNyxMainFrame::OnUpdateScan)
   ON_COMMAND(kScanAcquire, &CNyxMainFrame::OnScanAcquire)
   ON_UPDATE_COMMAND_UI(kScanAcquire, &CNyxMainFrame::OnUpdateScan)
+  ON_COMMAND(kOptionsClipboard, &CNyxMainFrame::OnOptionsClipboard)
+  ON_UPDATE_COMMAND_UI(kOptionsClipboard, &CNyxMainFrame::OnUpdateSwitchedCommand)
+  ON_COMMAND(kOptionsToolbars, &CNyxMainFrame::OnOptionsToolbars)
+  ON_UPDATE_COMMAND_UI(kOptionsToolbars, &CNyxMainFrame::OnUpdateSwitchedCommand)
+  ON_COMMAND(kOptionsTools, &CNyxMainFrame::OnOptionsTools)
+  ON_UPDATE_COMMAND_UI(kOptionsTools, &CNyxMainFrame::OnUpdateSwitchedCommand)
+  ON_COMMAND(kOptionsMail, &CNyxMainFrame::OnOptionsMail)
+  ON_UPDATE_COMMAND_UI(kOptionsMail, &CNyxMainFrame::OnUpdateSwitchedCommand)
   ON_MESSAGE(WM_NYX_OPENDOCUMENT, &CNyxMainFrame::OnOpenDocument)
   ON_MESSAGE(WM_NYX_GETCONFIGPATH, &CNyxMainFrame::OnGetConfigPath)
   ON_MESSAGE(WM_NYX_QUEUESCRIPT, &CNyxMainFrame::OnQueueScript)
@@ -97,6 +115,9 @@ CNyxMainFrame::CNyxMainFrame() = default;
 CNyxMainFrame::~CNyxMainFrame() {
   delete m_pToolbars;
   m_pToolbars = nullptr;
+  delete m_pClipboardOptions;
+  m_pClipboardOptions = nullptr;
+  m_trayIcon.Remove();
   if (m_pNyxMenuBar) {
     CNyxApp* app = NyxGetApp();
     INyxGuiFactory* factory = app ? app->GetGuiFactory() : nullptr;
@@ -135,8 +156,10 @@ void CNyxMainFrame::ResetToolbarLayoutIfChanged() {
 int CNyxMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CBCGPMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
   CNyxApp* app = NyxGetApp();
-  // There is no taskbar here: no tray icon is added, so a close ends the
-  // program.
+  // The tray icon, when there is a task bar to hold it; without it a close
+  // ends the program.
+  if (!app || !app->IsFeatureDisabled("SystemTray")) AddTrayIcon();
+  CNyxSplashWnd::ShowSplashScreen(this);
   ResetToolbarLayoutIfChanged();
   ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
   EnableDocking(CBRS_ALIGN_ANY | CBRS_FLOAT_MULTI);
@@ -148,6 +171,7 @@ int CNyxMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
       m_pNyxMenuBar->DockToFrame();
     }
   }
+  m_pClipboardOptions = new CClipBoardOptDlg(this);
   m_nStatusLayout = kStatusNone;
   static const UINT separators[kStatusPanes] = {};
   if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM | CBRS_BORDER_TOP, kStatusBarId) ||
@@ -168,6 +192,16 @@ int CNyxMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   m_pToolbars->ShowThumbnailToolbar(0, 0);
   return 0;
 }
+
+bool CNyxMainFrame::AddTrayIcon() {
+  if (m_trayIcon.GetIcon()) return true;
+  if (!::FindWindowA("Shell_TrayWnd", nullptr)) return false;
+  CString tip = CTranslationUtils::sTranslate("IDR_MAINFRAME");
+  HICON icon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(kAppIconResource));
+  return m_trayIcon.Create(this, kTrayIconId, tip, icon, WM_NYX_TRAYNOTIFY);
+}
+
+void CNyxMainFrame::RemoveTrayIcon() { m_trayIcon.Remove(); }
 
 void CNyxMainFrame::ApplyToolbarCommandTable() {
   if (m_pToolbars) m_pToolbars->ResetMenuButtonDefaults();
@@ -202,11 +236,10 @@ BOOL CNyxMainFrame::CloseAllChildren(int limit) {
 void CNyxMainFrame::OnClose() {
   if (m_lpfnCloseProc || !IsWindowEnabled()) return;
   CNyxApp* app = NyxGetApp();
-  // Without a tray icon to go on running in, closing ends the program.
-  // There is no taskbar to hold a tray icon here, so the icon never exists
-  // and every close ends the program.
-  (void)app;
-  m_nExitRequested = 1;
+  // Without a tray icon to go on running in (or with Shift held), closing
+  // ends the program.
+  if ((app && app->IsFeatureDisabled("SystemTray")) || (::GetKeyState(VK_SHIFT) & 0x8000) || !m_trayIcon.GetIcon())
+    m_nExitRequested = 1;
   if (!CloseAllChildren(1000)) return;
   if (m_nExitRequested) {
     if (!MDIGetActive()) SaveWindowPlacement();
@@ -245,6 +278,8 @@ void CNyxMainFrame::OnShowApp() {
   app->ApplyDisabledCommands();
   if (IsIconic()) SendMessage(WM_SYSCOMMAND, SC_RESTORE);
   else ShowWindow(SW_SHOW);
+  BuildToolsMenu(FALSE);
+  BuildToolDLLMenu(FALSE);
   app->SetMainMenuHandle(app->GetMainMenuHandle());
   if (!MDIGetActive()) {
     app->OnNewChild();
@@ -680,6 +715,9 @@ void CNyxMainFrame::UpdateMenuState() {
       }
   rule(32117, type == 2 && !busy);
   rule(32082, type != 0);
+  BuildToolsMenu(FALSE);
+  BuildToolDLLMenu(FALSE);
+  if (CNyxApp* app = NyxGetApp()) app->SetMainMenuHandle(app->GetMainMenuHandle());
 }
 
 // ---- window placement --------------------------------------------------------------------
@@ -851,9 +889,48 @@ LRESULT CNyxMainFrame::OnGetProperty(WPARAM w, LPARAM l) {
   return app->GetAutomationProperty(name, buffer, (int)w);
 }
 
-LRESULT CNyxMainFrame::OnTrayNotify(WPARAM, LPARAM) {
-  // The tray is never shown here (there is no taskbar).
-  return 0;
+LRESULT CNyxMainFrame::OnTrayNotify(WPARAM w, LPARAM l) {
+  CNyxApp* app = NyxGetApp();
+  if (app && app->IsFeatureDisabled("SystemTray")) return 0;
+  return m_trayIcon.OnTrayNotification((unsigned)w, (unsigned)l);
+}
+
+// ---- option dialogs ----------------------------------------------------------------------
+
+void CNyxMainFrame::OnUpdateSwitchedCommand(CCmdUI* pCmdUI) {
+  CNyxApp* app = NyxGetApp();
+  pCmdUI->Enable(app && app->IsCommandEnabled(pCmdUI->m_nID));
+}
+
+void CNyxMainFrame::OnOptionsClipboard() {
+  if (m_pClipboardOptions) m_pClipboardOptions->DoModal();
+}
+
+void CNyxMainFrame::OnOptionsToolbars() {
+  try {
+    CShowToolbarsDlg dlg(this);
+    if (dlg.DoModal() == IDOK) {
+      CNyxApp* app = NyxGetApp();
+      if (INyxGuiManager* gui = app ? app->GetGuiManager() : nullptr) {
+        gui->SetLargeIcons(dlg.IsLargeButtons() ? 2 : 0);
+        ApplyModeToolbars(app->GetActiveDocType());
+      }
+    }
+  } catch (CMemoryException* e) {
+    e->Delete();
+    AfxMessageBox(CTranslationUtils::sTranslate("IDP_NO_MEMORY", "Out of memory."), MB_OK);
+  }
+  RecalcLayout();
+}
+
+void CNyxMainFrame::OnOptionsTools() {
+  CListToolsDlg dlg(this);
+  dlg.DoModal();
+}
+
+void CNyxMainFrame::OnOptionsMail() {
+  CMailOptionsDlg dlg(this);
+  dlg.DoModal();
 }
 
 LRESULT CNyxMainFrame::OnClosePopupMenu(WPARAM, LPARAM) {

@@ -5,6 +5,7 @@
 #include <NyxAppAssoc.h>
 #include <NyxDocs.h>
 #include <NyxMainFrm.h>
+#include <NyxOptionDlgs.h>
 #include <NyxView.h>
 #include <NyxViewFile.h>
 
@@ -12,6 +13,13 @@ namespace {
 
 class CNyxAppViewFileHooks : public INyxViewFileHooks {
  public:
+  // The clipboard options the user chose for this run in the main frame.
+  UINT GetCopyFormats(int kind) override {
+    CWinApp* app = AfxGetApp();
+    auto* frame = app ? dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd) : nullptr;
+    CClipBoardOptDlg* options = frame ? frame->GetClipboardOptions() : nullptr;
+    return options ? options->GetFormats(kind) : INyxViewFileHooks::GetCopyFormats(kind);
+  }
   int CountApplications(LPCSTR extension) override { return CAppAssociations().Count(extension); }
   void AssociateFile(CNyxView* view, LPCSTR path, LPCSTR extension) override {
     CAssociateDlg dlg(path, extension, view);

@@ -3,6 +3,8 @@
 #include <NyxAppViewHooks.h>
 #include <MetafileCache.h>
 #include <NyxMainFrm.h>
+#include <NyxOptionDlgs.h>
+#include <NyxUserTools.h>
 #include <NyxToolbars.h>
 #include <NyxTools.h>
 #include <NyxView.h>
@@ -45,4 +47,16 @@ BOOL CNyxAppViewHooks::IsToolDllEnabled(int index) { return IsToolDLLEnabledByIn
 int CNyxAppViewHooks::RunScriptFile(CNyxView*, LPCSTR path) {
   CNyxApp* app = NyxGetApp();
   return app && path && *path ? app->RunScriptFile(path) : 0;
+}
+
+BOOL CNyxAppViewHooks::RunUserTool(CNyxView*, int index) { return CToolEntry().Run(index) != 0; }
+
+INT_PTR CNyxAppViewHooks::ShowListToolsDlg(CNyxView* view) {
+  CListToolsDlg dlg(view);
+  return dlg.DoModal();
+}
+
+INT_PTR CNyxAppViewHooks::ShowMailOptionsDlg(CNyxView* view) {
+  CMailOptionsDlg dlg(view);
+  return dlg.DoModal();
 }

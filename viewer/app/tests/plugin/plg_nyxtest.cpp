@@ -33,4 +33,12 @@ void WINAPI AToolProc(DWORD toolData, HWND main, HWND, HWND) {
   g_log += "run " + std::to_string(toolData) + (main ? " main;" : ";");
 }
 
+// A procedure of a user tool of the library kind: the document, a text, the
+// view's visible area (two points of three doubles) and the engine window.
+void WINAPI UserToolProc(const char* path, const char* text, const double* extents, HWND engine) {
+  bool area = extents && extents[3] > extents[0] && extents[4] > extents[1];
+  g_log += std::string("tool ") + (path ? path : "") + (text && *text ? " text" : "") + (area ? " area" : " none") +
+           (engine ? " engine;" : ";");
+}
+
 }  // extern "C"
