@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
-extern const unsigned char nyxgui_png_splash256[];
-extern const size_t nyxgui_png_splash256_size;
-extern const unsigned char nyxgui_png_splash16[];
-extern const size_t nyxgui_png_splash16_size;
+extern const unsigned char nyxapp_png_splash256[];
+extern const size_t nyxapp_png_splash256_size;
+extern const unsigned char nyxapp_png_splash16[];
+extern const size_t nyxapp_png_splash16_size;
 
 namespace {
 
@@ -20,8 +20,8 @@ void RegisterPictures() {
   static bool done = false;
   if (done) return;
   done = true;
-  AfxRegisterBitmap(CNyxSplashWnd::kPicture256, nyxgui_png_splash256, nyxgui_png_splash256_size);
-  AfxRegisterBitmap(CNyxSplashWnd::kPicture16, nyxgui_png_splash16, nyxgui_png_splash16_size);
+  AfxRegisterBitmap(CNyxSplashWnd::kPicture256, nyxapp_png_splash256, nyxapp_png_splash256_size);
+  AfxRegisterBitmap(CNyxSplashWnd::kPicture16, nyxapp_png_splash16, nyxapp_png_splash16_size);
 }
 
 // Colours in the table: the used count, or all that the depth can give.
