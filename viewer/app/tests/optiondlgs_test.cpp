@@ -45,6 +45,13 @@ TEST_F(OptionDlgsTest, ClipboardChoicesBecomeTheCopysFormatsForTheRun) {
     EmptyClipboard();
     CloseClipboard();
   }
+  // Copy works on a selection: a raster page with a text to select.
+  ctlbase::RegisterDocument("mem:clipraster",
+                            ctlbase::DocumentBuilder().Kind(1).AddPage(40, 30).AddText(1, 20, 5, "cell").Build());
+  Control()->SetFile("mem:clipraster");
+  View()->RefreshFileInfo();
+  ASSERT_EQ(View()->GetOpenFileKind(), 1);
+  Control()->SetSel(0, PAN_CtlCaretRange{{1, 0, 0}, {1, 0, 0}});
   View()->SendMessage(WM_COMMAND, ID_EDIT_COPY);
   EXPECT_EQ(ClipboardFormats(), (std::vector<UINT>{CF_DIB, CF_BITMAP, CF_ENHMETAFILE}));
 

@@ -283,8 +283,7 @@ TEST_F(UserToolsTest, ListDialogButtonsFollowTheCountAndEntriesAreAddedThroughTh
     added = entry->GetModalResult() == IDOK;
     return IDOK;
   });
-  CListToolsDlg dlg;
-  dlg.DoModal();
+  View()->SendMessage(WM_COMMAND, 32070);  // the view's Tools > Customize command
   EXPECT_TRUE(added);
   EXPECT_EQ(seen, (std::vector<std::string>{"15", "add", "no up", "open", "text focused", "16", "15"}));
   CToolEntry e;
