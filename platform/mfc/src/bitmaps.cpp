@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "afxcmn.h"
+#include "afxcursors.h"
 #include "afxrescode.h"
 
 namespace {
@@ -469,4 +470,52 @@ BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle) {
   ::DeleteDC(mem);
   ::DeleteObject(area);
   return TRUE;
+}
+
+// ---- cursor resources ------------------------------------------------------------------
+
+namespace {
+
+struct CursorRegistration {
+  Registration picture;
+  POINT hotSpot;
+  HCURSOR handle;
+};
+
+std::map<UINT, CursorRegistration>& Cursors() {
+  static std::map<UINT, CursorRegistration> cursors;
+  return cursors;
+}
+
+}  // namespace
+
+void AfxRegisterCursor(UINT nID, const void* pngData, size_t size, int hotX, int hotY) {
+  if (!pngData || !size) return;
+  Table& t = Bitmaps();
+  std::lock_guard<std::mutex> guard(t.lock);
+  // The handle is the window system's handle of the resource id, so that a
+  // cursor loaded twice is the same cursor.
+  HCURSOR handle = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCE(nID));
+  Cursors()[nID] = {{static_cast<const uint8_t*>(pngData), size, 0, -1}, {hotX, hotY}, handle};
+}
+
+HCURSOR AfxLoadCursor(UINT nID) {
+  Table& t = Bitmaps();
+  std::lock_guard<std::mutex> guard(t.lock);
+  auto it = Cursors().find(nID);
+  return it == Cursors().end() ? nullptr : it->second.handle;
+}
+
+HBITMAP AfxGetCursorPicture(HCURSOR cursor, POINT* hotSpot) {
+  if (!cursor) return nullptr;
+  Table& t = Bitmaps();
+  std::lock_guard<std::mutex> guard(t.lock);
+  for (const auto& [id, c] : Cursors()) {
+    if (c.handle != cursor) continue;
+    const Picture* p = t.Sheet(c.picture);
+    if (!p) return nullptr;
+    if (hotSpot) *hotSpot = c.hotSpot;
+    return MakeDib(*p, 0, p->width);
+  }
+  return nullptr;
 }

@@ -2,6 +2,7 @@
 // buttons showing a bitmap.
 #include <afxcmn.h>
 #include <afxctlmsg.h>
+#include <afxcursors.h>
 #include <afxrescode.h>
 #include <gdi/gdiextra.h>
 #include <gtest/gtest.h>
@@ -84,6 +85,26 @@ TEST_F(BitmapResources, MissingOrBadPicturesLoadNothing) {
   EXPECT_EQ(::LoadImage(nullptr, MAKEINTRESOURCE(9001), IMAGE_ICON, 0, 0, 0), nullptr);
   CBitmap bitmap;
   EXPECT_FALSE(bitmap.LoadBitmap(9004));
+}
+
+TEST_F(BitmapResources, CursorsAreOurPicturesWithTheirHotSpots) {
+  AfxRegisterCursor(9101, kPng, sizeof kPng, 1, 0);
+  HCURSOR cursor = AfxLoadCursor(9101);
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(AfxLoadCursor(9101), cursor) << "one handle per id";
+  EXPECT_NE(cursor, ::LoadCursor(nullptr, IDC_ARROW));
+  EXPECT_EQ(AfxLoadCursor(9102), nullptr) << "no picture, no cursor";
+
+  POINT hot{-1, -1};
+  HBITMAP picture = AfxGetCursorPicture(cursor, &hot);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(SizeOf(picture), CSize(4, 2));
+  EXPECT_EQ(Pixel(picture, 0, 0), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(picture, 1, 0) >> 24, 0u) << "transparent pixels stay transparent";
+  EXPECT_EQ(hot.x, 1);
+  EXPECT_EQ(hot.y, 0);
+  ::DeleteObject(picture);
+  EXPECT_EQ(AfxGetCursorPicture(::LoadCursor(nullptr, IDC_ARROW), &hot), nullptr) << "a system cursor";
 }
 
 TEST_F(BitmapResources, ImageListsSplitStripsAndDrawTransparently) {

@@ -36,3 +36,7 @@ class CNyxSplashWnd : public CWnd {
   HGLOBAL m_hResource = nullptr;
   CPalette* m_pPalette = nullptr;
 };
+
+// Registers the program's own cursor pictures (the bookmark pane's 141 to
+// 143) once.
+void NyxRegisterAppCursors();

@@ -1,9 +1,11 @@
 // The bookmark preview pane: the bookmark model, its owner-drawn list and
 // the pane's own splitter column.
 #include <win32/utf8.h>
+#include <afxcursors.h>
 #include <DOLVControl.h>
 #include <NyxDocs.h>
 #include <NyxPreviewPane.h>
+#include <NyxSplash.h>
 #include <NyxView.h>
 
 #include <algorithm>
@@ -19,8 +21,10 @@ constexpr int kGlyph = 15;           // glyph and picture cells, pixels
 constexpr int kTitleLength = 260;    // UTF-16 units of a title
 constexpr int kTargetLength = 1024;  // bytes of a target
 
+// The pane's own cursor pictures; the system cursor when one is missing.
 HCURSOR CursorOr(int id, LPCSTR fallback) {
-  HCURSOR c = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCE(id));
+  NyxRegisterAppCursors();
+  HCURSOR c = AfxLoadCursor(UINT(id));
   return c ? c : ::LoadCursorA(nullptr, fallback);
 }
 

@@ -1,6 +1,7 @@
 // The splash window: its picture straight from the bitmap resource, with the
 // palette of the picture's colours.
 #include <NyxSplash.h>
+#include <afxcursors.h>
 #include <afxrescode.h>
 
 #include <cstdlib>
@@ -10,6 +11,12 @@ extern const unsigned char nyxapp_png_splash256[];
 extern const size_t nyxapp_png_splash256_size;
 extern const unsigned char nyxapp_png_splash16[];
 extern const size_t nyxapp_png_splash16_size;
+extern const unsigned char nyxapp_png_cursor141[];
+extern const size_t nyxapp_png_cursor141_size;
+extern const unsigned char nyxapp_png_cursor142[];
+extern const size_t nyxapp_png_cursor142_size;
+extern const unsigned char nyxapp_png_cursor143[];
+extern const size_t nyxapp_png_cursor143_size;
 
 namespace {
 
@@ -23,6 +30,20 @@ void RegisterPictures() {
   AfxRegisterBitmap(CNyxSplashWnd::kPicture256, nyxapp_png_splash256, nyxapp_png_splash256_size);
   AfxRegisterBitmap(CNyxSplashWnd::kPicture16, nyxapp_png_splash16, nyxapp_png_splash16_size);
 }
+
+}  // namespace
+
+void NyxRegisterAppCursors() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // Collapsed row, expanded row (hot spot at the box's centre), text beam.
+  AfxRegisterCursor(141, nyxapp_png_cursor141, nyxapp_png_cursor141_size, 9, 9);
+  AfxRegisterCursor(142, nyxapp_png_cursor142, nyxapp_png_cursor142_size, 9, 9);
+  AfxRegisterCursor(143, nyxapp_png_cursor143, nyxapp_png_cursor143_size, 15, 15);
+}
+
+namespace {
 
 // Colours in the table: the used count, or all that the depth can give.
 int ColourCount(const BITMAPINFOHEADER* head) {
