@@ -8,6 +8,7 @@
 #include <NyxTrayIcon.h>
 #include <bcgp.h>
 
+class CBrowseDlg;
 class CClipBoardOptDlg;
 class CNyxToolbars;
 class CNyxView;
@@ -100,6 +101,8 @@ class CNyxMainFrame : public CBCGPMDIFrameWnd {
   CTrayNotifyIcon& GetTrayIcon() { return m_trayIcon; }
   // The clipboard choices of the run; null before creation.
   CClipBoardOptDlg* GetClipboardOptions() const { return m_pClipboardOptions; }
+  // The file browser, made hidden with the frame; null before creation.
+  CBrowseDlg* GetBrowseDlg() const { return m_pBrowseDlg; }
 
   int m_nExitRequested = 0;
   CString m_strStatusText;
@@ -129,6 +132,13 @@ class CNyxMainFrame : public CBCGPMDIFrameWnd {
   afx_msg void OnOptionsTools();
   afx_msg void OnOptionsMail();
   afx_msg void OnUpdateSwitchedCommand(CCmdUI* pCmdUI);
+  afx_msg void OnFileBrowse();
+  afx_msg void OnUpdateFileBrowse(CCmdUI* pCmdUI);
+  afx_msg void OnFileNext();
+  afx_msg void OnFilePrevious();
+  afx_msg void OnUpdateFileNext(CCmdUI* pCmdUI);
+  afx_msg void OnHelpFileVersions();
+  afx_msg void OnHelpChangeLanguage();
   afx_msg void OnScanSelectSource();
   afx_msg void OnScanAcquire();
   afx_msg void OnUpdateScan(CCmdUI* pCmdUI);
@@ -146,6 +156,11 @@ class CNyxMainFrame : public CBCGPMDIFrameWnd {
   afx_msg LRESULT OnCustomizeClose(WPARAM w, LPARAM l);
   DECLARE_MESSAGE_MAP()
 
+  // Selects the next (step 1) or previous (-1) file of the browser's list,
+  // skipping folders, and opens it.
+  void StepBrowserFile(int step);
+  // Next and previous file need the command on and an active view.
+  bool CanStepFiles(UINT id);
   // Closes every child; FALSE when one refused and the close was re-posted.
   // limit: at most that many steps (0: no limit).
   BOOL CloseAllChildren(int limit);
@@ -163,6 +178,7 @@ class CNyxMainFrame : public CBCGPMDIFrameWnd {
   CMenu m_markupPropertyMenu;
   CTrayNotifyIcon m_trayIcon;
   CClipBoardOptDlg* m_pClipboardOptions = nullptr;
+  CBrowseDlg* m_pBrowseDlg = nullptr;
   int m_nModeToolbars = 1;
   BOOL m_bCursorTimer = FALSE;
 };

@@ -1,5 +1,7 @@
 // The command line: arguments, options and the script commands they make.
 #include <NyxApp.h>
+#include <NyxBrowseDlg.h>
+#include <NyxMainFrm.h>
 #include <baseio.h>
 
 #include "cmdargs.h"
@@ -144,6 +146,28 @@ void CNyxApp::ReportBadArgument(LPCSTR what, LPCSTR path, LPCSTR why) {
   AfxMessageBox(text, MB_ICONERROR);
 }
 
+// The lines of a list file (blanks, tabs and line ends taken out) fill the
+// main frame's file browser in list mode, and the recent files are
+// forgotten. False when the file cannot be read.
+static bool FillBrowserFromListFile(const CString& path) {
+  int file = 0;
+  if (!PanOpenFile(path, &file, PAN_OPEN_READ)) return false;
+  CStringArray lines;
+  char line[260];
+  while (PanGets(line, sizeof line, file)) {
+    CString text;
+    for (const char* p = line; *p; ++p)
+      if (!std::strchr("\n\r\t ", *p)) text += *p;
+    lines.Add(text);
+  }
+  PanCloseFile(file);
+  CNyxApp* app = NyxGetApp();
+  auto* frame = app ? dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd) : nullptr;
+  if (CBrowseDlg* browser = frame ? frame->GetBrowseDlg() : nullptr) browser->SetFileList(lines);
+  if (app) app->WriteProfileString("Recent File List", nullptr, nullptr);
+  return true;
+}
+
 void CNyxApp::CommandLineToScript() {
   std::vector<CString> args = NyxCommandLineArguments(m_lpCmdLine);
   const NyxCmdSource source = NyxCmdSource::CommandLine;
@@ -162,8 +186,7 @@ void CNyxApp::CommandLineToScript() {
       next(i);
     } else if (NyxIsOption(arg, "f")) {
       CString list = next(i);
-      // The list fills the file browser, which is not built yet.
-      if (direct_f(list) == 1) m_strListFile = list;
+      if (direct_f(list) == 1 && FillBrowserFromListFile(list)) m_strListFile = list;
     } else if (NyxIsOption(arg, "lastfile")) {
       m_strLastFile = next(i);
     } else if (NyxIsOption(arg, "search")) {

@@ -143,4 +143,82 @@ TEST_F(BrowseTest, FileListModeKeepsItsList) {
   dlg.DestroyWindow();
 }
 
+
+// The main frame's browser: made hidden, moved to each opened document's
+// folder, shown by the browse command and by BROWSE, and stepped through
+// with next and previous file, which skip folders and wrap with a beep.
+TEST_F(BrowseTest, TheFrameBrowsesAndStepsThroughTheFolder) {
+  WriteText(folder / "c.json", "{\"pages\": [{\"width\": 10, \"height\": 10}]}");
+  CBrowseDlg* browser = Frame()->GetBrowseDlg();
+  ASSERT_NE(browser, nullptr);
+  EXPECT_FALSE(browser->IsWindowVisible());
+  ASSERT_NE(app->OpenDocumentFile((folder / "b.json").c_str()), nullptr);
+  EXPECT_TRUE(fs::equivalent(std::string(browser->m_strFolder), folder)) << browser->m_strFolder;
+
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_BROWSE);
+  EXPECT_TRUE(browser->IsWindowVisible());
+  auto names = Names(*browser);
+  EXPECT_TRUE(Has(names, "c.json"));
+  EXPECT_TRUE(Has(names, "sub/"));
+  EXPECT_EQ(browser->m_list.GetCurSel(), browser->m_list.FindStringExact(-1, "b.json"));
+  auto open = [&] { return fs::path(std::string(Doc()->GetFileName())).filename().string(); };
+
+  NyxTest_ClearMessageBoxLog();
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_NEXT);
+  EXPECT_EQ(open(), "c.json");
+  EXPECT_TRUE(NyxTest_MessageBeeps().empty());
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_PREVIOUS);
+  EXPECT_EQ(open(), "b.json");
+
+  // Past the last file: a beep and the first entry, which opens nothing
+  // when it is a folder.
+  browser->m_list.SetCurSel(browser->m_list.FindStringExact(-1, "c.json"));
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_NEXT);
+  EXPECT_EQ(NyxTest_MessageBeeps(), std::vector<UINT>{MB_ICONWARNING});
+  EXPECT_EQ(browser->m_list.GetCurSel(), 0);
+  // Before the first entry: a beep and the last one.
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_PREVIOUS);
+  EXPECT_EQ(NyxTest_MessageBeeps().size(), 2u);
+  EXPECT_EQ(browser->m_list.GetCurSel(), browser->m_list.GetCount() - 1);
+
+  // BROWSE shows a hidden browser again; the next document moves it.
+  browser->ShowWindow(SW_HIDE);
+  app->QueueScriptCommands("BROWSE", nullptr, TRUE);
+  Pump();
+  EXPECT_TRUE(browser->IsWindowVisible());
+  WriteText(dir / "elsewhere" / "d.json", "{\"pages\": [{\"width\": 10, \"height\": 10}]}");
+  ASSERT_NE(app->OpenDocumentFile((dir / "elsewhere" / "d.json").c_str()), nullptr);
+  EXPECT_TRUE(Has(Names(*browser), "d.json"));
+  EXPECT_EQ(browser->m_list.GetCurSel(), browser->m_list.FindStringExact(-1, "d.json"));
+}
+
+
+}  // namespace
+
+namespace {
+
+// "-f list" fills the frame's browser with the list's lines, blanks, tabs
+// and line ends taken out, and forgets the recent files.
+TEST_F(BrowseTest, AListFileOnTheCommandLineFillsTheBrowser) {
+  std::string b = (folder / "b.json").string(), a = (folder / "a.txt").string();
+  WriteText(dir / "list.txt", " " + b + "\r\n\t" + a);
+  app->WriteProfileString("Recent File List", "File1", b.c_str());
+  std::string line = "-f " + (dir / "list.txt").string();
+  std::vector<char> buffer(line.begin(), line.end());
+  buffer.push_back('\0');
+  app->m_lpCmdLine = buffer.data();
+  app->CommandLineToScript();
+  app->m_lpCmdLine = nullptr;
+  CBrowseDlg* browser = Frame()->GetBrowseDlg();
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(browser->m_nFileListMode, 1);
+  std::vector<std::string> names = Names(*browser);
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected{a, b};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(app->GetProfileString("Recent File List", "File1", "<none>"), CString("<none>"));
+  EXPECT_EQ(app->GetListFilePath(), CString((dir / "list.txt").c_str()));
+}
+
 }  // namespace

@@ -161,6 +161,8 @@ const struct {
     {32150, "&Consolidate..."},
     {32151, "Set &Active..."},
     {32401, "&Bold"},
+    {32412, "&File Versions..."},
+    {32413, "Change &Language..."},
     {32402, "&Italic"},
     {32403, "&Underline"},
     {32435, "Text &Color..."},
@@ -522,7 +524,7 @@ Items ZoomItems(const Family& f) { return f({32109, 32114, 32115, 40030, 32113, 
 
 Items WindowItems(const Family& f) { return f({57648, 57650, 57651, 57652, 57649}); }
 
-Items HelpItems(const Family& f) { return f({57666, 57668, 57669, 0, 57664}); }
+Items HelpItems(const Family& f) { return f({57666, 57668, 57669, 0, 32412, 32413, 0, 57664}); }
 
 Items MarkupPopup(const Family& f, bool threeD) {
   Items entities = threeD ? f({61283, 0, 32002, 32014, 0, 41201, 32038, 0, 41157, 32016, 32436})
@@ -693,7 +695,7 @@ Items MenuThumbServer() {
 
 Items MenuMainFrame() {
   Family f("NYXMAIN");
-  return {Popup("MS_FILE", f({57601, 32020, 57606, 0, 57616, 0, 57665})), Popup("MS_HELP", f({57666, 57668, 0, 57664}))};
+  return {Popup("MS_FILE", f({57601, 32020, 57606, 0, 57616, 0, 57665})), Popup("MS_HELP", f({57666, 57668, 0, 32412, 32413, 0, 57664}))};
 }
 
 // ---- context menus -------------------------------------------------------------------

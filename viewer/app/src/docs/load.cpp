@@ -3,6 +3,7 @@
 #include <CrossProbeManager.h>
 #include <MetafileCache.h>
 #include <NyxApp.h>
+#include <NyxBrowseDlg.h>
 #include <NyxDocs.h>
 #include <NyxMainFrm.h>
 #include <NyxViewControl.h>
@@ -218,6 +219,8 @@ BOOL CNyxDoc::OnFileLoaded(LPCSTR path, CNyxView* view) {
     return FALSE;
   }
   if (type != PAN_KIND_NONE) {
+    if (auto* frame = dynamic_cast<CNyxMainFrame*>(AfxGetMainWnd()))
+      if (CBrowseDlg* browser = frame->GetBrowseDlg()) browser->SetFolder(GetFileFolder(), GetFileName());
     if (autoOverlays && info.Insert.Scale.x != 0 && info.Insert.Scale.y != 0 && m_pOverlays) {
       CString folder = GetFileFolder(), base = GetFileBaseName();
       CString list = ProfileString("Overlay Options", "OVERLAYTEXT", "drw,dwg,dxf");

@@ -17,6 +17,8 @@
 #include <NyxView.h>
 #include <NyxViewHooks.h>
 #include <baseio.h>
+#include <NyxBrowseDlg.h>
+#include <NyxVersionDlgs.h>
 #include <dde.h>
 #include <panregistry.h>
 #include <uilang.h>
@@ -95,6 +97,14 @@ BEGIN_MESSAGE_MAP(CNyxMainFrame, CBCGPMDIFrameWnd)
   ON_COMMAND(kOptionsTools, &CNyxMainFrame::OnOptionsTools)
   ON_UPDATE_COMMAND_UI(kOptionsTools, &CNyxMainFrame::OnUpdateSwitchedCommand)
   ON_COMMAND(kOptionsMail, &CNyxMainFrame::OnOptionsMail)
+  ON_COMMAND(ID_FILE_BROWSE, &CNyxMainFrame::OnFileBrowse)
+  ON_UPDATE_COMMAND_UI(ID_FILE_BROWSE, &CNyxMainFrame::OnUpdateFileBrowse)
+  ON_COMMAND(ID_FILE_NEXT, &CNyxMainFrame::OnFileNext)
+  ON_UPDATE_COMMAND_UI(ID_FILE_NEXT, &CNyxMainFrame::OnUpdateFileNext)
+  ON_COMMAND(ID_FILE_PREVIOUS, &CNyxMainFrame::OnFilePrevious)
+  ON_UPDATE_COMMAND_UI(ID_FILE_PREVIOUS, &CNyxMainFrame::OnUpdateFileNext)
+  ON_COMMAND(ID_HELP_FILEVERSIONS, &CNyxMainFrame::OnHelpFileVersions)
+  ON_COMMAND(ID_HELP_CHANGELANGUAGE, &CNyxMainFrame::OnHelpChangeLanguage)
   ON_UPDATE_COMMAND_UI(kOptionsMail, &CNyxMainFrame::OnUpdateSwitchedCommand)
   ON_MESSAGE(WM_NYX_OPENDOCUMENT, &CNyxMainFrame::OnOpenDocument)
   ON_MESSAGE(WM_NYX_GETCONFIGPATH, &CNyxMainFrame::OnGetConfigPath)
@@ -117,6 +127,11 @@ CNyxMainFrame::~CNyxMainFrame() {
   m_pToolbars = nullptr;
   delete m_pClipboardOptions;
   m_pClipboardOptions = nullptr;
+  if (m_pBrowseDlg) {
+    if (m_pBrowseDlg->GetSafeHwnd()) m_pBrowseDlg->DestroyWindow();
+    delete m_pBrowseDlg;
+    m_pBrowseDlg = nullptr;
+  }
   m_trayIcon.Remove();
   if (m_pNyxMenuBar) {
     CNyxApp* app = NyxGetApp();
@@ -162,6 +177,12 @@ int CNyxMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   CNyxSplashWnd::ShowSplashScreen(this);
   ResetToolbarLayoutIfChanged();
   ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+  // The file browser waits hidden for the browse command.
+  m_pBrowseDlg = new CBrowseDlg(this);
+  if (!m_pBrowseDlg->Create(this)) {
+    delete m_pBrowseDlg;
+    m_pBrowseDlg = nullptr;
+  }
   EnableDocking(CBRS_ALIGN_ANY | CBRS_FLOAT_MULTI);
   if (INyxGuiFactory* factory = app ? app->GetGuiFactory() : nullptr) {
     CString title = CTranslationUtils::sTranslate("MENUBAR_MAINFRAME", "Mainframe Menubar");
@@ -247,6 +268,7 @@ void CNyxMainFrame::OnClose() {
     if (GetSafeHwnd()) CBCGPMDIFrameWnd::OnClose();
     return;
   }
+  if (m_pBrowseDlg && m_pBrowseDlg->GetSafeHwnd()) m_pBrowseDlg->ShowWindow(SW_HIDE);
   ShowWindow(SW_HIDE);
 }
 
@@ -900,6 +922,70 @@ LRESULT CNyxMainFrame::OnTrayNotify(WPARAM w, LPARAM l) {
 void CNyxMainFrame::OnUpdateSwitchedCommand(CCmdUI* pCmdUI) {
   CNyxApp* app = NyxGetApp();
   pCmdUI->Enable(app && app->IsCommandEnabled(pCmdUI->m_nID));
+}
+
+// ---- file browser ------------------------------------------------------------------------
+
+// The browser's commands are switched by their ids and the "Browse" feature.
+static bool BrowseAllowed(UINT id) {
+  CNyxApp* app = NyxGetApp();
+  return app && app->IsCommandEnabled(id) && !app->IsFeatureDisabled("Browse");
+}
+
+bool CNyxMainFrame::CanStepFiles(UINT id) {
+  CMDIChildWnd* child = MDIGetActive();
+  return BrowseAllowed(id) && child && child->GetActiveView();
+}
+
+void CNyxMainFrame::OnUpdateFileBrowse(CCmdUI* pCmdUI) { pCmdUI->Enable(BrowseAllowed(pCmdUI->m_nID)); }
+
+void CNyxMainFrame::OnFileBrowse() {
+  if (!BrowseAllowed(ID_FILE_BROWSE) || !m_pBrowseDlg || !m_pBrowseDlg->GetSafeHwnd()) return;
+  m_pBrowseDlg->ShowWindow(SW_SHOWNOACTIVATE);
+  m_pBrowseDlg->SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void CNyxMainFrame::OnUpdateFileNext(CCmdUI* pCmdUI) { pCmdUI->Enable(CanStepFiles(pCmdUI->m_nID)); }
+
+void CNyxMainFrame::OnFileNext() {
+  if (CanStepFiles(ID_FILE_NEXT)) StepBrowserFile(1);
+}
+
+void CNyxMainFrame::OnFilePrevious() {
+  if (CanStepFiles(ID_FILE_PREVIOUS)) StepBrowserFile(-1);
+}
+
+void CNyxMainFrame::StepBrowserFile(int step) {
+  if (!m_pBrowseDlg || !m_pBrowseDlg->RefreshList(nullptr, FALSE)) return;
+  auto* list = static_cast<CListBox*>(m_pBrowseDlg->GetDlgItem(IDC_BROWSE_LIST));
+  if (!list) return;
+  int count = list->GetCount(), selected = list->GetCurSel(), found = -1;
+  if (selected >= 0)
+    for (int i = selected + step; i >= 0 && i < count; i += step)
+      if (list->GetItemData(i) == 0) {
+        found = i;
+        break;
+      }
+  if (found < 0) {
+    // Past either end (or nothing selected): warn and start over at the
+    // other end.
+    ::MessageBeep(MB_ICONWARNING);
+    found = step > 0 ? 0 : count - 1;
+  }
+  list->SetCurSel(found);
+  m_pBrowseDlg->OpenSelected();
+}
+
+// ---- Help menu dialogs ------------------------------------------------------------------
+
+void CNyxMainFrame::OnHelpFileVersions() {
+  CFileVersionDlg dlg(this);
+  dlg.DoModal();
+}
+
+void CNyxMainFrame::OnHelpChangeLanguage() {
+  CLangChangeDlg dlg(this);
+  dlg.DoModal();
 }
 
 void CNyxMainFrame::OnOptionsClipboard() {

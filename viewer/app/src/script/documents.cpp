@@ -3,6 +3,7 @@
 // browser, SETTITLE names the current document.
 #include <ExtractedFiles.h>
 #include <NyxApp.h>
+#include <NyxBrowseDlg.h>
 #include <NyxDocs.h>
 #include <NyxMainFrm.h>
 #include <NyxScript.h>
@@ -94,10 +95,14 @@ int RunFileNext(CNyxScript&, ScriptArgs&) { return SendToMainFrame(ID_FILE_NEXT)
 int RunFilePrevious(CNyxScript&, ScriptArgs&) { return SendToMainFrame(ID_FILE_PREVIOUS); }
 int RunProperties(CNyxScript&, ScriptArgs&) { return SendToMainFrame(ID_FILE_PROPERTIES); }
 
-// The program has no file browser yet: the request is told, not dropped.
+// The main frame's file browser, its list brought up to date, shown.
 int RunBrowse(CNyxScript&, ScriptArgs&) {
-  CNyxApp::Report("browse: there is no file browser in this program");
-  return 0;
+  CNyxApp* app = NyxGetApp();
+  auto* frame = app ? dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd) : nullptr;
+  CBrowseDlg* browser = frame ? frame->GetBrowseDlg() : nullptr;
+  if (!browser || !browser->RefreshList(nullptr, FALSE)) return 0;
+  browser->ShowWindow(SW_SHOW);
+  return 1;
 }
 
 int RunSetTitle(CNyxScript& script, ScriptArgs& args) {
