@@ -346,7 +346,7 @@ bool Render(EngineWindow* w, HDC hdc, const CPanRange& range, const RECT& dest, 
   }
   // A model's own page is painted shaded through OpenGL; the page's edges
   // remain the picture when no OpenGL context can be had.
-  if (w->doc->model && w->doc->model->ownPage && w->block == 0 && w->page == 1 && !w->turned) {
+  if (w->doc->model && w->doc->model->ownPage && w->block == 0 && w->page == w->doc->model->page && !w->turned) {
     CPanTransform back;
     if (req.toDevice.Inverse(back)) {
       CPanRange shown;
@@ -890,7 +890,7 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       if (!l) return bad();
       auto* p = static_cast<tagPAN_Point*>(l);
       CPanTransform t = ClientMapping(w);
-      if (w->doc && w->doc->model && w->doc->model->ownPage && w->block == 0 && w->page == 1 && !w->turned) {
+      if (w->doc && w->doc->model && w->doc->model->ownPage && w->block == 0 && w->page == w->doc->model->page && !w->turned) {
         // The model's picture: through its camera, with depth.
         model3d::MapModelPoint(w, *p, msg == PAN_CTLM_CLIENTTOWORLD, Client(w), t);
         return a;

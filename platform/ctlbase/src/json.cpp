@@ -425,7 +425,14 @@ int LoadJsonDocument(const std::string& text, const std::string& baseFolder, Loa
   }
   if (model) {
     if (int e = model3d::ReadJsonModel(*model, ctx, doc, error)) return fail(e, error);
-    model3d::AddModelPage(doc);
+    // "modelPage": where the model's page stands among the drawing pages.
+    int at = 0;
+    if (const Json* mp = Get(root, "modelPage")) {
+      if (!mp->is_number_integer() || mp->get<int64_t>() < 1 || mp->get<int64_t>() > 10000)
+        return fail(PAN_ERR_BADFORMAT, "modelPage must be a page number from 1");
+      at = int(mp->get<int64_t>());
+    }
+    model3d::AddModelPage(doc, at);
   }
   return PAN_ERR_NONE;
 }

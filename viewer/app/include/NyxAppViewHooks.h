@@ -16,6 +16,7 @@ class CNyxAppViewHooks : public INyxViewHooks {
   void RefreshMenus(CNyxView* view) override;
   void ReselectToolbarMode(CNyxView* view) override;
   void FillLayerSetCombo(CNyxView* view) override;
+  int GetActiveUcsChoice(CNyxView* view) override;
   // Markup mode (markuphooks.cpp): the mode's toolbars follow the markup
   // control, engine shapes become markup lines, the markups follow the page.
   void RefreshMarkupToolbar(CNyxView* view, HWND markupControl) override;

@@ -65,6 +65,8 @@ class CNyxMDIChildWnd : public CBCGPMDIChildWnd {
   // Tree notifications (WM_NYX_TREE_*), passed to the active view.
   afx_msg LRESULT OnTreeContext(WPARAM w, LPARAM l);
   afx_msg LRESULT OnTreeView(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnTreeCheck(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnTreeClearState(WPARAM w, LPARAM l);
   afx_msg LRESULT OnTreeMarkupDelete(WPARAM w, LPARAM l);
   afx_msg LRESULT OnTreeMarkupUndo(WPARAM w, LPARAM l);
   afx_msg LRESULT OnTreeMarkupRedo(WPARAM w, LPARAM l);

@@ -125,6 +125,7 @@ class CNyxDoc : public CNyxBaseDoc, public IPanDMS, public INyxViewDocument {
   void DropOverlays(CNyxView* view);
   BOOL OnFileLoaded(LPCSTR path, CNyxView* view) override;
   virtual void ApplyDisplaySettings3D();
+  void OnPageKindChanged(const PAN_CtlFileInfo& info, BOOL now3D) override;
   virtual BOOL ClassifyOpenFile();
   virtual BOOL IsMetafileCacheSkipped() const { return m_nCachedMetafile || m_nMetafileExcluded; }
   int FindCrossProbePage(const PAN_CtlFileInfo& info);

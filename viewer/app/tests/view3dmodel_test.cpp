@@ -2,9 +2,14 @@
 // command, render modes and mesh levels of the selection or the whole model,
 // showing and hiding through the nodes' visibility, and clicks that select
 // bodies, all seen in the engine window's picture.
+#include <ColorEntity.h>
+#include <DOLVEntityQueries.h>
 #include <ModelTools3D.h>
 #include <NyxView.h>
 #include <NyxView3DModel.h>
+#include <NyxView3DTools.h>
+#include <PmiVisibDlg.h>
+#include <afxresponder.h>
 #include <ctlbase/ctltest.h>
 #include <ctlbase/panmsgs.h>
 #include <gdi/gdiextra.h>
@@ -17,6 +22,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -80,6 +87,31 @@ class View3DModelTest : public DocTest {
       n += b > 60 && b > r + 30 && b > g + 10;
     }
     return n;
+  }
+  // Pixels of a clear green.
+  int Greenish() {
+    int w = 0, h = 0;
+    int n = 0;
+    for (uint32_t p : Picture(w, h)) {
+      int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+      n += g > 60 && g > r + 30 && g > b + 30;
+    }
+    return n;
+  }
+  void Select(const char* name) {
+    Control()->ClearSels();
+    Control()->HighlightNode(1, Node(name));
+    View()->OnSelectionChanged3D();
+  }
+  bool Listed(const char* name) {
+    CPanTreeInfo info;
+    std::vector<PAN_EntityRef> nodes;
+    Control()->GetModelTreeInfo(&info, &nodes);
+    for (const PAN_EntityRef& r : nodes) {
+      char text[256] = "";
+      if (Control()->GetName(text, PAN_EntityRef(r.first, nullptr)) && std::string(text) == name) return true;
+    }
+    return false;
   }
   POINT ClientOf(double x, double y, double z) {
     tagPAN_Point p{x, y, z};
@@ -232,6 +264,230 @@ TEST_F(View3DModelTest, ClicksOnTheEngineWindowSelectBodies) {
   EXPECT_EQ(View()->GetSelectedNodeCount(), 1);
   click(off, 0);
   EXPECT_EQ(View()->GetSelectedNodeCount(), 0);
+}
+
+TEST_F(View3DModelTest, TheColourChooserPaintsTheSelectionAndItsResetGivesTheFileColourBack) {
+  Select("Plate");
+  int blue = Bluish();
+  ASSERT_GT(blue, 1000);
+  ASSERT_TRUE(Enabled(&CNyxView::OnUpdateColorChange3D, ID_VIEW3D_COLORCHANGE));
+  const COLORREF plate = Control()->GetColor(PAN_EntityRef(Node("Plate"), nullptr), 6);
+
+  // The chooser opens narrow, up to the colour sample; opening the custom
+  // part widens it to 15 pixels past the red edit. Apply takes the colour.
+  int narrowRight = -1, sampleLeft = 0, wideRight = -1, redRight = 0;
+  AfxSetModalResponder([&](CWnd* wnd) -> INT_PTR {
+    auto* dlg = DYNAMIC_DOWNCAST(CColorEntity, wnd);
+    if (!dlg) return IDCANCEL;
+    CRect win, item;
+    dlg->GetWindowRect(&win);
+    narrowRight = win.right;
+    dlg->GetDlgItem(709)->GetWindowRect(&item);
+    sampleLeft = item.left;
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(719, BN_CLICKED));
+    dlg->GetWindowRect(&win);
+    wideRight = win.right;
+    dlg->GetDlgItem(706)->GetWindowRect(&item);
+    redRight = item.right;
+    dlg->SetDlgItemInt(706, 0, FALSE);
+    dlg->SetDlgItemInt(707, 200, FALSE);
+    dlg->SetDlgItemInt(708, 0, FALSE);
+    dlg->SendMessage(WM_COMMAND, IDOK);
+    return IDOK;
+  });
+  Command(ID_VIEW3D_COLORCHANGE);
+  EXPECT_EQ(narrowRight, sampleLeft);
+  EXPECT_EQ(wideRight, redRight + 15);
+  EXPECT_EQ(Control()->GetColor(PAN_EntityRef(Node("Plate"), nullptr), 6), RGB(0, 200, 0));
+  EXPECT_GT(Greenish(), blue / 2) << "the plate is drawn green";
+  EXPECT_LT(Bluish(), blue / 10);
+
+  // Cancel changes nothing; reset ends as OK and gives the file's colour back.
+  AfxSetModalResponder([](CWnd*) -> INT_PTR { return IDCANCEL; });
+  Command(ID_VIEW3D_COLORCHANGE);
+  EXPECT_EQ(Control()->GetColor(PAN_EntityRef(Node("Plate"), nullptr), 6), RGB(0, 200, 0));
+  AfxSetModalResponder([](CWnd* wnd) -> INT_PTR {
+    wnd->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_3DENTITYCOLOR_RESET, BN_CLICKED));
+    return IDOK;
+  });
+  Command(ID_VIEW3D_COLORCHANGE);
+  AfxSetModalResponder(nullptr);
+  EXPECT_EQ(Control()->GetColor(PAN_EntityRef(Node("Plate"), nullptr), 6), plate);
+  EXPECT_GT(Bluish(), blue / 2);
+}
+
+TEST_F(View3DModelTest, DeletingAsksFirstAndTakesAnEmptiedParentAlong) {
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateDeleteNodes3D, ID_VIEW3D_DELETE)) << "nothing selected";
+  int answer = IDNO;
+  NyxTest_SetMessageBoxResponder([&](HWND, const char*, const char*, UINT) { return answer; });
+  Select("Slab");
+  Command(ID_VIEW3D_DELETE);
+  EXPECT_TRUE(Listed("Slab")) << "answered No";
+  int blue = Bluish();
+
+  answer = IDYES;
+  Command(ID_VIEW3D_DELETE);
+  EXPECT_FALSE(Listed("Slab"));
+  EXPECT_FALSE(Listed("Plate")) << "the plate had no other body";
+  EXPECT_LT(Bluish(), blue / 10);
+  EXPECT_EQ(View()->GetModelTreePanel()->GetNumItems(TREE_MODELS), 14);
+
+  // A bolt keeps its shank when its head goes.
+  uint32_t head = 0;
+  {
+    DOLV_EntityListRequest below{Node("Bolt 2"), nullptr, 0, 0, 0, nullptr};
+    Control()->GetChildNodes(below);
+    ASSERT_EQ(below.nCount, 2);
+    auto* items = static_cast<DOLV_EntityItem*>(GlobalLock(below.hList));
+    head = items[1].nId;
+    GlobalUnlock(below.hList);
+    GlobalFree(below.hList);
+  }
+  Control()->ClearSels();
+  Control()->HighlightNode(1, head);
+  View()->OnSelectionChanged3D();
+  Command(ID_VIEW3D_DELETE);
+  EXPECT_TRUE(Listed("Bolt 2"));
+  DOLV_EntityListRequest left{Node("Bolt 2"), nullptr, 0, 0, 0, nullptr};
+  Control()->GetChildNodes(left);
+  EXPECT_EQ(left.nCount, 1);
+  if (left.hList) GlobalFree(left.hList);
+  NyxTest_SetMessageBoxResponder({});
+}
+
+TEST_F(View3DModelTest, TheFramePassesModelTabClicksToTheView) {
+  INyxTree* tree = View()->GetModelTreePanel();
+  ASSERT_NE(tree, nullptr);
+  CFrameWnd* frame = View()->GetParentFrame();
+  ASSERT_NE(frame, nullptr);
+  const uint32_t plate = Node("Plate");
+  TreeRowRef ref{tree->GetIndex_fromItemID(int(plate), TREE_MODELS), 1};
+  ASSERT_GE(ref.row, 0);
+
+  // Emptied and ticked rows hide and show their node.
+  frame->SendMessage(WM_NYX_TREE_CHECK, 0, (LPARAM)&ref);
+  EXPECT_FALSE(Control()->GetVisible(PAN_EntityRef(plate, nullptr), 6));
+  frame->SendMessage(WM_NYX_TREE_CHECK, 1, (LPARAM)&ref);
+  EXPECT_TRUE(Control()->GetVisible(PAN_EntityRef(plate, nullptr), 6));
+
+  // A changed tab selection selects its nodes in the engine.
+  tree->Get_CurIdList()->RemoveAll();
+  tree->Get_CurIdList()->AddTail(std::to_string(ref.row).c_str());
+  frame->SendMessage(WM_NYX_TREE_CHECK, 2, (LPARAM)&ref);
+  EXPECT_EQ(Control()->GetSelectedIds(), std::vector<uint32_t>{plate});
+
+  // In multi-selection mode a click toggles the row and hides nothing.
+  View()->SetTreeSelectionMode(1);
+  frame->SendMessage(WM_NYX_TREE_CHECK, 0, (LPARAM)&ref);
+  EXPECT_TRUE(Control()->GetVisible(PAN_EntityRef(plate, nullptr), 6));
+  View()->SetTreeSelectionMode(0);
+
+  // A cleared translucency cell makes the node opaque again.
+  Control()->SetTranslucency(0.5, PAN_EntityRef(plate, nullptr));
+  frame->SendMessage(WM_NYX_TREE_CLEARSTATE, 3, (LPARAM)plate);
+  EXPECT_EQ(Control()->GetTranslucency(PAN_EntityRef(plate, nullptr), 6), 1.0);
+}
+
+
+TEST_F(View3DModelTest, ManipulatorsAreDrawnOverTheModel) {
+  int w = 0, h = 0;
+  auto count = [&](auto match) {
+    int n = 0;
+    for (uint32_t p : Picture(w, h)) n += match(int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF));
+    return n;
+  };
+  auto magenta = [](int r, int g, int b) { return r > 120 && b > 120 && g < r / 2 && g < b / 2; };
+  auto yellow = [](int r, int g, int b) { return r > 150 && g > 150 && b < r / 3; };
+  const int magentaBefore = count(magenta), yellowBefore = count(yellow);
+  Select("Plate");
+  Command(ID_VIEW3D_MANIPULATORTRANSFORM);
+  ASSERT_TRUE(View()->m_pManipulatorMngr->m_bActive);
+  ASSERT_EQ(View()->m_pManipulatorMngr->GetNumbers().size(), 1u);
+  EXPECT_GT(count(magenta), magentaBefore + 20) << "the corner cubes";
+  EXPECT_GT(count(yellow), yellowBefore + 20) << "the shafts and arrows of axis 2";
+
+  // The picture for a look (NYX_KEEP_PICTURES names a folder).
+  if (const char* keep = std::getenv("NYX_KEEP_PICTURES")) {
+    HBITMAP bmp = GdiRenderWindow(Control()->GetHwnd());
+    GdiSaveBitmapPng(bmp, (std::filesystem::path(keep) / "bolts-manipulator.png").string().c_str());
+    DeleteObject(bmp);
+  }
+  // Switched off, the picture loses them.
+  Command(ID_VIEW3D_MANIPULATORTRANSFORM);
+  EXPECT_LE(count(magenta), magentaBefore + 5);
+}
+
+TEST_F(View3DModelTest, TheMassPropertyReportOfTheSelectionIsWritten) {
+  const std::string report = (dir / "mass.txt").string();
+  Select("Plate");
+  Run("EXPORTMASSPROP \"" + report + "\"");
+  std::ifstream in(report);
+  ASSERT_TRUE(in.good());
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The 40 x 30 x 4 slab.
+  EXPECT_NE(text.find("Volume: 4800"), std::string::npos) << text;
+  EXPECT_NE(text.find("the selection"), std::string::npos);
+  EXPECT_FALSE(View()->SaveMassPropertiesReport((dir / "no" / "such" / "folder" / "m.txt").string().c_str()));
+}
+
+class PageSwitchTest : public DocTest {};
+
+TEST_F(PageSwitchTest, TurningToTheModelPageMakesA3DDocumentAndBack) {
+  const std::string file = Drawing("mixed.json", R"("modelPage": 2, "model": {"children": [
+      {"type": "part", "name": "Block", "children": [{"name": "B", "box": [0, 0, 0, 10, 10, 10]}]}]}, )", 2);
+  Run("VIEW \"" + file + "\"");
+  ASSERT_NE(View(), nullptr);
+  ASSERT_EQ(Control()->GetNumPages(), 3);
+  EXPECT_FALSE(View()->Is3D()) << "page 1 is a drawing";
+  EXPECT_EQ(Doc()->GetDocType(), 1);
+
+  View()->SetPage(0, 2, TRUE, FALSE);
+  ASSERT_TRUE(View()->Is3D());
+  EXPECT_EQ(Doc()->GetDocType(), 6);
+  EXPECT_EQ(Control()->GetLMBAction(), 3);
+  INyxTree* tree = View()->GetModelTreePanel();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_GE(tree->GetNumItems(TREE_MODELS), 3) << "model, part and body";
+
+  // A tool open on the model page closes when the page goes.
+  ASSERT_EQ(View()->Create3DMeasureSheet(0, FALSE), 1);
+  View()->SetPage(0, 3, TRUE, FALSE);
+  EXPECT_FALSE(View()->Is3D());
+  EXPECT_EQ(Doc()->GetDocType(), 1);
+  EXPECT_EQ(View()->Get3DMeasureSheet(), nullptr);
+  EXPECT_EQ(Control()->GetLMBAction(), 2);
+  EXPECT_EQ(View()->GetModelTreePanel(), nullptr);
+}
+
+class PmiFilterTest : public DocTest {};
+
+TEST_F(PmiFilterTest, TheVisibilityDialogRebuildsTheModelTabWithItsFilter) {
+  const std::string file = File("annotated.json", R"({"model": {"children": [
+    {"type": "part", "name": "Plate", "children": [
+      {"type": "body", "name": "Slab", "box": [0, 0, 0, 10, 10, 1]},
+      {"type": "pmi", "name": "Note A", "pmiType": "note"},
+      {"type": "pmi", "name": "Size", "pmiType": "dimension"}]}]}})");
+  Run("VIEW \"" + file + "\"");
+  ASSERT_NE(View(), nullptr);
+  INyxTree* tree = View()->GetModelTreePanel();
+  ASSERT_NE(tree, nullptr);
+  const int before = tree->GetNumItems(TREE_MODELS);
+  CTestCmdUI ui;
+  ui.m_nID = ID_VIEW3D_PMI_FILTER;
+  View()->OnUpdateView3DPmiFilter(&ui);
+  ASSERT_TRUE(ui.m_bEnabled);
+
+  // Nothing listed: both annotation rows leave the tab.
+  AfxSetModalResponder([](CWnd* wnd) -> INT_PTR {
+    if (!dynamic_cast<C3DPMIVisibDlg*>(wnd)) return IDCANCEL;
+    wnd->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_3DPMI_TREE_NONE, BN_CLICKED));
+    wnd->SendMessage(WM_COMMAND, IDOK);
+    return IDOK;
+  });
+  View()->SendMessage(WM_COMMAND, ID_VIEW3D_PMI_FILTER);
+  AfxSetModalResponder(nullptr);
+  EXPECT_EQ(tree->GetNumItems(TREE_MODELS), before - 2);
+  EXPECT_EQ(AfxGetApp()->GetProfileInt("Options", "PMI_TREE_NOTE", -1), 0u);
 }
 
 }  // namespace

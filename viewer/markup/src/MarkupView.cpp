@@ -82,7 +82,10 @@ BOOL CMarkupView::HasVisibleMarkups() const {
 
 void CMarkupView::OnDraw(CDC*) {}
 
-void CMarkupView::OnPageSwitch(int page) { OnMarkupPageChanged(page); }
+void CMarkupView::OnPageSwitch(int page) {
+  CNyxView::OnPageSwitch(page);
+  OnMarkupPageChanged(page);
+}
 
 void CMarkupView::OnEngineViewChanged() { SyncMarkupViewRect(); }
 

@@ -36,6 +36,16 @@ struct CManipBox {
 int HitManipulatorHandle(const CManipBox& box, const tagPAN_Point& origin, const tagPAN_Point& direction,
                          double& best);
 
+// What a manipulator draws while its handle `mode` is active: the shaft of
+// an axis, arrow 0-5 (axis = arrow / 2), the rotation ring about an axis
+// (selection: the chosen axis, 3 both candidates, -1 none).
+bool ManipulatorShowsShaft(int mode, int axis);
+bool ManipulatorShowsArrow(int mode, int arrow);
+bool ManipulatorShowsRing(int mode, int selection, int about);
+
+// A right-handed turn by angle (radians) about a unit axis through a point.
+CPanTransform RotationAbout(const tagPAN_Point& point, const tagPAN_Point& axis, double angle);
+
 class CManipulator {
  public:
   CManipulator(const std::vector<PanNodeRef>& nodes, IPanConvertView* view);
@@ -46,6 +56,12 @@ class CManipulator {
   // box is the fitted one moved by the transform.
   void Reset(const CPanTransform& transform, bool refit);
   void SetNodes(const std::vector<PanNodeRef>& nodes) { m_nodes = nodes; }
+  // OpenGL, inside the engine window's 3D drawing (its context current);
+  // nothing for a cleared box. The context's switches are left as found.
+  void Draw() const;
+  // The box turned to the axes of the active user coordinate system and
+  // grown to hold the old one; false for a cleared box or without systems.
+  bool AlignToUcs(CManipBox& box) const;
   int HitHandle(const CManipBox& box, const tagPAN_Point& o, const tagPAN_Point& d, double& best) const {
     return HitManipulatorHandle(box, o, d, best);
   }
@@ -82,6 +98,8 @@ class CManipulatorMngr {
   // The current manipulator follows the transform; the others refit.
   void AfterMove(const CPanTransform& transform);
   std::vector<int> GetNumbers() const;
+  // Every manipulator in number order (the engine's 3D drawing hook).
+  void DrawAll() const;
   CManipulator* Get(int number) const;
   CManipulator* GetCurrent() const { return Get(m_nCurrent); }
   void RemoveAll(BOOL restoreHighlight);
@@ -97,8 +115,9 @@ class CManipulatorMngr {
 };
 
 // The snap of manipulate mode: the handle under the cursor, a press on it,
-// and the drag that moves the current manipulator's nodes (moves along an
-// arrow or in a face's plane; scaling and turning are not offered yet).
+// and the drag that moves the current manipulator's nodes: along an arrow,
+// in a face's plane, scaled about the box centre from a corner cube, or
+// turned about a box axis from a sphere.
 class CSnapManipulator : public CSnap {
  public:
   CSnapManipulator(CDOLVControl* control, CManipulatorMngr* manager, const std::vector<PanNodeRef>& nodes);
@@ -117,6 +136,8 @@ class CSnapManipulator : public CSnap {
  private:
   bool Ray(int x, int y, tagPAN_Point& origin, tagPAN_Point& direction) const;
   void Move(int x, int y, UINT keys);
+  void Scale(const tagPAN_Point& from, const tagPAN_Point& to);
+  void Turn(const tagPAN_Point& delta, UINT keys);
   void Apply(const CPanTransform& t);
   void EndDrag();
 

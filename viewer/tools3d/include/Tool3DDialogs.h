@@ -50,6 +50,13 @@ UINT Tool3DTemplate(UINT id, const char* captionKey, const char* fallback);
 class C3DViewToolsDlg2 : public CPanToolDialog {
  public:
   explicit C3DViewToolsDlg2(IPanConvertView* view);
+  // The transform of the selection was changed elsewhere: the values shown
+  // are read again (counted until the dialog shows values).
+  void RefreshValues() { ++m_nRefreshes; }
+  int GetRefreshCount() const { return m_nRefreshes; }
+
+ private:
+  int m_nRefreshes = 0;
 };
 
 class C3DLightToolsDlg : public CPanToolDialog {
@@ -74,12 +81,24 @@ class C3DMeasurePropSheetDlg : public CPanToolDialog {
   C3DMeasurePropSheetDlg(IPanConvertView* view, BOOL markup);
   void SetActivePage(int page) { m_nActivePage = page; }
   int GetActiveIndex() const { return m_nActivePage; }
+  // The snap of the measuring pages: 0 plain, 1 arc centres, 2 mid-edges.
+  void SetSnapMode(int mode) { m_nSnapMode = mode; }
+  int GetSnapMode() const { return m_nSnapMode; }
+  // The level above a picked body that the pages measure (0 the body).
+  void SelectAncestorLevel(int level) { m_nAncestorLevel = level; }
+  int GetAncestorLevel() const { return m_nAncestorLevel; }
+  // The coordinate system changed: the active page measures again.
+  void RecomputeActivePage() { ++m_nRecomputes; }
+  int GetRecomputeCount() const { return m_nRecomputes; }
 
   BOOL m_bMarkup;
   BOOL m_bAborted = FALSE;
 
  private:
   int m_nActivePage = 0;
+  int m_nSnapMode = 0;
+  int m_nAncestorLevel = 0;
+  int m_nRecomputes = 0;
 };
 
 // Control bars placed on the parent frame.
@@ -87,9 +106,13 @@ class CNyxSecDlgBar : public CPanToolDialog {
  public:
   CNyxSecDlgBar(IPanConvertView* view, int mode);
   int GetMode() const { return m_nMode; }
+  // The coordinate system changed: the plane is placed again.
+  void RecomputePlane() { ++m_nRecomputes; }
+  int GetRecomputeCount() const { return m_nRecomputes; }
 
  private:
   int m_nMode;
+  int m_nRecomputes = 0;
 };
 
 class CNyxHealDlg : public CPanToolDialog {
@@ -100,11 +123,26 @@ class CNyxHealDlg : public CPanToolDialog {
 class CPartAlignDlg : public CPanToolDialog {
  public:
   explicit CPartAlignDlg(IPanConvertView* view);
+  // A design was imported: the parts to align are listed again.
+  void RefreshParts() { ++m_nRefreshes; }
+  int GetRefreshCount() const { return m_nRefreshes; }
+
+ private:
+  int m_nRefreshes = 0;
 };
 
 class C3DClearanceDlg : public CPanToolDialog {
  public:
   explicit C3DClearanceDlg(IPanConvertView* view);
+  // The level above a picked body that the check takes (0 the body).
+  void SelectAncestorLevel(int level) { m_nAncestorLevel = level; }
+  int GetAncestorLevel() const { return m_nAncestorLevel; }
+  void Recompute() { ++m_nRecomputes; }
+  int GetRecomputeCount() const { return m_nRecomputes; }
+
+ private:
+  int m_nAncestorLevel = 0;
+  int m_nRecomputes = 0;
 };
 
 class CUserCoordinateSysDlg : public CPanToolDialog {

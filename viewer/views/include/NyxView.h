@@ -179,6 +179,10 @@ class INyxViewDocument {
   // After the engine loaded the model's exact geometry the document takes
   // its view state (tree visibility, views) again; FALSE when it cannot.
   virtual BOOL ReloadViewState() { return TRUE; }
+  // A page switch turned the view between 2D and 3D: the document takes the
+  // new page's file information (its 3D settings when it became 3D, its
+  // background colour, its ECAD flags).
+  virtual void OnPageKindChanged(const PAN_CtlFileInfo& info, BOOL now3D) { (void)info, (void)now3D; }
 
  protected:
   ~INyxViewDocument() = default;
@@ -245,7 +249,12 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   afx_msg LRESULT OnScrollNextPage(WPARAM, LPARAM);
 
   // Hooks of the engine notifications, overridden by the markup view.
-  virtual void OnPageSwitch(int page) { (void)page; }
+  // The page switch: called before the page changes (the view leaves the
+  // page: its tools close and its view state is kept) and after (the view
+  // turns 2D or 3D as the new page is, and takes its view state and trees).
+  virtual void OnPageSwitch(int page);
+  // 0 without a control, or when the page that came is not a drawing.
+  int SwitchPage(int page);
   virtual void OnEngineViewChanged() {}
 
 
@@ -405,6 +414,10 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   afx_msg void OnView3DPmiAlignTo();
   afx_msg void OnView3DPmiGoTo();
   afx_msg void OnUpdateView3DPmiAlign(CCmdUI* ui);
+  // The PMI visibility dialog; after OK the model tab is built again with
+  // its filters.
+  afx_msg void OnView3DPmiFilter();
+  afx_msg void OnUpdateView3DPmiFilter(CCmdUI* ui);
   afx_msg void OnView3DFollowHyperlink();
   afx_msg void OnUpdateView3DFollowHyperlink(CCmdUI* ui);
   // FALSE, leaving the camera, when the annotation's plane is degenerate.
@@ -447,9 +460,41 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   afx_msg void OnUpdate3DBom(CCmdUI* ui);
   afx_msg void On3DSearch();
   afx_msg void OnUpdate3DSearch(CCmdUI* ui);
+  // The measurement sheet's mid-edge and arc-centre snaps, the ancestor
+  // levels of the context menu, the active coordinate system chosen in the
+  // toolbar combo, importing a design, comparing with another file and the
+  // 3D export.
+  afx_msg void OnView3DMidEdge();
+  afx_msg void OnUpdateView3DMidEdge(CCmdUI* ui);
+  afx_msg void OnView3DArcCenter();
+  afx_msg void OnUpdateView3DArcCenter(CCmdUI* ui);
+  afx_msg void OnView3DAncestor(UINT id);
+  afx_msg void OnUpdateView3DAncestor(CCmdUI* ui);
+  afx_msg void OnActiveUcsCombo();
+  afx_msg void OnUpdateActiveUcsCombo(CCmdUI* ui);
+  // The tools that work in the current coordinate system follow it.
+  void ApplyActiveUcs();
+  afx_msg void OnView3DImportModel();
+  afx_msg void OnUpdateView3DImportModel(CCmdUI* ui);
+  afx_msg void OnFile3DCompare();
+  afx_msg void OnUpdateFile3DCompare(CCmdUI* ui);
+  afx_msg void OnFile3DExport();
+  afx_msg void OnUpdateFile3DExport(CCmdUI* ui);
+  // The mass properties of the selection (the whole model without one) as
+  // a text report; false when it was not written.
+  BOOL SaveMassPropertiesReport(LPCSTR path);
   // The zoom box started by 41072 gives the left button back afterwards.
   BOOL m_bReturnAfterZoomBox = FALSE;
   WORD m_wZoomBoxReturnAction = 0;
+  // At the release that ends such a box: the saved action back; true when
+  // it was given back.
+  BOOL EndReturningZoomBox();
+  // The cursor of the mode the view is in: the magnifier's, the active 3D
+  // snap's, a 3D navigation mode's (pressed or not), the pan mode's, none
+  // while the cursor stack has an entry, the link cursor over a hyperlink,
+  // else the arrow.
+  HCURSOR GetModeCursor();
+  static constexpr UINT kHyperlinkCursor = 143;
 
  private:
   std::shared_ptr<CPanMode2D> m_pPanMode;  // deleted where it was made
@@ -679,6 +724,9 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   int StartSnap(CSnap* snap) override;
   CSnap* GetActiveSnap() override { return m_pActiveSnap; }
   CSnap* m_pActiveSnap = nullptr;
+  HCURSOR m_hSnapCursor = nullptr;
+  DWORD m_dwSnapSavedCaps = 0;
+  HCURSOR m_hLinkCursor = nullptr;
   int GetSelectedNodes(std::vector<PanNodeRef>& nodes, BOOL withRoot) override;
   void GetNodesRange(const std::vector<PanNodeRef>& nodes, int value, tagPAN_Rect& range) override;
   BOOL GetNodesOrientedRange(const std::vector<PanNodeRef>&, void*) override { return FALSE; }
@@ -690,16 +738,26 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // The selector takes the engine's selection again (in tree selection mode
   // 0) and the model tab follows.
   int OnSelectionChanged3D() override;
-  void ResetTransforms(BOOL) override {}
+  // The identity transform for the selected nodes (with all, every node
+  // below them); without a selection the view's own transform is reset.
+  void ResetTransforms(BOOL all) override;
   BOOL IsSnapActive() override { return m_pActiveSnap != nullptr; }
   CViewPainter* GetViewPainter() override { return m_pViewPainter; }
   C3DModelTree* GetModelTree() override { return m_pModelTree; }
   std::string GetNodeName(int id) override;
-  void RefreshTransformTools(BOOL, BOOL) override {}
+  void RefreshTransformTools(BOOL manipulators, BOOL viewTools) override;
   void SetInteractive(BOOL interactive) override;
   BOOL IsInteractive(int kind) override;
-  int ShowModelContextMenu(POINT, int, int) override { return 0; }
-  void SetTreeSelectionMode(int mode) override { m_nTreeSelectionMode = mode; }
+  // Kind 0 the arc-centre and mid-edge snaps, kind 1 the ancestors of the
+  // body under the point (client coordinates of the view).
+  int ShowModelContextMenu(POINT point, int kind, int node) override;
+  // The ancestor popup: the body under the point and every node above it,
+  // the given node the default item; false (the popup kept) without a hit.
+  BOOL BuildAncestorMenu(HMENU popup, POINT point, int node);
+  // Mode 1 takes the selection out of the model tab for a multi-selection,
+  // mode 0 puts it back.
+  void SetTreeSelectionMode(int mode) override;
+  int GetTreeSelectionMode() const { return m_nTreeSelectionMode; }
   void ReplaceUserCoordSysMngr(CUserCoordSysMngr*) override {}
   void RefreshTreeTabs() override {}
   void Reserved64() override {}
@@ -718,7 +776,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   int Reserved78() override { return 0; }
   int Reserved79() override { return 0; }
   C3DSelector* Get3DSelector() const override { return m_p3DSelector; }
-  void ShowPMIVisibilityDlg() override {}
+  void ShowPMIVisibilityDlg() override;
   void ZoomToSelection(BOOL reset) override;
   int GetPageRecords(std::vector<BYTE>& records) override;
   void GetMarkupNames(std::vector<std::string>&) override {}
@@ -745,6 +803,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   void EndSearchDialogs();
   void DeleteBirdsEye();
   void DeleteDocumentHelpers();
+  void LeavePage(CDOLVControl* control);
+  int EnterPage(CDOLVControl* control, int page);
 
   CNyxViewStateProxy* m_pViewStateProxy = nullptr;
   C3DModelTreeInfo* m_pModelTreeInfo = nullptr;
@@ -820,6 +880,20 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   afx_msg void OnCollapseAllChildren();
   afx_msg void OnUpdateTreeDlg3D(CCmdUI* ui);
   afx_msg void OnTreeDlg3D();
+  // The colour of the selection (the whole model without one) from the
+  // entity colour chooser; its reset gives the nodes their own colours back.
+  afx_msg void OnUpdateColorChange3D(CCmdUI* ui);
+  afx_msg void OnColorChange3D();
+  // Deleting the selected nodes after asking.
+  afx_msg void OnUpdateDeleteNodes3D(CCmdUI* ui);
+  afx_msg void OnDeleteNodes3D();
+  // The model tab's clicks as the frame passes them on: request 0 hides and
+  // 1 shows the row's node, 2 takes the tab's selection (in tree selection
+  // mode 1 every request toggles the clicked row in the multi-selection).
+  void OnTreePanelCheck(int request, int row);
+  // A state cell of the model tab cleared: the node's state of that kind
+  // goes (1 section planes, 2 position, 3 translucency).
+  int ResetModelTreeNode(int node, int kind);
   // 255 no rows, 0 all hidden, 1 all shown, 2 mixed: the selected rows, or
   // every row of the model tab when none is selected.
   int GetSelectionVisibility();
@@ -832,6 +906,10 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // After a 3D document was loaded: the highlight settings, the model tree
   // panel, shown when [Options] SHOWTREE is on.
   void SetUpTreePanels3D();
+  // After a load or a page switch: the 2D panel for a 2D view (none for an
+  // ECAD drawing, whose helpers are made again), the model tree for a 3D
+  // view, then the hover snaps of the document.
+  void SetUpTreePanels();
   // The model tab's panel of a 3D view; null without one.
   INyxTree* GetModelTreePanel() const;
   BOOL Can3DCommand(UINT id);

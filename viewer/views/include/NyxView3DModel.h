@@ -9,8 +9,10 @@
 #define ID_VIEW3D_RENDER_SIL 41009
 #define ID_VIEW3D_RENDER_WIREPOLY 41010
 #define ID_VIEW3D_TREEDLG 41022
+#define ID_VIEW3D_COLORCHANGE 41053
 #define ID_VIEW3D_SHOW 41059
 #define ID_VIEW3D_HIDE 41060
+#define ID_VIEW3D_DELETE 41061
 #define ID_VIEW3D_MESH_HIGH 41077
 #define ID_VIEW3D_MESH_MEDIUM 41078
 #define ID_VIEW3D_MESH_LOW 41080
@@ -48,4 +50,8 @@
   ON_COMMAND(ID_VIEW3D_COLLAPSEALLCHILDREN, &CNyxView::OnCollapseAllChildren)                      \
   ON_UPDATE_COMMAND_UI(ID_VIEW3D_COLLAPSEALLCHILDREN, &CNyxView::OnUpdateTreeRows3D)               \
   ON_COMMAND(ID_VIEW3D_TREEDLG, &CNyxView::OnTreeDlg3D)                                            \
-  ON_UPDATE_COMMAND_UI(ID_VIEW3D_TREEDLG, &CNyxView::OnUpdateTreeDlg3D)
+  ON_UPDATE_COMMAND_UI(ID_VIEW3D_TREEDLG, &CNyxView::OnUpdateTreeDlg3D)                            \
+  ON_COMMAND(ID_VIEW3D_COLORCHANGE, &CNyxView::OnColorChange3D)                                    \
+  ON_UPDATE_COMMAND_UI(ID_VIEW3D_COLORCHANGE, &CNyxView::OnUpdateColorChange3D)                    \
+  ON_COMMAND(ID_VIEW3D_DELETE, &CNyxView::OnDeleteNodes3D)                                         \
+  ON_UPDATE_COMMAND_UI(ID_VIEW3D_DELETE, &CNyxView::OnUpdateDeleteNodes3D)

@@ -9,6 +9,7 @@
 #define ID_VIEW3D_SHOWBOTH 41043
 #define ID_VIEW3D_EDGESONLY 41044
 #define ID_VIEW3D_SECTIONEXPORT 41052
+#define ID_VIEW3D_PMI_FILTER 41152
 #define ID_VIEW3D_PMI_GOTO 41153
 #define ID_VIEW3D_PMI_ALIGNTO 41154
 #define ID_VIEW3D_FOLLOWHYPERLINK 41319
@@ -28,6 +29,15 @@
 #define ID_VIEW_CLEARANCE 41145
 #define ID_3DVIEW_BOM 41151
 #define ID_3DVIEW_3DSEARCH 41173
+#define ID_VIEW3D_MIDEDGE 41159
+#define ID_VIEW3D_ARCCENTER 41162
+#define ID_EDIT_ACTIVEUCS_COMBO 36506
+#define ID_VIEW3D_IMPORTMODEL 41062
+#define ID_FILE_3D_COMPARE 41075
+#define ID_FILE_3D_EXPORT 41071
+// The ancestor menu: level = id - first.
+#define ID_VIEW3D_ANCESTOR_FIRST 32409
+#define ID_VIEW3D_ANCESTOR_LAST 32433
 
 #define NYXVIEW_3DTOOL_ENTRY(id, command, update) \
   ON_COMMAND(id, &CNyxView::command)              \
@@ -57,6 +67,8 @@
   ON_UPDATE_COMMAND_UI(ID_VIEW3D_PMI_ALIGNTO, &CNyxView::OnUpdateView3DPmiAlign)                       \
   ON_COMMAND(ID_VIEW3D_PMI_GOTO, &CNyxView::OnView3DPmiGoTo)                                           \
   ON_UPDATE_COMMAND_UI(ID_VIEW3D_PMI_GOTO, &CNyxView::OnUpdateView3DPmiAlign)                          \
+  ON_COMMAND(ID_VIEW3D_PMI_FILTER, &CNyxView::OnView3DPmiFilter)                                       \
+  ON_UPDATE_COMMAND_UI(ID_VIEW3D_PMI_FILTER, &CNyxView::OnUpdateView3DPmiFilter)                       \
   ON_COMMAND(ID_VIEW3D_FOLLOWHYPERLINK, &CNyxView::OnView3DFollowHyperlink)                            \
   ON_UPDATE_COMMAND_UI(ID_VIEW3D_FOLLOWHYPERLINK, &CNyxView::OnUpdateView3DFollowHyperlink)            \
   NYXVIEW_3DMEASURE_ENTRY(ID_3DMEASURE_DISTANCEDLG)\
@@ -74,4 +86,12 @@
   NYXVIEW_3DTOOL_ENTRY(ID_VIEW3D_PARTALIGN, On3DPartAlign, OnUpdate3DPartAlign)                         \
   NYXVIEW_3DTOOL_ENTRY(ID_VIEW_CLEARANCE, On3DClearance, OnUpdate3DClearance)                           \
   NYXVIEW_3DTOOL_ENTRY(ID_3DVIEW_BOM, On3DBom, OnUpdate3DBom)                                           \
-  NYXVIEW_3DTOOL_ENTRY(ID_3DVIEW_3DSEARCH, On3DSearch, OnUpdate3DSearch)
+  NYXVIEW_3DTOOL_ENTRY(ID_3DVIEW_3DSEARCH, On3DSearch, OnUpdate3DSearch)                               \
+  NYXVIEW_3DTOOL_ENTRY(ID_VIEW3D_MIDEDGE, OnView3DMidEdge, OnUpdateView3DMidEdge)                       \
+  NYXVIEW_3DTOOL_ENTRY(ID_VIEW3D_ARCCENTER, OnView3DArcCenter, OnUpdateView3DArcCenter)                 \
+  NYXVIEW_3DTOOL_ENTRY(ID_EDIT_ACTIVEUCS_COMBO, OnActiveUcsCombo, OnUpdateActiveUcsCombo)               \
+  NYXVIEW_3DTOOL_ENTRY(ID_VIEW3D_IMPORTMODEL, OnView3DImportModel, OnUpdateView3DImportModel)           \
+  NYXVIEW_3DTOOL_ENTRY(ID_FILE_3D_COMPARE, OnFile3DCompare, OnUpdateFile3DCompare)                      \
+  NYXVIEW_3DTOOL_ENTRY(ID_FILE_3D_EXPORT, OnFile3DExport, OnUpdateFile3DExport)                         \
+  ON_COMMAND_RANGE(ID_VIEW3D_ANCESTOR_FIRST, ID_VIEW3D_ANCESTOR_LAST, &CNyxView::OnView3DAncestor)      \
+  ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW3D_ANCESTOR_FIRST, ID_VIEW3D_ANCESTOR_LAST, &CNyxView::OnUpdateView3DAncestor)

@@ -119,6 +119,17 @@ class INyxViewHooks {
   }
   virtual BOOL HasThumbnailBrowser() { return FALSE; }
   virtual void ToggleThumbnailBrowser(CNyxView* view, LPCSTR folder) { (void)view, (void)folder; }
+  // The coordinate system chosen in the main frame's active-system combo;
+  // -1 without one.
+  virtual int GetActiveUcsChoice(CNyxView* view) {
+    (void)view;
+    return -1;
+  }
+  // The design import dialog of a 3D view; IDCANCEL without one.
+  virtual INT_PTR RunImportDesign(CNyxView* view) {
+    (void)view;
+    return IDCANCEL;
+  }
   virtual BOOL IsControlMetafileCachingOff(HWND control) {
     (void)control;
     return FALSE;

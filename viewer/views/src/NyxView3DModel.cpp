@@ -3,6 +3,7 @@
 // showing and hiding the selection through the nodes' visibility, the
 // identical-part selection, the model tree panel and its rows, and the
 // view's side of the 3D selection.
+#include <ColorEntity.h>
 #include <DOLVControl.h>
 #include <DOLVEntityQueries.h>
 #include <IPanApp.h>
@@ -11,6 +12,7 @@
 #include <NyxView.h>
 #include <NyxView3DModel.h>
 #include <nyxtree.h>
+#include <uilang.h>
 
 #include <cstdlib>
 #include <vector>
@@ -197,6 +199,62 @@ void CNyxView::OnHideRest3D() {
   ShowSelection(true);
 }
 
+// ---- colour and deletion ---------------------------------------------------------------------
+
+void CNyxView::OnUpdateColorChange3D(CCmdUI* ui) {
+  CDOLVControl* control = GetViewControl();
+  ui->Enable(Is3D() && IsInteractive(0) && control && control->GetSafeHwnd());
+}
+
+void CNyxView::OnColorChange3D() {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !control->GetSafeHwnd() || !m_p3DSelector) return;
+  CColorEntity dlg(0, 0, nullptr);
+  if (dlg.DoModal() != IDOK) return;
+  COLORREF colour = dlg.GetResultColor();
+  std::vector<PanNodeRef> nodes;
+  m_p3DSelector->GetSelectedNodes(&nodes, true);
+  try {
+    for (const PanNodeRef& node : nodes) control->SetColor(colour, PAN_EntityRef(uint32_t(node.id), nullptr));
+  } catch (CDOLVException*) {
+  }
+}
+
+void CNyxView::OnUpdateDeleteNodes3D(CCmdUI* ui) { ui->Enable(GetSelectedNodeCount() > 0); }
+
+void CNyxView::OnDeleteNodes3D() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateDeleteNodes3D, ID_VIEW3D_DELETE)) return;
+  if (AfxMessageBox(CTranslationUtils::sTranslate("IDS_MSG_DELETE", "Delete?"), MB_YESNO | MB_ICONQUESTION) == IDNO)
+    return;
+  std::vector<PanNodeRef> nodes;
+  GetSelectedNodes(nodes, FALSE);
+  RemoveNodes(nodes);
+}
+
+// ---- clicks in the model tab ------------------------------------------------------------------
+
+void CNyxView::OnTreePanelCheck(int request, int row) {
+  if (!m_pModelTree || !GetModelTreePanel()) return;
+  try {
+    if (m_nTreeSelectionMode == 1) m_pModelTree->ToggleTreeItemSelection();
+    else if (request == 0 || request == 1) m_pModelTree->ShowNode(request == 1, row);
+    else if (request == 2) m_pModelTree->ApplyTreeSelection();
+  } catch (CDOLVException*) {
+  }
+}
+
+int CNyxView::ResetModelTreeNode(int node, int kind) {
+  if (!m_pModelTree) return 0;
+  int done = 0;
+  try {
+    done = m_pModelTree->ResetNode(node, kind);
+  } catch (CDOLVException*) {
+    return 0;
+  }
+  if (kind == 2 && m_pManipulatorMngr && done) RefreshTransformTools(TRUE, TRUE);
+  return done;
+}
+
 // ---- identical parts, tree rows and the tree panel --------------------------------------------
 
 void CNyxView::OnUpdateSelectIdenticalParts(CCmdUI* ui) {
@@ -321,6 +379,28 @@ void CNyxView::SetUpTreePanels3D() {
     m_pViewTreePanel->ShowDialogBar(true);
     m_pViewTreePanel->RestoreTabPositions(TREE_MODELS);
   }
+}
+
+void CNyxView::SetUpTreePanels() {
+  CWinApp* app = AfxGetApp();
+  BOOL show = app ? app->GetProfileInt("Options", "SHOWTREE", 1) != 0 : TRUE;
+  StopHyperlinkHover();
+  if (!Is3D() || IsPdfViewerMode()) {
+    HideTreePanelOfFactory();
+    bool ecad = IsEcad2DView() != FALSE;
+    if (!ecad && show)
+      if (INyxTree* tree = GetShownTree()) tree->ShowDialogBar(true);
+    INyxViewDocument* doc = GetViewDocument();
+    if (doc && doc->IsEcadDocument()) ResetEcadHelpers();
+    if (ecad) DeleteTreePanel();
+  } else {
+    HideTreePanel();
+    SetUpTreePanels3D();
+    INyxViewDocument* doc = GetViewDocument();
+    MarkupTabHook(doc && doc->GetDocType() == 7);
+  }
+  SetUpHyperlinkSnap();
+  SetUpBrowseTips();
 }
 
 // ---- the view's side of the 3D selection --------------------------------------------------------

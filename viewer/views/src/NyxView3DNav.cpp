@@ -7,6 +7,9 @@
 #include <NyxView.h>
 #include <NyxView3DNav.h>
 #include <NyxViewNav.h>
+#include <CrossProbe.h>
+#include <CrossProbeManager.h>
+#include <EcadLogic.h>
 #include <Tool3DDialogs.h>
 #include <ViewDirection3D.h>
 #include <ViewPointDlg.h>
@@ -175,6 +178,39 @@ void CNyxView::OnView3DZoomBox() {
   OnViewZoomBox();
 }
 
+BOOL CNyxView::EndReturningZoomBox() {
+  if (!m_bReturnAfterZoomBox) return FALSE;
+  m_bReturnAfterZoomBox = FALSE;
+  CDOLVControl* control = GetViewControl();
+  if (!Live(control) || !Is3D()) return FALSE;
+  BOOL boxing = FALSE;
+  IgnoreDOLVError([&] { boxing = control->GetLMBAction() == 2; });
+  if (!boxing) return FALSE;
+  IgnoreDOLVError([&] { control->SetLMBAction(m_wZoomBoxReturnAction); });
+  return TRUE;
+}
+
+// ---- The cursor of the mouse modes --------------------------------------------------------------
+
+HCURSOR CNyxView::GetModeCursor() {
+  const bool pressed = (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
+  if (m_pMagnifier) return GetMagnifierCursor();
+  if (m_pActiveSnap) return m_hSnapCursor;
+  if (Is3D()) {
+    if (IsNavigationMode(3)) return LoadViewCursor(pressed ? 1019 : 1110);
+    if (IsNavigationMode(6)) return LoadViewCursor(pressed ? 1100 : 1108);
+    if (IsNavigationMode(5)) return LoadViewCursor(pressed ? 1101 : 1107);
+    if (IsNavigationMode(2)) return LoadViewCursor(1102);
+  }
+  if (IsInPanMode()) return GetPanCursor();
+  if (!m_cursorStack.empty()) return nullptr;
+  if (m_bOverHyperlink) {
+    m_hLinkCursor = LoadViewCursor(kHyperlinkCursor);
+    return m_hLinkCursor;
+  }
+  return ::LoadCursor(nullptr, IDC_ARROW);
+}
+
 // ---- Perspective, re-centring, zoom to the selection --------------------------------------------
 
 void CNyxView::OnUpdateView3DPerspective(CCmdUI* ui) {
@@ -225,6 +261,10 @@ void CNyxView::OnView3DZoomSelected() {
   tagPAN_Rect range{};
   GetViewRange(range, 2, nullptr);
   IgnoreDOLVError([&] { Zoom3DViewToRange(control, range); });
+  // The partner views of a probing view look at the same parts.
+  CCrossProbeManager* manager = GetCrossProbeManager();
+  if (m_pCrossProbingDlg && m_pCrossProbingDlg->m_bForwardSelection && manager && manager->IsRegistered(this))
+    manager->Probe(this, GetEcadLogic(), 1);
 }
 
 // ---- Part transforms and submenus --------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include <NyxView.h>
 #include <NyxView3DNav.h>
 #include <NyxView3DTools.h>
+#include <PmiVisibDlg.h>
+#include <ModelTools3D.h>
 #include <ViewDirection3D.h>
 #include <ctlbase/panmodel.h>
 
@@ -16,6 +18,29 @@
 #include <cstring>
 #include <string>
 
+
+void CNyxView::OnUpdateView3DPmiFilter(CCmdUI* ui) {
+  // The model tab must have been built.
+  ui->Enable(m_pModelTree && m_pModelTree->m_nPage != 0 && Is3D() && IsCommandAllowed(ui->m_nID) &&
+             IsInteractive(0));
+}
+
+void CNyxView::OnView3DPmiFilter() { ShowPMIVisibilityDlg(); }
+
+void CNyxView::ShowPMIVisibilityDlg() {
+  C3DPMIVisibDlg dlg(static_cast<IPanConvertView*>(this), GetSafeHwnd() ? this : nullptr);
+  if (dlg.DoModal() != IDOK) return;
+  C3DModelTree::PmiFilter flags;
+  C3DModelTree::PmiVisibility states;
+  dlg.GetTypeFlags(flags);
+  dlg.GetTypeStates(states);
+  if (!m_pModelTree) return;
+  m_pModelTree->m_nPage = 0;
+  try {
+    m_pModelTree->Refresh(TRUE, &flags, &states);
+  } catch (CDOLVException*) {
+  }
+}
 
 void CNyxView::OnUpdateView3DPmiAlign(CCmdUI* ui) {
   CDOLVControl* control = GetViewControl();

@@ -291,18 +291,39 @@ void CNyxView::DestroyToolDialogs() {
 // ---- The active snap and the manipulators ------------------------------------------------------
 
 int CNyxView::StartSnap(CSnap* snap) {
-  if (snap == m_pActiveSnap) return 1;
-  delete m_pActiveSnap;
+  if (snap && snap == m_pActiveSnap) return 1;
+  EndSnap(TRUE);
+  if (!snap) return 0;
   m_pActiveSnap = snap;
+  m_hSnapCursor = ::LoadCursor(nullptr, IDC_ARROW);
+  ::SetCursor(m_hSnapCursor);
+  CDOLVControl* control = GetViewControl();
+  if (control && control->GetSafeHwnd()) {
+    IgnoreDOLVError([&] {
+      m_dwSnapSavedCaps = control->GetCaps(0);
+      // A snap takes the clicks: selecting gives way to rotating.
+      if (control->GetLMBAction() == 1) control->SetLMBAction(3);
+    });
+  }
   return 1;
 }
 
 int CNyxView::EndSnap(BOOL repaint) {
+  if (!m_pActiveSnap) return 0;
   delete m_pActiveSnap;
   m_pActiveSnap = nullptr;
   CDOLVControl* control = GetViewControl();
-  if (repaint && control && control->GetSafeHwnd()) ::InvalidateRect(control->GetSafeHwnd(), nullptr, FALSE);
-  return 1;
+  if (control && control->GetSafeHwnd()) {
+    IgnoreDOLVError([&] {
+      DWORD now = control->GetCaps(0);
+      if (now & ~m_dwSnapSavedCaps) control->EnableCaps(now & ~m_dwSnapSavedCaps, FALSE);
+      if (m_dwSnapSavedCaps & ~now) control->EnableCaps(m_dwSnapSavedCaps & ~now, TRUE);
+    });
+    if (repaint) ::InvalidateRect(control->GetSafeHwnd(), nullptr, TRUE);
+  }
+  ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+  m_hSnapCursor = nullptr;
+  return 0;
 }
 
 void CNyxView::StartManipulators() {

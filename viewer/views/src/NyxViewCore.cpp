@@ -90,7 +90,8 @@ void CNyxView::PopCursor() {
 
 BOOL CNyxView::OnSetCursor(CWnd*, UINT hitTest, UINT) {
   if (hitTest != HTCLIENT) return FALSE;
-  ::SetCursor(LoadViewCursor(GetTopCursor()));
+  HCURSOR cursor = GetModeCursor();
+  ::SetCursor(cursor ? cursor : LoadViewCursor(GetTopCursor()));
   return TRUE;
 }
 

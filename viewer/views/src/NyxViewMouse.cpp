@@ -152,6 +152,9 @@ bool CNyxView::LButtonDownRules(UINT flags, int x, int y) {
 }
 
 bool CNyxView::LButtonUpRules(UINT flags, int x, int y) {
+  // A box of the 3D zoom-box command is done: the button does again what
+  // it did before (the engine still gets the release).
+  EndReturningZoomBox();
   if (m_pClickPoint) {
     if (m_pClickPoint->x == x && m_pClickPoint->y == y && InClient(GetSafeHwnd(), x, y))
       Select3DBodyAtPoint(flags, x, y);

@@ -5,6 +5,7 @@
 #include <BirdsEye.h>
 #include <DOLVControl.h>
 #include <MeasureSheet2D.h>
+#include <Manipulator3D.h>
 #include <NyxView.h>
 #include <ViewPainter.h>
 #include <NyxViewHooks.h>
@@ -138,6 +139,8 @@ void CNyxView::OnEnginePainted(CDOLVControl* control, WPARAM w, const RECT* rect
     // The engine's 3D drawing hook, its OpenGL context current: the
     // painter's shapes go over the model.
     if (m_pViewPainter) m_pViewPainter->Paint(Is3DView() != FALSE);
+    // The manipulators of manipulate mode over the model.
+    if (m_pManipulatorMngr && Is3DView()) m_pManipulatorMngr->DrawAll();
     // A pending B-rep release is done now.
     if (m_bBrepReleasePending) {
       m_bBrepReleasePending = FALSE;

@@ -1,6 +1,7 @@
 // The main view as the tools see it: the operations of its outside view
 // interface and of its view-state proxy.
 #include <DOLVControl.h>
+#include <DOLVEntityQueries.h>
 #include <ModelTools3D.h>
 #include <ModelTreeInfo.h>
 #include <NyxView.h>
@@ -180,7 +181,18 @@ int CNyxView::GetSelectedNodes(std::vector<PanNodeRef>& nodes, BOOL withRoot) {
 void CNyxView::GetNodesRange(const std::vector<PanNodeRef>&, int, tagPAN_Rect& range) { EmptyRange(range); }
 
 std::string CNyxView::GetNodeName(int id) {
-  return m_pModelTreeInfo ? m_pModelTreeInfo->GetNodeName(id) : std::string();
+  std::string name = m_pModelTreeInfo ? m_pModelTreeInfo->GetNodeName(id) : std::string();
+  CDOLVControl* control = GetViewControl();
+  if (name.empty() && control && control->GetSafeHwnd()) {
+    // The engine's own name of the node.
+    char text[256] = "";
+    try {
+      if (control->GetName(text, PAN_EntityRef(uint32_t(id), nullptr))) name = text;
+    } catch (CDOLVException* e) {
+      e->Delete();
+    }
+  }
+  return name;
 }
 
 void CNyxView::SetInteractive(BOOL interactive) {
@@ -201,22 +213,38 @@ void CNyxView::ZoomToSelection(BOOL reset) {
 void CNyxView::RemoveNodes(const std::vector<PanNodeRef>& nodes) {
   CDOLVControl* control = GetViewControl();
   if (!control || !control->GetSafeHwnd()) return;
+  auto remove = [&](uint32_t id, int page) {
+    PAN_CtlShowEntityRequest request{};
+    request.nID = id;
+    request.hEntity = nullptr;  // the node by its identifier
+    request.nPage = page;
+    request.nAction = PAN_SHOW_REMOVE;
+    // A node the engine no longer has does not keep the others in.
+    try {
+      control->ShowEntity(request);
+    } catch (CDOLVException* e) {
+      e->Delete();
+    }
+  };
   try {
     // The selection goes first: it must not hold what leaves the model.
     control->ClearSels();
     int page = (int)control->GetPage();
     for (const PanNodeRef& node : nodes) {
-      PAN_CtlShowEntityRequest request{};
-      request.nID = node.id;
-      request.hEntity = nullptr;  // the node by its identifier
-      request.nPage = page;
-      request.nAction = PAN_SHOW_REMOVE;
-      // A node the engine no longer has does not keep the others in.
-      try {
-        control->ShowEntity(request);
-      } catch (CDOLVException* e) {
-        e->Delete();
+      DOLV_ParentNodeRequest parent{};
+      parent.nId = uint32_t(node.id);
+      parent.nData = uint32_t(node.data);
+      control->GetParentNode(parent);
+      int siblings = 0;
+      if (parent.nParentId != 0) {
+        DOLV_EntityListRequest below{parent.nParentId, nullptr, 0, 0, 0, nullptr};
+        control->GetChildNodes(below);
+        siblings = below.nCount;
+        if (below.hList) GlobalFree(below.hList);
       }
+      remove(uint32_t(node.id), page);
+      // A parent left without children goes too; the model itself stays.
+      if (parent.nParentId != 0 && siblings < 2) remove(parent.nParentId, page);
     }
   } catch (CDOLVException* e) {
     e->Delete();

@@ -24,6 +24,8 @@
 #include "NyxView.h"
 #include "NyxView3DNav.h"
 #include "NyxView3DTools.h"
+#include "Snap3D.h"
+#include <win32/testapi.h>
 #include "ViewDirection3D.h"
 
 using namespace ctlbase;
@@ -529,4 +531,145 @@ TEST_F(View3DTest, ExactGeometryReloadRestoresTheFacetedSwitchOnEveryPath) {
   EXPECT_EQ(test::CountMessages(control.GetHwnd(), PAN_CTLM_REGEN), 0);
   EXPECT_NE(view.Get3DMeasureSheet(), nullptr);
   NyxTest_SetMessageBoxResponder(nullptr);
+}
+
+namespace {
+
+// Where the node's user transform takes the origin.
+CPanPoint Moved(CDOLVControl& control, uint32_t node) {
+  hmatrix h{};
+  control.GetTransform(PAN_TRANSFORM_USER, &h, PAN_EntityRef(node, nullptr));
+  return CPanTransform(h).Apply(CPanPoint(0, 0, 0));
+}
+
+void Move(CDOLVControl& control, uint32_t node, double dx) {
+  hmatrix h{};
+  CPanTransform::Translation(dx, 0, 0).ToHMatrix(h);
+  control.SetTransform(PAN_TRANSFORM_USER, &h, PAN_EntityRef(node, nullptr));
+}
+
+}  // namespace
+
+TEST_F(View3DTest, ResettingTransformsPutsTheSelectedPartsOrEveryPartBack) {
+  Open(kSlab);
+  uint32_t post = 0;
+  CPanTreeInfo tree;
+  std::vector<PAN_EntityRef> refs;
+  control.GetModelTreeInfo(&tree, &refs);
+  for (const PAN_EntityRef& r : refs) {
+    char name[256] = {};
+    control.GetName(name, r);
+    if (std::string(name) == "Post") post = uint32_t(r.first);
+  }
+  ASSERT_NE(post, 0u);
+  Move(control, 1, 5);
+  Move(control, post, 7);
+  ASSERT_NEAR(Moved(control, 1).x, 5, 1e-9);
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateView3DResetTransform, ID_VIEW3D_RESETTRANSFORM)) << "nothing selected";
+  Select({{1, 0}});
+  view.OnView3DResetTransform();
+  EXPECT_NEAR(Moved(control, 1).x, 0, 1e-9);
+  EXPECT_NEAR(Moved(control, post).x, 7, 1e-9) << "the post was not selected";
+
+  // All parts: every node below the root.
+  Move(control, 1, 5);
+  Select({});
+  view.OnView3DResetAllTransform();
+  EXPECT_NEAR(Moved(control, 1).x, 0, 1e-9);
+  EXPECT_NEAR(Moved(control, post).x, 0, 1e-9);
+}
+
+TEST_F(View3DTest, TheModeCursorFollowsTheNavigationModeAndTheButton) {
+  Open(kSlab);
+  control.EnableCaps(0x80, TRUE);
+  const struct {
+    int mode;
+    UINT up, down;
+  } modes[] = {{3, 1110, 1019}, {6, 1108, 1100}, {5, 1107, 1101}};
+  for (const auto& m : modes) {
+    control.SetLMBAction(1);
+    if (m.mode == 3) view.OnView3DRotate();
+    if (m.mode == 6) view.OnView3DSpin();
+    if (m.mode == 5) view.OnView3DZoomInOut();
+    EXPECT_EQ(view.GetModeCursor(), CNyxView::LoadViewCursor(m.up)) << m.up;
+    NyxTest_SetKeyDown(VK_LBUTTON, TRUE);
+    EXPECT_EQ(view.GetModeCursor(), CNyxView::LoadViewCursor(m.down)) << m.down;
+    NyxTest_SetKeyDown(VK_LBUTTON, FALSE);
+  }
+
+  // The 3D zoom box shows its cursor, and the release that ends the box
+  // gives the left button its rotating back (the engine still sees it).
+  view.OnView3DRotate();
+  view.OnView3DZoomBox();
+  ASSERT_EQ(control.GetLMBAction(), 2);
+  EXPECT_EQ(view.GetModeCursor(), CNyxView::LoadViewCursor(1102));
+  view.OnControlMouse(&control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+  view.OnControlMouse(&control, WM_LBUTTONUP, 0, MAKELPARAM(80, 60));
+  EXPECT_EQ(control.GetLMBAction(), 3);
+  EXPECT_FALSE(view.m_bReturnAfterZoomBox);
+
+  // Select mode: the cursor stack decides, else a link under the pointer.
+  control.SetLMBAction(1);
+  EXPECT_EQ(view.GetModeCursor(), ::LoadCursor(nullptr, IDC_ARROW));
+  view.OnHyperlinkState(1, 0);
+  EXPECT_EQ(view.GetModeCursor(), CNyxView::LoadViewCursor(CNyxView::kHyperlinkCursor));
+  view.PushCursor(32514);
+  EXPECT_EQ(view.GetModeCursor(), nullptr);
+  view.PopCursor();
+  view.OnHyperlinkState(0, 0);
+
+  // An active snap keeps the arrow and turns selecting into rotating; its
+  // end gives the capability word back.
+  const DWORD caps = control.GetCaps(0);
+  ASSERT_EQ(view.StartSnap(new CSnapBody(&control, view.GetSafeHwnd())), 1);
+  EXPECT_EQ(control.GetLMBAction(), 3);
+  EXPECT_EQ(view.GetModeCursor(), ::LoadCursor(nullptr, IDC_ARROW));
+  control.EnableCaps(0x4000, TRUE);
+  view.EndSnap(FALSE);
+  EXPECT_EQ(control.GetCaps(0), caps);
+  EXPECT_EQ(view.StartSnap(nullptr), 0);
+}
+
+TEST_F(View3DTest, TheAncestorMenuListsTheBodyUnderThePointAndItsParents) {
+  Open(kSlab);
+  // The post's top, seen from above.
+  view.OnView3DStandard(ID_VIEW3D_VIEWTOP);
+  tagPAN_Point top{0, 0, 9};
+  control.WorldToClient(top);
+  POINT at{LONG(std::lround(top.x)), LONG(std::lround(top.y))};
+  HMENU popup = ::CreatePopupMenu();
+  ::AppendMenuA(popup, MF_STRING, 1, "earlier");
+  ASSERT_TRUE(view.BuildAncestorMenu(popup, at, 3));
+  std::vector<std::string> names;
+  for (int i = 0, n = ::GetMenuItemCount(popup); i < n; ++i) {
+    char text[64] = "";
+    ::GetMenuStringA(popup, UINT(i), text, sizeof text, MF_BYPOSITION);
+    names.push_back(text);
+    EXPECT_EQ(::GetMenuItemID(popup, i), UINT(ID_VIEW3D_ANCESTOR_FIRST + i));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"P", "Post"}));
+
+  // Empty space: no hit, and the popup keeps what it had.
+  EXPECT_FALSE(view.BuildAncestorMenu(popup, POINT{2, 2}, 3));
+  EXPECT_EQ(::GetMenuItemCount(popup), 2);
+  ::DestroyMenu(popup);
+}
+
+TEST_F(View3DTest, SnapModesAndAncestorLevelsGoToTheMeasurementSheetFirst) {
+  Open(kSlab);
+  ASSERT_EQ(view.Create3DMeasureSheet(0, FALSE), 1);
+  view.OnView3DMidEdge();
+  EXPECT_EQ(view.Get3DMeasureSheet()->GetSnapMode(), 2);
+  view.OnView3DArcCenter();
+  EXPECT_EQ(view.Get3DMeasureSheet()->GetSnapMode(), 1);
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateView3DArcCenter, ID_VIEW3D_ARCCENTER)) << "only while a snap is active";
+
+  // The ancestor level goes to the sheet, else to the clearance check.
+  view.OnView3DAncestor(ID_VIEW3D_ANCESTOR_FIRST + 2);
+  EXPECT_EQ(view.Get3DMeasureSheet()->GetAncestorLevel(), 2);
+  view.Destroy3DMeasureSheet(1, 0);
+  ASSERT_EQ(view.Create3DClearanceDlg(), 1);
+  view.OnView3DAncestor(ID_VIEW3D_ANCESTOR_FIRST + 1);
+  EXPECT_EQ(view.m_p3DClearanceDlg->GetAncestorLevel(), 1);
+  view.Destroy3DClearanceDlg(1);
 }

@@ -40,6 +40,7 @@ struct Node {
   CPanTransform local;
   CPanTransform user;
   COLORREF color = 0xFFFFFFFF;  // none: the parent's
+  COLORREF fileColor = 0xFFFFFFFF;  // the colour the file gave; a reset returns to it
   bool visible = true;
   double density = 0;  // mass per volume in model units; 0: the parent's (1 at the top)
   Node* parent = nullptr;
@@ -106,6 +107,7 @@ class Model {
   std::string name;
   int32_t units = 0;  // insertion units of the document
   bool ownPage = false;  // the document's page shows the model (drawn from it)
+  int page = 1;          // that page's number
 
  private:
   void Index(Node& n);

@@ -211,7 +211,7 @@ int NodeAttribute(EngineWindow* w, model3d::Node& n, bool get, PAN_CtlAttribRequ
   if (req.key == DOLV_ATTRIB_COLOUR) {
     const auto* c = boost::any_cast<zeph::Color>(&req.value);
     if (!c && !req.value.empty()) return PAN_ERR_BADPARAM;
-    n.color = c ? c->ToRef() : 0xFFFFFFFF;
+    n.color = c ? c->ToRef() : n.fileColor;
   } else if (req.key == DOLV_ATTRIB_VISIBLE) {
     const auto* v = boost::any_cast<bool>(&req.value);
     if (!v && !req.value.empty()) return PAN_ERR_BADPARAM;

@@ -1,5 +1,6 @@
 // The "model" member of JSON documents: assemblies, parts and bodies with
 // their meshes (or boxes), placements, colours and densities.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -429,6 +430,7 @@ struct JsonModelReader {
   // Colour, visibility, density, links and placement of any node.
   bool Common(const Json& o, Node& n) {
     if (!Color(o, n.color) || !Links(o, n)) return false;
+    n.fileColor = n.color;
     if (const Json* v = Get(o, "visible"); v && v->is_boolean()) n.visible = v->get<bool>();
     if (const Json* d = Get(o, "density")) {
       if (!Number(*d, n.density) || n.density < 0) return Fail("density must be a number of 0 or more");
@@ -573,15 +575,24 @@ void DrawModelPage(const Model& model, Page& page, const std::map<uint32_t, COLO
   walker.Walk(model.Root(), nullptr);
 }
 
-void AddModelPage(Document& doc) {
+void AddModelPage(Document& doc, int at) {
   if (!doc.model) return;
   doc.hints |= PAN_HINT_3DMODEL;
-  if (!doc.pages.empty()) return;
+  if (!doc.pages.empty() && at < 1) return;
   Page page;
   page.title = "Model";
   DrawModelPage(*doc.model, page, nullptr);
   doc.model->ownPage = true;
-  doc.pages.push_back(std::move(page));
+  if (doc.pages.empty()) {
+    doc.pages.push_back(std::move(page));
+    return;
+  }
+  // Among drawing pages only the model's page is 3D.
+  at = std::min<int>(at, int(doc.pages.size()) + 1);
+  doc.hints &= ~PAN_HINT_3DMODEL;
+  page.hints |= PAN_HINT_3DMODEL;
+  doc.model->page = at;
+  doc.pages.insert(doc.pages.begin() + (at - 1), std::move(page));
 }
 
 }  // namespace ctlbase::model3d

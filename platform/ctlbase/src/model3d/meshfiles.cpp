@@ -105,6 +105,7 @@ struct SceneReader {
         if (scene.mMaterials[am.mMaterialIndex]->Get(AI_MATKEY_COLOR_DIFFUSE, c) == AI_SUCCESS)
           body.color = RGB(BYTE(std::clamp(c.r, 0.f, 1.f) * 255 + 0.5f), BYTE(std::clamp(c.g, 0.f, 1.f) * 255 + 0.5f),
                            BYTE(std::clamp(c.b, 0.f, 1.f) * 255 + 0.5f));
+        body.fileColor = body.color;
       }
     }
     return true;

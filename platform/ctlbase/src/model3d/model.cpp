@@ -100,6 +100,7 @@ std::unique_ptr<Model> Model::Clone() const {
   m->name = name;
   m->units = units;
   m->ownPage = ownPage;
+  m->page = page;
   m->nextId_ = nextId_;
   struct Copier {
     Model& to;
@@ -110,6 +111,7 @@ std::unique_ptr<Model> Model::Clone() const {
       into.local = from.local;
       into.user = from.user;
       into.color = from.color;
+      into.fileColor = from.fileColor;
       into.visible = from.visible;
       into.density = from.density;
       into.mesh = from.mesh;

@@ -18,7 +18,10 @@ int ReadJsonModel(const nlohmann::json& model, LoadContext& ctx, Document& doc, 
 
 // Gives a 3D document its page when it has none: the model seen from above
 // (its edges), over the model's extents; marks the document a 3D model.
-void AddModelPage(Document& doc);
+// at (from 1): the model's page stands at that place among pages of the
+// document's own, and only that page carries the 3D hint; 0 adds a page only
+// to a document without pages.
+void AddModelPage(Document& doc, int at = 0);
 // Draws the page of such a document anew from its model (its extents and
 // edges), edges under highlighted nodes in their colours.
 void DrawModelPage(const Model& model, Page& page, const std::map<uint32_t, COLORREF>* highlights);

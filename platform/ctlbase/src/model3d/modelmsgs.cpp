@@ -536,8 +536,9 @@ IVecEntityPtr PageEntityObject(EngineWindow* w, const Entity& e) {
 }
 
 void RedrawModel(EngineWindow* w) {
-  if (w->doc && w->doc->model && w->doc->model->ownPage && !w->doc->pages.empty())
-    DrawModelPage(*w->doc->model, w->doc->pages.front(), &w->highlights);
+  if (w->doc && w->doc->model && w->doc->model->ownPage && w->doc->model->page >= 1 &&
+      w->doc->model->page <= int(w->doc->pages.size()))
+    DrawModelPage(*w->doc->model, w->doc->pages[size_t(w->doc->model->page - 1)], &w->highlights);
   InvalidateRect(w->hwnd, nullptr, FALSE);
 }
 

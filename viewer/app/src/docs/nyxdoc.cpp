@@ -246,6 +246,13 @@ BOOL CNyxDoc::ClassifyOpenFile() {
   return TRUE;
 }
 
+void CNyxDoc::OnPageKindChanged(const PAN_CtlFileInfo& info, BOOL now3D) {
+  if (now3D && m_pViewControl) ApplyDisplaySettings3D();
+  SetBackgroundColor(GetBackgroundColorFor(info));
+  m_nEcad = !now3D && (info.dwHints & 0x180000) ? 1 : 0;
+  m_nNot2DVector = now3D ? 1 : 0;
+}
+
 // ---- markup files and resources ----------------------------------------------------------------
 
 BOOL CNyxDoc::IsMarkupAllowedHere() {

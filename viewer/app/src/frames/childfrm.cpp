@@ -105,6 +105,8 @@ BEGIN_MESSAGE_MAP(CNyxMDIChildWnd, CBCGPMDIChildWnd)
   ON_WM_MDIACTIVATE()
   ON_MESSAGE(WM_NYX_TREE_CONTEXT, &CNyxMDIChildWnd::OnTreeContext)
   ON_MESSAGE(WM_NYX_TREE_VIEW, &CNyxMDIChildWnd::OnTreeView)
+  ON_MESSAGE(WM_NYX_TREE_CHECK, &CNyxMDIChildWnd::OnTreeCheck)
+  ON_MESSAGE(WM_NYX_TREE_CLEARSTATE, &CNyxMDIChildWnd::OnTreeClearState)
   ON_MESSAGE(WM_NYX_TREE_MARKUPSEL, &CNyxMDIChildWnd::OnTreeAnsweredOnly)
   ON_MESSAGE(WM_NYX_TREE_MARKUPOPEN, &CNyxMDIChildWnd::OnTreeAnsweredOnly)
   ON_MESSAGE(WM_NYX_TREE_MARKUPDELETE, &CNyxMDIChildWnd::OnTreeMarkupDelete)
@@ -247,6 +249,20 @@ LRESULT CNyxMDIChildWnd::OnTreeContext(WPARAM w, LPARAM) {
 // A row of the views tab: the standard, native or user view it stands for.
 LRESULT CNyxMDIChildWnd::OnTreeView(WPARAM w, LPARAM) {
   if (CNyxView* view = GetActiveNyxView()) view->ApplyViewsTabItem((int)w);
+  return 0;
+}
+
+// A row of the model tab ticked (1), emptied (0), or the tab's selection
+// changed (2); the record names the row.
+LRESULT CNyxMDIChildWnd::OnTreeCheck(WPARAM w, LPARAM l) {
+  const auto* ref = reinterpret_cast<const TreeRowRef*>(l);
+  if (CNyxView* view = GetActiveNyxView()) view->OnTreePanelCheck((int)w, ref ? ref->row : -1);
+  return 0;
+}
+
+// A state cell of the model tab cleared: w the column, l the node.
+LRESULT CNyxMDIChildWnd::OnTreeClearState(WPARAM w, LPARAM l) {
+  if (CNyxView* view = GetActiveNyxView()) view->ResetModelTreeNode((int)l, (int)w);
   return 0;
 }
 

@@ -32,6 +32,11 @@ void CNyxAppViewHooks::FillLayerSetCombo(CNyxView* view) {
   if (frame && frame->GetToolbars()) frame->GetToolbars()->FillLayerSetCombo(view);
 }
 
+int CNyxAppViewHooks::GetActiveUcsChoice(CNyxView*) {
+  CNyxMainFrame* frame = MainFrame();
+  return frame && frame->GetToolbars() ? frame->GetToolbars()->OnActiveUcsCombo() : -1;
+}
+
 void CNyxAppViewHooks::ReselectToolbarMode(CNyxView*) {
   CNyxMainFrame* frame = MainFrame();
   CNyxApp* app = NyxGetApp();

@@ -303,8 +303,7 @@ int CNyxScript::ExportMassProperties(LPCSTR file) {
   if (!view || !view->Is3D()) return 0;
   auto& exporter = GetNyxScriptTargets().exportMassProperties;
   if (exporter) return exporter(view, file) ? 1 : 0;
-  NyxKeepWaitingRequest(CString("EXPORTMASSPROP \"") + (file ? file : "") + "\"", "the 3D mass-property export");
-  return 0;
+  return view->SaveMassPropertiesReport(file) ? 1 : 0;
 }
 
 int CNyxScript::SetDocumentType(LPCSTR type) {

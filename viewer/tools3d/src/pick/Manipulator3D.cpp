@@ -4,6 +4,7 @@
 
 #include <DOLVEntityQueries.h>
 #include <ModelTools3D.h>
+#include <UserCoordSys.h>
 #include <ctlbase/panmodel.h>
 #include <ctlbase/panquery.h>
 #include <ctlbase/panshow.h>
@@ -62,6 +63,10 @@ CManipBox Union(const CManipBox& a, const CManipBox& b) {
   return u;
 }
 
+tagPAN_Point Cross(const tagPAN_Point& a, const tagPAN_Point& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
 CManipBox Transformed(const CManipBox& b, const CPanTransform& t) {
   if (b.cleared) return b;
   CManipBox r = b;
@@ -83,6 +88,21 @@ int ProfileInt(const char* key, int fallback) {
 }
 
 }  // namespace
+
+CPanTransform RotationAbout(const tagPAN_Point& point, const tagPAN_Point& axis, double angle) {
+  const double c = std::cos(angle), s = std::sin(angle), t = 1 - c;
+  const double x = axis.x, y = axis.y, z = axis.z;
+  // The column form's rows are this form's columns (points are rows here).
+  const double r[3][3] = {{t * x * x + c, t * x * y - s * z, t * x * z + s * y},
+                          {t * x * y + s * z, t * y * y + c, t * y * z - s * x},
+                          {t * x * z - s * y, t * y * z + s * x, t * z * z + c}};
+  CPanTransform turn;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) turn.m[i][j] = r[j][i];
+  return CPanTransform::Translation(-point.x, -point.y, -point.z)
+      .Then(turn)
+      .Then(CPanTransform::Translation(point.x, point.y, point.z));
+}
 
 // ---- Box -------------------------------------------------------------------------------------
 
@@ -177,7 +197,44 @@ CManipBox CManipulator::FitBox(const std::vector<PanNodeRef>& nodes) const {
     }
     box = Union(box, FromOriented(r.oriented));
   }
+  if (ProfileInt("ALIGNMANIPUALATOR", 0) != 0) AlignToUcs(box);
   return box;
+}
+
+bool CManipulator::AlignToUcs(CManipBox& box) const {
+  CUserCoordSysMngr* systems = m_pView ? m_pView->GetUserCoordSysMngr() : nullptr;
+  CUserCoordSystem* current = systems ? systems->Find(systems->GetCurrentID()) : nullptr;
+  if (box.cleared || !current) return false;
+  CPanTransform ucs = current->GetTransform();
+  ucs.m[3][0] = ucs.m[3][1] = ucs.m[3][2] = 0;
+  CPanTransform back;
+  if (!ucs.Inverse(back)) return false;
+  // The system's axes in world coordinates, and the corners in its frame.
+  tagPAN_Point axes[3];
+  for (int k = 0; k < 3; ++k) {
+    CPanPoint unit(k == 0, k == 1, k == 2);
+    tagPAN_Point a = FromPan(ucs.Apply(unit));
+    double l = Len(a);
+    if (!(l > 0)) return false;
+    axes[k] = Mul(a, 1 / l);
+  }
+  const tagPAN_Point c = FromPan(back.Apply(ToPan(box.center)));
+  double half[3] = {0, 0, 0};
+  for (int i = 0; i < 8; ++i) {
+    tagPAN_Point p = Sub(FromPan(back.Apply(ToPan(box.Corner(i)))), c);
+    half[0] = std::max(half[0], std::fabs(p.x));
+    half[1] = std::max(half[1], std::fabs(p.y));
+    half[2] = std::max(half[2], std::fabs(p.z));
+  }
+  CManipBox aligned;
+  aligned.center = box.center;
+  for (int k = 0; k < 3; ++k) {
+    aligned.axis[k] = axes[k];
+    aligned.extent[k] = 2 * half[k];
+  }
+  aligned.cleared = false;
+  box = aligned;
+  return true;
 }
 
 void CManipulator::Reset(const CPanTransform& transform, bool refit) {
@@ -389,7 +446,19 @@ void CSnapManipulator::EndDrag() {
 }
 
 void CSnapManipulator::Move(int x, int y, UINT keys) {
-  if (m_nHandle < 11 || m_nHandle > 16) return;  // scaling and turning are not offered
+  if (m_nHandle >= 21) {
+    // Scaling and turning follow the pointer at the depth of the box centre.
+    tagPAN_Point c = m_box.center;
+    m_pControl->WorldToClient(c);
+    tagPAN_Point from{double(m_last.x), double(m_last.y), c.z}, to{double(x), double(y), c.z};
+    m_pControl->ClientToWorld(from);
+    m_pControl->ClientToWorld(to);
+    if (m_nHandle <= 28) Scale(from, to);
+    else if (m_nHandle <= 36) Turn(Sub(to, from), keys);
+    m_last = POINT{x, y};
+    return;
+  }
+  if (m_nHandle < 11 || m_nHandle > 16) return;
   tagPAN_Point from{double(m_last.x), double(m_last.y), 1.0}, to{double(x), double(y), 1.0};
   m_pControl->ClientToWorld(from);
   m_pControl->ClientToWorld(to);
@@ -419,6 +488,47 @@ void CSnapManipulator::Move(int x, int y, UINT keys) {
   }
   Apply(CPanTransform::Translation(move.x, move.y, move.z));
   m_last = POINT{x, y};
+}
+
+// Uniform scale about the box centre: the ratio of the pointer's distances
+// from the centre.
+void CSnapManipulator::Scale(const tagPAN_Point& from, const tagPAN_Point& to) {
+  const double before = Len(Sub(from, m_box.center)), after = Len(Sub(to, m_box.center));
+  if (!(before > 1e-9) || !(after > 1e-9)) return;
+  const double f = after / before;
+  if (std::fabs(f - 1) < 1e-9) return;
+  if (CManipulator* current = m_pManager->GetCurrent()) current->m_nActiveMode = m_nHandle;
+  Apply(CPanTransform::Scaling(f, f, f));
+}
+
+// A turn about one of the two box axes beside the sphere's face: the
+// pointer's motion along the other one, over the sphere's distance from the
+// centre. The first motion chooses the axis when both are offered.
+void CSnapManipulator::Turn(const tagPAN_Point& delta, UINT keys) {
+  CManipulator* current = m_pManager->GetCurrent();
+  if (!current) return;
+  const int face = m_nHandle - 31, k = face / 2;
+  const int j = (k + 1) % 3, l = (k + 2) % 3;
+  const CManipBox spheres = m_box.Expanded(3 * m_box.HandleSize(), true);
+  const tagPAN_Point arm = Sub(spheres.FaceCenter(face), m_box.center);
+  const double radius = Len(arm);
+  if (!(radius > 0)) return;
+  const double along[3] = {Dot(delta, m_box.axis[0]), Dot(delta, m_box.axis[1]), Dot(delta, m_box.axis[2])};
+  int about = current->m_nRingSelection;
+  if (about != j && about != l) {
+    if (std::fabs(along[j]) < 1e-9 && std::fabs(along[l]) < 1e-9) return;
+    // Moving along axis j turns about axis l, and the reverse.
+    about = std::fabs(along[j]) >= std::fabs(along[l]) ? l : j;
+    if (!(keys & MK_CONTROL)) current->m_nRingSelection = about;
+  }
+  const int towards = about == l ? j : l;
+  const tagPAN_Point axis = Cross(arm, m_box.axis[towards]);
+  const double length = Len(axis);
+  if (!(length > 0)) return;
+  const double angle = along[towards] / radius;
+  if (std::fabs(angle) < 1e-12) return;
+  current->m_nActiveMode = m_nHandle;
+  Apply(RotationAbout(tagPAN_Point{0, 0, 0}, Mul(axis, 1 / length), angle));
 }
 
 void CSnapManipulator::Apply(const CPanTransform& t) {

@@ -1,0 +1,123 @@
+// The main view's further 3D tool commands: the snap modes of the
+// measurement sheet, the ancestor levels of the context menu, the active
+// coordinate system from the toolbar combo, importing a design, comparing
+// with another file, the 3D export, and the mass-property report.
+#include <CvtDlg.h>
+#include <DOLVControl.h>
+#include <MassPropDlg.h>
+#include <ModelTools3D.h>
+#include <NyxView.h>
+#include <NyxView3DTools.h>
+#include <NyxViewFile.h>
+#include <NyxViewHooks.h>
+#include <Tool3DDialogs.h>
+#include <UserCoordSys.h>
+#include <ViewHelpers.h>
+#include <uilang.h>
+
+namespace {
+
+template <class T>
+bool Visible(T* tool) {
+  return tool && tool->GetSafeHwnd() && tool->IsWindowVisible();
+}
+
+}  // namespace
+
+// ---- snap modes and ancestor levels --------------------------------------------------------------
+
+void CNyxView::OnUpdateView3DMidEdge(CCmdUI* ui) { ui->Enable(Is3D()); }
+
+void CNyxView::OnView3DMidEdge() {
+  if (C3DMeasurePropSheetDlg* sheet = Get3DMeasureSheet()) sheet->SetSnapMode(2);
+}
+
+void CNyxView::OnUpdateView3DArcCenter(CCmdUI* ui) { ui->Enable(Is3D() && m_pActiveSnap != nullptr); }
+
+void CNyxView::OnView3DArcCenter() {
+  if (C3DMeasurePropSheetDlg* sheet = Get3DMeasureSheet()) sheet->SetSnapMode(1);
+}
+
+void CNyxView::OnUpdateView3DAncestor(CCmdUI* ui) { ui->Enable(Is3D() && IsInteractive(0)); }
+
+void CNyxView::OnView3DAncestor(UINT id) {
+  const int level = int(id) - ID_VIEW3D_ANCESTOR_FIRST;
+  try {
+    if (C3DMeasurePropSheetDlg* sheet = Get3DMeasureSheet()) sheet->SelectAncestorLevel(level);
+    else if (m_p3DClearanceDlg) m_p3DClearanceDlg->SelectAncestorLevel(level);
+    else if (m_p3DSelector) m_p3DSelector->SelectAncestorLevel(level);
+  } catch (CDOLVException*) {
+  }
+}
+
+// ---- the active coordinate system ----------------------------------------------------------------
+
+void CNyxView::OnUpdateActiveUcsCombo(CCmdUI* ui) { ui->Enable(Is3D()); }
+
+void CNyxView::OnActiveUcsCombo() {
+  if (!Is3D() || GetUserCoordinateSysDlg()) return;
+  CUserCoordSysMngr* systems = GetUserCoordSysMngr();
+  const int id = NyxGetViewHooks()->GetActiveUcsChoice(this);
+  if (!systems || id < 0 || !systems->Find(id)) return;
+  systems->SetCurrent(id);
+  ApplyActiveUcs();
+}
+
+void CNyxView::ApplyActiveUcs() {
+  if (C3DMeasurePropSheetDlg* sheet = Get3DMeasureSheet(); Visible(sheet)) sheet->RecomputeActivePage();
+  if (Visible(m_pSectionDlgBar)) m_pSectionDlgBar->RecomputePlane();
+  if (Visible(m_p3DClearanceDlg)) m_p3DClearanceDlg->Recompute();
+  CDOLVControl* control = GetViewControl();
+  if (control && control->GetSafeHwnd()) ::InvalidateRect(control->GetSafeHwnd(), nullptr, FALSE);
+}
+
+// ---- import, compare and export ------------------------------------------------------------------
+
+void CNyxView::OnUpdateView3DImportModel(CCmdUI* ui) { ui->Enable(Is3D() && IsInteractive(0) && !IsExplodeVisible()); }
+
+void CNyxView::OnView3DImportModel() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateView3DImportModel, ID_VIEW3D_IMPORTMODEL)) return;
+  Destroy3DExplodeDlg(TRUE);
+  if (NyxGetViewHooks()->RunImportDesign(this) != IDOK) return;
+  if (Visible(m_pPartAlignDlg)) m_pPartAlignDlg->RefreshParts();
+}
+
+void CNyxView::OnUpdateFile3DCompare(CCmdUI* ui) {
+  ui->Enable(IsCommandAllowed(ui->m_nID) && IsInteractive(0) && Is3D() && !IsEngineBusy() &&
+             !NyxGetViewFileHooks()->IsEmbedded(this));
+}
+
+void CNyxView::OnFile3DCompare() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateFileCompare, ID_FILE_COMPARE)) return;
+  CString other;
+  if (!NyxGetViewFileHooks()->ChooseCompareFile(this, other) || other.IsEmpty()) return;
+  OpenCompare(other, IsModelFile(other) ? 1 : 0);
+}
+
+void CNyxView::OnUpdateFile3DExport(CCmdUI* ui) {
+  ui->Enable(Is3D() && IsCommandAllowed(ui->m_nID) && NyxGetViewFileHooks()->GetConversionBlock() == 0);
+}
+
+void CNyxView::OnFile3DExport() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateFile3DExport, ID_FILE_3D_EXPORT)) return;
+  if (m_fileInfo.nType == 0 || NyxGetViewFileHooks()->GetConversionBlock() != 0) return;
+  tagPAN_Rect range{};
+  GetPageRange(range, FALSE);
+  std::vector<std::string> markups;
+  GetMarkupNames(markups);
+  if (markups.size() > 10) markups.resize(10);
+  CDOLVControl* control = GetViewControl();
+  CCvtDlg dlg(this, control ? control->GetSafeHwnd() : nullptr, &range, nullptr, GetMarkupControlWindow(), markups, 0,
+              102);
+  dlg.DoModal();
+}
+
+// ---- the mass-property report ----------------------------------------------------------------------
+
+BOOL CNyxView::SaveMassPropertiesReport(LPCSTR path) {
+  if (!Is3D() || !path || !*path) return FALSE;
+  CNyxMassPropDlg page(static_cast<IPanConvertView*>(this));
+  page.LoadUnitSettings();
+  if (!page.Compute(CNyxMassPropDlg::kDefaultAccuracy)) return FALSE;
+  return page.SaveReport(path);
+}
