@@ -134,7 +134,8 @@ int CNyxView::SwitchPage(int page) {
   if (!Live(control)) return 0;
   int result = 1;
   try {
-    if (m_fileInfo.nType != PAN_KIND_VECTOR || IsPdfViewerMode() || (control->GetMode(0) & 0x4)) return 1;
+    // Mode bit 2 (0x2) keeps the view as it is.
+    if (m_fileInfo.nType != PAN_KIND_VECTOR || IsPdfViewerMode() || (control->GetMode(0) & 0x2)) return 1;
     if (page != (int)control->GetPage())
       LeavePage(control);
     else

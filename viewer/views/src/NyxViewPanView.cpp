@@ -249,6 +249,15 @@ void CNyxView::RemoveNodes(const std::vector<PanNodeRef>& nodes) {
   } catch (CDOLVException* e) {
     e->Delete();
   }
+  // The model tab lists the model as it is now.
+  if (m_pModelTree) {
+    m_pModelTree->m_nPage = 0;
+    try {
+      m_pModelTree->Refresh(TRUE);
+    } catch (CDOLVException* e) {
+      e->Delete();
+    }
+  }
   RefreshViewTreeTabs(TRUE, FALSE, FALSE, TRUE, 0, TRUE);
 }
 
