@@ -191,8 +191,12 @@ int CNyxView::EnterPage(CDOLVControl* control, int page) {
   if (Is3D() && m_pModelTreeInfo) m_pModelTreeInfo->Invalidate();
   Clear3DEntityPropertyFlag();
   if (CViewStateMngr* states = GetViewStateMngr()) {
+    // Unlinked first: applying the state may turn to its page again.
     int state = states->GetStateIDForKey(page);
-    if (state >= 0 && states->ApplyViewState(state)) states->UnlinkKey(page);
+    if (state >= 0) {
+      states->UnlinkKey(page);
+      states->ApplyViewState(state);
+    }
   }
   if (Is3D()) {
     HideTreePanel();
