@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -51,6 +52,73 @@ CViewPainterPoint Turn(const CViewPainterPoint& v, CViewPainterPoint axis, doubl
   return out;
 }
 
+// a = b * c for column-major 4 x 4 matrices.
+void Multiply(const double* b, const double* c, double* a) {
+  for (int col = 0; col < 4; ++col)
+    for (int row = 0; row < 4; ++row) {
+      double sum = 0;
+      for (int k = 0; k < 4; ++k) sum += b[k * 4 + row] * c[col * 4 + k];
+      a[col * 4 + row] = sum;
+    }
+}
+
+// The inverse of a 4 x 4 matrix by elimination; false when it is singular.
+bool Invert(const double* m, double* out) {
+  double a[4][8];
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      a[r][c] = m[c * 4 + r];
+      a[r][c + 4] = r == c ? 1 : 0;
+    }
+  for (int c = 0; c < 4; ++c) {
+    int pivot = c;
+    for (int r = c + 1; r < 4; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
+    if (std::fabs(a[pivot][c]) < 1e-300) return false;
+    if (pivot != c)
+      for (int k = 0; k < 8; ++k) std::swap(a[c][k], a[pivot][k]);
+    double d = a[c][c];
+    for (int k = 0; k < 8; ++k) a[c][k] /= d;
+    for (int r = 0; r < 4; ++r) {
+      if (r == c) continue;
+      double f = a[r][c];
+      for (int k = 0; k < 8; ++k) a[r][k] -= f * a[c][k];
+    }
+  }
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) out[c * 4 + r] = a[r][c + 4];
+  return true;
+}
+
+// The world length of the diagonal of a size x size pixel square, from the
+// projection, model-view and viewport the current OpenGL context draws
+// with: the engine's own camera, with no request to the engine while it
+// paints. False when the context gives no usable projection.
+bool PixelDiagonalInWorld(int size, double& length) {
+  GLdouble model[16], projection[16];
+  GLint viewport[4] = {};
+  glGetDoublev(GL_MODELVIEW_MATRIX, model);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  if (glGetError() != GL_NO_ERROR || viewport[2] <= 0 || viewport[3] <= 0) return false;
+  double both[16], back[16];
+  Multiply(projection, model, both);
+  if (!Invert(both, back)) return false;
+  auto unproject = [&](double wx, double wy, CViewPainterPoint& world) {
+    double ndc[4] = {2 * (wx - viewport[0]) / viewport[2] - 1, 2 * (wy - viewport[1]) / viewport[3] - 1, 0, 1};
+    double v[4] = {};
+    for (int r = 0; r < 4; ++r)
+      for (int k = 0; k < 4; ++k) v[r] += back[k * 4 + r] * ndc[k];
+    if (std::fabs(v[3]) < 1e-300) return false;
+    for (size_t i = 0; i < 3; ++i) world[i] = v[i] / v[3];
+    return true;
+  };
+  CViewPainterPoint a, b;
+  if (!unproject(0, 0, a) || !unproject(size, size, b)) return false;
+  length = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
+  return std::isfinite(length);
+}
+
 }  // namespace
 
 CViewPainterArrow::CViewPainterArrow(CDOLVControl* control, COLORREF colour, const CViewPainterPoint& axis,
@@ -69,7 +137,10 @@ void CViewPainterArrow::WingEnds(double length, CViewPainterPoint& first, CViewP
 void CViewPainterArrow::Paint(bool draw) {
   if (!draw) return;
   double length = 0;
-  if (m_pControl && m_pControl->GetSafeHwnd()) {
+  // The painter draws inside the engine's paint: the head's length comes
+  // from the camera the context draws with. Only outside such a context
+  // does the engine convert the two client points.
+  if (!PixelDiagonalInWorld(m_nHeadSize, length) && m_pControl && m_pControl->GetSafeHwnd()) {
     tagPAN_Point a{0, 0, 0}, b{double(m_nHeadSize), double(m_nHeadSize), 0};
     IgnoreDOLVError([&] {
       m_pControl->ClientToWorld(a);

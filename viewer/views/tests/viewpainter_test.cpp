@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <ctlbase/ctltest.h>
 #include <gdi/gdiextra.h>
 
 #include "DOLVControl.h"
@@ -116,6 +117,27 @@ class ViewPainterTest : public ::testing::Test {
     return n;
   }
 
+  // The rectangle around the pixels near the colour (empty when none).
+  RECT Box(COLORREF want) {
+    HBITMAP bmp = GdiRenderWindow(control.GetHwnd());
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    RECT box{300, 100, 0, 0};
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 300; ++x) {
+        COLORREF c = GetPixel(dc, x, y);
+        if (std::abs(GetRValue(c) - GetRValue(want)) + std::abs(GetGValue(c) - GetGValue(want)) +
+                std::abs(GetBValue(c) - GetBValue(want)) < 40) {
+          box.left = std::min<LONG>(box.left, x), box.top = std::min<LONG>(box.top, y);
+          box.right = std::max<LONG>(box.right, x), box.bottom = std::max<LONG>(box.bottom, y);
+        }
+      }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bmp);
+    return box;
+  }
+
   CWinApp app{"ViewPainterTest"};
   CFrameWnd& frame = *new CFrameWnd;  // deleted with its window
   CPainterDoc doc;
@@ -164,12 +186,25 @@ TEST_F(ViewPainterTest, ArrowWingsAreTheDirectionTurnedAQuarterEachWay) {
   EXPECT_NEAR(b[1], 3 + s, 1e-12);
   EXPECT_NEAR(a[2], 0, 1e-12);
 
-  // Drawn over the model: the head is 10 pixels whatever the zoom.
+  // Drawn over the model: the head's wings reach back 10 pixels and 10 up
+  // and down from the tip, whatever the zoom.
   const COLORREF red = RGB(255, 0, 0);
   view.GetViewPainter()->AddArrow({3, 1, 3}, {0, 0, 1}, {1, 0, 0}, 10, red);
-  int pixels = Count(red);
-  EXPECT_GT(pixels, 20);
-  EXPECT_LT(pixels, 120);
+  ctlbase::test::ClearMessageLog(control.GetHwnd());
+  RECT box = Box(red);
+  EXPECT_EQ(ctlbase::test::CountMessages(control.GetHwnd(), PAN_CTLM_CLIENTTOWORLD), 0)
+      << "no request to the engine while it paints";
+  EXPECT_NEAR(box.right - box.left, 10, 3);
+  EXPECT_NEAR(box.bottom - box.top, 20, 3);
+  // The same pixels when the picture is zoomed: the head keeps its size.
+  tagPAN_Rect shown{};
+  control.GetViewExtents(shown);
+  tagPAN_Rect closer = shown;
+  closer.min.x = 2, closer.max.x = 4, closer.min.y = 0.5, closer.max.y = 1.5;
+  control.SetViewExtents(closer);
+  box = Box(red);
+  EXPECT_NEAR(box.right - box.left, 10, 3);
+  EXPECT_NEAR(box.bottom - box.top, 20, 3);
 }
 
 }  // namespace
