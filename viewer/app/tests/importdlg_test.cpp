@@ -81,3 +81,24 @@ TEST_F(ImportOverlayTest, RemovedEntriesTakeTheirOverlaysAway) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImportOverlayTest, TheViewsOverlayCommandRunsThisDialog) {
+  int listed = -1;
+  AfxSetModalResponder([&](CWnd* dlg) -> INT_PTR {
+    if (!dynamic_cast<CImportOverlayDlg*>(dlg)) return IDCANCEL;
+    auto* list = static_cast<CListBox*>(dlg->GetDlgItem(IDC_IMPORT_LIST));
+    listed = list->GetCount();
+    list->DeleteString(0);
+    dlg->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDCANCEL;
+  });
+  View()->SendMessage(WM_COMMAND, 32030);
+  AfxSetModalResponder(nullptr);
+  EXPECT_EQ(listed, 2);
+  ASSERT_EQ(overlays->GetCount(), 1);
+  EXPECT_EQ(overlays->GetOverlay(0)->GetPath(), CString(paths[1].c_str()));
+}
+
+}  // namespace

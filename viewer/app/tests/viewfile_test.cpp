@@ -4,8 +4,11 @@
 #include <FilePropPages.h>
 #include <NyxView.h>
 #include <NyxViewFile.h>
+#include <NyxViewTools.h>
 #include <NyxViewTree.h>
 #include <PrintOptionsDlg.h>
+#include <Tool3DDialogs.h>
+#include <ctlbase/panquery.h>
 #include <gdi/gdiextra.h>
 #include <nyxtree.h>
 
@@ -200,6 +203,38 @@ TEST_F(ViewFileTest, CopyAsksTheFormatsOfTheFileKind) {
   }
 }
 
+TEST_F(ViewFileTest, CopyOfAModelLiftsTheSelectionHighlightAroundTheCopy) {
+  Run("VIEW \"" + std::string(NYX_SOURCE_DIR) + "/examples/bolts.json\"");
+  ASSERT_TRUE(View()->Is3DView());
+  Control()->HighlightNode(1, 1);
+  View()->OnSelectionChanged3D();
+  ASSERT_EQ(Control()->GetSelectedIds().size(), 1u);
+  ctlbase::test::ClearMessageLog(Control()->GetHwnd());
+  View()->SendMessage(WM_COMMAND, ID_EDIT_COPY);
+  std::vector<UINT> order;
+  for (const auto& e : ctlbase::test::MessageLog(Control()->GetHwnd()))
+    if (e.msg == PAN_CTLM_SHOWENTITY || e.msg == PAN_CTLM_COPY) order.push_back(e.msg);
+  EXPECT_EQ(order, (std::vector<UINT>{PAN_CTLM_SHOWENTITY, PAN_CTLM_COPY, PAN_CTLM_SHOWENTITY}))
+      << "the highlight goes off for the copy and comes back";
+}
+
+TEST_F(ViewFileTest, DoubleClickOnAModelWithASelectionAsksItsMassProperties) {
+  Run("VIEW \"" + std::string(NYX_SOURCE_DIR) + "/examples/bolts.json\"");
+  ASSERT_TRUE(View()->Is3DView());
+  // Nothing selected: no sheet.
+  View()->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(View()->m_p3DEntityPropSheet, nullptr);
+  Control()->HighlightNode(1, 2);
+  View()->OnSelectionChanged3D();
+  ASSERT_EQ(View()->GetSelectedNodeCount(), 1);
+  ctlbase::test::ClearMessageLog(Control()->GetHwnd());
+  View()->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
+  ASSERT_NE(View()->m_p3DEntityPropSheet, nullptr);
+  EXPECT_EQ(Sent(PAN_CTLM_GETMASSPROPERTIES).size(), 1u);
+  EXPECT_EQ(View()->m_p3DEntityPropSheet->m_nMassNodes, 1);
+  EXPECT_GT(View()->m_p3DEntityPropSheet->m_dMassValues[0], 0.0) << "the node's volume";
+}
+
 // ---- printing -----------------------------------------------------------------------------------
 
 TEST_F(ViewFileTest, PrintToTheProfilesFileWritesEveryPageAndForgetsTheFile) {
@@ -319,6 +354,26 @@ TEST_F(ViewFileTest, MarkupCommandEntersMarkupModeOnce) {
   EXPECT_FALSE(Enabled(&CNyxView::OnUpdateFileMarkup, ID_FILE_MARKUP_VIEW));
 }
 
+TEST_F(ViewFileTest, MarkupEntryEndsTheMeasurementThatDrawsOnTheDrawingOrStaysOutWhenCancelled) {
+  OpenPlan();
+  // The person cancels the choice of markups: no markup mode.
+  app->WriteProfileInt("Options", "EnableOldMarkupOpen", 1);
+  AfxSetModalResponder([](CWnd*) -> INT_PTR { return IDCANCEL; });
+  View()->SendMessage(WM_COMMAND, ID_FILE_MARKUP_VIEW);
+  AfxSetModalResponder(nullptr);
+  EXPECT_EQ(Doc()->GetDocType(), 1);
+  EXPECT_EQ(Doc()->GetMarkupControl(), nullptr);
+  EXPECT_TRUE(View()->CanMarkup(ID_FILE_MARKUP_VIEW));
+
+  // A measurement on its second page ends with its sheet.
+  app->WriteProfileInt("Options", "EnableOldMarkupOpen", 0);
+  View()->StartEcadMeasure(1);
+  ASSERT_NE(View()->Get2DMeasureSheet(), nullptr);
+  View()->SendMessage(WM_COMMAND, ID_FILE_MARKUP_VIEW);
+  EXPECT_EQ(Doc()->GetDocType(), NYX_DOC_2D_MARKUP);
+  EXPECT_EQ(View()->Get2DMeasureSheet(), nullptr);
+}
+
 // A document of a document-management library with a PNG rendition.
 class CRenditionHooks : public INyxViewFileHooks {
  public:
@@ -345,6 +400,56 @@ TEST_F(ViewFileTest, PngRenditionOpensInANewWindowMarkedAsOne) {
   NyxSetViewFileHooks(before);
   EXPECT_EQ(Queued(), (std::vector<std::string>{"CHILD NEW", "VIEW \"" + (dir / "rend.png").string() + "\"",
                                                "INTERNAL SETDOCTYPE PNGRENDITION"}));
+}
+
+// ---- mail ------------------------------------------------------------------------------------
+
+// The messages the mail stand-in spooled, as python3's email package reads
+// them: the subject, the text and "name=size" of each attachment.
+std::string ReadMail(const fs::path& message) {
+  std::string command =
+      "/usr/bin/python3 -c \""
+      "import email,sys\n"
+      "from email import policy\n"
+      "m=email.message_from_bytes(open(sys.argv[1],'rb').read(),policy=policy.default)\n"
+      "print('subject='+str(m['Subject']))\n"
+      "b=m.get_body(('plain',))\n"
+      "print('text='+(b.get_content().strip() if b else ''))\n"
+      "[print(a.get_filename()+'='+str(len(a.get_content()))) for a in m.iter_attachments()]\n"
+      "\" \"" + message.string() + "\" 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  char line[1024];
+  while (pipe && fgets(line, sizeof line, pipe)) out += line;
+  if (pipe) pclose(pipe);
+  return out;
+}
+
+TEST_F(ViewFileTest, MailSendsTheDocumentAsTheOptionSays) {
+  OpenPlan();
+  fs::path spool = dir / "spool";
+  ::WriteProfileStringA("Mail", "SpoolFolder", spool.c_str());
+  const std::string size = std::to_string(fs::file_size(kPlan));
+  struct Case {
+    int option;
+    std::string mail;
+  } cases[] = {
+      {2, "subject=plan.json\ntext=\nplan.json=" + size + "\n"},
+      {1, "subject=plan.json\ntext=Reference to: " + kPlan.string() + "\n"},
+      {0, "subject=\ntext=\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    fs::remove_all(spool);
+    app->WriteProfileInt("Mail", "Document Options", c.option);
+    ASSERT_TRUE(Enabled(&CNyxView::OnUpdateFileMail, ID_FILE_MAIL));
+    View()->SendMessage(WM_COMMAND, ID_FILE_MAIL);
+    ASSERT_TRUE(fs::exists(spool));
+    std::vector<fs::path> sent(fs::directory_iterator(spool), fs::directory_iterator{});
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(ReadMail(sent[0]), c.mail);
+  }
+  ::WriteProfileStringA("Mail", "SpoolFolder", nullptr);
 }
 
 }  // namespace

@@ -376,6 +376,8 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // Shows the markup tab of the tree panel (made when needed), or removes it
   // and closes a 2D panel left with nothing to show.
   void ShowMarkupTab(BOOL show);
+  // The main view tells whether the document is in markup mode.
+  void MarkupTabHook(BOOL markupMode) override { ShowMarkupTab(markupMode); }
 
   // ---- finding, showing and opening entities ----------------------------
   // Interactive picks: the user clicks an entity of the kind (0 any; texts

@@ -683,6 +683,22 @@ TEST_F(MarkupModeTest, TheMarkupTabComesAndGoesWithTheTreePanel) {
   frame.DestroyWindow();
 }
 
+TEST_F(MarkupModeTest, TheViewsMarkupTabHookReachesTheMarkupTab) {
+  CFrameWnd& frame = *new CFrameWnd;  // a frame deletes itself with its window
+  ASSERT_TRUE(frame.Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
+  auto* tree = new CNyxTree(TREEMODE_2D);
+  tree->CreateTree(&frame);
+  view->SetViewTreePanel(tree);
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  static_cast<CNyxView*>(view)->MarkupTabHook(TRUE);
+  EXPECT_TRUE(tree->IsTabAdded(TREE_MARKUPS));
+  static_cast<CNyxView*>(view)->MarkupTabHook(FALSE);
+  EXPECT_FALSE(tree->IsTabAdded(TREE_MARKUPS));
+  view->SetViewTreePanel(nullptr);
+  delete tree;
+  frame.DestroyWindow();
+}
+
 TEST_F(MarkupModeTest, OnlySavedMarkupsLoseTheirModifiedMark) {
   ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
   CNyxMarkupFile second, third;

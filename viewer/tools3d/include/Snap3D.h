@@ -28,6 +28,9 @@ class CSnap {
     std::snprintf(text, sizeof text, "(%.*f, %.*f, %.*f)", digits, m_point.x, digits, m_point.y, digits, m_point.z);
     return text;
   }
+  // Whether a double click may open the mass properties while this snap
+  // is active.
+  virtual bool AllowsMassPropertiesDblClk() const { return true; }
 
  protected:
   bool m_bHit = false;

@@ -168,11 +168,21 @@ class CNyx3DEntityPropertySheet : public CPanToolDialog {
   BOOL CreateTool(CWnd* parent) override {
     if (!CPanToolDialog::CreateTool(parent)) return FALSE;
     SetWindowText(m_strCaption);
+    RequestMassProperties();
     return TRUE;
   }
   CEcadLogic* GetEntityAccess() const { return m_pAccess; }
+  // Asks the engine for the mass properties of the view's selected nodes;
+  // false without a control or a selection. The answer stays in the
+  // members below.
+  BOOL RequestMassProperties();
 
   int m_nPendingRefresh = 0;
+  // The last answer: volume, area, mass, density; its status; the number
+  // of nodes it covered (0 before the first request).
+  double m_dMassValues[4] = {};
+  int m_nMassStatus = 0;
+  int m_nMassNodes = 0;
 
  private:
   CString m_strCaption;

@@ -1187,7 +1187,9 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // the button went down; the mass-properties double click of the 3D tools.
   virtual void On3DSelectorButtonDown(int x, int y);
   virtual void Select3DBodyAtPoint(UINT flags, int x, int y);
-  virtual void On3DMassPropertiesDblClk(UINT flags, int x, int y) { (void)flags, (void)x, (void)y; }
+  // Opens the mass properties of the selection (41027) unless the active
+  // snap refuses the double click.
+  virtual void On3DMassPropertiesDblClk(UINT flags, int x, int y);
 
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
@@ -1251,6 +1253,11 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   afx_msg void OnUpdateDrawingInfo(CCmdUI* ui);
   afx_msg void OnPdfViewerCommand(UINT id);
   afx_msg void OnUpdatePdfViewerCommand(CCmdUI* ui);
+  // Mails the document through the application's mail service: attached,
+  // or named by reference ("Mail"/"Document Options" 1); an empty message
+  // without a path or with the option 0.
+  afx_msg void OnFileMail();
+  afx_msg void OnUpdateFileMail(CCmdUI* ui);
   afx_msg void OnFileMailRoute() {}
   afx_msg void OnZoomPrevious();
   afx_msg void OnUpdateZoomPrevious(CCmdUI* ui);
@@ -1379,14 +1386,17 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // Copies the markup entities selected in a shown markup window; false
   // when there are none (the markup view overrides it).
   virtual BOOL CopyMarkupSelection() { return FALSE; }
-  // The 3D selection highlight around a copy (0 off, 1 on again).
-  void HighlightSelection(BOOL on) { (void)on; }
+  // The 3D selector's highlight of the selected nodes, off (0) or on again
+  // (1) around a copy or print.
+  void HighlightSelection(BOOL on);
   afx_msg void OnFileConvert();
   afx_msg void OnUpdateFileConvert(CCmdUI* ui);
   afx_msg void OnFileBatchConvert();
   afx_msg void OnUpdateNotBusy(CCmdUI* ui);
   afx_msg void OnFileOverlaysSelect();
   afx_msg void OnUpdateFileOverlaysSelect(CCmdUI* ui);
+  afx_msg void OnFileOverlaysModify();
+  afx_msg void OnUpdateFileOverlaysModify(CCmdUI* ui);
   afx_msg void OnFileAssociate();
   afx_msg void OnUpdateFileAssociate(CCmdUI* ui);
   afx_msg void OnFileLaunch();
@@ -1487,7 +1497,10 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   BOOL CanMarkup(UINT id);
   afx_msg void OnFileMarkup();
   afx_msg void OnUpdateFileMarkup(CCmdUI* ui);
+  // Markup mode starts (or the user opens nothing): the markup tab, the
+  // frame's menus, the tools that cannot stay in markup mode, the menu bar.
   BOOL OpenMarkupMode(BOOL oldOpen);
+  void EndToolsBeforeMarkup();
   // Markup mode starts (the markup view makes the markup control); false
   // when it did not.
   virtual BOOL StartMarkup(BOOL oldOpen) {

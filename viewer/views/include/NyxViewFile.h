@@ -8,6 +8,7 @@
 class CNyxView;
 class CDocument;
 class CPropertySheet;
+class COverlays;
 
 #define ID_EDIT_SEARCH 32004
 #define ID_EDIT_REPEATSEARCH 40032
@@ -63,6 +64,9 @@ class INyxViewFileHooks {
   virtual UINT GetCopyFormats(int kind);
   // The main window is the OLE in-place frame.
   virtual BOOL IsInPlaceMain() { return FALSE; }
+  // The overlay files dialog over the view's overlays: on OK the overlays
+  // are those its list names.
+  virtual void SelectOverlays(CNyxView* view, COverlays* overlays) { (void)view, (void)overlays; }
   // The applications associated with an extension, the association dialog
   // and launching (with the one application, or after the user chose).
   virtual int CountApplications(LPCSTR extension) {
@@ -146,6 +150,8 @@ void NyxSetViewFileHooks(INyxViewFileHooks* hooks);
   ON_UPDATE_COMMAND_UI(ID_FILE_BATCH_CONVERT, &CNyxView::OnUpdateNotBusy)                        \
   ON_COMMAND(ID_FILE_OVERLAYS_SELECT, &CNyxView::OnFileOverlaysSelect)                           \
   ON_UPDATE_COMMAND_UI(ID_FILE_OVERLAYS_SELECT, &CNyxView::OnUpdateFileOverlaysSelect)           \
+  ON_COMMAND(ID_FILE_OVERLAYS_MODIFY, &CNyxView::OnFileOverlaysModify)                           \
+  ON_UPDATE_COMMAND_UI(ID_FILE_OVERLAYS_MODIFY, &CNyxView::OnUpdateFileOverlaysModify)           \
   ON_COMMAND(ID_FILE_ASSOCIATE, &CNyxView::OnFileAssociate)                                      \
   ON_UPDATE_COMMAND_UI(ID_FILE_ASSOCIATE, &CNyxView::OnUpdateFileAssociate)                      \
   ON_COMMAND(ID_FILE_LAUNCH, &CNyxView::OnFileLaunch)                                            \

@@ -12,6 +12,7 @@
 #define ID_OPTION_CFG_SCANNER 32061
 #define ID_OPTION_CFG_THUMBNAILS 32062
 #define ID_OPTIONS_THUMBNAILS 32068
+#define ID_FILE_MAIL 32025
 #define ID_FILE_MAIL_ROUTE 32026
 #define ID_VIEW_DRAWING_INFO_ENTITY 32117
 #define ID_VIEW_DRAWING_INFO_ATTS 32118
@@ -52,6 +53,8 @@
   ON_COMMAND_RANGE(ID_VIEW_PDF_DISPLAY_PAGEONLY, ID_FILE_PDF_PRINT, &CNyxView::OnPdfViewerCommand)         \
   ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_PDF_DISPLAY_PAGEONLY, ID_FILE_PDF_PRINT,                              \
                              &CNyxView::OnUpdatePdfViewerCommand)                                          \
+  ON_COMMAND(ID_FILE_MAIL, &CNyxView::OnFileMail)                                                          \
+  ON_UPDATE_COMMAND_UI(ID_FILE_MAIL, &CNyxView::OnUpdateFileMail)                                          \
   ON_COMMAND(ID_FILE_MAIL_ROUTE, &CNyxView::OnFileMailRoute)                                               \
   ON_UPDATE_COMMAND_UI(ID_FILE_MAIL_ROUTE, &CNyxView::OnUpdateNever)                                       \
   ON_COMMAND(ID_VIEW_ZOOM_PREVIOUS, &CNyxView::OnZoomPrevious)                                             \

@@ -5,6 +5,7 @@
 #include <ModelTools3D.h>
 #include <NyxView.h>
 #include <NyxView3DTools.h>
+#include <Snap3D.h>
 #include <Tool3DDialogs.h>
 #include <uilang.h>
 
@@ -133,6 +134,12 @@ void CNyxView::On3DMassProps() {
   if (!IsCommandEnabled(&CNyxView::OnUpdate3DMassProps, ID_3DMEASURE_MASSPROPS) || Visible(m_p3DEntityPropSheet))
     return;
   if (Create3DEntityPropertySheet(nullptr)) Show3DEntityPropertySheet(SW_SHOW);
+}
+
+void CNyxView::On3DMassPropertiesDblClk(UINT flags, int x, int y) {
+  (void)flags, (void)x, (void)y;
+  if (m_pActiveSnap && !m_pActiveSnap->AllowsMassPropertiesDblClk()) return;
+  if (GetSelectedNodeCount() > 0) On3DMassProps();
 }
 
 void CNyxView::OnUpdate3DCoordSystems(CCmdUI* ui) {

@@ -4,6 +4,7 @@
 #include <DOLVException.h>
 #include <FilePropPages.h>
 #include <IPanApp.h>
+#include <MeasureSheet2D.h>
 #include <NyxView.h>
 #include <NyxViewFile.h>
 #include <trapropsheet.h>
@@ -127,8 +128,34 @@ void CNyxView::OnFileMarkup() {
 
 BOOL CNyxView::OpenMarkupMode(BOOL oldOpen) {
   if (!IsMarkupAllowed()) return FALSE;
-  StartMarkup(oldOpen);
+  const BOOL was3D = Is3D();
+  if (StartMarkup(oldOpen)) {
+    MarkupTabHook(TRUE);
+  } else {
+    // Nothing was opened: the document is shown as before markup mode.
+    INyxViewDocument* doc = GetViewDocument();
+    if (doc && !doc->GetMarkupControl()) doc->SetDocType(was3D ? 6 : 1);
+    MarkupTabHook(FALSE);
+  }
+  UpdateFrameLayout(0);
+  EndToolsBeforeMarkup();
+  if (IPanApp* app = GetPanApp()) app->SetMainMenuHandle(app->GetMainMenuHandle());
   return TRUE;
+}
+
+void CNyxView::EndToolsBeforeMarkup() {
+  // A 2D measurement that draws on the drawing (the cumulative distance,
+  // or any page but the first) ends with its sheet.
+  if (m_p2DMeasureSheet && m_p2DMeasureSheet->GetSafeHwnd() && m_p2DMeasureSheet->IsWindowVisible()) {
+    int page = m_p2DMeasureSheet->GetActiveIndex();
+    if ((page == 0 && m_p2DMeasureSheet->IsCumulativeDistance()) || (page >= 1 && page <= 4))
+      EndEcadMeasurement(TRUE);
+  }
+  // The 3D snap and the manipulators end, and the tool windows close.
+  if (Is3DView() && IsSnapActive()) {
+    EndManipulateMode(TRUE);
+    CloseToolDialogs(nullptr);
+  }
 }
 
 // ---- the frame's menus ------------------------------------------------------------------------
@@ -137,6 +164,7 @@ void CNyxView::UpdateFrameLayout(int menuBar) {
   if (!NyxGetViewFileHooks()->IsEmbedded(this)) {
     if (auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); main && main->GetSafeHwnd())
       main->OnUpdateFrameMenu((HMENU) nullptr);
+    RefreshLayerSets(FALSE);
     if (Is3D()) UpdateViewsMenus(TRUE, FALSE);
   }
   if (menuBar) {

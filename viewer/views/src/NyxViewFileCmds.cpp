@@ -6,7 +6,6 @@
 #include <IPanApp.h>
 #include <NyxView.h>
 #include <NyxViewFile.h>
-#include <OverlayDlgs.h>
 #include <Overlays.h>
 #include <baseio.h>
 
@@ -84,8 +83,17 @@ void CNyxView::OnUpdateFileOverlaysSelect(CCmdUI* ui) {
 
 void CNyxView::OnFileOverlaysSelect() {
   if (!IsCommandEnabled(&CNyxView::OnUpdateFileOverlaysSelect, ID_FILE_OVERLAYS_SELECT) || !m_pOverlays) return;
-  CImportOverlayDlg dlg(this, m_pOverlays);
-  dlg.DoModal();
+  NyxGetViewFileHooks()->SelectOverlays(this, m_pOverlays);
+}
+
+void CNyxView::OnUpdateFileOverlaysModify(CCmdUI* ui) {
+  ui->Enable(IsCommandAllowed(ui->m_nID) && m_pOverlays && m_pOverlays->GetCount() > 0 && !IsControlBusy() &&
+             !IsPdfViewerMode());
+}
+
+void CNyxView::OnFileOverlaysModify() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateFileOverlaysModify, ID_FILE_OVERLAYS_MODIFY)) return;
+  m_pOverlays->ModifyOverlays(static_cast<IPanConvertView*>(this));
 }
 
 // ---- association and launch -------------------------------------------------------------------

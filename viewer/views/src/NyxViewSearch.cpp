@@ -3,6 +3,7 @@
 // or its selection to the clipboard.
 #include <DOLVException.h>
 #include <IPanApp.h>
+#include <ModelTools3D.h>
 #include <NyxView.h>
 #include <NyxViewFile.h>
 #include <TextSearchDlg.h>
@@ -279,6 +280,10 @@ UINT INyxViewFileHooks::GetCopyFormats(int kind) {
     case 5: return kCopyText | kCopyRichText;
     default: return 0;
   }
+}
+
+void CNyxView::HighlightSelection(BOOL on) {
+  if (C3DSelector* selector = Get3DSelector()) selector->HighlightNodes(on != FALSE);
 }
 
 void CNyxView::OnEditCopy() {

@@ -7,6 +7,7 @@
 #include <MagnifyWnd.h>
 #include <MeasureSheet2D.h>
 #include <NyxLibrary.h>
+#include <NyxMapi.h>
 #include <NyxView.h>
 #include <NyxViewHooks.h>
 #include <NyxViewNav.h>
@@ -33,6 +34,24 @@ BOOL CNyxView::IsEmbeddedDocument() {
 void CNyxView::OnUpdateAllowed(CCmdUI* ui) { ui->Enable(IsCommandAllowed(ui->m_nID)); }
 
 void CNyxView::OnUpdateNever(CCmdUI* ui) { ui->Enable(FALSE); }
+
+// ---- mail -------------------------------------------------------------------------
+
+void CNyxView::OnUpdateFileMail(CCmdUI* ui) {
+  IPanApp* app = GetPanApp();
+  CNYXMapi* mail = app ? app->GetMailer() : nullptr;
+  ui->Enable(mail && mail->IsAvailable() && app->IsCommandEnabled(ui->m_nID) && !app->IsFeatureDisabled("Mail"));
+}
+
+void CNyxView::OnFileMail() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateFileMail, ID_FILE_MAIL)) return;
+  CNYXMapi* mail = GetPanApp()->GetMailer();
+  CString path = DocumentPath(this);
+  CWinApp* app = AfxGetApp();
+  int option = app ? app->GetProfileInt("Mail", "Document Options", 2) : 2;
+  if (path.IsEmpty() || option == 0) mail->SendAttachment("", "", "");
+  else mail->SendDocuments("", path, "", nullptr, nullptr, option != 2);
+}
 
 // ---- Tools menu -----------------------------------------------------------------
 

@@ -772,13 +772,14 @@ TEST_F(CrossProbeTest, TwentyLayerSetsGiveFifteenItemsAndTheLayersDialog) {
   view.SendMessage(WM_COMMAND, 61520, 0);  // beyond the list: nothing
   EXPECT_EQ(view.GetLayersetHelper().GetActiveLayersetName(-1), names[3]);
 
-  // Fifteen or fewer: no more item.
+  // Fifteen or fewer: no more item. The frame's menus brought in line with
+  // the document rebuild the menu too.
   for (int i = 5; i <= 19; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "Set %02d", i);
     stored->RemoveLayerset(1, name);
   }
-  view.BuildLayerSetMenu(TRUE);
+  view.UpdateFrameLayout(0);
   EXPECT_EQ(::GetMenuItemCount(menu), 5);
   ::DestroyMenu(menu);
   app.m_pMainWnd = nullptr;

@@ -6,12 +6,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include <afxresponder.h>
 #include <ctlbase/ctltest.h>
 #include <gdi/gdiextra.h>
+#include <win32/systest.h>
 #include <wingdi.h>
 
 #include "DOLVControl.h"
 #include "NyxView.h"
+#include "NyxViewFile.h"
+#include "OverlayDlgs.h"
 #include "Overlays.h"
 
 namespace fs = std::filesystem;
@@ -195,6 +199,68 @@ TEST_F(OverlayTest, OverlayWindowsFollowTheBaseWindowAndLeaveWithTheirList) {
   EXPECT_EQ(doc.overlays->RemoveOverlay("over.json"), 1);
   EXPECT_FALSE(::IsWindow(second));
   EXPECT_EQ(control.GetMode(0) & 0x20, 0u) << "[Options] INTERRUPTIBLE 0 keeps it so";
+}
+
+TEST_F(OverlayTest, ModifyPlacesTheChosenOverlayByNumbersOrDeletesIt) {
+  EXPECT_FALSE(view.IsCommandEnabled(&CNyxView::OnUpdateFileOverlaysModify, ID_FILE_OVERLAYS_MODIFY));
+  ASSERT_EQ(doc.overlays->AddOverlay("over.json", FALSE, 50, 30, 2, TRUE), 1);
+  ASSERT_TRUE(view.IsCommandEnabled(&CNyxView::OnUpdateFileOverlaysModify, ID_FILE_OVERLAYS_MODIFY));
+  DWORD caps = control.GetCaps(0);
+  CString factor, x;
+  BOOL editable = TRUE;
+  AfxSetModalResponder([&](CWnd* dlg) -> INT_PTR {
+    // The dialog starts at the overlay's placement, in the set's last mode
+    // (move), where the numbers cannot be typed.
+    dlg->GetDlgItemText(IDC_OVERLAY_FACTOR, factor);
+    dlg->GetDlgItemText(IDC_OVERLAY_X, x);
+    editable = dlg->GetDlgItem(IDC_OVERLAY_X)->IsWindowEnabled();
+    dlg->GetDlgItem(IDC_OVERLAY_NUMERIC)->SendMessage(BM_CLICK);
+    EXPECT_TRUE(dlg->GetDlgItem(IDC_OVERLAY_X)->IsWindowEnabled());
+    dlg->SetDlgItemText(IDC_OVERLAY_FACTOR, "0");
+    dlg->SetDlgItemText(IDC_OVERLAY_X, "10");
+    dlg->SetDlgItemText(IDC_OVERLAY_Y, "-5.5");
+    dlg->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDCANCEL;
+  });
+  view.OnFileOverlaysModify();
+  EXPECT_EQ(std::string(factor), "2.0000000000        ");
+  EXPECT_EQ(std::string(x), "50.0000000000       ");
+  EXPECT_FALSE(editable);
+  double scale = 0, px = 0, py = 0, fourth = 1;
+  doc.overlays->GetOverlay(0)->GetPlacement(&scale, &px, &py, &fourth);
+  EXPECT_EQ(scale, 1e-12) << "a scale of 0 is kept as the least";
+  EXPECT_EQ(px, 10);
+  EXPECT_EQ(py, -5.5);
+  EXPECT_EQ(doc.overlays->GetModifyMode(), IDC_OVERLAY_NUMERIC) << "the next dialog starts with it";
+  EXPECT_EQ(control.GetCaps(0), caps) << "the base's capabilities come back";
+
+  // Cancel changes nothing; delete asks first and "No" keeps the overlay.
+  std::vector<std::string> asked;
+  int answer = IDNO;
+  NyxTest_SetMessageBoxResponder([&](HWND, const char* text, const char*, UINT) {
+    asked.push_back(text);
+    return answer;
+  });
+  AfxSetModalResponder([&](CWnd* dlg) -> INT_PTR {
+    dlg->GetDlgItem(IDC_OVERLAY_DELETE)->SendMessage(BM_CLICK);
+    return IDCANCEL;
+  });
+  view.OnFileOverlaysModify();
+  EXPECT_EQ(doc.overlays->GetCount(), 1);
+  answer = IDYES;
+  int left = -1;
+  AfxSetModalResponder([&](CWnd* dlg) -> INT_PTR {
+    dlg->GetDlgItem(IDC_OVERLAY_DELETE)->SendMessage(BM_CLICK);
+    left = int(static_cast<CListBox*>(dlg->GetDlgItem(IDC_OVERLAY_LIST))->GetCount());
+    return IDCANCEL;
+  });
+  view.OnFileOverlaysModify();
+  AfxSetModalResponder(nullptr);
+  NyxTest_SetMessageBoxResponder(nullptr);
+  EXPECT_EQ(asked, (std::vector<std::string>{"Are you sure?", "Are you sure?"}));
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(doc.overlays->GetCount(), 0);
+  EXPECT_FALSE(view.IsCommandEnabled(&CNyxView::OnUpdateFileOverlaysModify, ID_FILE_OVERLAYS_MODIFY));
 }
 
 TEST_F(OverlayTest, ThePageRecordsAndTheMarkupWindowOfTheOutsideInterface) {

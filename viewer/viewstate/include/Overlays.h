@@ -89,6 +89,10 @@ class COverlays : public CObject {
   int RemoveOverlay(LPCSTR path);
   void RemoveAll();
   COverlay* FindByPath(LPCSTR path) const;
+  // The overlay dialog over the view (the owner's window); on OK the chosen
+  // overlay is placed again as chosen and the set keeps the choice of
+  // placement. 1 when an overlay was placed again.
+  int ModifyOverlays(IPanConvertView* view);
 
   int GetCount() const { return (int)m_list.size(); }
   COverlay* GetOverlay(int index) const { return m_list.at((size_t)index).get(); }

@@ -1,6 +1,7 @@
 // The overlay set of a 2D view: adding, placing, resizing and removing the
 // overlay engine windows over the base engine window.
 #include <DOLVControl.h>
+#include <OverlayDlgs.h>
 #include <Overlays.h>
 #include <uilang.h>
 #include <viewcore/panview.h>
@@ -361,6 +362,35 @@ void COverlays::RemoveAll() {
   if (m_list.empty()) return;
   m_list.clear();
   RestoreBaseModes();
+}
+
+int COverlays::ModifyOverlays(IPanConvertView* view) {
+  CWnd* window = dynamic_cast<CWnd*>(view);
+  if (window && !window->GetSafeHwnd()) window = nullptr;
+  COverlayDlg dlg(this, window);
+  if (dlg.DoModal() != IDOK) return 0;
+  CDOLVControl* base = GetBaseControl();
+  if (base && base->GetSafeHwnd()) base->UpdateWindow();
+  m_nModifyMode = dlg.m_nModification;
+  COverlay* overlay = dlg.m_strPath.IsEmpty() ? nullptr : FindByPath(dlg.m_strPath);
+  if (!overlay) return 0;
+  // The base window takes no mouse actions while the overlay is placed.
+  DWORD caps = 0;
+  bool saved = base && base->GetSafeHwnd() && Engine([&] { caps = base->EnableCaps(0x80, FALSE); });
+  CDOLVControl* own = overlay->GetControl();
+  if (own && own->GetSafeHwnd()) ::SetCapture(own->GetSafeHwnd());
+  int placed = 0;
+  if (m_nModifyMode == IDC_OVERLAY_NUMERIC) {
+    overlay->ApplyPlacement(dlg.m_dFactor, dlg.m_dX, dlg.m_dY);
+    placed = 1;
+  }
+  // The two-line and window placements follow the mouse on the overlay
+  // window; until they exist they leave the placement as it was, as a
+  // cancelled placement does.
+  ::ReleaseCapture();
+  if (placed && window && window->GetSafeHwnd()) window->InvalidateRect(nullptr, TRUE);
+  if (saved) Engine([&] { base->SetCaps(0, caps); });
+  return placed;
 }
 
 COverlay* COverlays::FindByPath(LPCSTR path) const {

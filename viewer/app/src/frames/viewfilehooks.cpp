@@ -4,6 +4,7 @@
 #include <NyxApp.h>
 #include <NyxAppAssoc.h>
 #include <NyxDocs.h>
+#include <NyxImportDlgs.h>
 #include <NyxMainFrm.h>
 #include <NyxOptionDlgs.h>
 #include <NyxView.h>
@@ -19,6 +20,11 @@ class CNyxAppViewFileHooks : public INyxViewFileHooks {
     auto* frame = app ? dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd) : nullptr;
     CClipBoardOptDlg* options = frame ? frame->GetClipboardOptions() : nullptr;
     return options ? options->GetFormats(kind) : INyxViewFileHooks::GetCopyFormats(kind);
+  }
+  void SelectOverlays(CNyxView* view, COverlays* overlays) override {
+    if (!overlays) return;
+    CImportOverlayDlg dlg(view, overlays);
+    dlg.DoModal();
   }
   int CountApplications(LPCSTR extension) override { return CAppAssociations().Count(extension); }
   void AssociateFile(CNyxView* view, LPCSTR path, LPCSTR extension) override {
