@@ -13,6 +13,16 @@ class IPanDMS {
   virtual BOOL QueryInfo34(CString& text) = 0;
   virtual BOOL QueryInfo34For(LPCSTR key, CString& text) = 0;
   virtual BOOL QueryInfo35() = 0;
+  // The document's attributes in its document-management system: their
+  // names separated by ";", and the value of one. False for a plain file.
+  virtual BOOL GetAttributeNames(CString& names) {
+    (void)names;
+    return FALSE;
+  }
+  virtual BOOL GetAttributeValue(LPCSTR name, CString& value) {
+    (void)name, (void)value;
+    return FALSE;
+  }
 
  protected:
   ~IPanDMS() = default;

@@ -3,11 +3,13 @@
 // and keeps it; the texts each page lays out come with the page dialogs.
 #pragma once
 
+#include <afxcmn.h>
 #include <afxdlgs.h>
 #include <ctlbase.h>
 
 class CDOLVControl;
 class IPanConvertView;
+class IPanDMS;
 
 enum : UINT {
   IDD_FILEPROP_RASTER = 2026,
@@ -67,6 +69,24 @@ class CResourceInfoVC : public CFilePropPage {
   CWnd* m_pView;
   CString m_strFolder;
 };
+// The document's attributes in its document-management system: a tree of
+// "name = value" rows under one root.
+#define IDC_DMS_ATTRIBUTE_TREE 7160
+class CDmsAttributeDlg : public CPropertyPage {
+ public:
+  CDmsAttributeDlg(IPanDMS* dms, CWnd* view);
+  // The document has attribute names to show.
+  static BOOL HasAttributes(IPanDMS* dms);
+
+ protected:
+  BOOL OnInitDialog() override;
+
+ private:
+  IPanDMS* m_pDms;
+  CWnd* m_pView;
+  CTreeCtrl m_tree;
+};
+
 // The custom properties of the file; the sheet adds the page only when
 // there are any (the engine reports none so far).
 class CCusPropDlg : public CFilePropPage {

@@ -1,6 +1,7 @@
 // The least pages of the file properties sheet: a template per page with
 // its caption, registered on first use.
 #include <FilePropPages.h>
+#include <IPanDMS.h>
 #include <afxrescode.h>
 #include <uilang.h>
 
@@ -39,4 +40,41 @@ CFilePropPage::CFilePropPage(UINT templateId, CDOLVControl* control, LPCSTR titl
     : m_pControl(control), m_strTitle(title ? title : "") {
   RegisterTemplates();
   Construct(templateId);
+}
+
+// ---- document-management attributes ------------------------------------------------------------
+
+CDmsAttributeDlg::CDmsAttributeDlg(IPanDMS* dms, CWnd* view) : m_pDms(dms), m_pView(view) {
+  RegisterTemplates();
+  Construct(IDD_FILEPROP_DMSATTRIBUTES);
+}
+
+BOOL CDmsAttributeDlg::HasAttributes(IPanDMS* dms) {
+  CString names;
+  return dms && dms->GetAttributeNames(names) && !names.IsEmpty();
+}
+
+BOOL CDmsAttributeDlg::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  CTreeCtrl* tree = &m_tree;
+  CRect client;
+  GetClientRect(&client);
+  client.DeflateRect(8, 8);
+  if (!tree->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT, client, this,
+                    IDC_DMS_ATTRIBUTE_TREE))
+    return TRUE;
+  HTREEITEM root = tree->InsertItem(CTranslationUtils::sTranslate("IDS_DMS_ATTRIBUTES", "DMS Attributes"));
+  CString names;
+  if (m_pDms && m_pDms->GetAttributeNames(names)) {
+    int at = 0;
+    while (at >= 0 && at <= names.GetLength()) {
+      int end = names.Find(';', at);
+      CString name = end < 0 ? names.Mid(at) : names.Mid(at, end - at);
+      at = end < 0 ? -1 : end + 1;
+      CString value;
+      if (!name.IsEmpty() && m_pDms->GetAttributeValue(name, value)) tree->InsertItem(name + " = " + value, root);
+    }
+  }
+  tree->Expand(root, TVE_EXPAND);
+  return TRUE;
 }

@@ -4,6 +4,7 @@
 #include <DOLVException.h>
 #include <FilePropPages.h>
 #include <IPanApp.h>
+#include <IPanDMS.h>
 #include <MeasureSheet2D.h>
 #include <NyxView.h>
 #include <NyxViewFile.h>
@@ -45,6 +46,9 @@ int CNyxView::BuildPropertyPages(CPropertySheet& sheet, std::vector<std::unique_
     case 6: add(new CDocPropDlg(control, title)); break;
     default: add(new CPropDlg(control, title)); break;
   }
+  if (auto* dms = dynamic_cast<IPanDMS*>(GetDocument()); dms && !hooks->IsPlainFile(this) &&
+                                                         CDmsAttributeDlg::HasAttributes(dms))
+    add(new CDmsAttributeDlg(dms, this));
   auto custom = std::make_unique<CCusPropDlg>(control, title, this);
   if (custom->HasProperties()) add(custom.release());
   return (int)pages.size();
