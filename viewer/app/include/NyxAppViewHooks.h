@@ -25,6 +25,8 @@ class CNyxAppViewHooks : public INyxViewHooks {
   // The loaded tool libraries of the Tools menu.
   int RunToolDll(int index) override;
   BOOL IsToolDllEnabled(int index) override;
+  // The thumbnail options dialog; its choice is kept after OK.
+  BOOL ShowThumbnailSettings(CNyxView* view) override;
   // The engine's METAFILE_CACHING answer, asked through the view's control.
   BOOL IsControlMetafileCachingOff(HWND control) override;
   // The application's script runner.

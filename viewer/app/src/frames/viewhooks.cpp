@@ -8,6 +8,7 @@
 #include <NyxToolbars.h>
 #include <NyxTools.h>
 #include <NyxView.h>
+#include <ThumbConfigDlg.h>
 
 CNyxMainFrame* CNyxAppViewHooks::MainFrame() {
   CWinApp* app = AfxGetApp();
@@ -64,4 +65,12 @@ INT_PTR CNyxAppViewHooks::ShowListToolsDlg(CNyxView* view) {
 INT_PTR CNyxAppViewHooks::ShowMailOptionsDlg(CNyxView* view) {
   CMailOptionsDlg dlg(view);
   return dlg.DoModal();
+}
+
+BOOL CNyxAppViewHooks::ShowThumbnailSettings(CNyxView* view) {
+  CThumbConfigDlg dlg(view);
+  dlg.LoadSettings();
+  if (dlg.DoModal() != IDOK) return FALSE;
+  dlg.SaveSettings();
+  return TRUE;
 }
