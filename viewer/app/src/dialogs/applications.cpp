@@ -1,6 +1,7 @@
 // Registered applications per file extension in [Applications], and the
 // associate and launch dialogs over them.
 #include <NyxAppAssoc.h>
+#include <NyxBracketFields.h>
 #include <NyxFileDialog.h>
 #include <afxrescode.h>
 #include <uilang.h>
@@ -24,35 +25,6 @@ CWinApp* App() { return AfxGetApp(); }
 CString EntryAt(int key) { return App() ? App()->GetProfileString(kSection, KeyOf(key), "") : CString(); }
 
 int EntryCount() { return App() ? (int)App()->GetProfileInt(kSection, "NUMBER", 0) : 0; }
-
-// Brackets and the escape character itself never stand bare in a field.
-CString Escape(LPCSTR text) {
-  std::string out;
-  for (const char* c = text ? text : ""; *c; ++c) {
-    if (*c == '[') out += "%5B";
-    else if (*c == ']') out += "%5D";
-    else if (*c == '%') out += "%25";
-    else out += *c;
-  }
-  return out.c_str();
-}
-
-CString Unescape(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      std::string code = text.substr(i + 1, 2);
-      char c = code == "5B" || code == "5b" ? '[' : code == "5D" || code == "5d" ? ']' : code == "25" ? '%' : 0;
-      if (c) {
-        out += c;
-        i += 2;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out.c_str();
-}
 
 void RegisterTemplates() {
   static std::once_flag once;
@@ -98,7 +70,8 @@ CString ItemText(CWnd* dialog, int id) {
 // ---- entries ----------------------------------------------------------------------------------
 
 CString FormatAppEntry(LPCSTR extension, LPCSTR description, LPCSTR application) {
-  return "[" + Escape(extension) + "][" + Escape(description) + "][" + Escape(application) + "]";
+  return "[" + EscapeBracketField(extension) + "][" + EscapeBracketField(description) + "][" +
+         EscapeBracketField(application) + "]";
 }
 
 // The fields are the bracketed groups in order; text outside brackets is
@@ -115,7 +88,7 @@ CString ParseAppEntry(LPCSTR entry, int field, BOOL stripDot) {
       ++index;
     } else if (*c == ']') {
       if (inside && index == field) {
-        CString text = Unescape(piece);
+        CString text = UnescapeBracketField(piece);
         if (stripDot && text.Left(1) == ".") text = text.Mid(1);
         return text;
       }

@@ -2,6 +2,7 @@
 // menu items they give.
 #include <DOLVControl.h>
 #include <NyxApp.h>
+#include <NyxBracketFields.h>
 #include <NyxDocs.h>
 #include <NyxMainFrm.h>
 #include <NyxTools.h>
@@ -26,34 +27,6 @@ CString Key(int index, LPCSTR suffix = "") {
   CString key;
   key.Format("TOOL%d%s", index, suffix);
   return key;
-}
-
-CString Escape(LPCSTR text) {
-  std::string out;
-  for (const char* c = text ? text : ""; *c; ++c) {
-    if (*c == '[') out += "%5B";
-    else if (*c == ']') out += "%5D";
-    else if (*c == '%') out += "%25";
-    else out += *c;
-  }
-  return out.c_str();
-}
-
-CString Unescape(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      std::string code = text.substr(i + 1, 2);
-      char c = code == "5B" || code == "5b" ? '[' : code == "5D" || code == "5d" ? ']' : code == "25" ? '%' : 0;
-      if (c) {
-        out += c;
-        i += 2;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out.c_str();
 }
 
 // The error box of a tool that could not run: the translated text, ": " and
@@ -108,8 +81,8 @@ CString QuoteCommandLineWord(LPCSTR word) {
 
 CString CToolEntry::FormatHeader() const {
   // An empty text is one blank, so that the field keeps its place.
-  CString text = m_strMenuText.IsEmpty() ? CString(" ") : Escape(m_strMenuText);
-  CString description = m_strDescription.IsEmpty() ? CString(" ") : Escape(m_strDescription);
+  CString text = m_strMenuText.IsEmpty() ? CString(" ") : EscapeBracketField(m_strMenuText);
+  CString description = m_strDescription.IsEmpty() ? CString(" ") : EscapeBracketField(m_strDescription);
   CString out;
   out.Format("[%d][%s][%s][%u]", m_nKind, (LPCSTR)text, (LPCSTR)description, m_nFlags);
   return out;
@@ -132,8 +105,8 @@ void CToolEntry::ParseHeader(LPCSTR text) {
   };
   m_nKind = next("=[") ? atoi(fields.back().c_str()) : (int)kNoKind;
   if (fields.empty()) m_nKind = kNoKind;
-  m_strMenuText = next("][") ? Unescape(fields.back()) : CString();
-  m_strDescription = next("][") ? Unescape(fields.back()) : CString();
+  m_strMenuText = next("][") ? UnescapeBracketField(fields.back()) : CString();
+  m_strDescription = next("][") ? UnescapeBracketField(fields.back()) : CString();
   m_nFlags = next("][") ? (UINT)atoi(fields.back().c_str()) : 0;
   if (m_strMenuText == " ") m_strMenuText.Empty();
   if (m_strDescription == " ") m_strDescription.Empty();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include <3DLogic.h>
+#include <PmiFilters.h>
 #include <mcclist.h>
 #include <profileutils.h>
 #include <uilang.h>
@@ -24,7 +25,6 @@ constexpr int IDC_LOADMESH = 6256, IDC_MESHRES = 6278, IDC_MESHNOTE = 7134;
 constexpr int IDC_AXESSIZE = 7154, IDC_TREELEVEL = 6255, IDC_ALIGN = 6257, IDC_HL_BOX = 6282, IDC_HL_COLOR = 6286;
 constexpr int IDC_PMILIST = 6259, IDC_PMI_NATIVE = 6279;
 constexpr int IDC_HATCH = 6275, IDC_HATCH_LABEL = 6321;
-constexpr int kColTree = 1, kColView = 2;
 
 const struct {
   const char* key;
@@ -55,17 +55,6 @@ const struct {
     {6276, "D_COLORS_SECTION_FILL", "Options", "SECTIONHATCHBKCOLOR", RGB(0, 0, 0)},
     {6275, "D_COLORS_SECTION_FILLHATCH", "Options", "SECTIONHATCHFGCOLOR", RGB(255, 0, 0)},
 };
-
-// PMI types of the page in row order with their key suffixes; 5 and 8 have
-// neither rows nor keys.
-const struct {
-  int type;
-  const char* suffix;
-} kPmiTypes[] = {{0, "COORDINATESYSTEM"}, {1, "DATUMFEATURESYMBOL"}, {2, "DATUMTARGET"},
-                 {3, "DIMENSION"},        {4, "FEATURECONTROLFRAME"}, {6, "LINEWELD"},
-                 {7, "LOCATOR"},          {9, "NOTE"},                {10, "REFERENCEGEOMETRY"},
-                 {11, "SPOTWELD"},        {12, "SURFACEFINISH"},      {13, "WIRE"},
-                 {14, "CAPTURE"},         {15, "VIEW"},               {16, "REFERENCE"}};
 
 void RegisterTexts() {
   static const std::pair<const char*, const char*> texts[] = {
@@ -239,8 +228,6 @@ int WholeNumberOf(const CString& text) {
   return (int)v;
 }
 
-CString TreeKey(const char* suffix) { return CString("PMI_TREE_") + suffix; }
-CString ViewKey(const char* suffix) { return CString("PMI_VIEW_") + suffix; }
 
 }  // namespace
 
@@ -428,9 +415,17 @@ void CCfg3DMiscDlg::OnOK() {
 
 // PMI page ---------------------------------------------------------------------------------
 
-bool CCfg3DPMIDlg::HasViewKey(int pmiType) { return pmiType < 14; }
-int CCfg3DPMIDlg::TypeCount() { return (int)std::size(kPmiTypes); }
-int CCfg3DPMIDlg::TypeAt(int index) { return index >= 0 && index < TypeCount() ? kPmiTypes[index].type : -1; }
+bool CCfg3DPMIDlg::HasViewKey(int pmiType) { return PmiHasViewKey(pmiType); }
+int CCfg3DPMIDlg::TypeCount() {
+  int count = 0;
+  PmiFilterTypes(&count);
+  return count;
+}
+int CCfg3DPMIDlg::TypeAt(int index) {
+  int count = 0;
+  const PmiFilterType* types = PmiFilterTypes(&count);
+  return index >= 0 && index < count ? types[index].index : -1;
+}
 
 CCfg3DPMIDlg::CCfg3DPMIDlg(CView*) : CPropertyPage(IDD), m_pList(new CMCCListCtrl) {
   RegisterTemplates();
@@ -459,16 +454,19 @@ void CCfg3DPMIDlg::LoadSettings() {
   m_treeMap.clear();
   m_viewMap.clear();
   m_bUnsoundKeys = false;
-  for (const auto& t : kPmiTypes) {
+  int count = 0;
+  const PmiFilterType* types = PmiFilterTypes(&count);
+  for (int i = 0; i < count; ++i) {
+    const PmiFilterType& t = types[i];
     // A listed flag is 0 or 1: another number counts as listed, text that
     // is no number as the default; both are written back as 0 or 1.
-    CString tree = TreeKey(t.suffix);
+    CString tree = PmiTreeKey(t.suffix);
     m_bUnsoundKeys |= unsound(tree, 0, 1);
-    m_treeMap[t.type] = NyxReadProfileInt("Options", tree, 1, INT_MIN, INT_MAX) != 0 ? 1 : 0;
-    if (!HasViewKey(t.type)) continue;
-    CString view = ViewKey(t.suffix);
+    m_treeMap[t.index] = NyxReadProfileInt("Options", tree, 1, INT_MIN, INT_MAX) != 0 ? 1 : 0;
+    if (!HasViewKey(t.index)) continue;
+    CString view = PmiViewKey(t.suffix);
     m_bUnsoundKeys |= unsound(view, kViewHidden, kViewAsModel);
-    m_viewMap[t.type] = NyxReadProfileInt("Options", view, kViewAsModel, kViewHidden, kViewAsModel);
+    m_viewMap[t.index] = NyxReadProfileInt("Options", view, kViewAsModel, kViewHidden, kViewAsModel);
   }
   m_treeLoaded = m_treeMap;
   m_viewLoaded = m_viewMap;
@@ -479,61 +477,17 @@ BOOL CCfg3DPMIDlg::OnInitDialog() {
   CDialogTranslate::TranslateDlg(this, IDD, 2);
   NyxBindHeadings(this, {6312}, m_headings);
   LoadSettings();
-  CMCCListCtrl& list = *m_pList;
-  while (list.GetColumnCount() > 0) list.DeleteColumn(0);
-  list.InsertColumn(0, CTranslationUtils::sTranslate("TYPES"), LVCFMT_LEFT, 130);
-  list.InsertColumn(kColTree, CTranslationUtils::sTranslate("TREE"), LVCFMT_LEFT, 65);
-  list.InsertColumn(kColView, CTranslationUtils::sTranslate("VIEW"), LVCFMT_LEFT, 65);
-  list.SetColumnCheckEnabled(kColTree);
-  list.SetColumnCheckEnabled(kColView);
-  list.Set3rdStateBehaviorRotating(kColView);
-  list.DeleteAllItems();
-  for (const auto& t : kPmiTypes) {
-    int row = list.InsertItem(list.GetItemCount(), GetPmiTypeName(t.type).c_str());
-    list.SetItemData(row, (DWORD_PTR)t.type);
-    auto tree = m_treeMap.find(t.type);
-    list.SetSubItemCheck(row, kColTree, tree == m_treeMap.end() || tree->second == 1);
-    if (!HasViewKey(t.type)) {
-      list.EnableSubItemCheck(row, kColView, FALSE);
-      continue;
-    }
-    auto view = m_viewMap.find(t.type);
-    int state = view == m_viewMap.end() ? kViewShown : view->second;
-    list.SetSubItemCheck(row, kColView,
-                         state == kViewAsModel ? CMCCListCtrl::kThirdState
-                         : state == kViewShown ? CMCCListCtrl::kChecked
-                                               : CMCCListCtrl::kUnchecked);
-  }
-  list.AdjustColumnIcons();
+  FillPmiFilterList(*m_pList, m_treeMap, m_viewMap);
   m_nTextStyle = NyxReadProfileInt("Options", "PMITEXTRENDERINGSTYLE", 0, 0, 2);
   UpdateData(FALSE);
   return TRUE;
 }
 
-void CCfg3DPMIDlg::WriteFilterKeys() const {
-  for (const auto& t : kPmiTypes) {
-    auto tree = m_treeMap.find(t.type);
-    CProfileUtils::WriteProfileInt("Options", TreeKey(t.suffix), tree != m_treeMap.end() && tree->second ? 1 : 0);
-  }
-  for (const auto& t : kPmiTypes) {
-    if (!HasViewKey(t.type)) continue;
-    auto view = m_viewMap.find(t.type);
-    CProfileUtils::WriteProfileInt("Options", ViewKey(t.suffix), view == m_viewMap.end() ? kViewAsModel : view->second);
-  }
-}
+void CCfg3DPMIDlg::WriteFilterKeys() const { WritePmiFilterKeys(m_treeMap, m_viewMap); }
 
 void CCfg3DPMIDlg::OnOK() {
   UpdateData(TRUE);
-  const CMCCListCtrl& list = *m_pList;
-  for (int row = 0; row < list.GetItemCount(); ++row) {
-    int type = (int)list.GetItemData(row);
-    m_treeMap[type] = list.GetSubItemCheck(row, kColTree) == CMCCListCtrl::kChecked ? 1 : 0;
-    if (!HasViewKey(type)) continue;
-    int state = list.GetSubItemCheck(row, kColView);
-    m_viewMap[type] = state == CMCCListCtrl::kThirdState ? kViewAsModel
-                      : state == CMCCListCtrl::kChecked  ? kViewShown
-                                                         : kViewHidden;
-  }
+  ReadPmiFilterList(*m_pList, m_treeMap, m_viewMap);
   // Stored values the page could not show are written back as it showed
   // them, and the view takes the filters again.
   m_bPmiChanged = m_treeMap != m_treeLoaded || m_viewMap != m_viewLoaded || m_bUnsoundKeys;

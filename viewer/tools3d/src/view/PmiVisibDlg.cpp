@@ -2,42 +2,21 @@
 #include "PmiVisibDlg.h"
 
 #include <3DLogic.h>
+#include <PmiFilters.h>
 #include <afxrescode.h>
 #include <mcclist.h>
 #include <uilang.h>
 
-#include <iterator>
 #include <mutex>
 
 namespace {
 
 constexpr int kColTree = 1, kColView = 2;
 
-// Index, kind code and profile key suffix; indexes 5 and 8 have no row.
-const struct {
-  int index;
-  int code;
-  const char* suffix;
-} kTypes[] = {{0, 1, "COORDINATESYSTEM"}, {1, 2, "DATUMFEATURESYMBOL"}, {2, 3, "DATUMTARGET"},
-              {3, 4, "DIMENSION"},        {4, 5, "FEATURECONTROLFRAME"}, {6, 7, "LINEWELD"},
-              {7, 8, "LOCATOR"},          {9, 9, "NOTE"},                {10, 10, "REFERENCEGEOMETRY"},
-              {11, 11, "SPOTWELD"},       {12, 12, "SURFACEFINISH"},     {13, 16, "WIRE"},
-              {14, 13, "CAPTURE"},        {15, 14, "VIEW"},              {16, 15, "REFERENCE"}};
-
-// Captures, views and references are never drawn: they have no view key.
-bool HasViewKey(int index) { return index < 14; }
-
 int ReadInt(const CString& key, int fallback) {
   CWinApp* app = AfxGetApp();
   return app ? (int)app->GetProfileInt("Options", key, fallback) : fallback;
 }
-
-void WriteInt(const CString& key, int value) {
-  if (CWinApp* app = AfxGetApp()) app->WriteProfileInt("Options", key, value);
-}
-
-CString TreeKey(const char* suffix) { return CString("PMI_TREE_") + suffix; }
-CString ViewKey(const char* suffix) { return CString("PMI_VIEW_") + suffix; }
 
 void RegisterTemplate() {
   static std::once_flag once;
@@ -71,14 +50,18 @@ void RegisterTemplate() {
 }  // namespace
 
 int C3DPMIVisibDlg::TypeIndexToKindCode(int index) {
-  for (const auto& t : kTypes)
-    if (t.index == index) return t.code;
+  int count = 0;
+  const PmiFilterType* types = PmiFilterTypes(&count);
+  for (int i = 0; i < count; ++i)
+    if (types[i].index == index) return types[i].code;
   return 0;
 }
 
 int C3DPMIVisibDlg::KindCodeToTypeIndex(int code) {
-  for (const auto& t : kTypes)
-    if (t.code == code) return t.index;
+  int count = 0;
+  const PmiFilterType* types = PmiFilterTypes(&count);
+  for (int i = 0; i < count; ++i)
+    if (types[i].code == code) return types[i].index;
   return 0;
 }
 
@@ -112,9 +95,12 @@ void C3DPMIVisibDlg::DoDataExchange(CDataExchange* dx) {
 void C3DPMIVisibDlg::ReadSettings() {
   m_treeMap.clear();
   m_viewMap.clear();
-  for (const auto& t : kTypes) {
-    m_treeMap[t.index] = ReadInt(TreeKey(t.suffix), 1) != 0 ? 1 : 0;
-    if (HasViewKey(t.index)) m_viewMap[t.index] = ReadInt(ViewKey(t.suffix), kAsModel);
+  int count = 0;
+  const PmiFilterType* types = PmiFilterTypes(&count);
+  for (int i = 0; i < count; ++i) {
+    const PmiFilterType& t = types[i];
+    m_treeMap[t.index] = ReadInt(PmiTreeKey(t.suffix), 1) != 0 ? 1 : 0;
+    if (PmiHasViewKey(t.index)) m_viewMap[t.index] = ReadInt(PmiViewKey(t.suffix), kAsModel);
   }
   m_treeOpened = m_treeMap;
   m_viewOpened = m_viewMap;
@@ -124,29 +110,7 @@ BOOL C3DPMIVisibDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD_3DPMIVISIBILITY);
   ReadSettings();
-  CMCCListCtrl& list = *m_pList;
-  list.InsertColumn(0, CTranslationUtils::sTranslate("TYPES"), LVCFMT_LEFT, 130);
-  list.InsertColumn(kColTree, CTranslationUtils::sTranslate("TREE"), LVCFMT_LEFT, 65);
-  list.InsertColumn(kColView, CTranslationUtils::sTranslate("VIEW"), LVCFMT_LEFT, 65);
-  list.SetColumnCheckEnabled(kColTree);
-  list.SetColumnCheckEnabled(kColView);
-  list.Set3rdStateBehaviorRotating(kColView);
-  list.DeleteAllItems();
-  for (const auto& t : kTypes) {
-    int row = list.InsertItem(list.GetItemCount(), GetPmiTypeName(t.index).c_str());
-    list.SetItemData(row, (DWORD_PTR)t.index);
-    auto tree = m_treeMap.find(t.index);
-    list.SetSubItemCheck(row, kColTree, tree == m_treeMap.end() || tree->second == 1);
-    if (!HasViewKey(t.index)) {
-      list.EnableSubItemCheck(row, kColView, FALSE);
-      continue;
-    }
-    auto view = m_viewMap.find(t.index);
-    int state = view == m_viewMap.end() ? kShown : view->second;
-    list.SetSubItemCheck(row, kColView,
-                         state == kAsModel ? 2 : state == kShown ? 1 : 0);
-  }
-  list.AdjustColumnIcons();
+  FillPmiFilterList(*m_pList, m_treeMap, m_viewMap);
   return TRUE;
 }
 
@@ -157,24 +121,9 @@ void C3DPMIVisibDlg::OnViewNone() { m_pList->SetColumnChecked(kColView, 0, TRUE)
 void C3DPMIVisibDlg::OnViewDefault() { m_pList->SetColumnChecked(kColView, 2, TRUE); }
 
 void C3DPMIVisibDlg::OnOK() {
-  const CMCCListCtrl& list = *m_pList;
-  for (int row = 0; row < list.GetItemCount(); ++row) {
-    const int index = (int)list.GetItemData(row);
-    m_treeMap[index] = list.GetSubItemCheck(row, kColTree) == 1 ? 1 : 0;
-    // Captures, views and references have no view state of their own.
-    if (!HasViewKey(index)) continue;
-    const int state = list.GetSubItemCheck(row, kColView);
-    m_viewMap[index] = state == 2 ? kAsModel : state == 1 ? kShown : kHidden;
-  }
+  ReadPmiFilterList(*m_pList, m_treeMap, m_viewMap);
   m_bChanged = m_treeMap != m_treeOpened || m_viewMap != m_viewOpened;
-  if (m_bChanged) {
-    for (const auto& t : kTypes) {
-      WriteInt(TreeKey(t.suffix), m_treeMap[t.index] ? 1 : 0);
-      if (!HasViewKey(t.index)) continue;
-      auto view = m_viewMap.find(t.index);
-      WriteInt(ViewKey(t.suffix), view == m_viewMap.end() ? kAsModel : view->second);
-    }
-  }
+  if (m_bChanged) WritePmiFilterKeys(m_treeMap, m_viewMap);
   EndDialog(IDOK);
 }
 
@@ -193,8 +142,11 @@ void C3DPMIVisibDlg::GetTypeStates(std::map<int, int>& states) const {
 void LoadPmiVisibilitySettings(std::map<int, bool>& flags, std::map<int, int>& states) {
   flags.clear();
   states.clear();
-  for (const auto& t : kTypes) {
-    flags[t.code] = ReadInt(TreeKey(t.suffix), 1) != 0;
-    if (HasViewKey(t.index)) states[t.code] = ReadInt(ViewKey(t.suffix), C3DPMIVisibDlg::kAsModel);
+  int count = 0;
+  const PmiFilterType* types = PmiFilterTypes(&count);
+  for (int i = 0; i < count; ++i) {
+    const PmiFilterType& t = types[i];
+    flags[t.code] = ReadInt(PmiTreeKey(t.suffix), 1) != 0;
+    if (PmiHasViewKey(t.index)) states[t.code] = ReadInt(PmiViewKey(t.suffix), C3DPMIVisibDlg::kAsModel);
   }
 }
