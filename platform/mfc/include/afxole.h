@@ -355,6 +355,11 @@ class AFX_EXT_CLASS COleTemplateServer {
   int m_nCreated = 0;
 };
 
+// Whether the user controls the program (FALSE for a program started to
+// serve containers: the last AfxOleUnlockApp then closes its main window).
+AFX_EXT_API void AfxOleSetUserCtrl(BOOL bUserCtrl);
+AFX_EXT_API BOOL AfxOleGetUserCtrl();
+
 // Menu merging of in-place activation: the document's popups go into the
 // shared menu after the container's groups (an "Edit" popup into the edit
 // group, a "Help" popup into the help group, the rest into the object

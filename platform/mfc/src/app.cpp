@@ -2,6 +2,8 @@
 // files, document templates and the global helpers.
 #include "pch.h"
 
+#include <ole/com.h>
+
 #include <afxdlgs.h>
 #include <cstdlib>
 #include <unistd.h>
@@ -50,9 +52,22 @@ void AfxFormatString2(CString& rString, UINT nIDS, LPCSTR lpsz1, LPCSTR lpsz2) {
   rString.Replace("%2", lpsz2 ? lpsz2 : "");
 }
 
-BOOL AfxOleInit() { return TRUE; }
-void AfxOleLockApp() {}
-void AfxOleUnlockApp() {}
+namespace {
+// Objects of this program that containers hold; while the user has no
+// control of the program (it was started to serve them), the last one going
+// ends it.
+long g_oleLocks = 0;
+BOOL g_oleUserCtrl = TRUE;
+}  // namespace
+
+BOOL AfxOleInit() { return SUCCEEDED(OleInitialize(nullptr)); }
+void AfxOleLockApp() { ++g_oleLocks; }
+void AfxOleUnlockApp() {
+  if (g_oleLocks > 0 && --g_oleLocks == 0 && !g_oleUserCtrl)
+    if (CWnd* main = AfxGetMainWnd(); main && ::IsWindow(main->m_hWnd)) main->PostMessage(WM_CLOSE);
+}
+void AfxOleSetUserCtrl(BOOL bUserCtrl) { g_oleUserCtrl = bUserCtrl; }
+BOOL AfxOleGetUserCtrl() { return g_oleUserCtrl; }
 void AfxPostQuitMessage(int nExitCode) { ::PostQuitMessage(nExitCode); }
 BOOL AfxPumpMessage() { return g_pApp ? g_pApp->PumpMessage() : FALSE; }
 

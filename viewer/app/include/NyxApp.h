@@ -26,6 +26,7 @@ class CNyxScan;
 class CNYXMapi;
 class CCrossProbeManager;
 class INyxGuiManager;
+class COleTemplateServer;
 
 // The program's own window messages of the main frame.
 #define WM_NYX_OPENDOCUMENT 1797
@@ -258,6 +259,7 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   HMENU EnsurePopupMenu();
   void DestroyPopupMenu();
   CNyxDocTemplate* GetViewTemplate() const { return m_pViewTemplate; }
+  COleTemplateServer* GetTemplateServer() const { return m_pTemplateServer; }
   CNyxScan* GetScanner() const { return m_pScanner; }
   CCrossProbeManager* GetCrossProbeManager() const { return m_pCrossProbe; }
   CCrossProbeManager* GetAppCrossProbeManager() override { return m_pCrossProbe; }
@@ -327,6 +329,8 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   CNyxDocTemplate* m_pViewTemplate = nullptr;
   CNyxDocTemplate* m_pThumbTemplate = nullptr;
   CNyxDocTemplate* m_pCompareTemplate = nullptr;
+  // Connects the view template to the document class id for embedding.
+  COleTemplateServer* m_pTemplateServer = nullptr;
   int m_nHold = 0;
   CString m_strDdeService;
   CString m_strDdeTopic;

@@ -12,6 +12,7 @@
 #include <NyxChildFrm.h>
 #include <NyxFile.h>
 #include <NyxView.h>
+#include <afxole.h>
 #include <bcgp.h>
 #include <ctlbase.h>
 
@@ -48,7 +49,9 @@ class CLinkHistory : public CObject {
   int m_nMarkupProperty = 0;
 };
 
-class CNyxBaseDoc : public CDocument {
+class CNyxSrvrItem;
+
+class CNyxBaseDoc : public COleServerDoc {
   DECLARE_DYNAMIC(CNyxBaseDoc)
  public:
   CNyxBaseDoc();
@@ -60,18 +63,25 @@ class CNyxBaseDoc : public CDocument {
   BOOL SaveModified() override { return TRUE; }
   HMENU GetDefaultMenu() override { return GetKindMenu(false); }
   HACCEL GetDefaultAccelerator() override { return GetKindAccelerator(); }
+  // The document as containers show it, made on first use.
+  COleServerItem* OnGetEmbeddedItem() override;
+  CNyxSrvrItem* GetServerItem() const { return m_pServerItem; }
 
   virtual HACCEL GetKindAccelerator();
   // The menu of the kind; null while the application's document-menu switch
   // is off or the kind has none.
   virtual HMENU GetKindMenu(bool inPlaceForm);
+  // Puts menu (null: the kind's in-place menu) in place of the template's
+  // in-place server menu and hands back the one it replaced.
+  virtual HMENU SwapInPlaceServerMenu(HMENU menu);
   // After the engine took a file: asks for the document's password until the
   // engine accepts one. False when the user cancelled.
   virtual BOOL PromptDocumentPassword(CDOLVControl* control);
   virtual CDOLVControl* GetViewControl() const { return nullptr; }
   virtual CMarkupControl* GetMarkupControl() const { return nullptr; }
 
-  // The menu resource of the kind: plain, or the in-place form.
+  // The menu resource of the kind: in place (asked for, or active), while
+  // embedded, or plain.
   UINT ChooseKindMenuId(bool inPlaceForm) const;
   void SetDocType(int kind) { m_nKind = kind; }
   int GetDocType() const { return m_nKind; }
@@ -103,6 +113,7 @@ class CNyxBaseDoc : public CDocument {
  protected:
   CObArray m_history;  // newest last
   CString m_strPassword;
+  CNyxSrvrItem* m_pServerItem = nullptr;  // the embedded item (the server document deletes it)
 };
 
 class CNyxDoc : public CNyxBaseDoc, public IPanDMS, public INyxViewDocument {
@@ -112,6 +123,22 @@ class CNyxDoc : public CNyxBaseDoc, public IPanDMS, public INyxViewDocument {
   ~CNyxDoc() override;
 
   // ---- framework steps
+  // Embedding storage: the path of the open file, the view's extents and
+  // background colour, then the embedded items.
+  void Serialize(CArchive& ar) override;
+  BOOL CanCloseFrame(CFrameWnd* pFrame) override;
+  void OnDeactivate() override { CNyxBaseDoc::OnDeactivate(); }
+  void OnDeactivateUI(BOOL bUndoable) override;
+  void OnShowControlBars(CFrameWnd* pFrameWnd, BOOL bShow) override;
+  void OnSetItemRects(LPCRECT pos, LPCRECT clip) override { CNyxBaseDoc::OnSetItemRects(pos, clip); }
+  // What an embedding stored: the file, the view's extents and background.
+  struct ServerViewRecord {
+    CString path;
+    CString text2;
+    tagPAN_Rect extents{{0, 0, 0}, {1.0, 1.0, 0}};
+    COLORREF background = 0xFFFFFF;
+  };
+  const ServerViewRecord& GetServerViewRecord() const { return m_serverView; }
   void SetTitle(LPCSTR title) override;
   void DeleteContents() override;
   BOOL OnOpenDocument(LPCSTR path) override;
@@ -133,6 +160,8 @@ class CNyxDoc : public CNyxBaseDoc, public IPanDMS, public INyxViewDocument {
   BOOL IsInPlaceUpdate() const { return m_nInPlaceUpdate; }
   int GetDocType() const override { return m_nKind; }
   BOOL IsEcadDocument() const override { return m_nEcad != 0; }
+  // Embedded in a container, or in place in one.
+  BOOL IsEmbedded() const override { return m_bEmbedded || IsInPlaceActive(); }
   int GetMetafileCachingWord() const override { return m_nMetafileExcluded; }
   void SetMetafileCachingWord(int word) override { m_nMetafileExcluded = word; }
   BOOL IsNot2DVectorDocument() const override { return m_nNot2DVector != 0; }
@@ -232,6 +261,7 @@ class CNyxDoc : public CNyxBaseDoc, public IPanDMS, public INyxViewDocument {
   CString m_strDMSTextCache;
   int m_nMetafileExcluded = 0;
   COverlays* m_pOverlays = nullptr;
+  ServerViewRecord m_serverView;
 };
 
 // The compare document (kinds 2 and 8). So far what the open commands ask of

@@ -12,6 +12,7 @@
 #include <NyxLibrary.h>
 #include <NyxMainFrm.h>
 #include <NyxMarkupDMS.h>
+#include <NyxOle.h>
 #include <NyxMapi.h>
 #include <NyxScan.h>
 #include <NyxSplash.h>
@@ -185,8 +186,15 @@ BOOL CNyxApp::InitInstance() {
   // 1. One instance does the work; a second one hands its command line over.
   // When no instance answers, this process does the work itself; a forward
   // that the other instance did not take ends with an error.
+  // Embedding and automation starts serve their own objects: the process
+  // that asked for them waits for this one to register its classes, so
+  // they forward nothing.
   NyxSharedSection* shared = NyxGetSharedSection();
-  if (shared && shared->instanceFlag) {
+  bool serverStart = RunEmbedded() || RunAutomated();
+  // An embedding start ends with the last document its containers hold.
+  AfxOleSetUserCtrl(RunEmbedded() ? FALSE : TRUE);
+  if (serverStart) Report("start: started to serve %s", RunEmbedded() ? "an embedding" : "automation");
+  if (shared && shared->instanceFlag && !serverStart) {
     Report("start: another instance runs; forwarding the command line to it");
     int forwarded = ForwardCommandLine();
     if (forwarded == 1) return FALSE;
@@ -278,6 +286,9 @@ BOOL CNyxApp::InitInstance() {
   }
   frame->DragAcceptFiles(TRUE);
   EnableShellOpen();
+  if (!m_pTemplateServer) m_pTemplateServer = new COleTemplateServer;
+  if (m_pTemplateServer->ConnectTemplate(CLSID_NyxDocument, m_pViewTemplate, FALSE))
+    Report("start: document class %s", ole::GuidToString(CLSID_NyxDocument).c_str());
   if (NyxRegisterAutomation()) Report("start: automation object %s", NYX_AUTOMATION_PROGID);
 
   // 21-23. Managed memory, the engine, services.
@@ -307,6 +318,7 @@ BOOL CNyxApp::InitInstance() {
                         KEY_ALL_ACCESS, nullptr, &key, &disposition) == ERROR_SUCCESS) {
       RegCloseKey(key);
       if (disposition == REG_CREATED_NEW_KEY) RegDeleteKeyA(HKEY_CLASSES_ROOT, "Sorvano.Document\\DummyEntry");
+      if (m_pTemplateServer) m_pTemplateServer->UpdateRegistry(OAT_INPLACE_SERVER, nullptr, nullptr, TRUE);
     }
     NyxUpdateAutomationRegistry();
     RegisterShellFileTypes(FALSE);
@@ -362,6 +374,10 @@ void CNyxApp::RegisterDocTemplates() {
   m_pCompareTemplate = new CNyxDocTemplate(19, RUNTIME_CLASS(CComDoc), RUNTIME_CLASS(CNyxMDIChildWnd),
                                            RUNTIME_CLASS(CComView), 19, TRUE);
   AddDocTemplate(m_pCompareTemplate);
+  // In-place server menus (no such resources: MFC's defaults) and frame.
+  m_pViewTemplate->SetServerInfo(9, 10, RUNTIME_CLASS(CNyxInPlaceFrame));
+  m_pThumbTemplate->SetServerInfo(330, 331, RUNTIME_CLASS(CNyxInPlaceFrame));
+  m_pCompareTemplate->SetServerInfo(9, 10, RUNTIME_CLASS(CNyxInPlaceFrame));
 }
 
 BOOL CNyxApp::ApplyMainWindowPlacement(int showCommand) {
@@ -428,6 +444,11 @@ void CNyxApp::FreeNotifyLibrary() {
 
 int CNyxApp::ExitInstance() {
   ClearViewHooks();
+  if (m_pTemplateServer) {
+    m_pTemplateServer->Revoke();
+    delete m_pTemplateServer;
+    m_pTemplateServer = nullptr;
+  }
   if (m_pStreamGen) m_pStreamGen->Shutdown();
   NyxSharedSection* shared = NyxGetSharedSection();
   if (!shared || shared->forwardingFlag == 0) CSftTree::UnregisterApp();

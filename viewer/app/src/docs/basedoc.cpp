@@ -3,6 +3,7 @@
 #include <DOLVControl.h>
 #include <NyxApp.h>
 #include <NyxDocs.h>
+#include <NyxOle.h>
 #include <PasswordDlg.h>
 #include <baseio.h>
 #include <uilang.h>
@@ -13,7 +14,7 @@
 #include "docutil.h"
 
 IMPLEMENT_DYNAMIC(CLinkHistory, CObject)
-IMPLEMENT_DYNAMIC(CNyxBaseDoc, CDocument)
+IMPLEMENT_DYNAMIC(CNyxBaseDoc, COleServerDoc)
 
 CLinkHistory::~CLinkHistory() {
   delete m_pViewState;
@@ -43,14 +44,16 @@ CNyxBaseDoc::~CNyxBaseDoc() {
 }
 
 UINT CNyxBaseDoc::ChooseKindMenuId(bool inPlaceForm) const {
-  UINT plain = 0, inPlace = 0;
+  UINT plain = 0, embedding = 0, inPlace = 0;
   switch (m_nKind) {
     case NYX_DOC_2D:
       plain = m_nEcad ? 277 : 8;
+      embedding = 9;
       inPlace = 10;
       break;
     case NYX_DOC_2D_MARKUP:
       plain = m_nEcad ? 277 : 8;
+      embedding = 6;
       inPlace = 7;
       break;
     case NYX_DOC_COMPARE_2D:
@@ -72,9 +75,22 @@ UINT CNyxBaseDoc::ChooseKindMenuId(bool inPlaceForm) const {
       _Error("Why am I here??? %s %d", __FILE__, __LINE__);
       break;
   }
-  // Without an OLE container there is no embedding or in-place state: only
-  // the in-place form asks for the in-place menu.
-  return inPlaceForm ? inPlace : plain;
+  if (inPlaceForm || IsInPlaceActive()) return inPlace;
+  if (GetClientSite()) return embedding;
+  return plain;
+}
+
+COleServerItem* CNyxBaseDoc::OnGetEmbeddedItem() {
+  m_pServerItem = new CNyxSrvrItem(this);
+  return m_pServerItem;
+}
+
+HMENU CNyxBaseDoc::SwapInPlaceServerMenu(HMENU menu) {
+  CDocTemplate* t = GetDocTemplate();
+  if (!t) return nullptr;
+  HMENU previous = t->m_hMenuInPlaceServer;
+  t->m_hMenuInPlaceServer = menu ? menu : GetKindMenu(true);
+  return previous;
 }
 
 namespace {
