@@ -386,6 +386,10 @@ class Server {
       if (it == regs_.end()) return;
       reg = it->second;
       regs_.erase(it);
+      // The socket's name goes at once, so that nothing finds the class
+      // after the revocation returns; the serving thread closes the socket.
+      if (!reg->path.empty()) ::unlink(reg->path.c_str());
+      reg->path.clear();
       closing_.push_back(reg);
     }
     Wake();
@@ -408,7 +412,8 @@ class Server {
     if (reg.listenFd < 0) return;
     ::close(reg.listenFd);
     reg.listenFd = -1;
-    ::unlink(reg.path.c_str());
+    if (!reg.path.empty()) ::unlink(reg.path.c_str());
+    reg.path.clear();
   }
 
   void Run() {

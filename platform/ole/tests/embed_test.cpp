@@ -6,6 +6,7 @@
 #include <ole2.h>
 #include <ole/embed.h>
 #include <ole/object.h>
+#include <ole/register.h>
 #include <gdi/gdifuncs.h>
 #include <gdi/userdraw.h>
 #include <windows.h>
@@ -166,6 +167,29 @@ TEST_F(LocalServer, DeadOrSilentServersFailTheCall) {
   start = std::chrono::steady_clock::now();
   EXPECT_EQ(data->GetData(&f, &m), RPC_E_TIMEOUT);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(LocalServer, RegistrationServesASocketThatRevocationTakesAway) {
+  auto sockets = [this] {
+    int n = 0;
+    for (auto& e : std::filesystem::directory_iterator(runtime_)) n += e.path().filename().string().rfind("ole.", 0) == 0;
+    return n;
+  };
+  auto* factory = new ole::ClassFactory([](REFIID, void** ppv) {
+    *ppv = nullptr;
+    return E_NOTIMPL;
+  });
+  DWORD cookie = 0;
+  ASSERT_EQ(CoRegisterClassObject(oletest::kLocalText, factory->unknown(), CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE,
+                                  &cookie),
+            S_OK);
+  factory->Release();
+  EXPECT_EQ(sockets(), 1);
+  ASSERT_EQ(CoRevokeClassObject(cookie), S_OK);
+  // Gone when the revocation returns, so the folder can be removed at once.
+  EXPECT_EQ(sockets(), 0);
+  std::filesystem::remove_all(runtime_);
+  EXPECT_FALSE(std::filesystem::exists(runtime_));
 }
 
 // A drop target that counts its references.

@@ -449,6 +449,13 @@ int CNyxApp::ExitInstance() {
     delete m_pTemplateServer;
     m_pTemplateServer = nullptr;
   }
+  // The templates outlive the menu table (they go with the application
+  // object): their server menus go now.
+  for (CNyxDocTemplate* t : {m_pViewTemplate, m_pThumbTemplate, m_pCompareTemplate}) {
+    if (!t) continue;
+    for (HMENU* menu : {&t->m_hMenuEmbedding, &t->m_hMenuInPlaceServer})
+      if (*menu) ::DestroyMenu(std::exchange(*menu, nullptr));
+  }
   if (m_pStreamGen) m_pStreamGen->Shutdown();
   NyxSharedSection* shared = NyxGetSharedSection();
   if (!shared || shared->forwardingFlag == 0) CSftTree::UnregisterApp();

@@ -14,7 +14,14 @@ void CNyxDoc::Serialize(CArchive& ar) {
     CString path = GetFilePath();
     tagPAN_Rect extents = m_serverView.extents;
     COLORREF background = m_serverView.background;
-    if (path.IsEmpty()) {
+    PAN_CtlFileInfo shown{};
+    try {
+      if (control) control->GetFile(shown);
+    } catch (CDOLVException* e) {
+      e->Delete();
+    }
+    bool showsNothing = !control || shown.nType == PAN_KIND_NONE;
+    if (path.IsEmpty() || (showsNothing && path == m_serverView.path)) {
       path = m_serverView.path;
     } else if (control) {
       control->GetViewExtents(extents);
