@@ -31,7 +31,10 @@ std::string Default(const char* key) {
 class GoRegisterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::absolute("regmodule_run");
+    // A folder per test: the registration program runs on its own and may
+    // still be writing into the folder of the test before.
+    root = fs::absolute(std::string("regmodule_run_") +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root / "bin");
     fs::create_directories(root / "prog");
