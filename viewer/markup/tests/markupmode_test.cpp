@@ -14,6 +14,7 @@
 #include <MarkupEntityInfo.h>
 #include <MarkupFileDlgs.h>
 #include <MarkupView.h>
+#include "markupviewfixture.h"
 #include <MrkUserData.h>
 #include <NyxMarkupControl.h>
 #include <UserDataMngr.h>
@@ -35,26 +36,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class CModeDoc : public CDocument, public INyxViewDocument {
+// The fixture's document, counting the markup-file recounts it is asked for.
+class CModeDoc : public CFixtureDoc {
  public:
-  CDOLVControl* control = nullptr;
-  CMarkupControl* markup = nullptr;
-  CString path;
-  int type = 1;
   int recounts = 0;
-  ~CModeDoc() override { delete markup; }
-  void CreateViewControl(CWnd*, const RECT&) override {}
-  CDOLVControl* GetViewControl() const override { return control; }
-  void CreateOverlays(CNyxView*) override {}
-  BOOL OnFileLoaded(LPCSTR, CNyxView*) override { return TRUE; }
-  void SetInPlaceUpdate(BOOL) override {}
-  int GetDocType() const override { return type; }
-  void SetDocType(int kind) override { type = kind; }
-  CMarkupControl* GetMarkupControl() const override { return markup; }
-  void AdoptMarkupControl(CMarkupControl* control) override { markup = control; }
-  void ForgetMarkupControl() override { markup = nullptr; }
-  CString GetFilePath() const override { return path; }
-  HWND GetMarkupWindow() const override { return markup ? markup->GetHwnd() : nullptr; }
   void RefreshMarkupFileCount() override { ++recounts; }
 };
 

@@ -8,6 +8,13 @@
 
 #include <string>
 
+// Asks the engine for the mass properties of the view's selected nodes (the
+// whole model when none is selected and the caller allows it); `bodies` is
+// the number of nodes asked for. False without a control, without a
+// selection where one is needed, or on an engine error.
+bool QuerySelectionMassProperties(IPanConvertView* view, int accuracy, bool needSelection,
+                                  DOLV_MassPropsRequest& result, int& bodies);
+
 class CNyxMassPropDlg {
  public:
   static constexpr int kDefaultAccuracy = 0;

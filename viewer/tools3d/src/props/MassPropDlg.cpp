@@ -11,26 +11,33 @@
 
 void CNyxMassPropDlg::LoadUnitSettings() { m_nUnits = m_pView ? m_pView->GetDocumentUnits() : 0; }
 
-bool CNyxMassPropDlg::Compute(int accuracy) {
-  m_bComputed = false;
-  CDOLVControl* control = m_pView ? m_pView->GetViewControl() : nullptr;
+bool QuerySelectionMassProperties(IPanConvertView* view, int accuracy, bool needSelection,
+                                  DOLV_MassPropsRequest& result, int& bodies) {
+  CDOLVControl* control = view ? view->GetViewControl() : nullptr;
   if (!control || !control->GetSafeHwnd()) return false;
   std::vector<PanNodeRef> nodes;
-  m_pView->GetSelectedNodes(nodes, FALSE);
+  view->GetSelectedNodes(nodes, FALSE);
+  if (needSelection && nodes.empty()) return false;
   std::vector<DOLV_EntityItem> items;
   for (const PanNodeRef& n : nodes) items.push_back({uint32_t(n.id), nullptr});
-  m_nBodies = int(items.size());
-  m_result = DOLV_MassPropsRequest{};
-  m_result.nCount = int32_t(items.size());
-  m_result.pEntities = items.empty() ? nullptr : items.data();
-  m_result.nMode = accuracy;
+  bodies = int(items.size());
+  result = DOLV_MassPropsRequest{};
+  result.nCount = int32_t(items.size());
+  result.pEntities = items.empty() ? nullptr : items.data();
+  result.nMode = accuracy;
   try {
-    control->GetMassProperties(m_result);
+    control->GetMassProperties(result);
   } catch (CDOLVException*) {
     return false;
   }
-  m_result.pEntities = nullptr;
-  m_result.nCount = m_nBodies;
+  result.pEntities = nullptr;
+  result.nCount = bodies;
+  return true;
+}
+
+bool CNyxMassPropDlg::Compute(int accuracy) {
+  m_bComputed = false;
+  if (!QuerySelectionMassProperties(m_pView, accuracy, false, m_result, m_nBodies)) return false;
   if (m_result.nStatus & PAN_MASS_EMPTY) return false;
   m_bComputed = true;
   return true;
