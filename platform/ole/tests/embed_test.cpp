@@ -172,7 +172,8 @@ TEST_F(LocalServer, DeadOrSilentServersFailTheCall) {
 TEST_F(LocalServer, RegistrationServesASocketThatRevocationTakesAway) {
   auto sockets = [this] {
     int n = 0;
-    for (auto& e : std::filesystem::directory_iterator(runtime_)) n += e.path().filename().string().rfind("ole.", 0) == 0;
+    // Named by class and process, or by a hash of the class in long folders.
+    for (auto& e : std::filesystem::directory_iterator(runtime_)) n += e.is_socket();
     return n;
   };
   auto* factory = new ole::ClassFactory([](REFIID, void** ppv) {
