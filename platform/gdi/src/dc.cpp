@@ -120,6 +120,7 @@ void setMapModeExtents(DC& dc, int mode) {
 }
 
 static RECT deviceArea(const DC& dc) {
+  if (dc.preview && dc.visible) return dc.visible->box();
   switch (dc.type) {
     case DcType::Memory: return {0, 0, dc.s.bitmap->width, dc.s.bitmap->height};
     case DcType::Window:
@@ -140,8 +141,11 @@ std::vector<RECT> clipRects(const DC& dc, const RECT& bounds) {
   auto t = dc.target();
   std::vector<RECT> out;
   if (!t) return out;
-  Rgn area = Rgn::rect(std::max<LONG>(0, bounds.left), std::max<LONG>(0, bounds.top),
-                       std::min<LONG>(t->width, bounds.right), std::min<LONG>(t->height, bounds.bottom));
+  LONG l = std::max<LONG>(0, bounds.left), top = std::max<LONG>(0, bounds.top);
+  LONG r = std::min<LONG>(t->width, bounds.right), b = std::min<LONG>(t->height, bounds.bottom);
+  // Bounds wholly off the surface touch nothing (a region would swap them).
+  if (l >= r || top >= b) return out;
+  Rgn area = Rgn::rect(l, top, r, b);
   if (dc.visible) area = Rgn::combine(area, *dc.visible, RGN_AND);
   if (dc.s.clip) {
     Rgn c = *dc.s.clip;
@@ -433,10 +437,48 @@ BOOL ScaleViewportExtEx(HDC hdc, int xn, int xd, int yn, int yd, LPSIZE old) {
   fixIsotropic(dc->s);
   return TRUE;
 }
+// Logical to device units: on a preview DC the device is the printer, not
+// the surface the page is drawn on.
+static Xform deviceXform(const DC& dc) {
+  Xform x = xformOf(dc.s);
+  if (dc.preview) {
+    x.sx /= dc.previewSx, x.tx = (x.tx - dc.previewTx) / dc.previewSx;
+    x.sy /= dc.previewSy, x.ty = (x.ty - dc.previewTy) / dc.previewSy;
+  }
+  return x;
+}
+
+// A region of device units as the surface units clipping works in.
+static Rgn deviceToSurface(const DC& dc, const Rgn& r) {
+  if (!dc.preview) return r;
+  Rgn out;
+  for (const RECT& rc : r.rects()) {
+    Rgn part = Rgn::rect((int)std::lround(rc.left * dc.previewSx + dc.previewTx),
+                         (int)std::lround(rc.top * dc.previewSy + dc.previewTy),
+                         (int)std::lround(rc.right * dc.previewSx + dc.previewTx),
+                         (int)std::lround(rc.bottom * dc.previewSy + dc.previewTy));
+    out = out.empty() ? part : Rgn::combine(out, part, RGN_OR);
+  }
+  return out;
+}
+
+static Rgn surfaceToDevice(const DC& dc, const Rgn& r) {
+  if (!dc.preview) return r;
+  Rgn out;
+  for (const RECT& rc : r.rects()) {
+    Rgn part = Rgn::rect((int)std::lround((rc.left - dc.previewTx) / dc.previewSx),
+                         (int)std::lround((rc.top - dc.previewTy) / dc.previewSy),
+                         (int)std::lround((rc.right - dc.previewTx) / dc.previewSx),
+                         (int)std::lround((rc.bottom - dc.previewTy) / dc.previewSy));
+    out = out.empty() ? part : Rgn::combine(out, part, RGN_OR);
+  }
+  return out;
+}
+
 BOOL LPtoDP(HDC hdc, LPPOINT pts, int count) {
   DC_OR(FALSE);
   if (!pts || count < 0) return FALSE;
-  Xform x = xformOf(dc->s);
+  Xform x = deviceXform(*dc);
   for (int i = 0; i < count; ++i)
     pts[i] = {(LONG)std::lround(x.x(pts[i].x)), (LONG)std::lround(x.y(pts[i].y))};
   return TRUE;
@@ -444,7 +486,7 @@ BOOL LPtoDP(HDC hdc, LPPOINT pts, int count) {
 BOOL DPtoLP(HDC hdc, LPPOINT pts, int count) {
   DC_OR(FALSE);
   if (!pts || count < 0) return FALSE;
-  Xform x = xformOf(dc->s);
+  Xform x = deviceXform(*dc);
   for (int i = 0; i < count; ++i)
     pts[i] = {(LONG)std::lround((pts[i].x - x.tx) / x.sx), (LONG)std::lround((pts[i].y - x.ty) / x.sy)};
   return TRUE;
@@ -565,14 +607,15 @@ int ExtSelectClipRgn(HDC hdc, HRGN h, int mode) {
     dc->s.clip.reset();
     return SIMPLEREGION;
   }
+  Rgn given = deviceToSurface(*dc, g->rgn);
   if (mode == RGN_COPY || !dc->s.clip) {
     Rgn base = dc->s.clip ? *dc->s.clip : [&] {
       RECT a = deviceArea(*dc);
       return Rgn::rect(a.left, a.top, a.right, a.bottom);
     }();
-    dc->s.clip = mode == RGN_COPY ? g->rgn : Rgn::combine(base, g->rgn, mode);
+    dc->s.clip = mode == RGN_COPY ? given : Rgn::combine(base, given, mode);
   } else {
-    dc->s.clip = Rgn::combine(*dc->s.clip, g->rgn, mode);
+    dc->s.clip = Rgn::combine(*dc->s.clip, given, mode);
   }
   return clipKind(*dc);
 }
@@ -632,7 +675,7 @@ int GetClipRgn(HDC hdc, HRGN h) {
   auto g = lookupAs<RegionObj>(h, Kind::Region);
   if (!g) return -1;
   if (!dc->s.clip) return 0;
-  g->rgn = *dc->s.clip;
+  g->rgn = surfaceToDevice(*dc, *dc->s.clip);
   return 1;
 }
 
@@ -668,6 +711,20 @@ void GdiSetScreenSize(int width, int height) {
 HBITMAP GdiGetScreenBitmap() {
   GDI_LOCK;
   return handleOf<HBITMAP>(screenSurface());
+}
+
+HDC GdiCreatePreviewDC(HDC printer, double sx, double sy, int x, int y) {
+  GDI_LOCK;
+  auto ref = dcOf(printer);
+  if (!ref || !(sx > 0) || !(sy > 0)) return nullptr;
+  auto dc = newDC(DcType::Memory);
+  dc->caps = ref->caps;
+  if (dc->caps.tech == DT_METAFILE) dc->caps = screenCaps();
+  dc->preview = true;
+  dc->previewSx = sx, dc->previewSy = sy, dc->previewTx = x, dc->previewTy = y;
+  dc->s.placeSx = sx, dc->s.placeSy = sy, dc->s.placeTx = x, dc->s.placeTy = y;
+  dc->visible = Rgn::rect(x, y, x + (int)std::lround(dc->caps.width * sx), y + (int)std::lround(dc->caps.height * sy));
+  return (HDC)dc->handle;
 }
 
 BOOL GdiSaveBitmapPng(HBITMAP h, const char* path) {

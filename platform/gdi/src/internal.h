@@ -243,6 +243,10 @@ struct DC : Object {
   ABORTPROC abortProc = nullptr;
   // Metafile recording.
   std::unique_ptr<Recorder> rec;
+  // A preview of a printer page: device units are the printer's pixels,
+  // drawn at surface = device * previewScale + previewOffset.
+  bool preview = false;
+  double previewSx = 1, previewSy = 1, previewTx = 0, previewTy = 0;
 
   std::shared_ptr<Bitmap> target() const { return type == DcType::Memory ? s.bitmap : surface; }
   bool raster() const;

@@ -912,8 +912,15 @@ class AFX_EXT_CLASS CView : public CWnd {
   virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) { (void)pDC; (void)pInfo; }
   virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
   virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) { (void)pDC; (void)pInfo; }
-  virtual void OnEndPrintPreview(CDC*, CPrintInfo*, POINT, class CPreviewView*) {}
+  // The end of a preview: OnEndPrinting, the frame back as it was, the
+  // preview view destroyed.
+  virtual void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, class CPreviewView* pView);
   BOOL DoPreparePrinting(CPrintInfo* pInfo);
+  // Replaces the frame's view by a preview view of pPreviewViewClass with the
+  // toolbar dialog template nIDResource; the view keeps pState from then on.
+  // FALSE when the preview could not start.
+  BOOL DoPrintPreview(UINT nIDResource, CView* pPrintView, CRuntimeClass* pPreviewViewClass,
+                      struct CPrintPreviewState* pState);
 
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   void PostNcDestroy() override;
@@ -1035,7 +1042,9 @@ class AFX_EXT_CLASS CFrameWnd : public CWnd {
   // A frame with a menu bar of its own overrides this to rebuild the bar.
   virtual BOOL OnSetMenu(HMENU hMenu);
   virtual HACCEL GetDefaultAccelerator() { return m_hAccelTable; }
-  virtual void OnSetPreviewMode(BOOL, void*) {}
+  // Entering preview hides the control bars, the menu and the main pane
+  // (which takes the id AFX_IDW_PANE_SAVE); leaving it shows them again.
+  virtual void OnSetPreviewMode(BOOL bPreview, struct CPrintPreviewState* pState);
   virtual BOOL IsFrameWnd() const { return TRUE; }
   void SetTitle(LPCSTR lpszTitle) { m_strTitle = lpszTitle; }
   CString GetTitle() const { return m_strTitle; }

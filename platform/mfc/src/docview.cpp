@@ -318,7 +318,6 @@ void CView::OnFilePrint() {
   OnEndPrinting(nullptr, &info);
 }
 
-void CView::OnFilePrintPreview() {}
 
 // CDocTemplate -------------------------------------------------------------------------------
 

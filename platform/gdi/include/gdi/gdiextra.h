@@ -26,6 +26,13 @@ const char* GdiLastPrintFile();
 // DCs and for bad arguments; text seen edge on draws nothing.
 BOOL GdiTextOutAffine(HDC hdc, double x, double y, const double m[4], LPCSTR text, int count);
 
+// A memory DC that shows a printer's page on the bitmap selected into it:
+// it answers the printer's device capabilities, and its device units (the
+// printer's pixels of the printable area) are drawn scaled by sx, sy with
+// the printable area's corner at (x, y) of the bitmap, clipped to that
+// area. LPtoDP, DPtoLP and clip regions work in the printer's pixels.
+HDC GdiCreatePreviewDC(HDC printer, double sx, double sy, int x, int y);
+
 // Size of the virtual display that screen and window DCs draw into.
 void GdiSetScreenSize(int width, int height);
 HBITMAP GdiGetScreenBitmap();
