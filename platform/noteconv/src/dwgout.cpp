@@ -144,14 +144,15 @@ bool AddItem(Adder& add, const Item& item) {
   switch (r.nKind) {
     case MRK_KIND_LINE:
     case MRK_KIND_POLYLINE:
+    case MRK_KIND_SKETCH:
     case MRK_KIND_LEADER: ok = add.Chain(p, false, colour); break;
-    case MRK_KIND_RECTANGLE:
-    case MRK_KIND_HIGHLIGHT:
+    case MRK_KIND_FILLED_POLYLINE: ok = add.Chain(p, true, colour); break;
+    case MRK_KIND_BOX:
     case MRK_KIND_SYMBOL:
     case MRK_KIND_STAMP:
       if (p.size() >= 2) ok = box(p[0], p[1]);
       break;
-    case MRK_KIND_ELLIPSE:
+    case MRK_KIND_CIRCLE:
       if (p.size() >= 2) {
         double cx = (p[0].x + p[1].x) / 2, cy = (p[0].y + p[1].y) / 2;
         double rx = std::fabs(p[1].x - p[0].x) / 2, ry = std::fabs(p[1].y - p[0].y) / 2;

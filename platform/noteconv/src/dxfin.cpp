@@ -124,7 +124,7 @@ bool ReadDxf(const std::string& path, std::vector<NewEntity>& out) {
       e.points = {{get(10), get(20), 0}, {get(11), get(21), 0}};
     } else if (type == "CIRCLE") {
       double r = get(40);
-      e.kind = MRK_KIND_ELLIPSE;
+      e.kind = MRK_KIND_CIRCLE;
       e.points = {{get(10) - r, get(20) - r, 0}, {get(10) + r, get(20) + r, 0}};
     } else if (type == "ARC") {
       double r = get(40), a0 = get(50) * M_PI / 180, a1 = get(51) * M_PI / 180;

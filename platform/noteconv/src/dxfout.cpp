@@ -105,13 +105,14 @@ void Write(Dxf& dxf, const Item& item) {
         dxf.Point(11, pts[1]);
       }
       break;
-    case MRK_KIND_POLYLINE: dxf.Polyline(pts, layer, colour, false); break;
+    case MRK_KIND_POLYLINE:
+    case MRK_KIND_SKETCH: dxf.Polyline(pts, layer, colour, false); break;
+    case MRK_KIND_FILLED_POLYLINE: dxf.Polyline(pts, layer, colour, true); break;
     case MRK_KIND_LEADER:
       dxf.Polyline(pts, layer, colour, false);
       if (!pts.empty()) dxf.Text(pts.back(), item.text, TextHeight(r), layer, colour);
       break;
-    case MRK_KIND_RECTANGLE:
-    case MRK_KIND_HIGHLIGHT:
+    case MRK_KIND_BOX:
     case MRK_KIND_SYMBOL:
       if (pts.size() >= 2) Box(dxf, pts[0], pts[1], layer, colour);
       break;
@@ -122,7 +123,7 @@ void Write(Dxf& dxf, const Item& item) {
         dxf.Text(top, item.text, TextHeight(r), layer, colour);
       }
       break;
-    case MRK_KIND_ELLIPSE:
+    case MRK_KIND_CIRCLE:
       if (pts.size() >= 2) {
         double cx = (pts[0].x + pts[1].x) / 2, cy = (pts[0].y + pts[1].y) / 2;
         double rx = std::fabs(pts[1].x - pts[0].x) / 2, ry = std::fabs(pts[1].y - pts[0].y) / 2;

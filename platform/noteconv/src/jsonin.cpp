@@ -16,8 +16,8 @@ bool ReadJson(const std::string& path, std::vector<NewEntity>& out) {
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("markups") || !doc["markups"].is_array()) return false;
   static const std::map<std::string, int> kinds = {
       {"line", MRK_KIND_LINE},          {"arc", MRK_KIND_ARC},         {"polyline", MRK_KIND_POLYLINE},
-      {"rectangle", MRK_KIND_RECTANGLE}, {"ellipse", MRK_KIND_ELLIPSE}, {"text", MRK_KIND_TEXT},
-      {"leader", MRK_KIND_LEADER},      {"highlight", MRK_KIND_HIGHLIGHT}, {"stamp", MRK_KIND_STAMP},
+      {"rectangle", MRK_KIND_BOX}, {"ellipse", MRK_KIND_CIRCLE}, {"text", MRK_KIND_TEXT},
+      {"leader", MRK_KIND_LEADER},      {"highlight", MRK_KIND_BOX}, {"stamp", MRK_KIND_STAMP},
       {"symbol", MRK_KIND_SYMBOL}};
   std::vector<NewEntity> read;
   for (const auto& m : doc["markups"]) {
@@ -26,6 +26,7 @@ bool ReadJson(const std::string& path, std::vector<NewEntity>& out) {
     if (kind == kinds.end()) return false;
     NewEntity e;
     e.kind = kind->second;
+    if (kind->first == "highlight") e.fillType = 2;
     if (m.contains("points")) {
       if (!m["points"].is_array()) return false;
       for (const auto& p : m["points"]) {

@@ -96,6 +96,7 @@ bool WriteMarkup(const std::vector<NewEntity>& entities, const std::string& path
     e.crColor = int32_t(n.colour);
     e.dLineWidth = -1;
     e.nLayer = number[n.layer];
+    e.nFillType = n.fillType;
     ctl.Send(MRK_CTLM_GETATTRIBUTE, MRK_ATTR_FONT, &e.font);
     if (n.textSize > 0) {
       e.font.lf.lfHeight = LONG(n.textSize + 0.5);

@@ -28,6 +28,7 @@ struct NewEntity {
   std::string text;
   COLORREF colour = RGB(255, 0, 0);
   double textSize = 0;  // points; 0 = the control's
+  int fillType = 0;      // 2: transparent (a box with it is a highlight)
   std::string layer;
 };
 

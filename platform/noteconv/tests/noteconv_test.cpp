@@ -97,7 +97,7 @@ TEST_F(NoteconvTest, DxfEntitiesBecomeMarkupEntitiesOnTheirLayers) {
   unsigned char head[4] = {};
   in.read(reinterpret_cast<char*>(head), 4);
   EXPECT_EQ(std::vector<unsigned char>(head, head + 4), (std::vector<unsigned char>{0xAD, 0x13, 0x04, 0x94}));
-  EXPECT_EQ(KindsOf(out), (std::vector<int>{MRK_KIND_LINE, MRK_KIND_ELLIPSE, MRK_KIND_ARC, MRK_KIND_POLYLINE,
+  EXPECT_EQ(KindsOf(out), (std::vector<int>{MRK_KIND_LINE, MRK_KIND_CIRCLE, MRK_KIND_ARC, MRK_KIND_POLYLINE,
                                             MRK_KIND_TEXT, MRK_KIND_TEXT}));
   ASSERT_EQ(Send(MRK_CTLM_GETLAYER), 3);
   MRK_CtlLayer layers[3];
@@ -116,7 +116,7 @@ TEST_F(NoteconvTest, AJsonListBecomesAMarkup) {
     {"kind":"text","points":[[1,1]],"text":"OK"}]})");
   fs::path out = dir / "list.mrk";
   ASSERT_EQ(XXXToMarkup(5, "doc.pdf", json.c_str(), out.c_str()), 1) << NoteconvLastError();
-  EXPECT_EQ(KindsOf(out), (std::vector<int>{MRK_KIND_RECTANGLE, MRK_KIND_TEXT}));
+  EXPECT_EQ(KindsOf(out), (std::vector<int>{MRK_KIND_BOX, MRK_KIND_TEXT}));
   fs::path bad = Put("bad.json", R"({"markups":[{"kind":"line","points":[[0,0]]}]})");
   EXPECT_EQ(XXXToMarkup(5, "doc.pdf", bad.c_str(), (dir / "bad.mrk").c_str()), 0);
 }
@@ -131,7 +131,7 @@ TEST_F(NoteconvTest, AMarkupIsExportedToADxfThatAnotherReaderOpens) {
   // Read back by our own reader: the same kinds again.
   fs::path again = dir / "again.mrk";
   ASSERT_EQ(XXXToMarkup(7, "plan.dwg", out.c_str(), again.c_str()), 1) << NoteconvLastError();
-  EXPECT_EQ(KindsOf(again), (std::vector<int>{MRK_KIND_LINE, MRK_KIND_ELLIPSE, MRK_KIND_ARC, MRK_KIND_POLYLINE,
+  EXPECT_EQ(KindsOf(again), (std::vector<int>{MRK_KIND_LINE, MRK_KIND_CIRCLE, MRK_KIND_ARC, MRK_KIND_POLYLINE,
                                               MRK_KIND_TEXT, MRK_KIND_TEXT, MRK_KIND_TEXT}));
 
   // And by an independent reader, when it is installed (it adds a layer of its own, "Defpoints").
@@ -195,7 +195,7 @@ TEST_F(NoteconvTest, DwgExportAddsTheMarkupsToACopyOfTheDocumentsDrawing) {
   line.points[1] = {10, 10, 0};
   Send(MRK_CTLM_ADDENTITY, 0, &line);
   MRK_CtlEntity box = line;
-  box.nKind = MRK_KIND_RECTANGLE;
+  box.nKind = MRK_KIND_BOX;
   box.points[0] = {20, 20, 0};
   box.points[1] = {30, 25, 0};
   Send(MRK_CTLM_ADDENTITY, 0, &box);

@@ -75,8 +75,14 @@ bool WriteMarkupFile(const std::string& path, const Markup& markup, const tagPAN
 bool ReadMarkupFile(const std::string& path, MarkupContent& content, std::string& error,
                     const LoadTarget* target = nullptr);
 bool IsMarkupFile(const std::string& path);
-// The version this build writes and the newest it reads.
-constexpr uint32_t kFileVersion = 1;
+// The version this build writes and the newest it reads. Version 1 files
+// number their kinds the old way and are renumbered as they are read.
+constexpr uint32_t kFileVersion = 2;
+// The kind a version 1 file stores, as this build numbers it; fill type 2
+// makes the old highlight kind a box with a transparent fill.
+int KindOfVersion1(int kind, int32_t& fillType);
+// Fill type of a transparent fill.
+constexpr int32_t kFillTransparent = 2;
 // The message of the last failed load or save of this thread.
 const std::string& LastFileError();
 void SetLastFileError(const std::string& text);

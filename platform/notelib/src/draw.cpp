@@ -251,6 +251,7 @@ void DrawOne(Control& c, const Markup& m, Entity& e, HDC dc, const Mapping& map,
   switch (r.nKind) {
     case MRK_KIND_LINE:
     case MRK_KIND_POLYLINE:
+    case MRK_KIND_SKETCH:
     case MRK_KIND_LEADER: {
       if (pts.size() < 2) break;
       auto dev = Mapped(map, pts);
@@ -264,15 +265,37 @@ void DrawOne(Control& c, const Markup& m, Entity& e, HDC dc, const Mapping& map,
       if (r.nKind == MRK_KIND_LEADER) DrawText(dc, dev.back(), TextOf(c, r), r.font, colour, map.TurnDegrees());
       break;
     }
-    case MRK_KIND_RECTANGLE:
-    case MRK_KIND_ELLIPSE: {
+    case MRK_KIND_FILLED_POLYLINE: {
+      if (pts.size() < 2) break;
+      auto dev = Mapped(map, pts);
+      ::Polygon(dc, dev.data(), int(dev.size()));
+      break;
+    }
+    case MRK_KIND_BOX:
+      if (r.nFillType == kFillTransparent) {
+        // A highlight: a marker over the drawing, which shows through.
+        if (pts.size() < 2) break;
+        RECT box = DeviceBox(map, pts);
+        HBRUSH marker = ::CreateSolidBrush(filled ? fillColour : RGB(255, 255, 0));
+        HGDIOBJ was = ::SelectObject(dc, marker);
+        HGDIOBJ nopen = ::SelectObject(dc, ::GetStockObject(NULL_PEN));
+        int rop = ::SetROP2(dc, R2_MASKPEN);
+        ::Rectangle(dc, box.left, box.top, box.right + 1, box.bottom + 1);
+        ::SetROP2(dc, rop);
+        ::SelectObject(dc, nopen);
+        ::SelectObject(dc, was);
+        ::DeleteObject(marker);
+        break;
+      }
+      [[fallthrough]];
+    case MRK_KIND_CIRCLE: {
       if (pts.size() < 2) break;
       if (map.AxisAligned()) {
         RECT box = DeviceBox(map, pts);
-        if (r.nKind == MRK_KIND_RECTANGLE) ::Rectangle(dc, box.left, box.top, box.right + 1, box.bottom + 1);
+        if (r.nKind == MRK_KIND_BOX) ::Rectangle(dc, box.left, box.top, box.right + 1, box.bottom + 1);
         else ::Ellipse(dc, box.left, box.top, box.right + 1, box.bottom + 1);
       } else {
-        auto dev = r.nKind == MRK_KIND_RECTANGLE ? Mapped(map, Corners(pts[0], pts[1])) : EllipsePoints(map, pts[0], pts[1]);
+        auto dev = r.nKind == MRK_KIND_BOX ? Mapped(map, Corners(pts[0], pts[1])) : EllipsePoints(map, pts[0], pts[1]);
         ::Polygon(dc, dev.data(), int(dev.size()));
       }
       break;
@@ -308,20 +331,6 @@ void DrawOne(Control& c, const Markup& m, Entity& e, HDC dc, const Mapping& map,
         DrawText(dc, text, c.edit_.text.c_str(), r.font, colour);
         Caret(dc, text, c.edit_, r.font, 0);
       }
-      break;
-    }
-    case MRK_KIND_HIGHLIGHT: {
-      if (pts.size() < 2) break;
-      RECT box = DeviceBox(map, pts);
-      HBRUSH marker = ::CreateSolidBrush(filled ? fillColour : RGB(255, 255, 0));
-      HGDIOBJ was = ::SelectObject(dc, marker);
-      HGDIOBJ nopen = ::SelectObject(dc, ::GetStockObject(NULL_PEN));
-      int rop = ::SetROP2(dc, R2_MASKPEN);  // the drawing shows through
-      ::Rectangle(dc, box.left, box.top, box.right + 1, box.bottom + 1);
-      ::SetROP2(dc, rop);
-      ::SelectObject(dc, nopen);
-      ::SelectObject(dc, was);
-      ::DeleteObject(marker);
       break;
     }
     case MRK_KIND_STAMP: {
@@ -516,13 +525,28 @@ bool Control::HitEntity(Entity& e, const tagPAN_Rect& box) const {
   switch (r.nKind) {
     case MRK_KIND_LINE:
     case MRK_KIND_POLYLINE:
+    case MRK_KIND_SKETCH:
     case MRK_KIND_LEADER:
       for (size_t i = 1; i < pts.size(); ++i)
         if (MrkSegmentVisibleInBox(&pts[i - 1], &pts[i], &lo, &hi)) return true;
       break;
-    case MRK_KIND_RECTANGLE:
+    case MRK_KIND_FILLED_POLYLINE:
+      for (size_t i = 0; i < pts.size() && pts.size() >= 2; ++i)
+        if (MrkSegmentVisibleInBox(&pts[i], &pts[(i + 1) % pts.size()], &lo, &hi)) return true;
+      if (filled && pts.size() >= 3) {
+        // Inside the closed outline (even-odd rule) counts as a hit.
+        const double cx = (lo.x + hi.x) / 2, cy = (lo.y + hi.y) / 2;
+        bool inside = false;
+        for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++)
+          if ((pts[i].y > cy) != (pts[j].y > cy) &&
+              cx < (pts[j].x - pts[i].x) * (cy - pts[i].y) / (pts[j].y - pts[i].y) + pts[i].x)
+            inside = !inside;
+        if (inside) return true;
+      }
+      break;
+    case MRK_KIND_BOX:
       if (pts.size() >= 2) {
-        if (filled) {
+        if (filled || r.nFillType == kFillTransparent) {
           tagPAN_Point a{std::min(pts[0].x, pts[1].x), std::min(pts[0].y, pts[1].y), 0};
           tagPAN_Point b{std::max(pts[0].x, pts[1].x), std::max(pts[0].y, pts[1].y), 0};
           if (!(hi.x < a.x || lo.x > b.x || hi.y < a.y || lo.y > b.y)) return true;
@@ -533,7 +557,7 @@ bool Control::HitEntity(Entity& e, const tagPAN_Rect& box) const {
           if (MrkSegmentVisibleInBox(&c[i], &c[i + 1], &lo, &hi)) return true;
       }
       break;
-    case MRK_KIND_ELLIPSE:
+    case MRK_KIND_CIRCLE:
       if (pts.size() >= 2) {
         tagPAN_Point centre{(pts[0].x + pts[1].x) / 2, (pts[0].y + pts[1].y) / 2, 0};
         tagPAN_Point ax{pts[1].x, centre.y, 0}, ay{centre.x, pts[1].y, 0};
@@ -696,8 +720,20 @@ void Control::Mouse(UINT message, int x, int y) {
       ::InvalidateRect(window_, nullptr, TRUE);
       return;
     }
-    const bool twoPoint = kind == MRK_KIND_LINE || kind == MRK_KIND_RECTANGLE || kind == MRK_KIND_ELLIPSE ||
-                          kind == MRK_KIND_HIGHLIGHT || kind == MRK_KIND_STAMP || kind == MRK_KIND_SYMBOL;
+    const bool twoPoint = kind == MRK_KIND_LINE || kind == MRK_KIND_BOX || kind == MRK_KIND_CIRCLE ||
+                          kind == MRK_KIND_STAMP || kind == MRK_KIND_SYMBOL;
+    if (kind == MRK_KIND_SKETCH) {
+      // Freehand: every move while the button is down adds a point.
+      if (message == WM_LBUTTONDOWN && !creating_) {
+        Request(MRK_CTLM_ADDPOINT, 0, reinterpret_cast<LPARAM>(&at));
+      } else if (message == WM_MOUSEMOVE && creating_) {
+        Request(MRK_CTLM_ADDPOINT, 0, reinterpret_cast<LPARAM>(&at));
+        ::InvalidateRect(window_, nullptr, TRUE);
+      } else if (message == WM_LBUTTONUP && creating_) {
+        Request(MRK_CTLM_ADDLASTPOINT, 0, reinterpret_cast<LPARAM>(&at));
+      }
+      return;
+    }
     if (message == WM_LBUTTONDOWN && !creating_) {
       Request(MRK_CTLM_ADDPOINT, 0, reinterpret_cast<LPARAM>(&at));
       if (kind == MRK_KIND_TEXT || kind == MRK_KIND_NOTE) FinishCreation();

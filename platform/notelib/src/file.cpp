@@ -265,7 +265,23 @@ bool WriteEntity(Writer& w, const Entity& e, std::string& error) {
 // Smallest entity block: its length word and the fixed fields.
 constexpr size_t kMinEntity = 4 + 4 * 8 + 8 + 8 + 8 + 4 + 4 + 4 + 92 + 8 + 4 + 24 + 4 + 8 + 4 + 4 + 24 + 4 + 4 + 4 + 4;
 
-std::unique_ptr<Entity> ReadEntity(Reader& r, int depth, int index) {
+}  // namespace
+
+int KindOfVersion1(int kind, int32_t& fillType) {
+  switch (kind) {
+    case 4: return MRK_KIND_ARC;
+    case 5: return MRK_KIND_POLYLINE;
+    case 6: return MRK_KIND_BOX;
+    case 7: return MRK_KIND_CIRCLE;
+    case 8: return MRK_KIND_LEADER;
+    case 11: fillType = kFillTransparent; return MRK_KIND_BOX;  // the old highlight
+    default: return kind;
+  }
+}
+
+namespace {
+
+std::unique_ptr<Entity> ReadEntity(Reader& r, int depth, int index, uint32_t version) {
   if (depth > kMaxDepth) {
     r.Fail("its groups nest deeper than " + std::to_string(kMaxDepth));
     return nullptr;
@@ -304,6 +320,7 @@ std::unique_ptr<Entity> ReadEntity(Reader& r, int depth, int index) {
     if (body.error.empty()) SetPoints(rec, pts);
   }
   tagPAN_Point pos = body.Point("an entity");
+  if (version == 1) rec.nKind = KindOfVersion1(rec.nKind, rec.nFillType);
   if (body.error.empty() && rec.nKind <= 0) body.Fail("entity " + std::to_string(index + 1) + " has no kind");
   if (UsesTextPos(rec.nKind)) rec.textPos = pos;
   rec.pszText = DupOrNull(body.Str("a text"));
@@ -386,7 +403,7 @@ std::unique_ptr<Entity> ReadEntity(Reader& r, int depth, int index) {
   uint32_t nMembers = body.U32("an entity");
   if (body.Count(nMembers, kMinEntity, "members")) {
     for (uint32_t i = 0; i < nMembers && body.error.empty(); ++i)
-      if (auto member = ReadEntity(body, depth + 1, int(i))) e->members.push_back(std::move(member));
+      if (auto member = ReadEntity(body, depth + 1, int(i), version)) e->members.push_back(std::move(member));
   }
   if (body.error.empty() && body.left != 0)
     body.Fail("entity " + std::to_string(index + 1) + " is " + std::to_string(body.left) +
@@ -545,7 +562,7 @@ bool ReadMarkupFile(const std::string& path, MarkupContent& content, std::string
   }
   if (r.Count(nEntities, kMinEntity, "entities")) {
     for (uint32_t i = 0; i < nEntities && r.error.empty(); ++i)
-      if (auto e = ReadEntity(r, 0, int(i))) read.entities.push_back(std::move(e));
+      if (auto e = ReadEntity(r, 0, int(i), version)) read.entities.push_back(std::move(e));
   }
   if (r.error.empty() && r.left != 0)
     r.Fail(std::to_string(r.left) + " bytes follow the last of its " + std::to_string(nEntities) + " entities");

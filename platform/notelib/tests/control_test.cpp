@@ -158,7 +158,7 @@ class MarkupCtlTest : public ::testing::Test {
 
 TEST_F(MarkupCtlTest, EntitiesAreAddedListedReadAndChanged) {
   int32_t line = Add(MRK_KIND_LINE, {{1, 2, 0}, {3, 4, 0}});
-  int32_t box = Add(MRK_KIND_RECTANGLE, {{10, 10, 0}, {20, 30, 0}}, RGB(0, 0, 255));
+  int32_t box = Add(MRK_KIND_BOX, {{10, 10, 0}, {20, 30, 0}}, RGB(0, 0, 255));
   ASSERT_NE(line, 0);
   ASSERT_NE(box, 0);
   EXPECT_NE(line, box);
@@ -167,12 +167,12 @@ TEST_F(MarkupCtlTest, EntitiesAreAddedListedReadAndChanged) {
   MRK_CtlQuery countOnly{0, 0, 0, nullptr};
   EXPECT_EQ(Send(MRK_CTLM_QUERYENTITIES, MRK_SCOPE_MARKUP, &countOnly), 2);
   EXPECT_EQ(Ids(), (std::vector<int32_t>{line, box}));
-  EXPECT_EQ(Ids(MRK_SCOPE_MARKUP, MRK_KIND_RECTANGLE), (std::vector<int32_t>{box}));
+  EXPECT_EQ(Ids(MRK_SCOPE_MARKUP, MRK_KIND_BOX), (std::vector<int32_t>{box}));
 
   MRK_CtlEntity e{};
   e.nId = box;
   ASSERT_TRUE(Send(MRK_CTLM_GETENTITY, 0, &e));
-  EXPECT_EQ(e.nKind, MRK_KIND_RECTANGLE);
+  EXPECT_EQ(e.nKind, MRK_KIND_BOX);
   EXPECT_EQ(e.hWnd, ctl);
   EXPECT_EQ(e.nMarkup, 0);
   EXPECT_EQ(e.crColor, int32_t(RGB(0, 0, 255)));
@@ -192,7 +192,7 @@ TEST_F(MarkupCtlTest, EntitiesAreAddedListedReadAndChanged) {
 TEST_F(MarkupCtlTest, UndoAndRedoWalkBackAndForth) {
   EXPECT_EQ(Send(MRK_CTLM_UNDO, 1), 0);
   int32_t a = Add(MRK_KIND_LINE, {{0, 0, 0}, {5, 5, 0}});
-  int32_t b = Add(MRK_KIND_ELLIPSE, {{0, 0, 0}, {5, 5, 0}});
+  int32_t b = Add(MRK_KIND_CIRCLE, {{0, 0, 0}, {5, 5, 0}});
   MRK_CtlEntity e{};
   e.nId = a;
   Send(MRK_CTLM_GETENTITY, 0, &e);
@@ -280,7 +280,7 @@ TEST_F(MarkupCtlTest, AttributesAndPropertiesAreKept) {
 TEST_F(MarkupCtlTest, EnumerationKeepsChangesAndRemovesWhatTheCallbackAsks) {
   int32_t a = Add(MRK_KIND_LINE, {{0, 0, 0}, {1, 1, 0}});
   int32_t b = Add(MRK_KIND_LINE, {{0, 0, 0}, {2, 2, 0}});
-  int32_t c = Add(MRK_KIND_RECTANGLE, {{0, 0, 0}, {2, 2, 0}});
+  int32_t c = Add(MRK_KIND_BOX, {{0, 0, 0}, {2, 2, 0}});
   struct Context {
     int32_t hide, remove;
     HWND ctl;
@@ -308,7 +308,7 @@ TEST_F(MarkupCtlTest, EnumerationKeepsChangesAndRemovesWhatTheCallbackAsks) {
 }
 
 TEST_F(MarkupCtlTest, NotesAttachAsMembersAndGroupsHoldTheirEntities) {
-  int32_t box = Add(MRK_KIND_RECTANGLE, {{0, 0, 0}, {4, 4, 0}});
+  int32_t box = Add(MRK_KIND_BOX, {{0, 0, 0}, {4, 4, 0}});
   MRK_CtlEntity note{};
   note.nKind = MRK_KIND_NOTE;
   note.nAttachTo = box;
@@ -329,7 +329,7 @@ TEST_F(MarkupCtlTest, NotesAttachAsMembersAndGroupsHoldTheirEntities) {
 }
 
 TEST_F(MarkupCtlTest, EnumeratingTheLoadedMarkupVisitsAttachedNotesAndGroupMembers) {
-  int32_t box = Add(MRK_KIND_RECTANGLE, {{0, 0, 0}, {4, 4, 0}});
+  int32_t box = Add(MRK_KIND_BOX, {{0, 0, 0}, {4, 4, 0}});
   MRK_CtlEntity note{};
   note.nKind = MRK_KIND_NOTE;
   note.nAttachTo = box;
@@ -360,7 +360,7 @@ TEST_F(MarkupCtlTest, EnumeratingTheLoadedMarkupVisitsAttachedNotesAndGroupMembe
 }
 
 TEST_F(MarkupCtlTest, HitTestSelectsTheEntityUnderThePointAndTellsTheParent) {
-  int32_t box = Add(MRK_KIND_RECTANGLE, {{10, 10, 0}, {40, 40, 0}});
+  int32_t box = Add(MRK_KIND_BOX, {{10, 10, 0}, {40, 40, 0}});
   tagPAN_Rect onEdge{{10, 25, 0}, {10, 25, 0}};
   EXPECT_EQ(Send(MRK_CTLM_HITTEST, 0, &onEdge), 1);
   EXPECT_EQ(Ids(MRK_SCOPE_SELECTION), (std::vector<int32_t>{box}));
@@ -379,7 +379,7 @@ TEST_F(MarkupCtlTest, HitTestSelectsTheEntityUnderThePointAndTellsTheParent) {
 // Drawing into a bitmap: y grows upward in the drawing, downward on the device.
 TEST_F(MarkupCtlTest, EntitiesAreDrawnWhereTheMappingPutsThem) {
   MRK_CtlEntity box{};
-  box.nKind = MRK_KIND_RECTANGLE;
+  box.nKind = MRK_KIND_BOX;
   box.crColor = RGB(255, 0, 0);
   box.crFill = RGB(255, 0, 0);
   box.dwFlags = MRK_EF_FILLVALID;
@@ -507,7 +507,7 @@ TEST_F(MarkupCtlTest, AMarkupSurvivesASaveAndLoadRoundTrip) {
 
 TEST_F(MarkupCtlTest, BadFilesAreRefusedAndChangeNothing) {
   Add(MRK_KIND_LINE, {{1, 2, 0}, {3, 4, 0}});
-  Add(MRK_KIND_RECTANGLE, {{1, 2, 0}, {3, 4, 0}});
+  Add(MRK_KIND_BOX, {{1, 2, 0}, {3, 4, 0}});
   fs::path good = dir / "good.mrk";
   ASSERT_TRUE(Send(MRK_CTLM_SAVEMARKUP, 0, good.c_str()));
   const auto bytes = Bytes(good);
@@ -530,7 +530,7 @@ TEST_F(MarkupCtlTest, BadFilesAreRefusedAndChangeNothing) {
       {"truncated", cut(10), "truncated"},
       {"header only", std::vector<unsigned char>(bytes.begin(), bytes.begin() + 20), "truncated"},
       {"extra bytes", extra, "extra bytes"},
-      {"newer version", patch(4, 2), "newer version"},
+      {"newer version", patch(4, 3), "newer version"},
       {"entity count too high", patch(28, 3), "does not fit"},
       {"entity count too low", patch(28, 1), "follow the last"},
       {"huge layer count", patch(20, 0x7FFFFFFF), "does not fit"},
@@ -540,7 +540,7 @@ TEST_F(MarkupCtlTest, BadFilesAreRefusedAndChangeNothing) {
   };
   Send(MRK_CTLM_NEWMARKUP);
   Send(MRK_CTLM_SETACTIVEMARKUP, 1);
-  int32_t kept = Add(MRK_KIND_ELLIPSE, {{0, 0, 0}, {1, 1, 0}});
+  int32_t kept = Add(MRK_KIND_CIRCLE, {{0, 0, 0}, {1, 1, 0}});
   for (const Case& c : cases) {
     fs::path bad = dir / "bad.mrk";
     Write(bad, c.data);
@@ -559,7 +559,7 @@ TEST_F(MarkupCtlTest, AFailedSaveLeavesThePreviousFileAndNoLeftovers) {
   fs::path file = dir / "kept.mrk";
   ASSERT_TRUE(Send(MRK_CTLM_SAVEMARKUP, 0, file.c_str()));
   const auto before = Bytes(file);
-  Add(MRK_KIND_RECTANGLE, {{1, 2, 0}, {3, 4, 0}});
+  Add(MRK_KIND_BOX, {{1, 2, 0}, {3, 4, 0}});
   ASSERT_TRUE(Send(MRK_CTLM_SAVEMARKUP, 0, file.c_str()));
   EXPECT_GT(Bytes(file).size(), before.size());
   // A folder in the file's place cannot be replaced: the save fails and says why.
@@ -633,7 +633,7 @@ TEST_F(MarkupCtlTest, APlugInLoadedByFullPathAddsAKindThatDrawsAndIsStored) {
 TEST_F(MarkupCtlTest, TheMouseCreatesAnEntityOfTheToolKind) {
   // The window is 100 pixels square over the drawing 0..100: a pixel a unit, y up.
   Send(MRK_CTLM_SETMODE, MRK_MODE_CREATE);
-  Send(MRK_CTLM_SETTOOLKIND, MRK_KIND_RECTANGLE);
+  Send(MRK_CTLM_SETTOOLKIND, MRK_KIND_BOX);
   ::SendMessageA(ctl, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 90));
   ::SendMessageA(ctl, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(30, 70));
   EXPECT_TRUE(Ids().empty());  // still being drawn
@@ -643,7 +643,7 @@ TEST_F(MarkupCtlTest, TheMouseCreatesAnEntityOfTheToolKind) {
   EXPECT_EQ(Count(MRK_CTLN_TOOLDONE), 1);
   EXPECT_EQ(Count(MRK_CTLN_ENTITYADDED), 1);
   MRK_CtlEntity e = Get(ids[0]);
-  EXPECT_EQ(e.nKind, MRK_KIND_RECTANGLE);
+  EXPECT_EQ(e.nKind, MRK_KIND_BOX);
   EXPECT_DOUBLE_EQ(e.points[0].x, 10);
   EXPECT_DOUBLE_EQ(e.points[0].y, 10);
   EXPECT_DOUBLE_EQ(e.points[1].x, 40);
@@ -662,6 +662,149 @@ TEST_F(MarkupCtlTest, TheMouseCreatesAnEntityOfTheToolKind) {
   ids = Ids();
   ASSERT_EQ(ids.size(), 2u);
   EXPECT_EQ(Get(ids[1]).nPoints, 3);
+}
+
+TEST_F(MarkupCtlTest, EachBuiltInToolDrawsAnEntityOfItsOwnKind) {
+  // The window is 100 pixels square over the drawing 0..100.
+  enum Gesture { kDrag, kClicks, kFreehand, kClick };
+  struct Case {
+    int kind;
+    Gesture gesture;
+    int points;
+  } cases[] = {
+      {MRK_KIND_LINE, kDrag, 2},      {MRK_KIND_TEXT, kClick, 1},   {MRK_KIND_FILLED_POLYLINE, kClicks, 3},
+      {MRK_KIND_CIRCLE, kDrag, 2},    {MRK_KIND_ARC, kClicks, 3},   {MRK_KIND_BOX, kDrag, 2},
+      {MRK_KIND_SKETCH, kFreehand, 5}, {MRK_KIND_NOTE, kClick, 1},  {MRK_KIND_POLYLINE, kClicks, 3},
+  };
+  const int expected[] = {2, 3, 4, 5, 6, 7, 8, 9, 11};  // the numbers the viewer's tools name
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(c.kind, expected[i++]);
+    Send(MRK_CTLM_SETMODE, MRK_MODE_CREATE);
+    Send(MRK_CTLM_SETTOOLKIND, WPARAM(c.kind));
+    auto click = [&](UINT m, int x, int y) { ::SendMessageA(ctl, m, m == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y)); };
+    switch (c.gesture) {
+      case kDrag:
+        click(WM_LBUTTONDOWN, 10, 90);
+        click(WM_MOUSEMOVE, 20, 80);
+        click(WM_LBUTTONUP, 40, 60);
+        break;
+      case kClicks:
+        for (POINT p : {POINT{10, 90}, POINT{40, 90}, POINT{40, 60}}) {
+          click(WM_LBUTTONDOWN, p.x, p.y);
+          click(WM_LBUTTONUP, p.x, p.y);
+        }
+        click(WM_LBUTTONDBLCLK, 40, 60);
+        break;
+      case kFreehand:
+        click(WM_LBUTTONDOWN, 10, 90);
+        for (int x : {15, 20, 25}) click(WM_MOUSEMOVE, x, 80);
+        click(WM_LBUTTONUP, 30, 70);
+        break;
+      case kClick:
+        click(WM_LBUTTONDOWN, 50, 50);
+        click(WM_LBUTTONUP, 50, 50);
+        break;
+    }
+    Send(MRK_CTLM_SETMODE, MRK_MODE_IDLE);
+    auto ids = Ids();
+    ASSERT_FALSE(ids.empty());
+    MRK_CtlEntity e = Get(ids.back());
+    EXPECT_EQ(e.nKind, c.kind);
+    if (c.kind != MRK_KIND_TEXT && c.kind != MRK_KIND_NOTE) EXPECT_EQ(e.nPoints, c.points);
+  }
+}
+
+TEST_F(MarkupCtlTest, FilledPolylinesFillAndTransparentBoxesLetTheDrawingShowThrough) {
+  MRK_CtlEntity shape{};
+  shape.nKind = MRK_KIND_FILLED_POLYLINE;
+  shape.crColor = RGB(0, 0, 255);
+  shape.crFill = RGB(0, 0, 255);
+  shape.dwFlags = MRK_EF_FILLVALID;
+  shape.dLineWidth = -1;
+  shape.nPoints = 3;
+  shape.points[0] = {10, 10, 0};
+  shape.points[1] = {40, 10, 0};
+  shape.points[2] = {10, 40, 0};
+  ASSERT_TRUE(Send(MRK_CTLM_ADDENTITY, 0, &shape));
+  MRK_CtlEntity marker{};
+  marker.nKind = MRK_KIND_BOX;
+  marker.nFillType = 2;
+  marker.crColor = RGB(255, 0, 0);
+  marker.dLineWidth = -1;
+  marker.nPoints = 2;
+  marker.points[0] = {60, 10, 0};
+  marker.points[1] = {90, 40, 0};
+  ASSERT_TRUE(Send(MRK_CTLM_ADDENTITY, 0, &marker));
+
+  Canvas canvas(100);
+  HDC dc = canvas.dc;
+  RECT dark{65, 70, 70, 75};  // device rows run down: drawing (65..70, 25..30)
+  ::FillRect(dc, &dark, (HBRUSH)::GetStockObject(BLACK_BRUSH));
+  MRK_CtlDraw draw{};
+  draw.hDC = dc;
+  draw.drawing = {{0, 0, 0}, {100, 100, 0}};
+  draw.device = {0, 0, 100, 100};
+  ASSERT_TRUE(Send(MRK_CTLM_DRAW, 0, &draw));
+  EXPECT_EQ(::GetPixel(dc, 15, 85), RGB(0, 0, 255)) << "inside the triangle";
+  EXPECT_EQ(::GetPixel(dc, 35, 65), RGB(255, 255, 255)) << "beyond its closing edge";
+  EXPECT_EQ(::GetPixel(dc, 80, 80), RGB(255, 255, 0)) << "the highlight's marker";
+  EXPECT_EQ(::GetPixel(dc, 67, 72), RGB(0, 0, 0)) << "the drawing shows through the highlight";
+
+  // Both are hit inside, not only on their outlines.
+  for (tagPAN_Point at : {tagPAN_Point{15, 15, 0}, tagPAN_Point{75, 25, 0}}) {
+    tagPAN_Rect box{at, at};
+    EXPECT_NE(Send(MRK_CTLM_HITTEST, 0, &box), 0) << at.x;
+  }
+}
+
+TEST_F(MarkupCtlTest, FilesOfTheFirstVersionHaveTheirKindsRenumbered) {
+  // The first file version stored arcs as 4, polylines 5, boxes 6, ellipses 7,
+  // leaders 8 and highlights 11: write those numbers, then mark the file as
+  // of version 1.
+  const int stored[] = {4, 5, 6, 7, 8, 11, 2, 3};
+  for (int kind : stored) {
+    MRK_CtlEntity e{};
+    e.nKind = kind;
+    e.dLineWidth = -1;
+    e.nPoints = 3;
+    e.points[0] = {10, 10, 0};
+    e.points[1] = {20, 10, 0};
+    e.points[2] = {20, 20, 0};
+    if (kind == MRK_KIND_TEXT) e.pszText = const_cast<char*>("t");
+    ASSERT_TRUE(Send(MRK_CTLM_ADDENTITY, 0, &e)) << kind;
+  }
+  fs::path file = dir / "old.mrk";
+  ASSERT_TRUE(Send(MRK_CTLM_SAVEMARKUP, 0, file.c_str()));
+  auto bytes = Bytes(file);
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(bytes[4], 2) << "this build writes version 2";
+  bytes[4] = 1;
+  Write(file, bytes);
+
+  ASSERT_TRUE(Send(MRK_CTLM_NEWMARKUP));
+  Send(MRK_CTLM_SETACTIVEMARKUP, 1);
+  ASSERT_TRUE(Send(MRK_CTLM_LOADMARKUP, 0, file.c_str())) << MrkGetLastFileError();
+  auto ids = Ids();
+  ASSERT_EQ(ids.size(), 8u);
+  const int now[] = {MRK_KIND_ARC, MRK_KIND_POLYLINE, MRK_KIND_BOX, MRK_KIND_CIRCLE, MRK_KIND_LEADER,
+                     MRK_KIND_BOX, MRK_KIND_LINE, MRK_KIND_TEXT};
+  for (size_t i = 0; i < ids.size(); ++i) {
+    MRK_CtlEntity e = Get(ids[i]);
+    EXPECT_EQ(e.nKind, now[i]) << "stored as " << stored[i];
+    EXPECT_EQ(e.nFillType, stored[i] == 11 ? 2 : 0) << "stored as " << stored[i];
+  }
+
+  // Saved again, the file is of version 2 and reads back unchanged.
+  ASSERT_TRUE(Send(MRK_CTLM_SAVEMARKUP, 0, file.c_str()));
+  EXPECT_EQ(Bytes(file)[4], 2);
+  ASSERT_TRUE(Send(MRK_CTLM_NEWMARKUP));
+  Send(MRK_CTLM_SETACTIVEMARKUP, 2);
+  ASSERT_TRUE(Send(MRK_CTLM_LOADMARKUP, 0, file.c_str()));
+  ids = Ids();
+  ASSERT_EQ(ids.size(), 8u);
+  for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(Get(ids[i]).nKind, now[i]);
 }
 
 TEST_F(MarkupCtlTest, MergeCopiesALayerIntoAnotherMarkupAndReportsEachEntity) {
@@ -949,7 +1092,7 @@ TEST_F(MarkupCtlTest, TextsAndNotesAreEditedByKeysUndoablyAndReported) {
   EXPECT_EQ(textOf(Ids()[0]), "> Hello you!");
 
   // A note's rich text is edited as plain text: Enter breaks the line, a click elsewhere ends it.
-  int32_t box = Add(MRK_KIND_RECTANGLE, {{0, 0, 0}, {4, 4, 0}});
+  int32_t box = Add(MRK_KIND_BOX, {{0, 0, 0}, {4, 4, 0}});
   MRK_CtlEntity note{};
   note.nKind = MRK_KIND_NOTE;
   note.nAttachTo = box;
@@ -1017,7 +1160,7 @@ TEST_F(MarkupCtlTest, TheControlAsksAndTellsItsParent) {
   Send(MRK_CTLM_DELETEALL);
   auto filledBox = [&](double x0, double y0, double x1, double y1) {
     MRK_CtlEntity b{};
-    b.nKind = MRK_KIND_RECTANGLE;
+    b.nKind = MRK_KIND_BOX;
     b.dwFlags = MRK_EF_FILLVALID;
     b.crFill = RGB(0, 255, 0);
     b.nPoints = 2;

@@ -738,7 +738,7 @@ TEST_F(MarkupModeTest, BadMarkupFilesAreRefusedAndLeaveTheOtherMarkupAlone) {
     const char* name;
     std::vector<unsigned char> data;
   } cases[] = {{"truncated", std::vector<unsigned char>(good.begin(), good.end() - 10)},
-               {"newer version", patched(4, 2)},
+               {"newer version", patched(4, 3)},
                {"wrong entity count", patched(28, 7)},
                {"huge layer count", patched(20, 0x7FFFFFFF)}};
   PAN_CtlFileInfo before{};
@@ -794,7 +794,7 @@ TEST_F(MarkupModeTest, AForeignFileTriesTheConversionsInOrderAndLeavesNoTemporar
   NyxTest_ClearMessageBoxLog();
   ASSERT_EQ(view->LoadMarkupFile(&file, TRUE), 1);
   ASSERT_EQ(Markup()->GetMarkupCount(), 1);
-  EXPECT_EQ(Kinds(), (std::vector<int>{MRK_KIND_LINE, MRK_KIND_RECTANGLE}));
+  EXPECT_EQ(Kinds(), (std::vector<int>{MRK_KIND_LINE, MRK_KIND_BOX}));
   EXPECT_EQ(TemporaryFiles(), 0u);
   EXPECT_TRUE(NyxTest_MessageBoxLog().empty());
 }

@@ -66,6 +66,57 @@ TEST_F(MarkupToolsTest, AToolCommandStartsItsToolAndASecondClickEndsIt) {
   EXPECT_EQ(ui.m_nCheck, 0);
 }
 
+TEST_F(MarkupToolsTest, EachBuiltInToolCommandDrawsAnEntityOfItsCode) {
+  struct Case {
+    UINT command;
+    int kind;
+    int fillType;  // -1: whatever the defaults give
+    int points;
+  } cases[] = {
+      {32134, 2, -1, 2},  // line
+      {32017, 3, -1, 1},  // text
+      {40042, 4, -1, 3},  // filled polyline
+      {32008, 5, -1, 2},  // circle
+      {32006, 6, -1, 3},  // arc
+      {32007, 7, -1, 2},  // box
+      {32010, 7, 1, 2},   // filled box
+      {32012, 7, 2, 2},   // highlight: a box with a transparent fill
+      {32011, 8, -1, 4},  // freehand sketch
+      {32014, 9, -1, 1},  // note
+      {32015, 11, -1, 3}, // polyline
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(view->MapEntityCode(c.kind), c.kind);
+    Command(c.command);
+    ASSERT_EQ(Tool(), c.kind);
+    for (int i = 0; i < c.points; ++i) {
+      tagPAN_Point p{10.0 + 10 * i, 20.0 + 5 * (i % 2), 0};
+      Markup()->SendMsg(i + 1 < c.points ? MRK_CTLM_ADDPOINT : MRK_CTLM_ADDLASTPOINT, 0, reinterpret_cast<LPARAM>(&p));
+    }
+    EXPECT_EQ(Mode(), MRK_MODE_IDLE) << "the finished entity ends the tool";
+    MRK_CtlQuery q{0, 0, 0, nullptr};
+    int n = (int)Markup()->SendMsg(MRK_CTLM_QUERYENTITIES, MRK_SCOPE_MARKUP, reinterpret_cast<LPARAM>(&q));
+    ASSERT_GT(n, 0);
+    std::vector<int32_t> ids((size_t)n);
+    q.nCapacity = n;
+    q.pIds = ids.data();
+    Markup()->SendMsg(MRK_CTLM_QUERYENTITIES, MRK_SCOPE_MARKUP, reinterpret_cast<LPARAM>(&q));
+    MRK_CtlEntity e = Read(ids.back());
+    EXPECT_EQ(e.nKind, c.kind);
+    if (c.fillType >= 0) EXPECT_EQ(e.nFillType, c.fillType);
+  }
+
+  // Every kind of the view's table is the control's kind of that name.
+  ASSERT_FALSE(view->GetEntityKinds().empty());
+  for (const MarkupEntityKind& k : view->GetEntityKinds()) {
+    MRK_CtlEntityKind record{};
+    ASSERT_TRUE(Markup()->SendMsg(MRK_CTLM_GETENTITYKIND, (WPARAM)k.nKind, reinterpret_cast<LPARAM>(&record)));
+    EXPECT_EQ(CString(record.szName), k.strKindName);
+    if (k.nViewCode) EXPECT_EQ(view->MapEntityCode(k.nViewCode), k.nKind) << k.nViewCode;
+  }
+}
+
 TEST_F(MarkupToolsTest, CloudStyleReachesOnlyTextsFilledPolylinesCirclesAndBoxes) {
   int32_t ids[5];
   const int kinds[5] = {2, 3, 4, 5, 7};

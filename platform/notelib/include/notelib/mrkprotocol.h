@@ -101,20 +101,23 @@
 #define MRK_SCOPE_MEMBERS 2
 #define MRK_SCOPE_LOADED 3
 
-// Entity kind codes. The control's own kinds are 2 to 11 and 21; kinds of
-// entity plug-ins are numbered from 25 in the order of the kind list.
+// Entity kind codes. The control's own kinds are 2 to 14 and 21; kinds of
+// entity plug-ins are numbered from 25 in the order of the kind list. A box
+// with fill type 2 (transparent) is a highlight. Stamps, symbols and leaders
+// are kinds of this control beyond those the viewer's tools create.
 #define MRK_KIND_LINE 2
 #define MRK_KIND_TEXT 3
-#define MRK_KIND_ARC 4
-#define MRK_KIND_POLYLINE 5
-#define MRK_KIND_RECTANGLE 6
-#define MRK_KIND_ELLIPSE 7
-#define MRK_KIND_LEADER 8
+#define MRK_KIND_FILLED_POLYLINE 4
+#define MRK_KIND_CIRCLE 5
+#define MRK_KIND_ARC 6
+#define MRK_KIND_BOX 7
+#define MRK_KIND_SKETCH 8
 #define MRK_KIND_NOTE 9
 #define MRK_KIND_HYPERLINK 10
-#define MRK_KIND_HIGHLIGHT 11
+#define MRK_KIND_POLYLINE 11
 #define MRK_KIND_STAMP 12
 #define MRK_KIND_SYMBOL 13
+#define MRK_KIND_LEADER 14
 #define MRK_KIND_GROUP 21
 #define MRK_KIND_PLUGIN_FIRST 25
 
