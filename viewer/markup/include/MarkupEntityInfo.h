@@ -41,3 +41,7 @@ class CNoteEntryInfo : public CObject {
   CString m_strText2;
   CString m_strText3;
 };
+
+// An entity's time (seconds since 1970) as month/day/year hour:minute:second
+// AM/PM; empty when unknown.
+CString FormatEntityTime(int32_t seconds);

@@ -174,3 +174,8 @@ class CMarkupConsolidateDlg : public CDialog {
 
 // Profile keys of the information fields.
 void WriteMarkupInfoFields(const MarkupInfoFields& info);
+class CMarkupControl;
+// The five fields of the active markup's information text, and the text
+// that holds them.
+MarkupInfoFields ReadMarkupInfoFields(CMarkupControl* markup);
+CString MarkupInfoText(const MarkupInfoFields& info);

@@ -68,6 +68,7 @@ class CNoteEntryInfo;
 class CMrkUserDataMngr;
 class CMrkUserDataSets;
 class CToolTipCtrl;
+class CMrkAttachToDlg;
 
 // The markup view's view-state proxy: the main view's operations, and the
 // markup's rotation, mirror state and transform for the view states.
@@ -164,6 +165,25 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   void CreateEntityTip();
   CToolTipCtrl* GetEntityTip() const { return m_pEntityTip; }
   void DestroyEntityTip();
+  // The entity under the mouse (l its id or 0, w 1 over a link's active
+  // spot): the cursor the control shows (0 keeps its own), the tip with the
+  // entity's author, time and text, and the link text in the status bar.
+  afx_msg LRESULT OnEntityHover(WPARAM w, LPARAM l);
+  void SetEntityTipText(const CString& body);
+  void ShowEntityTip(BOOL body, const CString& author, const CString& time, BOOL show);
+  // The hyperlink history dialog, then back along the chosen entry; going
+  // back leaves markup mode first (offering to save) unless the entry is a
+  // saved view of this very document.
+  void OnHyperlinkHistory();
+  void OnMarkupGoBack();
+  // Fills the More entity menu (item 32179 of the menu bar, or of the given
+  // menu) with the shown plug-in kinds this view offers, or removes it.
+  void BuildEntityMenu(HMENU bar = nullptr);
+  // Markups opened while markup mode runs: the markup tab, toolbars, menus.
+  int OnEnterMarkupMode();
+  // The 3D attach-to dialog (made on first use in 3D markup); null outside.
+  CMrkAttachToDlg* GetAttachToDialog(BOOL create);
+  void DestroyAttachToDialog();
   // 1 when markups were opened or a new one started; interactive: the user
   // chooses the files in the markup-files dialog, else one new markup.
   int EnterMarkupMode(BOOL interactive);
@@ -535,6 +555,10 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   BOOL RunFormatCommand(UINT id);
   BOOL UpdateOtherCommand(UINT id, CCmdUI* ui);
   BOOL RunOtherCommand(UINT id);
+  BOOL UpdateModeCommand(UINT id, CCmdUI* ui);
+  BOOL RunModeCommand(UINT id);
+  int ActiveMarkupIndex();
+  void AfterMarkupsOpened();
   BOOL IsMarkupOnlyCommand(UINT id) const;
   int AttachToMode() const;
   void TextOrNoteTool(BOOL note, int& code, int& subKind) const;
@@ -581,6 +605,8 @@ class CMarkupView : public CNyxView, public IPanMrkView {
 
   CMrkUserDataSets* m_pUserDataSets = nullptr;
   CToolTipCtrl* m_pEntityTip = nullptr;
+  CString m_strTipBody;
+  CMrkAttachToDlg* m_pAttachTo = nullptr;
   UINT m_nMarkupClipFormat = 0;
   UINT m_nRtfClipFormat = 0;
   int m_nTreeSelectionEcho = 1;

@@ -291,6 +291,13 @@ MarkupInfoFields ReadInformationFields(CMarkupControl* markup) {
   return info;
 }
 
+}  // namespace
+
+MarkupInfoFields ReadMarkupInfoFields(CMarkupControl* markup) { return ReadInformationFields(markup); }
+CString MarkupInfoText(const MarkupInfoFields& info) { return InformationText(info); }
+
+namespace {
+
 // Conversion of a foreign markup file: the codes of the conversion library,
 // tried in this order.
 constexpr int kConversionCodes[] = {7, 5, 9, 6};

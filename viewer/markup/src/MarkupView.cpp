@@ -66,6 +66,7 @@ CMarkupView::~CMarkupView() {
   EndMarkupMode(FALSE);
   delete m_pUserDataSets;
   DestroyEntityTip();
+  DestroyAttachToDialog();
   for (; m_nTxtExtractUses > 0; --m_nTxtExtractUses) TermTxtExtract();
 }
 

@@ -5,6 +5,7 @@
 // notifications of the control.
 #include <DOLVControl.h>
 #include <MarkupEntityInfo.h>
+#include <MarkupNoteListDlg.h>
 #include <MarkupView.h>
 #include <MeasureSheet2D.h>
 #include <MrkUserData.h>
@@ -123,6 +124,8 @@ void CMarkupView::CollectNoteRows(std::vector<CNoteEntryInfo*>& rows) {
           row->m_strLayer = CString(std::string(layer.szName, strnlen(layer.szName, sizeof layer.szName)).c_str());
         }
       row->m_strMarkup = GetMarkupName(i).c_str();
+      row->m_strText2 = FormatEntityTime(e.rec.tModified);
+      row->m_strText3 = CString(std::string(e.rec.szAuthor, strnlen(e.rec.szAuthor, sizeof e.rec.szAuthor)).c_str());
       if (e.rec.nKind == MRK_KIND_NOTE) {
         if (e.rec.note.pszRtf && e.rec.note.nRtfLength > 0) {
           std::vector<char> plain((size_t)e.rec.note.nRtfLength + 1);
@@ -146,7 +149,10 @@ void CMarkupView::CollectNoteRows(std::vector<CNoteEntryInfo*>& rows) {
   }
 }
 
-int CMarkupView::RunNoteList(std::vector<CNoteEntryInfo*>&) { return IDCANCEL; }
+int CMarkupView::RunNoteList(std::vector<CNoteEntryInfo*>& rows) {
+  CNoteListDlg dlg(rows, this);
+  return (int)dlg.DoModal();
+}
 
 void CMarkupView::OnListNotes() {
   std::vector<CNoteEntryInfo*> rows;

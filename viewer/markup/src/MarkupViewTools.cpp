@@ -5,6 +5,7 @@
 // of the markup commands to their update and command handlers.
 #include <DOLVControl.h>
 #include <IPanDMS.h>
+#include <MarkupAttachToDlg.h>
 #include <MarkupView.h>
 #include <NyxMarkupControl.h>
 #include <uilang.h>
@@ -12,6 +13,7 @@
 #include "MarkupEntityRead.h"
 
 #include <cstring>
+#include <map>
 #include <unistd.h>
 
 using namespace markup_detail;
@@ -120,7 +122,22 @@ int CMarkupView::StartEntityTool(int code, int fill, int subKind) {
     if (s != 10 && s != 11 && s != 15 && s != 16 && s != 17) EndEcadMeasurement(TRUE);
   } else {
     int s = m_nToolSubKind;
-    if (s != 9 && s != 10 && s != 11 && s != 14) CloseToolDialogs(nullptr);
+    if (s != 9 && s != 10 && s != 11 && s != 14) {
+      // The measurement and 3D snap dialogs (7, 8 and 10) stay open.
+      std::map<int, BOOL> closing{{1, TRUE}, {2, TRUE}, {3, TRUE}, {4, TRUE}, {5, TRUE},
+                                  {6, TRUE}, {7, FALSE}, {8, FALSE}, {9, TRUE}, {10, FALSE}};
+      CloseToolDialogs(&closing);
+    }
+    // The attach choices the entity being placed accepts.
+    if (CMrkAttachToDlg* dlg = GetAttachToDialog(TRUE); dlg && dlg->GetSafeHwnd()) {
+      if (code > 24 && s != 9 && s != 10 && s != 11 && s != 14) {
+        MRK_CtlEntityKind record{};
+        if (markup->SendMsg(MRK_CTLM_GETENTITYKIND, (WPARAM)kind, reinterpret_cast<LPARAM>(&record)))
+          dlg->SetAllowedModes(record.dwFlags & 63);
+      } else if (code == MRK_KIND_TEXT || code == MRK_KIND_NOTE) {
+        dlg->SetAllowedModes(63);
+      }
+    }
   }
   return 1;
 }
@@ -134,7 +151,10 @@ int CMarkupView::EndMarkupTool() {
     markup->SendMsg(MRK_CTLM_SETTOOLKIND, 0, 0);
   }
   m_nToolSubKind = 0;
-  if (Is3DMarkup()) SetAttachMode(1);
+  if (Is3DMarkup()) {
+    if (m_pAttachTo && m_pAttachTo->GetSafeHwnd()) m_pAttachTo->ShowWindow(SW_HIDE);
+    SetAttachMode(1);
+  }
   return 1;
 }
 
@@ -297,8 +317,6 @@ LRESULT CMarkupView::OnToolCancel(WPARAM w, LPARAM l) {
   return 0;
 }
 
-LRESULT CMarkupView::OnAttachToMask(WPARAM, LPARAM) { return 0; }
-
 // ---- selection --------------------------------------------------------------------------------------
 
 void CMarkupView::OnSelectionTool() {
@@ -425,7 +443,8 @@ BOOL CMarkupView::IsMarkupCommandEnabled(UINT id) {
 }
 
 BOOL CMarkupView::UpdateMarkupCommand(UINT id, CCmdUI* ui) {
-  return UpdateToolCommand(id, ui) || UpdateFormatCommand(id, ui) || UpdateOtherCommand(id, ui);
+  return UpdateToolCommand(id, ui) || UpdateFormatCommand(id, ui) || UpdateOtherCommand(id, ui) ||
+         UpdateModeCommand(id, ui);
 }
 
 BOOL CMarkupView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
@@ -437,7 +456,7 @@ BOOL CMarkupView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
       probe.m_nID = nID;
       if (UpdateMarkupCommand(nID, &probe)) {
         if (pHandlerInfo) return TRUE;
-        if (RunToolCommand(nID) || RunFormatCommand(nID) || RunOtherCommand(nID)) return TRUE;
+        if (RunToolCommand(nID) || RunFormatCommand(nID) || RunOtherCommand(nID) || RunModeCommand(nID)) return TRUE;
       }
     }
   }
@@ -450,5 +469,5 @@ BOOL CMarkupView::IsMarkupOnlyCommand(UINT id) const {
   for (const auto& t : kToolCommands)
     if (t.id == id) return TRUE;
   return (id >= 32180 && id <= 32259) || (id >= 32300 && id <= 32335) || (id >= 32136 && id <= 32146) ||
-         (id >= 183 && id <= 186) || id == 32017 || id == 32002 || id == 32014 || id == 41157 || id == 61283;
+         (id >= 183 && id <= 186) || id == 32017 || id == 32002 || id == 32014 || id == 41157 || id == 61283 || id == 32048 || id == 40038;
 }

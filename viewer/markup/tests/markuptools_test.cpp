@@ -11,6 +11,11 @@ namespace {
 
 class MarkupToolsTest : public MarkupViewFixture {
  protected:
+  // The plug-in kinds of the control, for the kind table.
+  static void SetUpTestSuite() {
+    for (const char* name : {"rir_dist", "rir_cdis", "rir_area", "rir_rowk", "rir_pefs", "rir_tuzb", "rir_qoswen"})
+      ASSERT_GT(MrkAddEntityPlugIn((std::string(NYX_MEASURE_PLUGINS) + "/" + name + ".so").c_str()), 0) << name;
+  }
   void Command(UINT id) { view->SendMessage(WM_COMMAND, id, 0); }
   CTestCmdUI Update(UINT id) {
     CTestCmdUI ui;

@@ -10,11 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <DOLVControl.h>
 #include <MarkupEntityInfo.h>
 #include <MarkupView.h>
 #include <NyxMarkupControl.h>
+#include <ViewStateMngr.h>
 #include <afxresponder.h>
 #include <win32/systest.h>
 
@@ -37,6 +40,37 @@ class CFixtureDoc : public CDocument, public INyxViewDocument {
   void ForgetMarkupControl() override { markup = nullptr; }
   CString GetFilePath() const override { return path; }
   HWND GetMarkupWindow() const override { return markup ? markup->GetHwnd() : nullptr; }
+  // The hyperlink way back, newest last.
+  struct LinkEntry {
+    int kind = 0;
+    BOOL markupMode = FALSE;
+    CString name;
+    std::unique_ptr<CViewState> state;
+    CLinkMarkups markups;
+  };
+  std::vector<LinkEntry> history;
+  BOOL HasLinkHistory() const override { return !history.empty(); }
+  void AddLinkHistory(int kind, BOOL markupMode, LPCSTR name, CViewState* state, const CLinkMarkups* markups) override {
+    LinkEntry entry;
+    entry.kind = kind;
+    entry.markupMode = markupMode;
+    entry.name = name;
+    entry.state.reset(state);
+    if (markups) entry.markups = *markups;
+    history.push_back(std::move(entry));
+  }
+  BOOL TakeLinkHistory(int& kind, BOOL& markupMode, CString& name, std::unique_ptr<CViewState>& state,
+                       CLinkMarkups& markups) override {
+    if (history.empty()) return FALSE;
+    LinkEntry& entry = history.back();
+    kind = entry.kind;
+    markupMode = entry.markupMode;
+    name = entry.name;
+    state = std::move(entry.state);
+    markups = entry.markups;
+    history.pop_back();
+    return TRUE;
+  }
 };
 
 // The view with its choosers answered by the test.

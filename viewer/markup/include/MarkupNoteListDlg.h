@@ -1,0 +1,36 @@
+// The note list: one row per note of the open markups; the dialog ends with
+// IDOK, 506 (go to the selected note) or 501 (print the selected notes), and
+// each row's selected flag tells which.
+#pragma once
+#include <afxwin.h>
+
+#include <vector>
+
+#define IDD_NOTE_LIST 541
+#define IDC_NOTE_LIST_GRID 2142
+#define IDC_NOTE_LIST_TITLE 2104
+#define IDC_NOTE_LIST_GOTO 506
+#define IDC_NOTE_LIST_PRINT 501
+#define IDC_NOTE_LIST_SELECTALL 502
+#define IDC_NOTE_LIST_UNSELECTALL 504
+
+class CNoteEntryInfo;
+
+class CNoteListDlg : public CDialog {
+ public:
+  CNoteListDlg(std::vector<CNoteEntryInfo*>& rows, CWnd* parent);
+
+ protected:
+  BOOL OnInitDialog() override;
+  afx_msg void OnSelChange();
+  afx_msg void OnSelectAll();
+  afx_msg void OnUnselectAll();
+  afx_msg void OnGoTo();
+  afx_msg void OnPrint();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void UpdateButtons();
+  void EndWith(int result);
+  std::vector<CNoteEntryInfo*>& m_rows;
+};
