@@ -198,6 +198,35 @@ TEST_F(MarkupModeCmdsTest, TheAttachToChoicesFollowTheAllowedModes) {
   }
 }
 
+TEST_F(MarkupModeCmdsTest, In3DMarkupsToolsAndTheControlChooseTheAttachChoices) {
+  EXPECT_EQ(view->GetAttachToDialog(TRUE), nullptr) << "a 2D markup has no attach-to dialog";
+  doc.type = 7;  // a 3D model with markups
+  app.WriteProfileInt("3D Markup Options", "ATTACHTO", 1);
+  ASSERT_TRUE(view->StartEntityTool(MRK_KIND_TEXT, 0, -1));
+  CMrkAttachToDlg* dlg = view->GetAttachToDialog(FALSE);
+  ASSERT_TRUE(dlg && dlg->GetSafeHwnd()) << "made when a tool first needs it";
+  EXPECT_EQ(dlg->GetAllowedModes(), 63) << "texts and notes attach every way";
+  EXPECT_TRUE(::IsWindowVisible(dlg->GetSafeHwnd()));
+
+  // The control announces what the entity being placed accepts.
+  view->SendMessage(MRK_CTLN_ATTACHTOMASK, 2 | 4, 0);
+  EXPECT_EQ(dlg->GetAllowedModes(), 6);
+  EXPECT_EQ(dlg->GetMode(), 2);
+
+  // A plug-in kind: the choices of its kind record.
+  view->LoadEntityKindTable();
+  const MarkupEntityKind* leader = nullptr;
+  for (const MarkupEntityKind& k : view->GetEntityKinds())
+    if (k.nViewCode == 1040) leader = &k;
+  ASSERT_TRUE(leader);
+  view->EndMarkupTool();
+  EXPECT_FALSE(::IsWindowVisible(dlg->GetSafeHwnd())) << "ending the tool hides the choices";
+  ASSERT_TRUE(view->StartEntityTool(1040, -1, -1));
+  EXPECT_EQ(dlg->GetAllowedModes(), leader->dwFlags & 63);
+  view->EndMarkupTool();
+  doc.type = 1;
+}
+
 TEST_F(MarkupModeCmdsTest, TheEntityUnderTheMouseSetsCursorTipAndStatusText) {
   StatusWnd main;
   ASSERT_TRUE(main.CreateEx(0, AFX_WND_CLASS, "main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
