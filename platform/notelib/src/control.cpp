@@ -9,7 +9,31 @@
 #include <functional>
 
 #include "plugins.h"
+#include <win32/clipboard.h>
+#include <win32/memory.h>
 #include "records.h"
+
+namespace {
+
+// Copied entities stay in the library; the clipboard of the machine offers
+// the markup format (holding their number) so that others know to paste.
+void OfferClipboard(size_t count) {
+  if (!::OpenClipboard(nullptr)) return;
+  ::EmptyClipboard();
+  if (HGLOBAL data = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(int32_t))) {
+    if (void* p = ::GlobalLock(data)) {
+      int32_t n = int32_t(count);
+      std::memcpy(p, &n, sizeof n);
+      ::GlobalUnlock(data);
+      ::SetClipboardData(::RegisterClipboardFormatA("CF_ZEPHMARKUP"), data);
+    } else {
+      ::GlobalFree(data);
+    }
+  }
+  ::CloseClipboard();
+}
+
+}  // namespace
 
 namespace notelib {
 
@@ -609,6 +633,7 @@ LRESULT Control::Request(UINT message, WPARAM w, LPARAM l) {
       Clipboard().clear();
       for (const auto& e : m->entities)
         if (selection_.count(e->rec.nId)) Clipboard().push_back(e->Clone());
+      OfferClipboard(Clipboard().size());
       return LRESULT(Clipboard().size());
     }
     case MRK_CTLM_PASTE: {

@@ -4,6 +4,7 @@
 // answers its hooks here.
 #pragma once
 
+#include <MarkupToolbarHooks.h>
 #include <NyxViewHooks.h>
 
 class CNyxMainFrame;
@@ -40,4 +41,16 @@ class CNyxAppViewHooks : public INyxViewHooks {
 
   // The main frame when it is the program's main window; null otherwise.
   static CNyxMainFrame* MainFrame();
+};
+
+// The markup view's calls to the main frame's markup toolbars.
+class CNyxAppMarkupToolbarHooks : public IMarkupToolbarHooks {
+ public:
+  int GetComboSelection(UINT id) override;
+  void SelectComboItem(UINT id, int index) override;
+  BOOL GetComboFontName(int index, CString& face) override;
+  int GetComboFontSize() override;
+  void SetFontCombos(const LOGFONTA& font) override;
+  void SelectActiveMarkup(HWND control, int index) override;
+  void RefreshFromMarkup(CNyxView* view, HWND control) override;
 };

@@ -57,12 +57,14 @@ void IgnoreSignal(int) {}
 
 // What the views ask of the program, answered while the program runs.
 CNyxAppViewHooks g_viewHooks;
+CNyxAppMarkupToolbarHooks g_markupToolbarHooks;
 
 // What the toolbar builder asks about views.
 CNyxAppToolbarHost g_toolbarHost;
 
 void ClearViewHooks() {
   if (NyxGetViewHooks() == &g_viewHooks) NyxSetViewHooks(nullptr);
+  if (NyxGetMarkupToolbarHooks() == &g_markupToolbarHooks) NyxSetMarkupToolbarHooks(nullptr);
   NyxInstallViewFileHooks(FALSE);
   if (CNyxToolbars::GetHost() == &g_toolbarHost) CNyxToolbars::SetHost(nullptr);
 }
@@ -266,6 +268,7 @@ BOOL CNyxApp::InitInstance() {
   m_pMainWnd = frame;
   PanAddAtom(kMainFrameAtom, (LONG_PTR)frame->m_hWnd);
   NyxSetViewHooks(&g_viewHooks);
+  NyxSetMarkupToolbarHooks(&g_markupToolbarHooks);
   NyxInstallViewFileHooks(TRUE);
   // The menu bar shows the frame's menu, translated; from now on the active
   // document's kind menu takes its place.

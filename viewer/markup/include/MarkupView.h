@@ -328,6 +328,19 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // The font size for the selection (or its text members) and the default
   // font.
   void ApplyFontSize(int size);
+  // Width -pixels for the selection and the default width.
+  void ApplyLineWidth(int pixels);
+
+  // ---- editing ------------------------------------------------------------
+  // Makes markup to active in place of from: the user data of from keeps
+  // the view of the page shown, and the toolbars follow.
+  void SwitchActiveMarkup(int from, int to);
+  // The markup of the markup tab's selected row (an entity row: the markup
+  // above it); -1 without one.
+  virtual int GetTreeSelectedMarkup();
+  // A 3D dimension markup: a linear, angular or arc dimension, or a 3D
+  // leader showing vertex coordinates.
+  BOOL Is3DDimension(const MRK_CtlEntity& e) const;
 
   // ---- measurement markups ------------------------------------------------
   // Starts the tool of a measurement code (sub-kind from the code); 1 when
@@ -559,6 +572,16 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   BOOL RunModeCommand(UINT id);
   int ActiveMarkupIndex();
   void AfterMarkupsOpened();
+  BOOL UpdateEditCommand(UINT id, CCmdUI* ui);
+  BOOL RunEditCommand(UINT id);
+  // Any open markup holds a 3D dimension markup (hiddenOnly: a hidden one).
+  int Count3DDimensions(BOOL hiddenOnly);
+  // Deletes every 3D dimension markup, or shows them all when one is hidden
+  // and hides them all otherwise, markup by markup.
+  void Sweep3DDimensions(BOOL showOrHide);
+  int PickDimension(MRK_CtlEntity& out);
+  void OnFontDialog();
+  void OnEntityProperties();
   BOOL IsMarkupOnlyCommand(UINT id) const;
   int AttachToMode() const;
   void TextOrNoteTool(BOOL note, int& code, int& subKind) const;

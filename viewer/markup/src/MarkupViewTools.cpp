@@ -444,7 +444,7 @@ BOOL CMarkupView::IsMarkupCommandEnabled(UINT id) {
 
 BOOL CMarkupView::UpdateMarkupCommand(UINT id, CCmdUI* ui) {
   return UpdateToolCommand(id, ui) || UpdateFormatCommand(id, ui) || UpdateOtherCommand(id, ui) ||
-         UpdateModeCommand(id, ui);
+         UpdateModeCommand(id, ui) || UpdateEditCommand(id, ui);
 }
 
 BOOL CMarkupView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
@@ -456,9 +456,19 @@ BOOL CMarkupView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
       probe.m_nID = nID;
       if (UpdateMarkupCommand(nID, &probe)) {
         if (pHandlerInfo) return TRUE;
-        if (RunToolCommand(nID) || RunFormatCommand(nID) || RunOtherCommand(nID) || RunModeCommand(nID)) return TRUE;
+        if (RunToolCommand(nID) || RunFormatCommand(nID) || RunOtherCommand(nID) || RunModeCommand(nID) ||
+            RunEditCommand(nID))
+          return TRUE;
       }
     }
+  }
+  // Turning and mirroring the drawing turns and mirrors the markups with it
+  // first; the view's own rule and command follow.
+  if (nCode == (int)CN_COMMAND && !pExtra && !pHandlerInfo && HasVisibleMarkups()) {
+    if ((nID == 32100 || nID == 32101) && IsCommandEnabled(&CNyxView::OnUpdateViewRotate, nID))
+      RotateMarkups(nID == 32100, MRK_FRAME_DRAWING);
+    else if ((nID == 32084 || nID == 32085) && IsCommandEnabled(&CNyxView::OnUpdateViewFlip, nID))
+      FlipMarkups(nID == 32084, MRK_FRAME_DRAWING);
   }
   return CNyxView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }

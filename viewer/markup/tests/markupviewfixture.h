@@ -86,6 +86,11 @@ class CFixtureView : public CMarkupView {
   BOOL RunLinkDialog(MarkupLinkFields& fields, BOOL editing) override {
     return linkDialog ? linkDialog(fields, editing) : FALSE;
   }
+  // The markup of the markup tab's selected row, when a test sets one.
+  int treeMarkup = -2;
+  int GetTreeSelectedMarkup() override {
+    return treeMarkup == -2 ? CMarkupView::GetTreeSelectedMarkup() : treeMarkup;
+  }
 };
 
 class MarkupViewFixture : public ::testing::Test {

@@ -2,6 +2,7 @@
 // markup control, engine shapes become markup entities, and the markups
 // follow the page shown; the application's commands that enter and leave
 // markup mode.
+#include <MarkupToolbarHooks.h>
 #include <MarkupView.h>
 #include <NyxApp.h>
 #include <NyxAppViewHooks.h>
@@ -69,4 +70,52 @@ void CNyxApp::OnMarkupExit() {
   CMarkupView* view = ActiveMarkupView();
   if (!view || !view->GetMarkupControl()) return;
   if (view->EndMarkupMode(TRUE)) RefreshModeBars();
+}
+
+// ---- the markup toolbars --------------------------------------------------------------------------
+
+namespace {
+
+CNyxToolbars* Bars() {
+  CNyxMainFrame* frame = dynamic_cast<CNyxMainFrame*>(AfxGetMainWnd());
+  return frame && frame->GetSafeHwnd() ? frame->GetToolbars() : nullptr;
+}
+
+}  // namespace
+
+int CNyxAppMarkupToolbarHooks::GetComboSelection(UINT id) {
+  int selection = -1;
+  if (CNyxToolbars* bars = Bars()) bars->GetComboBox(id, &selection);
+  return selection;
+}
+
+void CNyxAppMarkupToolbarHooks::SelectComboItem(UINT id, int index) {
+  if (CNyxToolbars* bars = Bars()) bars->SetComboText(index, id, nullptr);
+}
+
+BOOL CNyxAppMarkupToolbarHooks::GetComboFontName(int index, CString& face) {
+  CNyxToolbars* bars = Bars();
+  if (!bars) return FALSE;
+  char name[LF_FACESIZE] = {};
+  bars->GetFontName(index, name, sizeof name);
+  face = name;
+  return !face.IsEmpty();
+}
+
+int CNyxAppMarkupToolbarHooks::GetComboFontSize() {
+  int size = 0;
+  if (CNyxToolbars* bars = Bars()) bars->GetFontSize(&size);
+  return size;
+}
+
+void CNyxAppMarkupToolbarHooks::SetFontCombos(const LOGFONTA& font) {
+  if (CNyxToolbars* bars = Bars()) bars->SetFontCombos(&font, FALSE, FALSE);
+}
+
+void CNyxAppMarkupToolbarHooks::SelectActiveMarkup(HWND control, int index) {
+  if (CNyxToolbars* bars = Bars()) bars->FillActiveLayerCombo(CWnd::FromHandle(control), index);
+}
+
+void CNyxAppMarkupToolbarHooks::RefreshFromMarkup(CNyxView* view, HWND control) {
+  NyxGetViewHooks()->RefreshMarkupToolbar(view, control);
 }

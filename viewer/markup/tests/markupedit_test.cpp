@@ -1,0 +1,535 @@
+// The markup view's formatting dialogs and editing commands over a real
+// markup window, the dialogs answered headless: colours, custom width and
+// entity properties, moving to a layer and the layers dialog, the toolbar
+// combos through the toolbar hooks, the font dialog, paste, editing texts
+// and notes, the tree's markup made active or hidden, and turning and
+// mirroring the markups with the drawing.
+#include "markupviewfixture.h"
+
+#include <MarkupFormatDlgs.h>
+#include <MarkupToolbarHooks.h>
+#include <MrkUserData.h>
+#include <afxdlgs.h>
+#include <notelib.h>
+#include <win32/clipboard.h>
+
+#include <map>
+
+namespace {
+
+std::vector<int32_t> g_edited;
+WNDPROC g_controlProc = nullptr;
+LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == MRK_CTLM_EDITENTITY) g_edited.push_back((int32_t)l);
+  return ::CallWindowProcA(g_controlProc, hwnd, msg, w, l);
+}
+
+// Toolbar combos as a test sets them.
+struct FakeBars : IMarkupToolbarHooks {
+  std::map<UINT, int> selection;
+  std::vector<CString> faces{"Arial", "Courier New", "Times New Roman"};
+  int size = 0;
+  std::vector<std::pair<UINT, int>> selected;
+  std::vector<LOGFONTA> shownFonts;
+  int refreshes = 0;
+  int GetComboSelection(UINT id) override { return selection.count(id) ? selection[id] : -1; }
+  void SelectComboItem(UINT id, int index) override { selected.emplace_back(id, index); }
+  BOOL GetComboFontName(int index, CString& face) override {
+    if (index < 0 || index >= (int)faces.size()) return FALSE;
+    face = faces[(size_t)index];
+    return TRUE;
+  }
+  int GetComboFontSize() override { return size; }
+  void SetFontCombos(const LOGFONTA& font) override { shownFonts.push_back(font); }
+  void RefreshFromMarkup(CNyxView*, HWND) override { ++refreshes; }
+};
+
+class MarkupEditTest : public MarkupViewFixture {
+ protected:
+  void SetUp() override {
+    MarkupViewFixture::SetUp();
+    NyxSetMarkupToolbarHooks(&bars);
+    g_edited.clear();
+    g_controlProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(Markup()->GetHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingProc)));
+  }
+  void TearDown() override {
+    NyxSetMarkupToolbarHooks(nullptr);
+    MarkupViewFixture::TearDown();
+  }
+  void Command(UINT id) { view->SendMessage(WM_COMMAND, id, 0); }
+  CTestCmdUI Update(UINT id) {
+    CTestCmdUI ui;
+    ui.m_nID = id;
+    view->OnCmdMsg(id, (int)CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui;
+  }
+  MRK_CtlEntity Read(int32_t id) {
+    MRK_CtlEntity e{};
+    e.nId = id;
+    Markup()->GetEntity(&e);
+    MRK_CtlEntity copy = CEntityInfo(e).m_entity;
+    copy.font = e.font;
+    Markup()->PutEntity(&e, 0);
+    return copy;
+  }
+  template <typename T>
+  T Attribute(int item) {
+    T v{};
+    Markup()->SendMsg(MRK_CTLM_GETATTRIBUTE, (WPARAM)item, reinterpret_cast<LPARAM>(&v));
+    return v;
+  }
+  void SetLayers(std::initializer_list<const char*> names) {
+    std::vector<MRK_CtlLayer> layers;
+    for (const char* name : names) {
+      MRK_CtlLayer l{};
+      std::snprintf(l.szName, sizeof l.szName, "%s", name);
+      l.bShown = 1;
+      layers.push_back(l);
+    }
+    Markup()->SendMsg(MRK_CTLM_SETLAYER, layers.size(), reinterpret_cast<LPARAM>(layers.data()));
+  }
+  std::vector<MRK_CtlLayer> Layers() {
+    int n = (int)Markup()->SendMsg(MRK_CTLM_GETLAYER, 0, 0);
+    std::vector<MRK_CtlLayer> layers((size_t)std::max(0, n));
+    if (n > 0) Markup()->SendMsg(MRK_CTLM_GETLAYER, (WPARAM)n, reinterpret_cast<LPARAM>(layers.data()));
+    return layers;
+  }
+  // Runs what with each modal dialog of the given class; others cancel.
+  template <typename D>
+  void Answer(std::function<INT_PTR(D*)> what) {
+    AfxSetModalResponder([what](CWnd* w) -> INT_PTR {
+      if (auto* d = dynamic_cast<D*>(w)) return what(d);
+      return IDCANCEL;
+    });
+  }
+  // A second, untitled markup, made active.
+  void AddMarkup() {
+    CNyxMarkupFile second;
+    second.MakeUntitled();
+    view->LoadMarkups({&second}, FALSE);
+    Markup()->SetActiveMarkup(Markup()->GetMarkupCount() - 1);
+  }
+  static CComboBox* Combo(CWnd* dlg, int id) { return static_cast<CComboBox*>(dlg->GetDlgItem(id)); }
+  static void Choose(CWnd* dlg, int id, int index) {
+    Combo(dlg, id)->SetCurSel(index);
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)dlg->GetDlgItem(id)->GetSafeHwnd());
+  }
+  // Presses OK; the dialog's answer when it ended, else -2 (still open).
+  static INT_PTR PressOK(CDialog* d) {
+    d->SendMessage(WM_COMMAND, IDOK, 0);
+    return d->IsWindowVisible() ? -2 : IDOK;
+  }
+  FakeBars bars;
+};
+
+// ---- the dialogs ------------------------------------------------------------------------------------
+
+TEST_F(MarkupEditTest, ColourListsSelectTheEntryOfTheColourAndAnswerItsValue) {
+  const struct {
+    int mode, color, index;
+  } cases[] = {{0, -1, 0},        {0, -2, 1},         {0, 0x0000FF, 2}, {0, 0x000000, 9}, {0, 0x123456, 10},
+               {1, -3, 0},        {1, -1, 1},         {1, -2, 2},       {1, 0x000000, 10}, {1, 0x123456, 11}};
+  for (const auto& c : cases) {
+    CEntityColorDlg dlg(c.mode, c.color, &parent);
+    int shown = -5;
+    Answer<CEntityColorDlg>([&](CEntityColorDlg* d) {
+      shown = Combo(d, 6092)->GetCurSel();
+      return PressOK(d);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(shown, c.index) << c.mode << " " << c.color;
+    EXPECT_EQ(dlg.GetColor(), c.color) << c.mode << " " << c.color;
+  }
+}
+
+TEST_F(MarkupEditTest, ACancelledColourChooserKeepsTheNamedColourItHad) {
+  CEntityColorDlg dlg(1, 0x00FF00, &parent);
+  bool chooserOpened = false;
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    if (dynamic_cast<CColorDialog*>(w)) {
+      chooserOpened = true;
+      return IDCANCEL;
+    }
+    auto* d = dynamic_cast<CEntityColorDlg*>(w);
+    Choose(d, 6092, 10);  // black: no chooser
+    EXPECT_FALSE(chooserOpened);
+    Choose(d, 6092, 11);  // custom
+    return PressOK(d);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_TRUE(chooserOpened);
+  EXPECT_EQ(dlg.GetColor(), 0x00FF00);
+}
+
+TEST_F(MarkupEditTest, PropertyWidthsShowInTheCustomFieldOnlyEditableForCustomize) {
+  const struct {
+    int width, index;
+    bool fieldOn;
+    const char* field;
+  } cases[] = {{3, 2, false, "3"}, {7, 5, true, "7"}, {0, -1, false, "0"}};
+  for (const auto& c : cases) {
+    CMrkEntityPropDlg dlg(-1, -3, 0, 0, c.width, 0, 0, 0, 1, view, FALSE, &parent);
+    Answer<CMrkEntityPropDlg>([&](CMrkEntityPropDlg* d) {
+      EXPECT_EQ(Combo(d, 1003)->GetCurSel(), c.index) << c.width;
+      EXPECT_EQ(d->GetDlgItem(1016)->IsWindowEnabled(), c.fieldOn) << c.width;
+      CString text;
+      d->GetDlgItemText(1016, text);
+      EXPECT_EQ(text, CString(c.field));
+      return (INT_PTR)IDCANCEL;
+    });
+    dlg.DoModal();
+  }
+  // Customize with nothing typed gives 0; triangles, no fill, a 3D model's
+  // alignment locked.
+  CMrkEntityPropDlg dlg(0x0000FF, -3, 1, 7, 2, 3, 0, 4, 0, view, TRUE, &parent);
+  Answer<CMrkEntityPropDlg>([&](CMrkEntityPropDlg* d) {
+    EXPECT_FALSE(Combo(d, 1017)->IsWindowEnabled());
+    Choose(d, 1003, 5);
+    d->SetDlgItemText(1016, "");
+    return PressOK(d);
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.m_nLineWidth, 0);
+  EXPECT_EQ(dlg.m_nLineStyle, 7);
+  EXPECT_EQ(dlg.m_nLineColor, 0x0000FF);
+  EXPECT_EQ(dlg.m_nFillColor, -3);
+  EXPECT_EQ(dlg.m_nArrows, 3);
+  EXPECT_EQ(dlg.m_nLeaderAlign, 4);
+  EXPECT_EQ(dlg.m_nTextBoxVisible, 0);
+}
+
+// ---- commands over the selection -------------------------------------------------------------------
+
+TEST_F(MarkupEditTest, CustomWidthIsRefusedOutsideOneToTenAndAppliedInPixels) {
+  int32_t box = Add(7, {{10, 10, 0}, {40, 30, 0}});
+  Select({box});
+  int tries = 0;
+  Answer<CCustomThickDlg>([&](CCustomThickDlg* d) {
+    d->SetDlgItemText(6043, "11");
+    EXPECT_EQ(PressOK(d), -2) << "11 keeps the dialog open";
+    ++tries;
+    d->SetDlgItemText(6043, "4");
+    return PressOK(d);
+  });
+  Command(32146);
+  EXPECT_EQ(tries, 1);
+  EXPECT_EQ(Read(box).dLineWidth, -4.0);
+  EXPECT_EQ(Attribute<double>(MRK_ATTR_LINEWIDTH), -4.0);
+}
+
+TEST_F(MarkupEditTest, EntityPropertiesStartFromTheSelectionAndApplyEveryAnswer) {
+  int32_t a = Add(7, {{10, 10, 0}, {40, 30, 0}});
+  int32_t b = Add(7, {{50, 10, 0}, {80, 30, 0}});
+  {
+    MRK_CtlEntity e{};
+    e.nId = b;
+    Markup()->GetEntity(&e);
+    e.crColor = 0x00FF00;
+    Markup()->PutEntity(&e, 1);
+  }
+  Markup()->SendMsg(MRK_CTLM_SETATTRIBUTE, MRK_ATTR_COLOR, 0xFF0000);
+  Select({a, b});
+  int startColor = -5;
+  Answer<CMrkEntityPropDlg>([&](CMrkEntityPropDlg* d) {
+    startColor = d->m_nLineColor;
+    Choose(d, 1012, 9);  // black
+    Choose(d, 1009, 1);  // dash
+    Choose(d, 1003, 2);  // 3 pixels
+    Choose(d, 1013, 1);  // arrow at the end
+    return PressOK(d);
+  });
+  Command(41183);
+  EXPECT_EQ(startColor, 0xFF0000) << "colours that differ start from the current colour";
+  for (int32_t id : {a, b}) {
+    MRK_CtlEntity e = Read(id);
+    EXPECT_EQ(e.crColor, 0);
+    EXPECT_EQ(e.nLineStyle, 1);
+    EXPECT_EQ(e.dLineWidth, -3.0);
+    EXPECT_EQ(e.nArrowEnd, 1);
+    EXPECT_EQ(e.nArrowStart, 0);
+  }
+  EXPECT_EQ(Attribute<int32_t>(MRK_ATTR_COLOR), 0);
+  EXPECT_EQ(Attribute<int32_t>(MRK_ATTR_LINESTYLE), 1);
+  EXPECT_EQ(Attribute<int32_t>(MRK_ATTR_ARROWEND), 1);
+}
+
+TEST_F(MarkupEditTest, MoveToLayerPreselectsTheSharedLayerAndMovesTheSelection) {
+  SetLayers({"base", "notes", "red"});
+  int32_t a = Add(2, {{10, 10, 0}, {40, 30, 0}});
+  int32_t b = Add(2, {{50, 10, 0}, {80, 30, 0}});
+  Select({a, b});
+  std::vector<int> preselected;
+  std::vector<int> counts;
+  Answer<CMarkupLayerList>([&](CMarkupLayerList* d) {
+    auto* list = static_cast<CListBox*>(d->GetDlgItem(2035));
+    preselected.push_back(list->GetCurSel());
+    counts.push_back(list->GetCount());
+    list->SetCurSel(2);
+    return PressOK(d);
+  });
+  Command(32057);
+  EXPECT_EQ(Read(a).nLayer, 2);
+  EXPECT_EQ(Read(b).nLayer, 2);
+  Select({a});
+  {
+    MRK_CtlEntity e{};
+    e.nId = b;
+    Markup()->GetEntity(&e);
+    e.nLayer = 1;
+    Markup()->PutEntity(&e, 1);
+  }
+  Select({a, b});
+  Command(32057);
+  ASSERT_EQ(preselected.size(), 2u);
+  EXPECT_EQ(preselected[0], 0) << "both on layer 0";
+  EXPECT_EQ(preselected[1], -1) << "layers differ: nothing preselected";
+  EXPECT_EQ(counts[0], 3);
+}
+
+TEST_F(MarkupEditTest, LayersDialogAsksBeforeLeavingTheCurrentLayerOffAndWritesOnOK) {
+  SetLayers({"base", "notes"});
+  Markup()->SendMsg(MRK_CTLM_SETATTRIBUTE, MRK_ATTR_LAYER, 1);
+  int asked = 0;
+  NyxTest_SetMessageBoxResponder([&](HWND, const char*, const char*, UINT type) {
+    ++asked;
+    EXPECT_TRUE(type & MB_OKCANCEL);
+    return asked == 1 ? IDCANCEL : IDOK;
+  });
+  int current = -1;
+  Answer<CRedLayerDlg>([&](CRedLayerDlg* d) {
+    current = Combo(d, 6053)->GetCurSel();
+    d->SendMessage(WM_COMMAND, 2004, 0);  // all off
+    EXPECT_EQ(PressOK(d), -2) << "Cancel keeps the dialog";
+    Choose(d, 6053, 0);
+    return PressOK(d);
+  });
+  Command(32438);
+  EXPECT_EQ(current, 1);
+  EXPECT_EQ(asked, 2);
+  std::vector<MRK_CtlLayer> layers = Layers();
+  ASSERT_EQ(layers.size(), 2u);
+  EXPECT_EQ(layers[0].bShown, 0);
+  EXPECT_EQ(layers[1].bShown, 0);
+  EXPECT_EQ(Attribute<int32_t>(MRK_ATTR_LAYER), 0);
+  EXPECT_GT(bars.refreshes, 0);
+}
+
+TEST_F(MarkupEditTest, AnUnnamedOnlyLayerIsCalledZeroEvenWhenTheDialogIsCancelled) {
+  SetLayers({""});
+  Answer<CRedLayerDlg>([&](CRedLayerDlg*) { return (INT_PTR)IDCANCEL; });
+  Command(32438);
+  ASSERT_EQ(Layers().size(), 1u);
+  EXPECT_STREQ(Layers()[0].szName, "0");
+}
+
+// ---- fonts and the toolbar combos -------------------------------------------------------------------
+
+TEST_F(MarkupEditTest, FontCombosReachTheSelectionsTextMembersAndTheDefaultFont) {
+  int32_t text = Add(MRK_KIND_TEXT, {{10, 10, 0}});
+  Select({text});
+  bars.size = 0;
+  Command(36505);
+  EXPECT_EQ(Read(text).font.lf.lfHeight, 12) << "an empty size combo gives 12";
+  bars.size = 18;
+  Command(36505);
+  EXPECT_EQ(Read(text).font.lf.lfHeight, 18);
+  EXPECT_EQ(Read(text).font.dValues[1], 18.0);
+  EXPECT_EQ(Attribute<MRK_CtlFont>(MRK_ATTR_FONT).lf.lfHeight, 18);
+
+  bars.selection[36501] = 1;
+  Command(36501);
+  EXPECT_STREQ(Read(text).font.lf.lfFaceName, "Courier New");
+  EXPECT_STREQ(Attribute<MRK_CtlFont>(MRK_ATTR_FONT).lf.lfFaceName, "Courier New");
+  ASSERT_FALSE(bars.selected.empty());
+  EXPECT_EQ(bars.selected.back(), std::make_pair(36501u, 1));
+}
+
+TEST_F(MarkupEditTest, TheFontDialogSetsFaceSizeAndStylesAndShowsTheFontInTheCombos) {
+  int32_t text = Add(MRK_KIND_TEXT, {{10, 10, 0}});
+  Select({text});
+  bool opened = false;
+  Answer<CFontDialog>([&](CFontDialog* d) {
+    opened = true;
+    d->m_strFaceName = "Times New Roman";
+    d->m_nPointSize = 240;
+    d->m_nWeight = 700;
+    d->m_bUnderline = TRUE;
+    return (INT_PTR)IDOK;
+  });
+  Command(41313);
+  ASSERT_TRUE(opened);
+  MRK_CtlEntity e = Read(text);
+  EXPECT_STREQ(e.font.lf.lfFaceName, "Times New Roman");
+  EXPECT_EQ(e.font.lf.lfHeight, 24);
+  EXPECT_EQ(e.font.lf.lfWeight, 700);
+  EXPECT_EQ(e.font.lf.lfUnderline, 1);
+  EXPECT_EQ(e.font.lf.lfItalic, 0);
+  MRK_CtlFont font = Attribute<MRK_CtlFont>(MRK_ATTR_FONT);
+  EXPECT_EQ(font.lf.lfHeight, 24);
+  EXPECT_EQ(font.dValues[1], 24.0);
+  ASSERT_EQ(bars.shownFonts.size(), 1u);
+  EXPECT_STREQ(bars.shownFonts[0].lfFaceName, "Times New Roman");
+}
+
+// ---- paste, edit -----------------------------------------------------------------------------------
+
+TEST_F(MarkupEditTest, PasteIsOfferedAfterACopyAndAddsTheCopiedEntities) {
+  if (::OpenClipboard(nullptr)) {
+    ::EmptyClipboard();
+    ::CloseClipboard();
+  }
+  int32_t line = Add(2, {{10, 10, 0}, {40, 30, 0}});
+  EXPECT_FALSE(Update(57637).m_bEnabled) << "an empty clipboard";
+  Select({line});
+  ASSERT_TRUE(view->CopyMarkupSelection());
+  EXPECT_TRUE(Update(57637).m_bEnabled);
+  int before = Markup()->GetEntityCount(0);
+  Command(57637);
+  EXPECT_EQ(Markup()->GetEntityCount(0), before + 1);
+  int32_t locked = 1;
+  Markup()->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_LOCKED, reinterpret_cast<LPARAM>(&locked));
+  EXPECT_FALSE(Update(57637).m_bEnabled) << "a locked markup";
+}
+
+TEST_F(MarkupEditTest, EditTextAndNoteEditTheSelectedOneOrBeepWhenNoneCanBePicked) {
+  int32_t box = Add(7, {{10, 10, 0}, {40, 30, 0}});
+  EXPECT_FALSE(Update(40035).m_bEnabled) << "no text anywhere";
+  int32_t text = Add(MRK_KIND_TEXT, {{60, 60, 0}});
+  EXPECT_TRUE(Update(40035).m_bEnabled) << "nothing selected, a text exists";
+  EXPECT_FALSE(Update(40036).m_bEnabled) << "no note";
+  Select({box});
+  EXPECT_FALSE(Update(40035).m_bEnabled) << "the selected box is no text";
+  Select({text});
+  EXPECT_TRUE(Update(41207).m_bEnabled);
+  Command(40035);
+  ASSERT_EQ(g_edited.size(), 1u);
+  EXPECT_EQ(g_edited[0], text);
+
+  // The command's own pick: a click that misses beeps and edits nothing.
+  Markup()->SendMsg(MRK_CTLM_CLEARSELECTION, 0, 0);
+  g_edited.clear();
+  size_t beeps = NyxTest_MessageBeeps().size();
+  POINT miss = Client({150, 5, 0});
+  ::PostMessageA(view->GetSafeHwnd(), WM_LBUTTONDOWN, 0, MAKELPARAM(miss.x, miss.y));
+  Command(40035);
+  EXPECT_TRUE(g_edited.empty());
+  EXPECT_GT(NyxTest_MessageBeeps().size(), beeps);
+}
+
+// ---- the markup of the tree, turning with the drawing ----------------------------------------------
+
+TEST_F(MarkupEditTest, TheTreesMarkupBecomesActiveAndIsShownOrHidden) {
+  CFixtureView* rows = view;
+  AddMarkup();
+  ASSERT_EQ(Markup()->GetMarkupCount(), 2);
+  Markup()->SetActiveMarkup(0);
+  rows->treeMarkup = 0;
+  EXPECT_FALSE(Update(41181).m_bEnabled) << "already active";
+  rows->treeMarkup = 1;
+  EXPECT_TRUE(Update(41181).m_bEnabled);
+  int refreshes = bars.refreshes;
+  Command(41181);
+  EXPECT_EQ(Markup()->GetActiveMarkupIndex(), 1);
+  EXPECT_GT(bars.refreshes, refreshes);
+  if (CMrkUserDataSets* sets = view->GetUserDataSets()) EXPECT_EQ(sets->GetRecordedActive(), 1);
+
+  ASSERT_TRUE(Markup()->IsMarkupVisibleAt(0));
+  rows->treeMarkup = 0;
+  Command(41182);
+  EXPECT_FALSE(Markup()->IsMarkupVisibleAt(0));
+  EXPECT_EQ(Markup()->GetActiveMarkupIndex(), 1) << "the active markup stays";
+  Command(41182);
+  EXPECT_TRUE(Markup()->IsMarkupVisibleAt(0));
+
+  // The toolbar's markup combo switches the same way.
+  bars.selection[36503] = 0;
+  Command(36503);
+  EXPECT_EQ(Markup()->GetActiveMarkupIndex(), 0);
+}
+
+TEST_F(MarkupEditTest, TurningAndMirroringTheDrawingTakesTheMarkupsAlong) {
+  Add(2, {{10, 10, 0}, {40, 30, 0}});
+  auto frame = [&] {
+    double angle = 0;
+    int32_t mirror = 0;
+    Markup()->SendMsg(MRK_CTLM_GETROTATION, MRK_FRAME_DRAWING, reinterpret_cast<LPARAM>(&angle));
+    Markup()->SendMsg(MRK_CTLM_GETMIRROR, MRK_FRAME_DRAWING, reinterpret_cast<LPARAM>(&mirror));
+    return std::make_pair(angle, mirror);
+  };
+  Command(32100);
+  EXPECT_NE(control.GetRotation(), 0.0) << "the drawing turned";
+  EXPECT_EQ(frame(), std::make_pair(270.0, 0)) << "clockwise: 90 degrees off the markups' angle";
+  Command(32084);
+  EXPECT_NE(control.GetFlip(), 0) << "the drawing mirrored";
+  EXPECT_EQ(frame().second, 1);
+  Command(32101);
+  EXPECT_EQ(frame().first, 180.0) << "mirrored, counter-clockwise turns the other way round";
+}
+
+// ---- 3D dimension markups --------------------------------------------------------------------------
+
+class MarkupDimensionTest : public MarkupEditTest {
+ protected:
+  static void SetUpTestSuite() {
+    for (const char* name : {"rir_rowk", "rir_pefs", "rir_tuzb", "rir_qoswen"})
+      ASSERT_GT(MrkAddEntityPlugIn((std::string(NYX_MEASURE_PLUGINS) + "/" + name + ".so").c_str()), 0) << name;
+  }
+  int32_t AddKind(int code, double x) {
+    int kind = view->MapEntityCode(code);
+    EXPECT_GT(kind, 0) << code;
+    return Add(kind, {{x, 10, 0}, {x + 20, 30, 0}});
+  }
+  bool Hidden(int32_t id) { return (Read(id).dwFlags & MRK_EF_HIDDEN) != 0; }
+  bool Exists(int32_t id) {
+    MRK_CtlEntity e{};
+    e.nId = id;
+    bool found = Markup()->GetEntity(&e) != 0;
+    Markup()->PutEntity(&e, 0);
+    return found;
+  }
+};
+
+TEST_F(MarkupDimensionTest, DimensionsOfEveryMarkupAreHiddenShownAndDeletedOthersStay) {
+  doc.type = 7;
+  int32_t line = Add(2, {{10, 60, 0}, {40, 80, 0}});
+  int32_t linear = AddKind(1037, 10);
+  int32_t arc = AddKind(1039, 60);
+  AddMarkup();
+  int32_t angular = AddKind(1038, 100);
+  Markup()->SetActiveMarkup(0);
+  EXPECT_TRUE(Update(41089).m_bEnabled);
+  EXPECT_EQ(Update(41089).m_nCheck, 0);
+
+  Command(41089);
+  EXPECT_TRUE(Hidden(linear) && Hidden(arc));
+  Markup()->SetActiveMarkup(1);
+  EXPECT_TRUE(Hidden(angular));
+  EXPECT_EQ(Update(41089).m_nCheck, 1);
+  Command(41089);
+  EXPECT_FALSE(Hidden(angular));
+  Markup()->SetActiveMarkup(0);
+  EXPECT_FALSE(Hidden(linear));
+  EXPECT_FALSE(Hidden(line));
+
+  Select({line});
+  EXPECT_FALSE(Update(41091).m_bEnabled) << "the selected line is no dimension";
+  Select({arc});
+  EXPECT_TRUE(Update(41091).m_bEnabled);
+  Command(41091);
+  ASSERT_EQ(g_edited.size(), 1u);
+  EXPECT_EQ(g_edited[0], arc);
+
+  Command(41088);
+  EXPECT_EQ(Markup()->GetActiveMarkupIndex(), 0) << "the active markup stays";
+  EXPECT_FALSE(Exists(linear) || Exists(arc));
+  EXPECT_TRUE(Exists(line));
+  Markup()->SetActiveMarkup(1);
+  EXPECT_FALSE(Exists(angular));
+  EXPECT_FALSE(Update(41088).m_bEnabled) << "none left";
+
+  doc.type = 1;
+  EXPECT_FALSE(Update(41089).m_bEnabled) << "a 2D document";
+}
+
+}  // namespace
