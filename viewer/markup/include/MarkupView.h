@@ -6,6 +6,7 @@
 #pragma once
 
 #include <MarkupControl.h>
+#include <MarkupFilterSettings.h>
 #include <MarkupMeasure.h>
 #include <NyxView.h>
 #include <NyxViewStateProxy.h>
@@ -341,6 +342,8 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // A 3D dimension markup: a linear, angular or arc dimension, or a 3D
   // leader showing vertex coordinates.
   BOOL Is3DDimension(const MRK_CtlEntity& e) const;
+  // The markup filters' choices (cleared when a markup control is made).
+  MrkFilterSettings& GetFilterSettings() { return m_filterSettings; }
 
   // ---- measurement markups ------------------------------------------------
   // Starts the tool of a measurement code (sub-kind from the code); 1 when
@@ -625,6 +628,7 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // 1225 after a save).
   void NotifyMarkupEvent(int event, const CString& path, LPARAM data);
   MRK_CtlFont m_drawingFont{};
+  MrkFilterSettings m_filterSettings;
 
   CMrkUserDataSets* m_pUserDataSets = nullptr;
   CToolTipCtrl* m_pEntityTip = nullptr;

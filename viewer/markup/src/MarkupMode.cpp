@@ -131,6 +131,7 @@ int CMarkupView::CreateMarkupControl() {
     AfxMessageBox("Cannot initialize Markup Library", MB_OK);
     return 0;
   }
+  m_filterSettings.Clear();
   CString documentPath = doc->GetFilePath();
   auto* wrapper = new CNyxMarkupControl(documentPath, MarkupFolderFor(documentPath));
   // Points shown through the PDF viewer's window are converted both ways.

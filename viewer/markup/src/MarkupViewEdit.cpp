@@ -2,11 +2,12 @@
 // toolbars: the font dialog and the font, layer and markup combos, entity
 // colours, custom width, entity properties, layers; paste, ungroup, editing
 // an entity, its text, note or 3D dimension; deleting, showing and hiding 3D
-// dimensions; the markup of the tree row made active, shown or hidden; and
-// turning and mirroring the markups with the drawing.
+// dimensions; the markup of the tree row made active, shown or hidden;
+// turning and mirroring the markups with the drawing; the markup filters.
 #include <DOLVControl.h>
 #include <IPanApp.h>
 #include <MarkupEntityInfo.h>
+#include <MarkupFilters.h>
 #include <MarkupFormatDlgs.h>
 #include <MarkupToolbarHooks.h>
 #include <MarkupView.h>
@@ -234,6 +235,17 @@ BOOL CMarkupView::UpdateEditCommand(UINT id, CCmdUI* ui) {
       ui->SetCheck(any && Count3DDimensions(TRUE) ? 1 : 0);
       return TRUE;
     }
+    case 41320:
+    case 41321:
+    case 41322:
+    case 41323:
+    case 41324:
+    case 32439:
+      ui->Enable(visible && IsCommandAllowed(id));
+      return TRUE;
+    case 41325:
+      ui->Enable(visible && IsCommandAllowed(id) && IsAnyMarkupFilterSet(m_filterSettings));
+      return TRUE;
     case 41181: {
       int index = control ? GetTreeSelectedMarkup() : -1;
       ui->Enable(index >= 0 && index != markup->GetActiveMarkupIndex());
@@ -361,6 +373,17 @@ BOOL CMarkupView::RunEditCommand(UINT id) {
       markup->SendMsg(MRK_CTLM_EDITENTITY, 0, (LPARAM)picked.nId);
       return TRUE;
     }
+    case 41320:
+    case 41321:
+    case 41322:
+    case 41323:
+    case 41324: {
+      CMrkFilterPropSheet sheet(m_filterSettings, this, this, (int)(id - 41320));
+      sheet.DoModal();
+      return TRUE;
+    }
+    case 32439: return TRUE;
+    case 41325: ShowAllMarkups(this); return TRUE;
     case 41088: Sweep3DDimensions(FALSE); return TRUE;
     case 41089: Sweep3DDimensions(TRUE); return TRUE;
     case 41181: {

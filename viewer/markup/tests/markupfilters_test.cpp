@@ -1,0 +1,191 @@
+// Markup filters over a real markup window: day ranges, the filter sheet
+// hiding the entities of an unchecked author and keeping its choice, Show
+// all, groups that stay shown while a member is shown, and a page range the
+// entities do not have keeping the sheet open.
+#include "markupviewfixture.h"
+
+#include <MarkupFilters.h>
+
+#include <ctime>
+
+namespace {
+
+int64_t LocalTime(int y, int m, int d, int h) {
+  struct tm parts {};
+  parts.tm_year = y - 1900;
+  parts.tm_mon = m - 1;
+  parts.tm_mday = d;
+  parts.tm_hour = h;
+  parts.tm_isdst = -1;
+  return (int64_t)mktime(&parts);
+}
+
+TEST(MarkupFilterSpec, DaysMatchWholeCalendarDaysByOperator) {
+  const int64_t day = LocalTime(2024, 3, 10, 12), next = LocalTime(2024, 3, 11, 12);
+  const struct {
+    int op;
+    int64_t value;
+    bool match;
+  } cases[] = {{0, LocalTime(2024, 3, 10, 0), true},  {0, LocalTime(2024, 3, 10, 23), true},
+               {0, LocalTime(2024, 3, 11, 0), false}, {1, LocalTime(2024, 3, 10, 23), false},
+               {1, LocalTime(2024, 3, 11, 1), true},  {2, LocalTime(2024, 3, 10, 1), false},
+               {2, LocalTime(2024, 3, 9, 23), true},  {3, LocalTime(2024, 3, 11, 23), true},
+               {3, LocalTime(2024, 3, 12, 0), false}, {4, 0, true},
+               {7, day, false}};
+  for (const auto& c : cases) {
+    CMrkRangeFilterSpec<CMrkDateTime> spec;
+    spec.m_nOperator = c.op;
+    spec.m_first = CMrkDateTime(day);
+    spec.m_second = CMrkDateTime(next);
+    EXPECT_EQ(spec.Matches(CMrkDateTime(c.value)), c.match) << c.op << " " << c.value;
+  }
+}
+
+class MarkupFilterTest : public MarkupViewFixture {
+ protected:
+  void Command(UINT id) { view->SendMessage(WM_COMMAND, id, 0); }
+  bool Enabled(UINT id) {
+    CTestCmdUI ui;
+    ui.m_nID = id;
+    view->OnCmdMsg(id, (int)CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui.m_bEnabled;
+  }
+  int32_t AddBy(const char* author, double y, int page = 0) {
+    MRK_CtlEntity e{};
+    e.nKind = MRK_KIND_LINE;
+    e.crColor = 0xFF;
+    e.dLineWidth = -1;
+    e.nPage = page;
+    e.nPoints = 2;
+    e.points[0] = {10, y, 0};
+    e.points[1] = {90, y, 0};
+    std::snprintf(e.szAuthor, sizeof e.szAuthor, "%s", author);
+    // New entities go on the control's page.
+    Markup()->SendMsg(MRK_CTLM_SETPAGE, (WPARAM)page, 0);
+    int32_t id = Markup()->AddEntity(&e);
+    Markup()->SendMsg(MRK_CTLM_SETPAGE, 0, 0);
+    return id;
+  }
+  bool Hidden(int32_t id) {
+    MRK_CtlEntity e{};
+    e.nId = id;
+    Markup()->GetEntity(&e);
+    bool hidden = (e.dwFlags & MRK_EF_HIDDEN) != 0;
+    Markup()->PutEntity(&e, 0);
+    return hidden;
+  }
+  // Opens the sheet on page, lets what act on it and presses OK; whether
+  // the sheet ended.
+  bool RunSheet(UINT command, std::function<void(CMrkFilterPropSheet*)> what) {
+    bool ended = false;
+    AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+      auto* sheet = dynamic_cast<CMrkFilterPropSheet*>(w);
+      if (!sheet) return IDCANCEL;
+      what(sheet);
+      sheet->SendMessage(WM_COMMAND, IDOK, 0);
+      ended = sheet->GetModalResult() == IDOK;
+      return IDCANCEL;
+    });
+    Command(command);
+    return ended;
+  }
+  static CListCtrl* List(CMrkCheckListPage* page) { return &page->m_list; }
+};
+
+TEST_F(MarkupFilterTest, AnUncheckedAuthorIsHiddenUntilShowAllAndItsChoiceIsKept) {
+  int32_t ann = AddBy("ann", 20), bob = AddBy("bob", 40), bob2 = AddBy("bob", 60);
+  EXPECT_FALSE(Enabled(41325)) << "no filter yet";
+  ASSERT_TRUE(RunSheet(41320, [&](CMrkFilterPropSheet* sheet) {
+    EXPECT_EQ(sheet->GetActiveIndex(), 0);
+    CListCtrl* list = List(&sheet->m_authors);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItemText(1, 0), CString("bob"));
+    EXPECT_TRUE(list->GetCheck(0) && list->GetCheck(1)) << "every row starts checked";
+    list->SetCheck(1, FALSE);
+  }));
+  EXPECT_FALSE(Hidden(ann));
+  EXPECT_TRUE(Hidden(bob) && Hidden(bob2));
+  EXPECT_TRUE(Enabled(41325));
+
+  Command(41325);
+  EXPECT_FALSE(Hidden(bob) || Hidden(bob2));
+  EXPECT_TRUE(Enabled(41325)) << "the choices stay after Show all";
+
+  // The stored choice comes back in the sheet; an author first seen since
+  // shows checked; OK applies the stored choice again.
+  int32_t cy = AddBy("cy", 80);
+  ASSERT_TRUE(RunSheet(41320, [&](CMrkFilterPropSheet* sheet) {
+    CListCtrl* list = List(&sheet->m_authors);
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_TRUE(list->GetCheck(0));
+    EXPECT_FALSE(list->GetCheck(1)) << "bob stays unchecked";
+    EXPECT_TRUE(list->GetCheck(2)) << "cy is new";
+  }));
+  EXPECT_TRUE(Hidden(bob));
+  EXPECT_FALSE(Hidden(cy) || Hidden(ann));
+
+  // Everything checked again shows every entity.
+  ASSERT_TRUE(RunSheet(41320, [&](CMrkFilterPropSheet* sheet) { List(&sheet->m_authors)->SetCheck(1, TRUE); }));
+  EXPECT_FALSE(Hidden(bob));
+  EXPECT_FALSE(Enabled(41325));
+}
+
+TEST_F(MarkupFilterTest, AGroupStaysShownWhileAMemberIsShownAndPassesTheTypeFilter) {
+  int32_t a = AddBy("ann", 20), b = AddBy("ann", 40);
+  int32_t ids[2] = {a, b};
+  ASSERT_NE(Markup()->SendMsg(MRK_CTLM_GROUP, 2, reinterpret_cast<LPARAM>(ids)), 0);
+  std::vector<int32_t> top(1);
+  ASSERT_EQ(Markup()->GetEntityIds(0, top.data(), 1), 1);
+  int32_t group = top[0];
+
+  struct Reject : IMrkFilter {
+    std::set<int32_t> ids;
+    bool Accepts(const MRK_CtlEntity* e) const override { return !e || !ids.count(e->nId); }
+    int GetFilterId() const override { return 9; }
+  } reject;
+  const struct {
+    std::set<int32_t> rejected;
+    bool groupHidden;
+  } cases[] = {{{a, group}, false}, {{a, b}, false}, {{a, b, group}, true}};
+  for (const auto& c : cases) {
+    reject.ids = c.rejected;
+    CMrkFilterMngr manager(view);
+    manager.AddFilter(&reject);
+    ASSERT_TRUE(manager.Apply());
+    EXPECT_EQ(manager.GetHidden().count(group) != 0, c.groupHidden);
+    EXPECT_EQ(Hidden(group), c.groupHidden);
+  }
+
+  CMrkSetFilterSpec<int> none;  // no category checked
+  CMrkTypeFilter types(none);
+  MRK_CtlEntity e{};
+  e.nId = group;
+  Markup()->GetEntity(&e);
+  EXPECT_EQ(GetEntityCategory(&e), 21);
+  EXPECT_TRUE(types.Accepts(&e)) << "a group never fails the type filter";
+  Markup()->PutEntity(&e, 0);
+}
+
+TEST_F(MarkupFilterTest, APageRangeOutsideTheEntitiesPagesKeepsTheSheetOpen) {
+  int32_t first = AddBy("ann", 20, 0), second = AddBy("ann", 40, 1);
+  EXPECT_FALSE(RunSheet(41323, [&](CMrkFilterPropSheet* sheet) {
+    EXPECT_EQ(sheet->GetActiveIndex(), 3);
+    sheet->m_pages.CheckRadioButton(6082, 6084, 6084);
+    sheet->m_pages.SendMessage(WM_COMMAND, MAKEWPARAM(6084, BN_CLICKED), 0);
+    sheet->m_pages.SetDlgItemText(6086, "1");
+    sheet->m_pages.SetDlgItemText(6088, "3");
+  })) << "page 3 does not exist";
+  EXPECT_FALSE(NyxTest_MessageBoxLog().empty());
+  EXPECT_FALSE(Hidden(first) || Hidden(second));
+
+  ASSERT_TRUE(RunSheet(41323, [&](CMrkFilterPropSheet* sheet) {
+    sheet->m_pages.CheckRadioButton(6082, 6084, 6084);
+    sheet->m_pages.SendMessage(WM_COMMAND, MAKEWPARAM(6084, BN_CLICKED), 0);
+    sheet->m_pages.SetDlgItemText(6086, "2");
+    sheet->m_pages.SetDlgItemText(6088, "2");
+  }));
+  EXPECT_TRUE(Hidden(first));
+  EXPECT_FALSE(Hidden(second));
+}
+
+}  // namespace
