@@ -339,6 +339,9 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // The markup of the markup tab's selected row (an entity row: the markup
   // above it); -1 without one.
   virtual int GetTreeSelectedMarkup();
+  // The entity of the markup tab's selected row; 0 for a markup row or
+  // without a selection.
+  virtual int32_t GetTreeSelectedEntity();
   // A 3D dimension markup: a linear, angular or arc dimension, or a 3D
   // leader showing vertex coordinates.
   BOOL Is3DDimension(const MRK_CtlEntity& e) const;

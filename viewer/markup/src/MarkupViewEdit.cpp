@@ -131,6 +131,19 @@ int CMarkupView::GetTreeSelectedMarkup() {
   return -1;
 }
 
+int32_t CMarkupView::GetTreeSelectedEntity() {
+  INyxTree* tree = GetViewTreePanel();
+  CMarkupControl* markup = GetMarkupControl();
+  if (!tree || !markup) return 0;
+  int row = tree->GetSelectedItem(TREE_MARKUPS);
+  if (row < 0) return 0;
+  int id = tree->GetItem_ID(row, TREE_MARKUPS);
+  if (id >= 0 && id < markup->GetMarkupCount() &&
+      tree->GetItemLabel(TREE_MARKUPS, row) == CString(GetMarkupName(id).c_str()))
+    return 0;  // a markup row
+  return id;
+}
+
 // ---- update rules -------------------------------------------------------------------------------------
 
 BOOL CMarkupView::UpdateEditCommand(UINT id, CCmdUI* ui) {
@@ -245,6 +258,9 @@ BOOL CMarkupView::UpdateEditCommand(UINT id, CCmdUI* ui) {
       return TRUE;
     case 41325:
       ui->Enable(visible && IsCommandAllowed(id) && IsAnyMarkupFilterSet(m_filterSettings));
+      return TRUE;
+    case 41098:
+      ui->Enable(visible && !Is3DExplodeDlgVisible());
       return TRUE;
     case 41181: {
       int index = control ? GetTreeSelectedMarkup() : -1;
@@ -386,6 +402,11 @@ BOOL CMarkupView::RunEditCommand(UINT id) {
     case 41325: ShowAllMarkups(this); return TRUE;
     case 41088: Sweep3DDimensions(FALSE); return TRUE;
     case 41089: Sweep3DDimensions(TRUE); return TRUE;
+    case 41098: {
+      int32_t entity = GetTreeSelectedEntity();
+      if (entity) ShowEntity(entity);
+      return TRUE;
+    }
     case 41181: {
       int index = GetTreeSelectedMarkup();
       if (index >= 0) SwitchActiveMarkup(markup->GetActiveMarkupIndex(), index);

@@ -2,8 +2,8 @@
 // markup window, the dialogs answered headless: colours, custom width and
 // entity properties, moving to a layer and the layers dialog, the toolbar
 // combos through the toolbar hooks, the font dialog, paste, editing texts
-// and notes, the tree's markup made active or hidden, and turning and
-// mirroring the markups with the drawing.
+// and notes, the tree's markup made active or hidden and its entity gone to,
+// turning and mirroring the markups with the drawing, and 3D dimensions.
 #include "markupviewfixture.h"
 
 #include <MarkupFormatDlgs.h>
@@ -446,6 +446,19 @@ TEST_F(MarkupEditTest, TheTreesMarkupBecomesActiveAndIsShownOrHidden) {
   bars.selection[36503] = 0;
   Command(36503);
   EXPECT_EQ(Markup()->GetActiveMarkupIndex(), 0);
+
+  // Go to: the tree row's entity fills the view at four times its box.
+  int32_t tiny = Add(MRK_KIND_LINE, {{100, 40, 0}, {102, 41, 0}});
+  tagPAN_Rect before{}, after{};
+  control.GetViewExtents(before);
+  rows->treeEntity = 0;  // a markup row
+  Command(41098);
+  control.GetViewExtents(after);
+  EXPECT_EQ(after.max.x - after.min.x, before.max.x - before.min.x) << "nothing to go to";
+  rows->treeEntity = tiny;
+  Command(41098);
+  control.GetViewExtents(after);
+  EXPECT_NEAR(after.max.x - after.min.x, 8.0, 1.0);
 }
 
 TEST_F(MarkupEditTest, TurningAndMirroringTheDrawingTakesTheMarkupsAlong) {

@@ -86,10 +86,15 @@ class CFixtureView : public CMarkupView {
   BOOL RunLinkDialog(MarkupLinkFields& fields, BOOL editing) override {
     return linkDialog ? linkDialog(fields, editing) : FALSE;
   }
-  // The markup of the markup tab's selected row, when a test sets one.
+  // The markup and the entity of the markup tab's selected row, when a test
+  // sets them.
   int treeMarkup = -2;
   int GetTreeSelectedMarkup() override {
     return treeMarkup == -2 ? CMarkupView::GetTreeSelectedMarkup() : treeMarkup;
+  }
+  int32_t treeEntity = -2;
+  int32_t GetTreeSelectedEntity() override {
+    return treeEntity == -2 ? CMarkupView::GetTreeSelectedEntity() : treeEntity;
   }
 };
 
