@@ -21,6 +21,7 @@ class CNyxAppViewHooks : public INyxViewHooks {
   // Markup mode (markuphooks.cpp): the mode's toolbars follow the markup
   // control, engine shapes become markup lines, the markups follow the page.
   void RefreshMarkupToolbar(CNyxView* view, HWND markupControl) override;
+  void ShowMarkupFont(CNyxView* view, const LOGFONTA& font, BOOL mixed) override;
   BOOL CreateMarkupEntity(CNyxView* view, const double* record) override;
   void ResyncMarkupPage(CNyxView* view) override;
   // The loaded tool libraries of the Tools menu.

@@ -24,6 +24,11 @@ void CNyxAppViewHooks::RefreshMarkupToolbar(CNyxView* view, HWND) {
   frame->UpdateMenuState();
 }
 
+void CNyxAppViewHooks::ShowMarkupFont(CNyxView*, const LOGFONTA& font, BOOL mixed) {
+  CNyxMainFrame* frame = MainFrame();
+  if (CNyxToolbars* bars = frame ? frame->GetToolbars() : nullptr) bars->SetFontCombos(&font, FALSE, mixed);
+}
+
 BOOL CNyxAppViewHooks::CreateMarkupEntity(CNyxView* view, const double* record) {
   auto* markupView = dynamic_cast<CMarkupView*>(view);
   CMarkupControl* markup = markupView ? markupView->GetMarkupControl() : nullptr;
