@@ -68,6 +68,10 @@ class CNyxMDIChildWnd : public CBCGPMDIChildWnd {
   afx_msg LRESULT OnTreeCheck(WPARAM w, LPARAM l);
   afx_msg LRESULT OnTreeClearState(WPARAM w, LPARAM l);
   afx_msg LRESULT OnTreeMarkupDelete(WPARAM w, LPARAM l);
+  // A markup-tab row selected or deselected goes to the markup view's
+  // control; an activated row opens its entity.
+  afx_msg LRESULT OnTreeMarkupSel(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnTreeMarkupOpen(WPARAM w, LPARAM l);
   afx_msg LRESULT OnTreeMarkupUndo(WPARAM w, LPARAM l);
   afx_msg LRESULT OnTreeMarkupRedo(WPARAM w, LPARAM l);
   afx_msg LRESULT OnTreeAnsweredOnly(WPARAM w, LPARAM l);

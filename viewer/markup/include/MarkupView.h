@@ -43,6 +43,7 @@ struct MrkPolylineMeasure {
 };
 
 class IPanUserPersistDataSet;
+struct MRK_ItemInfo;
 
 // What the link dialog shows and answers: the link kind, the attachment
 // option (link flag 0x2), and the link texts of the entity record.
@@ -449,8 +450,33 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // Turns and mirrors a box of markup coordinates as the markups lie over the
   // drawing; 1.
   int MapBoxToView(tagPAN_Rect& box);
+  // The labels of the active markup's vertex-coordinate 3D leaders written
+  // again in the coordinate system each refers to (a leader whose system is
+  // gone refers to the world system from then on); the leaders visited.
+  int RelabelCoordinateLeaders();
+  // The coordinate-system dialog's message: w non-zero, the current system
+  // changed; 0, the dialog closed.
+  afx_msg LRESULT OnUserCoordSysMessage(WPARAM w, LPARAM l);
+
+  // ---- the markup tab ----------------------------------------------------
+  // Rows of an entity (and of its members, a level deeper); Insert... puts
+  // them at row (-1 at the end) and answers the row after them.
   void AddEntityRow(int32_t id, int level);
   void AddEntityRows(int32_t id, int level);
+  int InsertEntityRow(int32_t id, int row, int level);
+  int InsertEntityRows(int32_t id, int row, int level);
+  // The entity's rows after the rows of its markup; its row, -1 when none.
+  int AddEntityRowToMarkup(int32_t id);
+  // The markup's row active; its entity rows active while it is shown and
+  // their layer is on.
+  void SetMarkupRowState(int index, BOOL shown);
+  BOOL IsMarkupShown(int index);
+  // A row of the markup tab selected or deselected: the entity (level 1)
+  // follows in the control without the selection coming back to the tab.
+  void ForwardMarkupRequest(MRK_ItemInfo* item);
+  // The rows of the selected entities (or of only) selected in the tab and
+  // the last one scrolled into view, unless a tree selection is on its way.
+  void SelectEntityRows(int32_t only);
 
   // The outside view interface's value for the control (property 12).
   void SetControlProperty12(LPARAM value);

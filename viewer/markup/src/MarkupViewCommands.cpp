@@ -4,6 +4,7 @@
 #include <DOLVControl.h>
 #include <MarkupView.h>
 #include <NyxMarkupControl.h>
+#include <Tool3DDialogs.h>
 #include <uilang.h>
 
 #include <cstring>
@@ -84,6 +85,7 @@ ON_MESSAGE(MRK_CTLN_SNAP3D, &CMarkupView::OnSnap3DNotify)
 ON_MESSAGE(MRK_CTLN_ATTACHMODE, &CMarkupView::OnAttachModeNotify)
 ON_MESSAGE(MRK_CTLN_ENTITYMERGED, &CMarkupView::OnEntityMergedNotify)
 ON_MESSAGE(MRK_CTLN_ENTITYADDED, &CMarkupView::OnEntityAddedNotify)
+ON_MESSAGE(WM_NYX_USERCOORDSYS_CLOSED, &CMarkupView::OnUserCoordSysMessage)
 ON_MESSAGE(WM_NYX_SNAP3D, &CMarkupView::OnSnap3DVertex)
 ON_WM_CLOSE()
 ON_WM_KEYDOWN()
@@ -206,9 +208,7 @@ std::string CMarkupView::GetSymbolFolder() {
   return (LPCSTR)folder;
 }
 
-void CMarkupView::RemoveLayerRows(int, int) {}
 
-void CMarkupView::RefreshEntityRows() {}
 
 int CMarkupView::CloseViewToolDialogs() { return CloseToolDialogs(nullptr); }
 

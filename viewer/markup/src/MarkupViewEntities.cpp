@@ -1,7 +1,7 @@
 // The markup view finding and showing entities: interactive picks, the
 // selected text, note, measurement or link, searches over the open markups,
 // showing an entity (its saved view, page and zoom), opening it, editing a
-// link, the entity references stored in user data, and the markup tab rows.
+// link and the entity references stored in user data.
 #include <DOLVControl.h>
 #include <MarkupEntityInfo.h>
 #include <MarkupView.h>
@@ -457,55 +457,4 @@ int CMarkupView::MapBoxToView(tagPAN_Rect& box) {
     box.max.y = 2 * cy - box.max.y;
   }
   return 1;
-}
-
-// ---- the markup tab -------------------------------------------------------------------------------
-
-namespace {
-
-std::string EntityRowText(const MRK_CtlEntity& e) {
-  if (e.nKind == MRK_KIND_TEXT && e.pszText) return e.pszText;
-  if (e.nKind == MRK_KIND_HYPERLINK && e.link.pszText) return e.link.pszText;
-  return "Entity " + std::to_string(e.nKind);
-}
-
-}  // namespace
-
-void CMarkupView::AddEntityRow(int32_t id, int level) {
-  INyxTree* tree = GetViewTreePanel();
-  CMarkupControl* markup = GetMarkupControl();
-  if (!tree || !markup) return;
-  EntityRead e(markup, id);
-  if (!e.ok) return;
-  char when[32] = "";
-  if (e.rec.tModified > 0) {
-    time_t t = e.rec.tModified;
-    struct tm parts {};
-    localtime_r(&t, &parts);
-    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &parts);
-  }
-  std::string page = std::to_string(e.rec.nPage + 1), layer = std::to_string(e.rec.nLayer);
-  tree->AddMrkEntItem(TREE_MARKUPS, EntityRowText(e.rec).c_str(), e.rec.szAuthor, when, page.c_str(), layer.c_str(),
-                      -1, level, id, e.rec.nKind);
-}
-
-void CMarkupView::AddEntityRows(int32_t id, int level) {
-  AddEntityRow(id, level);
-  CMarkupControl* markup = GetMarkupControl();
-  for (int32_t member : Members(markup, id)) AddEntityRows(member, level + 1);
-}
-
-void CMarkupView::FillMarkupTree() {
-  INyxTree* tree = GetViewTreePanel();
-  CNyxMarkupControl* markup = GetNyxMarkupControl();
-  if (!tree || !markup || !markup->HasWindow()) return;
-  tree->AddTab(TREE_MARKUPS);
-  tree->ClearList(TREE_MARKUPS);
-  ActiveMarkupKeeper keep(markup);
-  for (int i = 0; i < markup->GetMarkupCount(); ++i) {
-    markup->SetActiveMarkup(i);
-    std::string name = GetMarkupName(i);
-    tree->AddMrkEntItem(TREE_MARKUPS, name.c_str(), "", "", "", "", -1, 0, i, 0);
-    for (int32_t id : EntitiesOf(markup)) AddEntityRows(id, 1);
-  }
 }

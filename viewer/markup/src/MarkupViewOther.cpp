@@ -10,6 +10,7 @@
 #include <MeasureSheet2D.h>
 #include <MrkUserData.h>
 #include <NyxMarkupControl.h>
+#include <NyxViewHooks.h>
 #include <uilang.h>
 
 #include "MarkupEntityRead.h"
@@ -193,7 +194,7 @@ void CMarkupView::OnMeasurementCommand(int page2D, int page3D) {
 
 // ---- notifications ----------------------------------------------------------------------------------
 
-void CMarkupView::ShowSelectionFont(int32_t) {
+void CMarkupView::ShowSelectionFont(int32_t treeId) {
   CMarkupControl* markup = GetMarkupControl();
   if (!markup || !markup->HasWindow()) return;
   bool doubleByte = ::GetSystemMetrics(SM_DBCSENABLED) != 0;
@@ -204,8 +205,10 @@ void CMarkupView::ShowSelectionFont(int32_t) {
     if (!font.lf.lfFaceName[0]) CNyxMarkupControl::ApplyDefaultFace(font, doubleByte);
     m_shownFont = font;
     m_bShownFontMixed = FALSE;
+    NyxGetViewHooks()->ShowMarkupFont(this, m_shownFont.lf, FALSE);
     return;
   }
+  if (GetViewTreePanel()) SelectEntityRows(treeId);
   MRK_CtlFont first{};
   bool mixed = false;
   for (size_t i = 0; i < ids.size(); ++i) {
@@ -225,6 +228,7 @@ void CMarkupView::ShowSelectionFont(int32_t) {
   }
   m_shownFont = first;
   m_bShownFontMixed = mixed;
+  NyxGetViewHooks()->ShowMarkupFont(this, m_shownFont.lf, m_bShownFontMixed);
 }
 
 LRESULT CMarkupView::OnSelChangedNotify(WPARAM, LPARAM l) {
@@ -233,20 +237,6 @@ LRESULT CMarkupView::OnSelChangedNotify(WPARAM, LPARAM l) {
     if (m_nTreeSelectionEcho) tree->ClearSel(TREE_MARKUPS);
   ShowSelectionFont((int32_t)l);
   return 0;
-}
-
-LRESULT CMarkupView::OnEntitiesChangedNotify(WPARAM, LPARAM) {
-  if (!GetMarkupControl() || !GetViewTreePanel()) return 0;
-  FillMarkupTree();
-  return 0;
-}
-
-LRESULT CMarkupView::OnEntityAddedNotify(WPARAM, LPARAM l) {
-  INyxTree* tree = GetViewTreePanel();
-  if (!l || !tree || !GetMarkupControl()) return 0;
-  AddEntityRow((int32_t)l, 1);
-  tree->SortMrkEntTree(2);
-  return 1;
 }
 
 LRESULT CMarkupView::OnSnap3DNotify(WPARAM, LPARAM) { return 0; }

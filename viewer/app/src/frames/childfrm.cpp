@@ -107,8 +107,8 @@ BEGIN_MESSAGE_MAP(CNyxMDIChildWnd, CBCGPMDIChildWnd)
   ON_MESSAGE(WM_NYX_TREE_VIEW, &CNyxMDIChildWnd::OnTreeView)
   ON_MESSAGE(WM_NYX_TREE_CHECK, &CNyxMDIChildWnd::OnTreeCheck)
   ON_MESSAGE(WM_NYX_TREE_CLEARSTATE, &CNyxMDIChildWnd::OnTreeClearState)
-  ON_MESSAGE(WM_NYX_TREE_MARKUPSEL, &CNyxMDIChildWnd::OnTreeAnsweredOnly)
-  ON_MESSAGE(WM_NYX_TREE_MARKUPOPEN, &CNyxMDIChildWnd::OnTreeAnsweredOnly)
+  ON_MESSAGE(WM_NYX_TREE_MARKUPSEL, &CNyxMDIChildWnd::OnTreeMarkupSel)
+  ON_MESSAGE(WM_NYX_TREE_MARKUPOPEN, &CNyxMDIChildWnd::OnTreeMarkupOpen)
   ON_MESSAGE(WM_NYX_TREE_MARKUPDELETE, &CNyxMDIChildWnd::OnTreeMarkupDelete)
   ON_MESSAGE(WM_NYX_TREE_MARKUPUNDO, &CNyxMDIChildWnd::OnTreeMarkupUndo)
   ON_MESSAGE(WM_NYX_TREE_MARKUPCTRLA, &CNyxMDIChildWnd::OnTreeMarkupRedo)
@@ -273,6 +273,18 @@ LRESULT CNyxMDIChildWnd::OnTreeAnsweredOnly(WPARAM, LPARAM) { return 1; }
 
 LRESULT CNyxMDIChildWnd::RunMarkupViewCommand(UINT id) {
   if (auto* view = dynamic_cast<CMarkupView*>(GetActiveView())) view->SendMessage(WM_COMMAND, id);
+  return 1;
+}
+
+LRESULT CNyxMDIChildWnd::OnTreeMarkupSel(WPARAM, LPARAM l) {
+  if (auto* view = dynamic_cast<CMarkupView*>(GetActiveView())) view->ForwardMarkupRequest(reinterpret_cast<MRK_ItemInfo*>(l));
+  return 1;
+}
+
+LRESULT CNyxMDIChildWnd::OnTreeMarkupOpen(WPARAM, LPARAM l) {
+  auto* item = reinterpret_cast<MRK_ItemInfo*>(l);
+  if (auto* view = dynamic_cast<CMarkupView*>(GetActiveView()))
+    if (item && item->level >= 1 && item->itemData) view->OpenEntity(item->itemData);
   return 1;
 }
 
