@@ -4,6 +4,8 @@
 #include "markupviewfixture.h"
 
 #include <MarkupMeasure.h>
+#include <Tool3DDialogs.h>
+#include <UserCoordSys.h>
 #include <notelib.h>
 
 #include <cmath>
@@ -214,3 +216,36 @@ TEST_F(MarkupMeasureTest, AnAngleKeepsItsCodeAndTheSameToolAgainEndsIt) {
 }
 
 }  // namespace
+
+TEST_F(MarkupMeasureTest, CoordinateLeadersAreRelabelledWhenTheCurrentSystemChanges) {
+  const int kind = view->MapEntityCode(1040);
+  ASSERT_GT(kind, 0);
+  MRK_CtlEntity e{};
+  e.nKind = kind;
+  int32_t id = Markup()->AddEntity(&e);
+  ASSERT_TRUE(id);
+  const int units = view->GetDocumentUnits();
+  {
+    MRK_CtlEntity r{};
+    r.nId = id;
+    ASSERT_TRUE(Markup()->GetEntity(&r));
+    ASSERT_GE(r.plugin.nSize, 1092);
+    char* d = static_cast<char*>(r.plugin.pData);
+    int32_t state = 2;
+    std::memcpy(d + 56, &state, sizeof state);
+    for (int i = 0; i < 3; ++i) {
+      double v = 1.25 * (i + 1);
+      std::memcpy(d + 8 + 8 * i, &v, sizeof v);
+    }
+    int16_t unit = (int16_t)units;
+    std::memcpy(d + 1088, &unit, sizeof unit);
+    Markup()->PutEntity(&r, 1);
+  }
+  view->SendMessage(WM_NYX_USERCOORDSYS_CLOSED, 1, 0);
+  std::vector<char> data = LastData();
+  ASSERT_GT(data.size(), 100u);
+  EXPECT_STREQ(data.data() + 64, "(1.250, 2.500, 3.750)");
+  // Without a system of its own it refers to the world system from now on.
+  if (CUserCoordSysMngr* systems = view->GetUserCoordSysMngr())
+    EXPECT_EQ(ReadEntityReference(Markup(), id, systems), 0);
+}
