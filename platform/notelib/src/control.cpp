@@ -618,10 +618,7 @@ LRESULT Control::Request(UINT message, WPARAM w, LPARAM l) {
       mirror_[w] = int(l);
       ::InvalidateRect(window_, nullptr, TRUE);
       return 1;
-    case MRK_CTLM_PRINTNOTES: {
-      auto* print = static_cast<MRK_CtlNotePrint*>(p);
-      return print && print->nNotes > 0 ? BeginNotePrint(print) : 0;
-    }
+    case MRK_CTLM_PRINTNOTES: return PrintNotes(static_cast<MRK_CtlNotePrint*>(p));
     case MRK_CTLM_BEGINNOTEPRINT: return BeginNotePrint(static_cast<MRK_CtlNotePrint*>(p));
     case MRK_CTLM_PRINTNOTEPAGE: return PrintNotePage(static_cast<const MRK_CtlNotePage*>(p));
     case MRK_CTLM_ENDNOTEPRINT:

@@ -227,6 +227,9 @@ class Control {
   int UserDataOf(MRK_CtlEntity* rec);
   int BeginNotePrint(MRK_CtlNotePrint* print);
   int PrintNotePage(const MRK_CtlNotePage* page);
+  // The notes printed as a job on the device context of the print dialog
+  // the request points at: the pages printed, 0 when nothing could be.
+  int PrintNotes(MRK_CtlNotePrint* print);
   void Mouse(UINT message, int x, int y);
   void Translate(Entity& e, const tagPAN_Point& delta);
   void TakeFromMarkup(Markup& m, int32_t id);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <ctlbase/panprint.h>
 #include <viewcore/pangeom.h>
 
 #include "control.h"
@@ -838,6 +839,53 @@ int Control::BeginNotePrint(MRK_CtlNotePrint* print) {
   print->nLayout[2] = notesPerPage_;
   inNotePrint_ = true;
   return pages;
+}
+
+int Control::PrintNotes(MRK_CtlNotePrint* print) {
+  auto* dialog = print ? static_cast<PAN_PrintDlgHead*>(print->pExtra) : nullptr;
+  HDC dc = dialog ? dialog->hDC : nullptr;
+  if (!dc || BeginNotePrint(print) <= 0) return 0;
+  const int pages = print->nLayout[0];
+  // The margins in device units of the printer (inches or millimetres).
+  const double perUnit = print->nUnits == 2 ? 1.0 / 25.4 : 1.0;
+  const int dpiX = std::max(1, ::GetDeviceCaps(dc, LOGPIXELSX)), dpiY = std::max(1, ::GetDeviceCaps(dc, LOGPIXELSY));
+  const int width = ::GetDeviceCaps(dc, HORZRES), height = ::GetDeviceCaps(dc, VERTRES);
+  MRK_CtlNotePage page{};
+  page.hDC = dc;
+  page.nDevice[0] = int(std::lround(print->dLeft * perUnit * dpiX));
+  page.nDevice[1] = int(std::lround(print->dTop * perUnit * dpiY));
+  page.nDevice[2] = width - int(std::lround(print->dRight * perUnit * dpiX));
+  page.nDevice[3] = height - int(std::lround(print->dBottom * perUnit * dpiY));
+  if (page.nDevice[2] <= page.nDevice[0] || page.nDevice[3] <= page.nDevice[1]) {
+    page.nDevice[0] = page.nDevice[1] = 0;
+    page.nDevice[2] = width;
+    page.nDevice[3] = height;
+  }
+  // The note font at its point size on the printer.
+  LOGFONTA lf = print->font;
+  if (lf.lfHeight > 0) lf.lfHeight = -int(std::lround(lf.lfHeight * dpiY / 72.0));
+  HFONT font = lf.lfFaceName[0] || lf.lfHeight ? ::CreateFontIndirectA(&lf) : nullptr;
+  DOCINFOA doc{};
+  doc.cbSize = sizeof doc;
+  doc.lpszDocName = "Markup notes";
+  int printed = 0;
+  if (::StartDocA(dc, &doc) > 0) {
+    for (int n = 0; n < pages; ++n) {
+      if (::StartPage(dc) <= 0) break;
+      HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+      page.nPage = n;
+      PrintNotePage(&page);
+      if (old) ::SelectObject(dc, old);
+      if (::EndPage(dc) <= 0) break;
+      ++printed;
+    }
+    if (printed == pages) ::EndDoc(dc);
+    else ::AbortDoc(dc);
+  }
+  if (font) ::DeleteObject(font);
+  notePrint_.clear();
+  inNotePrint_ = false;
+  return printed == pages ? printed : 0;
 }
 
 int Control::PrintNotePage(const MRK_CtlNotePage* page) {

@@ -380,6 +380,9 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   void SetAllMarkupsVisible(BOOL visible);
   // The note list: rows of every open markup's notes (the caller owns them).
   void CollectNoteRows(std::vector<CNoteEntryInfo*>& rows);
+  // The marked rows' notes printed after the note print options (the
+  // printer they chose, else the current one); the pages printed.
+  int PrintNoteRows(const std::vector<CNoteEntryInfo*>& rows);
   int EndMarkupTool() override;
   BOOL IsCreatingEntity() const;
   int GetToolSubKind() const { return m_nToolSubKind; }
@@ -615,6 +618,12 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   void OnFontDialog();
   void OnEntityProperties();
   BOOL IsMarkupOnlyCommand(UINT id) const;
+  // Main-view commands markup mode wraps: pack-and-go, sending a package
+  // and conversion after the save-all question (Cancel stops them), print
+  // preview placing the markup window again, the 3D options ending the
+  // entity tool when the faceted-data setting changed. TRUE when it ran
+  // (handled: the main view's answer).
+  BOOL RunWrappedMainCommand(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info, BOOL& handled);
   int AttachToMode() const;
   void TextOrNoteTool(BOOL note, int& code, int& subKind) const;
   void OnUpdateTextTool(CCmdUI* ui, BOOL note);

@@ -5,13 +5,20 @@
 // notifications of the control.
 #include <DOLVControl.h>
 #include <MarkupEntityInfo.h>
+#include <MarkupLinkDlgs.h>
 #include <MarkupNoteListDlg.h>
 #include <MarkupView.h>
 #include <MeasureSheet2D.h>
 #include <MrkUserData.h>
+#include <UserCoordSys.h>
+#include <UserDataSets.h>
+#include <ViewStateMngr.h>
 #include <NyxMarkupControl.h>
 #include <NyxViewHooks.h>
+#include <Tool3DDialogs.h>
+#include <afxdlgs.h>
 #include <uilang.h>
+#include <winspool.h>
 
 #include "MarkupEntityRead.h"
 
@@ -176,7 +183,57 @@ void CMarkupView::OnListNotes() {
       break;
     }
   }
+  if (result == 501) PrintNoteRows(rows);
   for (CNoteEntryInfo* row : rows) delete row;
+}
+
+int CMarkupView::PrintNoteRows(const std::vector<CNoteEntryInfo*>& rows) {
+  CMarkupControl* markup = GetMarkupControl();
+  if (!markup || !markup->HasWindow()) return 0;
+  CPrintDialog dialog(FALSE, 0x14000C, this);
+  CWinApp* app = AfxGetApp();
+  CNotePrintOptions options(app && app->m_pszProfileName ? app->m_pszProfileName : "nyxwin.ini", &dialog, this);
+  int printed = 0;
+  if (options.DoModal() == IDOK) {
+    std::vector<int32_t> ids;
+    for (const CNoteEntryInfo* row : rows)
+      if (row->m_bSelected) ids.push_back(row->m_nEntityId);
+    // The printer chosen in the options, else the current one.
+    if (!dialog.m_pd.hDC) {
+      CString device;
+      if (app && app->m_hDevNames)
+        if (auto* names = static_cast<const BYTE*>(::GlobalLock(app->m_hDevNames))) {
+          device = reinterpret_cast<const char*>(names + reinterpret_cast<const WORD*>(names)[1]);
+          ::GlobalUnlock(app->m_hDevNames);
+        }
+      if (device.IsEmpty()) {
+        char name[CCHDEVICENAME + 64] = {};
+        DWORD size = sizeof name;
+        if (::GetDefaultPrinterA(name, &size)) device = name;
+      }
+      if (!device.IsEmpty()) dialog.m_pd.hDC = ::CreateDCA(nullptr, device, nullptr, nullptr);
+    }
+    if (!ids.empty() && dialog.m_pd.hDC) {
+      MRK_CtlNotePrint print{};
+      print.nNotes = (int32_t)ids.size();
+      print.pIds = ids.data();
+      print.bContinuous = options.m_bOnePerPage ? 0 : 1;
+      print.nUnits = options.m_nUnits == 1 ? 2 : 1;
+      print.dLeft = options.m_dMargin[0];
+      print.dTop = options.m_dMargin[1];
+      print.dRight = options.m_dMargin[2];
+      print.dBottom = options.m_dMargin[3];
+      print.font = options.m_font;
+      print.pExtra = &dialog.m_pd;
+      printed = (int)markup->SendMsg(MRK_CTLM_PRINTNOTES, 0, reinterpret_cast<LPARAM>(&print));
+    }
+  }
+  // The print dialog's handles go in every case.
+  if (dialog.m_pd.hDevMode && (!app || dialog.m_pd.hDevMode != app->m_hDevMode)) ::GlobalFree(dialog.m_pd.hDevMode);
+  if (dialog.m_pd.hDevNames && (!app || dialog.m_pd.hDevNames != app->m_hDevNames)) ::GlobalFree(dialog.m_pd.hDevNames);
+  if (dialog.m_pd.hDC) ::DeleteDC(dialog.m_pd.hDC);
+  dialog.m_pd = PRINTDLG{};
+  return printed;
 }
 
 // ---- measurement commands ---------------------------------------------------------------------------
@@ -261,7 +318,33 @@ LRESULT CMarkupView::OnEntityMergedNotify(WPARAM, LPARAM l) {
   CNyxMarkupControl* markup = GetNyxMarkupControl();
   auto* block = reinterpret_cast<MRK_CtlMerged*>(l);
   if (!block || !markup || !markup->HasWindow()) return 0;
-  if (!GetViewStateMngr() || !GetUserCoordSysMngr()) return 0;
+  CViewStateMngr* states = GetViewStateMngr();
+  CUserCoordSysMngr* systems = GetUserCoordSysMngr();
+  if (!states || !systems) return 0;
+  MRK_CtlEntity& rec = block->entity;
+  // The copied entity's saved view and coordinate system get the ids they
+  // were given when the source markup's sets merged into the target's.
+  if (m_pUserDataSets && rec.pUserData && rec.nUserData > 0) {
+    auto stored = [&](IPanUserPersistDataSet* set) {
+      CUserDataReference reference(set->GetVersionTag(), set->GetSetName(), -1);
+      UserDataSetList list;
+      list.Register(&reference);
+      ReadUserDataRecords(list, rec.pUserData, rec.nUserData);
+      return reference.GetID();
+    };
+    int state = stored(states), system = stored(systems);
+    state = state == -1 ? -1 : m_pUserDataSets->RemapViewStateId(block->nSourceMarkup, state);
+    system = system == -1 ? -1 : m_pUserDataSets->RemapCoordSysId(block->nSourceMarkup, system);
+    std::vector<std::pair<IPanUserPersistDataSet*, int>> refs;
+    if (state != -1) refs.emplace_back(states, state);
+    if (system != -1) refs.emplace_back(systems, system);
+    if (refs.empty()) {
+      FreeEntityUserData(&rec.pUserData, rec.nUserData);
+      rec.nUserData = 0;
+    } else {
+      WriteEntityReferences(rec, refs);
+    }
+  }
   CNyxMarkupFile* source = markup->GetMarkupAtChecked(block->nSourceMarkup);
   std::string suffix = source ? "_" + std::string((LPCSTR)source->GetFileName()) : std::string();
   auto relabel = [&](MRK_CtlEntity& rec) {
@@ -269,7 +352,6 @@ LRESULT CMarkupView::OnEntityMergedNotify(WPARAM, LPARAM l) {
     MrkFree(rec.pszLabel);
     rec.pszLabel = MrkStrDup(label.c_str());
   };
-  MRK_CtlEntity& rec = block->entity;
   if (rec.nKind == MRK_KIND_NOTE || Get3DLeaderState(rec) == 1) {
     relabel(rec);
   } else if (int32_t note = FirstMember(markup, rec.nId, MRK_KIND_NOTE)) {
@@ -304,6 +386,36 @@ void CMarkupView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
 
 // ---- routing ----------------------------------------------------------------------------------------
 
+BOOL CMarkupView::RunWrappedMainCommand(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info, BOOL& handled) {
+  switch (id) {
+    case 41282:  // pack and go
+    case 41283:  // send a package
+    case 32022: {  // conversion
+      // A command the main view disables asks nothing.
+      CTestCmdUI probe;
+      probe.m_nID = id;
+      if (CNyxView::OnCmdMsg(id, (int)CN_UPDATE_COMMAND_UI, &probe, nullptr) && !probe.m_bEnabled) return FALSE;
+      handled = PromptSaveAllMarkups() == IDCANCEL ? TRUE : CNyxView::OnCmdMsg(id, code, extra, info);
+      return TRUE;
+    }
+    case ID_FILE_PRINT_PREVIEW:
+      handled = CNyxView::OnCmdMsg(id, code, extra, info);
+      PositionMarkupWindow();
+      SyncMarkupViewRect();
+      return TRUE;
+    case 41033: {  // the 3D options
+      if (!Is3DMarkup()) return FALSE;
+      CWinApp* app = AfxGetApp();
+      auto faceted = [&] { return app ? (int)app->GetProfileInt("Options", "LOADFACETEDDATA", 1) : 1; };
+      int before = faceted();
+      handled = CNyxView::OnCmdMsg(id, code, extra, info);
+      if (faceted() != before) EndMarkupTool();
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
 BOOL CMarkupView::UpdateOtherCommand(UINT id, CCmdUI* ui) {
   CNyxMarkupControl* markup = GetNyxMarkupControl();
   const bool control = markup && markup->HasWindow();
@@ -314,25 +426,59 @@ BOOL CMarkupView::UpdateOtherCommand(UINT id, CCmdUI* ui) {
     return sheet2D && sheet2D->GetSafeHwnd() && ::IsWindowVisible(sheet2D->GetSafeHwnd()) &&
            sheet2D->GetActiveIndex() == page;
   };
+  C3DMeasurePropSheetDlg* sheet3D = Get3DMeasureSheet();
+  auto sheet3DShown = [&] {
+    return sheet3D && sheet3D->GetSafeHwnd() && ::IsWindowVisible(sheet3D->GetSafeHwnd()) && sheet3D->m_bMarkup;
+  };
+  auto page3D = [&](int page) { return sheet3DShown() && sheet3D->GetActiveIndex() == page; };
+  auto page = [&](int p2D, int p3D) { return is3D ? (p3D >= 0 && page3D(p3D)) : (p2D >= 0 && page2D(p2D)); };
   switch (id) {
     case 63328:
       ui->Enable(open && IsEntityCodeAvailable(is3D ? 1037 : 1031));
-      ui->SetCheck(!is3D && page2D(0));
+      ui->SetCheck(page(0, 0));
       return TRUE;
     case 63330:
       ui->Enable(open && IsEntityCodeAvailable(1039));
-      ui->SetCheck(!is3D && page2D(3));
+      ui->SetCheck(page(3, 2));
       return TRUE;
     case 63331:
       ui->Enable(open && IsEntityCodeAvailable(1038));
-      ui->SetCheck(!is3D && page2D(2));
+      ui->SetCheck(page(2, 1));
       return TRUE;
     case 63333:
       ui->Enable(open && !is3D && IsEntityCodeAvailable(1033));
-      ui->SetCheck(!is3D && page2D(1));
+      ui->SetCheck(page(1, -1));
       return TRUE;
     case 63332:
       ui->Enable(open && is3D && IsEntityCodeAvailable(1040));
+      ui->SetCheck(page(-1, 4));
+      return TRUE;
+    case 63329:
+      if (is3D) {
+        ui->Enable(open && IsEntityCodeAvailable(1037));
+        ui->SetCheck(page3D(3));
+      } else if (!open) {
+        ui->Enable(FALSE);
+        ui->SetCheck(FALSE);
+      } else {
+        OnUpdateEcadMeasureMinDist(ui);
+      }
+      return TRUE;
+    case 63325:
+    case 63326: {
+      if (!control) return FALSE;  // the main view's rule of the measurements dialog
+      bool sheetOpen = is3D ? sheet3DShown()
+                            : sheet2D && sheet2D->GetSafeHwnd() && ::IsWindowVisible(sheet2D->GetSafeHwnd()) &&
+                                  m_nMarkupEntityMode;
+      ui->Enable(open && IsEntityCodeAvailable(1031));
+      ui->SetCheck(open && sheetOpen);
+      return TRUE;
+    }
+    case 41034:
+      if (!is3D) return FALSE;
+      ui->Enable(open && IsEntityCodeAvailable(1040) && IsWindowEnabled());
+      ui->SetCheck(sheet3D && sheet3D->GetSafeHwnd() && ::IsWindowVisible(sheet3D->GetSafeHwnd()) &&
+                   sheet3D->GetActiveIndex() == 6);
       return TRUE;
     case 40027:
       ui->Enable(control && IsEntityCodeAvailable(MRK_KIND_NOTE) && IsCommandAllowed(id));
@@ -356,6 +502,18 @@ BOOL CMarkupView::RunOtherCommand(UINT id) {
     case 63331: OnMeasurementCommand(2, 1); return TRUE;
     case 63333: OnMeasurementCommand(1, -1); return TRUE;
     case 63332: OnMeasurementCommand(-1, 4); return TRUE;
+    case 63329:
+      if (Is3D()) {
+        OnMeasurementCommand(-1, 3);
+      } else if (GetViewDocument() && GetViewDocument()->IsEcadDocument()) {
+        if (IsCreatingEntity()) EndMarkupTool();
+        m_nMarkupEntityMode = 1;
+        OnEcadMeasureMinDist();
+      }
+      return TRUE;
+    case 63325:
+    case 63326: return TRUE;  // drop-down buttons
+    case 41034: return FALSE;  // the main view's command
     case 40027: OnListNotes(); return TRUE;
     case 32147: SaveAllMarkups(); return TRUE;
   }

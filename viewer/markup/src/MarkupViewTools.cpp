@@ -448,6 +448,10 @@ BOOL CMarkupView::UpdateMarkupCommand(UINT id, CCmdUI* ui) {
 }
 
 BOOL CMarkupView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (nCode == (int)CN_COMMAND && !pExtra && !pHandlerInfo && GetMarkupControl()) {
+    BOOL handled = FALSE;
+    if (RunWrappedMainCommand(nID, nCode, pExtra, pHandlerInfo, handled)) return handled;
+  }
   if (GetMarkupControl() || IsMarkupOnlyCommand(nID)) {
     if (nCode == (int)CN_UPDATE_COMMAND_UI && pExtra && !pHandlerInfo) {
       if (UpdateMarkupCommand(nID, static_cast<CCmdUI*>(pExtra))) return TRUE;
