@@ -359,6 +359,9 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   LRESULT OnSelChangedNotify(WPARAM w, LPARAM l);
   LRESULT OnEntitiesChangedNotify(WPARAM w, LPARAM l);
   LRESULT OnSnap3DNotify(WPARAM w, LPARAM l);
+  // The snap of a 3D attach mode (2 vertex, 4 edge, 8 mid-edge, 16 arc
+  // centre, 32 face); null for a mode without one. The caller owns it.
+  CSnap* MakeAttachSnap(int mode);
   LRESULT OnAttachModeNotify(WPARAM w, LPARAM l);
   LRESULT OnEntityMergedNotify(WPARAM w, LPARAM l);
   LRESULT OnEntityAddedNotify(WPARAM w, LPARAM l);
@@ -369,6 +372,18 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // selection's faces differ.
   const MRK_CtlFont& GetShownFont() const { return m_shownFont; }
   BOOL IsShownFontMixed() const { return m_bShownFontMixed; }
+
+  // ---- after the active markup changed ------------------------------------
+  // The page's saved view of the markup now active, the user views and,
+  // with menus, the menu bar.
+  void RefreshAfterMarkupChange(BOOL menus);
+  // The markup toolbars and combos from the control, then the refresh above.
+  void UpdateToolbars(BOOL menus);
+  // Consolidation: the user data of the source markups merged into a new
+  // manager for the target; FALSE when either step failed. Dropping again
+  // destroys that newest manager unless it belongs to an open markup.
+  BOOL TakeOverMarkupUserData(int target, const std::vector<int>& sources);
+  void DropConsolidatedUserData();
 
   // ---- saving all, visibility ---------------------------------------------
   BOOL IsMarkupSaveNeeded(int index);

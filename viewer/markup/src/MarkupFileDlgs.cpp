@@ -451,7 +451,10 @@ void CMarkupSetActive::OnOK() {
   m_nChosen = combo->GetCurSel();
   CMarkupView* view = m_pView;
   CNyxMarkupControl* markup = view ? view->GetNyxMarkupControl() : nullptr;
-  if (markup && m_nChosen >= 0 && m_nChosen < markup->GetMarkupCount()) markup->SetActiveMarkup(m_nChosen);
+  if (markup && m_nChosen >= 0 && m_nChosen < markup->GetMarkupCount()) {
+    markup->SetActiveMarkup(m_nChosen);
+    view->UpdateToolbars(TRUE);
+  }
   EndDialog(IDOK);
 }
 
@@ -607,7 +610,7 @@ void CMarkupConsolidateDlg::OnOK() {
     if (std::find(sources.begin(), sources.end(), m_markupOfRow[(size_t)row]) == sources.end())
       sources.push_back(m_markupOfRow[(size_t)row]);
   CMrkUserDataSets* sets = view->GetUserDataSets();
-  if (sets && sets->AddNewMarkup(nullptr) && sets->MergeInto(target, sources))
+  if (view->TakeOverMarkupUserData(target, sources))
     if (CMrkUserDataMngr* manager = sets->FindManager(target)) manager->WriteSets();
   for (size_t i = 0; i < rows.size(); ++i) {
     MRK_CtlMerge merge{m_markupOfRow[(size_t)rows[i]], m_layerOfRow[(size_t)rows[i]], target, (int32_t)i, 1};
@@ -621,7 +624,7 @@ void CMarkupConsolidateDlg::OnOK() {
   BOOL saved = (BOOL)markup->SendMsg(MRK_CTLM_SAVEMARKUP, 0, reinterpret_cast<LPARAM>((LPCSTR)output));
   markup->SendMsg(MRK_CTLM_CLOSEMARKUP, (WPARAM)target, 0);
   markup->SendMsg(MRK_CTLM_SETACTIVEMARKUP, (WPARAM)a2, 0);
-  if (sets && sets->GetManagerCount() != sets->GetRecordedActive() + 1) sets->RemoveLastManager();
+  view->DropConsolidatedUserData();
   if (!saved) {
     view->ReportSaveError(output, TRUE);
     return;

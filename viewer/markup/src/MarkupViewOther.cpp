@@ -15,6 +15,7 @@
 #include <ViewStateMngr.h>
 #include <NyxMarkupControl.h>
 #include <NyxViewHooks.h>
+#include <SnapFace3D.h>
 #include <Tool3DDialogs.h>
 #include <afxdlgs.h>
 #include <uilang.h>
@@ -23,6 +24,7 @@
 #include "MarkupEntityRead.h"
 
 #include <cmath>
+#include <memory>
 #include <cstring>
 #include <nyxtree.h>
 
@@ -296,7 +298,40 @@ LRESULT CMarkupView::OnSelChangedNotify(WPARAM, LPARAM l) {
   return 0;
 }
 
-LRESULT CMarkupView::OnSnap3DNotify(WPARAM, LPARAM) { return 0; }
+CSnap* CMarkupView::MakeAttachSnap(int mode) {
+  CDOLVControl* engine = GetViewControl();
+  if (!engine || !engine->GetSafeHwnd()) return nullptr;
+  // Only faces can be snapped to so far; vertices, edges, their middles and
+  // arc centres find nothing.
+  if (mode == 32) return new CSnapFace(engine, GetSafeHwnd());
+  return nullptr;
+}
+
+LRESULT CMarkupView::OnSnap3DNotify(WPARAM w, LPARAM l) {
+  auto* xyz = reinterpret_cast<double*>(l);
+  INyxViewDocument* doc = GetViewDocument();
+  CDOLVControl* engine = GetViewControl();
+  if (!xyz || !GetMarkupControl() || !doc || doc->GetDocType() != 7 || !Is3DMarkup() || !engine) return 0;
+  if (!(m_fileInfo.dwHints & 0x400)) return 0;
+  // Vertex, arc centre, mid-edge, edge, face: the first kind asked that hits.
+  static const struct {
+    WPARAM bit;
+    int mode;
+  } kinds[] = {{0x2, 2}, {0x10, 16}, {0x8, 8}, {0x4, 4}, {0x20, 32}};
+  for (const auto& k : kinds) {
+    if (!(w & k.bit)) continue;
+    std::unique_ptr<CSnap> snap(MakeAttachSnap(k.mode));
+    bool hit = false;
+    if (snap) IgnoreDOLVError([&] { hit = snap->HitTest((int)std::lround(xyz[0]), (int)std::lround(xyz[1]), 0); });
+    if (!hit) continue;
+    tagPAN_Point p = snap->GetSnapPoint();
+    xyz[0] = p.x;
+    xyz[1] = p.y;
+    xyz[2] = p.z;
+    return 1;
+  }
+  return 0;
+}
 
 LRESULT CMarkupView::OnAttachModeNotify(WPARAM, LPARAM l) {
   CMarkupControl* markup = GetMarkupControl();
@@ -309,8 +344,12 @@ LRESULT CMarkupView::OnAttachModeNotify(WPARAM, LPARAM l) {
     else if (attach == 4 || attach == 8) ShowAttachFeatures(32, show, 0);
     else if (attach == 16) ShowAttachFeatures(32, show, 30);
   };
+  if (GetActiveSnap()) EndSnap(FALSE);
   features((int)l, FALSE);
-  if (IsCreatingEntity()) features(mode, TRUE);
+  if (IsCreatingEntity()) {
+    if (CSnap* snap = MakeAttachSnap(mode)) StartSnap(snap);
+    features(mode, TRUE);
+  }
   return 1;
 }
 

@@ -98,3 +98,10 @@ TEST_F(MarkupNotesTest, ConversionAsksToSaveChangedMarkupsFirstAndStopsOnCancel)
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(dialogs.size(), 2u);
 }
+
+TEST_F(MarkupNotesTest, A2DDrawingAnswersNo3DSnap) {
+  double xyz[3] = {10, 20, 0};
+  EXPECT_EQ(view->SendMessage(MRK_CTLN_SNAP3D, 0x3E, reinterpret_cast<LPARAM>(xyz)), 0);
+  EXPECT_EQ(xyz[0], 10);
+  EXPECT_EQ(xyz[1], 20);
+}

@@ -21,6 +21,7 @@
 #include <solidlib/pantreeinfo.h>
 #include <map>
 #include "ModelTools3D.h"
+#include "SnapFace3D.h"
 #include "NyxView.h"
 #include "NyxView3DNav.h"
 #include "NyxView3DTools.h"
@@ -672,4 +673,20 @@ TEST_F(View3DTest, SnapModesAndAncestorLevelsGoToTheMeasurementSheetFirst) {
   view.OnView3DAncestor(ID_VIEW3D_ANCESTOR_FIRST + 1);
   EXPECT_EQ(view.m_p3DClearanceDlg->GetAncestorLevel(), 1);
   view.Destroy3DClearanceDlg(1);
+}
+
+TEST_F(View3DTest, TheFaceSnapGivesThePointWhereTheRayMeetsTheFace) {
+  Open(kSlab);
+  view.OnView3DStandard(ID_VIEW3D_VIEWTOP);
+  tagPAN_Point top{0, 0, 9};
+  control.WorldToClient(top);
+  CSnapFace snap(&control, view.GetSafeHwnd());
+  ASSERT_TRUE(snap.HitTest(int(std::lround(top.x)), int(std::lround(top.y)), 0));
+  EXPECT_NEAR(snap.GetSnapPoint().z, 9.0, 1e-6);
+  EXPECT_NE(snap.GetHitRef().id, 0);
+  // Beside the model nothing is hit.
+  tagPAN_Point beside{30, 30, 0};
+  control.WorldToClient(beside);
+  EXPECT_FALSE(snap.HitTest(int(std::lround(beside.x)), int(std::lround(beside.y)), 0));
+  EXPECT_FALSE(snap.HasHit());
 }

@@ -1,0 +1,46 @@
+// After the active markup changed: the page's saved view of the markup now
+// active, the user views and the menus; the markup toolbars and combos
+// follow the control. Consolidation's user data: the sets of the merged
+// markups taken over into the new markup, and dropped again.
+#include <DOLVControl.h>
+#include <MarkupView.h>
+#include <MrkUserData.h>
+#include <NyxMarkupControl.h>
+#include <NyxViewHooks.h>
+#include <ViewStateMngr.h>
+
+void CMarkupView::RefreshAfterMarkupChange(BOOL menus) {
+  CDOLVControl* engine = GetViewControl();
+  int page = -1;
+  if (engine && engine->GetSafeHwnd()) IgnoreDOLVError([&] { page = (int)engine->GetPage(); });
+  if (CViewStateMngr* states = GetViewStateMngr(); states && page >= 0) {
+    // Unlinked first: applying the state may turn to its page again.
+    auto apply = [&](int key) {
+      int state = states->GetStateIDForKey(key);
+      if (state < 0) return;
+      states->UnlinkKey(key);
+      states->ApplyViewState(state);
+    };
+    int last = states->GetCurrentPageKey();
+    apply(page);
+    if (last >= 0 && last != page) apply(last);
+  }
+  if (m_pUserDataSets) m_pUserDataSets->SetPageKeys(-1);
+  FillUserViewsTab(FALSE);
+  if (menus) NyxGetViewHooks()->RefreshMenus(this);
+}
+
+void CMarkupView::UpdateToolbars(BOOL menus) {
+  CMarkupControl* markup = GetMarkupControl();
+  if (markup && markup->HasWindow()) NyxGetViewHooks()->RefreshMarkupToolbar(this, markup->GetHwnd());
+  RefreshAfterMarkupChange(menus);
+}
+
+BOOL CMarkupView::TakeOverMarkupUserData(int target, const std::vector<int>& sources) {
+  return m_pUserDataSets && m_pUserDataSets->AddNewMarkup(nullptr) && m_pUserDataSets->MergeInto(target, sources);
+}
+
+void CMarkupView::DropConsolidatedUserData() {
+  if (m_pUserDataSets && m_pUserDataSets->GetManagerCount() != m_pUserDataSets->GetRecordedActive() + 1)
+    m_pUserDataSets->RemoveLastManager();
+}
