@@ -53,7 +53,9 @@ int GetEntityCategory(const MRK_CtlEntity& e) {
     case 9: return 13;
     case 10: return e.nLinkKind == MRK_LINK_ATTACHMENT ? 17 : 16;
   }
-  // The markup library's own groups and stamps.
+  // The markup library's own leaders, symbols, groups and stamps.
+  if (e.nKind == MRK_KIND_LEADER) return 11;
+  if (e.nKind == MRK_KIND_SYMBOL) return 14;
   if (e.nKind == MRK_KIND_GROUP) return 21;
   if (e.nKind == MRK_KIND_STAMP) return 23;
   if (e.nKind < MRK_KIND_PLUGIN_FIRST) return 29;
