@@ -11,9 +11,6 @@ class CMarkupControl;
 // by the plug-in's file name (case ignored); 29 for anything unknown.
 int GetEntityCategory(const MRK_CtlEntity& entity);
 
-// "03/07/2006 02:05:09 PM" in local time.
-CString FormatEntityTime(int32_t seconds);
-
 // One row of the markup tab.
 struct MrkEntityInfo {
   CString strText;    // the short text: line breaks blanked, at most 30 characters

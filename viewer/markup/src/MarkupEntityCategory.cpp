@@ -2,6 +2,7 @@
 #include <MarkupEntityCategory.h>
 
 #include <MarkupControl.h>
+#include <MarkupEntityInfo.h>
 #include <strings.h>
 #include <uilang.h>
 
@@ -78,15 +79,6 @@ int GetEntityCategory(const MRK_CtlEntity& e) {
   for (const auto& p : plugins)
     if (strcasecmp(stem.c_str(), p.stem) == 0) return p.category;
   return 28;
-}
-
-CString FormatEntityTime(int32_t seconds) {
-  time_t t = seconds;
-  struct tm parts {};
-  localtime_r(&t, &parts);
-  char text[64] = "";
-  std::strftime(text, sizeof text, "%m/%d/%Y %I:%M:%S %p", &parts);
-  return CString(text);
 }
 
 CString GetEntityListText(const MRK_CtlEntity& e) {
