@@ -207,6 +207,7 @@ struct DcState {
   COLORREF textColor = 0, bkColor = 0xFFFFFF;
   int bkMode = OPAQUE, rop2 = R2_COPYPEN, stretchMode = BLACKONWHITE, fillMode = ALTERNATE;
   UINT textAlign = 0;
+  uint8_t textAlpha = 255;  // opacity of text (GdiSetTextAlpha)
   int charExtra = 0;
   POINT cur{0, 0}, brushOrg{0, 0};
   int mapMode = MM_TEXT;

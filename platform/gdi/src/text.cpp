@@ -311,6 +311,8 @@ static void composeCoverage(DC& dc, cairo_t* cr, cairo_surface_t* surf, int x0, 
   const uint8_t* data = cairo_image_surface_get_data(surf);
   int stride = cairo_image_surface_get_stride(surf);
   for (int yy = 0; yy < m.h; ++yy) std::memcpy(&m.a[(size_t)yy * m.w], data + (size_t)yy * stride, m.w);
+  if (int alpha = dc.s.textAlpha; alpha < 255)
+    for (uint8_t& a : m.a) a = (uint8_t)((a * alpha + 127) / 255);
   cairo_destroy(cr);
   cairo_surface_destroy(surf);
   uint32_t native = dc.target()->nativeOf(color);
@@ -465,7 +467,8 @@ bool drawText(DC& dc, int x, int y, UINT options, const RECT* rc, const std::u32
   } else if (cairo_t* cr = dc.vectorContext()) {
     cairo_save(cr);
     vectorClip(dc, cr);
-    cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
+    cairo_set_source_rgba(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0,
+                          dc.s.textAlpha / 255.0);
     cairo_set_font_face(cr, f.face);
     cairo_matrix_t m;
     cairo_matrix_init_scale(&m, f.emX, f.em);
@@ -551,7 +554,8 @@ bool drawTextAffine(DC& dc, double x, double y, const double m[4], const std::u3
   } else if (cairo_t* cr = dc.vectorContext()) {
     cairo_save(cr);
     vectorClip(dc, cr);
-    cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
+    cairo_set_source_rgba(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0,
+                          dc.s.textAlpha / 255.0);
     cairo_set_scaled_font(cr, sf);
     cairo_show_glyphs(cr, glyphs.data(), (int)glyphs.size());
     cairo_restore(cr);
@@ -563,6 +567,13 @@ bool drawTextAffine(DC& dc, double x, double y, const double m[4], const std::u3
 }  // namespace gdi
 
 using namespace gdi;
+
+BYTE GdiSetTextAlpha(HDC hdc, BYTE alpha) {
+  DC_OR(255);
+  BYTE old = dc->s.textAlpha;
+  dc->s.textAlpha = alpha;
+  return old;
+}
 
 BOOL GdiTextOutAffine(HDC hdc, double x, double y, const double m[4], LPCSTR s, int count) {
   DC_OR(FALSE);

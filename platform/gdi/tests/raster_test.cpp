@@ -1,7 +1,10 @@
 // Pixel behaviour of memory device contexts: raster operations, mono and
 // colour conversion, DIBs, shapes, clipping, mapping modes and text.
 #include <gtest/gtest.h>
+#include <gdi/gdiextra.h>
 #include <wingdi.h>
+
+#include <algorithm>
 
 #include <cstring>
 #include <vector>
@@ -438,6 +441,36 @@ TEST(Text, MetricsAndExtentsFollowTheFont) {
     }
   EXPECT_GT(blue, 20);
   EXPECT_EQ(outside, 0);
+  SelectObject(m.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+// Text opacity: half-transparent black on white gives mid grey at most,
+// and the opacity is part of the state SaveDC keeps.
+TEST(Text, TranslucentTextBlendsWithWhatIsBelow) {
+  MemDC m(200, 60, 32);
+  LOGFONTA lf{};
+  lf.lfHeight = -40;
+  lf.lfWeight = FW_BOLD;
+  std::strcpy(lf.lfFaceName, "Arial");
+  HFONT f = CreateFontIndirectA(&lf);
+  SelectObject(m.dc, f);
+  SetBkMode(m.dc, TRANSPARENT);
+  auto darkest = [&](BYTE alpha) {
+    fill(m.dc, 200, 60, RGB(255, 255, 255));
+    int saved = SaveDC(m.dc);
+    EXPECT_EQ(GdiSetTextAlpha(m.dc, alpha), 255);
+    TextOut(m.dc, 5, 5, "MW", 2);
+    RestoreDC(m.dc, saved);
+    int low = 255;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 200; ++x) low = std::min<int>(low, GetRValue(GetPixel(m.dc, x, y)));
+    return low;
+  };
+  EXPECT_EQ(darkest(255), 0);
+  EXPECT_NEAR(darkest(128), 127, 2);
+  EXPECT_EQ(darkest(0), 255);
+  EXPECT_EQ(GdiSetTextAlpha(m.dc, 255), 255) << "RestoreDC gave the opacity back";
   SelectObject(m.dc, GetStockObject(SYSTEM_FONT));
   DeleteObject(f);
 }

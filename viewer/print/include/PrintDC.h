@@ -45,6 +45,10 @@ class CPrintDC : public CDC {
   // Width in the low 16 bits and height in the high 16 bits.
   CSize TabbedTextOut(int x, int y, LPCSTR text, int count, int nTabs, LPINT tabs, int tabOrigin);
   int DrawText(LPCSTR text, int count, LPRECT rect, UINT format);
+  int DrawTextEx(LPSTR text, int count, LPRECT rect, UINT format, LPDRAWTEXTPARAMS params);
+  // The brush goes to the printer as its handle (none for no brush).
+  BOOL GrayString(CBrush* brush, GRAYSTRINGPROC output, LPARAM data, int count, int x, int y, int width,
+                  int height);
   int Escape(int escape, int count, LPCSTR in, LPVOID out);
 
  private:

@@ -130,6 +130,14 @@ CSize CPrintDC::TabbedTextOut(int x, int y, LPCSTR text, int count, int nTabs, L
 int CPrintDC::DrawText(LPCSTR text, int count, LPRECT rect, UINT format) {
   return ::DrawTextA(m_hDC, text, count, rect, format);
 }
+int CPrintDC::DrawTextEx(LPSTR text, int count, LPRECT rect, UINT format, LPDRAWTEXTPARAMS params) {
+  return ::DrawTextExA(m_hDC, text, count, rect, format, params);
+}
+BOOL CPrintDC::GrayString(CBrush* brush, GRAYSTRINGPROC output, LPARAM data, int count, int x, int y, int width,
+                          int height) {
+  return ::GrayStringA(m_hDC, brush ? (HBRUSH)brush->GetSafeHandle() : nullptr, output, data, count, x, y, width,
+                       height);
+}
 int CPrintDC::Escape(int escape, int count, LPCSTR in, LPVOID out) { return ::Escape(m_hDC, escape, count, in, out); }
 
 int PanUnitsToDCUnits(int panUnits) {

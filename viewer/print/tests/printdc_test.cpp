@@ -82,6 +82,35 @@ TEST_F(PrinterTest, EscapesThatFailRaiseAResourceException) {
   EXPECT_THROW(CPrintDC(nullptr), CResourceException*);
 }
 
+// The text calls reach the printer DC itself: a measured text has the
+// printer's size, and gray-string output runs on the printer's handle.
+TEST_F(PrinterTest, TextCallsGoToThePrinter) {
+  CPrintDC pdc(dc);
+  char text[] = "Sheet 1";
+  RECT viaWrapper = {0, 0, 0, 0}, direct = {0, 0, 0, 0};
+  DRAWTEXTPARAMS params = {sizeof(DRAWTEXTPARAMS), 4, 0, 0, 0};
+  int h = pdc.DrawTextEx(text, -1, &viaWrapper, DT_CALCRECT | DT_SINGLELINE, &params);
+  EXPECT_EQ(h, ::DrawTextExA(dc, text, -1, &direct, DT_CALCRECT | DT_SINGLELINE, &params));
+  EXPECT_GT(h, 0);
+  EXPECT_EQ(viaWrapper.right, direct.right);
+  EXPECT_GT(viaWrapper.right, 0);
+
+  static HDC seen;
+  static LPARAM seenData;
+  seen = nullptr;
+  GRAYSTRINGPROC output = [](HDC hdc, LPARAM data, int) -> BOOL {
+    seen = hdc;
+    seenData = data;
+    return TRUE;
+  };
+  CBrush gray;
+  gray.CreateSolidBrush(RGB(128, 128, 128));
+  EXPECT_TRUE(pdc.GrayString(&gray, output, 42, 0, 10, 10, 0, 0));
+  EXPECT_EQ(seen, dc);
+  EXPECT_EQ(seenData, 42);
+  EXPECT_TRUE(pdc.GrayString(nullptr, nullptr, (LPARAM)text, -1, 10, 10, 0, 0));
+}
+
 TEST(PrintUnits, CodesMapBetweenTheThreeSystems) {
   int pan[] = {0, 1, 2, 3, 4, 5, -1}, dc[] = {0, 1, 2, 0, 3, 0, 0};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(PanUnitsToDCUnits(pan[i]), dc[i]) << pan[i];

@@ -33,6 +33,12 @@ BOOL GdiTextOutAffine(HDC hdc, double x, double y, const double m[4], LPCSTR tex
 // area. LPtoDP, DPtoLP and clip regions work in the printer's pixels.
 HDC GdiCreatePreviewDC(HDC printer, double sx, double sy, int x, int y);
 
+// Opacity of the text a DC draws from now on (255 opaque, 0 invisible),
+// kept and restored with the DC's state; returns the previous one. Text on
+// a raster surface is blended, on a printer page drawn translucent. Only
+// text is affected; metafile DCs do not record it.
+BYTE GdiSetTextAlpha(HDC hdc, BYTE alpha);
+
 // Size of the virtual display that screen and window DCs draw into.
 void GdiSetScreenSize(int width, int height);
 HBITMAP GdiGetScreenBitmap();
