@@ -1,6 +1,7 @@
 // The engine library: loading, engine windows and the answers to the engine
 // messages.
 #include "engine.h"
+#include "viewcore/panprintsettings.h"
 #include "model3d/modelmsgs.h"
 
 #include "attrs/entityattrs.h"
@@ -731,6 +732,17 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
                          (ro->dwFlags & PAN_RENDER_BLACK) != 0, (ro->dwFlags & PAN_RENDER_PRINTING) != 0);
       w->working = false;
       a.error = done ? PAN_ERR_NONE : PAN_ERR_INTERRUPTED;
+      return a;
+    }
+    case PAN_CTLM_GETFILEPRINTSETTINGS: {
+      // Non-zero only when the file keeps print settings of its own.
+      if (!l || !w->doc || !w->doc->printSettings) return a;
+      const Document::PrintSettings& own = *w->doc->printSettings;
+      auto* out = static_cast<CPanPrintSettings*>(l);
+      out->m_header = {own.header[0], own.header[1], own.header[2]};
+      out->m_footer = {own.footer[0], own.footer[1], own.footer[2]};
+      if (own.area.IsValid()) out->m_range = own.area;
+      a.result = 1;
       return a;
     }
     case PAN_CTLM_GETNUMPAGES: {

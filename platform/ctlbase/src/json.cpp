@@ -384,6 +384,30 @@ int LoadJsonDocument(const std::string& text, const std::string& baseFolder, Loa
     for (const auto& xv : *xrefs)
       doc.xrefs.push_back({r.nextId++, Reader::Str(xv, "name"), Reader::Str(xv, "file"),
                            Reader::Int<int32_t>(xv, "state", 1)});
+  if (const Json* print = Get(root, "print"); print && print->is_object()) {
+    // {"header": [left, centre, right], "footer": [...], "area": [x0, y0, x1, y1]}
+    auto settings = std::make_shared<Document::PrintSettings>();
+    auto texts = [&](const char* key, std::u16string* out) {
+      const Json* list = Get(*print, key);
+      if (!list || !list->is_array()) return;
+      for (size_t i = 0; i < 3 && i < list->size(); ++i) {
+        if (!(*list)[i].is_string()) continue;
+        std::string text = (*list)[i].get<std::string>();
+        int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0);
+        out[i].resize(size_t(std::max(n, 0)));
+        if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), int(text.size()), out[i].data(), n);
+      }
+    };
+    texts("header", settings->header);
+    texts("footer", settings->footer);
+    if (const Json* area = Get(*print, "area"); area && area->is_array() && area->size() == 4) {
+      for (const auto& v : *area)
+        if (!v.is_number()) return fail(PAN_ERR_BADFORMAT, "a print area needs four numbers");
+      settings->area = CPanRange({(*area)[0].get<double>(), (*area)[1].get<double>()},
+                                 {(*area)[2].get<double>(), (*area)[3].get<double>()});
+    }
+    doc.printSettings = std::move(settings);
+  }
   if (const Json* marks = Get(root, "bookmarks"); marks && marks->is_array()) {
     for (const auto& bv : *marks) {
       Bookmark b;

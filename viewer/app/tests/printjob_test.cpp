@@ -130,6 +130,27 @@ TEST_F(PrintJobTest, AllPagesOfAThreePageDocumentPrintWithTheirHeadersAndFooters
   EXPECT_EQ(Control()->GetPage(), 1u) << "the view shows the page it showed";
 }
 
+// %F gives the file's own header or footer text of the same slot, its
+// fields expanded and its own %F dropped; a file without one gives nothing.
+TEST_F(PrintJobTest, TheFilesOwnHeaderAndFooterFillPercentF) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+  std::string own = R"("kind": "vector", "print": {"header": ["Own left %p/%n%F", "", "Own right"],
+                                               "footer": ["", "", "Own footer"]},)";
+  Run("VIEW \"" + Drawing("own.json", own, 2) + "\"");
+  Run("PRINT-OPTION LH \"[%F]\"");
+  Run("PRINT-OPTION RH \"<%F>\"");
+  Run("PRINT-OPTION CF \"(%F)\"");
+  Run("PRINT-OPTION RF \"{%F}\"");
+  std::string text = Text(Print("own.pdf"));
+  for (const char* want : {"[Own left 1/2]", "[Own left 2/2]", "<Own right>", "()", "{Own footer}"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+
+  Run("VIEW \"" + Drawing("plain.json", "\"kind\": \"vector\",") + "\"");
+  text = Text(Print("plain-own.pdf"));
+  EXPECT_NE(text.find("[]"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Own"), std::string::npos) << text;
+}
+
 TEST_F(PrintJobTest, TheWatermarkCrossesTheSheetInItsColour) {
   if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
   Run("VIEW \"" + Drawing("mark.json", "\"kind\": \"vector\",") + "\"");
@@ -149,6 +170,14 @@ TEST_F(PrintJobTest, TheWatermarkCrossesTheSheetInItsColour) {
       }
   EXPECT_GT(red, 20);
   EXPECT_GT(redMiddle, red / 2);
+  // Half transparent: even the fullest stroke is red mixed with the white
+  // paper, never the pure colour.
+  int leastGreen = 255;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.Reddish(x, y)) leastGreen = std::min<int>(leastGreen, page.At(x, y, 1));
+  EXPECT_GT(leastGreen, 100);
+  EXPECT_LT(leastGreen, 160);
   // Without a text nothing is drawn.
   app->WriteProfileString("NyxPrintWaterMark", "Text", "");
   Picture plain = Page(Print("plain.pdf"), 1, 40);

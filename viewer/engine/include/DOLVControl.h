@@ -17,6 +17,7 @@
 class CEntityAccess;
 class IPanGlobalAttributeInfo;
 class CUserResLocate;
+class CPanPrintSettings;
 struct PAN_CtlSortInfo;
 struct PAN_CtlSearchInfo;
 
@@ -97,6 +98,10 @@ class CDOLVControl : public CWnd {
   virtual void Size(int width, int height);
   virtual void SetViewExtents(const tagPAN_Rect& rect);
   virtual void GetViewExtents(tagPAN_Rect& rect);
+  // The print settings the file keeps (its own header, footer and print
+  // area) into an object the caller made; FALSE when it keeps none or
+  // there is no window.
+  virtual BOOL GetFilePrintSettings(int index, CPanPrintSettings* settings);
   virtual void SetOffset(const tagPAN_Point& point);
   virtual void GetOffset(tagPAN_Point& point);
   virtual void SetZoom(WORD kind, LONG value);

@@ -43,6 +43,10 @@ class IPanApp {
   }
   // The layer-sets popup menu the application keeps; null without one.
   virtual HMENU GetLayerSetsMenuHandle() { return nullptr; }
+  // Print setup is locked by the program that embeds the viewer: the
+  // header and footer page cannot be changed. The desktop program never
+  // locks it.
+  virtual BOOL IsPrintSetupLocked() { return FALSE; }
   // The cross-probe manager between ECAD views; null without one.
   virtual CCrossProbeManager* GetAppCrossProbeManager() { return nullptr; }
 

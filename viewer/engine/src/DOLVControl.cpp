@@ -260,6 +260,11 @@ void CDOLVControl::Size(int width, int height) {
 
 void CDOLVControl::SetViewExtents(const tagPAN_Rect& rect) { Request(PAN_CTLM_SETVIEWEXTENTS, 0, &rect); }
 void CDOLVControl::GetViewExtents(tagPAN_Rect& rect) { Request(PAN_CTLM_GETVIEWEXTENTS, 0, &rect); }
+BOOL CDOLVControl::GetFilePrintSettings(int index, CPanPrintSettings* settings) {
+  (void)index;  // the engine keeps one set per file
+  if (!HasLiveWindow() || !settings) return FALSE;
+  return Request(PAN_CTLM_GETFILEPRINTSETTINGS, 0, settings) ? TRUE : FALSE;
+}
 void CDOLVControl::SetOffset(const tagPAN_Point& point) { Request(PAN_CTLM_SETOFFSET, 0, &point); }
 void CDOLVControl::GetOffset(tagPAN_Point& point) { Request(PAN_CTLM_GETOFFSET, 0, &point); }
 void CDOLVControl::SetZoom(WORD kind, LONG value) { Request(PAN_CTLM_SETZOOM, kind, LPARAM(value)); }

@@ -153,6 +153,15 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   int BeginNotePrint(const std::vector<int32_t>& ids, MRK_CtlNotePrint& layout);
   void PrintNotePage(HDC hdc, const MRK_CtlNotePrint& layout, int notePage);
   void EndNotePrint();
+  // The print job's notes sheets: the notes under a page's sheets, laid
+  // out after the last page, printed a sheet at a time.
+  BOOL HasPrintNotes() override { return HasNotes(); }
+  void CollectPrintNotes(CObList& notes, int count, const tagPAN_Rect* ranges) override;
+  void LayoutPrintNotes(CObList& notes, PAN_CtlPrintOptions& record) override;
+  void PrintNotesSheet(CDC* dc, CPrintInfo* info, const PAN_CtlPrintOptions& record, int sheet) override;
+  void EndPrintNotes() override;
+  // The notes laid out for the print job under way.
+  MRK_CtlNotePrint m_notePrint{};
 
   // ---- markup mode ------------------------------------------------------
   // The markup folder of a document ("Markup Options" USERREDLINEPATH and

@@ -1,6 +1,7 @@
 // The markup view's part in printing: the markups of a printed page drawn
 // over the drawing, and the note pages.
 #include <DOLVControl.h>
+#include <MarkupEntityInfo.h>
 #include <MarkupView.h>
 #include <NyxPrintJob.h>
 #include <ctlbase/panprint.h>
@@ -114,4 +115,43 @@ void CMarkupView::PrintNotePage(HDC hdc, const MRK_CtlNotePrint& layout, int not
 
 void CMarkupView::EndNotePrint() {
   if (CMarkupControl* markup = GetMarkupControl()) markup->SendMsg(MRK_CTLM_ENDNOTEPRINT, 0, 0);
+}
+
+// ---- notes sheets of the print job ------------------------------------------------------------
+
+void CMarkupView::CollectPrintNotes(CObList& notes, int count, const tagPAN_Rect* ranges) {
+  std::vector<CNoteInfo*> list;
+  for (POSITION p = notes.GetHeadPosition(); p;)
+    if (auto* note = dynamic_cast<CNoteInfo*>(notes.GetNext(p))) list.push_back(note);
+  size_t known = list.size();
+  CollectNotes(list, count, ranges);
+  for (size_t i = known; i < list.size(); ++i) notes.AddTail(list[i]);
+}
+
+void CMarkupView::LayoutPrintNotes(CObList& notes, PAN_CtlPrintOptions& record) {
+  std::vector<int32_t> ids;
+  for (POSITION p = notes.GetHeadPosition(); p;)
+    if (auto* note = dynamic_cast<CNoteInfo*>(notes.GetNext(p))) ids.push_back(note->GetEntityId());
+  m_notePrint = MRK_CtlNotePrint{};
+  m_notePrint.bContinuous = (record.dwFlags & 0x1) ? 1 : 0;
+  m_notePrint.nUnits = record.nMarginUnits;
+  m_notePrint.dTop = record.dTop, m_notePrint.dLeft = record.dLeft;
+  m_notePrint.dBottom = record.dBottom, m_notePrint.dRight = record.dRight;
+  m_notePrint.font = record.HeaderFont;
+  m_notePrint.pExtra = record.pPrintDlg;
+  record.nSheets = ids.empty() ? 0 : (BeginNotePrint(ids, m_notePrint) ? m_notePrint.nLayout[0] : 0);
+}
+
+void CMarkupView::PrintNotesSheet(CDC* dc, CPrintInfo* info, const PAN_CtlPrintOptions&, int sheet) {
+  if (!dc || !info) return;
+  // The notes fill the sheet's drawing rectangle.
+  const CRect& area = info->m_rectDraw;
+  m_notePrint.nLayout[5] = area.left, m_notePrint.nLayout[6] = area.top;
+  m_notePrint.nLayout[7] = area.right, m_notePrint.nLayout[8] = area.bottom;
+  PrintNotePage(dc->GetSafeHdc(), m_notePrint, sheet);
+}
+
+void CMarkupView::EndPrintNotes() {
+  EndNotePrint();
+  m_notePrint = MRK_CtlNotePrint{};
 }

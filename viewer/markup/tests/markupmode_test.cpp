@@ -809,6 +809,56 @@ struct Picture {
   }
 };
 
+// The notes under a job's sheets print on sheets of their own: four to a
+// sheet when they follow one another, else one a sheet.
+TEST_F(MarkupModeTest, NotesPrintOnSheetsOfTheirOwn) {
+  if (std::system("command -v pdftotext > /dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils is not installed";
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  ASSERT_TRUE(AddNote(AddLine({20, 20, 0}, {180, 20, 0}), "{\\rtf1 Check the top}"));
+  ASSERT_TRUE(AddNote(AddLine({20, 80, 0}, {180, 80, 0}), "{\\rtf1 Check the bottom}"));
+  EXPECT_TRUE(view->HasPrintNotes());
+  tagPAN_Rect sheets[] = {{{0, 0, 0}, {200, 50, 0}}, {{0, 50, 0}, {200, 100, 0}}};
+  for (int continuous : {1, 0}) {
+    CObList notes;
+    view->CollectPrintNotes(notes, 1, &sheets[0]);
+    view->CollectPrintNotes(notes, 2, sheets);  // the top note again: listed once
+    ASSERT_EQ(notes.GetCount(), 2) << continuous;
+    PAN_CtlPrintOptions record{};
+    record.dwFlags = continuous;
+    record.nMarginUnits = 1;
+    view->LayoutPrintNotes(notes, record);
+    EXPECT_EQ(record.nSheets, continuous ? 1 : 2);
+    if (!continuous) {
+      HDC dc = ::CreateDCA(nullptr, "Nyx PDF Printer", nullptr, nullptr);
+      ASSERT_TRUE(dc);
+      std::string pdf = (dir / "notes.pdf").string();
+      DOCINFOA info{sizeof info, "notes", pdf.c_str(), nullptr, 0};
+      ASSERT_GT(::StartDocA(dc, &info), 0);
+      CPrintInfo print;
+      print.m_rectDraw.SetRect(100, 100, 2000, 2800);
+      for (int sheet = 0; sheet < record.nSheets; ++sheet) {
+        ASSERT_GT(::StartPage(dc), 0);
+        view->PrintNotesSheet(CDC::FromHandle(dc), &print, record, sheet);
+        ::EndPage(dc);
+      }
+      ASSERT_GT(::EndDoc(dc), 0);
+      ::DeleteDC(dc);
+      std::string text;
+      FILE* pipe = popen(("pdftotext '" + pdf + "' -").c_str(), "r");
+      char line[512];
+      while (pipe && fgets(line, sizeof line, pipe)) text += line;
+      if (pipe) pclose(pipe);
+      size_t top = text.find("Check the top"), bottom = text.find("Check the bottom"), page = text.find('\f');
+      EXPECT_NE(top, std::string::npos) << text;
+      EXPECT_NE(bottom, std::string::npos) << text;
+      EXPECT_LT(top, page) << "one note a sheet";
+      EXPECT_GT(bottom, page);
+    }
+    view->EndPrintNotes();
+    while (!notes.IsEmpty()) delete notes.RemoveHead();
+  }
+}
+
 TEST_F(MarkupModeTest, APrintedPageShowsTheMarkupsOverTheDrawing) {
   if (std::system("command -v pdftoppm > /dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils is not installed";
   ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);

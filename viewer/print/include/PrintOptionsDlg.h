@@ -18,11 +18,32 @@ class CNyxHdrFtrDlg;
 class CNyxWatermarkDlg;
 class CNyxStampDlg;
 class CNyxPrintPensDlg;
+class CPrintDialog;
 
 #define WM_NYX_PRINTSHEET_LOCK 1124
 #define WM_NYX_PRINTSHEET_PREVIEWENABLE 1125
 #define IDC_PARTIAL_PREVIEW 6100
 #define NYX_PRINT_SELECT_REGION 6114
+
+// The print area a file keeps (PAN_CTLM_GETFILEPRINTSETTINGS) in document
+// coordinates: scaled and moved by the file's insertion. False when the
+// file keeps none.
+bool NyxGetFilePrintLimits(CDOLVControl* control, tagPAN_Rect& range);
+// The printer's name, paper (form name, else the paper size's name) and
+// orientation texts, and its copies; false when its settings cannot be read.
+bool NyxPrinterLines(HGLOBAL devMode, CString& device, CString& paper, CString& orientation, short* copies);
+// Print Setup over a print dialog: the system's dialog makes a new printer
+// DC (the old one is deleted), the application adopts the printer and
+// [NyxPrintOptions] keeps it; cancelled, the old DC and flags are back.
+// Copies other than 0 go to the printer's settings first.
+bool NyxRunPrintSetup(CPrintDialog* dialog, UINT copies);
+// [NyxPrintOptions] AutoOrientation; on by default for text files and for
+// vector files with flag 0x800.
+BOOL GetAutoOrientationSetting(const PAN_CtlFileInfo& info);
+// The orientation that suits a document page on the dialog's paper: a
+// portrait printer turns landscape for a page wider than high and back;
+// given is returned when nothing can be told.
+short ChooseOrientationForPage(CDOLVControl* control, CPrintDialog* dialog, int page, short given);
 
 // The sheet: the six pages, and a Partial Preview button unless the batch
 // list prints.
@@ -63,6 +84,7 @@ class CNyxPrintOptionsDlg : public CPropertyPage {
 
   BOOL OnInitDialog() override;
   BOOL OnKillActive() override;
+  void OnOK() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void UpdateControls();
 
@@ -70,9 +92,31 @@ class CNyxPrintOptionsDlg : public CPropertyPage {
   static double ParseScalingFactor(LPCSTR text, double* numerator = nullptr, double* denominator = nullptr);
   // Up to 32 positive numbers of a comma-separated text.
   static bool ParseThicknessScaleList(LPCSTR text, std::vector<double>& list);
-  // The display name of a paper-size code (English), "" for an unknown one.
+  // The display name of a paper-size code, in French when the interface
+  // speaks French; "" for an unknown code.
   static CString GetPaperName(int paperSize);
+  static CString GetPaperName(int paperSize, bool french);
   static CString GetPrintUnitsName(int units);
+  static CString GetPrintUnitsLongName(int units);
+
+  // What the print job tells of its view before the page shows: pan mode,
+  // the number of selected items and whether the view has markup notes.
+  void SetViewState(bool panMode, int selectionCount, bool hasNotes) {
+    m_bPanMode = panMode, m_nViewSelectionCount = selectionCount, m_bViewHasNotes = hasNotes;
+  }
+  // The document range to print for the chosen area: 0 the page, 1 the
+  // displayed view, 2 the limits stored in the file, 3 the region.
+  void ComputePrintSettings(tagPAN_Rect& range);
+  // The file keeps a print area of its own.
+  BOOL HasFilePrintLimits();
+  // Area 3 without a region outside pan mode: the region is picked first.
+  BOOL NeedsRegionSelection() const { return m_nArea == 3 && !m_bPanMode && !m_bRegionValid; }
+  // Printer name, paper and orientation lines; the printer DC handed to
+  // the pages that measure with it.
+  void ShowPrinterInfo();
+  // Print Setup: the system's printer dialog over the job's printer.
+  void OnPrinterProperties();
+  void OnPrinterChanged();
 
   CNyxMarginsDlg* GetMarginsPage() const { return m_pMargins.get(); }
   CNyxHdrFtrDlg* GetHeaderFooterPage() const { return m_pHdrFtr.get(); }
@@ -100,6 +144,13 @@ class CNyxPrintOptionsDlg : public CPropertyPage {
   tagPAN_Rect m_region{};
   bool m_bRegionValid = false;
   bool m_bRegionFromView = false;
+  bool m_bPanMode = false;
+  int m_nViewSelectionCount = 0;
+  bool m_bViewHasNotes = false;
+  bool m_bRegionSelectable = true;  // the Select button may be used
+  bool m_bViewSelection = false;    // pan mode with items selected
+  bool m_bFileHasLimits = false;
+  bool m_bNotesPrintable = false;
 
   CPrintDialog* m_pPrintDialog;
   CDOLVControl* m_pControl;

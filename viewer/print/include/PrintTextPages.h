@@ -19,6 +19,17 @@ COLORREF ParseProfileColor(LPCSTR text);
 CString NyxFormatProfileColor(COLORREF color);
 // The font text used when none is stored.
 CString NyxDefaultProfileLogFont();
+// The language of the system's locale (LC_ALL, else LANG): 1041 Japanese,
+// 1036 French, ...; 1033 when it names none of the known ones.
+LANGID NyxSystemLanguageId();
+
+// The font dialog of the pages: it offers the fonts of the printer it is
+// given as well as the screen's.
+class CNyxFontDialog : public CFontDialog {
+ public:
+  explicit CNyxFontDialog(CWnd* parent) : CFontDialog(nullptr, CF_SCREENFONTS | CF_EFFECTS, nullptr, parent) {}
+  HDC m_hPrinterDC = nullptr;
+};
 
 // The document-management attribute names of a view, each followed by
 // ";"; the view layer provides them (none without a provider).

@@ -13,7 +13,9 @@
 #include <profileutils.h>
 #include <uilang.h>
 #include <unitutils.h>
+#include <viewcore/panprintsettings.h>
 #include <viewcore/panview.h>
+#include <BatchPrint.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +30,8 @@ constexpr int IDC_UNITS = 6150, IDC_FIT = 6111, IDC_FACTOR = 6110, IDC_SCALE = 6
               IDC_ALL = 6106, IDC_CURRENT = 6107, IDC_RANGE = 6112, IDC_FROM = 6127, IDC_TO = 6128,
               IDC_EXTENTS = 6108, IDC_DISPLAYED = 6109, IDC_LIMITS = 6135, IDC_SELECTED = 6114, IDC_SELECT = 6137,
               IDC_BLACK = 6129, IDC_FIRSTONLY = 6136, IDC_NOTES = 6130, IDC_ONENOTE = 6131, IDC_ROWS = 6144,
-              IDC_COLS = 6145, IDC_COPIES = 6133, IDC_TOFILE = 6132;
+              IDC_COLS = 6145, IDC_COPIES = 6133, IDC_TOFILE = 6132, IDC_PRINTER = 6157, IDC_PAPER = 6158,
+              IDC_ORIENTATION = 6159, IDC_SETUP = 6156, IDC_BATCHMSG = 6155;
 constexpr int kMaxSheets = 32;
 
 CString Tr(LPCSTR key, LPCSTR english) { return CTranslationUtils::sTranslate(key, english); }
@@ -78,6 +81,52 @@ const char* const kPaperNames[] = {
     "A5 Extra 174 x 235 mm", "B5 (ISO) Extra 201 x 276 mm", "A2 420 x 594 mm", "A3 Transverse 297 x 420 mm",
     "A3 Extra Transverse 322 x 445 mm"};
 static_assert(sizeof kPaperNames / sizeof kPaperNames[0] == 68);
+
+// French names where they differ from the English ones.
+const struct {
+  int code;
+  const char* name;
+} kFrenchPaperNames[] = {
+    {1, "Lettre US 8 1/2 x 11 pc"}, {2, "Lettre US small 8 1/2 x 11 pc"}, {3, "Tablo\xEF" "d US 11 x 17 pc"},
+    {4, "Ledger US 17 x 11 pc"}, {5, "L\xE9" "gal US 8 1/2 x 14 pc"}, {6, "Statement US 5 1/2 x 8 1/2 pc"},
+    {7, "Commercial US 7 1/4 x 10 1/2 pc"}, {10, "A4 petit 210 x 297 mm"}, {14, "Folio 8 1/2 x 13 pc"},
+    {16, "10x14 pc"}, {17, "11x17 pc"}, {18, "Note 8 1/2 x 11 pc"}, {19, "Enveloppe #9 3 7/8 x 8 7/8"},
+    {20, "Enveloppe #10 4 1/8 x 9 1/2"}, {21, "Enveloppe #11 4 1/2 x 10 3/8"}, {22, "Enveloppe #12 4 \xBE x 11"},
+    {23, "Enveloppe #14 5 x 11 1/2"}, {24, "Feuille taille C"}, {25, "Feuille taille D"}, {26, "Feuille taille E"},
+    {27, "Enveloppe DL 110 x 220mm"}, {28, "Enveloppe C5 162 x 229 mm"}, {29, "Enveloppe C3  324 x 458 mm"},
+    {30, "Enveloppe C4  229 x 324 mm"}, {31, "Enveloppe C6  114 x 162 mm"}, {32, "Enveloppe C65 114 x 229 mm"},
+    {33, "Enveloppe B4  250 x 353 mm"}, {34, "Enveloppe B5  176 x 250 mm"}, {35, "Enveloppe B6  176 x 125 mm"},
+    {36, "Enveloppe 110 x 230 mm"}, {37, "Enveloppe Monarque 3.875 x 7.5 pc"},
+    {38, "6 3/4 Enveloppe 3 5/8 x 6 1/2 pc"}, {39, "US Std Fanfold 14 7/8 x 11 pc"},
+    {40, "Allemand Std Fanfold 8 1/2 x 12 pc"}, {41, "Allemand L\xE9" "gal Fanfold 8 1/2 x 13 pc"},
+    {43, "Carte Postale Japonaise 100 x 148 mm"}, {44, "9 x 11 pc"}, {45, "10 x 11 pc"}, {46, "15 x 11 pc"},
+    {47, "Enveloppe Invitation 220 x 220 mm"}, {50, "Lettre US Extra 9 \xBD x 12 pc"},
+    {51, "L\xE9" "gal US Extra 9 \xBD x 15 pc"}, {52, "Tablo\xEF" "d US Extra 11.69 x 18 pc"},
+    {53, "A4 Extra 9.27 x 12.69 pc"}, {54, "Lettre US Transversale 8 \xBD x 11 pc"},
+    {55, "A4 Transversale 210 x 297 mm"}, {56, "Lettre US Extra Transversale 9\xBD x 12 pc"},
+    {59, "Lettre US Plus 8.5 x 12.69 pc"}, {61, "A5 Transversale 148 x 210 mm"},
+    {62, "B5 (JIS) Transversale 182 x 257 mm"}, {67, "A3 Transversale 297 x 420 mm"},
+    {68, "A3 Extra Transversale 322 x 445 mm"}};
+
+// The printer's DEVMODE, locked while the object lives.
+class LockedDevMode {
+ public:
+  explicit LockedDevMode(HGLOBAL h) : m_h(h), m_mode(h ? static_cast<DEVMODEA*>(::GlobalLock(h)) : nullptr) {}
+  ~LockedDevMode() {
+    if (m_mode) ::GlobalUnlock(m_h);
+  }
+  DEVMODEA* operator->() const { return m_mode; }
+  explicit operator bool() const { return m_mode != nullptr; }
+
+ private:
+  HGLOBAL m_h;
+  DEVMODEA* m_mode;
+};
+
+// A default print-settings record for the engine to fill.
+CPanPrintSettings DefaultPrintSettings() {
+  return CPanPrintSettings(0, 0, 0, 100, 1, 1, 600, 0, 0, {}, {}, {}, CPanRange());
+}
 }  // namespace
 
 // Sheet ----------------------------------------------------------------------------------------
@@ -193,7 +242,10 @@ void CNyxPrintOptionsDlg::LoadSettings() {
   if (m_nArea < 0 || m_nArea > 3) m_nArea = 0;
   if (m_nArea == 3) {
     if (m_nPages == 1 || n <= 1) {
-      if (!m_bRegionFromView) {
+      // In pan mode the view's selection is printed: it needs one.
+      if (m_bPanMode) {
+        if (m_nViewSelectionCount < 1) m_nArea = 0;
+      } else if (!m_bRegionFromView) {
         m_bRegionValid = ReadPoint("AreaSelectMin", m_region.min) && ReadPoint("AreaSelectMax", m_region.max);
         if (!m_bRegionValid) m_nArea = 0;
       }
@@ -319,7 +371,193 @@ bool CNyxPrintOptionsDlg::ParseThicknessScaleList(LPCSTR text, std::vector<doubl
 }
 
 CString CNyxPrintOptionsDlg::GetPaperName(int paperSize) {
-  return paperSize >= 1 && paperSize <= 68 ? CString(kPaperNames[paperSize - 1]) : CString();
+  return GetPaperName(paperSize, CTranslationUtils::sGetCurLangAbbr().CompareNoCase("fr") == 0);
+}
+
+CString CNyxPrintOptionsDlg::GetPaperName(int paperSize, bool french) {
+  if (paperSize < 1 || paperSize > 68) return CString();
+  if (french)
+    for (const auto& row : kFrenchPaperNames)
+      if (row.code == paperSize) return row.name;
+  return kPaperNames[paperSize - 1];
+}
+
+CString CNyxPrintOptionsDlg::GetPrintUnitsLongName(int units) {
+  switch (units) {
+    case 0: return Tr("IDS_UNIT_PIXEL", "pixels");
+    case 1: return Tr("IDS_UNIT_INCH", "inches");
+    case 2: return Tr("IDS_UNIT_MM", "millimetres");
+    case 3: return Tr("IDS_UNIT_TWIP", "twips");
+  }
+  return CString();
+}
+
+// File limits, orientation -----------------------------------------------------------------
+
+bool NyxGetFilePrintLimits(CDOLVControl* control, tagPAN_Rect& range) {
+  range = tagPAN_Rect{};
+  if (!control || !control->GetSafeHwnd()) return false;
+  CPanPrintSettings settings = DefaultPrintSettings();
+  PAN_CtlFileInfo info{};
+  try {
+    if (!control->GetFilePrintSettings(0, &settings) || !settings.m_range.IsValid()) return false;
+    control->GetFile(info);
+  } catch (CDOLVException* e) {
+    e->Delete();
+    return false;
+  }
+  const CPanRange& area = settings.m_range;
+  double sx = info.Insert.Scale.x, sy = info.Insert.Scale.y;
+  double ox = info.Insert.Offset.x, oy = info.Insert.Offset.y;
+  range.min = {area.low.x * (sx != 0 ? sx : 1) + ox, area.low.y * (sy != 0 ? sy : 1) + oy, area.low.z};
+  range.max = {area.high.x * (sx != 0 ? sx : 1) + ox, area.high.y * (sy != 0 ? sy : 1) + oy, area.high.z};
+  return true;
+}
+
+BOOL GetAutoOrientationSetting(const PAN_CtlFileInfo& info) {
+  int def = info.nType == 5 || (info.nType == 2 && (info.dwHints & 0x800)) ? 1 : 0;
+  return CProfileUtils::GetProfileIntA(kSection, "AutoOrientation", def) ? TRUE : FALSE;
+}
+
+short ChooseOrientationForPage(CDOLVControl* control, CPrintDialog* dialog, int page, short given) {
+  if (!control || !dialog || page <= 0 || !control->GetSafeHwnd()) return given;
+  tagPAN_Rect size{};
+  try {
+    if ((int)control->GetPage() != page) control->SetPage((UINT)page, FALSE);
+  } catch (CDOLVException* e) {
+    e->Delete();
+  }
+  try {
+    control->GetPageSize(size, (UINT)page);
+  } catch (CDOLVException* e) {
+    e->Delete();
+    return given;
+  }
+  double d = std::fabs(size.max.y - size.min.y) - std::fabs(size.max.x - size.min.x);
+  LockedDevMode mode(dialog->m_pd.hDevMode);
+  if (!mode) return given;
+  if (mode->dmOrientation == DMORIENT_PORTRAIT && d < 0) return DMORIENT_LANDSCAPE;
+  if (mode->dmOrientation == DMORIENT_LANDSCAPE && d > 0) return DMORIENT_PORTRAIT;
+  return given;
+}
+
+BOOL CNyxPrintOptionsDlg::HasFilePrintLimits() {
+  tagPAN_Rect range{};
+  return NyxGetFilePrintLimits(m_pControl, range) ? TRUE : FALSE;
+}
+
+void CNyxPrintOptionsDlg::ComputePrintSettings(tagPAN_Rect& range) {
+  range = tagPAN_Rect{};
+  if (m_bPanMode && m_pView) {
+    // The view knows what pan mode shows and selects.
+    m_pView->GetViewRange(range, m_nArea == 1 ? 1 : m_nArea == 3 ? 2 : 0, nullptr);
+    return;
+  }
+  if (!m_pControl || !m_pControl->GetSafeHwnd()) return;
+  try {
+    switch (m_nArea) {
+      case 1: m_pControl->GetViewExtents(range); break;
+      case 2: NyxGetFilePrintLimits(m_pControl, range); break;
+      case 3:
+        if (m_bRegionValid) range = m_region;
+        break;
+      default: m_pControl->GetPageSize(range, m_pControl->GetPage()); break;
+    }
+  } catch (CDOLVException* e) {
+    e->Delete();
+    range = tagPAN_Rect{};
+  }
+}
+
+// Printer ----------------------------------------------------------------------------------
+
+// The printer's name, paper and orientation as the print dialogs show
+// them; false when its settings cannot be read.
+bool NyxPrinterLines(HGLOBAL devMode, CString& device, CString& paper, CString& orientation, short* copies) {
+  LockedDevMode mode(devMode);
+  if (!mode) return false;
+  device = reinterpret_cast<const char*>(mode->dmDeviceName);
+  CString form(reinterpret_cast<const char*>(mode->dmFormName));
+  paper = form.IsEmpty() ? CNyxPrintOptionsDlg::GetPaperName(mode->dmPaperSize) : form;
+  orientation = mode->dmOrientation == DMORIENT_LANDSCAPE ? Tr("IDS_LANDSCAPE", "Landscape")
+                                                          : Tr("IDS_PORTRAIT", "Portrait");
+  if (copies) *copies = mode->dmCopies;
+  return true;
+}
+
+bool NyxRunPrintSetup(CPrintDialog* dialog, UINT copies) {
+  if (!dialog) return false;
+  PRINTDLG& pd = dialog->m_pd;
+  HDC oldDC = pd.hDC;
+  DWORD oldFlags = pd.Flags;
+  pd.hDC = nullptr;
+  pd.Flags |= PD_PRINTSETUP | PD_RETURNDC;
+  {
+    LockedDevMode mode(pd.hDevMode);
+    if (mode) {
+      if (pd.nCopies > 1) mode->dmCopies = (short)pd.nCopies;
+      if (copies != 0) mode->dmCopies = (short)copies;
+    }
+  }
+  if (dialog->DoModal() != IDOK) {
+    if (pd.hDC && pd.hDC != oldDC) ::DeleteDC(pd.hDC);
+    pd.hDC = oldDC;
+    pd.Flags = oldFlags;
+    return false;
+  }
+  if (oldDC && oldDC != pd.hDC) ::DeleteDC(oldDC);
+  pd.Flags = oldFlags;
+  if (IPanApp* app = GetPanApp()) app->SetPrinterFromDialog(&pd);
+  // The choice holds for later print jobs too.
+  LockedDevMode mode(pd.hDevMode);
+  if (mode) {
+    CString device = dialog->GetDeviceName();
+    if (device.IsEmpty()) device = reinterpret_cast<const char*>(mode->dmDeviceName);
+    CString form(reinterpret_cast<const char*>(mode->dmFormName));
+    CProfileUtils::WriteProfileStringA(kSection, "PrinterName", device);
+    if (!form.IsEmpty()) CProfileUtils::WriteProfileStringA(kSection, "PaperFormName", form);
+    CProfileUtils::WriteProfileInt(kSection, "PaperSize", mode->dmPaperSize);
+    CProfileUtils::WriteProfileInt(kSection, "Orientation", mode->dmOrientation);
+  }
+  return true;
+}
+
+void CNyxPrintOptionsDlg::ShowPrinterInfo() {
+  CString device, paper, orientation;
+  short copies = 0;
+  if (m_pPrintDialog && m_hWnd &&
+      NyxPrinterLines(m_pPrintDialog->m_pd.hDevMode, device, paper, orientation, &copies)) {
+    SetDlgItemText(IDC_PRINTER, device);
+    CString line;
+    line.Format("%s: %s", (LPCSTR)Tr("IDS_PRINTER_PAPER_SIZE", "Paper"), (LPCSTR)paper);
+    SetDlgItemText(IDC_PAPER, line);
+    line.Format("%s: %s", (LPCSTR)Tr("IDS_PRINTER_PAPER_ORIENTATION", "Orientation"), (LPCSTR)orientation);
+    SetDlgItemText(IDC_ORIENTATION, line);
+    if (copies > 0) m_nCopies = (UINT)copies;
+  }
+  if (HDC dc = PrinterDC()) {
+    m_pMargins->SetPrinterDC(dc);
+    m_pHdrFtr->SetPrinterDC(dc);
+    m_pStamps->SetPrinterPageSize(dc);
+  }
+}
+
+void CNyxPrintOptionsDlg::OnPrinterProperties() {
+  if (!m_pPrintDialog) return;
+  if (m_hWnd) UpdateData(TRUE);
+  if (!NyxRunPrintSetup(m_pPrintDialog, m_nCopies)) return;
+  OnPrinterChanged();
+  if (m_hWnd) {
+    UpdateData(FALSE);
+    UpdateControls();
+  }
+}
+
+void CNyxPrintOptionsDlg::OnPrinterChanged() {
+  if (!m_pPrintDialog) return;
+  ShowPrinterInfo();
+  LockedDevMode mode(m_pPrintDialog->m_pd.hDevMode);
+  if (mode) m_nCopies = (UINT)std::max<short>(mode->dmCopies, 0);
 }
 
 CString CNyxPrintOptionsDlg::GetPrintUnitsName(int units) {
@@ -484,7 +722,35 @@ BOOL CNyxPrintOptionsDlg::OnInitDialog() {
   auto* units = static_cast<CComboBox*>(GetDlgItem(IDC_UNITS));
   units->ResetContent();
   for (int u = 0; u < 3; ++u) units->AddString(GetPrintUnitsName(u));
+  IPanApp* panApp = GetPanApp();
+  if (panApp && m_pPrintDialog && m_pPrintDialog->m_pd.hDevMode) panApp->SetPrinterFromDialog(&m_pPrintDialog->m_pd);
+  ShowPrinterInfo();
+  // Pan mode prints the view's selection: no region to pick.
+  if (m_bPanMode)
+    if (CWnd* select = GetDlgItem(IDC_SELECT)) select->ShowWindow(SW_HIDE);
+  m_bRegionSelectable = !m_bPanMode && !m_bBatch;
+  m_bViewSelection = m_bPanMode && m_nViewSelectionCount > 0;
+  bool toFileLocked = panApp && panApp->IsFeatureDisabled("PrintToFile") == 2;
+  if (CWnd* batchText = GetDlgItem(IDC_BATCHMSG)) {
+    int files = GetBatchPrintList(nullptr);
+    if (m_bBatch) {
+      CString text;
+      text.Format(Tr("IDS_PRINT_BATCH_MODE_MSG", "Batch printing: these settings apply to all %d files."), files);
+      batchText->SetWindowText(text);
+    } else {
+      batchText->ShowWindow(SW_HIDE);
+    }
+  }
+  m_bNotesPrintable = m_bViewHasNotes || m_bBatch;
   LoadSettings();
+  m_bFileHasLimits = HasFilePrintLimits() != FALSE;
+  if (toFileLocked) {
+    m_bPrintToFile = 0;
+    if (CWnd* toFile = GetDlgItem(IDC_TOFILE)) {
+      toFile->EnableWindow(FALSE);
+      toFile->ShowWindow(SW_HIDE);
+    }
+  }
   if (m_nCopies == 0) m_nCopies = 1;
   auto* align = static_cast<CComboBox*>(GetDlgItem(IDC_ALIGN));
   static const char* const kAlign[][2] = {
@@ -500,6 +766,21 @@ BOOL CNyxPrintOptionsDlg::OnInitDialog() {
   }
   for (int i = 0; i < align->GetCount(); ++i)
     if ((int)align->GetItemData(i) == m_nAlignment) align->SetCurSel(i);
+  SetDlgItemText(6141, GetPrintUnitsLongName(m_nUnits));
+  SetDlgItemText(6142, GetPrintUnitsName(m_nUnits));
+  SetDlgItemText(6143, GetPrintUnitsName(m_nUnits));
+  // A region the view handed over is what prints; without one the area
+  // cannot stay "selected".
+  if (m_bRegionFromView) m_nArea = 3;
+  else if (m_nArea == 3 && !m_bRegionValid && !m_bViewSelection) m_nArea = 0;
+  bool table = m_nFileKind == 3 || m_nFileKind == 4 || m_nFileKind == 6;
+  for (int id : {IDC_ROWS, IDC_COLS})
+    if (CWnd* w = GetDlgItem(id)) w->EnableWindow(table || m_bBatch);
+  if (m_nFileKind >= 3 && m_nFileKind <= 6) {
+    for (int id : {IDC_LIMITS, IDC_SELECTED, IDC_SELECT})
+      if (CWnd* w = GetDlgItem(id)) w->EnableWindow(FALSE);
+    m_bRegionSelectable = false;
+  }
   auto* scale = static_cast<CComboBox*>(GetDlgItem(IDC_SCALELIST));
   scale->ResetContent();
   for (const char* s : {"100%", "75%", "71%", "50%", "35%", "33%", "25%", "20%", "10%", "1%", "141%", "150%",
@@ -517,17 +798,13 @@ BOOL CNyxPrintOptionsDlg::OnInitDialog() {
   if ((m_nFileKind >= 3 && m_nFileKind <= 6) || pdf) {
     m_bPrintFirstPageOnly = 0;
     m_bAlignmentEnabled = false;
+    if (CWnd* first = GetDlgItem(IDC_FIRSTONLY)) first->EnableWindow(FALSE);
     m_nAlignment = 1;
     align->SetCurSel(0);
     m_dOffsetX = m_dOffsetY = 0;
   }
   SetDlgItemText(IDC_OFFX, Plain(m_dOffsetX));
   SetDlgItemText(IDC_OFFY, Plain(m_dOffsetY));
-  if (HDC dc = PrinterDC()) {
-    m_pMargins->SetPrinterDC(dc);
-    m_pHdrFtr->SetPrinterDC(dc);
-    m_pStamps->SetPrinterPageSize(dc);
-  }
   UpdateData(FALSE);
   UpdateControls();
   if (m_pSheet && m_pSheet->GetSafeHwnd())
@@ -539,46 +816,77 @@ void CNyxPrintOptionsDlg::UpdateControls() {
   auto enable = [&](int id, bool on) {
     if (CWnd* w = GetDlgItem(id)) w->EnableWindow(on);
   };
+  auto checked = [&](int id) { return IsDlgButtonChecked(id) == BST_CHECKED; };
+  // A chosen area whose radio goes off falls back to the extents.
+  auto areaRadio = [&](int id, int area, bool on) {
+    enable(id, on);
+    if (!on && m_nArea == area) {
+      m_nArea = 0;
+      for (int radio : {IDC_EXTENTS, IDC_DISPLAYED, IDC_LIMITS, IDC_SELECTED})
+        CheckDlgButton(radio, radio == IDC_EXTENTS ? BST_CHECKED : BST_UNCHECKED);
+    }
+  };
   bool vectorOrRaster = m_nFileKind == 1 || m_nFileKind == 2;
+  bool table = m_nFileKind >= 3 && m_nFileKind <= 6;
   int n = PageCount();
   bool onePage = m_nPages == 1 || n == 1;
+  bool currentOrOne = checked(IDC_CURRENT) || n == 1;
+  int current = 1;
+  if (m_pControl && m_pControl->GetSafeHwnd()) {
+    try {
+      current = (int)(WORD)m_pControl->GetPage();
+    } catch (CDOLVException*) {
+    }
+  }
+  enable(IDC_CURRENT, n < 0 || current <= n);
+  enable(IDC_RANGE, n < 0 || current <= n);
   enable(IDC_FROM, m_nPages == 2);
   enable(IDC_TO, m_nPages == 2);
   enable(IDC_EXTENTS, vectorOrRaster);
   enable(IDC_FACTOR, vectorOrRaster);
-  enable(IDC_DISPLAYED, onePage && vectorOrRaster);
+  areaRadio(IDC_DISPLAYED, 1, onePage && vectorOrRaster);
   enable(IDC_FIT, (m_nFileKind >= 1 && m_nFileKind <= 4) || m_nFileKind == 6);
   enable(IDC_SCALE, CanPrintToScale());
   enable(IDC_FACTOR1, m_nScaling == 1 && vectorOrRaster);
   enable(IDC_FACTOR2, m_nScaling == 1 && vectorOrRaster);
   enable(IDC_SCALELIST, m_nScaling == 2 && CanPrintToScale());
-  enable(IDC_ONENOTE, m_bPrintNotes != 0);
+  enable(IDC_SELECT, m_bRegionSelectable && currentOrOne);
+  areaRadio(IDC_SELECTED, 3, !table && (m_bViewSelection || m_bRegionFromView) && currentOrOne);
+  areaRadio(IDC_LIMITS, 2, !table && m_bFileHasLimits && checked(IDC_CURRENT));
+  enable(IDC_NOTES, m_bNotesPrintable);
+  enable(IDC_ONENOTE, m_bNotesPrintable && m_bPrintNotes != 0);
   enable(IDC_ALIGN, m_bAlignmentEnabled);
   bool custom = m_nAlignment == 0 && m_bAlignmentEnabled && m_nScaling != 0;
-  enable(IDC_OFFX, custom);
-  enable(IDC_OFFY, custom);
+  for (int id : {IDC_OFFX, IDC_OFFY, 6160, 6161, 6142, 6143}) enable(id, custom);
 }
 
 BOOL CNyxPrintOptionsDlg::OnKillActive() {
   if (!UpdateData(TRUE)) return FALSE;
   if ((m_nScaling == 1 || m_nScaling == 2) && m_nFileKind == 2 && m_pControl && m_pControl->GetSafeHwnd()) {
     tagPAN_Rect range{};
-    try {
-      if (m_nArea == 1)
-        m_pControl->GetViewExtents(range);
-      else if (m_nArea == 3 && m_bRegionValid)
-        range = m_region;
-      else
-        m_pControl->GetPageSize(range, m_pControl->GetPage());
-    } catch (CDOLVException*) {
-    }
+    ComputePrintSettings(range);
     if (RefuseBadScaling(range)) return FALSE;
   }
   return CPropertyPage::OnKillActive();
 }
 
+void CNyxPrintOptionsDlg::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  if (m_nCopies != 0)
+    if (IPanApp* app = GetPanApp(); app && m_pPrintDialog) app->SetPrinterNumCopies(m_pPrintDialog, (int)m_nCopies);
+  CString x, y;
+  GetDlgItemText(IDC_OFFX, x);
+  GetDlgItemText(IDC_OFFY, y);
+  m_dOffsetX = std::atof(x), m_dOffsetY = std::atof(y);
+  CPropertyPage::OnOK();
+}
+
 BOOL CNyxPrintOptionsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   int id = LOWORD(wParam), code = HIWORD(wParam);
+  if (id == IDC_SETUP && code == BN_CLICKED) {
+    OnPrinterProperties();
+    return TRUE;
+  }
   if (code == BN_CLICKED &&
       (id == IDC_ALL || id == IDC_CURRENT || id == IDC_RANGE || id == IDC_FIT || id == IDC_FACTOR || id == IDC_SCALE ||
        id == IDC_NOTES)) {

@@ -157,6 +157,17 @@ void Register() {
             {"Button", "IDS_RESET", 7163, kPush, 262, 130, 100, 24},
             {"Button", "D_OK", IDOK, kPush | BS_DEFPUSHBUTTON, 180, 280, 90, 26},
             {"Button", "D_CANCEL", IDCANCEL, kPush, 280, 280, 90, 26}});
+  Template(6508, "D_COMPRINT_OPTIONS_CAPTION", false, 400, 230,
+           {{"Static", "", 6157, 0, 10, 8, 270, 18},
+            {"Static", "", 6158, 0, 10, 28, 270, 18},
+            {"Static", "", 6159, 0, 10, 48, 270, 18},
+            {"Button", "D_COMPRINT_OPTIONS_PROPERTYBUTTON", 6156, kPush, 290, 8, 100, 24},
+            {"Button", "D_OPTIONS_CFG_FORCETOBLACK", 6129, kCheck, 10, 80, 300, 18},
+            {"Button", "D_COMPRINT_OPTIONS_RADIO_PRINT_OPTIONS_EXTENTS", 6108,
+             BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 10, 110, 300, 18},
+            {"Button", "D_COMPRINT_OPTIONS_RADIO_PRINT_OPTIONS_DISPLAYED", 6109, BS_AUTORADIOBUTTON, 10, 132, 300, 18},
+            {"Button", "D_OK", IDOK, kPush | BS_DEFPUSHBUTTON, 190, 186, 90, 26},
+            {"Button", "D_CANCEL", IDCANCEL, kPush, 290, 186, 90, 26}});
   Template(6553, "MODIFYPEN", false, 260, 110,
            {{"Static", "ENTERTHICKNESS", -1, 0, 10, 10, 240, 18},
             {"Edit", "", 6199, kEdit, 10, 32, 240, 22},

@@ -1,6 +1,7 @@
 // The header/footer and watermark pages of the print sheet.
 #include <PrintPageUtils.h>
 #include <PrintTemplates.h>
+#include <IPanApp.h>
 #include <PrintTextPages.h>
 #include <profileutils.h>
 #include <uilang.h>
@@ -52,7 +53,7 @@ void PrepareFontDialog(CFontDialog& dlg, LOGFONTA& lf, HDC printer) {
   dlg.m_nPointSize = (lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight) * 10;
   dlg.m_nWeight = lf.lfWeight ? lf.lfWeight : 400;
   dlg.m_bItalic = lf.lfItalic != 0;
-  (void)printer;
+  if (auto* own = dynamic_cast<CNyxFontDialog*>(&dlg)) own->m_hPrinterDC = printer;
 }
 
 CString Tr(LPCSTR key, LPCSTR english) { return CTranslationUtils::sTranslate(key, english); }
@@ -110,6 +111,20 @@ CString NyxFormatProfileColor(COLORREF c) {
   return s;
 }
 
+LANGID NyxSystemLanguageId() {
+  const char* locale = std::getenv("LC_ALL");
+  if (!locale || !*locale) locale = std::getenv("LANG");
+  if (!locale) return 0x0409;
+  static const struct {
+    const char* prefix;
+    LANGID id;
+  } kLanguages[] = {{"ja", 0x0411}, {"fr", 0x040C}, {"de", 0x0407}, {"it", 0x0410}, {"es", 0x0C0A},
+                    {"zh_TW", 0x0404}, {"zh", 0x0804}, {"ko", 0x0412}, {"en_GB", 0x0809}};
+  for (const auto& language : kLanguages)
+    if (std::strncmp(locale, language.prefix, std::strlen(language.prefix)) == 0) return language.id;
+  return 0x0409;
+}
+
 CString NyxDefaultProfileLogFont() {
   if (!::GetSystemMetrics(SM_DBCSENABLED)) return "-10,0,0,0,0,0,0,0,0,0,0,0,0";
   LOGFONTA system{};
@@ -153,7 +168,7 @@ void CNyxHdrFtrDlg::LoadSettings() {
   m_bLoaded = true;
   ParseProfileLogFont(CProfileUtils::GetProfileStringA(kHdrSection, "LogFont", NyxDefaultProfileLogFont()), m_font);
   SetFace(m_font, CProfileUtils::GetProfileStringA(kHdrSection, "Facename", "Arial"));
-  if (!m_pFontDlg) m_pFontDlg = std::make_unique<CFontDialog>(nullptr, CF_SCREENFONTS | CF_EFFECTS, nullptr, this);
+  if (!m_pFontDlg) m_pFontDlg = std::make_unique<CNyxFontDialog>(this);
   m_pFontDlg->m_color = ParseProfileColor(CProfileUtils::GetProfileStringA(kHdrSection, "TextColor", "0,0,0"));
   for (int i = 0; i < 6; ++i) {
     CString def = i == 1 ? CString("%f") : i == 5 ? Tr("IDS_PAGE_P_OF_N", "%p of %n") : CString();
@@ -193,7 +208,9 @@ BOOL CNyxHdrFtrDlg::OnInitDialog() {
   LoadSettings();
   NyxFillFieldCodeList(static_cast<CComboBox*>(GetDlgItem(IDC_CODES)), m_pView);
   UpdateData(FALSE);
-  if (NyxAnyFeatureDisabled({"PrintHeadersFooters", "PrintSettings"})) DisableAllControls(this);
+  IPanApp* app = GetPanApp();
+  if (NyxAnyFeatureDisabled({"PrintHeadersFooters", "PrintSettings"}) || (app && app->IsPrintSetupLocked()))
+    DisableAllControls(this);
   return TRUE;
 }
 
@@ -214,7 +231,7 @@ void CNyxHdrFtrDlg::OnInsertCode() {
 }
 
 void CNyxHdrFtrDlg::OnFont() {
-  if (!m_pFontDlg) m_pFontDlg = std::make_unique<CFontDialog>(nullptr, CF_SCREENFONTS | CF_EFFECTS, nullptr, this);
+  if (!m_pFontDlg) m_pFontDlg = std::make_unique<CNyxFontDialog>(this);
   PrepareFontDialog(*m_pFontDlg, m_font, m_hPrinterDC);
   if (m_pFontDlg->DoModal() == IDOK) FontFromDialog(*m_pFontDlg, m_font);
 }
@@ -243,9 +260,11 @@ CNyxWatermarkDlg::~CNyxWatermarkDlg() = default;
 void CNyxWatermarkDlg::LoadSettings() {
   m_bLoaded = true;
   ParseProfileLogFont(CProfileUtils::GetProfileStringA(kWmSection, "LogFont", NyxDefaultProfileLogFont()), m_font);
-  SetFace(m_font, CProfileUtils::GetProfileStringA(kWmSection, "Facename", "Arial"));
+  // A Japanese system writes the watermark in its own interface face.
+  LPCSTR face = NyxSystemLanguageId() == 1041 ? "MS UI Gothic" : "Arial";
+  SetFace(m_font, CProfileUtils::GetProfileStringA(kWmSection, "Facename", face));
   if (!m_pFontDlg) {
-    m_pFontDlg = std::make_unique<CFontDialog>(nullptr, CF_SCREENFONTS | CF_EFFECTS, nullptr, this);
+    m_pFontDlg = std::make_unique<CNyxFontDialog>(this);
     m_pFontDlg->m_color = kWatermarkGrey;
   }
   CString color = CProfileUtils::GetProfileStringA(kWmSection, "TextColor", "192,192,192");
@@ -320,7 +339,7 @@ void CNyxWatermarkDlg::OnInsertCode() {
 
 void CNyxWatermarkDlg::OnFont() {
   if (!m_pFontDlg) {
-    m_pFontDlg = std::make_unique<CFontDialog>(nullptr, CF_SCREENFONTS | CF_EFFECTS, nullptr, this);
+    m_pFontDlg = std::make_unique<CNyxFontDialog>(this);
     m_pFontDlg->m_color = kWatermarkGrey;
   }
   PrepareFontDialog(*m_pFontDlg, m_font, nullptr);

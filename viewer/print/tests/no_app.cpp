@@ -1,4 +1,6 @@
-// The print tests run without the viewer's application object.
+// The print tests run without the viewer's application object unless a
+// test sets one.
 #include <IPanApp.h>
 
-IPanApp* GetPanApp() { return nullptr; }
+IPanApp* g_testPanApp = nullptr;
+IPanApp* GetPanApp() { return g_testPanApp; }

@@ -8,6 +8,10 @@
 #include <profileutils.h>
 #include <win32/systest.h>
 
+#include <BatchPrint.h>
+#include "test_panapp.h"
+#include <viewcore/panprintsettings.h>
+
 #include <cstring>
 #include <functional>
 
@@ -26,12 +30,36 @@ class CDocControl : public CDOLVControl {
   void GetFile(PAN_CtlFileInfo& info) override {
     std::memset(&info, 0, sizeof info);
     info.nType = kind;
-    info.Insert.Scale = {1, 1, 1};
+    info.Insert.Scale = scale;
+    info.Insert.Offset = offset;
     std::strcpy(info.szDesc, desc.c_str());
   }
   void GetPageSize(tagPAN_Rect& r, UINT) override { r = pageRect; }
+  // A print area the file keeps, in file units; none when empty.
+  BOOL GetFilePrintSettings(int, CPanPrintSettings* settings) override {
+    if (!limits.IsValid()) return FALSE;
+    settings->m_range = limits;
+    return TRUE;
+  }
   std::string desc = "Drawing";
+  tagPAN_Point scale{1, 1, 1}, offset{0, 0, 0};
+  CPanRange limits;
 };
+
+// A printer's settings block as the system print dialog hands it over.
+HGLOBAL MakeDevMode(const char* device, short paper, short orientation, short copies, const char* form = "") {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVMODEA));
+  auto* dm = static_cast<DEVMODEA*>(GlobalLock(h));
+  std::strncpy(reinterpret_cast<char*>(dm->dmDeviceName), device, CCHDEVICENAME - 1);
+  std::strncpy(reinterpret_cast<char*>(dm->dmFormName), form, CCHFORMNAME - 1);
+  dm->dmSize = sizeof(DEVMODEA);
+  dm->dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES;
+  dm->dmPaperSize = paper;
+  dm->dmOrientation = orientation;
+  dm->dmCopies = copies;
+  GlobalUnlock(h);
+  return h;
+}
 
 class PrintOptionsTest : public PrinterTest {
  protected:
@@ -43,6 +71,8 @@ class PrintOptionsTest : public PrinterTest {
     dialog.m_pd.hDC = dc;
   }
   void TearDown() override {
+    if (dialog.m_pd.hDevMode) GlobalFree(dialog.m_pd.hDevMode);
+    dialog.m_pd.hDevMode = nullptr;
     control.DestroyWindow();
     dialog.m_pd.hDC = nullptr;
     AfxSetModalResponder(nullptr);
@@ -119,6 +149,21 @@ TEST(PrintOptionTexts, ScalesThicknessListsAndPaperNames) {
   EXPECT_STREQ(CNyxPrintOptionsDlg::GetPaperName(22), "Envelope #12 4 \xBE x 11");
   EXPECT_STREQ(CNyxPrintOptionsDlg::GetPaperName(70), "");
   EXPECT_STREQ(CNyxPrintOptionsDlg::GetPaperName(0), "");
+  // French names where they differ; the rest as in English.
+  struct Name {
+    int code;
+    const char* french;
+  } names[] = {{1, "Lettre US 8 1/2 x 11 pc"},
+               {3, "Tablo\xEF" "d US 11 x 17 pc"},
+               {8, "A3 297 x 420 mm"},
+               {24, "Feuille taille C"},
+               {29, "Enveloppe C3  324 x 458 mm"},
+               {41, "Allemand L\xE9" "gal Fanfold 8 1/2 x 13 pc"},
+               {56, "Lettre US Extra Transversale 9\xBD x 12 pc"},
+               {66, "A2 420 x 594 mm"},
+               {68, "A3 Extra Transversale 322 x 445 mm"},
+               {69, ""}};
+  for (const Name& n : names) EXPECT_STREQ(CNyxPrintOptionsDlg::GetPaperName(n.code, true), n.french) << n.code;
 }
 
 // A drawing of 100 x 100 units at one unit to the inch needs 12 x 10
@@ -179,6 +224,180 @@ TEST_F(PrintOptionsTest, ThePageConvertsFactorsAndSavesEveryPageItOwns) {
   EXPECT_EQ(alignment, 0);
   EXPECT_DOUBLE_EQ(offsets[0], 2);
   EXPECT_EQ(scales, nullptr);
+}
+
+// The printer lines show the job's printer; Print Setup takes another one,
+// stores it and hands its DC on; a cancelled setup keeps the old DC.
+TEST_F(PrintOptionsTest, PrinterLinesAndPrintSetup) {
+  TestPanApp panApp;
+  dialog.m_pd.hDevMode = MakeDevMode("Letter", 8, DMORIENT_LANDSCAPE, 3);
+  HDC other = CreateDC(nullptr, "Borderless", nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  CPrintPropSheetDlg sheet(20004, nullptr);
+  CNyxPrintOptionsDlg page(nullptr, &dialog, &control, nullptr, FALSE, FALSE, &sheet);
+  sheet.AddPage(&page);
+  auto text = [&](int id) {
+    CString t;
+    page.GetDlgItemText(id, t);
+    return std::string(t);
+  };
+  bool cancel = true;
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    if (w == &dialog) {
+      EXPECT_TRUE(dialog.m_pd.Flags & PD_PRINTSETUP);
+      EXPECT_EQ(dialog.m_pd.hDC, nullptr) << "the dialog makes its own DC";
+      if (cancel) return IDCANCEL;
+      GlobalFree(dialog.m_pd.hDevMode);
+      dialog.m_pd.hDevMode = MakeDevMode("Borderless", 9, DMORIENT_PORTRAIT, 2, "A4 Office");
+      dialog.m_pd.hDC = other;
+      return IDOK;
+    }
+    if (w != &sheet) return IDCANCEL;
+    EXPECT_EQ(text(6157), "Letter");
+    EXPECT_EQ(text(6158), "Paper: A3 297 x 420 mm");
+    EXPECT_EQ(text(6159), "Orientation: Landscape");
+    EXPECT_EQ(text(6133), "3") << "the printer's copies";
+    EXPECT_EQ(panApp.adopted, dialog.m_pd.hDevMode);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(6156, BN_CLICKED), 0);
+    EXPECT_EQ(dialog.m_pd.hDC, dc) << "cancelled: the old DC is back";
+    EXPECT_EQ(text(6157), "Letter");
+    cancel = false;
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(6156, BN_CLICKED), 0);
+    EXPECT_EQ(dialog.m_pd.hDC, other);
+    EXPECT_FALSE(dialog.m_pd.Flags & PD_PRINTSETUP) << "the job's flags are kept";
+    EXPECT_EQ(text(6157), "Borderless");
+    EXPECT_EQ(text(6158), "Paper: A4 Office");
+    EXPECT_EQ(text(6159), "Orientation: Portrait");
+    EXPECT_EQ(text(6133), "2");
+    EXPECT_EQ(panApp.adopted, dialog.m_pd.hDevMode);
+    sheet.PressButton(PSBTN_CANCEL);
+    return IDCANCEL;
+  });
+  sheet.DoModal();
+  EXPECT_EQ(CProfileUtils::GetProfileStringA("NyxPrintOptions", "PrinterName", ""), "Borderless");
+  EXPECT_EQ(CProfileUtils::GetProfileStringA("NyxPrintOptions", "PaperFormName", ""), "A4 Office");
+  EXPECT_EQ(CProfileUtils::GetProfileIntA("NyxPrintOptions", "PaperSize", 0), 9);
+  EXPECT_EQ(CProfileUtils::GetProfileIntA("NyxPrintOptions", "Orientation", 0), DMORIENT_PORTRAIT);
+  dialog.m_pd.hDC = dc;  // the fixture deletes its own
+  DeleteDC(other);
+}
+
+// The area radios follow the view and the file: the stored limits need
+// Current; a selected area needs a region or, in pan mode, a selection;
+// notes need a view with notes; the batch message shows the file count.
+TEST_F(PrintOptionsTest, AreasFollowTheViewAndTheFile) {
+  control.pages = 1;
+  control.scale = {2, 2, 1};
+  control.offset = {10, 0, 0};
+  struct Case {
+    const char* pages;
+    const char* area;
+    bool panMode;
+    int selected;
+    bool limits, notes, batch;
+    int areaAfter;
+    bool limitsOn, selectedOn, selectVisible, notesOn, batchVisible;
+  } cases[] = {
+      {"1", "2", false, 0, true, false, false, 2, true, false, true, false, false},
+      {"0", "2", false, 0, true, false, false, 0, false, false, true, false, false},  // limits need Current
+      {"1", "2", false, 0, false, true, false, 0, false, false, true, true, false},   // the file keeps none
+      {"1", "3", true, 0, false, false, false, 0, false, false, false, false, false},
+      {"1", "3", true, 2, false, false, true, 3, false, true, false, true, true},
+  };
+  CStringList batchFiles;
+  batchFiles.AddTail("/data/a.dwg");
+  batchFiles.AddTail("/data/b.dwg");
+  for (const Case& c : cases) {
+    CProfileUtils::DeleteProfileEntry("NyxPrintOptions", nullptr);
+    Write({{"Pages", c.pages}, {"Area", c.area}});
+    control.limits = c.limits ? CPanRange({1, 2, 0}, {5, 6, 0}) : CPanRange();
+    if (c.batch) SetBatchPrintList(batchFiles);
+    else ClearBatchPrintList();
+    CPrintPropSheetDlg sheet(20004, nullptr);
+    CNyxPrintOptionsDlg page(nullptr, &dialog, &control, nullptr, FALSE, c.batch, &sheet);
+    page.SetViewState(c.panMode, c.selected, c.notes);
+    sheet.AddPage(&page);
+    AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+      if (w != &sheet) return IDCANCEL;
+      auto on = [&](int id) { return page.GetDlgItem(id)->IsWindowEnabled() != FALSE; };
+      std::string at = std::string("pages ") + c.pages + " area " + c.area + (c.panMode ? " pan" : "");
+      EXPECT_EQ(page.m_nArea, c.areaAfter) << at;
+      EXPECT_EQ(on(6135), c.limitsOn) << at;
+      EXPECT_EQ(on(6114), c.selectedOn) << at;
+      EXPECT_EQ(page.GetDlgItem(6137)->IsWindowVisible() != FALSE, c.selectVisible) << at;
+      EXPECT_EQ(on(6130), c.notesOn) << at;
+      EXPECT_EQ(page.GetDlgItem(6155)->IsWindowVisible() != FALSE, c.batchVisible) << at;
+      if (c.batch) {
+        CString message;
+        page.GetDlgItemText(6155, message);
+        EXPECT_NE(std::string(message).find('2'), std::string::npos) << message;
+      }
+      sheet.PressButton(PSBTN_CANCEL);
+      return IDCANCEL;
+    });
+    sheet.DoModal();
+  }
+  ClearBatchPrintList();
+  // The stored print area in document units: scaled by 2, moved by 10.
+  control.limits = CPanRange({1, 2, 0}, {5, 6, 0});
+  CNyxPrintOptionsDlg page(nullptr, &dialog, &control, nullptr, FALSE, FALSE, nullptr);
+  page.m_nArea = 2;
+  tagPAN_Rect range{};
+  page.ComputePrintSettings(range);
+  EXPECT_DOUBLE_EQ(range.min.x, 12);
+  EXPECT_DOUBLE_EQ(range.min.y, 4);
+  EXPECT_DOUBLE_EQ(range.max.x, 20);
+  EXPECT_DOUBLE_EQ(range.max.y, 12);
+  EXPECT_TRUE(page.HasFilePrintLimits());
+  control.limits = CPanRange();
+  EXPECT_FALSE(page.HasFilePrintLimits());
+}
+
+// OK hands the copies to the application; a locked print-to-file switch
+// clears and hides the choice.
+TEST_F(PrintOptionsTest, CopiesGoToTheApplicationAndLockedSwitchesHide) {
+  TestPanApp panApp;
+  panApp.locked = "PrintToFile";
+  Write({{"PrintToFile", "1"}, {"Copies", "4"}});
+  control.pageRect = tagPAN_Rect{{0, 0, 0}, {5, 5, 0}};
+  CPrintPropSheetDlg sheet(20004, nullptr);
+  CNyxPrintOptionsDlg page(nullptr, &dialog, &control, nullptr, FALSE, FALSE, &sheet);
+  sheet.AddPage(&page);
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    if (w != &sheet) return IDCANCEL;
+    EXPECT_FALSE(page.GetDlgItem(6132)->IsWindowVisible());
+    EXPECT_EQ(page.m_bPrintToFile, 0);
+    page.SetDlgItemText(6133, "7");
+    EXPECT_TRUE(sheet.PressButton(PSBTN_OK));
+    return IDOK;
+  });
+  sheet.DoModal();
+  EXPECT_EQ(panApp.copies, 7);
+  EXPECT_EQ(page.m_nCopies, 7u);
+}
+
+// A page wider than high turns a portrait printer to landscape and back.
+TEST_F(PrintOptionsTest, OrientationFollowsThePage) {
+  dialog.m_pd.hDevMode = MakeDevMode("Letter", 1, DMORIENT_PORTRAIT, 1);
+  control.pageRect = tagPAN_Rect{{0, 0, 0}, {200, 100, 0}};
+  EXPECT_EQ(ChooseOrientationForPage(&control, &dialog, 1, DMORIENT_PORTRAIT), DMORIENT_LANDSCAPE);
+  EXPECT_EQ(ChooseOrientationForPage(&control, &dialog, 0, DMORIENT_PORTRAIT), DMORIENT_PORTRAIT);
+  EXPECT_EQ(ChooseOrientationForPage(nullptr, &dialog, 1, 7), 7);
+  control.pageRect = tagPAN_Rect{{0, 0, 0}, {100, 200, 0}};
+  EXPECT_EQ(ChooseOrientationForPage(&control, &dialog, 1, DMORIENT_PORTRAIT), DMORIENT_PORTRAIT);
+  auto* dm = static_cast<DEVMODEA*>(GlobalLock(dialog.m_pd.hDevMode));
+  dm->dmOrientation = DMORIENT_LANDSCAPE;
+  GlobalUnlock(dialog.m_pd.hDevMode);
+  EXPECT_EQ(ChooseOrientationForPage(&control, &dialog, 1, DMORIENT_LANDSCAPE), DMORIENT_PORTRAIT);
+  PAN_CtlFileInfo info{};
+  info.nType = 5;
+  EXPECT_TRUE(GetAutoOrientationSetting(info));
+  info.nType = 2;
+  EXPECT_FALSE(GetAutoOrientationSetting(info));
+  info.dwHints = 0x800;
+  EXPECT_TRUE(GetAutoOrientationSetting(info));
+  Write({{"AutoOrientation", "0"}});
+  EXPECT_FALSE(GetAutoOrientationSetting(info));
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <viewcore/panview.h>
 #include <win32/clipboard.h>
 
+#include "test_panapp.h"
+
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -151,6 +154,60 @@ TEST_F(TextPagesTest, WatermarkLinesAndCodesKeepTheClipboard) {
   EXPECT_STREQ(static_cast<const char*>(GlobalLock(h)), "mine!");
   GlobalUnlock(h);
   CloseClipboard();
+}
+
+}  // namespace
+
+namespace {
+
+// A Japanese system gives the watermark its own face; the font dialogs
+// offer the printer's fonts; a locked print setup locks the header page.
+TEST_F(TextPagesTest, LanguagePrinterAndLock) {
+  std::string lang = std::getenv("LANG") ? std::getenv("LANG") : "";
+  std::string all = std::getenv("LC_ALL") ? std::getenv("LC_ALL") : "";
+  unsetenv("LC_ALL");
+  struct Case {
+    const char* lang;
+    const char* face;
+  } cases[] = {{"ja_JP.UTF-8", "MS UI Gothic"}, {"fr_FR.UTF-8", "Arial"}, {"C", "Arial"}};
+  for (const Case& c : cases) {
+    setenv("LANG", c.lang, 1);
+    CNyxWatermarkDlg page;
+    LOGFONTA lf{};
+    COLORREF colour;
+    CString text;
+    page.GetSettings(lf, colour, text);
+    EXPECT_STREQ(lf.lfFaceName, c.face) << c.lang;
+  }
+  if (lang.empty()) unsetenv("LANG");
+  else setenv("LANG", lang.c_str(), 1);
+  if (!all.empty()) setenv("LC_ALL", all.c_str(), 1);
+
+  HDC printer = CreateCompatibleDC(nullptr);
+  TestPanApp panApp;
+  panApp.setupLocked = TRUE;
+  CNyxHdrFtrDlg page;
+  page.SetPrinterDC(printer);
+  HDC offered = nullptr;
+  bool locked = false;
+  CPropertySheet sheet("Print");
+  sheet.AddPage(&page);
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    if (auto* fonts = dynamic_cast<CNyxFontDialog*>(w)) {
+      offered = fonts->m_hPrinterDC;
+      EXPECT_TRUE(fonts->m_dwFlags & CF_PRINTERFONTS);
+      return IDCANCEL;
+    }
+    if (w != &sheet) return IDCANCEL;
+    locked = !page.GetDlgItem(6118)->IsWindowEnabled() && !page.GetDlgItem(6162)->IsWindowEnabled();
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(6162, BN_CLICKED), 0);
+    sheet.PressButton(PSBTN_CANCEL);
+    return IDCANCEL;
+  });
+  sheet.DoModal();
+  EXPECT_TRUE(locked);
+  EXPECT_EQ(offered, printer);
+  DeleteDC(printer);
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ class CUserData : public CObject {
   // The record of a laid-out page; null when it is not.
   const CNyxPrintRequest* PageRecord(int page) const;
   bool IsFirstSheetOnly() const;
+  // The sheets the notes were laid out on (0 without notes).
+  int NoteSheetCount() const;
 
   // The view state before the job.
   COLORREF m_savedBackground = 0;

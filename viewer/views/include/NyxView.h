@@ -1469,8 +1469,32 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // After the print job turned the engine to a page (the markup view
   // follows with its markups).
   virtual void OnPrintPageChanged(int page) { (void)page; }
+  // The view's markups hold notes that can print on sheets of their own.
+  virtual BOOL HasPrintNotes() { return FALSE; }
+  // Markup notes on sheets of their own after the last page (the markup
+  // view's; nothing here): the notes under the ranges of a page's sheets
+  // join the job's list; the list is laid out into the notes record (its
+  // sheet count); a notes sheet (from 0) printed; the notes let go.
+  virtual void CollectPrintNotes(CObList& notes, int count, const tagPAN_Rect* ranges) {
+    (void)notes, (void)count, (void)ranges;
+  }
+  virtual void LayoutPrintNotes(CObList& notes, PAN_CtlPrintOptions& record) { (void)notes, (void)record; }
+  virtual void PrintNotesSheet(CDC* dc, CPrintInfo* info, const PAN_CtlPrintOptions& record, int sheet) {
+    (void)dc, (void)info, (void)record, (void)sheet;
+  }
+  virtual void EndPrintNotes() {}
   // Which text is expanded: 0-2 header, 3-5 footer, 6 the watermark.
   int m_nHdrFtrSlot = 0;
+  // The document's own header or footer text of a slot (%F), asked of the
+  // engine once and kept until DeleteFilePrintSettings; empty when the
+  // file keeps none.
+  CString GetFileHeaderFooter(int slot);
+  void DeleteFilePrintSettings();
+  // The document-management attribute names of the document, each followed
+  // by ";" (empty for a plain file); the print pages list them as "%X<name>".
+  CString GetDMSFieldNames();
+  static CString DMSFieldNamesOf(IPanConvertView* view);
+  class CPanPrintSettings* m_pFilePrintSettings = nullptr;
 
  private:
   BOOL PrintTestsPass(UINT id);

@@ -53,6 +53,8 @@ bool CUserData::CountSheets(int& total) const {
   return (int)m_pages.size() >= m_nLastPage - m_nFirstPage + 1;
 }
 
+int CUserData::NoteSheetCount() const { return m_pNotes ? std::max(0, m_pNotes->Record().nSheets) : 0; }
+
 bool CUserData::IsFirstSheetOnly() const { return m_pOptions && m_pOptions->m_bPrintFirstPageOnly; }
 
 bool CUserData::GetSheetArea(const PAN_CtlPrintOptions& record, int sheet, tagPAN_Rect& range, RECT& device) {
@@ -109,6 +111,16 @@ int CUserData::PreparePage(CPrintInfo* info, CDOLVControl* control, int page) {
   auto record = std::make_unique<CNyxPrintRequest>();
   // A page the engine cannot lay out prints on no sheet and ends the job.
   if (!LayoutPage(info, control, *record, page)) m_nLastPage = page;
+  if (m_pView && m_pOptions && m_pOptions->m_bPrintNotes) {
+    // The notes under each of the page's sheets print after the last page.
+    std::vector<tagPAN_Rect> ranges;
+    for (int i = 0; i < record->SheetCount(); ++i) {
+      tagPAN_Rect range{};
+      RECT device{};
+      if (record->GetSheet(i, range, device)) ranges.push_back(range);
+    }
+    if (!ranges.empty()) m_pView->CollectPrintNotes(m_notes, (int)ranges.size(), ranges.data());
+  }
   m_pages.push_back(std::move(record));
   if (page >= m_nLastPage) LayoutNotes(info, control);
   return 1;
@@ -192,9 +204,23 @@ int CUserData::LayoutPage(CPrintInfo* info, CDOLVControl* control, CNyxPrintRequ
 }
 
 void CUserData::LayoutNotes(CPrintInfo* info, CDOLVControl* control) {
-  (void)info, (void)control;
-  // Markup notes print on sheets of their own only through the markup
-  // view; the plain view collects none.
+  (void)control;
   if (m_pNotes || m_notes.IsEmpty()) return;
+  CPrintDialog* dialog = info ? info->m_pPD : nullptr;
+  if (m_pView && m_pOptions) {
+    auto notes = std::make_unique<CNyxPrintRequest>();
+    PAN_CtlPrintOptions& rec = notes->Record();
+    if (dialog) rec.pPrintDlg = reinterpret_cast<PAN_PrintDlgHead*>(&dialog->m_pd);
+    rec.HeaderFont = m_font;
+    if (!m_pOptions->m_bOneNotePerPage) rec.dwFlags |= 0x1;  // notes follow one another
+    short marginUnits = 1;
+    BOOL ignoreMin = FALSE;
+    m_pOptions->GetMarginsPage()->GetMargins(marginUnits, rec.dLeft, rec.dTop, rec.dRight, rec.dBottom, ignoreMin);
+    rec.nMarginUnits = marginUnits;
+    rec.nUnits = marginUnits;
+    m_pView->LayoutPrintNotes(m_notes, rec);
+    if (rec.nSheets > 0) m_pNotes = std::move(notes);
+    else m_pView->EndPrintNotes();
+  }
   while (!m_notes.IsEmpty()) delete m_notes.RemoveHead();
 }

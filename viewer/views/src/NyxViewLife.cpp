@@ -9,6 +9,7 @@
 #include <ModelTools3D.h>
 #include <ModelTreeInfo.h>
 #include <NyxView.h>
+#include <PrintTextPages.h>
 #include <NyxViewHooks.h>
 #include <nyxtree.h>
 #include <NyxViewStateProxy.h>
@@ -32,9 +33,12 @@ CNyxView::CNyxView()
     : m_pViewStateProxy(new CNyxViewStateProxy(this)),
       m_pModelTreeInfo(new C3DModelTreeInfo(static_cast<IPanConvertView*>(this))) {
   ResetSearchRecord();
+  // The print pages list the document-management fields of the view.
+  NyxSetDmsFieldNamesProvider(&CNyxView::DMSFieldNamesOf);
 }
 
 CNyxView::~CNyxView() {
+  DeleteFilePrintSettings();
   EndSearchDialogs();
   ForgetSearchHits();
   DeleteBirdsEye();

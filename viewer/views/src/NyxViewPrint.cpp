@@ -363,10 +363,11 @@ BOOL CNyxView::OnPreparePrinting(CPrintInfo* info) {
       options->m_region = {{std::min(r[0], r[3]), std::min(r[1], r[4]), std::min(r[2], r[5])},
                            {std::max(r[0], r[3]), std::max(r[1], r[4]), std::max(r[2], r[5])}};
     }
+    options->SetViewState(IsInPanMode(), IsInPanMode() ? GetSelectedNodeCount() : 0, HasPrintNotes() != FALSE);
     INT_PTR answer = sheet->DoModal();
     if (answer == IDOK) {
       options->SaveSettings();
-      if (options->m_nArea == 3 && !IsInPanMode() && !options->m_bRegionValid) {
+      if (options->NeedsRegionSelection()) {
         AfxMessageBox(Tr("IDS_MISSING_PRINT_RGN_SELECTION", "Select the area to print first."), MB_ICONEXCLAMATION);
         return fail();
       }
@@ -528,9 +529,18 @@ void CNyxView::ComputePrintRange(int area, const tagPAN_Rect* region, tagPAN_Rec
   range = tagPAN_Rect{};
   CDOLVControl* control = GetViewControl();
   if (!control || !control->GetSafeHwnd()) return;
+  if (m_fileInfo.nType == 2 && (m_fileInfo.dwHints & 0x400)) {
+    // Layered vector files: the view tells the page, the displayed part or
+    // the selection.
+    GetViewRange(range, area == 1 ? 1 : area == 3 ? 2 : 0, nullptr);
+    return;
+  }
   try {
     switch (area) {
       case 1: control->GetViewExtents(range); break;
+      case 2:
+        if (!NyxGetFilePrintLimits(control, range)) control->GetPageSize(range, 0);
+        break;
       case 3:
         if (region) range = *region;
         break;
@@ -557,7 +567,7 @@ void CNyxView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
   for (int guard = 0; guard <= (int)kNyxMaxPrintSheets; ++guard) {
     page = job->MapSheetToPage(sheet, inPage);
     if (page == -1) {
-      int notes = job->m_pNotes ? job->m_pNotes->SheetCount() : 0;
+      int notes = job->NoteSheetCount();
       if (inPage >= notes) info->m_bContinuePrinting = FALSE;
       break;
     }
@@ -566,7 +576,7 @@ void CNyxView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
   }
   int total = 0;
   if (job->CountSheets(total)) {
-    int notes = job->m_pNotes ? job->m_pNotes->SheetCount() : 0;
+    int notes = job->NoteSheetCount();
     info->m_nMaxPage = (UINT)std::max(1, total + notes);
     if (info->m_nCurPage > info->m_nMaxPage) info->m_bContinuePrinting = FALSE;
   }
@@ -576,6 +586,7 @@ void CNyxView::OnEndPrinting(CDC*, CPrintInfo* info) {
   CUserData* job = PrintJob(info);
   RestoreViewAfterPrinting(job);
   if (job) {
+    if (job->m_pNotes) EndPrintNotes();
     delete job->m_pOptions;
     job->m_pOptions = nullptr;
     delete job;

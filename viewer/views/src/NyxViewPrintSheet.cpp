@@ -4,6 +4,7 @@
 #include <DOLVControl.h>
 #include <DOLVException.h>
 #include <IPanApp.h>
+#include <IPanDMS.h>
 #include <NyxPrintJob.h>
 #include <NyxView.h>
 #include <PrintBands.h>
@@ -16,8 +17,10 @@
 #include <PrintTextPages.h>
 #include <afxdlgs.h>
 #include <baseio.h>
+#include <gdi/gdiextra.h>
 #include <strings.h>
 #include <uilang.h>
+#include <viewcore/panprintsettings.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +37,8 @@ struct SheetFailure {};
 // The fields of the view's document.
 class ViewFields : public INyxPrintFieldSource {
  public:
-  explicit ViewFields(INyxViewDocument* doc) : m_doc(doc) {}
+  ViewFields(CNyxView* view, INyxViewDocument* doc) : m_view(view), m_doc(doc) {}
+  CString GetFileHeaderFooter(int slot) override { return m_view->GetFileHeaderFooter(slot); }
   CString GetFilePath() override { return m_doc ? m_doc->GetFilePath() : CString(); }
   CString GetSourcePath() override { return m_doc ? m_doc->GetSourcePath() : CString(); }
   CString GetFileName() override { return m_doc ? m_doc->GetFileName() : CString(); }
@@ -45,6 +49,7 @@ class ViewFields : public INyxPrintFieldSource {
   CString GetDMSAttribute(LPCSTR name) override { return m_doc ? m_doc->GetDMSAttribute(name) : CString(); }
 
  private:
+  CNyxView* m_view;
   INyxViewDocument* m_doc;
 };
 
@@ -65,13 +70,51 @@ RECT ToDevice(HDC dc, RECT r) {
 // ---- fields -----------------------------------------------------------------------------------
 
 CString CNyxView::ExpandHeaderFooterText(int pages, int page, int sheets, int sheet, LPCSTR text) {
-  ViewFields fields(GetViewDocument());
+  ViewFields fields(this, GetViewDocument());
   return NyxExpandHeaderFooterText(text, m_nHdrFtrSlot, {pages, page, sheets, sheet}, fields, std::time(nullptr));
 }
 
 CString CNyxView::ExpandHeaderFooterField(int pages, int page, int sheets, int sheet, char code) {
-  ViewFields fields(GetViewDocument());
+  ViewFields fields(this, GetViewDocument());
   return NyxExpandHeaderFooterField(code, m_nHdrFtrSlot, {pages, page, sheets, sheet}, fields, std::time(nullptr));
+}
+
+CString CNyxView::GetFileHeaderFooter(int slot) {
+  if (slot < 0 || slot > 5) return CString();
+  if (!m_pFilePrintSettings) {
+    // The defaults stay cached when the engine has nothing, so a sheet asks once.
+    m_pFilePrintSettings = new CPanPrintSettings(0, 0, 0, 100, 1, 1, 600, 0, 0, {}, {}, {}, CPanRange());
+    CDOLVControl* control = GetViewControl();
+    try {
+      if (!control || !control->GetFilePrintSettings(0, m_pFilePrintSettings)) return CString();
+    } catch (CDOLVException* e) {
+      e->Delete();
+      return CString();
+    }
+  }
+  const std::u16string& text = m_pFilePrintSettings->Text(slot);
+  if (text.empty()) return CString();
+  int n = ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), (int)text.size(), nullptr, 0, nullptr, nullptr);
+  std::string narrow((size_t)std::max(n, 0), '\0');
+  if (n > 0) ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), (int)text.size(), narrow.data(), n, nullptr, nullptr);
+  return CString(narrow);
+}
+
+CString CNyxView::GetDMSFieldNames() {
+  auto* dms = dynamic_cast<IPanDMS*>(GetViewDocument());
+  CString names;
+  if (!dms || !dms->GetAttributeNames(names)) return CString();
+  return names;
+}
+
+CString CNyxView::DMSFieldNamesOf(IPanConvertView* view) {
+  auto* nyxView = dynamic_cast<CNyxView*>(view);
+  return nyxView ? nyxView->GetDMSFieldNames() : CString();
+}
+
+void CNyxView::DeleteFilePrintSettings() {
+  delete m_pFilePrintSettings;
+  m_pFilePrintSettings = nullptr;
 }
 
 int CNyxView::PageCountForFields() {
@@ -90,19 +133,16 @@ int CNyxView::PageCountForFields() {
 BOOL CNyxView::ApplyPageOrientation(CDOLVControl* control, CPrintInfo* info, int page) {
   CPrintDialog* dialog = info ? info->m_pPD : nullptr;
   if (!control || !dialog || !dialog->m_pd.hDevMode || page <= 0) return FALSE;
+  short current = 0;
+  if (auto* mode = static_cast<DEVMODEA*>(::GlobalLock(dialog->m_pd.hDevMode))) {
+    current = mode->dmOrientation;
+    ::GlobalUnlock(dialog->m_pd.hDevMode);
+  } else {
+    return FALSE;
+  }
+  short wanted = ChooseOrientationForPage(control, dialog, page, current);
   auto* mode = static_cast<DEVMODEA*>(::GlobalLock(dialog->m_pd.hDevMode));
   if (!mode) return FALSE;
-  short wanted = mode->dmOrientation;
-  tagPAN_Rect size{};
-  try {
-    if ((int)control->GetPage() != page) control->SetPage((UINT)page, FALSE);
-    control->GetPageSize(size, (UINT)page);
-  } catch (CDOLVException* e) {
-    e->Delete();
-  }
-  double d = std::fabs(size.max.y - size.min.y) - std::fabs(size.max.x - size.min.x);
-  if (mode->dmOrientation == DMORIENT_PORTRAIT && d < 0) wanted = DMORIENT_LANDSCAPE;
-  else if (mode->dmOrientation == DMORIENT_LANDSCAPE && d > 0) wanted = DMORIENT_PORTRAIT;
   if (wanted != mode->dmOrientation) {
     mode->dmOrientation = wanted;
     if (dialog->m_pd.hDC) ::ResetDCA(dialog->m_pd.hDC, mode);
@@ -138,8 +178,16 @@ void CNyxView::OnPrint(CDC* frameworkDC, CPrintInfo* info) {
   job->m_pOptions->GetPrintSettings(pages, from, to, area, scaling, factor1, factor2, units, black, adjust, notes,
                                     onePerPage, thicknessUnits, thicknessCount, thickness, toFile, copies, alignment,
                                     offsets);
+  if (page == -1) {
+    if (job->m_pNotes && inPage < job->NoteSheetCount()) {
+      int saved = ::SaveDC(hdc);
+      PrintNotesSheet(frameworkDC, info, job->m_pNotes->Record(), inPage);
+      ::RestoreDC(hdc, saved);
+    }
+    return;
+  }
   const CNyxPrintRequest* request = page > 0 ? job->PageRecord(page) : nullptr;
-  if (!request) return;  // notes sheets print through the markup view only
+  if (!request) return;
 
   COLORREF background = 0xFFFFFF;
   try {
@@ -315,6 +363,7 @@ void CNyxView::PrintHeadersFooters(CDC* dc, HDC other, CPrintInfo* info, const P
   int pages = PageCountForFields();
   int sheets = 1;
   if (const CNyxPrintRequest* request = job->PageRecord(page)) sheets = request->SheetCount();
+  DeleteFilePrintSettings();  // every sheet asks the engine again
   CString texts[6];
   for (int i = 0; i < 6; ++i) {
     m_nHdrFtrSlot = i;
@@ -346,6 +395,7 @@ void CNyxView::PrintHeadersFooters(CDC* dc, HDC other, CPrintInfo* info, const P
       ::DrawTextA(hdc, texts[i], texts[i].GetLength(), &r, formats[i] | DT_NOPREFIX);
     }
   }
+  DeleteFilePrintSettings();
   ::RestoreDC(hdc, saved);
   ::DeleteObject(font);
 }
@@ -395,6 +445,7 @@ BOOL CNyxView::PrintWatermark(CDC* dc, HDC other, CPrintInfo* info, const PAN_Ct
   ::SetBkMode(hdc, TRANSPARENT);
   ::SetTextAlign(hdc, TA_BOTTOM);
   ::SetTextColor(hdc, colour);
+  ::GdiSetTextAlpha(hdc, 128);  // the document shows through the watermark
   auto split = [](const CString& all, int limit) {
     std::vector<CString> lines;
     CString copy = all.Left(limit);

@@ -245,6 +245,14 @@ struct Document {
   std::vector<EntitySource> sources;  // [0] is no source
   // Document-wide attributes the file gives (PAN_CTLM_GETATTRIBUTE w 7).
   std::map<std::string, boost::any> globals;
+  // The print settings stored in the file (PAN_CTLM_GETFILEPRINTSETTINGS):
+  // its own header and footer texts (left, centre, right) and print area.
+  struct PrintSettings {
+    std::u16string header[3];
+    std::u16string footer[3];
+    CPanRange area;
+  };
+  std::shared_ptr<const PrintSettings> printSettings;  // null: the file keeps none
 };
 
 // Builds documents for tests and readers. Entities go to the current page
