@@ -817,7 +817,8 @@ TEST_F(MarkupModeTest, NotesPrintOnSheetsOfTheirOwn) {
   ASSERT_TRUE(AddNote(AddLine({20, 20, 0}, {180, 20, 0}), "{\\rtf1 Check the top}"));
   ASSERT_TRUE(AddNote(AddLine({20, 80, 0}, {180, 80, 0}), "{\\rtf1 Check the bottom}"));
   EXPECT_TRUE(view->HasPrintNotes());
-  tagPAN_Rect sheets[] = {{{0, 0, 0}, {200, 50, 0}}, {{0, 50, 0}, {200, 100, 0}}};
+  // Two sheets, each over one of the lines (the notes' own boxes lie between).
+  tagPAN_Rect sheets[] = {{{0, 0, 0}, {200, 30, 0}}, {{0, 70, 0}, {200, 100, 0}}};
   for (int continuous : {1, 0}) {
     CObList notes;
     view->CollectPrintNotes(notes, 1, &sheets[0]);
