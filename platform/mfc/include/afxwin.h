@@ -731,8 +731,8 @@ class AFX_EXT_CLASS CWinApp : public CWinThread {
   void EnableHtmlHelp() {}
   HICON LoadIcon(UINT) const { return nullptr; }
   HICON LoadIcon(LPCSTR) const { return nullptr; }
-  HCURSOR LoadCursor(UINT) const { return nullptr; }
-  HCURSOR LoadStandardCursor(LPCSTR) const { return nullptr; }
+  HCURSOR LoadCursor(UINT nIDResource) const;  // pictures given to AfxRegisterCursor
+  HCURSOR LoadStandardCursor(LPCSTR lpszCursorName) const { return ::LoadCursor(nullptr, lpszCursorName); }
   HICON LoadStandardIcon(LPCSTR) const { return nullptr; }
 
   // Profile: the INI file m_pszProfileName, or the registry under

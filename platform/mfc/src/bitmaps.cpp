@@ -506,6 +506,8 @@ HCURSOR AfxLoadCursor(UINT nID) {
   return it == Cursors().end() ? nullptr : it->second.handle;
 }
 
+HCURSOR CWinApp::LoadCursor(UINT nIDResource) const { return AfxLoadCursor(nIDResource); }
+
 HBITMAP AfxGetCursorPicture(HCURSOR cursor, POINT* hotSpot) {
   if (!cursor) return nullptr;
   Table& t = Bitmaps();

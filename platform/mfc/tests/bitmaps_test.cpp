@@ -94,6 +94,10 @@ TEST_F(BitmapResources, CursorsAreOurPicturesWithTheirHotSpots) {
   EXPECT_EQ(AfxLoadCursor(9101), cursor) << "one handle per id";
   EXPECT_NE(cursor, ::LoadCursor(nullptr, IDC_ARROW));
   EXPECT_EQ(AfxLoadCursor(9102), nullptr) << "no picture, no cursor";
+  CWinApp app("CursorApp");
+  EXPECT_EQ(app.LoadCursor(9101), cursor);
+  EXPECT_EQ(app.LoadCursor(9102), nullptr);
+  EXPECT_EQ(app.LoadStandardCursor(IDC_ARROW), ::LoadCursor(nullptr, IDC_ARROW));
 
   POINT hot{-1, -1};
   HBITMAP picture = AfxGetCursorPicture(cursor, &hot);
