@@ -1,10 +1,13 @@
 // Model tree, section planes, node transforms, entity data and show requests
 // of the engine window over a 3D document's model.
 #include <cmath>
+#include <cstring>
+#include <set>
 #include <string>
 
 #include "ctlbase/model3d.h"
 #include "ctlbase/panmodel.h"
+#include "ctlbase/panattrib.h"
 #include "ctlbase/panshow.h"
 #include "fixture.h"
 #include "solidlib/pantreeinfo.h"
@@ -301,6 +304,71 @@ TEST_F(ModelMsgTest, SectionPlanesAreKeptPerNode) {
   EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
   items.nID = 9999;
   Send(PAN_CTLM_GETDISPLAYITEMS, 0, &items);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
+}
+
+TEST_F(ModelMsgTest, SectionCurvesAreWhereEnabledPlanesCutTheBodies) {
+  struct Cut {
+    int count = 0;
+    double length = 0;
+    std::set<COLORREF> colours;
+    PAN_CtlSectionCurves request;
+  };
+  auto curves = [&](uint32_t node) {
+    Cut c;
+    c.request.nID = node;
+    Send(PAN_CTLM_GETSECTIONCURVES, 0, &c.request);
+    EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+    c.count = c.request.nCurves;
+    if (!c.request.hCurves) return c;
+    const auto* rec = static_cast<const PAN_CtlSectionCurve*>(GlobalLock(c.request.hCurves));
+    for (int i = 0; i < c.count; ++i) {
+      EXPECT_EQ(rec[i].nType, PAN_SECTIONCURVE_LINE);
+      double v[6];
+      std::memcpy(v, rec[i].data, sizeof v);
+      EXPECT_DOUBLE_EQ(v[2], 0.5);
+      EXPECT_DOUBLE_EQ(v[5], 0.5);
+      c.length += std::hypot(v[3] - v[0], v[4] - v[1]);
+      c.colours.insert(rec[i].crColor);
+    }
+    GlobalUnlock(c.request.hCurves);
+    GlobalFree(c.request.hCurves);
+    return c;
+  };
+  EXPECT_EQ(curves(0).count, 0) << "no planes, no curves";
+  EXPECT_EQ(curves(0).request.hCurves, nullptr);
+
+  // A plane across both cubes, half way up, first disabled.
+  PAN_CtlDisplayItem plane{};
+  plane.point = {0, 0, 0.5};
+  plane.normal = {0, 0, 1};
+  plane.nState = PAN_SECTION_DISABLED;
+  Send(PAN_CTLM_SETDISPLAYITEM, 0, &plane);
+  EXPECT_EQ(curves(0).count, 0);
+  plane.nState = PAN_SECTION_ENABLED;
+  Send(PAN_CTLM_SETDISPLAYITEM, 0, &plane);
+  Cut all = curves(0);
+  EXPECT_EQ(all.count, 16) << "eight side triangles of each cube";
+  EXPECT_NEAR(all.length, 8, 1e-9);
+  EXPECT_EQ(all.colours, (std::set<COLORREF>{RGB(192, 192, 192), RGB(0, 0, 255)}));
+  EXPECT_DOUBLE_EQ(all.request.extMin.x, 0);
+  EXPECT_DOUBLE_EQ(all.request.extMax.x, 5);
+
+  // One part: the model's plane cuts only its body.
+  Cut right = curves(Node("Right").first);
+  EXPECT_NEAR(right.length, 4, 1e-9);
+  EXPECT_DOUBLE_EQ(right.request.extMin.x, 4);
+  // A hidden body is not cut.
+  PAN_CtlAttribRequest hide;
+  hide.target = Node("B");
+  hide.key = DOLV_ATTRIB_VISIBLE;
+  hide.value = false;
+  Send(PAN_CTLM_SETATTRIBUTE, 0, &hide);
+  EXPECT_EQ(curves(Node("Right").first).count, 0);
+  EXPECT_EQ(curves(0).count, 8);
+  PAN_CtlSectionCurves nowhere;
+  nowhere.nID = 9999;
+  Send(PAN_CTLM_GETSECTIONCURVES, 0, &nowhere);
   EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
 }
 

@@ -9,6 +9,9 @@
 #include "ctlbase/panquery.h"
 #include "ctlbase/panrecords.h"
 #include "fixture.h"
+#include "solidlib/panconfig.h"
+
+#include <boost/make_shared.hpp>
 #include "viewcore/attribkeys.h"
 #include "viewcore/attribtypes.h"
 #include "viewcore/vecentity.h"
@@ -120,6 +123,84 @@ TEST_F(ModelPmiTest, ANamedViewTurnsTheCamera) {
   EXPECT_NEAR(std::min(shown.max.x - shown.min.x, shown.max.y - shown.min.y), 40, 1e-6);
 }
 
+namespace {
+
+// Two bolts on a plate; the "Exploded" configuration lifts one bolt and
+// hides the other, and each configuration has a view and a note.
+const char* kConfigured = R"({"model": {"children": [
+  {"type": "part", "name": "Plate", "children": [{"box": [0, 0, 0, 10, 10, 1]}]},
+  {"type": "part", "name": "Bolt A", "children": [{"box": [1, 1, 1, 2, 2, 4]}]},
+  {"type": "part", "name": "Bolt B", "children": [{"box": [7, 7, 1, 8, 8, 4]}]},
+  {"type": "pmi", "name": "Assembled view", "pmiType": "view", "configuration": "Assembled"},
+  {"type": "pmi", "name": "Assembled note", "pmiType": "note", "configuration": "Assembled"},
+  {"type": "pmi", "name": "Exploded view", "pmiType": "view", "configuration": "Exploded", "visible": false},
+  {"type": "pmi", "name": "Exploded note", "pmiType": "note", "configuration": "Exploded", "visible": false},
+  {"type": "pmi", "name": "Free note", "pmiType": "note"}],
+  "configurations": [
+    {"name": "Assembled", "show": ["Bolt A", "Bolt B"]},
+    {"name": "Exploded", "key": "C2", "hide": ["Bolt B"], "transforms": {"Bolt A": {"translate": [0, 0, 5]}}}]}})";
+
+}  // namespace
+
+TEST_F(ModelPmiTest, ActivatingAConfigurationShowsItsAnnotationsAndPlacesItsNodes) {
+  ASSERT_EQ(Open(Json(kConfigured)), PAN_ERR_NONE);
+  boost::shared_ptr<zeph::CPanConfigurationSet> set;
+  Send(PAN_CTLM_GET3DCONFIGURATION, 0, &set);
+  ASSERT_TRUE(set);
+  ASSERT_EQ(set->GetElementCount(), 2);
+  auto exploded = set->GetConfiguration("Exploded");
+  ASSERT_TRUE(exploded);
+  EXPECT_EQ(exploded->GetKey(), "C2");
+  EXPECT_FALSE(set->GetConfiguration("Sideways"));
+
+  auto visible = [&](const char* name) {
+    boost::any v = Attribute(Find(name), DOLV_ATTRIB_VISIBLE);
+    return boost::any_cast<bool>(v);
+  };
+  PAN_CtlConfigurationActivation record;
+  record.configuration = exploded->Copy();
+  Send(PAN_CTLM_SETCONFIGURATION, 0, &record);
+  ASSERT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  const struct {
+    const char* name;
+    bool shown;
+  } exploding[] = {{"Exploded view", true}, {"Exploded note", true}, {"Assembled view", false},
+                   {"Assembled note", false}, {"Free note", true}, {"Bolt A", true}, {"Bolt B", false},
+                   {"Plate", true}};
+  for (const auto& c : exploding) EXPECT_EQ(visible(c.name), c.shown) << c.name;
+  // The window's own copy of the model keeps what annotations carry.
+  boost::any kept = Attribute(Find("Exploded note"), PMI_ATTRIB_CONFIGURATION);
+  ASSERT_NE(boost::any_cast<std::string>(&kept), nullptr);
+  EXPECT_EQ(boost::any_cast<std::string>(kept), "Exploded");
+  PAN_CtlTransform t{};
+  boost::any bolt = Find("Bolt A");
+  t.pEntity = &bolt;
+  Send(PAN_CTLM_GETTRANSFORM, PAN_TRANSFORM_USER, &t);
+  EXPECT_EQ(t.Matrix.m[3][2], 5);
+
+  // And back: the bolt shows again, the other configuration's notes go.
+  record.configuration = set->GetConfiguration("Assembled")->Copy();
+  Send(PAN_CTLM_SETCONFIGURATION, 0, &record);
+  EXPECT_TRUE(visible("Bolt B"));
+  EXPECT_TRUE(visible("Assembled note"));
+  EXPECT_FALSE(visible("Exploded note"));
+
+  // A set is no configuration to apply; no record at all is refused too.
+  record.configuration = set;
+  Send(PAN_CTLM_SETCONFIGURATION, 0, &record);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+  Send(PAN_CTLM_SETCONFIGURATION, 0, 0);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+}
+
+TEST_F(ModelPmiTest, AModelWithoutConfigurationsAnswersNone) {
+  ASSERT_EQ(Open(Json(kAnnotated)), PAN_ERR_NONE);
+  auto set = boost::make_shared<zeph::CPanConfigurationSet>();
+  Send(PAN_CTLM_GET3DCONFIGURATION, 0, &set);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  EXPECT_FALSE(set) << "the holder is emptied";
+}
+
 TEST_F(ModelPmiTest, BadAnnotationsLinksAndViewsAreRefused) {
   const char* bad[] = {
       R"({"model": {"children": [{"type": "pmi", "name": "N"}]}})",
@@ -127,6 +208,10 @@ TEST_F(ModelPmiTest, BadAnnotationsLinksAndViewsAreRefused) {
       R"({"model": {"children": [{"type": "pmi", "pmiType": "NOTE", "placement": {"origin": [1, "a"]}}]}})",
       R"({"model": {"children": [{"box": [0, 0, 0, 1, 1, 1], "links": [{"description": "no target"}]}]}})",
       R"({"model": {"children": [{"box": [0, 0, 0, 1, 1, 1], "links": "PAGE=2"}]}})",
+      R"({"model": {"children": [{"name": "P"}], "configurations": [{"name": "C", "hide": ["Q"]}]}})",
+      R"({"model": {"children": [{"name": "P"}], "configurations": [{"hide": ["P"]}]}})",
+      R"({"model": {"children": [{"name": "P"}], "configurations": [{"name": "C"}, {"name": "C"}]}})",
+      R"({"model": {"children": [{"name": "P"}], "configurations": [{"name": "C", "transforms": {"P": 3}}]}})",
       R"({"views": [{"name": "V", "range": [0, 0, 1, 1], "camera": {"eye": [0, 0, 1], "target": [0, 0, 1],
           "up": [0, 1, 0]}}], "model": {"children": [{"box": [0, 0, 0, 1, 1, 1]}]}})",
   };

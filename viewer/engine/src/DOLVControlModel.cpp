@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include <solidlib/panconfig.h>
 #include <solidlib/pantreeinfo.h>
 
 #include "DOLVControl.h"
@@ -112,10 +113,12 @@ LRESULT CDOLVControl::GetEntityData(LPARAM l) { return Request(PAN_CTLM_GETENTIT
 LRESULT CDOLVControl::GetEntityDefinitions(LPARAM l) { return Request(PAN_CTLM_GETENTITYDEFINITIONS, 0, l); }
 
 BOOL CDOLVControl::Get3DConfiguration(int* configuration) {
-  int32_t value = 0;
-  Request(1149, 0, &value);
-  if (configuration) *configuration = value;
-  return value != 0;
+  // The engine answers with a shared reference to the model's configuration
+  // set: it gets a holder of that kind, never a 32-bit word.
+  boost::shared_ptr<zeph::CPanConfigurationSet> set;
+  Request(PAN_CTLM_GET3DCONFIGURATION, 0, &set);
+  if (configuration) *configuration = set ? 1 : 0;
+  return set ? TRUE : FALSE;
 }
 
 void CDOLVControl::GetModelTree(CPanTreeInfo* info, int mode) {

@@ -53,6 +53,10 @@ TEST_F(ModelWrapperTest, PassThroughRequestsSendTheirMessageAndWord) {
   // The camera requests carry a real record: the engine reads and writes it.
   static PAN_CtlCamera camera{};
   const LPARAM cam = LPARAM(&camera);
+  static PAN_CtlConfigurationActivation activation;
+  const LPARAM act = LPARAM(&activation);
+  static PAN_CtlSectionCurves curves;
+  const LPARAM cut = LPARAM(&curves);
   struct Case {
     const char* what;
     std::function<void(CDOLVControl&)> call;
@@ -70,9 +74,9 @@ TEST_F(ModelWrapperTest, PassThroughRequestsSendTheirMessageAndWord) {
       {"Set1118W", [](CDOLVControl& c) { c.Set1118W(8); }, 1118, 8, true, 0},
       {"Request1122", [cam](CDOLVControl& c) { c.Request1122(cam); }, 1122, 0, true, cam},
       {"Request1123", [cam](CDOLVControl& c) { c.Request1123(cam); }, 1123, 0, true, cam},
-      {"Request1132", [](CDOLVControl& c) { c.Request1132(74); }, 1132, 0, true, 74},
+      {"Request1132", [cut](CDOLVControl& c) { c.Request1132(cut); }, 1132, 0, true, cut},
       {"Request1117", [](CDOLVControl& c) { c.Request1117(75); }, 1117, 1, true, 75},
-      {"Request1150", [](CDOLVControl& c) { c.Request1150(76); }, 1150, 0, true, 76},
+      {"Request1150", [act](CDOLVControl& c) { c.Request1150(act); }, 1150, 0, true, act},
       {"GetEntityData", [](CDOLVControl& c) { c.GetEntityData(0); }, 1136, 1, true, 0},
       {"GetEntityDefinitions", [](CDOLVControl& c) { c.GetEntityDefinitions(0); }, 1137, 0, true, 0},
       {"Get3DConfiguration", [](CDOLVControl& c) { c.Get3DConfiguration(nullptr); }, 1149, 0, false, 0},

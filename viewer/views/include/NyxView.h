@@ -419,6 +419,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   afx_msg void OnView3DPmiFilter();
   afx_msg void OnUpdateView3DPmiFilter(CCmdUI* ui);
   afx_msg void OnView3DFollowHyperlink();
+  afx_msg void OnView3DPmiActivate();
+  afx_msg void OnUpdateView3DPmiActivate(CCmdUI* ui);
   afx_msg void OnUpdateView3DFollowHyperlink(CCmdUI* ui);
   // FALSE, leaving the camera, when the annotation's plane is degenerate.
   BOOL AlignCameraToAnnotation();
@@ -733,7 +735,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // Changes (codes 1-5, 100, 200, 300) or queries (6-9) the section planes
   // of the selected nodes (the whole model without a selection).
   int SectionPlanes(int code) override;
-  int ExportSectionCurves(LPCSTR) override { return 0; }
+  // Save dialog, then the DXF writer of the section curves; false when cancelled.
+  int ExportSectionCurves(LPCSTR path) override;
   int QueryModelTree(int) override { return 0; }
   // The selector takes the engine's selection again (in tree selection mode
   // 0) and the model tab follows.

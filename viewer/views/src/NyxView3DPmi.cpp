@@ -2,6 +2,7 @@
 // annotation, and following the hyperlinks of a selected node along the
 // view's checked link road.
 #include <3DLogic.h>
+#include <Configurations3D.h>
 #include <DOLVControl.h>
 #include <DOLVEntityQueries.h>
 #include <EntityAccess.h>
@@ -115,4 +116,15 @@ void CNyxView::OnView3DFollowHyperlink() {
   if (!links.FollowLink(targets)) return;
   // The model's targets go the way of every link target: checked and quoted.
   for (const std::string& target : targets) FollowHyperlink(target.c_str(), FALSE);
+}
+
+void CNyxView::OnUpdateView3DPmiActivate(CCmdUI* ui) {
+  bool on = Is3D() && IsCommandAllowed(ui->m_nID);
+  if (on) on = C3DConfigurations(this).CanActivateSelection();
+  ui->Enable(on);
+}
+
+void CNyxView::OnView3DPmiActivate() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateView3DPmiActivate, ID_VIEW3D_PMI_ACTIVATE)) return;
+  C3DConfigurations(this).ActivateSelected();
 }

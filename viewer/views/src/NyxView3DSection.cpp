@@ -6,8 +6,11 @@
 #include <ModelTools3D.h>
 #include <NyxView.h>
 #include <NyxView3DTools.h>
+#include <SecConvert.h>
+#include <afxdlgs.h>
 #include <Tool3DDialogs.h>
 #include <ctlbase/panmodel.h>
+#include <uilang.h>
 
 #include <cstring>
 #include <vector>
@@ -189,4 +192,28 @@ void CNyxView::OnUpdateView3DSectionExport(CCmdUI* ui) {
 void CNyxView::OnView3DSectionExport() {
   if (!IsCommandEnabled(&CNyxView::OnUpdateView3DSectionExport, ID_VIEW3D_SECTIONEXPORT)) return;
   ExportSectionCurves(nullptr);
+}
+
+int CNyxView::ExportSectionCurves(LPCSTR path) {
+  CString file = path ? path : "";
+  DWORD kind = 1;
+  if (file.IsEmpty()) {
+    CFileDialog ask(FALSE, "dxf", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    "Drawing Interchange File Format (*.dxf)|*.dxf|AutoCad R14 (*.dwg)|*.dwg||",
+                    GetSafeHwnd() ? this : nullptr);
+    CString title = CTranslationUtils::sTranslate("IDS_3DSECTION_EXPORT", "Export Section");
+    ask.m_ofn.lpstrTitle = title;
+    if (ask.DoModal() != IDOK) return FALSE;
+    file = ask.GetPathName();
+    kind = ask.m_ofn.nFilterIndex;
+  } else if (file.GetLength() > 4 && file.Right(4).CompareNoCase(".dwg") == 0) {
+    kind = 2;
+  }
+  if (kind == 1) {
+    CSecConvert_DXF dxf(file, GetViewControl(), this);
+    dxf.Convert();
+    return TRUE;
+  }
+  // Section drawings in DWG are not written yet.
+  return FALSE;
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <afxdlgs.h>
 #include <afxresponder.h>
 #include <ctlbase/ctltest.h>
 #include <ctlbase/panmodel.h>
@@ -15,6 +16,7 @@
 #include <wingdi.h>
 #include <win32/systest.h>
 
+#include "Configurations3D.h"
 #include "DOLVControl.h"
 #include "HyperlinkList3D.h"
 #include "Tool3DDialogs.h"
@@ -403,6 +405,78 @@ TEST_F(View3DTest, AnnotationsTurnTheCameraToFaceThem) {
   }
 }
 
+namespace {
+
+// Two configurations with a view and a note each, and a view naming a
+// configuration the model does not have.
+constexpr const char* kConfigured = R"({"model": {"children": [
+  {"type": "part", "name": "Plate", "children": [{"box": [0, 0, 0, 10, 10, 1]}]},
+  {"type": "part", "name": "Cap", "children": [{"box": [4, 4, 1, 6, 6, 3]}]},
+  {"type": "pmi", "name": "Closed view", "pmiType": "view", "configuration": "Closed"},
+  {"type": "pmi", "name": "Closed note", "pmiType": "note", "configuration": "Closed"},
+  {"type": "pmi", "name": "Open view", "pmiType": "view", "configuration": "Open", "visible": false},
+  {"type": "pmi", "name": "Open note", "pmiType": "note", "configuration": "Open", "visible": false},
+  {"type": "pmi", "name": "Lost view", "pmiType": "view", "configuration": "Lost"},
+  {"type": "pmi", "name": "Size", "pmiType": "dimension"}],
+  "configurations": [{"name": "Closed", "show": ["Cap"]}, {"name": "Open", "hide": ["Cap"]}]}})";
+
+}  // namespace
+
+TEST_F(View3DTest, ActivatingAConfigurationShowsItsAnnotationsAndClearsTheSelection) {
+  Open(kConfigured);
+  std::map<std::string, int> ids;
+  CPanTreeInfo tree;
+  std::vector<PAN_EntityRef> refs;
+  control.GetModelTreeInfo(&tree, &refs);
+  for (const PAN_EntityRef& r : refs) {
+    char name[256] = {};
+    control.GetName(name, r);
+    ids[name] = (int)r.first;
+  }
+  ASSERT_TRUE(ids.count("Open view") && ids.count("Size") && ids.count("Lost view") && ids.count("Cap"));
+  auto shown = [&](const char* name) { return control.GetVisible(PAN_EntityRef(ids[name], nullptr), 6); };
+
+  // Only one node naming a configuration can be activated.
+  const struct {
+    std::vector<PanNodeRef> nodes;
+    bool enabled;
+  } cases[] = {{{{ids["Open view"], 0}}, true},
+               {{{ids["Size"], 0}}, false},
+               {{{ids["Cap"], 0}}, false},
+               {{{ids["Open view"], 0}, {ids["Closed view"], 0}}, false},
+               {{}, false}};
+  for (const auto& c : cases) {
+    Select(c.nodes);
+    EXPECT_EQ(Enabled(&CNyxView::OnUpdateView3DPmiActivate, ID_VIEW3D_PMI_ACTIVATE), c.enabled) << c.nodes.size();
+  }
+  // Invoked anyway on two nodes: nothing happens.
+  Select({{ids["Open view"], 0}, {ids["Closed view"], 0}});
+  view.OnView3DPmiActivate();
+  EXPECT_EQ(control.GetSelectedIds().size(), 2u);
+  EXPECT_TRUE(shown("Cap"));
+
+  Select({{ids["Open view"], 0}});
+  view.OnView3DPmiActivate();
+  EXPECT_TRUE(shown("Open view"));
+  EXPECT_TRUE(shown("Open note"));
+  EXPECT_FALSE(shown("Closed view"));
+  EXPECT_FALSE(shown("Closed note"));
+  EXPECT_FALSE(shown("Cap"));
+  EXPECT_TRUE(shown("Size")) << "an annotation of no configuration stays";
+  EXPECT_TRUE(control.GetSelectedIds().empty());
+  std::vector<PanNodeRef> left;
+  EXPECT_EQ(view.Get3DSelector()->GetSelectedNodes(left, false), 0);
+
+  // A configuration the model does not know: the selection still goes, and
+  // nothing else changes.
+  Select({{ids["Lost view"], 0}});
+  EXPECT_TRUE(Enabled(&CNyxView::OnUpdateView3DPmiActivate, ID_VIEW3D_PMI_ACTIVATE));
+  EXPECT_FALSE(C3DConfigurations(&view).ActivateSelected());
+  EXPECT_TRUE(control.GetSelectedIds().empty());
+  EXPECT_TRUE(shown("Open note"));
+  EXPECT_FALSE(shown("Cap"));
+}
+
 TEST_F(View3DTest, ModelLinksFollowTheCheckedLinkRoad) {
   Open(kAnnotated);
   Select({});
@@ -640,7 +714,19 @@ TEST_F(View3DTest, TheAncestorMenuListsTheBodyUnderThePointAndItsParents) {
   POINT at{LONG(std::lround(top.x)), LONG(std::lround(top.y))};
   HMENU popup = ::CreatePopupMenu();
   ::AppendMenuA(popup, MF_STRING, 1, "earlier");
-  ASSERT_TRUE(view.BuildAncestorMenu(popup, at, 3));
+  // The node the menu was asked for is its default item: the post's part.
+  CPanTreeInfo tree;
+  std::vector<PAN_EntityRef> refs;
+  control.GetModelTreeInfo(&tree, &refs);
+  int post = 0;
+  for (const PAN_EntityRef& r : refs) {
+    char name[64] = {};
+    control.GetName(name, r);
+    if (std::string(name) == "Post") post = int(r.first);
+  }
+  ASSERT_NE(post, 0);
+  ASSERT_TRUE(view.BuildAncestorMenu(popup, at, post));
+  EXPECT_EQ(::GetMenuDefaultItem(popup, TRUE, 0), 1u);
   std::vector<std::string> names;
   for (int i = 0, n = ::GetMenuItemCount(popup); i < n; ++i) {
     char text[64] = "";
@@ -689,4 +775,49 @@ TEST_F(View3DTest, TheFaceSnapGivesThePointWhereTheRayMeetsTheFace) {
   control.WorldToClient(beside);
   EXPECT_FALSE(snap.HitTest(int(std::lround(beside.x)), int(std::lround(beside.y)), 0));
   EXPECT_FALSE(snap.HasHit());
+}
+
+TEST_F(View3DTest, SectionExportWritesTheCutAsADxfDrawing) {
+  Open(R"({"kind": "vector", "model": {"name": "Slab", "children": [
+    {"type": "part", "name": "Plate", "color": "#2040E0", "children": [{"box": [-10, -10, -5, 10, 10, 5]}]},
+    {"type": "part", "name": "Post", "children": [{"box": [-1, -1, 5, 1, 1, 9]}]}]}})");
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateView3DSectionExport, ID_VIEW3D_SECTIONEXPORT)) << "no planes";
+  PAN_CtlDisplayItem plane{};
+  plane.normal = {0, 0, 1};
+  plane.nState = PAN_SECTION_ENABLED;
+  control.SetDisplayItem(plane);
+  ASSERT_TRUE(Enabled(&CNyxView::OnUpdateView3DSectionExport, ID_VIEW3D_SECTIONEXPORT));
+
+  fs::path out = fs::current_path() / "view3d_section.dxf";
+  fs::remove(out);
+  AfxSetModalResponder([](CWnd*) -> INT_PTR { return IDCANCEL; });
+  EXPECT_FALSE(view.ExportSectionCurves(nullptr));
+  EXPECT_FALSE(fs::exists(out)) << "cancelled";
+  DWORD filter = 0;
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    auto* ask = dynamic_cast<CFileDialog*>(w);
+    if (!ask) return IDCANCEL;
+    ++filter;
+    EXPECT_STREQ(ask->m_ofn.lpstrDefExt, "dxf");
+    ask->SetResultPath(out.c_str(), 1);
+    return IDOK;
+  });
+  view.OnView3DSectionExport();
+  ASSERT_TRUE(fs::exists(out));
+  EXPECT_EQ(filter, 1u) << "one save dialog";
+
+  // Read back by an independent reader: the slab's outline at z = 0 in its
+  // blue's colour number, the post above the plane not cut.
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") != 0) GTEST_SKIP() << "python3-ezdxf missing";
+  fs::path report = fs::current_path() / "view3d_section.txt";
+  std::string command =
+      "/usr/bin/python3 -c \"import ezdxf,sys,math; d=ezdxf.readfile(sys.argv[1]); "
+      "ls=[e for e in d.modelspace() if e.dxftype()=='LINE']; "
+      "print(len(ls), round(sum(math.dist(e.dxf.start, e.dxf.end) for e in ls), 6), "
+      "sorted({e.dxf.start.z for e in ls}|{e.dxf.end.z for e in ls}), d.header['\\$EXTMAX'][0])\" " + out.string() + " > " + report.string();
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(report);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "8 80.0 [0.0] 10.0");
 }

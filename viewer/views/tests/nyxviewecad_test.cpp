@@ -727,6 +727,39 @@ TEST_F(CrossProbeTest, EachPartnerHandlesAProbeOnceAndTheLastFreesIt) {
   second->DestroyWindow();
 }
 
+TEST_F(CrossProbeTest, ZoomingToTheSelectionProbesThePartnersWhileSelectionIsForwarded) {
+  Open(Slurp(kFixtures + "board2.json"));
+  CNyxView* second = Partner();
+  probeApp.probes.RegisterView(&view);
+  probeApp.probes.RegisterView(second);
+  view.SendMessage(WM_NYX_CROSSPROBESHOW, 0, 0);
+  second->SendMessage(WM_NYX_CROSSPROBESHOW, 0, 0);
+  ASSERT_NE(view.GetCrossProbingWindow(), nullptr);
+  probeApp.probes.AddProbeEntity(ECAD_ENTITY_TYPE_COMPINST, "U1");
+  MSG m;
+  while (::PeekMessage(&m, nullptr, WM_NYX_CROSSPROBESHOW, WM_NYX_CROSSPROBESHOW, PM_REMOVE)) ::DispatchMessage(&m);
+
+  // Forwarding off: the zoom stays in this view.
+  view.GetCrossProbingWindow()->m_bForwardSelection = FALSE;
+  view.OnView3DZoomSelected();
+  EXPECT_FALSE(::PeekMessage(&m, second->GetSafeHwnd(), WM_NYX_CROSSPROBE, WM_NYX_CROSSPROBE, PM_NOREMOVE));
+  EXPECT_EQ(CCrossProbeRequest::Live(), live);
+
+  view.GetCrossProbingWindow()->m_bForwardSelection = TRUE;
+  view.OnView3DZoomSelected();
+  ASSERT_TRUE(::PeekMessage(&m, second->GetSafeHwnd(), WM_NYX_CROSSPROBE, WM_NYX_CROSSPROBE, PM_NOREMOVE));
+  EXPECT_EQ(CCrossProbeRequest::Live(), live + 1) << "one request for the one partner";
+  PumpAll();
+  EXPECT_EQ(CCrossProbeRequest::Live(), live);
+
+  // A view the manager does not know probes nobody.
+  probeApp.probes.UnregisterView(&view);
+  view.OnView3DZoomSelected();
+  EXPECT_FALSE(::PeekMessage(&m, second->GetSafeHwnd(), WM_NYX_CROSSPROBE, WM_NYX_CROSSPROBE, PM_NOREMOVE));
+  second->SendMessage(WM_NYX_CROSSPROBEEND, 0, 0);
+  second->DestroyWindow();
+}
+
 TEST_F(CrossProbeTest, ABlockShownIsNotCrossProbeCapable) {
   Open(Slurp(kFixtures + "board2.json"));
   EXPECT_TRUE(view.IsCrossProbeCapable());

@@ -13,7 +13,13 @@
 
 #include <windows.h>
 
+#include <boost/shared_ptr.hpp>
+
 #include "viewcore/pangeom.h"
+
+namespace zeph {
+class CPanConfigurationSet;
+}
 
 namespace ctlbase::model3d {
 
@@ -108,6 +114,8 @@ class Model {
   int32_t units = 0;  // insertion units of the document
   bool ownPage = false;  // the document's page shows the model (drawn from it)
   int page = 1;          // that page's number
+  // The model's configurations (null: none); shared by copies, never changed.
+  boost::shared_ptr<const zeph::CPanConfigurationSet> configurations;
 
  private:
   void Index(Node& n);

@@ -9,11 +9,16 @@
 #include <vector>
 
 #include <boost/any.hpp>
+#include <boost/shared_ptr.hpp>
 
 #include "ctlbase/panquery.h"
 #include "viewcore/vecentity.h"
 
 class CPanTreeInfo;
+namespace zeph {
+class CPanConfigurationNode;
+class CPanConfigurationSet;
+}  // namespace zeph
 
 #define PAN_CTLM_GETMODELTREE (WM_USER + 96)          // 1120
 #define PAN_CTLM_SETCAMERA (WM_USER + 98)             // 1122
@@ -22,6 +27,9 @@ class CPanTreeInfo;
 #define PAN_CTLM_SETDISPLAYITEM (WM_USER + 101)       // 1125
 #define PAN_CTLM_GETENTITYDATA (WM_USER + 112)        // 1136
 #define PAN_CTLM_GETENTITYDEFINITIONS (WM_USER + 113) // 1137
+#define PAN_CTLM_GETSECTIONCURVES (WM_USER + 108)     // 1132
+#define PAN_CTLM_GET3DCONFIGURATION (WM_USER + 125)   // 1149
+#define PAN_CTLM_SETCONFIGURATION (WM_USER + 126)     // 1150
 #ifndef PAN_CTLM_DETECTCOLLISIONS
 #define PAN_CTLM_DETECTCOLLISIONS (WM_USER + 93)      // 1117
 #endif
@@ -36,6 +44,21 @@ struct PAN_CtlModelTreeRequest {
   CPanTreeInfo* pInfo = nullptr;
   std::vector<PAN_EntityRef>* pNodes = nullptr;
   int32_t nMode = 0;  // 0 the whole tree; 2 the form of the identical-part search (the same tree)
+};
+
+// PAN_CTLM_GET3DCONFIGURATION (w 0, l a boost::shared_ptr<zeph::
+// CPanConfigurationSet>*): the model's configurations (solidlib/panconfig.h),
+// null when the model has none. PAN_CTLM_SETCONFIGURATION (w 0, l this
+// record): the configuration is applied to the window's model: the nodes it
+// names are shown, hidden or placed as it says, and the PMI annotations of
+// that configuration are shown while those of every other configuration are
+// hidden (annotations of no configuration stay as they are). The highlight
+// fields are those of the caller's selection (-1, 0 and -1 when not set).
+struct PAN_CtlConfigurationActivation {
+  boost::shared_ptr<zeph::CPanConfigurationNode> configuration;
+  int32_t nHighlightColor = -1;
+  int32_t nHighlightStyle = 0;
+  int32_t nValue = -1;
 };
 
 // Section planes of model nodes (72 bytes): a point of the plane and its
@@ -84,6 +107,34 @@ struct PAN_CtlDisplayItems {
   int32_t bOwners = 0;
   std::vector<PAN_CtlDisplayItem> items;
   std::vector<boost::any> entities;
+};
+
+// PAN_CTLM_GETSECTIONCURVES (w 0): where the enabled section planes cut the
+// visible bodies, as curve records in a movable global block (the caller
+// frees it): node nID's bodies (0: the whole model) cut by the planes of the
+// node, of the nodes above it and of those below it that hold them. The
+// extents are those of the curves; no curves: count 0 and no block. The
+// engine gives lines (type 1), one per cut triangle, in the colour of the
+// body.
+#define PAN_SECTIONCURVE_LINE 1
+#define PAN_SECTIONCURVE_CIRCLE 2
+#define PAN_SECTIONCURVE_ELLIPSE 3
+#define PAN_SECTIONCURVE_ARC 4
+#define PAN_SECTIONCURVE_POLYLINE 5
+#define PAN_SECTIONCURVE_SPLINE 6
+struct PAN_CtlSectionCurve {
+  int32_t nType;           // 0 PAN_SECTIONCURVE_
+  uint32_t crColor;        // 4 colour reference
+  uint8_t reserved[24];    // 8
+  uint8_t data[112];       // 32 the curve's values by type (a line: start, end as 3 doubles each)
+};
+static_assert(sizeof(PAN_CtlSectionCurve) == 144);
+struct PAN_CtlSectionCurves {
+  int32_t nID = 0;
+  HGLOBAL hCurves = nullptr;  // result
+  int32_t nCurves = 0;        // result
+  int32_t nReserved = 0;
+  tagPAN_Point extMin{}, extMax{};  // result
 };
 
 // Sub-codes of PAN_CTLM_GETTRANSFORM and PAN_CTLM_SETTRANSFORM beside

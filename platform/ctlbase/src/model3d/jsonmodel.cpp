@@ -8,12 +8,15 @@
 #include <optional>
 #include <set>
 
+#include <boost/make_shared.hpp>
 #include <nlohmann/json.hpp>
 
 #include "ctlbase/model3d.h"
 #include "ctlbase/panmsgs.h"
 #include "model3d/geometry.h"
 #include "model3d/modeldoc.h"
+#include "solidlib/panconfig.h"
+#include "viewcore/attribkeys.h"
 #include "viewcore/entitytypes.h"
 
 namespace ctlbase::model3d {
@@ -491,6 +494,83 @@ struct JsonModelReader {
     }
     return true;
   }
+
+  // The model's configurations: each a name (and key) with the nodes it
+  // shows, hides and places, named as the nodes are (every node of the
+  // name). Read after the nodes.
+  bool Configurations(const Json& j) {
+    const Json* list = Get(j, "configurations");
+    if (!list) return true;
+    if (!list->is_array()) return Fail("configurations must be a list");
+    std::multimap<std::string, uint32_t> byName;
+    auto index = [&](auto& self, const Node& n) -> void {
+      for (const auto& c : n.children) {
+        byName.emplace(c->name, c->id);
+        self(self, *c);
+      }
+    };
+    index(index, model.Root());
+    auto set = boost::make_shared<zeph::CPanConfigurationSet>();
+    std::set<std::string> seen;
+    for (const auto& item : *list) {
+      const Json* name = Get(item, "name");
+      if (!name || !name->is_string() || name->get<std::string>().empty())
+        return Fail("a configuration needs a name");
+      auto c = boost::make_shared<zeph::CPanConfiguration>();
+      c->SetName(name->get<std::string>());
+      if (!seen.insert(c->GetName()).second) return Fail("configuration \"" + c->GetName() + "\" given twice");
+      if (const Json* key = Get(item, "key")) {
+        if (!key->is_string()) return Fail("a configuration's key is a text");
+        c->SetKey(key->get<std::string>());
+      }
+      auto nodes = [&](const std::string& node, auto&& apply) {
+        auto [first, last] = byName.equal_range(node);
+        if (first == last) return Fail("configuration \"" + c->GetName() + "\" names no node \"" + node + "\"");
+        for (auto it = first; it != last; ++it) {
+          auto m = std::find_if(c->m_modifiers.begin(), c->m_modifiers.end(),
+                                [&](const auto& x) { return x.node == it->second; });
+          if (m == c->m_modifiers.end()) {
+            c->m_modifiers.emplace_back();
+            m = c->m_modifiers.end() - 1;
+            m->node = it->second;
+          }
+          apply(*m);
+        }
+        return true;
+      };
+      for (const char* key : {"show", "hide"}) {
+        const Json* names = Get(item, key);
+        if (!names) continue;
+        if (!names->is_array()) return Fail(std::string("a configuration's ") + key + " is a list of node names");
+        bool shown = key[0] == 's';
+        for (const auto& n : *names) {
+          if (!n.is_string()) return Fail(std::string("a configuration's ") + key + " is a list of node names");
+          if (!nodes(n.get<std::string>(), [&](zeph::CPanConfigurationModifier& m) {
+                m.attributes.erase(std::remove_if(m.attributes.begin(), m.attributes.end(),
+                                                  [](const auto& a) { return a.first == DOLV_ATTRIB_VISIBLE; }),
+                                   m.attributes.end());
+                m.attributes.emplace_back(DOLV_ATTRIB_VISIBLE, boost::any(shown));
+              }))
+            return false;
+        }
+      }
+      if (const Json* places = Get(item, "transforms")) {
+        if (!places->is_object()) return Fail("a configuration's transforms map node names to transforms");
+        for (const auto& [node, value] : places->items()) {
+          CPanTransform t;
+          if (!Transform(Json{{"transform", value}}, t)) return false;
+          if (!nodes(node, [&](zeph::CPanConfigurationModifier& m) {
+                m.flags |= zeph::PAN_CONFIGMOD_TRANSFORM;
+                m.transform = t;
+              }))
+            return false;
+        }
+      }
+      set->AddElement(c);
+    }
+    model.configurations = set;
+    return true;
+  }
 };
 
 }  // namespace
@@ -509,7 +589,7 @@ int ReadJsonModel(const nlohmann::json& j, LoadContext& ctx, Document& doc, std:
   }
   if (j.contains("name") && j["name"].is_string()) model->name = j["name"].get<std::string>();
   model->units = doc.insertion.units;
-  if (!r.Common(j, model->Root()) || !r.Children(j, model->Root())) {
+  if (!r.Common(j, model->Root()) || !r.Children(j, model->Root()) || !r.Configurations(j)) {
     if (r.stopped) return PAN_ERR_INTERRUPTED;
     why = "model: " + r.error;
     return PAN_ERR_BADFORMAT;

@@ -101,6 +101,7 @@ std::unique_ptr<Model> Model::Clone() const {
   m->units = units;
   m->ownPage = ownPage;
   m->page = page;
+  m->configurations = configurations;
   m->nextId_ = nextId_;
   struct Copier {
     Model& to;
@@ -116,6 +117,12 @@ std::unique_ptr<Model> Model::Clone() const {
       into.density = from.density;
       into.mesh = from.mesh;
       into.indices = from.indices;
+      // Annotations and links stay what they are in the copy.
+      into.pmiType = from.pmiType;
+      for (int i = 0; i < 3; ++i) into.placement[i] = from.placement[i];
+      into.configuration = from.configuration;
+      into.linkTargets = from.linkTargets;
+      into.linkDescriptions = from.linkDescriptions;
       for (const auto& c : from.children) {
         auto n = std::make_unique<Node>();
         n->parent = &into;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include <boost/make_shared.hpp>
@@ -19,6 +20,7 @@
 #include "model3d/modeldoc.h"
 #include "model3d/vec.h"
 #include "select/selection.h"
+#include "solidlib/panconfig.h"
 #include "solidlib/pantreeinfo.h"
 #include "viewcore/pan2dgeom.h"
 #include "viewcore/vecentity.h"
@@ -213,6 +215,125 @@ int Transform(EngineWindow* w, bool set, WPARAM sub, PAN_CtlTransform& r) {
   Node* own = OwnModel(*w->doc).Find(id, nullptr);
   own->user = CPanTransform(r.Matrix);
   Redraw(w);
+  return PAN_ERR_NONE;
+}
+
+// ---- Configurations -------------------------------------------------------------------
+
+// The window's model as the configuration presents it: the nodes it names
+// shown, hidden or placed, and only its own annotations among those that
+// belong to a configuration.
+int ActivateConfiguration(EngineWindow* w, const PAN_CtlConfigurationActivation& r) {
+  const auto* c = dynamic_cast<const zeph::CPanConfiguration*>(r.configuration.get());
+  if (!c) return PAN_ERR_BADPARAM;
+  Model& own = OwnModel(*w->doc);
+  for (const auto& m : c->m_modifiers) {
+    Node* n = m.node ? own.Find(m.node, nullptr) : nullptr;
+    if (!n) continue;
+    for (const auto& [key, value] : m.attributes)
+      if (const auto* shown = boost::any_cast<bool>(&value); shown && key == DOLV_ATTRIB_VISIBLE) n->visible = *shown;
+    hmatrix h;
+    m.transform.ToHMatrix(h);
+    if ((m.flags & zeph::PAN_CONFIGMOD_TRANSFORM) && Placeable(h)) n->user = m.transform;
+  }
+  auto annotations = [&](auto& self, Node& n) -> void {
+    for (auto& child : n.children) {
+      if (child->kind == NodeKind::Pmi && !child->configuration.empty())
+        child->visible = child->configuration == c->GetName();
+      self(self, *child);
+    }
+  };
+  annotations(annotations, own.Root());
+  Redraw(w);
+  return PAN_ERR_NONE;
+}
+
+// ---- Section curves -------------------------------------------------------------------
+
+bool Below(const Node* n, const Node* ancestor) {
+  for (; n; n = n->parent)
+    if (n == ancestor) return true;
+  return false;
+}
+
+// The first colour up the tree from a body (none: grey).
+COLORREF BodyColor(const Node& body) {
+  for (const Node* n = &body; n; n = n->parent)
+    if (n->color != 0xFFFFFFFF) return n->color & 0xFFFFFF;
+  return RGB(192, 192, 192);
+}
+
+int SectionCurves(EngineWindow* w, Model& model, PAN_CtlSectionCurves& r) {
+  r.hCurves = nullptr;
+  r.nCurves = 0;
+  r.extMin = r.extMax = tagPAN_Point{};
+  const Node* target = model.Find(r.nID, nullptr);
+  if (!target) return PAN_ERR_NOTAVAILABLE;
+  struct Line {
+    Vec3 a, b;
+    COLORREF color;
+  };
+  std::vector<Line> lines;
+  Box box;
+  for (const auto& [owner, items] : w->sections) {
+    const Node* holder = model.Find(owner, nullptr);
+    if (!holder) continue;
+    // Planes of the node, above it or below it reach bodies under both.
+    const Node* top = Below(target, holder) ? target : Below(holder, target) ? holder : nullptr;
+    if (!top) continue;
+    for (const PAN_CtlDisplayItem& it : items) {
+      if (it.nState != PAN_SECTION_ENABLED) continue;
+      Vec3 p{it.point.x, it.point.y, it.point.z}, n{it.normal.x, it.normal.y, it.normal.z};
+      auto cut = [&](auto& self, const Node& node) -> void {
+        if (!node.visible) return;
+        if (node.kind == NodeKind::Body && node.mesh) {
+          CPanTransform world = node.World();
+          COLORREF color = BodyColor(node);
+          const Mesh& mesh = *node.mesh;
+          std::vector<Vec3> pts(mesh.points.size());
+          std::vector<double> side(mesh.points.size());
+          for (size_t i = 0; i < pts.size(); ++i) {
+            pts[i] = Apply(world, mesh.points[i]);
+            side[i] = Dot(pts[i] - p, n);
+          }
+          for (const auto& t : mesh.triangles) {
+            Vec3 ends[2];
+            int count = 0;
+            for (int e = 0; e < 3 && count < 2; ++e) {
+              uint32_t i = t[size_t(e)], j = t[size_t((e + 1) % 3)];
+              if ((side[i] > 0) == (side[j] > 0)) continue;
+              double f = side[i] / (side[i] - side[j]);
+              ends[count++] = pts[i] + (pts[j] - pts[i]) * f;
+            }
+            if (count != 2 || Dist2(ends[0], ends[1]) == 0) continue;
+            lines.push_back({ends[0], ends[1], color});
+            box.Add(ends[0]);
+            box.Add(ends[1]);
+          }
+        }
+        for (const auto& c : node.children) self(self, *c);
+      };
+      cut(cut, *top);
+    }
+  }
+  if (lines.empty()) return PAN_ERR_NONE;
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, lines.size() * sizeof(PAN_CtlSectionCurve));
+  auto* out = h ? static_cast<PAN_CtlSectionCurve*>(GlobalLock(h)) : nullptr;
+  if (!out) {
+    if (h) GlobalFree(h);
+    return PAN_ERR_NOTAVAILABLE;
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    out[i].nType = PAN_SECTIONCURVE_LINE;
+    out[i].crColor = lines[i].color;
+    double v[6] = {lines[i].a.x, lines[i].a.y, lines[i].a.z, lines[i].b.x, lines[i].b.y, lines[i].b.z};
+    std::memcpy(out[i].data, v, sizeof v);
+  }
+  GlobalUnlock(h);
+  r.hCurves = h;
+  r.nCurves = int32_t(lines.size());
+  r.extMin = {box.lo.x, box.lo.y, box.lo.z};
+  r.extMax = {box.hi.x, box.hi.y, box.hi.z};
   return PAN_ERR_NONE;
 }
 
@@ -635,6 +756,9 @@ bool HandleModelViewMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRE
     case PAN_CTLM_GETENTITYDATA:
     case PAN_CTLM_GETENTITYDEFINITIONS:
     case PAN_CTLM_SHOWENTITY:
+    case PAN_CTLM_GET3DCONFIGURATION:
+    case PAN_CTLM_SETCONFIGURATION:
+    case PAN_CTLM_GETSECTIONCURVES:
       break;
     case PAN_CTLM_GETTRANSFORM:
     case PAN_CTLM_SETTRANSFORM:
@@ -688,6 +812,22 @@ bool HandleModelViewMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRE
     case PAN_CTLM_GETTRANSFORM:
     case PAN_CTLM_SETTRANSFORM:
       error = Transform(w, msg == PAN_CTLM_SETTRANSFORM, wp, *reinterpret_cast<PAN_CtlTransform*>(lp));
+      break;
+    case PAN_CTLM_GET3DCONFIGURATION: {
+      // A copy: what the caller does with it leaves the model's own alone.
+      auto& out = *reinterpret_cast<boost::shared_ptr<zeph::CPanConfigurationSet>*>(lp);
+      out.reset();
+      if (wp != 0) error = PAN_ERR_BADPARAM;
+      else if (model->configurations)
+        out = boost::static_pointer_cast<zeph::CPanConfigurationSet>(model->configurations->Copy());
+      break;
+    }
+    case PAN_CTLM_GETSECTIONCURVES:
+      error = wp == 0 ? SectionCurves(w, *model, *reinterpret_cast<PAN_CtlSectionCurves*>(lp)) : PAN_ERR_BADPARAM;
+      break;
+    case PAN_CTLM_SETCONFIGURATION:
+      error = wp == 0 ? ActivateConfiguration(w, *reinterpret_cast<const PAN_CtlConfigurationActivation*>(lp))
+                      : PAN_ERR_BADPARAM;
       break;
     case PAN_CTLM_GETENTITYDEFINITIONS:
       error = wp == 0 ? Definitions(w, *reinterpret_cast<PAN_CtlEntityDefinitions*>(lp), result) : PAN_ERR_BADPARAM;

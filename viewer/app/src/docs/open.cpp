@@ -98,7 +98,9 @@ BOOL CNyxDoc::OnOpenDocument(LPCSTR path) {
       pane->ShowPane(FALSE);
       pane->LoadBookmarks(m_pViewControl);
     }
-    if (loaded && view && view->Is3D()) view->SetUpTreePanels3D();
+    // The tree panels of the new file: the model tab of a 3D document, the
+    // bookmarks of a 2D one.
+    if (loaded && view) view->SetUpTreePanels();
     // Only a file the engine now shows is the last file: one that failed,
     // whose password was not given or whose load was interrupted is not.
     CString reason;

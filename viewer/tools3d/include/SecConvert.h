@@ -1,0 +1,100 @@
+// Export of the section curves of a 3D view: the base reads the curves of
+// the selected nodes (or of the whole model) from the engine and hands each
+// to a writer of one format; CSecConvert_DXF writes an ASCII DXF drawing of
+// release 14.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include <ctlbase/panrecords.h>
+#include <viewcore/pangeom.h>
+
+class CDOLVControl;
+class IPanConvertView;
+struct PAN_CtlSectionCurve;
+
+class CSecConvert {
+ public:
+  CSecConvert(const char* path, CDOLVControl* control, IPanConvertView* view);
+  virtual ~CSecConvert();
+  CSecConvert(const CSecConvert&) = delete;
+  CSecConvert& operator=(const CSecConvert&) = delete;
+
+  // Open, then Write when Open succeeded, then Close always; Write's result.
+  virtual int Convert();
+  virtual int Open();
+  // One curve record to its writer; 1 for a type no writer takes, 0 without
+  // an open output.
+  virtual int WriteCurve(const PAN_CtlSectionCurve* curve);
+  virtual int Write();
+  virtual int Close();
+  virtual int WriteLineRecord(const PAN_CtlSectionCurve* curve);
+  virtual int WriteCircleRecord(const PAN_CtlSectionCurve* curve);
+  virtual int WriteArcRecord(const PAN_CtlSectionCurve* curve);
+  virtual int WriteEllipseRecord(const PAN_CtlSectionCurve* curve);
+  virtual int WritePolylineRecord(const PAN_CtlSectionCurve* curve);
+  virtual int WriteSplineRecord(const PAN_CtlSectionCurve* curve);
+  virtual int WriteLine(COLORREF colour, const CPanPoint& start, const CPanPoint& end) = 0;
+  virtual int WriteArc(COLORREF colour, const CPanPoint& centre, double radius, double start, double end) = 0;
+  virtual int WriteCircle(COLORREF colour, const CPanPoint& centre, double radius) = 0;
+  virtual int WriteEllipse(COLORREF colour, const CPanPoint& centre, const CPanPoint& major, const CPanPoint& normal,
+                           double ratio, double start, double end) = 0;
+  // points: count points of three doubles each.
+  virtual int WritePolyline(COLORREF colour, int count, const double* points) = 0;
+  virtual int WriteSpline(int flags, int degree, COLORREF colour, int controlCount, const double* controls,
+                          int knotCount, const double* knots, int weightCount, const double* weights,
+                          const CPanPoint& normal, const CPanPoint& startTangent, const CPanPoint& endTangent) = 0;
+  virtual int WriteHeader() = 0;
+  virtual int BeginEntities() = 0;
+  virtual int EndEntities() = 0;
+
+  // The palette entry (1 to 255) nearest the colour; 1 without a palette.
+  int ColorIndex(COLORREF colour) const;
+
+ protected:
+  void PrepareGeometry();
+  void BuildPalette();
+  bool IsOpen() const { return m_output != 0; }
+
+  char m_path[260] = "";
+  int m_output = 0;
+  tagPAN_Point m_extMin{}, m_extMax{};
+  tagPAN_Rect m_viewExtents{};
+  CPanPoint m_target, m_centre, m_direction{0, 0, 1};
+  CDOLVControl* m_pControl;
+  IPanConvertView* m_pView;
+  int m_nPalette = 0;
+  uint8_t* m_pPalette = nullptr;  // red, green, blue, 0 per entry
+};
+
+class CSecConvert_DXF : public CSecConvert {
+ public:
+  CSecConvert_DXF(const char* path, CDOLVControl* control, IPanConvertView* view);
+  ~CSecConvert_DXF() override;
+
+  int Open() override;
+  int WriteLine(COLORREF colour, const CPanPoint& start, const CPanPoint& end) override;
+  int WriteArc(COLORREF colour, const CPanPoint& centre, double radius, double start, double end) override;
+  int WriteCircle(COLORREF colour, const CPanPoint& centre, double radius) override;
+  int WriteEllipse(COLORREF colour, const CPanPoint& centre, const CPanPoint& major, const CPanPoint& normal,
+                   double ratio, double start, double end) override;
+  int WritePolyline(COLORREF colour, int count, const double* points) override;
+  int WriteSpline(int flags, int degree, COLORREF colour, int controlCount, const double* controls, int knotCount,
+                  const double* knots, int weightCount, const double* weights, const CPanPoint& normal,
+                  const CPanPoint& startTangent, const CPanPoint& endTangent) override;
+  int WriteHeader() override;
+  int BeginEntities() override;
+  int EndEntities() override;
+
+ private:
+  int Put(const void* groups, size_t count, const std::vector<std::string>& values);
+  int WriteExtents();
+
+  uint32_t m_nHandle = 0x14F;
+  LONG m_handSeedAt = -1;
+  LONG m_extentsAt = -1;
+};
