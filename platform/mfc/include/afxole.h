@@ -4,6 +4,7 @@
 // that makes documents for other processes.
 #pragma once
 
+#include <afxdlgs.h>
 #include <afxext.h>
 #include <afxwin.h>
 #include <ole/embed.h>
@@ -14,6 +15,8 @@ class COleServerDoc;
 class COleServerItem;
 class COleClientItem;
 class COleIPFrameWnd;
+class COleDataObject;
+class COleDataSource;
 
 typedef DWORD DVASPECT;
 typedef DWORD OLECLOSE;
@@ -76,6 +79,12 @@ class AFX_EXT_CLASS COleDocument : public CDocument {
   void DeleteContents() override;
   void OnCloseDocument() override;
 
+  // The item the view has selected, else the one in place in it; null.
+  virtual COleClientItem* GetPrimarySelectedItem(CView* pView);
+
+  // Paste and paste link while the clipboard holds an object or a link
+  // source; links while an item is a link; convert for the selected item
+  // of the active view.
   afx_msg void OnUpdatePasteMenu(CCmdUI* pCmdUI);
   afx_msg void OnUpdatePasteLinkMenu(CCmdUI* pCmdUI);
   afx_msg void OnUpdateEditLinksMenu(CCmdUI* pCmdUI);
@@ -184,6 +193,15 @@ class AFX_EXT_CLASS COleServerItem : public CDocItem {
   // OnDraw fails.
   HENHMETAFILE GetMetafile();
   void NotifyChanged(DVASPECT nDrawAspect = DVASPECT_CONTENT);
+  // The document as an object for the clipboard: "Embed Source" (the
+  // document saved into a storage), descriptor and picture; with
+  // bIncludeLink and a document that has a file, that file as "Link
+  // Source". Null when the document cannot be saved.
+  COleDataSource* OnGetClipboardData(BOOL bIncludeLink);
+  void CopyToClipboard(BOOL bIncludeLink = FALSE);
+  // The file a link to the item opens (the document's path); FALSE when
+  // the item cannot be linked to.
+  virtual BOOL GetLinkSourcePath(CString& path);
 
   BOOL m_bAutoDelete;
 };
@@ -226,6 +244,33 @@ class AFX_EXT_CLASS COleClientItem : public CDocItem {
   BOOL Draw(CDC* pDC, LPCRECT lpBounds, DVASPECT nDrawAspect = DVASPECT_CONTENT);
   BOOL GetExtent(LPSIZE lpSize, DVASPECT nDrawAspect = DVASPECT_CONTENT);
   UINT GetItemState() const { return m_nItemState; }
+
+  // ---- clipboard and links
+  enum OLE_OBJTYPE { OT_UNKNOWN = 0, OT_LINK = 1, OT_EMBEDDED = 2, OT_STATIC = 3 };
+  OLE_OBJTYPE GetType() const;
+  // The clipboard offers an object to embed / a source to link to.
+  static BOOL CanPaste();
+  static BOOL CanPasteLink();
+  // The item becomes a copy of the clipboard's object / a link to its
+  // source; FALSE (the item empty) when there is none or it fails to load.
+  BOOL CreateFromClipboard();
+  BOOL CreateLinkFromClipboard();
+  BOOL CreateFromData(COleDataObject* pDataObject);
+  BOOL CreateLinkFromData(COleDataObject* pDataObject);
+  // The item's object for the clipboard: its storage as "Embedded Object",
+  // descriptor and picture; with bIncludeLink a link offers its source too.
+  // Null for an empty item.
+  COleDataSource* OnGetClipboardData(BOOL bIncludeLink);
+  void CopyToClipboard(BOOL bIncludeLink = FALSE);
+  // A link's source path (empty for other items), a new source, and an
+  // update that takes the source's picture now.
+  CString GetLinkSourceName() const;
+  BOOL SetLinkSourceName(LPCSTR lpszPath);
+  BOOL UpdateLink();
+  // The embedded object saved, its storage given the new class and loaded
+  // again as that class; the item keeps its old object when that fails.
+  BOOL ConvertTo(REFCLSID clsidNew);
+  CLSID GetClassID() const;
   BOOL IsInPlaceActive() const { return m_nItemState == activeState || m_nItemState == activeUIState; }
   CView* GetActiveView() const { return m_pView; }
   // Borders the object asked for in the container's frame.
@@ -260,6 +305,19 @@ class AFX_EXT_CLASS COleIPFrameWnd : public CFrameWnd {
   virtual void RepositionFrame(LPCRECT lpPosRect, LPCRECT lpClipRect);
   void RecalcLayout(BOOL bNotify = TRUE) override;
   CDocument* GetActiveDocument() override { return (CDocument*)m_pServerDoc; }
+  // Help handlers the frame maps for itself: F1 asks help on the frame's
+  // context (m_nIDHelp), the index and help-on-help go to the
+  // application's help, and Shift+F1 enters help mode, which the
+  // container's frame is told of; in help mode the next command the frame
+  // gets asks help on itself instead of running.
+  afx_msg void OnHelp();
+  afx_msg void OnHelpIndex();
+  afx_msg void OnHelpUsing();
+  afx_msg void OnContextHelp();
+  afx_msg void OnUpdateContextHelp(CCmdUI* pCmdUI);
+  virtual void SetHelpMode(BOOL bHelpMode);
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  static constexpr DWORD kHelpCommandBase = 0x00010000, kHelpResourceBase = 0x00020000;
 
   HMENU m_hSharedMenu = nullptr;
   HOLEMENU m_hOleMenu = nullptr;
@@ -297,9 +355,77 @@ class AFX_EXT_CLASS COleDataObject {
   ~COleDataObject() { Release(); }
   void Attach(IDataObject* p, BOOL bAutoRelease = TRUE);
   void Release();
-  BOOL IsDataAvailable(CLIPFORMAT cfFormat) const;
+  BOOL IsDataAvailable(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc = nullptr) const;
+  // The clipboard's data object; FALSE when it holds none.
+  BOOL AttachClipboard();
+  // A copy of global-memory data the caller frees; null when absent.
+  HGLOBAL GetGlobalData(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc = nullptr);
+  IDataObject* GetIDataObject(BOOL bAddRef);
   IDataObject* m_lpDataObject = nullptr;
   BOOL m_bAutoRelease = TRUE;
+};
+
+// Data for the clipboard (or a drop): each format's medium as it was when
+// cached. The clipboard keeps its own reference to the data, so the source
+// may be deleted once it has been set.
+class AFX_EXT_CLASS COleDataSource {
+ public:
+  COleDataSource();
+  virtual ~COleDataSource();
+  COleDataSource(const COleDataSource&) = delete;
+  COleDataSource& operator=(const COleDataSource&) = delete;
+  // The source takes the medium (and the global memory).
+  void CacheData(CLIPFORMAT cfFormat, LPSTGMEDIUM lpStgMedium, LPFORMATETC lpFormatEtc = nullptr);
+  void CacheGlobalData(CLIPFORMAT cfFormat, HGLOBAL hGlobal, LPFORMATETC lpFormatEtc = nullptr);
+  void Empty();
+  void SetClipboard();
+  static void FlushClipboard();
+  IDataObject* GetInterface() const;  // no reference added
+
+ private:
+  IDataObject* m_pObject;
+};
+
+// Edit Links: the document's links, with what its buttons do. A person's
+// answers come through the modal responder (none: cancelled).
+class AFX_EXT_CLASS COleLinksDialog : public CCommonDialog {
+  DECLARE_DYNAMIC(COleLinksDialog)
+ public:
+  COleLinksDialog(COleDocument* pDoc, CView* pView, DWORD dwFlags = 0, CWnd* pParentWnd = nullptr);
+  INT_PTR DoModal() override;
+  int GetLinkCount() const { return (int)m_links.GetSize(); }
+  COleClientItem* GetLink(int i) const;
+  // Update Now, Change Source (a new path, taken when its file opens: the
+  // old source stays otherwise), Open Source.
+  BOOL UpdateNow(int i);
+  BOOL ChangeSource(int i, LPCSTR lpszPath);
+  BOOL OpenSource(int i);
+  COleDocument* m_pDocument;
+  CView* m_pView;
+
+ private:
+  CPtrArray m_links;
+};
+
+// Convert: the selected item's object to another class. The responder
+// chooses with SetSelection; DoConvert carries it out.
+class AFX_EXT_CLASS COleConvertDialog : public CCommonDialog {
+  DECLARE_DYNAMIC(COleConvertDialog)
+ public:
+  enum Selection { noConversion = 0, convertItem = 1, activateAs = 2 };
+  explicit COleConvertDialog(COleClientItem* pItem, DWORD dwFlags = 0, CLSID* pClassID = nullptr,
+                             CWnd* pParentWnd = nullptr);
+  INT_PTR DoModal() override;
+  void SetSelection(Selection selection, REFCLSID clsid);
+  UINT GetSelectionType() const { return m_nSelection; }
+  const CLSID& GetClassID() const { return m_clsid; }
+  // Converting only (activate-as is not offered); TRUE when nothing was asked.
+  BOOL DoConvert(COleClientItem* pItem);
+  COleClientItem* m_pItem;
+
+ private:
+  UINT m_nSelection = noConversion;
+  CLSID m_clsid{};
 };
 
 // A window's drop target: the drag events reach the virtuals below.

@@ -370,3 +370,165 @@ BOOL COleClientItem::GetExtent(LPSIZE lpSize, DVASPECT nDrawAspect) {
   lpSize->cy = s.cy;
   return TRUE;
 }
+
+// ---- clipboard, links, conversion ------------------------------------------------------------
+
+COleClientItem::OLE_OBJTYPE COleClientItem::GetType() const {
+  if (!m_lpObject) return OT_UNKNOWN;
+  if (ComPtr<IOleObject>(m_lpObject).as<IOleLink>()) return OT_LINK;
+  return OT_EMBEDDED;
+}
+
+CLSID COleClientItem::GetClassID() const {
+  CLSID clsid{};
+  if (m_lpObject) m_lpObject->GetUserClassID(&clsid);
+  return clsid;
+}
+
+BOOL COleClientItem::CanPaste() {
+  ComPtr<IDataObject> data;
+  return SUCCEEDED(OleGetClipboard(data.put())) && OleQueryCreateFromData(data.get()) == S_OK;
+}
+
+BOOL COleClientItem::CanPasteLink() {
+  ComPtr<IDataObject> data;
+  return SUCCEEDED(OleGetClipboard(data.put())) && OleQueryLinkFromData(data.get()) == S_OK;
+}
+
+BOOL COleClientItem::CreateFromData(COleDataObject* pDataObject) {
+  Release();
+  if (!pDataObject || !pDataObject->m_lpDataObject) return FALSE;
+  ComPtr<IStorage> stg = NewItemStorage();
+  if (!stg) return FALSE;
+  ComPtr<IUnknown> object;
+  if (FAILED(OleCreateFromData(pDataObject->m_lpDataObject, IID_IUnknown, 0, nullptr, m_pSite, stg.get(),
+                               object.put_void())))
+    return FALSE;
+  if (!::Attach(this, object.get(), m_pSite)) return FALSE;
+  m_lpStorage = stg.detach();
+  return TRUE;
+}
+
+BOOL COleClientItem::CreateLinkFromData(COleDataObject* pDataObject) {
+  Release();
+  if (!pDataObject || !pDataObject->m_lpDataObject) return FALSE;
+  ComPtr<IStorage> stg = NewItemStorage();
+  if (!stg) return FALSE;
+  ComPtr<IUnknown> object;
+  if (FAILED(OleCreateLinkFromData(pDataObject->m_lpDataObject, IID_IUnknown, 0, nullptr, m_pSite, stg.get(),
+                                   object.put_void())))
+    return FALSE;
+  if (!::Attach(this, object.get(), m_pSite)) return FALSE;
+  m_lpStorage = stg.detach();
+  return TRUE;
+}
+
+BOOL COleClientItem::CreateFromClipboard() {
+  COleDataObject data;
+  return data.AttachClipboard() && CreateFromData(&data);
+}
+
+BOOL COleClientItem::CreateLinkFromClipboard() {
+  COleDataObject data;
+  return data.AttachClipboard() && CreateLinkFromData(&data);
+}
+
+COleDataSource* COleClientItem::OnGetClipboardData(BOOL bIncludeLink) {
+  if (!m_lpObject) return nullptr;
+  ComPtr<IOleObject> ole(m_lpObject);
+  ComPtr<IPersistStorage> persist = ole.as<IPersistStorage>();
+  ComPtr<IStorage> copy = NewItemStorage();
+  if (!persist || !copy || FAILED(OleSave(persist.get(), copy.get(), FALSE)) || FAILED(copy->Commit(STGC_DEFAULT)))
+    return nullptr;
+  persist->SaveCompleted(nullptr);
+  auto* source = new COleDataSource;
+  STGMEDIUM medium{};
+  medium.tymed = TYMED_ISTORAGE;
+  medium.pstg = copy.detach();
+  source->CacheData(ole::ObjectFormat(CF_EMBEDDEDOBJECT), &medium);
+
+  SIZEL size{};
+  ole->GetExtent(DVASPECT_CONTENT, &size);
+  if (HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(OBJECTDESCRIPTOR))) {
+    auto* d = static_cast<OBJECTDESCRIPTOR*>(GlobalLock(h));
+    d->cbSize = sizeof(OBJECTDESCRIPTOR);
+    ole->GetUserClassID(&d->clsid);
+    d->dwDrawAspect = DVASPECT_CONTENT;
+    d->sizel = size;
+    ole->GetMiscStatus(DVASPECT_CONTENT, &d->dwStatus);
+    GlobalUnlock(h);
+    source->CacheGlobalData(ole::ObjectFormat(CF_OBJECTDESCRIPTOR), h);
+  }
+  if (ComPtr<IDataObject> data = ole.as<IDataObject>()) {
+    FORMATETC f{CF_ENHMETAFILE, nullptr, DVASPECT_CONTENT, -1, TYMED_ENHMF};
+    STGMEDIUM picture{};
+    if (SUCCEEDED(data->GetData(&f, &picture))) source->CacheData(CF_ENHMETAFILE, &picture);
+  }
+  if (bIncludeLink)
+    if (ComPtr<IOleLink> link = ole.as<IOleLink>()) {
+      ole::LinkSource ls;
+      ole->GetUserClassID(&ls.clsid);
+      ls.path = (LPCSTR)GetLinkSourceName();
+      if (HGLOBAL h = ole::WriteLinkSource(ls)) source->CacheGlobalData(ole::ObjectFormat(CF_LINKSOURCE), h);
+    }
+  return source;
+}
+
+void COleClientItem::CopyToClipboard(BOOL bIncludeLink) {
+  if (COleDataSource* source = OnGetClipboardData(bIncludeLink)) {
+    source->SetClipboard();
+    delete source;
+  }
+}
+
+CString COleClientItem::GetLinkSourceName() const {
+  ComPtr<IOleLink> link = m_lpObject ? ComPtr<IOleObject>(m_lpObject).as<IOleLink>() : ComPtr<IOleLink>();
+  LPOLESTR name = nullptr;
+  if (!link || FAILED(link->GetSourceDisplayName(&name)) || !name) return CString();
+  CString out = ole::Utf16ToUtf8(ole::Utf16View(reinterpret_cast<const char16_t*>(name))).c_str();
+  CoTaskMemFree(name);
+  return out;
+}
+
+// The new source counts only once its file opens; otherwise the link keeps
+// the old one.
+BOOL COleClientItem::SetLinkSourceName(LPCSTR lpszPath) {
+  ComPtr<IOleLink> link = m_lpObject ? ComPtr<IOleObject>(m_lpObject).as<IOleLink>() : ComPtr<IOleLink>();
+  if (!link || !lpszPath || !*lpszPath) return FALSE;
+  CString old = GetLinkSourceName();
+  std::u16string path = Wide(lpszPath);
+  if (FAILED(link->SetSourceDisplayName(reinterpret_cast<LPCOLESTR>(path.c_str())))) return FALSE;
+  if (FAILED(link->Update(nullptr))) {
+    std::u16string back = Wide((LPCSTR)old);
+    link->SetSourceDisplayName(reinterpret_cast<LPCOLESTR>(back.c_str()));
+    link->Update(nullptr);
+    return FALSE;
+  }
+  OnChange(OLE_CHANGED, DVASPECT_CONTENT);
+  return TRUE;
+}
+
+BOOL COleClientItem::UpdateLink() {
+  if (!m_lpObject) return FALSE;
+  ComPtr<IOleLink> link = ComPtr<IOleObject>(m_lpObject).as<IOleLink>();
+  HRESULT hr = link ? link->Update(nullptr) : m_lpObject->Update();
+  if (FAILED(hr)) return FALSE;
+  OnChange(OLE_CHANGED, DVASPECT_CONTENT);
+  return TRUE;
+}
+
+BOOL COleClientItem::ConvertTo(REFCLSID clsidNew) {
+  if (!m_lpObject || !m_lpStorage || GetType() != OT_EMBEDDED || IsInPlaceActive()) return FALSE;
+  ComPtr<IPersistStorage> persist = ComPtr<IOleObject>(m_lpObject).as<IPersistStorage>();
+  ComPtr<IStorage> stg = NewItemStorage();
+  if (!persist || !stg || FAILED(OleSave(persist.get(), stg.get(), FALSE))) return FALSE;
+  persist->SaveCompleted(nullptr);
+  if (FAILED(WriteClassStg(stg.get(), clsidNew))) return FALSE;
+  ComPtr<IUnknown> object;
+  if (FAILED(OleLoad(stg.get(), IID_IUnknown, m_pSite, object.put_void()))) return FALSE;
+  Release(OLECLOSE_SAVEIFDIRTY);
+  if (!::Attach(this, object.get(), m_pSite)) return FALSE;
+  m_lpStorage = stg.detach();
+  OnChange(OLE_CHANGED, DVASPECT_CONTENT);
+  return TRUE;
+}

@@ -220,14 +220,6 @@ void COleDocument::OnCloseDocument() {
   CDocument::OnCloseDocument();
 }
 
-// Pasting and links take a clipboard object format this framework does not
-// offer: the commands stay disabled.
-void COleDocument::OnUpdatePasteMenu(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
-void COleDocument::OnUpdatePasteLinkMenu(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
-void COleDocument::OnUpdateEditLinksMenu(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
-void COleDocument::OnEditLinks() {}
-void COleDocument::OnUpdateEditConvert(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
-void COleDocument::OnEditConvert() {}
 void COleDocument::OnUpdateObjectVerbMenu(CCmdUI* pCmdUI) {
   POSITION pos = GetStartPosition();
   pCmdUI->Enable(GetNextClientItem(pos) != nullptr);
@@ -245,7 +237,8 @@ HRESULT NoOut(T** out, HRESULT hr = E_NOTIMPL) {
 }  // namespace
 
 class ServerDocObject final
-    : public ole::Object<IOleObject, IDataObject, IPersistStorage, IOleInPlaceObject, IOleInPlaceActiveObject> {
+    : public ole::Object<IOleObject, IDataObject, IPersistStorage, IOleInPlaceObject, IOleInPlaceActiveObject,
+                         IPersistFile> {
  public:
   explicit ServerDocObject(COleServerDoc* doc) : doc_(doc) {}
   void Detach() { doc_ = nullptr; }
@@ -425,6 +418,30 @@ class ServerDocObject final
     return S_OK;
   }
 
+  // IPersistFile: the document opened from its file, as a link's source.
+  STDMETHOD(Load)(LPCOLESTR name, DWORD) override {
+    if (!doc_) return E_UNEXPECTED;
+    if (!name) return E_INVALIDARG;
+    std::string path = ole::Utf16ToUtf8(ole::Utf16View(reinterpret_cast<const char16_t*>(name)));
+    if (path.empty() || !doc_->OnOpenDocument(path.c_str())) return STG_E_FILENOTFOUND;
+    doc_->SetPathName(path.c_str(), FALSE);
+    return S_OK;
+  }
+  STDMETHOD(Save)(LPCOLESTR name, BOOL remember) override {
+    if (!doc_) return E_UNEXPECTED;
+    std::string path = name ? ole::Utf16ToUtf8(ole::Utf16View(reinterpret_cast<const char16_t*>(name)))
+                            : std::string((LPCSTR)doc_->GetPathName());
+    if (path.empty() || !doc_->OnSaveDocument(path.c_str())) return STG_E_WRITEFAULT;
+    if (remember) doc_->SetPathName(path.c_str(), FALSE);
+    return S_OK;
+  }
+  STDMETHOD(SaveCompleted)(LPCOLESTR) override { return S_OK; }
+  STDMETHOD(GetCurFile)(LPOLESTR* out) override {
+    if (!out) return E_POINTER;
+    *out = ole::TaskStrDup(ole::Utf8ToUtf16(doc_ ? (LPCSTR)doc_->GetPathName() : ""));
+    return *out ? S_OK : E_OUTOFMEMORY;
+  }
+
   // IOleWindow, IOleInPlaceObject, IOleInPlaceActiveObject
   STDMETHOD(GetWindow)(HWND* hwnd) override {
     if (!hwnd) return E_POINTER;
@@ -581,7 +598,12 @@ void COleServerDoc::OnSetItemRects(LPCRECT lpPosRect, LPCRECT lpClipRect) {
   if (m_pInPlaceFrame) m_pInPlaceFrame->RepositionFrame(lpPosRect, lpClipRect);
 }
 
-void COleServerDoc::OnDocWindowActivate(BOOL) {}
+// The container's frame shows the in-place frame's shared menu again (it
+// may have been rebuilt).
+void COleServerDoc::OnDocWindowActivate(BOOL bActivate) {
+  if (!bActivate || !m_pInPlaceFrame || !m_lpFrame || !m_pInPlaceFrame->m_hSharedMenu) return;
+  m_lpFrame->SetMenu(m_pInPlaceFrame->m_hSharedMenu, m_pInPlaceFrame->m_hOleMenu, m_pInPlaceFrame->m_hWnd);
+}
 
 void COleServerDoc::OnShowDocument(BOOL bShow) {
   POSITION pos = GetFirstViewPosition();

@@ -186,12 +186,6 @@ void COleDataObject::Release() {
   m_lpDataObject = nullptr;
 }
 
-BOOL COleDataObject::IsDataAvailable(CLIPFORMAT cf) const {
-  if (!m_lpDataObject) return FALSE;
-  FORMATETC f{cf, nullptr, DVASPECT_CONTENT, -1, 0xFFFFFFFF};
-  return m_lpDataObject->QueryGetData(&f) == S_OK;
-}
-
 class DropTargetObject final : public ole::Object<IDropTarget> {
  public:
   explicit DropTargetObject(COleDropTarget* owner) : owner_(owner) {}
@@ -256,3 +250,56 @@ DWORD COleDropTarget::OnDragEnter(CWnd*, COleDataObject*, DWORD, CPoint) { retur
 DWORD COleDropTarget::OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint) { return DROPEFFECT_NONE; }
 BOOL COleDropTarget::OnDrop(CWnd*, COleDataObject*, DWORD, CPoint) { return FALSE; }
 void COleDropTarget::OnDragLeave(CWnd*) {}
+
+// Help ---------------------------------------------------------------------------------------
+
+namespace {
+constexpr UINT kHelpContext = 0x0001, kHelpOnHelp = 0x0004, kHelpFinder = 0x000B;
+}
+
+BOOL COleIPFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  CWinApp* app = AfxGetApp();
+  UINT nID = LOWORD(wParam);
+  if (app && app->m_bHelpMode && HIWORD(wParam) == 0 && nID != ID_CONTEXT_HELP && nID != ID_HELP) {
+    SetHelpMode(FALSE);
+    app->WinHelp(kHelpCommandBase + nID, kHelpContext);
+    return TRUE;
+  }
+  return CFrameWnd::OnCommand(wParam, lParam);
+}
+
+void COleIPFrameWnd::OnHelp() {
+  CWinApp* app = AfxGetApp();
+  if (!app) return;
+  if (app->m_bHelpMode) {  // F1 in help mode leaves it
+    SetHelpMode(FALSE);
+    return;
+  }
+  if (m_nIDHelp) app->WinHelp(kHelpResourceBase + m_nIDHelp, kHelpContext);
+  else app->WinHelp(0, kHelpFinder);
+}
+
+void COleIPFrameWnd::OnHelpIndex() {
+  if (CWinApp* app = AfxGetApp()) app->WinHelp(0, kHelpFinder);
+}
+
+void COleIPFrameWnd::OnHelpUsing() {
+  if (CWinApp* app = AfxGetApp()) app->WinHelp(0, kHelpOnHelp);
+}
+
+void COleIPFrameWnd::OnContextHelp() {
+  if (CWinApp* app = AfxGetApp()) SetHelpMode(!app->m_bHelpMode);
+}
+
+void COleIPFrameWnd::OnUpdateContextHelp(CCmdUI* pCmdUI) {
+  CWinApp* app = AfxGetApp();
+  pCmdUI->Enable(app != nullptr);
+  pCmdUI->SetCheck(app && app->m_bHelpMode);
+}
+
+void COleIPFrameWnd::SetHelpMode(BOOL bHelpMode) {
+  CWinApp* app = AfxGetApp();
+  if (!app || app->m_bHelpMode == bHelpMode) return;
+  app->m_bHelpMode = bHelpMode;
+  if (m_lpFrame) m_lpFrame->ContextSensitiveHelp(bHelpMode);
+}

@@ -56,6 +56,11 @@ MenuTable& Menus() {
 
 using ole::ComPtr;
 
+namespace ole {
+// The link object of a storage holding a link record; S_FALSE without one.
+HRESULT LoadLinkFromStorage(IStorage* stg, REFIID riid, IOleClientSite* site, void** ppv);
+}  // namespace ole
+
 extern "C" {
 
 HRESULT STDAPICALLTYPE OleLoad(IStorage* pStg, REFIID riid, IOleClientSite* pClientSite, LPVOID* ppvObj) {
@@ -65,6 +70,10 @@ HRESULT STDAPICALLTYPE OleLoad(IStorage* pStg, REFIID riid, IOleClientSite* pCli
   CLSID clsid{};
   HRESULT hr = ReadClassStg(pStg, &clsid);
   if (FAILED(hr)) return hr;
+  // A link keeps only its record in the storage; its source's class is not
+  // the one to load it.
+  hr = ole::LoadLinkFromStorage(pStg, riid, pClientSite, ppvObj);
+  if (hr != S_FALSE) return hr;
   ComPtr<IUnknown> object;
   hr = CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, IID_IUnknown, object.put_void());
   if (FAILED(hr)) return hr;

@@ -240,6 +240,10 @@ class CNyxDoc : public CNyxBaseDoc, public IPanDMS, public INyxViewDocument {
 
  protected:
   afx_msg void OnFileClose();
+  // The clipboard's object embedded in the document as a new item, or a
+  // link to its source.
+  afx_msg void OnEditPaste();
+  afx_msg void OnEditPasteLink();
   DECLARE_MESSAGE_MAP()
 
  private:

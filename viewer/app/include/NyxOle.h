@@ -25,6 +25,9 @@ class CNyxSrvrItem : public COleServerItem {
   BOOL OnGetExtent(DVASPECT nDrawAspect, CSize& rSize) override;
   // Showing opens the document in its own window, not in place.
   void OnShow() override;
+  // A link opens the document's local file (a document of a
+  // document-management system has none to link to).
+  BOOL GetLinkSourcePath(CString& path) override;
 
   CNyxBaseDoc* GetNyxDocument() const;
   // The engine window's size when there is none (pixels).

@@ -3,14 +3,20 @@
 // size and drawing, the in-place frame's toolbar groups, the container item,
 // and a container in this process reaching a viewer started as its server.
 #include <NyxOle.h>
+#include <NyxToolbars.h>
 #include <gdi/gdifuncs.h>
 #include <gdi/gdiextra.h>
 #include <gdi/userdraw.h>
 #include <ole/register.h>
 #include <win32/filemap.h>
 
+#include <afxresponder.h>
+#include <bcgp.h>
+
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <vector>
 
 #include "doc_fixture.h"
 
@@ -231,6 +237,76 @@ TEST_F(Embedded, InPlaceFrameShowsTheGroupsOfTheKind) {
   EXPECT_EQ(ole::DropTargetOf(hwnd), nullptr);
 }
 
+// An in-place frame that answers the viewer's commands itself, to see which
+// frame the toolbars in the container's frame update from and click into.
+class ProbeInPlaceFrame : public CNyxInPlaceFrame {
+ public:
+  std::set<UINT> updated;
+  std::vector<UINT> run;
+  void OnUpdateAny(CCmdUI* ui) {
+    updated.insert(ui->m_nID);
+    ui->Enable(FALSE);
+  }
+  BOOL OnAny(UINT id) {
+    run.push_back(id);
+    return TRUE;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ProbeInPlaceFrame, CNyxInPlaceFrame)
+  ON_UPDATE_COMMAND_UI_RANGE(30000, 49999, &ProbeInPlaceFrame::OnUpdateAny)
+  ON_COMMAND_EX_RANGE(30000, 49999, &ProbeInPlaceFrame::OnAny)
+END_MESSAGE_MAP()
+
+TEST_F(Embedded, InPlaceToolbarsServeTheInPlaceFrameAndItsHelpMode) {
+  auto* container = new CFrameWnd;
+  ASSERT_TRUE(container->Create(nullptr, "container", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400)));
+  auto* frame = new ProbeInPlaceFrame;
+  ASSERT_TRUE(frame->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 40, 210, 240), container));
+  ASSERT_TRUE(frame->OnCreateControlBars(container, nullptr));
+  CNyxToolbars* bars = frame->GetToolbars();
+  ASSERT_NE(bars, nullptr);
+  EXPECT_EQ(bars->GetBoundFrame(), frame);
+  auto* main = dynamic_cast<CBCGPToolBar*>(bars->GetToolbarWnd(CNyxToolbars::kViewMain));
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->GetOwner(), frame);
+  frame->ShowToolbarsForKind(NYX_DOC_2D);
+  ASSERT_TRUE(main->IsVisible());
+  int index = -1;
+  for (int i = 0; i < main->GetCount() && index < 0; ++i)
+    if (UINT id = main->GetItemID(i); id >= 30000 && id <= 49999) index = i;
+  ASSERT_GE(index, 0);
+  UINT id = main->GetItemID(index);
+
+  // A click reaches the in-place frame; the idle update runs through its
+  // routing (which disables the button here), and answers 0.
+  ASSERT_TRUE(main->PressButton(index));
+  EXPECT_EQ(frame->run, std::vector<UINT>{id});
+  EXPECT_EQ(frame->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0), 0);
+  EXPECT_TRUE(frame->updated.count(id));
+  EXPECT_TRUE(main->GetButton(index)->m_nStyle & TBBS_DISABLED);
+
+  // Shift+F1: help mode; the next command asks help instead of running and
+  // ends the mode; F1 in help mode only leaves it.
+  frame->run.clear();
+  frame->SendMessage(WM_COMMAND, ID_CONTEXT_HELP, 0);
+  EXPECT_TRUE(app->m_bHelpMode);
+  frame->SendMessage(WM_COMMAND, id, 0);
+  EXPECT_TRUE(frame->run.empty());
+  EXPECT_FALSE(app->m_bHelpMode);
+  frame->SendMessage(WM_COMMAND, ID_CONTEXT_HELP, 0);
+  frame->SendMessage(WM_COMMAND, ID_HELP, 0);
+  EXPECT_FALSE(app->m_bHelpMode);
+  frame->SendMessage(WM_COMMAND, id, 0);
+  EXPECT_EQ(frame->run, std::vector<UINT>{id});
+
+  // The frame goes: its builder and bars with it, nothing left owned by it.
+  HWND bar = main->m_hWnd;
+  frame->DestroyWindow();
+  EXPECT_FALSE(::IsWindow(bar));
+  container->DestroyWindow();
+}
+
 TEST_F(Embedded, ContainerItemSitsAtItsPlaceAndWaitsWhileTheDocumentIsInPlace) {
   CNyxDoc* doc = Doc();
   auto* item = new CNyxCntrItem(doc);
@@ -245,6 +321,198 @@ TEST_F(Embedded, ContainerItemSitsAtItsPlaceAndWaitsWhileTheDocumentIsInPlace) {
   EXPECT_FALSE(doc->CanCloseFrame(nullptr));
   doc->m_pInPlaceFrame = nullptr;
   delete item;
+}
+
+TEST_F(Embedded, InPlaceServerMenuSwapsWithoutSharingTheCachedMenu) {
+  app->m_nDocumentMenus = 1;
+  CNyxDoc* doc = Doc();
+  CDocTemplate* t = doc->GetDocTemplate();
+  ASSERT_NE(t, nullptr);
+  HMENU original = t->m_hMenuInPlaceServer;
+  HMENU mine = ::CreateMenu();
+  EXPECT_EQ(doc->SwapInPlaceServerMenu(mine), original);
+  EXPECT_EQ(t->m_hMenuInPlaceServer, mine);
+
+  // No menu given: the kind's in-place menu, as a copy the template owns.
+  EXPECT_EQ(doc->SwapInPlaceServerMenu(nullptr), mine);
+  ::DestroyMenu(mine);
+  HMENU cached = doc->GetKindMenu(true);
+  HMENU copy = t->m_hMenuInPlaceServer;
+  ASSERT_NE(cached, nullptr);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, cached);
+  EXPECT_EQ(::GetMenuItemCount(copy), ::GetMenuItemCount(cached));
+  EXPECT_EQ(doc->SwapInPlaceServerMenu(original), copy);
+  ::DestroyMenu(copy);
+  EXPECT_TRUE(::IsMenu(cached));  // the documents' menu outlives the template's
+  EXPECT_EQ(doc->GetKindMenu(true), cached);
+
+  // With the document menus off there is no kind menu to put in.
+  app->m_nDocumentMenus = 0;
+  EXPECT_EQ(doc->SwapInPlaceServerMenu(nullptr), original);
+  EXPECT_EQ(t->m_hMenuInPlaceServer, nullptr);
+  doc->SwapInPlaceServerMenu(original);
+}
+
+std::string MenuTexts(HMENU menu) {
+  std::string out;
+  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+    char t[64] = {};
+    ::GetMenuStringA(menu, UINT(i), t, sizeof t, MF_BYPOSITION);
+    out += std::string(out.empty() ? "" : "|") + t;
+  }
+  return out;
+}
+
+TEST_F(Embedded, InPlaceSharedMenuFollowsTheKindWhenTheLayoutIsUpdated) {
+  app->m_nDocumentMenus = 1;
+  Run("VIEW \"" + Drawing("plan.json") + "\"");
+  CNyxDoc* doc = Doc();
+  ASSERT_NE(View(), nullptr);
+  CDocTemplate* t = doc->GetDocTemplate();
+  ASSERT_NE(t, nullptr);
+  HMENU templateMenu = t->m_hMenuInPlaceServer;
+  auto* frame = new CNyxInPlaceFrame;
+  ASSERT_TRUE(frame->Create(nullptr, "", WS_CHILD, CRect(0, 0, 100, 100), app->m_pMainWnd));
+  frame->m_pServerDoc = doc;
+  doc->m_pInPlaceFrame = frame;
+
+  std::string shared[2];
+  int i = 0;
+  for (int kind : {NYX_DOC_2D_MARKUP, NYX_DOC_2D}) {
+    doc->SetDocType(kind);
+    View()->UpdateFrameLayout(0);
+    ASSERT_NE(frame->m_hSharedMenu, nullptr);
+    shared[i] = MenuTexts(frame->m_hSharedMenu);
+    EXPECT_EQ(shared[i++], MenuTexts(doc->GetKindMenu(true))) << kind;
+    EXPECT_EQ(t->m_hMenuInPlaceServer, templateMenu);  // given back
+  }
+  EXPECT_NE(shared[0], shared[1]);
+
+  doc->m_pInPlaceFrame = nullptr;
+  frame->m_pServerDoc = nullptr;
+  frame->DestroyWindow();
+  app->m_nDocumentMenus = 0;
+}
+
+// Whether a target's update handler enables the command.
+bool Enabled(CCmdTarget* target, UINT id) {
+  CTestCmdUI ui;
+  ui.m_nID = id;
+  ui.DoUpdate(target, FALSE);
+  return ui.m_bEnableChanged && ui.m_bEnabled;
+}
+
+// Pixels of an item drawn into a white 200 x 200 bitmap that are not white.
+int InkOf(COleClientItem* item) {
+  HDC screen = ::GetDC(nullptr);
+  CDC dc;
+  dc.Attach(::CreateCompatibleDC(screen));
+  HBITMAP bmp = ::CreateCompatibleBitmap(screen, 200, 200);
+  ::ReleaseDC(nullptr, screen);
+  HGDIOBJ old = ::SelectObject(dc.m_hDC, bmp);
+  CRect r(0, 0, 200, 200);
+  ::FillRect(dc.m_hDC, &r, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+  int ink = -1;
+  if (item->Draw(&dc, r)) {
+    ink = 0;
+    for (int y = 0; y < 200; y += 2)
+      for (int x = 0; x < 200; x += 2)
+        if ((::GetPixel(dc.m_hDC, x, y) & 0xFFFFFF) != 0xFFFFFF) ++ink;
+  }
+  ::SelectObject(dc.m_hDC, old);
+  ::DeleteObject(bmp);
+  ::DeleteDC(dc.Detach());
+  return ink;
+}
+
+TEST_F(Embedded, CopiedItemPastesIntoAnotherDocumentAndLinksFollowTheirFile) {
+  std::string plan = Drawing("plan.json");
+  CNyxDoc first;
+  first.m_bAutoDelete = FALSE;
+  auto* item = new CNyxCntrItem(&first);
+  ComPtr<IStorage> in = RecordStorage(dir / "in.stg", plan);
+  ASSERT_TRUE(item->CreateFromStorage(in.get()));
+  CNyxDoc second;
+  second.m_bAutoDelete = FALSE;
+
+  // An empty clipboard, then one holding only text: nothing to paste.
+  OleSetClipboard(nullptr);
+  EXPECT_FALSE(Enabled(&second, ID_EDIT_PASTE));
+  item->CopyToClipboard();
+  EXPECT_TRUE(Enabled(&second, ID_EDIT_PASTE));
+  EXPECT_FALSE(Enabled(&second, ID_EDIT_PASTE_LINK));
+  EXPECT_FALSE(Enabled(&second, ID_OLE_EDIT_LINKS));
+
+  // Pasted: a second object of the drawing, its size, and it draws.
+  ASSERT_TRUE(second.OnCmdMsg(ID_EDIT_PASTE, CN_COMMAND, nullptr, nullptr));
+  POSITION pos = second.GetStartPosition();
+  COleClientItem* pasted = second.GetNextClientItem(pos);
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(second.GetNextClientItem(pos), nullptr);
+  EXPECT_EQ(pasted->GetType(), COleClientItem::OT_EMBEDDED);
+  EXPECT_TRUE(second.IsModified());
+  CSize a, b;
+  ASSERT_TRUE(item->GetExtent(&a));
+  ASSERT_TRUE(pasted->GetExtent(&b));
+  EXPECT_EQ(a, b);
+  EXPECT_GT(InkOf(pasted), 0);
+  EXPECT_TRUE(Enabled(&second, ID_OLE_VERB_FIRST));
+
+  // A text copy takes the clipboard: the object is gone from it.
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  ::CloseClipboard();
+  EXPECT_FALSE(COleClientItem::CanPaste());
+
+  // The viewer's own document copied with its file: a link to the file.
+  Run("VIEW \"" + plan + "\"");
+  Doc()->GetEmbeddedItem()->CopyToClipboard(TRUE);
+  EXPECT_TRUE(Enabled(&second, ID_EDIT_PASTE));
+  EXPECT_TRUE(Enabled(&second, ID_EDIT_PASTE_LINK));
+  ASSERT_TRUE(second.OnCmdMsg(ID_EDIT_PASTE_LINK, CN_COMMAND, nullptr, nullptr));
+  COleClientItem* link = nullptr;
+  pos = second.GetStartPosition();
+  while (COleClientItem* i = second.GetNextClientItem(pos))
+    if (i->GetType() == COleClientItem::OT_LINK) link = i;
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->GetLinkSourceName(), CString(plan.c_str()));
+  EXPECT_GT(InkOf(link), 0);
+  EXPECT_TRUE(Enabled(&second, ID_OLE_EDIT_LINKS));
+
+  // Its storage holds the link, not the drawing, and loads as a link again.
+  ComPtr<IStorage> saved;
+  std::u16string name = ole::Utf8ToUtf16((dir / "link.stg").string());
+  ASSERT_EQ(StgCreateDocfile(reinterpret_cast<const WCHAR*>(name.c_str()),
+                             STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, saved.put()),
+            S_OK);
+  ComPtr<IPersistStorage> persist = ComPtr<IOleObject>(link->m_lpObject).as<IPersistStorage>();
+  ASSERT_EQ(OleSave(persist.get(), saved.get(), FALSE), S_OK);
+  EXPECT_EQ(StreamBytes(saved.get()), "");
+  ComPtr<IOleLink> again;
+  ASSERT_EQ(OleLoad(saved.get(), IID_IOleLink, nullptr, again.put_void()), S_OK);
+
+  // Edit Links: a source that does not open is refused and the link keeps
+  // its file; Update Now works.
+  int links = -1;
+  BOOL changed = TRUE, updated = FALSE;
+  std::string gone = (dir / "gone.json").string();
+  AfxModalResponder before = AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    auto* dlg = dynamic_cast<COleLinksDialog*>(w);
+    if (!dlg) return IDCANCEL;
+    links = dlg->GetLinkCount();
+    changed = dlg->ChangeSource(0, gone.c_str());
+    updated = dlg->UpdateNow(0);
+    return IDOK;
+  });
+  second.OnCmdMsg(ID_OLE_EDIT_LINKS, CN_COMMAND, nullptr, nullptr);
+  AfxSetModalResponder(before);
+  EXPECT_EQ(links, 1);
+  EXPECT_FALSE(changed);
+  EXPECT_TRUE(updated);
+  EXPECT_EQ(link->GetLinkSourceName(), CString(plan.c_str()));
+
+  OleSetClipboard(nullptr);
 }
 
 // ---- a viewer started as the server of this process's container ---------------------------

@@ -109,6 +109,14 @@ class CNyxToolbars : public CObject {
   // and menu buttons back, combos filled for the view; 1.
   int RestoreToolbarControls(CView* view);
   void RelayoutVisibleToolbars();
+  // Commands and command updates of every toolbar go to the frame (the
+  // in-place frame whose bars live in a container's frame); null gives them
+  // back to the frame that parents the bars.
+  void BindFrame(CFrameWnd* frame);
+  CFrameWnd* GetBoundFrame() const { return m_pBound; }
+  // Idle update: each shown toolbar updates its buttons through the bound
+  // frame's command routing (the owner's without one).
+  void IdleUpdate();
   void ResetMenuButtonDefaults();
   // The catalogue into the toolkit's customisation dialog; 0 without manager.
   int RegisterCommands();
@@ -169,6 +177,7 @@ class CNyxToolbars : public CObject {
 
   CFrameWnd* m_pOwner;
   CFrameWnd* m_pCaller;
+  CFrameWnd* m_pBound = nullptr;
   INyxToolBar* m_bars[kToolbarCount] = {};
   std::unique_ptr<CNyxCmdDefList> m_lists[kToolbarCount];
   CNyxCmdDefList m_lineColors, m_fillColors, m_fillTypes, m_renderModes;

@@ -517,6 +517,22 @@ void CNyxToolbars::RelayoutVisibleToolbars() {
     if (INyxToolBar* bar = GetToolbar(n); bar && bar->IsVisible()) bar->AdjustLayout();
 }
 
+void CNyxToolbars::BindFrame(CFrameWnd* frame) {
+  m_pBound = frame;
+  for (int n = 1; n <= kToolbarCount; ++n)
+    if (CWnd* w = GetToolbarWnd(n)) w->SetOwner(frame);
+}
+
+void CNyxToolbars::IdleUpdate() {
+  CFrameWnd* target = m_pBound ? m_pBound : m_pOwner;
+  if (!target || !target->GetSafeHwnd()) return;
+  for (int n = 1; n <= kToolbarCount; ++n) {
+    INyxToolBar* bar = GetToolbar(n);
+    if (!bar || !bar->IsVisible()) continue;
+    if (auto* wnd = dynamic_cast<CControlBar*>(bar->GetWnd())) wnd->OnUpdateCmdUI(target, TRUE);
+  }
+}
+
 void CNyxToolbars::ResetMenuButtonDefaults() {
   int count = 0;
   const UINT* ids = GetMenuButtonCommands(&count);

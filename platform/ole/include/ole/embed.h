@@ -6,6 +6,8 @@
 #include <gdi/gditypes.h>
 #include <win32/clipboard.h>
 
+#include <string>
+
 #include "com.h"
 #include "persist.h"
 #include "storage.h"
@@ -358,7 +360,102 @@ HRESULT STDAPICALLTYPE OleSetMenuDescriptor(HOLEMENU holemenu, HWND hwndFrame, H
                                             IOleInPlaceFrame* lpFrame, IOleInPlaceActiveObject* lpActiveObj);
 }
 
+// Clipboard formats of objects, registered by these names: an object's
+// storage ("Embedded Object" from a container's item, "Embed Source" from a
+// server; TYMED_ISTORAGE), the source a link binds to ("Link Source":
+// TYMED_HGLOBAL, see ole::LinkSource), and the descriptors (TYMED_HGLOBAL:
+// OBJECTDESCRIPTOR).
+#define CF_EMBEDDEDOBJECT "Embedded Object"
+#define CF_EMBEDSOURCE "Embed Source"
+#define CF_LINKSOURCE "Link Source"
+#define CF_OBJECTDESCRIPTOR "Object Descriptor"
+#define CF_LINKSRCDESCRIPTOR "Link Source Descriptor"
+#define CLIPBRD_E_BAD_DATA OLE_HR(0x800401D3L)
+#define OLE_E_STATIC OLE_HR(0x8004000BL)
+
+typedef struct tagOBJECTDESCRIPTOR {
+  ULONG cbSize;
+  CLSID clsid;
+  DWORD dwDrawAspect;
+  SIZEL sizel;  // HIMETRIC
+  POINTL pointl;
+  DWORD dwStatus;
+  DWORD dwFullUserTypeName;  // offsets of texts after the record; 0 none
+  DWORD dwSrcOfCopy;
+} OBJECTDESCRIPTOR, *LPOBJECTDESCRIPTOR;
+
+// File persistence: what a link binds its source through.
+struct IPersistFile : public IPersist {
+  STDMETHOD(IsDirty)() = 0;
+  STDMETHOD(Load)(LPCOLESTR pszFileName, DWORD dwMode) = 0;
+  STDMETHOD(Save)(LPCOLESTR pszFileName, BOOL fRemember) = 0;
+  STDMETHOD(SaveCompleted)(LPCOLESTR pszFileName) = 0;
+  STDMETHOD(GetCurFile)(LPOLESTR* ppszFileName) = 0;
+};
+
+// A linked object: its source is a file of a class, opened through the
+// class's IPersistFile when the link binds. (No monikers: the source is
+// named by its path.)
+#define OLEUPDATE_ALWAYS 1
+#define OLEUPDATE_ONCALL 3
+struct IOleLink : public IUnknown {
+  STDMETHOD(SetUpdateOptions)(DWORD dwUpdateOpt) = 0;
+  STDMETHOD(GetUpdateOptions)(DWORD* pdwUpdateOpt) = 0;
+  STDMETHOD(SetSourceDisplayName)(LPCOLESTR pszStatusText) = 0;
+  STDMETHOD(GetSourceDisplayName)(LPOLESTR* ppszDisplayName) = 0;
+  STDMETHOD(BindToSource)(DWORD bindflags, IBindCtx* pbc) = 0;
+  STDMETHOD(BindIfRunning)() = 0;
+  STDMETHOD(GetBoundSource)(IUnknown** ppunk) = 0;
+  STDMETHOD(UnbindSource)() = 0;
+  STDMETHOD(Update)(IBindCtx* pbc) = 0;
+};
+
+extern "C" {
+extern const IID IID_IPersistFile;
+extern const IID IID_IOleLink;
+}
+OLE_INTERFACE(IPersistFile, IPersist, IID_IPersistFile);
+OLE_INTERFACE(IOleLink, IUnknown, IID_IOleLink);
+
+extern "C" {
+// The clipboard's data object: one per process, held until the clipboard
+// is emptied or another data object is set (null: empties it if current).
+HRESULT STDAPICALLTYPE OleSetClipboard(IDataObject* pDataObj);
+// CLIPBRD_E_BAD_DATA when no data object is on the clipboard.
+HRESULT STDAPICALLTYPE OleGetClipboard(IDataObject** ppDataObj);
+HRESULT STDAPICALLTYPE OleIsCurrentClipboard(IDataObject* pDataObj);
+HRESULT STDAPICALLTYPE OleFlushClipboard(void);
+// S_OK when an object can be made from (or linked to) the data, else S_FALSE.
+HRESULT STDAPICALLTYPE OleQueryCreateFromData(IDataObject* pSrcDataObject);
+HRESULT STDAPICALLTYPE OleQueryLinkFromData(IDataObject* pSrcDataObject);
+// An object loaded from the data's object storage into pStg.
+HRESULT STDAPICALLTYPE OleCreateFromData(IDataObject* pSrcDataObj, REFIID riid, DWORD renderopt,
+                                         LPFORMATETC pFormatEtc, IOleClientSite* pClientSite, IStorage* pStg,
+                                         LPVOID* ppvObj);
+// A link to the data's link source, saved into pStg and bound once so it
+// has a picture; the source must open.
+HRESULT STDAPICALLTYPE OleCreateLinkFromData(IDataObject* pSrcDataObj, REFIID riid, DWORD renderopt,
+                                             LPFORMATETC pFormatEtc, IOleClientSite* pClientSite, IStorage* pStg,
+                                             LPVOID* ppvObj);
+}
+
 namespace ole {
+
+// The registered numbers of the object formats.
+CLIPFORMAT ObjectFormat(const char* name);
+
+// What "Link Source" carries: the class of the source and its file.
+struct LinkSource {
+  CLSID clsid{};
+  std::string path;
+};
+// As global memory: the class, a 32-bit length and the UTF-8 path. Read
+// refuses a record whose length runs past the block.
+HGLOBAL WriteLinkSource(const LinkSource& source);
+bool ReadLinkSource(HGLOBAL data, LinkSource* source);
+// A link object for a source (not yet bound); OleLoad makes one for a
+// storage that holds a link.
+HRESULT CreateLinkObject(const LinkSource& source, REFIID riid, void** ppv);
 
 // The drop target registered on a window (no reference added); null.
 IDropTarget* DropTargetOf(HWND hwnd);

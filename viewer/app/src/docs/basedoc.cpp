@@ -85,11 +85,24 @@ COleServerItem* CNyxBaseDoc::OnGetEmbeddedItem() {
   return m_pServerItem;
 }
 
+namespace {
+
+HMENU LoadTranslatedMenu(UINT id) {
+  HMENU menu = AfxLoadMenu(id);
+  if (menu) CTranslationUtils::TranslateMenu(menu);
+  return menu;
+}
+
+}  // namespace
+
+// The template destroys the menu it holds, so the kind's menu goes in as a
+// copy of its own, never as the cached one every document shares.
 HMENU CNyxBaseDoc::SwapInPlaceServerMenu(HMENU menu) {
   CDocTemplate* t = GetDocTemplate();
   if (!t) return nullptr;
+  if (!menu && GetKindMenu(true)) menu = LoadTranslatedMenu(ChooseKindMenuId(true));
   HMENU previous = t->m_hMenuInPlaceServer;
-  t->m_hMenuInPlaceServer = menu ? menu : GetKindMenu(true);
+  t->m_hMenuInPlaceServer = menu;
   return previous;
 }
 
@@ -111,11 +124,7 @@ HMENU CNyxBaseDoc::GetKindMenu(bool inPlaceForm) {
   if (!app || !app->m_nDocumentMenus) return nullptr;
   UINT id = ChooseKindMenuId(inPlaceForm);
   if (!id) return nullptr;
-  return Cached(MenuCache(), id, [](UINT menuId) {
-    HMENU menu = AfxLoadMenu(menuId);
-    if (menu) CTranslationUtils::TranslateMenu(menu);
-    return menu;
-  });
+  return Cached(MenuCache(), id, LoadTranslatedMenu);
 }
 
 HACCEL CNyxBaseDoc::GetKindAccelerator() {

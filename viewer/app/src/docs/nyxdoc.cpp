@@ -6,6 +6,7 @@
 #include <NyxApp.h>
 #include <NyxDMS.h>
 #include <NyxDocs.h>
+#include <NyxOle.h>
 #include <NyxViewControl.h>
 #include <Overlays.h>
 #include <StreamGenLink.h>
@@ -20,6 +21,8 @@ IMPLEMENT_DYNCREATE(CNyxDoc, CNyxBaseDoc)
 
 BEGIN_MESSAGE_MAP(CNyxDoc, CNyxBaseDoc)
   ON_COMMAND(ID_FILE_CLOSE, &CNyxDoc::OnFileClose)
+  ON_COMMAND(ID_EDIT_PASTE, &CNyxDoc::OnEditPaste)
+  ON_COMMAND(ID_EDIT_PASTE_LINK, &CNyxDoc::OnEditPasteLink)
 END_MESSAGE_MAP()
 
 namespace {
@@ -32,6 +35,23 @@ void DeleteTemporaryFile(const CString& path) {
 }
 
 }  // namespace
+
+namespace {
+void PasteItem(CNyxDoc* doc, bool link) {
+  auto* item = new CNyxCntrItem(doc);
+  if (!(link ? item->CreateLinkFromClipboard() : item->CreateFromClipboard())) {
+    delete item;
+    AfxMessageBox(CTranslationUtils::sTranslate("IDS_PASTE_FAILED", "The object on the clipboard could not be inserted."),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  doc->SetModifiedFlag(TRUE);
+  doc->UpdateAllViews(nullptr);
+}
+}  // namespace
+
+void CNyxDoc::OnEditPaste() { PasteItem(this, false); }
+void CNyxDoc::OnEditPasteLink() { PasteItem(this, true); }
 
 CNyxDoc::CNyxDoc() {
   m_nKind = NYX_DOC_2D;

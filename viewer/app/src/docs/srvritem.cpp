@@ -51,6 +51,14 @@ BOOL CNyxSrvrItem::OnGetExtent(DVASPECT nDrawAspect, CSize& rSize) {
 
 void CNyxSrvrItem::OnShow() { OnOpen(); }
 
+BOOL CNyxSrvrItem::GetLinkSourcePath(CString& path) {
+  auto* doc = dynamic_cast<CNyxDoc*>(GetNyxDocument());
+  path.Empty();
+  if (!doc || doc->GetFileRecord().m_nLocal == 0) return FALSE;
+  path = doc->GetFilePath();
+  return !path.IsEmpty();
+}
+
 BOOL CNyxSrvrItem::OnDraw(CDC* pDC, CSize& rSize) {
   if (m_nDrawing) return TRUE;
   m_nDrawing = 1;

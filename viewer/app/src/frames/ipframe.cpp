@@ -8,16 +8,23 @@
 
 IMPLEMENT_DYNCREATE(CNyxInPlaceFrame, COleIPFrameWnd)
 
-// The help commands go on to the application, whose handlers the frame's
-// command routing reaches.
+// Help is the frame's own: its context, and help mode shared with the
+// container.
 BEGIN_MESSAGE_MAP(CNyxInPlaceFrame, COleIPFrameWnd)
   ON_WM_CREATE()
+  ON_COMMAND(ID_HELP_INDEX, &COleIPFrameWnd::OnHelpIndex)
+  ON_COMMAND(ID_HELP_USING, &COleIPFrameWnd::OnHelpUsing)
+  ON_COMMAND(ID_HELP, &COleIPFrameWnd::OnHelp)
+  ON_COMMAND(ID_DEFAULT_HELP, &COleIPFrameWnd::OnHelpIndex)
+  ON_COMMAND(ID_CONTEXT_HELP, &COleIPFrameWnd::OnContextHelp)
+  ON_UPDATE_COMMAND_UI(ID_CONTEXT_HELP, &COleIPFrameWnd::OnUpdateContextHelp)
   ON_MESSAGE(WM_IDLEUPDATECMDUI, &CNyxInPlaceFrame::OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
 
 CNyxInPlaceFrame::CNyxInPlaceFrame() = default;
 
 CNyxInPlaceFrame::~CNyxInPlaceFrame() {
+  if (m_pToolbars) m_pToolbars->BindFrame(nullptr);
   delete m_pToolbars;
   m_pToolbars = nullptr;
   m_dropTarget.Revoke();
@@ -31,9 +38,7 @@ int CNyxInPlaceFrame::OnCreate(LPCREATESTRUCT lpcs) {
 }
 
 LRESULT CNyxInPlaceFrame::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
-  // The bars live in the container's frame; they follow the active view
-  // there when the builder relays them out.
-  if (m_pToolbars) m_pToolbars->RelayoutVisibleToolbars();
+  if (m_pToolbars) m_pToolbars->IdleUpdate();
   return 0;
 }
 
@@ -57,12 +62,15 @@ BOOL CNyxInPlaceFrame::OnCreateControlBars(CFrameWnd* pWndFrame, CFrameWnd* pWnd
   try {
     CFrameWnd* owner = pWndDoc ? pWndDoc : pWndFrame;
     if (!owner) return FALSE;
+    if (m_pToolbars) m_pToolbars->BindFrame(nullptr);
     delete m_pToolbars;
     m_pToolbars = new CNyxToolbars(owner, this);
     m_pToolbars->Create();
     SetGroup(kGroupMain, 1);
     SetGroup(kGroupMarkup, 0);
     SetGroup(kGroupThumbnail, 0);
+    // The bars sit in the container's frame but serve this frame's document.
+    m_pToolbars->BindFrame(this);
     return TRUE;
   } catch (CException* e) {
     e->Delete();
