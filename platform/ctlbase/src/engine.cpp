@@ -12,6 +12,7 @@
 #include "select/selection.h"
 #include "text/textops.h"
 #include "ctlbase/panattrib.h"
+#include "ctlbase/panprops.h"
 #include "ctlbase/panresource.h"
 #include "drawing/dwgreader.h"
 #include "model3d/queries.h"
@@ -456,6 +457,22 @@ int OpenDocument(EngineWindow* w, const std::string& path, int page, bool metafi
   return error;
 }
 
+void FillFileProperties(EngineWindow* w, PAN_CtlFileProperties& out) {
+  const std::vector<FileProperty> none;
+  const auto& all = w->doc ? w->doc->properties : none;
+  out.nCount = uint32_t(all.size());
+  if (!out.pItems) return;
+  auto put = [](WCHAR* to, size_t room, const std::u16string& from) {
+    size_t n = std::min(from.size(), room - 1);
+    std::memcpy(to, from.data(), n * sizeof(WCHAR));
+    to[n] = 0;
+  };
+  for (uint32_t i = 0; i < out.nMax && i < out.nCount; ++i) {
+    put(out.pItems[i].szName, 64, all[i].name);
+    put(out.pItems[i].szValue, 256, all[i].value);
+  }
+}
+
 void FillFileInfo(EngineWindow* w, PAN_CtlFileInfo& fi) {
   std::memset(&fi, 0, sizeof fi);
   if (!w->doc && !w->lockedPath.empty()) {
@@ -670,6 +687,10 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case PAN_CTLM_GETFILE:
       if (!l) return bad();
+      if (wp == PAN_GETFILE_PROPERTIES) {
+        FillFileProperties(w, *static_cast<PAN_CtlFileProperties*>(l));
+        return a;
+      }
       FillFileInfo(w, *static_cast<PAN_CtlFileInfo*>(l));
       return a;
     case PAN_CTLM_SETFILE: {

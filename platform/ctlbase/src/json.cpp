@@ -422,6 +422,20 @@ int LoadJsonDocument(const std::string& text, const std::string& baseFolder, Loa
       doc.bookmarks.push_back(std::move(b));
     }
   }
+  // "properties": the file's custom properties, names to text values.
+  if (const Json* props = Get(root, "properties"); props && props->is_object()) {
+    auto wide = [](const std::string& s) {
+      std::u16string out;
+      int n = MultiByteToWideChar(CP_UTF8, 0, s.c_str(), int(s.size()), nullptr, 0);
+      out.resize(size_t(std::max(n, 0)));
+      if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.c_str(), int(s.size()), out.data(), n);
+      return out;
+    };
+    for (auto it = props->begin(); it != props->end(); ++it) {
+      if (!it->is_string()) return fail(PAN_ERR_BADFORMAT, "a property's value must be a text");
+      doc.properties.push_back({wide(it.key()), wide(it->get<std::string>())});
+    }
+  }
   if (const Json* links = Get(root, "links"); links && links->is_array()) {
     for (const auto& lv : *links) {
       Link l;

@@ -279,6 +279,10 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   // The documents hand out their kind's menus only while this is set: from
   // the main frame's creation until the menus are freed at exit.
   int m_nDocumentMenus = 0;
+  // When set, a markup entry leaves the entity menu / the Tools menus as
+  // they are.
+  int m_nEntityMenuSwitch = 0;
+  int m_nToolsMenuLock = 0;
 
   // What the program does is told, line by line, to this sink (the program
   // prints it; tests collect it). Null: silence.

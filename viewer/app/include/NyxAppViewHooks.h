@@ -24,6 +24,7 @@ class CNyxAppViewHooks : public INyxViewHooks {
   void ShowMarkupFont(CNyxView* view, const LOGFONTA& font, BOOL mixed) override;
   BOOL CreateMarkupEntity(CNyxView* view, const double* record) override;
   void ResyncMarkupPage(CNyxView* view) override;
+  void RebuildMenusAfterMarkupEntry(CNyxView* view) override;
   // The loaded tool libraries of the Tools menu.
   int RunToolDll(int index) override;
   BOOL IsToolDllEnabled(int index) override;

@@ -2,6 +2,8 @@
 // program, script, DDE and library tools run on the active document; the
 // Tools menu items; the list and entry dialogs.
 #include <NyxTools.h>
+#include <NyxView.h>
+#include <afxresponder.h>
 #include <NyxUserTools.h>
 #include <sys/stat.h>
 #include <win32/msgbox.h>
@@ -242,6 +244,34 @@ TEST_F(UserToolsTest, TheMenuShowsTheFirstTenAndTheCommandsRunThem) {
   View()->SendMessage(WM_COMMAND, kToolsFirstCommand + 3);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("no such program"), std::string::npos);
+}
+
+// Whether the application's menu has a Tools item of that text.
+bool MenuHasTool(CNyxApp* app, const char* text) {
+  CMenu* menu = CMenu::FromHandle(app->GetMainMenuHandle());
+  CMenu* drop = menu ? FindMenuContaining(menu, kToolsFirstCommand) : nullptr;
+  if (!drop) return false;
+  for (int i = 0; i < (int)drop->GetMenuItemCount(); ++i) {
+    CString item;
+    drop->GetMenuString(i, item, MF_BYPOSITION);
+    if (item == text) return true;
+  }
+  return false;
+}
+
+TEST_F(UserToolsTest, AMarkupEntryRebuildsTheToolsMenuUnlessItIsLocked) {
+  Run("VIEW \"" + Drawing("plan.json") + "\"");
+  ASSERT_NE(View(), nullptr);
+  Add(1, "Tool A", "x");
+  // An entry that opens nothing still rebuilds the menus.
+  AfxSetModalResponder([](CWnd*) -> INT_PTR { return IDCANCEL; });
+  app->m_nToolsMenuLock = 1;
+  View()->OpenMarkupMode(TRUE);
+  EXPECT_FALSE(MenuHasTool(app.get(), "Tool A"));
+  app->m_nToolsMenuLock = 0;
+  View()->OpenMarkupMode(TRUE);
+  AfxSetModalResponder(nullptr);
+  EXPECT_TRUE(MenuHasTool(app.get(), "Tool A"));
 }
 
 TEST_F(UserToolsTest, ListDialogButtonsFollowTheCountAndEntriesAreAddedThroughTheEntryDialog) {

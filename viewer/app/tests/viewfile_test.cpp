@@ -14,6 +14,8 @@
 
 #include <cstdio>
 
+#include <win32/systest.h>
+
 #include "doc_fixture.h"
 
 namespace nyxtest {
@@ -372,6 +374,58 @@ TEST_F(ViewFileTest, MarkupEntryEndsTheMeasurementThatDrawsOnTheDrawingOrStaysOu
   View()->SendMessage(WM_COMMAND, ID_FILE_MARKUP_VIEW);
   EXPECT_EQ(Doc()->GetDocType(), NYX_DOC_2D_MARKUP);
   EXPECT_EQ(View()->Get2DMeasureSheet(), nullptr);
+}
+
+TEST_F(ViewFileTest, AnEntryThatOpensNothingEndsTheMarkupControlLeftOver) {
+  OpenPlan();
+  View()->SendMessage(WM_COMMAND, ID_FILE_MARKUP_VIEW);
+  ASSERT_NE(Doc()->GetMarkupControl(), nullptr);
+  // Entered again (the command path of a view in markup mode), the person
+  // keeps nothing: the control ends and the document is plain again.
+  NyxTest_SetMessageBoxResponder([](HWND, const char*, const char*, UINT) { return IDNO; });
+  AfxSetModalResponder([](CWnd*) -> INT_PTR { return IDCANCEL; });
+  EXPECT_TRUE(View()->OpenMarkupMode(TRUE));
+  AfxSetModalResponder(nullptr);
+  NyxTest_SetMessageBoxResponder(nullptr);
+  EXPECT_EQ(Doc()->GetMarkupControl(), nullptr);
+  EXPECT_EQ(Doc()->GetDocType(), 1);
+  EXPECT_TRUE(View()->CanMarkup(ID_FILE_MARKUP_VIEW));
+}
+
+TEST_F(ViewFileTest, CustomPropertiesOfTheFileGetAPageOnlyWhenThereAreAny) {
+  auto pagesFor = [&](const std::string& path, std::vector<std::unique_ptr<CPropertyPage>>& pages) {
+    Run("VIEW \"" + path + "\"");
+    CPropertySheet sheet("props");
+    View()->BuildPropertyPages(sheet, pages);
+    for (auto& p : pages)
+      if (auto* custom = dynamic_cast<CCusPropDlg*>(p.get())) return custom;
+    return static_cast<CCusPropDlg*>(nullptr);
+  };
+  std::vector<std::unique_ptr<CPropertyPage>> plain;
+  EXPECT_EQ(pagesFor(Drawing("bare.json"), plain), nullptr);
+
+  std::vector<std::unique_ptr<CPropertyPage>> pages;
+  CCusPropDlg* custom = pagesFor(
+      Drawing("props.json", R"("properties": {"Author": "Ann \u00c5s", "Project": "Bridge 7"}, )"), pages);
+  ASSERT_NE(custom, nullptr);
+  ASSERT_EQ(custom->GetProperties().size(), 2u);
+  EXPECT_EQ(custom->GetProperties()[0].first, u"Author");
+  EXPECT_EQ(custom->GetProperties()[0].second, u"Ann \u00c5s");
+  // The page lists a row per property.
+  std::vector<std::string> rows;
+  CPropertySheet sheet("props");
+  for (auto& p : pages) sheet.AddPage(p.get());
+  AfxSetModalResponder([&](CWnd* dlg) -> INT_PTR {
+    static_cast<CPropertySheet*>(dlg)->SetActivePage(custom);
+    auto* list = static_cast<CListCtrl*>(custom->GetDlgItem(IDC_CUSTOM_PROPERTY_LIST));
+    if (!list) return IDCANCEL;
+    for (int i = 0; i < list->GetItemCount(); ++i)
+      rows.push_back(std::string(list->GetItemText(i, 0)) + "=" + std::string(list->GetItemText(i, 1)));
+    return IDCANCEL;
+  });
+  sheet.DoModal();
+  AfxSetModalResponder(nullptr);
+  EXPECT_EQ(rows, (std::vector<std::string>{"Author=Ann \xc3\x85s", "Project=Bridge 7"}));
 }
 
 // A document of a document-management library with a PNG rendition.

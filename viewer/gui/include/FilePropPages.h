@@ -7,6 +7,10 @@
 #include <afxdlgs.h>
 #include <ctlbase.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 class CDOLVControl;
 class IPanConvertView;
 class IPanDMS;
@@ -87,14 +91,25 @@ class CDmsAttributeDlg : public CPropertyPage {
   CTreeCtrl m_tree;
 };
 
-// The custom properties of the file; the sheet adds the page only when
-// there are any (the engine reports none so far).
+#define IDC_CUSTOM_PROPERTY_LIST 6055
+
+// The custom properties stored in the file, read from the engine when the
+// page is made; the sheet adds the page only when there are any. The list
+// shows a row per property: name, value.
 class CCusPropDlg : public CFilePropPage {
  public:
-  CCusPropDlg(CDOLVControl* control, LPCSTR title, CWnd* view)
-      : CFilePropPage(IDD_FILEPROP_CUSTOM, control, title), m_pView(view) {}
-  BOOL HasProperties() const { return FALSE; }
+  using Property = std::pair<std::u16string, std::u16string>;
+  CCusPropDlg(CDOLVControl* control, LPCSTR title, CWnd* view);
+  BOOL HasProperties() const { return !m_properties.empty(); }
+  const std::vector<Property>& GetProperties() const { return m_properties; }
+  // The engine's custom properties of its file (none without a file).
+  static std::vector<Property> ReadProperties(CDOLVControl* control);
+
+ protected:
+  BOOL OnInitDialog() override;
 
  private:
   CWnd* m_pView;
+  std::vector<Property> m_properties;
+  CListCtrl m_list;
 };

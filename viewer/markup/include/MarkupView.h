@@ -419,6 +419,7 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // The view's markup command: markup mode starts as the markup view
   // enters it (interactively with oldOpen), and the mode bars follow.
   BOOL StartMarkup(BOOL oldOpen) override;
+  void EndMarkupControl() override { EndMarkupMode(FALSE); }
 
   // ---- notes, features, the markup tab and the hyperlink history --------
   // Any open markup holds a note (an entity of its own or one attached to an

@@ -1534,5 +1534,11 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
     (void)oldOpen;
     return FALSE;
   }
+  // A markup control the document still has after an entry that opened
+  // nothing ends (the markup view ends markup mode without asking).
+  virtual void EndMarkupControl() {}
+  // The markup entity menu from the markup control's entity kinds (the
+  // markup view's; nothing here).
+  virtual void BuildEntityMenu(int flag) { (void)flag; }
   // ---- end of properties, compare and markup entry ---------------------
 };

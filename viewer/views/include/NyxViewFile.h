@@ -116,6 +116,13 @@ class INyxViewFileHooks {
     (void)view;
     return FALSE;
   }
+  // The document is in place in a container: its in-place frame rebuilds
+  // the shared menu from the document's current menu. FALSE when the
+  // document has no in-place frame.
+  virtual BOOL RefreshInPlaceMenus(CNyxView* view) {
+    (void)view;
+    return FALSE;
+  }
   // The document came from a package; its folder holds the references.
   virtual BOOL IsFromPackage(CNyxView* view) {
     (void)view;

@@ -27,6 +27,10 @@ class INyxViewHooks {
   // The toolbar's font controls show the font of the markup selection;
   // mixed: the selection's faces differ and no face is shown.
   virtual void ShowMarkupFont(CNyxView* view, const LOGFONTA& font, BOOL mixed) { (void)view, (void)font, (void)mixed; }
+  // After a markup entry (whether it opened markups or not): the view's
+  // entity menu and the Tools menus are rebuilt unless the application
+  // holds them.
+  virtual void RebuildMenusAfterMarkupEntry(CNyxView* view) { (void)view; }
 
   // OLE client items of the view's document: whether there are any, and
   // their update after a paint (notifyServers: tell the server items too).

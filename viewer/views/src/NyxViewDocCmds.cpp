@@ -8,6 +8,7 @@
 #include <MeasureSheet2D.h>
 #include <NyxView.h>
 #include <NyxViewFile.h>
+#include <NyxViewHooks.h>
 #include <trapropsheet.h>
 
 #include <filesystem>
@@ -136,12 +137,15 @@ BOOL CNyxView::OpenMarkupMode(BOOL oldOpen) {
   if (StartMarkup(oldOpen)) {
     MarkupTabHook(TRUE);
   } else {
-    // Nothing was opened: the document is shown as before markup mode.
+    // Nothing was opened: a markup control left over ends, and the document
+    // is shown as before markup mode.
     INyxViewDocument* doc = GetViewDocument();
+    if (doc && doc->GetMarkupControl()) EndMarkupControl();
     if (doc && !doc->GetMarkupControl()) doc->SetDocType(was3D ? 6 : 1);
     MarkupTabHook(FALSE);
   }
   UpdateFrameLayout(0);
+  NyxGetViewHooks()->RebuildMenusAfterMarkupEntry(this);
   EndToolsBeforeMarkup();
   if (IPanApp* app = GetPanApp()) app->SetMainMenuHandle(app->GetMainMenuHandle());
   return TRUE;
@@ -165,11 +169,17 @@ void CNyxView::EndToolsBeforeMarkup() {
 // ---- the frame's menus ------------------------------------------------------------------------
 
 void CNyxView::UpdateFrameLayout(int menuBar) {
-  if (!NyxGetViewFileHooks()->IsEmbedded(this)) {
+  INyxViewFileHooks* hooks = NyxGetViewFileHooks();
+  auto rebuildMainMenu = [] {
     if (auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); main && main->GetSafeHwnd())
       main->OnUpdateFrameMenu((HMENU) nullptr);
+  };
+  if (!hooks->IsEmbedded(this)) {
+    rebuildMainMenu();
     RefreshLayerSets(FALSE);
     if (Is3D()) UpdateViewsMenus(TRUE, FALSE);
+  } else if (!hooks->RefreshInPlaceMenus(this)) {
+    rebuildMainMenu();  // embedded, shown in a window of the program's own
   }
   if (menuBar) {
     if (IPanApp* app = GetPanApp()) app->SetMainMenuHandle(app->GetMainMenuHandle());

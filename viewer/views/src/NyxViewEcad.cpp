@@ -60,7 +60,7 @@ BOOL CNyxView::EnsureEcadHelpers() {
   CDOLVControl* control = GetViewControl();
   if (!control || !control->GetSafeHwnd()) return FALSE;
   if (!m_pEcadLogic) m_pEcadLogic = new CEcadLogic(control->GetSafeHwnd());
-  if (!m_pEcadSelector) m_pEcadSelector = new CEcadSelector(m_pEcadLogic);
+  if (!m_pEcadSelector) m_pEcadSelector = new CEcadSelector(m_pEcadLogic, GetSafeHwnd());
   return TRUE;
 }
 

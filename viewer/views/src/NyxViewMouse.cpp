@@ -375,7 +375,8 @@ void CNyxView::OnTimer(UINT_PTR id) {
   }
   CDOLVControl* control = GetViewControl();
   if (IsEcad2DView()) {
-    // The selection's highlight does not blink here: it needs no timer.
+    if (m_pEcadSelector && id == m_pEcadSelector->GetTimerId() && m_pEcadSelector->GetCount() > 0)
+      m_pEcadSelector->OnHighlightTimer();
     if (id == kHoverTimer && m_pBrowseTipsSnap && control) {
       POINT cursor{};
       ::GetCursorPos(&cursor);

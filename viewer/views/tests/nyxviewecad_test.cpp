@@ -307,6 +307,37 @@ TEST_F(EcadViewTest, UpdateRulesOverBoardsSchematicsAndOtherDrawings) {
   EXPECT_FALSE(Enabled(ID_VIEW_ECAD_VERIFYDESIGN));
 }
 
+TEST_F(EcadViewTest, TheSelectionsHighlightTimerFlashesFourFramesAndStops) {
+  Open(Slurp(kFixtures + "board2.json"));
+  SelectEntity("COMPINST", "U1");
+  CEcadSelector* selector = view.GetEcadSelector();
+  ASSERT_NE(selector, nullptr);
+  UINT_PTR id = selector->GetTimerId();
+  EXPECT_GE(id, 0x10000u);  // clear of the view's own timers
+  selector->ShowSelection();
+  std::vector<int> margins;
+  for (int i = 0; i < 8; ++i) {
+    view.SendMessage(WM_TIMER, id, 0);
+    margins.push_back(selector->GetFrameMargin());
+  }
+  EXPECT_EQ(margins, (std::vector<int>{24, 24, 18, 18, 12, 12, 6, 6}));
+  view.SendMessage(WM_TIMER, id, 0);  // the ninth tick ends it
+  EXPECT_EQ(selector->GetTimerStep(), 0);
+  EXPECT_EQ(selector->GetFrameMargin(), 0);
+
+  // A new highlight starts over; an empty selection takes no ticks, and
+  // other timer ids are not the selector's.
+  selector->ShowSelection();
+  view.SendMessage(WM_TIMER, id + 1, 0);
+  EXPECT_EQ(selector->GetTimerStep(), 0);
+  view.SendMessage(WM_TIMER, id, 0);
+  EXPECT_EQ(selector->GetFrameMargin(), 24);
+  view.ClearEcadSelection(TRUE, 0);  // stops the flashing
+  view.SendMessage(WM_TIMER, id, 0);
+  EXPECT_EQ(selector->GetTimerStep(), 0);
+  EXPECT_EQ(selector->GetFrameMargin(), 0);
+}
+
 TEST_F(EcadViewTest, AnOpenBlockDisablesTheCommandsThatReadEntities) {
   Open(BoardWith(R"("blocks": [{"name": "Logo", "entities": [{"type": "line", "points": [[0, 0], [1, 1]]}]}])"));
   ASSERT_TRUE(Enabled(ID_VIEW_ECAD_VERIFYDESIGN));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <afxresponder.h>
 #include <ctlbase/ctltest.h>
@@ -261,6 +262,81 @@ TEST_F(OverlayTest, ModifyPlacesTheChosenOverlayByNumbersOrDeletesIt) {
   EXPECT_EQ(left, 0);
   EXPECT_EQ(doc.overlays->GetCount(), 0);
   EXPECT_FALSE(view.IsCommandEnabled(&CNyxView::OnUpdateFileOverlaysModify, ID_FILE_OVERLAYS_MODIFY));
+}
+
+// Runs the modify command with the placement radio chosen and, once the
+// dialog closed, the mouse input queued for the overlay window.
+struct MouseStep {
+  UINT message;
+  int x, y;
+};
+void ModifyWithMouse(CNyxView& view, HWND overlay, int radio, std::vector<MouseStep> steps) {
+  AfxSetModalResponder([&](CWnd* dlg) -> INT_PTR {
+    dlg->GetDlgItem(radio)->SendMessage(BM_CLICK);
+    dlg->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    for (const MouseStep& s : steps) ::PostMessage(overlay, s.message, 0, MAKELPARAM(s.x, s.y));
+    return IDOK;
+  });
+  view.OnFileOverlaysModify();
+  AfxSetModalResponder(nullptr);
+}
+
+TEST_F(OverlayTest, OverlaysArePlacedByTwoLinesAndByAFrameMovedAndResized) {
+  ASSERT_EQ(doc.overlays->AddOverlay("over.json", FALSE, 0, 0, 1, TRUE), 1);
+  COverlay* overlay = doc.overlays->GetOverlay(0);
+  CDOLVControl* own = overlay->GetControl();
+  ASSERT_NE(own, nullptr);
+  HWND wnd = own->GetSafeHwnd();
+  DWORD caps = control.GetCaps(0);
+
+  // Two lines: A (40,40) to A' (60,50); B (100,40) to B' (140,50). The
+  // overlay point under A ends under A', scaled by |A'B'| / |AB| = 80 / 60.
+  tagPAN_Point q{40, 40, 0};
+  own->ClientToWorld(q);
+  ModifyWithMouse(view, wnd, IDC_OVERLAY_TWOLINES,
+                  {{WM_LBUTTONDOWN, 40, 40}, {WM_MOUSEMOVE, 55, 45}, {WM_LBUTTONUP, 60, 50},
+                   {WM_LBUTTONDOWN, 100, 40}, {WM_LBUTTONUP, 140, 50}});
+  double scale = 0, x = 0, y = 0;
+  overlay->GetPlacement(&scale, &x, &y, nullptr);
+  EXPECT_NEAR(scale, 80.0 / 60.0, 1e-9);
+  tagPAN_Point target{60, 50, 0};
+  control.ClientToWorld(target);
+  EXPECT_NEAR(x + scale * q.x, target.x, 1e-6);
+  EXPECT_NEAR(y + scale * q.y, target.y, 1e-6);
+  EXPECT_EQ(doc.overlays->GetModifyMode(), IDC_OVERLAY_TWOLINES);
+  EXPECT_EQ(control.GetCaps(0), caps);
+  EXPECT_EQ(::GetCapture(), nullptr);
+
+  // A frame: the page's rectangle on screen, moved by its bottom-left
+  // corner to (30,150) and resized to twice its width; proportions kept.
+  CRect page = overlay->GetPageOnScreen(nullptr);
+  ASSERT_FALSE(page.IsRectEmpty());
+  int w = page.Width(), h = page.Height();
+  ModifyWithMouse(view, wnd, IDC_OVERLAY_MOVE,
+                  {{WM_MOUSEMOVE, 30, 150}, {WM_LBUTTONDOWN, 30, 150}, {WM_MOUSEMOVE, 30 + 2 * w, 150 - h},
+                   {WM_LBUTTONDOWN, 30 + 2 * w, 150 - h}});
+  CRect placed = overlay->GetPageOnScreen(nullptr);
+  EXPECT_NEAR(placed.left, 30, 1);
+  EXPECT_NEAR(placed.bottom, 150, 1);
+  EXPECT_NEAR(placed.Width(), 2 * w, 2);
+  EXPECT_NEAR(placed.Height(), 2 * h, 2);
+
+  // A right press cancels: the placement stays; pressing at once keeps the
+  // frame where the page is, and so the placement.
+  double before[3];
+  overlay->GetPlacement(&before[0], &before[1], &before[2], nullptr);
+  ModifyWithMouse(view, wnd, IDC_OVERLAY_MOVE, {{WM_MOUSEMOVE, 5, 5}, {WM_RBUTTONDOWN, 5, 5}});
+  overlay->GetPlacement(&scale, &x, &y, nullptr);
+  EXPECT_EQ(scale, before[0]);
+  EXPECT_EQ(x, before[1]);
+  EXPECT_EQ(y, before[2]);
+  CRect here = overlay->GetPageOnScreen(nullptr);
+  ModifyWithMouse(view, wnd, IDC_OVERLAY_MOVE,
+                  {{WM_LBUTTONDOWN, here.left, here.bottom}, {WM_LBUTTONDOWN, here.right, here.top}});
+  CRect same = overlay->GetPageOnScreen(nullptr);
+  EXPECT_NEAR(same.left, here.left, 1);
+  EXPECT_NEAR(same.Width(), here.Width(), 1);
+  EXPECT_EQ(control.GetCaps(0), caps);
 }
 
 TEST_F(OverlayTest, ThePageRecordsAndTheMarkupWindowOfTheOutsideInterface) {

@@ -22,7 +22,30 @@ struct COverlayRequest {
 
 class COverlays;
 
-class COverlay : public CObject {
+// Mouse tracking on a window with the mouse captured, drawn with XOR or
+// inversion so that drawing twice erases. The mouse messages are taken from
+// the queue while tracking; other messages stay queued.
+class CDraw : public CObject {
+ public:
+  // Waits for a left-button press; false when the window lost the capture.
+  static bool WaitLeftPress(HWND wnd, CPoint* at);
+  // A dotted line from start follows the mouse (kept inside the client
+  // area) until the left or the right button is released; with keep the
+  // last line stays drawn.
+  static void TrackLine(HWND wnd, CPoint start, CPoint* end, bool keep);
+  static void DrawTrackLine(HWND wnd, CPoint from, CPoint to);
+  // Inverts the four one-pixel edges of a non-empty rectangle.
+  static void InvertRect(HDC dc, const CRect& rect);
+  // The rectangle follows the mouse by its bottom-left corner; a right
+  // press cancels (false), a left press ends the move and, unless moveOnly,
+  // starts the proportional resize.
+  static bool TrackMove(HWND wnd, CRect& rect, CPoint reference, bool moveOnly);
+  // The bottom-left corner stays; the opposite corner follows the mouse with
+  // the rectangle's proportions kept. Left press accepts, right cancels.
+  static bool TrackProportionalResize(HWND wnd, CRect& rect, CPoint reference);
+};
+
+class COverlay : public CDraw {
  public:
   COverlay(COverlays* set, int number, LPCSTR path);
   ~COverlay() override;
@@ -53,6 +76,20 @@ class COverlay : public CObject {
   // file in it and places it (automatic: by the drawings' data).
   void Load(BOOL automatic, double x, double y, double scale);
   void AutoPlace();
+  // Two-line placement (overlay window pixels): the first line runs from a
+  // point A of the overlay to where it belongs on the base (A2); the second
+  // line's length against the distance A-B scales. The angle is not used.
+  void PlaceByTwoLines(CPoint a, CPoint a2, CPoint b, CPoint b2);
+  // Window placement: the overlay page shown in oldRect is fitted into
+  // newRect (overlay window pixels).
+  void FitIntoRect(const CRect& oldRect, const CRect& newRect);
+  // The overlay's page in overlay window pixels (normalised), and the pixel
+  // of its world origin.
+  CRect GetPageOnScreen(CPoint* origin) const;
+  // The interactive placements: they follow the mouse on the overlay
+  // window. False when the window placement was cancelled.
+  bool RunTwoLinePlacement();
+  bool RunWindowPlacement();
 
  private:
   CDOLVControl* BaseControl() const;

@@ -68,6 +68,176 @@ bool ProbeFile(LPCSTR path, PAN_CtlFileInfo& info) {
 
 }  // namespace
 
+// CDraw ------------------------------------------------------------------------------------------
+
+namespace {
+
+CPoint MousePoint(const MSG& msg) { return CPoint((short)LOWORD(msg.lParam), (short)HIWORD(msg.lParam)); }
+
+// The next mouse message of the queue; false when the window lost the
+// capture (nothing more will come to it).
+bool NextMouseMessage(HWND wnd, MSG* msg) {
+  for (;;) {
+    if (::PeekMessage(msg, nullptr, WM_MOUSEMOVE, WM_XBUTTONDBLCLK, PM_REMOVE)) return true;
+    if (::GetCapture() != wnd) return false;
+    ::WaitMessage();
+  }
+}
+
+CPoint Clamp(HWND wnd, CPoint p) {
+  RECT client{};
+  ::GetClientRect(wnd, &client);
+  p.x = std::clamp(p.x, client.left, client.right);
+  p.y = std::clamp(p.y, client.top, client.bottom);
+  return p;
+}
+
+void DropMouseMoves() {
+  MSG msg;
+  while (::PeekMessage(&msg, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {
+  }
+}
+
+void PutCursor(HWND wnd, CPoint p) {
+  ::ClientToScreen(wnd, &p);
+  ::SetCursorPos(p.x, p.y);
+}
+
+// Inverts the rectangle's edges on the window (a second call erases).
+void Invert(HWND wnd, const CRect& r) {
+  HDC dc = ::GetDC(wnd);
+  if (!dc) return;
+  CDraw::InvertRect(dc, r);
+  ::ReleaseDC(wnd, dc);
+}
+
+}  // namespace
+
+bool CDraw::WaitLeftPress(HWND wnd, CPoint* at) {
+  MSG msg;
+  while (NextMouseMessage(wnd, &msg))
+    if (msg.message == WM_LBUTTONDOWN) {
+      *at = MousePoint(msg);
+      return true;
+    }
+  return false;
+}
+
+void CDraw::DrawTrackLine(HWND wnd, CPoint from, CPoint to) {
+  HDC dc = ::GetDC(wnd);
+  if (!dc) return;
+  HPEN pen = ::CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+  HGDIOBJ old = ::SelectObject(dc, pen);
+  int rop = ::SetROP2(dc, R2_XORPEN);
+  ::MoveToEx(dc, from.x, from.y, nullptr);
+  ::LineTo(dc, to.x, to.y);
+  ::SetROP2(dc, rop);
+  ::SelectObject(dc, old);
+  ::DeleteObject(pen);
+  ::ReleaseDC(wnd, dc);
+}
+
+void CDraw::TrackLine(HWND wnd, CPoint start, CPoint* end, bool keep) {
+  CPoint current = start;
+  bool drawn = false;
+  auto moveTo = [&](CPoint p) {
+    if (drawn) DrawTrackLine(wnd, start, current);
+    current = Clamp(wnd, p);
+    DrawTrackLine(wnd, start, current);
+    drawn = true;
+  };
+  MSG msg;
+  while (NextMouseMessage(wnd, &msg)) {
+    if (msg.message == WM_MOUSEMOVE) {
+      moveTo(MousePoint(msg));
+    } else if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONUP) {
+      moveTo(MousePoint(msg));
+      break;
+    }
+  }
+  if (drawn && !keep) DrawTrackLine(wnd, start, current);
+  *end = current;
+}
+
+void CDraw::InvertRect(HDC dc, const CRect& rect) {
+  if (rect.IsRectEmpty()) return;
+  const RECT edges[] = {{rect.left, rect.top, rect.right, rect.top + 1},
+                        {rect.left, rect.bottom - 1, rect.right, rect.bottom},
+                        {rect.left, rect.top + 1, rect.left + 1, rect.bottom - 1},
+                        {rect.right - 1, rect.top + 1, rect.right, rect.bottom - 1}};
+  for (const RECT& e : edges) ::InvertRect(dc, &e);
+}
+
+bool CDraw::TrackMove(HWND wnd, CRect& rect, CPoint reference, bool moveOnly) {
+  PutCursor(wnd, CPoint(rect.left, rect.bottom));
+  Invert(wnd, rect);
+  MSG msg;
+  while (NextMouseMessage(wnd, &msg)) {
+    switch (msg.message) {
+      case WM_MOUSEMOVE: {
+        Invert(wnd, rect);
+        CPoint p = MousePoint(msg);
+        rect.OffsetRect(p.x - rect.left, p.y - rect.bottom);
+        Invert(wnd, rect);
+        break;
+      }
+      case WM_RBUTTONDOWN:
+        Invert(wnd, rect);
+        rect.SetRectEmpty();
+        return false;
+      case WM_LBUTTONDOWN:
+        Invert(wnd, rect);
+        return moveOnly || TrackProportionalResize(wnd, rect, reference);
+      default:
+        break;
+    }
+  }
+  Invert(wnd, rect);
+  rect.SetRectEmpty();
+  return false;
+}
+
+bool CDraw::TrackProportionalResize(HWND wnd, CRect& rect, CPoint) {
+  double k = rect.Width() ? std::fabs((double)rect.Height() / rect.Width()) : 1.0;
+  if (k <= 0) k = 1.0;
+  PutCursor(wnd, CPoint(rect.right, rect.top));
+  Invert(wnd, rect);
+  MSG msg;
+  while (NextMouseMessage(wnd, &msg)) {
+    switch (msg.message) {
+      case WM_MOUSEMOVE: {
+        Invert(wnd, rect);
+        CPoint p = MousePoint(msg);
+        int height = rect.bottom - p.y, width = p.x - rect.left;
+        if (height > width * k) {
+          rect.top = p.y;
+          rect.right = rect.left + (int)std::lround(height / k);
+        } else {
+          rect.right = p.x;
+          rect.top = rect.bottom - (int)std::lround(width * k);
+        }
+        Invert(wnd, rect);
+        PutCursor(wnd, CPoint(rect.right, rect.top));
+        DropMouseMoves();
+        break;
+      }
+      case WM_LBUTTONDOWN:
+        Invert(wnd, rect);
+        rect.NormalizeRect();
+        return true;
+      case WM_RBUTTONDOWN:
+        Invert(wnd, rect);
+        rect.SetRectEmpty();
+        return false;
+      default:
+        break;
+    }
+  }
+  Invert(wnd, rect);
+  rect.SetRectEmpty();
+  return false;
+}
+
 // COverlay ----------------------------------------------------------------------------------------
 
 COverlay::COverlay(COverlays* set, int number, LPCSTR path)
@@ -135,6 +305,102 @@ void COverlay::ApplyPlacement(double scale, double x, double y) {
     Order(shown);
     m_pControl->SetViewExtents(shown);
   });
+}
+
+void COverlay::PlaceByTwoLines(CPoint a, CPoint a2, CPoint b, CPoint b2) {
+  CDOLVControl* base = BaseControl();
+  if (!base || !m_pControl || !m_pControl->GetSafeHwnd()) return;
+  auto length = [](CPoint p, CPoint q) {
+    double dx = q.x - p.x, dy = q.y - p.y, square = dx * dx + dy * dy;
+    return square < 1e-12 ? 1.0 : std::sqrt(square);
+  };
+  double d1 = length(a, b), d2 = length(a2, b2);
+  tagPAN_Point p{(double)a.x, (double)a.y, 0}, p2{(double)a2.x, (double)a2.y, 0}, q{(double)a.x, (double)a.y, 0};
+  if (!Engine([&] {
+        base->ClientToWorld(p);
+        base->ClientToWorld(p2);
+        m_pControl->ClientToWorld(q);
+      }))
+    return;
+  double scale = m_dScale * d2 / d1, x = m_dX + p2.x - p.x, y = m_dY + p2.y - p.y;
+  ApplyPlacement(scale, x, y);
+  // The scale moved the overlay about the base's origin: put the overlay
+  // point first under A exactly under A2.
+  tagPAN_Point now = q, target{(double)a2.x, (double)a2.y, 0};
+  if (!Engine([&] {
+        m_pControl->WorldToClient(now);
+        now.z = 0;
+        base->ClientToWorld(now);
+        base->ClientToWorld(target);
+      }))
+    return;
+  ApplyPlacement(scale, x + target.x - now.x, y + target.y - now.y);
+}
+
+CRect COverlay::GetPageOnScreen(CPoint* origin) const {
+  CRect r;
+  if (!m_pControl || !m_pControl->GetSafeHwnd()) return r;
+  tagPAN_Rect page{};
+  tagPAN_Point zero{0, 0, 0};
+  Engine([&] {
+    m_pControl->GetPageSize(page, 0);
+    m_pControl->WorldToClient(page);
+    m_pControl->WorldToClient(zero);
+  });
+  r.SetRect((int)std::lround(page.min.x), (int)std::lround(page.min.y), (int)std::lround(page.max.x),
+            (int)std::lround(page.max.y));
+  r.NormalizeRect();
+  if (origin) *origin = CPoint((int)std::lround(zero.x), (int)std::lround(zero.y));
+  return r;
+}
+
+void COverlay::FitIntoRect(const CRect& oldRect, const CRect& newRect) {
+  CDOLVControl* base = BaseControl();
+  if (!base || !m_pControl || !m_pControl->GetSafeHwnd()) return;
+  double fx = std::max((newRect.Width() + 1.0) / (oldRect.Width() + 1.0), kLeastScale);
+  double fy = std::max((newRect.Height() + 1.0) / (oldRect.Height() + 1.0), kLeastScale);
+  double scale = std::max(m_dScale * std::min(fx, fy), kLeastScale);
+  tagPAN_Rect world{{(double)newRect.left, (double)newRect.top, 0}, {(double)newRect.right, (double)newRect.bottom, 0}};
+  tagPAN_Rect page{};
+  if (!Engine([&] {
+        base->ClientToWorld(world.min);
+        base->ClientToWorld(world.max);
+        if (base->GetRotation() != 0 || base->GetFlip() != 0) base->RotateFlipRange(world, false);
+        m_pControl->GetPageSize(page, 0);
+      }))
+    return;
+  Order(world);
+  bool sameKind = BaseKind() == OwnKind();
+  double x = world.min.x - page.min.x * scale;
+  double y = sameKind ? world.min.y - page.min.y * scale : world.max.y + page.min.y * scale;
+  ApplyPlacement(scale, x, y);
+}
+
+bool COverlay::RunTwoLinePlacement() {
+  HWND wnd = m_pControl ? m_pControl->GetSafeHwnd() : nullptr;
+  if (!wnd) return false;
+  CPoint a, a2, b, b2;
+  if (!WaitLeftPress(wnd, &a)) return false;
+  TrackLine(wnd, a, &a2, true);
+  if (!WaitLeftPress(wnd, &b)) {
+    DrawTrackLine(wnd, a, a2);
+    return false;
+  }
+  TrackLine(wnd, b, &b2, false);
+  DrawTrackLine(wnd, a, a2);  // the first line goes
+  PlaceByTwoLines(a, a2, b, b2);
+  return true;
+}
+
+bool COverlay::RunWindowPlacement() {
+  HWND wnd = m_pControl ? m_pControl->GetSafeHwnd() : nullptr;
+  if (!wnd) return false;
+  CPoint origin;
+  CRect old = GetPageOnScreen(&origin);
+  CRect placed = old;
+  if (!TrackMove(wnd, placed, origin, false) || placed.IsRectEmpty()) return false;
+  FitIntoRect(old, placed);
+  return true;
 }
 
 void COverlay::UpdatePlacement() {
@@ -383,10 +649,11 @@ int COverlays::ModifyOverlays(IPanConvertView* view) {
   if (m_nModifyMode == IDC_OVERLAY_NUMERIC) {
     overlay->ApplyPlacement(dlg.m_dFactor, dlg.m_dX, dlg.m_dY);
     placed = 1;
+  } else if (m_nModifyMode == IDC_OVERLAY_TWOLINES) {
+    placed = overlay->RunTwoLinePlacement() ? 1 : 0;
+  } else if (m_nModifyMode == IDC_OVERLAY_MOVE) {
+    placed = overlay->RunWindowPlacement() ? 1 : 0;  // cancelled: no repaint
   }
-  // The two-line and window placements follow the mouse on the overlay
-  // window; until they exist they leave the placement as it was, as a
-  // cancelled placement does.
   ::ReleaseCapture();
   if (placed && window && window->GetSafeHwnd()) window->InvalidateRect(nullptr, TRUE);
   if (saved) Engine([&] { base->SetCaps(0, caps); });

@@ -200,6 +200,11 @@ struct Bookmark {
   std::string target;  // KEY=VALUE lines
 };
 
+// A custom property stored in the file (name and value).
+struct FileProperty {
+  std::u16string name, value;
+};
+
 struct Link {
   int32_t type = 0;
   int32_t page = 1;
@@ -237,6 +242,7 @@ struct Document {
   std::vector<NamedView> views;
   std::vector<XRef> xrefs;
   std::vector<Bookmark> bookmarks;
+  std::vector<FileProperty> properties;
   std::vector<Link> links;
   std::vector<Resource> resources;
   // The 3D model tree of a 3D document (ctlbase/model3d.h); null for others.

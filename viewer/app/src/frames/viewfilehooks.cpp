@@ -6,9 +6,12 @@
 #include <NyxDocs.h>
 #include <NyxImportDlgs.h>
 #include <NyxMainFrm.h>
+#include <NyxOle.h>
 #include <NyxOptionDlgs.h>
 #include <NyxView.h>
 #include <NyxViewFile.h>
+
+#include <utility>
 
 namespace {
 
@@ -59,6 +62,26 @@ class CNyxAppViewFileHooks : public INyxViewFileHooks {
     CWinApp* app = AfxGetApp();
     auto* frame = app ? dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd) : nullptr;
     return frame && frame->GetSafeHwnd() ? frame->ShowModeToolbars(setting) : 0;
+  }
+  BOOL IsEmbedded(CNyxView* view) override {
+    auto* doc = view ? dynamic_cast<CNyxBaseDoc*>(view->GetDocument()) : nullptr;
+    return doc && (doc->IsEmbedded() || doc->IsInPlaceActive());
+  }
+  // The template's in-place menu is the document's current one while the
+  // frame rebuilds its shared menu; then the previous one goes back.
+  BOOL RefreshInPlaceMenus(CNyxView* view) override {
+    auto* doc = view ? dynamic_cast<CNyxBaseDoc*>(view->GetDocument()) : nullptr;
+    auto* frame = doc ? dynamic_cast<CNyxInPlaceFrame*>(doc->GetInPlaceFrame()) : nullptr;
+    if (!frame || !frame->GetSafeHwnd()) return FALSE;
+    CDocTemplate* t = doc->GetDocTemplate();
+    HMENU previous = doc->SwapInPlaceServerMenu(nullptr);
+    frame->BuildSharedMenu();
+    // The previous menu goes back as it was, even none (a null menu given
+    // to the swap would mean the kind's menu).
+    if (t)
+      if (HMENU current = std::exchange(t->m_hMenuInPlaceServer, previous)) ::DestroyMenu(current);
+    doc->OnDocWindowActivate(TRUE);
+    return TRUE;
   }
   BOOL IsPlainFile(CNyxView* view) override {
     auto* doc = view ? dynamic_cast<CNyxDoc*>(view->GetDocument()) : nullptr;

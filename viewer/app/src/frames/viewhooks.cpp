@@ -44,6 +44,16 @@ void CNyxAppViewHooks::ReselectToolbarMode(CNyxView*) {
   if (frame && app) frame->ApplyModeToolbars(app->GetActiveDocType());
 }
 
+void CNyxAppViewHooks::RebuildMenusAfterMarkupEntry(CNyxView* view) {
+  CNyxApp* app = NyxGetApp();
+  if (!app || !view) return;
+  if (!app->m_nEntityMenuSwitch) view->BuildEntityMenu(0);
+  if (!app->m_nToolsMenuLock) {
+    BuildToolsMenu(FALSE);
+    BuildToolDLLMenu(FALSE);
+  }
+}
+
 BOOL CNyxAppViewHooks::IsControlMetafileCachingOff(HWND control) { return ::IsControlMetafileCachingOff(control); }
 
 int CNyxAppViewHooks::RunToolDll(int index) { return RunToolDLLByIndex(index); }
