@@ -81,6 +81,9 @@ class CNyxPrintOptionsDlg : public CPropertyPage {
   // A vector drawing needing more than 32 sheets: the message, and the
   // scaling turns to fit. True when the scale was refused.
   bool RefuseBadScaling(const tagPAN_Rect& range);
+  // Lays the current page out with the page's choices (not yet saved) and
+  // shows its sheets in the partial preview dialog.
+  void OnPartialPreview();
 
   BOOL OnInitDialog() override;
   BOOL OnKillActive() override;
@@ -167,4 +170,5 @@ class CNyxPrintOptionsDlg : public CPropertyPage {
   std::unique_ptr<CNyxWatermarkDlg> m_pWatermark;
   std::unique_ptr<CNyxStampDlg> m_pStamps;
   std::unique_ptr<CNyxPrintPensDlg> m_pPens;
+  CString m_partialTexts[6];  // header and footer texts of the partial preview's request
 };

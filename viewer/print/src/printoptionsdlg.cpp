@@ -887,6 +887,10 @@ BOOL CNyxPrintOptionsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     OnPrinterProperties();
     return TRUE;
   }
+  if (id == IDC_PARTIAL_PREVIEW && code == BN_CLICKED) {
+    OnPartialPreview();
+    return TRUE;
+  }
   if (code == BN_CLICKED &&
       (id == IDC_ALL || id == IDC_CURRENT || id == IDC_RANGE || id == IDC_FIT || id == IDC_FACTOR || id == IDC_SCALE ||
        id == IDC_NOTES)) {

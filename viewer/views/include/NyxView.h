@@ -1412,6 +1412,12 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   afx_msg void OnFilePrintDirect();
   afx_msg void OnUpdateFilePrint(CCmdUI* ui);
   afx_msg void OnUpdateFilePrintPreview(CCmdUI* ui);
+  // The print preview: the mode toolbars hidden, the saved printer applied
+  // and the preview view in the frame (with its toolbar translated).
+  afx_msg void OnFilePrintPreview();
+  BOOL DoPrintPreview(UINT nIDResource, CView* pPrintView, CRuntimeClass* pPreviewViewClass,
+                      struct CPrintPreviewState* pState);
+  void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, class CPreviewView* pView) override;
   // The printer [NyxPrintOptions] names, with its form, paper and
   // orientation, becomes the application's printer.
   void ApplySavedPrinter();

@@ -168,6 +168,7 @@ void NyxSetViewFileHooks(INyxViewFileHooks* hooks);
   ON_COMMAND(ID_FILE_PRINT, &CNyxView::OnFilePrint)                                              \
   ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, &CNyxView::OnUpdateFilePrint)                              \
   ON_COMMAND(ID_FILE_PRINT_DIRECT, &CNyxView::OnFilePrintDirect)                                 \
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CNyxView::OnFilePrintPreview)                               \
   ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, &CNyxView::OnUpdateFilePrintPreview)              \
   ON_COMMAND(ID_FILE_PROPERTIES, &CNyxView::OnFileProperties)                                    \
   ON_UPDATE_COMMAND_UI(ID_FILE_PROPERTIES, &CNyxView::OnUpdateViewAnyFile)                       \

@@ -1,0 +1,144 @@
+// The preview view of the document views, with its translated toolbar, and
+// the view's print preview command around it.
+#include <NyxPreviewView.h>
+#include <NyxView.h>
+#include <NyxViewFile.h>
+#include <afxrescode.h>
+#include <uilang.h>
+
+namespace {
+
+CString Tr(LPCSTR key, LPCSTR english) { return CTranslationUtils::sTranslate(key, english); }
+
+const bool kTexts = [] {
+  const std::pair<const char*, const char*> texts[] = {
+      {"D_PREVIEW_PRINT", "Print..."},     {"D_PREVIEW_NEXT", "Next Page"},    {"D_PREVIEW_PREV", "Prev Page"},
+      {"IDS_PRE_TWO", "Two Page"},         {"IDS_PRE_ONE", "One Page"},        {"D_PREVIEW_ZOOMIN", "Zoom In"},
+      {"D_PREVIEW_ZOOMOUT", "Zoom Out"},   {"D_PREVIEW_CLOSE", "Close"},
+      {"AFX_IDP_COMMAND_FAILURE", "Command failed."}};
+  for (const auto& [key, text] : texts)
+    if (CTranslationUtils::sTranslate(key, "") == "") CTranslationUtils::AddTexts("en", {{key, text}});
+  return true;
+}();
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CNyxPreviewView, CBCGPPrintPreviewView)
+
+BEGIN_MESSAGE_MAP(CNyxPreviewView, CBCGPPrintPreviewView)
+  ON_WM_QUERYNEWPALETTE()
+  ON_WM_LBUTTONDOWN()
+  ON_COMMAND(AFX_ID_PREVIEW_PRINT, &CNyxPreviewView::OnNyxPreviewPrint)
+  ON_COMMAND(AFX_ID_PREVIEW_CLOSE, &CNyxPreviewView::OnNyxPreviewClose)
+  ON_COMMAND(AFX_ID_PREVIEW_ZOOMIN, &CNyxPreviewView::OnNyxZoomIn)
+  ON_COMMAND(AFX_ID_PREVIEW_ZOOMOUT, &CNyxPreviewView::OnNyxZoomOut)
+  ON_UPDATE_COMMAND_UI(AFX_ID_PREVIEW_NUMPAGE, &CNyxPreviewView::OnUpdateNumPage)
+END_MESSAGE_MAP()
+
+void CNyxPreviewView::RegisterToolBar() {
+  (void)kTexts;
+  if (AfxFindDialogTemplate(kNyxPreviewToolBar)) return;
+  CDialogTemplateDesc t;
+  t.dwStyle = WS_CHILD;
+  t.cx = 7 * 76 + 4;
+  t.cy = 30;
+  const std::pair<const char*, int> buttons[] = {
+      {"D_PREVIEW_PRINT", AFX_ID_PREVIEW_PRINT},     {"D_PREVIEW_NEXT", AFX_ID_PREVIEW_NEXT},
+      {"D_PREVIEW_PREV", AFX_ID_PREVIEW_PREV},       {"IDS_PRE_TWO", AFX_ID_PREVIEW_NUMPAGE},
+      {"D_PREVIEW_ZOOMIN", AFX_ID_PREVIEW_ZOOMIN},   {"D_PREVIEW_ZOOMOUT", AFX_ID_PREVIEW_ZOOMOUT},
+      {"D_PREVIEW_CLOSE", AFX_ID_PREVIEW_CLOSE}};
+  int x = 4;
+  for (const auto& [text, id] : buttons) {
+    t.items.push_back({"Button", text, id, BS_PUSHBUTTON | WS_TABSTOP, x, 4, 72, 22});
+    x += 76;
+  }
+  AfxRegisterDialogTemplate(kNyxPreviewToolBar, t);
+}
+
+void CNyxPreviewView::ReleaseCachedImage() {
+  if (auto* cache = dynamic_cast<INyxPrintImageCache*>(m_pPrintView)) cache->ReleasePrintImage();
+}
+
+BOOL CNyxPreviewView::OnQueryNewPalette() {
+  if (!m_pPrintView || !::IsWindow(m_pPrintView->GetSafeHwnd())) return FALSE;
+  return (BOOL)m_pPrintView->SendMessage(WM_QUERYNEWPALETTE);
+}
+
+void CNyxPreviewView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+  CBCGPPrintPreviewView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+  if (bActivate && m_pPrintView && ::IsWindow(m_pPrintView->GetSafeHwnd()))
+    m_pPrintView->SendMessage(WM_QUERYNEWPALETTE);
+}
+
+void CNyxPreviewView::OnLButtonDown(UINT nFlags, CPoint point) {
+  ReleaseCachedImage();
+  CBCGPPrintPreviewView::OnLButtonDown(nFlags, point);
+}
+
+void CNyxPreviewView::OnNyxPreviewPrint() {
+  // The print sheet was shown when the preview began; its settings stand.
+  auto* view = dynamic_cast<CNyxView*>(m_pPrintView);
+  if (!view) {
+    OnPreviewPrint();
+    return;
+  }
+  int asked = view->m_nPrintDialog;
+  view->m_nPrintDialog = 0;
+  OnPreviewPrint();
+  view->m_nPrintDialog = asked;
+}
+
+void CNyxPreviewView::OnNyxPreviewClose() { OnPreviewClose(); }
+
+void CNyxPreviewView::OnNyxZoomIn() {
+  ReleaseCachedImage();
+  OnZoomIn();
+}
+
+void CNyxPreviewView::OnNyxZoomOut() {
+  ReleaseCachedImage();
+  OnZoomOut();
+}
+
+void CNyxPreviewView::OnUpdateNumPage(CCmdUI* pCmdUI) {
+  UINT pages = m_nZoomState == ZOOM_OUT ? m_nPages : m_nZoomOutPages;
+  pCmdUI->SetText(pages == 1 ? Tr("IDS_PRE_TWO", "Two Page") : Tr("IDS_PRE_ONE", "One Page"));
+  UINT maxPage = m_pPreviewInfo ? m_pPreviewInfo->GetMaxPage() : 1;
+  pCmdUI->Enable(m_nZoomState == ZOOM_OUT && m_nMaxPages != 1 && (maxPage > 1 || m_nPages > 1));
+}
+
+// ---- the view's preview command ---------------------------------------------------------
+
+void CNyxView::OnFilePrintPreview() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateFilePrintPreview, ID_FILE_PRINT_PREVIEW)) return;
+  m_bInPreview = TRUE;
+  auto* state = new CPrintPreviewState;
+  m_nSavedModeToolbars = NyxGetViewFileHooks()->ShowModeToolbars(0);
+  ApplySavedPrinter();
+  if (!DoPrintPreview(kNyxPreviewToolBar, this, RUNTIME_CLASS(CNyxPreviewView), state)) {
+    AfxMessageBox(Tr("AFX_IDP_COMMAND_FAILURE", "Command failed."), MB_ICONEXCLAMATION);
+    delete state;
+    m_bInPreview = FALSE;
+    NyxGetViewFileHooks()->ShowModeToolbars(m_nSavedModeToolbars);
+  }
+}
+
+BOOL CNyxView::DoPrintPreview(UINT nIDResource, CView* pPrintView, CRuntimeClass* pPreviewViewClass,
+                              CPrintPreviewState* pState) {
+  CNyxPreviewView::RegisterToolBar();
+  if (!CBaseRegView::DoPrintPreview(nIDResource, pPrintView, pPreviewViewClass, pState)) return FALSE;
+  // The toolbar in the user's language, when the preview runs.
+  CFrameWnd* frame = GetParentFrame();
+  CWnd* bar = frame ? frame->GetDlgItem(AFX_IDW_PREVIEW_BAR) : nullptr;
+  if (bar && dynamic_cast<CPreviewView*>(frame->GetDlgItem(AFX_IDW_PANE_FIRST))) {
+    CDialogTranslate::TranslateDlg(bar, nIDResource);
+    bar->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  }
+  return TRUE;
+}
+
+void CNyxView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) {
+  CBaseRegView::OnEndPrintPreview(pDC, pInfo, point, pView);
+  m_bInPreview = FALSE;
+  NyxGetViewFileHooks()->ShowModeToolbars(m_nSavedModeToolbars);
+}
