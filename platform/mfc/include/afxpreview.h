@@ -142,6 +142,7 @@ class AFX_EXT_CLASS CPreviewView : public CView {
   void ComputeLayout();
   void ScrollBy(int dx, int dy);
   double m_scale = 1;  // screen pixels per inch of paper divided by printer pixels per inch
+  CSize m_sizePaper;   // the printer's paper the layout was made for
   CSize m_sizePage;    // shown paper in screen pixels
   CSize m_sizeTotal;   // the scrolled area when zoomed in
   BOOL m_bEnding = FALSE;

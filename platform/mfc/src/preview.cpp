@@ -214,6 +214,8 @@ BOOL CPreviewView::PreparePage(UINT nPage) {
   HDC printer = m_pPreviewDC->m_hAttribDC;
   m_pPreviewInfo->m_rectDraw.SetRect(0, 0, ::GetDeviceCaps(printer, HORZRES), ::GetDeviceCaps(printer, VERTRES));
   m_pPrintView->OnPrepareDC(m_pPreviewDC, m_pPreviewInfo);
+  // The view may have turned the paper for this page.
+  if (m_pPreviewDC->GetPaperSize() != m_sizePaper) ComputeLayout();
   if (m_pPreviewInfo->m_bContinuePrinting && nPage <= m_pPreviewInfo->GetMaxPage()) return TRUE;
   // The job ended before this page: it is the end of the document.
   if (nPage > 1 && m_pPreviewInfo->GetMaxPage() >= nPage) m_pPreviewInfo->SetMaxPage(nPage - 1);
@@ -223,8 +225,8 @@ BOOL CPreviewView::PreparePage(UINT nPage) {
 UINT CPreviewView::CountShownPages() {
   UINT n = 0;
   while (n < m_nPages && m_nCurrentPage + n <= m_pPreviewInfo->GetMaxPage()) {
-    // Pages past the known end are asked once; the job says where it ends.
-    if (m_nCurrentPage + n > 1 && !PreparePage(m_nCurrentPage + n)) break;
+    // The job lays pages out when first asked and says where it ends.
+    if (!PreparePage(m_nCurrentPage + n)) break;
     ++n;
   }
   return std::max<UINT>(n, 1);
@@ -237,6 +239,7 @@ void CPreviewView::ComputeLayout() {
   HDC printer = m_pPreviewDC->m_hAttribDC;
   double dpiX = std::max(1, ::GetDeviceCaps(printer, LOGPIXELSX)), dpiY = std::max(1, ::GetDeviceCaps(printer, LOGPIXELSY));
   CSize paper = m_pPreviewDC->GetPaperSize();
+  m_sizePaper = paper;
   double inchesW = paper.cx / dpiX, inchesH = paper.cy / dpiY;
   if (inchesW <= 0 || inchesH <= 0) return;
   // Screen pixels per inch of paper: fitted, true size, and between.

@@ -109,6 +109,9 @@ TEST_F(PrintPreviewTest, SheetsArePaintedPagedAndTheViewComesBack) {
     EXPECT_EQ(Enabled(AFX_ID_PREVIEW_NEXT), s.sheet < 3);
   }
   // Two sheets side by side; the button then offers one.
+  Child()->GetDlgItem(AFX_IDW_PREVIEW_BAR)->GetDlgItemText(AFX_ID_PREVIEW_NUMPAGE, text);
+  EXPECT_EQ(text, "Two Page");
+  EXPECT_TRUE(Enabled(AFX_ID_PREVIEW_NUMPAGE));
   Command(AFX_ID_PREVIEW_NUMPAGE);
   Child()->GetDlgItem(AFX_IDW_PREVIEW_BAR)->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
   Child()->GetDlgItem(AFX_IDW_PREVIEW_BAR)->GetDlgItemText(AFX_ID_PREVIEW_NUMPAGE, text);
@@ -145,6 +148,17 @@ TEST_F(PrintPreviewTest, ACancelledSheetEndsThePreviewAtOnce) {
   EXPECT_FALSE(View()->m_bInPreview);
   EXPECT_TRUE(View()->GetParent()->IsWindowVisible());
   EXPECT_EQ(Child()->GetDlgItem(AFX_IDW_PREVIEW_BAR), nullptr);
+}
+
+TEST_F(PrintPreviewTest, AOneSheetDocumentOffersNoSecondPage) {
+  Run("VIEW \"" + Drawing("one.json", "\"kind\": \"vector\",") + "\"");
+  Command(ID_FILE_PRINT_PREVIEW);
+  ASSERT_NE(Preview(), nullptr);
+  EXPECT_FALSE(Enabled(AFX_ID_PREVIEW_NUMPAGE));
+  EXPECT_FALSE(Enabled(AFX_ID_PREVIEW_NEXT));
+  EXPECT_FALSE(Enabled(AFX_ID_PREVIEW_PREV));
+  EXPECT_TRUE(Enabled(AFX_ID_PREVIEW_ZOOMIN));
+  Command(AFX_ID_PREVIEW_CLOSE);
 }
 
 TEST_F(PrintPreviewTest, ACorpusDrawingIsPreviewed) {

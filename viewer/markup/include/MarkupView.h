@@ -606,6 +606,8 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   void PrintSheetMarkups(CDC* dc, CPrintInfo* info, const PAN_CtlPrintOptions& record, int page, int sheetInPage,
                          int xRes, int yRes, BOOL forceToBlack) override;
   void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+  // After a preview the markup window follows the view back into place.
+  void OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, class CPreviewView* preview) override;
   afx_msg void OnRButtonDown(UINT flags, CPoint point);
   afx_msg void OnRButtonUp(UINT flags, CPoint point);
   afx_msg void OnObjectRotate();

@@ -86,6 +86,16 @@ void CMarkupView::OnEndPrinting(CDC* dc, CPrintInfo* info) {
   }
 }
 
+void CMarkupView::OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* preview) {
+  CNyxView::OnEndPrintPreview(dc, info, point, preview);
+  if (GetMarkupControl() && GetViewControl()) {
+    PositionMarkupWindow();
+    SyncMarkupViewRect();
+    SyncMarkupExtents();
+    SyncMarkupTransform();
+  }
+}
+
 int CMarkupView::BeginNotePrint(const std::vector<int32_t>& ids, MRK_CtlNotePrint& layout) {
   CMarkupControl* markup = GetMarkupControl();
   if (!markup) return 0;
