@@ -21,7 +21,6 @@ class CNyxAppViewHooks : public INyxViewHooks {
   // Markup mode (markuphooks.cpp): the mode's toolbars follow the markup
   // control, engine shapes become markup lines, the markups follow the page.
   void RefreshMarkupToolbar(CNyxView* view, HWND markupControl) override;
-  void ShowMarkupFont(CNyxView* view, const LOGFONTA& font, BOOL mixed) override;
   BOOL CreateMarkupEntity(CNyxView* view, const double* record) override;
   void ResyncMarkupPage(CNyxView* view) override;
   void RebuildMenusAfterMarkupEntry(CNyxView* view) override;
@@ -52,7 +51,7 @@ class CNyxAppMarkupToolbarHooks : public IMarkupToolbarHooks {
   void SelectComboItem(UINT id, int index) override;
   BOOL GetComboFontName(int index, CString& face) override;
   int GetComboFontSize() override;
-  void SetFontCombos(const LOGFONTA& font) override;
+  void SetFontCombos(const LOGFONTA& font, BOOL mixed) override;
   void SelectActiveMarkup(HWND control, int index) override;
   void RefreshFromMarkup(CNyxView* view, HWND control) override;
 };

@@ -110,6 +110,16 @@ class DocTest : public AppTest {
     AppTest::TearDown();
   }
 
+  // Print settings back to their defaults, with no header or footer unless
+  // a test asks for one.
+  void ResetPrintSettings() {
+    for (const char* s : {"NyxPrintOptions", "NyxPrintHeadersFooters", "NyxPrintWaterMark", "NyxPrintMargins",
+                          "NyxPrintStamp"})
+      app->WriteProfileString(s, nullptr, nullptr);
+    app->WriteProfileString("NyxPrintHeadersFooters", "CenterHeader", "");
+    app->WriteProfileString("NyxPrintHeadersFooters", "RightFooter", "");
+  }
+
   CNyxMainFrame* Frame() const { return dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd); }
   // The document of the active document window.
   CNyxDoc* Doc() const {

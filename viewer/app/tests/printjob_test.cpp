@@ -40,12 +40,7 @@ class PrintJobTest : public DocTest {
  protected:
   void SetUp() override {
     DocTest::SetUp();
-    for (const char* s : {"NyxPrintOptions", "NyxPrintHeadersFooters", "NyxPrintWaterMark", "NyxPrintMargins",
-                          "NyxPrintStamp"})
-      app->WriteProfileString(s, nullptr, nullptr);
-    // No header or footer unless a test asks for one.
-    app->WriteProfileString("NyxPrintHeadersFooters", "CenterHeader", "");
-    app->WriteProfileString("NyxPrintHeadersFooters", "RightFooter", "");
+    ResetPrintSettings();
   }
   // Prints the active document into a PDF without the print sheet.
   fs::path Print(const std::string& name) {

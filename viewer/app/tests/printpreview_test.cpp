@@ -17,11 +17,7 @@ class PrintPreviewTest : public DocTest {
   int sheets = 0;  // print sheets shown
   void SetUp() override {
     DocTest::SetUp();
-    for (const char* s : {"NyxPrintOptions", "NyxPrintHeadersFooters", "NyxPrintWaterMark", "NyxPrintMargins",
-                          "NyxPrintStamp"})
-      app->WriteProfileString(s, nullptr, nullptr);
-    app->WriteProfileString("NyxPrintHeadersFooters", "CenterHeader", "");
-    app->WriteProfileString("NyxPrintHeadersFooters", "RightFooter", "");
+    ResetPrintSettings();
     AfxSetModalResponder([this](CWnd* dlg) {
       if (dynamic_cast<CPrintPropSheetDlg*>(dlg)) ++sheets;
       return (INT_PTR)IDOK;

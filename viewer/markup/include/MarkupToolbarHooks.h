@@ -26,8 +26,9 @@ class IMarkupToolbarHooks {
   }
   // The size typed or chosen in the font size combo; 0 when it gives none.
   virtual int GetComboFontSize() { return 0; }
-  // Shows a font in the font name and size combos.
-  virtual void SetFontCombos(const LOGFONTA& font) { (void)font; }
+  // Shows a font in the font name and size combos; a selection of mixed
+  // faces leaves the name blank.
+  virtual void SetFontCombos(const LOGFONTA& font, BOOL mixed = FALSE) { (void)font, (void)mixed; }
   // The toolbars make markup index active and refill the layer combo with
   // its layers.
   virtual void SelectActiveMarkup(HWND control, int index) { (void)control, (void)index; }

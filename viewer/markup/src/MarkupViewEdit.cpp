@@ -460,15 +460,7 @@ void CMarkupView::OnFontDialog() {
   const int size = dlg.GetSize() / 10;
   CString face = dlg.GetFaceName();
   ApplyToSelection(9, reinterpret_cast<LPARAM>((LPCSTR)face));
-  for (int32_t id : markup->SelectedIds()) {
-    EntityRead e(markup, TextTarget(id));
-    if (!e.ok) continue;
-    e.rec.font.lf.lfHeight = size;
-    e.rec.font.lf.lfWidth = 0;
-    e.rec.font.dValues[0] = 0;
-    e.rec.font.dValues[1] = size;
-    e.changed = true;
-  }
+  ApplyFontSize(size);
   ApplyToSelection(11, dlg.GetWeight() == 700 ? 1 : 0);
   ApplyToSelection(12, dlg.IsItalic() ? 1 : 0);
   ApplyToSelection(13, dlg.IsUnderline() ? 1 : 0);

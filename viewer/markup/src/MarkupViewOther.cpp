@@ -7,6 +7,7 @@
 #include <MarkupEntityInfo.h>
 #include <MarkupLinkDlgs.h>
 #include <MarkupNoteListDlg.h>
+#include <MarkupToolbarHooks.h>
 #include <MarkupView.h>
 #include <MeasureSheet2D.h>
 #include <MrkUserData.h>
@@ -264,7 +265,7 @@ void CMarkupView::ShowSelectionFont(int32_t treeId) {
     if (!font.lf.lfFaceName[0]) CNyxMarkupControl::ApplyDefaultFace(font, doubleByte);
     m_shownFont = font;
     m_bShownFontMixed = FALSE;
-    NyxGetViewHooks()->ShowMarkupFont(this, m_shownFont.lf, FALSE);
+    NyxGetMarkupToolbarHooks()->SetFontCombos(m_shownFont.lf, FALSE);
     return;
   }
   if (GetViewTreePanel()) SelectEntityRows(treeId);
@@ -287,7 +288,7 @@ void CMarkupView::ShowSelectionFont(int32_t treeId) {
   }
   m_shownFont = first;
   m_bShownFontMixed = mixed;
-  NyxGetViewHooks()->ShowMarkupFont(this, m_shownFont.lf, m_bShownFontMixed);
+  NyxGetMarkupToolbarHooks()->SetFontCombos(m_shownFont.lf, m_bShownFontMixed);
 }
 
 LRESULT CMarkupView::OnSelChangedNotify(WPARAM, LPARAM l) {

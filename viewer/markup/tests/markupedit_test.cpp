@@ -40,7 +40,7 @@ struct FakeBars : IMarkupToolbarHooks {
     return TRUE;
   }
   int GetComboFontSize() override { return size; }
-  void SetFontCombos(const LOGFONTA& font) override { shownFonts.push_back(font); }
+  void SetFontCombos(const LOGFONTA& font, BOOL) override { shownFonts.push_back(font); }
   void RefreshFromMarkup(CNyxView*, HWND) override { ++refreshes; }
 };
 

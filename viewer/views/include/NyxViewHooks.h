@@ -24,9 +24,6 @@ class INyxViewHooks {
   virtual void RefreshStatusBarAfterView(BOOL viewStillActive) { (void)viewStillActive; }
   // The markup toolbar follows the markup control of a view in markup mode.
   virtual void RefreshMarkupToolbar(CNyxView* view, HWND markupControl) { (void)view, (void)markupControl; }
-  // The toolbar's font controls show the font of the markup selection;
-  // mixed: the selection's faces differ and no face is shown.
-  virtual void ShowMarkupFont(CNyxView* view, const LOGFONTA& font, BOOL mixed) { (void)view, (void)font, (void)mixed; }
   // After a markup entry (whether it opened markups or not): the view's
   // entity menu and the Tools menus are rebuilt unless the application
   // holds them.

@@ -24,11 +24,6 @@ void CNyxAppViewHooks::RefreshMarkupToolbar(CNyxView* view, HWND) {
   frame->UpdateMenuState();
 }
 
-void CNyxAppViewHooks::ShowMarkupFont(CNyxView*, const LOGFONTA& font, BOOL mixed) {
-  CNyxMainFrame* frame = MainFrame();
-  if (CNyxToolbars* bars = frame ? frame->GetToolbars() : nullptr) bars->SetFontCombos(&font, FALSE, mixed);
-}
-
 BOOL CNyxAppViewHooks::CreateMarkupEntity(CNyxView* view, const double* record) {
   auto* markupView = dynamic_cast<CMarkupView*>(view);
   CMarkupControl* markup = markupView ? markupView->GetMarkupControl() : nullptr;
@@ -113,8 +108,8 @@ int CNyxAppMarkupToolbarHooks::GetComboFontSize() {
   return size;
 }
 
-void CNyxAppMarkupToolbarHooks::SetFontCombos(const LOGFONTA& font) {
-  if (CNyxToolbars* bars = Bars()) bars->SetFontCombos(&font, FALSE, FALSE);
+void CNyxAppMarkupToolbarHooks::SetFontCombos(const LOGFONTA& font, BOOL mixed) {
+  if (CNyxToolbars* bars = Bars()) bars->SetFontCombos(&font, FALSE, mixed);
 }
 
 void CNyxAppMarkupToolbarHooks::SelectActiveMarkup(HWND control, int index) {
