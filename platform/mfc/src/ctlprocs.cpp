@@ -1057,6 +1057,8 @@ LRESULT RangeMessage(RangeKind kind, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     // Arrow keys move a trackbar or an up-down control by one and notify.
     int delta = (wp == VK_RIGHT || wp == VK_UP) ? 1 : (wp == VK_LEFT || wp == VK_DOWN) ? -1 : 0;
     if (delta && kind == kUpDown) {
+      // A number typed into the buddy counts as the current position.
+      if (s->buddy && (Style(h) & UDS_SETBUDDYINT)) s->pos = Clamp(s, atoi(Text(s->buddy).c_str()));
       NMUPDOWN nm{};
       nm.iPos = s->pos;
       nm.iDelta = delta;

@@ -30,7 +30,7 @@ constexpr int IDC_UNITS = 6150, IDC_FIT = 6111, IDC_FACTOR = 6110, IDC_SCALE = 6
               IDC_ALL = 6106, IDC_CURRENT = 6107, IDC_RANGE = 6112, IDC_FROM = 6127, IDC_TO = 6128,
               IDC_EXTENTS = 6108, IDC_DISPLAYED = 6109, IDC_LIMITS = 6135, IDC_SELECTED = 6114, IDC_SELECT = 6137,
               IDC_BLACK = 6129, IDC_FIRSTONLY = 6136, IDC_NOTES = 6130, IDC_ONENOTE = 6131, IDC_ROWS = 6144,
-              IDC_COLS = 6145, IDC_COPIES = 6133, IDC_TOFILE = 6132, IDC_PRINTER = 6157, IDC_PAPER = 6158,
+              IDC_COLS = 6145, IDC_COPIES = 6133, IDC_COPIESSPIN = 6134, IDC_TOFILE = 6132, IDC_PRINTER = 6157, IDC_PAPER = 6158,
               IDC_ORIENTATION = 6159, IDC_SETUP = 6156, IDC_BATCHMSG = 6155;
 constexpr int kMaxSheets = 32;
 
@@ -752,6 +752,10 @@ BOOL CNyxPrintOptionsDlg::OnInitDialog() {
     }
   }
   if (m_nCopies == 0) m_nCopies = 1;
+  if (CWnd* copies = GetDlgItem(IDC_COPIESSPIN)) {
+    copies->SendMessage(UDM_SETBUDDY, (WPARAM)GetDlgItem(IDC_COPIES)->GetSafeHwnd(), 0);
+    copies->SendMessage(UDM_SETRANGE32, 1, 999);
+  }
   auto* align = static_cast<CComboBox*>(GetDlgItem(IDC_ALIGN));
   static const char* const kAlign[][2] = {
       {"IDS_ALIGN_TOP_LEFT", "Top left"},       {"IDS_ALIGN_TOP_CENTER", "Top centre"},

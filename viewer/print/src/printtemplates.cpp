@@ -119,6 +119,7 @@ void Register() {
             {"Button", "D_PRINT_OPTIONS_CHECK_PRINT_OPTIONS_PRINT_ROW_HEADERS", 6144, kCheck, 210, 254, 180, 18},
             {"Button", "D_PRINT_OPTIONS_CHECK_PRINT_OPTIONS_PRINT_COL_HEADERS", 6145, kCheck, 210, 274, 180, 18},
             {"Edit", "", 6133, kEdit | ES_NUMBER, 340, 312, 50, 22},
+            {UPDOWN_CLASS, "", 6134, UDS_SETBUDDYINT | UDS_ARROWKEYS, 390, 312, 16, 22},
             {"Static", "", 6155, 0, 10, 312, 380, 16}});
   Template(6505, "D_PRINT_PENS_CAPTION", true, 380, 300,
            {{"Button", "D_PRINT_PENS_STATIC04", -1, BS_GROUPBOX, 10, 8, 360, 60},

@@ -367,6 +367,22 @@ TEST_F(PrintOptionsTest, CopiesGoToTheApplicationAndLockedSwitchesHide) {
     if (w != &sheet) return IDCANCEL;
     EXPECT_FALSE(page.GetDlgItem(6132)->IsWindowVisible());
     EXPECT_EQ(page.m_bPrintToFile, 0);
+    // The arrows step the copies within 1-999.
+    auto text = [&](int id) {
+      CString t;
+      page.GetDlgItemText(id, t);
+      return std::string(t);
+    };
+    CWnd* spin = page.GetDlgItem(6134);
+    if (!spin) {
+      ADD_FAILURE() << "no up-down control for the copies";
+      return (INT_PTR)IDCANCEL;
+    }
+    spin->SendMessage(WM_KEYDOWN, VK_UP);
+    EXPECT_EQ(text(6133), "5");
+    page.SetDlgItemText(6133, "999");
+    spin->SendMessage(WM_KEYDOWN, VK_UP);
+    EXPECT_EQ(text(6133), "999");
     page.SetDlgItemText(6133, "7");
     EXPECT_TRUE(sheet.PressButton(PSBTN_OK));
     return IDOK;
