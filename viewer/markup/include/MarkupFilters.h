@@ -38,9 +38,9 @@ class CMrkDateTime {
 // Operator 0 equal, 1 greater, 2 less, 3 between (inclusive), 4 always;
 // anything else never.
 template <class T>
-class CMrkRangeFilterSpec {
+class CMrkRangeFilterCriteria {
  public:
-  virtual ~CMrkRangeFilterSpec() = default;
+  virtual ~CMrkRangeFilterCriteria() = default;
   bool Matches(const T& v) const {
     switch (m_nOperator) {
       case 0: return v == m_first;
@@ -56,9 +56,9 @@ class CMrkRangeFilterSpec {
 };
 
 template <class T>
-class CMrkSetFilterSpec {
+class CMrkSetFilterCriteria {
  public:
-  virtual ~CMrkSetFilterSpec() = default;
+  virtual ~CMrkSetFilterCriteria() = default;
   bool Matches(const T& v) const { return m_values.count(v) != 0; }
   std::set<T> m_values;
 };
@@ -73,52 +73,52 @@ class IMrkFilter {
 
 class CMrkAuthorFilter : public IMrkFilter {
  public:
-  explicit CMrkAuthorFilter(const CMrkSetFilterSpec<std::string>& spec) : m_spec(spec) {}
+  explicit CMrkAuthorFilter(const CMrkSetFilterCriteria<std::string>& criteria) : m_criteria(criteria) {}
   bool Accepts(const MRK_CtlEntity* entity) const override;
   int GetFilterId() const override { return 0; }
 
  private:
-  CMrkSetFilterSpec<std::string> m_spec;
+  CMrkSetFilterCriteria<std::string> m_criteria;
 };
 
 class CMrkTypeFilter : public IMrkFilter {
  public:
-  explicit CMrkTypeFilter(const CMrkSetFilterSpec<int>& spec) : m_spec(spec) {}
+  explicit CMrkTypeFilter(const CMrkSetFilterCriteria<int>& criteria) : m_criteria(criteria) {}
   bool Accepts(const MRK_CtlEntity* entity) const override;
   int GetFilterId() const override { return 1; }
 
  private:
-  CMrkSetFilterSpec<int> m_spec;
+  CMrkSetFilterCriteria<int> m_criteria;
 };
 
 class CMrkModifiedTimeFilter : public IMrkFilter {
  public:
-  explicit CMrkModifiedTimeFilter(const CMrkRangeFilterSpec<CMrkDateTime>& spec) : m_spec(spec) {}
+  explicit CMrkModifiedTimeFilter(const CMrkRangeFilterCriteria<CMrkDateTime>& criteria) : m_criteria(criteria) {}
   bool Accepts(const MRK_CtlEntity* entity) const override;
   int GetFilterId() const override { return 2; }
 
  private:
-  CMrkRangeFilterSpec<CMrkDateTime> m_spec;
+  CMrkRangeFilterCriteria<CMrkDateTime> m_criteria;
 };
 
 class CMrkPageIndexFilter : public IMrkFilter {
  public:
-  explicit CMrkPageIndexFilter(const CMrkRangeFilterSpec<int>& spec) : m_spec(spec) {}
+  explicit CMrkPageIndexFilter(const CMrkRangeFilterCriteria<int>& criteria) : m_criteria(criteria) {}
   bool Accepts(const MRK_CtlEntity* entity) const override;
   int GetFilterId() const override { return 3; }
 
  private:
-  CMrkRangeFilterSpec<int> m_spec;
+  CMrkRangeFilterCriteria<int> m_criteria;
 };
 
 class CMrkLayerIndexFilter : public IMrkFilter {
  public:
-  explicit CMrkLayerIndexFilter(const CMrkSetFilterSpec<std::pair<int, int>>& spec) : m_spec(spec) {}
+  explicit CMrkLayerIndexFilter(const CMrkSetFilterCriteria<std::pair<int, int>>& criteria) : m_criteria(criteria) {}
   bool Accepts(const MRK_CtlEntity* entity) const override;
   int GetFilterId() const override { return 4; }
 
  private:
-  CMrkSetFilterSpec<std::pair<int, int>> m_spec;
+  CMrkSetFilterCriteria<std::pair<int, int>> m_criteria;
 };
 
 // Runs filters (kept alive by the caller) over every entity of every open

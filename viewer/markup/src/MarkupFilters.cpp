@@ -213,23 +213,23 @@ CMrkDateTime::CMrkDateTime(int64_t time) {
 // ---- the filters ------------------------------------------------------------------------------------
 
 bool CMrkAuthorFilter::Accepts(const MRK_CtlEntity* e) const {
-  return !e || m_spec.Matches(std::string(e->szAuthor, strnlen(e->szAuthor, sizeof e->szAuthor)));
+  return !e || m_criteria.Matches(std::string(e->szAuthor, strnlen(e->szAuthor, sizeof e->szAuthor)));
 }
 
 bool CMrkTypeFilter::Accepts(const MRK_CtlEntity* e) const {
   if (!e) return true;
   int category = GetEntityCategory(e);
-  return category == 21 || m_spec.Matches(category);
+  return category == 21 || m_criteria.Matches(category);
 }
 
 bool CMrkModifiedTimeFilter::Accepts(const MRK_CtlEntity* e) const {
-  return !e || m_spec.Matches(CMrkDateTime((int64_t)e->tModified));
+  return !e || m_criteria.Matches(CMrkDateTime((int64_t)e->tModified));
 }
 
-bool CMrkPageIndexFilter::Accepts(const MRK_CtlEntity* e) const { return !e || m_spec.Matches(e->nPage); }
+bool CMrkPageIndexFilter::Accepts(const MRK_CtlEntity* e) const { return !e || m_criteria.Matches(e->nPage); }
 
 bool CMrkLayerIndexFilter::Accepts(const MRK_CtlEntity* e) const {
-  return !e || m_spec.Matches(std::make_pair((int)e->nMarkup, (int)e->nLayer));
+  return !e || m_criteria.Matches(std::make_pair((int)e->nMarkup, (int)e->nLayer));
 }
 
 bool CMrkFilterMngr::IsRejected(const MRK_CtlEntity* e) const {
@@ -548,50 +548,50 @@ BOOL CMrkFilterPropSheet::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHAN
 bool CMrkFilterPropSheet::ApplyFilters() {
   CMrkFilterMngr manager(m_pHost);
   m_authors.ReadChecks();
-  CMrkSetFilterSpec<std::string> authorSpec;
+  CMrkSetFilterCriteria<std::string> authorCriteria;
   m_settings.authors.clear();
   for (size_t i = 0; i < m_authorKeys.size(); ++i) {
     m_settings.authors[m_authorKeys[i]] = m_authors.m_checks[i];
-    if (m_authors.m_checks[i]) authorSpec.m_values.insert(m_authorKeys[i]);
+    if (m_authors.m_checks[i]) authorCriteria.m_values.insert(m_authorKeys[i]);
   }
   m_types.ReadChecks();
-  CMrkSetFilterSpec<int> typeSpec;
+  CMrkSetFilterCriteria<int> typeCriteria;
   m_settings.types.clear();
   for (size_t i = 0; i < m_typeKeys.size(); ++i) {
     m_settings.types[m_typeKeys[i]] = m_types.m_checks[i];
-    if (m_types.m_checks[i]) typeSpec.m_values.insert(m_typeKeys[i]);
+    if (m_types.m_checks[i]) typeCriteria.m_values.insert(m_typeKeys[i]);
   }
   if (!m_modified.ReadControls()) return false;
   m_settings.modified = {m_modified.m_nOperator, m_modified.m_nDate1, m_modified.m_nDate2};
-  CMrkRangeFilterSpec<CMrkDateTime> timeSpec;
-  timeSpec.m_nOperator = m_modified.m_nOperator;
-  timeSpec.m_first = CMrkDateTime(m_modified.m_nDate1);
-  timeSpec.m_second = CMrkDateTime(m_modified.m_nDate2);
+  CMrkRangeFilterCriteria<CMrkDateTime> timeCriteria;
+  timeCriteria.m_nOperator = m_modified.m_nOperator;
+  timeCriteria.m_first = CMrkDateTime(m_modified.m_nDate1);
+  timeCriteria.m_second = CMrkDateTime(m_modified.m_nDate2);
   if (!m_pages.ReadControls()) return false;
-  CMrkRangeFilterSpec<int> pageSpec;
+  CMrkRangeFilterCriteria<int> pageCriteria;
   CMarkupControl* markup = m_pHost ? m_pHost->GetMarkupControl() : nullptr;
   if (m_pages.m_nChoice == 1) {
     int current = markup ? (int)markup->SendMsg(MRK_CTLM_GETPAGE, 0, 0) : 0;
-    pageSpec.m_nOperator = 0;
-    pageSpec.m_first = pageSpec.m_second = current;
+    pageCriteria.m_nOperator = 0;
+    pageCriteria.m_first = pageCriteria.m_second = current;
   } else {
-    pageSpec.m_nOperator = m_pages.m_nChoice == 2 ? 3 : 4;
-    pageSpec.m_first = m_pages.m_nFrom - 1;
-    pageSpec.m_second = m_pages.m_nTo - 1;
+    pageCriteria.m_nOperator = m_pages.m_nChoice == 2 ? 3 : 4;
+    pageCriteria.m_first = m_pages.m_nFrom - 1;
+    pageCriteria.m_second = m_pages.m_nTo - 1;
   }
   m_settings.pages = {m_pages.m_nChoice, m_pages.m_nFrom, m_pages.m_nTo};
   m_layers.ReadChecks();
-  CMrkSetFilterSpec<std::pair<int, int>> layerSpec;
+  CMrkSetFilterCriteria<std::pair<int, int>> layerCriteria;
   m_settings.layers.clear();
   for (size_t i = 0; i < m_layerKeys.size(); ++i) {
     m_settings.layers[m_layerKeys[i]] = m_layers.m_checks[i];
-    if (m_layers.m_checks[i]) layerSpec.m_values.insert(m_layerKeys[i]);
+    if (m_layers.m_checks[i]) layerCriteria.m_values.insert(m_layerKeys[i]);
   }
-  CMrkAuthorFilter author(authorSpec);
-  CMrkTypeFilter type(typeSpec);
-  CMrkModifiedTimeFilter modified(timeSpec);
-  CMrkPageIndexFilter page(pageSpec);
-  CMrkLayerIndexFilter layer(layerSpec);
+  CMrkAuthorFilter author(authorCriteria);
+  CMrkTypeFilter type(typeCriteria);
+  CMrkModifiedTimeFilter modified(timeCriteria);
+  CMrkPageIndexFilter page(pageCriteria);
+  CMrkLayerIndexFilter layer(layerCriteria);
   for (IMrkFilter* f : std::initializer_list<IMrkFilter*>{&author, &type, &modified, &page, &layer})
     manager.AddFilter(f);
   manager.Apply();

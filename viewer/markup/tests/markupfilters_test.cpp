@@ -20,7 +20,7 @@ int64_t LocalTime(int y, int m, int d, int h) {
   return (int64_t)mktime(&parts);
 }
 
-TEST(MarkupFilterSpec, DaysMatchWholeCalendarDaysByOperator) {
+TEST(MarkupFilterCriteria, DaysMatchWholeCalendarDaysByOperator) {
   const int64_t day = LocalTime(2024, 3, 10, 12), next = LocalTime(2024, 3, 11, 12);
   const struct {
     int op;
@@ -33,11 +33,11 @@ TEST(MarkupFilterSpec, DaysMatchWholeCalendarDaysByOperator) {
                {3, LocalTime(2024, 3, 12, 0), false}, {4, 0, true},
                {7, day, false}};
   for (const auto& c : cases) {
-    CMrkRangeFilterSpec<CMrkDateTime> spec;
-    spec.m_nOperator = c.op;
-    spec.m_first = CMrkDateTime(day);
-    spec.m_second = CMrkDateTime(next);
-    EXPECT_EQ(spec.Matches(CMrkDateTime(c.value)), c.match) << c.op << " " << c.value;
+    CMrkRangeFilterCriteria<CMrkDateTime> criteria;
+    criteria.m_nOperator = c.op;
+    criteria.m_first = CMrkDateTime(day);
+    criteria.m_second = CMrkDateTime(next);
+    EXPECT_EQ(criteria.Matches(CMrkDateTime(c.value)), c.match) << c.op << " " << c.value;
   }
 }
 
@@ -156,7 +156,7 @@ TEST_F(MarkupFilterTest, AGroupStaysShownWhileAMemberIsShownAndPassesTheTypeFilt
     EXPECT_EQ(Hidden(group), c.groupHidden);
   }
 
-  CMrkSetFilterSpec<int> none;  // no category checked
+  CMrkSetFilterCriteria<int> none;  // no category checked
   CMrkTypeFilter types(none);
   MRK_CtlEntity e{};
   e.nId = group;
