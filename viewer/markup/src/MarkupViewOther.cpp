@@ -17,6 +17,7 @@
 #include <NyxMarkupControl.h>
 #include <NyxViewHooks.h>
 #include <SnapFace3D.h>
+#include <SnapTopology3D.h>
 #include <Tool3DDialogs.h>
 #include <afxdlgs.h>
 #include <uilang.h>
@@ -302,9 +303,13 @@ LRESULT CMarkupView::OnSelChangedNotify(WPARAM, LPARAM l) {
 CSnap* CMarkupView::MakeAttachSnap(int mode) {
   CDOLVControl* engine = GetViewControl();
   if (!engine || !engine->GetSafeHwnd()) return nullptr;
-  // Only faces can be snapped to so far; vertices, edges, their middles and
-  // arc centres find nothing.
-  if (mode == 32) return new CSnapFace(engine, GetSafeHwnd());
+  switch (mode) {
+    case 2: return new CSnapVertex(engine, GetSafeHwnd());
+    case 4: return new CSnapEdge(engine, GetSafeHwnd());
+    case 8: return new CSnapMidEdge(engine, GetSafeHwnd());
+    case 16: return new CSnapArcCenter(engine, GetSafeHwnd());
+    case 32: return new CSnapFace(engine, GetSafeHwnd());
+  }
   return nullptr;
 }
 
