@@ -174,7 +174,10 @@ bool AddItem(Adder& add, const Item& item) {
     case MRK_KIND_HYPERLINK:
     case MRK_KIND_GROUP: break;
     default:
-      if (item.hasBox) ok = box(item.box.min, item.box.max);
+      // A group of the group plug-in is its members alone.
+      if (item.hasBox && item.plugin != "rir_grop") ok = box(item.box.min, item.box.max);
+      if (ok && item.hasBox && item.plugin == "rir_dm" && !item.text.empty())
+        ok = add.Text({item.box.min.x, item.box.max.y, 0}, item.text, 2.5, colour);
       break;
   }
   for (const auto& member : item.members) ok = ok && AddItem(add, member);

@@ -153,8 +153,13 @@ void Write(Dxf& dxf, const Item& item) {
     case MRK_KIND_HYPERLINK:
     case MRK_KIND_GROUP: break;
     default:
-      // Kinds only their plug-in can draw leave their outline.
-      if (item.hasBox) Box(dxf, item.box.min, item.box.max, layer, colour);
+      // A group of the group plug-in is its members; a stamp of the stamp
+      // plug-in its frame and text; other kinds only their plug-in can draw
+      // leave their outline.
+      if (item.plugin == "rir_grop" || !item.hasBox) break;
+      Box(dxf, item.box.min, item.box.max, layer, colour);
+      if (item.plugin == "rir_dm" && !item.text.empty())
+        dxf.Text({item.box.min.x, item.box.max.y, 0}, item.text, TextHeight(r), layer, colour);
       break;
   }
   for (const auto& member : item.members) Write(dxf, member);

@@ -1,6 +1,7 @@
 // Markup files through a hidden markup control.
 #include "markupio.h"
 
+#include <cctype>
 #include <cstring>
 #include <map>
 
@@ -54,6 +55,12 @@ void ReadItems(HiddenControl& ctl, int scope, int32_t owner, const std::vector<s
     }
     if (e.nLayer >= 0 && e.nLayer < (int)layers.size()) item.layer = layers[size_t(e.nLayer)];
     item.hasBox = MrkGetEntityBoundingBox(ctl.Hwnd(), id, &item.box) != 0;
+    if (e.nKind >= MRK_KIND_PLUGIN_FIRST && e.plugin.pszFile) {
+      std::string file = e.plugin.pszFile;
+      file = file.substr(file.find_last_of('/') + 1);
+      item.plugin = file.substr(0, file.rfind('.'));
+      for (char& c : item.plugin) c = char(std::tolower((unsigned char)c));
+    }
     item.rec = e;
     ctl.Send(MRK_CTLM_SETENTITY, 0, &e);  // hands the copy back
     item.rec.pszText = nullptr;

@@ -18,6 +18,7 @@ struct Item {
   std::string layer;  // layer name
   tagPAN_Rect box{};  // extents, for kinds only a plug-in can draw
   bool hasBox = false;
+  std::string plugin;  // plug-in kinds: the plug-in's file name without extension, in lower case
   std::vector<Item> members;
 };
 

@@ -148,6 +148,60 @@ TEST_F(NoteconvTest, AMarkupIsExportedToADxfThatAnotherReaderOpens) {
   EXPECT_EQ(line, "ARC=1 CIRCLE=1 LINE=1 POLYLINE=1 TEXT=3 ['0', 'Notes', 'Walls']");
 }
 
+TEST_F(NoteconvTest, GroupsExportTheirMembersAndStampsTheirFrameAndText) {
+  // The group and stamp plug-ins lie beside the markup library.
+  int stampKind = 0;
+  for (int k = 0, n = int(Send(MRK_CTLM_GETENTITYKIND)); k < n; ++k) {
+    MRK_CtlEntityKind info{};
+    if (Send(MRK_CTLM_GETENTITYKIND, WPARAM(MRK_KIND_PLUGIN_FIRST + k), &info) &&
+        std::string(info.szName) == "Sealmark")
+      stampKind = MRK_KIND_PLUGIN_FIRST + k;
+  }
+  ASSERT_NE(stampKind, 0);
+  int32_t lines[2];
+  for (int i = 0; i < 2; ++i) {
+    MRK_CtlEntity e{};
+    e.nKind = MRK_KIND_LINE;
+    e.nPoints = 2;
+    e.points[0] = {0, 10.0 * i, 0};
+    e.points[1] = {40, 10.0 * i, 0};
+    lines[i] = int32_t(Send(MRK_CTLM_ADDENTITY, 0, &e));
+  }
+  int32_t group = int32_t(Send(MRK_CTLM_GROUP, 2, lines));
+  ASSERT_NE(group, 0);
+  MRK_CtlEntity g{};
+  g.nId = group;
+  ASSERT_TRUE(Send(MRK_CTLM_GETENTITY, 0, &g));
+  EXPECT_EQ(g.nKind >= MRK_KIND_PLUGIN_FIRST && g.plugin.pszFile, true);
+  Send(MRK_CTLM_SETENTITY, 0, &g);
+
+  Send(MRK_CTLM_SETMODE, MRK_MODE_CREATE);
+  Send(MRK_CTLM_SETTOOLKIND, WPARAM(stampKind));
+  for (tagPAN_Point corner : {tagPAN_Point{50, 0, 0}, tagPAN_Point{90, 20, 0}}) Send(MRK_CTLM_ADDPOINT, 0, &corner);
+  MRK_CtlQuery q{0, stampKind, 0, nullptr};
+  int32_t stamp = 0;
+  q.nCapacity = 1;
+  q.pIds = &stamp;
+  ASSERT_EQ(Send(MRK_CTLM_QUERYENTITIES, 0, &q), 1);
+  MRK_CtlEntity e{};
+  e.nId = stamp;
+  ASSERT_TRUE(Send(MRK_CTLM_GETENTITY, 0, &e));
+  e.pszText = MrkStrDup("APPROVED");
+  ASSERT_TRUE(Send(MRK_CTLM_SETENTITY, 1, &e));
+  fs::path markup = dir / "grouped.mrk";
+  ASSERT_TRUE(Send(MRK_CTLM_SAVEMARKUP, 0, markup.c_str())) << MrkGetLastFileError();
+
+  fs::path out = dir / "grouped.dxf";
+  ASSERT_EQ(MarkupToXXX(1, "plan.dwg", markup.c_str(), out.c_str(), 0, 0), 1) << NoteconvLastError();
+  // The group adds no outline of its own; the stamp is its frame and its text.
+  fs::path again = dir / "again.mrk";
+  ASSERT_EQ(XXXToMarkup(7, "plan.dwg", out.c_str(), again.c_str()), 1) << NoteconvLastError();
+  EXPECT_EQ(KindsOf(again), (std::vector<int>{MRK_KIND_LINE, MRK_KIND_LINE, MRK_KIND_POLYLINE, MRK_KIND_TEXT}));
+  std::ifstream in(out);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find("\nAPPROVED\n"), std::string::npos);
+}
+
 TEST_F(NoteconvTest, ExportsItCannotWriteFailAndLeaveNoFile) {
   MRK_CtlEntity line{};
   line.nKind = MRK_KIND_LINE;

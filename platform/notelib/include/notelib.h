@@ -37,6 +37,9 @@ NOTELIB_API void MrkDrawArc(int32_t attributes, HDC dc, const tagPAN_Point* cent
                             const tagPAN_Point* axis2, double start, double end, int mode, const int32_t* style);
 NOTELIB_API void MrkDrawPoly(int32_t attributes, HDC dc, int count, const tagPAN_Point* points, int mode,
                              const int32_t* style);
+// Text from its top-left point in the entity's font and colour, lines split
+// at line breaks, turned with the drawing (attributes: the entity's id).
+NOTELIB_API void MrkDrawText(int32_t attributes, HDC dc, const tagPAN_Point* at, const char* text);
 NOTELIB_API int MrkArcVisibleInBox(const tagPAN_Point* centre, const tagPAN_Point* axis1, const tagPAN_Point* axis2,
                                    const tagPAN_Point* corner, const tagPAN_Point* opposite, double start, double end);
 NOTELIB_API int MrkGeomArcVisibleInBox(int32_t attributes, int32_t lineStyle, const tagPAN_Point* centre,

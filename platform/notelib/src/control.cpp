@@ -1097,6 +1097,18 @@ int Control::Merge(const MRK_CtlMerge* merge) {
   return copied;
 }
 
+namespace {
+// Groups are entities of the group plug-in when it is loaded; the library's
+// own group kind stands in without it (and is still read from files).
+constexpr char kGroupPlugIn[] = "rir_grop";
+
+bool IsGroupKind(int kind) {
+  if (kind == MRK_KIND_GROUP) return true;
+  PlugIn* plugin = IsPlugInKind(kind) ? PlugInOfKind(kind) : nullptr;
+  return plugin && plugin == PlugInByStem(kGroupPlugIn);
+}
+}  // namespace
+
 int Control::Group(int n, const int32_t* ids) {
   Markup* m = Active();
   if (!m || m->locked || n < 2 || !ids) return 0;
@@ -1105,9 +1117,16 @@ int Control::Group(int n, const int32_t* ids) {
     for (const auto& e : m->entities) top = top || e->rec.nId == ids[i];
     if (!top) return 0;
   }
-  PushUndo(*m);
   auto group = std::make_unique<Entity>();
   group->rec.nKind = MRK_KIND_GROUP;
+  LoadPlugInFolders();
+  if (PlugIn* plugin = PlugInByStem(kGroupPlugIn)) {
+    group->rec.nKind = plugin->kind;
+    group->rec.plugin.pszFile = plugin->fileName.c_str();
+    plugin->initEntity(&group->rec);
+    if (!group->rec.plugin.pData) return 0;
+  }
+  PushUndo(*m);
   group->rec.nPage = page_;
   group->rec.nLayer = layer_;
   group->rec.crColor = -1;
@@ -1131,13 +1150,13 @@ int Control::Ungroup(int n, const int32_t* ids) {
   if (!m || m->locked || n < 1 || !ids) return 0;
   bool any = false;
   for (int i = 0; i < n; ++i)
-    for (const auto& e : m->entities) any = any || (e->rec.nId == ids[i] && e->rec.nKind == MRK_KIND_GROUP);
+    for (const auto& e : m->entities) any = any || (e->rec.nId == ids[i] && IsGroupKind(e->rec.nKind));
   if (!any) return 0;
   PushUndo(*m);
   std::vector<int32_t> freed, gone;
   for (int i = 0; i < n; ++i) {
     for (size_t k = 0; k < m->entities.size(); ++k) {
-      if (m->entities[k]->rec.nId != ids[i] || m->entities[k]->rec.nKind != MRK_KIND_GROUP) continue;
+      if (m->entities[k]->rec.nId != ids[i] || !IsGroupKind(m->entities[k]->rec.nKind)) continue;
       auto group = std::move(m->entities[k]);
       m->entities.erase(m->entities.begin() + long(k));
       gone.push_back(group->rec.nId);

@@ -999,6 +999,16 @@ void MrkDrawPoly(int32_t attributes, HDC dc, int count, const tagPAN_Point* poin
   ::Polygon(dc, pts.data(), count);
 }
 
+void MrkDrawText(int32_t attributes, HDC dc, const tagPAN_Point* at, const char* text) {
+  if (!dc || !at || !text) return;
+  Control* owner;
+  Entity* e;
+  Mapping map = CurrentMapping(attributes, dc, &owner, &e);
+  if (!e) return;
+  COLORREF colour = COLORREF(e->rec.crColor == -1 ? 0 : e->rec.crColor);
+  DrawText(dc, map.Map(*at), text, e->rec.font, colour, map.TurnDegrees());
+}
+
 void MrkAdjustPoints(HWND control, tagPAN_Point* points, int count) {
   // Plug-ins call it for the points they read from a markup file; outside a
   // load the points already are the markup's.

@@ -61,6 +61,12 @@ PlugIn* PlugInByName(const std::string& fileName) {
   return nullptr;
 }
 
+PlugIn* PlugInByStem(const std::string& stem) {
+  for (auto& p : List())
+    if (strcasecmp(fs::path(p->fileName).stem().c_str(), stem.c_str()) == 0) return p.get();
+  return nullptr;
+}
+
 void LoadPlugInFolders() {
   static bool done = false;
   if (done) return;

@@ -32,6 +32,9 @@ int PlugInCount();
 PlugIn* PlugInAt(int index);
 // By file name (letter case ignored), or null.
 PlugIn* PlugInByName(const std::string& fileName);
+// By file name without its extension ("rir_grop" finds "rir_grop.so" and
+// "rir_grop.dll"), letter case ignored; or null.
+PlugIn* PlugInByStem(const std::string& stem);
 // Loads the plug-ins of the library's folder and NOTELIB_PLUGIN_PATH once.
 void LoadPlugInFolders();
 void UnloadPlugIns();

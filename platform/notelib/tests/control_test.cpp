@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -1305,6 +1306,124 @@ TEST(MarkupRtf, PlainTextDropsControlWordsAndTables) {
   char tiny[4];
   EXPECT_EQ(MrkParseRTF("abcdefgh", 8, tiny, sizeof tiny), 3);
   EXPECT_STREQ(tiny, "abc");
+}
+
+TEST_F(MarkupCtlTest, GroupsAreEntitiesOfTheGroupPlugInHoldingTheirMembers) {
+  int kind = MrkAddEntityPlugIn(NOTELIB_ENTITY_PLUGINS "/rir_grop.so");
+  ASSERT_GE(kind, MRK_KIND_PLUGIN_FIRST);
+  MRK_CtlEntityKind info{};
+  ASSERT_TRUE(Send(MRK_CTLM_GETENTITYKIND, WPARAM(kind), &info));
+  EXPECT_STREQ(info.szName, "Group");
+  EXPECT_TRUE(info.dwFlags & MRK_KINDF_HIDDEN) << "no tool makes a group";
+
+  int32_t box = Add(MRK_KIND_BOX, {{10, 10, 0}, {20, 20, 0}});
+  int32_t line = Add(MRK_KIND_LINE, {{50, 50, 0}, {70, 60, 0}});
+  int32_t both[2] = {box, line};
+  int32_t group = int32_t(Send(MRK_CTLM_GROUP, 2, both));
+  ASSERT_NE(group, 0);
+  MRK_CtlEntity g = Get(group);
+  EXPECT_EQ(g.nKind, kind);
+  EXPECT_STREQ(g.plugin.pszFile, "rir_grop.so");
+  EXPECT_EQ(Ids(MRK_SCOPE_MEMBERS, 0, group), (std::vector<int32_t>{box, line}));
+  // The group's extent is its members'; a click on a member selects the group.
+  tagPAN_Rect extent{};
+  ASSERT_TRUE(MrkGetEntityBoundingBox(ctl, group, &extent));
+  EXPECT_EQ(extent.min.x, 10);
+  EXPECT_EQ(extent.max.y, 60);
+  tagPAN_Rect onLine{{60, 55, 0}, {60, 55, 0}};
+  ASSERT_EQ(Send(MRK_CTLM_HITTEST, 0, &onLine), 1);
+  EXPECT_EQ(Ids(MRK_SCOPE_SELECTION), (std::vector<int32_t>{group}));
+  tagPAN_Rect between{{35, 35, 0}, {35, 35, 0}};
+  EXPECT_EQ(Send(MRK_CTLM_HITTEST, 0, &between), 0) << "the group has no geometry of its own";
+
+  // Stored and read back as a group of the plug-in with both members.
+  fs::path file = dir / "group.mrk";
+  ASSERT_TRUE(Send(MRK_CTLM_SAVEMARKUP, 0, file.c_str())) << MrkGetLastFileError();
+  Send(MRK_CTLM_DELETEALL);
+  ASSERT_TRUE(Send(MRK_CTLM_LOADMARKUP, 0, file.c_str())) << MrkGetLastFileError();
+  auto ids = Ids();
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_EQ(Get(ids[0]).nKind, kind);
+  ASSERT_EQ(Ids(MRK_SCOPE_MEMBERS, 0, ids[0]).size(), 2u);
+
+  // Ungrouped, the members stand alone again; undo brings the group back.
+  EXPECT_EQ(Send(MRK_CTLM_UNGROUP, 1, &ids[0]), 2);
+  EXPECT_EQ(Ids().size(), 2u);
+  ASSERT_TRUE(Send(MRK_CTLM_UNDO));
+  ASSERT_EQ(Ids().size(), 1u);
+  EXPECT_EQ(Get(Ids()[0]).nKind, kind);
+}
+
+TEST_F(MarkupCtlTest, AStampIsAFramedBoxWithItsTextDatedWhenMadeAndWhenAskedAgain) {
+  int kind = MrkAddEntityPlugIn(NOTELIB_ENTITY_PLUGINS "/rir_dm.so");
+  ASSERT_GE(kind, MRK_KIND_PLUGIN_FIRST);
+  MRK_CtlEntityKind info{};
+  ASSERT_TRUE(Send(MRK_CTLM_GETENTITYKIND, WPARAM(kind), &info));
+  EXPECT_STREQ(info.szName, "Sealmark");
+
+  // Pressed at one corner, dragged and released at the other.
+  Send(MRK_CTLM_SETMODE, MRK_MODE_CREATE);
+  Send(MRK_CTLM_SETTOOLKIND, WPARAM(kind));
+  ::SendMessageA(ctl, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 80));
+  ::SendMessageA(ctl, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, 70));
+  EXPECT_TRUE(Ids().empty());
+  ::SendMessageA(ctl, WM_LBUTTONUP, 0, MAKELPARAM(70, 60));
+  auto ids = Ids();
+  ASSERT_EQ(ids.size(), 1u);
+  int32_t id = ids[0];
+  auto word = [&](int offset) {
+    MRK_CtlEntity e{};
+    e.nId = id;
+    int32_t value = -1;
+    if (Send(MRK_CTLM_GETENTITY, 0, &e) && e.plugin.pData && e.plugin.nSize >= offset + 4)
+      std::memcpy(&value, static_cast<char*>(e.plugin.pData) + offset, 4);
+    Send(MRK_CTLM_SETENTITY, 0, &e);
+    return value;
+  };
+  EXPECT_EQ(word(0), 2) << "both corners";
+  EXPECT_NEAR(word(64), int32_t(std::time(nullptr)), 5) << "dated";
+  EXPECT_EQ(word(552), 1) << "marked for the save";
+  tagPAN_Rect extent{};
+  ASSERT_TRUE(MrkGetEntityBoundingBox(ctl, id, &extent));
+  EXPECT_EQ(extent.min.x, 20);
+  EXPECT_EQ(extent.min.y, 20);
+  EXPECT_EQ(extent.max.x, 70);
+  EXPECT_EQ(extent.max.y, 40);
+
+  // Its text and a refresh asked for are stored with the record; an edit
+  // dates it again and clears the request.
+  MRK_CtlEntity e{};
+  e.nId = id;
+  ASSERT_TRUE(Send(MRK_CTLM_GETENTITY, 0, &e));
+  e.pszText = MrkStrDup("APPROVED");
+  int32_t zero = 0, one = 1;
+  std::memcpy(static_cast<char*>(e.plugin.pData) + 64, &zero, 4);
+  std::memcpy(static_cast<char*>(e.plugin.pData) + 392, &one, 4);
+  ASSERT_TRUE(Send(MRK_CTLM_SETENTITY, 1, &e));
+  ASSERT_EQ(word(64), 0);
+  ASSERT_TRUE(::SendMessageA(ctl, MRK_CTLM_EDITENTITY, 0, id));
+  EXPECT_EQ(word(392), 0);
+  EXPECT_GT(word(64), 0);
+
+  // Stored and read back with its text; drawn as its frame.
+  fs::path file = dir / "stamp.mrk";
+  ASSERT_TRUE(Send(MRK_CTLM_SAVEMARKUP, 0, file.c_str())) << MrkGetLastFileError();
+  Send(MRK_CTLM_DELETEALL);
+  ASSERT_TRUE(Send(MRK_CTLM_LOADMARKUP, 0, file.c_str())) << MrkGetLastFileError();
+  ids = Ids();
+  ASSERT_EQ(ids.size(), 1u);
+  std::string text;
+  EXPECT_EQ(Get(ids[0], &text).nKind, kind);
+  EXPECT_EQ(text, "APPROVED");
+  Canvas canvas(100);
+  MRK_CtlDraw draw{};
+  draw.hDC = canvas.dc;
+  draw.drawing = {{0, 0, 0}, {100, 100, 0}};
+  draw.device = RECT{0, 0, 100, 100};
+  Send(MRK_CTLM_DRAW, 0, &draw);
+  EXPECT_NE(::GetPixel(canvas.dc, 45, 80), RGB(255, 255, 255)) << "the bottom edge (45, 20)";
+  EXPECT_NE(::GetPixel(canvas.dc, 70, 70), RGB(255, 255, 255)) << "the right edge (70, 30)";
+  EXPECT_EQ(::GetPixel(canvas.dc, 10, 70), RGB(255, 255, 255)) << "left of the stamp";
 }
 
 }  // namespace
