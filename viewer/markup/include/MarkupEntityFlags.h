@@ -7,6 +7,7 @@
 #include <set>
 
 class CMarkupControl;
+struct MRK_CtlEntity;
 
 // Flag 0x08 of the entity (the record is handed back unchanged).
 bool IsEntityHidden(CMarkupControl* control, int32_t id);
@@ -20,3 +21,6 @@ bool SaveOrRestoreHiddenFlags(CMarkupControl* control, std::set<int32_t>& ids, b
 // refresh its content, mode 1 marks the stamps that ask to be kept on save.
 // False for a markup index the control does not have.
 bool UpdateStampEntities(CMarkupControl* control, int markup, int mode);
+// An entity of the stamp plug-in (known by its file name, the ".so" of this
+// build standing for ".dll").
+bool IsStampEntity(const MRK_CtlEntity& e);

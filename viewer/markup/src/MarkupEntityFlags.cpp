@@ -3,6 +3,7 @@
 #include <MarkupEntityFlags.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 #include <strings.h>
 
@@ -17,7 +18,12 @@ bool IsPlugIn(const MRK_CtlEntity& e, const char* name) {
   if (e.nKind < MRK_KIND_PLUGIN_FIRST || !e.plugin.pszFile) return false;
   const char* file = e.plugin.pszFile;
   const char* slash = std::strrchr(file, '/');
-  return strcasecmp(slash ? slash + 1 : file, name) == 0;
+  std::string base = slash ? slash + 1 : file, wanted = name;
+  if (strcasecmp(base.c_str(), name) == 0) return true;
+  // Plug-ins of this build end in ".so" where their names say ".dll".
+  auto stem = [](const std::string& n) { return n.substr(0, n.rfind('.')); };
+  const char* dot = std::strrchr(base.c_str(), '.');
+  return dot && strcasecmp(dot, ".so") == 0 && strcasecmp(stem(base).c_str(), stem(wanted).c_str()) == 0;
 }
 
 bool IsGroup(const MRK_CtlEntity& e) { return e.nKind == MRK_KIND_GROUP || IsPlugIn(e, kGroupPlugIn); }
@@ -43,6 +49,8 @@ int RestoreHidden(MRK_CtlEntity* e, void* context) {
 }
 
 }  // namespace
+
+bool IsStampEntity(const MRK_CtlEntity& e) { return IsPlugIn(e, kStampPlugIn); }
 
 bool IsEntityHidden(CMarkupControl* control, int32_t id) {
   if (!control) return false;
@@ -98,8 +106,11 @@ bool UpdateStampEntities(CMarkupControl* control, int markup, int mode) {
       continue;
     }
     if (mode == 0) {
-      if (int32_t* refresh = PrivateInt(e, kStampRefresh)) *refresh = 1;
-      control->PutEntity(&e, 0);
+      // The markup library hands out copies of the private data: the refresh
+      // word is stored with the record so that the stamp sees it when edited.
+      int32_t* refresh = PrivateInt(e, kStampRefresh);
+      if (refresh) *refresh = 1;
+      control->PutEntity(&e, refresh ? 1 : 0);
       control->EditEntity(e.nId);
     } else {
       int32_t* keep = PrivateInt(e, kStampKeep);

@@ -3,6 +3,8 @@
 // data request fills the measured text, unit, angles and anchors into the
 // plug-in's data; the vertex snap of the 3D measurement page.
 #include <DOLVControl.h>
+#include <IPanDMS.h>
+#include <MarkupEntityFlags.h>
 #include <MarkupView.h>
 #include <MeasureDlg2D.h>
 #include <MeasureSheet2D.h>
@@ -168,6 +170,18 @@ LRESULT CMarkupView::OnMeasureNotify(WPARAM w, LPARAM l) {
     result = 1;
   }
   WriteEntityReferences(*rec, refs);
+
+  // A stamp shows the document's stamp text, taken afresh whenever the stamp
+  // is made or brought up to date.
+  if (IsStampEntity(*rec)) {
+    CString text;
+    auto* dms = dynamic_cast<IPanDMS*>(GetViewDocument());
+    if (dms && dms->QueryInfo34(text)) {
+      MrkFree(rec->pszText);
+      rec->pszText = MrkStrDup(text);
+    }
+    return 1;
+  }
 
   const int digits = MeasureDecimalDigits();
   auto data = [&](int size) -> char* {

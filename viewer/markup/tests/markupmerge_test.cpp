@@ -65,7 +65,8 @@ TEST_F(MarkupMergeTest, CopiedEntitiesKeepTheirViewAndSystemUnderTheMergedIds) {
   line.nPoints = 2;
   line.points[0] = {10, 10, 0};
   line.points[1] = {60, 10, 0};
-  WriteEntityReferences(line, {{second->GetViewStateMngr(), secondState}, {second->GetUserCoordSysMngr(), secondSystem}});
+  WriteEntityReferences(line, {{second->GetViewStateMngr(), secondState},
+                               {second->GetUserCoordSysMngr(), secondSystem}});
   int32_t lineId = Markup()->AddEntity(&line);
   FreeEntityUserData(&line.pUserData, line.nUserData);
   ASSERT_GT(lineId, 0);
