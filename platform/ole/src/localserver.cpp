@@ -4,9 +4,10 @@
 //
 // There is no general marshaller. An object made through a local server is
 // reached through a proxy that carries IOleObject (DoVerb, Close, GetExtent),
-// IDataObject::GetData as enhanced-metafile bytes, and IPersistStorage, whose
+// IDataObject::GetData as enhanced-metafile bytes, IPersistStorage, whose
 // storages cross as compound files in the runtime folder (copied in on load,
-// copied back on save). One connection carries one object; requests and
+// copied back on save), and IPersistFile, through which a link opens its
+// source file in the server. One connection carries one object; requests and
 // replies alternate on it. Frames are a header (operation or result, payload
 // length; host byte order, both ends run on this machine) and a payload.
 //
@@ -15,6 +16,11 @@
 // registered the class, so objects are only called on their own thread. The
 // client waits for each reply at most the call time-out; a server that dies
 // closes the socket and fails the call at once.
+//
+// A class registered for many clients (REGCLS_MULTIPLEUSE) is found running:
+// activation first asks the class's sockets in the runtime folder and starts
+// the registered command only when none of them serves. A single-use server
+// belongs to the client that started it and refuses to be found.
 // The component headers come first: they define names (LOCK_WRITE) that the
 // system's file headers define too.
 #include "localserver.h"
@@ -38,6 +44,7 @@
 #include <cstdio>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -60,6 +67,10 @@ enum Op : uint32_t {
   kLoad,
   kSave,
   kIsDirty,
+  kLoadFile,
+  kSaveFile,
+  kGetCurFile,
+  kProbe,  // asked of a running server found in the folder: S_OK when it serves many clients
 };
 
 constexpr uint32_t kMaxPayload = 256u << 20;
@@ -149,18 +160,25 @@ std::string RuntimeFolder() {
   return n && n < sizeof dir ? std::string(dir) : std::string();
 }
 
-// The socket of a class served by process pid.
-std::string SocketPath(const std::string& dir, REFCLSID clsid, long pid) {
+// The names of a class's sockets before the serving process id: by the
+// class id, and by a hash of it for long folders (both ends hash alike).
+std::string SocketPrefix(REFCLSID clsid, bool hashed) {
   std::string guid = GuidToString(clsid).substr(1, 36);
-  std::string path = dir + "/ole." + guid + "." + std::to_string(pid);
-  if (path.size() < sizeof(sockaddr_un{}.sun_path)) return path;
-  // Long folders: the class id hashed (both ends hash alike).
+  if (!hashed) return "ole." + guid + ".";
   uint64_t h = 1469598103934665603ULL;
   for (char c : guid) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
   char hex[17];
   snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-  path = dir + "/ole#" + hex + "." + std::to_string(pid);
-  return path.size() < sizeof(sockaddr_un{}.sun_path) ? path : std::string();
+  return std::string("ole#") + hex + ".";
+}
+
+// The socket of a class served by process pid.
+std::string SocketPath(const std::string& dir, REFCLSID clsid, long pid) {
+  for (bool hashed : {false, true}) {
+    std::string path = dir + "/" + SocketPrefix(clsid, hashed) + std::to_string(pid);
+    if (path.size() < sizeof(sockaddr_un{}.sun_path)) return path;
+  }
+  return std::string();
 }
 
 bool FillAddress(const std::string& path, sockaddr_un* addr) {
@@ -210,6 +228,7 @@ struct Registration {
   HWND window = nullptr;
   int listenFd = -1;
   std::string path;
+  bool served = false;  // a single-use class made its one object
 };
 
 struct Connection {
@@ -307,6 +326,30 @@ HRESULT Serve(Request& r) {
       hr = persist->Save(stg.get(), FALSE);
       if (SUCCEEDED(hr)) hr = stg->Commit(STGC_DEFAULT);
       persist->SaveCompleted(nullptr);
+      return hr;
+    }
+    case kLoadFile: {
+      ComPtr<IPersistFile> file = c.object.as<IPersistFile>();
+      if (!file) return E_NOINTERFACE;
+      std::u16string wide = Utf8ToUtf16(Text(in, 4));
+      return file->Load(reinterpret_cast<LPCOLESTR>(wide.c_str()), GetU32(in, 0));
+    }
+    case kSaveFile: {
+      ComPtr<IPersistFile> file = c.object.as<IPersistFile>();
+      if (!file) return E_NOINTERFACE;
+      // remember, whether a name follows, the name
+      std::u16string wide = Utf8ToUtf16(Text(in, 8));
+      return file->Save(GetU32(in, 4) ? reinterpret_cast<LPCOLESTR>(wide.c_str()) : nullptr, GetU32(in, 0));
+    }
+    case kGetCurFile: {
+      ComPtr<IPersistFile> file = c.object.as<IPersistFile>();
+      if (!file) return E_NOINTERFACE;
+      LPOLESTR name = nullptr;
+      HRESULT hr = file->GetCurFile(&name);
+      if (name) {
+        r.out = Bytes(Utf16ToUtf8(Utf16View(reinterpret_cast<const char16_t*>(name))));
+        CoTaskMemFree(name);
+      }
       return hr;
     }
     default:
@@ -455,12 +498,6 @@ class Server {
         c->reg = regs[i];
         c->window = regs[i]->window;
         conns.push_back(std::move(c));
-        // A single-use class serves one client; later ones start a server
-        // of their own.
-        if (regs[i]->singleUse) {
-          std::lock_guard<std::mutex> lock(mu_);
-          CloseListener(*regs[i]);
-        }
       }
       std::erase_if(conns, [](const std::unique_ptr<Connection>& c) { return c->fd < 0; });
     }
@@ -471,10 +508,25 @@ class Server {
     std::vector<BYTE> payload;
     if (ReadFrame(c.fd, &h, &payload, 5000) != ReadResult::ok) return false;
     Request r{&c, h.code, &payload, {}, E_UNEXPECTED};
-    DWORD_PTR ignored = 0;
-    if (!IsWindow(c.window) ||
-        !SendMessageTimeoutA(c.window, kServeMessage, 0, reinterpret_cast<LPARAM>(&r), SMTO_NORMAL, INFINITE, &ignored))
+    Registration& reg = *c.reg;
+    if (h.code == kProbe) {
+      // Only a class for many clients is shared with clients that found it.
+      r.hr = reg.singleUse ? CO_E_SERVER_EXEC_FAILURE : S_OK;
+    } else if (h.code == kCreate && reg.singleUse && reg.served) {
       r.hr = CO_E_SERVER_EXEC_FAILURE;
+    } else {
+      DWORD_PTR ignored = 0;
+      if (!IsWindow(c.window) || !SendMessageTimeoutA(c.window, kServeMessage, 0, reinterpret_cast<LPARAM>(&r),
+                                                      SMTO_NORMAL, INFINITE, &ignored))
+        r.hr = CO_E_SERVER_EXEC_FAILURE;
+      // A single-use class has served its client: later ones start a
+      // server of their own.
+      if (h.code == kCreate && reg.singleUse && SUCCEEDED(r.hr)) {
+        reg.served = true;
+        std::lock_guard<std::mutex> lock(mu_);
+        CloseListener(reg);
+      }
+    }
     return SendFrame(c.fd, uint32_t(r.hr), r.out);
   }
 
@@ -539,7 +591,7 @@ class Channel {
   std::shared_ptr<ServerProcess> process_;
 };
 
-class Proxy final : public Object<IOleObject, IDataObject, IPersistStorage> {
+class Proxy final : public Object<IOleObject, IDataObject, IPersistStorage, IPersistFile> {
  public:
   Proxy(REFCLSID clsid, std::shared_ptr<Channel> channel) : clsid_(clsid), channel_(std::move(channel)) {}
 
@@ -656,6 +708,37 @@ class Proxy final : public Object<IOleObject, IDataObject, IPersistStorage> {
   STDMETHOD(SaveCompleted)(IStorage*) override { return S_OK; }
   STDMETHOD(HandsOffStorage)() override { return S_OK; }
 
+  // IPersistFile (IsDirty is the one above). Paths cross as absolute paths:
+  // a server found running has a working folder of its own.
+  STDMETHOD(Load)(LPCOLESTR name, DWORD mode) override {
+    if (!name) return E_INVALIDARG;
+    std::vector<BYTE> in;
+    PutU32(in, mode);
+    std::string path = AbsolutePath(name);
+    in.insert(in.end(), path.begin(), path.end());
+    return channel_->Call(kLoadFile, in, nullptr);
+  }
+  STDMETHOD(Save)(LPCOLESTR name, BOOL remember) override {
+    std::vector<BYTE> in;
+    PutU32(in, uint32_t(remember));
+    PutU32(in, name ? 1 : 0);
+    if (name) {
+      std::string path = AbsolutePath(name);
+      in.insert(in.end(), path.begin(), path.end());
+    }
+    return channel_->Call(kSaveFile, in, nullptr);
+  }
+  STDMETHOD(SaveCompleted)(LPCOLESTR) override { return S_OK; }
+  STDMETHOD(GetCurFile)(LPOLESTR* out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    std::vector<BYTE> reply;
+    HRESULT hr = channel_->Call(kGetCurFile, {}, &reply);
+    if (FAILED(hr)) return hr;
+    *out = TaskStrDup(Utf8ToUtf16(Text(reply)));
+    return *out ? hr : E_OUTOFMEMORY;
+  }
+
  protected:
   ~Proxy() override {
     if (!loaded_.empty()) ::unlink(loaded_.c_str());
@@ -667,6 +750,12 @@ class Proxy final : public Object<IOleObject, IDataObject, IPersistStorage> {
     if (!out) return E_POINTER;
     *out = nullptr;
     return E_NOTIMPL;
+  }
+  static std::string AbsolutePath(LPCOLESTR name) {
+    std::string path = Utf16ToUtf8(Utf16View(reinterpret_cast<const char16_t*>(name)));
+    std::error_code ec;
+    std::filesystem::path abs = std::filesystem::absolute(path, ec);
+    return ec || path.empty() ? path : abs.string();
   }
   // Gives the server a copy of the storage as a file it keeps open.
   HRESULT Hand(uint32_t op, IStorage* stg) {
@@ -763,6 +852,33 @@ std::vector<std::string> SplitCommand(const std::string& line) {
   return args;
 }
 
+// A connection to a running server of the class that serves many clients;
+// -1 when none does. Sockets of processes that ended refuse the connection.
+int ConnectRunning(const std::string& dir, REFCLSID clsid, std::string* path) {
+  std::error_code ec;
+  std::vector<std::string> prefixes{SocketPrefix(clsid, false), SocketPrefix(clsid, true)};
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    std::string name = entry.path().filename().string();
+    for (const std::string& prefix : prefixes) {
+      if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+      std::string pid = name.substr(prefix.size());
+      if (pid.find_first_not_of("0123456789") != std::string::npos || std::stol(pid) == long(::getpid())) continue;
+      int fd = Connect(entry.path().string());
+      if (fd < 0) continue;
+      Header h;
+      std::vector<BYTE> reply;
+      if (SendFrame(fd, kProbe, {}) &&
+          ReadFrame(fd, &h, &reply, std::min<DWORD>(g_callMs.load(), 5000)) == ReadResult::ok &&
+          h.code == uint32_t(S_OK)) {
+        *path = entry.path().string();
+        return fd;
+      }
+      ::close(fd);
+    }
+  }
+  return -1;
+}
+
 bool ReadLocalServerCommand(REFCLSID clsid, std::string* command) {
   std::string key = "CLSID\\" + GuidToString(clsid) + "\\LocalServer32";
   HKEY h = nullptr;
@@ -803,6 +919,10 @@ HRESULT LocalClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
   if (args.empty()) return CO_E_SERVER_EXEC_FAILURE;
   std::string dir = RuntimeFolder();
   if (dir.empty()) return CO_E_SERVER_EXEC_FAILURE;
+
+  std::string running;
+  if (int fd = ConnectRunning(dir, clsid, &running); fd >= 0)
+    return CreateObject<LocalFactory>(riid, ppv, clsid, running, std::make_shared<ServerProcess>(), fd);
 
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());

@@ -1,6 +1,7 @@
 // Embedded objects: a local server started from its registered command and
 // reached from this process, loading and saving through storages, drawing,
-// dead and silent servers, drop targets and shared-menu groups.
+// links whose source the server opens, servers found running, dead and
+// silent servers, drop targets and shared-menu groups.
 #include <gtest/gtest.h>
 
 #include <ole2.h>
@@ -12,8 +13,13 @@
 #include <windows.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
 
 #include "localserver_ids.h"
 #include "registry_fixture.h"
@@ -128,6 +134,116 @@ TEST_F(LocalServer, LoadsDrawsAndSavesAcrossProcesses) {
   for (auto& e : std::filesystem::directory_iterator(runtime_))
     leftover |= e.path().filename().string().rfind("olestg.", 0) == 0;
   EXPECT_FALSE(leftover);
+}
+
+// Red pixels of an object drawn into a white 100 x 50 bitmap.
+int RedPixels(IUnknown* object) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, 100, 50);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  RECT all{0, 0, 100, 50};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  int red = -1;
+  if (OleDraw(object, DVASPECT_CONTENT, dc, &all) == S_OK) {
+    red = 0;
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 100; ++x) red += GetPixel(dc, x, y) == RGB(255, 0, 0);
+  }
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  return red;
+}
+
+TEST_F(LocalServer, LinkOpensItsSourceInAStartedServer) {
+  RegisterCommand(Server() + " -Embedding");
+  std::filesystem::path source = runtime_.parent_path() / "source.txt";
+  std::ofstream(source) << "drawing";
+
+  ComPtr<IOleLink> link;
+  ASSERT_EQ(ole::CreateLinkObject({oletest::kLocalText, source.string()}, IID_IOleLink, link.put_void()), S_OK);
+  ASSERT_EQ(link->Update(nullptr), S_OK);
+  // The server read the file: its size counts the text.
+  ComPtr<IOleObject> ole = link.as<IOleObject>();
+  SIZEL size{};
+  ASSERT_EQ(ole->GetExtent(DVASPECT_CONTENT, &size), S_OK);
+  EXPECT_EQ(size.cx, 2000);
+  EXPECT_EQ(size.cy, 1000 + 7);
+  EXPECT_GT(RedPixels(ole.get()), 0);
+
+  // Bound, the source is the server's object, which names the file.
+  ComPtr<IUnknown> bound;
+  EXPECT_EQ(link->GetBoundSource(bound.put()), E_FAIL);  // Update let it go
+  ASSERT_EQ(link->BindToSource(0, nullptr), S_OK);
+  ASSERT_EQ(link->GetBoundSource(bound.put()), S_OK);
+  ComPtr<IPersistFile> file = bound.as<IPersistFile>();
+  ASSERT_TRUE(file);
+  LPOLESTR name = nullptr;
+  ASSERT_EQ(file->GetCurFile(&name), S_OK);
+  EXPECT_EQ(ole::Utf16ToUtf8(ole::Utf16View(reinterpret_cast<const char16_t*>(name))), source.string());
+  CoTaskMemFree(name);
+  EXPECT_EQ(ole->DoVerb(OLEIVERB_PRIMARY, nullptr, nullptr, -1, nullptr, nullptr), S_OK);
+  file.reset();
+  bound.reset();
+  EXPECT_EQ(link->UnbindSource(), S_OK);
+
+  // Saved, loaded again and updated: a new server opens the file again.
+  std::ofstream(source) << "drawing, changed";
+  ComPtr<IStorage> stg = MakeStorage("link.stg", "");
+  ASSERT_EQ(OleSave(link.as<IPersistStorage>().get(), stg.get(), FALSE), S_OK);
+  ComPtr<IOleLink> again;
+  ASSERT_EQ(OleLoad(stg.get(), IID_IOleLink, nullptr, again.put_void()), S_OK);
+  ASSERT_EQ(again->Update(nullptr), S_OK);
+  ASSERT_EQ(again.as<IOleObject>()->GetExtent(DVASPECT_CONTENT, &size), S_OK);
+  EXPECT_EQ(size.cy, 1000 + 16);
+
+  // A source that does not open fails the bind; the link keeps its record.
+  std::u16string gone = ole::Utf8ToUtf16((runtime_.parent_path() / "gone.txt").string());
+  ASSERT_EQ(again->SetSourceDisplayName(reinterpret_cast<LPCOLESTR>(gone.c_str())), S_OK);
+  EXPECT_EQ(again->Update(nullptr), OLE_E_CANT_BINDTOSOURCE);
+  EXPECT_EQ(again->BindIfRunning(), S_FALSE);
+}
+
+TEST_F(LocalServer, ServerForManyClientsIsFoundRunningAndSingleUseOnesAreNot) {
+  auto sockets = [this] {
+    int n = 0;
+    for (auto& e : std::filesystem::directory_iterator(runtime_)) n += e.is_socket();
+    return n;
+  };
+  // A single-use server started by someone else, still waiting for its
+  // client: not to be taken.
+  pid_t other = -1;
+  {
+    std::string program = OLE_LOCAL_SERVER;
+    char* argv[] = {program.data(), nullptr};
+    ASSERT_EQ(posix_spawn(&other, argv[0], nullptr, nullptr, argv, environ), 0);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (sockets() == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(sockets(), 1);
+  }
+
+  RegisterCommand(Server("multi") + " -Embedding");
+  ComPtr<IOleObject> first, second;
+  ASSERT_EQ(CoCreateInstance(oletest::kLocalText, nullptr, CLSCTX_LOCAL_SERVER, IID_IOleObject, first.put_void()),
+            S_OK);
+  EXPECT_EQ(sockets(), 2);  // the waiting server's and the new one's
+  ASSERT_EQ(CoCreateInstance(oletest::kLocalText, nullptr, CLSCTX_LOCAL_SERVER, IID_IOleObject, second.put_void()),
+            S_OK);
+  EXPECT_EQ(sockets(), 2);  // found running: no third server
+  // Two objects of one server, each its own.
+  EXPECT_EQ(first->DoVerb(OLEIVERB_SHOW, nullptr, nullptr, -1, nullptr, nullptr), S_OK);
+  SIZEL a{}, b{};
+  ASSERT_EQ(first->GetExtent(DVASPECT_CONTENT, &a), S_OK);
+  ASSERT_EQ(second->GetExtent(DVASPECT_CONTENT, &b), S_OK);
+  EXPECT_EQ(a.cy, 1000 + 7);  // "|verb-1"
+  EXPECT_EQ(b.cy, 1000);
+
+  ::kill(other, SIGTERM);
+  int status = 0;
+  ::waitpid(other, &status, 0);
 }
 
 TEST_F(LocalServer, DeadOrSilentServersFailTheCall) {

@@ -1,7 +1,8 @@
 // A local server for the tests: one embeddable class whose content is a
-// text kept in the "Contents" stream and drawn as a red square. Its first
-// argument chooses a fault: "exit" ends before registering, "die" ends the
-// process inside GetData, "hang" never answers GetData.
+// text kept in the "Contents" stream, or read from a file a link names, and
+// drawn as a red square. Its first argument chooses a fault: "exit" ends
+// before registering, "die" ends the process inside GetData, "hang" never
+// answers GetData; or "multi" registers the class for many clients.
 #include <ole2.h>
 #include <ole/embed.h>
 #include <ole/object.h>
@@ -13,6 +14,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -21,6 +24,7 @@
 namespace {
 
 std::string g_mode;
+int g_live = 0;  // objects alive; the server ends with the last
 
 template <class T>
 HRESULT NoOut(T** out) {
@@ -29,8 +33,10 @@ HRESULT NoOut(T** out) {
   return E_NOTIMPL;
 }
 
-class TextObject final : public ole::Object<IOleObject, IDataObject, IPersistStorage> {
+class TextObject final : public ole::Object<IOleObject, IDataObject, IPersistStorage, IPersistFile> {
  public:
+  TextObject() { ++g_live; }
+
   // IOleObject
   STDMETHOD(SetClientSite)(IOleClientSite*) override { return S_OK; }
   STDMETHOD(GetClientSite)(IOleClientSite** out) override { return NoOut(out); }
@@ -133,11 +139,32 @@ class TextObject final : public ole::Object<IOleObject, IDataObject, IPersistSto
   }
   STDMETHOD(HandsOffStorage)() override { return S_OK; }
 
+  // IPersistFile: the text of a file.
+  STDMETHOD(Load)(LPCOLESTR name, DWORD) override {
+    std::string path = ole::Utf16ToUtf8(ole::Utf16View(reinterpret_cast<const char16_t*>(name)));
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return STG_E_FILENOTFOUND;
+    std::ostringstream text;
+    text << in.rdbuf();
+    text_ = text.str();
+    file_ = path;
+    return S_OK;
+  }
+  STDMETHOD(Save)(LPCOLESTR, BOOL) override { return E_NOTIMPL; }
+  STDMETHOD(SaveCompleted)(LPCOLESTR) override { return S_OK; }
+  STDMETHOD(GetCurFile)(LPOLESTR* out) override {
+    *out = ole::TaskStrDup(ole::Utf8ToUtf16(file_));
+    return S_OK;
+  }
+
  protected:
   // The server ends with its last object.
-  void OnFinalRelease() override { PostQuitMessage(0); }
+  void OnFinalRelease() override {
+    if (--g_live == 0) PostQuitMessage(0);
+  }
 
  private:
+  std::string file_;
   std::string text_;
   bool dirty_ = false;
 };
@@ -152,7 +179,8 @@ int main(int argc, char** argv) {
   OleInitialize(nullptr);
   auto* factory = new ole::ClassFactory(CreateText);
   DWORD cookie = 0;
-  CoRegisterClassObject(oletest::kLocalText, factory->unknown(), CLSCTX_LOCAL_SERVER, REGCLS_SINGLEUSE, &cookie);
+  CoRegisterClassObject(oletest::kLocalText, factory->unknown(), CLSCTX_LOCAL_SERVER,
+                        g_mode == "multi" ? REGCLS_MULTIPLEUSE : REGCLS_SINGLEUSE, &cookie);
   factory->Release();
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
