@@ -59,6 +59,8 @@ using ole::ComPtr;
 namespace ole {
 // The link object of a storage holding a link record; S_FALSE without one.
 HRESULT LoadLinkFromStorage(IStorage* stg, REFIID riid, IOleClientSite* site, void** ppv);
+// The static picture of a storage of the picture class.
+HRESULT LoadStaticFromStorage(IStorage* stg, REFIID riid, IOleClientSite* site, void** ppv);
 }  // namespace ole
 
 extern "C" {
@@ -74,6 +76,7 @@ HRESULT STDAPICALLTYPE OleLoad(IStorage* pStg, REFIID riid, IOleClientSite* pCli
   // the one to load it.
   hr = ole::LoadLinkFromStorage(pStg, riid, pClientSite, ppvObj);
   if (hr != S_FALSE) return hr;
+  if (clsid == CLSID_Picture_EnhMetafile) return ole::LoadStaticFromStorage(pStg, riid, pClientSite, ppvObj);
   ComPtr<IUnknown> object;
   hr = CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, IID_IUnknown, object.put_void());
   if (FAILED(hr)) return hr;

@@ -413,6 +413,7 @@ struct IOleLink : public IUnknown {
 extern "C" {
 extern const IID IID_IPersistFile;
 extern const IID IID_IOleLink;
+extern const CLSID CLSID_Picture_EnhMetafile;
 }
 OLE_INTERFACE(IPersistFile, IPersist, IID_IPersistFile);
 OLE_INTERFACE(IOleLink, IUnknown, IID_IOleLink);
@@ -428,6 +429,12 @@ HRESULT STDAPICALLTYPE OleFlushClipboard(void);
 // S_OK when an object can be made from (or linked to) the data, else S_FALSE.
 HRESULT STDAPICALLTYPE OleQueryCreateFromData(IDataObject* pSrcDataObject);
 HRESULT STDAPICALLTYPE OleQueryLinkFromData(IDataObject* pSrcDataObject);
+// A static picture of the data's enhanced metafile, saved into pStg under
+// CLSID_Picture_EnhMetafile ("CONTENTS": the metafile's bytes): no verbs,
+// the picture's frame as its size. OleLoad loads such storages again.
+HRESULT STDAPICALLTYPE OleCreateStaticFromData(IDataObject* pSrcDataObj, REFIID iid, DWORD renderopt,
+                                               LPFORMATETC pFormatEtc, IOleClientSite* pClientSite, IStorage* pStg,
+                                               LPVOID* ppvObj);
 // An object loaded from the data's object storage into pStg.
 HRESULT STDAPICALLTYPE OleCreateFromData(IDataObject* pSrcDataObj, REFIID riid, DWORD renderopt,
                                          LPFORMATETC pFormatEtc, IOleClientSite* pClientSite, IStorage* pStg,
