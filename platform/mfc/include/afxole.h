@@ -267,9 +267,18 @@ class AFX_EXT_CLASS COleClientItem : public CDocItem {
   CString GetLinkSourceName() const;
   BOOL SetLinkSourceName(LPCSTR lpszPath);
   BOOL UpdateLink();
+  // Breaks a link: the item keeps the link's last picture (taken now when
+  // it has none) as a static picture, stored in its own storage; FALSE, the
+  // link kept, when there is no picture to keep.
+  BOOL FreezeLink();
   // The embedded object saved, its storage given the new class and loaded
   // again as that class; the item keeps its old object when that fails.
   BOOL ConvertTo(REFCLSID clsidNew);
+  // Every object of clsidOld is made by clsidNew's server from now on (the
+  // class is treated as the other), and the item's object is saved and
+  // loaded again that way; its storage keeps clsidOld. The item and the
+  // emulation stay as they were when that fails.
+  BOOL ActivateAs(LPCSTR lpszUserType, REFCLSID clsidOld, REFCLSID clsidNew);
   CLSID GetClassID() const;
   BOOL IsInPlaceActive() const { return m_nItemState == activeState || m_nItemState == activeUIState; }
   CView* GetActiveView() const { return m_pView; }
@@ -396,10 +405,12 @@ class AFX_EXT_CLASS COleLinksDialog : public CCommonDialog {
   int GetLinkCount() const { return (int)m_links.GetSize(); }
   COleClientItem* GetLink(int i) const;
   // Update Now, Change Source (a new path, taken when its file opens: the
-  // old source stays otherwise), Open Source.
+  // old source stays otherwise), Open Source, Break Link (the item becomes
+  // a static picture and leaves the list).
   BOOL UpdateNow(int i);
   BOOL ChangeSource(int i, LPCSTR lpszPath);
   BOOL OpenSource(int i);
+  BOOL BreakLink(int i);
   COleDocument* m_pDocument;
   CView* m_pView;
 
@@ -419,7 +430,8 @@ class AFX_EXT_CLASS COleConvertDialog : public CCommonDialog {
   void SetSelection(Selection selection, REFCLSID clsid);
   UINT GetSelectionType() const { return m_nSelection; }
   const CLSID& GetClassID() const { return m_clsid; }
-  // Converting only (activate-as is not offered); TRUE when nothing was asked.
+  // Converts the item, or activates its class as the chosen one; TRUE
+  // when nothing was asked.
   BOOL DoConvert(COleClientItem* pItem);
   COleClientItem* m_pItem;
 

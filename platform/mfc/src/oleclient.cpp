@@ -376,6 +376,8 @@ BOOL COleClientItem::GetExtent(LPSIZE lpSize, DVASPECT nDrawAspect) {
 COleClientItem::OLE_OBJTYPE COleClientItem::GetType() const {
   if (!m_lpObject) return OT_UNKNOWN;
   if (ComPtr<IOleObject>(m_lpObject).as<IOleLink>()) return OT_LINK;
+  DWORD status = 0;
+  if (SUCCEEDED(m_lpObject->GetMiscStatus(DVASPECT_CONTENT, &status)) && (status & OLEMISC_STATIC)) return OT_STATIC;
   return OT_EMBEDDED;
 }
 
@@ -513,6 +515,44 @@ BOOL COleClientItem::UpdateLink() {
   ComPtr<IOleLink> link = ComPtr<IOleObject>(m_lpObject).as<IOleLink>();
   HRESULT hr = link ? link->Update(nullptr) : m_lpObject->Update();
   if (FAILED(hr)) return FALSE;
+  OnChange(OLE_CHANGED, DVASPECT_CONTENT);
+  return TRUE;
+}
+
+BOOL COleClientItem::ActivateAs(LPCSTR, REFCLSID clsidOld, REFCLSID clsidNew) {
+  if (!m_lpObject || !m_lpStorage || GetType() != OT_EMBEDDED || IsInPlaceActive()) return FALSE;
+  CLSID previous{};
+  CoGetTreatAsClass(clsidOld, &previous);
+  if (FAILED(CoTreatAsClass(clsidOld, clsidNew))) return FALSE;
+  ComPtr<IPersistStorage> persist = ComPtr<IOleObject>(m_lpObject).as<IPersistStorage>();
+  ComPtr<IStorage> stg = NewItemStorage();
+  ComPtr<IUnknown> object;
+  bool saved = persist && stg && SUCCEEDED(OleSave(persist.get(), stg.get(), FALSE));
+  if (saved) persist->SaveCompleted(nullptr);
+  // The stored class stays the old one; loading it makes the new class's object.
+  if (!saved || FAILED(WriteClassStg(stg.get(), clsidOld)) ||
+      FAILED(OleLoad(stg.get(), IID_IUnknown, m_pSite, object.put_void()))) {
+    CoTreatAsClass(clsidOld, previous);
+    return FALSE;
+  }
+  Release(OLECLOSE_NOSAVE);
+  if (!::Attach(this, object.get(), m_pSite)) return FALSE;
+  m_lpStorage = stg.detach();
+  OnChange(OLE_CHANGED, DVASPECT_CONTENT);
+  return TRUE;
+}
+
+BOOL COleClientItem::FreezeLink() {
+  if (!m_lpObject || GetType() != OT_LINK) return FALSE;
+  ComPtr<IDataObject> data = ComPtr<IOleObject>(m_lpObject).as<IDataObject>();
+  ComPtr<IStorage> stg = NewItemStorage();
+  ComPtr<IUnknown> picture;
+  if (!data || !stg ||
+      FAILED(OleCreateStaticFromData(data.get(), IID_IUnknown, 0, nullptr, m_pSite, stg.get(), picture.put_void())))
+    return FALSE;
+  Release(OLECLOSE_NOSAVE);
+  if (!::Attach(this, picture.get(), m_pSite)) return FALSE;
+  m_lpStorage = stg.detach();
   OnChange(OLE_CHANGED, DVASPECT_CONTENT);
   return TRUE;
 }

@@ -319,6 +319,13 @@ BOOL COleLinksDialog::OpenSource(int i) {
   return item && item->DoVerb(OLEIVERB_OPEN, m_pView);
 }
 
+BOOL COleLinksDialog::BreakLink(int i) {
+  COleClientItem* item = GetLink(i);
+  if (!item || !item->FreezeLink()) return FALSE;
+  m_links.RemoveAt(i);
+  return TRUE;
+}
+
 IMPLEMENT_DYNAMIC(COleConvertDialog, CCommonDialog)
 
 COleConvertDialog::COleConvertDialog(COleClientItem* pItem, DWORD, CLSID* pClassID, CWnd* pParentWnd)
@@ -343,6 +350,8 @@ BOOL COleConvertDialog::DoConvert(COleClientItem* pItem) {
       return TRUE;
     case convertItem:
       return pItem->GetClassID() == m_clsid || pItem->ConvertTo(m_clsid);
+    case activateAs:
+      return pItem->ActivateAs(nullptr, pItem->GetClassID(), m_clsid);
     default:
       return FALSE;
   }

@@ -384,7 +384,7 @@ class ServerDocObject final
   // IPersistStorage
   STDMETHOD(GetClassID)(CLSID* clsid) override {
     if (!clsid) return E_POINTER;
-    *clsid = clsid_;
+    *clsid = emulated_ != CLSID_NULL ? emulated_ : clsid_;
     return S_OK;
   }
   STDMETHOD(IsDirty)() override { return doc_ && doc_->IsModified() ? S_OK : S_FALSE; }
@@ -398,7 +398,15 @@ class ServerDocObject final
     if (!doc_) return E_UNEXPECTED;
     doc_->m_bEmbedded = TRUE;
     HRESULT hr = doc_->LoadFromStorage(stg);
-    if (SUCCEEDED(hr)) Keep(stg);
+    if (SUCCEEDED(hr)) {
+      Keep(stg);
+      // Emulating another class, the object saves as that class.
+      CLSID stored{}, treat{};
+      emulated_ = CLSID_NULL;
+      if (SUCCEEDED(ReadClassStg(stg, &stored)) && stored != clsid_ && CoGetTreatAsClass(stored, &treat) == S_OK &&
+          treat == clsid_)
+        emulated_ = stored;
+    }
     return hr;
   }
   STDMETHOD(Save)(IStorage* stg, BOOL) override {
@@ -499,6 +507,7 @@ class ServerDocObject final
 
   COleServerDoc* doc_;
   CLSID clsid_{};
+  CLSID emulated_{};  // the class of the storage loaded, when this one treats it as itself
   std::vector<std::pair<DWORD, ComPtr<IAdviseSink>>> sinks_;
   DWORD next_ = 0;
 };

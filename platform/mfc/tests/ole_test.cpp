@@ -1,17 +1,20 @@
 // Embedding in one process: a container frame with a view and a client
 // item, and a server document of a template connected to a class id; the
 // item runs the document in place (frame, resize bar, shared menu), draws
-// it, saves and loads it; the registration; drop targets.
+// it, saves and loads it; the registration; drop targets; converting an
+// item by activating its class as another, and breaking a link.
 #include <gtest/gtest.h>
 
 #include <afxole.h>
 #include <afxrescode.h>
+#include <afxresponder.h>
 #include <afxwin.h>
 #include <gdi/gdifuncs.h>
 #include <gdi/userdraw.h>
 #include <ole/register.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,6 +23,7 @@ namespace {
 constexpr UINT IDR_SRVDOC = 7100, IDR_SRV_IP = 7101, IDR_CNTR = 7102;
 constexpr UINT ID_SRV_CMD = 7200, ID_CNTR_CMD = 7201;
 const CLSID kDocClass = {0x5E1F0031, 0x0A0B, 0x4C0D, {0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88}};
+const CLSID kWideDocClass = {0x5E1F0032, 0x0A0B, 0x4C0D, {0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88}};
 
 class CTestSrvrItem;
 
@@ -33,9 +37,18 @@ class CTestSrvrDoc : public COleServerDoc {
     else
       ar >> m_text;
   }
+  virtual CSize Extent() const { return CSize(2000, 1000); }
   CString m_text = "fresh";
 };
 IMPLEMENT_DYNCREATE(CTestSrvrDoc, COleServerDoc)
+
+// A second class that reads the first one's documents and is wider.
+class CWideSrvrDoc : public CTestSrvrDoc {
+  DECLARE_DYNCREATE(CWideSrvrDoc)
+ public:
+  CSize Extent() const override { return CSize(3000, 1500); }
+};
+IMPLEMENT_DYNCREATE(CWideSrvrDoc, CTestSrvrDoc)
 
 class CTestSrvrItem : public COleServerItem {
  public:
@@ -49,7 +62,7 @@ class CTestSrvrItem : public COleServerItem {
   }
   BOOL OnGetExtent(DVASPECT aspect, CSize& size) override {
     if (aspect != DVASPECT_CONTENT) return FALSE;
-    size = CSize(2000, 1000);
+    size = static_cast<CTestSrvrDoc*>(GetDocument())->Extent();
     return TRUE;
   }
 };
@@ -157,6 +170,36 @@ class Embedding : public testing::Test {
   CFrameWnd* frame = nullptr;
   CView* view = nullptr;
 };
+
+// Red pixels of an item drawn into a white 100 x 50 bitmap; -1 when it does not draw.
+int RedPixels(COleClientItem* item) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, 100, 50);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  RECT all{0, 0, 100, 50};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  CDC cdc;
+  cdc.Attach(dc);
+  int red = -1;
+  if (item->Draw(&cdc, &all)) {
+    red = 0;
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 100; ++x) red += GetPixel(dc, x, y) == RGB(255, 0, 0);
+  }
+  cdc.Detach();
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  return red;
+}
+
+ole::ComPtr<IStorage> TempStorage() {
+  ole::ComPtr<IStorage> stg;
+  StgCreateDocfile(nullptr, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DELETEONRELEASE, 0, stg.put());
+  return stg;
+}
 
 CTestSrvrDoc* ServerDocOf(CDocTemplate* t) {
   POSITION pos = t->GetFirstDocPosition();
@@ -290,6 +333,137 @@ TEST_F(Embedding, RegistryNamesTheServerCommandAndProtocol) {
   EXPECT_EQ(v, clsid);
   ASSERT_TRUE(ole::ReadClassesDefault("CLSID\\" + clsid, &v));
   EXPECT_EQ(v, "Test Server Document");
+}
+
+TEST_F(Embedding, ConvertActivatesTheItemsClassAsAnotherAndBack) {
+  auto* wide = new CMultiDocTemplate(IDR_SRVDOC, RUNTIME_CLASS(CWideSrvrDoc), RUNTIME_CLASS(CFrameWnd),
+                                     RUNTIME_CLASS(CTestSrvrView));
+  app->AddDocTemplate(wide);
+  COleTemplateServer wideServer;
+  ASSERT_TRUE(wideServer.ConnectTemplate(kWideDocClass, wide, TRUE));
+  auto* item = new CTestItem(cdoc);
+  ASSERT_TRUE(item->CreateNewItem(kDocClass));
+  ServerDocOf(tmpl)->m_text = "carried";
+  auto extent = [](COleClientItem* i) {
+    SIZE s{};
+    return i->GetExtent(&s) ? CSize(s) : CSize(-1, -1);
+  };
+  ASSERT_EQ(extent(item), CSize(2000, 1000));
+
+  // Activate as the wide class: the wide server loads the item's data.
+  COleConvertDialog dlg(item);
+  dlg.SetSelection(COleConvertDialog::activateAs, kWideDocClass);
+  ASSERT_TRUE(dlg.DoConvert(item));
+  EXPECT_EQ(extent(item), CSize(3000, 1500));
+  ASSERT_NE(ServerDocOf(wide), nullptr);
+  EXPECT_EQ(ServerDocOf(wide)->m_text, "carried");
+  CLSID treat{};
+  EXPECT_EQ(CoGetTreatAsClass(kDocClass, &treat), S_OK);
+  EXPECT_EQ(treat, kWideDocClass);
+  // The object is stored as the class it emulates, and new objects of that
+  // class are the wide class's too.
+  EXPECT_EQ(item->GetClassID(), kDocClass);
+  ole::ComPtr<IStorage> stg = TempStorage();
+  ole::ComPtr<IPersistStorage> persist = ole::ComPtr<IOleObject>(item->m_lpObject).as<IPersistStorage>();
+  ASSERT_EQ(OleSave(persist.get(), stg.get(), FALSE), S_OK);
+  CLSID stored{};
+  ASSERT_EQ(ReadClassStg(stg.get(), &stored), S_OK);
+  EXPECT_EQ(stored, kDocClass);
+  auto* fresh = new CTestItem(cdoc);
+  ASSERT_TRUE(fresh->CreateNewItem(kDocClass));
+  EXPECT_EQ(extent(fresh), CSize(3000, 1500));
+  delete fresh;
+
+  // A class nobody serves: refused, the item and the emulation unchanged.
+  const CLSID nobody = {0x5E1F0033, 0x0A0B, 0x4C0D, {0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88}};
+  dlg.SetSelection(COleConvertDialog::activateAs, nobody);
+  EXPECT_FALSE(dlg.DoConvert(item));
+  EXPECT_EQ(extent(item), CSize(3000, 1500));
+  EXPECT_EQ(CoGetTreatAsClass(kDocClass, &treat), S_OK);
+  EXPECT_EQ(treat, kWideDocClass);
+
+  // Activated as itself again: the emulation ends.
+  dlg.SetSelection(COleConvertDialog::activateAs, kDocClass);
+  ASSERT_TRUE(dlg.DoConvert(item));
+  EXPECT_EQ(extent(item), CSize(2000, 1000));
+  EXPECT_EQ(CoGetTreatAsClass(kDocClass, &treat), S_FALSE);
+  EXPECT_EQ(treat, kDocClass);
+  EXPECT_EQ(ServerDocOf(tmpl)->m_text, "carried");
+  delete item;
+  wideServer.Revoke();
+}
+
+TEST_F(Embedding, BrokenLinkKeepsItsPictureAsAStaticItem) {
+  std::string file = (std::filesystem::current_path() / "linked.srv").string();
+  {
+    CTestSrvrDoc source;
+    source.m_bAutoDelete = FALSE;
+    source.m_text = "linked";
+    ASSERT_TRUE(source.OnSaveDocument(file.c_str()));
+  }
+  // A link item to the file, updated once so that it has the picture.
+  auto linkItem = [this](const std::string& path) {
+    auto* item = new CTestItem(cdoc);
+    ole::ComPtr<IPersistStorage> link;
+    ole::ComPtr<IStorage> stg = TempStorage();
+    if (FAILED(ole::CreateLinkObject({kDocClass, path}, IID_IPersistStorage, link.put_void())) ||
+        FAILED(OleSave(link.get(), stg.get(), FALSE)))
+      return item;
+    item->CreateFromStorage(stg.get());
+    return item;
+  };
+  CTestItem* item = linkItem(file);
+  ASSERT_EQ(item->GetType(), COleClientItem::OT_LINK);
+  ASSERT_TRUE(item->UpdateLink());
+
+  int listed = -1, after = -1;
+  BOOL broken = FALSE;
+  AfxModalResponder before = AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    auto* links = dynamic_cast<COleLinksDialog*>(w);
+    if (!links) return IDCANCEL;
+    listed = links->GetLinkCount();
+    broken = links->BreakLink(0);
+    after = links->GetLinkCount();
+    return IDOK;
+  });
+  cdoc->OnEditLinks();
+  AfxSetModalResponder(before);
+  EXPECT_EQ(listed, 1);
+  ASSERT_TRUE(broken);
+  EXPECT_EQ(after, 0);
+
+  // The picture stays, at the link's size; it has no verbs and no source.
+  EXPECT_EQ(item->GetType(), COleClientItem::OT_STATIC);
+  SIZE size{};
+  ASSERT_TRUE(item->GetExtent(&size));
+  EXPECT_EQ(size.cx, 2000);
+  EXPECT_EQ(size.cy, 1000);
+  EXPECT_GT(RedPixels(item), 0);
+  EXPECT_FALSE(item->DoVerb(OLEIVERB_PRIMARY, view));
+  EXPECT_TRUE(item->GetLinkSourceName().IsEmpty());
+  EXPECT_GE(item->m_changes, 1);
+
+  // Stored and loaded again as the same picture.
+  ole::ComPtr<IStorage> stg = TempStorage();
+  ASSERT_EQ(OleSave(ole::ComPtr<IOleObject>(item->m_lpObject).as<IPersistStorage>().get(), stg.get(), FALSE), S_OK);
+  CLSID stored{};
+  ASSERT_EQ(ReadClassStg(stg.get(), &stored), S_OK);
+  EXPECT_EQ(stored, CLSID_Picture_EnhMetafile);
+  auto* copy = new CTestItem(cdoc);
+  ASSERT_TRUE(copy->CreateFromStorage(stg.get()));
+  EXPECT_EQ(copy->GetType(), COleClientItem::OT_STATIC);
+  ASSERT_TRUE(copy->GetExtent(&size));
+  EXPECT_EQ(size.cx, 2000);
+  EXPECT_GT(RedPixels(copy), 0);
+
+  // A link that never had a picture and whose file is gone stays a link.
+  CTestItem* gone = linkItem((std::filesystem::current_path() / "gone.srv").string());
+  ASSERT_EQ(gone->GetType(), COleClientItem::OT_LINK);
+  EXPECT_FALSE(gone->FreezeLink());
+  EXPECT_EQ(gone->GetType(), COleClientItem::OT_LINK);
+  delete gone;
+  delete copy;
+  delete item;
 }
 
 class CountingDrop : public COleDropTarget {

@@ -189,9 +189,12 @@ HRESULT STDAPICALLTYPE CoRevokeClassObject(DWORD dwRegister) {
   return S_OK;
 }
 
-HRESULT STDAPICALLTYPE CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID, REFIID riid, LPVOID* ppv) {
+HRESULT STDAPICALLTYPE CoGetClassObject(REFCLSID requested, DWORD dwClsContext, LPVOID, REFIID riid, LPVOID* ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
+  // A class another one emulates is made by that one.
+  CLSID rclsid{};
+  CoGetTreatAsClass(requested, &rclsid);
   HRESULT hr = RegisteredClassObject(rclsid, dwClsContext, riid, ppv);
   if (hr != REGDB_E_CLASSNOTREG) return hr;
   hr = detail::BuiltinClassObject(rclsid, riid, ppv);

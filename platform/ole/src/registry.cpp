@@ -295,6 +295,24 @@ HRESULT STDAPICALLTYPE ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* lplpszProgID) {
   return *lplpszProgID ? S_OK : E_OUTOFMEMORY;
 }
 
+HRESULT STDAPICALLTYPE CoTreatAsClass(REFCLSID clsidOld, REFCLSID clsidNew) {
+  std::string key = ClsidKey(clsidOld) + "\\TreatAs";
+  if (clsidNew == clsidOld || clsidNew == CLSID_NULL)
+    return DeleteKeyTree(HKEY_CLASSES_ROOT, key) ? S_OK : REGDB_E_WRITEREGDB;
+  return SetKey(key, GuidToString(clsidNew)) ? S_OK : REGDB_E_WRITEREGDB;
+}
+
+HRESULT STDAPICALLTYPE CoGetTreatAsClass(REFCLSID clsidOld, LPCLSID pClsidNew) {
+  if (!pClsidNew) return E_INVALIDARG;
+  *pClsidNew = clsidOld;
+  std::string text;
+  CLSID treat{};
+  if (!ReadClassesDefault(ClsidKey(clsidOld) + "\\TreatAs", &text) || !ParseGuid(text, &treat) || treat == CLSID_NULL)
+    return S_FALSE;
+  *pClsidNew = treat;
+  return S_OK;
+}
+
 void STDAPICALLTYPE CoFreeUnusedLibraries(void) {
   Libraries& libs = Libs();
   std::lock_guard<std::mutex> lock(libs.mu);

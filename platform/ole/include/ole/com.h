@@ -256,5 +256,11 @@ HRESULT STDAPICALLTYPE CLSIDFromString(LPCOLESTR lpsz, LPCLSID pclsid);
 HRESULT STDAPICALLTYPE IIDFromString(LPCOLESTR lpsz, LPIID lpiid);
 HRESULT STDAPICALLTYPE CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid);
 HRESULT STDAPICALLTYPE ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* lplpszProgID);
+// Emulation: objects of clsidOld are made by the server of clsidNew
+// (CLSID\{old}\TreatAs). clsidNew equal to clsidOld or CLSID_NULL ends it.
+// CoGetTreatAsClass answers S_OK with the emulating class, or S_FALSE with
+// clsidOld itself when none is set; activation follows it (one step).
+HRESULT STDAPICALLTYPE CoTreatAsClass(REFCLSID clsidOld, REFCLSID clsidNew);
+HRESULT STDAPICALLTYPE CoGetTreatAsClass(REFCLSID clsidOld, LPCLSID pClsidNew);
 HRESULT STDAPICALLTYPE CoCreateGuid(GUID* pguid);
 }
