@@ -328,19 +328,74 @@ TEST_F(Embedded, ContainerItemSitsAtItsPlaceAndWaitsWhileTheDocumentIsInPlace) {
   delete item;
 }
 
-// The program registers no in-place menus of its own yet: the two kinds'
-// in-place menus for these tests.
-void RegisterInPlaceMenus() {
-  if (HMENU m = AfxLoadMenu(10)) {
-    ::DestroyMenu(m);
-    return;
+std::string MenuTexts(HMENU menu) {
+  std::string out;
+  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+    char t[64] = {};
+    ::GetMenuStringA(menu, UINT(i), t, sizeof t, MF_BYPOSITION);
+    out += std::string(out.empty() ? "" : "|") + t;
   }
-  AfxRegisterMenu(10, {{"&Edit", {{"&Copy", 57634}}}, {"&View", {{"&Fit", 32100}}}, {"&Help", {{"&About", 57664}}}});
-  AfxRegisterMenu(7, {{"&Edit", {{"&Copy", 57634}}}, {"&Markup", {{"&Save", 40038}}}, {"&Help", {{"&About", 57664}}}});
+  return out;
+}
+
+// A container's site that only is one.
+class Site final : public ole::Object<IOleClientSite> {
+ public:
+  STDMETHOD(SaveObject)() override { return S_OK; }
+  STDMETHOD(GetMoniker)(DWORD, DWORD, IMoniker** out) override {
+    *out = nullptr;
+    return E_NOTIMPL;
+  }
+  STDMETHOD(GetContainer)(IOleContainer** out) override {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHOD(ShowObject)() override { return S_OK; }
+  STDMETHOD(OnShowWindow)(BOOL) override { return S_OK; }
+  STDMETHOD(RequestNewObjectLayout)() override { return E_NOTIMPL; }
+};
+
+TEST_F(Embedded, TemplateAndDocumentsCarryTheEmbeddingAndInPlaceMenus) {
+  app->m_nDocumentMenus = 1;
+  CDocTemplate* t = app->GetViewTemplate();
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(t->m_hMenuEmbedding, nullptr);
+  ASSERT_NE(t->m_hMenuInPlaceServer, nullptr);
+  EXPECT_EQ(::GetMenuItemCount(t->m_hMenuEmbedding), 10);
+  EXPECT_EQ(::GetMenuItemCount(t->m_hMenuInPlaceServer), 7);
+
+  // A document of a container: the embedding menus by kind, whose file
+  // menu opens no other file.
+  ComPtr<IPersistStorage> persist;
+  CNyxDoc* doc = NewServedDocument(&persist);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(::GetMenuItemCount(doc->GetDefaultMenu()), 11);  // no site yet: the plain menu
+  auto* site = new Site;
+  ASSERT_EQ(persist.as<IOleObject>()->SetClientSite(site), S_OK);
+  site->Release();
+  struct Case {
+    int kind;
+    const char* menu;
+  } cases[] = {{NYX_DOC_2D, "&File|&Edit|&View|&Manipulate|&Analysis|Mar&kup|&Tools|&Options|&Window|&Help"},
+               {NYX_DOC_2D_MARKUP, "&File|&Edit|Mar&kup|&View|&Tools|&Options|&Window|&Help"}};
+  for (const Case& c : cases) {
+    doc->SetDocType(c.kind);
+    HMENU menu = doc->GetDefaultMenu();
+    ASSERT_NE(menu, nullptr) << c.kind;
+    EXPECT_EQ(MenuTexts(menu), c.menu) << c.kind;
+    HMENU file = ::GetSubMenu(menu, 0);
+    EXPECT_EQ(::GetMenuState(file, ID_FILE_OPEN, MF_BYCOMMAND), UINT(-1)) << c.kind;
+    EXPECT_NE(::GetMenuState(file, ID_FILE_PRINT, MF_BYCOMMAND), UINT(-1)) << c.kind;
+  }
+  // 3D documents have none: the framework's choice stands.
+  doc->SetDocType(NYX_DOC_3D);
+  EXPECT_EQ(doc->GetKindMenu(false), nullptr);
+  doc->SetDocType(NYX_DOC_2D);
+  persist.as<IOleObject>()->SetClientSite(nullptr);
+  app->m_nDocumentMenus = 0;
 }
 
 TEST_F(Embedded, InPlaceServerMenuSwapsWithoutSharingTheCachedMenu) {
-  RegisterInPlaceMenus();
   app->m_nDocumentMenus = 1;
   CNyxDoc* doc = Doc();
   CDocTemplate* t = doc->GetDocTemplate();
@@ -373,18 +428,7 @@ TEST_F(Embedded, InPlaceServerMenuSwapsWithoutSharingTheCachedMenu) {
   t->m_hMenuInPlaceServer = original;
 }
 
-std::string MenuTexts(HMENU menu) {
-  std::string out;
-  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
-    char t[64] = {};
-    ::GetMenuStringA(menu, UINT(i), t, sizeof t, MF_BYPOSITION);
-    out += std::string(out.empty() ? "" : "|") + t;
-  }
-  return out;
-}
-
 TEST_F(Embedded, InPlaceSharedMenuFollowsTheKindWhenTheLayoutIsUpdated) {
-  RegisterInPlaceMenus();
   app->m_nDocumentMenus = 1;
   Run("VIEW \"" + Drawing("plan.json") + "\"");
   CNyxDoc* doc = Doc();
@@ -408,7 +452,9 @@ TEST_F(Embedded, InPlaceSharedMenuFollowsTheKindWhenTheLayoutIsUpdated) {
     EXPECT_EQ(shared[i++], MenuTexts(doc->GetKindMenu(true))) << kind;
     EXPECT_EQ(t->m_hMenuInPlaceServer, templateMenu);  // given back
   }
-  EXPECT_NE(shared[0], shared[1]);
+  // The document's own groups: no file or window menu of its own.
+  EXPECT_EQ(shared[0], "&Edit|Mar&kup|&View|&Options|&Help");
+  EXPECT_EQ(shared[1], "&Edit|&View|&Manipulate|&Analysis|Mar&kup|&Options|&Help");
 
   doc->m_pInPlaceFrame = nullptr;
   frame->m_pServerDoc = nullptr;
@@ -551,20 +597,49 @@ TEST_F(Embedded, CopiedItemPastesIntoAnotherDocumentAndLinksFollowTheirFile) {
 
 // ---- a viewer started as the server of this process's container ---------------------------
 
-class LocalServer : public nyxtest::AppTest {};
-
-TEST_F(LocalServer, ContainerLoadsDrawsAndSavesThroughAStartedViewer) {
-  // The class's server is the viewer program itself.
-  std::string clsid = ole::GuidToString(CLSID_NyxDocument);
-  {
+class LocalServer : public nyxtest::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    // The class's server is the viewer program itself.
     HKEY h = nullptr;
-    std::string key = "CLSID\\" + clsid + "\\LocalServer32";
+    std::string key = "CLSID\\" + ole::GuidToString(CLSID_NyxDocument) + "\\LocalServer32";
     ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
               ERROR_SUCCESS);
     std::string command = std::string(NYXWIN_PROGRAM) + " -Embedding";
     RegSetValueExA(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()), DWORD(command.size() + 1));
     RegCloseKey(h);
   }
+  // The object's picture played into a white 500 x 300 bitmap, kept as a
+  // PNG to look at: the pixels inked (of every third row and column).
+  int InkedPicture(IUnknown* object, const char* png) {
+    ComPtr<IDataObject> data = ComPtr<IUnknown>(object).as<IDataObject>();
+    FORMATETC format{CF_ENHMETAFILE, nullptr, DVASPECT_CONTENT, -1, TYMED_ENHMF};
+    STGMEDIUM medium{};
+    if (!data || FAILED(data->GetData(&format, &medium))) return -1;
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bmp = ::CreateCompatibleBitmap(screen, 500, 300);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, bmp);
+    RECT all{0, 0, 500, 300};
+    ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    int inked = -1;
+    if (::PlayEnhMetaFile(dc, medium.hEnhMetaFile, &all)) {
+      inked = 0;
+      for (int y = 0; y < 300; y += 3)
+        for (int x = 0; x < 500; x += 3) inked += ::GetPixel(dc, x, y) != RGB(255, 255, 255);
+    }
+    ::SelectObject(dc, old);
+    GdiSaveBitmapPng(bmp, (dir / png).c_str());
+    ::DeleteObject(bmp);
+    ::DeleteDC(dc);
+    ReleaseStgMedium(&medium);
+    return inked;
+  }
+};
+
+TEST_F(LocalServer, ContainerLoadsDrawsAndSavesThroughAStartedViewer) {
   std::string plan = (nyxtest::fs::path(NYX_SOURCE_DIR) / "examples" / "plan.json").string();
   ComPtr<IStorage> in = RecordStorage(dir / "in.stg", plan);
   ComPtr<IOleObject> object;
@@ -574,30 +649,7 @@ TEST_F(LocalServer, ContainerLoadsDrawsAndSavesThroughAStartedViewer) {
   ASSERT_EQ(object->GetExtent(DVASPECT_CONTENT, &size), S_OK);
   EXPECT_GT(size.cx, 0);
   EXPECT_GT(size.cy, 0);
-
-  // The picture, played into a bitmap and kept as a PNG to look at.
-  ComPtr<IDataObject> data = object.as<IDataObject>();
-  ASSERT_TRUE(data);
-  FORMATETC format{CF_ENHMETAFILE, nullptr, DVASPECT_CONTENT, -1, TYMED_ENHMF};
-  STGMEDIUM medium{};
-  ASSERT_EQ(data->GetData(&format, &medium), S_OK);
-  HDC screen = ::GetDC(nullptr);
-  HDC dc = ::CreateCompatibleDC(screen);
-  HBITMAP bmp = ::CreateCompatibleBitmap(screen, 500, 300);
-  ::ReleaseDC(nullptr, screen);
-  HGDIOBJ old = ::SelectObject(dc, bmp);
-  RECT all{0, 0, 500, 300};
-  ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-  ASSERT_TRUE(::PlayEnhMetaFile(dc, medium.hEnhMetaFile, &all));
-  int inked = 0;
-  for (int y = 0; y < 300; y += 3)
-    for (int x = 0; x < 500; x += 3) inked += ::GetPixel(dc, x, y) != RGB(255, 255, 255);
-  EXPECT_GT(inked, 100);
-  ::SelectObject(dc, old);
-  GdiSaveBitmapPng(bmp, (dir / "embedded.png").c_str());
-  ::DeleteObject(bmp);
-  ::DeleteDC(dc);
-  ReleaseStgMedium(&medium);
+  EXPECT_GT(InkedPicture(object.get(), "embedded.png"), 100);
 
   // Saved through the server into a file another tool reads.
   ComPtr<IPersistStorage> persist = object.as<IPersistStorage>();
@@ -620,6 +672,34 @@ TEST_F(LocalServer, ContainerLoadsDrawsAndSavesThroughAStartedViewer) {
       << nyxtest::ReadText(listing);
 
   EXPECT_EQ(object->Close(OLECLOSE_NOSAVE), S_OK);
+}
+
+TEST_F(LocalServer, LinkMadeHereOpensItsDrawingInAStartedViewer) {
+  std::string plan = (nyxtest::fs::path(NYX_SOURCE_DIR) / "examples" / "plan.json").string();
+  ComPtr<IOleLink> link;
+  ASSERT_EQ(ole::CreateLinkObject({CLSID_NyxDocument, plan}, IID_IOleLink, link.put_void()), S_OK);
+  ASSERT_EQ(link->Update(nullptr), S_OK);
+  SIZEL size{};
+  ASSERT_EQ(link.as<IOleObject>()->GetExtent(DVASPECT_CONTENT, &size), S_OK);
+  EXPECT_GT(size.cx, 0);
+  EXPECT_GT(size.cy, 0);
+  EXPECT_GT(InkedPicture(link.get(), "linked.png"), 100);
+
+  // Bound, the viewer's document names the drawing it opened.
+  ASSERT_EQ(link->BindToSource(0, nullptr), S_OK);
+  ComPtr<IUnknown> bound;
+  ASSERT_EQ(link->GetBoundSource(bound.put()), S_OK);
+  LPOLESTR name = nullptr;
+  ASSERT_EQ(bound.as<IPersistFile>()->GetCurFile(&name), S_OK);
+  EXPECT_EQ(ole::Utf16ToUtf8(ole::Utf16View(reinterpret_cast<const char16_t*>(name))), plan);
+  CoTaskMemFree(name);
+  bound.reset();
+  EXPECT_EQ(link->UnbindSource(), S_OK);
+
+  // A drawing that is not there: the started viewer refuses the bind.
+  std::u16string gone = ole::Utf8ToUtf16((dir / "gone.json").string());
+  ASSERT_EQ(link->SetSourceDisplayName(reinterpret_cast<LPCOLESTR>(gone.c_str())), S_OK);
+  EXPECT_EQ(link->Update(nullptr), OLE_E_CANT_BINDTOSOURCE);
 }
 
 }  // namespace

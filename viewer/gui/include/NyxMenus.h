@@ -9,6 +9,10 @@
 namespace nyxmenu {
 constexpr UINT k2D = 8;              // 2D documents, view and markup
 constexpr UINT k2DEcad = 277;        // 2D documents of ECAD designs
+constexpr UINT k2DEmbedded = 9;      // a 2D document embedded in a container, in its own window
+constexpr UINT k2DInPlace = 10;      // ... in place in the container's window
+constexpr UINT k2DMarkupEmbedded = 6;  // the same in markup mode
+constexpr UINT k2DMarkupInPlace = 7;
 constexpr UINT kCompare2D = 19;
 constexpr UINT k3D = 160;            // 3D documents, view and markup
 constexpr UINT kCompare3D = 178;

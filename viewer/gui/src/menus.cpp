@@ -556,10 +556,13 @@ Items OptionsPopup(const Family& f, bool threeD) {
   return items;
 }
 
-// 2D documents (view and markup); ECAD designs also have their entity
-// browser and entity selection in the edit menu.
-Items Menu2D(bool ecad) {
-  Family f("NYXVIEW");
+// The pop-ups of the 2D documents' menus; ECAD designs also have their
+// entity browser and entity selection in the edit menu.
+struct Menu2DParts {
+  Item file, edit, view, manipulate, analysis, markup, collaborate, tools, options, window, help;
+};
+
+Menu2DParts Parts2D(const Family& f, bool ecad) {
   Items file = Join({f({57601, 41278, 57602, 0, 32020, 32028, 32031, 0, 32021, 32030, 32029, 0, 32022, 32147, 0,
                         57607, 41158, 57609, 57606, 0, 32032, 0}),
                      {Popup("MS_POPUP_SCAN", f({40003, 40004}))},
@@ -591,6 +594,39 @@ Items Menu2D(bool ecad) {
           Popup("MS_OPTIONS", OptionsPopup(f, false)),
           Popup("MS_WINDOW", WindowItems(f)),
           Popup("MS_HELP", HelpItems(f))};
+}
+
+// 2D documents (view and markup).
+Items Menu2D(bool ecad) {
+  Family f("NYXVIEW");
+  Menu2DParts p = Parts2D(f, ecad);
+  return {p.file, p.edit, p.view, p.manipulate, p.analysis, p.markup, p.collaborate, p.tools, p.options, p.window,
+          p.help};
+}
+
+// A 2D document embedded in a container. Opened in a window of its own
+// (embedding), its file menu only prints, converts, shows the properties
+// and exits; in place, the container's file and window groups stand in for
+// the document's. In markup mode the markup menu follows Edit, and image
+// manipulation and analysis are left out.
+Items Menu2DServer(bool markup, bool inPlace) {
+  Family f("NYXVIEW");
+  Menu2DParts p = Parts2D(f, false);
+  Items items;
+  if (!inPlace) items.push_back(Popup("MS_FILE", f({32022, 0, 57607, 57609, 57606, 0, 32032, 0, 57665})));
+  items.push_back(p.edit);
+  if (markup) items.push_back(p.markup);
+  items.push_back(p.view);
+  if (!markup) {
+    items.push_back(p.manipulate);
+    items.push_back(p.analysis);
+    items.push_back(p.markup);
+  }
+  if (!inPlace) items.push_back(p.tools);
+  items.push_back(p.options);
+  if (!inPlace) items.push_back(p.window);
+  items.push_back(p.help);
+  return items;
 }
 
 // The standard, native and user views of a 3D model (the view fills the two lists).
@@ -890,6 +926,10 @@ void NyxRegisterMenus() {
     NyxRegisterCommandKeys();
     AfxRegisterMenu(nyxmenu::k2D, Menu2D(false));
     AfxRegisterMenu(nyxmenu::k2DEcad, Menu2D(true));
+    AfxRegisterMenu(nyxmenu::k2DEmbedded, Menu2DServer(false, false));
+    AfxRegisterMenu(nyxmenu::k2DInPlace, Menu2DServer(false, true));
+    AfxRegisterMenu(nyxmenu::k2DMarkupEmbedded, Menu2DServer(true, false));
+    AfxRegisterMenu(nyxmenu::k2DMarkupInPlace, Menu2DServer(true, true));
     AfxRegisterMenu(nyxmenu::kCompare2D, MenuCompare2D());
     AfxRegisterMenu(nyxmenu::k3D, Menu3D());
     AfxRegisterMenu(nyxmenu::kCompare3D, MenuCompare3D());
