@@ -852,8 +852,9 @@ std::vector<std::string> SplitCommand(const std::string& line) {
   return args;
 }
 
-// A connection to a running server of the class that serves many clients;
-// -1 when none does. Sockets of processes that ended refuse the connection.
+// A connection to a running server of the class that serves many clients
+// and runs as this user; -1 when none does. Sockets of processes that ended
+// refuse the connection.
 int ConnectRunning(const std::string& dir, REFCLSID clsid, std::string* path) {
   std::error_code ec;
   std::vector<std::string> prefixes{SocketPrefix(clsid, false), SocketPrefix(clsid, true)};
@@ -865,6 +866,10 @@ int ConnectRunning(const std::string& dir, REFCLSID clsid, std::string* path) {
       if (pid.find_first_not_of("0123456789") != std::string::npos || std::stol(pid) == long(::getpid())) continue;
       int fd = Connect(entry.path().string());
       if (fd < 0) continue;
+      if (!PeerIsUs(fd)) {
+        ::close(fd);
+        continue;
+      }
       Header h;
       std::vector<BYTE> reply;
       if (SendFrame(fd, kProbe, {}) &&
