@@ -39,6 +39,17 @@ class CBrowseDlg : public CDialog {
   CString GetPattern() const;
   // Fills the list with the lines of a list file (full paths) for good.
   void SetFileList(const CStringArray& paths);
+  // Selects the file entry whose text is exactly the given one (case
+  // counts) and gives the path it stands for: the entry itself in file-list
+  // mode, else joined with the folder. Empty when no file entry has it.
+  CString SelectFileEntry(LPCSTR text);
+
+  // A document window became active: the browser is shown (not activated)
+  // or hidden as its shown flag wishes.
+  void FollowShownWish();
+  // Hidden for a window that takes no browser; the shown flag stays for the
+  // next FollowShownWish.
+  void HideKeepingWish();
 
   CString m_strFolder;    // folder, or folder with a pattern
   CString m_strSelected;  // the list's selected text

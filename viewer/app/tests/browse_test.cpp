@@ -193,6 +193,77 @@ TEST_F(BrowseTest, TheFrameBrowsesAndStepsThroughTheFolder) {
 }
 
 
+// While the browser is open, VIEW opens a file of its list (a bare name is
+// one of the browser's folder) as the browser's selection; another path
+// opens as usual and the browser follows; FILE OPEN without a path shows the
+// browser instead of the file dialog.
+TEST_F(BrowseTest, WhileTheBrowserIsOpenViewGoesThroughItsList) {
+  WriteText(folder / "c.json", "{\"pages\": [{\"width\": 10, \"height\": 10}]}");
+  ASSERT_FALSE(fs::equivalent(fs::current_path(), folder));
+  CBrowseDlg* browser = Frame()->GetBrowseDlg();
+  ASSERT_NE(app->OpenDocumentFile((folder / "b.json").c_str()), nullptr);
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_BROWSE);
+  ASSERT_TRUE(browser->IsWindowVisible());
+  auto open = [&] { return fs::path(std::string(Doc()->GetFilePath())); };
+
+  Run("VIEW c.json");
+  EXPECT_TRUE(fs::equivalent(open(), folder / "c.json")) << open();
+  EXPECT_EQ(browser->m_strSelected, CString("c.json"));
+  EXPECT_EQ(browser->m_list.GetCurSel(), browser->m_list.FindStringExact(-1, "c.json"));
+
+  WriteText(dir / "elsewhere" / "d.json", "{\"pages\": [{\"width\": 10, \"height\": 10}]}");
+  Run("VIEW \"" + (dir / "elsewhere" / "d.json").string() + "\"");
+  EXPECT_TRUE(fs::equivalent(open(), dir / "elsewhere" / "d.json")) << "a path outside the list opens too";
+  EXPECT_TRUE(fs::equivalent(std::string(browser->m_strFolder), dir / "elsewhere"));
+  EXPECT_TRUE(browser->IsWindowVisible());
+
+  int dialogs = 0;
+  AfxSetModalResponder([&](CWnd*) {
+    ++dialogs;
+    return IDCANCEL;
+  });
+  browser->ShowWindow(SW_HIDE);
+  Run("FILE OPEN");
+  EXPECT_EQ(dialogs, 1) << "a hidden browser leaves FILE OPEN to the file dialog";
+  browser->ShowWindow(SW_SHOWNOACTIVATE);
+  Run("FILE OPEN");
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(browser->IsWindowVisible());
+}
+
+// Activating a document window shows the browser when the user has it
+// shown; a compare window hides it and keeps that wish for the next view.
+TEST_F(BrowseTest, TheBrowserFollowsTheActiveDocumentWindow) {
+  CBrowseDlg* browser = Frame()->GetBrowseDlg();
+  CMDIChildWnd* viewChild = Frame()->MDIGetActive();
+  ASSERT_NE(viewChild, nullptr);
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_BROWSE);
+  ASSERT_TRUE(browser->IsWindowVisible());
+
+  CDocTemplate* compare = nullptr;
+  for (POSITION p = app->GetFirstDocTemplatePosition(); p;) {
+    CDocTemplate* t = app->GetNextDocTemplate(p);
+    if (t->m_pDocClass == RUNTIME_CLASS(CComDoc)) compare = t;
+  }
+  ASSERT_NE(compare, nullptr);
+  ASSERT_NE(compare->OpenDocumentFile(nullptr), nullptr);
+  CMDIChildWnd* compareChild = Frame()->MDIGetActive();
+  ASSERT_NE(compareChild, viewChild);
+  EXPECT_FALSE(browser->IsWindowVisible()) << "no browser beside a compare";
+  EXPECT_EQ(browser->m_bShown, 1);
+
+  viewChild->MDIActivate();
+  EXPECT_TRUE(browser->IsWindowVisible()) << "back with the view";
+  EXPECT_EQ(::GetActiveWindow(), Frame()->GetSafeHwnd()) << "shown without taking the activation";
+
+  // Closed by the user, it stays closed whichever window comes next.
+  browser->SendMessage(WM_COMMAND, IDCANCEL);
+  EXPECT_EQ(browser->m_bShown, 0);
+  compareChild->MDIActivate();
+  viewChild->MDIActivate();
+  EXPECT_FALSE(browser->IsWindowVisible());
+}
+
 }  // namespace
 
 namespace {

@@ -213,6 +213,34 @@ void CBrowseDlg::SetFileList(const CStringArray& paths) {
   }
 }
 
+CString CBrowseDlg::SelectFileEntry(LPCSTR text) {
+  if (!GetSafeHwnd() || !text || !*text) return CString();
+  for (int i = 0; i < m_list.GetCount(); ++i) {
+    CString entry;
+    m_list.GetText(i, entry);
+    if (entry != text || m_list.GetItemData(i)) continue;
+    m_list.SetCurSel(i);
+    m_strSelected = entry;
+    if (m_nFileListMode) return entry;
+    char out[MAX_PATH] = {};
+    PANmakepath(out, nullptr, GetFolder(), entry, nullptr);
+    return out;
+  }
+  return CString();
+}
+
+void CBrowseDlg::FollowShownWish() {
+  if (!GetSafeHwnd() || bool(IsWindowVisible()) == bool(m_bShown)) return;
+  ShowWindow(m_bShown ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
+void CBrowseDlg::HideKeepingWish() {
+  if (!GetSafeHwnd() || !IsWindowVisible()) return;
+  BYTE wish = m_bShown;
+  ShowWindow(SW_HIDE);
+  m_bShown = wish;
+}
+
 BOOL CBrowseDlg::OpenSelected() {
   if (!GetSafeHwnd()) return FALSE;
   UpdateData(TRUE);

@@ -1,9 +1,11 @@
 // The document window and its splitter: client area, closing, activation,
 // minimising and the tree panels' notifications passed on to the active view.
+#include <ComView.h>
 #include <CrossProbeManager.h>
 #include <DOLVControl.h>
 #include <MarkupView.h>
 #include <NyxApp.h>
+#include <NyxBrowseDlg.h>
 #include <NyxChildFrm.h>
 #include <NyxDocs.h>
 #include <NyxMainFrm.h>
@@ -197,6 +199,14 @@ void CNyxMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pD
     CloseTransientWindows(view);
   }
   CBCGPMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+  // The file browser goes with documents it can step through: a compare
+  // window hides it without changing whether the user wants it.
+  CBrowseDlg* browser = main ? main->GetBrowseDlg() : nullptr;
+  if (bActivate && browser) {
+    CView* active = GetActiveView();
+    if (dynamic_cast<CNyxView*>(active)) browser->FollowShownWish();
+    else if (dynamic_cast<CComView*>(active)) browser->HideKeepingWish();
+  }
   if (CNyxApp* app = NyxGetApp()) app->SetMainMenuHandle(app->GetMainMenuHandle());
 }
 

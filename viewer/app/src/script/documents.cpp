@@ -23,6 +23,23 @@ void MarkTemporary(CNyxBaseDoc* doc, LPCSTR path) {
   if (doc && NyxIsExtractedTempFile(path)) doc->m_nTempFile = 1;
 }
 
+// The main frame's file browser, its list brought up to date, shown.
+int ShowBrowser(CNyxMainFrame* frame) {
+  CBrowseDlg* browser = frame ? frame->GetBrowseDlg() : nullptr;
+  if (!browser || !browser->RefreshList(nullptr, FALSE)) return 0;
+  browser->ShowWindow(SW_SHOW);
+  return 1;
+}
+
+// Opens a file of the browser's list in the main frame; 1 when it opened.
+int SendOpen(CNyxApp* app, CNyxMainFrame* frame, const CString& path) {
+  char full[MAX_PATH] = {};
+  if (!PAN_GetNormalizedFName(path, full, sizeof full)) return 0;
+  app->SetLastOpenOutcome(CNyxApp::OpenOutcome::None, nullptr);
+  frame->SendMessage(WM_NYX_OPENDOCUMENT, 0, (LPARAM)full);
+  return app->GetLastOpenOutcome() == CNyxApp::OpenOutcome::Opened ? 1 : 0;
+}
+
 int OpenFileCommand(CNyxScript& script, LPCSTR path, bool archiveMember) {
   CNyxApp* app = NyxGetApp();
   if (!app) return 0;
@@ -41,6 +58,15 @@ int OpenFileCommand(CNyxScript& script, LPCSTR path, bool archiveMember) {
   }
   auto* frame = dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd);
   if (!frame || !frame->GetSafeHwnd()) return 0;
+  // While the file browser is open it answers a command without a path, and
+  // a file of its list is opened as its selection; any other path opens as
+  // usual and the browser follows the document.
+  CBrowseDlg* browser = frame->GetBrowseDlg();
+  if (browser && browser->GetSafeHwnd() && browser->IsWindowVisible()) {
+    if (!path) return ShowBrowser(frame);
+    CString entry = browser->SelectFileEntry(path);
+    if (!entry.IsEmpty()) return SendOpen(app, frame, entry);
+  }
   if (!path) {
     frame->SendMessage(WM_COMMAND, ID_FILE_OPEN);
     return 1;
@@ -95,14 +121,9 @@ int RunFileNext(CNyxScript&, ScriptArgs&) { return SendToMainFrame(ID_FILE_NEXT)
 int RunFilePrevious(CNyxScript&, ScriptArgs&) { return SendToMainFrame(ID_FILE_PREVIOUS); }
 int RunProperties(CNyxScript&, ScriptArgs&) { return SendToMainFrame(ID_FILE_PROPERTIES); }
 
-// The main frame's file browser, its list brought up to date, shown.
 int RunBrowse(CNyxScript&, ScriptArgs&) {
   CNyxApp* app = NyxGetApp();
-  auto* frame = app ? dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd) : nullptr;
-  CBrowseDlg* browser = frame ? frame->GetBrowseDlg() : nullptr;
-  if (!browser || !browser->RefreshList(nullptr, FALSE)) return 0;
-  browser->ShowWindow(SW_SHOW);
-  return 1;
+  return ShowBrowser(app ? dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd) : nullptr);
 }
 
 int RunSetTitle(CNyxScript& script, ScriptArgs& args) {
