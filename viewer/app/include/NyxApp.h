@@ -210,6 +210,8 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   int SetMainMenuHandle(HMENU menu) override;
   HMENU GetMainMenuHandle() override;
   HMENU GetContextMenuHandle(UINT resource) override;
+  // A popup menu of the menu bar or a context menu is open.
+  BOOL IsMenuTracked() override;
   INyxGuiFactory* GetGuiFactory() override;
   CNYXMapi* GetMailer() override { return m_pMailer; }
   INyxGuiManager* GetGuiManager();

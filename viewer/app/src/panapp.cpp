@@ -4,6 +4,7 @@
 #include <NyxGuiFactory.h>
 #include <NyxMainFrm.h>
 #include <afxdlgs.h>
+#include <bcgp.h>
 
 int CNyxApp::GetPrinterOrientation(tagPDA* pd) {
   if (!pd) return 0;
@@ -75,6 +76,8 @@ HMENU CNyxApp::GetContextMenuHandle(UINT resource) {
   auto* frame = dynamic_cast<CNyxMainFrame*>(m_pMainWnd);
   return frame ? frame->GetContextMenu(resource) : nullptr;
 }
+
+BOOL CNyxApp::IsMenuTracked() { return CBCGPPopupMenu::GetActiveMenu() != nullptr; }
 
 INyxGuiFactory* CNyxApp::GetGuiFactory() {
   if (!m_pGuiFactory) m_pGuiFactory = new CNyxBcgGuiFactory;

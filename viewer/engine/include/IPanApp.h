@@ -49,6 +49,9 @@ class IPanApp {
   virtual BOOL IsPrintSetupLocked() { return FALSE; }
   // The cross-probe manager between ECAD views; null without one.
   virtual CCrossProbeManager* GetAppCrossProbeManager() { return nullptr; }
+  // A menu of the menu bar or a popup menu is open: menus must not be
+  // rebuilt under it.
+  virtual BOOL IsMenuTracked() { return FALSE; }
 
  protected:
   ~IPanApp() = default;

@@ -280,8 +280,10 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   void RefreshEntityRows() override;
   int CloseViewToolDialogs() override;
   std::string GetMarkupName(int index) override;
-  CWnd* GetTree() override;
+  INyxTree* GetTree() override;
+  // Made on first need while markup mode runs, dropped when it ends.
   CMrkTree* GetMarkupTree() override;
+  void DestroyMarkupTree();
   void FillMarkupTree() override;
   void SetTreeFilterStatus(int a, int b) override;
 
@@ -652,6 +654,8 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // (handled: the main view's answer).
   BOOL RunWrappedMainCommand(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info, BOOL& handled);
   int AttachToMode() const;
+  // The 3D attach-to dialog has its window.
+  BOOL HasAttachChoices() const;
   void TextOrNoteTool(BOOL note, int& code, int& subKind) const;
   void OnUpdateTextTool(CCmdUI* ui, BOOL note);
   void OnTextTool(BOOL note);
@@ -699,6 +703,7 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   CToolTipCtrl* m_pEntityTip = nullptr;
   CString m_strTipBody;
   CMrkAttachToDlg* m_pAttachTo = nullptr;
+  CMrkTree* m_pMarkupTree = nullptr;
   UINT m_nMarkupClipFormat = 0;
   UINT m_nRtfClipFormat = 0;
   int m_nTreeSelectionEcho = 1;

@@ -6,6 +6,7 @@
 #include <IPanDMS.h>
 #include <MarkupDMS.h>
 #include <MarkupEntityFlags.h>
+#include <MarkupAttachToDlg.h>
 #include <MarkupFileDlgs.h>
 #include <NyxFileDialog.h>
 #include <MarkupView.h>
@@ -175,6 +176,10 @@ int CMarkupView::CreateMarkupControl() {
   delete m_pUserDataSets;
   m_pUserDataSets = new CMrkUserDataSets(this, wrapper);
   CreateEntityTip();
+  DestroyMarkupTree();
+  GetMarkupTree();
+  // 3D texts and notes are offered while the attach choices exist.
+  if (Is3DMarkup()) GetAttachToDialog(TRUE);
   return 1;
 }
 
@@ -707,9 +712,16 @@ int CMarkupView::EndMarkupMode(BOOL ask) {
   NyxGetViewHooks()->RefreshMarkupToolbar(this, nullptr);
   m_entityKinds.clear();
   m_nToolSubKind = 0;
+  if (m_pAttachTo && m_pAttachTo->GetSafeHwnd()) {
+    m_pAttachTo->WriteMode();
+    m_pAttachTo->DestroyWindow();
+  }
   CDOLVControl* engine = GetViewControl();
   if (engine && ReadFileInfo().nType == PAN_KIND_RASTER) IgnoreDOLVError([&] { engine->EnableModes(0x4, FALSE); });
   if (is3D) Restore3DMarkupTransform();
+  DestroyMarkupTree();
+  // The document's own view, layer set and coordinate systems of the page.
+  RefreshAfterMarkupChange(FALSE);
   return 1;
 }
 
@@ -826,6 +838,7 @@ int CMarkupView::EnterMarkupMode(BOOL interactive) {
     result = 1;
   }
   for (CNyxMarkupFile* file : chosen) delete file;
+  if (result) RefreshAfterMarkupChange(FALSE);
   return result;
 }
 

@@ -2,6 +2,7 @@
 // dialogs call back through, the entity-kind table, the attach mode, the
 // right mouse button, object rotate, and the view hooks that report markups.
 #include <DOLVControl.h>
+#include <MarkupTree.h>
 #include <MarkupView.h>
 #include <NyxMarkupControl.h>
 #include <Tool3DDialogs.h>
@@ -218,12 +219,22 @@ std::string CMarkupView::GetMarkupName(int index) {
   return (LPCSTR)markup->GetMarkupName(index);
 }
 
-CWnd* CMarkupView::GetTree() { return dynamic_cast<CWnd*>(GetViewTreePanel()); }
+// The markup tab lives in the view's tree panel, in 2D and 3D alike.
+INyxTree* CMarkupView::GetTree() { return GetViewTreePanel(); }
 
-CMrkTree* CMarkupView::GetMarkupTree() { return nullptr; }
+CMrkTree* CMarkupView::GetMarkupTree() {
+  if (!m_pMarkupTree && GetMarkupControl()) m_pMarkupTree = new CMrkTree(this);
+  return m_pMarkupTree;
+}
 
+void CMarkupView::DestroyMarkupTree() {
+  delete m_pMarkupTree;
+  m_pMarkupTree = nullptr;
+}
 
-void CMarkupView::SetTreeFilterStatus(int, int) {}
+void CMarkupView::SetTreeFilterStatus(int column, int filtered) {
+  if (INyxTree* tree = GetTree()) tree->SetMrkEntTreeAttribFilterStatus(column, filtered != 0);
+}
 
 // ---- the right mouse button -----------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include <MarkupFilters.h>
 #include <MarkupFormatDlgs.h>
 #include <MarkupToolbarHooks.h>
+#include <MarkupTree.h>
 #include <MarkupView.h>
 #include <MrkUserData.h>
 #include <NyxMarkupControl.h>
@@ -113,7 +114,11 @@ void CMarkupView::SwitchActiveMarkup(int from, int to) {
     m_pUserDataSets->RecordActive(to);
   }
   markup->SendMsg(MRK_CTLM_SETACTIVEMARKUP, (WPARAM)to, 0);
-  NyxGetMarkupToolbarHooks()->RefreshFromMarkup(this, markup->GetHwnd());
+  UpdateToolbars(TRUE);
+  if (CMrkTree* rows = GetMarkupTree()) {
+    rows->SetMarkupBold(from, FALSE);
+    rows->SetMarkupBold(to, TRUE);
+  }
 }
 
 int CMarkupView::GetTreeSelectedMarkup() {

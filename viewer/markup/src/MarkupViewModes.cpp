@@ -6,6 +6,7 @@
 #include <MarkupFileDlgs.h>
 #include <MarkupLinkDlgs.h>
 #include <MarkupView.h>
+#include <ModelTools3D.h>
 #include <NyxMarkupControl.h>
 #include <NyxMarkupFile.h>
 #include <NyxViewFile.h>
@@ -125,6 +126,7 @@ BOOL CMarkupView::RunModeCommand(UINT id) {
       CloseToolDialogs();
       if (EndMarkupMode(TRUE)) {
         EndEcadMeasurement(TRUE);
+        ShowMarkupTab(FALSE);
         NyxGetViewHooks()->ReselectToolbarMode(this);
         NyxGetViewHooks()->RefreshMenus(this);
       }
@@ -170,7 +172,13 @@ void CMarkupView::AfterMarkupsOpened() {
 
 int CMarkupView::OnEnterMarkupMode() {
   if (!EnterMarkupMode(TRUE)) return 0;
-  AfterMarkupsOpened();
+  ShowMarkupTab(TRUE);
+  UpdateToolbars(TRUE);
+  BuildEntityMenu();
+  // The model tree shows the model as the markups left it: colour, check
+  // state, translucency, visibility.
+  if (C3DModelTree* tree = GetModelTree())
+    for (int kind : {0, 2, 3, 1}) tree->SyncNodeStates(nullptr, kind, -1);
   return 1;
 }
 
@@ -238,6 +246,8 @@ void CMarkupView::OnMarkupGoBack() {
 // ---- the More entity menu -----------------------------------------------------------------------------
 
 void CMarkupView::BuildEntityMenu(HMENU bar) {
+  // Never under an open menu.
+  if (IPanApp* app = GetPanApp(); app && app->IsMenuTracked()) return;
   if (!GetMarkupControl()) return;
   if (!bar) {
     IPanApp* app = GetPanApp();

@@ -1,12 +1,14 @@
 // After the active markup changed: the page's saved view of the markup now
-// active, the user views and the menus; the markup toolbars and combos
-// follow the control. Consolidation's user data: the sets of the merged
+// active, an ECAD page's layer set, the user views, the page's coordinate
+// systems and the menus; the markup toolbars and combos follow the control. Consolidation's user data: the sets of the merged
 // markups taken over into the new markup, and dropped again.
 #include <DOLVControl.h>
+#include <MarkupToolbarHooks.h>
 #include <MarkupView.h>
 #include <MrkUserData.h>
 #include <NyxMarkupControl.h>
 #include <NyxViewHooks.h>
+#include <UserCoordSys.h>
 #include <ViewStateMngr.h>
 
 void CMarkupView::RefreshAfterMarkupChange(BOOL menus) {
@@ -26,13 +28,23 @@ void CMarkupView::RefreshAfterMarkupChange(BOOL menus) {
     if (last >= 0 && last != page) apply(last);
   }
   if (m_pUserDataSets) m_pUserDataSets->SetPageKeys(-1);
+  // An ECAD page shows the layer set the markup now active (or the document,
+  // outside markup mode) keeps for it.
+  INyxViewDocument* doc = GetViewDocument();
+  if (doc && doc->IsEcadDocument()) {
+    std::string name = GetLayersetHelper().GetActiveLayersetName(-1);
+    if (!name.empty()) GetLayersetHelper().ApplyLayerset(name);
+    InvalidateViewRect(nullptr, FALSE);
+  }
   FillUserViewsTab(FALSE);
+  // The coordinate systems of the set now in use follow the page shown.
+  if (CUserCoordSysMngr* systems = GetUserCoordSysMngr(); systems && page >= 0) systems->SetCurrentPage(page);
   if (menus) NyxGetViewHooks()->RefreshMenus(this);
 }
 
 void CMarkupView::UpdateToolbars(BOOL menus) {
   CMarkupControl* markup = GetMarkupControl();
-  if (markup && markup->HasWindow()) NyxGetViewHooks()->RefreshMarkupToolbar(this, markup->GetHwnd());
+  if (markup && markup->HasWindow()) NyxGetMarkupToolbarHooks()->RefreshFromMarkup(this, markup->GetHwnd());
   RefreshAfterMarkupChange(menus);
 }
 

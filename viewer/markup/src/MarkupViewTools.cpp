@@ -174,13 +174,24 @@ void CMarkupView::TextOrNoteTool(BOOL note, int& code, int& subKind) const {
   }
 }
 
+BOOL CMarkupView::HasAttachChoices() const {
+  return m_pAttachTo && m_pAttachTo->GetSafeHwnd();
+}
+
 void CMarkupView::OnUpdateTextTool(CCmdUI* ui, BOOL note) {
+  // 3D markups place texts and notes only with the attach choices at hand.
+  if (Is3DMarkup() && (!HasAttachChoices() || !IsInteractive(0))) {
+    ui->Enable(FALSE);
+    ui->SetCheck(0);
+    return;
+  }
   int code = 0, subKind = -1;
   TextOrNoteTool(note, code, subKind);
   UpdateEntityToolCommand(ui, code, subKind);
 }
 
 void CMarkupView::OnTextTool(BOOL note) {
+  if (Is3DMarkup() && !HasAttachChoices()) return;
   int code = 0, subKind = -1;
   TextOrNoteTool(note, code, subKind);
   if (code == 1040 && !HasEntityPlugIn(kLeader3DPlugIn)) {

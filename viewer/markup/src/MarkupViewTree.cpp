@@ -5,6 +5,7 @@
 // groups one level deeper. Tree selections go to the control, and the
 // control's selection and entity changes come back to the rows.
 #include <MarkupEntityCategory.h>
+#include <MarkupTree.h>
 #include <MarkupView.h>
 #include <NyxMarkupControl.h>
 #include <ViewStateMngr.h>
@@ -16,14 +17,9 @@ using namespace markup_detail;
 
 namespace {
 
-// Markup rows carry row id 0, so an entity row is found by its id alone.
-int MarkupRow(INyxTree* tree, int index) {
-  for (int row = 0, n = tree->GetNumItems(TREE_MARKUPS); row < n; ++row)
-    if (tree->GetItem_ID(row, TREE_MARKUPS) == 0 && (int)tree->GetItemDataFromIndex(TREE_MARKUPS, row) == index)
-      return row;
-  return -1;
-}
+int MarkupRow(INyxTree* tree, int index) { return CMrkTree::FindMarkupRow(tree, index); }
 
+// Markup rows carry row id 0, so an entity row is found by its id alone.
 int EntityRow(INyxTree* tree, int32_t id) { return id ? tree->GetIndex_fromItemID(id, TREE_MARKUPS) : -1; }
 
 int SystemCharSet() {
@@ -132,8 +128,7 @@ void CMarkupView::FillMarkupTree() {
     }
     for (int i = 0; i < markup->GetMarkupCount(); ++i) SetMarkupRowState(i, IsMarkupShown(i));
   }
-  int activeRow = MarkupRow(tree, active);
-  if (activeRow >= 0) tree->SetTreeItemTextFont(TREE_MARKUPS, activeRow, 0, charSet, FW_BOLD);
+  if (CMrkTree* rows = GetMarkupTree()) rows->SetMarkupBold(active, TRUE);
   tree->SortMrkEntTree(-1);
   OnSelChangedNotify(0, 0);
 }

@@ -1,4 +1,7 @@
-// The markup tests run without the application object.
+// The markup tests run without the application object, unless a test sets an
+// application stand-in of its own.
 #include <IPanApp.h>
 
-IPanApp* GetPanApp() { return nullptr; }
+IPanApp* g_pMarkupTestApp = nullptr;
+
+IPanApp* GetPanApp() { return g_pMarkupTestApp; }

@@ -9,6 +9,7 @@
 class CMarkupControl;
 class CMrkTree;
 class CWnd;
+class INyxTree;
 
 class IPanMrkView {
  public:
@@ -27,9 +28,11 @@ class IPanMrkView {
   virtual int CloseViewToolDialogs() = 0;                             // 7
   // The display name of open markup index; empty when there is none.
   virtual std::string GetMarkupName(int index) = 0;                   // 8
-  virtual CWnd* GetTree() = 0;                                        // 9
+  // The tree panel holding the markup tab; null without one.
+  virtual INyxTree* GetTree() = 0;                                    // 9
   virtual CMrkTree* GetMarkupTree() = 0;                              // 10
   virtual void FillMarkupTree() = 0;                                  // 11
+  // Marks a column of the markup tab as filtered (b non-zero) or not.
   virtual void SetTreeFilterStatus(int a, int b) = 0;                 // 12
 
  protected:
