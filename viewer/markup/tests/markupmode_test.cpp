@@ -684,6 +684,62 @@ TEST_F(MarkupModeTest, TheViewsMarkupTabHookReachesTheMarkupTab) {
   frame.DestroyWindow();
 }
 
+// The main frame's menus, rebuilt when the view asks.
+class CMenuHooks : public INyxViewHooks {
+ public:
+  int menus = 0;
+  void RefreshMenus(CNyxView*) override { ++menus; }
+};
+
+TEST_F(MarkupModeTest, MarkupsOpenedWhileMarkupModeRunsBringTheirTabMenusAndThePagesSavedView) {
+  view->CreateUserDataMngr(view->GetViewStateProxy());
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  AddLine({10, 10, 0}, {30, 30, 0});
+  control.SetViewExtents(tagPAN_Rect{{20, 10, 0}, {80, 40, 0}});
+  tagPAN_Rect saved{};
+  control.GetViewExtents(saved);
+  ASSERT_TRUE(view->GetViewStateMngr()->CaptureForKey(1, false)) << "the markup's view of page 1";
+  ASSERT_EQ(view->EndMarkupMode(TRUE), 1);
+  ASSERT_TRUE(fs::exists(dir / "docs" / "nyxred" / "plan.001"));
+
+  CFrameWnd& frame = *new CFrameWnd;  // a frame deletes itself with its window
+  ASSERT_TRUE(frame.Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
+  auto* tree = new CNyxTree(TREEMODE_2D);
+  tree->CreateTree(&frame);
+  view->SetViewTreePanel(tree);
+  CMenuHooks hooks;
+  NyxSetViewHooks(&hooks);
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  control.SetViewExtents(tagPAN_Rect{{0, 0, 0}, {200, 100, 0}});
+  hooks.menus = 0;
+
+  // The saved markup opened through the markup-files dialog.
+  view->pick = 0;
+  ASSERT_EQ(view->OnEnterMarkupMode(), 1);
+  ASSERT_EQ(view->offered, std::vector<CString>{"plan.001"});
+  ASSERT_EQ(Markup()->GetMarkupCount(), 1);
+  tagPAN_Rect now{};
+  control.GetViewExtents(now);
+  EXPECT_NEAR(now.min.x, saved.min.x, 0.01);
+  EXPECT_NEAR(now.max.x, saved.max.x, 0.01);
+  EXPECT_NEAR(now.max.y, saved.max.y, 0.01);
+  EXPECT_TRUE(tree->IsTabAdded(TREE_MARKUPS));
+  EXPECT_EQ(tree->GetNumItems(TREE_MARKUPS), 2) << "the markup and its line";
+  EXPECT_GT(hooks.menus, 0) << "the menus follow";
+
+  // Nothing opened: nothing refreshed.
+  hooks.menus = 0;
+  view->pick = -1;
+  EXPECT_EQ(view->OnEnterMarkupMode(), 0);
+  EXPECT_EQ(hooks.menus, 0);
+
+  NyxSetViewHooks(nullptr);
+  ASSERT_EQ(view->EndMarkupMode(FALSE), 1);
+  view->SetViewTreePanel(nullptr);
+  delete tree;
+  frame.DestroyWindow();
+}
+
 TEST_F(MarkupModeTest, OnlySavedMarkupsLoseTheirModifiedMark) {
   ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
   CNyxMarkupFile second, third;

@@ -142,6 +142,15 @@ TEST_F(MarkupModeCmdsTest, TheMoreMenuListsThePlugInKindsOfA2DViewOrGoes) {
   ::AppendMenuA(entities, MF_STRING, 32179, "More");
   ::AppendMenuA(bar.GetSafeHmenu(), MF_POPUP, (UINT_PTR)entities, "Entities");
 
+  // Nothing changes under an open menu.
+  CMarkupTestApp shell;
+  shell.tracked = TRUE;
+  view->BuildEntityMenu(bar.GetSafeHmenu());
+  ASSERT_EQ(::GetMenuItemCount(entities), 3);
+  EXPECT_EQ(::GetSubMenu(entities, 2), nullptr);
+  EXPECT_EQ(::GetMenuItemID(entities, 2), 32179u);
+
+  shell.tracked = FALSE;
   view->BuildEntityMenu(bar.GetSafeHmenu());
   ASSERT_EQ(::GetMenuItemCount(entities), 3);
   HMENU more = ::GetSubMenu(entities, 2);
@@ -224,6 +233,41 @@ TEST_F(MarkupModeCmdsTest, In3DMarkupsToolsAndTheControlChooseTheAttachChoices) 
   ASSERT_TRUE(view->StartEntityTool(1040, -1, -1));
   EXPECT_EQ(dlg->GetAllowedModes(), leader->dwFlags & 63);
   view->EndMarkupTool();
+  doc.type = 1;
+}
+
+TEST_F(MarkupModeCmdsTest, In3DMarkupsTextsAndNotesWaitForTheAttachChoices) {
+  doc.type = 7;
+  app.WriteProfileInt("3D Markup Options", "ATTACHTO", 1);
+  auto toolKind = [&] { return (int)Markup()->SendMsg(MRK_CTLM_GETTOOLKIND, 0, 0); };
+  // Markup mode began in 2D here, so there are no attach choices yet.
+  for (UINT id : {32017u, 32002u, 32014u}) EXPECT_FALSE(Enabled(id)) << id;
+  Command(32017);
+  EXPECT_EQ(toolKind(), 0) << "no tool without the choices";
+
+  ASSERT_TRUE(view->GetAttachToDialog(TRUE));
+  for (UINT id : {32017u, 32002u, 32014u}) EXPECT_TRUE(Enabled(id)) << id;
+  view->SetInteractive(FALSE);
+  EXPECT_FALSE(Enabled(32014)) << "nor while the view is not interactive";
+  view->SetInteractive(TRUE);
+  Command(32014);
+  EXPECT_EQ(toolKind(), MRK_KIND_NOTE) << "attach mode 1: a plain note";
+  view->EndMarkupTool();
+
+  // Leaving markup mode takes the choices away and keeps the mode; a 3D
+  // markup mode begins with them.
+  app.WriteProfileInt("3D Markup Options", "ATTACHTO", 32);
+  CMrkAttachToDlg* dlg = view->GetAttachToDialog(FALSE);
+  dlg->SendMessage(WM_COMMAND, 6002, 0);
+  ASSERT_EQ(view->EndMarkupMode(FALSE), 1);
+  EXPECT_EQ(dlg->GetSafeHwnd(), nullptr);
+  EXPECT_EQ((int)app.GetProfileInt("3D Markup Options", "ATTACHTO", -1), 2);
+  ASSERT_EQ(doc.type, 6);
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  ASSERT_EQ(doc.type, 7);
+  EXPECT_TRUE(view->GetAttachToDialog(FALSE)->GetSafeHwnd());
+  EXPECT_TRUE(Enabled(32017));
+  ASSERT_EQ(view->EndMarkupMode(FALSE), 1);
   doc.type = 1;
 }
 

@@ -4,11 +4,24 @@
 #include "markupviewfixture.h"
 
 #include <MarkupEntityCategory.h>
+#include <MarkupFilters.h>
+#include <MarkupTree.h>
 #include <NyxMarkupFile.h>
 #include <nyxtree.h>
 #include <treecontainers.h>
 
 namespace {
+
+// A tree panel that remembers the filter marks of the markup tab's columns.
+class MarkingTree : public CNyxTree {
+ public:
+  MarkingTree() : CNyxTree(TREEMODE_2D) {}
+  std::map<int, bool> marks;
+  void SetMrkEntTreeAttribFilterStatus(int column, bool filtered) override {
+    marks[column] = filtered;
+    CNyxTree::SetMrkEntTreeAttribFilterStatus(column, filtered);
+  }
+};
 
 class MarkupTreeTest : public MarkupViewFixture {
  protected:
@@ -16,7 +29,7 @@ class MarkupTreeTest : public MarkupViewFixture {
     MarkupViewFixture::SetUp();
     frame = new CFrameWnd;  // deletes itself with its window
     ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
-    tree = new CNyxTree(TREEMODE_2D);
+    tree = new MarkingTree;
     tree->CreateTree(frame);
     view->SetViewTreePanel(tree);
   }
@@ -36,7 +49,7 @@ class MarkupTreeTest : public MarkupViewFixture {
     return weight;
   }
   CFrameWnd* frame = nullptr;
-  CNyxTree* tree = nullptr;
+  MarkingTree* tree = nullptr;
 };
 
 }  // namespace
@@ -175,4 +188,61 @@ TEST_F(MarkupTreeTest, TreeSelectionsReachTheControlAndControlSelectionsTheTab) 
   view->SendMessage(MRK_CTLN_SELCHANGED, 0, 0);
   EXPECT_EQ(tree->GetSel(TREE_MARKUPS, RowOf(a)), 1);
   EXPECT_EQ(tree->GetSel(TREE_MARKUPS, RowOf(b)), 0);
+}
+
+TEST_F(MarkupTreeTest, SwitchingTheActiveMarkupMovesTheBoldRow) {
+  CNyxMarkupFile other;
+  other.MakeUntitled();
+  view->LoadMarkups({&other}, FALSE);
+  ASSERT_EQ(Markup()->GetMarkupCount(), 2);
+  Markup()->SetActiveMarkup(0);
+  view->FillMarkupTree();
+  const int second = CMrkTree::FindMarkupRow(tree, 1);
+  ASSERT_EQ(second, 1);
+  ASSERT_EQ(Weight(0), FW_BOLD);
+
+  view->SwitchActiveMarkup(0, 1);
+  EXPECT_EQ(Markup()->GetActiveMarkupIndex(), 1);
+  EXPECT_EQ(Weight(0), FW_NORMAL);
+  EXPECT_EQ(Weight(second), FW_BOLD);
+  view->SwitchActiveMarkup(1, 1);
+  EXPECT_EQ(Weight(second), FW_BOLD) << "the same markup again changes nothing";
+  // A markup without a row is refused.
+  ASSERT_TRUE(view->GetMarkupTree());
+  EXPECT_FALSE(view->GetMarkupTree()->SetMarkupBold(5, TRUE));
+}
+
+TEST_F(MarkupTreeTest, TheFilterSheetMarksTheFilteredColumnsAndShowAllClearsThem) {
+  for (const char* author : {"ann", "bob"}) {
+    MRK_CtlEntity e{};
+    e.nKind = MRK_KIND_LINE;
+    e.dLineWidth = -1;
+    e.nPoints = 2;
+    e.points[1] = {20, 20, 0};
+    std::snprintf(e.szAuthor, sizeof e.szAuthor, "%s", author);
+    ASSERT_TRUE(Markup()->AddEntity(&e));
+  }
+  view->FillMarkupTree();
+  AfxSetModalResponder([](CWnd* w) -> INT_PTR {
+    if (auto* sheet = dynamic_cast<CMrkFilterPropSheet*>(w)) {
+      sheet->m_authors.m_list.SetCheck(1, FALSE);
+      sheet->SendMessage(WM_COMMAND, IDOK, 0);
+    }
+    return IDCANCEL;
+  });
+  view->SendMessage(WM_COMMAND, 41320, 0);
+  EXPECT_EQ(tree->marks, (std::map<int, bool>{{0, false}, {1, true}, {2, false}, {3, false}, {4, false}}))
+      << "only the authors' column is filtered";
+  view->SendMessage(WM_COMMAND, 41325, 0);
+  EXPECT_EQ(tree->marks, (std::map<int, bool>{{0, false}, {1, false}, {2, false}, {3, false}, {4, false}}));
+}
+
+TEST_F(MarkupTreeTest, LeavingMarkupModeTakesTheMarkupTabAway) {
+  view->ShowMarkupTab(TRUE);
+  ASSERT_TRUE(tree->IsTabAdded(TREE_MARKUPS));
+  ASSERT_TRUE(view->GetMarkupTree());
+  view->SendMessage(WM_COMMAND, 32046, 0);
+  EXPECT_EQ(Markup(), nullptr);
+  EXPECT_FALSE(tree->IsTabAdded(TREE_MARKUPS));
+  EXPECT_EQ(view->GetMarkupTree(), nullptr) << "the markup tree goes with markup mode";
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <DOLVControl.h>
+#include <IPanApp.h>
 #include <MarkupEntityInfo.h>
 #include <MarkupView.h>
 #include <NyxMarkupControl.h>
@@ -71,6 +72,31 @@ class CFixtureDoc : public CDocument, public INyxViewDocument {
     history.pop_back();
     return TRUE;
   }
+};
+
+extern IPanApp* g_pMarkupTestApp;
+
+// The application while a test needs one: it tells whether a menu is open.
+class CMarkupTestApp : public IPanApp {
+ public:
+  BOOL tracked = FALSE;
+  CMarkupTestApp() { g_pMarkupTestApp = this; }
+  ~CMarkupTestApp() { g_pMarkupTestApp = nullptr; }
+  int IsPrintRestricted() override { return 0; }
+  int GetPrinterOrientation(tagPDA*) override { return 0; }
+  void SetPrinterFromDialog(tagPDA*) override {}
+  int SetPrinterNumCopies(CPrintDialog*, int) override { return 0; }
+  int IsFeatureDisabled(LPCSTR) override { return 0; }
+  void GetOpenDocumentPaths(CStringList&) override {}
+  void SetScriptHold(BYTE) override {}
+  BOOL SetSystemTray(BOOL, BOOL) override { return FALSE; }
+  int TrackPopupMenu(HMENU, int, int, CWnd*) override { return 0; }
+  int SetMainMenuHandle(HMENU) override { return 0; }
+  HMENU GetMainMenuHandle() override { return nullptr; }
+  INyxGuiFactory* GetGuiFactory() override { return nullptr; }
+  CNYXMapi* GetMailer() override { return nullptr; }
+  BOOL IsCommandEnabled(UINT) override { return TRUE; }
+  BOOL IsMenuTracked() override { return tracked; }
 };
 
 // The view with its choosers answered by the test.
