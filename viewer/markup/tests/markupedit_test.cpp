@@ -461,6 +461,80 @@ TEST_F(MarkupEditTest, TheTreesMarkupBecomesActiveAndIsShownOrHidden) {
   EXPECT_NEAR(after.max.x - after.min.x, 8.0, 1.0);
 }
 
+TEST_F(MarkupEditTest, GroupingAndUngroupingNeedTheGroupPlugInAndTheirSelection) {
+  int32_t a = Add(MRK_KIND_LINE, {{0, 0, 0}, {20, 20, 0}});
+  int32_t b = Add(MRK_KIND_LINE, {{30, 30, 0}, {40, 40, 0}});
+  auto topLevel = [&] { return Markup()->GetEntityCount(0); };
+  Select({a, b});
+  EXPECT_FALSE(Update(41155).m_bEnabled) << "no group plug-in beside the program";
+  view->plugIns = {"rir_grop.dll"};
+  EXPECT_FALSE(Update(41156).m_bEnabled) << "nothing grouped is selected";
+  ASSERT_TRUE(Update(41155).m_bEnabled);
+  Command(41155);
+  ASSERT_EQ(topLevel(), 1);
+  int32_t group = 0;
+  Markup()->GetEntityIds(0, &group, 1);
+  ASSERT_EQ(Read(group).nKind, MRK_KIND_GROUP);
+
+  const struct {
+    std::vector<int32_t> selection;
+    bool plugIn;
+    bool enabled;
+  } cases[] = {{{}, true, false}, {{group}, false, false}, {{group}, true, true}};
+  for (const auto& c : cases) {
+    view->plugIns = c.plugIn ? std::vector<std::string>{"rir_grop.dll"} : std::vector<std::string>{};
+    Markup()->SendMsg(MRK_CTLM_CLEARSELECTION, 0, 0);
+    for (int32_t id : c.selection) Select({id});
+    EXPECT_EQ(Update(41156).m_bEnabled != 0, c.enabled) << c.selection.size() << " " << c.plugIn;
+  }
+  view->plugIns = {};
+  Command(41156);
+  EXPECT_EQ(topLevel(), 1) << "a disabled ungroup does nothing";
+  view->plugIns = {"rir_grop.dll"};
+  Command(41156);
+  EXPECT_EQ(topLevel(), 2) << "the lines stand alone again";
+}
+
+TEST_F(MarkupEditTest, TheShowItemOfTheMarkupMenuNamesWhatItWillDo) {
+  CFrameWnd& frame = *new CFrameWnd;  // a frame deletes itself with its window
+  ASSERT_TRUE(frame.Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+  CMenu bar;
+  bar.CreateMenu();
+  HMENU markupMenu = nullptr;
+  for (int i = 0; i < 9; ++i) {
+    HMENU sub = ::CreatePopupMenu();
+    ::AppendMenuA(sub, MF_STRING, i == 8 ? 41182 : 100 + i, "item");
+    ::AppendMenuA(bar.GetSafeHmenu(), MF_POPUP, (UINT_PTR)sub, "menu");
+    if (i == 8) markupMenu = sub;
+  }
+  frame.SetMenu(&bar);
+  app.m_pMainWnd = &frame;
+  auto text = [&] {
+    char buffer[32] = {};
+    ::GetMenuStringA(markupMenu, 0, buffer, sizeof buffer, MF_BYPOSITION);
+    return std::string(buffer);
+  };
+  view->treeMarkup = 0;
+  EXPECT_TRUE(Update(41182).m_bEnabled);
+  EXPECT_EQ(text(), "Hide");
+  EXPECT_EQ(::GetMenuItemID(markupMenu, 0), 41182u) << "the item keeps its command";
+  Command(41182);
+  ASSERT_FALSE(Markup()->IsMarkupVisibleAt(0));
+  Update(41182);
+  EXPECT_EQ(text(), "Show");
+  // Without a selected markup row there is nothing to hide.
+  Command(41182);
+  view->treeMarkup = -1;
+  Update(41182);
+  EXPECT_EQ(text(), "Show");
+  // A hidden control disables it.
+  ::ShowWindow(Markup()->GetHwnd(), SW_HIDE);
+  EXPECT_FALSE(Update(41182).m_bEnabled);
+  app.m_pMainWnd = nullptr;
+  frame.SetMenu(nullptr);
+  frame.DestroyWindow();
+}
+
 TEST_F(MarkupEditTest, TurningAndMirroringTheDrawingTakesTheMarkupsAlong) {
   Add(2, {{10, 10, 0}, {40, 30, 0}});
   auto frame = [&] {

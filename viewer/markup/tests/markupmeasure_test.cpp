@@ -54,6 +54,15 @@ class MarkupMeasureTest : public MarkupViewFixture {
     Markup()->PutEntity(&e, 0);
     return data;
   }
+  CTestCmdUI Update(UINT id) {
+    CTestCmdUI ui;
+    ui.m_nID = id;
+    view->OnCmdMsg(id, (int)CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui;
+  }
+  void SetLocked(int32_t locked) {
+    Markup()->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_LOCKED, reinterpret_cast<LPARAM>(&locked));
+  }
   template <typename T>
   static T At(const std::vector<char>& d, size_t offset) {
     T v{};
@@ -248,4 +257,78 @@ TEST_F(MarkupMeasureTest, CoordinateLeadersAreRelabelledWhenTheCurrentSystemChan
   // Without a system of its own it refers to the world system from now on.
   if (CUserCoordSysMngr* systems = view->GetUserCoordSysMngr())
     EXPECT_EQ(ReadEntityReference(Markup(), id, systems), 0);
+}
+
+TEST_F(MarkupMeasureTest, MeasurementCommandsFollowTheKindOfDocumentAndTheLock) {
+  const UINT ids[] = {63328, 63330, 63331, 63333, 63332, 63329, 63325, 63326};
+  const struct {
+    int type;
+    int32_t locked;
+    bool on[8];  // distance, arc, angle, area, vertex, minimum distance, the two drop-downs
+  } cases[] = {
+      {3, 0, {true, true, true, true, false, false, true, true}},  // the minimum distance is for ECAD drawings
+      {7, 0, {true, true, true, false, true, true, true, true}},
+      {3, 1, {}},
+      {7, 1, {}},
+  };
+  for (const auto& c : cases) {
+    doc.type = c.type;
+    SetLocked(c.locked);
+    for (size_t i = 0; i < 8; ++i)
+      EXPECT_EQ(Update(ids[i]).m_bEnabled != 0, c.on[i]) << "type " << c.type << " locked " << c.locked << " " << ids[i];
+  }
+  doc.type = 3;
+  SetLocked(0);
+  // Locked drop-downs are also unchecked.
+  EXPECT_EQ(Update(63325).m_nCheck, 0);
+  // Without a markup control the drop-downs follow the measurements dialog.
+  ASSERT_EQ(view->EndMarkupMode(FALSE), 1);
+  EXPECT_EQ(Update(63325).m_bEnabled, Update(63316).m_bEnabled);
+  EXPECT_EQ(Update(63326).m_bEnabled, Update(63316).m_bEnabled);
+}
+
+TEST_F(MarkupMeasureTest, TheThreeDOptionsEndTheToolOnlyWhenTheFacetedDataSettingChanged) {
+  doc.type = 7;
+  int changeTo = -1;  // what the options sheet writes, -1 nothing
+  int sheets = 0;
+  AfxSetModalResponder([&](CWnd*) -> INT_PTR {
+    ++sheets;
+    if (changeTo >= 0) app.WriteProfileInt("Options", "LOADFACETEDDATA", changeTo);
+    return IDOK;
+  });
+  auto toolKind = [&] { return (int)Markup()->SendMsg(MRK_CTLM_GETTOOLKIND, 0, 0); };
+  ASSERT_TRUE(view->StartEntityTool(MRK_KIND_LINE, 0, -1));
+  view->SendMessage(WM_COMMAND, 41033, 0);
+  ASSERT_EQ(sheets, 1) << "the main view's options sheet";
+  EXPECT_EQ(toolKind(), MRK_KIND_LINE) << "nothing changed: the tool stays";
+  changeTo = 0;
+  view->SendMessage(WM_COMMAND, 41033, 0);
+  EXPECT_EQ(sheets, 2);
+  EXPECT_EQ(toolKind(), 0);
+  doc.type = 3;
+}
+
+TEST_F(MarkupMeasureTest, PrintPreviewPutsTheMarkupWindowBackOverTheView) {
+  // Print preview is offered by a menu bar holding it and printing.
+  CMarkupTestApp shell;
+  CMenu bar, file;
+  bar.CreateMenu();
+  file.CreatePopupMenu();
+  file.AppendMenu(MF_STRING, ID_FILE_PRINT, "Print");
+  file.AppendMenu(MF_STRING, ID_FILE_PRINT_PREVIEW, "Preview");
+  bar.AppendMenu(MF_POPUP, (UINT_PTR)file.Detach(), "File");
+  shell.menuBar = bar.GetSafeHmenu();
+  ASSERT_TRUE(Update(ID_FILE_PRINT_PREVIEW).m_bEnabled);
+  HWND window = Markup()->GetHwnd();
+  ::SetWindowPos(window, nullptr, 50, 40, 10, 10, SWP_NOZORDER | SWP_NOACTIVATE);
+  g_requests.clear();
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+  RECT placed{}, engine{};
+  ::GetWindowRect(window, &placed);
+  ::GetWindowRect(control.GetSafeHwnd(), &engine);
+  EXPECT_EQ(placed.left, engine.left);
+  EXPECT_EQ(placed.top, engine.top);
+  EXPECT_EQ(placed.right, engine.right);
+  EXPECT_EQ(placed.bottom, engine.bottom);
+  EXPECT_GE(g_requests[MRK_CTLM_SETVIEWRECT], 1) << "the visible rectangle is sent again";
 }

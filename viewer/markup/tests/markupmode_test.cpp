@@ -17,7 +17,9 @@
 #include "markupviewfixture.h"
 #include <MrkUserData.h>
 #include <NyxMarkupControl.h>
+#include <UserCoordSys.h>
 #include <UserDataMngr.h>
+#include <LayersetMngr.h>
 #include <UserDataSets.h>
 #include <baseio.h>
 #include <noteconv.h>
@@ -1038,6 +1040,53 @@ TEST_F(MarkupModeTest, EachMarkupKeepsItsLayerSetsAndCoordinateSystemsInItsFile)
   doc.markup = nullptr;
   EXPECT_EQ(view->GetLayersetMngr(), own->GetLayersetMngr());
   EXPECT_EQ(view->GetUserDataSets()->GetManagerCount(), 0);
+}
+
+TEST_F(MarkupModeTest, AMarkupMadeActiveBringsItsLayerSetAndTheCoordinateSystemsOfThePage) {
+  // An ECAD board in place of the plan.
+  fs::path board = dir / "docs" / "board.json";
+  fs::copy_file(fs::path(NYX_SOURCE_DIR) / "platform/ctlbase/tests/ecad/board2.json", board);
+  control.SetFile(board.c_str());
+  doc.path = board.c_str();
+  doc.ecad = TRUE;
+  view->RefreshFileInfo();
+  view->CreateDocumentHelpers();
+  view->CreateUserDataMngr(view->GetViewStateProxy());
+  auto bottomShown = [&] {
+    int n = control.GetLayerState(nullptr, 0, 0);
+    std::vector<PAN_LAYER> layers((size_t)std::max(n, 0));
+    control.GetLayerState(layers.data(), n, 0);
+    for (const PAN_LAYER& l : layers)
+      if (std::string(l.szName) == "BOTTOM") return l.nState != 0;
+    ADD_FAILURE() << "no bottom layer";
+    return false;
+  };
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  CNyxMarkupFile second;
+  second.MakeUntitled();
+  view->LoadMarkups({&second}, FALSE);
+  ASSERT_EQ(Markup()->GetMarkupCount(), 2);
+
+  // Markup 0 shows page 1 without the bottom layer; its coordinate systems
+  // were last listed for page 2.
+  Markup()->SetActiveMarkup(0);
+  int n = control.GetLayerState(nullptr, 0, 0);
+  ASSERT_EQ(n, 2);
+  std::vector<PAN_LAYER> layers((size_t)n);
+  control.GetLayerState(layers.data(), n, 0);
+  for (PAN_LAYER& l : layers) l.nState = std::string(l.szName) == "BOTTOM" ? 0 : 1;
+  ASSERT_TRUE(view->GetLayersetMngr()->SetLayerset(1, n, "no bottom", layers.data()));
+  CUserCoordSysMngr* systems = view->GetUserCoordSysMngr();
+  ASSERT_NE(systems, nullptr);
+  systems->SetCurrentPage(2);
+  Markup()->SetActiveMarkup(1);
+  ASSERT_TRUE(bottomShown());
+
+  view->SwitchActiveMarkup(1, 0);
+  EXPECT_EQ(Markup()->GetActiveMarkupIndex(), 0);
+  EXPECT_FALSE(bottomShown()) << "markup 0's layer set of the page";
+  EXPECT_EQ(systems->GetCurrentPage(), (int)control.GetPage()) << "the systems of the page shown";
+  ASSERT_EQ(view->EndMarkupMode(FALSE), 1);
 }
 
 TEST_F(MarkupModeTest, RightClickObjectRotateAndTheAttachMode) {

@@ -28,7 +28,9 @@ class CFixtureDoc : public CDocument, public INyxViewDocument {
   CMarkupControl* markup = nullptr;
   CString path;
   int type = 1;
+  BOOL ecad = FALSE;
   ~CFixtureDoc() override { delete markup; }
+  BOOL IsEcadDocument() const override { return ecad; }
   void CreateViewControl(CWnd*, const RECT&) override {}
   CDOLVControl* GetViewControl() const override { return control; }
   void CreateOverlays(CNyxView*) override {}
@@ -76,10 +78,12 @@ class CFixtureDoc : public CDocument, public INyxViewDocument {
 
 extern IPanApp* g_pMarkupTestApp;
 
-// The application while a test needs one: it tells whether a menu is open.
+// The application while a test needs one: it tells whether a menu is open
+// and which menu bar the main frame shows.
 class CMarkupTestApp : public IPanApp {
  public:
   BOOL tracked = FALSE;
+  HMENU menuBar = nullptr;
   CMarkupTestApp() { g_pMarkupTestApp = this; }
   ~CMarkupTestApp() { g_pMarkupTestApp = nullptr; }
   int IsPrintRestricted() override { return 0; }
@@ -92,7 +96,7 @@ class CMarkupTestApp : public IPanApp {
   BOOL SetSystemTray(BOOL, BOOL) override { return FALSE; }
   int TrackPopupMenu(HMENU, int, int, CWnd*) override { return 0; }
   int SetMainMenuHandle(HMENU) override { return 0; }
-  HMENU GetMainMenuHandle() override { return nullptr; }
+  HMENU GetMainMenuHandle() override { return menuBar; }
   INyxGuiFactory* GetGuiFactory() override { return nullptr; }
   CNYXMapi* GetMailer() override { return nullptr; }
   BOOL IsCommandEnabled(UINT) override { return TRUE; }
@@ -121,6 +125,13 @@ class CFixtureView : public CMarkupView {
   int32_t treeEntity = -2;
   int32_t GetTreeSelectedEntity() override {
     return treeEntity == -2 ? CMarkupView::GetTreeSelectedEntity() : treeEntity;
+  }
+  // Entity plug-ins a test puts beside the program.
+  std::vector<std::string> plugIns;
+  BOOL HasEntityPlugIn(LPCSTR name) const override {
+    for (const std::string& p : plugIns)
+      if (p == name) return TRUE;
+    return CMarkupView::HasEntityPlugIn(name);
   }
 };
 
