@@ -4,9 +4,9 @@
 #include <DOLVControl.h>
 #include <IPanApp.h>
 #include <IPanDMS.h>
+#include <MarkupAttachToDlg.h>
 #include <MarkupDMS.h>
 #include <MarkupEntityFlags.h>
-#include <MarkupAttachToDlg.h>
 #include <MarkupFileDlgs.h>
 #include <NyxFileDialog.h>
 #include <MarkupView.h>
@@ -802,7 +802,11 @@ int CMarkupView::EnterMarkupMode(BOOL interactive) {
       if (choice == IDCANCEL || choice == -1) return 0;
       select = choice != IDC_MARKUP_NEWMARKUP;
     }
-    if (!select) return StartNewMarkup();
+    if (!select) {
+      if (!StartNewMarkup()) return 0;
+      RefreshAfterMarkupChange(FALSE);
+      return 1;
+    }
     std::vector<CNyxMarkupFile*> selected;
     int how = dms->SelectMarkupFiles(docRecord, selected);
     if (how == 2) {

@@ -1,7 +1,8 @@
 // After the active markup changed: the page's saved view of the markup now
 // active, an ECAD page's layer set, the user views, the page's coordinate
-// systems and the menus; the markup toolbars and combos follow the control. Consolidation's user data: the sets of the merged
-// markups taken over into the new markup, and dropped again.
+// systems and the menus; the markup toolbars and combos follow the control.
+// Consolidation's user data: the sets of the merged markups taken over into
+// the new markup, and dropped again.
 #include <DOLVControl.h>
 #include <MarkupToolbarHooks.h>
 #include <MarkupView.h>
