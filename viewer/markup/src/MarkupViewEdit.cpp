@@ -6,7 +6,6 @@
 // turning and mirroring the markups with the drawing; the markup filters.
 #include <DOLVControl.h>
 #include <IPanApp.h>
-#include <MarkupEntityCategory.h>
 #include <MarkupEntityInfo.h>
 #include <MarkupFilters.h>
 #include <MarkupFormatDlgs.h>
@@ -191,8 +190,7 @@ BOOL CMarkupView::UpdateEditCommand(UINT id, CCmdUI* ui) {
       bool group = false;
       for (int32_t sel : on ? selected() : std::vector<int32_t>()) {
         EntityRead e(markup, sel);
-        // The markup library's own groups count as the group plug-in's.
-        group = group || (e.ok && GetEntityCategory(e.rec) == 21);
+        group = group || (e.ok && IsPlugInOf(e.rec, kGroupPlugIn));
       }
       ui->Enable(on && group);
       return TRUE;

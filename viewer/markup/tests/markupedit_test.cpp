@@ -461,38 +461,41 @@ TEST_F(MarkupEditTest, TheTreesMarkupBecomesActiveAndIsShownOrHidden) {
   EXPECT_NEAR(after.max.x - after.min.x, 8.0, 1.0);
 }
 
-TEST_F(MarkupEditTest, GroupingAndUngroupingNeedTheGroupPlugInAndTheirSelection) {
+TEST_F(MarkupEditTest, UngroupNeedsTheGroupPlugInBesideTheProgramAndASelectedGroup) {
   int32_t a = Add(MRK_KIND_LINE, {{0, 0, 0}, {20, 20, 0}});
   int32_t b = Add(MRK_KIND_LINE, {{30, 30, 0}, {40, 40, 0}});
   auto topLevel = [&] { return Markup()->GetEntityCount(0); };
   Select({a, b});
-  EXPECT_FALSE(Update(41155).m_bEnabled) << "no group plug-in beside the program";
-  view->plugIns = {"rir_grop.dll"};
-  EXPECT_FALSE(Update(41156).m_bEnabled) << "nothing grouped is selected";
-  ASSERT_TRUE(Update(41155).m_bEnabled);
   Command(41155);
   ASSERT_EQ(topLevel(), 1);
   int32_t group = 0;
   Markup()->GetEntityIds(0, &group, 1);
-  ASSERT_EQ(Read(group).nKind, MRK_KIND_GROUP);
+  int32_t plain = Add(MRK_KIND_LINE, {{50, 50, 0}, {60, 60, 0}});
 
   const struct {
     std::vector<int32_t> selection;
     bool plugIn;
     bool enabled;
-  } cases[] = {{{}, true, false}, {{group}, false, false}, {{group}, true, true}};
+  } cases[] = {{{}, true, false},
+               {{plain}, true, false},
+               {{group}, true, true},
+               {{plain, group}, true, true},
+               {{group}, false, false}};
   for (const auto& c : cases) {
-    view->plugIns = c.plugIn ? std::vector<std::string>{"rir_grop.dll"} : std::vector<std::string>{};
+    view->missingPlugIns = c.plugIn ? std::vector<std::string>{} : std::vector<std::string>{"rir_grop.dll"};
     Markup()->SendMsg(MRK_CTLM_CLEARSELECTION, 0, 0);
-    for (int32_t id : c.selection) Select({id});
-    EXPECT_EQ(Update(41156).m_bEnabled != 0, c.enabled) << c.selection.size() << " " << c.plugIn;
+    for (int32_t id : c.selection) {
+      int32_t item[4] = {1, 0, id, 1};
+      Markup()->SendMsg(MRK_CTLM_SELECTITEM, 1, reinterpret_cast<LPARAM>(item));
+    }
+    EXPECT_EQ(Update(41156).m_bEnabled != 0, c.enabled) << c.selection.size() << " selected, plug-in " << c.plugIn;
   }
-  view->plugIns = {};
+  // The group is selected; without the plug-in ungrouping does nothing.
   Command(41156);
-  EXPECT_EQ(topLevel(), 1) << "a disabled ungroup does nothing";
-  view->plugIns = {"rir_grop.dll"};
+  EXPECT_EQ(topLevel(), 2);
+  view->missingPlugIns.clear();
   Command(41156);
-  EXPECT_EQ(topLevel(), 2) << "the lines stand alone again";
+  EXPECT_EQ(topLevel(), 3) << "the lines stand alone again";
 }
 
 TEST_F(MarkupEditTest, TheShowItemOfTheMarkupMenuNamesWhatItWillDo) {

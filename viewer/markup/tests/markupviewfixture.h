@@ -126,11 +126,11 @@ class CFixtureView : public CMarkupView {
   int32_t GetTreeSelectedEntity() override {
     return treeEntity == -2 ? CMarkupView::GetTreeSelectedEntity() : treeEntity;
   }
-  // Entity plug-ins a test puts beside the program.
-  std::vector<std::string> plugIns;
+  // Entity plug-ins a test takes away from beside the program.
+  std::vector<std::string> missingPlugIns;
   BOOL HasEntityPlugIn(LPCSTR name) const override {
-    for (const std::string& p : plugIns)
-      if (p == name) return TRUE;
+    for (const std::string& p : missingPlugIns)
+      if (p == name) return FALSE;
     return CMarkupView::HasEntityPlugIn(name);
   }
 };
