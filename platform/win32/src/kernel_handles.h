@@ -14,6 +14,11 @@ struct KernelObject {
   virtual ~KernelObject() = default;
 };
 
+// An object WaitForSingleObject waits for by itself (processes, mutexes).
+struct WaitableObject : KernelObject {
+  virtual DWORD Wait(DWORD ms) = 0;
+};
+
 // A fresh handle (never reused in the life of the process).
 HANDLE addKernelObject(std::shared_ptr<KernelObject> object);
 std::shared_ptr<KernelObject> kernelObject(HANDLE h);

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "remote.h"
 #include "user.h"
 
 namespace nyx::win32::detail {
@@ -243,6 +244,7 @@ bool ValidFilter(HWND filter) {
 extern "C" {
 
 LRESULT SendMessageA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (nyx::win32::IsRemoteWindow(hWnd)) return nyx::win32::RemoteSend(hWnd, msg, wParam, lParam);
   Lock lk(St().mx);
   if (hWnd == HWND_BROADCAST) {
     for (HWND h : TopLevelWindows()) Send(lk, h, msg, wParam, lParam);
@@ -304,6 +306,7 @@ BOOL PostMessageA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     SetErr(ERROR_MESSAGE_SYNC_ONLY);
     return FALSE;
   }
+  if (nyx::win32::IsRemoteWindow(hWnd)) return nyx::win32::RemotePost(hWnd, msg, wParam, lParam);
   Lock lk(St().mx);
   if (!hWnd) {
     ThreadQueue* q = CurQ(lk);
@@ -386,6 +389,7 @@ BOOL GetMessageA(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax) {
     }
     if (PeekCore(lk, q, &m, hWnd, filterMin, filterMax, PM_REMOVE)) break;
     if (!q->sent.empty()) continue;
+    nyx::win32::NotifyInputIdle();
     WaitUntilTick(lk, q.get(), NextTimerDue(q.get(), Tick()));
   }
   if (msg) *msg = m;
@@ -398,6 +402,7 @@ BOOL WaitMessage(void) {
   for (;;) {
     while (!q->sent.empty()) ServeSent(lk, q);
     if (Available(q.get())) return TRUE;
+    nyx::win32::NotifyInputIdle();
     WaitUntilTick(lk, q.get(), NextTimerDue(q.get(), Tick()));
   }
 }

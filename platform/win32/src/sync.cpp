@@ -113,6 +113,7 @@ BOOL WINAPI ResetEvent(HANDLE event) {
 }
 
 DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD ms) {
+  if (auto waitable = kernelObjectAs<WaitableObject>(handle)) return waitable->Wait(ms);
   long change = WaitChangeNotification(handle, ms);
   if (change >= 0) return DWORD(change);
   auto e = EventOf(handle);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 
+#include "remote.h"
 #include "user.h"
 
 namespace nyx::win32::detail {
@@ -393,7 +394,7 @@ void CollectDescendants(const Wnd* w, std::vector<HWND>& out) {
 
 BOOL EnumHandles(const std::vector<HWND>& list, WNDENUMPROC proc, LPARAM l) {
   for (HWND h : list) {
-    {
+    if (!nyx::win32::IsRemoteWindow(h)) {
       Lock lk(St().mx);
       if (!Get(h)) continue;
     }
@@ -660,6 +661,7 @@ BOOL DestroyWindow(HWND hWnd) {
 }
 
 BOOL IsWindow(HWND hWnd) {
+  if (nyx::win32::IsRemoteWindow(hWnd)) return nyx::win32::RemoteIsWindow(hWnd);
   Lock lk(St().mx);
   return Get(hWnd) != nullptr;
 }
@@ -740,6 +742,7 @@ BOOL SetWindowTextA(HWND hWnd, LPCSTR text) {
 int GetWindowTextA(HWND hWnd, LPSTR buffer, int maxCount) {
   if (!buffer || maxCount <= 0) return 0;
   buffer[0] = 0;
+  if (nyx::win32::IsRemoteWindow(hWnd)) return nyx::win32::RemoteGetText(hWnd, buffer, maxCount);
   Lock lk(St().mx);
   LRESULT r = 0;
   if (!SendEx(lk, hWnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer), 0,
@@ -986,6 +989,7 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
     Lock lk(St().mx);
     for (Wnd* c : St().desktop->children) list.push_back(c->h);
   }
+  nyx::win32::AppendRemoteTopLevel(list);
   return EnumHandles(list, proc, lParam);
 }
 
@@ -1012,6 +1016,7 @@ BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam) {
 }
 
 DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD processId) {
+  if (nyx::win32::IsRemoteWindow(hWnd)) return nyx::win32::RemoteThreadProcessId(hWnd, processId);
   Lock lk(St().mx);
   Wnd* w = Checked(hWnd);
   if (!w) return 0;

@@ -16,3 +16,64 @@ UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow);
 #include <string>
 #include <vector>
 std::vector<std::string> Win32SplitCommandLine(const char* line);
+
+// ---- Processes ----------------------------------------------------------------
+// CreateProcess starts a program with a link to it: the windows of a process
+// this process started are reachable from here (EnumWindows lists its
+// top-level windows after this process's own; PostMessage, SendMessage,
+// IsWindow, GetWindowText and GetWindowThreadProcessId take their handles).
+// Messages travel with their values only, except WM_COPYDATA, whose data is
+// copied. Windows of other processes are not reachable.
+
+#define STILL_ACTIVE 259
+#define NORMAL_PRIORITY_CLASS 0x00000020
+#define IDLE_PRIORITY_CLASS 0x00000040
+#define PROCESS_TERMINATE 0x0001
+#define PROCESS_QUERY_INFORMATION 0x0400
+#define PROCESS_QUERY_LIMITED_INFORMATION 0x1000
+
+typedef struct _STARTUPINFOA {
+  DWORD cb;
+  LPSTR lpReserved;
+  LPSTR lpDesktop;
+  LPSTR lpTitle;
+  DWORD dwX, dwY, dwXSize, dwYSize, dwXCountChars, dwYCountChars, dwFillAttribute, dwFlags;
+  WORD wShowWindow;
+  WORD cbReserved2;
+  BYTE* lpReserved2;
+  HANDLE hStdInput, hStdOutput, hStdError;
+} STARTUPINFOA, *LPSTARTUPINFOA;
+typedef STARTUPINFOA STARTUPINFO;
+typedef LPSTARTUPINFOA LPSTARTUPINFO;
+
+typedef struct _PROCESS_INFORMATION {
+  HANDLE hProcess;
+  HANDLE hThread;
+  DWORD dwProcessId;
+  DWORD dwThreadId;
+} PROCESS_INFORMATION, *LPPROCESS_INFORMATION;
+
+extern "C" {
+// The program is the application name when given, else the first word of
+// the command line; the other words are its arguments. Handles are not
+// inherited; IDLE_PRIORITY_CLASS runs it at the lowest scheduling priority.
+// hThread stands for the process as well (CloseHandle both).
+BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECURITY_ATTRIBUTES lpProcessAttributes,
+                           LPSECURITY_ATTRIBUTES lpThreadAttributes, BOOL bInheritHandles, DWORD dwCreationFlags,
+                           LPVOID lpEnvironment, LPCSTR lpCurrentDirectory, LPSTARTUPINFOA lpStartupInfo,
+                           LPPROCESS_INFORMATION lpProcessInformation);
+// A handle of a running process by its id: WaitForSingleObject waits for its
+// end. Null when there is no such process.
+HANDLE WINAPI OpenProcess(DWORD dwDesiredAccess, BOOL bInheritHandle, DWORD dwProcessId);
+// STILL_ACTIVE while it runs, then its exit code (0 for a process this
+// process did not start).
+BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);
+BOOL WINAPI TerminateProcess(HANDLE hProcess, UINT uExitCode);
+DWORD WINAPI GetProcessId(HANDLE hProcess);
+// For a process started by CreateProcess: 0 once its user-interface thread
+// first waits for input with nothing to do, WAIT_TIMEOUT when that took
+// longer than ms, WAIT_FAILED when it ended first or is not such a process.
+DWORD WINAPI WaitForInputIdle(HANDLE hProcess, DWORD dwMilliseconds);
+}
+
+#define CreateProcess CreateProcessA

@@ -25,3 +25,17 @@ DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD ms);
 #endif
 
 #define CreateEvent CreateEventA
+
+// Mutexes: owned by one thread at a time, recursively, taken with
+// WaitForSingleObject (WAIT_ABANDONED_0 when the owner ended without
+// releasing it). A named mutex is shared by all processes of the user that
+// name it (the second creator gets it with ERROR_ALREADY_EXISTS).
+#ifdef __cplusplus
+extern "C" {
+#endif
+HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR name);
+BOOL WINAPI ReleaseMutex(HANDLE mutex);
+#ifdef __cplusplus
+}
+#endif
+#define CreateMutex CreateMutexA
