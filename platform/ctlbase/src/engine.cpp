@@ -12,6 +12,7 @@
 #include "select/selection.h"
 #include "text/textops.h"
 #include "ctlbase/panattrib.h"
+#include "ctlbase/panmeta.h"
 #include "ctlbase/panprops.h"
 #include "ctlbase/panresource.h"
 #include "drawing/dwgreader.h"
@@ -423,10 +424,11 @@ int LoadInto(EngineWindow* w, const std::string& path, int page, bool metafile,
   if (request) drawing::ShowResolvedImages(*doc);
   bool inPlace = w->doc != nullptr;
   w->doc = std::move(doc);
-  w->path = path;
-  w->fromMetafile = metafile;
+  // A streaming metafile shows the document it was made of.
+  w->path = w->doc->sourcePath.empty() ? path : w->doc->sourcePath;
+  w->fromMetafile = metafile || !w->doc->sourcePath.empty();
   struct stat st {};
-  if (stat(path.c_str(), &st) == 0) {
+  if (stat(w->path.c_str(), &st) == 0) {
     w->fileSize = int32_t(std::min<long long>(st.st_size, INT32_MAX));
     w->fileDate = int32_t(st.st_mtime);
   } else {
@@ -833,9 +835,21 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       else if (lp != 0) a.error = PAN_ERR_NOTAVAILABLE;
       return a;
     }
-    case PAN_CTLM_SAVEMETAFILE:
-      a.error = PAN_ERR_UNSUPPORTED;
+    case PAN_CTLM_SAVEMETAFILE: {
+      // l: the metafile manager's sink. The display data of what the window
+      // shows goes into it; 3D models and ECAD designs have none.
+      if (!l) return bad();
+      if (!w->doc) {
+        a.error = PAN_ERR_NODOCUMENT;
+        return a;
+      }
+      std::vector<uint8_t> data = SaveDisplayData(*w->doc);
+      if (data.empty()) a.error = PAN_ERR_UNSUPPORTED;
+      else if (!static_cast<IPanMetafileSink*>(l)->WriteDisplayData(w->path, w->doc->description, data))
+        a.error = PAN_ERR_BADPARAM;
+      a.result = a.error;
       return a;
+    }
     case PAN_CTLM_SIZE: {
       int cx = int(lp & 0xFFFF), cy = int((lp >> 16) & 0xFFFF);
       RECT rc = Client(w);

@@ -259,6 +259,8 @@ struct Document {
     CPanRange area;
   };
   std::shared_ptr<const PrintSettings> printSettings;  // null: the file keeps none
+  // Read from a streaming metafile: the document it was made of.
+  std::string sourcePath;
 };
 
 // Builds documents for tests and readers. Entities go to the current page

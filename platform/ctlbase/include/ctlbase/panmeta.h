@@ -1,0 +1,31 @@
+// Streaming metafiles on the engine's side: the display data of a document
+// as bytes, and the sink a metafile manager offers the engine to write them
+// (PAN_CTLM_SAVEMETAFILE, l the sink).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ctlbase {
+
+struct Document;
+
+// The display data of a document: its pages with their layers, entities and
+// strings, blocks, views, links, bookmarks, properties and print settings.
+// Empty for a document the engine cannot stream (3D models, ECAD designs).
+std::vector<uint8_t> SaveDisplayData(const Document& doc);
+// A document back from its display data; null when the bytes are not
+// display data of this engine or are damaged.
+std::shared_ptr<Document> LoadDisplayData(const uint8_t* data, size_t size, std::string* reason = nullptr);
+
+}  // namespace ctlbase
+
+// What PAN_CTLM_SAVEMETAFILE writes through. The engine hands over the path
+// and format name of the document the window shows and its display data.
+struct IPanMetafileSink {
+  virtual ~IPanMetafileSink() = default;
+  virtual bool WriteDisplayData(const std::string& documentPath, const std::string& formatName,
+                                const std::vector<uint8_t>& data) = 0;
+};
