@@ -384,5 +384,8 @@ struct StreamingMetafileServices {
   BOOL (*isStreamingMetafile)(LPCSTR path) = nullptr;
   // The cached metafile of a document, when one is ready.
   BOOL (*findCachedMetafile)(LPCSTR path, std::string& metafile) = nullptr;
+  // Whether opening looks in the cache; without it the application's
+  // profile says ([Metafiles] Enabled).
+  BOOL (*isCacheEnabled)() = nullptr;
 };
 void SetStreamingMetafileServices(const StreamingMetafileServices& services);

@@ -14,7 +14,9 @@ int LoadFileIntoControl(HWND hwnd, LPCSTR path) {
   if (!path) return 0;
   std::string file = path;
   CWinApp* app = AfxGetApp();
-  if (app && app->GetProfileInt("Metafiles", "Enabled", 0) != 0 && g_services.findCachedMetafile) {
+  bool enabled = g_services.isCacheEnabled ? g_services.isCacheEnabled() != 0
+                                           : app && app->GetProfileInt("Metafiles", "Enabled", 0) != 0;
+  if (enabled && g_services.findCachedMetafile) {
     std::string cached;
     std::error_code ec;
     if (std::filesystem::exists(file, ec) && g_services.findCachedMetafile(file.c_str(), cached)) file = cached;

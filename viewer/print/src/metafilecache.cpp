@@ -37,3 +37,14 @@ BOOL IsControlMetafileCachingOff(HWND control) {
   const bool* caching = boost::any_cast<bool>(&query.Value());
   return caching && !*caching ? TRUE : FALSE;
 }
+
+int IsDocExcludedFromMetafileCache(HWND control, const PAN_CtlFileInfo* info) {
+  PAN_CtlFileInfo own{};
+  if (!info) {
+    if (!control || !::IsWindow(control)) return 1;
+    if (::SendMessageA(control, PAN_CTLM_GETFILE, 0, reinterpret_cast<LPARAM>(&own)) != 0 || !own.szFile[0]) return 1;
+    info = &own;
+  }
+  if (IsExcludedFromMetafileCache(info)) return 1;
+  return IsControlMetafileCachingOff(control) ? 1 : 0;
+}
