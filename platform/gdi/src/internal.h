@@ -186,10 +186,12 @@ struct DeviceCaps {
 class Recorder;
 struct PrinterSettings;
 
-// A print job: one PDF document, one page per StartPage.
+// A print job: one PDF document (or, from a vector file DC, a PostScript
+// or SVG file), one page per StartPage.
 struct PrintJob {
   std::string path;
   std::string docName;
+  int format = 0;  // GDI_FILE_*
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   bool pageOpen = false;
@@ -458,6 +460,7 @@ struct PrinterSettings {
   int paperWidth = 0, paperLength = 0;  // tenths of mm for DMPAPER_USER
   std::string formName;
   bool isDefault = false;
+  int fileFormat = 0;  // GDI_FILE_* its jobs write
 };
 std::vector<PrinterSettings> printers();
 std::optional<PrinterSettings> findPrinter(const std::string& name);

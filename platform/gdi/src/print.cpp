@@ -1,6 +1,8 @@
 // Print spooler stand-in: printers from a settings file, printer device
 // contexts, printer settings records, and print jobs written as PDF files.
 #include <cairo-pdf.h>
+#include <cairo-ps.h>
+#include <cairo-svg.h>
 #include <cairo.h>
 #include <strings.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <map>
 
+#include <gdi/gdiextra.h>
 #include <winspool.h>
 
 #include "internal.h"
@@ -280,6 +283,28 @@ HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR, const DEVMODEA* dm) {
   return makePrinterDC(device && *device ? device : driver, dm, DcType::Printer);
 }
 
+HDC GdiCreateVectorFileDC(int format, double widthMm, double heightMm, int dpi) {
+  GDI_LOCK;
+  if (format < GDI_FILE_PDF || format > GDI_FILE_SVG || !(widthMm > 0) || !(heightMm > 0) || widthMm > 5080 ||
+      heightMm > 5080 || dpi < 1 || dpi > 2400)
+    return nullptr;
+  auto dc = newDC(DcType::Printer);
+  auto p = std::make_shared<PrinterSettings>();
+  p->paper = DMPAPER_USER;
+  p->paperWidth = (int)std::lround(widthMm * 10);
+  p->paperLength = (int)std::lround(heightMm * 10);
+  p->marginMm = 0;
+  p->dpi = dpi;
+  p->fileFormat = format;
+  p->folder = ".";
+  dc->printer = p;
+  computePrinterCaps(*p, dc->caps);
+  // Exact page size: the rounding to tenths of millimetres is not wanted.
+  dc->caps.physWidth = dc->caps.width = std::max(1, (int)std::lround(widthMm / 25.4 * dpi));
+  dc->caps.physHeight = dc->caps.height = std::max(1, (int)std::lround(heightMm / 25.4 * dpi));
+  return (HDC)dc->handle;
+}
+
 HDC CreateICA(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA* dm) {
   GDI_LOCK;
   if ((driver && strcasecmp(driver, "DISPLAY") == 0) || (device && strcasecmp(device, "DISPLAY") == 0))
@@ -347,6 +372,7 @@ int StartDocA(HDC hdc, const DOCINFOA* di) {
   if (!dc || dc->type != DcType::Printer || dc->job) return SP_ERROR;
   if (aborted(*dc)) return SP_APPABORT;
   auto job = std::make_unique<PrintJob>();
+  job->format = dc->printer->fileFormat;
   job->docName = di && di->lpszDocName ? di->lpszDocName : "";
   job->id = config().nextJob++;
   namespace fs = std::filesystem;
@@ -376,6 +402,14 @@ int StartDocW(HDC hdc, const DOCINFOW* di) {
   return StartDocA(hdc, &a);
 }
 
+static cairo_surface_t* newJobSurface(const PrintJob& job, double wpt, double hpt) {
+  switch (job.format) {
+    case GDI_FILE_PS: return cairo_ps_surface_create(job.path.c_str(), wpt, hpt);
+    case GDI_FILE_SVG: return cairo_svg_surface_create(job.path.c_str(), wpt, hpt);
+    default: return cairo_pdf_surface_create(job.path.c_str(), wpt, hpt);
+  }
+}
+
 int StartPage(HDC hdc) {
   GDI_LOCK;
   auto dc = dcOf(hdc);
@@ -387,10 +421,15 @@ int StartPage(HDC hdc) {
   auto& job = *dc->job;
   double wpt = dc->caps.physWidth * 72.0 / dc->caps.dpiX, hpt = dc->caps.physHeight * 72.0 / dc->caps.dpiY;
   if (!job.surface) {
-    job.surface = cairo_pdf_surface_create(job.path.c_str(), wpt, hpt);
+    job.surface = newJobSurface(job, wpt, hpt);
     if (cairo_surface_status(job.surface) != CAIRO_STATUS_SUCCESS) return SP_ERROR;
-    if (!job.docName.empty()) cairo_pdf_surface_set_metadata(job.surface, CAIRO_PDF_METADATA_TITLE, job.docName.c_str());
+    if (!job.docName.empty() && job.format == GDI_FILE_PDF)
+      cairo_pdf_surface_set_metadata(job.surface, CAIRO_PDF_METADATA_TITLE, job.docName.c_str());
     job.cr = cairo_create(job.surface);
+  } else if (job.format == GDI_FILE_SVG) {
+    return SP_ERROR;  // one page a file
+  } else if (job.format == GDI_FILE_PS) {
+    cairo_ps_surface_set_size(job.surface, wpt, hpt);
   } else {
     cairo_pdf_surface_set_size(job.surface, wpt, hpt);
   }
@@ -425,8 +464,8 @@ int EndDoc(HDC hdc) {
   auto job = std::move(dc->job);
   if (!job->surface) {
     // A document without pages still yields a valid (one blank page) file.
-    job->surface = cairo_pdf_surface_create(job->path.c_str(), dc->caps.physWidth * 72.0 / dc->caps.dpiX,
-                                            dc->caps.physHeight * 72.0 / dc->caps.dpiY);
+    job->surface = newJobSurface(*job, dc->caps.physWidth * 72.0 / dc->caps.dpiX,
+                                 dc->caps.physHeight * 72.0 / dc->caps.dpiY);
   }
   if (job->cr) cairo_destroy(job->cr), job->cr = nullptr;
   cairo_surface_finish(job->surface);

@@ -266,3 +266,51 @@ TEST_F(Printing, OutputFileAndAbort) {
 }
 
 }  // namespace
+
+// Vector file DCs write PostScript with every page and SVG with one, each
+// at the page size asked for; the text stays text.
+TEST_F(Printing, VectorFileDcsWritePostScriptAndSvg) {
+  EXPECT_EQ(GdiCreateVectorFileDC(7, 100, 100, 72), nullptr);
+  EXPECT_EQ(GdiCreateVectorFileDC(GDI_FILE_SVG, 0, 100, 72), nullptr);
+  auto draw = [](HDC dc, const char* text) {
+    Rectangle(dc, 10, 10, 200, 100);
+    TextOut(dc, 20, 40, text, (int)std::strlen(text));
+  };
+  std::string ps = (dir / "two.ps").string();
+  HDC dc = GdiCreateVectorFileDC(GDI_FILE_PS, 254, 127, 100);  // 10 x 5 inches
+  ASSERT_TRUE(dc);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 1000);
+  EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 500);
+  DOCINFOA di{sizeof di, "plan", ps.c_str(), nullptr, 0};
+  ASSERT_GT(StartDoc(dc, &di), 0);
+  for (const char* text : {"first sheet", "second sheet"}) {
+    ASSERT_GT(StartPage(dc), 0);
+    draw(dc, text);
+    ASSERT_GT(EndPage(dc), 0);
+  }
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  std::ifstream in(ps);
+  std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(body.rfind("%!PS", 0), 0u);
+  EXPECT_NE(body.find("%%Pages: 2"), std::string::npos);
+  EXPECT_NE(body.find("%%DocumentMedia: 254x127mm 720 360"), std::string::npos)
+      << body.substr(0, 400);
+
+  std::string svg = (dir / "one.svg").string();
+  dc = GdiCreateVectorFileDC(GDI_FILE_SVG, 50.8, 25.4, 96);
+  ASSERT_TRUE(dc);
+  DOCINFOA one{sizeof one, "plan", svg.c_str(), nullptr, 0};
+  ASSERT_GT(StartDoc(dc, &one), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  draw(dc, "only sheet");
+  ASSERT_GT(EndPage(dc), 0);
+  EXPECT_LE(StartPage(dc), 0) << "an SVG file holds one page";
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  if (!haveTool("xmllint")) GTEST_SKIP() << "libxml2-utils is not installed";
+  int status = -1;
+  std::string width = run("xmllint --xpath 'string(/*/@width)' '" + svg + "'", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(width.substr(0, width.find_last_not_of("\n") + 1), "144pt");
+}

@@ -17,6 +17,16 @@ void GdiSetPrintFolder(const char* folder);
 // Path of the PDF written by the last finished job of this process.
 const char* GdiLastPrintFile();
 
+// A DC that writes vector files through cairo as a printer DC writes PDF:
+// StartDoc (lpszOutput names the file), StartPage, drawing, EndPage, EndDoc.
+// Pages are widthMm x heightMm with the whole page printable, drawn in
+// device units of dpi dots per inch. An SVG file holds one page: a second
+// StartPage fails. Null for a bad format or size.
+#define GDI_FILE_PDF 0
+#define GDI_FILE_PS 1
+#define GDI_FILE_SVG 2
+HDC GdiCreateVectorFileDC(int format, double widthMm, double heightMm, int dpi);
+
 // Draws UTF-8 text with the selected font's face under an affine map of
 // its own space onto the DC: text space has x along the base line and y
 // downwards, one em a unit (the font's height and width are not used);
