@@ -71,13 +71,19 @@ struct PAN_CtlSortInfo {
 // (PAN_CONVERTPROC); an unknown kind gets 0 and PAN_ERR_UNSUPPORTED.
 #define PAN_CONVERT_PNG 1   // a page as a PNG picture
 #define PAN_CONVERT_TEXT 2  // the texts of every page as UTF-8 text, a line each, pages ended by form feeds
+#define PAN_CONVERT_DXF 3   // a page's 2D entities as an R12 DXF drawing (layers kept)
+#define PAN_CONVERT_STL 4   // the visible bodies of a 3D model as STL (ASCII unless nReserved says binary)
+// nReserved flags of PAN_CONVERT_STL.
+#define PAN_CONVERT_STL_BINARY 0x1
+#define PAN_CONVERT_STL_POSITIVE 0x2  // moved so that no coordinate is negative
 
 struct PAN_CtlConvertRequest {
-  int32_t nPage = 0;        // PNG: the page (0: the current one)
+  int32_t nPage = 0;        // PNG, DXF: the page (0: the current one)
   int32_t nWidth = 0;       // PNG: picture size in pixels (0: the window's client size)
   int32_t nHeight = 0;
-  int32_t nReserved = 0;
+  int32_t nReserved = 0;    // STL: PAN_CONVERT_STL_* flags
   const char* pszPath = nullptr;  // the file to write (replaced whole)
+  const int32_t* pnEntities = nullptr;  // STL: nWidth model entities to write (none: the whole model)
 };
 
 // Converts the document of an engine window; returns a PAN_ERR_ code.

@@ -1,5 +1,5 @@
 // The converters the engine hands out (PAN_CTLM_CONVERT): a page as a PNG
-// picture and the document's texts as a text file. Each writes beside the
+// picture or a DXF drawing and the document's texts as a text file. Each writes beside the
 // target and renames the finished file into place.
 #include <cmath>
 #include <cstdio>
@@ -116,6 +116,21 @@ int ConvertText(HWND hwnd, const PAN_CtlConvertRequest* request) {
   return Finish(part, request->pszPath);
 }
 
+int ConvertDxf(HWND hwnd, const PAN_CtlConvertRequest* request) {
+  int error = 0;
+  EngineWindow* w = Checked(hwnd, request, error);
+  if (!w) return error;
+  int pageNo = request->nPage == 0 ? w->page : request->nPage;
+  if (pageNo < 1 || pageNo > int(w->doc->pages.size())) return PAN_ERR_NOPAGE;
+  std::string part = PartName(request->pszPath);
+  if (!WritePageDxf(w->doc->pages[size_t(pageNo - 1)], part)) {
+    std::error_code ec;
+    std::filesystem::remove(part, ec);
+    return PAN_ERR_FILENOTFOUND;
+  }
+  return Finish(part, request->pszPath);
+}
+
 }  // namespace
 
 int AnswerConvert(EngineWindow* w, WPARAM kind, INT_PTR* value) {
@@ -125,6 +140,8 @@ int AnswerConvert(EngineWindow* w, WPARAM kind, INT_PTR* value) {
   switch (kind & 0xFFFF) {
     case PAN_CONVERT_PNG: proc = ConvertPng; break;
     case PAN_CONVERT_TEXT: proc = ConvertText; break;
+    case PAN_CONVERT_DXF: proc = ConvertDxf; break;
+    case PAN_CONVERT_STL: proc = ConvertStl; break;
     default: break;
   }
   *value = reinterpret_cast<INT_PTR>(proc);

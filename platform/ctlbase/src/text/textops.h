@@ -30,5 +30,9 @@ void TextQuad(const Entity& e, size_t from, size_t to, tagPAN_Point quad[4]);
 int AnswerSearch(EngineWindow* w, PAN_CtlSearchInfo& info);
 int AnswerSort(EngineWindow* w, const PAN_CtlSortInfo& info, LRESULT& result);
 int AnswerConvert(EngineWindow* w, WPARAM kind, INT_PTR* value);
+// The 2D entities of a page as an R12 DXF file; false when it cannot be written.
+bool WritePageDxf(const Page& page, const std::string& path);
+// PAN_CONVERT_STL: the model of a 3D document (model3d/stlwrite.cpp).
+int ConvertStl(HWND hwnd, const PAN_CtlConvertRequest* request);
 
 }  // namespace ctlbase

@@ -1,0 +1,137 @@
+// The model converter the engine hands out (PAN_CONVERT_STL): the visible
+// bodies of a 3D model (or of the entities asked for) as an STL file, each
+// triangle placed in model coordinates. Written beside the target and
+// renamed into place.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <system_error>
+
+#include "ctlbase/model3d.h"
+#include "ctlbase/panmsgs.h"
+#include "ctlbase/pantext.h"
+#include "../engine.h"
+
+namespace ctlbase {
+
+namespace {
+
+using model3d::Vec3;
+
+struct Triangle {
+  Vec3 n, a, b, c;
+};
+
+Vec3 Place(const CPanTransform& t, const Vec3& v) {
+  CPanPoint p = t.Apply(CPanPoint(v.x, v.y, v.z));
+  return {p.x, p.y, p.z};
+}
+
+Vec3 Normal(const Vec3& a, const Vec3& b, const Vec3& c) {
+  Vec3 u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z};
+  Vec3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+  double l = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  return l > 0 ? Vec3{n.x / l, n.y / l, n.z / l} : Vec3{};
+}
+
+// The bodies under a node (a body itself; faces, edges and vertices give
+// their body), visible ones only.
+void Collect(const model3d::Node& n, std::set<const model3d::Node*>& bodies) {
+  if (!n.visible) return;
+  if (n.kind == model3d::NodeKind::Body) {
+    bodies.insert(&n);
+    return;
+  }
+  if (n.kind == model3d::NodeKind::Face || n.kind == model3d::NodeKind::Edge || n.kind == model3d::NodeKind::Vertex) {
+    if (const model3d::Node* b = n.OwningBody()) bodies.insert(b);
+    return;
+  }
+  for (const auto& c : n.children) Collect(*c, bodies);
+}
+
+}  // namespace
+
+int ConvertStl(HWND hwnd, const PAN_CtlConvertRequest* request) {
+  EngineWindow* w = IsWindow(hwnd) ? FromHwnd(hwnd) : nullptr;
+  if (!w || !request || !request->pszPath || !*request->pszPath) return PAN_ERR_BADPARAM;
+  if (!w->doc) return PAN_ERR_NODOCUMENT;
+  if (!w->doc->model) return PAN_ERR_UNSUPPORTED;
+  const model3d::Model& model = *w->doc->model;
+  std::set<const model3d::Node*> bodies;
+  if (request->nWidth > 0 && request->pnEntities) {
+    for (int i = 0; i < request->nWidth; ++i)
+      if (const model3d::Node* n = model.Find((unsigned long)request->pnEntities[i], nullptr)) Collect(*n, bodies);
+  } else {
+    Collect(model.Root(), bodies);
+  }
+  bool positive = (request->nReserved & PAN_CONVERT_STL_POSITIVE) != 0;
+  std::vector<Triangle> triangles;
+  for (const model3d::Node* body : bodies) {
+    if (!body->mesh) continue;
+    CPanTransform world = body->World();
+    const auto& pts = body->mesh->points;
+    for (const auto& t : body->mesh->triangles) {
+      if (t[0] >= pts.size() || t[1] >= pts.size() || t[2] >= pts.size()) continue;
+      Triangle tri{{}, Place(world, pts[t[0]]), Place(world, pts[t[1]]), Place(world, pts[t[2]])};
+      // Positive triangles: every corner in the positive octant; the model
+      // is moved there below.
+      tri.n = Normal(tri.a, tri.b, tri.c);
+      triangles.push_back(tri);
+    }
+  }
+  if (positive && !triangles.empty()) {
+    Vec3 low = triangles[0].a;
+    for (const Triangle& t : triangles)
+      for (const Vec3* v : {&t.a, &t.b, &t.c})
+        low = {std::min(low.x, v->x), std::min(low.y, v->y), std::min(low.z, v->z)};
+    for (Triangle& t : triangles)
+      for (Vec3* v : {&t.a, &t.b, &t.c}) *v = {v->x - std::min(low.x, 0.0), v->y - std::min(low.y, 0.0), v->z - std::min(low.z, 0.0)};
+  }
+  std::string path = request->pszPath, part = path + ".part~";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    if (!out) return PAN_ERR_FILENOTFOUND;
+    if (request->nReserved & PAN_CONVERT_STL_BINARY) {
+      char header[80] = {};
+      std::snprintf(header, sizeof header, "model");
+      out.write(header, 80);
+      uint32_t n = uint32_t(triangles.size());
+      out.write(reinterpret_cast<const char*>(&n), 4);
+      for (const Triangle& t : triangles) {
+        for (const Vec3* v : {&t.n, &t.a, &t.b, &t.c}) {
+          float f[3] = {float(v->x), float(v->y), float(v->z)};
+          out.write(reinterpret_cast<const char*>(f), 12);
+        }
+        out.write("\0\0", 2);
+      }
+    } else {
+      out.precision(9);
+      out << "solid model\n";
+      for (const Triangle& t : triangles) {
+        out << "  facet normal " << t.n.x << ' ' << t.n.y << ' ' << t.n.z << "\n    outer loop\n";
+        for (const Vec3* v : {&t.a, &t.b, &t.c}) out << "      vertex " << v->x << ' ' << v->y << ' ' << v->z << "\n";
+        out << "    endloop\n  endfacet\n";
+      }
+      out << "endsolid model\n";
+    }
+    out.flush();
+    if (!out) {
+      out.close();
+      std::error_code ec;
+      std::filesystem::remove(part, ec);
+      return PAN_ERR_FILENOTFOUND;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(part, path, ec);
+  if (ec) {
+    std::filesystem::remove(part, ec);
+    return PAN_ERR_FILENOTFOUND;
+  }
+  return PAN_ERR_NONE;
+}
+
+}  // namespace ctlbase
