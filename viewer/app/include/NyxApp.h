@@ -204,6 +204,7 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   void SetPrinterFromDialog(tagPDA* pd) override;
   int SetPrinterNumCopies(CPrintDialog* dlg, int copies) override;
   void GetOpenDocumentPaths(CStringList& paths) override;
+  IPanConvertView* FindOpenDocumentView(LPCSTR path) override;
   void SetScriptHold(BYTE hold) override { m_nHold = hold; }
   BOOL SetSystemTray(BOOL show, BOOL store) override;
   int TrackPopupMenu(HMENU menu, int x, int y, CWnd* owner) override;
@@ -265,6 +266,8 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   CNyxScan* GetScanner() const { return m_pScanner; }
   CCrossProbeManager* GetCrossProbeManager() const { return m_pCrossProbe; }
   CCrossProbeManager* GetAppCrossProbeManager() override { return m_pCrossProbe; }
+  void SetBusy(BOOL busy) override { AdjustBusyCount(busy ? 1 : -1); }
+  BOOL IsAppBusy() override { return IsBusy(); }
   CStreamGenLink* GetStreamGenLink() const { return m_pStreamGen; }
   const CString& GetUiLanguage() const { return m_strUiLanguage; }
   const CString& GetOemText(int index) const { return m_strOem[index]; }  // product, nickname, long name, version, copyright

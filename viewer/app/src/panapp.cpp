@@ -35,6 +35,16 @@ void CNyxApp::GetOpenDocumentPaths(CStringList& paths) {
     if (auto* doc = dynamic_cast<CNyxDoc*>(m_pViewTemplate->GetNextDoc(p))) paths.AddTail(doc->GetFilePath());
 }
 
+IPanConvertView* CNyxApp::FindOpenDocumentView(LPCSTR path) {
+  if (!m_pViewTemplate || !path) return nullptr;
+  for (POSITION p = m_pViewTemplate->GetFirstDocPosition(); p;) {
+    auto* doc = dynamic_cast<CNyxDoc*>(m_pViewTemplate->GetNextDoc(p));
+    if (!doc || doc->GetFilePath() != path) continue;
+    if (CNyxView* view = FindNyxViewOfDoc(doc)) return static_cast<IPanConvertView*>(view);
+  }
+  return nullptr;
+}
+
 BOOL CNyxApp::SetSystemTray(BOOL show, BOOL store) {
   if (store) {
     m_nSwitch[17] = show ? 0 : 1;

@@ -2,8 +2,11 @@
 // into the profile, and PRINT, CONVERT and PLOT with their file lists and
 // one-time keys.
 #include <NyxScriptTargets.h>
+#include <gdi/gdiextra.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "doc_fixture.h"
@@ -195,10 +198,54 @@ TEST_F(ScriptPrintTest, ConvertUsesTheStoredSettingsAndPlotDoesNothing) {
   Run("PLOT a.dwg");
   EXPECT_EQ(conversions + prints, 1);
 
+  // Without a target the conversion runs itself; with no format it fails
+  // and says so.
   GetNyxScriptTargets().convertWithOutputOptions = nullptr;
+  app->WriteProfileString("Output Options", "CONVERTTO", nullptr);
   Run("CONVERT");
-  ASSERT_EQ(GetNyxWaitingRequests().size(), 1u);
-  EXPECT_TRUE(Reported("waits for the conversion library"));
+  EXPECT_TRUE(GetNyxWaitingRequests().empty());
+  EXPECT_TRUE(Reported("the conversion failed: no output format")) << line;
+}
+
+// CONVERT writes a picture per page of a three-page drawing, or one PDF
+// with every page, through the conversion library.
+TEST_F(ScriptPrintTest, ConvertWritesEveryPageToPngAndOnePdf) {
+  std::string plan = File("three.json", R"({ "kind": "vector", "pages": [
+    { "width": 200, "height": 100, "entities": [ { "type": "line", "color": "#ff0000", "width": 3,
+                                                   "points": [[10, 50], [190, 50]] } ] },
+    { "width": 100, "height": 100, "entities": [ { "type": "circle", "center": [50, 50], "radius": 30 } ] },
+    { "width": 100, "height": 50, "entities": [ { "type": "text", "at": [10, 20], "height": 10, "text": "Third" } ] }
+  ] })");
+  fs::create_directories(dir / "out");
+  WriteText(dir / "printers.ini", "[Printers]\nNames=Sorvano Document Converter\n");
+  GdiSetPrinterSettingsFile((dir / "printers.ini").c_str());
+  Run("VIEW \"" + plan + "\"");
+  ClearSections();
+  Run("CONVERT-OPTION FORMAT PC_PNG");
+  Run("CONVERT-OPTION OUTPUTFILE \"" + (dir / "out" / "three.png").string() + "\"");
+  Run("CONVERT");
+  for (int page = 1; page <= 3; ++page) {
+    fs::path png = dir / "out" / ("three_" + std::to_string(page) + ".png");
+    ASSERT_TRUE(fs::exists(png)) << png << " " << line;
+    if (!std::system("command -v pngcheck > /dev/null"))
+      EXPECT_EQ(std::system(("pngcheck -q '" + png.string() + "'").c_str()), 0);
+  }
+  EXPECT_EQ(Value("Output Options", "OUTPUTFILE"), "<none>") << "used once";
+
+  Run("CONVERT-OPTION FORMAT PC_PDF");
+  Run("CONVERT-OPTION OUTPUTFILE \"" + (dir / "out" / "three.pdf").string() + "\"");
+  Run("CONVERT");
+  fs::path pdf = dir / "out" / "three.pdf";
+  ASSERT_TRUE(fs::exists(pdf)) << line;
+  if (!std::system("command -v pdfinfo > /dev/null")) {
+    FILE* p = popen(("pdfinfo '" + pdf.string() + "'").c_str(), "r");
+    std::string info;
+    char buf[256];
+    while (p && fgets(buf, sizeof buf, p)) info += buf;
+    if (p) pclose(p);
+    EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+  }
+  GdiSetPrinterSettingsFile(nullptr);
 }
 
 }  // namespace

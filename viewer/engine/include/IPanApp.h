@@ -11,6 +11,7 @@ class CPrintDialog;
 class INyxGuiFactory;
 class CNYXMapi;
 class CCrossProbeManager;
+class IPanConvertView;
 
 class IPanApp {
  public:
@@ -52,6 +53,17 @@ class IPanApp {
   // A menu of the menu bar or a popup menu is open: menus must not be
   // rebuilt under it.
   virtual BOOL IsMenuTracked() { return FALSE; }
+  // Sets (TRUE) or clears the application's busy flag: while it is set no
+  // queued script command starts and the conversion commands do nothing.
+  // Calls nest; each set is cleared once.
+  virtual void SetBusy(BOOL busy) { (void)busy; }
+  virtual BOOL IsAppBusy() { return FALSE; }
+  // The main view of the open view document whose path is exactly this one
+  // (case-sensitive); null when none is open.
+  virtual IPanConvertView* FindOpenDocumentView(LPCSTR path) {
+    (void)path;
+    return nullptr;
+  }
 
  protected:
   ~IPanApp() = default;

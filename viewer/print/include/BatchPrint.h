@@ -6,7 +6,7 @@
 
 #include <afxwin.h>
 
-#include <CvtDlg.h>
+#include <CvtBatchDlg.h>
 
 class CDOLVControl;
 
@@ -45,17 +45,6 @@ class CBatchPrintDlg : public CDialog {
  private:
   CWnd* m_pParentView;
   CDOLVControl* m_pControl;  // kept, not used
-};
-
-// Converts a list of files; the current file may be added first.
-class CCvtBatchDlg : public CCvtDlg {
- public:
-  CCvtBatchDlg(CWnd* view, HWND control) : CCvtDlg(view, control, nullptr, nullptr, 0, {}, 0, 102) {}
-  void AddFile(LPCSTR path, int selected) {
-    (void)selected;
-    if (path && *path) m_files.AddTail(path);
-  }
-  CStringList m_files;
 };
 
 // The modeless progress window of a print job (dialog 6513): item 201 the

@@ -786,11 +786,11 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   HWND GetMarkupControlWindow() override;
   std::string GetDocumentPath() override;
   int GetDocumentKind() override { return m_fileInfo.nType; }
-  void* GetPenThicknessTable() override { return nullptr; }
-  void AddOverlaysToCvtOptions(CCvtOptions*) override {}
-  void AddLayersToCvtOptions(CCvtOptions*) override {}
+  void GetConversionPenTable(bool& inUse, std::vector<unsigned short>& table) override;
+  void AddOverlaysToCvtOptions(CCvtOptions* options) override;
+  void AddMarkupsToCvtOptions(CCvtOptions* options) override;
   int GetDocumentUnitCode() override { return m_fileInfo.Insert.nUnits; }
-  void GetExportSelection(CCvtOptions3D*) override {}
+  void GetExportSelection(CCvtOptions3D* options) override;
 
  protected:
   void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;

@@ -1,6 +1,8 @@
 // The main view's conversion, overlay, association, launch and batch-print
 // commands: their enabling rules and what they hand the dialogs.
 #include <BatchPrint.h>
+#include <ConvPens.h>
+#include <convcore.h>
 #include <CvtDlg.h>
 #include <DOLVException.h>
 #include <IPanApp.h>
@@ -46,6 +48,7 @@ void CNyxView::OnFileConvert() {
   if (!IsCommandEnabled(&CNyxView::OnUpdateFileConvert, ID_FILE_CONVERT)) return;
   INyxViewFileHooks* hooks = NyxGetViewFileHooks();
   if (hooks->GetConversionBlock() != 0 || m_fileInfo.nType == 0) return;
+  if (IPanApp* app = GetPanApp(); app && app->IsAppBusy()) return;
   tagPAN_Rect range{};
   GetPageRange(range, FALSE);
   std::vector<std::string> markups;
@@ -67,11 +70,38 @@ void CNyxView::OnFileConvert() {
 void CNyxView::OnFileBatchConvert() {
   if (!IsCommandEnabled(&CNyxView::OnUpdateNotBusy, ID_FILE_BATCH_CONVERT)) return;
   if (NyxGetViewFileHooks()->GetConversionBlock() != 0) return;
+  if (IPanApp* app = GetPanApp(); app && app->IsAppBusy()) return;
   CDOLVControl* control = GetViewControl();
   auto* dlg = new CCvtBatchDlg(this, control ? control->GetSafeHwnd() : nullptr);
   if (m_fileInfo.szFile[0]) dlg->AddFile(m_fileInfo.szFile, 1);
   dlg->DoModal();
   delete dlg;
+}
+
+// What the conversion from the output options asks of the view.
+void CNyxView::GetConversionPenTable(bool& inUse, std::vector<unsigned short>& table) {
+  CCvtPenThickness pens(nullptr);
+  table = pens.GetPenTable(inUse);
+}
+
+void CNyxView::AddOverlaysToCvtOptions(CCvtOptions* options) {
+  if (options) ::AddOverlaysToCvtOptions(m_pOverlays, *options);
+}
+
+void CNyxView::AddMarkupsToCvtOptions(CCvtOptions* options) {
+  if (!options || !GetMarkupControlWindow()) return;
+  std::vector<std::string> names;
+  GetMarkupNames(names);
+  options->markupFiles = names;
+}
+
+void CNyxView::GetExportSelection(CCvtOptions3D* options) {
+  if (!options) return;
+  std::vector<PanNodeRef> nodes;
+  GetSelectedNodes(nodes, FALSE);
+  std::vector<CPanEntityID> ids;
+  for (const PanNodeRef& n : nodes) ids.emplace_back(uint32_t(n.id));
+  options->SetSelectedEntities(ids);
 }
 
 // ---- overlays ---------------------------------------------------------------------------------

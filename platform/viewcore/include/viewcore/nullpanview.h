@@ -97,9 +97,12 @@ class CNullPanView : public IPanConvertView {
   HWND GetMarkupControlWindow() override { return 0; }
   std::string GetDocumentPath() override { return {}; }
   int GetDocumentKind() override { return 0; }
-  void* GetPenThicknessTable() override { return nullptr; }
+  void GetConversionPenTable(bool& inUse, std::vector<unsigned short>& table) override {
+    inUse = false;
+    table.clear();
+  }
   void AddOverlaysToCvtOptions(CCvtOptions*) override {}
-  void AddLayersToCvtOptions(CCvtOptions*) override {}
+  void AddMarkupsToCvtOptions(CCvtOptions*) override {}
   int GetDocumentUnitCode() override { return 0; }
   void GetExportSelection(CCvtOptions3D*) override {}
 

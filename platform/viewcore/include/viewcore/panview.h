@@ -159,10 +159,13 @@ class IPanConvertView : public IPanView {
   virtual HWND GetMarkupControlWindow() = 0;                                    // 85
   virtual std::string GetDocumentPath() = 0;                                    // 86
   virtual int GetDocumentKind() = 0;                                            // 87
-  virtual void* GetPenThicknessTable() = 0;                                     // 88
+  // The conversion pen thickness table and whether it is in use.
+  virtual void GetConversionPenTable(bool& inUse, std::vector<unsigned short>& table) = 0;  // 88
   virtual void AddOverlaysToCvtOptions(CCvtOptions* options) = 0;               // 89
-  virtual void AddLayersToCvtOptions(CCvtOptions* options) = 0;                 // 90
-  virtual int GetDocumentUnitCode() = 0;                                        // 91
+  // The markup files open in the view, when the document has a markup control.
+  virtual void AddMarkupsToCvtOptions(CCvtOptions* options) = 0;                // 90
+  virtual int GetDocumentUnitCode() = 0;                                        // 91: the file information's units
+  // The selected 3D entities into the record.
   virtual void GetExportSelection(CCvtOptions3D* options) = 0;                  // 92
 
  protected:

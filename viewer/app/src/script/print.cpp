@@ -2,6 +2,7 @@
 // PRINT-OPTION write the settings into the profile, PRINT and CONVERT run
 // on the current document or a list of files; PLOT-OPTION and PLOT are
 // recognised and do nothing.
+#include <CvtOutputOptions.h>
 #include <NyxApp.h>
 #include <NyxDocs.h>
 #include <NyxMainFrm.h>
@@ -386,8 +387,9 @@ int CNyxScript::PrintOrConvert(LPCSTR command, CStringList& files) {
     if (!main) return 0;
     auto& converter = GetNyxScriptTargets().convertWithOutputOptions;
     if (converter) return converter(main) ? 1 : 0;
-    NyxKeepWaitingRequest("CONVERT " + main->GetDocument()->GetPathName(), "the conversion library");
-    return 0;
+    std::string why;
+    if (ConvertWithOutputOptions(static_cast<IPanConvertView*>(main), &why)) return 1;
+    return Refuse("the conversion failed: %s", why.c_str());
   }
   if (!print) return 1;  // PLOT: recognised
 
