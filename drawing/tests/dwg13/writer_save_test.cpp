@@ -21,6 +21,7 @@
 #include "dwg13/writer/bit_writer.h"
 #include "dwg13/writer/editor.h"
 #include "dwgacc.h"
+#include "independent.h"
 #include "shx/shx_files.h"
 
 namespace fs = std::filesystem;
@@ -185,27 +186,6 @@ uint64_t handseed(int drawing) {
   uint32_t seed[2] = {};
   CE_GetHeaderVar(drawing, "HANDSEED", seed);
   return (uint64_t{seed[1]} << 32) | seed[0];
-}
-
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  ::pclose(pipe);
-  return out;
-}
-
-// What an independent DWG reader (the npm package @mlightcad/libredwg-web,
-// run with node as a black box) finds in a file, as JSON; empty when node or
-// the package is not installed.
-std::string independent_read(const std::string& path) {
-  std::string root = run("npm root -g 2>/dev/null");
-  while (!root.empty() && (root.back() == '\n' || root.back() == '\r')) root.pop_back();
-  if (root.empty() || !fs::exists(root + "/@mlightcad/libredwg-web/dist/libredwg-web.js")) return "";
-  const std::string script = std::string(NYX_SOURCE_DIR) + "/drawing/tests/dwg13/tools/independent_read.mjs";
-  return run("node '" + script + "' '" + root + "' '" + path + "' 2>&1");
 }
 
 // The complaint the independent reader prints before its answer (empty when

@@ -131,6 +131,12 @@ std::vector<uint8_t> viewport_xdata(const CE_Entity& e, const std::vector<Handle
 // it is missing, empty or too large for an object.
 std::vector<uint8_t> read_data_file(const char* path);
 
+// The fields of a VPORT entry behind its name and flags.
+void write_vport(const CE_TeVport& v, SpreadWriter& w);
+// Appends the object map sections of the entries (handle, offset), sorted by
+// handle, and the closing section.
+void write_object_map(const std::vector<std::pair<uint64_t, int64_t>>& entries, std::vector<uint8_t>& out);
+
 // Marks an object (framed as in a drawing) superseded or deleted (the four
 // bits behind its type, the reference code of its own handle, all set) or
 // live again (all clear). false when the object's head cannot be read.

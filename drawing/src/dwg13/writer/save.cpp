@@ -56,6 +56,8 @@ bool step_and_write(int fd, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
+}  // namespace
+
 // Appends the object map sections of the entries (handle, offset), sorted by handle.
 void write_object_map(const std::vector<std::pair<uint64_t, int64_t>>& entries,
                       std::vector<uint8_t>& out) {
@@ -85,6 +87,8 @@ void write_object_map(const std::vector<std::pair<uint64_t, int64_t>>& entries,
   const uint16_t crc = dwg_crc16(closing, 2, 0xC0C1);
   out.insert(out.end(), {0x00, 0x02, static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc & 0xFF)});
 }
+
+namespace {
 
 constexpr uint8_t kSecondHeaderSentinel[16] = {0xD4, 0x7B, 0x21, 0xCE, 0x28, 0x93, 0x9F, 0xBF,
                                                0x53, 0x24, 0x40, 0x09, 0x12, 0x3C, 0xAA, 0x01};

@@ -85,6 +85,8 @@ void write_view(const CE_TeView& v, SpreadWriter& w) {
 
 double unit_clamped(double v) { return v < 0 ? 0.0 : v > 1 ? 1.0 : v; }
 
+}  // namespace
+
 void write_vport(const CE_TeVport& v, SpreadWriter& w) {
   const double* win = v.window;
   hmatrix m;
@@ -118,7 +120,6 @@ void write_vport(const CE_TeVport& v, SpreadWriter& w) {
   w.point2_raw(v.snap_spacing[0], v.snap_spacing[1]);
 }
 
-}  // namespace
 
 Handle64 Dwg13Editor::style_handle(int index) const { return stored_or_added(r_.styles, new_styles_, index); }
 
