@@ -58,6 +58,7 @@ class CSecConvert {
  protected:
   void PrepareGeometry();
   void BuildPalette();
+  const double* ArrayAt(const PAN_CtlSectionCurve* c, size_t offset, int64_t count) const;
   bool IsOpen() const { return m_output != 0; }
 
   char m_path[260] = "";
@@ -69,6 +70,9 @@ class CSecConvert {
   IPanConvertView* m_pView;
   int m_nPalette = 0;
   uint8_t* m_pPalette = nullptr;  // red, green, blue, 0 per entry
+  // The curve block being written (its arrays must lie inside it).
+  const uint8_t* m_pBlock = nullptr;
+  size_t m_nBlockSize = 0;
 };
 
 class CSecConvert_DXF : public CSecConvert {
@@ -97,4 +101,52 @@ class CSecConvert_DXF : public CSecConvert {
   uint32_t m_nHandle = 0x14F;
   LONG m_handSeedAt = -1;
   LONG m_extentsAt = -1;
+};
+
+// Writes the section as a DWG drawing through the drawing access library,
+// which is loaded by name when the exporter is made (the viewer runs
+// without it; only this export is then unavailable): an empty drawing of
+// release 13 or 14 is written to the path, opened for editing, its active
+// viewport set to the view, one entity added per curve, and saved.
+class CSecConvert_DWG : public CSecConvert {
+ public:
+  CSecConvert_DWG(const char* path, CDOLVControl* control, IPanConvertView* view);
+  ~CSecConvert_DWG() override;
+
+  // version 13 or 14; 1 when the conversion succeeded.
+  virtual int Export(int version);
+
+  int Open() override;
+  int Close() override;
+  int WriteLine(COLORREF colour, const CPanPoint& start, const CPanPoint& end) override;
+  int WriteArc(COLORREF colour, const CPanPoint& centre, double radius, double start, double end) override;
+  int WriteCircle(COLORREF colour, const CPanPoint& centre, double radius) override;
+  int WriteEllipse(COLORREF colour, const CPanPoint& centre, const CPanPoint& major, const CPanPoint& normal,
+                   double ratio, double start, double end) override;
+  int WritePolyline(COLORREF colour, int count, const double* points) override;
+  int WriteSpline(int flags, int degree, COLORREF colour, int controlCount, const double* controls, int knotCount,
+                  const double* knots, int weightCount, const double* weights, const CPanPoint& normal,
+                  const CPanPoint& startTangent, const CPanPoint& endTangent) override;
+  int WriteHeader() override;
+  int BeginEntities() override { return 1; }
+  int EndEntities() override;
+
+  bool IsLibraryReady() const { return m_nLibraryReady != 0; }
+  int GetVersion() const { return m_nVersion; }
+
+  // The file the library is loaded from (tests point it elsewhere; empty:
+  // "dwgacc.dll" beside the program).
+  static void SetLibraryFile(const char* file);
+
+ protected:
+  // The empty drawing of the version written to the path; the file is
+  // closed afterwards in every case.
+  int WriteTemplate();
+  // Adds the entity (record of the library's layout); the library's answer.
+  int NewEntity(void* record);
+
+  int m_nLibraryReady = 0;
+  int m_nEntityArg = -1;
+  int m_nVersion = 13;
+  bool m_bDrawing = false;  // m_output is the library's drawing number
 };

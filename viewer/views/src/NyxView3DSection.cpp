@@ -214,6 +214,10 @@ int CNyxView::ExportSectionCurves(LPCSTR path) {
     dxf.Convert();
     return TRUE;
   }
-  // Section drawings in DWG are not written yet.
+  if (kind == 2) {
+    CSecConvert_DWG dwg(file, GetViewControl(), this);
+    dwg.Export(14);
+    return TRUE;
+  }
   return FALSE;
 }

@@ -2824,6 +2824,9 @@ int LoadDrawing(const std::string& path, LoadContext& ctx, Document& doc) {
   std::lock_guard<std::recursive_mutex> lock(Mutex());
   if (!ctx.Progress("Opening drawing")) return PAN_ERR_INTERRUPTED;
   int id = lib->Identify(path.c_str());
+  // Another user of the library in this process (an export through it)
+  // may have unloaded it since it was started: start it again once.
+  if (id == 0 && lib->StartLibrary("", "", 0)) id = lib->Identify(path.c_str());
   int dwg = lib->Open(path.c_str(), CE_OPEN_READ);
   if (dwg <= 0) {
     ctx.reason = "not a drawing dwgacc reads";

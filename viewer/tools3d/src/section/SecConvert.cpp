@@ -201,18 +201,34 @@ int CSecConvert::WriteEllipseRecord(const PAN_CtlSectionCurve* c) {
                       DoubleAt(c, 120));
 }
 
+// The array of count doubles whose distance from the record stands in the
+// slot at offset; null for none, a negative count, or an array that leaves
+// the block being written.
+const double* CSecConvert::ArrayAt(const PAN_CtlSectionCurve* c, size_t offset, int64_t count) const {
+  uint32_t distance = 0;
+  std::memcpy(&distance, reinterpret_cast<const uint8_t*>(c) + offset, sizeof distance);
+  if (!distance || count < 0 || count > (int64_t(1) << 40)) return nullptr;
+  const uint8_t* at = reinterpret_cast<const uint8_t*>(c) + distance;
+  const size_t bytes = size_t(count) * sizeof(double);
+  if (m_pBlock && (at < m_pBlock || at > m_pBlock + m_nBlockSize || bytes > size_t(m_pBlock + m_nBlockSize - at)))
+    return nullptr;
+  return reinterpret_cast<const double*>(at);
+}
+
 int CSecConvert::WritePolylineRecord(const PAN_CtlSectionCurve* c) {
   if (!Is(c, PAN_SECTIONCURVE_POLYLINE)) return 0;
-  // The point array's address follows the count.
-  const double* points = nullptr;
-  std::memcpy(&points, reinterpret_cast<const uint8_t*>(c) + 36, sizeof points);
-  return WritePolyline(c->crColor, IntAt(c, 32), points);
+  const int count = IntAt(c, 32);
+  return WritePolyline(c->crColor, count, ArrayAt(c, 36, int64_t(count) * 3));
 }
 
 int CSecConvert::WriteSplineRecord(const PAN_CtlSectionCurve* c) {
-  // The record's four array addresses lie 4 bytes apart, which holds no
-  // address of this platform: the engine gives no splines here.
-  return Is(c, PAN_SECTIONCURVE_SPLINE) ? 1 : 0;
+  if (!Is(c, PAN_SECTIONCURVE_SPLINE)) return 0;
+  const int controls = IntAt(c, 40), knots = IntAt(c, 44), weights = IntAt(c, 48);
+  const double* controlPoints = ArrayAt(c, 56, int64_t(controls) * 3);
+  if (!controlPoints) return 0;
+  return WriteSpline(IntAt(c, 32), IntAt(c, 36), c->crColor, controls, controlPoints, knots,
+                     ArrayAt(c, 60, knots), weights, ArrayAt(c, 64, weights), PointAt(c, 120), PointAt(c, 72),
+                     PointAt(c, 96));
 }
 
 int CSecConvert::Write() {
@@ -225,8 +241,13 @@ int CSecConvert::Write() {
       GlobalFree(request.hCurves);
       return 0;
     }
+    m_pBlock = reinterpret_cast<const uint8_t*>(curves);
+    m_nBlockSize = GlobalSize(request.hCurves);
     int ok = 1;
+    if (request.nCurves < 0 || size_t(request.nCurves) > m_nBlockSize / sizeof(PAN_CtlSectionCurve)) ok = 0;
     for (int i = 0; i < request.nCurves && ok; ++i) ok = WriteCurve(&curves[i]);
+    m_pBlock = nullptr;
+    m_nBlockSize = 0;
     GlobalUnlock(request.hCurves);
     GlobalFree(request.hCurves);
     return ok;
