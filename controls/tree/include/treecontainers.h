@@ -18,7 +18,9 @@ class CBcgNyxDialog2;
 #define NYXTREE_ROW_PICTURES 63
 
 // Row, selection, picture and notification logic shared by both containers.
-class AFX_EXT_CLASS CBaseTree : public INyxTree {
+// A panel is what a view hands its tools as its tree panel window (a CWnd
+// that owns no window of its own: its tabs and grids are the windows).
+class AFX_EXT_CLASS CBaseTree : public CWnd, public INyxTree {
  public:
   explicit CBaseTree(TREEMODE mode);
   ~CBaseTree() override;

@@ -1,12 +1,14 @@
 // Model tree, section planes, node transforms, entity data and show requests
 // of the engine window over a 3D document's model.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
 
 #include "ctlbase/model3d.h"
 #include "ctlbase/panmodel.h"
+#include "ctlbase/pandesign.h"
 #include "ctlbase/panattrib.h"
 #include "ctlbase/panshow.h"
 #include "fixture.h"
@@ -585,4 +587,78 @@ TEST_F(EngineTest, BadDensitiesAreRefusedAndAnEmptyOneInherits) {
   Send(PAN_CTLM_SETATTRIBUTE, 0, &set);
   Send(PAN_CTLM_GETMASSPROPERTIES, 0, &mass);
   EXPECT_DOUBLE_EQ(mass.dMass, 3);
+}
+
+TEST_F(ModelMsgTest, ImportedDesignJoinsTheWindowsModelAsAnAssembly) {
+  const std::string design = ::testing::TempDir() + "bracket.json";
+  {
+    FILE* f = std::fopen(design.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(R"({"model": {"name": "Bracket", "children": [
+      {"type": "part", "name": "Foot", "children": [{"type": "body", "name": "F", "box": [0, 0, 2, 1, 1, 3]}]}]}})",
+               f);
+    std::fclose(f);
+  }
+  const std::u16string path16(design.begin(), design.end());
+  PAN_CtlModelTreeRequest tree;
+  std::vector<PAN_EntityRef> nodesBefore;
+  tree.pNodes = &nodesBefore;
+  CPanTreeInfo infoBefore;
+  tree.pInfo = &infoBefore;
+  Send(PAN_CTLM_GETMODELTREE, 0, &tree);
+
+  PAN_CtlFileInfo info{};
+  PAN_CtlImportDesign request;
+  request.pszPath = path16.c_str();
+  request.pFileInfo = &info;
+  ASSERT_EQ(Send(PAN_CTLM_IMPORTDESIGN, 0, &request), 0);
+  EXPECT_NE(request.hDesign, 0u);
+  EXPECT_EQ(info.nType, PAN_KIND_VECTOR);
+  EXPECT_NE(std::string(info.szFile).find("bracket.json"), std::string::npos);
+  // The design hangs under the root as an assembly named after the file,
+  // its body where the file put it; the model's own nodes stay.
+  ASSERT_GT(request.nRootID, 0u);
+  std::vector<PAN_EntityRef> nodesAfter;
+  CPanTreeInfo infoAfter;
+  tree.pNodes = &nodesAfter;
+  tree.pInfo = &infoAfter;
+  Send(PAN_CTLM_GETMODELTREE, 0, &tree);
+  EXPECT_EQ(nodesAfter.size(), nodesBefore.size() + 3) << "the assembly, the part and the body";
+  EXPECT_NEAR(Box(Node("F")).high.z, 3, 1e-12);
+  EXPECT_NEAR(Box(Node("A")).high.z, 1, 1e-12);
+  CVecEntityBBoxRange whole(PAN_EntityRef(request.nRootID, nullptr));
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_BBOX, &whole);
+  EXPECT_NEAR(whole.range.low.z, 2, 1e-12);
+
+  // A file that is no model, a missing one, or no path: 55 and nothing added.
+  const std::u16string missing = u"/no/such/design.json";
+  const std::string text = ::testing::TempDir() + "notes.txt";
+  {
+    FILE* f = std::fopen(text.c_str(), "w");
+    std::fputs("just words\n", f);
+    std::fclose(f);
+  }
+  const std::u16string text16(text.begin(), text.end());
+  for (const char16_t* bad : {missing.c_str(), text16.c_str(), static_cast<const char16_t*>(nullptr)}) {
+    PAN_CtlImportDesign r;
+    r.pszPath = bad;
+    EXPECT_EQ(Send(PAN_CTLM_IMPORTDESIGN, 0, &r), PAN_IMPORTDESIGN_FAILED);
+    EXPECT_EQ(r.nRootID, 0u);
+  }
+  std::vector<PAN_EntityRef> nodesLast;
+  CPanTreeInfo infoLast;
+  tree.pNodes = &nodesLast;
+  tree.pInfo = &infoLast;
+  Send(PAN_CTLM_GETMODELTREE, 0, &tree);
+  EXPECT_EQ(nodesLast.size(), nodesAfter.size());
+  std::remove(design.c_str());
+  std::remove(text.c_str());
+}
+
+TEST_F(EngineTest, DesignImportNeedsAWindowShowingAModel) {
+  ASSERT_EQ(Open(Json(R"({"pages": [{"width": 10, "height": 10, "entities": [{"type": "line", "points": [[0, 0], [1, 1]]}]}]})")), PAN_ERR_NONE);
+  const std::u16string path = u"whatever.json";
+  PAN_CtlImportDesign r;
+  r.pszPath = path.c_str();
+  EXPECT_EQ(Send(PAN_CTLM_IMPORTDESIGN, 0, &r), PAN_IMPORTDESIGN_FAILED);
 }

@@ -18,6 +18,8 @@ class CNyxAppViewHooks : public INyxViewHooks {
   void ReselectToolbarMode(CNyxView* view) override;
   void FillLayerSetCombo(CNyxView* view) override;
   int GetActiveUcsChoice(CNyxView* view) override;
+  // The design import dialog over the view's imported designs.
+  INT_PTR RunImportDesign(CNyxView* view) override;
   // Markup mode (markuphooks.cpp): the mode's toolbars follow the markup
   // control, engine shapes become markup lines, the markups follow the page.
   void RefreshMarkupToolbar(CNyxView* view, HWND markupControl) override;

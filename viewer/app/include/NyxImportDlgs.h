@@ -1,10 +1,12 @@
-// The overlay dialog: a list of overlay files with Add and Remove, whose OK
-// makes the view's overlay set equal to the list.
+// The overlay and design import dialogs: a list of files with Add and
+// Remove, whose OK makes the view's overlay set, or the designs imported
+// into its 3D model, equal to the list.
 #pragma once
 
 #include <afxwin.h>
 
 class COverlays;
+class IPanConvertView;
 
 #define IDD_IMPORT_FILES 1129
 #define IDC_IMPORT_LIST 5477
@@ -33,5 +35,34 @@ class CImportOverlayDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 
   COverlays* m_pOverlays;
+  CListBox* List() const { return static_cast<CListBox*>(GetDlgItem(IDC_IMPORT_LIST)); }
+};
+
+// Item data of a list entry: the first node index of a design imported
+// before the dialog opened, 0 for a file added in it.
+class CImportDesignDlg : public CDialog {
+ public:
+  CImportDesignDlg(CWnd* parent, IPanConvertView* view);
+
+  // Designs no longer listed leave the model; files added are imported (a
+  // file the model does not take is reported and the others still go in).
+  // 0 when the view lacks its engine control, view states or design list.
+  int ApplyList();
+  void RemoveSelectedFiles();
+  void UpdateRemoveButton();
+  // Whether the last apply changed the model.
+  BOOL IsChanged() const { return m_bChanged; }
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  afx_msg void OnAdd();
+  afx_msg void OnRemove() { RemoveSelectedFiles(); UpdateRemoveButton(); }
+  afx_msg void OnSelChange() { UpdateRemoveButton(); }
+  afx_msg void OnClose() { OnCancel(); }
+  DECLARE_MESSAGE_MAP()
+
+  IPanConvertView* m_pView;
+  BOOL m_bChanged = FALSE;
   CListBox* List() const { return static_cast<CListBox*>(GetDlgItem(IDC_IMPORT_LIST)); }
 };

@@ -1,8 +1,17 @@
-// The overlay dialog: OK makes the view's overlay set equal to the list,
-// keeping the overlays the list still names.
+// The overlay and design import dialogs: OK makes the view's overlay set,
+// or the designs in its 3D model, equal to the list.
+#include <DOLVControl.h>
 #include <NyxImportDlgs.h>
 #include <NyxView.h>
+#include <NyxView3DTools.h>
 #include <Overlays.h>
+#include <ViewStateMngr.h>
+#include <afxresponder.h>
+#include <nyxtree.h>
+#include <solidlib/pantreeinfo.h>
+#include <win32/systest.h>
+
+#include <algorithm>
 
 #include "doc_fixture.h"
 
@@ -99,6 +108,137 @@ TEST_F(ImportOverlayTest, TheViewsOverlayCommandRunsThisDialog) {
   EXPECT_EQ(listed, 2);
   ASSERT_EQ(overlays->GetCount(), 1);
   EXPECT_EQ(overlays->GetOverlay(0)->GetPath(), CString(paths[1].c_str()));
+}
+
+}  // namespace
+
+// ---- Designs imported into a 3D model ------------------------------------------------------------
+
+namespace {
+
+class ImportDesignTest : public DocTest {
+ protected:
+  void SetUp() override {
+    DocTest::SetUp();
+    Run("VIEW \"" + std::string(NYX_SOURCE_DIR) + "/examples/bolts.json\"");
+    ASSERT_NE(View(), nullptr);
+    ASSERT_TRUE(View()->Is3DView());
+    design = (fs::current_path() / "bracket.json").string();
+    WriteText(design, R"({"model": {"name": "Bracket", "children": [
+      {"type": "part", "name": "Foot", "children": [{"type": "body", "name": "F", "box": [0, 0, 20, 4, 4, 22]}]}]}})");
+    notModel = (fs::current_path() / "notes.txt").string();
+    WriteText(notModel, "just words\n");
+  }
+  void TearDown() override {
+    AfxSetModalResponder(nullptr);
+    NyxTest_SetMessageBoxResponder({});
+    DocTest::TearDown();
+  }
+  // The names of the model's nodes, in model-tree order.
+  std::vector<std::string> Names() {
+    CPanTreeInfo info;
+    std::vector<PAN_EntityRef> nodes;
+    Control()->GetModelTreeInfo(&info, &nodes);
+    std::vector<std::string> names;
+    for (const PAN_EntityRef& r : nodes) {
+      char text[256] = "";
+      Control()->GetName(text, PAN_EntityRef(r.first, nullptr));
+      names.push_back(text);
+    }
+    return names;
+  }
+  bool Has(const std::string& name) {
+    std::vector<std::string> n = Names();
+    return std::find(n.begin(), n.end(), name) != n.end();
+  }
+  std::vector<ImportedDesign>& Designs() { return *View()->GetViewStateMngr()->GetDesignList(); }
+  std::string design, notModel;
+};
+
+TEST_F(ImportDesignTest, CancelledDialogImportsNothing) {
+  const size_t before = Names().size();
+  bool asked = false;
+  AfxSetModalResponder([&](CWnd* dlg) -> INT_PTR {
+    asked = dynamic_cast<CImportDesignDlg*>(dlg) != nullptr;
+    return IDCANCEL;
+  });
+  View()->SendMessage(WM_COMMAND, ID_VIEW3D_IMPORTMODEL);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(Names().size(), before);
+  EXPECT_TRUE(Designs().empty());
+}
+
+TEST_F(ImportDesignTest, AddedFilesJoinTheModelAndRemovedOnesLeaveIt) {
+  const size_t before = Names().size();
+  std::string reported;
+  NyxTest_SetMessageBoxResponder([&](HWND, const char* text, const char*, UINT) {
+    reported = text;
+    return IDOK;
+  });
+  AfxSetModalResponder([&](CWnd* dlg) -> INT_PTR {
+    if (!dynamic_cast<CImportDesignDlg*>(dlg)) return IDCANCEL;
+    auto* list = static_cast<CListBox*>(dlg->GetDlgItem(IDC_IMPORT_LIST));
+    EXPECT_EQ(list->GetCount(), 0);
+    list->SetItemData(list->AddString(design.c_str()), 0);
+    list->SetItemData(list->AddString(notModel.c_str()), 0);
+    dlg->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  View()->SendMessage(WM_COMMAND, ID_VIEW3D_IMPORTMODEL);
+  // The design hangs in the model under its file's name; the text file is
+  // reported and left out.
+  EXPECT_TRUE(Has("bracket.json"));
+  EXPECT_TRUE(Has("Foot"));
+  EXPECT_EQ(Names().size(), before + 3);
+  EXPECT_NE(reported.find("notes.txt"), std::string::npos) << reported;
+  ASSERT_EQ(Designs().size(), 1u);
+  EXPECT_EQ(Designs()[0].path, design);
+  EXPECT_EQ(Designs()[0].nodeCount, 3);
+  EXPECT_EQ(Designs()[0].firstNode, int(before) + 1) << "behind the model's own nodes";
+
+  // Opened again it lists the design; taken off the list it leaves the model.
+  int listed = -1;
+  AfxSetModalResponder([&](CWnd* dlg) -> INT_PTR {
+    if (!dynamic_cast<CImportDesignDlg*>(dlg)) return IDCANCEL;
+    auto* list = static_cast<CListBox*>(dlg->GetDlgItem(IDC_IMPORT_LIST));
+    listed = list->GetCount();
+    list->DeleteString(0);
+    dlg->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  View()->SendMessage(WM_COMMAND, ID_VIEW3D_IMPORTMODEL);
+  EXPECT_EQ(listed, 1);
+  EXPECT_FALSE(Has("Foot"));
+  EXPECT_EQ(Names().size(), before);
+  EXPECT_TRUE(Designs().empty());
+}
+
+TEST_F(ImportDesignTest, DesignsRecordedForThePageLoadWhenThePageIsShown) {
+  const size_t before = Names().size();
+  ImportedDesign recorded;
+  recorded.path = design;
+  recorded.page = int(Control()->GetPage());
+  recorded.firstNode = 40;  // where a saved file had it
+  recorded.nodeCount = 3;
+  Designs().push_back(recorded);
+  View()->OnPageSwitch(recorded.page);
+  ASSERT_EQ(Designs().size(), 1u);
+  EXPECT_TRUE(Designs()[0].loaded);
+  EXPECT_TRUE(Has("Foot"));
+  EXPECT_EQ(Names().size(), before + 3);
+  EXPECT_EQ(Designs()[0].firstNode, int(before) + 1);
+  // Shown again, a loaded design is not loaded twice.
+  View()->OnPageSwitch(recorded.page);
+  EXPECT_EQ(Names().size(), before + 3);
+}
+
+TEST_F(ImportDesignTest, TheTreePanelIsTheViewsPanelWindow) {
+  CWnd* panel = View()->GetTreePanel();
+  ASSERT_NE(panel, nullptr) << "a 3D view shows its model tab";
+  auto* tree = dynamic_cast<INyxTree*>(panel);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_TRUE(tree->IsTreeCreated());
+  EXPECT_GT(tree->GetNumItems(TREE_MODELS), 0);
 }
 
 }  // namespace

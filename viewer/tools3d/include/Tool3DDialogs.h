@@ -9,6 +9,8 @@
 
 #include <PanToolDialog.h>
 
+#include <vector>
+
 // Close messages the 3D tools post to their view.
 #define WM_NYX_3DVIEWTOOLS_CLOSED 1892
 #define WM_NYX_3DLIGHTTOOLS_CLOSED 1893
@@ -47,15 +49,38 @@ enum : UINT {
 // Close button) and answers its id.
 UINT Tool3DTemplate(UINT id, const char* captionKey, const char* fallback);
 
+// The transformation tool's form: translation, scale and rotation of the
+// one selected node as its user transform places it, and the absolute-mode
+// check box, enabled only while exactly one node is selected.
+#define IDC_3DTOOL_TRANSLATE_X 5224
+#define IDC_3DTOOL_TRANSLATE_Y 5228
+#define IDC_3DTOOL_TRANSLATE_Z 5235
+#define IDC_3DTOOL_SCALE 5281
+#define IDC_3DTOOL_ROTATE_X 5212
+#define IDC_3DTOOL_ROTATE_Y 5214
+#define IDC_3DTOOL_ROTATE_Z 5216
+#define IDC_3DTOOL_ABSOLUTE 5468
+
 class C3DViewToolsDlg2 : public CPanToolDialog {
  public:
   explicit C3DViewToolsDlg2(IPanConvertView* view);
-  // The transform of the selection was changed elsewhere: the values shown
-  // are read again (counted until the dialog shows values).
-  void RefreshValues() { ++m_nRefreshes; }
+  BOOL CreateTool(CWnd* parent) override;
+  // The view's selection is read again (none: the whole model); with one
+  // node the form shows its placement, else the neutral values.
+  int OnSelectionChanged();
+  // The transform of the selection was changed elsewhere: the rotation,
+  // translation and scale shown are read again.
+  void RefreshValues();
   int GetRefreshCount() const { return m_nRefreshes; }
 
+  // The form values (model units, a factor, degrees).
+  double m_dTranslate[3] = {0, 0, 0};
+  double m_dScale = 1.0;
+  double m_dRotate[3] = {0, 0, 0};
+
  private:
+  void ShowValues();
+  std::vector<PanNodeRef> m_nodes;
   int m_nRefreshes = 0;
 };
 

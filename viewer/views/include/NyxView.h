@@ -71,6 +71,7 @@ class CViewState;
 class CUserDataMngr;
 class CUserViewMngr;
 class INyxTree;
+struct ImportedDesign;
 class IPanViewStateProxy;
 
 // The markups a link's way back opens again: the markup files that were
@@ -695,7 +696,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
     int row = ShowViewsTreeContextMenu(kind);
     return row > 0 ? row : 0;
   }
-  CWnd* GetTreePanel() override { return nullptr; }
+  // The view's tree panel while its windows exist, else null.
+  CWnd* GetTreePanel() override;
   // The sets of the user-data manager; null before a document is loaded.
   CViewStateMngr* GetViewStateMngr() override;
   C2DLayersetMngr* GetLayersetMngr() override;
@@ -963,6 +965,9 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
  private:
   int GetNativeViewList(std::vector<PAN_VIEW>& views);
   CUserDataMngr* m_pUserDataMngr = nullptr;
+  // The designs imported into the 3D model (the view-state manager lists
+  // them there); made with the user data.
+  std::shared_ptr<std::vector<ImportedDesign>> m_pDesigns;
   INyxTree* m_pViewTreePanel = nullptr;
   // ---- end of engine notifications, user data, named views and tree tabs
 

@@ -11,6 +11,7 @@
 #include <NyxGuiFactory.h>
 #include <NyxView.h>
 #include <NyxView3DModel.h>
+#include <Tool3DDialogs.h>
 #include <nyxtree.h>
 #include <uilang.h>
 
@@ -413,6 +414,10 @@ int CNyxView::OnSelectionChanged3D() {
     }
   }
   SyncTreeSelection();
+  // The transformation tool shows the placement of what is selected now.
+  if (m_nTreeSelectionMode == 0 && m_bToolRefresh && m_p3DViewToolsDlg && m_p3DViewToolsDlg->GetSafeHwnd() &&
+      m_p3DViewToolsDlg->IsWindowVisible())
+    m_p3DViewToolsDlg->OnSelectionChanged();
   return CBaseRegView::OnSelectionChanged3D();
 }
 

@@ -191,6 +191,7 @@ int CNyxView::EnterPage(CDOLVControl* control, int page) {
   if (Is3D() && m_pModelTreeInfo) m_pModelTreeInfo->Invalidate();
   Clear3DEntityPropertyFlag();
   if (CViewStateMngr* states = GetViewStateMngr()) {
+    if (Is3D()) states->LoadImportedDesigns(page);
     // Unlinked first: applying the state may turn to its page again.
     int state = states->GetStateIDForKey(page);
     if (state >= 0) {

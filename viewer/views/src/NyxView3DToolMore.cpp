@@ -79,6 +79,16 @@ void CNyxView::OnView3DImportModel() {
   if (!IsCommandEnabled(&CNyxView::OnUpdateView3DImportModel, ID_VIEW3D_IMPORTMODEL)) return;
   Destroy3DExplodeDlg(TRUE);
   if (NyxGetViewHooks()->RunImportDesign(this) != IDOK) return;
+  // The model tab lists the model with the designs as they are now.
+  if (m_pModelTree) {
+    m_pModelTree->m_nPage = 0;
+    try {
+      m_pModelTree->Refresh(TRUE);
+    } catch (CDOLVException* e) {
+      e->Delete();
+    }
+  }
+  RefreshViewTreeTabs(TRUE, FALSE, FALSE, TRUE, 0, TRUE);
   if (Visible(m_pPartAlignDlg)) m_pPartAlignDlg->RefreshParts();
 }
 

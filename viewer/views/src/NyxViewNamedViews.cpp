@@ -11,6 +11,7 @@
 #include <UserDataSets.h>
 #include <UserViewMngr.h>
 #include <ViewAddDlg.h>
+#include <ViewStateMngr.h>
 #include <ViewDirection3D.h>
 #include <baseio.h>
 #include <nyxtree.h>
@@ -61,6 +62,11 @@ HMENU FindMenuContaining(HMENU menu, UINT command) {
 
 void CNyxView::CreateUserDataMngr(IPanViewStateProxy* proxy) {
   if (!m_pUserDataMngr) m_pUserDataMngr = new CUserDataMngr(proxy);
+  if (!m_pDesigns) m_pDesigns = std::make_shared<std::vector<ImportedDesign>>();
+  if (CViewStateMngr* states = m_pUserDataMngr->GetViewStateMngr()) {
+    states->SetOwner(this);
+    states->SetDesignList(m_pDesigns.get());
+  }
 }
 
 void CNyxView::DeleteUserDataMngr() {

@@ -53,6 +53,11 @@ INyxTree* CNyxView::GetTree() {
   return GetShownTree();
 }
 
+CWnd* CNyxView::GetTreePanel() {
+  INyxTree* tree = GetViewTreePanel();
+  return tree && tree->IsTreeCreated() ? dynamic_cast<CWnd*>(tree) : nullptr;
+}
+
 INyxTree* CNyxView::GetShownTree() {
   INyxTree* tree = GetViewTreePanel();
   return tree && tree->IsTreeCreated() ? tree : nullptr;

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include <afxdlgs.h>
+#include <dwgacc.h>
 #include <afxresponder.h>
 #include <ctlbase/ctltest.h>
 #include <ctlbase/panmodel.h>
@@ -27,6 +28,7 @@
 #include "NyxView.h"
 #include "NyxView3DNav.h"
 #include "NyxView3DTools.h"
+#include "SecConvert.h"
 #include "Snap3D.h"
 #include <win32/testapi.h>
 #include "ViewDirection3D.h"
@@ -820,4 +822,112 @@ TEST_F(View3DTest, SectionExportWritesTheCutAsADxfDrawing) {
   std::string line;
   std::getline(in, line);
   EXPECT_EQ(line, "8 80.0 [0.0] 10.0");
+}
+
+TEST_F(View3DTest, SectionExportWritesTheCutAsADwgDrawingTheEngineStillReads) {
+  Open(R"({"kind": "vector", "model": {"name": "Slab", "children": [
+    {"type": "part", "name": "Plate", "color": "#2040E0", "children": [{"box": [-10, -10, -5, 10, 10, 5]}]},
+    {"type": "part", "name": "Post", "children": [{"box": [-1, -1, 5, 1, 1, 9]}]}]}})");
+  PAN_CtlDisplayItem plane{};
+  plane.normal = {0, 0, 1};
+  plane.nState = PAN_SECTION_ENABLED;
+  control.SetDisplayItem(plane);
+  fs::path out = fs::current_path() / "view3d_section.dwg";
+  fs::remove(out);
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    auto* ask = dynamic_cast<CFileDialog*>(w);
+    if (!ask) return IDCANCEL;
+    ask->SetResultPath(out.c_str(), 2);
+    return IDOK;
+  });
+  view.OnView3DSectionExport();
+  ASSERT_TRUE(fs::exists(out));
+
+  // Read back by the drawing library: the slab's outline at z = 0, eight
+  // lines 80 long in all, in the plate's blue.
+  ASSERT_EQ(CE_LoadLibrary(nullptr, nullptr, 0), 1);
+  int dwg = CE_Open(out.c_str(), CE_OPEN_READ);
+  ASSERT_GT(dwg, 0);
+  // The colour number the DXF export gives the plate's blue.
+  int blue = 0;
+  {
+    CSecConvert_DXF dxf((fs::current_path() / "view3d_palette.dxf").c_str(), nullptr, nullptr);
+    ASSERT_EQ(dxf.Open(), 1);
+    blue = dxf.ColorIndex(RGB(0x20, 0x40, 0xE0));
+  }
+  int lines = 0, others = 0;
+  double length = 0, highest = -1;
+  int32_t position = 0;
+  ASSERT_EQ(CE_GetFirstEntityPosition(dwg, &position), 1);
+  CE_SetEntityPosition(dwg, position);
+  CE_Entity e = {};
+  while (CE_GetNextEntity(dwg, &e)) {
+    if (e.type == CE_ENT_BLOCK || e.type == CE_ENT_ENDBLK || e.type == 46) continue;  // 46: a space's block header
+    if (e.type != CE_ENT_LINE) {
+      ++others;
+      continue;
+    }
+    ++lines;
+    length += std::hypot(e.u.line.to.x - e.u.line.from.x, e.u.line.to.y - e.u.line.from.y,
+                         e.u.line.to.z - e.u.line.from.z);
+    highest = std::max({highest, std::fabs(e.u.line.from.z), std::fabs(e.u.line.to.z)});
+    EXPECT_EQ(e.color, blue) << "the plate's blue";
+  }
+  EXPECT_EQ(lines, 8);
+  EXPECT_EQ(others, 0);
+  EXPECT_NEAR(length, 80.0, 1e-9);
+  EXPECT_NEAR(highest, 0.0, 1e-12);
+  CE_TableEntry vport = {};
+  ASSERT_EQ(CE_GetTableEntryByIndex(dwg, CE_TABLE_VPORT, 0, &vport), 1);
+  EXPECT_DOUBLE_EQ(vport.u.vport.direction.z, 1.0) << "looking along the plane's normal";
+  CE_Close(dwg);
+  CE_UnloadLibrary();
+
+  // The export unloaded the library the engine reads drawings with: the
+  // engine still opens one.
+  EXPECT_NO_THROW(control.SetFile(out.c_str()));
+  PAN_CtlFileInfo info{};
+  control.GetFile(info);
+  EXPECT_EQ(info.nType, PAN_KIND_VECTOR);
+}
+
+TEST_F(View3DTest, TheTransformationToolShowsThePlacementOfTheSelectedNode) {
+  Open(kSlab);
+  // The plate scaled by 2, turned 30 degrees about z and moved to (10, 2, 3).
+  hmatrix h;
+  CPanTransform::Scaling(2, 2, 2).Then(CPanTransform::RotationZ(30)).Then(CPanTransform::Translation(10, 2, 3))
+      .ToHMatrix(h);
+  control.SetTransform(PAN_TRANSFORM_USER, &h, PAN_EntityRef(1, nullptr));
+  Select({{1, 0}});
+  view.On3DViewTools();
+  C3DViewToolsDlg2* tools = view.m_p3DViewToolsDlg;
+  ASSERT_NE(tools, nullptr);
+  auto text = [&](UINT id) {
+    CString t;
+    tools->GetDlgItemText(id, t);
+    return std::string(t);
+  };
+  EXPECT_EQ(text(IDC_3DTOOL_TRANSLATE_X), "10");
+  EXPECT_EQ(text(IDC_3DTOOL_TRANSLATE_Y), "2");
+  EXPECT_EQ(text(IDC_3DTOOL_TRANSLATE_Z), "3");
+  EXPECT_EQ(text(IDC_3DTOOL_SCALE), "2");
+  EXPECT_EQ(text(IDC_3DTOOL_ROTATE_Z), "30");
+  EXPECT_EQ(text(IDC_3DTOOL_ROTATE_X), "0");
+  EXPECT_TRUE(tools->GetDlgItem(IDC_3DTOOL_ABSOLUTE)->IsWindowEnabled());
+
+  // Two nodes: neutral values, no absolute mode.
+  Select({{1, 0}, {2, 0}});
+  view.OnSelectionChanged3D();
+  EXPECT_EQ(text(IDC_3DTOOL_TRANSLATE_X), "0");
+  EXPECT_EQ(text(IDC_3DTOOL_SCALE), "1");
+  EXPECT_FALSE(tools->GetDlgItem(IDC_3DTOOL_ABSOLUTE)->IsWindowEnabled());
+  // The plate again, moved elsewhere by another tool: the readout follows.
+  Select({{1, 0}});
+  view.OnSelectionChanged3D();
+  CPanTransform::Translation(-4, 0, 0).ToHMatrix(h);
+  control.SetTransform(PAN_TRANSFORM_USER, &h, PAN_EntityRef(1, nullptr));
+  view.RefreshTransformTools(FALSE, TRUE);
+  EXPECT_EQ(text(IDC_3DTOOL_TRANSLATE_X), "-4");
+  EXPECT_EQ(text(IDC_3DTOOL_SCALE), "1");
+  view.DestroyToolDialogs();
 }

@@ -120,6 +120,24 @@ class CViewStateMngr : public IPanUserPersistDataSet {
   IPanConvertView* GetOwner() const { return m_pOwner; }
   // The view's list of imported designs; null when the view keeps none.
   void SetDesignList(std::vector<ImportedDesign>* designs) { m_pDesigns = designs; }
+  std::vector<ImportedDesign>* GetDesignList() const { return m_pDesigns; }
+  void SetOwner(IPanConvertView* owner) { m_pOwner = owner; }
+
+  // Designs imported into a 3D view's model through its engine control.
+  // Load: the design's file (the view's own resolution of a document
+  // reference first, else the file of that name beside the document) read
+  // into the model; the design takes the page, the engine's handle, its
+  // first node index and its node count. False without owner, proxy,
+  // control or model-tree index, or when the engine refuses the file.
+  bool LoadImportedDesign(ImportedDesign& design, int page);
+  // A new design loaded and listed: its first node index, 0 on failure.
+  int AddImportedDesign(const std::string& path, int page);
+  // The page's listed designs that are not loaded are loaded; one that comes
+  // back at another first node index leaves a pending remap for the page.
+  bool LoadImportedDesigns(int page);
+  // The design whose top node this is leaves the model and the list; the
+  // page's 3D states and the designs behind it move down by its node count.
+  bool RemoveImportedDesign(uint32_t rootNode, int page);
 
   // The id of the captured state (an equal stored state is shared); -1 when
   // nothing could be captured.

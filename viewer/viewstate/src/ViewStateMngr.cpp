@@ -1,10 +1,15 @@
 // Saved view states: capture, apply and comparison of 2D states, the stored
 // records of 2D and 3D states, and the set that shares them by id.
 #include <DOLVControl.h>
+#include <ModelTreeInfo.h>
 #include <ViewStateMngr.h>
 #include <ctlbase.h>
+#include <ctlbase/pandesign.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -19,6 +24,36 @@ constexpr long kRecord3D = 14 + 48 + 128 + 72 + 2;
 CDOLVControl* LiveControl(IPanViewStateProxy* proxy) {
   CDOLVControl* control = proxy ? proxy->GetControl() : nullptr;
   return control && control->GetSafeHwnd() ? control : nullptr;
+}
+
+// UTF-8 text as UTF-16 (a malformed byte stands for itself).
+std::u16string Utf16Of(const std::string& text) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    const int extra = b >= 0xF0 && b < 0xF8 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    uint32_t c = extra == 3 ? b & 0x07 : extra == 2 ? b & 0x0F : extra == 1 ? b & 0x1F : b;
+    bool ok = i + size_t(extra) < text.size() + (extra ? 0 : 1);
+    for (int k = 1; ok && k <= extra; ++k) {
+      const unsigned char n = static_cast<unsigned char>(text[i + size_t(k)]);
+      ok = (n & 0xC0) == 0x80;
+      c = (c << 6) | (n & 0x3F);
+    }
+    if (!ok) {
+      c = b;
+      i += 1;
+    } else {
+      i += size_t(extra) + 1;
+    }
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += char16_t(0xD800 + (c >> 10));
+      out += char16_t(0xDC00 + (c & 0x3FF));
+    } else {
+      out += char16_t(c);
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -381,4 +416,85 @@ int CViewStateMngr::Read(CPanStorage& s) {
     }
   }
   return int(s.GetPosition() - start);
+}
+
+// ---- Imported designs ------------------------------------------------------------------------------
+
+bool CViewStateMngr::LoadImportedDesign(ImportedDesign& design, int page) {
+  CDOLVControl* control = LiveControl(m_pProxy);
+  C3DModelTreeInfo* tree = m_pOwner ? m_pOwner->GetModelTreeInfo() : nullptr;
+  if (!m_pOwner || !control || !tree) return false;
+  std::string path = design.path;
+  if (!m_pProxy->ResolveDmsFile(path, 15)) path = design.path;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    // A design moved with its document is found beside it.
+    const std::filesystem::path document(m_pOwner->GetFileInfo().szFile);
+    const std::filesystem::path beside = document.parent_path() / std::filesystem::path(path).filename();
+    path = !document.empty() && std::filesystem::exists(beside, ec) ? beside.string() : std::string();
+  }
+  if (path.empty()) return false;
+  const std::u16string wide = Utf16Of(path);
+  PAN_CtlFileInfo info{};
+  PAN_CtlImportDesign request;
+  request.pszPath = wide.c_str();
+  request.pFileInfo = &info;
+  const int before = tree->GetNodeCount();
+  LRESULT answer = PAN_IMPORTDESIGN_FAILED;
+  try {
+    answer = control->SendMessageA(PAN_CTLM_IMPORTDESIGN, 0, reinterpret_cast<LPARAM>(&request));
+  } catch (CDOLVException* e) {
+    e->Delete();
+  }
+  if (answer == PAN_IMPORTDESIGN_FAILED || request.nRootID == 0) return false;
+  m_pProxy->InvalidateModelTreeInfo();
+  design.page = page;
+  design.handle = request.hDesign;
+  design.firstNode = tree->GetIndexFromID(request.nRootID);
+  design.loaded = true;
+  design.nodeCount = tree->GetNodeCount() - before;
+  return true;
+}
+
+int CViewStateMngr::AddImportedDesign(const std::string& path, int page) {
+  if (!m_pDesigns) return 0;
+  ImportedDesign design;
+  design.path = path;
+  if (!LoadImportedDesign(design, page)) return 0;
+  m_pDesigns->push_back(design);
+  return design.firstNode;
+}
+
+bool CViewStateMngr::LoadImportedDesigns(int page) {
+  if (!m_pProxy || !m_pDesigns) return false;
+  for (ImportedDesign& d : *m_pDesigns) {
+    if (d.page != page || d.loaded) continue;
+    const int first = d.firstNode;
+    if (LoadImportedDesign(d, page) && d.firstNode != first && d.nodeCount > 0)
+      AddPendingRemap(page, uint32_t(first), uint32_t(first + d.nodeCount - 1), d.firstNode - first);
+  }
+  return true;
+}
+
+bool CViewStateMngr::RemoveImportedDesign(uint32_t rootNode, int page) {
+  C3DModelTreeInfo* tree = m_pOwner ? m_pOwner->GetModelTreeInfo() : nullptr;
+  if (!m_pOwner || !m_pDesigns || !m_pProxy || !tree) return false;
+  const int first = tree->GetIndexFromID(rootNode);
+  if (first <= 0) return false;
+  auto design = m_pDesigns->end();
+  for (auto it = m_pDesigns->begin(); it != m_pDesigns->end(); ++it)
+    if (it->firstNode == first && it->page == page) design = it;
+  if (design == m_pDesigns->end()) return false;
+  const int count = std::max(design->nodeCount, 1);
+  const int highest = tree->GetNodeCount() - 1;
+  m_pProxy->RemoveNodes({PanNodeRef{int32_t(rootNode), 0}});
+  m_pProxy->InvalidateModelTreeInfo();
+  C3DNodeIndexRemapper remapper;
+  remapper.Add(uint32_t(first), uint32_t(first + count - 1), true);
+  if (first + count <= highest) remapper.Add(uint32_t(first + count), uint32_t(highest), false, -count);
+  RemapStates(page, remapper);
+  m_pDesigns->erase(design);
+  for (ImportedDesign& d : *m_pDesigns)
+    if (d.page == page && d.firstNode >= first + count) d.firstNode -= count;
+  return true;
 }

@@ -14,6 +14,7 @@
 
 #include "attrs/entityattrs.h"
 #include "ctlbase/model3d.h"
+#include "ctlbase/pandesign.h"
 #include "ctlbase/panmodel.h"
 #include "ctlbase/panshow.h"
 #include "engine.h"
@@ -747,8 +748,95 @@ IVecEntityPtr EntityOfRef(EngineWindow* w, const boost::any& ref) {
   return found;
 }
 
+// ---- Design import -------------------------------------------------------------------
+
+namespace {
+
+std::string Utf8Of(const char16_t* s) {
+  std::string out;
+  for (size_t i = 0; s && s[i] && i < 4096; ++i) {
+    uint32_t c = s[i];
+    if (c >= 0xD800 && c < 0xDC00 && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6)), out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18)), out += char(0x80 | ((c >> 12) & 0x3F)), out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// A copy of another model's node and its subtree under parent, with the
+// model's next free ids.
+Node& Graft(Model& model, Node& parent, const Node& from) {
+  Node& into = model.Add(parent, from.kind == NodeKind::Model ? NodeKind::Assembly : from.kind, from.name);
+  into.local = from.local;
+  into.user = from.user;
+  into.color = from.color;
+  into.fileColor = from.fileColor;
+  into.visible = from.visible;
+  into.density = from.density;
+  into.mesh = from.mesh;
+  into.indices = from.indices;
+  into.pmiType = from.pmiType;
+  for (int i = 0; i < 3; ++i) into.placement[i] = from.placement[i];
+  into.configuration = from.configuration;
+  into.linkTargets = from.linkTargets;
+  into.linkDescriptions = from.linkDescriptions;
+  for (const auto& c : from.children) Graft(model, into, *c);
+  return into;
+}
+
+struct QuietLoad : LoadContext {
+  bool Progress(const char*) override { return true; }
+};
+
+// The design's model under the window's root; PAN_IMPORTDESIGN_FAILED when
+// there is nothing to add it to or nothing to add.
+LRESULT ImportDesign(EngineWindow* w, PAN_CtlImportDesign& r) {
+  static uint32_t designs = 0;
+  if (!w->doc || !w->doc->model || !r.pszPath) return PAN_IMPORTDESIGN_FAILED;
+  const std::string path = Utf8Of(r.pszPath);
+  QuietLoad ctx;
+  int error = PAN_ERR_NONE;
+  std::shared_ptr<Document> design = path.empty() ? nullptr : LoadDocument(path, ctx, error);
+  if (!design || !design->model) return PAN_IMPORTDESIGN_FAILED;
+  Model& own = OwnModel(*w->doc);
+  const Node& top = design->model->Root();
+  size_t slash = path.find_last_of("/\\");
+  std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  Node& assembly = own.Add(own.Root(), NodeKind::Assembly, name);
+  for (const auto& child : top.children) Graft(own, assembly, *child);
+  r.hDesign = ++designs;
+  r.nRootID = assembly.id;
+  if (r.pFileInfo) {
+    PAN_CtlFileInfo& fi = *r.pFileInfo;
+    std::memset(&fi, 0, sizeof fi);
+    fi.nType = design->kind;
+    std::snprintf(fi.szFile, sizeof fi.szFile, "%s", path.c_str());
+    std::snprintf(fi.szDesc, sizeof fi.szDesc, "%s", design->description.c_str());
+    fi.nPages = int32_t(design->pages.size());
+    fi.dwHints = design->hints;
+  }
+  RedrawModel(w);
+  return 0;
+}
+
+}  // namespace
+
 bool HandleModelViewMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error) {
   if (HandleCameraMessage(w, msg, wp, lp, result, error)) return true;
+  if (msg == PAN_CTLM_IMPORTDESIGN) {
+    error = PAN_ERR_NONE;
+    result = wp == 0 && lp ? ImportDesign(w, *reinterpret_cast<PAN_CtlImportDesign*>(lp)) : PAN_IMPORTDESIGN_FAILED;
+    return true;
+  }
   switch (msg) {
     case PAN_CTLM_GETMODELTREE:
     case PAN_CTLM_GETDISPLAYITEMS:

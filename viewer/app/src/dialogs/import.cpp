@@ -1,15 +1,21 @@
-// The overlay dialog over the view's overlay set.
+// The overlay dialog over the view's overlay set and the design dialog over
+// the designs imported into the view's 3D model.
+#include <DOLVControl.h>
+#include <ModelTreeInfo.h>
 #include <NyxDMS.h>
 #include <NyxFile.h>
 #include <NyxFileDialog.h>
 #include <NyxImportDlgs.h>
 #include <Overlays.h>
+#include <ViewStateMngr.h>
 #include <afxrescode.h>
 #include <uilang.h>
+#include <viewcore/panview.h>
 
 #include <algorithm>
 #include <list>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -114,6 +120,113 @@ int CImportOverlayDlg::ApplyList() {
 }
 
 void CImportOverlayDlg::OnOK() {
+  ApplyList();
+  CDialog::OnOK();
+}
+
+// ---- The design dialog --------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CImportDesignDlg, CDialog)
+  ON_BN_CLICKED(IDC_IMPORT_ADD, &CImportDesignDlg::OnAdd)
+  ON_BN_CLICKED(IDC_IMPORT_REMOVE, &CImportDesignDlg::OnRemove)
+  ON_LBN_SELCHANGE(IDC_IMPORT_LIST, &CImportDesignDlg::OnSelChange)
+  ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+CImportDesignDlg::CImportDesignDlg(CWnd* parent, IPanConvertView* view)
+    : CDialog(IDD_IMPORT_FILES, parent), m_pView(view) {
+  RegisterTemplate();
+}
+
+BOOL CImportDesignDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  CDialogTranslate::TranslateDlg(this, IDD_IMPORT_FILES);
+  CListBox* list = List();
+  CViewStateMngr* states = m_pView ? m_pView->GetViewStateMngr() : nullptr;
+  if (list && states && states->GetDesignList())
+    for (const ImportedDesign& d : *states->GetDesignList()) {
+      int at = list->AddString(d.path.c_str());
+      if (at >= 0) list->SetItemData(at, DWORD_PTR(d.firstNode));
+    }
+  UpdateRemoveButton();
+  return TRUE;
+}
+
+void CImportDesignDlg::UpdateRemoveButton() {
+  CListBox* list = List();
+  if (CWnd* remove = GetDlgItem(IDC_IMPORT_REMOVE)) remove->EnableWindow(list && list->GetSelCount() > 0);
+}
+
+void CImportDesignDlg::RemoveSelectedFiles() {
+  CListBox* list = List();
+  if (!list) return;
+  int n = list->GetSelCount();
+  if (n <= 0) return;
+  std::vector<int> selected((size_t)n);
+  n = list->GetSelItems(n, selected.data());
+  selected.resize((size_t)std::max(n, 0));
+  std::sort(selected.begin(), selected.end());
+  for (auto it = selected.rbegin(); it != selected.rend(); ++it) list->DeleteString(UINT(*it));
+}
+
+void CImportDesignDlg::OnAdd() {
+  CListBox* list = List();
+  if (!list) return;
+  CString title = CTranslationUtils::sTranslate("IDS_IMPORTDLG_TITLE", "Import Design");
+  CNyxFileDialog dialog(TRUE, nullptr, "*.*", 0x1204, CTranslationUtils::sTranslate("IDS_ALLFILES_FILTER"), this);
+  dialog.m_ofn.lpstrTitle = title;
+  CNyxDMS dms;
+  if (dms.SelectFiles(&dialog, 15, nullptr, 0) != 0) return;
+  for (int i = 0; i < dms.GetFileCount(); ++i)
+    if (CNyxFile* file = dms.GetFile(i)) {
+      int at = list->AddString(file->m_nLocal == 0 ? file->m_strDMSRef : file->m_strPath);
+      if (at >= 0) list->SetItemData(at, 0);
+    }
+  UpdateRemoveButton();
+}
+
+int CImportDesignDlg::ApplyList() {
+  m_bChanged = FALSE;
+  CListBox* list = List();
+  CDOLVControl* control = m_pView ? m_pView->GetViewControl() : nullptr;
+  CViewStateMngr* states = m_pView ? m_pView->GetViewStateMngr() : nullptr;
+  std::vector<ImportedDesign>* designs = states ? states->GetDesignList() : nullptr;
+  C3DModelTreeInfo* tree = m_pView ? m_pView->GetModelTreeInfo() : nullptr;
+  if (!list || !control || !control->GetSafeHwnd() || !states || !designs || !tree) return 0;
+  int page = 1;
+  try {
+    page = int(control->GetPage());
+  } catch (CDOLVException* e) {
+    e->Delete();
+  }
+  // Designs the user took off the list leave the model.
+  std::vector<std::pair<uint32_t, int>> gone;
+  for (const ImportedDesign& d : *designs) {
+    bool listed = false;
+    for (int i = 0; i < list->GetCount() && !listed; ++i) listed = int(list->GetItemData(i)) == d.firstNode && d.firstNode;
+    if (listed) continue;
+    uint32_t node = tree->GetIDFromIndex(d.firstNode);
+    if (node) gone.push_back({node, d.page});
+  }
+  for (const auto& [node, designPage] : gone)
+    if (states->RemoveImportedDesign(node, designPage)) m_bChanged = TRUE;
+  // Files added here go in; one the model does not take is reported.
+  for (int i = 0; i < list->GetCount(); ++i) {
+    if (list->GetItemData(i) != 0) continue;
+    CString path;
+    list->GetText(i, path);
+    if (states->AddImportedDesign((LPCSTR)path, page)) {
+      m_bChanged = TRUE;
+    } else {
+      CString text;
+      text.Format(CTranslationUtils::sTranslate("IDS_ERROR_NOT_3D", "%s is not a 3D model."), (LPCSTR)path);
+      AfxMessageBox(text, MB_OK);
+    }
+  }
+  return 1;
+}
+
+void CImportDesignDlg::OnOK() {
   ApplyList();
   CDialog::OnOK();
 }

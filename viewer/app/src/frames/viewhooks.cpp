@@ -1,6 +1,7 @@
 // The program's view hooks: what the main view asks of the main frame.
 #include <NyxApp.h>
 #include <NyxAppViewHooks.h>
+#include <NyxImportDlgs.h>
 #include <MetafileCache.h>
 #include <NyxMainFrm.h>
 #include <NyxOptionDlgs.h>
@@ -36,6 +37,12 @@ void CNyxAppViewHooks::FillLayerSetCombo(CNyxView* view) {
 int CNyxAppViewHooks::GetActiveUcsChoice(CNyxView*) {
   CNyxMainFrame* frame = MainFrame();
   return frame && frame->GetToolbars() ? frame->GetToolbars()->OnActiveUcsCombo() : -1;
+}
+
+INT_PTR CNyxAppViewHooks::RunImportDesign(CNyxView* view) {
+  if (!view) return IDCANCEL;
+  CImportDesignDlg dlg(view, view);
+  return dlg.DoModal();
 }
 
 void CNyxAppViewHooks::ReselectToolbarMode(CNyxView*) {
