@@ -1,6 +1,8 @@
 // The overlay and design import dialogs: OK makes the view's overlay set,
 // or the designs in its 3D model, equal to the list.
 #include <DOLVControl.h>
+#include <ModelTreeInfo.h>
+#include <ModelTreeState.h>
 #include <NyxImportDlgs.h>
 #include <NyxView.h>
 #include <NyxView3DTools.h>
@@ -9,6 +11,7 @@
 #include <afxresponder.h>
 #include <nyxtree.h>
 #include <solidlib/pantreeinfo.h>
+#include <viewcore/panstorage.h>
 #include <win32/systest.h>
 
 #include <algorithm>
@@ -242,3 +245,102 @@ TEST_F(ImportDesignTest, TheTreePanelIsTheViewsPanelWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Node numbers of the model tree and a design taken out of the model: the
+// saved 3D states of its page lose its numbers and the numbers above it, and
+// the designs above it, move down.
+class DesignNumbersTest : public DocTest {
+ protected:
+  void SetUp() override {
+    DocTest::SetUp();
+    // Walk order: model 0, Plate 1, Slab 2, Fasteners 3, Bolt A 4, Shank A 5,
+    // Bolt B 6, Shank B 7, Cover 8, Lid 9.
+    Run("VIEW \"" + File("model.json", R"({"model": {"name": "M", "children": [
+      {"type": "part", "name": "Plate", "children": [{"name": "Slab", "box": [0, 0, 0, 40, 30, 4]}]},
+      {"type": "assembly", "name": "Fasteners", "children": [
+        {"type": "part", "name": "Bolt A", "children": [{"name": "Shank A", "box": [5, 5, 4, 7, 7, 9]}]},
+        {"type": "part", "name": "Bolt B", "children": [{"name": "Shank B", "box": [30, 5, 4, 32, 7, 9]}]}]},
+      {"type": "part", "name": "Cover", "children": [{"name": "Lid", "box": [0, 0, 9, 40, 30, 10]}]}]}})") +
+        "\"");
+    ASSERT_TRUE(View() && View()->Is3DView());
+    states = View()->GetViewStateMngr();
+    ASSERT_NE(states, nullptr);
+    designs = states->GetDesignList();
+    ASSERT_NE(designs, nullptr);
+    tree = View()->GetModelTreeInfo();
+    ASSERT_NE(tree, nullptr);
+  }
+  uint32_t Node(const char* name) {
+    CPanTreeInfo info;
+    std::vector<PAN_EntityRef> nodes;
+    Control()->GetModelTreeInfo(&info, &nodes);
+    for (const PAN_EntityRef& r : nodes) {
+      char text[256] = "";
+      if (Control()->GetName(text, PAN_EntityRef(r.first, nullptr)) && std::string(text) == name)
+        return uint32_t(r.first);
+    }
+    return 0;
+  }
+  int Index(const char* name) { return tree->GetIndexFromID(Node(name)); }
+  // A saved 3D state of the page that hides the nodes at these numbers.
+  CViewState3D* AddState(int page, std::initializer_list<uint32_t> hidden) {
+    auto* s = new CViewState3D(states->GetProxy());
+    for (uint32_t i : hidden) s->GetModelTreeState()->visibility[i] = 0;
+    // The page lives in the record: give it through a write and a read.
+    CPanMemoryStorage out(nullptr, -1, 0, 0x20000);
+    s->Write(out);
+    std::vector<uint8_t> bytes(out.GetBuffer(), out.GetBuffer() + out.GetBufferSize());
+    bytes[10] = uint8_t(page);
+    bytes[11] = bytes[12] = bytes[13] = 0;
+    CPanMemoryStorage in(bytes.data(), (long)bytes.size(), 0, 0);
+    EXPECT_GT(s->Read(in), 0);
+    states->AddState(s);
+    return s;
+  }
+  static std::vector<uint32_t> Hidden(CViewState3D* s) {
+    std::vector<uint32_t> v;
+    for (const auto& [index, visible] : s->GetModelTreeState()->visibility) v.push_back(index);
+    return v;
+  }
+  CViewStateMngr* states = nullptr;
+  std::vector<ImportedDesign>* designs = nullptr;
+  C3DModelTreeInfo* tree = nullptr;
+};
+
+TEST_F(DesignNumbersTest, NodesAreNumberedInWalkOrderFromTheModel) {
+  EXPECT_EQ(tree->GetNodeCount(), 10);
+  EXPECT_EQ(Index("Plate"), 1);
+  EXPECT_EQ(Index("Fasteners"), 3);
+  EXPECT_EQ(Index("Shank B"), 7);
+  EXPECT_EQ(Index("Lid"), 9);
+  EXPECT_EQ(tree->GetIDFromIndex(8), Node("Cover"));
+}
+
+TEST_F(DesignNumbersTest, ATakenOutDesignLeavesTheStatesAndMovesWhatLiesAbove) {
+  // Two designs as imports leave them: the fasteners and the cover.
+  designs->push_back({1, 0, "fasteners.json", 3, true, 5});
+  designs->push_back({1, 0, "cover.json", 8, true, 2});
+  uint32_t fasteners = Node("Fasteners"), cover = Node("Cover");
+  CViewState3D* here = AddState(1, {2, 5, 8});
+  CViewState3D* other = AddState(2, {5, 8});
+  EXPECT_FALSE(states->RemoveImportedDesign(Node("Plate"), 1)) << "no design starts there";
+  EXPECT_FALSE(states->RemoveImportedDesign(fasteners, 2)) << "not a design of that page";
+
+  ASSERT_TRUE(states->RemoveImportedDesign(fasteners, 1));
+  EXPECT_EQ(Node("Bolt A"), 0u) << "out of the model";
+  ASSERT_EQ(designs->size(), 1u);
+  EXPECT_EQ(designs->front().path, "cover.json");
+  EXPECT_EQ(designs->front().firstNode, 3);
+  EXPECT_EQ(Index("Cover"), 3);
+  EXPECT_EQ(Hidden(here), (std::vector<uint32_t>{2, 3})) << "5 went with the design, 8 moved down";
+  EXPECT_EQ(Hidden(other), (std::vector<uint32_t>{5, 8})) << "another page keeps its numbers";
+
+  EXPECT_TRUE(states->RemoveImportedDesign(cover, 1));
+  EXPECT_TRUE(designs->empty());
+  EXPECT_EQ(tree->GetNodeCount(), 3);
+}
+
+}  // namespace
+
