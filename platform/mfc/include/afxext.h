@@ -48,6 +48,9 @@ class AFX_EXT_CLASS CControlBar : public CWnd {
   afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
   afx_msg void OnDestroy();
   void PostNcDestroy() override;
+  // Commands of the bar's controls that the bar does not handle itself go
+  // to its owner, as a click on a button of a dialog bar does.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   DWORD m_dwStyle = 0;
   DWORD m_dwDockStyle = 0;

@@ -47,6 +47,16 @@ void CControlBar::OnDestroy() {
   CWnd::OnDestroy();
 }
 
+LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) {
+    LRESULT result = 0;
+    if (OnWndMsg(message, wParam, lParam, &result)) return result;
+    CWnd* owner = GetOwner();
+    return owner && owner != this ? owner->SendMessage(message, wParam, lParam) : 0;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
 void CControlBar::PostNcDestroy() {
   if (m_bAutoDelete) delete this;
 }

@@ -79,7 +79,12 @@ END_MESSAGE_MAP()
 
 COleIPFrameWnd::COleIPFrameWnd() = default;
 
-COleIPFrameWnd::~COleIPFrameWnd() { DestroySharedMenu(); }
+COleIPFrameWnd::~COleIPFrameWnd() {
+  DestroySharedMenu();
+  // A frame that goes with its container's window leaves its document out
+  // of place.
+  if (m_pServerDoc && m_pServerDoc->m_pInPlaceFrame == this) m_pServerDoc->m_pInPlaceFrame = nullptr;
+}
 
 int COleIPFrameWnd::OnCreate(LPCREATESTRUCT lpcs) { return CFrameWnd::OnCreate(lpcs); }
 

@@ -13,6 +13,7 @@ class CClipBoardOptDlg;
 class CNyxToolbars;
 class CNyxView;
 class INyxMenuBar;
+struct CPrintPreviewState;
 
 class CNyxMainFrame : public CBCGPMDIFrameWnd {
   DECLARE_DYNCREATE(CNyxMainFrame)
@@ -106,7 +107,8 @@ class CNyxMainFrame : public CBCGPMDIFrameWnd {
 
   int m_nExitRequested = 0;
   CString m_strStatusText;
-  void* m_pPrintPreviewState = nullptr;
+  // Set while a view's print preview starts.
+  CPrintPreviewState* m_pPrintPreviewState = nullptr;
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);

@@ -1,8 +1,10 @@
 // Embedding: the "-Embedding" start and its registration, the view document
 // in a storage (stored record, failed and short loads), the server item's
 // size and drawing, the in-place frame's toolbar groups, the container item,
-// and a container in this process reaching a viewer started as its server.
+// the print preview of a document in place, and a container in this process
+// reaching a viewer started as its server.
 #include <NyxOle.h>
+#include <NyxPreviewView.h>
 #include <NyxToolbars.h>
 #include <NyxView.h>
 #include <NyxViewFile.h>
@@ -12,6 +14,7 @@
 #include <ole/register.h>
 #include <win32/filemap.h>
 
+#include <afxpreview.h>
 #include <afxrescode.h>
 #include <afxresponder.h>
 #include <bcgp.h>
@@ -460,6 +463,76 @@ TEST_F(Embedded, InPlaceSharedMenuFollowsTheKindWhenTheLayoutIsUpdated) {
   frame->m_pServerDoc = nullptr;
   frame->DestroyWindow();
   app->m_nDocumentMenus = 0;
+}
+
+// A document in place previews in its in-place frame; the preview bar sits
+// in the container's frame and its buttons reach the in-place frame.
+// Without a server document nothing is left behind.
+TEST_F(Embedded, PreviewInPlaceShowsItsBarInTheContainersFrame) {
+  ResetPrintSettings();
+  AfxSetModalResponder([](CWnd*) { return (INT_PTR)IDOK; });
+  Run("VIEW \"" + Drawing("plan.json") + "\"");
+  ASSERT_NE(View(), nullptr);
+  auto* item = new CNyxCntrItem(Doc());
+  ComPtr<IStorage> in = RecordStorage(dir / "ip.stg", Drawing("site.json", "\"kind\": \"vector\","));
+  ASSERT_TRUE(item->CreateFromStorage(in.get()));
+  ASSERT_TRUE(item->DoVerb(OLEIVERB_PRIMARY, View()));
+  CNyxDoc* served = nullptr;
+  for (POSITION t = app->GetFirstDocTemplatePosition(); t;) {
+    CDocTemplate* tmpl = app->GetNextDocTemplate(t);
+    for (POSITION d = tmpl->GetFirstDocPosition(); d;)
+      if (auto* doc = dynamic_cast<CNyxDoc*>(tmpl->GetNextDoc(d)); doc && doc->IsInPlaceActive()) served = doc;
+  }
+  ASSERT_NE(served, nullptr);
+  COleIPFrameWnd* ip = served->GetInPlaceFrame();
+  auto* ipView = dynamic_cast<CNyxView*>(ip->GetActiveView());
+  ASSERT_NE(ipView, nullptr);
+  CFrameWnd* container = ip->m_pMainFrame;
+  ASSERT_NE(container, nullptr);
+  ASSERT_NE(container, ip);
+
+  // (The print commands are off for a document in place, so the preview
+  // starts as the command would start it.)
+  ASSERT_TRUE(ipView->DoPrintPreview(kNyxPreviewToolBar, ipView, RUNTIME_CLASS(CNyxPreviewView),
+                                     new CPrintPreviewState));
+  auto* preview = dynamic_cast<CNyxPreviewView*>(ip->GetDlgItem(AFX_IDW_PANE_FIRST));
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(ip->GetActiveView(), preview);
+  CWnd* bar = container->GetDlgItem(AFX_IDW_PREVIEW_BAR);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(ip->GetDlgItem(AFX_IDW_PREVIEW_BAR), nullptr);
+  EXPECT_EQ(bar->GetOwner(), ip);
+  EXPECT_TRUE(bar->IsWindowVisible());
+  CRect barRect;
+  bar->GetWindowRect(&barRect);
+  EXPECT_GT(barRect.Height(), 0) << "the container's frame gives the bar its room";
+  // Its buttons update and run through the in-place frame's preview.
+  bar->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  CWnd* zoomIn = bar->GetDlgItem(AFX_ID_PREVIEW_ZOOMIN);
+  ASSERT_NE(zoomIn, nullptr);
+  EXPECT_TRUE(zoomIn->IsWindowEnabled());
+  bar->SendMessage(WM_COMMAND, MAKEWPARAM(AFX_ID_PREVIEW_ZOOMIN, BN_CLICKED), (LPARAM)zoomIn->GetSafeHwnd());
+  EXPECT_EQ(preview->m_nZoomState, (UINT)CPreviewView::ZOOM_MIDDLE);
+  CWnd* close = bar->GetDlgItem(AFX_ID_PREVIEW_CLOSE);
+  ASSERT_NE(close, nullptr);
+  bar->SendMessage(WM_COMMAND, MAKEWPARAM(AFX_ID_PREVIEW_CLOSE, BN_CLICKED), (LPARAM)close->GetSafeHwnd());
+  EXPECT_EQ(container->GetDlgItem(AFX_IDW_PREVIEW_BAR), nullptr);
+  EXPECT_EQ(ip->GetDlgItem(AFX_IDW_PANE_FIRST), ipView);
+  EXPECT_EQ(ip->GetActiveView(), ipView);
+
+  // Without its server document the preview does not start and leaves
+  // nothing behind: no bar, no preview pane, the view where it was.
+  COleServerDoc* server = std::exchange(ip->m_pServerDoc, nullptr);
+  CPrintPreviewState state;
+  EXPECT_FALSE(ipView->DoPrintPreview(kNyxPreviewToolBar, ipView, RUNTIME_CLASS(CNyxPreviewView), &state));
+  ip->m_pServerDoc = server;
+  EXPECT_EQ(container->GetDlgItem(AFX_IDW_PREVIEW_BAR), nullptr);
+  EXPECT_EQ(ip->GetDlgItem(AFX_IDW_PREVIEW_BAR), nullptr);
+  EXPECT_EQ(ip->GetDlgItem(AFX_IDW_PANE_SAVE), nullptr);
+  EXPECT_EQ(ip->GetDlgItem(AFX_IDW_PANE_FIRST), ipView);
+  EXPECT_TRUE(ipView->IsWindowVisible());
+  EXPECT_TRUE(state.hiddenBars.empty());
+  item->Deactivate();
 }
 
 // Whether a target's update handler enables the command.

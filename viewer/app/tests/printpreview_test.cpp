@@ -15,11 +15,15 @@ namespace {
 class PrintPreviewTest : public DocTest {
  protected:
   int sheets = 0;  // print sheets shown
+  bool frameKnewPreview = false;  // the main frame held the preview state while the sheet showed
   void SetUp() override {
     DocTest::SetUp();
     ResetPrintSettings();
     AfxSetModalResponder([this](CWnd* dlg) {
-      if (dynamic_cast<CPrintPropSheetDlg*>(dlg)) ++sheets;
+      if (dynamic_cast<CPrintPropSheetDlg*>(dlg)) {
+        ++sheets;
+        frameKnewPreview = Frame() && Frame()->m_pPrintPreviewState;
+      }
       return (INT_PTR)IDOK;
     });
     // Page n holds a red line n quarters of the page wide.
@@ -83,6 +87,8 @@ TEST_F(PrintPreviewTest, SheetsArePaintedPagedAndTheViewComesBack) {
   CNyxPreviewView* preview = Preview();
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(sheets, 1);
+  EXPECT_TRUE(frameKnewPreview);
+  EXPECT_EQ(Frame()->m_pPrintPreviewState, nullptr) << "only while the preview starts";
   EXPECT_TRUE(view->m_bInPreview);
   EXPECT_FALSE(view->GetParent()->IsWindowVisible()) << "the document's panes are hidden";
   // The toolbar speaks the user's language.
@@ -138,8 +144,13 @@ TEST_F(PrintPreviewTest, PrintingFromThePreviewKeepsTheSheetsSettings) {
 }
 
 TEST_F(PrintPreviewTest, ACancelledSheetEndsThePreviewAtOnce) {
-  AfxSetModalResponder([](CWnd*) { return (INT_PTR)IDCANCEL; });
+  AfxSetModalResponder([this](CWnd*) {
+    frameKnewPreview = Frame() && Frame()->m_pPrintPreviewState;
+    return (INT_PTR)IDCANCEL;
+  });
   Command(ID_FILE_PRINT_PREVIEW);
+  EXPECT_TRUE(frameKnewPreview);
+  EXPECT_EQ(Frame()->m_pPrintPreviewState, nullptr);
   EXPECT_EQ(Preview(), nullptr);
   EXPECT_FALSE(View()->m_bInPreview);
   EXPECT_TRUE(View()->GetParent()->IsWindowVisible());

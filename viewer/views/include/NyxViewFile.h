@@ -9,6 +9,7 @@ class CNyxView;
 class CDocument;
 class CPropertySheet;
 class COverlays;
+struct CPrintPreviewState;
 
 #define ID_EDIT_SEARCH 32004
 #define ID_EDIT_REPEATSEARCH 40032
@@ -133,6 +134,8 @@ class INyxViewFileHooks {
     (void)setting;
     return 0;
   }
+  // The main frame's preview state while a preview starts; null clears it.
+  virtual void SetPrintPreviewState(CPrintPreviewState* state) { (void)state; }
   // The application's hide-paths flag.
   virtual BOOL HidePaths() { return FALSE; }
   // The application's conversion-blocking word.

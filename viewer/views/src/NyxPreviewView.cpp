@@ -3,8 +3,11 @@
 #include <NyxPreviewView.h>
 #include <NyxView.h>
 #include <NyxViewFile.h>
+#include <afxole.h>
 #include <afxrescode.h>
 #include <uilang.h>
+
+#include <utility>
 
 namespace {
 
@@ -111,34 +114,97 @@ void CNyxPreviewView::OnUpdateNumPage(CCmdUI* pCmdUI) {
 
 void CNyxView::OnFilePrintPreview() {
   if (!IsCommandEnabled(&CNyxView::OnUpdateFilePrintPreview, ID_FILE_PRINT_PREVIEW)) return;
+  INyxViewFileHooks* hooks = NyxGetViewFileHooks();
   m_bInPreview = TRUE;
   auto* state = new CPrintPreviewState;
-  m_nSavedModeToolbars = NyxGetViewFileHooks()->ShowModeToolbars(0);
+  hooks->SetPrintPreviewState(state);
+  m_nSavedModeToolbars = hooks->ShowModeToolbars(0);
   ApplySavedPrinter();
   if (!DoPrintPreview(kNyxPreviewToolBar, this, RUNTIME_CLASS(CNyxPreviewView), state)) {
     AfxMessageBox(Tr("AFX_IDP_COMMAND_FAILURE", "Command failed."), MB_ICONEXCLAMATION);
     delete state;
     m_bInPreview = FALSE;
-    NyxGetViewFileHooks()->ShowModeToolbars(m_nSavedModeToolbars);
+    hooks->ShowModeToolbars(m_nSavedModeToolbars);
   }
+  hooks->SetPrintPreviewState(nullptr);
 }
 
 BOOL CNyxView::DoPrintPreview(UINT nIDResource, CView* pPrintView, CRuntimeClass* pPreviewViewClass,
                               CPrintPreviewState* pState) {
+  if (!pPrintView || !pPreviewViewClass || !pState) return FALSE;
   CNyxPreviewView::RegisterToolBar();
-  if (!CBaseRegView::DoPrintPreview(nIDResource, pPrintView, pPreviewViewClass, pState)) return FALSE;
-  // The toolbar in the user's language, when the preview runs.
   CFrameWnd* frame = GetParentFrame();
-  CWnd* bar = frame ? frame->GetDlgItem(AFX_IDW_PREVIEW_BAR) : nullptr;
-  if (bar && dynamic_cast<CPreviewView*>(frame->GetDlgItem(AFX_IDW_PANE_FIRST))) {
-    CDialogTranslate::TranslateDlg(bar, nIDResource);
-    bar->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  if (!frame) frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+  if (!frame) return FALSE;
+  CCreateContext context;
+  context.m_pCurrentFrame = frame;
+  context.m_pCurrentDoc = GetDocument();
+  context.m_pLastView = this;
+
+  auto* view = dynamic_cast<CPreviewView*>(pPreviewViewClass->CreateObject());
+  if (!view) return FALSE;
+  view->m_pPreviewState = pState;
+  view->m_pOrigView = this;
+  frame->OnSetPreviewMode(TRUE, pState);
+
+  // Everything made so far goes; the frame is back as it was.
+  CFrameWnd* barFrame = frame;
+  auto fail = [&](bool windowMade) {
+    frame->OnSetPreviewMode(FALSE, pState);
+    if (CDialogBar* bar = std::exchange(view->m_pToolBar, nullptr)) {
+      if (::IsWindow(bar->GetSafeHwnd())) bar->DestroyWindow();
+      else delete bar;
+    }
+    view->m_pPreviewState = nullptr;  // the caller keeps it
+    if (windowMade) view->DestroyWindow();
+    else delete view;
+    frame->RecalcLayout();
+    if (barFrame != frame) barFrame->RecalcLayout();
+    return FALSE;
+  };
+
+  view->m_pToolBar = new CDialogBar;
+  if (auto* inPlace = dynamic_cast<COleIPFrameWnd*>(frame)) {
+    // In place, the bar sits in the container's frame and serves the
+    // in-place frame.
+    if (!inPlace->m_pServerDoc) return fail(false);
+    barFrame = inPlace->m_pMainFrame;
+    if (!barFrame || !view->m_pToolBar->Create(barFrame, nIDResource, WS_VISIBLE | CBRS_TOP, AFX_IDW_PREVIEW_BAR))
+      return fail(false);
+    view->m_pToolBar->m_bAutoDelete = TRUE;
+    view->m_pToolBar->SetOwner(inPlace);
+    barFrame->RecalcLayout();
+  } else {
+    if (!view->m_pToolBar->Create(frame, nIDResource, WS_VISIBLE | CBRS_TOP, AFX_IDW_PREVIEW_BAR)) return fail(false);
+    view->m_pToolBar->m_bAutoDelete = TRUE;
   }
+  if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 0, 0), frame,
+                    AFX_IDW_PANE_FIRST, &context))
+    return fail(true);
+
+  CDialogTranslate::Translate(view->m_pToolBar);
+  pState->pViewActiveOld = frame->GetActiveView();
+  if (CView* active = frame->GetActiveView()) active->OnActivateView(FALSE, active, active);
+  frame->RecalcLayout();
+  if (!view->SetPrintView(pPrintView)) {
+    view->OnPreviewClose();
+    return TRUE;  // the preview ended by itself
+  }
+  // The toolbar in the user's language, when the preview runs.
+  CDialogTranslate::TranslateDlg(view->m_pToolBar, nIDResource);
+  frame->SetActiveView(view);
+  view->m_pToolBar->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  frame->RecalcLayout();
+  frame->UpdateWindow();
   return TRUE;
 }
 
 void CNyxView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) {
+  auto* inPlace = dynamic_cast<COleIPFrameWnd*>(pView ? pView->GetParentFrame() : GetParentFrame());
   CBaseRegView::OnEndPrintPreview(pDC, pInfo, point, pView);
+  // The container's frame takes back the room of the preview bar.
+  if (inPlace && inPlace->m_pMainFrame && ::IsWindow(inPlace->m_pMainFrame->GetSafeHwnd()))
+    inPlace->m_pMainFrame->RecalcLayout();
   m_bInPreview = FALSE;
   NyxGetViewFileHooks()->ShowModeToolbars(m_nSavedModeToolbars);
 }

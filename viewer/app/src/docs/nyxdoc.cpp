@@ -14,6 +14,7 @@
 #include <uilang.h>
 
 #include <cmath>
+#include <utility>
 
 #include "docutil.h"
 
@@ -440,16 +441,28 @@ void CNyxDoc::NotifyDmsAction(int item, LPCSTR action) {
 
 // ---- overlays -------------------------------------------------------------------------------------
 
+namespace {
+
+// The overlays go; no view of the document keeps them (a second view, such
+// as the one of an in-place frame, makes a new set while the first lives).
+void DeleteOverlays(CDocument* doc, COverlays* old) {
+  if (!old) return;
+  for (POSITION p = doc->GetFirstViewPosition(); p;)
+    if (auto* v = dynamic_cast<CNyxView*>(doc->GetNextView(p)); v && v->m_pOverlays == old) v->m_pOverlays = nullptr;
+  delete old;
+}
+
+}  // namespace
+
 void CNyxDoc::CreateOverlays(CNyxView* view) {
-  delete m_pOverlays;
+  DeleteOverlays(this, std::exchange(m_pOverlays, nullptr));
   // The base control is always the view's (the document's control).
   m_pOverlays = new COverlays(view ? static_cast<IPanConvertView*>(view) : nullptr);
   if (view) view->m_pOverlays = m_pOverlays;
 }
 
 void CNyxDoc::DropOverlays(CNyxView* view) {
-  delete m_pOverlays;
-  m_pOverlays = nullptr;
+  DeleteOverlays(this, std::exchange(m_pOverlays, nullptr));
   if (view) view->m_pOverlays = nullptr;
 }
 

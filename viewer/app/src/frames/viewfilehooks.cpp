@@ -63,6 +63,10 @@ class CNyxAppViewFileHooks : public INyxViewFileHooks {
     auto* frame = app ? dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd) : nullptr;
     return frame && frame->GetSafeHwnd() ? frame->ShowModeToolbars(setting) : 0;
   }
+  void SetPrintPreviewState(CPrintPreviewState* state) override {
+    CWinApp* app = AfxGetApp();
+    if (auto* frame = app ? dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd) : nullptr) frame->m_pPrintPreviewState = state;
+  }
   BOOL IsEmbedded(CNyxView* view) override {
     auto* doc = view ? dynamic_cast<CNyxBaseDoc*>(view->GetDocument()) : nullptr;
     return doc && (doc->IsEmbedded() || doc->IsInPlaceActive());
