@@ -37,6 +37,9 @@ bool NyxPrinterLines(HGLOBAL devMode, CString& device, CString& paper, CString& 
 // [NyxPrintOptions] keeps it; cancelled, the old DC and flags are back.
 // Copies other than 0 go to the printer's settings first.
 bool NyxRunPrintSetup(CPrintDialog* dialog, UINT copies);
+// Before an Extents print of a vector file that asks for it (hint
+// 0x2000000) the page rectangle becomes the view extents.
+void ResetViewExtentsToPage(CDOLVControl* control, const PAN_CtlFileInfo& info);
 // [NyxPrintOptions] AutoOrientation; on by default for text files and for
 // vector files with flag 0x800.
 BOOL GetAutoOrientationSetting(const PAN_CtlFileInfo& info);
@@ -103,7 +106,8 @@ class CNyxPrintOptionsDlg : public CPropertyPage {
   static CString GetPrintUnitsLongName(int units);
 
   // What the print job tells of its view before the page shows: pan mode,
-  // the number of selected items and whether the view has markup notes.
+  // the number of selected items and whether the view has markup notes
+  // (pan mode and the selection are first read from the view).
   void SetViewState(bool panMode, int selectionCount, bool hasNotes) {
     m_bPanMode = panMode, m_nViewSelectionCount = selectionCount, m_bViewHasNotes = hasNotes;
   }

@@ -182,7 +182,7 @@ BOOL CPartialPrintPreviewDlg::OnInitDialog() {
 
 void CNyxPrintOptionsDlg::OnPartialPreview() {
   if (m_hWnd) UpdateData(TRUE);
-  if (m_nArea == 3 && !m_bRegionValid) {
+  if (m_nArea == 3 && !m_bPanMode && !m_bRegionValid) {
     AfxMessageBox(Tr("IDS_MISSING_PRINT_RGN_SELECTION", "Select the area to print first."), MB_ICONEXCLAMATION);
     return;
   }
@@ -209,16 +209,7 @@ void CNyxPrintOptionsDlg::OnPartialPreview() {
     rec.nUnits = (int16_t)units;
     if (m_nAlignment == 0) rec.dOffsetX = offsets[0], rec.dOffsetY = offsets[1];
     if (scaling != 0) rec.dScaleDrawing = factor1, rec.dScalePaper = factor2;
-    if (m_nArea == 3 && m_bRegionValid) rec.Range = m_region;
-    else if (m_pView) m_pView->GetViewRange(rec.Range, m_nArea == 1 ? 1 : 0, nullptr);
-    else {
-      try {
-        if (m_nArea == 1) m_pControl->GetViewExtents(rec.Range);
-        else m_pControl->GetPageSize(rec.Range, 0);
-      } catch (CDOLVException* e) {
-        e->Delete();
-      }
-    }
+    ComputePrintSettings(rec.Range);
     if (m_bPrintFirstPageOnly) rec.dwFlags |= PAN_PRINT_FIRSTSHEET;
     short marginUnits = 1;
     BOOL ignoreMin = FALSE;

@@ -196,6 +196,10 @@ CNyxPrintOptionsDlg::CNyxPrintOptionsDlg(CWnd* parent, CPrintDialog* printDialog
   m_pWatermark = std::make_unique<CNyxWatermarkDlg>(parent, view);
   m_pStamps = std::make_unique<CNyxStampDlg>(parent, control);
   m_pPens = std::make_unique<CNyxPrintPensDlg>(parent);
+  if (view) {
+    m_bPanMode = view->IsInPanMode() != FALSE;
+    m_nViewSelectionCount = m_bPanMode ? view->GetSelectedNodeCount() : 0;
+  }
 }
 
 CNyxPrintOptionsDlg::~CNyxPrintOptionsDlg() = default;
@@ -446,6 +450,13 @@ BOOL CNyxPrintOptionsDlg::HasFilePrintLimits() {
   return NyxGetFilePrintLimits(m_pControl, range) ? TRUE : FALSE;
 }
 
+void ResetViewExtentsToPage(CDOLVControl* control, const PAN_CtlFileInfo& info) {
+  if (!control || !control->GetSafeHwnd() || info.nType != 2 || !(info.dwHints & 0x2000000)) return;
+  tagPAN_Rect page{};
+  control->GetPageSize(page, 0);
+  control->SetViewExtents(page);
+}
+
 void CNyxPrintOptionsDlg::ComputePrintSettings(tagPAN_Rect& range) {
   range = tagPAN_Rect{};
   if (m_bPanMode && m_pView) {
@@ -461,7 +472,13 @@ void CNyxPrintOptionsDlg::ComputePrintSettings(tagPAN_Rect& range) {
       case 3:
         if (m_bRegionValid) range = m_region;
         break;
-      default: m_pControl->GetPageSize(range, m_pControl->GetPage()); break;
+      default: {
+        PAN_CtlFileInfo info{};
+        m_pControl->GetFile(info);
+        ResetViewExtentsToPage(m_pControl, info);
+        m_pControl->GetPageSize(range, m_pControl->GetPage());
+        break;
+      }
     }
   } catch (CDOLVException* e) {
     e->Delete();

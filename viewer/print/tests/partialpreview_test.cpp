@@ -8,6 +8,7 @@
 #include <PrintRecords.h>
 #include <afxresponder.h>
 #include <profileutils.h>
+#include <viewcore/nullpanview.h>
 #include <win32/systest.h>
 
 #include <cstring>
@@ -153,7 +154,19 @@ TEST_F(PartialPreviewTest, AScaleNeedingTooManySheetsIsShownFitted) {
   EXPECT_EQ(shown.sheets, "3 sheets (3 x 1)");
 }
 
-TEST_F(PartialPreviewTest, ASelectedAreaWithoutARegionIsRefused) {
+// A view in pan mode with items selected: the selection is the area.
+class CPanModeView : public CNullPanView {
+ public:
+  int askedKind = -1;
+  BOOL IsInPanMode() const override { return TRUE; }
+  int GetSelectedNodeCount() override { return 2; }
+  void GetViewRange(tagPAN_Rect& r, int kind, const std::vector<PanNodeRef>*) override {
+    askedKind = kind;
+    r = {{10, 20, 0}, {40, 60, 0}};
+  }
+};
+
+TEST_F(PartialPreviewTest, ASelectedAreaNeedsARegionOnlyOutsidePanMode) {
   CNyxPrintOptionsDlg page(nullptr, &dialog, &control, nullptr, FALSE, FALSE, nullptr);
   page.LoadSettings();
   page.m_nArea = 3;
@@ -162,6 +175,18 @@ TEST_F(PartialPreviewTest, ASelectedAreaWithoutARegionIsRefused) {
   EXPECT_EQ(messages.size(), 1u);
   EXPECT_TRUE(control.asked.empty());
   EXPECT_EQ(shown.dialogs, 0);
+
+  CPanModeView view;
+  CNyxPrintOptionsDlg panPage(nullptr, &dialog, &control, &view, FALSE, FALSE, nullptr);
+  panPage.LoadSettings();
+  panPage.m_nArea = 3;
+  panPage.OnPartialPreview();
+  EXPECT_EQ(messages.size(), 1u) << "no second refusal";
+  ASSERT_EQ(control.asked.size(), 1u);
+  EXPECT_EQ(view.askedKind, 2) << "the view's selection";
+  EXPECT_EQ(control.asked[0].Range.min.x, 10);
+  EXPECT_EQ(control.asked[0].Range.max.y, 60);
+  EXPECT_EQ(shown.dialogs, 1);
 }
 
 TEST_F(PartialPreviewTest, AWidePageTurnsThePaperOnlyWhileItShows) {

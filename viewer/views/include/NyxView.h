@@ -305,7 +305,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   BOOL IsControlBusy() const;
   // Grab-and-drag pan mode: the ID_VIEW_PAN toggle; EndMouseMode ends it
   // (and any capture) and gives the saved left-button action back.
-  BOOL IsInPanMode() const { return m_pPanMode != nullptr; }
+  BOOL IsInPanMode() const override { return m_pPanMode != nullptr; }
   CPanMode2D* GetPanMode() const { return m_pPanMode.get(); }
   void EndMouseMode();
   HCURSOR GetPanCursor() const;

@@ -544,7 +544,10 @@ void CNyxView::ComputePrintRange(int area, const tagPAN_Rect* region, tagPAN_Rec
       case 3:
         if (region) range = *region;
         break;
-      default: control->GetPageSize(range, 0); break;
+      default:
+        ResetViewExtentsToPage(control, m_fileInfo);
+        control->GetPageSize(range, 0);
+        break;
     }
   } catch (CDOLVException* e) {
     e->Delete();

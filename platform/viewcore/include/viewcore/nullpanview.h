@@ -105,6 +105,7 @@ class CNullPanView : public IPanConvertView {
   void AddMarkupsToCvtOptions(CCvtOptions*) override {}
   int GetDocumentUnitCode() override { return 0; }
   void GetExportSelection(CCvtOptions3D*) override {}
+  BOOL IsInPanMode() const override { return 0; }
 
  protected:
   PAN_CtlFileInfo m_fileInfo{};

@@ -167,6 +167,8 @@ class IPanConvertView : public IPanView {
   virtual int GetDocumentUnitCode() = 0;                                        // 91: the file information's units
   // The selected 3D entities into the record.
   virtual void GetExportSelection(CCvtOptions3D* options) = 0;                  // 92
+  // The view's 2D pan mode is on (its selection is then the view's own).
+  virtual BOOL IsInPanMode() const = 0;                                         // 93
 
  protected:
   ~IPanConvertView() override = default;
