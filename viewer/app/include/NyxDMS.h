@@ -1,17 +1,46 @@
 // Document-management integration: the short-lived object through which
 // every part of the viewer reaches the library of a document's file record.
 //
-// So far the plain-file road: no document-management library is loaded, so
-// every record is answered as a plain file (a selection comes from the file
-// dialog, an open makes the record local, the information items give the
-// answers of a record without a library). The library table, the libraries'
-// own selection, open, save and information calls join with the libraries.
+// Libraries are loaded into a table by file name and stay until exit. A
+// record of a loaded library with an open connection is a live document of
+// it: its information items (document path, items 6 and 7) and the
+// notifications of GetDocInfoString go to the library's NyxGetDocInfoProc.
+// Selection, open, save and close still take the plain-file road (a
+// selection comes from the file dialog, an open makes the record local).
 #pragma once
 
 #include <NyxFile.h>
 #include <afxwin.h>
 
 class CFileDialog;
+
+// One loaded document-management library: its module, the connection its
+// NyxRegisterProc opened, and its entry points in the interface's order.
+class CNyxDMSLibrary {
+ public:
+  using RegisterProc = int (*)(void** connection, HWND mainWindow, LPCSTR product);
+  using UnRegisterProc = int (*)(void* connection);
+  // (connection, 0, DMS mode, item, context text, DMS reference, output, output size)
+  using GetDocInfoProc = int (*)(void* connection, int zero, int mode, int item, LPCSTR context, LPCSTR reference,
+                                 void* output, int size);
+  enum {
+    kRegister, kUnRegister, kSelect, kOpen, kSave, kClose, kNew, kSaveAs, kDMAction, kGetDocInfo, kSetDocInfo,
+    kRirGetInfo, kProcCount
+  };
+  CNyxDMSLibrary() = default;
+  ~CNyxDMSLibrary();
+  CNyxDMSLibrary(const CNyxDMSLibrary&) = delete;
+  CNyxDMSLibrary& operator=(const CNyxDMSLibrary&) = delete;
+  // Loads the library and binds its entry points; every one but
+  // RirGetInfoProc is required. Then registers: the connection opens.
+  bool Load(LPCSTR name);
+  GetDocInfoProc GetDocInfo() const { return reinterpret_cast<GetDocInfoProc>(m_procs[kGetDocInfo]); }
+
+  CString m_strName;
+  HMODULE m_hModule = nullptr;
+  void* m_hConnection = nullptr;
+  FARPROC m_procs[kProcCount] = {};
+};
 
 // The package library's name in the library table.
 #define NYX_PACKAGE_DMS "packdms.dll"
@@ -68,7 +97,21 @@ class CNyxDMS : public CObject {
   static void SetDefaultLibrary(LPCSTR name);
   static CString GetDefaultLibrary();
 
+  // The library table. AddLibrary: true when the library was newly loaded
+  // (a library that fails to load leaves no entry). FindLibrary: the loaded
+  // library of that name, the default library for an empty name; null when
+  // none. FreeLibraries (at exit) closes every connection and unloads all.
+  static BOOL AddLibrary(LPCSTR name);
+  static CNyxDMSLibrary* FindLibrary(LPCSTR name);
+  static int FreeLibraries();
+
  private:
+  // The record's library when the record is a live document of it.
+  CNyxDMSLibrary* LiveLibrary(const CNyxFile& record) const;
+  // Asks a live document's library for an item; the library's result, -1
+  // when the record is not live.
+  int AskItem(const CNyxFile& record, int item, void* output, int size);
+
   // The file-dialog road of a selection.
   int SelectLocalFiles(CFileDialog* dialog, int dmsMode, CNyxFile* related);
 

@@ -349,6 +349,7 @@ BOOL CNyxApp::InitInstance() {
   LoadNotifyLibrary();
   CString dmsLibrary = GetProfileString("DMS", "DMSDLL", "");
   CNyxDMS::SetDefaultLibrary(dmsLibrary);
+  if (!dmsLibrary.IsEmpty()) CNyxDMS::AddLibrary(dmsLibrary);
   InstallMarkupDMS();
   if (!dmsLibrary.IsEmpty()) Report("start: default DMS library %s", (LPCSTR)dmsLibrary);
   if (m_lpCmdLine && *m_lpCmdLine) CommandLineToScript();
@@ -464,6 +465,7 @@ int CNyxApp::ExitInstance() {
   if (!shared || shared->forwardingFlag == 0) CSftTree::UnregisterApp();
   if (shared) shared->forwardingFlag = 0;
   FreeToolDLLs();
+  CNyxDMS::FreeLibraries();
   // The engine is freed only by the process that loaded it: a second
   // instance that forwarded its command line, or a start-up that ended
   // early, has nothing to free and no error to report.

@@ -2,7 +2,10 @@
 // sheet by sheet, headers and footers with their fields, the watermark and
 // stamps on the sheets, scales and their fall back to fit, banded
 // rendering; checked in the PDF the printer wrote.
+#include <NyxDMS.h>
 #include <NyxView.h>
+#include <PrintOptionsDlg.h>
+#include <afxdlgs.h>
 #include <ctlbase/ctltest.h>
 #include <ctlbase/panmsgs.h>
 
@@ -313,6 +316,82 @@ TEST_F(PrintJobTest, ACorpusDrawingPrintsOnA3AtFullSize) {
   for (int y = 0; y < page.height; ++y)
     for (int x = 0; x < page.width / 4; ++x) inked += page.Inked(x, y);
   EXPECT_GT(inked, 5) << "the drawing is on the sheet";
+}
+
+// A vector file that asks for it (hint 0x2000000) shows its page before an
+// Extents print, in the job and in the options page's range; the displayed
+// area and other files keep the view, and the job gives the view back.
+TEST_F(PrintJobTest, AnExtentsPrintOfAFileAskingForItShowsThePageFirst) {
+  const struct {
+    bool hinted;
+    int area;
+    bool reset;
+  } cases[] = {{true, 0, true}, {true, 1, false}, {false, 0, false}};
+  for (const auto& c : cases) {
+    std::string name = c.hinted ? "hinted.json" : "plain.json";
+    Run("VIEW \"" +
+        File(name, std::string("{\"kind\": \"vector\", ") + (c.hinted ? "\"hints\": 33554432, " : "") +
+                       "\"pages\": [{\"width\": 200, \"height\": 100}]}") +
+        "\"");
+    ASSERT_NE(View(), nullptr);
+    const tagPAN_Rect zoomed{{20, 10, 0}, {60, 40, 0}};
+    auto showsPage = [&] {
+      tagPAN_Rect now{};
+      Control()->GetViewExtents(now);
+      return now.min.x <= 0.5 && now.max.x >= 199.5;
+    };
+    CPrintDialog printer(FALSE);
+    CNyxPrintOptionsDlg page(nullptr, &printer, Control(), View(), FALSE, FALSE, nullptr);
+    for (int path = 0; path < 2; ++path) {
+      Control()->SetViewExtents(zoomed);
+      ASSERT_FALSE(showsPage());
+      tagPAN_Rect range{};
+      if (path == 0) {
+        View()->ComputePrintRange(c.area, nullptr, range);
+      } else {
+        page.m_nArea = c.area;
+        page.ComputePrintSettings(range);
+      }
+      if (c.area == 0) EXPECT_DOUBLE_EQ(range.max.x - range.min.x, 200) << name;
+      EXPECT_EQ(showsPage(), c.reset) << name << " area " << c.area << " path " << path;
+    }
+    if (c.reset) {
+      Control()->SetViewExtents(zoomed);
+      fs::path pdf = Print("hinted.pdf");
+      EXPECT_TRUE(fs::exists(pdf));
+      EXPECT_FALSE(showsPage()) << "the job gives the view back";
+    }
+  }
+}
+
+// A document that came from a document-management library: its %X<...>
+// fields are the library's answers (none for a local file or an attribute
+// the library does not know), and the library hears of the print.
+TEST_F(PrintJobTest, DocumentManagementFieldsComeFromTheDocumentsLibrary) {
+  std::string library = (ProgramFolder() / "dms_nyxtest.dll").string();
+  ASSERT_TRUE(CNyxDMS::AddLibrary(library.c_str()));
+  std::string plan = Drawing("plan.json");
+  Run("VIEW \"" + plan + "\"");
+  Run("PRINT-OPTION LH \"Owner [%X<Owner>] of [%X<Project>]\"");
+  Run("PRINT-OPTION RH \"Other [%X<Unknown>]\"");
+  std::string local = Text(Print("local.pdf"));
+  EXPECT_NE(local.find("Owner [] of []"), std::string::npos) << local;
+
+  CNyxFile record;
+  record.m_strDMSLibrary = library.c_str();
+  record.m_strDMSRef = "vault:4711";
+  record.m_strPath = plan.c_str();
+  record.m_nLocal = 0;
+  Doc()->SetFileRecord(record);
+  std::string managed = Text(Print("managed.pdf"));
+  EXPECT_NE(managed.find("Owner [Jane Roe] of [Alpha]"), std::string::npos) << managed;
+  EXPECT_NE(managed.find("Other []"), std::string::npos) << managed;
+  using LogProc = const char* (*)();
+  auto log = reinterpret_cast<LogProc>(::GetProcAddress(CNyxDMS::FindLibrary(library.c_str())->m_hModule, "dmstest_log"));
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(std::string(log()), "register Sorvano;PRINT_BEFORE;PRINT_AFTER;");
+  CNyxDMS::FreeLibraries();
+  EXPECT_EQ(CNyxDMS::FindLibrary(library.c_str()), nullptr);
 }
 
 }  // namespace
