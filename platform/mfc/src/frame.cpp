@@ -2,6 +2,8 @@
 // window, and MDI child frames.
 #include "pch.h"
 
+#include <afxpreview.h>
+
 #include <algorithm>
 #include <climits>
 
@@ -672,6 +674,8 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
 }
 
 HACCEL CMDIChildWnd::GetDefaultAccelerator() {
+  // A preview has keys of its own.
+  if (m_hAccelTable && dynamic_cast<CPreviewView*>(GetDlgItem(AFX_IDW_PANE_FIRST))) return m_hAccelTable;
   CDocument* pDoc = GetActiveDocument();
   HACCEL h = pDoc ? pDoc->GetDefaultAccelerator() : nullptr;
   return h ? h : m_hAccelShared;

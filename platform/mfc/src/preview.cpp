@@ -61,6 +61,17 @@ HDC CreateApplicationPrinterDC(CPrintDialog& dialog) {
   return dc;
 }
 
+// The keys of a preview: Page Down and Page Up turn the pages, Escape
+// closes it.
+constexpr UINT kPreviewAccelerators = 30721;
+HACCEL PreviewAccelerators() {
+  if (HACCEL h = AfxLoadAccelerators(kPreviewAccelerators)) return h;
+  AfxRegisterAccelerators(kPreviewAccelerators, {{FVIRTKEY, VK_NEXT, AFX_ID_PREVIEW_NEXT},
+                                                 {FVIRTKEY, VK_PRIOR, AFX_ID_PREVIEW_PREV},
+                                                 {FVIRTKEY, VK_ESCAPE, AFX_ID_PREVIEW_CLOSE}});
+  return AfxLoadAccelerators(kPreviewAccelerators);
+}
+
 // Closing the frame while it previews ends the preview.
 void ClosePreviewOfFrame(CFrameWnd* frame) {
   if (auto* view = dynamic_cast<CPreviewView*>(frame->GetDlgItem(AFX_IDW_PANE_FIRST))) view->OnPreviewClose();
@@ -562,7 +573,7 @@ void CFrameWnd::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) {
     pState->hMenu = ::GetMenu(m_hWnd);
     if (pState->hMenu) ::SetMenu(m_hWnd, nullptr);
     pState->hAccelTable = m_hAccelTable;
-    m_hAccelTable = nullptr;
+    m_hAccelTable = PreviewAccelerators();
     pState->lpfnCloseProc = m_lpfnCloseProc;
     m_lpfnCloseProc = ClosePreviewOfFrame;
     if (CWnd* pane = GetDlgItem(pState->nIDMainPane)) {

@@ -157,6 +157,33 @@ TEST_F(PrintPreviewTest, ACancelledSheetEndsThePreviewAtOnce) {
   EXPECT_EQ(Child()->GetDlgItem(AFX_IDW_PREVIEW_BAR), nullptr);
 }
 
+// Page Down and Page Up turn the sheets and Escape ends the preview, as the
+// keys reach the window with the focus.
+TEST_F(PrintPreviewTest, PageKeysTurnTheSheetsAndEscapeCloses) {
+  Command(ID_FILE_PRINT_PREVIEW);
+  CNyxPreviewView* preview = Preview();
+  ASSERT_NE(preview, nullptr);
+  auto press = [&](UINT key) {
+    MSG msg{};
+    msg.hwnd = preview->GetSafeHwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = key;
+    return app->PreTranslateMessage(&msg) != FALSE;
+  };
+  const struct {
+    UINT key;
+    UINT sheet;
+  } steps[] = {{VK_NEXT, 2}, {VK_NEXT, 3}, {VK_NEXT, 3}, {VK_PRIOR, 2}};
+  for (const auto& s : steps) {
+    EXPECT_TRUE(press(s.key));
+    EXPECT_EQ(preview->GetCurrentPage(), s.sheet);
+  }
+  EXPECT_TRUE(press(VK_ESCAPE));
+  EXPECT_EQ(Preview(), nullptr);
+  EXPECT_EQ(Child()->GetActiveView(), View());
+  EXPECT_FALSE(View()->m_bInPreview);
+}
+
 TEST_F(PrintPreviewTest, AOneSheetDocumentOffersNoSecondPage) {
   Run("VIEW \"" + Drawing("one.json", "\"kind\": \"vector\",") + "\"");
   Command(ID_FILE_PRINT_PREVIEW);
