@@ -6,6 +6,8 @@
 #include <ole/object.h>
 #include <win32/memory.h>
 
+#include "pictureobject.h"
+
 #include <cstring>
 #include <mutex>
 
@@ -15,6 +17,7 @@ const IID IID_IOleLink = {0x0000011D, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0
 }
 
 using ole::ComPtr;
+using ole::NoOut;
 
 namespace {
 
@@ -74,37 +77,16 @@ HRESULT GetObjectStorage(IDataObject* data, STGMEDIUM* medium) {
   return hr;
 }
 
-template <class T>
-HRESULT NoOut(T** out, HRESULT hr = E_NOTIMPL) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  return hr;
-}
-
 constexpr const char16_t* kLinkStream = u"\x01OleLink";
 
 // ---- link objects --------------------------------------------------------------------------
 
-class LinkObject final : public ole::Object<IOleObject, IDataObject, IViewObject2, IPersistStorage, IOleLink> {
+class LinkObject final : public ole::PictureObject<IOleLink> {
  public:
   explicit LinkObject(ole::LinkSource source) : source_(std::move(source)) {}
 
-  // IOleObject
-  STDMETHOD(SetClientSite)(IOleClientSite* site) override {
-    site_ = ComPtr<IOleClientSite>(site);
-    return S_OK;
-  }
-  STDMETHOD(GetClientSite)(IOleClientSite** out) override {
-    if (!out) return E_POINTER;
-    *out = ComPtr<IOleClientSite>(site_).detach();
-    return S_OK;
-  }
-  STDMETHOD(SetHostNames)(LPCOLESTR, LPCOLESTR) override { return S_OK; }
+  // IOleObject (the rest: ole::PictureObject)
   STDMETHOD(Close)(DWORD) override { return UnbindSource(); }
-  STDMETHOD(SetMoniker)(DWORD, IMoniker*) override { return E_NOTIMPL; }
-  STDMETHOD(GetMoniker)(DWORD, DWORD, IMoniker** out) override { return NoOut(out); }
-  STDMETHOD(InitFromData)(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(GetClipboardData)(DWORD, IDataObject** out) override { return NoOut(out); }
   // Verbs run on the source, which opens in its own window.
   STDMETHOD(DoVerb)(LONG verb, tagMSG* msg, IOleClientSite*, LONG lindex, HWND parent, LPCRECT pos) override {
     HRESULT hr = BindToSource(0, nullptr);
@@ -115,11 +97,8 @@ class LinkObject final : public ole::Object<IOleObject, IDataObject, IViewObject
       verb = OLEIVERB_OPEN;
     return ole->DoVerb(verb, msg, nullptr, lindex, parent, pos);
   }
-  STDMETHOD(EnumVerbs)(IEnumOLEVERB** out) override { return NoOut(out, OLEOBJ_E_NOVERBS); }
   STDMETHOD(Update)() override { return Update(nullptr); }
   STDMETHOD(IsUpToDate)() override { return picture_ ? S_OK : S_FALSE; }
-  STDMETHOD(GetUserClassID)(CLSID* clsid) override { return GetClassID(clsid); }
-  STDMETHOD(GetUserType)(DWORD, LPOLESTR* out) override { return NoOut(out); }
   STDMETHOD(SetExtent)(DWORD, SIZEL*) override { return E_NOTIMPL; }
   STDMETHOD(GetExtent)(DWORD aspect, SIZEL* size) override {
     if (!size) return E_POINTER;
@@ -128,63 +107,15 @@ class LinkObject final : public ole::Object<IOleObject, IDataObject, IViewObject
     *size = extent_;
     return S_OK;
   }
-  STDMETHOD(Advise)(IAdviseSink*, DWORD* conn) override {
-    if (conn) *conn = 0;
-    return OLE_E_ADVISENOTSUPPORTED;
-  }
-  STDMETHOD(Unadvise)(DWORD) override { return OLE_E_NOCONNECTION; }
-  STDMETHOD(EnumAdvise)(IEnumSTATDATA** out) override { return NoOut(out, OLE_E_ADVISENOTSUPPORTED); }
   STDMETHOD(GetMiscStatus)(DWORD, DWORD* status) override {
     if (!status) return E_POINTER;
     *status = OLEMISC_ISLINKOBJECT | OLEMISC_CANTLINKINSIDE;
     return S_OK;
   }
-  STDMETHOD(SetColorScheme)(LOGPALETTE*) override { return E_NOTIMPL; }
 
-  // IDataObject: the picture of the last update.
-  STDMETHOD(GetData)(FORMATETC* f, STGMEDIUM* m) override {
-    if (!f || !m) return E_INVALIDARG;
-    *m = STGMEDIUM{};
-    if (f->cfFormat != CF_ENHMETAFILE || !(f->tymed & TYMED_ENHMF)) return DV_E_FORMATETC;
-    if (!picture_ && FAILED(Update(nullptr))) return OLE_E_BLANK;
-    m->tymed = TYMED_ENHMF;
-    m->hEnhMetaFile = CopyEnhMetaFile(picture_, nullptr);
-    return m->hEnhMetaFile ? S_OK : E_OUTOFMEMORY;
-  }
-  STDMETHOD(GetDataHere)(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-  STDMETHOD(QueryGetData)(FORMATETC* f) override {
-    if (!f) return E_INVALIDARG;
-    return f->cfFormat == CF_ENHMETAFILE && (f->tymed & TYMED_ENHMF) ? S_OK : DV_E_FORMATETC;
-  }
-  STDMETHOD(GetCanonicalFormatEtc)(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+  // IDataObject, IViewObject2: the picture of the last update (ole::PictureObject),
+  // updated first when there is none yet.
   STDMETHOD(SetData)(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-  STDMETHOD(EnumFormatEtc)(DWORD, IEnumFORMATETC** out) override { return NoOut(out); }
-  STDMETHOD(DAdvise)(FORMATETC*, DWORD, IAdviseSink*, DWORD* conn) override {
-    if (conn) *conn = 0;
-    return OLE_E_ADVISENOTSUPPORTED;
-  }
-  STDMETHOD(DUnadvise)(DWORD) override { return OLE_E_NOCONNECTION; }
-  STDMETHOD(EnumDAdvise)(IEnumSTATDATA** out) override { return NoOut(out, OLE_E_ADVISENOTSUPPORTED); }
-
-  // IViewObject2
-  STDMETHOD(Draw)(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc, const RECTL* bounds, const RECTL*,
-                  OLE_CONTINUE_PROC, ULONG_PTR) override {
-    if (!dc || !bounds) return E_INVALIDARG;
-    if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
-    if (!picture_ && FAILED(Update(nullptr))) return OLE_E_BLANK;
-    RECT r{bounds->left, bounds->top, bounds->right, bounds->bottom};
-    return PlayEnhMetaFile(dc, picture_, &r) ? S_OK : E_FAIL;
-  }
-  STDMETHOD(GetColorSet)(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE** out) override {
-    return NoOut(out, S_FALSE);
-  }
-  STDMETHOD(Freeze)(DWORD, LONG, void*, DWORD*) override { return E_NOTIMPL; }
-  STDMETHOD(Unfreeze)(DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(SetAdvise)(DWORD, DWORD, IAdviseSink*) override { return OLE_E_ADVISENOTSUPPORTED; }
-  STDMETHOD(GetAdvise)(DWORD*, DWORD*, IAdviseSink** out) override { return NoOut(out); }
-  STDMETHOD(GetExtent)(DWORD aspect, LONG, DVTARGETDEVICE*, SIZEL* size) override {
-    return GetExtent(aspect, size);
-  }
 
   // IPersistStorage: the link record only, never the source's content.
   STDMETHOD(GetClassID)(CLSID* clsid) override {
@@ -298,6 +229,11 @@ class LinkObject final : public ole::Object<IOleObject, IDataObject, IViewObject
   }
 
  private:
+  HENHMETAFILE Picture() override {
+    if (!picture_ && FAILED(Update(nullptr))) return nullptr;
+    return picture_;
+  }
+
   ~LinkObject() override {
     UnbindSource();
     if (picture_) DeleteEnhMetaFile(picture_);
@@ -336,7 +272,6 @@ class LinkObject final : public ole::Object<IOleObject, IDataObject, IViewObject
   }
 
   ole::LinkSource source_;
-  ComPtr<IOleClientSite> site_;
   ComPtr<IUnknown> bound_;
   HENHMETAFILE picture_ = nullptr;
   SIZEL extent_{0, 0};

@@ -7,6 +7,8 @@
 #include <ole/embed.h>
 #include <ole/object.h>
 
+#include "pictureobject.h"
+
 #include <vector>
 
 extern "C" {
@@ -14,45 +16,22 @@ const CLSID CLSID_Picture_EnhMetafile = {0x00000319, 0x0000, 0x0000, {0xC0, 0, 0
 }
 
 using ole::ComPtr;
+using ole::NoOut;
 
 namespace {
 
 constexpr const char16_t* kContents = u"CONTENTS";
 constexpr ULONG kMaxPicture = 256u << 20;
 
-template <class T>
-HRESULT NoOut(T** out, HRESULT hr = E_NOTIMPL) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  return hr;
-}
-
-class StaticPicture final : public ole::Object<IOleObject, IDataObject, IViewObject2, IPersistStorage> {
+class StaticPicture final : public ole::PictureObject<> {
  public:
   explicit StaticPicture(HENHMETAFILE picture = nullptr) : picture_(picture) {}
 
-  // IOleObject
-  STDMETHOD(SetClientSite)(IOleClientSite* site) override {
-    site_ = ComPtr<IOleClientSite>(site);
-    return S_OK;
-  }
-  STDMETHOD(GetClientSite)(IOleClientSite** out) override {
-    if (!out) return E_POINTER;
-    *out = ComPtr<IOleClientSite>(site_).detach();
-    return S_OK;
-  }
-  STDMETHOD(SetHostNames)(LPCOLESTR, LPCOLESTR) override { return S_OK; }
+  // IOleObject (the rest: ole::PictureObject)
   STDMETHOD(Close)(DWORD) override { return S_OK; }
-  STDMETHOD(SetMoniker)(DWORD, IMoniker*) override { return E_NOTIMPL; }
-  STDMETHOD(GetMoniker)(DWORD, DWORD, IMoniker** out) override { return NoOut(out); }
-  STDMETHOD(InitFromData)(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(GetClipboardData)(DWORD, IDataObject** out) override { return NoOut(out); }
   STDMETHOD(DoVerb)(LONG, tagMSG*, IOleClientSite*, LONG, HWND, LPCRECT) override { return OLE_E_STATIC; }
-  STDMETHOD(EnumVerbs)(IEnumOLEVERB** out) override { return NoOut(out, OLEOBJ_E_NOVERBS); }
   STDMETHOD(Update)() override { return S_OK; }
   STDMETHOD(IsUpToDate)() override { return S_OK; }
-  STDMETHOD(GetUserClassID)(CLSID* clsid) override { return GetClassID(clsid); }
-  STDMETHOD(GetUserType)(DWORD, LPOLESTR* out) override { return NoOut(out); }
   STDMETHOD(SetExtent)(DWORD, SIZEL*) override { return OLE_E_STATIC; }
   STDMETHOD(GetExtent)(DWORD aspect, SIZEL* size) override {
     if (!size) return E_POINTER;
@@ -63,62 +42,14 @@ class StaticPicture final : public ole::Object<IOleObject, IDataObject, IViewObj
     size->cy = h.rclFrame.bottom - h.rclFrame.top;
     return size->cx > 0 && size->cy > 0 ? S_OK : OLE_E_BLANK;
   }
-  STDMETHOD(Advise)(IAdviseSink*, DWORD* conn) override {
-    if (conn) *conn = 0;
-    return OLE_E_ADVISENOTSUPPORTED;
-  }
-  STDMETHOD(Unadvise)(DWORD) override { return OLE_E_NOCONNECTION; }
-  STDMETHOD(EnumAdvise)(IEnumSTATDATA** out) override { return NoOut(out, OLE_E_ADVISENOTSUPPORTED); }
   STDMETHOD(GetMiscStatus)(DWORD, DWORD* status) override {
     if (!status) return E_POINTER;
     *status = OLEMISC_STATIC;
     return S_OK;
   }
-  STDMETHOD(SetColorScheme)(LOGPALETTE*) override { return E_NOTIMPL; }
 
-  // IDataObject
-  STDMETHOD(GetData)(FORMATETC* f, STGMEDIUM* m) override {
-    if (!f || !m) return E_INVALIDARG;
-    *m = STGMEDIUM{};
-    HRESULT hr = QueryGetData(f);
-    if (hr != S_OK) return hr;
-    if (!picture_) return OLE_E_BLANK;
-    m->tymed = TYMED_ENHMF;
-    m->hEnhMetaFile = CopyEnhMetaFile(picture_, nullptr);
-    return m->hEnhMetaFile ? S_OK : E_OUTOFMEMORY;
-  }
-  STDMETHOD(GetDataHere)(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-  STDMETHOD(QueryGetData)(FORMATETC* f) override {
-    if (!f) return E_INVALIDARG;
-    return f->cfFormat == CF_ENHMETAFILE && (f->tymed & TYMED_ENHMF) ? S_OK : DV_E_FORMATETC;
-  }
-  STDMETHOD(GetCanonicalFormatEtc)(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+  // IDataObject, IViewObject2: the picture (ole::PictureObject); it takes no data.
   STDMETHOD(SetData)(FORMATETC*, STGMEDIUM*, BOOL) override { return OLE_E_STATIC; }
-  STDMETHOD(EnumFormatEtc)(DWORD, IEnumFORMATETC** out) override { return NoOut(out); }
-  STDMETHOD(DAdvise)(FORMATETC*, DWORD, IAdviseSink*, DWORD* conn) override {
-    if (conn) *conn = 0;
-    return OLE_E_ADVISENOTSUPPORTED;
-  }
-  STDMETHOD(DUnadvise)(DWORD) override { return OLE_E_NOCONNECTION; }
-  STDMETHOD(EnumDAdvise)(IEnumSTATDATA** out) override { return NoOut(out, OLE_E_ADVISENOTSUPPORTED); }
-
-  // IViewObject2
-  STDMETHOD(Draw)(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc, const RECTL* bounds, const RECTL*,
-                  OLE_CONTINUE_PROC, ULONG_PTR) override {
-    if (!dc || !bounds) return E_INVALIDARG;
-    if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
-    if (!picture_) return OLE_E_BLANK;
-    RECT r{bounds->left, bounds->top, bounds->right, bounds->bottom};
-    return PlayEnhMetaFile(dc, picture_, &r) ? S_OK : E_FAIL;
-  }
-  STDMETHOD(GetColorSet)(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE** out) override {
-    return NoOut(out, S_FALSE);
-  }
-  STDMETHOD(Freeze)(DWORD, LONG, void*, DWORD*) override { return E_NOTIMPL; }
-  STDMETHOD(Unfreeze)(DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(SetAdvise)(DWORD, DWORD, IAdviseSink*) override { return OLE_E_ADVISENOTSUPPORTED; }
-  STDMETHOD(GetAdvise)(DWORD*, DWORD*, IAdviseSink** out) override { return NoOut(out); }
-  STDMETHOD(GetExtent)(DWORD aspect, LONG, DVTARGETDEVICE*, SIZEL* size) override { return GetExtent(aspect, size); }
 
   // IPersistStorage
   STDMETHOD(GetClassID)(CLSID* clsid) override {
@@ -169,11 +100,12 @@ class StaticPicture final : public ole::Object<IOleObject, IDataObject, IViewObj
   STDMETHOD(HandsOffStorage)() override { return S_OK; }
 
  private:
+  HENHMETAFILE Picture() override { return picture_; }
+
   ~StaticPicture() override {
     if (picture_) DeleteEnhMetaFile(picture_);
   }
 
-  ComPtr<IOleClientSite> site_;
   HENHMETAFILE picture_;
   bool dirty_ = true;
 };

@@ -13,34 +13,45 @@ class IPanConvertView;
 #define IDC_IMPORT_ADD 5270
 #define IDC_IMPORT_REMOVE 5295
 
-class CImportOverlayDlg : public CDialog {
+// What both dialogs share: the list, Remove and closing.
+class CImportFilesDlg : public CDialog {
  public:
-  CImportOverlayDlg(CWnd* parent, COverlays* overlays);
+  explicit CImportFilesDlg(CWnd* parent);
 
-  // Makes the overlay set equal to the list: overlays whose path the list
-  // keeps stay as they are, the others go, the paths left are added. 1.
-  int ApplyList();
   // Deletes the selected entries.
   void RemoveSelectedFiles();
   // Remove is enabled exactly while an entry is selected.
   void UpdateRemoveButton();
 
  protected:
-  BOOL OnInitDialog() override;
-  void OnOK() override;
-  afx_msg void OnAdd();
   afx_msg void OnRemove() { RemoveSelectedFiles(); UpdateRemoveButton(); }
   afx_msg void OnSelChange() { UpdateRemoveButton(); }
   afx_msg void OnClose() { OnCancel(); }
   DECLARE_MESSAGE_MAP()
 
-  COverlays* m_pOverlays;
   CListBox* List() const { return static_cast<CListBox*>(GetDlgItem(IDC_IMPORT_LIST)); }
+};
+
+class CImportOverlayDlg : public CImportFilesDlg {
+ public:
+  CImportOverlayDlg(CWnd* parent, COverlays* overlays);
+
+  // Makes the overlay set equal to the list: overlays whose path the list
+  // keeps stay as they are, the others go, the paths left are added. 1.
+  int ApplyList();
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  afx_msg void OnAdd();
+  DECLARE_MESSAGE_MAP()
+
+  COverlays* m_pOverlays;
 };
 
 // Item data of a list entry: the first node index of a design imported
 // before the dialog opened, 0 for a file added in it.
-class CImportDesignDlg : public CDialog {
+class CImportDesignDlg : public CImportFilesDlg {
  public:
   CImportDesignDlg(CWnd* parent, IPanConvertView* view);
 
@@ -48,8 +59,6 @@ class CImportDesignDlg : public CDialog {
   // file the model does not take is reported and the others still go in).
   // 0 when the view lacks its engine control, view states or design list.
   int ApplyList();
-  void RemoveSelectedFiles();
-  void UpdateRemoveButton();
   // Whether the last apply changed the model.
   BOOL IsChanged() const { return m_bChanged; }
 
@@ -57,12 +66,8 @@ class CImportDesignDlg : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   afx_msg void OnAdd();
-  afx_msg void OnRemove() { RemoveSelectedFiles(); UpdateRemoveButton(); }
-  afx_msg void OnSelChange() { UpdateRemoveButton(); }
-  afx_msg void OnClose() { OnCancel(); }
   DECLARE_MESSAGE_MAP()
 
   IPanConvertView* m_pView;
   BOOL m_bChanged = FALSE;
-  CListBox* List() const { return static_cast<CListBox*>(GetDlgItem(IDC_IMPORT_LIST)); }
 };

@@ -41,17 +41,37 @@ void RegisterTemplate() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CImportOverlayDlg, CDialog)
-  ON_BN_CLICKED(IDC_IMPORT_ADD, &CImportOverlayDlg::OnAdd)
-  ON_BN_CLICKED(IDC_IMPORT_REMOVE, &CImportOverlayDlg::OnRemove)
-  ON_LBN_SELCHANGE(IDC_IMPORT_LIST, &CImportOverlayDlg::OnSelChange)
+BEGIN_MESSAGE_MAP(CImportFilesDlg, CDialog)
+  ON_BN_CLICKED(IDC_IMPORT_REMOVE, &CImportFilesDlg::OnRemove)
+  ON_LBN_SELCHANGE(IDC_IMPORT_LIST, &CImportFilesDlg::OnSelChange)
   ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
-CImportOverlayDlg::CImportOverlayDlg(CWnd* parent, COverlays* overlays)
-    : CDialog(IDD_IMPORT_FILES, parent), m_pOverlays(overlays) {
-  RegisterTemplate();
+CImportFilesDlg::CImportFilesDlg(CWnd* parent) : CDialog(IDD_IMPORT_FILES, parent) { RegisterTemplate(); }
+
+void CImportFilesDlg::UpdateRemoveButton() {
+  CListBox* list = List();
+  if (CWnd* remove = GetDlgItem(IDC_IMPORT_REMOVE)) remove->EnableWindow(list && list->GetSelCount() > 0);
 }
+
+void CImportFilesDlg::RemoveSelectedFiles() {
+  CListBox* list = List();
+  if (!list) return;
+  int n = list->GetSelCount();
+  if (n <= 0) return;
+  std::vector<int> selected((size_t)n);
+  n = list->GetSelItems(n, selected.data());
+  selected.resize((size_t)std::max(n, 0));
+  std::sort(selected.begin(), selected.end());
+  for (auto it = selected.rbegin(); it != selected.rend(); ++it) list->DeleteString(UINT(*it));
+}
+
+BEGIN_MESSAGE_MAP(CImportOverlayDlg, CImportFilesDlg)
+  ON_BN_CLICKED(IDC_IMPORT_ADD, &CImportOverlayDlg::OnAdd)
+END_MESSAGE_MAP()
+
+CImportOverlayDlg::CImportOverlayDlg(CWnd* parent, COverlays* overlays)
+    : CImportFilesDlg(parent), m_pOverlays(overlays) {}
 
 BOOL CImportOverlayDlg::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -63,23 +83,6 @@ BOOL CImportOverlayDlg::OnInitDialog() {
       if (COverlay* o = m_pOverlays->GetOverlay(i)) list->AddString(o->GetPath());
   UpdateRemoveButton();
   return TRUE;
-}
-
-void CImportOverlayDlg::UpdateRemoveButton() {
-  CListBox* list = List();
-  if (CWnd* remove = GetDlgItem(IDC_IMPORT_REMOVE)) remove->EnableWindow(list && list->GetSelCount() > 0);
-}
-
-void CImportOverlayDlg::RemoveSelectedFiles() {
-  CListBox* list = List();
-  if (!list) return;
-  int n = list->GetSelCount();
-  if (n <= 0) return;
-  std::vector<int> selected((size_t)n);
-  n = list->GetSelItems(n, selected.data());
-  selected.resize((size_t)std::max(n, 0));
-  std::sort(selected.begin(), selected.end());
-  for (auto it = selected.rbegin(); it != selected.rend(); ++it) list->DeleteString(UINT(*it));
 }
 
 void CImportOverlayDlg::OnAdd() {
@@ -126,17 +129,11 @@ void CImportOverlayDlg::OnOK() {
 
 // ---- The design dialog --------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CImportDesignDlg, CDialog)
+BEGIN_MESSAGE_MAP(CImportDesignDlg, CImportFilesDlg)
   ON_BN_CLICKED(IDC_IMPORT_ADD, &CImportDesignDlg::OnAdd)
-  ON_BN_CLICKED(IDC_IMPORT_REMOVE, &CImportDesignDlg::OnRemove)
-  ON_LBN_SELCHANGE(IDC_IMPORT_LIST, &CImportDesignDlg::OnSelChange)
-  ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
-CImportDesignDlg::CImportDesignDlg(CWnd* parent, IPanConvertView* view)
-    : CDialog(IDD_IMPORT_FILES, parent), m_pView(view) {
-  RegisterTemplate();
-}
+CImportDesignDlg::CImportDesignDlg(CWnd* parent, IPanConvertView* view) : CImportFilesDlg(parent), m_pView(view) {}
 
 BOOL CImportDesignDlg::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -150,23 +147,6 @@ BOOL CImportDesignDlg::OnInitDialog() {
     }
   UpdateRemoveButton();
   return TRUE;
-}
-
-void CImportDesignDlg::UpdateRemoveButton() {
-  CListBox* list = List();
-  if (CWnd* remove = GetDlgItem(IDC_IMPORT_REMOVE)) remove->EnableWindow(list && list->GetSelCount() > 0);
-}
-
-void CImportDesignDlg::RemoveSelectedFiles() {
-  CListBox* list = List();
-  if (!list) return;
-  int n = list->GetSelCount();
-  if (n <= 0) return;
-  std::vector<int> selected((size_t)n);
-  n = list->GetSelItems(n, selected.data());
-  selected.resize((size_t)std::max(n, 0));
-  std::sort(selected.begin(), selected.end());
-  for (auto it = selected.rbegin(); it != selected.rend(); ++it) list->DeleteString(UINT(*it));
 }
 
 void CImportDesignDlg::OnAdd() {
