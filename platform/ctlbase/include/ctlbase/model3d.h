@@ -68,6 +68,9 @@ struct Node {
   std::vector<std::string> linkTargets;
   std::vector<std::string> linkDescriptions;
 
+  // Takes another node's attributes (all but id, kind, name, parent and
+  // children), as a copy of a model or a grafted design needs them.
+  void CopyAttributes(const Node& from);
   // The body a face, edge or vertex belongs to (the node itself for a body).
   const Node* OwningBody() const;
   // The node's own placement and user transform together.

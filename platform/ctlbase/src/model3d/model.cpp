@@ -95,6 +95,24 @@ const Node* Model::Find(unsigned long id, const void* handle) const {
   return nullptr;
 }
 
+// Everything but identity and place in the tree: placement, colours,
+// visibility, density, geometry, annotation and links.
+void Node::CopyAttributes(const Node& from) {
+  local = from.local;
+  user = from.user;
+  color = from.color;
+  fileColor = from.fileColor;
+  visible = from.visible;
+  density = from.density;
+  mesh = from.mesh;
+  indices = from.indices;
+  pmiType = from.pmiType;
+  for (int i = 0; i < 3; ++i) placement[i] = from.placement[i];
+  configuration = from.configuration;
+  linkTargets = from.linkTargets;
+  linkDescriptions = from.linkDescriptions;
+}
+
 std::unique_ptr<Model> Model::Clone() const {
   auto m = std::make_unique<Model>();
   m->name = name;
@@ -109,20 +127,7 @@ std::unique_ptr<Model> Model::Clone() const {
       into.id = from.id;
       into.kind = from.kind;
       into.name = from.name;
-      into.local = from.local;
-      into.user = from.user;
-      into.color = from.color;
-      into.fileColor = from.fileColor;
-      into.visible = from.visible;
-      into.density = from.density;
-      into.mesh = from.mesh;
-      into.indices = from.indices;
-      // Annotations and links stay what they are in the copy.
-      into.pmiType = from.pmiType;
-      for (int i = 0; i < 3; ++i) into.placement[i] = from.placement[i];
-      into.configuration = from.configuration;
-      into.linkTargets = from.linkTargets;
-      into.linkDescriptions = from.linkDescriptions;
+      into.CopyAttributes(from);
       for (const auto& c : from.children) {
         auto n = std::make_unique<Node>();
         n->parent = &into;

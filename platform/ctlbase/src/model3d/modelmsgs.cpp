@@ -776,19 +776,7 @@ std::string Utf8Of(const char16_t* s) {
 // model's next free ids.
 Node& Graft(Model& model, Node& parent, const Node& from) {
   Node& into = model.Add(parent, from.kind == NodeKind::Model ? NodeKind::Assembly : from.kind, from.name);
-  into.local = from.local;
-  into.user = from.user;
-  into.color = from.color;
-  into.fileColor = from.fileColor;
-  into.visible = from.visible;
-  into.density = from.density;
-  into.mesh = from.mesh;
-  into.indices = from.indices;
-  into.pmiType = from.pmiType;
-  for (int i = 0; i < 3; ++i) into.placement[i] = from.placement[i];
-  into.configuration = from.configuration;
-  into.linkTargets = from.linkTargets;
-  into.linkDescriptions = from.linkDescriptions;
+  into.CopyAttributes(from);
   for (const auto& c : from.children) Graft(model, into, *c);
   return into;
 }
