@@ -142,6 +142,8 @@ class CCvtOptions3D {
 
 class CConvert {
  public:
+  // The markup window is the document's markup control: when the request
+  // names markup files, its shown markups are drawn over each page.
   CConvert(HWND engine, HWND markupWindow = nullptr);
   ~CConvert();
   // The 2D formats, in the library's order.

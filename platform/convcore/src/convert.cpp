@@ -1,12 +1,14 @@
 // The 2D converter: drives the engine window page by page and writes
 // rasters through a memory DC, PDF through the PDF printer, SVG and
 // PostScript through vector file DCs and DXF through the engine's own
-// converter. Output is written beside its target and renamed into place;
+// converter, with the overlaid files and the markup control's markups drawn
+// over each page. Output is written beside its target and renamed into place;
 // a failed or stopped conversion leaves none of its files behind.
 #include <ctlbase.h>
 #include <ctlbase/panmsgs.h>
 #include <ctlbase/pantext.h>
 #include <gdi/gdiextra.h>
+#include <notelib/mrkprotocol.h>
 #include <wingdi.h>
 
 #include <algorithm>
@@ -140,9 +142,29 @@ bool CConvert::GetOutputSizeFromScale(double scale, double& width, double& heigh
 
 namespace {
 
+// The drawing rectangle the engine fills a destination with when it draws
+// `range`: the engine keeps the drawing's proportions and centres it, so the
+// range grows about its centre to the destination's proportions (measured
+// after a quarter turn of the drawing when it is turned).
+tagPAN_Rect FilledRange(const tagPAN_Rect& range, const RECT& dest, double turnDegrees) {
+  double w = Width(range), h = Height(range);
+  double dw = std::max<LONG>(dest.right - dest.left, 1), dh = std::max<LONG>(dest.bottom - dest.top, 1);
+  if (!(w > 0) || !(h > 0)) return range;
+  bool quarter = std::fabs(std::fmod(std::fabs(turnDegrees), 180.0) - 90) < 1e-6;
+  double across = quarter ? h : w, down = quarter ? w : h;
+  double s = std::min(dw / across, dh / down);
+  double fw = (quarter ? dh : dw) / s, fh = (quarter ? dw : dh) / s;
+  double cx = (range.min.x + range.max.x) / 2, cy = (range.min.y + range.max.y) / 2;
+  tagPAN_Rect out = range;
+  out.min.x = cx - fw / 2, out.max.x = cx + fw / 2;
+  out.min.y = cy - fh / 2, out.max.y = cy + fh / 2;
+  return out;
+}
+
 // One conversion run: what every page needs.
 struct Run {
   HWND engine;
+  HWND markup;  // the document's markup control, or none
   CCvtOptions& o;
   const CCvtFormat& format;
   const CCvtFormat& sub;
@@ -195,6 +217,33 @@ struct Run {
       ::SendMessage(overlay.m_hWnd, PAN_CTLM_RENDERONTODC, 0, reinterpret_cast<LPARAM>(&ro));
       PAN_ClearCtlErrorCode();  // an overlay that cannot draw leaves the page as it is
     }
+  }
+
+  // The markups over a page: the markup control draws its shown markups of
+  // the page through its own mapping of the drawing rectangle onto the
+  // destination, given the rectangle the engine filled. Nothing is drawn
+  // unless the request names markup files. The control's page and colours
+  // are given back afterwards.
+  void Markups(HDC dc, int page, const tagPAN_Rect& range, RECT dest) const {
+    if (!markup || !IsWindow(markup) || o.markupFiles.empty()) return;
+    double turn = 0;
+    ::SendMessage(markup, MRK_CTLM_GETROTATION, 1, reinterpret_cast<LPARAM>(&turn));
+    MRK_CtlDraw draw{};
+    draw.hDC = dc;
+    draw.drawing = FilledRange(range, dest, turn);
+    draw.device = dest;
+    int32_t shownPage = 0, trueColour = 0;
+    ::SendMessage(markup, MRK_CTLM_GETPAGE, 0, reinterpret_cast<LPARAM>(&shownPage));
+    int32_t index = info.nType == PAN_KIND_DOCUMENT ? 0 : std::max(page - 1, 0);
+    if (index != shownPage) ::SendMessage(markup, MRK_CTLM_SETPAGE, WPARAM(index), 0);
+    // Converted markups show their true colours, as printed ones do.
+    ::SendMessage(markup, MRK_CTLM_GETPROPERTY, MRK_PROP_TRUECOLOR, reinterpret_cast<LPARAM>(&trueColour));
+    ::SendMessage(markup, MRK_CTLM_SETPROPERTY, MRK_PROP_TRUECOLOR, 1);
+    int saved = SaveDC(dc);
+    ::SendMessage(markup, MRK_CTLM_DRAW, 0, reinterpret_cast<LPARAM>(&draw));
+    RestoreDC(dc, saved);
+    ::SendMessage(markup, MRK_CTLM_SETPROPERTY, MRK_PROP_TRUECOLOR, trueColour ? 1 : 0);
+    if (index != shownPage) ::SendMessage(markup, MRK_CTLM_SETPAGE, WPARAM(shownPage), 0);
   }
 
   // Picture size in pixels of a page's range.
@@ -277,7 +326,7 @@ bool CConvert::Convert(CCvtOptions& o) {
   if (target.empty()) return Fail(CVT_ERR_PARAMETERS, "no output file");
   if (fs::is_directory(target)) return Fail(CVT_ERR_PARAMETERS, "the output file is a folder");
 
-  Run run{m_hEngine, o, *format, *sub};
+  Run run{m_hEngine, m_hMarkup, o, *format, *sub};
   if (!Ask(m_hEngine, PAN_CTLM_GETFILE, 0, &run.info) || run.info.nType == 0)
     return Fail(CVT_ERR_DOCUMENT, "the engine window shows no document");
   int32_t numPages = 0, current = 0;
@@ -385,7 +434,10 @@ bool CConvert::Convert(CCvtOptions& o) {
       FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
       // On white paper, as printed.
       bool drawn = run.Render(dc, range, all, PAN_RENDER_PRINTING);
-      if (drawn) run.Overlays(dc, page, range, all);
+      if (drawn) {
+        run.Overlays(dc, page, range, all);
+        run.Markups(dc, page, range, all);
+      }
       GdiFlush();
       Picture pic;
       pic.width = width, pic.height = height;
@@ -492,6 +544,7 @@ bool CConvert::Convert(CCvtOptions& o) {
     if (!run.Render(dc, range, dest, PAN_RENDER_PRINTING))
       return abandon(CVT_ERR_DOCUMENT, "the engine could not draw page " + std::to_string(page));
     run.Overlays(dc, page, range, dest);
+    run.Markups(dc, page, range, dest);
     if (EndPage(dc) <= 0) return abandon(CVT_ERR_WRITE, "cannot write " + path);
     if (onePerFile && !close()) return abandon(CVT_ERR_WRITE, "cannot write " + path);
     if (stopAfter(i)) return abandon(CVT_ERR_CANCELED, "stopped");
