@@ -1412,6 +1412,7 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       return a;
     default:
       // Entity interfaces, ECAD documents, entity and 3D model queries.
+      if (model3d::HandleSnapHitMessage(w, msg, wp, lp, a.result, a.error)) return a;
       if (HandleDrawingHitMessage(w, msg, wp, lp, a.result, a.error)) return a;
       if (ecad::HandleEcadMessage(w, msg, wp, lp, a.result, a.error)) return a;
       if (ecad::HandleEcadHitMessage(w, msg, wp, lp, a.result, a.error)) return a;

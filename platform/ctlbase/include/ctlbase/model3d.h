@@ -36,6 +36,20 @@ struct Mesh {
   std::vector<std::array<uint32_t, 3>> triangles;
 };
 
+// The exact shape of a primitive's face or edge in its body's coordinates,
+// which the mesh only approximates.
+struct Analytic {
+  enum Kind : int32_t { Plane = 1, Cylinder, Cone, Sphere, Circle };
+  Kind kind = Plane;
+  Vec3 centre;          // disk, circle and sphere centre; base centre of a cylinder or cone
+  Vec3 axis{0, 0, 1};   // unit: a plane's outward normal, a circle's normal, the cylinder's or cone's axis
+  Vec3 xdir{1, 0, 0};   // unit, across the axis: where a circle starts
+  double radius = 0;    // circle, disk, sphere; cylinder; cone at the base
+  double radius2 = 0;   // cone at the top (0: apex)
+  double height = 0;    // cylinder and cone along the axis
+  double area = 0;      // a face's exact area
+};
+
 struct Node {
   uint32_t id = 0;
   NodeKind kind = NodeKind::Part;
@@ -57,6 +71,8 @@ struct Node {
   // point index.
   std::shared_ptr<const Mesh> mesh;
   std::vector<uint32_t> indices;
+  // Faces and edges of primitives: their exact shape (null: the mesh's).
+  std::shared_ptr<const Analytic> analytic;
 
   // PMI annotation: its entity type (a DOLV3D_ENTITY_TYPE_PMI_ name), its
   // placement in the node's coordinates (origin, x and y directions) and the

@@ -96,6 +96,37 @@ void Collect(const Node& n, uint32_t owner, Primitives& out) {
   }
 }
 
+// The scale of a placement that keeps shapes (the same length along every
+// axis, the axes square to each other); 0 for any other.
+double UniformScale(const CPanTransform& t) {
+  Vec3 r[3];
+  for (int i = 0; i < 3; ++i) r[i] = {t.m[i][0], t.m[i][1], t.m[i][2]};
+  double s = Length(r[0]);
+  if (!(s > 0) || !std::isfinite(s)) return 0;
+  const double tol = 1e-12 * s;
+  for (int i = 1; i < 3; ++i)
+    if (std::fabs(Length(r[i]) - s) > tol) return 0;
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(Dot(r[i], r[(i + 1) % 3])) > tol * s) return 0;
+  return s;
+}
+
+// What a primitive's face adds to its mesh's area to give the exact one (0
+// for other faces, and under a placement that does not keep its shape).
+double AreaCorrection(const Node& face) {
+  if (face.kind != NodeKind::Face || !face.analytic) return 0;
+  const Node* body = face.OwningBody();
+  double s = body ? UniformScale(body->World()) : 0;
+  if (!(s > 0)) return 0;
+  Primitives p;
+  Collect(face, 0, p);
+  double mesh = 0;
+  for (const auto& pr : p.prims)
+    if (pr.n == 3)
+      mesh += Length(Cross(p.points[pr.v[1]] - p.points[pr.v[0]], p.points[pr.v[2]] - p.points[pr.v[0]])) * 0.5;
+  return face.analytic->area * s * s - mesh;
+}
+
 // Eigenvalues and eigenvectors (columns of v) of a symmetric 3 x 3 matrix by
 // Jacobi rotations.
 void Eigen(const double in[3][3], double value[3], double v[3][3]) {
@@ -331,6 +362,7 @@ MassProperties ComputeMassProperties(const std::vector<const Node*>& nodes, doub
     }
     if (total.volume < 0) sign = -1;
     area += total.area;
+    for (const auto& c : body->children) area += AreaCorrection(*c);
     areaFirst = areaFirst + total.areaFirst;
     if (!topo.closed) {
       r.status |= kMassOpen;
@@ -350,7 +382,7 @@ MassProperties ComputeMassProperties(const std::vector<const Node*>& nodes, doub
     Sums s;
     for (const auto& pr : p.prims)
       if (pr.n == 3) addArea(p.points[pr.v[0]] - ref, p.points[pr.v[1]] - ref, p.points[pr.v[2]] - ref, s);
-    area += s.area;
+    area += s.area + AreaCorrection(*f);
     areaFirst = areaFirst + s.areaFirst;
     r.status |= kMassOpen;
   }

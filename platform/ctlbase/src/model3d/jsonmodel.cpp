@@ -157,11 +157,28 @@ struct JsonModelReader {
   // A primitive's mesh with its analytic faces (triangle lists), edges
   // (closed point loops) and vertices, each with the surface or curve kind
   // as its name.
+  struct Piece {
+    std::string name;
+    std::vector<uint32_t> indices;
+    std::shared_ptr<const Analytic> exact;
+  };
   struct Shape {
     std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>();
-    std::vector<std::pair<std::string, std::vector<uint32_t>>> faces, edges;
+    std::vector<Piece> faces, edges;
     std::vector<uint32_t> vertices;
   };
+  static std::shared_ptr<const Analytic> Exact(Analytic::Kind kind, const Vec3& centre, const Vec3& axis, double r,
+                                               double r2, double h, double area) {
+    auto a = std::make_shared<Analytic>();
+    a->kind = kind;
+    a->centre = centre;
+    a->axis = axis;
+    a->radius = r;
+    a->radius2 = r2;
+    a->height = h;
+    a->area = area;
+    return a;
+  }
   std::map<const Json*, Shape> shapes;
   static constexpr uint32_t kRound = 48;  // segments around an axis
 
@@ -207,15 +224,20 @@ struct JsonModelReader {
     }
     std::vector<uint32_t> loop0, loop1;
     for (uint32_t i = 0; i <= kRound; ++i) loop0.push_back(bottom + i % kRound);
-    s.faces.push_back({apex || r0 != r1 ? "Cone" : "Cylinder", side});
-    s.faces.push_back({"Plane", under});
-    s.edges.push_back({"Circle", loop0});
+    const Vec3 up{0, 0, 1}, down{0, 0, -1}, topCentre{base.x, base.y, base.z + h};
+    const bool cone = apex || r0 != r1;
+    const double r1top = apex ? 0 : r1;
+    const double sideArea = cone ? kPi * (r0 + r1top) * std::hypot(r0 - r1top, h) : 2 * kPi * r0 * h;
+    s.faces.push_back({cone ? "Cone" : "Cylinder", side,
+                       Exact(cone ? Analytic::Cone : Analytic::Cylinder, base, up, r0, r1top, h, sideArea)});
+    s.faces.push_back({"Plane", under, Exact(Analytic::Plane, base, down, r0, 0, 0, kPi * r0 * r0)});
+    s.edges.push_back({"Circle", loop0, Exact(Analytic::Circle, base, up, r0, 0, 0, 0)});
     if (apex) {
       s.vertices.push_back(top);
     } else {
-      s.faces.push_back({"Plane", over});
+      s.faces.push_back({"Plane", over, Exact(Analytic::Plane, topCentre, up, r1, 0, 0, kPi * r1 * r1)});
       for (uint32_t i = 0; i <= kRound; ++i) loop1.push_back(top + i % kRound);
-      s.edges.push_back({"Circle", loop1});
+      s.edges.push_back({"Circle", loop1, Exact(Analytic::Circle, topCentre, up, r1, 0, 0, 0)});
     }
     return s;
   }
@@ -246,7 +268,7 @@ struct JsonModelReader {
     }
     std::vector<uint32_t> all(m.triangles.size());
     for (uint32_t t = 0; t < all.size(); ++t) all[t] = t;
-    s.faces.push_back({"Sphere", all});
+    s.faces.push_back({"Sphere", all, Exact(Analytic::Sphere, c, {0, 0, 1}, r, 0, 0, 4 * kPi * r * r)});
     return s;
   }
 
@@ -294,8 +316,16 @@ struct JsonModelReader {
       shapes.emplace(&o, *shape);
       Node& body = model.AddBody(parent, name, shape->mesh, false);
       if (!Common(o, body) || (over && !Common(*over, body))) return false;
-      for (auto& [label, tris] : shape->faces) model.Add(body, NodeKind::Face, label).indices = tris;
-      for (auto& [label, pts] : shape->edges) model.Add(body, NodeKind::Edge, label).indices = pts;
+      for (const Piece& f : shape->faces) {
+        Node& face = model.Add(body, NodeKind::Face, f.name);
+        face.indices = f.indices;
+        face.analytic = f.exact;
+      }
+      for (const Piece& e : shape->edges) {
+        Node& edge = model.Add(body, NodeKind::Edge, e.name);
+        edge.indices = e.indices;
+        edge.analytic = e.exact;
+      }
       for (uint32_t v : shape->vertices) model.Add(body, NodeKind::Vertex, "Apex").indices = {v};
       return true;
     }

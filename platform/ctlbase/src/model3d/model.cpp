@@ -106,6 +106,7 @@ void Node::CopyAttributes(const Node& from) {
   density = from.density;
   mesh = from.mesh;
   indices = from.indices;
+  analytic = from.analytic;
   pmiType = from.pmiType;
   for (int i = 0; i < 3; ++i) placement[i] = from.placement[i];
   configuration = from.configuration;

@@ -28,6 +28,8 @@ struct Node;
 // annotation and the hyperlinks of any node. False when the node has none.
 bool NodeOwnAttribute(const Node& n, const std::string& key, boost::any& value);
 
+// The 3D ray trace of PAN_CTLM_GETHITS w 3 (false for other messages).
+bool HandleSnapHitMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error);
 // Answers msg when it is one of these requests (false otherwise).
 bool HandleModelViewMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error);
 // What an entity set asks for, read once: every type, or the types it
