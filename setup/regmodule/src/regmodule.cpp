@@ -6,6 +6,7 @@
 #include <baseio.h>
 #include <driverlib/driverlib.h>
 #include <strings.h>
+#include <unistd.h>
 #include <trapropsheet.h>
 #include <uilang.h>
 #include <win32/process.h>
@@ -179,6 +180,39 @@ using namespace regmodule;
 
 namespace {
 
+// One word of a command line as the Windows argument rules read it back:
+// in double quotes, with quotes and the backslashes before them escaped.
+std::string QuoteArgument(const std::string& word) {
+  std::string out = "\"";
+  size_t slashes = 0;
+  for (char c : word) {
+    if (c == '\\') {
+      ++slashes;
+    } else if (c == '"') {
+      out.append(slashes + 1, '\\');
+      slashes = 0;
+    } else {
+      slashes = 0;
+    }
+    out += c;
+  }
+  out.append(slashes, '\\');
+  return out + "\"";
+}
+
+// The QuickView registration program's full path, in the program's folder
+// beside the handler; empty when it is not there.
+std::string FindRegistrationProgram(const std::string& programFolder) {
+  if (programFolder.empty()) return "";
+  for (const char* name : {"qvdllreg", "qvdllreg.exe"}) {
+    std::string candidate = programFolder + name;
+    for (char& c : candidate)
+      if (c == '\\') c = '/';
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
 // Steps 1-3: the program folder, the handler file and the registration
 // program; false when the run ends here.
 bool RegisterHandler(HWND parent, LPCSTR progId, LPCSTR description, LPCSTR programPath, LPCSTR classId,
@@ -203,8 +237,18 @@ bool RegisterHandler(HWND parent, LPCSTR progId, LPCSTR description, LPCSTR prog
     Message(parent, CTranslationUtils::sTranslateFormatString1("IDS_FILE_NOT_FOUND2", handlerFile), MB_ICONERROR);
     return false;
   }
-  const std::string command =
-      std::string("qvdllreg.exe ") + (classId ? classId : "") + ";" + (description ? description : "") + ";" + handler;
+  // The registration program is started by its full path, from the
+  // program's folder, never through the search path;
+  // its one argument is quoted so that blanks in the description or the
+  // folders keep it one word.
+  const std::string tool = FindRegistrationProgram(folder);
+  if (tool.empty()) {
+    Message(parent, CTranslationUtils::sTranslateFormatString1("IDS_FILE_NOT_FOUND2", "qvdllreg.exe"), MB_ICONERROR);
+    return false;
+  }
+  const std::string command = QuoteArgument(tool) + " " +
+                              QuoteArgument(std::string(classId ? classId : "") + ";" +
+                                            (description ? description : "") + ";" + handler);
   const UINT started = WinExec(command.c_str(), SW_SHOW);
   if (started < 32) {
     CString text;
@@ -262,10 +306,9 @@ void WriteAssociations(const CFPPage& page, LPCSTR progId, const std::string& pr
   HKEY print = nullptr;
   const std::string sub = std::string(progId) + "\\shell\\print";
   if (RegCreateKeyA(HKEY_CLASSES_ROOT, sub.c_str(), &print) != ERROR_SUCCESS) return;
-  // The program in quotes when it holds a blank, and the document always,
-  // so that paths with blanks stay one argument.
-  const std::string exe = program.find(' ') != std::string::npos ? "\"" + program + "\"" : program;
-  const std::string command = exe + " /p \"%1\"";
+  // The program and the document in quotes, so that paths with blanks stay
+  // one argument each.
+  const std::string command = "\"" + program + "\" /p \"%1\"";
   const std::string dde = "FILE OPEN \"%1\"; PRINT";
   RegSetValueA(print, "command", REG_SZ, command.c_str(), (DWORD)command.size());
   RegSetValueA(print, "ddeexec", REG_SZ, dde.c_str(), (DWORD)dde.size());

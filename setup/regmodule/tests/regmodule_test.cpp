@@ -36,14 +36,19 @@ class GoRegisterTest : public ::testing::Test {
     root = fs::absolute(std::string("regmodule_run_") +
                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
-    fs::create_directories(root / "bin");
-    fs::create_directories(root / "prog");
-    program = (root / "prog" / "nyxwin").string();
-    std::ofstream(root / "prog" / "rozivoze.dll") << "x";
-    // The registration program writes what it was given.
-    const fs::path tool = root / "bin" / "qvdllreg.exe";
-    std::ofstream(tool) << "#!/bin/sh\necho \"$@\" > '" << (root / "qv.txt").string() << "'\n";
+    // A blank in the program's folder: every path must stay one word.
+    fs::create_directories(root / "prog dir");
+    program = (root / "prog dir" / "nyxwin").string();
+    std::ofstream(root / "prog dir" / "rozivoze.dll") << "x";
+    // The registration program, beside the program, writes each argument it
+    // was given on a line of its own.
+    tool = root / "prog dir" / "qvdllreg";
+    std::ofstream(tool) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (root / "qv.txt").string() << "'\n";
     fs::permissions(tool, fs::perms::owner_all);
+    // A program of that name on the search path must not be the one started.
+    fs::create_directories(root / "bin");
+    std::ofstream(root / "bin" / "qvdllreg.exe") << "#!/bin/sh\ntouch '" << (root / "wrong.txt").string() << "'\n";
+    fs::permissions(root / "bin" / "qvdllreg.exe", fs::perms::owner_all);
     oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", ((root / "bin").string() + ":" + oldPath).c_str(), 1);
     for (const char* key : {".dwg", ".DXF", ".dxf", ".txt", ".rtf", ".json", "Sorvano.Document\\shell\\print\\command",
@@ -66,16 +71,17 @@ class GoRegisterTest : public ::testing::Test {
   void Run(const char* handler = "rozivoze.dll") {
     GoRegister(nullptr, nullptr, "Sorvano.Document", "File Types", "View it", program.c_str(), "{AB-12}", handler);
   }
-  std::string QuickViewArguments() {
+  std::vector<std::string> QuickViewArguments() {
     for (int i = 0; i < 200 && !fs::exists(root / "qv.txt"); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::ifstream in(root / "qv.txt");
-    std::string line;
-    std::getline(in, line);
-    return line;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
   }
   CWinApp app{"RegModuleTest"};
-  fs::path root;
+  fs::path root, tool;
   std::string program, oldPath;
   std::vector<std::string> messages;
 };
@@ -112,7 +118,9 @@ TEST_F(GoRegisterTest, ChangedExtensionsAreConfirmedAndWrittenWithThePrintVerb) 
     return IDCANCEL;
   });
   Run();
-  EXPECT_EQ(QuickViewArguments(), "{AB-12};View it;" + (root / "prog" / "rozivoze.dll").string());
+  EXPECT_EQ(QuickViewArguments(),
+            std::vector<std::string>{"{AB-12};View it;" + (root / "prog dir" / "rozivoze.dll").string()});
+  EXPECT_FALSE(fs::exists(root / "wrong.txt"));
   // Our .dwg once, driver extensions in either case merged, others' types not offered.
   EXPECT_EQ(std::count(listed.begin(), listed.end(), ".dwg"), 1);
   EXPECT_EQ(std::count(listed.begin(), listed.end(), ".DXF") + std::count(listed.begin(), listed.end(), ".dxf"), 1);
@@ -123,7 +131,7 @@ TEST_F(GoRegisterTest, ChangedExtensionsAreConfirmedAndWrittenWithThePrintVerb) 
   EXPECT_EQ(Default(".dwg"), "");
   EXPECT_EQ(Default(".rtf"), "Sorvano.Document");
   EXPECT_EQ(Default(".DXF"), "sorvano.document");
-  EXPECT_EQ(Default("Sorvano.Document\\shell\\print\\command"), program + " /p \"%1\"");
+  EXPECT_EQ(Default("Sorvano.Document\\shell\\print\\command"), "\"" + program + "\" /p \"%1\"");
   EXPECT_EQ(Default("Sorvano.Document\\shell\\print\\ddeexec"), "FILE OPEN \"%1\"; PRINT");
   EXPECT_TRUE(messages.empty());
 }
@@ -168,8 +176,9 @@ TEST_F(GoRegisterTest, AMissingHandlerStopsBeforeAnythingRuns) {
   EXPECT_EQ(messages[0], "The file missing.dll was not found.");
   EXPECT_EQ(opened, 0);
   EXPECT_FALSE(fs::exists(root / "qv.txt"));
-  // Without the registration program on the search path the run ends too.
-  setenv("PATH", "/nonexistent", 1);
+  // Without the registration program beside the program the run ends too,
+  // whatever the search path holds.
+  fs::remove(tool);
   Run();
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[1], "The file qvdllreg.exe was not found.");
@@ -187,4 +196,16 @@ TEST(ConfirmList, NamesTheEntriesWhoseFlagsDiffer) {
   EXPECT_FALSE(none.FillFrom(entries, 1));
   EXPECT_FALSE(none.FillFrom(nullptr, 4));
   EXPECT_FALSE(none.FillFrom(entries, 0));
+}
+
+TEST(QuickViewRegistration, TheRegistrationProgramRecordsTheHandlerUnderItsClassId) {
+  const std::string tool = std::string(NYX_BINARY_DIR) + "/bin/qvdllreg";
+  RegDeleteKeyA(HKEY_CLASSES_ROOT, "CLSID\\{QV-1}\\InprocServer32");
+  RegDeleteKeyA(HKEY_CLASSES_ROOT, "CLSID\\{QV-1}");
+  ASSERT_EQ(std::system(("'" + tool + "' '{QV-1};Nyx quick view;/opt/nyx dir/rozivoze.dll'").c_str()), 0);
+  EXPECT_EQ(Default("CLSID\\{QV-1}"), "Nyx quick view");
+  EXPECT_EQ(Default("CLSID\\{QV-1}\\InprocServer32"), "/opt/nyx dir/rozivoze.dll");
+  // A text without its three fields is refused and writes nothing.
+  EXPECT_NE(std::system(("'" + tool + "' '{QV-2}' 2>/dev/null").c_str()), 0);
+  EXPECT_EQ(Default("CLSID\\{QV-2}"), "(none)");
 }
