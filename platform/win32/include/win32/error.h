@@ -6,7 +6,25 @@
 extern "C" {
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD dwErrCode);
+// The system's text for an error code (FORMAT_MESSAGE_FROM_SYSTEM), ended by
+// CR LF as the system's texts are, into the caller's buffer of nSize
+// characters; the number of characters written, 0 when the code has no text
+// or the buffer is too small (ERROR_INSUFFICIENT_BUFFER). Only the system's
+// table is offered.
+DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId, LPSTR lpBuffer,
+                            DWORD nSize, void* Arguments);
 }
+#define FormatMessage FormatMessageA
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
+#define FORMAT_MESSAGE_FROM_STRING 0x00000400
+#define FORMAT_MESSAGE_FROM_HMODULE 0x00000800
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
+#define FORMAT_MESSAGE_MAX_WIDTH_MASK 0x000000FF
+#ifndef MAKELANGID
+#define MAKELANGID(p, s) ((((WORD)(s)) << 10) | (WORD)(p))
+#endif
+#define LANG_NEUTRAL 0x00
+#define SUBLANG_DEFAULT 0x01
 
 #define NO_ERROR 0L
 #define ERROR_SUCCESS 0L
