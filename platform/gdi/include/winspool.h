@@ -122,3 +122,64 @@ inline BOOL GetDefaultPrinter(LPSTR b, LPDWORD s) { return GetDefaultPrinterA(b,
 inline int DeviceCapabilities(LPCSTR d, LPCSTR p, WORD c, LPSTR o, const DEVMODEA* dm) {
   return DeviceCapabilitiesA(d, p, c, o, dm);
 }
+
+// ---- Printer and driver installation ------------------------------------------------------
+// Printers, drivers and ports are kept in the printer settings file: the
+// [Printers] "names" list and a section per printer ("port", "driver",
+// "comment"), the [Drivers] "names" list and a section "Driver <name>" per
+// driver (its files, which must exist), and the [Ports] "names" list
+// (LPT1:, LPT2:, COM1:, COM2:, FILE: and PDF: when absent). The driver
+// folder is "drivers" beside the settings file. Without a settings file
+// nothing can be installed (ERROR_INVALID_ENVIRONMENT).
+
+typedef struct _DRIVER_INFO_1A {
+  LPSTR pName;
+} DRIVER_INFO_1A, *PDRIVER_INFO_1A, *LPDRIVER_INFO_1A;
+
+typedef struct _DRIVER_INFO_2A {
+  DWORD cVersion;
+  LPSTR pName;
+  LPSTR pEnvironment;
+  LPSTR pDriverPath;
+  LPSTR pDataFile;
+  LPSTR pConfigFile;
+} DRIVER_INFO_2A, *PDRIVER_INFO_2A, *LPDRIVER_INFO_2A;
+
+typedef struct _PORT_INFO_1A {
+  LPSTR pName;
+} PORT_INFO_1A, *PPORT_INFO_1A, *LPPORT_INFO_1A;
+
+typedef DRIVER_INFO_1A DRIVER_INFO_1;
+typedef DRIVER_INFO_2A DRIVER_INFO_2;
+typedef PORT_INFO_1A PORT_INFO_1;
+
+#define PRINTER_ALL_ACCESS 0x000F000C
+#define ERROR_UNKNOWN_PORT 1796L
+#define ERROR_UNKNOWN_PRINTER_DRIVER 1797L
+#define ERROR_INVALID_PRINTER_NAME 1801L
+#define ERROR_PRINTER_ALREADY_EXISTS 1802L
+#define ERROR_PRINTER_DRIVER_IN_USE 3001L
+#ifndef ERROR_INVALID_ENVIRONMENT
+#define ERROR_INVALID_ENVIRONMENT 1805L
+#endif
+
+HANDLE AddPrinterA(LPSTR pName, DWORD level, LPBYTE pPrinter);
+BOOL DeletePrinter(HANDLE printer);
+BOOL AddPrinterDriverA(LPSTR pName, DWORD level, LPBYTE pDriverInfo);
+BOOL DeletePrinterDriverA(LPSTR pName, LPSTR pEnvironment, LPSTR pDriverName);
+BOOL EnumPrinterDriversA(LPSTR pName, LPSTR pEnvironment, DWORD level, LPBYTE buffer, DWORD cbBuf, LPDWORD needed,
+                         LPDWORD returned);
+BOOL GetPrinterDriverDirectoryA(LPSTR pName, LPSTR pEnvironment, DWORD level, LPBYTE buffer, DWORD cbBuf,
+                                LPDWORD needed);
+BOOL EnumPortsA(LPSTR pName, DWORD level, LPBYTE buffer, DWORD cbBuf, LPDWORD needed, LPDWORD returned);
+
+inline HANDLE AddPrinter(LPSTR n, DWORD l, LPBYTE p) { return AddPrinterA(n, l, p); }
+inline BOOL AddPrinterDriver(LPSTR n, DWORD l, LPBYTE d) { return AddPrinterDriverA(n, l, d); }
+inline BOOL DeletePrinterDriver(LPSTR n, LPSTR e, LPSTR d) { return DeletePrinterDriverA(n, e, d); }
+inline BOOL EnumPrinterDrivers(LPSTR n, LPSTR e, DWORD l, LPBYTE b, DWORD c, LPDWORD nd, LPDWORD r) {
+  return EnumPrinterDriversA(n, e, l, b, c, nd, r);
+}
+inline BOOL GetPrinterDriverDirectory(LPSTR n, LPSTR e, DWORD l, LPBYTE b, DWORD c, LPDWORD nd) {
+  return GetPrinterDriverDirectoryA(n, e, l, b, c, nd);
+}
+inline BOOL EnumPorts(LPSTR n, DWORD l, LPBYTE b, DWORD c, LPDWORD nd, LPDWORD r) { return EnumPortsA(n, l, b, c, nd, r); }

@@ -463,6 +463,8 @@ struct PrinterSettings {
   int fileFormat = 0;  // GDI_FILE_* its jobs write
 };
 std::vector<PrinterSettings> printers();
+// The printer settings file ("" when none is set).
+std::string printerSettingsPath();
 std::optional<PrinterSettings> findPrinter(const std::string& name);
 void applyDevMode(PrinterSettings& p, const DEVMODEA* dm);
 void fillDevMode(const PrinterSettings& p, DEVMODEA& dm);

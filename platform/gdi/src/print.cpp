@@ -108,6 +108,8 @@ const PaperInfo* paperByName(const std::string& name) {
 
 }  // namespace
 
+std::string printerSettingsPath() { return settingsPath(); }
+
 bool paperSizeMm(int paper, double& w, double& h) {
   auto p = paperByCode(paper);
   if (!p) return false;
@@ -147,6 +149,7 @@ std::vector<PrinterSettings> printers() {
     };
     p.folder = sec["folder"];
     p.comment = sec["comment"];
+    if (!sec["driver"].empty()) p.driver = sec["driver"];
     if (!sec["port"].empty()) p.port = sec["port"];
     p.paper = num("paper", DMPAPER_A4);
     if (!paperByCode(p.paper)) p.paper = DMPAPER_A4;
