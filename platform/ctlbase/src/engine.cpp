@@ -1071,9 +1071,11 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       *static_cast<COLORREF*>(l) = wp == 0 ? w->fg : w->bg;
       return a;
     case PAN_CTLM_SETFGBGCOLOR:
-      if (wp > 1 || !l) return bad();
-      (wp == 0 ? w->fg : w->bg) = *static_cast<const COLORREF*>(l) & 0xFFFFFF;
-      InvalidateRect(w->hwnd, nullptr, FALSE);
+      // 0 foreground, 1 background; 2 and 3 the same for one render, which
+      // leaves the window as it is.
+      if (wp > 3 || !l) return bad();
+      ((wp & 1) == 0 ? w->fg : w->bg) = *static_cast<const COLORREF*>(l) & 0xFFFFFF;
+      if (wp <= 1) InvalidateRect(w->hwnd, nullptr, FALSE);
       return a;
     case PAN_CTLM_GETPALETTE: {
       if (!l) {

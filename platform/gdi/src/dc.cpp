@@ -200,7 +200,9 @@ BOOL RestoreDC(HDC hdc, int level) {
   int n = (int)dc->saved.size();
   int target = level < 0 ? n + level + 1 : level;
   if (target < 1 || target > n) return FALSE;
-  if (dc->rec) dc->rec->restoreDC(level);
+  // Records hold the relative form (-1 the last saved state): readers of
+  // enhanced metafiles accept nothing else.
+  if (dc->rec) dc->rec->restoreDC(target - n - 1);
   while ((int)dc->saved.size() > target) {
     if (dc->saved.back().bitmap) --dc->saved.back().bitmap->selectedCount;
     dc->saved.pop_back();

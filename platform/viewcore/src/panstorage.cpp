@@ -124,3 +124,37 @@ bool CPanMemoryStorage::Seek(int origin, long offset) {
   m_nPos = to;
   return true;
 }
+
+int CPanStreamStorage::WriteBytes(const void* data, uint16_t n) {
+  if (!m_pStream) return 0;
+  return int(std::fwrite(data, 1, n, m_pStream));
+}
+
+int CPanStreamStorage::ReadBytes(void* data, uint16_t n) {
+  if (!m_pStream || GetRemaining() < long(n)) return Fail();
+  return std::fread(data, 1, n, m_pStream) == n ? int(n) : Fail();
+}
+
+bool CPanStreamStorage::Seek(int origin, long offset) {
+  if (!m_pStream) return false;
+  const long start = origin == 0 ? 0 : GetPosition();
+  std::fseek(m_pStream, 0, SEEK_END);
+  const long end = std::ftell(m_pStream);
+  const long to = start + offset;
+  if (to < 0 || to > end) {
+    std::fseek(m_pStream, start, SEEK_SET);
+    return false;
+  }
+  return std::fseek(m_pStream, to, SEEK_SET) == 0;
+}
+
+long CPanStreamStorage::GetPosition() const { return m_pStream ? std::ftell(m_pStream) : 0; }
+
+long CPanStreamStorage::GetRemaining() const {
+  if (!m_pStream) return 0;
+  const long at = std::ftell(m_pStream);
+  std::fseek(m_pStream, 0, SEEK_END);
+  const long end = std::ftell(m_pStream);
+  std::fseek(m_pStream, at, SEEK_SET);
+  return end - at;
+}

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -126,4 +127,21 @@ class CPanMemoryStorage : public CPanStorage, public CPanBuffer {
   long m_nGrowBy;
   bool m_bGrows = false;
   bool m_bUsable = true;
+};
+
+// Storage over an open file stream (the caller opens and closes it): writes
+// at the stream's position, reads what follows it.
+class CPanStreamStorage : public CPanStorage {
+ public:
+  explicit CPanStreamStorage(std::FILE* stream) : m_pStream(stream) {}
+
+  bool IsUsable() const override { return m_pStream != nullptr; }
+  int WriteBytes(const void* data, uint16_t n) override;
+  int ReadBytes(void* data, uint16_t n) override;
+  bool Seek(int origin, long offset) override;
+  long GetPosition() const override;
+  long GetRemaining() const override;
+
+ private:
+  std::FILE* m_pStream;
 };

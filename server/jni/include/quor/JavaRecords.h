@@ -22,6 +22,7 @@
 #include <wingdi.h>
 
 #include "ctlbase/panrecords.h"
+#include "quor/RenderOptions.h"
 #include "quor/ResourceInfo.h"
 #include "viewcore/mbstring.h"
 
@@ -130,18 +131,8 @@ struct CIniEntry {
 };
 CIniEntry IniEntryFromJava(JNIEnv* env, jobject entry);
 
-// Overlay of a render or conversion request.
-struct OverlayInfo {
-  double dXOffset = 0, dYOffset = 0, dXScale = 0;
-  uint32_t nDocID = 0;
-  HWND hWnd = nullptr;  // the overlay's engine window, set by AttachOverlayWindows
-};
 OverlayInfo OverlayInfoFromJava(JNIEnv* env, jobject overlay);
 
-// Markup placement of a render or conversion request.
-struct MarkupInfo {
-  int32_t nRotate = 0, nFlip = 0;
-};
 MarkupInfo MarkupInfoFromJava(JNIEnv* env, jobject markup);
 
 jobject ResourceFileToJava(JNIEnv* env, const CResolvedFile& file);
@@ -172,6 +163,10 @@ jobjectArray RecordsToJavaArray(JNIEnv* env, const char* elementClass, const std
 void ByteArrayToVector(JNIEnv* env, jbyteArray array, std::vector<uint8_t>& out);
 void IntArrayToVector(JNIEnv* env, jintArray array, std::vector<int32_t>& out);
 void DoubleArrayToVector(JNIEnv* env, jdoubleArray array, std::vector<double>& out);
+
+// ---- Records of rendering
+RenderOptions RenderOptionsFromJava(JNIEnv* env, jobject options);
+void PrintInfoFromJava(JNIEnv* env, jobject info, PrintInfo& out);
 
 // ---- Records of the document natives
 jobject ViewToJava(JNIEnv* env, const PAN_VIEW& view);

@@ -3,6 +3,7 @@
 // outlives one native call and the slot of the current long-running task.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,15 @@ class CPan2DCharCache;
 class GlyphCacheState;
 }
 class CResourceTrackerImpl;
+struct tagPAN_CtlEntityID {
+  int32_t nID;
+  int32_t nSecond;
+};
+class CPanStorage;
 class DOLVContext;
+namespace quor {
+struct RenderOptions;
+}
 
 // A counted use of a document's current task (see ITask::AddUse); empty when
 // no task was current.
@@ -100,6 +109,22 @@ class DOLVContext : public ITaskContainer {
   void fileOpen(const std::u16string& path, const std::u16string& metafile, int mode, const MBString& password,
                 bool goToPage);
 
+  // ---- Rendering and files (the converters write into the storage; a
+  // failed render throws ZEPHException)
+  void fileRender(quor::RenderOptions& options, CPanStorage& storage);
+  void fileExtractTo(PAN_ARCHIVE_EXTRACT_INFO info);
+  void fileCleanupData(void* release);
+  void fileDetectIdenticalParts(const tagPAN_CtlEntityID& entity);
+
+  // ---- Text search: the caret moves to the occurrence found; boxes gets
+  // four corners (lower left, lower right, upper right, upper left) per line
+  // of it. A wrapped search that reaches the end goes on from the start.
+  struct SearchOptions {
+    uint8_t bDownward, bWrapped, bMatchCase, bWholeWord;
+  };
+  bool fileSearch(const std::u16string& text, SearchOptions options, PAN_CtlCaretPos& caret,
+                  std::vector<std::array<tagPAN_Point, 4>>& boxes);
+
  private:
   void RestoreDefaults();
   void setBaseFontFromProfile();
@@ -127,3 +152,6 @@ DOLVContext* CreateDOLVContext(quor::CDOLVControl* source);
 DOLVContext* OpenTemporaryContext(const MBString& path);
 // A new temporary file name.
 MBString MakeTempFileName();
+// A memory Windows metafile of the document given as bytes (its first page);
+// true with an empty output for no bytes.
+bool ConvertBytesToWMF(const std::vector<uint8_t>& bytes, CPanStorage& output);

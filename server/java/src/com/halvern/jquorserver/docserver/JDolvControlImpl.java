@@ -1,8 +1,12 @@
 package com.halvern.jquorserver.docserver;
 
+import com.halvern.core.PAN_CtlReleaseData;
 import com.halvern.core.PAN_CtlShowEntity;
+import com.halvern.core.PAN_RESOURCEINFO;
 import com.halvern.core.PAN_VIEW;
 import com.halvern.core.QuorRemoteException;
+import com.halvern.core.RenderOptions;
+import com.halvern.core.TaskResults;
 import com.halvern.core.WIN_INIENTRY;
 
 /**
@@ -45,4 +49,21 @@ public class JDolvControlImpl {
   public native void fileEnableOptions(long handle, int clear, int set) throws QuorRemoteException;
   public native boolean fileIsPasswordProtected(long handle) throws QuorRemoteException;
   public native void updateProfile(long handle, WIN_INIENTRY[] entries) throws QuorRemoteException;
+
+  // Rendering
+  public native Object fileRender(long handle, RenderOptions options, int[] overlays, int unused)
+      throws QuorRemoteException;
+  public native boolean fileIsPrintingUsesDIB(long handle) throws QuorRemoteException;
+
+  // Tasks, texts and searches
+  public native String[] fileGetStrings(long handle) throws QuorRemoteException;
+  public native void fileSetTileMode(long handle, int mode) throws QuorRemoteException;
+  public native TaskResults fileGetPartialResults(long handle, PAN_RESOURCEINFO[] resolved)
+      throws QuorRemoteException;
+  public native void fileCancelCurrentTask(long handle) throws QuorRemoteException;
+  public native boolean fileIsMetafileAllowed(long handle) throws QuorRemoteException;
+  public native String[] fileExtractTo(long handle, String folder) throws QuorRemoteException;
+  public native Object fileSearch(long handle, Object search) throws QuorRemoteException;
+  public native void fileSimplifyModel(long handle, PAN_CtlReleaseData release) throws QuorRemoteException;
+  public native byte[] convertToWMF(byte[] document) throws QuorRemoteException;
 }
