@@ -1,0 +1,207 @@
+// Encoders of rendered bitmaps: the chunks and transparency a PNG carries,
+// the row order of PNG and JPEG, JPEG's blocks, and storages that take fewer
+// bytes than offered.
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+#include <png.h>
+
+#include "fixture.h"
+#include "quor/CvtOutput.h"
+#include "viewcore/panstorage.h"
+
+using namespace quortest;
+
+namespace {
+
+// Takes up to a budget of bytes and remembers the size of every write.
+class TestStorage : public CPanStorage {
+ public:
+  explicit TestStorage(size_t budget = SIZE_MAX) : budget_(budget) {}
+  bool IsUsable() const override { return true; }
+  int WriteBytes(const void* data, uint16_t n) override {
+    writes.push_back(n);
+    size_t take = std::min<size_t>(n, budget_ - bytes.size());
+    const auto* p = static_cast<const uint8_t*>(data);
+    bytes.insert(bytes.end(), p, p + take);
+    return int(take);
+  }
+  int ReadBytes(void*, uint16_t) override { return 0; }
+  bool Seek(int, long) override { return false; }
+  long GetPosition() const override { return long(bytes.size()); }
+  long GetRemaining() const override { return 0; }
+
+  std::vector<uint8_t> bytes;
+  std::vector<uint16_t> writes;
+
+ private:
+  size_t budget_;
+};
+
+struct DecodedPng {
+  int depth = 0, colourType = 0, width = 0, height = 0;
+  std::vector<png_color> palette;
+  std::vector<png_byte> alpha;  // tRNS of a palette image
+  bool hasColourKey = false;
+  png_color_16 colourKey{};
+  png_color_8 sbit{};
+  std::vector<std::vector<png_byte>> rows;
+};
+
+DecodedPng Decode(const std::vector<uint8_t>& bytes) {
+  DecodedPng out;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  struct Source {
+    const std::vector<uint8_t>* data;
+    size_t at;
+  } source{&bytes, 0};
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    ADD_FAILURE() << "the PNG does not decode";
+    return DecodedPng{};
+  }
+  png_set_read_fn(png, &source, [](png_structp p, png_bytep to, png_size_t n) {
+    auto* s = static_cast<Source*>(png_get_io_ptr(p));
+    if (s->at + n > s->data->size()) png_error(p, "short");
+    std::memcpy(to, s->data->data() + s->at, n);
+    s->at += n;
+  });
+  png_read_info(png, info);
+  out.width = int(png_get_image_width(png, info));
+  out.height = int(png_get_image_height(png, info));
+  out.depth = png_get_bit_depth(png, info);
+  out.colourType = png_get_color_type(png, info);
+  png_colorp plte = nullptr;
+  int n = 0;
+  if (png_get_PLTE(png, info, &plte, &n)) out.palette.assign(plte, plte + n);
+  png_bytep trans = nullptr;
+  png_color_16p key = nullptr;
+  int nTrans = 0;
+  if (png_get_tRNS(png, info, &trans, &nTrans, &key)) {
+    if (out.colourType == PNG_COLOR_TYPE_PALETTE) {
+      out.alpha.assign(trans, trans + nTrans);
+    } else {
+      out.hasColourKey = true;
+      out.colourKey = *key;
+    }
+  }
+  png_color_8p sbit = nullptr;
+  if (png_get_sBIT(png, info, &sbit)) out.sbit = *sbit;
+  const size_t rowBytes = png_get_rowbytes(png, info);
+  out.rows.assign(size_t(out.height), std::vector<png_byte>(rowBytes));
+  for (auto& row : out.rows) png_read_row(png, row.data(), nullptr);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return out;
+}
+
+// A bitmap whose top row (stored last) differs from the others.
+void MarkTopRow(quor::CCvtDIB& dib, uint8_t top, uint8_t rest) {
+  const int h = dib.Header().biHeight;
+  const size_t stride = dib.Stride();
+  auto* bits = const_cast<uint8_t*>(dib.Bits());
+  std::memset(bits, rest, stride * size_t(h));
+  std::memset(bits + stride * size_t(h - 1), top, stride);
+}
+
+TEST(EncodeTest, AOneBitBitmapIsAPaletteImageWhoseBackgroundEntryIsClear) {
+  FakeContext f;
+  quor::CCvtDIB dib(&f.control());
+  ASSERT_TRUE(dib.CreateBitmap(1, 16, 4));
+  MarkTopRow(dib, 0x00, 0xFF);  // top row black, the rest white
+  dib.m_crBackground = 0xFFFFFF;
+  TestStorage storage;
+  ASSERT_TRUE(quor::WritePNG(dib, 16, 4, storage));
+  DecodedPng png = Decode(storage.bytes);
+  EXPECT_EQ(png.depth, 1);
+  EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
+  ASSERT_EQ(png.palette.size(), 2u);
+  EXPECT_EQ(png.palette[0].red, 0);
+  EXPECT_EQ(png.palette[1].red, 255);
+  ASSERT_EQ(png.alpha.size(), 2u);
+  EXPECT_EQ(png.alpha[0], 255);
+  EXPECT_EQ(png.alpha[1], 0);
+  EXPECT_EQ(png.sbit.red, 1);
+  EXPECT_EQ(png.rows[0][0], 0x00) << "the first row is the top of the page";
+  EXPECT_EQ(png.rows[1][0], 0xFF);
+}
+
+TEST(EncodeTest, ATrueColourBitmapIsRgbWithTheBackgroundAsColourKey) {
+  FakeContext f;
+  quor::CCvtDIB dib(&f.control());
+  ASSERT_TRUE(dib.CreateBitmap(24, 5, 3));
+  // Pixels are stored blue, green, red: the top row is pure blue.
+  const size_t stride = dib.Stride();
+  auto* bits = const_cast<uint8_t*>(dib.Bits());
+  std::memset(bits, 0x80, stride * 3);
+  for (int x = 0; x < 5; ++x) {
+    uint8_t* p = bits + stride * 2 + size_t(x) * 3;
+    p[0] = 255;
+    p[1] = 0;
+    p[2] = 0;
+  }
+  dib.m_crBackground = RGB(10, 20, 30);
+  TestStorage storage;
+  ASSERT_TRUE(quor::WritePNG(dib, 5, 3, storage));
+  DecodedPng png = Decode(storage.bytes);
+  EXPECT_EQ(png.depth, 8);
+  EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_RGB);
+  EXPECT_EQ(png.sbit.red, 8);
+  EXPECT_EQ(png.sbit.blue, 8);
+  ASSERT_TRUE(png.hasColourKey);
+  EXPECT_EQ(png.colourKey.red, 10);
+  EXPECT_EQ(png.colourKey.green, 20);
+  EXPECT_EQ(png.colourKey.blue, 30);
+  EXPECT_EQ(png.rows[0][0], 0);
+  EXPECT_EQ(png.rows[0][2], 255) << "blue stays blue";
+  EXPECT_EQ(png.rows[1][0], 0x80);
+
+  dib.m_bTransparent = false;
+  TestStorage opaque;
+  ASSERT_TRUE(quor::WritePNG(dib, 5, 3, opaque));
+  EXPECT_FALSE(Decode(opaque.bytes).hasColourKey);
+}
+
+TEST(EncodeTest, JpegIsWrittenInBlocksOf4096AndAShorterLastOne) {
+  FakeContext f;
+  quor::CCvtDIB dib(&f.control());
+  ASSERT_TRUE(dib.CreateBitmap(24, 400, 300));
+  auto* bits = const_cast<uint8_t*>(dib.Bits());
+  for (size_t i = 0; i < dib.Stride() * 300; ++i) bits[i] = uint8_t(i * 7919 % 251);  // detail: many blocks
+  TestStorage storage;
+  ASSERT_TRUE(quor::WriteJPEG(dib, 400, 300, storage));
+  ASSERT_GE(storage.writes.size(), 2u);
+  for (size_t i = 0; i + 1 < storage.writes.size(); ++i) EXPECT_EQ(storage.writes[i], 4096);
+  EXPECT_LT(storage.writes.back(), 4096);
+  EXPECT_EQ(storage.bytes[0], 0xFF);
+  EXPECT_EQ(storage.bytes[1], 0xD8);
+}
+
+// Neither encoder may report a storage that refused bytes as success.
+TEST(EncodeTest, AStorageThatTakesFewerBytesFailsBothEncoders) {
+  FakeContext f;
+  for (int depth : {1, 8, 24}) {
+    quor::CCvtDIB dib(&f.control());
+    ASSERT_TRUE(dib.CreateBitmap(depth, 64, 64));
+    MarkTopRow(dib, 0x12, 0x34);
+    TestStorage full;
+    ASSERT_TRUE(quor::WritePNG(dib, 64, 64, full)) << depth;
+    TestStorage shortStorage(full.bytes.size() / 2);
+    EXPECT_FALSE(quor::WritePNG(dib, 64, 64, shortStorage)) << depth;
+  }
+  quor::CCvtDIB dib(&f.control());
+  ASSERT_TRUE(dib.CreateBitmap(24, 64, 64));
+  TestStorage shortStorage(100);
+  EXPECT_FALSE(quor::WriteJPEG(dib, 64, 64, shortStorage));
+}
+
+TEST(EncodeTest, TheNearestTableColourPrefersTheEarlierEntryOnATie) {
+  RGBQUAD table[3] = {{0, 0, 10, 0}, {0, 0, 30, 0}, {255, 255, 255, 0}};  // blue, green, red, reserved
+  EXPECT_EQ(quor::NearestTableColour(table, 3, RGB(20, 0, 0)), RGB(10, 0, 0));
+  EXPECT_EQ(quor::NearestTableColour(table, 3, RGB(250, 250, 250)), RGB(255, 255, 255));
+  EXPECT_EQ(quor::NearestTableColour(nullptr, 0, 0), COLORREF(0xFFFFFF));
+}
+
+}  // namespace
