@@ -39,6 +39,32 @@ class AdoConnection {
   sqlite3* m_db = nullptr;
 };
 
+// A database-engine session over the alias file "bde/idapi.cfg" of the
+// configuration folder: one section per alias with its parameters
+// ("DRIVER", "SERVER NAME", "PATH", ...). Changes stay in the session until
+// SaveConfigFile writes them.
+class BdeSession {
+ public:
+  explicit BdeSession(std::string name);
+  const std::string& Name() const { return m_name; }
+  bool AliasExists(const std::string& alias) const;
+  // The alias's parameter, "" when absent.
+  std::string AliasParam(const std::string& alias, const std::string& key) const;
+  void SetAliasParam(const std::string& alias, const std::string& key, const std::string& value);
+  void DeleteAlias(const std::string& alias);
+  bool SaveConfigFile();
+  // The alias file's path.
+  static std::string ConfigFile();
+
+ private:
+  struct Change {
+    std::string alias, key, value;
+    bool deleteAlias;
+  };
+  std::string m_name;
+  std::vector<Change> m_changes;
+};
+
 // The catalogue query of user tables that the server answers.
 extern const char* const kUserTablesQuery;
 

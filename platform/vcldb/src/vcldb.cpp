@@ -4,7 +4,11 @@
 #include <sqlite3.h>
 #include <zlib.h>
 
+#include <win32/profile.h>
+
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace vcldb {
 
@@ -68,9 +72,15 @@ bool AdoConnection::Open(const std::string& connectionText, const std::string& p
   }
   std::vector<Row> rows;
   std::string ignored;
-  const std::string given = !password.empty() ? password : Setting(connectionText, "password");
-  if (Query("SELECT PASSWORD FROM QRB_DB_PASSWORD", rows, ignored) && !rows.empty() && rows[0].size() == 1 &&
-      rows[0][0].value_or("") != given) {
+  std::string given = !password.empty() ? password : Setting(connectionText, "password");
+  const bool refused = Query("SELECT PASSWORD FROM QRB_DB_PASSWORD", rows, ignored) && !rows.empty() &&
+                       rows[0].size() == 1 && rows[0][0].value_or("") != given;
+  // No clear copy of the password outlives the check.
+  std::fill(given.begin(), given.end(), '\0');
+  for (Row& r : rows)
+    for (auto& v : r)
+      if (v) std::fill(v->begin(), v->end(), '\0');
+  if (refused) {
     error = "Login failed";
     sqlite3_close(m_db);
     m_db = nullptr;
@@ -165,6 +175,49 @@ bool AdoConnection::TableValidation(const std::string& table, std::optional<int6
     returnValue = (rowCount && *rowCount != count) || (checksum && *checksum != sum) ? 1 : 0;
   }
   return true;
+}
+
+BdeSession::BdeSession(std::string name) : m_name(std::move(name)) {}
+
+std::string BdeSession::ConfigFile() {
+  char dir[4096] = {};
+  NyxGetConfigDirectory(dir, sizeof dir);
+  return std::string(dir) + "/bde/idapi.cfg";
+}
+
+bool BdeSession::AliasExists(const std::string& alias) const {
+  for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it)
+    if (it->alias == alias) return !it->deleteAlias;
+  char buffer[4] = {};
+  // A section with any key is an alias.
+  return GetPrivateProfileSectionA(alias.c_str(), buffer, sizeof buffer, ConfigFile().c_str()) > 0;
+}
+
+std::string BdeSession::AliasParam(const std::string& alias, const std::string& key) const {
+  for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it)
+    if (it->alias == alias && (it->deleteAlias || it->key == key)) return it->deleteAlias ? "" : it->value;
+  char buffer[1024] = {};
+  GetPrivateProfileStringA(alias.c_str(), key.c_str(), "", buffer, sizeof buffer, ConfigFile().c_str());
+  return buffer;
+}
+
+void BdeSession::SetAliasParam(const std::string& alias, const std::string& key, const std::string& value) {
+  m_changes.push_back({alias, key, value, false});
+}
+
+void BdeSession::DeleteAlias(const std::string& alias) { m_changes.push_back({alias, "", "", true}); }
+
+bool BdeSession::SaveConfigFile() {
+  const std::string file = ConfigFile();
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+  bool ok = true;
+  for (const Change& c : m_changes)
+    ok = (c.deleteAlias ? WritePrivateProfileStringA(c.alias.c_str(), nullptr, nullptr, file.c_str())
+                        : WritePrivateProfileStringA(c.alias.c_str(), c.key.c_str(), c.value.c_str(), file.c_str())) &&
+         ok;
+  m_changes.clear();
+  return ok;
 }
 
 }  // namespace vcldb

@@ -152,14 +152,20 @@ extern "C" PdmBool16 CheckDBCRCData(const char* connection, const char* file) {
   }
 }
 
-extern "C" PdmBool16 GetADODatabaseInfo(const char* connection, char* password, char* name, int32_t nameSize,
-                                        char* id, int32_t idSize, char* replica, int32_t replicaSize) {
+PdmBool16 IdentityThroughConnection(const std::string& connection, char* password, char* name, int32_t nameSize,
+                                    char* id, int32_t idSize, char* replica, int32_t replicaSize) {
   try {
     vcldb::AdoConnection db;
     std::string error;
-    if (!db.Open(connection ? connection : "", password ? password : "", error)) return 0;
+    if (!db.Open(connection, password ? password : "", error)) return 0;
     return Identity(db, password, name, nameSize, id, idSize, replica, replicaSize) ? -1 : 0;
   } catch (...) {
     return 0;
   }
+}
+
+extern "C" PdmBool16 GetADODatabaseInfo(const char* connection, char* password, char* name, int32_t nameSize,
+                                        char* id, int32_t idSize, char* replica, int32_t replicaSize) {
+  return IdentityThroughConnection(connection ? connection : "", password, name, nameSize, id, idSize, replica,
+                                   replicaSize);
 }
