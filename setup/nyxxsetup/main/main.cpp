@@ -44,9 +44,7 @@ class CNyxXSetupApp : public CWinApp {
     RegisterResources();
     AfxSetModalResponder(Answer);
     CNyxXSetupDlg dlg;
-    m_pMainWnd = &dlg;
     dlg.DoModal();
-    m_pMainWnd = nullptr;
     AfxSetModalResponder(nullptr);
     return FALSE;
   }

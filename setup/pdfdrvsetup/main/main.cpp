@@ -36,9 +36,7 @@ class CInstallApp : public CWinApp {
       g_succeeded = installer.Run();
     } else {
       CInstallDlg dlg(options, folder);
-      m_pMainWnd = &dlg;
       dlg.DoModal();
-      m_pMainWnd = nullptr;
       g_succeeded = dlg.m_succeeded;
     }
     return FALSE;

@@ -209,3 +209,15 @@ TEST(QuickViewRegistration, TheRegistrationProgramRecordsTheHandlerUnderItsClass
   EXPECT_NE(std::system(("'" + tool + "' '{QV-2}' 2>/dev/null").c_str()), 0);
   EXPECT_EQ(Default("CLSID\\{QV-2}"), "(none)");
 }
+
+TEST(AssociationTable, HoldsAtMost1024UniqueExtensions) {
+  CWinApp app{"RegModuleTableTest"};
+  auto page = std::make_unique<CFPPage>();
+  EXPECT_TRUE(page->Add(".dwg", 1));
+  EXPECT_FALSE(page->Add(".DWG", 0));  // unique ignoring case
+  for (int i = 1; i < kMaxEntries; ++i) ASSERT_TRUE(page->Add((".x" + std::to_string(i)).c_str(), 0)) << i;
+  EXPECT_EQ(page->m_nCount, kMaxEntries);
+  EXPECT_FALSE(page->Add(".one-too-many", 0));
+  EXPECT_EQ(page->m_nCount, kMaxEntries);
+  EXPECT_STREQ(page->m_entries[kMaxEntries - 1].name, ".x1023");
+}
