@@ -210,3 +210,14 @@ TEST_F(ControlSetup, CustomPairsWithoutTheirSeparatorAreDroppedOnOK) {
   EXPECT_EQ(dlg.m_mimes, "c/d|");
   EXPECT_EQ(dlg.m_exts, "cd|");
 }
+
+TEST_F(ControlSetup, TheProgramTicksTheCategoriesNamedOnItsCommandLine) {
+  for (const char* f : {"SorvanoX.ocx", "NyxMrkpX.ocx", "NyxPrintX.ocx"}) PlaceControl(f);
+  const std::string program = NYXXSETUP_PROGRAM;
+  ASSERT_EQ(std::system(("'" + program + "' --add pdf,WP --folder '" + Folder() + "' 2>/dev/null").c_str()), 0);
+  EXPECT_EQ(Value(".pdf", "Content Type"), "application/pdf");
+  EXPECT_EQ(Value(".rtf", "Content Type"), "application/rtf");
+  EXPECT_EQ(Value(".dwg", "Content Type"), "(none)");
+  ASSERT_EQ(std::system(("'" + program + "' --remove-all --folder '" + Folder() + "' 2>/dev/null").c_str()), 0);
+  EXPECT_EQ(Value(".pdf", "Content Type"), "(none)");
+}
