@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "memory.h"
 #include "pdmsetup.h"
 
 namespace {
@@ -59,11 +60,11 @@ extern "C" int32_t AddSecurityToRegistryKey(const char* objectName, const char* 
 }
 
 extern "C" const char* GetGroupNameBySid(int32_t, int32_t) {
-  static thread_local char name[201];
+  char name[201] = {};
   std::string text;
   if (!winsec::LookupAccountSid("S-1-1-0", text)) text.clear();
   pdmsetup::CopyOut(name, 200, text.c_str());
-  return name;
+  return pdmsetup::ReturnedText(2, name);
 }
 
 extern "C" PdmBool8 ValidateUser(const char* directory, const char* user, const char* password) {

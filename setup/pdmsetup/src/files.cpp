@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "memory.h"
 #include "pdmsetup.h"
 
 namespace fs = std::filesystem;
@@ -171,27 +172,25 @@ extern "C" PdmBool32 UpdateRegistryPath(uintptr_t rootKey, const char* subkey, c
 }
 
 extern "C" const char* GetHostName_d() {
-  static thread_local char name[101];
-  char buffer[256] = {};
+  char buffer[256] = {}, name[101] = {};
   if (gethostname(buffer, sizeof buffer - 1) != 0) buffer[0] = 0;
   pdmsetup::CopyOut(name, 100, buffer);
-  return name;
+  return pdmsetup::ReturnedText(0, name);
 }
 
 extern "C" const char* GetIpAddress_d(const char* host) {
-  static thread_local char address[INET_ADDRSTRLEN];
-  address[0] = 0;
-  if (!host || !*host) return address;
+  char address[INET_ADDRSTRLEN] = {};
   in_addr dotted{};
-  if (inet_pton(AF_INET, host, &dotted) == 1) {
+  if (!host || !*host) {
+  } else if (inet_pton(AF_INET, host, &dotted) == 1) {
     inet_ntop(AF_INET, &dotted, address, sizeof address);
-    return address;
+  } else {
+    addrinfo hints{}, *found = nullptr;
+    hints.ai_family = AF_INET;
+    if (getaddrinfo(host, nullptr, &hints, &found) == 0 && found) {
+      inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, address, sizeof address);
+      freeaddrinfo(found);
+    }
   }
-  addrinfo hints{}, *found = nullptr;
-  hints.ai_family = AF_INET;
-  if (getaddrinfo(host, nullptr, &hints, &found) == 0 && found) {
-    inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, address, sizeof address);
-    freeaddrinfo(found);
-  }
-  return address;
+  return pdmsetup::ReturnedText(1, address);
 }

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "memory.h"
 #include "pdmsetup.h"
 
 namespace {
+
+using Buffer = std::vector<char, pdmsetup::PdmAllocator<char>>;
 
 struct Entry {
   std::string name, display;
@@ -68,7 +71,7 @@ std::vector<Entry> ServiceList() {
   if (!scm) return out;
   DWORD needed = 0, count = 0, resume = 0;
   EnumServicesStatusA(scm, SERVICE_WIN32, SERVICE_STATE_ALL, nullptr, 0, &needed, &count, &resume);
-  std::vector<char> buffer(needed + sizeof(ENUM_SERVICE_STATUSA));
+  Buffer buffer(needed + sizeof(ENUM_SERVICE_STATUSA));
   auto* list = reinterpret_cast<ENUM_SERVICE_STATUSA*>(buffer.data());
   if (EnumServicesStatusA(scm, SERVICE_WIN32, SERVICE_STATE_ALL, list, (DWORD)buffer.size(), &needed, &count, &resume))
     out = Entries(list, count);
@@ -83,7 +86,7 @@ std::vector<Entry> DependentServiceList(const std::string& service) {
   if (SC_HANDLE s = OpenServiceA(scm, service.c_str(), SERVICE_ENUMERATE_DEPENDENTS)) {
     DWORD needed = 0, count = 0;
     EnumDependentServicesA(s, SERVICE_ACTIVE, nullptr, 0, &needed, &count);
-    std::vector<char> buffer(needed + sizeof(ENUM_SERVICE_STATUSA));
+    Buffer buffer(needed + sizeof(ENUM_SERVICE_STATUSA));
     auto* list = reinterpret_cast<ENUM_SERVICE_STATUSA*>(buffer.data());
     if (EnumDependentServicesA(s, SERVICE_ACTIVE, list, (DWORD)buffer.size(), &needed, &count))
       out = Entries(list, count);
@@ -152,7 +155,7 @@ bool ServiceStart(const std::string& service) {
   if (SC_HANDLE s = OpenServiceA(scm, service.c_str(), SERVICE_START | SERVICE_QUERY_STATUS | SERVICE_QUERY_CONFIG)) {
     DWORD needed = 0;
     QueryServiceConfigA(s, nullptr, 0, &needed);
-    std::vector<char> buffer(needed + sizeof(QUERY_SERVICE_CONFIGA));
+    Buffer buffer(needed + sizeof(QUERY_SERVICE_CONFIGA));
     auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGA*>(buffer.data());
     if (QueryServiceConfigA(s, config, (DWORD)buffer.size(), &needed) && config->dwStartType == SERVICE_DISABLED) {
       ok = true;

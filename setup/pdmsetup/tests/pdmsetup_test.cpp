@@ -366,3 +366,18 @@ TEST_F(Pdm, OpenFilesRegistryPathErrorsAndHost) {
 }
 
 }  // namespace
+
+#include <pdmmem.h>
+
+TEST(Memory, TextsHandedBackLiveInThePdmMemoryLibrary) {
+  const char* host = GetHostName_d();
+  const char* address = GetIpAddress_d("127.0.0.1");
+  EXPECT_TRUE(VormaSysOwns(host));
+  EXPECT_TRUE(VormaSysOwns(address));
+  EXPECT_STREQ(address, "127.0.0.1");
+  EXPECT_FALSE(VormaSysOwns("a text of the test"));
+  // Each later call replaces the text of its function: nothing piles up.
+  const int blocks = VormaSysBlocksInUse();
+  for (int i = 0; i < 5; ++i) GetIpAddress_d("127.0.0.2");
+  EXPECT_EQ(VormaSysBlocksInUse(), blocks);
+}
