@@ -134,6 +134,12 @@ LRESULT CALLBACK FakeEngine::Proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     case PAN_CTLM_SIGNALEVENT:
       if (!self->deaf) SetEvent(reinterpret_cast<HANDLE>(l));
       break;
+    case PAN_CTLM_RENDERONTODC:
+      self->rendered = *static_cast<PAN_CtlRenderOptions*>(p);
+      break;
+    case PAN_CTLM_SETFGBGCOLOR:
+      self->coloursSet.emplace_back(w, *static_cast<COLORREF*>(p));
+      break;
     default:
       break;
   }

@@ -55,6 +55,9 @@ class FakeEngine {
   std::vector<std::string> strings;   // PAN_CTLM_GETSTRING
   std::string profile;              // PAN_CTLM_GETPROFILENAME
   bool deaf = false;                // PAN_CTLM_SIGNALEVENT is not answered
+  // Seen: the last render request, and every colour set (w, colour).
+  PAN_CtlRenderOptions rendered{};
+  std::vector<std::pair<WPARAM, COLORREF>> coloursSet;
 
  private:
   static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
