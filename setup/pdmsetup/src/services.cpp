@@ -26,14 +26,27 @@ struct Entry {
 class StatusWindow {
  public:
   StatusWindow() {
-    m_wnd = CreateWindowExA(WS_EX_TOPMOST, "Static", "", WS_POPUP | WS_CAPTION | WS_BORDER, 0, 0, 320, 80, nullptr,
-                            nullptr, nullptr, nullptr);
+    static const ATOM registered = [] {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = DefWindowProcA;
+      wc.lpszClassName = "PdmSetupStatus";
+      return RegisterClassA(&wc);
+    }();
+    if (!registered) return;
+    // Centred on the screen, above other windows, with one label filling it.
+    const int cx = 320, cy = 80;
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - cx) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - cy) / 2;
+    m_wnd = CreateWindowExA(WS_EX_TOPMOST, "PdmSetupStatus", "", WS_POPUP | WS_CAPTION | WS_BORDER, x, y, cx, cy,
+                            nullptr, nullptr, nullptr, nullptr);
     if (m_wnd) {
-      m_label = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 320, 60, m_wnd, nullptr, nullptr,
-                                nullptr);
+      RECT client{};
+      GetClientRect(m_wnd, &client);
+      m_label = CreateWindowExA(0, "PdmSetupStatus", "", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom,
+                                m_wnd, nullptr, nullptr, nullptr);
       ShowWindow(m_wnd, SW_SHOWNOACTIVATE);
     }
   }
+  HWND Window() const { return m_wnd; }
   ~StatusWindow() {
     if (m_wnd) DestroyWindow(m_wnd);
   }

@@ -173,6 +173,39 @@ TEST_F(Services, AStoppedOrUnknownServiceSavesAnEmptyListAndADisabledDependentCo
   EXPECT_EQ(Pid("index"), 0);
 }
 
+TEST_F(Services, AServiceThatCannotStartIsReportedWhileTheStatusWindowShowsTheStep) {
+  SC_HANDLE s = CreateServiceA(scm, "ghost", "Ghost Service", SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
+                               SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, "/nonexistent/ghostd", nullptr, nullptr,
+                               nullptr, nullptr, nullptr);
+  ASSERT_TRUE(s);
+  CloseServiceHandle(s);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, "Software\\Pdm\\Stopped\\ghost", &key), ERROR_SUCCESS);
+  const char* entry = "ghost=Ghost Service";
+  RegSetValueExA(key, "1", 0, REG_SZ, (const BYTE*)entry, (DWORD)std::strlen(entry) + 1);
+  RegCloseKey(key);
+  std::string caption, label;
+  NyxTest_SetMessageBoxResponder([&](HWND, const char* text, const char*, UINT) {
+    messages.push_back(text);
+    char buffer[128] = {};
+    if (HWND status = FindWindowA("PdmSetupStatus", nullptr)) {
+      GetWindowTextA(status, buffer, sizeof buffer);
+      caption = buffer;
+      if (HWND child = GetWindow(status, GW_CHILD)) {
+        GetWindowTextA(child, buffer, sizeof buffer);
+        label = buffer;
+      }
+    }
+    return IDOK;
+  });
+  EXPECT_EQ(StartServiceAndDependents("ghost", "HKEY_LOCAL_MACHINE", "Software\\Pdm\\Stopped"), 0);
+  EXPECT_EQ(messages, std::vector<std::string>{"Error in starting Ghost Service"});
+  EXPECT_EQ(caption, "Starting Ghost Service...");
+  EXPECT_EQ(label, "Starting Ghost Service ...");
+  EXPECT_EQ(Saved("ghost"), std::vector<std::string>{"ghost=Ghost Service"});  // the list stays
+  EXPECT_FALSE(FindWindowA("PdmSetupStatus", nullptr));                      // and the window is gone
+}
+
 TEST_F(Pdm, ProcessIsRunningNamesEveryRunningInstanceWithinTheRoomGiven) {
   // A program of a name no other process has, run twice.
   const fs::path program = root / "pdmtestsleep";
