@@ -4,8 +4,12 @@
 #include <MetafileCache.h>
 #include <StreamGenDlg.h>
 #include <StreamGenLink.h>
+#include <afxresponder.h>
+#include <ctlbase/panmsgs.h>
 #include <gtest/gtest.h>
 #include <win32/process.h>
+
+#include <cstring>
 
 #include <chrono>
 #include <filesystem>
@@ -51,6 +55,41 @@ TEST(StreamGenQueue, NamesGoNewestFirstAndAFullBlockRefuses) {
   work.RemoveAll();
   generator.TakeAll(work);
   EXPECT_EQ(work.GetHead().GetLength(), kStreamGenEntrySize);
+}
+
+// The generator's window menu ends with its About item after a separator;
+// choosing it shows the About box.
+TEST(StreamGenDialog, TheWindowMenuOpensTheAboutBox) {
+  CWinApp app("StreamGenDialogTest");
+  RegisterStreamGenResources();
+  CSTREAMGENDlg dlg;
+  ASSERT_TRUE(dlg.Create(IDD_STREAMGEN_DIALOG));
+  CMenu* menu = dlg.GetSystemMenu(FALSE);
+  ASSERT_NE(menu, nullptr);
+  int count = int(menu->GetMenuItemCount());
+  ASSERT_GE(count, 3);
+  EXPECT_TRUE(menu->GetMenuState(UINT(count - 2), MF_BYPOSITION) & MF_SEPARATOR);
+  EXPECT_EQ(menu->GetMenuItemID(count - 1), UINT(IDM_ABOUTBOX));
+  CString item;
+  menu->GetMenuString(UINT(count - 1), item, MF_BYPOSITION);
+  EXPECT_STREQ(item, "&About STREAMGEN...");
+  EXPECT_EQ(menu->GetMenuItemID(count - 3), UINT(SC_CLOSE)) << "the standard items stay";
+
+  int shown = 0;
+  CString caption, text;
+  AfxSetModalResponder([&](CWnd* box) -> INT_PTR {
+    ++shown;
+    box->GetWindowText(caption);
+    box->GetDlgItemText(0xFFFF, text);
+    return IDOK;
+  });
+  dlg.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+  AfxSetModalResponder(nullptr);
+  EXPECT_EQ(shown, 1);
+  EXPECT_STREQ(caption, "About STREAMGEN");
+  EXPECT_STREQ(text, "STREAMGEN Version 1.0");
+  EXPECT_TRUE(::IsWindow(dlg.GetSafeHwnd())) << "the generator goes on";
+  dlg.DestroyWindow();
 }
 
 class StreamGenProcessTest : public ::testing::Test {
@@ -127,6 +166,67 @@ TEST_F(StreamGenProcessTest, TheViewerStartsFeedsRestartsAndStopsTheGenerator) {
   link.Shutdown();
   EXPECT_EQ(::WaitForSingleObject(link.GetGeneratorProcess(), 60000), DWORD(WAIT_OBJECT_0));
   EXPECT_FALSE(::IsWindow(window));
+}
+
+// The record forms hand the generator the path their record holds, unless
+// the document stays out of the cache by its format or by its engine's word.
+TEST_F(StreamGenProcessTest, RecordsQueueTheirPathUnlessExcluded) {
+  CStreamGenLink link;
+  link.SetIniFile(ini.c_str(), nullptr);
+  ASSERT_TRUE(link.StartGenerator());
+  auto record = [](const std::string& path, int kind, DWORD hints, const char* format) {
+    PAN_CtlFileInfo info{};
+    info.nType = kind;
+    info.dwHints = hints;
+    std::strncpy(info.szFile, path.c_str(), sizeof info.szFile - 1);
+    std::strncpy(info.szDesc, format, sizeof info.szDesc - 1);
+    return info;
+  };
+  std::string plan = Document("plan.json", "plan");
+  PAN_CtlFileInfo own = record(plan, PAN_KIND_VECTOR, 0, "JSON drawing");
+  EXPECT_EQ(link.RequestMetafileForRecord(&own), 1);
+  ASSERT_TRUE(WaitForMetafile(plan)) << "the generator made the record's document";
+
+  // Held here, the block keeps what was queued for the test to read.
+  ASSERT_TRUE(link.GetQueue().Lock(200));
+  const struct {
+    int kind;
+    DWORD hints;
+    const char* format;
+  } excluded[] = {{PAN_KIND_RASTER, 0, "PNG"}, {PAN_KIND_VECTOR, 0, "ASCII Text"},
+                  {PAN_KIND_VECTOR, 0x80000000u, "JSON drawing"}};
+  for (const auto& c : excluded) {
+    PAN_CtlFileInfo info = record(plan, c.kind, c.hints, c.format);
+    EXPECT_EQ(link.RequestMetafileForRecord(&info), 0) << c.format;
+  }
+  EXPECT_EQ(link.RequestMetafileForRecord(nullptr), 0);
+  EXPECT_EQ(link.GetQueue().GetCount(), 0);
+
+  // The document form also asks the engine showing the document.
+  ASSERT_TRUE(PAN_LoadControls("streamgen_test.ini", "NYXTEST"));
+  PAN_CtlRect rect{0, 0, 200, 100};
+  HWND engine = PAN_CreateControl(nullptr, 1, &rect, nullptr, nullptr);
+  ASSERT_NE(engine, nullptr);
+  std::string locked = (dir / "locked.json").string();
+  std::ofstream(locked) << R"({"globals": {"METAFILE_CACHING": false}, "pages": [{"width": 10, "height": 10}]})";
+  int queued = 0;
+  for (const std::string& path : {locked, plan}) {
+    ::SendMessageA(engine, PAN_CTLM_SETFILE, 0xFFFF, reinterpret_cast<LPARAM>(path.c_str()));
+    PAN_CtlFileInfo info{};
+    ::SendMessageA(engine, PAN_CTLM_GETFILE, 0, reinterpret_cast<LPARAM>(&info));
+    queued += link.RequestMetafileForDoc(engine, &info);
+  }
+  EXPECT_EQ(queued, 1);
+  CStringList names;
+  EXPECT_EQ(link.GetQueue().TakeAll(names), 1);
+  link.GetQueue().Unlock();
+  ASSERT_EQ(names.GetCount(), 1);
+  EXPECT_EQ(std::string(names.GetHead()), plan);
+  ::DestroyWindow(engine);
+  PAN_FreeControls();
+
+  link.Shutdown();
+  EXPECT_EQ(::WaitForSingleObject(link.GetGeneratorProcess(), 60000), DWORD(WAIT_OBJECT_0));
 }
 
 TEST_F(StreamGenProcessTest, WritingNeedsEnabledAsWell) {

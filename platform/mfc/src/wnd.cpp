@@ -2,6 +2,8 @@
 #include "pch.h"
 
 #include <strings.h>
+
+#include <memory>
 #include <unordered_map>
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
@@ -31,6 +33,28 @@ std::unordered_map<HWND, CWnd*>& TempMap() {
 }
 
 thread_local CWnd* t_pWndInit = nullptr;
+
+// Window menus handed out by GetSystemMenu, by window: made from the
+// standard items on first request, kept for the window to change until it is
+// gone (window handles are never used twice) or its menu is reverted. The
+// table outlives the menu table its menus leave at their end.
+std::unordered_map<HWND, std::unique_ptr<CMenu>>& SystemMenus() {
+  static auto* menus = new std::unordered_map<HWND, std::unique_ptr<CMenu>>;
+  return *menus;
+}
+
+std::unique_ptr<CMenu> StandardSystemMenu() {
+  auto menu = std::make_unique<CMenu>();
+  menu->CreatePopupMenu();
+  menu->AppendMenu(MF_STRING, SC_RESTORE, "&Restore");
+  menu->AppendMenu(MF_STRING, SC_MOVE, "&Move");
+  menu->AppendMenu(MF_STRING, SC_SIZE, "&Size");
+  menu->AppendMenu(MF_STRING, SC_MINIMIZE, "Mi&nimize");
+  menu->AppendMenu(MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+  menu->AppendMenu(MF_SEPARATOR);
+  menu->AppendMenu(MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
+  return menu;
+}
 
 struct CurrentMsg {
   HWND hWnd;
@@ -647,7 +671,21 @@ BOOL CWnd::ModifyStyleEx(DWORD r, DWORD a, UINT f) { return ModifyLong(m_hWnd, G
 
 CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
 BOOL CWnd::SetMenu(CMenu* pMenu) { return ::SetMenu(m_hWnd, pMenu ? pMenu->m_hMenu : nullptr); }
-CMenu* CWnd::GetSystemMenu(BOOL) const { return nullptr; }
+// The window menu of a window with WS_SYSMENU (null for others, and after a
+// revert); its commands reach the window as WM_SYSCOMMAND.
+CMenu* CWnd::GetSystemMenu(BOOL bRevert) const {
+  auto& menus = SystemMenus();
+  for (auto it = menus.begin(); it != menus.end();)
+    it = ::IsWindow(it->first) ? std::next(it) : menus.erase(it);
+  if (bRevert) {
+    menus.erase(m_hWnd);
+    return nullptr;
+  }
+  if (!::IsWindow(m_hWnd) || !(::GetWindowLongPtr(m_hWnd, GWL_STYLE) & WS_SYSMENU)) return nullptr;
+  std::unique_ptr<CMenu>& menu = menus[m_hWnd];
+  if (!menu) menu = StandardSystemMenu();
+  return menu.get();
+}
 
 int CWnd::MessageBox(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) {
   return ::MessageBox(m_hWnd, lpszText, lpszCaption ? lpszCaption : AfxGetAppName(), nType);

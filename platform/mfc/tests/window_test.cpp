@@ -145,6 +145,26 @@ TEST(WindowMessageTest, NotificationsReachParentAndReflectToControls) {
   EXPECT_EQ(edit.m_hWnd, nullptr);  // children went with the parent
 }
 
+// A window with a window menu keeps the items added to it until the menu is
+// reverted; a window without one has none.
+TEST(WindowMenu, KeepsChangesUntilReverted) {
+  CWnd plain, framed;
+  ASSERT_TRUE(plain.CreateEx(0, AFX_WND_CLASS, "plain", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+  ASSERT_TRUE(framed.CreateEx(0, AFX_WND_CLASS, "framed", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 100, 100,
+                              nullptr, nullptr));
+  EXPECT_EQ(plain.GetSystemMenu(FALSE), nullptr);
+  CMenu* menu = framed.GetSystemMenu(FALSE);
+  ASSERT_NE(menu, nullptr);
+  UINT standard = menu->GetMenuItemCount();
+  EXPECT_EQ(menu->GetMenuItemID(int(standard) - 1), UINT(SC_CLOSE));
+  menu->AppendMenu(MF_STRING, 16, "&About");
+  EXPECT_EQ(framed.GetSystemMenu(FALSE)->GetMenuItemCount(), standard + 1) << "the same menu, changed";
+  EXPECT_EQ(framed.GetSystemMenu(TRUE), nullptr);
+  EXPECT_EQ(framed.GetSystemMenu(FALSE)->GetMenuItemCount(), standard) << "reverted to the standard items";
+  plain.DestroyWindow();
+  framed.DestroyWindow();
+}
+
 }  // namespace
 
 namespace {
