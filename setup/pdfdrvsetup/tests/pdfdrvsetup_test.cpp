@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <win32/service.h>
 #include <windows.h>
+#include <winsec.h>
 #include <winspool.h>
 
 #include <filesystem>
@@ -101,6 +102,15 @@ TEST_F(PdfPrinterSetup, InstallsOverAnExistingPrinterAndRemovesIt) {
   for (const char* f : {"acpdf210.dll", "acpdfui210.dll", "vozova.txt"})
     EXPECT_TRUE(fs::exists(root / "drivers" / f)) << f;
   EXPECT_TRUE(UserKey("Sorvano Document Converter"));
+  // The settings keys keep the registry's default access: no access list
+  // opening them to every user is recorded.
+  for (const char* key : {"CURRENT_USER\\software\\Sorvano Document Converter",
+                          "CURRENT_CONFIG\\software\\Sorvano Document Converter"}) {
+    std::vector<winsec::Ace> acl;
+    bool recorded = true;
+    EXPECT_EQ(winsec::GetRegistryAcl(key, acl, recorded), ERROR_SUCCESS) << key;
+    EXPECT_FALSE(recorded) << key;
+  }
   EXPECT_NE(Printer("Nyx PDF Printer").first, "");  // the printers already there stay
 
   ASSERT_EQ(Setup("-s -p"), 0);
