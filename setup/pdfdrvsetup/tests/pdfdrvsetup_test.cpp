@@ -128,6 +128,30 @@ TEST_F(PdfPrinterSetup, InstallsOverAnExistingPrinterAndRemovesIt) {
   EXPECT_NE(LogText().find("Sorvano Document Converter removed"), std::string::npos);
 }
 
+TEST_F(PdfPrinterSetup, TheInstalledPrinterWritesAPdfThatPdfinfoReads) {
+  EXPECT_FALSE(CreateDCA(nullptr, "Sorvano Document Converter", nullptr, nullptr));
+  ASSERT_EQ(Setup("-s -p"), 0);
+  HDC dc = CreateDCA(nullptr, "Sorvano Document Converter", nullptr, nullptr);
+  ASSERT_TRUE(dc);
+  const std::string out = (root / "page.pdf").string();
+  DOCINFOA di{sizeof di, "page", out.c_str(), nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &di), 0);
+  for (int page = 0; page < 2; ++page) {
+    StartPage(dc);
+    Rectangle(dc, 100, 100, 900, 600);
+    EndPage(dc);
+  }
+  EXPECT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  FILE* info = popen(("pdfinfo '" + out + "' 2>&1").c_str(), "r");
+  ASSERT_TRUE(info);
+  std::string text;
+  char buffer[256];
+  while (size_t n = fread(buffer, 1, sizeof buffer, info)) text.append(buffer, n);
+  pclose(info);
+  EXPECT_NE(text.find("Pages:           2"), std::string::npos) << text;
+}
+
 TEST_F(PdfPrinterSetup, AFailedCopyEndsFailedWithANonZeroStatus) {
   fs::remove(root / "prog" / "ruduvovo.dll");
   EXPECT_NE(Setup("-s -p"), 0);
