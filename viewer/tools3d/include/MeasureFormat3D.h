@@ -7,6 +7,7 @@
 #include <viewcore/pangeom.h>
 
 class CDOLVControl;
+class IPanConvertView;
 
 // Fixed notation with `decimals` decimals when 0.0001 < |value| < 99999,
 // general notation otherwise; decimals outside 0..18 count as 4.
@@ -37,5 +38,22 @@ bool StoreCalibrationFactor(CDOLVControl* control, double factor);
 // the typed factor; a result not above kMinCalibrationFactor keeps `old`.
 double CalibratedFactor(double old, bool calibrateTo, double value);
 
+// The ratio that makes `measured` read as `target` (the calibration
+// dialog's answer): 1 when either is below kMinCalibrationFactor or the
+// ratio differs from 1 by less than it.
+double CalibrationRatio(double measured, double target);
+
 // Angle in radians between two directions (0 when either has no length).
 double AngleBetween(const CPanPoint& d1, const CPanPoint& d2);
+
+// A model point as the measuring tools show it: in the view's active user
+// coordinate system (world coordinates without one), converted from the
+// document's unit to the display unit code (the view's reading of it).
+CPanPoint ToDisplayPoint(IPanConvertView* view, const CPanPoint& world, int displayUnit);
+// The factor from the document's unit to the display unit (area: squared).
+double DisplayFactor(IPanConvertView* view, int displayUnit, int area = 0);
+// The display unit of the profile: [Options] DEFAULTUNITS (default 1) as the
+// view reads it.
+int DefaultDisplayUnit(IPanConvertView* view);
+// [Options] DECIMALDIGITS (default 6).
+int DecimalDigits();

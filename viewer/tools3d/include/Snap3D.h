@@ -9,6 +9,12 @@
 #include <viewcore/panview.h>
 
 class CDOLVControl;
+class CPanSnapHit;
+
+// Posted by a snap to its tool window on a click on a hit: w 0, l the snap.
+#ifndef WM_NYX_SNAP3D
+#define WM_NYX_SNAP3D 2292
+#endif
 
 class CSnap {
  public:
@@ -31,6 +37,17 @@ class CSnap {
   // Whether a double click may open the mass properties while this snap
   // is active.
   virtual bool AllowsMassPropertiesDblClk() const { return true; }
+  // A click: the snap tells its tool window; the view goes on with its own
+  // click handling only when PassesClick says so. ShowTip runs on the view's
+  // timer.
+  virtual int Accept() { return 0; }
+  virtual bool PassesClick() { return false; }
+  virtual int ShowTip() { return 0; }
+  // The engine's hit object of the last trace, for snaps that trace through
+  // the engine's ray request; null otherwise.
+  virtual CPanSnapHit* GetCurrentHit() const { return nullptr; }
+  // -1 from construction; the markup view acts on a posted snap only at 1.
+  int m_nState = -1;
 
  protected:
   bool m_bHit = false;

@@ -10,6 +10,9 @@
 #include <baseio.h>
 #include <ctlbase/panrecords.h>
 #include <profileutils.h>
+#include <viewcore/panview.h>
+
+#include "UserCoordSys.h"
 
 namespace {
 
@@ -144,6 +147,12 @@ double CalibratedFactor(double old, bool calibrateTo, double value) {
   return next > kMinCalibrationFactor && std::isfinite(next) ? next : old;
 }
 
+double CalibrationRatio(double measured, double target) {
+  if (target < kMinCalibrationFactor || measured < kMinCalibrationFactor) return 1;
+  double f = target / measured;
+  return std::fabs(f - 1) < kMinCalibrationFactor ? 1 : f;
+}
+
 double AngleBetween(const CPanPoint& d1, const CPanPoint& d2) {
   double n1 = d1.Norm(), n2 = d2.Norm();
   if (!(n1 > 0) || !(n2 > 0)) return 0;
@@ -153,3 +162,23 @@ double AngleBetween(const CPanPoint& d1, const CPanPoint& d2) {
   if (k < -1) k = -1;
   return std::acos(k);
 }
+
+double DisplayFactor(IPanConvertView* view, int displayUnit, int area) {
+  if (!view) return 1;
+  return GetUnitConversionFactor(view->GetDocumentUnits(), view->GetFileUnits(displayUnit), area);
+}
+
+CPanPoint ToDisplayPoint(IPanConvertView* view, const CPanPoint& world, int displayUnit) {
+  CPanPoint p = world;
+  if (!view) return p;
+  if (CUserCoordSysMngr* systems = view->GetUserCoordSysMngr()) p = systems->WorldToCurrent(world);
+  double f = DisplayFactor(view, displayUnit);
+  return {p.x * f, p.y * f, p.z * f};
+}
+
+int DefaultDisplayUnit(IPanConvertView* view) {
+  int unit = CProfileUtils::GetProfileIntA("Options", "DEFAULTUNITS", 1);
+  return view ? view->GetFileUnits(unit) : unit;
+}
+
+int DecimalDigits() { return CProfileUtils::GetProfileIntA("Options", "DECIMALDIGITS", 6); }
