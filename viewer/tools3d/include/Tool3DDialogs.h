@@ -9,6 +9,8 @@
 
 #include <PanToolDialog.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 // Close messages the 3D tools post to their view.
@@ -101,29 +103,62 @@ class C3DReCenterDlg : public CPanToolDialog {
 
 // The measurement sheet keeps whether it measures markups and whether its
 // measurement was aborted; it runs a timer on the view.
+class IMeasureFeedback3D;
+struct C3DMeasureSheetPages;
+
+// The 3D measurement sheet: tab 0 distance, 1 angle, 2 arc, 3 minimum
+// distance, 4 vertex coordinates, 5 edge length, 6 face area. Once created
+// it snaps on the view for the tab shown and measures what each posted snap
+// hit.
 class C3DMeasurePropSheetDlg : public CPanToolDialog {
  public:
   C3DMeasurePropSheetDlg(IPanConvertView* view, BOOL markup);
-  void SetActivePage(int page) { m_nActivePage = page; }
+  ~C3DMeasurePropSheetDlg() override;
+  BOOL CreateTool(CWnd* parent) override;
+  // Where the pages draw their feedback (the view's painter); before
+  // CreateTool.
+  void SetFeedback(std::unique_ptr<IMeasureFeedback3D> painter);
+  // Leaving a tab ends its measurement; the new tab starts its snap.
+  void SetActivePage(int page);
   int GetActiveIndex() const { return m_nActivePage; }
-  // The snap of the measuring pages: 0 plain, 1 arc centres, 2 mid-edges.
-  void SetSnapMode(int mode) { m_nSnapMode = mode; }
+  // The view's arc menu: 1 arc centres, 2 mid-edges (distance and arc tabs).
+  void SetSnapMode(int mode);
   int GetSnapMode() const { return m_nSnapMode; }
-  // The level above a picked body that the pages measure (0 the body).
-  void SelectAncestorLevel(int level) { m_nAncestorLevel = level; }
+  // The level above a picked entity that the face tab measures (0 the entity).
+  void SelectAncestorLevel(int level);
   int GetAncestorLevel() const { return m_nAncestorLevel; }
   // The coordinate system changed: the active page measures again.
-  void RecomputeActivePage() { ++m_nRecomputes; }
+  void RecomputeActivePage();
   int GetRecomputeCount() const { return m_nRecomputes; }
+  void ResetActivePage();
+  // Minimum-distance tab: the set picks go to (1 or 16), and the computation.
+  void SelectMinDistSet(int set);
+  bool ComputeMinimumDistance();
+  // The values the active tab shows, as NAME=value pairs joined by ';'.
+  std::string GetResultText() const;
 
   BOOL m_bMarkup;
   BOOL m_bAborted = FALSE;
+  BOOL m_bCumulative = FALSE;  // edge and face tabs
+  BOOL m_bFixFrom = FALSE;     // distance tab
+
+ protected:
+  LRESULT OnSnap3D(WPARAM w, LPARAM l);
+  afx_msg void OnDestroy();
+  DECLARE_MESSAGE_MAP()
 
  private:
+  void StartPage();
+  void ResetPage(int page);
+  void ShowResultText();
   int m_nActivePage = 0;
   int m_nSnapMode = 0;
   int m_nAncestorLevel = 0;
   int m_nRecomputes = 0;
+  std::unique_ptr<IMeasureFeedback3D> m_pFeedback;
+  std::unique_ptr<C3DMeasureSheetPages> m_pPages;
+  std::string m_strMinDist;
+  CStatic m_result;
 };
 
 // Control bars placed on the parent frame.

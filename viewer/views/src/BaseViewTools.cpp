@@ -4,11 +4,45 @@
 #include <BaseView.h>
 #include <EcadDialogs.h>
 #include <EntityPropDlg.h>
+#include <Measure3D.h>
 #include <Tool3DDialogs.h>
+#include <ViewPainter.h>
 #include <ModelTools3D.h>
 #include <uilang.h>
 
 namespace {
+
+// The measurement pages' feedback drawn by the view's painter.
+class CViewPainterFeedback : public IMeasureFeedback3D {
+ public:
+  explicit CViewPainterFeedback(IPanConvertView* view) : m_pView(view) {}
+  void AddVertex(const std::vector<CPanPoint>& points, COLORREF colour) override {
+    if (CViewPainter* p = Painter()) p->AddVertex(Points(points), colour);
+  }
+  void AddPolyline(const std::vector<CPanPoint>& points, COLORREF colour) override {
+    if (CViewPainter* p = Painter()) p->AddPolyline(Points(points), colour);
+  }
+  void AddArrow(const CPanPoint& at, const CPanPoint& normal, const CPanPoint& direction, int style,
+                COLORREF colour) override {
+    if (CViewPainter* p = Painter()) p->AddArrow(Point(at), Point(normal), Point(direction), style, colour);
+  }
+  void RemoveAll() override {
+    if (CViewPainter* p = Painter()) p->RemoveAll();
+  }
+  void InvalidateView() override {
+    if (CViewPainter* p = Painter()) p->InvalidateView();
+  }
+
+ private:
+  CViewPainter* Painter() const { return m_pView ? m_pView->GetViewPainter() : nullptr; }
+  static CViewPainterPoint Point(const CPanPoint& p) { return {p.x, p.y, p.z}; }
+  static std::vector<CViewPainterPoint> Points(const std::vector<CPanPoint>& points) {
+    std::vector<CViewPainterPoint> out;
+    for (const CPanPoint& p : points) out.push_back(Point(p));
+    return out;
+  }
+  IPanConvertView* m_pView;
+};
 
 // Creates the tool's window under parent, making the object first when
 // there is none. keepObject: the object stays even when no window could be
@@ -108,7 +142,10 @@ int CBaseView::Create3DMeasureSheet(int page, BOOL markup) {
   }
   if (m_p3DMeasureSheet && (m_p3DMeasureSheet->m_bMarkup != FALSE) != (markup != FALSE))
     DestroyTool(m_p3DMeasureSheet, TRUE);
-  if (!m_p3DMeasureSheet) m_p3DMeasureSheet = new C3DMeasurePropSheetDlg(view, markup);
+  if (!m_p3DMeasureSheet) {
+    m_p3DMeasureSheet = new C3DMeasurePropSheetDlg(view, markup);
+    m_p3DMeasureSheet->SetFeedback(std::make_unique<CViewPainterFeedback>(view));
+  }
   m_p3DMeasureSheet->m_bAborted = FALSE;
   m_p3DMeasureSheet->SetActivePage(page);
   if (!m_p3DMeasureSheet->CreateTool(AfxGetMainWnd() ? AfxGetMainWnd() : parent)) {

@@ -6,12 +6,30 @@
 #include <NyxView.h>
 #include <NyxView3DTools.h>
 #include <Snap3D.h>
+#include <SnapComposite3D.h>
 #include <Tool3DDialogs.h>
 #include <uilang.h>
 
 #include <map>
 
 namespace {
+
+// The view's presses, moves and ticks handed to a measurement snap: a press
+// traces at its point and clicks; the view goes on only when the snap lets
+// the click through.
+class CSnapInteraction : public I3DInteractionTool {
+ public:
+  explicit CSnapInteraction(CSnap* snap) : m_pSnap(snap) {}
+  int GetToolKind() const override { return 1; }
+  void OnButtonDown(CPoint point, UINT flags) override { m_pSnap->HitTest(point.x, point.y, flags); }
+  void Begin() override { m_pSnap->Accept(); }
+  bool PassOn() override { return m_pSnap->PassesClick(); }
+  void OnMove(CPoint point, UINT flags) override { m_pSnap->HitTest(point.x, point.y, flags); }
+  void OnTick() override { m_pSnap->ShowTip(); }
+
+ private:
+  CSnap* m_pSnap;
+};
 
 template <class T>
 bool Visible(T* tool) {
@@ -302,6 +320,7 @@ int CNyxView::StartSnap(CSnap* snap) {
   EndSnap(TRUE);
   if (!snap) return 0;
   m_pActiveSnap = snap;
+  if (!m_p3DTool && dynamic_cast<CSnapComposite*>(snap)) m_p3DTool = new CSnapInteraction(snap);
   m_hSnapCursor = ::LoadCursor(nullptr, IDC_ARROW);
   ::SetCursor(m_hSnapCursor);
   CDOLVControl* control = GetViewControl();
@@ -317,6 +336,10 @@ int CNyxView::StartSnap(CSnap* snap) {
 
 int CNyxView::EndSnap(BOOL repaint) {
   if (!m_pActiveSnap) return 0;
+  if (auto* tool = dynamic_cast<CSnapInteraction*>(m_p3DTool)) {
+    delete tool;
+    m_p3DTool = nullptr;
+  }
   delete m_pActiveSnap;
   m_pActiveSnap = nullptr;
   CDOLVControl* control = GetViewControl();

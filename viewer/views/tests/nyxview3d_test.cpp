@@ -751,12 +751,14 @@ TEST_F(View3DTest, SnapModesAndAncestorLevelsGoToTheMeasurementSheetFirst) {
   EXPECT_EQ(view.Get3DMeasureSheet()->GetSnapMode(), 2);
   view.OnView3DArcCenter();
   EXPECT_EQ(view.Get3DMeasureSheet()->GetSnapMode(), 1);
-  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateView3DArcCenter, ID_VIEW3D_ARCCENTER)) << "only while a snap is active";
+  // The open sheet snaps for its tab: the arc menu works only meanwhile.
+  EXPECT_TRUE(Enabled(&CNyxView::OnUpdateView3DArcCenter, ID_VIEW3D_ARCCENTER)) << "only while a snap is active";
 
   // The ancestor level goes to the sheet, else to the clearance check.
   view.OnView3DAncestor(ID_VIEW3D_ANCESTOR_FIRST + 2);
   EXPECT_EQ(view.Get3DMeasureSheet()->GetAncestorLevel(), 2);
   view.Destroy3DMeasureSheet(1, 0);
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateView3DArcCenter, ID_VIEW3D_ARCCENTER));
   ASSERT_EQ(view.Create3DClearanceDlg(), 1);
   view.OnView3DAncestor(ID_VIEW3D_ANCESTOR_FIRST + 1);
   EXPECT_EQ(view.m_p3DClearanceDlg->GetAncestorLevel(), 1);
@@ -931,3 +933,32 @@ TEST_F(View3DTest, TheTransformationToolShowsThePlacementOfTheSelectedNode) {
   EXPECT_EQ(text(IDC_3DTOOL_SCALE), "1");
   view.DestroyToolDialogs();
 }
+
+namespace {
+
+TEST_F(View3DTest, MeasurementSheetMeasuresWhatTheViewsClicksPick) {
+  Open(kSlab);
+  view.OnView3DStandard(ID_VIEW3D_VIEWTOP);
+  // Vertex tab: the post's top corner, picked with the view's own mouse.
+  ASSERT_EQ(view.Create3DMeasureSheet(4, FALSE), 1);
+  C3DMeasurePropSheetDlg* sheet = view.Get3DMeasureSheet();
+  ASSERT_TRUE(view.GetActiveSnap());
+  tagPAN_Point corner{1, 1, 9};
+  control.WorldToClient(corner);
+  LPARAM at = MAKELPARAM(short(std::lround(corner.x)) + 2, short(std::lround(corner.y)) - 1);
+  view.OnControlMouse(&control, WM_MOUSEMOVE, 0, at);
+  EXPECT_TRUE(view.OnControlMouse(&control, WM_LBUTTONDOWN, MK_LBUTTON, at));
+  view.OnControlMouse(&control, WM_LBUTTONUP, 0, at);
+  MSG msg;
+  while (PeekMessageA(&msg, sheet->GetSafeHwnd(), 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  EXPECT_EQ(sheet->GetResultText(), "X=1.000000;Y=1.000000;Z=9.000000");
+  // A click on empty space picks nothing: the values stay.
+  view.OnControlMouse(&control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  while (PeekMessageA(&msg, sheet->GetSafeHwnd(), 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  EXPECT_EQ(sheet->GetResultText(), "X=1.000000;Y=1.000000;Z=9.000000");
+  // Closing the sheet ends its snap.
+  view.Destroy3DMeasureSheet(1, 0);
+  EXPECT_FALSE(view.GetActiveSnap());
+}
+
+}  // namespace
