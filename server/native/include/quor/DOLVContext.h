@@ -29,6 +29,9 @@ struct tagPAN_CtlEntityID {
   int32_t nSecond;
 };
 class CPanStorage;
+class CCvtOptions;
+class CCvtOptions3D;
+class CCvtCancel;
 class DOLVContext;
 namespace quor {
 struct RenderOptions;
@@ -115,6 +118,15 @@ class DOLVContext : public ITaskContainer {
   void fileExtractTo(PAN_ARCHIVE_EXTRACT_INFO info);
   void fileCleanupData(void* release);
   void fileDetectIdenticalParts(const tagPAN_CtlEntityID& entity);
+
+  // ---- Conversions into new temporary files (output: the file's name; a
+  // failed conversion leaves no file); the streaming metafile into a
+  // compound file inside the metafile folder (false when a valid one is
+  // there already)
+  bool Convert(CCvtOptions& options, MBString& output, CCvtCancel& cancel);
+  bool Convert3D(CCvtOptions3D& options, MBString& output, CCvtCancel& cancel);
+  bool ConvertMarkup(const MBString& name, const MBString& input, MBString& output, int target);
+  bool fileCreateMetafile(const std::u16string& path);
 
   // ---- Text search: the caret moves to the occurrence found; boxes gets
   // four corners (lower left, lower right, upper right, upper left) per line

@@ -1,6 +1,7 @@
 package com.halvern.jquorserver.docserver;
 
 import com.halvern.core.PAN_CtlReleaseData;
+import com.halvern.core.PAN_Format;
 import com.halvern.core.PAN_CtlShowEntity;
 import com.halvern.core.PAN_RESOURCEINFO;
 import com.halvern.core.PAN_VIEW;
@@ -66,4 +67,12 @@ public class JDolvControlImpl {
   public native Object fileSearch(long handle, Object search) throws QuorRemoteException;
   public native void fileSimplifyModel(long handle, PAN_CtlReleaseData release) throws QuorRemoteException;
   public native byte[] convertToWMF(byte[] document) throws QuorRemoteException;
+
+  // Conversions and metafiles
+  public native PAN_Format[] fileGetConvertFormats(long handle) throws QuorRemoteException;
+  public native String fileConvert(long handle, Object options, int[] overlays) throws QuorRemoteException;
+  public native String fileConvert3D(long handle, Object options) throws QuorRemoteException;
+  public native byte[] convertMarkup(long handle, String name, byte[] markup, Object conversion)
+      throws QuorRemoteException;
+  public native boolean fileCreateMetafile(long handle, String path) throws QuorRemoteException;
 }

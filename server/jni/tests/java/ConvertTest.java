@@ -1,0 +1,107 @@
+import com.halvern.core.ConvertOptions;
+import com.halvern.core.MarkupConvertOptions;
+import com.halvern.core.PAN_Format;
+import com.halvern.core.QuorRemoteException;
+import com.halvern.core.TaskResults;
+import com.halvern.jquorserver.docserver.JDolvControlImpl;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.concurrent.atomic.AtomicBoolean;
+
+/**
+ * Conversions of an open document: the formats offered, a conversion into a
+ * temporary file, a conversion cancelled while it runs (no output, no task
+ * left to poll), and the streaming metafile written only inside the
+ * metafile folder. Argument: a JSON document of several pages.
+ */
+public class ConvertTest {
+  static void check(boolean ok, String what) {
+    if (!ok) throw new AssertionError(what);
+  }
+
+  public static void main(String[] args) throws Exception {
+    JDolvControlImpl dolv = new JDolvControlImpl();
+    Path work = Path.of("").toAbsolutePath();
+    Path cache = Files.createDirectories(work.resolve("metafiles"));
+    Path serverProfile = work.resolve("QuorServer.ini");
+    Files.writeString(serverProfile, "[Cache]\nMetafileDir=" + cache + "\n");
+    dolv.initializeLibrary(serverProfile.toString(), null);
+    check(dolv.startThread(), "startThread");
+    Path profile = work.resolve("convert.ini");
+    Files.writeString(profile, "[Options]\nResolveResources=0\n");
+    long handle = dolv.createDolvControl(profile.toString());
+    dolv.fileOpen(handle, args[0], "", 0, "", true);
+
+    PAN_Format[] formats = dolv.fileGetConvertFormats(handle);
+    boolean png = false;
+    for (PAN_Format f : formats) png |= "PC_PNG".equals(f.getModule()) && "png".equalsIgnoreCase(f.getExtension());
+    check(png, "PNG is offered");
+
+    ConvertOptions one = new ConvertOptions();
+    one.setFormat("PC_PNG");
+    one.setWidth(300);
+    one.setHeight(200);
+    String converted = dolv.fileConvert(handle, one, null);
+    check(converted != null, "a converted file");
+    byte[] bytes = Files.readAllBytes(Path.of(converted));
+    check(bytes.length > 8 && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G', "the output is a PNG");
+    Files.delete(Path.of(converted));
+    check(dolv.fileGetPartialResults(handle, null) == null, "no task after the conversion");
+
+    // Every page, large: the canceller keeps asking until the converter
+    // stops after its first page.
+    ConvertOptions all = new ConvertOptions();
+    all.setFormat("PC_TIFF");
+    all.setPages(0);
+    all.setWidth(3000);
+    all.setHeight(2000);
+    String whole = dolv.fileConvert(handle, all, null);
+    check(whole != null && Files.size(Path.of(whole)) > 0, "the same conversion, not cancelled, gives a file");
+    Files.delete(Path.of(whole));
+    AtomicBoolean running = new AtomicBoolean(true);
+    Thread canceller = new Thread(() -> {
+      try {
+        while (running.get()) {
+          dolv.fileCancelCurrentTask(handle);
+          Thread.sleep(1);
+        }
+      } catch (Exception e) {
+        throw new RuntimeException(e);
+      }
+    });
+    canceller.start();
+    String cancelled = dolv.fileConvert(handle, all, null);
+    running.set(false);
+    canceller.join();
+    check(cancelled == null, "a cancelled conversion gives no file: " + cancelled);
+    TaskResults after = dolv.fileGetPartialResults(handle, null);
+    check(after == null, "a poll after the conversion finds no task");
+
+    // Markup conversion of bytes the converters cannot read fails without a file.
+    check(dolv.convertMarkup(handle, args[0], new byte[] {1, 2, 3}, new MarkupConvertOptions(4)) == null,
+          "an unknown markup target converts nothing");
+
+    Path inside = cache.resolve("plan.mtf");
+    Files.deleteIfExists(inside);
+    check(dolv.fileCreateMetafile(handle, inside.toString()), "the metafile is written");
+    check(Files.size(inside) > 0, "the metafile has content");
+    check(!dolv.fileCreateMetafile(handle, inside.toString()), "a valid metafile is not written again");
+    Path outside = work.resolve("outside.mtf");
+    Files.writeString(outside, "keep");
+    try {
+      dolv.fileCreateMetafile(handle, outside.toString());
+      throw new AssertionError("a path outside the metafile folder is refused");
+    } catch (QuorRemoteException e) {
+      check(e.getMessage().equals("Unexpected error in fileCreateMetafile"), e.getMessage());
+    }
+    check(Files.readString(outside).equals("keep"), "the file outside is left alone");
+    try {
+      dolv.fileCreateMetafile(handle, cache.resolve("../escape.mtf").toString());
+      throw new AssertionError("a path leaving the metafile folder is refused");
+    } catch (QuorRemoteException e) {
+      check(!Files.exists(work.resolve("escape.mtf")), "nothing is written outside");
+    }
+    dolv.destroyDolvControl(handle);
+    System.out.println("convert done");
+  }
+}

@@ -1,0 +1,119 @@
+import com.halvern.core.ConvertOptions;
+import com.halvern.core.PAN_CtlPoint;
+import com.halvern.core.PAN_CtlRange;
+import com.halvern.core.QuorRemoteException;
+import com.halvern.core.RenderOptions;
+import com.halvern.jquorserver.docserver.JDolvControlImpl;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.concurrent.atomic.AtomicLong;
+import java.util.concurrent.atomic.AtomicReference;
+
+/**
+ * Sixteen threads on four documents for a given time: per document one
+ * thread converts, one cancels whatever runs, two render pictures. Nothing
+ * may hang, and resident memory at the end stays within 10 % of what it was
+ * once the work had warmed up. Arguments: seconds, then the documents (the
+ * first ones are used again when fewer than four are given).
+ */
+public class SoakTest {
+  static long residentKiB() throws Exception {
+    for (String line : Files.readAllLines(Path.of("/proc/self/status")))
+      if (line.startsWith("VmRSS:")) return Long.parseLong(line.replaceAll("[^0-9]", ""));
+    throw new AssertionError("no VmRSS");
+  }
+
+  static RenderOptions render(String format, int width, int height) {
+    RenderOptions o = new RenderOptions();
+    o.setFormat(format);
+    PAN_CtlRange source = new PAN_CtlRange();
+    source.min = new PAN_CtlPoint();
+    source.max = new PAN_CtlPoint();
+    o.setSource(source);
+    PAN_CtlRange target = new PAN_CtlRange();
+    target.min = new PAN_CtlPoint(0, 0, 0);
+    target.max = new PAN_CtlPoint(width, height, 0);
+    o.setDestination(target);
+    return o;
+  }
+
+  public static void main(String[] args) throws Exception {
+    final long seconds = Long.parseLong(args[0]);
+    JDolvControlImpl dolv = new JDolvControlImpl();
+    dolv.initializeLibrary("", null);
+    dolv.startThread();
+    Path profile = Path.of("soak.ini").toAbsolutePath();
+    Files.writeString(profile, "[Options]\nResolveResources=0\n");
+    long[] handles = new long[4];
+    for (int d = 0; d < 4; d++) {
+      handles[d] = dolv.createDolvControl(profile.toString());
+      dolv.fileOpen(handles[d], args[1 + d % (args.length - 1)], "", 0, "", true);
+    }
+    final long start = System.nanoTime();
+    final long end = start + seconds * 1_000_000_000L;
+    final long warm = start + seconds * 1_000_000_000L / 4;
+    AtomicReference<Throwable> failure = new AtomicReference<>();
+    AtomicLong renders = new AtomicLong(), conversions = new AtomicLong(), cancelled = new AtomicLong();
+    Thread[] threads = new Thread[16];
+    for (int t = 0; t < threads.length; t++) {
+      final long handle = handles[t % 4];
+      final int role = t / 4;
+      threads[t] = new Thread(() -> {
+        try {
+          int round = 0;
+          while (System.nanoTime() < end && failure.get() == null) {
+            round++;
+            if (role == 0) {
+              ConvertOptions o = new ConvertOptions();
+              o.setFormat("PC_PNG");
+              o.setPages(0);
+              o.setWidth(400);
+              o.setHeight(300);
+              String file = dolv.fileConvert(handle, o, null);
+              if (file == null) {
+                cancelled.incrementAndGet();
+              } else {
+                conversions.incrementAndGet();
+                Files.deleteIfExists(Path.of(file));
+                for (int p = 1; p <= 9; p++) Files.deleteIfExists(Path.of(file.replace(".tmp", "_" + p + ".tmp")));
+              }
+            } else if (role == 1) {
+              dolv.fileCancelCurrentTask(handle);
+              dolv.fileGetPartialResults(handle, null);
+              Thread.sleep(20);
+            } else {
+              String format = round % 3 == 0 ? "JPG" : round % 3 == 1 ? "PNG" : "WMF";
+              byte[] bytes = (byte[]) dolv.fileRender(handle, render(format, 200 + round % 50, 150), null, 0);
+              if (bytes == null || bytes.length == 0) throw new AssertionError("no " + format + " bytes");
+              renders.incrementAndGet();
+            }
+          }
+        } catch (Throwable e) {
+          failure.compareAndSet(null, e);
+        }
+      });
+      threads[t].start();
+    }
+    long baseline = -1;
+    while (System.nanoTime() < end) {
+      Thread.sleep(200);
+      if (baseline < 0 && System.nanoTime() >= warm) {
+        System.gc();
+        baseline = residentKiB();
+      }
+    }
+    for (Thread t : threads) {
+      t.join(120_000);
+      if (t.isAlive()) throw new AssertionError("a thread is still busy a minute after the end: deadlock?");
+    }
+    if (failure.get() != null) throw new AssertionError(failure.get());
+    System.gc();
+    long last = residentKiB();
+    System.out.println("renders " + renders + ", conversions " + conversions + ", cancelled " + cancelled
+                       + ", resident " + baseline + " KiB after warm-up, " + last + " KiB at the end");
+    if (renders.get() == 0 || conversions.get() + cancelled.get() == 0) throw new AssertionError("no work done");
+    if (last > baseline * 1.10) throw new AssertionError("resident memory grew by more than 10 %");
+    for (long h : handles) dolv.destroyDolvControl(h);
+    System.out.println("soak done");
+  }
+}
