@@ -807,7 +807,8 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
                                                                                : nullptr;
       if (msg == PAN_CTLM_GETPAGESIZE) {
         auto* r = static_cast<tagPAN_Rect*>(l);
-        *r = p ? ToRect(page == w->page && w->turned ? PageRange(w) : p->extents) : tagPAN_Rect{};
+        // A block shown on the page measures as the block.
+        *r = p ? ToRect(page == w->page && (w->turned || w->block) ? PageRange(w) : p->extents) : tagPAN_Rect{};
       } else {
         auto* info = static_cast<PAN_CtlPageInfo*>(l);
         std::memset(info, 0, sizeof *info);
