@@ -71,6 +71,7 @@ class CMrkUserDataMngr;
 class CMrkUserDataSets;
 class CToolTipCtrl;
 class CMrkAttachToDlg;
+class CSymbolsDialog;
 
 // The markup view's view-state proxy: the main view's operations, and the
 // markup's rotation, mirror state and transform for the view states.
@@ -194,6 +195,11 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   int OnEnterMarkupMode();
   // The 3D attach-to dialog (made on first use in 3D markup); null outside.
   CMrkAttachToDlg* GetAttachToDialog(BOOL create);
+  // The symbols command: the sheet shown, or hidden while it shows.
+  void UpdateSymbolsCommand(CCmdUI* ui);
+  void OnEntitiesSymbol();
+  void DestroySymbolsDialog();
+  CSymbolsDialog* GetSymbolsDialog() const { return m_pSymbols; }
   void DestroyAttachToDialog();
   // 1 when markups were opened or a new one started; interactive: the user
   // chooses the files in the markup-files dialog, else one new markup.
@@ -703,6 +709,8 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   CToolTipCtrl* m_pEntityTip = nullptr;
   CString m_strTipBody;
   CMrkAttachToDlg* m_pAttachTo = nullptr;
+  // The symbols sheet (modeless), made on the symbols command.
+  CSymbolsDialog* m_pSymbols = nullptr;
   CMrkTree* m_pMarkupTree = nullptr;
   UINT m_nMarkupClipFormat = 0;
   UINT m_nRtfClipFormat = 0;

@@ -67,6 +67,7 @@ CMarkupView::~CMarkupView() {
   delete m_pUserDataSets;
   DestroyEntityTip();
   DestroyAttachToDialog();
+  DestroySymbolsDialog();
   for (; m_nTxtExtractUses > 0; --m_nTxtExtractUses) TermTxtExtract();
 }
 

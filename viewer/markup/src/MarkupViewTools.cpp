@@ -372,6 +372,9 @@ BOOL CMarkupView::UpdateToolCommand(UINT id, CCmdUI* ui) {
   if (id >= 32180 && id <= 32204) return OnUpdatePlugInCommand(ui, (int)id - 32180, FALSE), TRUE;
   if (id >= 32235 && id <= 32259) return OnUpdatePlugInCommand(ui, (int)id - 32235, TRUE), TRUE;
   switch (id) {
+    case 32016:
+      UpdateSymbolsCommand(ui);
+      return TRUE;
     case 32017:
     case 32002:
     case 32014:
@@ -407,6 +410,10 @@ BOOL CMarkupView::UpdateToolCommand(UINT id, CCmdUI* ui) {
 }
 
 BOOL CMarkupView::RunToolCommand(UINT id) {
+  if (id == 32016) {
+    OnEntitiesSymbol();
+    return TRUE;
+  }
   for (const auto& t : kToolCommands)
     if (t.id == id) {
       OnEntityToolCommand(id, t.code, t.fill, t.subKind);
