@@ -12,7 +12,7 @@
 struct MrkFilterSettings {
   std::map<std::string, int> authors;  // author -> checked
   std::map<int, int> types;            // entity category -> checked
-  std::vector<int32_t> modified;       // empty, or operator, date 1, date 2
+  std::vector<int64_t> modified;       // empty, or operator, date 1, date 2 (seconds since 1970)
   std::vector<int32_t> pages;          // empty, or choice, from, to (1-based)
   std::map<std::pair<int, int>, int> layers;  // (markup, layer) -> checked
   void Clear() { *this = MrkFilterSettings(); }

@@ -132,13 +132,14 @@ class CMrkFilterMngr {
   // False, doing nothing, without a host or markup control.
   bool Apply();
   bool IsRejected(const MRK_CtlEntity* entity) const;
-  const std::set<int32_t>& GetHidden() const { return m_hidden; }
+  // (markup index, entity id) of every entity the last run hid.
+  const std::set<std::pair<int, int32_t>>& GetHidden() const { return m_hidden; }
 
  private:
-  void Test(int32_t id);
+  void Test(int markupIndex, int32_t id);
   IPanMrkView* m_pHost;
   std::vector<IMrkFilter*> m_filters;
-  std::set<int32_t> m_hidden;
+  std::set<std::pair<int, int32_t>> m_hidden;
 };
 
 // Shows every entity; the choices stay. False without host or control.
@@ -167,7 +168,8 @@ class CMrkCheckListPage : public CPropertyPage {
 class CMrkLastModifiedFilterPage : public CPropertyPage {
  public:
   CMrkLastModifiedFilterPage();
-  int32_t m_nOperator = 4, m_nDate1 = 0, m_nDate2 = 0;
+  int32_t m_nOperator = 4;
+  int64_t m_nDate1 = 0, m_nDate2 = 0;
   BOOL m_bShown = FALSE;
   // Reads the operator and dates; false (with a message) for a date that
   // does not read.

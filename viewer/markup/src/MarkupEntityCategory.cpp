@@ -63,7 +63,7 @@ int GetEntityCategory(const MRK_CtlEntity& e) {
   static const struct {
     const char* stem;
     int category;
-  } plugins[] = {{"cloudent", 9},     {"rir_lder", 11},     {"rir_sym", 14},  {"rir_ole", 15},
+  } plugins[] = {{"cloudent", 9},     {"rir_cloud", 9},     {"rir_lder", 11},     {"rir_sym", 14},  {"rir_ole", 15},
                  {"rir_dist", 18},    {"rir_cdis", 19},     {"rir_area", 20}, {"rir_grop", 21},
                  {"rir_signoff", 22}, {"rir_dm", 23},       {"rir_rowk", 24}, {"rir_tuzb", 25},
                  {"rir_pefs", 26}};

@@ -106,7 +106,7 @@ void ForEachEntity(CMarkupControl* markup, const std::function<void(int markupIn
   }
 }
 
-CString FormatDay(int32_t time) {
+CString FormatDay(int64_t time) {
   time_t t = time;
   struct tm parts {};
   localtime_r(&t, &parts);
@@ -116,7 +116,7 @@ CString FormatDay(int32_t time) {
 }
 
 // A day typed as YYYY-MM-DD: the time of its midnight; false otherwise.
-bool ParseDay(const CString& text, int32_t& time) {
+bool ParseDay(const CString& text, int64_t& time) {
   int y = 0, m = 0, d = 0;
   char rest = 0;
   if (std::sscanf(text, "%d-%d-%d%c", &y, &m, &d, &rest) != 3 || m < 1 || m > 12 || d < 1 || d > 31 || y < 1970)
@@ -127,8 +127,8 @@ bool ParseDay(const CString& text, int32_t& time) {
   parts.tm_mday = d;
   parts.tm_isdst = -1;
   time_t t = mktime(&parts);
-  if (t == (time_t)-1 || t > INT32_MAX) return false;
-  time = (int32_t)t;
+  if (t == (time_t)-1) return false;
+  time = (int64_t)t;
   return true;
 }
 
@@ -166,7 +166,7 @@ int GetEntityCategory(const MRK_CtlEntity* e) {
   static const struct {
     const char* library;
     int category;
-  } kPlugIns[] = {{"cloudent.dll", 9},      {"rir_lder.dll", 11}, {"rir_sym.dll", 14},  {"rir_ole.dll", 15},
+  } kPlugIns[] = {{"cloudent.dll", 9},      {"rir_cloud.dll", 9},      {"rir_lder.dll", 11}, {"rir_sym.dll", 14},  {"rir_ole.dll", 15},
                   {"rir_dist.dll", 18},     {"rir_cdis.dll", 19}, {"rir_area.dll", 20}, {"rir_grop.dll", 21},
                   {"rir_signoff.dll", 22},  {"rir_dm.dll", 23},   {"rir_rowk.dll", 24}, {"rir_tuzb.dll", 25},
                   {"rir_pefs.dll", 26}};
@@ -238,14 +238,14 @@ bool CMrkFilterMngr::IsRejected(const MRK_CtlEntity* e) const {
   return false;
 }
 
-void CMrkFilterMngr::Test(int32_t id) {
+void CMrkFilterMngr::Test(int markupIndex, int32_t id) {
   CMarkupControl* markup = m_pHost->GetMarkupControl();
   std::vector<int32_t> members = Members(markup, id);
-  for (int32_t member : members) Test(member);
+  for (int32_t member : members) Test(markupIndex, member);
   for (int32_t member : members)
-    if (!m_hidden.count(member)) return;  // a shown member keeps its group shown
+    if (!m_hidden.count({markupIndex, member})) return;  // a shown member keeps its group shown
   EntityRead e(markup, id);
-  if (e.ok && IsRejected(&e.rec)) m_hidden.insert(id);
+  if (e.ok && IsRejected(&e.rec)) m_hidden.insert({markupIndex, id});
 }
 
 bool CMrkFilterMngr::Apply() {
@@ -257,22 +257,27 @@ bool CMrkFilterMngr::Apply() {
     ActiveMarkupKeeper keep(markup);
     for (int i = 0; i < markup->GetMarkupCount(); ++i) {
       markup->SetActiveMarkup(i);
-      for (int32_t id : EntitiesOf(markup)) Test(id);
+      for (int32_t id : EntitiesOf(markup)) Test(i, id);
     }
   }
+  struct Marking {
+    const std::set<std::pair<int, int32_t>>* hidden;
+    int markup;
+  } marking{&m_hidden, 0};
   MRK_CtlEnum request{0, 0,
                       [](MRK_CtlEntity* e, void* context) -> int {
-                        const auto* hidden = static_cast<const std::set<int32_t>*>(context);
-                        uint32_t want = hidden->count(e->nId) ? (uint32_t)MRK_EF_HIDDEN : 0u;
+                        const auto* m = static_cast<const Marking*>(context);
+                        uint32_t want = m->hidden->count({m->markup, e->nId}) ? (uint32_t)MRK_EF_HIDDEN : 0u;
                         if (((uint32_t)e->dwFlags & MRK_EF_HIDDEN) == want) return MRK_ENUM_KEEP;
                         e->dwFlags = (e->dwFlags & ~MRK_EF_HIDDEN) | want;
                         return MRK_ENUM_HIDDENCHANGED;
                       },
-                      &m_hidden};
+                      &marking};
   {
     ActiveMarkupKeeper keep(markup);
     for (int i = 0; i < markup->GetMarkupCount(); ++i) {
       markup->SetActiveMarkup(i);
+      marking.markup = i;
       markup->SendMsg(MRK_CTLM_ENUMENTITIES, MRK_SCOPE_MARKUP, reinterpret_cast<LPARAM>(&request));
     }
   }
@@ -368,7 +373,7 @@ BOOL CMrkLastModifiedFilterPage::ReadControls() {
   CString first, second;
   GetDlgItemText(kDate1, first);
   GetDlgItemText(kDate2, second);
-  int32_t d1 = m_nDate1, d2 = m_nDate2;
+  int64_t d1 = m_nDate1, d2 = m_nDate2;
   bool ok1 = m_nOperator == 4 || ParseDay(first, d1);
   bool ok2 = m_nOperator != 3 || ParseDay(second, d2);
   if (!ok1 || !ok2) {
@@ -447,7 +452,7 @@ CMrkFilterPropSheet::CMrkFilterPropSheet(MrkFilterSettings& settings, CWnd* pare
   std::map<std::string, int> authors;
   std::map<int, int> types;
   std::map<std::pair<int, int>, int> layers;
-  int32_t now = (int32_t)time(nullptr);
+  int64_t now = (int64_t)time(nullptr);
   m_modified.m_nDate1 = m_modified.m_nDate2 = now;
   bool anyTime = false, anyPage = false;
   ForEachEntity(markup, [&](int markupIndex, const MRK_CtlEntity& e) {
@@ -497,7 +502,7 @@ CMrkFilterPropSheet::CMrkFilterPropSheet(MrkFilterSettings& settings, CWnd* pare
   m_pages.m_nFrom = m_pages.m_nLowest;
   m_pages.m_nTo = m_pages.m_nHighest;
   if (settings.modified.size() == 3) {
-    m_modified.m_nOperator = settings.modified[0];
+    m_modified.m_nOperator = (int32_t)settings.modified[0];
     m_modified.m_nDate1 = settings.modified[1];
     m_modified.m_nDate2 = settings.modified[2];
   }

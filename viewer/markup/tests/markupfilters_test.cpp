@@ -4,6 +4,7 @@
 // entities do not have keeping the sheet open.
 #include "markupviewfixture.h"
 
+#include <MarkupEntityCategory.h>
 #include <MarkupFilters.h>
 
 #include <ctime>
@@ -152,7 +153,7 @@ TEST_F(MarkupFilterTest, AGroupStaysShownWhileAMemberIsShownAndPassesTheTypeFilt
     CMrkFilterMngr manager(view);
     manager.AddFilter(&reject);
     ASSERT_TRUE(manager.Apply());
-    EXPECT_EQ(manager.GetHidden().count(group) != 0, c.groupHidden);
+    EXPECT_EQ(manager.GetHidden().count({0, group}) != 0, c.groupHidden);
     EXPECT_EQ(Hidden(group), c.groupHidden);
   }
 
@@ -186,6 +187,60 @@ TEST_F(MarkupFilterTest, APageRangeOutsideTheEntitiesPagesKeepsTheSheetOpen) {
   }));
   EXPECT_TRUE(Hidden(first));
   EXPECT_FALSE(Hidden(second));
+}
+
+TEST_F(MarkupFilterTest, UncheckingTheOnlyAuthorHidesTheEntitiesOfEveryOpenMarkup) {
+  const int32_t first = AddBy("ann", 20);
+  CNyxMarkupFile another;
+  another.MakeUntitled();
+  view->LoadMarkups({&another}, FALSE);
+  Markup()->SetActiveMarkup(Markup()->GetMarkupCount() - 1);
+  const int second = Markup()->GetActiveMarkupIndex();
+  ASSERT_EQ(second, 1);
+  const int32_t other = AddBy("ann", 40);
+  ASSERT_TRUE(RunSheet(41320, [&](CMrkFilterPropSheet* sheet) {
+    CListCtrl* list = List(&sheet->m_authors);
+    ASSERT_EQ(list->GetItemCount(), 1);
+    list->SetCheck(0, FALSE);
+  }));
+  EXPECT_EQ(Markup()->GetActiveMarkupIndex(), second) << "the active markup stays";
+  EXPECT_TRUE(Hidden(other));
+  Markup()->SetActiveMarkup(0);
+  EXPECT_TRUE(Hidden(first));
+
+  // The hidden entities are told apart by their markup.
+  CMrkSetFilterCriteria<std::string> nobody;
+  CMrkAuthorFilter authors(nobody);
+  CMrkFilterMngr manager(view);
+  manager.AddFilter(&authors);
+  ASSERT_TRUE(manager.Apply());
+  EXPECT_EQ(manager.GetHidden(), (std::set<std::pair<int, int32_t>>{{0, first}, {second, other}}));
+}
+
+TEST_F(MarkupFilterTest, DaysPastTheYear2038AreKept) {
+  AddBy("ann", 20);
+  int64_t kept = 0;
+  ASSERT_TRUE(RunSheet(41322, [&](CMrkFilterPropSheet* sheet) {
+    auto* ops = static_cast<CComboBox*>(sheet->m_modified.GetDlgItem(6080));
+    for (int i = 0; i < ops->GetCount(); ++i)
+      if (ops->GetItemData(i) == 1) ops->SetCurSel(i);  // after
+    sheet->m_modified.SendMessage(WM_COMMAND, MAKEWPARAM(6080, CBN_SELCHANGE), 0);
+    sheet->m_modified.SetDlgItemText(6076, "2040-02-01");
+    ASSERT_TRUE(sheet->m_modified.ReadControls());
+    kept = sheet->m_modified.m_nDate1;
+  }));
+  EXPECT_EQ(kept, LocalTime(2040, 2, 1, 0));
+  EXPECT_GT(kept, int64_t(INT32_MAX));
+}
+
+TEST(MarkupEntityCategory, TheCloudPlugInCountsByItsInstalledNameAndItsOldOne) {
+  for (const char* file : {"/opt/nyx/rir_cloud.so", "C:/x/RIR_CLOUD.DLL", "cloudent.dll"}) {
+    MRK_CtlEntity e{};
+    e.nKind = MRK_KIND_PLUGIN_FIRST;
+    e.plugin.pszFile = file;
+    EXPECT_EQ(GetEntityCategory(e), 9) << file;   // the markup tab
+    EXPECT_EQ(GetEntityCategory(&e), 9) << file;  // the type filter
+  }
 }
 
 }  // namespace
