@@ -14,7 +14,6 @@ class IPanMrkView;
 #define IDD_MARKUP_ENTITY_PROP 130
 #define IDD_MARKUP_ENTITY_COLOR 4524
 #define IDD_MARKUP_CUSTOM_WIDTH 4530
-#define IDD_MARKUP_LAYERS 4532
 #define IDD_MARKUP_MOVETO_LAYER 4537
 
 // The eight named markup colours: the colour of an index (-2 outside 0-7),
@@ -93,32 +92,4 @@ class CMarkupLayerList : public CDialog {
   IPanMrkView* m_pView;
 };
 
-// The layers of every open markup, each switched on or off, and the current
-// layer among the active markup's; OK writes the on flags of every markup and
-// the current layer.
-class CRedLayerDlg : public CDialog {
- public:
-  CRedLayerDlg(CWnd* parent, IPanMrkView* view);
-
-  struct Layer {
-    int markup = 0;
-    int index = 0;  // within its markup
-    CString name;
-    BOOL on = FALSE;
-  };
-  const std::vector<Layer>& GetLayers() const { return m_layers; }
-
- protected:
-  BOOL OnInitDialog() override;
-  void OnOK() override;
-  afx_msg void OnAllOn();
-  afx_msg void OnAllOff();
-  afx_msg void OnToggle();
-  DECLARE_MESSAGE_MAP()
-
- private:
-  void ShowRow(int row);
-  IPanMrkView* m_pView;
-  std::vector<Layer> m_layers;
-  int m_nActive = 0;
-};
+#include <MarkupLayerDlgs.h>

@@ -114,19 +114,6 @@ void RegisterTemplates() {
                   {"Button", "D_CANCEL", IDCANCEL, WS_TABSTOP, 180, 40, 70, 24}};
     AfxRegisterDialogTemplate(IDD_MARKUP_MOVETO_LAYER, move);
 
-    CDialogTemplateDesc layers;
-    layers.caption = "D_MARKUP_LAYERS_CAPTION";
-    layers.cx = 400;
-    layers.cy = 260;
-    layers.items = {{"ListBox", "", kLayerRows, WS_BORDER | WS_TABSTOP | LBS_NOTIFY, 10, 10, 260, 180},
-                    {"Static", "D_MARKUP_LAYERS_STATIC", 7416, 0, 10, 200, 100, 16},
-                    {"ComboBox", "", kCurrentLayer, WS_TABSTOP | CBS_DROPDOWNLIST, 110, 198, 160, 160},
-                    {"Button", "D_MARKUP_LAYERS_LAYERS_ALLON", kAllOn, WS_TABSTOP, 280, 80, 110, 24},
-                    {"Button", "D_MARKUP_LAYERS_LAYERS_ALLOFF", kAllOff, WS_TABSTOP, 280, 110, 110, 24},
-                    {"Button", "D_MARKUP_LAYERS_LAYERS_TOGGLE", kToggle, WS_TABSTOP, 280, 140, 110, 24},
-                    {"Button", "D_OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 280, 10, 110, 24},
-                    {"Button", "D_CANCEL", IDCANCEL, WS_TABSTOP, 280, 40, 110, 24}};
-    AfxRegisterDialogTemplate(IDD_MARKUP_LAYERS, layers);
   });
 }
 
@@ -414,99 +401,5 @@ void CMarkupLayerList::OnOK() {
   int chosen = static_cast<CListBox*>(GetDlgItem(kLayerList))->GetCurSel();
   if (chosen < 0) return;
   m_nLayer = chosen;
-  EndDialog(IDOK);
-}
-
-// ---- markup layers --------------------------------------------------------------------------------
-
-BEGIN_MESSAGE_MAP(CRedLayerDlg, CDialog)
-ON_BN_CLICKED(kAllOn, &CRedLayerDlg::OnAllOn)
-ON_BN_CLICKED(kAllOff, &CRedLayerDlg::OnAllOff)
-ON_BN_CLICKED(kToggle, &CRedLayerDlg::OnToggle)
-END_MESSAGE_MAP()
-
-CRedLayerDlg::CRedLayerDlg(CWnd* parent, IPanMrkView* view) : CDialog(Registered(IDD_MARKUP_LAYERS), parent), m_pView(view) {}
-
-void CRedLayerDlg::ShowRow(int row) {
-  auto* list = static_cast<CListBox*>(GetDlgItem(kLayerRows));
-  const Layer& l = m_layers[(size_t)row];
-  CString text;
-  text.Format("[%s] %s | %s", l.on ? "x" : " ", m_pView ? m_pView->GetMarkupName(l.markup).c_str() : "",
-              (LPCSTR)l.name);
-  int selected = list->GetCurSel();
-  if (row < list->GetCount()) list->DeleteString(row);
-  list->InsertString(row, text);
-  if (selected >= 0) list->SetCurSel(selected);
-}
-
-BOOL CRedLayerDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
-  CDialogTranslate::TranslateDlg(this, IDD_MARKUP_LAYERS);
-  CMarkupControl* markup = m_pView ? m_pView->GetMarkupControl() : nullptr;
-  CComboBox* current = Combo(this, kCurrentLayer);
-  if (!markup || !markup->HasWindow()) return TRUE;
-  m_nActive = markup->GetActiveMarkupIndex();
-  for (int i = 0; i < markup->GetMarkupCount(); ++i) {
-    markup->SetActiveMarkup(i);
-    std::vector<MRK_CtlLayer> layers = ReadLayers(markup);
-    // An only layer without a name is called "0" in the markup at once.
-    if (layers.size() == 1 && layers[0].szName[0] == 0) {
-      std::snprintf(layers[0].szName, sizeof layers[0].szName, "0");
-      markup->SendMsg(MRK_CTLM_SETLAYER, 1, reinterpret_cast<LPARAM>(layers.data()));
-    }
-    for (size_t n = 0; n < layers.size(); ++n) {
-      Layer l;
-      l.markup = i;
-      l.index = (int)n;
-      l.name = LayerName(layers[n]);
-      l.on = layers[n].bShown != 0;
-      m_layers.push_back(l);
-      if (i == m_nActive) current->AddString(l.name.IsEmpty() ? CString(" ") : l.name);
-    }
-  }
-  markup->SetActiveMarkup(m_nActive);
-  for (int row = 0; row < (int)m_layers.size(); ++row) ShowRow(row);
-  current->SetCurSel(markup->GetCurrentLayer());
-  return TRUE;
-}
-
-void CRedLayerDlg::OnAllOn() {
-  for (int row = 0; row < (int)m_layers.size(); ++row) m_layers[(size_t)row].on = TRUE, ShowRow(row);
-}
-
-void CRedLayerDlg::OnAllOff() {
-  for (int row = 0; row < (int)m_layers.size(); ++row) m_layers[(size_t)row].on = FALSE, ShowRow(row);
-}
-
-void CRedLayerDlg::OnToggle() {
-  int row = static_cast<CListBox*>(GetDlgItem(kLayerRows))->GetCurSel();
-  if (row < 0 || row >= (int)m_layers.size()) return;
-  m_layers[(size_t)row].on = !m_layers[(size_t)row].on;
-  ShowRow(row);
-}
-
-void CRedLayerDlg::OnOK() {
-  CMarkupControl* markup = m_pView ? m_pView->GetMarkupControl() : nullptr;
-  if (!markup || !markup->HasWindow()) return EndDialog(IDOK);
-  int chosen = Combo(this, kCurrentLayer)->GetCurSel();
-  for (const Layer& l : m_layers) {
-    if (l.markup != m_nActive || l.index != chosen || l.on) continue;
-    CString text;
-    text.Format(Tr("IDS_MRKACTIVELAYEROFF", "The current layer %s is off. Continue?"), (LPCSTR)l.name);
-    if (AfxMessageBox(text, MB_ICONQUESTION | MB_OKCANCEL) == IDCANCEL) return;
-  }
-  int active = markup->GetActiveMarkupIndex();
-  for (int i = 0; i < markup->GetMarkupCount(); ++i) {
-    markup->SetActiveMarkup(i);
-    std::vector<MRK_CtlLayer> layers = ReadLayers(markup);
-    for (const Layer& l : m_layers)
-      if (l.markup == i && l.index < (int)layers.size()) layers[(size_t)l.index].bShown = l.on ? 1 : 0;
-    if (!layers.empty())
-      markup->SendMsg(MRK_CTLM_SETLAYER, (WPARAM)layers.size(), reinterpret_cast<LPARAM>(layers.data()));
-  }
-  markup->SetActiveMarkup(active);
-  m_pView->RefreshEntityRows();
-  if (chosen >= 0) markup->SendMsg(MRK_CTLM_SETATTRIBUTE, MRK_ATTR_LAYER, (LPARAM)chosen);
-  if (!m_pView->IsCurrentLayerOn()) m_pView->CloseViewToolDialogs();
   EndDialog(IDOK);
 }

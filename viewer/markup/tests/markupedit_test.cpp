@@ -10,6 +10,8 @@
 #include <MarkupToolbarHooks.h>
 #include <MrkUserData.h>
 #include <afxdlgs.h>
+
+#include <iterator>
 #include <notelib.h>
 #include <win32/clipboard.h>
 
@@ -313,6 +315,84 @@ TEST_F(MarkupEditTest, LayersDialogAsksBeforeLeavingTheCurrentLayerOffAndWritesO
   EXPECT_EQ(layers[1].bShown, 0);
   EXPECT_EQ(Attribute<int32_t>(MRK_ATTR_LAYER), 0);
   EXPECT_GT(bars.refreshes, 0);
+}
+
+TEST_F(MarkupEditTest, LayersAreDeletedRecolouredAndAddedButAMarkupKeepsItsLastLayer) {
+  SetLayers({"base", "notes", "dims"});
+  Markup()->SendMsg(MRK_CTLM_SETATTRIBUTE, MRK_ATTR_LAYER, 2);
+  bool lastDeletable = true;
+  int currentAfterDelete = -1;
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    if (auto* color = dynamic_cast<CColorDlg*>(w)) {
+      Combo(color, 2028)->SetCurSel(2);  // green
+      return PressOK(color);
+    }
+    if (auto* name = dynamic_cast<CRedLayerNameDlg*>(w)) {
+      name->SetDlgItemText(2039, "  ");
+      EXPECT_EQ(PressOK(name), -2) << "a blank name is refused";
+      name->SetDlgItemText(2039, "  added");
+      return PressOK(name);
+    }
+    auto* d = dynamic_cast<CRedLayerDlg*>(w);
+    if (!d) return IDCANCEL;
+    auto* rows = static_cast<CListBox*>(d->GetDlgItem(6052));
+    rows->SetCurSel(1);  // notes
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(6052, LBN_SELCHANGE), (LPARAM)rows->GetSafeHwnd());
+    d->SendMessage(WM_COMMAND, 6062, 0);  // delete
+    currentAfterDelete = Combo(d, 6053)->GetCurSel();
+    rows->SetCurSel(0);  // base
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(6052, LBN_SELCHANGE), (LPARAM)rows->GetSafeHwnd());
+    d->SendMessage(WM_COMMAND, 2027, 0);  // colour
+    d->SendMessage(WM_COMMAND, 2038, 0);  // new
+    d->SendMessage(WM_COMMAND, 6062, 0);
+    d->SendMessage(WM_COMMAND, 6062, 0);  // base and dims gone: "added" is left
+    EXPECT_EQ(rows->GetCount(), 1);
+    rows->SetCurSel(0);
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(6052, LBN_SELCHANGE), (LPARAM)rows->GetSafeHwnd());
+    lastDeletable = d->GetDlgItem(6062)->IsWindowEnabled();
+    d->SendMessage(WM_COMMAND, 6062, 0);
+    EXPECT_EQ(rows->GetCount(), 1) << "the last layer stays";
+    return PressOK(d);
+  });
+  Command(32438);
+  EXPECT_EQ(currentAfterDelete, 0) << "the layer before the deleted one becomes current";
+  EXPECT_FALSE(lastDeletable);
+  std::vector<MRK_CtlLayer> layers = Layers();
+  ASSERT_EQ(layers.size(), 1u);
+  EXPECT_STREQ(layers[0].szName, "added");
+  EXPECT_EQ(layers[0].crColor, 0x00FF00) << "the new layer takes the colour chosen last";
+  EXPECT_EQ(layers[0].bShown, 1);
+  // The colour is kept in the profile file, so a new run gives it too.
+  std::ifstream in(profile);
+  std::string ini((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(ini.find("DEF_LAYERCOLOR=65280"), std::string::npos) << ini;
+}
+
+TEST_F(MarkupEditTest, TheLayersOfAnotherMarkupAreOnlySwitched) {
+  SetLayers({"base", "notes"});
+  AddMarkup();
+  SetLayers({"other"});
+  bool recolour = true, rename = true, remove = true;
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    auto* d = dynamic_cast<CRedLayerDlg*>(w);
+    if (!d) return IDCANCEL;
+    auto* rows = static_cast<CListBox*>(d->GetDlgItem(6052));
+    EXPECT_EQ(rows->GetCount(), 3);
+    rows->SetCurSel(0);  // base, of the first markup
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(6052, LBN_SELCHANGE), (LPARAM)rows->GetSafeHwnd());
+    recolour = d->GetDlgItem(2027)->IsWindowEnabled();
+    rename = d->GetDlgItem(6060)->IsWindowEnabled();
+    remove = d->GetDlgItem(6062)->IsWindowEnabled();
+    d->SendMessage(WM_COMMAND, 2006, 0);  // toggle
+    return PressOK(d);
+  });
+  Command(32438);
+  EXPECT_FALSE(recolour || rename || remove);
+  Markup()->SetActiveMarkup(0);
+  std::vector<MRK_CtlLayer> layers = Layers();
+  ASSERT_EQ(layers.size(), 2u);
+  EXPECT_EQ(layers[0].bShown, 0);
+  EXPECT_EQ(layers[1].bShown, 1);
 }
 
 TEST_F(MarkupEditTest, AnUnnamedOnlyLayerIsCalledZeroEvenWhenTheDialogIsCancelled) {

@@ -1,0 +1,446 @@
+// The markup layers dialog, the layer-name dialog and the layer colour dialog.
+#include <MarkupControl.h>
+#include <MarkupFormatDlgs.h>
+#include <MarkupLayerDlgs.h>
+#include <MarkupTree.h>
+#include <afxrescode.h>
+#include <uilang.h>
+#include <viewcore/panmrkview.h>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+enum : int {
+  kLayerRows = 6052,
+  kCurrentLayer = 6053,
+  kColor = 2027,
+  kAllOff = 2004,
+  kAllOn = 2005,
+  kToggle = 2006,
+  kNew = 2038,
+  kActivate = 6059,
+  kRename = 6060,
+  kDelete = 6062,
+  kListLabel = 6061,
+  kNameEdit = 2039,
+  kColorCombo = 2028,
+};
+constexpr COLORREF kDefaultLayerColor = 0x0000FF;
+
+CString Tr(LPCSTR key, LPCSTR fallback) { return CTranslationUtils::sTranslate(key, fallback); }
+
+void RegisterTemplates() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    CDialogTemplateDesc layers;
+    layers.caption = "D_MARKUP_LAYERS_CAPTION";
+    layers.cx = 420;
+    layers.cy = 300;
+    layers.items = {{"ListBox", "", kLayerRows, WS_BORDER | WS_TABSTOP | LBS_NOTIFY, 10, 10, 270, 220},
+                    {"Static", "D_MARKUP_LAYERS_MRKUP_LAYER_LIST", kListLabel, 0, 10, 236, 200, 16},
+                    {"Static", "D_MARKUP_LAYERS_STATIC", 7416, 0, 10, 262, 100, 16},
+                    {"ComboBox", "", kCurrentLayer, WS_TABSTOP | CBS_DROPDOWNLIST, 110, 260, 170, 160},
+                    {"Button", "D_OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 290, 10, 120, 24},
+                    {"Button", "D_CANCEL", IDCANCEL, WS_TABSTOP, 290, 38, 120, 24},
+                    {"Button", "D_HELP0", 57670, WS_TABSTOP, 290, 66, 120, 24},
+                    {"Button", "D_MARKUP_LAYERS_COLOR", kColor, WS_TABSTOP, 290, 100, 120, 24},
+                    {"Button", "D_MARKUP_LAYERS_LAYERS_ALLON", kAllOn, WS_TABSTOP, 290, 128, 120, 24},
+                    {"Button", "D_MARKUP_LAYERS_LAYERS_ALLOFF", kAllOff, WS_TABSTOP, 290, 156, 120, 24},
+                    {"Button", "D_MARKUP_LAYERS_LAYERS_TOGGLE", kToggle, WS_TABSTOP, 290, 184, 120, 24},
+                    {"Button", "D_MARKUP_LAYERS_NEW", kNew, WS_TABSTOP, 290, 212, 120, 24},
+                    {"Button", "D_MARKUP_LAYERS_LAYERS_ACTIVATE", kActivate, WS_TABSTOP, 290, 240, 120, 24},
+                    {"Button", "D_MARKUP_LAYERS_LAYERS_RENAME", kRename, WS_TABSTOP, 290, 268, 120, 24},
+                    {"Button", "IDS_MODIFY_DELETE", kDelete, WS_TABSTOP, 290, 296, 120, 24}};
+    layers.cy = 330;
+    AfxRegisterDialogTemplate(IDD_MARKUP_LAYERS, layers);
+
+    CDialogTemplateDesc name;
+    name.caption = "D_MARKUP_NEWLAYER_CAPTION";
+    name.cx = 260;
+    name.cy = 80;
+    name.items = {{"Edit", "", kNameEdit, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 10, 160, 20},
+                  {"Button", "D_OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 180, 10, 70, 24},
+                  {"Button", "D_CANCEL", IDCANCEL, WS_TABSTOP, 180, 40, 70, 24}};
+    AfxRegisterDialogTemplate(IDD_MARKUP_LAYER_NAME, name);
+
+    CDialogTemplateDesc color;
+    color.caption = "D_MARKUP_COLORDLG_CAPTION";
+    color.cx = 260;
+    color.cy = 80;
+    color.items = {{"ComboBox", "", kColorCombo, WS_TABSTOP | CBS_DROPDOWNLIST, 10, 10, 160, 200},
+                   {"Button", "D_OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 180, 10, 70, 24},
+                   {"Button", "D_CANCEL", IDCANCEL, WS_TABSTOP, 180, 40, 70, 24}};
+    AfxRegisterDialogTemplate(IDD_MARKUP_LAYER_COLOR, color);
+  });
+}
+
+UINT Registered(UINT id) {
+  RegisterTemplates();
+  return id;
+}
+
+CComboBox* Combo(CWnd* dlg, int id) { return static_cast<CComboBox*>(dlg->GetDlgItem(id)); }
+CListBox* List(CWnd* dlg, int id) { return static_cast<CListBox*>(dlg->GetDlgItem(id)); }
+
+std::vector<MRK_CtlLayer> ReadLayers(CMarkupControl* markup, size_t atLeast = 0) {
+  std::vector<MRK_CtlLayer> layers;
+  if (!markup || !markup->HasWindow()) return layers;
+  int count = (int)markup->SendMsg(MRK_CTLM_GETLAYER, 0, 0);
+  layers.assign((size_t)std::max(count, 0), MRK_CtlLayer{});
+  if (count > 0) {
+    count = (int)markup->SendMsg(MRK_CTLM_GETLAYER, (WPARAM)count, reinterpret_cast<LPARAM>(layers.data()));
+    layers.resize((size_t)std::max(0, count));
+  }
+  if (layers.size() < atLeast) layers.resize(atLeast, MRK_CtlLayer{});
+  return layers;
+}
+
+CString LayerName(const MRK_CtlLayer& layer) {
+  return CString(std::string(layer.szName, strnlen(layer.szName, sizeof layer.szName)).c_str());
+}
+
+COLORREF DefaultLayerColor() {
+  CWinApp* app = AfxGetApp();
+  return app ? (COLORREF)app->GetProfileInt("Markup Options", "DEF_LAYERCOLOR", (int)kDefaultLayerColor)
+             : kDefaultLayerColor;
+}
+
+}  // namespace
+
+// ---- colour ---------------------------------------------------------------------------------------
+
+CColorDlg::CColorDlg(COLORREF color, CWnd* parent) : CDialog(Registered(IDD_MARKUP_LAYER_COLOR), parent), m_color(color) {}
+
+BOOL CColorDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  CDialogTranslate::TranslateDlg(this, IDD_MARKUP_LAYER_COLOR);
+  CComboBox* combo = Combo(this, kColorCombo);
+  for (int i = 0; i < 8; ++i) combo->SetItemData(combo->AddString(GetMarkupColorName(i)), (DWORD_PTR)i);
+  combo->SetCurSel(FindMarkupColor(m_color));
+  return TRUE;
+}
+
+void CColorDlg::OnOK() {
+  const int at = Combo(this, kColorCombo)->GetCurSel();
+  if (at < 0) return;
+  m_color = GetMarkupColor(at);
+  EndDialog(IDOK);
+}
+
+// ---- layer name -----------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CRedLayerNameDlg, CDialog)
+ON_EN_CHANGE(kNameEdit, &CRedLayerNameDlg::OnNameChange)
+END_MESSAGE_MAP()
+
+CRedLayerNameDlg::CRedLayerNameDlg(CWnd* parent) : CDialog(Registered(IDD_MARKUP_LAYER_NAME), parent) {}
+
+BOOL CRedLayerNameDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  CDialogTranslate::TranslateDlg(this, IDD_MARKUP_LAYER_NAME);
+  m_strOpened = m_strName;
+  auto* edit = static_cast<CEdit*>(GetDlgItem(kNameEdit));
+  edit->SetLimitText(32);
+  edit->SetWindowText(m_strName);
+  edit->SetSel(0, -1);
+  edit->SetFocus();
+  OnNameChange();
+  return FALSE;
+}
+
+void CRedLayerNameDlg::OnNameChange() {
+  CString text;
+  GetDlgItemText(kNameEdit, text);
+  GetDlgItem(IDOK)->EnableWindow(!text.IsEmpty());
+}
+
+void CRedLayerNameDlg::OnOK() {
+  CString text;
+  GetDlgItemText(kNameEdit, text);
+  text.TrimLeft();
+  if (text.IsEmpty()) {
+    AfxMessageBox(Tr("IDS_MRKPERR_INVALID_LAYER_NAME", "The layer name is not valid."), MB_ICONWARNING);
+    SetDlgItemText(kNameEdit, m_strOpened);
+    return;
+  }
+  m_strName = text.Left(32);
+  EndDialog(IDOK);
+}
+
+// ---- markup layers --------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CRedLayerDlg, CDialog)
+ON_BN_CLICKED(kAllOn, &CRedLayerDlg::OnAllOn)
+ON_BN_CLICKED(kAllOff, &CRedLayerDlg::OnAllOff)
+ON_BN_CLICKED(kToggle, &CRedLayerDlg::OnToggle)
+ON_BN_CLICKED(kColor, &CRedLayerDlg::OnColor)
+ON_BN_CLICKED(kRename, &CRedLayerDlg::OnRename)
+ON_BN_CLICKED(kNew, &CRedLayerDlg::OnNew)
+ON_BN_CLICKED(kActivate, &CRedLayerDlg::OnActivate)
+ON_BN_CLICKED(kDelete, &CRedLayerDlg::OnDelete)
+ON_LBN_SELCHANGE(kLayerRows, &CRedLayerDlg::OnRowChange)
+ON_LBN_DBLCLK(kLayerRows, &CRedLayerDlg::OnToggle)
+ON_CBN_SELCHANGE(kCurrentLayer, &CRedLayerDlg::OnCurrentChange)
+END_MESSAGE_MAP()
+
+CRedLayerDlg::CRedLayerDlg(CWnd* parent, IPanMrkView* view) : CDialog(Registered(IDD_MARKUP_LAYERS), parent), m_pView(view) {}
+
+CRedLayerDlg::Layer* CRedLayerDlg::RowLayer(int row) {
+  if (row < 0) return nullptr;
+  for (Layer& l : m_layers)
+    if (!l.deleted && row-- == 0) return &l;
+  return nullptr;
+}
+
+bool CRedLayerDlg::InActive(int row, int* position) {
+  Layer* layer = RowLayer(row);
+  if (!layer || layer->markup != m_nActive) return false;
+  if (position) {
+    *position = 0;
+    for (const Layer& l : m_layers) {
+      if (&l == layer) break;
+      if (!l.deleted && l.markup == m_nActive) ++*position;
+    }
+  }
+  return true;
+}
+
+bool CRedLayerDlg::ActiveLocked() {
+  CMarkupControl* markup = m_pView ? m_pView->GetMarkupControl() : nullptr;
+  return markup && markup->IsMarkupLocked();
+}
+
+void CRedLayerDlg::ShowRow(int row) {
+  CListBox* list = List(this, kLayerRows);
+  const Layer* l = RowLayer(row);
+  if (!l) return;
+  CString text;
+  text.Format("[%s] %s | %s | %s", l->on ? "x" : " ",
+              m_pView ? CString(m_pView->GetMarkupName(l->markup).c_str()).Trim().GetString() : "",
+              (LPCSTR)CString(l->name).Trim(), (LPCSTR)GetMarkupColorName(FindMarkupColor(l->color)));
+  const int selected = list->GetCurSel();
+  if (row < list->GetCount()) list->DeleteString(row);
+  list->InsertString(row, text);
+  if (selected >= 0) list->SetCurSel(selected);
+}
+
+void CRedLayerDlg::FillRows() {
+  const int selected = List(this, kLayerRows)->GetCurSel();
+  List(this, kLayerRows)->ResetContent();
+  for (int row = 0; RowLayer(row); ++row) ShowRow(row);
+  const int rows = List(this, kLayerRows)->GetCount();
+  if (selected >= 0 && rows > 0) List(this, kLayerRows)->SetCurSel(std::min(selected, rows - 1));
+}
+
+BOOL CRedLayerDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  CDialogTranslate::TranslateDlg(this, IDD_MARKUP_LAYERS);
+  GetDlgItem(kListLabel)->ShowWindow(SW_HIDE);
+  CMarkupControl* markup = m_pView ? m_pView->GetMarkupControl() : nullptr;
+  CComboBox* current = Combo(this, kCurrentLayer);
+  if (!markup || !markup->HasWindow()) return TRUE;
+  m_nActive = markup->GetActiveMarkupIndex();
+  for (int i = 0; i < markup->GetMarkupCount(); ++i) {
+    markup->SetActiveMarkup(i);
+    std::vector<MRK_CtlLayer> layers = ReadLayers(markup);
+    // An only layer without a name is called "0" in the markup at once.
+    if (layers.size() == 1 && layers[0].szName[0] == 0) {
+      std::snprintf(layers[0].szName, sizeof layers[0].szName, "0");
+      markup->SendMsg(MRK_CTLM_SETLAYER, 1, reinterpret_cast<LPARAM>(layers.data()));
+    }
+    for (size_t n = 0; n < layers.size(); ++n) {
+      Layer l;
+      l.markup = i;
+      l.index = (int)n;
+      l.name = LayerName(layers[n]);
+      l.color = (COLORREF)layers[n].crColor;
+      l.on = layers[n].bShown != 0;
+      m_layers.push_back(l);
+      if (i == m_nActive) current->AddString(l.name.IsEmpty() ? CString(" ") : l.name);
+    }
+  }
+  markup->SetActiveMarkup(m_nActive);
+  FillRows();
+  m_nCurrent = markup->GetCurrentLayer();
+  int before = 0;
+  for (const Layer& l : m_layers)
+    if (l.markup < m_nActive) ++before;
+  if (m_nCurrent >= 0 && m_nCurrent < current->GetCount()) {
+    current->SetCurSel(m_nCurrent);
+    List(this, kLayerRows)->SetCurSel(before + m_nCurrent);
+  }
+  UpdateButtons();
+  return TRUE;
+}
+
+void CRedLayerDlg::UpdateButtons() {
+  const int row = List(this, kLayerRows)->GetCurSel();
+  const Layer* layer = RowLayer(row);
+  if (!layer) return;
+  const bool active = InActive(row);
+  for (int id : {kRename, kActivate, kNew, kColor, kCurrentLayer}) GetDlgItem(id)->EnableWindow(active);
+  // A markup keeps at least one layer.
+  int same = 0;
+  for (const Layer& l : m_layers)
+    if (!l.deleted && l.markup == layer->markup) ++same;
+  GetDlgItem(kDelete)->EnableWindow(active && same > 1);
+}
+
+void CRedLayerDlg::OnRowChange() { UpdateButtons(); }
+
+void CRedLayerDlg::OnCurrentChange() { m_nCurrent = Combo(this, kCurrentLayer)->GetCurSel(); }
+
+void CRedLayerDlg::OnAllOn() {
+  for (Layer& l : m_layers) l.on = TRUE;
+  FillRows();
+}
+
+void CRedLayerDlg::OnAllOff() {
+  for (Layer& l : m_layers) l.on = FALSE;
+  FillRows();
+}
+
+void CRedLayerDlg::OnToggle() {
+  const int row = List(this, kLayerRows)->GetCurSel();
+  Layer* l = RowLayer(row);
+  if (!l) return;
+  l->on = !l->on;
+  ShowRow(row);
+  List(this, kLayerRows)->SetCurSel(row);
+}
+
+void CRedLayerDlg::OnColor() {
+  const int row = List(this, kLayerRows)->GetCurSel();
+  if (!InActive(row)) return;
+  Layer* l = RowLayer(row);
+  CColorDlg dlg(l->color, m_pView ? m_pView->GetViewWnd() : this);
+  if (dlg.DoModal() != IDOK || ActiveLocked()) return;
+  l->color = dlg.m_color;
+  // The next new layer takes this colour, also after a restart.
+  if (CWinApp* app = AfxGetApp()) app->WriteProfileInt("Markup Options", "DEF_LAYERCOLOR", (int)dlg.m_color);
+  ShowRow(row);
+  UpdateButtons();
+}
+
+void CRedLayerDlg::OnRename() {
+  const int row = List(this, kLayerRows)->GetCurSel();
+  int position = 0;
+  if (!InActive(row, &position)) return;
+  Layer* l = RowLayer(row);
+  CRedLayerNameDlg dlg(this);
+  dlg.m_strName = l->name;
+  if (dlg.DoModal() != IDOK || ActiveLocked()) return;
+  l->name = dlg.m_strName;
+  ShowRow(row);
+  CComboBox* current = Combo(this, kCurrentLayer);
+  const int selected = current->GetCurSel();
+  current->DeleteString((UINT)position);
+  current->InsertString(position, l->name);
+  current->SetCurSel(selected);
+}
+
+void CRedLayerDlg::OnNew() {
+  if (ActiveLocked()) return;
+  CRedLayerNameDlg dlg(m_pView ? m_pView->GetViewWnd() : this);
+  if (dlg.DoModal() != IDOK || dlg.m_strName.IsEmpty()) return;
+  Layer l;
+  l.markup = m_nActive;
+  l.index = -1;
+  l.name = dlg.m_strName;
+  l.color = DefaultLayerColor();
+  l.on = TRUE;
+  // After the active markup's last layer.
+  size_t at = 0;
+  for (size_t i = 0; i < m_layers.size(); ++i)
+    if (m_layers[i].markup <= m_nActive) at = i + 1;
+  m_layers.insert(m_layers.begin() + (long)at, l);
+  const int selected = List(this, kLayerRows)->GetCurSel();
+  FillRows();
+  List(this, kLayerRows)->SetCurSel(selected);
+  Combo(this, kCurrentLayer)->AddString(l.name);
+}
+
+void CRedLayerDlg::OnActivate() {
+  const int row = List(this, kLayerRows)->GetCurSel();
+  int position = 0;
+  if (!InActive(row, &position)) return;
+  Combo(this, kCurrentLayer)->SetCurSel(position);
+  m_nCurrent = position;
+}
+
+void CRedLayerDlg::OnDelete() {
+  const int row = List(this, kLayerRows)->GetCurSel();
+  int position = 0;
+  if (!GetDlgItem(kDelete)->IsWindowEnabled() || !InActive(row, &position)) return;
+  Layer* l = RowLayer(row);
+  l->deleted = TRUE;
+  CComboBox* current = Combo(this, kCurrentLayer);
+  current->DeleteString((UINT)position);
+  m_nCurrent = std::max(position - 1, 0);
+  current->SetCurSel(m_nCurrent);
+  CListBox* list = List(this, kLayerRows);
+  list->DeleteString((UINT)row);
+  list->SetCurSel(std::min(row, list->GetCount() - 1));
+  UpdateButtons();
+}
+
+void CRedLayerDlg::OnOK() {
+  CMarkupControl* markup = m_pView ? m_pView->GetMarkupControl() : nullptr;
+  if (!markup || !markup->HasWindow()) return EndDialog(IDOK);
+  // The layer chosen as current left off asks first.
+  int position = 0;
+  for (const Layer& l : m_layers) {
+    if (l.deleted || l.markup != m_nActive) continue;
+    if (position++ != m_nCurrent || l.on) continue;
+    CString text;
+    text.Format(Tr("IDS_MRKACTIVELAYEROFF", "The current layer %s is off. Continue?"), (LPCSTR)l.name);
+    if (AfxMessageBox(text, MB_ICONQUESTION | MB_OKCANCEL) == IDCANCEL) return;
+  }
+  const int active = markup->GetActiveMarkupIndex();
+  // Deletions, in the order of the layers; later layers move up.
+  for (int i = 0; i < markup->GetMarkupCount(); ++i) {
+    int n = 0;
+    for (auto it = m_layers.begin(); it != m_layers.end();) {
+      if (it->markup != i || it->index < 0) {
+        ++it;
+        continue;
+      }
+      if (!it->deleted) {
+        ++n;
+        ++it;
+        continue;
+      }
+      m_pView->RemoveLayerRows(i, n);
+      markup->SetActiveMarkup(i);
+      markup->SendMsg(MRK_CTLM_DELETELAYER, (WPARAM)n, 0);
+      it = m_layers.erase(it);
+    }
+  }
+  for (int i = 0; i < markup->GetMarkupCount(); ++i) {
+    markup->SetActiveMarkup(i);
+    std::vector<const Layer*> mine;
+    for (const Layer& l : m_layers)
+      if (l.markup == i && !l.deleted) mine.push_back(&l);
+    if (mine.empty()) continue;
+    std::vector<MRK_CtlLayer> records = ReadLayers(markup, mine.size());
+    records.resize(mine.size());
+    for (size_t n = 0; n < mine.size(); ++n) {
+      if (!markup->IsMarkupLocked()) {
+        std::memset(records[n].szName, 0, sizeof records[n].szName);
+        std::strncpy(records[n].szName, mine[n]->name, sizeof records[n].szName - 1);
+        records[n].crColor = (int32_t)mine[n]->color;
+      }
+      records[n].bShown = mine[n]->on ? 1 : 0;
+    }
+    markup->SendMsg(MRK_CTLM_SETLAYER, (WPARAM)records.size(), reinterpret_cast<LPARAM>(records.data()));
+    if (CMrkTree* tree = m_pView->GetMarkupTree()) tree->UpdateEntityRowsForLayers(i);
+  }
+  markup->SetActiveMarkup(active);
+  m_pView->RefreshEntityRows();
+  if (m_nCurrent >= 0) markup->SendMsg(MRK_CTLM_SETATTRIBUTE, MRK_ATTR_LAYER, (LPARAM)m_nCurrent);
+  if (!m_pView->IsCurrentLayerOn()) m_pView->CloseViewToolDialogs();
+  EndDialog(IDOK);
+}
