@@ -24,3 +24,14 @@ bool UpdateStampEntities(CMarkupControl* control, int markup, int mode);
 // An entity of the stamp plug-in (known by its file name, the ".so" of this
 // build standing for ".dll").
 bool IsStampEntity(const MRK_CtlEntity& e);
+
+// Called with each entity of a walk: 1 walks its members too, 0 stops the
+// walk of the markup, anything else goes on without the members.
+using MrkEntityWalkProc = int (*)(const MRK_CtlEntity& entity, void* context);
+// The entity, then (while the callback answers 1) its members, depth first;
+// the last answer.
+int WalkEntityTree(CMarkupControl* control, int32_t id, MrkEntityWalkProc callback, void* context);
+// The top-level entities of every open markup; the active markup stays.
+// The last answer, 0 when nothing was walked.
+int WalkAllEntities(CMarkupControl* control, MrkEntityWalkProc callback, void* context);
+

@@ -21,6 +21,15 @@ class CMrkTree {
   // The markup's row in bold (700) or plain (400) type, its character set
   // kept; FALSE without a tree panel or a row.
   BOOL SetMarkupBold(int index, BOOL bold);
+  // Collapses the markup's row; FALSE without a tree panel, markup control
+  // or row.
+  BOOL CollapseMarkup(int index, BOOL flag);
+  // The markup's row active, and its entity rows active while the markup is
+  // shown and their layer is on (inactive otherwise); nothing unless apply.
+  BOOL UpdateMarkupRows(int index, BOOL shown, BOOL apply);
+  // The entity rows of the markup after its layers changed: active while
+  // their layer is on and the markup shows.
+  BOOL UpdateEntityRowsForLayers(int index);
 
  private:
   IPanMrkView* m_pOwner;

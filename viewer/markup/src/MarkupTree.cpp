@@ -1,8 +1,15 @@
-// The markup tab's markup rows: found by their index and set in bold while
-// their markup is the active one.
+// The markup tab's rows: markup rows found by their index, set in bold while
+// their markup is the active one and collapsed; entity rows active while
+// their markup shows and their layer is on.
+#include <MarkupControl.h>
 #include <MarkupTree.h>
 #include <nyxtree.h>
 #include <viewcore/panmrkview.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "MarkupEntityRead.h"
 
 CMrkTree::CMrkTree(IPanMrkView* owner) : m_pOwner(owner) {
   if (INyxTree* tree = m_pOwner ? m_pOwner->GetTree() : nullptr) tree->ResetMrkEntTreeSortingStatus();
@@ -26,5 +33,81 @@ BOOL CMrkTree::SetMarkupBold(int index, BOOL bold) {
   LONG weight = FW_NORMAL;
   tree->GetTreeItemTextFont(TREE_MARKUPS, row, 0, charSet, weight);
   tree->SetTreeItemTextFont(TREE_MARKUPS, row, 0, charSet, bold ? FW_BOLD : FW_NORMAL);
+  return TRUE;
+}
+
+BOOL CMrkTree::CollapseMarkup(int index, BOOL flag) {
+  INyxTree* tree = m_pOwner ? m_pOwner->GetTree() : nullptr;
+  CMarkupControl* markup = m_pOwner ? m_pOwner->GetMarkupControl() : nullptr;
+  if (!tree || !markup) return FALSE;
+  int row = FindMarkupRow(tree, index);
+  if (row < 0) return FALSE;
+  tree->TreeCollapse(TREE_MARKUPS, row, flag);
+  return TRUE;
+}
+
+namespace {
+
+// A layer index that names no layer of the markup counts as on.
+bool LayerOn(const std::vector<MRK_CtlLayer>& layers, int layer) {
+  return layer < 0 || layer >= (int)layers.size() || layers[(size_t)layer].bShown != 0;
+}
+
+std::vector<MRK_CtlLayer> ActiveLayers(CMarkupControl* markup) {
+  std::vector<MRK_CtlLayer> layers((size_t)std::max<LRESULT>(markup->SendMsg(MRK_CTLM_GETLAYER, 0, 0), 0));
+  if (!layers.empty())
+    layers.resize((size_t)std::max<LRESULT>(
+        markup->SendMsg(MRK_CTLM_GETLAYER, layers.size(), reinterpret_cast<LPARAM>(layers.data())), 0));
+  return layers;
+}
+
+}  // namespace
+
+BOOL CMrkTree::UpdateMarkupRows(int index, BOOL shown, BOOL apply) {
+  if (!apply) return TRUE;
+  INyxTree* tree = m_pOwner ? m_pOwner->GetTree() : nullptr;
+  CMarkupControl* markup = m_pOwner ? m_pOwner->GetMarkupControl() : nullptr;
+  const int row = FindMarkupRow(tree, index);
+  if (row < 0 || !markup) return TRUE;
+  if (!shown) {
+    tree->SetTreeItemStatus(TREE_MARKUPS, row, 0, 1);
+    tree->SetTreeItemStatus(TREE_MARKUPS, row, 1, 0);
+    return TRUE;
+  }
+  tree->SetTreeItemStatus(TREE_MARKUPS, row, shown ? 1 : 0, 0);
+  markup_detail::ActiveMarkupKeeper keep(markup);
+  markup->SetActiveMarkup(index);
+  const std::vector<MRK_CtlLayer> layers = ActiveLayers(markup);
+  // The entity rows directly under the markup's row, each with its members.
+  const int count = tree->GetDependentNum(TREE_MARKUPS, row, 1);
+  int at = row + 1;
+  for (int i = 0; i < count && at < tree->GetNumItems(TREE_MARKUPS); ++i) {
+    const int32_t id = tree->GetItem_ID(at, TREE_MARKUPS);
+    markup_detail::EntityRead e(markup, id);
+    const bool on = !e.ok || LayerOn(layers, e.rec.nLayer);
+    tree->SetTreeItemStatus(TREE_MARKUPS, at, on ? 1 : 0, 1);
+    at += 1 + std::max(tree->GetDependentNum(TREE_MARKUPS, at, 0), 0);
+  }
+  return TRUE;
+}
+
+BOOL CMrkTree::UpdateEntityRowsForLayers(int index) {
+  INyxTree* tree = m_pOwner ? m_pOwner->GetTree() : nullptr;
+  CMarkupControl* markup = m_pOwner ? m_pOwner->GetMarkupControl() : nullptr;
+  if (!tree || !markup || !markup->HasWindow()) return FALSE;
+  markup_detail::ActiveMarkupKeeper keep(markup);
+  markup->SetActiveMarkup(index);
+  const std::vector<MRK_CtlLayer> layers = ActiveLayers(markup);
+  const bool visible = ::IsWindowVisible(markup->GetHwnd()) && markup->IsMarkupVisible();
+  std::vector<int32_t> ids((size_t)std::max(markup->GetEntityIds(0, nullptr, 0), 0));
+  if (!ids.empty()) ids.resize((size_t)std::max(markup->GetEntityIds(0, ids.data(), (int)ids.size()), 0));
+  for (int32_t id : ids) {
+    markup_detail::EntityRead e(markup, id);
+    if (!e.ok || e.rec.nMarkup != index) continue;
+    const int row = tree->GetIndex_fromItemID(id, TREE_MARKUPS);
+    if (row < 0) continue;
+    const bool on = LayerOn(layers, e.rec.nLayer) && visible;
+    tree->SetTreeItemStatus(TREE_MARKUPS, row, on ? 1 : 0, 1);
+  }
   return TRUE;
 }
