@@ -1,7 +1,11 @@
 // Simple MAPI: the records and entry points of the mail library, as a mail
-// client offers them. The stand-in writes each sent message as a MIME file
-// into the spool folder named by win.ini [Mail] "SpoolFolder" (default: the
-// folder "mailspool" of the configuration folder).
+// client offers them. The stand-in's settings are win.ini [Mail] keys:
+// "Outbox" (folder each sent message is written to as a MIME file; default
+// "outbox" in the configuration folder), "SMTP URL" (when set, the message is
+// also sent there, e.g. smtp://host:25), "From" and "To" (sender and the
+// recipients of messages that name none). With MAPI_DIALOG (and always for
+// MAPISendDocuments) the message window is shown: a message box captioned
+// "New Message", OK sends, Cancel gives MAPI_USER_ABORT.
 #pragma once
 
 #include <windows.h>
@@ -27,7 +31,9 @@ typedef ULONG* LPULONG;
 #define MAPI_E_DISK_FULL 4
 #define MAPI_E_INSUFFICIENT_MEMORY 5
 #define MAPI_E_ATTACHMENT_OPEN_FAILURE 11
+#define MAPI_E_ATTACHMENT_NOT_FOUND 12
 #define MAPI_E_ATTACHMENT_WRITE_FAILURE 13
+#define MAPI_E_UNKNOWN_RECIPIENT 14
 #define MAPI_E_NOT_SUPPORTED 26
 
 typedef struct {

@@ -1,12 +1,17 @@
 // Simple MAPI stand-in: each message sent becomes one MIME file (RFC 5322
-// headers, a text part and base64 attachments) in the spool folder. The
-// other entry points answer as a client without a message store does.
+// headers, a text part and base64 attachments) in the outbox folder, and is
+// handed to an SMTP server when one is configured. The other entry points
+// answer as a client without a message store does.
 #include <mapi.h>
 
+#include <win32/msgbox.h>
 #include <win32/profile.h>
+
+#include <curl/curl.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -24,13 +29,18 @@ namespace {
 
 std::atomic<int> g_sequence{0};
 
-fs::path SpoolFolder() {
-  char folder[1024] = {};
-  ::GetProfileStringA("Mail", "SpoolFolder", "", folder, sizeof folder);
-  if (*folder) return folder;
+std::string Setting(const char* key) {
+  char value[2048] = {};
+  ::GetProfileStringA("Mail", key, "", value, sizeof value);
+  return value;
+}
+
+fs::path Outbox() {
+  std::string folder = Setting("Outbox");
+  if (!folder.empty()) return folder;
   char config[1024] = {};
   NyxGetConfigDirectory(config, sizeof config);
-  return fs::path(config) / "mailspool";
+  return fs::path(config) / "outbox";
 }
 
 // A header value on one line: line breaks and other control characters
@@ -109,17 +119,105 @@ struct Attachment {
   std::string path, name;
 };
 
-// Writes the message; an attachment that cannot be read ends it with
-// MAPI_E_ATTACHMENT_OPEN_FAILURE and writes nothing.
-ULONG Spool(const std::string& subject, const std::string& note, const std::vector<std::string>& from,
-            const std::vector<std::string>& to, const std::vector<std::string>& cc,
-            const std::vector<Attachment>& files) {
+// A bare address out of a header form ("Name <a@b>" or "a@b").
+std::string BareAddress(const std::string& text) {
+  size_t open = text.rfind('<'), close = text.rfind('>');
+  std::string out = open != std::string::npos && close != std::string::npos && close > open
+                        ? text.substr(open + 1, close - open - 1)
+                        : text;
+  while (!out.empty() && out.front() == ' ') out.erase(0, 1);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> out;
+  std::string item;
+  for (char c : text + ",") {
+    if (c == ',' || c == ';') {
+      std::string bare = BareAddress(item);
+      if (!bare.empty()) out.push_back(bare);
+      item.clear();
+    } else {
+      item += c;
+    }
+  }
+  return out;
+}
+
+struct Upload {
+  const std::string* data;
+  size_t at;
+};
+
+size_t ReadUpload(char* buffer, size_t size, size_t count, void* user) {
+  auto* upload = static_cast<Upload*>(user);
+  size_t n = std::min(size * count, upload->data->size() - upload->at);
+  std::memcpy(buffer, upload->data->data() + upload->at, n);
+  upload->at += n;
+  return n;
+}
+
+// Hands the message to the SMTP server of [Mail] "SMTP URL" (user and
+// password, when needed, are part of that URL; it is never shown).
+ULONG SendSmtp(const std::string& url, const std::string& from, const std::vector<std::string>& recipients,
+               const std::string& message) {
+  if (recipients.empty()) return MAPI_E_UNKNOWN_RECIPIENT;
+  CURL* curl = curl_easy_init();
+  if (!curl) return MAPI_E_FAILURE;
+  curl_slist* rcpt = nullptr;
+  for (const std::string& r : recipients) rcpt = curl_slist_append(rcpt, ("<" + r + ">").c_str());
+  Upload upload{&message, 0};
+  std::string sender = "<" + from + ">";
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_MAIL_FROM, sender.c_str());
+  curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+  curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadUpload);
+  curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+  curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+  curl_easy_setopt(curl, CURLOPT_USE_SSL, (long)CURLUSESSL_TRY);
+  CURLcode rc = curl_easy_perform(curl);
+  curl_slist_free_all(rcpt);
+  curl_easy_cleanup(curl);
+  return rc == CURLE_OK ? SUCCESS_SUCCESS : MAPI_E_FAILURE;
+}
+
+// The mail client's message window. There is no screen: it is a message box
+// captioned "New Message" that a responder answers, OK sending (the default,
+// as Send is the button a user presses) and Cancel dropping the message.
+bool Confirm(ULONG_PTR owner, const std::string& to, const std::string& subject,
+             const std::vector<Attachment>& files, const std::string& note) {
+  std::string text = "To: " + to + "\nSubject: " + subject + "\n";
+  for (const Attachment& a : files) text += "Attachment: " + (a.name.empty() ? a.path : a.name) + "\n";
+  text += "\n" + note;
+  return ::MessageBoxA((HWND)owner, text.c_str(), "New Message", MB_OKCANCEL) != IDCANCEL;
+}
+
+// Shows the message window (dialog) and writes the message into the outbox,
+// then sends it over SMTP when configured. An attachment that cannot be read
+// ends it with MAPI_E_ATTACHMENT_OPEN_FAILURE and writes nothing; Cancel
+// gives MAPI_USER_ABORT and writes nothing.
+ULONG Spool(ULONG_PTR owner, bool dialog, const std::string& subject, const std::string& note,
+            std::vector<std::string> from, std::vector<std::string> to, const std::vector<std::string>& cc,
+            const std::vector<std::string>& bcc, const std::vector<Attachment>& files) {
+  // Without recipients of its own the message goes to [Mail] "To".
+  if (to.empty() && cc.empty() && bcc.empty())
+    for (const std::string& a : SplitList(Setting("To"))) to.push_back("<" + a + ">");
+  if (from.empty() && !Setting("From").empty()) from.push_back("<" + BareAddress(Setting("From")) + ">");
   std::vector<std::string> bodies;
   for (const Attachment& a : files) {
     std::ifstream in(a.path, std::ios::binary);
     if (!in) return MAPI_E_ATTACHMENT_OPEN_FAILURE;
     bodies.push_back(std::string(std::istreambuf_iterator<char>(in), {}));
   }
+  auto join = [](const std::vector<std::string>& list) {
+    std::string out;
+    for (const std::string& a : list) out += (out.empty() ? "" : ", ") + a;
+    return out;
+  };
+  if (dialog && !Confirm(owner, join(to), OneLine(subject.c_str()), files, note)) return MAPI_USER_ABORT;
   int sequence = ++g_sequence;
   auto now = std::chrono::system_clock::now();
   std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -131,11 +229,6 @@ ULONG Spool(const std::string& subject, const std::string& note, const std::vect
   std::snprintf(boundary, sizeof boundary, "=_nyxmail_%ld_%d_%d", (long)seconds, (int)getpid(), sequence);
 
   std::ostringstream m;
-  auto join = [](const std::vector<std::string>& list) {
-    std::string out;
-    for (const std::string& a : list) out += (out.empty() ? "" : ", ") + a;
-    return out;
-  };
   if (!from.empty()) m << "From: " << join(from) << "\r\n";
   if (!to.empty()) m << "To: " << join(to) << "\r\n";
   if (!cc.empty()) m << "Cc: " << join(cc) << "\r\n";
@@ -156,7 +249,7 @@ ULONG Spool(const std::string& subject, const std::string& note, const std::vect
   m << "--" << boundary << "--\r\n";
 
   std::error_code ec;
-  fs::path folder = SpoolFolder();
+  fs::path folder = Outbox();
   fs::create_directories(folder, ec);
   char name[128];
   std::snprintf(name, sizeof name, "msg-%ld-%d-%d.eml", (long)seconds, (int)getpid(), sequence);
@@ -176,7 +269,15 @@ ULONG Spool(const std::string& subject, const std::string& note, const std::vect
     fs::remove(temporary, ec);
     return MAPI_E_DISK_FULL;
   }
-  return SUCCESS_SUCCESS;
+  std::string url = Setting("SMTP URL");
+  if (url.empty()) return SUCCESS_SUCCESS;
+  // The message stays in the outbox either way; a failed hand-over is
+  // reported to the sender.
+  std::vector<std::string> recipients;
+  for (const std::vector<std::string>* list : std::initializer_list<const std::vector<std::string>*>{&to, &cc, &bcc})
+    for (const std::string& a : *list) recipients.push_back(BareAddress(a));
+  std::string sender = from.empty() ? "nyx@localhost" : BareAddress(from.front());
+  return SendSmtp(url, sender, recipients, m.str());
 }
 
 }  // namespace
@@ -190,26 +291,27 @@ ULONG WINAPI MAPILogon(ULONG_PTR, LPSTR, LPSTR, FLAGS, ULONG, LPLHANDLE session)
 
 ULONG WINAPI MAPILogoff(LHANDLE, ULONG_PTR, FLAGS, ULONG) { return SUCCESS_SUCCESS; }
 
-ULONG WINAPI MAPISendMail(LHANDLE, ULONG_PTR, lpMapiMessage message, FLAGS, ULONG) {
+ULONG WINAPI MAPISendMail(LHANDLE, ULONG_PTR uiParam, lpMapiMessage message, FLAGS flags, ULONG) {
   if (!message) return MAPI_E_FAILURE;
-  std::vector<std::string> from, to, cc;
+  std::vector<std::string> from, to, cc, bcc;
   if (message->lpOriginator) from.push_back(Address(*message->lpOriginator));
   for (ULONG i = 0; i < message->nRecipCount && message->lpRecips; ++i) {
     const MapiRecipDesc& r = message->lpRecips[i];
-    (r.ulRecipClass == MAPI_CC ? cc : to).push_back(Address(r));
+    (r.ulRecipClass == MAPI_CC ? cc : r.ulRecipClass == MAPI_BCC ? bcc : to).push_back(Address(r));
   }
-  // One file record may name several files, separated by ";".
+  // One file record is one file: its path is never split.
   std::vector<Attachment> files;
   for (ULONG i = 0; i < message->nFileCount && message->lpFiles; ++i) {
     const MapiFileDesc& f = message->lpFiles[i];
-    std::vector<std::string> paths = Split(f.lpszPathName, ';'), names = Split(f.lpszFileName, ';');
-    for (size_t k = 0; k < paths.size(); ++k) files.push_back({paths[k], k < names.size() ? names[k] : ""});
+    if (!f.lpszPathName || !*f.lpszPathName) return MAPI_E_ATTACHMENT_NOT_FOUND;
+    files.push_back({f.lpszPathName, f.lpszFileName ? f.lpszFileName : ""});
   }
-  return Spool(message->lpszSubject ? message->lpszSubject : "", message->lpszNoteText ? message->lpszNoteText : "",
-               from, to, cc, files);
+  return Spool(uiParam, (flags & MAPI_DIALOG) != 0, message->lpszSubject ? message->lpszSubject : "",
+               message->lpszNoteText ? message->lpszNoteText : "", from, to, cc, bcc, files);
 }
 
-ULONG WINAPI MAPISendDocuments(ULONG_PTR, LPSTR delimiter, LPSTR paths, LPSTR names, ULONG) {
+// Always shows the message window, as a client does for this call.
+ULONG WINAPI MAPISendDocuments(ULONG_PTR uiParam, LPSTR delimiter, LPSTR paths, LPSTR names, ULONG) {
   char d = delimiter && *delimiter ? *delimiter : ';';
   std::vector<std::string> p = Split(paths, d), n = Split(names, d);
   std::vector<Attachment> files;
@@ -218,7 +320,7 @@ ULONG WINAPI MAPISendDocuments(ULONG_PTR, LPSTR delimiter, LPSTR paths, LPSTR na
     files.push_back({p[k], k < n.size() ? n[k] : ""});
     subject += (subject.empty() ? "" : ";") + (k < n.size() ? n[k] : fs::path(p[k]).filename().string());
   }
-  return Spool(subject, "", {}, {}, {}, files);
+  return Spool(uiParam, true, subject, "", {}, {}, {}, {}, files);
 }
 
 ULONG WINAPI MAPIFindNext(LHANDLE, ULONG_PTR, LPSTR, LPSTR, FLAGS, ULONG, LPSTR) { return MAPI_E_NOT_SUPPORTED; }

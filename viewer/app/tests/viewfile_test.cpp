@@ -482,7 +482,7 @@ std::string ReadMail(const fs::path& message) {
 TEST_F(ViewFileTest, MailSendsTheDocumentAsTheOptionSays) {
   OpenPlan();
   fs::path spool = dir / "spool";
-  ::WriteProfileStringA("Mail", "SpoolFolder", spool.c_str());
+  ::WriteProfileStringA("Mail", "Outbox", spool.c_str());
   const std::string size = std::to_string(fs::file_size(kPlan));
   struct Case {
     int option;
@@ -503,7 +503,7 @@ TEST_F(ViewFileTest, MailSendsTheDocumentAsTheOptionSays) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(ReadMail(sent[0]), c.mail);
   }
-  ::WriteProfileStringA("Mail", "SpoolFolder", nullptr);
+  ::WriteProfileStringA("Mail", "Outbox", nullptr);
 }
 
 }  // namespace

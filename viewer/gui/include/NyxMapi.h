@@ -20,13 +20,13 @@ class CNYXMapi {
   // is missing.
   int Load(LPCSTR libraryName);
   void Unload();
-  // Sends up to four documents: attached, or with reference set named in
-  // the note text. 1 when the mail call reported an error, 0 when it
-  // succeeded or the mail library is unavailable.
+  // Sends up to four documents: attached (one attachment each), or with
+  // reference set named in the note text. 0 when sent; 1 when the mail call
+  // reported an error (also a cancel) or the mail library is unavailable.
   int SendDocuments(LPCSTR ignored, LPCSTR path1, LPCSTR path2, LPCSTR path3, LPCSTR path4, BOOL reference);
   // Sends one attachment (none for an empty path) with a subject and text;
-  // 1 after the mail call (its result is kept), also when the library is
-  // unavailable.
+  // 1 when sent, 0 when the mail call failed or was cancelled (its result is
+  // kept) or the library is unavailable.
   int SendAttachment(LPCSTR subject, LPCSTR text, LPCSTR path);
   int GetState() const { return m_nState; }
   ULONG GetLastResult() const { return m_nLastResult; }

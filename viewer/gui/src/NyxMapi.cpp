@@ -87,53 +87,61 @@ ULONG CNYXMapi::RunModal(Call call) {
 }
 
 int CNYXMapi::SendDocuments(LPCSTR, LPCSTR path1, LPCSTR path2, LPCSTR path3, LPCSTR path4, BOOL reference) {
-  if (!Ready()) return 0;
-  const char* paths[4] = {path1, path2, path3, path4};
+  // Unavailable mail is reported as not sent.
+  if (!Ready()) return 1;
+  std::vector<std::string> paths;
+  for (const char* p : {path1, path2, path3, path4})
+    if (p && *p) paths.emplace_back(p);
   std::string pathList, nameList;
-  bool any = false;
-  for (const char* p : paths) any = any || p;
-  if (any) {
-    pathList = path1 ? path1 : "";
-    nameList = (LPCSTR)GetFileNamePart(path1);
-    for (int i = 1; i < 4; ++i) {
-      if (!paths[i] || !*paths[i]) continue;
-      pathList += std::string(";") + paths[i];
-      nameList += std::string(";") + (LPCSTR)GetFileNamePart(paths[i]);
-    }
+  bool splittable = true;  // no path holds the list delimiter
+  for (const std::string& p : paths) {
+    pathList += (pathList.empty() ? "" : ";") + p;
+    nameList += (nameList.empty() ? "" : ";") + std::string((LPCSTR)GetFileNamePart(p.c_str()));
+    splittable = splittable && p.find(';') == std::string::npos;
   }
   bool lists = !pathList.empty();
   std::vector<char> pathBuf(pathList.begin(), pathList.end()), nameBuf(nameList.begin(), nameList.end());
   pathBuf.push_back(0);
   nameBuf.push_back(0);
   auto sendMail = reinterpret_cast<LPMAPISENDMAIL>(m_procs[kSendMail]);
-  m_nLastResult = RunModal([&](ULONG_PTR) -> ULONG {
+  m_nLastResult = RunModal([&](ULONG_PTR owner) -> ULONG {
     if (reference) {
       CString note = CTranslationUtils::sTranslate("IDS_MAIL_REFERENCE", "Reference to:") + " " + pathList.c_str();
       std::vector<char> noteBuf((LPCSTR)note, (LPCSTR)note + note.GetLength() + 1);
       MapiMessage message{};
       message.lpszSubject = lists ? nameBuf.data() : nullptr;
       message.lpszNoteText = noteBuf.data();
-      return sendMail(0, 0, &message, kDialogFlags, 0);
+      return sendMail(0, owner, &message, kDialogFlags, 0);
     }
-    char delimiter[] = ";";
-    ULONG r = reinterpret_cast<LPMAPISENDDOCUMENTS>(m_procs[kSendDocuments])(
-        0, delimiter, lists ? pathBuf.data() : nullptr, lists ? nameBuf.data() : nullptr, 0);
-    if (r != MAPI_E_NOT_SUPPORTED) return r;
-    MapiFileDesc file{};
-    file.nPosition = (ULONG)-1;
-    file.lpszPathName = lists ? pathBuf.data() : nullptr;
-    file.lpszFileName = lists ? nameBuf.data() : nullptr;
+    // A path holding ";" cannot travel in a ";"-separated list.
+    if (splittable) {
+      char delimiter[] = ";";
+      ULONG r = reinterpret_cast<LPMAPISENDDOCUMENTS>(m_procs[kSendDocuments])(
+          owner, delimiter, lists ? pathBuf.data() : nullptr, lists ? nameBuf.data() : nullptr, 0);
+      if (r != MAPI_E_NOT_SUPPORTED) return r;
+    }
+    // One attachment record per file.
+    std::vector<std::string> names;
+    for (const std::string& p : paths) names.emplace_back((LPCSTR)GetFileNamePart(p.c_str()));
+    std::vector<MapiFileDesc> files(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+      files[i].nPosition = (ULONG)-1;
+      files[i].lpszPathName = paths[i].data();
+      files[i].lpszFileName = names[i].data();
+    }
     MapiMessage message{};
     message.lpszSubject = lists ? nameBuf.data() : nullptr;
-    message.nFileCount = lists ? 1 : 0;
-    message.lpFiles = lists ? &file : nullptr;
-    return sendMail(0, 0, &message, kDialogFlags, 0);
+    message.nFileCount = (ULONG)files.size();
+    message.lpFiles = files.empty() ? nullptr : files.data();
+    return sendMail(0, owner, &message, kDialogFlags, 0);
   });
   return m_nLastResult != 0 ? 1 : 0;
 }
 
 int CNYXMapi::SendAttachment(LPCSTR subject, LPCSTR text, LPCSTR path) {
-  if (!Ready()) return 1;
+  // 1 only when the message went: unavailable mail or a failed (or
+  // cancelled) call is not sent.
+  if (!Ready()) return 0;
   std::vector<char> pathBuf(MAX_PATH, 0), nameBuf(MAX_PATH, 0);
   MapiFileDesc file{};
   bool attach = path && *path;
@@ -151,6 +159,6 @@ int CNYXMapi::SendAttachment(LPCSTR subject, LPCSTR text, LPCSTR path) {
   message.nFileCount = attach ? 1 : 0;
   message.lpFiles = attach ? &file : nullptr;
   auto sendMail = reinterpret_cast<LPMAPISENDMAIL>(m_procs[kSendMail]);
-  m_nLastResult = RunModal([&](ULONG_PTR) { return sendMail(0, 0, &message, kDialogFlags, 0); });
-  return 1;
+  m_nLastResult = RunModal([&](ULONG_PTR owner) { return sendMail(0, owner, &message, kDialogFlags, 0); });
+  return m_nLastResult == SUCCESS_SUCCESS ? 1 : 0;
 }

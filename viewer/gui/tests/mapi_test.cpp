@@ -1,10 +1,17 @@
 // Sending documents by mail through the mail library: the messages the
-// stand-in spools are read back with python3's email package.
+// stand-in writes into its outbox are read back with python3's email package,
+// and received by an SMTP sink.
 #include <NyxMapi.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <mapi.h>
+#include <win32/msgbox.h>
 #include <win32/profile.h>
+#include <win32/systest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,11 +28,12 @@ class MapiTest : public ::testing::Test {
     dir = fs::temp_directory_path() / ("nyx-mapi-" + std::to_string(getpid()) + "-" + info->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "docs");
-    spool = dir / "spool";
-    ::WriteProfileStringA("Mail", "SpoolFolder", spool.c_str());
+    spool = dir / "outbox";
+    ::WriteProfileStringA("Mail", "Outbox", spool.c_str());
   }
   void TearDown() override {
-    ::WriteProfileStringA("Mail", "SpoolFolder", nullptr);
+    NyxTest_SetMessageBoxResponder(nullptr);
+    for (const char* key : {"Outbox", "SMTP URL", "To", "From"}) ::WriteProfileStringA("Mail", key, nullptr);
     fs::remove_all(dir);
   }
   std::string Doc(const std::string& name, const std::string& text) {
@@ -40,7 +48,7 @@ class MapiTest : public ::testing::Test {
     return out;
   }
   // The message as python3's email package reads it: the subject, the text
-  // part and "name=content" of each attachment, one per line.
+  // part and "name=content in hex" of each attachment, one per line.
   std::string Read(const fs::path& message) {
     std::string command =
         "/usr/bin/python3 -c \""
@@ -49,7 +57,7 @@ class MapiTest : public ::testing::Test {
         "m=email.message_from_bytes(open(sys.argv[1],'rb').read(),policy=policy.default)\n"
         "print('subject='+str(m['Subject']))\n"
         "print('text='+m.get_body(('plain',)).get_content().strip())\n"
-        "[print(a.get_filename()+'='+a.get_content().decode()) for a in m.iter_attachments()]\n"
+        "[print(a.get_filename()+'='+a.get_content().hex()) for a in m.iter_attachments()]\n"
         "\" \"" + message.string() + "\" 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;
@@ -61,16 +69,33 @@ class MapiTest : public ::testing::Test {
   fs::path dir, spool;
 };
 
-TEST_F(MapiTest, DocumentsAreAttached) {
+std::string Hex(const std::string& bytes) {
+  std::string out;
+  char two[3];
+  for (unsigned char c : bytes) {
+    std::snprintf(two, sizeof two, "%02x", c);
+    out += two;
+  }
+  return out;
+}
+
+TEST_F(MapiTest, DocumentsAreAttachedOneEach) {
   CNYXMapi mail("MAPI32.DLL");
   EXPECT_TRUE(mail.IsAvailable());
-  std::string plan = Doc("plan.json", "{\"pages\": []}"), notes = Doc("plan.mrk", "notes");
+  const std::string bytes("\0\xff\r\n.x", 6);
+  std::string plan = Doc("plan.json", bytes), notes = Doc("plan.mrk", "notes");
   EXPECT_EQ(mail.SendDocuments("", plan.c_str(), notes.c_str(), nullptr, nullptr, FALSE), 0);
   EXPECT_EQ(mail.GetState(), 1);
   auto sent = Spooled();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].extension(), ".eml");
-  EXPECT_EQ(Read(sent[0]), "subject=plan.json;plan.mrk\ntext=\nplan.json={\"pages\": []}\nplan.mrk=notes\n");
+  EXPECT_EQ(Read(sent[0]),
+            "subject=plan.json;plan.mrk\ntext=\nplan.json=" + Hex(bytes) + "\nplan.mrk=" + Hex("notes") + "\n");
+  // The message window was shown once, owned by nobody here.
+  auto boxes = NyxTest_MessageBoxLog();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().caption, "New Message");
+  EXPECT_NE(boxes.back().text.find("Attachment: plan.mrk"), std::string::npos);
 }
 
 TEST_F(MapiTest, ReferencesNameTheDocumentsWithoutAttaching) {
@@ -82,6 +107,19 @@ TEST_F(MapiTest, ReferencesNameTheDocumentsWithoutAttaching) {
   EXPECT_EQ(Read(sent[0]), "subject=a.txt;b.txt\ntext=Reference to: " + a + ";" + b + "\n");
 }
 
+TEST_F(MapiTest, CancelWritesNothingAndIsNotSent) {
+  CNYXMapi mail("MAPI32.DLL");
+  std::string a = Doc("a.txt", "A");
+  NyxTest_SetMessageBoxResponder([](HWND, const char*, const char* caption, UINT) {
+    return std::string(caption) == "New Message" ? IDCANCEL : 0;
+  });
+  EXPECT_EQ(mail.SendDocuments("", a.c_str(), nullptr, nullptr, nullptr, FALSE), 1);
+  EXPECT_EQ(mail.GetLastResult(), (ULONG)MAPI_USER_ABORT);
+  EXPECT_EQ(mail.SendAttachment("s", "t", a.c_str()), 0);
+  EXPECT_EQ(mail.SendDocuments("", a.c_str(), nullptr, nullptr, nullptr, TRUE), 1);
+  EXPECT_TRUE(Spooled().empty());
+}
+
 TEST_F(MapiTest, AttachmentWithSubjectAndText) {
   CNYXMapi mail("MAPI32.DLL");
   std::string pack = Doc("pack.zip", "PK");
@@ -90,22 +128,87 @@ TEST_F(MapiTest, AttachmentWithSubjectAndText) {
   EXPECT_EQ(mail.GetLastResult(), 0u);
   auto sent = Spooled();
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(Read(sent[0]), "subject=Package Bcc: x@example.org\ntext=See the package.\npack.zip=PK\n");
+  EXPECT_EQ(Read(sent[0]), "subject=Package Bcc: x@example.org\ntext=See the package.\npack.zip=" + Hex("PK") + "\n");
 }
 
-TEST_F(MapiTest, FailuresAreReportedAndSendNothing) {
-  // A document that cannot be read: the mail call fails, nothing is spooled.
+TEST_F(MapiTest, PathsHoldingTheDelimiterAreNeverSplit) {
+  CNYXMapi mail("MAPI32.DLL");
+  std::string odd = Doc("a;b.txt", "AB"), plain = Doc("c.txt", "C");
+  EXPECT_EQ(mail.SendDocuments("", odd.c_str(), plain.c_str(), nullptr, nullptr, FALSE), 0);
+  auto sent = Spooled();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Read(sent[0]), "subject=a;b.txt;c.txt\ntext=\na;b.txt=" + Hex("AB") + "\nc.txt=" + Hex("C") + "\n");
+}
+
+TEST_F(MapiTest, ClientWithoutSendDocumentsGetsOneRecordPerFile) {
+  CNYXMapi mail(NYX_FAKEMAIL);
+  std::string a = Doc("a.txt", "A"), b = Doc("b.txt", "B");
+  EXPECT_EQ(mail.SendDocuments("", a.c_str(), "", b.c_str(), nullptr, FALSE), 0);
+  void* lib = dlopen(NYX_FAKEMAIL, RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(lib, nullptr);
+  auto last = reinterpret_cast<const char* (*)()>(dlsym(lib, "FakeMail_Last"));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(std::string(last()), "2|" + a + "=a.txt|" + b + "=b.txt");
+  dlclose(lib);
+}
+
+TEST_F(MapiTest, FailuresAreReportedAsNotSent) {
+  // A document that cannot be read: the mail call fails, nothing is written.
   CNYXMapi mail("MAPI32.DLL");
   std::string missing = (dir / "docs" / "missing.json").string();
   EXPECT_EQ(mail.SendDocuments("", missing.c_str(), nullptr, nullptr, nullptr, FALSE), 1);
   EXPECT_NE(mail.GetLastResult(), 0u);
+  EXPECT_EQ(mail.SendAttachment("s", "t", missing.c_str()), 0);
   EXPECT_TRUE(Spooled().empty());
-  // No mail library: nothing is sent and the commands go off for the run.
+  // No mail library: nothing is sent, that is reported, and the commands go
+  // off for the run.
   CNYXMapi none("nosuchmail.dll");
-  EXPECT_EQ(none.SendDocuments("", missing.c_str(), nullptr, nullptr, nullptr, FALSE), 0);
-  EXPECT_EQ(none.SendAttachment("s", "t", nullptr), 1);
+  EXPECT_EQ(none.SendDocuments("", missing.c_str(), nullptr, nullptr, nullptr, FALSE), 1);
+  EXPECT_EQ(none.SendAttachment("s", "t", nullptr), 0);
   EXPECT_FALSE(none.IsAvailable());
   EXPECT_EQ(none.Load("nosuchmail.dll"), 2);
+}
+
+TEST_F(MapiTest, SmtpServerReceivesTheOutboxMessage) {
+  if (std::system("/usr/bin/python3 -c 'import aiosmtpd' 2>/dev/null") != 0)
+    GTEST_SKIP() << "python3-aiosmtpd is not installed";
+  // A sink that takes one message, writes it to a file and ends.
+  fs::path received = dir / "received.eml", sink = dir / "sink.py";
+  std::ofstream(sink) << "import socket,sys,threading\n"
+                         "from aiosmtpd.controller import Controller\n"
+                         "done=threading.Event()\n"
+                         "class H:\n"
+                         "  async def handle_DATA(self,server,session,envelope):\n"
+                         "    open(sys.argv[1],'wb').write(envelope.original_content)\n"
+                         "    open(sys.argv[1]+'.rcpt','w').write(','.join(envelope.rcpt_tos))\n"
+                         "    done.set()\n"
+                         "    return '250 OK'\n"
+                         "s=socket.socket();s.bind(('127.0.0.1',0));port=s.getsockname()[1];s.close()\n"
+                         "c=Controller(H(),hostname='127.0.0.1',port=port);c.start()\n"
+                         "print(port,flush=True)\n"
+                         "done.wait(60);c.stop()\n";
+  FILE* pipe = popen(("/usr/bin/python3 " + sink.string() + " " + received.string()).c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char line[64] = {};
+  ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
+  ::WriteProfileStringA("Mail", "SMTP URL", ("smtp://127.0.0.1:" + std::string(line, std::strcspn(line, "\n"))).c_str());
+  ::WriteProfileStringA("Mail", "To", "Site Office <office@example.org>");
+  CNYXMapi mail("MAPI32.DLL");
+  std::string plan = Doc("plan.json", "{}"), notes = Doc("plan.mrk", "notes");
+  EXPECT_EQ(mail.SendDocuments("", plan.c_str(), notes.c_str(), nullptr, nullptr, FALSE), 0);
+  pclose(pipe);
+  auto sent = Spooled();
+  ASSERT_EQ(sent.size(), 1u);
+  std::ifstream a(sent[0], std::ios::binary), b(received, std::ios::binary);
+  std::string outbox(std::istreambuf_iterator<char>(a), {}), got(std::istreambuf_iterator<char>(b), {});
+  EXPECT_EQ(got, outbox);
+  std::ifstream rcpt(received.string() + ".rcpt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(rcpt), {}), "office@example.org");
+  EXPECT_EQ(Read(received), "subject=plan.json;plan.mrk\ntext=\nplan.json=" + Hex("{}") + "\nplan.mrk=" + Hex("notes") + "\n");
+  // An unreachable server: the message stays in the outbox, reported as not sent.
+  ::WriteProfileStringA("Mail", "SMTP URL", "smtp://127.0.0.1:1");
+  EXPECT_EQ(mail.SendAttachment("s", "t", plan.c_str()), 0);
+  EXPECT_EQ(Spooled().size(), 2u);
 }
 
 TEST(MapiNames, FileNamePart) {
