@@ -5,7 +5,10 @@
 // markup control before OK.
 #pragma once
 
+#include <MarkupCombos.h>
 #include <afxwin.h>
+
+#include <memory>
 
 #include <vector>
 
@@ -15,6 +18,9 @@ class IPanMrkView;
 #define IDD_MARKUP_ENTITY_COLOR 4524
 #define IDD_MARKUP_CUSTOM_WIDTH 4530
 #define IDD_MARKUP_MOVETO_LAYER 4537
+
+// The colour entries a dialog made for its owner-drawn lists.
+using CColorEntries = std::vector<std::unique_ptr<CColorLayer>>;
 
 // The eight named markup colours: the colour of an index (-2 outside 0-7),
 // the first index of a colour (-1 none) and the translated name of an index
@@ -39,6 +45,8 @@ class CEntityColorDlg : public CDialog {
 
  private:
   int CustomIndex() const { return m_nMode == 1 ? 11 : 10; }
+  CColorComboBox m_combo;
+  CColorEntries m_entries;
   int m_nMode;
   int m_nColor;
   int m_nCustom;
@@ -75,6 +83,11 @@ class CMrkEntityPropDlg : public CDialog {
  private:
   IPanMrkView* m_pView;
   BOOL m_bNoLeaderAlign;
+  CColorComboBox m_fillType, m_lineColor, m_fillColor;
+  CLineStyleComboBox m_style;
+  CLineWidthComboBox m_width;
+  CArrowStyleComboBox m_arrows;
+  CColorEntries m_entries;
   int m_nCustomLine = 0, m_nCustomFill = 0;
 };
 

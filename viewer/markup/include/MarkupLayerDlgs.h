@@ -4,7 +4,10 @@
 // the dialog of the eight named layer colours.
 #pragma once
 
+#include <MarkupCombos.h>
 #include <afxwin.h>
+
+#include <memory>
 
 #include <vector>
 
@@ -23,6 +26,10 @@ class CColorDlg : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
+
+ private:
+  CColorComboBox m_combo;
+  std::vector<std::unique_ptr<CColorLayer>> m_entries;
 };
 
 // A layer name of at most 32 characters, not blank.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -23,6 +24,7 @@ constexpr struct {
                      {"IDS_MARKP_BLUE", "Blue", 0xFF0000},   {"IDS_MARKP_MAGENTA", "Magenta", 0xFF00FF},
                      {"IDS_MARKP_WHITE", "White", 0xFFFFFF}, {"IDS_MARKP_BLACK", "Black", 0x000000}};
 
+constexpr DWORD kOwnerDrawnList = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
 constexpr int kLayerList = 2035;
 constexpr int kColorCombo = 6092;
 constexpr int kColorLabel = 6091;
@@ -58,7 +60,7 @@ void RegisterTemplates() {
     color.cx = 260;
     color.cy = 110;
     color.items = {{"Static", "", kColorLabel, 0, 10, 10, 160, 16},
-                   {"ComboBox", "", kColorCombo, WS_TABSTOP | CBS_DROPDOWNLIST, 10, 30, 160, 200},
+                   {"ComboBox", "", kColorCombo, WS_TABSTOP | kOwnerDrawnList, 10, 30, 160, 200},
                    {"Button", "D_OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 180, 10, 70, 24},
                    {"Button", "D_CANCEL", IDCANCEL, WS_TABSTOP, 180, 40, 70, 24}};
     AfxRegisterDialogTemplate(IDD_MARKUP_ENTITY_COLOR, color);
@@ -82,13 +84,13 @@ void RegisterTemplates() {
       int id, label;
       const char* key;
       DWORD style;
-    } rows[] = {{kPropStyle, 6066, "D_MARKUP_ENTITY_PROP_LINESTYLE", CBS_DROPDOWNLIST},
-                {kPropLineColor, 6067, "D_MARKUP_ENTCOLORDLG_STATIC", CBS_DROPDOWNLIST},
-                {kPropWidth, 6068, "D_MARKUP_CUSTOM_WIDTH_STATIC", CBS_DROPDOWNLIST},
+    } rows[] = {{kPropStyle, 6066, "D_MARKUP_ENTITY_PROP_LINESTYLE", kOwnerDrawnList},
+                {kPropLineColor, 6067, "D_MARKUP_ENTCOLORDLG_STATIC", kOwnerDrawnList},
+                {kPropWidth, 6068, "D_MARKUP_CUSTOM_WIDTH_STATIC", kOwnerDrawnList},
                 {kPropCustomWidth, kPropCustomLabel, "D_MARKUP_ENTITY_PROP_CUSTOMWIDTH", 0},
-                {kPropArrows, 6073, "D_MARKUP_ENTITY_PROP_ARROWSTYLE", CBS_DROPDOWNLIST},
-                {kPropFillType, 6072, "D_MARKUP_ENTCOLORDLG_STATIC01", CBS_DROPDOWNLIST},
-                {kPropFillColor, 6071, "D_MARKUP_ENTCOLORDLG_STATIC00", CBS_DROPDOWNLIST},
+                {kPropArrows, 6073, "D_MARKUP_ENTITY_PROP_ARROWSTYLE", kOwnerDrawnList},
+                {kPropFillType, 6072, "D_MARKUP_ENTCOLORDLG_STATIC01", kOwnerDrawnList},
+                {kPropFillColor, 6071, "D_MARKUP_ENTCOLORDLG_STATIC00", kOwnerDrawnList},
                 {kPropLayer, 6070, "D_MARKUP_ENTITY_PROP_LAYER", CBS_DROPDOWNLIST},
                 {kPropAlign, 6074, "D_MARKUP_ENTITY_PROP_LEADERALIGN", CBS_DROPDOWNLIST},
                 {kPropTextBox, 6075, "D_MARKUP_ENTITY_PROP_TEXTBOXVIS", CBS_DROPDOWNLIST}};
@@ -124,14 +126,19 @@ UINT Registered(UINT id) {
 
 CComboBox* Combo(CWnd* dlg, int id) { return static_cast<CComboBox*>(dlg->GetDlgItem(id)); }
 
+CColorLayer* Entry(CColorEntries& entries, int color, const CString& name, int picture = -1) {
+  entries.push_back(std::make_unique<CColorLayer>(color, name, picture >= 0 ? LoadMarkupColorPicture(picture) : nullptr));
+  return entries.back().get();
+}
+
 // Colour lists: (mode 1 only) the line colour, by layer, hidden, the eight
 // named colours, custom.
-void FillColorList(CComboBox* combo, int mode) {
-  if (mode == 1) combo->AddString(Tr("IDS_MARKP_LINECOLOR", "Line Color"));
-  combo->AddString(Tr("IDS_MARKP_BYLAYER", "By Layer"));
-  combo->AddString(Tr("IDS_MARKP_HIDE", "Hidden"));
-  for (int i = 0; i < 8; ++i) combo->AddString(GetMarkupColorName(i));
-  combo->AddString(Tr("IDS_MARKP_CUSTOMCOLOR", "Custom Color"));
+void FillColorList(CColorComboBox* combo, int mode, CColorEntries& entries) {
+  if (mode == 1) combo->AddEntry(Entry(entries, -1, Tr("IDS_MARKP_LINECOLOR", "Line Color"), 0));
+  combo->AddEntry(Entry(entries, -1, Tr("IDS_MARKP_BYLAYER", "By Layer"), 16));
+  combo->AddEntry(Entry(entries, -1, Tr("IDS_MARKP_HIDE", "Hidden"), 32));
+  for (int i = 0; i < 8; ++i) combo->AddEntry(Entry(entries, (int)GetMarkupColor(i), GetMarkupColorName(i)));
+  combo->AddEntry(Entry(entries, -1, Tr("IDS_MARKP_CUSTOMCOLOR", "Custom Color"), 96));
 }
 
 int ColorListIndex(int color, int mode) {
@@ -207,9 +214,9 @@ BOOL CEntityColorDlg::OnInitDialog() {
       ->SetWindowText(m_nMode == 1 ? Tr("D_MARKUP_ENTCOLORDLG_STATIC00", "Fill color:")
                                    : Tr("D_MARKUP_ENTCOLORDLG_STATIC", "Line color:"));
   CDialogTranslate::TranslateDlg(this, IDD_MARKUP_ENTITY_COLOR);
-  CComboBox* combo = Combo(this, kColorCombo);
-  FillColorList(combo, m_nMode);
-  combo->SetCurSel(ColorListIndex(m_nColor, m_nMode));
+  m_combo.SubclassDlgItem(kColorCombo, this);
+  FillColorList(&m_combo, m_nMode, m_entries);
+  m_combo.SetCurSel(ColorListIndex(m_nColor, m_nMode));
   return TRUE;
 }
 
@@ -266,18 +273,24 @@ CMrkEntityPropDlg::CMrkEntityPropDlg(int lineColor, int fillColor, int fillType,
 BOOL CMrkEntityPropDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD_MARKUP_ENTITY_PROP);
-  CComboBox* fill = Combo(this, kPropFillType);
-  fill->AddString(Tr("IDS_MARKP_NOFILL", "No Fill"));
-  fill->AddString(Tr("IDS_MARKP_SOLIDFILL", "Solid Fill"));
-  fill->AddString(Tr("IDS_MARKP_TRANSPFILL", "Transparent Fill"));
-  fill->SetCurSel(m_nFillType >= 0 && m_nFillType <= 2 ? m_nFillType : -1);
+  m_fillType.SubclassDlgItem(kPropFillType, this);
+  m_lineColor.SubclassDlgItem(kPropLineColor, this);
+  m_fillColor.SubclassDlgItem(kPropFillColor, this);
+  m_style.SubclassDlgItem(kPropStyle, this);
+  m_width.SubclassDlgItem(kPropWidth, this);
+  m_arrows.SubclassDlgItem(kPropArrows, this);
 
-  FillColorList(Combo(this, kPropLineColor), 0);
-  Combo(this, kPropLineColor)->SetCurSel(ColorListIndex(m_nLineColor, 0));
-  FillColorList(Combo(this, kPropFillColor), 1);
-  Combo(this, kPropFillColor)->SetCurSel(ColorListIndex(m_nFillColor, 1));
+  m_fillType.AddEntry(Entry(m_entries, -1, Tr("IDS_MARKP_NOFILL", "No Fill"), 48));
+  m_fillType.AddEntry(Entry(m_entries, -1, Tr("IDS_MARKP_SOLIDFILL", "Solid Fill"), 64));
+  m_fillType.AddEntry(Entry(m_entries, -1, Tr("IDS_MARKP_TRANSPFILL", "Transparent Fill"), 80));
+  m_fillType.SetCurSel(m_nFillType >= 0 && m_nFillType <= 2 ? m_nFillType : -1);
 
-  CComboBox* style = Combo(this, kPropStyle);
+  FillColorList(&m_lineColor, 0, m_entries);
+  m_lineColor.SetCurSel(ColorListIndex(m_nLineColor, 0));
+  FillColorList(&m_fillColor, 1, m_entries);
+  m_fillColor.SetCurSel(ColorListIndex(m_nFillColor, 1));
+
+  CComboBox* style = &m_style;
   for (int i = 0; i < 7; ++i) {
     CString text;
     text.Format("Line style %d", i);
@@ -289,13 +302,13 @@ BOOL CMrkEntityPropDlg::OnInitDialog() {
                                                            : -1;
   style->SetCurSel(styleIndex);
 
-  CComboBox* width = Combo(this, kPropWidth);
+  CComboBox* width = &m_width;
   for (int i = 0; i < 5; ++i) {
     CString text;
     text.Format("Line width  %d", i);
     width->AddString(text);
   }
-  width->AddString(Tr("D_MARKUP_ENTITY_PROP_CUSTOMIZE", "Customize"));
+  width->AddString("Line width  5");  // drawn as "Customize"
   width->SetCurSel(m_nLineWidth >= 1 && m_nLineWidth <= 5 ? m_nLineWidth - 1 : m_nLineWidth >= 6 ? 5 : -1);
   CString number;
   number.Format("%d", m_nLineWidth);
@@ -304,7 +317,7 @@ BOOL CMrkEntityPropDlg::OnInitDialog() {
   GetDlgItem(kPropCustomWidth)->EnableWindow(custom);
   GetDlgItem(kPropCustomLabel)->EnableWindow(custom);
 
-  CComboBox* arrows = Combo(this, kPropArrows);
+  CComboBox* arrows = &m_arrows;
   for (int i = 0; i < 4; ++i) {
     CString text;
     text.Format("Arrow style %d", i);

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -70,7 +71,7 @@ void RegisterTemplates() {
     color.caption = "D_MARKUP_COLORDLG_CAPTION";
     color.cx = 260;
     color.cy = 80;
-    color.items = {{"ComboBox", "", kColorCombo, WS_TABSTOP | CBS_DROPDOWNLIST, 10, 10, 160, 200},
+    color.items = {{"ComboBox", "", kColorCombo, WS_TABSTOP | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 10, 10, 160, 200},
                    {"Button", "D_OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 180, 10, 70, 24},
                    {"Button", "D_CANCEL", IDCANCEL, WS_TABSTOP, 180, 40, 70, 24}};
     AfxRegisterDialogTemplate(IDD_MARKUP_LAYER_COLOR, color);
@@ -117,9 +118,12 @@ CColorDlg::CColorDlg(COLORREF color, CWnd* parent) : CDialog(Registered(IDD_MARK
 BOOL CColorDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD_MARKUP_LAYER_COLOR);
-  CComboBox* combo = Combo(this, kColorCombo);
-  for (int i = 0; i < 8; ++i) combo->SetItemData(combo->AddString(GetMarkupColorName(i)), (DWORD_PTR)i);
-  combo->SetCurSel(FindMarkupColor(m_color));
+  m_combo.SubclassDlgItem(kColorCombo, this);
+  for (int i = 0; i < 8; ++i) {
+    m_entries.push_back(std::make_unique<CColorLayer>((int)GetMarkupColor(i), GetMarkupColorName(i)));
+    m_combo.AddEntry(m_entries.back().get());
+  }
+  m_combo.SetCurSel(FindMarkupColor(m_color));
   return TRUE;
 }
 

@@ -201,6 +201,136 @@ TEST_F(MarkupEditTest, PropertyWidthsShowInTheCustomFieldOnlyEditableForCustomiz
   EXPECT_EQ(dlg.m_nTextBoxVisible, 0);
 }
 
+TEST_F(MarkupEditTest, PropertyListsAnswerTheValueOfTheChosenItem) {
+  const struct {
+    int style, lineColor, fillColor, fillType, arrows;  // item indexes
+    int wantStyle, wantLine, wantFill;
+  } cases[] = {{0, 0, 0, 0, 0, 0, -1, -3},         {4, 1, 1, 1, 1, 4, -2, -1},
+               {5, 2, 2, 2, 2, 6, 0x0000FF, -2},   {6, 9, 3, 1, 3, 7, 0x000000, 0x0000FF},
+               {3, 4, 10, 2, 0, 3, 0x00FF00, 0x000000}};
+  for (const auto& c : cases) {
+    CMrkEntityPropDlg dlg(0x123456, 0x654321, 0, 0, 1, 0, 0, 0, 1, view, FALSE, &parent);
+    Answer<CMrkEntityPropDlg>([&](CMrkEntityPropDlg* d) {
+      Choose(d, 1009, c.style);
+      Choose(d, 1012, c.lineColor);
+      Choose(d, 1001, c.fillColor);
+      Choose(d, 1014, c.fillType);
+      Choose(d, 1013, c.arrows);
+      return PressOK(d);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_nLineStyle, c.wantStyle) << c.style;
+    EXPECT_EQ(dlg.m_nLineColor, c.wantLine) << c.lineColor;
+    EXPECT_EQ(dlg.m_nFillColor, c.wantFill) << c.fillColor;
+    EXPECT_EQ(dlg.m_nFillType, c.fillType);
+    EXPECT_EQ(dlg.m_nArrows, c.arrows);
+  }
+}
+
+// A 120 by 20 white memory picture an item is drawn into through the
+// dialog, which hands the drawing to the combo box.
+struct ItemCanvas {
+  static constexpr int kWidth = 120, kHeight = 20;
+  ItemCanvas() {
+    HDC screen = ::GetDC(nullptr);
+    dc = ::CreateCompatibleDC(screen);
+    bitmap = ::CreateCompatibleBitmap(screen, kWidth, kHeight);
+    ::ReleaseDC(nullptr, screen);
+    old = ::SelectObject(dc, bitmap);
+  }
+  ~ItemCanvas() {
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+  }
+  void Draw(CWnd* dlg, int id, int item, UINT state = 0) {
+    RECT all = {0, 0, kWidth, kHeight};
+    ::FillSolidRect(dc, &all, RGB(255, 255, 255));
+    ::SetBkColor(dc, RGB(255, 255, 255));
+    auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(id));
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_COMBOBOX;
+    dis.CtlID = (UINT)id;
+    dis.itemID = (UINT)item;
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = state;
+    dis.hwndItem = combo->GetSafeHwnd();
+    dis.hDC = dc;
+    dis.rcItem = all;
+    dis.itemData = combo->GetItemData(item);
+    dlg->SendMessage(WM_DRAWITEM, (WPARAM)id, (LPARAM)&dis);
+  }
+  COLORREF At(int x, int y) const { return ::GetPixel(dc, x, y) & 0xFFFFFF; }
+  // Pixels of row y from x0 to x1 that are not white.
+  int Inked(int y, int x0, int x1) const {
+    int n = 0;
+    for (int x = x0; x < x1; ++x) n += At(x, y) != RGB(255, 255, 255);
+    return n;
+  }
+  HDC dc;
+  HBITMAP bitmap;
+  HGDIOBJ old;
+};
+
+TEST_F(MarkupEditTest, OwnerDrawnItemsDrawTheirSwatchesAndPictures) {
+  const COLORREF white = RGB(255, 255, 255), black = 0;
+  CMrkEntityPropDlg dlg(-1, -3, 0, 0, 1, 0, 0, 0, 1, view, FALSE, &parent);
+  Answer<CMrkEntityPropDlg>([&](CMrkEntityPropDlg* d) {
+    ItemCanvas c;
+    const int y = ItemCanvas::kHeight / 2;
+    // Line colours: red's swatch is red inside a grey outline; "by layer"
+    // shows its picture in the square.
+    c.Draw(d, 1012, 2);
+    EXPECT_EQ(c.At(5, y), RGB(255, 0, 0));
+    EXPECT_EQ(c.At(0, 4), RGB(0xC0, 0xC0, 0xC0));
+    c.Draw(d, 1012, 0);
+    EXPECT_GT(c.Inked(y, 0, 12), 0) << "the by-layer picture";
+    // Selected: only the text area is highlighted, not the swatch.
+    c.Draw(d, 1001, 3, ODS_SELECTED);  // fill list: red
+    EXPECT_EQ(c.At(5, y), RGB(255, 0, 0));
+    EXPECT_EQ(c.At(100, 1), ::GetSysColor(COLOR_HIGHLIGHT) & 0xFFFFFF);
+
+    // Widths: item 2 is a bar 3 pixels high, from x 10 to x 110.
+    c.Draw(d, 1003, 2);
+    int high = 0;
+    for (int row = 0; row < ItemCanvas::kHeight; ++row) high += c.At(60, row) == black;
+    EXPECT_EQ(high, 3);
+    EXPECT_EQ(c.At(9, y), white);
+    EXPECT_EQ(c.At(10, y), black);
+    // Selected: white on the highlight colour.
+    c.Draw(d, 1003, 2, ODS_SELECTED);
+    EXPECT_EQ(c.At(60, y), white);
+    EXPECT_EQ(c.At(60, 1), ::GetSysColor(COLOR_HIGHLIGHT) & 0xFFFFFF);
+
+    // Styles: solid is unbroken, dash is broken; the cloud rises above the
+    // middle, the zigzag reaches 4 pixels above it.
+    c.Draw(d, 1009, 0);
+    EXPECT_EQ(c.Inked(y, 10, 110), 100);
+    c.Draw(d, 1009, 1);
+    EXPECT_GT(c.Inked(y, 10, 110), 20);
+    EXPECT_LT(c.Inked(y, 10, 110), 100);
+    c.Draw(d, 1009, 5);
+    EXPECT_GT(c.Inked(y - 3, 10, 110), 0);
+    EXPECT_EQ(c.Inked(y + 6, 10, 110), 0) << "only the upper halves";
+    c.Draw(d, 1009, 6);
+    EXPECT_EQ(c.At(18, y - 4), black);
+    EXPECT_EQ(c.At(26, y + 4), black);
+
+    // Arrows: heads at the end (1), at the start (2), both (3), none (0).
+    const struct {
+      int item;
+      bool end, start;
+    } arrows[] = {{0, false, false}, {1, true, false}, {2, false, true}, {3, true, true}};
+    for (const auto& a : arrows) {
+      c.Draw(d, 1013, a.item);
+      EXPECT_EQ(c.At(ItemCanvas::kWidth - 16, y - 2) == black, a.end) << a.item;
+      EXPECT_EQ(c.At(16, y + 2) == black, a.start) << a.item;
+    }
+    return (INT_PTR)IDCANCEL;
+  });
+  dlg.DoModal();
+}
+
 // ---- commands over the selection -------------------------------------------------------------------
 
 TEST_F(MarkupEditTest, CustomWidthIsRefusedOutsideOneToTenAndAppliedInPixels) {
