@@ -7,6 +7,7 @@
 #include <NyxViewTools.h>
 #include <NyxViewTree.h>
 #include <PrintOptionsDlg.h>
+#include <TextSearchDlg.h>
 #include <Tool3DDialogs.h>
 #include <ctlbase/panquery.h>
 #include <gdi/gdiextra.h>
@@ -140,6 +141,59 @@ TEST_F(ViewFileTest, SearchTurnsToTheHitAndFramesIt) {
   View()->SendMessage(WM_COMMAND, ID_EDIT_REPEATSEARCH);
   EXPECT_EQ(boxes, 1);
   EXPECT_EQ(Control()->GetPage(), 3u);
+}
+
+TEST_F(ViewFileTest, TextSearchDialogListsTheTextsAndHandsSearchesToTheView) {
+  auto doc = ctlbase::DocumentBuilder()
+                 .Kind(2)
+                 .AddPage(100, 100)
+                 .AddText(1, 90, 5, "Apple")
+                 .AddText(1, 80, 5, "apple")
+                 .AddText(1, 70, 5, "pear")
+                 .Build();
+  Show("mem:texts", doc);
+  ASSERT_EQ(View()->GetOpenFileKind(), 2);
+  View()->GetSearchRecord().bDown = FALSE;
+  View()->GetSearchRecord().bWholeWord = TRUE;
+  View()->GetSearchRecord().bMatchCase = TRUE;
+  View()->SendMessage(WM_COMMAND, ID_EDIT_SEARCH);
+  auto* dlg = dynamic_cast<CTextSearchDlg*>(View()->m_pTextSearchDlg);
+  ASSERT_NE(dlg, nullptr);
+  // Options 0x6: match case and whole word checked, direction up.
+  EXPECT_EQ(dlg->IsDlgButtonChecked(IDC_TEXTSEARCH_MATCHCASE), BST_CHECKED);
+  EXPECT_EQ(dlg->IsDlgButtonChecked(IDC_TEXTSEARCH_WHOLEWORD), BST_CHECKED);
+  EXPECT_EQ(dlg->IsDlgButtonChecked(IDC_TEXTSEARCH_UP), BST_CHECKED);
+  EXPECT_EQ(dlg->GetFlags(), 0x6u);
+  // Texts that differ only in case are listed once, quoted.
+  auto* list = static_cast<CListBox*>(dlg->GetDlgItem(IDC_TEXTSEARCH_LIST));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetCount(), 2);
+  CString first;
+  list->GetText(0, first);
+  EXPECT_EQ(first.CompareNoCase("\"apple\""), 0);
+  CWnd* findNext = dlg->GetDlgItem(IDC_TEXTSEARCH_FINDNEXT);
+  EXPECT_FALSE(findNext->IsWindowEnabled());
+  // Picking "pear" puts it unquoted into the edit and enables Find Next;
+  // a double click searches it.
+  list->SetCurSel(list->FindStringExact(-1, "\"pear\""));
+  dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TEXTSEARCH_LIST, LBN_DBLCLK), (LPARAM)list->GetSafeHwnd());
+  CString edit;
+  dlg->GetDlgItem(IDC_TEXTSEARCH_TEXT)->GetWindowText(edit);
+  EXPECT_EQ(edit, "pear");
+  EXPECT_TRUE(findNext->IsWindowEnabled());
+  EXPECT_EQ(View()->m_strSearchText, "pear");
+  // Closing tells the view the search ended: it forgets the dialog.
+  dlg->SendMessage(WM_COMMAND, IDCANCEL);
+  EXPECT_EQ(View()->m_pTextSearchDlg, nullptr);
+  // A dialog detached from its view (the view going away) is destroyed
+  // without calling the view back.
+  View()->SendMessage(WM_COMMAND, ID_EDIT_SEARCH);
+  dlg = dynamic_cast<CTextSearchDlg*>(View()->m_pTextSearchDlg);
+  ASSERT_NE(dlg, nullptr);
+  dlg->DetachOwner();
+  dlg->DestroyWindow();
+  EXPECT_NE(View()->m_pTextSearchDlg, nullptr);
+  View()->m_pTextSearchDlg = nullptr;
 }
 
 TEST_F(ViewFileTest, TableSearchAdvancesByRowUntilTheCaretMoves) {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -62,6 +63,13 @@ void RegisterTemplates() {
 UINT Registered(UINT id) {
   RegisterTemplates();
   return id;
+}
+
+// A text field of an engine record, read within the field: the engine may
+// fill it to the last character without a terminator.
+template <size_t N>
+CString Field(const char (&field)[N]) {
+  return CString(std::string(field, strnlen(field, N)).c_str());
 }
 
 // Reads an engine list in two steps: the count first, then the records.
@@ -131,7 +139,7 @@ BOOL CBlocksDlg::OnInitDialog() {
   ReadList(m_blocks, [&](PAN_BLOCK* p, int n) { return m_pControl->GetBlockNames(p, n); });
   combo->SetItemData(combo->AddString(CTranslationUtils::sTranslate("IDS_COMPLETE_DRAWING", "Complete drawing")), 0);
   for (size_t i = 0; i < m_blocks.size(); ++i)
-    if (m_blocks[i].szName[0]) combo->SetItemData(combo->AddString(m_blocks[i].szName), i + 1);
+    if (m_blocks[i].szName[0]) combo->SetItemData(combo->AddString(Field(m_blocks[i].szName)), i + 1);
   int current = -1;
   try {
     current = m_pControl->GetBlock();
@@ -168,7 +176,7 @@ BOOL CViewsDlg::OnInitDialog() {
   if (!combo || !m_pControl) return TRUE;
   ReadList(m_views, [&](PAN_VIEW* p, int n) { return m_pControl->GetViewNames(p, n); });
   combo->AddString(CTranslationUtils::sTranslate("IDS_DEFAULT_VIEW", "Default view"));
-  for (const PAN_VIEW& v : m_views) combo->AddString(v.szName);
+  for (const PAN_VIEW& v : m_views) combo->AddString(Field(v.szName));
   std::memset(&m_view, 0, sizeof m_view);
   if (!m_views.empty()) {
     try {
@@ -177,7 +185,7 @@ BOOL CViewsDlg::OnInitDialog() {
       e->Delete();
     }
   }
-  int match = m_view.szName[0] ? combo->FindString(-1, m_view.szName) : -1;
+  int match = m_view.szName[0] ? combo->FindString(-1, Field(m_view.szName)) : -1;
   combo->SetCurSel(match > 0 ? match : 0);
   return TRUE;
 }
@@ -222,7 +230,7 @@ void CLayerDlg::ShowRow(int row) {
   if (!list || row < 0 || row >= (int)m_layers.size()) return;
   const PAN_LAYER& l = m_layers[(size_t)row];
   CString text;
-  text.Format("[%c]%s %s", l.nState ? 'x' : ' ', m_bThawedColumn ? (l.nThawed ? "[x]" : "[ ]") : "", l.szName);
+  text.Format("[%c]%s %s", l.nState ? 'x' : ' ', m_bThawedColumn ? (l.nThawed ? "[x]" : "[ ]") : "", (LPCSTR)Field(l.szName));
   int sel = list->GetCurSel();
   list->DeleteString((UINT)row);
   list->InsertString(row, text);
@@ -285,7 +293,7 @@ void CXRefDlg::ShowRow(int row) {
   if (!list || row < 0 || row >= (int)m_xrefs.size()) return;
   const PAN_XREF& x = m_xrefs[(size_t)row];
   CString text;
-  text.Format("[%c] %s %s", x.nState == 1 ? 'x' : ' ', x.szName, x.szFile);
+  text.Format("[%c] %s %s", x.nState == 1 ? 'x' : ' ', (LPCSTR)Field(x.szName), (LPCSTR)Field(x.szFile));
   int sel = list->GetCurSel();
   list->DeleteString((UINT)row);
   list->InsertString(row, text);

@@ -9,6 +9,7 @@
 #include <ModelTools3D.h>
 #include <ModelTreeInfo.h>
 #include <NyxView.h>
+#include <TextSearchDlg.h>
 #include <PrintTextPages.h>
 #include <NyxViewHooks.h>
 #include <nyxtree.h>
@@ -110,6 +111,9 @@ void CNyxView::ResetSearchRecord() {
 
 void CNyxView::EndSearchDialogs() {
   if (m_pTextSearchDlg) {
+    // Detached first: the dialog does not call back into a view that is
+    // going away.
+    if (auto* dlg = dynamic_cast<CTextSearchDlg*>(m_pTextSearchDlg)) dlg->DetachOwner();
     if (m_pTextSearchDlg->GetSafeHwnd()) m_pTextSearchDlg->DestroyWindow();
     m_pTextSearchDlg = nullptr;
   } else if (m_pFindDlg) {
