@@ -131,6 +131,8 @@ class C3DMeasurePropSheetDlg : public CPanToolDialog {
   void RecomputeActivePage();
   int GetRecomputeCount() const { return m_nRecomputes; }
   void ResetActivePage();
+  // Arc tab: one pick on an arc edge (on) or three points (off).
+  void SetArcEdgeMode(BOOL arcEdge);
   // Minimum-distance tab: the set picks go to (1 or 16), and the computation.
   void SelectMinDistSet(int set);
   bool ComputeMinimumDistance();
@@ -141,6 +143,7 @@ class C3DMeasurePropSheetDlg : public CPanToolDialog {
   BOOL m_bAborted = FALSE;
   BOOL m_bCumulative = FALSE;  // edge and face tabs
   BOOL m_bFixFrom = FALSE;     // distance tab
+  BOOL m_bArcEdge = FALSE;     // arc tab
 
  protected:
   LRESULT OnSnap3D(WPARAM w, LPARAM l);

@@ -18,6 +18,9 @@
 #include <cstring>
 #include <string>
 
+// INTERNAL MEASURE3D (measure3d.cpp).
+int RunInternalMeasure3D(CNyxScript& script, ScriptArgs& args, int first);
+
 namespace {
 
 bool Is(const char* word, const char* text) { return word && strcasecmp(word, text) == 0; }
@@ -154,8 +157,9 @@ int RunExportMassProperties(CNyxScript& script, ScriptArgs& args) {
 }
 
 int RunInternal(CNyxScript& script, ScriptArgs& args) {
+  if (args.count >= 2 && Is(args.words[1], "MEASURE3D")) return RunInternalMeasure3D(script, args, 1);
   if (args.count != 3 || !Is(args.words[1], "SETDOCTYPE"))
-    return script.Refuse("INTERNAL knows only SETDOCTYPE with one type");
+    return script.Refuse("INTERNAL knows only SETDOCTYPE with one type and MEASURE3D");
   return script.SetDocumentType(args.words[2]);
 }
 

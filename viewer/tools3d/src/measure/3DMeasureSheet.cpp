@@ -36,7 +36,8 @@ namespace {
 // What each tab snaps to: points (vertex, edge middle, point on a face) for
 // the distance and arc, vertices, edges and faces for the angle, whole
 // bodies for the minimum distance.
-int SnapKindOf(int page) {
+int SnapKindOf(int page, bool arcEdge) {
+  if (page == 2 && arcEdge) return SNAP3D_ARCCENTRE;
   switch (page) {
     case 0:
     case 2: return SNAP3D_VERTEX | SNAP3D_MIDDLE | SNAP3D_FACEPOINT;
@@ -82,7 +83,7 @@ void C3DMeasurePropSheetDlg::StartPage() {
   m_pPages->vertex.ReloadCalibration();
   m_pPages->arc.ReloadCalibration();
   if (m_nActivePage == 3 && m_pPages->sets.GetCurrentSet() == 0) m_pPages->sets.SelectSet(1);
-  m_pPages->holder.SetSnapKind(SnapKindOf(m_nActivePage));
+  m_pPages->holder.SetSnapKind(SnapKindOf(m_nActivePage, m_bArcEdge != FALSE));
 }
 
 void C3DMeasurePropSheetDlg::ResetPage(int page) {
@@ -127,6 +128,13 @@ void C3DMeasurePropSheetDlg::RecomputeActivePage() {
 }
 
 void C3DMeasurePropSheetDlg::ResetActivePage() { ResetPage(m_nActivePage); }
+
+void C3DMeasurePropSheetDlg::SetArcEdgeMode(BOOL arcEdge) {
+  m_bArcEdge = arcEdge;
+  if (!m_pPages) return;
+  m_pPages->arc.SetArcEdgeMode(arcEdge != FALSE);
+  if (m_nActivePage == 2) StartPage();
+}
 
 LRESULT C3DMeasurePropSheetDlg::OnSnap3D(WPARAM, LPARAM l) {
   // Only the view's running snap: a stopped one is gone.

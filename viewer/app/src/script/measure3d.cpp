@@ -1,0 +1,122 @@
+// The 3D measurement from a script (INTERNAL MEASURE3D ..., words below
+// after MEASURE3D): MEASURE3D tab opens the measurement
+// sheet on a tab (0 distance, 1 angle, 2 arc, 3 minimum distance, 4 vertex,
+// 5 edge length, 6 face area); MEASURE3D PICK x y clicks at a client point
+// of the engine window, MEASURE3D PICKAT x y z at the point where a model
+// point is drawn; MEASURE3D SET 1|2 and MEASURE3D COMPUTE work the minimum
+// distance; MEASURE3D SNAPMODE 1|2 answers the arc menu (centre, middle),
+// MEASURE3D ARCEDGE ON|OFF the arc tab's mode; MEASURE3D RESULT file appends the tab's values to a file;
+// MEASURE3D PNG file writes the engine window's picture; MEASURE3D CLOSE.
+#include <DOLVControl.h>
+#include <NyxScript.h>
+#include <NyxView.h>
+#include <Tool3DDialogs.h>
+#include <gdi/gdiextra.h>
+
+#include <cmath>
+#include <cstdio>
+#include <strings.h>
+
+#include "words.h"
+
+namespace {
+
+bool Is(const char* word, const char* text) { return word && strcasecmp(word, text) == 0; }
+
+CNyxView* ModelView() {
+  auto* view = dynamic_cast<CNyxView*>(GetScriptTargetView(1));
+  return view && view->GetViewControl() && view->Is3DView() ? view : nullptr;
+}
+
+// The messages waiting for the sheet (the snap posts its pick there).
+void Pump(CWnd* window) {
+  MSG msg;
+  while (window && window->GetSafeHwnd() && ::PeekMessageA(&msg, window->GetSafeHwnd(), 0, 0, PM_REMOVE))
+    ::DispatchMessageA(&msg);
+}
+
+int Click(CNyxView* view, int x, int y) {
+  CDOLVControl* control = view->GetViewControl();
+  LPARAM at = MAKELPARAM(short(x), short(y));
+  view->OnControlMouse(control, WM_MOUSEMOVE, 0, at);
+  view->OnControlMouse(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  view->OnControlMouse(control, WM_LBUTTONUP, 0, at);
+  Pump(view->Get3DMeasureSheet());
+  return 1;
+}
+
+}  // namespace
+
+// args.words[first] is MEASURE3D.
+int RunInternalMeasure3D(CNyxScript& script, ScriptArgs& args, int first) {
+  struct Words {
+    int count;
+    char* const* words;
+  } a{args.count - first, args.words + first};
+  auto& args_ = a;
+  if (args_.count < 2) return script.Refuse("MEASURE3D takes a tab or PICK, PICKAT, SET, COMPUTE, RESULT, PNG or CLOSE");
+  CNyxView* view = ModelView();
+  if (!view) return 0;
+  const char* sub = args_.words[1];
+  int tab = 0;
+  if (ScriptInt(sub, &tab)) {
+    if (tab < 0 || tab > 6) return script.Refuse("MEASURE3D tabs are 0 to 6");
+    if (C3DMeasurePropSheetDlg* sheet = view->Get3DMeasureSheet(); sheet && sheet->GetSafeHwnd()) {
+      sheet->SetActivePage(tab);
+      return 1;
+    }
+    return view->Create3DMeasureSheet(tab, FALSE);
+  }
+  C3DMeasurePropSheetDlg* sheet = view->Get3DMeasureSheet();
+  if (Is(sub, "CLOSE")) return sheet ? view->Destroy3DMeasureSheet(TRUE, FALSE) : 0;
+  if (Is(sub, "PNG")) {
+    if (args_.count != 3) return script.Refuse("MEASURE3D PNG takes a file");
+    return GdiRenderWindowToPng(view->GetViewControl()->GetSafeHwnd(), args_.words[2]) ? 1 : 0;
+  }
+  if (!sheet || !sheet->GetSafeHwnd()) return script.Refuse("MEASURE3D %s needs the open sheet", sub);
+  if (Is(sub, "PICK")) {
+    int x = 0, y = 0;
+    if (args_.count != 4 || !ScriptInt(args_.words[2], &x) || !ScriptInt(args_.words[3], &y))
+      return script.Refuse("MEASURE3D PICK takes a client point x y");
+    return Click(view, x, y);
+  }
+  if (Is(sub, "PICKAT")) {
+    double p[3] = {};
+    if (args_.count != 5 || !ScriptReal(args_.words[2], &p[0]) || !ScriptReal(args_.words[3], &p[1]) ||
+        !ScriptReal(args_.words[4], &p[2]))
+      return script.Refuse("MEASURE3D PICKAT takes a model point x y z");
+    tagPAN_Point at{p[0], p[1], p[2]};
+    view->GetViewControl()->WorldToClient(at);
+    return Click(view, int(std::lround(at.x)), int(std::lround(at.y)));
+  }
+  if (Is(sub, "SET")) {
+    int set = 0;
+    if (args_.count != 3 || !ScriptInt(args_.words[2], &set) || (set != 1 && set != 2))
+      return script.Refuse("MEASURE3D SET takes 1 or 2");
+    sheet->SelectMinDistSet(set == 1 ? 1 : 16);
+    return 1;
+  }
+  if (Is(sub, "SNAPMODE")) {
+    int mode = 0;
+    if (args_.count != 3 || !ScriptInt(args_.words[2], &mode) || (mode != 1 && mode != 2))
+      return script.Refuse("MEASURE3D SNAPMODE takes 1 (arc centre) or 2 (middle)");
+    sheet->SetSnapMode(mode);
+    return 1;
+  }
+  if (Is(sub, "ARCEDGE")) {
+    if (args_.count != 3 || (!Is(args_.words[2], "ON") && !Is(args_.words[2], "OFF")))
+      return script.Refuse("MEASURE3D ARCEDGE takes ON or OFF");
+    sheet->SetArcEdgeMode(Is(args_.words[2], "ON"));
+    return 1;
+  }
+  if (Is(sub, "COMPUTE")) return sheet->ComputeMinimumDistance() ? 1 : 0;
+  if (Is(sub, "RESULT")) {
+    if (args_.count != 3) return script.Refuse("MEASURE3D RESULT takes a file");
+    FILE* out = std::fopen(args_.words[2], "a");
+    if (!out) return 0;
+    std::fprintf(out, "%s\n", sheet->GetResultText().c_str());
+    std::fclose(out);
+    return 1;
+  }
+  return script.Refuse("unknown MEASURE3D word \"%s\"", sub);
+}
