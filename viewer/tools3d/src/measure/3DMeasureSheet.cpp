@@ -5,6 +5,7 @@
 #include <string>
 
 #include <DOLVControl.h>
+#include <DOLVException.h>
 
 #include "Measure3D.h"
 #include "MeasureFormat3D.h"
@@ -70,7 +71,8 @@ void C3DMeasurePropSheetDlg::SetFeedback(std::unique_ptr<IMeasureFeedback3D> pai
 BOOL C3DMeasurePropSheetDlg::CreateTool(CWnd* parent) {
   if (!CPanToolDialog::CreateTool(parent)) return FALSE;
   m_pPages = std::make_unique<C3DMeasureSheetPages>(m_pPanView, m_pFeedback.get(), m_bMarkup != FALSE, GetSafeHwnd());
-  StartPage();
+  // An engine that has no model to snap on leaves the sheet open, measuring nothing.
+  IgnoreDOLVError([&] { StartPage(); });
   return TRUE;
 }
 
@@ -102,10 +104,12 @@ void C3DMeasurePropSheetDlg::ResetPage(int page) {
 void C3DMeasurePropSheetDlg::SetActivePage(int page) {
   if (page == m_nActivePage) return;
   // Leaving a tab ends its measurement.
-  if (m_pPages) m_pPages->holder.Stop();
-  ResetPage(m_nActivePage);
+  IgnoreDOLVError([&] {
+    if (m_pPages) m_pPages->holder.Stop();
+    ResetPage(m_nActivePage);
+  });
   m_nActivePage = page;
-  StartPage();
+  IgnoreDOLVError([&] { StartPage(); });
 }
 
 void C3DMeasurePropSheetDlg::SetSnapMode(int mode) {
@@ -210,7 +214,9 @@ void C3DMeasurePropSheetDlg::ShowResultText() {
 }
 
 void C3DMeasurePropSheetDlg::OnDestroy() {
-  if (m_pPages) m_pPages->holder.Stop();
-  m_pPages.reset();
+  IgnoreDOLVError([&] {
+    if (m_pPages) m_pPages->holder.Stop();
+    m_pPages.reset();
+  });
   CPanToolDialog::OnDestroy();
 }

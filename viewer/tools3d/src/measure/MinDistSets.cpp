@@ -5,6 +5,7 @@
 
 #include <DOLVControl.h>
 #include <DOLVEntityQueries.h>
+#include <DOLVException.h>
 #include <profileutils.h>
 #include <uilang.h>
 
@@ -45,7 +46,9 @@ CMinDistSets::CMinDistSets(IPanConvertView* view, C3DHighlightList* highlights, 
   m_second_colour = COLORREF(CProfileUtils::GetProfileIntA("Options", "MINDISTSECONDSETCOLOR", 0xffff00));
 }
 
-CMinDistSets::~CMinDistSets() { Clear(); }
+CMinDistSets::~CMinDistSets() {
+  IgnoreDOLVError([&] { Clear(); });
+}
 
 void CMinDistSets::Clear() {
   if (m_pHighlights) m_pHighlights->RemoveAll(COLORREF(-1));

@@ -7,6 +7,7 @@
 
 #include <DOLVControl.h>
 #include <DOLVEntityQueries.h>
+#include <DOLVException.h>
 #include <ctlbase/panmsgs.h>
 #include <ctlbase/panshow.h>
 #include <profileutils.h>
@@ -50,8 +51,9 @@ void C3DHighlightList::Send(uint32_t node, uint32_t sub, int action, uint32_t to
 }
 
 C3DHighlightList::~C3DHighlightList() {
-  HideFilter();
-  RemoveAll(COLORREF(-1));
+  // No engine error may leave a destructor.
+  IgnoreDOLVError([&] { HideFilter(); });
+  IgnoreDOLVError([&] { RemoveAll(COLORREF(-1)); });
 }
 
 void C3DHighlightList::Add(uint32_t node, uint32_t sub, COLORREF colour) {
