@@ -79,14 +79,18 @@ BOOL CMrkTree::UpdateMarkupRows(int index, BOOL shown, BOOL apply) {
   markup->SetActiveMarkup(index);
   const std::vector<MRK_CtlLayer> layers = ActiveLayers(markup);
   // The entity rows directly under the markup's row, each with its members.
-  const int count = tree->GetDependentNum(TREE_MARKUPS, row, 1);
-  int at = row + 1;
-  for (int i = 0; i < count && at < tree->GetNumItems(TREE_MARKUPS); ++i) {
+  // The tab counts every row under a row with kind 1, so the markup's block
+  // ends there and each entity's block is stepped over whole: members of
+  // nested groups are not taken for top-level rows, and the walk never
+  // reaches the next markup's rows.
+  const int end = std::min(row + 1 + std::max(tree->GetDependentNum(TREE_MARKUPS, row, 1), 0),
+                           tree->GetNumItems(TREE_MARKUPS));
+  for (int at = row + 1; at < end;) {
     const int32_t id = tree->GetItem_ID(at, TREE_MARKUPS);
     markup_detail::EntityRead e(markup, id);
     const bool on = !e.ok || LayerOn(layers, e.rec.nLayer);
     tree->SetTreeItemStatus(TREE_MARKUPS, at, on ? 1 : 0, 1);
-    at += 1 + std::max(tree->GetDependentNum(TREE_MARKUPS, at, 0), 0);
+    at += 1 + std::max(tree->GetDependentNum(TREE_MARKUPS, at, 1), 0);
   }
   return TRUE;
 }

@@ -4,6 +4,7 @@
 #include "markupviewfixture.h"
 
 #include <MarkupEntityCategory.h>
+#include <MarkupEntityFlags.h>
 #include <MarkupFilters.h>
 #include <MarkupTree.h>
 #include <NyxMarkupFile.h>
@@ -12,11 +13,26 @@
 
 namespace {
 
-// A tree panel that remembers the filter marks of the markup tab's columns.
+// A tree panel that remembers the filter marks of the markup tab's columns,
+// the statuses its rows were given and the rows collapsed.
 class MarkingTree : public CNyxTree {
  public:
   MarkingTree() : CNyxTree(TREEMODE_2D) {}
   std::map<int, bool> marks;
+  std::map<int, int> status;  // row -> last status
+  std::vector<std::pair<int, int>> collapsed;  // row, flag
+  void SetTreeItemStatus(TREEID id, int row, int value, int withDependents) override {
+    if (id == TREE_MARKUPS) {
+      status[row] = value;
+      const int below = withDependents ? GetDependentNum(id, row, 1) : 0;  // every row under it
+      for (int r = row + 1; r <= row + below; ++r) status[r] = value;
+    }
+    CNyxTree::SetTreeItemStatus(id, row, value, withDependents);
+  }
+  int TreeCollapse(TREEID id, int row, int flag) override {
+    if (id == TREE_MARKUPS) collapsed.emplace_back(row, flag);
+    return CNyxTree::TreeCollapse(id, row, flag);
+  }
   void SetMrkEntTreeAttribFilterStatus(int column, bool filtered) override {
     marks[column] = filtered;
     CNyxTree::SetMrkEntTreeAttribFilterStatus(column, filtered);
@@ -245,4 +261,164 @@ TEST_F(MarkupTreeTest, LeavingMarkupModeTakesTheMarkupTabAway) {
   EXPECT_EQ(Markup(), nullptr);
   EXPECT_FALSE(tree->IsTabAdded(TREE_MARKUPS));
   EXPECT_EQ(view->GetMarkupTree(), nullptr) << "the markup tree goes with markup mode";
+}
+
+// A markup with two layers: a line on "base", a group of two lines and a
+// line on "red"; the tab filled.
+struct LayeredMarkup {
+  int32_t onBase = 0, group = 0, inGroup[2] = {}, onRed = 0;
+};
+
+static void SetLayerShown(CNyxMarkupControl* markup, bool redShown) {
+  MRK_CtlLayer layers[2]{};
+  std::strcpy(layers[0].szName, "base");
+  std::strcpy(layers[1].szName, "red");
+  layers[0].bShown = 1;
+  layers[1].bShown = redShown ? 1 : 0;
+  ASSERT_TRUE(markup->SendMsg(MRK_CTLM_SETLAYER, 2, reinterpret_cast<LPARAM>(layers)));
+}
+
+static void PutOnLayer(CNyxMarkupControl* markup, int32_t id, int layer) {
+  MRK_CtlEntity e{};
+  e.nId = id;
+  ASSERT_TRUE(markup->GetEntity(&e));
+  e.nLayer = layer;
+  markup->PutEntity(&e, 1);
+}
+
+TEST_F(MarkupTreeTest, EntityRowsFollowTheMarkupShownAndALayerSwitchedOff) {
+  SetLayerShown(Markup(), true);
+  LayeredMarkup m;
+  m.onBase = Add(MRK_KIND_LINE, {{0, 0, 0}, {20, 20, 0}});
+  m.inGroup[0] = Add(MRK_KIND_LINE, {{30, 30, 0}, {40, 40, 0}});
+  m.inGroup[1] = Add(MRK_KIND_LINE, {{50, 30, 0}, {60, 40, 0}});
+  Select({m.inGroup[0], m.inGroup[1]});
+  view->SendMessage(WM_COMMAND, 41155, 0);  // group
+  ASSERT_EQ(Markup()->GetEntityCount(0), 2);
+  int32_t tops[2] = {};
+  Markup()->GetEntityIds(0, tops, 2);
+  m.group = tops[0] == m.onBase ? tops[1] : tops[0];
+  PutOnLayer(Markup(), m.group, 1);
+  m.onRed = Add(MRK_KIND_LINE, {{70, 70, 0}, {80, 80, 0}});
+  PutOnLayer(Markup(), m.onRed, 1);
+  view->FillMarkupTree();
+  CMrkTree* rows = view->GetMarkupTree();
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(Rows(), 6);
+  const int markupRow = CMrkTree::FindMarkupRow(tree, 0);
+  ASSERT_EQ(markupRow, 0);
+  ASSERT_EQ(RowOf(m.inGroup[0]), RowOf(m.group) + 1) << "the group's members lie under it";
+  auto statusOf = [&](int32_t id) { return tree->status.count(RowOf(id)) ? tree->status[RowOf(id)] : -1; };
+
+  // Red switched off: its rows, the group's members with it, go inactive.
+  SetLayerShown(Markup(), false);
+  tree->status.clear();
+  EXPECT_TRUE(rows->UpdateEntityRowsForLayers(0));
+  EXPECT_EQ(statusOf(m.onBase), 1);
+  EXPECT_EQ(statusOf(m.group), 0);
+  EXPECT_EQ(statusOf(m.inGroup[0]), 0);
+  EXPECT_EQ(statusOf(m.inGroup[1]), 0);
+  EXPECT_EQ(statusOf(m.onRed), 0);
+
+  // A second markup active: the walk over markup 0's rows leaves it active.
+  CNyxMarkupFile other;
+  other.MakeUntitled();
+  view->LoadMarkups({&other}, FALSE);
+  Markup()->SetActiveMarkup(1);
+  Add(MRK_KIND_LINE, {{5, 5, 0}, {6, 6, 0}});
+  view->FillMarkupTree();
+  ASSERT_EQ(CMrkTree::FindMarkupRow(tree, 0), markupRow);
+
+  // The markup hidden: every row under it inactive, its own row active.
+  tree->status.clear();
+  EXPECT_TRUE(rows->UpdateMarkupRows(0, FALSE, TRUE));
+  EXPECT_EQ(tree->status[markupRow], 1);
+  for (int32_t id : {m.onBase, m.group, m.inGroup[0], m.inGroup[1], m.onRed}) EXPECT_EQ(statusOf(id), 0) << id;
+
+  // Shown again: rows follow their layers.
+  tree->status.clear();
+  EXPECT_TRUE(rows->UpdateMarkupRows(0, TRUE, TRUE));
+  EXPECT_EQ(tree->status[markupRow], 1);
+  EXPECT_EQ(statusOf(m.onBase), 1);
+  EXPECT_EQ(statusOf(m.group), 0);
+  EXPECT_EQ(statusOf(m.inGroup[1]), 0);
+  EXPECT_EQ(statusOf(m.onRed), 0);
+  EXPECT_EQ(Markup()->GetActiveMarkupIndex(), 1);
+  const int otherRow = CMrkTree::FindMarkupRow(tree, 1);
+  ASSERT_GT(otherRow, RowOf(m.onRed));
+  for (int row = otherRow; row < Rows(); ++row) EXPECT_FALSE(tree->status.count(row)) << "row " << row << " of markup 1";
+
+  // Red back on: the rows come back; without apply nothing is touched.
+  SetLayerShown(Markup(), true);
+  Markup()->SetActiveMarkup(0);
+  SetLayerShown(Markup(), true);
+  Markup()->SetActiveMarkup(1);
+  tree->status.clear();
+  EXPECT_TRUE(rows->UpdateMarkupRows(0, TRUE, FALSE));
+  EXPECT_TRUE(tree->status.empty());
+  EXPECT_TRUE(rows->UpdateMarkupRows(0, TRUE, TRUE));
+  for (int32_t id : {m.onBase, m.group, m.inGroup[0], m.inGroup[1], m.onRed}) EXPECT_EQ(statusOf(id), 1) << id;
+
+  // Collapsing finds the markup's row; an index without a row is refused.
+  EXPECT_TRUE(rows->CollapseMarkup(0, TRUE));
+  EXPECT_FALSE(rows->CollapseMarkup(7, TRUE));
+  ASSERT_EQ(tree->collapsed.size(), 1u);
+  EXPECT_EQ(tree->collapsed[0], std::make_pair(markupRow, 1));
+}
+
+TEST_F(MarkupTreeTest, WalksVisitEveryEntityOnceWithGroupMembersUnlessSkipped) {
+  int32_t a = Add(MRK_KIND_LINE, {{0, 0, 0}, {20, 20, 0}});
+  int32_t b = Add(MRK_KIND_LINE, {{30, 30, 0}, {40, 40, 0}});
+  int32_t c = Add(MRK_KIND_LINE, {{50, 30, 0}, {60, 40, 0}});
+  Select({b, c});
+  view->SendMessage(WM_COMMAND, 41155, 0);  // group
+  ASSERT_EQ(Markup()->GetEntityCount(0), 2);
+  int32_t link = AddLink(a, "see");
+  CNyxMarkupFile other;
+  other.MakeUntitled();
+  view->LoadMarkups({&other}, FALSE);
+  Markup()->SetActiveMarkup(1);
+  int32_t d = Add(MRK_KIND_LINE, {{5, 5, 0}, {6, 6, 0}});
+  Markup()->SetActiveMarkup(0);
+
+  struct Walk {
+    int answer;  // given for every entity
+    int32_t stopAt = 0;  // answers 0 there
+    std::map<int32_t, int> seen;
+    std::vector<int32_t> order;
+  };
+  auto visit = [](const MRK_CtlEntity& e, void* context) {
+    auto* w = static_cast<Walk*>(context);
+    ++w->seen[e.nId];
+    w->order.push_back(e.nId);
+    return e.nId == w->stopAt ? 0 : w->answer;
+  };
+
+  Walk all{1};
+  EXPECT_EQ(WalkAllEntities(Markup(), visit, &all), 1);
+  EXPECT_EQ(all.seen.size(), 6u) << "a, the link, the group, b, c and d";
+  for (int32_t id : {a, link, b, c, d}) EXPECT_EQ(all.seen[id], 1) << id;
+  for (const auto& [id, times] : all.seen) EXPECT_EQ(times, 1) << id;
+  EXPECT_EQ(Markup()->GetActiveMarkupIndex(), 0);
+
+  // Members only while the callback answers 1.
+  Walk tops{2};
+  WalkAllEntities(Markup(), visit, &tops);
+  EXPECT_EQ(tops.seen.size(), 3u);
+  EXPECT_FALSE(tops.seen.count(b) || tops.seen.count(link));
+
+  // A 0 stops the walk of that markup, not of the next one.
+  Walk stopped{1};
+  stopped.stopAt = all.order.front();
+  WalkAllEntities(Markup(), visit, &stopped);
+  EXPECT_EQ(stopped.order, (std::vector<int32_t>{all.order.front(), d}));
+
+  // One entity's tree: the group and its two members, depth first.
+  int32_t group = 0;
+  for (int32_t id : all.order)
+    if (id != a && id != link && id != b && id != c && id != d) group = id;
+  Walk one{1};
+  EXPECT_EQ(WalkEntityTree(Markup(), group, visit, &one), 1);
+  EXPECT_EQ(one.order, (std::vector<int32_t>{group, b, c}));
+  EXPECT_EQ(WalkEntityTree(Markup(), 999999, visit, &one), 0) << "no such entity";
 }
