@@ -24,6 +24,10 @@ class CBird : public CFrameWnd {
 
   CBird();
   ~CBird() override;
+  // The client size for a page of width w and height h turned by rotation
+  // degrees: 256 pixels along the longer side, the other side by the page's
+  // aspect, each side at least 30 pixels (a flat page stays usable).
+  static CSize ClientSizeFor(double w, double h, int rotation);
   // Makes the frame as a child of the view: caption, system menu, sizing
   // border and minimise box; titled, at (20, 20) with size 280 x 280.
   BOOL CreateFor(CWnd* view);

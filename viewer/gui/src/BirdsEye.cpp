@@ -35,6 +35,17 @@ BOOL CBird::CreateFor(CWnd* view) {
   return TRUE;
 }
 
+CSize CBird::ClientSizeFor(double w, double h, int rotation) {
+  w = std::fabs(w);
+  h = std::fabs(h);
+  if (((rotation % 360) + 360) % 180 == 90) std::swap(w, h);
+  constexpr int kLong = 256, kLeast = 30;
+  int cx = kLong, cy = kLong;
+  if (h < w) cy = (int)(h / w * kLong + 0.5);
+  else if (w < h) cx = (int)(w / h * kLong + 0.5);
+  return CSize(std::max(cx, kLeast), std::max(cy, kLeast));
+}
+
 BOOL CBird::Open(CDOLVControl* mainControl, CWnd* view) {
   m_pMain = mainControl;
   m_pView = view;
@@ -47,12 +58,8 @@ BOOL CBird::Open(CDOLVControl* mainControl, CWnd* view) {
     rotation = m_pMain->GetRotation();
     flip = m_pMain->GetFlip();
   });
-  double w = page.max.x - page.min.x, h = page.max.y - page.min.y;
-  if (rotation % 180 == 90) std::swap(w, h);
-  double aspect = std::fabs(w) > 0.001 ? h / w : 1;
-  int cx = 256, cy = 256;
-  if (h < w) cy = (int)(aspect * 256 + 0.5);
-  else cx = (int)(256 / aspect + 0.5);
+  CSize size = ClientSizeFor(page.max.x - page.min.x, page.max.y - page.min.y, rotation);
+  int cx = size.cx, cy = size.cy;
   CRect frame, client;
   GetWindowRect(&frame);
   GetClientRect(&client);
