@@ -205,6 +205,8 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   int SetPrinterNumCopies(CPrintDialog* dlg, int copies) override;
   void GetOpenDocumentPaths(CStringList& paths) override;
   IPanConvertView* FindOpenDocumentView(LPCSTR path) override;
+  void GetCrossProbeCandidates(std::vector<std::pair<CWnd*, std::string>>& out) override;
+  void QueueScriptCommand(LPCSTR text) override;
   void SetScriptHold(BYTE hold) override { m_nHold = hold; }
   BOOL SetSystemTray(BOOL show, BOOL store) override;
   int TrackPopupMenu(HMENU menu, int x, int y, CWnd* owner) override;

@@ -45,6 +45,21 @@ IPanConvertView* CNyxApp::FindOpenDocumentView(LPCSTR path) {
   return nullptr;
 }
 
+void CNyxApp::GetCrossProbeCandidates(std::vector<std::pair<CWnd*, std::string>>& out) {
+  if (!m_pViewTemplate) return;
+  for (POSITION p = m_pViewTemplate->GetFirstDocPosition(); p;) {
+    auto* doc = dynamic_cast<CNyxDoc*>(m_pViewTemplate->GetNextDoc(p));
+    CNyxView* view = doc ? FindNyxViewOfDoc(doc) : nullptr;
+    if (!view || !view->IsCrossProbeCapable()) continue;
+    const CNyxFile& file = doc->GetFileRecord();
+    out.emplace_back(view, std::string(file.IsFromPackage() ? file.m_strDMSRef : doc->GetFilePath()));
+  }
+}
+
+void CNyxApp::QueueScriptCommand(LPCSTR text) {
+  if (text) QueueScriptCommands(text, nullptr, TRUE, NyxCmdSource::Internal);
+}
+
 BOOL CNyxApp::SetSystemTray(BOOL show, BOOL store) {
   if (store) {
     m_nSwitch[17] = show ? 0 : 1;

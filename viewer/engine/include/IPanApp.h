@@ -6,6 +6,10 @@
 
 #include <afxwin.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 struct tagPDA;  // PRINTDLG
 class CPrintDialog;
 class INyxGuiFactory;
@@ -50,6 +54,12 @@ class IPanApp {
   virtual BOOL IsPrintSetupLocked() { return FALSE; }
   // The cross-probe manager between ECAD views; null without one.
   virtual CCrossProbeManager* GetAppCrossProbeManager() { return nullptr; }
+  // The main views of the open documents that can take part in
+  // cross-probing, with the text a list shows for each (the path, or the
+  // display name of a document from a package), in document order.
+  virtual void GetCrossProbeCandidates(std::vector<std::pair<CWnd*, std::string>>& out) { (void)out; }
+  // Appends one script command to the end of the application's queue.
+  virtual void QueueScriptCommand(LPCSTR text) { (void)text; }
   // A menu of the menu bar or a popup menu is open: menus must not be
   // rebuilt under it.
   virtual BOOL IsMenuTracked() { return FALSE; }

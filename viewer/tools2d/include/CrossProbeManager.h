@@ -1,7 +1,8 @@
 // The cross-probe manager between ECAD views: the views taking part, the
 // files opened for cross-probing whose views have not registered yet, the
-// source view with its design, and the requests it posts to the partner
-// views. The application owns it for the whole run.
+// origin of the group (view, design and page kind), the entities of the
+// next probe, and the requests it posts to the partner views. The
+// application owns one for the whole run.
 #pragma once
 
 #include <CrossProbeRequest.h>
@@ -18,51 +19,62 @@
 
 class CEntityAccess;
 
-class CCrossProbeManager {
+// What the selectors of every front end see of a manager.
+class CCrossProbeMngrBase {
+ public:
+  virtual ~CCrossProbeMngrBase() { ClearProbeEntities(); }
+  virtual bool IsRegistered(CWnd* view) const = 0;
+  virtual bool Probe(CWnd* view, CEntityAccess* access, int action) = 0;
+
+  // The entities of the next probe: (type, name) in the order added.
+  bool AddProbeEntity(const std::string& type, const std::string& name) {
+    m_probe.emplace_back(type, name);
+    return true;
+  }
+  void ClearProbeEntities() { m_probe.clear(); }
+  const CrossProbeEntities& GetProbeEntities() const { return m_probe; }
+
+ protected:
+  CrossProbeEntities m_probe;
+};
+
+class CCrossProbeManager : public CCrossProbeMngrBase {
  public:
   CCrossProbeManager() = default;
-  bool IsRegistered(CView* view) const { return view && m_views.Find(view) != nullptr; }
-  void RegisterView(CView* view) {
-    if (view && !IsRegistered(view)) m_views.AddTail(view);
+  ~CCrossProbeManager() override {
+    m_views.clear();
+    m_pending.clear();
   }
-  void UnregisterView(CView* view) {
-    if (POSITION p = m_views.Find(view)) m_views.RemoveAt(p);
-    if (m_pSource == view) m_pSource = nullptr;
-  }
-  // Files opened for cross-probing, by path as given.
-  void AddPendingDocument(LPCSTR path) {
-    if (path && *path && !IsPendingDocument(path)) m_pending.AddTail(path);
-  }
-  bool IsPendingDocument(LPCSTR path) const { return path && m_pending.Find(path) != nullptr; }
-  void RemovePendingDocument(LPCSTR path) {
-    if (POSITION p = path ? m_pending.Find(path) : nullptr) m_pending.RemoveAt(p);
-  }
+  CCrossProbeManager(const CCrossProbeManager&) = delete;
+  CCrossProbeManager& operator=(const CCrossProbeManager&) = delete;
 
-  // The view cross-probing started from, its design and hierarchy position.
-  void SetSource(CView* view, const CString& design, int position) {
-    m_pSource = view;
-    m_strDesign = design;
-    m_nPosition = position;
-  }
-  CView* GetSourceView() const { return m_pSource; }
-  const CString& GetDesignName() const { return m_strDesign; }
-  int GetPosition() const { return m_nPosition; }
+  bool IsRegistered(CWnd* view) const override;
+  // Builds one request for the sender's current page (its file, design and
+  // page kind, and a copy of the probe entities) and posts it to every
+  // other registered view. False for a null sender or access, or when the
+  // engine reports an error; nothing is posted then.
+  bool Probe(CWnd* view, CEntityAccess* access, int action) override;
 
-  // The entities of the next probe.
-  void ClearRequests() { m_probe.clear(); }
-  void AddProbeEntity(const std::string& type, const std::string& name) { m_probe.emplace_back(type, name); }
-  const std::vector<std::pair<std::string, std::string>>& GetProbeEntities() const { return m_probe; }
-  // Posts one request (the sender's file, the design and page kind of its
-  // current page, the action: 0 selection, 1 zoom) to every other
-  // registered view; the receivers read the probe entities from here. False
-  // without a sender or its entity access, or on an engine error.
-  bool Probe(CView* from, CEntityAccess* access, int action);
+  // False when already registered; else appends the view and posts it
+  // WM_NYX_CROSSPROBESHOW.
+  bool RegisterView(CWnd* view);
+  // False when not registered. When one view remains it gets
+  // WM_NYX_CROSSPROBEEND and the group ends (both lists emptied).
+  bool UnregisterView(CWnd* view);
+  int GetRegisteredCount() const { return int(m_views.size()); }
+
+  // Files opened for cross-probing, compared as text.
+  bool IsPendingDocument(LPCSTR path) const;
+  void AddPendingDocument(LPCSTR path);
+  bool RemovePendingDocument(LPCSTR path);
+
+  // The group origin: the view that started it, the design of its current
+  // page and that page's kind. The view writes them when a group starts.
+  CWnd* m_pOriginView = nullptr;
+  std::string m_strOriginDesign;
+  int m_nOriginPageKind = 0;
 
  private:
-  CPtrList m_views;
-  CStringList m_pending;
-  CView* m_pSource = nullptr;
-  CString m_strDesign;
-  int m_nPosition = 0;
-  std::vector<std::pair<std::string, std::string>> m_probe;
+  std::vector<CWnd*> m_views;
+  std::vector<std::string> m_pending;
 };

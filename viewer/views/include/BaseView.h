@@ -125,7 +125,7 @@ class CBaseView : public CView {
   virtual void DeleteToolObjects();
   // ---- end of modeless tool dialogs ----------------------------------
 
-  CNavigationPanel* m_pNavigationPanel = nullptr;  // set only by the compare view
+  CNavigationPanel* m_pNavigationPanel = nullptr;  // an ECAD view's, with its selector
   UINT_PTR m_n3DMeasureTimer = 0;
 
  protected:

@@ -782,7 +782,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   int Reserved79() override { return 0; }
   C3DSelector* Get3DSelector() const override { return m_p3DSelector; }
   void ShowPMIVisibilityDlg() override;
-  void ZoomToSelection(BOOL reset) override;
+  void ZoomToSelection(BOOL probePartners) override;
   int GetPageRecords(std::vector<BYTE>& records) override;
   void GetMarkupNames(std::vector<std::string>&) override {}
   HWND GetMarkupControlWindow() override;
@@ -1290,6 +1290,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
  public:
   static constexpr UINT_PTR kCrossProbeRetryTimer = 5200;
   static constexpr UINT kCrossProbeRetryPeriod = 100;
+  // Ticks a request waits for a busy engine before it is dropped (5 s).
+  static constexpr int kCrossProbeRetryLimit = 50;
   CCrossProbingDlg* GetCrossProbingWindow() const { return m_pCrossProbingDlg; }
   BOOL CreateCrossProbingWindow();
   BOOL CloseCrossProbingWindow(BOOL del);
@@ -1314,6 +1316,10 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   afx_msg LRESULT OnCrossProbeShow(WPARAM w, LPARAM l);
   afx_msg LRESULT OnCrossProbeEnd(WPARAM w, LPARAM l);
   afx_msg LRESULT OnEntitySearchClosed(WPARAM w, LPARAM l);
+  // The tree panel's ECAD notifications go to the navigation panel.
+  afx_msg LRESULT OnEcadTreeMessage(WPARAM w, LPARAM l);
+  // Opens the ECAD entity search sheet (or shows the open one).
+  afx_msg void OnViewEcadEntityBrowser();
   afx_msg LRESULT OnEcadLayerDlgClosed(WPARAM w, LPARAM l);
   afx_msg LRESULT OnVerifyDlgClosed(WPARAM w, LPARAM l);
   afx_msg void OnFileEcadCrossprobe();
@@ -1333,6 +1339,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   void EndCrossProbing();
   CCrossProbingDlg* m_pCrossProbingDlg = nullptr;
   std::vector<CCrossProbeRequest*> m_waitingProbes;
+  int m_nCrossProbeRetries = 0;
   std::vector<std::string> m_layerSetNames;
   // ---- end of cross-probing, ECAD tool windows, layer-set menu -------------
   // ---- the 2D tree panel and its bookmarks tab --------------------------

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <CrossProbeManager.h>
+#include <nyxtree.h>
 
 #define ID_FILE_ECAD_CROSSPROBE 63306
 #define ID_ECAD_SHOW_NET_CONNECTIVITY 41106
@@ -19,6 +20,8 @@
   ON_MESSAGE(WM_NYX_CROSSPROBESHOW, &CNyxView::OnCrossProbeShow)                                         \
   ON_MESSAGE(WM_NYX_CROSSPROBEEND, &CNyxView::OnCrossProbeEnd)                                           \
   ON_MESSAGE(WM_NYX_ENTITYSEARCH_CLOSED, &CNyxView::OnEntitySearchClosed)                                \
+  ON_MESSAGE(WM_NYX_TREE_ECAD, &CNyxView::OnEcadTreeMessage)                                             \
+  ON_COMMAND(ID_VIEW_ECAD_ENTITYBROWSER, &CNyxView::OnViewEcadEntityBrowser)                             \
   ON_MESSAGE(WM_NYX_ECADLAYERDLG_CLOSED, &CNyxView::OnEcadLayerDlgClosed)                                \
   ON_MESSAGE(WM_NYX_VERIFYDLG_CLOSED, &CNyxView::OnVerifyDlgClosed)                                      \
   ON_COMMAND(ID_FILE_ECAD_CROSSPROBE, &CNyxView::OnFileEcadCrossprobe)                                   \

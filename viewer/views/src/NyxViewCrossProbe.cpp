@@ -3,6 +3,9 @@
 // windows the view's message map handles, and the layer-set menu.
 #include <CrossProbe.h>
 #include <CrossProbeManager.h>
+#include <CrossProbeTarget.h>
+#include <EntitySearch.h>
+#include <NavigationPanel.h>
 #include <DOLVControl.h>
 #include <EcadDialogs.h>
 #include <EcadLogic.h>
@@ -48,11 +51,23 @@ void CNyxView::OnFileEcadCrossprobe() {
     int page = 1;
     if (control && control->GetSafeHwnd()) IgnoreDOLVError([&] { page = int(control->GetPage()); });
     std::string pageName, design;
-    int position = 0;
-    if (m_pEcadLogic->GetPageDesignInfo(page, pageName, design, position))
-      manager->SetSource(this, design.c_str(), position);
+    int kind = 0;
+    m_pEcadLogic->GetPageDesignInfo(page, pageName, design, kind);
+    manager->m_pOriginView = this;
+    manager->m_strOriginDesign = design;
+    manager->m_nOriginPageKind = kind;
   }
-  // Choosing the partner documents is the cross-probe dialog's.
+  IPanApp* app = GetPanApp();
+  std::vector<CrossProbeCandidate> candidates;
+  if (app) {
+    std::vector<std::pair<CWnd*, std::string>> open;
+    app->GetCrossProbeCandidates(open);
+    for (auto& [view, text] : open) candidates.push_back({view, text});
+  }
+  CCrossProbeDlg dialog(AfxGetMainWnd(), manager, std::move(candidates), [app](const std::string& command) {
+    if (app) app->QueueScriptCommand(command.c_str());
+  });
+  dialog.DoModal();
 }
 
 // ---- requests ------------------------------------------------------------------------
@@ -85,6 +100,7 @@ LRESULT CNyxView::OnCrossProbeRequest(WPARAM, LPARAM l) {
   // A busy engine: the request waits, in order, for a timer that tries
   // again, instead of being posted back at once over and over.
   if (!m_waitingProbes.empty() || IsEngineBusy()) {
+    if (m_waitingProbes.empty()) m_nCrossProbeRetries = 0;
     m_waitingProbes.push_back(request);
     if (GetSafeHwnd()) SetTimer(kCrossProbeRetryTimer, kCrossProbeRetryPeriod, nullptr);
     return 0;
@@ -95,9 +111,17 @@ LRESULT CNyxView::OnCrossProbeRequest(WPARAM, LPARAM l) {
 
 void CNyxView::RetryWaitingCrossProbes() {
   while (!m_waitingProbes.empty()) {
-    if (!HandleCrossProbeRequest(m_waitingProbes.front())) return;
+    if (!HandleCrossProbeRequest(m_waitingProbes.front())) {
+      // An engine that stays busy: the waiting requests are dropped.
+      if (++m_nCrossProbeRetries < kCrossProbeRetryLimit) return;
+      for (CCrossProbeRequest* request : m_waitingProbes) ReleaseCrossProbeRequest(request);
+      m_waitingProbes.clear();
+      break;
+    }
     m_waitingProbes.erase(m_waitingProbes.begin());
+    m_nCrossProbeRetries = 0;
   }
+  m_nCrossProbeRetries = 0;
   if (GetSafeHwnd()) KillTimer(kCrossProbeRetryTimer);
 }
 
@@ -122,12 +146,13 @@ BOOL CNyxView::CreateCrossProbingWindow() {
   if (m_pCrossProbingDlg) return TRUE;
   CCrossProbeManager* manager = GetCrossProbeManager();
   if (!manager) return TRUE;
-  bool source = manager->GetSourceView() == this;
-  CString name = source ? CString() : manager->GetDesignName();
-  int value = source ? 0 : manager->GetPosition();
+  EnsureEcadHelpers();  // the window finds and shows entities through them
+  bool origin = manager->m_pOriginView == this;
+  std::string design = origin ? std::string() : manager->m_strOriginDesign;
+  int kind = origin ? 0 : manager->m_nOriginPageKind;
   CFrameWnd* frame = GetParentFrame();
-  m_pCrossProbingDlg =
-      new CCrossProbingDlg(frame, static_cast<IPanConvertView*>(this), this, manager, name, value);
+  auto* self = static_cast<IPanConvertView*>(this);
+  m_pCrossProbingDlg = new CCrossProbingDlg(frame, self, this, manager, design, kind, new CCrossProbeTarget(self));
   m_pCrossProbingDlg->CreateTool(frame);
   return TRUE;
 }
@@ -164,7 +189,7 @@ LRESULT CNyxView::ProbeSelection3D() {
   CCrossProbeManager* manager = GetCrossProbeManager();
   if (m_pCrossProbingDlg && !m_pCrossProbingDlg->m_bForwardSelection) return (LRESULT)m_pCrossProbingDlg;
   if (!manager || !manager->IsRegistered(this)) return (LRESULT)m_pCrossProbingDlg;
-  manager->ClearRequests();
+  manager->ClearProbeEntities();
   std::vector<PanNodeRef> nodes;
   GetSelectedNodes(nodes, FALSE);
   CDOLVControl* control = GetViewControl();
@@ -214,14 +239,39 @@ void CNyxView::OnUpdateEcadShowNetConnectivity(CCmdUI* ui) {
 
 void CNyxView::OnEcadShowNetConnectivity() {
   if (!IsCommandEnabled(&CNyxView::OnUpdateEcadShowNetConnectivity, ID_ECAD_SHOW_NET_CONNECTIVITY)) return;
-  if (m_pEcadSelector) m_pEcadSelector->ShowSelection();
+  if (!m_pEcadSelector) return;
+  m_pEcadSelector->SelectNetConnectivity(true);
+  m_pEcadSelector->ShowSelection();
+  m_pEcadSelector->FillNavigationPanel(m_pNavigationPanel);
 }
 
 // ---- ECAD tool windows --------------------------------------------------------------------
 
 LRESULT CNyxView::OnEntitySearchClosed(WPARAM, LPARAM) {
+  // Not while a page moves the view to show its rows.
+  if (auto* sheet = dynamic_cast<CEntitySearchDlg*>(m_pEntitySearchDlg); sheet && !sheet->MayClose()) return 0;
   DestroyEntitySearchDlg(TRUE);
   return 0;
+}
+
+void CNyxView::OnViewEcadEntityBrowser() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateViewEcadEntityTools, ID_VIEW_ECAD_ENTITYBROWSER)) return;
+  if (!m_pEntitySearchDlg) {
+    auto* sheet = new CEntitySearchDlg(AfxGetMainWnd(), static_cast<IPanConvertView*>(this));
+    m_pEntitySearchDlg = sheet;
+    if (!sheet->Create(AfxGetMainWnd())) {
+      DestroyEntitySearchDlg(TRUE);
+      return;
+    }
+  }
+  if (m_pEntitySearchDlg->GetSafeHwnd()) m_pEntitySearchDlg->ShowWindow(SW_SHOW);
+}
+
+LRESULT CNyxView::OnEcadTreeMessage(WPARAM, LPARAM l) {
+  if (!IsEcad2DView() || !m_pNavigationPanel || !m_pEcadSelector) return 0;
+  m_pNavigationPanel->SetTree(GetViewTreePanel());
+  m_pNavigationPanel->SelectFromTree(0, reinterpret_cast<ECAD_TreeMsg*>(l), m_pEcadSelector);
+  return 1;
 }
 
 LRESULT CNyxView::OnEcadLayerDlgClosed(WPARAM, LPARAM) {

@@ -1,6 +1,7 @@
 // The main view's ECAD commands and their update rules, the layer sets of
 // ECAD designs (the toolbar combo and the context-menu popup), the ECAD
 // selection, the ECAD tool windows the view keeps and the ECAD measurement.
+#include <CrossProbeManager.h>
 #include <DOLVControl.h>
 #include <DOLVException.h>
 #include <EcadDialogs.h>
@@ -11,6 +12,7 @@
 #include <IPanApp.h>
 #include <LayersetMngr.h>
 #include <MeasureSheet2D.h>
+#include <NavigationPanel.h>
 #include <NyxView.h>
 #include <NyxViewEcad.h>
 #include <NyxViewHooks.h>
@@ -60,7 +62,9 @@ BOOL CNyxView::EnsureEcadHelpers() {
   CDOLVControl* control = GetViewControl();
   if (!control || !control->GetSafeHwnd()) return FALSE;
   if (!m_pEcadLogic) m_pEcadLogic = new CEcadLogic(control->GetSafeHwnd());
-  if (!m_pEcadSelector) m_pEcadSelector = new CEcadSelector(m_pEcadLogic, GetSafeHwnd());
+  if (!m_pEcadSelector)
+    m_pEcadSelector = new CEcadSelector(m_pEcadLogic, this, GetCrossProbeManager(), static_cast<IPanConvertView*>(this));
+  if (!m_pNavigationPanel) m_pNavigationPanel = new CNavigationPanel(m_pEcadLogic);
   return TRUE;
 }
 
@@ -71,6 +75,8 @@ void CNyxView::DeleteEcadObjects() {
   EndEcadMeasurement(TRUE);
   delete m_pEcadSelector;
   m_pEcadSelector = nullptr;
+  delete m_pNavigationPanel;
+  m_pNavigationPanel = nullptr;
   delete m_pEcadLogic;
   m_pEcadLogic = nullptr;
 }

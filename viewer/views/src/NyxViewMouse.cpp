@@ -39,11 +39,8 @@ constexpr UINT k3DToolPeriod = 250;
 
 LPARAM Pack(int x, int y) { return LPARAM((y & 0xFFFF) << 16 | (x & 0xFFFF)); }
 
-void AddToSelection(CEcadSelector* selector, const IVecEntityPtr& entity) {
-  CVecEntityList list = selector->GetSelection();
-  list.push_back(entity);
-  selector->Select(list);
-}
+// A picked entity joins the selection, and the cross-probing partners follow.
+void AddToSelection(CEcadSelector* selector, const IVecEntityPtr& entity) { selector->AddEntity(entity, true, true); }
 
 bool InClient(HWND hwnd, int x, int y) {
   RECT r{};
@@ -368,11 +365,12 @@ void CNyxView::OnMouseMove(UINT flags, CPoint point) {
 }
 
 void CNyxView::OnTimer(UINT_PTR id) {
-  if (IsEngineBusy()) return;
+  // The waiting requests count their tries while the engine is busy.
   if (id == kCrossProbeRetryTimer) {
     RetryWaitingCrossProbes();
     return;
   }
+  if (IsEngineBusy()) return;
   CDOLVControl* control = GetViewControl();
   if (IsEcad2DView()) {
     if (m_pEcadSelector && id == m_pEcadSelector->GetTimerId() && m_pEcadSelector->GetCount() > 0)
@@ -548,8 +546,8 @@ void CNyxView::PickEcadEntity(UINT flags, int x, int y) {
         kept.push_back(e);
     }
     if (dropped) {
-      m_pEcadSelector->Clear(TRUE, 0);
-      m_pEcadSelector->Select(kept);
+      m_pEcadSelector->Clear(true, kept.empty());
+      for (size_t i = 0; i < kept.size(); ++i) m_pEcadSelector->AddEntity(kept[i], true, i + 1 == kept.size());
     } else {
       AddToSelection(m_pEcadSelector, entity);
     }

@@ -2,6 +2,7 @@
 // interface and of its view-state proxy.
 #include <DOLVControl.h>
 #include <DOLVEntityQueries.h>
+#include <EcadSelector.h>
 #include <ModelTools3D.h>
 #include <ModelTreeInfo.h>
 #include <NyxView.h>
@@ -206,8 +207,12 @@ BOOL CNyxView::IsInteractive(int kind) {
   return m_bInteractive;
 }
 
-void CNyxView::ZoomToSelection(BOOL reset) {
-  if (reset) Zoom(3, 1.0);
+void CNyxView::ZoomToSelection(BOOL probePartners) {
+  if (Is3D() && GetSelectedNodeCount() > 0) {
+    OnView3DZoomSelected();
+    return;
+  }
+  if (m_pEcadSelector) m_pEcadSelector->ZoomToSelection(probePartners != FALSE);
 }
 
 void CNyxView::RemoveNodes(const std::vector<PanNodeRef>& nodes) {

@@ -313,7 +313,9 @@ TEST_F(EcadViewTest, TheSelectionsHighlightTimerFlashesFourFramesAndStops) {
   CEcadSelector* selector = view.GetEcadSelector();
   ASSERT_NE(selector, nullptr);
   UINT_PTR id = selector->GetTimerId();
-  EXPECT_GE(id, 0x10000u);  // clear of the view's own timers
+  // A fixed id clear of the view's own timers.
+  EXPECT_EQ(id, CEcadSelector::kHighlightTimer);
+  for (UINT_PTR own : {UINT_PTR(5000), UINT_PTR(5100), CNyxView::kCrossProbeRetryTimer}) EXPECT_NE(id, own);
   selector->ShowSelection();
   std::vector<int> margins;
   for (int i = 0; i < 8; ++i) {
@@ -652,10 +654,20 @@ void PumpAll() {
   while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&m);
 }
 
-CCrossProbeRequest* NewRequest(const char* design, int receivers) {
-  auto* r = new CCrossProbeRequest(0, PAN_CtlFileInfo{}, design, 0);
+// A selection probe of one component from the schematic of design CTRL.
+CCrossProbeRequest* NewRequest(const char* component, int receivers) {
+  auto* r = new CCrossProbeRequest(0, PAN_CtlFileInfo{}, "CTRL", 1);
   r->nReceivers = receivers;
+  r->probeEntities = {{ECAD_ENTITY_TYPE_COMPINST, component}};
   return r;
+}
+
+// The labels of the occurrences the view's cross-probing window lists.
+std::vector<std::string> Occurrences(CNyxView& view) {
+  std::vector<std::string> labels;
+  if (CCrossProbingDlg* window = view.GetCrossProbingWindow(); window && window->GetTarget())
+    for (const auto& o : window->GetTarget()->GetOccurrences()) labels.push_back(o.label);
+  return labels;
 }
 
 class CrossProbeTest : public EcadViewTest {
@@ -705,11 +717,33 @@ TEST_F(CrossProbeTest, ABusyViewWaitsOnATimerAndHandlesTheRequestOnce) {
   PumpAll();
   EXPECT_EQ(view.GetWaitingCrossProbeCount(), 0);
   EXPECT_EQ(CCrossProbeRequest::Live(), live) << "each request released once";
-  using Matches = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(view.GetCrossProbingWindow()->GetMatches(),
-            (Matches{{ECAD_ENTITY_TYPE_COMPINST, "U1"}, {ECAD_ENTITY_TYPE_COMPINST, "U1"}}))
-      << "each request handled once, reading the manager's probe entities";
+  EXPECT_EQ(Occurrences(view), (std::vector<std::string>{"Board: R1"}))
+      << "the later request's own entities, found on the design's board page";
   EXPECT_TRUE(view.GetCrossProbingWindow()->m_bForwardSelection);
+}
+
+TEST_F(CrossProbeTest, AViewThatStaysBusyDropsItsRequestsInsteadOfSpinning) {
+  Open(Slurp(kFixtures + "board2.json"));
+  test::SetBusy(control.GetHwnd(), true);
+  ::PostMessage(view.GetSafeHwnd(), WM_NYX_CROSSPROBE, 0, (LPARAM)NewRequest("U1", 1));
+  PumpAll();
+  MSG m;
+  // It waits a while, never posted back in the meantime, ...
+  for (int tick = 0; tick < 5; ++tick) {
+    NyxTest_AdvanceClock(CNyxView::kCrossProbeRetryPeriod + 1);
+    PumpAll();
+    EXPECT_FALSE(::PeekMessage(&m, view.GetSafeHwnd(), WM_NYX_CROSSPROBE, WM_NYX_CROSSPROBE, PM_NOREMOVE));
+  }
+  EXPECT_EQ(view.GetWaitingCrossProbeCount(), 1);
+  // ... and is dropped once the tries are used up.
+  for (int tick = 0; tick < 2 * CNyxView::kCrossProbeRetryLimit; ++tick) {
+    NyxTest_AdvanceClock(CNyxView::kCrossProbeRetryPeriod + 1);
+    PumpAll();
+    EXPECT_FALSE(::PeekMessage(&m, view.GetSafeHwnd(), WM_NYX_CROSSPROBE, WM_NYX_CROSSPROBE, PM_NOREMOVE));
+  }
+  EXPECT_EQ(view.GetWaitingCrossProbeCount(), 0) << "dropped after the last try";
+  EXPECT_EQ(CCrossProbeRequest::Live(), live) << "and released";
+  test::SetBusy(control.GetHwnd(), false);
 }
 
 TEST_F(CrossProbeTest, RequestsToAViewThatGoesAreReleased) {
@@ -749,7 +783,7 @@ TEST_F(CrossProbeTest, EachPartnerHandlesAProbeOnceAndTheLastFreesIt) {
   PumpAll();
   EXPECT_EQ(CCrossProbeRequest::Live(), live);
   ASSERT_NE(second->GetCrossProbingWindow(), nullptr);
-  EXPECT_EQ(second->GetCrossProbingWindow()->GetMatches().size(), 1u);
+  EXPECT_EQ(Occurrences(*second), (std::vector<std::string>{"Board: U1"}));
 
   // The window's close message ends the view's part.
   second->SendMessage(WM_NYX_CROSSPROBEEND, 0, 0);

@@ -376,11 +376,9 @@ class EcadReader {
     }
     if (!physicalOrder.empty()) {
       auto m = Make(ECAD_ENTITY_TYPE_PHYSICALLAYERMATRIX, "PHYSICALLAYERMATRIX", nullptr);
-      std::string rows, columns;
-      for (const auto& r : physicalOrder) rows += (rows.empty() ? "" : ",") + r;
-      for (const auto& c : functions) columns += (columns.empty() ? "" : ",") + c;
-      m->Set(ECAD_ATTRIB_PHYSICALLAYERMATRIX_ROWDEFS, rows);
-      m->Set(ECAD_ATTRIB_PHYSICALLAYERMATRIX_COLUMNDEFS, columns);
+      // The definitions are lists of texts: the rows, then the columns.
+      m->Set(ECAD_ATTRIB_PHYSICALLAYERMATRIX_ROWDEFS, physicalOrder);
+      m->Set(ECAD_ATTRIB_PHYSICALLAYERMATRIX_COLUMNDEFS, functions);
     }
     return ReadList(p, "layerSets", what, [&](const Json& s) {
       std::string name = Str(s, "name");
@@ -674,7 +672,13 @@ class EcadReader {
         {ECAD_ENTITY_TYPE_PHYSICALLAYERMATRIX, {"NAME=PHYSICALLAYERMATRIX_ROWDEFS,TYPE=PRIVATE,VALUETYPE=STRING",
                                                 "NAME=PHYSICALLAYERMATRIX_COLUMNDEFS,TYPE=PRIVATE,VALUETYPE=STRING"}},
     };
+    // Drawn types are MIXED; a net is drawn only through what lies on it.
     static const std::map<std::string, std::string> classes = {
+        {ECAD_ENTITY_TYPE_COMPINST, "MIXED"},
+        {ECAD_ENTITY_TYPE_PIN, "MIXED"},
+        {ECAD_ENTITY_TYPE_TRACE, "MIXED"},
+        {ECAD_ENTITY_TYPE_VIA, "MIXED"},
+        {ECAD_ENTITY_TYPE_NET, "ABSTRACT"},
         {DOLV_ENTITY_TYPE_LAYERSET, "NONSEARCHABLE"},
         {ECAD_ENTITY_TYPE_PHYSICALLAYERMATRIX, "NONSEARCHABLE"},
     };

@@ -1,6 +1,8 @@
 // The load step: once the engine has a file, the document and its engine
 // control are set up for it.
 #include <CrossProbeManager.h>
+#include <CrossProbeTarget.h>
+#include <EcadLogic.h>
 #include <MetafileCache.h>
 #include <NyxApp.h>
 #include <NyxBrowseDlg.h>
@@ -54,8 +56,18 @@ int CNyxDoc::FindCrossProbePage(const PAN_CtlFileInfo& info) {
   CCrossProbeManager* probes = app ? app->GetCrossProbeManager() : nullptr;
   if (!probes) return page;
   CString name = m_file.m_nLocal ? CString(info.szFile) : m_file.m_strDMSRef;
-  // The designs of a pending cross-probe request come with the ECAD tools.
-  (void)probes->IsPendingDocument(name);
+  if (!probes->IsPendingDocument(name)) return page;
+  // A file opened for cross-probing opens on the representation that
+  // answers the group's origin.
+  CNyxView* view = FindNyxViewOfDoc(this);
+  CEcadLogic* logic = view && view->EnsureEcadHelpers() ? view->GetEcadLogic() : nullptr;
+  if (!logic || !app->GetProfileInt("ECAD", "ECAD_CROSSPROBE_AUTOMATIC", 1)) return page;
+  CCrossProbeTarget target(static_cast<IPanConvertView*>(view));
+  std::string design;
+  int kind = 0;
+  target.ChooseTarget(probes->m_strOriginDesign, probes->m_nOriginPageKind, design, kind);
+  std::vector<int> pages;
+  if (kind != 0 && logic->GetDesignPages(design, kind, pages) && !pages.empty()) return pages.front();
   return page;
 }
 

@@ -279,7 +279,11 @@ LRESULT CNyxMDIChildWnd::OnTreeClearState(WPARAM w, LPARAM l) {
 // The markup selection and placing requests and the ECAD grid's requests
 // are answered 1; the markup view and the navigation panel do not take them
 // yet.
-LRESULT CNyxMDIChildWnd::OnTreeAnsweredOnly(WPARAM, LPARAM) { return 1; }
+// The ECAD tabs ask the view's navigation panel; other views have nothing to say.
+LRESULT CNyxMDIChildWnd::OnTreeAnsweredOnly(WPARAM w, LPARAM l) {
+  if (CView* view = GetActiveView(); view && l) view->SendMessage(WM_NYX_TREE_ECAD, w, l);
+  return 1;
+}
 
 LRESULT CNyxMDIChildWnd::RunMarkupViewCommand(UINT id) {
   if (auto* view = dynamic_cast<CMarkupView*>(GetActiveView())) view->SendMessage(WM_COMMAND, id);

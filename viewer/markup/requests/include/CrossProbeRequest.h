@@ -5,6 +5,11 @@
 #include <ctlbase/panrecords.h>
 
 #include <string>
+#include <utility>
+#include <vector>
+
+// The entities a probe is about: (entity type name, entity name).
+using CrossProbeEntities = std::vector<std::pair<std::string, std::string>>;
 
 struct CCrossProbeRequest {
   // Copies the four values in; nobody has received the record yet.
@@ -25,4 +30,7 @@ struct CCrossProbeRequest {
   std::string strName;       // design of the sender's current page (may be empty)
   int nValue;                // page kind of the sender's current page
   int nReceivers = 0;        // receivers still to handle the record
+  // The sender's probe entities as they were when it probed: a receiver
+  // that handles the record later still reads this probe's entities.
+  CrossProbeEntities probeEntities;
 };

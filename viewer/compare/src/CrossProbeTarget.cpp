@@ -1,0 +1,183 @@
+// The cross-probe target of a partner view: choosing the representation,
+// finding the occurrences of probed entities and showing one of them.
+#include <CrossProbeTarget.h>
+
+#include <EcadLogic.h>
+#include <EcadSelector.h>
+#include <NavigationPanel.h>
+#include <ctlbase/panmsgs.h>
+#include <ctlbase/panrecords.h>
+#include <profileutils.h>
+#include <viewcore/ecadkeys.h>
+#include <viewcore/panview.h>
+
+namespace {
+
+// The text before and after the first delimiter; all and nothing without one.
+std::pair<std::string, std::string> Cut(const std::string& name) {
+  size_t at = name.find(ECAD_CROSSPROBE_DELIMITER);
+  if (at == std::string::npos) return {name, ""};
+  return {name.substr(0, at), name.substr(at + std::string(ECAD_CROSSPROBE_DELIMITER).size())};
+}
+
+}  // namespace
+
+void CCrossProbeTarget::ClearEcadSelection() {
+  CEcadSelector* selector = m_pView ? m_pView->GetEcadSelector() : nullptr;
+  if (!selector) return;
+  selector->Clear(false, false);
+  selector->ShowSelection();
+  selector->FillNavigationPanel(m_pView->GetNavigationPanel());
+}
+
+void CCrossProbeTarget::Reset(bool clearHighlight) {
+  // A 3D partner's own selection is left as it is.
+  if (clearHighlight && m_pView && !m_pView->Is3DView()) ClearEcadSelection();
+  m_entries.clear();
+}
+
+std::string CCrossProbeTarget::GetPageName(int page) {
+  CEcadLogic* logic = m_pView ? m_pView->GetEcadLogic() : nullptr;
+  std::string pageName, design;
+  int kind = 0;
+  if (logic) logic->GetPageDesignInfo(page, pageName, design, kind);
+  return pageName;
+}
+
+std::string CCrossProbeTarget::GetCurrentDesignName() {
+  CEcadLogic* logic = m_pView ? m_pView->GetEcadLogic() : nullptr;
+  std::string pageName, design;
+  int kind = 0;
+  if (logic) logic->GetPageDesignInfo(logic->GetPage(), pageName, design, kind);
+  return design;
+}
+
+int CCrossProbeTarget::GetCurrentPageKind() {
+  CEcadLogic* logic = m_pView ? m_pView->GetEcadLogic() : nullptr;
+  std::string pageName, design;
+  int kind = 0;
+  if (logic) logic->GetPageDesignInfo(logic->GetPage(), pageName, design, kind);
+  return kind;
+}
+
+void CCrossProbeTarget::CollectKinds(const std::string& design, std::set<int>& kinds) {
+  CEcadLogic* logic = m_pView ? m_pView->GetEcadLogic() : nullptr;
+  if (!logic) return;
+  // The engine's count: the view's copy of the file record may not be
+  // filled yet while its document loads.
+  int32_t pages = 0;
+  ::SendMessage(logic->GetControlWindow(), PAN_CTLM_GETNUMPAGES, 0, LPARAM(&pages));
+  if (pages <= 0) pages = m_pView->GetFileInfo().nPages;
+  for (int page = 1; page <= pages; ++page) {
+    std::string pageName, name;
+    int kind = 0;
+    if (logic->GetPageDesignInfo(page, pageName, name, kind) && name == design) kinds.insert(kind);
+  }
+}
+
+bool CCrossProbeTarget::ChooseTarget(const std::string& design, int kind, std::string& outDesign, int& outKind) {
+  outKind = 0;
+  std::string name = design;
+  std::set<int> kinds;
+  CollectKinds(name, kinds);
+  if (kinds.empty()) {
+    name = GetCurrentDesignName();
+    CollectKinds(name, kinds);
+    if (kinds.empty()) kinds.insert(GetCurrentPageKind());
+  }
+  auto pick = [&](int a, int b, int otherwise) { return kinds.count(a) ? a : kinds.count(b) ? b : otherwise; };
+  switch (kind) {
+    case 1: outKind = pick(2, 3, 1); break;
+    case 2: outKind = pick(1, 3, 2); break;
+    case 3: outKind = pick(2, 1, 3); break;
+    default: outKind = kind; break;
+  }
+  outDesign = name;
+  return true;
+}
+
+void CCrossProbeTarget::GoToPage(int page) {
+  CEcadLogic* logic = m_pView ? m_pView->GetEcadLogic() : nullptr;
+  if (!logic || logic->GetPage() == page) return;
+  if (IPanViewStateProxy* proxy = m_pView->GetViewStateProxy()) proxy->SetPage(page);
+  else logic->SetPage(page, 1);
+}
+
+void CCrossProbeTarget::ProbeEntities(const CrossProbeEntities& entities, const std::string& design, int kind) {
+  m_entries.clear();
+  for (const auto& [type, name] : entities)
+    if (!type.empty() && !name.empty()) AddEntries(design, kind, type, name);
+}
+
+void CCrossProbeTarget::AddEntries(const std::string& design, int kind, const std::string& type,
+                                   const std::string& name) {
+  CEcadLogic* logic = m_pView ? m_pView->GetEcadLogic() : nullptr;
+  if (!logic) return;
+  if (kind == 1) {
+    if (type == ECAD_ENTITY_TYPE_NET) {
+      std::vector<int> pages;
+      logic->GetNetPages(design, name, pages);
+      for (int page : pages) m_entries.push_back({page, type, name, GetPageName(page) + ": " + name});
+    } else if (type == ECAD_ENTITY_TYPE_COMPINST) {
+      auto [instance, gate] = Cut(name);
+      std::vector<std::pair<std::string, int>> pages;
+      logic->GetComponentGatePages(design, instance, gate, pages);
+      for (const auto& [g, page] : pages) {
+        std::string label = GetPageName(page) + ": " + instance + (g.empty() ? "" : ECAD_GATE_SEPARATOR + g);
+        m_entries.push_back({page, type, instance + ECAD_CROSSPROBE_DELIMITER + g, label});
+      }
+    } else if (type == ECAD_ENTITY_TYPE_PIN) {
+      if (name.find(ECAD_CROSSPROBE_DELIMITER) == std::string::npos) return;
+      auto [component, pin] = Cut(name);
+      std::vector<int> pages;
+      logic->GetPinPages(design, component, pin, pages);
+      for (int page : pages)
+        m_entries.push_back({page, type, name, GetPageName(page) + ": " + component + ECAD_PIN_SEPARATOR + pin});
+    }
+    return;
+  }
+  if (kind == 2) {
+    std::vector<int> pages;
+    logic->GetDesignPages(design, 2, pages);
+    if (pages.size() != 1) return;
+    int page = pages.front();
+    GoToPage(page);
+    CVecEntityList found;
+    if (type == ECAD_ENTITY_TYPE_NET) {
+      if (logic->FindEntitiesByName(found, type, name) > 0)
+        m_entries.push_back({page, type, name, GetPageName(page) + ": " + name});
+    } else if (type == ECAD_ENTITY_TYPE_COMPINST) {
+      std::string instance = Cut(name).first;
+      if (logic->FindEntitiesByName(found, type, instance) > 0)
+        m_entries.push_back({page, type, instance, GetPageName(page) + ": " + instance});
+    } else if (type == ECAD_ENTITY_TYPE_PIN) {
+      auto [component, pin] = Cut(name);
+      if (name.find(ECAD_CROSSPROBE_DELIMITER) == std::string::npos) component.clear();
+      if (logic->FindEntitiesByName(found, type, name) > 0)
+        m_entries.push_back({page, type, name, GetPageName(page) + ": " + component + ECAD_PIN_SEPARATOR + pin});
+    }
+  }
+  // A 3D view of the board finds its parts through the 3D model; that
+  // partner is not built here.
+}
+
+void CCrossProbeTarget::OnSelectionChange(const CrossProbeOccurrence& occurrence) {
+  CEcadLogic* logic = m_pView ? m_pView->GetEcadLogic() : nullptr;
+  if (!logic) return;
+  GoToPage(occurrence.page);
+  CVecEntityList found;
+  logic->FindEntitiesByName(found, occurrence.type, occurrence.name);
+  CEcadSelector* selector = m_pView->GetEcadSelector();
+  if (!selector) return;
+  selector->Clear(false, false);
+  for (const IVecEntityPtr& entity : found) selector->AddEntity(entity, false, false);
+  selector->ShowSelection();
+  selector->FillNavigationPanel(m_pView->GetNavigationPanel());
+  int zoom = CProfileUtils::GetProfileIntA("ECAD", "ECAD_CROSSPROBE_ZOOM", 1);
+  if (zoom == 1) {
+    m_pView->ZoomToSelection(FALSE);
+  } else if (zoom == 2) {
+    tagPAN_Rect page{};
+    if (m_pView->GetPageRange(page, TRUE)) logic->SetViewExtents(page);
+  }
+}

@@ -1,0 +1,100 @@
+// The ECAD selection of a view: the entities the user picked, shown as an
+// engine highlight with shrinking frames around entities too small to see,
+// the zoom to them, what the view's commands ask of them, the navigation
+// panel's feed and the probes that let the partner views follow.
+#pragma once
+
+#include <viewcore/vecentity.h>
+#include <afxwin.h>
+
+#include <map>
+#include <string>
+
+class CEcadLogic;
+class CCrossProbeMngrBase;
+class CNavigationPanel;
+class IPanConvertView;
+
+class CEcadSelector {
+ public:
+  // The highlight timer's id on the view's window: fixed and apart from the
+  // view's own timers (5000, 5100, 5200).
+  static constexpr UINT_PTR kHighlightTimer = 5300;
+
+  // manager and viewInterface may be null. Writes the default highlight
+  // colour to the profile when it has none.
+  CEcadSelector(CEcadLogic* access, CWnd* view, CCrossProbeMngrBase* manager, IPanConvertView* viewInterface);
+  virtual ~CEcadSelector();
+  CEcadSelector(const CEcadSelector&) = delete;
+  CEcadSelector& operator=(const CEcadSelector&) = delete;
+
+  // Type name, "#" and name.
+  static std::string MakeEntityKey(const IVecEntityPtr& entity);
+  bool IsSelected(const IVecEntityPtr& entity) const;
+  unsigned GetCount() const { return unsigned(m_selection.size()); }
+  const CVecEntityList& GetSelection() const { return m_selection; }
+
+  // Empties the selection, telling nobody.
+  void ClearEntities();
+  // Empties the selection; while the view takes part in cross-probing,
+  // resetProbes empties the manager's probe entities and notify sends the
+  // partners a selection probe of the empty selection.
+  void Clear(bool resetProbes, bool notify);
+  // Appends an entity not yet selected. While the view takes part in
+  // cross-probing, addProbe adds its cross-probe key to the probe entities
+  // and notify probes the partners at once.
+  void AddEntity(const IVecEntityPtr& entity, bool addProbe, bool notify);
+  // The selection becomes these entities, telling nobody.
+  void Select(const CVecEntityList& entities) {
+    ClearEntities();
+    for (const IVecEntityPtr& entity : entities) AddEntity(entity, false, false);
+  }
+  // Replaces the one selected entity by the nets it is connected to; 0 when
+  // that is not possible, else 1.
+  int SelectNetConnectivity(bool probe);
+
+  bool CanShowNetConnectivity() const;
+  bool CanDescend() const;
+  int GetLinkedPage() const;
+
+  // Ends the shown highlight and highlights the selection; a highlight that
+  // can be seen starts the 50 ms frame timer. False without an access.
+  bool HighlightSelection();
+  // HighlightSelection, then the entity properties follow; true with a view
+  // interface.
+  bool ShowSelection();
+  // The view shows the selection at twice its size; probePartners makes the
+  // partner views zoom to theirs.
+  bool ZoomToSelection(bool probePartners);
+  // One tick of the frame timer: margins 24, 18, 12 and 6 pixels, each drawn
+  // on one tick and erased (XOR) on the next; the ninth tick stops the timer
+  // and repaints the engine window.
+  void OnHighlightTimer();
+  void StopHighlightTimer();
+  bool FillNavigationPanel(CNavigationPanel* panel);
+
+  UINT_PTR GetTimerId() const { return kHighlightTimer; }
+  int GetTimerStep() const { return m_nTimerStep; }
+  int GetFrameMargin() const { return m_nMargin; }
+  int GetHighlightId() const { return m_nHighlight; }
+  CEcadLogic* GetEntityAccess() const { return m_pAccess; }
+
+ private:
+  bool IsProbing() const;
+  // The entities to draw for the selection and the union of their extents.
+  bool SelectionRange(CVecEntityList& shown, CPanRange& range);
+  void KillHighlightTimer();
+  void ShowInvisibleMessage();
+
+  CWnd* m_pView;
+  IPanConvertView* m_pViewInterface;
+  CEcadLogic* m_pAccess;
+  CCrossProbeMngrBase* m_pManager;
+  CVecEntityList m_selection;
+  std::map<std::string, IVecEntityPtr> m_index;
+  int m_nHighlight = -1;
+  int m_nMargin = 0;
+  int m_nTimerStep = 0;
+  UINT_PTR m_nThreadTimer = 0;  // the timer's id when it runs without a view
+  bool m_bTimerRunning = false;
+};
