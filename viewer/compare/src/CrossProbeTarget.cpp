@@ -13,6 +13,11 @@
 
 namespace {
 
+// Between a component instance and its gate, and between a component and
+// its pin, in the labels of occurrences.
+constexpr char ECAD_GATE_SEPARATOR[] = ".";
+constexpr char ECAD_PIN_SEPARATOR[] = "-";
+
 // The text before and after the first delimiter; all and nothing without one.
 std::pair<std::string, std::string> Cut(const std::string& name) {
   size_t at = name.find(ECAD_CROSSPROBE_DELIMITER);

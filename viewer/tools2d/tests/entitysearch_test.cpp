@@ -109,8 +109,8 @@ TEST_F(SearchTest, TheTypePageListsNetsWithAPinListColumnAfterTheFirstAttribute)
   page.OnApplySearch();
   ASSERT_EQ(list.GetItemCount(), 1);
   EXPECT_EQ(list.GetItemText(0, 2), "x,y");
-  EXPECT_EQ(page.GetResults().size(), 3u) << "records are kept for the page's life";
-  EXPECT_EQ(list.GetItemData(0), 2u);
+  EXPECT_EQ(page.GetResults().size(), 5u) << "records are kept for the page's life: two listings and the filtered row";
+  EXPECT_EQ(list.GetItemData(0), 4u);
 }
 
 TEST_F(SearchTest, TheExportQuotesCellsAsCsvAndReportsAFailedWrite) {

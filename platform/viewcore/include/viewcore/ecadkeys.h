@@ -56,9 +56,5 @@ inline constexpr char DOLV_ATTRIB_LAYERMODIFIERS[] = "DOLV_ATTRIB_LAYERMODIFIERS
 // reference designator and its gate in a cross-probe name.
 inline constexpr char ECAD_SEPARATOR = ';';
 inline constexpr char ECAD_CROSSPROBE_DELIMITER[] = ":";
-// Between a component instance and its gate, and between a component and
-// its pin, in the labels of cross-probe occurrences.
-inline constexpr char ECAD_GATE_SEPARATOR[] = ".";
-inline constexpr char ECAD_PIN_SEPARATOR[] = "-";
 // Between the page numbers of PARENTPAGES and FOUNDONPAGES.
 inline constexpr char ECAD_PAGE_DELIMITER[] = ",";
