@@ -182,7 +182,8 @@ bool CMrkUserDataSets::MergeInto(int target, const std::vector<int>& sources) {
     bool wasActive = s == m_nRecordedActive;
     if (to->GetViewStateMngr() && from->GetViewStateMngr())
       to->GetViewStateMngr()->ImportStates(*from->GetViewStateMngr(), m_viewStateRemap[s]);
-    if (to->GetUserViewMngr() && from->GetUserViewMngr()) to->GetUserViewMngr()->Merge(*from->GetUserViewMngr());
+    if (to->GetUserViewMngr() && from->GetUserViewMngr())
+      to->GetUserViewMngr()->Merge(*from->GetUserViewMngr(), m_viewStateRemap[s]);
     // Only the active markup's active layer-set names and current coordinate
     // systems are taken over.
     if (to->GetLayersetMngr() && from->GetLayersetMngr())

@@ -37,9 +37,18 @@ struct ModelTreeSection {
   std::array<double, 3> first{}, second{};
 };
 
+class IPanViewStateProxy;
+
 class CModelTreeState {
  public:
   static constexpr short kFormat = 6;
+  // The view's nodes that depart from their file values (or, below a stored
+  // node, from their parent's) and the model's section planes, keyed by
+  // model-tree index; false without a control or a model tree.
+  bool Capture(IPanViewStateProxy* proxy);
+  // Stored values go back on their nodes, the others take their parent's or
+  // their file value; the planes are replaced by the stored ones.
+  bool Apply(IPanViewStateProxy* proxy);
   int Write(CPanStorage& storage) const;
   // Reads a record of format 6; 0, with the state unchanged, for another
   // format or a record the bytes left do not hold.

@@ -46,8 +46,8 @@ class CUserCoordSysMngr : public IPanUserPersistDataSet {
   void SetModified(bool modified) override { m_bModified = modified; }
 
   // Takes a system made for no page (page and id -1) for the current page
-  // under the next id; false (the system deleted) when that id is taken.
-  // Any other system is ignored (true).
+  // under the next id; false, the system still the caller's, when that id
+  // is taken. Any other system is ignored (true).
   bool Add(CUserCoordSystem* system);
   CUserCoordSystem* Find(int id) const;
   // The ids of the current page's systems, ascending.

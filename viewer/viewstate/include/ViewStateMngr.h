@@ -74,10 +74,11 @@ class CViewState3D : public CViewState {
   CViewState3D& operator=(CViewState3D&&) = default;
   int Write(CPanStorage& storage) override;
   int Read(CPanStorage& storage) override;
-  // The engine control offers no model transform or camera yet: a 3D state
-  // is only read, written, compared and remapped.
-  bool Capture() override { return false; }
-  bool Apply() override { return false; }
+  // Page, extents, model transform, camera and the model-tree state.
+  bool Capture() override;
+  // Moves to the stored view over [Options] AnimatedTransitionDuration
+  // milliseconds (0: at once), then restores the model-tree state.
+  bool Apply() override;
   CViewState* Clone() const override { return new CViewState3D(*this); }
   bool IsSame(const CViewState& other) const override;
   CModelTreeState* GetModelTreeState() const { return m_pTree.get(); }
@@ -143,6 +144,9 @@ class CViewStateMngr : public IPanUserPersistDataSet {
   // nothing could be captured.
   int CaptureViewState(bool is3D);
   bool DeleteViewState(int id);
+  // One more reference of the state (a copied user view); false for an
+  // unknown id.
+  bool AddStateRef(int id);
   bool ApplyViewState(int id);
   bool CaptureForKey(int key, bool is3D);
   int GetStateIDForKey(int key) const;

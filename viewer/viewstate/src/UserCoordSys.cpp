@@ -35,7 +35,7 @@ int CUserCoordSystem::Read(CPanStorage& storage) {
   int page = 0, id = 0, flags = 0;
   std::string name;
   CPanTransform transform;
-  bool ok = storage.Read(page) && storage.Read(id) && storage.ReadString(name) && storage.Read(flags);
+  bool ok = storage.Read(page) && storage.Read(id) && storage.ReadString(name, 259) && storage.Read(flags);
   for (auto& row : transform.m)
     for (double& v : row) ok = ok && storage.Read(v);
   if (!ok) {
@@ -115,12 +115,11 @@ int CUserCoordSysMngr::Read(CPanStorage& storage) {
 
 bool CUserCoordSysMngr::Add(CUserCoordSystem* system) {
   if (!system || system->m_nPage != -1 || system->m_nID != -1) return true;
+  // A taken id is refused with the system left as it came: the caller
+  // still owns it.
+  if (m_systems.count(m_nNextID)) return false;
   system->m_nPage = m_nPage;
   system->m_nID = m_nNextID;
-  if (m_systems.count(system->m_nID)) {
-    delete system;
-    return false;
-  }
   m_systems[system->m_nID] = system;
   ++m_nNextID;
   m_bModified = true;

@@ -24,23 +24,24 @@ int CurrentPage(IPanViewStateProxy* proxy) {
 CUserDataMngr::CUserDataMngr(IPanViewStateProxy* proxy) {
   int page = CurrentPage(proxy);
   m_pLayersets = new C2DLayersetMngr();
-  m_pUserViews = new CUserViewMngr(proxy, page);
-  m_pCoordSystems = new CUserCoordSysMngr(proxy, page);
   m_pViewStates = new CViewStateMngr(proxy);
+  m_pUserViews = new CUserViewMngr(proxy, page, m_pViewStates);
+  m_pCoordSystems = new CUserCoordSysMngr(proxy, page);
   ListSets();
 }
 
 CUserDataMngr::CUserDataMngr(const CUserDataMngr& other) {
   if (other.m_pLayersets) m_pLayersets = new C2DLayersetMngr(*other.m_pLayersets);
-  if (other.m_pUserViews) m_pUserViews = new CUserViewMngr(*other.m_pUserViews);
-  if (other.m_pCoordSystems) m_pCoordSystems = new CUserCoordSysMngr(*other.m_pCoordSystems);
   if (other.m_pViewStates) m_pViewStates = new CViewStateMngr(*other.m_pViewStates);
+  if (other.m_pUserViews) m_pUserViews = new CUserViewMngr(*other.m_pUserViews, m_pViewStates);
+  if (other.m_pCoordSystems) m_pCoordSystems = new CUserCoordSysMngr(*other.m_pCoordSystems);
   ListSets();
 }
 
 CUserDataMngr::~CUserDataMngr() {
   delete m_pLayersets;
   m_pLayersets = nullptr;
+  // User views let go of their view states before those go.
   delete m_pUserViews;
   m_pUserViews = nullptr;
   delete m_pCoordSystems;

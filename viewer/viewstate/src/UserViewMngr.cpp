@@ -1,26 +1,65 @@
 // The user-view set: adding, deleting, applying and storing named user views
-// per page.
+// per page over the view's saved view states.
 #include <DOLVControl.h>
 #include <UserViewMngr.h>
-
-#include <cmath>
-#include <cstring>
+#include <ViewStateMngr.h>
 
 namespace {
 
-// Stored form: "UVW1", the view count, then per view its page, rotation,
-// flip, the six doubles of its extents and its name (length, bytes).
-constexpr char kMagic[4] = {'U', 'V', 'W', '1'};
-constexpr uint32_t kMaxName = 4096;
+// Names are read into buffers of 260 bytes.
+constexpr size_t kMaxName = 259;
 
 }  // namespace
 
-CUserViewMngr::CUserViewMngr(IPanViewStateProxy* proxy, int page) : m_pProxy(proxy), m_nPage(page) {}
+// ---- one view ----
 
-CUserViewMngr::CUserViewMngr(const CUserViewMngr& other)
-    : m_pProxy(other.m_pProxy), m_nPage(other.m_nPage), m_nCurrentItem(other.m_nCurrentItem) {
+CUserView::CUserView(const CUserView& o) : page(o.page), name(o.name), stateID(o.stateID), m_pStates(o.m_pStates) {
+  if (m_pStates && stateID != -1) m_pStates->AddStateRef(stateID);
+}
+
+CUserView::~CUserView() {
+  if (m_pStates && stateID != -1) m_pStates->DeleteViewState(stateID);
+}
+
+int CUserView::Write(CPanStorage& s) {
+  if (!s.IsUsable()) return 0;
+  return s.Write(page) + s.WriteString(name) + s.Write(stateID);
+}
+
+int CUserView::Read(CPanStorage& s) {
+  if (!s.IsUsable()) return 0;
+  const long start = s.GetPosition();
+  int p = 0, id = -1;
+  std::string text;
+  if (!s.Read(p) || !s.ReadString(text, kMaxName) || !s.Read(id)) {
+    s.Seek(0, start);
+    return 0;
+  }
+  page = p;
+  name = text;
+  stateID = id;
+  return int(s.GetPosition() - start);
+}
+
+// ---- the set ----
+
+CUserViewMngr::CUserViewMngr(IPanViewStateProxy* proxy, int page, CViewStateMngr* states)
+    : m_pProxy(proxy), m_pStates(states), m_nPage(page) {}
+
+CUserViewMngr::CUserViewMngr(const CUserViewMngr& other, CViewStateMngr* states)
+    : m_pProxy(other.m_pProxy),
+      m_pStates(states),
+      m_nPage(other.m_nPage),
+      m_nCurrentItem(other.m_nCurrentItem),
+      m_bModified(other.m_bModified) {
   for (const auto& [page, views] : other.m_views)
-    for (const CUserView* v : views) m_views[page].push_back(new CUserView(*v));
+    for (const CUserView* v : views) {
+      auto* copy = new CUserView(m_pStates);
+      copy->page = v->page;
+      copy->name = v->name;
+      copy->stateID = v->stateID;
+      m_views[page].push_back(copy);
+    }
 }
 
 CUserViewMngr::~CUserViewMngr() { DeleteAll(); }
@@ -43,6 +82,7 @@ int CUserViewMngr::GetCount(int page) const {
 
 const CUserView* CUserViewMngr::GetView(int i, int page) const {
   const auto* views = Views(page);
+  if (!views || i < 0 || i >= (int)views->size()) views = Views(-1);
   if (!views || i < 0 || i >= (int)views->size()) return nullptr;
   return (*views)[(size_t)i];
 }
@@ -59,34 +99,36 @@ bool CUserViewMngr::IsEmpty() const {
 }
 
 bool CUserViewMngr::AddUserView(const std::string& name) {
-  if (name.empty() || name.size() > kMaxName) return false;
+  if (!m_pStates || name.empty() || name.size() > kMaxName) return false;
   for (int i = 0; i < GetCount(); ++i)
-    if (GetName(i) == name) return false;
-  CDOLVControl* control = m_pProxy ? m_pProxy->GetControl() : nullptr;
-  if (!control || !control->GetSafeHwnd()) return false;
-  auto* view = new CUserView;
+    if (GetView(i)->name == name) return false;
+  auto* view = new CUserView(m_pStates);
   view->name = name;
   view->page = m_nPage;
-  try {
-    control->GetViewExtents(view->extents);
-    view->rotation = control->GetRotation();
-    view->flip = control->GetFlip();
-  } catch (CDOLVException*) {
-    delete view;
-    return false;
+  // The view tells a model from a drawing; without it a model is what
+  // answers a 3D capture.
+  IPanConvertView* owner = m_pStates->GetOwner();
+  if (owner) {
+    view->stateID = m_pStates->CaptureViewState(owner->Is3DView() != FALSE);
+  } else {
+    view->stateID = m_pStates->CaptureViewState(true);
+    if (view->stateID == -1) view->stateID = m_pStates->CaptureViewState(false);
   }
   m_views[m_nPage].push_back(view);
   m_bModified = true;
   return true;
 }
 
-void CUserViewMngr::Merge(const CUserViewMngr& other) {
+void CUserViewMngr::Merge(const CUserViewMngr& other, const std::map<int, int>& stateMap) {
   for (const auto& [page, views] : other.m_views)
     for (const CUserView* v : views) {
-      bool known = false;
-      for (const CUserView* mine : m_views[page]) known = known || mine->name == v->name;
-      if (known) continue;
-      m_views[page].push_back(new CUserView(*v));
+      auto* copy = new CUserView(m_pStates);
+      copy->page = v->page;
+      copy->name = v->name;
+      auto mapped = stateMap.find(v->stateID);
+      // The imported state carries the reference of the view it came with.
+      copy->stateID = v->stateID == -1 || mapped == stateMap.end() ? -1 : mapped->second;
+      m_views[page].push_back(copy);
       m_bModified = true;
     }
 }
@@ -101,72 +143,49 @@ bool CUserViewMngr::DeleteUserView(int i) {
 }
 
 bool CUserViewMngr::ApplyUserView(int i) {
-  const CUserView* v = GetView(i);
-  CDOLVControl* control = m_pProxy ? m_pProxy->GetControl() : nullptr;
-  if (!v || !control || !control->GetSafeHwnd()) return false;
-  try {
-    if ((int)control->GetPage() != v->page) m_pProxy->SetPage(v->page);
-    if (control->GetRotation() != v->rotation) control->Rotate((WORD)v->rotation);
-    if (control->GetFlip() != v->flip) control->Flip((WORD)v->flip);
-    control->SetViewExtents(v->extents);
-  } catch (CDOLVException*) {
-    return false;
-  }
+  auto it = m_views.find(m_nPage);
+  if (it == m_views.end() || i < 0 || i >= (int)it->second.size() || !it->second[(size_t)i]) return false;
+  const CUserView* v = it->second[(size_t)i];
+  if (m_pStates && v->stateID != -1) m_pStates->ApplyViewState(v->stateID);
   m_nCurrentItem = i;
   return true;
 }
 
 int CUserViewMngr::Write(CPanStorage& s) {
   if (!s.IsUsable()) return 0;
-  int n = s.WriteBytes(kMagic, 4);
   int count = 0;
   for (const auto& [page, views] : m_views) count += (int)views.size();
-  n += s.Write(count);
-  for (const auto& [page, views] : m_views) {
-    for (const CUserView* v : views) {
-      n += s.Write(v->page) + s.Write(v->rotation) + s.Write(v->flip);
-      n += s.Write(v->extents.min) + s.Write(v->extents.max);
-      n += s.Write(int(v->name.size()));
-      n += s.WriteBytes(v->name.data(), uint16_t(v->name.size()));
-    }
-  }
+  int n = s.Write(count);
+  for (const auto& [page, views] : m_views)
+    for (CUserView* v : views) n += v->Write(s);
   return n;
 }
 
 int CUserViewMngr::Read(CPanStorage& s) {
-  if (!s.IsUsable()) return 0;
-  long start = s.GetPosition();
-  auto refuse = [&] {
+  if (!s.IsUsable() || !m_pStates) return 0;
+  const long start = s.GetPosition();
+  int count = 0;
+  // A view takes at least 11 bytes: a count beyond what is left is damage.
+  if (!s.Read(count) || count < 0 || count > s.GetRemaining() / 11) {
     s.Seek(0, start);
     return 0;
-  };
-  char magic[4] = {};
-  int count = 0;
-  if (!s.ReadBytes(magic, 4) || std::memcmp(magic, kMagic, 4) != 0 || !s.Read(count)) return refuse();
-  // Every view takes at least 65 bytes: a count beyond what is there is damage.
-  if (count < 0 || count > s.GetRemaining() / 65) return refuse();
-  std::map<int, std::vector<CUserView>> read;
-  for (int n = 0; n < count; ++n) {
-    CUserView v;
-    int length = 0;
-    if (!s.Read(v.page) || !s.Read(v.rotation) || !s.Read(v.flip) || !s.Read(v.extents.min) ||
-        !s.Read(v.extents.max) || !s.Read(length))
-      return refuse();
-    if (length <= 0 || uint32_t(length) > kMaxName || length > s.GetRemaining()) return refuse();
-    v.name.resize(size_t(length));
-    s.ReadBytes(v.name.data(), uint16_t(length));
-    for (double d : {v.extents.min.x, v.extents.min.y, v.extents.min.z, v.extents.max.x, v.extents.max.y,
-                     v.extents.max.z})
-      if (!std::isfinite(d)) return refuse();
-    if (v.page < 1 || v.rotation < 0 || v.rotation % 90 != 0 || v.rotation >= 360 || v.flip < 0 || v.flip > 3)
-      return refuse();
-    for (const CUserView& same : read[v.page])
-      if (same.name == v.name) return refuse();
-    read[v.page].push_back(v);
   }
-  DeleteAll();
-  for (const auto& [page, views] : read)
-    for (const CUserView& v : views) m_views[page].push_back(new CUserView(v));
-  m_nCurrentItem = 0;
+  std::vector<CUserView> read;
+  read.reserve(size_t(count));
+  for (int n = 0; n < count; ++n) {
+    read.emplace_back(nullptr);
+    if (!read.back().Read(s)) {
+      s.Seek(0, start);
+      return 0;
+    }
+  }
+  for (const CUserView& v : read) {
+    // The stored id already counts this view among the state's references.
+    auto* view = new CUserView(m_pStates);
+    view->page = v.page;
+    view->name = v.name;
+    view->stateID = v.stateID;
+    m_views[v.page].push_back(view);
+  }
   return int(s.GetPosition() - start);
 }

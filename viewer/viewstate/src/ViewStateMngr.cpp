@@ -5,9 +5,12 @@
 #include <ViewStateMngr.h>
 #include <ctlbase.h>
 #include <ctlbase/pandesign.h>
+#include <ctlbase/panmodel.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -194,6 +197,147 @@ int CViewState3D::Read(CPanStorage& s) {
   return int(s.GetPosition() - start);
 }
 
+namespace {
+
+hmatrix ToHMatrix(const double (&values)[16]) {
+  hmatrix h{};
+  std::memcpy(h.m, values, sizeof h.m);
+  h.unit = 1;
+  return h;
+}
+
+PanStatePoint Of(const tagPAN_Point& p) { return {p.x, p.y, p.z}; }
+tagPAN_Point Of(const PanStatePoint& p) { return {p.x, p.y, p.z}; }
+PanStatePoint Mix(const PanStatePoint& a, const PanStatePoint& b, double s) {
+  return {a.x + (b.x - a.x) * s, a.y + (b.y - a.y) * s, a.z + (b.z - a.z) * s};
+}
+
+// The transform s of the way from the identity to t: its rotation turned by
+// the spherical interpolation of quaternions, its translation scaled by s.
+CPanTransform Slerp(const CPanTransform& t, double s) {
+  const auto& m = t.m;
+  double w, x, y, z;
+  const double trace = m[0][0] + m[1][1] + m[2][2];
+  if (trace > 0) {
+    const double k = std::sqrt(trace + 1.0) * 2;
+    w = 0.25 * k, x = (m[1][2] - m[2][1]) / k, y = (m[2][0] - m[0][2]) / k, z = (m[0][1] - m[1][0]) / k;
+  } else if (m[0][0] > m[1][1] && m[0][0] > m[2][2]) {
+    const double k = std::sqrt(1.0 + m[0][0] - m[1][1] - m[2][2]) * 2;
+    w = (m[1][2] - m[2][1]) / k, x = 0.25 * k, y = (m[1][0] + m[0][1]) / k, z = (m[2][0] + m[0][2]) / k;
+  } else if (m[1][1] > m[2][2]) {
+    const double k = std::sqrt(1.0 + m[1][1] - m[0][0] - m[2][2]) * 2;
+    w = (m[2][0] - m[0][2]) / k, x = (m[1][0] + m[0][1]) / k, y = 0.25 * k, z = (m[2][1] + m[1][2]) / k;
+  } else {
+    const double k = std::sqrt(1.0 + m[2][2] - m[0][0] - m[1][1]) * 2;
+    w = (m[0][1] - m[1][0]) / k, x = (m[2][0] + m[0][2]) / k, y = (m[2][1] + m[1][2]) / k, z = 0.25 * k;
+  }
+  if (w < 0) w = -w, x = -x, y = -y, z = -z;
+  const double angle = std::acos(std::min(1.0, w));
+  double qw = 1, qx = 0, qy = 0, qz = 0;
+  if (angle > 1e-12) {
+    const double a = std::sin(angle * s) / std::sin(angle);
+    qw = std::cos(angle * s), qx = x * a, qy = y * a, qz = z * a;
+  }
+  CPanTransform r;
+  r.m[0][0] = 1 - 2 * (qy * qy + qz * qz), r.m[0][1] = 2 * (qx * qy + qz * qw), r.m[0][2] = 2 * (qx * qz - qy * qw);
+  r.m[1][0] = 2 * (qx * qy - qz * qw), r.m[1][1] = 1 - 2 * (qx * qx + qz * qz), r.m[1][2] = 2 * (qy * qz + qx * qw);
+  r.m[2][0] = 2 * (qx * qz + qy * qw), r.m[2][1] = 2 * (qy * qz - qx * qw), r.m[2][2] = 1 - 2 * (qx * qx + qy * qy);
+  for (int c = 0; c < 3; ++c) r.m[3][c] = m[3][c] * s;
+  return r;
+}
+
+double TransitionDuration() {
+  CWinApp* app = AfxGetApp();
+  if (!app) return 500;
+  const CString text = app->GetProfileString("Options", "AnimatedTransitionDuration", "500");
+  return std::atof((LPCSTR)text);
+}
+
+}  // namespace
+
+bool CViewState3D::Capture() {
+  CDOLVControl* control = LiveControl(m_pProxy);
+  if (!control || !m_pTree) return false;
+  try {
+    tagPAN_Rect r{};
+    hmatrix h{};
+    PAN_CtlCamera camera{};
+    m_nPage = int(control->GetPage());
+    control->GetViewExtents(r);
+    control->GetTransform(PAN_TRANSFORM_MODEL, &h, PAN_EntityRef(0, nullptr));
+    control->Request1123(reinterpret_cast<LPARAM>(&camera));
+    m_low = Of(r.min);
+    m_high = Of(r.max);
+    std::memcpy(m_transform, h.m, sizeof h.m);
+    m_position = Of(camera.position);
+    m_target = Of(camera.target);
+    m_up = Of(camera.up);
+  } catch (CDOLVException* e) {
+    e->Delete();
+    return false;
+  }
+  return m_pTree->Capture(m_pProxy);
+}
+
+bool CViewState3D::Apply() {
+  CDOLVControl* control = LiveControl(m_pProxy);
+  if (!control) return false;
+  const PanStatePoint* corners[] = {&m_low, &m_high};
+  bool someExtent = false;
+  for (const PanStatePoint* p : corners) someExtent = someExtent || p->x != 0 || p->y != 0 || p->z != 0;
+  try {
+    if (m_nPage < 1 || m_nPage > control->GetNumPages() || !someExtent) return false;
+    m_pProxy->SetPage(m_nPage);
+    const hmatrix target = ToHMatrix(m_transform);
+    const double duration = TransitionDuration();
+    if (duration > 0) {
+      hmatrix h0{};
+      tagPAN_Rect r0{};
+      PAN_CtlCamera c0{};
+      control->GetTransform(PAN_TRANSFORM_MODEL, &h0, PAN_EntityRef(0, nullptr));
+      control->GetViewExtents(r0);
+      control->Request1123(reinterpret_cast<LPARAM>(&c0));
+      const CPanTransform m0(h0);
+      CPanTransform inverse0;
+      m0.Inverse(inverse0);
+      // Row vectors: p * M0 * delta = p * M, so delta = M0^-1 * M.
+      const CPanTransform delta = inverse0.Then(CPanTransform(target));
+      const DWORD t0 = ::GetTickCount();
+      double elapsed = 0, s = 0;
+      do {
+        s = elapsed / duration;
+        if (s == 0) s = 0.04;
+        if (s > 1) s = 1;
+        hmatrix h{};
+        m0.Then(Slerp(delta, s)).ToHMatrix(h);
+        control->SetTransform(PAN_TRANSFORM_MODEL, &h, PAN_EntityRef(0, nullptr));
+        control->SetViewExtents(tagPAN_Rect{Of(Mix(Of(r0.min), m_low, s)), Of(Mix(Of(r0.max), m_high, s))});
+        PAN_CtlCamera c{Of(Mix(Of(c0.position), m_position, s)), Of(Mix(Of(c0.target), m_target, s)),
+                        Of(Mix(Of(c0.up), m_up, s))};
+        // An up direction that passes through the line of sight is left out
+        // of that frame.
+        try {
+          control->Request1122(reinterpret_cast<LPARAM>(&c));
+        } catch (CDOLVException* e) {
+          e->Delete();
+        }
+        ::RedrawWindow(control->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        // One frame's time; a clock that stands still is moved by it.
+        ::Sleep(15);
+        elapsed = double(::GetTickCount() - t0);
+      } while (s < 1);
+    }
+    control->SetTransform(PAN_TRANSFORM_MODEL, &target, PAN_EntityRef(0, nullptr));
+    control->SetViewExtents(tagPAN_Rect{Of(m_low), Of(m_high)});
+    PAN_CtlCamera camera{Of(m_position), Of(m_target), Of(m_up)};
+    control->Request1122(reinterpret_cast<LPARAM>(&camera));
+  } catch (CDOLVException* e) {
+    e->Delete();
+    return false;
+  }
+  return m_pTree ? m_pTree->Apply(m_pProxy) : false;
+}
+
 bool CViewState3D::IsSame(const CViewState& other) const {
   if (!other.Is3D() || other.GetPage() != m_nPage) return false;
   const auto& o = static_cast<const CViewState3D&>(other);
@@ -253,6 +397,13 @@ bool CViewStateMngr::DeleteViewState(int id) {
     delete it->second;
     m_states.erase(it);
   }
+  return true;
+}
+
+bool CViewStateMngr::AddStateRef(int id) {
+  auto it = m_states.find(id);
+  if (it == m_states.end() || !it->second) return false;
+  it->second->AddRef();
   return true;
 }
 
@@ -380,7 +531,7 @@ int CViewStateMngr::Read(CPanStorage& s) {
     ImportedDesign d;
     short page = 0;
     unsigned long zero = 0, first = 0;
-    if (!s.Read(page) || !s.ReadString(d.path, 1023) || !s.Read(zero) || !s.Read(first)) return refuse();
+    if (!s.Read(page) || !s.ReadString(d.path, 259) || !s.Read(zero) || !s.Read(first)) return refuse();
     d.page = page;
     d.firstNode = int(first);
     designs.push_back(std::move(d));

@@ -4,6 +4,7 @@
 #include <UserDataMngr.h>
 #include <UserDataSets.h>
 #include <UserViewMngr.h>
+#include <ViewStateMngr.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,8 +18,8 @@ class ControlProxy : public IPanViewStateProxy {
  public:
   explicit ControlProxy(CDOLVControl* c) : control(c) {}
   void RemoveNodes(const std::vector<PanNodeRef>&) override {}
-  void Rotate(int) override {}
-  void Flip(int) override {}
+  void Rotate(int angle) override { control->Rotate(WORD(angle)); }
+  void Flip(int mode) override { control->Flip(WORD(mode)); }
   void SetMarkupRotation(int, int) override {}
   void SetMarkupFlip(int, int) override {}
   void SetPage(int page) override { control->SetPage((UINT)page, TRUE); }
@@ -109,11 +110,15 @@ TEST_F(UserDataTest, TheManagerMakesFourNamedSetsForTheCurrentPageAndCopiesWhatI
   ControlProxy none(nullptr);
   CUserDataMngr bare(&none);
   EXPECT_EQ(bare.GetUserViewMngr()->GetCurrentPage(), 1);
-  EXPECT_FALSE(bare.GetUserViewMngr()->AddUserView("x"));
+  // Nothing to capture: the view is kept without a state and applies as nothing.
+  ASSERT_TRUE(bare.GetUserViewMngr()->AddUserView("x"));
+  EXPECT_EQ(bare.GetUserViewMngr()->GetView(0)->stateID, -1);
+  EXPECT_TRUE(bare.GetUserViewMngr()->ApplyUserView(0));
 }
 
 TEST_F(UserDataTest, UserViewsAreKeptPerPageAndRestoreTheirView) {
-  CUserViewMngr views(&proxy, 1);
+  CViewStateMngr states(&proxy);
+  CUserViewMngr views(&proxy, 1, &states);
   tagPAN_Rect part{{20, 10, 0}, {60, 30, 0}};
   control.SetViewExtents(part);
   control.Rotate(90);
@@ -135,6 +140,8 @@ TEST_F(UserDataTest, UserViewsAreKeptPerPageAndRestoreTheirView) {
   ASSERT_TRUE(views.AddUserView("detail"));
   EXPECT_EQ(views.GetCount(1), 2);
   EXPECT_EQ(views.GetName(1, 1), "whole");
+  // A page without view i answers with view i of the current page.
+  EXPECT_EQ(views.GetName(0, 7), "detail");
   EXPECT_EQ(views.GetName(5, 1), "");
 
   // Applying a view of page 1 from page 3 turns back to page 1 with its
@@ -149,16 +156,25 @@ TEST_F(UserDataTest, UserViewsAreKeptPerPageAndRestoreTheirView) {
   EXPECT_FALSE(views.ApplyUserView(2));
   EXPECT_FALSE(views.ApplyUserView(-1));
 
+  // Index == count is no view: refused like any index beyond.
   EXPECT_FALSE(views.DeleteUserView(2));
+  EXPECT_FALSE(views.DeleteUserView(-1));
+  EXPECT_EQ(views.GetCount(), 2);
+  // Each view holds its state: deleting the view lets the state go.
+  const int detail = views.GetView(0)->stateID;
+  ASSERT_NE(states.GetState(detail), nullptr);
   ASSERT_TRUE(views.DeleteUserView(0));
+  EXPECT_EQ(states.GetState(detail), nullptr);
   EXPECT_EQ(views.GetName(0), "whole");
   views.DeleteAll();
   EXPECT_EQ(views.GetCount(1) + views.GetCount(3), 0);
   EXPECT_TRUE(views.IsEmpty());
+  EXPECT_TRUE(states.GetStates().empty());
 }
 
 TEST_F(UserDataTest, UserViewsAreStoredAndDamagedDataIsRefusedLeavingTheSet) {
-  CUserViewMngr views(&proxy, 1);
+  CViewStateMngr states(&proxy);
+  CUserViewMngr views(&proxy, 1, &states);
   EXPECT_FALSE(views.IsModified());
   control.SetViewExtents(tagPAN_Rect{{10, 10, 0}, {50, 40, 0}});
   ASSERT_TRUE(views.AddUserView("a"));
@@ -168,36 +184,51 @@ TEST_F(UserDataTest, UserViewsAreStoredAndDamagedDataIsRefusedLeavingTheSet) {
   ASSERT_TRUE(views.AddUserView("b c"));
   CPanMemoryStorage out(nullptr, -1, 0, 0x20000);
   int written = views.Write(out);
-  ASSERT_GT(written, 0);
+  // count; per view: page, name length + 1, name and zero, state id.
+  ASSERT_EQ(written, 4 + (4 + 2 + 2 + 4) + (4 + 2 + 4 + 4));
   std::vector<uint8_t> data(out.GetBuffer(), out.GetBuffer() + written);
+  EXPECT_EQ(data[0], 2);
+  EXPECT_EQ(data[8], 2);  // "a" + 1
+  EXPECT_EQ(std::memcmp(&data[10], "a", 2), 0);
 
-  CUserViewMngr back(&proxy, 1);
+  CUserViewMngr back(&proxy, 1, &states);
   CPanMemoryStorage in(data.data(), (long)data.size(), 0, 0x20000);
   ASSERT_EQ(back.Read(in), written);
   EXPECT_EQ(back.GetName(0, 1), "a");
   EXPECT_EQ(back.GetName(0, 2), "b c");
-  ExpectSame(back.GetView(0, 1)->extents, views.GetView(0, 1)->extents);
+  EXPECT_EQ(back.GetView(0, 1)->stateID, views.GetView(0, 1)->stateID);
+  // Read again, the views come twice.
+  CPanMemoryStorage again(data.data(), (long)data.size(), 0, 0x20000);
+  ASSERT_EQ(back.Read(again), written);
+  EXPECT_EQ(back.GetCount(1), 2);
+  CPanMemoryStorage rewritten(nullptr, -1, 0, 0x20000);
+  CUserViewMngr fresh(&proxy, 1, &states);
+  CPanMemoryStorage in2(data.data(), (long)data.size(), 0, 0x20000);
+  ASSERT_EQ(fresh.Read(in2), written);
+  ASSERT_EQ(fresh.Write(rewritten), written);
+  EXPECT_EQ(std::memcmp(rewritten.GetBuffer(), data.data(), data.size()), 0);
 
-  // Cut short, a huge count, a name longer than the bytes left, a wrong magic.
+  // Every cut, a huge count, a name running past the end or over 259 bytes.
   std::vector<std::vector<uint8_t>> damaged;
-  damaged.emplace_back(data.begin(), data.end() - 1);
+  for (size_t n = 0; n < data.size(); ++n) damaged.emplace_back(data.begin(), data.begin() + long(n));
   auto huge = data;
-  huge[4] = huge[5] = huge[6] = 0xFF;
-  huge[7] = 0x7F;
+  huge[0] = huge[1] = huge[2] = 0xFF;
+  huge[3] = 0x7F;
   damaged.push_back(huge);
-  auto longName = data;
-  longName[data.size() - 3 - 4] = 9;
+  auto pastEnd = data;
+  pastEnd[data.size() - 4 - 4 - 2] = 0x40;
+  damaged.push_back(pastEnd);
+  std::vector<uint8_t> longName = {1, 0, 0, 0, 1, 0, 0, 0, 5, 1};  // one view, a name of 260 bytes
+  longName.insert(longName.end(), 261, 'n');
+  longName.back() = 0;
+  longName.insert(longName.end(), 4, 0);
   damaged.push_back(longName);
-  auto wrongMagic = data;
-  wrongMagic[0] = 'X';
-  damaged.push_back(wrongMagic);
-  damaged.push_back({0});
   for (auto& d : damaged) {
     CPanMemoryStorage bad(d.data(), (long)d.size(), 0, 0x20000);
-    EXPECT_EQ(back.Read(bad), 0) << d.size();
+    EXPECT_EQ(fresh.Read(bad), 0) << d.size();
     EXPECT_EQ(bad.GetPosition(), 0);
-    EXPECT_EQ(back.GetCount(1), 1);
-    EXPECT_EQ(back.GetCount(2), 1);
+    EXPECT_EQ(fresh.GetCount(1), 1);
+    EXPECT_EQ(fresh.GetCount(2), 1);
   }
   CPanMemoryStorage unusable(nullptr, 10, 0, 0);
   EXPECT_FALSE(unusable.IsUsable());
