@@ -15,7 +15,7 @@ boost::any CDOLVControl::ReadAttribute(const PAN_EntityRef& entity, const char* 
   PAN_CtlAttribRequest request;
   request.target = entity;
   request.key = key;
-  Request(PAN_CTLM_GETATTRIBUTE, kind == 6 ? 6 : 5, &request);
+  Request(PAN_CTLM_GETATTRIBUTE, kind == 6 || kind == PAN_ATTRIB_TARGET_FILEVALUE ? kind : 5, &request);
   return request.value;
 }
 

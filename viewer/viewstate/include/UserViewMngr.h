@@ -68,9 +68,9 @@ class CUserViewMngr : public IPanUserPersistDataSet {
   std::string GetName(int i, int page = -1) const;
   const CUserView* GetView(int i, int page = -1) const;
   // Captures the view's state under the name on the current page (a 3D state
-  // of a model, a 2D one of a drawing; the view is kept without a state when
-  // the capture fails); false for an empty name, one the page already has,
-  // or without a view-state set.
+  // of a model, else a 2D one; the view is kept without a state when nothing
+  // can be captured); false for an empty name, one the page already has, or
+  // without a view-state set.
   bool AddUserView(const std::string& name);
   // False when i is not a view of the current page.
   bool DeleteUserView(int i);

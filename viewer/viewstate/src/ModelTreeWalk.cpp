@@ -4,6 +4,7 @@
 #include <DOLVControl.h>
 #include <DOLVEntityQueries.h>
 #include <ModelTreeState.h>
+#include <ctlbase/panattrib.h>
 #include <ctlbase/panmodel.h>
 #include <solidlib/pantreeinfo.h>
 #include <viewcore/panview.h>
@@ -14,6 +15,9 @@
 namespace {
 
 constexpr uint32_t kDisplayMask = 0xC03F;
+// Attribute reads: the node's value now, and the one its document gave.
+constexpr int kCurrent = PAN_ATTRIB_TARGET_NODE;
+constexpr int kFile = PAN_ATTRIB_TARGET_FILEVALUE;
 
 // The model tree with its node indices: pre-order positions counting every
 // node from the top node (0); a node id seen before leaves its node and
@@ -152,18 +156,22 @@ class CModAttrValue : public CModAttrStates {
   virtual V Get(const CPanTreeInfo* node, int kind) = 0;
   virtual void Set(const CPanTreeInfo* node, V value) = 0;
   bool IsSameAsParent(const CPanTreeInfo* node, const CPanTreeInfo* parent) override {
-    return Get(node, 6) == Get(parent, 6);
+    return Get(node, kCurrent) == Get(parent, kCurrent);
   }
-  bool DiffersFromFileValue(const CPanTreeInfo* node) override { return Get(node, 6) != Get(node, 5); }
-  void Store(const CPanTreeInfo* node, uint32_t index) override { m_map[index] = Get(node, 6); }
+  bool DiffersFromFileValue(const CPanTreeInfo* node) override { return Get(node, kCurrent) != Get(node, kFile); }
+  void Store(const CPanTreeInfo* node, uint32_t index) override { m_map[index] = Get(node, kCurrent); }
   bool HasStored(uint32_t index) const override { return m_map.count(index) != 0; }
   void ApplyStored(const CPanTreeInfo* node, uint32_t index, bool) override { SetIfChanged(node, m_map[index]); }
-  void RestoreFileValue(const CPanTreeInfo* node) override { SetIfChanged(node, Get(node, 5)); }
+  void RestoreFileValue(const CPanTreeInfo* node) override {
+    if (Get(node, kCurrent) != Get(node, kFile)) Reset(node);
+  }
+  // The node takes its document's value again.
+  virtual void Reset(const CPanTreeInfo* node) { Set(node, Get(node, kFile)); }
   void TakeParentValue(const CPanTreeInfo* node, const CPanTreeInfo* parent) override {
-    SetIfChanged(node, Get(parent, 6));
+    SetIfChanged(node, Get(parent, kCurrent));
   }
   void SetIfChanged(const CPanTreeInfo* node, V value) {
-    if (Get(node, 6) != value) Set(node, value);
+    if (Get(node, kCurrent) != value) Set(node, value);
   }
   std::map<uint32_t, V>& m_map;
 };
@@ -184,6 +192,8 @@ class CModAttrColor : public CModAttrValue<uint32_t> {
  protected:
   uint32_t Get(const CPanTreeInfo* node, int kind) override { return m_control.GetColor(Ref(node), kind); }
   void Set(const CPanTreeInfo* node, uint32_t value) override { m_control.SetColor(value, Ref(node), TRUE); }
+  // No colour of its own: the file's, or its parent's.
+  void Reset(const CPanTreeInfo* node) override { m_control.SetColor(COLORREF(-1), Ref(node), TRUE); }
 };
 
 class CModAttrTranslucency : public CModAttrValue<double> {
@@ -206,7 +216,7 @@ class CModAttrDisplayMode : public CModAttrValue<uint32_t> {
   }
   void Set(const CPanTreeInfo* node, uint32_t value) override { m_control.SetDisplayMode(value, Ref(node), TRUE); }
   bool DiffersFromFileValue(const CPanTreeInfo* node) override {
-    const uint32_t mode = Get(node, 6);
+    const uint32_t mode = Get(node, kCurrent);
     return !(mode & 0x1) && (mode & kDisplayMask);
   }
   void RestoreFileValue(const CPanTreeInfo* node) override { SetIfChanged(node, 1); }

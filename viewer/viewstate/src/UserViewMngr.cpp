@@ -105,15 +105,11 @@ bool CUserViewMngr::AddUserView(const std::string& name) {
   auto* view = new CUserView(m_pStates);
   view->name = name;
   view->page = m_nPage;
-  // The view tells a model from a drawing; without it a model is what
-  // answers a 3D capture.
+  // A model's view is a 3D state; a drawing's, or a 3D page that holds no
+  // model tree, keeps the 2D state of its page.
   IPanConvertView* owner = m_pStates->GetOwner();
-  if (owner) {
-    view->stateID = m_pStates->CaptureViewState(owner->Is3DView() != FALSE);
-  } else {
-    view->stateID = m_pStates->CaptureViewState(true);
-    if (view->stateID == -1) view->stateID = m_pStates->CaptureViewState(false);
-  }
+  if (!owner || owner->Is3DView()) view->stateID = m_pStates->CaptureViewState(true);
+  if (view->stateID == -1) view->stateID = m_pStates->CaptureViewState(false);
   m_views[m_nPage].push_back(view);
   m_bModified = true;
   return true;

@@ -323,7 +323,7 @@ bool CViewState3D::Apply() {
         }
         ::RedrawWindow(control->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         // One frame's time; a clock that stands still is moved by it.
-        ::Sleep(15);
+        ::Sleep(40);
         elapsed = double(::GetTickCount() - t0);
       } while (s < 1);
     }

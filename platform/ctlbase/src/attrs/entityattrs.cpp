@@ -187,7 +187,24 @@ bool NodeDensity(EngineWindow* w, model3d::Node& n, const boost::any& value) {
 
 // Attributes of a node of the 3D model: its colour, visibility and name are
 // the node's own; other keys are kept for it by the window.
-int NodeAttribute(EngineWindow* w, model3d::Node& n, bool get, PAN_CtlAttribRequest& req) {
+int NodeAttribute(EngineWindow* w, model3d::Node& n, bool get, PAN_CtlAttribRequest& req, bool fileValue = false) {
+  if (get && fileValue) {
+    // What the document gave: its colours, every node shown, nothing else.
+    if (req.key == DOLV_ATTRIB_COLOUR) {
+      const model3d::Node* c = &n;
+      while (c && c->fileColor == 0xFFFFFFFF) c = c->parent;
+      req.value = c ? boost::any(zeph::Color::FromRef(c->fileColor)) : boost::any();
+    } else if (req.key == DOLV_ATTRIB_VISIBLE) {
+      req.value = true;
+    } else if (req.key == DOLV_ATTRIB_NAME) {
+      req.value = n.name;
+    } else if (boost::any own; model3d::NodeOwnAttribute(n, req.key, own)) {
+      req.value = own;
+    } else {
+      req.value = boost::any();
+    }
+    return PAN_ERR_NONE;
+  }
   auto& kept = w->nodeAttribs[n.id];
   if (get) {
     if (req.key == DOLV_ATTRIB_COLOUR) {
@@ -246,7 +263,8 @@ CPanAttribList EntityAttributes(EngineWindow* w, const Entity& e) {
 
 int AnswerAttribute(EngineWindow* w, UINT msg, WPARAM wp, PAN_CtlAttribRequest& req) {
   bool get = msg == PAN_CTLM_GETATTRIBUTE;
-  if (get ? (wp != 0 && wp != PAN_ATTRIB_TARGET_ANY && wp != PAN_ATTRIB_TARGET_NODE) : wp != 0)
+  if (get ? (wp != 0 && wp != PAN_ATTRIB_TARGET_ANY && wp != PAN_ATTRIB_TARGET_NODE && wp != PAN_ATTRIB_TARGET_FILEVALUE)
+          : wp != 0)
     return get && wp == 7 ? PAN_ERR_UNSUPPORTED : PAN_ERR_BADPARAM;
   const auto* target = boost::any_cast<PAN_EntityRef>(&req.target);
   if (!target) return PAN_ERR_BADPARAM;
@@ -284,7 +302,7 @@ int AnswerAttribute(EngineWindow* w, UINT msg, WPARAM wp, PAN_CtlAttribRequest& 
   if (!e && w->doc && w->doc->model)
     if (model3d::Node* n = w->doc->model->Find(target->first, target->second)) {
       if (!get) n = model3d::OwnModel(*w->doc).Find(n->kind == model3d::NodeKind::Model ? 0 : n->id, nullptr);
-      return NodeAttribute(w, *n, get, req);
+      return NodeAttribute(w, *n, get, req, wp == PAN_ATTRIB_TARGET_FILEVALUE);
     }
   if (!e) e = FindEntity(w, *target);
   if (!e) {
