@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "DOLVControl.h"
+#include "ctlbase/panfilevalue.h"
 
 namespace {
 BYTE InverseFlag(BOOL flag) { return flag ? 0 : 1; }

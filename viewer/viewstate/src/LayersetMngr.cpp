@@ -195,6 +195,8 @@ int C2DLayersetMngr::Read(CPanStorage& storage) {
     Stored s;
     unsigned short layers = 0;
     if (!storage.Read(s.page) || !ReadName(storage, s.name) || !storage.Read(layers)) return refuse();
+    // A layer takes at least 15 bytes (id, a one-character name, colour, four words).
+    if (layers > storage.GetRemaining() / 15) return refuse();
     s.set.m_layers.resize(layers);
     if (layers && !s.set.Read(storage)) return refuse();
     stored.push_back(std::move(s));

@@ -5,6 +5,7 @@
 #include <DOLVEntityQueries.h>
 #include <ModelTreeState.h>
 #include <ctlbase/panattrib.h>
+#include <ctlbase/panfilevalue.h>
 #include <ctlbase/panmodel.h>
 #include <solidlib/pantreeinfo.h>
 #include <viewcore/panview.h>

@@ -1,6 +1,7 @@
 // The overlay set of a 2D view: adding, placing, resizing and removing the
 // overlay engine windows over the base engine window.
 #include <DOLVControl.h>
+#include <IPanApp.h>
 #include <OverlayDlgs.h>
 #include <Overlays.h>
 #include <uilang.h>
@@ -465,9 +466,13 @@ void COverlay::Load(BOOL automatic, double x, double y, double scale) {
     control->EnableModes(0x1, FALSE);
     control->EnableModes(0x4, TRUE);
   });
-  int savedTileMode = -1;
+  // An absent TILEMODE stays absent once the overlay has opened.
+  bool hadTileMode = false;
+  CString savedTileMode;
   if (baseKind == 1) {
-    savedTileMode = ProfileInt("Options", "TILEMODE", -1);
+    CWinApp* app = AfxGetApp();
+    savedTileMode = app ? app->GetProfileString("Options", "TILEMODE", nullptr) : CString();
+    hadTileMode = !savedTileMode.IsEmpty();
     WriteProfileInt("Options", "TILEMODE", 2);
   }
   bool loaded = false;
@@ -483,7 +488,9 @@ void COverlay::Load(BOOL automatic, double x, double y, double scale) {
     ApplyPlacement(scale, x, y);
   }
   control->ShowWindow(SW_SHOW);
-  if (baseKind == 1) WriteProfileInt("Options", "TILEMODE", savedTileMode);
+  if (baseKind == 1)
+    if (CWinApp* app = AfxGetApp())
+      app->WriteProfileString("Options", "TILEMODE", hadTileMode ? (LPCSTR)savedTileMode : nullptr);
 }
 
 void COverlay::AutoPlace() {
@@ -597,6 +604,9 @@ int COverlays::AddOverlay(LPCSTR path, BOOL automatic, double x, double y, doubl
     if (baseInfo.nType == 1) base->EnableModes(0x4, TRUE);
   });
   m_list.back()->Load(automatic, x, y, scale);
+  // One event per added overlay.
+  if (IPanApp* app = GetPanApp())
+    app->CallNotifyProc(base->GetSafeHwnd(), 1224, reinterpret_cast<LPCSTR>(2), reinterpret_cast<LPARAM>(path));
   return number;
 }
 

@@ -6,6 +6,7 @@
 #include <ModelTreeState.h>
 #include <ViewStateMngr.h>
 #include <ctlbase/panattrib.h>
+#include <ctlbase/panfilevalue.h>
 #include <ctlbase/panmodel.h>
 #include <gtest/gtest.h>
 #include <solidlib/pantreeinfo.h>

@@ -34,9 +34,6 @@ struct PAN_CtlAttribRequest {
 // Target kinds of PAN_CTLM_GETATTRIBUTE (w).
 #define PAN_ATTRIB_TARGET_ANY 5
 #define PAN_ATTRIB_TARGET_NODE 6
-// A node of the model tree: the value the document gave it, before anything
-// the viewer set (empty where the document gives none).
-#define PAN_ATTRIB_TARGET_FILEVALUE 9
 // w 7: l is an IPanGlobalAttributeInfo (viewcore/globalattrib.h) that the
 // engine reports the document-wide attributes to.
 #define PAN_ATTRIB_TARGET_GLOBAL 7

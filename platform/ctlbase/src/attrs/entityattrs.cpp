@@ -9,6 +9,7 @@
 #include <map>
 
 #include "ctlbase/model3d.h"
+#include "ctlbase/panfilevalue.h"
 #include "ctlbase/panmsgs.h"
 #include "model3d/modelmsgs.h"
 
