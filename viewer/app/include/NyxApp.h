@@ -213,6 +213,8 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   int SetMainMenuHandle(HMENU menu) override;
   HMENU GetMainMenuHandle() override;
   HMENU GetContextMenuHandle(UINT resource) override;
+  // The shared popup is the "Layer sets" menu the ECAD views fill.
+  HMENU GetLayerSetsMenuHandle() override { return m_hPopupMenu; }
   // A popup menu of the menu bar or a context menu is open.
   BOOL IsMenuTracked() override;
   INyxGuiFactory* GetGuiFactory() override;

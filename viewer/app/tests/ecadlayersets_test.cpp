@@ -5,7 +5,9 @@
 #include <NyxView.h>
 #include <LayersetMngr.h>
 #include <bcgp.h>
+#include <ctlbase/ctltest.h>
 #include <ctlbase/panrecords.h>
+#include <NyxApp.h>
 
 #include "doc_fixture.h"
 
@@ -63,6 +65,49 @@ TEST_F(EcadLayerSetsTest, TheToolbarComboListsAndAppliesTheBoardsLayerSets) {
   Run("VIEW \"" + Drawing("plain.json") + "\"");
   host->GetLayerSetNames(View(), names);
   EXPECT_EQ(names.GetSize(), 0);
+}
+
+// The "Layer sets" menu is one for all windows: activating a board's
+// window fills it with that board's sets, unless its engine is busy.
+TEST_F(EcadLayerSetsTest, ActivatingABoardsWindowFillsTheSharedLayerSetsMenu) {
+  std::string board = ReadText(std::string(NYX_SOURCE_DIR) + "/platform/ctlbase/tests/ecad/board2.json");
+  size_t at = board.find("Top only");
+  ASSERT_NE(at, std::string::npos);
+  std::string other = board;
+  other.replace(at, 8, "Bottom only");
+  CNyxDocTemplate* views = app->GetViewTemplate();
+  ASSERT_NE(views->OpenDocumentFile(File("top.json", board).c_str()), nullptr);
+  CMDIChildWnd* top = Frame()->MDIGetActive();
+  CNyxView* topView = View();
+  ASSERT_NE(views->OpenDocumentFile(File("bottom.json", other).c_str()), nullptr);
+  CMDIChildWnd* bottom = Frame()->MDIGetActive();
+  ASSERT_NE(top, bottom);
+  HMENU menu = app->GetLayerSetsMenuHandle();
+  ASSERT_NE(menu, nullptr);
+  auto items = [&] {
+    std::vector<std::string> out;
+    char text[64];
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+      ::GetMenuStringA(menu, (UINT)i, text, sizeof text, MF_BYPOSITION);
+      out.push_back(text);
+    }
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  top->MDIActivate();
+  EXPECT_EQ(items(), Names{"Top only"});
+  bottom->MDIActivate();
+  EXPECT_EQ(items(), Names{"Bottom only"});
+  EXPECT_FALSE(View()->Refresh3DMenus(FALSE)) << "a board is no 3D view";
+
+  ctlbase::test::SetBusy(topView->GetViewControl()->GetHwnd(), true);
+  EXPECT_FALSE(topView->RefreshViewMenus(FALSE));
+  top->MDIActivate();
+  EXPECT_EQ(items(), Names{"Bottom only"}) << "a busy view leaves the menu as it was";
+  ctlbase::test::SetBusy(topView->GetViewControl()->GetHwnd(), false);
+  bottom->MDIActivate();
+  top->MDIActivate();
+  EXPECT_EQ(items(), Names{"Top only"});
 }
 
 }  // namespace

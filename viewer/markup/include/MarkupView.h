@@ -191,6 +191,7 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // Fills the More entity menu (item 32179 of the menu bar, or of the given
   // menu) with the shown plug-in kinds this view offers, or removes it.
   void BuildEntityMenu(HMENU bar = nullptr);
+  void BuildEntityMenu(int) override { BuildEntityMenu(HMENU(nullptr)); }
   // Markups opened while markup mode runs: the markup tab, toolbars, menus.
   int OnEnterMarkupMode();
   // The 3D attach-to dialog (made on first use in 3D markup); null outside.

@@ -940,6 +940,12 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   void ApplyViewsTabItem(int type);
   // The "Views" submenus of the main menu and of the view context menus.
   void UpdateViewsMenus(BOOL fill, BOOL refreshMenuBar);
+  // The menus every view shares, filled for this one (a window activated):
+  // the layer-set popups of an ECAD drawing and the entity menu of markup
+  // mode. 0, changing nothing, while the engine is busy with the document.
+  BOOL RefreshViewMenus(BOOL refreshMenuBar);
+  // A 3D view's layer-set combo and "Views" submenus; 0 for other views.
+  BOOL Refresh3DMenus(BOOL refreshMenuBar);
   void UpdateViewsSubmenu(HMENU menu, int position, BOOL fill);
   void FillViewsTab();
   void FillUserViewsTab(BOOL refreshMenuBar);

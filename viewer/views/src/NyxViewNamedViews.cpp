@@ -247,6 +247,22 @@ void CNyxView::UpdateViewsMenus(BOOL fill, BOOL refreshMenuBar) {
   }
 }
 
+BOOL CNyxView::RefreshViewMenus(BOOL refreshMenuBar) {
+  if (IsControlBusy()) return FALSE;
+  if (IsEcad2DView()) BuildLayerSetMenu(FALSE);
+  if (IsMarkupMode()) BuildEntityMenu(0);
+  if (refreshMenuBar)
+    if (IPanApp* app = GetPanApp()) app->SetMainMenuHandle(app->GetMainMenuHandle());
+  return TRUE;
+}
+
+BOOL CNyxView::Refresh3DMenus(BOOL refreshMenuBar) {
+  if (!Is3D()) return FALSE;
+  UpdateLayerSetCombo(this);
+  UpdateViewsMenus(TRUE, refreshMenuBar);
+  return TRUE;
+}
+
 // ---- tree tabs ------------------------------------------------------------------------------------
 
 void CNyxView::FillViewsTab() {

@@ -199,13 +199,19 @@ void CNyxMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pD
     CloseTransientWindows(view);
   }
   CBCGPMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
-  // The file browser goes with documents it can step through: a compare
-  // window hides it without changing whether the user wants it.
+  // The menus all views share are filled for the view that now has the
+  // window. The file browser goes with documents it can step through: a
+  // compare window hides it without changing whether the user wants it.
   CBrowseDlg* browser = main ? main->GetBrowseDlg() : nullptr;
-  if (bActivate && browser) {
+  if (bActivate) {
     CView* active = GetActiveView();
-    if (dynamic_cast<CNyxView*>(active)) browser->FollowShownWish();
-    else if (dynamic_cast<CComView*>(active)) browser->HideKeepingWish();
+    if (auto* nyx = dynamic_cast<CNyxView*>(active)) {
+      nyx->RefreshViewMenus(FALSE);
+      nyx->Refresh3DMenus(FALSE);
+      if (browser) browser->FollowShownWish();
+    } else if (browser && dynamic_cast<CComView*>(active)) {
+      browser->HideKeepingWish();
+    }
   }
   if (CNyxApp* app = NyxGetApp()) app->SetMainMenuHandle(app->GetMainMenuHandle());
 }
