@@ -258,7 +258,8 @@ BOOL CNyxView::RefreshViewMenus(BOOL refreshMenuBar) {
 
 BOOL CNyxView::Refresh3DMenus(BOOL refreshMenuBar) {
   if (!Is3D()) return FALSE;
-  UpdateLayerSetCombo(this);
+  // A model whose engine keeps no layers lists none.
+  IgnoreDOLVError([&] { UpdateLayerSetCombo(this); });
   UpdateViewsMenus(TRUE, refreshMenuBar);
   return TRUE;
 }
