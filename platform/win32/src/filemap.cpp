@@ -112,7 +112,36 @@ uint64_t fileSize(int fd) {
 
 }  // namespace
 
+namespace nyx::win32 {
+
+int mappingDescriptor(HANDLE h, uint64_t* size) {
+  auto m = kernelObjectAs<Mapping>(h);
+  if (!m) return -1;
+  if (size) *size = m->size;
+  return m->fd;
+}
+
+HANDLE adoptMapping(int fd, bool writable) {
+  auto m = std::make_shared<Mapping>();
+  m->fd = fd;
+  m->size = fileSize(fd);
+  m->writable = writable;
+  return addKernelObject(m);
+}
+
+}  // namespace nyx::win32
+
 extern "C" {
+
+BOOL NyxGetFileMappingSize(HANDLE hFileMappingObject, ULONGLONG* size) {
+  uint64_t n = 0;
+  if (nyx::win32::mappingDescriptor(hFileMappingObject, &n) < 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (size) *size = n;
+  return TRUE;
+}
 
 HANDLE WINAPI CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES, DWORD flProtect, DWORD dwMaximumSizeHigh,
                                  DWORD dwMaximumSizeLow, LPCSTR lpName) {

@@ -2,6 +2,9 @@
 // runtime folder and names of objects in it. Internal.
 #pragma once
 
+#include <windows.h>
+
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,5 +21,11 @@ bool runtimeDir(std::string* out);
 // socket address are replaced by a hash of themselves.
 std::string runtimeObjectPath(const std::string& dir, std::string_view prefix, std::string_view name,
                               bool foldCase);
+
+// The descriptor and size of a file mapping of this process (-1 when the
+// handle is none); the descriptor stays the mapping's.
+int mappingDescriptor(HANDLE h, uint64_t* size);
+// A new mapping handle over a descriptor (which it takes over).
+HANDLE adoptMapping(int fd, bool writable);
 
 }  // namespace nyx::win32

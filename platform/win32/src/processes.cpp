@@ -277,6 +277,7 @@ void NotifyInputIdle() {
 }
 
 BOOL RemotePost(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (IsPeerWindow(h)) return PeerPost(h, msg, w, l);
   uint32_t local = 0;
   auto link = LinkOf(h, &local);
   Packet req, reply;
@@ -294,6 +295,7 @@ BOOL RemotePost(HWND h, UINT msg, WPARAM w, LPARAM l) {
 }
 
 LRESULT RemoteSend(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (IsPeerWindow(h)) return PeerSend(h, msg, w, l);
   uint32_t local = 0;
   auto link = LinkOf(h, &local);
   Packet req, reply;
@@ -337,11 +339,14 @@ bool Info(HWND h, DWORD* tid, std::string* title) {
 }
 }  // namespace
 
-BOOL RemoteIsWindow(HWND h) { return Info(h, nullptr, nullptr) ? TRUE : FALSE; }
+BOOL RemoteIsWindow(HWND h) {
+  if (IsPeerWindow(h)) return PeerInfo(h, nullptr, nullptr, nullptr) ? TRUE : FALSE;
+  return Info(h, nullptr, nullptr) ? TRUE : FALSE;
+}
 
 int RemoteGetText(HWND h, LPSTR buffer, int maxCount) {
   std::string title;
-  if (!Info(h, nullptr, &title)) {
+  if (IsPeerWindow(h) ? !PeerInfo(h, nullptr, nullptr, &title) : !Info(h, nullptr, &title)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
@@ -353,6 +358,13 @@ int RemoteGetText(HWND h, LPSTR buffer, int maxCount) {
 
 DWORD RemoteThreadProcessId(HWND h, LPDWORD processId) {
   DWORD tid = 0;
+  if (IsPeerWindow(h)) {
+    if (!PeerInfo(h, &tid, processId, nullptr)) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
+    return tid;
+  }
   auto link = LinkOf(h, nullptr);
   if (!link || !Info(h, &tid, nullptr)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace nyx::win32 {
@@ -13,6 +14,16 @@ namespace nyx::win32 {
 // Handles of a child's windows carry this bit.
 constexpr uintptr_t kRemoteWindowBit = uintptr_t(1) << 62;
 inline bool IsRemoteWindow(HWND h) { return (reinterpret_cast<uintptr_t>(h) & kRemoteWindowBit) != 0; }
+// ... and windows of a process that published its windows also this one,
+// with the process id in bits 32-60.
+constexpr uintptr_t kPeerWindowBit = uintptr_t(1) << 61;
+inline bool IsPeerWindow(HWND h) { return IsRemoteWindow(h) && (reinterpret_cast<uintptr_t>(h) & kPeerWindowBit) != 0; }
+
+LRESULT PeerSend(HWND h, UINT msg, WPARAM w, LPARAM l);
+BOOL PeerPost(HWND h, UINT msg, WPARAM w, LPARAM l);
+bool PeerInfo(HWND h, DWORD* tid, DWORD* pid, std::string* title);
+// A top-level window of another process that publishes its windows.
+HWND PeerFind(LPCSTR className, LPCSTR windowName);
 
 BOOL RemotePost(HWND h, UINT msg, WPARAM w, LPARAM l);
 LRESULT RemoteSend(HWND h, UINT msg, WPARAM w, LPARAM l);

@@ -980,7 +980,8 @@ HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR window
 }
 
 HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
-  return FindWindowEx(nullptr, nullptr, className, windowName);
+  if (HWND mine = FindWindowEx(nullptr, nullptr, className, windowName)) return mine;
+  return nyx::win32::PeerFind(className, windowName);
 }
 
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {

@@ -74,6 +74,27 @@ DWORD WINAPI GetProcessId(HANDLE hProcess);
 // first waits for input with nothing to do, WAIT_TIMEOUT when that took
 // longer than ms, WAIT_FAILED when it ended first or is not such a process.
 DWORD WINAPI WaitForInputIdle(HANDLE hProcess, DWORD dwMilliseconds);
+
+// Into this process only. From this process: any kernel handle; from another
+// process (opened by OpenProcess, publishing its windows, same user): a file
+// mapping, whose memory the new handle then shares.
+BOOL WINAPI DuplicateHandle(HANDLE hSourceProcessHandle, HANDLE hSourceHandle, HANDLE hTargetProcessHandle,
+                            LPHANDLE lpTargetHandle, DWORD dwDesiredAccess, BOOL bInheritHandle, DWORD dwOptions);
+
+// Not Windows: makes this process's windows reachable from the other
+// processes of this user (FindWindow finds its top-level windows there;
+// messages, window queries and DuplicateHandle of its mappings reach it).
+// Only processes of the same user are answered. TRUE once it serves.
+BOOL NyxPublishWindows(void);
+// Not Windows: a window handle as a number to pass to another process (the
+// 32-bit window fields of records between processes), and back: the window
+// `value` of process `processId` as this process reaches it.
+DWORD NyxWindowValue(HWND hWnd);
+HWND NyxWindowOfProcess(DWORD processId, DWORD value);
 }
+
+#define DUPLICATE_CLOSE_SOURCE 0x00000001
+#define DUPLICATE_SAME_ACCESS 0x00000002
+#define PROCESS_DUP_HANDLE 0x0040
 
 #define CreateProcess CreateProcessA
