@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <win32/process.h>
 
 class CMemShared {
  public:

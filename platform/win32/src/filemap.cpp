@@ -21,6 +21,7 @@
 #include "ipc.h"
 #include "kernel_handles.h"
 #include "sysutil.h"
+#include "win32/process.h"
 
 using namespace nyx::win32;
 

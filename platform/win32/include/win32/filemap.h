@@ -33,9 +33,6 @@ LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DW
                             DWORD dwFileOffsetLow, SIZE_T dwNumberOfBytesToMap);
 BOOL WINAPI UnmapViewOfFile(LPCVOID lpBaseAddress);
 BOOL WINAPI FlushViewOfFile(LPCVOID lpBaseAddress, SIZE_T dwNumberOfBytesToFlush);
-// Not Windows: the size of a mapping's memory (also of one duplicated from
-// another process, whose size the handle alone does not tell on Windows).
-BOOL NyxGetFileMappingSize(HANDLE hFileMappingObject, ULONGLONG* size);
 
 // Not Windows: the folder of this user's shared objects (no trailing '/'):
 // $NYX_RUNTIME_DIR, else $XDG_RUNTIME_DIR/nyx, else /tmp/nyx-<uid>. It is

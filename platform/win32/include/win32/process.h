@@ -90,6 +90,9 @@ BOOL NyxPublishWindows(void);
 // 32-bit window fields of records between processes), and back: the window
 // `value` of process `processId` as this process reaches it.
 DWORD NyxWindowValue(HWND hWnd);
+// Not Windows: the size of a file mapping's memory (also of one duplicated
+// from another process, whose size the handle alone does not tell).
+BOOL NyxGetFileMappingSize(HANDLE hFileMappingObject, ULONGLONG* size);
 HWND NyxWindowOfProcess(DWORD processId, DWORD value);
 }
 
