@@ -225,7 +225,7 @@ void CPDFControl::TakeOverViewWindow() {
   HWND pageWindow = view && V().win ? V().win->PageViewGetWindow(view) : nullptr;
   for (;;) {
     HWND next = nullptr;
-    for (HWND c = GetWindow(level, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    for (HWND c = ::GetWindow(level, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
       RECT r;
       GetWindowRect(c, &r);
       POINT p = at;

@@ -2,6 +2,7 @@
 // unload, the hooks it puts into the viewer, the inter-application window
 // and the control windows' message entry with their shared-memory records.
 #include <windows.h>
+#include <wingdi.h>
 #include <win32/process.h>
 
 #include <ctlbase/panmsgs.h>

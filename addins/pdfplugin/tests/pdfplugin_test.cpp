@@ -16,6 +16,8 @@
 #include <pdfctlproto.h>
 #include <pdfviewer/host.h>
 
+#include "plugin_fixture.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -31,8 +33,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Page 1 (300 x 400 pt): two lines of text and a framed cross; page 2
-// (400 x 300 pt, landscape): one more line.
 fs::path MakePdf() {
   fs::path dir = fs::current_path() / "pdfs";
   fs::create_directories(dir);
@@ -62,7 +62,7 @@ fs::path MakePdf() {
   return file;
 }
 
-std::string Run(const std::string& command) {
+std::string Shell(const std::string& command) {
   std::string out;
   if (FILE* p = popen(command.c_str(), "r")) {
     char buf[4096];
@@ -96,16 +96,30 @@ LRESULT CALLBACK NoteProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcA(h, m, w, l);
 }
 
+}  // namespace
+
+namespace zephtest {
+bool EnsurePlugIn() {
+  static bool loaded = pdfviewer::LoadPlugIn(ZEPHPDF_PLUGIN);
+  return loaded;
+}
+const fs::path& TwoPagePdf() {
+  static fs::path made = MakePdf();
+  return made;
+}
+}  // namespace zephtest
+
+namespace {
+
 class PdfControlTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static bool loaded = pdfviewer::LoadPlugIn(ZEPHPDF_PLUGIN);
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(zephtest::EnsurePlugIn());
     WNDCLASSA wc{};
     wc.lpfnWndProc = NoteProc;
     wc.lpszClassName = "ZephNotes";
     RegisterClassA(&wc);
-    pdf = new fs::path(MakePdf());
+    pdf = new fs::path(zephtest::TwoPagePdf());
   }
   void SetUp() override {
     g_notes.clear();
@@ -262,7 +276,7 @@ TEST_F(PdfControlTest, TheFileRecordPagesZoomRotationAndRefusals) {
 
 // The words pdftotext lists, per page.
 std::vector<std::vector<std::string>> PdftotextWords(const fs::path& file) {
-  std::string html = Run("pdftotext -bbox '" + file.string() + "' -");
+  std::string html = Shell("pdftotext -bbox '" + file.string() + "' -");
   std::vector<std::vector<std::string>> pages;
   std::istringstream in(html);
   std::string line;
@@ -374,7 +388,7 @@ bool ReadPpm(const fs::path& file, int& w, int& h, std::vector<unsigned char>& r
 
 TEST_F(PdfControlTest, APageRenderedIntoAnEmfMatchesPdftoppm) {
   Open(*pdf);
-  const int dpi = 96;
+  const int dpi = 144;  // whole pixels for the page
   const int W = 300 * dpi / 72, H = 400 * dpi / 72;
   fs::path emf = fs::current_path() / "page1.emf";
   fs::remove(emf);
@@ -406,7 +420,7 @@ TEST_F(PdfControlTest, APageRenderedIntoAnEmfMatchesPdftoppm) {
   ASSERT_TRUE(PlayEnhMetaFile(mem, meta, &all));
   GdiFlush();
   std::string base = (fs::current_path() / "ref").string();
-  Run("pdftoppm -f 1 -l 1 -singlefile -r " + std::to_string(dpi) + " '" + pdf->string() + "' '" + base + "'");
+  Shell("pdftoppm -f 1 -l 1 -singlefile -r " + std::to_string(dpi) + " '" + pdf->string() + "' '" + base + "'");
   int rw = 0, rh = 0;
   std::vector<unsigned char> ref;
   ASSERT_TRUE(ReadPpm(base + ".ppm", rw, rh, ref));

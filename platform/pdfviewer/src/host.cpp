@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <wingdi.h>
 #include <winspool.h>
+#include <win32/clipboard.h>
 
 #include <cairo.h>
 #include <dlfcn.h>

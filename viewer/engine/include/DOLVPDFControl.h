@@ -71,6 +71,9 @@ class CDOLVPDFControl : public CDOLVControl {
   static std::string FindPDFViewerPath();
 
  protected:
+  // Takes the current window off the wrapper, and puts one on.
+  virtual HWND DetachWindow() { return Detach(); }
+  virtual void AttachWindow(HWND h) { Attach(h); }
   // A plug-in notification the relay window received, with a block's
   // contents mapped; goes to the notify callback.
   LRESULT OnRelay(UINT code, WPARAM w, LPARAM l);

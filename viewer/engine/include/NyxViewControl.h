@@ -2,7 +2,7 @@
 // engine window's parent, events to the application's queued-open check.
 #pragma once
 
-#include "DOLVControl.h"
+#include "DOLVPDFControl.h"
 #include "NyxQueuedOpenRunner.h"
 
 // Implemented by the main view: receives the engine's notifications.
@@ -20,8 +20,9 @@ class INyxControlNotifyTarget {
 };
 
 
-// Based on CDOLVControl until the PDF control joins; it then derives from it.
-class CNyxViewControl : public CDOLVControl {
+// The main view's control: the engine window, or the PDF viewer plug-in's
+// window for PDF files when that is switched on.
+class CNyxViewControl : public CDOLVPDFControl {
  public:
   // The engine window is subclassed, so that its mouse input reaches the
   // view first.
@@ -30,4 +31,9 @@ class CNyxViewControl : public CDOLVControl {
   LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override;
   LRESULT OnNotification(UINT code, WPARAM w, LPARAM l) override;
   int OnEvent() override;
+
+ protected:
+  // The engine window is subclassed: it leaves and comes back as such.
+  HWND DetachWindow() override;
+  void AttachWindow(HWND h) override;
 };

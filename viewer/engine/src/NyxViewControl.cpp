@@ -8,7 +8,7 @@ LRESULT CNyxViewControl::OnNotification(UINT code, WPARAM w, LPARAM l) {
 
 BOOL CNyxViewControl::Create(const RECT& rect, CWnd* parent, UINT id, PAN_EVENTPROC eventProc,
                              PAN_NOTIFYPROC notifyProc) {
-  if (!CDOLVControl::Create(rect, parent, id, eventProc, notifyProc)) return FALSE;
+  if (!CDOLVPDFControl::Create(rect, parent, id, eventProc, notifyProc)) return FALSE;
   HWND h = Detach();
   if (!SubclassWindow(h)) Attach(h);
   return TRUE;
@@ -19,7 +19,16 @@ LRESULT CNyxViewControl::WindowProc(UINT message, WPARAM w, LPARAM l) {
     auto* view = dynamic_cast<INyxControlNotifyTarget*>(CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
     if (view && view->OnControlMouse(this, message, w, l)) return 0;
   }
-  return CDOLVControl::WindowProc(message, w, l);
+  return CDOLVPDFControl::WindowProc(message, w, l);
+}
+
+HWND CNyxViewControl::DetachWindow() {
+  return m_hWnd && m_hWnd == GetEngineWindow() ? UnsubclassWindow() : Detach();
+}
+
+void CNyxViewControl::AttachWindow(HWND h) {
+  if (h == GetEngineWindow() && SubclassWindow(h)) return;
+  Attach(h);
 }
 
 int CNyxViewControl::OnEvent() {

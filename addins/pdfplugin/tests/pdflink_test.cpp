@@ -1,0 +1,151 @@
+// The viewer's side of the PDF link: the main view's engine control moves a
+// PDF to the plug-in's window when [Options] UseExchange is on, any other
+// file back to the engine window, and renders and closes both.
+#include <windows.h>
+#include <wingdi.h>
+
+#include <ctlbase/ctltest.h>
+#include <ctlbase/pantext.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "DOLVException.h"
+#include "NyxViewControl.h"
+#include "plugin_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CNotified : public CWnd, public INyxControlNotifyTarget {
+ public:
+  std::vector<UINT> codes;
+  LRESULT OnControlNotify(CDOLVControl*, UINT code, WPARAM, LPARAM) override {
+    codes.push_back(code);
+    return 0;
+  }
+};
+
+class PdfLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(zephtest::EnsurePlugIn());
+    profile = (fs::current_path() / "pdflink.ini").string();
+    app.m_pszProfileName = strdup(profile.c_str());
+    LoadDOLVControls("nyxtest.ini");
+    ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "view", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+    std::ofstream("plain.json") << R"({"pages": [{"width": 100, "height": 50}]})";
+  }
+  void TearDown() override {
+    parent.DestroyWindow();
+    FreeDOLVControls();
+  }
+  void Switch(const char* on) { WritePrivateProfileStringA("Options", "UseExchange", on, profile.c_str()); }
+  std::string profile;
+  CWinApp app{"PdfLink"};
+  CNotified parent;
+};
+
+TEST_F(PdfLinkTest, PdfFilesGoToThePlugInsWindowOnlyWhenSwitchedOn) {
+  std::string pdf = zephtest::TwoPagePdf().string();
+  {
+    Switch("0");
+    CNyxViewControl off;
+    ASSERT_TRUE(off.Create(RECT{0, 0, 300, 200}, &parent, 1));
+    try {
+      off.SetFile(pdf.c_str());
+    } catch (CDOLVException* e) {
+      e->Delete();  // the engine may refuse a PDF; it stays its document all the same
+    }
+    EXPECT_EQ(off.GetWindowKind(), 1);
+    EXPECT_EQ(off.GetPDFWindow(), nullptr);
+    EXPECT_EQ(off.GetRelayWindow(), nullptr) << "no plug-in window looked for";
+    EXPECT_TRUE(off.DestroyWindow());
+  }
+
+  Switch("1");
+  CNyxViewControl c;
+  ASSERT_TRUE(c.Create(RECT{0, 0, 300, 200}, &parent, 1));
+  HWND engine = c.GetEngineWindow();
+  c.SetFile(pdf.c_str());
+  ASSERT_EQ(c.GetWindowKind(), 2);
+  HWND window = c.GetPDFWindow();
+  ASSERT_NE(window, nullptr);
+  UpdateWindow(window);  // the plug-in opens at the paint
+  PAN_CtlFileInfo info{};
+  c.GetFile(info);
+  EXPECT_EQ(info.nType, 2);
+  EXPECT_EQ(info.nPages, 2);
+  EXPECT_EQ(c.GetNumPages(), 2);
+  EXPECT_EQ(c.GetZoomMode(), 102);
+  EXPECT_NE(c.GetPDFPermissions() & 0x10, 0u);
+  EXPECT_FALSE(parent.codes.empty()) << "the relay passed the plug-in's notifications on";
+  HWND view = c.GetHwnd();  // the viewer's view window the plug-in took over
+  EXPECT_NE(view, window);
+  EXPECT_EQ(GetParent(view), window);
+
+  // Search through the record with the text in its own block.
+  PAN_CtlSearchInfo s{};
+  s.bDown = 1;
+  s.pszText = "brave";
+  s.Start.nPage = 1;
+  s.Start.nCol = -1;
+  c.Search(s);
+  EXPECT_EQ(s.nFound, 1);
+  EXPECT_EQ(s.Hit.nPage, 1);
+  EXPECT_STREQ(s.pszText, "brave") << "the pointer is the caller's again";
+
+  // Rendered into a DC through an EMF of the plug-in: the cross is there.
+  BITMAPINFO bmi{};
+  bmi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 300, -400, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateDIBSection(mem, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  RECT all{0, 0, 300, 400};
+  FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  PAN_CtlRenderOptions r{};
+  r.hDC = mem;
+  c.GetPageSize(r.Range, 0);
+  r.rcDest = all;
+  c.RenderOntoDC(r);
+  GdiFlush();
+  auto* px = static_cast<const uint32_t*>(bits);
+  EXPECT_LT(px[250 * 300 + 140] & 255, 100u) << "the cross's centre";
+  EXPECT_EQ(px[10 * 300 + 290] & 0xFFFFFF, 0xFFFFFFu) << "the page's white corner";
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+
+  // Another file: the engine window comes back at the PDF window's place,
+  // and the PDF window let its document go.
+  RECT pdfPlace{};
+  GetWindowRect(window, &pdfPlace);
+  c.SetFile("plain.json");
+  EXPECT_EQ(c.GetWindowKind(), 1);
+  EXPECT_EQ(c.GetHwnd(), engine);
+  EXPECT_TRUE(IsWindowVisible(engine));
+  EXPECT_FALSE(IsWindowVisible(window));
+  RECT enginePlace{};
+  GetWindowRect(engine, &enginePlace);
+  EXPECT_TRUE(EqualRect(&pdfPlace, &enginePlace));
+  EXPECT_EQ(c.GetNumPages(), 1);
+
+  // A PDF by its first bytes, whatever its name.
+  fs::copy_file(pdf, "renamed.dat", fs::copy_options::overwrite_existing);
+  c.SetFile("renamed.dat");
+  EXPECT_EQ(c.GetWindowKind(), 2);
+  EXPECT_EQ(c.GetPDFWindow(), window) << "the same PDF window again";
+
+  // Both halves go.
+  EXPECT_TRUE(c.DestroyWindow());
+  EXPECT_FALSE(IsWindow(engine));
+  EXPECT_EQ(c.GetPDFWindow(), nullptr);
+  EXPECT_EQ(SendMessageA(window, PAN_CTLM_GETSTATUS, 0, 0), IsWindow(window) ? -1 : 0);
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+// The plug-in loaded into the test process once, as the viewer program
+// loads it, and a small two-page PDF made with cairo.
+#pragma once
+
+#include <filesystem>
+
+namespace zephtest {
+
+bool EnsurePlugIn();
+// "two pages.pdf": page 1 300 x 400 pt with two lines of text and a framed
+// cross, page 2 400 x 300 pt with one line.
+const std::filesystem::path& TwoPagePdf();
+
+}  // namespace zephtest
