@@ -813,6 +813,9 @@ LRESULT CPDFControl::OnMessage(UINT msg, WPARAM w, LPARAM l, void* rec, size_t s
       if (!path.empty()) {
         m_path = path;
         InvalidateRect(m_hWnd, nullptr, TRUE);
+        // A window that stands in for a child of another process is never
+        // shown there, so it asks for its own paint.
+        if (!IsWindowVisible(m_hWnd)) PostMessageA(m_hWnd, WM_PAINT, 0, 0);
       }
       break;
     }

@@ -100,8 +100,8 @@ LRESULT CALLBACK NoteProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 namespace zephtest {
 bool EnsurePlugIn() {
-  static bool loaded = pdfviewer::LoadPlugIn(ZEPHPDF_PLUGIN);
-  return loaded;
+  // This process's own inter-application window tells it is loaded.
+  return FindWindowExA(nullptr, nullptr, ZEPH_IAC_CLASS, ZEPH_IAC_TITLE) || pdfviewer::LoadPlugIn(ZEPHPDF_PLUGIN);
 }
 const fs::path& TwoPagePdf() {
   static fs::path made = MakePdf();
@@ -497,6 +497,83 @@ TEST_F(PdfControlTest, BandsFollowTheBudgetAndNeverShrinkToNothing) {
     }
     EXPECT_EQ(pdfviewer::DrawLog(), want) << budget;
   }
+}
+
+// The viewer program in a process of its own: a control made from here
+// opens the PDF and answers across the processes; releasing it quits the
+// program only after it was asked to quit on release.
+TEST(PdfViewerProgram, AControlAcrossProcessesAndTheQuitOnRelease) {
+  pdfviewer::UnloadPlugIns();  // so that the program's window is the one found
+  ASSERT_TRUE(NyxPublishWindows());
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = NoteProc;
+  wc.lpszClassName = "ZephNotes";
+  RegisterClassA(&wc);
+  HWND relay = CreateWindowA("ZephNotes", "relay", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  std::string line = std::string("\"") + PDFVIEWER_PROGRAM + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessA(PDFVIEWER_PROGRAM, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &pi));
+  HWND iac = nullptr;
+  for (int i = 0; i < 1000 && !iac; ++i) {
+    iac = FindWindowA(ZEPH_IAC_CLASS, ZEPH_IAC_TITLE);
+    if (!iac) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_NE(iac, nullptr);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(iac, &pid);
+  EXPECT_EQ(pid, pi.dwProcessId);
+
+  ZephCreateBlock b{};
+  b.rect[2] = 300;
+  b.rect[3] = 200;
+  b.notify = NyxWindowValue(relay);
+  CMemShared block;
+  ASSERT_TRUE(block.Write(&b, sizeof b));
+  ASSERT_TRUE(SendMessageA(iac, ZEPHIAC_CREATECONTROL, GetCurrentProcessId(), LPARAM(uintptr_t(block.GetHandle()))));
+  block.Read(&b, sizeof b);
+  EXPECT_EQ(b.processId, pi.dwProcessId);
+  HWND ctl = NyxWindowOfProcess(b.processId, b.control);
+  ASSERT_TRUE(IsWindow(ctl));
+  std::string path = zephtest::TwoPagePdf().string();
+  CMemShared pathBlock;
+  pathBlock.Write(path.c_str(), DWORD(path.size() + 1));
+  g_notes.clear();
+  EXPECT_EQ(SendMessageA(ctl, PAN_CTLM_SETFILE, 0, LPARAM(uintptr_t(pathBlock.GetHandle()))), 0);
+  // The program opens it at its paint and tells the relay here.
+  int32_t info[2] = {};
+  for (int i = 0; i < 500 && info[0] != 2; ++i) {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    CMemShared q;
+    q.Write(info, sizeof info);
+    SendMessageA(ctl, PAN_CTLM_GETINFO, 0, LPARAM(uintptr_t(q.GetHandle())));
+    q.Read(info, sizeof info);
+    if (info[0] != 2) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(info[0], 2);
+  bool opened = false;
+  for (const Note& n : g_notes) opened = opened || (n.msg == ZEPHPDF_N_UPDATED && (n.l & 0x10));
+  EXPECT_TRUE(opened);
+  ZephFileInfo file{};
+  CMemShared f;
+  f.Write(&file, sizeof file);
+  EXPECT_EQ(SendMessageA(ctl, PAN_CTLM_GETFILE, 0, LPARAM(uintptr_t(f.GetHandle()))), 0);
+  f.Read(&file, sizeof file);
+  EXPECT_EQ(file.pages, 2);
+  EXPECT_EQ(std::string(file.path), path);
+
+  // Released without the wish to quit: it goes on.
+  EXPECT_EQ(SendMessageA(iac, ZEPHIAC_RELEASE, 0, 0), 1);
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 300), DWORD(WAIT_TIMEOUT));
+  EXPECT_EQ(SendMessageA(iac, ZEPHIAC_SETQUITONRELEASE, 1, 0), 1);
+  SendMessageA(iac, ZEPHIAC_RELEASE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), DWORD(WAIT_OBJECT_0));
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  DestroyWindow(relay);
+  ASSERT_TRUE(zephtest::EnsurePlugIn());
 }
 
 }  // namespace
