@@ -80,6 +80,7 @@ class CDOLVPDFControl : public CDOLVControl {
   static LRESULT CALLBACK RelayProc(HWND h, UINT m, WPARAM w, LPARAM l);
 
  private:
+  bool LayOutPDFSheet(PAN_CtlPrintOptions& options, tagPAN_Rect& range, RECT& rect);
   void TearDownPDF();
   BOOL DestroyEngineHalf();
   BOOL DestroyPDFHalf();
@@ -90,4 +91,5 @@ class CDOLVPDFControl : public CDOLVControl {
   HWND m_hRelay = nullptr;
   WNDPROC m_relayPrevProc = nullptr;
   int32_t m_bPdfClosed = 0;
+  int m_nOpensEnded = 0;  // opens the plug-in reported ended
 };

@@ -179,6 +179,7 @@ int CDOLVPDFControl::ConnectPDFPlugin(const RECT& rect, HWND parent, UINT id) {
 
 LRESULT CALLBACK CDOLVPDFControl::RelayProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   auto* self = reinterpret_cast<CDOLVPDFControl*>(::GetWindowLongPtrA(h, GWLP_USERDATA));
+  if (self && m == 1026 && (l & 0x10)) ++self->m_nOpensEnded;
   if (self && self->m_pfnNotify &&
       (m == 1026 || m == 1032 || m == 2024 || m == 1029 || m == 1033 || m == 2025 || m == 1039)) {
     try {
@@ -248,6 +249,20 @@ void CDOLVPDFControl::SetFile(LPCSTR path, UINT page) {
   if (GetWindowKind() == 2) {
     std::string p = path ? path : "";
     SendShared(PAN_CTLM_SETFILE, page, p.data(), p.size() + 1);
+    // The plug-in opens at its next paint; as the engine's, this open ends
+    // with the document in place (or refused), its notifications served.
+    ::UpdateWindow(m_hWnd);
+    int seconds = ProfileInt("ExchangeTimeOut", 30);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds < 1 ? 30 : seconds);
+    int ended = m_nOpensEnded;
+    while (!p.empty() && m_nOpensEnded == ended && std::chrono::steady_clock::now() < until) {
+      MSG m;
+      ::PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+      PAN_CtlInfo info{};
+      SendShared(PAN_CTLM_GETINFO, 0, &info, sizeof info);
+      if (info.nType == 2) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     return;
   }
   CDOLVControl::SetFile(path, page);
@@ -488,13 +503,18 @@ void CDOLVPDFControl::RenderOntoDC(PAN_CtlRenderOptions& options) {
   ::DeleteEnhMetaFile(emf);
 }
 
-void CDOLVPDFControl::PrintPDF(PAN_CtlPrintOptions& options) {
+// The page on one sheet: fitted into the printable area less the margins
+// (each kept inside the area, at least one device unit, and written back),
+// turned as the view is. False without a device or a page.
+bool CDOLVPDFControl::LayOutPDFSheet(PAN_CtlPrintOptions& options, tagPAN_Rect& range, RECT& rect) {
   HDC dc = options.pPrintDlg ? options.pPrintDlg->hDC : nullptr;
-  if (!dc) return;
-  // The printable area less the margins, each at least one device unit.
+  if (!dc) return false;
   int width = ::GetDeviceCaps(dc, HORZRES), height = ::GetDeviceCaps(dc, VERTRES);
   int dpiX = ::GetDeviceCaps(dc, LOGPIXELSX), dpiY = ::GetDeviceCaps(dc, LOGPIXELSY);
-  double perInch = options.nMarginUnits == PAN_MARGINUNITS_MM ? 25.4 : options.nMarginUnits == PAN_MARGINUNITS_TWIPS ? 1440 : 1;
+  if (width <= 2 || height <= 2 || dpiX <= 0 || dpiY <= 0) return false;
+  double perInch = options.nMarginUnits == PAN_MARGINUNITS_MM      ? 25.4
+                   : options.nMarginUnits == PAN_MARGINUNITS_TWIPS ? 1440
+                                                                   : 1;
   auto units = [&](double margin, int dpi, int most) {
     return std::clamp(int(margin / perInch * dpi + 0.5), 1, std::max(1, most / 2 - 1));
   };
@@ -504,26 +524,50 @@ void CDOLVPDFControl::PrintPDF(PAN_CtlPrintOptions& options) {
   options.dRight = right * perInch / dpiX;
   options.dTop = top * perInch / dpiY;
   options.dBottom = bottom * perInch / dpiY;
-  tagPAN_Rect page{};
-  GetPageSize(page, 0);
-  double pw = page.max.x - page.min.x, ph = page.max.y - page.min.y;
+  range = tagPAN_Rect{};
+  GetPageSize(range, 0);
+  double pw = range.max.x - range.min.x, ph = range.max.y - range.min.y;
   int areaW = width - left - right, areaH = height - top - bottom;
-  if (pw <= 0 || ph <= 0 || areaW <= 0 || areaH <= 0) return;
-  // The page fitted into the area, keeping its proportions (a quarter turn
-  // of the view turns the page).
+  if (pw <= 0 || ph <= 0 || areaW <= 0 || areaH <= 0) return false;
   WORD rotation = GetRotation();
-  double fw = (rotation == 90 || rotation == 270) ? ph : pw, fh = (rotation == 90 || rotation == 270) ? pw : ph;
+  bool turned = rotation == 90 || rotation == 270;
+  double fw = turned ? ph : pw, fh = turned ? pw : ph;
   double scale = std::min(areaW / fw, areaH / fh);
+  rect = RECT{left, top, left + int(fw * scale), top + int(fh * scale)};
+  return true;
+}
+
+void CDOLVPDFControl::PrintPDF(PAN_CtlPrintOptions& options) {
   PAN_CtlRenderOptions render{};
-  render.hDC = dc;
-  render.Range = page;
-  render.rcDest = RECT{left, top, left + int(fw * scale), top + int(fh * scale)};
+  if (!LayOutPDFSheet(options, render.Range, render.rcDest)) return;
+  render.hDC = options.pPrintDlg->hDC;
   RenderOntoDC(render);
 }
 
+// The layout of the print job: the page on one sheet, which the job then
+// renders through RenderOntoDC as any other sheet.
 int CDOLVPDFControl::PrintPreview(PAN_CtlPrintOptions& options) {
   if (GetWindowKind() != 2) return CDOLVControl::PrintPreview(options);
-  PrintPDF(options);
+  tagPAN_Rect range{};
+  RECT rect{};
+  if (!LayOutPDFSheet(options, range, rect)) return 0;
+  HGLOBAL ranges = ::GlobalAlloc(GMEM_MOVEABLE, sizeof range), rects = ::GlobalAlloc(GMEM_MOVEABLE, sizeof rect);
+  if (!ranges || !rects) {
+    if (ranges) ::GlobalFree(ranges);
+    if (rects) ::GlobalFree(rects);
+    return 0;
+  }
+  std::memcpy(::GlobalLock(ranges), &range, sizeof range);
+  std::memcpy(::GlobalLock(rects), &rect, sizeof rect);
+  ::GlobalUnlock(ranges);
+  ::GlobalUnlock(rects);
+  for (HGLOBAL* held : {&options.hSheetRanges, &options.hSheetRects})
+    if (*held && ::GlobalFlags(*held) != GMEM_INVALID_HANDLE) ::GlobalFree(*held);
+  options.hSheetRanges = ranges;
+  options.hSheetRects = rects;
+  options.nSheets = 1;
+  options.nAcross = options.nDown = 1;
+  options.nHeaderFloor = options.nFooterFloor = 0;
   return 1;
 }
 

@@ -298,9 +298,9 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // The control's overlay count while a file is loaded.
   int GetRasterOverlayCount() const;
 
-  // PDF-viewer mode: the document is shown through the outside PDF viewer
-  // (never so in this build: there is no PDF control in the view).
-  BOOL IsPdfViewerMode() const { return FALSE; }
+  // PDF-viewer mode: the document is shown through the PDF viewer's plug-in
+  // (the control's current window is the plug-in's).
+  BOOL IsPdfViewerMode() const;
   // The control answers its status query with non-zero.
   BOOL IsControlBusy() const;
   // Grab-and-drag pan mode: the ID_VIEW_PAN toggle; EndMouseMode ends it

@@ -4,6 +4,7 @@
 // drawn and repainted where scrolling moved it.
 #include <BirdsEye.h>
 #include <DOLVControl.h>
+#include <DOLVPDFControl.h>
 #include <MeasureSheet2D.h>
 #include <Manipulator3D.h>
 #include <NyxView.h>
@@ -28,6 +29,11 @@ INyxViewHooks* g_hooks = &g_noHooks;
 
 INyxViewHooks* NyxGetViewHooks() { return g_hooks; }
 void NyxSetViewHooks(INyxViewHooks* hooks) { g_hooks = hooks ? hooks : &g_noHooks; }
+
+BOOL CNyxView::IsPdfViewerMode() const {
+  auto* pdf = dynamic_cast<CDOLVPDFControl*>(GetViewControl());
+  return pdf && pdf->GetWindowKind() == 2;
+}
 
 BOOL CNyxView::IsPdfDriven() { return IsPdfViewerMode() || NyxGetViewHooks()->IsPdfViewerMode(this); }
 
