@@ -5,7 +5,10 @@
 #include <wingdi.h>
 
 #include <ctlbase/ctltest.h>
+#include <ctlbase/panprint.h>
 #include <ctlbase/pantext.h>
+#include <gdi/gdiextra.h>
+#include <winspool.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -120,6 +123,58 @@ TEST_F(PdfLinkTest, PdfFilesGoToThePlugInsWindowOnlyWhenSwitchedOn) {
   SelectObject(mem, old);
   DeleteObject(bmp);
   DeleteDC(mem);
+
+  // Printing: the page laid out on one sheet inside the margins, in its
+  // proportions, then printed through the plug-in's picture.
+  char printer[256] = {};
+  DWORD n = sizeof printer;
+  ASSERT_TRUE(GetDefaultPrinterA(printer, &n));
+  GdiSetPrintFolder(fs::current_path().c_str());
+  HDC pdc = CreateDCA(nullptr, printer, nullptr, nullptr);
+  ASSERT_NE(pdc, nullptr);
+  PAN_PrintDlgHead head{};
+  head.hDC = pdc;
+  PAN_CtlPrintOptions po{};
+  po.pPrintDlg = &head;
+  po.nMarginUnits = PAN_MARGINUNITS_INCHES;
+  po.dLeft = po.dTop = po.dRight = po.dBottom = 0.5;
+  ASSERT_EQ(c.PrintPreview(po), 1);
+  ASSERT_EQ(po.nSheets, 1);
+  auto* sheet = static_cast<RECT*>(GlobalLock(po.hSheetRects));
+  int dpi = GetDeviceCaps(pdc, LOGPIXELSX);
+  EXPECT_EQ(sheet->left, dpi / 2);
+  EXPECT_LE(sheet->right, GetDeviceCaps(pdc, HORZRES) - dpi / 2);
+  EXPECT_NEAR(double(sheet->right - sheet->left) / (sheet->bottom - sheet->top), 0.75, 0.01);
+  PAN_CtlRenderOptions pr{};
+  pr.hDC = pdc;
+  pr.rcDest = *sheet;
+  c.GetPageSize(pr.Range, 0);
+  GlobalUnlock(po.hSheetRects);
+  GlobalFree(po.hSheetRects);
+  GlobalFree(po.hSheetRanges);
+  DOCINFOA doc{};
+  doc.cbSize = sizeof doc;
+  doc.lpszDocName = "pdf";
+  ASSERT_GT(StartDocA(pdc, &doc), 0);
+  StartPage(pdc);
+  c.RenderOntoDC(pr);
+  EndPage(pdc);
+  EndDoc(pdc);
+  DeleteDC(pdc);
+  std::string printed = GdiLastPrintFile() ? GdiLastPrintFile() : "";
+  ASSERT_TRUE(fs::exists(printed));
+  std::string grey = (fs::current_path() / "printed").string();
+  std::system(("pdftoppm -singlefile -gray -r 36 '" + printed + "' '" + grey + "'").c_str());
+  std::ifstream pgm(grey + ".pgm", std::ios::binary);
+  std::string magic;
+  int pw = 0, ph = 0, max = 0;
+  pgm >> magic >> pw >> ph >> max;
+  pgm.get();
+  std::vector<unsigned char> gray(size_t(pw) * size_t(ph));
+  pgm.read(reinterpret_cast<char*>(gray.data()), std::streamsize(gray.size()));
+  int dark = 0;
+  for (unsigned char g : gray) dark += g < 128;
+  EXPECT_GT(dark, 50) << "the page's lines and text are on the sheet";
 
   // Another file: the engine window comes back at the PDF window's place,
   // and the PDF window let its document go.
