@@ -3,6 +3,7 @@
 // names, page range, skipped pages, the progress window), batch printing in
 // a shared document window, and the least print pipeline the loop drives:
 // each page drawn by the engine fitted into the printable area.
+#include <DOLVPDFControl.h>
 #include <BatchPrint.h>
 #include <NyxPrintJob.h>
 #include <NyxViewInput.h>
@@ -70,9 +71,11 @@ BOOL CNyxView::PrintTestsPass(UINT id) {
   if (!IsCommandAllowed(id) || IsControlBusy() || NyxGetViewFileHooks()->IsEmbedded(this)) return FALSE;
   if (m_fileInfo.nType == 0) return FALSE;
   if (app && (!app->IsCommandEnabled(id) || app->IsFeatureDisabled("Print"))) return FALSE;
-  // A document in the outside PDF viewer prints as the viewer permits; there
-  // is no such viewer in this build.
-  if (IsPdfViewerMode()) return FALSE;
+  // A document in the PDF viewer prints as the document permits (bit 4).
+  if (IsPdfViewerMode()) {
+    auto* pdf = dynamic_cast<CDOLVPDFControl*>(GetViewControl());
+    if (!pdf || !(pdf->GetPDFPermissions() & 0x4)) return FALSE;
+  }
   return MenuHolds(app ? app->GetMainMenuHandle() : nullptr, id);
 }
 
