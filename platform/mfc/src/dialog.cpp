@@ -89,7 +89,9 @@ BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd, BOOL bModal) {
 
 INT_PTR CDialog::DoModal() {
   CWnd* pParent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-  HWND hParent = pParent ? pParent->GetTopLevelParent()->GetSafeHwnd() : nullptr;
+  if (pParent == this) pParent = nullptr;  // a dialog program's main window is the dialog itself
+  CWnd* top = pParent ? pParent->GetTopLevelParent() : nullptr;
+  HWND hParent = top ? top->GetSafeHwnd() : nullptr;
   BOOL parentEnabled = hParent && ::IsWindowEnabled(hParent);
   if (parentEnabled) ::EnableWindow(hParent, FALSE);
   INT_PTR result = IDCANCEL;

@@ -364,3 +364,19 @@ TEST_F(DialogTest, OwnerDrawListBoxMeasuresAndDrawsThroughItsObject) {
 }
 
 }  // namespace
+
+// A dialog program makes its dialog the main window before running it.
+TEST_F(DialogTest, ADialogThatIsTheMainWindowRunsWithoutAParent) {
+  CWinApp app("DialogProgram");
+  COptionsDlg dlg;
+  app.m_pMainWnd = &dlg;
+  HWND seenParent = reinterpret_cast<HWND>(1);
+  AfxSetModalResponder([&](CWnd* w) {
+    seenParent = ::GetParent(w->m_hWnd);
+    return (INT_PTR)IDOK;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(seenParent, nullptr);
+  EXPECT_EQ(dlg.m_hWnd, nullptr);
+  app.m_pMainWnd = nullptr;
+}
