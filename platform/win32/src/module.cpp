@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "sysutil.h"
+#include "win32/process.h"
 
 extern char** environ;
 
@@ -136,21 +137,7 @@ std::string commandLine() {
       out += arg;
       continue;
     }
-    // Quoted as the Windows argument rules read it back.
-    out += '"';
-    size_t slashes = 0;
-    for (char c : arg) {
-      if (c == '\\') {
-        ++slashes;
-        continue;
-      }
-      if (c == '"') out.append(slashes * 2 + 1, '\\');
-      else out.append(slashes, '\\');
-      slashes = 0;
-      out += c;
-    }
-    out.append(slashes * 2, '\\');
-    out += '"';
+    out += Win32QuoteCommandLineWord(arg);
   }
   return out;
 }

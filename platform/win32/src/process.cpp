@@ -49,6 +49,22 @@ std::vector<std::string> Win32SplitCommandLine(const char* line) {
   return words;
 }
 
+std::string Win32QuoteCommandLineWord(const std::string& word) {
+  std::string out = "\"";
+  size_t slashes = 0;
+  for (char c : word) {
+    if (c == '\\') {
+      ++slashes;
+      continue;
+    }
+    out.append(c == '"' ? slashes * 2 + 1 : slashes, '\\');
+    slashes = 0;
+    out += c;
+  }
+  out.append(slashes * 2, '\\');
+  return out + '"';
+}
+
 extern "C" UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT) {
   std::vector<std::string> words = Win32SplitCommandLine(lpCmdLine);
   if (words.empty() || words[0].empty()) return 0;

@@ -23,6 +23,17 @@ HANDLE Start(const char* line, DWORD* pid = nullptr) {
   return pi.hProcess;
 }
 
+TEST(CommandLine, AQuotedWordIsReadBackUnchanged) {
+  for (const std::string word : {"", "plain", "two words", "say \"hi\"", "C:\\dir\\", "a\\\"b", "end\\\\",
+                                  "tab\there", "x\\y z"}) {
+    const std::string quoted = Win32QuoteCommandLineWord(word);
+    const std::vector<std::string> words = Win32SplitCommandLine(("prog " + quoted + " next").c_str());
+    ASSERT_EQ(words.size(), 3u) << quoted;
+    EXPECT_EQ(words[1], word) << quoted;
+    EXPECT_EQ(words[2], "next") << quoted;
+  }
+}
+
 TEST(Processes, ExitCodesWaitsAndTermination) {
   HANDLE quick = Start("/bin/sh -c \"exit 3\"");
   ASSERT_NE(quick, nullptr);

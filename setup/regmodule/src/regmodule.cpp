@@ -180,26 +180,6 @@ using namespace regmodule;
 
 namespace {
 
-// One word of a command line as the Windows argument rules read it back:
-// in double quotes, with quotes and the backslashes before them escaped.
-std::string QuoteArgument(const std::string& word) {
-  std::string out = "\"";
-  size_t slashes = 0;
-  for (char c : word) {
-    if (c == '\\') {
-      ++slashes;
-    } else if (c == '"') {
-      out.append(slashes + 1, '\\');
-      slashes = 0;
-    } else {
-      slashes = 0;
-    }
-    out += c;
-  }
-  out.append(slashes, '\\');
-  return out + "\"";
-}
-
 // The QuickView registration program's full path, in the program's folder
 // beside the handler; empty when it is not there.
 std::string FindRegistrationProgram(const std::string& programFolder) {
@@ -246,9 +226,10 @@ bool RegisterHandler(HWND parent, LPCSTR progId, LPCSTR description, LPCSTR prog
     Message(parent, CTranslationUtils::sTranslateFormatString1("IDS_FILE_NOT_FOUND2", "qvdllreg.exe"), MB_ICONERROR);
     return false;
   }
-  const std::string command = QuoteArgument(tool) + " " +
-                              QuoteArgument(std::string(classId ? classId : "") + ";" +
-                                            (description ? description : "") + ";" + handler);
+  const std::string command =
+      Win32QuoteCommandLineWord(tool) + " " +
+      Win32QuoteCommandLineWord(std::string(classId ? classId : "") + ";" + (description ? description : "") + ";" +
+                                handler);
   const UINT started = WinExec(command.c_str(), SW_SHOW);
   if (started < 32) {
     CString text;

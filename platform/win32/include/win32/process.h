@@ -16,6 +16,10 @@ UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow);
 #include <string>
 #include <vector>
 std::vector<std::string> Win32SplitCommandLine(const char* line);
+// One word in double quotes, escaped so that Win32SplitCommandLine reads it
+// back unchanged (quotes and the backslashes before them, and backslashes
+// before the closing quote).
+std::string Win32QuoteCommandLineWord(const std::string& word);
 
 // ---- Processes ----------------------------------------------------------------
 // CreateProcess starts a program with a link to it: the windows of a process
