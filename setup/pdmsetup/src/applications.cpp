@@ -3,6 +3,7 @@
 #include <comadmin.h>
 #include <ole/automation.h>
 #include <ole/com.h>
+#include <ole/dispatch.h>
 #include <ole/rot.h>
 #include <windows.h>
 
@@ -48,13 +49,8 @@ extern "C" void ActivateAndCloseWord(int32_t useRunning) {
                          reinterpret_cast<void**>(&word));
       }
       if (word) {
-        OLECHAR name[] = u"Quit";
-        LPOLESTR names[] = {name};
-        DISPID id = 0;
-        if (SUCCEEDED(word->GetIDsOfNames(IID_NULL, names, 1, 0, &id))) {
-          DISPPARAMS none{};
-          word->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr);
-        }
+        const DISPID quit = ole::DispIdOf(word, "Quit");
+        if (quit != DISPID_UNKNOWN) ole::CallMethod(word, quit);
         word->Release();
       }
     }
