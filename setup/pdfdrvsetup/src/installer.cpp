@@ -22,11 +22,6 @@ const char* const kDriverName = "Sorvano Document Converter 2.10";
 const char* const kVersion = "210";
 const char* const kEnvironment = "Linux x64";
 
-std::string Trim(const std::string& s) {
-  const size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
 }  // namespace
 
 void ReadSettings(const std::string& iniFile, Options& options) {
