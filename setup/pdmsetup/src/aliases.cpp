@@ -55,10 +55,9 @@ template <class Work>
 PdmBool16 WithSession(Work work) {
   try {
     vcldb::BdeSession session(SessionName());
-    std::string error;
     try {
       work(session);
-    } catch (const EBdeUtils& e) {
+    } catch (const EBdeUtils&) {
       session.SaveConfigFile();
       throw;
     }
