@@ -17,21 +17,11 @@
 #include <sstream>
 
 #include "pdmsetup.h"
+#include "shell.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
-    pclose(p);
-  }
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
 
 // A process that runs (an ended one waiting for its parent does not).
 bool Alive(pid_t pid) {

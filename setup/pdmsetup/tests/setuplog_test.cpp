@@ -9,21 +9,11 @@
 #include <filesystem>
 
 #include "pdmsetup.h"
+#include "shell.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
-    pclose(p);
-  }
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
 
 // A log with the features <Data>\Core\Bin (with a file log holding one
 // other file) and <Data>\Docs (without one).
