@@ -104,6 +104,26 @@ const Service* find(const std::vector<Service>& all, const std::string& name) {
   return nullptr;
 }
 
+// The service of a handle in a list loaded for changing it; end() (last
+// error set) when it was deleted meanwhile.
+std::vector<Service>::iterator findForChange(std::vector<Service>& all, const std::string& name) {
+  auto it = std::find_if(all.begin(), all.end(), [&](const Service& s) { return iequals(s.name, name); });
+  if (it == all.end()) SetLastError(ERROR_SERVICE_MARKED_FOR_DELETE);
+  return it;
+}
+
+// The names of a list of texts each ended by a zero, the list by another.
+std::vector<std::string> names(const char* list) {
+  std::vector<std::string> out;
+  for (const char* d = list; d && *d; d += std::strlen(d) + 1) out.push_back(d);
+  return out;
+}
+
+// Whether a service running or not is among those `state` asks for.
+bool inState(DWORD state, bool active) {
+  return ((state & SERVICE_ACTIVE) && active) || ((state & SERVICE_INACTIVE) && !active);
+}
+
 // The start time of a process (clock ticks since boot), 0 when it is gone or
 // a zombie.
 unsigned long long startTime(pid_t pid) {
@@ -216,9 +236,7 @@ void dependents(const std::vector<Service>& all, const std::string& name, DWORD 
                      [&](const std::string& d) { return iequals(d, name); }))
       continue;
     dependents(all, s.name, state, out, depth + 1);
-    const bool active = running(s.name);
-    if (((state & SERVICE_ACTIVE) && active) || ((state & SERVICE_INACTIVE) && !active))
-      if (std::find(out.begin(), out.end(), &s) == out.end()) out.push_back(&s);
+    if (inState(state, running(s.name)) && std::find(out.begin(), out.end(), &s) == out.end()) out.push_back(&s);
   }
 }
 
@@ -303,9 +321,7 @@ extern "C" SC_HANDLE WINAPI CreateServiceA(SC_HANDLE manager, LPCSTR name, LPCST
     SetLastError(ERROR_SERVICE_EXISTS);
     return nullptr;
   }
-  Service s{name, display ? display : name, binaryPath};
-  for (const char* d = dependencies; d && *d; d += std::strlen(d) + 1) s.dependencies.push_back(d);
-  s.start = startType;
+  Service s{name, display ? display : name, binaryPath, names(dependencies), startType};
   all.push_back(s);
   if (!save(all)) return nullptr;
   return reinterpret_cast<SC_HANDLE>(new Handle{false, s.name});
@@ -317,18 +333,12 @@ extern "C" BOOL WINAPI ChangeServiceConfigA(SC_HANDLE h, DWORD, DWORD startType,
   if (!handle) return FALSE;
   FolderLock lock(folder(true));
   std::vector<Service> all = load();
-  auto it = std::find_if(all.begin(), all.end(), [&](const Service& s) { return iequals(s.name, handle->name); });
-  if (it == all.end()) {
-    SetLastError(ERROR_SERVICE_MARKED_FOR_DELETE);
-    return FALSE;
-  }
+  auto it = findForChange(all, handle->name);
+  if (it == all.end()) return FALSE;
   if (startType != 0xFFFFFFFF) it->start = startType;
   if (binaryPath) it->command = binaryPath;
   if (display) it->display = display;
-  if (dependencies) {
-    it->dependencies.clear();
-    for (const char* d = dependencies; *d; d += std::strlen(d) + 1) it->dependencies.push_back(d);
-  }
+  if (dependencies) it->dependencies = names(dependencies);
   return save(all);
 }
 
@@ -337,11 +347,8 @@ extern "C" BOOL WINAPI DeleteService(SC_HANDLE h) {
   if (!handle) return FALSE;
   FolderLock lock(folder(true));
   std::vector<Service> all = load();
-  auto it = std::find_if(all.begin(), all.end(), [&](const Service& s) { return iequals(s.name, handle->name); });
-  if (it == all.end()) {
-    SetLastError(ERROR_SERVICE_MARKED_FOR_DELETE);
-    return FALSE;
-  }
+  auto it = findForChange(all, handle->name);
+  if (it == all.end()) return FALSE;
   all.erase(it);
   return save(all);
 }
@@ -427,10 +434,8 @@ extern "C" BOOL WINAPI EnumServicesStatusA(SC_HANDLE manager, DWORD, DWORD state
   }
   const std::vector<Service> all = load();
   std::vector<const Service*> list;
-  for (const Service& s : all) {
-    const bool active = running(s.name);
-    if (((state & SERVICE_ACTIVE) && active) || ((state & SERVICE_INACTIVE) && !active)) list.push_back(&s);
-  }
+  for (const Service& s : all)
+    if (inState(state, running(s.name))) list.push_back(&s);
   if (resume) *resume = 0;
   return fillEntries(list, out, size, needed, count);
 }
