@@ -266,19 +266,26 @@ HWND PeerHandle(pid_t pid, uint64_t local) {
   return reinterpret_cast<HWND>(kRemoteWindowBit | kPeerWindowBit | (uintptr_t(pid) << 32) | uintptr_t(uint32_t(local)));
 }
 
-}  // namespace
-
-namespace nyx::win32 {
-
-LRESULT PeerSend(HWND h, UINT msg, WPARAM w, LPARAM l) {
-  Packet req, reply;
-  req.op = kSend;
+// A message sent or posted (`op`) to a window of another process; false
+// when the process does not answer.
+bool AskWindow(Op op, HWND h, UINT msg, WPARAM w, LPARAM l, Packet& reply) {
+  Packet req;
+  req.op = op;
   req.msg = msg;
   req.h = LocalOf(h);
   req.w = w;
   req.l = uint64_t(l);
   std::string data;
-  if (msg == WM_COPYDATA || !Ask(PidOf(h), req, {}, reply, data)) {
+  return Ask(PidOf(h), req, {}, reply, data);
+}
+
+}  // namespace
+
+namespace nyx::win32 {
+
+LRESULT PeerSend(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  Packet reply;
+  if (msg == WM_COPYDATA || !AskWindow(kSend, h, msg, w, l, reply)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
@@ -286,14 +293,8 @@ LRESULT PeerSend(HWND h, UINT msg, WPARAM w, LPARAM l) {
 }
 
 BOOL PeerPost(HWND h, UINT msg, WPARAM w, LPARAM l) {
-  Packet req, reply;
-  req.op = kPost;
-  req.msg = msg;
-  req.h = LocalOf(h);
-  req.w = w;
-  req.l = uint64_t(l);
-  std::string data;
-  if (!Ask(PidOf(h), req, {}, reply, data) || !reply.w) {
+  Packet reply;
+  if (!AskWindow(kPost, h, msg, w, l, reply) || !reply.w) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
