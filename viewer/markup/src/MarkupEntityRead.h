@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace markup_detail {
@@ -53,6 +54,23 @@ inline std::vector<int32_t> EntitiesOf(CMarkupControl* markup, int kind = 0) {
   std::vector<int32_t> ids((size_t)(n > 0 ? n : 0));
   if (n > 0) ids.resize((size_t)std::max(0, markup->GetEntityIds(kind, ids.data(), n)));
   return ids;
+}
+
+// The layers of the active markup; empty without a window.
+inline std::vector<MRK_CtlLayer> ReadLayers(CMarkupControl* markup) {
+  std::vector<MRK_CtlLayer> layers;
+  if (!markup || !markup->HasWindow()) return layers;
+  int count = (int)markup->SendMsg(MRK_CTLM_GETLAYER, 0, 0);
+  if (count <= 0) return layers;
+  layers.resize((size_t)count);
+  count = (int)markup->SendMsg(MRK_CTLM_GETLAYER, (WPARAM)count, reinterpret_cast<LPARAM>(layers.data()));
+  layers.resize((size_t)std::max(0, count));
+  return layers;
+}
+
+// A layer's name, read up to its first zero or the end of the field.
+inline CString LayerName(const MRK_CtlLayer& layer) {
+  return CString(std::string(layer.szName, strnlen(layer.szName, sizeof layer.szName)).c_str());
 }
 
 inline int32_t FirstMember(CMarkupControl* markup, int32_t id, int kind) {

@@ -7,11 +7,16 @@
 #include <uilang.h>
 #include <viewcore/panmrkview.h>
 
+#include "MarkupEntityRead.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+
+using markup_detail::LayerName;
+using markup_detail::ReadLayers;
 
 namespace {
 
@@ -166,21 +171,6 @@ bool IsCustomColor(int color, int mode) { return ColorListIndex(color, mode) == 
 int ChooseCustomColor(CWnd* parent, int current, int mode) {
   CColorDialog dlg(IsCustomColor(current, mode) ? (COLORREF)current : 0, 0, parent);
   return dlg.DoModal() == IDOK ? (int)dlg.GetColor() : -1;
-}
-
-std::vector<MRK_CtlLayer> ReadLayers(CMarkupControl* markup) {
-  std::vector<MRK_CtlLayer> layers;
-  if (!markup || !markup->HasWindow()) return layers;
-  int count = (int)markup->SendMsg(MRK_CTLM_GETLAYER, 0, 0);
-  if (count <= 0) return layers;
-  layers.resize((size_t)count);
-  count = (int)markup->SendMsg(MRK_CTLM_GETLAYER, (WPARAM)count, reinterpret_cast<LPARAM>(layers.data()));
-  layers.resize((size_t)std::max(0, count));
-  return layers;
-}
-
-CString LayerName(const MRK_CtlLayer& layer) {
-  return CString(std::string(layer.szName, strnlen(layer.szName, sizeof layer.szName)).c_str());
 }
 
 }  // namespace

@@ -7,10 +7,15 @@
 #include <uilang.h>
 #include <viewcore/panmrkview.h>
 
+#include "MarkupEntityRead.h"
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
+
+using markup_detail::LayerName;
+using markup_detail::ReadLayers;
 
 namespace {
 
@@ -85,23 +90,6 @@ UINT Registered(UINT id) {
 
 CComboBox* Combo(CWnd* dlg, int id) { return static_cast<CComboBox*>(dlg->GetDlgItem(id)); }
 CListBox* List(CWnd* dlg, int id) { return static_cast<CListBox*>(dlg->GetDlgItem(id)); }
-
-std::vector<MRK_CtlLayer> ReadLayers(CMarkupControl* markup, size_t atLeast = 0) {
-  std::vector<MRK_CtlLayer> layers;
-  if (!markup || !markup->HasWindow()) return layers;
-  int count = (int)markup->SendMsg(MRK_CTLM_GETLAYER, 0, 0);
-  layers.assign((size_t)std::max(count, 0), MRK_CtlLayer{});
-  if (count > 0) {
-    count = (int)markup->SendMsg(MRK_CTLM_GETLAYER, (WPARAM)count, reinterpret_cast<LPARAM>(layers.data()));
-    layers.resize((size_t)std::max(0, count));
-  }
-  if (layers.size() < atLeast) layers.resize(atLeast, MRK_CtlLayer{});
-  return layers;
-}
-
-CString LayerName(const MRK_CtlLayer& layer) {
-  return CString(std::string(layer.szName, strnlen(layer.szName, sizeof layer.szName)).c_str());
-}
 
 COLORREF DefaultLayerColor() {
   CWinApp* app = AfxGetApp();
@@ -429,7 +417,7 @@ void CRedLayerDlg::OnOK() {
     for (const Layer& l : m_layers)
       if (l.markup == i && !l.deleted) mine.push_back(&l);
     if (mine.empty()) continue;
-    std::vector<MRK_CtlLayer> records = ReadLayers(markup, mine.size());
+    std::vector<MRK_CtlLayer> records = ReadLayers(markup);
     records.resize(mine.size());
     for (size_t n = 0; n < mine.size(); ++n) {
       if (!markup->IsMarkupLocked()) {

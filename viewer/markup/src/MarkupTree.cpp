@@ -53,14 +53,6 @@ bool LayerOn(const std::vector<MRK_CtlLayer>& layers, int layer) {
   return layer < 0 || layer >= (int)layers.size() || layers[(size_t)layer].bShown != 0;
 }
 
-std::vector<MRK_CtlLayer> ActiveLayers(CMarkupControl* markup) {
-  std::vector<MRK_CtlLayer> layers((size_t)std::max<LRESULT>(markup->SendMsg(MRK_CTLM_GETLAYER, 0, 0), 0));
-  if (!layers.empty())
-    layers.resize((size_t)std::max<LRESULT>(
-        markup->SendMsg(MRK_CTLM_GETLAYER, layers.size(), reinterpret_cast<LPARAM>(layers.data())), 0));
-  return layers;
-}
-
 }  // namespace
 
 BOOL CMrkTree::UpdateMarkupRows(int index, BOOL shown, BOOL apply) {
@@ -77,7 +69,7 @@ BOOL CMrkTree::UpdateMarkupRows(int index, BOOL shown, BOOL apply) {
   tree->SetTreeItemStatus(TREE_MARKUPS, row, shown ? 1 : 0, 0);
   markup_detail::ActiveMarkupKeeper keep(markup);
   markup->SetActiveMarkup(index);
-  const std::vector<MRK_CtlLayer> layers = ActiveLayers(markup);
+  const std::vector<MRK_CtlLayer> layers = markup_detail::ReadLayers(markup);
   // The entity rows directly under the markup's row, each with its members.
   // The tab counts every row under a row with kind 1, so the markup's block
   // ends there and each entity's block is stepped over whole: members of
@@ -101,7 +93,7 @@ BOOL CMrkTree::UpdateEntityRowsForLayers(int index) {
   if (!tree || !markup || !markup->HasWindow()) return FALSE;
   markup_detail::ActiveMarkupKeeper keep(markup);
   markup->SetActiveMarkup(index);
-  const std::vector<MRK_CtlLayer> layers = ActiveLayers(markup);
+  const std::vector<MRK_CtlLayer> layers = markup_detail::ReadLayers(markup);
   const bool visible = ::IsWindowVisible(markup->GetHwnd()) && markup->IsMarkupVisible();
   std::vector<int32_t> ids((size_t)std::max(markup->GetEntityIds(0, nullptr, 0), 0));
   if (!ids.empty()) ids.resize((size_t)std::max(markup->GetEntityIds(0, ids.data(), (int)ids.size()), 0));
