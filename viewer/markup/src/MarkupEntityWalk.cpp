@@ -6,6 +6,7 @@
 #include "MarkupEntityRead.h"
 
 using markup_detail::ActiveMarkupKeeper;
+using markup_detail::EntitiesOf;
 using markup_detail::EntityRead;
 using markup_detail::Members;
 
@@ -31,9 +32,7 @@ int WalkAllEntities(CMarkupControl* control, MrkEntityWalkProc callback, void* c
   int answer = 0;
   for (int i = 0; i < control->GetMarkupCount(); ++i) {
     control->SetActiveMarkup(i);
-    std::vector<int32_t> ids(size_t(std::max(control->GetEntityIds(0, nullptr, 0), 0)));
-    if (!ids.empty()) ids.resize(size_t(std::max(control->GetEntityIds(0, ids.data(), int(ids.size())), 0)));
-    for (int32_t id : ids) {
+    for (int32_t id : EntitiesOf(control)) {
       answer = WalkEntityTree(control, id, callback, context);
       if (answer == 0) break;
     }

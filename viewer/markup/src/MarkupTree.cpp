@@ -66,7 +66,7 @@ BOOL CMrkTree::UpdateMarkupRows(int index, BOOL shown, BOOL apply) {
     tree->SetTreeItemStatus(TREE_MARKUPS, row, 1, 0);
     return TRUE;
   }
-  tree->SetTreeItemStatus(TREE_MARKUPS, row, shown ? 1 : 0, 0);
+  tree->SetTreeItemStatus(TREE_MARKUPS, row, 1, 0);
   markup_detail::ActiveMarkupKeeper keep(markup);
   markup->SetActiveMarkup(index);
   const std::vector<MRK_CtlLayer> layers = markup_detail::ReadLayers(markup);
@@ -95,9 +95,7 @@ BOOL CMrkTree::UpdateEntityRowsForLayers(int index) {
   markup->SetActiveMarkup(index);
   const std::vector<MRK_CtlLayer> layers = markup_detail::ReadLayers(markup);
   const bool visible = ::IsWindowVisible(markup->GetHwnd()) && markup->IsMarkupVisible();
-  std::vector<int32_t> ids((size_t)std::max(markup->GetEntityIds(0, nullptr, 0), 0));
-  if (!ids.empty()) ids.resize((size_t)std::max(markup->GetEntityIds(0, ids.data(), (int)ids.size()), 0));
-  for (int32_t id : ids) {
+  for (int32_t id : markup_detail::EntitiesOf(markup)) {
     markup_detail::EntityRead e(markup, id);
     if (!e.ok || e.rec.nMarkup != index) continue;
     const int row = tree->GetIndex_fromItemID(id, TREE_MARKUPS);
