@@ -104,5 +104,3 @@ class CMarkupLayerList : public CDialog {
  private:
   IPanMrkView* m_pView;
 };
-
-#include <MarkupLayerDlgs.h>

@@ -34,9 +34,6 @@ constexpr int kLayerList = 2035;
 constexpr int kColorCombo = 6092;
 constexpr int kColorLabel = 6091;
 constexpr int kWidthEdit = 6043;
-constexpr int kLayerRows = 6052;
-constexpr int kCurrentLayer = 6053;
-constexpr int kAllOff = 2004, kAllOn = 2005, kToggle = 2006;
 enum : int {
   kPropStyle = 1009,
   kPropLineColor = 1012,

@@ -9,6 +9,7 @@
 #include <MarkupEntityInfo.h>
 #include <MarkupFilters.h>
 #include <MarkupFormatDlgs.h>
+#include <MarkupLayerDlgs.h>
 #include <MarkupToolbarHooks.h>
 #include <MarkupTree.h>
 #include <MarkupView.h>

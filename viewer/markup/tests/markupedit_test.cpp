@@ -7,6 +7,7 @@
 #include "markupviewfixture.h"
 
 #include <MarkupFormatDlgs.h>
+#include <MarkupLayerDlgs.h>
 #include <MarkupToolbarHooks.h>
 #include <MrkUserData.h>
 #include <afxdlgs.h>
