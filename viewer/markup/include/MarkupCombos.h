@@ -5,6 +5,9 @@
 
 #include <afxwin.h>
 
+#include <memory>
+#include <vector>
+
 // One entry of an owner-drawn colour list: a colour (-1 when none), a
 // picture it owns, and a name of at most 79 characters. The dialog that
 // makes entries owns and deletes them; combo items point at them.
@@ -21,10 +24,17 @@ class CColorLayer {
   char m_szName[80] = {};
 };
 
+// The colour entries a dialog made for its owner-drawn lists.
+using CColorEntries = std::vector<std::unique_ptr<CColorLayer>>;
+
 // The 16 by 15 pictures of the special colour entries, by x offset in the
 // strip: 0 line colour, 16 by layer, 32 hidden, 48 no fill, 64 solid fill,
 // 80 transparent fill, 96 custom colour. The caller owns the bitmap.
 HBITMAP LoadMarkupColorPicture(int xOffset);
+
+// A new entry kept in entries, with the picture at that x offset when one is
+// given (picture >= 0).
+CColorLayer* MakeColorEntry(CColorEntries& entries, int color, LPCSTR name, int picture = -1);
 
 // Items hold CColorLayer pointers as item data.
 class CColorComboBox : public CComboBox {

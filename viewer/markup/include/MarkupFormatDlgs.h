@@ -8,8 +8,6 @@
 #include <MarkupCombos.h>
 #include <afxwin.h>
 
-#include <memory>
-
 #include <vector>
 
 class IPanMrkView;
@@ -18,9 +16,6 @@ class IPanMrkView;
 #define IDD_MARKUP_ENTITY_COLOR 4524
 #define IDD_MARKUP_CUSTOM_WIDTH 4530
 #define IDD_MARKUP_MOVETO_LAYER 4537
-
-// The colour entries a dialog made for its owner-drawn lists.
-using CColorEntries = std::vector<std::unique_ptr<CColorLayer>>;
 
 // The eight named markup colours: the colour of an index (-2 outside 0-7),
 // the first index of a colour (-1 none) and the translated name of an index

@@ -7,8 +7,6 @@
 #include <MarkupCombos.h>
 #include <afxwin.h>
 
-#include <memory>
-
 #include <vector>
 
 class IPanMrkView;
@@ -29,7 +27,7 @@ class CColorDlg : public CDialog {
 
  private:
   CColorComboBox m_combo;
-  std::vector<std::unique_ptr<CColorLayer>> m_entries;
+  CColorEntries m_entries;
 };
 
 // A layer name of at most 32 characters, not blank.

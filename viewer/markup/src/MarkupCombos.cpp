@@ -110,6 +110,11 @@ HBITMAP LoadMarkupColorPicture(int xOffset) {
   return bitmap;
 }
 
+CColorLayer* MakeColorEntry(CColorEntries& entries, int color, LPCSTR name, int picture) {
+  entries.push_back(std::make_unique<CColorLayer>(color, name, picture >= 0 ? LoadMarkupColorPicture(picture) : nullptr));
+  return entries.back().get();
+}
+
 int CColorComboBox::AddEntry(CColorLayer* entry) {
   int at = AddString(entry ? entry->m_szName : "");
   if (at >= 0) SetItemDataPtr(at, entry);

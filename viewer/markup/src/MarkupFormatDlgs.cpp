@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <mutex>
 
 using markup_detail::LayerName;
@@ -128,19 +127,14 @@ UINT Registered(UINT id) {
 
 CComboBox* Combo(CWnd* dlg, int id) { return static_cast<CComboBox*>(dlg->GetDlgItem(id)); }
 
-CColorLayer* Entry(CColorEntries& entries, int color, const CString& name, int picture = -1) {
-  entries.push_back(std::make_unique<CColorLayer>(color, name, picture >= 0 ? LoadMarkupColorPicture(picture) : nullptr));
-  return entries.back().get();
-}
-
 // Colour lists: (mode 1 only) the line colour, by layer, hidden, the eight
 // named colours, custom.
 void FillColorList(CColorComboBox* combo, int mode, CColorEntries& entries) {
-  if (mode == 1) combo->AddEntry(Entry(entries, -1, Tr("IDS_MARKP_LINECOLOR", "Line Color"), 0));
-  combo->AddEntry(Entry(entries, -1, Tr("IDS_MARKP_BYLAYER", "By Layer"), 16));
-  combo->AddEntry(Entry(entries, -1, Tr("IDS_MARKP_HIDE", "Hidden"), 32));
-  for (int i = 0; i < 8; ++i) combo->AddEntry(Entry(entries, (int)GetMarkupColor(i), GetMarkupColorName(i)));
-  combo->AddEntry(Entry(entries, -1, Tr("IDS_MARKP_CUSTOMCOLOR", "Custom Color"), 96));
+  if (mode == 1) combo->AddEntry(MakeColorEntry(entries, -1, Tr("IDS_MARKP_LINECOLOR", "Line Color"), 0));
+  combo->AddEntry(MakeColorEntry(entries, -1, Tr("IDS_MARKP_BYLAYER", "By Layer"), 16));
+  combo->AddEntry(MakeColorEntry(entries, -1, Tr("IDS_MARKP_HIDE", "Hidden"), 32));
+  for (int i = 0; i < 8; ++i) combo->AddEntry(MakeColorEntry(entries, (int)GetMarkupColor(i), GetMarkupColorName(i)));
+  combo->AddEntry(MakeColorEntry(entries, -1, Tr("IDS_MARKP_CUSTOMCOLOR", "Custom Color"), 96));
 }
 
 int ColorListIndex(int color, int mode) {
@@ -267,9 +261,9 @@ BOOL CMrkEntityPropDlg::OnInitDialog() {
   m_width.SubclassDlgItem(kPropWidth, this);
   m_arrows.SubclassDlgItem(kPropArrows, this);
 
-  m_fillType.AddEntry(Entry(m_entries, -1, Tr("IDS_MARKP_NOFILL", "No Fill"), 48));
-  m_fillType.AddEntry(Entry(m_entries, -1, Tr("IDS_MARKP_SOLIDFILL", "Solid Fill"), 64));
-  m_fillType.AddEntry(Entry(m_entries, -1, Tr("IDS_MARKP_TRANSPFILL", "Transparent Fill"), 80));
+  m_fillType.AddEntry(MakeColorEntry(m_entries, -1, Tr("IDS_MARKP_NOFILL", "No Fill"), 48));
+  m_fillType.AddEntry(MakeColorEntry(m_entries, -1, Tr("IDS_MARKP_SOLIDFILL", "Solid Fill"), 64));
+  m_fillType.AddEntry(MakeColorEntry(m_entries, -1, Tr("IDS_MARKP_TRANSPFILL", "Transparent Fill"), 80));
   m_fillType.SetCurSel(m_nFillType >= 0 && m_nFillType <= 2 ? m_nFillType : -1);
 
   FillColorList(&m_lineColor, 0, m_entries);

@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <mutex>
 
 using markup_detail::LayerName;
@@ -107,10 +106,7 @@ BOOL CColorDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD_MARKUP_LAYER_COLOR);
   m_combo.SubclassDlgItem(kColorCombo, this);
-  for (int i = 0; i < 8; ++i) {
-    m_entries.push_back(std::make_unique<CColorLayer>((int)GetMarkupColor(i), GetMarkupColorName(i)));
-    m_combo.AddEntry(m_entries.back().get());
-  }
+  for (int i = 0; i < 8; ++i) m_combo.AddEntry(MakeColorEntry(m_entries, (int)GetMarkupColor(i), GetMarkupColorName(i)));
   m_combo.SetCurSel(FindMarkupColor(m_color));
   return TRUE;
 }
