@@ -25,15 +25,6 @@ namespace {
 
 constexpr uint32_t kHint3D = 0x400;
 
-Context WithControl(JNIEnv* env, jlong handle, const char* nullText) {
-  Context context = ContextRegistry::Find(handle);
-  if (!context || !context->GetControl()) {
-    ReportNativeError(env, nullText);
-    return nullptr;
-  }
-  return context;
-}
-
 MBString StringGetter(JNIEnv* env, jobject object, jclass cls, const char* name) {
   LocalRef<jstring> s(env, static_cast<jstring>(CallObjectGetter(env, object, cls, name, "()Ljava/lang/String;")));
   return CStringConverter::ToMultibyte(env, s.get(), 0);

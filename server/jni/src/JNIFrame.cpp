@@ -79,4 +79,13 @@ size_t ContextRegistry::Count() {
   return r.contexts.size();
 }
 
+boost::shared_ptr<DOLVContext> WithControl(JNIEnv* env, jlong handle, const char* nullText) {
+  boost::shared_ptr<DOLVContext> context = ContextRegistry::Find(handle);
+  if (!context || !context->GetControl()) {
+    ReportNativeError(env, nullText);
+    return nullptr;
+  }
+  return context;
+}
+
 }  // namespace quor

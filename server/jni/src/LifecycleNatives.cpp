@@ -26,19 +26,6 @@ using Context = boost::shared_ptr<DOLVContext>;
 
 namespace {
 
-const char kNoControl[] = "No DOLV control on context";
-
-// The context of the handle when it has an engine wrapper; otherwise reports
-// the native's null-context text and gives null.
-Context WithControl(JNIEnv* env, jlong handle, const char* nullText) {
-  Context context = ContextRegistry::Find(handle);
-  if (!context || !context->GetControl()) {
-    ReportNativeError(env, nullText);
-    return nullptr;
-  }
-  return context;
-}
-
 MBString Ansi(JNIEnv* env, jstring s) { return CStringConverter::ToMultibyte(env, s, 0); }
 
 void Highlight(JNIEnv* env, jlong handle, jobjectArray entities, uint32_t clear, uint32_t set) {

@@ -23,19 +23,7 @@ using Context = boost::shared_ptr<DOLVContext>;
 
 namespace {
 
-Context WithControl(JNIEnv* env, jlong handle, const char* nullText) {
-  Context context = ContextRegistry::Find(handle);
-  if (!context || !context->GetControl()) {
-    ReportNativeError(env, nullText);
-    return nullptr;
-  }
-  return context;
-}
-
-}  // namespace
-
 // Renders into memory, or into a temporary EMF file whose name is returned.
-namespace {
 jobject Render(JNIEnv* env, const Context& c, jobject options, jintArray overlays) {
   std::vector<int32_t> pairs;
   IntArrayToVector(env, overlays, pairs);
@@ -73,6 +61,7 @@ jobject Render(JNIEnv* env, const Context& c, jobject options, jintArray overlay
   CheckJava(env, "SetByteArrayRegion");
   return bytes;
 }
+
 }  // namespace
 
 NATIVE(jobject, fileRender)(JNIEnv* env, jobject, jlong handle, jobject options, jintArray overlays, jint) {
@@ -92,7 +81,7 @@ NATIVE(jobject, fileRender)(JNIEnv* env, jobject, jlong handle, jobject options,
 
 NATIVE(jboolean, fileIsPrintingUsesDIB)(JNIEnv* env, jobject, jlong handle) {
   return NativeFrame<jboolean>(env, "fileIsPrintingUsesDIB", JNI_FALSE, [&]() -> jboolean {
-    Context c = WithControl(env, handle, "No DOLV control on context");
+    Context c = WithControl(env, handle, kNoControl);
     if (!c) return JNI_FALSE;
     PAN_CtlFileInfo info{};
     c->GetControl()->GetFile(&info);

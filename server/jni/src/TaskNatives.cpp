@@ -25,17 +25,6 @@ using Context = boost::shared_ptr<DOLVContext>;
 
 namespace {
 
-const char kNoControl[] = "No DOLV control on context";
-
-Context WithControl(JNIEnv* env, jlong handle, const char* nullText) {
-  Context context = ContextRegistry::Find(handle);
-  if (!context || !context->GetControl()) {
-    ReportNativeError(env, nullText);
-    return nullptr;
-  }
-  return context;
-}
-
 jbyteArray ToByteArray(JNIEnv* env, const uint8_t* data, size_t n) {
   jbyteArray bytes = env->NewByteArray(jsize(n));
   CheckJava(env, "NewByteArray");

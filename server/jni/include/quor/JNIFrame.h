@@ -36,6 +36,13 @@ class ContextRegistry {
   static size_t Count();
 };
 
+// The null-context report of most document natives.
+inline constexpr char kNoControl[] = "No DOLV control on context";
+
+// The context of the handle when it has an engine wrapper; otherwise reports
+// the native's null-context text and gives null.
+boost::shared_ptr<DOLVContext> WithControl(JNIEnv* env, jlong handle, const char* nullText);
+
 // Runs body; any exception is reported as "Unexpected error in <name>" and
 // gives the empty result.
 template <class R, class Body>
