@@ -276,11 +276,7 @@ NATIVE(jbyteArray, convertMarkup)
     }
     std::fclose(f);
     if (converted.empty()) throw ZEPHException("the converted markup file is empty");
-    jbyteArray result = env->NewByteArray(jsize(converted.size()));
-    CheckJava(env, "NewByteArray");
-    env->SetByteArrayRegion(result, 0, jsize(converted.size()), reinterpret_cast<const jbyte*>(converted.data()));
-    CheckJava(env, "SetByteArrayRegion");
-    return result;
+    return BytesToJava(env, converted.data(), converted.size());
   });
 }
 

@@ -420,6 +420,14 @@ void DoubleArrayToVector(JNIEnv* env, jdoubleArray array, std::vector<double>& o
   CopyArray(env, array, out, &JNIEnv::GetDoubleArrayElements, &JNIEnv::ReleaseDoubleArrayElements);
 }
 
+jbyteArray BytesToJava(JNIEnv* env, const uint8_t* data, size_t n) {
+  jbyteArray bytes = env->NewByteArray(jsize(n));
+  CheckJava(env, "NewByteArray");
+  env->SetByteArrayRegion(bytes, 0, jsize(n), reinterpret_cast<const jbyte*>(data));
+  CheckJava(env, "SetByteArrayRegion");
+  return bytes;
+}
+
 // ---- Records of the document natives ----------------------------------------------
 
 jobject ViewToJava(JNIEnv* env, const PAN_VIEW& view) {

@@ -54,12 +54,7 @@ jobject Render(JNIEnv* env, const Context& c, jobject options, jintArray overlay
   CPanMemoryStorage storage(nullptr, -1, 0, 0x20000);
   c->fileRender(request, storage);
   if (!storage.GetBuffer() || storage.GetBufferSize() <= 0) return nullptr;
-  const jsize n = jsize(storage.GetBufferSize());
-  jbyteArray bytes = env->NewByteArray(n);
-  CheckJava(env, "NewByteArray");
-  env->SetByteArrayRegion(bytes, 0, n, reinterpret_cast<const jbyte*>(storage.GetBuffer()));
-  CheckJava(env, "SetByteArrayRegion");
-  return bytes;
+  return BytesToJava(env, storage.GetBuffer(), size_t(storage.GetBufferSize()));
 }
 
 }  // namespace

@@ -25,21 +25,13 @@ using Context = boost::shared_ptr<DOLVContext>;
 
 namespace {
 
-jbyteArray ToByteArray(JNIEnv* env, const uint8_t* data, size_t n) {
-  jbyteArray bytes = env->NewByteArray(jsize(n));
-  CheckJava(env, "NewByteArray");
-  env->SetByteArrayRegion(bytes, 0, jsize(n), reinterpret_cast<const jbyte*>(data));
-  CheckJava(env, "SetByteArrayRegion");
-  return bytes;
-}
-
 jbyteArray ConvertToWMF(JNIEnv* env, jbyteArray document) {
   return NativeFrame<jbyteArray>(env, "convertToWMF", nullptr, [&]() -> jbyteArray {
     std::vector<uint8_t> bytes;
     ByteArrayToVector(env, document, bytes);
     CPanMemoryStorage storage(nullptr, -1, 0, 131072);
     if (!ConvertBytesToWMF(bytes, storage) || storage.GetBufferSize() < 1 || !storage.GetBuffer()) return nullptr;
-    return ToByteArray(env, storage.GetBuffer(), size_t(storage.GetBufferSize()));
+    return BytesToJava(env, storage.GetBuffer(), size_t(storage.GetBufferSize()));
   });
 }
 

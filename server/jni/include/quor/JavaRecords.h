@@ -163,6 +163,8 @@ jobjectArray RecordsToJavaArray(JNIEnv* env, const char* elementClass, const std
 void ByteArrayToVector(JNIEnv* env, jbyteArray array, std::vector<uint8_t>& out);
 void IntArrayToVector(JNIEnv* env, jintArray array, std::vector<int32_t>& out);
 void DoubleArrayToVector(JNIEnv* env, jdoubleArray array, std::vector<double>& out);
+// A new Java byte array holding the bytes.
+jbyteArray BytesToJava(JNIEnv* env, const uint8_t* data, size_t n);
 
 // ---- Records of rendering
 RenderOptions RenderOptionsFromJava(JNIEnv* env, jobject options);
