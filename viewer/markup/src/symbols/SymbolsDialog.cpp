@@ -171,6 +171,19 @@ bool FileExists(const char* path, int64_t* mtime = nullptr) {
   return true;
 }
 
+// Stretches a packed bitmap (header, colour table, bits) into the rectangle;
+// draws nothing for data too short to hold its bits.
+void StretchPackedDib(HDC dc, const RECT& to, const std::vector<BYTE>& dib) {
+  if (dib.size() <= sizeof(BITMAPINFOHEADER)) return;
+  const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(dib.data());
+  const size_t table = h->biBitCount <= 8 ? (h->biClrUsed ? h->biClrUsed : 1u << h->biBitCount) : 0;
+  const size_t offset = h->biSize + table * sizeof(RGBQUAD);
+  if (offset >= dib.size()) return;
+  ::SetStretchBltMode(dc, COLORONCOLOR);
+  ::StretchDIBits(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, 0, 0, h->biWidth, std::abs(h->biHeight),
+                  dib.data() + offset, reinterpret_cast<const BITMAPINFO*>(dib.data()), DIB_RGB_COLORS, SRCCOPY);
+}
+
 CString BaseName(const CString& path) {
   char folder[MAX_PATH], name[MAX_PATH], ext[MAX_PATH];
   PANsplitpath(path, nullptr, folder, name, ext);
@@ -229,18 +242,8 @@ void CSymbolsListbox::DrawItem(LPDRAWITEMSTRUCT draw) {
   CRect item(draw->rcItem);
   CRect picture(item.left + 5, item.top + 5, item.right - 5, item.bottom - 15);
   std::vector<BYTE> dib;
-  if (sheet && sheet->m_library.ReadSymbolData(m_pPage->m_storages[size_t(index)], SYMDATA_BITMAP, false, "", dib) &&
-      dib.size() > sizeof(BITMAPINFOHEADER)) {
-    const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(dib.data());
-    const size_t table = h->biBitCount <= 8 ? (h->biClrUsed ? h->biClrUsed : 1u << h->biBitCount) : 0;
-    const size_t offset = h->biSize + table * sizeof(RGBQUAD);
-    if (offset < dib.size()) {
-      ::SetStretchBltMode(draw->hDC, COLORONCOLOR);
-      ::StretchDIBits(draw->hDC, picture.left, picture.top, picture.Width(), picture.Height(), 0, 0, h->biWidth,
-                      std::abs(h->biHeight), dib.data() + offset, reinterpret_cast<const BITMAPINFO*>(dib.data()),
-                      DIB_RGB_COLORS, SRCCOPY);
-    }
-  }
+  if (sheet && sheet->m_library.ReadSymbolData(m_pPage->m_storages[size_t(index)], SYMDATA_BITMAP, false, "", dib))
+    StretchPackedDib(draw->hDC, picture, dib);
   // Red only for a selected item without the focus.
   const COLORREF colour = draw->itemState == ODS_SELECTED ? RGB(255, 0, 0) : RGB(0, 0, 0);
   CPen pen(PS_SOLID, 2, colour);
@@ -272,14 +275,7 @@ void CDragAndDropWnd::OnPaint() {
   CClientDC dc(this);
   CRect client;
   GetClientRect(&client);
-  const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(m_picture.data());
-  const size_t table = h->biBitCount <= 8 ? (h->biClrUsed ? h->biClrUsed : 1u << h->biBitCount) : 0;
-  const size_t offset = h->biSize + table * sizeof(RGBQUAD);
-  if (offset >= m_picture.size()) return;
-  ::SetStretchBltMode(dc.m_hDC, COLORONCOLOR);
-  ::StretchDIBits(dc.m_hDC, 0, 0, client.Width(), client.Height(), 0, 0, h->biWidth, std::abs(h->biHeight),
-                  m_picture.data() + offset, reinterpret_cast<const BITMAPINFO*>(m_picture.data()), DIB_RGB_COLORS,
-                  SRCCOPY);
+  StretchPackedDib(dc.m_hDC, client, m_picture);
 }
 
 // ---------------------------------------------------------------- symbols page
