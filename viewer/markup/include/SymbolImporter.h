@@ -40,6 +40,8 @@ class CSymbolImporter {
   bool RefreshChanged();
   // No symbol's source file changed since it was imported.
   bool AllSourcesCurrent();
+  // The symbol's source file is there and changed since it was imported.
+  static bool SourceChanged(const SymInfoRecord& record);
 
   bool AddSymbolFromControl(SymInfoRecord& record, std::u16string& storage);
   // The current page fitted into the box as a packed bitmap.
@@ -53,7 +55,6 @@ class CSymbolImporter {
   bool Stop() { return m_pObserver && m_pObserver->ShouldStop(); }
   // The page rectangle and the fitted size.
   void FitPage(SIZE box, double range[4], int& width, int& height);
-  bool SourceChanged(const SymInfoRecord& record);
 
   HWND m_hControl;
   CSymbolLibFile* m_pLibrary;

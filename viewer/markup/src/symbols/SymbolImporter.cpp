@@ -22,11 +22,6 @@ int64_t ModifiedTime(const char* path) {
   return ::stat(path, &st) == 0 ? int64_t(st.st_mtime) : 0;
 }
 
-bool Exists(const char* path) {
-  struct stat st;
-  return ::stat(path, &st) == 0;
-}
-
 std::string BaseName(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
   std::string name = path.substr(path.find_last_of('/') + 1);
@@ -381,7 +376,8 @@ bool CSymbolImporter::ReimportSymbol(const SymInfoRecord& record, const std::u16
 }
 
 bool CSymbolImporter::SourceChanged(const SymInfoRecord& record) {
-  return Exists(record.szSource) && ModifiedTime(record.szSource) > record.tSource;
+  struct stat st;
+  return ::stat(record.szSource, &st) == 0 && int64_t(st.st_mtime) > record.tSource;
 }
 
 bool CSymbolImporter::RefreshChanged() {

@@ -164,11 +164,9 @@ void Enable(CWnd* dlg, int id, BOOL on) {
   if (CWnd* w = dlg->GetDlgItem(id)) w->EnableWindow(on);
 }
 
-bool FileExists(const char* path, int64_t* mtime = nullptr) {
+bool FileExists(const char* path) {
   struct stat st;
-  if (::stat(path, &st) != 0) return false;
-  if (mtime) *mtime = st.st_mtime;
-  return true;
+  return ::stat(path, &st) == 0;
 }
 
 // Stretches a packed bitmap (header, colour table, bits) into the rectangle;
@@ -378,10 +376,9 @@ void CMrkSymbolsDlgP1::UpdateButtons() {
     SetDlgItemText(kDescription, Get(r.szDescription));
   }
   const bool writable = selected && !m_pSheet->m_bReadOnly;
-  int64_t mtime = 0;
   Enable(this, kEditSymbol, writable);
   Enable(this, kDeleteSymbol, writable);
-  Enable(this, kUpdateSymbol, writable && FileExists(r.szSource, &mtime) && mtime > r.tSource);
+  Enable(this, kUpdateSymbol, writable && CSymbolImporter::SourceChanged(r));
 }
 
 void CMrkSymbolsDlgP1::OnNewSymbol() {
