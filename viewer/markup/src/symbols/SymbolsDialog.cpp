@@ -160,6 +160,14 @@ CString Text(CWnd* dlg, int id) {
   return s;
 }
 
+// The text of the list box's chosen row; false without a chosen row.
+bool ChosenRow(CWnd* dlg, int id, CString& text) {
+  auto* list = static_cast<CListBox*>(dlg->GetDlgItem(id));
+  if (list->GetCurSel() < 0) return false;
+  list->GetText(list->GetCurSel(), text);
+  return true;
+}
+
 void Enable(CWnd* dlg, int id, BOOL on) {
   if (CWnd* w = dlg->GetDlgItem(id)) w->EnableWindow(on);
 }
@@ -612,9 +620,8 @@ void CMrkSymbolsDlgP2::FillLibraryList() {
 
 void CMrkSymbolsDlgP2::OnSelChange() {
   for (int id : {kLibName, kDescription, kLibAuthor, kLibKeywords}) SetDlgItemText(id, "");
-  auto* list = static_cast<CListBox*>(GetDlgItem(kLibraryList));
   CString name;
-  if (list->GetCurSel() >= 0) list->GetText(list->GetCurSel(), name);
+  ChosenRow(this, kLibraryList, name);
   const SymLibHeader* h = m_pSheet->FindLibrary(name);
   if (h) {
     SetDlgItemText(kLibName, Get(h->szName));
@@ -648,10 +655,8 @@ void CMrkSymbolsDlgP2::OnNewLibrary() {
 }
 
 void CMrkSymbolsDlgP2::OnEditLibrary() {
-  auto* list = static_cast<CListBox*>(GetDlgItem(kLibraryList));
   CString name;
-  if (list->GetCurSel() < 0) return;
-  list->GetText(list->GetCurSel(), name);
+  if (!ChosenRow(this, kLibraryList, name)) return;
   const SymLibHeader* found = m_pSheet->FindLibrary(name);
   if (!found) return;
   SymLibHeader h = *found;
@@ -685,19 +690,15 @@ void CMrkSymbolsDlgP2::OnEditLibrary() {
 }
 
 void CMrkSymbolsDlgP2::OnUpdateLibrary() {
-  auto* list = static_cast<CListBox*>(GetDlgItem(kLibraryList));
   CString name;
-  if (list->GetCurSel() < 0) return;
-  list->GetText(list->GetCurSel(), name);
+  if (!ChosenRow(this, kLibraryList, name)) return;
   m_pSheet->UpdateLibrary(name);
   OnSelChange();
 }
 
 void CMrkSymbolsDlgP2::OnDeleteLibrary() {
-  auto* list = static_cast<CListBox*>(GetDlgItem(kLibraryList));
   CString name;
-  if (list->GetCurSel() < 0) return;
-  list->GetText(list->GetCurSel(), name);
+  if (!ChosenRow(this, kLibraryList, name)) return;
   m_pSheet->DeleteLibrary(name);
   FillLibraryList();
 }
