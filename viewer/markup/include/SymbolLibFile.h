@@ -131,6 +131,8 @@ class CSymbolLibFile {
   // Copies a source file into a new stream of the storage.
   bool CopyFileToStream(IStorage* storage, const char16_t* stream, const char* source);
   bool WriteStream(IStorage* storage, const char16_t* stream, const void* data, size_t size);
+  // Reads a record stream of a sub-storage whole; the record is zeroed first.
+  bool ReadRecord(const std::u16string& storage, const char16_t* stream, void* record, ULONG size);
 
   IStorage* m_pRoot = nullptr;
   IEnumSTATSTG* m_pEnum = nullptr;

@@ -217,15 +217,19 @@ bool CSymbolLibFile::GroupExists(const std::u16string& name) {
   return SUCCEEDED(group->OpenStream(kGroupInfo, nullptr, m_dwElementMode, 0, info.put()));
 }
 
-bool CSymbolLibFile::ReadGroupInfo(const std::u16string& name, SymGroupRecord& record) {
-  std::memset(&record, 0, sizeof record);
-  if (!m_pRoot || name.empty()) return false;
-  ole::ComPtr<IStorage> group;
-  HRESULT hr = m_pRoot->OpenStorage(name.c_str(), nullptr, m_dwElementMode, nullptr, 0, group.put());
+bool CSymbolLibFile::ReadRecord(const std::u16string& storage, const char16_t* stream, void* record, ULONG size) {
+  std::memset(record, 0, size);
+  if (!m_pRoot || storage.empty()) return false;
+  ole::ComPtr<IStorage> sub;
+  HRESULT hr = m_pRoot->OpenStorage(storage.c_str(), nullptr, m_dwElementMode, nullptr, 0, sub.put());
   ole::ComPtr<IStream> info;
-  if (SUCCEEDED(hr)) hr = group->OpenStream(kGroupInfo, nullptr, m_dwElementMode, 0, info.put());
+  if (SUCCEEDED(hr)) hr = sub->OpenStream(stream, nullptr, m_dwElementMode, 0, info.put());
   SetResult(hr);
-  return SUCCEEDED(hr) && ReadAll(info.get(), &record, sizeof record);
+  return SUCCEEDED(hr) && ReadAll(info.get(), record, size);
+}
+
+bool CSymbolLibFile::ReadGroupInfo(const std::u16string& name, SymGroupRecord& record) {
+  return ReadRecord(name, kGroupInfo, &record, sizeof record);
 }
 
 bool CSymbolLibFile::AddSymbol(const SymInfoRecord& record, std::u16string& name, const std::vector<BYTE>& bitmap,
@@ -306,14 +310,7 @@ bool CSymbolLibFile::NextSymbol(bool more, const std::string& group, std::u16str
 }
 
 bool CSymbolLibFile::ReadSymbolInfo(const std::u16string& name, SymInfoRecord& record) {
-  std::memset(&record, 0, sizeof record);
-  if (!m_pRoot || name.empty()) return false;
-  ole::ComPtr<IStorage> symbol;
-  HRESULT hr = m_pRoot->OpenStorage(name.c_str(), nullptr, m_dwElementMode, nullptr, 0, symbol.put());
-  ole::ComPtr<IStream> info;
-  if (SUCCEEDED(hr)) hr = symbol->OpenStream(kSymbolInfo, nullptr, m_dwElementMode, 0, info.put());
-  SetResult(hr);
-  return SUCCEEDED(hr) && ReadAll(info.get(), &record, sizeof record);
+  return ReadRecord(name, kSymbolInfo, &record, sizeof record);
 }
 
 bool CSymbolLibFile::WriteSymbolInfo(const std::u16string& name, const SymInfoRecord& record) {
