@@ -174,31 +174,21 @@ void CMarkup::SetDocumentInfo() {
   if (fi.nType == kKindText) m_pControl->GetPageSize(&extents, 1, 0);
   m_pMarkupControl->SetExtents(extents);
 
-  const auto* raw = reinterpret_cast<const uint8_t*>(&fi);
-  auto d = [&](size_t off) {
-    double v;
-    std::memcpy(&v, raw + off, 8);
-    return v;
-  };
-  auto i32 = [&](size_t off) {
-    int32_t v;
-    std::memcpy(&v, raw + off, 4);
-    return v;
-  };
-  const bool valid = d(496) > 1e-12 && d(504) > 1e-12;
+  const PAN_CtlInsertion& insert = fi.Insert;
+  const bool valid = insert.Scale.x > 1e-12 && insert.Scale.y > 1e-12;
   MRK_CtlDrawingFrame frame{};
   frame.nDocKind = fi.nType;
-  frame.origin[0] = valid ? d(472) : 0.0;
-  frame.origin[1] = valid ? d(480) : 0.0;
+  frame.origin[0] = valid ? insert.Offset.x : 0.0;
+  frame.origin[1] = valid ? insert.Offset.y : 0.0;
   frame.origin[2] = 0.0;
-  frame.scale[0] = valid ? d(496) : 1.0;
-  frame.scale[1] = valid ? d(504) : 1.0;
+  frame.scale[0] = valid ? insert.Scale.x : 1.0;
+  frame.scale[1] = valid ? insert.Scale.y : 1.0;
   frame.scale[2] = 1.0;
-  for (int k = 0; k < 6; ++k) frame.nInfo[k] = i32(520 + 4 * size_t(k));
-  int16_t units;
-  std::memcpy(&units, raw + 554, 2);
-  frame.nUnits = units;
-  frame.dRotation = valid ? d(544) : 0.0;
+  // The control takes the resolution's bytes as they stand.
+  static_assert(sizeof frame.nInfo == sizeof insert.Resolution);
+  std::memcpy(frame.nInfo, &insert.Resolution, sizeof frame.nInfo);
+  frame.nUnits = insert.nUnits;
+  frame.dRotation = valid ? insert.Rotation : 0.0;
   frame.nMinusOne = -1;
   m_pMarkupControl->SendMsg(MRK_CTLM_SETPROPERTY, MRK_PROP_DRAWINGFRAME, reinterpret_cast<LPARAM>(&frame));
 }
