@@ -179,20 +179,10 @@ bool CCvtMF::Render(const tagPAN_Rect& source, const tagPAN_Rect& target, const 
   m_rcTarget = RECT{LONG(target.min.x), LONG(target.min.y), LONG(target.max.x), LONG(target.max.y)};
   m_bPrintingMF = m_bPrinting ? 1 : 0;
   if (format == "WMF" || format == "PMF") {
-    m_hDC = CreateMetaFileA(nullptr);
-    if (!m_hDC) return false;
-    const bool rendered = RenderIntoDC(source);
-    HMETAFILE mf = CloseMetaFile(m_hDC);
-    m_hDC = nullptr;
-    if (!mf) return false;
-    bool ok = false;
-    if (rendered && format == "WMF") {
-      std::vector<uint8_t> bytes(GetMetaFileBitsEx(mf, 0, nullptr));
-      ok = !bytes.empty() && GetMetaFileBitsEx(mf, UINT(bytes.size()), bytes.data()) == bytes.size() &&
-           WriteToStorage(storage, bytes.data(), bytes.size()) == bytes.size();
-    }
-    DeleteMetaFile(mf);
-    return ok;
+    std::vector<uint8_t> bytes;
+    const bool wmf = format == "WMF";
+    if (!RecordWMF(source, wmf ? &bytes : nullptr) || !wmf) return false;
+    return WriteToStorage(storage, bytes.data(), bytes.size()) == bytes.size();
   }
   if (format == "EMF") {
     HDC reference = nullptr;
@@ -436,11 +426,15 @@ bool CCvtMF::PageToMetafile(const tagPAN_Rect& rangeIn, std::vector<uint8_t>& ou
   m_rcTarget = RECT{0, 0, width, height};
   m_nWidth = width;
   m_nHeight = height;
+  return RecordWMF(range, &out);
+}
+
+bool CCvtMF::RecordWMF(const tagPAN_Rect& source, std::vector<uint8_t>* out) {
   m_hDC = CreateMetaFileA(nullptr);
   if (!m_hDC) return false;
   bool rendered = false;
   try {
-    rendered = RenderIntoDC(range);
+    rendered = RenderIntoDC(source);
   } catch (...) {
     DeleteMetaFile(CloseMetaFile(m_hDC));
     m_hDC = nullptr;
@@ -449,11 +443,11 @@ bool CCvtMF::PageToMetafile(const tagPAN_Rect& rangeIn, std::vector<uint8_t>& ou
   HMETAFILE mf = CloseMetaFile(m_hDC);
   m_hDC = nullptr;
   if (!mf) return false;
-  bool ok = false;
-  if (rendered) {
+  bool ok = rendered && !out;
+  if (rendered && out) {
     std::vector<uint8_t> bytes(GetMetaFileBitsEx(mf, 0, nullptr));
     if (!bytes.empty() && GetMetaFileBitsEx(mf, UINT(bytes.size()), bytes.data()) == bytes.size()) {
-      out = std::move(bytes);
+      *out = std::move(bytes);
       ok = true;
     }
   }

@@ -110,6 +110,9 @@ class CCvtMF : public CCvtBase {
 
  private:
   bool RenderIntoDC(const tagPAN_Rect& source);
+  // Records the source range into a memory Windows metafile and, when out is
+  // given, takes its bytes; false when nothing was recorded or read.
+  bool RecordWMF(const tagPAN_Rect& source, std::vector<uint8_t>* out);
   void RenderBands(PAN_CtlRenderOptions& request, const PAN_CtlFileInfo& info);
   void SetUpPrintPens(PAN_CtlRenderOptions& request, const PAN_CtlFileInfo& info, std::vector<short>& pens);
 };
