@@ -89,24 +89,16 @@ void ConvertOptionsFromJava(JNIEnv* env, jobject object, CCvtOptions& o) {
   }
   LocalRef<jobjectArray> markups(
       env, static_cast<jobjectArray>(CallObjectGetter(env, object, cls, "getMarkups", "()[Ljava/lang/String;")));
-  if (markups) {
-    o.markupFiles.clear();
-    for (jsize i = 0, n = env->GetArrayLength(markups.get()); i < n; ++i) {
-      LocalRef<jstring> s(env, static_cast<jstring>(env->GetObjectArrayElement(markups.get(), i)));
-      CheckJava(env, "GetObjectArrayElement");
-      o.markupFiles.push_back(CStringConverter::ToMultibyte(env, s.get(), 0).c_str());
-    }
-  }
+  if (markups)
+    o.markupFiles = JavaArrayToRecords<std::string>(env, markups.get(), [](JNIEnv* e, jobject s) {
+      return std::string(CStringConverter::ToMultibyte(e, static_cast<jstring>(s), 0).c_str());
+    });
   LocalRef<jobjectArray> overlays(env, static_cast<jobjectArray>(CallObjectGetter(
                                            env, object, cls, "getOverlays", "()[Lcom/halvern/core/OverlayInfo;")));
   if (overlays) {
     o.overlays.clear();
-    for (jsize i = 0, n = env->GetArrayLength(overlays.get()); i < n; ++i) {
-      LocalRef<jobject> e(env, env->GetObjectArrayElement(overlays.get(), i));
-      CheckJava(env, "GetObjectArrayElement");
-      OverlayInfo info = OverlayInfoFromJava(env, e.get());
+    for (const OverlayInfo& info : JavaArrayToRecords<OverlayInfo>(env, overlays.get(), OverlayInfoFromJava))
       o.overlays.emplace_back(info.dXOffset, info.dYOffset, info.dXScale, int32_t(info.nDocID), nullptr);
-    }
   }
   LocalRef<jobject> pens(env, CallObjectGetter(env, object, cls, "getPens", "()Ljava/lang/Object;"));
   if (pens) {

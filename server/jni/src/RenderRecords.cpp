@@ -68,15 +68,10 @@ void PrintInfoFromJava(JNIEnv* env, jobject info, PrintInfo& out) {
   out.bWatermarkFontBold = BoolField(env, info, c, "watermarkFontIsBold");
   if (jfieldID f = FieldOf(env, c, "markups", "[Ljava/lang/String;")) {
     LocalRef<jobjectArray> a(env, static_cast<jobjectArray>(env->GetObjectField(info, f)));
-    if (a) {
-      out.markupFiles.clear();
-      const jsize n = env->GetArrayLength(a.get());
-      for (jsize i = 0; i < n; ++i) {
-        LocalRef<jstring> s(env, static_cast<jstring>(env->GetObjectArrayElement(a.get(), i)));
-        CheckJava(env, "GetObjectArrayElement");
-        out.markupFiles.push_back(CStringConverter::ToMultibyte(env, s.get(), 0));
-      }
-    }
+    if (a)
+      out.markupFiles = JavaArrayToRecords<MBString>(env, a.get(), [](JNIEnv* e, jobject s) {
+        return CStringConverter::ToMultibyte(e, static_cast<jstring>(s), 0);
+      });
   }
   if (jfieldID f = FieldOf(env, c, "markupInfo", "Lcom/halvern/core/MarkupInfo;")) {
     LocalRef<jobject> m(env, env->GetObjectField(info, f));
@@ -84,15 +79,7 @@ void PrintInfoFromJava(JNIEnv* env, jobject info, PrintInfo& out) {
   }
   if (jfieldID f = FieldOf(env, c, "overlays", "[Lcom/halvern/core/OverlayInfo;")) {
     LocalRef<jobjectArray> a(env, static_cast<jobjectArray>(env->GetObjectField(info, f)));
-    if (a) {
-      out.overlays.clear();
-      const jsize n = env->GetArrayLength(a.get());
-      for (jsize i = 0; i < n; ++i) {
-        LocalRef<jobject> o(env, env->GetObjectArrayElement(a.get(), i));
-        CheckJava(env, "GetObjectArrayElement");
-        out.overlays.push_back(OverlayInfoFromJava(env, o.get()));
-      }
-    }
+    if (a) out.overlays = JavaArrayToRecords<OverlayInfo>(env, a.get(), OverlayInfoFromJava);
   }
 }
 

@@ -159,6 +159,21 @@ jobjectArray RecordsToJavaArray(JNIEnv* env, const char* elementClass, const std
   return array;
 }
 
+// The records of a Java array, one converted record per element; none for a
+// null array.
+template <class T, class Convert>
+std::vector<T> JavaArrayToRecords(JNIEnv* env, jobjectArray array, Convert convert) {
+  std::vector<T> records;
+  if (!array) return records;
+  const jsize n = env->GetArrayLength(array);
+  for (jsize i = 0; i < n; ++i) {
+    LocalRef<jobject> element(env, env->GetObjectArrayElement(array, i));
+    CheckJava(env, "GetObjectArrayElement");
+    records.push_back(convert(env, element.get()));
+  }
+  return records;
+}
+
 // Copies of Java arrays; a null array leaves the vector empty.
 void ByteArrayToVector(JNIEnv* env, jbyteArray array, std::vector<uint8_t>& out);
 void IntArrayToVector(JNIEnv* env, jintArray array, std::vector<int32_t>& out);
