@@ -204,4 +204,17 @@ std::vector<uint8_t> frame_object(const std::vector<uint8_t>& data) {
   return out;
 }
 
+void append_section_body(std::vector<uint8_t>& out, const std::vector<uint8_t>& data) {
+  append_section_body(out, static_cast<uint32_t>(data.size()), data);
+}
+
+void append_section_body(std::vector<uint8_t>& out, uint32_t size_field, const std::vector<uint8_t>& data) {
+  const size_t from = out.size();
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>((size_field >> (8 * i)) & 0xFF));
+  out.insert(out.end(), data.begin(), data.end());
+  const uint16_t crc = dwg_crc16(out.data() + from, out.size() - from, 0xC0C1);
+  out.push_back(static_cast<uint8_t>(crc & 0xFF));
+  out.push_back(static_cast<uint8_t>(crc >> 8));
+}
+
 }  // namespace dwgacc::dwg13

@@ -202,4 +202,10 @@ void spread_bytes(const uint8_t* bytes, size_t count, std::vector<uint8_t>& out)
 // and the data, low byte first).
 std::vector<uint8_t> frame_object(const std::vector<uint8_t>& data);
 
+// Appends the body of a sentinel-framed section: the size field (four bytes,
+// low first), the data and the CRC (seed 0xC0C1 over both, low byte first).
+// The size field is the data's size unless told otherwise.
+void append_section_body(std::vector<uint8_t>& out, const std::vector<uint8_t>& data);
+void append_section_body(std::vector<uint8_t>& out, uint32_t size_field, const std::vector<uint8_t>& data);
+
 }  // namespace dwgacc::dwg13

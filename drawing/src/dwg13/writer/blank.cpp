@@ -65,21 +65,11 @@ enum : uint32_t {
 Handle64 H(uint32_t h) { return {h, 0}; }
 const Handle64 kNull = {0, 0};
 
-void append32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xFF));
-}
-
 // A section framed by its sentinels: size, data, check value (low byte first).
 void put_section(std::vector<uint8_t>& out, const uint8_t* start, const std::vector<uint8_t>& data,
                  const uint8_t* end) {
   out.insert(out.end(), start, start + 16);
-  std::vector<uint8_t> checked;
-  append32(checked, static_cast<uint32_t>(data.size()));
-  checked.insert(checked.end(), data.begin(), data.end());
-  const uint16_t crc = dwg_crc16(checked.data(), checked.size(), 0xC0C1);
-  out.insert(out.end(), checked.begin(), checked.end());
-  out.push_back(static_cast<uint8_t>(crc & 0xFF));
-  out.push_back(static_cast<uint8_t>(crc >> 8));
+  append_section_body(out, data);
   out.insert(out.end(), end, end + 16);
 }
 

@@ -194,15 +194,7 @@ std::vector<uint8_t> rewrite_classes_section(const uint8_t* section, size_t size
   }
   const std::vector<uint8_t> packed = w.pack();
   std::vector<uint8_t> out(section, section + kSentinel);
-  std::vector<uint8_t> checked;
-  const auto n = static_cast<uint32_t>(packed.size());
-  checked.insert(checked.end(), {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
-                                 static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 24)});
-  checked.insert(checked.end(), packed.begin(), packed.end());
-  const uint16_t crc = dwg_crc16(checked.data(), checked.size(), 0xC0C1);
-  out.insert(out.end(), checked.begin(), checked.end());
-  out.push_back(static_cast<uint8_t>(crc & 0xFF));
-  out.push_back(static_cast<uint8_t>(crc >> 8));
+  append_section_body(out, packed);
   const uint8_t* tail = section + 20 + data_size + 2;
   out.insert(out.end(), tail, section + size);
   return out;

@@ -27,11 +27,6 @@ uint32_t get32(const uint8_t* p) {
 void put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
 }
-void append32(std::vector<uint8_t>& out, uint32_t v) {
-  uint8_t b[4];
-  put32(b, v);
-  out.insert(out.end(), b, b + 4);
-}
 
 // The value the file head's check value is combined with, by locator count.
 uint16_t head_crc_mask(int locators) {
@@ -171,13 +166,7 @@ std::vector<uint8_t> rewrite_second_header(const uint8_t* at, size_t available,
   if (rest < 0) return {};
   const std::vector<uint8_t> data = w.pack();
   std::vector<uint8_t> out(at, at + 16);
-  std::vector<uint8_t> checked;
-  append32(checked, static_cast<uint32_t>(4 + data.size() + 2 + rest));
-  checked.insert(checked.end(), data.begin(), data.end());
-  const uint16_t crc = dwg_crc16(checked.data(), checked.size(), 0xC0C1);
-  out.insert(out.end(), checked.begin(), checked.end());
-  out.push_back(static_cast<uint8_t>(crc & 0xFF));
-  out.push_back(static_cast<uint8_t>(crc >> 8));
+  append_section_body(out, static_cast<uint32_t>(4 + data.size() + 2 + rest), data);
   const uint8_t* tail = at + 20 + old_data + 2;
   out.insert(out.end(), tail, tail + rest + 16);
   return out;
@@ -320,13 +309,7 @@ std::vector<uint8_t> Dwg13Editor::rewrite_header_section() const {
   w.append(spread.data() + copied, static_cast<int>(bits - copied));
   const std::vector<uint8_t> data = w.pack();
   std::vector<uint8_t> out(f.begin() + start, f.begin() + start + kSentinel);
-  std::vector<uint8_t> checked;
-  append32(checked, static_cast<uint32_t>(data.size()));
-  checked.insert(checked.end(), data.begin(), data.end());
-  const uint16_t crc = dwg_crc16(checked.data(), checked.size(), 0xC0C1);
-  out.insert(out.end(), checked.begin(), checked.end());
-  out.push_back(static_cast<uint8_t>(crc & 0xFF));
-  out.push_back(static_cast<uint8_t>(crc >> 8));
+  append_section_body(out, data);
   const int64_t end_sentinel = data_start + size + 2;
   out.insert(out.end(), f.begin() + end_sentinel, f.begin() + end_sentinel + kSentinel);
   return out;
