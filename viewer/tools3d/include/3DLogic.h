@@ -57,6 +57,9 @@ void CollectTreeNodes(CDOLVControl* control, CPanTreeInfo* tree, std::vector<CPa
 void CollectTypedNodes(CDOLVControl* control, CPanTreeInfo* tree, std::vector<CPanTreeInfo*>* out,
                        const std::string& type);
 bool CollectSubNodes(CDOLVControl* control, std::vector<PanNodeRef>& nodes);
+// The ids of the nodes below a node, at any depth or its direct children only
+// (node 0: the whole model); empty without a control.
+std::vector<uint32_t> ListChildNodeIds(CDOLVControl* control, uint32_t node, bool anyDepth);
 // The node and each ancestor below the root, nearest first.
 bool CollectNodeAncestors(CDOLVControl* control, const PanNodeRef& node, std::vector<PanNodeRef>& out);
 bool GetParentNodeRef(CDOLVControl* control, const PanNodeRef& node, PanNodeRef& parent);

@@ -231,16 +231,7 @@ bool C3DFaceSurfacePage::AddPick(uint32_t node, uint32_t sub, int kind, bool cum
   }
   if (kind != 7) {
     // The entity covers its own faces and everything below it.
-    std::vector<uint32_t> below;
-    DOLV_EntityListRequest all{node, nullptr, 0, 0, 0, nullptr};
-    control->GetAllChildNodes(all);
-    if (all.hList) {
-      if (const auto* items = static_cast<const DOLV_EntityItem*>(::GlobalLock(all.hList))) {
-        for (int32_t i = 0; i < all.nCount; ++i) below.push_back(items[i].nId);
-        ::GlobalUnlock(all.hList);
-      }
-      ::GlobalFree(all.hList);
-    }
+    const std::vector<uint32_t> below = ListChildNodeIds(control, node, true);
     for (auto it = m_picks.begin(); it != m_picks.end();) {
       bool covered = (it->kind == 7 && it->node == node) ||
                      std::find(below.begin(), below.end(), it->node) != below.end();

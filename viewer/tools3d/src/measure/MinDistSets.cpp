@@ -99,18 +99,7 @@ void CMinDistSets::RemoveEntry(int set, int32_t key) { RemoveKeys(set, {key}); }
 
 void CMinDistSets::RemoveContained(int set, uint32_t node) {
   CDOLVControl* control = m_pView ? m_pView->GetViewControl() : nullptr;
-  std::vector<uint32_t> below;
-  if (control) {
-    DOLV_EntityListRequest all{node, nullptr, 0, 0, 0, nullptr};
-    control->GetAllChildNodes(all);
-    if (all.hList) {
-      if (const auto* items = static_cast<const DOLV_EntityItem*>(::GlobalLock(all.hList))) {
-        for (int32_t i = 0; i < all.nCount; ++i) below.push_back(items[i].nId);
-        ::GlobalUnlock(all.hList);
-      }
-      ::GlobalFree(all.hList);
-    }
-  }
+  const std::vector<uint32_t> below = ListChildNodeIds(control, node, true);
   std::vector<int32_t> keys;
   for (const auto& [key, e] : SetOf(set))
     if ((e.kind > 4 && e.node == node) || std::find(below.begin(), below.end(), e.node) != below.end())

@@ -159,6 +159,23 @@ bool CollectSubNodes(CDOLVControl* control, std::vector<PanNodeRef>& nodes) {
   return true;
 }
 
+std::vector<uint32_t> ListChildNodeIds(CDOLVControl* control, uint32_t node, bool anyDepth) {
+  std::vector<uint32_t> ids;
+  if (!control) return ids;
+  DOLV_EntityListRequest request{node, nullptr, 0, 0, 0, nullptr};
+  if (anyDepth)
+    control->GetAllChildNodes(request);
+  else
+    control->GetChildNodes(request);
+  if (!request.hList) return ids;
+  if (const auto* items = static_cast<const DOLV_EntityItem*>(GlobalLock(request.hList))) {
+    for (int32_t i = 0; i < request.nCount; ++i) ids.push_back(items[i].nId);
+    GlobalUnlock(request.hList);
+  }
+  GlobalFree(request.hList);
+  return ids;
+}
+
 bool GetParentNodeRef(CDOLVControl* control, const PanNodeRef& node, PanNodeRef& parent) {
   if (!control) return false;
   DOLV_ParentNodeRequest request{uint32_t(node.id), uint32_t(node.data), 0, 0, 0, 0};

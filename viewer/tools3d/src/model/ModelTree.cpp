@@ -41,28 +41,11 @@ CString RowText(int row) {
   return text;
 }
 
-// The nodes a list request answers, its list freed.
-std::vector<uint32_t> NodeList(CDOLVControl* control, uint32_t node,
-                               void (CDOLVControl::*ask)(DOLV_EntityListRequest&)) {
-  std::vector<uint32_t> ids;
-  DOLV_EntityListRequest request{node, nullptr, 0, 0, 0, nullptr};
-  (control->*ask)(request);
-  if (!request.hList) return ids;
-  if (const auto* items = static_cast<const DOLV_EntityItem*>(GlobalLock(request.hList))) {
-    for (int32_t i = 0; i < request.nCount; ++i) ids.push_back(items[i].nId);
-    GlobalUnlock(request.hList);
-  }
-  GlobalFree(request.hList);
-  return ids;
-}
-
 // Every node below a node at any depth (node 0: the whole model).
-std::vector<uint32_t> AllBelow(CDOLVControl* control, uint32_t node) {
-  return NodeList(control, node, &CDOLVControl::GetAllChildNodes);
-}
+std::vector<uint32_t> AllBelow(CDOLVControl* control, uint32_t node) { return ListChildNodeIds(control, node, true); }
 
 std::vector<uint32_t> DirectChildren(CDOLVControl* control, uint32_t node) {
-  return NodeList(control, node, &CDOLVControl::GetChildNodes);
+  return ListChildNodeIds(control, node, false);
 }
 
 // The planes a node has (none: 0); the list is freed.
