@@ -14,6 +14,7 @@
 #include "ctlbase/panmsgs.h"
 #include "ctlbase/pantext.h"
 #include "../engine.h"
+#include "text/textops.h"
 
 namespace ctlbase {
 
@@ -55,9 +56,9 @@ void Collect(const model3d::Node& n, std::set<const model3d::Node*>& bodies) {
 }  // namespace
 
 int ConvertStl(HWND hwnd, const PAN_CtlConvertRequest* request) {
-  EngineWindow* w = IsWindow(hwnd) ? FromHwnd(hwnd) : nullptr;
-  if (!w || !request || !request->pszPath || !*request->pszPath) return PAN_ERR_BADPARAM;
-  if (!w->doc) return PAN_ERR_NODOCUMENT;
+  int error = 0;
+  EngineWindow* w = CheckedConvert(hwnd, request, error);
+  if (!w) return error;
   if (!w->doc->model) return PAN_ERR_UNSUPPORTED;
   const model3d::Model& model = *w->doc->model;
   std::set<const model3d::Node*> bodies;
@@ -90,7 +91,7 @@ int ConvertStl(HWND hwnd, const PAN_CtlConvertRequest* request) {
     for (Triangle& t : triangles)
       for (Vec3* v : {&t.a, &t.b, &t.c}) *v = {v->x - std::min(low.x, 0.0), v->y - std::min(low.y, 0.0), v->z - std::min(low.z, 0.0)};
   }
-  std::string path = request->pszPath, part = path + ".part~";
+  const std::string part = ConvertPartName(request->pszPath);
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
     if (!out) return PAN_ERR_FILENOTFOUND;
@@ -125,13 +126,7 @@ int ConvertStl(HWND hwnd, const PAN_CtlConvertRequest* request) {
       return PAN_ERR_FILENOTFOUND;
     }
   }
-  std::error_code ec;
-  std::filesystem::rename(part, path, ec);
-  if (ec) {
-    std::filesystem::remove(part, ec);
-    return PAN_ERR_FILENOTFOUND;
-  }
-  return PAN_ERR_NONE;
+  return FinishConvert(part, request->pszPath);
 }
 
 }  // namespace ctlbase

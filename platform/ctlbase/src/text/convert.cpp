@@ -14,14 +14,9 @@
 
 namespace ctlbase {
 
-namespace {
+std::string ConvertPartName(const std::string& path) { return path + ".part~"; }
 
-constexpr int kMaxSide = 16384;
-
-// A private name beside the target, for the file being written.
-std::string PartName(const std::string& path) { return path + ".part~"; }
-
-int Finish(const std::string& part, const std::string& path) {
+int FinishConvert(const std::string& part, const std::string& path) {
   std::error_code ec;
   std::filesystem::rename(part, path, ec);
   if (ec) {
@@ -31,7 +26,7 @@ int Finish(const std::string& part, const std::string& path) {
   return PAN_ERR_NONE;
 }
 
-EngineWindow* Checked(HWND hwnd, const PAN_CtlConvertRequest* request, int& error) {
+EngineWindow* CheckedConvert(HWND hwnd, const PAN_CtlConvertRequest* request, int& error) {
   EngineWindow* w = IsWindow(hwnd) ? FromHwnd(hwnd) : nullptr;
   error = !w || !request || !request->pszPath || !*request->pszPath ? PAN_ERR_BADPARAM
           : !w->doc                                                 ? PAN_ERR_NODOCUMENT
@@ -39,9 +34,13 @@ EngineWindow* Checked(HWND hwnd, const PAN_CtlConvertRequest* request, int& erro
   return error ? nullptr : w;
 }
 
+namespace {
+
+constexpr int kMaxSide = 16384;
+
 int ConvertPng(HWND hwnd, const PAN_CtlConvertRequest* request) {
   int error = 0;
-  EngineWindow* w = Checked(hwnd, request, error);
+  EngineWindow* w = CheckedConvert(hwnd, request, error);
   if (!w) return error;
   int pageNo = request->nPage == 0 ? w->page : request->nPage;
   if (pageNo < 1 || pageNo > int(w->doc->pages.size())) return PAN_ERR_NOPAGE;
@@ -82,8 +81,8 @@ int ConvertPng(HWND hwnd, const PAN_CtlConvertRequest* request) {
   SelectObject(dc, old);
   int result = PAN_ERR_INTERRUPTED;
   if (done) {
-    std::string part = PartName(request->pszPath);
-    result = GdiSaveBitmapPng(bmp, part.c_str()) ? Finish(part, request->pszPath) : PAN_ERR_FILENOTFOUND;
+    std::string part = ConvertPartName(request->pszPath);
+    result = GdiSaveBitmapPng(bmp, part.c_str()) ? FinishConvert(part, request->pszPath) : PAN_ERR_FILENOTFOUND;
     if (result) {
       std::error_code ec;
       std::filesystem::remove(part, ec);
@@ -96,9 +95,9 @@ int ConvertPng(HWND hwnd, const PAN_CtlConvertRequest* request) {
 
 int ConvertText(HWND hwnd, const PAN_CtlConvertRequest* request) {
   int error = 0;
-  EngineWindow* w = Checked(hwnd, request, error);
+  EngineWindow* w = CheckedConvert(hwnd, request, error);
   if (!w) return error;
-  std::string part = PartName(request->pszPath);
+  std::string part = ConvertPartName(request->pszPath);
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
     if (!out) return PAN_ERR_FILENOTFOUND;
@@ -113,22 +112,22 @@ int ConvertText(HWND hwnd, const PAN_CtlConvertRequest* request) {
       return PAN_ERR_FILENOTFOUND;
     }
   }
-  return Finish(part, request->pszPath);
+  return FinishConvert(part, request->pszPath);
 }
 
 int ConvertDxf(HWND hwnd, const PAN_CtlConvertRequest* request) {
   int error = 0;
-  EngineWindow* w = Checked(hwnd, request, error);
+  EngineWindow* w = CheckedConvert(hwnd, request, error);
   if (!w) return error;
   int pageNo = request->nPage == 0 ? w->page : request->nPage;
   if (pageNo < 1 || pageNo > int(w->doc->pages.size())) return PAN_ERR_NOPAGE;
-  std::string part = PartName(request->pszPath);
+  std::string part = ConvertPartName(request->pszPath);
   if (!WritePageDxf(w->doc->pages[size_t(pageNo - 1)], part)) {
     std::error_code ec;
     std::filesystem::remove(part, ec);
     return PAN_ERR_FILENOTFOUND;
   }
-  return Finish(part, request->pszPath);
+  return FinishConvert(part, request->pszPath);
 }
 
 }  // namespace

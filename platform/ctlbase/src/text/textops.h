@@ -30,6 +30,13 @@ void TextQuad(const Entity& e, size_t from, size_t to, tagPAN_Point quad[4]);
 int AnswerSearch(EngineWindow* w, PAN_CtlSearchInfo& info);
 int AnswerSort(EngineWindow* w, const PAN_CtlSortInfo& info, LRESULT& result);
 int AnswerConvert(EngineWindow* w, WPARAM kind, INT_PTR* value);
+// What every converter shares: the engine window of a request (null, with
+// error set, when the request or the window is unfit or holds no document),
+// the private name beside the target a file is written under, and the rename
+// of the finished file into place (the part is removed when that fails).
+EngineWindow* CheckedConvert(HWND hwnd, const PAN_CtlConvertRequest* request, int& error);
+std::string ConvertPartName(const std::string& path);
+int FinishConvert(const std::string& part, const std::string& path);
 // The 2D entities of a page as an R12 DXF file; false when it cannot be written.
 bool WritePageDxf(const Page& page, const std::string& path);
 // PAN_CONVERT_STL: the model of a 3D document (model3d/stlwrite.cpp).
