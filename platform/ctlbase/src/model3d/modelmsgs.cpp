@@ -28,6 +28,7 @@
 #include "viewcore/attribkeys.h"
 #include "viewcore/attribtypes.h"
 #include "viewcore/entitytypes.h"
+#include "win32/utf8.h"
 
 namespace ctlbase::model3d {
 namespace {
@@ -752,26 +753,6 @@ IVecEntityPtr EntityOfRef(EngineWindow* w, const boost::any& ref) {
 
 namespace {
 
-std::string Utf8Of(const char16_t* s) {
-  std::string out;
-  for (size_t i = 0; s && s[i] && i < 4096; ++i) {
-    uint32_t c = s[i];
-    if (c >= 0xD800 && c < 0xDC00 && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000)
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6)), out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18)), out += char(0x80 | ((c >> 12) & 0x3F)), out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 // A copy of another model's node and its subtree under parent, with the
 // model's next free ids.
 Node& Graft(Model& model, Node& parent, const Node& from) {
@@ -790,7 +771,7 @@ struct QuietLoad : LoadContext {
 LRESULT ImportDesign(EngineWindow* w, PAN_CtlImportDesign& r) {
   static uint32_t designs = 0;
   if (!w->doc || !w->doc->model || !r.pszPath) return PAN_IMPORTDESIGN_FAILED;
-  const std::string path = Utf8Of(r.pszPath);
+  const std::string path = nyx::win32::utf16FieldToUtf8(r.pszPath, 4096);
   QuietLoad ctx;
   int error = PAN_ERR_NONE;
   std::shared_ptr<Document> design = path.empty() ? nullptr : LoadDocument(path, ctx, error);
