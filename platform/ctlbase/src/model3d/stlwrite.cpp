@@ -15,6 +15,7 @@
 #include "ctlbase/pantext.h"
 #include "../engine.h"
 #include "text/textops.h"
+#include "model3d/vec.h"
 
 namespace ctlbase {
 
@@ -26,15 +27,9 @@ struct Triangle {
   Vec3 n, a, b, c;
 };
 
-Vec3 Place(const CPanTransform& t, const Vec3& v) {
-  CPanPoint p = t.Apply(CPanPoint(v.x, v.y, v.z));
-  return {p.x, p.y, p.z};
-}
-
 Vec3 Normal(const Vec3& a, const Vec3& b, const Vec3& c) {
-  Vec3 u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z};
-  Vec3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-  double l = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  const Vec3 n = Cross(b - a, c - a);
+  const double l = Length(n);
   return l > 0 ? Vec3{n.x / l, n.y / l, n.z / l} : Vec3{};
 }
 
@@ -76,7 +71,7 @@ int ConvertStl(HWND hwnd, const PAN_CtlConvertRequest* request) {
     const auto& pts = body->mesh->points;
     for (const auto& t : body->mesh->triangles) {
       if (t[0] >= pts.size() || t[1] >= pts.size() || t[2] >= pts.size()) continue;
-      Triangle tri{{}, Place(world, pts[t[0]]), Place(world, pts[t[1]]), Place(world, pts[t[2]])};
+      Triangle tri{{}, Apply(world, pts[t[0]]), Apply(world, pts[t[1]]), Apply(world, pts[t[2]])};
       // Positive triangles: every corner in the positive octant; the model
       // is moved there below.
       tri.n = Normal(tri.a, tri.b, tri.c);
