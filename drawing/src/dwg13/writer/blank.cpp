@@ -418,7 +418,7 @@ std::vector<uint8_t> blank_drawing(int release) {
       for (int b = 0; b < 4; ++b) loc[1 + 4 * k + b] = static_cast<uint8_t>((locators[i][k] >> (8 * b)) & 0xFF);
   }
   const size_t crc_at = 25 + 9 * kLocators;
-  const uint16_t crc = dwg_crc16(out.data(), crc_at, 0) ^ 0xA598;  // the mask of three locators
+  const uint16_t crc = dwg_crc16(out.data(), crc_at, 0) ^ head_crc_mask(kLocators);
   out[crc_at] = static_cast<uint8_t>(crc & 0xFF);
   out[crc_at + 1] = static_cast<uint8_t>(crc >> 8);
   return out;

@@ -136,6 +136,8 @@ void write_vport(const CE_TeVport& v, SpreadWriter& w);
 // Appends the object map sections of the entries (handle, offset), sorted by
 // handle, and the closing section.
 void write_object_map(const std::vector<std::pair<uint64_t, int64_t>>& entries, std::vector<uint8_t>& out);
+// The value the file head's check value is combined with, by locator count.
+uint16_t head_crc_mask(int locators);
 
 // Marks an object (framed as in a drawing) superseded or deleted (the four
 // bits behind its type, the reference code of its own handle, all set) or

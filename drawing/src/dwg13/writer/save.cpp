@@ -28,17 +28,6 @@ void put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
 }
 
-// The value the file head's check value is combined with, by locator count.
-uint16_t head_crc_mask(int locators) {
-  switch (locators) {
-    case 3: return 0xA598;
-    case 4: return 0x8101;
-    case 5: return 0x3CC4;
-    case 6: return 0x8461;
-    default: return 0;
-  }
-}
-
 bool step(int which) { return !dwg13_save_step_hook || dwg13_save_step_hook(which); }
 
 bool step_and_write(int fd, const std::vector<uint8_t>& bytes) {
@@ -52,6 +41,16 @@ bool step_and_write(int fd, const std::vector<uint8_t>& bytes) {
 }
 
 }  // namespace
+
+uint16_t head_crc_mask(int locators) {
+  switch (locators) {
+    case 3: return 0xA598;
+    case 4: return 0x8101;
+    case 5: return 0x3CC4;
+    case 6: return 0x8461;
+    default: return 0;
+  }
+}
 
 // Appends the object map sections of the entries (handle, offset), sorted by handle.
 void write_object_map(const std::vector<std::pair<uint64_t, int64_t>>& entries,
