@@ -2,7 +2,6 @@
 // that Java polls), convert markup files, list the formats a document
 // converts to, and write its streaming metafile.
 #include <cstdio>
-#include <filesystem>
 
 #include "baseio.h"
 #include "com_halvern_jquorserver_docserver_JDolvControlImpl.h"
@@ -238,24 +237,12 @@ NATIVE(jbyteArray, convertMarkup)
     std::vector<uint8_t> bytes;
     ByteArrayToVector(env, markup, bytes);
     if (bytes.empty()) throw ZEPHException("no markup bytes");
-    const MBString input = MakeTempFileName();
-    struct Remove {
-      MBString path;
-      ~Remove() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove(path.c_str(), ignored);
-      }
-    } removeInput{input}, removeOutput{};
-    {
-      std::FILE* f = std::fopen(input.c_str(), "wb");
-      if (!f) return nullptr;
-      const size_t wrote = std::fwrite(bytes.data(), 1, bytes.size(), f);
-      if (std::fclose(f) != 0 || wrote != bytes.size()) return nullptr;
-    }
+    const CTempFile input(MakeTempFileName());
+    if (!input.Write(bytes)) return nullptr;
     const jint target = CallIntGetter(env, conversion, nullptr, "getTargetFormat");
     MBString output;
-    if (!c->ConvertMarkup(document, input, output, target)) return nullptr;
-    removeOutput.path = output;
+    if (!c->ConvertMarkup(document, input.Path(), output, target)) return nullptr;
+    const CTempFile removeOutput(output);
     std::FILE* f = std::fopen(output.c_str(), "rb");
     if (!f) return nullptr;
     std::vector<uint8_t> converted;

@@ -2,7 +2,6 @@
 // image or metafile bytes (or an EMF file), and whether printing goes
 // through bitmaps.
 #include <cstdio>
-#include <filesystem>
 
 #include "com_halvern_jquorserver_docserver_JDolvControlImpl.h"
 #include "quor/CStringConverter.h"
@@ -41,12 +40,12 @@ jobject Render(JNIEnv* env, const Context& c, jobject options, jintArray overlay
       written = std::fflush(f) == 0;
     } catch (...) {
       std::fclose(f);
-      std::filesystem::remove(path.c_str());
+      RemoveTempFile(path);
       throw;
     }
     written = std::fclose(f) == 0 && written;
     if (!written) {
-      std::filesystem::remove(path.c_str());
+      RemoveTempFile(path);
       throw ZEPHException("fileRender: the temporary file cannot be written");
     }
     return CStringConverter::ToJString(env, path, 0);

@@ -25,11 +25,6 @@ using quor::CDOLVControl;
 
 namespace {
 
-void RemoveQuietly(const MBString& path) {
-  std::error_code ignored;
-  if (!path.empty()) fs::remove(path.c_str(), ignored);
-}
-
 // The folder the server writes streaming metafiles into: [Cache]
 // MetafileDir of the server profile, else the temporary folder.
 fs::path MetafileFolder() {
@@ -78,7 +73,7 @@ bool DOLVContext::Convert(CCvtOptions& options, MBString& output, CCvtCancel& ca
   const bool done = convert.Convert(options);
   // The reserved name of a failed conversion is not left behind.
   if (!done) {
-    RemoveQuietly(temp);
+    RemoveTempFile(temp);
     return false;
   }
   output = temp;
@@ -93,7 +88,7 @@ bool DOLVContext::Convert3D(CCvtOptions3D& options, MBString& output, CCvtCancel
   CConvert3D convert(m_hWnd);
   convert.m_pCancel = &cancel;
   if (!convert.Convert(options)) {
-    RemoveQuietly(temp);
+    RemoveTempFile(temp);
     return false;
   }
   output = temp;
@@ -125,7 +120,7 @@ bool DOLVContext::ConvertMarkup(const MBString& name, const MBString& input, MBS
       break;
   }
   if (!result) {
-    RemoveQuietly(temp);
+    RemoveTempFile(temp);
     return false;
   }
   output = temp;

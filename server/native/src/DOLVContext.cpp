@@ -1,6 +1,9 @@
 #include "quor/DOLVContext.h"
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <boost/thread/lock_guard.hpp>
 
@@ -65,6 +68,20 @@ MBString MakeTempFileName() {
   char buffer[MAX_PATH] = {};
   PanMakeTmpName(buffer);
   return MBString(buffer);
+}
+
+void RemoveTempFile(const MBString& path) {
+  std::error_code ignored;
+  if (!path.empty()) std::filesystem::remove(path.c_str(), ignored);
+}
+
+bool CTempFile::Write(const std::vector<uint8_t>& bytes) const {
+  if (m_path.empty()) return false;
+  std::FILE* f = std::fopen(m_path.c_str(), "wb");
+  if (!f) return false;
+  const size_t wrote = std::fwrite(bytes.data(), 1, bytes.size(), f);
+  const bool closed = std::fclose(f) == 0;
+  return wrote == bytes.size() && closed;
 }
 
 // ---- Tasks ---------------------------------------------------------------------

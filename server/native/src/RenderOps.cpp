@@ -1,8 +1,6 @@
 // Rendering operations of a document context: a page rendered into image or
 // metafile bytes, a document given as bytes recorded as a metafile, archive
 // extraction and the release of model data.
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 
 #include "baseio.h"
@@ -84,23 +82,9 @@ void DOLVContext::fileCleanupData(void* release) {
 
 bool ConvertBytesToWMF(const std::vector<uint8_t>& bytes, CPanStorage& output) {
   if (bytes.empty()) return true;
-  const MBString path = MakeTempFileName();
-  if (path.empty()) return false;
-  struct Remove {
-    const MBString& path;
-    ~Remove() {
-      std::error_code ignored;
-      std::filesystem::remove(path.c_str(), ignored);
-    }
-  } remove{path};
-  {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const size_t wrote = std::fwrite(bytes.data(), 1, bytes.size(), f);
-    const bool closed = std::fclose(f) == 0;
-    if (wrote != bytes.size() || !closed) return false;
-  }
-  std::unique_ptr<DOLVContext> context(OpenTemporaryContext(path));
+  const CTempFile file(MakeTempFileName());
+  if (!file.Write(bytes)) return false;
+  std::unique_ptr<DOLVContext> context(OpenTemporaryContext(file.Path()));
   if (!context || !context->GetControl()) return false;
   CDOLVControl* control = context->GetControl();
   quor::CCvtMF mf(control);

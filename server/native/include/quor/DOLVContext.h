@@ -164,6 +164,24 @@ DOLVContext* CreateDOLVContext(quor::CDOLVControl* source);
 DOLVContext* OpenTemporaryContext(const MBString& path);
 // A new temporary file name.
 MBString MakeTempFileName();
+// Removes the file, if there is one; failures are ignored.
+void RemoveTempFile(const MBString& path);
+
+// A temporary file removed when the object goes.
+class CTempFile {
+ public:
+  explicit CTempFile(const MBString& path) : m_path(path) {}
+  ~CTempFile() { RemoveTempFile(m_path); }
+  CTempFile(const CTempFile&) = delete;
+  CTempFile& operator=(const CTempFile&) = delete;
+  const MBString& Path() const { return m_path; }
+  // Writes the bytes as the file's whole content; false when they cannot all
+  // be written.
+  bool Write(const std::vector<uint8_t>& bytes) const;
+
+ private:
+  MBString m_path;
+};
 // A memory Windows metafile of the document given as bytes (its first page);
 // true with an empty output for no bytes.
 bool ConvertBytesToWMF(const std::vector<uint8_t>& bytes, CPanStorage& output);
