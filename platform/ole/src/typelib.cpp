@@ -16,24 +16,19 @@ enum Segment { kGuidTable = 5, kNameTable = 7, kStringTable = 8, kSegments = 15 
 struct Reader {
   const std::string& data;
   bool ok = true;
-  uint32_t U32(size_t at) {
-    if (at + 4 > data.size()) {
+  // A little-endian number at `at`; 0 (and ok cleared) past the end.
+  template <class T>
+  T Get(size_t at) {
+    if (at + sizeof(T) > data.size()) {
       ok = false;
       return 0;
     }
-    uint32_t v;
-    std::memcpy(&v, data.data() + at, 4);
+    T v;
+    std::memcpy(&v, data.data() + at, sizeof(T));
     return v;
   }
-  uint16_t U16(size_t at) {
-    if (at + 2 > data.size()) {
-      ok = false;
-      return 0;
-    }
-    uint16_t v;
-    std::memcpy(&v, data.data() + at, 2);
-    return v;
-  }
+  uint32_t U32(size_t at) { return Get<uint32_t>(at); }
+  uint16_t U16(size_t at) { return Get<uint16_t>(at); }
   std::string Bytes(size_t at, size_t n) {
     if (at + n > data.size() || at + n < at) {
       ok = false;
