@@ -40,6 +40,23 @@ HKEY OpenCustomKey() {
   return key;
 }
 
+// A custom pair as the pair list shows it: "ext - mime".
+CString PairItem(const char* ext, const char* mime) {
+  CString item;
+  item.Format("%s - %s", ext, mime);
+  return item;
+}
+
+// A pair list item split into its extension and MIME type; false when it
+// has no separator (then all of it is the extension).
+bool SplitPairItem(const CString& text, std::string& ext, std::string& mime) {
+  const std::string item = (LPCSTR)text;
+  const size_t at = item.find(" - ");
+  ext = item.substr(0, at);
+  mime = at == std::string::npos ? "" : item.substr(at + 3);
+  return at != std::string::npos;
+}
+
 }  // namespace
 
 void RegisterResources() {
@@ -238,11 +255,7 @@ BOOL CAdvancedDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, kAdvancedTemplate, 0);
   m_list.SubclassDlgItem(kPairList, this);
-  for (const auto& [mime, ext] : Pairs(m_mimes, m_exts)) {
-    CString item;
-    item.Format("%s - %s", ext.c_str(), mime.c_str());
-    m_list.AddString(item);
-  }
+  for (const auto& [mime, ext] : Pairs(m_mimes, m_exts)) m_list.AddString(PairItem(ext.c_str(), mime.c_str()));
   EnableEditing(m_list.GetCount() > 0);
   if (m_list.GetCount() > 0) ShowItem(0);
   return TRUE;
@@ -257,10 +270,10 @@ void CAdvancedDlg::ShowItem(int index) {
   m_list.SetCurSel(index);
   CString text;
   m_list.GetText(index, text);
-  const std::string item = (LPCSTR)text;
-  const size_t at = item.find(" - ");
-  m_extText = item.substr(0, at).c_str();
-  m_mimeText = at == std::string::npos ? "" : item.substr(at + 3).c_str();
+  std::string ext, mime;
+  SplitPairItem(text, ext, mime);
+  m_extText = ext.c_str();
+  m_mimeText = mime.c_str();
   SetDlgItemText(kExtShown, m_extText);
   SetDlgItemText(kMimeShown, m_mimeText);
 }
@@ -275,9 +288,7 @@ BOOL CAdvancedDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       case kNewType: {
         CExtMimeDlg pair(this);
         if (pair.DoModal() == IDOK) {
-          CString item;
-          item.Format("%s - %s", (LPCSTR)pair.m_ext, (LPCSTR)pair.m_mime);
-          ShowItem(m_list.AddString(item));
+          ShowItem(m_list.AddString(PairItem(pair.m_ext, pair.m_mime)));
           EnableEditing(true);
         }
         return TRUE;
@@ -296,18 +307,15 @@ BOOL CAdvancedDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (at < 0) return TRUE;
         CString text;
         m_list.GetText(at, text);
-        const std::string item = (LPCSTR)text;
-        const size_t split = item.find(" - ");
-        if (split == std::string::npos) return TRUE;
+        std::string ext, mime;
+        if (!SplitPairItem(text, ext, mime)) return TRUE;
         CExtMimeDlg pair(this);
-        pair.m_ext = item.substr(0, split).c_str();
-        pair.m_mime = item.substr(split + 3).c_str();
+        pair.m_ext = ext.c_str();
+        pair.m_mime = mime.c_str();
         pair.m_title = Tr("IDS_EDIT");
         if (pair.DoModal() == IDOK) {
-          CString edited;
-          edited.Format("%s - %s", (LPCSTR)pair.m_ext, (LPCSTR)pair.m_mime);
           m_list.DeleteString(at);
-          m_list.InsertString(at, edited);
+          m_list.InsertString(at, PairItem(pair.m_ext, pair.m_mime));
           ShowItem(at);
         }
         return TRUE;
@@ -322,11 +330,10 @@ void CAdvancedDlg::OnOK() {
   for (int i = 0; i < m_list.GetCount(); ++i) {
     CString text;
     m_list.GetText(i, text);
-    const std::string item = (LPCSTR)text;
-    const size_t split = item.find(" - ");
-    if (split == std::string::npos) continue;
-    m_exts += item.substr(0, split) + "|";
-    m_mimes += item.substr(split + 3) + "|";
+    std::string ext, mime;
+    if (!SplitPairItem(text, ext, mime)) continue;
+    m_exts += ext + "|";
+    m_mimes += mime + "|";
   }
   CDialog::OnOK();
 }
