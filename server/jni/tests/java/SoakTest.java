@@ -51,7 +51,9 @@ public class SoakTest {
     }
     final long start = System.nanoTime();
     final long end = start + seconds * 1_000_000_000L;
-    final long warm = start + seconds * 1_000_000_000L / 4;
+    // Half the run warms up: a short run under load is still filling the
+    // engine and document caches at a quarter.
+    final long warm = start + seconds * 1_000_000_000L / 2;
     AtomicReference<Throwable> failure = new AtomicReference<>();
     AtomicLong renders = new AtomicLong(), conversions = new AtomicLong(), cancelled = new AtomicLong();
     Thread[] threads = new Thread[16];
