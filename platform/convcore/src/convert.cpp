@@ -51,6 +51,13 @@ double InchesPerUnit(const PAN_CtlFileInfo& info) {
   }
 }
 
+// Dots per inch of raster output: the request's resolution (given per
+// millimetre with millimetre units), else `fallback`.
+double DotsPerInch(const CCvtOptions& o, double fallback) {
+  if (!(o.resolution > 0)) return fallback;
+  return o.units == 2 ? o.resolution * 25.4 : o.resolution;
+}
+
 // The name of page `page` of a conversion that writes one file a page.
 std::string PageFile(const std::string& path, int page, bool several) {
   if (!several) return path;
@@ -115,8 +122,7 @@ bool SizeFromScale(const CCvtOptions& o, const CCvtFormat& format, const PAN_Ctl
     if (info.nType == 1) {
       width = w * scale, height = h * scale;
     } else {
-      double dpi = o.resolution > 0 ? (o.units == 2 ? o.resolution * 25.4 : o.resolution) : 200;
-      double k = InchesPerUnit(info) * dpi * scale;
+      double k = InchesPerUnit(info) * DotsPerInch(o, 200) * scale;
       width = w * k, height = h * k;
     }
   } else {
@@ -249,7 +255,7 @@ struct Run {
   // Picture size in pixels of a page's range.
   bool PixelSize(const tagPAN_Rect& range, int& width, int& height, double& dpi) const {
     double w = 0, h = 0;
-    dpi = o.resolution > 0 ? (o.units == 2 ? o.resolution * 25.4 : o.resolution) : 96;
+    dpi = DotsPerInch(o, 96);
     if (sub.m_dFixedWidth > 0 && sub.m_dFixedHeight > 0) {
       w = sub.m_dFixedWidth, h = sub.m_dFixedHeight;
     } else if (o.byScale) {
@@ -258,7 +264,6 @@ struct Run {
       // Raster sizes are pixels whatever the units; the resolution goes
       // into the file (per millimetre with millimetre units).
       w = o.width, h = o.height;
-      if (o.resolution > 0) dpi = o.units == 2 ? o.resolution * 25.4 : o.resolution;
       double rw = Width(range), rh = Height(range);
       if (w <= 0 && h <= 0) w = 640, h = 480;
       else if (w <= 0 && rh > 0) w = h * rw / rh;
