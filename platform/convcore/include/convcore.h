@@ -68,11 +68,10 @@ class COverlayInfo {
   HWND m_hWnd;  // the overlay's engine window
 };
 
-// A 2D conversion request. Callers set the module, file name and selection
-// through the setters and write the other members directly.
-class CCvtOptions {
+// What every conversion request names: the output format's module, the
+// output file and the selected entities, set through the setters.
+class CCvtTarget {
  public:
-  CCvtOptions() = default;
   void SetModule(const char* module) { m_strModule = module ? module : ""; }
   void SetFileName(const char* path) { m_strFileName = path ? path : ""; }
   void SetSelectedEntities(const std::vector<CPanEntityID>& ids) { m_selected = ids; }
@@ -80,6 +79,16 @@ class CCvtOptions {
   const std::string& GetFileName() const { return m_strFileName; }
   const std::vector<CPanEntityID>& GetSelectedEntities() const { return m_selected; }
 
+ private:
+  std::string m_strModule;
+  std::string m_strFileName;
+  std::vector<CPanEntityID> m_selected;
+};
+
+// A 2D conversion request. Callers set the module, file name and selection
+// through the setters and write the other members directly.
+class CCvtOptions : public CCvtTarget {
+ public:
   int16_t subFormat = 0;
   int32_t area = 0;          // 0 extents, 1 displayed area, 2 selected entities
   int32_t units = 0;         // 0 pixels, 1 inches, 2 millimetres
@@ -100,32 +109,15 @@ class CCvtOptions {
   uint8_t penThicknessInUse = 0;
   std::vector<double> thicknessScale;  // up to 32 factors
   uint32_t modeWord = 0;
-
- private:
-  std::string m_strModule;
-  std::string m_strFileName;
-  std::vector<CPanEntityID> m_selected;
 };
 
 // A 3D conversion request.
-class CCvtOptions3D {
+class CCvtOptions3D : public CCvtTarget {
  public:
-  void SetModule(const char* module) { m_strModule = module ? module : ""; }
-  void SetFileName(const char* path) { m_strFileName = path ? path : ""; }
-  void SetSelectedEntities(const std::vector<CPanEntityID>& ids) { m_selected = ids; }
-  const std::string& GetModule() const { return m_strModule; }
-  const std::string& GetFileName() const { return m_strFileName; }
-  const std::vector<CPanEntityID>& GetSelectedEntities() const { return m_selected; }
-
   int16_t subFormat = 0;  // binary STL (1) from the dialog, the sub-format index from the profile
   int32_t units = 1;
   uint32_t flags = 0;     // 0x2 positive triangles
   double tolerance = 0;   // tessellation tolerance
-
- private:
-  std::string m_strModule;
-  std::string m_strFileName;
-  std::vector<CPanEntityID> m_selected;
 };
 #define CVT3D_POSITIVE_TRIANGLES 0x2
 
