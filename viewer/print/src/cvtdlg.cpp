@@ -19,6 +19,8 @@
 #include <uilang.h>
 #include <winspool.h>
 
+#include "cvtsettings.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -30,11 +32,14 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using cvtsettings::CurrentPage;
+using cvtsettings::GetInt;
+using cvtsettings::GetString;
+using cvtsettings::kExport;
+using cvtsettings::kOutput;
+using cvtsettings::ReadSize;
 
 namespace {
-
-constexpr char kOutput[] = "Output Options";
-constexpr char kExport[] = "Export Options";
 
 enum {
   CVC_SUBFORMAT_LABEL = 1001, CVC_PENS = 1009, CVC_BROWSE = 1012, CVC_COLORDEPTH = 1043, CVC_FORMAT = 1070,
@@ -143,8 +148,6 @@ void RegisterTemplates() {
 
 CString Text(LPCSTR key) { return NyxCvtText(key); }
 
-CString GetString(LPCSTR section, LPCSTR key, LPCSTR def) { return CProfileUtils::GetProfileStringA(section, key, def); }
-int GetInt(LPCSTR section, LPCSTR key, int def) { return CProfileUtils::GetProfileIntA(section, key, def); }
 void PutString(LPCSTR section, LPCSTR key, LPCSTR value) { CProfileUtils::WriteProfileStringA(section, key, value); }
 void PutInt(LPCSTR section, LPCSTR key, int value) { CProfileUtils::WriteProfileInt(section, key, value); }
 
@@ -154,11 +157,6 @@ double CutTwoDecimals(double value) {
   double cut = std::trunc(value * 100 + (value >= 0 ? 1e-9 : -1e-9)) / 100;
   double whole = std::round(cut);
   return std::fabs(cut - whole) <= 0.02 ? whole : cut;
-}
-
-// Two numbers of "%lfX%lf".
-bool ReadSize(const CString& text, double& width, double& height) {
-  return std::sscanf(text, "%lfX%lf", &width, &height) == 2;
 }
 
 }  // namespace
@@ -350,27 +348,13 @@ int CCvtDlg::GetUnits() {
   return 0;
 }
 
-double CCvtDlg::GetScaleFactor() const {
-  std::string text;
-  for (const char* c = m_strScale; *c; ++c)
-    if (*c != '%') text += *c;
-  return PAN_atof(text.c_str()) / 100;
-}
+double CCvtDlg::GetScaleFactor() const { return cvtsettings::ScaleFromText(m_strScale); }
 
 int CCvtDlg::GetPageCount() {
   int32_t count = 1;
   if (m_hEngine && ::IsWindow(m_hEngine)) ::SendMessage(m_hEngine, PAN_CTLM_GETNUMPAGES, 0, (LPARAM)&count);
   return count <= 0 ? 8191 : count;
 }
-
-namespace {
-int CurrentPage(HWND engine) {
-  int32_t page = 1;
-  if (engine && ::IsWindow(engine)) ::SendMessage(engine, PAN_CTLM_GETPAGE, 0, (LPARAM)&page);
-  page &= 0xFFFF;
-  return page >= 1 ? page : 1;
-}
-}  // namespace
 
 int CCvtDlg::GetLayerStates(std::vector<PAN_LAYER>* layers) {
   GetFileInfo();
@@ -384,19 +368,9 @@ int CCvtDlg::GetLayerStates(std::vector<PAN_LAYER>* layers) {
 // ---- settings -------------------------------------------------------------------------------
 
 void CCvtDlg::ReadPageRange() {
-  int count = GetPageCount();
-  m_nPageMode = GetInt(kOutput, "Pages", 2);
-  if (m_nPageMode == 0) {
-    m_nFirstPage = 1, m_nLastPage = UINT(count);
-  } else if (m_nPageMode == 1) {
-    int first = GetInt(kOutput, "FromPage", 1), last = GetInt(kOutput, "ToPage", 1);
-    if (last < 1 || last > count) last = count;
-    if (first < 1) first = 1;
-    if (first > last) first = last;
-    m_nFirstPage = UINT(first), m_nLastPage = UINT(last);
-  } else {
-    m_nFirstPage = m_nLastPage = UINT(CurrentPage(m_hEngine));
-  }
+  int first = 1, last = 1;
+  m_nPageMode = cvtsettings::ReadPages(2, GetPageCount(), m_hEngine, first, last);
+  m_nFirstPage = UINT(first), m_nLastPage = UINT(last);
 }
 
 BOOL CCvtDlg::LoadSettings() {

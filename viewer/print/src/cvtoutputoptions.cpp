@@ -15,13 +15,15 @@
 #include <cstring>
 #include <strings.h>
 
+#include "cvtsettings.h"
+
+using cvtsettings::GetInt;
+using cvtsettings::GetString;
+using cvtsettings::kExport;
+using cvtsettings::kOutput;
+using cvtsettings::ReadSize;
+
 namespace {
-
-constexpr char kOutput[] = "Output Options";
-constexpr char kExport[] = "Export Options";
-
-CString GetString(LPCSTR section, LPCSTR key, LPCSTR def) { return CProfileUtils::GetProfileStringA(section, key, def); }
-int GetInt(LPCSTR section, LPCSTR key, int def) { return CProfileUtils::GetProfileIntA(section, key, def); }
 
 bool Fail(std::string* error, const std::string& why) {
   if (error) *error = why;
@@ -159,17 +161,14 @@ BOOL ConvertWithOutputOptions(IPanConvertView* view, std::string* error) {
   o.byScale = GetInt(kOutput, "SCALING", 0) != 0;
   CString scale = GetString(kOutput, "SCALINGFACTOR", "100%");
   if (scale.GetLength() > 255) scale = scale.Left(255);
-  std::string digits;
-  for (const char* c = scale; *c; ++c)
-    if (*c != '%') digits += *c;
-  o.scale = PAN_atof(digits.c_str()) / 100;
+  o.scale = cvtsettings::ScaleFromText(scale);
   int pageSize = GetInt(kOutput, "OUTPUTPAGESIZE", 0);
   if (pageSize >= 0 && pageSize <= 4) o.pageSize = pageSize;
 
   if (width > 0 && height > 0) {
     o.width = width, o.height = height;
   } else if (sub->m_nType == CVT_FORMAT_VECTOR) {
-    if (std::sscanf(GetString(kOutput, "VECTOROUTSIZE", ""), "%lfX%lf", &o.width, &o.height) != 2)
+    if (!ReadSize(GetString(kOutput, "VECTOROUTSIZE", ""), o.width, o.height))
       o.width = o.height = 0;
   } else if (view->GetDocumentKind() == 1) {
     tagPAN_Rect pageRange{};
@@ -180,7 +179,7 @@ BOOL ConvertWithOutputOptions(IPanConvertView* view, std::string* error) {
     }
     o.width = std::fabs(pageRange.max.x - pageRange.min.x);
     o.height = std::fabs(pageRange.max.y - pageRange.min.y);
-  } else if (std::sscanf(GetString(kOutput, "RASTEROUTSIZE", "640.0X480.0"), "%lfX%lf", &o.width, &o.height) != 2 ||
+  } else if (!ReadSize(GetString(kOutput, "RASTEROUTSIZE", "640.0X480.0"), o.width, o.height) ||
              o.width <= 0 || o.height <= 0) {
     o.width = 640, o.height = 480;
   }
@@ -199,23 +198,12 @@ BOOL ConvertWithOutputOptions(IPanConvertView* view, std::string* error) {
     if (!pairs.IsEmpty()) o.thicknessScale = ParseThicknessPairs(pairs);
   }
 
-  o.pages = GetInt(kOutput, "Pages", 0);
   int32_t count = 0;
   if (engine) ::SendMessage(engine, PAN_CTLM_GETNUMPAGES, 0, (LPARAM)&count);
   if (count < 1) count = 8191;
-  if (o.pages == 0) {
-    o.firstPage = 1, o.lastPage = count;
-  } else if (o.pages == 1) {
-    int first = GetInt(kOutput, "FromPage", 1), last = GetInt(kOutput, "ToPage", 1);
-    if (last < 1 || last > count) last = count;
-    if (first < 1) first = 1;
-    if (first > last) first = last;
-    o.firstPage = first, o.lastPage = last;
-  } else {
-    int32_t page = 1;
-    if (engine) ::SendMessage(engine, PAN_CTLM_GETPAGE, 0, (LPARAM)&page);
-    o.firstPage = o.lastPage = (page & 0xFFFF) ? (page & 0xFFFF) : 1;
-  }
+  int first = 1, last = 1;
+  o.pages = cvtsettings::ReadPages(0, count, engine, first, last);
+  o.firstPage = first, o.lastPage = last;
 
   view->AddOverlaysToCvtOptions(&o);
   view->AddMarkupsToCvtOptions(&o);
