@@ -465,6 +465,8 @@ struct PrinterSettings {
 std::vector<PrinterSettings> printers();
 // The printer settings file ("" when none is set).
 std::string printerSettingsPath();
+// The names of a comma-separated list, trimmed, empty ones left out.
+std::vector<std::string> splitNames(const std::string& list);
 std::optional<PrinterSettings> findPrinter(const std::string& name);
 void applyDevMode(PrinterSettings& p, const DEVMODEA* dm);
 void fillDevMode(const PrinterSettings& p, DEVMODEA& dm);

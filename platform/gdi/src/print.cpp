@@ -110,6 +110,19 @@ const PaperInfo* paperByName(const std::string& name) {
 
 std::string printerSettingsPath() { return settingsPath(); }
 
+std::vector<std::string> splitNames(const std::string& list) {
+  std::vector<std::string> names;
+  size_t pos = 0;
+  while (pos <= list.size() && !list.empty()) {
+    size_t c = list.find(',', pos);
+    std::string n = trim(list.substr(pos, c == std::string::npos ? std::string::npos : c - pos));
+    if (!n.empty()) names.push_back(n);
+    if (c == std::string::npos) break;
+    pos = c + 1;
+  }
+  return names;
+}
+
 bool paperSizeMm(int paper, double& w, double& h) {
   auto p = paperByCode(paper);
   if (!p) return false;
@@ -123,16 +136,7 @@ std::vector<PrinterSettings> printers() {
   Ini ini;
   if (!path.empty()) ini = readIni(path);
   std::string def = ini["printers"]["default"];
-  std::vector<std::string> names;
-  std::string list = ini["printers"]["names"];
-  size_t pos = 0;
-  while (pos <= list.size() && !list.empty()) {
-    size_t c = list.find(',', pos);
-    std::string n = trim(list.substr(pos, c == std::string::npos ? std::string::npos : c - pos));
-    if (!n.empty()) names.push_back(n);
-    if (c == std::string::npos) break;
-    pos = c + 1;
-  }
+  std::vector<std::string> names = splitNames(ini["printers"]["names"]);
   if (!def.empty() && std::find(names.begin(), names.end(), def) == names.end()) names.insert(names.begin(), def);
   if (names.empty()) names.push_back(kDefaultName);
   if (def.empty()) def = names.front();

@@ -21,19 +21,7 @@ std::string Read(const std::string& file, const char* section, const char* key) 
 
 std::vector<std::string> List(const std::string& file, const char* section, const char* fallback = "") {
   std::string text = Read(file, section, "names");
-  if (text.empty()) text = fallback;
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t comma = text.find(',', start);
-    if (comma == std::string::npos) comma = text.size();
-    std::string item = text.substr(start, comma - start);
-    item.erase(0, item.find_first_not_of(" \t"));
-    item.erase(item.find_last_not_of(" \t") + 1);
-    if (!item.empty()) out.push_back(item);
-    start = comma + 1;
-  }
-  return out;
+  return gdi::splitNames(text.empty() ? fallback : text);
 }
 
 bool WriteList(const std::string& file, const char* section, const std::vector<std::string>& items) {
