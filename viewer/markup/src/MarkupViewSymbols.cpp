@@ -4,18 +4,23 @@
 #include <SymbolsDialog.h>
 #include <uilang.h>
 
+namespace {
+
+bool Shows(CSymbolsDialog* sheet) { return sheet && sheet->GetSafeHwnd() && sheet->IsWindowVisible(); }
+
+}  // namespace
+
 void CMarkupView::UpdateSymbolsCommand(CCmdUI* ui) {
   CMarkupControl* markup = GetMarkupControl();
-  const bool on = markup && markup->HasWindow() && !IsActiveMarkupLocked() &&
-                  markup->SendMsg(MRK_CTLM_GETMARKUPCOUNT, 0, 0) > 0 && ::IsWindowVisible(markup->GetHwnd()) &&
-                  IsCurrentLayerOn();
+  const bool on = markup && markup->HasWindow() && !IsActiveMarkupLocked() && markup->GetMarkupCount() > 0 &&
+                  ::IsWindowVisible(markup->GetHwnd()) && IsCurrentLayerOn();
   ui->Enable(on);
-  ui->SetCheck(m_pSymbols && m_pSymbols->GetSafeHwnd() && m_pSymbols->IsWindowVisible() ? 1 : 0);
+  ui->SetCheck(Shows(m_pSymbols) ? 1 : 0);
 }
 
 void CMarkupView::OnEntitiesSymbol() {
   if (!IsMarkupCommandEnabled(32016)) return;
-  if (m_pSymbols && m_pSymbols->GetSafeHwnd() && m_pSymbols->IsWindowVisible()) {
+  if (Shows(m_pSymbols)) {
     m_pSymbols->ShowWindow(SW_HIDE);
     return;
   }
