@@ -6,6 +6,7 @@
 #include <ctlbase.h>
 #include <ctlbase/pandesign.h>
 #include <ctlbase/panmodel.h>
+#include <ole/object.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,36 +28,6 @@ constexpr long kRecord3D = 14 + 48 + 128 + 72 + 2;
 CDOLVControl* LiveControl(IPanViewStateProxy* proxy) {
   CDOLVControl* control = proxy ? proxy->GetControl() : nullptr;
   return control && control->GetSafeHwnd() ? control : nullptr;
-}
-
-// UTF-8 text as UTF-16 (a malformed byte stands for itself).
-std::u16string Utf16Of(const std::string& text) {
-  std::u16string out;
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char b = static_cast<unsigned char>(text[i]);
-    const int extra = b >= 0xF0 && b < 0xF8 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-    uint32_t c = extra == 3 ? b & 0x07 : extra == 2 ? b & 0x0F : extra == 1 ? b & 0x1F : b;
-    bool ok = i + size_t(extra) < text.size() + (extra ? 0 : 1);
-    for (int k = 1; ok && k <= extra; ++k) {
-      const unsigned char n = static_cast<unsigned char>(text[i + size_t(k)]);
-      ok = (n & 0xC0) == 0x80;
-      c = (c << 6) | (n & 0x3F);
-    }
-    if (!ok) {
-      c = b;
-      i += 1;
-    } else {
-      i += size_t(extra) + 1;
-    }
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += char16_t(0xD800 + (c >> 10));
-      out += char16_t(0xDC00 + (c & 0x3FF));
-    } else {
-      out += char16_t(c);
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -585,7 +556,7 @@ bool CViewStateMngr::LoadImportedDesign(ImportedDesign& design, int page) {
     path = !document.empty() && std::filesystem::exists(beside, ec) ? beside.string() : std::string();
   }
   if (path.empty()) return false;
-  const std::u16string wide = Utf16Of(path);
+  const std::u16string wide = ole::Utf8ToUtf16(path);
   PAN_CtlFileInfo info{};
   PAN_CtlImportDesign request;
   request.pszPath = wide.c_str();
