@@ -7,16 +7,19 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CViewStateMngr;
 
-// One named view. It keeps its view state alive: a copy takes one more
-// reference in its set, the destructor releases one.
+// One named view. It holds one reference of its view state in the set (one
+// the set already counts for it); the destructor releases it.
 class CUserView : public IPanUserPersistData {
  public:
   explicit CUserView(CViewStateMngr* states) : m_pStates(states) {}
-  CUserView(const CUserView& other);
+  CUserView(CViewStateMngr* states, int page, std::string name, int stateID)
+      : page(page), name(std::move(name)), stateID(stateID), m_pStates(states) {}
+  CUserView(const CUserView&) = delete;
   CUserView& operator=(const CUserView&) = delete;
   ~CUserView() override;
   // page, name (length + 1, bytes and a zero), view-state id.

@@ -144,9 +144,6 @@ class CViewStateMngr : public IPanUserPersistDataSet {
   // nothing could be captured.
   int CaptureViewState(bool is3D);
   bool DeleteViewState(int id);
-  // One more reference of the state (a copied user view); false for an
-  // unknown id.
-  bool AddStateRef(int id);
   bool ApplyViewState(int id);
   bool CaptureForKey(int key, bool is3D);
   int GetStateIDForKey(int key) const;

@@ -4,6 +4,8 @@
 #include <UserViewMngr.h>
 #include <ViewStateMngr.h>
 
+#include <memory>
+
 namespace {
 
 // Names are read into buffers of 260 bytes.
@@ -12,10 +14,6 @@ constexpr size_t kMaxName = 259;
 }  // namespace
 
 // ---- one view ----
-
-CUserView::CUserView(const CUserView& o) : page(o.page), name(o.name), stateID(o.stateID), m_pStates(o.m_pStates) {
-  if (m_pStates && stateID != -1) m_pStates->AddStateRef(stateID);
-}
 
 CUserView::~CUserView() {
   if (m_pStates && stateID != -1) m_pStates->DeleteViewState(stateID);
@@ -53,13 +51,7 @@ CUserViewMngr::CUserViewMngr(const CUserViewMngr& other, CViewStateMngr* states)
       m_nCurrentItem(other.m_nCurrentItem),
       m_bModified(other.m_bModified) {
   for (const auto& [page, views] : other.m_views)
-    for (const CUserView* v : views) {
-      auto* copy = new CUserView(m_pStates);
-      copy->page = v->page;
-      copy->name = v->name;
-      copy->stateID = v->stateID;
-      m_views[page].push_back(copy);
-    }
+    for (const CUserView* v : views) m_views[page].push_back(new CUserView(m_pStates, v->page, v->name, v->stateID));
 }
 
 CUserViewMngr::~CUserViewMngr() { DeleteAll(); }
@@ -118,13 +110,10 @@ bool CUserViewMngr::AddUserView(const std::string& name) {
 void CUserViewMngr::Merge(const CUserViewMngr& other, const std::map<int, int>& stateMap) {
   for (const auto& [page, views] : other.m_views)
     for (const CUserView* v : views) {
-      auto* copy = new CUserView(m_pStates);
-      copy->page = v->page;
-      copy->name = v->name;
       auto mapped = stateMap.find(v->stateID);
       // The imported state carries the reference of the view it came with.
-      copy->stateID = v->stateID == -1 || mapped == stateMap.end() ? -1 : mapped->second;
-      m_views[page].push_back(copy);
+      const int stateID = v->stateID == -1 || mapped == stateMap.end() ? -1 : mapped->second;
+      m_views[page].push_back(new CUserView(m_pStates, v->page, v->name, stateID));
       m_bModified = true;
     }
 }
@@ -166,22 +155,21 @@ int CUserViewMngr::Read(CPanStorage& s) {
     s.Seek(0, start);
     return 0;
   }
-  std::vector<CUserView> read;
+  // Read without the set: a view refused here releases no reference.
+  std::vector<std::unique_ptr<CUserView>> read;
   read.reserve(size_t(count));
   for (int n = 0; n < count; ++n) {
-    read.emplace_back(nullptr);
-    if (!read.back().Read(s)) {
+    read.push_back(std::make_unique<CUserView>(nullptr));
+    if (!read.back()->Read(s)) {
       s.Seek(0, start);
       return 0;
     }
   }
-  for (const CUserView& v : read) {
+  for (std::unique_ptr<CUserView>& v : read) {
     // The stored id already counts this view among the state's references.
-    auto* view = new CUserView(m_pStates);
-    view->page = v.page;
-    view->name = v.name;
-    view->stateID = v.stateID;
-    m_views[v.page].push_back(view);
+    v->m_pStates = m_pStates;
+    const int page = v->page;
+    m_views[page].push_back(v.release());
   }
   return int(s.GetPosition() - start);
 }

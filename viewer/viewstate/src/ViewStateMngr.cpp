@@ -371,13 +371,6 @@ bool CViewStateMngr::DeleteViewState(int id) {
   return true;
 }
 
-bool CViewStateMngr::AddStateRef(int id) {
-  auto it = m_states.find(id);
-  if (it == m_states.end() || !it->second) return false;
-  it->second->AddRef();
-  return true;
-}
-
 bool CViewStateMngr::ApplyViewState(int id) {
   auto it = m_states.find(id);
   if (it == m_states.end() || !it->second) return false;
