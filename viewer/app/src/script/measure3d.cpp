@@ -49,15 +49,13 @@ int Click(CNyxView* view, int x, int y) {
 
 // args.words[first] is MEASURE3D.
 int RunInternalMeasure3D(CNyxScript& script, ScriptArgs& args, int first) {
-  struct Words {
-    int count;
-    char* const* words;
-  } a{args.count - first, args.words + first};
-  auto& args_ = a;
-  if (args_.count < 2) return script.Refuse("MEASURE3D takes a tab or PICK, PICKAT, SET, COMPUTE, RESULT, PNG or CLOSE");
+  // The words from MEASURE3D on.
+  const int count = args.count - first;
+  char* const* words = args.words + first;
+  if (count < 2) return script.Refuse("MEASURE3D takes a tab or PICK, PICKAT, SET, COMPUTE, RESULT, PNG or CLOSE");
   CNyxView* view = ModelView();
   if (!view) return 0;
-  const char* sub = args_.words[1];
+  const char* sub = words[1];
   int tab = 0;
   if (ScriptInt(sub, &tab)) {
     if (tab < 0 || tab > 6) return script.Refuse("MEASURE3D tabs are 0 to 6");
@@ -70,20 +68,19 @@ int RunInternalMeasure3D(CNyxScript& script, ScriptArgs& args, int first) {
   C3DMeasurePropSheetDlg* sheet = view->Get3DMeasureSheet();
   if (Is(sub, "CLOSE")) return sheet ? view->Destroy3DMeasureSheet(TRUE, FALSE) : 0;
   if (Is(sub, "PNG")) {
-    if (args_.count != 3) return script.Refuse("MEASURE3D PNG takes a file");
-    return GdiRenderWindowToPng(view->GetViewControl()->GetSafeHwnd(), args_.words[2]) ? 1 : 0;
+    if (count != 3) return script.Refuse("MEASURE3D PNG takes a file");
+    return GdiRenderWindowToPng(view->GetViewControl()->GetSafeHwnd(), words[2]) ? 1 : 0;
   }
   if (!sheet || !sheet->GetSafeHwnd()) return script.Refuse("MEASURE3D %s needs the open sheet", sub);
   if (Is(sub, "PICK")) {
     int x = 0, y = 0;
-    if (args_.count != 4 || !ScriptInt(args_.words[2], &x) || !ScriptInt(args_.words[3], &y))
+    if (count != 4 || !ScriptInt(words[2], &x) || !ScriptInt(words[3], &y))
       return script.Refuse("MEASURE3D PICK takes a client point x y");
     return Click(view, x, y);
   }
   if (Is(sub, "PICKAT")) {
     double p[3] = {};
-    if (args_.count != 5 || !ScriptReal(args_.words[2], &p[0]) || !ScriptReal(args_.words[3], &p[1]) ||
-        !ScriptReal(args_.words[4], &p[2]))
+    if (count != 5 || !ScriptReal(words[2], &p[0]) || !ScriptReal(words[3], &p[1]) || !ScriptReal(words[4], &p[2]))
       return script.Refuse("MEASURE3D PICKAT takes a model point x y z");
     tagPAN_Point at{p[0], p[1], p[2]};
     view->GetViewControl()->WorldToClient(at);
@@ -91,28 +88,28 @@ int RunInternalMeasure3D(CNyxScript& script, ScriptArgs& args, int first) {
   }
   if (Is(sub, "SET")) {
     int set = 0;
-    if (args_.count != 3 || !ScriptInt(args_.words[2], &set) || (set != 1 && set != 2))
+    if (count != 3 || !ScriptInt(words[2], &set) || (set != 1 && set != 2))
       return script.Refuse("MEASURE3D SET takes 1 or 2");
     sheet->SelectMinDistSet(set == 1 ? 1 : 16);
     return 1;
   }
   if (Is(sub, "SNAPMODE")) {
     int mode = 0;
-    if (args_.count != 3 || !ScriptInt(args_.words[2], &mode) || (mode != 1 && mode != 2))
+    if (count != 3 || !ScriptInt(words[2], &mode) || (mode != 1 && mode != 2))
       return script.Refuse("MEASURE3D SNAPMODE takes 1 (arc centre) or 2 (middle)");
     sheet->SetSnapMode(mode);
     return 1;
   }
   if (Is(sub, "ARCEDGE")) {
-    if (args_.count != 3 || (!Is(args_.words[2], "ON") && !Is(args_.words[2], "OFF")))
+    if (count != 3 || (!Is(words[2], "ON") && !Is(words[2], "OFF")))
       return script.Refuse("MEASURE3D ARCEDGE takes ON or OFF");
-    sheet->SetArcEdgeMode(Is(args_.words[2], "ON"));
+    sheet->SetArcEdgeMode(Is(words[2], "ON"));
     return 1;
   }
   if (Is(sub, "COMPUTE")) return sheet->ComputeMinimumDistance() ? 1 : 0;
   if (Is(sub, "RESULT")) {
-    if (args_.count != 3) return script.Refuse("MEASURE3D RESULT takes a file");
-    FILE* out = std::fopen(args_.words[2], "a");
+    if (count != 3) return script.Refuse("MEASURE3D RESULT takes a file");
+    FILE* out = std::fopen(words[2], "a");
     if (!out) return 0;
     std::fprintf(out, "%s\n", sheet->GetResultText().c_str());
     std::fclose(out);
