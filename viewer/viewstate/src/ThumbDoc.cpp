@@ -80,10 +80,9 @@ CThumbView* CThumbDoc::FindThumbView() const {
 }
 
 int CThumbDoc::ShowPath(LPCSTR path) {
+  // The view checks the path and tells a folder from a file.
   CThumbView* view = FindThumbView();
-  std::error_code ec;
-  if (!view || !view->GetThumbWnd() || !path || !std::filesystem::exists(path, ec)) return 0;
-  view->ShowPath(path, std::filesystem::is_directory(path, ec) ? 0 : 1);
+  if (view && view->GetThumbWnd()) view->ShowPath(path, 0);
   return 0;
 }
 
