@@ -53,10 +53,7 @@ INyxTree* CNyxView::GetTree() {
   return GetShownTree();
 }
 
-CWnd* CNyxView::GetTreePanel() {
-  INyxTree* tree = GetViewTreePanel();
-  return tree && tree->IsTreeCreated() ? dynamic_cast<CWnd*>(tree) : nullptr;
-}
+CWnd* CNyxView::GetTreePanel() { return dynamic_cast<CWnd*>(GetShownTree()); }
 
 INyxTree* CNyxView::GetShownTree() {
   INyxTree* tree = GetViewTreePanel();
