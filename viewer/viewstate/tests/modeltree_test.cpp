@@ -14,27 +14,15 @@
 
 #include <fstream>
 
+#include "stubproxy.h"
+
 namespace {
 
-class ModelProxy : public IPanViewStateProxy {
+class ModelProxy : public StubProxy {
  public:
-  explicit ModelProxy(CDOLVControl* c) : control(c) {}
-  void RemoveNodes(const std::vector<PanNodeRef>&) override {}
-  void Rotate(int) override {}
-  void Flip(int) override {}
-  void SetMarkupRotation(int, int) override {}
-  void SetMarkupFlip(int, int) override {}
+  using StubProxy::StubProxy;
   void SetPage(int page) override { control->SetPage((UINT)page, TRUE); }
   void RefreshTransformTools() override { ++refreshed; }
-  C3DModelTreeInfo* GetModelTreeInfo() override { return nullptr; }
-  void InvalidateModelTreeInfo() override {}
-  void ClearModelTreePending() override {}
-  CDOLVControl* GetControl() override { return control; }
-  BOOL ResolveDmsFile(std::string&, DWORD) override { return TRUE; }
-  int GetMarkupFlip(int) override { return 0; }
-  int GetMarkupRotation(int) override { return 0; }
-  void SetMarkupTransform(const hmatrix&) override {}
-  CDOLVControl* control;
   int refreshed = 0;
 };
 

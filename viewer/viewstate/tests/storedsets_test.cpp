@@ -14,26 +14,9 @@
 #include <memory>
 #include <vector>
 
-namespace {
+#include "stubproxy.h"
 
-class NoControlProxy : public IPanViewStateProxy {
- public:
-  void RemoveNodes(const std::vector<PanNodeRef>&) override {}
-  void Rotate(int) override {}
-  void Flip(int) override {}
-  void SetMarkupRotation(int, int) override {}
-  void SetMarkupFlip(int, int) override {}
-  void SetPage(int) override {}
-  void RefreshTransformTools() override {}
-  C3DModelTreeInfo* GetModelTreeInfo() override { return nullptr; }
-  void InvalidateModelTreeInfo() override {}
-  void ClearModelTreePending() override {}
-  CDOLVControl* GetControl() override { return nullptr; }
-  BOOL ResolveDmsFile(std::string&, DWORD) override { return TRUE; }
-  int GetMarkupFlip(int) override { return 0; }
-  int GetMarkupRotation(int) override { return 0; }
-  void SetMarkupTransform(const hmatrix&) override {}
-};
+namespace {
 
 std::vector<uint8_t> Stored(IPanUserPersistDataSet& set) {
   CPanMemoryStorage out(nullptr, -1, 0, 0x20000);
@@ -83,7 +66,7 @@ void ExpectStoredExactlyAndReadBounded(const char* what, IPanUserPersistDataSet&
 }
 
 TEST(StoredSetsTest, ViewStatesRecordsHaveTheirSizesAndComeBackByteForByte) {
-  NoControlProxy proxy;
+  StubProxy proxy;
   CViewStateMngr empty(&proxy);
   EXPECT_EQ(Stored(empty).size(), 16u) << "state and link counts, page key, no designs";
 
@@ -147,7 +130,7 @@ TEST(StoredSetsTest, ViewStatesRecordsHaveTheirSizesAndComeBackByteForByte) {
 }
 
 TEST(StoredSetsTest, UserViewsLayerSetsAndCoordinateSystemsComeBackByteForByte) {
-  NoControlProxy proxy;
+  StubProxy proxy;
   CViewStateMngr states(&proxy);
   CUserViewMngr views(&proxy, 1, &states);
   ASSERT_TRUE(views.AddUserView("front"));  // no control: kept without a state

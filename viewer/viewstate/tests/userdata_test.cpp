@@ -11,28 +11,17 @@
 #include <fstream>
 #include <string>
 
+#include "stubproxy.h"
+
 namespace {
 
 // The proxy of a view that is only its control.
-class ControlProxy : public IPanViewStateProxy {
+class ControlProxy : public StubProxy {
  public:
-  explicit ControlProxy(CDOLVControl* c) : control(c) {}
-  void RemoveNodes(const std::vector<PanNodeRef>&) override {}
+  using StubProxy::StubProxy;
   void Rotate(int angle) override { control->Rotate(WORD(angle)); }
   void Flip(int mode) override { control->Flip(WORD(mode)); }
-  void SetMarkupRotation(int, int) override {}
-  void SetMarkupFlip(int, int) override {}
   void SetPage(int page) override { control->SetPage((UINT)page, TRUE); }
-  void RefreshTransformTools() override {}
-  C3DModelTreeInfo* GetModelTreeInfo() override { return nullptr; }
-  void InvalidateModelTreeInfo() override {}
-  void ClearModelTreePending() override {}
-  CDOLVControl* GetControl() override { return control; }
-  BOOL ResolveDmsFile(std::string&, DWORD) override { return TRUE; }
-  int GetMarkupFlip(int) override { return 0; }
-  int GetMarkupRotation(int) override { return 0; }
-  void SetMarkupTransform(const hmatrix&) override {}
-  CDOLVControl* control;
 };
 
 class UserDataTest : public ::testing::Test {

@@ -12,29 +12,23 @@
 #include <fstream>
 #include <string>
 
+#include "stubproxy.h"
+
 namespace {
 
 // A view's proxy over its control that keeps the markup rotation and flip
 // per scope as the markup view would.
-class MarkupProxy : public IPanViewStateProxy {
+class MarkupProxy : public StubProxy {
  public:
-  explicit MarkupProxy(CDOLVControl* c) : control(c) {}
-  void RemoveNodes(const std::vector<PanNodeRef>&) override {}
+  using StubProxy::StubProxy;
   void Rotate(int code) override { control->Rotate((WORD)code); }
   void Flip(int code) override { control->Flip((WORD)code); }
   void SetMarkupRotation(int degrees, int scope) override { rotation[scope] = degrees; }
   void SetMarkupFlip(int code, int scope) override { flip[scope] = code; }
   void SetPage(int page) override { control->SetPage((UINT)page, TRUE); }
-  void RefreshTransformTools() override {}
-  C3DModelTreeInfo* GetModelTreeInfo() override { return nullptr; }
-  void InvalidateModelTreeInfo() override {}
-  void ClearModelTreePending() override {}
-  CDOLVControl* GetControl() override { return control; }
-  BOOL ResolveDmsFile(std::string&, DWORD) override { return TRUE; }
   int GetMarkupFlip(int scope) override { return flip[scope]; }
   int GetMarkupRotation(int scope) override { return rotation[scope]; }
   void SetMarkupTransform(const hmatrix& m) override { transformUnit = m.unit; }
-  CDOLVControl* control;
   int rotation[2] = {0, 0};
   int flip[2] = {0, 0};
   int transformUnit = -1;
