@@ -89,15 +89,18 @@ ULONG CNYXMapi::RunModal(Call call) {
 int CNYXMapi::SendDocuments(LPCSTR, LPCSTR path1, LPCSTR path2, LPCSTR path3, LPCSTR path4, BOOL reference) {
   // Unavailable mail is reported as not sent.
   if (!Ready()) return 1;
-  std::vector<std::string> paths;
+  std::vector<std::string> paths, names;
   for (const char* p : {path1, path2, path3, path4})
-    if (p && *p) paths.emplace_back(p);
+    if (p && *p) {
+      paths.emplace_back(p);
+      names.emplace_back((LPCSTR)GetFileNamePart(p));
+    }
   std::string pathList, nameList;
   bool splittable = true;  // no path holds the list delimiter
-  for (const std::string& p : paths) {
-    pathList += (pathList.empty() ? "" : ";") + p;
-    nameList += (nameList.empty() ? "" : ";") + std::string((LPCSTR)GetFileNamePart(p.c_str()));
-    splittable = splittable && p.find(';') == std::string::npos;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    pathList += (pathList.empty() ? "" : ";") + paths[i];
+    nameList += (nameList.empty() ? "" : ";") + names[i];
+    splittable = splittable && paths[i].find(';') == std::string::npos;
   }
   bool lists = !pathList.empty();
   std::vector<char> pathBuf(pathList.begin(), pathList.end()), nameBuf(nameList.begin(), nameList.end());
@@ -121,8 +124,6 @@ int CNYXMapi::SendDocuments(LPCSTR, LPCSTR path1, LPCSTR path2, LPCSTR path3, LP
       if (r != MAPI_E_NOT_SUPPORTED) return r;
     }
     // One attachment record per file.
-    std::vector<std::string> names;
-    for (const std::string& p : paths) names.emplace_back((LPCSTR)GetFileNamePart(p.c_str()));
     std::vector<MapiFileDesc> files(paths.size());
     for (size_t i = 0; i < paths.size(); ++i) {
       files[i].nPosition = (ULONG)-1;
