@@ -103,9 +103,13 @@ class CCrossProbingDlg : public CPanToolDialog {
  private:
   void FillTypes();
   void SelectInitialType();
+  // Shows the first page of the design's representation of that kind.
+  void GoToFirstPage(const std::string& design, int kind);
   void ResolveRequest(const CCrossProbeRequest* request);
   void UpdateOccurrences();
   void EnableNavigation();
+  // Selects the occurrence `step` places on, wrapping round, and shows it.
+  void StepOccurrence(int step);
   CComboBox* Combo(int id) { return static_cast<CComboBox*>(GetDlgItem(id)); }
   bool IsAutomatic();
 

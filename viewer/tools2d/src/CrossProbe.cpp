@@ -143,9 +143,7 @@ void CCrossProbingDlg::SelectInitialType() {
     int chosen = 0;
     m_pTarget->ChooseTarget(m_strOriginDesign, m_nOriginKind, design, chosen);
     if (IsAutomatic() && chosen != 0) {
-      std::vector<int> pages;
-      if (CEcadLogic* logic = m_pPanView->GetEcadLogic(); logic && logic->GetDesignPages(design, chosen, pages) && !pages.empty())
-        m_pTarget->GoToPage(pages.front());
+      GoToFirstPage(design, chosen);
       kind = chosen;
     } else {
       kind = m_pTarget->GetCurrentPageKind();
@@ -232,32 +230,28 @@ void CCrossProbingDlg::OnOccurrenceChanged() {
   m_bForwardSelection = echo;
 }
 
-void CCrossProbingDlg::OnPrevious() {
+void CCrossProbingDlg::StepOccurrence(int step) {
   CComboBox* list = Combo(IDC_CROSSPROBE_OCCURRENCES);
   if (!list || list->GetCount() == 0) return;
-  if (list->GetCurSel() < 0) list->SetCurSel(0);
-  int at = list->GetCurSel();
-  list->SetCurSel(at == 0 ? list->GetCount() - 1 : at - 1);
+  int count = list->GetCount(), at = std::max(list->GetCurSel(), 0);
+  list->SetCurSel((at + step + count) % count);
   OnOccurrenceChanged();
 }
 
-void CCrossProbingDlg::OnNext() {
-  CComboBox* list = Combo(IDC_CROSSPROBE_OCCURRENCES);
-  if (!list || list->GetCount() == 0) return;
-  if (list->GetCurSel() < 0) list->SetCurSel(0);
-  int at = list->GetCurSel();
-  list->SetCurSel(at == list->GetCount() - 1 ? 0 : at + 1);
-  OnOccurrenceChanged();
-}
+void CCrossProbingDlg::OnPrevious() { StepOccurrence(-1); }
+
+void CCrossProbingDlg::OnNext() { StepOccurrence(1); }
 
 void CCrossProbingDlg::OnTypeChanged() {
   CComboBox* types = Combo(IDC_CROSSPROBE_TYPE);
   if (!types || !m_pTarget || types->GetCurSel() < 0) return;
-  int kind = int(types->GetItemData(types->GetCurSel()));
+  GoToFirstPage(m_pTarget->GetCurrentDesignName(), int(types->GetItemData(types->GetCurSel())));
+}
+
+void CCrossProbingDlg::GoToFirstPage(const std::string& design, int kind) {
   std::vector<int> pages;
   CEcadLogic* logic = m_pPanView ? m_pPanView->GetEcadLogic() : nullptr;
-  if (logic && logic->GetDesignPages(m_pTarget->GetCurrentDesignName(), kind, pages) && !pages.empty())
-    m_pTarget->GoToPage(pages.front());
+  if (logic && logic->GetDesignPages(design, kind, pages) && !pages.empty()) m_pTarget->GoToPage(pages.front());
 }
 
 void CCrossProbingDlg::OnAutomatic() {
@@ -279,14 +273,10 @@ void CCrossProbingDlg::OnDestroy() {
 
 void CCrossProbingDlg::Reposition() {
   if (!GetSafeHwnd() || !m_pOwner || !m_pOwner->GetSafeHwnd()) return;
-  CRect d, v;
+  CRect d;
   GetWindowRect(&d);
-  m_pOwner->GetWindowRect(&v);
   CRect moved = d;
-  if (moved.top < v.top) moved.OffsetRect(0, v.top - moved.top);
-  else if (moved.bottom > v.bottom) moved.OffsetRect(0, v.bottom - moved.bottom);
-  if (moved.left < v.left) moved.OffsetRect(v.left - moved.left, 0);
-  else if (moved.right > v.right) moved.OffsetRect(v.right - moved.right, 0);
+  OnMoving(0, &moved);
   if (moved != d) MoveWindow(&moved, TRUE);
 }
 
