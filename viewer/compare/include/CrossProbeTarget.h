@@ -34,6 +34,13 @@ class CCrossProbeTarget : public ICrossProbeTarget {
   std::string GetPageName(int page);
 
  private:
+  struct PageInfo {
+    std::string name, design;
+    int kind = 0;
+  };
+  // What the view's logic tells of a page (-1: the current one); empty
+  // without a logic.
+  PageInfo GetPageInfo(int page);
   void ClearEcadSelection();
 
   IPanConvertView* m_pView;

@@ -41,29 +41,18 @@ void CCrossProbeTarget::Reset(bool clearHighlight) {
   m_entries.clear();
 }
 
-std::string CCrossProbeTarget::GetPageName(int page) {
+CCrossProbeTarget::PageInfo CCrossProbeTarget::GetPageInfo(int page) {
+  PageInfo info;
   CEcadLogic* logic = m_pView ? m_pView->GetEcadLogic() : nullptr;
-  std::string pageName, design;
-  int kind = 0;
-  if (logic) logic->GetPageDesignInfo(page, pageName, design, kind);
-  return pageName;
+  if (logic) logic->GetPageDesignInfo(page < 0 ? logic->GetPage() : page, info.name, info.design, info.kind);
+  return info;
 }
 
-std::string CCrossProbeTarget::GetCurrentDesignName() {
-  CEcadLogic* logic = m_pView ? m_pView->GetEcadLogic() : nullptr;
-  std::string pageName, design;
-  int kind = 0;
-  if (logic) logic->GetPageDesignInfo(logic->GetPage(), pageName, design, kind);
-  return design;
-}
+std::string CCrossProbeTarget::GetPageName(int page) { return GetPageInfo(page).name; }
 
-int CCrossProbeTarget::GetCurrentPageKind() {
-  CEcadLogic* logic = m_pView ? m_pView->GetEcadLogic() : nullptr;
-  std::string pageName, design;
-  int kind = 0;
-  if (logic) logic->GetPageDesignInfo(logic->GetPage(), pageName, design, kind);
-  return kind;
-}
+std::string CCrossProbeTarget::GetCurrentDesignName() { return GetPageInfo(-1).design; }
+
+int CCrossProbeTarget::GetCurrentPageKind() { return GetPageInfo(-1).kind; }
 
 void CCrossProbeTarget::CollectKinds(const std::string& design, std::set<int>& kinds) {
   CEcadLogic* logic = m_pView ? m_pView->GetEcadLogic() : nullptr;
