@@ -4,6 +4,7 @@
 #include "panregistry.h"
 #include "printutils.h"
 #include "profileutils.h"
+#include "sftctl.h"
 #include "sfttree.h"
 #include "stringutils.h"
 #include "unitutils.h"

@@ -150,6 +150,10 @@ class AFX_EXT_CLASS CSftTree : public CWnd {
   int GetSelCount() const;
   int GetSelItems(int maxItems, LPINT rows) const;  // in row order
   int GetCaretIndex() const;
+  // One-row selection: the caret row when it is selected, else -1; SetCurSel
+  // selects only the row (-1: none), makes it the caret and shows it.
+  int GetCurSel() const;
+  int SetCurSel(int row);
   int SetCaretIndex(int row);
 
   // Columns.
@@ -159,6 +163,8 @@ class AFX_EXT_CLASS CSftTree : public CWnd {
   // grid's own records (as GetColumns gives them).
   BOOL SetColumns(int count, const tagColumnEx* columns);
   int GetHeaderButton() const;  // column of the last header click, -1 none
+  // Pixels the widest cell of a column needs (tree parts, picture, text).
+  int CalcColumnContentWidth(int column) const;
 
   // Cells, fonts, colours.
   BOOL GetCellInfo(tagCellInfoParm* info) const;

@@ -433,6 +433,24 @@ int CSftTree::SetCaretIndex(int row) {
   return 0;
 }
 
+int CSftTree::GetCurSel() const {
+  const Impl& d = *m_pImpl;
+  return d.Valid(d.caret) && d.rows[d.caret].selected ? d.caret : -1;
+}
+
+int CSftTree::SetCurSel(int row) {
+  Impl& d = *m_pImpl;
+  if (row != -1 && !d.Valid(row)) return -1;
+  for (SftRow& r : d.rows) r.selected = false;
+  d.caret = d.anchor = row;
+  if (row >= 0) {
+    d.rows[row].selected = true;
+    MakeRowVisible(row);
+  }
+  Changed();
+  return row;
+}
+
 // Columns ------------------------------------------------------------------------------------
 
 int CSftTree::GetColumns(tagColumnEx* columns) const {
@@ -579,6 +597,32 @@ void CSftTree::MakeRowVisible(int row) {
   if (k < d.top) d.top = k;
   else if (k >= d.top + visible) d.top = k - visible + 1;
   Changed();
+}
+
+int CSftTree::CalcColumnContentWidth(int column) const {
+  const Impl& d = *m_pImpl;
+  int widest = 0;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc, d.font);
+  for (int i = 0; i < (int)d.rows.size(); ++i) {
+    const SftCell* c = d.FindCell(i, column);
+    SIZE sz{};
+    if (c && !c->text.empty()) {
+      HGDIOBJ f = ::SelectObject(dc, c->font ? c->font : d.font);
+      ::GetTextExtentPoint32(dc, c->text.c_str(), (int)c->text.size(), &sz);
+      ::SelectObject(dc, f);
+    }
+    int need = (column == 0 ? d.PartsOf(i, 0).contentLeft : 0) + 2 + sz.cx + 4;
+    if (c && c->picture) {
+      BITMAP bm{};
+      ::GetObject(c->picture, sizeof bm, &bm);
+      need += std::max<int>(bm.bmWidth, Impl::kPicture) + 2;
+    }
+    widest = std::max(widest, need);
+  }
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  return widest;
 }
 
 void CSftTree::RecalcHorizontalExtent(int, int) {

@@ -149,7 +149,7 @@ void CSftTree::OnPaint() {
       if (c && c->picture) {
         bool center = c->pictureStyle == SFTTREE_PICTURE_CENTER;
         DrawPictureIn(dc, c->picture, x + 2, cell.right, top, h, center);
-        textLeft = center ? cell.right : x + 2 + Impl::kPicture + 2;
+        textLeft = center ? cell.right : x + 2 + std::max<int>(PictureSize(c->picture).cx, Impl::kPicture) + 2;
       }
       if (highlight) {
         RECT sel{j == 0 ? textLeft - 1 : left, top, cell.right, top + h};

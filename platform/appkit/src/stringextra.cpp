@@ -44,3 +44,12 @@ CString CStringUtils::GetString(UINT id, LPCSTR defaultText) {
   if (!s.LoadString(id)) s = defaultText ? defaultText : "";
   return s;
 }
+
+CString CStringUtils::LoadStringA(UINT id) {
+  switch (id) {
+    case 52: return "Markup";
+    case 53: return "Layer";
+    case 54: return "Colour";
+    default: return GetString(id);
+  }
+}

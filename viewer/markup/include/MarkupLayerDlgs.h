@@ -6,7 +6,9 @@
 
 #include <MarkupCombos.h>
 #include <afxwin.h>
+#include <sftctl.h>
 
+#include <map>
 #include <vector>
 
 class IPanMrkView;
@@ -53,6 +55,14 @@ class CRedLayerNameDlg : public CDialog {
 class CRedLayerDlg : public CDialog {
  public:
   CRedLayerDlg(CWnd* parent, IPanMrkView* view);
+  ~CRedLayerDlg() override;
+
+  // The layer grid's control id; it takes the place of the list area.
+  static constexpr UINT kTreeId = 2177;
+  CSftCtl& GetTree() { return m_tree; }
+  // The colour picture of a layer colour: a square as high as the grid's
+  // font, white, with an 8 by 8 square of the colour in its middle.
+  HBITMAP Swatch(COLORREF color);
 
   struct Layer {
     int markup = 0;
@@ -84,12 +94,16 @@ class CRedLayerDlg : public CDialog {
  private:
   void ShowRow(int row);
   void FillRows();
+  int SelectedRow() const { return m_tree.GetSafeHwnd() ? m_tree.GetCurSel() : -1; }
   void UpdateButtons();
   // The row's layer belongs to the active markup; its index among the
   // active markup's shown layers goes to position.
   bool InActive(int row, int* position = nullptr);
   bool ActiveLocked();
   IPanMrkView* m_pView;
+  CSftCtl m_tree;
+  HFONT m_font = nullptr;
+  std::map<COLORREF, HBITMAP> m_swatches;
   std::vector<Layer> m_layers;
   int m_nActive = 0;
   int m_nCurrent = -1;  // the layer chosen as current, among the active markup's

@@ -4,11 +4,13 @@
 #include <MarkupLayerDlgs.h>
 #include <MarkupTree.h>
 #include <afxrescode.h>
+#include <stringutils.h>
 #include <uilang.h>
 #include <viewcore/panmrkview.h>
 
 #include "MarkupEntityRead.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -44,7 +46,7 @@ void RegisterTemplates() {
     layers.caption = "D_MARKUP_LAYERS_CAPTION";
     layers.cx = 420;
     layers.cy = 300;
-    layers.items = {{"ListBox", "", kLayerRows, WS_BORDER | WS_TABSTOP | LBS_NOTIFY, 10, 10, 270, 220},
+    layers.items = {{"Static", "", kLayerRows, WS_BORDER, 10, 10, 270, 220},
                     {"Static", "D_MARKUP_LAYERS_MRKUP_LAYER_LIST", kListLabel, 0, 10, 236, 200, 16},
                     {"Static", "D_MARKUP_LAYERS_STATIC", 7416, 0, 10, 262, 100, 16},
                     {"ComboBox", "", kCurrentLayer, WS_TABSTOP | CBS_DROPDOWNLIST, 110, 260, 170, 160},
@@ -88,7 +90,6 @@ UINT Registered(UINT id) {
 }
 
 CComboBox* Combo(CWnd* dlg, int id) { return static_cast<CComboBox*>(dlg->GetDlgItem(id)); }
-CListBox* List(CWnd* dlg, int id) { return static_cast<CListBox*>(dlg->GetDlgItem(id)); }
 
 COLORREF DefaultLayerColor() {
   CWinApp* app = AfxGetApp();
@@ -169,12 +170,43 @@ ON_BN_CLICKED(kRename, &CRedLayerDlg::OnRename)
 ON_BN_CLICKED(kNew, &CRedLayerDlg::OnNew)
 ON_BN_CLICKED(kActivate, &CRedLayerDlg::OnActivate)
 ON_BN_CLICKED(kDelete, &CRedLayerDlg::OnDelete)
-ON_LBN_SELCHANGE(kLayerRows, &CRedLayerDlg::OnRowChange)
-ON_LBN_DBLCLK(kLayerRows, &CRedLayerDlg::OnToggle)
+ON_CONTROL(SFTTREEN_SELCHANGE, CRedLayerDlg::kTreeId, &CRedLayerDlg::OnRowChange)
+ON_CONTROL(SFTTREEN_PICTURECLICK, CRedLayerDlg::kTreeId, &CRedLayerDlg::OnToggle)
+ON_CONTROL(SFTTREEN_ACTIVATE, CRedLayerDlg::kTreeId, &CRedLayerDlg::OnToggle)
 ON_CBN_SELCHANGE(kCurrentLayer, &CRedLayerDlg::OnCurrentChange)
 END_MESSAGE_MAP()
 
 CRedLayerDlg::CRedLayerDlg(CWnd* parent, IPanMrkView* view) : CDialog(Registered(IDD_MARKUP_LAYERS), parent), m_pView(view) {}
+
+CRedLayerDlg::~CRedLayerDlg() {
+  if (m_tree.GetSafeHwnd()) m_tree.DestroyWindow();
+  for (auto& [color, picture] : m_swatches) ::DeleteObject(picture);
+  if (m_font) ::DeleteObject(m_font);
+}
+
+HBITMAP CRedLayerDlg::Swatch(COLORREF color) {
+  auto found = m_swatches.find(color);
+  if (found != m_swatches.end()) return found->second;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ oldFont = ::SelectObject(dc, m_font ? m_font : ::GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRIC tm{};
+  ::GetTextMetrics(dc, &tm);
+  ::SelectObject(dc, oldFont);
+  const int side = std::max<int>(1, tm.tmHeight);
+  HDC screen = ::GetDC(nullptr);
+  HBITMAP picture = ::CreateCompatibleBitmap(screen, side, side);
+  ::ReleaseDC(nullptr, screen);
+  HGDIOBJ old = ::SelectObject(dc, picture);
+  RECT all{0, 0, side, side};
+  ::FillSolidRect(dc, &all, RGB(255, 255, 255));
+  RECT square = side <= 8 ? all : RECT{(side - 8) / 2, (side - 8) / 2, (side - 8) / 2 + 8, (side - 8) / 2 + 8};
+  ::FillSolidRect(dc, &square, color & 0x00FFFFFF);
+  ::SetPixel(dc, 0, 0, RGB(255, 255, 255));
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  m_swatches[color] = picture;
+  return picture;
+}
 
 CRedLayerDlg::Layer* CRedLayerDlg::RowLayer(int row) {
   if (row < 0) return nullptr;
@@ -202,31 +234,50 @@ bool CRedLayerDlg::ActiveLocked() {
 }
 
 void CRedLayerDlg::ShowRow(int row) {
-  CListBox* list = List(this, kLayerRows);
   const Layer* l = RowLayer(row);
-  if (!l) return;
-  CString text;
-  text.Format("[%s] %s | %s | %s", l->on ? "x" : " ",
-              m_pView ? CString(m_pView->GetMarkupName(l->markup).c_str()).Trim().GetString() : "",
-              (LPCSTR)CString(l->name).Trim(), (LPCSTR)GetMarkupColorName(FindMarkupColor(l->color)));
-  const int selected = list->GetCurSel();
-  if (row < list->GetCount()) list->DeleteString(row);
-  list->InsertString(row, text);
-  if (selected >= 0) list->SetCurSel(selected);
+  if (!l || row >= m_tree.GetCount()) return;
+  m_tree.SetText(row, 0, m_pView ? CString(m_pView->GetMarkupName(l->markup).c_str()).Trim().GetString() : "");
+  m_tree.SetText(row, 1, CString(l->name).Trim());
+  m_tree.SetText(row, 2, GetMarkupColorName(FindMarkupColor(l->color)));
+  m_tree.SetBitmap(row, 2, Swatch(l->color));
+  m_tree.SetItemLabelCheck(row, l->on);
 }
 
 void CRedLayerDlg::FillRows() {
-  const int selected = List(this, kLayerRows)->GetCurSel();
-  List(this, kLayerRows)->ResetContent();
-  for (int row = 0; RowLayer(row); ++row) ShowRow(row);
-  const int rows = List(this, kLayerRows)->GetCount();
-  if (selected >= 0 && rows > 0) List(this, kLayerRows)->SetCurSel(std::min(selected, rows - 1));
+  const int selected = SelectedRow();
+  m_tree.ResetContent();
+  for (int row = 0; RowLayer(row); ++row) {
+    LPCSTR blank[3] = {"", "", ""};
+    m_tree.AddLine(blank, 3);
+    ShowRow(row);
+  }
+  const int rows = m_tree.GetCount();
+  if (selected >= 0 && rows > 0) m_tree.SetCurSel(std::min(selected, rows - 1));
 }
 
 BOOL CRedLayerDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD_MARKUP_LAYERS);
+  // The layer grid over the list area: a check on each row's label, then
+  // markup, layer and colour columns.
+  m_tree.SetWndDlgItem(this, kLayerRows);
+  m_tree.CreateTree(kTreeId, CSftCtl::SFTCTL_DEFAULT_WINDOW_STYLE & ~0x8u);
+  m_tree.InitCheckBmp();
+  m_tree.SetItemLabelCheck(-1, FALSE);
+  const CString captions[3] = {CStringUtils::LoadStringA(52), CStringUtils::LoadStringA(53), CStringUtils::LoadStringA(54)};
+  LPCSTR titles[3] = {captions[0], captions[1], captions[2]};
+  const int widths[3] = {64, 64, 64};
+  m_tree.SetSftColumns(3, titles, widths);
   GetDlgItem(kListLabel)->ShowWindow(SW_HIDE);
+  LOGFONT lf{};
+  lf.lfHeight = -14;
+  lf.lfWeight = FW_BOLD;
+  lf.lfCharSet = (BYTE)(::GetSystemMetrics(SM_DBCSENABLED) ? SHIFTJIS_CHARSET : ANSI_CHARSET);
+  lf.lfPitchAndFamily = VARIABLE_PITCH;
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "Courier New");
+  m_font = ::CreateFontIndirect(&lf);
+  GetDlgItem(kListLabel)->SendMessage(WM_SETFONT, (WPARAM)m_font, FALSE);
+  m_tree.SetTextItemDefaultFont(m_font);
   CMarkupControl* markup = m_pView ? m_pView->GetMarkupControl() : nullptr;
   CComboBox* current = Combo(this, kCurrentLayer);
   if (!markup || !markup->HasWindow()) return TRUE;
@@ -252,20 +303,21 @@ BOOL CRedLayerDlg::OnInitDialog() {
   }
   markup->SetActiveMarkup(m_nActive);
   FillRows();
+  m_tree.OptimizeColumns();
   m_nCurrent = markup->GetCurrentLayer();
   int before = 0;
   for (const Layer& l : m_layers)
     if (l.markup < m_nActive) ++before;
   if (m_nCurrent >= 0 && m_nCurrent < current->GetCount()) {
     current->SetCurSel(m_nCurrent);
-    List(this, kLayerRows)->SetCurSel(before + m_nCurrent);
+    m_tree.SetCurSel(before + m_nCurrent);
   }
   UpdateButtons();
   return TRUE;
 }
 
 void CRedLayerDlg::UpdateButtons() {
-  const int row = List(this, kLayerRows)->GetCurSel();
+  const int row = SelectedRow();
   const Layer* layer = RowLayer(row);
   if (!layer) return;
   const bool active = InActive(row);
@@ -292,16 +344,16 @@ void CRedLayerDlg::OnAllOff() {
 }
 
 void CRedLayerDlg::OnToggle() {
-  const int row = List(this, kLayerRows)->GetCurSel();
+  const int row = SelectedRow();
   Layer* l = RowLayer(row);
   if (!l) return;
   l->on = !l->on;
   ShowRow(row);
-  List(this, kLayerRows)->SetCurSel(row);
+  m_tree.SetCurSel(row);
 }
 
 void CRedLayerDlg::OnColor() {
-  const int row = List(this, kLayerRows)->GetCurSel();
+  const int row = SelectedRow();
   if (!InActive(row)) return;
   Layer* l = RowLayer(row);
   CColorDlg dlg(l->color, m_pView ? m_pView->GetViewWnd() : this);
@@ -314,7 +366,7 @@ void CRedLayerDlg::OnColor() {
 }
 
 void CRedLayerDlg::OnRename() {
-  const int row = List(this, kLayerRows)->GetCurSel();
+  const int row = SelectedRow();
   int position = 0;
   if (!InActive(row, &position)) return;
   Layer* l = RowLayer(row);
@@ -345,14 +397,18 @@ void CRedLayerDlg::OnNew() {
   for (size_t i = 0; i < m_layers.size(); ++i)
     if (m_layers[i].markup <= m_nActive) at = i + 1;
   m_layers.insert(m_layers.begin() + (long)at, l);
-  const int selected = List(this, kLayerRows)->GetCurSel();
-  FillRows();
-  List(this, kLayerRows)->SetCurSel(selected);
+  // Its row follows the active markup's last shown row; the selection stays.
+  int row = 0;
+  for (size_t i = 0; i < at; ++i)
+    if (!m_layers[i].deleted) ++row;
+  LPCSTR blank[3] = {"", "", ""};
+  m_tree.InsertLine(row, blank, 3);
+  ShowRow(row);
   Combo(this, kCurrentLayer)->AddString(l.name);
 }
 
 void CRedLayerDlg::OnActivate() {
-  const int row = List(this, kLayerRows)->GetCurSel();
+  const int row = SelectedRow();
   int position = 0;
   if (!InActive(row, &position)) return;
   Combo(this, kCurrentLayer)->SetCurSel(position);
@@ -360,7 +416,7 @@ void CRedLayerDlg::OnActivate() {
 }
 
 void CRedLayerDlg::OnDelete() {
-  const int row = List(this, kLayerRows)->GetCurSel();
+  const int row = SelectedRow();
   int position = 0;
   if (!GetDlgItem(kDelete)->IsWindowEnabled() || !InActive(row, &position)) return;
   Layer* l = RowLayer(row);
@@ -369,9 +425,8 @@ void CRedLayerDlg::OnDelete() {
   current->DeleteString((UINT)position);
   m_nCurrent = std::max(position - 1, 0);
   current->SetCurSel(m_nCurrent);
-  CListBox* list = List(this, kLayerRows);
-  list->DeleteString((UINT)row);
-  list->SetCurSel(std::min(row, list->GetCount() - 1));
+  m_tree.DeleteString(row);
+  m_tree.SetCurSel(std::min(row, m_tree.GetCount() - 1));
   UpdateButtons();
 }
 

@@ -11,6 +11,7 @@
 #include <MarkupToolbarHooks.h>
 #include <MrkUserData.h>
 #include <afxdlgs.h>
+#include <gdi/gdiextra.h>
 
 #include <iterator>
 #include <notelib.h>
@@ -117,6 +118,11 @@ class MarkupEditTest : public MarkupViewFixture {
   static void Choose(CWnd* dlg, int id, int index) {
     Combo(dlg, id)->SetCurSel(index);
     dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)dlg->GetDlgItem(id)->GetSafeHwnd());
+  }
+  // Selects a row of the layers dialog's grid as a click does.
+  static void SelectRow(CRedLayerDlg* d, int row) {
+    d->GetTree().SetCurSel(row);
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(CRedLayerDlg::kTreeId, SFTTREEN_SELCHANGE), (LPARAM)d->GetTree().GetSafeHwnd());
   }
   // Presses OK; the dialog's answer when it ended, else -2 (still open).
   static INT_PTR PressOK(CDialog* d) {
@@ -466,20 +472,17 @@ TEST_F(MarkupEditTest, LayersAreDeletedRecolouredAndAddedButAMarkupKeepsItsLastL
     }
     auto* d = dynamic_cast<CRedLayerDlg*>(w);
     if (!d) return IDCANCEL;
-    auto* rows = static_cast<CListBox*>(d->GetDlgItem(6052));
-    rows->SetCurSel(1);  // notes
-    d->SendMessage(WM_COMMAND, MAKEWPARAM(6052, LBN_SELCHANGE), (LPARAM)rows->GetSafeHwnd());
+    CSftCtl* rows = &d->GetTree();
+    SelectRow(d, 1);  // notes
     d->SendMessage(WM_COMMAND, 6062, 0);  // delete
     currentAfterDelete = Combo(d, 6053)->GetCurSel();
-    rows->SetCurSel(0);  // base
-    d->SendMessage(WM_COMMAND, MAKEWPARAM(6052, LBN_SELCHANGE), (LPARAM)rows->GetSafeHwnd());
+    SelectRow(d, 0);  // base
     d->SendMessage(WM_COMMAND, 2027, 0);  // colour
     d->SendMessage(WM_COMMAND, 2038, 0);  // new
     d->SendMessage(WM_COMMAND, 6062, 0);
     d->SendMessage(WM_COMMAND, 6062, 0);  // base and dims gone: "added" is left
     EXPECT_EQ(rows->GetCount(), 1);
-    rows->SetCurSel(0);
-    d->SendMessage(WM_COMMAND, MAKEWPARAM(6052, LBN_SELCHANGE), (LPARAM)rows->GetSafeHwnd());
+    SelectRow(d, 0);
     lastDeletable = d->GetDlgItem(6062)->IsWindowEnabled();
     d->SendMessage(WM_COMMAND, 6062, 0);
     EXPECT_EQ(rows->GetCount(), 1) << "the last layer stays";
@@ -507,10 +510,8 @@ TEST_F(MarkupEditTest, TheLayersOfAnotherMarkupAreOnlySwitched) {
   AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
     auto* d = dynamic_cast<CRedLayerDlg*>(w);
     if (!d) return IDCANCEL;
-    auto* rows = static_cast<CListBox*>(d->GetDlgItem(6052));
-    EXPECT_EQ(rows->GetCount(), 3);
-    rows->SetCurSel(0);  // base, of the first markup
-    d->SendMessage(WM_COMMAND, MAKEWPARAM(6052, LBN_SELCHANGE), (LPARAM)rows->GetSafeHwnd());
+    EXPECT_EQ(d->GetTree().GetCount(), 3);
+    SelectRow(d, 0);  // base, of the first markup
     recolour = d->GetDlgItem(2027)->IsWindowEnabled();
     rename = d->GetDlgItem(6060)->IsWindowEnabled();
     remove = d->GetDlgItem(6062)->IsWindowEnabled();
@@ -524,6 +525,70 @@ TEST_F(MarkupEditTest, TheLayersOfAnotherMarkupAreOnlySwitched) {
   ASSERT_EQ(layers.size(), 2u);
   EXPECT_EQ(layers[0].bShown, 0);
   EXPECT_EQ(layers[1].bShown, 1);
+}
+
+TEST_F(MarkupEditTest, TheLayerGridShowsChecksAndSwatchesAndItsRowsFollowTheLayers) {
+  SetLayers({"base", "notes"});
+  std::vector<MRK_CtlLayer> first = Layers();
+  first[1].crColor = 0x00FF00;
+  Markup()->SendMsg(MRK_CTLM_SETLAYER, first.size(), reinterpret_cast<LPARAM>(first.data()));
+  AddMarkup();
+  SetLayers({"other"});
+  Markup()->SetActiveMarkup(0);
+  std::vector<std::string> before, after;
+  COLORREF swatchMiddle = 0, swatchCorner = 0;
+  BOOL baseChecked = TRUE, notesChecked = FALSE;
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    if (auto* name = dynamic_cast<CRedLayerNameDlg*>(w)) {
+      name->SetDlgItemText(2039, "added");
+      return PressOK(name);
+    }
+    auto* d = dynamic_cast<CRedLayerDlg*>(w);
+    if (!d) return IDCANCEL;
+    CSftCtl& grid = d->GetTree();
+    auto rows = [&] {
+      std::vector<std::string> r;
+      for (int i = 0; i < grid.GetCount(); ++i)
+        r.push_back(std::string(grid.GetText(i, 1)) + (grid.GetItemLabelCheck(i) ? "+" : "-"));
+      return r;
+    };
+    // A click on the check of the first row's label switches that layer.
+    CRect content;
+    EXPECT_TRUE(grid.GetDisplayCellRect(0, 0, TRUE, &content));
+    grid.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(content.left - 9, content.CenterPoint().y));
+    baseChecked = grid.GetItemLabelCheck(0);
+    notesChecked = grid.GetItemLabelCheck(1);
+    EXPECT_EQ(grid.GetText(1, 2), GetMarkupColorName(FindMarkupColor(0x00FF00)));
+    // The swatch of "notes": the colour in its middle, white at its corner.
+    CRect cell;
+    EXPECT_TRUE(grid.GetDisplayCellRect(1, 2, FALSE, &cell));
+    BITMAP bm{};
+    ::GetObject(grid.GetBitmap(1, 2), sizeof bm, &bm);
+    HBITMAP shot = GdiRenderWindow(grid.m_hWnd);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, shot);
+    const int x = cell.left + 2, y = cell.top + (cell.Height() - bm.bmHeight) / 2;
+    swatchMiddle = ::GetPixel(dc, x + bm.bmWidth / 2, y + bm.bmHeight / 2);
+    swatchCorner = ::GetPixel(dc, x + 1, y + 1);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::DeleteObject(shot);
+    before = rows();
+    d->SendMessage(WM_COMMAND, 2038, 0);  // new, in the active (first) markup
+    after = rows();
+    return PressOK(d);
+  });
+  Command(32438);
+  EXPECT_FALSE(baseChecked);
+  EXPECT_TRUE(notesChecked) << "only the clicked row changes";
+  EXPECT_EQ(swatchMiddle, RGB(0, 255, 0));
+  EXPECT_EQ(swatchCorner, RGB(255, 255, 255));
+  EXPECT_EQ(before, (std::vector<std::string>{"base-", "notes+", "other+"}));
+  EXPECT_EQ(after, (std::vector<std::string>{"base-", "notes+", "added+", "other+"}));
+  std::vector<MRK_CtlLayer> layers = Layers();
+  ASSERT_EQ(layers.size(), 3u);
+  EXPECT_EQ(layers[0].bShown, 0);
+  EXPECT_STREQ(layers[2].szName, "added");
 }
 
 TEST_F(MarkupEditTest, AnUnnamedOnlyLayerIsCalledZeroEvenWhenTheDialogIsCancelled) {
