@@ -58,6 +58,8 @@ class AFX_EXT_CLASS CSftCtl : public CSftTree {
 
   BOOL SetItemDataPtr(int row, void* data);
   void* GetItemDataPtr(int row) const;
+  // The pointer an item data value stands for (as sort callbacks get it).
+  void* DataPtrOf(ULONG data) const;
 
   void SetTextItemDefaultFont(HFONT font);
   // Each column as wide as its widest content or caption.

@@ -156,10 +156,9 @@ BOOL CSftCtl::SetItemDataPtr(int row, void* data) {
   return SetItemData(row, (ULONG)m_data.size());
 }
 
-void* CSftCtl::GetItemDataPtr(int row) const {
-  ULONG slot = GetItemData(row);
-  return slot >= 1 && slot <= m_data.size() ? m_data[slot - 1] : nullptr;
-}
+void* CSftCtl::GetItemDataPtr(int row) const { return row >= 0 && row < GetCount() ? DataPtrOf(GetItemData(row)) : nullptr; }
+
+void* CSftCtl::DataPtrOf(ULONG data) const { return data >= 1 && data <= m_data.size() ? m_data[data - 1] : nullptr; }
 
 void CSftCtl::SetTextItemDefaultFont(HFONT font) {
   if (m_hWnd) SendMessage(WM_SETFONT, (WPARAM)font, TRUE);

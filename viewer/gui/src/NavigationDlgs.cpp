@@ -5,12 +5,15 @@
 #include <afxrescode.h>
 #include <uilang.h>
 
+#include <algorithm>
 #include <cstring>
+#include <strings.h>
 #include <mutex>
 #include <string>
 
 namespace {
 
+constexpr int kHiddenLabel = 6007, kNoteEdit = 6013, kNoteModified = 6014, kNoteAuthor = 6015;
 constexpr int kEditX = 6001, kEditY = 6002, kEditZ = 6003, kBlockCombo = 6004, kViewCombo = 6005,
               kPageEdit = 6006, kAllOn = 6008, kAllOff = 6009, kToggle = 6010, kXRefList = 6011,
               kLayerList = 6016;
@@ -47,6 +50,7 @@ void RegisterTemplates() {
       d.cx = 360;
       d.cy = 260;
       d.items = {{"ListBox", "", list, WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, 10, 10, 240, 200},
+                 {"Static", "", kHiddenLabel, 0, 10, 215, 240, 16},
                  {"Button", "IDS_ALL_ON", kAllOn, WS_TABSTOP, 260, 10, 90, 24},
                  {"Button", "IDS_ALL_OFF", kAllOff, WS_TABSTOP, 260, 40, 90, 24},
                  {"Button", "IDS_TOGGLE", kToggle, WS_TABSTOP, 260, 70, 90, 24},
@@ -57,6 +61,14 @@ void RegisterTemplates() {
     AfxRegisterDialogTemplate(IDD_LAYERS, d);
     listDialog("IDS_XREFS_TITLE", kXRefList);
     AfxRegisterDialogTemplate(IDD_XREFS, d);
+    d.caption = "IDS_NOTE_TITLE";
+    d.cx = 360;
+    d.cy = 260;
+    d.items = {{"Static", "", kNoteAuthor, 0, 10, 10, 340, 16},
+               {"Static", "", kNoteModified, 0, 10, 30, 340, 16},
+               {"Edit", "", kNoteEdit, WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 10, 50, 340, 160},
+               {"Button", "IDOK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 275, 220, 75, 24}};
+    AfxRegisterDialogTemplate(IDD_NOTE, d);
   });
 }
 
@@ -199,7 +211,62 @@ void CViewsDlg::OnOK() {
   EndDialog(IDOK);
 }
 
-// ---- Layers -------------------------------------------------------------------
+// ---- Layers and references: the grid ------------------------------------------
+
+namespace {
+
+// Places the grid over the list box: one selected row at a time, check
+// pictures centred in their cells.
+void PlaceGrid(CSftCtl& grid, CWnd* dlg, int list, UINT id) {
+  if (!grid.SetWndDlgItem(dlg, list) || !grid.CreateTree(id, CSftCtl::SFTCTL_DEFAULT_WINDOW_STYLE & ~0x8u)) return;
+  grid.InitCheckBmp();
+  grid.SetBitmapAlgn(1);
+  grid.SetShowHeaderButtons(TRUE);
+}
+
+// A click at the grid's cursor position that lies on the check of a cell of
+// the caret row: within 8 pixels left and 2 right of the cell's centre.
+int ClickedCheckColumn(CSftCtl& grid) {
+  POINT pt{};
+  ::GetCursorPos(&pt);
+  grid.ScreenToClient(&pt);
+  int column = grid.CalcColumnFromPoint(pt);
+  CRect cell;
+  if (column < 0 || !grid.GetDisplayCellRect(grid.GetCurSel(), column, FALSE, &cell)) return -1;
+  const int c = (cell.left + cell.right) / 2;
+  return pt.x >= c - 8 && pt.x <= c + 2 ? column : -1;
+}
+
+// The column layout of a list dialog: check columns keep their width.
+void SetColumns(CSftCtl& grid, const std::vector<CString>& titles, int checkColumns) {
+  std::vector<LPCSTR> t;
+  std::vector<int> widths(titles.size(), 64);
+  for (const CString& title : titles) t.push_back(title);
+  grid.SetSftColumns((int)titles.size(), t.data(), widths.data());
+  for (int j = 0; j < checkColumns; ++j) {
+    grid.SetFlags(j, SFTCTL_COLNOEXPAND);
+    grid.SetSftFlags(j, 9);
+  }
+}
+
+// Sort order of the rows while the layers are sorted by one column.
+struct LayerSort {
+  const CSftCtl* grid = nullptr;
+  int key = 0;  // 0 status, 1 thawed, 2 name
+  int direction = 1;
+};
+thread_local LayerSort t_sort;
+
+int CALLBACK CompareLayers(HWND, LPCSTR text1, LPCSTR text2, ULONG data1, ULONG data2) {
+  const auto* a = static_cast<const PAN_LAYER*>(t_sort.grid->DataPtrOf(data1));
+  const auto* b = static_cast<const PAN_LAYER*>(t_sort.grid->DataPtrOf(data2));
+  int order = 0;
+  if (t_sort.key == 2) order = lstrcmp(text1, text2);
+  else if (a && b) order = t_sort.key == 0 ? (a->nState > 0) - (b->nState > 0) : (a->nThawed > 0) - (b->nThawed > 0);
+  return order * t_sort.direction;
+}
+
+}  // namespace
 
 CLayerDlg::CLayerDlg(CDOLVControl* control, CWnd* parent)
     : CDialog(Registered(IDD_LAYERS), parent), m_pControl(control) {}
@@ -208,6 +275,8 @@ BOOL CLayerDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD_LAYERS);
   if (!m_pControl) return TRUE;
+  PlaceGrid(m_grid, this, kLayerList, kGridId);
+  if (!m_grid.GetSafeHwnd()) return TRUE;
   ReadList(m_layers, [&](PAN_LAYER* p, int n) { return m_pControl->GetLayerState(p, n, 0); });
   PAN_CtlFileInfo info{};
   try {
@@ -215,57 +284,90 @@ BOOL CLayerDlg::OnInitDialog() {
   } catch (CDOLVException* e) {
     e->Delete();
   }
+  if (CWnd* hidden = GetDlgItem(kHiddenLabel)) hidden->ShowWindow(SW_HIDE);
   m_bThawedColumn = (info.dwHints & 0x200) != 0;
-  auto* list = static_cast<CListBox*>(GetDlgItem(kLayerList));
-  for (size_t i = 0; list && i < m_layers.size(); ++i) {
-    list->AddString("");
-    ShowRow((int)i);
+  m_strTitles[0] = CTranslationUtils::sTranslate("IDS_LAYER_TITLE_STATUS", "Status");
+  m_strTitles[1] = CTranslationUtils::sTranslate("IDS_LAYER_TITLE_THAWED", "Thawed");
+  m_strTitles[2] = CTranslationUtils::sTranslate("IDS_LAYER_TITLE_NAME", "Name");
+  std::vector<CString> titles{m_strTitles[0]};
+  if (m_bThawedColumn) titles.push_back(m_strTitles[1]);
+  titles.push_back(m_strTitles[2]);
+  SetColumns(m_grid, titles, m_bThawedColumn ? 2 : 1);
+  for (PAN_LAYER& l : m_layers) {
+    std::vector<LPCSTR> empty(titles.size(), "");
+    int row = m_grid.AddLine(empty.data(), (int)empty.size());
+    m_grid.SetItemDataPtr(row, &l);
+    m_grid.SetText(row, NameColumn(), Field(l.szName));
+    ShowRow(row);
   }
-  if (list && list->GetCount()) list->SetCurSel(0);
+  m_grid.OptimizeColumns();
+  if (m_grid.GetCount()) m_grid.SetCurSel(0);
   return TRUE;
 }
 
 void CLayerDlg::ShowRow(int row) {
-  auto* list = static_cast<CListBox*>(GetDlgItem(kLayerList));
-  if (!list || row < 0 || row >= (int)m_layers.size()) return;
-  const PAN_LAYER& l = m_layers[(size_t)row];
-  CString text;
-  text.Format("[%c]%s %s", l.nState ? 'x' : ' ', m_bThawedColumn ? (l.nThawed ? "[x]" : "[ ]") : "", (LPCSTR)Field(l.szName));
-  int sel = list->GetCurSel();
-  list->DeleteString((UINT)row);
-  list->InsertString(row, text);
-  if (sel >= 0) list->SetCurSel(sel);
+  const PAN_LAYER* l = RowRecord(row);
+  if (!l) return;
+  m_grid.SetCheck(row, 0, l->nState != 0);
+  if (m_bThawedColumn) m_grid.SetCheck(row, ThawedColumn(), l->nThawed != 0);
 }
 
 void CLayerDlg::SetAll(BOOL on) {
-  for (size_t i = 0; i < m_layers.size(); ++i) {
-    m_layers[i].nState = on ? 1 : 0;
-    m_layers[i].nThawed = on ? 1 : 0;
-    ShowRow((int)i);
-  }
+  for (PAN_LAYER& l : m_layers) l.nState = l.nThawed = on ? 1 : 0;
+  for (int row = 0; row < m_grid.GetCount(); ++row) ShowRow(row);
 }
 
 void CLayerDlg::ToggleRow(int row) {
-  if (row < 0 || row >= (int)m_layers.size()) return;
-  m_layers[(size_t)row].nState = m_layers[(size_t)row].nState ? 0 : 1;
+  PAN_LAYER* l = RowRecord(row);
+  if (!l) return;
+  l->nState = l->nState ? 0 : 1;
   ShowRow(row);
 }
 
+void CLayerDlg::OnCellClick() {
+  const int column = ClickedCheckColumn(m_grid);
+  const int row = m_grid.GetCurSel();
+  PAN_LAYER* l = RowRecord(row);
+  if (!l || column < 0) return;
+  if (column == 0) l->nState = l->nState ? 0 : 1;
+  else if (column == ThawedColumn()) l->nThawed = l->nThawed ? 0 : 1;
+  ShowRow(row);
+}
+
+void CLayerDlg::OnHeaderClick() {
+  const int column = m_grid.GetHeaderButton();
+  std::vector<tagColumnEx> cols((size_t)m_grid.GetColumns());
+  m_grid.GetColumns(cols.data());
+  if (column < 0 || column >= (int)cols.size()) return;
+  int key = -1;
+  for (int k = 0; k < 3; ++k)
+    if (m_strTitles[k] == cols[(size_t)column].lpszTitle && (k != 1 || m_bThawedColumn)) key = k;
+  if (key < 0) return;
+  t_sort = {&m_grid, key, (m_wSort[key]++ % 2) ? -1 : 1};
+  m_grid.SortDependents(-1, column, &CompareLayers);
+  t_sort = {};
+}
+
 BOOL CLayerDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  auto* list = static_cast<CListBox*>(GetDlgItem(kLayerList));
+  if (LOWORD(wParam) == kGridId) {
+    switch (HIWORD(wParam)) {
+      case SFTTREEN_CLICK: OnCellClick(); return TRUE;
+      case SFTTREEN_HEADERCLICK: OnHeaderClick(); return TRUE;
+      case SFTTREEN_ACTIVATE: ToggleRow(m_grid.GetCurSel()); return TRUE;
+      default: return TRUE;
+    }
+  }
   switch (LOWORD(wParam)) {
     case kAllOn: SetAll(TRUE); return TRUE;
     case kAllOff: SetAll(FALSE); return TRUE;
-    case kToggle: ToggleRow(list ? list->GetCurSel() : -1); return TRUE;
-    case kLayerList:
-      if (HIWORD(wParam) == LBN_DBLCLK) ToggleRow(list ? list->GetCurSel() : -1);
-      return TRUE;
+    case kToggle: ToggleRow(m_grid.GetSafeHwnd() ? m_grid.GetCurSel() : -1); return TRUE;
     default: return CDialog::OnCommand(wParam, lParam);
   }
 }
 
 void CLayerDlg::OnOK() {
-  m_nCount = (int)m_layers.size();
+  // The rows the grid shows; without a grid there is nothing to apply.
+  m_nCount = m_grid.GetSafeHwnd() ? std::min<int>(m_grid.GetCount(), (int)m_layers.size()) : 0;
   EndDialog(IDOK);
 }
 
@@ -278,56 +380,106 @@ BOOL CXRefDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD_XREFS);
   if (!m_pControl) return TRUE;
+  PlaceGrid(m_grid, this, kXRefList, kGridId);
+  if (!m_grid.GetSafeHwnd()) return TRUE;
   ReadList(m_xrefs, [&](PAN_XREF* p, int n) { return m_pControl->GetXRefState(p, n); });
-  auto* list = static_cast<CListBox*>(GetDlgItem(kXRefList));
-  for (size_t i = 0; list && i < m_xrefs.size(); ++i) {
-    list->AddString("");
-    ShowRow((int)i);
+  if (m_xrefs.empty()) return TRUE;
+  SetColumns(m_grid,
+             {CTranslationUtils::sTranslate("IDS_LAYER_TITLE_STATUS", "Status"),
+              CTranslationUtils::sTranslate("IDS_LAYER_TITLE_NAME", "Name")},
+             1);
+  for (PAN_XREF& x : m_xrefs) {
+    CString name = Field(x.szName) + " " + Field(x.szFile);
+    LPCSTR texts[2] = {"", name};
+    int row = m_grid.AddLine(texts, 2);
+    m_grid.SetItemDataPtr(row, &x);
+    m_grid.SetItemStatus(row, x.nState == -1 ? 0 : 1);
+    ShowRow(row);
   }
-  if (list && list->GetCount()) list->SetCurSel(0);
+  m_grid.OptimizeColumns();
+  m_grid.SetCurSel(0);
   return TRUE;
 }
 
 void CXRefDlg::ShowRow(int row) {
-  auto* list = static_cast<CListBox*>(GetDlgItem(kXRefList));
-  if (!list || row < 0 || row >= (int)m_xrefs.size()) return;
-  const PAN_XREF& x = m_xrefs[(size_t)row];
-  CString text;
-  text.Format("[%c] %s %s", x.nState == 1 ? 'x' : ' ', (LPCSTR)Field(x.szName), (LPCSTR)Field(x.szFile));
-  int sel = list->GetCurSel();
-  list->DeleteString((UINT)row);
-  list->InsertString(row, text);
-  if (sel >= 0) list->SetCurSel(sel);
+  if (const PAN_XREF* x = RowRecord(row)) m_grid.SetCheck(row, 0, x->nState == 1);
 }
 
 void CXRefDlg::SetAll(BOOL on) {
-  for (size_t i = 0; i < m_xrefs.size(); ++i) {
-    if (m_xrefs[i].nState == -1) continue;
-    m_xrefs[i].nState = on ? 1 : 0;
-    ShowRow((int)i);
-  }
+  for (PAN_XREF& x : m_xrefs)
+    if (x.nState != -1) x.nState = on ? 1 : 0;
+  for (int row = 0; row < m_grid.GetCount(); ++row) ShowRow(row);
 }
 
 void CXRefDlg::ToggleRow(int row) {
-  if (row < 0 || row >= (int)m_xrefs.size() || m_xrefs[(size_t)row].nState == -1) return;
-  m_xrefs[(size_t)row].nState = m_xrefs[(size_t)row].nState ? 0 : 1;
+  PAN_XREF* x = RowRecord(row);
+  if (!x || x->nState == -1) return;
+  x->nState = x->nState ? 0 : 1;
   ShowRow(row);
 }
 
 BOOL CXRefDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  auto* list = static_cast<CListBox*>(GetDlgItem(kXRefList));
+  if (LOWORD(wParam) == kGridId) {
+    if (HIWORD(wParam) == SFTTREEN_CLICK && ClickedCheckColumn(m_grid) == 0) ToggleRow(m_grid.GetCurSel());
+    if (HIWORD(wParam) == SFTTREEN_ACTIVATE) ToggleRow(m_grid.GetCurSel());
+    return TRUE;
+  }
   switch (LOWORD(wParam)) {
     case kAllOn: SetAll(TRUE); return TRUE;
     case kAllOff: SetAll(FALSE); return TRUE;
-    case kToggle: ToggleRow(list ? list->GetCurSel() : -1); return TRUE;
-    case kXRefList:
-      if (HIWORD(wParam) == LBN_DBLCLK) ToggleRow(list ? list->GetCurSel() : -1);
-      return TRUE;
+    case kToggle: ToggleRow(m_grid.GetSafeHwnd() ? m_grid.GetCurSel() : -1); return TRUE;
     default: return CDialog::OnCommand(wParam, lParam);
   }
 }
 
 void CXRefDlg::OnOK() {
-  m_nCount = (int)m_xrefs.size();
+  m_nCount = m_grid.GetSafeHwnd() ? std::min<int>(m_grid.GetCount(), (int)m_xrefs.size()) : 0;
   EndDialog(IDOK);
+}
+
+// ---- Document note --------------------------------------------------------------
+
+CNoteDlg::CNoteDlg(CWnd* parent, LPCSTR note) : CDialog(Registered(IDD_NOTE), parent), m_pszNote(note) {}
+
+BOOL CNoteDlg::Create(CWnd* parent) { return CDialog::Create(IDD_NOTE, parent); }
+
+BOOL CNoteDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  CDialogTranslate::TranslateDlg(this, IDD_NOTE);
+  if (!m_pszNote) return TRUE;
+  auto startsWith = [](const std::string& name, const char* word) {
+    const size_t n = strlen(word);
+    return name.size() >= n && strncasecmp(name.c_str(), word, n) == 0;
+  };
+  std::string note = m_pszNote;
+  size_t start = 0;
+  while (start <= note.size()) {
+    size_t end = note.find('\x01', start);
+    if (end == std::string::npos) end = note.size();
+    std::string field = note.substr(start, end - start);
+    start = end + 1;
+    size_t mark = field.find('\x02');
+    if (mark == std::string::npos || mark + 1 == field.size()) continue;  // no value: the control stays
+    std::string name = field.substr(0, mark), value = field.substr(mark + 1);
+    if (startsWith(name, "Subject")) {
+      SetWindowText(value.c_str());
+    } else if (startsWith(name, "Author")) {
+      SetDlgItemText(kNoteAuthor, value.c_str());
+    } else if (startsWith(name, "Modified")) {
+      SetDlgItemText(kNoteModified, value.c_str());
+    } else if (startsWith(name, "Notes")) {
+      // Every line end, whichever kind, as the edit's "\r\n".
+      std::string text;
+      for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\r' || value[i] == '\n') {
+          if (value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
+          text += "\r\n";
+        } else {
+          text += value[i];
+        }
+      }
+      SetDlgItemText(kNoteEdit, text.c_str());
+    }
+  }
+  return TRUE;
 }

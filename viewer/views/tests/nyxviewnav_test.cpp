@@ -1,6 +1,7 @@
 // The main view's 2D navigation commands on a live engine control.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -320,6 +321,135 @@ TEST_F(NavTest, BlocksAndReferencesAreChosenThroughTheirDialogs) {
   ASSERT_EQ(control.GetXRefState(refs, 2), 2);
   EXPECT_EQ(refs[0].nState, 0);
   EXPECT_EQ(refs[1].nState, -1);
+}
+
+// Clicks a grid at a client point with the cursor there, as the mouse does.
+void ClickGrid(CSftCtl& grid, int x, int y) {
+  POINT screen{x, y};
+  grid.ClientToScreen(&screen);
+  ::SetCursorPos(screen.x, screen.y);
+  grid.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(x, y));
+  grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+TEST_F(NavTest, LayerGridTogglesOnlyOnTheCheckAndSortsByItsHeaders) {
+  Open(R"({"hints": 512, "pages": [{"width": 100, "height": 100,
+      "layers": [{"name": "Beta"}, {"name": "Alpha", "visible": false}, {"name": "Gamma", "frozen": true}]}]})");
+  struct Seen {
+    int columns = 0;
+    std::vector<bool> toggled;  // after each click on row 0's status cell
+    bool thawedToggled = false;
+    std::string byName, byNameAgain, byStatus;
+    bool allOffClearsThawed = false;
+  } seen;
+  AfxSetModalResponder([&](CWnd* wnd) -> INT_PTR {
+    auto* dlg = dynamic_cast<CLayerDlg*>(wnd);
+    if (!dlg) return IDCANCEL;
+    CSftCtl& grid = dlg->GetGrid();
+    seen.columns = grid.GetColumns();
+    auto names = [&] {
+      std::string r;
+      for (int i = 0; i < grid.GetCount(); ++i) r += std::string(grid.GetText(i, dlg->NameColumn())) + (grid.GetCheck(i, 0) ? "+ " : "- ");
+      return r;
+    };
+    CRect cell;
+    EXPECT_TRUE(grid.GetDisplayCellRect(0, 0, FALSE, &cell));
+    const int c = cell.CenterPoint().x, y = cell.CenterPoint().y;
+    // 9 left and 3 right of the centre miss; 8 left and 2 right hit.
+    for (int dx : {-9, 3, -8, 2}) {
+      bool was = grid.GetCheck(0, 0);
+      ClickGrid(grid, c + dx, y);
+      seen.toggled.push_back(grid.GetCheck(0, 0) != was);
+    }
+    EXPECT_TRUE(grid.GetDisplayCellRect(2, dlg->ThawedColumn(), FALSE, &cell));
+    ClickGrid(grid, cell.CenterPoint().x, cell.CenterPoint().y);
+    seen.thawedToggled = grid.GetCheck(2, dlg->ThawedColumn()) && dlg->m_layers[2].nThawed == 1;
+    // Header clicks in the middle of the name and status captions.
+    EXPECT_TRUE(grid.GetDisplayCellRect(0, dlg->NameColumn(), FALSE, &cell));
+    ClickGrid(grid, cell.CenterPoint().x, 5);
+    seen.byName = names();
+    ClickGrid(grid, cell.CenterPoint().x, 5);
+    seen.byNameAgain = names();
+    EXPECT_TRUE(grid.GetDisplayCellRect(0, 0, FALSE, &cell));
+    ClickGrid(grid, cell.CenterPoint().x, 5);
+    seen.byStatus = names();
+    wnd->SendMessage(WM_COMMAND, 6009);
+    seen.allOffClearsThawed = std::all_of(dlg->m_layers.begin(), dlg->m_layers.end(),
+                                          [](const PAN_LAYER& l) { return l.nState == 0 && l.nThawed == 0; });
+    wnd->SendMessage(WM_COMMAND, 6008);
+    return IDCANCEL;
+  });
+  view.OnViewLayers();
+  EXPECT_EQ(seen.columns, 3) << "status, thawed, name";
+  EXPECT_EQ(seen.toggled, (std::vector<bool>{false, false, true, true}));
+  EXPECT_TRUE(seen.thawedToggled);
+  EXPECT_EQ(seen.byName, "Alpha- Beta+ Gamma+ ");
+  EXPECT_EQ(seen.byNameAgain, "Gamma+ Beta+ Alpha- ");
+  EXPECT_EQ(seen.byStatus, "Alpha- Gamma+ Beta+ ") << "layers that are off come first";
+  EXPECT_TRUE(seen.allOffClearsThawed);
+
+  // Without the freeze flag: status and name only. Without a grid: no rows.
+  Open(kLayered);
+  int columns = 0;
+  AfxSetModalResponder([&](CWnd* wnd) -> INT_PTR {
+    if (auto* dlg = dynamic_cast<CLayerDlg*>(wnd)) columns = dlg->GetGrid().GetColumns();
+    return IDCANCEL;
+  });
+  view.OnViewLayers();
+  EXPECT_EQ(columns, 2);
+  CLayerDlg gridless(nullptr, &parent);
+  AfxSetModalResponder([](CWnd* wnd) -> INT_PTR {
+    wnd->SendMessage(WM_COMMAND, IDOK);
+    return IDOK;
+  });
+  ASSERT_EQ(gridless.DoModal(), IDOK);
+  EXPECT_EQ(gridless.m_nCount, 0);
+}
+
+TEST_F(NavTest, AnUnavailableReferenceStaysUncheckedWhateverIsClicked) {
+  Open(R"({"pages": [{"width": 100, "height": 100}],
+           "xrefs": [{"name": "Site", "file": "site.dwg", "state": 0},
+                     {"name": "Gone", "file": "gone.dwg", "state": -1}]})");
+  std::vector<std::string> rows;
+  AfxSetModalResponder([&](CWnd* wnd) -> INT_PTR {
+    auto* dlg = dynamic_cast<CXRefDlg*>(wnd);
+    CSftCtl& grid = dlg->GetGrid();
+    for (int row : {0, 1}) {
+      grid.SetCurSel(row);
+      CRect cell;
+      EXPECT_TRUE(grid.GetDisplayCellRect(row, 0, FALSE, &cell));
+      ClickGrid(grid, cell.CenterPoint().x, cell.CenterPoint().y);
+      wnd->SendMessage(WM_COMMAND, 6010);  // toggle: back for the first
+      wnd->SendMessage(WM_COMMAND, 6008);  // all on
+    }
+    for (int i = 0; i < grid.GetCount(); ++i)
+      rows.push_back(std::string(grid.GetText(i, 1)) + (grid.GetCheck(i, 0) ? " on" : " off"));
+    wnd->SendMessage(WM_COMMAND, IDOK);
+    return IDOK;
+  });
+  view.OnViewXRefs();
+  EXPECT_EQ(rows, (std::vector<std::string>{"Site site.dwg on", "Gone gone.dwg off"}));
+  PAN_XREF refs[2]{};
+  ASSERT_EQ(control.GetXRefState(refs, 2), 2);
+  EXPECT_EQ(refs[0].nState, 1);
+  EXPECT_EQ(refs[1].nState, -1);
+}
+
+TEST_F(NavTest, NoteDialogShowsItsFields) {
+  const char note[] = "Subject\x02Site plan\x01" "Author\x02" "Ann\x01" "Modified\x02" "\x01" "Other\x02x\x01"
+                      "Notes\x02one\ntwo\rthree\r\nfour";
+  CNoteDlg dlg(&parent, note);
+  ASSERT_TRUE(dlg.Create(&parent));
+  CString caption, author, modified, text;
+  dlg.GetWindowText(caption);
+  dlg.GetDlgItemText(6015, author);
+  dlg.GetDlgItemText(6014, modified);
+  dlg.GetDlgItemText(6013, text);
+  EXPECT_EQ(caption, "Site plan");
+  EXPECT_EQ(author, "Ann");
+  EXPECT_EQ(modified, "") << "a field without a value leaves its control";
+  EXPECT_EQ(text, "one\r\ntwo\r\nthree\r\nfour");
+  dlg.DestroyWindow();
 }
 
 TEST_F(NavTest, PageNumberDialogTurnsToTheChosenPage) {
