@@ -243,6 +243,15 @@ std::shared_ptr<File> fileOf(HANDLE h) {
   return f;
 }
 
+}  // namespace
+
+int nyx::win32::fileDescriptorOf(HANDLE h) {
+  auto f = kernelObjectAs<File>(h);
+  return f ? f->fd : -1;
+}
+
+namespace {
+
 bool copyContent(const std::string& from, const std::string& to) {
   std::error_code ec;
   std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);

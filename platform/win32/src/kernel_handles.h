@@ -26,6 +26,8 @@ template <class T>
 std::shared_ptr<T> kernelObjectAs(HANDLE h) {
   return std::dynamic_pointer_cast<T>(kernelObject(h));
 }
+// The descriptor of an open-file handle, -1 for any other handle.
+int fileDescriptorOf(HANDLE h);
 // Removes the handle; false when it is not one.
 bool removeKernelObject(HANDLE h);
 

@@ -42,6 +42,8 @@ namespace {
 
 constexpr int kChildLinkFd = 200;
 constexpr const char* kLinkEnv = "NYX_PARENT_LINK_FD";
+// The show state a starting process asked for, as GetStartupInfo reads it.
+constexpr const char* kShowEnv = "NYX_STARTUP_SHOW";
 constexpr size_t kMaxPacket = 65536 + 64;
 
 enum Op : uint32_t { kEnum = 1, kPost, kSend, kInfo, kIdle = 100, kReply = 200 };
@@ -399,8 +401,8 @@ void AppendRemoteTopLevel(std::vector<HWND>& list) {
 extern "C" {
 
 BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
-                           BOOL, DWORD dwCreationFlags, LPVOID, LPCSTR lpCurrentDirectory, LPSTARTUPINFOA,
-                           LPPROCESS_INFORMATION lpProcessInformation) {
+                           BOOL bInheritHandles, DWORD dwCreationFlags, LPVOID, LPCSTR lpCurrentDirectory,
+                           LPSTARTUPINFOA lpStartupInfo, LPPROCESS_INFORMATION lpProcessInformation) {
   std::vector<std::string> words = Win32SplitCommandLine(lpCommandLine);
   std::string program = lpApplicationName ? lpApplicationName : words.empty() ? std::string() : words[0];
   if (program.empty()) {
@@ -421,6 +423,10 @@ BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECU
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, kLinkEnv, std::strlen(kLinkEnv)) != 0 || (*e)[std::strlen(kLinkEnv)] != '=') env.push_back(*e);
   env.push_back(std::string(kLinkEnv) + "=" + std::to_string(kChildLinkFd));
+  const bool showGiven = lpStartupInfo && (lpStartupInfo->dwFlags & STARTF_USESHOWWINDOW);
+  for (auto it = env.begin(); it != env.end();)
+    it = it->rfind(kShowEnv, 0) == 0 && (*it)[std::strlen(kShowEnv)] == '=' ? env.erase(it) : it + 1;
+  if (showGiven) env.push_back(std::string(kShowEnv) + "=" + std::to_string(lpStartupInfo->wShowWindow));
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -428,6 +434,13 @@ BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECU
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pair[1], kChildLinkFd);
+  if (bInheritHandles && lpStartupInfo && (lpStartupInfo->dwFlags & STARTF_USESTDHANDLES)) {
+    const HANDLE std[3] = {lpStartupInfo->hStdInput, lpStartupInfo->hStdOutput, lpStartupInfo->hStdError};
+    for (int i = 0; i < 3; ++i) {
+      const int fd = std[i] ? fileDescriptorOf(std[i]) : -1;
+      if (fd >= 0) posix_spawn_file_actions_adddup2(&actions, fd, i);
+    }
+  }
   if (lpCurrentDirectory && *lpCurrentDirectory) posix_spawn_file_actions_addchdir_np(&actions, lpCurrentDirectory);
   pid_t pid = 0;
   int error = program.find('/') == std::string::npos
@@ -475,6 +488,16 @@ BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECU
     lpProcessInformation->dwThreadId = DWORD(pid);
   }
   return TRUE;
+}
+
+VOID WINAPI GetStartupInfoA(LPSTARTUPINFOA info) {
+  if (!info) return;
+  *info = STARTUPINFOA{};
+  info->cb = sizeof *info;
+  if (const char* show = std::getenv(kShowEnv)) {
+    info->dwFlags = STARTF_USESHOWWINDOW;
+    info->wShowWindow = static_cast<WORD>(std::atoi(show));
+  }
 }
 
 HANDLE WINAPI OpenProcess(DWORD, BOOL, DWORD dwProcessId) {

@@ -1,18 +1,24 @@
 // The service control manager over the services file, each running service a
 // process of its own session.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -158,9 +164,70 @@ pid_t runningPid(const std::string& name) {
 
 bool running(const std::string& name) { return runningPid(name) != 0; }
 
+// What a service speaking the protocol last reported: "<pid> <start> <state>
+// <controls> <exit> <specific> <checkpoint> <hint>" in "<name>.status", every
+// state also appended to "<name>.history".
+std::string statusFile(const std::string& name) { return folder(false) + "/" + asciiLower(name) + ".status"; }
+std::string historyFile(const std::string& name) { return folder(false) + "/" + asciiLower(name) + ".history"; }
+
+// The status the running process `pid` reported, false when it never did.
+bool reportedStatus(const std::string& name, pid_t pid, SERVICE_STATUS& st) {
+  std::string text;
+  if (!pid || !readWholeFile(statusFile(name), text)) return false;
+  std::istringstream in(text);
+  long long who = 0;
+  unsigned long long start = 0;
+  SERVICE_STATUS s{};
+  if (!(in >> who >> start >> s.dwCurrentState >> s.dwControlsAccepted >> s.dwWin32ExitCode >>
+        s.dwServiceSpecificExitCode >> s.dwCheckPoint >> s.dwWaitHint))
+    return false;
+  if (who != pid || start != startTime(pid)) return false;
+  s.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
+  st = s;
+  return true;
+}
+
+// The control endpoint of a service: an abstract socket named after the
+// services folder and the service, answered only for this user.
+sockaddr_un controlAddress(const std::string& name, socklen_t& len) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::error_code ec;
+  std::string dir = std::filesystem::weakly_canonical(folder(false), ec).string();
+  if (dir.empty()) dir = folder(false);
+  const std::string id = "nyx-svc/" + std::to_string(std::hash<std::string>()(dir)) + "/" + asciiLower(name);
+  const size_t n = std::min(id.size(), sizeof addr.sun_path - 2);
+  std::memcpy(addr.sun_path + 1, id.data(), n);
+  len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
+  return addr;
+}
+
+// Sends a control to a service's dispatcher; false when none listens. `error`
+// is the dispatcher's answer (0 when the handler took the control).
+bool sendControl(const std::string& name, DWORD control, SERVICE_STATUS& st, DWORD& error) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  socklen_t len = 0;
+  const sockaddr_un addr = controlAddress(name, len);
+  timeval limit{60, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&addr), len) == 0 &&
+            write(fd, &control, sizeof control) == sizeof control;
+  struct {
+    DWORD error;
+    SERVICE_STATUS status;
+  } answer{};
+  ok = ok && recv(fd, &answer, sizeof answer, MSG_WAITALL) == sizeof answer;
+  close(fd);
+  if (!ok) return false;
+  error = answer.error;
+  st = answer.status;
+  return true;
+}
+
 // Starts the command as a process of its own session that this process does
 // not wait for; its id, or 0 (last error set).
-pid_t launch(const std::string& command) {
+pid_t launch(const std::string& name, const std::string& command) {
   std::vector<std::string> words = Win32SplitCommandLine(command.c_str());
   if (words.empty() || words[0].find('/') == std::string::npos) {
     SetLastError(ERROR_FILE_NOT_FOUND);
@@ -178,6 +245,8 @@ pid_t launch(const std::string& command) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    // The service's name tells its dispatcher that the manager started it.
+    setenv("NYX_SERVICE_NAME", name.c_str(), 1);
     pid_t pid = 0;
     const int err = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     const long long result = err ? -static_cast<long long>(err) : pid;
@@ -218,7 +287,10 @@ bool startOne(const std::vector<Service>& all, const Service& s, int depth) {
       return false;
     }
   }
-  const pid_t pid = launch(s.command);
+  folder(true);
+  unlink(historyFile(s.name).c_str());
+  unlink(statusFile(s.name).c_str());
+  const pid_t pid = launch(s.name, s.command);
   if (!pid) return false;
   // Wait until the process shows in /proc with its start time.
   unsigned long long start = 0;
@@ -242,6 +314,7 @@ void dependents(const std::vector<Service>& all, const std::string& name, DWORD 
 
 SERVICE_STATUS statusOf(const std::string& name) {
   SERVICE_STATUS st{};
+  if (reportedStatus(name, runningPid(name), st)) return st;
   st.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
   st.dwCurrentState = running(name) ? SERVICE_RUNNING : SERVICE_STOPPED;
   st.dwControlsAccepted = st.dwCurrentState == SERVICE_RUNNING ? SERVICE_ACCEPT_STOP : 0;
@@ -381,7 +454,8 @@ extern "C" BOOL WINAPI ControlService(SC_HANDLE h, DWORD control, LPSERVICE_STAT
     return FALSE;
   }
   const pid_t pid = runningPid(handle->name);
-  if (!pid) {
+  SERVICE_STATUS reported{};
+  if (!pid || (reportedStatus(handle->name, pid, reported) && reported.dwCurrentState == SERVICE_STOPPED)) {
     *status = statusOf(handle->name);
     SetLastError(ERROR_SERVICE_NOT_ACTIVE);
     return FALSE;
@@ -392,6 +466,13 @@ extern "C" BOOL WINAPI ControlService(SC_HANDLE h, DWORD control, LPSERVICE_STAT
   if (!active.empty()) {
     *status = statusOf(handle->name);
     SetLastError(ERROR_DEPENDENT_SERVICES_RUNNING);
+    return FALSE;
+  }
+  // A service with a dispatcher gets the control through its handler.
+  DWORD error = 0;
+  if (sendControl(handle->name, control, *status, error)) {
+    if (!error) return TRUE;
+    SetLastError(error);
     return FALSE;
   }
   kill(pid, SIGTERM);
@@ -479,4 +560,142 @@ extern "C" BOOL WINAPI QueryServiceConfigA(SC_HANDLE h, LPQUERY_SERVICE_CONFIGA 
   out->lpServiceStartName = put("");
   out->lpDisplayName = put(s->display);
   return TRUE;
+}
+
+// ---- The service's side ------------------------------------------------------
+
+namespace {
+
+struct Dispatcher {
+  std::string name;
+  std::mutex mu;
+  LPHANDLER_FUNCTION handler = nullptr;
+  SERVICE_STATUS status{SERVICE_WIN32_OWN_PROCESS, SERVICE_START_PENDING, 0, 0, 0, 0, 0};
+};
+Dispatcher* g_dispatcher = nullptr;
+
+void serveControl(Dispatcher& d, int client) {
+  ucred peer{};
+  socklen_t len = sizeof peer;
+  DWORD control = 0;
+  if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0 || peer.uid != getuid() ||
+      recv(client, &control, sizeof control, MSG_WAITALL) != sizeof control)
+    return;
+  LPHANDLER_FUNCTION handler = nullptr;
+  DWORD error = 0;
+  {
+    std::lock_guard<std::mutex> lock(d.mu);
+    handler = d.handler;
+    if (!handler)
+      error = ERROR_SERVICE_CANNOT_ACCEPT_CTRL;
+    else if (control == SERVICE_CONTROL_STOP && !(d.status.dwControlsAccepted & SERVICE_ACCEPT_STOP))
+      error = ERROR_SERVICE_CANNOT_ACCEPT_CTRL;
+    else if (control != SERVICE_CONTROL_STOP && control != SERVICE_CONTROL_INTERROGATE)
+      error = ERROR_INVALID_SERVICE_CONTROL;
+  }
+  if (!error) handler(control);
+  struct {
+    DWORD error;
+    SERVICE_STATUS status;
+  } answer{error, {}};
+  {
+    std::lock_guard<std::mutex> lock(d.mu);
+    answer.status = d.status;
+  }
+  (void)!write(client, &answer, sizeof answer);
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI StartServiceCtrlDispatcherA(const SERVICE_TABLE_ENTRYA* table) {
+  const char* name = getenv("NYX_SERVICE_NAME");
+  if (!name || !*name || g_dispatcher) {
+    SetLastError(ERROR_FAILED_SERVICE_CONTROLLER_CONNECT);
+    return FALSE;
+  }
+  if (!table || !table[0].lpServiceProc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const SERVICE_TABLE_ENTRYA* entry = table;
+  for (const SERVICE_TABLE_ENTRYA* e = table; e->lpServiceProc; ++e)
+    if (e->lpServiceName && iequals(e->lpServiceName, name)) entry = e;
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  socklen_t len = 0;
+  const sockaddr_un addr = controlAddress(name, len);
+  if (listener < 0 || bind(listener, reinterpret_cast<const sockaddr*>(&addr), len) != 0 || listen(listener, 8) != 0) {
+    if (listener >= 0) close(listener);
+    SetLastError(ERROR_SERVICE_ALREADY_RUNNING);
+    return FALSE;
+  }
+  Dispatcher d;
+  d.name = name;
+  g_dispatcher = &d;
+  std::string arg0 = name;
+  std::atomic<bool> mainDone{false};
+  std::thread mainThread([&] {
+    LPSTR argv[] = {arg0.data(), nullptr};
+    entry->lpServiceProc(1, argv);
+    mainDone = true;
+  });
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(d.mu);
+      if (mainDone && d.status.dwCurrentState == SERVICE_STOPPED) break;
+    }
+    pollfd p{listener, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) {
+      // A main routine that returned without reporting the end stops too.
+      if (mainDone) {
+        std::lock_guard<std::mutex> lock(d.mu);
+        if (d.status.dwCurrentState != SERVICE_STOPPED) break;
+      }
+      continue;
+    }
+    const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) continue;
+    serveControl(d, client);
+    close(client);
+  }
+  mainThread.join();
+  close(listener);
+  g_dispatcher = nullptr;
+  return TRUE;
+}
+
+extern "C" SERVICE_STATUS_HANDLE WINAPI RegisterServiceCtrlHandlerA(LPCSTR name, LPHANDLER_FUNCTION proc) {
+  Dispatcher* d = g_dispatcher;
+  if (!d || !proc || !name || !iequals(name, d->name)) {
+    SetLastError(d ? ERROR_SERVICE_DOES_NOT_EXIST : ERROR_FAILED_SERVICE_CONTROLLER_CONNECT);
+    return nullptr;
+  }
+  std::lock_guard<std::mutex> lock(d->mu);
+  d->handler = proc;
+  return reinterpret_cast<SERVICE_STATUS_HANDLE>(d);
+}
+
+extern "C" BOOL WINAPI SetServiceStatus(SERVICE_STATUS_HANDLE h, LPSERVICE_STATUS status) {
+  Dispatcher* d = g_dispatcher;
+  if (!d || reinterpret_cast<Dispatcher*>(h) != d || !status) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  std::lock_guard<std::mutex> lock(d->mu);
+  d->status = *status;
+  std::ostringstream line;
+  line << getpid() << ' ' << startTime(getpid()) << ' ' << status->dwCurrentState << ' ' << status->dwControlsAccepted
+       << ' ' << status->dwWin32ExitCode << ' ' << status->dwServiceSpecificExitCode << ' ' << status->dwCheckPoint
+       << ' ' << status->dwWaitHint << '\n';
+  folder(true);
+  std::ofstream(historyFile(d->name), std::ios::app) << status->dwCurrentState << '\n';
+  return replaceFileAtomically(statusFile(d->name), line.str());
+}
+
+std::vector<DWORD> NyxServiceStateHistory(const char* serviceName) {
+  std::vector<DWORD> out;
+  std::string text;
+  if (!serviceName || !readWholeFile(historyFile(serviceName), text)) return out;
+  std::istringstream in(text);
+  for (DWORD state; in >> state;) out.push_back(state);
+  return out;
 }

@@ -30,6 +30,9 @@ std::string Win32QuoteCommandLineWord(const std::string& word);
 // copied. Windows of other processes are not reachable.
 
 #define STILL_ACTIVE 259
+#define STARTF_USESHOWWINDOW 0x00000001
+#define STARTF_USESTDHANDLES 0x00000100
+#define CREATE_NEW_CONSOLE 0x00000010
 #define NORMAL_PRIORITY_CLASS 0x00000020
 #define IDLE_PRIORITY_CLASS 0x00000040
 #define PROCESS_TERMINATE 0x0001
@@ -60,7 +63,11 @@ typedef struct _PROCESS_INFORMATION {
 extern "C" {
 // The program is the application name when given, else the first word of
 // the command line; the other words are its arguments. Handles are not
-// inherited; IDLE_PRIORITY_CLASS runs it at the lowest scheduling priority.
+// inherited, except that with bInheritHandles and STARTF_USESTDHANDLES the
+// open files given as standard input, output and error become the child's;
+// STARTF_USESHOWWINDOW hands wShowWindow on (GetStartupInfo). There are no
+// consoles: CREATE_NEW_CONSOLE changes nothing. IDLE_PRIORITY_CLASS runs it
+// at the lowest scheduling priority.
 // hThread stands for the process as well (CloseHandle both).
 BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECURITY_ATTRIBUTES lpProcessAttributes,
                            LPSECURITY_ATTRIBUTES lpThreadAttributes, BOOL bInheritHandles, DWORD dwCreationFlags,
@@ -68,6 +75,9 @@ BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECU
                            LPPROCESS_INFORMATION lpProcessInformation);
 // A handle of a running process by its id: WaitForSingleObject waits for its
 // end. Null when there is no such process.
+// What the starting process asked for: STARTF_USESHOWWINDOW and the show
+// state when it gave one, else no flags.
+VOID WINAPI GetStartupInfoA(LPSTARTUPINFOA lpStartupInfo);
 HANDLE WINAPI OpenProcess(DWORD dwDesiredAccess, BOOL bInheritHandle, DWORD dwProcessId);
 // STILL_ACTIVE while it runs, then its exit code (0 for a process this
 // process did not start).
@@ -105,3 +115,4 @@ HWND NyxWindowOfProcess(DWORD processId, DWORD value);
 #define PROCESS_DUP_HANDLE 0x0040
 
 #define CreateProcess CreateProcessA
+#define GetStartupInfo GetStartupInfoA

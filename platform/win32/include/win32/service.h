@@ -47,6 +47,7 @@ typedef SC_HANDLE* LPSC_HANDLE;
 #define SERVICE_CONTROL_STOP 0x00000001
 #define SERVICE_CONTROL_INTERROGATE 0x00000004
 #define SERVICE_ACCEPT_STOP 0x00000001
+#define SERVICE_INTERACTIVE_PROCESS 0x00000100
 
 #define SC_MANAGER_CONNECT 0x0001
 #define SC_MANAGER_CREATE_SERVICE 0x0002
@@ -62,6 +63,9 @@ typedef SC_HANDLE* LPSC_HANDLE;
 #define SERVICES_ACTIVE_DATABASEA "ServicesActive"
 
 #define ERROR_DEPENDENT_SERVICES_RUNNING 1051L
+#define ERROR_INVALID_SERVICE_CONTROL 1052L
+#define ERROR_SERVICE_CANNOT_ACCEPT_CTRL 1061L
+#define ERROR_FAILED_SERVICE_CONTROLLER_CONNECT 1063L
 #define ERROR_SERVICE_REQUEST_TIMEOUT 1053L
 #define ERROR_SERVICE_ALREADY_RUNNING 1056L
 #define ERROR_SERVICE_DISABLED 1058L
@@ -98,6 +102,38 @@ typedef struct _QUERY_SERVICE_CONFIGA {
   LPSTR lpServiceStartName;
   LPSTR lpDisplayName;
 } QUERY_SERVICE_CONFIGA, *LPQUERY_SERVICE_CONFIGA;
+
+// ---- The service's side ----------------------------------------------------
+// A service program started by the manager finds its name in the environment
+// (NYX_SERVICE_NAME). StartServiceCtrlDispatcher then runs the service main
+// routine on a thread of its own and serves ControlService requests on the
+// calling thread, through the registered control handler, until the service
+// reports SERVICE_STOPPED and its main routine has returned. Started any
+// other way, it fails at once with ERROR_FAILED_SERVICE_CONTROLLER_CONNECT.
+// The states a service reports are what QueryServiceStatus and
+// ControlService then tell; a service that never reports reads as running
+// while its process lives.
+NYX_DECLARE_HANDLE(SERVICE_STATUS_HANDLE);
+typedef void(WINAPI* LPSERVICE_MAIN_FUNCTIONA)(DWORD argc, LPSTR* argv);
+typedef void(WINAPI* LPHANDLER_FUNCTION)(DWORD control);
+typedef struct _SERVICE_TABLE_ENTRYA {
+  LPSTR lpServiceName;
+  LPSERVICE_MAIN_FUNCTIONA lpServiceProc;
+} SERVICE_TABLE_ENTRYA, *LPSERVICE_TABLE_ENTRYA;
+typedef SERVICE_TABLE_ENTRYA SERVICE_TABLE_ENTRY;
+
+extern "C" {
+BOOL WINAPI StartServiceCtrlDispatcherA(const SERVICE_TABLE_ENTRYA* lpServiceStartTable);
+SERVICE_STATUS_HANDLE WINAPI RegisterServiceCtrlHandlerA(LPCSTR lpServiceName, LPHANDLER_FUNCTION lpHandlerProc);
+BOOL WINAPI SetServiceStatus(SERVICE_STATUS_HANDLE hServiceStatus, LPSERVICE_STATUS lpServiceStatus);
+}
+#define StartServiceCtrlDispatcher StartServiceCtrlDispatcherA
+#define RegisterServiceCtrlHandler RegisterServiceCtrlHandlerA
+
+// Not Windows: every state the service reported since it was last started,
+// oldest first (the current one last).
+#include <vector>
+std::vector<DWORD> NyxServiceStateHistory(const char* serviceName);
 
 extern "C" {
 SC_HANDLE WINAPI OpenSCManagerA(LPCSTR lpMachineName, LPCSTR lpDatabaseName, DWORD dwDesiredAccess);
