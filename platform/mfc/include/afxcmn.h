@@ -301,7 +301,18 @@ class AFX_EXT_CLASS CSpinButtonCtrl : public CWnd {
   void GetRange32(int& lower, int& upper) const { GetRange(lower, upper); }
 };
 
-// Tooltips: tools and texts kept for tests to read; nothing pops up.
+// Tooltips: tools and texts kept for tests to read. An active tip shows
+// (its window becomes visible, with the tool's text) when Update follows a
+// mouse move relayed for one of its tools; Pop and deactivating hide it.
+#ifndef TTS_ALWAYSTIP
+#define TTS_ALWAYSTIP 0x01
+#endif
+#ifndef TTDT_AUTOMATIC
+#define TTDT_AUTOMATIC 0
+#define TTDT_RESHOW 1
+#define TTDT_AUTOPOP 2
+#define TTDT_INITIAL 3
+#endif
 class AFX_EXT_CLASS CToolTipCtrl : public CWnd {
   DECLARE_DYNAMIC(CToolTipCtrl)
  public:
@@ -314,16 +325,25 @@ class AFX_EXT_CLASS CToolTipCtrl : public CWnd {
   void UpdateTipText(LPCSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool = 0);
   void GetText(CString& str, CWnd* pWnd, UINT_PTR nIDTool = 0) const;
   int GetToolCount() const;
-  void Activate(BOOL bActivate) { m_bActive = bActivate; }
-  void RelayEvent(LPMSG) {}
+  void Activate(BOOL bActivate);
+  void RelayEvent(LPMSG msg);
+  // Shows the tip of the tool under the last relayed mouse move.
+  void Update();
   int SetMaxTipWidth(int iWidth) { return iWidth; }
   void SetDelayTime(UINT) {}
-  void Pop() {}
+  void SetDelayTime(DWORD dwDuration, int iTime);
+  int GetDelayTime(DWORD dwDuration) const;
+  void SetTipTextColor(COLORREF clr) { m_crText = clr; }
+  void SetTipBkColor(COLORREF clr) { m_crBack = clr; }
+  COLORREF GetTipTextColor() const { return m_crText; }
+  COLORREF GetTipBkColor() const { return m_crBack; }
+  void Pop();
   BOOL m_bActive = TRUE;
 
  private:
   struct Impl;
   Impl* m_pImpl;
+  COLORREF m_crText = 0, m_crBack = 0xE1FFFF;
 };
 
 #ifndef CLR_NONE

@@ -276,6 +276,11 @@ struct CToolTipCtrl::Impl {
     CString text;
   };
   std::vector<Tool> tools;
+  // The tool window and client point of the last relayed mouse move.
+  HWND relayed = nullptr;
+  POINT at{0, 0};
+  // Delays in milliseconds (TTDT_RESHOW, TTDT_AUTOPOP, TTDT_INITIAL).
+  int delays[4] = {500, 100, 5000, 500};
   Tool* Find(HWND h, UINT_PTR id) {
     for (Tool& t : tools)
       if (t.hWnd == h && t.id == id) return &t;
@@ -311,6 +316,43 @@ void CToolTipCtrl::GetText(CString& s, CWnd* w, UINT_PTR id) const {
   s = tool ? tool->text : CString();
 }
 int CToolTipCtrl::GetToolCount() const { return (int)m_pImpl->tools.size(); }
+void CToolTipCtrl::Activate(BOOL bActivate) {
+  m_bActive = bActivate;
+  if (!bActivate) Pop();
+}
+void CToolTipCtrl::Pop() {
+  if (GetSafeHwnd()) ShowWindow(SW_HIDE);
+}
+void CToolTipCtrl::RelayEvent(LPMSG msg) {
+  if (!msg || msg->message != WM_MOUSEMOVE) return;
+  m_pImpl->relayed = msg->hwnd;
+  m_pImpl->at = {GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)};
+}
+void CToolTipCtrl::Update() {
+  if (!GetSafeHwnd() || !m_bActive || !m_pImpl->relayed) return;
+  Impl::Tool* tool = nullptr;
+  for (Impl::Tool& t : m_pImpl->tools)
+    if (t.hWnd == m_pImpl->relayed) tool = &t;
+  if (!tool || tool->text.IsEmpty()) return;
+  // Below and right of the pointer, as the system places tips.
+  POINT p = m_pImpl->at;
+  ::ClientToScreen(m_pImpl->relayed, &p);
+  SetWindowText(tool->text);
+  SetWindowPos(nullptr, p.x + 12, p.y + 20, 8 * tool->text.GetLength() + 8, 20, SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(SW_SHOWNOACTIVATE);
+}
+void CToolTipCtrl::SetDelayTime(DWORD dwDuration, int iTime) {
+  if (dwDuration == TTDT_AUTOMATIC) {
+    m_pImpl->delays[TTDT_INITIAL] = m_pImpl->delays[TTDT_RESHOW] = iTime < 0 ? 500 : iTime;
+    m_pImpl->delays[TTDT_RESHOW] /= 5;
+    m_pImpl->delays[TTDT_AUTOPOP] = (iTime < 0 ? 500 : iTime) * 10;
+  } else if (dwDuration <= TTDT_INITIAL) {
+    m_pImpl->delays[dwDuration] = iTime;
+  }
+}
+int CToolTipCtrl::GetDelayTime(DWORD dwDuration) const {
+  return dwDuration <= TTDT_INITIAL ? m_pImpl->delays[dwDuration] : 0;
+}
 
 // List control ---------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "Snap3D.h"
 
 class CDOLVControl;
+class CToolTipCtrl;
 
 // Snap kinds (the masks a page passes to CSnapHolder::SetSnapKind).
 enum : int {
@@ -83,8 +84,18 @@ class CSnapComposite : public CSnap {
   // (none: a message, nothing posted). 1 when posted.
   int Accept() override;
   bool PassesClick() override { return m_bPassThrough && !m_pHit; }
+  // Shows the tip at its anchor when it is hidden: the caption of the
+  // current hit, red on white. Always 1.
   int ShowTip() override;
   CPanSnapHit* GetCurrentHit() const override { return m_pHit; }
+  // Draws the current hit on the engine window: in XOR (drawing it twice
+  // erases it) while hovering, in copy mode once it is accepted. Face
+  // outlines are always XOR-drawn.
+  void DrawHighlight(bool xorToggle);
+  bool IsHighlighted() const { return m_bHighlighted; }
+  // The tip control on the engine window (null without one) and its anchor.
+  CToolTipCtrl* GetTipControl() const { return m_pTip; }
+  POINT GetTipAnchor() const { return m_anchor; }
 
   int GetKindMask() const { return m_nKindMask; }
   // What the tip names: the entity under the cursor, with its point where
@@ -96,6 +107,10 @@ class CSnapComposite : public CSnap {
  private:
   bool Refused(const CPanSnapHit& hit) const;
   std::string PointText(const CPanPoint& p) const;
+  void HideTip();
+  // Traces the outline of the current face hit unless it is the face whose
+  // outline is stored.
+  void OutlinePass();
 
   CDOLVControl* m_pControl;
   HWND m_hOwner;
@@ -106,6 +121,15 @@ class CSnapComposite : public CSnap {
   bool m_bPassThrough;
   CPanSnapHit* m_pHit = nullptr;
   POINT m_anchor{-1000, -1000};
+  POINT m_hover{0, 0};
+  bool m_bHighlighted = false;
+  // The next hit is drawn (set at start and whenever the entity changed).
+  bool m_bRedrawPending = true;
+  // The face whose outline loops are stored (points, and points per loop).
+  PanSnapRef m_outlineFace;
+  std::vector<CPanPoint> m_outline;
+  std::vector<uint32_t> m_loops;
+  CToolTipCtrl* m_pTip = nullptr;
   std::string m_strTip;
 };
 

@@ -4,6 +4,7 @@
 // the markup view, minimum-distance sets and the axes of coordinate systems.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include <afxcmn.h>
 #include <afxwin.h>
 #include <ctlbase/panmodel.h>
 #include <win32/systest.h>
@@ -381,6 +383,122 @@ TEST_F(Measure3DTest, MinimumDistanceBetweenTwoSets) {
   sets.AddSnapHit(*face->GetCurrentHit(), SNAP3D_FACE, false);
   EXPECT_TRUE(sets.GetSet(1).empty());
   EXPECT_EQ(sets.GetSet(16).size(), 2u);
+}
+
+// What the engine window shows in a square around a client point.
+std::vector<COLORREF> Pixels(HWND window, POINT at, int half) {
+  std::vector<COLORREF> out;
+  HDC dc = ::GetDC(window);
+  for (int y = at.y - half; y <= at.y + half; ++y)
+    for (int x = at.x - half; x <= at.x + half; ++x) out.push_back(::GetPixel(dc, x, y));
+  ::ReleaseDC(window, dc);
+  return out;
+}
+
+TEST_F(Measure3DTest, HoverDrawingIsXoredOnAndErasedWhenTheEntityChanges) {
+  Open(kCubes);
+  HWND window = control.GetSafeHwnd();
+  auto client = [&](CPanPoint p) {
+    tagPAN_Point q{p.x, p.y, p.z};
+    control.WorldToClient(q);
+    return POINT{LONG(std::lround(q.x)), LONG(std::lround(q.y))};
+  };
+  auto hover = [&](CSnapComposite& snap, CPanPoint p) {
+    POINT c = client(p);
+    return snap.HitTest(c.x, c.y, 0);
+  };
+  const POINT corner = client({1, 0, 1}), middle = client({0.5, 0, 1}), inFace = client({0.5, 0.5, 1});
+  const auto cornerBefore = Pixels(window, corner, 8), middleBefore = Pixels(window, middle, 8),
+             faceBefore = Pixels(window, inFace, 40);
+  const auto faceCentreBefore = Pixels(window, inFace, 6), otherPointBefore = Pixels(window, client({0.2, 0.8, 1}), 6);
+
+  // A vertex: the XOR marker goes on; the same vertex again draws nothing
+  // more; nothing under the pointer takes it off.
+  CSnapComposite vertices(&control, owner.GetSafeHwnd(), &view, {}, SNAP3D_VERTEX);
+  ASSERT_TRUE(hover(vertices, {1, 0, 1}));
+  const auto marked = Pixels(window, corner, 8);
+  EXPECT_NE(marked, cornerBefore);
+  EXPECT_TRUE(vertices.IsHighlighted());
+  ASSERT_TRUE(hover(vertices, {1, 0, 1}));
+  EXPECT_EQ(Pixels(window, corner, 8), marked);
+  EXPECT_FALSE(hover(vertices, {30, 30, 30}));
+  EXPECT_EQ(Pixels(window, corner, 8), cornerBefore);
+  EXPECT_FALSE(vertices.IsHighlighted());
+
+  // An edge in red with its middle marked; moving to another edge erases
+  // the first.
+  CSnapComposite edges(&control, owner.GetSafeHwnd(), &view, {}, SNAP3D_EDGE | SNAP3D_MIDDLE);
+  ASSERT_TRUE(hover(edges, {0.3, 0, 1}));
+  const auto onEdge = Pixels(window, middle, 8);
+  EXPECT_NE(onEdge, middleBefore);
+  EXPECT_NE(std::count_if(onEdge.begin(), onEdge.end(), [](COLORREF c) { return GetRValue(c) == 255; }), 0);
+  ASSERT_TRUE(hover(edges, {1, 0.5, 1}));
+  EXPECT_EQ(Pixels(window, middle, 8), middleBefore);
+  EXPECT_FALSE(hover(edges, {30, 30, 30}));
+  EXPECT_EQ(Pixels(window, inFace, 40), faceBefore);
+
+  // A face's outline hovers XORed and goes with the accepting click, which
+  // posts the pick.
+  CSnapComposite faces(&control, owner.GetSafeHwnd(), &view, {}, SNAP3D_FACE);
+  ASSERT_TRUE(hover(faces, {0.5, 0.5, 1}));
+  EXPECT_NE(Pixels(window, inFace, 40), faceBefore);
+  EXPECT_EQ(faces.Accept(), 1);
+  EXPECT_EQ(Pixels(window, inFace, 40), faceBefore);
+  MSG msg;
+  EXPECT_TRUE(PeekMessageA(&msg, owner.GetSafeHwnd(), WM_NYX_SNAP3D, WM_NYX_SNAP3D, PM_REMOVE));
+  // Off the face after that: nothing left behind.
+  EXPECT_FALSE(hover(faces, {30, 30, 30}));
+  EXPECT_EQ(Pixels(window, inFace, 40), faceBefore);
+
+  // A point on a face: the marker follows the pointer, the old one erased.
+  CSnapComposite points(&control, owner.GetSafeHwnd(), &view, {}, SNAP3D_FACEPOINT);
+  ASSERT_TRUE(hover(points, {0.5, 0.5, 1}));
+  ASSERT_TRUE(hover(points, {0.2, 0.8, 1}));
+  EXPECT_EQ(Pixels(window, inFace, 6), faceCentreBefore);
+  EXPECT_NE(Pixels(window, client({0.2, 0.8, 1}), 6), otherPointBefore);
+  EXPECT_FALSE(hover(points, {30, 30, 30}));
+  EXPECT_EQ(Pixels(window, inFace, 40), faceBefore);
+}
+
+TEST_F(Measure3DTest, TipShowsTheCaptionAtItsAnchorAndHidesWhenTheEntityChanges) {
+  Open(kCubes);
+  auto client = [&](CPanPoint p) {
+    tagPAN_Point q{p.x, p.y, p.z};
+    control.WorldToClient(q);
+    return POINT{LONG(std::lround(q.x)), LONG(std::lround(q.y))};
+  };
+  CSnapComposite snap(&control, owner.GetSafeHwnd(), &view, {}, SNAP3D_VERTEX | SNAP3D_MIDDLE | SNAP3D_FACEPOINT);
+  CToolTipCtrl* tip = snap.GetTipControl();
+  ASSERT_TRUE(tip && tip->GetSafeHwnd());
+  EXPECT_FALSE(tip->IsWindowVisible());
+  const POINT corner = client({1, 0, 1});
+  ASSERT_TRUE(snap.HitTest(corner.x, corner.y, 0));
+  EXPECT_EQ(snap.ShowTip(), 1);
+  EXPECT_TRUE(tip->IsWindowVisible());
+  CString text;
+  tip->GetText(text, &control);
+  EXPECT_STREQ(LPCSTR(text), "Vertex(1.000000, 0, 1.000000)");
+  EXPECT_EQ(tip->GetTipTextColor(), RGB(255, 0, 0));
+  EXPECT_EQ(tip->GetTipBkColor(), RGB(255, 255, 255));
+  EXPECT_EQ(snap.GetTipAnchor().x, corner.x);
+
+  // Within 5 pixels on the same vertex: the tip stays where it is.
+  ASSERT_TRUE(snap.HitTest(corner.x + 2, corner.y + 2, 0));
+  EXPECT_TRUE(tip->IsWindowVisible());
+  EXPECT_EQ(snap.GetTipAnchor().x, corner.x);
+  // Another entity: hidden, and shown again at the new anchor on the next tick.
+  const POINT middle = client({0.5, 0, 1});
+  ASSERT_TRUE(snap.HitTest(middle.x, middle.y, 0));
+  EXPECT_FALSE(tip->IsWindowVisible());
+  EXPECT_EQ(snap.GetTipAnchor().x, middle.x);
+  snap.ShowTip();
+  tip->GetText(text, &control);
+  EXPECT_STREQ(LPCSTR(text), "Mid-edge(0.500000, 0, 1.000000)");
+  EXPECT_TRUE(tip->IsWindowVisible());
+  // Nothing hit: hidden.
+  const POINT away = client({30, 30, 30});
+  EXPECT_FALSE(snap.HitTest(away.x, away.y, 0));
+  EXPECT_FALSE(tip->IsWindowVisible());
 }
 
 TEST(UcsAxes, ChosenAxisDrivesASquareSystem) {

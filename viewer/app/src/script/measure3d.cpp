@@ -6,13 +6,19 @@
 // point is drawn; MEASURE3D SET 1|2 and MEASURE3D COMPUTE work the minimum
 // distance; MEASURE3D SNAPMODE 1|2 answers the arc menu (centre, middle),
 // MEASURE3D ARCEDGE ON|OFF the arc tab's mode; MEASURE3D RESULT file appends the tab's values to a file;
-// MEASURE3D PNG file writes the engine window's picture; MEASURE3D CLOSE.
+// MEASURE3D PNG file writes the engine window's picture; MEASURE3D HOVER
+// x y (a client point) or x y z (a model point) repaints the engine window on the display, moves the pointer there
+// and lets the snap show its tip; MEASURE3D SCREEN file writes what the
+// display shows of the engine window (the picture with the snap's hover
+// drawing); MEASURE3D CLOSE.
 #include <DOLVControl.h>
 #include <NyxScript.h>
 #include <NyxView.h>
+#include <Snap3D.h>
 #include <Tool3DDialogs.h>
 #include <gdi/gdiextra.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <strings.h>
@@ -45,6 +51,25 @@ int Click(CNyxView* view, int x, int y) {
   return 1;
 }
 
+// The engine window as the display shows it, hover drawing included.
+bool SaveScreen(HWND window, const char* path) {
+  RECT r{};
+  ::GetClientRect(window, &r);
+  const int w = std::max<int>(1, r.right), h = std::max<int>(1, r.bottom);
+  HDC screen = ::GetDC(window);
+  if (!screen) return false;
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP picture = ::CreateCompatibleBitmap(screen, w, h);
+  HGDIOBJ old = ::SelectObject(memory, picture);
+  ::BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+  ::SelectObject(memory, old);
+  const bool saved = GdiSaveBitmapPng(picture, path) != FALSE;
+  ::DeleteObject(picture);
+  ::DeleteDC(memory);
+  ::ReleaseDC(window, screen);
+  return saved;
+}
+
 }  // namespace
 
 // args.words[first] is MEASURE3D.
@@ -71,7 +96,27 @@ int RunInternalMeasure3D(CNyxScript& script, ScriptArgs& args, int first) {
     if (count != 3) return script.Refuse("MEASURE3D PNG takes a file");
     return GdiRenderWindowToPng(view->GetViewControl()->GetSafeHwnd(), words[2]) ? 1 : 0;
   }
+  if (Is(sub, "SCREEN")) {
+    if (count != 3) return script.Refuse("MEASURE3D SCREEN takes a file");
+    return SaveScreen(view->GetViewControl()->GetSafeHwnd(), words[2]) ? 1 : 0;
+  }
   if (!sheet || !sheet->GetSafeHwnd()) return script.Refuse("MEASURE3D %s needs the open sheet", sub);
+  if (Is(sub, "HOVER")) {
+    CDOLVControl* control = view->GetViewControl();
+    int x = 0, y = 0;
+    double p[3] = {};
+    if (count == 5 && ScriptReal(words[2], &p[0]) && ScriptReal(words[3], &p[1]) && ScriptReal(words[4], &p[2])) {
+      tagPAN_Point at{p[0], p[1], p[2]};
+      control->WorldToClient(at);
+      x = int(std::lround(at.x)), y = int(std::lround(at.y));
+    } else if (count != 4 || !ScriptInt(words[2], &x) || !ScriptInt(words[3], &y)) {
+      return script.Refuse("MEASURE3D HOVER takes a client point x y or a model point x y z");
+    }
+    ::RedrawWindow(control->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    view->OnControlMouse(control, WM_MOUSEMOVE, 0, MAKELPARAM(short(x), short(y)));
+    if (CSnap* snap = view->GetActiveSnap()) snap->ShowTip();
+    return 1;
+  }
   if (Is(sub, "PICK")) {
     int x = 0, y = 0;
     if (count != 4 || !ScriptInt(words[2], &x) || !ScriptInt(words[3], &y))

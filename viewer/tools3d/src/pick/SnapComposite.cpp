@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 
+#include <afxcmn.h>
+
 #include <DOLVControl.h>
 #include <DOLVEntityQueries.h>
 #include <DOLVException.h>
@@ -20,6 +22,44 @@ std::string Tr(const char* key, const char* fallback) {
   CString text = CTranslationUtils::sTranslate(key, fallback);
   return std::string(LPCSTR(text));
 }
+
+// A square marker centred on a point: a dotted focus rectangle (itself
+// XOR-drawn) while hovering, outlined with the stock black pen otherwise.
+void DrawPointMarker(HDC dc, POINT p, int half, bool focus) {
+  RECT r{p.x - half, p.y - half, p.x + half + 1, p.y + half + 1};
+  if (focus) {
+    ::DrawFocusRect(dc, &r);
+    return;
+  }
+  HGDIOBJ pen = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+  HGDIOBJ brush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+  ::Rectangle(dc, r.left, r.top, r.right, r.bottom);
+  ::SelectObject(dc, brush);
+  ::SelectObject(dc, pen);
+}
+
+// The pen of one drawing step, selected for its lifetime.
+class CSelectedPen {
+ public:
+  CSelectedPen(HDC dc, int style, int width, COLORREF colour)
+      : m_dc(dc), m_pen(::CreatePen(style, width, colour)), m_old(::SelectObject(dc, m_pen)) {}
+  ~CSelectedPen() {
+    ::SelectObject(m_dc, m_old);
+    ::DeleteObject(m_pen);
+  }
+  CSelectedPen(const CSelectedPen&) = delete;
+  CSelectedPen& operator=(const CSelectedPen&) = delete;
+
+ private:
+  HDC m_dc;
+  HPEN m_pen;
+  HGDIOBJ m_old;
+};
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kMagenta = RGB(255, 0, 255);
+
 }  // namespace
 
 void SnapKindToTrace(int mask, uint32_t& hitKinds, uint32_t& subKinds) {
@@ -118,10 +158,33 @@ CSnapComposite::CSnapComposite(CDOLVControl* control, HWND owner, IPanConvertVie
     SnapKindToTrace(kindMask, m_dwHitKinds, m_dwSubKinds);
   }
   if (m_nodes.empty()) m_nodes.push_back({0, 0});
+  // One tool for the whole engine window, empty until a hit names itself.
+  if (m_pControl && m_pControl->GetSafeHwnd()) {
+    m_pTip = new CToolTipCtrl;
+    if (m_pTip->Create(m_pControl, TTS_ALWAYSTIP)) {
+      m_pTip->AddTool(m_pControl, "");
+      m_pTip->SetDelayTime(TTDT_RESHOW, int(LOWORD(10000 * m_pTip->GetDelayTime(TTDT_RESHOW))));
+      m_pTip->Activate(FALSE);
+    } else {
+      delete m_pTip;
+      m_pTip = nullptr;
+    }
+  }
 }
 
 CSnapComposite::~CSnapComposite() {
   if (m_pHit) m_pHit->Destroy();
+  if (m_pTip) {
+    if (m_pTip->GetSafeHwnd()) m_pTip->DestroyWindow();
+    delete m_pTip;
+  }
+}
+
+void CSnapComposite::HideTip() {
+  m_strTip.clear();
+  if (!m_pTip || !m_pTip->GetSafeHwnd()) return;
+  m_pTip->Pop();
+  m_pTip->Activate(FALSE);
 }
 
 bool CSnapComposite::Refused(const CPanSnapHit& hit) const {
@@ -136,6 +199,7 @@ bool CSnapComposite::Refused(const CPanSnapHit& hit) const {
 bool CSnapComposite::HitTest(int x, int y, UINT) {
   if (!m_pControl || !m_pControl->GetSafeHwnd() || m_nodes.empty()) return false;
   if (m_dwHitKinds == 0 && !(m_nKindMask & (SNAP3D_BODY | SNAP3D_PART | SNAP3D_ASSEMBLY))) return false;
+  m_hover = {x, y};
   ArrayCPanSnapInfo hits;
   std::vector<CPanEntitiesID> only;
   for (const PanNodeRef& n : m_nodes) only.emplace_back(uint32_t(n.id));
@@ -166,25 +230,157 @@ bool CSnapComposite::HitTest(int x, int y, UINT) {
   for (const CPanSnapHit* h : hits.m_hits)
     if (!chosen && (h->GetKind() == PAN_SNAPHIT_EDGE || h->GetKind() == PAN_SNAPHIT_ARC)) chosen = h;
   if (!chosen && !hits.m_hits.empty()) chosen = hits.m_hits.front();
+  const bool facePoint = (m_nKindMask & SNAP3D_FACEPOINT) != 0;
   if (!chosen || Refused(*chosen)) {
+    if (m_pHit && m_bHighlighted) DrawHighlight(true);
+    m_bHighlighted = false;
     if (m_pHit) m_pHit->Destroy();
     m_pHit = nullptr;
     m_bHit = false;
     m_hit = {0, 0};
-    m_strTip.clear();
+    HideTip();
+    m_bRedrawPending = true;
     return false;
   }
-  const bool changed = !m_pHit || !(m_pHit->GetReference() == chosen->GetReference());
-  if (changed || (m_nKindMask & SNAP3D_FACEPOINT)) {
-    if (changed) m_strTip.clear();
-    if (std::abs(x - m_anchor.x) > 5 && std::abs(y - m_anchor.y) > 5) m_anchor = {x, y};
+  // The point-on-face marker follows the pointer: erased at every move.
+  if (m_bHighlighted && facePoint) {
+    DrawHighlight(true);
+    m_bHighlighted = false;
+  }
+  const bool changed = m_pHit && !(m_pHit->GetReference() == chosen->GetReference());
+  if (!m_pHit || changed || facePoint) {
+    if (changed) {
+      HideTip();
+      m_bRedrawPending = true;
+      if (m_bHighlighted && !facePoint) {
+        DrawHighlight(true);
+        m_bHighlighted = false;
+      }
+    }
+    if (std::abs(x - m_anchor.x) > 5 && std::abs(y - m_anchor.y) > 5) {
+      HideTip();
+      m_anchor = {x, y};
+    }
     if (m_pHit) m_pHit->Destroy();
     m_pHit = chosen->Clone();
+  }
+  if (facePoint) {
+    DrawHighlight(true);
+    m_bHighlighted = true;
+  } else if (m_bRedrawPending) {
+    m_bRedrawPending = false;
+    DrawHighlight(true);
+    m_bHighlighted = true;
   }
   m_bHit = true;
   m_hit = {int32_t(m_pHit->GetReference().node), int32_t(m_pHit->GetReference().sub)};
   m_point = {m_pHit->GetPosition().x, m_pHit->GetPosition().y, m_pHit->GetPosition().z};
   return true;
+}
+
+void CSnapComposite::OutlinePass() {
+  if (!m_pHit || m_pHit->GetKind() != PAN_SNAPHIT_FACE || m_pHit->GetReference() == m_outlineFace) return;
+  m_outline.clear();
+  m_loops.clear();
+  m_outlineFace = m_pHit->GetReference();
+  // Only this face, only its outline.
+  std::vector<uint32_t> face{m_outlineFace.sub};
+  std::vector<CPanEntitiesID> only{CPanEntitiesID(m_outlineFace.node, &face)};
+  ArrayCPanSnapInfo hits;
+  CPanSnapDetails details;
+  details.dwWanted = PAN_SNAPDETAIL_OUTLINE;
+  details.nValue2 = 50;
+  details.pOutline = &m_outline;
+  details.pLoopCounts = &m_loops;
+  details.nValue7 = 25;
+  CPanRayTrace request;
+  request.m_screen[0] = m_hover.x;
+  request.m_screen[1] = m_hover.y;
+  request.m_dTolerance = 5.0;
+  request.m_dwHitKinds = PAN_TRACE_FACES;
+  request.m_pDetails = &details;
+  request.m_pRestriction = &only;
+  request.m_nFlag60 = 1;
+  request.m_pHits = &hits;
+  m_pControl->SendMessageA(PAN_CTLM_GETHITS, PAN_GETHITS_RAYTRACE, reinterpret_cast<LPARAM>(&request));
+}
+
+void CSnapComposite::DrawHighlight(bool xorToggle) {
+  if (!m_pHit || !m_pControl) return;
+  HWND window = m_pControl->GetSafeHwnd();
+  // Whole bodies, parts and assemblies are not drawn.
+  if (!window || m_dwHitKinds == PAN_TRACE_BODIES) return;
+  const int kind = m_pHit->GetKind();
+  // The engine is asked before the window's DC is taken.
+  if (kind == PAN_SNAPHIT_FACE) OutlinePass();
+  auto client = [&](const CPanPoint& p) {
+    tagPAN_Point q{p.x, p.y, p.z};
+    m_pControl->WorldToClient(q);
+    return POINT{LONG(std::lround(q.x)), LONG(std::lround(q.y))};
+  };
+  std::vector<POINT> polyline;
+  if (kind == PAN_SNAPHIT_EDGE || kind == PAN_SNAPHIT_ARC) {
+    std::vector<CPanPoint> model(size_t(std::max(0, m_pHit->GetPointCount())));
+    if (!model.empty() && m_pHit->GetPoints(model.data(), 0, -1))
+      for (const CPanPoint& p : model) polyline.push_back(client(p));
+  }
+  std::vector<std::vector<POINT>> loops;
+  if (kind == PAN_SNAPHIT_FACE && !(m_nKindMask & SNAP3D_FACEPOINT)) {
+    size_t at = 0;
+    for (uint32_t count : m_loops) {
+      std::vector<POINT> loop;
+      for (uint32_t i = 0; i < count && at < m_outline.size(); ++i) loop.push_back(client(m_outline[at++]));
+      loops.push_back(std::move(loop));
+    }
+  }
+  const POINT position = client(m_pHit->GetPosition());
+  const POINT middle = kind == PAN_SNAPHIT_EDGE ? client(m_pHit->GetMiddle()) : POINT{};
+  const POINT centre = kind == PAN_SNAPHIT_ARC ? client(m_pHit->GetCentre()) : POINT{};
+
+  HDC dc = ::GetDC(window);
+  if (!dc) return;
+  const int saved = ::SaveDC(dc);
+  ::SetROP2(dc, xorToggle ? R2_XORPEN : R2_COPYPEN);
+  ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+  const bool markMiddle = (m_nKindMask & SNAP3D_MIDDLE) != 0;
+  switch (kind) {
+    case PAN_SNAPHIT_VERTEX: DrawPointMarker(dc, position, xorToggle ? 5 : 3, xorToggle); break;
+    case PAN_SNAPHIT_EDGE:
+    case PAN_SNAPHIT_ARC: {
+      {
+        CSelectedPen pen(dc, PS_SOLID, 2, kRed);
+        if (polyline.size() > 1) ::Polyline(dc, polyline.data(), int(polyline.size()));
+      }
+      if (!markMiddle) break;
+      CSelectedPen pen(dc, PS_DOT, 1, kWhite);
+      if (kind == PAN_SNAPHIT_EDGE) {
+        ::MoveToEx(dc, middle.x - 6, middle.y - 6, nullptr);
+        ::LineTo(dc, middle.x + 6, middle.y + 6);
+        ::MoveToEx(dc, middle.x + 6, middle.y - 6, nullptr);
+        ::LineTo(dc, middle.x - 6, middle.y + 6);
+      } else {
+        ::Ellipse(dc, centre.x - 3, centre.y - 3, centre.x + 4, centre.y + 4);
+      }
+      break;
+    }
+    case PAN_SNAPHIT_FACE:
+      if (m_nKindMask & SNAP3D_FACEPOINT) {
+        const int h = xorToggle ? 5 : 3;
+        CSelectedPen pen(dc, PS_DOT, 1, kWhite);
+        POINT triangle[4] = {{position.x, position.y - h}, {position.x + h, position.y + h},
+                             {position.x - h, position.y + h}, {position.x, position.y - h}};
+        ::Polyline(dc, triangle, 4);
+      } else {
+        ::SetROP2(dc, R2_XORPEN);
+        CSelectedPen pen(dc, PS_SOLID, 5, kMagenta);
+        for (const std::vector<POINT>& loop : loops)
+          if (loop.size() > 1) ::Polyline(dc, loop.data(), int(loop.size()));
+      }
+      break;
+    default: break;
+  }
+  ::RestoreDC(dc, saved);
+  ::ReleaseDC(window, dc);
 }
 
 int CSnapComposite::Accept() {
@@ -206,13 +402,32 @@ int CSnapComposite::Accept() {
     }
     m_pHit->SetReference({owner.nParentId, m_pHit->GetReference().sub});
   }
+  DrawHighlight(false);
+  // A face outline is XOR-drawn: the accepting draw took it away.
+  if (m_pHit->GetKind() == PAN_SNAPHIT_FACE && !(m_nKindMask & SNAP3D_FACEPOINT)) {
+    m_bHighlighted = false;
+    m_bRedrawPending = true;
+  }
   if (!m_hOwner) return 0;
   ::PostMessageA(m_hOwner, WM_NYX_SNAP3D, 0, reinterpret_cast<LPARAM>(this));
   return 1;
 }
 
 int CSnapComposite::ShowTip() {
-  if (m_pControl && m_pControl->GetSafeHwnd()) m_strTip = GetCaption();
+  if (!m_pTip || !m_pTip->GetSafeHwnd() || !m_pControl || m_pTip->IsWindowVisible()) return 1;
+  m_pTip->Activate(TRUE);
+  m_pTip->SetTipTextColor(RGB(255, 0, 0));
+  m_pTip->SetTipBkColor(RGB(255, 255, 255));
+  m_strTip = GetCaption();
+  m_pTip->UpdateTipText(m_strTip.c_str(), m_pControl);
+  MSG move{};
+  move.hwnd = m_pControl->GetSafeHwnd();
+  move.message = WM_MOUSEMOVE;
+  move.lParam = MAKELPARAM(m_anchor.x, m_anchor.y);
+  move.time = ::GetTickCount();
+  move.pt = m_anchor;
+  m_pTip->RelayEvent(&move);
+  m_pTip->Update();
   return 1;
 }
 
