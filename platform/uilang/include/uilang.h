@@ -5,6 +5,7 @@
 #include <afxwin.h>
 
 #include <initializer_list>
+#include <span>
 #include <utility>
 
 class AFX_EXT_CLASS CTranslationUtils {
@@ -18,6 +19,9 @@ class AFX_EXT_CLASS CTranslationUtils {
   static void SetCurLang(LPCSTR langAbbr);
   // Adds texts of a language; a key added again takes the new text.
   static void AddTexts(LPCSTR langAbbr, std::initializer_list<std::pair<const char*, const char*>> texts);
+  // Gives English texts to the keys that have no text yet; a text a
+  // translation file or an earlier call gave is kept.
+  static void AddEnglishDefaults(std::span<const std::pair<const char*, const char*>> texts);
 
   // Names the profile INI file that holds the user's settings. Its [Options]
   // TRA_NAME names the translation file ("de.tra": language "de") in the

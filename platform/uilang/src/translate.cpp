@@ -64,6 +64,11 @@ void CTranslationUtils::AddTexts(LPCSTR langAbbr, std::initializer_list<std::pai
     if (key && text) table[key] = text;
 }
 
+void CTranslationUtils::AddEnglishDefaults(std::span<const std::pair<const char*, const char*>> texts) {
+  for (const auto& [key, text] : texts)
+    if (key && text && sTranslate(key, "") == "") AddTexts("en", {{key, text}});
+}
+
 LPSTR gTranslateChars(LPCSTR key, LPSTR buffer, int size) {
   if (!buffer || size <= 0) return buffer;
   CString text = CTranslationUtils::sTranslate(key);

@@ -26,6 +26,14 @@ TEST(TranslateTest, FallsBackToEnglishThenDefault) {
   CTranslationUtils::SetCurLang("en");
 }
 
+TEST(TranslateTest, EnglishDefaultsKeepTextsGivenBefore) {
+  CTranslationUtils::AddTexts("en", {{"T_DEF_GIVEN", "From the file"}});
+  const std::pair<const char*, const char*> defaults[] = {{"T_DEF_GIVEN", "Default"}, {"T_DEF_NEW", "New"}};
+  CTranslationUtils::AddEnglishDefaults(defaults);
+  EXPECT_STREQ((LPCSTR)CTranslationUtils::sTranslate("T_DEF_GIVEN"), "From the file");
+  EXPECT_STREQ((LPCSTR)CTranslationUtils::sTranslate("T_DEF_NEW"), "New");
+}
+
 TEST(TranslateTest, DialogTextsFromTheTemplate) {
   CDialogTemplateDesc t;
   t.caption = "T_CAPTION";

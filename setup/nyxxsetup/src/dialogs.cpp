@@ -175,8 +175,7 @@ void RegisterResources() {
         {"D_COMPLETE_STATIC", "The viewer controls are registered."},
         {"D_REMOVEALL_CAPTION", "Setup Complete"},
         {"D_REMOVEALL_STATIC", "The viewer controls and their document types are removed."}};
-    for (const auto& [key, text] : texts)
-      if (CTranslationUtils::sTranslate(key, "") == "") CTranslationUtils::AddTexts("en", {{key, text}});
+    CTranslationUtils::AddEnglishDefaults(texts);
   });
 }
 

@@ -76,8 +76,7 @@ void RegisterResources() {
         {"D_CANCEL", "Cancel"},
         {"IDS_FILE_NOT_FOUND2", "The file %1 was not found."},
         {"OUTOFMEMORY_MESS", "Out of Memory"}};
-    for (const auto& [key, text] : texts)
-      if (CTranslationUtils::sTranslate(key, "") == "") CTranslationUtils::AddTexts("en", {{key, text}});
+    CTranslationUtils::AddEnglishDefaults(texts);
   });
 }
 

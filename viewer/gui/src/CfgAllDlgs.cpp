@@ -158,8 +158,7 @@ void RegisterTexts() {
       {"IDS_REGISTRY_FILELINK", "Open with the viewer"},
       {"IDS_REGISTRY_VIEWLINK", "View with the viewer"},
   };
-  for (const auto& [key, text] : texts)
-    if (CTranslationUtils::sTranslate(key, "") == "") CTranslationUtils::AddTexts("en", {{key, text}});
+  CTranslationUtils::AddEnglishDefaults(texts);
 }
 }  // namespace
 

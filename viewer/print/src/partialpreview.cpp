@@ -29,8 +29,7 @@ void RegisterTemplate() {
                                                          {"IDS_PARTIAL_SHEET", "1 sheet"},
                                                          {"IDS_PARTIAL_SIZE", "Printable area of a sheet: %s x %s %s"},
                                                          {"D_CLOSE", "Close"}};
-    for (const auto& [key, text] : texts)
-      if (CTranslationUtils::sTranslate(key, "") == "") CTranslationUtils::AddTexts("en", {{key, text}});
+    CTranslationUtils::AddEnglishDefaults(texts);
     CDialogTemplateDesc t;
     t.caption = "D_PARTIAL_PREVIEW_CAPTION";
     t.cx = 420;

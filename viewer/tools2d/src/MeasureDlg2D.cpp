@@ -135,8 +135,7 @@ void RegisterMeasureTexts2D() {
   static bool done = false;
   if (done) return;
   done = true;
-  for (const auto& [key, text] : texts)
-    if (CTranslationUtils::sTranslate(key, "") == "") CTranslationUtils::AddTexts("en", {{key, text}});
+  CTranslationUtils::AddEnglishDefaults(texts);
 }
 
 C2DMeasureDlg::C2DMeasureDlg(UINT templateId, CWnd*, IPanConvertView* view) : CPropertyPage(templateId), m_pView(view) {

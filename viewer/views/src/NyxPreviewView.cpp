@@ -19,8 +19,7 @@ const bool kTexts = [] {
       {"IDS_PRE_TWO", "Two Page"},         {"IDS_PRE_ONE", "One Page"},        {"D_PREVIEW_ZOOMIN", "Zoom In"},
       {"D_PREVIEW_ZOOMOUT", "Zoom Out"},   {"D_PREVIEW_CLOSE", "Close"},
       {"AFX_IDP_COMMAND_FAILURE", "Command failed."}};
-  for (const auto& [key, text] : texts)
-    if (CTranslationUtils::sTranslate(key, "") == "") CTranslationUtils::AddTexts("en", {{key, text}});
+  CTranslationUtils::AddEnglishDefaults(texts);
   return true;
 }();
 

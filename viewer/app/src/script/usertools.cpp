@@ -59,23 +59,7 @@ void SetToolCount(int count) {
   if (App()) App()->WriteProfileInt(kSection, "COUNT", count);
 }
 
-CString QuoteCommandLineWord(LPCSTR word) {
-  std::string out = "\"";
-  size_t slashes = 0;
-  for (const char* c = word ? word : ""; *c; ++c) {
-    if (*c == '\\') {
-      ++slashes;
-      out += '\\';
-      continue;
-    }
-    // Backslashes before a quote are doubled, and the quote escaped.
-    if (*c == '"') out.append(slashes + 1, '\\');
-    slashes = 0;
-    out += *c;
-  }
-  out.append(slashes, '\\');  // before the closing quote
-  return (out + "\"").c_str();
-}
+CString QuoteCommandLineWord(LPCSTR word) { return Win32QuoteCommandLineWord(word ? word : "").c_str(); }
 
 // ---- the entry in the profile -------------------------------------------------------------
 

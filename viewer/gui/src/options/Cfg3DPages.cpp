@@ -111,8 +111,7 @@ void RegisterTexts() {
       {"IDS_PMI_TYPE_VIEW", "View"},
       {"IDS_PMI_TYPE_REFERENCE", "Reference"},
   };
-  for (const auto& [key, text] : texts)
-    if (CTranslationUtils::sTranslate(key, "") == "") CTranslationUtils::AddTexts("en", {{key, text}});
+  CTranslationUtils::AddEnglishDefaults(texts);
 }
 
 void RegisterTemplates() {
