@@ -134,6 +134,18 @@ class AFX_EXT_CLASS CPreviewView : public CView {
   CPoint m_ptScroll;         // scroll position when zoomed in
 
  protected:
+  // What the preview prints through: the print view's printing operations,
+  // unless a derived preview prints for an object that is no view.
+  virtual bool HasPrintTarget() const { return m_pPrintView != nullptr; }
+  virtual BOOL TargetPreparePrinting(CPrintInfo* pInfo) { return m_pPrintView->OnPreparePrinting(pInfo); }
+  virtual void TargetBeginPrinting(CDC* pDC, CPrintInfo* pInfo) { m_pPrintView->OnBeginPrinting(pDC, pInfo); }
+  virtual void TargetPrepareDC(CDC* pDC, CPrintInfo* pInfo) { m_pPrintView->OnPrepareDC(pDC, pInfo); }
+  virtual void TargetPrint(CDC* pDC, CPrintInfo* pInfo) { m_pPrintView->OnPrint(pDC, pInfo); }
+  // Ends the preview; false when there is no target to end it.
+  virtual bool TargetEndPreview(CDC* pDC, CPrintInfo* pInfo, POINT point);
+  // The preview job once the target is known: the print information, the
+  // target's preparation, the printer and the page layout.
+  BOOL BeginPreviewJob();
   // Prepares the print view for a page; FALSE when the job has no such
   // page, which also fixes the job's last page.
   BOOL PreparePage(UINT nPage);

@@ -23,6 +23,11 @@ HINSTANCE g_hResource = nullptr;
 }  // namespace
 
 CWinApp* AfxGetApp() { return g_pApp; }
+CWinApp* AfxSwapApp(CWinApp* app) {
+  CWinApp* old = g_pApp;
+  g_pApp = app;
+  return old;
+}
 CWinThread* AfxGetThread() { return g_pApp; }
 CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->GetMainWnd() : nullptr; }
 HINSTANCE AfxGetInstanceHandle() { return g_hInstance; }

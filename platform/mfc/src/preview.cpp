@@ -196,11 +196,15 @@ CPreviewView::~CPreviewView() {
 BOOL CPreviewView::SetPrintView(CView* pPrintView) {
   if (!pPrintView) return FALSE;
   m_pPrintView = pPrintView;
+  return BeginPreviewJob();
+}
+
+BOOL CPreviewView::BeginPreviewJob() {
   m_pPrintDialog = new CPrintDialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION, this);
   m_pPreviewInfo = new CPrintInfo;
   m_pPreviewInfo->m_pPD = m_pPrintDialog;
   m_pPreviewInfo->m_bPreview = TRUE;
-  if (!m_pPrintView->OnPreparePrinting(m_pPreviewInfo)) return FALSE;
+  if (!TargetPreparePrinting(m_pPreviewInfo)) return FALSE;
   if (!m_pPrintDialog->m_pd.hDC) m_pPrintDialog->m_pd.hDC = CreateApplicationPrinterDC(*m_pPrintDialog);
   if (!m_pPrintDialog->m_pd.hDC) {
     AfxMessageBox("No printer is available for the preview.", MB_ICONEXCLAMATION);
@@ -208,7 +212,7 @@ BOOL CPreviewView::SetPrintView(CView* pPrintView) {
   }
   m_pPreviewDC = new CPreviewDC;
   m_pPreviewDC->SetAttribDC(m_pPrintDialog->m_pd.hDC);
-  m_pPrintView->OnBeginPrinting(m_pPreviewDC, m_pPreviewInfo);
+  TargetBeginPrinting(m_pPreviewDC, m_pPreviewInfo);
   m_nPages = m_nZoomOutPages = std::clamp<UINT>(m_pPreviewInfo->m_nNumPreviewPages, 1, m_nMaxPages);
   UINT first = std::max(m_pPreviewInfo->GetMinPage(), m_pPreviewInfo->GetFromPage());
   m_nCurrentPage = first ? first : 1;
@@ -224,7 +228,7 @@ BOOL CPreviewView::PreparePage(UINT nPage) {
   m_pPreviewInfo->m_bContinuePrinting = TRUE;
   HDC printer = m_pPreviewDC->m_hAttribDC;
   m_pPreviewInfo->m_rectDraw.SetRect(0, 0, ::GetDeviceCaps(printer, HORZRES), ::GetDeviceCaps(printer, VERTRES));
-  m_pPrintView->OnPrepareDC(m_pPreviewDC, m_pPreviewInfo);
+  TargetPrepareDC(m_pPreviewDC, m_pPreviewInfo);
   // The view may have turned the paper for this page.
   if (m_pPreviewDC->GetPaperSize() != m_sizePaper) ComputeLayout();
   if (m_pPreviewInfo->m_bContinuePrinting && nPage <= m_pPreviewInfo->GetMaxPage()) return TRUE;
@@ -301,7 +305,7 @@ void CPreviewView::OnDraw(CDC* pDC) {
   CRect client;
   GetClientRect(&client);
   pDC->FillSolidRect(&client, kGround);
-  if (!m_pPreviewDC || !m_pPrintView || m_bEnding) return;
+  if (!m_pPreviewDC || !HasPrintTarget() || m_bEnding) return;
   UINT shown = CountShownPages();
   for (UINT i = 0; i < shown; ++i) {
     UINT page = m_nCurrentPage + i;
@@ -317,7 +321,7 @@ void CPreviewView::OnDraw(CDC* pDC) {
     pDC->FillSolidRect(r.left + kShadow, r.top + kShadow, r.Width(), r.Height(), RGB(0, 0, 0));
     if (!m_pPreviewDC->BeginPage()) continue;
     int saved = ::SaveDC(m_pPreviewDC->m_hDC);
-    m_pPrintView->OnPrint(m_pPreviewDC, m_pPreviewInfo);
+    TargetPrint(m_pPreviewDC, m_pPreviewInfo);
     ::RestoreDC(m_pPreviewDC->m_hDC, saved);
     m_pPreviewDC->EndPage();
     HDC source = ::CreateCompatibleDC(pDC->GetSafeHdc());
@@ -409,10 +413,15 @@ void CPreviewView::OnPreviewClose() {
   m_bEnding = TRUE;
   if (m_pToolBar && ::IsWindow(m_pToolBar->GetSafeHwnd())) m_pToolBar->DestroyWindow();
   m_pToolBar = nullptr;
-  CView* view = m_pPrintView ? m_pPrintView : m_pOrigView;
   POINT none{0, 0};
-  if (view) view->OnEndPrintPreview(m_pPreviewDC, m_pPreviewInfo, none, this);
-  else DestroyWindow();
+  if (!TargetEndPreview(m_pPreviewDC, m_pPreviewInfo, none)) DestroyWindow();
+}
+
+bool CPreviewView::TargetEndPreview(CDC* pDC, CPrintInfo* pInfo, POINT point) {
+  CView* view = m_pPrintView ? m_pPrintView : m_pOrigView;
+  if (!view) return false;
+  view->OnEndPrintPreview(pDC, pInfo, point, this);
+  return true;
 }
 
 void CPreviewView::OnUpdateNextPage(CCmdUI* pCmdUI) {

@@ -1,0 +1,122 @@
+// Controls written with the framework: the module that holds them (an
+// application object that stays out of the host's way) and the control
+// class, a framework window behind a component object that hosts create
+// by class id, call through its dispatch table and hear through events.
+#pragma once
+
+#include <afxwin.h>
+#include <ole/control.h>
+#include <ole/register.h>
+
+#include <vector>
+
+// Makes `app` the framework's application and gives back the one before
+// (null: none). Code of a module runs with the module's application.
+AFX_EXT_API CWinApp* AfxSwapApp(CWinApp* app);
+
+// Runs a call of the host with the module's application as the framework's
+// application, and puts the host's back afterwards.
+class AFX_EXT_CLASS CAfxModuleScope {
+ public:
+  explicit CAfxModuleScope(CWinApp* module) : m_pOld(AfxSwapApp(module)) {}
+  ~CAfxModuleScope() { AfxSwapApp(m_pOld); }
+  CAfxModuleScope(const CAfxModuleScope&) = delete;
+  CAfxModuleScope& operator=(const CAfxModuleScope&) = delete;
+
+ private:
+  CWinApp* m_pOld;
+};
+
+namespace afxctl_detail {
+// Remembers the host's application before the module's is constructed.
+struct HostAppSaver {
+  HostAppSaver() : m_pHostApp(AfxGetApp()) {}
+  CWinApp* m_pHostApp;
+};
+}  // namespace afxctl_detail
+
+// The application object of a control library. Constructing it leaves the
+// host's application in place; InitInstance runs once, on the first request
+// for a class object (EnsureInitialised).
+class AFX_EXT_CLASS COleControlModule : private afxctl_detail::HostAppSaver, public CWinApp {
+ public:
+  COleControlModule();
+  ~COleControlModule() override;
+  BOOL InitInstance() override { return TRUE; }
+  BOOL EnsureInitialised();
+
+ private:
+  int m_nInit = 0;  // 0 not yet, 1 succeeded, -1 failed
+};
+
+// A control. A derived class describes itself once (class id, dispatch
+// table, event interface, miscellaneous status, module) and is made by
+// COleControl::Create<T>; the component object owns the control and deletes
+// it with its last reference. The window is a framework window: message
+// maps, children and painting work as for any CWnd.
+class AFX_EXT_CLASS COleControl : public CWnd {
+ public:
+  struct ClassInfo {
+    const CLSID* clsid;
+    const ole::DispatchTable* dispatch;
+    const IID* eventIid;
+    const ole::DispatchTable* events;
+    DWORD miscStatus;
+    COleControlModule* module;
+  };
+
+  explicit COleControl(const ClassInfo& info);
+  ~COleControl() override;
+
+  // Makes a control of class T (derived from COleControl) and hands out the
+  // interface asked for; for a library's class factory.
+  template <class T>
+  static HRESULT CreateInstance(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    T* control = new (std::nothrow) T;
+    if (!control) return E_OUTOFMEMORY;
+    return control->Publish(riid, ppv);
+  }
+  // The control a dispatch handler runs for.
+  static COleControl* FromCall(ole::DispCall& call);
+
+  IUnknown* GetControllingUnknown();
+  COleControlModule* GetModule() const { return m_info.module; }
+  const CLSID& GetClassID() const { return *m_info.clsid; }
+  // Fires an event of the event interface (no event while frozen).
+  HRESULT FireEvent(DISPID id, std::vector<ole::Variant> args = {});
+  // Ambient colours of the host (window defaults when it has none).
+  OLE_COLOR AmbientBackColor();
+  OLE_COLOR AmbientForeColor();
+  static COLORREF TranslateColor(OLE_COLOR colour);
+
+  // Paints the control into the rectangle.
+  virtual void OnDraw(CDC* pDC, const CRect& rcBounds, const CRect& rcInvalid);
+  // Reads or writes the persistent properties.
+  virtual void DoPropExchange(ole::PropExchange& px);
+  virtual void OnResetState() {}
+  // The window of the control was made; pParent is the host's window.
+  virtual void OnCreated(HWND hParent) { (void)hParent; }
+  // Disable and enable the control while it shows something modal.
+  virtual void BeginModalState() { EnableWindow(FALSE); }
+  virtual void EndModalState() { EnableWindow(TRUE); }
+  // The Properties verb: E_NOTIMPL unless a control has property pages.
+  virtual HRESULT OnProperties(HWND hParent) {
+    (void)hParent;
+    return E_NOTIMPL;
+  }
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ protected:
+  afx_msg void OnPaint();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  class XControl;
+  friend class XControl;
+  HRESULT Publish(REFIID riid, void** ppv);
+  ClassInfo m_info;
+  XControl* m_pObject = nullptr;  // owns this control
+};
