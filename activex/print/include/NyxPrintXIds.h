@@ -16,7 +16,7 @@ inline constexpr GUID LIBID_NYXPRINTXLib = {0x7A3D5C14, 0x2F4B, 0x4E61, {0x9B, 0
 #define NYXPRINTX_PROPPAGE_PROGID "NYXPRINTX.NyxPrintXPropPage.1"
 
 // Methods of _DNyxPrintX.
-enum NyxPrintXDispId : DISPID {
+enum NyxPrintXDispId : int {
   NYXPRINTX_PRINTIT = 1,
   NYXPRINTX_PRINTFILE = 2,
   NYXPRINTX_PRINTPREVIEW = 3,
@@ -33,7 +33,7 @@ enum NyxPrintXDispId : DISPID {
 };
 
 // Events of _DNyxPrintXEvents.
-enum NyxPrintXEventId : DISPID {
+enum NyxPrintXEventId : int {
   NYXPRINTX_EVENT_ENDPRINTPREVIEW = 1,
   NYXPRINTX_EVENT_ENDPRINT = 2,
 };

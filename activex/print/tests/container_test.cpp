@@ -1,2 +1,466 @@
-// placeholder
+// A test container of the print control: it registers the control library,
+// creates "NYXPRINTX.NyxPrintXCtrl.1" in a host window that answers the
+// control's questions (messages 2995-3004), lends it an engine window and
+// checks the printed PDF files (pdfinfo, pdftotext) and preview pictures.
 #include <gtest/gtest.h>
+
+#include <NyxPrintXIds.h>
+#include <ctlbase.h>
+#include <ctlbase/ctltest.h>
+#include <ctlbase/panmsgs.h>
+#include <ctlbase/panrecords.h>
+#include <gdi/gdiextra.h>
+#include <ole/control.h>
+#include <ole2.h>
+#include <png.h>
+#include <win32/systest.h>
+#include <windows.h>
+
+#include <IPanApp.h>
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using ole::Variant;
+
+namespace {
+
+// ---- the host window ------------------------------------------------------------------------------
+
+struct HostState {
+  HWND engine = nullptr;
+  std::map<UINT, int> asked;
+};
+HostState g_host;
+
+LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+  if (msg >= WM_NYX_PRINTVIEW_IS3D && msg <= WM_NYX_PRINTVIEW_RENDEROVERLAYS) {
+    ++g_host.asked[msg];
+    switch (msg) {
+      case WM_NYX_PRINTVIEW_IS3D:
+      case WM_NYX_PRINTVIEW_UNITS:
+        *reinterpret_cast<int32_t*>(w) = 0;
+        break;
+      case WM_NYX_PRINTVIEW_EXTENTS:
+      case WM_NYX_PRINTVIEW_RANGE0:
+      case WM_NYX_PRINTVIEW_RANGE1:
+      case WM_NYX_PRINTVIEW_RANGE2:
+      case WM_NYX_PRINTVIEW_RANGE3:
+        // The document's extents, as the viewer's view knows them.
+        SendMessageA(g_host.engine, PAN_CTLM_GETPAGESIZE, 0, (LPARAM)w);
+        break;
+      case WM_NYX_PRINTVIEW_GETREGION:
+        *reinterpret_cast<int32_t*>(w) = 0;
+        break;
+    }
+    return NYX_PRINTVIEW_HANDLED;
+  }
+  return DefWindowProcA(hwnd, msg, w, l);
+}
+
+std::string Run(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+int PdfPages(const fs::path& pdf) {
+  std::string info = Run("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+  size_t at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+// Page size of the first page in points.
+bool PdfPageSize(const fs::path& pdf, double& w, double& h) {
+  std::string info = Run("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+  size_t at = info.find("Page size:");
+  return at != std::string::npos && std::sscanf(info.c_str() + at + 10, " %lf x %lf", &w, &h) == 2;
+}
+
+std::string PdfText(const fs::path& pdf) { return Run("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null"); }
+
+// Distinct colours of a PNG picture (at most `limit` counted).
+int PngColours(const fs::path& file, int limit = 16) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return -1;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return -1;
+  std::map<uint32_t, int> seen;
+  for (size_t i = 0; i + 2 < pixels.size() && (int)seen.size() < limit; i += 3)
+    ++seen[pixels[i] | pixels[i + 1] << 8 | pixels[i + 2] << 16];
+  return (int)seen.size();
+}
+
+const char* kDocument = R"({"kind": "vector", "description": "plan", "pages": [
+  {"width": 200, "height": 100, "entities": [{"type": "line", "points": [[10, 50], [190, 50]]}]},
+  {"width": 200, "height": 100, "entities": [{"type": "line", "points": [[10, 10], [190, 90]]}]},
+  {"width": 200, "height": 100, "entities": [{"type": "line", "points": [[10, 90], [190, 10]]}]},
+  {"width": 200, "height": 100, "entities": [{"type": "line", "points": [[100, 10], [100, 90]]}]},
+  {"width": 200, "height": 100, "entities": [{"type": "line", "points": [[10, 10], [190, 10]]}]}]})";
+
+}  // namespace
+
+// The control library, registered once; the engine loaded once.
+class ControlLibrary : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    module = dlopen(NYXPRINTX_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    ASSERT_TRUE(PAN_LoadControls("nyxtest.ini", "NYXTEST"));
+  }
+  static void* module;
+};
+void* ControlLibrary::module = nullptr;
+
+class PrintControl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::absolute("container") / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir);
+    fs::create_directories(dir / "jobs");
+    fs::create_directories(dir / "config");
+    setenv("NYX_CONFIG_DIR", (dir / "config").c_str(), 1);
+    {
+      std::ofstream ini(dir / "printers.ini");
+      ini << "[Printers]\nDefault=Letter\nNames=Letter, Sorvano Document Converter\n\n"
+          << "[Letter]\nFolder=" << (dir / "jobs").string() << "\nPaper=1\nResolution=150\nMargin=6.35\n\n"
+          << "[Sorvano Document Converter]\nFolder=" << (dir / "jobs").string()
+          << "\nPaper=9\nResolution=72\nMargin=2\n";
+    }
+    GdiSetPrinterSettingsFile((dir / "printers.ini").c_str());
+    auto reg = reinterpret_cast<HRESULT (*)()>(dlsym(ControlLibrary::module, "DllRegisterServer"));
+    ASSERT_NE(reg, nullptr);
+    ASSERT_EQ(reg(), S_OK);
+    // No headers or footers unless a test asks for them.
+    for (const char* key : {"LeftHeader", "CenterHeader", "RightHeader", "LeftFooter", "CenterFooter", "RightFooter"})
+      Set("NyxPrintHeadersFooters", key, "");
+
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = HostProc;
+    wc.lpszClassName = "NyxPrintXTestHost";
+    RegisterClassA(&wc);
+    frame = CreateWindowExA(0, "NyxPrintXTestHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 900, nullptr,
+                            nullptr, nullptr, nullptr);
+    ASSERT_TRUE(frame);
+    g_host = HostState{};
+    host.onEvent([this](DISPID id, std::vector<Variant>&) {
+      events.push_back(id == NYXPRINTX_EVENT_ENDPRINT ? "EndPrint" : id == NYXPRINTX_EVENT_ENDPRINTPREVIEW ? "EndPrintPreview" : "?");
+    });
+    NyxTest_ClearMessageBoxLog();
+  }
+  void TearDown() override {
+    host.destroy();
+    if (engine) DestroyWindow(engine);
+    DestroyWindow(frame);
+    GdiSetPrinterSettingsFile(nullptr);
+  }
+
+  void Set(const char* section, const char* key, const std::string& value) {
+    WritePrivateProfileStringA(section, key, value.c_str(), "nyxx.ini");
+  }
+  std::string Get(const char* section, const char* key) {
+    char buf[512] = {};
+    GetPrivateProfileStringA(section, key, "", buf, sizeof buf, "nyxx.ini");
+    return buf;
+  }
+  void CreateControl(RECT rect = {0, 0, 1, 1}) {
+    CLSID clsid{};
+    ASSERT_EQ(S_OK, CLSIDFromProgID(u"" NYXPRINTX_PROGID, &clsid));
+    ASSERT_EQ(S_OK, host.create(clsid, frame, rect));
+  }
+  // An engine window of the host showing the document.
+  void OpenDocument(const std::string& json, const char* name = "plan.json") {
+    std::ofstream(dir / name) << json;
+    PAN_CtlRect r{0, 0, 400, 300};
+    engine = PAN_CreateControl(frame, 7, &r, nullptr, nullptr);
+    ASSERT_TRUE(engine);
+    SendMessageA(engine, PAN_CTLM_SETFILE, 0xFFFF, (LPARAM)(dir / name).c_str());
+    ASSERT_EQ(PAN_GetCtlErrorCode(), 0);
+    g_host.engine = engine;
+  }
+  HRESULT Call(DISPID id, std::vector<Variant> args) { return host.call(id, std::move(args)); }
+  HRESULT PrintIt(HWND engineWindow, bool direct) {
+    return Call(NYXPRINTX_PRINTIT, {Variant(LONG((intptr_t)engineWindow), VT_I4), Variant(LONG(0), VT_I4), Variant(direct)});
+  }
+  std::vector<fs::path> Jobs() {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(dir / "jobs")) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  static void Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  }
+  IPanApp* ControlApp() {
+    auto get = reinterpret_cast<IPanApp* (*)()>(dlsym(ControlLibrary::module, "_Z9GetPanAppv"));
+    return get ? get() : nullptr;
+  }
+
+  fs::path dir;
+  HWND frame = nullptr, engine = nullptr;
+  ole::ControlHost host;
+  std::vector<std::string> events;
+};
+
+TEST_F(PrintControl, PrintOptionsAndOrientationGoWhereThePrintPagesLook) {
+  CreateControl();
+  IPanApp* app = ControlApp();
+  ASSERT_NE(app, nullptr);
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_ENABLEPRINTOPTIONS, {Variant(short(3)), Variant(false)}));
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_ENABLEPRINTOPTIONS, {Variant(short(-1)), Variant(false)}));
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_ENABLEPRINTOPTIONS, {Variant(short(9)), Variant(false)}));
+  EXPECT_EQ(app->IsFeatureDisabled("printmargins"), 1);
+  EXPECT_EQ(app->IsFeatureDisabled("PRINTMARGINS"), 1);
+  for (const char* other : {"PrintHeadersFooters", "PrintWatermarks", "PrintStamps", "PrintPenSettings", "PrintToFile",
+                            "PrintSettings", "Print"})
+    EXPECT_EQ(app->IsFeatureDisabled(other), 0) << other;
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_ENABLEPRINTOPTIONS, {Variant(short(3)), Variant(true)}));
+  EXPECT_EQ(app->IsFeatureDisabled("PrintMargins"), 0);
+
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_SETPRINTPAGEORIENTATION, {Variant(true)}));
+  EXPECT_EQ(Get("NyxPrintOptions", "Orientation"), "2");
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_SETPRINTPAGEORIENTATION, {Variant(false)}));
+  EXPECT_EQ(Get("NyxPrintOptions", "Orientation"), "1");
+  // Preview commands without a preview do nothing.
+  EXPECT_EQ(S_OK, Call(NYXPRINTX_PREVIEWNEXTPAGE, {}));
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(PrintControl, DirectPrintOfFivePagesWithHeadersKeepsTheEngineState) {
+  OpenDocument(kDocument);
+  CreateControl();
+  Set("NyxPrintHeadersFooters", "LeftHeader", "Page %p of %n");
+  SendMessageA(engine, PAN_CTLM_SETPAGE, 3, 0);
+  COLORREF fore = 0, back = 0;
+  COLORREF grey = RGB(10, 20, 30);
+  SendMessageA(engine, PAN_CTLM_SETFGBGCOLOR, 1, (LPARAM)&grey);
+  SendMessageA(engine, PAN_CTLM_GETFGBGCOLOR, 0, (LPARAM)&fore);
+  SendMessageA(engine, PAN_CTLM_GETFGBGCOLOR, 1, (LPARAM)&back);
+  DWORD mode = 0;
+  SendMessageA(engine, PAN_CTLM_GETMODE, 0, (LPARAM)&mode);
+  tagPAN_Rect extents{};
+  SendMessageA(engine, PAN_CTLM_GETVIEWEXTENTS, 0, (LPARAM)&extents);
+
+  ASSERT_EQ(S_OK, PrintIt(engine, true));
+  std::vector<fs::path> jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(PdfPages(jobs[0]), 5);
+  std::string text = PdfText(jobs[0]);
+  EXPECT_NE(text.find("Page 2 of 5"), std::string::npos) << text;
+  EXPECT_NE(text.find("Page 5 of 5"), std::string::npos);
+  EXPECT_EQ(events, std::vector<std::string>{"EndPrint"});
+  EXPECT_GT(g_host.asked[WM_NYX_PRINTVIEW_EXTENTS], 0);
+
+  uint16_t page = 0;
+  SendMessageA(engine, PAN_CTLM_GETPAGE, 0, (LPARAM)&page);
+  EXPECT_EQ(page, 3);
+  COLORREF fore2 = 1, back2 = 1;
+  SendMessageA(engine, PAN_CTLM_GETFGBGCOLOR, 0, (LPARAM)&fore2);
+  SendMessageA(engine, PAN_CTLM_GETFGBGCOLOR, 1, (LPARAM)&back2);
+  EXPECT_EQ(fore2, fore);
+  EXPECT_EQ(back2, back);
+  DWORD mode2 = 0;
+  SendMessageA(engine, PAN_CTLM_GETMODE, 0, (LPARAM)&mode2);
+  EXPECT_EQ(mode2, mode);
+  tagPAN_Rect extents2{};
+  SendMessageA(engine, PAN_CTLM_GETVIEWEXTENTS, 0, (LPARAM)&extents2);
+  EXPECT_DOUBLE_EQ(extents2.min.x, extents.min.x);
+  EXPECT_DOUBLE_EQ(extents2.max.y, extents.max.y);
+
+  // The end of the print forgot the window: a second PrintIt without one
+  // prints nothing.
+  ASSERT_EQ(S_OK, PrintIt(nullptr, true));
+  EXPECT_EQ(Jobs().size(), 1u);
+}
+
+TEST_F(PrintControl, PageRangesPrintThePagesThatExist) {
+  std::string four = kDocument;
+  four.erase(four.rfind(",\n  {"), std::string::npos);
+  four += "]}";
+  OpenDocument(four);
+  CreateControl();
+  struct Case {
+    const char* from;
+    const char* to;
+    int pages;
+  } cases[] = {{"3", "5", 2}, {"0", "2", 2}, {"2", "1", 2}};
+  Set("NyxPrintOptions", "Pages", "2");
+  size_t done = 0;
+  for (const Case& c : cases) {
+    Set("NyxPrintOptions", "FromPage", c.from);
+    Set("NyxPrintOptions", "ToPage", c.to);
+    ASSERT_EQ(S_OK, PrintIt(engine, true));
+    std::vector<fs::path> jobs = Jobs();
+    ASSERT_EQ(jobs.size(), ++done) << c.from << "-" << c.to;
+    EXPECT_EQ(PdfPages(jobs.back()), c.pages) << c.from << "-" << c.to;
+  }
+}
+
+TEST_F(PrintControl, AScaleNeedingTooManySheetsPrintsFitted) {
+  // One drawing unit prints as one inch.
+  Set("NyxPrintOptions", "Scaling", "1");
+  Set("NyxPrintOptions", "Factor1", "1");
+  Set("NyxPrintOptions", "Factor2", "1");
+  Set("NyxPrintOptions", "Units", "1");
+  Set("NyxPrintOptions", "Pages", "1");
+  OpenDocument(R"({"kind": "vector", "pages": [
+    {"width": 32.2, "height": 33, "entities": [{"type": "line", "points": [[1, 1], [31, 32]]}]},
+    {"width": 60, "height": 60, "entities": [{"type": "line", "points": [[1, 1], [59, 59]]}]}]})");
+  CreateControl();
+  struct Case {
+    int page, sheets;
+  } cases[] = {{1, 20}, {2, 1}};
+  size_t done = 0;
+  for (const Case& c : cases) {
+    SendMessageA(engine, PAN_CTLM_SETPAGE, c.page, 0);
+    ASSERT_EQ(S_OK, PrintIt(engine, true));
+    std::vector<fs::path> jobs = Jobs();
+    ASSERT_EQ(jobs.size(), ++done);
+    EXPECT_EQ(PdfPages(jobs.back()), c.sheets) << "page " << c.page;
+  }
+}
+
+TEST_F(PrintControl, AutoPdfPaperFollowsTheDrawingWithinTheCap) {
+  Set("NyxPrintOptions", "PrinterName", "Sorvano Document Converter");
+  Set("NyxPrintOptions", "PDFPAPERSIZE", "AUTO");
+  struct Case {
+    const char* width;
+    double mmWide, mmHigh;  // expected paper without offsets; 0: only within the cap
+  } cases[] = {{"5", 127, 2540}, {"0.5", 0, 0}};
+  CreateControl();
+  size_t done = 0;
+  for (const Case& c : cases) {
+    if (engine) DestroyWindow(engine);
+    OpenDocument(std::string(R"({"kind": "vector", "units": 2, "pages": [{"width": )") + c.width +
+                 R"(, "height": 100, "entities": [{"type": "line", "points": [[0, 0], [0.5, 100]]}]}]})");
+    ASSERT_EQ(S_OK, PrintIt(engine, true));
+    std::vector<fs::path> jobs = Jobs();
+    ASSERT_EQ(jobs.size(), ++done);
+    double w = 0, h = 0;
+    ASSERT_TRUE(PdfPageSize(jobs.back(), w, h));
+    const double offset = 2 * 2 / 25.4 * 72;  // two 2 mm offsets, in points
+    if (c.mmWide > 0) {
+      EXPECT_NEAR(w, c.mmWide / 25.4 * 72 + offset, 1.5) << c.width;
+      EXPECT_NEAR(h, c.mmHigh / 25.4 * 72 + offset, 1.5) << c.width;
+    } else {
+      EXPECT_LE(h, 3276.7 / 25.4 * 72 + 0.5) << c.width;
+      EXPECT_GT(w, 0);
+    }
+  }
+}
+
+TEST_F(PrintControl, BandedSheetsTakeMegapixelBands) {
+  // A sheet of 4000 x 6000 pixels at 72 dots per inch on paper that follows
+  // the drawing, rendered through memory bands.
+  Set("NyxPrintOptions", "PrinterName", "Sorvano Document Converter");
+  Set("NyxPrintOptions", "PDFPAPERSIZE", "AUTO");
+  Set("NyxPrintOptions", "VecDirectRender", "0");
+  OpenDocument(R"({"kind": "vector", "units": 1, "pages": [{"width": 55.5556, "height": 83.3333,
+    "entities": [{"type": "line", "points": [[0, 0], [55, 83]]}]}]})");
+  CreateControl();
+  ctlbase::test::ClearMessageLog(engine);
+  ASSERT_EQ(S_OK, PrintIt(engine, true));
+  ASSERT_EQ(Jobs().size(), 1u);
+  EXPECT_EQ(ctlbase::test::CountMessages(engine, PAN_CTLM_RENDERONTODC), 23);
+}
+
+TEST_F(PrintControl, OutputFileNamingTheDocumentIsRefusedAndAFileHeaderPrints) {
+  OpenDocument(R"({"kind": "vector", "print": {"header": ["%%FF", "", ""]}, "pages": [
+    {"width": 200, "height": 100, "entities": [{"type": "line", "points": [[10, 50], [190, 50]]}]}]})");
+  CreateControl();
+  std::string before;
+  {
+    std::ifstream in(dir / "plan.json");
+    before.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  Set("NyxPrintOptions", "OUTPUTFILE", (dir / "plan.json").string());
+  ASSERT_EQ(S_OK, PrintIt(engine, true));
+  std::string after;
+  {
+    std::ifstream in(dir / "plan.json");
+    after.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(events, std::vector<std::string>{"EndPrint"});
+  EXPECT_EQ(NyxTest_MessageBoxLog().size(), 1u);
+  Set("NyxPrintOptions", "OUTPUTFILE", dir.string());  // a folder
+  ASSERT_EQ(S_OK, PrintIt(engine, true));
+  EXPECT_TRUE(fs::is_directory(dir));
+  EXPECT_EQ(NyxTest_MessageBoxLog().size(), 2u);
+
+  // A file of its own: the job lands there; the file's own header "%%FF"
+  // fills the "%F" field and prints as "%FF".
+  fs::path out = dir / "out.pdf";
+  Set("NyxPrintOptions", "OUTPUTFILE", out.string());
+  Set("NyxPrintHeadersFooters", "LeftHeader", "<%F>");
+  ASSERT_EQ(S_OK, PrintIt(engine, true));
+  ASSERT_TRUE(fs::exists(out));
+  EXPECT_EQ(PdfPages(out), 1);
+  EXPECT_NE(PdfText(out).find("<%FF>"), std::string::npos) << PdfText(out);
+  EXPECT_TRUE(Jobs().empty());
+  for (auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().extension() == ".part", false) << e.path();
+}
+
+TEST_F(PrintControl, OnlyEngineWindowsAndFilesThatOpenArePrinted) {
+  OpenDocument(kDocument);
+  CreateControl();
+  // The host's own window is no engine window.
+  ASSERT_EQ(S_OK, PrintIt(frame, true));
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_PRINTFILE, {Variant((dir / "missing.json").string()), Variant(true)}));
+  EXPECT_TRUE(Jobs().empty());
+  EXPECT_TRUE(events.empty());
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_PRINTFILE, {Variant((dir / "plan.json").string()), Variant(true)}));
+  ASSERT_EQ(Jobs().size(), 1u);
+  EXPECT_EQ(PdfPages(Jobs()[0]), 5);
+  EXPECT_EQ(events, std::vector<std::string>{"EndPrint"});
+}
+
+TEST_F(PrintControl, PreviewWithoutFrameShowsThePageAndPrintsOnce) {
+  OpenDocument(kDocument);
+  CreateControl(RECT{0, 0, 600, 800});
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_PRINTPREVIEW, {Variant(LONG((intptr_t)engine), VT_I4), Variant(LONG(0), VT_I4),
+                                                Variant(true), Variant(false)}));
+  Pump();
+  UpdateWindow(host.window());
+  fs::path png = dir / "preview.png";
+  ASSERT_TRUE(GdiRenderWindowToPng(host.window(), png.c_str()));
+  EXPECT_GE(PngColours(png), 3) << "ground, paper and drawing";
+  EXPECT_TRUE(events.empty());
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_PREVIEWNEXTPAGE, {}));
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_PREVIEWPRINT, {}));
+  std::vector<fs::path> jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(PdfPages(jobs[0]), 5);
+  EXPECT_EQ(events, (std::vector<std::string>{"EndPrint", "EndPrintPreview"}));
+  EXPECT_TRUE(NyxTest_MessageBoxLog().empty());
+  // A second print after the preview closed has nothing to print.
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_PREVIEWPRINT, {}));
+  EXPECT_EQ(Jobs().size(), 1u);
+
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_PRINTPREVIEW, {Variant(LONG((intptr_t)engine), VT_I4), Variant(LONG(0), VT_I4),
+                                                Variant(true), Variant(true)}));
+  Pump();
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_PREVIEWCLOSE, {}));
+  EXPECT_EQ(events, (std::vector<std::string>{"EndPrint", "EndPrintPreview", "EndPrint", "EndPrintPreview"}));
+  EXPECT_EQ(Jobs().size(), 1u);
+}
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new ControlLibrary);
+  return RUN_ALL_TESTS();
+}
