@@ -159,7 +159,9 @@ void CNyxPrintXCtrl::PrintIt(long hDolvControl, long hMarkupControl, BOOL bPrint
   HWND engine = reinterpret_cast<HWND>((intptr_t)(uint32_t)hDolvControl);
   HWND markup = reinterpret_cast<HWND>((intptr_t)(uint32_t)hMarkupControl);
   if (hDolvControl && ValidEngineWindow(engine) && engine != m_hEngine) {
+    HWND keptMarkup = m_hMarkup;  // a markup window named before stays
     ReleaseWrappers();
+    m_hMarkup = keptMarkup;
     m_hEngine = engine;
   }
   ApplyPrinterDefaults();

@@ -12,11 +12,14 @@
 #include <gdi/gdiextra.h>
 #include <ole/control.h>
 #include <ole2.h>
+#include <notelib.h>
+#include <notelib/mrkprotocol.h>
 #include <png.h>
 #include <win32/systest.h>
 #include <windows.h>
 
 #include <IPanApp.h>
+#include <afxresponder.h>
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -162,6 +165,7 @@ class PrintControl : public ::testing::Test {
     NyxTest_ClearMessageBoxLog();
   }
   void TearDown() override {
+    AfxSetModalResponder(nullptr);
     host.destroy();
     if (engine) DestroyWindow(engine);
     DestroyWindow(frame);
@@ -457,6 +461,99 @@ TEST_F(PrintControl, PreviewWithoutFrameShowsThePageAndPrintsOnce) {
   ASSERT_EQ(S_OK, Call(NYXPRINTX_PREVIEWCLOSE, {}));
   EXPECT_EQ(events, (std::vector<std::string>{"EndPrint", "EndPrintPreview", "EndPrint", "EndPrintPreview"}));
   EXPECT_EQ(Jobs().size(), 1u);
+}
+
+TEST_F(PrintControl, CancelledDialogsEndTheJobWithoutPrinting) {
+  OpenDocument(kDocument);
+  CreateControl(RECT{0, 0, 400, 500});
+  COLORREF back = 0;
+  SendMessageA(engine, PAN_CTLM_GETFGBGCOLOR, 1, (LPARAM)&back);
+  int asked = 0;
+  AfxSetModalResponder([&](CWnd*) {
+    ++asked;
+    return (INT_PTR)IDCANCEL;
+  });
+  // Print to file: the file dialog is cancelled, the job still ends.
+  Set("NyxPrintOptions", "PrintToFile", "1");
+  ASSERT_EQ(S_OK, PrintIt(engine, true));
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(Jobs().empty());
+  EXPECT_EQ(events, std::vector<std::string>{"EndPrint"});
+  COLORREF after = 1;
+  SendMessageA(engine, PAN_CTLM_GETFGBGCOLOR, 1, (LPARAM)&after);
+  EXPECT_EQ(after, back);
+  Set("NyxPrintOptions", "PrintToFile", "0");
+
+  // The print sheet cancelled: nothing is printed and no job began.
+  events.clear();
+  ASSERT_EQ(S_OK, PrintIt(engine, false));
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(Jobs().empty());
+  EXPECT_TRUE(events.empty());
+
+  // A preview whose sheet is cancelled closes at once.
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_PRINTPREVIEW, {Variant(LONG((intptr_t)engine), VT_I4), Variant(LONG(0), VT_I4),
+                                                Variant(false), Variant(true)}));
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(events, (std::vector<std::string>{"EndPrint", "EndPrintPreview"}));
+  EXPECT_TRUE(NyxTest_MessageBoxLog().empty());
+
+  // Accepted, the sheet's choices print.
+  AfxSetModalResponder([&](CWnd*) {
+    ++asked;
+    return (INT_PTR)IDOK;
+  });
+  ASSERT_EQ(S_OK, PrintIt(engine, false));
+  EXPECT_EQ(asked, 4);
+  ASSERT_EQ(Jobs().size(), 1u);
+}
+
+TEST_F(PrintControl, MarkupPrintsOnTheSheetAndItsNotesOnSheetsOfTheirOwn) {
+  OpenDocument(R"({"kind": "vector", "pages": [
+    {"width": 200, "height": 100, "entities": [{"type": "line", "points": [[10, 50], [190, 50]]}]}]})");
+  ASSERT_TRUE(LoadMarkupControl());
+  HWND markup = CreateMarkupCtl(frame, 0, 0, 400, 300);
+  ASSERT_TRUE(markup);
+  SendMessageA(markup, MRK_CTLM_NEWMARKUP, 0, 0);
+  SendMessageA(markup, MRK_CTLM_SETPAGE, 0, 0);
+  MRK_CtlEntity box{};
+  box.nKind = MRK_KIND_BOX;
+  box.crColor = RGB(255, 0, 0);
+  box.dLineWidth = -2;
+  box.nPoints = 2;
+  box.points[0] = {60, 30, 0};
+  box.points[1] = {140, 70, 0};
+  int32_t boxId = (int32_t)SendMessageA(markup, MRK_CTLM_ADDENTITY, 0, (LPARAM)&box);
+  ASSERT_NE(boxId, 0);
+  MRK_CtlEntity note{};
+  note.nKind = MRK_KIND_NOTE;
+  note.nAttachTo = boxId;
+  note.textPos = {140, 70, 0};
+  ASSERT_NE(SendMessageA(markup, MRK_CTLM_ADDENTITY, 0, (LPARAM)&note), 0);
+  CreateControl();
+  Set("NyxPrintOptions", "PrintNotes", "1");
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_PRINTIT, {Variant(LONG((intptr_t)engine), VT_I4), Variant(LONG((intptr_t)markup), VT_I4),
+                                           Variant(true)}));
+  std::vector<fs::path> jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_GE(PdfPages(jobs[0]), 2) << "the drawing's sheet and a sheet of notes";
+  // The markup's red box is on the drawing's sheet.
+  ASSERT_EQ(0, std::system(("pdftoppm -r 30 -f 1 -l 1 -png '" + jobs[0].string() + "' '" + (dir / "sheet").string() + "'").c_str()));
+  fs::path picture;
+  for (auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind("sheet", 0) == 0) picture = e.path();
+  ASSERT_FALSE(picture.empty());
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, picture.c_str()));
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+  bool red = false;
+  for (size_t i = 0; i + 2 < pixels.size() && !red; i += 3) red = pixels[i] > 200 && pixels[i + 1] < 80 && pixels[i + 2] < 80;
+  EXPECT_TRUE(red);
+  host.destroy();
+  DestroyWindow(markup);
 }
 
 int main(int argc, char** argv) {
