@@ -20,9 +20,11 @@ CString Tr(LPCSTR key, LPCSTR english) { return CTranslationUtils::sTranslate(ke
 void RegisterToolBar() {
   if (AfxFindDialogTemplate(kPreviewToolBar)) return;
   CDialogTemplateDesc t;
-  t.dwStyle = WS_CHILD;
-  t.cx = 330;
-  t.cy = 16;
+  t.dwStyle = WS_CHILD | WS_VISIBLE;
+  // 330 x 16 dialog units with buttons of 44 x 12 every 46 units, in the
+  // pixels of an 8-point font (3 pixels per 2 units across, 13 per 8 down).
+  t.cx = 495;
+  t.cy = 26;
   const std::pair<const char*, int> buttons[] = {
       {"D_IDB_PREVIEW_PB1", AFX_ID_PREVIEW_PRINT},   {"D_IDB_PREVIEW_PB2", AFX_ID_PREVIEW_NEXT},
       {"D_IDB_PREVIEW_PB3", AFX_ID_PREVIEW_PREV},    {"", AFX_ID_PREVIEW_NUMPAGE},
@@ -30,7 +32,7 @@ void RegisterToolBar() {
       {"D_IDB_PREVIEW_PB5", AFX_ID_PREVIEW_CLOSE}};
   int x = 2;
   for (const auto& [text, id] : buttons) {
-    t.items.push_back({"Button", text, id, WS_CHILD | WS_VISIBLE | WS_TABSTOP, x, 2, 44, 12});
+    t.items.push_back({"Button", text, id, WS_CHILD | WS_VISIBLE | WS_TABSTOP, x * 3 / 2, 3, 66, 20});
     x += 46;
   }
   AfxRegisterDialogTemplate(kPreviewToolBar, t);
@@ -83,7 +85,7 @@ BOOL CNyxPrintXCtrl::DoPrintPreview(UINT toolbarId, CRuntimeClass* viewClass, CP
   if (m_pPreviewFrame) {
     RegisterToolBar();
     auto* bar = new CDialogBar;
-    if (!bar->Create(m_pPreviewFrame, toolbarId, CBRS_TOP, AFX_IDW_PREVIEW_BAR)) {
+    if (!bar->Create(m_pPreviewFrame, toolbarId, WS_VISIBLE | CBRS_TOP, AFX_IDW_PREVIEW_BAR)) {
       delete bar;
       view->m_pPreviewState = nullptr;
       delete view;
@@ -109,12 +111,14 @@ BOOL CNyxPrintXCtrl::DoPrintPreview(UINT toolbarId, CRuntimeClass* viewClass, CP
   }
   if (view->m_pToolBar) {
     // Captions of the bar in the user's language.
-    for (int id : {AFX_ID_PREVIEW_PRINT, AFX_ID_PREVIEW_NEXT, AFX_ID_PREVIEW_PREV, AFX_ID_PREVIEW_ZOOMIN,
-                   AFX_ID_PREVIEW_ZOOMOUT, AFX_ID_PREVIEW_CLOSE})
+    const std::pair<int, const char*> english[] = {{AFX_ID_PREVIEW_PRINT, "Print"},      {AFX_ID_PREVIEW_NEXT, "Next Page"},
+                                                   {AFX_ID_PREVIEW_PREV, "Prev Page"},   {AFX_ID_PREVIEW_ZOOMIN, "Zoom In"},
+                                                   {AFX_ID_PREVIEW_ZOOMOUT, "Zoom Out"}, {AFX_ID_PREVIEW_CLOSE, "Close"}};
+    for (const auto& [id, text] : english)
       if (CWnd* button = view->m_pToolBar->GetDlgItem(id)) {
         CString key;
         button->GetWindowText(key);
-        button->SetWindowText(CTranslationUtils::sTranslate(key, key));
+        button->SetWindowText(Tr(key, text));
       }
   }
   if (m_pPreviewFrame) {

@@ -34,6 +34,8 @@ using ole::Variant;
 
 namespace {
 
+constexpr int AFX_ID_PREVIEW_PRINT_BUTTON = 0xE304;
+
 // ---- the host window ------------------------------------------------------------------------------
 
 struct HostState {
@@ -411,10 +413,14 @@ TEST_F(PrintControl, OutputFileNamingTheDocumentIsRefusedAndAFileHeaderPrints) {
   fs::path out = dir / "out.pdf";
   Set("NyxPrintOptions", "OUTPUTFILE", out.string());
   Set("NyxPrintHeadersFooters", "LeftHeader", "<%F>");
+  Set("NyxPrintWaterMark", "Text", "DRAFT %p%F");  // the watermark has no file field
+  Set("NyxPrintWaterMark", "Layout", "1");
   ASSERT_EQ(S_OK, PrintIt(engine, true));
   ASSERT_TRUE(fs::exists(out));
   EXPECT_EQ(PdfPages(out), 1);
   EXPECT_NE(PdfText(out).find("<%FF>"), std::string::npos) << PdfText(out);
+  EXPECT_NE(PdfText(out).find("DRAFT 1"), std::string::npos) << PdfText(out);
+  EXPECT_EQ(PdfText(out).find("DRAFT 1%"), std::string::npos) << PdfText(out);
   EXPECT_TRUE(Jobs().empty());
   for (auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().extension() == ".part", false) << e.path();
 }
@@ -458,6 +464,21 @@ TEST_F(PrintControl, PreviewWithoutFrameShowsThePageAndPrintsOnce) {
   ASSERT_EQ(S_OK, Call(NYXPRINTX_PRINTPREVIEW, {Variant(LONG((intptr_t)engine), VT_I4), Variant(LONG(0), VT_I4),
                                                 Variant(true), Variant(true)}));
   Pump();
+  // The frame carries the preview's bar with its buttons in the control.
+  struct Find {
+    int id;
+    HWND found;
+  } print{AFX_ID_PREVIEW_PRINT_BUTTON, nullptr};
+  EnumChildWindows(host.window(), [](HWND h, LPARAM l) {
+    auto* f = reinterpret_cast<Find*>(l);
+    if (GetDlgCtrlID(h) == f->id) f->found = h;
+    return TRUE;
+  }, (LPARAM)&print);
+  ASSERT_TRUE(print.found);
+  char caption[64] = {};
+  GetWindowTextA(print.found, caption, sizeof caption);
+  EXPECT_STREQ(caption, "Print");
+  ASSERT_TRUE(GdiRenderWindowToPng(host.window(), (dir / "framed.png").c_str()));
   ASSERT_EQ(S_OK, Call(NYXPRINTX_PREVIEWCLOSE, {}));
   EXPECT_EQ(events, (std::vector<std::string>{"EndPrint", "EndPrintPreview", "EndPrint", "EndPrintPreview"}));
   EXPECT_EQ(Jobs().size(), 1u);
