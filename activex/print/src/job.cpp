@@ -56,11 +56,12 @@ bool GetPrinterDeviceDefaults(CWinApp& app) {
 
 // Paper codes the printer lists.
 bool PrinterListsPaper(const CString& device, const DEVMODEA* mode, int paper) {
+  if (paper <= 0 || paper > 0x7FFF) return false;  // DEVMODE keeps a 16-bit code
   int n = ::DeviceCapabilitiesA(device, nullptr, DC_PAPERS, nullptr, mode);
   if (n <= 0) return false;
   std::vector<WORD> papers((size_t)n);
   ::DeviceCapabilitiesA(device, nullptr, DC_PAPERS, reinterpret_cast<LPSTR>(papers.data()), mode);
-  return std::find(papers.begin(), papers.end(), (WORD)paper) != papers.end();
+  return std::find(papers.begin(), papers.end(), WORD(paper)) != papers.end();
 }
 
 // The output file of a job is refused when it is a folder or the printed

@@ -149,6 +149,10 @@ class PrintControl : public ::testing::Test {
     auto reg = reinterpret_cast<HRESULT (*)()>(dlsym(ControlLibrary::module, "DllRegisterServer"));
     ASSERT_NE(reg, nullptr);
     ASSERT_EQ(reg(), S_OK);
+    // The control's printer settings outlive its jobs: every test starts
+    // on the Letter printer with its own paper.
+    Set("NyxPrintOptions", "PrinterName", "Letter");
+    Set("NyxPrintOptions", "PaperSize", "1");
     // No headers or footers unless a test asks for them.
     for (const char* key : {"LeftHeader", "CenterHeader", "RightHeader", "LeftFooter", "CenterFooter", "RightFooter"})
       Set("NyxPrintHeadersFooters", key, "");
@@ -423,6 +427,32 @@ TEST_F(PrintControl, OutputFileNamingTheDocumentIsRefusedAndAFileHeaderPrints) {
   EXPECT_EQ(PdfText(out).find("DRAFT 1%"), std::string::npos) << PdfText(out);
   EXPECT_TRUE(Jobs().empty());
   for (auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().extension() == ".part", false) << e.path();
+}
+
+TEST_F(PrintControl, ProfilePrinterValuesAreTakenOnlyWhenThePrinterCanUseThem) {
+  OpenDocument(R"({"kind": "vector", "pages": [
+    {"width": 100, "height": 200, "entities": [{"type": "line", "points": [[10, 10], [90, 190]]}]}]})");
+  CreateControl();
+  struct Case {
+    const char* paper;
+    const char* orientation;
+    double w, h;  // points
+  } cases[] = {{"65545", "65538", 612, 792},  // 16-bit wraps of A4 and landscape: the Letter stays
+               {"9", "1", 595.3, 841.9},       // A4, which the printer lists
+               {"70", "1", 595.3, 841.9}};      // no such paper: the A4 chosen before stays
+  size_t done = 0;
+  for (const Case& c : cases) {
+    Set("NyxPrintOptions", "PaperSize", c.paper);
+    Set("NyxPrintOptions", "PageOrient", c.orientation);
+    Set("NyxPrintOptions", "Orientation", c.orientation);
+    ASSERT_EQ(S_OK, PrintIt(engine, true));
+    std::vector<fs::path> jobs = Jobs();
+    ASSERT_EQ(jobs.size(), ++done);
+    double w = 0, h = 0;
+    ASSERT_TRUE(PdfPageSize(jobs.back(), w, h));
+    EXPECT_NEAR(w, c.w, 1) << c.paper;
+    EXPECT_NEAR(h, c.h, 1) << c.paper;
+  }
 }
 
 TEST_F(PrintControl, OnlyEngineWindowsAndFilesThatOpenArePrinted) {
