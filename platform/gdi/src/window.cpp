@@ -36,8 +36,11 @@ RECT screenClient(HWND h) {
   return {o.x, o.y, o.x + rc.right, o.y + rc.bottom};
 }
 
+bool screenWindowRegion(HWND h, Rgn* out);
+
 // The area of the screen a window DC may touch: its client (or whole window)
-// area inside every ancestor's client area, less clipped children.
+// area inside every ancestor's client area and the window regions of it and
+// its ancestors, less clipped children.
 Rgn visibleArea(HWND h, bool whole) {
   RECT r;
   if (whole)
@@ -49,12 +52,18 @@ Rgn visibleArea(HWND h, bool whole) {
     RECT pc = screenClient(p);
     vis = Rgn::combine(vis, Rgn::rect(pc.left, pc.top, pc.right, pc.bottom), RGN_AND);
   }
+  for (HWND p = h; p; p = (GetWindowLongA(p, GWL_STYLE) & WS_CHILD) ? GetParent(p) : nullptr) {
+    Rgn shape;
+    if (screenWindowRegion(p, &shape)) vis = Rgn::combine(vis, shape, RGN_AND);
+  }
   if (!whole && (GetWindowLongA(h, GWL_STYLE) & WS_CLIPCHILDREN))
     for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
       if (!IsWindowVisible(c)) continue;
       RECT cr;
       GetWindowRect(c, &cr);
-      vis = Rgn::combine(vis, Rgn::rect(cr.left, cr.top, cr.right, cr.bottom), RGN_DIFF);
+      Rgn shape = Rgn::rect(cr.left, cr.top, cr.right, cr.bottom);
+      screenWindowRegion(c, &shape);
+      vis = Rgn::combine(vis, shape, RGN_DIFF);
     }
   return vis;
 }
@@ -106,6 +115,32 @@ void defaultPaint(HWND h) {
 
 BOOL regionBox(HRGN rgn, RECT* box) { return GetRgnBox(rgn, box) != ERROR; }
 
+BOOL regionRects(HRGN rgn, std::vector<RECT>* rects) {
+  GDI_LOCK;
+  auto g = lookupAs<RegionObj>(rgn, Kind::Region);
+  if (!g) return FALSE;
+  *rects = g->rgn.rects();
+  return TRUE;
+}
+
+int copyRegion(HRGN dst, HRGN src) { return CombineRgn(dst, src, nullptr, RGN_COPY); }
+
+BOOL deleteRegion(HRGN rgn) { return DeleteObject(rgn); }
+
+// The window region of h on the screen; false when it has none.
+bool screenWindowRegion(HWND h, Rgn* out) {
+  HRGN own = nyx::win32::GetWindowRegion(h);
+  if (!own) return false;
+  RECT wr;
+  GetWindowRect(h, &wr);
+  GDI_LOCK;
+  auto g = lookupAs<RegionObj>(own, Kind::Region);
+  if (!g) return false;
+  *out = g->rgn;
+  out->offset(wr.left, wr.top);
+  return true;
+}
+
 struct HookInstaller {
   HookInstaller() {
     nyx::win32::GdiHooks hooks{};
@@ -114,6 +149,9 @@ struct HookInstaller {
     hooks.getDC = GetDC;
     hooks.releaseDC = ReleaseDC;
     hooks.regionBox = regionBox;
+    hooks.regionRects = regionRects;
+    hooks.copyRegion = copyRegion;
+    hooks.deleteRegion = deleteRegion;
     nyx::win32::SetGdiHooks(hooks);
   }
 } installHooks;

@@ -60,6 +60,8 @@ struct Wnd {
   bool normalValid = false;
   SCROLLINFO scroll[3]{};  // SB_HORZ, SB_VERT, SB_CTL
   UINT scrollDisabled[3]{};
+  HRGN region{};                    // window region, owned; null: the whole window
+  std::vector<RECT> regionRects;    // its rectangles, window coordinates
 };
 
 // A message sent to a window of another thread (or notified), waiting in the
@@ -118,6 +120,7 @@ struct State {
   int cursorCount = 0;
   GdiHooks hooks{};
   HandlePoll handlePoll = nullptr;
+  std::vector<HRGN> orphanRegions;  // regions of freed windows, deleted outside the lock
 };
 
 State& St();  // created on first use, never destroyed
@@ -171,6 +174,8 @@ ULONGLONG NextTimerDue(ThreadQueue* q, ULONGLONG now);  // ~0 when none pending
 // ---- winpos.cpp -------------------------------------------------------------
 POINT ClientOrigin(const Wnd* w);  // on screen
 RECT ScreenRect(const Wnd* w);
+// The screen point lies in the window's region (always, without one).
+bool InWindowRegion(const Wnd* w, POINT screen);
 RECT ClientRectLocal(const Wnd* w);  // (0, 0, width, height)
 RECT NonClientInsets(DWORD style, DWORD exStyle, bool menu);
 bool VisibleLocked(const Wnd* w);  // WS_VISIBLE on w and all ancestors

@@ -167,6 +167,8 @@ void FreeWnd(HWND h) {
     for (auto it = p.begin(); it != p.end();) it = it->hwnd == h ? p.erase(it) : it + 1;
   }
   if (w->cls) --w->cls->windows;
+  if (w->region) s.orphanRegions.push_back(w->region);
+  w->region = nullptr;
   w->state = WndState::Dead;
   s.wnds.erase(h);
 }
@@ -657,7 +659,14 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 
 BOOL DestroyWindow(HWND hWnd) {
   Lock lk(St().mx);
-  return DestroyLocked(lk, hWnd);
+  BOOL done = DestroyLocked(lk, hWnd);
+  std::vector<HRGN> regions;
+  regions.swap(St().orphanRegions);
+  auto remove = St().hooks.deleteRegion;
+  lk.unlock();
+  for (HRGN r : regions)
+    if (remove) remove(r);
+  return done;
 }
 
 BOOL IsWindow(HWND hWnd) {

@@ -3,6 +3,7 @@
 
 #include "user.h"
 #include "win32/testapi.h"
+#include "win32/winrgn.h"
 
 namespace nyx::win32::detail {
 
@@ -418,13 +419,22 @@ bool GetClientOriginOnScreen(HWND hwnd, POINT* origin) {
 
 namespace nyx::win32::detail {
 
+bool InWindowRegion(const Wnd* w, POINT screen) {
+  if (!w->region) return true;
+  RECT sr = ScreenRect(w);
+  POINT p{screen.x - sr.left, screen.y - sr.top};
+  for (const RECT& r : w->regionRects)
+    if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) return true;
+  return false;
+}
+
 HWND WindowAtLocked(POINT pt) {
   auto contains = [](const RECT& r, POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
   };
   Wnd* found = nullptr;
   for (Wnd* c : St().desktop->children)
-    if ((c->style & WS_VISIBLE) && contains(ScreenRect(c), pt)) {
+    if ((c->style & WS_VISIBLE) && contains(ScreenRect(c), pt) && InWindowRegion(c, pt)) {
       found = c;
       break;
     }
@@ -435,7 +445,7 @@ HWND WindowAtLocked(POINT pt) {
     if (!contains(cr, pt)) break;
     Wnd* next = nullptr;
     for (Wnd* c : found->children)
-      if ((c->style & WS_VISIBLE) && contains(ScreenRect(c), pt)) {
+      if ((c->style & WS_VISIBLE) && contains(ScreenRect(c), pt) && InWindowRegion(c, pt)) {
         if (!(c->style & WS_DISABLED)) next = c;
         break;
       }
@@ -583,7 +593,10 @@ HWND ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags) {
     if ((flags & CWP_SKIPINVISIBLE) && !(c->style & WS_VISIBLE)) continue;
     if ((flags & CWP_SKIPDISABLED) && (c->style & WS_DISABLED)) continue;
     if ((flags & CWP_SKIPTRANSPARENT) && (c->exStyle & WS_EX_TRANSPARENT)) continue;
-    if (pt.x >= c->rc.left && pt.x < c->rc.right && pt.y >= c->rc.top && pt.y < c->rc.bottom) return c->h;
+    if (pt.x >= c->rc.left && pt.x < c->rc.right && pt.y >= c->rc.top && pt.y < c->rc.bottom) {
+      POINT o = ClientOrigin(p);
+      if (InWindowRegion(c, POINT{pt.x + o.x, pt.y + o.y})) return c->h;
+    }
   }
   return parent;
 }
@@ -886,3 +899,49 @@ void NyxTest_SetDisplaySize(int cx, int cy) {
   s.displayCy = std::max(cy, 1);
   s.desktop->rc = s.desktop->client = RECT{0, 0, s.displayCx, s.displayCy};
 }
+
+// ---- Window regions ------------------------------------------------------------
+
+int SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL redraw) {
+  std::vector<RECT> rects;
+  nyx::win32::GdiHooks hooks;
+  {
+    Lock lk(St().mx);
+    if (!Get(hWnd)) return 0;
+    hooks = St().hooks;
+  }
+  // The rectangles are read outside the window lock: the drawing layer takes
+  // its own lock, and calls into this one while holding it.
+  if (hRgn && (!hooks.regionRects || !hooks.regionRects(hRgn, &rects))) return 0;
+  HRGN old = nullptr;
+  {
+    Lock lk(St().mx);
+    Wnd* w = Get(hWnd);
+    if (!w) return 0;
+    old = w->region;
+    w->region = hRgn;
+    w->regionRects = std::move(rects);
+  }
+  if (old && old != hRgn && hooks.deleteRegion) hooks.deleteRegion(old);
+  if (redraw) InvalidateRect(hWnd, nullptr, TRUE);
+  return 1;
+}
+
+int GetWindowRgn(HWND hWnd, HRGN hRgn) {
+  HRGN own = nyx::win32::GetWindowRegion(hWnd);
+  nyx::win32::GdiHooks hooks;
+  {
+    Lock lk(St().mx);
+    hooks = St().hooks;
+  }
+  if (!own || !hRgn || !hooks.copyRegion) return 0;  // ERROR
+  return hooks.copyRegion(hRgn, own);
+}
+
+namespace nyx::win32 {
+HRGN GetWindowRegion(HWND hwnd) {
+  Lock lk(St().mx);
+  Wnd* w = Get(hwnd);
+  return w ? w->region : nullptr;
+}
+}  // namespace nyx::win32

@@ -53,6 +53,17 @@ class CBird : public CFrameWnd {
   // Shows the whole page in the clone again and marks the view on it.
   void ShowWholePage();
 
+  // Tracker parts under a point of the frame's client area: 0-3 the corner
+  // handles (top-left, top-right, bottom-right, bottom-left), 4-7 the edge
+  // handles (top, right, bottom, left), 8 inside, -1 none.
+  int HitTest(CPoint point) const;
+  // Keeps a rectangle's height / width ratio while a handle drags it.
+  static void AdjustRect(int handle, double aspect, RECT& rect);
+  // While the view follows a drag: at most one update each 200 ms (shared
+  // by all windows) but the last.
+  static constexpr DWORD kDynamicPeriod = 200;
+  BOOL IsDragging() const { return m_nHandle >= 0; }
+
  protected:
   // Places the clone in the client area, inset by the handle size.
   void PlaceClone(int cx, int cy);
@@ -61,6 +72,16 @@ class CBird : public CFrameWnd {
   afx_msg void OnSize(UINT type, int cx, int cy);
   afx_msg void OnSysCommand(UINT id, LPARAM l);
   afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  afx_msg void OnBox();
+  afx_msg void OnMove();
+  // Starts dragging a handle from a point of the frame's client area.
+  void BeginDrag(int handle, CPoint point);
+  void DragTo(CPoint point);
+  // The drag changed the rectangle: the main view follows in dynamic mode.
+  void OnChangedRect();
   afx_msg LRESULT OnClonePainted(WPARAM w, LPARAM l);
   afx_msg void OnExit();
   afx_msg void OnDynamic();
@@ -74,4 +95,10 @@ class CBird : public CFrameWnd {
   CWnd* m_pView = nullptr;
   RECT m_viewRect{};
   BOOL m_bDynamic = FALSE;
+  int m_nHandle = -1;
+  double m_dAspect = 0;
+  RECT m_dragStart{};
+  CPoint m_ptStart, m_ptLast;
+  BOOL m_bFinished = TRUE;
+  static DWORD s_lastDynamic;
 };

@@ -1,6 +1,6 @@
-// The pages of the file properties sheet, so far their least: each page is
-// made with what it shows (the engine control, the file's title, the view)
-// and keeps it; the texts each page lays out come with the page dialogs.
+// The pages of the file properties sheet: each page is made with what it
+// shows (the engine control, the file's title, the view), keeps it, and fills
+// its fields when first shown.
 #pragma once
 
 #include <afxcmn.h>
@@ -37,27 +37,49 @@ class CFilePropPage : public CPropertyPage {
   CString m_strTitle;
 };
 
+// Name, format, size, date and page count of the file, and for a database or
+// a spreadsheet its records and fields or rows and columns.
 class CPropDlg : public CFilePropPage {
  public:
   CPropDlg(CDOLVControl* control, LPCSTR title) : CFilePropPage(IDD_FILEPROP_GENERAL, control, title) {}
+  // The dimensions line of a document kind (3 database, 4 spreadsheet; empty
+  // for the others), x and y each rounded.
+  static CString FormatDimensions(int kind, double x, double y);
+
+ protected:
+  BOOL OnInitDialog() override;
 };
 class CDocPropDlg : public CFilePropPage {
  public:
   CDocPropDlg(CDOLVControl* control, LPCSTR title) : CFilePropPage(IDD_FILEPROP_DOCUMENT, control, title) {}
+
+ protected:
+  BOOL OnInitDialog() override;
 };
+// The file's fields and the image size, colour depth, tiles and resolution.
 class CRasPropDlg : public CFilePropPage {
  public:
   CRasPropDlg(CDOLVControl* control, LPCSTR title) : CFilePropPage(IDD_FILEPROP_RASTER, control, title) {}
+
+ protected:
+  BOOL OnInitDialog() override;
 };
+// What the PDF viewer's document permits.
 class CPDFPluginPropDlg : public CFilePropPage {
  public:
   CPDFPluginPropDlg(CDOLVControl* control, LPCSTR title) : CFilePropPage(IDD_FILEPROP_PDFPLUGIN, control, title) {}
+
+ protected:
+  BOOL OnInitDialog() override;
 };
 class CVecPropDlg : public CFilePropPage {
  public:
   CVecPropDlg(const PAN_CtlFileInfo& info, LPCSTR title, IPanConvertView* view)
       : CFilePropPage(IDD_FILEPROP_VECTOR, nullptr, title), m_info(info), m_pView(view) {}
   const PAN_CtlFileInfo& GetFileInfo() const { return m_info; }
+
+ protected:
+  BOOL OnInitDialog() override;
 
  private:
   PAN_CtlFileInfo m_info;

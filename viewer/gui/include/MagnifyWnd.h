@@ -36,6 +36,8 @@ class CMagnifyWnd : public CWnd {
   afx_msg void OnMouseMove(UINT flags, CPoint point);
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg void OnSize(UINT type, int cx, int cy);
+  // Sized between 64 x 64 and 256 x 256; maximised 256 x 256 at (0, 0).
+  afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
   afx_msg void OnSysCommand(UINT id, LPARAM l);
   afx_msg void OnExit();
   void PostNcDestroy() override {}

@@ -12,11 +12,18 @@ BEGIN_MESSAGE_MAP(CBird, CFrameWnd)
   ON_WM_SYSCOMMAND()
   ON_WM_LBUTTONDBLCLK()
   ON_MESSAGE(PAN_CTLN_PAINTED, &CBird::OnClonePainted)
+  ON_WM_LBUTTONDOWN()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONUP()
+  ON_COMMAND(ID_BIRDSEYE_BOX, &CBird::OnBox)
+  ON_COMMAND(ID_BIRDSEYE_MOVE, &CBird::OnMove)
   ON_COMMAND(ID_BIRDSEYE_EXIT, &CBird::OnExit)
   ON_COMMAND(ID_OPTIONS_DYNAMIC, &CBird::OnDynamic)
   ON_UPDATE_COMMAND_UI(ID_OPTIONS_DYNAMIC, &CBird::OnUpdateDynamic)
 END_MESSAGE_MAP()
 
+
+DWORD CBird::s_lastDynamic = 0;
 
 CBird::CBird() = default;
 
@@ -74,6 +81,8 @@ BOOL CBird::Open(CDOLVControl* mainControl, CWnd* view) {
     m_pClone->EnableCaps(0x80, FALSE);  // the clone takes no mouse actions of its own
     m_pClone->SetLMBAction(0);
     m_pClone->SetRMBAction(0);
+    // Pointer input over the clone reaches the frame, which drags the rectangle.
+    m_pClone->EnableWindow(FALSE);
   } catch (CDOLVException* e) {
     e->Delete();
     if (m_pClone) {
@@ -231,3 +240,131 @@ void CBird::OnExit() { Hide(); }
 void CBird::OnDynamic() { m_bDynamic = !m_bDynamic; }
 
 void CBird::OnUpdateDynamic(CCmdUI* ui) { ui->SetCheck(m_bDynamic ? 1 : 0); }
+
+// ---- Dragging the rectangle --------------------------------------------------------
+
+int CBird::HitTest(CPoint point) const {
+  const RECT& v = m_viewRect;
+  if (v.right <= v.left || v.bottom <= v.top) return -1;
+  // The frame's client coordinates are the clone's moved by the handle size.
+  RECT r{v.left + kHandle, v.top + kHandle, v.right + kHandle, v.bottom + kHandle};
+  const LONG xs[3] = {r.left - kHandle, (r.left + r.right - kHandle) / 2, r.right};
+  const LONG ys[3] = {r.top - kHandle, (r.top + r.bottom - kHandle) / 2, r.bottom};
+  // Handle number of each (column, row) of the handle grid.
+  const int handles[3][3] = {{0, 7, 3}, {4, -1, 6}, {1, 5, 2}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      if (handles[i][j] < 0) continue;
+      if (point.x >= xs[i] && point.x < xs[i] + kHandle && point.y >= ys[j] && point.y < ys[j] + kHandle)
+        return handles[i][j];
+    }
+  return point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom ? 8 : -1;
+}
+
+void CBird::AdjustRect(int handle, double aspect, RECT& r) {
+  if (aspect == 0 || handle < 0 || handle > 7) return;
+  const double width = r.right - r.left, height = r.bottom - r.top;
+  if (handle == 0 || handle == 1) r.top = (LONG)(r.bottom - aspect * width);
+  else if (handle == 4 || handle == 6) r.right = (LONG)(r.left + height / aspect);
+  else r.bottom = (LONG)(r.top + aspect * width);
+}
+
+void CBird::BeginDrag(int handle, CPoint point) {
+  if (handle < 0 || !m_pClone) return;
+  m_nHandle = handle;
+  const RECT& v = m_viewRect;
+  m_dAspect = v.right > v.left ? double(v.bottom - v.top) / double(v.right - v.left) : 0;
+  m_dragStart = v;
+  m_ptStart = m_ptLast = point;
+  m_bFinished = !m_bDynamic;
+  SetCapture();
+}
+
+void CBird::OnLButtonDown(UINT, CPoint point) { BeginDrag(HitTest(point), point); }
+
+void CBird::DragTo(CPoint point) {
+  const int dx = point.x - m_ptStart.x, dy = point.y - m_ptStart.y;
+  RECT r = m_dragStart;
+  switch (m_nHandle) {
+    case 8: ::OffsetRect(&r, dx, dy); break;
+    case 0: r.left += dx, r.top += dy; break;
+    case 1: r.right += dx, r.top += dy; break;
+    case 2: r.right += dx, r.bottom += dy; break;
+    case 3: r.left += dx, r.bottom += dy; break;
+    case 4: r.top += dy; break;
+    case 5: r.right += dx; break;
+    case 6: r.bottom += dy; break;
+    case 7: r.left += dx; break;
+    default: return;
+  }
+  if (r.left > r.right) std::swap(r.left, r.right);
+  if (r.top > r.bottom) std::swap(r.top, r.bottom);
+  // At least 16 by 16.
+  r.right = std::max<LONG>(r.right, r.left + 16);
+  r.bottom = std::max<LONG>(r.bottom, r.top + 16);
+  if (m_nHandle != 8) AdjustRect(m_nHandle, m_dAspect, r);
+  m_ptLast = point;
+  m_viewRect = r;
+  if (m_pClone && m_pClone->GetSafeHwnd()) {
+    m_pClone->InvalidateRect(nullptr, FALSE);
+    m_pClone->UpdateWindow();
+  }
+  OnChangedRect();
+}
+
+void CBird::OnChangedRect() {
+  if (!m_bDynamic) return;
+  const DWORD now = ::GetTickCount();
+  if (now - s_lastDynamic < kDynamicPeriod && !m_bFinished) return;
+  s_lastDynamic = now;
+  // The main view follows without the rectangle being taken back from it.
+  RECT r = m_viewRect;
+  if (!m_pClone || !m_pMain || r.right <= r.left || r.bottom <= r.top) return;
+  IgnoreDOLVError([&] {
+    tagPAN_Point a{(double)r.left, (double)r.top, 0}, b{(double)r.right, (double)r.bottom, 0};
+    m_pClone->ClientToWorld(a);
+    m_pClone->ClientToWorld(b);
+    m_pMain->SetViewExtents(
+        tagPAN_Rect{{std::min(a.x, b.x), std::min(a.y, b.y), 0}, {std::max(a.x, b.x), std::max(a.y, b.y), 0}});
+  });
+}
+
+void CBird::OnMouseMove(UINT flags, CPoint point) {
+  if (m_nHandle >= 0 && ::GetCapture() == m_hWnd) {
+    DragTo(point);
+    return;
+  }
+  CFrameWnd::OnMouseMove(flags, point);
+}
+
+void CBird::OnLButtonUp(UINT flags, CPoint point) {
+  if (m_nHandle < 0) return CFrameWnd::OnLButtonUp(flags, point);
+  // The last position always reaches the view.
+  m_bFinished = TRUE;
+  DragTo(point);
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  m_nHandle = -1;
+  m_dAspect = 0;
+  if (!m_bDynamic) ApplyTrackerRect(m_viewRect);
+}
+
+void CBird::OnBox() {
+  // A new rectangle from the old one's top-left corner: the bottom-right
+  // handle follows the pointer.
+  CPoint corner(m_viewRect.left + kHandle, m_viewRect.top + kHandle);
+  POINT screen = corner;
+  ClientToScreen(&screen);
+  ::SetCursorPos(screen.x, screen.y);
+  m_viewRect.right = m_viewRect.left;
+  m_viewRect.bottom = m_viewRect.top;
+  BeginDrag(2, corner);
+  m_dAspect = 0;
+}
+
+void CBird::OnMove() {
+  CPoint centre((m_viewRect.left + m_viewRect.right) / 2 + kHandle, (m_viewRect.top + m_viewRect.bottom) / 2 + kHandle);
+  POINT screen = centre;
+  ClientToScreen(&screen);
+  ::SetCursorPos(screen.x, screen.y);
+  BeginDrag(8, centre);
+}

@@ -1,15 +1,27 @@
-// The least pages of the file properties sheet: a template per page with
-// its caption, registered on first use.
+// The pages of the file properties sheet: templates registered on first use,
+// the file's fields, the general, raster, vector and PDF pages, custom
+// properties and document-management attributes.
 #include <FilePropPages.h>
 #include <DOLVControl.h>
 #include <IPanDMS.h>
 #include <ctlbase/panprops.h>
 #include <afxrescode.h>
 #include <uilang.h>
+#include <viewcore/panview.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+
+void RegisterFilePropTemplates();
 
 namespace {
 
 void RegisterTemplates() {
+  RegisterFilePropTemplates();
   static bool done = false;
   if (done) return;
   done = true;
@@ -18,12 +30,7 @@ void RegisterTemplates() {
     const char* key;
     const char* caption;
   };
-  static const Page kPages[] = {{IDD_FILEPROP_RASTER, "IDS_FILEPROP_IMAGE", "Image"},
-                                {IDD_FILEPROP_DOCUMENT, "IDS_FILEPROP_DOCUMENT", "Document"},
-                                {IDD_FILEPROP_GENERAL, "IDS_FILEPROP_GENERAL", "General"},
-                                {IDD_FILEPROP_VECTOR, "IDS_FILEPROP_DRAWING", "Drawing"},
-                                {IDD_FILEPROP_PDFPLUGIN, "IDS_FILEPROP_PDF", "PDF"},
-                                {IDD_FILEPROP_CUSTOM, "IDS_FILEPROP_CUSTOM", "Custom"},
+  static const Page kPages[] = {{IDD_FILEPROP_CUSTOM, "IDS_FILEPROP_CUSTOM", "Custom"},
                                 {IDD_FILEPROP_RESOURCES, "IDS_FILEPROP_RESOURCES", "Resources"},
                                 {IDD_FILEPROP_DMSATTRIBUTES, "IDS_FILEPROP_DMS", "Attributes"}};
   for (const Page& p : kPages) {
@@ -136,5 +143,272 @@ BOOL CDmsAttributeDlg::OnInitDialog() {
     }
   }
   tree->Expand(root, TVE_EXPAND);
+  return TRUE;
+}
+
+// ---- the general, document, raster, vector and PDF pages ---------------------------------------
+
+namespace {
+
+enum : int {
+  kFileName = 6027,
+  kFormat = 6036,
+  kFileSize = 6028,
+  kPageCount = 6030,
+  kFileDate = 6029,
+  kFromMetafile = 7161,
+  kDimensions = 6026,
+  kDepth = 6031,
+  kTileLabel = 6032,
+  kTileSize = 6033,
+  kResolutionLabel = 6034,
+  kResolution = 6035,
+  kMaxX = 6037, kMaxY = 6038, kMaxZ = 6039, kMinX = 6040, kMinY = 6041, kMinZ = 6042,
+  kUnitsLabel = 6043,
+  kUnits = 6044,
+  kPdfSecured = 6046, kPdfChanging = 6048, kPdfSelecting = 6050, kPdfNotes = 6052, kPdfPrinting = 6054,
+};
+
+CString Tr(LPCSTR key, LPCSTR fallback) { return CTranslationUtils::sTranslate(key, fallback); }
+
+void SetText(CWnd* page, int id, const CString& text) {
+  if (CWnd* item = page->GetDlgItem(id)) item->SetWindowText(text);
+}
+
+void Show(CWnd* page, int id, bool shown) {
+  if (CWnd* item = page->GetDlgItem(id)) item->ShowWindow(shown ? SW_SHOW : SW_HIDE);
+}
+
+CString Format(LPCSTR format, ...) {
+  va_list args;
+  va_start(args, format);
+  char buffer[512];
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return buffer;
+}
+
+// Rounded as the pages round: + 0.5, truncated.
+long Round(double v) { return (long)(v + 0.5); }
+
+PAN_CtlFileInfo ReadFileInfo(CDOLVControl* control) {
+  PAN_CtlFileInfo info{};
+  if (!control) return info;
+  try {
+    control->GetFile(info);
+  } catch (CDOLVException* e) {
+    e->Delete();
+  }
+  return info;
+}
+
+// The fields every page built on the file information shows.
+void FillCommon(CWnd* page, const CString& title, const PAN_CtlFileInfo& info, bool metafileItem) {
+  SetText(page, kFileName, title);
+  SetText(page, kFormat, CString(std::string(info.szDesc, strnlen(info.szDesc, sizeof info.szDesc)).c_str()));
+  SetText(page, kFileSize, Format("%ld", (long)info.nSize) + " " + Tr("IDS_FILESIZE_BYTES", "bytes"));
+  SetText(page, kPageCount, info.nPages < 0 ? Tr("IDS_MULTIPAGE", "Multiple pages") : Format("%d", info.nPages));
+  char date[256] = "";
+  time_t when = (time_t)(uint32_t)info.nDate;
+  struct tm local {};
+  if (localtime_r(&when, &local) && !std::strftime(date, sizeof date, "%A %B %d, %Y", &local)) date[0] = 0;
+  SetText(page, kFileDate, date);
+  if (metafileItem) Show(page, kFromMetafile, info.bFromMetafile != 0);
+}
+
+// Short names of the length units.
+CString UnitName(int code) {
+  static const std::pair<int, const char*> kNames[] = {{0, "pixels"}, {1, "in"},  {2, "mm"},  {5, "cm"},
+                                                       {7, "m"},      {8, "km"},  {9, "ft"},  {10, "yd"},
+                                                       {11, "mi"},    {12, "mil"}, {14, "micron"}, {15, "uin"}};
+  for (auto& [c, name] : kNames)
+    if (c == code) return name;
+  return "";
+}
+
+struct Item {
+  int id;
+  const char* text;  // a key, or "" for a value field
+  int x, y, w;
+};
+
+std::vector<Item> CommonItems() {
+  return {{-1, "D_FILEPROP_NAME", 8, 8, 90},     {kFileName, "", 100, 8, 250},
+                                {-1, "D_FILEPROP_FORMAT", 8, 26, 90},  {kFormat, "", 100, 26, 250},
+                                {-1, "D_FILEPROP_SIZE", 8, 44, 90},    {kFileSize, "", 100, 44, 250},
+                                {-1, "D_FILEPROP_DATE", 8, 62, 90},    {kFileDate, "", 100, 62, 250},
+                                {-1, "D_FILEPROP_PAGES", 8, 80, 90},   {kPageCount, "", 100, 80, 250}};
+}
+
+}  // namespace
+
+void RegisterFilePropTemplates() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    auto with = [](std::initializer_list<Item> extra, bool metafile) {
+      std::vector<Item> all = CommonItems();
+      all.insert(all.end(), extra.begin(), extra.end());
+      if (metafile) all.push_back({kFromMetafile, "LOADED_FROM_METAFILE", 8, 230, 340});
+      return all;
+    };
+    auto reg = [](UINT id, const char* key, const char* caption, const std::vector<Item>& items) {
+      CDialogTemplateDesc desc;
+      desc.caption = (LPCSTR)CTranslationUtils::sTranslate(key, caption);
+      desc.dwStyle = WS_CHILD;
+      desc.cx = 360;
+      desc.cy = 260;
+      for (const Item& i : items) desc.items.push_back({"Static", i.text, i.id, 0, i.x, i.y, i.w, 16});
+      AfxRegisterDialogTemplate(id, desc);
+    };
+    reg(IDD_FILEPROP_GENERAL, "IDS_FILEPROP_GENERAL", "General",
+        with({{-1, "D_FILEPROP_DIMENSIONS", 8, 98, 90}, {kDimensions, "", 100, 98, 250}}, true));
+    reg(IDD_FILEPROP_DOCUMENT, "IDS_FILEPROP_DOCUMENT", "Document", with({}, true));
+    reg(IDD_FILEPROP_RASTER, "IDS_FILEPROP_IMAGE", "Image",
+        with({{-1, "D_FILEPROP_IMAGESIZE", 8, 98, 90},
+              {kDimensions, "", 100, 98, 250},
+              {-1, "D_FILEPROP_DEPTH", 8, 116, 90},
+              {kDepth, "", 100, 116, 250},
+              {kTileLabel, "D_FILEPROP_TILES", 8, 134, 90},
+              {kTileSize, "", 100, 134, 250},
+              {kResolutionLabel, "D_FILEPROP_RESOLUTION", 8, 152, 90},
+              {kResolution, "", 100, 152, 250}},
+             false));
+    reg(IDD_FILEPROP_VECTOR, "IDS_FILEPROP_DRAWING", "Drawing",
+        with({{-1, "D_FILEPROP_MIN", 100, 98, 120},
+              {-1, "D_FILEPROP_MAX", 230, 98, 120},
+              {-1, "X", 8, 116, 90},
+              {kMinX, "", 100, 116, 120},
+              {kMaxX, "", 230, 116, 120},
+              {-1, "Y", 8, 134, 90},
+              {kMinY, "", 100, 134, 120},
+              {kMaxY, "", 230, 134, 120},
+              {-1, "Z", 8, 152, 90},
+              {kMinZ, "", 100, 152, 120},
+              {kMaxZ, "", 230, 152, 120},
+              {kUnitsLabel, "D_FILEPROP_UNITS", 8, 170, 90},
+              {kUnits, "", 100, 170, 250}},
+             true));
+    reg(IDD_FILEPROP_PDFPLUGIN, "IDS_FILEPROP_PDF", "PDF",
+        {{-1, "D_PDF_SECURED", 8, 8, 150},   {kPdfSecured, "", 170, 8, 180},  {-1, "D_PDF_PRINTING", 8, 26, 150},
+         {kPdfPrinting, "", 170, 26, 180}, {-1, "D_PDF_CHANGING", 8, 44, 150}, {kPdfChanging, "", 170, 44, 180},
+         {-1, "D_PDF_SELECTING", 8, 62, 150}, {kPdfSelecting, "", 170, 62, 180}, {-1, "D_PDF_NOTES", 8, 80, 150},
+         {kPdfNotes, "", 170, 80, 180}});
+  });
+}
+
+CString CPropDlg::FormatDimensions(int kind, double x, double y) {
+  if (kind == 3) return Format("%ld records, %ld fields/record", Round(y), Round(x));
+  if (kind == 4) return Format("%ld rows x %ld columns", Round(y), Round(x));
+  return "";
+}
+
+BOOL CPropDlg::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  CDialogTranslate::TranslateDlg(this, IDD_FILEPROP_GENERAL);
+  const PAN_CtlFileInfo info = ReadFileInfo(m_pControl);
+  FillCommon(this, m_strTitle, info, true);
+  if (m_pControl && (info.nType == 3 || info.nType == 4)) {
+    PAN_CtlDimensions dims{};
+    try {
+      m_pControl->GetDims(dims);
+    } catch (CDOLVException* e) {
+      e->Delete();
+    }
+    SetText(this, kDimensions, FormatDimensions(info.nType, dims.nCols, dims.nRows));
+  }
+  return TRUE;
+}
+
+BOOL CDocPropDlg::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  CDialogTranslate::TranslateDlg(this, IDD_FILEPROP_DOCUMENT);
+  FillCommon(this, m_strTitle, ReadFileInfo(m_pControl), true);
+  return TRUE;
+}
+
+BOOL CRasPropDlg::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  CDialogTranslate::TranslateDlg(this, IDD_FILEPROP_RASTER);
+  const PAN_CtlFileInfo info = ReadFileInfo(m_pControl);
+  FillCommon(this, m_strTitle, info, false);
+  SetText(this, kDimensions,
+          Format("%d x %d pixels", (int)Round(info.Coords.max.x - info.Coords.min.x),
+                 (int)Round(info.Coords.max.y - info.Coords.min.y)));
+  const int bits = info.nColorDepth;
+  SetText(this, kDepth, bits >= 1 && bits <= 8 ? Format(" %d bits", bits) : Format("%d bits - true color ", bits));
+  const int tileW = info.nReserved2[0], tileH = info.nReserved2[1];
+  const bool tiled = tileW != 0 && tileH != 0;
+  Show(this, kTileLabel, tiled);
+  Show(this, kTileSize, tiled);
+  if (tiled) SetText(this, kTileSize, Format("%d x %d pixels", tileW, tileH));
+  const double rx = info.Insert.Resolution.x, ry = info.Insert.Resolution.y;
+  const bool resolution = !(rx == 0 || rx == 1 || ry == 0 || ry == 1);
+  Show(this, kResolutionLabel, resolution);
+  Show(this, kResolution, resolution);
+  if (resolution) SetText(this, kResolution, Format("%d x %d dpi", (int)rx, (int)ry));
+  return TRUE;
+}
+
+BOOL CVecPropDlg::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  CDialogTranslate::TranslateDlg(this, IDD_FILEPROP_VECTOR);
+  PAN_CtlFileInfo info = m_info;
+  FillCommon(this, m_strTitle, info, true);
+  if (info.dwHints & 0x4000)
+    SetText(this, kFormat,
+            Format("%s (%s)", std::string(info.szDesc, strnlen(info.szDesc, sizeof info.szDesc)).c_str(),
+                   (LPCSTR)Tr("STR_MESHDATA_LOADED", "Mesh data loaded")));
+  const bool hasZ = (info.dwHints & 0x400) != 0;
+  const double eps = 1.0 / (1 << 23);
+  auto unscale = [&](double& lo, double& hi, double scale, double origin) {
+    if (std::fabs(scale) > eps && std::fabs(std::fabs(scale) - 1) > eps) {
+      lo = (lo - origin) / scale;
+      hi = (hi - origin) / scale;
+    }
+  };
+  tagPAN_Rect& e = info.Coords;
+  const PAN_CtlInsertion& in = info.Insert;
+  unscale(e.min.x, e.max.x, in.Scale.x, in.Offset.x);
+  unscale(e.min.y, e.max.y, in.Scale.y, in.Offset.y);
+  if (hasZ) unscale(e.min.z, e.max.z, in.Scale.z, in.Offset.z);
+  int units = in.nUnits;
+  if (units == 0 && in.Resolution.x > 1 && in.Resolution.y > 1) {
+    e.min.x /= in.Resolution.x, e.max.x /= in.Resolution.x;
+    e.min.y /= in.Resolution.y, e.max.y /= in.Resolution.y;
+    if (hasZ && in.Resolution.z > 1) e.min.z /= in.Resolution.z, e.max.z /= in.Resolution.z;
+    units = 1;
+  }
+  SetText(this, kMinX, Format("%lf", e.min.x));
+  SetText(this, kMaxX, Format("%lf", e.max.x));
+  SetText(this, kMinY, Format("%lf", e.min.y));
+  SetText(this, kMaxY, Format("%lf", e.max.y));
+  SetText(this, kMinZ, Format("%lf", hasZ ? e.min.z : 0.0));
+  SetText(this, kMaxZ, Format("%lf", hasZ ? e.max.z : 0.0));
+  if (units <= 15) {
+    Show(this, kUnitsLabel, true);
+    SetText(this, kUnits, UnitName(units));
+  } else if (m_pView) {
+    Show(this, kUnitsLabel, true);
+    SetText(this, kUnits, UnitName(m_pView->GetDocumentUnits()) + "(Default)");
+  } else {
+    Show(this, kUnitsLabel, false);
+    Show(this, kUnits, false);
+  }
+  return TRUE;
+}
+
+BOOL CPDFPluginPropDlg::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  CDialogTranslate::TranslateDlg(this, IDD_FILEPROP_PDFPLUGIN);
+  DWORD permissions = 0;
+  if (m_pControl && m_pControl->GetSafeHwnd()) permissions = (DWORD)::SendMessage(m_pControl->GetHwnd(), 1532, 0, 0);
+  auto allowed = [&](DWORD bit) {
+    return (permissions & bit) ? Tr("IDS_PDFALLOWED", "Allowed") : Tr("IDS_PDFNOTALLOWED", "Not allowed");
+  };
+  SetText(this, kPdfSecured, (permissions & 0x2) ? Tr("IDS_PDFNO", "No") : Tr("IDS_PDFYES", "Yes"));
+  SetText(this, kPdfPrinting, allowed(0x4));
+  SetText(this, kPdfChanging, allowed(0x8));
+  SetText(this, kPdfSelecting, allowed(0x10));
+  SetText(this, kPdfNotes, allowed(0x20));
   return TRUE;
 }

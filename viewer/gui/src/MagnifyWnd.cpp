@@ -20,6 +20,7 @@ BEGIN_MESSAGE_MAP(CMagnifyWnd, CWnd)
   ON_WM_MOUSEMOVE()
   ON_WM_LBUTTONUP()
   ON_WM_SIZE()
+  ON_WM_GETMINMAXINFO()
   ON_WM_SYSCOMMAND()
   ON_COMMAND(kExitCommand, &CMagnifyWnd::OnExit)
 END_MESSAGE_MAP()
@@ -194,6 +195,13 @@ void CMagnifyWnd::OnSize(UINT type, int cx, int cy) {
   m_nHeight = client.bottom > 0 ? client.bottom : 16;
   InvalidateRect(nullptr, FALSE);
   UpdateWindow();
+}
+
+void CMagnifyWnd::OnGetMinMaxInfo(MINMAXINFO* info) {
+  info->ptMaxSize = POINT{256, 256};
+  info->ptMaxPosition = POINT{0, 0};
+  info->ptMinTrackSize = POINT{64, 64};
+  info->ptMaxTrackSize = POINT{256, 256};
 }
 
 void CMagnifyWnd::OnSysCommand(UINT id, LPARAM l) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <ctlbase/ctltest.h>
+#include <gdi/gdiextra.h>
 #include <notelib/mrkprotocol.h>
 #include <win32/systest.h>
 #include <win32/testapi.h>
@@ -396,6 +397,40 @@ TEST_F(ViewMouseTest, MagnifierCommandsToggleAndReplace) {
   ui.m_nID = ID_VIEW_MAGNIFY;
   view.OnUpdateViewMagnify(&ui);
   EXPECT_FALSE(ui.m_bEnabled);
+}
+
+TEST_F(ViewMouseTest, TheGlassShowsThePartUnderItThreeTimesLargerInItsBorder) {
+  // A red square of 2 units (20 pixels) in the middle of the view.
+  Open(R"({ "kind": "vector", "pages": [ { "width": 40, "height": 40, "entities": [
+      { "type": "polygon", "color": "#FF0000", "fill": "#FF0000", "points": [[19, 19], [21, 19], [21, 21], [19, 21]] } ] } ] })");
+  view.OnViewMagnify();
+  Mouse(WM_LBUTTONDOWN, CPoint(200, 200));
+  CMagnifyWnd* glass = view.GetMagnifier();
+  ASSERT_NE(glass, nullptr);
+  ASSERT_TRUE(glass->IsWindowVisible());
+  ASSERT_TRUE(GdiRenderWindowToPng(glass->GetSafeHwnd(), (folder / "glass.png").string().c_str()));
+  HBITMAP shot = GdiRenderWindow(glass->GetSafeHwnd());
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, shot);
+  // The square across the glass's middle row: 3 x 20 pixels.
+  int red = 0;
+  for (int x = 0; x < 200; ++x) red += GetPixel(dc, x, 80) == RGB(255, 0, 0);
+  EXPECT_NEAR(red, 60, 3);
+  EXPECT_EQ(GetPixel(dc, 1, 80), RGB(0x4B, 0x4B, 0x4B)) << "the left band";
+  EXPECT_EQ(GetPixel(dc, 100, 1), RGB(0x4B, 0x4B, 0x4B)) << "the top band";
+  EXPECT_EQ(GetPixel(dc, 198, 80), RGB(0x70, 0x70, 0x70)) << "the right band";
+  EXPECT_EQ(GetPixel(dc, 100, 158), RGB(0x70, 0x70, 0x70)) << "the bottom band";
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(shot);
+
+  // The magnify window keeps between 64 and 256 pixels a side.
+  view.OnViewMagnifyWnd();
+  MINMAXINFO limits{};
+  view.GetMagnifier()->SendMessage(WM_GETMINMAXINFO, 0, (LPARAM)&limits);
+  EXPECT_EQ(limits.ptMinTrackSize.x, 64);
+  EXPECT_EQ(limits.ptMaxTrackSize.y, 256);
+  view.OnViewMagnifyWnd();
 }
 
 TEST_F(ViewMouseTest, AClickOnAHoveredLinkFollowsItAndKeepsTheWayBack) {

@@ -9,6 +9,7 @@
 #include <afxresponder.h>
 #include <ctlbase/ctltest.h>
 #include <gdi/gdiextra.h>
+#include <win32/testapi.h>
 #include <wingdi.h>
 
 #include "BirdsEye.h"
@@ -514,6 +515,84 @@ TEST_F(NavTest, TheBirdsEyeShowsTheWholePageAndWhereTheViewIs) {
   EXPECT_FALSE(::IsWindowVisible(bird->GetSafeHwnd()));
   MSG msg{};
   EXPECT_TRUE(::PeekMessage(&msg, parent.GetSafeHwnd(), WM_NYX_BIRDSEYECLOSED, WM_NYX_BIRDSEYECLOSED, PM_REMOVE));
+  bird->DestroyWindow();
+  delete bird;
+}
+
+TEST_F(NavTest, DraggingTheBirdsEyeRectangleMovesTheViewAtMostFiveTimesASecond) {
+  Open(R"({"pages": [{"width": 400, "height": 200,
+      "entities": [{"type": "line", "color": "#FF0000", "width": 3, "points": [[0, 100], [400, 100]]}]}]})");
+  auto* bird = new CBird;
+  ASSERT_TRUE(bird->CreateFor(&parent));
+  ASSERT_TRUE(bird->Open(&control, &parent));
+  CDOLVControl* clone = bird->GetClone();
+  view.Zoom(0, 0.5);
+  bird->UpdateViewRect();
+  bird->SendMessage(WM_COMMAND, ID_OPTIONS_DYNAMIC);
+  ASSERT_TRUE(bird->IsDynamic());
+  const RECT start = bird->GetViewRect();
+  ASSERT_GT(start.right - start.left, 20);
+  const int k = CBird::kHandle;
+  CPoint from((start.left + start.right) / 2 + k, (start.top + start.bottom) / 2 + k);
+  EXPECT_EQ(bird->HitTest(from), 8) << "inside the rectangle: a move";
+  EXPECT_EQ(bird->HitTest(CPoint(start.right + k + 2, start.bottom + k + 2)), 2) << "the bottom-right handle";
+  EXPECT_EQ(bird->HitTest(CPoint(2, 2)), -1);
+
+  // One second of moves, one each 20 ms, 30 pixels to the left in all.
+  NyxTest_SetClockManual(TRUE);
+  NyxTest_AdvanceClock(1000);
+  test::ClearMessageLog(control.GetHwnd());
+  bird->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+  for (int i = 1; i <= 50; ++i) {
+    NyxTest_AdvanceClock(20);
+    bird->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x - (i * 30) / 50, from.y));
+  }
+  const int during = Sent(PAN_CTLM_SETVIEWEXTENTS);
+  bird->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(from.x - 30, from.y));
+  NyxTest_SetClockManual(FALSE);
+  EXPECT_GE(during, 4);
+  EXPECT_LE(during, 5) << "at most five updates a second";
+  EXPECT_EQ(Sent(PAN_CTLM_SETVIEWEXTENTS), during + 1) << "the release always updates";
+  const RECT released = bird->GetViewRect();
+  EXPECT_EQ(released.left, start.left - 30);
+  EXPECT_EQ(released.right - released.left, start.right - start.left) << "a move keeps the size";
+  // The view ends where the rectangle was let go.
+  tagPAN_Point a{(double)released.left, (double)released.top, 0}, b{(double)released.right, (double)released.bottom, 0};
+  clone->ClientToWorld(a);
+  clone->ClientToWorld(b);
+  tagPAN_Rect shown{};
+  control.GetViewExtents(shown);
+  EXPECT_NEAR((shown.min.x + shown.max.x) / 2, (a.x + b.x) / 2, 1e-6);
+  EXPECT_NEAR((shown.min.y + shown.max.y) / 2, (a.y + b.y) / 2, 1e-6);
+
+  // Dragging a corner keeps the rectangle's shape.
+  RECT r = bird->GetViewRect();
+  const double aspect = double(r.bottom - r.top) / (r.right - r.left);
+  r.right += 40;
+  CBird::AdjustRect(2, aspect, r);
+  EXPECT_NEAR(double(r.bottom - r.top) / (r.right - r.left),
+              double(released.bottom - released.top) / (released.right - released.left), 0.02);
+
+  // The picture: the page with its line, the rectangle's black frame.
+  bird->UpdateViewRect();
+  const RECT frame = bird->GetViewRect();
+  ASSERT_TRUE(GdiRenderWindowToPng(bird->GetSafeHwnd(), "birdseye.png"));
+  HBITMAP shot = GdiRenderWindow(bird->GetSafeHwnd());
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, shot);
+  CRect window, client;
+  bird->GetWindowRect(&window);
+  bird->GetClientRect(&client);
+  POINT origin{0, 0};
+  bird->ClientToScreen(&origin);
+  const int ox = origin.x - window.left + k, oy = origin.y - window.top + k;
+  int red = 0;
+  for (int x = 0; x < client.Width() - 2 * k; ++x) red += GetPixel(dc, ox + x, oy + (client.Height() - 2 * k) / 2) == RGB(255, 0, 0);
+  EXPECT_GT(red, 0) << "the page's line across the clone";
+  EXPECT_EQ(GetPixel(dc, ox + frame.left, oy + (frame.top + frame.bottom) / 2 + 3), RGB(0, 0, 0)) << "the frame";
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(shot);
   bird->DestroyWindow();
   delete bird;
 }

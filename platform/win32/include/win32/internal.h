@@ -4,6 +4,8 @@
 
 #include "message.h"
 
+#include <vector>
+
 namespace nyx::win32 {
 
 // Services the drawing layer lends to the window manager, which itself does
@@ -22,8 +24,17 @@ struct GdiHooks {
   int (*releaseDC)(HWND hwnd, HDC hdc);
   // Bounding box of a region (RedrawWindow with a region).
   BOOL (*regionBox)(HRGN rgn, RECT* box);
+  // The rectangles a region is made of (window regions keep them for hit
+  // tests), a copy of a region into another, and deleting one.
+  BOOL (*regionRects)(HRGN rgn, std::vector<RECT>* rects);
+  int (*copyRegion)(HRGN dst, HRGN src);
+  BOOL (*deleteRegion)(HRGN rgn);
 };
 void SetGdiHooks(const GdiHooks& hooks);
+
+// The window region of hwnd (window coordinates), null when it has none. The
+// window owns it.
+HRGN GetWindowRegion(HWND hwnd);
 
 // Origin of hwnd's client area on the virtual screen.
 bool GetClientOriginOnScreen(HWND hwnd, POINT* origin);
