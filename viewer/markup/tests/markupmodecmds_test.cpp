@@ -189,6 +189,7 @@ TEST_F(MarkupModeCmdsTest, TheAttachToChoicesFollowTheAllowedModes) {
       {2, 0, 1, 0, FALSE},         // nothing allowed: none
       {64, 63, 1, 6, TRUE},        // a stored value outside the table
       {16, 32 | 16 | 8, 16, 3, TRUE},
+      {1, 32 | 16 | 8, 32, 3, TRUE},  // face comes before mid-edge and arc centre
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);

@@ -152,6 +152,15 @@ TEST_F(ConvertTest, MillimetresConvertResolutionAndSize) {
   EXPECT_DOUBLE_EQ(cut.m_dResolution, 7.87);
 }
 
+TEST_F(ConvertTest, TheScaleTextLosesEveryPercentSign) {
+  const std::pair<const char*, double> cases[] = {{"150%", 1.5}, {"75", 0.75}, {"1%50", 0.15}, {"%%", 0.0}};
+  CCvtDlg dlg(nullptr, control.GetSafeHwnd(), nullptr, nullptr, nullptr, {}, 0, 102);
+  for (const auto& [text, factor] : cases) {
+    dlg.m_strScale = text;
+    EXPECT_DOUBLE_EQ(dlg.GetScaleFactor(), factor) << text;
+  }
+}
+
 TEST_F(ConvertTest, PdfNeedsThePrinterThenPrintsEveryPage) {
   Printers(false);
   Put("CONVERTTO", "PC_PDF");
