@@ -153,7 +153,8 @@ TEST_F(ConvertTest, MillimetresConvertResolutionAndSize) {
 }
 
 TEST_F(ConvertTest, TheScaleTextLosesEveryPercentSign) {
-  const std::pair<const char*, double> cases[] = {{"150%", 1.5}, {"75", 0.75}, {"1%50", 0.15}, {"%%", 0.0}};
+  // "1%50" is "150": a sign inside the text goes too (reading up to it would give 0.01).
+  const std::pair<const char*, double> cases[] = {{"150%", 1.5}, {"75", 0.75}, {"1%50", 1.5}, {"%%", 0.0}};
   CCvtDlg dlg(nullptr, control.GetSafeHwnd(), nullptr, nullptr, nullptr, {}, 0, 102);
   for (const auto& [text, factor] : cases) {
     dlg.m_strScale = text;
