@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ctlbase/document.h"
+#include "ctlbase/model3d.h"
 #include "ctlbase/panmsgs.h"
 #include "ecad/ecadmodel.h"
 #include "model3d/modeldoc.h"
@@ -471,6 +472,13 @@ int LoadJsonDocument(const std::string& text, const std::string& baseFolder, Loa
       at = int(mp->get<int64_t>());
     }
     model3d::AddModelPage(doc, at);
+    // "boardDesign": the model is the 3D view of that design's board.
+    if (const Json* board = Get(root, "boardDesign")) {
+      if (!board->is_string() || board->get<std::string>().empty())
+        return fail(PAN_ERR_BADFORMAT, "boardDesign must name a design");
+      if (ecad) return fail(PAN_ERR_BADFORMAT, "boardDesign is for a model without an ECAD design");
+      ecad::AddBoardModelDesign(doc, board->get<std::string>(), doc.model->page);
+    }
   }
   return PAN_ERR_NONE;
 }

@@ -8,6 +8,7 @@
 #include "ctlbase/panmodel.h"
 #include "fixture.h"
 #include "viewcore/collision2d.h"
+#include "viewcore/designinfo.h"
 #include "viewcore/ecadkeys.h"
 
 using namespace ctlbase;
@@ -118,6 +119,54 @@ TEST(EcadJson, BrokenDesignsAreRefusedWithTheirReason) {
     EXPECT_EQ(LoadJsonDocument(R"({"ecad": )" + c.ecad + "}", ".", q, doc, &why), PAN_ERR_BADFORMAT) << c.what;
     EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
     EXPECT_EQ(why.rfind("ecad", 0), 0u) << c.what << ": " << why;
+  }
+}
+
+TEST(EcadJson, PlacementsNameTheirGatesAndAComponentWithoutOneHasOneUnnamed) {
+  Document doc;
+  Quiet q;
+  ASSERT_EQ(LoadJsonDocument(Slurp(kSchematic), ".", q, doc, nullptr), PAN_ERR_NONE);
+  CPanVUVDesignInfo info;
+  ASSERT_TRUE(info.RestoreFromAttrValueVector(boost::any_cast<CPanAttribList>(doc.globals[ECAD_ATTRIB_DESIGNINFO])));
+  auto design = info.GetDesign("CTRL");
+  ASSERT_TRUE(design);
+  auto gates = [&](const char* refdes) {
+    std::vector<std::string> names;
+    std::vector<CPanVUVDesignInfo::Placement> placements;
+    if (auto c = design->GetComponent(refdes); c && c->GetPlacements(placements))
+      for (const auto& p : placements) {
+        std::vector<CPanVUVDesignInfo::Gate> list;
+        p.GetGates(list);
+        for (const auto& g : list) names.push_back(std::to_string(p.GetPage()) + ":" + g.GetName());
+      }
+    return names;
+  };
+  EXPECT_EQ(gates("U1"), (std::vector<std::string>{"1:A", "2:B"}));
+  EXPECT_EQ(gates("R1"), (std::vector<std::string>{"2:"}));
+}
+
+TEST(EcadJson, AModelOfABoardIsItsDesignsThreeDPage) {
+  const std::string model = R"("model": {"children": [{"name": "U1", "box": [0, 0, 0, 1, 1, 1]}]})";
+  Document doc;
+  Quiet q;
+  ASSERT_EQ(LoadJsonDocument(R"({"boardDesign": "CTRL", )" + model + "}", ".", q, doc, nullptr), PAN_ERR_NONE);
+  EXPECT_EQ(doc.hints & (PAN_HINT_BOARD | PAN_HINT_3DMODEL), uint32_t(PAN_HINT_BOARD | PAN_HINT_3DMODEL));
+  CPanVUVDesignInfo info;
+  ASSERT_TRUE(info.RestoreFromAttrValueVector(boost::any_cast<CPanAttribList>(doc.globals[ECAD_ATTRIB_DESIGNINFO])));
+  auto design = info.GetDesign(1);
+  ASSERT_TRUE(design);
+  EXPECT_EQ(design->GetName(), "CTRL");
+  ASSERT_TRUE(design->GetPcb3DPage());
+  EXPECT_EQ(design->GetPcb3DPage()->GetNumber(), 1);
+  EXPECT_FALSE(design->GetPcbPage());
+  EXPECT_EQ(info.GetPageName(1), "Model");
+
+  for (const std::string& bad : {R"({"boardDesign": 5, )" + model + "}", R"({"boardDesign": "", )" + model + "}",
+                                 R"({"boardDesign": "CTRL", "ecad": {"pages": [{"width": 1, "height": 1}]}, )" + model + "}"}) {
+    Document refused;
+    std::string why;
+    EXPECT_EQ(LoadJsonDocument(bad, ".", q, refused, &why), PAN_ERR_BADFORMAT) << bad;
+    EXPECT_NE(why.find("boardDesign"), std::string::npos) << why;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <CrossProbe.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +33,13 @@ class CCrossProbeTarget : public ICrossProbeTarget {
   // The occurrences of one entity in the design's pages of a kind.
   void AddEntries(const std::string& design, int kind, const std::string& type, const std::string& name);
   std::string GetPageName(int page);
+  // The model nodes of a 3D partner that stand for a component instance:
+  // those named as the instance (the name cut before its first delimiter);
+  // from the node (0 the whole model) down. Whether the list holds any.
+  bool Find3DNodes(const std::string& type, const std::string& name, std::vector<uint32_t>& nodes,
+                   uint32_t start = 0);
+  // Takes every node out of a 3D partner's selection.
+  void Clear3DSelection();
 
  private:
   struct PageInfo {
@@ -42,6 +50,10 @@ class CCrossProbeTarget : public ICrossProbeTarget {
   // without a logic.
   PageInfo GetPageInfo(int page);
   void ClearEcadSelection();
+  // A 3D partner: its nodes of the occurrence become its selection.
+  void Select3DNodes(const CrossProbeOccurrence& occurrence);
+  // As [ECAD] ECAD_CROSSPROBE_ZOOM asks: 1 the selection, 2 the page.
+  void Zoom();
 
   IPanConvertView* m_pView;
   std::vector<CrossProbeOccurrence> m_entries;

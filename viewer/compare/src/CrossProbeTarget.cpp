@@ -2,6 +2,9 @@
 // finding the occurrences of probed entities and showing one of them.
 #include <CrossProbeTarget.h>
 
+#include <DOLVControl.h>
+#include <DOLVEntityQueries.h>
+#include <DOLVException.h>
 #include <EcadLogic.h>
 #include <EcadSelector.h>
 #include <NavigationPanel.h>
@@ -10,6 +13,8 @@
 #include <profileutils.h>
 #include <viewcore/ecadkeys.h>
 #include <viewcore/panview.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,9 +41,62 @@ void CCrossProbeTarget::ClearEcadSelection() {
 }
 
 void CCrossProbeTarget::Reset(bool clearHighlight) {
-  // A 3D partner's own selection is left as it is.
-  if (clearHighlight && m_pView && !m_pView->Is3DView()) ClearEcadSelection();
+  if (clearHighlight && m_pView) {
+    if (m_pView->Is3DView()) Clear3DSelection();
+    else ClearEcadSelection();
+  }
   m_entries.clear();
+}
+
+bool CCrossProbeTarget::Find3DNodes(const std::string& type, const std::string& name, std::vector<uint32_t>& nodes,
+                                    uint32_t start) {
+  CDOLVControl* control = m_pView ? m_pView->GetViewControl() : nullptr;
+  if (!control || !control->GetSafeHwnd()) return !nodes.empty();
+  // A gate or pin after the instance's name is no part of the model's names.
+  const std::string key = name.substr(0, name.find_first_of(ECAD_CROSSPROBE_DELIMITER));
+  // Walked with a list of its own: a node the engine names twice, or as its
+  // own descendant, is visited once.
+  std::vector<uint32_t> pending{start}, seen;
+  while (!pending.empty()) {
+    uint32_t node = pending.back();
+    pending.pop_back();
+    if (std::find(seen.begin(), seen.end(), node) != seen.end()) continue;
+    seen.push_back(node);
+    char text[256] = {};
+    bool named = false;
+    try {
+      named = control->GetName(text, PAN_EntityRef(node, nullptr));
+    } catch (CDOLVException*) {
+    }
+    if (named && text[0] && type == ECAD_ENTITY_TYPE_COMPINST && key == text) nodes.push_back(node);
+    DOLV_EntityListRequest children{node, nullptr, 0, 0, 0, nullptr};
+    try {
+      control->GetChildNodes(children);
+    } catch (CDOLVException*) {
+    }
+    std::vector<uint32_t> below;
+    if (children.hList) {
+      if (const auto* items = static_cast<const DOLV_EntityItem*>(::GlobalLock(children.hList))) {
+        for (int32_t i = 0; i < children.nCount; ++i) below.push_back(items[i].nId);
+        ::GlobalUnlock(children.hList);
+      }
+      ::GlobalFree(children.hList);
+    }
+    // Children in their order: the last pushed is taken first.
+    pending.insert(pending.end(), below.rbegin(), below.rend());
+  }
+  return !nodes.empty();
+}
+
+void CCrossProbeTarget::Clear3DSelection() {
+  CDOLVControl* control = m_pView ? m_pView->GetViewControl() : nullptr;
+  if (!control || !control->GetSafeHwnd()) return;
+  try {
+    for (uint32_t id : control->GetSelectedIds()) control->SelectEntity(0, PAN_EntityRef(id, nullptr));
+  } catch (CDOLVException*) {
+  }
+  // The view's own copy of the selection and its model tab follow.
+  m_pView->OnSelectionChanged3D();
 }
 
 CCrossProbeTarget::PageInfo CCrossProbeTarget::GetPageInfo(int page) {
@@ -151,11 +209,45 @@ void CCrossProbeTarget::AddEntries(const std::string& design, int kind, const st
         m_entries.push_back({page, type, name, GetPageName(page) + ": " + component + ECAD_PIN_SEPARATOR + pin});
     }
   }
-  // A 3D view of the board finds its parts through the 3D model; that
-  // partner is not built here.
+  if (kind == 3) {
+    // The 3D model of the board holds component instances only.
+    std::vector<int> pages;
+    if (type != ECAD_ENTITY_TYPE_COMPINST || !logic->GetDesignPages(design, 3, pages) || pages.size() != 1) {
+      Clear3DSelection();
+      return;
+    }
+    int page = pages.front();
+    GoToPage(page);
+    std::vector<uint32_t> nodes;
+    if (Find3DNodes(type, name, nodes)) m_entries.push_back({page, type, name, GetPageName(page) + ": " + name});
+    else Clear3DSelection();
+  }
+}
+
+void CCrossProbeTarget::Select3DNodes(const CrossProbeOccurrence& occurrence) {
+  std::vector<uint32_t> nodes;
+  CDOLVControl* control = m_pView->GetViewControl();
+  bool found = Find3DNodes(occurrence.type, occurrence.name, nodes);
+  if (!found) {
+    Clear3DSelection();
+    return;
+  }
+  try {
+    control->ClearSels();
+    // The first replaces the selection, the others join it.
+    for (size_t i = 0; i < nodes.size(); ++i) control->SelectEntity(i == 0 ? 2 : 1, PAN_EntityRef(nodes[i], nullptr));
+  } catch (CDOLVException*) {
+  }
+  m_pView->OnSelectionChanged3D();
 }
 
 void CCrossProbeTarget::OnSelectionChange(const CrossProbeOccurrence& occurrence) {
+  if (m_pView && m_pView->Is3DView()) {
+    GoToPage(occurrence.page);
+    Select3DNodes(occurrence);
+    Zoom();
+    return;
+  }
   CEcadLogic* logic = m_pView ? m_pView->GetEcadLogic() : nullptr;
   if (!logic) return;
   GoToPage(occurrence.page);
@@ -167,11 +259,16 @@ void CCrossProbeTarget::OnSelectionChange(const CrossProbeOccurrence& occurrence
   for (const IVecEntityPtr& entity : found) selector->AddEntity(entity, false, false);
   selector->ShowSelection();
   selector->FillNavigationPanel(m_pView->GetNavigationPanel());
+  Zoom();
+}
+
+void CCrossProbeTarget::Zoom() {
   int zoom = CProfileUtils::GetProfileIntA("ECAD", "ECAD_CROSSPROBE_ZOOM", 1);
   if (zoom == 1) {
     m_pView->ZoomToSelection(FALSE);
   } else if (zoom == 2) {
     tagPAN_Rect page{};
-    if (m_pView->GetPageRange(page, TRUE)) logic->SetViewExtents(page);
+    CEcadLogic* logic = m_pView->GetEcadLogic();
+    if (logic && m_pView->GetPageRange(page, TRUE)) logic->SetViewExtents(page);
   }
 }

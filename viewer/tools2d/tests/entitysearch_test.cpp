@@ -1,14 +1,19 @@
 // The ECAD search pages against a live engine window: the type page's
 // columns, values and filters, the attribute page's patterns, showing rows
 // in the view, and the CSV export read back by an independent reader.
+#include <afxlistnotify.h>
 #include <afxwin.h>
 #include <profileutils.h>
 #include <viewcore/ecadkeys.h>
 #include <viewcore/nullpanview.h>
 #include <win32/systest.h>
 
+#include <ctlbase/ctltest.h>
+#include <ctlbase/panmsgs.h>
+
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "EcadFixture.h"
@@ -19,17 +24,81 @@ namespace {
 
 using ecadtest::EcadWindowTest;
 
+// The page changes a view makes for the search (its view-state proxy).
+class PageProxy : public IPanViewStateProxy {
+ public:
+  void RemoveNodes(const std::vector<PanNodeRef>&) override {}
+  void Rotate(int) override {}
+  void Flip(int) override {}
+  void SetMarkupRotation(int, int) override {}
+  void SetMarkupFlip(int, int) override {}
+  void SetPage(int page) override {
+    pages.push_back(page);
+    if (access) access->SetPage(page, 1);
+  }
+  void RefreshTransformTools() override {}
+  C3DModelTreeInfo* GetModelTreeInfo() override { return nullptr; }
+  void InvalidateModelTreeInfo() override {}
+  void ClearModelTreePending() override {}
+  CDOLVControl* GetControl() override { return nullptr; }
+  BOOL ResolveDmsFile(std::string&, DWORD) override { return TRUE; }
+  int GetMarkupFlip(int) override { return 0; }
+  int GetMarkupRotation(int) override { return 0; }
+  void SetMarkupTransform(const hmatrix&) override {}
+  CEcadLogic* access = nullptr;
+  std::vector<int> pages;
+};
+
 class SearchView : public CNullPanView {
  public:
   CEcadLogic* GetEcadLogic() override { return access; }
   CEcadSelector* GetEcadSelector() override { return selector; }
+  IPanViewStateProxy* GetViewStateProxy() override { return proxy; }
   BOOL PostToView(UINT message, WPARAM w, LPARAM) override {
     posted.emplace_back(message, w);
     return TRUE;
   }
+  int ShowTreeContextMenu(POINT, int kind) override {
+    menus.push_back(kind);
+    shownWhenAsked = selector ? int(selector->GetCount()) : -1;
+    return 0;
+  }
   CEcadLogic* access = nullptr;
   CEcadSelector* selector = nullptr;
+  IPanViewStateProxy* proxy = nullptr;
   std::vector<std::pair<UINT, WPARAM>> posted;
+  std::vector<int> menus;
+  int shownWhenAsked = -1;
+};
+
+// One design drawn on two schematic sheets: the net N1 on both.
+const char kTwoSheets[] = R"({ "kind": "vector", "ecad": { "type": "schematic",
+  "designs": [ { "name": "D", "schematicPages": [1, 2] } ],
+  "pages": [
+    { "title": "Sheet 1", "width": 100, "height": 80,
+      "components": [ { "refdes": "U1", "at": [20, 20], "size": [6, 6],
+                        "pins": [ { "name": "1", "net": "N1", "at": [17, 20] } ] } ],
+      "nets": [ { "name": "N1", "traces": [ { "points": [[17, 20], [5, 20]] } ] } ] },
+    { "title": "Sheet 2", "width": 100, "height": 80,
+      "components": [ { "refdes": "U2", "at": [60, 40], "size": [6, 6],
+                        "pins": [ { "name": "1", "net": "N1", "at": [57, 40] } ] } ],
+      "nets": [ { "name": "N1", "traces": [ { "points": [[57, 40], [40, 40]] } ] },
+                { "name": "N2", "traces": [ { "points": [[63, 40], [80, 40]] } ] } ] } ] } })";
+
+// A logic that presses the progress window's Cancel as the scan turns to
+// its first page.
+class CancellingLogic : public CEcadLogic {
+ public:
+  using CEcadLogic::CEcadLogic;
+  void SetPage(int page, int flag) override {
+    if (page_ && page_->GetProgress() && !pressed) {
+      pressed = true;
+      ::PostMessage(page_->GetProgress()->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+    }
+    CEcadLogic::SetPage(page, flag);
+  }
+  CEntTypeSearchPage* page_ = nullptr;
+  bool pressed = false;
 };
 
 // A net type with the attributes A and B, nets whose names need quoting.
@@ -176,6 +245,151 @@ TEST_F(SearchTest, TheAttributePageMatchesPatternsWhateverTheCase) {
   page.SendMessage(WM_COMMAND, IDC_ATTRSEARCH_CLOSE, 0);
   ASSERT_EQ(view.posted.size(), 1u);
   EXPECT_EQ(view.posted[0], std::make_pair(UINT(WM_NYX_CLOSEENTITYSEARCH), WPARAM(2)));
+}
+
+TEST_F(SearchTest, TheWholeDesignIsSearchedPageByPageAndRowsOfOnePageAreShown) {
+  Open(kTwoSheets);
+  app.WriteProfileInt("ECAD", "EDASCHSCOPE", 1);
+  PageProxy proxy;
+  proxy.access = access.get();
+  view.proxy = &proxy;
+  CEcadSelector selector(access.get(), &owner, nullptr, &view);
+  view.selector = &selector;
+  const DWORD mode = access->GetMode(0);
+  CEntTypeSearchPage page(&owner, &view);
+  EXPECT_EQ(page.GetScope(), (std::vector<int>{1, 2}));
+  ASSERT_TRUE(page.Create(IDD_ENTTYPESEARCH, &owner));
+  EXPECT_EQ(access->GetPage(), 1) << "the scans put the engine back";
+  EXPECT_EQ(access->GetMode(0), mode);
+
+  CPanListCtrl& list = page.GetResultList();
+  EXPECT_EQ(list.GetHeadingText(0), "Page");
+  auto rows = Rows(list);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][0], "1");
+  EXPECT_EQ(rows[1][0], "2");
+  EXPECT_EQ(rows[2][0], "2");
+  EXPECT_EQ(rows[2][1], "N2");
+
+  // A row of the current page: the page stays.
+  list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  page.ShowResultItems();
+  EXPECT_TRUE(proxy.pages.empty());
+  ASSERT_EQ(selector.GetCount(), 1u);
+
+  // Rows of both pages, the first chosen on the second: the view goes there
+  // and shows only the rows of that page.
+  for (int r = 0; r < 3; ++r) list.SetItemState(r, 0, LVIS_SELECTED);
+  list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+  page.ShowResultItems();
+  EXPECT_EQ(proxy.pages, (std::vector<int>{2}));
+  EXPECT_EQ(access->GetPage(), 2);
+  EXPECT_EQ(selector.GetCount(), 2u);
+  list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  proxy.pages.clear();
+  page.ShowResultItems();
+  EXPECT_EQ(proxy.pages, (std::vector<int>{1})) << "the first chosen row is on the first page";
+  ASSERT_EQ(selector.GetCount(), 1u) << "the rows of the second page are left out";
+  EXPECT_EQ(selector.GetSelection().front()->GetName(), "N1");
+
+  // The attribute page searches both pages too.
+  CAttrSearchPage attributes(&owner, &view);
+  ASSERT_TRUE(attributes.Create(IDD_ATTRSEARCH, &owner));
+  EXPECT_EQ(attributes.GetResultList().GetHeadingText(0), "Page");
+  std::set<std::string> pagesFound;
+  for (const auto& row : Rows(attributes.GetResultList())) pagesFound.insert(row[0]);
+  EXPECT_EQ(pagesFound, (std::set<std::string>{"1", "2"}));
+}
+
+TEST_F(SearchTest, ABoardIsSearchedOnItsPageAloneWhateverTheScope) {
+  Open(ecadtest::kBoard);
+  app.WriteProfileInt("ECAD", "EDASCHSCOPE", 1);
+  CEntTypeSearchPage page(&owner, &view);
+  EXPECT_EQ(page.GetScope(), (std::vector<int>{1}));
+  ctlbase::test::ClearMessageLog(control.GetHwnd());
+  ASSERT_TRUE(page.Create(IDD_ENTTYPESEARCH, &owner));
+  EXPECT_NE(page.GetResultList().GetHeadingText(0), "Page");
+  EXPECT_EQ(ctlbase::test::CountMessages(control.GetHwnd(), PAN_CTLM_PAINT), 0) << "the engine is not stepped";
+}
+
+TEST_F(SearchTest, CancellingTheFirstScanPutsTheEngineBackAndClosesTheSheet) {
+  Load("two.json", kTwoSheets);
+  app.WriteProfileInt("ECAD", "EDASCHSCOPE", 1);
+  CancellingLogic logic(control.GetHwnd());
+  view.access = &logic;
+  logic.SetPage(1, 1);
+  ShowWhole();
+  tagPAN_Rect before{};
+  logic.GetViewExtents(before);
+  const DWORD mode = logic.GetMode(0);
+  CEntTypeSearchPage page(&owner, &view);
+  logic.page_ = &page;
+  page.Create(IDD_ENTTYPESEARCH, &owner);
+  EXPECT_TRUE(logic.pressed);
+  EXPECT_EQ(page.GetProgress(), nullptr) << "the progress window goes";
+  EXPECT_EQ(page.TypeList()->GetCount(), 0) << "the scan stopped before its first type";
+  EXPECT_EQ(logic.GetPage(), 1);
+  EXPECT_EQ(logic.GetMode(0), mode);
+  tagPAN_Rect after{};
+  logic.GetViewExtents(after);
+  EXPECT_DOUBLE_EQ(after.min.x, before.min.x);
+  EXPECT_DOUBLE_EQ(after.max.x, before.max.x);
+  EXPECT_DOUBLE_EQ(after.max.y, before.max.y);
+  ASSERT_EQ(view.posted.size(), 1u);
+  EXPECT_EQ(view.posted[0], std::make_pair(UINT(WM_NYX_CLOSEENTITYSEARCH), WPARAM(2)));
+
+  // Once cancelled, always cancelled.
+  CProgressSearchDlg progress(&owner, 10);
+  ASSERT_TRUE(progress.Create(&owner));
+  EXPECT_FALSE(progress.Step());
+  progress.SendMessage(WM_COMMAND, IDCANCEL);
+  EXPECT_TRUE(progress.IsWindowVisible() || progress.GetSafeHwnd()) << "Cancel does not close it";
+  EXPECT_TRUE(progress.PumpMessages());
+  EXPECT_TRUE(progress.SetPos(3));
+  EXPECT_TRUE(progress.Step());
+  progress.DestroyWindow();
+}
+
+TEST_F(SearchTest, TheResultListsRightClickShowsTheRowsThenTheNavigationMenuAndKeysFollowTheFocus) {
+  Open(ecadtest::kBoard);
+  CEcadSelector selector(access.get(), &owner, nullptr, &view);
+  view.selector = &selector;
+  CAttrSearchPage page(&owner, &view);
+  ASSERT_TRUE(page.Create(IDD_ATTRSEARCH, &owner));
+  CPanListCtrl& list = page.GetResultList();
+  ASSERT_GE(list.GetItemCount(), 2);
+  auto notify = [&](UINT code, NMHDR* header) {
+    header->hwndFrom = list.GetSafeHwnd();
+    header->idFrom = IDC_ATTRSEARCH_RESULTS;
+    header->code = code;
+    return page.SendMessage(WM_NOTIFY, IDC_ATTRSEARCH_RESULTS, LPARAM(header));
+  };
+  list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  NMHDR click{};
+  notify(NM_RCLICK, &click);
+  EXPECT_EQ(view.menus, (std::vector<int>{5}));
+  EXPECT_EQ(view.shownWhenAsked, 1) << "the row is selected before the menu shows";
+
+  // A focus change by the mouse alone shows nothing; after a navigation key
+  // it shows the rows once.
+  list.SetItemState(1, 0, LVIS_SELECTED);
+  list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  NMLISTVIEW changed{};
+  changed.iItem = 0;
+  changed.uNewState = LVIS_FOCUSED | LVIS_SELECTED;
+  notify(LVN_ITEMCHANGED, &changed.hdr);
+  EXPECT_EQ(selector.GetSelection().front()->GetName(), std::string((LPCSTR)list.GetItemText(1, 0)));
+  NMLVKEYDOWN key{};
+  key.wVKey = 'A';
+  notify(LVN_KEYDOWN, &key.hdr);
+  notify(LVN_ITEMCHANGED, &changed.hdr);
+  EXPECT_EQ(selector.GetSelection().front()->GetName(), std::string((LPCSTR)list.GetItemText(1, 0)))
+      << "a letter is no navigation key";
+  key.wVKey = VK_DOWN;
+  notify(LVN_KEYDOWN, &key.hdr);
+  notify(LVN_ITEMCHANGED, &changed.hdr);
+  EXPECT_EQ(selector.GetSelection().front()->GetName(), std::string((LPCSTR)list.GetItemText(0, 0)));
 }
 
 TEST_F(SearchTest, ADocumentWithoutTypesGivesAnEmptyTypePage) {

@@ -34,9 +34,9 @@ BOOL CNyxView::IsCrossProbeCapable() {
     if (control && control->GetSafeHwnd()) IgnoreDOLVError([&] { block = control->GetBlock(); });
     if (block != 0) return FALSE;
   }
-  if (m_fileInfo.dwHints & 0x180000) return TRUE;
-  // A 3D board model: a view-owned object holds the board's file record.
-  return FALSE;
+  // A schematic or a board; the 3D model of a board carries the board's
+  // mark in its own file information.
+  return (m_fileInfo.dwHints & 0x180000) ? TRUE : FALSE;
 }
 
 void CNyxView::OnUpdateFileEcadCrossprobe(CCmdUI* ui) {

@@ -140,6 +140,7 @@ LRESULT CNyxView::OnEngineOpenFile(WPARAM w, LPCSTR path) {
 void CNyxView::OnEnginePickDone(CDOLVControl* control) {
   if (Is3D()) {
     OnSelectionChanged3D();
+    ProbeSelection3D();  // the picked parts go to the cross-probing partners
     return;
   }
   if (!control || !control->GetSafeHwnd()) return;

@@ -65,6 +65,7 @@ void CNyxView::Select3DBodyAtPoint(UINT flags, int x, int y) {
     return;
   }
   OnSelectionChanged3D();  // the model tab follows the click
+  ProbeSelection3D();
 }
 
 void CNyxView::Select3DAncestorLevel(int level) {

@@ -611,8 +611,9 @@ class EcadReader {
           std::string refdes = r ? PanAny::ToString(*r) : e->name;
           if (!compInfo.count(refdes)) compOrder.push_back(refdes);
           Comp& c = compInfo[refdes];
-          std::vector<std::string> gates;
-          if (const auto* g = e->Find(ECAD_ATTRIB_GATENUMBER)) gates.push_back(PanAny::ToString(*g));
+          // A component without gates is placed as one unnamed gate.
+          std::vector<std::string> gates{""};
+          if (const auto* g = e->Find(ECAD_ATTRIB_GATENUMBER)) gates.front() = PanAny::ToString(*g);
           c.placements.emplace_back(p, gates);
           for (const auto& pin : e->children) {
             auto& v = c.pins[pin->name];
@@ -738,6 +739,19 @@ int ReadJsonEcad(const nlohmann::json& ecad, LoadContext& ctx, Document& doc, st
   // The file information tells boards and schematics apart.
   doc.hints |= model->board ? PAN_HINT_BOARD : PAN_HINT_SCHEMATIC;
   return PAN_ERR_NONE;
+}
+
+void AddBoardModelDesign(Document& doc, const std::string& design, long page) {
+  std::string title = page >= 1 && size_t(page) <= doc.pages.size() ? doc.pages[size_t(page - 1)].title : "";
+  CPanAttribList info;
+  info.emplace_back("SCHEMATICPAGES", std::vector<long>{});
+  info.emplace_back("PCBPAGE", 0L);
+  info.emplace_back("PCB3DPAGE", page);
+  info.emplace_back("PAGENAMES", CPanAttribList{{std::to_string(page), title}});
+  info.emplace_back("NETS", CPanAttribList{});
+  info.emplace_back("COMPONENTS", CPanAttribList{});
+  doc.globals[ECAD_ATTRIB_DESIGNINFO] = CPanAttribList{{design, info}};
+  doc.hints |= PAN_HINT_BOARD;
 }
 
 }  // namespace ctlbase::ecad

@@ -94,6 +94,11 @@ struct EcadModel {
 // the entity model; PAN_ERR_BADFORMAT with why set on a fault.
 int ReadJsonEcad(const nlohmann::json& ecad, LoadContext& ctx, Document& doc, std::string& why);
 
+// Makes a 3D document the 3D view of a design's board: its page (a number
+// from 1) becomes the design's PCB 3D view page in the design information,
+// and the file information marks the document as a board besides a model.
+void AddBoardModelDesign(Document& doc, const std::string& design, long page);
+
 // The engine's answers for ECAD documents and the entity interfaces:
 // PAN_CTLM_GETENTITYDEFINITIONS and PAN_CTLM_GETENTITYDATA with the
 // program's interface objects, PAN_CTLM_GETENTITYINFO by identifier, the
