@@ -9,6 +9,7 @@
 #include <UserViewMngr.h>
 #include <gtest/gtest.h>
 #include <notelib.h>
+#include <viewcore/nullpanview.h>
 
 #include <cstring>
 #include <filesystem>
@@ -96,24 +97,7 @@ TEST(MarkupFileTest, UntitledNumbersComeFromOneCounterAndNamesFollowTheRecord) {
 }
 
 // A view whose only part the user-data sets use is its view-state proxy.
-class ProxyOnly : public IPanViewStateProxy {
- public:
-  void RemoveNodes(const std::vector<PanNodeRef>&) override {}
-  void Rotate(int) override {}
-  void Flip(int) override {}
-  void SetMarkupRotation(int, int) override {}
-  void SetMarkupFlip(int, int) override {}
-  void SetPage(int) override {}
-  void RefreshTransformTools() override {}
-  C3DModelTreeInfo* GetModelTreeInfo() override { return nullptr; }
-  void InvalidateModelTreeInfo() override {}
-  void ClearModelTreePending() override {}
-  CDOLVControl* GetControl() override { return nullptr; }
-  BOOL ResolveDmsFile(std::string&, DWORD) override { return TRUE; }
-  int GetMarkupFlip(int) override { return 0; }
-  int GetMarkupRotation(int) override { return 0; }
-  void SetMarkupTransform(const hmatrix&) override {}
-};
+class ProxyOnly : public CNullViewStateProxy {};
 
 class MarkupFilesTest : public ::testing::Test {
  protected:

@@ -25,26 +25,12 @@ namespace {
 using ecadtest::EcadWindowTest;
 
 // The page changes a view makes for the search (its view-state proxy).
-class PageProxy : public IPanViewStateProxy {
+class PageProxy : public CNullViewStateProxy {
  public:
-  void RemoveNodes(const std::vector<PanNodeRef>&) override {}
-  void Rotate(int) override {}
-  void Flip(int) override {}
-  void SetMarkupRotation(int, int) override {}
-  void SetMarkupFlip(int, int) override {}
   void SetPage(int page) override {
     pages.push_back(page);
     if (access) access->SetPage(page, 1);
   }
-  void RefreshTransformTools() override {}
-  C3DModelTreeInfo* GetModelTreeInfo() override { return nullptr; }
-  void InvalidateModelTreeInfo() override {}
-  void ClearModelTreePending() override {}
-  CDOLVControl* GetControl() override { return nullptr; }
-  BOOL ResolveDmsFile(std::string&, DWORD) override { return TRUE; }
-  int GetMarkupFlip(int) override { return 0; }
-  int GetMarkupRotation(int) override { return 0; }
-  void SetMarkupTransform(const hmatrix&) override {}
   CEcadLogic* access = nullptr;
   std::vector<int> pages;
 };

@@ -1,5 +1,6 @@
-// A view that answers every operation with nothing: test views and other
-// partial views derive from it and override only what they use.
+// A view and a view-state proxy that answer every operation with nothing:
+// test views and other partial views derive from them and override only
+// what they use.
 #pragma once
 
 #include <string>
@@ -7,6 +8,27 @@
 
 #include <ctlbase/panrecords.h>
 #include <viewcore/panview.h>
+
+// A view-state proxy that does nothing and has no control (ResolveDmsFile
+// accepts the path as it is).
+class CNullViewStateProxy : public IPanViewStateProxy {
+ public:
+  void RemoveNodes(const std::vector<PanNodeRef>&) override {}
+  void Rotate(int) override {}
+  void Flip(int) override {}
+  void SetMarkupRotation(int, int) override {}
+  void SetMarkupFlip(int, int) override {}
+  void SetPage(int) override {}
+  void RefreshTransformTools() override {}
+  C3DModelTreeInfo* GetModelTreeInfo() override { return nullptr; }
+  void InvalidateModelTreeInfo() override {}
+  void ClearModelTreePending() override {}
+  CDOLVControl* GetControl() override { return nullptr; }
+  BOOL ResolveDmsFile(std::string&, DWORD) override { return TRUE; }
+  int GetMarkupFlip(int) override { return 0; }
+  int GetMarkupRotation(int) override { return 0; }
+  void SetMarkupTransform(const hmatrix&) override {}
+};
 
 class CNullPanView : public IPanConvertView {
  public:
