@@ -266,6 +266,7 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   HMENU EnsurePopupMenu();
   void DestroyPopupMenu();
   CNyxDocTemplate* GetViewTemplate() const { return m_pViewTemplate; }
+  CNyxDocTemplate* GetThumbTemplate() const { return m_pThumbTemplate; }
   COleTemplateServer* GetTemplateServer() const { return m_pTemplateServer; }
   CNyxScan* GetScanner() const { return m_pScanner; }
   CCrossProbeManager* GetCrossProbeManager() const { return m_pCrossProbe; }

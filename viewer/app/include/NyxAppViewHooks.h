@@ -31,6 +31,10 @@ class CNyxAppViewHooks : public INyxViewHooks {
   BOOL IsToolDllEnabled(int index) override;
   // The thumbnail options dialog; its choice is kept after OK.
   BOOL ShowThumbnailSettings(CNyxView* view) override;
+  // The thumbnail browser (thumbhost.cpp): an open one closes, else one is
+  // made showing the folder.
+  BOOL HasThumbnailBrowser() override;
+  void ToggleThumbnailBrowser(CNyxView* view, LPCSTR folder) override;
   // The engine's METAFILE_CACHING answer, asked through the view's control.
   BOOL IsControlMetafileCachingOff(HWND control) override;
   // The application's script runner.
@@ -45,6 +49,10 @@ class CNyxAppViewHooks : public INyxViewHooks {
   // The main frame when it is the program's main window; null otherwise.
   static CNyxMainFrame* MainFrame();
 };
+
+// What the thumbnail browser asks of the program.
+class IThumbHost;
+IThumbHost* NyxAppThumbHost();
 
 // The markup view's calls to the main frame's markup toolbars.
 class CNyxAppMarkupToolbarHooks : public IMarkupToolbarHooks {

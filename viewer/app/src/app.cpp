@@ -67,6 +67,7 @@ void ClearViewHooks() {
   if (NyxGetMarkupToolbarHooks() == &g_markupToolbarHooks) NyxSetMarkupToolbarHooks(nullptr);
   NyxInstallViewFileHooks(FALSE);
   if (CNyxToolbars::GetHost() == &g_toolbarHost) CNyxToolbars::SetHost(nullptr);
+  if (GetThumbHost() == NyxAppThumbHost()) SetThumbHost(nullptr);
 }
 
 // The runtime folder holds the shared section and the DDE service's socket,
@@ -269,6 +270,7 @@ BOOL CNyxApp::InitInstance() {
   PanAddAtom(kMainFrameAtom, (LONG_PTR)frame->m_hWnd);
   NyxSetViewHooks(&g_viewHooks);
   NyxSetMarkupToolbarHooks(&g_markupToolbarHooks);
+  SetThumbHost(NyxAppThumbHost());
   NyxInstallViewFileHooks(TRUE);
   // The menu bar shows the frame's menu, translated; from now on the active
   // document's kind menu takes its place.

@@ -75,7 +75,7 @@ std::vector<ToolCase> ToolCases() {
       {"entity properties", IDD_ENTITYPROPS, [](CNyxView* v) { return v->CreateEntityPropDlg(); },
        [](CNyxView* v, int s) { return v->ShowEntityPropDlg(s); },
        [](CNyxView* v, BOOL d) { return v->DestroyEntityPropDlg(d); },
-       [](CNyxView* v) -> CPanToolDialog* { return v->m_pEntityPropDlg; }, true},
+       [](CNyxView* v) -> CPanToolDialog* { return v->m_pEntityPropDlg; }, false},
       {"ECAD bill of materials", IDD_ECADBOM, [](CNyxView* v) { return v->CreateEcadBomDlg(nullptr, 3); },
        [](CNyxView* v, int s) { return v->ShowEcadBomDlg(s); },
        [](CNyxView* v, BOOL d) { return v->DestroyEcadBomDlg(d); },

@@ -61,6 +61,10 @@ class CPrintPropSheetDlg : public CTranslatablePropSheet {
   CButton m_previewButton;
 };
 
+// Enables (enable not 0) or disables the dialog's item of that id; nothing
+// when the dialog has no such item.
+void EnableDlgItem(CWnd* dialog, int id, BOOL enable);
+
 class CNyxPrintOptionsDlg : public CPropertyPage {
  public:
   enum { IDD = 6502 };
@@ -77,6 +81,8 @@ class CNyxPrintOptionsDlg : public CPropertyPage {
                         const double*& thicknessScale, BOOL& printToFile, UINT& copies, int& alignment,
                         double offsets[2]);
   void ComputeScaling(int& unitCode, int& scalingMode, double& factor1, double& factor2, double* offsets);
+  // Whether the document the print view holds is of a kind printed at a
+  // scale factor (1, 2, 3, 4 and 6); asked of its engine window each time.
   BOOL CanPrintToScale() const;
   // The number of sheets the range needs at the page's scale on the
   // printer's paper; 0 when it cannot be told.

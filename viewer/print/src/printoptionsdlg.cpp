@@ -215,7 +215,24 @@ int CNyxPrintOptionsDlg::PageCount() {
 
 HDC CNyxPrintOptionsDlg::PrinterDC() const { return m_pPrintDialog ? m_pPrintDialog->m_pd.hDC : nullptr; }
 
-BOOL CNyxPrintOptionsDlg::CanPrintToScale() const { return (m_nFileKind >= 1 && m_nFileKind <= 4) || m_nFileKind == 6; }
+void EnableDlgItem(CWnd* dialog, int id, BOOL enable) {
+  CWnd* item = dialog && dialog->GetSafeHwnd() ? dialog->GetDlgItem(id) : nullptr;
+  if (item) item->EnableWindow(enable != 0);
+}
+
+BOOL CNyxPrintOptionsDlg::CanPrintToScale() const {
+  // A window without a document leaves the record zero: kind 0.
+  PAN_CtlFileInfo info{};
+  if (m_pControl && m_pControl->GetSafeHwnd()) {
+    try {
+      m_pControl->GetFile(info);
+    } catch (CDOLVException* e) {
+      e->Delete();
+    }
+  }
+  const int kind = info.nType;
+  return (kind >= 1 && kind <= 4) || kind == 6;
+}
 
 void CNyxPrintOptionsDlg::LoadSettings() {
   m_bLoaded = true;
@@ -834,9 +851,7 @@ BOOL CNyxPrintOptionsDlg::OnInitDialog() {
 }
 
 void CNyxPrintOptionsDlg::UpdateControls() {
-  auto enable = [&](int id, bool on) {
-    if (CWnd* w = GetDlgItem(id)) w->EnableWindow(on);
-  };
+  auto enable = [&](int id, bool on) { EnableDlgItem(this, id, on); };
   auto checked = [&](int id) { return IsDlgButtonChecked(id) == BST_CHECKED; };
   // A chosen area whose radio goes off falls back to the extents.
   auto areaRadio = [&](int id, int area, bool on) {

@@ -125,6 +125,33 @@ TEST_F(PrintOptionsTest, StoredChoicesLoadWithinTheDocument) {
   EXPECT_DOUBLE_EQ(page.m_region.max.y, 4);
 }
 
+TEST_F(PrintOptionsTest, OnlyKindsOneToFourAndSixPrintToScale) {
+  CNyxPrintOptionsDlg page(nullptr, &dialog, &control, nullptr, FALSE, FALSE, nullptr);
+  for (int kind = 0; kind <= 8; ++kind) {
+    control.kind = kind;
+    EXPECT_EQ(page.CanPrintToScale() != FALSE, (kind >= 1 && kind <= 4) || kind == 6) << kind;
+  }
+  // No engine window: nothing is known of the document.
+  control.kind = 2;
+  CNyxPrintOptionsDlg none(nullptr, &dialog, nullptr, nullptr, FALSE, FALSE, nullptr);
+  EXPECT_FALSE(none.CanPrintToScale());
+}
+
+TEST(EnableDlgItemTest, AnItemIsSwitchedAndAMissingOneIgnored) {
+  CWnd dlg;
+  ASSERT_TRUE(dlg.CreateEx(0, AFX_WND_CLASS, "dialog", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+  CWnd button;
+  ASSERT_TRUE(button.Create("Button", "b", WS_CHILD, CRect(0, 0, 10, 10), &dlg, 7));
+  EnableDlgItem(&dlg, 7, FALSE);
+  EXPECT_FALSE(button.IsWindowEnabled());
+  EnableDlgItem(&dlg, 7, 5);
+  EXPECT_TRUE(button.IsWindowEnabled());
+  EnableDlgItem(&dlg, 8, FALSE);  // no such item
+  EXPECT_TRUE(button.IsWindowEnabled());
+  EnableDlgItem(nullptr, 7, FALSE);
+  dlg.DestroyWindow();
+}
+
 TEST(PrintOptionTexts, ScalesThicknessListsAndPaperNames) {
   struct Case {
     const char* text;

@@ -3,6 +3,8 @@
 // object.
 #include <BaseView.h>
 #include <EcadDialogs.h>
+#include <EcadLogic.h>
+#include <EcadSelector.h>
 #include <EntityPropDlg.h>
 #include <Measure3D.h>
 #include <Tool3DDialogs.h>
@@ -105,7 +107,14 @@ int CBaseView::DestroyEcadBomDlg(BOOL del) { return DestroyTool(m_pEcadBomDlg, d
 
 int CBaseView::CreateEntityPropDlg() {
   IPanConvertView* view = GetConvertView();
-  return CreateTool(m_pEntityPropDlg, GetParentFrame(), view, true, [&] { return new CEntityPropDlg(view); });
+  CEntityAccess* access = view ? view->GetEcadLogic() : nullptr;
+  auto selection = [view] {
+    CEcadSelector* selector = view ? view->GetEcadSelector() : nullptr;
+    return selector ? selector->GetSelection() : CVecEntityList();
+  };
+  // The dialog brings its own template: a kept object gets a window again.
+  return CreateTool(m_pEntityPropDlg, GetParentFrame(), view, false,
+                    [&] { return new CEntityPropDlg(view, access, selection); });
 }
 int CBaseView::ShowEntityPropDlg(int show) { return ShowTool(m_pEntityPropDlg, show, true); }
 int CBaseView::DestroyEntityPropDlg(BOOL del) { return DestroyTool(m_pEntityPropDlg, del); }

@@ -8,6 +8,7 @@
 #include <EcadLogic.h>
 #include <EcadSelector.h>
 #include <EntityAccess.h>
+#include <EntityPropDlg.h>
 #include <HoverTips2D.h>
 #include <IPanApp.h>
 #include <MagnifyWnd.h>
@@ -559,6 +560,7 @@ void CNyxView::PickEcadEntity(UINT flags, int x, int y) {
     AddToSelection(m_pEcadSelector, entity);
   }
   m_pEcadSelector->ShowSelection();
+  if (m_pEntityPropDlg && m_pEntityPropDlg->GetSafeHwnd()) m_pEntityPropDlg->ShowSelection();
 }
 
 // ---- background and menus ------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <MeasureSheet2D.h>
 #include <Manipulator3D.h>
 #include <NyxView.h>
+#include <UserCoordSys.h>
 #include <ViewPainter.h>
 #include <NyxViewHooks.h>
 #include <Overlays.h>
@@ -147,6 +148,9 @@ void CNyxView::OnEnginePainted(CDOLVControl* control, WPARAM w, const RECT* rect
     if (m_pViewPainter) m_pViewPainter->Paint(Is3DView() != FALSE);
     // The manipulators of manipulate mode over the model.
     if (m_pManipulatorMngr && Is3DView()) m_pManipulatorMngr->DrawAll();
+    // The axes of the coordinate systems shown.
+    if (Is3DView())
+      if (CUserCoordSysMngr* systems = GetUserCoordSysMngr()) systems->DrawAxes();
     // A pending B-rep release is done now.
     if (m_bBrepReleasePending) {
       m_bBrepReleasePending = FALSE;

@@ -1,5 +1,6 @@
-// The view painter's shapes drawn over a shaded model through the engine's
-// 3D drawing hook: only in a 3D view, with the OpenGL state given back.
+// The view painter's shapes and the coordinate systems' axes drawn over a
+// shaded model through the engine's 3D drawing hook: only in a 3D view, with
+// the OpenGL state given back.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -14,6 +15,7 @@
 #include "DOLVControl.h"
 #include "NyxView.h"
 #include "NyxViewControl.h"
+#include "UserCoordSys.h"
 #include "ViewPainter.h"
 
 namespace fs = std::filesystem;
@@ -205,6 +207,51 @@ TEST_F(ViewPainterTest, ArrowWingsAreTheDirectionTurnedAQuarterEachWay) {
   box = Box(red);
   EXPECT_NEAR(box.right - box.left, 10, 3);
   EXPECT_NEAR(box.bottom - box.top, 20, 3);
+}
+
+TEST_F(ViewPainterTest, TheAxesOfShownCoordinateSystemsAreDrawnOverTheModel) {
+  const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0), yellow = RGB(255, 255, 0);
+  CUserCoordSysMngr* systems = view.GetUserCoordSysMngr();
+  ASSERT_NE(systems, nullptr);
+  systems->SetCurrentPage(int(control.GetPage()));
+  EXPECT_EQ(Count(red) + Count(green) + Count(yellow), 0) << "no system shows its axes yet";
+
+  // A system whose axes are shown, placed at the left of the page; not
+  // current: the small tripod.
+  auto* side = new CUserCoordSystem;
+  side->m_transform = CPanTransform::Translation(1, 1, 1);
+  ASSERT_TRUE(systems->Add(side));
+  const int id = side->m_nID;
+  ASSERT_TRUE(systems->Modify(id, "side", side->m_transform, true));
+  tagPAN_Point at{1, 1, 1};
+  control.WorldToClient(at);
+  const RECT r = Box(red), g = Box(green), y = Box(yellow);
+  EXPECT_GT(Count(red), 10);
+  EXPECT_GT(Count(green), 10);
+  EXPECT_GT(Count(yellow), 10);
+  for (const RECT& box : {r, g, y}) {
+    // Within the 74-pixel square about the system's origin.
+    EXPECT_GE(box.left, LONG(at.x) - 38);
+    EXPECT_LE(box.right, LONG(at.x) + 38);
+    EXPECT_GE(box.top, LONG(at.y) - 38);
+    EXPECT_LE(box.bottom, LONG(at.y) + 38);
+  }
+  EXPECT_GT(r.right, LONG(at.x) + 10) << "X (red) points right";
+  EXPECT_LT(g.top, LONG(at.y) - 10) << "Y (green) points up";
+  EXPECT_TRUE(view.before == view.after) << "the engine's OpenGL state is given back";
+
+  // Current: twice the size.
+  systems->SetCurrent(id);
+  const RECT big = Box(red);
+  EXPECT_GT(big.right - LONG(at.x), r.right - LONG(at.x) + 10);
+
+  // Axes switched off: never drawn, current or not.
+  ASSERT_TRUE(systems->Modify(id, "side", side->m_transform, false));
+  EXPECT_EQ(Count(red) + Count(green) + Count(yellow), 0);
+  // Another page's system is not drawn either.
+  systems->SetCurrentPage(int(control.GetPage()) + 1);
+  ASSERT_TRUE(systems->Modify(id, "side", side->m_transform, true));
+  EXPECT_EQ(Count(green), 0);
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ class CThumbConfigDlg : public CDialog {
   void LoadSettings();
   // Writes the choice: 32, 64 or 128, or the user's size; details; spacing.
   void SaveSettings();
+  // Hands size, details and spacing to a thumbnail control.
+  void Apply(HWND thumb) const;
 
   int m_nSizeChoice = 1;  // 0 = 32, 1 = 64, 2 = 128, 3 = the user's size
   int m_nDetails = 1;     // 0 none, 1 partial, 2 full file details

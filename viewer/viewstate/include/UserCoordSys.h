@@ -68,8 +68,13 @@ class CUserCoordSysMngr : public IPanUserPersistDataSet {
   // (old id -> new id in map); their current flags only when keepCurrent.
   bool MergeFrom(const CUserCoordSysMngr& other, std::map<int, int>& map, bool keepCurrent);
   int GetCount() const { return (int)m_systems.size(); }
+  // The tripods of the current page's systems whose axes are shown, the
+  // current one twice the size; called with the engine's OpenGL context
+  // current after it painted the 3D view.
+  void DrawAxes();
 
  private:
+  void DrawTripod(const CUserCoordSystem& system, bool current);
   IPanViewStateProxy* m_pProxy;
   int m_nNextID = 1;
   int m_nPage;

@@ -3,6 +3,7 @@
 // value or its parent's), and the section planes of the model.
 #include <DOLVControl.h>
 #include <DOLVEntityQueries.h>
+#include <ModelTreeInfo.h>
 #include <ModelTreeState.h>
 #include <ctlbase/panattrib.h>
 #include <ctlbase/panfilevalue.h>
@@ -12,6 +13,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -20,14 +22,20 @@ constexpr uint32_t kDisplayMask = 0xC03F;
 constexpr int kCurrent = PAN_ATTRIB_TARGET_NODE;
 constexpr int kFile = PAN_ATTRIB_TARGET_FILEVALUE;
 
-// The model tree with its node indices: pre-order positions counting every
-// node from the top node (0); a node id seen before leaves its node and
-// subtree without an index, and id 0 has none.
+// The model tree with its node indices, as the view's model-tree index
+// numbers them (WalkIndexedTree).
 class IndexedTree {
  public:
   explicit IndexedTree(const CPanTreeInfo* top) {
-    uint32_t next = 0;
-    Index(top, next);
+    WalkIndexedTree(
+        top,
+        [this](const CPanTreeInfo& node, uint32_t index) {
+          if (node.GetID() == 0) return;
+          m_index[&node] = index;
+          m_ids[index] = node.GetID();
+          m_byId[node.GetID()] = index;
+        },
+        [this](const CPanTreeInfo& node) { m_skipped.insert(&node); });
   }
   bool IndexOf(const CPanTreeInfo* node, uint32_t& index) const {
     auto it = m_index.find(node);
@@ -43,34 +51,17 @@ class IndexedTree {
   }
   bool Skipped(const CPanTreeInfo* node) const { return m_skipped.count(node) != 0; }
   bool IndexOfId(uint32_t id, uint32_t& index) const {
-    for (const auto& [i, known] : m_ids)
-      if (known == id) {
-        index = i;
-        return true;
-      }
-    return false;
+    auto it = m_byId.find(id);
+    if (it == m_byId.end()) return false;
+    index = it->second;
+    return true;
   }
 
  private:
-  void Index(const CPanTreeInfo* node, uint32_t& next) {
-    const uint32_t id = node->GetID();
-    if (id != 0) {
-      if (m_seen.count(id)) {
-        m_skipped.insert({node, true});
-        return;
-      }
-      m_seen.insert({id, true});
-      m_index[node] = next;
-      m_ids[next] = id;
-    }
-    ++next;
-    for (int i = 0; i < node->GetSize(); ++i)
-      if (const CPanTreeInfo* child = node->GetAt(i)) Index(child, next);
-  }
   std::map<const CPanTreeInfo*, uint32_t> m_index;
   std::map<uint32_t, uint32_t> m_ids;
-  std::map<uint32_t, bool> m_seen;
-  std::map<const CPanTreeInfo*, bool> m_skipped;
+  std::map<uint32_t, uint32_t> m_byId;
+  std::set<const CPanTreeInfo*> m_skipped;
 };
 
 PAN_EntityRef Ref(const CPanTreeInfo* node) { return PAN_EntityRef(node->GetID(), nullptr); }

@@ -1,5 +1,6 @@
 // The thumbnail options dialog and its profile keys.
 #include <ThumbConfigDlg.h>
+#include <thumb.h>
 #include <afxrescode.h>
 
 #include <algorithm>
@@ -71,6 +72,15 @@ void CThumbConfigDlg::SaveSettings() {
   WriteNumber("ImageSize", m_nSizeChoice < 3 ? 1 << (m_nSizeChoice + 5) : m_nSize);
   WriteNumber("Spacing", m_nSpacing);
   WriteNumber("Details", m_nDetails);
+}
+
+void CThumbConfigDlg::Apply(HWND thumb) const {
+  int size = m_nSize, spacing = m_nSpacing;
+  ::SendMessage(thumb, THUMB_CTLM_SETPROPERTY, THUMB_PROP_IMAGEWIDTH, reinterpret_cast<LPARAM>(&size));
+  ::SendMessage(thumb, THUMB_CTLM_SETPROPERTY, THUMB_PROP_IMAGEHEIGHT, reinterpret_cast<LPARAM>(&size));
+  ::SendMessage(thumb, THUMB_CTLM_SETPROPERTY, THUMB_PROP_DETAILS, m_nDetails + 1);
+  ::SendMessage(thumb, THUMB_CTLM_SETPROPERTY, THUMB_PROP_VSPACING, reinterpret_cast<LPARAM>(&spacing));
+  ::SendMessage(thumb, THUMB_CTLM_SETPROPERTY, THUMB_PROP_HSPACING, reinterpret_cast<LPARAM>(&spacing));
 }
 
 void CThumbConfigDlg::DoDataExchange(CDataExchange* pDX) {

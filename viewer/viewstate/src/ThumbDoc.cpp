@@ -112,7 +112,10 @@ BOOL CTFolderUpdateDlg::OnInitDialog() {
 
 // ---- view ----
 
-CThumbView::~CThumbView() = default;
+CThumbView::~CThumbView() {
+  if (m_pProps && m_pProps->GetSafeHwnd()) m_pProps->DestroyWindow();
+  delete m_pProps;
+}
 
 void CThumbView::OnInitialUpdate() {
   CView::OnInitialUpdate();
@@ -141,12 +144,7 @@ void CThumbView::OnInitialUpdate() {
   ::SetFocus(m_hThumb);
   CThumbConfigDlg options;
   options.LoadSettings();
-  int size = options.m_nSize, spacing = options.m_nSpacing;
-  ::SendMessage(m_hThumb, THUMB_CTLM_SETPROPERTY, THUMB_PROP_IMAGEWIDTH, reinterpret_cast<LPARAM>(&size));
-  ::SendMessage(m_hThumb, THUMB_CTLM_SETPROPERTY, THUMB_PROP_IMAGEHEIGHT, reinterpret_cast<LPARAM>(&size));
-  ::SendMessage(m_hThumb, THUMB_CTLM_SETPROPERTY, THUMB_PROP_DETAILS, options.m_nDetails + 1);
-  ::SendMessage(m_hThumb, THUMB_CTLM_SETPROPERTY, THUMB_PROP_VSPACING, reinterpret_cast<LPARAM>(&spacing));
-  ::SendMessage(m_hThumb, THUMB_CTLM_SETPROPERTY, THUMB_PROP_HSPACING, reinterpret_cast<LPARAM>(&spacing));
+  options.Apply(m_hThumb);
   Resize();
 }
 
@@ -163,6 +161,11 @@ void CThumbView::Resize() {
 }
 
 void CThumbView::ShowPath(LPCSTR path, int flag) {
+  if (m_pProps) {
+    if (m_pProps->GetSafeHwnd()) m_pProps->DestroyWindow();
+    delete m_pProps;
+    m_pProps = nullptr;
+  }
   std::error_code ec;
   if (!path || !std::filesystem::exists(path, ec)) return;
   if (!std::filesystem::is_directory(path, ec)) {
@@ -176,25 +179,6 @@ void CThumbView::ShowPath(LPCSTR path, int flag) {
   if (answer != IDOK && answer != IDC_THUMB_NEWFOLDER_SKIP) return;
   ::SendMessage(m_hThumb, THUMB_CTLM_SHOWFOLDER, flag ? 0x12 : 0x11, reinterpret_cast<LPARAM>(path));
   if (answer == IDOK) UpdateFolder(0);
-}
-
-CString CThumbView::ProgressText(int n, int total, bool wholeFolder) {
-  const CString pattern = CTranslationUtils::sTranslate("IDC_THUMB_S_N_FILES_OF_N", "%d file%s of %d");
-  const CString plural = n == 1 ? CString("") : CTranslationUtils::sTranslate("IDC_THUMB_S_PLURAL", "s");
-  // The values go in by position: the pattern is a text, never a format.
-  const std::string values[3] = {std::to_string(n), std::string((LPCSTR)plural),
-                                 std::to_string(wholeFolder ? total - 2 : total)};
-  std::string out, text = (LPCSTR)pattern;
-  int next = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 'd' || text[i + 1] == 's') && next < 3) {
-      out += values[next++];
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return CString(out.c_str());
 }
 
 void CThumbView::UpdateFolder(int selected) {
@@ -232,12 +216,15 @@ void CThumbView::OnProgress(WPARAM w, LPARAM l) {
   }
   if (code < 1) return;
   const auto* item = reinterpret_cast<const THUMB_ItemInfo*>(l);
+  DrawProgressImage(*item);
   SetText(m_pUpdateDlg, IDC_THUMB_UPD_LASTFILE, item->szName);
   SetText(m_pUpdateDlg, IDC_THUMB_UPD_PROGRESS, ProgressText(code, m_pUpdateDlg->m_nTotal, m_bWholeFolder));
   m_pUpdateDlg->UpdateWindow();
   // The user may press Cancel while the update runs.
   MSG msg;
-  while (m_pUpdateDlg && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  while (m_pUpdateDlg && m_pUpdateDlg->GetDlgItem(IDCANCEL) && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    HWND cancel = m_pUpdateDlg->GetDlgItem(IDCANCEL)->GetSafeHwnd();
+    if (HWND holder = ::GetCapture(); holder && holder != cancel) ::SetCapture(cancel);
     ::TranslateMessage(&msg);
     ::DispatchMessage(&msg);
     if (m_pUpdateDlg->m_bCancel) {
@@ -254,6 +241,16 @@ LRESULT CThumbView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case THUMB_CTLN_OPENITEM:
       if (lParam) ShowPath(reinterpret_cast<const THUMB_ItemInfo*>(lParam)->szPath, 0);
+      return 0;
+    case THUMB_CTLN_SELCHANGED:
+      OnCurrentChanged();
+      return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      // The flags word in the high half over the repeat count, as it came.
+      if (m_hThumb) ::SendMessage(m_hThumb, message, wParam, lParam);
+      break;
+    case WM_QUERYNEWPALETTE:
       return 0;
     case WM_SIZE: {
       LRESULT r = CView::WindowProc(message, wParam, lParam);

@@ -3,6 +3,7 @@
 // camera, model transform and section planes of a 3D state.
 #include <DOLVControl.h>
 #include <DOLVEntityQueries.h>
+#include <ModelTreeInfo.h>
 #include <ModelTreeState.h>
 #include <ViewStateMngr.h>
 #include <ctlbase/panattrib.h>
@@ -10,6 +11,7 @@
 #include <ctlbase/panmodel.h>
 #include <gtest/gtest.h>
 #include <solidlib/pantreeinfo.h>
+#include <viewcore/entitytypes.h>
 #include <win32/testapi.h>
 
 #include <fstream>
@@ -234,6 +236,77 @@ TEST_F(ModelTreeTest, AThreeDStateBringsBackCameraModelTransformAndNodes) {
   ASSERT_TRUE(states.DeleteViewState(id));
   EXPECT_EQ(states.GetState(id), nullptr);
   EXPECT_FALSE(states.ApplyViewState(id));
+}
+
+// A node without a name, of a type.
+CPanTreeInfo* Unnamed(uint32_t id, const char* type) {
+  auto* node = new CPanTreeInfo;
+  node->SetID(id);
+  node->SetType(type);
+  return node;
+}
+
+TEST(ModelTreeIndexTest, NodesAreNumberedInWalkOrderAndNamedByKind) {
+  // root > page(0) > [assembly(5) > [part(6) > body(7), part(8)], part(9) "Lid", group(0) > part(10), part(5)]
+  CPanTreeInfo root;
+  CPanTreeInfo* page = Unnamed(0, DOLV3D_ENTITY_TYPE_PAGE);
+  root.Add(page);
+  CPanTreeInfo* assembly = Unnamed(5, DOLV3D_ENTITY_TYPE_ASSEMBLY);
+  page->Add(assembly);
+  CPanTreeInfo* part = Unnamed(6, DOLV3D_ENTITY_TYPE_PART);
+  assembly->Add(part);
+  part->Add(Unnamed(7, DOLV3D_ENTITY_TYPE_BODY));
+  assembly->Add(Unnamed(8, DOLV3D_ENTITY_TYPE_PART));
+  page->Add(new CPanTreeInfo("Lid", 9, DOLV3D_ENTITY_TYPE_PART));
+  CPanTreeInfo* group = Unnamed(0, "GROUP");
+  page->Add(group);
+  group->Add(Unnamed(10, DOLV3D_ENTITY_TYPE_PART));
+  // The id 5 again: left out with its subtree, taking no index.
+  CPanTreeInfo* again = Unnamed(5, DOLV3D_ENTITY_TYPE_PART);
+  page->Add(again);
+  again->Add(Unnamed(11, DOLV3D_ENTITY_TYPE_BODY));
+
+  C3DModelTreeInfo tree(nullptr);
+  tree.SetModelTree(&root);
+  const std::map<uint32_t, uint32_t> expected{{5, 1}, {6, 2}, {7, 3}, {8, 4}, {9, 5}, {10, 7}};
+  for (const auto& [id, index] : expected) {
+    SCOPED_TRACE(id);
+    uint32_t got = 99, back = 99;
+    ASSERT_TRUE(tree.GetIndexFromID(id, got));
+    EXPECT_EQ(got, index);
+    ASSERT_TRUE(tree.GetIDFromIndex(index, back));
+    EXPECT_EQ(back, id);
+  }
+  uint32_t none = 0;
+  EXPECT_FALSE(tree.GetIndexFromID(11, none)) << "below a repeated id";
+  EXPECT_FALSE(tree.GetIDFromIndex(6, none)) << "a node without an id has an index but no id";
+  EXPECT_EQ(tree.GetNodeCount(), 8);
+  EXPECT_EQ(tree.GetIDs(), (std::vector<uint32_t>{5, 6, 7, 8, 9, 10}));
+
+  // Unnamed parts count from 0 in walk order; a name of its own wins.
+  const std::map<uint32_t, std::string> names{
+      {0, "Page 1"}, {5, "Assembly 0"}, {6, "Part 0"}, {7, "Body 0"}, {8, "Part 1"}, {9, "Lid"}, {10, "Part 2"}};
+  for (const auto& [id, name] : names) EXPECT_EQ(tree.GetNodeName(int(id)), name) << id;
+
+  // The index is kept until the model changes.
+  page->Add(Unnamed(12, DOLV3D_ENTITY_TYPE_PART));
+  EXPECT_EQ(tree.GetIndexFromID(12), -1);
+  tree.Invalidate();
+  EXPECT_EQ(tree.GetIndexFromID(12), 8);
+  EXPECT_EQ(tree.GetNodeName(12), "Part 3");
+}
+
+TEST(ModelTreeIndexTest, TheNamerRemembersTheNameOfAContainerWithOneChild) {
+  C3DNodeNamer namer(nullptr);
+  CPanTreeInfo single;
+  single.SetType(DOLV3D_ENTITY_TYPE_ASSEMBLY);
+  single.Add(Unnamed(2, DOLV3D_ENTITY_TYPE_PART));
+  EXPECT_EQ(namer.GetNodeName(single), "Assembly 0");
+  EXPECT_EQ(namer.GetSingleChildName(), "Assembly 0");
+  CPanTreeInfo* other = Unnamed(3, "SOMETHING");
+  EXPECT_EQ(namer.GetNodeName(*other), "Entity 0");
+  EXPECT_EQ(namer.GetSingleChildName(), "");
+  delete other;
 }
 
 }  // namespace
