@@ -205,16 +205,21 @@ struct Run {
   }
 
   // The overlaid files over the page on show: each engine window draws the
-  // same area in its own coordinates (placed at its offset and scale).
+  // same area in its own coordinates (placed at its offset and scale), as
+  // the overlay windows show it: a drawing of another kind than the page
+  // (a vector drawing over a raster) runs y the other way.
   void Overlays(HDC dc, int page, const tagPAN_Rect& range, RECT dest) const {
     if (page != current) return;
     for (const COverlayInfo& overlay : o.overlays) {
       if (!overlay.m_hWnd || !IsWindow(overlay.m_hWnd) || !(overlay.m_dScale > 0)) continue;
+      PAN_CtlFileInfo overlayInfo{};
+      Ask(overlay.m_hWnd, PAN_CTLM_GETFILE, 0, &overlayInfo);
+      const bool sameKind = overlayInfo.nType == info.nType;
       tagPAN_Rect own = range;
       own.min.x = (range.min.x - overlay.m_dX) / overlay.m_dScale;
       own.max.x = (range.max.x - overlay.m_dX) / overlay.m_dScale;
-      own.min.y = (range.min.y - overlay.m_dY) / overlay.m_dScale;
-      own.max.y = (range.max.y - overlay.m_dY) / overlay.m_dScale;
+      own.min.y = sameKind ? (range.min.y - overlay.m_dY) / overlay.m_dScale : (overlay.m_dY - range.max.y) / overlay.m_dScale;
+      own.max.y = sameKind ? (range.max.y - overlay.m_dY) / overlay.m_dScale : (overlay.m_dY - range.min.y) / overlay.m_dScale;
       PAN_CtlRenderOptions ro{};
       ro.hDC = dc;
       ro.Range = own;

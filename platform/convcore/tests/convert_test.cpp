@@ -209,6 +209,36 @@ TEST_F(ConvertTest, OverlaysDrawAtTheirPlace) {
   ctlbase::RegisterDocument("mem:overlay", nullptr);
 }
 
+// A vector drawing over a raster runs y the other way, as its overlay window
+// shows it: placed at y 100, its y 10 lies on the scan's row 90.
+TEST_F(ConvertTest, AVectorOverlayOverARasterRunsYTheOtherWay) {
+  auto scan = ctlbase::DocumentBuilder().AddPage(200, 100).Build();
+  scan->kind = 1;
+  ctlbase::RegisterDocument("mem:scan", scan);
+  SendMessageA(engine, PAN_CTLM_SETFILE, 0xFFFF, reinterpret_cast<LPARAM>("mem:scan"));
+  ASSERT_EQ(PAN_GetCtlErrorCode(), 0);
+  PAN_CtlRect r{0, 0, 400, 300};
+  HWND overlay = PAN_CreateControl(nullptr, 2, &r, nullptr, nullptr);
+  ASSERT_NE(overlay, nullptr);
+  ctlbase::RegisterDocument("mem:plan",
+                            ctlbase::DocumentBuilder().AddPage(200, 100).AddLine(0, 10, 200, 10, RGB(0, 0, 255), 3).Build());
+  SendMessageA(overlay, PAN_CTLM_SETFILE, 0xFFFF, reinterpret_cast<LPARAM>("mem:plan"));
+  ASSERT_EQ(PAN_GetCtlErrorCode(), 0);
+  CConvert cvt(engine);
+  CCvtOptions o = Options("PC_PNG", dir / "scanover.png", 2);
+  o.overlays.emplace_back(0, 100, 1, 0, overlay);
+  ASSERT_TRUE(cvt.Convert(o)) << cvt.GetLastErrorText();
+  ctlbase::Raster pic;
+  ASSERT_EQ(ctlbase::LoadImageRaster((dir / "scanover.png").string(), pic), 0);
+  ASSERT_EQ(pic.height, 200);
+  // The page's y 10 (row 90 of the scan) is picture row 180, its y 90 row 20.
+  EXPECT_EQ(pic.pixels[180 * 400 + 200] & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(pic.pixels[20 * 400 + 200] & 0xFFFFFF, 0xFFFFFFu);
+  DestroyWindow(overlay);
+  ctlbase::RegisterDocument("mem:plan", nullptr);
+  ctlbase::RegisterDocument("mem:scan", nullptr);
+}
+
 TEST_F(ConvertTest, TiffHoldsEveryPage) {
   ASSERT_TRUE(Open(dir / "plan.json"));
   for (int sub : {0, 2}) {

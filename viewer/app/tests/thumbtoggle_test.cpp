@@ -7,6 +7,8 @@
 
 #include "doc_fixture.h"
 
+#include <unistd.h>
+
 namespace nyxtest {
 namespace {
 
@@ -22,7 +24,9 @@ class ThumbToggleTest : public DocTest {
 };
 
 TEST_F(ThumbToggleTest, TheCommandBrowsesTheDocumentsFolderAndClosesTheBrowser) {
-  const std::string plan = File("thumbs/plan.json", R"({"pages": [{"width": 20, "height": 10}]})");
+  // A folder of its own each run: the catalogue outlives the test.
+  const std::string folder = "thumbs" + std::to_string(::GetTickCount64() ^ uint64_t(::getpid()));
+  const std::string plan = File(folder + "/plan.json", R"({"pages": [{"width": 20, "height": 10}]})");
   Run("VIEW " + plan);
   CNyxView* view = View();
   ASSERT_NE(view, nullptr);

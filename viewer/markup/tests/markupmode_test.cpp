@@ -18,6 +18,7 @@
 #include <MrkUserData.h>
 #include <NyxMarkupControl.h>
 #include <UserCoordSys.h>
+#include <UserViewMngr.h>
 #include <UserDataMngr.h>
 #include <LayersetMngr.h>
 #include <UserDataSets.h>
@@ -973,7 +974,7 @@ TEST_F(MarkupModeTest, APrintedPageShowsTheMarkupsOverTheDrawing) {
   EXPECT_GT(countIn(20, 45, RGB(0, 0, 0)), 50) << "the drawing prints under the markups";
 }
 
-TEST_F(MarkupModeTest, EachMarkupKeepsItsLayerSetsAndCoordinateSystemsInItsFile) {
+TEST_F(MarkupModeTest, EachMarkupKeepsItsViewStatesUserViewsLayerSetsAndCoordinateSystemsInItsFile) {
   view->CreateUserDataMngr(view->GetViewStateProxy());
   CUserDataMngr* own = view->GetUserDataMngr();
   ASSERT_NE(own, nullptr);
@@ -998,6 +999,11 @@ TEST_F(MarkupModeTest, EachMarkupKeepsItsLayerSetsAndCoordinateSystemsInItsFile)
   corner->m_transform = CPanTransform::Translation(5, 6, 0);
   ASSERT_TRUE(systems->Add(corner));
   systems->SetCurrent(1);
+  // A saved view state and a user view go with them.
+  const int state = view->GetViewStateMngr()->CaptureViewState(false);
+  ASSERT_GE(state, 0);
+  ASSERT_TRUE(view->GetUserViewMngr()->AddUserView("overview"));
+  const size_t states = view->GetViewStateMngr()->GetStates().size();
 
   // Only the user data changed: the save prompt still offers the markup.
   EXPECT_EQ(Modified(0), 0);
@@ -1024,10 +1030,15 @@ TEST_F(MarkupModeTest, EachMarkupKeepsItsLayerSetsAndCoordinateSystemsInItsFile)
   EXPECT_EQ(view->GetUserCoordSysMngr()->GetCurrentID(), 1);
   ASSERT_NE(view->GetUserCoordSysMngr()->Find(1), nullptr);
   EXPECT_EQ(view->GetUserCoordSysMngr()->Find(1)->m_strName, "corner");
+  EXPECT_EQ(view->GetViewStateMngr()->GetStates().size(), states);
+  EXPECT_NE(view->GetViewStateMngr()->GetState(state), nullptr);
+  ASSERT_EQ(view->GetUserViewMngr()->GetCount(), 1);
+  EXPECT_EQ(view->GetUserViewMngr()->GetName(0), "overview");
   EXPECT_FALSE(view->GetUserDataSets()->IsMarkupModified(0)) << "loading clears the modified flags";
   Markup()->SetActiveMarkup(1);
   EXPECT_FALSE(view->GetLayersetMngr()->HasLayerset(1, "ground"));
   EXPECT_EQ(view->GetUserCoordSysMngr()->Find(1), nullptr);
+  EXPECT_EQ(view->GetUserViewMngr()->GetCount(), 0);
 
   // A replaced coordinate-system set goes to the active markup.
   auto* replacement = new CUserCoordSysMngr(view->GetViewStateProxy(), 1);
