@@ -8,6 +8,7 @@
 
 #include <afxcmn.h>
 #include <afxdlgs.h>
+#include <trapropsheet.h>
 #include <ctlbase/panrecords.h>
 #include <panlistctrl.h>
 #include <viewcore/vecentity.h>
@@ -216,19 +217,41 @@ class CAttrSearchPage : public CEntitySearchPage {
   void FillFilterLists();
 };
 
-// The search sheet of a view: the type page first, the attribute page second.
-class CEntitySearchDlg : public CPropertySheet {
+#define WM_NYX_CLOSEPOPUPMENU 1591
+
+// The entity browser of a view, a sizable sheet: the type page first, the
+// attribute page second. It opens where it was last closed, may grow wider
+// than it opened but never narrower, and keeps its height.
+class CEntitySearchDlg : public CTranslatablePropSheet {
  public:
   CEntitySearchDlg(CWnd* parent, IPanConvertView* view);
   ~CEntitySearchDlg() override;
   CEntTypeSearchPage& GetTypePage() { return m_typePage; }
   CAttrSearchPage& GetAttrPage() { return m_attrPage; }
-  // A width change: the active page follows at once, the other when shown.
+  // A width change: the active page and the tabs follow at once, the other
+  // page when shown.
   void OnWidthChanged(int delta);
   bool MayClose() const { return m_typePage.CanClose() && m_attrPage.CanClose(); }
+  int GetMinimumWidth() const { return m_nMinWidth; }
+  // Destroys the window for the view, which already knows: no close message.
+  void DestroyQuietly() {
+    m_bQuiet = true;
+    if (GetSafeHwnd()) DestroyWindow();
+    m_bQuiet = false;
+  }
+  // Esc goes to the view and ends the sheet; a left press in the sheet
+  // closes the toolbars' open popup menu.
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+ protected:
+  BOOL OnInitDialog() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   IPanConvertView* m_pView;
   CEntTypeSearchPage m_typePage;
   CAttrSearchPage m_attrPage;
+  int m_nLastWidth = 0;
+  int m_nMinWidth = -1;
+  bool m_bQuiet = false;
 };

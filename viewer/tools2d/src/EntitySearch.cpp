@@ -11,6 +11,8 @@
 #include <uilang.h>
 #include <viewcore/panview.h>
 
+#include <algorithm>
+
 namespace {
 
 void RegisterProgressTemplate() {
@@ -259,8 +261,27 @@ void CEntitySearchPage::OnCloseSheet() {
 
 // ---- the sheet -------------------------------------------------------------------------
 
+namespace {
+
+constexpr char kPlacementSection[] = "ECADDIALOGPOSITION";
+constexpr char kPlacementKey[] = "ENTITYSEARCHDLGPOSITION";
+
+// Makes a window delta pixels wider.
+void Widen(CWnd* wnd, int delta) {
+  if (!wnd || !wnd->GetSafeHwnd() || delta == 0) return;
+  CRect r;
+  wnd->GetWindowRect(&r);
+  wnd->SetWindowPos(nullptr, 0, 0, std::max(0, r.Width() + delta), r.Height(),
+                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
 CEntitySearchDlg::CEntitySearchDlg(CWnd* parent, IPanConvertView* view)
-    : CPropertySheet("Entity Search", parent), m_pView(view), m_typePage(parent, view), m_attrPage(parent, view) {
+    : CTranslatablePropSheet("IDS_ENTITY_BROWSER", parent),
+      m_pView(view),
+      m_typePage(parent, view),
+      m_attrPage(parent, view) {
   AddPage(&m_typePage);
   AddPage(&m_attrPage);
 }
@@ -269,10 +290,71 @@ CEntitySearchDlg::~CEntitySearchDlg() {
   if (GetSafeHwnd()) DestroyWindow();
 }
 
+BOOL CEntitySearchDlg::OnInitDialog() {
+  BOOL result = CTranslatablePropSheet::OnInitDialog();
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (CProfileUtils::GetProfileWindowPlacement(kPlacementSection, kPlacementKey, &placement))
+    SetWindowPlacement(&placement);
+  CRect client;
+  GetClientRect(&client);
+  m_nLastWidth = m_nMinWidth = client.Width();
+  return result;
+}
+
 void CEntitySearchDlg::OnWidthChanged(int delta) {
   bool typeActive = GetActivePage() == &m_typePage;
   CEntitySearchPage& active = typeActive ? static_cast<CEntitySearchPage&>(m_typePage) : m_attrPage;
   CEntitySearchPage& other = typeActive ? static_cast<CEntitySearchPage&>(m_attrPage) : m_typePage;
+  Widen(&active, delta);
   active.ResizeControls(delta, 0);
   other.AddPendingWidth(delta);
+  Widen(GetTabControl(), delta);
+}
+
+LRESULT CEntitySearchDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_GETMINMAXINFO: {
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      if (info && m_nMinWidth >= 0) {
+        CRect window, client;
+        GetWindowRect(&window);
+        GetClientRect(&client);
+        info->ptMinTrackSize.x = m_nMinWidth + (window.Width() - client.Width());
+        info->ptMinTrackSize.y = info->ptMaxTrackSize.y = window.Height();
+      }
+      return 0;
+    }
+    case WM_SIZE:
+      if (m_nMinWidth >= 0) {
+        const int width = LOWORD(lParam), delta = width - m_nLastWidth;
+        m_nLastWidth = width;
+        if (delta != 0) OnWidthChanged(delta);
+      }
+      break;
+    case WM_DESTROY:
+      if (m_pView) {
+        if (!m_bQuiet) m_pView->PostToView(WM_NYX_CLOSEENTITYSEARCH, 2, 0);
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        if (GetWindowPlacement(&placement))
+          CProfileUtils::WriteProfileWindowPlacement(kPlacementSection, kPlacementKey, &placement);
+      }
+      break;
+    default:
+      break;
+  }
+  return CTranslatablePropSheet::WindowProc(message, wParam, lParam);
+}
+
+BOOL CEntitySearchDlg::PreTranslateMessage(MSG* msg) {
+  if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
+    if (auto* view = dynamic_cast<CWnd*>(m_pView); view && view->GetSafeHwnd())
+      view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    DestroyWindow();
+    return TRUE;
+  }
+  if (msg && msg->message == WM_LBUTTONDOWN && GetSafeHwnd() && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd)))
+    if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_NYX_CLOSEPOPUPMENU, 0, 0);
+  return CTranslatablePropSheet::PreTranslateMessage(msg);
 }

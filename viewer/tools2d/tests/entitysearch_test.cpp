@@ -387,4 +387,80 @@ TEST_F(SearchTest, ADocumentWithoutTypesGivesAnEmptyTypePage) {
   page.ShowResultItems();  // nothing to show, nothing breaks
 }
 
+// The main window as the sheet sees it: it notes the popup-menu close.
+class MainWindow : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
+    if (message == WM_NYX_CLOSEPOPUPMENU) ++closed;
+    return CWnd::WindowProc(message, w, l);
+  }
+  int closed = 0;
+};
+
+TEST_F(SearchTest, TheBrowserGrowsWiderOnlyKeepsItsHeightAndItsPlace) {
+  Open(kTwoSheets);
+  CEntitySearchDlg sheet(&owner, &view);
+  ASSERT_TRUE(sheet.Create(&owner, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE));
+  CRect client, window;
+  sheet.GetClientRect(&client);
+  sheet.GetWindowRect(&window);
+  EXPECT_EQ(sheet.GetMinimumWidth(), client.Width());
+  MINMAXINFO info{};
+  info.ptMaxTrackSize = {5000, 5000};
+  sheet.SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMinTrackSize.x, window.Width()) << "never narrower than it opened";
+  EXPECT_EQ(info.ptMinTrackSize.y, window.Height());
+  EXPECT_EQ(info.ptMaxTrackSize.y, window.Height()) << "nor taller or shorter";
+
+  // 60 pixels wider: the shown page and the tabs follow.
+  CRect page, tabs;
+  sheet.GetActivePage()->GetWindowRect(&page);
+  sheet.GetTabControl()->GetWindowRect(&tabs);
+  sheet.SetWindowPos(nullptr, 0, 0, window.Width() + 60, window.Height(), SWP_NOMOVE | SWP_NOZORDER);
+  CRect pageAfter, tabsAfter;
+  sheet.GetActivePage()->GetWindowRect(&pageAfter);
+  sheet.GetTabControl()->GetWindowRect(&tabsAfter);
+  EXPECT_EQ(pageAfter.Width(), page.Width() + 60);
+  EXPECT_EQ(tabsAfter.Width(), tabs.Width() + 60);
+
+  // Closed: the view is told, and the place is kept for the next time.
+  sheet.DestroyWindow();
+  ASSERT_FALSE(view.posted.empty());
+  EXPECT_EQ(view.posted.back(), std::make_pair(UINT(WM_NYX_CLOSEENTITYSEARCH), WPARAM(2)));
+  WINDOWPLACEMENT kept{};
+  kept.length = sizeof kept;
+  ASSERT_TRUE(CProfileUtils::GetProfileWindowPlacement("ECADDIALOGPOSITION", "ENTITYSEARCHDLGPOSITION", &kept));
+  EXPECT_EQ(kept.rcNormalPosition.right - kept.rcNormalPosition.left, window.Width() + 60);
+
+  // Opened again where it was; the view destroying it is not told again.
+  CEntitySearchDlg again(&owner, &view);
+  ASSERT_TRUE(again.Create(&owner, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE));
+  CRect placed;
+  again.GetWindowRect(&placed);
+  EXPECT_EQ(placed.Width(), window.Width() + 60);
+  const size_t told = view.posted.size();
+  again.DestroyQuietly();
+  EXPECT_EQ(view.posted.size(), told);
+}
+
+TEST_F(SearchTest, EscapeEndsTheBrowserAndAPressInItClosesThePopupMenu) {
+  Open(kTwoSheets);
+  MainWindow main;
+  ASSERT_TRUE(main.CreateEx(0, AFX_WND_CLASS, "main", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+  CWnd* before = app.m_pMainWnd;
+  app.m_pMainWnd = &main;
+  CEntitySearchDlg sheet(&owner, &view);
+  ASSERT_TRUE(sheet.Create(&owner, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE));
+  MSG press{sheet.GetActivePage()->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, 0, 0, {}};
+  sheet.PreTranslateMessage(&press);
+  EXPECT_EQ(main.closed, 1);
+  MSG escape{sheet.GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+  EXPECT_TRUE(sheet.PreTranslateMessage(&escape));
+  EXPECT_EQ(sheet.GetSafeHwnd(), nullptr);
+  ASSERT_FALSE(view.posted.empty());
+  EXPECT_EQ(view.posted.back().first, UINT(WM_NYX_CLOSEENTITYSEARCH));
+  app.m_pMainWnd = before;
+  main.DestroyWindow();
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <EcadLogic.h>
 #include <EcadSelector.h>
 #include <EntityPropDlg.h>
+#include <EntitySearch.h>
 #include <IPanApp.h>
 #include <LayersetMngr.h>
 #include <MeasureSheet2D.h>
@@ -323,7 +324,8 @@ void CNyxView::DestroyEcadDialogs() {
 
 void CNyxView::DestroyEntitySearchDlg(BOOL del) {
   if (!m_pEntitySearchDlg) return;
-  if (m_pEntitySearchDlg->GetSafeHwnd()) m_pEntitySearchDlg->DestroyWindow();
+  if (auto* sheet = dynamic_cast<CEntitySearchDlg*>(m_pEntitySearchDlg)) sheet->DestroyQuietly();
+  else if (m_pEntitySearchDlg->GetSafeHwnd()) m_pEntitySearchDlg->DestroyWindow();
   if (del) {
     delete m_pEntitySearchDlg;
     m_pEntitySearchDlg = nullptr;
