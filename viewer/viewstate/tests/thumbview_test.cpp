@@ -2,6 +2,7 @@
 // catalogue does not know is offered with OK, Skip and Cancel, the progress
 // text of an update, sorting, the properties of the current item, and the
 // chosen files handed to conversion and printing.
+#include <ThumbConfigDlg.h>
 #include <ThumbDoc.h>
 #include <afxcmd.h>
 #include <afxresponder.h>
@@ -217,6 +218,35 @@ TEST_F(ThumbCommandTest, SortCommandsKeepKeyAndOrderInTheDocumentAndReorderTheGr
   EXPECT_EQ(doc.m_nSortKey, 5);
   Command(ID_THUMB_SORT_TYPE);
   EXPECT_EQ(doc.m_nSortKey, 3);
+}
+
+TEST_F(ThumbCommandTest, UpdateNeedsAFolderAndTheOptionsGoToTheControlOnOk) {
+  EXPECT_TRUE(Update(ID_THUMB_UPDATE).m_bEnabled) << "a folder is shown";
+  AfxSetModalResponder([](CWnd* w) -> INT_PTR {
+    if (!dynamic_cast<CThumbConfigDlg*>(w)) return IDCANCEL;
+    w->SetDlgItemText(IDC_THUMB_SPACING, "7");
+    w->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDCANCEL;
+  });
+  Command(ID_THUMB_CONFIGURATION);
+  AfxSetModalResponder(nullptr);
+  int32_t spacing = 0;
+  ::SendMessage(view->GetThumbWnd(), THUMB_CTLM_GETPROPERTY, THUMB_PROP_HSPACING, reinterpret_cast<LPARAM>(&spacing));
+  EXPECT_EQ(spacing, 7);
+
+  // A browser that shows no folder offers no whole-folder update.
+  CThumbView* empty = new CThumbView;
+  CThumbDoc other;
+  other.m_bAutoDelete = FALSE;
+  other.AddView(empty);
+  ASSERT_TRUE(empty->Create(nullptr, "empty", WS_CHILD, CRect(0, 0, 100, 100), &frame, 3));
+  empty->OnInitialUpdate();
+  CTestCmdUI ui;
+  ui.m_nID = ID_THUMB_UPDATE;
+  ui.DoUpdate(empty, FALSE);
+  EXPECT_FALSE(ui.m_bEnabled);
+  other.RemoveView(empty);
+  empty->DestroyWindow();
 }
 
 TEST_F(ThumbCommandTest, ConvertAndPrintTakeTheSelectedFilesAndLookOnlyAtTheFirstRunForAFile) {
