@@ -171,6 +171,13 @@ TEST_F(CrossProbingTest, TheBoardsThreeDModelShowsPicksOfTheOthersAndSendsItsOwn
   EXPECT_LT(extents.max.y - extents.min.y, 15);
   std::string png = (dir / "model.png").string();
   EXPECT_TRUE(GdiRenderWindowToPng(model->GetViewControl()->GetHwnd(), png.c_str()));
+  // [ECAD] ECAD_CROSSPROBE_ZOOM 2: the part chosen again shows the whole board.
+  app->WriteProfileInt("ECAD", "ECAD_CROSSPROBE_ZOOM", 2);
+  window->GetTarget()->OnSelectionChange(occurrences[0]);
+  model->GetEcadLogic()->GetViewExtents(extents);
+  EXPECT_GE(extents.max.x - extents.min.x, 60 - 1e-6);
+  EXPECT_GE(extents.max.y - extents.min.y, 40 - 1e-6);
+  app->WriteProfileInt("ECAD", "ECAD_CROSSPROBE_ZOOM", 1);
 
   // A gate after the instance still finds its part; a net has no part in
   // the model: nothing listed, the selection emptied.
