@@ -108,6 +108,8 @@ void RegisterTemplates() {
     prop.items.push_back({"Button", "D_CANCEL", IDCANCEL, WS_TABSTOP, 256, 40, 74, 24});
     AfxRegisterDialogTemplate(IDD_MARKUP_ENTITY_PROP, prop);
 
+    static const std::pair<const char*, const char*> moveTexts[] = {{"D_MARKUP_MOVETO_LAYER_CAPTION", "Move to Layer"}};
+    CTranslationUtils::AddEnglishDefaults(moveTexts);
     CDialogTemplateDesc move;
     move.caption = "D_MARKUP_MOVETO_LAYER_CAPTION";
     move.cx = 260;

@@ -42,10 +42,27 @@ CString Tr(LPCSTR key, LPCSTR fallback) { return CTranslationUtils::sTranslate(k
 void RegisterTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
+    static const std::pair<const char*, const char*> texts[] = {
+        {"D_MARKUP_LAYERS_CAPTION", "Markup Layers"},
+        {"D_MARKUP_LAYERS_MRKUP_LAYER_LIST", "Markup layers"},
+        {"D_MARKUP_LAYERS_STATIC", "Current layer:"},
+        {"D_MARKUP_LAYERS_COLOR", "Colour..."},
+        {"D_MARKUP_LAYERS_LAYERS_ALLON", "All On"},
+        {"D_MARKUP_LAYERS_LAYERS_ALLOFF", "All Off"},
+        {"D_MARKUP_LAYERS_LAYERS_TOGGLE", "Toggle"},
+        {"D_MARKUP_LAYERS_NEW", "New..."},
+        {"D_MARKUP_LAYERS_LAYERS_ACTIVATE", "Activate"},
+        {"D_MARKUP_LAYERS_LAYERS_RENAME", "Rename..."},
+        {"IDS_MODIFY_DELETE", "Delete"},
+        {"D_HELP0", "Help"},
+        {"D_MARKUP_NEWLAYER_CAPTION", "Layer Name"},
+        {"D_MARKUP_COLORDLG_CAPTION", "Layer Colour"},
+        {"IDS_MRKACTIVELAYEROFT", "Current Layer"},
+    };
+    CTranslationUtils::AddEnglishDefaults(texts);
     CDialogTemplateDesc layers;
     layers.caption = "D_MARKUP_LAYERS_CAPTION";
     layers.cx = 420;
-    layers.cy = 300;
     layers.items = {{"Static", "", kLayerRows, WS_BORDER, 10, 10, 270, 220},
                     {"Static", "D_MARKUP_LAYERS_MRKUP_LAYER_LIST", kListLabel, 0, 10, 236, 200, 16},
                     {"Static", "D_MARKUP_LAYERS_STATIC", 7416, 0, 10, 262, 100, 16},
@@ -54,14 +71,14 @@ void RegisterTemplates() {
                     {"Button", "D_CANCEL", IDCANCEL, WS_TABSTOP, 290, 38, 120, 24},
                     {"Button", "D_HELP0", 57670, WS_TABSTOP, 290, 66, 120, 24},
                     {"Button", "D_MARKUP_LAYERS_COLOR", kColor, WS_TABSTOP, 290, 100, 120, 24},
-                    {"Button", "D_MARKUP_LAYERS_LAYERS_ALLON", kAllOn, WS_TABSTOP, 290, 128, 120, 24},
-                    {"Button", "D_MARKUP_LAYERS_LAYERS_ALLOFF", kAllOff, WS_TABSTOP, 290, 156, 120, 24},
-                    {"Button", "D_MARKUP_LAYERS_LAYERS_TOGGLE", kToggle, WS_TABSTOP, 290, 184, 120, 24},
-                    {"Button", "D_MARKUP_LAYERS_NEW", kNew, WS_TABSTOP, 290, 212, 120, 24},
-                    {"Button", "D_MARKUP_LAYERS_LAYERS_ACTIVATE", kActivate, WS_TABSTOP, 290, 240, 120, 24},
-                    {"Button", "D_MARKUP_LAYERS_LAYERS_RENAME", kRename, WS_TABSTOP, 290, 268, 120, 24},
-                    {"Button", "IDS_MODIFY_DELETE", kDelete, WS_TABSTOP, 290, 296, 120, 24}};
-    layers.cy = 330;
+                    {"Button", "D_MARKUP_LAYERS_LAYERS_ALLON", kAllOn, WS_TABSTOP, 290, 126, 120, 24},
+                    {"Button", "D_MARKUP_LAYERS_LAYERS_ALLOFF", kAllOff, WS_TABSTOP, 290, 152, 120, 24},
+                    {"Button", "D_MARKUP_LAYERS_LAYERS_TOGGLE", kToggle, WS_TABSTOP, 290, 178, 120, 24},
+                    {"Button", "D_MARKUP_LAYERS_NEW", kNew, WS_TABSTOP, 290, 204, 120, 24},
+                    {"Button", "D_MARKUP_LAYERS_LAYERS_ACTIVATE", kActivate, WS_TABSTOP, 290, 230, 120, 24},
+                    {"Button", "D_MARKUP_LAYERS_LAYERS_RENAME", kRename, WS_TABSTOP, 290, 256, 120, 24},
+                    {"Button", "IDS_MODIFY_DELETE", kDelete, WS_TABSTOP, 290, 282, 120, 24}};
+    layers.cy = 345;
     AfxRegisterDialogTemplate(IDD_MARKUP_LAYERS, layers);
 
     CDialogTemplateDesc name;
@@ -440,7 +457,8 @@ void CRedLayerDlg::OnOK() {
     if (position++ != m_nCurrent || l.on) continue;
     CString text;
     text.Format(Tr("IDS_MRKACTIVELAYEROFF", "The current layer %s is off. Continue?"), (LPCSTR)l.name);
-    if (AfxMessageBox(text, MB_ICONQUESTION | MB_OKCANCEL) == IDCANCEL) return;
+    if (MessageBox(text, Tr("IDS_MRKACTIVELAYEROFT", "Current Layer"), MB_ICONQUESTION | MB_OKCANCEL) == IDCANCEL)
+      return;
   }
   const int active = markup->GetActiveMarkupIndex();
   // Deletions, in the order of the layers; later layers move up.

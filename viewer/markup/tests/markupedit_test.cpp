@@ -430,9 +430,11 @@ TEST_F(MarkupEditTest, LayersDialogAsksBeforeLeavingTheCurrentLayerOffAndWritesO
   SetLayers({"base", "notes"});
   Markup()->SendMsg(MRK_CTLM_SETATTRIBUTE, MRK_ATTR_LAYER, 1);
   int asked = 0;
-  NyxTest_SetMessageBoxResponder([&](HWND, const char*, const char*, UINT type) {
+  NyxTest_SetMessageBoxResponder([&](HWND, const char* text, const char* caption, UINT type) {
     ++asked;
     EXPECT_TRUE(type & MB_OKCANCEL);
+    EXPECT_STREQ(caption, "Current Layer");
+    EXPECT_NE(std::string(text).find(asked == 1 ? "notes" : "base"), std::string::npos) << text;
     return asked == 1 ? IDCANCEL : IDOK;
   });
   int current = -1;

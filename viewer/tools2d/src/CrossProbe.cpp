@@ -18,13 +18,29 @@ namespace {
 constexpr char kSection[] = "ECAD";
 constexpr char kAutomaticKey[] = "ECAD_CROSSPROBE_AUTOMATIC";
 
+// English texts of the cross-probing windows' keys.
+void RegisterTexts() {
+  static const std::pair<const char*, const char*> texts[] = {
+      {"SCOPE", "Representation"},
+      {"TYPE", "Type:"},
+      {"AUTOMATIC", "Automatic"},
+      {"OCCURRENCES", "Occurrences"},
+      {"D_ECADFILE_CROSSPROBE_CAPTION", "ECAD Cross-Probe"},
+      {"D_ECADFILE_CROSSPROBE_STATIC", "Documents that take part in cross-probing:"},
+      {"D_ECADFILE_CROSSPROBE_CROSSPROBE_ADDFILE", "Add File..."},
+      {"D_HELP", "Help"},
+  };
+  CTranslationUtils::AddEnglishDefaults(texts);
+}
+
 void RegisterProbingTemplate() {
   if (AfxFindDialogTemplate(IDD_CROSSPROBING)) return;
+  RegisterTexts();
   CDialogTemplateDesc d;
   d.caption = "Cross-Probing";
   d.dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
   d.cx = 230;
-  d.cy = 150;
+  d.cy = 175;
   d.items = {
       {"Static", "SCOPE", IDC_CROSSPROBE_SCOPE, SS_LEFT, 8, 6, 214, 14},
       {"Static", "TYPE", IDC_CROSSPROBE_TYPE_LABEL, SS_LEFT, 8, 26, 50, 14},
@@ -40,6 +56,7 @@ void RegisterProbingTemplate() {
 
 void RegisterFilesTemplate() {
   if (AfxFindDialogTemplate(IDD_CROSSPROBE_FILES)) return;
+  RegisterTexts();
   CDialogTemplateDesc d;
   d.caption = "D_ECADFILE_CROSSPROBE_CAPTION";
   d.cx = 420;

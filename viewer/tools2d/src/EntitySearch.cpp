@@ -17,6 +17,8 @@ namespace {
 
 void RegisterProgressTemplate() {
   if (AfxFindDialogTemplate(IDD_SEARCHPROGRESS)) return;
+  static const std::pair<const char*, const char*> texts[] = {{"D_ECADSEARCHPROGRESS_CAPTION", "Searching..."}};
+  CTranslationUtils::AddEnglishDefaults(texts);
   CDialogTemplateDesc d;
   d.caption = "D_ECADSEARCHPROGRESS_CAPTION";
   d.dwStyle = WS_POPUP | WS_CAPTION;

@@ -25,6 +25,24 @@ CDialogItemTemplate Item(const char* cls, const char* text, int id, DWORD style,
 }
 
 void RegisterTemplates() {
+  static const std::pair<const char*, const char*> texts[] = {
+      {"D_ECADEDIT_ENTTYPESEARCH_CAPTION", "Entity Type"},
+      {"D_ECADEDIT_ENTTYPESEARCH_STATIC", "Entity type:"},
+      {"D_ECADEDIT_ENTTYPESEARCH_STATICATTRIBUTE", "Attribute:"},
+      {"VALUE_", "Value:"},
+      {"D_ECADEDIT_ENTTYPESEARCH_BUTTONADDFILTER", "Add Filter"},
+      {"D_ECADEDIT_ENTTYPESEARCH_BUTTONREMOVEFILTER", "Remove Filter"},
+      {"D_ECADEDIT_ENTTYPESEARCH_BUTTONAPPLYENTITY", "Apply"},
+      {"D_ECADEDIT_ATTRSEARCHPAGE_CAPTION", "Attribute"},
+      {"D_ECADEDIT_ATTRSEARCHPAGE_STATIC", "Attribute:"},
+      {"D_ECADEDIT_ATTRSEARCHPAGE_STATIC00", "Owner"},
+      {"D_ECADEDIT_ATTRSEARCHPAGE_STATIC01", "Value"},
+      {"D_ECADEDIT_ATTRSEARCHPAGE_BUTTONAPPLYATTRIBUTES", "Apply"},
+      {"EXPORT_RESULT", "Export..."},
+      {"D_CLOSE", "Close"},
+      {"D_HELP", "Help"},
+  };
+  CTranslationUtils::AddEnglishDefaults(texts);
   if (!AfxFindDialogTemplate(IDD_ENTTYPESEARCH)) {
     CDialogTemplateDesc d;
     d.caption = "D_ECADEDIT_ENTTYPESEARCH_CAPTION";
