@@ -6,11 +6,13 @@
 #include <DOLVException.h>
 #include <PrintOptionsDlg.h>
 #include <PrintTextPages.h>
+#include <drawlib/rasterizer.h>
 #include <viewcore/panprintsettings.h>
 
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <memory>
 
 using nyxprintx::CUserData;
 
@@ -186,12 +188,22 @@ BOOL CNyxPrintXCtrl::DrawWatermark(CDC* dc, CPrintInfo* info, const PAN_CtlPrint
   int S = (int)(std::sin(e) * r * 0.5), C = (int)(std::cos(e) * r * 0.5);
   int x = area.left + (area.right - area.left) / 2 - S * k;
   int y = area.top + (area.bottom - area.top) / 2 - C * k;
-  ::SetTextColor(hdc, colour);
+  std::unique_ptr<csi::IRasterizer> rasterizer{csi::CreateGdiPlusRasterizer(hdc)};
   for (const std::string& line : lines) {
-    ::TextOutA(hdc, x, y, line.c_str(), (int)line.size());
+    SIZE size{};
+    ::GetTextExtentPoint32A(hdc, line.c_str(), (int)line.size(), &size);
+    ::SetTextColor(hdc, colour);
+    if (rasterizer) {
+      // Centred on its point, half transparent.
+      int dx = (int)(std::cos(e) * 0.5 * size.cx), dy = (int)(std::sin(e) * 0.5 * size.cx);
+      rasterizer->DrawText(line.c_str(), lf, colour, 128, x - dx, y + dy);
+    } else {
+      ::TextOutA(hdc, x, y, line.c_str(), (int)line.size());
+    }
     x += 2 * S;
     y += 2 * C;
   }
+  rasterizer.reset();
   ::SelectObject(hdc, old);
   ::RestoreDC(hdc, saved);
   ::DeleteObject(font);

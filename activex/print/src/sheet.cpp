@@ -13,11 +13,13 @@
 #include <PrintPensDlg.h>
 #include <PrintStampDlg.h>
 #include <baseio.h>
+#include <drawlib/rasterizer.h>
 #include <notelib/mrkprotocol.h>
 #include <uilang.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 using nyxprintx::CNoteInfo;
 using nyxprintx::CUserData;
@@ -74,6 +76,8 @@ void CNyxPrintXCtrl::OnPrint(CDC* dc, CPrintInfo* info) {
   try {
     DrawHeadersFooters(dc, info, layout->rec, page, inPage);
     BOOL onTop = job->m_bDirectRender ? (BOOL)NyxPrintXApp().GetProfileInt(kSection, "WaterMarkOnTop", 0) : TRUE;
+    // A DC that blends takes the watermark translucent over an opaque drawing.
+    if (std::unique_ptr<csi::IRasterizer> probe{csi::CreateGdiPlusRasterizer(dc->GetSafeHdc())}) onTop = TRUE;
     BOOL watermark = FALSE;
     if (!onTop) watermark = DrawWatermark(dc, info, layout->rec, page, inPage);
     PAN_CtlPrintOptions copy = layout->rec;

@@ -35,12 +35,19 @@ using ole::Variant;
 namespace {
 
 constexpr int AFX_ID_PREVIEW_PRINT_BUTTON = 0xE304;
+// What the print sheet answers when its select-region button closed it.
+constexpr INT_PTR kSelectRegionAnswer = 6114;
 
 // ---- the host window ------------------------------------------------------------------------------
 
 struct HostState {
   HWND engine = nullptr;
   std::map<UINT, int> asked;
+  bool haveRegion = false;      // a print region was dragged in the view
+  tagPAN_Rect region{};
+  std::vector<WPARAM> selectRegion;  // what region selection was told
+  bool overlay = false;         // the view has an overlay document
+  std::vector<DWORD> overlayFlags;
 };
 HostState g_host;
 
@@ -61,8 +68,26 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
         SendMessageA(g_host.engine, PAN_CTLM_GETPAGESIZE, 0, (LPARAM)w);
         break;
       case WM_NYX_PRINTVIEW_GETREGION:
-        *reinterpret_cast<int32_t*>(w) = 0;
+        *reinterpret_cast<int32_t*>(w) = g_host.haveRegion ? 1 : 0;
+        if (g_host.haveRegion) *reinterpret_cast<tagPAN_Rect*>(l) = g_host.region;
         break;
+      case WM_NYX_PRINTVIEW_SELECTREGION:
+        g_host.selectRegion.push_back(w);
+        break;
+      case WM_NYX_PRINTVIEW_RENDEROVERLAYS: {
+        // The overlay: a blue square in the middle of the sheet.
+        auto* render = reinterpret_cast<PAN_CtlRenderOptions*>(l);
+        g_host.overlayFlags.push_back(render->dwFlags);
+        if (g_host.overlay) {
+          RECT r = render->rcDest;
+          int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2, d = (r.right - r.left) / 10;
+          RECT square{cx - d, cy - d, cx + d, cy + d};
+          HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+          FillRect(render->hDC, &square, blue);
+          DeleteObject(blue);
+        }
+        break;
+      }
     }
     return NYX_PRINTVIEW_HANDLED;
   }
@@ -107,6 +132,63 @@ int PngColours(const fs::path& file, int limit = 16) {
   for (size_t i = 0; i + 2 < pixels.size() && (int)seen.size() < limit; i += 3)
     ++seen[pixels[i] | pixels[i + 1] << 8 | pixels[i + 2] << 16];
   return (int)seen.size();
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<png_byte> rgb;
+  bool Load(const fs::path& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    rgb.resize(PNG_IMAGE_SIZE(image));
+    width = (int)image.width, height = (int)image.height;
+    return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
+  }
+  // Bounding box of the pixels the test accepts; empty when none.
+  template <class Test>
+  RECT Bounds(Test test) const {
+    RECT b{width, height, -1, -1};
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const png_byte* p = &rgb[size_t(y * width + x) * 3];
+        if (!test(p[0], p[1], p[2])) continue;
+        b.left = std::min<LONG>(b.left, x), b.top = std::min<LONG>(b.top, y);
+        b.right = std::max<LONG>(b.right, x + 1), b.bottom = std::max<LONG>(b.bottom, y + 1);
+      }
+    return b.right < 0 ? RECT{} : b;
+  }
+  template <class Test>
+  bool Any(Test test) const {
+    RECT b = Bounds(test);
+    return b.right > b.left;
+  }
+};
+
+// One page of a PDF as a picture.
+Picture PdfPicture(const fs::path& pdf, int page, const fs::path& folder, int dpi = 30) {
+  fs::path stem = folder / ("page" + std::to_string(page));
+  Picture picture;
+  std::string command = "pdftoppm -r " + std::to_string(dpi) + " -singlefile -f " + std::to_string(page) + " -l " +
+                        std::to_string(page) + " -png '" + pdf.string() + "' '" + stem.string() + "'";
+  if (std::system(command.c_str()) == 0) picture.Load(stem.string() + ".png");
+  return picture;
+}
+
+std::string FileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string RegistryDefault(const std::string& key) {
+  HKEY h = nullptr;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return "<none>";
+  char value[1024] = {};
+  DWORD size = sizeof value, type = 0;
+  LSTATUS status = RegQueryValueExA(h, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+  RegCloseKey(h);
+  return status == ERROR_SUCCESS ? std::string(value) : std::string();  // a key without a value
 }
 
 const char* kDocument = R"({"kind": "vector", "description": "plan", "pages": [
@@ -329,11 +411,12 @@ TEST_F(PrintControl, AScaleNeedingTooManySheetsPrintsFitted) {
   Set("NyxPrintOptions", "Pages", "1");
   OpenDocument(R"({"kind": "vector", "pages": [
     {"width": 32.2, "height": 33, "entities": [{"type": "line", "points": [[1, 1], [31, 32]]}]},
-    {"width": 60, "height": 60, "entities": [{"type": "line", "points": [[1, 1], [59, 59]]}]}]})");
+    {"width": 60, "height": 60, "entities": [{"type": "line", "points": [[1, 1], [59, 59]]}]},
+    {"width": 25.5, "height": 121, "entities": [{"type": "line", "points": [[1, 1], [24, 120]]}]}]})");
   CreateControl();
   struct Case {
     int page, sheets;
-  } cases[] = {{1, 20}, {2, 1}};
+  } cases[] = {{1, 20}, {2, 1}, {3, 1}};  // page 3 would take 3 x 11 = 33 sheets of Letter
   size_t done = 0;
   for (const Case& c : cases) {
     SendMessageA(engine, PAN_CTLM_SETPAGE, c.page, 0);
@@ -605,6 +688,200 @@ TEST_F(PrintControl, MarkupPrintsOnTheSheetAndItsNotesOnSheetsOfTheirOwn) {
   EXPECT_TRUE(red);
   host.destroy();
   DestroyWindow(markup);
+}
+
+TEST_F(PrintControl, RegistrationNamesTheLibraryAndThePathTakesItsFolderOnce) {
+  const std::string clsid = ole::GuidToString(CLSID_NyxPrintXCtrl);
+  std::string library = RegistryDefault("CLSID\\" + clsid + "\\InprocServer32");
+  EXPECT_EQ(fs::path(library).filename(), fs::path(NYXPRINTX_LIBRARY).filename());
+  EXPECT_EQ(RegistryDefault(NYXPRINTX_PROGID "\\CLSID"), clsid);
+  EXPECT_EQ(RegistryDefault("CLSID\\" + clsid + "\\MiscStatus\\1"), std::to_string(0x20191));
+  EXPECT_EQ(RegistryDefault("CLSID\\" + clsid + "\\TypeLib"), ole::GuidToString(LIBID_NYXPRINTXLib));
+  EXPECT_NE(RegistryDefault("CLSID\\" + clsid + "\\Control"), "<none>");
+
+  // The library's folder goes in front of the search path once, however
+  // many controls there are, and comes off after the last one.
+  const std::string before = getenv("PATH") ? getenv("PATH") : "";
+  const std::string folder = fs::path(library).parent_path().string();
+  CreateControl();
+  ole::ControlHost second;
+  CLSID id{};
+  ASSERT_EQ(S_OK, CLSIDFromProgID(u"" NYXPRINTX_PROGID, &id));
+  ASSERT_EQ(S_OK, second.create(id, frame, RECT{0, 0, 1, 1}));
+  EXPECT_EQ(std::string(getenv("PATH")), folder + ":" + before);
+  second.destroy();
+  EXPECT_EQ(std::string(getenv("PATH")), folder + ":" + before);
+  host.destroy();
+  EXPECT_EQ(std::string(getenv("PATH")), before);
+
+  auto unreg = reinterpret_cast<HRESULT (*)()>(dlsym(ControlLibrary::module, "DllUnregisterServer"));
+  ASSERT_NE(unreg, nullptr);
+  ASSERT_EQ(unreg(), S_OK);
+  EXPECT_EQ(RegistryDefault("CLSID\\" + clsid + "\\InprocServer32"), "<none>");
+  EXPECT_EQ(RegistryDefault(NYXPRINTX_PROGID "\\CLSID"), "<none>");
+}
+
+TEST_F(PrintControl, TheHostLendsItsRegionAndDrawsItsOverlays) {
+  // Two lines far apart; the region the user dragged holds only the left one.
+  OpenDocument(R"({"kind": "vector", "pages": [{"width": 200, "height": 100, "entities": [
+    {"type": "line", "width": 1, "points": [[10, 20], [60, 80]]},
+    {"type": "line", "width": 1, "points": [[150, 20], [190, 80]]}]}]})");
+  CreateControl();
+  Set("NyxPrintOptions", "Pages", "1");
+  Set("NyxPrintOptions", "Area", "3");
+  g_host.haveRegion = true;
+  g_host.region = {{100, 100, 0}, {0, 0, 0}};  // dragged from the top right: the control puts it in order
+  g_host.overlay = true;
+  int asked = 0;
+  AfxSetModalResponder([&](CWnd*) {
+    ++asked;
+    return (INT_PTR)IDOK;
+  });
+  ASSERT_EQ(S_OK, PrintIt(engine, false));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(g_host.selectRegion, std::vector<WPARAM>{0}) << "region selection left before the sheet";
+  EXPECT_GT(g_host.asked[WM_NYX_PRINTVIEW_IS3D], 0);
+  ASSERT_FALSE(g_host.overlayFlags.empty());
+  EXPECT_TRUE(g_host.overlayFlags[0] & 0x20000) << "overlays render as printing";
+  std::vector<fs::path> jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  Picture sheet = PdfPicture(jobs[0], 1, dir);
+  ASSERT_GT(sheet.width, 0);
+  // The overlay's square in the middle.
+  RECT blue = sheet.Bounds([](int r, int g, int b) { return b > 200 && r < 80 && g < 80; });
+  EXPECT_NEAR((blue.left + blue.right) / 2.0, sheet.width / 2.0, sheet.width * 0.05);
+  // The region fills the sheet: the left line reaches across most of it,
+  // and the right one is not printed.
+  RECT dark = sheet.Bounds([](int r, int g, int b) { return r < 200 && std::abs(r - b) < 30 && std::abs(g - b) < 30; });
+  EXPECT_GT(dark.right - dark.left, sheet.width / 3) << "the region is fitted to the sheet";
+
+  // The sheet's select-region button: the view goes into region
+  // selection and nothing is printed.
+  AfxSetModalResponder([&](CWnd*) {
+    ++asked;
+    return kSelectRegionAnswer;
+  });
+  events.clear();
+  g_host.selectRegion.clear();
+  ASSERT_EQ(S_OK, PrintIt(engine, false));
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(g_host.selectRegion, (std::vector<WPARAM>{0, 1}));
+  EXPECT_EQ(Jobs().size(), 1u);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(PrintControl, StampsPrintOnThePagesTheirKindNames) {
+  OpenDocument(kDocument);
+  std::ofstream(dir / "stamp.json") << R"({"kind": "vector", "pages": [{"width": 10, "height": 10, "entities": [
+    {"type": "polygon", "color": "#00c000", "fill": "#00c000", "points": [[0, 0], [10, 0], [10, 10], [0, 10]]}]}]})";
+  CreateControl();
+  Set("NyxPrintOptions", "Pages", "2");
+  Set("NyxPrintOptions", "FromPage", "1");
+  Set("NyxPrintOptions", "ToPage", "3");
+  // Kind 0: the first page only, in the top left inch; a missing file is
+  // left out; kind 1: the pages after the first, in the next inch.
+  struct Stamp {
+    int kind;
+    std::string file;
+    double x;
+  } stamps[] = {{0, (dir / "stamp.json").string(), 1}, {2, (dir / "none.json").string(), 3}, {1, (dir / "stamp.json").string(), 5}};
+  Set("NyxPrintStamp", "NumberOfStamp", "3");
+  for (int i = 0; i < 3; ++i) {
+    auto key = [&](const char* what) { return "Stamp_entry" + std::string(what) + std::to_string(i); };
+    Set("NyxPrintStamp", key("_Units_").c_str(), "0");
+    Set("NyxPrintStamp", key("_Posx_").c_str(), std::to_string(stamps[i].x));
+    Set("NyxPrintStamp", key("_Posy_").c_str(), "1");
+    Set("NyxPrintStamp", key("_Sizex_").c_str(), "1");
+    Set("NyxPrintStamp", key("_Sizey_").c_str(), "1");
+    Set("NyxPrintStamp", key("_PageChoice_").c_str(), std::to_string(stamps[i].kind));
+    Set("NyxPrintStamp", key("_Filename_").c_str(), stamps[i].file);
+  }
+  ASSERT_EQ(S_OK, PrintIt(engine, true));
+  std::vector<fs::path> jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  ASSERT_EQ(PdfPages(jobs[0]), 3);
+  auto green = [](int r, int g, int b) { return g > 150 && r < 80 && b < 80; };
+  RECT found[3];
+  for (int page = 1; page <= 3; ++page) {
+    found[page - 1] = PdfPicture(jobs[0], page, dir, 20).Bounds(green);
+    ASSERT_GT(found[page - 1].right, found[page - 1].left) << "page " << page;
+  }
+  // One square stamp on each page: the first page's an inch in, the
+  // others' further right.
+  int side = found[0].right - found[0].left;
+  EXPECT_NEAR(found[0].bottom - found[0].top, side, 2);
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_NEAR(found[i].right - found[i].left, side, 2) << "page " << i + 1;
+    EXPECT_GT(found[i].left, found[0].right + side) << "page " << i + 1;
+  }
+}
+
+TEST_F(PrintControl, TheWatermarkLiesTranslucentAlongTheDiagonal) {
+  OpenDocument(R"({"kind": "vector", "pages": [{"width": 100, "height": 200, "entities": [
+    {"type": "polygon", "fill": "#000000", "points": [[0, 0], [100, 0], [100, 200], [0, 200]]}]}]})");
+  CreateControl();
+  Set("NyxPrintWaterMark", "Text", "CONFIDENTIAL\\nCOPY");
+  Set("NyxPrintWaterMark", "Layout", "0");
+  Set("NyxPrintWaterMark", "TextColor", "255,0,0");
+  Set("NyxPrintWaterMark", "LogFont", "-60,0,0,0,700,0,0,0,0,0,0,0,0");
+  ASSERT_EQ(S_OK, PrintIt(engine, true));
+  std::vector<fs::path> jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  // Turned text comes out a letter a line.
+  std::string text = ::Run("pdftotext -raw '" + jobs[0].string() + "' - 2>/dev/null");
+  text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return std::isspace((unsigned char)c); }), text.end());
+  EXPECT_NE(text.find("CONFIDENTIAL"), std::string::npos) << text;
+  EXPECT_NE(text.find("COPY"), std::string::npos) << text;
+  Picture sheet = PdfPicture(jobs[0], 1, dir, 40);
+  ASSERT_GT(sheet.width, 0);
+  // Over the black drawing the red shows half: on top, and translucent.
+  RECT half = sheet.Bounds([](int r, int g, int b) { return r > 90 && r < 170 && g < 40 && b < 40; });
+  ASSERT_GT(half.right, half.left) << "a translucent watermark over the drawing";
+  EXPECT_FALSE(sheet.Any([](int r, int g, int b) { return r > 220 && g < 60 && b < 60; })) << "no opaque red";
+  // Along the diagonal of the portrait sheet, about its middle.
+  EXPECT_GT(half.bottom - half.top, sheet.height / 3);
+  EXPECT_GT(half.right - half.left, sheet.width / 3);
+  EXPECT_NEAR((half.left + half.right) / 2.0, sheet.width / 2.0, sheet.width * 0.15);
+  EXPECT_NEAR((half.top + half.bottom) / 2.0, sheet.height / 2.0, sheet.height * 0.15);
+}
+
+TEST_F(PrintControl, PreviewCommandsPageZoomAndClose) {
+  OpenDocument(kDocument);
+  CreateControl(RECT{0, 0, 600, 800});
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_PRINTPREVIEW, {Variant(LONG((intptr_t)engine), VT_I4), Variant(LONG(0), VT_I4),
+                                                Variant(true), Variant(false)}));
+  int shot = 0;
+  auto picture = [&] {
+    Pump();
+    UpdateWindow(host.window());
+    fs::path png = dir / ("preview" + std::to_string(++shot) + ".png");
+    EXPECT_TRUE(GdiRenderWindowToPng(host.window(), png.c_str()));
+    return FileBytes(png);
+  };
+  const std::string first = picture();
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_PREVIEWNEXTPAGE, {}));
+  const std::string second = picture();
+  EXPECT_NE(second, first) << "the next page shows another drawing";
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_PREVIEWPREVPAGE, {}));
+  EXPECT_EQ(picture(), first);
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_PREVIEWNUMPAGE, {}));
+  const std::string two = picture();
+  EXPECT_NE(two, first) << "two pages side by side";
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_PREVIEWNUMPAGE, {}));
+  EXPECT_EQ(picture(), first);
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_PREVIEWZOOMIN, {}));
+  const std::string zoomed = picture();
+  EXPECT_NE(zoomed, first);
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_PREVIEWZOOMOUT, {}));
+  EXPECT_EQ(picture(), first);
+  EXPECT_TRUE(events.empty());
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_PREVIEWCLOSE, {}));
+  EXPECT_EQ(events, (std::vector<std::string>{"EndPrint", "EndPrintPreview"}));
+  EXPECT_TRUE(Jobs().empty());
+  // The engine window shows its page again.
+  uint16_t page = 0;
+  SendMessageA(engine, PAN_CTLM_GETPAGE, 0, (LPARAM)&page);
+  EXPECT_EQ(page, 1);
 }
 
 int main(int argc, char** argv) {
