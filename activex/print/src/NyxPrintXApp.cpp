@@ -89,14 +89,20 @@ HRESULT CreatePrintControl(REFIID riid, void** ppv) {
   return COleControl::CreateInstance<CNyxPrintXCtrl>(riid, ppv);
 }
 
-const ole::ClassEntry kClasses[] = {{&CLSID_NyxPrintXCtrl, &CreatePrintControl}};
+HRESULT CreatePropertyPage(REFIID riid, void** ppv) {
+  if (!theApp.EnsureInitialised()) return E_FAIL;
+  return COlePropertyPage::CreateInstance<CNyxPrintXPropPage>(riid, ppv, &theApp);
+}
+
+const ole::ClassEntry kClasses[] = {{&CLSID_NyxPrintXCtrl, &CreatePrintControl},
+                                    {&CLSID_NyxPrintXPropPage, &CreatePropertyPage}};
 
 std::string ModuleFile() { return ole::ModulePath(reinterpret_cast<const void*>(&CreatePrintControl)); }
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
-  return ole::GetClassObjectFrom(kClasses, 1, clsid, riid, ppv, &g_serverLocks);
+  return ole::GetClassObjectFrom(kClasses, 2, clsid, riid, ppv, &g_serverLocks);
 }
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {
@@ -124,6 +130,14 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
   control.typeLib = LIBID_NYXPRINTXLib;
   control.version = "1.0";
   if (FAILED(ole::RegisterServerClass(control))) return SELFREG_E_CLASS;
+
+  // The property page: class id and type name only.
+  ole::ServerClass page;
+  page.clsid = CLSID_NyxPrintXPropPage;
+  page.typeName = "NyxPrintX Property Page";
+  page.path = ModuleFile();
+  page.threading = "Apartment";
+  if (FAILED(ole::RegisterServerClass(page))) return SELFREG_E_CLASS;
   return S_OK;
 }
 
@@ -131,5 +145,6 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllUnregisterServer() 
   CAfxModuleScope scope(&theApp);
   if (FAILED(UnRegisterTypeLib(LIBID_NYXPRINTXLib, 1, 0, 0, SYS_WIN32))) return SELFREG_E_TYPELIB;
   if (FAILED(ole::UnregisterServerClass(CLSID_NyxPrintXCtrl, NYXPRINTX_PROGID))) return SELFREG_E_CLASS;
+  if (FAILED(ole::UnregisterServerClass(CLSID_NyxPrintXPropPage))) return SELFREG_E_CLASS;
   return S_OK;
 }

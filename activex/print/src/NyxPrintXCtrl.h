@@ -20,6 +20,13 @@
 #include "NyxPrintXIds.h"
 #include "PrintXRules.h"
 
+// Resources of the library.
+#define IDS_NYXPRINTX_PPG_CAPTION 200
+#define IDD_PROPPAGE_NYXPRINTX 200
+
+// Registers the library's strings and dialog templates (once).
+void NyxRegisterPrintXResources();
+
 class CDOLVControl;
 class CNyxPrintOptionsDlg;
 class CPanPrintSettings;
@@ -166,6 +173,7 @@ class CNyxPrintXCtrl : public COleControl, public CNullPanView {
   void PreviewCommand(UINT id);
   void SetPrintPageOrientation(BOOL bLandscape);
   void EnablePrintOptions(short nOption, BOOL bEnable);
+  void AboutBox();
   void FireEndPrint() { FireEvent(NYXPRINTX_EVENT_ENDPRINT); }
   void FireEndPrintPreview() { FireEvent(NYXPRINTX_EVENT_ENDPRINTPREVIEW); }
 
@@ -256,6 +264,13 @@ class CNyxPrintXCtrl : public COleControl, public CNullPanView {
   std::unique_ptr<CPanPrintSettings> m_pSheetSettings;
   bool m_bFileSettingsAsked = false;
   bool m_bOnPath = false;
+};
+
+// The control's property page: an empty page.
+class CNyxPrintXPropPage : public COlePropertyPage {
+ public:
+  CNyxPrintXPropPage();
+  BOOL OnInitDialog() override;
 };
 
 // ---- preview ---------------------------------------------------------------------------------------

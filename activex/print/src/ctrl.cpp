@@ -16,10 +16,13 @@ namespace {
 const char kMarkupWindowClass[] = "NotelibMarkupCtl";
 constexpr DWORD kMiscStatus = 0x20191;
 
+const CLSID* const kPropertyPages[] = {&CLSID_NyxPrintXPropPage};
+
 const COleControl::ClassInfo& PrintControlClass() {
-  static const COleControl::ClassInfo info{&CLSID_NyxPrintXCtrl, &CNyxPrintXCtrl::DispatchTable(),
-                                           &DIID__DNyxPrintXEvents, &CNyxPrintXCtrl::EventTable(), kMiscStatus,
-                                           &NyxPrintXApp()};
+  static const COleControl::ClassInfo info{&CLSID_NyxPrintXCtrl,   &CNyxPrintXCtrl::DispatchTable(),
+                                           &DIID__DNyxPrintXEvents, &CNyxPrintXCtrl::EventTable(),
+                                           kMiscStatus,            &NyxPrintXApp(),
+                                           kPropertyPages,         1};
   return info;
 }
 
@@ -102,8 +105,8 @@ const ole::DispatchTable& CNyxPrintXCtrl::DispatchTable() {
                Self(c).EnablePrintOptions(c.i2(0), c.boolean(1));
                return S_OK;
              });
-    d.method(DISPID_ABOUTBOX, "AboutBox", VT_EMPTY, {}, [](ole::DispCall&) {
-      AfxMessageBox(CTranslationUtils::sTranslate("IDS_NYXPRINTX", "NyxPrintX Control"), MB_OK);
+    d.method(DISPID_ABOUTBOX, "AboutBox", VT_EMPTY, {}, [](ole::DispCall& c) {
+      Self(c).AboutBox();
       return S_OK;
     });
     return d;

@@ -11,6 +11,7 @@
 #include <ctlbase/panrecords.h>
 #include <gdi/gdiextra.h>
 #include <ole/control.h>
+#include <ole/proppage.h>
 #include <ole2.h>
 #include <notelib.h>
 #include <notelib/mrkprotocol.h>
@@ -882,6 +883,57 @@ TEST_F(PrintControl, PreviewCommandsPageZoomAndClose) {
   uint16_t page = 0;
   SendMessageA(engine, PAN_CTLM_GETPAGE, 0, (LPARAM)&page);
   EXPECT_EQ(page, 1);
+}
+
+TEST_F(PrintControl, ThePropertiesVerbShowsTheEmptyPageAndTheAboutBoxItsDialog) {
+  const std::string page = ole::GuidToString(CLSID_NyxPrintXPropPage);
+  EXPECT_EQ(fs::path(RegistryDefault("CLSID\\" + page + "\\InprocServer32")).filename(),
+            fs::path(NYXPRINTX_LIBRARY).filename());
+  EXPECT_EQ(RegistryDefault("CLSID\\" + page), "NyxPrintX Property Page");
+  EXPECT_EQ(RegistryDefault("CLSID\\" + page + "\\ProgID"), "<none>");
+  CreateControl(RECT{0, 0, 200, 100});
+  ole::ComPtr<ISpecifyPropertyPages> specify = ole::ComPtr<IUnknown>(host.object()).as<ISpecifyPropertyPages>();
+  ASSERT_TRUE(specify);
+  CAUUID pages{};
+  ASSERT_EQ(S_OK, specify->GetPages(&pages));
+  ASSERT_EQ(pages.cElems, 1u);
+  EXPECT_EQ(pages.pElems[0], CLSID_NyxPrintXPropPage);
+  CoTaskMemFree(pages.pElems);
+
+  int shown = 0;
+  bool controlEnabled = true;
+  std::string title;
+  ole::SetPropertyFrameResponder([&](HWND frame, const std::vector<IPropertyPage*>& active) {
+    ++shown;
+    controlEnabled = IsWindowEnabled(host.window());
+    EXPECT_EQ(active.size(), 1u);
+    if (active.empty()) return false;
+    PROPPAGEINFO info{};
+    EXPECT_EQ(S_OK, active[0]->GetPageInfo(&info));
+    title = ole::Utf16ToUtf8(ole::Utf16View(info.pszTitle));
+    CoTaskMemFree(info.pszTitle);
+    EXPECT_EQ(active[0]->IsPageDirty(), S_FALSE) << "the page has nothing to change";
+    // The page is a window inside the frame.
+    EXPECT_TRUE(GetWindow(frame, GW_CHILD));
+    return true;
+  });
+  EXPECT_EQ(S_OK, host.verb(OLEIVERB_PROPERTIES));
+  ole::SetPropertyFrameResponder(nullptr);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(title, "General");
+  EXPECT_FALSE(controlEnabled) << "the control is modal while its pages show";
+  EXPECT_TRUE(IsWindowEnabled(host.window()));
+
+  std::string about;
+  AfxSetModalResponder([&](CWnd* dialog) {
+    char caption[128] = {};
+    GetWindowTextA(dialog->GetSafeHwnd(), caption, sizeof caption);
+    about = caption;
+    return (INT_PTR)IDOK;
+  });
+  ASSERT_EQ(S_OK, Call(DISPID_ABOUTBOX, {}));
+  EXPECT_EQ(about, "About NyxPrintX");
+  EXPECT_TRUE(events.empty());
 }
 
 int main(int argc, char** argv) {

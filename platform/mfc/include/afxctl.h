@@ -8,6 +8,7 @@
 #include <ole/control.h>
 #include <ole/register.h>
 
+#include <new>
 #include <vector>
 
 // Makes `app` the framework's application and gives back the one before
@@ -63,6 +64,9 @@ class AFX_EXT_CLASS COleControl : public CWnd {
     const ole::DispatchTable* events;
     DWORD miscStatus;
     COleControlModule* module;
+    // The class ids of the control's property pages.
+    const CLSID* const* pages = nullptr;
+    size_t pageCount = 0;
   };
 
   explicit COleControl(const ClassInfo& info);
@@ -101,11 +105,9 @@ class AFX_EXT_CLASS COleControl : public CWnd {
   // Disable and enable the control while it shows something modal.
   virtual void BeginModalState() { EnableWindow(FALSE); }
   virtual void EndModalState() { EnableWindow(TRUE); }
-  // The Properties verb: E_NOTIMPL unless a control has property pages.
-  virtual HRESULT OnProperties(HWND hParent) {
-    (void)hParent;
-    return E_NOTIMPL;
-  }
+  // The Properties verb: the class's property pages in a property frame;
+  // E_NOTIMPL when it has none.
+  virtual HRESULT OnProperties(HWND hParent);
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -119,4 +121,51 @@ class AFX_EXT_CLASS COleControl : public CWnd {
   HRESULT Publish(REFIID riid, void** ppv);
   ClassInfo m_info;
   XControl* m_pObject = nullptr;  // owns this control
+};
+
+// A property page of controls: a dialog from its template (a child
+// template) that a property frame places in its window, editing the
+// controls it is given. Its component object owns it; a library's class
+// factory makes it with CreateInstance<T>.
+class AFX_EXT_CLASS COlePropertyPage : public CDialog {
+ public:
+  // The page's dialog template and the string-table id of its caption.
+  COlePropertyPage(UINT idTemplate, UINT idCaption);
+  ~COlePropertyPage() override;
+
+  template <class T>
+  static HRESULT CreateInstance(REFIID riid, void** ppv, COleControlModule* module = nullptr) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    T* page = new (std::nothrow) T;
+    if (!page) return E_OUTOFMEMORY;
+    page->m_pModule = module;
+    return page->Publish(riid, ppv);
+  }
+
+  // The dispatch interfaces of the objects the page edits.
+  IDispatch* const* GetObjectArray(ULONG* count);
+  // Marks the page changed (the frame applies changed pages on OK).
+  void SetModifiedFlag(BOOL modified = TRUE);
+  BOOL IsModified() const { return m_bModified; }
+  UINT GetCaptionId() const { return m_nCaptionId; }
+  COleControlModule* GetModule() const { return m_pModule; }
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ protected:
+  // The objects were given (or taken away).
+  virtual void OnObjectsChanged() {}
+  // The frame's OK: takes the page's data (UpdateData); FALSE keeps it dirty.
+  virtual BOOL OnApply();
+
+ private:
+  class XPropertyPage;
+  friend class XPropertyPage;
+  HRESULT Publish(REFIID riid, void** ppv);
+  UINT m_nCaptionId;
+  BOOL m_bModified = FALSE;
+  std::vector<IDispatch*> m_objects;  // one reference each
+  COleControlModule* m_pModule = nullptr;
+  XPropertyPage* m_pObject = nullptr;
 };

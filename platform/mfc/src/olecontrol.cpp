@@ -3,6 +3,9 @@
 #include "pch.h"
 
 #include <afxctl.h>
+#include <afxrescode.h>
+
+#include <utility>
 
 // ---- the module ---------------------------------------------------------------------------------
 
@@ -49,6 +52,8 @@ class COleControl::XControl final : public ole::ControlBase {
   }
 
   COleControl* owner() const { return m_pOwner; }
+  // The frame of the class's pages.
+  HRESULT ShowPropertyPages(HWND parent) { return ControlBase::OnProperties(parent); }
 
  protected:
   ~XControl() override {
@@ -73,6 +78,12 @@ class COleControl::XControl final : public ole::ControlBase {
     m_pOwner->OnCreated(::GetParent(window()));
   }
   HRESULT OnProperties(HWND parent) override { return m_pOwner ? m_pOwner->OnProperties(parent) : E_NOTIMPL; }
+  std::vector<CLSID> PropertyPages() const override {
+    std::vector<CLSID> pages;
+    if (m_pOwner)
+      for (size_t i = 0; i < m_pOwner->m_info.pageCount; ++i) pages.push_back(*m_pOwner->m_info.pages[i]);
+    return pages;
+  }
 
  private:
   COleControl* m_pOwner;
@@ -136,6 +147,14 @@ COLORREF COleControl::TranslateColor(OLE_COLOR colour) {
 
 void COleControl::OnDraw(CDC*, const CRect&, const CRect&) {}
 
+HRESULT COleControl::OnProperties(HWND hParent) {
+  if (!m_pObject) return E_UNEXPECTED;
+  BeginModalState();
+  HRESULT hr = m_pObject->ShowPropertyPages(hParent);
+  EndModalState();
+  return hr;
+}
+
 void COleControl::DoPropExchange(ole::PropExchange&) {}
 
 LRESULT COleControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -148,4 +167,127 @@ void COleControl::OnPaint() {
   CRect r;
   GetClientRect(&r);
   OnDraw(&dc, r, r);
+}
+
+// ---- property pages -----------------------------------------------------------------------------
+
+// The component side of a property page; it owns the page.
+class COlePropertyPage::XPropertyPage final : public ole::Object<IPropertyPage> {
+ public:
+  explicit XPropertyPage(COlePropertyPage* owner) : m_pOwner(owner) {}
+
+  STDMETHOD(SetPageSite)(IPropertyPageSite* site) override {
+    m_site = ole::ComPtr<IPropertyPageSite>(site);
+    return S_OK;
+  }
+  STDMETHOD(Activate)(HWND parent, LPCRECT rect, BOOL) override {
+    CAfxModuleScope scope(m_pOwner->m_pModule ? m_pOwner->m_pModule : AfxGetApp());
+    if (m_pOwner->m_hWnd) return E_UNEXPECTED;
+    if (!m_pOwner->Create(m_pOwner->m_nIDHelp, CWnd::FromHandle(parent))) return E_FAIL;
+    if (rect) m_pOwner->MoveWindow(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, FALSE);
+    return S_OK;
+  }
+  STDMETHOD(Deactivate)() override {
+    CAfxModuleScope scope(m_pOwner->m_pModule ? m_pOwner->m_pModule : AfxGetApp());
+    if (m_pOwner->m_hWnd) m_pOwner->DestroyWindow();
+    return S_OK;
+  }
+  STDMETHOD(GetPageInfo)(PROPPAGEINFO* info) override {
+    if (!info) return E_POINTER;
+    CString caption;
+    if (!caption.LoadString(m_pOwner->m_nCaptionId)) caption.Empty();
+    info->cb = sizeof *info;
+    info->pszTitle = ole::TaskStrDup(ole::Utf8ToUtf16((LPCSTR)caption));
+    info->size = SIZE{300, 200};
+    if (const CDialogTemplateDesc* t = AfxFindDialogTemplate(m_pOwner->m_nIDHelp)) info->size = SIZE{t->cx, t->cy};
+    info->pszDocString = nullptr;
+    info->pszHelpFile = nullptr;
+    info->dwHelpContext = 0;
+    return S_OK;
+  }
+  STDMETHOD(SetObjects)(ULONG count, IUnknown** objects) override {
+    if (count && !objects) return E_POINTER;
+    for (IDispatch* d : m_pOwner->m_objects) d->Release();
+    m_pOwner->m_objects.clear();
+    for (ULONG i = 0; i < count; ++i) {
+      IDispatch* d = nullptr;
+      if (objects[i] && SUCCEEDED(objects[i]->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&d))))
+        m_pOwner->m_objects.push_back(d);
+    }
+    CAfxModuleScope scope(m_pOwner->m_pModule ? m_pOwner->m_pModule : AfxGetApp());
+    m_pOwner->OnObjectsChanged();
+    return S_OK;
+  }
+  STDMETHOD(Show)(UINT cmdShow) override {
+    if (!m_pOwner->m_hWnd) return E_UNEXPECTED;
+    m_pOwner->ShowWindow((int)cmdShow);
+    return S_OK;
+  }
+  STDMETHOD(Move)(LPCRECT rect) override {
+    if (!rect || !m_pOwner->m_hWnd) return E_UNEXPECTED;
+    m_pOwner->MoveWindow(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, TRUE);
+    return S_OK;
+  }
+  STDMETHOD(IsPageDirty)() override { return m_pOwner->m_bModified ? S_OK : S_FALSE; }
+  STDMETHOD(Apply)() override {
+    CAfxModuleScope scope(m_pOwner->m_pModule ? m_pOwner->m_pModule : AfxGetApp());
+    if (!m_pOwner->OnApply()) return E_FAIL;
+    m_pOwner->m_bModified = FALSE;
+    return S_OK;
+  }
+  STDMETHOD(Help)(LPCOLESTR) override { return E_NOTIMPL; }
+  STDMETHOD(TranslateAccelerator)(tagMSG*) override { return S_FALSE; }
+
+  void Notify(DWORD flags) {
+    if (m_site) m_site->OnStatusChange(flags);
+  }
+
+ protected:
+  ~XPropertyPage() override {
+    COlePropertyPage* owner = std::exchange(m_pOwner, nullptr);
+    if (!owner) return;
+    CAfxModuleScope scope(owner->m_pModule ? owner->m_pModule : AfxGetApp());
+    owner->m_pObject = nullptr;
+    if (owner->m_hWnd && ::IsWindow(owner->m_hWnd)) owner->DestroyWindow();
+    delete owner;
+  }
+
+ private:
+  COlePropertyPage* m_pOwner;
+  ole::ComPtr<IPropertyPageSite> m_site;
+};
+
+COlePropertyPage::COlePropertyPage(UINT idTemplate, UINT idCaption) : CDialog(idTemplate), m_nCaptionId(idCaption) {}
+
+COlePropertyPage::~COlePropertyPage() {
+  for (IDispatch* d : m_objects) d->Release();
+}
+
+HRESULT COlePropertyPage::Publish(REFIID riid, void** ppv) {
+  m_pObject = new (std::nothrow) XPropertyPage(this);
+  if (!m_pObject) {
+    delete this;
+    return E_OUTOFMEMORY;
+  }
+  XPropertyPage* object = m_pObject;
+  HRESULT hr = object->QueryInterface(riid, ppv);
+  object->Release();  // the creator's reference
+  return hr;
+}
+
+IDispatch* const* COlePropertyPage::GetObjectArray(ULONG* count) {
+  if (count) *count = (ULONG)m_objects.size();
+  return m_objects.data();
+}
+
+void COlePropertyPage::SetModifiedFlag(BOOL modified) {
+  m_bModified = modified;
+  if (modified && m_pObject) m_pObject->Notify(PROPPAGESTATUS_DIRTY);
+}
+
+BOOL COlePropertyPage::OnApply() { return m_hWnd ? UpdateData(TRUE) : TRUE; }
+
+LRESULT COlePropertyPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  CAfxModuleScope scope(m_pModule ? m_pModule : AfxGetApp());
+  return CDialog::WindowProc(message, wParam, lParam);
 }

@@ -2,6 +2,7 @@
 
 #include "ole/control.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include <windows.h>
@@ -259,7 +260,25 @@ STDMETHODIMP ControlBase::Save(IPropertyBag* bag, BOOL clearDirty, BOOL) {
 
 LRESULT ControlBase::WindowProc(UINT msg, WPARAM w, LPARAM l) { return DefWindowProcA(hwnd_, msg, w, l); }
 
-HRESULT ControlBase::OnProperties(HWND) { return E_NOTIMPL; }
+HRESULT ControlBase::OnProperties(HWND parent) {
+  std::vector<CLSID> pages = PropertyPages();
+  if (pages.empty()) return E_NOTIMPL;
+  IUnknown* self = unknown();
+  return OleCreatePropertyFrame(parent, 0, 0, nullptr, 1, &self, (ULONG)pages.size(), pages.data(), 0, 0, nullptr);
+}
+
+HRESULT ControlBase::GetPages(CAUUID* out) {
+  if (!out) return E_POINTER;
+  std::vector<CLSID> pages = PropertyPages();
+  out->cElems = 0;
+  out->pElems = nullptr;
+  if (pages.empty()) return S_OK;
+  out->pElems = static_cast<GUID*>(CoTaskMemAlloc(pages.size() * sizeof(GUID)));
+  if (!out->pElems) return E_OUTOFMEMORY;
+  std::copy(pages.begin(), pages.end(), out->pElems);
+  out->cElems = (ULONG)pages.size();
+  return S_OK;
+}
 
 LRESULT CALLBACK ControlBase::StaticWindowProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
   auto* self = reinterpret_cast<ControlBase*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));

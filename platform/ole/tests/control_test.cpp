@@ -120,4 +120,24 @@ TEST_F(Hosting, UnknownClassFailsCleanly) {
   EXPECT_EQ(E_NOINTERFACE, host.create(oletest::kTestCounter, frame, RECT{0, 0, 10, 10}));
 }
 
+TEST_F(Hosting, AControlWithoutPagesHasNoPropertiesAndAFrameNeedsAPage) {
+  ASSERT_EQ(S_OK, host.create(kTestControl, frame, RECT{0, 0, 50, 50}));
+  ComPtr<ISpecifyPropertyPages> specify = ComPtr<IUnknown>(host.object()).as<ISpecifyPropertyPages>();
+  ASSERT_TRUE(specify);
+  CAUUID pages{1, nullptr};
+  ASSERT_EQ(S_OK, specify->GetPages(&pages));
+  EXPECT_EQ(pages.cElems, 0u);
+  EXPECT_EQ(pages.pElems, nullptr);
+  EXPECT_EQ(E_NOTIMPL, host.verb(OLEIVERB_PROPERTIES));
+  // No page can be made: no frame, and the owner stays usable.
+  bool asked = false;
+  ole::SetPropertyFrameResponder([&](HWND, const std::vector<IPropertyPage*>&) { return asked = true; });
+  const CLSID none = {0x5E1F00FE, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+  IUnknown* object = host.object();
+  EXPECT_EQ(E_FAIL, OleCreatePropertyFrame(frame, 0, 0, nullptr, 1, &object, 1, &none, 0, 0, nullptr));
+  ole::SetPropertyFrameResponder(nullptr);
+  EXPECT_FALSE(asked);
+  EXPECT_TRUE(IsWindowEnabled(frame));
+}
+
 }  // namespace

@@ -54,6 +54,10 @@ class AFX_EXT_CLASS CDialogTranslate {
   // The same for a window without a template: its text and the text of each
   // child window are taken as keys.
   static void Translate(CWnd* pWnd);
+  // The caption of a property sheet or frame and the titles of its tabs
+  // (when it has a tab control) taken as keys and translated. flags is not
+  // used.
+  static void TranslatePropSheet(CWnd* pSheet, int flags = 0);
 };
 
 // A string-table entry (a key) held as its translation.

@@ -2,6 +2,10 @@
 // table entries and the unit lists.
 #include <uilang.h>
 
+#include <afxcmn.h>
+
+#include <cstring>
+
 #include <string>
 
 CString CTranslationUtils::sTranslateFormatString1(LPCSTR key, LPCSTR argument) {
@@ -51,6 +55,30 @@ void CDialogTranslate::Translate(CWnd* pWnd) {
     char buf[512] = {};
     ::GetWindowTextA(child, buf, sizeof buf);
     if (buf[0]) ::SetWindowTextA(child, CTranslationUtils::sTranslate(buf));
+  }
+}
+
+void CDialogTranslate::TranslatePropSheet(CWnd* pSheet, int) {
+  if (!pSheet || !pSheet->GetSafeHwnd()) return;
+  CString text;
+  pSheet->GetWindowText(text);
+  if (!text.IsEmpty()) pSheet->SetWindowText(CTranslationUtils::sTranslate(text));
+  for (HWND child = ::GetWindow(pSheet->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    char name[64] = {};
+    ::GetClassNameA(child, name, sizeof name);
+    if (std::strcmp(name, WC_TABCONTROL) != 0) continue;
+    auto* tabs = static_cast<CTabCtrl*>(CWnd::FromHandle(child));
+    for (int i = 0; i < tabs->GetItemCount(); ++i) {
+      char title[256] = {};
+      TCITEM item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = title;
+      item.cchTextMax = sizeof title;
+      if (!tabs->GetItem(i, &item) || !title[0]) continue;
+      CString translated = CTranslationUtils::sTranslate(title);
+      item.pszText = const_cast<LPSTR>(LPCSTR(translated));
+      tabs->SetItem(i, &item);
+    }
   }
 }
 

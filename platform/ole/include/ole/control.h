@@ -16,6 +16,7 @@
 #include "persist.h"
 
 #include "embed.h"
+#include "proppage.h"
 
 struct IOleControl : public IUnknown {
   STDMETHOD(OnAmbientPropertyChange)(DISPID dispID) = 0;
@@ -60,7 +61,7 @@ class PropExchange {
 // and overrides the hooks it needs. Its one connection point is its event
 // interface, which hosts find through EnumConnectionPoints.
 class ControlBase : public Dispatch<ControlBase, IOleObject, IOleInPlaceObject, IOleControl,
-                                    IConnectionPointContainer, IPersistPropertyBag> {
+                                    IConnectionPointContainer, IPersistPropertyBag, ISpecifyPropertyPages> {
  public:
   ControlBase(REFCLSID clsid, const DispatchTable& table, REFIID eventIid, const DispatchTable* events,
               DWORD miscStatus);
@@ -113,6 +114,8 @@ class ControlBase : public Dispatch<ControlBase, IOleObject, IOleInPlaceObject, 
   STDMETHOD(InitNew)() override;
   STDMETHOD(Load)(IPropertyBag* bag, IErrorLog* log) override;
   STDMETHOD(Save)(IPropertyBag* bag, BOOL clearDirty, BOOL saveAll) override;
+  // ISpecifyPropertyPages
+  STDMETHOD(GetPages)(CAUUID* pages) override;
 
  protected:
   ~ControlBase() override;
@@ -123,7 +126,10 @@ class ControlBase : public Dispatch<ControlBase, IOleObject, IOleInPlaceObject, 
   // Messages of the control's window; default handling unless overridden.
   virtual LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l);
   virtual void OnAmbientChanged(DISPID) {}
-  // The Properties verb; E_NOTIMPL without property pages.
+  // The class ids of the control's property pages, in order.
+  virtual std::vector<CLSID> PropertyPages() const { return {}; }
+  // The Properties verb: the property pages in a property frame;
+  // E_NOTIMPL without pages.
   virtual HRESULT OnProperties(HWND parent);
   void SetModified() { dirty_ = true; }
 
