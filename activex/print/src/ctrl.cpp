@@ -46,7 +46,7 @@ CNyxPrintXCtrl::CNyxPrintXCtrl() : COleControl(PrintControlClass()) {
   // control.
   std::string server;
   if (ole::ReadClassesDefault("CLSID\\" + ole::GuidToString(CLSID_NyxPrintXCtrl) + "\\InprocServer32", &server))
-    m_bOnPath = nyxprintx::OwnFolderOnPath::Acquire(nyxprintx::FolderOfPath(server.substr(0, 260)));
+    m_bOnPath = nyxprintx::OwnFolderOnPath::Acquire(nyxprintx::FolderOfPath(server));
 }
 
 CNyxPrintXCtrl::~CNyxPrintXCtrl() {

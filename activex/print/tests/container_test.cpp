@@ -664,6 +664,8 @@ TEST_F(PrintControl, MarkupPrintsOnTheSheetAndItsNotesOnSheetsOfTheirOwn) {
   note.nKind = MRK_KIND_NOTE;
   note.nAttachTo = boxId;
   note.textPos = {140, 70, 0};
+  char label[] = "Check the outlet";
+  note.pszLabel = label;
   ASSERT_NE(SendMessageA(markup, MRK_CTLM_ADDENTITY, 0, (LPARAM)&note), 0);
   CreateControl();
   Set("NyxPrintOptions", "PrintNotes", "1");
@@ -671,7 +673,9 @@ TEST_F(PrintControl, MarkupPrintsOnTheSheetAndItsNotesOnSheetsOfTheirOwn) {
                                            Variant(true)}));
   std::vector<fs::path> jobs = Jobs();
   ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_GE(PdfPages(jobs[0]), 2) << "the drawing's sheet and a sheet of notes";
+  ASSERT_EQ(PdfPages(jobs[0]), 2) << "the drawing's sheet and a sheet of notes";
+  std::string notes = ::Run("pdftotext -f 2 -l 2 '" + jobs[0].string() + "' - 2>/dev/null");
+  EXPECT_NE(notes.find("Check the outlet"), std::string::npos) << notes;
   // The markup's red box is on the drawing's sheet.
   ASSERT_EQ(0, std::system(("pdftoppm -r 30 -f 1 -l 1 -png '" + jobs[0].string() + "' '" + (dir / "sheet").string() + "'").c_str()));
   fs::path picture;
@@ -934,6 +938,39 @@ TEST_F(PrintControl, ThePropertiesVerbShowsTheEmptyPageAndTheAboutBoxItsDialog) 
   ASSERT_EQ(S_OK, Call(DISPID_ABOUTBOX, {}));
   EXPECT_EQ(about, "About NyxPrintX");
   EXPECT_TRUE(events.empty());
+}
+
+TEST_F(PrintControl, APreviewOfAFileClosesTheOneBefore) {
+  CreateControl(RECT{0, 0, 600, 800});
+  std::ofstream(dir / "one.json") << kDocument;
+  std::ofstream(dir / "two.json") << R"({"kind": "vector", "pages": [{"width": 100, "height": 200, "entities": [
+    {"type": "polygon", "fill": "#000000", "points": [[10, 10], [90, 10], [90, 190], [10, 190]]}]}]})";
+  auto preview = [&](const char* name) {
+    return Call(NYXPRINTX_PRINTPREVIEWFILE, {Variant((dir / name).string()), Variant(true), Variant(false)});
+  };
+  int shot = 0;
+  auto picture = [&] {
+    Pump();
+    UpdateWindow(host.window());
+    fs::path png = dir / ("file" + std::to_string(++shot) + ".png");
+    EXPECT_TRUE(GdiRenderWindowToPng(host.window(), png.c_str()));
+    return png;
+  };
+  ASSERT_EQ(S_OK, preview("missing.json"));
+  const std::string empty = FileBytes(picture());
+  EXPECT_TRUE(events.empty());
+  ASSERT_EQ(S_OK, preview("one.json"));
+  fs::path first = picture();
+  EXPECT_NE(FileBytes(first), empty) << "the first file's page shows";
+  EXPECT_GE(PngColours(first), 3);
+  EXPECT_TRUE(events.empty());
+  ASSERT_EQ(S_OK, preview("two.json"));
+  EXPECT_EQ(events, (std::vector<std::string>{"EndPrint", "EndPrintPreview"}));
+  fs::path second = picture();
+  EXPECT_NE(FileBytes(second), FileBytes(first)) << "the second file's page shows";
+  ASSERT_EQ(S_OK, Call(NYXPRINTX_PREVIEWCLOSE, {}));
+  EXPECT_EQ(events, (std::vector<std::string>{"EndPrint", "EndPrintPreview", "EndPrint", "EndPrintPreview"}));
+  EXPECT_TRUE(Jobs().empty());
 }
 
 int main(int argc, char** argv) {

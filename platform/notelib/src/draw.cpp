@@ -873,7 +873,7 @@ int Control::PrintNotes(MRK_CtlNotePrint* print) {
     for (int n = 0; n < pages; ++n) {
       if (::StartPage(dc) <= 0) break;
       HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
-      page.nPage = n;
+      page.nPage = n + 1;
       PrintNotePage(&page);
       if (old) ::SelectObject(dc, old);
       if (::EndPage(dc) <= 0) break;
@@ -889,8 +889,9 @@ int Control::PrintNotes(MRK_CtlNotePrint* print) {
 }
 
 int Control::PrintNotePage(const MRK_CtlNotePage* page) {
-  if (!page || !page->hDC || !inNotePrint_) return 0;
-  size_t first = size_t(std::max(0, page->nPage)) * size_t(notesPerPage_);
+  // Note pages are numbered from 1.
+  if (!page || !page->hDC || !inNotePrint_ || page->nPage < 1) return 0;
+  size_t first = size_t(page->nPage - 1) * size_t(notesPerPage_);
   if (first >= notePrint_.size()) return 0;
   int left = page->nDevice[0], top = page->nDevice[1];
   int right = page->nDevice[2] > left ? page->nDevice[2] : left + 600;

@@ -1221,6 +1221,7 @@ TEST_F(MarkupCtlTest, TheControlAsksAndTellsItsParent) {
   ASSERT_EQ(Send(MRK_CTLM_BEGINNOTEPRINT, 0, &print), 1);
   Canvas canvas(200);
   MRK_CtlNotePage page{};
+  page.nPage = 1;
   page.hDC = canvas.dc;
   page.nDevice[2] = 200;
   page.nDevice[3] = 200;

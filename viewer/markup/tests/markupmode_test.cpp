@@ -896,7 +896,7 @@ TEST_F(MarkupModeTest, NotesPrintOnSheetsOfTheirOwn) {
       ASSERT_GT(::StartDocA(dc, &info), 0);
       CPrintInfo print;
       print.m_rectDraw.SetRect(100, 100, 2000, 2800);
-      for (int sheet = 0; sheet < record.nSheets; ++sheet) {
+      for (int sheet = 1; sheet <= record.nSheets; ++sheet) {
         ASSERT_GT(::StartPage(dc), 0);
         view->PrintNotesSheet(CDC::FromHandle(dc), &print, record, sheet);
         ::EndPage(dc);

@@ -181,7 +181,7 @@ void CNyxView::OnPrint(CDC* frameworkDC, CPrintInfo* info) {
   if (page == -1) {
     if (job->m_pNotes && inPage < job->NoteSheetCount()) {
       int saved = ::SaveDC(hdc);
-      PrintNotesSheet(frameworkDC, info, job->m_pNotes->Record(), inPage);
+      PrintNotesSheet(frameworkDC, info, job->m_pNotes->Record(), inPage + 1);  // numbered from 1
       ::RestoreDC(hdc, saved);
     }
     return;

@@ -400,7 +400,7 @@ struct MRK_CtlNotePrint {
 
 // MRK_CTLM_PRINTNOTEPAGE.
 struct MRK_CtlNotePage {
-  int32_t nPage;
+  int32_t nPage;       // the note page, from 1
   HDC hDC;
   int32_t nArea[4];    // the layout's values 124 to 136
   int32_t nDevice[4];  // the layout's values 140 to 152 in device units
