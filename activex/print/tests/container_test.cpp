@@ -482,6 +482,9 @@ TEST_F(PrintControl, OutputFileNamingTheDocumentIsRefusedAndAFileHeaderPrints) {
     before.assign(std::istreambuf_iterator<char>(in), {});
   }
   Set("NyxPrintOptions", "OUTPUTFILE", (dir / "plan.json").string());
+  COLORREF grey = RGB(10, 20, 30), backBefore = 0;
+  SendMessageA(engine, PAN_CTLM_SETFGBGCOLOR, 1, (LPARAM)&grey);
+  SendMessageA(engine, PAN_CTLM_GETFGBGCOLOR, 1, (LPARAM)&backBefore);
   ASSERT_EQ(S_OK, PrintIt(engine, true));
   std::string after;
   {
@@ -511,6 +514,18 @@ TEST_F(PrintControl, OutputFileNamingTheDocumentIsRefusedAndAFileHeaderPrints) {
   EXPECT_EQ(PdfText(out).find("DRAFT 1%"), std::string::npos) << PdfText(out);
   EXPECT_TRUE(Jobs().empty());
   for (auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().extension() == ".part", false) << e.path();
+
+  // A file that cannot be started: the job says so and still ends.
+  events.clear();
+  Set("NyxPrintOptions", "OUTPUTFILE", (dir / "no such folder" / "out.pdf").string());
+  ASSERT_EQ(S_OK, PrintIt(engine, true));
+  EXPECT_EQ(events, std::vector<std::string>{"EndPrint"});
+  ASSERT_EQ(NyxTest_MessageBoxLog().size(), 3u);
+  EXPECT_EQ(NyxTest_MessageBoxLog().back().text, "Failed to start the print job.");
+  EXPECT_FALSE(fs::exists(dir / "no such folder"));
+  COLORREF back = 0;
+  SendMessageA(engine, PAN_CTLM_GETFGBGCOLOR, 1, (LPARAM)&back);
+  EXPECT_EQ(back, backBefore) << "the engine window's state came back";
 }
 
 TEST_F(PrintControl, ProfilePrinterValuesAreTakenOnlyWhenThePrinterCanUseThem) {
