@@ -298,6 +298,14 @@ class PrintControl : public ::testing::Test {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
   }
+  // A picture of the control's window as it is now painted.
+  fs::path Snapshot() {
+    Pump();
+    UpdateWindow(host.window());
+    fs::path png = dir / ("shot" + std::to_string(++shots) + ".png");
+    EXPECT_TRUE(GdiRenderWindowToPng(host.window(), png.c_str()));
+    return png;
+  }
   IPanApp* ControlApp() {
     auto get = reinterpret_cast<IPanApp* (*)()>(dlsym(ControlLibrary::module, "_Z9GetPanAppv"));
     return get ? get() : nullptr;
@@ -307,6 +315,7 @@ class PrintControl : public ::testing::Test {
   HWND frame = nullptr, engine = nullptr;
   ole::ControlHost host;
   std::vector<std::string> events;
+  int shots = 0;
 };
 
 TEST_F(PrintControl, PrintOptionsAndOrientationGoWhereThePrintPagesLook) {
@@ -870,14 +879,7 @@ TEST_F(PrintControl, PreviewCommandsPageZoomAndClose) {
   CreateControl(RECT{0, 0, 600, 800});
   ASSERT_EQ(S_OK, Call(NYXPRINTX_PRINTPREVIEW, {Variant(LONG((intptr_t)engine), VT_I4), Variant(LONG(0), VT_I4),
                                                 Variant(true), Variant(false)}));
-  int shot = 0;
-  auto picture = [&] {
-    Pump();
-    UpdateWindow(host.window());
-    fs::path png = dir / ("preview" + std::to_string(++shot) + ".png");
-    EXPECT_TRUE(GdiRenderWindowToPng(host.window(), png.c_str()));
-    return FileBytes(png);
-  };
+  auto picture = [&] { return FileBytes(Snapshot()); };
   const std::string first = picture();
   ASSERT_EQ(S_OK, Call(NYXPRINTX_PREVIEWNEXTPAGE, {}));
   const std::string second = picture();
@@ -963,14 +965,7 @@ TEST_F(PrintControl, APreviewOfAFileClosesTheOneBefore) {
   auto preview = [&](const char* name) {
     return Call(NYXPRINTX_PRINTPREVIEWFILE, {Variant((dir / name).string()), Variant(true), Variant(false)});
   };
-  int shot = 0;
-  auto picture = [&] {
-    Pump();
-    UpdateWindow(host.window());
-    fs::path png = dir / ("file" + std::to_string(++shot) + ".png");
-    EXPECT_TRUE(GdiRenderWindowToPng(host.window(), png.c_str()));
-    return png;
-  };
+  auto picture = [&] { return Snapshot(); };
   ASSERT_EQ(S_OK, preview("missing.json"));
   const std::string empty = FileBytes(picture());
   EXPECT_TRUE(events.empty());
