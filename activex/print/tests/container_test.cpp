@@ -399,8 +399,10 @@ TEST_F(PrintControl, PageRangesPrintThePagesThatExist) {
     const char* from;
     const char* to;
     int pages;
-  } cases[] = {{"3", "5", 2}, {"0", "2", 2}, {"2", "1", 2}};
+    const char* printed;  // the page numbers the sheets show, in order
+  } cases[] = {{"3", "5", 2, "[3][4]"}, {"0", "2", 2, "[1][2]"}, {"2", "1", 2, "[1][2]"}};
   Set("NyxPrintOptions", "Pages", "2");
+  Set("NyxPrintHeadersFooters", "LeftHeader", "[%p]");
   size_t done = 0;
   for (const Case& c : cases) {
     Set("NyxPrintOptions", "FromPage", c.from);
@@ -409,6 +411,10 @@ TEST_F(PrintControl, PageRangesPrintThePagesThatExist) {
     std::vector<fs::path> jobs = Jobs();
     ASSERT_EQ(jobs.size(), ++done) << c.from << "-" << c.to;
     EXPECT_EQ(PdfPages(jobs.back()), c.pages) << c.from << "-" << c.to;
+    std::string text = PdfText(jobs.back());
+    text.erase(std::remove_if(text.begin(), text.end(), [](char ch) { return std::isspace((unsigned char)ch); }),
+               text.end());
+    EXPECT_EQ(text, c.printed) << c.from << "-" << c.to;
   }
 }
 
