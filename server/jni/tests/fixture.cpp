@@ -107,8 +107,18 @@ LRESULT CALLBACK FakeEngine::Proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
       auto* fi = static_cast<PAN_CtlFileInfo*>(p);
       fi->nType = self->kind;
       fi->dwHints = self->hints;
+      fi->nColorDepth = self->colorDepth;
       break;
     }
+    case PAN_CTLM_GETCOLWIDTH:
+    case PAN_CTLM_GETROWHEIGHT: {
+      const auto& sizes = msg == PAN_CTLM_GETCOLWIDTH ? self->colWidths : self->rowHeights;
+      if (w == 4 && size_t(l) < sizes.size()) result = sizes[size_t(l)];
+      break;
+    }
+    case PAN_CTLM_GETDIMS:
+      *static_cast<PAN_CtlDimensions*>(p) = self->dims;
+      break;
     case PAN_CTLM_GETNUMDISPLAYLISTS:
       if (!self->displayLists.empty()) {
         *static_cast<int32_t*>(p) = self->displayLists.front();
@@ -136,6 +146,7 @@ LRESULT CALLBACK FakeEngine::Proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
       break;
     case PAN_CTLM_RENDERONTODC:
       self->rendered = *static_cast<PAN_CtlRenderOptions*>(p);
+      self->renders.push_back(self->rendered);
       break;
     case PAN_CTLM_SETFGBGCOLOR:
       self->coloursSet.emplace_back(w, *static_cast<COLORREF*>(p));

@@ -55,8 +55,14 @@ class FakeEngine {
   std::vector<std::string> strings;   // PAN_CTLM_GETSTRING
   std::string profile;              // PAN_CTLM_GETPROFILENAME
   bool deaf = false;                // PAN_CTLM_SIGNALEVENT is not answered
-  // Seen: the last render request, and every colour set (w, colour).
+  int16_t colorDepth = 0;           // PAN_CTLM_GETFILE
+  // Cell documents: column widths and row heights by index (w 4), and the
+  // dimensions (PAN_CTLM_GETDIMS).
+  std::vector<LRESULT> colWidths, rowHeights;
+  PAN_CtlDimensions dims{};
+  // Seen: the last render request and all of them, and every colour set (w, colour).
   PAN_CtlRenderOptions rendered{};
+  std::vector<PAN_CtlRenderOptions> renders;
   std::vector<std::pair<WPARAM, COLORREF>> coloursSet;
 
  private:

@@ -1,6 +1,7 @@
 // Markups laid over a render: the markup control set up over a document's
 // engine window, markup files loaded into it and drawn onto a device
 // context, and the document left as it was afterwards.
+#include <algorithm>
 #include <filesystem>
 
 #include "ctlbase.h"
@@ -44,6 +45,34 @@ std::string MarkupFile(const tagPAN_Point& a, const tagPAN_Point& b) {
   ::DestroyWindow(ctl);
   return path;
 }
+
+// What a markup-control window is sent, recorded on the way to the control.
+struct MarkupSpy {
+  static MarkupSpy*& Current() {
+    static MarkupSpy* spy = nullptr;
+    return spy;
+  }
+  explicit MarkupSpy(HWND window) : hwnd(window) {
+    Current() = this;
+    old = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc));
+  }
+  ~MarkupSpy() {
+    if (IsWindow(hwnd)) SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+    Current() = nullptr;
+  }
+  static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    MarkupSpy* spy = Current();
+    spy->messages.push_back(msg);
+    if (msg == MRK_CTLM_DRAW) spy->drawFlags.push_back(reinterpret_cast<const MRK_CtlDraw*>(l)->nFlags);
+    return CallWindowProcA(spy->old, h, msg, w, l);
+  }
+  int Count(UINT msg) const { return int(std::count(messages.begin(), messages.end(), msg)); }
+  HWND hwnd;
+  WNDPROC old = nullptr;
+  std::vector<UINT> messages;
+  std::vector<int32_t> drawFlags;
+};
 
 int32_t TrueColourProperty(HWND markupWindow) {
   int32_t value = -1;
@@ -111,6 +140,56 @@ TEST(MarkupTest, LoadedMarkupsAreDrawnAndTheControlGoesWithTheObject) {
   SelectObject(dc, old);
   DeleteObject(bitmap);
   DeleteDC(dc);
+}
+
+TEST(MarkupTest, ForceToBlackKeepsTheMonochromeFlagOffTheDrawRequest) {
+  StartServer();
+  const std::string on = WriteProfile("black_on.ini", "[Disable]\nMarkupForceToBlack=1\n");
+  const std::string off = WriteProfile("black_off.ini", "[Disable]\nMarkupForceToBlack=0\n");
+  const struct {
+    const std::string* profile;
+    DWORD renderFlags;
+    int32_t drawFlags;
+  } cases[] = {
+      {&off, 0x100, MRK_DRAW_OPT100},
+      {&on, 0x100, 0},
+      {&on, 0x100 | 0x200 | 0x400 | 0x20000, MRK_DRAW_OPT200 | MRK_DRAW_OPT400 | MRK_DRAW_OPT20000},
+      {&off, 0x100 | 0x20000, MRK_DRAW_OPT100 | MRK_DRAW_OPT20000},
+  };
+  for (const auto& c : cases) {
+    FakeContext f;
+    f.engine().kind = 2;
+    f.engine().profile = *c.profile;
+    quor::CMarkup markup(&f.control());
+    ASSERT_TRUE(IsWindow(markup.GetMarkupWindow()));
+    MarkupSpy spy(markup.GetMarkupWindow());
+    PAN_CtlRenderOptions ro{};
+    ro.dwFlags = c.renderFlags;
+    ro.rcDest = RECT{0, 0, 10, 10};
+    markup.Draw(ro, nullptr);
+    ASSERT_EQ(spy.drawFlags.size(), 1u);
+    EXPECT_EQ(spy.drawFlags[0], c.drawFlags) << *c.profile << " flags " << std::hex << c.renderFlags;
+  }
+}
+
+TEST(MarkupTest, OnlyATextDocumentLoadsMarkupsWithoutAPage) {
+  StartServer();
+  const std::string file = MarkupFile({0, 0, 0}, {10, 10, 0});
+  for (int kind : {1, 2, 3, 5}) {
+    FakeContext f;
+    f.engine().kind = kind;
+    f.engine().page = 3;
+    quor::CMarkup markup(&f.control());
+    MarkupSpy spy(markup.GetMarkupWindow());
+    f.engine().ClearLog();
+    markup.LoadMarkups({MBString(file), MBString(file)});
+    EXPECT_EQ(spy.Count(MRK_CTLM_LOADMARKUP), 2) << kind;
+    EXPECT_EQ(spy.Count(MRK_CTLM_SETPAGE), kind == 5 ? 0 : 2) << kind;
+    // A text document's extents are those of its first page.
+    bool firstPage = false;
+    for (const auto& e : f.engine().Log(PAN_CTLM_GETPAGESIZE)) firstPage |= e.w == 1;
+    EXPECT_EQ(firstPage, kind == 5) << kind;
+  }
 }
 
 TEST(MarkupTest, ARasterDocumentHasModeBit4OnlyWhileTheMarkupsLive) {

@@ -1,6 +1,7 @@
 // The render converters over an engine that answers as told: the depth a
 // request gets, the flags and colours the engine sees, the colour table of a
 // two-colour picture, and what is refused.
+#include <algorithm>
 #include <vector>
 
 #include "fixture.h"
@@ -158,6 +159,131 @@ TEST(RenderTest, FormatsAreComparedExactlyAndOversizedBitmapsAreRefused) {
     }
     EXPECT_EQ(storage.GetBufferSize(), 0) << c.format;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenderTest, ACellDocumentRendersWholeCellsAndCutsTheRequestedPartOut) {
+  FakeContext f;
+  f.engine().kind = 3;
+  f.engine().colWidths = {10, 20, 20, 20, 20};
+  f.engine().rowHeights = {10, 20, 20, 20, 20};
+  f.engine().dims.nWidth = 4;
+  f.engine().dims.nHeight = 4;
+  quor::CCvtDIB dib(&f.control());
+  dib.m_bTransparent = false;
+  CPanMemoryStorage storage(nullptr, -1, 0, 4096);
+  // Columns 35..65 (inside the second to fourth columns), rows 0..20.
+  const tagPAN_Rect source{{35, 0, 0}, {65, 20, 0}};
+  ASSERT_TRUE(dib.Render(source, Range(300, 200), "PNG", storage));
+  ASSERT_EQ(f.engine().renders.size(), 1u);
+  const PAN_CtlRenderOptions& r = f.engine().renders[0];
+  // x snapped out to the edges 30 and 70; the row headers are drawn since the
+  // header column (10) lies left of it. y starts at the top: no column headers.
+  EXPECT_DOUBLE_EQ(r.Range.min.x, 30);
+  EXPECT_DOUBLE_EQ(r.Range.max.x, 70);
+  EXPECT_DOUBLE_EQ(r.Range.min.y, 0);
+  EXPECT_DOUBLE_EQ(r.Range.max.y, 30);
+  EXPECT_EQ(r.dwFlags & 0x12000, 0x12000u);
+  EXPECT_FALSE(r.dwFlags & 0x4000);
+  EXPECT_TRUE(r.dwFlags & 0x1) << "cells are drawn with their background";
+  // Scratch: 40 units at 10 px each plus the 100-px header, 30 rows at 10 px.
+  EXPECT_EQ(r.rcDest.right, 500 - 1);
+  EXPECT_EQ(r.rcDest.bottom, 300 - 1);
+  EXPECT_NE(r.hDC, nullptr);
+  ASSERT_GT(storage.GetBufferSize(), 24);
+  const uint8_t* b = storage.GetBuffer();
+  EXPECT_EQ(b[16] << 24 | b[17] << 16 | b[18] << 8 | b[19], 300) << "the output has the requested width";
+  EXPECT_EQ(b[20] << 24 | b[21] << 16 | b[22] << 8 | b[23], 200);
+}
+
+// A printed page through the metafile converter; the render requests the
+// engine saw.
+std::vector<PAN_CtlRenderOptions> PrintPage(FakeContext& f, const RECT& page, int dpi, const tagPAN_Rect& target) {
+  quor::CCvtMF mf(&f.control());
+  mf.m_bPrinting = true;
+  mf.m_printInfo.rcPrinterPage = page;
+  mf.m_printInfo.nPrinterResX = mf.m_printInfo.nPrinterResY = dpi;
+  CPanMemoryStorage storage(nullptr, -1, 0, 4096);
+  EXPECT_TRUE(mf.Render(Range(1000, 1500), target, "EMF", storage));
+  EXPECT_GT(storage.GetBufferSize(), 0);
+  return f.engine().renders;
+}
+
+TEST(RenderTest, PrintingARasterGoesThroughBandsWithinTheMemoryBudget) {
+  const std::string banding = WriteProfile("banding.ini", "[OPTIONS]\nUseServerBanding=1\n");
+  const RECT a4{0, 0, 4960, 7016};      // 600 dpi: about 97 square inches
+  const RECT large{0, 0, 9000, 12000};  // 300 square inches
+  const struct {
+    const char* what;
+    RECT page;
+    const std::string* profile;
+    int bands;
+  } cases[] = {
+      {"A4 is cut by the 1 MiB budget", a4, nullptr, 3},
+      {"a large page is one band", large, nullptr, 1},
+      {"a large page is banded with UseServerBanding", large, &banding, 3},
+  };
+  for (const auto& c : cases) {
+    FakeContext f;
+    f.engine().kind = 1;
+    f.engine().colorDepth = 24;
+    if (c.profile) f.engine().profile = *c.profile;
+    // 1200 x 1000 pixels of 3 bytes: 3 bands of 334, 334 and 332 rows.
+    const auto renders = PrintPage(f, c.page, 600, Range(1200, 1000));
+    ASSERT_EQ(int(renders.size()), c.bands) << c.what;
+    double covered = 0;
+    for (size_t i = 0; i < renders.size(); ++i) {
+      const PAN_CtlRenderOptions& b = renders[i];
+      const int rows = b.rcDest.bottom - b.rcDest.top;
+      const int full = (1000 + c.bands - 1) / c.bands;
+      EXPECT_EQ(rows, std::min(full, 1000 - int(i) * full)) << c.what << " band " << i;
+      EXPECT_EQ(b.rcDest.right, 1200) << c.what;
+      // Rasters walk up from the smallest y; the bands join without a gap.
+      EXPECT_NEAR(b.Range.min.y, covered, 1e-9) << c.what << " band " << i;
+      covered = b.Range.max.y;
+    }
+    EXPECT_NEAR(covered, 1500, 1e-9) << c.what;
+  }
+}
+
+TEST(RenderTest, PrintingWithoutAResolutionUsesOneHundredFiftyAndAVectorDrawingWalksDown) {
+  StartServer();
+  WriteProfile("QuorServer.ini", "[OPTIONS]\nVecDirectRender=0\n");
+  FakeContext f;
+  f.engine().kind = 2;
+  // At 150 dpi the 1500 x 1500 page is 100 square inches, so it is banded
+  // without UseServerBanding. A vector drawing's bands hold 8 bits a pixel
+  // within 5 MiB: 3000 x 4000 pixels give 2 bands.
+  const auto renders = PrintPage(f, RECT{0, 0, 1500, 1500}, 0, Range(3000, 4000));
+  WriteProfile("QuorServer.ini", "[OPTIONS]\n");
+  ASSERT_EQ(renders.size(), 2u);
+  EXPECT_NEAR(renders[0].Range.max.y, 1500, 1e-9) << "from the top";
+  EXPECT_NEAR(renders[0].Range.min.y, 750, 1e-9);
+  EXPECT_NEAR(renders[1].Range.max.y, 750, 1e-9);
+  EXPECT_NEAR(renders[1].Range.min.y, 0, 1e-9);
+}
+
+TEST(RenderTest, ADirectPrintCarriesPensAndResolutionAndTheMarkupsFollow) {
+  FakeContext f;
+  f.engine().kind = 2;
+  quor::CCvtMF mf(&f.control());
+  mf.m_bPrinting = true;
+  mf.m_printInfo.rcPrinterPage = RECT{0, 0, 4960, 7016};
+  mf.m_printInfo.nPrinterResX = 600;
+  mf.m_printInfo.nPrinterResY = 300;
+  mf.m_penWidths = {0.5, -1, 0};
+  CPanMemoryStorage storage(nullptr, -1, 0, 4096);
+  ASSERT_TRUE(mf.Render(Range(100, 100), Range(400, 400), "EMF", storage));
+  ASSERT_EQ(f.engine().renders.size(), 1u);
+  const PAN_CtlRenderOptions& r = f.engine().renders[0];
+  EXPECT_TRUE(r.dwFlags & 0x20000);
+  EXPECT_FALSE(r.dwFlags & 0x1) << "a printed drawing has no background";
+  EXPECT_EQ(r.nXRes, 600);
+  EXPECT_EQ(r.nYRes, 300);
+  EXPECT_EQ(r.nPenWidths, 3) << "the pen table goes with the page";
 }
 
 }  // namespace
