@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CvtEngineLink.h"
 #include "DOLVException.h"
 #include "NyxViewControl.h"
 #include "plugin_fixture.h"
@@ -31,6 +32,25 @@ class CNotified : public CWnd, public INyxControlNotifyTarget {
     codes.push_back(code);
     return 0;
   }
+};
+
+// A 24-bit bottom-up BMP file read whole.
+struct Bmp {
+  explicit Bmp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (bytes.size() < 54) return;
+    std::memcpy(&offset, &bytes[10], 4);
+    std::memcpy(&width, &bytes[18], 4);
+    std::memcpy(&height, &bytes[22], 4);
+    stride = (size_t(width) * 3 + 3) / 4 * 4;
+    if (bytes.size() < offset + stride * size_t(height)) width = height = 0;
+  }
+  int Blue(int x, int y) const { return bytes[offset + size_t(height - 1 - y) * stride + size_t(x) * 3]; }
+  std::vector<unsigned char> bytes;
+  uint32_t offset = 0;
+  int32_t width = 0, height = 0;
+  size_t stride = 0;
 };
 
 class PdfLinkTest : public ::testing::Test {
@@ -201,6 +221,54 @@ TEST_F(PdfLinkTest, PdfFilesGoToThePlugInsWindowOnlyWhenSwitchedOn) {
   EXPECT_FALSE(IsWindow(engine));
   EXPECT_EQ(c.GetPDFWindow(), nullptr);
   EXPECT_EQ(SendMessageA(window, PAN_CTLM_GETSTATUS, 0, 0), IsWindow(window) ? -1 : 0);
+}
+
+// Conversion of a PDF the plug-in shows: the converter's requests go through
+// the control, page by page, and the control shows its page again after.
+TEST_F(PdfLinkTest, APdfShownByThePlugInConvertsEveryPage) {
+  Switch("1");
+  CNyxViewControl c;
+  ASSERT_TRUE(c.Create(RECT{0, 0, 300, 200}, &parent, 1));
+  c.SetFile(zephtest::TwoPagePdf().string().c_str());
+  ASSERT_EQ(c.GetWindowKind(), 2);
+  HWND window = c.GetSafeHwnd();
+  ASSERT_EQ(window, c.GetPDFWindow());
+  UpdateWindow(window);
+  EXPECT_EQ(MakeConvertLink(c.GetEngineWindow()), nullptr) << "an engine window is asked directly";
+  std::unique_ptr<IConvertEngineLink> link = MakeConvertLink(window);
+  ASSERT_NE(link, nullptr);
+
+  CConvert converter(window, nullptr, link.get());
+  ASSERT_NE(converter.GetFormatFromModuleName("PC_BMP"), nullptr);
+  CCvtOptions o;
+  o.SetModule("PC_BMP");
+  o.SetFileName((fs::current_path() / "pdfpage.bmp").c_str());
+  o.width = 300, o.height = 400;
+  o.colourDepth = 24;
+  o.pages = 0;
+  ASSERT_TRUE(converter.Convert(o)) << converter.GetLastErrorText();
+  ASSERT_EQ(converter.GetWrittenFiles().size(), 2u);
+  EXPECT_EQ(c.GetPage(), 1u) << "the page shown before";
+
+  // Page 1 of the 300 x 400 picture, bottom-up 24-bit rows: the cross's
+  // centre is dark, the top right corner white.
+  Bmp page1(converter.GetWrittenFiles()[0]);
+  ASSERT_EQ(page1.width, 300);
+  ASSERT_EQ(page1.height, 400);
+  EXPECT_LT(page1.Blue(140, 250), 100) << "the cross's centre";
+  EXPECT_EQ(page1.Blue(290, 10), 255) << "the page's white corner";
+
+  // A wider picture than the page: the page keeps its proportions, centred,
+  // as the engine draws any document (its square's left side at x 190).
+  o.width = 600, o.height = 400;
+  o.pages = 2;
+  ASSERT_TRUE(converter.Convert(o)) << converter.GetLastErrorText();
+  Bmp wide(converter.GetWrittenFiles()[0]);
+  ASSERT_EQ(wide.width, 600);
+  EXPECT_LT(wide.Blue(290, 250), 100) << "the cross's centre";
+  EXPECT_LT(wide.Blue(190, 200), 100) << "the square's left side";
+  EXPECT_EQ(wide.Blue(80, 200), 255) << "not stretched across the picture";
+  EXPECT_TRUE(c.DestroyWindow());
 }
 
 }  // namespace

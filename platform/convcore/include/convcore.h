@@ -9,6 +9,7 @@
 #include <ctlbase/panrecords.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,11 +133,34 @@ class CCvtOptions3D : public CCvtTarget {
 // The printer of the PDF printer driver that PDF output prints to.
 #define CVT_PDF_PRINTER "Sorvano Document Converter"
 
+// The drawing rectangle the engine fills a destination with when it draws
+// `range`: the engine keeps the drawing's proportions and centres it, so the
+// range grows about its centre to the destination's proportions (measured
+// after a quarter turn of the drawing when it is turned).
+tagPAN_Rect CvtFilledRange(const tagPAN_Rect& range, const RECT& dest, double turnDegrees);
+
+// What a 2D converter asks of the document it converts. By default these
+// are engine requests sent to the engine window; a document shown by a
+// window of another process is reached through a link its control gives.
+class IConvertEngineLink {
+ public:
+  virtual ~IConvertEngineLink() = default;
+  // Each answers false when the document reports an error.
+  virtual bool GetFile(PAN_CtlFileInfo& info) = 0;
+  virtual bool GetNumPages(int32_t& count) = 0;
+  virtual bool GetPage(int32_t& page) = 0;
+  virtual bool SetPage(int page) = 0;
+  virtual bool GetPageSize(tagPAN_Rect& range, int page) = 0;
+  virtual bool Render(PAN_CtlRenderOptions& options) = 0;
+};
+
 class CConvert {
  public:
   // The markup window is the document's markup control: when the request
-  // names markup files, its shown markups are drawn over each page.
-  CConvert(HWND engine, HWND markupWindow = nullptr);
+  // names markup files, its shown markups are drawn over each page. Without
+  // a link the engine window is asked directly; the link must outlive the
+  // converter.
+  CConvert(HWND engine, HWND markupWindow = nullptr, IConvertEngineLink* link = nullptr);
   ~CConvert();
   // The 2D formats, in the library's order.
   std::vector<CCvtFormat> GetFormats();
@@ -163,6 +187,8 @@ class CConvert {
   bool Fail(int code, const std::string& text);
   HWND m_hEngine;
   HWND m_hMarkup;
+  std::unique_ptr<IConvertEngineLink> m_pWindowLink;  // the engine window's, when no link is given
+  IConvertEngineLink* m_pLink;
   std::vector<CCvtFormat> m_formats;
   int m_nError = CVT_OK;
   std::string m_strError;

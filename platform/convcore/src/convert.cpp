@@ -31,11 +31,27 @@ constexpr int kMaxSide = 16384;
 constexpr double kMaxPixels = 64.0 * 1024 * 1024;
 
 // A message to the engine window; false when the engine reports an error.
-bool Ask(HWND engine, UINT msg, WPARAM w, void* l, LRESULT* result = nullptr) {
-  LRESULT r = ::SendMessage(engine, msg, w, reinterpret_cast<LPARAM>(l));
-  if (result) *result = r;
+bool Ask(HWND engine, UINT msg, WPARAM w, void* l) {
+  ::SendMessage(engine, msg, w, reinterpret_cast<LPARAM>(l));
   return PAN_GetCtlErrorCode() == 0;
 }
+
+// The engine window asked directly.
+class WindowLink : public IConvertEngineLink {
+ public:
+  explicit WindowLink(HWND engine) : m_h(engine) {}
+  bool GetFile(PAN_CtlFileInfo& info) override { return Ask(m_h, PAN_CTLM_GETFILE, 0, &info); }
+  bool GetNumPages(int32_t& count) override { return Ask(m_h, PAN_CTLM_GETNUMPAGES, 0, &count); }
+  bool GetPage(int32_t& page) override { return Ask(m_h, PAN_CTLM_GETPAGE, 0, &page); }
+  bool SetPage(int page) override { return Ask(m_h, PAN_CTLM_SETPAGE, WPARAM(page), nullptr); }
+  bool GetPageSize(tagPAN_Rect& range, int page) override {
+    return Ask(m_h, PAN_CTLM_GETPAGESIZE, WPARAM(page), &range);
+  }
+  bool Render(PAN_CtlRenderOptions& options) override { return Ask(m_h, PAN_CTLM_RENDERONTODC, 0, &options); }
+
+ private:
+  HWND m_h;
+};
 
 bool Valid(const tagPAN_Rect& r) { return r.max.x > r.min.x || r.max.y > r.min.y; }
 double Width(const tagPAN_Rect& r) { return std::fabs(r.max.x - r.min.x); }
@@ -73,13 +89,19 @@ const double kSheets[2][5][2] = {{{210, 297}, {297, 420}, {420, 594}, {594, 841}
 
 }  // namespace
 
-CConvert::CConvert(HWND engine, HWND markupWindow) : m_hEngine(engine), m_hMarkup(markupWindow) {}
+CConvert::CConvert(HWND engine, HWND markupWindow, IConvertEngineLink* link)
+    : m_hEngine(engine), m_hMarkup(markupWindow), m_pLink(link) {
+  if (!m_pLink) {
+    m_pWindowLink = std::make_unique<WindowLink>(engine);
+    m_pLink = m_pWindowLink.get();
+  }
+}
 CConvert::~CConvert() = default;
 
 std::vector<CCvtFormat> CConvert::GetFormats() {
   if (m_formats.empty()) {
     PAN_CtlFileInfo info{};
-    if (m_hEngine && IsWindow(m_hEngine)) Ask(m_hEngine, PAN_CTLM_GETFILE, 0, &info);
+    if (m_hEngine && IsWindow(m_hEngine)) m_pLink->GetFile(info);
     m_formats = Formats2D(info.nType);
   }
   return m_formats;
@@ -107,7 +129,7 @@ bool CConvert::GetInputRange(tagPAN_Rect& range, bool flag) {
     range = m_pOptions->inputRange;
     return true;
   }
-  return Ask(m_hEngine, PAN_CTLM_GETPAGESIZE, 0, &range) && Valid(range);
+  return m_pLink->GetPageSize(range, 0) && Valid(range);
 }
 
 namespace {
@@ -142,17 +164,11 @@ bool CConvert::GetOutputSizeFromScale(double scale, double& width, double& heigh
   tagPAN_Rect range;
   if (!format || !GetInputRange(range, false)) return false;
   PAN_CtlFileInfo info{};
-  Ask(m_hEngine, PAN_CTLM_GETFILE, 0, &info);
+  m_pLink->GetFile(info);
   return SizeFromScale(*m_pOptions, *format, info, range, scale, width, height);
 }
 
-namespace {
-
-// The drawing rectangle the engine fills a destination with when it draws
-// `range`: the engine keeps the drawing's proportions and centres it, so the
-// range grows about its centre to the destination's proportions (measured
-// after a quarter turn of the drawing when it is turned).
-tagPAN_Rect FilledRange(const tagPAN_Rect& range, const RECT& dest, double turnDegrees) {
+tagPAN_Rect CvtFilledRange(const tagPAN_Rect& range, const RECT& dest, double turnDegrees) {
   double w = Width(range), h = Height(range);
   double dw = std::max<LONG>(dest.right - dest.left, 1), dh = std::max<LONG>(dest.bottom - dest.top, 1);
   if (!(w > 0) || !(h > 0)) return range;
@@ -167,9 +183,11 @@ tagPAN_Rect FilledRange(const tagPAN_Rect& range, const RECT& dest, double turnD
   return out;
 }
 
+namespace {
+
 // One conversion run: what every page needs.
 struct Run {
-  HWND engine;
+  IConvertEngineLink& engine;
   HWND markup;  // the document's markup control, or none
   CCvtOptions& o;
   const CCvtFormat& format;
@@ -183,7 +201,7 @@ struct Run {
   tagPAN_Rect RangeOf(int page) const {
     if (o.area != 0 && page == current && Valid(o.inputRange)) return o.inputRange;
     tagPAN_Rect r{};
-    Ask(engine, PAN_CTLM_GETPAGESIZE, WPARAM(page), &r);
+    engine.GetPageSize(r, page);
     return r;
   }
 
@@ -201,7 +219,7 @@ struct Run {
       ro.nPenWidths = WORD(std::min<size_t>(o.penThickness.size(), 256));
       ro.pPenWidths = reinterpret_cast<const short*>(o.penThickness.data());
     }
-    return Ask(engine, PAN_CTLM_RENDERONTODC, 0, &ro);
+    return engine.Render(ro);
   }
 
   // The overlaid files over the page on show: each engine window draws the
@@ -241,7 +259,7 @@ struct Run {
     ::SendMessage(markup, MRK_CTLM_GETROTATION, 1, reinterpret_cast<LPARAM>(&turn));
     MRK_CtlDraw draw{};
     draw.hDC = dc;
-    draw.drawing = FilledRange(range, dest, turn);
+    draw.drawing = CvtFilledRange(range, dest, turn);
     draw.device = dest;
     int32_t shownPage = 0, trueColour = 0;
     ::SendMessage(markup, MRK_CTLM_GETPAGE, 0, reinterpret_cast<LPARAM>(&shownPage));
@@ -336,12 +354,12 @@ bool CConvert::Convert(CCvtOptions& o) {
   if (target.empty()) return Fail(CVT_ERR_PARAMETERS, "no output file");
   if (fs::is_directory(target)) return Fail(CVT_ERR_PARAMETERS, "the output file is a folder");
 
-  Run run{m_hEngine, m_hMarkup, o, *format, *sub};
-  if (!Ask(m_hEngine, PAN_CTLM_GETFILE, 0, &run.info) || run.info.nType == 0)
+  Run run{*m_pLink, m_hMarkup, o, *format, *sub};
+  if (!m_pLink->GetFile(run.info) || run.info.nType == 0)
     return Fail(CVT_ERR_DOCUMENT, "the engine window shows no document");
   int32_t numPages = 0, current = 0;
-  Ask(m_hEngine, PAN_CTLM_GETNUMPAGES, 0, &numPages);
-  Ask(m_hEngine, PAN_CTLM_GETPAGE, 0, &current);
+  m_pLink->GetNumPages(numPages);
+  m_pLink->GetPage(current);
   int count = std::max<int>(1, numPages);
   run.current = current >= 1 ? current : 1;
   int first = run.current, last = run.current;
@@ -353,15 +371,16 @@ bool CConvert::Convert(CCvtOptions& o) {
   // afterwards.
   struct PageKeeper {
     HWND engine;
+    IConvertEngineLink& link;
     int page;
     int shown;
     ~PageKeeper() {
-      if (shown != page && IsWindow(engine)) ::SendMessage(engine, PAN_CTLM_SETPAGE, WPARAM(page), 0);
+      if (shown != page && IsWindow(engine)) link.SetPage(page);
     }
-  } keeper{m_hEngine, run.current, run.current};
+  } keeper{m_hEngine, *m_pLink, run.current, run.current};
   auto show = [&](int page) {
     if (page == keeper.shown) return true;
-    if (!Ask(m_hEngine, PAN_CTLM_SETPAGE, WPARAM(page), nullptr)) return false;
+    if (!m_pLink->SetPage(page)) return false;
     keeper.shown = page;
     return true;
   };

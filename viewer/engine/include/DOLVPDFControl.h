@@ -8,8 +8,12 @@
 
 class CDOLVPDFControl : public CDOLVControl {
  public:
-  CDOLVPDFControl() = default;
+  CDOLVPDFControl();
   ~CDOLVPDFControl() override;
+
+  // The wrapper whose current window is `h`, a PDF window; null for any
+  // other window.
+  static CDOLVPDFControl* FromPDFWindow(HWND h);
 
   // 0 none, 1 the engine window is current, 2 the PDF window.
   int GetWindowKind();

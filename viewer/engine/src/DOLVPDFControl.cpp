@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include <ctlbase/pantext.h>
 
@@ -48,9 +49,26 @@ bool RegisterRelayClass() {
 
 HANDLE CarriedHandle(LPARAM l) { return reinterpret_cast<HANDLE>(uintptr_t(uint32_t(l))); }
 
+// The wrappers alive on the user-interface thread.
+std::vector<CDOLVPDFControl*>& LiveControls() {
+  static std::vector<CDOLVPDFControl*> live;
+  return live;
+}
+
 }  // namespace
 
+CDOLVPDFControl::CDOLVPDFControl() { LiveControls().push_back(this); }
+
+CDOLVPDFControl* CDOLVPDFControl::FromPDFWindow(HWND h) {
+  if (!h) return nullptr;
+  for (CDOLVPDFControl* c : LiveControls())
+    if (c->m_hWnd == h && c->GetWindowKind() == 2) return c;
+  return nullptr;
+}
+
 CDOLVPDFControl::~CDOLVPDFControl() {
+  std::vector<CDOLVPDFControl*>& live = LiveControls();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
   // The PDF half goes with the wrapper; the base destroys the engine window.
   if (m_hPdfWnd) {
     if (GetWindowKind() == 2) Detach();

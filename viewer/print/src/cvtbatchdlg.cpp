@@ -1,6 +1,7 @@
 // The batch conversion dialog and its run over the file list.
 #include <CvtBatchDlg.h>
 #include <CvtCancelDlg.h>
+#include <CvtEngineLink.h>
 #include <CvtStrings.h>
 #include <DOLVControl.h>
 #include <DOLVException.h>
@@ -277,7 +278,8 @@ void CCvtBatchDlg::OnOK() {
       m_strOutputFile = output.c_str();
       m_pProgress->SetTarget(output.c_str());
       m_pProgress->SetStatus(59395);
-      CConvert converter(m_hEngine, m_hMarkup);
+      std::unique_ptr<IConvertEngineLink> link = MakeConvertLink(m_hEngine);
+      CConvert converter(m_hEngine, m_hMarkup, link.get());
       converter.m_pCancel = m_pProgress;
       m_nArea = 0;
       bool convert = true;

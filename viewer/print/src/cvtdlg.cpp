@@ -3,6 +3,7 @@
 #include <ConvPens.h>
 #include <CvtCancelDlg.h>
 #include <CvtDlg.h>
+#include <CvtEngineLink.h>
 #include <CvtStrings.h>
 #include <DOLVControl.h>
 #include <DOLVException.h>
@@ -1193,7 +1194,8 @@ void CCvtDlg::OnOK() {
     converter.m_pCancel = cancel;
     Run3DConversion(converter);
   } else {
-    CConvert converter(m_hEngine, m_hMarkup);
+    std::unique_ptr<IConvertEngineLink> link = MakeConvertLink(m_hEngine);
+    CConvert converter(m_hEngine, m_hMarkup, link.get());
     converter.m_pCancel = cancel;
     SaveLayerStates();
     Run2DConversion(converter);
@@ -1277,7 +1279,8 @@ std::vector<CPanEntityID> CCvtDlg::GetSelectedEntityIds() {
 }
 
 BOOL CCvtDlg::GetInputRange(tagPAN_Rect& range, BOOL flag) {
-  CConvert converter(m_hEngine);
+  std::unique_ptr<IConvertEngineLink> link = MakeConvertLink(m_hEngine);
+  CConvert converter(m_hEngine, nullptr, link.get());
   CCvtOptions options;
   FillCvtOptions(options, false);
   converter.m_pOptions = &options;
@@ -1285,7 +1288,8 @@ BOOL CCvtDlg::GetInputRange(tagPAN_Rect& range, BOOL flag) {
 }
 
 BOOL CCvtDlg::GetOutputSizeFromScale(double scale, double& width, double& height) {
-  CConvert converter(m_hEngine);
+  std::unique_ptr<IConvertEngineLink> link = MakeConvertLink(m_hEngine);
+  CConvert converter(m_hEngine, nullptr, link.get());
   CCvtOptions options;
   FillCvtOptions(options, false);
   converter.m_pOptions = &options;

@@ -2,6 +2,7 @@
 // from "Output Options" and "Export Options" and runs the converter on the
 // view's engine window.
 #include <CvtCancelDlg.h>
+#include <CvtEngineLink.h>
 #include <CvtOutputOptions.h>
 #include <DOLVControl.h>
 #include <PrintPageUtils.h>
@@ -124,7 +125,8 @@ BOOL ConvertWithOutputOptions(IPanConvertView* view, std::string* error) {
                                       NyxGetProfileReal(kExport, "EXPORTTESSELLATIONTOL", 0), nullptr, error);
   }
 
-  CConvert converter(engine, view->GetMarkupControlWindow());
+  std::unique_ptr<IConvertEngineLink> link = MakeConvertLink(engine);
+  CConvert converter(engine, view->GetMarkupControlWindow(), link.get());
   CCvtOptions o;
   const CCvtFormat* format = converter.GetFormatFromModuleName(module);
   if (!format) return Fail(error, std::string("unknown output format ") + (LPCSTR)module);
