@@ -336,20 +336,12 @@ void CPDFControl::ReportDrawn(const RECT* drawn) {
 void CPDFControl::OnOpenLink(PVPath path) {
   char* di = V().support->PathToDIPath(path);
   if (!di) return;
-  // "/c/dir/file.pdf" → "c:\dir\file.pdf"; other paths keep their form
-  // but for the separators.
+  // The viewer's device-independent paths are this system's own paths (it
+  // has no drive letters), so the path goes as it is. One longer than the
+  // record holds would name another file once cut: it is not passed on.
   std::string text = di;
   V().support->FreeText(di);
-  size_t start = text.find_first_not_of('/');
-  std::string out;
-  if (start != std::string::npos) {
-    std::string rest = text.substr(start);
-    size_t slash = rest.find('/');
-    if (slash == 1) rest.insert(1, ":");
-    for (char ch : rest) out += ch == '/' ? '\\' : ch;
-  }
-  if (out.size() > 319) out.resize(319);
-  if (!out.empty()) Notify(ZEPHPDF_N_OPENLINK, 0, out.c_str(), out.size() + 1);
+  if (!text.empty() && text.size() <= 319) Notify(ZEPHPDF_N_OPENLINK, 0, text.c_str(), text.size() + 1);
 }
 
 // ---- pages, views and coordinates ------------------------------------------------------

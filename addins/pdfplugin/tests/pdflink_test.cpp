@@ -11,6 +11,7 @@
 #include <winspool.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -28,8 +29,10 @@ namespace {
 class CNotified : public CWnd, public INyxControlNotifyTarget {
  public:
   std::vector<UINT> codes;
-  LRESULT OnControlNotify(CDOLVControl*, UINT code, WPARAM, LPARAM) override {
+  std::string link;  // the target of the last open-link notification
+  LRESULT OnControlNotify(CDOLVControl*, UINT code, WPARAM, LPARAM l) override {
     codes.push_back(code);
+    if (code == PAN_CTLN_OPENLINK && l) link = reinterpret_cast<const char*>(l);
     return 0;
   }
 };
@@ -268,6 +271,29 @@ TEST_F(PdfLinkTest, APdfShownByThePlugInConvertsEveryPage) {
   EXPECT_LT(wide.Blue(290, 250), 100) << "the cross's centre";
   EXPECT_LT(wide.Blue(190, 200), 100) << "the square's left side";
   EXPECT_EQ(wide.Blue(80, 200), 255) << "not stretched across the picture";
+  EXPECT_TRUE(c.DestroyWindow());
+}
+
+// A link to another file clicked in the plug-in's page view reaches the
+// control's owner as an open-link notification with the file's path.
+TEST_F(PdfLinkTest, ALinkClickedInThePdfReachesTheOwnerWithItsFile) {
+  Switch("1");
+  CNyxViewControl c;
+  ASSERT_TRUE(c.Create(RECT{0, 0, 300, 400}, &parent, 1));
+  fs::path links = zephtest::LinkingPdf();
+  c.SetFile(links.c_str());
+  ASSERT_EQ(c.GetWindowKind(), 2);
+  UpdateWindow(c.GetPDFWindow());
+  c.EnableCaps(0x80, TRUE);
+  c.SetLMBAction(4);
+  HWND view = c.GetHwnd();
+  tagPAN_Point p{150, 300, 0};
+  c.WorldToClient(p);
+  POINT at{LONG(std::lround(p.x)), LONG(std::lround(p.y))};
+  MapWindowPoints(c.GetPDFWindow(), view, &at, 1);
+  SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  EXPECT_EQ(parent.link, (links.parent_path() / "other.pdf").string());
   EXPECT_TRUE(c.DestroyWindow());
 }
 

@@ -103,6 +103,35 @@ bool EnsurePlugIn() {
   // This process's own inter-application window tells it is loaded.
   return FindWindowExA(nullptr, nullptr, ZEPH_IAC_CLASS, ZEPH_IAC_TITLE) || pdfviewer::LoadPlugIn(ZEPHPDF_PLUGIN);
 }
+// Written object by object with its cross-reference table.
+fs::path LinkingPdf() {
+  fs::path file = fs::current_path() / "pdfs" / "links.pdf";
+  fs::create_directories(file.parent_path());
+  const char* objects[] = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Annots [4 0 R] >>",
+      "<< /Type /Annot /Subtype /Link /Rect [20 220 280 380] /Border [0 0 0]"
+      " /A << /S /GoToR /F (other.pdf) /D [0 /Fit] >> >>"};
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < std::size(objects); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t o : offsets) {
+    char line[24];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
+    pdf += line;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  std::ofstream(file, std::ios::binary) << pdf;
+  return file;
+}
+
 const fs::path& TwoPagePdf() {
   static fs::path made = MakePdf();
   return made;
@@ -497,6 +526,43 @@ TEST_F(PdfControlTest, BandsFollowTheBudgetAndNeverShrinkToNothing) {
     }
     EXPECT_EQ(pdfviewer::DrawLog(), want) << budget;
   }
+}
+
+// Clicks in the viewer's page view go to the control's parent; with the
+// control's own mouse handling on they reach the page view, where one on
+// the link hands the linked file's whole path to the relay and one beside
+// it nothing.
+TEST_F(PdfControlTest, AClickOnALinkToAnotherFileTellsTheRelayItsPath) {
+  fs::path links = zephtest::LinkingPdf();
+  Open(links);
+  uint32_t value = 0;
+  Call(ZEPHPDF_GETVIEWWINDOW, 0, value);
+  HWND view = NyxWindowOfProcess(GetCurrentProcessId(), value);
+  ASSERT_TRUE(IsWindow(view));
+  auto clickAt = [&](double x, double y) {  // page coordinates, y up
+    ZephPoint p{x, y, 0};
+    Call(PAN_CTLM_WORLDTOCLIENT, 0, p);
+    POINT at{LONG(std::lround(p.x)), LONG(std::lround(p.y))};
+    MapWindowPoints(ctl, view, &at, 1);
+    g_notes.clear();
+    SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    std::string opened;
+    for (const Note& n : g_notes)
+      if (n.msg == ZEPHPDF_N_OPENLINK) opened = std::string(n.payload.c_str());
+    return opened;
+  };
+  // Without the control's mouse handling the clicks go to its parent only.
+  EXPECT_EQ(clickAt(150, 300), "");
+  MSG m;
+  int forwarded = 0;
+  while (PeekMessageA(&m, parent, WM_LBUTTONDOWN, WM_LBUTTONUP, PM_REMOVE)) ++forwarded;
+  EXPECT_EQ(forwarded, 2) << "down and up went on to the control's parent";
+
+  ASSERT_EQ(SendMessageA(ctl, PAN_CTLM_SETCAPS, 0, 0x80), 0);
+  ASSERT_EQ(SendMessageA(ctl, PAN_CTLM_SETMBACTION, 4, 0), 0);
+  EXPECT_EQ(clickAt(150, 300), (links.parent_path() / "other.pdf").string()) << "inside the link";
+  EXPECT_EQ(clickAt(150, 100), "") << "below it";
 }
 
 // The viewer program in a process of its own: a control made from here

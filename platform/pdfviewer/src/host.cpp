@@ -88,6 +88,9 @@ struct PVDocRec {
   int viewMode = 1;
   std::unique_ptr<PVTextSelectRec> selection;
   bool open = true;
+  std::string path;
+  PVOpenLinkProc openLink = nullptr;  // the external view's hook for links to other files
+  void* openLinkData = nullptr;
 };
 
 namespace {
@@ -406,6 +409,38 @@ void PageViewGetAperture(PVPageView v, PVDevRect* r) {
   *r = PVDevRect{c.left, c.top, c.right, c.bottom};
 }
 
+// A click on a link to another file hands that file, resolved against the
+// document's folder, to the hook of the view's opener; true when it took it.
+bool FollowLink(PVPageView v, int x, int y) {
+  PVDocRec* doc = v ? v->doc : nullptr;
+  if (!doc || !doc->openLink) return false;
+  PVPage page = CurrentPage(v);
+  if (!page) return false;
+  double px = 0, py = 0;
+  ApplyInverse(PageToDevice(v), x, y, &px, &py);
+  std::string target;
+  GList* links = page->poppler ? poppler_page_get_link_mapping(page->poppler) : nullptr;
+  for (GList* l = links; l && target.empty(); l = l->next) {
+    const auto* link = static_cast<const PopplerLinkMapping*>(l->data);
+    const PopplerRectangle& a = link->area;
+    if (px < std::min(a.x1, a.x2) || px > std::max(a.x1, a.x2) || py < std::min(a.y1, a.y2) ||
+        py > std::max(a.y1, a.y2) || !link->action)
+      continue;
+    const char* file = link->action->type == POPPLER_ACTION_GOTO_REMOTE ? link->action->goto_remote.file_name
+                       : link->action->type == POPPLER_ACTION_LAUNCH    ? link->action->launch.file_name
+                                                                        : nullptr;
+    if (file) target = file;
+  }
+  if (links) poppler_page_free_link_mapping(links);
+  PageRelease(page);
+  if (target.empty()) return false;
+  std::replace(target.begin(), target.end(), '\\', '/');
+  std::filesystem::path file(target);
+  if (file.is_relative()) file = std::filesystem::path(doc->path).parent_path() / file;
+  PVPathRec path{file.lexically_normal().string()};
+  return doc->openLink(&path, doc->openLinkData) != FALSE;
+}
+
 LRESULT CALLBACK PageViewProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   auto* v = reinterpret_cast<PVPageViewRec*>(GetWindowLongPtrA(w, GWLP_USERDATA));
   switch (m) {
@@ -443,6 +478,9 @@ LRESULT CALLBACK PageViewProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       }
       return 0;
     }
+    case WM_LBUTTONUP:
+      FollowLink(v, short(LOWORD(lp)), short(HIWORD(lp)));
+      break;
     case WM_SETCURSOR:
     case WM_MOUSEMOVE:
       if (v) {
@@ -528,6 +566,9 @@ PVDoc DocOpenFromFileWithParams(PVFile file, PVPath path, const char*, const PVO
   doc->view->window = CreateWindowA(kPageViewClass, "", parent ? (WS_CHILD | WS_VISIBLE) : WS_OVERLAPPEDWINDOW, 0, 0,
                                     600, 800, parent, nullptr, nullptr, nullptr);
   if (!doc->view->window) return nullptr;
+  doc->path = std::filesystem::absolute(path->path).string();
+  doc->openLink = params->server->openLink;
+  doc->openLinkData = params->server->openLinkData;
   SetWindowLongPtrA(doc->view->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(doc->view.get()));
   PlacePageView(doc->view.get());
   H().docs.push_back(std::move(doc));
