@@ -565,6 +565,31 @@ TEST_F(PdfControlTest, AClickOnALinkToAnotherFileTellsTheRelayItsPath) {
   EXPECT_EQ(clickAt(150, 100), "") << "below it";
 }
 
+// The cursor over the page view: the control sets the zoom cursors of its
+// own zoom actions once it has the cursor capability, else the viewer keeps
+// its own.
+TEST_F(PdfControlTest, TheControlsZoomActionsSetTheirCursorsOverThePage) {
+  Open(*pdf);
+  uint32_t value = 0;
+  Call(ZEPHPDF_GETVIEWWINDOW, 0, value);
+  HWND view = NyxWindowOfProcess(GetCurrentProcessId(), value);
+  ASSERT_TRUE(IsWindow(view));
+  HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+  auto cursorAfterMove = [&](uint32_t caps, WPARAM action) {
+    SendMessageA(ctl, PAN_CTLM_SETCAPS, 0, LPARAM(caps));
+    SendMessageA(ctl, PAN_CTLM_SETMBACTION, action, 0);
+    SetCursor(arrow);
+    SendMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
+    return GetCursor();
+  };
+  HCURSOR zoomIn = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512 + 1003));
+  HCURSOR zoomOut = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512 + 1004));
+  EXPECT_EQ(cursorAfterMove(0x80000080u, 100), zoomIn);
+  EXPECT_EQ(cursorAfterMove(0x80000080u, 101), zoomOut);
+  EXPECT_EQ(cursorAfterMove(0x80u, 100), arrow) << "without the cursor capability";
+  EXPECT_EQ(cursorAfterMove(0x80000080u, 4), arrow) << "the hand is the viewer's own";
+}
+
 // The viewer program in a process of its own: a control made from here
 // opens the PDF and answers across the processes; releasing it quits the
 // program only after it was asked to quit on release.
