@@ -140,9 +140,9 @@ TEST_F(LogicTest, CrossProbeKeysAndTheirReverse) {
   logic->ListPins(pins, {"U1"});
   ASSERT_EQ(pins.size(), 2u);
   logic->GetCrossProbeKey(type, name, pins[0]);
-  EXPECT_EQ(type + "/" + name, "PIN/U1.5");
+  EXPECT_EQ(type + "/" + name, std::string("PIN/U1") + ECAD_CROSSPROBE_DELIMITER + "5");
   CVecEntityList back;
-  logic->FindEntitiesByName(back, ECAD_ENTITY_TYPE_PIN, "U1.5");
+  logic->FindEntitiesByName(back, ECAD_ENTITY_TYPE_PIN, std::string("U1") + ECAD_CROSSPROBE_DELIMITER + "5");
   EXPECT_EQ(back.size(), 1u);
   CVecEntityList traces;
   logic->ListEntitiesByType(traces, ECAD_ENTITY_TYPE_TRACE);

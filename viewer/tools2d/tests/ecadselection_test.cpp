@@ -245,7 +245,7 @@ TEST_F(SelectorTest, APointEntityZoomsToATwoUnitWindow) {
   Load("schematic.json", ecadtest::kSchematic);
   CEcadSelector selector(access.get(), &owner, nullptr, nullptr);
   CVecEntityList pins;
-  access->ListEntitiesByAttribute(pins, ECAD_ATTRIB_CROSSPROBENAME, "R7.1", false);
+  access->ListEntitiesByAttribute(pins, ECAD_ATTRIB_CROSSPROBENAME, "R7:1", false);
   ASSERT_EQ(pins.size(), 1u);
   selector.AddEntity(pins.front(), false, false);
   EXPECT_TRUE(selector.ZoomToSelection(false));

@@ -438,7 +438,8 @@ class EcadReader {
       e->Set(ECAD_ENTITY_TYPE_NET, net);
       pendingNets_.insert(net);
     }
-    e->Set(ECAD_ATTRIB_CROSSPROBENAME, refdes + "." + name);
+    // What a probe of the pin carries: the component, the delimiter, the pin.
+    e->Set(ECAD_ATTRIB_CROSSPROBENAME, refdes + ECAD_CROSSPROBE_DELIMITER + name);
     e->Set(ECAD_ATTRIB_LOCATION, at);
     std::vector<uint16_t> layers;
     if (!LayerList(p, layers, what)) return false;
