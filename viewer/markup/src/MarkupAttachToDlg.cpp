@@ -28,6 +28,16 @@ constexpr int kFallbackOrder[] = {1, 2, 4, 32, 8, 16};
 UINT Registered() {
   static std::once_flag once;
   std::call_once(once, [] {
+    static const std::pair<const char*, const char*> texts[] = {
+        {"D_MARKUP_ATTCHTO_CAPTION", "Attach To"},
+        {"D_MARKUP_ATTCHTO_MARKUP_ATTACHTO_NONE", "Nothing"},
+        {"D_MARKUP_ATTCHTO_MARKUP_ATTACHTO_VERTEX", "Vertex"},
+        {"D_MARKUP_ATTCHTO_MARKUP_ATTACHTO_EDGE", "Edge"},
+        {"D_MARKUP_ATTCHTO_MARKUP_ATTACHTO_FACE", "Face"},
+        {"D_MARKUP_ATTCHTO_MARKUP_ATTACHTO_MIDEDGE", "Middle of an edge"},
+        {"D_MARKUP_ATTCHTO_MARKUP_ATTACHTO_ARCCENTER", "Arc center"},
+    };
+    CTranslationUtils::AddEnglishDefaults(texts);
     CDialogTemplateDesc desc;
     desc.caption = "D_MARKUP_ATTCHTO_CAPTION";
     desc.cx = 180;

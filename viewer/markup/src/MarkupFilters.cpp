@@ -29,6 +29,25 @@ CString Tr(LPCSTR key, LPCSTR fallback) { return CTranslationUtils::sTranslate(k
 void RegisterTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
+    static const std::pair<const char*, const char*> texts[] = {
+        {"D_MARKUP_FILTER_AUTHOR_CAPTION", "Author"},
+        {"D_MARKUP_FILTER_AUTHOR_STATIC", "Show the entities of these authors:"},
+        {"D_MARKUP_FILTER_TYPE_CAPTION", "Type"},
+        {"D_MARKUP_FILTER_TYPE_STATIC", "Show the entities of these types:"},
+        {"D_MARKUP_FILTER_LAYER_CAPTION", "Layer"},
+        {"D_MARKUP_FILTER_LAYER_STATIC", "Show the entities on these layers:"},
+        {"D_MARKUP_FILTER_LASTMODIFIED_CAPTION", "Last Modified"},
+        {"D_MARKUP_FILTER_LASTMODIFIED_STATIC1", "Show the entities last modified:"},
+        {"D_MARKUP_FILTER_LASTMODIFIED_STATIC2", "and"},
+        {"D_MARKUP_FILTER_PAGE_CAPTION", "Page"},
+        {"D_MARKUP_FILTER_PAGE_STATIC1", "Show the entities of:"},
+        {"D_MARKUP_FILTER_PAGE_RADIO_ALL", "All pages"},
+        {"D_MARKUP_FILTER_PAGE_RADIO_CURRENT", "The current page"},
+        {"D_MARKUP_FILTER_PAGE_RADIO_RANGE", "Pages"},
+        {"D_MARKUP_FILTER_PAGE_FROM", "from"},
+        {"D_MARKUP_FILTER_PAGE_TO", "to"},
+    };
+    CTranslationUtils::AddEnglishDefaults(texts);
     auto listPage = [](UINT id, const char* caption, int label, const char* key, int list) {
       CDialogTemplateDesc page;
       page.caption = caption;

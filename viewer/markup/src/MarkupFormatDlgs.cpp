@@ -56,6 +56,25 @@ CString Tr(LPCSTR key, LPCSTR fallback) { return CTranslationUtils::sTranslate(k
 void RegisterTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
+    static const std::pair<const char*, const char*> texts[] = {
+        {"D_MARKUP_ENTITY_PROP_CAPTION", "Entity Properties"},
+        {"D_MARKUP_ENTITY_PROP_LINESTYLE", "Line style:"},
+        {"D_MARKUP_ENTCOLORDLG_STATIC", "Line color:"},
+        {"D_MARKUP_CUSTOM_WIDTH_STATIC", "Line width:"},
+        {"D_MARKUP_ENTITY_PROP_CUSTOMWIDTH", "Custom width:"},
+        {"D_MARKUP_ENTITY_PROP_ARROWSTYLE", "Arrows:"},
+        {"D_MARKUP_ENTCOLORDLG_STATIC01", "Fill type:"},
+        {"D_MARKUP_ENTCOLORDLG_STATIC00", "Fill color:"},
+        {"D_MARKUP_ENTITY_PROP_LAYER", "Layer:"},
+        {"D_MARKUP_ENTITY_PROP_LEADERALIGN", "Leader alignment:"},
+        {"D_MARKUP_ENTITY_PROP_TEXTBOXVIS", "Text box:"},
+        {"D_MARKUP_ENTITY_PROP_CUSTOMIZE", "Customize..."},
+        {"D_MARKUP_CUSTOM_WIDTH_CAPTION", "Custom Width"},
+        {"D_MARKUP_CUSTOM_WIDTH_STATIC00", "px"},
+        {"IDS_AU_COLOR", "Color"},
+        {"D_MARKUP_MOVETO_LAYER_CAPTION", "Move to Layer"},
+    };
+    CTranslationUtils::AddEnglishDefaults(texts);
     CDialogTemplateDesc color;
     color.caption = "IDS_AU_COLOR";
     color.cx = 260;
@@ -108,8 +127,6 @@ void RegisterTemplates() {
     prop.items.push_back({"Button", "D_CANCEL", IDCANCEL, WS_TABSTOP, 256, 40, 74, 24});
     AfxRegisterDialogTemplate(IDD_MARKUP_ENTITY_PROP, prop);
 
-    static const std::pair<const char*, const char*> moveTexts[] = {{"D_MARKUP_MOVETO_LAYER_CAPTION", "Move to Layer"}};
-    CTranslationUtils::AddEnglishDefaults(moveTexts);
     CDialogTemplateDesc move;
     move.caption = "D_MARKUP_MOVETO_LAYER_CAPTION";
     move.cx = 260;

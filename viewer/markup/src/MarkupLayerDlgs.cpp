@@ -46,7 +46,7 @@ void RegisterTemplates() {
         {"D_MARKUP_LAYERS_CAPTION", "Markup Layers"},
         {"D_MARKUP_LAYERS_MRKUP_LAYER_LIST", "Markup layers"},
         {"D_MARKUP_LAYERS_STATIC", "Current layer:"},
-        {"D_MARKUP_LAYERS_COLOR", "Colour..."},
+        {"D_MARKUP_LAYERS_COLOR", "Color..."},
         {"D_MARKUP_LAYERS_LAYERS_ALLON", "All On"},
         {"D_MARKUP_LAYERS_LAYERS_ALLOFF", "All Off"},
         {"D_MARKUP_LAYERS_LAYERS_TOGGLE", "Toggle"},
@@ -56,7 +56,7 @@ void RegisterTemplates() {
         {"IDS_MODIFY_DELETE", "Delete"},
         {"D_HELP0", "Help"},
         {"D_MARKUP_NEWLAYER_CAPTION", "Layer Name"},
-        {"D_MARKUP_COLORDLG_CAPTION", "Layer Colour"},
+        {"D_MARKUP_COLORDLG_CAPTION", "Layer Color"},
         {"IDS_MRKACTIVELAYEROFT", "Current Layer"},
     };
     CTranslationUtils::AddEnglishDefaults(texts);

@@ -40,6 +40,15 @@ constexpr struct {
 void RegisterTemplate() {
   static std::once_flag once;
   std::call_once(once, [] {
+    static const std::pair<const char*, const char*> texts[] = {
+        {"D_MARKUP_3DVERTEX_CAPTION", "Vertex Dimension"},
+        {"D_MARKUP_3DVERTEX_STATIC02", "Coordinate system"},
+        {"D_MARKUP_3DVERTEX_STATIC03", "Vertex"},
+        {"D_MARKUP_3DVERTEX_STATIC04", "Unit"},
+        {"D_MARKUP_3DVERTEX_REDLINE_ADDUNIT", "Append the unit to the values"},
+        {"D_MARKUP_3DVERTEX_REDLINE_FONT", "Font..."},
+    };
+    CTranslationUtils::AddEnglishDefaults(texts);
     CDialogTemplateDesc d;
     d.caption = "D_MARKUP_3DVERTEX_CAPTION";
     d.cx = 330;

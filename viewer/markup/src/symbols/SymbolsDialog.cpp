@@ -64,6 +64,23 @@ CString Tr(LPCSTR key, LPCSTR fallback) { return CTranslationUtils::sTranslate(k
 void RegisterTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
+    static const std::pair<const char*, const char*> texts[] = {
+        {"D_MARKUP_SYMBOLS_P1_CAPTION", "Symbols"},
+        {"D_MARKUP_SYMBOLS_P1_NEWSYMBOL", "New..."},
+        {"D_MARKUP_SYMBOLS_P1_EDITSYMBOL", "Edit..."},
+        {"D_MARKUP_SYMBOLS_P1_UPDATESYMBOL", "Update"},
+        {"D_MARKUP_SYMBOLS_P1_STATIC_SYMBOLS_P1_SCALING", "Scaling"},
+        {"D_MARKUP_SYMBOLS_P1_RADIO_SYMBOLS_P1_ANISOTROPIC", "Free"},
+        {"D_MARKUP_SYMBOLS_P1_RADIO_SYMBOLS_P1_ISOTROPIC", "Keep proportions"},
+        {"D_MARKUP_SYMBOLS_P2_CAPTION", "Libraries"},
+        {"D_MARKUP_SYMBOLS_P2_NEWLIBRARY", "New..."},
+        {"D_MARKUP_SYMBOLNEW_CAPTION", "Symbol"},
+        {"D_MARKUP_SYMLIBSNEW_CAPTION", "Symbol Library"},
+        {"D_MARKUP_SYMLIBSNEW_ADD_SYMFILE", "Add..."},
+        {"D_MARKUP_SYMLIBSNEW_REMOVE_SYMFILE", "Remove"},
+        {"IDS_MODIFY_DELETE", "Delete"},
+    };
+    CTranslationUtils::AddEnglishDefaults(texts);
     CDialogTemplateDesc p1;
     p1.caption = "D_MARKUP_SYMBOLS_P1_CAPTION";
     p1.cx = 420;
