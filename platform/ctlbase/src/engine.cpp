@@ -413,7 +413,7 @@ int LoadInto(EngineWindow* w, const std::string& path, int page, bool metafile,
       info.nType = r.type;
       Copy(info.szName, sizeof info.szName, r.name);
       Copy(info.szPath, sizeof info.szPath, r.path);
-      info.nMissing = 1;
+      info.nFound = 0;
       if (request->pfnResolve(&info, request->pContext) && info.szResolved[0]) {
         info.szResolved[sizeof info.szResolved - 1] = 0;
         r.resolved = info.szResolved;
@@ -1115,7 +1115,7 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
         Copy(info.szResolved, sizeof info.szResolved, r.resolved);
         info.nID = int32_t(i + 1);
         Copy(info.szStringID, sizeof info.szStringID, r.name);
-        info.nMissing = r.missing ? 1 : 0;
+        info.nFound = r.missing ? 0 : 1;
       });
       return a;
     }

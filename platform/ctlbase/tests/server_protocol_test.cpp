@@ -76,12 +76,12 @@ TEST_F(EngineTest, OpenRequestsHandMissingResourcesToTheirResolver) {
   Send(PAN_CTLM_GETRESOURCEINFOSTATE, infos.size(), infos.data());
   const struct {
     const char* resolved;
-    int missing;
-  } expect[] = {{"/srv/font.ttf", 0}, {"", 1}, {"/srv/survey.dxf", 0}, {"present.ttf", 0}};
+    int found;
+  } expect[] = {{"/srv/font.ttf", 1}, {"", 0}, {"/srv/survey.dxf", 1}, {"present.ttf", 1}};
   for (size_t i = 0; i < infos.size(); ++i) {
     SCOPED_TRACE(infos[i].szName);
     EXPECT_STREQ(infos[i].szResolved, expect[i].resolved);
-    EXPECT_EQ(infos[i].nMissing, expect[i].missing);
+    EXPECT_EQ(infos[i].nFound, expect[i].found);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <uilang.h>
 
+#include <vector>
+
 TEST(TranslateTest, FallsBackToEnglishThenDefault) {
   CTranslationUtils::AddTexts("en", {{"T_BOTH", "Both"}, {"T_EN", "English only"}});
   CTranslationUtils::AddTexts("de", {{"T_BOTH", "Beide"}});
@@ -37,9 +39,13 @@ TEST(TranslateTest, EnglishDefaultsKeepTextsGivenBefore) {
 TEST(TranslateTest, DialogTextsFromTheTemplate) {
   CDialogTemplateDesc t;
   t.caption = "T_CAPTION";
-  t.items = {{"Static", "T_LABEL", 100, 0, 0, 0, 50, 10}, {"Button", "", 101, 0, 0, 20, 50, 10}};
+  t.items = {{"Static", "T_LABEL", 100, 0, 0, 0, 50, 10},
+             {"Button", "", 101, 0, 0, 20, 50, 10},
+             {"Static", "T_FIRST", -1, 0, 0, 40, 50, 10},
+             {"Static", "T_SECOND", -1, 0, 0, 60, 50, 10}};
   AfxRegisterDialogTemplate(9001, t);
-  CTranslationUtils::AddTexts("en", {{"T_CAPTION", "Caption"}, {"T_LABEL", "Label"}});
+  CTranslationUtils::AddTexts("en", {{"T_CAPTION", "Caption"}, {"T_LABEL", "Label"}, {"T_FIRST", "First"},
+                                     {"T_SECOND", "Second"}});
   CDialog dlg(9001);
   ASSERT_TRUE(dlg.Create(9001));
   dlg.SetDlgItemText(101, "kept");
@@ -51,5 +57,14 @@ TEST(TranslateTest, DialogTextsFromTheTemplate) {
   EXPECT_EQ(s, CString("Label"));
   dlg.GetDlgItemText(101, s);
   EXPECT_EQ(s, CString("kept"));
+  // Two labels of one id each get their own text.
+  std::vector<CString> labels;
+  for (HWND c = ::GetWindow(dlg.m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+    if (::GetDlgCtrlID(c) == -1) {
+      char text[32] = "";
+      ::GetWindowTextA(c, text, sizeof text);
+      labels.push_back(text);
+    }
+  EXPECT_EQ(labels, (std::vector<CString>{"First", "Second"}));
   dlg.DestroyWindow();
 }

@@ -130,7 +130,7 @@ TEST_F(OpenTest, ResourcesAskedForWhileOpeningAreAnsweredFromJava) {
 
   PAN_RESOURCEINFO found = EngineResource(handle);
   EXPECT_STREQ(found.szResolved, "c:/fonts/drafting.ttf");
-  EXPECT_EQ(found.nMissing, 0);
+  EXPECT_EQ(found.nFound, 1);
   EXPECT_EQ(context->GetResourseHandler()->m_ResolvedPaths[u"c:/fonts/drafting.ttf"], u"/srv/fonts/drafting.ttf");
   EXPECT_EQ(context->GetPartialResults(env), nullptr);  // the open's task has ended
   context.reset();
@@ -148,7 +148,7 @@ TEST_F(OpenTest, CancellingEndsTheOpenWithoutTheResource) {
   context->CancelCurrentTask();
   opener.join();
   EXPECT_LT(took, 30);
-  EXPECT_EQ(EngineResource(handle).nMissing, 1);
+  EXPECT_EQ(EngineResource(handle).nFound, 0);
   EXPECT_EQ(context->GetControl()->GetFile().nPages, 1);  // the document opened all the same
   context.reset();
   NATIVE(destroyDolvControl)(env, nullptr, handle);
@@ -161,7 +161,7 @@ TEST_F(OpenTest, AnUnansweredRequestEndsTheOpenAfterTheTimeout) {
   opener.join();
   EXPECT_GE(took, 0.9);
   EXPECT_LT(took, 5);  // one second in two waits, with room for a slow machine
-  EXPECT_EQ(EngineResource(handle).nMissing, 1);
+  EXPECT_EQ(EngineResource(handle).nFound, 0);
   NATIVE(destroyDolvControl)(env, nullptr, handle);
 }
 

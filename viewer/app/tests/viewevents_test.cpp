@@ -112,7 +112,7 @@ TEST_F(ViewEventsTest, AnInPlaceReloadRecountsResourcesAndKeepsThePageViewWithTh
   EXPECT_EQ(View()->GetPageViewRange(), nullptr);
   Doc()->SetInPlaceUpdate(TRUE);
   Notify(PAN_CTLN_UPDATED, 0, PAN_UPDATED_NEWFILE);
-  EXPECT_EQ(Doc()->GetMissingResourceCount(true), 2);  // the two found
+  EXPECT_EQ(Doc()->GetMissingResourceCount(true), 1);  // the one not found
   EXPECT_FALSE(Doc()->IsInPlaceUpdate());
   const tagPAN_Rect* kept = View()->GetPageViewRange();
   ASSERT_NE(kept, nullptr);

@@ -460,7 +460,7 @@ TEST_F(ViewFileTest, CustomPropertiesOfTheFileGetAPageOnlyWhenThereAreAny) {
 
   std::vector<std::unique_ptr<CPropertyPage>> pages;
   CCusPropDlg* custom = pagesFor(
-      Drawing("props.json", R"("properties": {"Author": "Ann \u00c5s", "Project": "Bridge 7"}, )"), pages);
+      Drawing("props.json", R"("properties": {"Author": "Ann \u00c5s", "Project": "\u041c\u043e\u0441\u0442 7 \u03b3\u03ad\u03c6\u03c5\u03c1\u03b1"}, )"), pages);
   ASSERT_NE(custom, nullptr);
   ASSERT_EQ(custom->GetProperties().size(), 2u);
   EXPECT_EQ(custom->GetProperties()[0].first, u"Author");
@@ -479,7 +479,8 @@ TEST_F(ViewFileTest, CustomPropertiesOfTheFileGetAPageOnlyWhenThereAreAny) {
   });
   sheet.DoModal();
   AfxSetModalResponder(nullptr);
-  EXPECT_EQ(rows, (std::vector<std::string>{"Author=Ann \xc3\x85s", "Project=Bridge 7"}));
+  // Latin, Cyrillic and Greek side by side: every script shown, as UTF-8.
+  EXPECT_EQ(rows, (std::vector<std::string>{"Author=Ann \xc3\x85s", "Project=\u041c\u043e\u0441\u0442 7 \u03b3\u03ad\u03c6\u03c5\u03c1\u03b1"}));
 }
 
 // A document of a document-management library with a PNG rendition.

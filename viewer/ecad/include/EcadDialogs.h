@@ -7,6 +7,8 @@
 
 #include <PanToolDialog.h>
 
+#include <utility>
+
 #define WM_NYX_ECADENTITYSV_CLOSED 2094
 #define WM_NYX_ECADBOM_CLOSED 2096
 
@@ -34,6 +36,15 @@ class CEcadBomDlg : public CPanToolDialog {
  private:
   HGLOBAL m_hEntities;
   DWORD m_dwFlags;
+};
+
+// One attribute the bill of materials offers as a column in its column
+// configuration: whether it is chosen, and its name (the record's own copy).
+class CEcadBomAttribute {
+ public:
+  CEcadBomAttribute(CString name, BYTE chosen) : m_bChosen(chosen), m_strName(std::move(name)) {}
+  BYTE m_bChosen;
+  CString m_strName;
 };
 
 // The design-rule check of the view's design; the view keeps it while its

@@ -85,15 +85,44 @@ class CVecPropDlg : public CFilePropPage {
   PAN_CtlFileInfo m_info;
   IPanConvertView* m_pView;
 };
+// An owner-drawn list of resources: per entry (its record as item data) the
+// found or not-found picture with the name, and below it the path picture
+// with the path (or, without one, the text the document names it by).
+class CResourceInfoListBox : public CListBox {
+ public:
+  CResourceInfoListBox();
+  ~CResourceInfoListBox() override;
+  void MeasureItem(LPMEASUREITEMSTRUCT item) override;
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
+  // The widest text end so far (+ 6), the list's horizontal extent.
+  int GetWidestExtent() const { return m_nWidest; }
+  // One line's height: the system font's height less its descent, at least 15.
+  int LineHeight() const;
+
+ private:
+  int m_nWidest = 0;
+  int m_nTextHeight = 0, m_nCharWidth = 0;
+  HBITMAP m_hFound, m_hMissing, m_hPath;  // 15 x 15, 15 x 15, 34 x 15
+};
+
+// The resources the document refers to, in four lists by kind: 6056 kind 0,
+// 6057 kind 1, 6058 kind 2, 6059 kinds 3 and 4. A resource found in the
+// document's own folder shows its file name only.
 class CResourceInfoVC : public CFilePropPage {
  public:
-  CResourceInfoVC(CDOLVControl* control, CWnd* view, LPCSTR folder)
-      : CFilePropPage(IDD_FILEPROP_RESOURCES, control, ""), m_pView(view), m_strFolder(folder ? folder : "") {}
+  CResourceInfoVC(CDOLVControl* control, CWnd* view, LPCSTR folder);
   const CString& GetFolder() const { return m_strFolder; }
+  const std::vector<PAN_RESOURCEINFO>& GetResources() const { return m_resources; }
+  CResourceInfoListBox& GetList(int i) { return m_lists[i]; }
+
+ protected:
+  BOOL OnInitDialog() override;
 
  private:
   CWnd* m_pView;
   CString m_strFolder;
+  std::vector<PAN_RESOURCEINFO> m_resources;
+  CResourceInfoListBox m_lists[4];
 };
 // The document's attributes in its document-management system: a tree of
 // "name = value" rows under one root.

@@ -1,14 +1,16 @@
 // The pages of the file properties sheet: templates registered on first use,
-// the file's fields, the general, raster, vector and PDF pages, custom
-// properties and document-management attributes.
+// the file's fields, the general, raster, vector and PDF pages, the
+// resources, custom properties and document-management attributes.
 #include <FilePropPages.h>
 #include <DOLVControl.h>
+#include <DOLVException.h>
 #include <IPanDMS.h>
 #include <ctlbase/panprops.h>
 #include <afxrescode.h>
 #include <uilang.h>
 #include <viewcore/panview.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -33,12 +35,28 @@ void RegisterTemplates() {
   static const Page kPages[] = {{IDD_FILEPROP_CUSTOM, "IDS_FILEPROP_CUSTOM", "Custom"},
                                 {IDD_FILEPROP_RESOURCES, "IDS_FILEPROP_RESOURCES", "Resources"},
                                 {IDD_FILEPROP_DMSATTRIBUTES, "IDS_FILEPROP_DMS", "Attributes"}};
+  const std::pair<const char*, const char*> texts[] = {{"D_RESOURCES_FONTS", "Fonts"},
+                                                       {"D_RESOURCES_LINESTYLES", "Line styles"},
+                                                       {"D_RESOURCES_SHAPES", "Shapes"},
+                                                       {"D_RESOURCES_XREFS", "External references"}};
+  CTranslationUtils::AddEnglishDefaults(texts);
   for (const Page& p : kPages) {
     CDialogTemplateDesc desc;
     desc.caption = (LPCSTR)CTranslationUtils::sTranslate(p.key, p.caption);
     desc.dwStyle = WS_CHILD;
     desc.cx = 360;
-    desc.cy = 260;
+    desc.cy = p.id == IDD_FILEPROP_RESOURCES ? 380 : 260;
+    if (p.id == IDD_FILEPROP_RESOURCES) {
+      // Four lists under their labels, one per kind of resource.
+      const char* labels[] = {"D_RESOURCES_FONTS", "D_RESOURCES_LINESTYLES", "D_RESOURCES_SHAPES", "D_RESOURCES_XREFS"};
+      for (int i = 0; i < 4; ++i) {
+        desc.items.push_back({"Static", labels[i], -1, 0, 8, 4 + 92 * i, 340, 14});
+        desc.items.push_back({"ListBox", "", 6056 + i,
+                              WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_OWNERDRAWVARIABLE |
+                                  LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+                              8, 18 + 92 * i, 344, 76});
+      }
+    }
     AfxRegisterDialogTemplate(p.id, desc);
   }
 }
@@ -49,6 +67,171 @@ CFilePropPage::CFilePropPage(UINT templateId, CDOLVControl* control, LPCSTR titl
     : m_pControl(control), m_strTitle(title ? title : "") {
   RegisterTemplates();
   Construct(templateId);
+}
+
+// ---- resources -------------------------------------------------------------------------------
+
+namespace {
+
+// The list's pictures, drawn on white (the colour left out when drawn):
+// found, a green tick; not found, a red cross; the path, a folder.
+HBITMAP MakePicture(int kind) {
+  const int w = kind == 2 ? 34 : 15, h = 15;
+  HDC screen = ::GetDC(nullptr);
+  HBITMAP bmp = ::CreateCompatibleBitmap(screen, w, h);
+  ::ReleaseDC(nullptr, screen);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc, bmp);
+  RECT all{0, 0, w, h};
+  ::FillSolidRect(dc, &all, RGB(255, 255, 255));
+  HPEN pen = ::CreatePen(PS_SOLID, 2, kind == 0 ? RGB(0, 150, 0) : kind == 1 ? RGB(200, 0, 0) : RGB(150, 110, 0));
+  HGDIOBJ oldPen = ::SelectObject(dc, pen);
+  auto line = [&](int x1, int y1, int x2, int y2) {
+    ::MoveToEx(dc, x1, y1, nullptr);
+    ::LineTo(dc, x2, y2);
+  };
+  if (kind == 0) {
+    line(2, 8, 6, 12), line(6, 12, 13, 3);
+  } else if (kind == 1) {
+    line(3, 3, 12, 12), line(12, 3, 3, 12);
+  } else {
+    HBRUSH fill = ::CreateSolidBrush(RGB(240, 200, 80));
+    HGDIOBJ oldBrush = ::SelectObject(dc, fill);
+    POINT folder[] = {{20, 3}, {25, 3}, {27, 5}, {32, 5}, {32, 13}, {20, 13}};
+    ::Polygon(dc, folder, 6);
+    ::SelectObject(dc, oldBrush);
+    ::DeleteObject(fill);
+    line(2, 8, 16, 8);  // the path leads to the folder
+  }
+  ::SelectObject(dc, oldPen);
+  ::DeleteObject(pen);
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  return bmp;
+}
+
+// Copies a picture with white left out.
+void DrawPicture(HDC target, HBITMAP picture, int x, int y) {
+  BITMAP info{};
+  ::GetObject(picture, sizeof info, &info);
+  HDC dc = ::CreateCompatibleDC(target);
+  HGDIOBJ old = ::SelectObject(dc, picture);
+  for (int j = 0; j < info.bmHeight; ++j)
+    for (int i = 0; i < info.bmWidth; ++i)
+      if (COLORREF c = ::GetPixel(dc, i, j); c != RGB(255, 255, 255)) ::SetPixel(target, x + i, y + j, c);
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+}
+
+// A fixed-width text field of a record, up to its terminator or its end.
+std::string Field(const char* text, size_t room) { return std::string(text, strnlen(text, room)); }
+
+}  // namespace
+
+CResourceInfoListBox::CResourceInfoListBox()
+    : m_hFound(MakePicture(0)), m_hMissing(MakePicture(1)), m_hPath(MakePicture(2)) {
+  HFONT font = (HFONT)::GetStockObject(SYSTEM_FONT);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc, font);
+  TEXTMETRICA tm{};
+  ::GetTextMetricsA(dc, &tm);
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  m_nTextHeight = tm.tmHeight - tm.tmDescent;
+  m_nCharWidth = tm.tmAveCharWidth;
+}
+
+CResourceInfoListBox::~CResourceInfoListBox() {
+  ::DeleteObject(m_hFound);
+  ::DeleteObject(m_hMissing);
+  ::DeleteObject(m_hPath);
+}
+
+int CResourceInfoListBox::LineHeight() const { return std::max(15, m_nTextHeight); }
+
+void CResourceInfoListBox::MeasureItem(LPMEASUREITEMSTRUCT item) {
+  CRect client;
+  if (GetSafeHwnd()) GetClientRect(&client);
+  item->itemWidth = (UINT)client.Width();
+  item->itemHeight = (UINT)(2 * LineHeight());
+}
+
+void CResourceInfoListBox::DrawItem(LPDRAWITEMSTRUCT item) {
+  const auto* record = reinterpret_cast<const PAN_RESOURCEINFO*>(item->itemData);
+  if (!record || item->itemID == (UINT)-1) return;
+  HDC dc = item->hDC;
+  const RECT& r = item->rcItem;
+  const bool selected = (item->itemState & ODS_SELECTED) != 0;
+  COLORREF oldText = ::GetTextColor(dc), oldBack = ::GetBkColor(dc);
+  if (selected) {
+    ::SetTextColor(dc, ::GetSysColor(COLOR_HIGHLIGHTTEXT));
+    ::SetBkColor(dc, ::GetSysColor(COLOR_HIGHLIGHT));
+  }
+  ::FillSolidRect(dc, &r, ::GetBkColor(dc));
+  const int line = LineHeight();
+  auto text = [&](int x, int y, const std::string& s) {
+    ::TextOutA(dc, x, y, s.c_str(), (int)s.size());
+    SIZE size{};
+    ::GetTextExtentPoint32A(dc, s.c_str(), (int)s.size(), &size);
+    if (x + size.cx + 6 > m_nWidest) {
+      m_nWidest = x + size.cx + 6;
+      SetHorizontalExtent(m_nWidest);
+    }
+  };
+  DrawPicture(dc, record->nFound ? m_hFound : m_hMissing, r.left, r.top);
+  text(r.left + 15 + 6, r.top, Field(record->szName, sizeof record->szName));
+  DrawPicture(dc, m_hPath, 27, r.top + line);
+  std::string path = Field(record->szResolved, sizeof record->szResolved);
+  if (path.empty()) {
+    path = Field(record->szPath, sizeof record->szPath);
+    path = path.substr(0, path.find('\x01'));
+  }
+  text(27 + 34 + 6, r.top + line, path);
+  if (item->itemState & ODS_FOCUS) ::DrawFocusRect(dc, &r);
+  ::SetTextColor(dc, oldText);
+  ::SetBkColor(dc, oldBack);
+}
+
+CResourceInfoVC::CResourceInfoVC(CDOLVControl* control, CWnd* view, LPCSTR folder)
+    : CFilePropPage(IDD_FILEPROP_RESOURCES, control, ""), m_pView(view), m_strFolder(folder ? folder : "") {
+  if (!control) return;
+  int count = 0;
+  try {
+    count = (int)control->GetResourceInfoState(nullptr, 0);
+    if (count > 0) {
+      m_resources.assign((size_t)count, PAN_RESOURCEINFO{});
+      int read = (int)control->GetResourceInfoState(m_resources.data(), count);
+      m_resources.resize((size_t)std::clamp(read, 0, count));
+    }
+  } catch (CDOLVException* e) {
+    e->Delete();
+    m_resources.clear();
+  }
+}
+
+BOOL CResourceInfoVC::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  CDialogTranslate::TranslateDlg(this, IDD_FILEPROP_RESOURCES);
+  for (int i = 0; i < 4; ++i)
+    if (CWnd* list = GetDlgItem(6056 + i)) m_lists[i].SubclassWindow(list->GetSafeHwnd());
+  for (PAN_RESOURCEINFO& record : m_resources) {
+    // A resource in the document's own folder is named by its file alone.
+    std::string path = Field(record.szResolved, sizeof record.szResolved);
+    const size_t slash = path.find_last_of("/\\");
+    if (!m_strFolder.IsEmpty() && slash != std::string::npos) {
+      std::string folder = (LPCSTR)m_strFolder;
+      while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+      if (path.substr(0, slash) == folder) {
+        std::string name = path.substr(slash + 1);
+        std::memset(record.szResolved, 0, sizeof record.szResolved);
+        std::memcpy(record.szResolved, name.data(), name.size());
+      }
+    }
+    const int list = record.nType >= 0 && record.nType <= 2 ? record.nType : record.nType == 3 || record.nType == 4 ? 3 : -1;
+    if (list < 0 || !m_lists[list].GetSafeHwnd()) continue;
+    m_lists[list].AddString(reinterpret_cast<LPCSTR>(&record));
+  }
+  return TRUE;
 }
 
 // ---- custom properties -------------------------------------------------------------------------

@@ -5,8 +5,12 @@
 #include <afxresponder.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <gdi/gdiextra.h>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -17,7 +21,24 @@ class CInfoControl : public CDOLVControl {
   PAN_CtlDimensions dims{};
   void GetFile(PAN_CtlFileInfo& i) override { i = info; }
   void GetDims(PAN_CtlDimensions& d) override { d = dims; }
+  std::vector<PAN_RESOURCEINFO> resources;
+  LRESULT GetResourceInfoState(PAN_RESOURCEINFO* buffer, int count) override {
+    if (!buffer) return (LRESULT)resources.size();
+    int n = std::min<int>(count, (int)resources.size());
+    std::copy(resources.begin(), resources.begin() + n, buffer);
+    return n;
+  }
 };
+
+PAN_RESOURCEINFO Resource(int type, const char* name, const char* referenced, const char* resolved) {
+  PAN_RESOURCEINFO r{};
+  r.nType = type;
+  std::strncpy(r.szName, name, sizeof r.szName - 1);
+  std::strncpy(r.szPath, referenced, sizeof r.szPath - 1);
+  std::strncpy(r.szResolved, resolved, sizeof r.szResolved - 1);
+  r.nFound = resolved[0] != 0;
+  return r;
+}
 
 // Shows the page in a sheet and reads the items; a hidden item reads "-".
 std::map<int, std::string> Fields(CPropertyPage& page, std::initializer_list<int> ids) {
@@ -113,4 +134,71 @@ TEST(FileProps, VectorExtentsUndoScaleAndPixelResolution) {
   EXPECT_EQ(f[6044], "-");
 }
 
+TEST(FileProps, ResourcesGoToTheListOfTheirKindNamedByFileInTheDocumentsFolder) {
+  CInfoControl control;
+  control.resources = {Resource(0, "Simplex", "simplex.shx", "/docs/plan/simplex.shx"),
+                       Resource(1, "Dashed", "dashed.lin", "/lib/dashed.lin"),
+                       Resource(3, "Site", "site.dwg\x01" "from the title block", ""),
+                       Resource(4, "Logo", "logo.png", "/docs/plan/logo.png"),
+                       Resource(7, "Other", "other", "/docs/plan/other"),
+                       Resource(-1, "Odd", "odd", "/docs/plan/odd")};
+  CResourceInfoVC page(&control, nullptr, "/docs/plan");
+  ASSERT_EQ(page.GetResources().size(), 6u);
+  struct Seen {
+    std::vector<std::vector<std::string>> lists;  // the resolved paths, list by list
+    int itemHeight = 0, lineHeight = 0;
+    COLORREF foundTick = 0, missingCross = 0;
+  } seen;
+  CPropertySheet sheet("props");
+  sheet.AddPage(&page);
+  AfxSetModalResponder([&](CWnd* dlg) -> INT_PTR {
+    for (int i = 0; i < 4; ++i) {
+      CResourceInfoListBox& list = page.GetList(i);
+      std::vector<std::string> rows;
+      for (int row = 0; list.GetSafeHwnd() && row < list.GetCount(); ++row)
+        rows.push_back(reinterpret_cast<const PAN_RESOURCEINFO*>(list.GetItemData(row))->szResolved);
+      seen.lists.push_back(rows);
+    }
+    seen.itemHeight = page.GetList(3).GetItemHeight(0);
+    seen.lineHeight = page.GetList(3).LineHeight();
+    EXPECT_TRUE(GdiRenderWindowToPng(dlg->GetSafeHwnd(), "resources.png"));
+    // The pictures at each entry's top left: a tick found, a cross not.
+    HBITMAP shot = GdiRenderWindow(page.GetList(3).GetSafeHwnd());
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, shot);
+    auto strongest = [&](int top, int channel) {
+      COLORREF best = RGB(255, 255, 255);
+      for (int y = top; y < top + 15; ++y)
+        for (int x = 0; x < 16; ++x) {
+          COLORREF c = GetPixel(dc, x, y);
+          int v = channel == 0 ? GetRValue(c) - GetGValue(c) : GetGValue(c) - GetRValue(c);
+          int b = channel == 0 ? GetRValue(best) - GetGValue(best) : GetGValue(best) - GetRValue(best);
+          if (v > b) best = c;
+        }
+      return best;
+    };
+    CRect first, second;
+    page.GetList(3).GetItemRect(0, &first);
+    page.GetList(3).GetItemRect(1, &second);
+    seen.missingCross = strongest(first.top, 0);
+    seen.foundTick = strongest(second.top, 1);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(shot);
+    return IDCANCEL;
+  });
+  sheet.DoModal();
+  AfxSetModalResponder(nullptr);
+  ASSERT_EQ(seen.lists.size(), 4u);
+  EXPECT_EQ(seen.lists[0], (std::vector<std::string>{"simplex.shx"})) << "in the document's folder: the file alone";
+  EXPECT_EQ(seen.lists[1], (std::vector<std::string>{"/lib/dashed.lin"})) << "elsewhere: the whole path";
+  EXPECT_TRUE(seen.lists[2].empty());
+  EXPECT_EQ(seen.lists[3], (std::vector<std::string>{"", "logo.png"})) << "kinds 3 and 4 share a list; 7 and -1 none";
+  EXPECT_EQ(seen.itemHeight, 2 * seen.lineHeight);
+  EXPECT_GE(seen.lineHeight, 15);
+  EXPECT_GT(GetRValue(seen.missingCross), GetGValue(seen.missingCross) + 100) << "not found: the red cross";
+  EXPECT_GT(GetGValue(seen.foundTick), GetRValue(seen.foundTick) + 100) << "found: the green tick";
+}
+
 }  // namespace
+

@@ -30,6 +30,8 @@ class CCvtBatchDlg : public CCvtDlg {
   void FillFormatList() override;
   BOOL ShowsResolution(const CCvtFormat* format) override;
   BOOL IsSingleDocument() override { return FALSE; }
+  // The output is scaled by the percentage (not given an explicit size).
+  bool IsScaleSelected() const { return m_nSizeMode == 0; }
   void SetDefaultPageMode() override;
 
   BOOL OnInitDialog() override;

@@ -71,6 +71,9 @@ class CCvtDlg : public CDialog {
 
   // ---- further operations ----
   const PAN_CtlFileInfo& GetFileInfo();
+  // 1 when the engine window shows a 3D model (its file information read
+  // afresh), else 0.
+  int IsLayeredDocument();
   double GetScaleFactor() const;
   void UpdateScaleText(BOOL save);
   void UpdateBatchCheck();

@@ -1,21 +1,41 @@
-// The partial print preview: how the engine laid the page out on sheets,
-// each sheet's part of the document drawn as a numbered tile over the
-// printed range, with the sheet count and the paper size of a sheet.
+// The partial print preview: the paper size, printable area and drawing area
+// of the current print choices in the print units, and a picture of how the
+// engine laid the page out: the paper, the printable area and the drawing
+// at a scale, or the sheets side by side with their borders.
 #pragma once
 
 #include <afxwin.h>
+#include <ctlbase/panprint.h>
 
-class CNyxPrintRequest;
-
-// The picture of the tiles.
-class CSheetLayoutWnd : public CWnd {
+// The picture (a static control). Painted on a client device context.
+class CPartialPreviewCtrl : public CStatic {
  public:
-  const CNyxPrintRequest* m_pRequest = nullptr;
-  bool m_bYUp = true;  // document y grows upwards (drawings)
-  // The tile of a sheet in client coordinates; empty when there is none.
-  CRect TileRect(int sheet) const;
+  void SetRecord(const PAN_CtlPrintOptions* record, bool yUp) {
+    m_pRecord = record;
+    m_bYUp = yUp;
+  }
+  // Paints the picture of a client area of that size on a device context.
+  void Paint(HDC dc, const CRect& client);
+
+ protected:
   afx_msg void OnPaint();
   DECLARE_MESSAGE_MAP()
+
+ private:
+  // The paper, the printable area and the drawing at the record's scale.
+  void PaintScaleLayout(HDC dc, const CRect& client, HDC printer);
+  // The sheets side by side, their printed parts hatched, their borders.
+  void PaintPageLayout(HDC dc, const CRect& client, HDC printer);
+  // A printer-pixel point in the picture.
+  POINT Map(double x, double y) const;
+  RECT MapRect(double left, double top, double right, double bottom) const;
+
+  const PAN_CtlPrintOptions* m_pRecord = nullptr;
+  bool m_bYUp = false;
+  int m_nLeft = 3, m_nTop = 3;
+  double m_dScale = 1;
+  double m_dOriginX = 0, m_dOriginY = 0;
+  int m_nClientHeight = 0;
 };
 
 class CPartialPrintPreviewDlg : public CDialog {
@@ -24,19 +44,15 @@ class CPartialPrintPreviewDlg : public CDialog {
   explicit CPartialPrintPreviewDlg(CWnd* parent);
   ~CPartialPrintPreviewDlg() override;
 
-  // Shows the request's sheets modally. units: 0 pixels, 1 inches, 2
-  // millimetres, for the sheet size; yUp: the document's y axis points up.
-  INT_PTR ShowPreview(const CNyxPrintRequest& request, int units, bool yUp);
-  // "3 sheets (3 x 1)", and the printable size of a sheet in the units.
-  CString SheetText() const;
-  CString SizeText() const;
+  // Shows the record modally. units: the print units (0 pixels, 1 inches,
+  // 2 millimetres, 3 twips); yUp: the document's y axis points up.
+  INT_PTR Show(const PAN_CtlPrintOptions& record, int units, bool yUp);
 
   BOOL OnInitDialog() override;
-  CSheetLayoutWnd m_layout;
+  CPartialPreviewCtrl m_preview;  // on static 6101
 
  protected:
-  void DoDataExchange(CDataExchange* pDX) override;
-  const CNyxPrintRequest* m_pRequest = nullptr;
+  const PAN_CtlPrintOptions* m_pRecord = nullptr;
   int m_nUnits = 1;
-  bool m_bYUp = true;
+  bool m_bYUp = false;
 };

@@ -101,7 +101,7 @@ void CCvtBatchDlg::FillFormatList() {
 }
 
 BOOL CCvtBatchDlg::ShowsResolution(const CCvtFormat* format) {
-  return CCvtDlg::ShowsResolution(format) || m_nSizeMode == 0;
+  return CCvtDlg::ShowsResolution(format) || IsScaleSelected();
 }
 
 void CCvtBatchDlg::SetDefaultPageMode() {

@@ -349,6 +349,8 @@ int CCvtDlg::GetUnits() {
   return 0;
 }
 
+int CCvtDlg::IsLayeredDocument() { return Is3D(GetFileInfo()) ? 1 : 0; }
+
 double CCvtDlg::GetScaleFactor() const { return cvtsettings::ScaleFromText(m_strScale); }
 
 int CCvtDlg::GetPageCount() {
@@ -639,7 +641,7 @@ void CCvtDlg::UpdateScopeControls() {
   const CCvtFormat* format = GetSelectedFormat();
   if (!format) return;
   int selected = m_hEngine ? (int)::SendMessage(m_hEngine, PAN_CTLM_GETNUMSELS, 0, 0) : 0;
-  bool model = Is3D(GetFileInfo());
+  bool model = IsLayeredDocument();
   Show(CVC_AREA_SELECTED, model && format->m_nType != CVT_FORMAT_3D);
   Enable(CVC_AREA_SELECTED, selected > 0);
   if (format->m_nType == CVT_FORMAT_3D) {
@@ -899,7 +901,7 @@ void CCvtDlg::UpdateSourceInfo() {
   }
 }
 
-void CCvtDlg::UpdateBatchCheck() { Enable(CVC_BATCH, !Is3D(GetFileInfo()) && !m_bEmbedded); }
+void CCvtDlg::UpdateBatchCheck() { Enable(CVC_BATCH, !IsLayeredDocument() && !m_bEmbedded); }
 
 // ---- handlers -------------------------------------------------------------------------------
 

@@ -1,4 +1,5 @@
-// The partial print preview dialog and its picture of the sheets.
+// The partial print preview dialog, its paper, printable and drawing area
+// lines and its picture of the lay-out.
 #include <DOLVControl.h>
 #include <DOLVException.h>
 #include <PartialPreviewDlg.h>
@@ -6,6 +7,8 @@
 #include <PrintOptionsDlg.h>
 #include <PrintRecords.h>
 #include <PrintTextPages.h>
+#include <BatchPrint.h>
+#include <PrintDC.h>
 #include <afxdlgs.h>
 #include <viewcore/panview.h>
 #include <afxrescode.h>
@@ -14,10 +17,12 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 namespace {
 
-constexpr int kLayout = 6508, kSheets = 6509, kSize = 6510;
+constexpr int kPreview = 6101, kPaperSize = 6102, kPrintableArea = 6103, kDrawingArea = 6104;
+constexpr COLORREF kBackground = 0x7D7D7D, kDrawing = 0x969696, kPrintable = 0xC8A0A0;
 
 CString Tr(LPCSTR key, LPCSTR english) { return CTranslationUtils::sTranslate(key, english); }
 
@@ -25,95 +30,180 @@ void RegisterTemplate() {
   static std::once_flag once;
   std::call_once(once, [] {
     const std::pair<const char*, const char*> texts[] = {{"D_PARTIAL_PREVIEW_CAPTION", "Partial Print Preview"},
-                                                         {"IDS_PARTIAL_SHEETS", "%d sheets (%d x %d)"},
-                                                         {"IDS_PARTIAL_SHEET", "1 sheet"},
-                                                         {"IDS_PARTIAL_SIZE", "Printable area of a sheet: %s x %s %s"},
+                                                         {"IDS_PRINTER_PAPER_SIZE", "Paper size"},
+                                                         {"IDS_PRINTABLE_AREA", "Printable area"},
+                                                         {"IDS_DRAWING_AREA", "Drawing area"},
                                                          {"D_CLOSE", "Close"}};
     CTranslationUtils::AddEnglishDefaults(texts);
     CDialogTemplateDesc t;
     t.caption = "D_PARTIAL_PREVIEW_CAPTION";
     t.cx = 420;
-    t.cy = 380;
-    t.items = {{"Static", "", kLayout, WS_BORDER, 10, 10, 400, 280},
-               {"Static", "", kSheets, 0, 10, 298, 400, 18},
-               {"Static", "", kSize, 0, 10, 318, 400, 18},
-               {"Button", "D_CLOSE", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 324, 344, 86, 26}};
+    t.cy = 390;
+    t.items = {{"Static", "", kPreview, WS_BORDER, 10, 10, 400, 280},
+               {"Static", "", kPaperSize, 0, 10, 298, 400, 18},
+               {"Static", "", kPrintableArea, 0, 10, 318, 400, 18},
+               {"Static", "", kDrawingArea, 0, 10, 338, 400, 18},
+               {"Button", "D_CLOSE", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 324, 358, 86, 26}};
     AfxRegisterDialogTemplate(CPartialPrintPreviewDlg::IDD, t);
   });
 }
 
-// A length in printer pixels in the chosen unit.
-CString Length(double pixels, double dpi, int units) {
-  char text[64];
-  if (units == 0 || dpi <= 0) std::snprintf(text, sizeof text, "%.0f", pixels);
-  else if (units == 2) std::snprintf(text, sizeof text, "%.1f", pixels / dpi * 25.4);
-  else std::snprintf(text, sizeof text, "%.2f", pixels / dpi);
-  return text;
+HDC PrinterOf(const PAN_CtlPrintOptions* record) {
+  return record && record->pPrintDlg ? record->pPrintDlg->hDC : nullptr;
+}
+
+// The blocks the engine filled, each entry read only within its block.
+std::vector<RECT> PageRects(const PAN_CtlPrintOptions& record) {
+  std::vector<RECT> out;
+  if (!record.hSheetRects || record.nSheets <= 0) return out;
+  size_t n = std::min<size_t>((size_t)record.nSheets, ::GlobalSize(record.hSheetRects) / sizeof(RECT));
+  if (const auto* rects = static_cast<const RECT*>(::GlobalLock(record.hSheetRects))) {
+    out.assign(rects, rects + n);
+    ::GlobalUnlock(record.hSheetRects);
+  }
+  return out;
+}
+
+// The world range the first sheet starts at: x minimum, y minimum, y maximum.
+bool Placement(const PAN_CtlPrintOptions& record, double& xMin, double& yMin, double& yMax) {
+  if (!record.hSheetRanges || record.nSheets <= 0 || ::GlobalSize(record.hSheetRanges) < sizeof(tagPAN_Rect))
+    return false;
+  const auto* range = static_cast<const tagPAN_Rect*>(::GlobalLock(record.hSheetRanges));
+  if (!range) return false;
+  xMin = std::min(range->min.x, range->max.x);
+  yMin = std::min(range->min.y, range->max.y);
+  yMax = std::max(range->min.y, range->max.y);
+  ::GlobalUnlock(record.hSheetRanges);
+  return true;
+}
+
+void FillHatched(HDC dc, const RECT& r, COLORREF colour) {
+  HBRUSH brush = ::CreateHatchBrush(HS_DIAGCROSS, colour);
+  ::FillRect(dc, &r, brush);
+  ::DeleteObject(brush);
+}
+
+void FillSolid(HDC dc, const RECT& r, COLORREF colour) {
+  HBRUSH brush = ::CreateSolidBrush(colour);
+  ::FillRect(dc, &r, brush);
+  ::DeleteObject(brush);
 }
 
 }  // namespace
 
-// CSheetLayoutWnd ------------------------------------------------------------------------
+// CPartialPreviewCtrl --------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CSheetLayoutWnd, CWnd)
+BEGIN_MESSAGE_MAP(CPartialPreviewCtrl, CStatic)
   ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-CRect CSheetLayoutWnd::TileRect(int sheet) const {
-  tagPAN_Rect range{}, all{};
-  RECT device{};
-  if (!m_pRequest || !m_pRequest->GetSheet(sheet, range, device)) return CRect();
-  // The union of every sheet's range is what the picture shows.
-  bool first = true;
-  for (int i = 0; i < m_pRequest->SheetCount(); ++i) {
-    tagPAN_Rect r{};
-    RECT d{};
-    if (!m_pRequest->GetSheet(i, r, d)) continue;
-    double x1 = std::min(r.min.x, r.max.x), x2 = std::max(r.min.x, r.max.x);
-    double y1 = std::min(r.min.y, r.max.y), y2 = std::max(r.min.y, r.max.y);
-    if (first) all = {{x1, y1, 0}, {x2, y2, 0}};
-    else all = {{std::min(all.min.x, x1), std::min(all.min.y, y1), 0}, {std::max(all.max.x, x2), std::max(all.max.y, y2), 0}};
-    first = false;
+void CPartialPreviewCtrl::OnPaint() {
+  // The picture goes on a client device context; the paint one only validates.
+  {
+    CPaintDC validate(this);
   }
-  double w = all.max.x - all.min.x, h = all.max.y - all.min.y;
-  if (!(w > 0) || !(h > 0)) return CRect();
   CRect client;
   GetClientRect(&client);
-  client.DeflateRect(8, 8);
-  double k = std::min(client.Width() / w, client.Height() / h);
-  double left = client.left + (client.Width() - w * k) / 2, top = client.top + (client.Height() - h * k) / 2;
-  auto x = [&](double v) { return (int)std::lround(left + (v - all.min.x) * k); };
-  auto y = [&](double v) {
-    double t = m_bYUp ? all.max.y - v : v - all.min.y;
-    return (int)std::lround(top + t * k);
-  };
-  CRect r(x(std::min(range.min.x, range.max.x)), y(m_bYUp ? std::max(range.min.y, range.max.y) : std::min(range.min.y, range.max.y)),
-          x(std::max(range.min.x, range.max.x)), y(m_bYUp ? std::min(range.min.y, range.max.y) : std::max(range.min.y, range.max.y)));
-  r.NormalizeRect();
-  return r;
+  HDC dc = ::GetDC(m_hWnd);
+  Paint(dc, client);
+  ::ReleaseDC(m_hWnd, dc);
 }
 
-void CSheetLayoutWnd::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  dc.FillSolidRect(&client, RGB(160, 160, 160));
-  if (!m_pRequest) return;
-  HDC h = dc.GetSafeHdc();
-  HGDIOBJ pen = ::SelectObject(h, ::GetStockObject(BLACK_PEN));
-  ::SetBkMode(h, TRANSPARENT);
-  for (int i = 0; i < m_pRequest->SheetCount(); ++i) {
-    CRect r = TileRect(i);
-    if (r.IsRectEmpty()) continue;
-    dc.FillSolidRect(&r, RGB(255, 255, 255));
-    HGDIOBJ brush = ::SelectObject(h, ::GetStockObject(NULL_BRUSH));
-    ::Rectangle(h, r.left, r.top, r.right + 1, r.bottom + 1);
-    ::SelectObject(h, brush);
-    CString number;
-    number.Format("%d", i + 1);
-    ::DrawTextA(h, number, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+POINT CPartialPreviewCtrl::Map(double x, double y) const {
+  return POINT{(int)((x - m_dOriginX) * m_dScale) + m_nLeft, (int)((y - m_dOriginY) * m_dScale) + m_nTop};
+}
+
+RECT CPartialPreviewCtrl::MapRect(double left, double top, double right, double bottom) const {
+  POINT a = Map(left, top), b = Map(right, bottom);
+  return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+void CPartialPreviewCtrl::Paint(HDC dc, const CRect& client) {
+  m_nClientHeight = client.Height();
+  FillSolid(dc, client, kBackground);
+  if (!m_pRecord || m_pRecord->nAcross <= 0 || m_pRecord->nDown <= 0) return;
+  HDC printer = PrinterOf(m_pRecord);
+  if (!printer) return;
+  // The record holds 0 for a fitted print; both values set give a scale. A
+  // device context that is no printer has no paper: the background alone.
+  try {
+    if (m_pRecord->dScaleDrawing != 0 && m_pRecord->dScalePaper != 0)
+      PaintScaleLayout(dc, client, printer);
+    else
+      PaintPageLayout(dc, client, printer);
+  } catch (CException* e) {
+    e->Delete();
   }
-  ::SelectObject(h, pen);
+}
+
+void CPartialPreviewCtrl::PaintScaleLayout(HDC dc, const CRect& client, HDC printer) {
+  m_nLeft = m_nTop = 3;
+  m_dOriginX = m_dOriginY = 0;
+  const double availW = client.Width() - 7, availH = client.Height() - 7;
+  CPrintDC pdc(printer);
+  double pw = 0, ph = 0;
+  pdc.GetPhysicalPageSize(pw, ph, kDCUnitPixels);
+  double e[2] = {m_pRecord->dScalePaper / m_pRecord->dScaleDrawing, 0};
+  pdc.ConvertUnits(e, 1, PanUnitsToDCUnits(m_pRecord->nUnits), kDCUnitPixels, FALSE);
+  const double k = e[0];
+  const std::vector<RECT> pages = PageRects(*m_pRecord);
+  const RECT printable = pages.empty() ? RECT{} : pages[0];
+  double px = 0, py = 0, pyMax = 0;
+  Placement(*m_pRecord, px, py, pyMax);
+  const tagPAN_Rect& range = m_pRecord->Range;
+  const double xMin = std::min(range.min.x, range.max.x), xMax = std::max(range.min.x, range.max.x);
+  const double yMin = std::min(range.min.y, range.max.y), yMax = std::max(range.min.y, range.max.y);
+  double dl = xMin * k, dr = xMax * k, dt, db, dx = printable.left - px * k, dy;
+  if (m_bYUp) {
+    dt = -(yMax * k), db = -(yMin * k), dy = printable.top + pyMax * k;
+  } else {
+    dt = yMin * k, db = yMax * k, dy = printable.top - py * k;
+  }
+  dl += dx, dr += dx, dt += dy, db += dy;
+  const double boundsL = std::min({0.0, (double)printable.left, dl}), boundsT = std::min({0.0, (double)printable.top, dt});
+  const double boundsR = std::max({pw, (double)printable.right, dr}), boundsB = std::max({ph, (double)printable.bottom, db});
+  const double bw = boundsR - boundsL, bh = boundsB - boundsT;
+  // Nothing to lay out: the background alone.
+  if (!(bw > 0) || !(bh > 0) || !(availW > 0) || !(availH > 0)) return;
+  m_dScale = std::min(availH / bh, availW / bw);
+  m_dOriginX = boundsL, m_dOriginY = boundsT;
+  FillHatched(dc, MapRect(dl, dt, dr, db), kDrawing);
+  FillSolid(dc, MapRect(0, 0, pw, ph), RGB(255, 255, 255));
+  FillHatched(dc, MapRect(printable.left, printable.top, printable.right, printable.bottom), kPrintable);
+}
+
+void CPartialPreviewCtrl::PaintPageLayout(HDC dc, const CRect& client, HDC printer) {
+  CPrintDC pdc(printer);
+  double pw = 0, ph = 0;
+  pdc.GetPhysicalPageSize(pw, ph, kDCUnitPixels);
+  const int across = m_pRecord->nAcross, down = m_pRecord->nDown;
+  const double W = pw * across, H = ph * down;
+  if (!(W > 0) || !(H > 0)) return;
+  const double availW = client.Width() - 7, availH = client.Height() - 7;
+  m_dScale = std::min(availW / W, availH / H);
+  if (!(m_dScale > 0)) return;
+  m_nLeft = 3 + (int)(availW - W * m_dScale) / 2;
+  m_nTop = 3 + (int)(availH - H * m_dScale) / 2;
+  m_dOriginX = m_dOriginY = 0;
+  FillSolid(dc, MapRect(0, 0, W, H), RGB(255, 255, 255));
+  const std::vector<RECT> pages = PageRects(*m_pRecord);
+  for (size_t i = 0; i < pages.size() && i < size_t(across) * down; ++i) {
+    const double ox = double(i % across) * pw, oy = double(i / across) * ph;
+    const RECT& r = pages[i];
+    FillHatched(dc, MapRect(r.left + ox, r.top + oy, r.right + ox, r.bottom + oy), kPrintable);
+  }
+  HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+  for (int c = 1; c < across; ++c) {
+    POINT a = Map(c * pw, 0), b = Map(c * pw, H);
+    ::MoveToEx(dc, a.x, a.y, nullptr);
+    ::LineTo(dc, b.x, b.y);
+  }
+  for (int r = 1; r < down; ++r) {
+    POINT a = Map(0, r * ph), b = Map(W, r * ph);
+    ::MoveToEx(dc, a.x, a.y, nullptr);
+    ::LineTo(dc, b.x, b.y);
+  }
+  ::SelectObject(dc, old);
 }
 
 // CPartialPrintPreviewDlg ----------------------------------------------------------------
@@ -121,59 +211,54 @@ void CSheetLayoutWnd::OnPaint() {
 CPartialPrintPreviewDlg::CPartialPrintPreviewDlg(CWnd* parent) : CDialog(IDD, parent) { RegisterTemplate(); }
 
 CPartialPrintPreviewDlg::~CPartialPrintPreviewDlg() {
-  if (m_layout.GetSafeHwnd()) m_layout.UnsubclassWindow();
+  if (m_preview.GetSafeHwnd()) m_preview.UnsubclassWindow();
   if (GetSafeHwnd()) DestroyWindow();
 }
 
-INT_PTR CPartialPrintPreviewDlg::ShowPreview(const CNyxPrintRequest& request, int units, bool yUp) {
-  m_pRequest = &request;
+INT_PTR CPartialPrintPreviewDlg::Show(const PAN_CtlPrintOptions& record, int units, bool yUp) {
+  m_pRecord = &record;
   m_nUnits = units;
   m_bYUp = yUp;
-  m_layout.m_pRequest = &request;
-  m_layout.m_bYUp = yUp;
+  m_preview.SetRecord(&record, yUp);
   INT_PTR answer = DoModal();
-  m_layout.m_pRequest = nullptr;
-  m_pRequest = nullptr;
+  m_preview.SetRecord(nullptr, yUp);
+  m_pRecord = nullptr;
   return answer;
-}
-
-CString CPartialPrintPreviewDlg::SheetText() const {
-  int n = m_pRequest ? m_pRequest->SheetCount() : 0;
-  if (n == 1) return Tr("IDS_PARTIAL_SHEET", "1 sheet");
-  CString text;
-  const PAN_CtlPrintOptions& rec = m_pRequest ? m_pRequest->Record() : PAN_CtlPrintOptions{};
-  text.Format(Tr("IDS_PARTIAL_SHEETS", "%d sheets (%d x %d)"), n, (int)std::max<int16_t>(1, rec.nAcross),
-              (int)std::max<int16_t>(1, rec.nDown));
-  return text;
-}
-
-CString CPartialPrintPreviewDlg::SizeText() const {
-  tagPAN_Rect range{};
-  RECT device{};
-  if (!m_pRequest || !m_pRequest->GetSheet(0, range, device)) return CString();
-  const PAN_CtlPrintOptions& rec = m_pRequest->Record();
-  HDC printer = rec.pPrintDlg ? rec.pPrintDlg->hDC : nullptr;
-  double dpiX = printer ? ::GetDeviceCaps(printer, LOGPIXELSX) : 0, dpiY = printer ? ::GetDeviceCaps(printer, LOGPIXELSY) : 0;
-  double w = printer ? ::GetDeviceCaps(printer, HORZRES) : device.right - device.left;
-  double h = printer ? ::GetDeviceCaps(printer, VERTRES) : device.bottom - device.top;
-  static const char* const kUnits[] = {"px", "in", "mm"};
-  int units = m_nUnits >= 0 && m_nUnits <= 2 ? m_nUnits : 0;
-  CString text = Tr("IDS_PARTIAL_SIZE", "Printable area of a sheet: %s x %s %s");
-  CString out;
-  out.Format(text, (LPCSTR)Length(w, dpiX, units), (LPCSTR)Length(h, dpiY, units), kUnits[units]);
-  return out;
-}
-
-void CPartialPrintPreviewDlg::DoDataExchange(CDataExchange* pDX) {
-  CDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, kLayout, m_layout);
 }
 
 BOOL CPartialPrintPreviewDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD);
-  SetDlgItemText(kSheets, SheetText());
-  SetDlgItemText(kSize, SizeText());
+  if (CWnd* item = GetDlgItem(kPreview)) m_preview.SubclassWindow(item->GetSafeHwnd());
+  HDC printer = PrinterOf(m_pRecord);
+  if (!m_pRecord || !GetDlgItem(kPaperSize) || !GetDlgItem(kPrintableArea) || !GetDlgItem(kDrawingArea) || !printer)
+    return TRUE;
+  const int dcUnits = PrintUnitsToDCUnits(m_nUnits);
+  CString unit = GetPrintUnitsName(dcUnits);
+  if (unit.IsEmpty()) unit = "in";
+  CPrintDC pdc(printer);
+  double pw = 0, ph = 0, uw = 0, uh = 0;
+  pdc.GetPhysicalPageSize(pw, ph, kDCUnitPixels);
+  pdc.GetPhysicalPageSize(uw, uh, dcUnits);
+  auto line = [&](LPCSTR key, LPCSTR english, double w, double h) {
+    CString text;
+    text.Format("%s: %.2f %s x %.2f %s", (LPCSTR)Tr(key, english), w, (LPCSTR)unit, h, (LPCSTR)unit);
+    return text;
+  };
+  SetDlgItemText(kPaperSize, line("IDS_PRINTER_PAPER_SIZE", "Paper size", uw, uh));
+  if (uw == 0 || pw == 0) return TRUE;
+  const double k = pw / uw;
+  // The printable area in printer pixels: the printer's border to its far side.
+  const double left = ::GetDeviceCaps(printer, PHYSICALOFFSETX), top = ::GetDeviceCaps(printer, PHYSICALOFFSETY);
+  const double right = left + ::GetDeviceCaps(printer, HORZRES), bottom = top + ::GetDeviceCaps(printer, VERTRES);
+  SetDlgItemText(kPrintableArea, line("IDS_PRINTABLE_AREA", "Printable area", (right - left) / k, (bottom - top) / k));
+  const std::vector<RECT> pages = PageRects(*m_pRecord);
+  const int across = std::max<int>(1, m_pRecord->nAcross), down = std::max<int>(1, m_pRecord->nDown);
+  double width = 0, height = 0;
+  for (int c = 0; c < across && c < (int)pages.size(); ++c) width += pages[c].right - pages[c].left;
+  for (int r = 0; r < down && size_t(r) * across < pages.size(); ++r)
+    height += pages[size_t(r) * across].bottom - pages[size_t(r) * across].top;
+  SetDlgItemText(kDrawingArea, line("IDS_DRAWING_AREA", "Drawing area", width / k, height / k));
   return TRUE;
 }
 
@@ -275,7 +360,7 @@ void CNyxPrintOptionsDlg::OnPartialPreview() {
   if (laidOut) {
     bool yUp = !(info.nType == 1 || info.nType == 3 || info.nType == 4 || info.nType == 5);
     CPartialPrintPreviewDlg dialog(m_hWnd ? this : nullptr);
-    dialog.ShowPreview(request, m_nUnits, yUp);
+    dialog.Show(request.Record(), m_nUnits, yUp);
   }
   if (savedOrientation != -1) turn(savedOrientation);
 }

@@ -1,7 +1,8 @@
 // The partial preview of the print options page: the engine's lay-out of
-// the current choices shown as tiles, a scale that needs too many sheets
-// turned to fit, a missing region refused, the paper turned to the page
-// only while the preview shows.
+// the current choices with the paper, printable and drawing area lines, a
+// scale that needs too many sheets turned to fit, a missing region refused,
+// the paper turned to the page only while the preview shows; the picture
+// of the sheets and of a scaled print.
 #include <DOLVControl.h>
 #include <PartialPreviewDlg.h>
 #include <PrintOptionsDlg.h>
@@ -11,6 +12,7 @@
 #include <viewcore/nullpanview.h>
 #include <win32/systest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -61,8 +63,8 @@ class CLayoutControl : public CDOLVControl {
 // What the dialog showed.
 struct Shown {
   int dialogs = 0;
-  std::string sheets, size;
-  std::vector<CRect> tiles;
+  std::string paper, printable, drawing;
+  int across = 0;
   short orientation = 0;
 };
 
@@ -85,10 +87,14 @@ class PartialPreviewTest : public PrinterTest {
       auto* partial = dynamic_cast<CPartialPrintPreviewDlg*>(dlg);
       if (!partial) return (INT_PTR)IDCANCEL;
       ++shown.dialogs;
-      shown.sheets = (LPCSTR)partial->SheetText();
-      shown.size = (LPCSTR)partial->SizeText();
-      if (partial->m_layout.GetSafeHwnd())
-        for (int i = 0; i < 3; ++i) shown.tiles.push_back(partial->m_layout.TileRect(i));
+      CString text;
+      partial->GetDlgItemText(6102, text);
+      shown.paper = (LPCSTR)text;
+      partial->GetDlgItemText(6103, text);
+      shown.printable = (LPCSTR)text;
+      partial->GetDlgItemText(6104, text);
+      shown.drawing = (LPCSTR)text;
+      EXPECT_EQ(partial->m_preview.GetDlgCtrlID(), 6101) << "the picture lies on its static";
       auto* dm = static_cast<DEVMODEA*>(::GlobalLock(mode));
       shown.orientation = dm->dmOrientation;
       ::GlobalUnlock(mode);
@@ -116,21 +122,17 @@ class PartialPreviewTest : public PrinterTest {
   std::vector<std::string> messages;
 };
 
-TEST_F(PartialPreviewTest, TheSheetsOfTheCurrentChoicesShowAsTiles) {
+TEST_F(PartialPreviewTest, TheSheetsOfTheCurrentChoicesShowWithPaperPrintableAndDrawingArea) {
   CProfileUtils::WriteProfileStringA("NyxPrintOptions", "AutoOrientation", "0");
   CNyxPrintOptionsDlg page(nullptr, &dialog, &control, nullptr, FALSE, FALSE, nullptr);
   page.LoadSettings();
   page.OnPartialPreview();
   ASSERT_EQ(shown.dialogs, 1);
-  EXPECT_EQ(shown.sheets, "3 sheets (3 x 1)");
-  // A letter sheet with a quarter-inch border: 8 x 10.5 in.
-  EXPECT_EQ(shown.size, "Printable area of a sheet: 8.00 x 10.50 in");
-  ASSERT_EQ(shown.tiles.size(), 3u);
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_FALSE(shown.tiles[i].IsRectEmpty());
-    EXPECT_LE(shown.tiles[i].right, shown.tiles[i + 1].left + 1) << "tile " << i + 1 << " lies left of the next";
-    EXPECT_EQ(shown.tiles[i].Height(), shown.tiles[i + 1].Height());
-  }
+  // A letter sheet with a quarter-inch border; three sheets of 8 x 10 in
+  // side by side.
+  EXPECT_EQ(shown.paper, "Paper size: 8.50 in x 11.00 in");
+  EXPECT_EQ(shown.printable, "Printable area: 8.00 in x 10.50 in");
+  EXPECT_EQ(shown.drawing, "Drawing area: 24.00 in x 10.00 in");
   ASSERT_EQ(control.asked.size(), 1u);
   EXPECT_EQ(control.asked[0].pPrintDlg, reinterpret_cast<PAN_PrintDlgHead*>(&dialog.m_pd));
   EXPECT_EQ(control.asked[0].dScaleDrawing, 0) << "fit asks no scale";
@@ -151,7 +153,7 @@ TEST_F(PartialPreviewTest, AScaleNeedingTooManySheetsIsShownFitted) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("32 sheets"), std::string::npos) << messages[0];
   EXPECT_EQ(page.m_nScaling, 0);
-  EXPECT_EQ(shown.sheets, "3 sheets (3 x 1)");
+  EXPECT_EQ(shown.drawing, "Drawing area: 24.00 in x 10.00 in") << "the fitted lay-out";
 }
 
 // A view in pan mode with items selected: the selection is the area.
@@ -196,11 +198,124 @@ TEST_F(PartialPreviewTest, AWidePageTurnsThePaperOnlyWhileItShows) {
   page.OnPartialPreview();
   ASSERT_EQ(shown.dialogs, 1);
   EXPECT_EQ(shown.orientation, DMORIENT_LANDSCAPE);
-  EXPECT_EQ(shown.size, "Printable area of a sheet: 10.50 x 8.00 in");
+  EXPECT_EQ(shown.printable, "Printable area: 10.50 in x 8.00 in");
   auto* dm = static_cast<DEVMODEA*>(::GlobalLock(mode));
   EXPECT_EQ(dm->dmOrientation, DMORIENT_PORTRAIT);
   ::GlobalUnlock(mode);
   EXPECT_EQ(::GetDeviceCaps(dc, HORZRES), 2400) << "the printer is portrait again";
 }
 
+// A lay-out record on the test printer: sheets of the printable area.
+class PreviewPictureTest : public PrinterTest {
+ protected:
+  void SetUp() override {
+    PrinterTest::SetUp();
+    head.hDC = dc;
+    record.pPrintDlg = &head;
+  }
+  void TearDown() override {
+    if (record.hSheetRects) ::GlobalFree(record.hSheetRects);
+    if (record.hSheetRanges) ::GlobalFree(record.hSheetRanges);
+    PrinterTest::TearDown();
+  }
+  void Sheets(int across, int down, RECT rect, tagPAN_Rect first) {
+    record.nAcross = (int16_t)across, record.nDown = (int16_t)down, record.nSheets = across * down;
+    record.hSheetRects = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(RECT) * record.nSheets);
+    record.hSheetRanges = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(tagPAN_Rect) * record.nSheets);
+    auto* rects = static_cast<RECT*>(::GlobalLock(record.hSheetRects));
+    for (int i = 0; i < record.nSheets; ++i) rects[i] = rect;
+    ::GlobalUnlock(record.hSheetRects);
+    *static_cast<tagPAN_Rect*>(::GlobalLock(record.hSheetRanges)) = first;
+    ::GlobalUnlock(record.hSheetRanges);
+  }
+  // Paints the picture into a 400 x 280 bitmap and keeps it as a PNG.
+  void Paint(const char* png) {
+    HDC screen = ::GetDC(nullptr);
+    mem = ::CreateCompatibleDC(screen);
+    bmp = ::CreateCompatibleBitmap(screen, 400, 280);
+    ::ReleaseDC(nullptr, screen);
+    old = ::SelectObject(mem, bmp);
+    CPartialPreviewCtrl preview;
+    preview.SetRecord(&record, yUp);
+    preview.Paint(mem, CRect(0, 0, 400, 280));
+    ::SelectObject(mem, old);
+    EXPECT_TRUE(GdiSaveBitmapPng(bmp, png));
+    old = ::SelectObject(mem, bmp);
+  }
+  void ReleasePicture() {
+    ::SelectObject(mem, old);
+    ::DeleteDC(mem);
+    ::DeleteObject(bmp);
+  }
+  int Count(COLORREF colour) {
+    int n = 0;
+    for (int y = 0; y < 280; ++y)
+      for (int x = 0; x < 400; ++x) n += ::GetPixel(mem, x, y) == colour;
+    return n;
+  }
+  // Runs of black pixels along a row (vertical lines) or a column.
+  int BlackRuns(bool alongRow, int at) {
+    int runs = 0;
+    bool in = false;
+    for (int i = 0; i < (alongRow ? 400 : 280); ++i) {
+      bool black = ::GetPixel(mem, alongRow ? i : at, alongRow ? at : i) == RGB(0, 0, 0);
+      runs += black && !in;
+      in = black;
+    }
+    return runs;
+  }
+  PAN_PrintDlgHead head{};
+  PAN_CtlPrintOptions record{};
+  bool yUp = false;
+  HDC mem = nullptr;
+  HBITMAP bmp = nullptr;
+  HGDIOBJ old = nullptr;
+};
+
+TEST_F(PreviewPictureTest, TwoByThreeSheetsShowOneVerticalAndTwoHorizontalBorders) {
+  // Letter at 300 dpi: 2550 x 3300 pixels, printable from 75 to 2475 and 3225.
+  Sheets(2, 3, RECT{75, 75, 2475, 3225}, {});
+  Paint("preview_2x3.png");
+  // The six sheets fill 76 x 66 of 400 x 280 at 0.0282: centred.
+  const double k = std::min(393.0 / 5100, 273.0 / 9900);
+  const int left = 3 + int(393 - 5100 * k) / 2, top = 3 + int(273 - 9900 * k) / 2;
+  const int sheetH = int(3300 * k), sheetW = int(2550 * k);
+  EXPECT_EQ(BlackRuns(true, top + sheetH / 2), 1) << "one border between the columns";
+  EXPECT_EQ(BlackRuns(false, left + sheetW / 2), 2) << "two borders between the rows";
+  EXPECT_EQ(::GetPixel(mem, 1, 1), RGB(0x7D, 0x7D, 0x7D)) << "the grey around the sheets";
+  EXPECT_EQ(::GetPixel(mem, left + 1, top + 1), RGB(255, 255, 255)) << "a sheet's unprintable border";
+  EXPECT_GT(Count(0xC8A0A0), 0) << "the printed parts hatched";
+  ReleasePicture();
+
+  // No sheets across: the grey alone.
+  record.nAcross = 0;
+  Paint("preview_none.png");
+  EXPECT_EQ(Count(RGB(0x7D, 0x7D, 0x7D)), 400 * 280);
+  ReleasePicture();
+}
+
+TEST_F(PreviewPictureTest, AScaledPrintShowsPaperPrintableAreaAndTheDrawingBeyondThePaper) {
+  // 1 in to 1 in: a drawing 12 in wide runs past the 8.5 in paper.
+  record.dScaleDrawing = 1, record.dScalePaper = 1, record.nUnits = PAN_PRINTUNITS_INCHES;
+  record.Range = {{0, 0, 0}, {12, 4, 0}};
+  Sheets(1, 1, RECT{75, 75, 2475, 3225}, {{0, 0, 0}, {8, 10.5, 0}});
+  Paint("preview_scale.png");
+  // Bounds 0..3675 wide (75 + 12 x 300) and 0..3300 high: 393 / 3675 scale.
+  const double k = std::min(273.0 / 3300, 393.0 / 3675);
+  EXPECT_EQ(::GetPixel(mem, 3 + int(30 * k), 3 + int(30 * k)), RGB(255, 255, 255)) << "the paper's border";
+  const int paperRight = 3 + int(2550 * k);
+  int drawing = 0, inside = 0;
+  for (int y = 0; y < 280; ++y)
+    for (int x = 0; x < 400; ++x) {
+      drawing += x > paperRight && ::GetPixel(mem, x, y) == 0x969696;
+      inside += x < paperRight && ::GetPixel(mem, x, y) == 0x969696;
+    }
+  EXPECT_GT(drawing, 0) << "the drawing's hatch right of the paper";
+  EXPECT_EQ(inside, 0) << "on the paper the paper and its printable area lie above the drawing";
+  EXPECT_GT(Count(0xC8A0A0), 0) << "the printable area's hatch";
+  EXPECT_EQ(::GetPixel(mem, 398, 270), RGB(0x7D, 0x7D, 0x7D)) << "below the drawing, beside the paper";
+  ReleasePicture();
+}
+
 }  // namespace
+

@@ -106,7 +106,7 @@ struct PAN_RESOURCEINFO {
   char szResolved[264];      // 532 empty when not found
   int32_t nID;               // 796
   char szStringID[8196];     // 800
-  int32_t nMissing;          // 8996, non-zero when the resource was not found
+  int32_t nFound;            // 8996, non-zero when the resource was found
 };
 
 struct PAN_OBJECT {
@@ -312,7 +312,7 @@ static_assert(sizeof(PAN_XREF) == 528 && offsetof(PAN_XREF, szFile) == 264 && of
 static_assert(sizeof(PAN_BOOKMARK) == 1556 && offsetof(PAN_BOOKMARK, szName) == 12 &&
               offsetof(PAN_BOOKMARK, szTarget) == 532);
 static_assert(sizeof(PAN_RESOURCEINFO) == 9000 && offsetof(PAN_RESOURCEINFO, szPath) == 268 &&
-              offsetof(PAN_RESOURCEINFO, szResolved) == 532 && offsetof(PAN_RESOURCEINFO, nMissing) == 8996);
+              offsetof(PAN_RESOURCEINFO, szResolved) == 532 && offsetof(PAN_RESOURCEINFO, nFound) == 8996);
 static_assert(sizeof(PAN_OBJECT) == 720);
 static_assert(sizeof(PAN_CtlFileFmt) == 192 && offsetof(PAN_CtlFileFmt, szDesc) == 0);
 static_assert(sizeof(PAN_CtlTransform) == 144 && offsetof(PAN_CtlTransform, Matrix) == 8);

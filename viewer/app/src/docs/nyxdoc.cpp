@@ -350,7 +350,7 @@ int CNyxDoc::GetMissingResourceCount(bool useCached) {
         std::vector<PAN_RESOURCEINFO> list((size_t)n);
         m_pViewControl->GetResourceInfoState(list.data(), n);
         for (const PAN_RESOURCEINFO& r : list)
-          if (r.nType >= 0 && r.nType <= 4 && r.nMissing == 0) ++count;
+          if (r.nType >= 0 && r.nType <= 4 && r.nFound == 0) ++count;
       }
     } catch (CDOLVException*) {
     }
