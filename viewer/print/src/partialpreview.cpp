@@ -30,7 +30,6 @@ void RegisterTemplate() {
   static std::once_flag once;
   std::call_once(once, [] {
     const std::pair<const char*, const char*> texts[] = {{"D_PARTIAL_PREVIEW_CAPTION", "Partial Print Preview"},
-                                                         {"IDS_PRINTER_PAPER_SIZE", "Paper size"},
                                                          {"IDS_PRINTABLE_AREA", "Printable area"},
                                                          {"IDS_DRAWING_AREA", "Drawing area"},
                                                          {"D_CLOSE", "Close"}};
@@ -245,7 +244,7 @@ BOOL CPartialPrintPreviewDlg::OnInitDialog() {
     text.Format("%s: %.2f %s x %.2f %s", (LPCSTR)Tr(key, english), w, (LPCSTR)unit, h, (LPCSTR)unit);
     return text;
   };
-  SetDlgItemText(kPaperSize, line("IDS_PRINTER_PAPER_SIZE", "Paper size", uw, uh));
+  SetDlgItemText(kPaperSize, line("IDS_PRINTER_PAPER_SIZE", "Paper", uw, uh));
   if (uw == 0 || pw == 0) return TRUE;
   const double k = pw / uw;
   // The printable area in printer pixels: the printer's border to its far side.

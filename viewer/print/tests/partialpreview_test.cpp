@@ -130,7 +130,7 @@ TEST_F(PartialPreviewTest, TheSheetsOfTheCurrentChoicesShowWithPaperPrintableAnd
   ASSERT_EQ(shown.dialogs, 1);
   // A letter sheet with a quarter-inch border; three sheets of 8 x 10 in
   // side by side.
-  EXPECT_EQ(shown.paper, "Paper size: 8.50 in x 11.00 in");
+  EXPECT_EQ(shown.paper, "Paper: 8.50 in x 11.00 in");
   EXPECT_EQ(shown.printable, "Printable area: 8.00 in x 10.50 in");
   EXPECT_EQ(shown.drawing, "Drawing area: 24.00 in x 10.00 in");
   ASSERT_EQ(control.asked.size(), 1u);
@@ -292,6 +292,19 @@ TEST_F(PreviewPictureTest, TwoByThreeSheetsShowOneVerticalAndTwoHorizontalBorder
   Paint("preview_none.png");
   EXPECT_EQ(Count(RGB(0x7D, 0x7D, 0x7D)), 400 * 280);
   ReleasePicture();
+
+  // A device context that is no printer has no page size: the grey alone,
+  // in either lay-out.
+  record.nAcross = 2;
+  HDC screen = ::CreateCompatibleDC(nullptr);
+  head.hDC = screen;
+  for (double scale : {0.0, 1.0}) {
+    record.dScaleDrawing = record.dScalePaper = scale;
+    Paint("preview_nopaper.png");
+    EXPECT_EQ(Count(RGB(0x7D, 0x7D, 0x7D)), 400 * 280) << scale;
+    ReleasePicture();
+  }
+  ::DeleteDC(screen);
 }
 
 TEST_F(PreviewPictureTest, AScaledPrintShowsPaperPrintableAreaAndTheDrawingBeyondThePaper) {

@@ -533,4 +533,41 @@ TEST(UcsAxes, ChosenAxisDrivesASquareSystem) {
   }
 }
 
+// A control that keeps the show requests it is sent.
+class CShowLog : public CDOLVControl {
+ public:
+  std::vector<PAN_CtlShowEntityRequest> shown;
+  void ShowEntity(const PAN_CtlShowEntityRequest& r) override { shown.push_back(r); }
+};
+
+TEST(SnapHighlights, TheSnapEntitiesAreShownAndTakenOffWithTheirKindsMasksAndColour) {
+  CShowLog control;
+  ASSERT_TRUE(control.CreateEx(0, AFX_WND_CLASS, "engine", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  {
+    C3DHighlightList list(&control);
+    list.SetFilter(SNAP3D_EDGE, nullptr, RGB(0, 0, 255));
+    EXPECT_TRUE(control.shown.empty()) << "no snap entities: nothing sent";
+    const std::vector<PanNodeRef> nodes = {{5, 0}, {9, 0}};
+    list.SetFilter(SNAP3D_ARCEDGE, &nodes, RGB(0, 0, 255));
+    ASSERT_EQ(control.shown.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      const PAN_CtlShowEntityRequest& r = control.shown[i];
+      EXPECT_EQ(r.nID, nodes[i].id);
+      EXPECT_EQ(r.hEntity, nullptr);
+      EXPECT_EQ(r.nAction, 1) << "highlight";
+      EXPECT_EQ(r.nValues[0], 2);
+      EXPECT_EQ(uint32_t(r.nValues[1]), uint32_t(PAN_TRACE_EDGES));
+      EXPECT_EQ(uint32_t(r.nValues[2]), uint32_t(PAN_TRACE_ARCEDGES));
+      EXPECT_EQ(COLORREF(r.nValues[3]), RGB(0, 0, 255));
+    }
+    control.shown.clear();
+    list.HideFilter();
+    ASSERT_EQ(control.shown.size(), 2u);
+    EXPECT_EQ(control.shown[1].nID, 9);
+    EXPECT_EQ(control.shown[1].nAction, 2) << "highlight taken off";
+    EXPECT_EQ(uint32_t(control.shown[1].nValues[1]), uint32_t(PAN_TRACE_EDGES));
+  }
+  control.DestroyWindow();
+}
+
 }  // namespace
