@@ -3,6 +3,7 @@
 #include <DOLVControl.h>
 #include <FilePropPages.h>
 #include <afxresponder.h>
+#include <viewcore/nullpanview.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,6 +133,15 @@ TEST(FileProps, VectorExtentsUndoScaleAndPixelResolution) {
   EXPECT_EQ(f[6038], "320.000000");
   EXPECT_EQ(f[6043], "-") << "no units and no view to ask";
   EXPECT_EQ(f[6044], "-");
+
+  // With a view: its document units, marked as the default.
+  struct CMillimetreView : CNullPanView {
+    int GetDocumentUnits() override { return 2; }
+  } view;
+  CVecPropDlg defaulted(info, "plan.dwg", &view);
+  f = Fields(defaulted, {6043, 6044});
+  EXPECT_NE(f[6043], "-");
+  EXPECT_EQ(f[6044], "mm(Default)");
 }
 
 TEST(FileProps, ResourcesGoToTheListOfTheirKindNamedByFileInTheDocumentsFolder) {

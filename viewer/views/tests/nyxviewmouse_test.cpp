@@ -423,6 +423,9 @@ TEST_F(ViewMouseTest, TheGlassShowsThePartUnderItThreeTimesLargerInItsBorder) {
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(shot);
+  // Letting the button go hides the glass.
+  glass->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, 80));
+  EXPECT_FALSE(glass->IsWindowVisible());
 
   // The magnify window keeps between 64 and 256 pixels a side.
   view.OnViewMagnifyWnd();
