@@ -70,6 +70,12 @@ class CBird : public CFrameWnd {
   // The tracker over the clone's picture, on the device context it painted.
   void DrawTracker(HDC dc) const;
   afx_msg void OnSize(UINT type, int cx, int cy);
+  // Over the frame or the clone: the cursor of the tracker part under the
+  // pointer (none: the arrow); elsewhere the framework's.
+  afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hit, UINT message);
+  // With a clone: the client area in the clone's background colour and the
+  // tracker over it.
+  afx_msg BOOL OnEraseBkgnd(CDC* dc);
   afx_msg void OnSysCommand(UINT id, LPARAM l);
   afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
   afx_msg void OnLButtonDown(UINT flags, CPoint point);

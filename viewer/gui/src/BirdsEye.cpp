@@ -9,6 +9,8 @@
 
 BEGIN_MESSAGE_MAP(CBird, CFrameWnd)
   ON_WM_SIZE()
+  ON_WM_SETCURSOR()
+  ON_WM_ERASEBKGND()
   ON_WM_SYSCOMMAND()
   ON_WM_LBUTTONDBLCLK()
   ON_MESSAGE(PAN_CTLN_PAINTED, &CBird::OnClonePainted)
@@ -152,6 +154,35 @@ void CBird::ApplyTrackerRect(const RECT& rect) {
     m_pMain->SetViewExtents(world);
   });
   UpdateViewRect();
+}
+
+BOOL CBird::OnSetCursor(CWnd* wnd, UINT hit, UINT message) {
+  if (wnd != this && !(m_pClone && wnd == m_pClone)) return CFrameWnd::OnSetCursor(wnd, hit, message);
+  if (wnd == this && hit != HTCLIENT) return CFrameWnd::OnSetCursor(wnd, hit, message);
+  POINT p{};
+  ::GetCursorPos(&p);
+  ScreenToClient(&p);
+  // Corners, edges, inside (HitTest's order).
+  static const LPCSTR kCursors[] = {IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZENS,
+                                    IDC_SIZEWE,   IDC_SIZENS,   IDC_SIZEWE,   IDC_SIZEALL};
+  const int part = HitTest(CPoint(p));
+  ::SetCursor(::LoadCursor(nullptr, part >= 0 && part <= 8 ? kCursors[part] : IDC_ARROW));
+  return TRUE;
+}
+
+BOOL CBird::OnEraseBkgnd(CDC* dc) {
+  if (!m_pClone || !dc) return CFrameWnd::OnEraseBkgnd(dc);
+  CRect client;
+  GetClientRect(&client);
+  COLORREF background = 0xFFFFFF;
+  IgnoreDOLVError([&] { background = m_pClone->GetFgBgColor(1); });
+  ::FillSolidRect(dc->GetSafeHdc(), &client, background);
+  // The tracker's rectangle is the clone's; the clone lies inset by a handle.
+  POINT before{};
+  ::SetViewportOrgEx(dc->GetSafeHdc(), kHandle, kHandle, &before);
+  DrawTracker(dc->GetSafeHdc());
+  ::SetViewportOrgEx(dc->GetSafeHdc(), before.x, before.y, nullptr);
+  return TRUE;
 }
 
 void CBird::DrawTracker(HDC dc) const {

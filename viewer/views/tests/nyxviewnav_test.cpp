@@ -505,6 +505,20 @@ TEST_F(NavTest, TheBirdsEyeShowsTheWholePageAndWhereTheViewIs) {
   clone->GetViewExtents(whole);
   EXPECT_LT(shown.max.x - shown.min.x, whole.max.x - whole.min.x) << "the clone keeps the whole page";
 
+  // The cursor tells the tracker's part under the pointer.
+  auto cursorAt = [&](int x, int y) {
+    POINT screen{x, y};
+    bird->ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    bird->SendMessage(WM_SETCURSOR, (WPARAM)bird->GetSafeHwnd(), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return ::GetCursor();
+  };
+  const int k = CBird::kHandle;
+  EXPECT_EQ(cursorAt((after.left + after.right) / 2 + k, (after.top + after.bottom) / 2 + k),
+            ::LoadCursor(nullptr, IDC_SIZEALL)) << "inside: a move";
+  EXPECT_EQ(cursorAt(after.right + k + 2, after.bottom + k + 2), ::LoadCursor(nullptr, IDC_SIZENWSE));
+  EXPECT_EQ(cursorAt(1, 1), ::LoadCursor(nullptr, IDC_ARROW));
+
   bird->SetInvert(TRUE);
   EXPECT_EQ(clone->GetImageEx(2), 1);
   EXPECT_EQ(control.GetImageEx(2), 0) << "only the clone";
