@@ -25,6 +25,9 @@ class AFX_EXT_CLASS CUnitUtils {
   // "IDS_UNIT_ANGLE_DEGREES" and "IDS_UNIT_ANGLE_RADIANS"; degrees are
   // selected. flags is not used.
   static void FillAngleUnitsCombo(CComboBox* pCombo, int flags);
+  // The short name of a unit ("mm", "in", ...); empty for a code that is
+  // not a unit.
+  static CString GetMeasureUnitString(short unit);
   // Selects the first item whose data is data; FALSE (selection kept) when
   // none has it.
   static BOOL SelectItemByData(CComboBox* pCombo, DWORD_PTR data);

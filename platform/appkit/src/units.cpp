@@ -45,6 +45,12 @@ double CUnitUtils::MillimetresPerUnit(short unit) {
   return 0.0;
 }
 
+CString CUnitUtils::GetMeasureUnitString(short unit) {
+  for (const Unit& u : kUnits)
+    if (u.code == unit) return u.name;
+  return "";
+}
+
 BOOL CUnitUtils::ConvertUnits(double& value, short fromUnit, short toUnit, BOOL area, double resolution) {
   double from = Factor(fromUnit, resolution), to = Factor(toUnit, resolution);
   if (from <= 0 || to <= 0) return FALSE;

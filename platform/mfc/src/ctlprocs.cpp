@@ -4,6 +4,7 @@
 #include "pch.h"
 
 #include <afxcmn.h>
+#include <afxlistkeys.h>
 #include <strings.h>
 
 #include <cstdlib>
@@ -666,6 +667,17 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_KEYDOWN: {
+      // A list that wants the keys asks its parent first: -2 the parent
+      // handled it, a positive answer moves the caret there.
+      if (Style(h) & LBS_WANTKEYBOARDINPUT) {
+        LRESULT answer = ::SendMessage(::GetParent(h), WM_VKEYTOITEM, MAKEWPARAM(LOWORD(wp), s->caret), (LPARAM)h);
+        if (answer == -2) return 0;
+        if (answer >= 0 && answer < n) {
+          s->caret = (int)answer;
+          if (!multi) s->cur = (int)answer;
+          return 0;
+        }
+      }
       if (multi || n == 0) break;
       int next = s->cur;
       if (wp == VK_DOWN) next = std::min(n - 1, s->cur + 1);

@@ -168,7 +168,6 @@ TEST_F(DocTest, TheSectionBarToggles) {
 
 TEST_F(DocTest, TheMeasureSheetNeedsA3DViewAndIsReplacedOnlyForTheOtherMarkupFlag) {
   CNyxView* view = View();
-  RegisterTemplate(IDD_3DMEASURE);
   EXPECT_EQ(view->Create3DMeasureSheet(1, FALSE), 0) << "a 2D view has no measurement sheet";
   EXPECT_EQ(view->Get3DMeasureSheet(), nullptr);
 
@@ -208,7 +207,7 @@ TEST_F(DocTest, TheMeasureSheetNeedsA3DViewAndIsReplacedOnlyForTheOtherMarkupFla
 
 TEST_F(DocTest, ClosingToolDialogsByItemClosesOnlyTheChosenOnes) {
   CNyxView* view = View();
-  for (UINT id : {IDD_3DEXPLODE, IDD_CLEARANCE, IDD_3DVIEWTOOLS, IDD_USERCOORDSYS}) RegisterTemplate(id);
+  for (UINT id : {IDD_3DEXPLODE, IDD_CLEARANCE, IDD_3DVIEWTOOLS}) RegisterTemplate(id);
   ASSERT_EQ(view->Create3DExplodeDlg(), 1);
   ASSERT_EQ(view->Create3DClearanceDlg(), 1);
   ASSERT_EQ(view->Create3DViewToolsDlg(), 1);

@@ -26,8 +26,6 @@ class CMrkUserDataMngr : public CUserDataMngr {
   bool ReadSets();
   // Each set into the markup's stored data; modified flags cleared first.
   bool WriteSets();
-  // Takes systems in place of the coordinate-system set (which is deleted).
-  void ReplaceCoordSystems(CUserCoordSysMngr* systems);
 
  private:
   CMarkupControl* m_pControl;

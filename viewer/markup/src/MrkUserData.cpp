@@ -71,14 +71,6 @@ bool CMrkUserDataMngr::WriteSets() {
   return true;
 }
 
-void CMrkUserDataMngr::ReplaceCoordSystems(CUserCoordSysMngr* systems) {
-  if (!systems || systems == m_pCoordSystems) return;
-  for (IPanUserPersistDataSet*& set : m_sets)
-    if (set == m_pCoordSystems) set = systems;
-  delete m_pCoordSystems;
-  m_pCoordSystems = systems;
-}
-
 CMrkUserDataSets::CMrkUserDataSets(IPanConvertView* owner, CMarkupControl* control, IPanViewStateProxy* proxy)
     : m_pControl(control), m_pOwner(owner), m_pProxy(proxy ? proxy : owner ? owner->GetViewStateProxy() : nullptr) {
   if (control) m_nRecordedActive = control->GetActiveMarkupIndex();

@@ -97,6 +97,7 @@ class C3DMeasurePage {
   double Calibrated(double value) const { return m_dCalibration != 0 ? value * m_dCalibration : value; }
   // The page's snap kind (what its toggles choose).
   int GetSnapKind() const { return m_nSnapKind; }
+  void SetFeedback(IMeasureFeedback3D* painter) { m_pPainter = painter; }
 
  protected:
   COLORREF DistanceColour() const;
@@ -250,6 +251,8 @@ class C3DArcPage : public C3DMeasurePage {
     m_bArcEdge = arcEdge;
     Reset();
   }
+  void SetArcEdge(bool arcEdge) { m_bArcEdge = arcEdge; }
+  double GetLastRadius() const { return m_dLastRadius; }
   // 0 nothing, 1 taken, 2 refused point; an arc edge in three-point mode
   // waits for SetSnapMode.
   int OnSnap(const CSnap* snap);
@@ -297,6 +300,16 @@ class CMinDistSets {
   void SelectSet(int set);
   int GetCurrentSet() const { return m_nCurrent; }
   bool AddSnapHit(const CPanSnapHit& hit, int kindMask, bool toggle);
+  // The node word of the current set's node entry holding the entity (it
+  // or an ancestor of it); false without one.
+  bool GetPickedNodeId(uint32_t node, uint32_t sub, uint32_t& entryNode) const;
+  // The entity the ancestor menu was opened for.
+  void SetLastPick(uint32_t node, uint32_t sub) { m_lastPick = {node, sub}; }
+  // The current set's node entries become the nodes selected in the tree.
+  void TakeTreeSelection();
+  // The entry holding the last pick makes way for the ancestor at index
+  // (0 the picked node itself).
+  void ReplaceWithAncestor(int index);
   bool AddEntity(int set, uint32_t node, uint32_t sub, int kind, bool toggle);
   void RemoveEntry(int set, int32_t key);
   // Distance and closest points in the display unit; points in the active
@@ -304,12 +317,14 @@ class CMinDistSets {
   bool GetResult(int unit, double& d, CPanPoint& p1, CPanPoint& p2, bool draw, bool raw);
   bool IsDirty() const { return m_bDirty; }
   const Set& GetSet(int set) const { return set == 16 ? m_second : m_first; }
+  void SetFeedback(IMeasureFeedback3D* painter) { m_pPainter = painter; }
   bool LineDrawn() const { return m_bLine; }
 
  private:
   Set& SetOf(int set) { return set == 16 ? m_second : m_first; }
   COLORREF ColourOf(int set) const { return set == 16 ? m_second_colour : m_first_colour; }
   int32_t FindCovering(uint32_t node, uint32_t sub, int kind, const Set& set) const;
+  int32_t FindPickedNode(uint32_t node) const;
   void RemoveKeys(int set, const std::vector<int32_t>& keys);
   void RemoveContained(int set, uint32_t node);
   bool Compute(bool draw);
@@ -325,6 +340,7 @@ class CMinDistSets {
   int m_nCurrent = 1;
   int32_t m_nNextKey = 0;
   bool m_bLine = false;
+  PanSnapRef m_lastPick{};
 };
 
 // The axes of a user coordinate system edited as three vectors: the chosen

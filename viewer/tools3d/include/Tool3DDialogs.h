@@ -8,6 +8,9 @@
 #pragma once
 
 #include <PanToolDialog.h>
+#include <viewcore/pangeom.h>
+
+#include "MeasureSheet3D.h"
 
 #include <memory>
 #include <string>
@@ -33,14 +36,13 @@
 enum : UINT {
   IDD_3DBOM = 1131,
   IDD_3DEXPLODE = 1140,
-  IDD_3DVIEWTOOLS = 1141,
+  IDD_3DVIEWTOOLS = 1165,
   IDD_3DLIGHTTOOLS = 1142,
   IDD_3DTRANSPARENCY = 1143,
   IDD_3DRECENTER = 1144,
-  IDD_3DMEASURE = 1145,
   IDD_SECTIONBAR = 1146,
   IDD_HEALBAR = 1147,
-  IDD_USERCOORDSYS = 1148,
+  IDD_USERCOORDSYS = 1122,
   IDD_PARTALIGN = 1149,
   IDD_CLEARANCE = 1150,
   IDD_3DENTITYPROPS = 1151,
@@ -101,69 +103,6 @@ class C3DReCenterDlg : public CPanToolDialog {
   explicit C3DReCenterDlg(IPanConvertView* view);
 };
 
-// The measurement sheet keeps whether it measures markups and whether its
-// measurement was aborted; it runs a timer on the view.
-class IMeasureFeedback3D;
-struct C3DMeasureSheetPages;
-
-// The 3D measurement sheet: tab 0 distance, 1 angle, 2 arc, 3 minimum
-// distance, 4 vertex coordinates, 5 edge length, 6 face area. Once created
-// it snaps on the view for the tab shown and measures what each posted snap
-// hit.
-class C3DMeasurePropSheetDlg : public CPanToolDialog {
- public:
-  C3DMeasurePropSheetDlg(IPanConvertView* view, BOOL markup);
-  ~C3DMeasurePropSheetDlg() override;
-  BOOL CreateTool(CWnd* parent) override;
-  // Where the pages draw their feedback (the view's painter); before
-  // CreateTool.
-  void SetFeedback(std::unique_ptr<IMeasureFeedback3D> painter);
-  // Leaving a tab ends its measurement; the new tab starts its snap.
-  void SetActivePage(int page);
-  int GetActiveIndex() const { return m_nActivePage; }
-  // The view's arc menu: 1 arc centres, 2 mid-edges (distance and arc tabs).
-  void SetSnapMode(int mode);
-  int GetSnapMode() const { return m_nSnapMode; }
-  // The level above a picked entity that the face tab measures (0 the entity).
-  void SelectAncestorLevel(int level);
-  int GetAncestorLevel() const { return m_nAncestorLevel; }
-  // The coordinate system changed: the active page measures again.
-  void RecomputeActivePage();
-  int GetRecomputeCount() const { return m_nRecomputes; }
-  void ResetActivePage();
-  // Arc tab: one pick on an arc edge (on) or three points (off).
-  void SetArcEdgeMode(BOOL arcEdge);
-  // Minimum-distance tab: the set picks go to (1 or 16), and the computation.
-  void SelectMinDistSet(int set);
-  bool ComputeMinimumDistance();
-  // The values the active tab shows, as NAME=value pairs joined by ';'.
-  std::string GetResultText() const;
-
-  BOOL m_bMarkup;
-  BOOL m_bAborted = FALSE;
-  BOOL m_bCumulative = FALSE;  // edge and face tabs
-  BOOL m_bFixFrom = FALSE;     // distance tab
-  BOOL m_bArcEdge = FALSE;     // arc tab
-
- protected:
-  LRESULT OnSnap3D(WPARAM w, LPARAM l);
-  afx_msg void OnDestroy();
-  DECLARE_MESSAGE_MAP()
-
- private:
-  void StartPage();
-  void ResetPage(int page);
-  void ShowResultText();
-  int m_nActivePage = 0;
-  int m_nSnapMode = 0;
-  int m_nAncestorLevel = 0;
-  int m_nRecomputes = 0;
-  std::unique_ptr<IMeasureFeedback3D> m_pFeedback;
-  std::unique_ptr<C3DMeasureSheetPages> m_pPages;
-  std::string m_strMinDist;
-  CStatic m_result;
-};
-
 // Control bars placed on the parent frame.
 class CNyxSecDlgBar : public CPanToolDialog {
  public:
@@ -208,9 +147,98 @@ class C3DClearanceDlg : public CPanToolDialog {
   int m_nRecomputes = 0;
 };
 
+class CUserCoordSysMngr;
+
+// The list of coordinate systems: the active one drawn in bold.
+class CListBoxBold : public CListBox {
+ public:
+  void SetBoldIndex(int index);
+  int GetBoldIndex() const { return m_nBold; }
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
+
+ private:
+  int m_nBold = -1;
+};
+
+// The user coordinate systems of the view's model: new, delete, rename,
+// activate, and origin and axes typed or picked relative to a reference
+// system. The view's set is edited in place; Cancel puts back the copy
+// made at opening.
 class CUserCoordinateSysDlg : public CPanToolDialog {
  public:
   explicit CUserCoordinateSysDlg(IPanConvertView* view);
+  ~CUserCoordinateSysDlg() override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+
+  void OnNew();
+  void OnDelete();
+  void OnSetActiveSystem();
+  // The system of a list entry in the fields (world values, relative to the
+  // world system, which the reference list then shows).
+  void ShowSystem(int index);
+  void OnApply();
+  // 0 x, 1 y, 2 z.
+  void SelectAxis(int axis);
+  void ChangeReference();
+  void ChangeMethod();
+  // 0 position, 1 orientation.
+  void SetupTab(int tab);
+  void Rename();
+  void OnTrihedron();
+  int GetSelectedId() const { return m_nSelectedId; }
+  int GetReferenceId() const { return m_nReferenceId; }
+  int GetMethod() const { return m_nMethod; }
+  const std::vector<CPanPoint>& GetPicks() const { return m_picks; }
+  CListBoxBold& GetList() { return m_list; }
+  // Shown filter highlights (vertices, edges, arc edges).
+  bool IsFilterShown(int filter) const { return m_filters[filter].shown; }
+
+ protected:
+  afx_msg LRESULT OnSnap3D(WPARAM w, LPARAM l);
+  afx_msg void OnDestroy();
+  afx_msg void OnClose();
+  afx_msg void OnListSelChange();
+  afx_msg void OnAxisX() { SelectAxis(0); }
+  afx_msg void OnAxisY() { SelectAxis(1); }
+  afx_msg void OnAxisZ() { SelectAxis(2); }
+  afx_msg void OnTabChange(NMHDR* hdr, LRESULT* result);
+  afx_msg void OnFieldChange();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void FillLists();
+  void FillReferenceCombo();
+  void UpdateControls();
+  void ProcessPicks();
+  void SetAxis(CPanPoint v, bool fromFields);
+  void ApplyFields(int id);
+  void UpdateFilterHighlights();
+  void ShowFilter(int filter, bool show);
+  void SendFilter(int filter, int action);
+  void RemoveFilters();
+  void StopSnap(BOOL repaint);
+  void Repaint(BOOL erase);
+  CPanPoint ReadPoint(const UINT ids[3]) const;
+  void WritePoint(const UINT ids[3], const CPanPoint& p);
+  CPanPoint ReadAxis(int axis) const;
+  int SelectedIndex() const;
+  int ChosenAxis() const;
+
+  CUserCoordSysMngr* m_pSet = nullptr;
+  CUserCoordSysMngr* m_pBackup = nullptr;
+  struct Filter {
+    bool registered = false, shown = false;
+  } m_filters[3];
+  double m_dUnitScale = 1.0;
+  int m_nTab = 0;
+  int m_nSelectedId = 0;
+  int m_nReferenceId = 0;
+  int m_nMethod = 0;
+  BOOL m_bBusy = FALSE;
+  CListBoxBold m_list;
+  std::vector<CPanPoint> m_picks;
 };
 
 class C3DExplodeDlg : public CPanToolDialog {

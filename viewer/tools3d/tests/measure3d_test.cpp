@@ -15,14 +15,20 @@
 #include <vector>
 
 #include <afxcmn.h>
+#include <afxresponder.h>
 #include <afxwin.h>
 #include <ctlbase/panmodel.h>
 #include <win32/systest.h>
 #include <win32/testapi.h>
 
+#include "3DLogic.h"
 #include "DOLVControl.h"
+#include "DOLVEntityQueries.h"
 #include "FakeView3D.h"
+#include "HyperlinkList3D.h"
 #include "Measure3D.h"
+#include "MeasureSheet3D.h"
+#include "Tool3DDialogs.h"
 #include "MeasureFormat3D.h"
 #include "SnapComposite3D.h"
 #include "UserCoordSys.h"
@@ -60,16 +66,40 @@ class CMeasureView : public CFakeView3D {
   LRESULT SendToView(UINT msg, WPARAM w, LPARAM l) override {
     if (msg == WM_NYX_ADDMEASUREMARKUP && w == MEASURE3D_RECORD_LINEAR)
       linear.push_back(*reinterpret_cast<const Measure3DLinearRecord*>(l));
+    else if (msg == WM_NYX_ADDMEASUREMARKUP && w == MEASURE3D_RECORD_ARC)
+      arcs.push_back(*reinterpret_cast<const Measure3DArcRecord*>(l));
     else if (msg == WM_NYX_ADDMEASUREMARKUP)
       others.push_back(int(w));
+    else if (msg == WM_KEYDOWN)
+      keys.push_back(int(w));
     return 0;
   }
+  BOOL PostToView(UINT msg, WPARAM w, LPARAM) override {
+    posted.emplace_back(msg, w);
+    return TRUE;
+  }
+  LRESULT NotifyApplication(UINT event, WPARAM w, LPARAM l) override {
+    notes.push_back(std::to_string(event) + ":" + std::to_string(w) + ":" + reinterpret_cast<const char*>(l));
+    return 0;
+  }
+  std::string GetNodeName(int id) override { return "node" + std::to_string(id); }
+  void SetTreeSelectionMode(int mode) override { treeMode = mode; }
+  void ReplaceUserCoordSysMngr(CUserCoordSysMngr* m) override { systems.reset(m); }
+  int GetSelectedNodes(std::vector<PanNodeRef>& nodes, BOOL) override {
+    nodes = selected;
+    return int(nodes.size());
+  }
+  std::vector<PanNodeRef> selected;
   ~CMeasureView() { delete snap; }
 
   std::unique_ptr<CUserCoordSysMngr> systems = std::make_unique<CUserCoordSysMngr>(nullptr, 1);
   CSnap* snap = nullptr;
   std::vector<Measure3DLinearRecord> linear;
-  std::vector<int> others;
+  std::vector<Measure3DArcRecord> arcs;
+  std::vector<int> others, keys;
+  std::vector<std::pair<UINT, WPARAM>> posted;
+  std::vector<std::string> notes;
+  int treeMode = -1;
 };
 
 class CRecordingPainter : public IMeasureFeedback3D {
@@ -568,6 +598,401 @@ TEST(SnapHighlights, TheSnapEntitiesAreShownAndTakenOffWithTheirKindsMasksAndCol
     EXPECT_EQ(uint32_t(control.shown[1].nValues[1]), uint32_t(PAN_TRACE_EDGES));
   }
   control.DestroyWindow();
+}
+
+// The pages' drawing into the test's painter.
+class CPainterRef : public IMeasureFeedback3D {
+ public:
+  explicit CPainterRef(IMeasureFeedback3D& p) : target(p) {}
+  void AddVertex(const std::vector<CPanPoint>& p, COLORREF c) override { target.AddVertex(p, c); }
+  void AddPolyline(const std::vector<CPanPoint>& p, COLORREF c) override { target.AddPolyline(p, c); }
+  void AddArrow(const CPanPoint& a, const CPanPoint& n, const CPanPoint& d, int s, COLORREF c) override {
+    target.AddArrow(a, n, d, s, c);
+  }
+  void RemoveAll() override { target.RemoveAll(); }
+  void InvalidateView() override { target.InvalidateView(); }
+  IMeasureFeedback3D& target;
+};
+
+class MeasureSheet3DTest : public Measure3DTest {
+ protected:
+  void TearDown() override {
+    AfxSetModalResponder(nullptr);
+    NyxTest_ResetInput();
+    sheet.reset();
+    Measure3DTest::TearDown();
+  }
+  C3DMeasurePropSheetDlg& OpenSheet(BOOL markup, int tab) {
+    sheet = std::make_unique<C3DMeasurePropSheetDlg>(&view, markup, UINT(tab));
+    sheet->SetFeedback(std::make_unique<CPainterRef>(painter));
+    EXPECT_TRUE(sheet->CreateTool(&parent));
+    return *sheet;
+  }
+  // A click at the client point of a model point through the snap the
+  // page runs on the view.
+  void Click(CPanPoint at) {
+    ASSERT_TRUE(view.snap) << "the page snaps";
+    tagPAN_Point p{at.x, at.y, at.z};
+    control.WorldToClient(p);
+    view.snap->HitTest(int(std::lround(p.x)), int(std::lround(p.y)), 0);
+    ASSERT_EQ(view.snap->Accept(), 1) << at.x << " " << at.y << " " << at.z;
+    sheet->PumpPageMessages();
+  }
+  C3DMeasureDlg* Page() { return sheet->GetMeasurePage(sheet->GetActiveIndex()); }
+  std::string Field(UINT id, C3DMeasureDlg* page = nullptr) {
+    CString text;
+    (page ? page : Page())->GetDlgItemText(int(id), text);
+    return std::string(text);
+  }
+  std::string Setting(const char* key) {
+    char text[256] = "";
+    GetPrivateProfileStringA("Options", key, "", text, sizeof text, app->m_pszProfileName);
+    return text;
+  }
+  std::unique_ptr<C3DMeasurePropSheetDlg> sheet;
+};
+
+TEST_F(MeasureSheet3DTest, PagesShowPicksInTheirFieldsNotifyAndKeepTheirSettings) {
+  Open(kCubes);
+  C3DMeasurePropSheetDlg& s = OpenSheet(FALSE, 4);
+  EXPECT_EQ(s.GetPageCount(), 7);
+  EXPECT_EQ(s.GetActiveIndex(), 4);
+  Click({1, 1, 1});
+  EXPECT_EQ(Field(5544), "1.000000");
+  EXPECT_EQ(Field(5546), "1.000000");
+  C3DMeasureDlg* vertex = Page();
+
+  // Leaving a tab ends its measurement; the edge tab measures and tells
+  // the application.
+  ASSERT_TRUE(s.SetActivePage(5));
+  EXPECT_EQ(Field(5544, vertex), "");
+  Click({0.5, 0, 1});
+  EXPECT_EQ(Field(5202), "1.000000");
+  ASSERT_FALSE(view.notes.empty());
+  EXPECT_EQ(view.notes.back().rfind("1226:0:Length=1.000000;Unit=", 0), 0u) << view.notes.back();
+  EXPECT_GT(view.notes.back().size(), std::string("1226:0:Length=1.000000;Unit=").size());
+  ASSERT_TRUE(s.ClickPageButton(5206));  // cumulative
+  Click({1, 0.5, 1});
+  Click({1, 0, 0.5});
+  EXPECT_EQ(Field(5202), "3.000000");
+
+  // The sheet's Reset clears the page shown.
+  s.SendMessage(WM_COMMAND, IDC_3DMEASURE_RESET, 0);
+  s.PumpPageMessages();
+  EXPECT_EQ(Field(5202), "");
+  EXPECT_EQ(view.notes.back().rfind("1226:0:Length=;Unit=", 0), 0u);
+
+  // Escape ends the view's mouse mode and leaves the sheet.
+  MSG escape{s.GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0};
+  EXPECT_TRUE(s.PreTranslateMessage(&escape));
+  EXPECT_EQ(view.keys, std::vector<int>{VK_ESCAPE});
+  EXPECT_TRUE(s.GetSafeHwnd());
+
+  // Close tells the view; the form settings are kept.
+  s.SendMessage(WM_COMMAND, IDC_3DMEASURE_CLOSE, 0);
+  EXPECT_FALSE(s.GetSafeHwnd());
+  ASSERT_FALSE(view.posted.empty());
+  EXPECT_EQ(view.posted.back(), (std::pair<UINT, WPARAM>(WM_NYX_3DMEASURE_CLOSED, 1)));
+  EXPECT_NE(Setting("3DEDGELENGTH_SETTING").find("5206=1"), std::string::npos) << Setting("3DEDGELENGTH_SETTING");
+  EXPECT_EQ(Setting("DEFAULTUNITS"), "2");
+
+  const size_t posts = view.posted.size();
+  C3DMeasurePropSheetDlg& again = OpenSheet(FALSE, 5);
+  EXPECT_EQ(Page()->IsDlgButtonChecked(5206), UINT(BST_CHECKED));
+  again.DestroyQuietly();
+  EXPECT_EQ(view.posted.size(), posts) << "the view destroying the sheet is not told";
+}
+
+TEST_F(MeasureSheet3DTest, MarkupArcPageSendsItsRecord) {
+  Open(kCan, {{6, -8, 9}, {0, 0, 1}, {0, 0, 1}});
+  C3DMeasurePropSheetDlg& s = OpenSheet(TRUE, 2);
+  EXPECT_EQ(s.GetPageCount(), 5) << "no edge and face tabs for markups";
+  // The page starts in arc-edge mode: one pick on the rim.
+  Click({0, -1, 2});
+  ASSERT_EQ(view.arcs.size(), 1u);
+  const Measure3DArcRecord& r = view.arcs[0];
+  EXPECT_NEAR(r.centre[0], 0, 1e-12);
+  EXPECT_NEAR(r.centre[2], 2, 1e-12);
+  EXPECT_NEAR(r.ratio, 1, 1e-12);
+  EXPECT_NEAR(std::hypot(r.start[0] - r.centre[0], r.start[1] - r.centre[1]), 1, 1e-9);
+  EXPECT_NEAR(std::fabs(r.normal[2]), 1, 1e-12);
+  EXPECT_EQ(r.one, 1);
+  EXPECT_DOUBLE_EQ(r.scale, 1.0);
+  EXPECT_EQ(r.unit, 2);
+  EXPECT_EQ(s.GetResultText().rfind("Centre=(0, 0, 2.000000);Radius=1.000000", 0), 0u) << s.GetResultText();
+  for (uint8_t b : r.unused) EXPECT_EQ(b, 0);
+}
+
+TEST_F(MeasureSheet3DTest, CalibrateButtonOpensTheDialogAndStoresTheFactor) {
+  Open(kCubes);
+  C3DMeasurePropSheetDlg& s = OpenSheet(FALSE, 0);
+  Click({0, 0, 1});
+  Click({1, 0, 1});
+  EXPECT_EQ(Field(5081), "1.000000");
+  auto calibrate = [&](const char* field, const char* value, bool factorMode) {
+    AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+      if (factorMode) w->GetDlgItem(5343)->SendMessage(BM_CLICK);
+      w->SetDlgItemText(int(factorMode ? 5336 : 5332), value);
+      w->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+      return IDOK;
+    });
+    EXPECT_TRUE(s.ClickPageButton(5270)) << field;
+    AfxSetModalResponder(nullptr);
+  };
+  calibrate("to", "1.25", false);
+  EXPECT_EQ(Field(5081), "1.250000");
+  PAN_CtlFileInfo info{};
+  control.GetFile(info);
+  char stored[64] = "";
+  GetPrivateProfileStringA("Calibrate", info.szDesc, "", stored, sizeof stored, app->m_pszProfileName);
+  EXPECT_DOUBLE_EQ(std::atof(stored), 1.25);
+  // A typed factor of 0 keeps the old one.
+  calibrate("factor", "0", true);
+  EXPECT_EQ(Field(5081), "1.250000");
+  GetPrivateProfileStringA("Calibrate", info.szDesc, "", stored, sizeof stored, app->m_pszProfileName);
+  EXPECT_DOUBLE_EQ(std::atof(stored), 1.25);
+}
+
+TEST_F(MeasureSheet3DTest, MinimumDistancePageListsItsSetsAndTheMarkupVariantSendsOneRecord) {
+  Open(kCubes, {{2.5, -12, 8}, {2.5, 0.5, 0.5}, {0, 0, 1}});
+  C3DMeasurePropSheetDlg& s = OpenSheet(TRUE, 3);
+  EXPECT_EQ(view.treeMode, 1) << "the page takes the tree selection";
+  Click({0.5, 0.5, 1});
+  auto* first = static_cast<CListBox*>(Page()->GetDlgItem(5556));
+  auto* second = static_cast<CListBox*>(Page()->GetDlgItem(5557));
+  ASSERT_EQ(first->GetCount(), 1);
+  CString text;
+  first->GetText(0, text);
+  EXPECT_EQ(std::string(text).rfind("node", 0), 0u);
+  EXPECT_FALSE(Page()->GetDlgItem(5272)->IsWindowEnabled());
+  s.SelectMinDistSet(16);
+  Click({4.5, 0.5, 1});
+  EXPECT_EQ(second->GetCount(), 1);
+  EXPECT_TRUE(Page()->GetDlgItem(5272)->IsWindowEnabled());
+  ASSERT_TRUE(s.ComputeMinimumDistance());
+  ASSERT_EQ(view.linear.size(), 1u);
+  const Measure3DLinearRecord& r = view.linear[0];
+  EXPECT_NEAR(r.distance, 3, 1e-12);
+  EXPECT_NEAR(r.delta[0], 3, 1e-12);
+  EXPECT_NEAR(r.p1[0], 1, 1e-12);
+  EXPECT_NEAR(r.p2[0], 4, 1e-12);
+  EXPECT_EQ(r.unit, 2);
+  EXPECT_TRUE(painter.lines.empty()) << "the markup variant draws no line";
+  EXPECT_EQ(s.GetResultText().rfind("Distance=3.000000;", 0), 0u) << s.GetResultText();
+  EXPECT_EQ(first->GetCount(), 0) << "the lists empty after a computation";
+  EXPECT_FALSE(Page()->GetDlgItem(5272)->IsWindowEnabled());
+}
+
+TEST_F(MeasureSheet3DTest, MinimumDistanceAncestorMenuAndDeleteKey) {
+  // The cubes one level deeper: each body in a part of an assembly.
+  Open(R"({"kind": "vector", "model": {"name": "Cubes", "children": [{"type": "assembly", "name": "S", "children": [
+  {"type": "part", "name": "A", "children": [{"name": "CubeA", "box": [0, 0, 0, 1, 1, 1]}]},
+  {"type": "part", "name": "B", "children": [{"name": "CubeB", "box": [4, 0, 0, 5, 1, 1]}]}]}]}})", {{2.5, -12, 8}, {2.5, 0.5, 0.5}, {0, 0, 1}});
+  C3DMeasurePropSheetDlg& s = OpenSheet(FALSE, 3);
+  auto* page = dynamic_cast<CNyxMinDistDlg*>(Page());
+  ASSERT_TRUE(page);
+  Click({0.5, 0.5, 1});
+  ASSERT_EQ(page->GetSets()->GetSet(1).size(), 1u);
+  const uint32_t body = page->GetSets()->GetSet(1).begin()->second.node;
+  EXPECT_EQ(page->GetSets()->GetSet(1).begin()->second.kind, 4);
+  // A pick inside the body's entry offers its ancestors; level 1 is the part.
+  Click({0.2, 0.5, 1});
+  ASSERT_FALSE(view.menus.empty());
+  EXPECT_EQ(view.menus.back(), (std::pair<int, int>(1, int(body))));
+  s.SelectAncestorLevel(1);
+  ASSERT_EQ(page->GetSets()->GetSet(1).size(), 1u);
+  const CMinDistSets::Entry part = page->GetSets()->GetSet(1).begin()->second;
+  EXPECT_NE(part.node, body);
+  EXPECT_EQ(part.kind, 3);
+  std::vector<PanNodeRef> ancestors;
+  CollectNodeAncestors(&control, {int32_t(body), 0}, ancestors);
+  ASSERT_GE(ancestors.size(), 2u);
+  EXPECT_EQ(uint32_t(ancestors[1].id), part.node);
+
+  // Delete in a list removes exactly the selected entries.
+  s.SelectMinDistSet(16);
+  Click({4.5, 0.5, 1});
+  s.SelectMinDistSet(1);
+  auto* first = static_cast<CListBox*>(page->GetDlgItem(5556));
+  ASSERT_EQ(first->GetCount(), 1);
+  first->SetSel(0, TRUE);
+  first->SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(first->GetCount(), 0);
+  EXPECT_TRUE(page->GetSets()->GetSet(1).empty());
+  EXPECT_EQ(page->GetSets()->GetSet(16).size(), 1u);
+  EXPECT_FALSE(page->GetDlgItem(5272)->IsWindowEnabled());
+}
+
+
+class UcsDialogTest : public Measure3DTest {
+ protected:
+  void TearDown() override {
+    if (dlg) dlg->DestroyQuietly();
+    dlg.reset();
+    Measure3DTest::TearDown();
+  }
+  CUserCoordinateSysDlg& OpenDialog() {
+    dlg = std::make_unique<CUserCoordinateSysDlg>(&view);
+    EXPECT_TRUE(dlg->CreateTool(&parent));
+    return *dlg;
+  }
+  int AddSystem(const char* name, CPanPoint origin) {
+    auto* s = new CUserCoordSystem;
+    EXPECT_TRUE(view.systems->Add(s));
+    CPanTransform t;
+    t.m[3][0] = origin.x, t.m[3][1] = origin.y, t.m[3][2] = origin.z;
+    view.systems->Modify(s->m_nID, name, t, false);
+    return s->m_nID;
+  }
+  std::string Text(UINT id) {
+    CString t;
+    dlg->GetDlgItemText(int(id), t);
+    return std::string(t);
+  }
+  int IndexOf(int id) {
+    for (int i = 0; i < dlg->GetList().GetCount(); ++i)
+      if (int(dlg->GetList().GetItemData(i)) == id) return i;
+    return -1;
+  }
+  void SelectCombo(UINT id, int index) {
+    static_cast<CComboBox*>(dlg->GetDlgItem(int(id)))->SetCurSel(index);
+  }
+  std::unique_ptr<CUserCoordinateSysDlg> dlg;
+};
+
+TEST_F(UcsDialogTest, NewSystemsAreNamedFreelyAndCancelPutsBackTheSet) {
+  Open(kCubes);
+  const int taken = AddSystem("UCS2", {0, 0, 0});
+  CUserCoordinateSysDlg& d = OpenDialog();
+  ASSERT_EQ(d.GetList().GetCount(), 2);
+  d.OnNew();  // id 2: "UCS2" is taken, so "UCS1"
+  ASSERT_EQ(d.GetList().GetCount(), 3);
+  const int fresh = d.GetSelectedId();
+  EXPECT_NE(fresh, taken);
+  EXPECT_EQ(view.systems->Find(fresh)->m_strName, "UCS1");
+  EXPECT_EQ(view.systems->GetCurrentID(), fresh) << "a new system is active at once";
+  EXPECT_EQ(d.GetList().GetBoldIndex(), IndexOf(fresh));
+  // A name another system has is refused.
+  d.SetDlgItemText(5402, "UCS2");
+  d.Rename();
+  EXPECT_EQ(view.systems->Find(fresh)->m_strName, "UCS1");
+  EXPECT_EQ(Text(5402), "UCS1");
+  ASSERT_FALSE(boxes.empty());
+
+  // Cancel: the set as it was at opening.
+  d.SendMessage(WM_COMMAND, 5404, 0);
+  EXPECT_FALSE(d.GetSafeHwnd());
+  std::vector<int> ids;
+  view.systems->GetIDs(ids);
+  EXPECT_EQ(ids, (std::vector<int>{0, taken}));
+  EXPECT_EQ(view.systems->GetCurrentID(), 0);
+}
+
+TEST_F(UcsDialogTest, PickedOriginMovesTheSystemAndTheFieldsKeepTheirReference) {
+  Open(kCubes);
+  const int a = AddSystem("A", {5, 0, 0});
+  const int b = AddSystem("B", {0, 0, 0});
+  CUserCoordinateSysDlg& d = OpenDialog();
+  d.ShowSystem(IndexOf(b));
+  d.SendMessage(WM_COMMAND, MAKEWPARAM(5378, LBN_SELCHANGE), LPARAM(d.GetList().GetSafeHwnd()));
+  // Position tab, "Vertex": a pick sets the origin and moves B at once.
+  SelectCombo(5379, 1);
+  d.ChangeMethod();
+  ASSERT_TRUE(view.snap);
+  tagPAN_Point p{1, 1, 1};
+  control.WorldToClient(p);
+  view.snap->HitTest(int(std::lround(p.x)), int(std::lround(p.y)), 0);
+  ASSERT_EQ(view.snap->Accept(), 1);
+  MSG msg;
+  while (PeekMessageA(&msg, d.GetSafeHwnd(), 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  CPanTransform t = view.systems->Find(b)->GetTransform();
+  EXPECT_NEAR(t.m[3][0], 1, 1e-12);
+  EXPECT_NEAR(t.m[3][2], 1, 1e-12);
+  EXPECT_EQ(Text(5399), "1.000000");
+
+  // The fields against A: the same system, other numbers.
+  auto* reference = static_cast<CComboBox*>(d.GetDlgItem(5421));
+  for (int i = 0; i < reference->GetCount(); ++i)
+    if (int(reference->GetItemData(i)) == a) reference->SetCurSel(i);
+  d.ChangeReference();
+  EXPECT_EQ(d.GetReferenceId(), a);
+  EXPECT_EQ(Text(5399), "-4.000000");
+  d.OnApply();
+  t = view.systems->Find(b)->GetTransform();
+  EXPECT_NEAR(t.m[3][0], 1, 1e-12) << "applied against A, B stays";
+  // Shown again in world values, the fields are read against the world.
+  EXPECT_EQ(d.GetReferenceId(), 0);
+  EXPECT_EQ(Text(5399), "1.000000");
+  d.OnApply();
+  t = view.systems->Find(b)->GetTransform();
+  EXPECT_NEAR(t.m[3][0], 1, 1e-12) << "a second apply does not move B";
+  EXPECT_NEAR(t.m[3][1], 1, 1e-12);
+
+  // Axes of no length make no system: refused with a message.
+  d.SetupTab(1);
+  for (UINT id : {5383u, 5386u, 5387u}) d.SetDlgItemText(int(id), "0");
+  const size_t before = boxes.size();
+  d.OnApply();
+  EXPECT_EQ(boxes.size(), before + 1);
+  t = view.systems->Find(b)->GetTransform();
+  EXPECT_NEAR(t.m[0][0], 1, 1e-12);
+  // The world system cannot be deleted; deleting the active one makes the
+  // world active.
+  d.ShowSystem(0);
+  d.OnDelete();
+  EXPECT_TRUE(view.systems->Find(0));
+  d.ShowSystem(IndexOf(b));
+  d.OnSetActiveSystem();
+  d.OnDelete();
+  EXPECT_FALSE(view.systems->Find(b));
+  EXPECT_EQ(view.systems->GetCurrentID(), 0);
+  EXPECT_EQ(d.GetList().GetBoldIndex(), 0);
+}
+
+
+TEST_F(Measure3DTest, HyperlinksOfTheFirstSelectedEntityAreOfferedSorted) {
+  Open(R"({"kind": "vector", "model": {"name": "Linked", "children": [
+    {"type": "part", "name": "A", "children": [{"name": "CubeA", "box": [0, 0, 0, 1, 1, 1],
+      "links": ["B.pdf", {"target": "A.pdf", "description": "Zulu"}, {"target": "C.pdf", "description": "Alpha"}]}]},
+    {"type": "part", "name": "B", "children": [{"name": "CubeB", "box": [4, 0, 0, 5, 1, 1]}]}]}})");
+  auto id = [&](const char* name) {
+    for (uint32_t i = 0; i < 32; ++i) {
+      char text[64] = "";
+      if (control.GetName(text, PAN_EntityRef(i, nullptr)) && std::string(text) == name) return int32_t(i);
+    }
+    return int32_t(-1);
+  };
+  view.selected = {{id("CubeA"), 0}, {id("CubeB"), 0}};
+  CHyperlinkList links(&parent, &view);
+  ASSERT_TRUE(links.HasLinks());
+  EXPECT_EQ(links.Descriptions(), (std::vector<std::string>{"B.pdf", "Zulu", "Alpha"})) << "an empty one shows its target";
+  std::vector<std::string> lines;
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    auto* list = static_cast<CListBox*>(w->GetDlgItem(IDC_3DHYPERLINK_LIST));
+    for (int i = 0; i < list->GetCount(); ++i) {
+      CString text;
+      list->GetText(i, text);
+      lines.push_back(std::string(text));
+    }
+    list->SetCurSel(2);  // "Zulu", sorted last
+    w->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  std::vector<std::string> chosen;
+  EXPECT_TRUE(links.FollowLink(chosen));
+  EXPECT_EQ(lines, (std::vector<std::string>{"Alpha", "B.pdf", "Zulu"}));
+  EXPECT_EQ(chosen, std::vector<std::string>{"A.pdf"}) << "the sorted line keeps its own target";
+  AfxSetModalResponder([](CWnd* w) -> INT_PTR {
+    w->GetDlgItem(IDCANCEL)->SendMessage(BM_CLICK);
+    return IDCANCEL;
+  });
+  chosen.clear();
+  EXPECT_FALSE(links.FollowLink(chosen));
+  EXPECT_TRUE(chosen.empty());
+  AfxSetModalResponder(nullptr);
+  // Only the first selected node counts.
+  view.selected = {{id("CubeB"), 0}, {id("CubeA"), 0}};
+  EXPECT_FALSE(CHyperlinkList(&parent, &view).HasLinks());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <viewcore/entitytypes.h>
 #include <uilang.h>
 
+#include "Measure3D.h"
+#include "SnapComposite3D.h"
 #include "model3d_fixture.h"
 
 namespace {
@@ -191,6 +193,43 @@ TEST_F(Model3DTest, TreeSelectionReachesTheEngineAndBack) {
   tree->SyncSelection();
   ASSERT_EQ(panel->Get_CurIdList()->GetCount(), 1);
   EXPECT_EQ(std::atoi(panel->Get_CurIdList()->GetHead()), panel->GetIndex_fromItemID(int(Node("Slab")), TREE_MODELS));
+}
+
+
+TEST_F(Model3DTest, MinimumDistanceSetsFollowTheTreeSelectionAndAncestors) {
+  tree->Refresh(TRUE);
+  C3DHighlightList highlights(&control);
+  CMinDistSets sets(&view, &highlights, nullptr);
+  sets.SelectSet(1);
+  auto select = [&](const char* name) { panel->AddToCurList(panel->GetIndex_fromItemID(int(Node(name)), TREE_MODELS)); };
+  select("Slab");
+  sets.TakeTreeSelection();
+  ASSERT_EQ(sets.GetSet(1).size(), 1u);
+  EXPECT_EQ(sets.GetSet(1).begin()->second.node, Node("Slab"));
+  // The node entries follow a new selection; the tree itself is cleared.
+  select("Bolt 2");
+  sets.TakeTreeSelection();
+  ASSERT_EQ(sets.GetSet(1).size(), 1u);
+  EXPECT_EQ(sets.GetSet(1).begin()->second.node, Node("Bolt 2"));
+  EXPECT_EQ(panel->Get_CurIdList()->GetCount(), 0);
+  // Another set's selection takes the entity from the first.
+  sets.SelectSet(16);
+  select("Bolt 2");
+  sets.TakeTreeSelection();
+  EXPECT_TRUE(sets.GetSet(1).empty());
+  EXPECT_EQ(sets.GetSet(16).size(), 1u);
+
+  // An ancestor level replaces the entry holding the last pick.
+  sets.SelectSet(1);
+  select("Bolt 3");
+  sets.TakeTreeSelection();
+  sets.SetLastPick(Node("Bolt 3"), 0);
+  sets.ReplaceWithAncestor(1);
+  ASSERT_EQ(sets.GetSet(1).size(), 1u);
+  EXPECT_EQ(sets.GetSet(1).begin()->second.node, Node("Fasteners"));
+  EXPECT_EQ(sets.GetSet(1).begin()->second.kind, 2);
+  sets.ReplaceWithAncestor(9);  // beyond the list: nothing
+  EXPECT_EQ(sets.GetSet(1).begin()->second.node, Node("Fasteners"));
 }
 
 }  // namespace

@@ -763,7 +763,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // mode 0 puts it back.
   void SetTreeSelectionMode(int mode) override;
   int GetTreeSelectionMode() const { return m_nTreeSelectionMode; }
-  void ReplaceUserCoordSysMngr(CUserCoordSysMngr*) override {}
+  // The set becomes the view's (the old one is deleted).
+  void ReplaceUserCoordSysMngr(CUserCoordSysMngr* manager) override;
   void RefreshTreeTabs() override {}
   void Reserved64() override {}
   void RenderMarkups(PAN_CtlRenderOptions&) override {}

@@ -3,6 +3,7 @@
 #include <DOLVControl.h>
 #include <DOLVEntityQueries.h>
 #include <EcadSelector.h>
+#include <IPanApp.h>
 #include <ModelTools3D.h>
 #include <ModelTreeInfo.h>
 #include <NyxView.h>
@@ -149,6 +150,11 @@ CUserCoordSysMngr* CNyxView::GetUserCoordSysMngr() {
   return m_pUserDataMngr ? m_pUserDataMngr->GetUserCoordSysMngr() : nullptr;
 }
 
+void CNyxView::ReplaceUserCoordSysMngr(CUserCoordSysMngr* manager) {
+  if (m_pUserDataMngr) m_pUserDataMngr->ReplaceCoordSystems(manager);
+  else delete manager;
+}
+
 BOOL CNyxView::PostToView(UINT message, WPARAM w, LPARAM l) {
   return GetSafeHwnd() ? PostMessage(message, w, l) : FALSE;
 }
@@ -161,7 +167,14 @@ void CNyxView::InvalidateViewRect(const RECT* rect, BOOL erase) {
   if (GetSafeHwnd()) ::InvalidateRect(GetSafeHwnd(), rect, erase);
 }
 
-LRESULT CNyxView::NotifyApplication(UINT, WPARAM, LPARAM) { return 0; }
+LRESULT CNyxView::NotifyApplication(UINT event, WPARAM w, LPARAM l) {
+  // The measurement texts go to the notification procedure a plug-in set,
+  // with the engine window.
+  CDOLVControl* control = GetViewControl();
+  if (IPanApp* app = GetPanApp()) app->CallNotifyProc(control ? control->GetSafeHwnd() : nullptr, int(event),
+                                                     reinterpret_cast<LPCSTR>(l), LPARAM(w));
+  return 0;
+}
 
 void CNyxView::SetSnap2D(IPanSnap2D* snap) {
   if (snap == m_pSnap2D) return;

@@ -29,6 +29,9 @@ class CUserDataMngr {
   // Layer sets, user views, user coordinate systems, view states; a missing
   // set is a null entry.
   const std::vector<IPanUserPersistDataSet*>& GetSets() const { return m_sets; }
+  // The coordinate systems become systems (owned from now on); the old set
+  // is deleted.
+  void ReplaceCoordSystems(CUserCoordSysMngr* systems);
   // True when a set changed since it was last stored or loaded.
   bool IsModified() const;
   void SetModified(bool modified);

@@ -2,6 +2,7 @@
 // user-data sets of a view.
 #include <DOLVControl.h>
 #include <UserDataMngr.h>
+#include <UserCoordSys.h>
 #include <UserDataSets.h>
 #include <UserViewMngr.h>
 
@@ -36,6 +37,14 @@ CUserDataMngr::CUserDataMngr(const CUserDataMngr& other) {
   if (other.m_pUserViews) m_pUserViews = new CUserViewMngr(*other.m_pUserViews, m_pViewStates);
   if (other.m_pCoordSystems) m_pCoordSystems = new CUserCoordSysMngr(*other.m_pCoordSystems);
   ListSets();
+}
+
+void CUserDataMngr::ReplaceCoordSystems(CUserCoordSysMngr* systems) {
+  if (!systems || systems == m_pCoordSystems) return;
+  for (IPanUserPersistDataSet*& set : m_sets)
+    if (set == m_pCoordSystems) set = systems;
+  delete m_pCoordSystems;
+  m_pCoordSystems = systems;
 }
 
 CUserDataMngr::~CUserDataMngr() {

@@ -5,7 +5,8 @@
 // of the engine window, MEASURE3D PICKAT x y z at the point where a model
 // point is drawn; MEASURE3D SET 1|2 and MEASURE3D COMPUTE work the minimum
 // distance; MEASURE3D SNAPMODE 1|2 answers the arc menu (centre, middle),
-// MEASURE3D ARCEDGE ON|OFF the arc tab's mode; MEASURE3D RESULT file appends the tab's values to a file;
+// MEASURE3D ARCEDGE ON|OFF the arc tab's mode; MEASURE3D BUTTON id clicks a
+// check box, radio or push button of the page shown (as the user would); MEASURE3D RESULT file appends the tab's values to a file;
 // MEASURE3D PNG file writes the engine window's picture; MEASURE3D HOVER
 // x y (a client point) or x y z (a model point) repaints the engine window on the display, moves the pointer there
 // and lets the snap show its tip; MEASURE3D SCREEN file writes what the
@@ -34,20 +35,14 @@ CNyxView* ModelView() {
   return view && view->GetViewControl() && view->Is3DView() ? view : nullptr;
 }
 
-// The messages waiting for the sheet (the snap posts its pick there).
-void Pump(CWnd* window) {
-  MSG msg;
-  while (window && window->GetSafeHwnd() && ::PeekMessageA(&msg, window->GetSafeHwnd(), 0, 0, PM_REMOVE))
-    ::DispatchMessageA(&msg);
-}
-
 int Click(CNyxView* view, int x, int y) {
   CDOLVControl* control = view->GetViewControl();
   LPARAM at = MAKELPARAM(short(x), short(y));
   view->OnControlMouse(control, WM_MOUSEMOVE, 0, at);
   view->OnControlMouse(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
   view->OnControlMouse(control, WM_LBUTTONUP, 0, at);
-  Pump(view->Get3DMeasureSheet());
+  // The snap posts its pick to the page shown.
+  if (C3DMeasurePropSheetDlg* sheet = view->Get3DMeasureSheet()) sheet->PumpPageMessages();
   return 1;
 }
 
@@ -152,6 +147,11 @@ int RunInternalMeasure3D(CNyxScript& script, ScriptArgs& args, int first) {
     return 1;
   }
   if (Is(sub, "COMPUTE")) return sheet->ComputeMinimumDistance() ? 1 : 0;
+  if (Is(sub, "BUTTON")) {
+    int id = 0;
+    if (count != 3 || !ScriptInt(words[2], &id) || id <= 0) return script.Refuse("MEASURE3D BUTTON takes a control id");
+    return sheet->ClickPageButton(UINT(id)) ? 1 : 0;
+  }
   if (Is(sub, "RESULT")) {
     if (count != 3) return script.Refuse("MEASURE3D RESULT takes a file");
     FILE* out = std::fopen(words[2], "a");

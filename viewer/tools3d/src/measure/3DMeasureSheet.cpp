@@ -1,222 +1,241 @@
-// The 3D measurement sheet: its pages' measurements over the view's snap,
-// the pick each posted snap brings to the page shown, and the results of
-// that page as text.
-#include <memory>
-#include <string>
+// The 3D measurement sheet: its pages in tab order, its Reset, Close and
+// Help buttons, the view's requests handed to the page shown, Escape handed
+// to the view, and the close message when the user closes it.
+#include <afxrescode.h>
 
-#include <DOLVControl.h>
+#include <algorithm>
+
 #include <DOLVException.h>
+#include <uilang.h>
 
-#include "Measure3D.h"
-#include "MeasureFormat3D.h"
-#include "SnapComposite3D.h"
+#include "MeasureSheet3D.h"
+#include "Snap3D.h"
 #include "Tool3DDialogs.h"
-
-struct C3DMeasureSheetPages {
-  C3DMeasureSheetPages(IPanConvertView* view, IMeasureFeedback3D* painter, bool markup, HWND sheet)
-      : highlights(view ? view->GetViewControl() : nullptr), holder(view, sheet, &highlights),
-        distance(view, painter, markup), angle(view, painter, markup), arc(view, painter, markup),
-        sets(view, &highlights, painter), vertex(view, painter, markup), edge(view, painter, &highlights),
-        face(view, painter, &highlights), view(view) {
-    distance.SetToggles(true, true, true);
-  }
-  C3DHighlightList highlights;
-  CSnapHolder holder;
-  C3DDistancePage distance;
-  C3DAnglePage angle;
-  C3DArcPage arc;
-  CMinDistSets sets;
-  C3DVertexPage vertex;
-  C3DEdgeLengthPage edge;
-  C3DFaceSurfacePage face;
-  IPanConvertView* view;
-};
 
 namespace {
 
-// What each tab snaps to: points (vertex, edge middle, point on a face) for
-// the distance and arc, vertices, edges and faces for the angle, whole
-// bodies for the minimum distance.
-int SnapKindOf(int page, bool arcEdge) {
-  if (page == 2 && arcEdge) return SNAP3D_ARCCENTRE;
-  switch (page) {
-    case 0:
-    case 2: return SNAP3D_VERTEX | SNAP3D_MIDDLE | SNAP3D_FACEPOINT;
-    case 1: return SNAP3D_VERTEX | SNAP3D_EDGE | SNAP3D_FACE;
-    case 3: return SNAP3D_BODY;
-    case 4: return SNAP3D_VERTEX;
-    case 5: return SNAP3D_EDGE;
-    case 6: return SNAP3D_FACE;
-    default: return 0;
+// Hands the pages' drawing to the painter the view gives later.
+class CFeedbackRelay : public IMeasureFeedback3D {
+ public:
+  void AddVertex(const std::vector<CPanPoint>& points, COLORREF colour) override {
+    if (target) target->AddVertex(points, colour);
   }
+  void AddPolyline(const std::vector<CPanPoint>& points, COLORREF colour) override {
+    if (target) target->AddPolyline(points, colour);
+  }
+  void AddArrow(const CPanPoint& at, const CPanPoint& normal, const CPanPoint& direction, int style,
+                COLORREF colour) override {
+    if (target) target->AddArrow(at, normal, direction, style, colour);
+  }
+  void RemoveAll() override {
+    if (target) target->RemoveAll();
+  }
+  void InvalidateView() override {
+    if (target) target->InvalidateView();
+  }
+  std::unique_ptr<IMeasureFeedback3D> target;
+};
+
+UINT CaptionKey() {
+  CString key;
+  if (!key.LoadString(IDS_MEAS_TYPE_NAME_3D)) AfxRegisterString(IDS_MEAS_TYPE_NAME_3D, "IDS_MEAS_TYPE_NAME");
+  return IDS_MEAS_TYPE_NAME_3D;
 }
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(C3DMeasurePropSheetDlg, CPanToolDialog)
-  ON_MESSAGE(WM_NYX_SNAP3D, &C3DMeasurePropSheetDlg::OnSnap3D)
+BEGIN_MESSAGE_MAP(C3DMeasurePropSheetDlg, CTranslatablePropSheet)
   ON_WM_DESTROY()
+  ON_COMMAND(IDC_3DMEASURE_RESET, &C3DMeasurePropSheetDlg::OnResetCommand)
+  ON_COMMAND(IDC_3DMEASURE_CLOSE, &C3DMeasurePropSheetDlg::OnCloseCommand)
+  ON_COMMAND(IDCANCEL, &C3DMeasurePropSheetDlg::OnCloseCommand)
+  ON_COMMAND(IDC_3DMEASURE_HELP, &C3DMeasurePropSheetDlg::OnHelpCommand)
 END_MESSAGE_MAP()
 
-C3DMeasurePropSheetDlg::C3DMeasurePropSheetDlg(IPanConvertView* view, BOOL markup)
-    : CPanToolDialog(view, Tool3DTemplate(IDD_3DMEASURE, "IDS_3DMEASURE", "Measure"), WM_NYX_3DMEASURE_CLOSED),
-      m_bMarkup(markup) {}
-
-C3DMeasurePropSheetDlg::~C3DMeasurePropSheetDlg() = default;
-
-void C3DMeasurePropSheetDlg::SetFeedback(std::unique_ptr<IMeasureFeedback3D> painter) {
-  m_pFeedback = std::move(painter);
-}
-
-BOOL C3DMeasurePropSheetDlg::CreateTool(CWnd* parent) {
-  if (!CPanToolDialog::CreateTool(parent)) return FALSE;
-  m_pPages = std::make_unique<C3DMeasureSheetPages>(m_pPanView, m_pFeedback.get(), m_bMarkup != FALSE, GetSafeHwnd());
-  // An engine that has no model to snap on leaves the sheet open, measuring nothing.
-  IgnoreDOLVError([&] { StartPage(); });
-  return TRUE;
-}
-
-void C3DMeasurePropSheetDlg::StartPage() {
-  if (!m_pPages) return;
-  if (m_nActivePage == 2) m_pPages->arc.SetAngleUnit(1);
-  m_pPages->distance.ReloadCalibration();
-  m_pPages->edge.ReloadCalibration();
-  m_pPages->face.ReloadCalibration();
-  m_pPages->vertex.ReloadCalibration();
-  m_pPages->arc.ReloadCalibration();
-  if (m_nActivePage == 3 && m_pPages->sets.GetCurrentSet() == 0) m_pPages->sets.SelectSet(1);
-  m_pPages->holder.SetSnapKind(SnapKindOf(m_nActivePage, m_bArcEdge != FALSE));
-}
-
-void C3DMeasurePropSheetDlg::ResetPage(int page) {
-  if (!m_pPages) return;
-  switch (page) {
-    case 0: m_pPages->distance.Reset(); break;
-    case 1: m_pPages->angle.Reset(); break;
-    case 2: m_pPages->arc.Reset(); break;
-    case 3: m_pPages->sets.Clear(); break;
-    case 4: m_pPages->vertex.Reset(); break;
-    case 5: m_pPages->edge.Reset(); break;
-    case 6: m_pPages->face.Reset(); break;
+C3DMeasurePropSheetDlg::C3DMeasurePropSheetDlg(IPanConvertView* view, BOOL markup, UINT startPage, int noHelp)
+    : CTranslatablePropSheet(CaptionKey(), AfxGetMainWnd(), startPage), m_bMarkup(markup), m_pView(view),
+      m_pRelay(std::make_unique<CFeedbackRelay>()), m_nNoHelp(noHelp) {
+  m_psh.dwFlags |= PSH_NOAPPLYNOW;
+  // Tab order: distance, angle, arc, minimum distance, vertex; edge length
+  // and face area only outside markup mode.
+  if (markup) {
+    m_pages.push_back(std::make_unique<CMrkDistDlg>(view));
+    m_pages.push_back(std::make_unique<CMrkAngleDlg>(view));
+    m_pages.push_back(std::make_unique<CMrkArcDlg>(view));
+    m_pages.push_back(std::make_unique<CMrkMinDistDlg>(view));
+    m_pages.push_back(std::make_unique<CMrkVertexCoordinateDlg>(view));
+  } else {
+    m_pages.push_back(std::make_unique<C3DDistDlg>(view));
+    m_pages.push_back(std::make_unique<C3DAngleDlg>(view));
+    m_pages.push_back(std::make_unique<C3DArcDlg>(view));
+    m_pages.push_back(std::make_unique<CNyxMinDistDlg>(view));
+    m_pages.push_back(std::make_unique<C3DVertexCoordinateDlg>(view));
+    m_pages.push_back(std::make_unique<C3DEdgeLengthDlg>(view));
+    m_pages.push_back(std::make_unique<C3DFaceSurfaceDlg>(view));
+  }
+  for (auto& page : m_pages) {
+    page->SetFeedback(m_pRelay.get());
+    AddPage(page.get());
   }
 }
 
-void C3DMeasurePropSheetDlg::SetActivePage(int page) {
-  if (page == m_nActivePage) return;
-  // Leaving a tab ends its measurement.
-  IgnoreDOLVError([&] {
-    if (m_pPages) m_pPages->holder.Stop();
-    ResetPage(m_nActivePage);
-  });
-  m_nActivePage = page;
-  IgnoreDOLVError([&] { StartPage(); });
+C3DMeasurePropSheetDlg::~C3DMeasurePropSheetDlg() {
+  if (GetSafeHwnd()) DestroyQuietly();
+  IgnoreDOLVError([&] { m_pages.clear(); });
 }
+
+void C3DMeasurePropSheetDlg::SetFeedback(std::unique_ptr<IMeasureFeedback3D> painter) {
+  static_cast<CFeedbackRelay*>(m_pRelay.get())->target = std::move(painter);
+}
+
+BOOL C3DMeasurePropSheetDlg::CreateTool(CWnd* parent) {
+  if (GetSafeHwnd()) return TRUE;
+  return Create(parent, DWORD(-1), 0);
+}
+
+void C3DMeasurePropSheetDlg::DestroyQuietly() {
+  m_bClosedByView = TRUE;
+  if (GetSafeHwnd()) DestroyWindow();
+  m_bClosedByView = FALSE;
+}
+
+BOOL C3DMeasurePropSheetDlg::OnInitDialog() {
+  BOOL result = CTranslatablePropSheet::OnInitDialog();
+  ModifyStyleEx(0, WS_EX_TOOLWINDOW);
+  // The pages differ in size: the sheet fits the largest.
+  CRect tabRect(4, 4, 204, 104);
+  if (CTabCtrl* tab = GetTabControl()) {
+    tab->GetWindowRect(&tabRect);
+    ScreenToClient(&tabRect);
+  }
+  CRect row(0, 0, 0, 24);
+  if (CWnd* ok = GetDlgItem(IDOK)) {
+    ok->GetWindowRect(&row);
+    ScreenToClient(&row);
+  }
+  for (UINT id : {UINT(IDOK), UINT(IDCANCEL), UINT(ID_APPLY_NOW), UINT(IDHELP)})
+    if (CWnd* standard = GetDlgItem(int(id))) standard->ShowWindow(SW_HIDE);
+  auto make = [&](CButton& button, const char* key, UINT id, int x) {
+    const int width = tabRect.Width();
+    if (button.Create(CTranslationUtils::sTranslate(key), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                      CRect(x, row.top, x + width / 4, row.bottom), this, id))
+      if (CFont* font = GetFont()) button.SetFont(font);
+  };
+  const int left = tabRect.left, width = tabRect.Width();
+  int x = left + width / 16;
+  make(m_btnReset, "IDS_RESET", IDC_3DMEASURE_RESET, x);
+  x += width / 4 + width / 16;
+  make(m_btnClose, "IDS_STRCLOSE", IDC_3DMEASURE_CLOSE, x);
+  if (m_nNoHelp == 0) {
+    x += width / 4 + width / 16;
+    make(m_btnHelp, "IDS_STRHELP", IDC_3DMEASURE_HELP, x);
+  }
+  CRect r;
+  GetWindowRect(&r);
+  SetWindowPos(nullptr, 0, 0, r.Width(), r.Height() + 30, SWP_NOMOVE | SWP_NOZORDER);
+  if (m_bMarkup) SetTitle(CTranslationUtils::sTranslate("IDS_MEAS_MARKUP_ENTITY_MODE", "Measure (markup entities)"));
+  return result;
+}
+
+BOOL C3DMeasurePropSheetDlg::PreTranslateMessage(MSG* pMsg) {
+  // Escape ends the view's mouse mode; the sheet stays.
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+    if (m_pView) m_pView->SendToView(WM_KEYDOWN, VK_ESCAPE, pMsg->lParam);
+    return TRUE;
+  }
+  return CTranslatablePropSheet::PreTranslateMessage(pMsg);
+}
+
+void C3DMeasurePropSheetDlg::OnDestroy() {
+  for (auto& page : m_pages)
+    if (page->GetSafeHwnd()) page->DestroyWindow();
+  if (!m_bClosedByView && m_pView) m_pView->PostToView(WM_NYX_3DMEASURE_CLOSED, 1, 0);
+  CTranslatablePropSheet::OnDestroy();
+}
+
+void C3DMeasurePropSheetDlg::OnResetCommand() {
+  if (CPropertyPage* page = CPropertySheet::GetActivePage(); page && page->GetSafeHwnd())
+    page->PostMessage(WM_COMMAND, IDC_3DMEASURE_RESET, 0);
+}
+
+void C3DMeasurePropSheetDlg::OnCloseCommand() { DestroyWindow(); }
+
+void C3DMeasurePropSheetDlg::OnHelpCommand() {
+  constexpr DWORD kDialogHelpBase = 0x20000;
+  CPropertyPage* page = CPropertySheet::GetActivePage();
+  if (page && AfxGetApp()) AfxGetApp()->WinHelp(kDialogHelpBase + page->m_nIDHelp, 1);
+}
+
+C3DMeasureDlg* C3DMeasurePropSheetDlg::GetMeasurePage(int index) const {
+  return index >= 0 && size_t(index) < m_pages.size() ? m_pages[size_t(index)].get() : nullptr;
+}
+
+BOOL C3DMeasurePropSheetDlg::SetActivePage(int page) { return CPropertySheet::SetActivePage(page); }
 
 void C3DMeasurePropSheetDlg::SetSnapMode(int mode) {
   m_nSnapMode = mode;
-  if (!m_pPages) return;
-  if (m_nActivePage == 0) m_pPages->distance.SetSnapMode(mode, m_bFixFrom != FALSE);
-  if (m_nActivePage == 2) m_pPages->arc.SetSnapMode(mode);
+  const int active = GetActiveIndex();
+  if (C3DMeasureDlg* page = GetMeasurePage(active); page && page->GetSafeHwnd() && (active == 0 || active == 2))
+    page->SetSnapMode(mode);
 }
 
 void C3DMeasurePropSheetDlg::SelectAncestorLevel(int level) {
   m_nAncestorLevel = level;
-  if (m_pPages && m_nActivePage == 6) m_pPages->face.SelectAncestorLevel(level, m_bCumulative != FALSE);
+  const int active = GetActiveIndex();
+  if (C3DMeasureDlg* page = GetMeasurePage(active); page && page->GetSafeHwnd() && (active == 3 || active == 6))
+    page->SelectAncestorLevel(level);
 }
 
 void C3DMeasurePropSheetDlg::RecomputeActivePage() {
   ++m_nRecomputes;
-  if (!m_pPages) return;
-  if (m_nActivePage == 0) m_pPages->distance.ShowResult();
-  if (m_nActivePage == 4) m_pPages->vertex.UpdateResult();
+  if (C3DMeasureDlg* page = GetMeasurePage(GetActiveIndex()); page && page->GetSafeHwnd()) page->Recompute();
 }
 
-void C3DMeasurePropSheetDlg::ResetActivePage() { ResetPage(m_nActivePage); }
+int C3DMeasurePropSheetDlg::RefreshActivePage() {
+  C3DMeasureDlg* page = GetMeasurePage(GetActiveIndex());
+  if (!page || !page->GetSafeHwnd()) return 0;
+  return GetActiveIndex() == 3 ? page->Refresh() : 1;
+}
+
+void C3DMeasurePropSheetDlg::ResetActivePage() {
+  if (C3DMeasureDlg* page = GetMeasurePage(GetActiveIndex()); page && page->GetSafeHwnd())
+    page->SendMessage(WM_COMMAND, IDC_3DMEASURE_RESET, 0);
+}
 
 void C3DMeasurePropSheetDlg::SetArcEdgeMode(BOOL arcEdge) {
-  m_bArcEdge = arcEdge;
-  if (!m_pPages) return;
-  m_pPages->arc.SetArcEdgeMode(arcEdge != FALSE);
-  if (m_nActivePage == 2) StartPage();
-}
-
-LRESULT C3DMeasurePropSheetDlg::OnSnap3D(WPARAM, LPARAM l) {
-  // Only the view's running snap: a stopped one is gone.
-  const CSnap* snap = reinterpret_cast<const CSnap*>(l);
-  if (!m_pPages || !snap || !m_pPanView || m_pPanView->GetActiveSnap() != snap) return 0;
-  const CPanSnapHit* hit = SnapHitOf(snap);
-  if (!hit) return 0;
-  const bool ctrl = (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
-  switch (m_nActivePage) {
-    case 0: m_pPages->distance.OnSnap(snap, m_bFixFrom != FALSE); break;
-    case 1: m_pPages->angle.OnSnap(snap); break;
-    case 2: m_pPages->arc.OnSnap(snap); break;
-    case 3: m_pPages->sets.AddSnapHit(*hit, m_pPages->holder.GetKind(), ctrl); break;
-    case 4: m_pPages->vertex.OnSnap(snap); break;
-    case 5: m_pPages->edge.OnSnap(snap, m_bCumulative != FALSE, ctrl); break;
-    case 6: m_pPages->face.OnSnap(snap, m_bCumulative != FALSE, ctrl); break;
-  }
-  ShowResultText();
-  return 0;
+  if (auto* arc = dynamic_cast<C3DArcDlg*>(GetMeasurePage(2)); arc && arc->GetSafeHwnd())
+    arc->SetArcEdgeMode(arcEdge != FALSE);
 }
 
 void C3DMeasurePropSheetDlg::SelectMinDistSet(int set) {
-  if (m_pPages) m_pPages->sets.SelectSet(set);
+  if (auto* page = dynamic_cast<CNyxMinDistDlg*>(GetMeasurePage(3)); page && page->GetSafeHwnd())
+    page->UpdateSetButtons(set);
 }
 
 bool C3DMeasurePropSheetDlg::ComputeMinimumDistance() {
-  if (!m_pPages) return false;
-  double d = 0;
-  CPanPoint p1, p2;
-  if (!m_pPages->sets.GetResult(m_pPages->distance.GetUnit(), d, p1, p2, m_bMarkup == FALSE, m_bMarkup != FALSE))
-    return false;
-  const double k = LoadCalibrationFactor(m_pPanView ? m_pPanView->GetViewControl() : nullptr);
-  std::string a, b, c;
-  FormatDecimalValue(k * d, a, DecimalDigits());
-  FormatPointWithDecimals(b, CPanPoint(p1.x * k, p1.y * k, p1.z * k), DecimalDigits());
-  FormatPointWithDecimals(c, CPanPoint(p2.x * k, p2.y * k, p2.z * k), DecimalDigits());
-  m_strMinDist = "Distance=" + a + ";First=" + b + ";Second=" + c;
-  m_pPages->sets.SelectSet(0);
-  ShowResultText();
+  auto* page = dynamic_cast<CNyxMinDistDlg*>(GetMeasurePage(3));
+  return page && page->GetSafeHwnd() && page->OnCompute();
+}
+
+bool C3DMeasurePropSheetDlg::ClickPageButton(UINT id) {
+  C3DMeasureDlg* page = GetMeasurePage(GetActiveIndex());
+  auto* button = page && page->GetSafeHwnd() ? static_cast<CButton*>(page->GetDlgItem(int(id))) : nullptr;
+  if (!button) return false;
+  const DWORD style = button->GetStyle() & 0x0F;
+  if (style == BS_AUTOCHECKBOX) button->SetCheck(button->GetCheck() == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+  if (style == BS_AUTORADIOBUTTON) button->SetCheck(BST_CHECKED);
+  page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(button->GetSafeHwnd()));
   return true;
 }
 
 std::string C3DMeasurePropSheetDlg::GetResultText() const {
-  if (!m_pPages) return "";
-  const C3DMeasureSheetPages& p = *m_pPages;
-  switch (m_nActivePage) {
-    case 0:
-      return "Distance=" + p.distance.GetText(0) + ";DX=" + p.distance.GetText(1) + ";DY=" + p.distance.GetText(2) +
-             ";DZ=" + p.distance.GetText(3) + ";From=" + p.distance.GetText(4) + ";To=" + p.distance.GetText(5);
-    case 1: return "Angle=" + p.angle.GetText();
-    case 2:
-      return "Centre=" + p.arc.GetText(0) + ";Radius=" + p.arc.GetText(1) + ";Ratio=" + p.arc.GetText(2) +
-             ";Length=" + p.arc.GetText(3);
-    case 3: return m_strMinDist;
-    case 4: return "X=" + p.vertex.GetText(0) + ";Y=" + p.vertex.GetText(1) + ";Z=" + p.vertex.GetText(2);
-    case 5: return "Length=" + p.edge.GetText();
-    case 6: return "Area=" + p.face.GetText();
-    default: return "";
-  }
+  C3DMeasureDlg* page = GetMeasurePage(GetActiveIndex());
+  return page ? page->GetResultText() : "";
 }
 
-void C3DMeasurePropSheetDlg::ShowResultText() {
-  std::string text = GetResultText();
-  if (!GetSafeHwnd()) return;
-  if (!m_result.GetSafeHwnd()) {
-    CRect client;
-    GetClientRect(&client);
-    m_result.Create(text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(8, 8, client.right - 8, client.bottom - 40), this,
-                    5081);
-  } else {
-    m_result.SetWindowText(text.c_str());
-  }
-}
-
-void C3DMeasurePropSheetDlg::OnDestroy() {
-  IgnoreDOLVError([&] {
-    if (m_pPages) m_pPages->holder.Stop();
-    m_pPages.reset();
-  });
-  CPanToolDialog::OnDestroy();
+void C3DMeasurePropSheetDlg::PumpPageMessages() {
+  C3DMeasureDlg* page = GetMeasurePage(GetActiveIndex());
+  MSG msg;
+  for (CWnd* w : {static_cast<CWnd*>(this), static_cast<CWnd*>(page)})
+    while (w && w->GetSafeHwnd() && ::PeekMessageA(&msg, w->GetSafeHwnd(), 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
 }

@@ -47,7 +47,12 @@ CMinDistSets::CMinDistSets(IPanConvertView* view, C3DHighlightList* highlights, 
 }
 
 CMinDistSets::~CMinDistSets() {
-  IgnoreDOLVError([&] { Clear(); });
+  IgnoreDOLVError([&] {
+    Clear();
+    if (m_pView) m_pView->SetTreeSelectionMode(0);
+    // The engine lets go of its minimum-distance data.
+    if (CDOLVControl* control = m_pView ? m_pView->GetViewControl() : nullptr) control->SetPair1147(9, 0);
+  });
 }
 
 void CMinDistSets::Clear() {
@@ -72,7 +77,75 @@ void CMinDistSets::ClearSet(int set) {
   if (C3DModelTree* tree = m_pView ? m_pView->GetModelTree() : nullptr) tree->DeselectAll();
 }
 
-void CMinDistSets::SelectSet(int set) { m_nCurrent = set; }
+void CMinDistSets::SelectSet(int set) {
+  m_nCurrent = set;
+  C3DModelTree* tree = m_pView ? m_pView->GetModelTree() : nullptr;
+  if (!tree) return;
+  tree->DeselectAll();
+  if (set != 1 && set != 16) {
+    tree->EnableTreeInput(0);
+    return;
+  }
+  tree->EnableTreeInput(1);
+  for (const auto& [key, e] : SetOf(set))
+    if (e.kind == 4) tree->SelectNodeItem(int(e.node), true);
+  tree->SetHighlightColor(ColourOf(set));
+}
+
+int32_t CMinDistSets::FindPickedNode(uint32_t node) const {
+  if (m_nCurrent != 1 && m_nCurrent != 16) return -1;
+  CDOLVControl* control = m_pView ? m_pView->GetViewControl() : nullptr;
+  if (!control) return -1;
+  std::vector<PanNodeRef> list;
+  CollectNodeAncestors(control, {int32_t(node), 0}, list);
+  for (const auto& [key, e] : GetSet(m_nCurrent))
+    if (e.kind < 7 && (e.node == node || std::any_of(list.begin(), list.end(), [&](const PanNodeRef& a) {
+                         return uint32_t(a.id) == e.node;
+                       })))
+      return key;
+  return -1;
+}
+
+bool CMinDistSets::GetPickedNodeId(uint32_t node, uint32_t, uint32_t& entryNode) const {
+  int32_t key = FindPickedNode(node);
+  if (key < 0) return false;
+  entryNode = GetSet(m_nCurrent).at(key).node;
+  return true;
+}
+
+void CMinDistSets::TakeTreeSelection() {
+  C3DModelTree* tree = m_pView ? m_pView->GetModelTree() : nullptr;
+  CDOLVControl* control = m_pView ? m_pView->GetViewControl() : nullptr;
+  if (!tree || !control) return;
+  std::vector<PanNodeRef> selected;
+  tree->GetSelectedNodes(selected);
+  tree->DeselectAll();
+  m_bDirty = true;
+  if (m_nCurrent != 1 && m_nCurrent != 16) return;
+  std::vector<int32_t> nodes;
+  for (const auto& [key, e] : SetOf(m_nCurrent))
+    if (e.kind >= 1 && e.kind <= 4) nodes.push_back(key);
+  RemoveKeys(m_nCurrent, nodes);
+  for (const PanNodeRef& r : selected) {
+    DOLV_EntityInfoRequest cls{uint32_t(r.id), nullptr, 0, 0};
+    control->GetEntityInfo1(cls);
+    AddEntity(m_nCurrent, uint32_t(r.id), 0, int(cls.nWord1), false);
+  }
+}
+
+void CMinDistSets::ReplaceWithAncestor(int index) {
+  CDOLVControl* control = m_pView ? m_pView->GetViewControl() : nullptr;
+  if (!control || index < 0 || (m_nCurrent != 1 && m_nCurrent != 16)) return;
+  std::vector<PanNodeRef> list;
+  CollectNodeAncestors(control, {int32_t(m_lastPick.node), 0}, list);
+  if (size_t(index) >= list.size()) return;
+  const uint32_t ancestor = uint32_t(list[size_t(index)].id);
+  if (int32_t key = FindPickedNode(ancestor); key >= 0) RemoveKeys(m_nCurrent, {key});
+  DOLV_EntityInfoRequest cls{ancestor, nullptr, 0, 0};
+  control->GetEntityInfo1(cls);
+  AddEntity(m_nCurrent, ancestor, 0, int(cls.nWord1), false);
+  m_bDirty = true;
+}
 
 int32_t CMinDistSets::FindCovering(uint32_t node, uint32_t sub, int kind, const Set& set) const {
   CDOLVControl* control = m_pView ? m_pView->GetViewControl() : nullptr;
@@ -90,6 +163,8 @@ void CMinDistSets::RemoveKeys(int set, const std::vector<int32_t>& keys) {
   for (int32_t key : keys) {
     auto it = s.find(key);
     if (it == s.end()) continue;
+    if (it->second.kind >= 1 && it->second.kind <= 4)
+      if (C3DModelTree* tree = m_pView ? m_pView->GetModelTree() : nullptr) tree->SelectNodeItem(int(it->second.node), false);
     if (m_pHighlights) m_pHighlights->Remove(it->second.node, it->second.sub, ColourOf(set));
     s.erase(it);
   }
@@ -132,6 +207,7 @@ bool CMinDistSets::AddEntity(int set, uint32_t node, uint32_t sub, int kind, boo
       s.erase(m_nNextKey - 1);
       RemoveContained(set, node);
       s[self.key] = self;
+      if (C3DModelTree* tree = m_pView->GetModelTree()) tree->SelectNodeItem(int(node), true);
     }
   } else if (toggle) {
     RemoveKeys(set, {covering});

@@ -9,6 +9,7 @@
 #include <viewcore/attribkeys.h>
 #include <viewcore/attribtypes.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -80,10 +81,14 @@ BOOL CHyperlinkListDlg::OnInitDialog() {
   CDialogTranslate::TranslateDlg(this, IDD_3DHYPERLINKS);
   CListBox* list = static_cast<CListBox*>(GetDlgItem(IDC_3DHYPERLINK_LIST));
   if (!list) return FALSE;
+  size_t longest = 0;
   for (size_t i = 0; i < m_descriptions.size(); ++i) {
     int at = list->AddString(m_descriptions[i].c_str());
     if (at >= 0) list->SetItemData(at, DWORD_PTR(i));
+    longest = std::max(longest, m_descriptions[i].size());
   }
+  // Room to scroll to the end of the longest text.
+  list->SetHorizontalExtent(int(longest) * 8);
   list->SetCurSel(0);
   return TRUE;
 }
