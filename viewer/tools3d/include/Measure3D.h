@@ -95,6 +95,9 @@ class C3DMeasurePage {
   double GetCalibration() const { return m_dCalibration; }
   void SetCalibration(double factor) { m_dCalibration = factor; }
   double Calibrated(double value) const { return m_dCalibration != 0 ? value * m_dCalibration : value; }
+  // The calibration dialog's answer (accepted); the pages that offer the
+  // dialog take it.
+  virtual void ApplyCalibration(bool, double) {}
   // The page's snap kind (what its toggles choose).
   int GetSnapKind() const { return m_nSnapKind; }
   void SetFeedback(IMeasureFeedback3D* painter) { m_pPainter = painter; }
@@ -192,7 +195,7 @@ class C3DDistancePage : public C3DMeasurePage {
   // The calibration dialog's answer (accepted): in calibrate-to mode the
   // ratio it gives, in factor mode the factor typed; stored for the file
   // format when above 0.00001.
-  void ApplyCalibration(bool calibrateTo, double value);
+  void ApplyCalibration(bool calibrateTo, double value) override;
   int GetPointCount() const { return int(m_points.size()); }
   bool IsComplete() const { return m_bComplete; }
   double GetLastDistance() const { return m_dLast; }
@@ -260,7 +263,7 @@ class C3DArcPage : public C3DMeasurePage {
   void SetAngleUnit(int unit) { m_nAngleUnit = unit; }
   bool ShowResult();
   void Reset();
-  void ApplyCalibration(bool calibrateTo, double value);
+  void ApplyCalibration(bool calibrateTo, double value) override;
   bool IsComplete() const { return m_bComplete; }
   const C3DArcInfo& GetArc() const { return m_arc; }
   // 0 centre, 1 radius, 2 ratio, 3 length, 4 start, 5 end, 6 sweep.

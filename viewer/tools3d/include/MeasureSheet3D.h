@@ -7,8 +7,10 @@
 #include <afxdlgs.h>
 #include <afxwin.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <settingutils.h>
@@ -68,6 +70,12 @@ class C3DMeasureDlg : public CPropertyPage {
   virtual C3DMeasurePage* Logic() { return nullptr; }
   // Registers the page's setting controls with their defaults.
   virtual void RegisterSettings() = 0;
+  void RegisterSettings(const std::initializer_list<std::pair<UINT, int>>& defaults);
+  // The snap of the toggles that are on (control, snap kind); none on stops it.
+  void SnapWithToggles(const std::initializer_list<std::pair<UINT, int>>& toggles);
+  // The calibration dialog (kind 0 distance, 1 radius) for the value shown;
+  // the accepted factor goes to the logic, which stores it.
+  void Calibrate(int kind, double measured, C3DMeasurePage& logic);
   virtual void FillUnits();
   virtual void StartSnap() = 0;
   virtual void OnPick(const CSnap* snap) = 0;

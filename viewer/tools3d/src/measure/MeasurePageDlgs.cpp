@@ -307,6 +307,31 @@ void C3DMeasureDlg::Notify(int value, const char* name, const std::string& text)
   m_pView->NotifyApplication(NYX_NOTIFY_MEASURE3D, WPARAM(value), LPARAM(message));
 }
 
+void C3DMeasureDlg::SnapWithToggles(const std::initializer_list<std::pair<UINT, int>>& toggles) {
+  if (!m_pHolder) return;
+  int mask = 0;
+  for (const auto& [id, kind] : toggles)
+    if (Checked(id)) mask |= kind;
+  // No toggle on: nothing to snap to.
+  if (mask) m_pHolder->SetSnapKind(mask);
+  else m_pHolder->Stop();
+}
+
+void C3DMeasureDlg::RegisterSettings(const std::initializer_list<std::pair<UINT, int>>& defaults) {
+  for (const auto& [id, value] : defaults) m_settings.RegisterIntValue(id, value);
+}
+
+void C3DMeasureDlg::Calibrate(int kind, double measured, C3DMeasurePage& logic) {
+  const int unit = SelectedUnit();
+  if (unit < 0) return;
+  CDistCalibrate dlg(kind, this, measured, DialogFactor(m_pView, logic.GetCalibration()),
+                     m_pView ? m_pView->GetFileUnits(unit) : unit);
+  if (dlg.DoModal() != IDOK) return;
+  const bool to = dlg.IsCalibrateToMode() != FALSE;
+  IgnoreDOLVError([&] { logic.ApplyCalibration(to, to ? dlg.GetFactor() : dlg.GetFactorValue()); });
+  ShowTexts();
+}
+
 bool C3DMeasureDlg::CtrlDown() { return (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }
 
 BOOL C3DMeasureDlg::HideDimensionBox(UINT id) {
@@ -331,11 +356,8 @@ C3DDistDlg::C3DDistDlg(IPanConvertView* view, bool markup)
       m_points(view, nullptr, markup), m_bMarkup(markup) {}
 
 void C3DDistDlg::RegisterSettings() {
-  m_settings.RegisterIntValue(IDC_D_FIXFROM, 0);
-  m_settings.RegisterIntValue(IDC_D_VERTEX, 1);
-  m_settings.RegisterIntValue(IDC_D_EDGE, 1);
-  m_settings.RegisterIntValue(IDC_D_FACE, 1);
-  m_settings.RegisterIntValue(IDC_D_ADDDIM, 1);
+  C3DMeasureDlg::RegisterSettings(
+      {{IDC_D_FIXFROM, 0}, {IDC_D_VERTEX, 1}, {IDC_D_EDGE, 1}, {IDC_D_FACE, 1}, {IDC_D_ADDDIM, 1}});
 }
 
 BOOL C3DDistDlg::OnInitDialog() {
@@ -355,11 +377,7 @@ BOOL CMrkDistDlg::OnInitDialog() {
 }
 
 void C3DDistDlg::StartSnap() {
-  if (!m_pHolder) return;
-  const int mask = (Checked(IDC_D_VERTEX) ? SNAP3D_VERTEX : 0) | (Checked(IDC_D_EDGE) ? SNAP3D_MIDDLE : 0) |
-                   (Checked(IDC_D_FACE) ? SNAP3D_FACEPOINT : 0);
-  if (mask) m_pHolder->SetSnapKind(mask);
-  else m_pHolder->Stop();
+  SnapWithToggles({{IDC_D_VERTEX, SNAP3D_VERTEX}, {IDC_D_EDGE, SNAP3D_MIDDLE}, {IDC_D_FACE, SNAP3D_FACEPOINT}});
 }
 
 void C3DDistDlg::OnToggle() { IgnoreDOLVError([&] { StartSnap(); }); }
@@ -419,18 +437,7 @@ std::string C3DDistDlg::GetResultText() const {
          ";From=" + p.GetText(4) + ";To=" + p.GetText(5);
 }
 
-void C3DDistDlg::OnCalibrate() {
-  const int unit = SelectedUnit();
-  if (unit < 0) return;
-  CDistCalibrate dlg(0, this, m_points.GetLastDistance(), DialogFactor(m_pView, m_points.GetCalibration()),
-                     m_pView ? m_pView->GetFileUnits(unit) : unit);
-  if (dlg.DoModal() != IDOK) return;
-  IgnoreDOLVError([&] {
-    m_points.ApplyCalibration(dlg.IsCalibrateToMode() != FALSE,
-                              dlg.IsCalibrateToMode() ? dlg.GetFactor() : dlg.GetFactorValue());
-  });
-  ShowTexts();
-}
+void C3DDistDlg::OnCalibrate() { Calibrate(0, m_points.GetLastDistance(), m_points); }
 
 // ---- angle ----
 
@@ -448,13 +455,8 @@ C3DAngleDlg::C3DAngleDlg(IPanConvertView* view, bool markup)
       m_angle(view, nullptr, markup), m_bMarkup(markup) {}
 
 void C3DAngleDlg::RegisterSettings() {
-  m_settings.RegisterIntValue(IDC_A_VERTEX, 1);
-  m_settings.RegisterIntValue(IDC_A_EDGE, 1);
-  m_settings.RegisterIntValue(IDC_A_FACE, 1);
-  m_settings.RegisterIntValue(IDC_A_PLANEBOX, 0);
-  m_settings.RegisterIntValue(IDC_A_PLANES, 0);
-  m_settings.RegisterIntValue(IDC_A_UNITS, 0);
-  m_settings.RegisterIntValue(IDC_A_ADDDIM, 1);
+  C3DMeasureDlg::RegisterSettings(
+      {{IDC_A_VERTEX, 1}, {IDC_A_EDGE, 1}, {IDC_A_FACE, 1}, {IDC_A_PLANEBOX, 0}, {IDC_A_PLANES, 0}, {IDC_A_UNITS, 0}, {IDC_A_ADDDIM, 1}});
 }
 
 void C3DAngleDlg::FillUnits() {
@@ -494,11 +496,7 @@ int C3DAngleDlg::PlaneOf() const {
 }
 
 void C3DAngleDlg::StartSnap() {
-  if (!m_pHolder) return;
-  const int mask = (Checked(IDC_A_VERTEX) ? SNAP3D_VERTEX : 0) | (Checked(IDC_A_EDGE) ? SNAP3D_EDGE : 0) |
-                   (Checked(IDC_A_FACE) ? SNAP3D_FACE : 0);
-  if (mask) m_pHolder->SetSnapKind(mask);
-  else m_pHolder->Stop();
+  SnapWithToggles({{IDC_A_VERTEX, SNAP3D_VERTEX}, {IDC_A_EDGE, SNAP3D_EDGE}, {IDC_A_FACE, SNAP3D_FACE}});
 }
 
 void C3DAngleDlg::OnToggleAngle() { IgnoreDOLVError([&] { StartSnap(); }); }
@@ -545,13 +543,8 @@ C3DArcDlg::C3DArcDlg(IPanConvertView* view, bool markup)
       m_arc(view, nullptr, markup), m_bMarkup(markup) {}
 
 void C3DArcDlg::RegisterSettings() {
-  m_settings.RegisterIntValue(IDC_R_THREE, 0);
-  m_settings.RegisterIntValue(IDC_R_EDGEMODE, 1);
-  m_settings.RegisterIntValue(IDC_R_VERTEX, 1);
-  m_settings.RegisterIntValue(IDC_R_EDGE, 1);
-  m_settings.RegisterIntValue(IDC_R_FACE, 1);
-  m_settings.RegisterIntValue(IDC_R_ANGLEUNITS, 0);
-  m_settings.RegisterIntValue(IDC_R_ADDDIM, 1);
+  C3DMeasureDlg::RegisterSettings(
+      {{IDC_R_THREE, 0}, {IDC_R_EDGEMODE, 1}, {IDC_R_VERTEX, 1}, {IDC_R_EDGE, 1}, {IDC_R_FACE, 1}, {IDC_R_ANGLEUNITS, 0}, {IDC_R_ADDDIM, 1}});
 }
 
 void C3DArcDlg::FillUnits() {
@@ -618,10 +611,7 @@ void C3DArcDlg::StartSnap() {
     m_pHolder->SetSnapKind(SNAP3D_ARCCENTRE);
     return;
   }
-  const int mask = (Checked(IDC_R_VERTEX) ? SNAP3D_VERTEX : 0) | (Checked(IDC_R_EDGE) ? SNAP3D_MIDDLE : 0) |
-                   (Checked(IDC_R_FACE) ? SNAP3D_FACEPOINT : 0);
-  if (mask) m_pHolder->SetSnapKind(mask);
-  else m_pHolder->Stop();
+  SnapWithToggles({{IDC_R_VERTEX, SNAP3D_VERTEX}, {IDC_R_EDGE, SNAP3D_MIDDLE}, {IDC_R_FACE, SNAP3D_FACEPOINT}});
 }
 
 void C3DArcDlg::OnAngleUnits() {
@@ -696,18 +686,7 @@ std::string C3DArcDlg::GetResultText() const {
          ";Length=" + m_arc.GetText(3);
 }
 
-void C3DArcDlg::OnCalibrate() {
-  const int unit = SelectedUnit();
-  if (unit < 0) return;
-  CDistCalibrate dlg(1, this, m_arc.GetLastRadius(), DialogFactor(m_pView, m_arc.GetCalibration()),
-                     m_pView ? m_pView->GetFileUnits(unit) : unit);
-  if (dlg.DoModal() != IDOK) return;
-  IgnoreDOLVError([&] {
-    m_arc.ApplyCalibration(dlg.IsCalibrateToMode() != FALSE,
-                           dlg.IsCalibrateToMode() ? dlg.GetFactor() : dlg.GetFactorValue());
-  });
-  ShowTexts();
-}
+void C3DArcDlg::OnCalibrate() { Calibrate(1, m_arc.GetLastRadius(), m_arc); }
 
 // ---- vertex ----
 
@@ -790,9 +769,8 @@ C3DFaceSurfaceDlg::C3DFaceSurfaceDlg(IPanConvertView* view)
       m_faces(std::make_unique<C3DFaceSurfacePage>(view, nullptr, m_pHighlights.get())) {}
 
 void C3DFaceSurfaceDlg::RegisterSettings() {
-  m_settings.RegisterIntValue(IDC_F_BODIES, 1);
-  m_settings.RegisterIntValue(IDC_F_FACES, 0);
-  m_settings.RegisterIntValue(IDC_F_CUMULATIVE, 0);
+  C3DMeasureDlg::RegisterSettings(
+      {{IDC_F_BODIES, 1}, {IDC_F_FACES, 0}, {IDC_F_CUMULATIVE, 0}});
 }
 
 void C3DFaceSurfaceDlg::FillUnits() {

@@ -123,11 +123,8 @@ void CNyxMinDistDlg::SetFeedback(IMeasureFeedback3D* painter) {
 }
 
 void CNyxMinDistDlg::RegisterSettings() {
-  m_settings.RegisterIntValue(IDC_M_VERTEX, 1);
-  m_settings.RegisterIntValue(IDC_M_EDGE, 1);
-  m_settings.RegisterIntValue(IDC_M_FACE, 1);
-  m_settings.RegisterIntValue(IDC_M_GEOMETRY, 0);
-  m_settings.RegisterIntValue(IDC_M_ENTITY, 1);
+  C3DMeasureDlg::RegisterSettings(
+      {{IDC_M_VERTEX, 1}, {IDC_M_EDGE, 1}, {IDC_M_FACE, 1}, {IDC_M_GEOMETRY, 0}, {IDC_M_ENTITY, 1}});
 }
 
 BOOL CNyxMinDistDlg::OnInitDialog() {
@@ -164,10 +161,7 @@ void CNyxMinDistDlg::UpdateFilterControls() {
   if (!m_pHolder) return;
   if (Checked(IDC_M_GEOMETRY)) {
     for (UINT id : {IDC_M_VERTEX, IDC_M_EDGE, IDC_M_FACE}) Show(id, true);
-    const int mask = (Checked(IDC_M_VERTEX) ? SNAP3D_VERTEX : 0) | (Checked(IDC_M_EDGE) ? SNAP3D_EDGE : 0) |
-                     (Checked(IDC_M_FACE) ? SNAP3D_FACE : 0);
-    if (mask) m_pHolder->SetSnapKind(mask);
-    else m_pHolder->Stop();
+    SnapWithToggles({{IDC_M_VERTEX, SNAP3D_VERTEX}, {IDC_M_EDGE, SNAP3D_EDGE}, {IDC_M_FACE, SNAP3D_FACE}});
   } else if (Checked(IDC_M_ENTITY)) {
     for (UINT id : {IDC_M_VERTEX, IDC_M_EDGE, IDC_M_FACE}) Show(id, false);
     m_pHolder->SetSnapKind(SNAP3D_BODY);
