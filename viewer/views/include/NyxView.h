@@ -763,6 +763,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // mode 0 puts it back.
   void SetTreeSelectionMode(int mode) override;
   int GetTreeSelectionMode() const { return m_nTreeSelectionMode; }
+  // The open measurement sheet's page takes the changed tree selection.
+  void RefreshMeasureSheet();
   // The set becomes the view's (the old one is deleted).
   void ReplaceUserCoordSysMngr(CUserCoordSysMngr* manager) override;
   void RefreshTreeTabs() override {}

@@ -237,8 +237,11 @@ void CNyxView::OnDeleteNodes3D() {
 void CNyxView::OnTreePanelCheck(int request, int row) {
   if (!m_pModelTree || !GetModelTreePanel()) return;
   try {
-    if (m_nTreeSelectionMode == 1) m_pModelTree->ToggleTreeItemSelection();
-    else if (request == 0 || request == 1) m_pModelTree->ShowNode(request == 1, row);
+    if (m_nTreeSelectionMode == 1) {
+      // The tree's selection belongs to the measurement page.
+      m_pModelTree->ToggleTreeItemSelection();
+      RefreshMeasureSheet();
+    } else if (request == 0 || request == 1) m_pModelTree->ShowNode(request == 1, row);
     else if (request == 2) m_pModelTree->ApplyTreeSelection();
   } catch (CDOLVException*) {
   }
@@ -406,7 +409,13 @@ void CNyxView::SetUpTreePanels() {
 
 // ---- the view's side of the 3D selection --------------------------------------------------------
 
+void CNyxView::RefreshMeasureSheet() {
+  C3DMeasurePropSheetDlg* sheet = Get3DMeasureSheet();
+  if (m_bToolRefresh && sheet && sheet->GetSafeHwnd() && sheet->IsWindowVisible()) sheet->RefreshActivePage();
+}
+
 int CNyxView::OnSelectionChanged3D() {
+  if (m_nTreeSelectionMode == 1) RefreshMeasureSheet();
   if (m_nTreeSelectionMode == 0 && m_p3DSelector) {
     try {
       m_p3DSelector->ReloadSelection();
