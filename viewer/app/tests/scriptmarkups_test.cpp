@@ -242,12 +242,25 @@ TEST_F(ScriptMarkupTest, EcadBomExportGetsFormatScopeAndAttributes) {
     EXPECT_EQ(seen[0].attributes, CString(c.attributes)) << c.command;
   }
 
-  // Without the export the request is kept and the log says what it waits for.
+  // Without a hook a view that is no ECAD design writes nothing and says so.
   GetNyxScriptTargets().exportEcadBom = nullptr;
   Run("EXPORTEDABOM f FORMAT=csv|Scope=ED");
-  ASSERT_EQ(GetNyxWaitingRequests().size(), 1u);
-  EXPECT_NE(GetNyxWaitingRequests()[0].Find("format CSV scope 1"), -1) << (LPCSTR)GetNyxWaitingRequests()[0];
-  EXPECT_TRUE(Reported("waits for the ECAD bill-of-materials export"));
+  EXPECT_TRUE(GetNyxWaitingRequests().empty());
+  EXPECT_TRUE(Reported("EXPORTEDABOM needs an ECAD view"));
+}
+
+TEST_F(ScriptMarkupTest, EcadBomExportWritesTheDesignsParts) {
+  Run("VIEW \"" + std::string(NYX_SOURCE_DIR) + "/examples/amp_schematic.json\"");
+  fs::path csv = dir / "amp.csv", pdx = dir / "amp.pdx";
+  Run("EXPORTEDABOM \"" + csv.string() + "\" \"format=csv|scope=ed|attributes=PACKAGE\"");
+  std::ifstream in(csv);
+  std::stringstream text;
+  text << in.rdbuf();
+  // Both pages of the design: the three 0603 parts in one row.
+  EXPECT_EQ(text.str(), "Count,PACKAGE,RefDes\r\n3,0603,R7 R9 C3 \r\n1,HDR-2,J1 \r\n1,SOIC-8,U12 \r\n");
+  Run("EXPORTEDABOM \"" + pdx.string() + "\" format=pdx");
+  EXPECT_TRUE(fs::exists(pdx));
+  EXPECT_TRUE(GetNyxWaitingRequests().empty());
 }
 
 TEST_F(ScriptMarkupTest, MassPropertiesAreOnlyAskedOfThreeDimensionalViews) {

@@ -2,6 +2,8 @@
 // MARKUPSETACTIVE, MARKUPQUIT, DWGACC, TOOL, EXPORTEDABOM, EXPORTMASSPROP
 // and INTERNAL.
 #include <DOLVControl.h>
+#include <EcadBom.h>
+#include <EcadLogic.h>
 #include <MarkupView.h>
 #include <NyxApp.h>
 #include <NyxDMS.h>
@@ -295,10 +297,15 @@ int CNyxScript::ExportEcadBom(LPCSTR file, LPCSTR options) {
   }
   auto& exporter = GetNyxScriptTargets().exportEcadBom;
   if (exporter) return exporter(view, request) ? 1 : 0;
-  CString text;
-  text.Format("EXPORTEDABOM \"%s\" format %s scope %d attributes \"%s\"", (LPCSTR)request.file,
-              (LPCSTR)request.format, request.scope, (LPCSTR)request.attributes);
-  NyxKeepWaitingRequest(text, "the ECAD bill-of-materials export");
+  CEcadLogic* logic = view->GetEcadLogic();
+  if (!logic || request.file.IsEmpty()) {
+    CNyxApp::Report("script: EXPORTEDABOM needs an ECAD view and a file");
+    return 0;
+  }
+  if (ExportEcadBomPdx(logic, (LPCSTR)request.file, (LPCSTR)request.format, request.scope == 1,
+                       (LPCSTR)request.attributes))
+    return 1;
+  CNyxApp::Report("script: EXPORTEDABOM could not write \"%s\"", (LPCSTR)request.file);
   return 0;
 }
 
