@@ -34,6 +34,9 @@ class CDOLVPDFControl : public CDOLVControl {
   virtual DWORD GetPDFPermissions();
   virtual int GetPDFDisplayMode();
   virtual int GetZoomMode();
+  // The PDF viewer prints the document's current page itself (the print
+  // request without an options record).
+  virtual void PrintInViewer();
 
   // Makes the PDF window; 1 when it exists.
   int ConnectPDFPlugin(const RECT& rect, HWND parent, UINT id);

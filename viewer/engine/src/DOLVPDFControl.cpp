@@ -474,6 +474,10 @@ int CDOLVPDFControl::GetPDFDisplayMode() {
   return m;
 }
 
+void CDOLVPDFControl::PrintInViewer() {
+  if (GetWindowKind() == 2) ::SendMessageA(m_hWnd, PAN_CTLM_PRINT, 0, 0);
+}
+
 int CDOLVPDFControl::GetZoomMode() {
   if (GetWindowKind() != 2) return 102;
   uint16_t kind = 0;

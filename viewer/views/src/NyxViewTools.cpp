@@ -3,6 +3,8 @@
 // add-ins, the commands of a PDF shown in the outside PDF viewer, the
 // previous zoom, the magnifier and the measurement sheet command.
 #include <DOLVControl.h>
+#include <DOLVException.h>
+#include <DOLVPDFControl.h>
 #include <IPanApp.h>
 #include <MagnifyWnd.h>
 #include <MeasureSheet2D.h>
@@ -163,14 +165,45 @@ void CNyxView::OnUpdatePdfViewerCommand(CCmdUI* ui) {
     ui->Enable(FALSE);
     return;
   }
-  CDOLVControl* control = GetViewControl();
+  auto* pdf = dynamic_cast<CDOLVPDFControl*>(GetViewControl());
   bool kind2 = m_fileInfo.nType == PAN_KIND_VECTOR;
-  int page = 0, pages = 0;
-  if (control && control->GetSafeHwnd()) IgnoreDOLVError([&] {
-      page = int(control->GetPage());
-      pages = control->GetNumPages();
-    });
+  int page = 0, pages = 0, display = 0, zoom = -1;
+  WORD action = 0;
+  DWORD permissions = 0;
+  IgnoreDOLVError([&] {
+    page = int(pdf->GetPage());
+    pages = pdf->GetNumPages();
+    display = pdf->GetPDFDisplayMode();
+    action = pdf->GetLMBAction();
+    permissions = pdf->GetPDFPermissions();
+    zoom = pdf->GetZoomMode();
+  });
+  IPanApp* app = GetPanApp();
+  auto featureOn = [&](LPCSTR name) { return !(app && app->IsFeatureDisabled(name)); };
   switch (ui->m_nID) {
+    case ID_VIEW_PDF_DISPLAY_PAGEONLY:
+    case ID_VIEW_PDF_DISPLAY_BOOKMARKS:
+    case ID_VIEW_PDF_DISPLAY_THUMBNAILS:
+      ui->Enable(kind2);
+      ui->SetCheck(display == int(ui->m_nID - ID_VIEW_PDF_DISPLAY_PAGEONLY) + 1);
+      break;
+    case ID_VIEW_PDF_PAN:
+      ui->Enable(TRUE);
+      ui->SetCheck(action == 4);
+      break;
+    case ID_VIEW_PDF_ZOOM_IN:
+    case ID_VIEW_PDF_ZOOM_OUT:
+      ui->Enable(TRUE);
+      ui->SetCheck(action == (ui->m_nID == ID_VIEW_PDF_ZOOM_IN ? 100 : 101));
+      break;
+    case ID_VIEW_PDF_ZOOM_FULL_RES:
+      OnUpdateViewAnyFile(ui);
+      break;
+    case ID_VIEW_PDF_ZOOM_FIT_BOTH:
+    case ID_VIEW_PDF_ZOOM_FIT_HORZ:
+      OnUpdateViewAnyFile(ui);
+      ui->SetCheck(zoom == (ui->m_nID == ID_VIEW_PDF_ZOOM_FIT_BOTH ? 2 : 0));
+      break;
     case ID_VIEW_PDF_PAGE_FIRST:
       ui->Enable(kind2 && page != 1);
       break;
@@ -183,7 +216,20 @@ void CNyxView::OnUpdatePdfViewerCommand(CCmdUI* ui) {
     case ID_VIEW_PDF_PAGE_NEXT:
       OnUpdateViewPageNext(ui);
       break;
-    default:
+    case ID_EDIT_PDF_SELECT_TEXT:
+      ui->Enable(featureOn("Clipboard") && (permissions & 0x10));
+      ui->SetCheck(action == 102);
+      break;
+    case ID_EDIT_PDF_SELECT_GRAPHICS:
+      OnUpdateEditSelect(ui);
+      break;
+    case ID_EDIT_PDF_SEARCH:
+      OnUpdateEditSearch(ui);
+      break;
+    case ID_FILE_PDF_PRINT:
+      ui->Enable(kind2 && (permissions & 0x4) && featureOn("Print"));
+      break;
+    default:  // the previous and next views
       ui->Enable(kind2);
       break;
   }
@@ -191,39 +237,64 @@ void CNyxView::OnUpdatePdfViewerCommand(CCmdUI* ui) {
 
 void CNyxView::OnPdfViewerCommand(UINT id) {
   if (!IsCommandEnabled(&CNyxView::OnUpdatePdfViewerCommand, id)) return;
-  CDOLVControl* control = GetViewControl();
-  int pages = 0;
-  if (control && control->GetSafeHwnd()) IgnoreDOLVError([&] { pages = control->GetNumPages(); });
-  switch (id) {
-    case ID_VIEW_PDF_PAGE_FIRST:
-      SetPage(0, 1, 0, 1);
-      break;
-    case ID_VIEW_PDF_PAGE_LAST:
-      SetPage(0, pages, 0, 1);
-      break;
-    case ID_VIEW_PDF_PAGE_PREVIOUS:
-      OnViewPagePrevious();
-      break;
-    case ID_VIEW_PDF_PAGE_NEXT:
-      OnViewPageNext();
-      break;
-    case ID_VIEW_PDF_ZOOM_FULL_RES:
-      OnViewZoomFullRes();
-      break;
-    case ID_VIEW_PDF_ZOOM_FIT_BOTH:
-      OnViewZoomFitBoth();
-      break;
-    case ID_VIEW_PDF_ZOOM_FIT_HORZ:
-      OnViewZoomFitHorz();
-      break;
-    case ID_EDIT_PDF_SELECT_GRAPHICS:
-      OnEditSelect();
-      break;
-    default:
-      // The display modes, tools, view steps and printing are requests of
-      // the PDF control to the outside PDF viewer.
-      break;
-  }
+  auto* pdf = dynamic_cast<CDOLVPDFControl*>(GetViewControl());
+  if (!pdf) return;
+  IgnoreDOLVError([&] {
+    switch (id) {
+      case ID_VIEW_PDF_DISPLAY_PAGEONLY:
+      case ID_VIEW_PDF_DISPLAY_BOOKMARKS:
+      case ID_VIEW_PDF_DISPLAY_THUMBNAILS:
+        pdf->SetPDFDisplayMode(int(id - ID_VIEW_PDF_DISPLAY_PAGEONLY) + 1);
+        break;
+      case ID_VIEW_PDF_PAN:
+        pdf->SetPDFPanTool();
+        break;
+      case ID_VIEW_PDF_ZOOM_IN:
+      case ID_VIEW_PDF_ZOOM_OUT:
+        pdf->EnableCaps(0x80, TRUE);
+        pdf->SetLMBAction(id == ID_VIEW_PDF_ZOOM_IN ? 100 : 101);
+        break;
+      case ID_VIEW_PDF_ZOOM_FULL_RES:
+        OnViewZoomFullRes();
+        break;
+      case ID_VIEW_PDF_ZOOM_FIT_BOTH:
+        OnViewZoomFitBoth();
+        break;
+      case ID_VIEW_PDF_ZOOM_FIT_HORZ:
+        OnViewZoomFitHorz();
+        break;
+      case ID_VIEW_PDF_PAGE_FIRST:
+        SetPage(0, 1, 0, 1);
+        break;
+      case ID_VIEW_PDF_PAGE_LAST:
+        SetPage(0, pdf->GetNumPages(), 0, 1);
+        break;
+      case ID_VIEW_PDF_PAGE_PREVIOUS:
+        OnViewPagePrevious();
+        break;
+      case ID_VIEW_PDF_PAGE_NEXT:
+        OnViewPageNext();
+        break;
+      case ID_VIEW_PDF_PREVIOUS_VIEW:
+      case ID_VIEW_PDF_NEXT_VIEW:
+        pdf->GoPDFView(id == ID_VIEW_PDF_PREVIOUS_VIEW ? 0 : 1);
+        break;
+      case ID_EDIT_PDF_SELECT_TEXT:
+        pdf->SetPDFSelectTextTool();
+        break;
+      case ID_EDIT_PDF_SELECT_GRAPHICS:
+        OnEditSelect();
+        break;
+      case ID_EDIT_PDF_SEARCH:
+        OnEditSearch();
+        break;
+      case ID_FILE_PDF_PRINT:
+        pdf->PrintInViewer();
+        break;
+      default:
+        break;
+    }
+  });
 }
 
 // ---- previous zoom ---------------------------------------------------------------------

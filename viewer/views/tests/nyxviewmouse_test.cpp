@@ -23,6 +23,7 @@
 #include "NyxViewTools.h"
 #include "ViewStateMngr.h"
 #include "barext.h"
+#include "pdfviewer/host.h"
 
 namespace fs = std::filesystem;
 
@@ -574,6 +575,90 @@ TEST_F(ViewMouseTest, CommandFamiliesOutsideTheirMode) {
   for (const Case& c : cases) EXPECT_EQ(view.IsCommandEnabled(c.update, c.id) != FALSE, c.enabled) << c.id;
   view.DisableCommand(ID_OPTIONS_TOOLS, FALSE);
   EXPECT_FALSE(view.IsCommandEnabled(&CNyxView::OnUpdateAllowed, ID_OPTIONS_TOOLS));
+}
+
+// A two-page PDF (300 x 400 pt), written object by object.
+std::string TwoPagePdf(const fs::path& file) {
+  const char* objects[] = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >>",
+                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >>"};
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < std::size(objects); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  size_t xref = pdf.size();
+  pdf += "xref\n0 5\n0000000000 65535 f \n";
+  for (size_t o : offsets) {
+    char line[24];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
+    pdf += line;
+  }
+  pdf += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  std::ofstream(file, std::ios::binary) << pdf;
+  return file.string();
+}
+
+// The PDF commands on a PDF shown in the PDF viewer's window: each reaches
+// the viewer through the PDF control, and the update handlers read back the
+// display mode, the tool and the page.
+TEST_F(ViewMouseTest, PdfCommandsDriveThePdfViewersWindow) {
+  ASSERT_TRUE(FindWindowExA(nullptr, nullptr, "ZEPHIACWindow", nullptr) || pdfviewer::LoadPlugIn(ZEPHPDF_PLUGIN));
+  WritePrivateProfileStringA("Options", "UseExchange", "1", app.m_pszProfileName);
+  std::string pdf = TwoPagePdf(folder / "two.pdf");
+  doc.path = pdf.c_str();
+  control.SetFile(pdf.c_str());
+  ASSERT_EQ(control.GetWindowKind(), 2);
+  ::UpdateWindow(control.GetPDFWindow());
+  view.RefreshFileInfo();
+  ASSERT_TRUE(view.IsPdfViewerMode());
+  auto update = [&](UINT id) {
+    CTestCmdUI ui;
+    ui.m_nID = id;
+    view.OnUpdatePdfViewerCommand(&ui);
+    return ui;
+  };
+
+  view.OnPdfViewerCommand(ID_VIEW_PDF_DISPLAY_BOOKMARKS);
+  EXPECT_EQ(control.GetPDFDisplayMode(), 2);
+  EXPECT_EQ(update(ID_VIEW_PDF_DISPLAY_BOOKMARKS).m_nCheck, 1);
+  EXPECT_EQ(update(ID_VIEW_PDF_DISPLAY_PAGEONLY).m_nCheck, 0);
+
+  struct Tool {
+    UINT id;
+    WORD action;
+  } tools[] = {{ID_VIEW_PDF_PAN, 4}, {ID_VIEW_PDF_ZOOM_IN, 100}, {ID_VIEW_PDF_ZOOM_OUT, 101},
+               {ID_EDIT_PDF_SELECT_TEXT, 102}};
+  for (const Tool& t : tools) {
+    view.OnPdfViewerCommand(t.id);
+    EXPECT_EQ(control.GetLMBAction(), t.action) << t.id;
+    EXPECT_NE(control.GetCaps(0) & 0x80, 0u) << t.id;
+    EXPECT_EQ(update(t.id).m_nCheck, 1) << t.id;
+    EXPECT_EQ(update(ID_VIEW_PDF_PAN).m_nCheck, t.action == 4 ? 1 : 0) << t.id;
+  }
+
+  // Pages: the first page command is off on page 1; the last turns to 2, the
+  // previous view comes back to 1 and the next view goes to 2 again.
+  EXPECT_FALSE(update(ID_VIEW_PDF_PAGE_FIRST).m_bEnabled);
+  view.OnPdfViewerCommand(ID_VIEW_PDF_PAGE_LAST);
+  EXPECT_EQ(control.GetPage(), 2u);
+  EXPECT_FALSE(update(ID_VIEW_PDF_PAGE_LAST).m_bEnabled);
+  view.OnPdfViewerCommand(ID_VIEW_PDF_PREVIOUS_VIEW);
+  EXPECT_EQ(control.GetPage(), 1u);
+  view.OnPdfViewerCommand(ID_VIEW_PDF_NEXT_VIEW);
+  EXPECT_EQ(control.GetPage(), 2u);
+
+  // The viewer prints the current page itself.
+  EXPECT_TRUE(update(ID_FILE_PDF_PRINT).m_bEnabled);
+  int printed = pdfviewer::PrintedPages();
+  view.OnPdfViewerCommand(ID_FILE_PDF_PRINT);
+  EXPECT_EQ(pdfviewer::PrintedPages(), printed + 1);
+
+  // Another file: the family is off again.
+  Open(kLinks);
+  EXPECT_FALSE(view.IsPdfViewerMode());
+  EXPECT_FALSE(update(ID_VIEW_PDF_PAN).m_bEnabled);
 }
 
 }  // namespace
