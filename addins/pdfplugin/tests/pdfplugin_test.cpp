@@ -606,6 +606,16 @@ TEST(PdfViewerProgram, AControlAcrossProcessesAndTheQuitOnRelease) {
   startup.cb = sizeof startup;
   PROCESS_INFORMATION pi{};
   ASSERT_TRUE(CreateProcessA(PDFVIEWER_PROGRAM, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &pi));
+  // A failed check never leaves the program running: it would hold the
+  // test's output open.
+  struct Ender {
+    PROCESS_INFORMATION& pi;
+    ~Ender() {
+      if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi.hProcess, 1);
+      CloseHandle(pi.hProcess);
+      CloseHandle(pi.hThread);
+    }
+  } ender{pi};
   HWND iac = nullptr;
   for (int i = 0; i < 1000 && !iac; ++i) {
     iac = FindWindowA(ZEPH_IAC_CLASS, ZEPH_IAC_TITLE);
@@ -661,8 +671,6 @@ TEST(PdfViewerProgram, AControlAcrossProcessesAndTheQuitOnRelease) {
   EXPECT_EQ(SendMessageA(iac, ZEPHIAC_SETQUITONRELEASE, 1, 0), 1);
   SendMessageA(iac, ZEPHIAC_RELEASE, 0, 0);
   EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), DWORD(WAIT_OBJECT_0));
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
   DestroyWindow(relay);
   ASSERT_TRUE(zephtest::EnsurePlugIn());
 }

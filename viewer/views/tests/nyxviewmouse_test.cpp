@@ -604,6 +604,10 @@ std::string TwoPagePdf(const fs::path& file) {
 // the viewer through the PDF control, and the update handlers read back the
 // display mode, the tool and the page.
 TEST_F(ViewMouseTest, PdfCommandsDriveThePdfViewersWindow) {
+  // The PDF link publishes this process's windows: in a runtime folder of
+  // its own, so that no other test program finds the plug-in's window here.
+  NyxTestRuntimeFolder runtime;
+  ASSERT_TRUE(runtime.ok());
   ASSERT_TRUE(FindWindowExA(nullptr, nullptr, "ZEPHIACWindow", nullptr) || pdfviewer::LoadPlugIn(ZEPHPDF_PLUGIN));
   WritePrivateProfileStringA("Options", "UseExchange", "1", app.m_pszProfileName);
   std::string pdf = TwoPagePdf(folder / "two.pdf");

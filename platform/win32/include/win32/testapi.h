@@ -2,6 +2,9 @@
 // display, the keyboard and mouse state and a text dump of the window tree.
 #pragma once
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <string>
 
 #include "message.h"
@@ -39,3 +42,32 @@ HWND NyxTest_PostKey(int vk, BOOL down);
 // Rectangles are in the parent's client coordinates. Handles are left out so
 // dumps compare across runs.
 std::string NyxTest_DumpWindows(HWND root);
+
+// For a test's stretch: a runtime folder of its own ($NYX_RUNTIME_DIR, made
+// under /tmp to stay short), so the windows it publishes, its shared memory
+// and DDE meet no other test program's. The previous setting comes back and
+// the folder goes when it ends; programs started meanwhile inherit it.
+class NyxTestRuntimeFolder {
+ public:
+  NyxTestRuntimeFolder() {
+    if (const char* old = getenv("NYX_RUNTIME_DIR")) m_old = old, m_hadOld = true;
+    char folder[] = "/tmp/nyxrt-XXXXXX";
+    if (mkdtemp(folder)) {
+      m_folder = folder;
+      setenv("NYX_RUNTIME_DIR", folder, 1);
+    }
+  }
+  ~NyxTestRuntimeFolder() {
+    if (m_hadOld) setenv("NYX_RUNTIME_DIR", m_old.c_str(), 1);
+    else unsetenv("NYX_RUNTIME_DIR");
+    std::error_code ec;
+    if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ec);
+  }
+  NyxTestRuntimeFolder(const NyxTestRuntimeFolder&) = delete;
+  NyxTestRuntimeFolder& operator=(const NyxTestRuntimeFolder&) = delete;
+  bool ok() const { return !m_folder.empty(); }
+
+ private:
+  std::string m_folder, m_old;
+  bool m_hadOld = false;
+};
