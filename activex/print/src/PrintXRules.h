@@ -9,29 +9,17 @@
 #include <string>
 #include <vector>
 
+#include <ole/searchpath.h>
+
 namespace nyxprintx {
 
 // ---- search path ----------------------------------------------------------------------------------
 
-// Entries of the search path are separated as the system separates them.
-constexpr char kPathSeparator = ':';
-// The path with the folder in front, unless the folder
-// is there already (then unchanged). An empty folder changes nothing.
-std::string PrependFolderToPath(const std::string& path, const std::string& folder);
-// The path without the folder's entry that PrependFolderToPath put first.
-std::string RemoveFolderFromPath(const std::string& path, const std::string& folder);
-// The folder of a library path: everything before its last "\" or "/";
-// empty without one.
-std::string FolderOfPath(const std::string& path);
-
-// Puts the folder on the environment's PATH while at least one control
-// holds it, and takes it off again after the last one lets go.
-class OwnFolderOnPath {
- public:
-  // True when the folder is (now) on the path.
-  static bool Acquire(const std::string& folder);
-  static void Release();
-};
+using ole::FolderOfPath;
+using ole::kPathSeparator;
+using ole::OwnFolderOnPath;
+using ole::PrependFolderToPath;
+using ole::RemoveFolderFromPath;
 
 // ---- pages and printer values ---------------------------------------------------------------------
 

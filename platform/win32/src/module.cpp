@@ -77,7 +77,7 @@ std::vector<std::string> candidates(const char* name) {
   if (folder.back() != '/') folder += '/';
   std::vector<std::string> out{folder + file};
   std::string stem;
-  if (endsWithNoCase(file, ".dll"))
+  if (endsWithNoCase(file, ".dll") || endsWithNoCase(file, ".ocx"))
     stem = file.substr(0, file.size() - 4);
   else if (file.find('.') == std::string::npos)
     stem = file;

@@ -3,7 +3,7 @@
 //
 // A module handle is the load address of the library, as on Windows, so a
 // handle found from an address (GetModuleHandleEx) and one from LoadLibrary
-// are the same value. LoadLibrary("x.dll") tries, in the folder given or else
+// are the same value. LoadLibrary("x.dll") (or "x.ocx") tries, in the folder given or else
 // beside the running program: "x.dll", "libx.so", "x.so" (a name without an
 // extension is taken as "x.dll"); it never searches the system's folders for
 // a bare name. Environment variable names are matched exactly first, then

@@ -1,0 +1,143 @@
+// The viewer control library: its application object with the profile, the
+// printer and the GUI factory the viewer code asks for, the sibling and
+// search-path services, the control and its property pages.
+#pragma once
+
+#include <afxctl.h>
+#include <afxdlgs.h>
+
+#include <IPanApp.h>
+#include <NyxGuiFactory.h>
+
+#include <memory>
+#include <string>
+
+#include <NyxPrintXIds.h>
+
+#include "SorvanoXIds.h"
+
+// Resources of the library.
+#define IDS_SORVANOX_TYPENAME 10001
+#define IDD_ABOUTBOX_SORVANOX 10002
+#define IDB_SORVANOX 10003
+#define IDS_SORVANOX_PPG_CAPTION 200
+#define IDD_PROPPAGE_SORVANOX 200
+#define IDS_SORVANOX_MARKUPPAGE_CAPTION 201
+#define IDD_PROPPAGE_SORVANOX_MARKUP 201
+#define IDS_SORVANOX_VIEWPAGE_CAPTION 202
+#define IDD_PROPPAGE_SORVANOX_VIEW 202
+
+// Registers the library's strings and dialog templates (once).
+void SorvanoXRegisterResources();
+
+class CPrintUtils;
+
+// The GUI factory of the control: no toolbar kit, plain tree panels.
+class CNyxGuiFactory : public INyxGuiFactory {
+ public:
+  INyxGuiManager* CreateGuiManager(CFrameWnd*) override { return nullptr; }
+  INyxToolBar* CreateToolBar(CWnd*, DWORD, UINT, LPCSTR) override { return nullptr; }
+  INyxMenuBar* CreateMenuBar(CWnd*, DWORD, UINT, LPCSTR) override { return nullptr; }
+  INyxTree* CreateTree(int mode) override;
+  void DestroyToolBar(INyxToolBar*) override {}
+  void ReleaseMenuBar(INyxMenuBar*) override {}
+  void ReleaseGuiManager() override {}
+};
+
+// ---- the application object ------------------------------------------------------------------------
+
+class CSorvanoXApp : public COleControlModule, public IPanApp {
+ public:
+  CSorvanoXApp();
+  ~CSorvanoXApp() override;
+  BOOL InitInstance() override;
+
+  // The profile chosen from "SORVANOX_INI" (see ChooseProfile).
+  void ChooseProfile();
+  LPCSTR ProfileName() const { return m_pszProfileName; }
+
+  // IPanApp
+  int IsPrintRestricted() override { return 0; }
+  int GetPrinterOrientation(tagPDA* pd) override;
+  void SetPrinterFromDialog(tagPDA* pd) override;
+  int SetPrinterNumCopies(CPrintDialog* dlg, int copies) override;
+  int IsFeatureDisabled(LPCSTR) override { return 0; }
+  void GetOpenDocumentPaths(CStringList& paths) override { paths.RemoveAll(); }
+  void SetScriptHold(BYTE) override {}
+  BOOL SetSystemTray(BOOL, BOOL) override { return FALSE; }
+  int TrackPopupMenu(HMENU menu, int x, int y, CWnd* owner) override;
+  int SetMainMenuHandle(HMENU) override { return 0; }
+  HMENU GetMainMenuHandle() override { return nullptr; }
+  INyxGuiFactory* GetGuiFactory() override { return &m_guiFactory; }
+  CNYXMapi* GetMailer() override { return nullptr; }
+  BOOL IsCommandEnabled(UINT) override { return TRUE; }
+
+  // Printer services of the print options (pass-throughs on the
+  // application's printer settings).
+  BOOL SetPrinterOrientation(int orientation);
+  BOOL SetPrinterPaperSize(int size);
+  BOOL SetPrinterPaperTray(int tray);
+  BOOL SetPrinterDevice(LPCSTR name);
+
+  // Makes sure a sibling control is registered: registered already, or
+  // registered by its own library loaded from this control's folder (never
+  // through the search path).
+  BOOL RegisterSiblingControl(LPCSTR fileName, REFCLSID sibling);
+
+ private:
+  CPrintUtils* Printer();
+  std::unique_ptr<CPrintUtils> m_pPrintUtils;
+  CNyxGuiFactory m_guiFactory;
+};
+
+CSorvanoXApp& SorvanoXApp();
+
+// The registered library path of the control (InprocServer32); false when
+// it cannot be read.
+bool SorvanoXRegisteredPath(std::string* path);
+
+// ---- the control ------------------------------------------------------------------------------------
+
+class CSorvanoXCtrl : public COleControl {
+ public:
+  CSorvanoXCtrl();
+  ~CSorvanoXCtrl() override;
+
+  static const ole::DispatchTable& DispatchTable();
+  static const ole::DispatchTable& EventTable();
+
+  void AboutBox();
+  // Features switched off because their sibling could not be registered.
+  BOOL PrintAvailable() const { return m_bPrintAvailable; }
+  BOOL MarkupAvailable() const { return m_bMarkupAvailable; }
+  BOOL PrintEnabled() const { return m_bPrintEnabled; }
+  BOOL MarkupEnabled() const { return m_bMarkupEnabled; }
+
+ private:
+  bool m_bOnPath = false;
+  bool m_bEngineLoaded = false;
+  BOOL m_bPrintAvailable = FALSE;
+  BOOL m_bMarkupAvailable = FALSE;
+  BOOL m_bPrintEnabled = FALSE;
+  BOOL m_bMarkupEnabled = FALSE;
+};
+
+// ---- property pages ---------------------------------------------------------------------------------
+
+class CSorvanoXPropPage : public COlePropertyPage {
+ public:
+  CSorvanoXPropPage();
+  BOOL OnInitDialog() override;
+};
+
+class CMarkupPropPage : public COlePropertyPage {
+ public:
+  CMarkupPropPage();
+  BOOL OnInitDialog() override;
+};
+
+class CViewPropPage : public COlePropertyPage {
+ public:
+  CViewPropPage();
+  BOOL OnInitDialog() override;
+};
