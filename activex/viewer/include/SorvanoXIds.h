@@ -46,3 +46,9 @@ enum SorvanoXEventId : int {
   SORVANOX_EVENT_CROSSPROBEEVENT = 21,
   SORVANOX_EVENT_BASEFILEHYPERLINKEVENT = 22,
 };
+
+// Properties and methods of _DSorvanoX.
+enum SorvanoXDispId : int {
+  SORVANOX_SRC = 1,
+  SORVANOX_PAGE = 14,
+};

@@ -15,6 +15,10 @@
 #include <NyxPrintXIds.h>
 
 #include "SorvanoXIds.h"
+#include "SourceCache.h"
+
+class CMainFrame;
+class CNyxXDocTemplate;
 
 // Resources of the library.
 #define IDS_SORVANOX_TYPENAME 10001
@@ -107,6 +111,28 @@ class CSorvanoXCtrl : public COleControl {
   static const ole::DispatchTable& EventTable();
 
   void AboutBox();
+  void OnCreated(HWND hParent) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // The source: a path, a file:// URL or an http(s) URL downloaded into
+  // the control's own cache. 1 when a load was started.
+  const std::string& GetSRC() const { return m_strSRC; }
+  void SetSRC(const std::string& src);
+  int LoadSource();
+  const std::string& LocalPath() const { return m_strLocalPath; }
+  const std::string& CacheFolder() const { return m_cache.Folder(); }
+  short GetPage() const { return m_nPage; }
+  void SetPage(short page);
+
+  // The frame of the single-document application inside the control.
+  CMainFrame* Frame() const { return m_pFrame; }
+  void SetFrame(CMainFrame* frame) { m_pFrame = frame; }
+  // The document's load routine opens (or, with an empty path, closes)
+  // the file in the view's engine window; false when the engine could not
+  // open it.
+  bool ApplyFileToEngine(const std::string& path, HWND engine);
+  // The view destroys its engine window.
+  void EngineWindowGone(HWND engine);
   // Features switched off because their sibling could not be registered.
   BOOL PrintAvailable() const { return m_bPrintAvailable; }
   BOOL MarkupAvailable() const { return m_bMarkupAvailable; }
@@ -114,6 +140,19 @@ class CSorvanoXCtrl : public COleControl {
   BOOL MarkupEnabled() const { return m_bMarkupEnabled; }
 
  private:
+  afx_msg void OnSize(UINT type, int cx, int cy);
+  DECLARE_MESSAGE_MAP()
+  void LoadSourceAndRepaint();
+
+  std::string m_strSRC;
+  std::string m_strLocalPath;
+  short m_nPage = 1;
+  sorvanox::CSourceCache m_cache;
+  CNyxXDocTemplate* m_pDocTemplate = nullptr;
+  CMainFrame* m_pFrame = nullptr;
+  HWND m_hEngine = nullptr;
+  bool m_bDeferredLoad = false;
+  bool m_bInternalChange = false;
   bool m_bOnPath = false;
   bool m_bEngineLoaded = false;
   BOOL m_bPrintAvailable = FALSE;

@@ -4,7 +4,14 @@
 #include "SorvanoXCtrl.h"
 
 #include <DOLVException.h>
+#include <ctlbase.h>
+#include <ctlbase/panmsgs.h>
 #include <ole/searchpath.h>
+#include <uilang.h>
+
+#include <filesystem>
+
+#include "SorvanoXDoc.h"
 
 namespace {
 
@@ -21,9 +28,15 @@ const COleControl::ClassInfo& ViewerControlClass() {
   return info;
 }
 
+using ole::Variant;
+
 CSorvanoXCtrl& Self(ole::DispCall& c) { return static_cast<CSorvanoXCtrl&>(*COleControl::FromCall(c)); }
 
 }  // namespace
+
+BEGIN_MESSAGE_MAP(CSorvanoXCtrl, COleControl)
+  ON_WM_SIZE()
+END_MESSAGE_MAP()
 
 CSorvanoXCtrl::CSorvanoXCtrl() : COleControl(ViewerControlClass()) {
   CSorvanoXApp& app = SorvanoXApp();
@@ -50,6 +63,8 @@ CSorvanoXCtrl::CSorvanoXCtrl() : COleControl(ViewerControlClass()) {
 }
 
 CSorvanoXCtrl::~CSorvanoXCtrl() {
+  delete m_pDocTemplate;
+  m_pDocTemplate = nullptr;
   if (m_bOnPath) ole::OwnFolderOnPath::Release();
   if (m_bEngineLoaded) IgnoreDOLVError([] { FreeDOLVControls(); });
 }
@@ -59,6 +74,26 @@ CSorvanoXCtrl::~CSorvanoXCtrl() {
 const ole::DispatchTable& CSorvanoXCtrl::DispatchTable() {
   static const ole::DispatchTable table = [] {
     ole::DispatchTable d;
+    d.property(
+        SORVANOX_SRC, "SRC", VT_BSTR,
+        [](ole::DispCall& c) {
+          c.result() = Variant(Self(c).GetSRC());
+          return S_OK;
+        },
+        [](ole::DispCall& c) {
+          Self(c).SetSRC(c.text(c.count() - 1));
+          return S_OK;
+        });
+    d.property(
+        SORVANOX_PAGE, "Page", VT_I2,
+        [](ole::DispCall& c) {
+          c.result() = Variant(Self(c).GetPage());
+          return S_OK;
+        },
+        [](ole::DispCall& c) {
+          Self(c).SetPage(c.i2(c.count() - 1));
+          return S_OK;
+        });
     d.method(DISPID_ABOUTBOX, "AboutBox", VT_EMPTY, {}, [](ole::DispCall& c) {
       Self(c).AboutBox();
       return S_OK;
@@ -93,4 +128,113 @@ const ole::DispatchTable& CSorvanoXCtrl::EventTable() {
     return d;
   }();
   return table;
+}
+
+// ---- window, frame and source ---------------------------------------------------------------------
+
+void CSorvanoXCtrl::OnCreated(HWND) {
+  m_pDocTemplate = new CNyxXDocTemplate(IDR_MAINFRAME_VIEWX, RUNTIME_CLASS(CNyxXDoc), RUNTIME_CLASS(CMainFrame),
+                                        RUNTIME_CLASS(CNyxXView), this);
+  m_pDocTemplate->OpenDocumentFile(nullptr, TRUE);
+  if (!m_pFrame) return;
+  CRect client;
+  GetClientRect(&client);
+  m_pFrame->MoveWindow(0, 0, client.Width(), client.Height(), TRUE);
+  m_pFrame->ShowWindow(SW_SHOW);
+  m_pFrame->UpdateWindow();
+  if (!m_strSRC.empty()) m_bDeferredLoad = true;
+}
+
+LRESULT CSorvanoXCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_bDeferredLoad) {
+    m_bDeferredLoad = false;
+    LoadSourceAndRepaint();
+  }
+  return COleControl::WindowProc(message, wParam, lParam);
+}
+
+void CSorvanoXCtrl::OnSize(UINT type, int cx, int cy) {
+  COleControl::OnSize(type, cx, cy);
+  if (cx > 0 && cy > 0 && m_pFrame && m_pFrame->GetSafeHwnd()) m_pFrame->MoveWindow(0, 0, cx, cy, TRUE);
+}
+
+void CSorvanoXCtrl::SetSRC(const std::string& src) {
+  m_strSRC = src;
+  LoadSourceAndRepaint();
+}
+
+void CSorvanoXCtrl::LoadSourceAndRepaint() {
+  if (LoadSource() == 1 && GetSafeHwnd()) Invalidate();
+}
+
+int CSorvanoXCtrl::LoadSource() {
+  // The previous download goes whatever this load does.
+  m_cache.Discard();
+  auto activeDocument = [this]() -> CNyxXDoc* {
+    CView* view = m_pFrame ? m_pFrame->GetActiveView() : nullptr;
+    return view ? dynamic_cast<CNyxXDoc*>(view->GetDocument()) : nullptr;
+  };
+  if (m_strSRC.empty()) {
+    if (CNyxXDoc* doc = activeDocument()) doc->LoadFile("");
+    m_strLocalPath.clear();
+    return 0;
+  }
+  std::string local;
+  switch (sorvanox::ClassifySource(m_strSRC, &local)) {
+    case sorvanox::SourceKind::Refused:
+      AfxMessageBox(CTranslationUtils::sTranslate("IDS_CANNOT_DOWNLOAD"), MB_ICONINFORMATION);
+      return 0;
+    case sorvanox::SourceKind::Url: {
+      std::string error;
+      if (!m_cache.Download(m_strSRC, &local, &error)) {
+        AfxMessageBox(CTranslationUtils::sTranslate("IDS_CANNOT_DOWNLOAD"), MB_ICONINFORMATION);
+        return 0;
+      }
+      break;
+    }
+    case sorvanox::SourceKind::Path:
+      break;
+  }
+  m_strLocalPath = local;
+  if (!m_pDocTemplate) return 1;  // opened once the window exists
+  FireEvent(SORVANOX_EVENT_ONFILELOADPROGRESS, {Variant(0.0)});
+  if (!m_pDocTemplate->OpenDocumentFile(m_strLocalPath.c_str(), TRUE)) {
+    m_strSRC.clear();
+    FireEvent(SORVANOX_EVENT_ONNEWDOCUMENT, {Variant("")});
+    return 1;
+  }
+  FireEvent(SORVANOX_EVENT_ONNEWDOCUMENT, {Variant(std::filesystem::path(m_strLocalPath).filename().string())});
+  FireEvent(SORVANOX_EVENT_ONFILELOADPROGRESS, {Variant(100.0)});
+  return 1;
+}
+
+bool CSorvanoXCtrl::ApplyFileToEngine(const std::string& path, HWND engine) {
+  if (!engine) return false;
+  m_hEngine = engine;
+  m_bInternalChange = true;
+  ::SendMessageA(engine, PAN_CTLM_SETFILE, 0xFFFF, path.empty() ? 0 : reinterpret_cast<LPARAM>(path.c_str()));
+  bool opened = !path.empty() && PAN_GetCtlErrorCode() == 0;
+  PAN_ClearCtlErrorCode();
+  m_nPage = opened ? short(::SendMessageA(engine, PAN_CTLM_GETPAGE, 0, 0)) : 1;
+  m_bInternalChange = false;
+  return path.empty() || opened;
+}
+
+void CSorvanoXCtrl::EngineWindowGone(HWND engine) {
+  if (m_hEngine == engine) m_hEngine = nullptr;
+}
+
+void CSorvanoXCtrl::SetPage(short page) {
+  if (!m_hEngine || page <= 0) {
+    if (!m_hEngine) m_nPage = page;
+    return;
+  }
+  LRESULT count = ::SendMessageA(m_hEngine, PAN_CTLM_GETNUMPAGES, 0, 0);
+  LRESULT current = ::SendMessageA(m_hEngine, PAN_CTLM_GETPAGE, 0, 0);
+  if (page == current || page > count) return;
+  m_bInternalChange = true;
+  ::SendMessageA(m_hEngine, PAN_CTLM_SETPAGE, WPARAM(page), 0);
+  m_nPage = short(::SendMessageA(m_hEngine, PAN_CTLM_GETPAGE, 0, 0));
+  m_bInternalChange = false;
+  Invalidate();
 }
