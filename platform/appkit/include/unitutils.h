@@ -21,6 +21,12 @@ class AFX_EXT_CLASS CUnitUtils {
   // with "²"), the item data being the unit code, and select unitCode.
   static void FillLengthUnitsCombo(CComboBox* pCombo, short unitCode);
   static void FillSurfaceUnitsCombo(CComboBox* pCombo, short unitCode);
+  // The short name of a length unit ("mm"), empty for a code that is none.
+  static CString GetPanUnitName(short unit);
+  // Mass units 0 g, 1 kg, 2 mg, 3 lb, 4 t, 5 short ton, 6 oz, 7 slug: the
+  // short name (empty for other codes), and the list of them.
+  static CString GetMassUnitName(short unit);
+  static void FillMassUnitsCombo(CComboBox* pCombo, short unitCode);
   // Degrees (item data 1), then radians (0), named by the translations of
   // "IDS_UNIT_ANGLE_DEGREES" and "IDS_UNIT_ANGLE_RADIANS"; degrees are
   // selected. flags is not used.

@@ -37,7 +37,33 @@ void Fill(CComboBox* pCombo, short unitCode, const char* suffix) {
   pCombo->SetCurSel(selected);
 }
 
+// Mass units by code (the engine's mass codes).
+const char* const kMassNames[] = {"g", "kg", "mg", "lb", "t", "ton", "oz", "slug"};
+
 }  // namespace
+
+CString CUnitUtils::GetPanUnitName(short unit) {
+  for (const Unit& u : kUnits)
+    if (u.code == unit) return u.name;
+  return CString();
+}
+
+CString CUnitUtils::GetMassUnitName(short unit) {
+  return unit >= 0 && unit < short(sizeof kMassNames / sizeof kMassNames[0]) ? CString(kMassNames[unit]) : CString();
+}
+
+void CUnitUtils::FillMassUnitsCombo(CComboBox* pCombo, short unitCode) {
+  if (!pCombo || !pCombo->GetSafeHwnd()) return;
+  pCombo->ResetContent();
+  int selected = -1;
+  for (short code = 0; code < short(sizeof kMassNames / sizeof kMassNames[0]); ++code) {
+    int i = pCombo->AddString(kMassNames[code]);
+    if (i < 0) continue;
+    pCombo->SetItemData(i, (DWORD_PTR)code);
+    if (code == unitCode) selected = i;
+  }
+  pCombo->SetCurSel(selected);
+}
 
 double CUnitUtils::MillimetresPerUnit(short unit) {
   for (const Unit& u : kUnits)

@@ -367,3 +367,101 @@ TEST_F(ModelQueryTest, HealingMendsTheWindowsOwnModel) {
   EXPECT_TRUE(theirs.nStatus & PAN_MASS_OPEN);
   DestroyWindow(other);
 }
+
+namespace {
+
+// A unit cube turned 45 degrees about z in its part, a cylinder (r 1, h 2)
+// and a cone, each a part of its own.
+const char* kShapes = R"({"model": {"children": [
+  {"type": "part", "name": "Cube", "transform": {"rotateZ": 45},
+   "children": [{"type": "body", "name": "C", "box": [0, 0, 0, 1, 1, 1]}]},
+  {"type": "part", "name": "Round", "transform": {"translate": [10, 0, 0]},
+   "children": [{"type": "body", "name": "Cyl", "cylinder": {"base": [0, 0, 0], "radius": 1, "height": 2}}]},
+  {"type": "part", "name": "Pointed", "density": 3, "transform": {"scale": 2, "rotateX": 30},
+   "children": [{"type": "body", "name": "Cone", "cone": {"base": [0, 0, 0], "radius": 1, "height": 3}}]}]}})";
+
+}  // namespace
+
+class MassRequestTest : public ModelQueryTest {
+ protected:
+  PAN_CtlMassProperties Ask(const std::string& node, double density = 0, int32_t massUnit = 0) {
+    PAN_CtlMassProperties m;
+    m.entities = {Find(node)};
+    m.nRequest = 0x5F;
+    m.dParam1 = density;
+    m.nValue1 = massUnit;
+    m.dParam2 = 0.95;
+    Send(PAN_CTLM_GETMASSPROPERTIES, 0, &m);
+    EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+    return m;
+  }
+};
+
+TEST_F(MassRequestTest, ExactSolidsAndTheTensorAtTheOrigin) {
+  ASSERT_EQ(Open(Json(kShapes)), PAN_ERR_NONE);
+  const double pi = 3.14159265358979323846;
+  // The turned cube: volume, area, mass, centre and moments do not depend on
+  // the turn; the tensor about the origin carries the centre's offset.
+  PAN_CtlMassProperties cube = Ask("Cube");
+  EXPECT_EQ(cube.nComputed, 0x5Fu);
+  EXPECT_NEAR(cube.dVolume, 1, 1e-12);
+  EXPECT_NEAR(cube.dArea, 6, 1e-12);
+  EXPECT_NEAR(cube.dMass, 1, 1e-12);
+  EXPECT_NEAR(cube.centroid.x, 0, 1e-12);
+  EXPECT_NEAR(cube.centroid.y, std::sqrt(0.5), 1e-12);
+  for (double moment : cube.moments) EXPECT_NEAR(moment, 1.0 / 6, 1e-12);
+  // About the origin: Izz = 1/6 + m (cx^2 + cy^2), Ixy = +integral of x y dm.
+  EXPECT_NEAR(cube.tensorOrigin[2][2], 1.0 / 6 + 0.5, 1e-12);
+  EXPECT_NEAR(cube.tensorOrigin[1][2], cube.centroid.y * cube.centroid.z, 1e-12);
+  EXPECT_NEAR(cube.tensorOrigin[0][1], cube.tensorOrigin[1][0], 1e-15);
+
+  // The cylinder is exact, not its 48-sided mesh.
+  PAN_CtlMassProperties cyl = Ask("Round");
+  EXPECT_EQ(cyl.nComputed, 0x5Fu);
+  EXPECT_NEAR(cyl.dVolume, 2 * pi, 1e-9);
+  EXPECT_NEAR(cyl.dArea, 6 * pi, 1e-9);
+  EXPECT_NEAR(cyl.centroid.x, 10, 1e-12);
+  EXPECT_NEAR(cyl.centroid.z, 1, 1e-12);
+  EXPECT_NEAR(cyl.moments[0], pi, 1e-9);
+  EXPECT_NEAR(cyl.moments[1], 7 * pi / 6, 1e-9);
+  EXPECT_NEAR(cyl.moments[2], 7 * pi / 6, 1e-9);
+  // A default density does not touch a part's own; a negative one does.
+  EXPECT_NEAR(Ask("Round", 2).dMass, 4 * pi, 1e-9);
+  PAN_CtlMassProperties cone = Ask("Pointed", 5);
+  const double volume = 8 * pi * 1 * 3 / 3;  // scaled 2: eight times the cone's
+  EXPECT_NEAR(cone.dVolume, volume, 1e-9);
+  EXPECT_NEAR(cone.dMass, 3 * volume * 1000, 1e-6) << "kilograms per cubic unit, asked in grams";
+  EXPECT_NEAR(Ask("Pointed", -5).dMass, 5 * volume, 1e-9);
+  // The cone's axis turned 30 degrees about x; its centre a quarter up.
+  EXPECT_NEAR(cone.centroid.y, -2 * 0.75 * std::sin(pi / 6), 1e-12);
+  EXPECT_NEAR(cone.centroid.z, 2 * 0.75 * std::cos(pi / 6), 1e-12);
+  // About its axis: 3/10 m r^2 (r 2 after the scale).
+  EXPECT_NEAR(cone.moments[0], 0.3 * cone.dMass * 4, 1e-6);
+}
+
+TEST_F(MassRequestTest, OpenGeometryComputesOnlyTheArea) {
+  ASSERT_EQ(Open(Json(R"({"model": {"children": [{"type": "part", "name": "Sheet", "children": [
+    {"type": "body", "name": "S", "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [[0, 1, 2]]}]}]}})")),
+            PAN_ERR_NONE);
+  PAN_CtlMassProperties m = Ask("Sheet");
+  EXPECT_EQ(m.nComputed, 0x04u);
+  EXPECT_NEAR(m.dArea, 0.5, 1e-12);
+}
+
+TEST_F(ModelQueryTest, BoxesOfATurnedCube) {
+  ASSERT_EQ(Open(Json(kShapes)), PAN_ERR_NONE);
+  for (uint32_t flags : {0u, uint32_t(PAN_BBOX_UNTRANSFORMED)}) {
+    CVecEntityBBoxRange box(Find("Cube"), flags);
+    Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_BBOX, static_cast<CVecEntityBBox*>(&box));
+    const double side = flags ? 1 : std::sqrt(2.0);
+    EXPECT_NEAR(box.range.high.x - box.range.low.x, side, 1e-12) << flags;
+    EXPECT_NEAR(box.range.high.y - box.range.low.y, side, 1e-12) << flags;
+    EXPECT_NEAR(box.range.high.z - box.range.low.z, 1, 1e-12) << flags;
+  }
+  // The oriented box lies along the cube's own axes.
+  CVecEntityBBoxOrientedRange oriented(Find("Cube"), 2);
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_BBOX, static_cast<CVecEntityBBox*>(&oriented));
+  EXPECT_NEAR(oriented.range.high.x - oriented.range.low.x, 1, 1e-12);
+  EXPECT_NEAR(oriented.range.high.y - oriented.range.low.y, 1, 1e-12);
+  EXPECT_NEAR(oriented.range.high.z - oriented.range.low.z, 1, 1e-12);
+}

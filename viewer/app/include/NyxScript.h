@@ -126,6 +126,10 @@ class CNyxScript : public CObject {
   ScriptArgs m_args;
 };
 
+// EXPORT3DBOM: the bill of materials of the 3D model in the active view
+// document written as CSV; 1 when written, 0 otherwise.
+int ExportActive3DBom(LPCSTR path);
+
 // The view a script command acts on: bit 1 a view document's last main
 // view, bit 2 a compare document's last compare view; null otherwise.
 CView* GetScriptTargetView(int kinds);

@@ -5,6 +5,7 @@
 #include <ColorEntity.h>
 #include <DOLVEntityQueries.h>
 #include <ModelTools3D.h>
+#include <NyxScript.h>
 #include <NyxView.h>
 #include <NyxView3DModel.h>
 #include <NyxView3DTools.h>
@@ -421,13 +422,27 @@ TEST_F(View3DModelTest, TheMassPropertyReportOfTheSelectionIsWritten) {
   const std::string report = (dir / "mass.txt").string();
   Select("Plate");
   Run("EXPORTMASSPROP \"" + report + "\"");
-  std::ifstream in(report);
+  std::ifstream in(report, std::ios::binary);
   ASSERT_TRUE(in.good());
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // The 40 x 30 x 4 slab.
-  EXPECT_NE(text.find("Volume: 4800"), std::string::npos) << text;
-  EXPECT_NE(text.find("the selection"), std::string::npos);
+  // The 40 x 30 x 4 slab, with CR LF lines.
+  EXPECT_NE(text.find("\t\t4800.000000  "), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\n"), std::string::npos);
   EXPECT_FALSE(View()->SaveMassPropertiesReport((dir / "no" / "such" / "folder" / "m.txt").string().c_str()));
+  EXPECT_FALSE(View()->SaveMassPropertiesReport(dir.string().c_str())) << "a folder";
+}
+
+TEST_F(View3DModelTest, TheBillOfMaterialsIsWrittenByScript) {
+  const std::filesystem::path bom = dir / "bom.csv";
+  Run("EXPORT3DBOM \"" + bom.string() + "\"");
+  std::ifstream in(bom, std::ios::binary);
+  ASSERT_TRUE(in.good());
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.rfind("Count, Part Name\r\n1,Plate\r\n4,\"Bolt 1, Bolt 2, Bolt 3, Bolt 4\"\r\n", 0), 0u) << text;
+  EXPECT_NE(text.find("Model Tree (With transformation information):"), std::string::npos);
+  // A folder is refused and nothing is written.
+  EXPECT_EQ(ExportActive3DBom(dir.string().c_str()), 0);
+  EXPECT_EQ(ExportActive3DBom((dir / "second.csv").string().c_str()), 1);
 }
 
 class PageSwitchTest : public DocTest {};

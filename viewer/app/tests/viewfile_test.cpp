@@ -2,6 +2,7 @@
 // commands, over the example plan and small documents of the tests.
 #include <BatchPrint.h>
 #include <FilePropPages.h>
+#include <MassPropDlg.h>
 #include <NyxView.h>
 #include <NyxViewFile.h>
 #include <NyxViewTools.h>
@@ -283,12 +284,16 @@ TEST_F(ViewFileTest, DoubleClickOnAModelWithASelectionAsksItsMassProperties) {
   Control()->HighlightNode(1, 2);
   View()->OnSelectionChanged3D();
   ASSERT_EQ(View()->GetSelectedNodeCount(), 1);
+  // The sheet opens on the tab it was closed on with OK: the mass tab.
+  AfxGetApp()->WriteProfileInt("Options", "ENTITY_PROPERTY_PAGE", 2);
   ctlbase::test::ClearMessageLog(Control()->GetHwnd());
   View()->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
   ASSERT_NE(View()->m_p3DEntityPropSheet, nullptr);
+  EXPECT_EQ(View()->m_p3DEntityPropSheet->GetActiveIndex(), 2);
   EXPECT_EQ(Sent(PAN_CTLM_GETMASSPROPERTIES).size(), 1u);
-  EXPECT_EQ(View()->m_p3DEntityPropSheet->m_nMassNodes, 1);
-  EXPECT_GT(View()->m_p3DEntityPropSheet->m_dMassValues[0], 0.0) << "the node's volume";
+  const CNyxMassPropDlg* mass = View()->m_p3DEntityPropSheet->GetMassPage();
+  EXPECT_EQ(mass->GetSelectedNodes().size(), 1u);
+  EXPECT_GT(mass->GetResult()->dVolume, 0.0) << "the node's volume";
 }
 
 // ---- printing -----------------------------------------------------------------------------------

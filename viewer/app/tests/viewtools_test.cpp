@@ -68,7 +68,7 @@ std::vector<ToolCase> ToolCases() {
        [](CNyxView* v, int s) { return v->Show3DSearchSheet(s); },
        [](CNyxView* v, BOOL d) { return v->Destroy3DSearchSheet(d); },
        [](CNyxView* v) -> CPanToolDialog* { return v->m_p3DSearchSheet; }, false},
-      {"3D entity properties", IDD_3DENTITYPROPS, [](CNyxView* v) { return v->Create3DEntityPropertySheet(nullptr); },
+      {"3D entity properties", IDD_3DENTITYPROPS, [](CNyxView* v) { return v->Create3DEntityPropertySheet(-1); },
        [](CNyxView* v, int s) { return v->Show3DEntityPropertySheet(s); },
        [](CNyxView* v, BOOL d) { return v->Destroy3DEntityPropertySheet(d); },
        [](CNyxView* v) -> CPanToolDialog* { return v->m_p3DEntityPropSheet; }, false},

@@ -50,6 +50,7 @@ struct DOLV_ParentNodeRequest;
 struct DOLV_RelatedRequest;
 struct DOLV_EntityPointsRequest;
 struct DOLV_MassPropsRequest;
+struct MassPropsRequest;
 struct DOLV_MinDistanceRequest;
 struct DOLV_HealRequest;
 struct DOLV_DisplayItemsRequest;
@@ -283,6 +284,7 @@ class CDOLVControl : public CWnd {
   virtual HGLOBAL GetEntityListFlagged(DOLV_EntityListRequest* request);
   virtual void GetEntityPoints(DOLV_EntityPointsRequest& request);
   virtual void GetMassProperties(DOLV_MassPropsRequest& request);
+  virtual void GetMassProps(MassPropsRequest& request);
   virtual void GetMinimumDistance(DOLV_MinDistanceRequest& request);
   virtual void Heal(DOLV_HealRequest& request);
 

@@ -11,6 +11,7 @@
 
 #include <ctlbase/panmodel.h>
 #include <ctlbase/panquery.h>
+#include <viewcore/panview.h>
 
 struct DOLV_EntityItem {
   uint32_t nId;
@@ -88,6 +89,30 @@ struct DOLV_MassPropsRequest {
   tagPAN_Point axes[3];        // principal axes
   double matrix[3][3];         // inertia about the centroid
   int32_t nStatus;
+};
+
+// GetMassProps: the mass-property request of the 3D tools. nRequested are
+// PAN_MASSPROP_* flags; a negative density goes (negated) to every part,
+// a positive one to the parts without their own, in (mass unit, length
+// unit). The answers follow, with the inertia tensor about the origin
+// (positive product integrals off the diagonal) and the computed flags.
+struct MassPropsRequest {
+  uint32_t nCount;
+  const PanNodeRef* pNodes;
+  uint32_t nRequested;
+  double dDensity;
+  int32_t nDensityMassUnit;
+  int32_t nDensityLengthUnit;
+  double dAccuracy;
+  double dMass;
+  double dLength;
+  double dVolume;
+  double dArea;
+  double gravity[3];
+  double moments[3];
+  double axes[3][3];
+  double tensor[3][3];
+  uint32_t nComputed;
 };
 
 struct DOLV_DistanceItem {

@@ -129,6 +129,30 @@ void CDOLVControl::GetMassProperties(DOLV_MassPropsRequest& request) {
   request.nStatus = r.nStatus;
 }
 
+void CDOLVControl::GetMassProps(MassPropsRequest& request) {
+  PAN_CtlMassProperties r;
+  for (uint32_t i = 0; request.pNodes && i < request.nCount; ++i)
+    r.entities.push_back(Ref(uint32_t(request.pNodes[i].id), nullptr));
+  r.nRequest = request.nRequested;
+  r.dParam1 = request.dDensity;
+  r.nValue1 = request.nDensityMassUnit;
+  r.nValue2 = request.nDensityLengthUnit;
+  r.dParam2 = request.dAccuracy;
+  Request(PAN_CTLM_GETMASSPROPERTIES, 0, &r);
+  request.dMass = r.dMass;
+  request.dLength = 0;
+  request.dVolume = r.dVolume;
+  request.dArea = r.dArea;
+  const tagPAN_Point& c = r.centroid;
+  request.gravity[0] = c.x, request.gravity[1] = c.y, request.gravity[2] = c.z;
+  for (int i = 0; i < 3; ++i) {
+    request.moments[i] = r.moments[i];
+    request.axes[i][0] = r.axes[i].x, request.axes[i][1] = r.axes[i].y, request.axes[i][2] = r.axes[i].z;
+  }
+  std::memcpy(request.tensor, r.tensorOrigin, sizeof request.tensor);
+  request.nComputed = r.nComputed;
+}
+
 void CDOLVControl::GetMinimumDistance(DOLV_MinDistanceRequest& request) {
   PAN_CtlMinimumDistance r;
   for (int32_t i = 0; request.pFirst && i < request.nFirst; ++i)

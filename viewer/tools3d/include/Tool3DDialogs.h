@@ -246,41 +246,5 @@ class C3DExplodeDlg : public CPanToolDialog {
   explicit C3DExplodeDlg(IPanConvertView* view);
 };
 
-class C3DBomDlg : public CPanToolDialog {
- public:
-  explicit C3DBomDlg(IPanConvertView* view);
-};
-
-// Shown modeless with the main window as owner, under the caption it is
-// given; the pending-refresh word belongs to the current page.
-class CNyx3DEntityPropertySheet : public CPanToolDialog {
- public:
-  CNyx3DEntityPropertySheet(LPCSTR caption, IPanConvertView* view, CEcadLogic* access);
-  BOOL CreateTool(CWnd* parent) override {
-    if (!CPanToolDialog::CreateTool(parent)) return FALSE;
-    SetWindowText(m_strCaption);
-    RequestMassProperties();
-    return TRUE;
-  }
-  CEcadLogic* GetEntityAccess() const { return m_pAccess; }
-  // Asks the engine for the mass properties of the view's selected nodes;
-  // false without a control or a selection. The answer stays in the
-  // members below.
-  BOOL RequestMassProperties();
-
-  int m_nPendingRefresh = 0;
-  // The last answer: volume, area, mass, density; its status; the number
-  // of nodes it covered (0 before the first request).
-  double m_dMassValues[4] = {};
-  int m_nMassStatus = 0;
-  int m_nMassNodes = 0;
-
- private:
-  CString m_strCaption;
-  CEcadLogic* m_pAccess;
-};
-
-class C3DSearchPropSheetDlg : public CPanToolDialog {
- public:
-  explicit C3DSearchPropSheetDlg(IPanConvertView* view);
-};
+#include "Props3DDialogs.h"
+#include "SearchSheet3D.h"

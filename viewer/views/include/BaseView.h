@@ -90,7 +90,8 @@ class CBaseView : public CView {
   virtual C3DReCenterDlg* GetReCenterDlg() const { return m_p3DReCenterDlg; }
   virtual C3DMeasurePropSheetDlg* Get3DMeasureSheet() const { return m_p3DMeasureSheet; }
   virtual CUserCoordinateSysDlg* GetUserCoordinateSysDlg() const { return m_pUserCoordSysDlg; }
-  virtual int Create3DEntityPropertySheet(CEcadLogic* access);
+  // Selection mode -1: the pages take the whole 3D selection, 0 its first node.
+  virtual int Create3DEntityPropertySheet(int selectionMode);
   // Fails for a view that is not 3D; a markup sheet needs the three markup
   // entity plug-ins; a sheet of the other kind is replaced.
   virtual int Create3DMeasureSheet(int page, BOOL markup);

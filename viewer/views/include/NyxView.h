@@ -486,6 +486,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // The mass properties of the selection (the whole model without one) as
   // a text report; false when it was not written.
   BOOL SaveMassPropertiesReport(LPCSTR path);
+  // The 3D bill of materials as a CSV file: 1 when written.
+  int Export3DBom(LPCSTR path);
   // The zoom box started by 41072 gives the left button back afterwards.
   BOOL m_bReturnAfterZoomBox = FALSE;
   WORD m_wZoomBoxReturnAction = 0;
@@ -733,7 +735,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   HCURSOR m_hLinkCursor = nullptr;
   int GetSelectedNodes(std::vector<PanNodeRef>& nodes, BOOL withRoot) override;
   void GetNodesRange(const std::vector<PanNodeRef>& nodes, int value, tagPAN_Rect& range) override;
-  BOOL GetNodesOrientedRange(const std::vector<PanNodeRef>&, void*) override { return FALSE; }
+  // range: a CPanOrientedRange.
+  BOOL GetNodesOrientedRange(const std::vector<PanNodeRef>& nodes, void* range) override;
   // Changes (codes 1-5, 100, 200, 300) or queries (6-9) the section planes
   // of the selected nodes (the whole model without a selection).
   int SectionPlanes(int code) override;

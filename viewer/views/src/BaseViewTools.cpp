@@ -119,12 +119,12 @@ int CBaseView::CreateEntityPropDlg() {
 int CBaseView::ShowEntityPropDlg(int show) { return ShowTool(m_pEntityPropDlg, show, true); }
 int CBaseView::DestroyEntityPropDlg(BOOL del) { return DestroyTool(m_pEntityPropDlg, del); }
 
-int CBaseView::Create3DEntityPropertySheet(CEcadLogic* access) {
+int CBaseView::Create3DEntityPropertySheet(int selectionMode) {
   IPanConvertView* view = GetConvertView();
   // Under the main window, which also owns it.
   return CreateTool(m_p3DEntityPropSheet, AfxGetMainWnd(), view, false, [&] {
     return new CNyx3DEntityPropertySheet(CTranslationUtils::sTranslate("IDS_3DENTITY_PROPS", "Entity Properties"), view,
-                                         access);
+                                         selectionMode);
   });
 }
 

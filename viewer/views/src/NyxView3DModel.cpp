@@ -427,6 +427,9 @@ int CNyxView::OnSelectionChanged3D() {
   if (m_nTreeSelectionMode == 0 && m_bToolRefresh && m_p3DViewToolsDlg && m_p3DViewToolsDlg->GetSafeHwnd() &&
       m_p3DViewToolsDlg->IsWindowVisible())
     m_p3DViewToolsDlg->OnSelectionChanged();
+  if (m_nTreeSelectionMode == 0 && m_bToolRefresh && m_p3DEntityPropSheet && m_p3DEntityPropSheet->GetSafeHwnd() &&
+      m_p3DEntityPropSheet->IsWindowVisible())
+    m_p3DEntityPropSheet->RefreshActivePage();
   return CBaseRegView::OnSelectionChanged3D();
 }
 

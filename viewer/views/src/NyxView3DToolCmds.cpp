@@ -151,7 +151,7 @@ void CNyxView::OnUpdate3DMassProps(CCmdUI* ui) {
 void CNyxView::On3DMassProps() {
   if (!IsCommandEnabled(&CNyxView::OnUpdate3DMassProps, ID_3DMEASURE_MASSPROPS) || Visible(m_p3DEntityPropSheet))
     return;
-  if (Create3DEntityPropertySheet(nullptr)) Show3DEntityPropertySheet(SW_SHOW);
+  if (Create3DEntityPropertySheet(-1)) Show3DEntityPropertySheet(SW_SHOW);
 }
 
 void CNyxView::On3DMassPropertiesDblClk(UINT flags, int x, int y) {

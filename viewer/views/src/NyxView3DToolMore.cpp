@@ -1,7 +1,9 @@
 // The main view's further 3D tool commands: the snap modes of the
 // measurement sheet, the ancestor levels of the context menu, the active
 // coordinate system from the toolbar combo, importing a design, comparing
-// with another file, the 3D export, and the mass-property report.
+// with another file, the 3D export, the mass-property report and the bill of
+// materials.
+#include <Bom3D.h>
 #include <CvtDlg.h>
 #include <DOLVControl.h>
 #include <MassPropDlg.h>
@@ -126,8 +128,25 @@ void CNyxView::OnFile3DExport() {
 
 BOOL CNyxView::SaveMassPropertiesReport(LPCSTR path) {
   if (!Is3D() || !path || !*path) return FALSE;
-  CNyxMassPropDlg page(static_cast<IPanConvertView*>(this));
-  page.LoadUnitSettings();
-  if (!page.Compute(CNyxMassPropDlg::kDefaultAccuracy)) return FALSE;
-  return page.SaveReport(path);
+  try {
+    // The page without a window: no translation, no controls, no notice.
+    CNyxMassPropDlg page(nullptr, static_cast<IPanConvertView*>(this));
+    page.LoadSettings(FALSE);
+    if (page.Compute(0, 0) != 1) return FALSE;
+    return page.SaveReport(path) ? TRUE : FALSE;
+  } catch (CDOLVException* e) {
+    e->Delete();
+    return FALSE;
+  }
+}
+
+int CNyxView::Export3DBom(LPCSTR path) {
+  if (!Is3D() || !path || !*path) return 0;
+  try {
+    C3DBom bom(static_cast<IPanConvertView*>(this));
+    return bom.WriteCSV(path);
+  } catch (CDOLVException* e) {
+    e->Delete();
+    return 0;
+  }
 }

@@ -9,6 +9,7 @@
 #include <NyxView.h>
 #include <NyxViewStateProxy.h>
 #include <Overlays.h>
+#include <BoxRange3D.h>
 #include <Tool3DDialogs.h>
 #include <UserDataMngr.h>
 
@@ -192,26 +193,13 @@ int CNyxView::GetSelectedNodes(std::vector<PanNodeRef>& nodes, BOOL withRoot) {
   return m_p3DSelector ? m_p3DSelector->GetSelectedNodes(nodes, withRoot != FALSE) : 0;
 }
 
-void CNyxView::GetNodesRange(const std::vector<PanNodeRef>& nodes, int value, tagPAN_Rect& range) {
-  EmptyRange(range);
-  CDOLVControl* control = GetViewControl();
-  if (!control || !control->GetSafeHwnd()) return;
-  for (const PanNodeRef& node : nodes) {
-    DOLV_BBoxRequest box{};
-    box.nId = uint32_t(node.id);
-    box.dwFlags = uint32_t(value) & ~uint32_t(DOLV_BBOX_ORIENTED);  // boxes along the axes
-    try {
-      control->GetEntityBBox(box);
-    } catch (CDOLVException* e) {
-      e->Delete();
-      continue;  // a node without a box adds nothing
-    }
-    if (box.range.min.x > box.range.max.x) continue;
-    range.min = {std::min(range.min.x, box.range.min.x), std::min(range.min.y, box.range.min.y),
-                 std::min(range.min.z, box.range.min.z)};
-    range.max = {std::max(range.max.x, box.range.max.x), std::max(range.max.y, box.range.max.y),
-                 std::max(range.max.z, box.range.max.z)};
-  }
+void CNyxView::GetNodesRange(const std::vector<PanNodeRef>& nodes, int untransformed, tagPAN_Rect& range) {
+  GetNodesBoxRange(GetViewControl(), nodes, untransformed != 0, range);
+}
+
+BOOL CNyxView::GetNodesOrientedRange(const std::vector<PanNodeRef>& nodes, void* range) {
+  if (!range) return FALSE;
+  return GetNodesOrientedBox(GetViewControl(), nodes, *static_cast<CPanOrientedRange*>(range)) ? TRUE : FALSE;
 }
 
 std::string CNyxView::GetNodeName(int id) {

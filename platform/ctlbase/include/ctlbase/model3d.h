@@ -71,7 +71,8 @@ struct Node {
   // point index.
   std::shared_ptr<const Mesh> mesh;
   std::vector<uint32_t> indices;
-  // Faces and edges of primitives: their exact shape (null: the mesh's).
+  // Faces and edges of primitives: their exact shape (null: the mesh's);
+  // bodies of primitives: the exact solid (a cylinder, cone or sphere).
   std::shared_ptr<const Analytic> analytic;
 
   // PMI annotation: its entity type (a DOLV3D_ENTITY_TYPE_PMI_ name), its
@@ -83,6 +84,8 @@ struct Node {
   // Hyperlinks of any node: targets (KEY=VALUE lines) and their descriptions.
   std::vector<std::string> linkTargets;
   std::vector<std::string> linkDescriptions;
+  // File properties the model keeps for the node (name, text), by name.
+  std::vector<std::pair<std::string, std::string>> fileProperties;
 
   // Takes another node's attributes (all but id, kind, name, parent and
   // children), as a copy of a model or a grafted design needs them.

@@ -48,7 +48,9 @@ class CVecEntityBBox {
   uint32_t dwFlags = 0;
 };
 
-// Axis-aligned box in model coordinates (empty without geometry).
+// Axis-aligned box in model coordinates (empty without geometry); with
+// PAN_BBOX_UNTRANSFORMED in the flags, in the entity's own coordinates.
+#define PAN_BBOX_UNTRANSFORMED 0x1
 class CVecEntityBBoxRange : public CVecEntityBBox {
  public:
   using CVecEntityBBox::CVecEntityBBox;
@@ -165,7 +167,29 @@ struct PAN_CtlMassProperties {
   tagPAN_Point axes[3]{};        // principal axes of inertia, smallest moment first
   double inertia[3][3]{};        // about the centroid
   int32_t nStatus = 0;
+  // The request form (nRequest not 0: the properties asked for, PAN_MASSPROP_*):
+  // dParam1 is the density, above 0 for the bodies without one of their
+  // own, below 0 (negated) for every body; a body's own density (kilograms
+  // per cubic model unit) is then taken in the mass unit nValue1 (the
+  // engine's mass codes; the density's length unit nValue2 is the model's).
+  // dParam2 is the accuracy (0.7 to 1.0), which exact integration does not
+  // need. The answer adds the principal moments (in the order of the axes),
+  // the inertia tensor about the origin (row by row; off the diagonal the
+  // product integrals such as the integral of x y dm, positive) and the
+  // properties computed (PAN_MASSPROP_FAILED when nothing could be).
+  uint32_t nRequest = 0;
+  double moments[3]{};
+  double tensorOrigin[3][3]{};
+  uint32_t nComputed = 0;
 };
+#define PAN_MASSPROP_VOLUME 0x01
+#define PAN_MASSPROP_MASS 0x02
+#define PAN_MASSPROP_AREA 0x04
+#define PAN_MASSPROP_CENTER 0x08
+#define PAN_MASSPROP_MOMENTS 0x10
+#define PAN_MASSPROP_LENGTH 0x20
+#define PAN_MASSPROP_TENSOR 0x40
+#define PAN_MASSPROP_FAILED 0x1000
 
 // PAN_CTLM_GETMINIMUMDISTANCE (w 0): the smallest distance between the
 // surfaces of two sets of entities; with PAN_DISTANCE_SOLIDS in nMode,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include "model3d/topology.h"
@@ -183,18 +184,82 @@ void Bodies(const Node& n, std::vector<const Node*>& out) {
   for (const auto& c : n.children) Bodies(*c, out);
 }
 
-double DensityOf(const Node& n) {
-  for (const Node* p = &n; p; p = p->parent)
-    if (p->density > 0) return p->density;
-  return 1;
-}
-
 // Sums of one body or face relative to a reference point.
 struct Sums {
   double volume = 0, area = 0;
   Vec3 first, areaFirst;         // volume and area moments
   double second[3][3] = {};      // volume second moments
 };
+
+// The exact sums of a primitive body's solid about ref (model
+// coordinates), under any affine placement; false for other bodies.
+bool ExactSolidSums(const Node& body, const Vec3& ref, Sums& s) {
+  const Analytic* a = body.analytic.get();
+  if (!a || (a->kind != Analytic::Cylinder && a->kind != Analytic::Cone && a->kind != Analytic::Sphere)) return false;
+  const double pi = 3.14159265358979323846;
+  double volume = 0, along = 0, across = 0, axial = 0;  // across/axial: second moments about the centroid
+  if (a->kind == Analytic::Sphere) {
+    if (!(a->radius > 0)) return false;
+    volume = 4.0 / 3.0 * pi * a->radius * a->radius * a->radius;
+    across = axial = volume * a->radius * a->radius / 5;
+  } else {
+    const double h = a->height, r0 = a->radius, r1 = a->radius2;
+    if (!(h > 0) || !(r0 >= 0) || !(r1 >= 0)) return false;
+    // Three-point Gauss-Legendre along the axis: exact for the polynomials
+    // of degree four that the radius gives.
+    const double g = std::sqrt(0.6), w[3] = {5.0 / 9, 8.0 / 9, 5.0 / 9}, x[3] = {-g, 0, g};
+    double m1 = 0, m2 = 0;
+    for (int i = 0; i < 3; ++i) {
+      double z = h / 2 * (1 + x[i]), r = r0 + (r1 - r0) * z / h, wt = w[i] * h / 2;
+      double area = pi * r * r;
+      volume += wt * area;
+      m1 += wt * area * z;
+      m2 += wt * area * z * z;
+      across += wt * pi * r * r * r * r / 4;
+    }
+    if (!(volume > 0)) return false;
+    along = m1 / volume;
+    axial = m2 - volume * along * along;
+  }
+  // The centroid and second moments in the body's coordinates.
+  auto unit = [](const Vec3& v) { double l = Length(v); return l > 0 ? v * (1 / l) : Vec3{}; };
+  Vec3 axis = unit(a->axis), xd = unit(a->xdir - axis * Dot(a->xdir, axis));
+  if (!Finite(xd) || Length(xd) == 0) return false;
+  Vec3 yd = Cross(axis, xd);
+  const Vec3 frame[3] = {xd, yd, axis};
+  const double local[3] = {across, across, axial};
+  Vec3 c = a->centre + axis * along;
+  double cb[3][3] = {};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) {
+        const double fi[3] = {frame[k].x, frame[k].y, frame[k].z};
+        cb[i][j] += local[k] * fi[i] * fi[j];
+      }
+  // Into model coordinates: p' = L p + t with L the transpose of the
+  // placement's 3 x 3 part (points are row vectors there).
+  CPanTransform t = body.World();
+  double L[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) L[i][j] = t.m[j][i];
+  double det = L[0][0] * (L[1][1] * L[2][2] - L[1][2] * L[2][1]) - L[0][1] * (L[1][0] * L[2][2] - L[1][2] * L[2][0]) +
+               L[0][2] * (L[1][0] * L[2][1] - L[1][1] * L[2][0]);
+  double f = std::fabs(det);
+  if (!(f > 0) || !std::isfinite(f)) return false;
+  Vec3 cw = Apply(t, c);
+  double cw2[3][3] = {};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k)
+        for (int l = 0; l < 3; ++l) cw2[i][j] += f * L[i][k] * cb[k][l] * L[j][l];
+  s.volume = f * volume;
+  Vec3 d = cw - ref;
+  s.first = d * s.volume;
+  const double vd[3] = {d.x, d.y, d.z};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) s.second[i][j] = cw2[i][j] + s.volume * vd[i] * vd[j];
+  return true;
+}
 
 }  // namespace
 
@@ -257,8 +322,43 @@ OrientedBox WorldOrientedBox(const Node& n) {
   bool usable = Finite(principal[0]) && Finite(principal[1]) && Finite(principal[2]);
   double vp = usable ? fit(principal, ob) : HUGE_VAL;
   // The principal box only when it is clearly smaller.
-  if (!(vp < va * (1 - 1e-9))) ob = aligned;
+  if (!(vp < va * (1 - 1e-9))) ob = aligned, vp = va;
+  // The frames the node and its bodies are placed in: a turned box is
+  // smallest along its own axes, which the spread of its corners does not
+  // tell when they spread alike in every direction.
+  std::vector<const Node*> framed;
+  Bodies(n, framed);
+  if (n.kind != NodeKind::Body) framed.insert(framed.begin(), &n);
+  for (const Node* f : framed) {
+    CPanTransform t = f->World();
+    Vec3 axes[3];
+    bool usableFrame = true;
+    for (int i = 0; i < 3 && usableFrame; ++i) {
+      Vec3 r{t.m[i][0], t.m[i][1], t.m[i][2]};
+      double l = Length(r);
+      usableFrame = l > 0 && std::isfinite(l);
+      if (usableFrame) axes[i] = r * (1 / l);
+    }
+    if (!usableFrame || IsIdentity(t)) continue;
+    if (std::fabs(Dot(axes[0], axes[1])) > 1e-9 || std::fabs(Dot(axes[1], axes[2])) > 1e-9 ||
+        std::fabs(Dot(axes[0], axes[2])) > 1e-9)
+      continue;
+    OrientedBox candidate;
+    double vc = fit(axes, candidate);
+    if (vc < vp * (1 - 1e-9)) ob = candidate, vp = vc;
+  }
   return ob;
+}
+
+Box LocalBox(const Node& n) {
+  Primitives p;
+  Collect(n, 0, p);
+  CPanTransform inverse;
+  if (!n.World().Inverse(inverse)) return WorldBox(n);
+  Box b;
+  for (const auto& pr : p.prims)
+    for (int k = 0; k < pr.n; ++k) b.Add(Apply(inverse, p.points[pr.v[k]]));
+  return b;
 }
 
 bool InsideBody(const Node& body, const Vec3& p) {
@@ -279,6 +379,19 @@ bool InsideBody(const Node& body, const Vec3& p) {
 bool IsClosed(const Node& body) { return body.mesh && AnalyseSolid(*body.mesh).closed; }
 
 MassProperties ComputeMassProperties(const std::vector<const Node*>& nodes, double densityOverride) {
+  DensityRule rule;
+  if (densityOverride > 0) rule = {densityOverride, true, 1};
+  return ComputeMassProperties(nodes, rule);
+}
+
+MassProperties ComputeMassProperties(const std::vector<const Node*>& nodes, const DensityRule& rule) {
+  const double densityOverride = rule.all && rule.fallback > 0 ? rule.fallback : 0;
+  auto densityOf = [&](const Node& body) {
+    if (densityOverride > 0) return densityOverride;
+    for (const Node* p = &body; p; p = p->parent)
+      if (p->density > 0) return p->density * rule.ownFactor;
+    return rule.fallback > 0 ? rule.fallback : 1.0;
+  };
   MassProperties r;
   std::vector<const Node*> bodies;
   std::vector<const Node*> faces;
@@ -346,7 +459,7 @@ MassProperties ComputeMassProperties(const std::vector<const Node*>& nodes, doub
           s.second[i][j] += d / 120 * (va[i] * va[j] + vb[i] * vb[j] + vc[i] * vc[j] + vs[i] * vs[j]);
     }
     if (topo.reoriented) r.status |= kMassReoriented;
-    double rho = densityOverride > 0 ? densityOverride : DensityOf(*body);
+    double rho = densityOf(*body);
     Sums total;
     double sign = 1;
     for (auto& s : sums) {
@@ -367,6 +480,12 @@ MassProperties ComputeMassProperties(const std::vector<const Node*>& nodes, doub
     if (!topo.closed) {
       r.status |= kMassOpen;
       continue;
+    }
+    if (Sums exact; ExactSolidSums(*body, ref, exact)) {
+      total.volume = exact.volume;
+      total.first = exact.first;
+      std::memcpy(total.second, exact.second, sizeof total.second);
+      sign = 1;
     }
     if (!std::isfinite(total.volume)) continue;
     anyVolume = true;
@@ -390,6 +509,7 @@ MassProperties ComputeMassProperties(const std::vector<const Node*>& nodes, doub
   r.area = std::isfinite(area) ? area : 0;
   r.areaCentroid = ref + (r.area > 0 ? areaFirst * (1 / r.area) : Vec3{});
   if (anyVolume && volume > 0 && mass > 0 && std::isfinite(mass)) {
+    r.solid = true;
     r.volume = volume;
     r.mass = mass;
     r.density = mass / volume;
@@ -406,7 +526,7 @@ MassProperties ComputeMassProperties(const std::vector<const Node*>& nodes, doub
     Axes(r.inertia, r.axes, r.moments);
   } else {
     // No volume: said by the status, never a negative or undefined figure.
-    r.density = densityOverride > 0 ? densityOverride : bodies.empty() ? 1 : DensityOf(*bodies.front());
+    r.density = bodies.empty() ? (densityOverride > 0 ? densityOverride : 1) : densityOf(*bodies.front());
     r.centroid = r.areaCentroid;
     r.axes[0] = {1, 0, 0};
     r.axes[1] = {0, 1, 0};

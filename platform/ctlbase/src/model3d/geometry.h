@@ -34,6 +34,8 @@ void CollectPrimitives(const Node& n, uint32_t owner, Primitives& out);
 // The axis-aligned box of a node's geometry in model coordinates (empty
 // without geometry).
 Box WorldBox(const Node& n);
+// The same box in the node's own coordinates (its placements undone).
+Box LocalBox(const Node& n);
 
 // A box along three orthogonal axes holding the node's geometry: low and
 // high are coordinates along the axes. The smaller of the principal-axes box
@@ -54,6 +56,7 @@ constexpr int32_t kMassEmpty = 16;       // no triangles at all
 
 struct MassProperties {
   double volume = 0, area = 0, mass = 0, density = 0;
+  bool solid = false;  // some closed geometry gave volume, mass and inertia
   Vec3 centroid;       // of the volume (of the area when there is no volume)
   Vec3 areaCentroid;
   Vec3 axes[3];        // principal axes of inertia, smallest moment first
@@ -62,9 +65,22 @@ struct MassProperties {
   int32_t status = 0;
 };
 
+// Which density a body gets: its own (the nearest node above it with one)
+// times ownFactor, else the fallback (1 when that is not above 0); with
+// `all` the fallback for every body.
+struct DensityRule {
+  double fallback = 0;
+  bool all = false;
+  double ownFactor = 1;
+};
+
 // Mass properties of the nodes together: bodies under each node (a face
-// alone adds its area). densityOverride > 0 replaces the bodies' densities.
+// alone adds its area). Closed meshes are integrated exactly by the
+// divergence theorem; bodies of primitives (cylinders, cones, spheres)
+// take their volume, centroid and inertia from their exact solid under any
+// placement. densityOverride > 0 replaces the bodies' densities.
 MassProperties ComputeMassProperties(const std::vector<const Node*>& nodes, double densityOverride = 0);
+MassProperties ComputeMassProperties(const std::vector<const Node*>& nodes, const DensityRule& rule);
 
 // The signed volume of a closed, consistently oriented mesh is not needed by
 // callers; this says whether a body's mesh encloses a volume.

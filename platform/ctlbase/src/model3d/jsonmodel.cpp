@@ -166,6 +166,7 @@ struct JsonModelReader {
     std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>();
     std::vector<Piece> faces, edges;
     std::vector<uint32_t> vertices;
+    std::shared_ptr<const Analytic> solid;  // the exact solid the mesh stands for
   };
   static std::shared_ptr<const Analytic> Exact(Analytic::Kind kind, const Vec3& centre, const Vec3& axis, double r,
                                                double r2, double h, double area) {
@@ -228,6 +229,7 @@ struct JsonModelReader {
     const bool cone = apex || r0 != r1;
     const double r1top = apex ? 0 : r1;
     const double sideArea = cone ? kPi * (r0 + r1top) * std::hypot(r0 - r1top, h) : 2 * kPi * r0 * h;
+    s.solid = Exact(cone ? Analytic::Cone : Analytic::Cylinder, base, up, r0, r1top, h, 0);
     s.faces.push_back({cone ? "Cone" : "Cylinder", side,
                        Exact(cone ? Analytic::Cone : Analytic::Cylinder, base, up, r0, r1top, h, sideArea)});
     s.faces.push_back({"Plane", under, Exact(Analytic::Plane, base, down, r0, 0, 0, kPi * r0 * r0)});
@@ -268,6 +270,7 @@ struct JsonModelReader {
     }
     std::vector<uint32_t> all(m.triangles.size());
     for (uint32_t t = 0; t < all.size(); ++t) all[t] = t;
+    s.solid = Exact(Analytic::Sphere, c, {0, 0, 1}, r, 0, 0, 0);
     s.faces.push_back({"Sphere", all, Exact(Analytic::Sphere, c, {0, 0, 1}, r, 0, 0, 4 * kPi * r * r)});
     return s;
   }
@@ -316,6 +319,7 @@ struct JsonModelReader {
       shapes.emplace(&o, *shape);
       Node& body = model.AddBody(parent, name, shape->mesh, false);
       if (!Common(o, body) || (over && !Common(*over, body))) return false;
+      body.analytic = shape->solid;
       for (const Piece& f : shape->faces) {
         Node& face = model.Add(body, NodeKind::Face, f.name);
         face.indices = f.indices;
@@ -460,9 +464,22 @@ struct JsonModelReader {
     return true;
   }
 
-  // Colour, visibility, density, links and placement of any node.
+  // The file properties a node keeps: an object of names with text values.
+  bool Properties(const Json& o, Node& n) {
+    const Json* props = Get(o, "properties");
+    if (!props) return true;
+    if (!props->is_object()) return Fail("properties must be an object of texts");
+    n.fileProperties.clear();
+    for (auto it = props->begin(); it != props->end(); ++it) {
+      if (!it.value().is_string()) return Fail("property \"" + it.key() + "\" must be a text");
+      n.fileProperties.emplace_back(it.key(), it.value().get<std::string>());
+    }
+    return true;
+  }
+
+  // Colour, visibility, density, links, file properties and placement of any node.
   bool Common(const Json& o, Node& n) {
-    if (!Color(o, n.color) || !Links(o, n)) return false;
+    if (!Color(o, n.color) || !Links(o, n) || !Properties(o, n)) return false;
     n.fileColor = n.color;
     if (const Json* v = Get(o, "visible"); v && v->is_boolean()) n.visible = v->get<bool>();
     if (const Json* d = Get(o, "density")) {

@@ -112,6 +112,7 @@ void Node::CopyAttributes(const Node& from) {
   configuration = from.configuration;
   linkTargets = from.linkTargets;
   linkDescriptions = from.linkDescriptions;
+  fileProperties = from.fileProperties;
 }
 
 std::unique_ptr<Model> Model::Clone() const {

@@ -2,6 +2,7 @@
 // entity-data and show requests of a window: what the window's own model
 // and its highlights and planes say; the nodes of a model and the entities
 // of a 2D page as entity objects.
+#include "model3d/geometry.h"
 #include "model3d/modelmsgs.h"
 
 #include <algorithm>
@@ -83,6 +84,13 @@ bool NodeOwnAttribute(const Node& n, const std::string& key, boost::any& value) 
     fields.emplace_back(DOLV_ATTRIB_FIELD_TARGETS, n.linkTargets);
     fields.emplace_back(DOLV_ATTRIB_FIELD_DESCRIPTIONS, n.linkDescriptions);
     value = fields;
+    return true;
+  }
+  if (key == DOLV_ATTRIB_FILE_PROPERTIES) {
+    if (n.fileProperties.empty()) return false;
+    CPanAttribList props;
+    for (const auto& [name, text] : n.fileProperties) props.emplace_back(name, text);
+    value = props;
     return true;
   }
   return false;
@@ -508,9 +516,13 @@ class NodeEntity : public IVecEntity {
   std::string GetTypeName() const override { return TypeName(*node_); }
   std::string GetName() const override { return node_->name; }
   boost::any GetId() const override { return RefTo(*node_); }
+  // The box of the node's geometry in model coordinates.
   bool GetExtents(CPanRange& range, int) const override {
     range = CPanRange();
-    return false;
+    Box b = WorldBox(*node_);
+    if (b.Empty()) return false;
+    range = CPanRange({b.lo.x, b.lo.y, b.lo.z}, {b.hi.x, b.hi.y, b.hi.z});
+    return true;
   }
   IVecEntityPtr GetParent() const override {
     const Node* p = node_->parent;

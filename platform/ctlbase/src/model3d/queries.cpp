@@ -11,6 +11,7 @@
 #include "ctlbase/panquery.h"
 #include "model3d/geometry.h"
 #include "model3d/heal.h"
+#include "viewcore/attribtypes.h"
 
 namespace ctlbase::model3d {
 namespace {
@@ -231,7 +232,7 @@ int EntityInfo(Document& doc, const Page* page, WPARAM w, LPARAM l, LRESULT& res
       if (!r) return PAN_ERR_BADPARAM;
       r->range = CPanRange();
       if (n) {
-        Box b = WorldBox(*n);
+        Box b = (base->dwFlags & PAN_BBOX_UNTRANSFORMED) ? LocalBox(*n) : WorldBox(*n);
         if (!b.Empty()) r->range = CPanRange({b.lo.x, b.lo.y, b.lo.z}, {b.hi.x, b.hi.y, b.hi.z});
         return PAN_ERR_NONE;
       }
@@ -317,7 +318,16 @@ int MassProps(Document& doc, PAN_CtlMassProperties& r) {
   int error = PAN_ERR_NONE;
   std::vector<const Node*> nodes;
   if (!NodesOf(doc.model.get(), r.entities, nodes, error)) return error;
-  MassProperties m = ComputeMassProperties(nodes, r.dParam1 > 0 && std::isfinite(r.dParam1) ? r.dParam1 : 0);
+  MassProperties m;
+  if (r.nRequest == 0) {
+    m = ComputeMassProperties(nodes, r.dParam1 > 0 && std::isfinite(r.dParam1) ? r.dParam1 : 0);
+  } else {
+    DensityRule rule;
+    if (std::isfinite(r.dParam1) && r.dParam1 != 0) rule.fallback = std::fabs(r.dParam1), rule.all = r.dParam1 < 0;
+    // Own densities are kilograms per cubic model unit.
+    rule.ownFactor = PanUtil_GramsPerMassUnit(1) / PanUtil_GramsPerMassUnit(r.nValue1);
+    m = ComputeMassProperties(nodes, rule);
+  }
   r.dVolume = m.volume;
   r.dArea = m.area;
   r.dMass = m.mass;
@@ -327,6 +337,23 @@ int MassProps(Document& doc, PAN_CtlMassProperties& r) {
   for (int i = 0; i < 3; ++i) r.axes[i] = P(m.axes[i]);
   std::memcpy(r.inertia, m.inertia, sizeof r.inertia);
   r.nStatus = m.status;
+  if (r.nRequest == 0) return PAN_ERR_NONE;
+  r.nComputed = 0;
+  if (m.area > 0) r.nComputed |= PAN_MASSPROP_AREA;
+  if (m.solid) {
+    r.nComputed |= PAN_MASSPROP_VOLUME | PAN_MASSPROP_MASS | PAN_MASSPROP_CENTER | PAN_MASSPROP_MOMENTS |
+                   PAN_MASSPROP_TENSOR;
+    const double c[3] = {m.centroid.x, m.centroid.y, m.centroid.z};
+    const double c2 = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+    for (int i = 0; i < 3; ++i) {
+      r.moments[i] = m.moments[i];
+      for (int j = 0; j < 3; ++j)
+        r.tensorOrigin[i][j] = i == j ? m.inertia[i][i] + m.mass * (c2 - c[i] * c[i])
+                                      : -m.inertia[i][j] + m.mass * c[i] * c[j];
+    }
+  }
+  if (r.nComputed == 0) r.nComputed = PAN_MASSPROP_FAILED;
+  r.nComputed &= r.nRequest | PAN_MASSPROP_FAILED;
   return PAN_ERR_NONE;
 }
 

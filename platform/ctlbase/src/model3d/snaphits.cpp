@@ -393,7 +393,7 @@ class Tracer {
   static void SurfaceOf(const Node& face, const CPanTransform& t, const FaceHit& f, const Vec3& p, Hit& h) {
     Vec3 flat = Unit(Cross(f.b - f.a, f.c - f.a));
     h.normal = flat;
-    if (const Analytic* a = face.analytic.get()) {
+    if (const Analytic* a = face.kind == NodeKind::Face ? face.analytic.get() : nullptr) {
       Vec3 c = Apply(t, a->centre), axis = Unit(Apply(t, a->centre + a->axis) - c);
       switch (a->kind) {
         case Analytic::Plane:

@@ -36,6 +36,8 @@ inline constexpr char DOLV_ATTRIB_MASSPROPS_MESH_LOGIC[] = "DOLV_ATTRIB_MASSPROP
 // std::string, the PMI configuration shown
 inline constexpr char PMI_ATTRIB_CONFIGURATION[] = "PMI_ATTRIB_CONFIGURATION";
 // CPanAttribList of the two fields below, each a std::vector<std::string>
+// A node's file properties: a CPanAttribList of (name, text) pairs.
+inline constexpr char DOLV_ATTRIB_FILE_PROPERTIES[] = "DOLV_ATTRIB_FILE_PROPERTIES";
 inline constexpr char DOLV_ATTRIB_HYPERLINK[] = "DOLV_ATTRIB_HYPERLINK";
 inline constexpr char DOLV_ATTRIB_FIELD_TARGETS[] = "DOLV_ATTRIB_FIELD_TARGETS";
 inline constexpr char DOLV_ATTRIB_FIELD_DESCRIPTIONS[] = "DOLV_ATTRIB_FIELD_DESCRIPTIONS";

@@ -1,6 +1,6 @@
 // Script commands of markups, drawing add-ins, tools and exports: MARKUP,
-// MARKUPSETACTIVE, MARKUPQUIT, DWGACC, TOOL, EXPORTEDABOM, EXPORTMASSPROP
-// and INTERNAL.
+// MARKUPSETACTIVE, MARKUPQUIT, DWGACC, TOOL, EXPORTEDABOM, EXPORTMASSPROP,
+// EXPORT3DBOM and INTERNAL.
 #include <DOLVControl.h>
 #include <EcadBom.h>
 #include <EcadLogic.h>
@@ -156,6 +156,10 @@ int RunExportEcadBom(CNyxScript& script, ScriptArgs& args) {
 int RunExportMassProperties(CNyxScript& script, ScriptArgs& args) {
   if (args.count != 2) return script.Refuse("EXPORTMASSPROP takes one file name");
   return script.ExportMassProperties(args.words[1]);
+}
+
+int RunExport3DBom(CNyxScript&, ScriptArgs& args) {
+  return args.count >= 2 ? ExportActive3DBom(args.words[1]) : 0;
 }
 
 int RunInternal(CNyxScript& script, ScriptArgs& args) {
@@ -317,6 +321,15 @@ int CNyxScript::ExportMassProperties(LPCSTR file) {
   return view->SaveMassPropertiesReport(file) ? 1 : 0;
 }
 
+int ExportActive3DBom(LPCSTR path) {
+  // The view of the view document in the active child window.
+  auto* frame = dynamic_cast<CNyxMainFrame*>(AfxGetMainWnd());
+  CMDIChildWnd* child = frame && frame->GetSafeHwnd() ? frame->MDIGetActive() : nullptr;
+  auto* doc = child ? dynamic_cast<CNyxDoc*>(child->GetActiveDocument()) : nullptr;
+  CNyxView* view = doc ? FindNyxViewOfDoc(doc) : nullptr;
+  return view ? view->Export3DBom(path) : 0;
+}
+
 int CNyxScript::SetDocumentType(LPCSTR type) {
   CNyxDoc* doc = DocOf(TargetView());
   if (!doc || !Is(type, "PNGRENDITION")) return 0;
@@ -348,4 +361,5 @@ NYX_SCRIPT_COMMAND("DWGACC", RunDwgAcc);
 NYX_SCRIPT_COMMAND("TOOL", RunTool);
 NYX_SCRIPT_COMMAND("EXPORTEDABOM", RunExportEcadBom);
 NYX_SCRIPT_COMMAND("EXPORTMASSPROP", RunExportMassProperties);
+NYX_SCRIPT_COMMAND("EXPORT3DBOM", RunExport3DBom);
 NYX_SCRIPT_COMMAND("INTERNAL", RunInternal);
