@@ -1,13 +1,9 @@
 // The report list control with a headings text and CSV export.
+#include <fileutils.h>
 #include <panlistctrl.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <random>
-#include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <cstdlib>
 
 BOOL CPanListCtrl::SetHeadings(LPCSTR headings) {
   while (GetColumnCount() > 0) DeleteColumn(0);
@@ -57,8 +53,6 @@ std::string CPanListCtrl::QuoteCsv(const std::string& cell) {
 
 BOOL CPanListCtrl::Export(LPCSTR path, int type, int) {
   if (!path || !*path || type != 0) return FALSE;
-  namespace fs = std::filesystem;
-  fs::path target(path);
   std::string text;
   for (size_t i = 0; i < m_headings.size(); ++i) text += (i ? "," : "") + QuoteCsv(m_headings[i]);
   text += "\r\n";
@@ -67,29 +61,5 @@ BOOL CPanListCtrl::Export(LPCSTR path, int type, int) {
       text += (i ? "," : "") + QuoteCsv(std::string((LPCSTR)GetItemText(row, int(i))));
     text += "\r\n";
   }
-  // A new file beside the target, made exclusively, renamed over it at the end.
-  fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::random_device random;
-  fs::path temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = dir / ("." + target.filename().string() + "." + std::to_string(random()) + ".tmp");
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  }
-  if (fd < 0) return FALSE;
-  bool ok = true;
-  for (size_t done = 0; ok && done < text.size();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) ok = false;
-    else done += size_t(n);
-  }
-  if (::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  std::error_code error;
-  if (ok) fs::rename(temp, target, error);
-  if (!ok || error) {
-    fs::remove(temp, error);
-    return FALSE;
-  }
-  return TRUE;
+  return CFileUtils::WriteFileReplacing(path, text);
 }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include <afxresponder.h>
 #include <afxwin.h>
 #include <ctlbase/ctltest.h>
 #include <ctlbase/panmodel.h>
@@ -571,4 +572,47 @@ TEST(Search3DCriteria, AttributeOperatorsAndTexts) {
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->LengthUnit(), PanUtil_ConvertLengthUnit(5));
   EXPECT_EQ(d->MassUnit(), 1);
+}
+
+TEST_F(Props3DTest, TheSearchSheetAddsAnAttributeConditionAndListsItsMatches) {
+  Open(kSolids);
+  C3DSelector selector(&view);
+  view.selector = &selector;
+  C3DSearchPropSheetDlg sheet(&view);
+  ASSERT_TRUE(sheet.CreateTool(&parent));
+  C3DMainSearchDlg& main = sheet.GetMainPage();
+  ASSERT_NE(main.GetSafeHwnd(), nullptr);
+  // The condition: the name contains "urn" (the dialog picks the name
+  // attribute, the operator and types the value).
+  AfxSetModalResponder([&](CWnd* wnd) -> INT_PTR {
+    auto* dlg = dynamic_cast<CAttributeDlg*>(wnd);
+    if (!dlg) return IDCANCEL;
+    auto* attributes = static_cast<CComboBox*>(dlg->GetDlgItem(5598));
+    for (int i = 0; i < attributes->GetCount(); ++i)
+      if (dlg->m_attributes[attributes->GetItemData(i)].name == DOLV_ATTRIB_NAME) attributes->SetCurSel(i);
+    dlg->AttributeChanged(6);
+    dlg->SetDlgItemText(5292, "urn");
+    dlg->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  main.AddCondition();
+  AfxSetModalResponder({});
+  ASSERT_EQ(main.m_conditions.size(), 1u);
+  EXPECT_EQ(main.m_conditions[0].m_nOperator, 6);
+  EXPECT_EQ(main.m_conditions[0].m_strValue, "urn");
+  EXPECT_EQ(main.m_grid.GetItemCount(), 1);
+  EXPECT_TRUE(main.m_grid.GetCheck(0));
+  sheet.Search();
+  ASSERT_EQ(main.m_results.GetItemCount(), 1);
+  EXPECT_EQ(std::string((LPCSTR)main.m_results.GetItemText(0, 1)), "Turned");
+  // An unchecked condition is kept but not applied.
+  main.m_grid.SetCheck(0, FALSE);
+  sheet.Search();
+  EXPECT_GT(main.m_results.GetItemCount(), 3);
+  // The results go out as CSV.
+  const fs::path out = dir / "export.csv";
+  ASSERT_TRUE(main.m_results.Export(out.string().c_str(), 0, 0));
+  EXPECT_EQ(Read(out).rfind("Type,Name\r\n", 0), 0u);
+  sheet.DestroyWindow();
+  view.selector = nullptr;
 }

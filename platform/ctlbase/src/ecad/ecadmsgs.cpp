@@ -47,9 +47,21 @@ int Definitions(EngineWindow* w, IVecEntityDefinitions& r, LRESULT& result) {
     LRESULT n = 0;
     int error = 0;
     model3d::HandleModelViewMessage(w, PAN_CTLM_GETENTITYDEFINITIONS, 0, LPARAM(&plain), n, error);
+    // A 3D model's attributes name their value formats: the name is a
+    // text, the visibility a truth, colour and translucency as kept.
+    auto format = [&](const std::string& key) -> std::string {
+      if (!w->doc->model) return {};
+      if (key == DOLV_ATTRIB_NAME) return ",VALUETYPE=STRING";
+      if (key == DOLV_ATTRIB_VISIBLE) return ",VALUETYPE=BOOLEAN";
+      if (key == DOLV_ATTRIB_COLOUR) return ",VALUETYPE=COLOR";
+      if (key == DOLV_ATTRIB_TRANSLUCENCY) return ",VALUETYPE=FLOATING";
+      if (key == DOLV_ATTRIB_DISPLAY_MODE || key == DOLV_ATTRIB_LAYER_ID) return ",VALUETYPE=INTEGRAL";
+      return {};
+    };
     for (const auto& d : plain.definitions) {
       TypeSchema s;
-      for (const auto& a : d.attributes) s.schema += (s.schema.empty() ? "" : ";") + ("NAME=" + a + ",TYPE=SEARCHABLE");
+      for (const auto& a : d.attributes)
+        s.schema += (s.schema.empty() ? "" : ";") + ("NAME=" + a + ",TYPE=SEARCHABLE" + format(a));
       types.emplace_back(d.typeName, s);
     }
   }

@@ -84,7 +84,8 @@ int C3DSelector::GetSelectedNodes(std::vector<PanNodeRef>& nodes, bool withRoot)
 }
 
 tagPAN_Rect C3DSelector::GetSelectionRange() const {
-  tagPAN_Rect range{};
+  // Empty (minimum above maximum) until nodes add to it.
+  tagPAN_Rect range{{1, 1, 1}, {-1, -1, -1}};
   if (!LiveControl(m_pView) || !m_pNodes || m_pNodes->empty()) return range;
   m_pView->GetNodesRange(*m_pNodes, 0, range);
   return range;

@@ -59,7 +59,11 @@ BOOL C3DBomDlg::CreateTool(CWnd* parent) {
   CDialogTranslate::TranslateDlg(this, IDD_3DBOM);
   if (!m_list.SubclassDlgItem(kList, this)) return TRUE;
   m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  m_pBom->Build();
+  try {
+    m_pBom->Build();
+  } catch (CDOLVException* e) {
+    e->Delete();  // a document without a model: no rows
+  }
   m_list.SetHeadings(CTranslationUtils::sTranslate("COUNT", "Count") + ",60;" +
                      CTranslationUtils::sTranslate("PARTNAME", "Part Name") + ",220");
   std::vector<C3DBom::Row> rows;

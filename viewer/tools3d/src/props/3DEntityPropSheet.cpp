@@ -81,6 +81,22 @@ UINT Registered(UINT id) {
 
 std::string AnyText(const boost::any& value) { return PanAny::ToString(value); }
 
+// The engine control, its entity access and the first selected node with
+// its entity (which may be empty); false without any of the first three.
+bool FirstSelectedEntity(IPanConvertView* view, CDOLVControl*& control, CEntityAccess*& access, PanNodeRef& node,
+                         IVecEntityPtr& entity) {
+  control = view ? view->GetViewControl() : nullptr;
+  if (!control || !control->GetSafeHwnd()) return false;
+  access = control->GetEntityAccess();
+  if (!access) return false;
+  std::vector<PanNodeRef> nodes;
+  view->GetSelectedNodes(nodes, FALSE);
+  if (nodes.empty()) return false;
+  node = nodes.front();
+  entity = access->GetEntityById(PAN_EntityRef(uint32_t(node.id), nullptr));
+  return true;
+}
+
 }  // namespace
 
 void ApplySelectionMode(std::vector<PanNodeRef>& nodes, int mode) {
@@ -122,15 +138,12 @@ BOOL CNyxAttrPropDlg::OnSetActive() {
 }
 
 void CNyxAttrPropDlg::Update() {
-  CDOLVControl* control = m_pView ? m_pView->GetViewControl() : nullptr;
-  if (!control || !control->GetSafeHwnd() || !GetSafeHwnd() || !m_list.GetSafeHwnd()) return;
-  CEntityAccess* access = control->GetEntityAccess();
-  if (!access) return;
-  std::vector<PanNodeRef> nodes;
-  m_pView->GetSelectedNodes(nodes, FALSE);
-  if (nodes.empty()) return;
-  const PanNodeRef node = nodes.front();
-  IVecEntityPtr entity = access->GetEntityById(PAN_EntityRef(uint32_t(node.id), nullptr));
+  if (!GetSafeHwnd() || !m_list.GetSafeHwnd()) return;
+  CDOLVControl* control = nullptr;
+  CEntityAccess* access = nullptr;
+  PanNodeRef node{};
+  IVecEntityPtr entity;
+  if (!FirstSelectedEntity(m_pView, control, access, node, entity)) return;
   const std::string type = entity ? entity->GetTypeName() : std::string();
   CEntityDefinition definition = access->FindEntityDefinition(type);
   const std::string caption = m_pView->GetNodeName(node.id) + " < " + Get3DEntityTypeName(type) + " > :";
@@ -192,15 +205,13 @@ BOOL CNyxPropertieFileDlg::OnSetActive() {
 }
 
 void CNyxPropertieFileDlg::Update() {
-  CDOLVControl* control = m_pView ? m_pView->GetViewControl() : nullptr;
-  if (!control || !control->GetSafeHwnd() || !GetSafeHwnd() || !m_list.GetSafeHwnd()) return;
-  CEntityAccess* access = control->GetEntityAccess();
-  if (!access) return;
-  std::vector<PanNodeRef> nodes;
-  m_pView->GetSelectedNodes(nodes, FALSE);
-  if (nodes.empty()) return;
-  IVecEntityPtr entity = access->GetEntityById(PAN_EntityRef(uint32_t(nodes.front().id), nullptr));
-  std::string caption = m_pView->GetNodeName(nodes.front().id) + " : ";
+  if (!GetSafeHwnd() || !m_list.GetSafeHwnd()) return;
+  CDOLVControl* control = nullptr;
+  CEntityAccess* access = nullptr;
+  PanNodeRef node{};
+  IVecEntityPtr entity;
+  if (!FirstSelectedEntity(m_pView, control, access, node, entity)) return;
+  std::string caption = m_pView->GetNodeName(node.id) + " : ";
   m_list.DeleteAllItems();
   boost::any value;
   const CPanAttribList* props = nullptr;

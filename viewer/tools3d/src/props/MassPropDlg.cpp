@@ -4,6 +4,7 @@
 #include "MassPropDlg.h"
 
 #include <afxrescode.h>
+#include <fileutils.h>
 #include <profileutils.h>
 #include <stringutils.h>
 #include <uilang.h>
@@ -19,16 +20,12 @@
 #include <viewcore/entitytypes.h>
 #include <viewcore/vecentity.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <random>
 
 namespace {
 
@@ -330,27 +327,7 @@ bool WriteReplacingFile(const std::string& path, const std::string& text, const 
   if (fs::is_directory(target, error)) return fail("the path is a folder");
   if (!document.empty() && fs::exists(target, error) && fs::equivalent(target, fs::path(document), error))
     return fail("the path is the open document");
-  fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::random_device random;
-  fs::path temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = dir / ("." + target.filename().string() + "." + std::to_string(random()) + ".tmp");
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  }
-  if (fd < 0) return fail("the file cannot be created");
-  bool ok = true;
-  for (size_t done = 0; ok && done < text.size();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) ok = false;
-    else done += size_t(n);
-  }
-  if (::close(fd) != 0) ok = false;
-  if (ok) fs::rename(temp, target, error);
-  if (!ok || error) {
-    fs::remove(temp, error);
-    return fail("the file cannot be written");
-  }
+  if (!CFileUtils::WriteFileReplacing(path.c_str(), text)) return fail("the file cannot be written");
   return true;
 }
 
