@@ -267,6 +267,7 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   void DestroyPopupMenu();
   CNyxDocTemplate* GetViewTemplate() const { return m_pViewTemplate; }
   CNyxDocTemplate* GetThumbTemplate() const { return m_pThumbTemplate; }
+  CNyxDocTemplate* GetCompareTemplate() const { return m_pCompareTemplate; }
   COleTemplateServer* GetTemplateServer() const { return m_pTemplateServer; }
   CNyxScan* GetScanner() const { return m_pScanner; }
   CCrossProbeManager* GetCrossProbeManager() const { return m_pCrossProbe; }

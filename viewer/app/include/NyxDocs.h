@@ -8,6 +8,7 @@
 // open file and owns the engine control of its main view.
 #pragma once
 
+#include <ComView.h>
 #include <IPanDMS.h>
 #include <NyxChildFrm.h>
 #include <NyxFile.h>
@@ -268,18 +269,57 @@ class CNyxDoc : public CNyxBaseDoc, public IPanDMS, public INyxViewDocument {
   ServerViewRecord m_serverView;
 };
 
-// The compare document (kinds 2 and 8). So far what the open commands ask of
-// it: the compare kind a new file would give, and whether its view shows one
-// of the compared files.
-class CComDoc : public CNyxBaseDoc {
+// The compare document (kinds 2 and 8): it owns the compare sides (two file
+// controls and the result control of a 2D compare), holds the two file
+// records, decides whether a new file keeps the compare 2D and opens each file
+// into its side.
+class CComDoc : public CNyxBaseDoc, public IComDocument {
   DECLARE_DYNCREATE(CComDoc)
  public:
   CComDoc();
+  ~CComDoc() override;
+
+  BOOL OnNewDocument() override;
+  BOOL OnOpenDocument(LPCSTR path) override;
+  void OnCloseDocument() override;
+
+  // ---- IComDocument
+  CComControl* GetFirstSide() override { return m_pFirst; }
+  CComControl* GetSecondSide() override { return m_pSecond; }
+  CComControl* GetResultSide() override { return m_pResult; }
+  BOOL CreateControls(CComView* view) override;
+  BOOL DestroyControls() override;
+  BOOL RecreateResultControl() override;
+  BOOL OnSideFileOpened(CComControl* control, CComView* view) override;
+  BOOL OpenFileIntoSide(LPCSTR path, CComControl* control, BOOL synchronise, BOOL reset, int page) override;
+  COLORREF GetBackgroundColor() const override { return m_crBackground; }
+  void SetBackgroundColor(COLORREF colour) override;
+  int GetCompareDocType() const override { return m_nKind; }
+
+  // Foreground and background of one side for the document's background.
+  void SetControlColors(CComControl* control, COLORREF colour);
   // 2 or 8 for a new file in place of the active side; 0 while the view has
   // no side to replace.
   int DetermineCompareKind(const CNyxFile& newFile, CNyxFile& outFirst, CNyxFile& outSecond, int page);
   BOOL IsViewOnCompareFile();
+  // The record of the file the view shows (none for the result).
+  CNyxFile* GetShownFileRecord();
+  void CopyFileRecord(const CNyxFile& source, bool first);
+  const CNyxFile& GetFileRecord(bool first) const { return first ? m_first : m_second; }
+
+ private:
+  CComView* FindView() const;
+
+  CComControl* m_pFirst = nullptr;
+  CComControl* m_pSecond = nullptr;
+  CComControl* m_pResult = nullptr;
+  COLORREF m_crBackground = 0xC0C0C0;
+  CNyxFile m_first;
+  CNyxFile m_second;
 };
+
+// The last compare view of the document; null when none.
+CComView* FindComViewOfDoc(CDocument* doc);
 
 // The document kind of any document of the program; 0 for none.
 int NyxDocKindOf(CDocument* pDoc);

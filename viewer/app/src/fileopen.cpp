@@ -362,5 +362,12 @@ BOOL CNyxApp::OpenInCompareDocument(CDocument* doc, CNyxFile* record) {
   // The compare document names the side the file goes to; while its view
   // has no side to replace (answer 0) nothing is opened.
   CNyxFile first, second;
-  return compare->DetermineCompareKind(*record, first, second, 0) != 0;
+  int kind = compare->DetermineCompareKind(*record, first, second, 0);
+  if (kind == 0) return 0;
+  if (kind != compare->GetDocType()) {
+    Report("open: %s: a 3D compare is not available in this program", (LPCSTR)GetRecordSourcePath(record));
+    return 0;
+  }
+  compare->OpenFileIntoSide(GetRecordSourcePath(record), nullptr, TRUE, TRUE, 0);
+  return 1;
 }

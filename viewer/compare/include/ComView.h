@@ -1,8 +1,141 @@
-// The compare view. So far the class the compare template names.
+// The compare view: the concrete sides taken from the compare document, the
+// window life, the engine notifications, paging, the compare menu's submenu
+// states, the commands and compare printing.
 #pragma once
 
-#include <afxwin.h>
+#include <BaseComView.h>
 
-class CComView : public CView {
-  DECLARE_DYNCREATE(CComView)
+class CComView;
+class CPanPrintSettings;
+
+// What the compare view needs of its document (the compare document of the
+// application implements it).
+class IComDocument {
+ public:
+  virtual ~IComDocument() = default;
+  virtual CComControl* GetFirstSide() = 0;
+  virtual CComControl* GetSecondSide() = 0;
+  virtual CComControl* GetResultSide() = 0;
+  // Creates the sides for the view; false when any creation fails.
+  virtual BOOL CreateControls(CComView* view) = 0;
+  virtual BOOL DestroyControls() = 0;
+  virtual BOOL RecreateResultControl() = 0;
+  // The display settings of the file just opened in the control.
+  virtual BOOL OnSideFileOpened(CComControl* control, CComView* view) = 0;
+  // Opens the path in the control (null: the active side).
+  virtual BOOL OpenFileIntoSide(LPCSTR path, CComControl* control, BOOL synchronise, BOOL reset, int page) = 0;
+  virtual COLORREF GetBackgroundColor() const = 0;
+  virtual void SetBackgroundColor(COLORREF colour) = 0;
+  virtual int GetCompareDocType() const = 0;
 };
+
+// The enable query of an update handler: a CCmdUI whose Enable keeps the
+// answer.
+class CDummyCmdUI : public CCmdUI {
+ public:
+  CDummyCmdUI() { m_nID = 0; }
+  void Enable(BOOL on = TRUE) override { m_bResult = on; }
+  void SetCheck(int) override {}
+  void SetRadio(BOOL = TRUE) override {}
+  void SetText(LPCSTR) override {}
+  BOOL m_bResult = TRUE;
+};
+
+class CComView : public CBaseComView {
+  DECLARE_DYNCREATE(CComView)
+ public:
+  CComView();
+  ~CComView() override;
+
+  IComDocument* GetComDocument() const;
+  CComControl* GetFirstControl() override;
+  CComControl* GetSecondControl() override;
+  CComControl* GetResultControl() override;
+  BOOL Is3DCompare() const override;
+
+  void OnDraw(CDC* dc) override;
+  void OnInitialUpdate() override;
+  void OnActivateView(BOOL activate, CView* activeView, CView* deactiveView) override;
+  LRESULT OnControlNotify(CComControl* control, UINT code, WPARAM w, LPARAM l) override;
+  void GoToPage(int direction, int page, BOOL keepRange, BOOL skipSamePage) override;
+  void OnSideFileOpened(CComControl* control) override;
+  void RebuildResultControl() override;
+
+  // The sides created from the document; false when that fails.
+  BOOL CreateSides();
+  // Opens both files into the sides (first, then second taking the first's
+  // view range).
+  BOOL LoadFiles(LPCSTR first, LPCSTR second, int firstPage, int secondPage);
+
+  // Runs the update handler of a command and answers whether it enabled it.
+  BOOL IsCommandEnabled(void (CComView::*update)(CCmdUI*));
+  // The measuring factor of a side: its calibration ([Calibrate] under its
+  // file description, below 0.001 taken as 1) over its insertion scale.
+  double GetMeasureFactor(CComControl* side);
+  // The picked client points of a side as drawing points (z 0).
+  std::vector<tagPAN_Point> ClientToDrawing(CComControl* side, const std::vector<POINT>& points);
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT cs);
+  afx_msg void OnDestroy();
+  afx_msg void OnSize(UINT type, int cx, int cy);
+
+
+ public:
+  // ---- commands (the update handlers are the enable rules)
+  afx_msg void OnZoomFit();
+  afx_msg void OnZoomFitHorz();
+  afx_msg void OnZoomFitVert();
+  afx_msg void OnZoomFullRes();
+  afx_msg void OnZoomIn();
+  afx_msg void OnZoomOut();
+  afx_msg void OnUpdateLoaded(CCmdUI* ui);
+  afx_msg void OnZoomPrevious();
+  afx_msg void OnUpdateZoomPrevious(CCmdUI* ui);
+  afx_msg void OnRotateCw();
+  afx_msg void OnRotateCcw();
+  afx_msg void OnFlipHorz();
+  afx_msg void OnFlipVert();
+  afx_msg void OnUpdateHasFile(CCmdUI* ui);
+  afx_msg void OnPageNext();
+  afx_msg void OnUpdatePageNext(CCmdUI* ui);
+  afx_msg void OnPagePrevious();
+  afx_msg void OnUpdatePagePrevious(CCmdUI* ui);
+  afx_msg void OnSynchronizePages();
+  afx_msg void OnUpdateSynchronizePages(CCmdUI* ui);
+  afx_msg void OnViewAdditions();
+  afx_msg void OnViewDeletions();
+  afx_msg void OnViewUnchanged();
+  afx_msg void OnUpdateViewAdditions(CCmdUI* ui);
+  afx_msg void OnUpdateViewDeletions(CCmdUI* ui);
+  afx_msg void OnUpdateViewUnchanged(CCmdUI* ui);
+  afx_msg void OnInvert();
+  afx_msg void OnUpdateInvert(CCmdUI* ui);
+  afx_msg void OnContrastDark();
+  afx_msg void OnContrastDarkest();
+  afx_msg void OnContrastLight();
+  afx_msg void OnContrastNormal();
+  afx_msg void OnUpdateImage(CCmdUI* ui);
+  afx_msg void OnTileAutomatic();
+  afx_msg void OnTileModel();
+  afx_msg void OnTilePaper();
+  afx_msg void OnTileNoViewports();
+  afx_msg void OnUpdateTile(CCmdUI* ui);
+  afx_msg void OnDrawingInfoEntity();
+  afx_msg void OnDrawingInfoAtts();
+  afx_msg void OnDrawingInfoEnts();
+  afx_msg void OnUpdateDrawingInfo(CCmdUI* ui);
+  afx_msg void OnExitCompare();
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void ToggleDifference(int& flag, LPCSTR key);
+};
+
+// The area of a closed polygon (half the absolute sum over its edges, the
+// closing edge included).
+double PolygonArea(const std::vector<tagPAN_Point>& points);
+// The length of the open polyline through the points.
+double PolylineLength(const std::vector<tagPAN_Point>& points);

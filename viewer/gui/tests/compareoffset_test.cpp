@@ -1,6 +1,7 @@
 // The compare offset dialog shows the second side's alignment, refuses a
 // scale not above 0 and re-places that side's view once for a new one.
 #include <ComControl.h>
+#include <viewcore/pancompare.h>
 #include <CompareOffsetDlg.h>
 #include <gtest/gtest.h>
 #include <win32/systest.h>
@@ -28,7 +29,7 @@ class COwner : public IPanCompareView {
   CSide* side = nullptr;
   void IgnoreNextViewChange() override { calls.push_back("ignore@" + std::to_string(side->sets)); }
   void DiscardDifferenceMasks() override { calls.push_back("discard@" + std::to_string(side->sets)); }
-  CWnd* GetResultControl() override { return nullptr; }
+  CComControl* GetResultControl() override { return nullptr; }
 };
 
 class CompareOffsetTest : public ::testing::Test {
@@ -36,7 +37,7 @@ class CompareOffsetTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "compare", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr));
     owner.side = &side;
-    side.m_pOwner = &owner;
+    side.SetOwner(&owner);
     NyxTest_SetMessageBoxResponder([this](HWND, const char* text, const char*, UINT) {
       messages.push_back(text);
       return IDOK;
@@ -108,7 +109,7 @@ TEST_F(CompareOffsetTest, CancelClosesWithoutApplyingAndASideWithoutOwnerStaysPu
   EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
   EXPECT_EQ(side.sets, 0);
 
-  side.m_pOwner = nullptr;
+  side.SetOwner(nullptr);
   side.SetAlignment(5, 5, 1);
   side.ApplyAlignment();
   EXPECT_EQ(side.sets, 0);

@@ -20,7 +20,7 @@
 #include "BaseView.h"
 #include "LayersetHelper.h"
 #include "NyxViewControl.h"
-#include "ViewHistory.h"
+#include <ViewHistory.h>
 
 class CBird;
 class CCrossProbeManager;

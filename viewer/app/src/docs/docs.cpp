@@ -1,11 +1,9 @@
-// The document template, the compare document's part
-// that the open commands need, and the kind of any document.
+// The document template and the kind of any document.
 #include <ComView.h>
 #include <NyxApp.h>
 #include <NyxDocs.h>
 #include <ThumbDoc.h>
 
-IMPLEMENT_DYNCREATE(CComDoc, CNyxBaseDoc)
 IMPLEMENT_DYNAMIC(CNyxDocTemplate, CMultiDocTemplate)
 
 int NyxDocKindOf(CDocument* pDoc) {
@@ -13,18 +11,6 @@ int NyxDocKindOf(CDocument* pDoc) {
   if (auto* d = dynamic_cast<CThumbDoc*>(pDoc)) return d->GetDocKind();
   return 0;
 }
-
-// ---- compare document -----------------------------------------------------------------------
-
-CComDoc::CComDoc() { m_nKind = NYX_DOC_COMPARE_2D; }
-
-int CComDoc::DetermineCompareKind(const CNyxFile&, CNyxFile&, CNyxFile&, int) {
-  // The side to replace is the view's current compare control; the compare
-  // controls come with the compare views, so there is none to replace yet.
-  return 0;
-}
-
-BOOL CComDoc::IsViewOnCompareFile() { return FALSE; }
 
 // ---- template ----------------------------------------------------------------------------------
 

@@ -3,6 +3,8 @@
 // toolbars and the application's flags.
 #include <NyxApp.h>
 #include <NyxAppAssoc.h>
+#include <NyxCompareFileDlg.h>
+#include <NyxDMS.h>
 #include <NyxDocs.h>
 #include <NyxImportDlgs.h>
 #include <NyxMainFrm.h>
@@ -10,6 +12,7 @@
 #include <NyxOptionDlgs.h>
 #include <NyxView.h>
 #include <NyxViewFile.h>
+#include <uilang.h>
 
 #include <utility>
 
@@ -86,6 +89,33 @@ class CNyxAppViewFileHooks : public INyxViewFileHooks {
       if (HMENU current = std::exchange(t->m_hMenuInPlaceServer, previous)) ::DestroyMenu(current);
     doc->OnDocWindowActivate(TRUE);
     return TRUE;
+  }
+  // The compare chooser: the other open documents, or the file dialog.
+  BOOL ChooseCompareFile(CNyxView* view, CString& path) override {
+    CNyxFileCmprDialog dlg(TRUE, nullptr, "*.*", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                           CTranslationUtils::sTranslate("IDS_ALLFILES_FILTER"), view);
+    CNyxDMS dms;
+    if (dms.SelectFiles(&dlg, 3, nullptr, 0) != 0) return FALSE;
+    CNyxFile* record = dms.GetFile(0);
+    if (!record || dms.OpenFile(*record, 0) != 0) return FALSE;
+    path = record->m_strPath;
+    return TRUE;
+  }
+  // A new compare window of the view's file and the other.
+  BOOL OpenCompare(CNyxView* view, LPCSTR path, LPCSTR otherPath, int mode) override {
+    (void)view;
+    CNyxApp* app = NyxGetApp();
+    if (!app || !app->GetCompareTemplate() || !path || !otherPath) return FALSE;
+    app->GetCompareTemplate()->m_nOwnFlag = mode & 0xFF;
+    CDocument* doc = app->GetCompareTemplate()->OpenDocumentFile(nullptr);
+    app->GetCompareTemplate()->m_nOwnFlag = 0;
+    CComView* compare = FindComViewOfDoc(doc);
+    if (!compare) {
+      if (doc) doc->OnCloseDocument();
+      return FALSE;
+    }
+    if (app->m_pMainWnd) app->m_pMainWnd->UpdateWindow();
+    return compare->LoadFiles(path, otherPath, 0, 0);
   }
   BOOL IsPlainFile(CNyxView* view) override {
     auto* doc = view ? dynamic_cast<CNyxDoc*>(view->GetDocument()) : nullptr;

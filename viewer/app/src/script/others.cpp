@@ -4,6 +4,8 @@
 #include <DOLVControl.h>
 #include <DOLVException.h>
 #include <NyxApp.h>
+#include <NyxDMS.h>
+#include <NyxFile.h>
 #include <NyxScript.h>
 #include <NyxView.h>
 #include <Overlays.h>
@@ -78,14 +80,27 @@ int RunOverlay(CNyxScript& script, ScriptArgs& args) {
   return 1;
 }
 
+// COMPARE path: a compare window of the drawing and the file.
 int RunCompare(CNyxScript& script, ScriptArgs& args) {
   if (args.count < 2) return script.Refuse("COMPARE takes a path");
   std::string path;
   if (!FullPath(args.words[1], &path)) return script.Refuse("\"%s\" is no usable path", args.words[1]);
-  if (!DrawingView()) return 0;
-  // The view has no way to compare files yet: say so instead of seeming to.
-  CNyxApp::Report("compare: %s: comparing documents is not available in this program", path.c_str());
-  return 0;
+  CNyxView* view = DrawingView();
+  if (!view) return 0;
+  int kind = view->GetFileInfo().nType;
+  if (kind != 1 && kind != 2) return 0;
+  CNyxFile record;
+  record.m_strDMSRef = path.c_str();
+  record.m_nLocal = 0;
+  CNyxDMS dms;
+  int fetched = dms.OpenFile(record, 0);
+  if (fetched != 0 && fetched != 2) return 0;
+  if (!view->OpenCompare(record.m_strPath.IsEmpty() ? path.c_str() : (LPCSTR)record.m_strPath, 0)) {
+    CNyxApp::Report("compare: %s: no compare window", path.c_str());
+    return 0;
+  }
+  CNyxApp::Report("compare: %s", path.c_str());
+  return 1;
 }
 
 }  // namespace

@@ -1,0 +1,238 @@
+// The compare window from a script: two drawings side by side with the result
+// painted in difference colours, the cannot-compare text for a raster
+// against a drawing, zoom steps, the compare file chooser and replacing a
+// side from the open command.
+#include <ComView.h>
+#include <NyxCompareFileDlg.h>
+#include <gdi/gdiextra.h>
+#include <uilang.h>
+
+#include "doc_fixture.h"
+
+namespace nyxtest {
+namespace {
+
+class CompareTest : public DocTest {
+ protected:
+  // One line both drawings share, and one of its own in each.
+  std::string Plan(const std::string& name, double ownX) {
+    char text[400];
+    std::snprintf(text, sizeof text, R"({"kind": "vector", "pages": [{"width": 200, "height": 100,
+      "entities": [{"type": "line", "points": [[0, 50], [200, 50]]},
+                   {"type": "line", "points": [[%g, 0], [%g, 100]]}]}]})",
+                  ownX, ownX);
+    return File(name, text);
+  }
+
+  CComDoc* Compare() const {
+    CMDIChildWnd* child = Frame() ? Frame()->MDIGetActive() : nullptr;
+    return child ? dynamic_cast<CComDoc*>(child->GetActiveDocument()) : nullptr;
+  }
+  CComView* ComView() const { return FindComViewOfDoc(Compare()); }
+
+  // The result window as a picture; origin at its client area.
+  struct Picture {
+    ctlbase::Raster raster;
+    POINT client{};  // where the client area starts in the picture
+    uint32_t At(int x, int y) const {
+      x += client.x;
+      y += client.y;
+      if (x < 0 || y < 0 || x >= raster.width || y >= raster.height) return 0xDEADBEEF;
+      return raster.pixels[size_t(y) * raster.width + x] & 0xFFFFFF;
+    }
+    // Whether the colour shows within a pixel of (x, y).
+    bool Near(int x, int y, uint32_t colour) const {
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (At(x + dx, y + dy) == colour) return true;
+      return false;
+    }
+  };
+  Picture RenderResult(const std::string& name) {
+    CComControl* result = ComView()->GetResultControl();
+    fs::path png = dir / name;
+    EXPECT_TRUE(GdiRenderWindowToPng(result->GetSafeHwnd(), png.c_str()));
+    Picture p;
+    EXPECT_EQ(ctlbase::LoadPngRaster(png.string(), p.raster), PAN_ERR_NONE);
+    CRect window, client;
+    result->GetWindowRect(&window);
+    result->GetClientRect(&client);
+    result->ClientToScreen(&client);
+    p.client = {client.left - window.left, client.top - window.top};
+    return p;
+  }
+  // Where a drawing point of the first side shows in the result.
+  POINT InResult(double x, double y) {
+    tagPAN_Point pt{x, y, 0};
+    ComView()->GetResultControl()->WorldToClient(pt);
+    return {LONG(std::lround(pt.x)), LONG(std::lround(pt.y))};
+  }
+};
+
+TEST_F(CompareTest, TheResultPaintsWhatEachDrawingHoldsAlone) {
+  std::string a = Plan("a.json", 50), b = Plan("b.json", 150);
+  Run("VIEW " + a);
+  Run("COMPARE " + b);
+  ASSERT_NE(Compare(), nullptr);
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(Compare()->GetDocType(), NYX_DOC_COMPARE_2D);
+  ASSERT_EQ(view->GetFileInfo1().nType, 2);
+  ASSERT_EQ(view->GetFileInfo2().nType, 2);
+  EXPECT_TRUE(view->AreComparableFiles());
+  EXPECT_EQ(view->GetActiveSide(), view->GetFirstControl());
+
+  const uint32_t red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF;  // as the picture stores RGB
+  Picture p = RenderResult("result.png");
+  POINT own1 = InResult(50, 20), own2 = InResult(150, 80), shared = InResult(100, 50), crossing = InResult(50, 50);
+  EXPECT_TRUE(p.Near(own1.x, own1.y, red));
+  EXPECT_TRUE(p.Near(own2.x, own2.y, green));
+  EXPECT_EQ(p.At(shared.x, shared.y), 0u);
+  EXPECT_FALSE(p.Near(shared.x, shared.y, blue));
+  // Where a line of one crosses ink of the other the pixels are shared.
+  EXPECT_EQ(p.At(crossing.x, crossing.y), 0u);
+
+  // The unchanged switch shows the shared line in blue.
+  view->SendMessage(WM_COMMAND, 40045);
+  EXPECT_EQ(app->GetProfileInt("Compare", "ViewUnchanged", 0), 1u);
+  p = RenderResult("unchanged.png");
+  EXPECT_TRUE(p.Near(shared.x, shared.y, blue));
+  EXPECT_TRUE(p.Near(crossing.x, crossing.y, blue));
+  EXPECT_TRUE(p.Near(own1.x, own1.y, red));
+  EXPECT_TRUE(p.Near(own2.x, own2.y, green));
+  view->SendMessage(WM_COMMAND, 40045);
+
+  // The sides keep their colours and mode after the masks were rendered.
+  for (CComControl* side : {view->GetFirstControl(), view->GetSecondControl()}) {
+    EXPECT_EQ(side->GetFgBgColor(0), 0x000000u);
+    EXPECT_EQ(side->GetFgBgColor(1), 0xC0C0C0u);
+  }
+}
+
+TEST_F(CompareTest, HighlightModeOfTheSidesSurvivesTheMasks) {
+  app->WriteProfileInt("ECAD", "ECAD_3D_DEFAULTHIGHLIGHTSELECTION", 1);
+  Run("VIEW " + Plan("a.json", 50));
+  Run("COMPARE " + Plan("b.json", 150));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->GetFirstControl()->GetMode(0) & 0x400000);
+  ASSERT_TRUE(view->EnsureDifferenceMasks());
+  for (CComControl* side : {view->GetFirstControl(), view->GetSecondControl()})
+    EXPECT_TRUE(side->GetMode(0) & 0x400000);
+}
+
+TEST_F(CompareTest, ARasterAgainstADrawingCannotBeCompared) {
+  std::string scan = Png("scan.png", 40, 20, false);
+  Run("VIEW " + Plan("a.json", 50));
+  Run("COMPARE " + scan);
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetFileInfo2().nType, 1);
+  EXPECT_FALSE(view->AreComparableFiles());
+  EXPECT_FALSE(view->IsCommandEnabled(&CComView::OnUpdateViewAdditions));
+  Picture p = RenderResult("cannot.png");
+  // White text on black near the middle (smoothed to grey at its edges),
+  // nothing coloured.
+  CRect client;
+  view->GetResultControl()->GetClientRect(&client);
+  int white = 0, coloured = 0;
+  for (int y = 0; y < client.Height(); ++y)
+    for (int x = 0; x < client.Width(); ++x) {
+      uint32_t c = p.At(x, y);
+      unsigned r = c >> 16, g = (c >> 8) & 0xFF, b2 = c & 0xFF;
+      if (c == 0xFFFFFF) ++white;
+      else if (r != g || g != b2) ++coloured;
+    }
+  EXPECT_GT(white, 20);
+  EXPECT_EQ(coloured, 0);
+  EXPECT_EQ(std::string(CTranslationUtils::sTranslate("IDS_COMPARE_CANNOT")), "These files cannot be compared");
+}
+
+TEST_F(CompareTest, ZoomStepsScaleTheViewAboutItsCentre) {
+  Run("VIEW " + Plan("a.json", 50));
+  Run("COMPARE " + Plan("b.json", 150));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  struct {
+    UINT command;
+    double factor;
+  } steps[] = {{32114, 0.6666666666666666}, {32115, 1.5}};
+  for (const auto& s : steps) {
+    CComControl* side = view->GetActiveSide();
+    tagPAN_Rect before{}, after{};
+    side->GetViewExtents(before);
+    view->SendMessage(WM_COMMAND, s.command);
+    side->GetViewExtents(after);
+    EXPECT_NEAR((after.max.x - after.min.x) / (before.max.x - before.min.x), s.factor, 1e-6) << s.command;
+    EXPECT_NEAR((after.max.x + after.min.x) / 2, (before.max.x + before.min.x) / 2, 1e-6);
+    // The other side followed.
+    tagPAN_Rect other{};
+    view->GetSecondControl()->GetViewExtents(other);
+    EXPECT_NEAR(other.max.x - other.min.x, after.max.x - after.min.x, 1e-6);
+  }
+}
+
+TEST_F(CompareTest, AMeasuredSquareIsOneTimesTheFactorSquared) {
+  std::vector<tagPAN_Point> square{{1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0}};
+  EXPECT_DOUBLE_EQ(PolygonArea(square), 1.0);
+  EXPECT_DOUBLE_EQ(PolylineLength(square), 3.0);
+  Run("VIEW " + Plan("a.json", 50));
+  Run("COMPARE " + Plan("b.json", 150));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  CComControl* side = view->GetFirstControl();
+  app->WriteProfileString("Calibrate", side->FileInfo().szDesc, "2.5");
+  double f = view->GetMeasureFactor(side);
+  EXPECT_DOUBLE_EQ(f, 2.5);
+  EXPECT_DOUBLE_EQ(PolygonArea(square) * f * f, 6.25);
+  app->WriteProfileString("Calibrate", side->FileInfo().szDesc, "0.0001");
+  EXPECT_DOUBLE_EQ(view->GetMeasureFactor(side), 1.0);
+}
+
+TEST_F(CompareTest, TheChooserListsTheOtherOpenDocuments) {
+  std::string a = Plan("a.json", 50), b = Plan("b.json", 150), c = Plan("c.json", 10);
+  Run("VIEW " + a);
+  Run("CHILD NEW");
+  Run("VIEW " + b);
+  Run("CHILD NEW");
+  Run("VIEW " + c);
+  std::vector<std::string> listed;
+  AfxSetModalResponder([&](CWnd* dlg) -> INT_PTR {
+    auto* list = static_cast<CListBox*>(dlg->GetDlgItem(1322));
+    if (!list) return IDCANCEL;
+    for (int i = 0; i < list->GetCount(); ++i) {
+      CString t;
+      list->GetText(i, t);
+      listed.push_back((LPCSTR)t);
+    }
+    // OK without a choice keeps the list open.
+    dlg->SendMessage(WM_COMMAND, IDOK);
+    if (!dlg->GetSafeHwnd()) return IDCANCEL;
+    list->SetCurSel(0);
+    dlg->SendMessage(WM_COMMAND, IDOK);
+    return IDCANCEL;
+  });
+  CNyxFileCmprDialog chooser(TRUE, nullptr, "*.*", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, "", nullptr);
+  EXPECT_EQ(chooser.DoModal(), IDOK);
+  AfxSetModalResponder(nullptr);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0], a);  // sorted
+  EXPECT_EQ(listed[1], b);
+  EXPECT_EQ(std::string((LPCSTR)chooser.GetPathName()), a);
+}
+
+TEST_F(CompareTest, WithOneDocumentTheChooserIsTheFileDialog) {
+  Run("VIEW " + Plan("a.json", 50));
+  bool fileDialog = false;
+  AfxSetModalResponder([&](CWnd* dlg) -> INT_PTR {
+    fileDialog = dynamic_cast<CFileDialog*>(dlg) != nullptr && !dlg->GetDlgItem(1322);
+    return IDCANCEL;
+  });
+  CNyxFileCmprDialog chooser(TRUE, nullptr, "*.*", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, "", nullptr);
+  EXPECT_EQ(chooser.DoModal(), IDCANCEL);
+  AfxSetModalResponder(nullptr);
+  EXPECT_TRUE(fileDialog);
+}
+
+}  // namespace
+}  // namespace nyxtest

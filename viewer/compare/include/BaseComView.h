@@ -1,0 +1,153 @@
+// The base of the compare view: which side is active, how a range travels
+// between the sides, how the sides are laid out and follow each other, the
+// display settings over all sides, and the difference masks of a 2D compare.
+#pragma once
+
+#include <BaseView.h>
+#include <ComControl.h>
+#include <viewcore/pancompare.h>
+
+#include <string>
+#include <vector>
+
+// Difference colours (0x00BBGGRR): only in the first document, only in the
+// second, in both.
+constexpr COLORREF kCompareOnlyFirst = 0x0000FF;
+constexpr COLORREF kCompareOnlySecond = 0x00FF00;
+constexpr COLORREF kCompareInBoth = 0xFF0000;
+
+// Own coordinates of the control to the common compare coordinates (and
+// back with toControl); answers true.
+BOOL MapRangeToControl(CComControl* control, tagPAN_Rect& range, BOOL toControl, double factor);
+// From one side's drawing units, scale and (with align) origin to the
+// other's; false when a control is missing.
+BOOL MapRangeBetweenControls(CComControl* from, CComControl* to, tagPAN_Rect& range, BOOL align);
+// The bitmap drawn with the raster operation, its 0 bits in the text colour
+// and its 1 bits in the background colour.
+int DrawMonoBitmap(HDC dc, HBITMAP bitmap, const RECT& rect, COLORREF background, COLORREF text, DWORD rop);
+
+class CBaseComView : public CBaseView, public IPanCompareView {
+  DECLARE_DYNCREATE(CBaseComView)
+ public:
+  CBaseComView();
+  ~CBaseComView() override;
+
+  // ---- the sides (the compare view answers them from its document)
+  virtual CComControl* GetFirstControl() { return nullptr; }
+  virtual CComControl* GetSecondControl() { return nullptr; }
+  CComControl* GetResultControl() override { return nullptr; }
+  CComControl* GetActiveSide() override { return m_pActiveSide; }
+  virtual BOOL Is3DCompare() const { return FALSE; }
+
+  // ---- display settings over all sides
+  virtual void ViewPrevious();
+  virtual void ToggleInvert();
+  virtual void Zoom(int kind, double factor);
+  virtual void SetContrast(int value);
+  virtual void GoToPage(int direction, int page, BOOL keepRange, BOOL skipSamePage) {
+    (void)direction, (void)page, (void)keepRange, (void)skipSamePage;
+  }
+  virtual void SetViewDirection(double x, double y, double z);
+  virtual void SetTileMode(int mode);
+  void Rotate(int angle, int spare) override;
+  void Flip(int mode, int spare) override;
+
+  // ---- tools
+  // Runs a function of a drawing add-in of the program's folder with the
+  // active side's path and window.
+  virtual void RunToolFunction(LPCSTR library, LPCSTR function, int first, int second);
+  virtual void OnSideFileOpened(CComControl* control) { (void)control; }
+  virtual void UpdateStatusBar(int flag) { (void)flag; }
+  virtual void UpdateMenuPopups() {}
+  virtual void RebuildResultControl() {}
+
+  // ---- file records (the view's own empty record for a missing side)
+  const PAN_CtlFileInfo& GetFileInfo1();
+  const PAN_CtlFileInfo& GetFileInfo2();
+  const PAN_CtlFileInfo& GetActiveFileInfo();
+  BOOL IsActiveSideLoaded();
+  BOOL AreComparableFiles();
+  BOOL HasActiveFile();
+  BOOL IsImageAdjustable();
+  BOOL IsActiveVector();
+  BOOL CanMeasure();
+  BOOL HasSeveralPages();
+  int GetCurrentPage();
+  int GetPageCount();
+  BOOL IsSide(CComControl* control) { return control && (control == GetFirstControl() || control == GetSecondControl()); }
+
+  // ---- synchronisation and layout
+  int SyncViews(CComControl* source, const tagPAN_Rect* range);
+  int RefreshView(CComControl* control, BOOL checkResult, BOOL synchronise);
+  BOOL SwitchSide();
+  BOOL MatchPageCounts();
+  void RecalcLayout();
+  BOOL IsMaximized();
+  void MaximizeWindow(CWnd* window);
+  void SetLayerState(PAN_LAYER* layers, int count);
+
+  // ---- difference masks
+  int RenderDifferenceMasks(HBITMAP* onlyFirst, HBITMAP* onlySecond, HBITMAP* inBoth, const RECT* rect,
+                            const tagPAN_Rect* range);
+  int EnsureDifferenceMasks();
+  void RedrawAllSides();
+  int PaintDifferences(HDC dc);
+  HBITMAP GetMask(int index) const { return m_hMasks[index]; }
+
+  // ---- 3D ranges
+  // The union of the bounding boxes of the entities (id, pointer pairs);
+  // bit 0x2 of value (an oriented box) is not asked for, as the request has
+  // no room for it.
+  void GetEntitySetRange(tagPAN_Rect& range, const std::vector<PanNodeRef>& entities, DWORD value);
+
+  // ---- IPanConvertView / IPanCompareView
+  CDOLVControl* GetViewControl() const override;
+  BOOL Is3DView() const override { return Is3DCompare(); }
+  BOOL Is3DCompareDocument() const override { return Is3DCompare(); }
+  BOOL IsEcad2DView() const override { return IsEcadDocument(); }
+  BOOL IsEcadDocument() const;
+  BOOL Is2DVectorDocument() override;
+  CNavigationPanel* GetNavigationPanel() const override { return nullptr; }
+  C3DSelector* Get3DSelector() const override { return nullptr; }
+  int OnSelectionChanged3D() override { return 1; }
+  int GetDocumentUnits() override;
+  int GetFileUnits(int unit) override;
+  const PAN_CtlFileInfo& GetFileInfo() const override;
+  BOOL PostToView(UINT message, WPARAM w, LPARAM l) override;
+  LRESULT SendToView(UINT message, WPARAM w, LPARAM l) override;
+  LRESULT OnControlNotify(CComControl* control, UINT code, WPARAM w, LPARAM l) override;
+  int PaintResult(CComControl* control) override;
+  HWND GetFrameWindowHandle() override;
+  CComControl* SetActiveSide(CComControl* control) override;
+  void SetActive3DWindow(CWnd* window) override { m_pActive3DWindow = window; }
+  void Paint3DWindow(CWnd* window) override { (void)window; }
+  void ToggleMaximize(CWnd* window) override;
+  void IgnoreNextViewChange() override { m_nIgnoreFirstViewChange = 0; }
+  void DiscardDifferenceMasks() override;
+  BYTE* GetPageValue1() override;
+  void SetPageValue1(BYTE* value) override;
+  BYTE* GetPageValue2() override;
+  void SetPageValue2(BYTE* value) override;
+  IPanView* GetPanView() override { return this; }
+
+  // The synchronisation switches and the difference-display switches.
+  int m_nSync1 = 1;
+  int m_nSync2 = 1;
+  int m_nIgnoreFirstViewChange = 1;
+  int m_nViewAdditions = 1;
+  int m_nViewDeletions = 1;
+  int m_nViewUnchanged = 0;
+  int m_nNoViewports = 0;
+  int m_nPropagatePage = 0;
+  CDWordArray m_cursorStack;
+
+ protected:
+  // The control's page range in common coordinates (the result's: the union
+  // of both sides' pages).
+  BOOL GetZoomPageRange(CComControl* control, tagPAN_Rect& range);
+
+  HBITMAP m_hMasks[3] = {nullptr, nullptr, nullptr};
+  CComControl* m_pActiveSide = nullptr;
+  CWnd* m_pActive3DWindow = nullptr;
+  PAN_CtlFileInfo m_emptyInfo{};
+};

@@ -1,3 +1,0 @@
-#include <ComView.h>
-
-IMPLEMENT_DYNCREATE(CComView, CView)

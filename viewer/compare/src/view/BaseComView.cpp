@@ -1,0 +1,554 @@
+// The compare view base: side records and queries, range mapping between
+// the sides, synchronisation, layout, maximising, display settings, zoom and
+// the 3D entity ranges.
+#include <BaseComView.h>
+#include <DOLVEntityQueries.h>
+#include <unitutils.h>
+#include <viewcore/pangeom.h>
+#include <baseio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+IMPLEMENT_DYNCREATE(CBaseComView, CBaseView)
+
+namespace {
+
+int ProfileInt(LPCSTR section, LPCSTR key, int def) {
+  CWinApp* app = AfxGetApp();
+  return app ? (int)app->GetProfileInt(section, key, def) : def;
+}
+
+void WriteProfileInt(LPCSTR section, LPCSTR key, int value) {
+  if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(section, key, value);
+}
+
+double ProfileReal(LPCSTR section, LPCSTR key, double def) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return def;
+  CString text = app->GetProfileString(section, key, "");
+  if (text.IsEmpty()) return def;
+  return std::atof(text);
+}
+
+bool HasWindow(CWnd* w) { return w && w->GetSafeHwnd(); }
+
+}  // namespace
+
+// ---- mapping --------------------------------------------------------------------------------
+
+BOOL MapRangeToControl(CComControl* control, tagPAN_Rect& range, BOOL toControl, double factor) {
+  if (!control) return FALSE;
+  double ox, oy, s;
+  control->GetAlignment(ox, oy, s);
+  for (tagPAN_Point* p : {&range.min, &range.max}) {
+    if (toControl) {
+      p->x = factor * (p->x - ox) / s;
+      p->y = factor * (p->y - oy) / s;
+    } else {
+      p->x = p->x * s / factor + ox;
+      p->y = p->y * s / factor + oy;
+    }
+  }
+  return TRUE;
+}
+
+BOOL MapRangeBetweenControls(CComControl* from, CComControl* to, tagPAN_Rect& range, BOOL align) {
+  if (!from || !to) return FALSE;
+  PAN_CtlFileInfo& a = from->FileInfo();
+  PAN_CtlFileInfo& b = to->FileInfo();
+  if (uint16_t(a.Insert.nUnits) == 0xFFFF) a.Insert.nUnits = 1;
+  if (uint16_t(b.Insert.nUnits) == 0xFFFF) b.Insert.nUnits = 1;
+  short fu = a.Insert.nUnits, tu = b.Insert.nUnits;
+  for (double* v : {&range.min.x, &range.min.y, &range.max.x, &range.max.y})
+    CUnitUtils::ConvertUnits(*v, fu, tu, FALSE, 1.0);
+  auto nz = [](double v) { return v == 0 ? 1.0 : v; };
+  double sx1 = nz(a.Insert.Scale.x), sy1 = nz(a.Insert.Scale.y);
+  double sx2 = nz(b.Insert.Scale.x), sy2 = nz(b.Insert.Scale.y);
+  double fx = a.Insert.Offset.x, fy = a.Insert.Offset.y;
+  double tx = b.Insert.Offset.x, ty = b.Insert.Offset.y;
+  CUnitUtils::ConvertUnits(tx, fu, tu, FALSE, 1.0);
+  CUnitUtils::ConvertUnits(ty, fu, tu, FALSE, 1.0);
+  for (tagPAN_Point* p : {&range.min, &range.max}) {
+    if (align) {
+      p->x = sx2 * (p->x - fx) / sx1 + tx;
+      p->y = sy2 * (p->y - fy) / sy1 + ty;
+    } else {
+      p->x = sx2 * p->x / sx1;
+      p->y = sy2 * p->y / sy1;
+    }
+  }
+  return TRUE;
+}
+
+// ---- life -----------------------------------------------------------------------------------
+
+CBaseComView::CBaseComView() {
+  m_nNoViewports = ProfileInt("Options", "TILEMODE", -1) == 2 ? 1 : 0;
+  m_nPropagatePage = ProfileInt("Compare", "COMPARE_PROPAGATE_PAGE", 0);
+}
+
+CBaseComView::~CBaseComView() {
+  DiscardDifferenceMasks();
+  WriteProfileInt("Compare", "COMPARE_PROPAGATE_PAGE", m_nPropagatePage);
+}
+
+// ---- records and queries ----------------------------------------------------------------------
+
+const PAN_CtlFileInfo& CBaseComView::GetFileInfo1() {
+  CComControl* c = GetFirstControl();
+  return c ? c->FileInfo() : m_emptyInfo;
+}
+
+const PAN_CtlFileInfo& CBaseComView::GetFileInfo2() {
+  CComControl* c = GetSecondControl();
+  return c ? c->FileInfo() : m_emptyInfo;
+}
+
+const PAN_CtlFileInfo& CBaseComView::GetActiveFileInfo() {
+  return m_pActiveSide ? m_pActiveSide->FileInfo() : m_emptyInfo;
+}
+
+const PAN_CtlFileInfo& CBaseComView::GetFileInfo() const {
+  return m_pActiveSide ? m_pActiveSide->FileInfo() : m_emptyInfo;
+}
+
+BOOL CBaseComView::IsActiveSideLoaded() { return Is3DCompare() || GetActiveFileInfo().nType > 0; }
+
+BOOL CBaseComView::AreComparableFiles() {
+  CComControl* a = GetFirstControl();
+  CComControl* b = GetSecondControl();
+  if (!a || !b) return FALSE;
+  const PAN_CtlFileInfo& x = a->FileInfo();
+  const PAN_CtlFileInfo& y = b->FileInfo();
+  if (x.nType != y.nType) return FALSE;
+  if (x.nType == 1) return TRUE;
+  return x.nType == 2 && !(x.dwHints & 0x400) && !(y.dwHints & 0x400);
+}
+
+BOOL CBaseComView::HasActiveFile() {
+  int kind = GetActiveFileInfo().nType;
+  return kind == 1 || kind == 2;
+}
+
+BOOL CBaseComView::IsImageAdjustable() {
+  if (!m_pActiveSide || m_pActiveSide == GetResultControl()) return FALSE;
+  const PAN_CtlFileInfo& f = m_pActiveSide->FileInfo();
+  return f.nType == 1 && f.nColorDepth == 1;
+}
+
+BOOL CBaseComView::IsActiveVector() { return GetActiveFileInfo().nType == 2; }
+
+BOOL CBaseComView::CanMeasure() { return IsSide(m_pActiveSide) && m_pActiveSide->FileInfo().nType > 0; }
+
+BOOL CBaseComView::HasSeveralPages() {
+  if (!IsSide(m_pActiveSide)) return FALSE;
+  return m_pActiveSide->FileInfo().nType > 0 && m_pActiveSide->GetNumPages() != 1;
+}
+
+int CBaseComView::GetCurrentPage() { return m_pActiveSide ? (int)m_pActiveSide->GetPage() : 0; }
+int CBaseComView::GetPageCount() { return m_pActiveSide ? m_pActiveSide->GetNumPages() : 0; }
+
+BOOL CBaseComView::IsEcadDocument() const {
+  return (GetFileInfo().dwHints & 0x180000) != 0;
+}
+
+BOOL CBaseComView::Is2DVectorDocument() {
+  const PAN_CtlFileInfo& f = GetActiveFileInfo();
+  return f.nType == 2 && !(f.dwHints & 0x400);
+}
+
+CDOLVControl* CBaseComView::GetViewControl() const { return m_pActiveSide; }
+
+int CBaseComView::GetDocumentUnits() {
+  if (CDOLVControl* c = GetViewControl()) {
+    PAN_CtlFileInfo f{};
+    c->GetFile(f);
+    if (uint16_t(f.Insert.nUnits) < 16) return f.Insert.nUnits;
+  }
+  return (int)ProfileReal("Options", "DEFAULTFILEUNITS", 1);
+}
+
+int CBaseComView::GetFileUnits(int unit) {
+  if (unit <= 15) return unit;
+  if (CDOLVControl* c = GetViewControl()) {
+    PAN_CtlFileInfo f{};
+    c->GetFile(f);
+    if (uint16_t(f.Insert.nUnits) <= 15) return f.Insert.nUnits;
+  }
+  return (int)ProfileReal("Options", "DEFAULTFILEUNITS", 1);
+}
+
+BOOL CBaseComView::PostToView(UINT message, WPARAM w, LPARAM l) {
+  return GetSafeHwnd() ? ::PostMessageA(m_hWnd, message, w, l) : FALSE;
+}
+
+LRESULT CBaseComView::SendToView(UINT message, WPARAM w, LPARAM l) {
+  return GetSafeHwnd() ? ::SendMessageA(m_hWnd, message, w, l) : 0;
+}
+
+LRESULT CBaseComView::OnControlNotify(CComControl*, UINT, WPARAM, LPARAM) { return 0; }
+
+HWND CBaseComView::GetFrameWindowHandle() {
+  CFrameWnd* frame = GetSafeHwnd() ? GetParentFrame() : nullptr;
+  return frame ? frame->GetSafeHwnd() : nullptr;
+}
+
+BYTE* CBaseComView::GetPageValue1() { return m_pActiveSide ? m_pActiveSide->GetPageValue1() : nullptr; }
+BYTE* CBaseComView::GetPageValue2() { return m_pActiveSide ? m_pActiveSide->GetPageValue2() : nullptr; }
+
+void CBaseComView::SetPageValue1(BYTE* value) {
+  if (m_pActiveSide && m_pActiveSide != GetResultControl()) m_pActiveSide->SetPageValue1(value);
+}
+
+void CBaseComView::SetPageValue2(BYTE* value) {
+  RedrawAllSides();
+  if (m_pActiveSide && m_pActiveSide != GetResultControl()) m_pActiveSide->SetPageValue2(value);
+}
+
+// ---- synchronisation ----------------------------------------------------------------------------
+
+int CBaseComView::SyncViews(CComControl* source, const tagPAN_Rect* given) {
+  if (!source || !AreComparableFiles()) return 1;
+  DiscardDifferenceMasks();
+  tagPAN_Rect common{};
+  if (given) {
+    common = *given;
+  } else {
+    source->GetViewExtents(common);
+    MapRangeToControl(source, common, FALSE, 1.0);
+  }
+  CComControl* first = GetFirstControl();
+  CComControl* second = GetSecondControl();
+  CComControl* result = GetResultControl();
+  int saved = m_nSync1;
+  m_nSync1 = 0;
+  for (CComControl* side : {first, second}) {
+    if (!side || side == source) continue;
+    tagPAN_Rect r = common;
+    MapRangeBetweenControls(source, side, r, TRUE);
+    MapRangeToControl(side, r, TRUE, 1.0);
+    side->SetViewExtents(r);
+  }
+  if (result && result != source) {
+    tagPAN_Rect r = common;
+    if (source != first) MapRangeBetweenControls(source, first, r, TRUE);
+    result->SetViewExtents(r);
+  }
+  m_nSync1 = saved;
+  return 1;
+}
+
+int CBaseComView::RefreshView(CComControl* control, BOOL checkResult, BOOL synchronise) {
+  DiscardDifferenceMasks();
+  if (checkResult) {
+    CComControl* result = GetResultControl();
+    BOOL comparable = AreComparableFiles();
+    int resultKind = result ? result->FileInfo().nType : 0;
+    if ((comparable && resultKind == 0) || (!comparable && resultKind > 0) ||
+        (comparable && control == GetFirstControl()))
+      RebuildResultControl();
+  }
+  if (synchronise) SyncViews(control, nullptr);
+  if (CComControl* result = GetResultControl())
+    if (result->GetSafeHwnd()) result->InvalidateRect(nullptr, FALSE);
+  return 1;
+}
+
+CComControl* CBaseComView::SetActiveSide(CComControl* control) {
+  if (Is3DCompare()) return nullptr;
+  CComControl* previous = m_pActiveSide;
+  if (previous && previous != control && HasWindow(previous)) previous->SendMessageA(WM_NCACTIVATE, FALSE, 0);
+  if (HasWindow(control)) {
+    control->SendMessageA(WM_NCACTIVATE, TRUE, 0);
+    control->SetFocus();
+  }
+  m_pActiveSide = control;
+  UpdateStatusBar(0);
+  UpdateMenuPopups();
+  return previous;
+}
+
+BOOL CBaseComView::MatchPageCounts() {
+  CComControl* a = GetFirstControl();
+  CComControl* b = GetSecondControl();
+  return a && b && a->GetNumPages() == b->GetNumPages();
+}
+
+BOOL CBaseComView::SwitchSide() {
+  if (!m_nPropagatePage || !MatchPageCounts()) return FALSE;
+  CComControl* first = GetFirstControl();
+  CComControl* second = GetSecondControl();
+  CComControl* target = nullptr;
+  if (m_pActiveSide == first || m_pActiveSide == GetResultControl()) target = second;
+  else if (m_pActiveSide == second) target = first;
+  if (!target) return FALSE;
+  int page = (int)m_pActiveSide->GetPage();
+  SetActiveSide(target);
+  GoToPage(0, page, TRUE, TRUE);
+  return TRUE;
+}
+
+void CBaseComView::SetLayerState(PAN_LAYER* layers, int count) {
+  if (!m_pActiveSide) return;
+  int s1 = m_nSync1, s2 = m_nSync2;
+  m_nSync1 = m_nSync2 = 0;
+  m_pActiveSide->SetLayerState(layers, count, -1);
+  m_nSync1 = s1;
+  m_nSync2 = s2;
+  RefreshView(m_pActiveSide, m_pActiveSide == GetFirstControl(), FALSE);
+}
+
+// ---- layout ---------------------------------------------------------------------------------
+
+void CBaseComView::RecalcLayout() {
+  if (!GetSafeHwnd()) return;
+  int saved = m_nSync1;
+  m_nSync1 = 0;
+  CRect client;
+  GetClientRect(&client);
+  SIZE least{};
+  GetMinimumViewSize(least);
+  int width = std::max<int>(client.Width(), least.cx);
+  int height = std::max<int>(client.Height(), least.cy);
+  int w = std::max(0, (width - 24) / 2);
+  int h = std::max(0, (height - 24) / 2);
+  POINT places[3] = {{8, 8}, {w + 16, 8}, {std::max(0, (width - w) / 2), h + 16}};
+  CComControl* sides[3] = {GetFirstControl(), GetSecondControl(), GetResultControl()};
+  for (int i = 0; i < 3; ++i)
+    if (HasWindow(sides[i]))
+      sides[i]->SetWindowPos(nullptr, places[i].x, places[i].y, w, h, SWP_NOZORDER | SWP_SHOWWINDOW);
+  m_nSync1 = saved;
+  if (CComControl* first = GetFirstControl()) SyncViews(first, nullptr);
+}
+
+BOOL CBaseComView::IsMaximized() {
+  if (!HasWindow(m_pActiveSide) || !GetSafeHwnd()) return FALSE;
+  CRect client, side;
+  GetClientRect(&client);
+  m_pActiveSide->GetWindowRect(&side);
+  return side.Width() == client.Width() && side.Height() == client.Height();
+}
+
+void CBaseComView::MaximizeWindow(CWnd* window) {
+  if (!HasWindow(window) || !GetSafeHwnd()) return;
+  CRect client;
+  GetClientRect(&client);
+  window->MoveWindow(0, 0, client.Width(), client.Height(), TRUE);
+  for (CComControl* side : {GetFirstControl(), GetSecondControl(), GetResultControl()})
+    if (HasWindow(side) && side != window) side->ShowWindow(SW_HIDE);
+}
+
+void CBaseComView::ToggleMaximize(CWnd* window) {
+  if (IsMaximized()) RecalcLayout();
+  else MaximizeWindow(window);
+}
+
+// ---- display settings ----------------------------------------------------------------------
+
+void CBaseComView::Rotate(int angle, int) {
+  int saved = m_nSync1;
+  m_nSync1 = 0;
+  for (CComControl* c : {GetFirstControl(), GetSecondControl(), GetResultControl()})
+    if (c) c->Rotate(WORD(angle));
+  m_nSync1 = saved;
+  SyncViews(m_pActiveSide, nullptr);
+  if (m_pActiveSide) WriteProfileInt("Options", "Rotate", m_pActiveSide->GetRotation());
+}
+
+void CBaseComView::Flip(int mode, int) {
+  int saved = m_nSync1;
+  m_nSync1 = 0;
+  for (CComControl* c : {GetFirstControl(), GetSecondControl(), GetResultControl()})
+    if (c) c->Flip(WORD(mode));
+  m_nSync1 = saved;
+  SyncViews(m_pActiveSide, nullptr);
+  if (m_pActiveSide) WriteProfileInt("Options", "Flip", m_pActiveSide->GetFlip());
+}
+
+void CBaseComView::ToggleInvert() {
+  DiscardDifferenceMasks();
+  if (!m_pActiveSide) return;
+  int v = m_pActiveSide->GetImageEx(2);
+  m_pActiveSide->SetImageEx(2, !v);
+  if (AreComparableFiles())
+    if (CComControl* r = GetResultControl()) r->InvalidateRect(nullptr, FALSE);
+  WriteProfileInt("Options", "Invert", !v);
+}
+
+void CBaseComView::SetContrast(int value) {
+  DiscardDifferenceMasks();
+  for (CComControl* c : {GetFirstControl(), GetSecondControl()})
+    if (c && c->FileInfo().nType == 1 && c->FileInfo().nColorDepth == 1) c->SetImageEx(0, value);
+  if (AreComparableFiles())
+    if (CComControl* r = GetResultControl()) r->InvalidateRect(nullptr, FALSE);
+  WriteProfileInt("Options", "Contrast", value);
+}
+
+void CBaseComView::SetViewDirection(double x, double y, double z) {
+  if (!m_pActiveSide) return;
+  PAN_VIEW view{};
+  view.nID = -2;
+  create_vmatrix(&view.Matrix, x, y, z, 0);
+  m_pActiveSide->SetView(0xFFFE, &view);
+  m_pActiveSide->Regen(24);
+  RefreshView(m_pActiveSide, m_pActiveSide == GetFirstControl(), FALSE);
+}
+
+void CBaseComView::SetTileMode(int mode) {
+  int old = ProfileInt("Options", "TILEMODE", -1);
+  WriteProfileInt("Options", "TILEMODE", mode == 2 ? (m_nNoViewports ? 1 : 2) : mode);
+  CComControl* first = GetFirstControl();
+  CComControl* second = GetSecondControl();
+  bool firstVector = first && first->FileInfo().nType == 2;
+  if (firstVector) {
+    int saved = m_nSync1;
+    m_nSync1 = 0;
+    first->Regen(12);
+    m_nSync1 = saved;
+  }
+  if (second && second->FileInfo().nType == 2) {
+    int saved = m_nSync1;
+    m_nSync1 = 0;
+    if (firstVector) {
+      tagPAN_Rect r{};
+      first->GetViewExtents(r);
+      second->SetViewExtents(r);
+      second->Regen(4);
+    } else {
+      second->Regen(12);
+    }
+    m_nSync1 = saved;
+    DiscardDifferenceMasks();
+    if (CComControl* res = GetResultControl()) res->InvalidateRect(nullptr, TRUE);
+  }
+  if (firstVector) RefreshView(first, TRUE, FALSE);
+  if (mode == 2) {
+    WriteProfileInt("Options", "TILEMODE", old);
+    m_nNoViewports = !m_nNoViewports;
+  } else {
+    m_nNoViewports = 0;
+  }
+}
+
+void CBaseComView::ViewPrevious() {
+  CComControl* c = AreComparableFiles() ? GetFirstControl() : m_pActiveSide;
+  if (c) c->GoBack();
+}
+
+BOOL CBaseComView::GetZoomPageRange(CComControl* control, tagPAN_Rect& range) {
+  CComControl* first = GetFirstControl();
+  CComControl* second = GetSecondControl();
+  if (control == GetResultControl() && first && second) {
+    tagPAN_Rect a{}, b{};
+    first->GetPageSize(a, 0);
+    MapRangeToControl(first, a, FALSE, 1.0);
+    second->GetPageSize(b, 0);
+    MapRangeToControl(second, b, FALSE, 1.0);
+    MapRangeBetweenControls(second, first, b, TRUE);
+    range.min = {std::min({a.min.x, a.max.x, b.min.x, b.max.x}), std::min({a.min.y, a.max.y, b.min.y, b.max.y}),
+                 std::min({a.min.z, a.max.z, b.min.z, b.max.z})};
+    range.max = {std::max({a.min.x, a.max.x, b.min.x, b.max.x}), std::max({a.min.y, a.max.y, b.min.y, b.max.y}),
+                 std::max({a.min.z, a.max.z, b.min.z, b.max.z})};
+    return TRUE;
+  }
+  control->GetPageSize(range, 0);
+  return TRUE;
+}
+
+void CBaseComView::Zoom(int kind, double factor) {
+  CComControl* c = m_pActiveSide;
+  if (!c) return;
+  const PAN_CtlFileInfo& info = c->FileInfo();
+  tagPAN_Rect page{};
+  GetZoomPageRange(c, page);
+  CRect client;
+  if (c->GetSafeHwnd()) c->GetClientRect(&client);
+  double width = client.Width(), height = client.Height();
+  if (width == 0 || height == 0) kind = 3;
+  tagPAN_Rect r{};
+  c->GetViewExtents(r);
+  switch (kind) {
+    case 1:
+      r.min.x = page.min.x;
+      r.max.x = page.max.x;
+      r.max.y = r.min.y + (page.max.x - page.min.x) * height / width;
+      break;
+    case 2:
+      r.min.y = page.min.y;
+      r.max.y = page.max.y;
+      r.max.x = r.min.x + (page.max.y - page.min.y) * width / height;
+      break;
+    case 3:
+      r = page;
+      break;
+    case 4:
+      if (info.nType != 1) {
+        c->SetZoom(2, 100000);
+        return;
+      }
+      r.max.x = r.min.x + width;
+      r.max.y = r.min.y + height;
+      break;
+    case 5:
+      c->SetZoom(2, LONG(factor * 100000));
+      return;
+    default:
+      if (info.nType == 1 || info.nType == 2) {
+        double cx = (r.min.x + r.max.x) / 2, cy = (r.min.y + r.max.y) / 2;
+        double hx = (r.max.x - r.min.x) / 2 * factor, hy = (r.max.y - r.min.y) / 2 * factor;
+        r.min.x = cx - hx;
+        r.max.x = cx + hx;
+        r.min.y = cy - hy;
+        r.max.y = cy + hy;
+      } else {
+        r.max.x = r.min.x + factor * (r.max.x - r.min.x);
+        r.max.y = r.min.y + factor * (r.max.y - r.min.y);
+      }
+      break;
+  }
+  c->SetViewExtents(r);
+}
+
+// ---- tools -----------------------------------------------------------------------------------
+
+void CBaseComView::RunToolFunction(LPCSTR library, LPCSTR function, int first, int second) {
+  if (!m_pActiveSide || !library || !function) return;
+  // The add-in is taken from the program's own folder, never looked up by
+  // bare name.
+  char program[MAX_PATH] = {};
+  ::GetModuleFileNameA(nullptr, program, sizeof program);
+  std::string path = (std::filesystem::path(program).parent_path() / library).string();
+  HMODULE module = ::LoadLibraryA(path.c_str());
+  if (!module) return;
+  using ToolFunction = int (*)(LPCSTR, HWND, int, int);
+  if (auto fn = reinterpret_cast<ToolFunction>(::GetProcAddress(module, function)))
+    fn(m_pActiveSide->FileInfo().szFile, m_pActiveSide->GetSafeHwnd(), second, first);
+  ::FreeLibrary(module);
+}
+
+// ---- 3D ranges ----------------------------------------------------------------------------------
+
+void CBaseComView::GetEntitySetRange(tagPAN_Rect& range, const std::vector<PanNodeRef>& entities, DWORD value) {
+  CPanRange result;
+  CDOLVControl* c = GetViewControl();
+  if (c) {
+    for (const PanNodeRef& e : entities) {
+      DOLV_BBoxRequest request{};
+      request.nId = uint32_t(e.id);
+      request.dwFlags = value & ~DWORD(0x2);
+      c->GetEntityBBox(request);
+      CPanRange one({request.range.min.x, request.range.min.y, request.range.min.z},
+                    {request.range.max.x, request.range.max.y, request.range.max.z});
+      result.Union(one);
+    }
+  }
+  range = {};
+  if (!result.IsEmpty()) {
+    range.min = {result.low.x, result.low.y, result.low.z};
+    range.max = {result.high.x, result.high.y, result.high.z};
+  }
+}

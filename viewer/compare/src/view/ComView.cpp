@@ -1,0 +1,218 @@
+// The compare view: sides from the document, creation and tear-down, engine
+// notifications, paging and loading the two files.
+#include <ComView.h>
+#include <uilang.h>
+
+#include <cstring>
+
+IMPLEMENT_DYNCREATE(CComView, CBaseComView)
+
+namespace {
+
+int ProfileInt(LPCSTR section, LPCSTR key, int def) {
+  CWinApp* app = AfxGetApp();
+  return app ? (int)app->GetProfileInt(section, key, def) : def;
+}
+
+// The English texts of the compare window.
+void AddCompareTexts() {
+  static const std::pair<const char*, const char*> texts[] = {
+      {"IDS_COMPARE_FILE1", "First File"},
+      {"IDS_COMPARE_FILE2", "Second File"},
+      {"IDS_COMPARE_RESULT", "Compare Result"},
+      {"IDS_COMPARE_WINDOW", "Compare"},
+      {"IDS_COMPARE_CANNOT", "These files cannot be compared"},
+      {"IDS_COMPARE_DELETED", "Deleted (only in the first file)"},
+      {"IDS_COMPARE_ADDED", "Added (only in the second file)"},
+      {"IDS_COMPARE_UNCHANGED", "Unchanged (in both files)"},
+  };
+  static bool done = false;
+  if (done) return;
+  done = true;
+  CTranslationUtils::AddEnglishDefaults(texts);
+}
+
+}  // namespace
+
+CComView::CComView() { AddCompareTexts(); }
+CComView::~CComView() = default;
+
+IComDocument* CComView::GetComDocument() const { return dynamic_cast<IComDocument*>(m_pDocument); }
+
+CComControl* CComView::GetFirstControl() {
+  IComDocument* d = GetComDocument();
+  return d ? d->GetFirstSide() : nullptr;
+}
+
+CComControl* CComView::GetSecondControl() {
+  IComDocument* d = GetComDocument();
+  return d ? d->GetSecondSide() : nullptr;
+}
+
+CComControl* CComView::GetResultControl() {
+  IComDocument* d = GetComDocument();
+  return d ? d->GetResultSide() : nullptr;
+}
+
+BOOL CComView::Is3DCompare() const {
+  IComDocument* d = GetComDocument();
+  return d && d->GetCompareDocType() == 8;
+}
+
+// ---- life -----------------------------------------------------------------------------------
+
+int CComView::OnCreate(LPCREATESTRUCT cs) {
+  if (CView::OnCreate(cs) == -1) return -1;
+  m_nViewAdditions = ProfileInt("Compare", "ViewAdditions", 1);
+  m_nViewDeletions = ProfileInt("Compare", "ViewDeletions", 1);
+  m_nViewUnchanged = ProfileInt("Compare", "ViewUnchanged", 0);
+  if (!CreateSides()) return -1;
+  return 0;
+}
+
+BOOL CComView::CreateSides() {
+  IComDocument* d = GetComDocument();
+  if (!d || !d->CreateControls(this)) return FALSE;
+  SetActiveSide(GetFirstControl());
+  RecalcLayout();
+  return TRUE;
+}
+
+void CComView::OnDestroy() {
+  DiscardDifferenceMasks();
+  if (IComDocument* d = GetComDocument()) d->DestroyControls();
+  m_pActiveSide = nullptr;
+  m_pActive3DWindow = nullptr;
+  CView::OnDestroy();
+}
+
+void CComView::OnSize(UINT type, int cx, int cy) {
+  CView::OnSize(type, cx, cy);
+  if (cx > 0 || cy > 0) RecalcLayout();
+}
+
+void CComView::OnDraw(CDC* dc) {
+  CRect client;
+  GetClientRect(&client);
+  CBrush grey(RGB(0xC0, 0xC0, 0xC0));
+  dc->FillRect(&client, &grey);
+}
+
+void CComView::OnInitialUpdate() {
+  if (m_pDocument) m_pDocument->SetTitle(CTranslationUtils::sTranslate("IDS_COMPARE_WINDOW"));
+  CView::OnInitialUpdate();
+}
+
+void CComView::OnActivateView(BOOL activate, CView* activeView, CView* deactiveView) {
+  CView::OnActivateView(activate, activeView, deactiveView);
+  if (activate) {
+    if (m_pActiveSide) SetActiveSide(m_pActiveSide);
+  } else if (m_pActiveSide && m_pActiveSide->GetSafeHwnd()) {
+    m_pActiveSide->SendMessageA(WM_NCACTIVATE, 0, 0);
+  }
+}
+
+void CComView::OnSideFileOpened(CComControl* control) {
+  if (IComDocument* d = GetComDocument()) d->OnSideFileOpened(control, this);
+}
+
+void CComView::RebuildResultControl() {
+  if (IComDocument* d = GetComDocument()) d->RecreateResultControl();
+}
+
+// ---- notifications ----------------------------------------------------------------------------
+
+LRESULT CComView::OnControlNotify(CComControl* control, UINT code, WPARAM w, LPARAM l) {
+  (void)w;
+  if (!control) return 0;
+  switch (code) {
+    case PAN_CTLN_FILEOPENED:
+      OnSideFileOpened(control);
+      if (IsSide(control)) control->ClearViewHistory();
+      DiscardDifferenceMasks();
+      control->ReloadFileInfo();
+      UpdateMenuPopups();
+      break;
+    case PAN_CTLN_UPDATED:
+      if (l & PAN_UPDATED_NEWFILE) control->ReloadFileInfo();
+      if (control == m_pActiveSide) UpdateStatusBar(0);
+      UpdateMenuPopups();
+      UpdateStatusBar(0);
+      break;
+    case PAN_CTLN_STATUSTEXT:
+      if (l && control == m_pActiveSide)
+        if (CWnd* main = AfxGetMainWnd()) main->SendMessage(1800, 0, l);
+      break;
+    case PAN_CTLN_VIEWCHANGED:
+      if (!l) break;
+      if (!m_nIgnoreFirstViewChange) {
+        m_nIgnoreFirstViewChange = 1;
+        break;
+      }
+      if (m_nSync1) {
+        tagPAN_Rect r = *reinterpret_cast<const tagPAN_Rect*>(l);
+        MapRangeToControl(control, r, FALSE, 1.0);
+        SyncViews(control, &r);
+      }
+      if (m_nSync2 && IsSide(control)) control->RecordView();
+      if (control == m_pActiveSide) UpdateStatusBar(0);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+// ---- paging and loading -----------------------------------------------------------------------
+
+void CComView::GoToPage(int direction, int page, BOOL keepRange, BOOL skipSamePage) {
+  CComControl* c = m_pActiveSide;
+  if (!c) return;
+  int current = (int)c->GetPage();
+  int count = c->GetNumPages();
+  if (direction == -1) {
+    if (current < 2) return;
+    GoToPage(0, current - 1, keepRange, FALSE);
+    return;
+  }
+  if (direction == 1) {
+    if (count > 0 && count < current + 1) return;
+    GoToPage(0, current + 1, keepRange, FALSE);
+    return;
+  }
+  if ((count > 0 && page > count) || page == 0 || (skipSamePage && page == current)) return;
+  tagPAN_Rect saved{};
+  c->GetViewExtents(saved);
+  c->SetPage(UINT(page), FALSE);
+  c->ReloadFileInfo();
+  if (c == GetFirstControl())
+    if (CComControl* result = GetResultControl()) result->SetPage(UINT(page), FALSE);
+  int kind = c->FileInfo().nType;
+  if (keepRange && (kind == 1 || kind == 2)) c->SetViewExtents(saved);
+  RefreshView(c, FALSE, FALSE);
+}
+
+BOOL CComView::LoadFiles(LPCSTR first, LPCSTR second, int firstPage, int secondPage) {
+  IComDocument* d = GetComDocument();
+  if (!d || Is3DCompare()) return FALSE;
+  m_cursorStack.InsertAt(0, 32514);
+  BOOL ok = TRUE;
+  try {
+    CComControl* a = GetFirstControl();
+    CComControl* b = GetSecondControl();
+    if (first) ok = d->OpenFileIntoSide(first, a, FALSE, FALSE, firstPage) && ok;
+    if (a && a->FileInfo().nType > 0) {
+      tagPAN_Rect page{};
+      a->GetPageSize(page, 0);
+      a->SetViewExtents(page);
+    }
+    if (second) ok = d->OpenFileIntoSide(second, b, TRUE, FALSE, secondPage) && ok;
+    RefreshView(b, FALSE, FALSE);
+    RefreshView(a, TRUE, FALSE);
+  } catch (CDOLVException* e) {
+    e->Delete();
+    ok = FALSE;
+  }
+  if (m_cursorStack.GetSize() > 0) m_cursorStack.RemoveAt(0);
+  return ok;
+}

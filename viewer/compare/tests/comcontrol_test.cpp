@@ -1,0 +1,197 @@
+// The compare sides on their own: view history, alignment, per-page values,
+// range mapping between sides of other units, scales and origins, and the
+// entity ranges a compare view asks for.
+#include <BaseComView.h>
+#include <DOLVEntityQueries.h>
+#include <ctlbase/ctltest.h>
+#include <ctlbase/document.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace ctlbase;
+
+namespace {
+
+// A view base with two sides and a result of its own.
+class CTestComView : public CBaseComView {
+ public:
+  CComControl* GetFirstControl() override { return first; }
+  CComControl* GetSecondControl() override { return second; }
+  CComControl* GetResultControl() override { return result; }
+  void IgnoreNextViewChange() override {
+    ++ignored;
+    CBaseComView::IgnoreNextViewChange();
+  }
+  CComControl* first = nullptr;
+  CComControl* second = nullptr;
+  CComControl* result = nullptr;
+  int ignored = 0;
+};
+
+class ComControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LoadDOLVControls("nyxtest.ini");
+    ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "view", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr));
+  }
+  void TearDown() override {
+    for (auto& c : sides) {
+      c->SetClosing(TRUE);
+      c->DestroyWindow();
+    }
+    sides.clear();
+    parent.DestroyWindow();
+    FreeDOLVControls();
+  }
+
+  CComControl* Side(const std::string& name, std::shared_ptr<Document> doc) {
+    RegisterDocument(name, std::move(doc));
+    auto c = std::make_unique<CComControl>();
+    c->SetOwner(&view);
+    c->CreateSide(RECT{0, 0, 200, 100}, nullptr, &parent, 100, nullptr, nullptr, FALSE);
+    c->SetFile(name.c_str(), 0xFFFF);
+    c->ReloadFileInfo();
+    sides.push_back(std::move(c));
+    return sides.back().get();
+  }
+
+  static std::shared_ptr<Document> Page(int16_t units, double scale, double ox, double oy) {
+    auto doc = DocumentBuilder().AddPage(200, 100).AddLine(0, 50, 200, 50).Build();
+    doc->insertion.units = units;
+    doc->insertion.scale = {scale, scale, 1};
+    doc->insertion.offset = {ox, oy, 0};
+    return doc;
+  }
+
+  CWnd parent;
+  CTestComView view;
+  std::vector<std::unique_ptr<CComControl>> sides;
+};
+
+TEST_F(ComControlTest, TheHistoryRecordsNewZoomsOnlyAndGoesBackOneView) {
+  CComControl* c = Side("mem:history", Page(1, 1, 0, 0));
+  c->ClearViewHistory();
+  c->RecordView();
+  c->RecordView();  // same zoom: not recorded
+  EXPECT_EQ(c->GetHistory().count, 1);
+  EXPECT_FALSE(c->CanGoBack());
+  EXPECT_FALSE(c->GoBack());
+
+  tagPAN_Rect first{};
+  c->GetViewExtents(first);
+  tagPAN_Rect closer{{50, 25, 0}, {100, 50, 0}};
+  c->SetViewExtents(closer);
+  c->RecordView();
+  ASSERT_EQ(c->GetHistory().count, 2);
+  EXPECT_TRUE(c->CanGoBack());
+  EXPECT_TRUE(c->GoBack());
+  tagPAN_Rect now{};
+  c->GetViewExtents(now);
+  EXPECT_NEAR(now.min.x, first.min.x, 1e-9);
+  EXPECT_NEAR(now.max.x, first.max.x, 1e-9);
+  EXPECT_EQ(c->GetHistory().count, 0);  // the next view change records it again
+}
+
+TEST_F(ComControlTest, AnAlignmentMovesTheViewOnlyWhenApplied) {
+  CComControl* c = Side("mem:align", Page(1, 1, 0, 0));
+  tagPAN_Rect start{{10, 20, 0}, {110, 70, 0}}, shown{};
+  c->SetViewExtents(start);
+  c->GetViewExtents(shown);
+  c->SetAlignment(5, -10, 2.0);
+  tagPAN_Rect r{};
+  c->GetViewExtents(r);
+  EXPECT_NEAR(r.min.x, shown.min.x, 1e-9);
+  c->ApplyAlignment();
+  c->GetViewExtents(r);
+  // x <- (previous scale * x + previous offset - offset) / scale
+  EXPECT_NEAR(r.min.x, (shown.min.x + 0 - 5) / 2.0, 1e-6);
+  EXPECT_NEAR(r.max.y, (shown.max.y + 0 + 10) / 2.0, 1e-6);
+  EXPECT_EQ(view.ignored, 1);
+  c->ResetState();
+  double x, y, s;
+  c->GetAlignment(x, y, s);
+  EXPECT_EQ(s, 1.0);
+  EXPECT_EQ(x, 0);
+}
+
+TEST_F(ComControlTest, PerPageValuesBelongToTheActiveSidesPageAndNotToTheResult) {
+  CComControl* a = Side("mem:pages", Page(1, 1, 0, 0));
+  CComControl* r = Side("mem:pages-result", Page(1, 1, 0, 0));
+  view.first = a;
+  view.result = r;
+  view.SetActiveSide(a);
+  a->SetPageValue1(new BYTE[4]{1});
+  a->SetPageValue1(new BYTE[4]{2});  // the first one is freed
+  ASSERT_NE(a->GetPageValue1(), nullptr);
+  EXPECT_EQ(a->GetPageValue1()[0], 2);
+  EXPECT_EQ(a->GetPageValue2(), nullptr);
+  view.SetActiveSide(r);
+  EXPECT_EQ(a->GetPageValue1(), nullptr);
+  BYTE* ignored = new BYTE[4];
+  view.SetPageValue1(ignored);  // the result is active: nothing is stored
+  delete[] ignored;
+  view.SetActiveSide(a);
+  EXPECT_EQ(view.GetPageValue1()[0], 2);
+}
+
+TEST_F(ComControlTest, RangesTravelThroughUnitsScalesAndOrigins) {
+  // inches at scale 2 with origin (1, 1) to millimetres at scale 1, origin (0, 0)
+  CComControl* a = Side("mem:inch", Page(1, 2, 1, 1));
+  CComControl* b = Side("mem:mm", Page(2, 1, 0, 0));
+  struct {
+    BOOL align;
+    double x0, y0;
+  } cases[] = {
+      {FALSE, 1 * 25.4 / 2, 2 * 25.4 / 2},
+      // the from-origin is taken as stored, the to-origin converted
+      {TRUE, (1 * 25.4 - 1) / 2, (2 * 25.4 - 1) / 2},
+  };
+  for (const auto& c : cases) {
+    tagPAN_Rect r{{1, 2, 7}, {3, 4, 9}};
+    ASSERT_TRUE(MapRangeBetweenControls(a, b, r, c.align));
+    EXPECT_NEAR(r.min.x, c.x0, 1e-9) << c.align;
+    EXPECT_NEAR(r.min.y, c.y0, 1e-9) << c.align;
+    EXPECT_EQ(r.min.z, 7);  // z is not touched
+  }
+  tagPAN_Rect r{};
+  EXPECT_FALSE(MapRangeBetweenControls(a, nullptr, r, TRUE));
+
+  // A unit of 0xFFFF counts as inches and is stored back.
+  a->FileInfo().Insert.nUnits = -1;
+  tagPAN_Rect s{{1, 1, 0}, {2, 2, 0}};
+  MapRangeBetweenControls(a, b, s, FALSE);
+  EXPECT_EQ(a->FileInfo().Insert.nUnits, 1);
+
+  // To and from common coordinates are each other's inverse.
+  a->SetAlignment(3, 4, 2);
+  tagPAN_Rect t{{1, 2, 0}, {5, 6, 0}};
+  MapRangeToControl(a, t, FALSE, 1.0);
+  EXPECT_NEAR(t.min.x, 1 * 2 + 3, 1e-9);
+  MapRangeToControl(a, t, TRUE, 1.0);
+  EXPECT_NEAR(t.min.x, 1, 1e-9);
+  EXPECT_NEAR(t.max.y, 6, 1e-9);
+}
+
+TEST_F(ComControlTest, AnEntitySetRangeIsTheAxisBoxWhateverTheFlagsAsk) {
+  auto doc = DocumentBuilder().AddPage(200, 100).AddLine(10, 20, 150, 60).AddLine(30, 5, 40, 90).Build();
+  std::vector<PanNodeRef> both;
+  for (const auto& e : doc->pages[0].entities) both.push_back({int32_t(e.id), 0});
+  CComControl* a = Side("mem:boxes", std::move(doc));
+  view.first = a;
+  view.SetActiveSide(a);
+  for (DWORD flags : {DWORD(0), DWORD(0x2), DWORD(0x3)}) {
+    tagPAN_Rect r{};
+    view.GetEntitySetRange(r, both, flags);
+    EXPECT_NEAR(r.min.x, 10, 1e-9) << flags;
+    EXPECT_NEAR(r.min.y, 5, 1e-9) << flags;
+    EXPECT_NEAR(r.max.x, 150, 1e-9) << flags;
+    EXPECT_NEAR(r.max.y, 90, 1e-9) << flags;
+  }
+  tagPAN_Rect none{{9, 9, 9}, {9, 9, 9}};
+  view.GetEntitySetRange(none, {}, 0);
+  EXPECT_EQ(none.min.x, 0);
+  EXPECT_EQ(none.max.x, 0);
+}
+
+}  // namespace
