@@ -295,6 +295,7 @@ class CComDoc : public CNyxBaseDoc, public IComDocument {
   COLORREF GetBackgroundColor() const override { return m_crBackground; }
   void SetBackgroundColor(COLORREF colour) override;
   int GetCompareDocType() const override { return m_nKind; }
+  CString GetSideDisplayName(BOOL first) const override;
 
   // Foreground and background of one side for the document's background.
   void SetControlColors(CComControl* control, COLORREF colour);

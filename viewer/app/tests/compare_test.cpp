@@ -6,6 +6,11 @@
 #include <NyxCompareFileDlg.h>
 #include <gdi/gdiextra.h>
 #include <uilang.h>
+#include <win32/systest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "doc_fixture.h"
 
@@ -61,6 +66,30 @@ class CompareTest : public DocTest {
     p.client = {client.left - window.left, client.top - window.top};
     return p;
   }
+  // The output of a command line.
+  static std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+      char buffer[512];
+      while (size_t n = fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+      pclose(p);
+    }
+    return out;
+  }
+  static bool HasTool(const char* name) { return std::system((std::string("command -v ") + name + " > /dev/null").c_str()) == 0; }
+  static int PdfPages(const fs::path& pdf) {
+    std::string info = Output("pdfinfo '" + pdf.string() + "'");
+    size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+  }
+  // Prints the compare from a script into a PDF.
+  fs::path PrintToPdf(const std::string& name) {
+    fs::path pdf = dir / name;
+    Run("PRINT-OPTION OUTPUTFILE \"" + pdf.string() + "\"");
+    Run("PRINT");
+    return pdf;
+  }
+
   // Where a drawing point of the first side shows in the result.
   POINT InResult(double x, double y) {
     tagPAN_Point pt{x, y, 0};
@@ -232,6 +261,119 @@ TEST_F(CompareTest, WithOneDocumentTheChooserIsTheFileDialog) {
   EXPECT_EQ(chooser.DoModal(), IDCANCEL);
   AfxSetModalResponder(nullptr);
   EXPECT_TRUE(fileDialog);
+}
+
+TEST_F(CompareTest, AComparablePairPrintsFivePagesNamedByTheirContent) {
+  if (!HasTool("pdfinfo") || !HasTool("pdftotext") || !HasTool("pdftoppm"))
+    GTEST_SKIP() << "poppler's pdfinfo, pdftotext and pdftoppm are needed";
+  Run("VIEW " + Plan("a.json", 50));
+  Run("COMPARE " + Plan("b.json", 150));
+  ASSERT_NE(ComView(), nullptr);
+  int boxes = 0;
+  NyxTest_SetMessageBoxResponder([&](HWND, const char*, const char*, UINT) { return ++boxes, IDOK; });
+  fs::path pdf = PrintToPdf("five.pdf");
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(PdfPages(pdf), 5);
+  EXPECT_EQ(boxes, 0);
+  std::string page4 = Output("pdftotext -f 4 -l 4 '" + pdf.string() + "' -");
+  EXPECT_NE(page4.find("Added (only in the second file)"), std::string::npos) << page4;
+  std::string page1 = Output("pdftotext -f 1 -l 1 '" + pdf.string() + "' -");
+  EXPECT_NE(page1.find("a.json"), std::string::npos) << page1;
+  // The sides come back as they were.
+  EXPECT_EQ(ComView()->GetFirstControl()->GetFgBgColor(1), 0xC0C0C0u);
+  EXPECT_EQ(ComView()->GetFirstControl()->GetMode(0) & 0x2, 0u);
+
+  // Coloured difference pages, then with force to black only black on white.
+  struct {
+    int force;
+    const char* name;
+  } cases[] = {{0, "colour"}, {1, "black"}};
+  for (const auto& c : cases) {
+    app->WriteProfileInt("NyxPrintOptions", "ForceToBlack", c.force);
+    fs::path out = PrintToPdf(std::string(c.name) + ".pdf");
+    ASSERT_EQ(PdfPages(out), 5);
+    std::string stem = (dir / c.name).string();
+    // A band across the middle of the sheet, at the printer's resolution.
+    Output("pdftoppm -r 300 -f 3 -l 4 -x 0 -y 1300 -W 2480 -H 300 -png '" + out.string() + "' '" + stem + "'");
+    int coloured = 0, inked = 0;
+    for (int page : {3, 4}) {
+      ctlbase::Raster r;
+      ASSERT_EQ(ctlbase::LoadPngRaster(stem + "-" + std::to_string(page) + ".png", r), PAN_ERR_NONE) << stem;
+      for (uint32_t px : r.pixels) {
+        unsigned red = (px >> 16) & 0xFF, green = (px >> 8) & 0xFF, blue = px & 0xFF;
+        if (std::max({red, green, blue}) - std::min({red, green, blue}) > 60) ++coloured;
+        if (std::max({red, green, blue}) < 128) ++inked;
+      }
+    }
+    if (c.force) {
+      EXPECT_EQ(coloured, 0);
+      EXPECT_GT(inked, 0);
+    } else {
+      EXPECT_GT(coloured, 0);
+    }
+  }
+  app->WriteProfileString("NyxPrintOptions", "ForceToBlack", nullptr);
+  NyxTest_SetMessageBoxResponder({});
+}
+
+TEST_F(CompareTest, ARasterAgainstADrawingPrintsItsTwoSides) {
+  if (!HasTool("pdfinfo")) GTEST_SKIP() << "poppler's pdfinfo is needed";
+  Run("VIEW " + Plan("a.json", 50));
+  Run("COMPARE " + Png("scan.png", 40, 20, false));
+  ASSERT_NE(ComView(), nullptr);
+  fs::path pdf = PrintToPdf("two.pdf");
+  EXPECT_EQ(PdfPages(pdf), 2);
+}
+
+TEST_F(CompareTest, ACancelledPrintIsSilentAndAMissingPrinterIsNamed) {
+  Run("VIEW " + Plan("a.json", 50));
+  Run("COMPARE " + Plan("b.json", 150));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  std::vector<std::string> boxes;
+  NyxTest_SetMessageBoxResponder([&](HWND, const char* text, const char*, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  AfxSetModalResponder([](CWnd*) -> INT_PTR { return IDCANCEL; });
+  EXPECT_EQ(view->PrintCompare(), 0);
+  EXPECT_TRUE(boxes.empty());
+  AfxSetModalResponder(nullptr);
+
+  // A printer that is not there.
+  HGLOBAL names = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 64);
+  auto* block = static_cast<BYTE*>(::GlobalLock(names));
+  reinterpret_cast<WORD*>(block)[1] = 8;
+  std::strcpy(reinterpret_cast<char*>(block + 8), "No Such Printer");
+  ::GlobalUnlock(names);
+  HGLOBAL saved = std::exchange(app->m_hDevNames, names);
+  view->m_nShowPrintDialogs = 0;
+  EXPECT_EQ(view->PrintCompare(), 0);
+  app->m_hDevNames = saved;
+  ::GlobalFree(names);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "There is no printer to print on.");
+  NyxTest_SetMessageBoxResponder({});
+}
+
+TEST_F(CompareTest, HeaderCodesExpandAndAPercentAtTheEndStaysOne) {
+  Run("VIEW " + Plan("a.json", 50));
+  Run("COMPARE " + Plan("b.json", 150));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  struct {
+    int page;
+    const char* text;
+    const char* want;
+  } cases[] = {{4, "%f", "Added (only in the second file)"},
+               {3, "100%% %f", "100% Deleted (only in the first file)"},
+               {5, "at 50%", "at 50%"},
+               {2, "%x%f", nullptr}};
+  for (const auto& c : cases) {
+    CString got = view->ExpandHeaderText(c.page, c.text);
+    if (c.want) EXPECT_EQ(std::string((LPCSTR)got), c.want) << c.text;
+    else EXPECT_NE(std::string((LPCSTR)got).find("b.json"), std::string::npos) << (LPCSTR)got;
+  }
 }
 
 }  // namespace

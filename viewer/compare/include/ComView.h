@@ -6,7 +6,8 @@
 #include <BaseComView.h>
 
 class CComView;
-class CPanPrintSettings;
+class CComUserData;
+struct PAN_CtlPrintOptions;
 
 // What the compare view needs of its document (the compare document of the
 // application implements it).
@@ -27,6 +28,8 @@ class IComDocument {
   virtual COLORREF GetBackgroundColor() const = 0;
   virtual void SetBackgroundColor(COLORREF colour) = 0;
   virtual int GetCompareDocType() const = 0;
+  // The path a printed page names for a side.
+  virtual CString GetSideDisplayName(BOOL first) const = 0;
 };
 
 // The enable query of an update handler: a CCmdUI whose Enable keeps the
@@ -56,6 +59,11 @@ class CComView : public CBaseComView {
   void OnDraw(CDC* dc) override;
   void OnInitialUpdate() override;
   void OnActivateView(BOOL activate, CView* activeView, CView* deactiveView) override;
+  BOOL OnPreparePrinting(CPrintInfo* info) override;
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+
   LRESULT OnControlNotify(CComControl* control, UINT code, WPARAM w, LPARAM l) override;
   void GoToPage(int direction, int page, BOOL keepRange, BOOL skipSamePage) override;
   void OnSideFileOpened(CComControl* control) override;
@@ -69,6 +77,21 @@ class CComView : public CBaseComView {
 
   // Runs the update handler of a command and answers whether it enabled it.
   BOOL IsCommandEnabled(void (CComView::*update)(CCmdUI*));
+  // ---- printing
+  // Pages of a print: both sides and, for a comparable pair, the deleted,
+  // added and unchanged content.
+  int GetPrintPageCount();
+  // Prints the compare on the current printer (into [NyxPrintOptions]
+  // OUTPUTFILE when set); the pages printed.
+  int PrintCompare();
+  CComUserData* PrintJob(CPrintInfo* info) const;
+  // The header text of a page: "%f" names the page's content, "%%" and a
+  // "%" at the end print "%".
+  CString ExpandHeaderText(int page, LPCSTR source);
+  CString ExpandHeaderCode(int page, char code);
+  // Set while a print shows its options dialog (scripts clear it).
+  int m_nShowPrintDialogs = 1;
+
   // The measuring factor of a side: its calibration ([Calibrate] under its
   // file description, below 0.001 taken as 1) over its insertion scale.
   double GetMeasureFactor(CComControl* side);
@@ -76,6 +99,13 @@ class CComView : public CBaseComView {
   std::vector<tagPAN_Point> ClientToDrawing(CComControl* side, const std::vector<POINT>& points);
 
  protected:
+  void SuspendSidesForPrint(CComUserData* job);
+  void RestoreSidesAfterPrint(CComUserData* job);
+  BOOL PreparePrintPages(CPrintInfo* info);
+  void PrintHeaderFooter(CDC* dc, CPrintInfo* info, const PAN_CtlPrintOptions& rec, int page);
+  void PrintPageBody(CDC* dc, CPrintInfo* info, int page);
+  HBITMAP GetPrintMask(CComUserData* job, int index, const RECT& rect, const tagPAN_Rect& range);
+
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
   afx_msg void OnSize(UINT type, int cx, int cy);
@@ -126,6 +156,8 @@ class CComView : public CBaseComView {
   afx_msg void OnDrawingInfoEnts();
   afx_msg void OnUpdateDrawingInfo(CCmdUI* ui);
   afx_msg void OnExitCompare();
+  afx_msg void OnFilePrint();
+  afx_msg void OnUpdateFilePrint(CCmdUI* ui);
 
  protected:
   DECLARE_MESSAGE_MAP()

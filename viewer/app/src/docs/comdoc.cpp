@@ -271,6 +271,11 @@ BOOL CComDoc::OpenFileIntoSide(LPCSTR path, CComControl* control, BOOL synchroni
   return ok && control->FileInfo().nType > 0;
 }
 
+CString CComDoc::GetSideDisplayName(BOOL first) const {
+  const CNyxFile& record = first ? m_first : m_second;
+  return record.m_nLocal ? record.m_strPath : record.QueryDMSPath();
+}
+
 void CComDoc::CopyFileRecord(const CNyxFile& source, bool first) { source.CopyTo(first ? m_first : m_second); }
 
 // ---- questions of the open commands ------------------------------------------------------------

@@ -3,6 +3,7 @@
 // on the current document or a list of files; PLOT-OPTION and PLOT are
 // recognised and do nothing.
 #include <CvtOutputOptions.h>
+#include <ComView.h>
 #include <NyxApp.h>
 #include <NyxDocs.h>
 #include <NyxMainFrm.h>
@@ -418,6 +419,11 @@ int CNyxScript::PrintOrConvert(LPCSTR command, CStringList& files) {
     main->m_nPrintDialog = 0;
     view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
     main->m_nPrintDialog = dialog;
+  } else if (auto* compare = dynamic_cast<CComView*>(view)) {
+    int dialogs = compare->m_nShowPrintDialogs;
+    compare->m_nShowPrintDialogs = 0;
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    compare->m_nShowPrintDialogs = dialogs;
   } else {
     view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
   }

@@ -25,6 +25,7 @@ void AddCompareTexts() {
       {"IDS_COMPARE_DELETED", "Deleted (only in the first file)"},
       {"IDS_COMPARE_ADDED", "Added (only in the second file)"},
       {"IDS_COMPARE_UNCHANGED", "Unchanged (in both files)"},
+      {"IDS_COMPARE_NO_PRINTER", "There is no printer to print on."},
   };
   static bool done = false;
   if (done) return;

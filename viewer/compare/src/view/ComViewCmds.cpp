@@ -115,6 +115,8 @@ BEGIN_MESSAGE_MAP(CComView, CBaseComView)
   ON_UPDATE_COMMAND_UI(kInfoAtts, &CComView::OnUpdateDrawingInfo)
   ON_UPDATE_COMMAND_UI(kInfoEnts, &CComView::OnUpdateDrawingInfo)
   ON_COMMAND(kExitCompare, &CComView::OnExitCompare)
+  ON_COMMAND(ID_FILE_PRINT, &CComView::OnFilePrint)
+  ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, &CComView::OnUpdateFilePrint)
 END_MESSAGE_MAP()
 
 BOOL CComView::IsCommandEnabled(void (CComView::*update)(CCmdUI*)) {
