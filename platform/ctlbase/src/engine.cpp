@@ -330,6 +330,7 @@ bool Render(EngineWindow* w, HDC hdc, const CPanRange& range, const RECT& dest, 
   req.selected = &Selection(w);
   req.highlights = &w->entityHighlights;
   req.dimLevel = w->dimLevel;
+  req.highlightSelection = (w->modes[0] & PAN_MODE_HIGHLIGHTSELECTION) != 0;
   req.hideParts = w->options[6];
   req.printing = printing;
   req.baseFont = w->baseFont.lfFaceName[0] ? &w->baseFont : nullptr;

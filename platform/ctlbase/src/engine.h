@@ -117,6 +117,9 @@ struct RenderRequest {
   const std::map<uint32_t, COLORREF>* highlights = nullptr;
   double dimLevel = 0;
   bool dimAll = false;  // everything faded
+  // The selected entities drawn in the highlight colour (not in black
+  // renders).
+  bool highlightSelection = false;
   DWORD hideParts = 0;  // PAN_PARTS_* left out
   int rotation = 0;
   // Asked now and then; false stops the drawing.

@@ -41,8 +41,10 @@ COLORREF Plain(const Layer* layer, const RenderRequest& req, COLORREF c) {
   return req.fg;
 }
 
-// Entities outside a selection fade towards the background.
+// Entities outside a selection fade towards the background; a black render
+// draws all its ink black.
 bool Dimmed(const Entity& e, const RenderRequest& req) {
+  if (req.black) return false;
   if (req.dimAll) return req.dimLevel > 0;
   return req.selected && !req.selected->empty() && req.dimLevel > 0 &&
          !std::binary_search(req.selected->begin(), req.selected->end(), e.id);
@@ -53,6 +55,9 @@ COLORREF Resolve(const Entity& e, const Layer* layer, const RenderRequest& req, 
     auto it = req.highlights->find(e.id);
     if (it != req.highlights->end()) return it->second;
   }
+  if (req.highlightSelection && !req.black && req.selected &&
+      std::binary_search(req.selected->begin(), req.selected->end(), e.id))
+    return kSelectionHighlight;
   COLORREF out = Plain(layer, req, c);
   if (!Dimmed(e, req)) return out;
   double k = std::clamp(req.dimLevel, 0.0, 1.0);

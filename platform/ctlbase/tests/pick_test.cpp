@@ -262,6 +262,17 @@ TEST_F(PickTest, SelectionRequestsAndTheFadedRest) {
   Send(PAN_CTLM_RENDERONTODC, 0, &ro);
   EXPECT_EQ(canvas.Pixel(50, 75), 0xFF0000u);
   EXPECT_EQ(canvas.Pixel(50, 25), 0xFF8080u);  // half way to white
+  // With the highlight mode the selection shows in the highlight colour; a
+  // black render draws every line black, none faded.
+  Send(PAN_CTLM_SETMODE, 0, PAN_MODE_HIGHLIGHTSELECTION);
+  Send(PAN_CTLM_RENDERONTODC, 0, &ro);
+  EXPECT_EQ(canvas.Pixel(50, 75), 0xFFFF00u);  // the canvas reads RGB
+  ro.dwFlags = PAN_RENDER_BACKGROUND | PAN_RENDER_BLACK;
+  Send(PAN_CTLM_RENDERONTODC, 0, &ro);
+  EXPECT_EQ(canvas.Pixel(50, 75), 0x000000u);
+  EXPECT_EQ(canvas.Pixel(50, 25), 0x000000u);
+  ro.dwFlags = PAN_RENDER_BACKGROUND;
+  Send(PAN_CTLM_SETMODE, 0, 0);
   Send(PAN_CTLM_CLEARSELS);
   EXPECT_EQ(Send(PAN_CTLM_GETNUMSELS), 0);
   Send(PAN_CTLM_RENDERONTODC, 0, &ro);

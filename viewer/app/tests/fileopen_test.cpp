@@ -161,8 +161,14 @@ TEST_F(FileOpenTest, RecentFilesAreOffOnlyWhileACompareShowsNoComparedFile) {
     if (t->m_pDocClass == RUNTIME_CLASS(CComDoc)) compare = t;
   }
   ASSERT_NE(compare, nullptr);
-  ASSERT_NE(compare->OpenDocumentFile(nullptr), nullptr);
+  CDocument* doc = compare->OpenDocumentFile(nullptr);
+  ASSERT_NE(doc, nullptr);
   EXPECT_EQ(app->GetActiveDocType(), NYX_DOC_COMPARE_2D);
+  // A new compare shows its first side; on the result no file is shown.
+  CComView* view = FindComViewOfDoc(doc);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(app->IsRecentFileEnabled());
+  view->SetActiveSide(view->GetResultControl());
   EXPECT_FALSE(app->IsRecentFileEnabled());
 }
 

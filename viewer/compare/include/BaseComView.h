@@ -5,6 +5,7 @@
 
 #include <BaseView.h>
 #include <ComControl.h>
+#include <EcadCompare.h>
 #include <viewcore/pancompare.h>
 
 #include <string>
@@ -84,7 +85,10 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   void RecalcLayout();
   BOOL IsMaximized();
   void MaximizeWindow(CWnd* window);
+  // Sets the layers of the active side; between two ECAD boards the other
+  // side's layers of the same names follow.
   void SetLayerState(PAN_LAYER* layers, int count);
+  CEcadCompare& GetEcadCompare() { return m_ecadCompare; }
 
   // ---- difference masks
   int RenderDifferenceMasks(HBITMAP* onlyFirst, HBITMAP* onlySecond, HBITMAP* inBoth, const RECT* rect,
@@ -150,4 +154,5 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   CComControl* m_pActiveSide = nullptr;
   CWnd* m_pActive3DWindow = nullptr;
   PAN_CtlFileInfo m_emptyInfo{};
+  CEcadCompare m_ecadCompare{0};
 };

@@ -3,6 +3,7 @@
 // entity ranges a compare view asks for.
 #include <BaseComView.h>
 #include <DOLVEntityQueries.h>
+#include <EcadLogic.h>
 #include <ctlbase/ctltest.h>
 #include <ctlbase/document.h>
 #include <gtest/gtest.h>
@@ -192,6 +193,65 @@ TEST_F(ComControlTest, AnEntitySetRangeIsTheAxisBoxWhateverTheFlagsAsk) {
   view.GetEntitySetRange(none, {}, 0);
   EXPECT_EQ(none.min.x, 0);
   EXPECT_EQ(none.max.x, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class EcadCompareTest : public ComControlTest {
+ protected:
+  CComControl* Design(const std::string& name, std::vector<std::string> layers) {
+    DocumentBuilder b;
+    b.AddPage(100, 100);
+    for (const auto& l : layers) b.AddLayer(l);
+    return Side(name, b.Build());
+  }
+  static std::vector<PAN_LAYER> Layers(CEcadLogic& logic) {
+    int n = int(logic.GetLayerState(nullptr, 0, 0) & 0xFFFF);
+    auto out = std::vector<PAN_LAYER>(static_cast<size_t>(n));
+    logic.GetLayerState(out.data(), n, 0);
+    return out;
+  }
+};
+
+TEST_F(EcadCompareTest, LayerStatesGoToTheLayersOfTheSameNames) {
+  CComControl* a = Design("mem:design-a", {"TOP", "INNER", "BOTTOM"});
+  CComControl* b = Design("mem:design-b", {"BOTTOM", "TOP", "INNER"});
+  CEcadLogic source(a->GetSafeHwnd()), target(b->GetSafeHwnd());
+  std::vector<PAN_LAYER> from = Layers(source), before = Layers(target);
+  from[1].nState = 0;  // INNER off
+  from[0].bNoPrint = 1;  // TOP not printable
+  from[2].dwColor = 0x123456;
+  source.SetLayerState(from.data(), int(from.size()), 0);
+
+  CEcadCompare compare;
+  EXPECT_TRUE(compare.PropagateLayers(&source, &target));
+  std::vector<PAN_LAYER> after = Layers(target);
+  ASSERT_EQ(after.size(), 3u);
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].nID, before[i].nID);  // the target keeps its ids and order
+    EXPECT_STREQ(after[i].szName, before[i].szName);
+  }
+  EXPECT_EQ(after[0].dwColor, 0x123456u);  // BOTTOM
+  EXPECT_EQ(after[1].bNoPrint, 1);         // TOP
+  EXPECT_EQ(after[2].nState, 0);           // INNER
+  EXPECT_EQ(after[0].nState, 1);
+}
+
+TEST_F(EcadCompareTest, OtherNamesOrCountsChangeNothing) {
+  CComControl* a = Design("mem:design-c", {"TOP", "INNER", "BOTTOM"});
+  CComControl* b = Design("mem:design-d", {"TOP", "MIDDLE", "BOTTOM"});
+  CComControl* c = Design("mem:design-e", {"TOP", "BOTTOM"});
+  CEcadLogic source(a->GetSafeHwnd()), other(b->GetSafeHwnd()), fewer(c->GetSafeHwnd());
+  std::vector<PAN_LAYER> from = Layers(source);
+  for (auto& l : from) l.nState = 0;
+  source.SetLayerState(from.data(), int(from.size()), 0);
+  CEcadCompare compare;
+  EXPECT_FALSE(compare.PropagateLayers(&source, &other));
+  for (const auto& l : Layers(other)) EXPECT_EQ(l.nState, 1) << l.szName;
+  EXPECT_FALSE(compare.PropagateLayers(&source, &fewer));
+  EXPECT_FALSE(compare.PropagateLayers(nullptr, &other));
 }
 
 }  // namespace

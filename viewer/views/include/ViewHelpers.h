@@ -18,6 +18,12 @@ COLORREF GetDocBackgroundColor(CDOLVControl* control);
 bool IsModelFile(LPCSTR path);
 // The name of the layer at index; empty outside the control's layers.
 CString GetLayerName(CDOLVControl* control, int index);
+// A zoom step of the factor: about the range's centre (rasters and
+// drawings), else from its lower corner.
+void ScaleViewRange(tagPAN_Rect& range, double factor, bool aboutCentre);
+// The printer the program prints on: the one of the application's printer
+// choice, else the system's default; empty without a printer.
+CString GetCurrentPrinterName(CWinApp* app);
 // The x and y extent of a range as a rectangle, rounded to whole units.
 RECT RectFromRange(const tagPAN_Rect& range);
 // The size of the control's 3D axes as the percent the user sees: the axes

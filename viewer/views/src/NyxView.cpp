@@ -17,6 +17,7 @@
 #include <NyxViewOptions.h>
 #include <NyxViewTree.h>
 #include <NyxViewFile.h>
+#include <ViewHelpers.h>
 #include <uilang.h>
 
 #include <algorithm>
@@ -213,17 +214,7 @@ void CNyxView::Zoom(int type, double factor) {
       view.max.y = view.min.y + h - 1;
       break;
     default:  // scale
-      if (m_fileInfo.nType == PAN_KIND_RASTER || m_fileInfo.nType == PAN_KIND_VECTOR) {
-        double cx = (view.min.x + view.max.x) / 2, cy = (view.min.y + view.max.y) / 2;
-        double hx = (view.max.x - view.min.x) / 2 * factor, hy = (view.max.y - view.min.y) / 2 * factor;
-        view.min.x = cx - hx;
-        view.max.x = cx + hx;
-        view.min.y = cy - hy;
-        view.max.y = cy + hy;
-      } else {
-        view.max.x = view.min.x + factor * (view.max.x - view.min.x);
-        view.max.y = view.min.y + factor * (view.max.y - view.min.y);
-      }
+      ScaleViewRange(view, factor, m_fileInfo.nType == PAN_KIND_RASTER || m_fileInfo.nType == PAN_KIND_VECTOR);
       break;
   }
   control->SetViewExtents(view);

@@ -17,6 +17,7 @@
 #include <DOLVException.h>
 #include <IPanApp.h>
 #include <NyxView.h>
+#include <ViewHelpers.h>
 #include <NyxViewFile.h>
 #include <afxdlgs.h>
 #include <printutils.h>
@@ -37,20 +38,6 @@ CString Tr(LPCSTR key, LPCSTR english) { return CTranslationUtils::sTranslate(ke
 
 // The device name of the application's printer settings (its names record),
 // else the default printer's.
-CString DeviceName(CWinApp* app) {
-  if (app && app->m_hDevNames) {
-    if (auto* names = static_cast<const BYTE*>(::GlobalLock(app->m_hDevNames))) {
-      WORD offset = reinterpret_cast<const WORD*>(names)[1];
-      CString device = reinterpret_cast<const char*>(names + offset);
-      ::GlobalUnlock(app->m_hDevNames);
-      if (!device.IsEmpty()) return device;
-    }
-  }
-  char name[CCHDEVICENAME + 64] = {};
-  DWORD size = sizeof name;
-  return ::GetDefaultPrinterA(name, &size) ? CString(name) : CString();
-}
-
 // A menu holds the command somewhere in its popups.
 bool MenuHolds(HMENU menu, UINT id) {
   if (!menu) return false;
@@ -122,7 +109,7 @@ void CNyxView::ApplySavedPrinter() {
   if (!app) return;
   CPrintUtils printer(&app->m_hDevMode, &app->m_hDevNames);
   CString wanted = app->GetProfileString(kPrintSection, "PrinterName", "");
-  if (!wanted.IsEmpty() && wanted != DeviceName(app)) printer.SetPrinterDevice(wanted);
+  if (!wanted.IsEmpty() && wanted != GetCurrentPrinterName(app)) printer.SetPrinterDevice(wanted);
   if (!app->m_hDevMode) {
     // The default printer's settings, made on first use.
     printer.SetPrinterOrientation(printer.GetPrinterOrientation() ? printer.GetPrinterOrientation() : DMORIENT_PORTRAIT);
@@ -339,7 +326,7 @@ BOOL CNyxView::OnPreparePrinting(CPrintInfo* info) {
   };
 
   // The current printer's DC, without the system print dialog.
-  CString device = DeviceName(app);
+  CString device = GetCurrentPrinterName(app);
   dialog->m_strDeviceName = device;
   dialog->m_strPortName = "FILE:";
   dialog->m_pd.hDevMode = app ? app->m_hDevMode : nullptr;

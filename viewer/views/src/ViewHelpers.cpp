@@ -4,6 +4,7 @@
 #include <ViewHelpers.h>
 #include <ctlbase/panattrib.h>
 #include <profileutils.h>
+#include <winspool.h>
 
 #include <cmath>
 #include <cstdio>
@@ -70,6 +71,34 @@ CString GetLayerName(CDOLVControl* control, int index) {
     e->Delete();
     return CString();
   }
+}
+
+void ScaleViewRange(tagPAN_Rect& range, double factor, bool aboutCentre) {
+  if (aboutCentre) {
+    double cx = (range.min.x + range.max.x) / 2, cy = (range.min.y + range.max.y) / 2;
+    double hx = (range.max.x - range.min.x) / 2 * factor, hy = (range.max.y - range.min.y) / 2 * factor;
+    range.min.x = cx - hx;
+    range.max.x = cx + hx;
+    range.min.y = cy - hy;
+    range.max.y = cy + hy;
+  } else {
+    range.max.x = range.min.x + factor * (range.max.x - range.min.x);
+    range.max.y = range.min.y + factor * (range.max.y - range.min.y);
+  }
+}
+
+CString GetCurrentPrinterName(CWinApp* app) {
+  if (app && app->m_hDevNames) {
+    if (auto* names = static_cast<const BYTE*>(::GlobalLock(app->m_hDevNames))) {
+      WORD offset = reinterpret_cast<const WORD*>(names)[1];
+      CString device = reinterpret_cast<const char*>(names + offset);
+      ::GlobalUnlock(app->m_hDevNames);
+      if (!device.IsEmpty()) return device;
+    }
+  }
+  char name[CCHDEVICENAME + 64] = {};
+  DWORD size = sizeof name;
+  return ::GetDefaultPrinterA(name, &size) ? CString(name) : CString();
 }
 
 RECT RectFromRange(const tagPAN_Rect& range) {

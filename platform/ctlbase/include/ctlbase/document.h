@@ -25,6 +25,8 @@ struct EcadModel;
 }
 
 constexpr COLORREF kByLayer = 0xFFFFFFFF;
+// The colour of selected entities while a window highlights its selection.
+constexpr COLORREF kSelectionHighlight = 0x00FFFF;  // yellow
 // Polygon fill in the layer's colour (kByLayer as a fill means no fill).
 constexpr COLORREF kFillByLayer = 0xFFFFFFFD;
 

@@ -199,6 +199,7 @@
 
 // Mode word 0: 0x100 draws everything black.
 #define PAN_MODE_BLACK 0x100
+#define PAN_MODE_HIGHLIGHTSELECTION 0x400000  // the selection drawn in the highlight colour
 
 // Left and right mouse-button actions (PAN_CTLM_SETMBACTION): what the
 // engine does with the button itself. With PAN_MBACTION_SELECT a click

@@ -3,6 +3,8 @@
 // the 3D entity ranges.
 #include <BaseComView.h>
 #include <DOLVEntityQueries.h>
+#include <EcadLogic.h>
+#include <ViewHelpers.h>
 #include <unitutils.h>
 #include <viewcore/pangeom.h>
 #include <baseio.h>
@@ -297,6 +299,12 @@ void CBaseComView::SetLayerState(PAN_LAYER* layers, int count) {
   int s1 = m_nSync1, s2 = m_nSync2;
   m_nSync1 = m_nSync2 = 0;
   m_pActiveSide->SetLayerState(layers, count, -1);
+  CComControl* other = m_pActiveSide == GetFirstControl() ? GetSecondControl() : GetFirstControl();
+  if (ProfileInt("ECAD", "COMPARE_PROPAGATE_LAYER", 1) && other && (m_pActiveSide->FileInfo().dwHints & 0x100000) &&
+      (other->FileInfo().dwHints & 0x100000)) {
+    CEcadLogic active(m_pActiveSide->GetSafeHwnd()), target(other->GetSafeHwnd());
+    m_ecadCompare.PropagateLayers(&active, &target);
+  }
   m_nSync1 = s1;
   m_nSync2 = s2;
   RefreshView(m_pActiveSide, m_pActiveSide == GetFirstControl(), FALSE);
@@ -497,17 +505,7 @@ void CBaseComView::Zoom(int kind, double factor) {
       c->SetZoom(2, LONG(factor * 100000));
       return;
     default:
-      if (info.nType == 1 || info.nType == 2) {
-        double cx = (r.min.x + r.max.x) / 2, cy = (r.min.y + r.max.y) / 2;
-        double hx = (r.max.x - r.min.x) / 2 * factor, hy = (r.max.y - r.min.y) / 2 * factor;
-        r.min.x = cx - hx;
-        r.max.x = cx + hx;
-        r.min.y = cy - hy;
-        r.max.y = cy + hy;
-      } else {
-        r.max.x = r.min.x + factor * (r.max.x - r.min.x);
-        r.max.y = r.min.y + factor * (r.max.y - r.min.y);
-      }
+      ScaleViewRange(r, factor, info.nType == 1 || info.nType == 2);
       break;
   }
   c->SetViewExtents(r);

@@ -4,8 +4,8 @@
 #include <ComPrintOptionsDlg.h>
 #include <ComView.h>
 #include <PrintRecords.h>
+#include <ViewHelpers.h>
 #include <uilang.h>
-#include <winspool.h>
 
 #include <algorithm>
 #include <memory>
@@ -14,20 +14,6 @@
 namespace {
 
 constexpr char kPrintSection[] = "NyxPrintOptions";
-
-CString DefaultPrinter(CWinApp* app) {
-  if (app && app->m_hDevNames) {
-    if (auto* names = static_cast<const BYTE*>(::GlobalLock(app->m_hDevNames))) {
-      WORD offset = reinterpret_cast<const WORD*>(names)[1];
-      CString device = reinterpret_cast<const char*>(names + offset);
-      ::GlobalUnlock(app->m_hDevNames);
-      if (!device.IsEmpty()) return device;
-    }
-  }
-  char name[CCHDEVICENAME + 64] = {};
-  DWORD size = sizeof name;
-  return ::GetDefaultPrinterA(name, &size) ? CString(name) : CString();
-}
 
 }  // namespace
 
@@ -102,7 +88,7 @@ BOOL CComView::OnPreparePrinting(CPrintInfo* info) {
   };
   // The current printer, without the system print dialog. No printer is
   // told as such; a cancelled dialog ends the job silently.
-  CString device = DefaultPrinter(app);
+  CString device = GetCurrentPrinterName(app);
   DEVMODEA* dm = app && app->m_hDevMode ? static_cast<DEVMODEA*>(::GlobalLock(app->m_hDevMode)) : nullptr;
   HDC dc = device.IsEmpty() ? nullptr : ::CreateDCA(nullptr, device, nullptr, dm);
   if (dm) ::GlobalUnlock(app->m_hDevMode);

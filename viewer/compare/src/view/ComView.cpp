@@ -1,6 +1,7 @@
 // The compare view: sides from the document, creation and tear-down, engine
 // notifications, paging and loading the two files.
 #include <ComView.h>
+#include <EcadLogic.h>
 #include <uilang.h>
 
 #include <cstring>
@@ -186,6 +187,13 @@ void CComView::GoToPage(int direction, int page, BOOL keepRange, BOOL skipSamePa
   c->GetViewExtents(saved);
   c->SetPage(UINT(page), FALSE);
   c->ReloadFileInfo();
+  CComControl* other = c == GetFirstControl() ? GetSecondControl() : c == GetSecondControl() ? GetFirstControl() : nullptr;
+  if (other && ProfileInt("ECAD", "COMPARE_PROPAGATE_PAGE", 1) && (c->FileInfo().dwHints & 0x80000) &&
+      (other->FileInfo().dwHints & 0x80000)) {
+    CEcadLogic design(other->GetSafeHwnd());
+    m_ecadCompare.GoToPage(&design, page);
+    other->ReloadFileInfo();
+  }
   if (c == GetFirstControl())
     if (CComControl* result = GetResultControl()) result->SetPage(UINT(page), FALSE);
   int kind = c->FileInfo().nType;

@@ -43,11 +43,6 @@ enum : UINT {
   kExitCompare = 32437,
 };
 
-int ProfileInt(LPCSTR section, LPCSTR key, int def) {
-  CWinApp* app = AfxGetApp();
-  return app ? (int)app->GetProfileInt(section, key, def) : def;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CComView, CBaseComView)
