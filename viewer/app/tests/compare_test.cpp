@@ -378,3 +378,82 @@ TEST_F(CompareTest, HeaderCodesExpandAndAPercentAtTheEndStaysOne) {
 
 }  // namespace
 }  // namespace nyxtest
+
+namespace nyxtest {
+namespace {
+
+class ComparePickTest : public CompareTest {
+ protected:
+  // Where a drawing point of the first side lies in the view's client area.
+  POINT InView(double x, double y) {
+    CComControl* side = ComView()->GetFirstControl();
+    tagPAN_Point pt{x, y, 0};
+    side->WorldToClient(pt);
+    POINT p{LONG(std::lround(pt.x)), LONG(std::lround(pt.y))};
+    ::MapWindowPoints(side->GetSafeHwnd(), ComView()->GetSafeHwnd(), &p, 1);
+    return p;
+  }
+  void Post(UINT message, POINT p) {
+    ComView()->PostMessage(message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(p.x, p.y));
+  }
+};
+
+TEST_F(ComparePickTest, ThePickedSquareMeasuresOneTimesTheFactorSquared) {
+  Run("VIEW " + Plan("a.json", 50));
+  Run("COMPARE " + Plan("b.json", 150));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  CComControl* side = view->GetFirstControl();
+  tagPAN_Rect close{{0.5, 0.5, 0}, {2.5, 2.5, 0}};
+  side->SetViewExtents(close);
+  app->WriteProfileString("Calibrate", side->FileInfo().szDesc, "3");
+  DWORD caps = side->GetCaps(0);
+  for (auto [x, y] : {std::pair{1.0, 1.0}, {2.0, 1.0}, {2.0, 2.0}, {1.0, 2.0}}) {
+    Post(WM_LBUTTONDOWN, InView(x, y));
+    Post(WM_LBUTTONUP, InView(x, y));  // a release where it was pressed adds nothing
+  }
+  Post(WM_RBUTTONUP, InView(1.5, 1.5));
+  view->SendMessage(WM_COMMAND, 63319);
+  EXPECT_EQ(view->m_nLastMeasurementKind, 2);
+  EXPECT_NEAR(view->m_dLastMeasurement, 1.0 * 3 * 3, 9 * 0.03);
+  EXPECT_EQ(::GetCapture(), nullptr);
+  EXPECT_EQ(side->GetCaps(0), caps);
+  EXPECT_EQ(view->m_cursorStack.GetSize(), 0);
+
+  // A distance by two clicks.
+  Post(WM_LBUTTONDOWN, InView(1, 1));
+  Post(WM_LBUTTONUP, InView(1, 1));
+  Post(WM_LBUTTONDOWN, InView(2, 2));
+  view->SendMessage(WM_COMMAND, 63317);
+  EXPECT_EQ(view->m_nLastMeasurementKind, 0);
+  EXPECT_NEAR(view->m_dLastMeasurement, std::sqrt(2.0) * 3, 0.1);
+}
+
+TEST_F(ComparePickTest, ARightButtonCancelsAndASmallDragWaitsForASecondClick) {
+  Run("VIEW " + Plan("a.json", 50));
+  Run("COMPARE " + Plan("b.json", 150));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  POINT a = InView(50, 50), b{a.x + 1, a.y + 1}, c{a.x + 40, a.y + 30};
+  POINT out[2] = {};
+  Post(WM_LBUTTONDOWN, a);
+  Post(WM_MOUSEMOVE, b);
+  Post(WM_LBUTTONUP, b);  // under 3 pixels: not done yet
+  Post(WM_LBUTTONDOWN, c);
+  ASSERT_TRUE(view->TrackRect(out, TRUE, FALSE, nullptr, nullptr));
+  CComControl* side = view->GetFirstControl();
+  POINT ca = a, cc = c;
+  ::MapWindowPoints(view->GetSafeHwnd(), side->GetSafeHwnd(), &ca, 1);
+  ::MapWindowPoints(view->GetSafeHwnd(), side->GetSafeHwnd(), &cc, 1);
+  EXPECT_EQ(out[0].x, ca.x);
+  EXPECT_EQ(out[1].y, cc.y);
+  Post(WM_LBUTTONDOWN, a);
+  Post(WM_RBUTTONUP, a);
+  EXPECT_FALSE(view->TrackRect(out, TRUE, FALSE, nullptr, nullptr));
+  POINT few[1];
+  EXPECT_EQ(view->PickPolyline(few, 1, FALSE, FALSE, nullptr, nullptr), 0);
+  EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+}  // namespace
+}  // namespace nyxtest

@@ -90,6 +90,18 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   void SetLayerState(PAN_LAYER* layers, int count);
   CEcadCompare& GetEcadCompare() { return m_ecadCompare; }
 
+  // ---- modal picks in the active side (answers in its client coordinates)
+  // A click: true on the release of the left button, false on the right.
+  virtual BOOL PickPoint(POINT* out, LPCSTR status, BOOL keepCursor);
+  // Two corners (anchor first), dragged or given by two clicks; a focus
+  // rectangle or a line. False on the right button.
+  virtual BOOL TrackRect(POINT* out, BOOL focusRect, BOOL keepCursor, LPCSTR status1, LPCSTR status2);
+  // Up to maximum points, ended by the right button; the count (0 without
+  // room for two).
+  virtual int PickPolyline(POINT* out, int maximum, BOOL keepCursor, BOOL closed, LPCSTR status1, LPCSTR status2);
+  void PushCursor(DWORD id);
+  void PopCursor();
+
   // ---- difference masks
   int RenderDifferenceMasks(HBITMAP* onlyFirst, HBITMAP* onlySecond, HBITMAP* inBoth, const RECT* rect,
                             const tagPAN_Rect* range);
@@ -146,6 +158,27 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   CDWordArray m_cursorStack;
 
  protected:
+  // One modal pick: the sides' capability bit 0x80 off, the arrow cursor,
+  // the status text and the mouse captured for its length.
+  class CPickSession {
+   public:
+    CPickSession(CBaseComView* view, BOOL keepCursor, LPCSTR status);
+    ~CPickSession();
+    // The next mouse message inside the active side; false when the pick
+    // can go on no longer (capture lost, window gone).
+    BOOL Next(UINT& message, POINT& point);
+    void SetStatus(LPCSTR text);
+    POINT ToControl(POINT p) const;
+
+   private:
+    CBaseComView* m_pView;
+    BOOL m_bKeepCursor;
+    BOOL m_bStatusShown = FALSE;
+    CComControl* m_pSides[3] = {};
+    DWORD m_caps[3] = {};
+    RECT m_area{};
+  };
+
   // The control's page range in common coordinates (the result's: the union
   // of both sides' pages).
   BOOL GetZoomPageRange(CComControl* control, tagPAN_Rect& range);

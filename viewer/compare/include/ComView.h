@@ -89,6 +89,10 @@ class CComView : public CBaseComView {
   // "%" at the end print "%".
   CString ExpandHeaderText(int page, LPCSTR source);
   CString ExpandHeaderCode(int page, char code);
+  // The last 2D measurement (0 distance, 1 cumulative distance, 2 area),
+  // times the side's factor (squared for an area).
+  double m_dLastMeasurement = 0;
+  int m_nLastMeasurementKind = -1;
   // Set while a print shows its options dialog (scripts clear it).
   int m_nShowPrintDialogs = 1;
 
@@ -157,6 +161,9 @@ class CComView : public CBaseComView {
   afx_msg void OnUpdateDrawingInfo(CCmdUI* ui);
   afx_msg void OnExitCompare();
   afx_msg void OnFilePrint();
+  afx_msg void OnMeasure(UINT id);
+  afx_msg void OnUpdateMeasure(CCmdUI* ui);
+  afx_msg LRESULT OnSetStatusText(WPARAM w, LPARAM l);
   afx_msg void OnUpdateFilePrint(CCmdUI* ui);
 
  protected:

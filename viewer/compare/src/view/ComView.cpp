@@ -27,6 +27,9 @@ void AddCompareTexts() {
       {"IDS_COMPARE_ADDED", "Added (only in the second file)"},
       {"IDS_COMPARE_UNCHANGED", "Unchanged (in both files)"},
       {"IDS_COMPARE_NO_PRINTER", "There is no printer to print on."},
+      {"IDS_VIEW_DISTANCE_1", "Click the first point"},
+      {"IDS_VIEW_DISTANCE_2", "Click the second point"},
+      {"IDS_VIEW_DISTANCE_CUM_2", "Click the next point; the right button ends"},
   };
   static bool done = false;
   if (done) return;
@@ -204,7 +207,7 @@ void CComView::GoToPage(int direction, int page, BOOL keepRange, BOOL skipSamePa
 BOOL CComView::LoadFiles(LPCSTR first, LPCSTR second, int firstPage, int secondPage) {
   IComDocument* d = GetComDocument();
   if (!d || Is3DCompare()) return FALSE;
-  m_cursorStack.InsertAt(0, 32514);
+  PushCursor(32514);
   BOOL ok = TRUE;
   try {
     CComControl* a = GetFirstControl();
@@ -222,6 +225,6 @@ BOOL CComView::LoadFiles(LPCSTR first, LPCSTR second, int firstPage, int secondP
     e->Delete();
     ok = FALSE;
   }
-  if (m_cursorStack.GetSize() > 0) m_cursorStack.RemoveAt(0);
+  PopCursor();
   return ok;
 }
