@@ -5,6 +5,8 @@
 #include "afxwin.h"
 #include "afxcmn.h"
 
+#include <commdlg.h>
+
 #define OFN_READONLY 0x00000001
 #define OFN_OVERWRITEPROMPT 0x00000002
 #define OFN_HIDEREADONLY 0x00000004
@@ -34,18 +36,6 @@
 #define CF_EFFECTS 0x00000100
 #define CF_INITTOLOGFONTSTRUCT 0x00000040
 
-#define PD_ALLPAGES 0x00000000
-#define PD_SELECTION 0x00000001
-#define PD_PAGENUMS 0x00000002
-#define PD_NOSELECTION 0x00000004
-#define PD_NOPAGENUMS 0x00000008
-#define PD_COLLATE 0x00000010
-#define PD_PRINTTOFILE 0x00000020
-#define PD_PRINTSETUP 0x00000040
-#define PD_RETURNDC 0x00000100
-#define PD_RETURNDEFAULT 0x00000400
-#define PD_USEDEVMODECOPIES 0x00040000
-#define PD_HIDEPRINTTOFILE 0x00100000
 
 #define FR_DOWN 0x00000001
 #define FR_WHOLEWORD 0x00000002
@@ -113,19 +103,6 @@ typedef struct tagCHOOSECOLORA {
   LPCSTR lpTemplateName;
 } CHOOSECOLOR, *LPCHOOSECOLOR;
 
-typedef struct tagPDA {
-  DWORD lStructSize;
-  HWND hwndOwner;
-  HGLOBAL hDevMode;
-  HGLOBAL hDevNames;
-  HDC hDC;
-  DWORD Flags;
-  WORD nFromPage;
-  WORD nToPage;
-  WORD nMinPage;
-  WORD nMaxPage;
-  WORD nCopies;
-} PRINTDLG, *LPPRINTDLG;
 
 typedef struct tagFINDREPLACEA {
   DWORD lStructSize;

@@ -7,6 +7,7 @@
 #include <wctype.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -324,6 +325,25 @@ extern "C" int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWCH l
 
 extern "C" UINT WINAPI GetACP(void) { return CP_UTF8; }
 extern "C" UINT WINAPI GetOEMCP(void) { return CP_UTF8; }
+
+extern "C" LANGID WINAPI GetSystemDefaultLangID(void) {
+  const char* locale = nullptr;
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"})
+    if (const char* v = std::getenv(name); v && *v) {
+      locale = v;
+      break;
+    }
+  const std::string l = locale ? locale : "";
+  if (l.rfind("ja", 0) == 0) return 1041;
+  if (l.rfind("ko", 0) == 0) return 1042;
+  if (l.rfind("zh_TW", 0) == 0) return 1028;
+  if (l.rfind("zh_HK", 0) == 0) return 3076;
+  if (l.rfind("zh_SG", 0) == 0) return 4100;
+  if (l.rfind("zh", 0) == 0) return 2052;
+  return 1033;
+}
+
+extern "C" LANGID WINAPI GetUserDefaultLangID(void) { return GetSystemDefaultLangID(); }
 
 extern "C" BOOL WINAPI IsValidCodePage(UINT CodePage) {
   if (CodePage == CP_UTF8) return TRUE;

@@ -40,6 +40,11 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByteSt
 int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWCH lpWideCharStr, int cchWideChar,
                                LPSTR lpMultiByteStr, int cbMultiByte, LPCCH lpDefaultChar, LPBOOL lpUsedDefaultChar);
 UINT WINAPI GetACP(void);
+// The system's language: from the locale named by LC_ALL, LC_CTYPE or LANG
+// (ja 1041, ko 1042, zh_TW 1028, zh_HK 3076, zh_SG 4100, other zh 2052,
+// otherwise English 1033). The user's language is the same here.
+LANGID WINAPI GetSystemDefaultLangID(void);
+LANGID WINAPI GetUserDefaultLangID(void);
 UINT WINAPI GetOEMCP(void);
 BOOL WINAPI IsValidCodePage(UINT CodePage);
 BOOL WINAPI IsDBCSLeadByte(BYTE TestChar);
