@@ -195,6 +195,9 @@ RECT Client(EngineWindow* w) {
   return rc;
 }
 
+// Entities of one band of a page's display list.
+constexpr size_t kBandEntities = 256;
+
 const Page* CurrentPage(EngineWindow* w) {
   if (!w->doc || w->page < 1 || w->page > int(w->doc->pages.size())) return nullptr;
   return &w->doc->pages[size_t(w->page - 1)];
@@ -769,6 +772,30 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       a.result = 1;
       return a;
     }
+    case PAN_CTLM_GETEXTENTS: {
+      // The logical extents of the current page: its rectangle.
+      auto* request = static_cast<PAN_CtlExtentsRequest*>(l);
+      if (!request || !request->pRect) return bad();
+      const Page* p = w->doc && w->page >= 1 && w->page <= int(w->doc->pages.size())
+                          ? &w->doc->pages[size_t(w->page - 1)]
+                          : nullptr;
+      *request->pRect = p ? ToRect(p->extents) : tagPAN_Rect{};
+      return a;
+    }
+    case PAN_CTLM_GETTIGHTEXTENTS: {
+      // What the page's entities cover (nothing: all zero).
+      if (!l) return bad();
+      int page = int(wp & 0xFFFF);
+      if (page == 0) page = w->page;
+      auto* r = static_cast<tagPAN_Rect*>(l);
+      *r = tagPAN_Rect{};
+      if (!w->doc || page < 1 || page > int(w->doc->pages.size())) return a;
+      CPanRange all;
+      for (const Entity& e : w->doc->pages[size_t(page - 1)].entities)
+        if (!e.hidden) all.Union(e.Extents());
+      if (all.IsValid()) *r = ToRect(all);
+      return a;
+    }
     case PAN_CTLM_GETNUMPAGES: {
       int32_t n = w->doc ? int32_t(w->doc->pages.size()) : 0;
       if (l) *static_cast<int32_t*>(l) = n;
@@ -1334,6 +1361,22 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       w->imageEx[wp] = int32_t(lp);
       InvalidateRect(w->hwnd, nullptr, FALSE);
       return a;
+    case PAN_CTLM_GETNUMDISPLAYLISTS: {
+      // l a word: -1 asks for the number of display lists of the current
+      // page (one for a 2D page, none for 3D models and designs), a list's
+      // index for its number of bands (kBandEntities entities a band).
+      if (!l) return bad();
+      auto* word = static_cast<int32_t*>(l);
+      const Page* p = CurrentPage(w);
+      const bool streams = p && w->doc && !w->doc->model && !w->doc->ecad;
+      if (*word == -1)
+        *word = streams ? 1 : 0;
+      else if (*word == 0 && streams)
+        *word = std::max<int32_t>(1, int32_t((p->entities.size() + kBandEntities - 1) / kBandEntities));
+      else
+        a.error = PAN_ERR_NOTAVAILABLE;
+      return a;
+    }
     case PAN_CTLM_GETNUMOVERLAYS:
       return a;  // documents carry no overlays
     case PAN_CTLM_ROTATEFLIPRANGE: {

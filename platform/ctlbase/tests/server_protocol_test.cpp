@@ -122,4 +122,37 @@ TEST_F(EngineTest, ModelAttributesAreKeptAndReset) {
   EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
 }
 
+TEST_F(EngineTest, APageAnswersItsExtentsAndItsDisplayList) {
+  DocumentBuilder b;
+  b.AddPage(200, 100);
+  for (int i = 0; i < 300; ++i) b.AddLine(10, 10 + i * 0.1, 60, 30);
+  b.AddPage(10, 10);
+  ASSERT_EQ(Open(b.Build()), PAN_ERR_NONE);
+  tagPAN_Rect logical{};
+  PAN_CtlExtentsRequest request{};
+  request.nKind = 5;
+  request.nPart = 2;
+  request.pRect = &logical;
+  EXPECT_EQ(Send(PAN_CTLM_GETEXTENTS, 0, &request), 0);
+  EXPECT_EQ(logical.max.x, 200);
+  EXPECT_EQ(logical.max.y, 100);
+  tagPAN_Rect tight{};
+  Send(PAN_CTLM_GETTIGHTEXTENTS, 1, &tight);
+  EXPECT_EQ(tight.min.x, 10);
+  EXPECT_EQ(tight.max.x, 60);
+  EXPECT_NEAR(tight.max.y, 39.9, 1e-9);
+  Send(PAN_CTLM_GETTIGHTEXTENTS, 2, &tight);
+  EXPECT_EQ(tight.max.x, 0) << "an empty page covers nothing";
+
+  int32_t word = -1;
+  Send(PAN_CTLM_GETNUMDISPLAYLISTS, 0, &word);
+  EXPECT_EQ(word, 1) << "one display list a 2D page";
+  word = 0;
+  Send(PAN_CTLM_GETNUMDISPLAYLISTS, 0, &word);
+  EXPECT_EQ(word, 2) << "300 entities in bands of 256";
+  word = 1;
+  Send(PAN_CTLM_GETNUMDISPLAYLISTS, 0, &word);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
+}
+
 }  // namespace

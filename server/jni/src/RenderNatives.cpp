@@ -1,6 +1,6 @@
 // Natives that turn an open document into pictures: a page rendered into
-// image or metafile bytes (or an EMF file), and whether printing goes
-// through bitmaps.
+// image or metafile bytes (or an EMF file), whether printing goes through
+// bitmaps, and the extended file information.
 #include <cstdio>
 
 #include "com_halvern_jquorserver_docserver_JDolvControlImpl.h"
@@ -8,9 +8,11 @@
 #include "quor/CvtOutput.h"
 #include "quor/DOLVContext.h"
 #include "quor/DOLVControl.h"
+#include "quor/FileInfo.h"
 #include "quor/JNIFrame.h"
 #include "quor/JavaRecords.h"
 #include "quor/RenderOptions.h"
+#include "quor/ResourceRecords.h"
 #include "quor/ZEPHException.h"
 #include "viewcore/panstorage.h"
 
@@ -82,5 +84,20 @@ NATIVE(jboolean, fileIsPrintingUsesDIB)(JNIEnv* env, jobject, jlong handle) {
     CCvtMF mf(c->GetControl());
     mf.m_bPrinting = true;
     return mf.PrintingUsesDIB(info) ? JNI_TRUE : JNI_FALSE;
+  });
+}
+
+NATIVE(jobject, fileInfoEx)(JNIEnv* env, jobject, jlong handle, jboolean drawFirst) {
+  return NativeFrame<jobject>(env, "fileInfoEx", nullptr, [&]() -> jobject {
+    Context c = WithControl(env, handle, "fileRender: lDolvContext is 0L");
+    if (!c) return nullptr;
+    FileInfoEx info;
+    {
+      // Resources the engine asks for meanwhile go to Java through the task.
+      CTask<CResourceInfo> task(c.get(), "com/halvern/core/PAN_RESOURCEINFO", WriteResourceToJava,
+                                ReadResourceFromJava, std::u16string(), true);
+      c->fileGetInfo(drawFirst == 1, info);
+    }
+    return FileInfoToJava(env, info);
   });
 }

@@ -104,6 +104,7 @@ LRESULT CALLBACK FakeEngine::Proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
       self->page = uint16_t(w);
       break;
     case PAN_CTLM_GETFILE: {
+      if (w == 1) break;  // no custom properties
       auto* fi = static_cast<PAN_CtlFileInfo*>(p);
       fi->nType = self->kind;
       fi->dwHints = self->hints;
@@ -116,6 +117,9 @@ LRESULT CALLBACK FakeEngine::Proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
       if (w == 4 && size_t(l) < sizes.size()) result = sizes[size_t(l)];
       break;
     }
+    case PAN_CTLM_GETPAGESIZE:
+      *static_cast<tagPAN_Rect*>(p) = self->pageSize;
+      break;
     case PAN_CTLM_GETDIMS:
       *static_cast<PAN_CtlDimensions*>(p) = self->dims;
       break;

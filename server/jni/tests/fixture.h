@@ -60,6 +60,7 @@ class FakeEngine {
   // dimensions (PAN_CTLM_GETDIMS).
   std::vector<LRESULT> colWidths, rowHeights;
   PAN_CtlDimensions dims{};
+  tagPAN_Rect pageSize{};           // PAN_CTLM_GETPAGESIZE
   // Seen: the last render request and all of them, and every colour set (w, colour).
   PAN_CtlRenderOptions rendered{};
   std::vector<PAN_CtlRenderOptions> renders;

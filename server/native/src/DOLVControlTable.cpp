@@ -1,6 +1,10 @@
 // One message per method: the engine operations of the wrapper.
 #include "quor/DOLVControl.h"
 
+#include <algorithm>
+
+#include "ctlbase/panprops.h"
+
 namespace quor {
 namespace {
 
@@ -26,7 +30,19 @@ void CDOLVControl::SetLMBAction(WORD action) { SendMessageA(PAN_CTLM_SETMBACTION
 void CDOLVControl::SetRMBAction(WORD action) { SendMessageA(PAN_CTLM_SETMBACTION, action, 1); }
 LRESULT CDOLVControl::GetFileType(LPCSTR path) { return SendMessageA(PAN_CTLM_GETFILETYPE, 0, LPARAM(path)); }
 void CDOLVControl::GetFileProperties(std::vector<std::pair<std::u16string, std::u16string>>* properties) {
-  SendMessageA(PAN_CTLM_GETFILE, 1, L(properties));
+  // The engine counts first, then fills as many entries as it is given.
+  PAN_CtlFileProperties list{};
+  SendMessageA(PAN_CTLM_GETFILE, PAN_GETFILE_PROPERTIES, L(&list));
+  std::vector<PAN_CtlFileProperty> items(std::min<uint32_t>(list.nCount, 4096));
+  list.nMax = uint32_t(items.size());
+  list.pItems = items.data();
+  if (!items.empty()) SendMessageA(PAN_CTLM_GETFILE, PAN_GETFILE_PROPERTIES, L(&list));
+  properties->clear();
+  for (uint32_t i = 0; i < std::min(list.nCount, list.nMax); ++i) {
+    const PAN_CtlFileProperty& p = items[i];
+    properties->emplace_back(std::u16string(reinterpret_cast<const char16_t*>(p.szName)),
+                             std::u16string(reinterpret_cast<const char16_t*>(p.szValue)));
+  }
 }
 WORD CDOLVControl::GetNumPages() { return WORD(GetWord(PAN_CTLM_GETNUMPAGES, 0, 0)); }
 void CDOLVControl::SetPassword(LPCSTR text) { SendMessageA(PAN_CTLM_SETPASSWORD, 0, LPARAM(text)); }

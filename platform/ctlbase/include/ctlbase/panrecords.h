@@ -143,6 +143,17 @@ struct PAN_CtlPageInfo {
   char szTitle[260];
 };
 
+// PAN_CTLM_GETEXTENTS: the extents of one kind of the current page written
+// into pRect (kind 5, part 2: the page's logical extents).
+struct PAN_CtlExtentsRequest {
+  int32_t nReserved;
+  int32_t nKind;
+  uint8_t bFlag;
+  uint8_t nPart;
+  uint8_t bFiller[2];
+  tagPAN_Rect* pRect;
+};
+
 struct PAN_CtlDimensions {
   int32_t nWidth;            // client size of the engine window
   int32_t nHeight;

@@ -22,6 +22,7 @@
 #include <wingdi.h>
 
 #include "ctlbase/panrecords.h"
+#include "quor/FileInfo.h"
 #include "quor/RenderOptions.h"
 #include "quor/ResourceInfo.h"
 #include "viewcore/mbstring.h"
@@ -184,6 +185,11 @@ jbyteArray BytesToJava(JNIEnv* env, const uint8_t* data, size_t n);
 // ---- Records of rendering
 RenderOptions RenderOptionsFromJava(JNIEnv* env, jobject options);
 void PrintInfoFromJava(JNIEnv* env, jobject info, PrintInfo& out);
+
+// ---- File information (a new PAN_CtlFileInfo) and the print settings a
+// file keeps (a new java/util/Hashtable)
+jobject FileInfoToJava(JNIEnv* env, const FileInfoEx& info);
+jobject PrintSettingsToJava(JNIEnv* env, const CPanPrintSettings& settings);
 
 // ---- Records of the document natives
 jobject ViewToJava(JNIEnv* env, const PAN_VIEW& view);

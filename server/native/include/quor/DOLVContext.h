@@ -35,6 +35,7 @@ class CCvtCancel;
 class DOLVContext;
 namespace quor {
 struct RenderOptions;
+struct FileInfoEx;
 }
 
 // A counted use of a document's current task (see ITask::AddUse); empty when
@@ -115,6 +116,9 @@ class DOLVContext : public ITaskContainer {
   // ---- Rendering and files (the converters write into the storage; a
   // failed render throws ZEPHException)
   void fileRender(quor::RenderOptions& options, CPanStorage& storage);
+  // The extended file information; with drawFirst the page is drawn first
+  // and the answers that need a drawn page are asked for.
+  void fileGetInfo(bool drawFirst, quor::FileInfoEx& info);
   void fileExtractTo(PAN_ARCHIVE_EXTRACT_INFO info);
   void fileCleanupData(void* release);
   void fileDetectIdenticalParts(const tagPAN_CtlEntityID& entity);

@@ -1,5 +1,6 @@
 package com.halvern.jquorserver.docserver;
 
+import com.halvern.core.PAN_CtlFileInfo;
 import com.halvern.core.PAN_CtlReleaseData;
 import com.halvern.core.PAN_Format;
 import com.halvern.core.PAN_CtlShowEntity;
@@ -55,6 +56,7 @@ public class JDolvControlImpl {
   public native Object fileRender(long handle, RenderOptions options, int[] overlays, int unused)
       throws QuorRemoteException;
   public native boolean fileIsPrintingUsesDIB(long handle) throws QuorRemoteException;
+  public native PAN_CtlFileInfo fileInfoEx(long handle, boolean drawFirst) throws QuorRemoteException;
 
   // Tasks, texts and searches
   public native String[] fileGetStrings(long handle) throws QuorRemoteException;
