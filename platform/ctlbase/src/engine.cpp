@@ -12,6 +12,9 @@
 #include "select/selection.h"
 #include "text/textops.h"
 #include "ctlbase/panattrib.h"
+#include "ctlbase/panband.h"
+#include "textlib/charcache.h"
+#include "viewcore/panstorage.h"
 #include "ctlbase/panmeta.h"
 #include "ctlbase/panprops.h"
 #include "ctlbase/panresource.h"
@@ -197,6 +200,30 @@ RECT Client(EngineWindow* w) {
 
 // Entities of one band of a page's display list.
 constexpr size_t kBandEntities = 256;
+
+// The characters of a UTF-8 text (a broken sequence gives its bytes).
+std::vector<char32_t> Utf8ToCodes(const std::string& text) {
+  std::vector<char32_t> codes;
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    char32_t c = extra ? char32_t(b & (0x3F >> extra)) : b;
+    bool ok = i + size_t(extra) < text.size();
+    for (int k = 1; ok && k <= extra; ++k) {
+      const auto n = static_cast<unsigned char>(text[i + size_t(k)]);
+      ok = (n & 0xC0) == 0x80;
+      c = c << 6 | (n & 0x3F);
+    }
+    if (!ok) {
+      codes.push_back(b);
+      ++i;
+      continue;
+    }
+    codes.push_back(c);
+    i += size_t(extra) + 1;
+  }
+  return codes;
+}
 
 const Page* CurrentPage(EngineWindow* w) {
   if (!w->doc || w->page < 1 || w->page > int(w->doc->pages.size())) return nullptr;
@@ -1375,6 +1402,39 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
         *word = std::max<int32_t>(1, int32_t((p->entities.size() + kBandEntities - 1) / kBandEntities));
       else
         a.error = PAN_ERR_NOTAVAILABLE;
+      return a;
+    }
+    case PAN_CTLM_GETMETAFILEBAND: {
+      auto* band = static_cast<PAN_CtlBand*>(l);
+      if (!band || !band->pStorage) return bad();
+      const Page* p = CurrentPage(w);
+      if (!p || !w->doc || w->doc->model || w->doc->ecad || band->nDisplayList != 0) {
+        a.error = PAN_ERR_NOTAVAILABLE;
+        return a;
+      }
+      const size_t bands = std::max<size_t>(1, (p->entities.size() + kBandEntities - 1) / kBandEntities);
+      if (band->nBand < 0 || size_t(band->nBand) >= bands) return bad();
+      zeph::CPan2DCharCache* glyphs = band->pCharCache;
+      const std::vector<uint8_t> bytes =
+          SaveBandData(*p, size_t(band->nBand) * kBandEntities, kBandEntities, band->pStreamingState,
+                       [&](const Entity& e) {
+                         if (!glyphs || e.type != EntityType::Text) return;
+                         zeph::CPan2DCharCache::Glyph g;
+                         g.face = e.font;
+                         g.height = int32_t(std::lround(e.height));
+                         for (char32_t c : Utf8ToCodes(e.text)) {
+                           g.code = c;
+                           glyphs->Add(g);
+                         }
+                       });
+      for (size_t done = 0; done < bytes.size();) {
+        const uint16_t n = uint16_t(std::min<size_t>(bytes.size() - done, 0xFFFF));
+        if (band->pStorage->WriteBytes(bytes.data() + done, n) != n) {
+          a.error = PAN_ERR_BADPARAM;
+          return a;
+        }
+        done += n;
+      }
       return a;
     }
     case PAN_CTLM_GETNUMOVERLAYS:

@@ -4,8 +4,12 @@
 #include <thread>
 
 #include "ctlbase/panattrib.h"
+#include "ctlbase/panband.h"
+#include "ctlbase/panmeta.h"
 #include "ctlbase/panresource.h"
 #include "fixture.h"
+#include "textlib/charcache.h"
+#include "viewcore/panstorage.h"
 
 using namespace ctlbase;
 
@@ -152,6 +156,48 @@ TEST_F(EngineTest, APageAnswersItsExtentsAndItsDisplayList) {
   EXPECT_EQ(word, 2) << "300 entities in bands of 256";
   word = 1;
   Send(PAN_CTLM_GETNUMDISPLAYLISTS, 0, &word);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
+}
+
+TEST_F(EngineTest, BandsCarryTheirEntitiesLayersOnceAndTheirGlyphs) {
+  DocumentBuilder b;
+  b.AddPage(200, 100);
+  b.AddLayer("Walls", RGB(1, 2, 3));
+  b.OnLayer("Walls");
+  for (int i = 0; i < 299; ++i) b.AddLine(10, 10 + i * 0.1, 60, 30);
+  b.AddText(5, 5, 2.4, "ab\xc3\xa9");
+  ASSERT_EQ(Open(b.Build()), PAN_ERR_NONE);
+  std::vector<uint8_t> state;
+  zeph::CPan2DCharCache glyphs;
+  std::vector<Entity> entities;
+  std::vector<Layer> layers;
+  for (int band = 0; band < 2; ++band) {
+    CPanMemoryStorage storage(nullptr, -1, 0, 4096);
+    PAN_CtlBand request{0, band, &storage, &state, &glyphs};
+    EXPECT_EQ(Send(PAN_CTLM_GETMETAFILEBAND, 0, &request), 0);
+    EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+    ASSERT_TRUE(LoadBandData(storage.GetBuffer(), size_t(storage.GetBufferSize()), entities, layers)) << band;
+    EXPECT_EQ(entities.size(), band == 0 ? 256u : 44u);
+    // The layer goes with the first band that uses it, once in the stream.
+    ASSERT_EQ(layers.size(), band == 0 ? 1u : 0u) << band;
+    if (band == 0) EXPECT_EQ(layers[0].name, "Walls");
+  }
+  EXPECT_EQ(entities.back().text, "ab\xc3\xa9");
+  EXPECT_EQ(glyphs.GetCount(), 3u) << "a, b and the accented e of the text";
+  EXPECT_TRUE(glyphs.Contains({"", 2, 400, false, U'\u00e9'}));
+
+  // Without a state every band carries its layers; bands past the list and
+  // other lists are refused.
+  CPanMemoryStorage again(nullptr, -1, 0, 4096);
+  PAN_CtlBand plain{0, 0, &again, nullptr, nullptr};
+  Send(PAN_CTLM_GETMETAFILEBAND, 0, &plain);
+  ASSERT_TRUE(LoadBandData(again.GetBuffer(), size_t(again.GetBufferSize()), entities, layers));
+  EXPECT_EQ(layers.size(), 1u);
+  PAN_CtlBand past{0, 2, &again, nullptr, nullptr};
+  Send(PAN_CTLM_GETMETAFILEBAND, 0, &past);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+  PAN_CtlBand other{1, 0, &again, nullptr, nullptr};
+  Send(PAN_CTLM_GETMETAFILEBAND, 0, &other);
   EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
 }
 

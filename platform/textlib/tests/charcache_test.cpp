@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "textlib/charcache.h"
+#include "viewcore/panstorage.h"
 
 namespace {
 
@@ -30,6 +31,38 @@ TEST(CharCacheTest, DeltasCarryEachGlyphOnce) {
   sent.Clear();
   EXPECT_TRUE(sent.IsEmpty());
   EXPECT_EQ(next.TakeDelta(sent).size(), 2u);  // a cleared receiver gets everything again
+}
+
+TEST(CharCacheTest, ASavedDeltaHoldsWhatTheReceiverLacksAndLeavesItAlone) {
+  const Glyph a{"Sans", 12, 400, false, U'a'}, b{"Sans", 12, 700, true, U'\u00e9'};
+  zeph::CPan2DCharCache sent, band;
+  sent.Add(a);
+  band.Add(a);
+  band.Add(b);
+  CPanMemoryStorage storage(nullptr, -1, 0, 256);
+  const long n = band.SaveDelta(storage, sent);
+  EXPECT_EQ(n, storage.GetBufferSize());
+  EXPECT_EQ(sent.GetCount(), 1u) << "the receiver's cache is not changed";
+  storage.Seek(0, 0);
+  int count = 0, length = 0, height = 0, weight = 0, italic = 0, code = 0;
+  storage.Read(count);
+  ASSERT_EQ(count, 1);
+  storage.Read(length);
+  std::string face(size_t(length), ' ');
+  storage.ReadBytes(face.data(), uint16_t(length));
+  storage.Read(height);
+  storage.Read(weight);
+  storage.Read(italic);
+  storage.Read(code);
+  EXPECT_EQ(face, "Sans");
+  EXPECT_EQ(height, 12);
+  EXPECT_EQ(weight, 700);
+  EXPECT_EQ(italic, 1);
+  EXPECT_EQ(code, 0xE9);
+  EXPECT_FALSE(storage.HasFailed());
+
+  CPanMemoryStorage none(nullptr, -1, 0, 256);
+  EXPECT_EQ(sent.SaveDelta(none, sent), 4) << "an empty delta is its count alone";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Natives that turn an open document into pictures: a page rendered into
 // image or metafile bytes (or an EMF file), whether printing goes through
-// bitmaps, and the extended file information.
+// bitmaps, the extended file information, and the bands of a page's
+// display list.
 #include <cstdio>
 
 #include "com_halvern_jquorserver_docserver_JDolvControlImpl.h"
@@ -14,6 +15,8 @@
 #include "quor/RenderOptions.h"
 #include "quor/ResourceRecords.h"
 #include "quor/ZEPHException.h"
+#include "ctlbase/panband.h"
+#include "textlib/charcache.h"
 #include "viewcore/panstorage.h"
 
 #define NATIVE(ret, name) \
@@ -99,5 +102,108 @@ NATIVE(jobject, fileInfoEx)(JNIEnv* env, jobject, jlong handle, jboolean drawFir
       c->fileGetInfo(drawFirst == 1, info);
     }
     return FileInfoToJava(env, info);
+  });
+}
+
+namespace {
+
+// The context of a band native; any want of one is an unexpected error.
+Context BandContext(jlong handle) {
+  Context c = ContextRegistry::Find(handle);
+  if (!c || !c->GetControl()) throw ZEPHException("no context");
+  return c;
+}
+
+// One band into a memory storage that may already hold a mark.
+void FetchBand(const Context& c, int32_t list, int32_t index, CPanStorage& storage, zeph::CPan2DCharCache* glyphs) {
+  PAN_CtlBand band{};
+  band.nDisplayList = list;
+  band.nBand = index;
+  band.pStorage = &storage;
+  band.pStreamingState = c->GetCMFStreamingState();
+  band.pCharCache = glyphs;
+  c->GetControl()->GetMetafileBand(&band);
+}
+
+jbyteArray StorageBytes(JNIEnv* env, const CPanMemoryStorage& storage) {
+  if (!storage.GetBuffer() || storage.GetBufferSize() <= 0) return nullptr;
+  return BytesToJava(env, storage.GetBuffer(), size_t(storage.GetBufferSize()));
+}
+
+constexpr long kBandBudget = 262144;
+constexpr int kBandMark = 0xA55A;
+
+}  // namespace
+
+NATIVE(jint, fileGetMetafileBandCount)(JNIEnv* env, jobject, jlong handle, jint list) {
+  return NativeFrame<jint>(env, "fileGetMetafileBandCount", 0,
+                           [&]() -> jint { return BandContext(handle)->GetControl()->GetMetafileBandCount(list); });
+}
+
+NATIVE(jbyteArray, fileGetMetafileBand)(JNIEnv* env, jobject, jlong handle, jint list, jint index) {
+  return NativeFrame<jbyteArray>(env, "fileGetMetafileBand", nullptr, [&]() -> jbyteArray {
+    Context c = BandContext(handle);
+    CPanMemoryStorage storage(nullptr, -1, 0, 0x20000);
+    FetchBand(c, list, index, storage, nullptr);
+    return StorageBytes(env, storage);
+  });
+}
+
+NATIVE(jobjectArray, fileGetMetafileBandListData)(JNIEnv* env, jobject, jlong handle, jobjectArray requests) {
+  return NativeFrame<jobjectArray>(env, "fileGetMetafileBandListData", nullptr, [&]() -> jobjectArray {
+    Context c = BandContext(handle);
+    if (!requests) throw ZEPHException("no requests");
+    const jsize n = env->GetArrayLength(requests);
+    LocalRef<jclass> cls(env, FindClassOrThrow(env, "com/halvern/core/BandListData"));
+    jmethodID getList = env->GetMethodID(cls.get(), "getBandListIndex", "()I");
+    jmethodID getNext = env->GetMethodID(cls.get(), "getNextRequestBandIndex", "()I");
+    jmethodID getEnd = env->GetMethodID(cls.get(), "getEndBandIndex", "()I");
+    jmethodID setEnd = env->GetMethodID(cls.get(), "setEndBandIndex", "(I)V");
+    jmethodID setData = env->GetMethodID(cls.get(), "setBandData", "(I[B)V");
+    env->GetMethodID(cls.get(), "getStartBandIndex", "()I");
+    CheckJava(env, "BandListData");
+    zeph::CPan2DCharCache* sent = c->GetCharacterGlyphCacheState();
+    long total = 0;
+    std::vector<jsize> served;
+    bool first = true, any = true;
+    while (total < kBandBudget && (first || any)) {
+      any = false;
+      for (jsize i = 0; i < n && total <= kBandBudget; ++i) {
+        LocalRef<jobject> request(env, env->GetObjectArrayElement(requests, i));
+        CheckJava(env, "GetObjectArrayElement");
+        if (!request) continue;
+        const jint list = env->CallIntMethod(request.get(), getList);
+        CheckJava(env, "getBandListIndex");
+        if (env->CallIntMethod(request.get(), getEnd) == -1) {
+          CheckJava(env, "getEndBandIndex");
+          env->CallVoidMethod(request.get(), setEnd, c->GetControl()->GetMetafileBandCount(list) - 1);
+        }
+        CheckJava(env, "setEndBandIndex");
+        const jint next = env->CallIntMethod(request.get(), getNext);
+        CheckJava(env, "getNextRequestBandIndex");
+        if (next == -1) continue;
+        CPanMemoryStorage storage(nullptr, -1, 0, 0x20000);
+        storage.Write(static_cast<unsigned short>(kBandMark));  // the 16-bit mark
+        zeph::CPan2DCharCache glyphs;
+        FetchBand(c, list, next, storage, &glyphs);
+        glyphs.SaveDelta(storage, *sent);
+        LocalRef<jbyteArray> bytes(env, StorageBytes(env, storage));
+        env->CallVoidMethod(request.get(), setData, next, bytes.get());
+        CheckJava(env, "setBandData");
+        total += storage.GetBufferSize();
+        any = true;
+        if (first) served.push_back(i);
+      }
+      first = false;
+    }
+    if (served.empty()) return nullptr;
+    jobjectArray result = env->NewObjectArray(jsize(served.size()), cls.get(), nullptr);
+    CheckJava(env, "NewObjectArray");
+    for (size_t k = 0; k < served.size(); ++k) {
+      LocalRef<jobject> request(env, env->GetObjectArrayElement(requests, served[k]));
+      env->SetObjectArrayElement(result, jsize(k), request.get());
+      CheckJava(env, "SetObjectArrayElement");
+    }
+    return result;
   });
 }

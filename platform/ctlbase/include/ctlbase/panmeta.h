@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 namespace ctlbase {
 
 struct Document;
+struct Page;
+struct Entity;
+struct Layer;
 
 // The display data of a document: its pages with their layers, entities and
 // strings, blocks, views, links, bookmarks, properties and print settings.
@@ -19,6 +23,15 @@ std::vector<uint8_t> SaveDisplayData(const Document& doc);
 // A document back from its display data; null when the bytes are not
 // display data of this engine or are damaged.
 std::shared_ptr<Document> LoadDisplayData(const uint8_t* data, size_t size, std::string* reason = nullptr);
+
+// One band of a page's display list: entities first .. first + count - 1,
+// with the definitions of the layers they use that the stream (its state
+// bytes, when given) has not carried yet; onEntity sees each entity.
+std::vector<uint8_t> SaveBandData(const Page& page, size_t first, size_t count, std::vector<uint8_t>* state,
+                                  const std::function<void(const Entity&)>& onEntity);
+// A band's entities and the layers it defines; false for bytes that are not
+// a band of this engine.
+bool LoadBandData(const uint8_t* data, size_t size, std::vector<Entity>& entities, std::vector<Layer>& layers);
 
 }  // namespace ctlbase
 

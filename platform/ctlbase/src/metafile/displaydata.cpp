@@ -3,6 +3,7 @@
 // reader.
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <mutex>
 #include <set>
 
@@ -350,6 +351,54 @@ std::shared_ptr<Document> LoadDisplayData(const uint8_t* data, size_t size, std:
   } catch (const std::exception&) {
     if (reason) *reason = "damaged display data";
     return nullptr;
+  }
+}
+
+namespace {
+constexpr const char* kBandMark = "nyx-band";
+
+// The layer ids a stream has carried, kept in its state bytes.
+std::set<uint32_t> SentLayers(const std::vector<uint8_t>& state) {
+  std::set<uint32_t> ids;
+  for (size_t i = 0; i + 4 <= state.size(); i += 4)
+    ids.insert(uint32_t(state[i]) | uint32_t(state[i + 1]) << 8 | uint32_t(state[i + 2]) << 16 |
+               uint32_t(state[i + 3]) << 24);
+  return ids;
+}
+}  // namespace
+
+std::vector<uint8_t> SaveBandData(const Page& page, size_t first, size_t count, std::vector<uint8_t>* state,
+                                  const std::function<void(const Entity&)>& onEntity) {
+  std::set<uint32_t> sent = state ? SentLayers(*state) : std::set<uint32_t>();
+  json ents = json::array();
+  json layers = json::array();
+  for (size_t i = first; i < page.entities.size() && i < first + count; ++i) {
+    const Entity& e = page.entities[i];
+    ents.push_back(EntityData(e));
+    if (onEntity) onEntity(e);
+    if (!e.layer || sent.count(e.layer)) continue;
+    for (const Layer& l : page.layers)
+      if (l.id == e.layer) layers.push_back({l.id, l.name, l.color, l.visible, l.thawed, l.readOnly, l.noPrint});
+    sent.insert(e.layer);
+    if (state)
+      for (int b = 0; b < 4; ++b) state->push_back(uint8_t(e.layer >> (8 * b)));
+  }
+  json o = {{"mark", kBandMark}, {"first", first}, {"layers", layers}, {"ents", ents}};
+  return json::to_cbor(o);
+}
+
+bool LoadBandData(const uint8_t* data, size_t size, std::vector<Entity>& entities, std::vector<Layer>& layers) {
+  try {
+    json o = json::from_cbor(data, data + size);
+    if (!o.is_object() || o.value("mark", "") != kBandMark) return false;
+    entities = Entities(o.at("ents"));
+    layers.clear();
+    for (const json& l : o.at("layers"))
+      layers.push_back({l.at(0).get<uint32_t>(), l.at(1).get<std::string>(), l.at(2).get<COLORREF>(),
+                        l.at(3).get<bool>(), l.at(4).get<bool>(), l.at(5).get<bool>(), l.at(6).get<bool>()});
+    return true;
+  } catch (const std::exception&) {
+    return false;
   }
 }
 

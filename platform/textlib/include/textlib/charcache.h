@@ -9,6 +9,8 @@
 #include <tuple>
 #include <vector>
 
+class CPanStorage;
+
 namespace zeph {
 
 class CPan2DCharCache {
@@ -39,6 +41,11 @@ class CPan2DCharCache {
   // The glyphs of this cache that sent does not hold, in the cache's order;
   // they are recorded in sent, so that the next delta leaves them out.
   std::vector<Glyph> TakeDelta(CPan2DCharCache& sent) const;
+  // Writes the glyphs of this cache that against does not hold (against
+  // stays as it is): their count, then per glyph the face's length and
+  // bytes, height, weight, italic and the character, 32-bit each. The bytes
+  // written.
+  long SaveDelta(CPanStorage& storage, const CPan2DCharCache& against) const;
 
  private:
   std::set<Glyph> m_Glyphs;

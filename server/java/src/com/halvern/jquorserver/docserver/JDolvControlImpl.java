@@ -1,5 +1,6 @@
 package com.halvern.jquorserver.docserver;
 
+import com.halvern.core.BandListData;
 import com.halvern.core.PAN_CtlFileInfo;
 import com.halvern.core.PAN_CtlReleaseData;
 import com.halvern.core.PAN_Format;
@@ -57,6 +58,10 @@ public class JDolvControlImpl {
       throws QuorRemoteException;
   public native boolean fileIsPrintingUsesDIB(long handle) throws QuorRemoteException;
   public native PAN_CtlFileInfo fileInfoEx(long handle, boolean drawFirst) throws QuorRemoteException;
+  public native int fileGetMetafileBandCount(long handle, int list) throws QuorRemoteException;
+  public native byte[] fileGetMetafileBand(long handle, int list, int band) throws QuorRemoteException;
+  public native BandListData[] fileGetMetafileBandListData(long handle, BandListData[] requests)
+      throws QuorRemoteException;
 
   // Tasks, texts and searches
   public native String[] fileGetStrings(long handle) throws QuorRemoteException;
