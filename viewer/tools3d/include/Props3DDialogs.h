@@ -32,34 +32,36 @@ void ApplySelectionMode(std::vector<PanNodeRef>& nodes, int mode);
 // The data-type word of an attribute's value format.
 std::string AttributeTypeWord(const std::string& format);
 
-class CNyxAttrPropDlg : public CPropertyPage {
+// A page of the sheet that lists rows for the first selected entity; its
+// list is laid out again when the page shows.
+class C3DListPropPage : public CPropertyPage {
  public:
-  CNyxAttrPropDlg(CWnd* parent, IPanConvertView* view);
-  BOOL OnInitDialog() override;
+  C3DListPropPage(UINT templateId, IPanConvertView* view) : CPropertyPage(templateId), m_pView(view) {}
   BOOL OnSetActive() override;
-  void Update();
   void SetSelectionMode(int mode) { m_nSelectionMode = mode; }
   CPanListCtrl m_list;
   int m_nPendingWidth = 0;
 
- private:
+ protected:
+  // The page's texts translated, its list control `listId` taken over with
+  // the grid style and the headings ("Name,150;...").
+  void InitList(UINT templateId, int listId, const CString& headings);
   IPanConvertView* m_pView;
   int m_nSelectionMode = -1;
 };
 
-class CNyxPropertieFileDlg : public CPropertyPage {
+class CNyxAttrPropDlg : public C3DListPropPage {
+ public:
+  CNyxAttrPropDlg(CWnd* parent, IPanConvertView* view);
+  BOOL OnInitDialog() override;
+  void Update();
+};
+
+class CNyxPropertieFileDlg : public C3DListPropPage {
  public:
   CNyxPropertieFileDlg(CWnd* parent, IPanConvertView* view);
   BOOL OnInitDialog() override;
-  BOOL OnSetActive() override;
   void Update();
-  void SetSelectionMode(int mode) { m_nSelectionMode = mode; }
-  CPanListCtrl m_list;
-  int m_nPendingWidth = 0;
-
- private:
-  IPanConvertView* m_pView;
-  int m_nSelectionMode = -1;
 };
 
 // The box of the selection (the whole model without one): 0 axis-aligned, 1

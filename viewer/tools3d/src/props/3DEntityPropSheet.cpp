@@ -115,25 +115,29 @@ std::string AttributeTypeWord(const std::string& format) {
 
 // ---- Attributes page -------------------------------------------------------------------------------
 
-CNyxAttrPropDlg::CNyxAttrPropDlg(CWnd*, IPanConvertView* view)
-    : CPropertyPage(Registered(IDD_3DATTRPROPS)), m_pView(view) {}
-
-BOOL CNyxAttrPropDlg::OnInitDialog() {
-  CPropertyPage::OnInitDialog();
-  CDialogTranslate::TranslateDlg(this, IDD_3DATTRPROPS);
-  m_list.SubclassDlgItem(kAttrList, this);
-  m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  CString headings = CTranslationUtils::sTranslate("NAME", "Name") + ",150;" +
-                     CTranslationUtils::sTranslate("DATATYPE", "Data Type") + ",80;" +
-                     CTranslationUtils::sTranslate("VALUE", "Value") + ",100";
-  m_list.SetHeadings(headings);
-  Update();
+BOOL C3DListPropPage::OnSetActive() {
+  CPropertyPage::OnSetActive();
+  m_nPendingWidth = 0;
   return TRUE;
 }
 
-BOOL CNyxAttrPropDlg::OnSetActive() {
-  CPropertyPage::OnSetActive();
-  m_nPendingWidth = 0;
+void C3DListPropPage::InitList(UINT templateId, int listId, const CString& headings) {
+  CDialogTranslate::TranslateDlg(this, templateId);
+  m_list.SubclassDlgItem(listId, this);
+  m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  m_list.SetHeadings(headings);
+}
+
+CNyxAttrPropDlg::CNyxAttrPropDlg(CWnd*, IPanConvertView* view)
+    : C3DListPropPage(Registered(IDD_3DATTRPROPS), view) {}
+
+BOOL CNyxAttrPropDlg::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  InitList(IDD_3DATTRPROPS, kAttrList,
+           CTranslationUtils::sTranslate("NAME", "Name") + ",150;" +
+               CTranslationUtils::sTranslate("DATATYPE", "Data Type") + ",80;" +
+               CTranslationUtils::sTranslate("VALUE", "Value") + ",100");
+  Update();
   return TRUE;
 }
 
@@ -185,22 +189,14 @@ void CNyxAttrPropDlg::Update() {
 // ---- File-properties page --------------------------------------------------------------------------
 
 CNyxPropertieFileDlg::CNyxPropertieFileDlg(CWnd*, IPanConvertView* view)
-    : CPropertyPage(Registered(IDD_3DFILEPROPS)), m_pView(view) {}
+    : C3DListPropPage(Registered(IDD_3DFILEPROPS), view) {}
 
 BOOL CNyxPropertieFileDlg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
-  CDialogTranslate::TranslateDlg(this, IDD_3DFILEPROPS);
-  m_list.SubclassDlgItem(kFileList, this);
-  m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  m_list.SetHeadings(CTranslationUtils::sTranslate("NAME", "Name") + ",150;" +
-                     CTranslationUtils::sTranslate("VALUE", "Value") + ",150");
+  InitList(IDD_3DFILEPROPS, kFileList,
+           CTranslationUtils::sTranslate("NAME", "Name") + ",150;" +
+               CTranslationUtils::sTranslate("VALUE", "Value") + ",150");
   Update();
-  return TRUE;
-}
-
-BOOL CNyxPropertieFileDlg::OnSetActive() {
-  CPropertyPage::OnSetActive();
-  m_nPendingWidth = 0;
   return TRUE;
 }
 
