@@ -10,6 +10,7 @@
 #include <ctlbase/panobservers.h>
 #include <ctlbase/panrecords.h>
 
+#include "DesignError.h"
 #include "EcadLogic.h"
 #include "viewcore/ecadkeys.h"
 
@@ -137,18 +138,8 @@ bool CEcadBom::Build(CEntityAccess* access, bool wholeDesign, IProcessObserver* 
   return true;
 }
 
-std::string CsvQuote(const std::string& text) {
-  bool quote = false;
-  for (char c : text)
-    if (c == ',' || c == '"' || c == '\n' || c == '\r') quote = true;
-  if (!quote) return text;
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
+// The check report's field rule serves the bill of materials too.
+std::string CsvQuote(const std::string& text) { return CsvField(text); }
 
 bool CEcadBom::WriteCsv(const std::string& path) const {
   std::string temporary = path + ".partial";
