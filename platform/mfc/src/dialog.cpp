@@ -216,7 +216,7 @@ HWND CDataExchange::PrepareEditCtrl(int nIDC) {
 }
 
 void CDataExchange::Fail() {
-  if (!m_bSaveAndValidate) return AfxThrowUserException();
+  if (!m_bSaveAndValidate) AfxThrowUserException();
   if (m_idLastControl) {
     ::SetFocus(m_idLastControl);
     if (m_bEditLastControl) ::SendMessage(m_idLastControl, EM_SETSEL, 0, -1);

@@ -493,9 +493,9 @@ BOOL CPropertySheet::CreateSheetWindow(CWnd* pParentWnd, BOOL bModal) {
                  {IDCANCEL, "Cancel", true},
                  {ID_APPLY_NOW, "&Apply", !IsWizard() && !(m_psh.dwFlags & PSH_NOAPPLYNOW)},
                  {IDHELP, "Help", (m_psh.dwFlags & PSH_HASHELP) != 0},
-                 {ID_WIZBACK, "< &Back", IsWizard()},
-                 {ID_WIZNEXT, "&Next >", IsWizard()},
-                 {ID_WIZFINISH, "Finish", IsWizard()}};
+                 {ID_WIZBACK, "< &Back", IsWizard() != FALSE},
+                 {ID_WIZNEXT, "&Next >", IsWizard() != FALSE},
+                 {ID_WIZFINISH, "Finish", IsWizard() != FALSE}};
   int x = width - 4;
   for (auto& b : buttons) {
     if (!b.show) continue;

@@ -17,12 +17,6 @@ const Side kSides[] = {{AFX_IDW_DOCKBAR_TOP, CBRS_ALIGN_TOP},
                        {AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT},
                        {AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT}};
 
-DWORD AlignOf(UINT nDockBarID) {
-  for (const Side& s : kSides)
-    if (s.id == nDockBarID) return s.align;
-  return 0;
-}
-
 CMiniDockFrameWnd* MiniFrameOf(CDockBar* bar) {
   return bar && bar->m_bFloating ? static_cast<CMiniDockFrameWnd*>(bar->GetParent()) : nullptr;
 }

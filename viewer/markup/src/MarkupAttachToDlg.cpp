@@ -44,7 +44,7 @@ UINT Registered() {
     desc.cy = 6 * 22 + 16;
     int y = 8;
     for (const auto& c : kChoices) {
-      desc.items.push_back({"Button", c.key, (int)c.id, BS_AUTORADIOBUTTON | WS_TABSTOP | (c.mode == 1 ? WS_GROUP : 0), 10,
+      desc.items.push_back({"Button", c.key, (int)c.id, BS_AUTORADIOBUTTON | WS_TABSTOP | (c.mode == 1 ? DWORD(WS_GROUP) : 0), 10,
                             y, 160, 18});
       y += 22;
     }

@@ -121,10 +121,10 @@ LRESULT CNyxView::OnControlNotify(CDOLVControl* control, UINT code, WPARAM w, LP
       default:
         break;
     }
-  } catch (CException* e) {
-    e->Delete();
   } catch (CDOLVException*) {
     // The engine's error object is process-wide and never deleted.
+  } catch (CException* e) {
+    e->Delete();
   }
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <Overlays.h>
 #include <BoxRange3D.h>
 #include <Tool3DDialogs.h>
+#include <UserCoordSys.h>
 #include <UserDataMngr.h>
 
 #include <algorithm>

@@ -99,8 +99,6 @@ void RegisterTemplates() {
   AfxRegisterDialogTemplate(IDD_CFG_METAFILE, t);
 }
 
-int Rounded(double v) { return (int)std::lround(v); }
-
 bool IsLengthUnit(int code) { return code > 0 && code <= 15 && CUnitUtils::MillimetresPerUnit((short)code) > 0; }
 
 void WriteSelectedUnit(CWnd* page, int id, LPCSTR key) {

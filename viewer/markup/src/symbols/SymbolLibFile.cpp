@@ -26,7 +26,6 @@ constexpr DWORD kOpenRead = STGM_TRANSACTED | STGM_SHARE_DENY_NONE | STGM_READ; 
 constexpr DWORD kNameWindowMs = 5000;
 
 std::u16string Wide(const std::string& s) { return ole::Utf8ToUtf16(s); }
-std::string Ansi(const std::u16string& s) { return ole::Utf16ToUtf8(s); }
 
 bool ReadAll(IStream* stream, void* data, ULONG size) {
   ULONG got = 0;

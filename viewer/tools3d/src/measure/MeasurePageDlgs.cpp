@@ -165,10 +165,6 @@ void RegisterTemplates() {
             {"Button", "D_3DMEASURE_FACESURFACE_FACESURFACE_CUMULATIVE", IDC_F_CUMULATIVE, kCheck, 15, 100, 200, 18}});
 }
 
-COLORREF DistanceColour() {
-  return COLORREF(CProfileUtils::GetProfileIntA("Options", "DISTANCECOLOR", 0xff00ff));
-}
-
 // The factor the calibration dialog starts from: the page's factor over the
 // x of the document's insertion scale (when that is not 0).
 double DialogFactor(IPanConvertView* view, double factor) {

@@ -73,8 +73,8 @@ void RegisterTemplate() {
     for (int c = 0; c < 3; ++c) {
       const char* label[3] = {"LOWER_X_", "LOWER_Y_", "LOWER_Z_"};
       const int x = 212 + c * 68, y = 102 + a * 42;
-      d.items.push_back({"Static", label[c], kAxisLabels[a * 3 + c], 0, x, y + 2, 16, 16});
-      d.items.push_back({"Edit", "", kAxes[a][c], edit, x + 16, y, 50, 20});
+      d.items.push_back({"Static", label[c], (int)kAxisLabels[a * 3 + c], 0, x, y + 2, 16, 16});
+      d.items.push_back({"Edit", "", (int)kAxes[a][c], edit, x + 16, y, 50, 20});
     }
   d.items.push_back({"Button", "APPLY", IDC_U_APPLY, BS_PUSHBUTTON | WS_TABSTOP, 335, 204, 72, 22});
   d.items.push_back({"Button", "D_3DUCS_STATIC03", 7604, BS_GROUPBOX, 160, 234, 255, 40});
@@ -107,8 +107,7 @@ std::string Number(double v) {
 CPanPoint OriginOf(const CPanTransform& t) { return {t.m[3][0], t.m[3][1], t.m[3][2]}; }
 CPanPoint AxisOf(const CPanTransform& t, int axis) { return {t.m[axis][0], t.m[axis][1], t.m[axis][2]}; }
 
-// A point of a system's local coordinates in the world; unchanged without one.
-CPanPoint ToWorld(const CUserCoordSystem* s, const CPanPoint& p) { return s ? s->LocalToWorld(p) : p; }
+// A point of the world in a system's local coordinates; unchanged without one.
 CPanPoint ToLocal(const CUserCoordSystem* s, const CPanPoint& p) { return s ? s->WorldToLocal(p) : p; }
 
 }  // namespace
