@@ -228,6 +228,10 @@ class CNyxDoc : public CNyxBaseDoc, public IPanDMS, public INyxViewDocument {
   BOOL QueryInfo34(CString& text) override;
   BOOL QueryInfo34For(LPCSTR key, CString& text) override;
   BOOL QueryInfo35() override;
+  // The document's attributes in its library: the names (item 6) and the
+  // value of one (item 7); false without a live library or when it fails.
+  BOOL GetAttributeNames(CString& names) override;
+  BOOL GetAttributeValue(LPCSTR name, CString& value) override;
 
   // ---- automation
   void TransmitCommand(LPCSTR text);

@@ -509,6 +509,23 @@ BOOL CNyxDoc::QueryInfo34For(LPCSTR key, CString& text) {
 
 BOOL CNyxDoc::QueryInfo35() { return !m_file.m_nLocal && QueryDMSItem35(&m_file); }
 
+BOOL CNyxDoc::GetAttributeNames(CString& names) {
+  CNyxDMS dms;
+  CString text;
+  if (m_file.m_nLocal || !dms.HasLibrary(&m_file) || !dms.QueryInfo6(m_file, text)) return FALSE;
+  names = text;
+  return TRUE;
+}
+
+BOOL CNyxDoc::GetAttributeValue(LPCSTR name, CString& value) {
+  CNyxDMS dms;
+  CString text;
+  if (m_file.m_nLocal || !name || !*name || !dms.HasLibrary(&m_file) || !dms.QueryInfo7(m_file, name, text))
+    return FALSE;
+  value = text;
+  return TRUE;
+}
+
 // ---- automation ----------------------------------------------------------------------------------------
 
 void CNyxDoc::TransmitCommand(LPCSTR text) {

@@ -34,13 +34,17 @@ int NyxSaveAsProc() { return 1; }
 int NyxDMActionProc() { return 1; }
 int NyxSetDocInfoProc(void*, int, int, int, const char*, const char*, const char*) { return 1; }
 
-// Item 0 the vault's path, 7 an attribute by name (the string object holds
-// the name), 11 an action to log; anything else is not answered.
+// Item 0 the vault's path, 6 the attribute names, 7 an attribute by name
+// (the string object holds the name), 11 an action to log; anything else is
+// not answered.
 int NyxGetDocInfoProc(void* connection, int, int, int item, const char*, const char* reference, void* output, int size) {
   if (connection != &g_connection || !reference || std::strcmp(reference, "vault:4711") != 0) return 1;
   switch (item) {
     case 0:
       std::strncpy(static_cast<char*>(output), "vault/plans/plan.json", (size_t)size - 1);
+      return 0;
+    case 6:
+      *static_cast<CString*>(output) = "Owner;;Project;Retired";
       return 0;
     case 7: {
       CString& text = *static_cast<CString*>(output);
