@@ -2,6 +2,9 @@
 // commands, over the example plan and small documents of the tests.
 #include <BatchPrint.h>
 #include <FilePropPages.h>
+#include <NyxDMS.h>
+#include <NyxOptionDlgs.h>
+#include <NyxUserTools.h>
 #include <MassPropDlg.h>
 #include <NyxView.h>
 #include <NyxViewFile.h>
@@ -9,6 +12,7 @@
 #include <NyxViewTree.h>
 #include <PrintOptionsDlg.h>
 #include <TextSearchDlg.h>
+#include <ThumbConfigDlg.h>
 #include <Tool3DDialogs.h>
 #include <ctlbase/panquery.h>
 #include <gdi/gdiextra.h>
@@ -488,6 +492,56 @@ TEST_F(ViewFileTest, CustomPropertiesOfTheFileGetAPageOnlyWhenThereAreAny) {
   EXPECT_EQ(rows, (std::vector<std::string>{"Author=Ann \xc3\x85s", "Project=\u041c\u043e\u0441\u0442 7 \u03b3\u03ad\u03c6\u03c5\u03c1\u03b1"}));
 }
 
+// A document its document-management library holds gets the attributes page
+// with the library's names and values; a name the library has no value for,
+// and the same document as a plain file, show nothing.
+TEST_F(ViewFileTest, DocumentManagementAttributesGetAPageOfTheirOwn) {
+  std::string library = (ProgramFolder() / "dms_nyxtest.dll").string();
+  ASSERT_TRUE(CNyxDMS::AddLibrary(library.c_str()));
+  OpenPlan();
+  auto attributePage = [&](std::vector<std::unique_ptr<CPropertyPage>>& pages) {
+    CPropertySheet sheet("props");
+    View()->BuildPropertyPages(sheet, pages);
+    for (auto& p : pages)
+      if (auto* page = dynamic_cast<CDmsAttributeDlg*>(p.get())) return page;
+    return static_cast<CDmsAttributeDlg*>(nullptr);
+  };
+  std::vector<std::unique_ptr<CPropertyPage>> plain;
+  EXPECT_EQ(attributePage(plain), nullptr);
+
+  CNyxFile record;
+  record.m_strDMSLibrary = library.c_str();
+  record.m_strDMSRef = "vault:4711";
+  record.m_strPath = kPlan.c_str();
+  record.m_nLocal = 0;
+  Doc()->SetFileRecord(record);
+  CString value;
+  EXPECT_FALSE(Doc()->GetAttributeValue("Retired", value));
+  std::vector<std::string> rows;
+  AfxSetModalResponder([&](CWnd* dlg) -> INT_PTR {
+    auto* sheet = static_cast<CPropertySheet*>(dlg);
+    for (int i = 0; i < sheet->GetPageCount(); ++i)
+      if (auto* page = dynamic_cast<CDmsAttributeDlg*>(sheet->GetPage(i))) {
+        sheet->SetActivePage(page);
+        auto* tree = static_cast<CTreeCtrl*>(page->GetDlgItem(IDC_DMS_ATTRIBUTE_TREE));
+        if (!tree) break;
+        HTREEITEM root = tree->GetRootItem();
+        rows.push_back((LPCSTR)tree->GetItemText(root));
+        for (HTREEITEM c = tree->GetChildItem(root); c; c = tree->GetNextSiblingItem(c))
+          rows.push_back((LPCSTR)tree->GetItemText(c));
+      }
+    return (INT_PTR)IDCANCEL;
+  });
+  View()->SendMessage(WM_COMMAND, ID_FILE_PROPERTIES);
+  AfxSetModalResponder(nullptr);
+  EXPECT_EQ(rows, (std::vector<std::string>{"DMS Attributes", "Owner = Jane Roe", "Project = Alpha"}));
+
+  // Once its library is gone the document has no attributes to show.
+  CNyxDMS::FreeLibraries();
+  std::vector<std::unique_ptr<CPropertyPage>> orphan;
+  EXPECT_EQ(attributePage(orphan), nullptr);
+}
+
 // A document of a document-management library with a PNG rendition.
 class CRenditionHooks : public INyxViewFileHooks {
  public:
@@ -564,6 +618,66 @@ TEST_F(ViewFileTest, MailSendsTheDocumentAsTheOptionSays) {
     EXPECT_EQ(ReadMail(sent[0]), c.mail);
   }
   ::WriteProfileStringA("Mail", "Outbox", nullptr);
+}
+
+// The option commands of the view open the program's dialogs: the user tools
+// list, the mail options, whose choice the next mail follows, and the
+// thumbnail options, stored on OK only and off with the thumbnail feature.
+TEST_F(ViewFileTest, OptionCommandsOpenTheirDialogsAndTheirChoicesHold) {
+  OpenPlan();
+  std::vector<std::string> opened;
+  auto note = [&](CWnd* w) {
+    opened.push_back(dynamic_cast<CListToolsDlg*>(w)     ? "tools"
+                     : dynamic_cast<CMailOptionsDlg*>(w) ? "mail"
+                     : dynamic_cast<CThumbConfigDlg*>(w) ? "thumbnails"
+                                                         : "other");
+  };
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    note(w);
+    return IDCANCEL;
+  });
+  View()->SendMessage(WM_COMMAND, ID_OPTIONS_TOOLS);
+
+  // The mail options: "no document" chosen; the next mail has no attachment.
+  app->WriteProfileInt("Mail", "Document Options", 2);
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    note(w);
+    w->GetDlgItem(1078)->SendMessage(BM_CLICK);
+    w->SendMessage(WM_COMMAND, IDOK);
+    return IDOK;
+  });
+  View()->SendMessage(WM_COMMAND, ID_OPTION_CFG_MAIL);
+  EXPECT_EQ(app->GetProfileInt("Mail", "Document Options", -1), 0);
+  fs::path spool = dir / "optionspool";
+  ::WriteProfileStringA("Mail", "Outbox", spool.c_str());
+  View()->SendMessage(WM_COMMAND, ID_FILE_MAIL);
+  ::WriteProfileStringA("Mail", "Outbox", nullptr);
+  std::vector<fs::path> sent;
+  if (fs::exists(spool)) sent.assign(fs::directory_iterator(spool), fs::directory_iterator{});
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(ReadMail(sent[0]), "subject=\ntext=\n");
+
+  // The thumbnail options: 128 chosen and cancelled keeps the stored size;
+  // chosen and confirmed stores it.
+  app->WriteProfileString("Thumbnails", "ImageSize", "64");
+  for (UINT answer : {IDCANCEL, IDOK}) {
+    AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+      note(w);
+      w->GetDlgItem(IDC_THUMB_SIZE128)->SendMessage(BM_CLICK);
+      if (answer == IDOK) w->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+      return IDCANCEL;
+    });
+    View()->SendMessage(WM_COMMAND, ID_OPTION_CFG_THUMBNAILS);
+    EXPECT_EQ(app->GetProfileString("Thumbnails", "ImageSize", ""), answer == IDOK ? "128" : "64");
+  }
+  app->WriteProfileInt("Disable", "Thumbnails", 1);
+  app->ReadFeatureSwitches();
+  EXPECT_FALSE(Enabled(&CNyxView::OnUpdateOptionCfgThumbnails, ID_OPTION_CFG_THUMBNAILS));
+  View()->SendMessage(WM_COMMAND, ID_OPTION_CFG_THUMBNAILS);
+  app->WriteProfileInt("Disable", "Thumbnails", 0);
+  app->ReadFeatureSwitches();
+  AfxSetModalResponder(nullptr);
+  EXPECT_EQ(opened, (std::vector<std::string>{"tools", "mail", "thumbnails", "thumbnails"}));
 }
 
 }  // namespace

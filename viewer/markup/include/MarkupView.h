@@ -208,7 +208,10 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // The hyperlink way back: the markups open now (their files and
   // visibility), and opening such a list again.
   BOOL GetLinkMarkups(CLinkMarkups& markups) override;
-  BOOL StartLinkMarkups(const CLinkMarkups& markups) override;
+  // Markup files named by a list (the way back, a listed entry): a plain
+  // document opens them, a document-management document fetches them from
+  // its library first. False when no markup control stands afterwards.
+  BOOL OpenListedMarkups(const std::vector<CString>& files) override;
   // 0 when the user cancelled while asked; writes the drawing defaults to
   // the profile and drops the control.
   int EndMarkupMode(BOOL ask);
@@ -425,9 +428,12 @@ class CMarkupView : public CNyxView, public IPanMrkView {
   // Ctrl+C with markup entities selected in a shown markup window copies
   // them (the view's copy command asks this first).
   BOOL CopyMarkupSelection() override;
-  // The view's markup command: markup mode starts as the markup view
-  // enters it (interactively with oldOpen), and the mode bars follow.
-  BOOL StartMarkup(BOOL oldOpen) override;
+  // The view's markup entry: markup mode starts as the markup view enters
+  // it (interactively with oldOpen), and the mode bars follow.
+  BOOL EnterMarkup(BOOL oldOpen) override;
+  // Command 32434 in markup mode: further markups are chosen.
+  BOOL EnterFurtherMarkups() override;
+  void UpdateMarkupToolbars(BOOL menus) override { UpdateToolbars(menus); }
   void EndMarkupControl() override { EndMarkupMode(FALSE); }
 
   // ---- notes, features, the markup tab and the hyperlink history --------

@@ -950,15 +950,27 @@ BOOL CMarkupView::GetLinkMarkups(CLinkMarkups& markups) {
   return !markups.files.empty();
 }
 
-BOOL CMarkupView::StartLinkMarkups(const CLinkMarkups& markups) {
-  if (markups.files.empty() || (!GetNyxMarkupControl() && !CreateMarkupControl())) return FALSE;
+BOOL CMarkupView::OpenListedMarkups(const std::vector<CString>& paths) {
+  if (paths.empty()) return FALSE;
+  INyxViewDocument* doc = GetViewDocument();
+  const bool plain = IsPlainDocument();
   std::vector<CNyxMarkupFile*> files;
-  for (const CString& path : markups.files) {
+  for (const CString& path : paths) {
     auto* file = new CNyxMarkupFile;
     file->m_strPath = path;
+    file->m_nKind = CNyxMarkupFile::kMarkupKind;
+    if (!plain && doc) {
+      file->m_pDocFile = doc->GetDocumentFileRecord();
+      file->m_strDMSLibrary = MarkupGetDMS()->GetLibraryName(file->m_pDocFile);
+      file->m_nPlainFile = 0;
+    }
     files.push_back(file);
   }
-  LoadMarkups(files, TRUE);
+  if (plain) {
+    if (GetNyxMarkupControl() || CreateMarkupControl()) LoadMarkups(files, TRUE);
+  } else {
+    OpenDMSMarkups(files);
+  }
   for (CNyxMarkupFile* file : files) delete file;
-  return GetNyxMarkupControl() && GetNyxMarkupControl()->GetMarkupCount() > 0;
+  return GetNyxMarkupControl() != nullptr;
 }

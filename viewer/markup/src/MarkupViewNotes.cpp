@@ -197,9 +197,14 @@ BOOL CMarkupView::CopyMarkupSelection() {
   return TRUE;
 }
 
-BOOL CMarkupView::StartMarkup(BOOL oldOpen) {
+BOOL CMarkupView::EnterMarkup(BOOL oldOpen) {
   if (!EnterMarkupMode(oldOpen)) return FALSE;
   NyxGetViewHooks()->ReselectToolbarMode(this);
+  return TRUE;
+}
+
+BOOL CMarkupView::EnterFurtherMarkups() {
+  OnEnterMarkupMode();
   return TRUE;
 }
 

@@ -571,13 +571,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // and, when that moved the view, the way back is kept. False when no link
   // lies there (the click is then the engine's).
   BOOL FollowLinkAtPoint(UINT flags, int x, int y);
-  // The markup view's side of the way back: the markups it has open, and
-  // opening a list of them again (false when markup mode did not start).
+  // The markup view's side of the way back: the markups it has open.
   virtual BOOL GetLinkMarkups(CLinkMarkups& markups) {
-    (void)markups;
-    return FALSE;
-  }
-  virtual BOOL StartLinkMarkups(const CLinkMarkups& markups) {
     (void)markups;
     return FALSE;
   }
@@ -1322,6 +1317,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   void BuildLayerSetMenu(BOOL flag);
   BOOL RefreshLayerSetMenu(BOOL redraw);
   BOOL RefreshLayerSets(BOOL redraw);
+  // Not for 3D views (false); with refresh the menu bar reloads its menu.
+  BOOL RefreshMenuBarUnless3D(BOOL refresh);
   const std::vector<std::string>& GetLayerSetMenuNames() const { return m_layerSetNames; }
 
   afx_msg LRESULT OnCrossProbeRequest(WPARAM w, LPARAM l);
@@ -1556,14 +1553,36 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   afx_msg void OnUpdateFileMarkup(CCmdUI* ui);
   // Markup mode starts (or the user opens nothing): the markup tab, the
   // frame's menus, the tools that cannot stay in markup mode, the menu bar.
+  // False when the document allows no markups.
   BOOL OpenMarkupMode(BOOL oldOpen);
+  // Markup mode starts. Markups listed and not merely given are opened
+  // (fetched first from a document-management library); otherwise the
+  // markup view's entry decides what opens. The document type, markup tab,
+  // menus and toolbars follow whether markup mode is on.
+  void StartMarkup(const std::vector<CString>& markups, BOOL listGiven, BOOL oldOpen);
+  // The same with a list of the one markup file named (none for null).
+  void StartMarkupWithFile(LPCSTR markup, BOOL listGiven, BOOL oldOpen);
+  // Command 32434: a markup view in markup mode opens further markups; any
+  // other view enters markup mode as the person chooses.
+  afx_msg void OnEnterMarkupCommand();
   void EndToolsBeforeMarkup();
-  // Markup mode starts (the markup view makes the markup control); false
-  // when it did not.
-  virtual BOOL StartMarkup(BOOL oldOpen) {
+  // The markup view's entry: makes the markup control and opens what the
+  // person or the library chooses; false when nothing was opened.
+  virtual BOOL EnterMarkup(BOOL oldOpen) {
     (void)oldOpen;
     return FALSE;
   }
+  // The markup view's opening of listed markup files; false when no markup
+  // control stands afterwards.
+  virtual BOOL OpenListedMarkups(const std::vector<CString>& files) {
+    (void)files;
+    return FALSE;
+  }
+  // The markup view's own entry of further markups in markup mode: true
+  // when the view is a markup view and took the command.
+  virtual BOOL EnterFurtherMarkups() { return FALSE; }
+  // The markup view's toolbars follow the markup control.
+  virtual void UpdateMarkupToolbars(BOOL menus) { (void)menus; }
   // A markup control the document still has after an entry that opened
   // nothing ends (the markup view ends markup mode without asking).
   virtual void EndMarkupControl() {}

@@ -180,4 +180,5 @@ void NyxSetViewFileHooks(INyxViewFileHooks* hooks);
   ON_COMMAND(ID_FILE_COMPARE, &CNyxView::OnFileCompare)                                          \
   ON_UPDATE_COMMAND_UI(ID_FILE_COMPARE, &CNyxView::OnUpdateFileCompare)                          \
   ON_COMMAND(ID_FILE_MARKUP_VIEW, &CNyxView::OnFileMarkup)                                       \
+  ON_COMMAND(ID_ENTER_MARKUP_VIEW, &CNyxView::OnEnterMarkupCommand)                              \
   ON_UPDATE_COMMAND_UI(ID_FILE_MARKUP_VIEW, &CNyxView::OnUpdateFileMarkup)

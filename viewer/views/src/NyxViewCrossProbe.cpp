@@ -356,6 +356,13 @@ BOOL CNyxView::RefreshLayerSetMenu(BOOL redraw) {
 BOOL CNyxView::RefreshLayerSets(BOOL redraw) {
   if (Is3DView()) return FALSE;
   if (IsEcad2DView()) return RefreshLayerSetMenu(redraw);
-  if (redraw) RedrawMenuBar();
+  RefreshMenuBarUnless3D(redraw);
+  return TRUE;
+}
+
+BOOL CNyxView::RefreshMenuBarUnless3D(BOOL refresh) {
+  if (Is3DView()) return FALSE;
+  if (refresh)
+    if (IPanApp* app = GetPanApp()) app->SetMainMenuHandle(app->GetMainMenuHandle());
   return TRUE;
 }

@@ -2,6 +2,7 @@
 // the pages of the file's kind, comparing with another file, entering markup
 // mode, and bringing the frame's menus in line with the document type.
 #include <DOLVException.h>
+#include <DOLVPDFControl.h>
 #include <FilePropPages.h>
 #include <IPanApp.h>
 #include <IPanDMS.h>
@@ -133,22 +134,46 @@ void CNyxView::OnFileMarkup() {
 
 BOOL CNyxView::OpenMarkupMode(BOOL oldOpen) {
   if (!IsMarkupAllowed()) return FALSE;
+  StartMarkupWithFile(nullptr, TRUE, oldOpen);
+  return TRUE;
+}
+
+void CNyxView::StartMarkupWithFile(LPCSTR markup, BOOL listGiven, BOOL oldOpen) {
+  std::vector<CString> markups;
+  if (markup && *markup) markups.emplace_back(markup);
+  StartMarkup(markups, listGiven, oldOpen);
+}
+
+void CNyxView::StartMarkup(const std::vector<CString>& markups, BOOL listGiven, BOOL oldOpen) {
+  // The PDF viewer shows one page at a time while markups lie over it.
+  if (IsPdfViewerMode())
+    if (auto* pdf = dynamic_cast<CDOLVPDFControl*>(GetViewControl()))
+      IgnoreDOLVError([&] { pdf->PDFCommand1528(1); });
   const BOOL was3D = Is3D();
-  if (StartMarkup(oldOpen)) {
+  const BOOL on = !markups.empty() && !listGiven ? OpenListedMarkups(markups) : EnterMarkup(oldOpen);
+  INyxViewDocument* doc = GetViewDocument();
+  if (on) {
+    if (doc) doc->SetDocType(was3D ? 7 : 3);
     MarkupTabHook(TRUE);
+    UpdateFrameLayout(0);
+    UpdateMarkupToolbars(FALSE);
+    RefreshViewTreeTabs(TRUE, FALSE, FALSE, TRUE, 0, FALSE);
   } else {
     // Nothing was opened: a markup control left over ends, and the document
     // is shown as before markup mode.
-    INyxViewDocument* doc = GetViewDocument();
     if (doc && doc->GetMarkupControl()) EndMarkupControl();
     if (doc && !doc->GetMarkupControl()) doc->SetDocType(was3D ? 6 : 1);
     MarkupTabHook(FALSE);
+    UpdateFrameLayout(0);
   }
-  UpdateFrameLayout(0);
   NyxGetViewHooks()->RebuildMenusAfterMarkupEntry(this);
   EndToolsBeforeMarkup();
   if (IPanApp* app = GetPanApp()) app->SetMainMenuHandle(app->GetMainMenuHandle());
-  return TRUE;
+}
+
+void CNyxView::OnEnterMarkupCommand() {
+  if (IsMarkupMode() && EnterFurtherMarkups()) return;
+  OpenMarkupMode(TRUE);
 }
 
 void CNyxView::EndToolsBeforeMarkup() {

@@ -375,8 +375,10 @@ void CNyxView::FollowHyperlinkGoBack(int kind, BOOL markupMode, const CString& n
       ::SendMessage(control->GetSafeHwnd(), kPaintRequest, 0, 0);
   }
   doc = GetViewDocument();
-  if (!hadMarkupControl && markupMode && StartLinkMarkups(markups)) {
-    HWND window = doc ? doc->GetMarkupWindow() : nullptr;
+  if (!hadMarkupControl && markupMode && !markups.files.empty()) {
+    StartMarkup(markups.files, FALSE, FALSE);
+    doc = GetViewDocument();
+    HWND window = doc && doc->GetMarkupControl() ? doc->GetMarkupWindow() : nullptr;
     if (window) {
       for (size_t i = 0; i < markups.files.size(); ++i) {
         ::SendMessage(window, MRK_CTLM_SETACTIVEMARKUP, WPARAM(i), 0);

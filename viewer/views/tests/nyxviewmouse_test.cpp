@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include <NyxViewFile.h>
 #include <ctlbase/ctltest.h>
 #include <gdi/gdiextra.h>
 #include <notelib/mrkprotocol.h>
@@ -98,7 +99,11 @@ class CMouseApp : public IPanApp {
     shown.push_back(menu);
     return 0;
   }
-  int SetMainMenuHandle(HMENU) override { return 0; }
+  int menuReloads = 0;
+  int SetMainMenuHandle(HMENU) override {
+    ++menuReloads;
+    return 0;
+  }
   HMENU GetMainMenuHandle() override { return nullptr; }
   INyxGuiFactory* GetGuiFactory() override { return nullptr; }
   CNYXMapi* GetMailer() override { return nullptr; }
@@ -122,12 +127,30 @@ class CProbeView : public CNyxView {
  public:
   std::vector<POINT> bodyClicks;
   std::vector<int> ancestorLevels;
-  int linkMarkupsStarted = 0;
+  std::vector<std::vector<CString>> listedMarkups;
+  int entries = 0;
+  // The markup control that opening markups leaves on the document.
+  CMarkupControl* opened = nullptr;
   void Select3DBodyAtPoint(UINT, int x, int y) override { bodyClicks.push_back(POINT{x, y}); }
   void Select3DAncestorLevel(int level) override { ancestorLevels.push_back(level); }
-  BOOL StartLinkMarkups(const CLinkMarkups&) override {
-    ++linkMarkupsStarted;
-    return TRUE;
+  BOOL OpenListedMarkups(const std::vector<CString>& files) override {
+    listedMarkups.push_back(files);
+    return Leave();
+  }
+  std::vector<BOOL> entryFlags;
+  std::vector<BOOL> tabs;
+  int toolbarUpdates = 0;
+  BOOL EnterMarkup(BOOL oldOpen) override {
+    ++entries;
+    entryFlags.push_back(oldOpen);
+    return Leave();
+  }
+  void MarkupTabHook(BOOL markupMode) override { tabs.push_back(markupMode); }
+  void UpdateMarkupToolbars(BOOL) override { ++toolbarUpdates; }
+  BOOL Leave() {
+    auto* doc = dynamic_cast<CMouseDoc*>(m_pDocument);
+    if (doc && opened) doc->markupControl = opened;
+    return opened != nullptr;
   }
 };
 
@@ -512,6 +535,7 @@ TEST_F(ViewMouseTest, GoingBackIntoMarkupModeOpensTheMarkupsAgain) {
   CMarkupRecorder markup;
   ASSERT_TRUE(markup.CreateEx(0, AfxRegisterWndClass(0), "markup", WS_CHILD, 0, 0, 10, 10, view.GetSafeHwnd(), nullptr));
   doc.markupWindow = markup.GetSafeHwnd();
+  view.opened = reinterpret_cast<CMarkupControl*>(&markup);
   CLinkMarkups kept;
   kept.files = {"a.mrk", "b.mrk"};
   kept.words = {1, 0};
@@ -519,7 +543,10 @@ TEST_F(ViewMouseTest, GoingBackIntoMarkupModeOpensTheMarkupsAgain) {
   kept.property = 7;
   doc.AddLinkHistory(0, TRUE, doc.path, nullptr, &kept);
   view.OnHyperlinkGoBack();
-  EXPECT_EQ(view.linkMarkupsStarted, 1);
+  // The kept files are opened as a list, not chosen again.
+  EXPECT_EQ(view.listedMarkups, (std::vector<std::vector<CString>>{{"a.mrk", "b.mrk"}}));
+  EXPECT_EQ(view.entries, 0);
+  EXPECT_EQ(doc.type, 3);
   using Got = std::vector<std::pair<UINT, WPARAM>>;
   EXPECT_EQ(markup.got, (Got{{MRK_CTLM_SETACTIVEMARKUP, 0}, {MRK_CTLM_SETPROPERTY, 5}, {MRK_CTLM_SETACTIVEMARKUP, 1},
                              {MRK_CTLM_SETPROPERTY, 5}, {MRK_CTLM_SETACTIVEMARKUP, 1}, {MRK_CTLM_SETATTRIBUTE, 5}}));
@@ -527,13 +554,73 @@ TEST_F(ViewMouseTest, GoingBackIntoMarkupModeOpensTheMarkupsAgain) {
 
   // A document with its markups still open keeps them as they are.
   markup.got.clear();
-  doc.markupControl = reinterpret_cast<CMarkupControl*>(&markup);
   doc.AddLinkHistory(0, TRUE, doc.path, nullptr, &kept);
   view.OnHyperlinkGoBack();
-  EXPECT_EQ(view.linkMarkupsStarted, 1);
+  EXPECT_EQ(view.listedMarkups.size(), 1u);
   EXPECT_TRUE(markup.got.empty());
+
+  // Markups that cannot be opened again leave the document as it was.
+  doc.markupControl = nullptr;
+  doc.type = 1;
+  view.opened = nullptr;
+  doc.AddLinkHistory(0, TRUE, doc.path, nullptr, &kept);
+  view.OnHyperlinkGoBack();
+  EXPECT_EQ(view.listedMarkups.size(), 2u);
+  EXPECT_EQ(doc.type, 1);
+  EXPECT_TRUE(markup.got.empty());
+  markup.DestroyWindow();
+}
+
+// Markup entry: the document type, the markup tab and the markup toolbars
+// follow whether markups opened, for 2D and 3D documents alike; command
+// 32434 outside markup mode enters as the person chooses.
+TEST_F(ViewMouseTest, MarkupEntrySetsTypeTabAndToolbarsByWhetherMarkupsOpened) {
+  Open(kLinks);
+  CMarkupRecorder markup;
+  ASSERT_TRUE(markup.CreateEx(0, AfxRegisterWndClass(0), "markup", WS_CHILD, 0, 0, 10, 10, view.GetSafeHwnd(), nullptr));
+  struct Case {
+    int type;
+    bool opens;
+    int wantType;
+  } cases[] = {{1, true, 3}, {1, false, 1}, {6, true, 7}, {6, false, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type * 10 + c.opens);
+    doc.type = c.type;
+    doc.markupControl = nullptr;
+    view.opened = c.opens ? reinterpret_cast<CMarkupControl*>(&markup) : nullptr;
+    view.tabs.clear();
+    view.toolbarUpdates = 0;
+    int reloads = menus.menuReloads;
+    view.SendMessage(WM_COMMAND, ID_ENTER_MARKUP_VIEW);
+    EXPECT_EQ(view.entryFlags.back(), TRUE);
+    EXPECT_EQ(doc.type, c.wantType);
+    EXPECT_EQ(view.tabs, std::vector<BOOL>{c.opens});
+    EXPECT_EQ(view.toolbarUpdates, c.opens ? 1 : 0);
+    EXPECT_GT(menus.menuReloads, reloads) << "the menu bar is given its menu again";
+  }
+  // The plain command passes the profile's old-open switch.
+  doc.type = 1;
+  doc.markupControl = nullptr;
+  app.WriteProfileInt("Options", "EnableOldMarkupOpen", 0);
+  view.SendMessage(WM_COMMAND, ID_FILE_MARKUP_VIEW);
+  EXPECT_EQ(view.entryFlags.back(), FALSE);
   doc.markupControl = nullptr;
   markup.DestroyWindow();
+}
+
+// The layer-set refresh of a plain 2D view reloads the menu bar only when
+// asked; a 3D view has none to refresh.
+TEST_F(ViewMouseTest, LayerSetRefreshReloadsTheMenuBarOnlyWhenAskedAndNeverFor3D) {
+  Open(kLinks);
+  int reloads = menus.menuReloads;
+  EXPECT_TRUE(view.RefreshLayerSets(FALSE));
+  EXPECT_EQ(menus.menuReloads, reloads);
+  EXPECT_TRUE(view.RefreshLayerSets(TRUE));
+  EXPECT_EQ(menus.menuReloads, reloads + 1);
+  doc.type = 6;
+  EXPECT_FALSE(view.RefreshLayerSets(TRUE));
+  EXPECT_EQ(menus.menuReloads, reloads + 1);
+  doc.type = 1;
 }
 
 TEST_F(ViewMouseTest, ZoomPreviousGoesBackOneView) {
@@ -600,6 +687,14 @@ std::string TwoPagePdf(const fs::path& file) {
   return file.string();
 }
 
+// The page layouts asked of the PDF viewer's window.
+std::vector<WPARAM> g_pdfLayouts;
+WNDPROC g_pdfProc = nullptr;
+LRESULT CALLBACK RecordPdfLayout(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  if (message == 1528) g_pdfLayouts.push_back(w);
+  return ::CallWindowProcA(g_pdfProc, hwnd, message, w, l);
+}
+
 // The PDF commands on a PDF shown in the PDF viewer's window: each reaches
 // the viewer through the PDF control, and the update handlers read back the
 // display mode, the tool and the page.
@@ -659,8 +754,22 @@ TEST_F(ViewMouseTest, PdfCommandsDriveThePdfViewersWindow) {
   view.OnPdfViewerCommand(ID_FILE_PDF_PRINT);
   EXPECT_EQ(pdfviewer::PrintedPages(), printed + 1);
 
-  // Another file: the family is off again.
+  // Entering markup mode turns the viewer to single pages first, whether
+  // or not markups open.
+  HWND viewer = control.GetPDFWindow();
+  g_pdfLayouts.clear();
+  g_pdfProc = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrA(viewer, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordPdfLayout)));
+  EXPECT_TRUE(view.OpenMarkupMode(FALSE));
+  ::SetWindowLongPtrA(viewer, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_pdfProc));
+  EXPECT_EQ(g_pdfLayouts, std::vector<WPARAM>{1});
+  EXPECT_EQ(view.entries, 1);
+
+  // Another file: the family is off again, and markup entry leaves the
+  // engine's own window alone.
   Open(kLinks);
+  EXPECT_TRUE(view.OpenMarkupMode(FALSE));
+  EXPECT_EQ(ctlbase::test::CountMessages(control.GetHwnd(), 1528), 0);
   EXPECT_FALSE(view.IsPdfViewerMode());
   EXPECT_FALSE(update(ID_VIEW_PDF_PAN).m_bEnabled);
 }
