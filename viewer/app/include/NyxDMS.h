@@ -108,6 +108,9 @@ class CNyxDMS : public CObject {
  private:
   // The record's library when the record is a live document of it.
   CNyxDMSLibrary* LiveLibrary(const CNyxFile& record) const;
+  // Extracts a package record's document (asking for its password when it
+  // has one): 0 done, 1 refused or cancelled (the reason is shown).
+  int OpenPackage(CNyxFile& record);
   // Asks a live document's library for an item; the library's result, -1
   // when the record is not live.
   int AskItem(const CNyxFile& record, int item, void* output, int size);

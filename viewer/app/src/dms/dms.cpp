@@ -140,6 +140,10 @@ int CNyxDMS::SelectLocalFiles(CFileDialog* dialog, int dmsMode, CNyxFile* relate
 }
 
 int CNyxDMS::OpenFile(CNyxFile& record, int) {
+  // A package's document is extracted; the record stays one of the package
+  // library, its path the extracted file.
+  if (record.m_nLocal == 0 && record.m_strDMSLibrary == NYX_PACKAGE_DMS && !record.m_strDMSRef.IsEmpty())
+    return OpenPackage(record);
   record.m_nLocal = 1;
   if (record.m_strDMSRef.IsEmpty() && !record.m_strPath.IsEmpty()) record.m_strDMSRef = record.m_strPath;
   if (record.m_strPath.IsEmpty() && !record.m_strDMSRef.IsEmpty()) record.m_strPath = record.m_strDMSRef;
@@ -147,9 +151,6 @@ int CNyxDMS::OpenFile(CNyxFile& record, int) {
 }
 
 int CNyxDMS::CloseFile(const CNyxFile&) { return 0; }
-
-// Packages are recognised once the package library is part of the program.
-int CNyxDMS::LoadPackageDms(CNyxFile*) { return 0; }
 
 // ---- information items ------------------------------------------------------------------------
 

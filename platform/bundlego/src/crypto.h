@@ -1,0 +1,26 @@
+// Key derivation, entry ciphers and hex helpers of the package archive.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bundle::crypto {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes Random(size_t count);
+std::string Hex(const Bytes& bytes);
+bool FromHex(const std::string& text, Bytes& out);
+// PBKDF2-HMAC-SHA256.
+Bytes Derive(const std::string& password, const Bytes& salt, int iterations, size_t length);
+Bytes Hmac(const Bytes& key, const Bytes& data);
+// Constant-time comparison.
+bool Equal(const Bytes& a, const Bytes& b);
+// The key of one entry from the package key and the entry's nonce.
+Bytes EntryKey(const Bytes& packageKey, const Bytes& nonce);
+Bytes Encipher(int cipher, const Bytes& entryKey, const Bytes& plain);
+// False when the data cannot be deciphered (bad padding or length).
+bool Decipher(int cipher, const Bytes& entryKey, const Bytes& data, Bytes& plain);
+
+}  // namespace bundle::crypto

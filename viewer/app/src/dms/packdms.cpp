@@ -1,0 +1,79 @@
+// Documents of the package library: a pack-and-go package opens as the
+// base document extracted, with its entries, into a private folder that
+// goes with the program.
+#include <NyxApp.h>
+#include <NyxDMS.h>
+#include <PasswordDlg.h>
+#include <bundlego.h>
+#include <uilang.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The extraction folders of this run, removed at exit.
+struct ExtractionFolders {
+  std::vector<std::string> folders;
+  ~ExtractionFolders() {
+    for (const std::string& f : folders) bundle::RemoveFolder(f);
+  }
+};
+
+ExtractionFolders& Folders() {
+  static ExtractionFolders folders;
+  return folders;
+}
+
+void ShowPackageError(const std::string& reason) {
+  CNyxApp::Report("package: %s", reason.c_str());
+  CString text = CTranslationUtils::sTranslate("MSG_PACKAGE_OPEN_FAILED", "The package cannot be opened:");
+  AfxMessageBox(text + "\n" + reason.c_str(), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+int CNyxDMS::LoadPackageDms(CNyxFile* record) {
+  if (!record) return 0;
+  CString path = record->m_strDMSRef.IsEmpty() ? record->m_strPath : record->m_strDMSRef;
+  if (path.IsEmpty()) return 0;
+  // A file named as a package that does not read as one is a damaged
+  // package: its open tells why rather than handing it to the engine.
+  CString ext = path.Mid(path.ReverseFind('.') + 1);
+  bool named = path.ReverseFind('.') >= 0 && (ext.CompareNoCase("nyxp") == 0 || ext.CompareNoCase("pkg") == 0);
+  if (!named && !IsValidPacknGoFile(path)) return 0;
+  record->m_nLocal = 0;
+  record->m_strDMSRef = path;
+  record->m_strPath.Empty();
+  record->m_strDMSLibrary = NYX_PACKAGE_DMS;
+  return 1;
+}
+
+int CNyxDMS::OpenPackage(CNyxFile& record) {
+  std::string package = (LPCSTR)record.m_strDMSRef;
+  bundle::Manifest manifest;
+  std::string error;
+  if (!bundle::ReadManifest(package, manifest, &error)) {
+    ShowPackageError(error);
+    return 1;
+  }
+  std::string password;
+  if (!manifest.verifier.empty()) {
+    CPasswordDlg dialog(AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK) return 1;
+    password = (LPCSTR)dialog.m_strPassword;
+  }
+  bundle::Extracted extracted;
+  if (!bundle::Extract(package, password, extracted, &error)) {
+    ShowPackageError(error);
+    return 1;
+  }
+  Folders().folders.push_back(extracted.folder);
+  if (extracted.baseFile.empty()) {
+    ShowPackageError(package + " holds no document");
+    return 1;
+  }
+  CNyxApp::Report("package: %s extracted into %s", package.c_str(), extracted.folder.c_str());
+  record.m_strPath = extracted.baseFile.c_str();
+  return 0;
+}
