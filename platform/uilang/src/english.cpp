@@ -21,6 +21,9 @@ const bool registered = [] {
                 // Dialog buttons.
                 {"D_OK", "OK"},
                 {"D_CANCEL", "Cancel"},
+                {"IDOK", "OK"},
+                {"IDCANCEL", "Cancel"},
+                {"IDHELP", "Help"},
                 // Length units, plural.
                 {"IDS_UNITS_MILS", "Mils"},
                 {"IDS_UNITS_INCHES", "Inches"},

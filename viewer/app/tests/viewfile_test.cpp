@@ -525,6 +525,9 @@ TEST_F(ViewFileTest, DocumentManagementAttributesGetAPageOfTheirOwn) {
         sheet->SetActivePage(page);
         auto* tree = static_cast<CTreeCtrl*>(page->GetDlgItem(IDC_DMS_ATTRIBUTE_TREE));
         if (!tree) break;
+        CString caption;
+        sheet->GetWindowText(caption);
+        rows.push_back((LPCSTR)caption);
         HTREEITEM root = tree->GetRootItem();
         rows.push_back((LPCSTR)tree->GetItemText(root));
         for (HTREEITEM c = tree->GetChildItem(root); c; c = tree->GetNextSiblingItem(c))
@@ -534,7 +537,7 @@ TEST_F(ViewFileTest, DocumentManagementAttributesGetAPageOfTheirOwn) {
   });
   View()->SendMessage(WM_COMMAND, ID_FILE_PROPERTIES);
   AfxSetModalResponder(nullptr);
-  EXPECT_EQ(rows, (std::vector<std::string>{"DMS Attributes", "Owner = Jane Roe", "Project = Alpha"}));
+  EXPECT_EQ(rows, (std::vector<std::string>{"File Properties", "DMS Attributes", "Owner = Jane Roe", "Project = Alpha"}));
 
   // Once its library is gone the document has no attributes to show.
   CNyxDMS::FreeLibraries();
@@ -640,14 +643,18 @@ TEST_F(ViewFileTest, OptionCommandsOpenTheirDialogsAndTheirChoicesHold) {
 
   // The mail options: "no document" chosen; the next mail has no attachment.
   app->WriteProfileInt("Mail", "Document Options", 2);
+  CString mailCaption, okText;
   AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
     note(w);
+    w->GetWindowText(mailCaption);
+    w->GetDlgItemText(IDOK, okText);
     w->GetDlgItem(1078)->SendMessage(BM_CLICK);
     w->SendMessage(WM_COMMAND, IDOK);
     return IDOK;
   });
   View()->SendMessage(WM_COMMAND, ID_OPTION_CFG_MAIL);
   EXPECT_EQ(app->GetProfileInt("Mail", "Document Options", -1), 0);
+  EXPECT_EQ(std::string(mailCaption) + "|" + std::string(okText), "Mail Options|OK") << "texts, not their keys";
   fs::path spool = dir / "optionspool";
   ::WriteProfileStringA("Mail", "Outbox", spool.c_str());
   View()->SendMessage(WM_COMMAND, ID_FILE_MAIL);

@@ -11,6 +11,7 @@
 #include <NyxViewFile.h>
 #include <NyxViewHooks.h>
 #include <trapropsheet.h>
+#include <uilang.h>
 
 #include <filesystem>
 #include <memory>
@@ -58,7 +59,13 @@ int CNyxView::BuildPropertyPages(CPropertySheet& sheet, std::vector<std::unique_
 
 void CNyxView::OnFileProperties() {
   if (!IsCommandEnabled(&CNyxView::OnUpdateViewAnyFile, ID_FILE_PROPERTIES)) return;
-  CTranslatablePropSheet sheet(10050, AfxGetMainWnd());
+  constexpr UINT kCaption = 10050;
+  if (CString key; !key.LoadString(kCaption)) {
+    AfxRegisterString(kCaption, "IDS_FILE_PROPERTIES");
+    const std::pair<const char*, const char*> caption[] = {{"IDS_FILE_PROPERTIES", "File Properties"}};
+    CTranslationUtils::AddEnglishDefaults(caption);
+  }
+  CTranslatablePropSheet sheet(kCaption, AfxGetMainWnd());
   sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
   std::vector<std::unique_ptr<CPropertyPage>> pages;
   BuildPropertyPages(sheet, pages);

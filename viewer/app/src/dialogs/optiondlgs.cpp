@@ -68,6 +68,14 @@ void RegisterTemplates() {
     clip.items.push_back({"Button", "IDHELP", ID_HELP, WS_TABSTOP, 190, 220, 80, 22});
     AfxRegisterDialogTemplate(IDD_OPTIONS_CLIPBOARD, clip);
 
+    const std::pair<const char*, const char*> mailTexts[] = {
+        {"D_OPTIONS_MAIL_CAPTION", "Mail Options"},
+        {"D_OPTIONS_MAIL_STATIC", "Mail system:"},
+        {"D_OPTIONS_MAIL_STATIC00", "When mailing a document"},
+        {"D_OPTIONS_MAIL_MESSAGE_ONLY", "Send a message only"},
+        {"D_OPTIONS_MAIL_MESSAGE_LINK_DOC", "Send a reference to the document"},
+        {"D_OPTIONS_MAIL_MESSAGE_WITH_DOC", "Send the document attached"}};
+    CTranslationUtils::AddEnglishDefaults(mailTexts);
     CDialogTemplateDesc mail;
     mail.caption = "D_OPTIONS_MAIL_CAPTION";
     mail.cx = 320;

@@ -15,6 +15,30 @@ namespace {
 void RegisterTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
+    const std::pair<const char*, const char*> texts[] = {
+        {"D_LIST_TOOLS_CAPTION", "Tools"},
+        {"D_LIST_TOOLS_ADD", "Add..."},
+        {"D_LIST_TOOLS_CHANGE", "Change..."},
+        {"D_LIST_TOOLS_DELETE", "Delete"},
+        {"D_LIST_TOOLS_UP", "Move Up"},
+        {"D_LIST_TOOLS_DOWN", "Move Down"},
+        {"D_TOOLS_CAPTION", "Tool"},
+        {"D_TOOLS_MENUTEXT", "Menu text:"},
+        {"D_TOOLS_DESCRIPTION", "Description:"},
+        {"D_TOOLS_APPLICATION", "Application"},
+        {"D_TOOLS_SCRIPTFILE", "Script file"},
+        {"D_TOOLS_DDE", "DDE service"},
+        {"D_TOOLS_DLL", "Library"},
+        {"D_TOOLS_BROWSE", "Browse..."},
+        {"D_TOOLS_CONFIGURE", "Configure..."},
+        {"D_TOOLS_TO_APP_CAPTION", "Application Arguments"},
+        {"D_TOOLS_TO_APP_ARGUMENTS", "Arguments:"},
+        {"D_TOOLS_TO_DDE_CAPTION", "DDE Commands"},
+        {"D_TOOLS_TO_DDE_TOPIC", "Topic:"},
+        {"D_TOOLS_TO_DDE_TOOLS_TO_DDE_STARTAPP", "Start the application when it is not running"},
+        {"D_TOOLS_TO_DLL_CAPTION", "Library Procedure"},
+        {"D_TOOLS_TO_DLL_PROCEDURE", "Procedure:"}};
+    CTranslationUtils::AddEnglishDefaults(texts);
     CDialogTemplateDesc list;
     list.caption = "D_LIST_TOOLS_CAPTION";
     list.cx = 360;
