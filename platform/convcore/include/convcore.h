@@ -69,6 +69,18 @@ class COverlayInfo {
   HWND m_hWnd;  // the overlay's engine window
 };
 
+// One pen of a vector output's pen table: what the entities of its pen
+// number (the colour number they have in their file) are drawn with. The
+// speed is a plotter's and does not change a file.
+class CCvtPen {
+ public:
+  CCvtPen(COLORREF colour = CLR_INVALID, double thickness = 0, int32_t speed = 0)
+      : m_colour(colour), m_dThickness(thickness), m_nSpeed(speed) {}
+  COLORREF m_colour;    // CLR_INVALID keeps the entity's colour
+  double m_dThickness;  // millimetres on the output; 0 or less keeps the entity's width
+  int32_t m_nSpeed;
+};
+
 // What every conversion request names: the output format's module, the
 // output file and the selected entities, set through the setters.
 class CCvtTarget {
@@ -107,7 +119,8 @@ class CCvtOptions : public CCvtTarget {
   std::vector<std::string> markupFiles;
   std::vector<COverlayInfo> overlays;
   std::vector<uint16_t> penThickness;  // pixels per colour index, 0xFFFF not set
-  uint8_t penThicknessInUse = 0;
+  uint8_t penThicknessInUse = 0;       // raster output draws with penThickness
+  std::vector<CCvtPen> pens;           // vector output's pen table by pen number
   std::vector<double> thicknessScale;  // up to 32 factors
   uint32_t modeWord = 0;
 };

@@ -215,7 +215,22 @@ struct Run {
       ro.nThickScales = WORD(std::min<size_t>(o.thicknessScale.size(), 32));
       ro.pThickScales = o.thicknessScale.data();
     }
-    if (o.penThicknessInUse && !o.penThickness.empty()) {
+    std::vector<short> widths;
+    std::vector<COLORREF> colours;
+    if (format.m_nType != CVT_FORMAT_RASTER && !o.pens.empty()) {
+      // Pen thicknesses are millimetres on the sheet: device pixels here.
+      const double perMm = GetDeviceCaps(dc, LOGPIXELSX) / 25.4;
+      for (size_t i = 0; i < std::min<size_t>(o.pens.size(), 256); ++i) {
+        const CCvtPen& pen = o.pens[i];
+        const double w = pen.m_dThickness * perMm;
+        widths.push_back(pen.m_dThickness > 0 && std::isfinite(w) ? short(std::clamp(w, 1.0, 32767.0)) : short(-1));
+        colours.push_back(pen.m_colour);
+      }
+      ro.nPenWidths = WORD(widths.size());
+      ro.pPenWidths = widths.data();
+      ro.nPenColors = WORD(colours.size());
+      ro.pPenColors = colours.data();
+    } else if (o.penThicknessInUse && !o.penThickness.empty()) {
       ro.nPenWidths = WORD(std::min<size_t>(o.penThickness.size(), 256));
       ro.pPenWidths = reinterpret_cast<const short*>(o.penThickness.data());
     }

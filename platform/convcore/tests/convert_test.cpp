@@ -186,6 +186,55 @@ TEST_F(ConvertTest, RasterPagesBecomeFilesEachReaderAccepts) {
   }
 }
 
+// Pens by pen number: raster output draws with the pen widths only when
+// they are marked in use; vector output draws with its pen table's colours
+// and thicknesses, and entities of other pens keep their own.
+TEST_F(ConvertTest, PenTablesChangeTheLines) {
+  std::ofstream(dir / "pens.json") << R"({ "kind": "vector", "pages": [ { "width": 200, "height": 100, "entities": [
+      { "type": "line", "color": "#ff0000", "pen": 1, "points": [[0, 50], [200, 50]] },
+      { "type": "line", "color": "#00ff00", "pen": 2, "points": [[0, 25], [200, 25]] } ] } ] })";
+  ASSERT_TRUE(Open(dir / "pens.json"));
+  // Rows of column 300 whose pixel is red, in a 400 x 200 picture.
+  auto redRows = [&](bool inUse) {
+    CConvert cvt(engine);
+    CCvtOptions o = Options("PC_PNG", dir / "pens.png", 2);
+    o.penThickness = {0xFFFF, 9};
+    o.penThicknessInUse = inUse ? 1 : 0;
+    EXPECT_TRUE(cvt.Convert(o)) << cvt.GetLastErrorText();
+    ctlbase::Raster pic;
+    EXPECT_EQ(ctlbase::LoadImageRaster((dir / "pens.png").string(), pic), 0);
+    int rows = 0;
+    for (int y = 0; y < pic.height; ++y) {
+      uint32_t px = pic.pixels[size_t(y) * pic.width + 300] & 0xFFFFFF;
+      rows += ((px >> 16) & 0xFF) > 200 && (px & 0xFF) < 80 && ((px >> 8) & 0xFF) < 80;
+    }
+    return rows;
+  };
+  EXPECT_LE(redRows(false), 2) << "widths not in use leave the lines as they are";
+  EXPECT_GE(redRows(true), 8) << "pen 1 drawn 9 pixels wide";
+
+  auto svg = [&](const std::vector<CCvtPen>& pens) {
+    CConvert cvt(engine);
+    CCvtOptions o = Options("PC_SVG", dir / "pens.svg", 2);
+    o.units = 1;
+    o.width = 4, o.height = 2;
+    o.pens = pens;
+    EXPECT_TRUE(cvt.Convert(o)) << cvt.GetLastErrorText();
+    std::ifstream in(dir / "pens.svg");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  const std::string plain = svg({});
+  EXPECT_NE(plain.find("rgb(100%,0%,0%)"), std::string::npos) << plain;
+  const std::string penned = svg({CCvtPen(), CCvtPen(RGB(0, 0, 255), 2.0, 10)});
+  EXPECT_EQ(penned.find("rgb(100%,0%,0%)"), std::string::npos) << "pen 1 is blue now";
+  EXPECT_NE(penned.find("rgb(0%,0%,100%)"), std::string::npos) << penned;
+  EXPECT_NE(penned.find("rgb(0%,100%,0%)"), std::string::npos) << "pen 2 keeps its colour";
+  // Two millimetres at 300 dots per inch: 23 device pixels.
+  EXPECT_NE(penned.find("stroke-width:23"), std::string::npos) << penned;
+}
+
 // An overlaid drawing is drawn where it is placed on the page.
 TEST_F(ConvertTest, OverlaysDrawAtTheirPlace) {
   ASSERT_TRUE(Open(dir / "plan.json"));

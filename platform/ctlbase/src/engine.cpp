@@ -346,8 +346,10 @@ const std::vector<Entity>& ShownEntities(EngineWindow* w) {
 }
 
 bool Render(EngineWindow* w, HDC hdc, const CPanRange& range, const RECT& dest, bool background, bool black,
-            bool printing) {
+            bool printing, const PAN_CtlRenderOptions* ro = nullptr) {
   RenderRequest req;
+  if (ro && ro->pPenWidths) req.penWidths = ro->pPenWidths, req.penWidthCount = ro->nPenWidths;
+  if (ro && ro->pPenColors) req.penColors = ro->pPenColors, req.penColorCount = ro->nPenColors;
   req.hdc = hdc;
   req.dest = dest;
   req.toDevice = ViewMapping(range, w->rotation, w->flip, dest);
@@ -783,7 +785,7 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       if (range.IsEmpty() || (range.Width() == 0 && range.Height() == 0)) range = w->extents;
       w->working = true;
       bool done = Render(w, ro->hDC, range, ro->rcDest, (ro->dwFlags & PAN_RENDER_BACKGROUND) != 0,
-                         (ro->dwFlags & PAN_RENDER_BLACK) != 0, (ro->dwFlags & PAN_RENDER_PRINTING) != 0);
+                         (ro->dwFlags & PAN_RENDER_BLACK) != 0, (ro->dwFlags & PAN_RENDER_PRINTING) != 0, ro);
       w->working = false;
       a.error = done ? PAN_ERR_NONE : PAN_ERR_INTERRUPTED;
       return a;

@@ -122,6 +122,12 @@ struct RenderRequest {
   bool highlightSelection = false;
   DWORD hideParts = 0;  // PAN_PARTS_* left out
   int rotation = 0;
+  // Pen table by pen number (Entity::pen): widths in device pixels (-1 the
+  // entity's own) and colours (CLR_INVALID the entity's own).
+  const short* penWidths = nullptr;
+  int penWidthCount = 0;
+  const COLORREF* penColors = nullptr;
+  int penColorCount = 0;
   // Asked now and then; false stops the drawing.
   std::function<bool()> keepGoing;
 };

@@ -209,6 +209,10 @@ struct Reader {
     if (!Color(o, "color", e.color)) return false;
     e.width = Num(o, "width", 0);
     if (!(e.width >= 0 && e.width <= 1000)) return Fail("bad pen width");
+    if (const Json* v = Get(o, "pen"); v) {
+      if (!v->is_number_integer() || v->get<int64_t>() < 0 || v->get<int64_t>() > 255) return Fail("bad pen number");
+      e.pen = int16_t(v->get<int64_t>());
+    }
     if (const Json* a = Get(o, "attributes"); a && !Attributes(*a, e.attributes)) return false;
     if (const Json* v = Get(o, "visible"); v && v->is_boolean()) e.hidden = !v->get<bool>();
     if (const Json* v = Get(o, "part"); v) {

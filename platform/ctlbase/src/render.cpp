@@ -412,10 +412,16 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
       for (const auto& l : layers)
         if (l.id == e.layer) layer = &l;
     if (e.hidden || (layer && (!layer->visible || !layer->thawed || (req.printing && layer->noPrint)))) continue;
-    COLORREF color = Resolve(e, layer, req, e.color);
+    COLORREF own = e.color;
+    double lineWidth = e.width;
+    if (e.pen >= 0) {
+      if (e.pen < req.penColorCount && req.penColors[e.pen] != CLR_INVALID) own = req.penColors[e.pen] & 0xFFFFFF;
+      if (e.pen < req.penWidthCount && req.penWidths[e.pen] >= 0) lineWidth = req.penWidths[e.pen];
+    }
+    COLORREF color = Resolve(e, layer, req, own);
     if (e.type == EntityType::Text && (req.hideParts & PAN_PARTS_TEXT)) continue;
     if ((e.parts & req.hideParts) || (e.standIn & ~req.hideParts)) continue;
-    int width = (req.hideParts & PAN_PARTS_LINEWEIGHT) ? 1 : std::max(1, int(std::lround(e.width)));
+    int width = (req.hideParts & PAN_PARTS_LINEWEIGHT) ? 1 : std::max(1, int(std::lround(lineWidth)));
     // One pen while the colour and width stay the same.
     if (!pen || color != penColor || width != penWidth) {
       HPEN next = nullptr;

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "ctlbase/model3d.h"
+#include "ctlbase/panmodel.h"
 #include "ctlbase/panquery.h"
 #include "fixture.h"
+#include "viewcore/collision3d.h"
 
 using namespace ctlbase;
 
@@ -464,4 +466,86 @@ TEST_F(ModelQueryTest, BoxesOfATurnedCube) {
   EXPECT_NEAR(oriented.range.high.x - oriented.range.low.x, 1, 1e-12);
   EXPECT_NEAR(oriented.range.high.y - oriented.range.low.y, 1, 1e-12);
   EXPECT_NEAR(oriented.range.high.z - oriented.range.low.z, 1, 1e-12);
+}
+
+namespace {
+
+// Collects what the 3D collision search reports; stops after `stopAfter`.
+struct Collisions3D : IVec3DCollisionDetectionRequest {
+  std::vector<PAN_3DNodeRef> first, second;
+  double clearance = 0;
+  size_t stopAfter = 1000;
+  std::vector<boost::shared_ptr<IVec3DCollisionResult>> found;
+  const std::vector<PAN_3DNodeRef>& GetFirstNodeSet() override { return first; }
+  const std::vector<PAN_3DNodeRef>& GetSecondNodeSet() override { return second; }
+  double GetClearance() override { return clearance; }
+  bool OnCollision(boost::shared_ptr<IVec3DCollisionResult> r) override {
+    found.push_back(r);
+    return found.size() < stopAfter;
+  }
+};
+
+}  // namespace
+
+// Mesh against mesh: crossing parts, a part inside another, parts within
+// the clearance, and the search stopped by its request.
+TEST_F(ModelQueryTest, CollisionsBetweenParts) {
+  auto doc = Json(R"({"model": {"children": [
+    {"type": "part", "name": "Plate", "children": [{"type": "body", "name": "Slab", "box": [0, 0, 0, 10, 10, 2]}]},
+    {"type": "part", "name": "Pin", "children": [{"type": "body", "name": "P", "box": [4, 4, -1, 5, 5, 3]}]},
+    {"type": "part", "name": "Chip", "children": [{"type": "body", "name": "C", "box": [7, 7, 0.5, 8, 8, 1.5]}]},
+    {"type": "part", "name": "Near", "children": [{"type": "body", "name": "N", "box": [12, 0, 0, 13, 1, 1]}]}]}})");
+  ASSERT_EQ(Open(doc), PAN_ERR_NONE);
+  auto ref = [&](const char* name) {
+    PAN_3DNodeRef r;
+    r.nID = uint32_t(Find(name).first);
+    r.nType = 3;
+    return r;
+  };
+  Collisions3D plate;
+  plate.first = {ref("Plate")};
+  plate.second = {ref("Pin"), ref("Chip"), ref("Near")};
+  Send(PAN_CTLM_DETECTCOLLISIONS, 1, static_cast<IVec3DCollisionDetectionRequest*>(&plate));
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  ASSERT_EQ(plate.found.size(), 2u) << "the pin crosses the plate, the chip lies inside it";
+  EXPECT_EQ(plate.found[0]->GetSecondNode().nID, ref("Pin").nID);
+  EXPECT_EQ(plate.found[0]->GetFirstNode().nType, 3u);
+  std::vector<CPanPoint> crossings;
+  plate.found[0]->GetIntersectionPoints(crossings);
+  ASSERT_FALSE(crossings.empty());
+  for (const CPanPoint& p : crossings) {
+    EXPECT_TRUE(std::fabs(p.z) < 1e-9 || std::fabs(p.z - 2) < 1e-9) << "on the plate's faces: " << p.z;
+    EXPECT_TRUE(p.x >= 4 - 1e-9 && p.x <= 5 + 1e-9) << p.x;
+  }
+  CPanPoint a, b;
+  plate.found[1]->GetClosestPoints(a, b);
+  EXPECT_EQ(a, b) << "inside: one point";
+  plate.found[1]->GetIntersectionPoints(crossings);
+  EXPECT_TRUE(crossings.empty()) << "the surfaces of the chip and the plate do not cross";
+
+  // Within one set and a clearance of 2.5: the plate and the part 2 away
+  // come in; a part and its own body are no pair.
+  Collisions3D within;
+  within.first = {ref("Plate"), ref("Near"), ref("Slab")};
+  within.clearance = 2.5;
+  Send(PAN_CTLM_DETECTCOLLISIONS, 1, static_cast<IVec3DCollisionDetectionRequest*>(&within));
+  ASSERT_EQ(within.found.size(), 2u);  // Plate-Near, Near-Slab
+  within.found[0]->GetClosestPoints(a, b);
+  EXPECT_NEAR(b.x - a.x, 2, 1e-9);
+  within.found[0]->GetClearanceFailurePoints(a, b);
+  EXPECT_NEAR(b.x - a.x, 2, 1e-9);
+  within.found[0]->GetIntersectionPoints(crossings);
+  EXPECT_TRUE(crossings.empty());
+
+  Collisions3D once = plate;
+  once.found.clear();
+  once.stopAfter = 1;
+  Send(PAN_CTLM_DETECTCOLLISIONS, 1, static_cast<IVec3DCollisionDetectionRequest*>(&once));
+  EXPECT_EQ(once.found.size(), 1u) << "a request answering false ends the search";
+
+  Collisions3D unknown;
+  unknown.first = {ref("Plate")};
+  unknown.second = {PAN_3DNodeRef{99999, 0, 3}};
+  Send(PAN_CTLM_DETECTCOLLISIONS, 1, static_cast<IVec3DCollisionDetectionRequest*>(&unknown));
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
 }

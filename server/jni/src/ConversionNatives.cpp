@@ -109,6 +109,24 @@ void ConvertOptionsFromJava(JNIEnv* env, jobject object, CCvtOptions& o) {
       if (widths.size() > 256) widths.resize(256);
       o.penThickness.clear();
       for (double w : widths) o.penThickness.push_back(uint16_t(int(w)));
+      // Widths given are widths to draw with.
+      o.penThicknessInUse = o.penThickness.empty() ? 0 : 1;
+    } else {
+      auto table = static_cast<jobjectArray>(pens.get());
+      const jsize count = std::min<jsize>(env->GetArrayLength(table), 256);
+      LocalRef<jclass> penClass(env, FindClassOrThrow(env, "com/halvern/core/Pen"));
+      o.pens.clear();
+      for (jsize i = 0; i < count; ++i) {
+        LocalRef<jobject> pen(env, env->GetObjectArrayElement(table, i));
+        CheckJava(env, "GetObjectArrayElement");
+        if (!pen) {
+          o.pens.emplace_back();
+          continue;
+        }
+        o.pens.emplace_back(COLORREF(uint32_t(CallIntGetter(env, pen.get(), penClass.get(), "getColor"))),
+                            CallDoubleGetter(env, pen.get(), penClass.get(), "getThickness"),
+                            CallIntGetter(env, pen.get(), penClass.get(), "getSpeed"));
+      }
     }
   }
 }

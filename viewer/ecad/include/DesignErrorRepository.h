@@ -37,6 +37,8 @@ class CDesignErrorRepository {
   void ClearErrors();
 
   void AddObserver(IDesignErrorObserver* observer) { m_observers.push_back(observer); }
+  // An observer that ends before the collector leaves it first.
+  void RemoveObserver(IDesignErrorObserver* observer) { std::erase(m_observers, observer); }
   // The Stop request, and the owner's restart after a reset.
   void Stop() { m_nRunning = 0; }
   void SetRunning(bool running) { m_nRunning = running ? 1 : 0; }

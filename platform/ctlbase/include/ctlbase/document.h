@@ -70,6 +70,9 @@ struct Entity {
   uint32_t layer = 0;          // layer id of the page, 0 = none
   COLORREF color = kByLayer;   // kByLayer: the layer's colour, else the foreground
   double width = 0;            // pen width in device pixels (0: one pixel)
+  // The pen (colour number) its file draws it with, -1 none: a render
+  // request's pen table may give that pen another width and colour.
+  int16_t pen = -1;
   // Line: 2; Polyline, Polygon: n; Arc, Text: 1; Image: 2 corners, or the
   // corner of its first pixel, the ends of its bottom and left edges (a
   // parallelogram) and then, when clipped, its clip boundary (3 or more).

@@ -202,6 +202,10 @@ struct PAN_CtlRenderOptions {
   const short* pPenWidths;
   DWORD dwDeviceFlags;       // 0x80000000: the device is a raster printer
   int32_t nBandSize;
+  // Colours by pen number beside the pen widths (CLR_INVALID: the
+  // entity's own colour).
+  WORD nPenColors;
+  const COLORREF* pPenColors;
 };
 
 // One hyperlink of the document (PAN_CTLM_GETLINKS).

@@ -776,6 +776,8 @@ void Reader::Emit(Entity e, const CE_Entity& src, std::vector<Entity>& out) {
   if (e.type == EntityType::Text && !(Finite(e.height) && e.height > 0)) return;
   if (e.layer == 0) e.layer = LayerId(src.layer);
   if (e.width == 0) e.width = PenWidth(src);
+  // Drawings plot by colour number.
+  if (e.pen < 0 && src.color >= 1 && src.color <= 255) e.pen = int16_t(src.color);
   bool lined = !plain_ && e.dashes.empty() && e.type != EntityType::Text && e.type != EntityType::Image &&
                e.type != EntityType::Viewport && !(e.type == EntityType::Polygon && e.fill != kByLayer);
   if (lined) {

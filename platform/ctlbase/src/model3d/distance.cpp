@@ -220,6 +220,52 @@ DistanceResult MinimumDistance(const Primitives& a, const Primitives& b) {
   return r;
 }
 
+std::vector<Vec3> CrossingPoints(const Primitives& a, const Primitives& b, size_t limit) {
+  std::vector<Vec3> out;
+  if (a.prims.empty() || b.prims.empty() || limit == 0) return out;
+  Bvh ta(a), tb(b);
+  const auto& na = ta.Nodes();
+  const auto& nb = tb.Nodes();
+  std::vector<std::pair<uint32_t, uint32_t>> stack;
+  if (BoxDist2(na[0].box, nb[0].box) == 0) stack.push_back({0, 0});
+  // Every edge of one triangle that passes through the other.
+  auto cross = [&](const Vec3* t, const Vec3* u) {
+    Vec3 x;
+    for (int i = 0; i < 3 && out.size() < limit; ++i)
+      if (SegTri(t[i], t[(i + 1) % 3], u[0], u[1], u[2], x)) out.push_back(x);
+  };
+  while (!stack.empty() && out.size() < limit) {
+    auto [i, j] = stack.back();
+    stack.pop_back();
+    const BvhNode& x = na[i];
+    const BvhNode& y = nb[j];
+    if (x.Leaf() && y.Leaf()) {
+      for (uint32_t p = x.first; p < x.first + x.count; ++p) {
+        const Primitive& u = a.prims[ta.Prim(p)];
+        if (u.n != 3) continue;
+        Vec3 cu[3];
+        Corners(a, u, cu);
+        for (uint32_t q = y.first; q < y.first + y.count && out.size() < limit; ++q) {
+          const Primitive& v = b.prims[tb.Prim(q)];
+          if (v.n != 3) continue;
+          Vec3 cv[3];
+          Corners(b, v, cv);
+          cross(cu, cv);
+          cross(cv, cu);
+        }
+      }
+      continue;
+    }
+    const bool splitA = !x.Leaf() && (y.Leaf() || Dist2(x.box.lo, x.box.hi) >= Dist2(y.box.lo, y.box.hi));
+    const uint32_t first = splitA ? x.left : y.left, second = splitA ? x.right : y.right;
+    for (uint32_t c : {first, second}) {
+      const Box& bx = splitA ? na[c].box : nb[c].box;
+      if (BoxDist2(bx, splitA ? y.box : x.box) == 0) stack.push_back(splitA ? std::make_pair(c, j) : std::make_pair(i, c));
+    }
+  }
+  return out;
+}
+
 RayHit CastRay(const Primitives& set, const Vec3& origin, const Vec3& dir) {
   RayHit hit;
   if (set.prims.empty() || !Finite(origin) || !Finite(dir) || Dot(dir, dir) <= 0) return hit;

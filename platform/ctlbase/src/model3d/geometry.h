@@ -99,6 +99,10 @@ struct DistanceResult {
 // cross), through a bounding-volume tree of each set.
 DistanceResult MinimumDistance(const Primitives& a, const Primitives& b);
 
+// Where the triangles of the two sets cross: each point where an edge of a
+// triangle of one set passes through a triangle of the other, at most limit.
+std::vector<Vec3> CrossingPoints(const Primitives& a, const Primitives& b, size_t limit);
+
 struct RayHit {
   bool hit = false;
   double t = 0;          // distance along the ray in units of its direction

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "ctlbase/model3d.h"
+#include "ctlbase/panmodel.h"
 #include "ctlbase/panquery.h"
+#include "model3d/collide.h"
 #include "model3d/geometry.h"
 #include "model3d/heal.h"
 #include "viewcore/attribtypes.h"
@@ -439,7 +441,7 @@ int Heal(Document& doc, PAN_CtlHeal& r) {
 
 bool HandleModelMessage(Document* doc, const Page* page, UINT msg, WPARAM w, LPARAM l, LRESULT& result, int& error) {
   if (msg != PAN_CTLM_GETENTITYINFO && msg != PAN_CTLM_GETMASSPROPERTIES && msg != PAN_CTLM_GETMINIMUMDISTANCE &&
-      msg != PAN_CTLM_HEAL)
+      msg != PAN_CTLM_HEAL && !(msg == PAN_CTLM_DETECTCOLLISIONS && w == 1))
     return false;
   result = 0;
   if (!l) {
@@ -471,6 +473,9 @@ bool HandleModelMessage(Document* doc, const Page* page, UINT msg, WPARAM w, LPA
     }
     case PAN_CTLM_HEAL:
       error = w == 0 ? Heal(*doc, *reinterpret_cast<PAN_CtlHeal*>(l)) : PAN_ERR_UNSUPPORTED;
+      break;
+    case PAN_CTLM_DETECTCOLLISIONS:
+      error = DetectCollisions3D(*doc, *reinterpret_cast<IVec3DCollisionDetectionRequest*>(l));
       break;
   }
   return true;

@@ -1,8 +1,10 @@
 import com.halvern.core.ConvertOptions;
 import com.halvern.core.MarkupConvertOptions;
 import com.halvern.core.PAN_Format;
+import com.halvern.core.Pen;
 import com.halvern.core.QuorRemoteException;
 import com.halvern.core.TaskResults;
+import com.halvern.core.VectorConvertOptions;
 import com.halvern.jquorserver.docserver.JDolvControlImpl;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -17,6 +19,43 @@ import java.util.concurrent.atomic.AtomicBoolean;
 public class ConvertTest {
   static void check(boolean ok, String what) {
     if (!ok) throw new AssertionError(what);
+  }
+
+  // Pens reach the converter: raster widths by pen number, and a vector
+  // pen table giving pen 1 another colour and thickness.
+  static void pens(JDolvControlImpl dolv, Path work, Path profile) throws Exception {
+    Path doc = work.resolve("pens.json");
+    Files.writeString(doc, "{ \"kind\": \"vector\", \"pages\": [ { \"width\": 200, \"height\": 100, \"entities\": ["
+        + " { \"type\": \"line\", \"color\": \"#ff0000\", \"pen\": 1, \"points\": [[0, 50], [200, 50]] } ] } ] }");
+    long handle = dolv.createDolvControl(profile.toString());
+    dolv.fileOpen(handle, doc.toString(), "", 0, "", true);
+
+    ConvertOptions thin = new ConvertOptions();
+    thin.setWidth(400);
+    thin.setHeight(200);
+    String plain = dolv.fileConvert(handle, thin, null);
+    ConvertOptions wide = new ConvertOptions();
+    wide.setWidth(400);
+    wide.setHeight(200);
+    wide.setPens(new double[] {-1, 12.9});
+    String widened = dolv.fileConvert(handle, wide, null);
+    check(plain != null && widened != null, "both pictures are converted");
+    check(!java.util.Arrays.equals(Files.readAllBytes(Path.of(plain)), Files.readAllBytes(Path.of(widened))),
+          "pen widths change the picture");
+    Files.delete(Path.of(plain));
+    Files.delete(Path.of(widened));
+
+    VectorConvertOptions svg = new VectorConvertOptions();
+    svg.setUnits(1);
+    svg.setWidth(4);
+    svg.setHeight(2);
+    svg.setPens(new Pen[] {null, new Pen(0xFF0000, 1.0, 5)});  // COLORREF: blue
+    String drawn = dolv.fileConvert(handle, svg, null);
+    check(drawn != null, "the SVG is converted");
+    String text = Files.readString(Path.of(drawn));
+    check(text.contains("rgb(0%,0%,100%)") && !text.contains("rgb(100%,0%,0%)"), "pen 1 draws blue: " + text);
+    Files.delete(Path.of(drawn));
+    dolv.destroyDolvControl(handle);
   }
 
   public static void main(String[] args) throws Exception {
@@ -102,6 +141,7 @@ public class ConvertTest {
       check(!Files.exists(work.resolve("escape.mtf")), "nothing is written outside");
     }
     dolv.destroyDolvControl(handle);
+    pens(dolv, work, profile);
     System.out.println("convert done");
   }
 }
