@@ -624,6 +624,15 @@ TEST_F(ModelMsgTest, ImportedDesignJoinsTheWindowsModelAsAnAssembly) {
   tree.pInfo = &infoAfter;
   Send(PAN_CTLM_GETMODELTREE, 0, &tree);
   EXPECT_EQ(nodesAfter.size(), nodesBefore.size() + 3) << "the assembly, the part and the body";
+  // The tree marks what the import added, and only that.
+  const CPanTreeInfo* page = infoAfter.GetAt(0);
+  ASSERT_NE(page, nullptr);
+  for (int i = 0; i < page->GetSize(); ++i) {
+    const CPanTreeInfo* top = page->GetAt(i);
+    const bool added = top->GetID() == request.nRootID;
+    EXPECT_EQ((top->GetFlags() & 0x10000000) != 0, added) << top->GetName();
+    if (added) EXPECT_NE(top->GetAt(0)->GetFlags() & 0x10000000, 0u);
+  }
   EXPECT_NEAR(Box(Node("F")).high.z, 3, 1e-12);
   EXPECT_NEAR(Box(Node("A")).high.z, 1, 1e-12);
   CVecEntityBBoxRange whole(PAN_EntityRef(request.nRootID, nullptr));

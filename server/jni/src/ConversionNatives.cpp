@@ -12,6 +12,7 @@
 #include "quor/JNIFrame.h"
 #include "quor/JavaRecords.h"
 #include "quor/Observers.h"
+#include "quor/TreeModifierRecords.h"
 #include "quor/ZEPHException.h"
 
 #define NATIVE(ret, name) \
@@ -164,20 +165,30 @@ void Convert3DOptionsFromJava(JNIEnv* env, jobject object, CCvtOptions3D& o) {
   o.units = CallIntGetter(env, object, cls, "getBaseFileUnits", 1);
 }
 
-// A tree modifier on the request needs the 3D model tree's modifier, which
-// this server does not have: such a request is refused rather than
-// converted without it.
-void RefuseTreeModifier(JNIEnv* env, jobject options) {
-  LocalRef<jclass> cls(env, env->GetObjectClass(options));
-  jmethodID get = env->GetMethodID(cls.get(), "getTreeModifier", "()Lcom/halvern/core/TreeModifier;");
-  if (!get) {
-    env->ExceptionClear();
-    return;
-  }
-  LocalRef<jobject> modifier(env, env->CallObjectMethod(options, get));
-  CheckJava(env, "getTreeModifier");
-  if (modifier) throw ZEPHException("3D tree modifiers are not supported");
+// The request's tree modifier (null when it names none), filled into the
+// context's modifier and applied to the document's model tree.
+quor::CTreeModifier* ApplyTreeModifier(JNIEnv* env, DOLVContext& context, jobject options) {
+  LocalRef<jobject> request(
+      env, CallObjectGetter(env, options, nullptr, "getTreeModifier", "()Lcom/halvern/core/TreeModifier;"));
+  if (!request) return nullptr;
+  quor::CTreeModifier* modifier = context.GetTreeModifier(true);
+  if (!modifier) return nullptr;
+  TreeModifierFromJava(env, request.get(), *modifier);
+  modifier->Apply(context.GetWnd(), context.Get3DTree());
+  return modifier;
 }
+
+// Gives the model tree back and drops the modifier however the conversion
+// ends.
+struct TreeRestorer {
+  DOLVContext& context;
+  quor::CTreeModifier* modifier = nullptr;
+  ~TreeRestorer() {
+    if (!modifier) return;
+    modifier->Restore(context.GetWnd(), context.Get3DTree());
+    context.DeleteTreeModifier();
+  }
+};
 
 jstring ConvertedName(JNIEnv* env, bool done, const MBString& output) {
   return done ? CStringConverter::ToJString(env, output, 0) : nullptr;
@@ -217,7 +228,8 @@ NATIVE(jstring, fileConvert)(JNIEnv* env, jobject, jlong handle, jobject options
     CCvtOptions o;
     ConvertOptionsFromJava(env, options, o);
     o.modeWord |= c->GetControl()->GetMode(0) & ~DWORD(0x100);
-    RefuseTreeModifier(env, options);
+    TreeRestorer restorer{*c};
+    restorer.modifier = ApplyTreeModifier(env, *c, options);
     AttachConversionOverlays(env, overlays, o);
     CTask<int> task(c.get());
     CConversionTask cancel(&task);
@@ -237,7 +249,8 @@ NATIVE(jstring, fileConvert3D)(JNIEnv* env, jobject, jlong handle, jobject optio
     Convert3DOptionsFromJava(env, options, o);
     o.tolerance = PanGetPrivateProfileReal("Export Options", "EXPORTTESSELLATIONTOL", 0,
                                            c->GetControl()->GetProfileName().c_str());
-    RefuseTreeModifier(env, options);
+    // The model stays as the modifier left it after the call.
+    ApplyTreeModifier(env, *c, options);
     CTask<int> task(c.get());
     CConversionTask cancel(&task);
     MBString output;

@@ -1,3 +1,5 @@
+// Test helpers of the rendering server: scratch profiles, the server started
+// once, and a fake engine window that answers and logs engine messages.
 #include "fixture.h"
 
 #include <cstring>
@@ -6,8 +8,11 @@
 #include <mutex>
 
 #include "ctlbase/panattrib.h"
+#include "ctlbase/panmodel.h"
 #include "jvm.h"
 #include "quor/QuorServerApp.h"
+#include "quor/TreeModifier.h"
+#include "solidlib/pantreeinfo.h"
 
 namespace quortest {
 
@@ -68,7 +73,7 @@ std::vector<FakeEngine::Logged> FakeEngine::Log(UINT msg) const {
 LRESULT CALLBACK FakeEngine::Proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
   auto* self = reinterpret_cast<FakeEngine*>(GetWindowLongPtrA(h, 0));
   if (!self || msg < WM_USER) return DefWindowProcA(h, msg, w, l);
-  Logged e{msg, w, l, {}, {}, {}, {}};
+  Logged e{msg, w, l, {}, {}, {}, {}, 0, 0, {}, {}, 0};
   void* p = reinterpret_cast<void*>(l);
   LRESULT result = 0;
   switch (msg) {
@@ -79,7 +84,36 @@ LRESULT CALLBACK FakeEngine::Proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
       if (p) e.text = static_cast<const char*>(p);
       break;
     case PAN_CTLM_SHOWENTITY:
-      if (p) e.entity = *static_cast<PAN_CtlShowEntity*>(p);
+      if (p && w == 1) {
+        auto* r = static_cast<PAN_CtlShowEntityRef*>(p);
+        if (auto* ref = boost::any_cast<PAN_EntityRef>(&r->entity)) e.target = uint32_t(ref->first);
+        e.action = r->nAction;
+      } else if (p) {
+        e.entity = *static_cast<PAN_CtlShowEntity*>(p);
+      }
+      break;
+    case PAN_CTLM_GETMODE:
+      if (w == 0 && p) *static_cast<DWORD*>(p) = self->mode0;
+      break;
+    case PAN_CTLM_SETMODE:
+      if (w == 0) self->mode0 = DWORD(l);
+      break;
+    case PAN_CTLM_SETTRANSFORM: {
+      auto* r = static_cast<PAN_CtlTransform*>(p);
+      if (auto* any = static_cast<boost::any*>(r->pEntity))
+        if (auto* ref = boost::any_cast<PAN_EntityRef>(any)) e.target = uint32_t(ref->first);
+      e.matrix = r->Matrix;
+      break;
+    }
+    case PAN_CTLM_GETMODELTREE:
+      if (self->modelTree) self->modelTree(*static_cast<PAN_CtlModelTreeRequest*>(p)->pInfo);
+      break;
+    case PAN_CTLM_SETDISPLAYITEM:
+      e.section = *static_cast<PAN_CtlDisplayItem*>(p);
+      break;
+    case PAN_CTLM_SET3DLIGHTS:
+      if (WPARAM(-1) == w) e.number = *static_cast<double*>(p);
+      else if (p && w != WPARAM(-2)) e.number = static_cast<quor::tagPAN_CtlLightSource*>(p)->position.x;
       break;
     case PAN_CTLM_SETBASEFONT:
       e.font = *static_cast<LOGFONTA*>(p);
@@ -87,6 +121,8 @@ LRESULT CALLBACK FakeEngine::Proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     case PAN_CTLM_SETATTRIBUTE:
       e.value = static_cast<PAN_CtlAttribRequest*>(p)->value;
       e.text = static_cast<PAN_CtlAttribRequest*>(p)->key;
+      if (auto* ref = boost::any_cast<PAN_EntityRef>(&static_cast<PAN_CtlAttribRequest*>(p)->target))
+        e.target = uint32_t(ref->first);
       break;
     case PAN_CTLM_GETINFO:
       static_cast<PAN_CtlInfo*>(p)->nType = self->kind;

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <boost/any.hpp>
 
 #include "ctlbase.h"
+#include "ctlbase/panmodel.h"
 #include "quor/DOLVContext.h"
 #include "quor/DOLVControl.h"
 
@@ -35,6 +37,11 @@ class FakeEngine {
     PAN_CtlShowEntity entity{};  // 1111 with a record
     LOGFONTA font{};             // 1058
     boost::any value;            // 1134
+    uint32_t target = 0;         // 1127, 1134: the node named; 1111 w 1 too
+    int16_t action = 0;          // 1111 w 1
+    hmatrix matrix{};            // 1127
+    PAN_CtlDisplayItem section{};  // 1125
+    double number = 0;           // 1118 w -1: the ambient light; w >= 0: the light's x
   };
 
   FakeEngine();
@@ -46,6 +53,7 @@ class FakeEngine {
 
   // Answers.
   int kind = 0;                     // PAN_CTLM_GETINFO
+  DWORD mode0 = 0;                  // PAN_CTLM_GETMODE w 0, changed by PAN_CTLM_SETMODE
   DWORD option6 = 0;                // PAN_CTLM_GETOPTION w 6
   LRESULT listCount = 0;            // list messages asked with w 0
   int32_t status = -1;              // PAN_CTLM_GETSTATUS
@@ -62,6 +70,8 @@ class FakeEngine {
   PAN_CtlDimensions dims{};
   tagPAN_Rect pageSize{};           // PAN_CTLM_GETPAGESIZE
   // Seen: the last render request and all of them, and every colour set (w, colour).
+  // PAN_CTLM_GETMODELTREE: fills the tree it is given (none: left empty).
+  std::function<void(CPanTreeInfo&)> modelTree;
   PAN_CtlRenderOptions rendered{};
   std::vector<PAN_CtlRenderOptions> renders;
   std::vector<std::pair<WPARAM, COLORREF>> coloursSet;

@@ -5,12 +5,15 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <system_error>
 
 #include "baseio.h"
 #include "convcore.h"
 #include "ctlbase.h"
+#include "ctlbase/panmodel.h"
+#include "ctlbase/panshow.h"
 #include "metamgr.h"
 #include "noteconv.h"
 #include "quor/CStringConverter.h"
@@ -19,11 +22,15 @@
 #include "quor/Markup.h"
 #include "quor/QuorServerApp.h"
 #include "quor/ZEPHException.h"
+#include "solidlib/pantreeinfo.h"
 
 namespace fs = std::filesystem;
 using quor::CDOLVControl;
 
 namespace {
+
+// Model-tree flag of a node that a design import added.
+constexpr uint32_t kImportedNode = 0x10000000;
 
 // The folder the server writes streaming metafiles into: [Cache]
 // MetafileDir of the server profile, else the temporary folder.
@@ -127,6 +134,28 @@ bool DOLVContext::ConvertMarkup(const MBString& name, const MBString& input, MBS
   return true;
 }
 
+void DOLVContext::RemoveImports(const CPanTreeInfo* node, std::map<uint32_t, bool>& group, bool hide) {
+  if (!node) return;
+  for (int i = 0; i < node->GetSize(); ++i) {
+    const CPanTreeInfo* child = node->GetAt(i);
+    if (!child) continue;
+    const bool imported = (child->GetFlags() & kImportedNode) != 0;
+    RemoveImports(child, group, !imported);
+    if (!imported) {
+      group[child->GetGroupID()] = false;
+      continue;
+    }
+    group.emplace(child->GetGroupID(), true);
+    if (hide) {
+      PAN_CtlShowEntityRef request;
+      request.entity = PAN_EntityRef(child->GetID(), nullptr);
+      request.nPage = m_n3dPage;
+      request.nAction = PAN_SHOW_REMOVE;
+      ::SendMessageA(m_hWnd, PAN_CTLM_SHOWENTITY, 1, reinterpret_cast<LPARAM>(&request));
+    }
+  }
+}
+
 bool DOLVContext::fileCreateMetafile(const std::u16string& path) {
   CDOLVControl* control = GetControl();
   if (!control) throw ZEPHException("DOLVContext::fileCreateMetafile: Control is NULL");
@@ -175,6 +204,10 @@ bool DOLVContext::fileCreateMetafile(const std::u16string& path) {
   manager.SetFormatSettings(settings);
   RestoreDefaults();
   control->SendMessageA(PAN_CTLM_PAINT, 0, 0, TRUE);
+  if (info.dwHints & 0x400) {
+    std::map<uint32_t, bool> groups;
+    RemoveImports(Get3DTree(), groups, true);
+  }
   control->SendMessageA(PAN_CTLM_SAVEMETAFILE, 0, reinterpret_cast<LPARAM>(static_cast<IPanMetafileSink*>(&manager)),
                         TRUE);
   return true;

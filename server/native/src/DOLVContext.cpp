@@ -1,3 +1,5 @@
+// The document context: creation and destruction, tasks, per-document state
+// (3D data, glyph caches, resources, tree modifier) and page operations.
 #include "quor/DOLVContext.h"
 
 #include <cstdio>
@@ -8,12 +10,15 @@
 #include <boost/thread/lock_guard.hpp>
 
 #include "baseio.h"
+#include "ctlbase/panmodel.h"
 #include "fontsrv/glyphstate.h"
 #include "quor/ControlProfile.h"
 #include "quor/DOLVControl.h"
 #include "quor/QuorServerApp.h"
 #include "quor/ResourceTracker.h"
+#include "quor/TreeModifier.h"
 #include "quor/ZEPHException.h"
+#include "solidlib/pantreeinfo.h"
 #include "textlib/charcache.h"
 
 using quor::CDOLVControl;
@@ -186,7 +191,28 @@ void DOLVContext::SetResourceResolvingEnabled(bool on) { GetResourseHandler()->S
 
 void DOLVContext::Delete3dData() {
   m_n3dPage = 0;
+  m_pTree.reset();
+  m_pTreeModifier.reset();
   ClearGlyphCacheState();
+}
+
+quor::CTreeModifier* DOLVContext::GetTreeModifier(bool create) {
+  if (!m_pTreeModifier && create) m_pTreeModifier.reset(new quor::CTreeModifier);
+  return m_pTreeModifier.get();
+}
+
+void DOLVContext::DeleteTreeModifier() { m_pTreeModifier.reset(); }
+
+CPanTreeInfo* DOLVContext::Get3DTree() {
+  if (!m_pTree && m_hWnd) {
+    boost::shared_ptr<CPanTreeInfo> tree(new CPanTreeInfo);
+    PAN_CtlModelTreeRequest request;
+    request.pInfo = tree.get();
+    if (CDOLVControl* control = GetControl())
+      control->SendMessageA(PAN_CTLM_GETMODELTREE, 0, reinterpret_cast<LPARAM>(&request));
+    if (tree->GetSize() > 0) m_pTree = tree;
+  }
+  return m_pTree.get();
 }
 
 // ---- Page, block, strings, highlights ---------------------------------------------------

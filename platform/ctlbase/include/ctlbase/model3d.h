@@ -86,6 +86,9 @@ struct Node {
   std::vector<std::string> linkDescriptions;
   // File properties the model keeps for the node (name, text), by name.
   std::vector<std::pair<std::string, std::string>> fileProperties;
+  // Added to the model by a design import (the import's assembly and all
+  // below it); the model tree marks it with flag 0x10000000.
+  bool imported = false;
 
   // Takes another node's attributes (all but id, kind, name, parent and
   // children), as a copy of a model or a grafted design needs them.

@@ -113,6 +113,7 @@ void Node::CopyAttributes(const Node& from) {
   linkTargets = from.linkTargets;
   linkDescriptions = from.linkDescriptions;
   fileProperties = from.fileProperties;
+  imported = from.imported;
 }
 
 std::unique_ptr<Model> Model::Clone() const {

@@ -100,6 +100,9 @@ namespace {
 
 // ---- Model tree ---------------------------------------------------------------
 
+// Tree flag of a node that a design import added.
+constexpr uint32_t kTreeImported = 0x10000000;
+
 void AddTree(const Node& n, CPanTreeInfo& into, std::map<const Mesh*, uint32_t>& groups,
              std::vector<PAN_EntityRef>* refs) {
   for (const auto& c : n.children) {
@@ -112,6 +115,7 @@ void AddTree(const Node& n, CPanTreeInfo& into, std::map<const Mesh*, uint32_t>&
     uint32_t group = c->id;
     if (c->mesh) group = groups.emplace(c->mesh.get(), c->id).first->second;
     t->SetGroupID(group);
+    if (c->imported) t->SetFlags(t->GetFlags() | kTreeImported);
     into.Add(t);
     if (refs) refs->emplace_back(c->id, c.get());
     AddTree(*c, *t, groups, refs);
@@ -794,6 +798,13 @@ LRESULT ImportDesign(EngineWindow* w, PAN_CtlImportDesign& r) {
   std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
   Node& assembly = own.Add(own.Root(), NodeKind::Assembly, name);
   for (const auto& child : top.children) Graft(own, assembly, *child);
+  std::vector<Node*> imported{&assembly};
+  while (!imported.empty()) {
+    Node* n = imported.back();
+    imported.pop_back();
+    n->imported = true;
+    for (const auto& c : n->children) imported.push_back(c.get());
+  }
   r.hDesign = ++designs;
   r.nRootID = assembly.id;
   if (r.pFileInfo) {

@@ -1,9 +1,11 @@
 import com.halvern.core.ConvertOptions;
 import com.halvern.core.MarkupConvertOptions;
+import com.halvern.core.NodeModifier;
 import com.halvern.core.PAN_Format;
 import com.halvern.core.Pen;
 import com.halvern.core.QuorRemoteException;
 import com.halvern.core.TaskResults;
+import com.halvern.core.TreeModifier;
 import com.halvern.core.VectorConvertOptions;
 import com.halvern.jquorserver.docserver.JDolvControlImpl;
 import java.nio.file.Files;
@@ -55,6 +57,35 @@ public class ConvertTest {
     String text = Files.readString(Path.of(drawn));
     check(text.contains("rgb(0%,0%,100%)") && !text.contains("rgb(100%,0%,0%)"), "pen 1 draws blue: " + text);
     Files.delete(Path.of(drawn));
+    dolv.destroyDolvControl(handle);
+  }
+
+  static byte[] png(JDolvControlImpl dolv, long handle, TreeModifier modifier) throws Exception {
+    ConvertOptions o = new ConvertOptions();
+    o.setWidth(300);
+    o.setHeight(200);
+    o.setTreeModifier(modifier);
+    String name = dolv.fileConvert(handle, o, null);
+    check(name != null, "the model is converted");
+    byte[] bytes = Files.readAllBytes(Path.of(name));
+    Files.delete(Path.of(name));
+    return bytes;
+  }
+
+  // A 3D model converted with its tree changed (every node coloured from
+  // the root down), and the model as it was afterwards.
+  static void treeModifier(JDolvControlImpl dolv, String model, Path profile) throws Exception {
+    long handle = dolv.createDolvControl(profile.toString());
+    dolv.fileOpen(handle, model, "", 0, "", true);
+    byte[] plain = png(dolv, handle, null);
+    TreeModifier red = new TreeModifier();
+    NodeModifier root = new NodeModifier(0);
+    root.setColor(0x0000FF);
+    red.setNodeModifiers(new NodeModifier[] {root});
+    red.setLights(0.5, new int[0], new com.halvern.core.PAN_CtlPoint[0]);  // lights on, no source
+    byte[] coloured = png(dolv, handle, red);
+    check(!java.util.Arrays.equals(plain, coloured), "the tree modifier changes the picture");
+    check(java.util.Arrays.equals(plain, png(dolv, handle, null)), "the tree is restored after the conversion");
     dolv.destroyDolvControl(handle);
   }
 
@@ -142,6 +173,7 @@ public class ConvertTest {
     }
     dolv.destroyDolvControl(handle);
     pens(dolv, work, profile);
+    if (args.length > 1) treeModifier(dolv, args[1], profile);
     System.out.println("convert done");
   }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,14 @@
 
 namespace quor {
 class CDOLVControl;
+class CTreeModifier;
 }
 namespace zeph {
 class CPan2DCharCache;
 class GlyphCacheState;
 }
 class CResourceTrackerImpl;
+class CPanTreeInfo;
 struct tagPAN_CtlEntityID {
   int32_t nID;
   int32_t nSecond;
@@ -95,6 +98,12 @@ class DOLVContext : public ITaskContainer {
   bool IsResourceResolvingEnabled();
   void SetResourceResolvingEnabled(bool on);
   void Delete3dData();
+  // The tree modifier (made empty with create when there is none) and its end.
+  quor::CTreeModifier* GetTreeModifier(bool create);
+  void DeleteTreeModifier();
+  // The engine's model tree of the document, asked for on first use (null
+  // for a document without a model).
+  CPanTreeInfo* Get3DTree();
 
   // ---- Clones
   DOLVContext* CloneControl();
@@ -143,6 +152,10 @@ class DOLVContext : public ITaskContainer {
 
  private:
   void RestoreDefaults();
+  // Takes the nodes that design imports added out of the window's model
+  // (the imports below a node that is not imported); group: whether each
+  // group identifier seen is imported.
+  void RemoveImports(const CPanTreeInfo* node, std::map<uint32_t, bool>& group, bool hide);
   void setBaseFontFromProfile();
   void Highlight(const std::vector<PAN_CtlShowEntity>& entities, uint32_t clear, uint32_t set);
 
@@ -156,6 +169,8 @@ class DOLVContext : public ITaskContainer {
   boost::shared_ptr<zeph::CPan2DCharCache> m_pCharacterGlyphCache;
   boost::shared_ptr<zeph::GlyphCacheState> m_pGlyphCacheState;
   CResourceTrackerImpl* m_pResourceTracker = nullptr;
+  boost::shared_ptr<CPanTreeInfo> m_pTree;
+  boost::shared_ptr<quor::CTreeModifier> m_pTreeModifier;
   int m_nResourceResolvingTimeout = -1;
 };
 

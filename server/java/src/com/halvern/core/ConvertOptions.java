@@ -69,4 +69,7 @@ public class ConvertOptions {
   public void setOverlays(OverlayInfo[] overlays) { this.overlays = overlays; }
   public Object getPens() { return pens; }
   public void setPens(double[] pens) { this.pens = pens; }
+  private TreeModifier treeModifier;
+  public TreeModifier getTreeModifier() { return treeModifier; }
+  public void setTreeModifier(TreeModifier modifier) { this.treeModifier = modifier; }
 }

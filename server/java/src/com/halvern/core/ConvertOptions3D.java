@@ -21,4 +21,7 @@ public class ConvertOptions3D {
   public void setSelectedEntities(int[] ids) { this.selectedEntities = ids; }
   public int getBaseFileUnits() { return baseFileUnits; }
   public void setBaseFileUnits(int units) { this.baseFileUnits = units; }
+  private TreeModifier treeModifier;
+  public TreeModifier getTreeModifier() { return treeModifier; }
+  public void setTreeModifier(TreeModifier modifier) { this.treeModifier = modifier; }
 }
