@@ -9,6 +9,7 @@
 #include <ctlbase/ctltest.h>
 #include <ctlbase/panmodel.h>
 #include <solidlib/pantreeinfo.h>
+#include <viewcore/collision3d.h>
 
 #include "DOLVControl.h"
 #include "DOLVEntityQueries.h"
@@ -57,6 +58,15 @@ TEST_F(ModelWrapperTest, PassThroughRequestsSendTheirMessageAndWord) {
   const LPARAM act = LPARAM(&activation);
   static PAN_CtlSectionCurves curves;
   const LPARAM cut = LPARAM(&curves);
+  // The 3D collision search calls its request back: an empty one.
+  static struct : IVec3DCollisionDetectionRequest {
+    std::vector<PAN_3DNodeRef> none;
+    const std::vector<PAN_3DNodeRef>& GetFirstNodeSet() override { return none; }
+    const std::vector<PAN_3DNodeRef>& GetSecondNodeSet() override { return none; }
+    double GetClearance() override { return 0; }
+    bool OnCollision(boost::shared_ptr<IVec3DCollisionResult>) override { return false; }
+  } collisions;
+  const LPARAM hit = LPARAM(static_cast<IVec3DCollisionDetectionRequest*>(&collisions));
   struct Case {
     const char* what;
     std::function<void(CDOLVControl&)> call;
@@ -75,7 +85,7 @@ TEST_F(ModelWrapperTest, PassThroughRequestsSendTheirMessageAndWord) {
       {"Request1122", [cam](CDOLVControl& c) { c.Request1122(cam); }, 1122, 0, true, cam},
       {"Request1123", [cam](CDOLVControl& c) { c.Request1123(cam); }, 1123, 0, true, cam},
       {"Request1132", [cut](CDOLVControl& c) { c.Request1132(cut); }, 1132, 0, true, cut},
-      {"Request1117", [](CDOLVControl& c) { c.Request1117(75); }, 1117, 1, true, 75},
+      {"Request1117", [hit](CDOLVControl& c) { c.Request1117(hit); }, 1117, 1, true, hit},
       {"Request1150", [act](CDOLVControl& c) { c.Request1150(act); }, 1150, 0, true, act},
       {"GetEntityData", [](CDOLVControl& c) { c.GetEntityData(0); }, 1136, 1, true, 0},
       {"GetEntityDefinitions", [](CDOLVControl& c) { c.GetEntityDefinitions(0); }, 1137, 0, true, 0},
