@@ -86,6 +86,13 @@ public class ConvertTest {
     byte[] coloured = png(dolv, handle, red);
     check(!java.util.Arrays.equals(plain, coloured), "the tree modifier changes the picture");
     check(java.util.Arrays.equals(plain, png(dolv, handle, null)), "the tree is restored after the conversion");
+    // A 3D conversion leaves the model as its modifier made it.
+    com.halvern.core.ConvertOptions3D stl = new com.halvern.core.ConvertOptions3D();
+    stl.setTreeModifier(red);
+    String model3d = dolv.fileConvert3D(handle, stl);
+    check(model3d != null, "the model converts to STL");
+    Files.delete(Path.of(model3d));
+    check(java.util.Arrays.equals(coloured, png(dolv, handle, null)), "the model stays changed after a 3D conversion");
     dolv.destroyDolvControl(handle);
   }
 
