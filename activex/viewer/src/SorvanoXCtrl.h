@@ -102,6 +102,10 @@ bool SorvanoXRegisteredPath(std::string* path);
 
 // ---- the control ------------------------------------------------------------------------------------
 
+class CDOLVControl;
+class CNyxXView;
+class CNyxPrintX;
+
 class CSorvanoXCtrl : public COleControl {
  public:
   CSorvanoXCtrl();
@@ -109,10 +113,19 @@ class CSorvanoXCtrl : public COleControl {
 
   static const ole::DispatchTable& DispatchTable();
   static const ole::DispatchTable& EventTable();
+  // Properties 2-20 and the methods.
+  static void AddMembers(ole::DispatchTable& d);
 
   void AboutBox();
   void OnCreated(HWND hParent) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void DoPropExchange(ole::PropExchange& px) override;
+  void OnDraw(CDC* pDC, const CRect& rcBounds, const CRect& rcInvalid) override;
+  void BeginModalState() override { EnableWindow(FALSE); }
+  void EndModalState() override { EnableWindow(TRUE); }
+  // The Edit verb: activates the control in place, and from then on lets
+  // OnDraw paint and the rotate and flip events update their properties.
+  void OnEdit();
 
   // The source: a path, a file:// URL or an http(s) URL downloaded into
   // the control's own cache. 1 when a load was started.
@@ -121,44 +134,125 @@ class CSorvanoXCtrl : public COleControl {
   int LoadSource();
   const std::string& LocalPath() const { return m_strLocalPath; }
   const std::string& CacheFolder() const { return m_cache.Folder(); }
-  short GetPage() const { return m_nPage; }
+  // True when SRC names an existing local file.
+  BOOL SourceIsLocalFile() const;
+
+  // Persistent properties 2-20 (SRC is 1).
+  struct Properties {
+    bool showScrollBars = true, showMainToolBar = true, showAuxiToolBar = true, showStatusBar = false;
+    bool enablePopupMenu = true;
+    bool mrkMainToolbar = true, mrkPensToolbar = true, mrkEntitiesToolbar = true, mrkColorsToolbar = true;
+    OLE_COLOR bgColor = 0xFFFFFF;
+    short rotate = 0, flip = 0, page = 1, extents = 0;
+    double extMinX = 0, extMinY = 0, extMaxX = 0, extMaxY = 0;
+    std::string mrkFileLocation;
+  };
+  const Properties& Props() const { return m_props; }
+  short GetPage() const { return m_props.page; }
   void SetPage(short page);
+  void SetRotate(short rotate);
+  void SetFlip(short flip);
+  void SetExtentsProperty(int which, double value);  // 0 Extents, 1-4 ExtMinX..ExtMaxY
+  void SetBgColor(OLE_COLOR colour);
+  void SetToolbarProperty(int id, bool value);       // dispatch ids 2-10
+  void SetMrkFileLocation(const std::string& folder);
 
   // The frame of the single-document application inside the control.
   CMainFrame* Frame() const { return m_pFrame; }
   void SetFrame(CMainFrame* frame) { m_pFrame = frame; }
+  CNyxXView* ActiveView() const;
+  CDOLVControl* EngineInUse() const;
   // The document's load routine opens (or, with an empty path, closes)
   // the file in the view's engine window; false when the engine could not
   // open it.
-  bool ApplyFileToEngine(const std::string& path, HWND engine);
+  bool ApplyFileToEngine(const std::string& path, CDOLVControl* engine);
   // The view destroys its engine window.
   void EngineWindowGone(HWND engine);
+  // Toolbar groups that fit the shown document, as the properties ask.
+  void ApplyMainToolBarRule();
+  void ApplyAuxiToolBarRule();
+  // The engine's colours for the shown document's kind.
+  void ApplyBackgroundColours();
+  // A toolbar the user showed or hid: the matching property follows.
+  void ToolBarVisibilityChanged(UINT id, bool visible);
+  // Whether a property allows the toolbar of that id.
+  bool ToolBarAllowed(UINT id) const;
+
   // Features switched off because their sibling could not be registered.
   BOOL PrintAvailable() const { return m_bPrintAvailable; }
   BOOL MarkupAvailable() const { return m_bMarkupAvailable; }
   BOOL PrintEnabled() const { return m_bPrintEnabled; }
   BOOL MarkupEnabled() const { return m_bMarkupEnabled; }
+  BOOL LayersEnabled() const { return m_bLayersEnabled; }
+  BOOL BlocksEnabled() const { return m_bBlocksEnabled; }
+  BOOL PrintOption(int n) const { return n >= 1 && n <= 7 ? m_bPrintOptions[n - 1] : FALSE; }
+  bool IsPrinting() const { return m_bPrinting; }
+  bool InternalChange() const { return m_bInternalChange; }
+
+  // Methods.
+  short GetMode() const;
+  BOOL EnableMarkup(BOOL show);
+  void RunViewCommand(UINT id);
+  void ZoomByFactor(double factor);
+  BOOL GetMousePos(double* x, double* y);
+  void ZoomInWorld(double minX, double minY, double maxX, double maxY);
+  void SetPageByTitle(const std::string& title);
+  long GetNumPages();
+  long ImageOption(int index);
+  long SetContrast(long value);
+  long SetAntiAlias(long value);
+  long ReCenter(short type);
+  BOOL IsView3D() const;
+  BOOL IsViewEcad() const;
+
+  // Printing through the print control.
+  void PrintIt(BOOL bPrintDirect);
+  void PrintPreview(BOOL bPreviewDirect, BOOL bWantFrame);
+  void EndPrintPreview();
+  CNyxPrintX* PreviewControl() const { return m_pPreview; }
+  HWND PreviewWindow() const;
+  IDispatch* PreviewDispatch() const;
+  void SetPrintOptions(const std::string& entry, const std::string& value);
+  void SetConvertOptions(const std::string& entry, const std::string& value1, const std::string& value2);
+
+  // Files of the shown document.
+  BOOL DumpModelTree(const std::string& fileName);
+  BOOL SaveViewStateToFile(const std::string& fileName);
+  BOOL RestoreViewStateFromFile(const std::string& fileName);
 
  private:
   afx_msg void OnSize(UINT type, int cx, int cy);
   DECLARE_MESSAGE_MAP()
   void LoadSourceAndRepaint();
+  void ApplyExtents();
+  LRESULT PrintViewMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
+  void MarkModified();
+  LPCSTR Profile() const;
 
   std::string m_strSRC;
   std::string m_strLocalPath;
-  short m_nPage = 1;
+  Properties m_props;
   sorvanox::CSourceCache m_cache;
   CNyxXDocTemplate* m_pDocTemplate = nullptr;
   CMainFrame* m_pFrame = nullptr;
   HWND m_hEngine = nullptr;
+  CNyxPrintX* m_pPreview = nullptr;
+  int m_nPreviewState = 0;  // 0 idle, 1 starting, 2 ended while starting
+  bool m_bPrinting = false;
   bool m_bDeferredLoad = false;
   bool m_bInternalChange = false;
+  bool m_bActivatedByVerb = false;
+  bool m_bExtentsPending = true;
+  bool m_bCreationAllowed = false;
   bool m_bOnPath = false;
   bool m_bEngineLoaded = false;
   BOOL m_bPrintAvailable = FALSE;
   BOOL m_bMarkupAvailable = FALSE;
   BOOL m_bPrintEnabled = FALSE;
   BOOL m_bMarkupEnabled = FALSE;
+  BOOL m_bLayersEnabled = TRUE;
+  BOOL m_bBlocksEnabled = TRUE;
+  BOOL m_bPrintOptions[7] = {TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE};
 };
 
 // ---- property pages ---------------------------------------------------------------------------------

@@ -4,7 +4,15 @@
 // engine window.
 #pragma once
 
+#include <afxext.h>
 #include <afxwin.h>
+
+#include <memory>
+#include <vector>
+
+class CDOLVControl;
+class CNyxXView;
+class IPanViewStateProxy;
 
 class CSorvanoXCtrl;
 
@@ -32,19 +40,82 @@ class CNyxXDoc : public CDocument {
   BOOL LoadFile(LPCSTR path);
 };
 
-// The frame: a child of the control window, knowing its control.
+class CMainFrame;
+
+// A toolbar of the frame that tells the control when the user shows or
+// hides it.
+class CNyxXToolBar : public CToolBar {
+ public:
+  CMainFrame* m_pFrame = nullptr;
+  UINT m_nResourceId = 0;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// The status bar shows string keys translated, up to their first line break.
+class CNyxXStatusBar : public CStatusBar {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// The frame: a child of the control window, knowing its control, with the
+// control's toolbars and status bar.
 class CMainFrame : public CFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)
  public:
+  CMainFrame();
+  ~CMainFrame() override;
   CSorvanoXCtrl* m_pOwnerCtrl = nullptr;  // not owned; set before the window exists
+  BOOL m_bLayoutReady = FALSE;
+  int m_nPreviewOrigin = 0;
+
+  CNyxXView* GetView() const;
+  // Shows or hides the toolbar of a resource id (partners of the pairs
+  // 10027/10063 and 10028/10064 are hidden with it).
+  void ShowToolBarGroup(UINT id, BOOL show);
+  void ShowStatusBar(BOOL show);
+  CNyxXToolBar* ToolBar(UINT id) const;
+  CNyxXStatusBar* StatusBar() const { return m_pStatusBar.get(); }
+  // Runs the module's idle update once per message; a message sent while
+  // that update runs does not start another.
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  int IdleRuns() const { return m_nIdleRuns; }
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT cs);
+  afx_msg void OnShowProperties();
+  afx_msg void OnPrintCommand();
+  afx_msg void OnPrintPreviewCommand();
+  afx_msg void OnUpdatePrintCommand(CCmdUI* ui);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  std::vector<std::unique_ptr<CNyxXToolBar>> m_toolBars;
+  std::unique_ptr<CNyxXStatusBar> m_pStatusBar;
+  bool m_bInIdle = false;
+  int m_nIdleRuns = 0;
 };
 
-// The view of the control: the engine window over its client area.
+class CNyxXViewStateProxy;
+class CViewStateMngr;
+
+// The view of the control: the engine window over its client area, with
+// the view-state set of the shown document.
 class CNyxXView : public CView {
   DECLARE_DYNCREATE(CNyxXView)
  public:
-  HWND EngineWindow() const { return m_hEngine; }
+  CNyxXView();
+  ~CNyxXView() override;
+  HWND EngineWindow() const;
+  CDOLVControl* Engine() const;
   CSorvanoXCtrl* OwnerControl() const;
+  CViewStateMngr* ViewStates() const { return m_pViewStates.get(); }
+  IPanViewStateProxy* StateProxy() const;
+  // A fresh view-state set for the next file.
+  void ResetViewStates();
+  // The document kind tests of the shown file.
+  BOOL Is3D() const;
+  BOOL IsEcad() const;
+  void OnDraw(CDC*) override {}
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
@@ -53,5 +124,7 @@ class CNyxXView : public CView {
   DECLARE_MESSAGE_MAP()
 
  private:
-  HWND m_hEngine = nullptr;
+  std::unique_ptr<CDOLVControl> m_pEngine;
+  std::unique_ptr<CNyxXViewStateProxy> m_pProxy;
+  std::unique_ptr<CViewStateMngr> m_pViewStates;
 };

@@ -3,6 +3,7 @@
 // and destruction.
 #include "SorvanoXCtrl.h"
 
+#include <DOLVControl.h>
 #include <DOLVException.h>
 #include <ctlbase.h>
 #include <ctlbase/panmsgs.h>
@@ -46,11 +47,19 @@ CSorvanoXCtrl::CSorvanoXCtrl() : COleControl(ViewerControlClass()) {
   std::string server;
   if (SorvanoXRegisteredPath(&server)) m_bOnPath = ole::OwnFolderOnPath::Acquire(ole::FolderOfPath(server));
 
-  const char* profile = app.ProfileName() ? app.ProfileName() : "nyxx.ini";
+  const char* profile = Profile();
+  auto disabled = [profile](const char* key) { return GetPrivateProfileIntA("Disable", key, 0, profile) != 0; };
+  m_bPrintEnabled = !disabled("Print");
+  m_bMarkupEnabled = !disabled("Markup");
+  m_bLayersEnabled = !disabled("Layers");
+  m_bBlocksEnabled = !disabled("Blocks");
+  const char* const options[] = {"PrintHeadersFooters", "PrintWatermarks", "PrintMargins", "PrintStamps",
+                                 "PrintPenSettings",    "PrintToFile",     "PrintSettings"};
+  for (int i = 0; i < 7; ++i) m_bPrintOptions[i] = !disabled(options[i]);
   m_bPrintAvailable = app.RegisterSiblingControl(SORVANOX_PRINT_SIBLING, CLSID_NyxPrintXCtrl);
   m_bMarkupAvailable = app.RegisterSiblingControl(SORVANOX_MARKUP_SIBLING, CLSID_NyxMrkpXCtrl);
-  m_bPrintEnabled = m_bPrintAvailable && GetPrivateProfileIntA("Disable", "Print", 0, profile) == 0;
-  m_bMarkupEnabled = m_bMarkupAvailable && GetPrivateProfileIntA("Disable", "Markup", 0, profile) == 0;
+  if (!m_bMarkupAvailable) m_bMarkupEnabled = FALSE;
+  if (!m_bPrintAvailable) m_bPrintEnabled = FALSE;
 
   // Every control holds one load of the engine library and gives back only
   // its own.
@@ -60,13 +69,20 @@ CSorvanoXCtrl::CSorvanoXCtrl() : COleControl(ViewerControlClass()) {
   } catch (CDOLVException* e) {
     e->Delete();
   }
+  m_bCreationAllowed = true;
 }
 
 CSorvanoXCtrl::~CSorvanoXCtrl() {
+  EndPrintPreview();
   delete m_pDocTemplate;
   m_pDocTemplate = nullptr;
   if (m_bOnPath) ole::OwnFolderOnPath::Release();
   if (m_bEngineLoaded) IgnoreDOLVError([] { FreeDOLVControls(); });
+}
+
+LPCSTR CSorvanoXCtrl::Profile() const {
+  const char* profile = SorvanoXApp().ProfileName();
+  return profile ? profile : "nyxx.ini";
 }
 
 // ---- dispatch -------------------------------------------------------------------------------------
@@ -84,16 +100,7 @@ const ole::DispatchTable& CSorvanoXCtrl::DispatchTable() {
           Self(c).SetSRC(c.text(c.count() - 1));
           return S_OK;
         });
-    d.property(
-        SORVANOX_PAGE, "Page", VT_I2,
-        [](ole::DispCall& c) {
-          c.result() = Variant(Self(c).GetPage());
-          return S_OK;
-        },
-        [](ole::DispCall& c) {
-          Self(c).SetPage(c.i2(c.count() - 1));
-          return S_OK;
-        });
+    AddMembers(d);
     d.method(DISPID_ABOUTBOX, "AboutBox", VT_EMPTY, {}, [](ole::DispCall& c) {
       Self(c).AboutBox();
       return S_OK;
@@ -133,16 +140,26 @@ const ole::DispatchTable& CSorvanoXCtrl::EventTable() {
 // ---- window, frame and source ---------------------------------------------------------------------
 
 void CSorvanoXCtrl::OnCreated(HWND) {
+  if (!m_bCreationAllowed) return;
+  m_bExtentsPending = true;
   m_pDocTemplate = new CNyxXDocTemplate(IDR_MAINFRAME_VIEWX, RUNTIME_CLASS(CNyxXDoc), RUNTIME_CLASS(CMainFrame),
                                         RUNTIME_CLASS(CNyxXView), this);
   m_pDocTemplate->OpenDocumentFile(nullptr, TRUE);
   if (!m_pFrame) return;
+  m_pFrame->ShowToolBarGroup(10027, m_props.showMainToolBar);
+  m_pFrame->ShowToolBarGroup(10033, FALSE);
+  m_pFrame->ShowToolBarGroup(10028, m_props.showAuxiToolBar);
+  m_pFrame->ShowToolBarGroup(10103, FALSE);
+  m_pFrame->ShowStatusBar(m_props.showStatusBar);
+  ApplyBackgroundColours();
   CRect client;
   GetClientRect(&client);
   m_pFrame->MoveWindow(0, 0, client.Width(), client.Height(), TRUE);
   m_pFrame->ShowWindow(SW_SHOW);
   m_pFrame->UpdateWindow();
+  m_pFrame->m_pOwnerCtrl = this;
   if (!m_strSRC.empty()) m_bDeferredLoad = true;
+  if (CNyxXView* view = ActiveView()) m_hEngine = view->EngineWindow();
 }
 
 LRESULT CSorvanoXCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -150,13 +167,60 @@ LRESULT CSorvanoXCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     m_bDeferredLoad = false;
     LoadSourceAndRepaint();
   }
+  bool handled = false;
+  LRESULT answer = PrintViewMessage(message, wParam, lParam, &handled);
+  if (handled) return answer;
   return COleControl::WindowProc(message, wParam, lParam);
 }
 
 void CSorvanoXCtrl::OnSize(UINT type, int cx, int cy) {
   COleControl::OnSize(type, cx, cy);
-  if (cx > 0 && cy > 0 && m_pFrame && m_pFrame->GetSafeHwnd()) m_pFrame->MoveWindow(0, 0, cx, cy, TRUE);
+  if (cx <= 0 || cy <= 0) return;
+  if (HWND preview = PreviewWindow()) {
+    ::MoveWindow(preview, 0, 0, cx, cy, TRUE);
+  } else if (m_pFrame && m_pFrame->GetSafeHwnd()) {
+    m_pFrame->MoveWindow(0, 0, cx, cy, TRUE);
+  }
 }
+
+void CSorvanoXCtrl::OnDraw(CDC* pDC, const CRect& rcBounds, const CRect&) {
+  // While the frame covers the control it paints itself; the container's
+  // picture of the control is the engine's rendering once the Edit verb ran.
+  if (!m_bCreationAllowed || m_strSRC.empty() || (m_pFrame && !m_bActivatedByVerb)) return;
+  CDOLVControl* engine = EngineInUse();
+  if (!engine) return;
+  IgnoreDOLVError([&] {
+    tagPAN_Rect extents{};
+    engine->GetViewExtents(extents);
+    PAN_CtlRenderOptions render{};
+    render.hDC = pDC->GetSafeHdc();
+    render.Range = extents;
+    render.rcDest = rcBounds;
+    render.nXRes = render.nYRes = pDC->GetDeviceCaps(LOGPIXELSX);
+    engine->RenderOntoDC(render);
+  });
+}
+
+void CSorvanoXCtrl::OnEdit() {
+  m_bInternalChange = true;
+  m_bActivatedByVerb = true;
+  if (GetSafeHwnd()) Invalidate();
+  m_bInternalChange = false;
+}
+
+CNyxXView* CSorvanoXCtrl::ActiveView() const { return m_pFrame && m_pFrame->GetSafeHwnd() ? m_pFrame->GetView() : nullptr; }
+
+CDOLVControl* CSorvanoXCtrl::EngineInUse() const {
+  CNyxXView* view = ActiveView();
+  return view ? view->Engine() : nullptr;
+}
+
+BOOL CSorvanoXCtrl::SourceIsLocalFile() const {
+  std::error_code ec;
+  return !m_strSRC.empty() && std::filesystem::is_regular_file(m_strSRC, ec);
+}
+
+void CSorvanoXCtrl::MarkModified() { SetModifiedFlag(); }
 
 void CSorvanoXCtrl::SetSRC(const std::string& src) {
   m_strSRC = src;
@@ -164,10 +228,15 @@ void CSorvanoXCtrl::SetSRC(const std::string& src) {
 }
 
 void CSorvanoXCtrl::LoadSourceAndRepaint() {
-  if (LoadSource() == 1 && GetSafeHwnd()) Invalidate();
+  if (LoadSource() == 1) {
+    MarkModified();
+    if (GetSafeHwnd()) Invalidate();
+  }
 }
 
 int CSorvanoXCtrl::LoadSource() {
+  // Print preview (and markup mode) holds the shown file.
+  if (m_pPreview) return 0;
   // The previous download goes whatever this load does.
   m_cache.Discard();
   auto activeDocument = [this]() -> CNyxXDoc* {
@@ -208,33 +277,3 @@ int CSorvanoXCtrl::LoadSource() {
   return 1;
 }
 
-bool CSorvanoXCtrl::ApplyFileToEngine(const std::string& path, HWND engine) {
-  if (!engine) return false;
-  m_hEngine = engine;
-  m_bInternalChange = true;
-  ::SendMessageA(engine, PAN_CTLM_SETFILE, 0xFFFF, path.empty() ? 0 : reinterpret_cast<LPARAM>(path.c_str()));
-  bool opened = !path.empty() && PAN_GetCtlErrorCode() == 0;
-  PAN_ClearCtlErrorCode();
-  m_nPage = opened ? short(::SendMessageA(engine, PAN_CTLM_GETPAGE, 0, 0)) : 1;
-  m_bInternalChange = false;
-  return path.empty() || opened;
-}
-
-void CSorvanoXCtrl::EngineWindowGone(HWND engine) {
-  if (m_hEngine == engine) m_hEngine = nullptr;
-}
-
-void CSorvanoXCtrl::SetPage(short page) {
-  if (!m_hEngine || page <= 0) {
-    if (!m_hEngine) m_nPage = page;
-    return;
-  }
-  LRESULT count = ::SendMessageA(m_hEngine, PAN_CTLM_GETNUMPAGES, 0, 0);
-  LRESULT current = ::SendMessageA(m_hEngine, PAN_CTLM_GETPAGE, 0, 0);
-  if (page == current || page > count) return;
-  m_bInternalChange = true;
-  ::SendMessageA(m_hEngine, PAN_CTLM_SETPAGE, WPARAM(page), 0);
-  m_nPage = short(::SendMessageA(m_hEngine, PAN_CTLM_GETPAGE, 0, 0));
-  m_bInternalChange = false;
-  Invalidate();
-}

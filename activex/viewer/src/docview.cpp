@@ -1,10 +1,20 @@
-// The viewer control's template, document, frame and view.
+// The viewer control's template, document, frame with its toolbars and
+// status bar, and view.
 #include "SorvanoXDoc.h"
 
+#include <DOLVControl.h>
+#include <DOLVException.h>
+#include <ViewStateMngr.h>
+#include <afxext.h>
+#include <afxrescode.h>
 #include <ctlbase.h>
 #include <ctlbase/panmsgs.h>
 #include <uilang.h>
+#include <viewcore/nullpanview.h>
 
+#include <cstring>
+
+#include "SorvanoXCmds.h"
 #include "SorvanoXCtrl.h"
 
 IMPLEMENT_DYNCREATE(CNyxXDoc, CDocument)
@@ -86,14 +96,281 @@ BOOL CNyxXDoc::LoadFile(LPCSTR path) {
   POSITION pos = GetFirstViewPosition();
   auto* view = dynamic_cast<CNyxXView*>(GetNextView(pos));
   if (!view) return 0;
+  // The view states of the file before go with it.
+  view->ResetViewStates();
   // A file the engine cannot open fails the open, so that the template
   // reports it.
   CSorvanoXCtrl* ctrl = view->OwnerControl();
-  if (ctrl && !ctrl->ApplyFileToEngine(path ? path : "", view->EngineWindow())) return 0;
+  if (ctrl) {
+    if (!ctrl->ApplyFileToEngine(path ? path : "", view->Engine())) return 0;
+    ctrl->ApplyMainToolBarRule();
+    ctrl->ApplyAuxiToolBarRule();
+  }
+  if (view->Is3D() && view->Engine()) {
+    char light[64] = {};
+    GetPrivateProfileStringA("Options", "AMBIENTLIGHT", "0.3", light, sizeof light, SorvanoXApp().ProfileName());
+    IgnoreDOLVError([&] { view->Engine()->SetAmbientLight(std::strtod(light, nullptr)); });
+  }
   return 1;
 }
 
+// ---- toolbars and status bar ------------------------------------------------------------------------
+
+LRESULT CNyxXToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = CToolBar::WindowProc(message, wParam, lParam);
+  if (message == WM_WINDOWPOSCHANGED && m_pFrame && m_pFrame->m_bLayoutReady && m_pFrame->m_pOwnerCtrl) {
+    auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+    bool visible = pos && (pos->flags & SWP_HIDEWINDOW) ? false : (IsWindowVisible() != FALSE);
+    m_pFrame->m_pOwnerCtrl->ToolBarVisibilityChanged(m_nResourceId, visible);
+  }
+  return result;
+}
+
+LRESULT CNyxXStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_SETTEXT) return CStatusBar::WindowProc(message, wParam, lParam);
+  std::string text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+  for (const char* prefix : {"ID_", "IDS_", "IDM_", "AFX_"})
+    if (text.compare(0, std::strlen(prefix), prefix) == 0) {
+      text = std::string(CTranslationUtils::sTranslate(text.c_str()));
+      size_t cut = text.find('\n', 1);
+      if (cut != std::string::npos) text.resize(cut);
+      break;
+    }
+  SetPaneText(0, text.c_str());
+  return 1;
+}
+
+namespace {
+
+struct ToolBarDef {
+  UINT id;
+  UINT dock;     // 0: not docked
+  bool shown;
+};
+
+// Creation order, dock side and visibility at creation.
+const ToolBarDef kToolBars[] = {
+    {IDR_TOOLBAR_MAIN, AFX_IDW_DOCKBAR_TOP, true},       {IDR_TOOLBAR_ECADMAIN, AFX_IDW_DOCKBAR_TOP, true},
+    {IDR_TOOLBAR_ECADAUX, AFX_IDW_DOCKBAR_LEFT, true},   {IDR_TOOLBAR_3DMAIN, AFX_IDW_DOCKBAR_TOP, true},
+    {IDR_TOOLBAR_AUX, AFX_IDW_DOCKBAR_LEFT, true},       {IDR_TOOLBAR_3DSECTION, AFX_IDW_DOCKBAR_LEFT, true},
+    {IDR_TOOLBAR_3DRENDER, 0, false},                    {IDR_TOOLBAR_MRKMAIN, 0, false},
+    {IDR_TOOLBAR_3DMRKMAIN, 0, false},                   {IDR_TOOLBAR_MRKPENS, 0, false},
+    {IDR_TOOLBAR_MRKENTITIES, AFX_IDW_DOCKBAR_LEFT, false}, {IDR_TOOLBAR_3DMRKENTITIES, AFX_IDW_DOCKBAR_LEFT, false},
+    {IDR_TOOLBAR_MRKCOLORS, AFX_IDW_DOCKBAR_RIGHT, false},
+};
+
+void RegisterFrameResources() {
+  static const bool done = [] {
+    AfxRegisterToolBar(IDR_TOOLBAR_MAIN, {IDM_PROPERTIES, 0, IDM_PRINTPREVIEW, IDM_PRINT, 0, IDM_ZOOM_FIT,
+                                          IDM_ZOOM_WIDTH, 0, ID_VIEW_NAMED_VIEWS, ID_VIEW_LAYERS, ID_VIEW_BLOCKS,
+                                          ID_VIEW_XREFS});
+    AfxRegisterToolBar(IDR_TOOLBAR_ECADMAIN, {IDM_PROPERTIES, 0, IDM_PRINTPREVIEW, IDM_PRINT, 0,
+                                              ID_VIEWX_ECAD_ENTITYSELECT, IDM_ZOOM_FIT, IDM_ZOOM_WIDTH, ID_VIEW_LAYERS,
+                                              ID_VIEWX_ECAD_ENTITYVISIBILITY, 0, ID_VIEWX_ECAD_VERIFYDESIGN,
+                                              ID_VIEWX_ECAD_ENTITYBROWSER, ID_VIEWX_ECAD_BILLOFMATERIAL,
+                                              ID_ECAD_ENTITY_PROPERTIES, ID_VIEWX_ECAD_DIMUNSELECTED});
+    const std::initializer_list<UINT> pages = {IDM_PAGEPREV, IDM_PAGENEXT, IDM_PAGESELECT};
+    AfxRegisterToolBar(IDR_TOOLBAR_AUX, pages);
+    AfxRegisterToolBar(IDR_TOOLBAR_ECADAUX, pages);
+    AfxRegisterToolBar(IDR_TOOLBAR_3DMAIN, {IDM_PROPERTIES, 0, IDM_PRINTPREVIEW, IDM_PRINT, 0, IDM_IMPORTDESIGN,
+                                            IDM_ZOOM_BOX, IDM_VIEW3D_ROTATE, ID_VIEW_LAYERS, ID_VIEW3D_PMI_FILTER,
+                                            IDM_VIEW3D_LIGHT, ID_VIEW3D_MANIPULATORTRANSFORM, ID_VIEW3D_PARTALIGN,
+                                            IDM_VIEW3D_TRANSFORM, ID_VIEW3D_CLEARANCE, ID_VIEW3D_BOM,
+                                            ID_3DVIEW_3DSEARCH, ID_3DMEASURE_MASSPROPS, ID_VIEW_COORD_SYSTEM});
+    AfxRegisterToolBar(IDR_TOOLBAR_3DSECTION, {ID_VIEW3D_SECTION});
+    for (UINT id : {IDR_TOOLBAR_3DRENDER, IDR_TOOLBAR_MRKMAIN, IDR_TOOLBAR_3DMRKMAIN, IDR_TOOLBAR_MRKPENS,
+                    IDR_TOOLBAR_MRKENTITIES, IDR_TOOLBAR_3DMRKENTITIES, IDR_TOOLBAR_MRKCOLORS})
+      AfxRegisterToolBar(id, {});
+    return true;
+  }();
+  (void)done;
+}
+
+// The buttons' short labels.
+const std::pair<UINT, const char*> kLabels[] = {
+    {IDM_PROPERTIES, "Props"},      {IDM_PRINTPREVIEW, "Preview"},   {IDM_PRINT, "Print"},
+    {IDM_ZOOM_FIT, "Fit"},          {IDM_ZOOM_WIDTH, "Width"},       {ID_VIEW_NAMED_VIEWS, "Views"},
+    {ID_VIEW_LAYERS, "Layers"},     {ID_VIEW_BLOCKS, "Blocks"},      {ID_VIEW_XREFS, "Xrefs"},
+    {IDM_PAGEPREV, "<"},            {IDM_PAGENEXT, ">"},             {IDM_PAGESELECT, "Page"},
+    {ID_VIEWX_ECAD_ENTITYSELECT, "Select"}, {ID_VIEWX_ECAD_ENTITYVISIBILITY, "Show"},
+    {ID_VIEWX_ECAD_VERIFYDESIGN, "Verify"}, {ID_VIEWX_ECAD_ENTITYBROWSER, "Browse"},
+    {ID_VIEWX_ECAD_BILLOFMATERIAL, "BOM"},  {ID_ECAD_ENTITY_PROPERTIES, "Entity"},
+    {ID_VIEWX_ECAD_DIMUNSELECTED, "Dim"},   {IDM_IMPORTDESIGN, "Import"},  {IDM_ZOOM_BOX, "Box"},
+    {IDM_VIEW3D_ROTATE, "Rotate"},  {ID_VIEW3D_PMI_FILTER, "PMI"},   {IDM_VIEW3D_LIGHT, "Light"},
+    {ID_VIEW3D_MANIPULATORTRANSFORM, "Move"}, {ID_VIEW3D_PARTALIGN, "Align"},
+    {IDM_VIEW3D_TRANSFORM, "Transf"}, {ID_VIEW3D_CLEARANCE, "Clear"}, {ID_VIEW3D_BOM, "BOM"},
+    {ID_3DVIEW_3DSEARCH, "Search"}, {ID_3DMEASURE_MASSPROPS, "Mass"}, {ID_VIEW_COORD_SYSTEM, "UCS"},
+    {ID_VIEW3D_SECTION, "Section"},
+};
+
+void LabelButtons(CToolBar& bar) {
+  bar.SetSizes(CSize(50, 22), CSize(16, 15));
+  for (int i = 0; i < bar.GetCount(); ++i)
+    for (const auto& [id, label] : kLabels)
+      if (bar.GetItemID(i) == id) bar.SetButtonText(i, label);
+}
+
+const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+  ON_WM_CREATE()
+  ON_COMMAND(IDM_PROPERTIES, &CMainFrame::OnShowProperties)
+  ON_COMMAND(IDM_PRINT, &CMainFrame::OnPrintCommand)
+  ON_COMMAND(IDM_PRINTPREVIEW, &CMainFrame::OnPrintPreviewCommand)
+  ON_UPDATE_COMMAND_UI(IDM_PRINT, &CMainFrame::OnUpdatePrintCommand)
+  ON_UPDATE_COMMAND_UI(IDM_PRINTPREVIEW, &CMainFrame::OnUpdatePrintCommand)
+END_MESSAGE_MAP()
+
+CMainFrame::CMainFrame() = default;
+CMainFrame::~CMainFrame() = default;
+
+int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
+  m_bLayoutReady = FALSE;
+  if (CFrameWnd::OnCreate(cs) == -1) return -1;
+  RegisterFrameResources();
+  EnableDocking(CBRS_ALIGN_ANY);
+  for (const ToolBarDef& def : kToolBars) {
+    auto bar = std::make_unique<CNyxXToolBar>();
+    if (!bar->CreateEx(this, 0, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect(0, 0, 0, 0),
+                       AFX_IDW_TOOLBAR) ||
+        !bar->LoadToolBar(def.id))
+      return -1;
+    LabelButtons(*bar);
+    bar->SetBarStyle(bar->GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
+    bar->m_pFrame = this;
+    bar->m_nResourceId = def.id;
+    if (def.id != IDR_TOOLBAR_3DRENDER) bar->EnableDocking(CBRS_ALIGN_ANY);
+    m_toolBars.push_back(std::move(bar));
+  }
+  m_pStatusBar = std::make_unique<CNyxXStatusBar>();
+  if (!m_pStatusBar->Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
+      !m_pStatusBar->SetIndicators(kIndicators, 4))
+    return -1;
+  for (size_t i = 0; i < m_toolBars.size(); ++i) {
+    if (kToolBars[i].dock) DockControlBar(m_toolBars[i].get(), kToolBars[i].dock);
+    if (!kToolBars[i].shown) ShowControlBar(m_toolBars[i].get(), FALSE, FALSE);
+  }
+  m_bLayoutReady = TRUE;
+  return 0;
+}
+
+CNyxXToolBar* CMainFrame::ToolBar(UINT id) const {
+  for (const auto& bar : m_toolBars)
+    if (bar->m_nResourceId == id) return bar.get();
+  return nullptr;
+}
+
+CNyxXView* CMainFrame::GetView() const { return dynamic_cast<CNyxXView*>(GetActiveView()); }
+
+void CMainFrame::ShowToolBarGroup(UINT id, BOOL show) {
+  if (!GetSafeHwnd()) return;
+  // Only the user's showing and hiding reaches the control's properties:
+  // the toolbars the control itself switches for a document kind do not
+  // switch its properties off.
+  auto set = [this](UINT bar, BOOL on) {
+    if (CNyxXToolBar* b = ToolBar(bar); b && b->GetSafeHwnd()) {
+      BOOL ready = m_bLayoutReady;
+      m_bLayoutReady = FALSE;
+      ShowControlBar(b, on, FALSE);
+      m_bLayoutReady = ready;
+    }
+  };
+  switch (id) {
+    case IDR_TOOLBAR_MAIN:
+    case IDR_TOOLBAR_ECADMAIN:
+      set(id == IDR_TOOLBAR_MAIN ? IDR_TOOLBAR_ECADMAIN : IDR_TOOLBAR_MAIN, FALSE);
+      set(id, show);
+      break;
+    case IDR_TOOLBAR_AUX:
+    case IDR_TOOLBAR_ECADAUX:
+      set(id == IDR_TOOLBAR_AUX ? IDR_TOOLBAR_ECADAUX : IDR_TOOLBAR_AUX, FALSE);
+      set(id, show);
+      break;
+    case IDR_TOOLBAR_MRKMAIN:
+    case IDR_TOOLBAR_MRKPENS:
+    case IDR_TOOLBAR_MRKENTITIES:
+    case IDR_TOOLBAR_MRKCOLORS:
+    case IDR_TOOLBAR_3DMAIN:
+    case IDR_TOOLBAR_3DRENDER:
+    case IDR_TOOLBAR_3DMRKENTITIES:
+    case IDR_TOOLBAR_3DMRKMAIN:
+    case IDR_TOOLBAR_3DSECTION:
+      set(id, show);
+      break;
+    default:
+      break;
+  }
+}
+
+void CMainFrame::ShowStatusBar(BOOL show) {
+  if (GetSafeHwnd() && m_pStatusBar && m_pStatusBar->GetSafeHwnd()) ShowControlBar(m_pStatusBar.get(), show, FALSE);
+}
+
+LRESULT CMainFrame::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The host's message loop does no idle work for the control: the frame
+  // runs the module's, once; what that sends to the frame does not run it
+  // again.
+  if (!m_bInIdle) {
+    m_bInIdle = true;
+    ++m_nIdleRuns;
+    CSorvanoXApp& app = SorvanoXApp();
+    CWnd* saved = app.m_pMainWnd;
+    app.m_pMainWnd = this;
+    app.OnIdle(0);
+    app.m_pMainWnd = nullptr;
+    (void)saved;
+    m_bInIdle = false;
+  }
+  return CFrameWnd::DefWindowProc(message, wParam, lParam);
+}
+
+void CMainFrame::OnShowProperties() {
+  if (m_pOwnerCtrl) m_pOwnerCtrl->OnProperties(m_hWnd);
+}
+
+void CMainFrame::OnPrintCommand() {
+  if (m_pOwnerCtrl) m_pOwnerCtrl->PrintIt(FALSE);
+}
+
+void CMainFrame::OnPrintPreviewCommand() {
+  if (m_pOwnerCtrl) m_pOwnerCtrl->PrintPreview(FALSE, TRUE);
+}
+
+void CMainFrame::OnUpdatePrintCommand(CCmdUI* ui) {
+  BOOL enable = FALSE;
+  if (m_pOwnerCtrl && !m_pOwnerCtrl->IsPrinting() && m_pOwnerCtrl->PrintEnabled()) {
+    if (CNyxXView* view = GetView(); view && view->Engine()) {
+      PAN_CtlFileInfo info{};
+      IgnoreDOLVError([&] { view->Engine()->GetFile(info); });
+      enable = info.nType != 0 && (info.dwHints & 0x20000000) == 0;
+    }
+  }
+  ui->Enable(enable);
+}
+
 // ---- the view -------------------------------------------------------------------------------------
+
+// The view as its view states see it: page, rotation and flip go to the
+// engine window.
+class CNyxXViewStateProxy : public CNullViewStateProxy {
+ public:
+  explicit CNyxXViewStateProxy(CNyxXView* view) : m_pView(view) {}
+  CDOLVControl* GetControl() override { return m_pView->Engine(); }
+  void SetPage(int page) override {
+    if (CDOLVControl* c = GetControl()) IgnoreDOLVError([&] { c->SetPage(UINT(page), FALSE); });
+  }
+  void Rotate(int angle) override {
+    if (CDOLVControl* c = GetControl()) IgnoreDOLVError([&] { c->Rotate(WORD(angle)); });
+  }
+  void Flip(int mode) override {
+    if (CDOLVControl* c = GetControl()) IgnoreDOLVError([&] { c->Flip(WORD(mode)); });
+  }
+
+ private:
+  CNyxXView* m_pView;
+};
 
 BEGIN_MESSAGE_MAP(CNyxXView, CView)
   ON_WM_CREATE()
@@ -101,26 +378,51 @@ BEGIN_MESSAGE_MAP(CNyxXView, CView)
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
+CNyxXView::CNyxXView()
+    : m_pProxy(std::make_unique<CNyxXViewStateProxy>(this)),
+      m_pViewStates(std::make_unique<CViewStateMngr>(m_pProxy.get())) {}
+CNyxXView::~CNyxXView() = default;
+
+HWND CNyxXView::EngineWindow() const { return m_pEngine ? m_pEngine->GetSafeHwnd() : nullptr; }
+CDOLVControl* CNyxXView::Engine() const { return m_pEngine && m_pEngine->GetSafeHwnd() ? m_pEngine.get() : nullptr; }
+IPanViewStateProxy* CNyxXView::StateProxy() const { return m_pProxy.get(); }
+void CNyxXView::ResetViewStates() { m_pViewStates = std::make_unique<CViewStateMngr>(m_pProxy.get()); }
+
 CSorvanoXCtrl* CNyxXView::OwnerControl() const {
   auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
   return frame ? frame->m_pOwnerCtrl : nullptr;
 }
 
+static PAN_CtlFileInfo FileInfoOf(CDOLVControl* engine) {
+  PAN_CtlFileInfo info{};
+  if (engine) IgnoreDOLVError([&] { engine->GetFile(info); });
+  return info;
+}
+
+BOOL CNyxXView::Is3D() const { return (FileInfoOf(Engine()).dwHints & 0x400) != 0; }
+BOOL CNyxXView::IsEcad() const {
+  PAN_CtlFileInfo info = FileInfoOf(Engine());
+  return (info.dwHints & 0x400) == 0 && (info.dwHints & 0x180000) != 0;
+}
+
 int CNyxXView::OnCreate(LPCREATESTRUCT cs) {
   if (CView::OnCreate(cs) == -1) return -1;
-  PAN_CtlRect r{0, 0, cs->cx > 0 ? cs->cx : 1, cs->cy > 0 ? cs->cy : 1};
-  m_hEngine = PAN_CreateControl(m_hWnd, 100, &r, nullptr, nullptr);
+  m_pEngine = std::make_unique<CDOLVControl>();
+  RECT r{0, 0, cs->cx > 0 ? cs->cx : 1, cs->cy > 0 ? cs->cy : 1};
+  BOOL made = FALSE;
+  IgnoreDOLVError([&] { made = m_pEngine->Create(r, this, 100); });
+  if (!made) m_pEngine.reset();
   return 0;
 }
 
 void CNyxXView::OnSize(UINT type, int cx, int cy) {
   CView::OnSize(type, cx, cy);
-  if (m_hEngine && cx > 0 && cy > 0) ::MoveWindow(m_hEngine, 0, 0, cx, cy, TRUE);
+  if (HWND h = EngineWindow(); h && cx > 0 && cy > 0) ::MoveWindow(h, 0, 0, cx, cy, TRUE);
 }
 
 void CNyxXView::OnDestroy() {
-  if (CSorvanoXCtrl* ctrl = OwnerControl()) ctrl->EngineWindowGone(m_hEngine);
-  if (m_hEngine) ::DestroyWindow(m_hEngine);
-  m_hEngine = nullptr;
+  if (CSorvanoXCtrl* ctrl = OwnerControl()) ctrl->EngineWindowGone(EngineWindow());
+  if (m_pEngine && m_pEngine->GetSafeHwnd()) m_pEngine->DestroyWindow();
+  m_pEngine.reset();
   CView::OnDestroy();
 }

@@ -90,6 +90,8 @@ class AFX_EXT_CLASS COleControl : public CWnd {
   const CLSID& GetClassID() const { return *m_info.clsid; }
   // Fires an event of the event interface (no event while frozen).
   HRESULT FireEvent(DISPID id, std::vector<ole::Variant> args = {});
+  // The properties changed: the host is asked to save them.
+  void SetModifiedFlag();
   // Ambient colours of the host (window defaults when it has none).
   OLE_COLOR AmbientBackColor();
   OLE_COLOR AmbientForeColor();

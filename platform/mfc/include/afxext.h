@@ -97,8 +97,12 @@ class AFX_EXT_CLASS CToolBar : public CControlBar {
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
 
  protected:
+  // Buttons as raised squares (sunken when checked) with their text; a
+  // disabled button's text is grey.
+  afx_msg void OnPaint();
   struct Impl;
   Impl* m_pImpl;
+  DECLARE_MESSAGE_MAP()
 };
 
 struct AFX_STATUSPANE_INFO;

@@ -143,6 +143,10 @@ class CToolCmdUI : public CCmdUI {
 };
 }  // namespace
 
+BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
 CToolBar::CToolBar() : m_pImpl(new Impl) {}
 CToolBar::~CToolBar() { delete m_pImpl; }
 
@@ -271,6 +275,31 @@ CSize CToolBar::CalcFixedLayout(BOOL, BOOL bHorz) {
     if (!(b.nStyle & TBBS_HIDDEN)) length += (b.nStyle & TBBS_SEPARATOR) ? b.iImage : m_pImpl->sizeButton.cx;
   int thick = m_pImpl->sizeButton.cy + m_cyTopBorder + m_cyBottomBorder;
   return bHorz ? CSize(length + m_cxLeftBorder + m_cxRightBorder, thick) : CSize(m_pImpl->sizeButton.cx, length);
+}
+
+void CToolBar::OnPaint() {
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
+  HGDIOBJ oldFont = ::SelectObject(dc.m_hDC, ::GetStockObject(DEFAULT_GUI_FONT));
+  dc.SetBkMode(TRANSPARENT);
+  COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT), dark = ::GetSysColor(COLOR_BTNSHADOW);
+  for (int i = 0; i < GetCount(); ++i) {
+    const auto& b = m_pImpl->buttons[i];
+    if (b.nStyle & (TBBS_HIDDEN | TBBS_SEPARATOR)) continue;
+    CRect r;
+    GetItemRect(i, &r);
+    r.DeflateRect(1, 1);
+    bool checked = (b.nStyle & TBBS_CHECKED) != 0;
+    dc.Draw3dRect(&r, checked ? dark : light, checked ? light : dark);
+    if (b.text.IsEmpty()) continue;
+    CRect t = r;
+    t.DeflateRect(2, 1);
+    dc.SetTextColor(::GetSysColor((b.nStyle & TBBS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    dc.DrawText(b.text, &t, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  }
+  ::SelectObject(dc.m_hDC, oldFont);
 }
 
 // CStatusBar ----------------------------------------------------------------------------------

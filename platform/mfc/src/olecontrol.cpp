@@ -52,6 +52,7 @@ class COleControl::XControl final : public ole::ControlBase {
   }
 
   COleControl* owner() const { return m_pOwner; }
+  void MarkModified() { SetModified(); }
   // The frame of the class's pages.
   HRESULT ShowPropertyPages(HWND parent) { return ControlBase::OnProperties(parent); }
 
@@ -109,6 +110,10 @@ HRESULT COleControl::Publish(REFIID riid, void** ppv) {
   HRESULT hr = object->QueryInterface(riid, ppv);
   object->Release();  // the creator's reference; the caller's stays (or none: gone)
   return hr;
+}
+
+void COleControl::SetModifiedFlag() {
+  if (m_pObject) m_pObject->MarkModified();
 }
 
 COleControl* COleControl::FromCall(ole::DispCall& call) {

@@ -1,0 +1,308 @@
+// The viewer control's methods and properties in a host: options written
+// to the profile, pages, printing and preview, the model-tree dump, view
+// states, toolbars and persistence.
+#include <DOLVControl.h>
+#include <NyxPrintXIds.h>
+#include <ole/persist.h>
+
+#include <cstdio>
+
+#include "SorvanoXDoc.h"
+#include "viewerhost.h"
+
+namespace fs = std::filesystem;
+using ole::Variant;
+using namespace sorvanoxtest;
+
+namespace {
+
+const std::string kPlan = std::string(NYX_SOURCE_DIR) + "/examples/plan.json";
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+VARIANT_BOOL BoolResult(const Variant& v) { return v.vt == VT_BOOL ? v.boolVal : VARIANT_BOOL(2); }
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+TEST_F(ViewerControl, OptionsWriteTheirProfileKeysAndValuesWithLineBreaksOrNulWriteNothing) {
+  struct Case {
+    const char* method;
+    std::string entry, value;
+    const char* section;
+    const char* key;
+    std::string expected;  // "<none>": not written
+  };
+  const Case cases[] = {
+      {"SetPrintOptions", "SCALE", "50%", "NyxPrintOptions", "Scaling", "2"},
+      {"SetPrintOptions", "scale", "50%", "NyxPrintOptions", "ScalingFactor", "50%"},
+      {"SetPrintOptions", "AREA", "display", "NyxPrintOptions", "Area", "1"},
+      {"SetPrintOptions", "AREA", "ALL", "NyxPrintOptions", "Area", "<none>"},
+      {"SetPrintOptions", "PAGERANGE", "2-", "NyxPrintOptions", "ToPage", "-1"},
+      {"SetPrintOptions", "ALIGNMENT", "BOTTOMRIGHT", "NyxPrintOptions", "Alignment", "9"},
+      {"SetPrintOptions", "LH", "left head", "NyxPrintHeadersFooters", "LeftHeader", "left head"},
+      {"SetPrintOptions", "PRINTDRIVER", "No Such Printer", "NyxPrintOptions", "PrinterName", "<none>"},
+      {"SetPrintOptions", "WATERMARK", "a\nSecret=1", "NyxPrintWaterMark", "Text", "<none>"},
+      {"SetPrintOptions", "WATERMARK", std::string("a\0b", 3), "NyxPrintWaterMark", "Text", "<none>"},
+      {"SetConvertOptions", "PAGESIZE", "Letter", "Output Options", "OUTPUTPAGESIZE", "<none>"},
+      {"SetConvertOptions", "PAGESIZE", "a4", "Output Options", "OUTPUTPAGESIZE", "a4"},
+      {"SetConvertOptions", "SCALE", "150%", "Output Options", "SCALINGFACTOR", "150%"},
+      {"SetConvertOptions", "FORMAT", "PCVC_PDF", "Output Options", "CONVERTTO", "PCVC_PDF"},
+      {"SetConvertOptions", "FORMAT", "PCVC_DOC", "Output Options", "CONVERTTOSUB", "<none>"},
+      {"SetConvertOptions", "OUTPUT", "out\r\n[Disable]\r\nPrint=1", "Output Options", "OUTPUTFILE", "<none>"},
+      {"SetConvertOptions", "STL_POSITIVE_TRIANGLES", "on", "Export Options", "STL_POSITIVETRIANGLES", "1"},
+  };
+  for (const Case& c : cases) {
+    // Each case starts from an empty profile.
+    fs::remove(dir / "config" / "nyxx.ini");
+    std::vector<Variant> args{Variant(c.entry), Variant(c.value)};
+    ASSERT_EQ(Call(c.method, std::move(args)), S_OK) << c.entry;
+    EXPECT_EQ(Profile(c.section, c.key), c.expected) << c.method << " " << c.entry;
+    if (c.expected == "<none>") EXPECT_EQ(Profile("Disable", "Print"), "<none>") << c.entry;
+  }
+  // SCALE with 50% sets both keys; SIZE needs two positive numbers.
+  fs::remove(dir / "config" / "nyxx.ini");
+  ASSERT_EQ(Call("SetPrintOptions", {Variant("SCALE"), Variant("50%")}), S_OK);
+  EXPECT_EQ(Profile("NyxPrintOptions", "Scaling"), "2");
+  EXPECT_EQ(Profile("NyxPrintOptions", "ScalingFactor"), "50%");
+  ASSERT_EQ(Call("SetPrintOptions", {Variant("SCALE"), Variant("0")}), S_OK);
+  EXPECT_EQ(Profile("NyxPrintOptions", "Scaling"), "2");
+  ASSERT_EQ(Call("SetConvertOptions", {Variant("SIZE"), Variant("8.5"), Variant("11")}), S_OK);
+  EXPECT_EQ(Profile("Output Options", "WIDTH"), "8.5");
+  EXPECT_EQ(Profile("Output Options", "SCALING"), "0");
+  // UNITS writes only a change.
+  ASSERT_EQ(Call("SetConvertOptions", {Variant("UNITS"), Variant("MM")}), S_OK);
+  EXPECT_EQ(Profile("Output Options", "UNITS"), "MM");
+  WritePrivateProfileStringA("Output Options", "VECTOROUTSIZE", "x", "nyxx.ini");
+  ASSERT_EQ(Call("SetConvertOptions", {Variant("UNITS"), Variant("mm")}), S_OK);
+  EXPECT_EQ(Profile("Output Options", "VECTOROUTSIZE"), "x");
+
+  // A print option switched off by its key is offered no more; the print
+  // permission follows its key.
+  ASSERT_EQ(Call("SetPrintOptions", {Variant("PRINT_OPT_DISABLE_WATERMARK"), Variant("true")}), S_OK);
+  EXPECT_FALSE(Control().PrintOption(2));
+  ASSERT_EQ(Call("SetPrintOptions", {Variant("PRINT_OPT_DISABLE_WATERMARK"), Variant("no")}), S_OK);
+  EXPECT_TRUE(Control().PrintOption(2));
+  ASSERT_EQ(Call("SetPrintOptions", {Variant("PRINT_OPT_DISABLE_PRINT"), Variant("TRUE")}), S_OK);
+  EXPECT_FALSE(Control().PrintEnabled());
+}
+
+TEST_F(ViewerControl, PagesChangeByTitleAndNumberOnlyWithinTheDocument) {
+  Open(kPlan);
+  Variant pages;
+  ASSERT_EQ(Call("GetNumPages", {}, &pages), S_OK);
+  ASSERT_EQ(pages.lVal, 3);
+  ASSERT_EQ(Call("SetPageByTitle", {Variant("details")}), S_OK);
+  EXPECT_EQ(events, std::vector<std::string>{"5 2"});
+  EXPECT_EQ(Control().GetPage(), 2);
+  events.clear();
+  for (short page : {short(4), short(0), short(-1)}) {
+    ASSERT_EQ(host.put(SORVANOX_PAGE, Variant(page)), S_OK);
+    EXPECT_EQ(Control().GetPage(), 2) << page;
+  }
+  ASSERT_EQ(Call("SetPageByTitle", {Variant("no such title")}), S_OK);
+  EXPECT_TRUE(events.empty());
+  ASSERT_EQ(host.put(SORVANOX_PAGE, Variant(short(3))), S_OK);
+  Variant engine;
+  ASSERT_EQ(Call("GetDolvHandle", {}, &engine), S_OK);
+  EXPECT_EQ(SendMessageA(HWND(intptr_t(engine.lVal)), PAN_CTLM_GETPAGE, 0, 0), 3);
+  // ReCenter runs nothing for a 2D drawing and for types beyond 2.
+  Variant r;
+  ASSERT_EQ(Call("ReCenter", {Variant(short(3))}, &r), S_OK);
+  EXPECT_EQ(r.lVal, 0);
+}
+
+TEST_F(ViewerControl, PrintWritesAPdfAndThePreviewFramesItsModesWhileSourcesWait) {
+  Open(kPlan);
+  ASSERT_EQ(Call("PrintIt", {Variant(true)}), S_OK);
+  std::vector<fs::path> jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  std::string info = Shell("pdfinfo '" + jobs[0].string() + "' 2>&1");
+  EXPECT_NE(info.find("Pages:"), std::string::npos) << info;
+  EXPECT_TRUE(events.empty());
+
+  ASSERT_EQ(Call("PrintPreview", {Variant(true), Variant(false)}), S_OK);
+  EXPECT_EQ(events, std::vector<std::string>{"1 0 2"});
+  Variant mode;
+  ASSERT_EQ(Call("GetMode", {}, &mode), S_OK);
+  EXPECT_EQ(mode.iVal, 2);
+  // A second preview and a print do nothing meanwhile; a new source waits.
+  events.clear();
+  ASSERT_EQ(Call("PrintPreview", {Variant(true), Variant(false)}), S_OK);
+  ASSERT_EQ(Call("PrintIt", {Variant(true)}), S_OK);
+  EXPECT_EQ(Jobs().size(), 1u);
+  ASSERT_EQ(host.put(SORVANOX_SRC, Variant(std::string(NYX_SOURCE_DIR) + "/examples/bolts.json")), S_OK);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(Control().LocalPath(), kPlan);
+
+  Variant prn;
+  ASSERT_EQ(Call("PrnObj", {}, &prn), S_OK);
+  ASSERT_EQ(prn.vt, VT_DISPATCH);
+  ASSERT_NE(prn.pdispVal, nullptr);
+  ASSERT_EQ(ole::CallMethod(prn.pdispVal, NYXPRINTX_PREVIEWCLOSE), S_OK);
+  EXPECT_EQ(events, std::vector<std::string>{"1 2 0"});
+  ASSERT_EQ(Call("GetMode", {}, &mode), S_OK);
+  EXPECT_EQ(mode.iVal, 0);
+  Variant none;
+  ASSERT_EQ(Call("PrnObj", {}, &none), S_OK);
+  EXPECT_TRUE(none.vt == VT_DISPATCH && none.pdispVal == nullptr);
+}
+
+TEST_F(ViewerControl, TheModelTreeDumpIsWellFormedWhateverTheNamesHold) {
+  // A model whose names hold the XML specials and control characters, and
+  // a part that appears under itself.
+  std::ofstream(dir / "names.json") << R"({"kind": "vector", "model": {"name": "Top", "children": [
+    {"type": "part", "name": "A & B <1>", "children": [{"name": "say \"hi\" 'there'", "box": [0, 0, 0, 1, 1, 1]}]},
+    {"type": "assembly", "name": "tab\there bell\u0007end", "children": [
+      {"name": "", "children": [{"name": "inner", "box": [2, 2, 2, 3, 3, 3]}]}]}]}})";
+  Open((dir / "names.json").string());
+  const fs::path xml = dir / "tree.xml";
+  Variant ok;
+  ASSERT_EQ(Call("DumpModelTree", {Variant(xml.string())}, &ok), S_OK);
+  ASSERT_EQ(BoolResult(ok), VARIANT_TRUE);
+  EXPECT_EQ(std::system(("xmllint --noout '" + xml.string() + "'").c_str()), 0) << FileBytes(xml);
+  const std::string text = FileBytes(xml);
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<model>\n", 0), 0u);
+  EXPECT_NE(text.find("Name=\"A &amp; B &lt;1&gt;\""), std::string::npos) << text;
+  EXPECT_NE(text.find("&quot;hi&quot; &apos;there&apos;"), std::string::npos) << text;
+  EXPECT_NE(text.find("tab&#9;here bellend"), std::string::npos) << text;
+  // The unnamed node leaves no element; its child stands in its place.
+  EXPECT_NE(text.find("<NODE Name=\"inner\">"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Name=\"\""), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.size() - 9), "</model>\n");
+
+  // A file that cannot be made is FALSE and leaves nothing.
+  const fs::path bad = dir / "no such folder" / "tree.xml";
+  ASSERT_EQ(Call("DumpModelTree", {Variant(bad.string())}, &ok), S_OK);
+  EXPECT_EQ(BoolResult(ok), VARIANT_FALSE);
+  EXPECT_FALSE(fs::exists(bad.parent_path()));
+}
+
+TEST_F(ViewerControl, AViewStateRoundTripsAndFilesWhoseLengthsOrNamesLieAreRefused) {
+  const fs::path state = dir / "view.state";
+  Variant ok;
+  ASSERT_EQ(Call("SaveViewStateToFile", {Variant(state.string())}, &ok), S_OK);
+  EXPECT_EQ(BoolResult(ok), VARIANT_FALSE) << "no source";
+  EXPECT_FALSE(fs::exists(state));
+
+  Open(kPlan);
+  ASSERT_EQ(Call("ZoomByFactor", {Variant(0.5)}), S_OK);
+  Variant engine;
+  ASSERT_EQ(Call("GetDolvHandle", {}, &engine), S_OK);
+  HWND h = HWND(intptr_t(engine.lVal));
+  tagPAN_Rect saved{};
+  SendMessageA(h, PAN_CTLM_GETVIEWEXTENTS, 0, (LPARAM)&saved);
+  ASSERT_EQ(Call("SaveViewStateToFile", {Variant(state.string())}, &ok), S_OK);
+  ASSERT_EQ(BoolResult(ok), VARIANT_TRUE);
+  const std::string bytes = FileBytes(state);
+  ASSERT_GT(bytes.size(), 30u);
+  int32_t n = 0;
+  std::memcpy(&n, bytes.data(), 4);
+  EXPECT_EQ(size_t(n) + 4, bytes.size());
+  EXPECT_EQ(bytes.substr(4, 2), std::string("\x08\x00", 2));
+  EXPECT_EQ(bytes.substr(6, 8), std::string("NYX17_2\0", 8));
+  EXPECT_EQ(bytes.substr(16, 10), std::string("ViewState\0", 10));
+
+  ASSERT_EQ(host.put(SORVANOX_PAGE, Variant(short(2))), S_OK);
+  ASSERT_EQ(Call("RestoreViewStateFromFile", {Variant(state.string())}, &ok), S_OK);
+  EXPECT_EQ(BoolResult(ok), VARIANT_TRUE);
+  EXPECT_EQ(Control().GetPage(), 1);
+  tagPAN_Rect restored{};
+  SendMessageA(h, PAN_CTLM_GETVIEWEXTENTS, 0, (LPARAM)&restored);
+  EXPECT_DOUBLE_EQ(restored.min.x, saved.min.x);
+  EXPECT_DOUBLE_EQ(restored.max.y, saved.max.y);
+
+  // Lengths beyond the file, a zero length, a set name of another case
+  // and a tag cut short are refused and leave the page alone.
+  std::string huge = bytes, zero = bytes, renamed = bytes, shortTag = bytes;
+  const char big[4] = {'\xFF', '\xFF', '\xFF', '\x7F'};
+  huge.replace(0, 4, big, 4);
+  zero.replace(0, 4, std::string(4, '\0'));
+  renamed.replace(16, 9, "viewstate");
+  shortTag[4] = '\x40';
+  ASSERT_EQ(host.put(SORVANOX_PAGE, Variant(short(2))), S_OK);
+  for (const std::string* bad : {&huge, &zero, &renamed, &shortTag}) {
+    WriteBytes(dir / "bad.state", *bad);
+    ASSERT_EQ(Call("RestoreViewStateFromFile", {Variant((dir / "bad.state").string())}, &ok), S_OK);
+    EXPECT_EQ(BoolResult(ok), VARIANT_FALSE);
+    EXPECT_EQ(Control().GetPage(), 2);
+  }
+}
+
+TEST_F(ViewerControl, ToolbarsFollowTheDocumentKindAndThePropertiesAndTheUserHidingThem) {
+  CMainFrame* frame = Control().Frame();
+  ASSERT_NE(frame, nullptr);
+  auto visible = [frame](UINT id) {
+    CWnd* bar = frame->ToolBar(id);
+    return bar && bar->GetSafeHwnd() && bar->IsWindowVisible();
+  };
+  Open(kPlan);
+  EXPECT_TRUE(visible(10027));
+  EXPECT_TRUE(visible(10028));
+  EXPECT_FALSE(visible(10063));
+  EXPECT_FALSE(visible(10033));
+  ASSERT_EQ(host.put(SORVANOX_SHOWMAINTOOLBAR, Variant(false)), S_OK);
+  EXPECT_FALSE(visible(10027));
+  ASSERT_EQ(host.put(SORVANOX_SHOWMAINTOOLBAR, Variant(true)), S_OK);
+  Open(std::string(NYX_SOURCE_DIR) + "/examples/bolts.json");
+  EXPECT_TRUE(visible(10033));
+  EXPECT_FALSE(visible(10027));
+  EXPECT_FALSE(visible(10028));
+  Open(kPlan);
+  EXPECT_TRUE(visible(10027));
+  EXPECT_FALSE(visible(10033));
+
+  // The user hides the pages toolbar: its property follows.
+  frame->ShowControlBar(frame->ToolBar(10028), FALSE, FALSE);
+  Variant aux;
+  ASSERT_EQ(host.get(SORVANOX_SHOWAUXITOOLBAR, &aux), S_OK);
+  EXPECT_EQ(aux.boolVal, VARIANT_FALSE);
+
+  ASSERT_EQ(host.put(SORVANOX_SHOWSTATUSBAR, Variant(true)), S_OK);
+  EXPECT_TRUE(frame->StatusBar()->IsWindowVisible());
+  // Status texts that are keys are translated; others stand as they are.
+  frame->SetMessageText("plain text");
+  EXPECT_EQ(std::string(frame->StatusBar()->GetPaneText(0)), "plain text");
+
+  // Each message to the frame runs the idle update once.
+  int before = frame->IdleRuns();
+  frame->SendMessage(WM_NULL);
+  EXPECT_EQ(frame->IdleRuns(), before + 1);
+
+  // The control with its toolbars and the drawing, as a picture.
+  Pump();
+  UpdateWindow(host.window());
+  EXPECT_TRUE(GdiRenderWindowToPng(host.window(), (dir / "control.png").c_str()));
+}
+
+TEST_F(ViewerControl, PropertiesAreSavedAndDataWithoutTheMarkupFolderKeepsItsDefault) {
+  ASSERT_EQ(host.put(SORVANOX_MRKFILELOCATION, Variant("/markups")), S_OK);
+  ASSERT_EQ(host.put(SORVANOX_ROTATE, Variant(short(90))), S_OK);
+  auto* bag = new ole::PropertyBag;
+  bag->AddRef();
+  ASSERT_EQ(host.save(bag), S_OK);
+  ASSERT_NE(bag->get("MrkFileLocation"), nullptr);
+  EXPECT_EQ(ole::Utf16ToUtf8(bag->get("MrkFileLocation")->bstrVal), "/markups");
+  ASSERT_NE(bag->get("Rotate"), nullptr);
+
+  // Data of version 1.0 loads without the markup folder.
+  host.destroy();
+  bag->set("_Version", Variant(LONG(0x10000), VT_I4));
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgID(u"" SORVANOX_PROGID, &clsid), S_OK);
+  ASSERT_EQ(host.create(clsid, frame, RECT{0, 0, 600, 400}, bag), S_OK);
+  EXPECT_EQ(Control().Props().mrkFileLocation, "");
+  EXPECT_EQ(Control().Props().rotate, 90);
+  bag->Release();
+}
