@@ -3,6 +3,7 @@
 // events.
 #pragma once
 
+#include <NyxMrkpXIds.h>
 #include <ole/com.h>
 
 // {3C5E9A20-6B1D-4F72-A0C4-7E2B9D1F5A01} and neighbours.
@@ -13,8 +14,6 @@ inline constexpr CLSID CLSID_SorvanoXViewPropPage = {0x3C5E9A23, 0x6B1D, 0x4F72,
 inline constexpr IID DIID__DSorvanoX = {0x3C5E9A24, 0x6B1D, 0x4F72, {0xA0, 0xC4, 0x7E, 0x2B, 0x9D, 0x1F, 0x5A, 0x01}};
 inline constexpr IID DIID__DSorvanoXEvents = {0x3C5E9A25, 0x6B1D, 0x4F72, {0xA0, 0xC4, 0x7E, 0x2B, 0x9D, 0x1F, 0x5A, 0x01}};
 inline constexpr GUID LIBID_SORVANOXLib = {0x3C5E9A26, 0x6B1D, 0x4F72, {0xA0, 0xC4, 0x7E, 0x2B, 0x9D, 0x1F, 0x5A, 0x01}};
-// The outside markup control the view hosts in markup mode.
-inline constexpr CLSID CLSID_NyxMrkpXCtrl = {0x3C5E9A30, 0x6B1D, 0x4F72, {0xA0, 0xC4, 0x7E, 0x2B, 0x9D, 0x1F, 0x5A, 0x01}};
 
 #define SORVANOX_PROGID "SORVANOX.SorvanoXCtrl.1"
 #define SORVANOX_PROPPAGE_PROGID "SORVANOX.SorvanoXPropPage.1"
@@ -71,13 +70,18 @@ enum SorvanoXDispId : int {
   SORVANOX_PRINTIT = 27,
   SORVANOX_PRINTPREVIEW = 28,
   SORVANOX_GETDOLVHANDLE = 29,
+  SORVANOX_ENTERMARKUPMODE = 30,
+  SORVANOX_EXITMARKUPMODE = 31,
+  SORVANOX_MRKOBJ = 32,
   SORVANOX_PRNOBJ = 33,
   SORVANOX_GETMODE = 34,
   SORVANOX_GETMOUSEPOS = 38,
+  SORVANOX_MRKWND = 39,
   SORVANOX_PRNWND = 40,
   SORVANOX_GETCONTRAST = 42,
   SORVANOX_SETCONTRAST = 43,
   SORVANOX_ENABLEMARKUP = 50,
+  SORVANOX_SETMARKUPMODE = 51,
   SORVANOX_SETPRINTOPTIONS = 52,
   SORVANOX_ZOOMINWORLD = 54,
   SORVANOX_SETPAGEBYTITLE = 81,

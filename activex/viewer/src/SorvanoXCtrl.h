@@ -105,6 +105,7 @@ bool SorvanoXRegisteredPath(std::string* path);
 class CDOLVControl;
 class CNyxXView;
 class CNyxPrintX;
+class CNyxMarkupX;
 
 class CSorvanoXCtrl : public COleControl {
  public:
@@ -189,6 +190,10 @@ class CSorvanoXCtrl : public COleControl {
   bool IsPrinting() const { return m_bPrinting; }
   bool InternalChange() const { return m_bInternalChange; }
 
+  // Markup mode began or ended in the view: events and toolbars follow.
+  void MarkupModeChanged(bool on);
+  CNyxMarkupX* RunningMarkup() const;
+
   // Methods.
   short GetMode() const;
   BOOL EnableMarkup(BOOL show);
@@ -209,6 +214,8 @@ class CSorvanoXCtrl : public COleControl {
   void PrintIt(BOOL bPrintDirect);
   void PrintPreview(BOOL bPreviewDirect, BOOL bWantFrame);
   void EndPrintPreview();
+  // The preview print control goes without a word (the control is closing).
+  void DropPreview();
   CNyxPrintX* PreviewControl() const { return m_pPreview; }
   HWND PreviewWindow() const;
   IDispatch* PreviewDispatch() const;

@@ -8,6 +8,7 @@
 #include <afxwin.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class CDOLVControl;
@@ -73,6 +74,9 @@ class CMainFrame : public CFrameWnd {
   // 10027/10063 and 10028/10064 are hidden with it).
   void ShowToolBarGroup(UINT id, BOOL show);
   void ShowStatusBar(BOOL show);
+  // The toolbars of plain viewing and of markup mode.
+  void ResetToolBars();
+  void ShowMarkupToolBars();
   CNyxXToolBar* ToolBar(UINT id) const;
   CNyxXStatusBar* StatusBar() const { return m_pStatusBar.get(); }
   // Runs the module's idle update once per message; a message sent while
@@ -97,6 +101,7 @@ class CMainFrame : public CFrameWnd {
 
 class CNyxXViewStateProxy;
 class CViewStateMngr;
+class CNyxMarkupX;
 
 // The view of the control: the engine window over its client area, with
 // the view-state set of the shown document.
@@ -117,6 +122,13 @@ class CNyxXView : public CView {
   BOOL IsEcad() const;
   void OnDraw(CDC*) override {}
 
+  // Markup mode: the outside markup control attached to the engine window,
+  // with the markup folder it saves into. Begin fails when the markup
+  // control cannot start; End fails while the markup control keeps it on.
+  CNyxMarkupX* Markup() const { return m_pMarkup.get(); }
+  BOOL BeginMarkup(const std::string& folder);
+  BOOL EndMarkup();
+
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnSize(UINT type, int cx, int cy);
@@ -127,4 +139,5 @@ class CNyxXView : public CView {
   std::unique_ptr<CDOLVControl> m_pEngine;
   std::unique_ptr<CNyxXViewStateProxy> m_pProxy;
   std::unique_ptr<CViewStateMngr> m_pViewStates;
+  std::unique_ptr<CNyxMarkupX> m_pMarkup;
 };

@@ -73,7 +73,7 @@ CSorvanoXCtrl::CSorvanoXCtrl() : COleControl(ViewerControlClass()) {
 }
 
 CSorvanoXCtrl::~CSorvanoXCtrl() {
-  EndPrintPreview();
+  DropPreview();
   delete m_pDocTemplate;
   m_pDocTemplate = nullptr;
   if (m_bOnPath) ole::OwnFolderOnPath::Release();
@@ -170,7 +170,14 @@ LRESULT CSorvanoXCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   bool handled = false;
   LRESULT answer = PrintViewMessage(message, wParam, lParam, &handled);
   if (handled) return answer;
-  return COleControl::WindowProc(message, wParam, lParam);
+  // A preview still running goes before the frame and view it shows.
+  if (message == WM_DESTROY) DropPreview();
+  LRESULT result = COleControl::WindowProc(message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    m_pFrame = nullptr;
+    m_hEngine = nullptr;
+  }
+  return result;
 }
 
 void CSorvanoXCtrl::OnSize(UINT type, int cx, int cy) {
@@ -235,8 +242,8 @@ void CSorvanoXCtrl::LoadSourceAndRepaint() {
 }
 
 int CSorvanoXCtrl::LoadSource() {
-  // Print preview (and markup mode) holds the shown file.
-  if (m_pPreview) return 0;
+  // Print preview and markup mode hold the shown file.
+  if (m_pPreview || RunningMarkup()) return 0;
   // The previous download goes whatever this load does.
   m_cache.Discard();
   auto activeDocument = [this]() -> CNyxXDoc* {

@@ -14,6 +14,7 @@
 
 #include <cstring>
 
+#include "MarkupX.h"
 #include "SorvanoXCmds.h"
 #include "SorvanoXCtrl.h"
 
@@ -304,6 +305,32 @@ void CMainFrame::ShowToolBarGroup(UINT id, BOOL show) {
   }
 }
 
+void CMainFrame::ResetToolBars() {
+  BOOL ready = m_bLayoutReady;
+  m_bLayoutReady = FALSE;
+  for (UINT id : {IDR_TOOLBAR_3DMRKMAIN, IDR_TOOLBAR_MRKMAIN, IDR_TOOLBAR_MRKPENS, IDR_TOOLBAR_3DMRKENTITIES,
+                  IDR_TOOLBAR_MRKENTITIES, IDR_TOOLBAR_MRKCOLORS})
+    ShowToolBarGroup(id, FALSE);
+  CNyxXView* view = GetView();
+  if (view && m_pOwnerCtrl && m_pOwnerCtrl->Props().showAuxiToolBar) {
+    if (view->Is3D()) ShowToolBarGroup(IDR_TOOLBAR_3DSECTION, TRUE);
+    else if (view->IsEcad()) ShowToolBarGroup(IDR_TOOLBAR_ECADAUX, TRUE);
+  }
+  m_bLayoutReady = ready;
+}
+
+void CMainFrame::ShowMarkupToolBars() {
+  if (!m_pOwnerCtrl) return;
+  const CSorvanoXCtrl::Properties& p = m_pOwnerCtrl->Props();
+  CNyxXView* view = GetView();
+  bool is3D = view && view->Is3D();
+  if (view && p.mrkMainToolbar) ShowToolBarGroup(is3D ? IDR_TOOLBAR_3DMRKMAIN : IDR_TOOLBAR_MRKMAIN, TRUE);
+  if (p.mrkPensToolbar) ShowToolBarGroup(IDR_TOOLBAR_MRKPENS, TRUE);
+  ShowToolBarGroup(IDR_TOOLBAR_3DSECTION, FALSE);
+  if (view && p.mrkEntitiesToolbar) ShowToolBarGroup(is3D ? IDR_TOOLBAR_3DMRKENTITIES : IDR_TOOLBAR_MRKENTITIES, TRUE);
+  if (p.mrkColorsToolbar) ShowToolBarGroup(IDR_TOOLBAR_MRKCOLORS, TRUE);
+}
+
 void CMainFrame::ShowStatusBar(BOOL show) {
   if (GetSafeHwnd() && m_pStatusBar && m_pStatusBar->GetSafeHwnd()) ShowControlBar(m_pStatusBar.get(), show, FALSE);
 }
@@ -420,7 +447,29 @@ void CNyxXView::OnSize(UINT type, int cx, int cy) {
   if (HWND h = EngineWindow(); h && cx > 0 && cy > 0) ::MoveWindow(h, 0, 0, cx, cy, TRUE);
 }
 
+BOOL CNyxXView::BeginMarkup(const std::string& folder) {
+  if (m_pMarkup) return TRUE;
+  CSorvanoXCtrl* ctrl = OwnerControl();
+  if (!ctrl || !ctrl->MarkupEnabled() || !EngineWindow()) return FALSE;
+  auto markup = std::make_unique<CNyxMarkupX>();
+  if (!markup->Create(m_hWnd, RECT{0, 0, 1, 1}, 1)) return FALSE;
+  markup->SetMarkupFolder(folder);
+  if (!markup->StartMarkup(EngineWindow())) return FALSE;
+  m_pMarkup = std::move(markup);
+  ctrl->MarkupModeChanged(true);
+  return TRUE;
+}
+
+BOOL CNyxXView::EndMarkup() {
+  if (!m_pMarkup) return TRUE;
+  if (!m_pMarkup->CanQuit()) return FALSE;
+  m_pMarkup.reset();
+  if (CSorvanoXCtrl* ctrl = OwnerControl()) ctrl->MarkupModeChanged(false);
+  return TRUE;
+}
+
 void CNyxXView::OnDestroy() {
+  m_pMarkup.reset();
   if (CSorvanoXCtrl* ctrl = OwnerControl()) ctrl->EngineWindowGone(EngineWindow());
   if (m_pEngine && m_pEngine->GetSafeHwnd()) m_pEngine->DestroyWindow();
   m_pEngine.reset();

@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "MarkupX.h"
 #include "SorvanoXCmds.h"
 #include "SorvanoXCtrl.h"
 #include "SorvanoXDoc.h"
@@ -260,6 +261,39 @@ void CSorvanoXCtrl::AddMembers(ole::DispatchTable& d) {
              c.result() = Variant(Self(c).GetMousePos(c.arg(0).pdblVal, c.arg(1).pdblVal) != FALSE);
              return S_OK;
            });
+  d.method(SORVANOX_ENTERMARKUPMODE, "EnterMarkupMode", VT_BOOL, {}, [](ole::DispCall& c) {
+    CNyxXView* view = Self(c).ActiveView();
+    c.result() = Variant(view && view->BeginMarkup(Self(c).Props().mrkFileLocation));
+    return S_OK;
+  });
+  d.method(SORVANOX_SETMARKUPMODE, "SetMarkupMode", VT_BOOL, {{VT_BSTR, "sMarkup"}}, [](ole::DispCall& c) {
+    CNyxXView* view = Self(c).ActiveView();
+    std::string folder = c.arg(0).bstrVal ? c.text(0) : Self(c).Props().mrkFileLocation;
+    c.result() = Variant(view && view->BeginMarkup(folder));
+    return S_OK;
+  });
+  // Ending markup mode, when the markup control agrees; TRUE when there is
+  // nothing to end.
+  for (const auto& [id, name] : {std::pair<DISPID, const char*>{SORVANOX_EXITMARKUPMODE, "ExitMarkupMode"},
+                                 std::pair<DISPID, const char*>{41, "CanClose"}})
+    d.method(id, name, VT_BOOL, {}, [](ole::DispCall& c) {
+      CNyxXView* view = Self(c).ActiveView();
+      c.result() = Variant(!view || view->EndMarkup());
+      return S_OK;
+    });
+  d.method(SORVANOX_MRKOBJ, "MrkObj", VT_DISPATCH, {}, [](ole::DispCall& c) {
+    CNyxMarkupX* markup = Self(c).RunningMarkup();
+    IDispatch* disp = markup ? markup->Dispatch() : nullptr;
+    if (disp) disp->AddRef();
+    c.result().vt = VT_DISPATCH;
+    c.result().pdispVal = disp;
+    return S_OK;
+  });
+  d.method(SORVANOX_MRKWND, "MrkWnd", VT_I4, {}, [](ole::DispCall& c) {
+    // The identity of the markup wrapper: non-zero exactly in markup mode.
+    c.result() = Variant(LONG(Self(c).RunningMarkup() ? 1 : 0), VT_I4);
+    return S_OK;
+  });
   d.method(SORVANOX_PRNWND, "PrnWnd", VT_I4, {}, [](ole::DispCall& c) {
     // The identity of the preview wrapper: non-zero exactly while the preview runs.
     c.result() = Variant(LONG(Self(c).PreviewControl() ? 1 : 0), VT_I4);
@@ -326,7 +360,21 @@ void CSorvanoXCtrl::AddMembers(ole::DispatchTable& d) {
 
 // ---- what the methods do ----------------------------------------------------------------------------
 
-short CSorvanoXCtrl::GetMode() const { return m_pPreview ? 2 : 0; }
+short CSorvanoXCtrl::GetMode() const { return m_pPreview ? 2 : RunningMarkup() ? 1 : 0; }
+
+CNyxMarkupX* CSorvanoXCtrl::RunningMarkup() const {
+  CNyxXView* view = ActiveView();
+  return view ? view->Markup() : nullptr;
+}
+
+void CSorvanoXCtrl::MarkupModeChanged(bool on) {
+  if (m_pFrame && m_pFrame->GetSafeHwnd()) {
+    if (on) m_pFrame->ShowMarkupToolBars();
+    else m_pFrame->ResetToolBars();
+  }
+  if (on) ApplyBackgroundColours();
+  FireEvent(SORVANOX_EVENT_MODECHANGED, {Variant(short(on ? 0 : 1)), Variant(short(on ? 1 : 0))});
+}
 
 BOOL CSorvanoXCtrl::IsView3D() const {
   CNyxXView* view = ActiveView();

@@ -8,6 +8,7 @@
 #include <ctlbase/panmsgs.h>
 #include <ole/control.h>
 
+#include "MarkupX.h"
 #include "OptionRules.h"
 #include "SorvanoXCtrl.h"
 #include "SorvanoXDoc.h"
@@ -68,9 +69,10 @@ void CSorvanoXCtrl::PrintIt(BOOL bPrintDirect) {
   if (view && view->EngineWindow()) {
     CNyxPrintX print(this, false);
     if (print.Create(RECT{0, 0, 1, 1}, m_hWnd, false)) {
-      // No markup window while markup mode is off.
+      CNyxMarkupX* markup = view->Markup();
+      HWND markupWindow = markup ? HWND(intptr_t(markup->GetMarkupWindow())) : nullptr;
       OfferOptions(print, *this, Profile());
-      print.PrintIt(view->EngineWindow(), nullptr, bPrintDirect);
+      print.PrintIt(view->EngineWindow(), markupWindow, bPrintDirect);
       print.Destroy();
       if (m_pFrame) m_pFrame->Invalidate();
     }
@@ -94,17 +96,27 @@ void CSorvanoXCtrl::PrintPreview(BOOL bPreviewDirect, BOOL bWantFrame) {
   CRect frame;
   m_pFrame->GetWindowRect(&frame);
   m_pFrame->SetWindowPos(nullptr, 2000, 2000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
+  CNyxMarkupX* markup = view->Markup();
+  HWND markupWindow = markup ? HWND(intptr_t(markup->GetMarkupWindow())) : nullptr;
   m_nPreviewState = 1;
   OfferOptions(*m_pPreview, *this, Profile());
-  m_pPreview->PrintPreview(view->EngineWindow(), nullptr, bPreviewDirect, bWantFrame);
+  m_pPreview->PrintPreview(view->EngineWindow(), markupWindow, bPreviewDirect, bWantFrame);
   if (m_nPreviewState == 1) {
-    FireEvent(SORVANOX_EVENT_MODECHANGED, {Variant(short(0)), Variant(short(2))});
+    FireEvent(SORVANOX_EVENT_MODECHANGED, {Variant(short(markupWindow ? 1 : 0)), Variant(short(2))});
   } else if (m_nPreviewState == 2) {
     m_nPreviewState = 0;
     EndPrintPreview();
     // Ended while it started: it never ran, so no mode changed.
   }
   m_nPreviewState = 0;
+}
+
+void CSorvanoXCtrl::DropPreview() {
+  CNyxPrintX* preview = m_pPreview;
+  m_pPreview = nullptr;
+  if (!preview) return;
+  preview->Destroy();
+  delete preview;
 }
 
 void CSorvanoXCtrl::EndPrintPreview() {
@@ -122,7 +134,8 @@ void CSorvanoXCtrl::EndPrintPreview() {
     GetClientRect(&client);
     m_pFrame->MoveWindow(0, 0, client.Width(), client.Height(), TRUE);
   }
-  if (m_nPreviewState == 0 && GetSafeHwnd()) FireEvent(SORVANOX_EVENT_MODECHANGED, {Variant(short(2)), Variant(short(0))});
+  if (m_nPreviewState == 0 && GetSafeHwnd())
+    FireEvent(SORVANOX_EVENT_MODECHANGED, {Variant(short(2)), Variant(short(RunningMarkup() ? 1 : 0))});
 }
 
 LRESULT CSorvanoXCtrl::PrintViewMessage(UINT message, WPARAM w, LPARAM l, bool* handled) {

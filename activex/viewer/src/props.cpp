@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "MarkupX.h"
 #include "SorvanoXCmds.h"
 #include "SorvanoXCtrl.h"
 #include "SorvanoXDoc.h"
@@ -190,6 +191,7 @@ void CSorvanoXCtrl::SetToolbarProperty(int id, bool value) {
 
 void CSorvanoXCtrl::SetMrkFileLocation(const std::string& folder) {
   m_props.mrkFileLocation = folder;
+  if (CNyxMarkupX* markup = RunningMarkup()) markup->SetMarkupFolder(folder);
   MarkModified();
 }
 
@@ -246,6 +248,7 @@ void CSorvanoXCtrl::ApplyBackgroundColours() {
     engine->SetFgBgColor(0, fore);
     engine->SetFgBgColor(1, back);
   });
+  if (CNyxMarkupX* markup = RunningMarkup()) markup->SetViewColor(1, LONG(back));
 }
 
 // ---- page, rotation, flip and extents ----------------------------------------------------------------
@@ -284,6 +287,7 @@ void CSorvanoXCtrl::SetRotate(short rotate) {
     IgnoreDOLVError([&] {
       if (engine->GetRotation() != WORD(rotate)) engine->Rotate(WORD(rotate));
     });
+    if (CNyxMarkupX* markup = RunningMarkup()) markup->Refresh();
     if (GetSafeHwnd()) Invalidate();
   }
   MarkModified();
@@ -297,6 +301,7 @@ void CSorvanoXCtrl::SetFlip(short flip) {
     IgnoreDOLVError([&] {
       if (engine->GetFlip() != WORD(flip)) engine->Flip(WORD(flip));
     });
+    if (CNyxMarkupX* markup = RunningMarkup()) markup->Refresh();
     if (GetSafeHwnd()) Invalidate();
   }
   MarkModified();

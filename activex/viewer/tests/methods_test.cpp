@@ -306,3 +306,57 @@ TEST_F(ViewerControl, PropertiesAreSavedAndDataWithoutTheMarkupFolderKeepsItsDef
   EXPECT_EQ(Control().Props().rotate, 90);
   bag->Release();
 }
+
+TEST_F(ViewerControl, MarkupModeRunsTheMarkupControlOverTheDrawingAndHoldsTheSource) {
+  const fs::path log = dir / "markup.log";
+  setenv(NYXMRKPX_LOG_VARIABLE, log.c_str(), 1);
+  ASSERT_TRUE(Control().MarkupAvailable()) << "the markup control lies beside the viewer control";
+  Open(kPlan);
+  ASSERT_EQ(host.put(SORVANOX_MRKFILELOCATION, Variant((dir / "markups").string())), S_OK);
+  Variant ok, mode, wnd;
+  ASSERT_EQ(Call("EnterMarkupMode", {}, &ok), S_OK);
+  ASSERT_EQ(BoolResult(ok), VARIANT_TRUE);
+  EXPECT_EQ(events, std::vector<std::string>{"1 0 1"});
+  ASSERT_EQ(Call("GetMode", {}, &mode), S_OK);
+  EXPECT_EQ(mode.iVal, 1);
+  ASSERT_EQ(Call("MrkWnd", {}, &wnd), S_OK);
+  EXPECT_NE(wnd.lVal, 0);
+  Variant engine;
+  ASSERT_EQ(Call("GetDolvHandle", {}, &engine), S_OK);
+  // The markup control was given its folder, then the engine window.
+  const std::string lines = FileBytes(log);
+  EXPECT_NE(lines.find("SetMarkupFolder \"" + (dir / "markups").string() + "\"\nStartMarkup " +
+                       std::to_string(engine.lVal) + "\n"),
+            std::string::npos)
+      << lines;
+  // Its members are reached through MrkObj.
+  Variant mrk, count;
+  ASSERT_EQ(Call("MrkObj", {}, &mrk), S_OK);
+  ASSERT_EQ(mrk.vt, VT_DISPATCH);
+  ASSERT_NE(mrk.pdispVal, nullptr);
+  ASSERT_EQ(ole::CallMethod(mrk.pdispVal, NYXMRKPX_GETMARKUPCOUNT, {}, &count), S_OK);
+  EXPECT_EQ(count.lVal, 1);
+
+  // A new source waits while markup mode is on; the markup toolbars show.
+  events.clear();
+  ASSERT_EQ(host.put(SORVANOX_SRC, Variant(std::string(NYX_SOURCE_DIR) + "/examples/bolts.json")), S_OK);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(Control().LocalPath(), kPlan);
+  EXPECT_TRUE(Control().Frame()->ToolBar(10029)->IsWindowVisible());
+  // Printing hands the markup window over with the engine window.
+  ASSERT_EQ(Call("PrintIt", {Variant(true)}), S_OK);
+  EXPECT_EQ(Jobs().size(), 1u);
+
+  ASSERT_EQ(Call("ExitMarkupMode", {}, &ok), S_OK);
+  EXPECT_EQ(BoolResult(ok), VARIANT_TRUE);
+  EXPECT_EQ(events, std::vector<std::string>{"1 1 0"});
+  EXPECT_FALSE(Control().Frame()->ToolBar(10029)->IsWindowVisible());
+  EXPECT_NE(FileBytes(log).find("CanQuit\n"), std::string::npos);
+  // Without markup enabled the mode does not begin.
+  Variant before;
+  ASSERT_EQ(Call("EnableMarkup", {Variant(false)}, &before), S_OK);
+  EXPECT_EQ(BoolResult(before), VARIANT_TRUE);
+  ASSERT_EQ(Call("SetMarkupMode", {Variant("/elsewhere")}, &ok), S_OK);
+  EXPECT_EQ(BoolResult(ok), VARIANT_FALSE);
+  unsetenv(NYXMRKPX_LOG_VARIABLE);
+}

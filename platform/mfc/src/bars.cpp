@@ -193,14 +193,23 @@ UINT CToolBar::GetItemID(int nIndex) const {
 }
 
 void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const {
-  int x = m_cxLeftBorder;
+  // Buttons follow each other across a horizontal bar and down a vertical
+  // one (docked left or right); a separator takes its width either way.
+  const bool vertical = (m_dwStyle & CBRS_ORIENT_VERT) != 0 && (m_dwStyle & CBRS_ORIENT_HORZ) == 0;
+  auto extent = [&](const Impl::Button& b) {
+    if (b.nStyle & TBBS_SEPARATOR) return b.iImage;
+    return int(vertical ? m_pImpl->sizeButton.cy : m_pImpl->sizeButton.cx);
+  };
+  int at = vertical ? m_cyTopBorder : m_cxLeftBorder;
   for (int i = 0; i < nIndex && i < GetCount(); ++i) {
     const auto& b = m_pImpl->buttons[i];
-    if (!(b.nStyle & TBBS_HIDDEN)) x += (b.nStyle & TBBS_SEPARATOR) ? b.iImage : m_pImpl->sizeButton.cx;
+    if (!(b.nStyle & TBBS_HIDDEN)) at += extent(b);
   }
-  int w = nIndex < GetCount() && (m_pImpl->buttons[nIndex].nStyle & TBBS_SEPARATOR) ? m_pImpl->buttons[nIndex].iImage
-                                                                                     : m_pImpl->sizeButton.cx;
-  *lpRect = CRect(x, m_cyTopBorder, x + w, m_cyTopBorder + m_pImpl->sizeButton.cy);
+  int length = nIndex < GetCount() ? extent(m_pImpl->buttons[nIndex]) : int(m_pImpl->sizeButton.cx);
+  if (vertical)
+    *lpRect = CRect(m_cxLeftBorder, at, m_cxLeftBorder + m_pImpl->sizeButton.cx, at + length);
+  else
+    *lpRect = CRect(at, m_cyTopBorder, at + length, m_cyTopBorder + m_pImpl->sizeButton.cy);
 }
 
 UINT CToolBar::GetButtonStyle(int nIndex) const {
@@ -272,9 +281,10 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
 CSize CToolBar::CalcFixedLayout(BOOL, BOOL bHorz) {
   int length = 0;
   for (const auto& b : m_pImpl->buttons)
-    if (!(b.nStyle & TBBS_HIDDEN)) length += (b.nStyle & TBBS_SEPARATOR) ? b.iImage : m_pImpl->sizeButton.cx;
-  int thick = m_pImpl->sizeButton.cy + m_cyTopBorder + m_cyBottomBorder;
-  return bHorz ? CSize(length + m_cxLeftBorder + m_cxRightBorder, thick) : CSize(m_pImpl->sizeButton.cx, length);
+    if (!(b.nStyle & TBBS_HIDDEN))
+      length += (b.nStyle & TBBS_SEPARATOR) ? b.iImage : bHorz ? m_pImpl->sizeButton.cx : m_pImpl->sizeButton.cy;
+  if (bHorz) return CSize(length + m_cxLeftBorder + m_cxRightBorder, m_pImpl->sizeButton.cy + m_cyTopBorder + m_cyBottomBorder);
+  return CSize(m_pImpl->sizeButton.cx + m_cxLeftBorder + m_cxRightBorder, length + m_cyTopBorder + m_cyBottomBorder);
 }
 
 void CToolBar::OnPaint() {

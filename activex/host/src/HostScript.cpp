@@ -1,0 +1,163 @@
+// Running container scripts against a control.
+#include "HostScript.h"
+
+#include <gdi/gdiextra.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <istream>
+#include <ostream>
+
+namespace sorvanoxhost {
+
+namespace {
+
+void Pump() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+std::string HResultText(HRESULT hr) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%08X", unsigned(hr));
+  return buf;
+}
+
+}  // namespace
+
+ole::Variant ParseValue(const std::string& word) {
+  if (word.size() >= 2 && word.front() == '"' && word.back() == '"') return ole::Variant(word.substr(1, word.size() - 2));
+  if (word == "true") return ole::Variant(true);
+  if (word == "false") return ole::Variant(false);
+  if (!word.empty()) {
+    char* end = nullptr;
+    errno = 0;
+    long long n = std::strtoll(word.c_str(), &end, 10);
+    if (*end == '\0' && errno == 0 && n >= INT32_MIN && n <= INT32_MAX) return ole::Variant(LONG(n), VT_I4);
+    double d = std::strtod(word.c_str(), &end);
+    if (*end == '\0') return ole::Variant(d);
+  }
+  return ole::Variant(word);
+}
+
+bool SplitWords(const std::string& line, std::vector<std::string>& words) {
+  words.clear();
+  size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ' || line[i] == '\t') {
+      ++i;
+      continue;
+    }
+    std::string word;
+    if (line[i] == '"') {
+      // Kept with its quotes, so that ParseValue knows it is a text.
+      word += '"';
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        char c = line[i++];
+        if (c == '\\' && i < line.size()) {
+          word += line[i++];
+        } else if (c == '"') {
+          closed = true;
+          break;
+        } else {
+          word += c;
+        }
+      }
+      if (!closed) return false;
+      word += '"';
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t') word += line[i++];
+    }
+    words.push_back(word);
+  }
+  return true;
+}
+
+std::string FormatValue(const VARIANT& v) {
+  switch (v.vt) {
+    case VT_EMPTY: return "(none)";
+    case VT_BOOL: return v.boolVal ? "true" : "false";
+    case VT_I2: return std::to_string(v.iVal);
+    case VT_I4: return std::to_string(v.lVal);
+    case VT_R8: {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%g", v.dblVal);
+      return buf;
+    }
+    case VT_BSTR: return "\"" + ole::Utf16ToUtf8(v.bstrVal ? v.bstrVal : u"") + "\"";
+    case VT_DISPATCH: return v.pdispVal ? "(object)" : "(null)";
+    default: return "(type " + std::to_string(v.vt) + ")";
+  }
+}
+
+int RunScript(ole::ControlHost& host, std::istream& in, std::ostream& out, std::ostream& err) {
+  host.onEvent([&out](DISPID id, std::vector<ole::Variant>& args) {
+    out << "event " << id;
+    for (const ole::Variant& a : args) out << ' ' << FormatValue(a);
+    out << '\n';
+    out.flush();
+  });
+  int failures = 0;
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    std::vector<std::string> words;
+    auto fail = [&](const std::string& why) {
+      err << "line " << number << ": " << why << '\n';
+      ++failures;
+    };
+    if (!SplitWords(line, words)) {
+      fail("a quote is not closed");
+      continue;
+    }
+    if (words.empty() || words[0][0] == '#') continue;
+    const std::string& verb = words[0];
+    if (verb == "pump") {
+      Pump();
+    } else if (verb == "render" && words.size() == 2) {
+      Pump();
+      UpdateWindow(host.window());
+      std::string file = words[1];
+      if (file.size() >= 2 && file.front() == '"') file = file.substr(1, file.size() - 2);
+      if (!host.window() || !GdiRenderWindowToPng(host.window(), file.c_str())) fail("cannot render " + file);
+    } else if ((verb == "set" && words.size() == 3) || (verb == "get" && words.size() == 2) ||
+               (verb == "call" && words.size() >= 2)) {
+      DISPID id = ole::DispIdOf(host.dispatch(), words[1]);
+      if (id == DISPID_UNKNOWN) {
+        fail("the control has no member " + words[1]);
+        continue;
+      }
+      ole::Variant result;
+      HRESULT hr;
+      if (verb == "set") {
+        hr = host.put(id, ParseValue(words[2]));
+      } else if (verb == "get") {
+        hr = host.get(id, &result);
+      } else {
+        std::vector<ole::Variant> args;
+        for (size_t i = 2; i < words.size(); ++i) args.push_back(ParseValue(words[i]));
+        hr = host.call(id, std::move(args), &result);
+      }
+      if (FAILED(hr)) {
+        fail(verb + " " + words[1] + " failed with " + HResultText(hr));
+        continue;
+      }
+      if (verb == "get") out << words[1] << " = " << FormatValue(result) << '\n';
+      if (verb == "call") out << words[1] << " -> " << FormatValue(result) << '\n';
+      out.flush();
+    } else {
+      fail("cannot read \"" + line + "\"");
+    }
+  }
+  return failures;
+}
+
+}  // namespace sorvanoxhost
