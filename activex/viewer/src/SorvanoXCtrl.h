@@ -24,12 +24,41 @@ class CNyxXDocTemplate;
 #define IDS_SORVANOX_TYPENAME 10001
 #define IDD_ABOUTBOX_SORVANOX 10002
 #define IDB_SORVANOX 10003
-#define IDS_SORVANOX_PPG_CAPTION 200
-#define IDD_PROPPAGE_SORVANOX 200
-#define IDS_SORVANOX_MARKUPPAGE_CAPTION 201
-#define IDD_PROPPAGE_SORVANOX_MARKUP 201
-#define IDS_SORVANOX_VIEWPAGE_CAPTION 202
-#define IDD_PROPPAGE_SORVANOX_VIEW 202
+#define IDS_SORVANOX_PPG_CAPTION 10049
+#define IDD_PROPPAGE_SORVANOX 10052
+#define IDS_SORVANOX_MARKUPPAGE_CAPTION 10050
+#define IDD_PROPPAGE_SORVANOX_MARKUP 10024
+#define IDS_SORVANOX_VIEWPAGE_CAPTION 10051
+#define IDD_PROPPAGE_SORVANOX_VIEW 10053
+
+// Controls of the pages.
+#define IDC_PPG_SRC 1010
+#define IDC_PPG_BROWSE 1011
+#define IDC_PPG_SCROLLBARS 1012
+#define IDC_PPG_MAINTOOLBAR 1013
+#define IDC_PPG_AUXITOOLBAR 1014
+#define IDC_PPG_STATUSBAR 1015
+#define IDC_PPG_POPUPMENU 1016
+#define IDC_PPG_MRKFOLDER 1017
+#define IDC_PPG_MRKBROWSE 1018
+#define IDC_PPG_MRKMAIN 1019
+#define IDC_PPG_MRKPENS 1020
+#define IDC_PPG_MRKENTITIES 1021
+#define IDC_PPG_MRKCOLORS 1022
+#define IDC_PPG_ROT0 1023    // to 1026: 0, 90, 180, 270
+#define IDC_PPG_FLIP0 1027   // to 1030: none, horizontal, vertical, both
+#define IDC_PPG_PAGE 1032
+#define IDC_PPG_EXTMINX 1033
+#define IDC_PPG_EXTMINY 1034
+#define IDC_PPG_EXTMAXX 1035
+#define IDC_PPG_EXTMAXY 1036
+#define IDC_PPG_ROTATE 1037
+#define IDC_PPG_FLIP 1038
+#define IDC_PPG_EXTUNCHANGED 1039
+#define IDC_PPG_EXTFIT 1040
+#define IDC_PPG_EXTENTS 1041
+#define IDC_PPG_EXTFITWIDTH 1042
+#define IDC_PPG_EXTCUSTOM 1043
 
 // Registers the library's strings and dialog templates (once).
 void SorvanoXRegisterResources();
@@ -232,6 +261,7 @@ class CSorvanoXCtrl : public COleControl {
   DECLARE_MESSAGE_MAP()
   void LoadSourceAndRepaint();
   void ApplyExtents();
+  void SetOrientation(bool flip, short value);
   LRESULT PrintViewMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
   void MarkModified();
   LPCSTR Profile() const;
@@ -264,20 +294,45 @@ class CSorvanoXCtrl : public COleControl {
 
 // ---- property pages ---------------------------------------------------------------------------------
 
+// The file and window parts.
 class CSorvanoXPropPage : public COlePropertyPage {
  public:
   CSorvanoXPropPage();
   BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  afx_msg void OnBrowse();
+  CString m_strSRC;
+  int m_bShowMainToolBar = 0, m_bShowAuxiToolBar = 0, m_bShowStatusBar = 0, m_bShowScrollBars = 0,
+      m_bEnablePopupMenu = 0;
+  DECLARE_MESSAGE_MAP()
 };
 
+// The markup folder and the markup toolbars.
 class CMarkupPropPage : public COlePropertyPage {
  public:
   CMarkupPropPage();
   BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  afx_msg void OnBrowse();
+  CString m_strFolder;
+  int m_bMain = 0, m_bPens = 0, m_bEntities = 0, m_bColors = 0;
+  DECLARE_MESSAGE_MAP()
 };
 
+// Page, rotation, flip and the initial extents.
 class CViewPropPage : public COlePropertyPage {
  public:
   CViewPropPage();
   BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  afx_msg void OnRotation(UINT id);
+  afx_msg void OnFlip(UINT id);
+  afx_msg void OnExtents(UINT id);
+  int m_nPage = 1;
+  double m_dExtMinX = 0, m_dExtMinY = 0, m_dExtMaxX = 0, m_dExtMaxY = 0;
+  int m_nFlip = 0, m_nRotate = 0, m_nExtents = 0;
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void EnableCoordinates();
 };

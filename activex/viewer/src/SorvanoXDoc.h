@@ -7,6 +7,8 @@
 #include <afxext.h>
 #include <afxwin.h>
 
+#include "LineMenus.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +79,19 @@ class CMainFrame : public CFrameWnd {
   // The toolbars of plain viewing and of markup mode.
   void ResetToolBars();
   void ShowMarkupToolBars();
+  // The context menus of the tree panels (10062), of markup mode (10057)
+  // and of the 3D view (10056), translated.
+  void LoadContextMenus();
+  CMenu& TreeMenus() { return m_treeMenus; }
+  CMenu& MarkupMenus() { return m_markupMenus; }
+  // The owner-drawn submenus go into the markup context menus once each;
+  // false while those menus lack the item they replace.
+  BOOL AttachLineThicknessMenu();
+  BOOL AttachLineStyleMenu();
+  BOOL AttachArrowStyleMenu();
+  CLineThicknessMenu* LineThicknessMenu() const { return m_pLineThickness.get(); }
+  CLineStyleMenu* LineStyleMenu() const { return m_pLineStyle.get(); }
+  CArrowStyleMenu* ArrowStyleMenu() const { return m_pArrowStyle.get(); }
   CNyxXToolBar* ToolBar(UINT id) const;
   CNyxXStatusBar* StatusBar() const { return m_pStatusBar.get(); }
   // Runs the module's idle update once per message; a message sent while
@@ -95,6 +110,13 @@ class CMainFrame : public CFrameWnd {
  private:
   std::vector<std::unique_ptr<CNyxXToolBar>> m_toolBars;
   std::unique_ptr<CNyxXStatusBar> m_pStatusBar;
+  BOOL AttachLineMenu(CLineMenuBase* menu, BOOL& attached, UINT item,
+                      const std::vector<std::pair<UINT, ULONG_PTR>>& entries, UINT textItem, const char* textKey);
+  std::unique_ptr<CLineThicknessMenu> m_pLineThickness;
+  std::unique_ptr<CLineStyleMenu> m_pLineStyle;
+  std::unique_ptr<CArrowStyleMenu> m_pArrowStyle;
+  BOOL m_bLineThicknessAttached = FALSE, m_bLineStyleAttached = FALSE, m_bArrowStyleAttached = FALSE;
+  CMenu m_treeMenus, m_markupMenus, m_3DMenu;
   bool m_bInIdle = false;
   int m_nIdleRuns = 0;
 };

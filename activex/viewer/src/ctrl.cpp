@@ -272,7 +272,18 @@ int CSorvanoXCtrl::LoadSource() {
       break;
   }
   m_strLocalPath = local;
-  if (!m_pDocTemplate) return 1;  // opened once the window exists
+  if (!m_pDocTemplate) {
+    // Without a template the document of a frame's view loads the source
+    // itself; without either the window does not exist yet and the load
+    // waits for it.
+    CNyxXDoc* doc = activeDocument();
+    if (!doc) return 1;
+    FireEvent(SORVANOX_EVENT_ONFILELOADPROGRESS, {Variant(0.0)});
+    doc->LoadFile(m_strSRC.c_str());
+    FireEvent(SORVANOX_EVENT_ONNEWDOCUMENT, {Variant(std::filesystem::path(m_strSRC).filename().string())});
+    FireEvent(SORVANOX_EVENT_ONFILELOADPROGRESS, {Variant(100.0)});
+    return 1;
+  }
   FireEvent(SORVANOX_EVENT_ONFILELOADPROGRESS, {Variant(0.0)});
   if (!m_pDocTemplate->OpenDocumentFile(m_strLocalPath.c_str(), TRUE)) {
     m_strSRC.clear();

@@ -115,6 +115,17 @@ BOOL CNyxXDoc::LoadFile(LPCSTR path) {
   return 1;
 }
 
+// Takes a submenu out of every popup of a menu without destroying it.
+static void DetachSubmenu(CMenu& menu, HMENU submenu) {
+  for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) {
+    CMenu* popup = menu.GetSubMenu(int(i));
+    if (!popup) continue;
+    for (int j = int(popup->GetMenuItemCount()) - 1; j >= 0; --j)
+      if (CMenu* sub = popup->GetSubMenu(j); sub && sub->GetSafeHmenu() == submenu) popup->RemoveMenu(UINT(j), MF_BYPOSITION);
+    DetachSubmenu(*popup, submenu);
+  }
+}
+
 // ---- toolbars and status bar ------------------------------------------------------------------------
 
 LRESULT CNyxXToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -225,7 +236,16 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+  // The submenus belong to their menu objects, not to the context menus
+  // that show them.
+  for (CMenu* menu : {&m_treeMenus, &m_markupMenus})
+    if (menu->GetSafeHmenu())
+      for (CLineMenuBase* line : {static_cast<CLineMenuBase*>(m_pLineThickness.get()),
+                                  static_cast<CLineMenuBase*>(m_pLineStyle.get()),
+                                  static_cast<CLineMenuBase*>(m_pArrowStyle.get())})
+        if (line) DetachSubmenu(*menu, line->GetSafeHmenu());
+}
 
 int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   m_bLayoutReady = FALSE;
@@ -253,8 +273,59 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
     if (kToolBars[i].dock) DockControlBar(m_toolBars[i].get(), kToolBars[i].dock);
     if (!kToolBars[i].shown) ShowControlBar(m_toolBars[i].get(), FALSE, FALSE);
   }
+  if (!m_pLineThickness) m_pLineThickness = std::make_unique<CLineThicknessMenu>();
+  if (!m_pLineStyle) m_pLineStyle = std::make_unique<CLineStyleMenu>();
+  if (!m_pArrowStyle) m_pArrowStyle = std::make_unique<CArrowStyleMenu>();
+  LoadContextMenus();
   m_bLayoutReady = TRUE;
   return 0;
+}
+
+void CMainFrame::LoadContextMenus() {
+  for (auto [menu, id] : {std::pair<CMenu*, UINT>{&m_treeMenus, 10062}, {&m_markupMenus, 10057}, {&m_3DMenu, 10056}}) {
+    if (menu->GetSafeHmenu()) menu->DestroyMenu();
+    if (menu->LoadMenu(id)) CTranslationUtils::TranslateMenu(menu->GetSafeHmenu());
+  }
+}
+
+BOOL CMainFrame::AttachLineThicknessMenu() {
+  return AttachLineMenu(m_pLineThickness.get(), m_bLineThicknessAttached, 10163,
+                        {{40097, 1}, {40098, 2}, {40099, 3}, {40100, 4}, {40101, 5}}, 40102,
+                        "IDS_MODIFY_LINEWIDTH_CUST");
+}
+
+BOOL CMainFrame::AttachLineStyleMenu() {
+  return AttachLineMenu(m_pLineStyle.get(), m_bLineStyleAttached, 10205,
+                        {{40075, 0}, {40076, 1}, {40077, 2}, {40078, 3}, {40079, 4}, {40268, 6}, {40269, 7}}, 0,
+                        nullptr);
+}
+
+BOOL CMainFrame::AttachArrowStyleMenu() {
+  return AttachLineMenu(m_pArrowStyle.get(), m_bArrowStyleAttached, 10300,
+                        {{10302, 0}, {10303, 1}, {10304, 2}, {10305, 3}}, 0, nullptr);
+}
+
+BOOL CMainFrame::AttachLineMenu(CLineMenuBase* menu, BOOL& attached, UINT item,
+                                const std::vector<std::pair<UINT, ULONG_PTR>>& entries, UINT textItem,
+                                const char* textKey) {
+  if (attached) return TRUE;
+  if (!menu || !menu->GetSafeHmenu()) return FALSE;
+  // The item's text, from the markup entity's menu of the tree panels.
+  CMenu* entity = m_treeMenus.GetSafeHmenu() ? m_treeMenus.GetSubMenu(7) : nullptr;
+  CString text;
+  if (!entity || entity->GetMenuString(item, text, MF_BYCOMMAND) <= 0) return FALSE;
+  std::vector<CMenu*> popups{entity};
+  for (int i = 0; i < 4; ++i) {
+    CMenu* popup = m_markupMenus.GetSafeHmenu() ? m_markupMenus.GetSubMenu(i) : nullptr;
+    if (!popup) return FALSE;
+    popups.push_back(popup);
+  }
+  for (const auto& [id, data] : entries) menu->AppendOwnerDrawn(id, data);
+  if (textItem) menu->AppendMenu(MF_STRING, textItem, CTranslationUtils::sTranslate(textKey));
+  for (CMenu* popup : popups)
+    popup->ModifyMenu(item, MF_BYCOMMAND | MF_POPUP, UINT_PTR(menu->GetSafeHmenu()), text);
+  attached = TRUE;
+  return TRUE;
 }
 
 CNyxXToolBar* CMainFrame::ToolBar(UINT id) const {

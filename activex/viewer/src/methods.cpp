@@ -499,10 +499,9 @@ void CSorvanoXCtrl::SetPageByTitle(const std::string& title) {
 }
 
 long CSorvanoXCtrl::GetNumPages() {
+  // The engine's own count: 0 while no file is shown.
   CDOLVControl* engine = EngineInUse();
-  long n = 0;
-  if (engine) IgnoreDOLVError([&] { n = engine->GetNumPages(); });
-  return n;
+  return engine ? long(::SendMessageA(engine->GetSafeHwnd(), PAN_CTLM_GETNUMPAGES, 0, 0)) : 0;
 }
 
 long CSorvanoXCtrl::ImageOption(int index) {

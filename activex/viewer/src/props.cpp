@@ -86,7 +86,24 @@ bool CSorvanoXCtrl::ApplyFileToEngine(const std::string& path, CDOLVControl* eng
   }
   PAN_CtlFileInfo info = FileInfo(engine);
   if (!path.empty() && info.nType == 0) opened = false;
+  // A file that does not open leaves nothing shown: the file before it is
+  // closed too, as the emptied source says.
+  if (!opened) {
+    IgnoreDOLVError([&] { engine->SetFile(nullptr, 0xFFFF); });
+    info = FileInfo(engine);
+  }
+  // A text document lays itself out while hidden.
+  const bool visible = ::IsWindowVisible(m_hEngine) != FALSE;
+  auto hideAndPaint = [&] {
+    if (visible) ::ShowWindow(m_hEngine, SW_HIDE);
+    IgnoreDOLVError([&] { engine->Paint(); });
+  };
+  auto showAgain = [&] {
+    if (visible) ::ShowWindow(m_hEngine, SW_SHOW);
+  };
+  if (info.nType == 5) hideAndPaint();
   IgnoreDOLVError([&] { m_props.page = short(engine->GetPage()); });
+  if (info.nType == 5) showAgain();
   if (opened && !path.empty()) {
     ApplyBackgroundColours();
     if (info.nType == 1 || info.nType == 2) {
@@ -96,7 +113,13 @@ bool CSorvanoXCtrl::ApplyFileToEngine(const std::string& path, CDOLVControl* eng
         if (f >= 0 && f <= 3) engine->Flip(WORD(f));
       });
     }
-    ApplyExtents();
+    if ((m_props.extents == 1 || m_props.extents == 2) && info.nType != 5) {
+      hideAndPaint();
+      ApplyExtents();
+      showAgain();
+    } else {
+      ApplyExtents();
+    }
   }
   if (path.empty()) m_props.page = 1;
   m_bInternalChange = false;
@@ -279,27 +302,18 @@ void CSorvanoXCtrl::SetPage(short page) {
   MarkModified();
 }
 
-void CSorvanoXCtrl::SetRotate(short rotate) {
-  m_props.rotate = rotate;
-  CDOLVControl* engine = EngineInUse();
-  int kind = FileInfo(engine).nType;
-  if (engine && (kind == 1 || kind == 2)) {
-    IgnoreDOLVError([&] {
-      if (engine->GetRotation() != WORD(rotate)) engine->Rotate(WORD(rotate));
-    });
-    if (CNyxMarkupX* markup = RunningMarkup()) markup->Refresh();
-    if (GetSafeHwnd()) Invalidate();
-  }
-  MarkModified();
-}
+void CSorvanoXCtrl::SetRotate(short rotate) { SetOrientation(false, rotate); }
+void CSorvanoXCtrl::SetFlip(short flip) { SetOrientation(true, flip); }
 
-void CSorvanoXCtrl::SetFlip(short flip) {
-  m_props.flip = flip;
+// Rotation and flip apply to rasters and vector drawings only.
+void CSorvanoXCtrl::SetOrientation(bool flip, short value) {
+  (flip ? m_props.flip : m_props.rotate) = value;
   CDOLVControl* engine = EngineInUse();
   int kind = FileInfo(engine).nType;
   if (engine && (kind == 1 || kind == 2)) {
     IgnoreDOLVError([&] {
-      if (engine->GetFlip() != WORD(flip)) engine->Flip(WORD(flip));
+      if (flip && engine->GetFlip() != WORD(value)) engine->Flip(WORD(value));
+      if (!flip && engine->GetRotation() != WORD(value)) engine->Rotate(WORD(value));
     });
     if (CNyxMarkupX* markup = RunningMarkup()) markup->Refresh();
     if (GetSafeHwnd()) Invalidate();

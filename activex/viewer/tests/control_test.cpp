@@ -23,6 +23,10 @@ TEST_F(ViewerControl, APathOpensWithItsEventsAndAFileThatDoesNotOpenEmptiesTheSo
   ASSERT_EQ(host.put(SORVANOX_SRC, Variant((dir / "missing.json").string())), S_OK);
   EXPECT_EQ(events, (std::vector<std::string>{kProgress0, "19 \"\""}));
   EXPECT_EQ(SRC(), "");
+  // The plan shown before is closed with it.
+  Variant pages;
+  ASSERT_EQ(host.call(std::string_view("GetNumPages"), {}, &pages), S_OK);
+  EXPECT_EQ(pages.lVal, 0);
 
   // An empty source closes the file and fires nothing.
   ASSERT_EQ(host.put(SORVANOX_SRC, Variant(plan)), S_OK);

@@ -3,6 +3,7 @@
 // states, toolbars and persistence.
 #include <DOLVControl.h>
 #include <NyxPrintXIds.h>
+#include <afxrescode.h>
 #include <ole/persist.h>
 
 #include <cstdio>
@@ -359,4 +360,218 @@ TEST_F(ViewerControl, MarkupModeRunsTheMarkupControlOverTheDrawingAndHoldsTheSou
   ASSERT_EQ(Call("SetMarkupMode", {Variant("/elsewhere")}, &ok), S_OK);
   EXPECT_EQ(BoolResult(ok), VARIANT_FALSE);
   unsetenv(NYXMRKPX_LOG_VARIABLE);
+}
+
+TEST_F(ViewerControl, ThePropertyPagesShowThePropertiesAndApplyOnlyWhatTheUserChanged) {
+  ASSERT_EQ(host.put(SORVANOX_ROTATE, Variant(short(45))), S_OK);
+  ASSERT_EQ(host.put(SORVANOX_FLIP, Variant(short(2))), S_OK);
+  ASSERT_EQ(host.put(SORVANOX_MRKFILELOCATION, Variant("/before")), S_OK);
+  Open(kPlan);
+  int loads = 0;
+  std::vector<std::string> titles;
+  bool rotationZero = false, flipVertical = false, typedBefore = true, typedAfter = false, statusBefore = true;
+  std::string folderShown, pageShown;
+  ole::SetPropertyFrameResponder([&](HWND frame, const std::vector<IPropertyPage*>& pages) {
+    for (IPropertyPage* p : pages) {
+      PROPPAGEINFO info{};
+      if (p->GetPageInfo(&info) == S_OK) titles.push_back(ole::Utf16ToUtf8(ole::Utf16View(info.pszTitle)));
+      CoTaskMemFree(info.pszTitle);
+    }
+    struct Find {
+      int id;
+      HWND found;
+    };
+    auto item = [frame](int id) {
+      Find f{id, nullptr};
+      EnumChildWindows(frame, [](HWND h, LPARAM l) {
+        auto* f = reinterpret_cast<Find*>(l);
+        if (GetDlgCtrlID(h) == f->id) f->found = h;
+        return TRUE;
+      }, (LPARAM)&f);
+      return f.found;
+    };
+    auto text = [&](int id) {
+      char buf[256] = {};
+      GetWindowTextA(item(id), buf, sizeof buf);
+      return std::string(buf);
+    };
+    // A rotation that is none of the four shows 0; the coordinates wait
+    // for the custom extents.
+    rotationZero = SendMessageA(item(IDC_PPG_ROT0), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    flipVertical = SendMessageA(item(IDC_PPG_FLIP0 + 2), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    typedBefore = IsWindowEnabled(item(IDC_PPG_EXTMINX));
+    statusBefore = SendMessageA(item(IDC_PPG_STATUSBAR), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    folderShown = text(IDC_PPG_MRKFOLDER);
+    pageShown = text(IDC_PPG_PAGE);
+    SendMessageA(item(IDC_PPG_EXTCUSTOM), BM_CLICK, 0, 0);
+    typedAfter = IsWindowEnabled(item(IDC_PPG_EXTMINX));
+    SetWindowTextA(item(IDC_PPG_EXTMINX), "5");
+    SendMessageA(item(IDC_PPG_ROT0 + 3), BM_CLICK, 0, 0);
+    SendMessageA(item(IDC_PPG_STATUSBAR), BM_CLICK, 0, 0);
+    SetWindowTextA(item(IDC_PPG_MRKFOLDER), "/after");
+    loads = int(events.size());
+    return true;
+  });
+  EXPECT_EQ(host.verb(OLEIVERB_PROPERTIES), S_OK);
+  ole::SetPropertyFrameResponder(nullptr);
+  ASSERT_GE(titles.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(titles.begin(), titles.begin() + 3),
+            (std::vector<std::string>{"General", "View", "Markup"}));
+  EXPECT_TRUE(rotationZero);
+  EXPECT_TRUE(flipVertical);
+  EXPECT_FALSE(typedBefore);
+  EXPECT_TRUE(typedAfter);
+  EXPECT_FALSE(statusBefore);
+  EXPECT_EQ(folderShown, "/before");
+  EXPECT_EQ(pageShown, "1");
+
+  const CSorvanoXCtrl::Properties& p = Control().Props();
+  EXPECT_EQ(p.extents, 3);
+  EXPECT_EQ(p.extMinX, 5);
+  EXPECT_EQ(p.rotate, 270);
+  EXPECT_EQ(p.flip, 2);
+  EXPECT_TRUE(p.showStatusBar);
+  EXPECT_EQ(p.mrkFileLocation, "/after");
+  // The source the user left alone is not set again: nothing reloads.
+  EXPECT_EQ(int(events.size()), loads);
+  EXPECT_EQ(SRC(), kPlan);
+}
+
+namespace {
+
+// One owner-drawn item drawn into a picture of its own size on grey.
+struct ItemPicture {
+  ItemPicture(CLineMenuBase& menu, ULONG_PTR data, UINT state, UINT action = ODA_DRAWENTIRE, COLORREF back = RGB(192, 192, 192)) {
+    MEASUREITEMSTRUCT m{};
+    menu.MeasureItem(&m);
+    width = int(m.itemWidth), height = int(m.itemHeight);
+    dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    old = SelectObject(dc, bitmap);
+    RECT r{0, 0, width, height};
+    HBRUSH fill = CreateSolidBrush(back);
+    FillRect(dc, &r, fill);
+    DeleteObject(fill);
+    SetBkColor(dc, back);
+    DRAWITEMSTRUCT d{};
+    d.CtlType = ODT_MENU;
+    d.itemAction = action;
+    d.itemState = state;
+    d.hDC = dc;
+    d.rcItem = r;
+    d.itemData = data;
+    menu.DrawItem(&d);
+  }
+  ~ItemPicture() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  COLORREF At(int x, int y) const { return GetPixel(dc, x, y); }
+  int Count(int x0, int x1, COLORREF c) const {
+    int n = 0;
+    for (int x = x0; x < x1; ++x)
+      for (int y = 0; y < height; ++y) n += At(x, y) == c;
+    return n;
+  }
+  int width = 0, height = 0;
+  HDC dc;
+  HBITMAP bitmap;
+  HGDIOBJ old;
+};
+
+constexpr COLORREF kBlack = RGB(0, 0, 0), kWhite = RGB(255, 255, 255), kGrey = RGB(192, 192, 192);
+
+}  // namespace
+
+TEST(LineMenus, ItemsDrawTheirPicturesFromTheirData) {
+  CLineThicknessMenu thickness;
+  CLineStyleMenu style;
+  CArrowStyleMenu arrow;
+  {
+    ItemPicture three(thickness, 3, 0);
+    EXPECT_EQ(three.width, 75);
+    EXPECT_EQ(three.height, 18);
+    // A band three pixels high in the middle, between the margins.
+    for (int y : {7, 8, 9}) EXPECT_EQ(three.At(30, y), kBlack) << y;
+    for (int y : {6, 10}) EXPECT_EQ(three.At(30, y), kGrey) << y;
+    EXPECT_EQ(three.At(10, 8), kGrey);
+    ItemPicture disabled(thickness, 1, ODS_DISABLED);
+    EXPECT_EQ(disabled.At(30, 8), RGB(180, 180, 180));
+  }
+  {
+    ItemPicture solid(style, 0, 0), grey(style, 0, ODS_DISABLED);
+    EXPECT_EQ(solid.width, 100);
+    EXPECT_EQ(solid.At(50, 9), kBlack);
+    EXPECT_EQ(solid.At(50, 10), kBlack);
+    EXPECT_EQ(grey.At(50, 9), kBlack);
+    EXPECT_EQ(grey.At(50, 10), kWhite) << "a disabled style's second line is white";
+    // (100 - 32) / 20 = 3 scallops between x 16 and 76, nothing after.
+    ItemPicture scallops(style, 6, 0), triangles(style, 7, 0);
+    for (const ItemPicture* p : {&scallops, &triangles}) {
+      for (int i = 0; i < 3; ++i) EXPECT_GT(p->Count(16 + 20 * i, 36 + 20 * i, kBlack), 0) << i;
+      EXPECT_EQ(p->Count(78, 100, kBlack), 0);
+    }
+  }
+  {
+    ItemPicture both(arrow, 3, ODS_CHECKED | ODS_DISABLED), none(arrow, 0, 0);
+    // Heads at both ends of the line, the check mark and its white copy.
+    EXPECT_EQ(both.At(80, 6), kBlack);
+    EXPECT_EQ(both.At(20, 6), kBlack);
+    EXPECT_EQ(none.At(80, 6), kGrey);
+    EXPECT_EQ(both.At(4, 9), kBlack);
+    EXPECT_GT(both.Count(4, 13, kWhite), 0);
+    EXPECT_EQ(none.Count(0, 14, kBlack), 0) << "no check mark on an unchecked item";
+  }
+  {
+    // Selected: a raised frame; selection gone: the frame in the background colour.
+    ItemPicture selected(arrow, 0, ODS_SELECTED, ODA_SELECT);
+    EXPECT_EQ(selected.At(0, 0), kWhite);
+    EXPECT_EQ(selected.At(99, 17), kBlack);
+    ItemPicture left(arrow, 0, 0, ODA_SELECT, RGB(200, 0, 0));
+    EXPECT_EQ(left.At(0, 0), RGB(200, 0, 0));
+  }
+}
+
+TEST_F(ViewerControl, TheLineMenusGoIntoTheMarkupContextMenusOnce) {
+  CMainFrame* frame = Control().Frame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_FALSE(frame->AttachLineThicknessMenu()) << "no context menus yet";
+  std::vector<CMenuTemplateItem> tree;
+  for (int i = 0; i < 7; ++i) tree.push_back(CMenuTemplateItem("Tree", {CMenuTemplateItem("Item", 100 + i)}));
+  tree.push_back(CMenuTemplateItem("Entity", {CMenuTemplateItem("Line thickness", 10163), CMenuTemplateItem("Line style", 10205),
+                                              CMenuTemplateItem("Arrows", 10300)}));
+  AfxRegisterMenu(10062, tree);
+  std::vector<CMenuTemplateItem> markup;
+  for (int i = 0; i < 4; ++i)
+    markup.push_back(CMenuTemplateItem("Markup", {CMenuTemplateItem("Line thickness", 10163),
+                                                  CMenuTemplateItem("Line style", 10205), CMenuTemplateItem("Arrows", 10300)}));
+  AfxRegisterMenu(10057, markup);
+  frame->LoadContextMenus();
+
+  ASSERT_TRUE(frame->AttachLineThicknessMenu());
+  ASSERT_TRUE(frame->AttachLineThicknessMenu());
+  ASSERT_TRUE(frame->AttachLineStyleMenu());
+  ASSERT_TRUE(frame->AttachArrowStyleMenu());
+  EXPECT_EQ(frame->LineThicknessMenu()->GetMenuItemCount(), 6u) << "five widths and the custom item, once";
+  EXPECT_EQ(frame->LineStyleMenu()->GetMenuItemCount(), 7u);
+  EXPECT_EQ(frame->ArrowStyleMenu()->GetMenuItemCount(), 4u);
+  EXPECT_EQ(frame->LineStyleMenu()->GetMenuItemID(5), 40268u);
+  for (int i = 0; i < 4; ++i) {
+    CMenu* popup = frame->MarkupMenus().GetSubMenu(i);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->GetSubMenu(0), nullptr) << i;
+    EXPECT_EQ(popup->GetSubMenu(0)->GetSafeHmenu(), frame->LineThicknessMenu()->GetSafeHmenu());
+    CString text;
+    popup->GetMenuString(0, text, MF_BYPOSITION);
+    EXPECT_EQ(std::string(text), "Line thickness");
+  }
+  EXPECT_EQ(frame->TreeMenus().GetSubMenu(7)->GetSubMenu(2)->GetSafeHmenu(), frame->ArrowStyleMenu()->GetSafeHmenu());
 }

@@ -8,7 +8,10 @@
 #include <ole/control.h>
 #include <ole/register.h>
 
+#include <functional>
+#include <map>
 #include <new>
+#include <string>
 #include <vector>
 
 // Makes `app` the framework's application and gives back the one before
@@ -153,7 +156,15 @@ class AFX_EXT_CLASS COlePropertyPage : public CDialog {
   UINT GetCaptionId() const { return m_nCaptionId; }
   COleControlModule* GetModule() const { return m_pModule; }
 
+  // For the property exchange (DDP_): writes waiting for DDP_PostProcessing
+  // and the values the page read from its objects.
+  void QueuePropertyWrite(std::function<void()> write);
+  void RunPropertyWrites();
+  void RememberProperty(const std::string& name, ole::Variant value);
+  const ole::Variant* RememberedProperty(const std::string& name) const;
+
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL OnInitDialog() override;
 
  protected:
   // The objects were given (or taken away).
@@ -170,4 +181,18 @@ class AFX_EXT_CLASS COlePropertyPage : public CDialog {
   std::vector<IDispatch*> m_objects;  // one reference each
   COleControlModule* m_pModule = nullptr;
   XPropertyPage* m_pObject = nullptr;
+  std::vector<std::function<void()>> m_writes;
+  bool m_bFilling = false;
+  std::map<std::string, ole::Variant> m_read;
 };
+
+// Property exchange of a property page with the properties of the objects
+// it edits, by property name. Loading the page reads the property of its
+// first object into the member (before the DDX_ call that shows it);
+// saving writes the member to every object at DDP_PostProcessing, and only
+// when it differs from the value read.
+AFX_EXT_API void DDP_Text(CDataExchange* pDX, int nIDC, CString& member, LPCSTR property);
+AFX_EXT_API void DDP_Text(CDataExchange* pDX, int nIDC, int& member, LPCSTR property);
+AFX_EXT_API void DDP_Text(CDataExchange* pDX, int nIDC, double& member, LPCSTR property);
+AFX_EXT_API void DDP_Check(CDataExchange* pDX, int nIDC, int& member, LPCSTR property);
+AFX_EXT_API void DDP_PostProcessing(CDataExchange* pDX);

@@ -292,7 +292,125 @@ void COlePropertyPage::SetModifiedFlag(BOOL modified) {
 
 BOOL COlePropertyPage::OnApply() { return m_hWnd ? UpdateData(TRUE) : TRUE; }
 
+BOOL COlePropertyPage::OnInitDialog() {
+  // Filling the controls with the objects' values changes nothing yet.
+  m_bFilling = true;
+  BOOL result = CDialog::OnInitDialog();
+  m_bFilling = false;
+  return result;
+}
+
 LRESULT COlePropertyPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   CAfxModuleScope scope(m_pModule ? m_pModule : AfxGetApp());
+  // A control of the page changed by the user makes the page dirty.
+  if (message == WM_COMMAND && lParam && (HIWORD(wParam) == EN_CHANGE || HIWORD(wParam) == BN_CLICKED) && m_hWnd &&
+      !m_bFilling)
+    SetModifiedFlag();
   return CDialog::WindowProc(message, wParam, lParam);
+}
+
+// ---- property exchange of property pages --------------------------------------------------------
+
+namespace {
+
+bool SameValue(const VARIANT& a, const VARIANT& b) {
+  if (a.vt != b.vt) return false;
+  switch (a.vt) {
+    case VT_BSTR: return ole::Utf16ToUtf8(a.bstrVal ? a.bstrVal : u"") == ole::Utf16ToUtf8(b.bstrVal ? b.bstrVal : u"");
+    case VT_I4: return a.lVal == b.lVal;
+    case VT_R8: return a.dblVal == b.dblVal;
+    case VT_BOOL: return (a.boolVal != 0) == (b.boolVal != 0);
+    default: return false;
+  }
+}
+
+COlePropertyPage* PageOf(CDataExchange* pDX) { return pDX ? dynamic_cast<COlePropertyPage*>(pDX->m_pDlgWnd) : nullptr; }
+
+// Loading reads the property from the page's first object; saving writes
+// the member to every object, but only when it differs from what was read,
+// so that applying a page does not set properties the user left alone.
+void ExchangeProperty(CDataExchange* pDX, LPCSTR property, std::function<ole::Variant()> get,
+                      std::function<void(const VARIANT&)> set) {
+  COlePropertyPage* page = PageOf(pDX);
+  if (!page || !property) return;
+  ULONG count = 0;
+  IDispatch* const* objects = page->GetObjectArray(&count);
+  if (!pDX->m_bSaveAndValidate) {
+    if (count == 0) return;
+    DISPID id = ole::DispIdOf(objects[0], property);
+    ole::Variant value;
+    if (id == DISPID_UNKNOWN || FAILED(ole::GetProperty(objects[0], id, &value))) return;
+    set(value);
+    page->RememberProperty(property, get());
+    return;
+  }
+  std::string name = property;
+  page->QueuePropertyWrite([page, name, get] {
+    ole::Variant value = get();
+    if (const ole::Variant* before = page->RememberedProperty(name); before && SameValue(*before, value)) return;
+    ULONG n = 0;
+    IDispatch* const* targets = page->GetObjectArray(&n);
+    for (ULONG i = 0; i < n; ++i) {
+      DISPID id = ole::DispIdOf(targets[i], name);
+      if (id != DISPID_UNKNOWN) ole::SetProperty(targets[i], id, value);
+    }
+    page->RememberProperty(name, value);
+  });
+}
+
+}  // namespace
+
+void DDP_Text(CDataExchange* pDX, int, CString& member, LPCSTR property) {
+  ExchangeProperty(
+      pDX, property, [&member] { return ole::Variant(std::string((LPCSTR)member)); },
+      [&member](const VARIANT& v) {
+        member = v.vt == VT_BSTR && v.bstrVal ? ole::Utf16ToUtf8(v.bstrVal).c_str() : "";
+      });
+}
+
+void DDP_Text(CDataExchange* pDX, int, int& member, LPCSTR property) {
+  ExchangeProperty(
+      pDX, property, [&member] { return ole::Variant(LONG(member), VT_I4); },
+      [&member](const VARIANT& v) {
+        ole::Variant n;
+        if (SUCCEEDED(VariantChangeType(&n, &v, 0, VT_I4))) member = int(n.lVal);
+      });
+}
+
+void DDP_Text(CDataExchange* pDX, int, double& member, LPCSTR property) {
+  ExchangeProperty(
+      pDX, property, [&member] { return ole::Variant(member); },
+      [&member](const VARIANT& v) {
+        ole::Variant n;
+        if (SUCCEEDED(VariantChangeType(&n, &v, 0, VT_R8))) member = n.dblVal;
+      });
+}
+
+void DDP_Check(CDataExchange* pDX, int, int& member, LPCSTR property) {
+  ExchangeProperty(
+      pDX, property, [&member] { return ole::Variant(member != 0); },
+      [&member](const VARIANT& v) {
+        ole::Variant b;
+        if (SUCCEEDED(VariantChangeType(&b, &v, 0, VT_BOOL))) member = b.boolVal ? 1 : 0;
+      });
+}
+
+void DDP_PostProcessing(CDataExchange* pDX) {
+  COlePropertyPage* page = PageOf(pDX);
+  if (page && pDX->m_bSaveAndValidate) page->RunPropertyWrites();
+}
+
+void COlePropertyPage::QueuePropertyWrite(std::function<void()> write) { m_writes.push_back(std::move(write)); }
+
+void COlePropertyPage::RunPropertyWrites() {
+  std::vector<std::function<void()>> writes;
+  writes.swap(m_writes);
+  for (auto& w : writes) w();
+}
+
+void COlePropertyPage::RememberProperty(const std::string& name, ole::Variant value) { m_read[name] = std::move(value); }
+
+const ole::Variant* COlePropertyPage::RememberedProperty(const std::string& name) const {
+  auto it = m_read.find(name);
+  return it == m_read.end() ? nullptr : &it->second;
 }
