@@ -292,6 +292,31 @@ TEST_F(ModelMsgTest, SectionPlanesAreKeptPerNode) {
   Send(PAN_CTLM_SETDISPLAYITEM, 0, &all);
   EXPECT_EQ(Send(PAN_CTLM_GETDISPLAYITEMS, 0, &items), 0);
 
+  // A tree modifier's records: its plane becomes the node's only one (both
+  // faces shown: code 24), and its reset (code 64, no plane) clears them.
+  PAN_CtlDisplayItem before = plane;
+  before.nID = left.first;
+  before.normal = {0, 1, 0};
+  Send(PAN_CTLM_SETDISPLAYITEM, 0, &before);
+  PAN_CtlDisplayItem modifier = plane;
+  modifier.nID = left.first;
+  modifier.normal = {1, 0, 0};
+  modifier.nState = PAN_SECTION_LEAVE;
+  modifier.nFlags = 24;
+  Send(PAN_CTLM_SETDISPLAYITEM, 0, &modifier);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  ASSERT_EQ(Send(PAN_CTLM_GETDISPLAYITEMS, 0, &items), 1);
+  EXPECT_EQ(items.items[0].nFlags, PAN_SECTION_BOTHSIDES);
+  EXPECT_EQ(items.items[0].nState, PAN_SECTION_ENABLED);
+  EXPECT_EQ(items.items[0].normal.x, 1);
+  PAN_CtlDisplayItem reset{};
+  reset.nID = left.first;
+  reset.nState = 1;
+  reset.nFlags = 64;
+  Send(PAN_CTLM_SETDISPLAYITEM, 0, &reset);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  EXPECT_EQ(Send(PAN_CTLM_GETDISPLAYITEMS, 0, &items), 0);
+
   // Bad planes and nodes.
   PAN_CtlDisplayItem flat = plane;
   flat.normal = {0, 0, 0};

@@ -153,11 +153,35 @@ void CollectPlanes(EngineWindow* w, const Node& n, bool subtree, PAN_CtlDisplayI
     for (const auto& c : n.children) CollectPlanes(w, *c, subtree, r);
 }
 
+// The records of the server's tree modifier: code 0x40 resets the node's
+// planes (every one goes); the plane-setting flag 0x10 with state
+// PAN_SECTION_LEAVE makes the record's plane the node's only one, shown with
+// the other display flags of the code.
+constexpr int32_t kSectionReset = 0x40;
+
 int SetPlane(EngineWindow* w, Model& model, const PAN_CtlDisplayItem& item) {
   Node* n = model.Find(item.nID, nullptr);
   if (!n) return PAN_ERR_NOTAVAILABLE;
   if (item.nState < PAN_SECTION_LEAVE || item.nState > PAN_SECTION_ENABLED) return PAN_ERR_BADPARAM;
   auto& planes = w->sections[n->id];
+  if (item.nFlags & kSectionReset) {
+    planes.clear();
+  } else if ((item.nFlags & PAN_SECTION_ALL) && item.nState == PAN_SECTION_LEAVE) {
+    Vec3 pt{item.point.x, item.point.y, item.point.z}, nv{item.normal.x, item.normal.y, item.normal.z};
+    if (!Finite(pt) || !Finite(nv) || Length(nv) == 0) return PAN_ERR_BADPARAM;
+    PAN_CtlDisplayItem p = item;
+    p.nID = n->kind == NodeKind::Model ? 0 : n->id;
+    p.nReserved = p.nReserved2 = 0;
+    p.nFlags = item.nFlags & ~PAN_SECTION_ALL;
+    p.nState = PAN_SECTION_ENABLED;
+    p.dwStateFlags = 1;
+    planes.assign(1, p);
+  }
+  if (item.nFlags & kSectionReset || ((item.nFlags & PAN_SECTION_ALL) && item.nState == PAN_SECTION_LEAVE)) {
+    if (planes.empty()) w->sections.erase(n->id);
+    InvalidateRect(w->hwnd, nullptr, FALSE);
+    return PAN_ERR_NONE;
+  }
   auto apply = [&](PAN_CtlDisplayItem& p) {
     if (item.nState == PAN_SECTION_DISABLED) p.nState = PAN_SECTION_DISABLED;
     if (item.nState == PAN_SECTION_ENABLED) p.nState = PAN_SECTION_ENABLED;
