@@ -135,6 +135,7 @@ class CDOLVControl;
 class CNyxXView;
 class CNyxPrintX;
 class CNyxMarkupX;
+class CCrossProbeMngrX;
 
 class CSorvanoXCtrl : public COleControl {
  public:
@@ -251,6 +252,12 @@ class CSorvanoXCtrl : public COleControl {
   void SetPrintOptions(const std::string& entry, const std::string& value);
   void SetConvertOptions(const std::string& entry, const std::string& value1, const std::string& value2);
 
+  // ECAD entities, definitions and designs of the shown document.
+  static void AddEcadMembers(ole::DispatchTable& d);
+  // The probe list and the cross-probe methods.
+  static void AddCrossProbeMembers(ole::DispatchTable& d);
+  CCrossProbeMngrX& CrossProbe() { return *m_pCrossProbe; }
+
   // Files of the shown document.
   BOOL DumpModelTree(const std::string& fileName);
   BOOL SaveViewStateToFile(const std::string& fileName);
@@ -270,6 +277,7 @@ class CSorvanoXCtrl : public COleControl {
   std::string m_strLocalPath;
   Properties m_props;
   sorvanox::CSourceCache m_cache;
+  std::unique_ptr<CCrossProbeMngrX> m_pCrossProbe;
   CNyxXDocTemplate* m_pDocTemplate = nullptr;
   CMainFrame* m_pFrame = nullptr;
   HWND m_hEngine = nullptr;

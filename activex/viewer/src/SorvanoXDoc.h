@@ -124,6 +124,7 @@ class CMainFrame : public CFrameWnd {
 class CNyxXViewStateProxy;
 class CViewStateMngr;
 class CNyxMarkupX;
+class CEcadLogic;
 
 // The view of the control: the engine window over its client area, with
 // the view-state set of the shown document.
@@ -137,8 +138,11 @@ class CNyxXView : public CView {
   CSorvanoXCtrl* OwnerControl() const;
   CViewStateMngr* ViewStates() const { return m_pViewStates.get(); }
   IPanViewStateProxy* StateProxy() const;
-  // A fresh view-state set for the next file.
+  // A fresh view-state set and entity access for the next file.
   void ResetViewStates();
+  // The entity access of the shown file over the engine window; null
+  // without an engine window.
+  CEcadLogic* EntityAccess();
   // The document kind tests of the shown file.
   BOOL Is3D() const;
   BOOL IsEcad() const;
@@ -162,4 +166,5 @@ class CNyxXView : public CView {
   std::unique_ptr<CNyxXViewStateProxy> m_pProxy;
   std::unique_ptr<CViewStateMngr> m_pViewStates;
   std::unique_ptr<CNyxMarkupX> m_pMarkup;
+  std::unique_ptr<CEcadLogic> m_pEntityAccess;
 };

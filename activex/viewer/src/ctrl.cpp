@@ -12,6 +12,7 @@
 
 #include <filesystem>
 
+#include "CrossProbeX.h"
 #include "SorvanoXDoc.h"
 
 namespace {
@@ -70,6 +71,7 @@ CSorvanoXCtrl::CSorvanoXCtrl() : COleControl(ViewerControlClass()) {
     e->Delete();
   }
   m_bCreationAllowed = true;
+  m_pCrossProbe = std::make_unique<CCrossProbeMngrX>(this);
 }
 
 CSorvanoXCtrl::~CSorvanoXCtrl() {
@@ -239,6 +241,8 @@ void CSorvanoXCtrl::LoadSourceAndRepaint() {
     MarkModified();
     if (GetSafeHwnd()) Invalidate();
   }
+  // Whatever the load did, the probe list belongs to the file before.
+  m_pCrossProbe->ClearProbeEntities();
 }
 
 int CSorvanoXCtrl::LoadSource() {

@@ -3,6 +3,7 @@
 #include "SorvanoXDoc.h"
 
 #include <DOLVControl.h>
+#include <EcadLogic.h>
 #include <DOLVException.h>
 #include <ViewStateMngr.h>
 #include <afxext.h>
@@ -484,7 +485,15 @@ CNyxXView::~CNyxXView() = default;
 HWND CNyxXView::EngineWindow() const { return m_pEngine ? m_pEngine->GetSafeHwnd() : nullptr; }
 CDOLVControl* CNyxXView::Engine() const { return m_pEngine && m_pEngine->GetSafeHwnd() ? m_pEngine.get() : nullptr; }
 IPanViewStateProxy* CNyxXView::StateProxy() const { return m_pProxy.get(); }
-void CNyxXView::ResetViewStates() { m_pViewStates = std::make_unique<CViewStateMngr>(m_pProxy.get()); }
+void CNyxXView::ResetViewStates() {
+  m_pViewStates = std::make_unique<CViewStateMngr>(m_pProxy.get());
+  m_pEntityAccess.reset();
+}
+
+CEcadLogic* CNyxXView::EntityAccess() {
+  if (!m_pEntityAccess && EngineWindow()) m_pEntityAccess = std::make_unique<CEcadLogic>(EngineWindow());
+  return m_pEntityAccess.get();
+}
 
 CSorvanoXCtrl* CNyxXView::OwnerControl() const {
   auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
@@ -541,6 +550,7 @@ BOOL CNyxXView::EndMarkup() {
 
 void CNyxXView::OnDestroy() {
   m_pMarkup.reset();
+  m_pEntityAccess.reset();
   if (CSorvanoXCtrl* ctrl = OwnerControl()) ctrl->EngineWindowGone(EngineWindow());
   if (m_pEngine && m_pEngine->GetSafeHwnd()) m_pEngine->DestroyWindow();
   m_pEngine.reset();

@@ -352,6 +352,8 @@ void CSorvanoXCtrl::AddMembers(ole::DispatchTable& d) {
              c.result() = Variant(Self(c).RestoreViewStateFromFile(c.text(0)) != FALSE);
              return S_OK;
            });
+  AddEcadMembers(d);
+  AddCrossProbeMembers(d);
   d.method(SORVANOX_GETNUMPAGES, "GetNumPages", VT_I4, {}, [](ole::DispCall& c) {
     c.result() = Variant(LONG(Self(c).GetNumPages()), VT_I4);
     return S_OK;

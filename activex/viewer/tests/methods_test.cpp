@@ -8,8 +8,10 @@
 
 #include <cstdio>
 
+#include "CrossProbeX.h"
 #include "SorvanoXDoc.h"
 #include "viewerhost.h"
+#include <EcadLogic.h>
 
 namespace fs = std::filesystem;
 using ole::Variant;
@@ -574,4 +576,89 @@ TEST_F(ViewerControl, TheLineMenusGoIntoTheMarkupContextMenusOnce) {
     EXPECT_EQ(std::string(text), "Line thickness");
   }
   EXPECT_EQ(frame->TreeMenus().GetSubMenu(7)->GetSubMenu(2)->GetSafeHmenu(), frame->ArrowStyleMenu()->GetSafeHmenu());
+}
+
+TEST_F(ViewerControl, EcadAccessorsReadTheDesignAndGiveEmptyResultsOutsideIt) {
+  auto text = [this](const char* name, std::vector<Variant> args) {
+    Variant v;
+    EXPECT_EQ(Call(name, std::move(args), &v), S_OK) << name;
+    return v.vt == VT_BSTR ? ole::Utf16ToUtf8(v.bstrVal ? v.bstrVal : u"") : std::string("?");
+  };
+  auto number = [this](const char* name, std::vector<Variant> args) {
+    Variant v;
+    EXPECT_EQ(Call(name, std::move(args), &v), S_OK) << name;
+    return v.vt == VT_I4 ? long(v.lVal) : -999L;
+  };
+  Open(std::string(NYX_SOURCE_DIR) + "/examples/amp_schematic.json");
+  const long defs = number("GetNumEcadEntityDefs", {});
+  ASSERT_GT(defs, 0);
+  // One past the definitions: nothing.
+  EXPECT_EQ(text("GetEcadEntityDefName", {Variant(LONG(defs), VT_I4)}), "");
+  EXPECT_EQ(number("GetEcadEntityDefFlags", {Variant(LONG(defs), VT_I4)}), 0);
+  const long parts = number("GetNumEcadEntities", {Variant("COMPINST")});
+  ASSERT_GT(parts, 0);
+  EXPECT_FALSE(text("GetEcadEntityName", {Variant("COMPINST"), Variant(LONG(0), VT_I4)}).empty());
+  EXPECT_EQ(text("GetEcadEntityName", {Variant("COMPINST"), Variant(LONG(parts), VT_I4)}), "");
+  // The attribute count of a type does not depend on the entity asked for.
+  const long attributes = number("GetEcadEntityNAttr", {Variant("COMPINST"), Variant(LONG(0), VT_I4)});
+  EXPECT_EQ(number("GetEcadEntityNAttr", {Variant("COMPINST"), Variant(LONG(99), VT_I4)}), attributes);
+  EXPECT_EQ(text("GetEcadEntityAttrName", {Variant("COMPINST"), Variant(LONG(0), VT_I4), Variant(LONG(attributes), VT_I4)}), "");
+  EXPECT_EQ(text("GetEcadDesignName", {Variant(LONG(1), VT_I4)}), "AMP");
+  EXPECT_EQ(text("GetEcadDesignPageType", {Variant(LONG(1), VT_I4)}), "SCH");
+  EXPECT_EQ(text("GetEcadDesignPageName", {Variant(LONG(1), VT_I4)}), "Input");
+  // The bill of materials with the default columns, as CSV and as a package.
+  Variant ok;
+  ASSERT_EQ(Call("ExportVuvBom", {Variant((dir / "bom.csv").string()), Variant("CSV"), Variant(false), Variant("\"\"")}, &ok), S_OK);
+  EXPECT_EQ(ok.vt == VT_BOOL && ok.boolVal, true);
+  EXPECT_NE(FileBytes(dir / "bom.csv").find("J1"), std::string::npos) << FileBytes(dir / "bom.csv");
+  ASSERT_EQ(Call("ExportVuvBom", {Variant((dir / "bom.pdx").string()), Variant("pdx"), Variant(true), Variant("")}, &ok), S_OK);
+  EXPECT_EQ(ok.vt == VT_BOOL && ok.boolVal, true);
+  EXPECT_EQ(std::system(("unzip -tq '" + (dir / "bom.pdx").string() + "' >/dev/null").c_str()), 0);
+
+  // A plain drawing has no design: empty results and zeros.
+  Open(kPlan);
+  EXPECT_EQ(number("GetNumEcadEntityDefs", {}), 0);
+  EXPECT_EQ(number("GetNumEcadEntities", {Variant("COMPINST")}), 0);
+  EXPECT_EQ(text("GetEcadEntityName", {Variant("COMPINST"), Variant(LONG(0), VT_I4)}), "");
+  EXPECT_EQ(text("GetEcadDesignName", {Variant(LONG(1), VT_I4)}), "");
+}
+
+TEST_F(ViewerControl, TheProbeListTakesTheHostsEntitiesOnlyForEcadDesignsAndEmptiesWithEachLoad) {
+  const std::string schematic = std::string(NYX_SOURCE_DIR) + "/examples/amp_schematic.json";
+  auto count = [this] {
+    Variant v;
+    EXPECT_EQ(Call("GetNumCrossProbeEntities", {}, &v), S_OK);
+    return v.lVal;
+  };
+  auto entry = [this](const char* name, LONG i) {
+    Variant v;
+    EXPECT_EQ(Call(name, {Variant(i, VT_I4)}, &v), S_OK);
+    return ole::Utf16ToUtf8(v.bstrVal ? v.bstrVal : u"");
+  };
+  Open(schematic);
+  ASSERT_EQ(Call("AddCrossProbeEntity", {Variant("COMPINST"), Variant("J1")}), S_OK);
+  ASSERT_EQ(Call("AddCrossProbeEntity", {Variant("NET"), Variant("IN")}), S_OK);
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(entry("GetCrossProbeEntityType", 1), "NET");
+  EXPECT_EQ(entry("GetCrossProbeEntityName", 0), "J1");
+  for (LONG bad : {-1L, 2L}) EXPECT_EQ(entry("GetCrossProbeEntityType", bad), "") << bad;
+  ASSERT_EQ(Call("ClearCrossProbeEntities"), S_OK);
+  EXPECT_EQ(count(), 0);
+
+  // The probe of a selection reports type 0 to the host.
+  CNyxXView* view = Control().ActiveView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(Control().CrossProbe().Probe(view, nullptr, 0));
+  EXPECT_TRUE(Control().CrossProbe().Probe(view, view->EntityAccess(), 0));
+  EXPECT_EQ(events, std::vector<std::string>{"21 0"});
+
+  // A new load empties the list, even of the same design.
+  ASSERT_EQ(Call("AddCrossProbeEntity", {Variant("COMPINST"), Variant("J1")}), S_OK);
+  Open(schematic);
+  EXPECT_EQ(count(), 0);
+  // A plain drawing takes nothing.
+  Open(kPlan);
+  ASSERT_EQ(Call("AddCrossProbeEntity", {Variant("COMPINST"), Variant("J1")}), S_OK);
+  EXPECT_EQ(count(), 0);
+  EXPECT_EQ(Control().CrossProbe().GetProbeEntities().size(), 0u);
 }
