@@ -14,6 +14,7 @@ TEST_F(ViewerControl, APathOpensWithItsEventsAndAFileThatDoesNotOpenEmptiesTheSo
   EXPECT_EQ(events, (std::vector<std::string>{kProgress0, "19 \"plan.json\"", kProgress100}));
   EXPECT_EQ(SRC(), plan);
   EXPECT_EQ(Control().LocalPath(), plan);
+  EXPECT_TRUE(Control().SourceIsLocalFile());
   // The same through a file URL.
   events.clear();
   ASSERT_EQ(host.put(SORVANOX_SRC, Variant("file://" + plan)), S_OK);
@@ -50,6 +51,7 @@ TEST_F(ViewerControl, AServedUrlOpensFromTheCacheAndFailuresShowTheDownloadTextA
   EXPECT_EQ(events, (std::vector<std::string>{kProgress0, "19 \"" + fs::path(cacheFile).filename().string() + "\"",
                                               kProgress100}));
   EXPECT_EQ(SRC(), web.Url("/plan.json"));
+  EXPECT_FALSE(Control().SourceIsLocalFile()) << "a URL is no local file, whatever its copy";
 
   const std::string failing[] = {web.Url("/missing.json"), "ftp://127.0.0.1/plan.json",
                                  web.Url("/../../../etc/passwd.json")};
