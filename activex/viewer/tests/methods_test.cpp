@@ -3,6 +3,7 @@
 // states, toolbars and persistence.
 #include <DOLVControl.h>
 #include <NyxPrintXIds.h>
+#include <afxpriv.h>
 #include <afxrescode.h>
 #include <ole/persist.h>
 
@@ -278,10 +279,24 @@ TEST_F(ViewerControl, ToolbarsFollowTheDocumentKindAndThePropertiesAndTheUserHid
   frame->SetMessageText("plain text");
   EXPECT_EQ(std::string(frame->StatusBar()->GetPaneText(0)), "plain text");
 
-  // Each message to the frame runs the idle update once.
+  // Each message to the frame runs the idle update once, also when the
+  // update itself sends the frame a message (here: whenever the frame is
+  // asked to update its bars).
+  static WNDPROC original = nullptr;
+  static int nested = 0;
+  original = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+      frame->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_IDLEUPDATECMDUI && nested < 20) {
+          ++nested;
+          SendMessageA(h, WM_NULL, 0, 0);
+          --nested;
+        }
+        return CallWindowProcA(original, h, m, w, l);
+      })));
   int before = frame->IdleRuns();
   frame->SendMessage(WM_NULL);
   EXPECT_EQ(frame->IdleRuns(), before + 1);
+  SetWindowLongPtrA(frame->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
 
   // The control with its toolbars and the drawing, as a picture.
   Pump();
