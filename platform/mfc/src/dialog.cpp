@@ -76,7 +76,12 @@ BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd, BOOL bModal) {
   if (bModal) style &= ~WS_CHILD;
   HWND hParent = pParentWnd ? (pParentWnd ? pParentWnd->m_hWnd : nullptr) : nullptr;
   if (!hParent && !(style & WS_CHILD)) hParent = AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr;
-  if (!CreateEx(0, AFX_WND_CLASS, t->caption.c_str(), style & ~WS_VISIBLE, 0, 0, t->cx, t->cy, hParent, nullptr))
+  // A template gives the size of the client area, which the controls fill;
+  // a caption and border come on top of it.
+  RECT frame{0, 0, t->cx, t->cy};
+  if (!(style & WS_CHILD)) ::AdjustWindowRectEx(&frame, style, FALSE, 0);
+  if (!CreateEx(0, AFX_WND_CLASS, t->caption.c_str(), style & ~WS_VISIBLE, 0, 0, frame.right - frame.left,
+                frame.bottom - frame.top, hParent, nullptr))
     return FALSE;
   if (!AfxCreateDialogControls(m_hWnd, *t, &m_nDefID)) {
     DestroyWindow();

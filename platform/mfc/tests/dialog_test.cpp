@@ -138,6 +138,29 @@ TEST_F(DialogTest, ModalDialogShowsItsDataAndTakesItBackOnOk) {
   EXPECT_EQ(dlg.m_comboCtl.m_hWnd, nullptr);
 }
 
+// The template's size is the client area: with the caption on top, the
+// buttons at its foot still lie inside the window.
+TEST_F(DialogTest, TheTemplateSizeIsTheClientAreaBelowTheCaption) {
+  CDialogTemplateDesc d;
+  d.caption = "Sized";
+  d.cx = 200;
+  d.cy = 100;
+  d.items = {{"Button", "OK", IDOK, BS_DEFPUSHBUTTON, 10, 70, 80, 24}};
+  AfxRegisterDialogTemplate(310, d);
+  CDialog dlg(310);
+  CRect client, button;
+  AfxSetModalResponder([&](CWnd* w) {
+    w->GetClientRect(&client);
+    w->GetDlgItem(IDOK)->GetWindowRect(&button);
+    w->ScreenToClient(&button);
+    return (INT_PTR)IDCANCEL;
+  });
+  dlg.DoModal();
+  EXPECT_EQ(client.Width(), 200);
+  EXPECT_EQ(client.Height(), 100);
+  EXPECT_LE(button.bottom, client.bottom);
+}
+
 TEST_F(DialogTest, ValidationFailuresKeepTheDialogOpen) {
   struct Case {
     const char* what;
