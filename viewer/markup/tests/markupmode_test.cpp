@@ -313,35 +313,6 @@ class CUserFrame : public CWnd {
   }
 };
 
-// Markups named by a list (the way back of a link) open as they were saved,
-// without the markup-files dialog, and the document is in markup mode;
-// a list merely given lets the person choose.
-TEST_F(MarkupModeTest, ListedMarkupsOpenWithoutAskingAndMarkupModeFollows) {
-  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
-  AddLine({20, 20, 0}, {180, 20, 0});
-  ASSERT_EQ(view->SaveMarkupAs(TRUE), 1);
-  fs::path saved = dir / "docs" / "nyxred" / "plan.001";
-  ASSERT_TRUE(fs::exists(saved));
-  ASSERT_EQ(view->EndMarkupMode(FALSE), 1);
-  ASSERT_EQ(doc.type, 1);
-
-  view->offered.clear();
-  view->StartMarkup({CString(saved.c_str())}, FALSE, FALSE);
-  EXPECT_TRUE(view->offered.empty()) << "no markup-files dialog";
-  ASSERT_NE(Markup(), nullptr);
-  EXPECT_EQ(doc.type, 3);
-  ASSERT_EQ(Markup()->GetMarkupCount(), 1);
-  EXPECT_EQ(Kinds(), std::vector<int>{MRK_KIND_LINE});
-  ASSERT_EQ(view->EndMarkupMode(FALSE), 1);
-
-  // Given, not listed: the person is asked, and cancels.
-  view->pick = -1;
-  view->StartMarkup({CString(saved.c_str())}, TRUE, TRUE);
-  EXPECT_EQ(view->offered, std::vector<CString>{"plan.001"});
-  EXPECT_EQ(Markup(), nullptr);
-  EXPECT_EQ(doc.type, 1);
-}
-
 TEST_F(MarkupModeTest, TheViewAnswersTheControlsQuestions) {
   ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
   HWND hwnd = view->GetSafeHwnd();
@@ -588,6 +559,46 @@ TEST_F(MarkupModeTest, EnteringMarkupModeAsksTheLibrary) {
   EXPECT_EQ(Markup()->GetActiveMarkup()->GetFullPath(), CString(second.c_str()));
   EXPECT_EQ(Markup()->GetActiveMarkup()->m_nPlainFile, 0);
   EXPECT_EQ(Markup()->GetActiveMarkup()->m_bLocked, 0);
+}
+
+// Markups named by a list (the way back of a link) open as they were saved,
+// without the markup-files dialog, and the document is in markup mode;
+// a list merely given lets the person choose.
+TEST_F(MarkupModeTest, ListedMarkupsOpenWithoutAskingAndMarkupModeFollows) {
+  ASSERT_EQ(view->EnterMarkupMode(FALSE), 1);
+  AddLine({20, 20, 0}, {180, 20, 0});
+  ASSERT_EQ(view->SaveMarkupAs(TRUE), 1);
+  fs::path saved = dir / "docs" / "nyxred" / "plan.001";
+  ASSERT_TRUE(fs::exists(saved));
+  ASSERT_EQ(view->EndMarkupMode(FALSE), 1);
+  ASSERT_EQ(doc.type, 1);
+
+  view->offered.clear();
+  view->StartMarkup({CString(saved.c_str())}, FALSE, FALSE);
+  EXPECT_TRUE(view->offered.empty()) << "no markup-files dialog";
+  ASSERT_NE(Markup(), nullptr);
+  EXPECT_EQ(doc.type, 3);
+  ASSERT_EQ(Markup()->GetMarkupCount(), 1);
+  EXPECT_EQ(Kinds(), std::vector<int>{MRK_KIND_LINE});
+  ASSERT_EQ(view->EndMarkupMode(FALSE), 1);
+
+  // Given, not listed: the person is asked, and cancels.
+  view->pick = -1;
+  view->StartMarkup({CString(saved.c_str())}, TRUE, TRUE);
+  EXPECT_EQ(view->offered, std::vector<CString>{"plan.001"});
+  EXPECT_EQ(Markup(), nullptr);
+  EXPECT_EQ(doc.type, 1);
+
+  // A document its library holds has the listed markups fetched first.
+  CFakeDMS dms;
+  DMSScope scope(&dms);
+  view->StartMarkup({CString(saved.c_str())}, FALSE, FALSE);
+  EXPECT_EQ(dms.opened, std::vector<std::string>{saved.string()});
+  ASSERT_NE(Markup(), nullptr);
+  ASSERT_EQ(Markup()->GetMarkupCount(), 1);
+  EXPECT_EQ(Markup()->GetActiveMarkup()->m_nPlainFile, 0);
+  EXPECT_EQ(doc.type, 3);
+  ASSERT_EQ(view->EndMarkupMode(FALSE), 1);
 }
 
 TEST_F(MarkupModeTest, ACheckInOfASignedOffMarkupGoesInAsSuch) {
