@@ -96,7 +96,9 @@ class CNyxBBoxPropDlg : public CPropertyPage {
 };
 
 // The sheet: tab 0 attributes, 1 bounding box, 2 mass properties, 3 file
-// properties, shown one at a time in the tool window.
+// properties, chosen on its tab control in the tool window. Only its width
+// can change; a wider sheet widens the list of the attributes or file page
+// at once when it shows, else when it next shows.
 class CNyx3DEntityPropertySheet : public CPanToolDialog {
  public:
   CNyx3DEntityPropertySheet(LPCSTR caption, IPanConvertView* view, int selectionMode);
@@ -111,19 +113,33 @@ class CNyx3DEntityPropertySheet : public CPanToolDialog {
   CNyxBBoxPropDlg* GetBoxPage() const { return m_pBox.get(); }
   CNyxMassPropDlg* GetMassPage() const { return m_pMass.get(); }
   CNyxPropertieFileDlg* GetFilePage() const { return m_pFile.get(); }
+  // The tab control; null before the window exists.
+  CTabCtrl* GetTabControl();
   int m_nPendingRefresh = 0;
 
  protected:
   void OnOK() override;
   void OnCancel() override;
   afx_msg void OnDestroy();
+  afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
+  afx_msg LRESULT OnSizing(WPARAM edge, LPARAM rect);
+  afx_msg void OnTabChanging(NMHDR* header, LRESULT* result);
+  afx_msg void OnTabChange(NMHDR* header, LRESULT* result);
   DECLARE_MESSAGE_MAP()
 
  private:
   CPropertyPage* Page(int tab) const;
+  static UINT PageTemplate(int tab);
+  // Hides the active page and shows tab's (made on first use) over the
+  // tab control's display area; the old page has been left already.
+  BOOL ShowPage(int tab);
   CString m_strCaption;
   int m_nSelectionMode;
   int m_nActive = -1;
+  CTabCtrl m_tab;
+  // The client width at the last resize step, and the first one (-1 before).
+  int m_nLastWidth = 0;
+  int m_nMinWidth = -1;
   std::unique_ptr<CNyxAttrPropDlg> m_pAttr;
   std::unique_ptr<CNyxBBoxPropDlg> m_pBox;
   std::unique_ptr<CNyxMassPropDlg> m_pMass;

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include <afxrescode.h>
 #include <afxresponder.h>
 #include <afxwin.h>
 #include <ctlbase/ctltest.h>
@@ -68,8 +69,10 @@ class CPropsView : public CFakeView3D {
     if (message == 1800 && l) status = reinterpret_cast<const char*>(l);
     return 0;
   }
+  void ShowViewPopup(int position) override { popups.push_back(position); }
 
   std::vector<PanNodeRef> selected;
+  std::vector<int> popups;
   CUserCoordSysMngr* ucs = nullptr;
   std::string document;
   std::string status;
@@ -361,6 +364,117 @@ TEST_F(Props3DTest, TheSheetShowsAttributesAndFileProperties) {
   EXPECT_EQ(CProfileUtils::GetProfileIntA("Options", "ENTITY_PROPERTY_PAGE", 0), 3);
 }
 
+namespace {
+
+int WidthOf(CWnd* wnd) {
+  CRect r;
+  wnd->GetWindowRect(&r);
+  return r.Width();
+}
+
+int LeftOf(CWnd* wnd) {
+  CRect r;
+  wnd->GetWindowRect(&r);
+  return r.left;
+}
+
+// What the system's sizing loop does when the user drags the right edge by d.
+void DragRightEdge(CWnd& sheet, int d) {
+  CRect r;
+  sheet.GetWindowRect(&r);
+  r.right += d;
+  sheet.SendMessage(WM_SIZING, 2 /* the right edge */, reinterpret_cast<LPARAM>(static_cast<RECT*>(&r)));
+  sheet.SetWindowPos(nullptr, 0, 0, r.Width(), r.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ClickTab(CTabCtrl* tabs, int tab) {
+  CRect item;
+  ASSERT_TRUE(tabs->GetItemRect(tab, &item));
+  tabs->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(item.CenterPoint().x, item.CenterPoint().y));
+  tabs->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(item.CenterPoint().x, item.CenterPoint().y));
+}
+
+}  // namespace
+
+TEST_F(Props3DTest, TheSheetsTabsChooseItsPages) {
+  Open(kSolids);
+  Select({"Turned"});
+  CNyx3DEntityPropertySheet sheet("Entity Properties", &view, -1);
+  ASSERT_TRUE(sheet.CreateTool(&parent));
+  sheet.ShowWindow(SW_SHOW);
+  CTabCtrl* tabs = sheet.GetTabControl();
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->GetItemCount(), 4);
+  EXPECT_EQ(std::string((LPCSTR)tabs->GetItemText(2)), "Mass Properties");
+  EXPECT_EQ(tabs->GetCurSel(), 0);
+  ClickTab(tabs, 3);
+  EXPECT_EQ(sheet.GetActiveIndex(), 3);
+  EXPECT_EQ(tabs->GetCurSel(), 3);
+  EXPECT_TRUE(sheet.GetFilePage()->IsWindowVisible());
+  EXPECT_FALSE(sheet.GetAttributesPage()->IsWindowVisible());
+  // A page lies inside the tab control's display area.
+  CRect area, page;
+  tabs->GetWindowRect(&area);
+  tabs->AdjustRect(FALSE, &area);
+  sheet.GetFilePage()->GetWindowRect(&page);
+  EXPECT_EQ(page, area);
+  // Chosen in code, the tab follows.
+  ASSERT_TRUE(sheet.SetActivePage(1));
+  EXPECT_EQ(tabs->GetCurSel(), 1);
+  EXPECT_TRUE(sheet.GetBoxPage()->IsWindowVisible());
+  EXPECT_FALSE(sheet.GetFilePage()->IsWindowVisible());
+  // Cancel leaves the remembered tab alone.
+  CProfileUtils::WriteProfileInt("Options", "ENTITY_PROPERTY_PAGE", 3);
+  sheet.SendMessage(WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(sheet.GetSafeHwnd(), nullptr);
+  EXPECT_EQ(CProfileUtils::GetProfileIntA("Options", "ENTITY_PROPERTY_PAGE", 0), 3);
+}
+
+TEST_F(Props3DTest, TheSheetWidensButNeverNarrowsOrChangesHeight) {
+  Open(kSolids);
+  Select({"Turned"});
+  CNyx3DEntityPropertySheet sheet("Entity Properties", &view, -1);
+  ASSERT_TRUE(sheet.CreateTool(&parent));
+  const CDialogTemplateDesc* t = AfxFindDialogTemplate(IDD_3DENTITYPROPS);
+  ASSERT_NE(t, nullptr);
+  CRect window, client;
+  sheet.GetWindowRect(&window);
+  sheet.GetClientRect(&client);
+  EXPECT_EQ(client.Height(), t->cy + 30) << "30 pixels taller than the template's client area";
+  MINMAXINFO limits{};
+  limits.ptMaxTrackSize = {4000, 4000};
+  sheet.SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  EXPECT_EQ(limits.ptMinTrackSize.x, client.Width());
+  EXPECT_EQ(limits.ptMinTrackSize.y, window.Height());
+  EXPECT_EQ(limits.ptMaxTrackSize.y, window.Height());
+
+  CPanListCtrl& attrs = sheet.GetAttributesPage()->m_list;
+  const int listWidth = WidthOf(&attrs);
+  CTabCtrl* tabs = sheet.GetTabControl();
+  const int tabWidth = WidthOf(tabs);
+  const int okLeft = LeftOf(sheet.GetDlgItem(IDOK));
+  // Wider by 40 on the box tab: the tab control and buttons follow at once,
+  // both lists when their pages show (the file page is made only then).
+  ASSERT_TRUE(sheet.SetActivePage(1));
+  DragRightEdge(sheet, 40);
+  EXPECT_EQ(WidthOf(tabs), tabWidth + 40);
+  EXPECT_EQ(LeftOf(sheet.GetDlgItem(IDOK)), okLeft + 40);
+  EXPECT_EQ(LeftOf(sheet.GetDlgItem(9)) - LeftOf(sheet.GetDlgItem(IDCANCEL)), 86) << "the buttons keep their spacing";
+  EXPECT_EQ(WidthOf(&attrs), listWidth);
+  ClickTab(tabs, 0);
+  EXPECT_EQ(WidthOf(&attrs), listWidth + 40);
+  ClickTab(tabs, 3);
+  EXPECT_EQ(WidthOf(&sheet.GetFilePage()->m_list), listWidth + 40);
+  // On the file tab its list grows at once, the other when it shows again.
+  DragRightEdge(sheet, 10);
+  EXPECT_EQ(WidthOf(&sheet.GetFilePage()->m_list), listWidth + 50);
+  EXPECT_EQ(WidthOf(&attrs), listWidth + 40);
+  ClickTab(tabs, 0);
+  EXPECT_EQ(WidthOf(&attrs), listWidth + 50);
+  EXPECT_EQ(sheet.GetAttributesPage()->m_nPendingWidth, 0);
+  sheet.DestroyWindow();
+}
+
 // ---- Bill of materials -----------------------------------------------------------------------------
 
 namespace {
@@ -613,6 +727,46 @@ TEST_F(Props3DTest, TheSearchSheetAddsAnAttributeConditionAndListsItsMatches) {
   const fs::path out = dir / "export.csv";
   ASSERT_TRUE(main.m_results.Export(out.string().c_str(), 0, 0));
   EXPECT_EQ(Read(out).rfind("Type,Name\r\n", 0), 0u);
+  sheet.DestroyWindow();
+  view.selector = nullptr;
+}
+
+TEST_F(Props3DTest, ARightClickOnAResultOpensTheViewsMenuOfItsKind) {
+  Open(R"({"model": {"children": [
+    {"type": "part", "name": "Dimensioned", "children": [
+      {"type": "body", "name": "B", "box": [0, 0, 0, 1, 1, 1]},
+      {"type": "pmi", "name": "Size", "pmiType": "dimension"}]}]}})");
+  C3DSelector selector(&view);
+  view.selector = &selector;
+  C3DSearchPropSheetDlg sheet(&view);
+  ASSERT_TRUE(sheet.CreateTool(&parent));
+  C3DMainSearchDlg& main = sheet.GetMainPage();
+  sheet.Search();
+  auto rowOf = [&](const char* name) {
+    for (int i = 0; i < main.m_results.GetItemCount(); ++i)
+      if (std::string((LPCSTR)main.m_results.GetItemText(i, 1)) == name) return i;
+    return -1;
+  };
+  auto rightClick = [&](POINT client) {
+    main.m_results.ClientToScreen(&client);
+    ::SetCursorPos(client.x, client.y);
+    NMHDR header{main.m_results.GetSafeHwnd(), 5572, UINT(NM_RCLICK)};
+    main.SendMessage(WM_NOTIFY, 5572, reinterpret_cast<LPARAM>(&header));
+  };
+  auto onRow = [&](int row) {
+    CRect r;
+    main.m_results.GetItemRect(row, &r, LVIR_BOUNDS);
+    return POINT{r.left + 4, r.CenterPoint().y};
+  };
+  const int part = rowOf("Dimensioned"), pmi = rowOf("Size");
+  ASSERT_GE(part, 0);
+  ASSERT_GE(pmi, 0);
+  rightClick(onRow(pmi));
+  rightClick(onRow(part));
+  CRect last;
+  main.m_results.GetItemRect(main.m_results.GetItemCount() - 1, &last, LVIR_BOUNDS);
+  rightClick(POINT{last.left + 4, last.bottom + 20});
+  EXPECT_EQ(view.popups, (std::vector<int>{10, 9, 9}));
   sheet.DestroyWindow();
   view.selector = nullptr;
 }

@@ -306,6 +306,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // Grab-and-drag pan mode: the ID_VIEW_PAN toggle; EndMouseMode ends it
   // (and any capture) and gives the saved left-button action back.
   BOOL IsInPanMode() const override { return m_pPanMode != nullptr; }
+  void ShowViewPopup(int position) override;
   CPanMode2D* GetPanMode() const { return m_pPanMode.get(); }
   void EndMouseMode();
   HCURSOR GetPanCursor() const;

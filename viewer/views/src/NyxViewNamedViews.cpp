@@ -429,6 +429,11 @@ int CNyxView::ShowViewsTreeContextMenu(int position) {
     int row = m_pViewTreePanel->GetSelectedItem(TREE_VIEWS);
     if (row >= 0 && row < FirstUserViewRow() - 1) return row;
   }
+  ShowViewPopup(position);
+  return -1;
+}
+
+void CNyxView::ShowViewPopup(int position) {
   IPanApp* app = GetPanApp();
   HMENU tree = app ? app->GetContextMenuHandle(278) : nullptr;
   if (HMENU popup = tree ? ::GetSubMenu(tree, position) : nullptr) {
@@ -436,5 +441,4 @@ int CNyxView::ShowViewsTreeContextMenu(int position) {
     ::GetCursorPos(&at);
     app->TrackPopupMenu(popup, at.x, at.y, AfxGetMainWnd());
   }
-  return -1;
 }

@@ -79,10 +79,12 @@ class CMouseDoc : public CDocument, public INyxViewDocument {
   }
 };
 
-// The application: the views' context menu (11 popups) and the popups shown.
+// The application: the views' and the trees' context menus (11 popups
+// each) and the popups shown.
 class CMouseApp : public IPanApp {
  public:
   HMENU context = nullptr;
+  HMENU tree = nullptr;
   std::vector<HMENU> popups;
   std::vector<HMENU> shown;
   std::vector<int> events;
@@ -108,7 +110,9 @@ class CMouseApp : public IPanApp {
   INyxGuiFactory* GetGuiFactory() override { return nullptr; }
   CNYXMapi* GetMailer() override { return nullptr; }
   BOOL IsCommandEnabled(UINT) override { return TRUE; }
-  HMENU GetContextMenuHandle(UINT resource) override { return resource == 16 ? context : nullptr; }
+  HMENU GetContextMenuHandle(UINT resource) override {
+    return resource == 16 ? context : resource == 278 ? tree : nullptr;
+  }
   void CallNotifyProc(HWND, int event, LPCSTR, LPARAM data) override {
     events.push_back(event);
     points.push_back(data);
@@ -202,12 +206,14 @@ class ViewMouseTest : public ::testing::Test {
     ASSERT_TRUE(control.Create(RECT{0, 0, 400, 400}, &view, 1));
     doc.control = &control;
     menus.context = ::CreateMenu();
-    for (int i = 0; i < 11; ++i) {
-      HMENU popup = ::CreatePopupMenu();
-      ::AppendMenuA(popup, MF_STRING, 100 + i, "item");
-      ::AppendMenuA(menus.context, MF_POPUP, (UINT_PTR)popup, "popup");
-      menus.popups.push_back(popup);
-    }
+    menus.tree = ::CreateMenu();
+    for (HMENU menu : {menus.context, menus.tree})
+      for (int i = 0; i < 11; ++i) {
+        HMENU popup = ::CreatePopupMenu();
+        ::AppendMenuA(popup, MF_STRING, 100 + i, "item");
+        ::AppendMenuA(menu, MF_POPUP, (UINT_PTR)popup, "popup");
+        menus.popups.push_back(popup);
+      }
     g_pViewsTestApp = &menus;
   }
   void TearDown() override {
@@ -218,6 +224,7 @@ class ViewMouseTest : public ::testing::Test {
     app.m_pMainWnd = nullptr;
     frame.DestroyWindow();
     ::DestroyMenu(menus.context);
+    ::DestroyMenu(menus.tree);
     FreeDOLVControls();
     NyxTest_SetClockManual(FALSE);
     NyxTest_ResetInput();
@@ -326,6 +333,15 @@ TEST_F(ViewMouseTest, ContextMenuByKindOfView) {
   Mouse(WM_RBUTTONDOWN, CPoint(20, 20));
   EXPECT_EQ(menus.ShownIndex(), 0);
   EXPECT_EQ(::GetFocus(), view.GetSafeHwnd());
+
+  // The tools' popups come from the trees' menus (listed after the views' 11).
+  static_cast<IPanConvertView&>(view).ShowViewPopup(9);
+  EXPECT_EQ(menus.ShownIndex(), 11 + 9);
+  static_cast<IPanConvertView&>(view).ShowViewPopup(10);
+  EXPECT_EQ(menus.ShownIndex(), 11 + 10);
+  const size_t shown = menus.shown.size();
+  static_cast<IPanConvertView&>(view).ShowViewPopup(11);
+  EXPECT_EQ(menus.shown.size(), shown) << "no such popup: nothing opens";
 }
 
 TEST_F(ViewMouseTest, UnclaimedInputIsForwardedWithThePackedPoint) {

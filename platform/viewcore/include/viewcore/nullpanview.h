@@ -128,6 +128,7 @@ class CNullPanView : public IPanConvertView {
   int GetDocumentUnitCode() override { return 0; }
   void GetExportSelection(CCvtOptions3D*) override {}
   BOOL IsInPanMode() const override { return 0; }
+  void ShowViewPopup(int) override {}
 
  protected:
   PAN_CtlFileInfo m_fileInfo{};

@@ -169,6 +169,9 @@ class IPanConvertView : public IPanView {
   virtual void GetExportSelection(CCvtOptions3D* options) = 0;                  // 92
   // The view's 2D pan mode is on (its selection is then the view's own).
   virtual BOOL IsInPanMode() const = 0;                                         // 93
+  // Opens popup `position` of the main window's tree context menus at the
+  // cursor, owned by the main window (9 a 3D entity's, 10 a PMI entity's).
+  virtual void ShowViewPopup(int position) = 0;                                 // 94
 
  protected:
   ~IPanConvertView() override = default;

@@ -32,12 +32,14 @@ void RegisterTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
     CDialogTemplateDesc sheet;
+    sheet.dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
     sheet.caption = CTranslationUtils::sTranslate("IDS_3DENTITY_PROPS", "Entity Properties");
     sheet.cx = 440;
-    sheet.cy = 400;
-    sheet.items = {{"Button", "D_OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 180, 364, 80, 24},
-                   {"Button", "D_CANCEL", IDCANCEL, WS_TABSTOP, 266, 364, 80, 24},
-                   {"Button", "D_HELP", 9, WS_TABSTOP, 352, 364, 80, 24}};
+    sheet.cy = 410;
+    sheet.items = {{WC_TABCONTROL, "", AFX_IDC_TAB_CONTROL, WS_TABSTOP, 4, 4, 432, 366},
+                   {"Button", "D_OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 180, 376, 80, 24},
+                   {"Button", "D_CANCEL", IDCANCEL, WS_TABSTOP, 266, 376, 80, 24},
+                   {"Button", "D_HELP", 9, WS_TABSTOP, 352, 376, 80, 24}};
     AfxRegisterDialogTemplate(IDD_3DENTITYPROPS, sheet);
 
     auto listPage = [](UINT id, const char* key, const char* fallback, int caption, int list) {
@@ -79,6 +81,18 @@ UINT Registered(UINT id) {
   return id;
 }
 
+// Moves a child window's right edge (and with move its left edge too) by d,
+// through its placement.
+void ShiftEdges(CWnd* wnd, int d, bool move) {
+  if (!wnd || !wnd->GetSafeHwnd() || d == 0) return;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  wnd->GetWindowPlacement(&placement);
+  placement.rcNormalPosition.right += d;
+  if (move) placement.rcNormalPosition.left += d;
+  wnd->SetWindowPlacement(&placement);
+}
+
 std::string AnyText(const boost::any& value) { return PanAny::ToString(value); }
 
 // The engine control, its entity access and the first selected node with
@@ -117,7 +131,10 @@ std::string AttributeTypeWord(const std::string& format) {
 
 BOOL C3DListPropPage::OnSetActive() {
   CPropertyPage::OnSetActive();
+  // The sheet was widened while another page showed.
+  ShiftEdges(&m_list, m_nPendingWidth, false);
   m_nPendingWidth = 0;
+  Invalidate();
   return TRUE;
 }
 
@@ -355,6 +372,10 @@ void CNyxBBoxPropDlg::Update() {
 
 BEGIN_MESSAGE_MAP(CNyx3DEntityPropertySheet, CPanToolDialog)
 ON_WM_DESTROY()
+ON_WM_GETMINMAXINFO()
+ON_MESSAGE(WM_SIZING, &CNyx3DEntityPropertySheet::OnSizing)
+ON_NOTIFY(TCN_SELCHANGING, AFX_IDC_TAB_CONTROL, &CNyx3DEntityPropertySheet::OnTabChanging)
+ON_NOTIFY(TCN_SELCHANGE, AFX_IDC_TAB_CONTROL, &CNyx3DEntityPropertySheet::OnTabChange)
 END_MESSAGE_MAP()
 
 CNyx3DEntityPropertySheet::CNyx3DEntityPropertySheet(LPCSTR caption, IPanConvertView* view, int selectionMode)
@@ -389,10 +410,22 @@ CPropertyPage* CNyx3DEntityPropertySheet::Page(int tab) const {
   }
 }
 
+UINT CNyx3DEntityPropertySheet::PageTemplate(int tab) {
+  static const UINT ids[4] = {IDD_3DATTRPROPS, IDD_3DBBOXPROPS, UINT(CNyxMassPropDlg::IDD), IDD_3DFILEPROPS};
+  return tab >= 0 && tab < 4 ? ids[tab] : 0;
+}
+
+CTabCtrl* CNyx3DEntityPropertySheet::GetTabControl() { return m_tab.GetSafeHwnd() ? &m_tab : nullptr; }
+
 BOOL CNyx3DEntityPropertySheet::CreateTool(CWnd* parent) {
   if (!CPanToolDialog::CreateTool(parent)) return FALSE;
   SetWindowText(m_strCaption);
   CDialogTranslate::TranslateDlg(this, IDD_3DENTITYPROPS);
+  if (m_tab.SubclassDlgItem(AFX_IDC_TAB_CONTROL, this))
+    for (int tab = 0; Page(tab); ++tab) {
+      const CDialogTemplateDesc* t = AfxFindDialogTemplate(PageTemplate(tab));
+      m_tab.InsertItem(tab, t ? t->caption.c_str() : "");
+    }
   int start = CProfileUtils::GetProfileIntA("Options", "ENTITY_PROPERTY_PAGE", 0);
   if (start < 0 || start > 3) start = 0;
   if (start == 2 && m_pPanView) {
@@ -408,25 +441,98 @@ BOOL CNyx3DEntityPropertySheet::CreateTool(CWnd* parent) {
   SetActivePage(start);
   for (int id : {IDOK, IDCANCEL, 9})
     if (CWnd* b = GetDlgItem(id)) b->ShowWindow(SW_SHOW), b->EnableWindow(TRUE);
+  // Room below the buttons; then the width the sheet cannot go below.
+  CRect window, client;
+  GetWindowRect(&window);
+  SetWindowPos(nullptr, 0, 0, window.Width(), window.Height() + 30, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  GetClientRect(&client);
+  m_nMinWidth = m_nLastWidth = client.Width();
   return TRUE;
 }
 
 BOOL CNyx3DEntityPropertySheet::SetActivePage(int tab) {
-  CPropertyPage* next = Page(tab);
-  if (!next || !GetSafeHwnd()) return FALSE;
+  if (!Page(tab) || !GetSafeHwnd()) return FALSE;
   if (tab == m_nActive) return TRUE;
-  if (CPropertyPage* old = Page(m_nActive); old && old->GetSafeHwnd()) {
-    if (!old->OnKillActive()) return FALSE;
-    old->ShowWindow(SW_HIDE);
+  if (CPropertyPage* old = Page(m_nActive); old && old->GetSafeHwnd() && !old->OnKillActive()) {
+    if (m_tab.GetSafeHwnd()) m_tab.SetCurSel(m_nActive);
+    return FALSE;
   }
-  if (!next->GetSafeHwnd()) {
-    UINT id = tab == 0 ? IDD_3DATTRPROPS : tab == 1 ? IDD_3DBBOXPROPS : tab == 2 ? UINT(CNyxMassPropDlg::IDD)
-                                                                                  : IDD_3DFILEPROPS;
-    if (!next->Create(id, this)) return FALSE;
+  return ShowPage(tab);
+}
+
+BOOL CNyx3DEntityPropertySheet::ShowPage(int tab) {
+  CPropertyPage* next = Page(tab);
+  if (CPropertyPage* old = Page(m_nActive); old && old != next && old->GetSafeHwnd()) old->ShowWindow(SW_HIDE);
+  if (!next->GetSafeHwnd() && !next->Create(PageTemplate(tab), this)) return FALSE;
+  // The page fills the tab control's display area, above the control.
+  if (m_tab.GetSafeHwnd()) {
+    CRect area;
+    m_tab.GetWindowRect(&area);
+    ScreenToClient(&area);
+    m_tab.AdjustRect(FALSE, &area);
+    next->SetWindowPos(&CWnd::wndTop, area.left, area.top, area.Width(), area.Height(), SWP_NOACTIVATE);
+    m_tab.SetCurSel(tab);
   }
   m_nActive = tab;
   next->ShowWindow(SW_SHOW);
   next->OnSetActive();
+  return TRUE;
+}
+
+void CNyx3DEntityPropertySheet::OnTabChanging(NMHDR*, LRESULT* result) {
+  CPropertyPage* active = Page(m_nActive);
+  *result = active && active->GetSafeHwnd() && !active->OnKillActive();
+}
+
+void CNyx3DEntityPropertySheet::OnTabChange(NMHDR*, LRESULT* result) {
+  int tab = m_tab.GetCurSel();
+  if (Page(tab) && tab != m_nActive) ShowPage(tab);
+  *result = 0;
+}
+
+void CNyx3DEntityPropertySheet::OnGetMinMaxInfo(MINMAXINFO* info) {
+  CPanToolDialog::OnGetMinMaxInfo(info);
+  if (m_nMinWidth <= 0 || !info) return;
+  CRect window;
+  GetWindowRect(&window);
+  info->ptMinTrackSize.x = m_nMinWidth;
+  info->ptMinTrackSize.y = info->ptMaxTrackSize.y = window.Height();
+}
+
+LRESULT CNyx3DEntityPropertySheet::OnSizing(WPARAM, LPARAM l) {
+  const RECT* proposed = reinterpret_cast<const RECT*>(l);
+  if (!proposed) return TRUE;
+  CRect window, client;
+  GetWindowRect(&window);
+  GetClientRect(&client);
+  const int width = (proposed->right - proposed->left) - (window.Width() - client.Width());
+  const int d = width - m_nLastWidth;
+  m_nLastWidth = width;
+  CWnd* ok = GetDlgItem(IDOK);
+  CWnd* cancel = GetDlgItem(IDCANCEL);
+  CWnd* help = GetDlgItem(9);
+  if (!m_pAttr || !m_pFile || !ok || !cancel || !help || !GetTabControl()) return TRUE;
+  auto growNow = [d](C3DListPropPage* page) {
+    ShiftEdges(page, d, false);
+    ShiftEdges(&page->m_list, d, false);
+  };
+  switch (m_nActive) {
+    case 0:
+      growNow(m_pAttr.get());
+      m_pFile->m_nPendingWidth += d;
+      break;
+    case 3:
+      growNow(m_pFile.get());
+      m_pAttr->m_nPendingWidth += d;
+      break;
+    default:
+      m_pAttr->m_nPendingWidth += d;
+      m_pFile->m_nPendingWidth += d;
+      break;
+  }
+  ShiftEdges(&m_tab, d, false);
+  for (CWnd* button : {ok, cancel, help}) ShiftEdges(button, d, true);
+  for (CWnd* wnd : {static_cast<CWnd*>(&m_tab), ok, cancel, help}) wnd->Invalidate();
   return TRUE;
 }
 

@@ -635,13 +635,14 @@ void C3DMainSearchDlg::OnResultMenu(NMHDR*, LRESULT* result) {
   m_results.ScreenToClient(&at);
   int row = m_results.HitTest(at);
   CDOLVControl* control = m_pView ? m_pView->GetViewControl() : nullptr;
+  IVecEntityPtr entity;
   if (row >= 0 && control && m_results.GetItemData(row) < m_resultRefs.size()) {
     CEntityAccess* access = control->GetEntityAccess();
-    IVecEntityPtr entity = access ? access->GetEntityById(m_resultRefs[m_results.GetItemData(row)]) : IVecEntityPtr();
-    (void)entity;
-    // The view's popups at positions 9 (3D entities) and 10 (PMI) are not
-    // offered by this view's outside interface yet.
+    if (access) entity = access->GetEntityById(m_resultRefs[m_results.GetItemData(row)]);
   }
+  // The menus act on the highlighted results; a PMI entity under the
+  // cursor has its own.
+  if (m_pView) m_pView->ShowViewPopup(entity && IsPmiEntity(entity) ? 10 : 9);
   if (result) *result = 0;
 }
 
