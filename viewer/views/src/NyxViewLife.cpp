@@ -260,13 +260,9 @@ void CNyxView::SaveTreeVisibility() {
 void CNyxView::SaveTreeState() {
   // The 2D view's tree panel.
   if (!m_pViewTreePanel) return;
-  INyxTree* tree = m_pViewTreePanel;
-  m_pViewTreePanel = nullptr;
-  if (m_pModelTree) m_pModelTree->SetPanel(nullptr);
   if (!Is3D())
-    if (CWinApp* app = AfxGetApp()) app->WriteProfileInt("Options", "SHOWTREE", tree->TreeStatus());
-  tree->ShowDialogBar(false);
-  delete tree;
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileInt("Options", "SHOWTREE", m_pViewTreePanel->TreeStatus());
+  DeleteTreePanel();
 }
 
 void CNyxView::CreateDocumentHelpers() {

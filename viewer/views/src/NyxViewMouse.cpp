@@ -560,6 +560,7 @@ void CNyxView::PickEcadEntity(UINT flags, int x, int y) {
     AddToSelection(m_pEcadSelector, entity);
   }
   m_pEcadSelector->ShowSelection();
+  m_pEcadSelector->FillNavigationPanel(m_pNavigationPanel);
   if (m_pEntityPropDlg && m_pEntityPropDlg->GetSafeHwnd()) m_pEntityPropDlg->ShowSelection();
 }
 

@@ -5,6 +5,7 @@
 #include <DOLVException.h>
 #include <EcadLogic.h>
 #include <IPanApp.h>
+#include <NavigationPanel.h>
 #include <NyxGuiFactory.h>
 #include <NyxView.h>
 #include <NyxViewTree.h>
@@ -77,6 +78,7 @@ BOOL CNyxView::EnsureTreePanel() {
   }
   if (tree->IsTreeCreated()) return TRUE;
   tree->CreateTree(GetParentFrame());
+  if (ecad && m_pNavigationPanel) m_pNavigationPanel->InitTree(tree);
   if (bookmarks > 0) {
     tree->AddTab(TREE_BOOKMARKS);
     FillBookmarksTab(FALSE);
@@ -185,6 +187,8 @@ int CNyxView::GetInitialTreeTab() {
 void CNyxView::DeleteTreePanel() {
   INyxTree* tree = GetViewTreePanel();
   if (!tree) return;
+  // The navigation panel must not keep the tree that goes.
+  if (m_pNavigationPanel && m_pNavigationPanel->GetTree() == tree) m_pNavigationPanel->SetTree(nullptr);
   SetViewTreePanel(nullptr);
   tree->ShowDialogBar(false);
   delete tree;

@@ -31,6 +31,8 @@
 #include "CrossProbeManager.h"
 #include "NyxViewCrossProbe.h"
 #include "NyxViewNav.h"
+#include "NavigationPanel.h"
+#include <treecontainers.h>
 #include <viewcore/ecadkeys.h>
 #include <win32/testapi.h>
 #include <cstring>
@@ -131,6 +133,17 @@ const Command kCommands[] = {
     {MS_RIGHTBUTTONMENU_ECAD_CUSTOMIZE, &CNyxView::OnUpdateEcadCustomize},
 };
 
+// A frame that hands the tree panel's ECAD exchange to its view, as the
+// program's child frames do.
+class CEcadFrame : public CFrameWnd {
+ public:
+  CWnd* view = nullptr;
+  LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
+    if (message == WM_NYX_TREE_ECAD && view && view->GetSafeHwnd() && l) return view->SendMessage(message, w, l);
+    return CFrameWnd::WindowProc(message, w, l);
+  }
+};
+
 class EcadViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -144,6 +157,7 @@ class EcadViewTest : public ::testing::Test {
     doc.control = &control;
     view.m_pDocument = &doc;
     ASSERT_TRUE(view.Create(nullptr, "view", WS_CHILD, CRect(0, 0, 10, 10), &frame, 2));
+    frame.view = &view;
     AfxRegisterDialogTemplate(IDD_ECADVERIFY, CDialogTemplateDesc{"verify", 0, 120, 80, {}});
     AfxRegisterDialogTemplate(IDD_ECADENTITYSV, CDialogTemplateDesc{"visibility", 0, 120, 80, {}});
   }
@@ -234,7 +248,7 @@ class EcadViewTest : public ::testing::Test {
   std::string profile;
   CWinApp app{"EcadViewApp"};
   // Frame and view windows delete their objects when they are destroyed.
-  CFrameWnd& frame = *new CFrameWnd;
+  CEcadFrame& frame = *new CEcadFrame;
   CDOLVControl control;
   CEcadDoc doc;
   CNyxView& view = *new CNyxView;
@@ -911,6 +925,32 @@ TEST_F(CrossProbeTest, ClickPickAddsTogglesAndClears) {
   EXPECT_EQ(view.GetEcadSelectionCount(), 2);
   view.PickEcadEntity(0, u1.x, u1.y);
   EXPECT_EQ(view.GetEcadSelectionCount(), 0);
+}
+
+TEST_F(CrossProbeTest, TheTreePanelCarriesTheNavigationPanelWhichFollowsAPick) {
+  Open(Slurp(kFixtures + "board2.json"));
+  CNavigationPanel* panel = view.GetNavigationPanel();
+  ASSERT_NE(panel, nullptr);
+  auto* tree = new CNyxTree(TREEMODE_2D);  // the view deletes it
+  view.SetViewTreePanel(tree);
+  ASSERT_TRUE(view.EnsureTreePanel());
+  EXPECT_EQ(panel->GetTree(), tree);
+  ASSERT_TRUE(tree->IsTabAdded(TREE_COMPONENTS));
+  const int u1Row = tree->GetItemIndexFromName(TREE_COMPONENTS, "U1");
+  ASSERT_GE(u1Row, 0);
+  tagPAN_Point p{30, 20, 0};
+  control.WorldToClient(p);
+  view.PickEcadEntity(0, int(std::lround(p.x)), int(std::lround(p.y)));
+  ASSERT_EQ(view.GetEcadSelectionCount(), 1);
+  EXPECT_EQ(tree->GetSel(TREE_COMPONENTS, u1Row), 1);
+  // A click beside everything clears the selection and the panel's.
+  view.PickEcadEntity(0, 1, 1);
+  ASSERT_EQ(view.GetEcadSelectionCount(), 0);
+  EXPECT_EQ(tree->GetSel(TREE_COMPONENTS, u1Row), 0);
+  // The panel lets go of the tree that goes.
+  view.SaveTreeState();
+  EXPECT_EQ(view.GetViewTreePanel(), nullptr);
+  EXPECT_EQ(panel->GetTree(), nullptr);
 }
 
 }  // namespace
