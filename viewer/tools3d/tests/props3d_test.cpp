@@ -412,12 +412,21 @@ TEST_F(Props3DTest, TheSheetsTabsChooseItsPages) {
   EXPECT_EQ(tabs->GetCurSel(), 3);
   EXPECT_TRUE(sheet.GetFilePage()->IsWindowVisible());
   EXPECT_FALSE(sheet.GetAttributesPage()->IsWindowVisible());
-  // A page lies inside the tab control's display area.
+  // Every page is a child of the sheet filling the tab control's display area.
   CRect area, page;
   tabs->GetWindowRect(&area);
   tabs->AdjustRect(FALSE, &area);
-  sheet.GetFilePage()->GetWindowRect(&page);
-  EXPECT_EQ(page, area);
+  for (int tab : {2, 1, 0, 3}) {
+    ClickTab(tabs, tab);
+    CWnd* shown = tab == 0 ? static_cast<CWnd*>(sheet.GetAttributesPage())
+                  : tab == 1 ? static_cast<CWnd*>(sheet.GetBoxPage())
+                  : tab == 2 ? static_cast<CWnd*>(sheet.GetMassPage())
+                             : static_cast<CWnd*>(sheet.GetFilePage());
+    EXPECT_TRUE(shown->GetStyle() & WS_CHILD) << tab;
+    EXPECT_EQ(shown->GetParent(), &sheet) << tab;
+    shown->GetWindowRect(&page);
+    EXPECT_EQ(page, area) << tab;
+  }
   // Chosen in code, the tab follows.
   ASSERT_TRUE(sheet.SetActivePage(1));
   EXPECT_EQ(tabs->GetCurSel(), 1);

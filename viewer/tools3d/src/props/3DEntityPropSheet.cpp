@@ -39,7 +39,7 @@ void RegisterTemplates() {
     sheet.items = {{WC_TABCONTROL, "", AFX_IDC_TAB_CONTROL, WS_TABSTOP, 4, 4, 432, 366},
                    {"Button", "D_OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 180, 376, 80, 24},
                    {"Button", "D_CANCEL", IDCANCEL, WS_TABSTOP, 266, 376, 80, 24},
-                   {"Button", "D_HELP", 9, WS_TABSTOP, 352, 376, 80, 24}};
+                   {"Button", "IDHELP", 9, WS_TABSTOP, 352, 376, 80, 24}};
     AfxRegisterDialogTemplate(IDD_3DENTITYPROPS, sheet);
 
     auto listPage = [](UINT id, const char* key, const char* fallback, int caption, int list) {

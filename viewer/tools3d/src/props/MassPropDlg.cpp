@@ -42,6 +42,7 @@ UINT PageTemplate() {
   static std::once_flag once;
   std::call_once(once, [] {
     CDialogTemplateDesc d;
+    d.dwStyle = WS_CHILD;
     d.caption = CTranslationUtils::sTranslate("IDS_3DMEASURE_MASSPROP", "Mass Properties");
     d.cx = 420;
     d.cy = 330;
