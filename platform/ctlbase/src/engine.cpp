@@ -1522,6 +1522,7 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
     default:
       // Entity interfaces, ECAD documents, entity and 3D model queries.
       if (model3d::HandleSnapHitMessage(w, msg, wp, lp, a.result, a.error)) return a;
+      if (model3d::HandleCompareMessage(w, msg, wp, lp, a.result, a.error)) return a;
       if (HandleDrawingHitMessage(w, msg, wp, lp, a.result, a.error)) return a;
       if (ecad::HandleEcadMessage(w, msg, wp, lp, a.result, a.error)) return a;
       if (ecad::HandleEcadHitMessage(w, msg, wp, lp, a.result, a.error)) return a;

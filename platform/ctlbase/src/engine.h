@@ -74,6 +74,12 @@ struct EngineWindow {
   // node (model3d/modelmsgs.cpp).
   std::map<uint32_t, COLORREF> highlights;
   std::map<uint32_t, std::vector<PAN_CtlDisplayItem>> sections;
+  // A 3D compare (model3d/compare.cpp): the mode shown, the nodes the mode
+  // hid, the body colours of mode 2, and the colours painted last.
+  int compareMode = -1;
+  std::vector<uint32_t> compareHidden;
+  std::map<uint32_t, COLORREF> compareColors;
+  std::map<uint32_t, COLORREF> shownColors;
   // The 3D camera set by the host (eye, target, up); without one the model
   // is seen from above, as its page draws it.
   bool hasCamera = false;

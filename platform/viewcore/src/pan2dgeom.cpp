@@ -1,5 +1,6 @@
 // The 2D geometry forms of the engine library and the text form of typed values.
 #include "viewcore/pan2dgeom.h"
+#include "viewcore/pan3dcompare.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,4 +143,38 @@ std::string PanAny::ToString(const boost::any& v) {
     return buf;
   }
   return {};
+}
+
+namespace {
+
+bool AsNumber(const boost::any& v, double& out) {
+  if (const auto* d = boost::any_cast<double>(&v)) return out = *d, true;
+  if (const auto* f = boost::any_cast<float>(&v)) return out = *f, true;
+  if (const auto* i = boost::any_cast<long>(&v)) return out = double(*i), true;
+  if (const auto* i = boost::any_cast<int>(&v)) return out = *i, true;
+  if (const auto* i = boost::any_cast<unsigned long>(&v)) return out = double(*i), true;
+  if (const auto* i = boost::any_cast<unsigned int>(&v)) return out = *i, true;
+  if (const auto* i = boost::any_cast<short>(&v)) return out = *i, true;
+  if (const auto* i = boost::any_cast<unsigned short>(&v)) return out = *i, true;
+  if (const auto* i = boost::any_cast<unsigned char>(&v)) return out = *i, true;
+  if (const auto* i = boost::any_cast<long long>(&v)) return out = double(*i), true;
+  return false;
+}
+
+}  // namespace
+
+int PanAny::Compare(const boost::any& a, const boost::any& b, double tolerance) {
+  double x = 0, y = 0;
+  if (AsNumber(a, x) && AsNumber(b, y)) {
+    if (std::fabs(x - y) <= tolerance) return 0;
+    return x < y ? -1 : 1;
+  }
+  if (const auto* p = boost::any_cast<CPanPoint>(&a))
+    if (const auto* q = boost::any_cast<CPanPoint>(&b))
+      if (std::fabs(p->x - q->x) <= tolerance && std::fabs(p->y - q->y) <= tolerance &&
+          std::fabs(p->z - q->z) <= tolerance)
+        return 0;
+  if (a.empty() != b.empty()) return a.empty() ? -1 : 1;
+  int c = ToString(a).compare(ToString(b));
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
 }

@@ -1,4 +1,5 @@
 #include "viewcore/pangeom.h"
+#include "viewcore/pan3dcompare.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,5 +137,25 @@ bool CPanTransform::Inverse(CPanTransform& out) const {
   }
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) out.m[i][j] = a[i][j + 4];
+  return true;
+}
+
+bool PanTransformsEqual(const CPanTransform& a, const CPanTransform& o) {
+  const auto& m = a.m;
+  double scale = 1;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) scale = std::max({scale, std::fabs(m[i][j]), std::fabs(o.m[i][j])});
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      if (std::fabs(m[i][j] - o.m[i][j]) > 1e-9 * scale) return false;
+  return true;
+}
+
+bool PanTransformIsIdentity(const CPanTransform& t, int exact) {
+  const auto& m = t.m;
+  const double eps = exact ? 1e-12 : 1e-9;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      if (std::fabs(m[i][j] - (i == j ? 1.0 : 0.0)) > eps) return false;
   return true;
 }

@@ -34,6 +34,7 @@ class CComControl : public CDOLVControl {
   IPanCompareView* GetOwner() const { return m_pOwner; }
   void SetClosing(BOOL closing) { m_bClosing = closing; }
   BOOL IsPaintByView() const { return m_bPaintByView; }
+  void SetPaintByView(BOOL on) { m_bPaintByView = on; }
 
   // common = own x scale + offset.
   void SetAlignment(double x, double y, double scale);

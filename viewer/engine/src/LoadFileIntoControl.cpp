@@ -1,8 +1,11 @@
+// Opening a file in an engine window from its streaming metafile, when it is
+// one or the metafile cache holds one for it.
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "DOLVControl.h"
+#include "StreamingMetafile.h"
 
 namespace {
 StreamingMetafileServices g_services;
@@ -10,9 +13,9 @@ StreamingMetafileServices g_services;
 
 void SetStreamingMetafileServices(const StreamingMetafileServices& services) { g_services = services; }
 
-int LoadFileIntoControl(HWND hwnd, LPCSTR path) {
-  if (!path) return 0;
-  std::string file = path;
+BOOL ResolveStreamingMetafile(LPCSTR path, std::string& file) {
+  file = path ? path : "";
+  if (!path) return FALSE;
   CWinApp* app = AfxGetApp();
   bool enabled = g_services.isCacheEnabled ? g_services.isCacheEnabled() != 0
                                            : app && app->GetProfileInt("Metafiles", "Enabled", 0) != 0;
@@ -21,7 +24,12 @@ int LoadFileIntoControl(HWND hwnd, LPCSTR path) {
     std::error_code ec;
     if (std::filesystem::exists(file, ec) && g_services.findCachedMetafile(file.c_str(), cached)) file = cached;
   }
-  if (!g_services.isStreamingMetafile || !g_services.isStreamingMetafile(file.c_str())) return 0;
+  return g_services.isStreamingMetafile && g_services.isStreamingMetafile(file.c_str());
+}
+
+int LoadFileIntoControl(HWND hwnd, LPCSTR path) {
+  std::string file;
+  if (!ResolveStreamingMetafile(path, file)) return 0;
 
   PAN_CtlSetMetafile record;
   std::memset(&record, 0, sizeof record);

@@ -89,6 +89,8 @@ struct Node {
   // Added to the model by a design import (the import's assembly and all
   // below it); the model tree marks it with flag 0x10000000.
   bool imported = false;
+  // Flags the model tree reports for the node (PAN_TREEFLAG_*).
+  uint32_t treeFlags = 0;
 
   // Takes another node's attributes (all but id, kind, name, parent and
   // children), as a copy of a model or a grafted design needs them.

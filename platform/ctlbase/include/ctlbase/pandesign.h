@@ -2,7 +2,10 @@
 // shows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include <string>
 
 #include "ctlbase/panrecords.h"
 
@@ -25,3 +28,34 @@ struct PAN_CtlImportDesign {
   uint32_t hDesign = 0;                   // result: the engine's handle of the design
   uint32_t nRootID = 0;                   // result: the node id of the design's assembly
 };
+
+// PAN_CTLM_IMPORTFILE (w 0): reads a 3D document (as PAN_CTLM_IMPORTDESIGN
+// does) and hangs copies of its top nodes under a new assembly named after
+// the file, below the node nParentID (0 the model's root). With nCompare 1
+// the assembly is the second model of a 3D compare: the model tree reports it
+// with PAN_TREEFLAG_COMPAREMODEL. Answers 0 and fills nRootID (the
+// assembly's id), nPage (the page count of the imported document) and, when
+// pFileInfo is given, its file information; PAN_IMPORTDESIGN_FAILED (55)
+// changes nothing. A given metafile path is the file's cached rendition and
+// is read in its place.
+#define PAN_TREEFLAG_COMPAREMODEL 0x10000000
+struct PAN_CtlImportFile {
+  uint32_t nParentID = 0;           // the node to hang the model under
+  std::u16string wszPath;           // the file to import
+  uint32_t nRootID = 0;             // result: the imported model's assembly
+  uint32_t nPage = 0;               // in: the page to read; out: the document's page count
+  PAN_CtlFileInfo* pFileInfo = nullptr;  // receives the imported file's information
+  std::u16string wszMetafile;       // the file's streaming metafile, when one is cached
+  uint32_t nCompare = 0;            // 1: the second model of a compare
+};
+static_assert(offsetof(PAN_CtlImportFile, nParentID) == 0);
+
+// PAN_CTLM_GRAPHICALCOMPARE3D: w 0 with an IVec3DGraphicalCompareRequest
+// (viewcore/pan3dcompare.h) sets what the window shows of a 3D compare:
+// mode 0 the first model (the second model's nodes hidden), 1 the second
+// model, 2 both, each body in the request's colour of its body state (red
+// only in the first model, green only in the second, blue the same in both;
+// a body that differs shows the first model's in red and the second's in
+// green). w 1 with an IVec3DIdentDetectRequest answers whether two bodies'
+// meshes coincide after a rigid motion, and that motion.
+#define PAN_CTLM_GRAPHICALCOMPARE3D (WM_USER + 124)  // 1148

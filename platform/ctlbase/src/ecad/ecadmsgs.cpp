@@ -9,6 +9,7 @@
 #include <boost/pointer_cast.hpp>
 
 #include "ctlbase/panattrib.h"
+#include "ctlbase/model3d.h"
 #include "ctlbase/panmodel.h"
 #include "ecad/ecadmodel.h"
 #include "viewcore/mindist2d.h"
@@ -58,10 +59,20 @@ int Definitions(EngineWindow* w, IVecEntityDefinitions& r, LRESULT& result) {
       if (key == DOLV_ATTRIB_DISPLAY_MODE || key == DOLV_ATTRIB_LAYER_ID) return ",VALUETYPE=INTEGRAL";
       return {};
     };
+    // The file properties of a model's nodes are what a 3D compare compares.
+    std::set<std::string> properties;
+    if (w->doc->model) {
+      auto walk = [&](auto& self, const model3d::Node& n) -> void {
+        for (const auto& [k, v] : n.fileProperties) properties.insert(k);
+        for (const auto& c : n.children) self(self, *c);
+      };
+      walk(walk, w->doc->model->Root());
+    }
     for (const auto& d : plain.definitions) {
       TypeSchema s;
       for (const auto& a : d.attributes)
-        s.schema += (s.schema.empty() ? "" : ";") + ("NAME=" + a + ",TYPE=SEARCHABLE" + format(a));
+        s.schema += (s.schema.empty() ? "" : ";") +
+                    ("NAME=" + a + (properties.count(a) ? ",TYPE=COMPARABLE,VALUETYPE=STRING" : ",TYPE=SEARCHABLE" + format(a)));
       types.emplace_back(d.typeName, s);
     }
   }

@@ -114,6 +114,7 @@ void Node::CopyAttributes(const Node& from) {
   linkDescriptions = from.linkDescriptions;
   fileProperties = from.fileProperties;
   imported = from.imported;
+  treeFlags = from.treeFlags;
 }
 
 std::unique_ptr<Model> Model::Clone() const {

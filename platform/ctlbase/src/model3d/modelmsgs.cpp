@@ -93,6 +93,12 @@ bool NodeOwnAttribute(const Node& n, const std::string& key, boost::any& value) 
     value = props;
     return true;
   }
+  // Each file property is also an attribute of its own name.
+  for (const auto& [name, text] : n.fileProperties)
+    if (name == key) {
+      value = text;
+      return true;
+    }
   return false;
 }
 
@@ -112,6 +118,7 @@ void AddTree(const Node& n, CPanTreeInfo& into, std::map<const Mesh*, uint32_t>&
     auto* t = new CPanTreeInfo(c->name, c->id, TypeName(*c));
     t->SetTransform(c->Placement());
     t->SetCompleteTransform(c->World());
+    t->SetFlags(c->treeFlags);
     uint32_t group = c->id;
     if (c->mesh) group = groups.emplace(c->mesh.get(), c->id).first->second;
     t->SetGroupID(group);
@@ -398,6 +405,8 @@ std::vector<std::pair<std::string, std::string>> NodeAttributes(EngineWindow* w,
   auto it = w->nodeAttribs.find(n.id);
   if (it != w->nodeAttribs.end())
     for (const auto& [k, v] : it->second) out.emplace_back(k, Text(v));
+  for (const auto& [k, v] : n.fileProperties)
+    if (k != DOLV_ATTRIB_NAME && k != DOLV_ATTRIB_VISIBLE) out.emplace_back(k, v);
   return out;
 }
 
@@ -701,7 +710,7 @@ IVecEntityPtr PageEntityObject(EngineWindow* w, const Entity& e) {
 void RedrawModel(EngineWindow* w) {
   if (w->doc && w->doc->model && w->doc->model->ownPage && w->doc->model->page >= 1 &&
       w->doc->model->page <= int(w->doc->pages.size()))
-    DrawModelPage(*w->doc->model, w->doc->pages[size_t(w->doc->model->page - 1)], &w->highlights);
+    DrawModelPage(*w->doc->model, w->doc->pages[size_t(w->doc->model->page - 1)], &ShownColors(w));
   InvalidateRect(w->hwnd, nullptr, FALSE);
 }
 
@@ -810,29 +819,48 @@ struct QuietLoad : LoadContext {
 // there is nothing to add it to or nothing to add.
 LRESULT ImportDesign(EngineWindow* w, PAN_CtlImportDesign& r) {
   static uint32_t designs = 0;
-  if (!w->doc || !w->doc->model || !r.pszPath) return PAN_IMPORTDESIGN_FAILED;
+  if (!r.pszPath) return PAN_IMPORTDESIGN_FAILED;
   const std::string path = nyx::win32::utf16FieldToUtf8(r.pszPath, 4096);
+  ImportedModel done;
+  if (!ImportModel(w, path, 0, 0, r.pFileInfo, done)) return PAN_IMPORTDESIGN_FAILED;
+  r.hDesign = ++designs;
+  r.nRootID = done.rootId;
+  return 0;
+}
+
+}  // namespace
+
+bool ImportModel(EngineWindow* w, const std::string& path, uint32_t parent, uint32_t treeFlags,
+                 PAN_CtlFileInfo* info, ImportedModel& done) {
+  if (!w->doc || !w->doc->model || path.empty()) return false;
+  if (!w->doc->model->Find(parent, nullptr)) return false;
   QuietLoad ctx;
   int error = PAN_ERR_NONE;
-  std::shared_ptr<Document> design = path.empty() ? nullptr : LoadDocument(path, ctx, error);
-  if (!design || !design->model) return PAN_IMPORTDESIGN_FAILED;
+  std::shared_ptr<Document> design = LoadDocument(path, ctx, error);
+  if (!design || !design->model) return false;
   Model& own = OwnModel(*w->doc);
+  Node* under = own.Find(parent, nullptr);
   const Node& top = design->model->Root();
   size_t slash = path.find_last_of("/\\");
   std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-  Node& assembly = own.Add(own.Root(), NodeKind::Assembly, name);
+  Node& assembly = own.Add(*under, NodeKind::Assembly, name);
+  assembly.treeFlags = treeFlags;
   for (const auto& child : top.children) Graft(own, assembly, *child);
-  std::vector<Node*> imported{&assembly};
-  while (!imported.empty()) {
-    Node* n = imported.back();
-    imported.pop_back();
-    n->imported = true;
-    for (const auto& c : n->children) imported.push_back(c.get());
+  // A design import marks everything it added; the second model of a
+  // compare is marked by the flags of its assembly alone.
+  if (treeFlags == 0) {
+    std::vector<Node*> imported{&assembly};
+    while (!imported.empty()) {
+      Node* n = imported.back();
+      imported.pop_back();
+      n->imported = true;
+      for (const auto& c : n->children) imported.push_back(c.get());
+    }
   }
-  r.hDesign = ++designs;
-  r.nRootID = assembly.id;
-  if (r.pFileInfo) {
-    PAN_CtlFileInfo& fi = *r.pFileInfo;
+  done.rootId = assembly.id;
+  done.pages = int(design->pages.size());
+  if (info) {
+    PAN_CtlFileInfo& fi = *info;
     std::memset(&fi, 0, sizeof fi);
     fi.nType = design->kind;
     std::snprintf(fi.szFile, sizeof fi.szFile, "%s", path.c_str());
@@ -841,10 +869,8 @@ LRESULT ImportDesign(EngineWindow* w, PAN_CtlImportDesign& r) {
     fi.dwHints = design->hints;
   }
   RedrawModel(w);
-  return 0;
+  return true;
 }
-
-}  // namespace
 
 bool HandleModelViewMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error) {
   if (HandleCameraMessage(w, msg, wp, lp, result, error)) return true;

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include "ctlbase/document.h"
+#include "ctlbase/panrecords.h"
 #include "viewcore/vecentity.h"
 
 struct tagPAN_Point;
@@ -65,6 +66,22 @@ IVecEntityPtr PageEntityObject(EngineWindow* w, const Entity& e);
 // The node or page entity a reference (identifier, and handle when given)
 // names, as an entity object; empty when none.
 IVecEntityPtr EntityOfRef(EngineWindow* w, const boost::any& ref);
+// Reads a 3D document and hangs copies of its top nodes under a new
+// assembly (named after the file, with the tree flags given) below the node
+// parent of the window's model; false, changing nothing, when the window
+// shows no model, parent is not in it or the file holds none.
+struct ImportedModel {
+  uint32_t rootId = 0;
+  int pages = 0;
+};
+bool ImportModel(EngineWindow* w, const std::string& path, uint32_t parent, uint32_t treeFlags,
+                 PAN_CtlFileInfo* info, ImportedModel& done);
+// PAN_CTLM_IMPORTFILE and PAN_CTLM_GRAPHICALCOMPARE3D (false for other
+// messages).
+bool HandleCompareMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error);
+// The colours nodes are drawn in: the window's highlights, then the
+// selection (red), then the body colours of a 3D compare.
+const std::map<uint32_t, COLORREF>& ShownColors(EngineWindow* w);
 // After an entity or model query: a mended model is drawn and announced.
 void AfterModelMessage(EngineWindow* w, UINT msg, int error);
 // The document's model made its own (copied when other documents share

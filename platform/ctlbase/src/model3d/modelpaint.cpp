@@ -163,10 +163,7 @@ bool PaintModelView(EngineWindow* w, HDC hdc, const CPanRange& shown, const RECT
   req.background = w->bg;
   // Selected nodes are drawn highlighted (red) unless a show request gave
   // them a colour of their own.
-  std::map<uint32_t, COLORREF> highlights = w->highlights;
-  if (w->selectionDoc == w->doc.get() && w->selectionPage == w->page)
-    for (uint32_t id : w->selection) highlights.emplace(id, RGB(255, 0, 0));
-  req.highlights = &highlights;
+  req.highlights = &ShownColors(w);
   req.displayMode = [w, &model](uint32_t id) { return DisplayMode(w, model, id); };
   req.meshLevel = [w, &model](uint32_t id) { return MeshLevel(w, model, id); };
   for (const auto& [node, items] : w->sections)

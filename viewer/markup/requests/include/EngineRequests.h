@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <ctlbase/pandesign.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -34,11 +36,8 @@ struct EntityBoxRecord {
 static_assert(sizeof(EntityBoxRecord) == 64);
 static_assert(offsetof(EntityBoxRecord, min) == 16 && offsetof(EntityBoxRecord, max) == 40);
 
-// The 84-byte design load record; its meaning is the engine's.
-struct DesignLoadRecord {
-  uint8_t bytes[84];
-};
-static_assert(sizeof(DesignLoadRecord) == 84);
+// The design load record (PAN_CtlImportFile); its meaning is the engine's.
+using DesignLoadRecord = PAN_CtlImportFile;
 
 // Message 1120 (w 0) for the whole model tree; nodes, when given, receives
 // the node references. The engine's answer.
