@@ -4,8 +4,14 @@
 
 #include <viewcore/nullpanview.h>
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 class CComControl;
+class CDOLVControl;
 class CWnd;
+class IPan3DComCtl;
 
 // The compare view answers every operation; the defaults here answer
 // nothing, for partial owners such as the tests of a side's dialogs.
@@ -32,4 +38,13 @@ class IPanCompareView : public CNullPanView {
   virtual void SetPageValue1(BYTE*) {}
   virtual BYTE* GetPageValue2() { return 0; }
   virtual void SetPageValue2(BYTE*) {}
+  // ---- A 3D compare ----
+  virtual IPan3DComCtl* Get3DCompareInterface() { return nullptr; }
+  virtual CDOLVControl* Get3DControl() { return nullptr; }
+  // The selected 3D entities as (identifier, handle) pairs; with 1 the
+  // selection as the control reports it, with 0 as the view last read it.
+  virtual std::vector<std::pair<uint32_t, const void*>> GetSelectedEntities(int) { return {}; }
+  // Restricts the 3D compare to the two node sets (both given and not
+  // empty), or returns it to the whole models.
+  virtual int SetCompareNodeSets(int, const std::vector<uint32_t>*, const std::vector<uint32_t>*) { return 0; }
 };
