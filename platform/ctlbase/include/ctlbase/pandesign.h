@@ -33,7 +33,9 @@ struct PAN_CtlImportDesign {
 // does) and hangs copies of its top nodes under a new assembly named after
 // the file, below the node nParentID (0 the model's root). With nCompare 1
 // the assembly is the second model of a 3D compare: the model tree reports it
-// with PAN_TREEFLAG_COMPAREMODEL. Answers 0 and fills nRootID (the
+// with PAN_TREEFLAG_COMPAREMODEL (the nodes below it are not flagged);
+// otherwise it is a design import, which flags every node it adds with the
+// same bit. Answers 0 and fills nRootID (the
 // assembly's id), nPage (the page count of the imported document) and, when
 // pFileInfo is given, its file information; PAN_IMPORTDESIGN_FAILED (55)
 // changes nothing. A given metafile path is the file's cached rendition and
