@@ -44,7 +44,7 @@ class CNyxAppViewHooks : public INyxViewHooks {
   // options dialog.
   BOOL RunUserTool(CNyxView* view, int index) override;
   INT_PTR ShowListToolsDlg(CNyxView* view) override;
-  INT_PTR ShowMailOptionsDlg(CNyxView* view) override;
+  INT_PTR ShowMailOptionsDlg(CWnd* view) override;
 
   // The main frame when it is the program's main window; null otherwise.
   static CNyxMainFrame* MainFrame();

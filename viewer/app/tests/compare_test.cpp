@@ -1,8 +1,12 @@
 // The compare window from a script: two drawings side by side with the result
 // painted in difference colours, the cannot-compare text for a raster
-// against a drawing, zoom steps, the compare file chooser and replacing a
-// side from the open command.
+// against a drawing, zoom steps, the compare file chooser, replacing a side
+// from the open command, and the dialog commands on the active side.
 #include <ComView.h>
+#include <DistCalibrate.h>
+#include <FilePropPages.h>
+#include <NavigationDlgs.h>
+#include <afxresponder.h>
 #include <NyxCompareFileDlg.h>
 #include <gdi/gdiextra.h>
 #include <uilang.h>
@@ -376,6 +380,114 @@ TEST_F(CompareTest, HeaderCodesExpandAndAPercentAtTheEndStaysOne) {
   }
 }
 
+// Two layers, each with a line of its own.
+std::string Layered(double ownX) {
+  char text[600];
+  std::snprintf(text, sizeof text, R"({"kind": "vector", "hints": 2097152, "pages": [{"width": 200, "height": 100,
+    "layers": [{"name": "Red"}, {"name": "Blue"}],
+    "entities": [{"type": "line", "layer": "Red", "points": [[0, 50], [200, 50]]},
+                 {"type": "line", "layer": "Blue", "points": [[%g, 0], [%g, 100]]}]}]})",
+                ownX, ownX);
+  return text;
+}
+
+std::vector<int> LayerStates(CComControl* side) {
+  std::vector<PAN_LAYER> layers(side->GetLayerState(nullptr, 0, 0) & 0xFFFF);
+  side->GetLayerState(layers.data(), int(layers.size()), 0);
+  std::vector<int> states;
+  for (const PAN_LAYER& l : layers) states.push_back(l.nState);
+  return states;
+}
+
+TEST_F(CompareTest, TheLayersDialogChangesTheActiveSideOnly) {
+  Run("VIEW " + File("a.json", Layered(50)));
+  Run("COMPARE " + File("b.json", Layered(150)));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  CComControl* first = view->GetFirstControl();
+  CComControl* second = view->GetSecondControl();
+  ASSERT_EQ(view->GetActiveSide(), first);
+  ASSERT_TRUE(view->IsCommandEnabled(&CComView::OnUpdateLayers));
+  ASSERT_EQ(LayerStates(first), (std::vector<int>{1, 1}));
+
+  AfxSetModalResponder([](CWnd* wnd) -> INT_PTR {
+    auto* dlg = dynamic_cast<CLayerDlg*>(wnd);
+    if (!dlg || dlg->m_layers.size() != 2) return IDCANCEL;
+    dlg->ToggleRow(0);
+    dlg->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  view->SendMessage(WM_COMMAND, 32094);
+  EXPECT_EQ(LayerStates(first), (std::vector<int>{0, 1}));
+  EXPECT_EQ(LayerStates(second), (std::vector<int>{1, 1})) << "the other side keeps its layers";
+  EXPECT_EQ(view->m_nSync1, 1);
+  EXPECT_EQ(view->m_nSync2, 1);
+
+  // Cancelled: nothing changes.
+  AfxSetModalResponder([](CWnd*) -> INT_PTR { return IDCANCEL; });
+  view->SendMessage(WM_COMMAND, 32094);
+  EXPECT_EQ(LayerStates(first), (std::vector<int>{0, 1}));
+
+  // A drawing without layers offers no layers command.
+  Run("VIEW " + Plan("c.json", 50));
+  Run("COMPARE " + Plan("d.json", 150));
+  ASSERT_NE(ComView(), nullptr);
+  EXPECT_FALSE(ComView()->IsCommandEnabled(&CComView::OnUpdateLayers));
+}
+
+TEST_F(CompareTest, FilePropertiesShowThePagesOfTheActiveSidesKind) {
+  Run("VIEW " + Plan("a.json", 50));
+  Run("COMPARE " + Plan("b.json", 150));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->IsCommandEnabled(&CComView::OnUpdateFileProperties));
+  CPropertySheet sheet("properties");
+  std::vector<std::unique_ptr<CPropertyPage>> pages;
+  ASSERT_EQ(view->BuildPropertyPages(sheet, pages), 2) << "no custom attributes: no page for them";
+  EXPECT_NE(dynamic_cast<CVecPropDlg*>(pages[0].get()), nullptr);
+  EXPECT_NE(dynamic_cast<CResourceInfoVC*>(pages[1].get()), nullptr) << "a drawing always has its references page";
+  EXPECT_EQ(static_cast<CFilePropPage*>(pages[1].get())->GetControl(), view->GetActiveSide());
+
+  // The result is no side: no file properties.
+  view->SetActiveSide(view->GetResultControl());
+  EXPECT_FALSE(view->IsCommandEnabled(&CComView::OnUpdateFileProperties));
+}
+
+TEST_F(CompareTest, TheViewpointDialogStartsFromTheLastConfirmedDirection) {
+  ResetCompareViewpoint();
+  Run("VIEW " + File("a.json", Layered(50)));
+  Run("COMPARE " + File("b.json", Layered(150)));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->IsCommandEnabled(&CComView::OnUpdateViewpoint));
+  std::vector<std::string> shown;
+  AfxSetModalResponder([&shown](CWnd* wnd) -> INT_PTR {
+    if (!dynamic_cast<CVPointDlg*>(wnd)) return IDCANCEL;
+    CString x, y, z;
+    wnd->GetDlgItemText(6001, x);
+    wnd->GetDlgItemText(6002, y);
+    wnd->GetDlgItemText(6003, z);
+    shown.push_back(std::string(x) + " " + std::string(y) + " " + std::string(z));
+    wnd->SetDlgItemText(6001, "1");
+    wnd->SetDlgItemText(6002, "-1");
+    wnd->SetDlgItemText(6003, "0.5");
+    wnd->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  view->SendMessage(WM_COMMAND, 32107);
+  view->SendMessage(WM_COMMAND, 32107);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].substr(0, 2), "0 ") << shown[0];
+  EXPECT_EQ(shown[1].substr(0, 2), "1 ") << shown[1];
+  EXPECT_NE(shown[1].find("-1"), std::string::npos) << shown[1];
+
+  // Drawings without 3D data offer no viewpoint.
+  Run("VIEW " + Plan("c.json", 50));
+  Run("COMPARE " + Plan("d.json", 150));
+  ASSERT_NE(ComView(), nullptr);
+  EXPECT_FALSE(ComView()->IsCommandEnabled(&CComView::OnUpdateViewpoint));
+}
+
 }  // namespace
 }  // namespace nyxtest
 
@@ -427,6 +539,53 @@ TEST_F(ComparePickTest, ThePickedSquareMeasuresOneTimesTheFactorSquared) {
   view->SendMessage(WM_COMMAND, 63317);
   EXPECT_EQ(view->m_nLastMeasurementKind, 0);
   EXPECT_NEAR(view->m_dLastMeasurement, std::sqrt(2.0) * 3, 0.1);
+}
+
+TEST_F(ComparePickTest, CalibrationScalesTheStoredFactorByTheDialogsRatio) {
+  Run("VIEW " + Plan("a.json", 50));
+  Run("COMPARE " + Plan("b.json", 150));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  CComControl* side = view->GetFirstControl();
+  tagPAN_Rect close{{0.5, 0.5, 0}, {3.5, 3.5, 0}};
+  side->SetViewExtents(close);
+  const char* key = side->FileInfo().szDesc;
+  auto pick = [&] {
+    Post(WM_LBUTTONDOWN, InView(1, 1));
+    Post(WM_LBUTTONUP, InView(1, 1));
+    Post(WM_LBUTTONDOWN, InView(3, 1));
+    view->SendMessage(WM_COMMAND, 63320);
+  };
+  double measured = 0;
+  AfxSetModalResponder([&measured](CWnd* wnd) -> INT_PTR {
+    auto* dlg = dynamic_cast<CDistCalibrate*>(wnd);
+    if (!dlg) return IDCANCEL;
+    measured = dlg->GetMeasured();
+    wnd->SetDlgItemText(IDC_CALIB_TO, "4");
+    wnd->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  // A stored value below 0.001 counts as 1 before it is multiplied.
+  app->WriteProfileString("Calibrate", key, "0.0001");
+  pick();
+  EXPECT_NEAR(measured, 2.0, 0.06);
+  CString stored = app->GetProfileString("Calibrate", key, "");
+  EXPECT_NEAR(std::atof(stored), 4.0 / measured, 1e-6);
+  EXPECT_EQ(stored.GetLength() - stored.Find('.') - 1, 10) << (LPCSTR)stored;
+
+  // Measured again the distance reads 4 already, and calibrating it to 4
+  // keeps the stored value.
+  const double first = std::atof(stored);
+  pick();
+  EXPECT_NEAR(measured, 4.0, 1e-6);
+  EXPECT_NEAR(std::atof(app->GetProfileString("Calibrate", key, "")), first, 1e-6);
+
+  // Cancelled: the stored value stays.
+  app->WriteProfileString("Calibrate", key, "1.5");
+  AfxSetModalResponder([](CWnd*) -> INT_PTR { return IDCANCEL; });
+  pick();
+  EXPECT_EQ(std::string(app->GetProfileString("Calibrate", key, "")), "1.5");
+  EXPECT_EQ(view->m_cursorStack.GetSize(), 0);
 }
 
 TEST_F(ComparePickTest, ARightButtonCancelsAndASmallDragWaitsForASecondClick) {

@@ -5,8 +5,13 @@
 
 #include <BaseComView.h>
 
+#include <functional>
+#include <memory>
+
 class CComView;
 class CComUserData;
+class CPropertyPage;
+class CPropertySheet;
 struct PAN_CtlPrintOptions;
 
 // What the compare view needs of its document (the compare document of the
@@ -165,12 +170,42 @@ class CComView : public CBaseComView {
   afx_msg void OnUpdateMeasure(CCmdUI* ui);
   afx_msg LRESULT OnSetStatusText(WPARAM w, LPARAM l);
   afx_msg void OnUpdateFilePrint(CCmdUI* ui);
+  afx_msg void OnViewpoint();
+  afx_msg void OnUpdateViewpoint(CCmdUI* ui);
+  afx_msg void OnXRefs();
+  afx_msg void OnUpdateXRefs(CCmdUI* ui);
+  afx_msg void OnLayers();
+  afx_msg void OnUpdateLayers(CCmdUI* ui);
+  afx_msg void OnBlocks();
+  afx_msg void OnUpdateBlocks(CCmdUI* ui);
+  afx_msg void OnViews();
+  afx_msg void OnUpdateViews(CCmdUI* ui);
+  afx_msg void OnOptions();
+  afx_msg void OnMailOptions();
+  afx_msg void OnMail();
+  afx_msg void OnUpdateMail(CCmdUI* ui);
+  afx_msg void OnFileProperties();
+  afx_msg void OnUpdateFileProperties(CCmdUI* ui);
+
+  // The pages of the file properties sheet for the active side's file.
+  int BuildPropertyPages(CPropertySheet& sheet, std::vector<std::unique_ptr<CPropertyPage>>& pages);
+  // The side's stored calibration ([Calibrate] under its file description;
+  // below 0.001 taken as 1).
+  double GetStoredCalibration(CComControl* side);
+  // The calibration dialog for a measured distance; after OK the side's
+  // stored calibration changes by its factor.
+  void Calibrate(CComControl* side, double distance);
 
  protected:
   DECLARE_MESSAGE_MAP()
 
  private:
   void ToggleDifference(int& flag, LPCSTR key);
+  // The active side when it is a side showing a drawing.
+  CComControl* GetActiveVectorSide();
+  // Runs the change on the side with both synchronisation switches cleared,
+  // then refreshes the compare from it.
+  void RefreshActiveSideUnsynchronised(CComControl* side, const std::function<void()>& change);
 };
 
 // The area of a closed polygon (half the absolute sum over its edges, the
@@ -178,3 +213,5 @@ class CComView : public CBaseComView {
 double PolygonArea(const std::vector<tagPAN_Point>& points);
 // The length of the open polyline through the points.
 double PolylineLength(const std::vector<tagPAN_Point>& points);
+// The viewpoint dialog of every compare view starts from (0, 0, 1) again.
+void ResetCompareViewpoint();

@@ -113,7 +113,7 @@ class INyxViewHooks {
     (void)view;
     return IDCANCEL;
   }
-  virtual INT_PTR ShowMailOptionsDlg(CNyxView* view) {
+  virtual INT_PTR ShowMailOptionsDlg(CWnd* view) {
     (void)view;
     return IDCANCEL;
   }

@@ -159,7 +159,7 @@ unsigned long DisplayPartsFromProfile() {
   return bits;
 }
 
-int ApplyViewOptions(CNyxView* view, CDOLVControl* control) {
+int ApplyViewOptions(CView* view, CDOLVControl* control) {
   if (!view || !control) return 0;
   PAN_CtlFileInfo info{};
   control->GetFile(info);

@@ -79,7 +79,7 @@ INT_PTR CNyxAppViewHooks::ShowListToolsDlg(CNyxView* view) {
   return dlg.DoModal();
 }
 
-INT_PTR CNyxAppViewHooks::ShowMailOptionsDlg(CNyxView* view) {
+INT_PTR CNyxAppViewHooks::ShowMailOptionsDlg(CWnd* view) {
   CMailOptionsDlg dlg(view);
   return dlg.DoModal();
 }

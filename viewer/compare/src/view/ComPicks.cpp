@@ -272,6 +272,10 @@ void CComView::OnMeasure(UINT id) {
   if (points.size() < 2) return;
   double f = GetMeasureFactor(side);
   std::vector<tagPAN_Point> world = ClientToDrawing(side, points);
+  if (id == 63320) {
+    Calibrate(side, PolylineLength(world) * f);
+    return;
+  }
   if (id == 63319) m_dLastMeasurement = PolygonArea(world) * f * f;
   else if (id == 63318) m_dLastMeasurement = PolylineLength(world) * f;
   else m_dLastMeasurement = PolylineLength(world) * f;

@@ -1,6 +1,7 @@
 // The compare view's commands: zoom, rotation and flip, pages, the
 // difference switches, image settings, tile mode, drawing information and
-// the measuring helpers, each behind its own enable rule.
+// the measuring helpers, each behind its own enable rule (the dialog commands
+// are in ComViewDialogs.cpp).
 #include <ComView.h>
 
 #include <cmath>
@@ -41,6 +42,15 @@ enum : UINT {
   kViewDeletions = 40044,
   kViewUnchanged = 40045,
   kExitCompare = 32437,
+  kViewpoint = 32107,
+  kXRefs = 40034,
+  kLayers = 32094,
+  kBlocks = 32083,
+  kViews = 32108,
+  kOptions = 32067,
+  kMailOptions = 32060,
+  kMail = 32025,
+  kFileProperties = 32032,
 };
 
 }  // namespace
@@ -111,8 +121,24 @@ BEGIN_MESSAGE_MAP(CComView, CBaseComView)
   ON_UPDATE_COMMAND_UI(kInfoEnts, &CComView::OnUpdateDrawingInfo)
   ON_COMMAND(kExitCompare, &CComView::OnExitCompare)
   ON_COMMAND(ID_FILE_PRINT, &CComView::OnFilePrint)
-  ON_COMMAND_RANGE(63317, 63319, &CComView::OnMeasure)
-  ON_UPDATE_COMMAND_UI_RANGE(63317, 63319, &CComView::OnUpdateMeasure)
+  ON_COMMAND_RANGE(63317, 63320, &CComView::OnMeasure)
+  ON_UPDATE_COMMAND_UI_RANGE(63317, 63320, &CComView::OnUpdateMeasure)
+  ON_COMMAND(kViewpoint, &CComView::OnViewpoint)
+  ON_UPDATE_COMMAND_UI(kViewpoint, &CComView::OnUpdateViewpoint)
+  ON_COMMAND(kXRefs, &CComView::OnXRefs)
+  ON_UPDATE_COMMAND_UI(kXRefs, &CComView::OnUpdateXRefs)
+  ON_COMMAND(kLayers, &CComView::OnLayers)
+  ON_UPDATE_COMMAND_UI(kLayers, &CComView::OnUpdateLayers)
+  ON_COMMAND(kBlocks, &CComView::OnBlocks)
+  ON_UPDATE_COMMAND_UI(kBlocks, &CComView::OnUpdateBlocks)
+  ON_COMMAND(kViews, &CComView::OnViews)
+  ON_UPDATE_COMMAND_UI(kViews, &CComView::OnUpdateViews)
+  ON_COMMAND(kOptions, &CComView::OnOptions)
+  ON_COMMAND(kMailOptions, &CComView::OnMailOptions)
+  ON_COMMAND(kMail, &CComView::OnMail)
+  ON_UPDATE_COMMAND_UI(kMail, &CComView::OnUpdateMail)
+  ON_COMMAND(kFileProperties, &CComView::OnFileProperties)
+  ON_UPDATE_COMMAND_UI(kFileProperties, &CComView::OnUpdateFileProperties)
   ON_MESSAGE(1800, &CComView::OnSetStatusText)
   ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, &CComView::OnUpdateFilePrint)
 END_MESSAGE_MAP()
