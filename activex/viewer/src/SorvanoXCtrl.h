@@ -252,6 +252,16 @@ class CSorvanoXCtrl : public COleControl {
   void SetPrintOptions(const std::string& entry, const std::string& value);
   void SetConvertOptions(const std::string& entry, const std::string& value1, const std::string& value2);
 
+  // Conversion of the shown document: the conversion dialog (its result),
+  // and the conversion with the stored output options (false when nothing
+  // was written; error says why).
+  static void AddConversionMembers(ole::DispatchTable& d);
+  long ShowConvertDialog();
+  BOOL ConvertIt(std::string* error = nullptr);
+  // The 3D bill of materials as a CSV file; false for other documents or
+  // when the file cannot be written.
+  BOOL Export3DBom(const std::string& fileName);
+
   // ECAD entities, definitions and designs of the shown document.
   static void AddEcadMembers(ole::DispatchTable& d);
   // The probe list and the cross-probe methods.

@@ -7,6 +7,8 @@
 #include <afxext.h>
 #include <afxwin.h>
 
+#include <viewcore/nullpanview.h>
+
 #include "LineMenus.h"
 
 #include <memory>
@@ -126,9 +128,13 @@ class CViewStateMngr;
 class CNyxMarkupX;
 class CEcadLogic;
 
+class COverlays;
+
 // The view of the control: the engine window over its client area, with
-// the view-state set of the shown document.
-class CNyxXView : public CView {
+// the view-state set of the shown document. To the conversion, bill of
+// materials and overlay code it is an outside view interface; what it
+// does not answer there is answered with nothing.
+class CNyxXView : public CView, public CNullPanView {
   DECLARE_DYNCREATE(CNyxXView)
  public:
   CNyxXView();
@@ -155,6 +161,31 @@ class CNyxXView : public CView {
   BOOL BeginMarkup(const std::string& folder);
   BOOL EndMarkup();
 
+  // The overlay list over the engine window, made with the view.
+  COverlays* Overlays() const { return m_pOverlays.get(); }
+
+  // ---- the outside view interface ----
+  BOOL Is3DView() const override { return Is3D(); }
+  BOOL IsEcad2DView() const override { return IsEcad(); }
+  CDOLVControl* GetViewControl() const override { return Engine(); }
+  const PAN_CtlFileInfo& GetFileInfo() const override;
+  std::string GetDisplayPath() override;
+  std::string GetDocumentPath() override { return GetDisplayPath(); }
+  int GetDocumentKind() override { return GetFileInfo().nType; }
+  int GetDocumentUnitCode() override { return GetFileInfo().Insert.nUnits; }
+  BOOL GetPageRange(tagPAN_Rect& range, BOOL withoutOverlays) override;
+  void GetViewRange(tagPAN_Rect& range, int kind, const std::vector<PanNodeRef>* nodes) override;
+  BOOL IsMarkupMode() override { return m_pMarkup != nullptr; }
+  IPanViewStateProxy* GetViewStateProxy() override { return StateProxy(); }
+  CViewStateMngr* GetViewStateMngr() override { return ViewStates(); }
+  CEcadLogic* GetEcadLogic() override { return EntityAccess(); }
+  std::string GetNodeName(int id) override;
+  void GetMarkupNames(std::vector<std::string>& names) override;
+  HWND GetMarkupControlWindow() override;
+  void AddOverlaysToCvtOptions(CCvtOptions* options) override;
+  void AddMarkupsToCvtOptions(CCvtOptions* options) override;
+  void InvalidateViewRect(const RECT* rect, BOOL erase) override;
+
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnSize(UINT type, int cx, int cy);
@@ -167,4 +198,6 @@ class CNyxXView : public CView {
   std::unique_ptr<CViewStateMngr> m_pViewStates;
   std::unique_ptr<CNyxMarkupX> m_pMarkup;
   std::unique_ptr<CEcadLogic> m_pEntityAccess;
+  std::unique_ptr<COverlays> m_pOverlays;
+  mutable PAN_CtlFileInfo m_shownInfo{};
 };

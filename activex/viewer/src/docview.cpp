@@ -5,6 +5,7 @@
 #include <DOLVControl.h>
 #include <EcadLogic.h>
 #include <DOLVException.h>
+#include <Overlays.h>
 #include <ViewStateMngr.h>
 #include <afxext.h>
 #include <afxrescode.h>
@@ -519,12 +520,16 @@ int CNyxXView::OnCreate(LPCREATESTRUCT cs) {
   BOOL made = FALSE;
   IgnoreDOLVError([&] { made = m_pEngine->Create(r, this, 100); });
   if (!made) m_pEngine.reset();
+  m_pOverlays = std::make_unique<COverlays>(static_cast<IPanConvertView*>(this));
   return 0;
 }
 
 void CNyxXView::OnSize(UINT type, int cx, int cy) {
   CView::OnSize(type, cx, cy);
-  if (HWND h = EngineWindow(); h && cx > 0 && cy > 0) ::MoveWindow(h, 0, 0, cx, cy, TRUE);
+  if (HWND h = EngineWindow(); h && cx > 0 && cy > 0) {
+    ::MoveWindow(h, 0, 0, cx, cy, TRUE);
+    if (m_pOverlays) m_pOverlays->ResizeAll();
+  }
 }
 
 BOOL CNyxXView::BeginMarkup(const std::string& folder) {
@@ -550,6 +555,7 @@ BOOL CNyxXView::EndMarkup() {
 
 void CNyxXView::OnDestroy() {
   m_pMarkup.reset();
+  m_pOverlays.reset();
   m_pEntityAccess.reset();
   if (CSorvanoXCtrl* ctrl = OwnerControl()) ctrl->EngineWindowGone(EngineWindow());
   if (m_pEngine && m_pEngine->GetSafeHwnd()) m_pEngine->DestroyWindow();

@@ -354,6 +354,7 @@ void CSorvanoXCtrl::AddMembers(ole::DispatchTable& d) {
            });
   AddEcadMembers(d);
   AddCrossProbeMembers(d);
+  AddConversionMembers(d);
   d.method(SORVANOX_GETNUMPAGES, "GetNumPages", VT_I4, {}, [](ole::DispCall& c) {
     c.result() = Variant(LONG(Self(c).GetNumPages()), VT_I4);
     return S_OK;

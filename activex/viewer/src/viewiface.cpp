@@ -1,0 +1,100 @@
+// The control's view as the conversion, bill-of-materials and overlay code
+// see it: document, ranges, names, markups and overlays of the shown file.
+#include <CvtDlg.h>
+#include <DOLVControl.h>
+#include <DOLVException.h>
+#include <Overlays.h>
+#include <ctlbase.h>
+
+#include <cfloat>
+
+#include "MarkupX.h"
+#include "SorvanoXCtrl.h"
+#include "SorvanoXDoc.h"
+
+namespace {
+
+void EmptyRange(tagPAN_Rect& range) {
+  range.min = tagPAN_Point{DBL_MAX, DBL_MAX, DBL_MAX};
+  range.max = tagPAN_Point{-DBL_MAX, -DBL_MAX, -DBL_MAX};
+}
+
+}  // namespace
+
+const PAN_CtlFileInfo& CNyxXView::GetFileInfo() const {
+  // Read afresh: the file can change under the view with every load.
+  m_shownInfo = PAN_CtlFileInfo{};
+  if (CDOLVControl* engine = Engine()) IgnoreDOLVError([&] { engine->GetFile(m_shownInfo); });
+  return m_shownInfo;
+}
+
+std::string CNyxXView::GetDisplayPath() {
+  CSorvanoXCtrl* ctrl = OwnerControl();
+  return ctrl && GetFileInfo().nType != 0 ? ctrl->LocalPath() : std::string();
+}
+
+BOOL CNyxXView::GetPageRange(tagPAN_Rect& range, BOOL withoutOverlays) {
+  EmptyRange(range);
+  CDOLVControl* engine = Engine();
+  if (!engine) return FALSE;
+  bool ok = false;
+  IgnoreDOLVError([&] {
+    engine->GetPageSize(range, 0);
+    ok = true;
+  });
+  if (!ok) {
+    EmptyRange(range);
+    return FALSE;
+  }
+  if (!withoutOverlays && m_pOverlays && m_pOverlays->GetCount() > 0)
+    m_pOverlays->UnionExtents(range, GetFileInfo().nType);
+  return TRUE;
+}
+
+void CNyxXView::GetViewRange(tagPAN_Rect& range, int kind, const std::vector<PanNodeRef>*) {
+  EmptyRange(range);
+  CDOLVControl* engine = Engine();
+  if (!engine) return;
+  // The control's view keeps no 3D selection: the selected range (2) is
+  // the page's, and a node list (3) has no range.
+  bool ok = kind < 0 || kind > 2;
+  IgnoreDOLVError([&] {
+    if (kind == 1) engine->GetViewExtents(range);
+    else if (kind == 0 || kind == 2) engine->GetPageSize(range, 0);
+    ok = true;
+  });
+  if (!ok) EmptyRange(range);
+}
+
+std::string CNyxXView::GetNodeName(int id) {
+  std::string name;
+  if (CDOLVControl* engine = Engine()) {
+    char text[256] = "";
+    IgnoreDOLVError([&] {
+      if (engine->GetName(text, PAN_EntityRef(uint32_t(id), nullptr))) name = text;
+    });
+  }
+  return name;
+}
+
+void CNyxXView::GetMarkupNames(std::vector<std::string>& names) {
+  names.clear();
+  if (!m_pMarkup) return;
+  LONG count = m_pMarkup->GetMarkupCount();
+  for (LONG i = 0; i < count; ++i) names.push_back(m_pMarkup->GetMarkupName(i));
+}
+
+HWND CNyxXView::GetMarkupControlWindow() { return m_pMarkup ? m_pMarkup->GetSafeHwnd() : nullptr; }
+
+void CNyxXView::AddOverlaysToCvtOptions(CCvtOptions* options) {
+  if (options) ::AddOverlaysToCvtOptions(m_pOverlays.get(), *options);
+}
+
+void CNyxXView::AddMarkupsToCvtOptions(CCvtOptions* options) {
+  if (!options || !GetMarkupControlWindow()) return;
+  GetMarkupNames(options->markupFiles);
+}
+
+void CNyxXView::InvalidateViewRect(const RECT* rect, BOOL erase) {
+  if (HWND h = EngineWindow()) ::InvalidateRect(h, rect, erase);
+}
