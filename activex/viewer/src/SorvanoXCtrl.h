@@ -136,6 +136,8 @@ class CNyxXView;
 class CNyxPrintX;
 class CNyxMarkupX;
 class CCrossProbeMngrX;
+class COverlay;
+class COverlays;
 
 class CSorvanoXCtrl : public COleControl {
  public:
@@ -262,6 +264,21 @@ class CSorvanoXCtrl : public COleControl {
   // when the file cannot be written.
   BOOL Export3DBom(const std::string& fileName);
 
+  // Overlays over the shown 2D drawing, addressed by the list's numbers:
+  // -1 (or FALSE) when the file cannot be laid over it or the user cancels
+  // a placement, which then leaves no overlay behind.
+  static void AddOverlayMembers(ole::DispatchTable& d);
+  static void AddNamedViewMembers(ole::DispatchTable& d);
+  COverlays* ViewOverlays() const;
+  COverlays* OverlaysFor(const std::string& path) const;
+  COverlay* FindOverlay(long id) const;
+  long SelectOverlay();
+  long AddOverlay(const std::string& path);
+  long LoadOverlay(const std::string& path, double x, double y, double scale, BOOL positionByUser, BOOL sizeByUser);
+  BOOL SetOverlayParameters(long id, double x, double y, double scale, BOOL positionByUser, BOOL sizeByUser);
+  BOOL RemoveOverlay(long id);
+  void RemoveOverlays();
+
   // ECAD entities, definitions and designs of the shown document.
   static void AddEcadMembers(ole::DispatchTable& d);
   // The probe list and the cross-probe methods.
@@ -281,6 +298,7 @@ class CSorvanoXCtrl : public COleControl {
   void SetOrientation(bool flip, short value);
   LRESULT PrintViewMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
   void MarkModified();
+  void RepaintOverlays();
   LPCSTR Profile() const;
 
   std::string m_strSRC;

@@ -43,6 +43,8 @@ class CNyxXDoc : public CDocument {
   // engine window through the owner control; 0 without a view or when the
   // engine cannot open the file.
   BOOL LoadFile(LPCSTR path);
+  // A fresh overlay list for the view.
+  static void CreateOverlays(CNyxXView* view);
 };
 
 class CMainFrame;
@@ -163,6 +165,14 @@ class CNyxXView : public CView, public CNullPanView {
 
   // The overlay list over the engine window, made with the view.
   COverlays* Overlays() const { return m_pOverlays.get(); }
+  // Named views of a vector drawing: applied by index or by name (without
+  // regard to case, the first match); others do nothing.
+  void ApplyNamedView(int index, const PAN_VIEW& view);
+  void SetNamedView(int index);
+  void SetNamedViewByName(const std::string& name);
+
+  // The overlays of the file before go; a fresh list serves the next one.
+  void CreateOverlays();
 
   // ---- the outside view interface ----
   BOOL Is3DView() const override { return Is3D(); }
@@ -200,4 +210,5 @@ class CNyxXView : public CView, public CNullPanView {
   std::unique_ptr<CEcadLogic> m_pEntityAccess;
   std::unique_ptr<COverlays> m_pOverlays;
   mutable PAN_CtlFileInfo m_shownInfo{};
+  std::vector<PAN_VIEW> ReadNamedViews();
 };

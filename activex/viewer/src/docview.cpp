@@ -95,12 +95,17 @@ CFrameWnd* CNyxXDocTemplate::CreateNewFrame(CDocument* doc, CFrameWnd* other) {
   return frame;
 }
 
+void CNyxXDoc::CreateOverlays(CNyxXView* view) {
+  if (view) view->CreateOverlays();
+}
+
 BOOL CNyxXDoc::LoadFile(LPCSTR path) {
   POSITION pos = GetFirstViewPosition();
   auto* view = dynamic_cast<CNyxXView*>(GetNextView(pos));
   if (!view) return 0;
   // The view states of the file before go with it.
   view->ResetViewStates();
+  CreateOverlays(view);
   // A file the engine cannot open fails the open, so that the template
   // reports it.
   CSorvanoXCtrl* ctrl = view->OwnerControl();
@@ -520,8 +525,13 @@ int CNyxXView::OnCreate(LPCREATESTRUCT cs) {
   BOOL made = FALSE;
   IgnoreDOLVError([&] { made = m_pEngine->Create(r, this, 100); });
   if (!made) m_pEngine.reset();
-  m_pOverlays = std::make_unique<COverlays>(static_cast<IPanConvertView*>(this));
+  CreateOverlays();
   return 0;
+}
+
+void CNyxXView::CreateOverlays() {
+  m_pOverlays.reset();
+  m_pOverlays = std::make_unique<COverlays>(static_cast<IPanConvertView*>(this));
 }
 
 void CNyxXView::OnSize(UINT type, int cx, int cy) {

@@ -355,6 +355,8 @@ void CSorvanoXCtrl::AddMembers(ole::DispatchTable& d) {
   AddEcadMembers(d);
   AddCrossProbeMembers(d);
   AddConversionMembers(d);
+  AddOverlayMembers(d);
+  AddNamedViewMembers(d);
   d.method(SORVANOX_GETNUMPAGES, "GetNumPages", VT_I4, {}, [](ole::DispCall& c) {
     c.result() = Variant(LONG(Self(c).GetNumPages()), VT_I4);
     return S_OK;

@@ -124,6 +124,8 @@ class COverlays : public CObject {
   // removed. After the last one the base renders interruptibly again when
   // [Options] INTERRUPTIBLE says so.
   int RemoveOverlay(LPCSTR path);
+  // Removes and deletes the overlay with that number; 1 when one was removed.
+  int RemoveOverlayNumber(int number);
   void RemoveAll();
   COverlay* FindByPath(LPCSTR path) const;
   // The overlay dialog over the view (the owner's window); on OK the chosen
@@ -164,6 +166,7 @@ class COverlays : public CObject {
 
  private:
   void RestoreBaseModes();
+  int RemoveAt(std::vector<std::unique_ptr<COverlay>>::iterator it);
 
   IPanConvertView* m_pOwner;
   CDOLVControl* m_pBase = nullptr;

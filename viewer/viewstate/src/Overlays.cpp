@@ -623,7 +623,14 @@ void COverlays::RestoreBaseModes() {
 
 int COverlays::RemoveOverlay(LPCSTR path) {
   CString wanted = path ? path : "";
-  auto it = std::find_if(m_list.begin(), m_list.end(), [&](const auto& o) { return o->GetPath() == wanted; });
+  return RemoveAt(std::find_if(m_list.begin(), m_list.end(), [&](const auto& o) { return o->GetPath() == wanted; }));
+}
+
+int COverlays::RemoveOverlayNumber(int number) {
+  return RemoveAt(std::find_if(m_list.begin(), m_list.end(), [&](const auto& o) { return o->GetNumber() == number; }));
+}
+
+int COverlays::RemoveAt(std::vector<std::unique_ptr<COverlay>>::iterator it) {
   if (it == m_list.end()) return 0;
   CDOLVControl* base = GetBaseControl();
   if (CDOLVControl* control = (*it)->GetControl(); control && control->GetSafeHwnd() && base &&
