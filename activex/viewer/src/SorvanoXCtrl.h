@@ -150,6 +150,7 @@ class CSorvanoXCtrl : public COleControl {
   static void AddMembers(ole::DispatchTable& d);
 
   void AboutBox();
+  void ShowFileVersionInfoDlg();
   void OnCreated(HWND hParent) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void DoPropExchange(ole::PropExchange& px) override;

@@ -357,6 +357,11 @@ void CSorvanoXCtrl::AddMembers(ole::DispatchTable& d) {
   AddConversionMembers(d);
   AddOverlayMembers(d);
   AddNamedViewMembers(d);
+  d.method(80, "ShowFileVersionInfoDlg", VT_I4, {}, [](ole::DispCall& c) {
+    Self(c).ShowFileVersionInfoDlg();
+    c.result() = Variant(LONG(0), VT_I4);
+    return S_OK;
+  });
   d.method(SORVANOX_GETNUMPAGES, "GetNumPages", VT_I4, {}, [](ole::DispCall& c) {
     c.result() = Variant(LONG(Self(c).GetNumPages()), VT_I4);
     return S_OK;

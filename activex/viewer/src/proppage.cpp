@@ -2,6 +2,7 @@
 // dialogs and bindings to the control's properties, and the about box.
 #include "SorvanoXCtrl.h"
 
+#include <FileVersionDlg.h>
 #include <afxrescode.h>
 #include <bcgp.h>
 #include <uilang.h>
@@ -271,6 +272,14 @@ void CViewPropPage::OnExtents(UINT id) {
   SetDlgItemInt(IDC_PPG_EXTENTS, value, TRUE);
   EnableCoordinates();
   SetModifiedFlag();
+}
+
+void CSorvanoXCtrl::ShowFileVersionInfoDlg() {
+  // The control's list holds the libraries only, not the host's program.
+  CFileVersionDlg versions(this, FALSE);
+  BeginModalState();
+  versions.DoModal();
+  EndModalState();
 }
 
 void CSorvanoXCtrl::AboutBox() {

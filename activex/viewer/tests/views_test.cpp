@@ -1,6 +1,8 @@
 // The viewer control's view methods in a host: named views of the shown
-// drawing by index and by name.
+// drawing by index and by name, and the file versions dialog.
 #include <DOLVControl.h>
+#include <FileVersionDlg.h>
+#include <afxresponder.h>
 
 #include "SorvanoXDoc.h"
 #include "viewerhost.h"
@@ -58,4 +60,28 @@ TEST_F(ViewerControl, NamedViewsShowTheirAreaByIndexOrByNameInAnyCase) {
   const tagPAN_Rect model = Extents(Control());
   ASSERT_EQ(Call("SetNamedView", {Variant(LONG(0), VT_I4)}), S_OK);
   EXPECT_TRUE(Same(Extents(Control()), model));
+}
+
+TEST_F(ViewerControl, TheFileVersionsListTheLibrariesAndTheExtraOnesButNotTheProgram) {
+  WritePrivateProfileStringA("Version", "ExtraLibraries", "libfirst.so;;libsecond.so", "nyxx.ini");
+  int shown = 0;
+  std::vector<std::string> files;
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    if (!dynamic_cast<CFileVersionDlg*>(w)) return IDCANCEL;
+    ++shown;
+    CStringArray list;
+    CFileVersionDlg::BuildFileList(list, FALSE);
+    for (int i = 0; i < list.GetSize(); ++i) files.emplace_back(LPCSTR(list[i]));
+    return IDOK;
+  });
+  Variant result;
+  ASSERT_EQ(Call("ShowFileVersionInfoDlg", {}, &result), S_OK);
+  AfxSetModalResponder(nullptr);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(result.vt, VT_I4);
+  EXPECT_EQ(result.lVal, 0);
+  ASSERT_GE(files.size(), 2u);
+  EXPECT_TRUE(files[files.size() - 2].ends_with("/libfirst.so")) << files[files.size() - 2];
+  EXPECT_TRUE(files.back().ends_with("/libsecond.so")) << "the empty name between them adds nothing";
+  for (const std::string& f : files) EXPECT_FALSE(f.ends_with("/nyxwin")) << f;
 }

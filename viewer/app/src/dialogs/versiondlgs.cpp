@@ -1,4 +1,4 @@
-// The file versions and language change dialogs of the Help menu.
+// The language change dialog of the Help menu.
 #include <NyxApp.h>
 #include <NyxVersionDlgs.h>
 #include <afxdlgs.h>
@@ -17,24 +17,9 @@ namespace {
 constexpr int kDefaultLanguage = 255;
 constexpr int kMostTranslations = 255;
 
-// The program and its libraries, as installed side by side.
-const char* const kInstalledFiles[] = {"nyxwin",          "libNyxTree.so",   "libthumb.so",
-                                       "libdwgacc.so",    "libregmodule.so", "libtxtextract.so",
-                                       "librtfconv.so",   "libentlister.so", "libcloudent.so",
-                                       "libversig.so",    "plg_*.dll"};
-
 void RegisterTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
-    CDialogTemplateDesc v;
-    v.caption = "D_ABOUTVERSIONS_CAPTION";
-    v.cx = 420;
-    v.cy = 260;
-    v.items = {{WC_LISTVIEW, "", IDC_VERSIONS_LIST, WS_BORDER | WS_TABSTOP | LVS_REPORT, 8, 8, 404, 210},
-               {"Button", "D_OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 252, 228, 76, 24},
-               {"Button", "D_ABOUTVERSIONS_ABOUTVERSIONS_EXPORT", IDC_VERSIONS_EXPORT, WS_TABSTOP, 336, 228, 76, 24}};
-    AfxRegisterDialogTemplate(IDD_ABOUT_VERSIONS, v);
-
     CDialogTemplateDesc l;
     l.caption = "D_LANGUAGE_DLG_TITLE";
     l.cx = 300;
@@ -50,78 +35,7 @@ void RegisterTemplates() {
   });
 }
 
-bool HasPattern(const CString& name) { return name.Find('*') >= 0 || name.Find('?') >= 0; }
-
 }  // namespace
-
-// ---- file versions ------------------------------------------------------------------------
-
-BEGIN_MESSAGE_MAP(CFileVersionDlg, CDialog)
-  ON_BN_CLICKED(IDC_VERSIONS_EXPORT, &CFileVersionDlg::OnExport)
-END_MESSAGE_MAP()
-
-CFileVersionDlg::CFileVersionDlg(CWnd* parent) : CDialog(IDD_ABOUT_VERSIONS, parent) { RegisterTemplates(); }
-
-CStringArray* CFileVersionDlg::BuildFileList(CStringArray& files) {
-  char folder[MAX_PATH] = {};
-  PANGetLibDir(folder);
-  CString dir = folder;
-  for (const char* name : kInstalledFiles) {
-    CString path = dir + name;
-    if (HasPattern(name) || direct_f(path) == 1) files.Add(path);
-  }
-  CStringArray extra;
-  CStringUtils::SplitString(CProfileUtils::GetProfileStringA("Version", "ExtraLibraries", ""), ";", extra);
-  for (int i = 0; i < extra.GetSize(); ++i)
-    if (!extra[i].IsEmpty()) files.Add(dir + extra[i]);
-  return &files;
-}
-
-BOOL CFileVersionDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
-  CDialogTranslate::TranslateDlg(this, IDD_ABOUT_VERSIONS);
-  m_list.SubclassDlgItem(IDC_VERSIONS_LIST, this);
-  m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-  CRect client;
-  m_list.GetClientRect(&client);
-  int u = client.Width() / 100;
-  m_list.InsertColumn(0, CTranslationUtils::sTranslate("IDS_ABOUTVER_FILENAME", "Filename"), LVCFMT_LEFT, 50 * u);
-  m_list.InsertColumn(1, CTranslationUtils::sTranslate("IDS_ABOUTVER_VERSION", "Version"), LVCFMT_LEFT, 23 * u);
-  m_list.InsertColumn(2, CTranslationUtils::sTranslate("IDS_ABOUTVER_DATE", "Build Date"), LVCFMT_LEFT, 23 * u);
-
-  CStringArray names;
-  BuildFileList(names);
-  std::vector<std::string> files;
-  for (int i = 0; i < names.GetSize(); ++i) files.emplace_back(LPCSTR(names[i]));
-  std::vector<std::string> texts;
-  if (CDllUtil::GetDllFileVersionInfo(
-          files, {CDllUtil::FVI_FILENAME, CDllUtil::FVI_FILEVERSION, CDllUtil::FVI_BUILDDATE}, texts)) {
-    for (size_t i = 0; i + 2 < texts.size(); i += 3) {
-      int row = m_list.InsertItem(m_list.GetItemCount(), texts[i].c_str());
-      m_list.SetItemText(row, 1, texts[i + 1].c_str());
-      m_list.SetItemText(row, 2, texts[i + 2].c_str());
-    }
-  }
-  return TRUE;
-}
-
-BOOL CFileVersionDlg::ExportTo(LPCSTR path) {
-  int file = 0;
-  if (!PanOpenFile(path, &file, PAN_OPEN_CREATE_WRITE)) return FALSE;
-  for (int i = 0; i < m_list.GetItemCount(); ++i)
-    PanFPrintf(file, "%s %s %s\n", LPCSTR(m_list.GetItemText(i, 0)), LPCSTR(m_list.GetItemText(i, 1)),
-               LPCSTR(m_list.GetItemText(i, 2)));
-  PanCloseFile(file);
-  return TRUE;
-}
-
-void CFileVersionDlg::OnExport() {
-  CFileDialog dialog(FALSE, "txt", "fverinfo.txt", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_EXPLORER,
-                     "Text Files (*.txt)|*.txt||", this);
-  dialog.m_ofn.lpstrTitle = "Export...";
-  if (dialog.DoModal() != IDOK) return;
-  ExportTo(dialog.GetPathName());
-}
 
 // ---- language change ----------------------------------------------------------------------
 
