@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class C2DLayersetMngr;
+
 // Difference colours (0x00BBGGRR): only in the first document, only in the
 // second, in both.
 constexpr COLORREF kCompareOnlyFirst = 0x0000FF;
@@ -89,6 +91,20 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   // side's layers of the same names follow.
   void SetLayerState(PAN_LAYER* layers, int count);
   CEcadCompare& GetEcadCompare() { return m_ecadCompare; }
+
+  // ---- layer sets of the sides
+  // Makes each side's missing layer-set manager.
+  void ResetLayersetMngr();
+  // Deletes the active side's manager; true when there was one.
+  BOOL DeleteActiveLayersetMngr();
+  void DeleteLayersetMngrs();
+  // The first side's manager while the first side is active, else the
+  // second's.
+  C2DLayersetMngr* GetActiveLayersetMngr();
+  C2DLayersetMngr* GetLayersetMngrOf(CComControl* side);
+  // An ECAD board against its PCB artwork: the physical layer chosen in the
+  // artwork dialog becomes the board's user-defined layer set of page 1.
+  int ArtworkLayerset();
 
   // ---- modal picks in the active side (answers in its client coordinates)
   // A click: true on the release of the left button, false on the right.
@@ -188,4 +204,5 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   CWnd* m_pActive3DWindow = nullptr;
   PAN_CtlFileInfo m_emptyInfo{};
   CEcadCompare m_ecadCompare{0};
+  C2DLayersetMngr* m_pLayersetMngr[2] = {nullptr, nullptr};
 };

@@ -1,13 +1,18 @@
 // The compare sides on their own: view history, alignment, per-page values,
 // range mapping between sides of other units, scales and origins, and the
-// entity ranges a compare view asks for.
+// entity ranges a compare view asks for, layer propagation between designs
+// and the PCB artwork compare of a board.
 #include <BaseComView.h>
+#include <ComparePCBArtwork.h>
 #include <DOLVEntityQueries.h>
 #include <EcadLogic.h>
+#include <LayersetMngr.h>
+#include <afxresponder.h>
 #include <ctlbase/ctltest.h>
 #include <ctlbase/document.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 using namespace ctlbase;
@@ -252,6 +257,133 @@ TEST_F(EcadCompareTest, OtherNamesOrCountsChangeNothing) {
   for (const auto& l : Layers(other)) EXPECT_EQ(l.nState, 1) << l.szName;
   EXPECT_FALSE(compare.PropagateLayers(&source, &fewer));
   EXPECT_FALSE(compare.PropagateLayers(nullptr, &other));
+}
+
+}  // namespace
+
+namespace {
+
+// A board whose layers belong to physical layers, compared with its artwork.
+class ArtworkTest : public EcadCompareTest {
+ protected:
+  CComControl* SideFile(const std::string& name, const std::string& json) {
+    std::string path = ::testing::TempDir() + name;
+    std::ofstream(path) << json;
+    auto c = std::make_unique<CComControl>();
+    c->SetOwner(&view);
+    c->CreateSide(RECT{0, 0, 200, 100}, nullptr, &parent, 100, nullptr, nullptr, FALSE);
+    c->SetFile(path.c_str(), 0xFFFF);
+    c->ReloadFileInfo();
+    sides.push_back(std::move(c));
+    return sides.back().get();
+  }
+  CComControl* Board(const std::string& name, const std::string& layers) {
+    return SideFile(name, R"({"kind": "vector", "ecad": {"type": "board", "pages": [{"width": 60, "height": 40,
+      "layers": [)" + layers + "]}]}}");
+  }
+  CComControl* Artwork(const std::string& name) {
+    return SideFile(name, R"({"kind": "vector", "hints": 16777216, "pages": [{"width": 60, "height": 40}]})");
+  }
+  static std::string States(CEcadLogic& logic) {
+    std::string out;
+    for (const PAN_LAYER& l : Layers(logic))
+      out += std::string(l.szName) + (l.nState ? "+" : "-") + (l.bNoPrint ? "n " : "p ");
+    return out;
+  }
+  void TearDown() override {
+    AfxSetModalResponder(nullptr);
+    EcadCompareTest::TearDown();
+  }
+};
+
+const char kFourLayers[] = R"({"name": "TOP", "physical": "L1"}, {"name": "TOPSILK", "physical": "L1"},
+  {"name": "BOTTOM", "physical": "L2"}, {"name": "DOC"})";
+
+TEST_F(ArtworkTest, OkShowsOnlyTheLayersOfTheChosenPhysicalLayer) {
+  CComControl* board = Board("board-a.json", kFourLayers);
+  ASSERT_TRUE(board->FileInfo().dwHints & 0x100000);
+  CEcadLogic logic(board->GetSafeHwnd());
+  std::vector<std::string> offered;
+  AfxSetModalResponder([&offered](CWnd* wnd) -> INT_PTR {
+    auto* dlg = dynamic_cast<CNyxComparePCBArtwork*>(wnd);
+    if (!dlg) return IDCANCEL;
+    CComboBox& combo = dlg->GetPhysicalLayers();
+    for (int i = 0; i < combo.GetCount(); ++i) {
+      CString text;
+      combo.GetLBText(i, text);
+      offered.push_back(std::string(text));
+    }
+    CString design, artwork;
+    wnd->GetDlgItemText(IDC_PCB_DESIGN_NAME, design);
+    wnd->GetDlgItemText(IDC_PCB_ARTWORK_NAME, artwork);
+    offered.push_back(std::string(design) + "|" + std::string(artwork));
+    wnd->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  EXPECT_TRUE(CNyxComparePCBArtwork::Run(&logic, "board.json", "art.gbr"));
+  EXPECT_EQ(offered, (std::vector<std::string>{"L1", "L2", "board.json|art.gbr"})) << "L1 once for two layers";
+  EXPECT_EQ(States(logic), "TOP+p TOPSILK+p BOTTOM-n DOC-n ");
+
+  // Cancel changes nothing.
+  AfxSetModalResponder([](CWnd*) -> INT_PTR { return IDCANCEL; });
+  EXPECT_FALSE(CNyxComparePCBArtwork::Run(&logic, "board.json", "art.gbr"));
+  EXPECT_EQ(States(logic), "TOP+p TOPSILK+p BOTTOM-n DOC-n ");
+}
+
+TEST_F(ArtworkTest, ABoardWithoutPhysicalLayersEndsTheDialogAtOnce) {
+  CComControl* board = Board("board-b.json", R"({"name": "TOP"}, {"name": "BOTTOM"})");
+  CEcadLogic logic(board->GetSafeHwnd());
+  bool asked = false;
+  AfxSetModalResponder([&asked](CWnd*) -> INT_PTR {
+    asked = true;
+    return IDOK;
+  });
+  EXPECT_FALSE(CNyxComparePCBArtwork::Run(&logic, "board.json", "art.gbr"));
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(States(logic), "TOP+p BOTTOM+p ");
+}
+
+TEST_F(ArtworkTest, LayersSetOnOneBoardMakeTheOtherBoardsSetUserDefined) {
+  view.first = Board("board-e.json", kFourLayers);
+  view.second = Board("board-f.json", R"({"name": "DOC"}, {"name": "BOTTOM"}, {"name": "TOPSILK"}, {"name": "TOP"})");
+  view.SetActiveSide(view.first);
+  CEcadLogic source(view.first->GetSafeHwnd()), target(view.second->GetSafeHwnd());
+  std::vector<PAN_LAYER> layers = Layers(source);
+  layers[2].nState = 0;  // BOTTOM off
+  view.SetLayerState(layers.data(), int(layers.size()));
+  EXPECT_EQ(States(target), "DOC+p BOTTOM-p TOPSILK+p TOP+p ");
+  view.SetActiveSide(view.second);
+  ASSERT_NE(view.GetActiveLayersetMngr(), nullptr);
+  EXPECT_EQ(view.GetActiveLayersetMngr()->GetActiveLayersetName(int(view.second->GetPage())),
+            GetUserDefinedLayersetName());
+}
+
+TEST_F(ArtworkTest, TheViewRecordsTheUserDefinedSetOfTheBoardAfterOk) {
+  view.first = Artwork("art-c.json");
+  view.second = Board("board-c.json", kFourLayers);
+  AfxSetModalResponder([](CWnd* wnd) -> INT_PTR {
+    if (!dynamic_cast<CNyxComparePCBArtwork*>(wnd)) return IDCANCEL;
+    wnd->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  view.ArtworkLayerset();
+  view.SetActiveSide(view.second);
+  ASSERT_NE(view.GetActiveLayersetMngr(), nullptr);
+  EXPECT_EQ(view.GetActiveLayersetMngr()->GetActiveLayersetName(1), GetUserDefinedLayersetName());
+  CEcadLogic logic(view.second->GetSafeHwnd());
+  EXPECT_EQ(States(logic), "TOP+p TOPSILK+p BOTTOM-n DOC-n ");
+  EXPECT_TRUE(view.DeleteActiveLayersetMngr());
+  EXPECT_FALSE(view.DeleteActiveLayersetMngr());
+
+  // Two drawings that are no board and artwork ask nothing.
+  bool asked = false;
+  AfxSetModalResponder([&asked](CWnd*) -> INT_PTR {
+    asked = true;
+    return IDCANCEL;
+  });
+  view.first = Board("board-d.json", kFourLayers);
+  view.ArtworkLayerset();
+  EXPECT_FALSE(asked);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the sides, synchronisation, layout, maximising, display settings, zoom and
 // the 3D entity ranges.
 #include <BaseComView.h>
+#include <ComparePCBArtwork.h>
+#include <LayersetMngr.h>
 #include <DOLVEntityQueries.h>
 #include <EcadLogic.h>
 #include <ViewHelpers.h>
@@ -94,6 +96,7 @@ CBaseComView::CBaseComView() {
 }
 
 CBaseComView::~CBaseComView() {
+  DeleteLayersetMngrs();
   DiscardDifferenceMasks();
   WriteProfileInt("Compare", "COMPARE_PROPAGATE_PAGE", m_nPropagatePage);
 }
@@ -303,11 +306,66 @@ void CBaseComView::SetLayerState(PAN_LAYER* layers, int count) {
   if (ProfileInt("ECAD", "COMPARE_PROPAGATE_LAYER", 1) && other && (m_pActiveSide->FileInfo().dwHints & 0x100000) &&
       (other->FileInfo().dwHints & 0x100000)) {
     CEcadLogic active(m_pActiveSide->GetSafeHwnd()), target(other->GetSafeHwnd());
-    m_ecadCompare.PropagateLayers(&active, &target);
+    if (m_ecadCompare.PropagateLayers(&active, &target)) {
+      ResetLayersetMngr();
+      if (C2DLayersetMngr* sets = GetLayersetMngrOf(other))
+        sets->SetActiveLayerset(int(other->GetPage()), GetUserDefinedLayersetName());
+    }
   }
   m_nSync1 = s1;
   m_nSync2 = s2;
   RefreshView(m_pActiveSide, m_pActiveSide == GetFirstControl(), FALSE);
+}
+
+// ---- layer sets -------------------------------------------------------------------------------
+
+void CBaseComView::ResetLayersetMngr() {
+  for (C2DLayersetMngr*& sets : m_pLayersetMngr)
+    if (!sets) sets = new C2DLayersetMngr;
+}
+
+C2DLayersetMngr* CBaseComView::GetLayersetMngrOf(CComControl* side) {
+  if (!side) return nullptr;
+  if (side == GetFirstControl()) return m_pLayersetMngr[0];
+  if (side == GetSecondControl()) return m_pLayersetMngr[1];
+  return nullptr;
+}
+
+C2DLayersetMngr* CBaseComView::GetActiveLayersetMngr() {
+  return m_pLayersetMngr[m_pActiveSide && m_pActiveSide == GetFirstControl() ? 0 : 1];
+}
+
+BOOL CBaseComView::DeleteActiveLayersetMngr() {
+  C2DLayersetMngr*& sets = m_pLayersetMngr[m_pActiveSide && m_pActiveSide == GetFirstControl() ? 0 : 1];
+  if (!sets) return FALSE;
+  delete sets;
+  sets = nullptr;
+  return TRUE;
+}
+
+void CBaseComView::DeleteLayersetMngrs() {
+  for (C2DLayersetMngr*& sets : m_pLayersetMngr) {
+    delete sets;
+    sets = nullptr;
+  }
+}
+
+int CBaseComView::ArtworkLayerset() {
+  ResetLayersetMngr();
+  CComControl* design = nullptr;
+  CComControl* artwork = nullptr;
+  for (CComControl* side : {GetFirstControl(), GetSecondControl()}) {
+    if (!side) continue;
+    DWORD hints = side->FileInfo().dwHints;
+    if (hints & 0x1000000) artwork = side;
+    else if (hints & 0x100000) design = side;
+  }
+  C2DLayersetMngr* sets = GetLayersetMngrOf(design);
+  if (!design || !artwork || !sets) return 0;
+  CEcadLogic logic(design->GetSafeHwnd());
+  if (CNyxComparePCBArtwork::Run(&logic, GetControlFileName(design).c_str(), GetControlFileName(artwork).c_str()))
+    sets->SetActiveLayerset(1, GetUserDefinedLayersetName());
+  return 0;
 }
 
 // ---- layout ---------------------------------------------------------------------------------

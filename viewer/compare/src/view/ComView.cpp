@@ -139,7 +139,10 @@ LRESULT CComView::OnControlNotify(CComControl* control, UINT code, WPARAM w, LPA
       UpdateMenuPopups();
       break;
     case PAN_CTLN_UPDATED:
-      if (l & PAN_UPDATED_NEWFILE) control->ReloadFileInfo();
+      if (l & PAN_UPDATED_NEWFILE) {
+        control->ReloadFileInfo();
+        ArtworkLayerset();
+      }
       if (control == m_pActiveSide) UpdateStatusBar(0);
       UpdateMenuPopups();
       UpdateStatusBar(0);
