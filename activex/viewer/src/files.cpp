@@ -4,10 +4,13 @@
 #include <DOLVException.h>
 #include <ViewStateMngr.h>
 #include <fileutils.h>
+#include <uilang.h>
 #include <solidlib/pantreeinfo.h>
 #include <viewcore/attribtypes.h>
 #include <viewcore/panstorage.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -19,6 +22,35 @@
 #include "ViewStateFile.h"
 
 namespace {
+
+// The node's display mode by its first set flag (shaded when none of them
+// is), and the name of its layer when it has one.
+void WriteModeAndLayer(CDOLVControl* engine, uint32_t id, sorvanox::CModelTreeXml& xml) {
+  const PAN_EntityRef node(id, nullptr);
+  DWORD mode = 0;
+  IgnoreDOLVError([&] { mode = engine->GetDisplayMode(node, 6); });
+  if (mode != 0) {
+    static const char* const kModes[] = {"SHADED",     "IDS_3DOPTION_WIRE_POLYGONS", "WIREFRAME",
+                                         "HIDDENLINE", "SILHOUETTE",                 "SHADEDWIRE"};
+    const char* key = "SHADED";
+    for (int bit = 5; bit >= 0; --bit)
+      if (mode & (1u << bit)) key = kModes[bit];
+    xml.Attribute("DOLV_ATTRIB_DISPLAY_MODE", std::string((LPCSTR)CTranslationUtils::sTranslate(key)));
+  }
+  long layer = -1;
+  IgnoreDOLVError([&] { layer = engine->GetLayerId(node, 6); });
+  if (layer < 0) return;
+  std::vector<PAN_LAYER> layers;
+  IgnoreDOLVError([&] {
+    int count = engine->GetLayerState(nullptr, 0, 0);
+    if (count <= 0) return;
+    layers.assign(size_t(count), PAN_LAYER{});
+    layers.resize(size_t(std::clamp(engine->GetLayerState(layers.data(), count, 0), 0, count)));
+  });
+  if (size_t(layer) >= layers.size()) return;
+  std::string name(layers[size_t(layer)].szName, strnlen(layers[size_t(layer)].szName, sizeof layers[0].szName));
+  if (!name.empty()) xml.Attribute("Layer", name);
+}
 
 // The node blocks of a node's children. A node whose id is already on the
 // path from the top is a cycle in the model: it is left out with what
@@ -36,6 +68,7 @@ void WriteChildren(const CPanTreeInfo& node, CDOLVControl* engine, sorvanox::CMo
       CPanAttribCustomAttributes attributes;
       IgnoreDOLVError([&] { engine->GetCustomAttributes(attributes, PAN_EntityRef(id, nullptr)); });
       for (const auto& [key, value] : attributes.items) xml.Attribute(key, value);
+      WriteModeAndLayer(engine, id, xml);
     }
     if (id != 0) path.insert(id);
     WriteChildren(*child, engine, xml, path);

@@ -6,6 +6,7 @@
 #include <afxpriv.h>
 #include <afxrescode.h>
 #include <ole/persist.h>
+#include <solidlib/pantreeinfo.h>
 
 #include <cstdio>
 
@@ -676,4 +677,24 @@ TEST_F(ViewerControl, TheProbeListTakesTheHostsEntitiesOnlyForEcadDesignsAndEmpt
   ASSERT_EQ(Call("AddCrossProbeEntity", {Variant("COMPINST"), Variant("J1")}), S_OK);
   EXPECT_EQ(count(), 0);
   EXPECT_EQ(Control().CrossProbe().GetProbeEntities().size(), 0u);
+}
+
+TEST_F(ViewerControl, TheModelTreeDumpNamesANodesDisplayModeByItsFirstFlag) {
+  Open(std::string(NYX_SOURCE_DIR) + "/examples/bolts.json");
+  CDOLVControl* engine = Control().EngineInUse();
+  ASSERT_NE(engine, nullptr);
+  CPanTreeInfo root;
+  engine->GetModelTree(&root, 0);
+  ASSERT_GT(root.GetSize(), 0);
+  const CPanTreeInfo* node = root.GetAt(0);
+  ASSERT_NE(node, nullptr);
+  // Wireframe and hidden line together: the lower flag names the mode.
+  engine->SetDisplayMode(0x4 | 0x8, PAN_EntityRef(node->GetID(), nullptr));
+  const fs::path xml = dir / "modes.xml";
+  Variant ok;
+  ASSERT_EQ(Call("DumpModelTree", {Variant(xml.string())}, &ok), S_OK);
+  ASSERT_EQ(BoolResult(ok), VARIANT_TRUE);
+  const std::string text = FileBytes(xml);
+  EXPECT_NE(text.find("Name=\"DOLV_ATTRIB_DISPLAY_MODE\" Value=\"WIREFRAME\""), std::string::npos) << text;
+  EXPECT_EQ(std::system(("xmllint --noout '" + xml.string() + "'").c_str()), 0);
 }
