@@ -53,6 +53,10 @@ class ComControlTest : public ::testing::Test {
 
   CComControl* Side(const std::string& name, std::shared_ptr<Document> doc) {
     RegisterDocument(name, std::move(doc));
+    return OpenSide(name);
+  }
+  // A side showing the file.
+  CComControl* OpenSide(const std::string& name) {
     auto c = std::make_unique<CComControl>();
     c->SetOwner(&view);
     c->CreateSide(RECT{0, 0, 200, 100}, nullptr, &parent, 100, nullptr, nullptr, FALSE);
@@ -269,13 +273,7 @@ class ArtworkTest : public EcadCompareTest {
   CComControl* SideFile(const std::string& name, const std::string& json) {
     std::string path = ::testing::TempDir() + name;
     std::ofstream(path) << json;
-    auto c = std::make_unique<CComControl>();
-    c->SetOwner(&view);
-    c->CreateSide(RECT{0, 0, 200, 100}, nullptr, &parent, 100, nullptr, nullptr, FALSE);
-    c->SetFile(path.c_str(), 0xFFFF);
-    c->ReloadFileInfo();
-    sides.push_back(std::move(c));
-    return sides.back().get();
+    return OpenSide(path);
   }
   CComControl* Board(const std::string& name, const std::string& layers) {
     return SideFile(name, R"({"kind": "vector", "ecad": {"type": "board", "pages": [{"width": 60, "height": 40,
