@@ -262,7 +262,7 @@ void SetEye(EngineWindow* w, const CPanTransform& eye) {
   w->turned = std::memcmp(eye.m, plan.m, sizeof plan.m) != 0;
 }
 
-CPanTransform ClientMapping(EngineWindow* w) { return ViewMapping(w->extents, w->rotation, w->flip, Client(w)); }
+CPanTransform ClientMapping(EngineWindow* w) { return ViewMapping(w->extents, w->rotation, w->flip, Client(w), RowsDown(w)); }
 
 // The world rectangle that the client area shows.
 CPanRange VisibleRange(EngineWindow* w) {
@@ -352,7 +352,8 @@ bool Render(EngineWindow* w, HDC hdc, const CPanRange& range, const RECT& dest, 
   if (ro && ro->pPenColors) req.penColors = ro->pPenColors, req.penColorCount = ro->nPenColors;
   req.hdc = hdc;
   req.dest = dest;
-  req.toDevice = ViewMapping(range, w->rotation, w->flip, dest);
+  req.toDevice = ViewMapping(range, w->rotation, w->flip, dest, RowsDown(w));
+  req.rowsDown = RowsDown(w);
   if (w->turned) req.toDevice = w->eye.Then(req.toDevice);
   req.fg = w->fg;
   req.bg = w->bg;
@@ -920,6 +921,10 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
     case PAN_CTLM_VSCROLL: {
       bool horz = msg == PAN_CTLM_HSCROLL;
       CPanRange page = PageRange(w), view = w->extents;
+      // Rows running down scroll as the y-up page mirrored.
+      const bool down = !horz && RowsDown(w);
+      auto mirrored = [](const CPanRange& r) { return CPanRange({r.low.x, -r.high.y, 0}, {r.high.x, -r.low.y, 0}); };
+      if (down) page = mirrored(page), view = mirrored(view);
       double span = horz ? view.Width() : view.Height();
       double delta = 0;
       switch (int(wp & 0xFFFF)) {
@@ -939,11 +944,12 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
         case SB_BOTTOM: delta = horz ? page.high.x - view.high.x : page.low.y - view.low.y; break;
         default: return a;
       }
-      CPanPoint mark = view.low, before = ClientMapping(w).Apply(mark);  // followed across the scroll
       // Scrolling down moves towards smaller y.
       if (!horz && (wp & 0xFFFF) != SB_THUMBPOSITION && (wp & 0xFFFF) != SB_THUMBTRACK &&
           (wp & 0xFFFF) != SB_TOP && (wp & 0xFFFF) != SB_BOTTOM)
         delta = -delta;
+      if (down) delta = -delta, view = w->extents;
+      CPanPoint mark = view.low, before = ClientMapping(w).Apply(mark);  // followed across the scroll
       if (horz) w->extents = CPanRange({view.low.x + delta, view.low.y, 0}, {view.high.x + delta, view.high.y, 0});
       else w->extents = CPanRange({view.low.x, view.low.y + delta, 0}, {view.high.x, view.high.y + delta, 0});
       ViewChanged(w);

@@ -103,7 +103,12 @@ EngineWindow* FromHwnd(HWND hwnd);
 // World to device mapping of a range shown in a device rectangle: the range
 // fills the rectangle as far as its aspect allows, centred, turned clockwise by
 // rotation degrees and mirrored by flip (1 left-right, 2 top-bottom, 3 both).
-CPanTransform ViewMapping(const CPanRange& range, int rotation, int flip, const RECT& dest);
+// World y runs up the device, or down it when rowsDown (raster pages, whose
+// y is the pixel row counted from the top).
+CPanTransform ViewMapping(const CPanRange& range, int rotation, int flip, const RECT& dest, bool rowsDown);
+
+// Whether the window's pages are rasters: y counts pixel rows downwards.
+bool RowsDown(const EngineWindow* w);
 
 struct RenderRequest {
   HDC hdc = nullptr;
@@ -114,6 +119,7 @@ struct RenderRequest {
   bool black = false;
   bool invert = false;
   bool printing = false;
+  bool rowsDown = false;  // world y runs down the page (raster pages)
   const LOGFONTA* baseFont = nullptr;
   double scale = 1;  // device units per world unit
   // Entities of a selection (sorted identifiers) are drawn as they are; the

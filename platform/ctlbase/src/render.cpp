@@ -11,9 +11,15 @@
 
 namespace ctlbase {
 
-CPanTransform ViewMapping(const CPanRange& range, int rotation, int flip, const RECT& dest) {
+CPanTransform ViewMapping(const CPanRange& range, int rotation, int flip, const RECT& dest, bool rowsDown) {
   CPanRange r = range;
   if (r.IsEmpty()) r = CPanRange({0, 0, 0}, {1, 1, 0});
+  if (rowsDown) {
+    // Rows down: mapped as the y-up world mirrored top to bottom, so that
+    // rotation and flip turn the picture on the device the same way.
+    CPanRange up({r.low.x, -r.high.y, 0}, {r.high.x, -r.low.y, 0});
+    return CPanTransform::Scaling(1, -1, 1).Then(ViewMapping(up, rotation, flip, dest, false));
+  }
   double ew = std::max(r.Width(), 1e-9), eh = std::max(r.Height(), 1e-9);
   if (rotation == 90 || rotation == 270) std::swap(ew, eh);
   double dw = std::max<LONG>(dest.right - dest.left, 1), dh = std::max<LONG>(dest.bottom - dest.top, 1);
@@ -25,6 +31,8 @@ CPanTransform ViewMapping(const CPanRange& range, int rotation, int flip, const 
       .Then(CPanTransform::Scaling(s, -s, 1))
       .Then(CPanTransform::Translation(dest.left + dw / 2, dest.top + dh / 2, 0));
 }
+
+bool RowsDown(const EngineWindow* w) { return w && w->doc && w->doc->kind == PAN_KIND_RASTER; }
 
 namespace {
 
@@ -82,11 +90,11 @@ std::vector<POINT> ImageOutline(const Entity& e, const CPanTransform& toDevice, 
   return pts;
 }
 
-// The picture's pixel at (u, v) of its unit square (v up), with the
-// request's inversion and black-and-white rule applied.
-uint32_t ImagePixel(const Raster& img, double u, double v, const RenderRequest& req) {
+// The picture's pixel at (u, v) of its unit square (v up, or down when
+// rowsDown), with the request's inversion and black-and-white rule applied.
+uint32_t ImagePixel(const Raster& img, double u, double v, bool rowsDown, const RenderRequest& req) {
   int ix = std::min(img.width - 1, int(u * img.width));
-  int iy = std::min(img.height - 1, int((1 - v) * img.height));  // row 0 at the top
+  int iy = std::min(img.height - 1, int((rowsDown ? v : 1 - v) * img.height));  // row 0 at the top
   uint32_t px = img.pixels[size_t(iy) * img.width + ix];
   if (req.invert) px = ~px & 0xFFFFFF;
   if (req.black) {
@@ -140,7 +148,7 @@ void DrawImageSpanned(const Entity& e, const RenderRequest& req) {
       double dx = wp.x - o.x, dy = wp.y - o.y;
       double u = (dx * by - dy * bx) / det, v = (ax * dy - ay * dx) / det;
       if (!(u >= 0 && u < 1 && v >= 0 && v < 1)) continue;  // outside: cut off by the outline below
-      bits[size_t(y) * w + x] = ImagePixel(img, u, v, req);
+      bits[size_t(y) * w + x] = ImagePixel(img, u, v, false, req);
     }
   // Only the pixels inside the parallelogram and the clip boundary change.
   int saved = SaveDC(req.hdc);
@@ -182,7 +190,7 @@ void DrawImage(const Entity& e, const RenderRequest& req) {
       uint32_t px = req.bg & 0xFFFFFF;
       px = ((px & 0xFF) << 16) | (px & 0xFF00) | ((px >> 16) & 0xFF);  // COLORREF to 0xRRGGBB
       if (u >= 0 && u < 1 && v >= 0 && v < 1) {
-        px = ImagePixel(img, u, v, req);
+        px = ImagePixel(img, u, v, req.rowsDown, req);
       } else if (!req.fillBackground) {
         continue;
       }

@@ -98,6 +98,78 @@ TEST_F(EngineTest, PngOpensAsARasterDocumentWithItsPixelSize) {
   EXPECT_EQ(out.Pixel(5, 5), 0x00FFFFu);
 }
 
+TEST_F(EngineTest, RasterRowsRunDownInTheViewZoomedAndPanned) {
+  // A 40 x 30 white image with a red block at columns 28-35, rows 4-9
+  // (counted from the top).
+  Canvas img(40, 30);
+  RECT all{0, 0, 40, 30}, block{28, 4, 36, 10};
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255)), red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(img.dc(), &all, white);
+  FillRect(img.dc(), &block, red);
+  DeleteObject(white);
+  DeleteObject(red);
+  ASSERT_TRUE(GdiSaveBitmapPng(img.bitmap(), "block.png"));
+  Send(PAN_CTLM_SETFILE, 0xFFFF, "block.png");
+  ASSERT_EQ(PAN_GetCtlErrorCode(), 0);
+  ShowWindow(hwnd, SW_SHOWNA);
+
+  // The window's own paint, read back at a client pixel.
+  auto painted = [&](int x, int y) {
+    HBITMAP shot = GdiRenderWindow(hwnd);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, shot);
+    COLORREF c = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(shot);
+    return c;
+  };
+  auto toClient = [&](double x, double y) {
+    tagPAN_Point p{x, y, 0};
+    Send(PAN_CTLM_WORLDTOCLIENT, 0, &p);
+    return p;
+  };
+
+  // Zoomed on the top right quarter (rows 0-15), then panned by half a view
+  // to the left and down: the block's centre (column 32, row 7) stays red
+  // wherever the mapping puts it, and the top of the view is the smaller row.
+  struct Case {
+    tagPAN_Rect view;
+  } cases[] = {
+      {{{20, 0, 0}, {40, 15, 0}}},
+      {{{14, 3, 0}, {34, 18, 0}}},
+      {{{28, 4, 0}, {36, 10, 0}}},
+  };
+  for (const auto& c : cases) {
+    tagPAN_Rect view = c.view;
+    Send(PAN_CTLM_SETVIEWEXTENTS, 0, &view);
+    tagPAN_Point centre = toClient(32, 7);
+    EXPECT_EQ(painted(int(centre.x), int(centre.y)), RGB(255, 0, 0)) << view.min.x << "," << view.min.y;
+    // Rows below the block (row 12) are white and lower on the screen.
+    tagPAN_Point below = toClient(32, 12);
+    EXPECT_GT(below.y, centre.y);
+    if (below.y >= 0 && below.y < 100) {
+      EXPECT_EQ(painted(int(below.x), int(below.y)), RGB(255, 255, 255));
+    }
+    tagPAN_Point corner{0, 0, 0};
+    Send(PAN_CTLM_CLIENTTOWORLD, 0, &corner);
+    tagPAN_Rect shown{};
+    Send(PAN_CTLM_GETVIEWEXTENTS, 0, &shown);
+    EXPECT_NEAR(corner.y, shown.min.y, 1e-6);
+  }
+
+  // Scrolling down moves the view towards the rows further down.
+  tagPAN_Rect view{{20, 0, 0}, {40, 10, 0}}, after{};
+  Send(PAN_CTLM_SETVIEWEXTENTS, 0, &view);
+  Send(PAN_CTLM_GETVIEWEXTENTS, 0, &view);
+  Send(PAN_CTLM_VSCROLL, SB_LINEDOWN);
+  Send(PAN_CTLM_GETVIEWEXTENTS, 0, &after);
+  EXPECT_GT(after.min.y, view.min.y);
+  Send(PAN_CTLM_VSCROLL, SB_TOP);
+  Send(PAN_CTLM_GETVIEWEXTENTS, 0, &after);
+  EXPECT_NEAR(after.min.y, 0, 1e-6);
+}
+
 #include <cstdio>
 
 #include <jpeglib.h>

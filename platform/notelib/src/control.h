@@ -102,6 +102,8 @@ struct Orientation {
   tagPAN_Point centre{};
   bool hasModel = false;
   CPanTransform model;
+  // The drawing is a raster: its y counts pixel rows down from the top.
+  bool rowsDown = false;
 };
 
 // An edit of a text or a note in progress: its entity and the text typed so far.

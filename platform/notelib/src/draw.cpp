@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <ctlbase/panmsgs.h>
 #include <ctlbase/panprint.h>
 #include <viewcore/pangeom.h>
 
@@ -31,17 +32,23 @@ struct Mapping {
   Mapping() = default;
   Mapping(const tagPAN_Rect& d, const RECT& dev, const Orientation& o = Orientation()) : drawing(d), device(dev) {
     // The view hands vector drawings over top first (y values exchanged):
-    // drawing y still grows upwards.
+    // drawing y still grows upwards. A raster's y grows downwards; it is
+    // mapped as the upward drawing mirrored top to bottom, so that turns and
+    // mirrors look the same on the device.
     if (drawing.min.y > drawing.max.y) std::swap(drawing.min.y, drawing.max.y);
-    double w = drawing.max.x - drawing.min.x, h = drawing.max.y - drawing.min.y;
+    tagPAN_Rect up = drawing;
+    if (o.rowsDown) up.min.y = -drawing.max.y, up.max.y = -drawing.min.y;
+    double w = up.max.x - up.min.x, h = up.max.y - up.min.y;
     const double turn = o.drawingAngle * M_PI / 180;
     double tw = std::fabs(w * std::cos(turn)) + std::fabs(h * std::sin(turn));
     double th = std::fabs(w * std::sin(turn)) + std::fabs(h * std::cos(turn));
     double sx = tw > 1e-12 ? (dev.right - dev.left) / tw : 1;
     double sy = th > 1e-12 ? (dev.bottom - dev.top) / th : 1;
-    tagPAN_Point mid{(drawing.min.x + drawing.max.x) / 2, (drawing.min.y + drawing.max.y) / 2, 0};
+    tagPAN_Point mid{(up.min.x + up.max.x) / 2, (up.min.y + up.max.y) / 2, 0};
     tagPAN_Point c = o.hasCentre ? o.centre : mid;
-    toDevice = CPanTransform::Translation(-c.x, -c.y)
+    if (o.hasCentre && o.rowsDown) c.y = -c.y;
+    toDevice = CPanTransform::Scaling(1, o.rowsDown ? -1 : 1)
+                   .Then(CPanTransform::Translation(-c.x, -c.y))
                    .Then(CPanTransform::RotationZ(o.ownAngle))
                    .Then(Mirror(o.ownMirror))
                    .Then(CPanTransform::Translation(c.x - mid.x, c.y - mid.y))
@@ -417,6 +424,7 @@ Orientation Control::Orient() const {
     o.hasCentre = true;
     o.centre = {(extents_.min.x + extents_.max.x) / 2, (extents_.min.y + extents_.max.y) / 2, 0};
   }
+  o.rowsDown = frame_.nDocKind == PAN_KIND_RASTER;
   // A 3D view transform other than the identity (or an unset, all-zero one).
   hmatrix h;
   std::memcpy(&h, transform_, sizeof h);

@@ -414,6 +414,45 @@ TEST_F(MarkupCtlTest, EntitiesAreDrawnWhereTheMappingPutsThem) {
   EXPECT_EQ(::GetPixel(dc, 40, 160), RGB(255, 255, 255));
 }
 
+TEST_F(MarkupCtlTest, OverARasterRowsRunDownZoomedAndPanned) {
+  // The drawing frame names a raster: markup y is the pixel row from the top.
+  MRK_CtlDrawingFrame frame{};
+  frame.nDocKind = 1;
+  frame.scale[0] = frame.scale[1] = frame.scale[2] = 1;
+  Send(MRK_CTLM_SETPROPERTY, MRK_PROP_DRAWINGFRAME, &frame);
+  MRK_CtlEntity box{};
+  box.nKind = MRK_KIND_BOX;
+  box.crColor = box.crFill = RGB(255, 0, 0);
+  box.dwFlags = MRK_EF_FILLVALID;
+  box.dLineWidth = -1;
+  box.nPoints = 2;
+  box.points[0] = {10, 10, 0};
+  box.points[1] = {30, 30, 0};
+  ASSERT_TRUE(Send(MRK_CTLM_ADDENTITY, 0, &box));
+
+  // The visible rows as the view hands them over (top row first), and device
+  // pixels inside and outside the box.
+  struct Case {
+    tagPAN_Rect drawing;
+    int inX, inY, outX, outY;
+  } cases[] = {
+      {{{0, 0, 0}, {100, 100, 0}}, 40, 40, 40, 160},   // whole: rows 10-30 near the top
+      {{{0, 0, 0}, {50, 50, 0}}, 80, 80, 80, 160},     // zoomed: four pixels a unit
+      {{{10, 20, 0}, {60, 70, 0}}, 20, 10, 20, 60},    // and panned right and down
+  };
+  Canvas canvas(200);
+  for (const Case& c : cases) {
+    canvas.Clear(200);
+    MRK_CtlDraw draw{};
+    draw.hDC = canvas.dc;
+    draw.drawing = c.drawing;
+    draw.device = {0, 0, 200, 200};
+    ASSERT_TRUE(Send(MRK_CTLM_DRAW, 0, &draw));
+    EXPECT_EQ(::GetPixel(canvas.dc, c.inX, c.inY), RGB(255, 0, 0)) << c.drawing.min.y;
+    EXPECT_EQ(::GetPixel(canvas.dc, c.outX, c.outY), RGB(255, 255, 255)) << c.drawing.min.y;
+  }
+}
+
 TEST_F(MarkupCtlTest, AMarkupSurvivesASaveAndLoadRoundTrip) {
   Add(MRK_KIND_LINE, {{1, 2, 0}, {3, 4, 0}});
   MRK_CtlEntity text{};

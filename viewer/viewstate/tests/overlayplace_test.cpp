@@ -95,6 +95,58 @@ TEST_F(OverlayPlaceTest, AVectorDrawingOverARasterRunsYTheOtherWay) {
   EXPECT_EQ(overlays.RemoveOverlay("elsewhere.json"), 0);
 }
 
+TEST_F(OverlayPlaceTest, AVectorOverlayLandsOnTheScanZoomedAndPanned) {
+  // A white scan of 40 x 30 pixels with a red block at columns 28-35, rows
+  // 4-9; over it a plan whose blue square (x 30-34, y 21-25) lies, placed at
+  // y 30, on rows 5-9 inside the block.
+  HDC screen = ::GetDC(nullptr);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 40, 30);
+  HDC dc = ::CreateCompatibleDC(screen);
+  HGDIOBJ old = ::SelectObject(dc, bitmap);
+  RECT all{0, 0, 40, 30}, block{28, 4, 36, 10};
+  HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
+  ::FillRect(dc, &all, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+  ::FillRect(dc, &block, red);
+  ::DeleteObject(red);
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  ::ReleaseDC(nullptr, screen);
+  ASSERT_TRUE(GdiSaveBitmapPng(bitmap, "blockscan.png"));
+  ::DeleteObject(bitmap);
+  base.SetFile("blockscan.png");
+  const std::string plan =
+      Write("blockplan.json", R"({"kind": "vector", "description": "Plan", "pages": [{"width": 40, "height": 30,
+          "entities": [{"type": "polygon", "color": "#0000ff", "fill": "#0000ff",
+                        "points": [[30, 21], [34, 21], [34, 25], [30, 25]]}]}]})");
+  ASSERT_EQ(overlays.AddOverlay(plan.c_str(), FALSE, 0, 30, 1, TRUE), 1);
+
+  // The base window's picture (the overlay window is its child) at the
+  // client pixel of a base point.
+  auto shown = [&](double x, double y) {
+    tagPAN_Point p{x, y, 0};
+    base.WorldToClient(p);
+    HBITMAP shot = GdiRenderWindow(base.GetSafeHwnd());
+    HDC pic = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ was = ::SelectObject(pic, shot);
+    COLORREF c = ::GetPixel(pic, int(p.x), int(p.y));
+    ::SelectObject(pic, was);
+    ::DeleteDC(pic);
+    ::DeleteObject(shot);
+    return c;
+  };
+  const tagPAN_Rect views[] = {
+      {{20, 0, 0}, {40, 15, 0}},  // zoomed on the top right
+      {{14, 3, 0}, {34, 13, 0}},  // and panned
+  };
+  for (const tagPAN_Rect& v : views) {
+    base.SetViewExtents(v);
+    overlays.UpdateAll();
+    EXPECT_EQ(shown(32, 7), RGB(0, 0, 255)) << v.min.x;   // the square, over the block
+    EXPECT_EQ(shown(29, 4.5), RGB(255, 0, 0)) << v.min.x; // the block beside it
+    EXPECT_EQ(shown(32, 12), RGB(255, 255, 255)) << v.min.x;
+  }
+}
+
 TEST_F(OverlayPlaceTest, GerberLayersLieOneToOneWhateverPlacementWasAsked) {
   base.SetFile(Write("top.json", Page("vector", "Gerber RS-274X top copper")).c_str());
   const std::string bottom = Write("bottom.json", Page("vector", "GERBER bottom copper"));

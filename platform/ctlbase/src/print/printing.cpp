@@ -273,7 +273,8 @@ int PrintPage(EngineWindow* w, int page, PAN_CtlPrintOptions& o) {
     req.hdc = d.hdc;
     req.dest = l.rects[i];
     CPanRange range({l.ranges[i].min.x, l.ranges[i].min.y, 0}, {l.ranges[i].max.x, l.ranges[i].max.y, 0});
-    req.toDevice = ViewMapping(range, 0, 0, req.dest);
+    req.toDevice = ViewMapping(range, 0, 0, req.dest, RowsDown(w));
+    req.rowsDown = RowsDown(w);
     CPanPoint a = req.toDevice.Apply({0, 0, 0}), b = req.toDevice.Apply({1, 0, 0});
     req.scale = std::hypot(b.x - a.x, b.y - a.y);
     req.fg = w->fg;

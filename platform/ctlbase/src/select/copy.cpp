@@ -47,7 +47,7 @@ Picture PictureOf(EngineWindow* w) {
   p.selected.clear();
   RECT rc = ClientOf(w);
   CPanTransform back;
-  ViewMapping(w->extents, w->rotation, w->flip, rc).Inverse(back);
+  ViewMapping(w->extents, w->rotation, w->flip, rc, RowsDown(w)).Inverse(back);
   for (auto q : {CPanPoint(rc.left, rc.top), CPanPoint(rc.right, rc.bottom)}) p.range.Add(back.Apply(q));
   return p;
 }
@@ -56,7 +56,8 @@ bool Draw(EngineWindow* w, const Picture& p, HDC hdc, const RECT& dest) {
   RenderRequest req;
   req.hdc = hdc;
   req.dest = dest;
-  req.toDevice = ViewMapping(p.range, w->rotation, w->flip, dest);
+  req.toDevice = ViewMapping(p.range, w->rotation, w->flip, dest, RowsDown(w));
+  req.rowsDown = RowsDown(w);
   CPanPoint a = req.toDevice.Apply({0, 0, 0}), b = req.toDevice.Apply({1, 0, 0});
   req.scale = std::hypot(b.x - a.x, b.y - a.y);
   req.fg = w->fg;

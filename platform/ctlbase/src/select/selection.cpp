@@ -22,7 +22,7 @@ Geometry GeometryOf(EngineWindow* w) {
   GetClientRect(w->hwnd, &rc);
   if (rc.right <= rc.left) rc.right = rc.left + 1;
   if (rc.bottom <= rc.top) rc.bottom = rc.top + 1;
-  CPanTransform toClient = ViewMapping(w->extents, w->rotation, w->flip, rc);
+  CPanTransform toClient = ViewMapping(w->extents, w->rotation, w->flip, rc, RowsDown(w));
   Geometry g;
   toClient.Inverse(g.toWorld);
   CPanPoint a = toClient.Apply({0, 0, 0}), b = toClient.Apply({1, 0, 0});

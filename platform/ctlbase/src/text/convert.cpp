@@ -68,7 +68,8 @@ int ConvertPng(HWND hwnd, const PAN_CtlConvertRequest* request) {
   RenderRequest req;
   req.hdc = dc;
   req.dest = {0, 0, width, height};
-  req.toDevice = ViewMapping(page.extents, 0, 0, req.dest);
+  req.toDevice = ViewMapping(page.extents, 0, 0, req.dest, RowsDown(w));
+  req.rowsDown = RowsDown(w);
   req.fg = w->fg;
   req.bg = w->bg;
   req.black = (w->modes[0] & PAN_MODE_BLACK) != 0;
