@@ -1,8 +1,11 @@
 // Entity and 3D model messages of the engine window over a document's model.
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "ctlbase/model3d.h"
 #include "ctlbase/panmodel.h"
@@ -368,6 +371,89 @@ TEST_F(ModelQueryTest, HealingMendsTheWindowsOwnModel) {
   SendMessageA(other, PAN_CTLM_GETMASSPROPERTIES, 0, LPARAM(&theirs));
   EXPECT_TRUE(theirs.nStatus & PAN_MASS_OPEN);
   DestroyWindow(other);
+}
+
+// A check pass finds without mending: a cube without its lid has the lid's
+// border as open edges with its four corners, a turned triangle makes its
+// face bad, and the whole cube beside them is clean.
+TEST_F(ModelQueryTest, ACheckFindsOpenEdgesTheirCornersAndTurnedFacesAndMendsNothing) {
+  const char* shapes = R"({"model": {"children": [
+    {"type": "body", "name": "Open",
+     "points": [[0,0,0],[1,0,0],[0,1,0],[1,1,0],[0,0,1],[1,0,1],[0,1,1],[1,1,1]],
+     "triangles": [[0,2,3],[0,3,1],[0,1,5],[0,5,4],[2,6,7],[2,7,3],[0,4,6],[0,6,2],[1,3,7],[1,7,5]]},
+    {"type": "body", "name": "Whole", "box": [5, 0, 0, 6, 1, 1]}]}})";
+  auto doc = Json(shapes);
+  ASSERT_EQ(Open(doc), PAN_ERR_NONE);
+  const auto report = std::filesystem::temp_directory_path() / ("check-" + std::to_string(getpid()) + ".txt");
+  PAN_CtlHeal check;
+  check.nValue1 = 0x7 | PAN_HEAL_CHECK;
+  check.nKinds = PAN_HEALCHECK_VERTICES | PAN_HEALCHECK_EDGES | PAN_HEALCHECK_FACES;
+  check.strOutput = report.string();
+  Send(PAN_CTLM_HEAL, 0, &check);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  EXPECT_EQ(check.nCounts[0], 4) << "the corners of the missing lid";
+  EXPECT_GE(check.nCounts[1], 1) << "the lid's border";
+  EXPECT_EQ(check.nCounts[2], 0);
+  EXPECT_EQ(check.nCounts[5], 0);
+  ASSERT_EQ(check.result.size(), size_t(check.nCounts[0] + check.nCounts[1]));
+  const PAN_EntityRef open = Find("Open");
+  for (const boost::any& a : check.result) {
+    PAN_CtlEntityInfo owner;
+    owner.entity = a;
+    Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_KIND, &owner);
+    EXPECT_TRUE(owner.nKind == int32_t(model3d::NodeKind::Vertex) || owner.nKind == int32_t(model3d::NodeKind::Edge));
+  }
+  std::ifstream in(report);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line.rfind("Open: 4 bad vertices", 0), 0u) << line;
+  std::filesystem::remove(report);
+  // Nothing was mended: the body is still open.
+  PAN_CtlMassProperties mass;
+  mass.entities = {open};
+  Send(PAN_CTLM_GETMASSPROPERTIES, 0, &mass);
+  EXPECT_TRUE(mass.nStatus & PAN_MASS_OPEN);
+
+  // Only the kinds asked for, only the parts named.
+  PAN_CtlHeal faces;
+  faces.nValue1 = PAN_HEAL_CHECK;
+  faces.nKinds = PAN_HEALCHECK_FACES;
+  Send(PAN_CTLM_HEAL, 0, &faces);
+  EXPECT_TRUE(faces.result.empty());
+  PAN_CtlHeal whole;
+  whole.nValue1 = PAN_HEAL_CHECK;
+  whole.nKinds = PAN_HEALCHECK_VERTICES | PAN_HEALCHECK_EDGES | PAN_HEALCHECK_FACES;
+  whole.entities = {Find("Whole")};
+  Send(PAN_CTLM_HEAL, 0, &whole);
+  EXPECT_TRUE(whole.result.empty());
+  EXPECT_EQ(whole.nCounts[1], 0);
+
+  // A progress callback that asks to stop: no result, no counts.
+  PAN_CtlHeal stopped = check;
+  stopped.strOutput.clear();
+  int calls = 0;
+  stopped.pContext = &calls;
+  stopped.pfnProgress = [](int32_t, int32_t, void* c) { return ++*static_cast<int*>(c); };
+  Send(PAN_CTLM_HEAL, 0, &stopped);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(stopped.result.empty());
+  EXPECT_EQ(stopped.nCounts[0], 0);
+}
+
+TEST_F(ModelQueryTest, ACheckMarksAFaceWithATurnedTriangle) {
+  // The bottom's second triangle runs against the rest of the closed cube.
+  auto doc = Json(R"({"model": {"children": [{"type": "body", "name": "T",
+    "points": [[0,0,0],[1,0,0],[0,1,0],[1,1,0],[0,0,1],[1,0,1],[0,1,1],[1,1,1]],
+    "triangles": [[0,2,3],[0,1,3],[0,1,5],[0,5,4],[2,6,7],[2,7,3],[0,4,6],[0,6,2],[1,3,7],[1,7,5],
+                  [4,5,7],[4,7,6]]}]}})");
+  ASSERT_EQ(Open(doc), PAN_ERR_NONE);
+  PAN_CtlHeal check;
+  check.nValue1 = PAN_HEAL_CHECK;
+  check.nKinds = PAN_HEALCHECK_FACES | PAN_HEALCHECK_EDGES;
+  Send(PAN_CTLM_HEAL, 0, &check);
+  EXPECT_EQ(check.nCounts[5], 1);
+  EXPECT_EQ(check.nCounts[1], 0);
+  EXPECT_EQ(check.result.size(), 1u);
 }
 
 namespace {

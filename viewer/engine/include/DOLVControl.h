@@ -53,6 +53,7 @@ struct DOLV_MassPropsRequest;
 struct MassPropsRequest;
 struct DOLV_MinDistanceRequest;
 struct DOLV_HealRequest;
+struct PAN_CtlHealRequest;
 struct DOLV_DisplayItemsRequest;
 struct PAN_CtlDisplayItem;
 class CPanTreeInfo;
@@ -287,6 +288,8 @@ class CDOLVControl : public CWnd {
   virtual void GetMassProps(MassPropsRequest& request);
   virtual void GetMinimumDistance(DOLV_MinDistanceRequest& request);
   virtual void Heal(DOLV_HealRequest& request);
+  // The check and heal passes of the heal bar (see PAN_CtlHealRequest).
+  virtual void HealGeometry(PAN_CtlHealRequest& request);
 
   // ---- Engine pass-through requests, model tree, transforms, display items -
   // (DOLVControlModel.cpp) Messages 1117-1119, 1122, 1123, 1132 and 1150

@@ -5,6 +5,7 @@
 // of 0 comes with a null handle).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <windows.h>
@@ -144,6 +145,29 @@ struct DOLV_HealRequest {
   double dResults[10];
   int32_t nParam[3];
 };
+
+// HealGeometry: a check (PAN_HEALREQ_CHECK) or heal pass over the parts of
+// hParts (PanNodeRef entries; none: the whole model). The found entities
+// come back in hFound (PanNodeRef entries, the caller frees it; null when
+// none), ordered as the counts: nCounts[0] vertices, [1] and [2] edges,
+// [3] and [4] (none here), [5] faces; the counts stay 0 when nothing was
+// found. A nonzero answer of the progress callback stops the pass.
+#define PAN_HEALREQ_BASE 0x7
+#define PAN_HEALREQ_CHECK 0x40
+struct PAN_CtlHealRequest {
+  uint32_t dwMode;
+  uint32_t dwKinds;          // PAN_HEALCHECK_*
+  HGLOBAL hParts;
+  int32_t nParts;
+  HGLOBAL hFound;            // out
+  int32_t nFound;            // out
+  int32_t nCounts[20];       // out
+  const char* pszOutput;     // report file, or null
+  PAN_HealProgressProc pfnProgress;
+  void* pContext;
+};
+static_assert(offsetof(PAN_CtlHealRequest, hParts) == 8 && offsetof(PAN_CtlHealRequest, hFound) == 24 &&
+              offsetof(PAN_CtlHealRequest, nCounts) == 36 && offsetof(PAN_CtlHealRequest, pszOutput) == 120);
 
 // GetDisplayItems: the planes of a node (nId; 0 the whole model) as a
 // global array of nItems PAN_CtlDisplayItem (72 bytes each); with bSubtree

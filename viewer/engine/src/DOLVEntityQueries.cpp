@@ -172,6 +172,40 @@ void CDOLVControl::GetMinimumDistance(DOLV_MinDistanceRequest& request) {
   request.dDistance = r.dDistance;
 }
 
+void CDOLVControl::HealGeometry(PAN_CtlHealRequest& request) {
+  PAN_CtlHeal r;
+  r.nValue1 = int32_t(request.dwMode);
+  r.nKinds = int32_t(request.dwKinds);
+  if (request.pszOutput) r.strOutput = request.pszOutput;
+  r.pfnProgress = request.pfnProgress;
+  r.pContext = request.pContext;
+  if (request.hParts && request.nParts > 0) {
+    const auto* parts = static_cast<const PanNodeRef*>(GlobalLock(request.hParts));
+    if (!parts) return;
+    for (int32_t i = 0; i < request.nParts; ++i) r.entities.push_back(Ref(uint32_t(parts[i].id), nullptr));
+    GlobalUnlock(request.hParts);
+  }
+  Request(PAN_CTLM_HEAL, 0, &r);
+  request.hFound = nullptr;
+  request.nFound = 0;
+  if (r.result.empty()) return;
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, r.result.size() * sizeof(PanNodeRef));
+  auto* found = h ? static_cast<PanNodeRef*>(GlobalLock(h)) : nullptr;
+  if (!found) {
+    if (h) GlobalFree(h);
+    return;
+  }
+  for (size_t i = 0; i < r.result.size(); ++i) {
+    uint32_t id = 0;
+    const void* handle = nullptr;
+    if (Unref(r.result[i], id, handle)) found[i] = PanNodeRef{int32_t(id), 0};
+  }
+  GlobalUnlock(h);
+  request.hFound = h;
+  request.nFound = int32_t(r.result.size());
+  std::memcpy(request.nCounts, r.nCounts, sizeof request.nCounts);
+}
+
 void CDOLVControl::Heal(DOLV_HealRequest& request) {
   PAN_CtlHeal r;
   r.nValue1 = request.nValue1;

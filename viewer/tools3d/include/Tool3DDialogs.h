@@ -8,9 +8,11 @@
 #pragma once
 
 #include <PanToolDialog.h>
+#include <ctlbase/panrecords.h>
 #include <viewcore/pangeom.h>
 
 #include "MeasureSheet3D.h"
+#include "PickFilters3D.h"
 
 #include <memory>
 #include <string>
@@ -98,9 +100,37 @@ class C3DViewTranpDlg : public CPanToolDialog {
   explicit C3DViewTranpDlg(IPanConvertView* view);
 };
 
+// Picks a point of the model and makes it the centre the view turns about:
+// a vertex, a point of an edge or a face, an edge's middle or an arc's
+// centre, with the model's matching vertices or edges highlighted.
+#define IDC_RECENTER_VERTEX 5373
+#define IDC_RECENTER_FACE 5374
+#define IDC_RECENTER_EDGE 5375
+#define IDC_RECENTER_MIDEDGE 5376
+#define IDC_RECENTER_ARCCENTER 5377
 class C3DReCenterDlg : public CPanToolDialog {
  public:
+  enum SnapKind { kVertex = 0, kEdge = 1, kFace = 2, kMidEdge = 3, kArcCentre = 4 };
   explicit C3DReCenterDlg(IPanConvertView* view);
+  BOOL Create(CWnd* parent) { return CreateTool(parent); }
+  BOOL OnInitDialog() override;
+  int GetSnapKind() const { return m_nSnapKind; }
+  const tagPAN_Point& GetLastPoint() const { return m_lastPoint; }
+  const C3DPickFilters& GetFilters() const { return m_filters; }
+
+ protected:
+  afx_msg void OnKind(UINT id);
+  afx_msg LRESULT OnSnap3D(WPARAM w, LPARAM l);
+  afx_msg void OnDestroy();
+  void OnCancel() override { DestroyWindow(); }
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void UpdateFilters();
+  void StartSnap();
+  tagPAN_Point m_lastPoint{};
+  C3DPickFilters m_filters{m_pPanView};
+  int m_nSnapKind = kVertex;
 };
 
 // Control bars placed on the parent frame.
@@ -115,11 +145,6 @@ class CNyxSecDlgBar : public CPanToolDialog {
  private:
   int m_nMode;
   int m_nRecomputes = 0;
-};
-
-class CNyxHealDlg : public CPanToolDialog {
- public:
-  explicit CNyxHealDlg(IPanConvertView* view);
 };
 
 class CPartAlignDlg : public CPanToolDialog {
@@ -193,7 +218,7 @@ class CUserCoordinateSysDlg : public CPanToolDialog {
   const std::vector<CPanPoint>& GetPicks() const { return m_picks; }
   CListBoxBold& GetList() { return m_list; }
   // Shown filter highlights (vertices, edges, arc edges).
-  bool IsFilterShown(int filter) const { return m_filters[filter].shown; }
+  bool IsFilterShown(int filter) const { return m_filters.IsShown(filter); }
 
  protected:
   afx_msg LRESULT OnSnap3D(WPARAM w, LPARAM l);
@@ -215,9 +240,7 @@ class CUserCoordinateSysDlg : public CPanToolDialog {
   void SetAxis(CPanPoint v, bool fromFields);
   void ApplyFields(int id);
   void UpdateFilterHighlights();
-  void ShowFilter(int filter, bool show);
-  void SendFilter(int filter, int action);
-  void RemoveFilters();
+  void RemoveFilters() { m_filters.RemoveAll(); }
   void StopSnap(BOOL repaint);
   void Repaint(BOOL erase);
   CPanPoint ReadPoint(const UINT ids[3]) const;
@@ -228,9 +251,7 @@ class CUserCoordinateSysDlg : public CPanToolDialog {
 
   CUserCoordSysMngr* m_pSet = nullptr;
   CUserCoordSysMngr* m_pBackup = nullptr;
-  struct Filter {
-    bool registered = false, shown = false;
-  } m_filters[3];
+  C3DPickFilters m_filters{m_pPanView};
   double m_dUnitScale = 1.0;
   int m_nTab = 0;
   int m_nSelectedId = 0;
@@ -246,5 +267,6 @@ class C3DExplodeDlg : public CPanToolDialog {
   explicit C3DExplodeDlg(IPanConvertView* view);
 };
 
+#include "Heal3D.h"
 #include "Props3DDialogs.h"
 #include "SearchSheet3D.h"

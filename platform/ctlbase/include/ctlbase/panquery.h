@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <string>
 #include <vector>
 
 #include <boost/any.hpp>
@@ -224,6 +225,19 @@ struct PAN_CtlMinimumDistance {
 #define PAN_HEAL_DUPLICATES 0x4   // remove repeated triangles (and pairs back to back)
 #define PAN_HEAL_ORIENT 0x8       // turn triangles to agree with their shell, shells outward
 #define PAN_HEAL_HOLES 0x10       // close the holes of open shells
+//
+// With PAN_HEAL_CHECK in nValue1 nothing is mended: the bodies are checked
+// for the kinds of nKinds (PAN_HEALCHECK_*); result lists the faulty
+// vertices, then the open edges, then the non-manifold edges, then the
+// faces, and nCounts[0], [1], [2] and [5] count them ([3], [4] stay 0).
+// A report line per body goes to strOutput when it is not empty. The
+// progress callback is asked before each body (done, total, context); a
+// nonzero answer stops the check without a result or report.
+#define PAN_HEAL_CHECK 0x40
+#define PAN_HEALCHECK_VERTICES 0x40
+#define PAN_HEALCHECK_EDGES 0x20
+#define PAN_HEALCHECK_FACES 0x4
+typedef int (*PAN_HealProgressProc)(int32_t done, int32_t total, void* context);
 struct PAN_CtlHeal {
   int32_t nValue1 = 0;
   int32_t nValue2 = 0;
@@ -231,4 +245,9 @@ struct PAN_CtlHeal {
   int32_t nParam[3]{};
   std::vector<boost::any> result;
   double dResults[10]{};
+  int32_t nKinds = 0;
+  int32_t nCounts[20]{};
+  std::string strOutput;
+  PAN_HealProgressProc pfnProgress = nullptr;
+  void* pContext = nullptr;
 };

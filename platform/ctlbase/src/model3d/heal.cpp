@@ -202,12 +202,72 @@ size_t FillHoles(Mesh& m) {
   return holes;
 }
 
-void Bodies(Node& n, std::vector<Node*>& out) {
+template <class N>
+void Bodies(N& n, std::vector<N*>& out) {
   if (n.kind == NodeKind::Body) {
     if (std::find(out.begin(), out.end(), &n) == out.end()) out.push_back(&n);
     return;
   }
-  for (auto& c : n.children) Bodies(*c, out);
+  for (auto& c : n.children) Bodies(static_cast<N&>(*c), out);
+}
+
+// The faults of one body's faces, edges and vertices (see CheckReport).
+void CheckBody(const Node& body, uint32_t kinds, CheckReport& r) {
+  if (!body.mesh) return;
+  const Mesh& m = *body.mesh;
+  MeshTopology topo = Analyse(m);
+  std::unordered_map<uint64_t, uint32_t> uses;
+  for (size_t g = 0; g + 1 < topo.groups.size(); ++g)
+    uses[topo.edges[topo.groups[g]].key] = topo.groups[g + 1] - topo.groups[g];
+  auto canon = [&](uint32_t i) { return i < topo.canon.size() ? topo.canon[i] : i; };
+  auto usesOf = [&](uint32_t a, uint32_t b) -> uint32_t {
+    a = canon(a), b = canon(b);
+    if (a == b) return 2;
+    uint64_t key = a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
+    auto it = uses.find(key);
+    return it == uses.end() ? 0 : it->second;
+  };
+  // A triangle runs against its shell when it disagrees with most of it.
+  std::vector<int64_t> balance(topo.shells, 0);
+  for (size_t t = 0; t < topo.flip.size() && t < topo.shell.size(); ++t)
+    if (topo.usable[t] && topo.shell[t] < topo.shells) balance[topo.shell[t]] += topo.flip[t] ? 1 : -1;
+  auto against = [&](uint32_t t) {
+    if (t >= topo.flip.size() || t >= topo.shell.size() || topo.shell[t] >= topo.shells) return false;
+    return bool(topo.flip[t]) != (balance[topo.shell[t]] > 0);
+  };
+  std::set<uint32_t> badPoints;  // welded ends of bad segments
+  size_t open = 0, nonManifold = 0, vertices = 0, faces = 0;
+  for (const auto& c : body.children) {
+    if (c->kind != NodeKind::Edge || c->indices.size() < 2) continue;
+    bool isOpen = false, isNonManifold = false;
+    for (size_t i = 0; i + 1 < c->indices.size(); ++i) {
+      uint32_t a = c->indices[i], b = c->indices[i + 1];
+      if (a >= m.points.size() || b >= m.points.size()) continue;
+      uint32_t n = usesOf(a, b);
+      if (n == 1) isOpen = true;
+      if (n >= 3) isNonManifold = true;
+      if (n == 1 || n >= 3) badPoints.insert(canon(a)), badPoints.insert(canon(b));
+    }
+    if (!(kinds & kCheckEdges)) continue;
+    if (isOpen) r.openEdges.push_back(c.get()), ++open;
+    else if (isNonManifold) r.nonManifoldEdges.push_back(c.get()), ++nonManifold;
+  }
+  for (const auto& c : body.children) {
+    if (c->kind == NodeKind::Vertex && (kinds & kCheckVertices) && !c->indices.empty() &&
+        c->indices[0] < m.points.size() && badPoints.count(canon(c->indices[0]))) {
+      r.vertices.push_back(c.get());
+      ++vertices;
+    }
+    if (c->kind == NodeKind::Face && (kinds & kCheckFaces)) {
+      bool bad = false;
+      for (uint32_t t : c->indices)
+        if (t < m.triangles.size() && (!topo.usable[t] || against(t))) bad = true;
+      if (bad) r.faces.push_back(c.get()), ++faces;
+    }
+  }
+  r.lines.push_back(body.name + ": " + std::to_string(vertices) + " bad vertices, " + std::to_string(open) +
+                    " open edges, " + std::to_string(nonManifold) + " non-manifold edges, " +
+                    std::to_string(faces) + " bad faces");
 }
 
 }  // namespace
@@ -266,6 +326,23 @@ HealReport HealBodies(Model& model, const std::vector<uint32_t>& ids, uint32_t s
   MassProperties m = ComputeMassProperties(all);
   r.volume = m.volume;
   r.area = m.area;
+  return r;
+}
+
+CheckReport CheckBodiesWith(const Model& model, const std::vector<uint32_t>& ids, uint32_t kinds,
+                            bool (*progress)(int32_t, int32_t, void*), void* context) {
+  CheckReport r;
+  std::vector<const Node*> bodies;
+  if (ids.empty()) Bodies(model.Root(), bodies);
+  for (uint32_t id : ids)
+    if (const Node* n = id ? model.Find(id, nullptr) : &model.Root()) Bodies(*n, bodies);
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    if (progress && progress(int32_t(i), int32_t(bodies.size()), context)) {
+      r.stopped = true;
+      return r;
+    }
+    CheckBody(*bodies[i], kinds, r);
+  }
   return r;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "ctlbase/model3d.h"
@@ -417,12 +418,37 @@ int MinDistance(Document& doc, PAN_CtlMinimumDistance& r) {
   return PAN_ERR_NONE;
 }
 
+bool AskProgress(int32_t done, int32_t total, void* context) {
+  const auto* r = static_cast<const PAN_CtlHeal*>(context);
+  return r->pfnProgress(done, total, r->pContext) != 0;
+}
+
+int HealCheck(const Model& model, const std::vector<uint32_t>& ids, PAN_CtlHeal& r) {
+  CheckReport found = CheckBodiesWith(model, ids, uint32_t(r.nKinds), r.pfnProgress ? AskProgress : nullptr, &r);
+  r.result.clear();
+  std::memset(r.nCounts, 0, sizeof r.nCounts);
+  if (found.stopped) return PAN_ERR_NONE;
+  for (const auto* list : {&found.vertices, &found.openEdges, &found.nonManifoldEdges, &found.faces})
+    for (const Node* n : *list) r.result.push_back(RefTo(*n));
+  r.nCounts[0] = int32_t(found.vertices.size());
+  r.nCounts[1] = int32_t(found.openEdges.size());
+  r.nCounts[2] = int32_t(found.nonManifoldEdges.size());
+  r.nCounts[5] = int32_t(found.faces.size());
+  if (!r.strOutput.empty()) {
+    std::ofstream out(r.strOutput, std::ios::binary | std::ios::trunc);
+    for (const std::string& line : found.lines) out << line << "\n";
+    if (!out.flush()) return PAN_ERR_FILENOTFOUND;
+  }
+  return PAN_ERR_NONE;
+}
+
 int Heal(Document& doc, PAN_CtlHeal& r) {
   int error = PAN_ERR_NONE;
   std::vector<const Node*> nodes;
   if (!NodesOf(doc.model.get(), r.entities, nodes, error)) return error;
   std::vector<uint32_t> ids;
   for (const Node* n : nodes) ids.push_back(n->kind == NodeKind::Model ? 0 : n->id);
+  if (r.nValue1 & PAN_HEAL_CHECK) return HealCheck(*doc.model, ids, r);
   // The mended model is a copy: other windows showing the document keep theirs.
   auto copy = std::shared_ptr<Model>(doc.model->Clone());
   HealReport report = HealBodies(*copy, ids, uint32_t(r.nValue1));

@@ -395,39 +395,6 @@ void CUserCoordinateSysDlg::ChangeMethod() {
   m_picks.clear();
 }
 
-void CUserCoordinateSysDlg::SendFilter(int filter, int action) {
-  CDOLVControl* control = m_pPanView ? m_pPanView->GetViewControl() : nullptr;
-  if (!control || !control->GetSafeHwnd()) return;
-  // The whole model's vertices (topology 64), edges or circular edges (32).
-  PAN_CtlShowEntityRequest request{};
-  request.nAction = int16_t(action);
-  request.nValues[0] = 2;
-  request.nValues[1] = filter == 0 ? 64 : 32;
-  request.nValues[2] = filter == 2 ? 30 : 0;
-  request.nValues[3] =
-      int32_t(CProfileUtils::GetProfileIntA("Options", filter == 0 ? "VERTICESCOLOR" : "EDGESCOLOR", 255));
-  control->ShowEntity(request);
-}
-
-void CUserCoordinateSysDlg::ShowFilter(int filter, bool show) {
-  Filter& f = m_filters[filter];
-  if (show) {
-    if (f.registered && f.shown) return;
-    SendFilter(filter, f.registered ? 4 : 1);
-    f.registered = f.shown = true;
-  } else if (f.registered && f.shown) {
-    SendFilter(filter, 5);
-    f.shown = false;
-  }
-}
-
-void CUserCoordinateSysDlg::RemoveFilters() {
-  for (int i = 0; i < 3; ++i) {
-    if (m_filters[i].registered) SendFilter(i, 2);
-    m_filters[i] = {};
-  }
-}
-
 void CUserCoordinateSysDlg::UpdateFilterHighlights() {
   bool show[3] = {false, false, false};
   if (m_nTab == 1) {
@@ -438,7 +405,7 @@ void CUserCoordinateSysDlg::UpdateFilterHighlights() {
     show[1] = m_nMethod == 1 || m_nMethod == 2;
     show[2] = m_nMethod == 3;
   }
-  for (int i = 0; i < 3; ++i) ShowFilter(i, show[i]);
+  m_filters.ShowOnly(show[0], show[1], show[2]);
 }
 
 void CUserCoordinateSysDlg::StopSnap(BOOL repaint) {

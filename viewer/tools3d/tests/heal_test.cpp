@@ -1,0 +1,144 @@
+// The check and heal bar over an STL cube without its lid: the counts and
+// entities found per row, rows left out, Cancel during a run, the report
+// file and its overwrite question, and a report over the document refused.
+#include "model3d_fixture.h"
+
+#include <DOLVEntityQueries.h>
+#include <Tool3DDialogs.h>
+
+#include <cstdint>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HealBarTest : public Model3DTest {
+ protected:
+  void SetUp() override {
+    Model3DTest::SetUp();
+    stl = dir / "m.stl";
+    WriteOpenCube(stl);
+    control.SetFile(stl.c_str());
+    ASSERT_EQ(control.GetError(), 0);
+    bar = new CNyxHealDlg(&view);
+    ASSERT_EQ(bar->CreateBar(&parent, 0), 1);
+    bar->ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    if (bar) {
+      if (bar->GetSafeHwnd()) bar->DestroyQuietly();
+      delete bar;
+    }
+    Model3DTest::TearDown();
+  }
+  // A binary STL of the unit cube's bottom and four sides.
+  static void WriteOpenCube(const fs::path& file) {
+    const float p[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+    const int t[10][3] = {{0, 2, 3}, {0, 3, 1}, {0, 1, 5}, {0, 5, 4}, {2, 6, 7},
+                          {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
+    std::ofstream out(file, std::ios::binary);
+    char header[80] = {};
+    out.write(header, 80);
+    const uint32_t n = 10;
+    out.write(reinterpret_cast<const char*>(&n), 4);
+    for (const auto& tri : t) {
+      const float normal[3] = {0, 0, 0};
+      out.write(reinterpret_cast<const char*>(normal), 12);
+      for (int k : tri) out.write(reinterpret_cast<const char*>(p[k]), 12);
+      const uint16_t attr = 0;
+      out.write(reinterpret_cast<const char*>(&attr), 2);
+    }
+  }
+  void Click(int id) { bar->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+  std::string Count(int row) {
+    CString text;
+    bar->GetDlgItemText(IDC_HEAL_ROWCOUNT + row, text);
+    return std::string(text);
+  }
+  bool Enabled(int id) { return bar->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+
+  fs::path stl;
+  CNyxHealDlg* bar = nullptr;
+};
+
+}  // namespace
+
+TEST_F(HealBarTest, AnalyzeCountsAndKeepsTheBadEntitiesOfEachRow) {
+  EXPECT_FALSE(Enabled(IDC_HEAL_CANCEL));
+  EXPECT_FALSE(bar->GetDlgItem(IDC_HEAL_HEAL)->IsWindowVisible());
+  Click(IDC_HEAL_ANALYZE);
+  EXPECT_EQ(Count(CNyxHealDlg::kVertices), "4") << "the corners of the missing lid";
+  EXPECT_EQ(bar->GetFound(CNyxHealDlg::kVertices).size(), 4u);
+  EXPECT_NE(Count(CNyxHealDlg::kEdges), "0");
+  EXPECT_EQ(Count(CNyxHealDlg::kEdges), std::to_string(bar->GetFound(CNyxHealDlg::kEdges).size()));
+  EXPECT_EQ(Count(CNyxHealDlg::kFaces), "0");
+  // Each found vertex is a vertex of the model.
+  for (const PanNodeRef& ref : bar->GetFound(CNyxHealDlg::kVertices)) {
+    DOLV_EntityInfoRequest info{uint32_t(ref.id), nullptr, 0, 0};
+    control.GetEntityInfo1(info);
+    EXPECT_EQ(info.nWord1, 7);
+  }
+  // Analyze waits for a new selection; Cancel and Close are back as before.
+  EXPECT_FALSE(Enabled(IDC_HEAL_ANALYZE));
+  EXPECT_FALSE(Enabled(IDC_HEAL_CANCEL));
+  EXPECT_TRUE(Enabled(IDCANCEL));
+  bar->OnSelectionChanged();
+  EXPECT_TRUE(Enabled(IDC_HEAL_ANALYZE));
+
+  // A row left out is neither checked nor counted; its highlight goes too.
+  bar->SetRowChecked(CNyxHealDlg::kEdges, false);
+  EXPECT_FALSE(bar->IsRowHighlighted(CNyxHealDlg::kEdges));
+  Click(IDC_HEAL_ANALYZE);
+  EXPECT_EQ(Count(CNyxHealDlg::kEdges), "");
+  EXPECT_TRUE(bar->GetFound(CNyxHealDlg::kEdges).empty());
+  EXPECT_EQ(Count(CNyxHealDlg::kVertices), "4");
+}
+
+TEST_F(HealBarTest, CancelDuringARunLeavesTheCountsEmptyAndTheNextRunWorks) {
+  // Cancel waits in the queue; the engine's first progress call pumps it.
+  bar->PostMessage(WM_COMMAND, MAKEWPARAM(IDC_HEAL_CANCEL, BN_CLICKED), 0);
+  Click(IDC_HEAL_ANALYZE);
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(Count(row), "") << row;
+  EXPECT_TRUE(bar->GetFound(CNyxHealDlg::kVertices).empty());
+  EXPECT_TRUE(Enabled(IDC_HEAL_ANALYZE));
+  EXPECT_FALSE(bar->IsCancelled());
+  Click(IDC_HEAL_ANALYZE);
+  EXPECT_EQ(Count(CNyxHealDlg::kVertices), "4");
+}
+
+TEST_F(HealBarTest, TheReportFileIsWrittenAndAnExistingOneIsReplacedOnlyWhenAllowed) {
+  const fs::path report = dir / "report.txt";
+  ASSERT_TRUE(bar->TakeOutputPath(report.string()));
+  Click(IDC_HEAL_ANALYZE);
+  ASSERT_TRUE(fs::exists(report));
+  EXPECT_GT(fs::file_size(report), 0u);
+
+  std::ofstream(report) << "keep";
+  NyxTest_SetMessageBoxResponder([](HWND, const char*, const char*, UINT) { return IDNO; });
+  bar->OnSelectionChanged();
+  Click(IDC_HEAL_ANALYZE);
+  EXPECT_EQ(fs::file_size(report), 4u) << "No keeps the file and checks nothing";
+  EXPECT_EQ(Count(CNyxHealDlg::kVertices), "4") << "the counts of the run before stay";
+  ASSERT_FALSE(NyxTest_MessageBoxLog().empty());
+  EXPECT_EQ(NyxTest_MessageBoxLog().back().text, "Output file " + report.string() + " already exists. Overwrite it?");
+
+  NyxTest_SetMessageBoxResponder([](HWND, const char*, const char*, UINT) { return IDYES; });
+  Click(IDC_HEAL_ANALYZE);
+  EXPECT_GT(fs::file_size(report), 4u);
+}
+
+TEST_F(HealBarTest, AReportOverTheDocumentItselfIsRefusedHoweverItIsWritten) {
+  const fs::path report = dir / "r.txt";
+  ASSERT_TRUE(bar->TakeOutputPath(report.string()));
+  for (const fs::path& same : {stl, dir / "." / "m.stl", dir / "sub" / ".." / "m.stl"}) {
+    NyxTest_ClearMessageBoxLog();
+    EXPECT_FALSE(bar->TakeOutputPath(same.string())) << same;
+    ASSERT_EQ(NyxTest_MessageBoxLog().size(), 1u);
+    EXPECT_EQ(NyxTest_MessageBoxLog()[0].text, "Target Same as Source : Cancelled");
+    EXPECT_EQ(bar->GetOutputPath(), report.string());
+  }
+  CString shown;
+  bar->GetDlgItemText(IDC_HEAL_OUTPUT, shown);
+  EXPECT_EQ(std::string(shown), report.string());
+}
