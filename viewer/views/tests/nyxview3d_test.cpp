@@ -469,12 +469,13 @@ TEST_F(View3DTest, ActivatingAConfigurationShowsItsAnnotationsAndClearsTheSelect
   std::vector<PanNodeRef> left;
   EXPECT_EQ(view.Get3DSelector()->GetSelectedNodes(left, false), 0);
 
-  // A configuration the model does not know: the selection still goes, and
-  // nothing else changes.
+  // A configuration the model does not know: nothing changes, and the
+  // selection stays.
   Select({{ids["Lost view"], 0}});
   EXPECT_TRUE(Enabled(&CNyxView::OnUpdateView3DPmiActivate, ID_VIEW3D_PMI_ACTIVATE));
   EXPECT_FALSE(C3DConfigurations(&view).ActivateSelected());
-  EXPECT_TRUE(control.GetSelectedIds().empty());
+  EXPECT_EQ(control.GetSelectedIds(), std::vector<uint32_t>{uint32_t(ids["Lost view"])});
+  EXPECT_EQ(view.Get3DSelector()->GetSelectedNodes(left, false), 1);
   EXPECT_TRUE(shown("Open note"));
   EXPECT_FALSE(shown("Cap"));
 }

@@ -1,3 +1,4 @@
+// Activation of the configuration a selected PMI view or capture names.
 #include "Configurations3D.h"
 
 #include <vector>
@@ -39,18 +40,27 @@ bool C3DConfigurations::CanActivateSelection() const {
   return nodes.size() == 1 && HasConfigurationName(uint32_t(nodes[0].id));
 }
 
-bool C3DConfigurations::Activate(uint32_t node) {
+boost::shared_ptr<zeph::CPanConfigurationNode> C3DConfigurations::FindConfiguration(uint32_t node) const {
   CDOLVControl* control = LiveControl(m_pView);
   std::string name;
-  if (!control || !HasConfigurationName(node, &name)) return false;
+  if (!control || !HasConfigurationName(node, &name)) return nullptr;
   try {
     // The model's configuration set (a copy the engine makes for us).
     boost::shared_ptr<zeph::CPanConfigurationSet> set;
     control->SendMessageA(PAN_CTLM_GET3DCONFIGURATION, 0, reinterpret_cast<LPARAM>(&set));
-    if (!set) return false;
+    if (!set) return nullptr;
     boost::shared_ptr<zeph::CPanConfigurationNode> configuration = set->GetConfiguration(name);
-    boost::shared_ptr<zeph::CPanConfigurationNode> copy = configuration ? configuration->Copy() : nullptr;
-    if (!copy) return false;
+    return configuration ? configuration->Copy() : nullptr;
+  } catch (CDOLVException* e) {
+    e->Delete();
+    return nullptr;
+  }
+}
+
+bool C3DConfigurations::Activate(const boost::shared_ptr<zeph::CPanConfigurationNode>& copy) {
+  CDOLVControl* control = LiveControl(m_pView);
+  if (!control || !copy) return false;
+  try {
     PAN_CtlConfigurationActivation record;
     record.configuration = copy;
     if (C3DSelector* selector = m_pView->Get3DSelector()) {
@@ -72,8 +82,11 @@ bool C3DConfigurations::ActivateSelected() {
   std::vector<PanNodeRef> nodes;
   selector->GetSelectedNodes(&nodes, false);
   if (nodes.size() != 1) return false;
-  // The selection goes first, in the engine too, so that the reload after
-  // the activation finds it empty.
+  // A configuration that cannot be applied leaves the selection as it was.
+  boost::shared_ptr<zeph::CPanConfigurationNode> copy = FindConfiguration(uint32_t(nodes[0].id));
+  if (!copy) return false;
+  // The selection goes before the configuration is applied, in the engine
+  // too, so that the reload after the activation finds it empty.
   bool cleared = selector->HighlightNodes(false) != 0;
   if (CDOLVControl* control = LiveControl(m_pView)) {
     try {
@@ -86,7 +99,7 @@ bool C3DConfigurations::ActivateSelected() {
     }
   }
   selector->ReloadSelection();
-  if (!cleared || !Activate(uint32_t(nodes[0].id))) return false;
+  if (!cleared || !Activate(copy)) return false;
   selector->ReloadSelection();
   if (C3DModelTree* tree = m_pView->GetModelTree()) {
     try {
