@@ -62,7 +62,35 @@ class HealBarTest : public Model3DTest {
   CNyxHealDlg* bar = nullptr;
 };
 
+// An engine answer whose counts claim more entries than its block holds.
+class COverCountingControl : public CDOLVControl {
+ public:
+  void HealGeometry(PAN_CtlHealRequest& request) override {
+    request.hFound = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 2 * sizeof(PanNodeRef));
+    auto* found = static_cast<PanNodeRef*>(GlobalLock(request.hFound));
+    found[0] = {11, 0};
+    found[1] = {12, 0};
+    GlobalUnlock(request.hFound);
+    request.nFound = 2;
+    request.nCounts[0] = 1;
+    request.nCounts[1] = 500;
+    request.nCounts[5] = 1000;
+  }
+};
+
 }  // namespace
+
+TEST_F(HealBarTest, CountsBeyondTheFoundBlockReadOnlyWhatItHolds) {
+  COverCountingControl lying;
+  view.control = &lying;
+  Click(IDC_HEAL_ANALYZE);
+  view.control = &control;
+  ASSERT_EQ(bar->GetFound(CNyxHealDlg::kVertices).size(), 1u);
+  EXPECT_EQ(bar->GetFound(CNyxHealDlg::kVertices)[0].id, 11);
+  ASSERT_EQ(bar->GetFound(CNyxHealDlg::kEdges).size(), 1u);
+  EXPECT_EQ(bar->GetFound(CNyxHealDlg::kEdges)[0].id, 12);
+  EXPECT_TRUE(bar->GetFound(CNyxHealDlg::kFaces).empty());
+}
 
 TEST_F(HealBarTest, AnalyzeCountsAndKeepsTheBadEntitiesOfEachRow) {
   EXPECT_FALSE(Enabled(IDC_HEAL_CANCEL));
