@@ -12,6 +12,7 @@
 #include <vector>
 
 class C2DLayersetMngr;
+class CPanMode2D;
 
 // Difference colours (0x00BBGGRR): only in the first document, only in the
 // second, in both.
@@ -91,6 +92,15 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   // side's layers of the same names follow.
   void SetLayerState(PAN_LAYER* layers, int count);
   CEcadCompare& GetEcadCompare() { return m_ecadCompare; }
+
+  // ---- pan mode (the view control's left button drags the drawing)
+  // Turns the pan mode on, or off (CancelMode) when it is on.
+  void TogglePanMode();
+  // Ends the pan mode: the control's left-button action and mode bit 0x20
+  // come back.
+  void CancelMode();
+  BOOL IsPanMode() const { return m_pPanMode != nullptr; }
+  CPanMode2D* GetPanMode() const { return m_pPanMode; }
 
   // ---- layer sets of the sides
   // Makes each side's missing layer-set manager.
@@ -205,4 +215,6 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   PAN_CtlFileInfo m_emptyInfo{};
   CEcadCompare m_ecadCompare{0};
   C2DLayersetMngr* m_pLayersetMngr[2] = {nullptr, nullptr};
+  CPanMode2D* m_pPanMode = nullptr;
+  WORD m_nPanSavedAction = 0;
 };

@@ -385,3 +385,24 @@ TEST_F(ArtworkTest, TheViewRecordsTheUserDefinedSetOfTheBoardAfterOk) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComControlTest, PanModeToggledTwiceRestoresTheLeftButtonAndMode) {
+  CComControl* c = Side("mem:pan", Page(1, 1, 0, 0));
+  view.first = c;
+  view.SetActiveSide(c);
+  c->SetLMBAction(2);
+  c->EnableModes(0x20, TRUE);
+  ASSERT_TRUE(c->GetMode(0) & 0x20);
+  view.TogglePanMode();
+  ASSERT_TRUE(view.IsPanMode());
+  EXPECT_EQ(c->GetLMBAction(), 0) << "a 2D compare drags the drawing itself";
+  EXPECT_FALSE(c->GetMode(0) & 0x20);
+  view.TogglePanMode();
+  EXPECT_FALSE(view.IsPanMode());
+  EXPECT_EQ(c->GetLMBAction(), 2);
+  EXPECT_TRUE(c->GetMode(0) & 0x20);
+}
+
+}  // namespace

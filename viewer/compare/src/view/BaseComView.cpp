@@ -4,6 +4,7 @@
 #include <BaseComView.h>
 #include <ComparePCBArtwork.h>
 #include <LayersetMngr.h>
+#include <PanMode2D.h>
 #include <DOLVEntityQueries.h>
 #include <EcadLogic.h>
 #include <ViewHelpers.h>
@@ -96,6 +97,7 @@ CBaseComView::CBaseComView() {
 }
 
 CBaseComView::~CBaseComView() {
+  delete m_pPanMode;
   DeleteLayersetMngrs();
   DiscardDifferenceMasks();
   WriteProfileInt("Compare", "COMPARE_PROPAGATE_PAGE", m_nPropagatePage);
@@ -315,6 +317,45 @@ void CBaseComView::SetLayerState(PAN_LAYER* layers, int count) {
   m_nSync1 = s1;
   m_nSync2 = s2;
   RefreshView(m_pActiveSide, m_pActiveSide == GetFirstControl(), FALSE);
+}
+
+// ---- pan mode -------------------------------------------------------------------------------
+
+void CBaseComView::TogglePanMode() {
+  if (m_pPanMode) {
+    CancelMode();
+    return;
+  }
+  CDOLVControl* control = GetViewControl();
+  if (!control || !control->GetSafeHwnd()) return;
+  m_pPanMode = new CPanMode2D(control);
+  m_nPanSavedAction = control->GetLMBAction();
+  if (Is3DCompare()) {
+    ::ReleaseCapture();
+    control->SetLMBAction(4);
+  } else {
+    control->SetLMBAction(0);
+  }
+  control->EnableModes(0x20, FALSE);
+}
+
+void CBaseComView::CancelMode() {
+  ::ReleaseCapture();
+  if (!m_pPanMode) return;
+  delete m_pPanMode;
+  m_pPanMode = nullptr;
+  CDOLVControl* control = GetViewControl();
+  if (control && control->GetSafeHwnd()) {
+    if (Is3DCompare()) {
+      control->EnableCaps(0x80, TRUE);
+      control->SetLMBAction(3);
+    } else {
+      control->SetLMBAction(m_nPanSavedAction);
+    }
+    control->EnableModes(0x20, TRUE);
+  }
+  ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+  m_nPanSavedAction = 0;
 }
 
 // ---- layer sets -------------------------------------------------------------------------------
