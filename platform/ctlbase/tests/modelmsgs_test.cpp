@@ -399,6 +399,50 @@ TEST_F(ModelMsgTest, SectionCurvesAreWhereEnabledPlanesCutTheBodies) {
   EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
 }
 
+// A cylinder cut across its axis is one exact circle; cut along its axis,
+// the lines of its facets.
+class SectionCurveTest : public EngineTest {};
+
+TEST_F(SectionCurveTest, CylinderCutAcrossItsAxisIsOneCircle) {
+  ASSERT_EQ(Open(Json(R"({"model": {"name": "Pin", "children": [{"type": "part", "name": "P",
+    "transform": {"translate": [10, 0, 0]},
+    "children": [{"type": "body", "name": "C", "cylinder": {"base": [0, 0, 0], "radius": 2, "height": 4}}]}]}})")),
+            PAN_ERR_NONE);
+  auto cut = [&](tagPAN_Point normal) {
+    PAN_CtlDisplayItem remove{};
+    remove.nState = PAN_SECTION_REMOVE;
+    remove.nFlags = PAN_SECTION_ALL;
+    Send(PAN_CTLM_SETDISPLAYITEM, 0, &remove);
+    PAN_CtlDisplayItem plane{};
+    plane.point = {10, 0, 1};
+    plane.normal = normal;
+    plane.nState = PAN_SECTION_ENABLED;
+    Send(PAN_CTLM_SETDISPLAYITEM, 0, &plane);
+    PAN_CtlSectionCurves request;
+    Send(PAN_CTLM_GETSECTIONCURVES, 0, &request);
+    std::vector<PAN_CtlSectionCurve> out;
+    if (request.hCurves) {
+      const auto* rec = static_cast<const PAN_CtlSectionCurve*>(GlobalLock(request.hCurves));
+      out.assign(rec, rec + request.nCurves);
+      GlobalUnlock(request.hCurves);
+      GlobalFree(request.hCurves);
+    }
+    return out;
+  };
+  std::vector<PAN_CtlSectionCurve> across = cut({0, 0, 1});
+  ASSERT_EQ(across.size(), 1u) << "the caps lie off the plane; the side is one circle";
+  EXPECT_EQ(across[0].nType, PAN_SECTIONCURVE_CIRCLE);
+  double v[4];
+  std::memcpy(v, across[0].data, sizeof v);
+  EXPECT_DOUBLE_EQ(v[0], 10);
+  EXPECT_DOUBLE_EQ(v[1], 0);
+  EXPECT_DOUBLE_EQ(v[2], 1);
+  EXPECT_DOUBLE_EQ(v[3], 2);
+  std::vector<PAN_CtlSectionCurve> along = cut({0, 1, 0});
+  ASSERT_GT(along.size(), 2u);
+  for (const PAN_CtlSectionCurve& c : along) EXPECT_EQ(c.nType, PAN_SECTIONCURVE_LINE);
+}
+
 TEST_F(ModelMsgTest, EntityDefinitionsAndEntitiesByTypeAndAttribute) {
   PAN_CtlEntityDefinitions defs;
   EXPECT_EQ(Send(PAN_CTLM_GETENTITYDEFINITIONS, 0, &defs), 5);  // part, body, face, edge, vertex

@@ -76,6 +76,8 @@ typedef struct tagTCITEMA {
 #define TBM_SETTICFREQ (WM_USER + 20)
 #define TBM_SETPAGESIZE (WM_USER + 21)
 #define TBM_GETPAGESIZE (WM_USER + 22)
+#define TBM_SETLINESIZE (WM_USER + 23)
+#define TBM_GETLINESIZE (WM_USER + 24)
 
 // Progress
 #define PBM_SETRANGE (WM_USER + 1)

@@ -33,7 +33,7 @@ struct State {
   char passwordChar = 0;
   bool dropped = false;
   int droppedWidth = 0;
-  int rangeMin = 0, rangeMax = 100, pos = 0, step = 10;
+  int rangeMin = 0, rangeMax = 100, pos = 0, step = 10, lineStep = 1;
   HWND buddy = nullptr;
   SIZE itemSize{0, 0};
   SIZE padding{6, 3};
@@ -1024,6 +1024,8 @@ LRESULT RangeMessage(RangeKind kind, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       case TBM_SETPAGESIZE: { int old = s->step; s->step = (int)lp; return old; }
       case TBM_GETPAGESIZE: return s->step;
       case TBM_SETTICFREQ: return 0;
+      case TBM_SETLINESIZE: { int old = s->lineStep; s->lineStep = (int)lp; return old; }
+      case TBM_GETLINESIZE: return s->lineStep;
     }
   } else if (kind == kProgress) {
     switch (msg) {

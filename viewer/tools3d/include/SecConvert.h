@@ -17,6 +17,13 @@ class CDOLVControl;
 class IPanConvertView;
 struct PAN_CtlSectionCurve;
 
+// The area enclosed by section curves lying in a plane of that normal:
+// lines joined end to end into closed outlines and circles, an outline
+// inside an odd number of others of the same body (the engine's word at
+// byte 8) counting as a hole. Open chains and other curve kinds enclose
+// nothing.
+double SectionArea(const PAN_CtlSectionCurve* curves, int count, const CPanPoint& normal);
+
 class CSecConvert {
  public:
   CSecConvert(const char* path, CDOLVControl* control, IPanConvertView* view);
@@ -24,7 +31,8 @@ class CSecConvert {
   CSecConvert(const CSecConvert&) = delete;
   CSecConvert& operator=(const CSecConvert&) = delete;
 
-  // Open, then Write when Open succeeded, then Close always; Write's result.
+  // Open, then Write when Open succeeded, then Close always; Write's
+  // result, 0 when the path was not replaced.
   virtual int Convert();
   virtual int Open();
   // One curve record to its writer; 1 for a type no writer takes, 0 without
@@ -60,8 +68,17 @@ class CSecConvert {
   void BuildPalette();
   const double* ArrayAt(const PAN_CtlSectionCurve* c, size_t offset, int64_t count) const;
   bool IsOpen() const { return m_output != 0; }
+  // The file the export is written to until it replaces the path.
+  bool MakeWorkFile();
+  void DropWorkFile();
+  // Renames a complete work file over the path, else removes it; 1 when
+  // the path now holds the export.
+  int FinishWorkFile();
 
   char m_path[260] = "";
+  std::string m_work;
+  bool m_bComplete = false;  // the writer finished the drawing
+  bool m_bReplaced = false;  // the finished drawing is at the path
   int m_output = 0;
   tagPAN_Point m_extMin{}, m_extMax{};
   tagPAN_Rect m_viewExtents{};
@@ -135,7 +152,7 @@ class CSecConvert_DWG : public CSecConvert {
   int GetVersion() const { return m_nVersion; }
 
   // The file the library is loaded from (tests point it elsewhere; empty:
-  // "dwgacc.dll" beside the program).
+  // "dwgacc.dll" in the program's own folder, the only place looked at).
   static void SetLibraryFile(const char* file);
 
  protected:

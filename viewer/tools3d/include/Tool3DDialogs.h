@@ -13,6 +13,7 @@
 
 #include "MeasureSheet3D.h"
 #include "PickFilters3D.h"
+#include "NyxDialogBar.h"
 
 #include <memory>
 #include <string>
@@ -42,7 +43,6 @@ enum : UINT {
   IDD_3DLIGHTTOOLS = 1142,
   IDD_3DTRANSPARENCY = 1143,
   IDD_3DRECENTER = 1144,
-  IDD_SECTIONBAR = 1146,
   IDD_HEALBAR = 1147,
   IDD_USERCOORDSYS = 1122,
   IDD_PARTALIGN = 1149,
@@ -133,23 +133,12 @@ class C3DReCenterDlg : public CPanToolDialog {
   int m_nSnapKind = kVertex;
 };
 
-// Control bars placed on the parent frame.
-class CNyxSecDlgBar : public CPanToolDialog {
- public:
-  CNyxSecDlgBar(IPanConvertView* view, int mode);
-  int GetMode() const { return m_nMode; }
-  // The coordinate system changed: the plane is placed again.
-  void RecomputePlane() { ++m_nRecomputes; }
-  int GetRecomputeCount() const { return m_nRecomputes; }
-
- private:
-  int m_nMode;
-  int m_nRecomputes = 0;
-};
-
-class CPartAlignDlg : public CPanToolDialog {
+// Bars placed on the parent frame (the section bar: SectionDlgBar.h).
+class CPartAlignDlg : public CNyxDialogBar {
  public:
   explicit CPartAlignDlg(IPanConvertView* view);
+  int CreateBar(CWnd* parentFrame, int flag) override;
+  int InitBar() override { return 1; }
   // A design was imported: the parts to align are listed again.
   void RefreshParts() { ++m_nRefreshes; }
   int GetRefreshCount() const { return m_nRefreshes; }
@@ -158,9 +147,11 @@ class CPartAlignDlg : public CPanToolDialog {
   int m_nRefreshes = 0;
 };
 
-class C3DClearanceDlg : public CPanToolDialog {
+class C3DClearanceDlg : public CNyxDialogBar {
  public:
   explicit C3DClearanceDlg(IPanConvertView* view);
+  int CreateBar(CWnd* parentFrame, int flag) override;
+  int InitBar() override { return 1; }
   // The level above a picked body that the check takes (0 the body).
   void SelectAncestorLevel(int level) { m_nAncestorLevel = level; }
   int GetAncestorLevel() const { return m_nAncestorLevel; }
@@ -269,4 +260,5 @@ class C3DExplodeDlg : public CPanToolDialog {
 
 #include "Heal3D.h"
 #include "Props3DDialogs.h"
+#include "SectionDlgBar.h"
 #include "SearchSheet3D.h"

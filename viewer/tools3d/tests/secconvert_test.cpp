@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -84,6 +86,77 @@ TEST_F(SecDxfTest, HandlesSeedAndColoursOfASmallSection) {
   EXPECT_EQ(Read(WriteSection(dir / "b.dxf")), text);
 }
 
+// An arc record of the engine (radians) and the dimension style records.
+TEST_F(SecDxfTest, ArcAnglesAreWrittenInDegreesAndStylesKeepTheirOwnCodes) {
+  const fs::path path = dir / "arc.dxf";
+  {
+    CSecConvert_DXF dxf(path.c_str(), nullptr, nullptr);
+    ASSERT_EQ(dxf.Open(), 1);
+    ASSERT_EQ(dxf.BeginEntities(), 1);
+    PAN_CtlSectionCurve arc{};
+    arc.nType = PAN_SECTIONCURVE_ARC;
+    const double v[6] = {1, 2, 3, 4, -M_PI / 2, M_PI / 2};
+    std::memcpy(arc.data, v, sizeof v);
+    EXPECT_EQ(dxf.WriteCurve(&arc), 1);
+    EXPECT_EQ(dxf.EndEntities(), 1);
+  }
+  const std::string text = Read(path);
+  EXPECT_EQ(ValueAfter(text, "\nARC\n", " 40"), "4.000000");
+  EXPECT_EQ(ValueAfter(text, "\nARC\n", " 50"), "-90.000000");
+  EXPECT_EQ(ValueAfter(text, "\nARC\n", " 51"), "90.000000");
+  // The first style's text height, gap and extension are 140 to 142, not a
+  // second 40 to 42.
+  const size_t style = text.find("\nSTANDARD\n", text.find("\nDIMSTYLE\n105\n"));
+  const std::string record = text.substr(style, text.find("\n  0\n", style) - style);
+  EXPECT_NE(record.find("\n140\n.18\n141\n.09\n142\n.0\n"), std::string::npos);
+  EXPECT_EQ(record.find("\n40\n"), std::string::npos);
+}
+
+// A failed export answers 0 and leaves the file at the path as it was.
+TEST_F(SecDxfTest, AFailedExportKeepsTheOldFile) {
+  const fs::path path = dir / "old.dxf";
+  {
+    std::ofstream(path) << "old";
+  }
+  CSecConvert_DXF dxf(path.c_str(), nullptr, nullptr);
+  EXPECT_EQ(dxf.Convert(), 0) << "no engine, no curves";
+  EXPECT_EQ(Read(path), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no work file left";
+  {
+    CSecConvert_DXF half(path.c_str(), nullptr, nullptr);
+    ASSERT_EQ(half.Open(), 1);
+    ASSERT_EQ(half.BeginEntities(), 1);
+    EXPECT_EQ(half.WriteLine(0, {0, 0, 0}, {1, 0, 0}), 1);
+  }  // closed before the entities end
+  EXPECT_EQ(Read(path), "old");
+}
+
+// Extents too wide for the fixed field are written shorter, so the patch
+// never runs into the lines after it.
+TEST_F(SecDxfTest, HugeExtentsKeepTheHeaderIntact) {
+  struct Wide : CSecConvert_DXF {
+    using CSecConvert_DXF::CSecConvert_DXF;
+    void Extents(double lo, double hi) {
+      m_extMin = {lo, lo, lo};
+      m_extMax = {hi, hi, hi};
+    }
+  };
+  const fs::path path = dir / "wide.dxf";
+  {
+    Wide dxf(path.c_str(), nullptr, nullptr);
+    ASSERT_EQ(dxf.Open(), 1);
+    ASSERT_EQ(dxf.BeginEntities(), 1);
+    dxf.Extents(-1.5e300, 123456789012345.0);
+    EXPECT_EQ(dxf.EndEntities(), 1);
+  }
+  const std::string text = Read(path);
+  const std::string low = ValueAfter(text, "$EXTMIN", " 10"), high = ValueAfter(text, "$EXTMAX", " 30");
+  EXPECT_EQ(low.size(), 20u);
+  EXPECT_DOUBLE_EQ(std::stod(low), -1.5e300);
+  EXPECT_NEAR(std::stod(high), 123456789012345.0, 1);
+  EXPECT_EQ(ValueAfter(text, "$EXTMAX", "  9"), "$INSBASE") << "the variable after the extents is whole";
+}
+
 TEST_F(SecDxfTest, NoPathOrNoFolderOpensNothing) {
   CSecConvert_DXF none(nullptr, nullptr, nullptr);
   EXPECT_EQ(none.Open(), 0);
@@ -123,6 +196,9 @@ std::vector<uint8_t> SplineBlock() {
 struct TestDwg : CSecConvert_DWG {
   using CSecConvert_DWG::CSecConvert_DWG;
   void Version(int v) { m_nVersion = v; }
+  int BaseOpen() { return CSecConvert::Open(); }
+  int Template() { return WriteTemplate(); }
+  std::string WorkFile() const { return m_work; }
 };
 
 struct ReadBack {
@@ -221,7 +297,22 @@ TEST_F(SecDxfTest, DwgExportNeedsTheLibraryAndAKnownRelease) {
     ASSERT_TRUE(dwg.IsLibraryReady());
     EXPECT_EQ(dwg.Export(12), 0);
   }
-  EXPECT_EQ(fs::file_size(path), 0u) << "no template for release 12";
+  EXPECT_FALSE(fs::exists(path)) << "no template for release 12, no file";
+  EXPECT_TRUE(fs::is_empty(dir)) << "no work file left beside it";
+}
+
+TEST_F(SecDxfTest, DwgTemplatesAreTheProgramsEmptyDrawingsOfFixedSize) {
+  for (auto [version, size, signature] : {std::tuple{13, 4432u, "AC1012"}, std::tuple{14, 21456u, "AC1014"}}) {
+    SCOPED_TRACE(version);
+    TestDwg dwg((dir / "t.dwg").c_str(), nullptr, nullptr);
+    dwg.Version(version);
+    ASSERT_EQ(dwg.BaseOpen(), 1);
+    ASSERT_EQ(dwg.Template(), 1);
+    const std::string bytes = Read(dwg.WorkFile());
+    EXPECT_EQ(bytes.size(), size);
+    EXPECT_EQ(bytes.substr(0, 6), signature);
+  }
+  EXPECT_TRUE(fs::is_empty(dir)) << "an export not finished leaves nothing";
 }
 
 TEST_F(SecDxfTest, SplineRecordsReachTheDxfWriterThroughTheirArraySlots) {

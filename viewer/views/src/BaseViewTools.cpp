@@ -255,11 +255,16 @@ int CBaseRegView::CreateSectionDlgBar() {
     if (m_pSectionDlgBar->IsWindowVisible()) return DestroyTool(m_pSectionDlgBar, TRUE);
     m_pSectionDlgBar->ShowWindow(SW_SHOW);
     m_pSectionDlgBar->Invalidate(FALSE);
+    m_pSectionDlgBar->OnSelectionChanged();
     return 1;
   }
   IPanConvertView* view = GetConvertView();
   CFrameWnd* frame = GetParentFrame();
   int made = CreateTool(m_pSectionDlgBar, frame, view, false, [&] { return new CNyxSecDlgBar(view, 1); });
+  if (made && m_pSectionDlgBar && m_pSectionDlgBar->GetSafeHwnd()) {
+    m_pSectionDlgBar->InitBar();
+    m_pSectionDlgBar->ShowWindow(SW_SHOW);
+  }
   if (made && frame) frame->RecalcLayout();
   return made;
 }

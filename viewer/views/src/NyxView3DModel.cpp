@@ -430,6 +430,9 @@ int CNyxView::OnSelectionChanged3D() {
   if (m_nTreeSelectionMode == 0 && m_bToolRefresh && m_p3DEntityPropSheet && m_p3DEntityPropSheet->GetSafeHwnd() &&
       m_p3DEntityPropSheet->IsWindowVisible())
     m_p3DEntityPropSheet->RefreshActivePage();
+  if (m_nTreeSelectionMode == 0 && m_pSectionDlgBar && m_pSectionDlgBar->GetSafeHwnd() &&
+      m_pSectionDlgBar->IsWindowVisible())
+    m_pSectionDlgBar->OnSelectionChanged();
   return CBaseRegView::OnSelectionChanged3D();
 }
 

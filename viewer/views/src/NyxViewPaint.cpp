@@ -12,6 +12,7 @@
 #include <ViewPainter.h>
 #include <NyxViewHooks.h>
 #include <Overlays.h>
+#include <SectionDlgBar.h>
 #include <Watermark.h>
 
 #include <cmath>
@@ -148,6 +149,11 @@ void CNyxView::OnEnginePainted(CDOLVControl* control, WPARAM w, const RECT* rect
     if (m_pViewPainter) m_pViewPainter->Paint(Is3DView() != FALSE);
     // The manipulators of manipulate mode over the model.
     if (m_pManipulatorMngr && Is3DView()) m_pManipulatorMngr->DrawAll();
+    // The section bar's plane and its section area.
+    if (Is3DView() && m_pSectionDlgBar && m_pSectionDlgBar->GetSafeHwnd() && m_pSectionDlgBar->IsWindowVisible()) {
+      m_pSectionDlgBar->DrawSectionPlane();
+      m_pSectionDlgBar->RefreshSection();
+    }
     // The axes of the coordinate systems shown.
     if (Is3DView())
       if (CUserCoordSysMngr* systems = GetUserCoordSysMngr()) systems->DrawAxes();

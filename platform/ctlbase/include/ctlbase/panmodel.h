@@ -115,7 +115,8 @@ struct PAN_CtlDisplayItems {
 // node, of the nodes above it and of those below it that hold them. The
 // extents are those of the curves; no curves: count 0 and no block. The
 // engine gives lines (type 1), one per cut triangle, in the colour of the
-// body.
+// body, and a circle (type 2: centre, radius) for a cylinder face cut
+// across its axis.
 #define PAN_SECTIONCURVE_LINE 1
 #define PAN_SECTIONCURVE_CIRCLE 2
 #define PAN_SECTIONCURVE_ELLIPSE 3
@@ -125,7 +126,7 @@ struct PAN_CtlDisplayItems {
 struct PAN_CtlSectionCurve {
   int32_t nType;           // 0 PAN_SECTIONCURVE_
   uint32_t crColor;        // 4 colour reference
-  uint8_t reserved[24];    // 8
+  uint8_t reserved[24];    // 8: the engine's; 8-11 the id of the body cut
   uint8_t data[112];       // 32 the curve's values by type (a line: start, end as 3 doubles each)
 };
 static_assert(sizeof(PAN_CtlSectionCurve) == 144);

@@ -314,9 +314,12 @@ int SectionCurves(EngineWindow* w, Model& model, PAN_CtlSectionCurves& r) {
   r.extMin = r.extMax = tagPAN_Point{};
   const Node* target = model.Find(r.nID, nullptr);
   if (!target) return PAN_ERR_NOTAVAILABLE;
+  // A line (b the end) or a circle (a the centre, radius).
   struct Line {
     Vec3 a, b;
     COLORREF color;
+    double radius = -1;
+    uint32_t body = 0;
   };
   std::vector<Line> lines;
   Box box;
@@ -341,7 +344,32 @@ int SectionCurves(EngineWindow* w, Model& model, PAN_CtlSectionCurves& r) {
             pts[i] = Apply(world, mesh.points[i]);
             side[i] = Dot(pts[i] - p, n);
           }
-          for (const auto& t : mesh.triangles) {
+          // A cylinder face cut across its axis gives its exact circle in
+          // place of the lines of its facets.
+          std::vector<bool> skip(mesh.triangles.size(), false);
+          for (const auto& face : node.children) {
+            const Analytic* a = face->kind == NodeKind::Face ? face->analytic.get() : nullptr;
+            if (!a || a->kind != Analytic::Cylinder || a->radius <= 0) continue;
+            const Vec3 base = Apply(world, a->centre);
+            Vec3 axis = Apply(world, a->centre + a->axis) - base;
+            const double len = Length(axis), nl = Length(n);
+            if (len <= 0 || nl <= 0) continue;
+            axis = axis * (1 / len);
+            const double along = Dot(axis, n) / nl;
+            if (std::fabs(std::fabs(along) - 1) > 1e-9) continue;
+            const double t = Dot(p - base, n) / Dot(axis, n);  // along the axis to the plane
+            const double height = a->height * len;
+            if (t <= 0 || t >= height) continue;
+            const Vec3 c = base + axis * t;
+            lines.push_back({c, c, color, a->radius * len, node.id});
+            box.Add(c - Vec3{a->radius * len, a->radius * len, a->radius * len});
+            box.Add(c + Vec3{a->radius * len, a->radius * len, a->radius * len});
+            for (uint32_t tri : face->indices)
+              if (tri < skip.size()) skip[tri] = true;
+          }
+          for (size_t ti = 0; ti < mesh.triangles.size(); ++ti) {
+            if (skip[ti]) continue;
+            const auto& t = mesh.triangles[ti];
             Vec3 ends[2];
             int count = 0;
             for (int e = 0; e < 3 && count < 2; ++e) {
@@ -351,7 +379,7 @@ int SectionCurves(EngineWindow* w, Model& model, PAN_CtlSectionCurves& r) {
               ends[count++] = pts[i] + (pts[j] - pts[i]) * f;
             }
             if (count != 2 || Dist2(ends[0], ends[1]) == 0) continue;
-            lines.push_back({ends[0], ends[1], color});
+            lines.push_back({ends[0], ends[1], color, -1, node.id});
             box.Add(ends[0]);
             box.Add(ends[1]);
           }
@@ -369,8 +397,15 @@ int SectionCurves(EngineWindow* w, Model& model, PAN_CtlSectionCurves& r) {
     return PAN_ERR_NOTAVAILABLE;
   }
   for (size_t i = 0; i < lines.size(); ++i) {
-    out[i].nType = PAN_SECTIONCURVE_LINE;
     out[i].crColor = lines[i].color;
+    std::memcpy(out[i].reserved, &lines[i].body, sizeof lines[i].body);
+    if (lines[i].radius >= 0) {
+      out[i].nType = PAN_SECTIONCURVE_CIRCLE;
+      double v[4] = {lines[i].a.x, lines[i].a.y, lines[i].a.z, lines[i].radius};
+      std::memcpy(out[i].data, v, sizeof v);
+      continue;
+    }
+    out[i].nType = PAN_SECTIONCURVE_LINE;
     double v[6] = {lines[i].a.x, lines[i].a.y, lines[i].a.z, lines[i].b.x, lines[i].b.y, lines[i].b.z};
     std::memcpy(out[i].data, v, sizeof v);
   }

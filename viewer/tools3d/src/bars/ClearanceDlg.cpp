@@ -2,4 +2,6 @@
 #include "Tool3DDialogs.h"
 
 C3DClearanceDlg::C3DClearanceDlg(IPanConvertView* view)
-    : CPanToolDialog(view, Tool3DTemplate(IDD_CLEARANCE, "IDS_CLEARANCE", "Clearance"), WM_NYX_CLEARANCE_CLOSED) {}
+    : CNyxDialogBar(view, Tool3DTemplate(IDD_CLEARANCE, "IDS_CLEARANCE", "Clearance"), WM_NYX_CLEARANCE_CLOSED) {}
+
+int C3DClearanceDlg::CreateBar(CWnd* parentFrame, int) { return CDialog::Create(IDD_CLEARANCE, parentFrame) ? 1 : 0; }

@@ -1,9 +1,16 @@
 #include "SecConvert.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
+#include <random>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <DOLVControl.h>
 #include <DOLVEntityQueries.h>
@@ -54,9 +61,9 @@ std::string Fixed(double v) {
 // Extents are rewritten in place in a field of 20 characters: a value too
 // long for it is written shorter rather than over the lines that follow.
 std::string Padded(double v) {
-  char b[64];
+  char b[400];
   int n = std::snprintf(b, sizeof b, "%-20.6lf", v);
-  if (n > 20) std::snprintf(b, sizeof b, "%-20.13g", v);
+  for (int digits = 15; n > 20 && digits > 0; --digits) n = std::snprintf(b, sizeof b, "%-20.*g", digits, v);
   return b;
 }
 
@@ -77,18 +84,75 @@ CSecConvert::CSecConvert(const char* path, CDOLVControl* control, IPanConvertVie
   if (path) std::snprintf(m_path, sizeof m_path, "%s", path);
 }
 
-CSecConvert::~CSecConvert() { delete[] m_pPalette; }
+CSecConvert::~CSecConvert() {
+  DropWorkFile();
+  delete[] m_pPalette;
+}
 
+// The file at the path is replaced only by a complete drawing: a failed
+// export leaves it as it was and answers 0.
 int CSecConvert::Convert() {
   int result = Open() ? Write() : 0;
+  if (!result) m_bComplete = false;
   Close();
-  return result;
+  return result && m_bReplaced ? result : 0;
+}
+
+// The export goes to a new file beside the path, made exclusively, which
+// replaces the path only once the drawing is complete.
+bool CSecConvert::MakeWorkFile() {
+  DropWorkFile();
+  namespace fs = std::filesystem;
+  const fs::path target(m_path);
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::random_device random;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const fs::path temp = dir / ("." + target.filename().string() + "." + std::to_string(random()) + ".tmp");
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    ::close(fd);
+    m_work = temp.string();
+    return true;
+  }
+  return false;
+}
+
+void CSecConvert::DropWorkFile() {
+  if (m_work.empty()) return;
+  std::error_code error;
+  std::filesystem::remove(m_work, error);
+  m_work.clear();
+}
+
+int CSecConvert::FinishWorkFile() {
+  if (m_work.empty()) return 0;
+  if (!m_bComplete) {
+    DropWorkFile();
+    return 0;
+  }
+  std::error_code error;
+  std::filesystem::rename(m_work, m_path, error);
+  if (error) {
+    DropWorkFile();
+    return 0;
+  }
+  m_work.clear();
+  m_bReplaced = true;
+  return 1;
 }
 
 int CSecConvert::Open() {
-  if (!m_path[0]) return 0;
+  if (!m_path[0] || IsOpen()) return 0;
+  m_bComplete = m_bReplaced = false;
+  if (!MakeWorkFile()) return 0;
   int handle = 0;
-  if (!PanOpenFile(m_path, &handle, PAN_OPEN_CREATE_READWRITE)) return 0;
+  if (!PanOpenFile(m_work.c_str(), &handle, PAN_OPEN_CREATE_READWRITE)) {
+    DropWorkFile();
+    return 0;
+  }
   m_output = handle;
   PrepareGeometry();
   BuildPalette();
@@ -98,6 +162,7 @@ int CSecConvert::Open() {
 int CSecConvert::Close() {
   if (m_output) PanCloseFile(m_output);
   m_output = 0;
+  FinishWorkFile();
   return 1;
 }
 
@@ -375,11 +440,13 @@ int CSecConvert_DXF::WriteCircle(COLORREF colour, const CPanPoint& c, double rad
              {Hex(++m_nHandle), Int(ColorIndex(colour)), Fixed(c.x), Fixed(c.y), Fixed(c.z), Fixed(radius)});
 }
 
+// The engine's arc angles are radians; DXF keeps arc angles in degrees.
 int CSecConvert_DXF::WriteArc(COLORREF colour, const CPanPoint& c, double radius, double start, double end) {
   if (!IsOpen()) return 0;
+  constexpr double kDegrees = 180.0 / 3.14159265358979323846;
   return Put(secdxf::kArc, std::size(secdxf::kArc),
              {Hex(++m_nHandle), Int(ColorIndex(colour)), Fixed(c.x), Fixed(c.y), Fixed(c.z), Fixed(radius),
-              Fixed(start), Fixed(end)});
+              Fixed(start * kDegrees), Fixed(end * kDegrees)});
 }
 
 int CSecConvert_DXF::WriteEllipse(COLORREF colour, const CPanPoint& c, const CPanPoint& major,
@@ -438,5 +505,6 @@ int CSecConvert_DXF::EndEntities() {
             PanWriteFile(seed.data(), int(seed.size()), m_output) == int(seed.size()) &&
             PanSeekFile(m_output, m_extentsAt, 0) >= 0 && WriteExtents();
   PanSeekFile(m_output, end, 0);
+  if (ok) m_bComplete = true;
   return ok ? 1 : 0;
 }

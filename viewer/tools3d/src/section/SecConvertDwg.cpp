@@ -55,8 +55,22 @@ void UnbindLibrary() {
   if (module) FreeLibrary(module);
 }
 
+// The library is taken from the program's own folder only, never from a
+// search path or the working folder.
+std::string ProgramFolderFile(const char* name) {
+  char program[MAX_PATH] = "";
+  const DWORD n = GetModuleFileNameA(nullptr, program, MAX_PATH);
+  if (!n || n >= MAX_PATH) return {};
+  std::string folder(program, n);
+  const size_t slash = folder.find_last_of("/\\");
+  if (slash == std::string::npos) return {};
+  return folder.substr(0, slash + 1) + name;
+}
+
 bool BindLibrary() {
-  HMODULE module = LoadLibraryA(g_libraryFile.empty() ? "dwgacc.dll" : g_libraryFile.c_str());
+  const std::string file = g_libraryFile.empty() ? ProgramFolderFile("dwgacc.dll") : g_libraryFile;
+  if (file.empty()) return false;
+  HMODULE module = LoadLibraryA(file.c_str());
   if (reinterpret_cast<uintptr_t>(module) < 32) module = nullptr;
   g_dwg.module = module;
   if (!module) return false;
@@ -113,9 +127,9 @@ int CSecConvert_DWG::Export(int version) {
 }
 
 int CSecConvert_DWG::WriteTemplate() {
-  if (!m_path[0]) return 0;
+  if (!m_path[0] || m_work.empty()) return 0;
   int file = m_bDrawing ? 0 : m_output;
-  if (!file && !PanOpenFile(m_path, &file, PAN_OPEN_CREATE_READWRITE)) return 0;
+  if (!file && !PanOpenFile(m_work.c_str(), &file, PAN_OPEN_CREATE_READWRITE)) return 0;
   const unsigned char* bytes = m_nVersion == 14 ? secdwg::kBlank14 : m_nVersion == 13 ? secdwg::kBlank13 : nullptr;
   const size_t size = m_nVersion == 14 ? secdwg::kBlank14Size : m_nVersion == 13 ? secdwg::kBlank13Size : 0;
   const bool ok = bytes && PanWriteFile(bytes, int(size), file) == int(size);
@@ -128,7 +142,7 @@ int CSecConvert_DWG::Open() {
   if (!m_nLibraryReady) return 0;
   if (!CSecConvert::Open()) return 0;
   if (!WriteTemplate()) return 0;
-  const int drawing = g_dwg.Open(m_path, CE_OPEN_EDIT);
+  const int drawing = g_dwg.Open(m_work.c_str(), CE_OPEN_EDIT);
   if (!drawing) return 0;
   m_output = drawing;
   m_bDrawing = true;
@@ -141,7 +155,6 @@ int CSecConvert_DWG::Close() {
     if (m_output && g_dwg.Close) g_dwg.Close(m_output);
     m_output = 0;
     m_bDrawing = false;
-    return 1;
   }
   return CSecConvert::Close();
 }
@@ -166,7 +179,11 @@ int CSecConvert_DWG::WriteHeader() {
   return g_dwg.SetTableEntryByIndex(m_output, CE_TABLE_VPORT, 0, entry) ? 1 : 0;
 }
 
-int CSecConvert_DWG::EndEntities() { return m_bDrawing && g_dwg.Update(m_output) ? 1 : 0; }
+int CSecConvert_DWG::EndEntities() {
+  if (!m_bDrawing || !g_dwg.Update(m_output)) return 0;
+  m_bComplete = true;
+  return 1;
+}
 
 int CSecConvert_DWG::NewEntity(void* record) {
   if (!m_bDrawing) return 0;
