@@ -10,6 +10,8 @@
 #include <gdi/gdiextra.h>
 #include <wingdi.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "doc_fixture.h"
@@ -259,6 +261,51 @@ TEST_F(ViewNavTest, TheViewpointDialogShowsTheCameraAndSetsTheOneEntered) {
   AfxSetModalResponder([](CWnd*) -> INT_PTR { return IDCANCEL; });
   Command(ID_VIEW3D_VIEWPOINT);
   EXPECT_NEAR(Eye().y, -1, 1e-9);
+}
+
+// Cameras that cannot be made are refused with a warning, the earlier
+// values put back, and the dialog stays open.
+TEST_F(ViewNavTest, TheViewpointDialogRefusesAnEyeOnTheTargetAndAnUpAlongTheSight) {
+  Run("VIEW " + File("post.json", kModel));
+  Command(ID_VIEW3D_VIEWFRONT);
+  struct Case {
+    const char* values[9];
+    const char* warning;  // null: accepted
+    int restoredFirst;
+  } cases[] = {
+      {{"0", "0", "0", "0", "0", "0", "0", "0", "1"}, "The camera position must differ from the target.", 0},
+      {{"5", "5", "5", "5", "5", "5", "0", "0", "0"}, "The camera position must differ from the target.", 0},
+      {{"1", "0", "0", "0", "0", "0", "0", "0", "0"}, "The up direction must not lie along the line of sight.", 6},
+      {{"1", "0", "0", "0", "0", "0", "-2", "0", "0"}, "The up direction must not lie along the line of sight.", 6},
+      {{"1", "2", "0", "0", "0", "0", "0", "0", "1"}, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.values[0]) + " " + c.values[6] + c.values[7] + c.values[8]);
+    NyxTest_ClearMessageBoxLog();
+    std::string firstShown, restored;
+    AfxSetModalResponder([&](CWnd* wnd) -> INT_PTR {
+      if (!dynamic_cast<CViewPointDlg*>(wnd)) return IDCANCEL;
+      CString text;
+      wnd->GetDlgItemText(IDC_VIEW_POINT3D_FIRST + c.restoredFirst, text);
+      firstShown = text.GetString();
+      for (int i = 0; i < 9; ++i) wnd->SetDlgItemText(IDC_VIEW_POINT3D_FIRST + i, c.values[i]);
+      wnd->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+      wnd->GetDlgItemText(IDC_VIEW_POINT3D_FIRST + c.restoredFirst, text);
+      restored = text.GetString();
+      return IDCANCEL;
+    });
+    Command(ID_VIEW3D_VIEWPOINT);
+    const auto log = NyxTest_MessageBoxLog();
+    if (!c.warning) {
+      EXPECT_TRUE(log.empty());
+      EXPECT_NEAR(Eye().y, 2 / std::sqrt(5.0), 1e-9) << "the camera entered";
+      continue;
+    }
+    ASSERT_EQ(log.size(), 1u) << "one warning, the position's first";
+    EXPECT_EQ(log[0].text, c.warning);
+    EXPECT_EQ(std::atof(restored.c_str()), std::atof(firstShown.c_str())) << "the earlier value is back";
+  }
+  AfxSetModalResponder({});
 }
 
 TEST_F(ViewNavTest, TheContextMenusCarryTheViewsOfA3DModel) {

@@ -151,7 +151,7 @@ TEST_F(DocTest, TheSectionBarToggles) {
   ASSERT_EQ(view->CreateSectionDlgBar(), 1);
   CNyxSecDlgBar* first = view->m_pSectionDlgBar;
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->GetMode(), 1);
+  EXPECT_EQ(first->GetExportFlag(), 1);
   EXPECT_TRUE(first->IsWindowVisible());
 
   view->ShowSectionDlgBar(SW_HIDE);
@@ -207,7 +207,7 @@ TEST_F(DocTest, TheMeasureSheetNeedsA3DViewAndIsReplacedOnlyForTheOtherMarkupFla
 
 TEST_F(DocTest, ClosingToolDialogsByItemClosesOnlyTheChosenOnes) {
   CNyxView* view = View();
-  for (UINT id : {IDD_3DEXPLODE, IDD_CLEARANCE, IDD_3DVIEWTOOLS}) RegisterTemplate(id);
+  for (UINT id : {UINT(IDD_3DEXPLODE), UINT(IDD_CLEARANCE), UINT(IDD_3DVIEWTOOLS)}) RegisterTemplate(id);
   ASSERT_EQ(view->Create3DExplodeDlg(), 1);
   ASSERT_EQ(view->Create3DClearanceDlg(), 1);
   ASSERT_EQ(view->Create3DViewToolsDlg(), 1);

@@ -38,15 +38,13 @@
 // Dialog templates of the 3D tools.
 enum : UINT {
   IDD_3DBOM = 1131,
-  IDD_3DEXPLODE = 1140,
   IDD_3DVIEWTOOLS = 1165,
   IDD_3DLIGHTTOOLS = 1142,
-  IDD_3DTRANSPARENCY = 1143,
+  IDD_3DTRANSPARENCY = 1064,
   IDD_3DRECENTER = 1144,
   IDD_HEALBAR = 1147,
   IDD_USERCOORDSYS = 1122,
   IDD_PARTALIGN = 1149,
-  IDD_CLEARANCE = 1150,
   IDD_3DENTITYPROPS = 1151,
   IDD_3DSEARCH = 1153,
 };
@@ -95,9 +93,41 @@ class C3DLightToolsDlg : public CPanToolDialog {
   explicit C3DLightToolsDlg(IPanConvertView* view);
 };
 
+// The transparency of the selected parts (none: every node of the model):
+// a slider from opaque (0) to fully transparent (1) and a typed value.
+#define IDC_TRANSPARENCY_SLIDER 5250
+#define IDC_TRANSPARENCY_VALUE 5251
+#define IDC_TRANSPARENCY_CLOSE 5270
+#define IDC_TRANSPARENCY_DYNAMIC 5279
 class C3DViewTranpDlg : public CPanToolDialog {
  public:
   explicit C3DViewTranpDlg(IPanConvertView* view);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  // Shows the first selected node's transparency (none: the model's).
+  virtual int OnSelectionChanged();
+  // The model tree showed, hid or reset nodes: their values are read again.
+  void RefreshFromModel();
+  // As the slider does (scroll code, position 0..100).
+  void Slide(int code, int position);
+  CString m_strValue;
+  BOOL m_bDynamic = TRUE;
+
+ protected:
+  void OnOK() override;
+  void OnCancel() override { DestroyWindow(); }
+  afx_msg void OnHScroll(UINT code, UINT position, CScrollBar* bar);
+  afx_msg void OnDynamic();
+  afx_msg void OnCloseButton() { DestroyWindow(); }
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // t (1 opaque) on the selected nodes, or on the model and every node of
+  // it; false when the model gives no node list.
+  bool SetTranslucency(double t);
+  void ShowValue(double t, bool slider);
+  void SyncAll(double t);
+  std::vector<PanNodeRef> m_nodes;
 };
 
 // Picks a point of the model and makes it the centre the view turns about:
@@ -147,21 +177,6 @@ class CPartAlignDlg : public CNyxDialogBar {
   int m_nRefreshes = 0;
 };
 
-class C3DClearanceDlg : public CNyxDialogBar {
- public:
-  explicit C3DClearanceDlg(IPanConvertView* view);
-  int CreateBar(CWnd* parentFrame, int flag) override;
-  int InitBar() override { return 1; }
-  // The level above a picked body that the check takes (0 the body).
-  void SelectAncestorLevel(int level) { m_nAncestorLevel = level; }
-  int GetAncestorLevel() const { return m_nAncestorLevel; }
-  void Recompute() { ++m_nRecomputes; }
-  int GetRecomputeCount() const { return m_nRecomputes; }
-
- private:
-  int m_nAncestorLevel = 0;
-  int m_nRecomputes = 0;
-};
 
 class CUserCoordSysMngr;
 
@@ -253,11 +268,9 @@ class CUserCoordinateSysDlg : public CPanToolDialog {
   std::vector<CPanPoint> m_picks;
 };
 
-class C3DExplodeDlg : public CPanToolDialog {
- public:
-  explicit C3DExplodeDlg(IPanConvertView* view);
-};
 
+#include "Clearance3D.h"
+#include "Explode3D.h"
 #include "Heal3D.h"
 #include "Props3DDialogs.h"
 #include "SectionDlgBar.h"

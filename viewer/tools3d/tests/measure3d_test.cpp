@@ -461,7 +461,11 @@ TEST_F(Measure3DTest, HoverDrawingIsXoredOnAndErasedWhenTheEntityChanges) {
   ASSERT_TRUE(hover(edges, {0.3, 0, 1}));
   const auto onEdge = Pixels(window, middle, 8);
   EXPECT_NE(onEdge, middleBefore);
-  EXPECT_NE(std::count_if(onEdge.begin(), onEdge.end(), [](COLORREF c) { return GetRValue(c) == 255; }), 0);
+  // Red XORed over whatever the window showed there.
+  size_t red = 0;
+  for (size_t i = 0; i < onEdge.size(); ++i)
+    if (onEdge[i] == (middleBefore[i] ^ RGB(255, 0, 0))) ++red;
+  EXPECT_NE(red, 0u);
   ASSERT_TRUE(hover(edges, {1, 0.5, 1}));
   EXPECT_EQ(Pixels(window, middle, 8), middleBefore);
   EXPECT_FALSE(hover(edges, {30, 30, 30}));

@@ -1,5 +1,6 @@
 // The 3D viewpoint dialog: the eye, the target and the up direction of the
-// camera, three values each; OK gives the nine values back.
+// camera, three values each; OK gives the nine values back once they make
+// a camera.
 #pragma once
 
 #include <afxwin.h>
@@ -20,4 +21,7 @@ class CViewPointDlg : public CDialog {
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
+  // Refuses, with a warning and the earlier values back, an eye on the
+  // target and an up direction without length or along the line of sight.
+  void OnOK() override;
 };

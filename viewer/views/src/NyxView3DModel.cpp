@@ -416,6 +416,9 @@ void CNyxView::RefreshMeasureSheet() {
 
 int CNyxView::OnSelectionChanged3D() {
   if (m_nTreeSelectionMode == 1) RefreshMeasureSheet();
+  if (m_nTreeSelectionMode == 1 && m_p3DClearanceDlg && m_p3DClearanceDlg->GetSafeHwnd() &&
+      m_p3DClearanceDlg->IsWindowVisible())
+    m_p3DClearanceDlg->OnSelectionChanged();
   if (m_nTreeSelectionMode == 0 && m_p3DSelector) {
     try {
       m_p3DSelector->ReloadSelection();
@@ -430,6 +433,12 @@ int CNyxView::OnSelectionChanged3D() {
   if (m_nTreeSelectionMode == 0 && m_bToolRefresh && m_p3DEntityPropSheet && m_p3DEntityPropSheet->GetSafeHwnd() &&
       m_p3DEntityPropSheet->IsWindowVisible())
     m_p3DEntityPropSheet->RefreshActivePage();
+  if (m_nTreeSelectionMode == 0 && m_p3DExplodeDlg && m_p3DExplodeDlg->GetSafeHwnd() &&
+      m_p3DExplodeDlg->IsWindowVisible())
+    m_p3DExplodeDlg->ReloadSelection();
+  if (m_nTreeSelectionMode == 0 && m_p3DTransparencyDlg && m_p3DTransparencyDlg->GetSafeHwnd() &&
+      m_p3DTransparencyDlg->IsWindowVisible())
+    m_p3DTransparencyDlg->OnSelectionChanged();
   if (m_nTreeSelectionMode == 0 && m_pSectionDlgBar && m_pSectionDlgBar->GetSafeHwnd() &&
       m_pSectionDlgBar->IsWindowVisible())
     m_pSectionDlgBar->OnSelectionChanged();

@@ -12,6 +12,8 @@
 #include <ViewPainter.h>
 #include <NyxViewHooks.h>
 #include <Overlays.h>
+#include <Clearance3D.h>
+#include <Explode3D.h>
 #include <SectionDlgBar.h>
 #include <Watermark.h>
 
@@ -149,6 +151,12 @@ void CNyxView::OnEnginePainted(CDOLVControl* control, WPARAM w, const RECT* rect
     if (m_pViewPainter) m_pViewPainter->Paint(Is3DView() != FALSE);
     // The manipulators of manipulate mode over the model.
     if (m_pManipulatorMngr && Is3DView()) m_pManipulatorMngr->DrawAll();
+    // The clearance bar's distance line or crossing.
+    if (Is3DView() && m_p3DClearanceDlg && m_p3DClearanceDlg->GetSafeHwnd() && m_p3DClearanceDlg->IsWindowVisible())
+      m_p3DClearanceDlg->DrawMinDistance();
+    // The explode arrows.
+    if (Is3DView() && m_p3DExplodeDlg && m_p3DExplodeDlg->GetSafeHwnd() && m_p3DExplodeDlg->IsWindowVisible())
+      m_p3DExplodeDlg->UpdateExplode();
     // The section bar's plane and its section area.
     if (Is3DView() && m_pSectionDlgBar && m_pSectionDlgBar->GetSafeHwnd() && m_pSectionDlgBar->IsWindowVisible()) {
       m_pSectionDlgBar->DrawSectionPlane();

@@ -3,6 +3,10 @@
 #include <afxrescode.h>
 #include <uilang.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <mutex>
 
 namespace {
@@ -40,5 +44,43 @@ void CViewPointDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CViewPointDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD_VIEW_POINT3D);
+  UpdateData(FALSE);
+  // Eye coordinates below 1000 show five decimals; typing stops at ten
+  // characters.
+  for (int i = 0; i < 3; ++i) {
+    if (CEdit* edit = static_cast<CEdit*>(GetDlgItem(IDC_VIEW_POINT3D_FIRST + i))) edit->SetLimitText(10);
+    if (m_values[i] < 1000) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.5lf", m_values[i]);
+      SetDlgItemText(IDC_VIEW_POINT3D_FIRST + i, text);
+    }
+  }
   return TRUE;
+}
+
+void CViewPointDlg::OnOK() {
+  double before[9];
+  std::copy(std::begin(m_values), std::end(m_values), before);
+  if (!UpdateData(TRUE)) return;
+  const double sight[3] = {m_values[0] - m_values[3], m_values[1] - m_values[4], m_values[2] - m_values[5]};
+  const double* up = m_values + 6;
+  const double cross[3] = {sight[1] * up[2] - sight[2] * up[1], sight[2] * up[0] - sight[0] * up[2],
+                           sight[0] * up[1] - sight[1] * up[0]};
+  const double sightLength = std::sqrt(sight[0] * sight[0] + sight[1] * sight[1] + sight[2] * sight[2]);
+  const double upLength = std::sqrt(up[0] * up[0] + up[1] * up[1] + up[2] * up[2]);
+  const double crossLength = std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
+  auto refuse = [&](int first, const char* key, const char* fallback) {
+    std::copy(before + first, before + first + 3, m_values + first);
+    UpdateData(FALSE);
+    AfxMessageBox(CTranslationUtils::sTranslate(key, fallback), MB_OK | MB_ICONWARNING);
+  };
+  if (!(sightLength > 0)) {
+    refuse(0, "IDS_MSG_INVALID_CAMERA_POSITION", "The camera position must differ from the target.");
+    return;
+  }
+  if (!(upLength > 0) || !(crossLength > 1e-12 * sightLength * upLength)) {
+    refuse(6, "IDS_MSG_INVALID_UP_DIRECTION", "The up direction must not lie along the line of sight.");
+    return;
+  }
+  EndDialog(IDOK);
 }

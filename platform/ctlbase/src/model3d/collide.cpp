@@ -3,6 +3,9 @@
 // request with their closest points and where their surfaces cross.
 #include "model3d/collide.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <boost/make_shared.hpp>
 
 #include "ctlbase/model3d.h"
@@ -34,6 +37,7 @@ struct Item {
   const Node* node;
   Primitives prims;
   std::vector<const Node*> bodies;  // its closed bodies
+  Box box;                          // of its geometry, grown by half the clearance
 };
 
 bool Resolve(Model& model, const std::vector<PAN_3DNodeRef>& refs, std::vector<Item>& out) {
@@ -82,9 +86,60 @@ int DetectCollisions3D(Document& doc, IVec3DCollisionDetectionRequest& request) 
     return PAN_ERR_NOTAVAILABLE;
   const double clearance = std::max(0.0, request.GetClearance());
   const bool within = second.empty();
-  const std::vector<Item>& others = within ? first : second;
-  for (size_t i = 0; i < first.size(); ++i)
-    for (size_t j = within ? i + 1 : 0; j < others.size(); ++j) {
+  std::vector<Item>& others = within ? first : second;
+  // Only nodes whose boxes, grown by half the clearance each, overlap can be
+  // that close: a sweep along x over the boxes finds those pairs in
+  // n log n, and only they are measured exactly.
+  const double grow = clearance / 2;
+  struct Start {
+    double x;
+    size_t index;
+    bool other;
+  };
+  std::vector<Start> starts;
+  auto prepare = [&](std::vector<Item>& items, bool other) {
+    for (size_t i = 0; i < items.size(); ++i) {
+      Box b;
+      for (const Vec3& p : items[i].prims.points) b.Add(p);
+      if (b.Empty()) continue;
+      b.lo = b.lo - Vec3{grow, grow, grow};
+      b.hi = b.hi + Vec3{grow, grow, grow};
+      items[i].box = b;
+      starts.push_back({b.lo.x, i, other});
+    }
+  };
+  prepare(first, false);
+  if (!within) prepare(second, true);
+  std::stable_sort(starts.begin(), starts.end(), [](const Start& a, const Start& b) { return a.x < b.x; });
+  std::vector<std::pair<size_t, size_t>> candidates;
+  std::vector<size_t> openFirst, openOther;
+  for (const Start& s : starts) {
+    const Box& box = (s.other ? others : first)[s.index].box;
+    auto prune = [&](std::vector<size_t>& open, const std::vector<Item>& items) {
+      open.erase(std::remove_if(open.begin(), open.end(), [&](size_t k) { return items[k].box.hi.x < box.lo.x; }),
+                 open.end());
+    };
+    prune(openFirst, first);
+    prune(openOther, others);
+    auto meets = [&](const Box& o) {
+      return o.lo.y <= box.hi.y && box.lo.y <= o.hi.y && o.lo.z <= box.hi.z && box.lo.z <= o.hi.z;
+    };
+    if (within) {
+      for (size_t k : openFirst)
+        if (meets(first[k].box)) candidates.push_back({std::min(k, s.index), std::max(k, s.index)});
+    } else if (s.other) {
+      for (size_t k : openFirst)
+        if (meets(first[k].box)) candidates.push_back({k, s.index});
+    } else {
+      for (size_t k : openOther)
+        if (meets(others[k].box)) candidates.push_back({s.index, k});
+    }
+    (s.other ? openOther : openFirst).push_back(s.index);
+  }
+  // Reported in the order of the sets, as a plain pass over the pairs would.
+  std::sort(candidates.begin(), candidates.end());
+  for (const auto& [i, j] : candidates) {
+    {
       const Item& a = first[i];
       const Item& b = others[j];
       if (a.node == b.node || Nested(a.node, b.node)) continue;

@@ -260,9 +260,13 @@ int CNyxSecDlgBar::InitBar() {
 
 void CNyxSecDlgBar::ComputeModelBox() {
   m_modelBox = tagPAN_Rect{{1, 1, 1}, {-1, -1, -1}};
-  if (m_pOwner) m_pOwner->GetNodesRange(Targets(), 0, m_modelBox);
   CDOLVControl* control = m_pOwner ? m_pOwner->GetViewControl() : nullptr;
-  if (IsEmpty(m_modelBox) && control && control->GetSafeHwnd()) control->GetPageSize(m_modelBox, 0);
+  try {
+    if (m_pOwner) m_pOwner->GetNodesRange(Targets(), 0, m_modelBox);
+    if (IsEmpty(m_modelBox) && control && control->GetSafeHwnd()) control->GetPageSize(m_modelBox, 0);
+  } catch (CDOLVException* e) {
+    e->Delete();
+  }
   if (IsEmpty(m_modelBox)) m_modelBox = tagPAN_Rect{};
 }
 
@@ -280,6 +284,7 @@ int CNyxSecDlgBar::OnSelectionChanged() {
     origin = {(m_modelBox.min.x + m_modelBox.max.x) / 2, (m_modelBox.min.y + m_modelBox.max.y) / 2,
               (m_modelBox.min.z + m_modelBox.max.z) / 2};
   if (CDOLVControl* control = m_pOwner->GetViewControl(); control && control->GetSafeHwnd()) {
+    try {
     for (const PanNodeRef& node : Targets()) {
       DOLV_DisplayItemsRequest request{};
       request.nId = uint32_t(node.id);
@@ -315,6 +320,9 @@ int CNyxSecDlgBar::OnSelectionChanged() {
         if (auto* cuts = static_cast<CComboBox*>(GetDlgItem(IDC_SECTION_CUT))) cuts->SetCurSel(m_nCutOption);
       }
       break;
+    }
+    } catch (CDOLVException* e) {
+      e->Delete();  // an engine without planes: the bar's own plane stays
     }
   }
   m_bFirstActivation = false;
@@ -410,6 +418,9 @@ void CNyxSecDlgBar::ApplySection(BOOL final) {
   }
   if (m_nCutOption != kNoCut && Shaded()) flags |= PAN_SECTION_SHADED;
   const std::vector<PanNodeRef> nodes = Targets();
+  // The bar's handlers run from window messages: an engine that refuses the
+  // plane leaves the model as it is.
+  try {
   for (const PanNodeRef& node : nodes) {
     PAN_CtlDisplayItem remove{};
     remove.nID = uint32_t(node.id);
@@ -427,8 +438,15 @@ void CNyxSecDlgBar::ApplySection(BOOL final) {
     plane.nFlags = flags;
     control->SetDisplayItem(plane);
   }
-  if (C3DModelTree* tree = m_pOwner ? m_pOwner->GetModelTree() : nullptr)
-    tree->SyncNodeStates(m_selectedNodes.empty() ? nullptr : &m_selectedNodes, 1, m_nCutOption != kNoCut ? 1 : 0);
+  } catch (CDOLVException* e) {
+    e->Delete();
+  }
+  try {
+    if (C3DModelTree* tree = m_pOwner ? m_pOwner->GetModelTree() : nullptr)
+      tree->SyncNodeStates(m_selectedNodes.empty() ? nullptr : &m_selectedNodes, 1, m_nCutOption != kNoCut ? 1 : 0);
+  } catch (CDOLVException* e) {
+    e->Delete();
+  }
   Repaint();
   UpdateExportButton();
 }
@@ -589,6 +607,7 @@ void CNyxSecDlgBar::EndPick() {
 void CNyxSecDlgBar::ShowPickEntities(bool show) {
   CDOLVControl* control = m_pOwner ? m_pOwner->GetViewControl() : nullptr;
   if (!control || !control->GetSafeHwnd()) return;
+  try {
   for (const PanNodeRef& node : Targets()) {
     PAN_CtlShowEntityRequest request{};
     request.nID = int32_t(node.id);
@@ -597,6 +616,9 @@ void CNyxSecDlgBar::ShowPickEntities(bool show) {
     request.nValues[1] = m_nPickMode == 1 ? 64 : 32;
     request.nValues[3] = 255;
     control->ShowEntity(request);
+  }
+  } catch (CDOLVException* e) {
+    e->Delete();
   }
 }
 

@@ -1,0 +1,147 @@
+// The interference and clearance check: the engine's request object, the
+// result records of the pairs it reports, and the bar that runs the check
+// over the whole model or over sets taken from the model tree, lists the
+// pairs, shows the distance of one and exports all of them as CSV.
+#pragma once
+
+#include "NyxDialogBar.h"
+
+#include <afxcmn.h>
+
+#include <viewcore/collision3d.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class C3DClearanceDlg;
+
+// One entity of a set: the node, 0 and its node class (3 part, 4 body).
+using ClearanceSetItem = PAN_3DNodeRef;
+
+// One reported pair, asked for its distance and crossing points once.
+class ClearanceResult {
+ public:
+  explicit ClearanceResult(boost::shared_ptr<IVec3DCollisionResult> pair) : m_pair(std::move(pair)) {}
+  // 0 for entities that touch or intersect.
+  double GetMinimumDistance(CPanPoint& first, CPanPoint& second);
+  void AppendIntersectionPoints(std::vector<CPanPoint>& target);
+  IVec3DCollisionResult* GetPair() const { return m_pair.get(); }
+
+ private:
+  boost::shared_ptr<IVec3DCollisionResult> m_pair;
+  bool m_bDistanceKnown = false, m_bIntersectionKnown = false;
+  double m_dDistance = 0;
+  CPanPoint m_first{0, 0, 0}, m_second{0, 0, 0};
+  std::vector<CPanPoint> m_intersection;
+};
+
+class C3DCollisionDetectionRequest : public IVec3DCollisionDetectionRequest {
+ public:
+  C3DCollisionDetectionRequest(std::vector<std::unique_ptr<ClearanceResult>>* results,
+                               const std::vector<ClearanceSetItem>* first, const std::vector<ClearanceSetItem>* second,
+                               C3DClearanceDlg* owner, double clearance)
+      : m_pResults(results), m_pFirst(first), m_pSecond(second), m_pOwner(owner), m_dClearance(clearance) {}
+  const std::vector<ClearanceSetItem>& GetFirstNodeSet() override { return *m_pFirst; }
+  const std::vector<ClearanceSetItem>& GetSecondNodeSet() override { return *m_pSecond; }
+  double GetClearance() override { return m_dClearance; }
+  bool OnCollision(boost::shared_ptr<IVec3DCollisionResult> pair) override;
+
+ private:
+  std::vector<std::unique_ptr<ClearanceResult>>* m_pResults;
+  const std::vector<ClearanceSetItem>* m_pFirst;
+  const std::vector<ClearanceSetItem>* m_pSecond;
+  C3DClearanceDlg* m_pOwner;
+  double m_dClearance;
+};
+
+#define IDD_CLEARANCE 1125
+#define IDC_CLEARANCE_ALLTOALL 5439
+#define IDC_CLEARANCE_ALLTOSEL 5440
+#define IDC_CLEARANCE_WITHIN 5448
+#define IDC_CLEARANCE_SETTOSET 5441
+#define IDC_CLEARANCE_SET1 5442
+#define IDC_CLEARANCE_SET2 5446
+#define IDC_CLEARANCE_VALUE 5444
+#define IDC_CLEARANCE_RESULTS 5445
+#define IDC_CLEARANCE_TEXT 5459
+#define IDC_CLEARANCE_UNITS 5461
+#define IDC_CLEARANCE_RUN 5295
+#define IDC_CLEARANCE_STOP 5296
+#define IDC_CLEARANCE_RESET 5270
+#define IDC_CLEARANCE_OPTIONS 5478
+#define IDC_CLEARANCE_EXPORT 5479
+#define IDC_CLEARANCE_CLOSE 5458
+
+class C3DClearanceDlg : public CNyxDialogBar {
+ public:
+  explicit C3DClearanceDlg(IPanConvertView* view);
+  ~C3DClearanceDlg() override;
+  int CreateBar(CWnd* parentFrame, int flag) override;
+  int InitBar() override { return 1; }
+  // The model tree's selection becomes the active set.
+  int OnSelectionChanged() override;
+  BOOL OnInitDialog() override;
+
+  // 1 all to all, 2 all to selected, 3 within a set, 4 set to set.
+  void SetScope(int scope);
+  void RunCheck();
+  void OnRun();
+  void Stop() { m_bIdle = 1; }
+  void OnReset();
+  // Writes the results as CSV; false when the file cannot be written.
+  bool ExportResults(const char* path);
+  void ShowResultPair(int index);
+  void RefreshResultText();
+  void DrawMinDistance();
+  // The level above a picked body that the check takes (0 the body).
+  void SelectAncestorLevel(int level) { m_nAncestorLevel = level; }
+  int GetAncestorLevel() const { return m_nAncestorLevel; }
+  void Recompute() { RefreshResultText(); }
+
+  bool IsIdle() const { return m_bIdle != 0; }
+  int GetScope() const { return m_nScope; }
+  const std::vector<std::unique_ptr<ClearanceResult>>& GetResults() const { return m_results; }
+  // The distance line (two points) and the crossing points of the pair shown.
+  const std::vector<CPanPoint>& GetOverlay() const { return m_overlay; }
+  const std::vector<CPanPoint>& GetCrossings() const { return m_crossings; }
+  std::vector<ClearanceSetItem> m_set[2];
+  double m_dClearance = 0;  // in the display unit
+  int m_nActiveSet = 0;
+  // Adds a result row as the engine reports it (from the request).
+  void AddResultRow(size_t index);
+
+ protected:
+  void OnOK() override { OnCloseRequest(); }
+  void OnCancel() override { OnCloseRequest(); }
+  void DoDataExchange(CDataExchange* dx) override;
+  afx_msg void OnCloseRequest();
+  afx_msg void OnDestroy();
+  afx_msg void OnScope1() { SetScope(1); }
+  afx_msg void OnScope2() { SetScope(2); }
+  afx_msg void OnScope3() { SetScope(3); }
+  afx_msg void OnScope4() { SetScope(4); }
+  afx_msg void OnStop() { Stop(); }
+  afx_msg void OnExport();
+  afx_msg void OnResultChanged(NMHDR* hdr, LRESULT* result);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  std::vector<ClearanceSetItem> WholeModel();
+  double DisplayFactor() const;
+  CPanPoint DisplayPoint(const CPanPoint& p) const;
+  void UpdateRunButton();
+  void RefreshSetList(int set);
+  void Enable(UINT id, bool on);
+  std::string FormatNumber(double v) const;
+
+  CListCtrl m_resultList;
+  std::vector<std::unique_ptr<ClearanceResult>> m_results;
+  std::vector<CPanPoint> m_overlay, m_crossings;
+  CString m_strInfo;
+  short m_nDocumentUnit = 1, m_nDisplayUnit = 1;
+  int m_nScope = 1;
+  int m_bIdle = 1;
+  int m_nAncestorLevel = 0;
+  int m_nShown = -1;
+};
