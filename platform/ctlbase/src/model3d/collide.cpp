@@ -139,7 +139,6 @@ int DetectCollisions3D(Document& doc, IVec3DCollisionDetectionRequest& request) 
   // Reported in the order of the sets, as a plain pass over the pairs would.
   std::sort(candidates.begin(), candidates.end());
   for (const auto& [i, j] : candidates) {
-    {
       const Item& a = first[i];
       const Item& b = others[j];
       if (a.node == b.node || Nested(a.node, b.node)) continue;

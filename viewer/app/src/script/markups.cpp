@@ -22,6 +22,8 @@
 
 // INTERNAL MEASURE3D (measure3d.cpp).
 int RunInternalMeasure3D(CNyxScript& script, ScriptArgs& args, int first);
+// INTERNAL TOOL3D (tools3d.cpp).
+int RunInternalTool3D(CNyxScript& script, ScriptArgs& args, int first);
 
 namespace {
 
@@ -164,8 +166,9 @@ int RunExport3DBom(CNyxScript&, ScriptArgs& args) {
 
 int RunInternal(CNyxScript& script, ScriptArgs& args) {
   if (args.count >= 2 && Is(args.words[1], "MEASURE3D")) return RunInternalMeasure3D(script, args, 1);
+  if (args.count >= 2 && Is(args.words[1], "TOOL3D")) return RunInternalTool3D(script, args, 1);
   if (args.count != 3 || !Is(args.words[1], "SETDOCTYPE"))
-    return script.Refuse("INTERNAL knows only SETDOCTYPE with one type and MEASURE3D");
+    return script.Refuse("INTERNAL knows only SETDOCTYPE with one type, MEASURE3D and TOOL3D");
   return script.SetDocumentType(args.words[2]);
 }
 

@@ -1,0 +1,75 @@
+// The 3D model tools from a script (INTERNAL TOOL3D ..., words below after
+// TOOL3D): TOOL3D SECTION opens the section bar, SECTION PLANE n chooses a
+// plane (0 XY, 1 YZ, 2 XZ), SECTION CUT n a cut option (0 none ... 4 face
+// only), SECTION SLIDE n moves the plane (0 to 100), SECTION EXPORT file
+// writes the section (DXF, or DWG for a .dwg name); TOOL3D EXPLODE opens
+// the explode dialog, EXPLODE SLIDE n moves it (hundredths of a level),
+// EXPLODE OUT steps one level out, EXPLODE OK and EXPLODE CANCEL close it;
+// TOOL3D TRANSPARENCY v sets the transparency (0 to 1) of the selection or
+// the whole model; TOOL3D PNG file writes the engine window's picture.
+#include <DOLVControl.h>
+#include <NyxScript.h>
+#include <NyxView.h>
+#include <Tool3DDialogs.h>
+#include <gdi/gdiextra.h>
+
+#include <strings.h>
+
+#include "words.h"
+
+namespace {
+
+bool Is(const char* word, const char* text) { return word && strcasecmp(word, text) == 0; }
+
+CNyxView* ModelView() {
+  auto* view = dynamic_cast<CNyxView*>(GetScriptTargetView(1));
+  return view && view->GetViewControl() && view->Is3DView() ? view : nullptr;
+}
+
+}  // namespace
+
+// args.words[first] is TOOL3D.
+int RunInternalTool3D(CNyxScript& script, ScriptArgs& args, int first) {
+  const int count = args.count - first;
+  char* const* words = args.words + first;
+  if (count < 2) return script.Refuse("TOOL3D takes SECTION, EXPLODE, TRANSPARENCY or PNG");
+  CNyxView* view = ModelView();
+  if (!view) return 0;
+  const char* tool = words[1];
+  const char* word = count >= 3 ? words[2] : nullptr;
+  int n = 0;
+  const bool number = count >= 4 && ScriptInt(words[3], &n);
+  if (Is(tool, "PNG")) {
+    if (count != 3) return script.Refuse("TOOL3D PNG takes a file");
+    return GdiRenderWindowToPng(view->GetViewControl()->GetSafeHwnd(), words[2]) ? 1 : 0;
+  }
+  if (Is(tool, "SECTION")) {
+    if (!word) return view->IsSectionBarVisible() ? 1 : view->CreateSectionDlgBar();
+    CNyxSecDlgBar* bar = view->GetSectionDlgBar();
+    if (!bar || !bar->GetSafeHwnd()) return script.Refuse("TOOL3D SECTION %s needs the open bar", word);
+    if (Is(word, "PLANE") && number) return bar->ChoosePlane(n), 1;
+    if (Is(word, "CUT") && number) return bar->ChooseCut(n), 1;
+    if (Is(word, "SLIDE") && number) return bar->Slide(SB_THUMBPOSITION, n), 1;
+    if (Is(word, "EXPORT") && count == 4) return view->ExportSectionCurves(words[3]);
+    return script.Refuse("unknown TOOL3D SECTION words");
+  }
+  if (Is(tool, "EXPLODE")) {
+    if (!word) return view->Create3DExplodeDlg();
+    C3DExplodeDlg* dlg = view->m_p3DExplodeDlg;
+    if (!dlg || !dlg->GetSafeHwnd()) return script.Refuse("TOOL3D EXPLODE %s needs the open dialog", word);
+    if (Is(word, "SLIDE") && number) return dlg->Slide(SB_THUMBPOSITION, n), 1;
+    if (Is(word, "OUT")) return dlg->OnStepLevel(true), 1;
+    if (Is(word, "OK")) return dlg->OnOK(), 1;
+    if (Is(word, "CANCEL")) return dlg->OnCancel(), 1;
+    return script.Refuse("unknown TOOL3D EXPLODE words");
+  }
+  if (Is(tool, "TRANSPARENCY") && word) {
+    if (!view->Create3DTransparencyDlg()) return 0;
+    C3DViewTranpDlg* dlg = view->GetTransparencyDlg();
+    if (!dlg || !dlg->GetSafeHwnd()) return 0;
+    dlg->SetDlgItemText(IDC_TRANSPARENCY_VALUE, word);
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return 1;
+  }
+  return script.Refuse("unknown TOOL3D word \"%s\"", tool);
+}
