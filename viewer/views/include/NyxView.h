@@ -1542,6 +1542,10 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // The pages of the file's kind, added to the sheet and kept in pages.
   int BuildPropertyPages(CPropertySheet& sheet, std::vector<std::unique_ptr<CPropertyPage>>& pages);
   afx_msg void OnCollabPngRendition();
+  afx_msg void OnCollabCreatePng();
+  afx_msg void OnUpdateCollabCreatePng(CCmdUI* ui);
+  afx_msg void OnCollabSendPng();
+  afx_msg void OnUpdateCollabSendPng(CCmdUI* ui);
   afx_msg void OnUpdateCollabPngRendition(CCmdUI* ui);
   afx_msg void OnFileCompare();
   afx_msg void OnUpdateFileCompare(CCmdUI* ui);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <afxwin.h>
+#include <string>
+#include <vector>
 
 class CNyxView;
 class CDocument;
@@ -124,6 +126,18 @@ class INyxViewFileHooks {
     (void)view;
     return FALSE;
   }
+  // The markup files of the view's document, full paths in order; FALSE
+  // when it has none.
+  virtual BOOL ListMarkupFiles(CNyxView* view, std::vector<std::string>& files) {
+    (void)view, (void)files;
+    return FALSE;
+  }
+  // The name the document's file record holds: the package a package's
+  // document came from, else the file itself.
+  virtual CString GetFileRecordName(CNyxView* view) {
+    (void)view;
+    return CString();
+  }
   // The document came from a package; its folder holds the references.
   virtual BOOL IsFromPackage(CNyxView* view) {
     (void)view;
@@ -176,6 +190,10 @@ void NyxSetViewFileHooks(INyxViewFileHooks* hooks);
   ON_COMMAND(ID_FILE_PROPERTIES, &CNyxView::OnFileProperties)                                    \
   ON_UPDATE_COMMAND_UI(ID_FILE_PROPERTIES, &CNyxView::OnUpdateViewAnyFile)                       \
   ON_COMMAND(ID_COLLAB_PNG_RENDITION, &CNyxView::OnCollabPngRendition)                           \
+  ON_COMMAND(ID_COLLAB_CREATE_PNG, &CNyxView::OnCollabCreatePng)                                 \
+  ON_UPDATE_COMMAND_UI(ID_COLLAB_CREATE_PNG, &CNyxView::OnUpdateCollabCreatePng)                 \
+  ON_COMMAND(ID_COLLAB_SEND_PNG, &CNyxView::OnCollabSendPng)                                     \
+  ON_UPDATE_COMMAND_UI(ID_COLLAB_SEND_PNG, &CNyxView::OnUpdateCollabSendPng)                     \
   ON_UPDATE_COMMAND_UI(ID_COLLAB_PNG_RENDITION, &CNyxView::OnUpdateCollabPngRendition)           \
   ON_COMMAND(ID_FILE_COMPARE, &CNyxView::OnFileCompare)                                          \
   ON_UPDATE_COMMAND_UI(ID_FILE_COMPARE, &CNyxView::OnUpdateFileCompare)                          \

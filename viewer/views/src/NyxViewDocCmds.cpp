@@ -10,6 +10,7 @@
 #include <NyxView.h>
 #include <NyxViewFile.h>
 #include <NyxViewHooks.h>
+#include <PackNGoDlgs.h>
 #include <trapropsheet.h>
 #include <uilang.h>
 
@@ -117,6 +118,36 @@ void CNyxView::OnCollabPngRendition() {
   if (!main) return;
   for (const CString& command : {CString("CHILD NEW"), view, CString("INTERNAL SETDOCTYPE PNGRENDITION")})
     main->SendMessage(kQueueScriptMessage, 0, (LPARAM)(LPCSTR)command);
+}
+
+// ---- packages -------------------------------------------------------------------------------
+
+void CNyxView::OnUpdateCollabCreatePng(CCmdUI* ui) {
+  INyxViewFileHooks* hooks = NyxGetViewFileHooks();
+  ui->Enable(IsCommandAllowed(ui->m_nID) && !GetDocumentPath().empty() && !hooks->IsPngRendition(this) &&
+             hooks->IsPlainFile(this));
+}
+
+void CNyxView::OnCollabCreatePng() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateCollabCreatePng, ID_COLLAB_CREATE_PNG)) return;
+  CPackNGoManager manager(this);
+  manager.m_markupFiles = [this](std::vector<std::string>& files) {
+    return NyxGetViewFileHooks()->ListMarkupFiles(this, files) != FALSE;
+  };
+  CPacknGoCreatePSDlg sheet(CTranslationUtils::sTranslate("IDS_CREATEPNG_TITLE"), this, &manager);
+  if (sheet.DoModal() != IDOK) return;
+  CPackNGoRequest request = sheet.GetRequest();
+  manager.CreatePackage(request, true);
+}
+
+void CNyxView::OnUpdateCollabSendPng(CCmdUI* ui) {
+  ui->Enable(GetViewDocument() && !NyxGetViewFileHooks()->IsPlainFile(this));
+}
+
+void CNyxView::OnCollabSendPng() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateCollabSendPng, ID_COLLAB_SEND_PNG)) return;
+  CPackNGoManager manager(this);
+  SendPackageByMail((LPCSTR)NyxGetViewFileHooks()->GetFileRecordName(this));
 }
 
 // ---- markup mode ------------------------------------------------------------------------------

@@ -73,6 +73,16 @@ int CNyxDMS::OpenPackage(CNyxFile& record) {
     ShowPackageError(package + " holds no document");
     return 1;
   }
+  // The markups go where the viewer looks for a document's markups, when
+  // that is inside the private folder (not a shared markup folder).
+  CNyxApp* app = NyxGetApp();
+  std::string markups = app ? (LPCSTR)app->GetMarkupFolder((extracted.folder + "/").c_str()) : "";
+  if (markups.compare(0, extracted.folder.size() + 1, extracted.folder + "/") != 0) markups.clear();
+  for (const bundle::Entry& e : extracted.manifest.entries) {
+    if (e.kind != 4 || markups.empty()) continue;
+    ::CreateDirectoryA(markups.c_str(), nullptr);
+    ::MoveFileA((extracted.folder + "/" + e.file).c_str(), (markups + "/" + e.file).c_str());
+  }
   CNyxApp::Report("package: %s extracted into %s", package.c_str(), extracted.folder.c_str());
   record.m_strPath = extracted.baseFile.c_str();
   return 0;

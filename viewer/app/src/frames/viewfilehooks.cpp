@@ -121,6 +121,19 @@ class CNyxAppViewFileHooks : public INyxViewFileHooks {
     auto* doc = view ? dynamic_cast<CNyxDoc*>(view->GetDocument()) : nullptr;
     return !doc || doc->GetFileRecord().m_nLocal != 0;
   }
+  BOOL ListMarkupFiles(CNyxView* view, std::vector<std::string>& files) override {
+    auto* doc = view ? dynamic_cast<CNyxDoc*>(view->GetDocument()) : nullptr;
+    CStringList list;
+    if (!doc || !doc->ListMarkupFiles(list, true)) return FALSE;
+    for (POSITION p = list.GetHeadPosition(); p;) files.push_back((LPCSTR)list.GetNext(p));
+    return !files.empty();
+  }
+  CString GetFileRecordName(CNyxView* view) override {
+    auto* doc = view ? dynamic_cast<CNyxDoc*>(view->GetDocument()) : nullptr;
+    if (!doc) return CString();
+    const CNyxFile& record = doc->GetFileRecord();
+    return record.m_strDMSRef.IsEmpty() ? record.m_strPath : record.m_strDMSRef;
+  }
 };
 
 CNyxAppViewFileHooks g_fileHooks;
