@@ -79,6 +79,7 @@ class CPacknGoBasicDlg : public CPropertyPage {
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   afx_msg void OnPasswordProtected();
   afx_msg void OnBrowse();
   afx_msg void OnOutputChange();

@@ -364,6 +364,26 @@ void CPacknGoBasicDlg::OnMarkupPassword() {
   ShowMarkupRow(row);
 }
 
+// A click counts on a cell's first 12 pixels (where its check shows).
+BOOL CPacknGoBasicDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+  if (hdr && hdr->idFrom == (UINT_PTR)kMarkups && hdr->code == (UINT)NM_CLICK) {
+    auto* click = reinterpret_cast<NMITEMACTIVATE*>(lParam);
+    int left = 0;
+    for (int column = 0; column < 3; ++column) {
+      int width = m_markups.GetColumnWidth(column);
+      if (click->ptAction.x >= left && click->ptAction.x < left + width) {
+        if (click->ptAction.x - left < 12) OnMarkupCellClick(click->iItem, column);
+        break;
+      }
+      left += width;
+    }
+    *pResult = 0;
+    return TRUE;
+  }
+  return CPropertyPage::OnNotify(wParam, lParam, pResult);
+}
+
 void CPacknGoBasicDlg::OnMarkupHeaderClick(int column) {
   if (column != 0) return;
   m_bAllIncluded = !m_bAllIncluded;

@@ -1,6 +1,10 @@
 // Tool libraries of the Tools menu: loading, the enable test, running and
 // freeing. The menu items come with the menu bar.
+#include <DOLVControl.h>
+#include <MarkupControl.h>
 #include <NyxApp.h>
+#include <NyxDMS.h>
+#include <NyxDocs.h>
 #include <NyxLibrary.h>
 #include <NyxTools.h>
 #include <baseio.h>
@@ -14,6 +18,29 @@ namespace {
 CObList& Tools() {
   static CObList list;
   return list;
+}
+
+CNyxDoc* ActiveNyxDoc() {
+  auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+  CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
+  return child ? dynamic_cast<CNyxDoc*>(child->GetActiveDocument()) : nullptr;
+}
+
+// The procedure table of the library the active document came from, when
+// that library is loaded and has a session; null for any other document.
+void* ActiveDocumentDMS() {
+  CNyxDoc* doc = ActiveNyxDoc();
+  if (!doc) return nullptr;
+  const CNyxFile& record = doc->GetFileRecord();
+  if (record.m_nLocal != 0) return nullptr;
+  CNyxDMSLibrary* library = CNyxDMS::FindLibrary(record.m_strDMSLibrary);
+  return library && library->m_hConnection ? library->m_procs : nullptr;
+}
+
+// A tool of a document-management document learns its library first.
+void PassDMS(CAToolDLL* tool) {
+  if (!tool->m_pfnSetDMS) return;
+  if (void* table = ActiveDocumentDMS()) tool->m_pfnSetDMS(table);
 }
 
 }  // namespace
@@ -101,6 +128,7 @@ CAToolDLL* GetToolDLL(int index) {
 BOOL IsToolDLLEnabledByIndex(int index) {
   CAToolDLL* tool = GetToolDLL(index);
   if (!tool) return FALSE;
+  PassDMS(tool);
   HWND main, engine, markup;
   GetToolWindowHandles(&main, &engine, &markup);
   return tool->m_pfnOnUpdate(tool->m_dwToolData, main, engine, markup) != 0;
@@ -109,6 +137,7 @@ BOOL IsToolDLLEnabledByIndex(int index) {
 int RunToolDLLByIndex(int index) {
   CAToolDLL* tool = GetToolDLL(index);
   if (!tool) return 0;
+  PassDMS(tool);
   HWND main, engine, markup;
   GetToolWindowHandles(&main, &engine, &markup);
   tool->m_pfnATool(tool->m_dwToolData, main, engine, markup);
@@ -126,10 +155,14 @@ void SetToolDLLDMS(int index, void* dmsInfo) {
   if (tool && tool->m_pfnSetDMS) tool->m_pfnSetDMS(dmsInfo);
 }
 
-// The documents have no engine or markup control yet: both are null.
+// The engine window and the markup window of the active document (null
+// without one).
 void GetToolWindowHandles(HWND* mainWindow, HWND* engineWindow, HWND* markupWindow) {
   CWnd* main = AfxGetMainWnd();
   if (mainWindow) *mainWindow = main ? main->GetSafeHwnd() : nullptr;
-  if (engineWindow) *engineWindow = nullptr;
-  if (markupWindow) *markupWindow = nullptr;
+  CNyxDoc* doc = ActiveNyxDoc();
+  CDOLVControl* control = doc ? doc->GetViewControl() : nullptr;
+  CMarkupControl* markup = doc ? doc->GetMarkupControl() : nullptr;
+  if (engineWindow) *engineWindow = control ? control->GetHwnd() : nullptr;
+  if (markupWindow) *markupWindow = markup ? markup->GetSafeHwnd() : nullptr;
 }
