@@ -118,6 +118,9 @@ void RemoveFolder(const std::string& folder);
 bool IsSafeName(const std::string& name);
 // The base name of a path given with either separator.
 std::string BaseName(const std::string& path);
+// UTF-16 and UTF-8 texts of names.
+std::string Utf8(const std::u16string& text);
+std::u16string Utf16(const std::string& text);
 
 // Markup tickets: a salted PBKDF2-HMAC-SHA256 verifier of a password
 // ("pbkdf2-sha256$<iterations>$<salt>$<hash>"), and the ticket of a markup

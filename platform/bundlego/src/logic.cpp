@@ -7,31 +7,6 @@
 
 namespace {
 
-std::string Utf8(const std::u16string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 const char* ResourceWord(int code) {
   static const char* const words[] = {"FONT", "LINESTYLE", "SHAPE", "XREF", "XREF"};
   return code >= 0 && code < 5 ? words[code] : "RESOURCE";
@@ -83,7 +58,7 @@ int CPackNGoLogic::CreatePacknGoFile(CPNGCreateInfo& info) {
                      0, 0, {}, {}, false});
   for (const CPNGFileInfo& f : info.files) {
     std::string word = f.kind == 4 ? "MARKUP" : ResourceWord(f.subCode);
-    items.push_back({f.path, word + "@" + bundle::BaseName(f.path), f.kind, f.subCode, Utf8(f.referenceName),
+    items.push_back({f.path, word + "@" + bundle::BaseName(f.path), f.kind, f.subCode, bundle::Utf8(f.referenceName),
                      f.password, false});
   }
 
@@ -124,3 +99,54 @@ bool IsValidPacknGoFile(const char* path) {
   bundle::Manifest manifest;
   return bundle::ReadManifest(path, manifest, nullptr);
 }
+
+namespace bundle {
+
+std::string Utf8(const std::u16string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::u16string Utf16(const std::string& text) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = text[i];
+    uint32_t cp = c;
+    size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (n == 4) cp = c & 0x07;
+    else if (n == 3) cp = c & 0x0F;
+    else if (n == 2) cp = c & 0x1F;
+    for (size_t k = 1; k < n && i + k < text.size(); ++k) cp = (cp << 6) | (text[i + k] & 0x3F);
+    i += n;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out += char16_t(0xD800 + (cp >> 10));
+      out += char16_t(0xDC00 + (cp & 0x3FF));
+    } else {
+      out += char16_t(cp);
+    }
+  }
+  return out;
+}
+
+}  // namespace bundle

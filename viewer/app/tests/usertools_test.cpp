@@ -231,9 +231,10 @@ TEST_F(UserToolsTest, TheMenuShowsTheFirstTenAndTheCommandsRunThem) {
     tools += drop->GetMenuItemID(i) >= kToolsFirstCommand && drop->GetMenuItemID(i) < kToolsFirstCommand + 15;
   EXPECT_EQ(tools, 10) << "only ten";
   EXPECT_EQ(drop->GetMenuItemID(0), kToolsFirstCommand);
-  // The tool library beside the program follows.
+  // The tool libraries beside the program follow.
   EXPECT_EQ(BuildToolDLLMenu(FALSE), 1);
-  EXPECT_EQ(drop->GetMenuItemID((int)drop->GetMenuItemCount() - 1), 40052u);
+  ASSERT_GE(GetToolDLLCount(), 1);
+  EXPECT_EQ(drop->GetMenuItemID((int)drop->GetMenuItemCount() - 1), UINT(40052 + GetToolDLLCount() - 1));
   EXPECT_FALSE(menu->GetMenuState(top, MF_BYPOSITION) & MF_GRAYED);
 
   // A command of the view runs the entry of its number.
