@@ -278,6 +278,12 @@ class EcadReader {
     if (!(w > 0) || !(h > 0)) return Fail(what + " needs a size");
     pageDoc_->extents = CPanRange({0, 0, 0}, {w, h, 0});
 
+    // A page with attributes (PARENTPAGES and the like) is a PAGE entity
+    // of its own, first of the page.
+    if (Get(p, "attributes")) {
+      auto e = Make(ECAD_ENTITY_TYPE_PAGE, pageDoc_->title, nullptr);
+      if (!Attributes(p, *e, what)) return false;
+    }
     if (!ReadLayers(p, what)) return false;
     // Padstacks are entities of every board page.
     if (page_->kind == 2)
@@ -683,6 +689,7 @@ class EcadReader {
         {ECAD_ENTITY_TYPE_NET, "ABSTRACT"},
         {DOLV_ENTITY_TYPE_LAYERSET, "NONSEARCHABLE"},
         {ECAD_ENTITY_TYPE_PHYSICALLAYERMATRIX, "NONSEARCHABLE"},
+        {ECAD_ENTITY_TYPE_PAGE, "NONSEARCHABLE"},
     };
     std::set<std::string> ownNames;
     for (const auto& [type, entries] : own)
