@@ -43,7 +43,7 @@ struct ToolCase {
   std::function<int(CNyxView*, int)> show;
   std::function<int(CNyxView*, BOOL)> destroy;
   std::function<CPanToolDialog*(CNyxView*)> member;
-  bool keepsObjectWithoutWindow;  // the entity, BOM and SV dialogs
+  bool keepsObjectWithoutWindow;  // a tool without a template of its own
 };
 
 std::vector<ToolCase> ToolCases() {
@@ -76,10 +76,6 @@ std::vector<ToolCase> ToolCases() {
        [](CNyxView* v, int s) { return v->ShowEntityPropDlg(s); },
        [](CNyxView* v, BOOL d) { return v->DestroyEntityPropDlg(d); },
        [](CNyxView* v) -> CPanToolDialog* { return v->m_pEntityPropDlg; }, false},
-      {"ECAD bill of materials", IDD_ECADBOM, [](CNyxView* v) { return v->CreateEcadBomDlg(nullptr, 3); },
-       [](CNyxView* v, int s) { return v->ShowEcadBomDlg(s); },
-       [](CNyxView* v, BOOL d) { return v->DestroyEcadBomDlg(d); },
-       [](CNyxView* v) -> CPanToolDialog* { return v->m_pEcadBomDlg; }, true},
   };
 }
 

@@ -74,3 +74,8 @@ class CEcadLogic : public CEntityAccess {
 
 // Page kinds of a design.
 enum : int { ECAD_PAGEKIND_NONE = 0, ECAD_PAGEKIND_SCHEMATIC = 1, ECAD_PAGEKIND_PCB = 2, ECAD_PAGEKIND_PCB3D = 3 };
+
+// The type names of the document's searchable drawn (MIXED) entity types, in
+// definition order; with flags, only those whose entry is not 0 (a type past
+// the end of the flags counts as ticked). The number of names.
+int CollectSearchableEntityTypes(CEntityAccess* access, const std::vector<int>* flags, std::vector<std::string>& types);

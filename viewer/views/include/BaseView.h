@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
 class CDOLVControl;
 class CNavigationPanel;
@@ -81,7 +83,9 @@ class CBaseView : public CView {
   virtual int CreateEcadEntitySVDlg();
   virtual int ShowEcadEntitySVDlg(int show);
   virtual int DestroyEcadEntitySVDlg(BOOL del);
-  virtual int CreateEcadBomDlg(HGLOBAL entities, DWORD flags);
+  // The bill of materials of the attribute columns, for the current page
+  // (wholeDesign 0) or the whole design (1); nothing while one exists.
+  virtual int CreateEcadBomDlg(const std::vector<std::string>& names, int wholeDesign);
   virtual int ShowEcadBomDlg(int show);
   virtual int DestroyEcadBomDlg(BOOL del);
   virtual int CreateEntityPropDlg();

@@ -307,6 +307,10 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // (and any capture) and gives the saved left-button action back.
   BOOL IsInPanMode() const override { return m_pPanMode != nullptr; }
   void ShowViewPopup(int position) override;
+  const std::vector<int>* GetVisibleTypeFlags() override;
+  void SetVisibleTypeFlags(std::vector<int> flags) override;
+  const std::vector<int>* GetSelectableTypeFlags() override;
+  void SetSelectableTypeFlags(std::vector<int> flags) override;
   CPanMode2D* GetPanMode() const { return m_pPanMode.get(); }
   void EndMouseMode();
   HCURSOR GetPanCursor() const;
@@ -1084,6 +1088,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   afx_msg void OnViewEcadGoToNetInstances();
   afx_msg void OnUpdateViewEcadGoToNetInstances(CCmdUI* ui);
   afx_msg void OnViewEcadVerifyDesign();
+  afx_msg void OnViewEcadBillOfMaterial();
   afx_msg void OnUpdateViewEcadVerifyDesign(CCmdUI* ui);
   afx_msg void OnUpdateEcadEntityProperties(CCmdUI* ui);
   afx_msg void OnUpdateEcadZoomSelected(CCmdUI* ui);
@@ -1198,7 +1203,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   void PickEcadEntity(UINT flags, int x, int y);
   // Types the ECAD pick may hit: (type name, selectable) of the entity
   // definitions; an empty array does not restrict the pick.
-  std::vector<std::pair<std::string, bool>> m_ecadSelectability;
+  // The entity visibility dialog's ticks by page.
+  std::map<int, std::vector<int>> m_visibleTypeFlags, m_selectableTypeFlags;
   // The 3D selector's Shift-click and the body click at a release where
   // the button went down; the mass-properties double click of the 3D tools.
   virtual void On3DSelectorButtonDown(int x, int y);

@@ -33,6 +33,7 @@
   ON_COMMAND(ID_VIEW_ECAD_ENTITYVISIBILITY, &CNyxView::OnViewEcadEntityVisibility)                          \
   ON_UPDATE_COMMAND_UI(ID_VIEW_ECAD_ENTITYVISIBILITY, &CNyxView::OnUpdateViewEcadEntityTools)               \
   ON_UPDATE_COMMAND_UI(ID_VIEW_ECAD_ENTITYBROWSER, &CNyxView::OnUpdateViewEcadEntityTools)                  \
+  ON_COMMAND(ID_VIEW_ECAD_BILLOFMATERIAL, &CNyxView::OnViewEcadBillOfMaterial)                              \
   ON_UPDATE_COMMAND_UI(ID_VIEW_ECAD_BILLOFMATERIAL, &CNyxView::OnUpdateViewEcadBillOfMaterial)              \
   ON_COMMAND(ID_VIEW_ECAD_ASCENDHIERARCHY, &CNyxView::OnViewEcadAscendHierarchy)                            \
   ON_UPDATE_COMMAND_UI(ID_VIEW_ECAD_ASCENDHIERARCHY, &CNyxView::OnUpdateViewEcadAscendHierarchy)            \

@@ -62,7 +62,9 @@ int CreateTool(T*& tool, CWnd* parent, IPanConvertView* view, bool keepObject, M
     tool = nullptr;
     return 0;
   }
-  tool->ShowWindow(SW_SHOW);
+  // A tool that could not fill itself has already gone (its close message
+  // has the view delete it).
+  if (tool->GetSafeHwnd()) tool->ShowWindow(SW_SHOW);
   return 1;
 }
 
@@ -97,10 +99,10 @@ int CBaseView::CreateEcadEntitySVDlg() {
 int CBaseView::ShowEcadEntitySVDlg(int show) { return ShowTool(m_pEcadEntitySVDlg, show, true); }
 int CBaseView::DestroyEcadEntitySVDlg(BOOL del) { return DestroyTool(m_pEcadEntitySVDlg, del); }
 
-int CBaseView::CreateEcadBomDlg(HGLOBAL entities, DWORD flags) {
+int CBaseView::CreateEcadBomDlg(const std::vector<std::string>& names, int wholeDesign) {
   IPanConvertView* view = GetConvertView();
   return CreateTool(m_pEcadBomDlg, GetParentFrame(), view, true,
-                    [&] { return new CEcadBomDlg(view, entities, flags); });
+                    [&] { return new CEcadBomDlg(GetParentFrame(), view, names, wholeDesign); });
 }
 int CBaseView::ShowEcadBomDlg(int show) { return ShowTool(m_pEcadBomDlg, show, true); }
 int CBaseView::DestroyEcadBomDlg(BOOL del) { return DestroyTool(m_pEcadBomDlg, del); }

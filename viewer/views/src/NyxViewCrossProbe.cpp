@@ -256,6 +256,14 @@ LRESULT CNyxView::OnEntitySearchClosed(WPARAM, LPARAM) {
 
 void CNyxView::OnViewEcadEntityBrowser() {
   if (!IsCommandEnabled(&CNyxView::OnUpdateViewEcadEntityTools, ID_VIEW_ECAD_ENTITYBROWSER)) return;
+  // A schematic of several pages asks first whether to search the page or
+  // the design.
+  std::vector<int> pages;
+  if ((m_fileInfo.dwHints & 0x80000) && m_pEcadLogic && m_pEcadLogic->GetCurrentDesignPages(pages) &&
+      pages.size() >= 2) {
+    CEcadBomScopeDlg scope(this);
+    if (scope.DoModal() != IDOK) return;
+  }
   if (!m_pEntitySearchDlg) {
     auto* sheet = new CEntitySearchDlg(AfxGetMainWnd(), static_cast<IPanConvertView*>(this));
     m_pEntitySearchDlg = sheet;

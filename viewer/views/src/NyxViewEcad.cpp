@@ -204,6 +204,14 @@ void CNyxView::OnViewEcadVerifyDesign() {
   m_pVerifyDlg->ShowWindow(SW_SHOW);
 }
 
+void CNyxView::OnViewEcadBillOfMaterial() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdateViewEcadBillOfMaterial, ID_VIEW_ECAD_BILLOFMATERIAL)) return;
+  CEcadBomConfigDlg config(AfxGetMainWnd(), m_pEcadLogic);
+  if (config.DoModal() != IDOK) return;
+  CreateEcadBomDlg(config.GetChosenNames(), config.GetCurrentPage() == 0 ? 1 : 0);
+  ShowEcadBomDlg(SW_SHOW);
+}
+
 void CNyxView::OnEcadMeasureMinDist() {
   if (!IsCommandEnabled(&CNyxView::OnUpdateEcadMeasureMinDist, ID_VIEW_ECAD_MESURE_MIN_DIST)) return;
   StartEcadMeasure(4);
@@ -439,4 +447,33 @@ void GoToNetInstances(CNyxView* view) {
   selector->Clear(TRUE, 0);
   if (there) selector->Select(CVecEntityList{there});
   selector->ShowSelection();
+}
+
+// ---- entity visibility and selectability by page -----------------------------------
+
+namespace {
+
+int FlagsPage(CNyxView* view) {
+  CDOLVControl* control = view->GetViewControl();
+  int page = 0;
+  if (control && control->GetSafeHwnd()) IgnoreDOLVError([&] { page = int(control->GetPage()); });
+  return page;
+}
+
+}  // namespace
+
+const std::vector<int>* CNyxView::GetVisibleTypeFlags() {
+  auto found = m_visibleTypeFlags.find(FlagsPage(this));
+  return found == m_visibleTypeFlags.end() ? nullptr : &found->second;
+}
+
+void CNyxView::SetVisibleTypeFlags(std::vector<int> flags) { m_visibleTypeFlags[FlagsPage(this)] = std::move(flags); }
+
+const std::vector<int>* CNyxView::GetSelectableTypeFlags() {
+  auto found = m_selectableTypeFlags.find(FlagsPage(this));
+  return found == m_selectableTypeFlags.end() ? nullptr : &found->second;
+}
+
+void CNyxView::SetSelectableTypeFlags(std::vector<int> flags) {
+  m_selectableTypeFlags[FlagsPage(this)] = std::move(flags);
 }

@@ -517,10 +517,11 @@ void CNyxView::PickEcadEntity(UINT flags, int x, int y) {
   double tolerance = std::hypot(b.x - a.x, b.y - a.y);
   bool extend = (flags & (MK_SHIFT | MK_CONTROL)) != 0;
 
+  // Only the types ticked for selection on this page, once they were set.
   std::vector<std::string> types;
-  bool collected = !m_ecadSelectability.empty();
-  for (const auto& [type, selectable] : m_ecadSelectability)
-    if (selectable) types.push_back(type);
+  const std::vector<int>* selectable = GetSelectableTypeFlags();
+  bool collected = selectable != nullptr;
+  if (collected) CollectSearchableEntityTypes(m_pEcadLogic, selectable, types);
   if (collected && types.empty()) {
     if (!extend) ClearEcadSelection(TRUE, 0);
     return;

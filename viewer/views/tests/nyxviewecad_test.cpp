@@ -18,6 +18,7 @@
 #include <wingdi.h>
 
 #include "DOLVControl.h"
+#include <afxresponder.h>
 #include "IPanApp.h"
 #include "EcadDialogs.h"
 #include "EcadLogic.h"
@@ -158,8 +159,6 @@ class EcadViewTest : public ::testing::Test {
     view.m_pDocument = &doc;
     ASSERT_TRUE(view.Create(nullptr, "view", WS_CHILD, CRect(0, 0, 10, 10), &frame, 2));
     frame.view = &view;
-    AfxRegisterDialogTemplate(IDD_ECADVERIFY, CDialogTemplateDesc{"verify", 0, 120, 80, {}});
-    AfxRegisterDialogTemplate(IDD_ECADENTITYSV, CDialogTemplateDesc{"visibility", 0, 120, 80, {}});
   }
   void TearDown() override {
     test::SetBusy(control.GetHwnd(), false);
@@ -409,6 +408,37 @@ TEST_F(EcadViewTest, VerificationOpensOneDialogAndIsOffWhileItIsOpen) {
   EXPECT_EQ(view.m_pEcadEntitySVDlg, nullptr);
   EXPECT_EQ(view.Get2DMeasureSheet(), nullptr);
   EXPECT_TRUE(Enabled(ID_VIEW_ECAD_VERIFYDESIGN));
+}
+
+TEST_F(EcadViewTest, BillOfMaterialsAsksColumnsAndScopeThenOpensTheListOnce) {
+  Open(SchematicWith(R"({"VALUE": "10k"})", "{}"));
+  for (int scopeButton : {1242, 1243}) {
+    SCOPED_TRACE(scopeButton == 1242 ? "current page" : "entire design");
+    int scopes = 0;
+    AfxSetModalResponder([&](CWnd* dialog) -> INT_PTR {
+      if (dynamic_cast<CEcadBomScopeDlg*>(dialog)) {
+        ++scopes;
+        dialog->CheckRadioButton(1242, 1243, scopeButton);
+      } else {
+        MSG msg;  // the columns are collected once the dialog shows
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      }
+      dialog->SendMessage(WM_COMMAND, IDOK, 0);
+      return IDOK;
+    });
+    view.OnViewEcadBillOfMaterial();
+    AfxSetModalResponder(nullptr);
+    EXPECT_EQ(scopes, 1) << "a schematic of two pages";
+    ASSERT_NE(view.m_pEcadBomDlg, nullptr);
+    EXPECT_TRUE(view.m_pEcadBomDlg->GetSafeHwnd() && view.m_pEcadBomDlg->IsWindowVisible());
+    EXPECT_EQ(view.m_pEcadBomDlg->GetWholeDesign(), scopeButton == 1243 ? 1 : 0);
+    const std::vector<std::string>& names = view.m_pEcadBomDlg->GetNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "VALUE"), names.end());
+    view.m_pEcadBomDlg->SendMessage(WM_COMMAND, IDOK, 0);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    EXPECT_EQ(view.m_pEcadBomDlg, nullptr) << "closing has the view delete it";
+  }
 }
 
 TEST_F(EcadViewTest, MinimumDistanceRunsOnTheMeasureSheetUntilEnded) {
@@ -920,7 +950,7 @@ TEST_F(CrossProbeTest, ClickPickAddsTogglesAndClears) {
   EXPECT_EQ(view.GetEcadSelectionCount(), 2) << "and puts it back";
 
   // Nothing may be picked: a plain click empties the selection.
-  view.m_ecadSelectability = {{ECAD_ENTITY_TYPE_COMPINST, false}};
+  view.SetSelectableTypeFlags(std::vector<int>(16, 0));
   view.PickEcadEntity(MK_SHIFT, u1.x, u1.y);
   EXPECT_EQ(view.GetEcadSelectionCount(), 2);
   view.PickEcadEntity(0, u1.x, u1.y);

@@ -129,6 +129,10 @@ class CNullPanView : public IPanConvertView {
   void GetExportSelection(CCvtOptions3D*) override {}
   BOOL IsInPanMode() const override { return 0; }
   void ShowViewPopup(int) override {}
+  const std::vector<int>* GetVisibleTypeFlags() override { return nullptr; }
+  void SetVisibleTypeFlags(std::vector<int>) override {}
+  const std::vector<int>* GetSelectableTypeFlags() override { return nullptr; }
+  void SetSelectableTypeFlags(std::vector<int>) override {}
 
  protected:
   PAN_CtlFileInfo m_fileInfo{};

@@ -172,6 +172,13 @@ class IPanConvertView : public IPanView {
   // Opens popup `position` of the main window's tree context menus at the
   // cursor, owned by the main window (9 a 3D entity's, 10 a PMI entity's).
   virtual void ShowViewPopup(int position) = 0;                                 // 94
+  // The current page's ticks of the ECAD entity visibility dialog, one per
+  // searchable drawn entity type in definition order (1 ticked); null when
+  // the page has none yet. The view keeps the arrays handed to it.
+  virtual const std::vector<int>* GetVisibleTypeFlags() = 0;                    // 95
+  virtual void SetVisibleTypeFlags(std::vector<int> flags) = 0;                 // 96
+  virtual const std::vector<int>* GetSelectableTypeFlags() = 0;                 // 97
+  virtual void SetSelectableTypeFlags(std::vector<int> flags) = 0;              // 98
 
  protected:
   ~IPanConvertView() override = default;
