@@ -184,9 +184,12 @@ std::string GetEcadDesignName(CEntityAccess* access) {
   if (!access) return {};
   CVecEntityList pages;
   access->ListEntitiesByType(pages, ECAD_ENTITY_TYPE_PAGE);
-  if (!pages.empty()) return access->GetAttributeText(pages.front(), ECAD_ATTRIB_DESIGN);
-  // Documents without page entities name their pages' designs in the design
-  // information.
+  if (!pages.empty()) {
+    std::string named = access->GetAttributeText(pages.front(), ECAD_ATTRIB_DESIGN);
+    if (!named.empty()) return named;
+  }
+  // Documents whose pages do not name it give their pages' designs in the
+  // design information.
   std::string pageName, design;
   int kind = 0;
   if (auto* logic = dynamic_cast<CEcadLogic*>(access)) logic->GetPageDesignInfo(access->GetPage(), pageName, design, kind);
