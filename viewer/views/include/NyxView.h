@@ -1059,6 +1059,9 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   void DestroyEcadDialogs();
   void DestroyEntitySearchDlg(BOOL del);
   void DestroyEcadLayerDlg(BOOL del);
+  // Closes a shown ECAD layer window, else makes and shows a new one.
+  void ShowEcadLayerDlg();
+  void OnEcadLayers();
   void DestroyVerifyDlg();
   // The 2D measurement sheet: made (for the kind) or switched to the kind;
   // false without entity access or window.

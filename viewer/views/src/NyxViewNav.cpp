@@ -394,6 +394,10 @@ void CNyxView::OnUpdateViewLayers(CCmdUI* ui) {
 void CNyxView::OnViewLayers() {
   CDOLVControl* control = GetViewControl();
   if (!control || !IsCommandEnabled(&CNyxView::OnUpdateViewLayers, ID_VIEW_LAYERS)) return;
+  if (IsEcad2DView()) {
+    OnEcadLayers();
+    return;
+  }
   CLayerDlg dlg(control, DialogParent(this));
   if (dlg.DoModal() != IDOK || dlg.m_nCount <= 0) return;
   IgnoreDOLVError([&] { SetLayerStates(dlg.m_layers.data(), dlg.m_nCount, -1); });

@@ -441,6 +441,23 @@ TEST_F(EcadViewTest, BillOfMaterialsAsksColumnsAndScopeThenOpensTheListOnce) {
   }
 }
 
+TEST_F(EcadViewTest, TheLayersCommandOfAnEcadViewTogglesTheEcadLayerWindow) {
+  Open(Slurp(kFixtures + "board2.json"));
+  view.OnViewLayers();
+  auto* layers = dynamic_cast<CEcadLayerDlg*>(view.m_pEcadLayerDlg);
+  ASSERT_NE(layers, nullptr);
+  EXPECT_TRUE(layers->GetSafeHwnd() && layers->IsWindowVisible());
+  EXPECT_NE(layers->GetCombo().FindStringExact(-1, "Top only"), CB_ERR) << "the document's layer set";
+  view.OnViewLayers();
+  EXPECT_EQ(view.m_pEcadLayerDlg, nullptr) << "a second use closes it";
+  view.OnViewLayers();
+  ASSERT_NE(view.m_pEcadLayerDlg, nullptr);
+  view.m_pEcadLayerDlg->SendMessage(WM_COMMAND, 1007, 0);
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  EXPECT_EQ(view.m_pEcadLayerDlg, nullptr) << "Close has the view delete it";
+}
+
 TEST_F(EcadViewTest, MinimumDistanceRunsOnTheMeasureSheetUntilEnded) {
   Open(Slurp(kFixtures + "board2.json"));
   view.OnViewPan();

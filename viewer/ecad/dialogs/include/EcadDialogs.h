@@ -5,6 +5,7 @@
 #pragma once
 
 #include <EcadBomDlg.h>
+#include <EcadLayerDlg.h>
 #include <EcadVerifyDlg.h>
 #include <PanToolDialog.h>
 #include <mcclist.h>

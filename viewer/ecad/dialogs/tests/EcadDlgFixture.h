@@ -23,6 +23,7 @@
 #include "DOLVControl.h"
 #include "EcadLogic.h"
 #include "EcadSelector.h"
+#include "LayersetMngr.h"
 #include "NavigationPanel.h"
 
 namespace ecaddlgtest {
@@ -70,6 +71,9 @@ class CDlgTestView : public CNullPanView {
     selectable = std::move(flags);
     selectableSet = true;
   }
+  C2DLayersetMngr* GetLayersetMngr() override { return layersets; }
+  void SetLayerStates(PAN_LAYER* layers, int count, int) override { applied.assign(layers, layers + count); }
+  void RefreshLayerSetCombo(int) override { ++refreshes; }
   bool WasPosted(UINT message) const {
     for (const auto& p : posted)
       if (p.first == message) return true;
@@ -82,6 +86,9 @@ class CDlgTestView : public CNullPanView {
   std::vector<int> visible, selectable;
   bool visibleSet = false, selectableSet = false;
   int visibleStores = 0;
+  C2DLayersetMngr* layersets = nullptr;
+  std::vector<PAN_LAYER> applied;
+  int refreshes = 0;
 };
 
 // Dispatches what waits in the thread's queue.

@@ -135,7 +135,9 @@ TEST_F(EcadDlgTest, ConfigurationScopeRules) {
     CEcadBomConfigDlg dlg(&owner, access.get());
     EXPECT_EQ(dlg.DoModal(), c.result);
     EXPECT_EQ(answers.scopeShown, c.scopeShown);
-    if (c.result == IDOK) EXPECT_EQ(dlg.GetCurrentPage(), 1);
+    if (c.result == IDOK) {
+      EXPECT_EQ(dlg.GetCurrentPage(), 1);
+    }
   }
 }
 
