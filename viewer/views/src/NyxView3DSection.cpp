@@ -209,15 +209,15 @@ int CNyxView::ExportSectionCurves(LPCSTR path) {
   } else if (file.GetLength() > 4 && file.Right(4).CompareNoCase(".dwg") == 0) {
     kind = 2;
   }
+  // The writers' own answers: a section without curves or an unwritable
+  // path replaces nothing and is not reported as written.
   if (kind == 1) {
     CSecConvert_DXF dxf(file, GetViewControl(), this);
-    dxf.Convert();
-    return TRUE;
+    return dxf.Convert() ? TRUE : FALSE;
   }
   if (kind == 2) {
     CSecConvert_DWG dwg(file, GetViewControl(), this);
-    dwg.Export(14);
-    return TRUE;
+    return dwg.Export(14) ? TRUE : FALSE;
   }
   return FALSE;
 }

@@ -787,6 +787,11 @@ TEST_F(View3DTest, SectionExportWritesTheCutAsADxfDrawing) {
     {"type": "part", "name": "Plate", "color": "#2040E0", "children": [{"box": [-10, -10, -5, 10, 10, 5]}]},
     {"type": "part", "name": "Post", "children": [{"box": [-1, -1, 5, 1, 1, 9]}]}]}})");
   EXPECT_FALSE(Enabled(&CNyxView::OnUpdateView3DSectionExport, ID_VIEW3D_SECTIONEXPORT)) << "no planes";
+  // Without a cut there is nothing to write, and the export says so.
+  fs::path none = fs::current_path() / "view3d_nosection.dxf";
+  fs::remove(none);
+  EXPECT_FALSE(view.ExportSectionCurves(none.c_str()));
+  EXPECT_FALSE(fs::exists(none));
   PAN_CtlDisplayItem plane{};
   plane.normal = {0, 0, 1};
   plane.nState = PAN_SECTION_ENABLED;
@@ -810,6 +815,7 @@ TEST_F(View3DTest, SectionExportWritesTheCutAsADxfDrawing) {
   view.OnView3DSectionExport();
   ASSERT_TRUE(fs::exists(out));
   EXPECT_EQ(filter, 1u) << "one save dialog";
+  EXPECT_TRUE(view.ExportSectionCurves(out.c_str())) << "a written section is reported as written";
 
   // Read back by an independent reader: the slab's outline at z = 0 in its
   // blue's colour number, the post above the plane not cut.
