@@ -142,9 +142,19 @@ void Serve(int fd) {
       case kSend:
         reply.w = uint64_t(SendMessageA(h, req.msg, WPARAM(req.w), LPARAM(req.l)));
         break;
-      case kPost:
-        reply.w = PostMessageA(h, req.msg, WPARAM(req.w), LPARAM(req.l));
-        break;
+      case kPost: {
+        // The answer leaves before the message is posted: handling the
+        // message may end this process before a later answer could leave,
+        // and the poster would take the post for failed.
+        const bool ok = ::IsWindow(h) && !IsRemoteWindow(h);
+        reply.w = ok;
+        if (!SendAll(fd, reply, out, -1)) {
+          ::close(fd);
+          return;
+        }
+        if (ok) PostMessageA(h, req.msg, WPARAM(req.w), LPARAM(req.l));
+        continue;
+      }
       case kInfo: {
         if (!::IsWindow(h) || IsRemoteWindow(h)) break;
         DWORD pid = 0;
