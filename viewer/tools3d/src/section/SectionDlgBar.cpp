@@ -13,6 +13,7 @@
 #include <ModelTools3D.h>
 #include <SnapComposite3D.h>
 #include <Measure3D.h>
+#include <MeasureDlg2D.h>
 #include <UserCoordSys.h>
 #include <afxcmn.h>
 #include <afxrescode.h>
@@ -30,13 +31,11 @@
 
 namespace {
 
-CPanPoint Sub(const CPanPoint& a, const CPanPoint& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-CPanPoint Add(const CPanPoint& a, const CPanPoint& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-CPanPoint Scale(const CPanPoint& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-double Dot(const CPanPoint& a, const CPanPoint& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-CPanPoint Cross(const CPanPoint& a, const CPanPoint& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+using PanVec::Add;
+using PanVec::Cross;
+using PanVec::Dot;
+using PanVec::Scale;
+using PanVec::Sub;
 double Length(const CPanPoint& a) { return std::sqrt(Dot(a, a)); }
 bool AlmostEqual(const CPanPoint& a, const CPanPoint& b) {
   return std::fabs(a.x - b.x) <= 1e-9 && std::fabs(a.y - b.y) <= 1e-9 && std::fabs(a.z - b.z) <= 1e-9;
