@@ -1,11 +1,12 @@
 // Natives that turn an open document into pictures: a page rendered into
-// image or metafile bytes (or an EMF file), whether printing goes through
-// bitmaps, the extended file information, and the bands of a page's
-// display list.
+// image or metafile bytes (or an EMF file), a compared model in the mode
+// asked, whether printing goes through bitmaps, the extended file
+// information, and the bands of a page's display list.
 #include <cstdio>
 
 #include "com_halvern_jquorserver_docserver_JDolvControlImpl.h"
 #include "quor/CStringConverter.h"
+#include "quor/ComparisonManager.h"
 #include "quor/CvtOutput.h"
 #include "quor/DOLVContext.h"
 #include "quor/DOLVControl.h"
@@ -32,6 +33,9 @@ jobject Render(JNIEnv* env, const Context& c, jobject options, jintArray overlay
   std::vector<int32_t> pairs;
   IntArrayToVector(env, overlays, pairs);
   RenderOptions request = RenderOptionsFromJava(env, options);
+  // A compared model shows what the request's view state asks: the first
+  // model, the second or both coloured by their differences.
+  if (CPanComparisonManager* compare = c->GetComparisonManager(false)) compare->ApplyMode(request.nViewState, c->GetWnd());
   AttachOverlayWindows(pairs, request.printInfo.overlays);
   if (request.strFormat == "EMF") {
     const MBString path = MakeTempFileName();

@@ -12,6 +12,7 @@
 #include "baseio.h"
 #include "ctlbase/panmodel.h"
 #include "fontsrv/glyphstate.h"
+#include "quor/ComparisonManager.h"
 #include "quor/ControlProfile.h"
 #include "quor/DOLVControl.h"
 #include "quor/QuorServerApp.h"
@@ -202,6 +203,13 @@ quor::CTreeModifier* DOLVContext::GetTreeModifier(bool create) {
 }
 
 void DOLVContext::DeleteTreeModifier() { m_pTreeModifier.reset(); }
+
+CPanComparisonManager* DOLVContext::GetComparisonManager(bool create) {
+  if (!m_pComparisonManager && create) m_pComparisonManager.reset(new CPanComparisonManager);
+  return m_pComparisonManager.get();
+}
+
+void DOLVContext::DeleteComparisonManager() { m_pComparisonManager.reset(); }
 
 CPanTreeInfo* DOLVContext::Get3DTree() {
   if (!m_pTree && m_hWnd) {

@@ -27,6 +27,7 @@ class GlyphCacheState;
 }
 class CResourceTrackerImpl;
 class CPanTreeInfo;
+class CPanComparisonManager;
 struct tagPAN_CtlEntityID {
   int32_t nID;
   int32_t nSecond;
@@ -101,6 +102,9 @@ class DOLVContext : public ITaskContainer {
   // The tree modifier (made empty with create when there is none) and its end.
   quor::CTreeModifier* GetTreeModifier(bool create);
   void DeleteTreeModifier();
+  // The 3D compare state; with create and none, a new one (mode 0).
+  CPanComparisonManager* GetComparisonManager(bool create);
+  void DeleteComparisonManager();
   // The engine's model tree of the document, asked for on first use (null
   // for a document without a model).
   CPanTreeInfo* Get3DTree();
@@ -171,6 +175,7 @@ class DOLVContext : public ITaskContainer {
   CResourceTrackerImpl* m_pResourceTracker = nullptr;
   boost::shared_ptr<CPanTreeInfo> m_pTree;
   boost::shared_ptr<quor::CTreeModifier> m_pTreeModifier;
+  boost::shared_ptr<CPanComparisonManager> m_pComparisonManager;
   int m_nResourceResolvingTimeout = -1;
 };
 
