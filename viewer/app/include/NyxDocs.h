@@ -277,7 +277,13 @@ class CNyxDoc : public CNyxBaseDoc, public IPanDMS, public INyxViewDocument {
 // controls and the result control of a 2D compare), holds the two file
 // records, decides whether a new file keeps the compare 2D and opens each file
 // into its side.
-class CComDoc : public CNyxBaseDoc, public IComDocument {
+// The document-management attributes of a record's document: the names
+// separated by ";" and the value of one; false for a plain file or without
+// its library.
+BOOL GetRecordDMSAttributeNames(const CNyxFile& file, CString& names);
+BOOL GetRecordDMSAttributeValue(const CNyxFile& file, LPCSTR name, CString& value);
+
+class CComDoc : public CNyxBaseDoc, public IComDocument, public IPanDMS {
   DECLARE_DYNCREATE(CComDoc)
  public:
   CComDoc();
@@ -300,6 +306,19 @@ class CComDoc : public CNyxBaseDoc, public IComDocument {
   void SetBackgroundColor(COLORREF colour) override;
   int GetCompareDocType() const override { return m_nKind; }
   CString GetSideDisplayName(BOOL first) const override;
+  BOOL IsActiveSideFromPackage() override;
+
+  // ---- IPanDMS, for the record of the active side (none: a plain file).
+  // QueryInfo6 is the record's identification in its library.
+  BOOL QueryInfo6(CString& text) override;
+  BOOL QueryInfo7(LPCSTR key, CString& text) override;
+  BOOL SetInfo31(LPCSTR, LPCSTR) override { return FALSE; }
+  BOOL QueryInfo28(LPCSTR, CString&) override { return FALSE; }
+  BOOL QueryInfo34(CString&) override { return FALSE; }
+  BOOL QueryInfo34For(LPCSTR, CString&) override { return FALSE; }
+  BOOL QueryInfo35() override { return FALSE; }
+  BOOL GetAttributeNames(CString& names) override;
+  BOOL GetAttributeValue(LPCSTR name, CString& value) override;
 
   // Foreground and background of one side for the document's background.
   void SetControlColors(CComControl* control, COLORREF colour);

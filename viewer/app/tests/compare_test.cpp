@@ -8,12 +8,20 @@
 #include <NavigationDlgs.h>
 #include <afxresponder.h>
 #include <NyxCompareFileDlg.h>
+#include <NyxDMS.h>
+#include <NyxPreviewView.h>
+#include <afxpreview.h>
+#include <CompareOffsetDlg.h>
+#include <EcadSelector.h>
+#include <EntityPropDlg.h>
 #include <gdi/gdiextra.h>
 #include <uilang.h>
 #include <win32/systest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <utility>
 
 #include "doc_fixture.h"
@@ -320,6 +328,49 @@ TEST_F(CompareTest, AComparablePairPrintsFivePagesNamedByTheirContent) {
   NyxTest_SetMessageBoxResponder({});
 }
 
+// The preview shows the five pages of a comparable pair; the added page
+// shows the second drawing's own line in green, also after a zoom, which
+// makes the masks again at the new size.
+TEST_F(CompareTest, ThePreviewPagesThroughTheFivePagesAndZoomsTheMasks) {
+  ResetPrintSettings();
+  Run("VIEW " + Plan("a.json", 50));
+  Run("COMPARE " + Plan("b.json", 150));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  view->m_nShowPrintDialogs = 0;
+  CFrameWnd* child = view->GetParentFrame();
+  child->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+  auto* preview = dynamic_cast<CNyxPreviewView*>(child->GetDlgItem(AFX_IDW_PANE_FIRST));
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(view->m_bInPreview);
+  ASSERT_NE(preview->m_pPreviewInfo, nullptr);
+  EXPECT_EQ(preview->m_pPreviewInfo->GetMaxPage(), 5u);
+  auto greens = [&](const char* name) {
+    fs::path png = dir / name;
+    GdiRenderWindowToPng(child->GetSafeHwnd(), png.c_str());
+    ctlbase::Raster r;
+    EXPECT_EQ(ctlbase::LoadPngRaster(png.string(), r), PAN_ERR_NONE);
+    int n = 0;
+    for (uint32_t p : r.pixels) {
+      uint32_t c = p & 0xFFFFFF;  // 0xBBGGRR
+      n += (c >> 8 & 0xFF) > 150 && (c & 0xFF) < 100 && (c >> 16 & 0xFF) < 100;
+    }
+    return n;
+  };
+  for (int i = 0; i < 3; ++i) child->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
+  ASSERT_EQ(preview->GetCurrentPage(), 4u);
+  EXPECT_GT(greens("added.png"), 20);
+  child->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_ZOOMIN);
+  EXPECT_GT(greens("added-zoomed.png"), 20);
+  for (int i = 0; i < 3; ++i) child->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
+  EXPECT_EQ(preview->GetCurrentPage(), 5u);
+  child->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+  EXPECT_EQ(dynamic_cast<CNyxPreviewView*>(child->GetDlgItem(AFX_IDW_PANE_FIRST)), nullptr);
+  EXPECT_TRUE(view->IsWindowVisible());
+  EXPECT_FALSE(view->m_bInPreview);
+  EXPECT_EQ(child->GetActiveView(), view);
+}
+
 TEST_F(CompareTest, ARasterAgainstADrawingPrintsItsTwoSides) {
   if (!HasTool("pdfinfo")) GTEST_SKIP() << "poppler's pdfinfo is needed";
   Run("VIEW " + Plan("a.json", 50));
@@ -451,6 +502,54 @@ TEST_F(CompareTest, FilePropertiesShowThePagesOfTheActiveSidesKind) {
   // The result is no side: no file properties.
   view->SetActiveSide(view->GetResultControl());
   EXPECT_FALSE(view->IsCommandEnabled(&CComView::OnUpdateFileProperties));
+}
+
+// A side whose record its document-management library holds shows the
+// attributes page; a package member names its folder for its references.
+TEST_F(CompareTest, FilePropertiesOfManagedAndPackagedSides) {
+  const std::string library = (ProgramFolder() / "dms_nyxtest.dll").string();
+  ASSERT_TRUE(CNyxDMS::AddLibrary(library.c_str()));
+  const std::string a = Plan("a.json", 50);
+  Run("VIEW " + a);
+  Run("COMPARE " + Plan("b.json", 150));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  struct Shown {
+    bool attributes = false;
+    std::string folder;
+  };
+  auto build = [&] {
+    CPropertySheet sheet("properties");
+    std::vector<std::unique_ptr<CPropertyPage>> pages;
+    view->BuildPropertyPages(sheet, pages);
+    Shown shown;
+    for (auto& p : pages) {
+      if (dynamic_cast<CDmsAttributeDlg*>(p.get())) shown.attributes = true;
+      if (auto* refs = dynamic_cast<CResourceInfoVC*>(p.get())) shown.folder = (LPCSTR)refs->GetFolder();
+    }
+    return shown;
+  };
+  Shown plain = build();
+  EXPECT_FALSE(plain.attributes);
+  EXPECT_EQ(plain.folder, "");
+
+  CNyxFile record;
+  record.m_strDMSLibrary = library.c_str();
+  record.m_strDMSRef = "vault:4711";
+  record.m_strPath = a.c_str();
+  record.m_nLocal = 0;
+  Compare()->CopyFileRecord(record, true);
+  Shown managed = build();
+  EXPECT_TRUE(managed.attributes);
+  EXPECT_EQ(managed.folder, "");
+  view->SetActiveSide(view->GetSecondControl());
+  EXPECT_FALSE(build().attributes) << "the second side is a plain file";
+
+  view->SetActiveSide(view->GetFirstControl());
+  record.m_strDMSLibrary = NYX_PACKAGE_DMS;
+  Compare()->CopyFileRecord(record, true);
+  EXPECT_EQ(build().folder, fs::path(GetControlFilePath(view->GetFirstControl())).parent_path().string());
+  CNyxDMS::FreeLibraries();
 }
 
 TEST_F(CompareTest, TheViewpointDialogStartsFromTheLastConfirmedDirection) {
@@ -612,6 +711,162 @@ TEST_F(ComparePickTest, ARightButtonCancelsAndASmallDragWaitsForASecondClick) {
   POINT few[1];
   EXPECT_EQ(view->PickPolyline(few, 1, FALSE, FALSE, nullptr, nullptr), 0);
   EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+
+TEST_F(ComparePickTest, APanDragMovesTheDrawingAndTheOtherSideFollows) {
+  Run("VIEW " + Plan("a.json", 50));
+  Run("COMPARE " + Plan("b.json", 150));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  CComControl* first = view->GetFirstControl();
+  CComControl* second = view->GetSecondControl();
+  const WORD action = first->GetLMBAction();
+  tagPAN_Rect a0{}, b0{};
+  first->GetViewExtents(a0);
+  second->GetViewExtents(b0);
+  view->SendMessage(WM_COMMAND, 32098);
+  ASSERT_TRUE(view->IsPanMode());
+  EXPECT_EQ(first->GetLMBAction(), 0);
+  EXPECT_EQ(::GetCapture(), view->GetSafeHwnd());
+
+  // The drawing point under the press comes under the release.
+  POINT from = InView(100, 50), to{from.x + 40, from.y + 10};
+  auto send = [&](UINT message, UINT flags, POINT p) { view->SendMessage(message, flags, MAKELPARAM(p.x, p.y)); };
+  send(WM_LBUTTONDOWN, MK_LBUTTON, from);
+  send(WM_MOUSEMOVE, MK_LBUTTON, {from.x + 20, from.y + 5});
+  send(WM_MOUSEMOVE, MK_LBUTTON, to);
+  send(WM_LBUTTONUP, 0, to);
+  send(WM_MOUSEMOVE, 0, {to.x + 30, to.y});  // no button: no move
+  POINT client = to;
+  ::MapWindowPoints(view->GetSafeHwnd(), first->GetSafeHwnd(), &client, 1);
+  tagPAN_Point under{double(client.x), double(client.y), 0};
+  first->ClientToWorld(under);
+  EXPECT_NEAR(under.x, 100, 1.0);
+  EXPECT_NEAR(under.y, 50, 1.0);
+  tagPAN_Rect a1{}, b1{};
+  first->GetViewExtents(a1);
+  second->GetViewExtents(b1);
+  EXPECT_LT(a1.min.x, a0.min.x);
+  EXPECT_NEAR(b1.min.x - b0.min.x, a1.min.x - a0.min.x, 1e-6);  // the same drawing units on both
+
+  view->SendMessage(WM_COMMAND, 32098);
+  EXPECT_FALSE(view->IsPanMode());
+  EXPECT_EQ(first->GetLMBAction(), action);
+  EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST_F(CompareTest, TheOffsetCommandOpensTheDialogAfresh) {
+  Run("VIEW " + Plan("a.json", 50));
+  Run("COMPARE " + Plan("b.json", 150));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  view->SendMessage(WM_COMMAND, 41100);
+  CNyxCompareOffsetDlg* dialog = view->GetOffsetDlg();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(dialog->GetSafeHwnd(), nullptr);
+  HWND old = dialog->GetSafeHwnd();
+  constexpr int kOffsetXEdit = 6207;
+  dialog->SetDlgItemText(kOffsetXEdit, "7");
+  view->SendMessage(WM_COMMAND, 41100);
+  ASSERT_NE(view->GetOffsetDlg(), nullptr);
+  EXPECT_FALSE(::IsWindow(old));
+  CString x;
+  view->GetOffsetDlg()->GetDlgItemText(kOffsetXEdit, x);
+  EXPECT_NE(x, "7");
+  view->CloseOffsetDlg();
+  EXPECT_EQ(view->GetOffsetDlg(), nullptr);
+}
+
+class CompareEcadTest : public ComparePickTest {
+ protected:
+  void SetUp() override {
+    ComparePickTest::SetUp();
+    const std::string board = std::string(NYX_SOURCE_DIR) + "/platform/ctlbase/tests/ecad/board2.json";
+    std::ifstream in(board);
+    std::stringstream text;
+    text << in.rdbuf();
+    Run("VIEW \"" + File("board-a.json", text.str()) + "\"");
+    Run("COMPARE \"" + File("board-b.json", text.str()) + "\"");
+    view = ComView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->IsEcadDocument());
+  }
+  void Click(UINT keys, double x, double y) {
+    POINT p = InView(x, y);
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELPARAM(p.x, p.y));
+    view->SendMessage(WM_LBUTTONUP, keys, MAKELPARAM(p.x, p.y));
+  }
+  bool Enabled(void (CComView::*update)(CCmdUI*)) { return view->IsCommandEnabled(update); }
+  CComView* view = nullptr;
+};
+
+TEST_F(CompareEcadTest, AClickPicksAndCtrlOrShiftAddsAndEmptySpaceClears) {
+  Click(0, 10, 20);
+  CEcadSelector* selector = view->GetEcadSelector();
+  ASSERT_NE(selector, nullptr);
+  ASSERT_EQ(selector->GetCount(), 1u);
+  EXPECT_TRUE(Enabled(&CComView::OnUpdateEcadEntityProperties));
+  EXPECT_TRUE(Enabled(&CComView::OnUpdateEcadZoomSelected));
+  Click(0, 30, 20);  // a plain click replaces it
+  EXPECT_EQ(selector->GetCount(), 1u);
+  Click(MK_CONTROL, 10, 20);
+  EXPECT_EQ(selector->GetCount(), 2u);
+  EXPECT_FALSE(Enabled(&CComView::OnUpdateEcadEntityProperties));  // only with one entity
+  Click(0, 55, 37);
+  EXPECT_EQ(selector->GetCount(), 0u);
+  EXPECT_FALSE(Enabled(&CComView::OnUpdateEcadZoomSelected));
+  Click(MK_SHIFT, 30, 20);
+  EXPECT_EQ(selector->GetCount(), 1u);
+
+  // The double click opens the entity properties of the one entity.
+  POINT p = InView(30, 20);
+  view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  ASSERT_NE(view->m_pEntityPropDlg, nullptr);
+  EXPECT_TRUE(view->m_pEntityPropDlg->IsWindowVisible());
+}
+
+TEST_F(CompareEcadTest, SwitchingTheSideClosesItsEcadToolWindows) {
+  view->SendMessage(WM_COMMAND, 32094);  // layers: the ECAD layer dialog
+  view->SendMessage(WM_COMMAND, 41301);  // entity search
+  view->SendMessage(WM_COMMAND, 41302);  // entity visibility
+  ASSERT_NE(view->GetEcadLayerDlg(), nullptr);
+  EXPECT_TRUE(view->GetEcadLayerDlg()->IsWindowVisible());
+  ASSERT_NE(view->GetEntitySearchDlg(), nullptr);
+  ASSERT_NE(view->m_pEcadEntitySVDlg, nullptr);
+  view->SetActiveSide(view->GetSecondControl());
+  EXPECT_EQ(view->GetEcadLayerDlg(), nullptr);
+  EXPECT_EQ(view->GetEntitySearchDlg(), nullptr);
+  EXPECT_EQ(view->m_pEcadEntitySVDlg, nullptr);
+  EXPECT_EQ(view->GetEcadSelector(), nullptr);
+  // The layer command toggles its dialog on the new side.
+  view->SendMessage(WM_COMMAND, 32094);
+  ASSERT_NE(view->GetEcadLayerDlg(), nullptr);
+  view->SendMessage(WM_COMMAND, 32094);
+  EXPECT_EQ(view->GetEcadLayerDlg(), nullptr);
+  // A dialog that closes itself is forgotten.
+  view->SendMessage(WM_COMMAND, 41301);
+  ASSERT_NE(view->GetEntitySearchDlg(), nullptr);
+  view->SendMessage(2092, 0, 0);
+  EXPECT_EQ(view->GetEntitySearchDlg(), nullptr);
+}
+
+TEST_F(ComparePickTest, EcadCommandsAreOffForPlainDrawings) {
+  Run("VIEW " + Plan("a.json", 50));
+  Run("COMPARE " + Plan("b.json", 150));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  for (UINT id : {41301u, 41148u, 41302u, 41147u, 41101u, 41103u}) {
+    view->SendMessage(WM_COMMAND, id);
+    EXPECT_EQ(view->GetEntitySearchDlg(), nullptr) << id;
+    EXPECT_EQ(view->m_pEcadEntitySVDlg, nullptr) << id;
+    EXPECT_EQ(view->m_pEntityPropDlg, nullptr) << id;
+  }
+  // A click on a plain drawing reaches the notify procedure, not a selector.
+  POINT p = InView(100, 50);
+  view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+  EXPECT_EQ(view->GetEcadSelector(), nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,10 @@
 
 class C2DLayersetMngr;
 class CPanMode2D;
+class CEcadLogic;
+class CEcadSelector;
+class CNavigationPanel;
+class CNyxCompareOffsetDlg;
 
 // Difference colours (0x00BBGGRR): only in the first document, only in the
 // second, in both.
@@ -29,6 +33,9 @@ BOOL MapRangeBetweenControls(CComControl* from, CComControl* to, tagPAN_Rect& ra
 // The bitmap drawn with the raster operation, its 0 bits in the text colour
 // and its 1 bits in the background colour.
 int DrawMonoBitmap(HDC dc, HBITMAP bitmap, const RECT& rect, COLORREF background, COLORREF text, DWORD rop);
+// A cursor by id: 0 the arrow, 32001-65535 a system cursor, else the
+// program's own.
+HCURSOR LoadAppCursor(UINT id);
 
 class CBaseComView : public CBaseView, public IPanCompareView {
   DECLARE_DYNCREATE(CBaseComView)
@@ -101,6 +108,61 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   void CancelMode();
   BOOL IsPanMode() const { return m_pPanMode != nullptr; }
   CPanMode2D* GetPanMode() const { return m_pPanMode; }
+  // The cursor of an interaction mode (0 pan, 1 pan while dragging, 2 3D
+  // rotate, 3 3D zoom in/out, 4 3D zoom box); null in the base.
+  virtual HCURSOR GetModeCursor(int mode, BOOL pressed) {
+    (void)mode, (void)pressed;
+    return nullptr;
+  }
+  // The pan cursor: null without pan mode, the dragging one while dragging.
+  HCURSOR GetModeCursor2D() const;
+
+  // ---- mouse over the view (points in view client coordinates)
+  void OnLButtonDown(UINT flags, POINT point);
+  void OnMouseMove(UINT flags, POINT point);
+  void OnLButtonUp(UINT flags, POINT point);
+  // A click on an ECAD side picks the entity under it (x, y in the view
+  // control's client coordinates); Shift or Ctrl adds to the selection.
+  void EcadPick(UINT flags, int x, int y);
+  void OnEcadTimer();
+  // A 3D compare whose view control has that left-button action and the
+  // interactive capability bit.
+  BOOL IsLeftAction2() { return IsLeftAction(2); }
+  BOOL IsLeftAction3() { return IsLeftAction(3); }
+  BOOL IsLeftAction5() { return IsLeftAction(5); }
+  // The view's notify procedure gets a mouse event of the view control.
+  virtual void CallNotifyProc(HWND window, UINT event, WPARAM flags, LPARAM point) {
+    (void)window, (void)event, (void)flags, (void)point;
+  }
+
+  // ---- context menus (loaded by the compare view)
+  void ShowViewContextMenu(POINT point);
+  CMenu m_contextMenu;
+  CMenu m_treeMenu;
+
+  // ---- ECAD tools of the active side
+  // Makes the entity access, navigation panel and selector over the active
+  // side when they are due; 0 when one cannot be made.
+  int InitEcadTools();
+  void DeleteEcadTools();
+  void ClearEcadSelection();
+  void OnEcadLayers();
+  void CloseEcadLayerDlg(BOOL del);
+  void OnEntitySearch();
+  void CloseSearchDlg(BOOL del);
+  // Closes the tool windows of the active side; the ECAD tools are made
+  // again on their next use.
+  int CloseTools(BOOL ecadReset, BOOL closeOffset);
+  int CreateEcadEntitySVDlg() override;
+  void OnCompareOffset();
+  void CloseOffsetDlg();
+  void ShowEntityProperties();
+  CEcadLogic* GetEcadLogic() override { return m_pEcadAccess; }
+  CEcadSelector* GetEcadSelector() override { return m_pEcadSelector; }
+  C2DLayersetMngr* GetLayersetMngr() override { return GetActiveLayersetMngr(); }
+  CWnd* GetEcadLayerDlg() const { return m_pEcadLayerDlg; }
+  CWnd* GetEntitySearchDlg() const { return m_pEntitySearchDlg; }
+  CNyxCompareOffsetDlg* GetOffsetDlg() const { return m_pOffsetDlg; }
 
   // ---- layer sets of the sides
   // Makes each side's missing layer-set manager.
@@ -149,7 +211,7 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   BOOL IsEcad2DView() const override { return IsEcadDocument(); }
   BOOL IsEcadDocument() const;
   BOOL Is2DVectorDocument() override;
-  CNavigationPanel* GetNavigationPanel() const override { return nullptr; }
+  CNavigationPanel* GetNavigationPanel() const override { return m_pNavigationPanel; }
   C3DSelector* Get3DSelector() const override { return nullptr; }
   int OnSelectionChanged3D() override { return 1; }
   int GetDocumentUnits() override;
@@ -217,4 +279,18 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   C2DLayersetMngr* m_pLayersetMngr[2] = {nullptr, nullptr};
   CPanMode2D* m_pPanMode = nullptr;
   WORD m_nPanSavedAction = 0;
+  HCURSOR m_hPanCursor = nullptr;
+  HCURSOR m_hPanDragCursor = nullptr;
+  POINT* m_pPressPoint = nullptr;
+  CEcadLogic* m_pEcadAccess = nullptr;
+  CEcadSelector* m_pEcadSelector = nullptr;
+  CWnd* m_pEcadLayerDlg = nullptr;
+  CWnd* m_pEntitySearchDlg = nullptr;
+  CNyxCompareOffsetDlg* m_pOffsetDlg = nullptr;
+  BYTE m_bEcadToolsNeedSetup = 1;
+
+ private:
+  BOOL IsLeftAction(WORD action);
+  // A view client point in the view control's client coordinates.
+  POINT ToViewControl(POINT point);
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <BaseComView.h>
+#include <NyxPreviewView.h>
 
 #include <functional>
 #include <memory>
@@ -35,6 +36,9 @@ class IComDocument {
   virtual int GetCompareDocType() const = 0;
   // The path a printed page names for a side.
   virtual CString GetSideDisplayName(BOOL first) const = 0;
+  // Whether the active side's file was taken out of a package (its
+  // references lie in its folder).
+  virtual BOOL IsActiveSideFromPackage() { return FALSE; }
 };
 
 // The enable query of an update handler: a CCmdUI whose Enable keeps the
@@ -49,7 +53,7 @@ class CDummyCmdUI : public CCmdUI {
   BOOL m_bResult = TRUE;
 };
 
-class CComView : public CBaseComView {
+class CComView : public CBaseComView, public INyxPrintInfoCache {
   DECLARE_DYNCREATE(CComView)
  public:
   CComView();
@@ -68,6 +72,13 @@ class CComView : public CBaseComView {
   void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
   void OnPrint(CDC* dc, CPrintInfo* info) override;
   void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* view) override;
+  // The preview drops the difference masks before it zooms, so that they
+  // are made again at the new size.
+  void ReleasePrintMasks(CPrintInfo* info) override;
+  afx_msg void OnFilePrintPreview();
+  // Set while the print preview runs.
+  BOOL m_bInPreview = FALSE;
 
   LRESULT OnControlNotify(CComControl* control, UINT code, WPARAM w, LPARAM l) override;
   void GoToPage(int direction, int page, BOOL keepRange, BOOL skipSamePage) override;
@@ -118,6 +129,42 @@ class CComView : public CBaseComView {
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
   afx_msg void OnSize(UINT type, int cx, int cy);
+
+ public:
+  // ---- mouse, cursor and the tool windows' messages
+  HCURSOR GetModeCursor(int mode, BOOL pressed) override;
+  void CallNotifyProc(HWND window, UINT event, WPARAM flags, LPARAM point) override;
+  afx_msg void OnTimer(UINT_PTR id);
+  afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  afx_msg void OnRButtonDown(UINT flags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  afx_msg LRESULT OnPickPointMessage(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnTrackRectMessage(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnPickPolylineMessage(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnSearchDlgClosed(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnEcadLayerDlgClosed(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnEcadEntityDlgClosed(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnEntityPropDlgClosed(WPARAM w, LPARAM l);
+
+  // ---- pan mode, offset and the ECAD commands
+  afx_msg void OnViewPan();
+  afx_msg void OnUpdateViewPan(CCmdUI* ui);
+  afx_msg void OnViewOffset();
+  afx_msg void OnEcadEntityBrowser();
+  afx_msg void OnUpdateEcadEntityBrowser(CCmdUI* ui);
+  afx_msg void OnEcadEntityVisibility();
+  afx_msg void OnUpdateEcadSide(CCmdUI* ui);
+  afx_msg void OnEcadEntityProperties();
+  afx_msg void OnUpdateEcadEntityProperties(CCmdUI* ui);
+  afx_msg void OnEcadZoomSelected();
+  afx_msg void OnUpdateEcadZoomSelected(CCmdUI* ui);
+  afx_msg void OnEcadSelectionMode();
+  afx_msg void OnUpdateEcadSelectionMode(CCmdUI* ui);
+  // True while the view control's engine is still working.
+  BOOL IsViewFileReady();
 
 
  public:

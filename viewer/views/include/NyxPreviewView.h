@@ -16,6 +16,14 @@ class INyxPrintImageCache {
   virtual void ReleasePrintImage() = 0;
 };
 
+// A print view whose pages hold pictures made for the print info's page
+// size; the preview drops them before it zooms.
+class INyxPrintInfoCache {
+ public:
+  virtual ~INyxPrintInfoCache() = default;
+  virtual void ReleasePrintMasks(CPrintInfo* info) = 0;
+};
+
 class CNyxPreviewView : public CBCGPPrintPreviewView {
   DECLARE_DYNCREATE(CNyxPreviewView)
  public:

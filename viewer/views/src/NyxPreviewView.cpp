@@ -59,6 +59,7 @@ void CNyxPreviewView::RegisterToolBar() {
 
 void CNyxPreviewView::ReleaseCachedImage() {
   if (auto* cache = dynamic_cast<INyxPrintImageCache*>(m_pPrintView)) cache->ReleasePrintImage();
+  if (auto* masks = dynamic_cast<INyxPrintInfoCache*>(m_pPrintView)) masks->ReleasePrintMasks(m_pPreviewInfo);
 }
 
 BOOL CNyxPreviewView::OnQueryNewPalette() {

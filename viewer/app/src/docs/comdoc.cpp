@@ -278,6 +278,35 @@ CString CComDoc::GetSideDisplayName(BOOL first) const {
 
 void CComDoc::CopyFileRecord(const CNyxFile& source, bool first) { source.CopyTo(first ? m_first : m_second); }
 
+BOOL CComDoc::IsActiveSideFromPackage() {
+  CNyxFile* record = GetShownFileRecord();
+  return record && record->IsFromPackage();
+}
+
+BOOL CComDoc::QueryInfo6(CString& text) {
+  CNyxFile* record = GetShownFileRecord();
+  if (!record || record->m_nLocal) return FALSE;
+  text = record->QueryDMSItem6();
+  return TRUE;
+}
+
+BOOL CComDoc::QueryInfo7(LPCSTR key, CString& text) {
+  CNyxFile* record = GetShownFileRecord();
+  if (!record || record->m_nLocal) return FALSE;
+  text = record->QueryDMSItem7(key);
+  return TRUE;
+}
+
+BOOL CComDoc::GetAttributeNames(CString& names) {
+  CNyxFile* record = GetShownFileRecord();
+  return record && GetRecordDMSAttributeNames(*record, names);
+}
+
+BOOL CComDoc::GetAttributeValue(LPCSTR name, CString& value) {
+  CNyxFile* record = GetShownFileRecord();
+  return record && GetRecordDMSAttributeValue(*record, name, value);
+}
+
 // ---- questions of the open commands ------------------------------------------------------------
 
 int CComDoc::DetermineCompareKind(const CNyxFile& newFile, CNyxFile& outFirst, CNyxFile& outSecond, int page) {

@@ -509,22 +509,25 @@ BOOL CNyxDoc::QueryInfo34For(LPCSTR key, CString& text) {
 
 BOOL CNyxDoc::QueryInfo35() { return !m_file.m_nLocal && QueryDMSItem35(&m_file); }
 
-BOOL CNyxDoc::GetAttributeNames(CString& names) {
+BOOL GetRecordDMSAttributeNames(const CNyxFile& file, CString& names) {
   CNyxDMS dms;
   CString text;
-  if (m_file.m_nLocal || !dms.HasLibrary(&m_file) || !dms.QueryInfo6(m_file, text)) return FALSE;
+  if (file.m_nLocal || !dms.HasLibrary(&file) || !dms.QueryInfo6(file, text)) return FALSE;
   names = text;
   return TRUE;
 }
 
-BOOL CNyxDoc::GetAttributeValue(LPCSTR name, CString& value) {
+BOOL GetRecordDMSAttributeValue(const CNyxFile& file, LPCSTR name, CString& value) {
   CNyxDMS dms;
   CString text;
-  if (m_file.m_nLocal || !name || !*name || !dms.HasLibrary(&m_file) || !dms.QueryInfo7(m_file, name, text))
-    return FALSE;
+  if (file.m_nLocal || !name || !*name || !dms.HasLibrary(&file) || !dms.QueryInfo7(file, name, text)) return FALSE;
   value = text;
   return TRUE;
 }
+
+BOOL CNyxDoc::GetAttributeNames(CString& names) { return GetRecordDMSAttributeNames(m_file, names); }
+
+BOOL CNyxDoc::GetAttributeValue(LPCSTR name, CString& value) { return GetRecordDMSAttributeValue(m_file, name, value); }
 
 // ---- automation ----------------------------------------------------------------------------------------
 

@@ -97,6 +97,8 @@ CBaseComView::CBaseComView() {
 }
 
 CBaseComView::~CBaseComView() {
+  CloseTools(FALSE, TRUE);
+  delete m_pPressPoint;
   delete m_pPanMode;
   DeleteLayersetMngrs();
   DiscardDifferenceMasks();
@@ -268,7 +270,10 @@ int CBaseComView::RefreshView(CComControl* control, BOOL checkResult, BOOL synch
 CComControl* CBaseComView::SetActiveSide(CComControl* control) {
   if (Is3DCompare()) return nullptr;
   CComControl* previous = m_pActiveSide;
-  if (previous && previous != control && HasWindow(previous)) previous->SendMessageA(WM_NCACTIVATE, FALSE, 0);
+  if (previous && previous != control) {
+    if (HasWindow(previous)) previous->SendMessageA(WM_NCACTIVATE, FALSE, 0);
+    CloseTools(TRUE, FALSE);
+  }
   if (HasWindow(control)) {
     control->SendMessageA(WM_NCACTIVATE, TRUE, 0);
     control->SetFocus();
@@ -337,6 +342,9 @@ void CBaseComView::TogglePanMode() {
     control->SetLMBAction(0);
   }
   control->EnableModes(0x20, FALSE);
+  m_hPanCursor = GetModeCursor(0, FALSE);
+  m_hPanDragCursor = GetModeCursor(1, FALSE);
+  ::SetCursor(m_hPanCursor);
 }
 
 void CBaseComView::CancelMode() {
@@ -356,6 +364,7 @@ void CBaseComView::CancelMode() {
   }
   ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
   m_nPanSavedAction = 0;
+  m_hPanCursor = m_hPanDragCursor = nullptr;
 }
 
 // ---- layer sets -------------------------------------------------------------------------------

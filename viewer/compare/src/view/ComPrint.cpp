@@ -3,6 +3,8 @@
 // the sides are suspended while the engines lay the pages out and print.
 #include <ComPrintOptionsDlg.h>
 #include <ComView.h>
+#include <NyxPreviewView.h>
+#include <NyxViewFile.h>
 #include <PrintRecords.h>
 #include <ViewHelpers.h>
 #include <uilang.h>
@@ -386,6 +388,35 @@ void CComView::PrintPageBody(CDC* dc, CPrintInfo* info, int page) {
   ::SetWindowOrgEx(h, 0, 0, nullptr);
   DrawMonoBitmap(h, mask, rect, 0xFFFFFF, job->m_bForceBlack ? 0 : colours[index], SRCCOPY);
   ::RestoreDC(h, state);
+}
+
+// ---- preview ----------------------------------------------------------------------------------------
+
+void CComView::ReleasePrintMasks(CPrintInfo* info) {
+  if (CComUserData* job = PrintJob(info)) job->DeleteMasks();
+}
+
+void CComView::OnFilePrintPreview() {
+  if (!IsCommandEnabled(&CComView::OnUpdateFilePrint)) return;
+  INyxViewFileHooks* hooks = NyxGetViewFileHooks();
+  m_bInPreview = TRUE;
+  auto* state = new CPrintPreviewState;
+  hooks->SetPrintPreviewState(state);
+  hooks->ShowModeToolbars(0);
+  CNyxPreviewView::RegisterToolBar();
+  if (!DoPrintPreview(kNyxPreviewToolBar, this, RUNTIME_CLASS(CNyxPreviewView), state)) {
+    AfxMessageBox(CTranslationUtils::sTranslate("AFX_IDP_COMMAND_FAILURE"), MB_ICONEXCLAMATION);
+    delete state;
+    m_bInPreview = FALSE;
+    hooks->ShowModeToolbars(1);
+  }
+  hooks->SetPrintPreviewState(nullptr);
+}
+
+void CComView::OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* view) {
+  CView::OnEndPrintPreview(dc, info, point, view);
+  m_bInPreview = FALSE;
+  NyxGetViewFileHooks()->ShowModeToolbars(1);
 }
 
 // ---- the print command -------------------------------------------------------------------------

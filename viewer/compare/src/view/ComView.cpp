@@ -72,6 +72,8 @@ int CComView::OnCreate(LPCREATESTRUCT cs) {
   m_nViewDeletions = ProfileInt("Compare", "ViewDeletions", 1);
   m_nViewUnchanged = ProfileInt("Compare", "ViewUnchanged", 0);
   if (!CreateSides()) return -1;
+  if (m_contextMenu.LoadMenu(17)) CTranslationUtils::TranslateMenu(&m_contextMenu);
+  if (m_treeMenu.LoadMenu(278)) CTranslationUtils::TranslateMenu(&m_treeMenu);
   return 0;
 }
 
@@ -84,6 +86,8 @@ BOOL CComView::CreateSides() {
 }
 
 void CComView::OnDestroy() {
+  CancelMode();
+  CloseTools(FALSE, TRUE);
   DiscardDifferenceMasks();
   if (IComDocument* d = GetComDocument()) d->DestroyControls();
   m_pActiveSide = nullptr;

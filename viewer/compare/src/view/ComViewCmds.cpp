@@ -51,6 +51,15 @@ enum : UINT {
   kMailOptions = 32060,
   kMail = 32025,
   kFileProperties = 32032,
+  kViewPan = 32098,
+  kViewOffset = 41100,
+  kEcadEntityBrowser = 41301,
+  kEcadEntityBrowserC = 41148,
+  kEcadEntityVisibility = 41302,
+  kEcadEntityVisibilityC = 41147,
+  kEcadEntityProperties = 41101,
+  kEcadZoomSelected = 41103,
+  kEcadSelectionMode = 41102,
 };
 
 }  // namespace
@@ -59,6 +68,37 @@ BEGIN_MESSAGE_MAP(CComView, CBaseComView)
   ON_WM_CREATE()
   ON_WM_DESTROY()
   ON_WM_SIZE()
+  ON_WM_TIMER()
+  ON_WM_SETCURSOR()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_RBUTTONDOWN()
+  ON_WM_LBUTTONDBLCLK()
+  ON_MESSAGE(1794, &CComView::OnPickPointMessage)
+  ON_MESSAGE(1795, &CComView::OnTrackRectMessage)
+  ON_MESSAGE(1796, &CComView::OnPickPolylineMessage)
+  ON_MESSAGE(2092, &CComView::OnSearchDlgClosed)
+  ON_MESSAGE(2093, &CComView::OnEcadLayerDlgClosed)
+  ON_MESSAGE(2094, &CComView::OnEcadEntityDlgClosed)
+  ON_MESSAGE(2097, &CComView::OnEntityPropDlgClosed)
+  ON_COMMAND(kViewPan, &CComView::OnViewPan)
+  ON_UPDATE_COMMAND_UI(kViewPan, &CComView::OnUpdateViewPan)
+  ON_COMMAND(kViewOffset, &CComView::OnViewOffset)
+  ON_COMMAND(kEcadEntityBrowser, &CComView::OnEcadEntityBrowser)
+  ON_COMMAND(kEcadEntityBrowserC, &CComView::OnEcadEntityBrowser)
+  ON_UPDATE_COMMAND_UI(kEcadEntityBrowser, &CComView::OnUpdateEcadEntityBrowser)
+  ON_UPDATE_COMMAND_UI(kEcadEntityBrowserC, &CComView::OnUpdateEcadEntityBrowser)
+  ON_COMMAND(kEcadEntityVisibility, &CComView::OnEcadEntityVisibility)
+  ON_COMMAND(kEcadEntityVisibilityC, &CComView::OnEcadEntityVisibility)
+  ON_UPDATE_COMMAND_UI(kEcadEntityVisibility, &CComView::OnUpdateEcadSide)
+  ON_UPDATE_COMMAND_UI(kEcadEntityVisibilityC, &CComView::OnUpdateEcadSide)
+  ON_COMMAND(kEcadEntityProperties, &CComView::OnEcadEntityProperties)
+  ON_UPDATE_COMMAND_UI(kEcadEntityProperties, &CComView::OnUpdateEcadEntityProperties)
+  ON_COMMAND(kEcadZoomSelected, &CComView::OnEcadZoomSelected)
+  ON_UPDATE_COMMAND_UI(kEcadZoomSelected, &CComView::OnUpdateEcadZoomSelected)
+  ON_COMMAND(kEcadSelectionMode, &CComView::OnEcadSelectionMode)
+  ON_UPDATE_COMMAND_UI(kEcadSelectionMode, &CComView::OnUpdateEcadSelectionMode)
   ON_COMMAND(kZoomFit, &CComView::OnZoomFit)
   ON_COMMAND(kZoomFitHorz, &CComView::OnZoomFitHorz)
   ON_COMMAND(kZoomFitVert, &CComView::OnZoomFitVert)
@@ -141,6 +181,8 @@ BEGIN_MESSAGE_MAP(CComView, CBaseComView)
   ON_UPDATE_COMMAND_UI(kFileProperties, &CComView::OnUpdateFileProperties)
   ON_MESSAGE(1800, &CComView::OnSetStatusText)
   ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, &CComView::OnUpdateFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CComView::OnFilePrintPreview)
+  ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, &CComView::OnUpdateFilePrint)
 END_MESSAGE_MAP()
 
 BOOL CComView::IsCommandEnabled(void (CComView::*update)(CCmdUI*)) {

@@ -6,6 +6,7 @@
 #include <DOLVException.h>
 #include <DistCalibrate.h>
 #include <FilePropPages.h>
+#include <IPanDMS.h>
 #include <IPanApp.h>
 #include <MeasureDlg2D.h>
 #include <NavigationDlgs.h>
@@ -18,6 +19,7 @@
 #include <uilang.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -97,6 +99,11 @@ void CComView::OnUpdateLayers(CCmdUI* ui) {
 
 void CComView::OnLayers() {
   if (!IsCommandEnabled(&CComView::OnUpdateLayers)) return;
+  if (IsEcadDocument()) {
+    ResetLayersetMngr();
+    OnEcadLayers();
+    return;
+  }
   CComControl* side = GetActiveVectorSide();
   CLayerDlg dlg(side, ParentOf(this));
   if (dlg.DoModal() != IDOK || dlg.m_nCount <= 0) return;
@@ -202,16 +209,24 @@ int CComView::BuildPropertyPages(CPropertySheet& sheet, std::vector<std::unique_
     pages.emplace_back(page);
     sheet.AddPage(page);
   };
+  IComDocument* doc = GetComDocument();
+  CString folder;
+  if (doc && doc->IsActiveSideFromPackage()) folder = std::filesystem::path(path).parent_path().c_str();
   const PAN_CtlFileInfo& info = GetActiveFileInfo();
   switch (info.nType) {
     case 1: add(new CRasPropDlg(side, title)); break;
     case 2:
       add(new CVecPropDlg(info, title, static_cast<IPanConvertView*>(this)));
-      add(new CResourceInfoVC(side, this, ""));
+      add(new CResourceInfoVC(side, this, folder));
       break;
     case 5:
     case 6: add(new CDocPropDlg(side, title)); break;
     default: add(new CPropDlg(side, title)); break;
+  }
+  // A document-management document shows its attributes.
+  if (auto* dms = dynamic_cast<IPanDMS*>(doc)) {
+    CString id;
+    if (dms->QueryInfo6(id) && !id.IsEmpty()) add(new CDmsAttributeDlg(dms, this));
   }
   auto custom = std::make_unique<CCusPropDlg>(side, title, this);
   if (custom->HasProperties()) add(custom.release());
