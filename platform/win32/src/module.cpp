@@ -76,6 +76,7 @@ std::vector<std::string> candidates(const char* name) {
   std::string file = slash == std::string::npos ? p : p.substr(slash + 1);
   if (folder.back() != '/') folder += '/';
   std::vector<std::string> out{folder + file};
+  if (file.find('.') == std::string::npos) out.push_back(folder + file + ".dll");  // the default extension
   std::string stem;
   if (endsWithNoCase(file, ".dll") || endsWithNoCase(file, ".ocx"))
     stem = file.substr(0, file.size() - 4);

@@ -57,6 +57,17 @@ TEST(Modules, LoadByPathAndByBareNameBesideTheProgram) {
   EXPECT_TRUE(FreeLibrary(byPath));
 }
 
+TEST(Modules, ANameWithoutExtensionIsTakenWithDll) {
+  char folder[] = "/tmp/nyxmodule-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string copy = std::string(folder) + "/plain.dll";
+  ASSERT_EQ(std::system(("cp '" + binFolder() + "/libnyxprobe.so' '" + copy + "'").c_str()), 0);
+  HMODULE module = LoadLibraryA((std::string(folder) + "/plain").c_str());
+  EXPECT_NE(module, nullptr);
+  if (module) EXPECT_TRUE(FreeLibrary(module));
+  std::system(("rm -rf '" + std::string(folder) + "'").c_str());
+}
+
 TEST(Modules, UnknownNamesFailWithoutSearchingTheSystem) {
   struct Case {
     const char* name;

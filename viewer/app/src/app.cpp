@@ -350,10 +350,9 @@ BOOL CNyxApp::InitInstance() {
   std::signal(SIGFPE, IgnoreSignal);
   LoadNotifyLibrary();
   CString dmsLibrary = GetProfileString("DMS", "DMSDLL", "");
-  CNyxDMS::SetDefaultLibrary(dmsLibrary);
-  if (!dmsLibrary.IsEmpty()) CNyxDMS::AddLibrary(dmsLibrary);
+  if (!dmsLibrary.IsEmpty() && CNyxDMS::InitDefaultLibrary(dmsLibrary))
+    Report("start: default DMS library %s", (LPCSTR)CNyxDMS::GetDefaultLibrary());
   InstallMarkupDMS();
-  if (!dmsLibrary.IsEmpty()) Report("start: default DMS library %s", (LPCSTR)dmsLibrary);
   if (m_lpCmdLine && *m_lpCmdLine) CommandLineToScript();
   ApplyDisabledCommands();
 

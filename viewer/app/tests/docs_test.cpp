@@ -99,7 +99,7 @@ TEST(PlainFileRoad, MarkupModeAsksThroughTheDocumentManagementLayer) {
   EXPECT_EQ(markup.GetFullPath(), "/a/nyxred/plan.001") << "the file itself is the local copy";
   EXPECT_NE(dms->CheckInMarkupFile(markup), 0);
   CString answer = "ENTER_MARKUP";
-  EXPECT_EQ(dms->GetDocInfoString(&managedDoc, 11, answer), 0);
+  EXPECT_EQ(dms->GetDocInfoString(&managedDoc, 11, answer), 1) << "no library, nothing refused";
   EXPECT_EQ(answer, "ENTER_MARKUP");
   MarkupSetDMS(nullptr);
 }

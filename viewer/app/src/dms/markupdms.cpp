@@ -72,7 +72,18 @@ class CNyxMarkupDMS : public IMarkupDMS {
   BOOL IsActionAllowed(const CObject* docRecord, const CNyxMarkupFile& file, LPCSTR action) override {
     return CNyxDMS().IsActionAllowed(DocumentRecord(docRecord), FileRecord(file), action) != 0;
   }
-  int CheckInMarkupFile(CNyxMarkupFile& file) override { return CNyxDMS().CheckInFile(FileRecord(file)); }
+  // A save through the library: on success the markup takes the library's
+  // new reference and local copy. Without a library nothing can go in (1).
+  int CheckInMarkupFile(CNyxMarkupFile& file) override {
+    FileRecord record(file);
+    CNyxDMS dms;
+    if (record.m_nLocal != 0 || !dms.HasLibrary(&record)) return 1;
+    int result = dms.SaveFile(record);
+    if (result != 0) return result;
+    file.m_strPath = record.m_strDMSRef;
+    file.m_strLocalPath = record.m_strPath;
+    return 0;
+  }
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // goes with the program.
 #include <NyxApp.h>
 #include <NyxDMS.h>
+#include <NyxLibrary.h>
 #include <PasswordDlg.h>
 #include <bundlego.h>
 #include <uilang.h>
@@ -42,6 +43,11 @@ int CNyxDMS::LoadPackageDms(CNyxFile* record) {
   CString ext = path.Mid(path.ReverseFind('.') + 1);
   bool named = path.ReverseFind('.') >= 0 && (ext.CompareNoCase("nyxp") == 0 || ext.CompareNoCase("pkg") == 0);
   if (!named && !IsValidPacknGoFile(path)) return 0;
+  // The package library, when the program has one, takes over the
+  // package's documents; without it the program extracts them itself.
+  if (!FindLibrary(NYX_PACKAGE_DMS) && !NyxProgramLibraryPath(NYX_PACKAGE_DMS).IsEmpty() &&
+      ::GetFileAttributesA(NyxProgramLibraryPath(NYX_PACKAGE_DMS)) != INVALID_FILE_ATTRIBUTES)
+    AddLibrary(NYX_PACKAGE_DMS);
   record->m_nLocal = 0;
   record->m_strDMSRef = path;
   record->m_strPath.Empty();

@@ -209,6 +209,7 @@ int CNyxScript::OpenMarkup(LPCSTR name, int firstFlag, int secondFlag) {
     CNyxDMS dms;
     if (dms.OpenFile(record, 0) != 0) return 0;
     file.m_strLocalPath = record.m_strPath;
+    dms.SetInfo36(own);
   }
 
   if (!markup) {

@@ -26,15 +26,16 @@ CNyxDoc* ActiveNyxDoc() {
   return child ? dynamic_cast<CNyxDoc*>(child->GetActiveDocument()) : nullptr;
 }
 
-// The procedure table of the library the active document came from, when
-// that library is loaded and has a session; null for any other document.
+// For a document fetched through a library with a session: the procedure
+// table of the default library; null for any other document.
 void* ActiveDocumentDMS() {
+  static FARPROC table[CNyxDMSLibrary::kProcCount];
   CNyxDoc* doc = ActiveNyxDoc();
   if (!doc) return nullptr;
   const CNyxFile& record = doc->GetFileRecord();
-  if (record.m_nLocal != 0) return nullptr;
-  CNyxDMSLibrary* library = CNyxDMS::FindLibrary(record.m_strDMSLibrary);
-  return library && library->m_hConnection ? library->m_procs : nullptr;
+  CNyxDMS dms;
+  if (record.m_nLocal != 0 || !dms.HasLibrary(&record)) return nullptr;
+  return dms.GetProcTable(&record, table) ? table : nullptr;
 }
 
 // A tool of a document-management document learns its library first.
