@@ -17,6 +17,8 @@
 
 // Notification codes (high word of WM_COMMAND's wParam).
 #define SFTTREEN_SELCHANGE 0x05       // the selection changed (mouse or keyboard)
+#define SFTTREEN_BEGINDRAG 0x08       // the pointer left the pressed row; SetDragType(1) starts a drag
+#define SFTTREEN_DROP 0x0A            // a drag ended; the drop row is the caret row
 #define SFTTREEN_COLUMNSCHANGED 0x0C  // the user resized a column
 #define SFTTREEN_SETFOCUS 0x0E
 #define SFTTREEN_KILLFOCUS 0x0F
@@ -25,6 +27,7 @@
 #define SFTTREEN_EXPANDBUTTON 0x21    // the expand button of the caret row was clicked
 #define SFTTREEN_PICTURECLICK 0x22    // the row picture of the caret row was clicked
 #define SFTTREEN_CLICK 0x23           // a cell of the caret row was clicked
+#define SFTTREEN_CLICK2 0x31          // sent after SFTTREEN_CLICK (not for the row picture)
 #define SFTTREEN_HEADERCLICK 0x24     // a header button was clicked (GetHeaderButton)
 #define SFTTREEN_ACTIVATE 0x2D        // the caret row was double-clicked or Enter pressed
 #define SFTTREEN_SCROLLED 0x4B
@@ -113,6 +116,9 @@ class AFX_EXT_CLASS CSftTree : public CWnd {
   int InsertString(int index, LPCSTR text);  // -1 appends; returns the index or -1
   int AddString(LPCSTR text) { return InsertString(-1, text); }
   int DeleteString(int index);               // returns the remaining count, or -1
+  // Moves a row with its dependents so that it starts at index to (of the
+  // rows as they are after the move); returns where it went, -1 for a bad row.
+  int MoveItem(int row, int to);
   void ResetContent();
   int GetCount() const;
   BOOL SetText(int row, int column, LPCSTR text);
@@ -211,6 +217,7 @@ class AFX_EXT_CLASS CSftTree : public CWnd {
   void SetRowColBitmap(HBITMAP picture);
   void SetRowColBitmapStyle(int style);
   void SetDragBitmaps(BOOL bDrag);
+  // 1 lets the drag announced by SFTTREEN_BEGINDRAG run; every drag ends at 0.
   void SetDragType(int type);
   void SetDropHighlightStyle(int style);
   void SetShowGrid(BOOL bShow);

@@ -212,6 +212,32 @@ int CSftTree::InsertString(int index, LPCSTR text) {
   return index;
 }
 
+int CSftTree::MoveItem(int row, int to) {
+  Impl& d = *m_pImpl;
+  if (!d.Valid(row)) return -1;
+  int end = d.BlockEnd(row), size = end - row;
+  int n = (int)d.rows.size();
+  to = std::max(0, std::min(to, n - size));
+  if (to == row) return row;
+  std::vector<int> order;  // order[new index] = old index
+  for (int i = 0; i < n; ++i)
+    if (i < row || i >= end) order.push_back(i);
+  std::vector<int> block;
+  for (int i = row; i < end; ++i) block.push_back(i);
+  order.insert(order.begin() + to, block.begin(), block.end());
+  std::vector<SftRow> moved;
+  std::vector<int> newIndex(size_t(n), 0);
+  for (int i = 0; i < n; ++i) {
+    newIndex[size_t(order[i])] = i;
+    moved.push_back(std::move(d.rows[size_t(order[i])]));
+  }
+  d.rows = std::move(moved);
+  if (d.caret >= 0) d.caret = newIndex[size_t(d.caret)];
+  if (d.anchor >= 0) d.anchor = newIndex[size_t(d.anchor)];
+  Changed();
+  return to;
+}
+
 int CSftTree::DeleteString(int index) {
   Impl& d = *m_pImpl;
   if (!d.Valid(index)) return -1;
@@ -771,18 +797,47 @@ void CSftTree::OnLButtonDown(UINT nFlags, CPoint point) {
                               (parts.rowPicture.right > parts.rowPicture.left && point.x >= parts.rowPicture.left &&
                                point.x < parts.rowPicture.right));
   Notify(onPicture ? SFTTREEN_PICTURECLICK : SFTTREEN_CLICK);
+  if (!onPicture) Notify(SFTTREEN_CLICK2);
+  d.pressedRow = row;
 }
 
-void CSftTree::OnLButtonUp(UINT, CPoint) {
+void CSftTree::OnLButtonUp(UINT, CPoint point) {
   Impl& d = *m_pImpl;
+  d.pressedRow = -1;
+  if (d.dragging) {
+    // The drop row becomes the caret row; the owner moves what it drags.
+    d.dragging = false;
+    d.dragType = 0;
+    ::ReleaseCapture();
+    int row = CalcIndexFromPointEx(point);
+    if (row < 0) {
+      std::vector<int> shown = d.ShownRows();
+      if (!shown.empty()) row = point.y < d.HeaderHeight() ? shown.front() : shown.back();
+    }
+    if (row >= 0) d.caret = row;
+    Changed();
+    Notify(SFTTREEN_DROP);
+    return;
+  }
   if (d.sizingColumn < 0) return;
   d.sizingColumn = -1;
   ::ReleaseCapture();
   Notify(SFTTREEN_COLUMNSCHANGED);
 }
 
-void CSftTree::OnMouseMove(UINT, CPoint point) {
+void CSftTree::OnMouseMove(UINT nFlags, CPoint point) {
   Impl& d = *m_pImpl;
+  if ((nFlags & MK_LBUTTON) && d.pressedRow >= 0 && !d.dragging && d.sizingColumn < 0 &&
+      CalcIndexFromPointEx(point) != d.pressedRow) {
+    // Leaving the pressed row starts a drag when the owner sets a drag type.
+    d.pressedRow = -1;
+    Notify(SFTTREEN_BEGINDRAG);
+    if (d.dragType != 0) {
+      d.dragging = true;
+      SetCapture();
+    }
+    return;
+  }
   if (d.sizingColumn >= 0 && d.sizingColumn < (int)d.columns.size()) {
     d.columns[d.sizingColumn].width = std::max(4, d.sizingStartWidth + point.x - d.sizingStartX);
     Changed();

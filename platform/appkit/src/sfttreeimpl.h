@@ -46,6 +46,8 @@ struct CSftTree::Impl {
   int headerButton = -1;
   int extent = 0;
   int sizingColumn = -1, sizingStartX = 0, sizingStartWidth = 0;
+  int pressedRow = -1;    // row of the left button press, -1 once a drag may start
+  bool dragging = false;  // a drag the owner allowed runs
 
   tagTreeColors colors{};
   HFONT ownFont = nullptr, ownHeaderFont = nullptr;

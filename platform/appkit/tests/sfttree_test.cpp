@@ -122,13 +122,41 @@ TEST_F(GridFixture, SortMovesDependentsAndKeepsTheCaret) {
   EXPECT_EQ(Names(), "b a a1 c c1 c2 ");
 }
 
+TEST_F(GridFixture, MovedRowsTakeTheirDependentsAndDragsRunOnlyWhenTheOwnerAllowsThem) {
+  Fill({{"a", 0}, {"a1", 1}, {"b", 0}, {"c", 0}});
+  grid.SetCaretIndex(2);
+  EXPECT_EQ(grid.MoveItem(0, 2), 2);
+  EXPECT_EQ(Names(), "b c a a1 ");
+  EXPECT_EQ(grid.GetText(grid.GetCaretIndex(), 0), CString("b"));
+  EXPECT_EQ(grid.MoveItem(3, 0), 0);
+  EXPECT_EQ(Names(), "a1 b c a ");
+  EXPECT_EQ(grid.MoveItem(1, 99), 3) << "clamped to the last place";
+  EXPECT_EQ(Names(), "a1 c a b ");
+  EXPECT_EQ(grid.MoveItem(9, 0), -1);
+
+  // Leaving the pressed row announces a drag; without a drag type it ends there.
+  Mouse(WM_LBUTTONDOWN, CellPoint(0, 0));
+  EXPECT_EQ(Mouse(WM_MOUSEMOVE, CellPoint(2, 0), MK_LBUTTON), (Codes{SFTTREEN_BEGINDRAG}));
+  EXPECT_EQ(Mouse(WM_LBUTTONUP, CellPoint(2, 0)), Codes{});
+  // With drag type 1 the release is a drop on the row under the pointer.
+  Mouse(WM_LBUTTONDOWN, CellPoint(0, 0));
+  grid.SetDragType(1);
+  EXPECT_EQ(Mouse(WM_MOUSEMOVE, CellPoint(1, 0), MK_LBUTTON), (Codes{SFTTREEN_BEGINDRAG}));
+  EXPECT_EQ(Mouse(WM_MOUSEMOVE, CellPoint(3, 0), MK_LBUTTON), Codes{});
+  EXPECT_EQ(Mouse(WM_LBUTTONUP, CellPoint(3, 0)), (Codes{SFTTREEN_DROP}));
+  EXPECT_EQ(grid.GetCaretIndex(), 3);
+  Mouse(WM_LBUTTONDOWN, CellPoint(0, 0));
+  EXPECT_EQ(Mouse(WM_MOUSEMOVE, CellPoint(1, 0), MK_LBUTTON), (Codes{SFTTREEN_BEGINDRAG}));
+  EXPECT_EQ(Mouse(WM_LBUTTONUP, CellPoint(1, 0)), Codes{}) << "every drag ends at drag type 0";
+}
+
 TEST_F(GridFixture, ClicksSelectAndNotify) {
   Fill({{"a", 0}, {"a1", 1}, {"b", 0}, {"c", 0}});
   // A click on an unselected row changes the selection, then reports the click.
-  EXPECT_EQ(Mouse(WM_LBUTTONDOWN, CellPoint(2, 0)), (Codes{SFTTREEN_SELCHANGE, SFTTREEN_CLICK}));
+  EXPECT_EQ(Mouse(WM_LBUTTONDOWN, CellPoint(2, 0)), (Codes{SFTTREEN_SELCHANGE, SFTTREEN_CLICK, SFTTREEN_CLICK2}));
   EXPECT_EQ(grid.GetCaretIndex(), 2);
   // The same row again: the selection stays, only the click is reported.
-  EXPECT_EQ(Mouse(WM_LBUTTONDOWN, CellPoint(2, 1)), (Codes{SFTTREEN_CLICK}));
+  EXPECT_EQ(Mouse(WM_LBUTTONDOWN, CellPoint(2, 1)), (Codes{SFTTREEN_CLICK, SFTTREEN_CLICK2}));
   // Ctrl adds a row, Shift a range from the anchor.
   Mouse(WM_LBUTTONDOWN, CellPoint(0, 0), MK_CONTROL);
   EXPECT_EQ(grid.GetSelCount(), 2);

@@ -311,6 +311,7 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   void SetVisibleTypeFlags(std::vector<int> flags) override;
   const std::vector<int>* GetSelectableTypeFlags() override;
   void SetSelectableTypeFlags(std::vector<int> flags) override;
+  void ApplyLayersetExtents(int flip, double x1, double y1, double x2, double y2) override;
   CPanMode2D* GetPanMode() const { return m_pPanMode.get(); }
   void EndMouseMode();
   HCURSOR GetPanCursor() const;

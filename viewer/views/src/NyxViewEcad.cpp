@@ -11,6 +11,7 @@
 #include <EntityPropDlg.h>
 #include <EntitySearch.h>
 #include <IPanApp.h>
+#include <LayersetHelper.h>
 #include <LayersetMngr.h>
 #include <MeasureSheet2D.h>
 #include <NavigationPanel.h>
@@ -489,6 +490,10 @@ void CNyxView::SetVisibleTypeFlags(std::vector<int> flags) { m_visibleTypeFlags[
 const std::vector<int>* CNyxView::GetSelectableTypeFlags() {
   auto found = m_selectableTypeFlags.find(FlagsPage(this));
   return found == m_selectableTypeFlags.end() ? nullptr : &found->second;
+}
+
+void CNyxView::ApplyLayersetExtents(int flip, double x1, double y1, double x2, double y2) {
+  ::ApplyLayersetExtents(this, flip, x1, y1, x2, y2);
 }
 
 void CNyxView::SetSelectableTypeFlags(std::vector<int> flags) {

@@ -35,6 +35,8 @@ int CALLBACK CompareColourDesc(HWND grid, LPCSTR a, LPCSTR b, ULONG dataA, ULONG
 class CAddLayersetDlg : public CDialog {
  public:
   explicit CAddLayersetDlg(CWnd* parent = nullptr);
+  // Translates the dialog and puts the focus on the name.
+  BOOL OnInitDialog() override;
   CString m_strName;
 
  protected:

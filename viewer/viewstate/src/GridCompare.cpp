@@ -67,15 +67,23 @@ CAddLayersetDlg::CAddLayersetDlg(CWnd* parent) : CDialog(IDD_ADDLAYERSET, parent
   static std::once_flag once;
   std::call_once(once, [] {
     CDialogTemplateDesc dlg;
-    dlg.caption = "New Layer Set";
-    dlg.cx = 300;
-    dlg.cy = 100;
-    dlg.items = {{"Static", "Name:", 0xFFFF, SS_LEFT, 8, 10, 60, 18},
-                 {"Edit", "", IDC_ADDLAYERSET_NAME, WS_TABSTOP | ES_AUTOHSCROLL, 72, 8, 220, 22},
-                 {"Button", "OK", IDC_ADDLAYERSET_OK, WS_TABSTOP | BS_DEFPUSHBUTTON, 72, 64, 100, 24},
-                 {"Button", "Cancel", IDC_ADDLAYERSET_CANCEL, WS_TABSTOP, 192, 64, 100, 24}};
+    dlg.caption = "D_ADD_LAYERSET_CAPTION";
+    dlg.cx = 282;
+    dlg.cy = 106;
+    dlg.items = {{"Static", "D_ADD_LAYERSET_ADD_LAYERSET_STATIC", 1106, SS_LEFT, 10, 10, 262, 16},
+                 {"Edit", "", IDC_ADDLAYERSET_NAME, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 30, 262, 22},
+                 {"Button", "D_OK", IDC_ADDLAYERSET_OK, WS_TABSTOP | BS_DEFPUSHBUTTON, 20, 66, 75, 24},
+                 {"Button", "D_CANCEL", IDC_ADDLAYERSET_CANCEL, WS_TABSTOP, 104, 66, 75, 24},
+                 {"Button", "D_HELP", 57670, WS_TABSTOP, 188, 66, 75, 24}};
     AfxRegisterDialogTemplate(IDD_ADDLAYERSET, dlg);
   });
+}
+
+BOOL CAddLayersetDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  CDialogTranslate::TranslateDlg(this, IDD_ADDLAYERSET);
+  if (CWnd* edit = GetDlgItem(IDC_ADDLAYERSET_NAME)) edit->SetFocus();
+  return FALSE;
 }
 
 void CAddLayersetDlg::DoDataExchange(CDataExchange* pDX) { DDX_Text(pDX, IDC_ADDLAYERSET_NAME, m_strName); }

@@ -338,6 +338,8 @@ class EcadReader {
           layer.noPrint = print && print->is_boolean() && !print->get<bool>();
           auto e = Make(DOLV_ENTITY_TYPE_LAYER, layer.name, nullptr);
           e->Set(DOLV_ATTRIB_ID, long(layer.id));
+          e->Set(ECAD_ATTRIB_IDENTIFIER, long(layer.id - 1));
+          e->Set(ECAD_ATTRIB_NAME, layer.name);
           e->Set(DOLV_ATTRIB_COLOUR, uint32_t(layer.color));
           e->Set(DOLV_ATTRIB_VISIBLE, layer.visible);
           e->Set(DOLV_ATTRIB_THAWED, true);
@@ -367,6 +369,8 @@ class EcadReader {
       layer.color = RGB(0, 0, 0);
       auto e = Make(DOLV_ENTITY_TYPE_LAYER, layer.name, nullptr);
       e->Set(DOLV_ATTRIB_ID, long(1));
+      e->Set(ECAD_ATTRIB_IDENTIFIER, long(0));
+      e->Set(ECAD_ATTRIB_NAME, layer.name);
       e->Set(DOLV_ATTRIB_COLOUR, uint32_t(layer.color));
       e->Set(DOLV_ATTRIB_VISIBLE, true);
       e->Set(DOLV_ATTRIB_THAWED, true);
@@ -654,8 +658,10 @@ class EcadReader {
   void BuildTypes() {
     static const std::map<std::string, std::vector<std::string>> own = {
         {DOLV_ENTITY_TYPE_LAYER, {"NAME=" + std::string(DOLV_ATTRIB_ID) + ",TYPE=PRIVATE,VALUETYPE=INTEGRAL",
-                                  "NAME=" + std::string(DOLV_ATTRIB_COLOUR) + ",DISPLAYNAME=Colour,TYPE=DISPLAYABLE,VALUETYPE=COLOR",
+                                  "NAME=" + std::string(ECAD_ATTRIB_IDENTIFIER) + ",DISPLAYNAME=Number,TYPE=DISPLAYABLE,VALUETYPE=INTEGRAL",
+                                  "NAME=" + std::string(ECAD_ATTRIB_NAME) + ",DISPLAYNAME=Name,TYPE=DISPLAYABLE,VALUETYPE=STRING",
                                   "NAME=" + std::string(DOLV_ATTRIB_VISIBLE) + ",DISPLAYNAME=Visible,TYPE=DISPLAYABLE,VALUETYPE=BOOLEAN",
+                                  "NAME=" + std::string(DOLV_ATTRIB_COLOUR) + ",DISPLAYNAME=Colour,TYPE=DISPLAYABLE,VALUETYPE=COLOR",
                                   "NAME=" + std::string(ECAD_ATTRIB_PHYSICALLAYER) + ",DISPLAYNAME=Physical layer,TYPE=SEARCHABLE,VALUETYPE=STRING"}},
         {DOLV_ENTITY_TYPE_LAYERSET, {"NAME=" + std::string(DOLV_ATTRIB_LAYERSETMODIFIERS) + ",TYPE=PRIVATE,VALUETYPE=STRING",
                                      "NAME=" + std::string(DOLV_ATTRIB_LAYERMODIFIERS) + ",TYPE=PRIVATE,VALUETYPE=STRING"}},

@@ -22,6 +22,9 @@ inline constexpr char DOLV_ENTITY_TYPE_LAYERSET[] = "LAYERSET";
 // its net by an attribute named like the net type (ECAD_ENTITY_TYPE_NET).
 inline constexpr char ECAD_ATTRIB_REFDES[] = "REFDES";
 inline constexpr char ECAD_ATTRIB_DISPLAYNAME[] = "DISPLAYNAME";
+// A layer's number (its position on the page, from 0) and name.
+inline constexpr char ECAD_ATTRIB_IDENTIFIER[] = "IDENTIFIER";
+inline constexpr char ECAD_ATTRIB_NAME[] = "NAME";
 inline constexpr char ECAD_ATTRIB_GATENUMBER[] = "GATENUMBER";
 inline constexpr char ECAD_ATTRIB_CROSSPROBENAME[] = "CROSSPROBENAME";
 inline constexpr char ECAD_ATTRIB_LINK[] = "LINK";

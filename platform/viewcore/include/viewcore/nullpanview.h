@@ -133,6 +133,7 @@ class CNullPanView : public IPanConvertView {
   void SetVisibleTypeFlags(std::vector<int>) override {}
   const std::vector<int>* GetSelectableTypeFlags() override { return nullptr; }
   void SetSelectableTypeFlags(std::vector<int>) override {}
+  void ApplyLayersetExtents(int, double, double, double, double) override {}
 
  protected:
   PAN_CtlFileInfo m_fileInfo{};

@@ -179,6 +179,9 @@ class IPanConvertView : public IPanView {
   virtual void SetVisibleTypeFlags(std::vector<int> flags) = 0;                 // 96
   virtual const std::vector<int>* GetSelectableTypeFlags() = 0;                 // 97
   virtual void SetSelectableTypeFlags(std::vector<int> flags) = 0;              // 98
+  // A document layer set's flip code (1-4, 0 none) and range (all 0: none)
+  // applied to the view's engine window.
+  virtual void ApplyLayersetExtents(int flip, double x1, double y1, double x2, double y2) = 0;  // 99
 
  protected:
   ~IPanConvertView() override = default;

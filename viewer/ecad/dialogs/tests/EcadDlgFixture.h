@@ -74,6 +74,10 @@ class CDlgTestView : public CNullPanView {
   C2DLayersetMngr* GetLayersetMngr() override { return layersets; }
   void SetLayerStates(PAN_LAYER* layers, int count, int) override { applied.assign(layers, layers + count); }
   void RefreshLayerSetCombo(int) override { ++refreshes; }
+  void ApplyLayersetExtents(int flipCode, double x1, double y1, double x2, double y2) override {
+    flip = flipCode;
+    range = {x1, y1, x2, y2};
+  }
   bool WasPosted(UINT message) const {
     for (const auto& p : posted)
       if (p.first == message) return true;
@@ -89,6 +93,8 @@ class CDlgTestView : public CNullPanView {
   C2DLayersetMngr* layersets = nullptr;
   std::vector<PAN_LAYER> applied;
   int refreshes = 0;
+  int flip = -1;
+  std::vector<double> range;
 };
 
 // Dispatches what waits in the thread's queue.
