@@ -45,7 +45,7 @@ void RegisterTemplates() {
     d.cy = 401;
     const DWORD picture = WS_TABSTOP | BS_BITMAP;
     d.items = {{"Button", "D_ECADVIEW_LAYER_STATIC", kGroup, BS_GROUPBOX, 9, 3, 268, 39},
-               {"ComboBox", "", kCombo, WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 14, 18, 142, 88},
+               {"ComboBox", "", kCombo, WS_TABSTOP | CBS_DROPDOWNLIST, 14, 18, 142, 88},
                {"Button", "ADD", kAdd, WS_TABSTOP, 162, 18, 48, 18},
                {"Button", "IDS_MODIFY_DELETE", kDelete, WS_TABSTOP, 219, 18, 48, 18},
                {"Static", "D_ECADVIEW_LAYER_PHYSICALLAYER", kPhysicalTitle, SS_LEFT, 8, 47, 76, 13},

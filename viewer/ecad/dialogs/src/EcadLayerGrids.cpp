@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <cstdint>
 #include <mutex>
 
@@ -263,11 +264,21 @@ void CEcadLayerDlg::FillPhysicalGrid() {
     for (size_t j = 0; j < columns.size(); ++j)
       m_physical.SetBitmap(row, int(j + 1), GetStatePicture(m_pModel->GetGroupState(rows[r], columns[j])));
   }
-  // Columns 1 to n as narrow as their contents allow.
+  // Columns 1 to n as narrow as their contents and headings allow.
   std::vector<tagColumnEx> cols(size_t(m_physical.GetColumns()));
   if (!cols.empty()) {
     m_physical.GetColumns(cols.data());
-    for (size_t j = 1; j < cols.size(); ++j) cols[j].width = std::max(m_physical.CalcColumnContentWidth(int(j)), 20);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, m_physical.GetHeaderFont());
+    for (size_t j = 1; j < cols.size(); ++j) {
+      SIZE title{};
+      const char* t = cols[j].lpszTitle ? cols[j].lpszTitle : "";
+      ::GetTextExtentPoint32(dc, t, int(std::strlen(t)), &title);
+      int heading = title.cx + 13 + 12;  // the state picture before the title and the margins
+      cols[j].width = std::max(m_physical.CalcColumnContentWidth(int(j)), heading);
+    }
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
     m_physical.SetColumns(int(cols.size()), cols.data());
   }
   m_physical.RecalcHorizontalExtent();
