@@ -7,6 +7,7 @@
 #include <ColorPicker.h>
 
 #include <cstring>
+#include <map>
 
 #include "EcadLayerDlg.h"
 #include "EcadLayerList.h"
@@ -332,4 +333,29 @@ TEST_F(LayerGridTest, ABoardWithoutMatrixHasNoPhysicalSectionCollapsedOnlyOnce) 
   EXPECT_EQ(main.closes, 1);
   app.m_pMainWnd = nullptr;
   main.DestroyWindow();
+}
+
+TEST_F(LayerGridTest, TheContextMenuOffersWhatTheSelectionAllows) {
+  Open(kBoard);
+  std::map<UINT, UINT> states;
+  NyxTest_SetMenuResponder([&](HMENU menu, UINT, int, int, HWND) -> UINT {
+    for (UINT id : {ID_ECADLAYER_FRONT, ID_ECADLAYER_MOVEUP, ID_ECADLAYER_VISIBLE, ID_ECADLAYER_SELECTALL,
+                    ID_ECADLAYER_SELECTNONE})
+      states[id] = ::GetMenuState(menu, id, MF_BYCOMMAND);
+    return ID_ECADLAYER_SELECTALL;
+  });
+  Select({});
+  Notify(Logical(), SFTTREEN_RBUTTONCLICK);
+  EXPECT_TRUE(states[ID_ECADLAYER_FRONT] & MF_GRAYED);
+  EXPECT_TRUE(states[ID_ECADLAYER_SELECTNONE] & MF_GRAYED);
+  EXPECT_FALSE(states[ID_ECADLAYER_SELECTALL] & MF_GRAYED);
+  Pump();
+  EXPECT_EQ(Logical().GetSelCount(), 5) << "the chosen command ran";
+
+  Notify(Physical(), SFTTREEN_RBUTTONCLICK);
+  EXPECT_FALSE(states[ID_ECADLAYER_MOVEUP] & MF_GRAYED);
+  EXPECT_TRUE(states[ID_ECADLAYER_VISIBLE] & MF_CHECKED) << "a selected layer is visible";
+  EXPECT_TRUE(states[ID_ECADLAYER_SELECTALL] & MF_GRAYED) << "not from the physical grid";
+  EXPECT_TRUE(states[ID_ECADLAYER_SELECTNONE] & MF_GRAYED);
+  NyxTest_SetMenuResponder(nullptr);
 }
