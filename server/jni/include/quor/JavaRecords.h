@@ -27,6 +27,9 @@
 #include "quor/ResourceInfo.h"
 #include "viewcore/mbstring.h"
 
+struct tagPAN_CtlLineStyle;
+class CPanMemoryStorage;
+
 namespace quor {
 
 class JavaFailure : public std::runtime_error {
@@ -193,6 +196,37 @@ jobject PrintSettingsToJava(JNIEnv* env, const CPanPrintSettings& settings);
 
 // ---- Records of the document natives
 jobject ViewToJava(JNIEnv* env, const PAN_VIEW& view);
+PAN_VIEW ViewFromJava(JNIEnv* env, jobject view);
+jobject LayerToJava(JNIEnv* env, const PAN_LAYER& layer);
+PAN_LAYER LayerFromJava(JNIEnv* env, jobject layer);
+jobject XRefToJava(JNIEnv* env, const PAN_XREF& xref);
+PAN_XREF XRefFromJava(JNIEnv* env, jobject xref);
+jobject BlockToJava(JNIEnv* env, const PAN_BLOCK& block);
+jobject BookmarkToJava(JNIEnv* env, const PAN_BOOKMARK& bookmark);
+jobject LinkToJava(JNIEnv* env, const CPanLink& link);
+jobject LineStyleToJava(JNIEnv* env, const tagPAN_CtlLineStyle& style);
+// One referenced resource of the engine's list, found or missing.
+jobject ResourceInfoToJava(JNIEnv* env, const PAN_RESOURCEINFO& resource);
+
+// Copies text into a zero-filled text field: at most limit bytes and always
+// fewer than the field holds, cut before a UTF-8 character that would not
+// fit whole. Returns the bytes copied.
+size_t CopyTextField(char* field, size_t fieldSize, size_t limit, const std::string& text);
+
+// One chunk of a named entity list: what Java asks and what the native writes.
+struct EntityListRequest {
+  MBString strListName;
+  int32_t nTotal = 0;
+  int32_t nStart = 0;
+  CPanMemoryStorage* pStorage = nullptr;  // receives the chunk's bytes
+  int32_t nWritten = 0;                   // entities written into the chunk
+};
+// Reads name, start and total of the Java EntityListData (a null object
+// leaves the request as it is).
+void EntityListRequestFromJava(JNIEnv* env, jobject data, EntityListRequest& request);
+// Hands the chunk's bytes (null without storage), its entity count and the
+// total to the same Java object.
+void EntityListDataToJava(JNIEnv* env, const EntityListRequest& request, jobject data);
 PAN_CtlShowEntity ShowEntityFromJava(JNIEnv* env, jobject entity);
 
 }  // namespace quor

@@ -3,7 +3,7 @@ package com.halvern.core;
 /** A resource a document refers to; missing when the server still looks for it. */
 public class PAN_RESOURCEINFO {
   private int type, maxResults;
-  private String stringID, name, searchPaths, regExPattern, magicString, identifier;
+  private String stringID, name, searchPaths, regExPattern, magicString, identifier, serverResolvedPath;
   private boolean missing;
   private ResourceFile[] resolvedFiles;
 
@@ -23,6 +23,8 @@ public class PAN_RESOURCEINFO {
   public void setIdentifier(String v) { identifier = v; }
   public int getMaxResults() { return maxResults; }
   public void setMaxResults(int v) { maxResults = v; }
+  public String getServerResolvedPath() { return serverResolvedPath; }
+  public void setServerResolvedPath(String v) { serverResolvedPath = v; }
   public boolean isMissing() { return missing; }
   public void setMissing(boolean v) { missing = v; }
   public ResourceFile[] getResolvedFiles() { return resolvedFiles; }
