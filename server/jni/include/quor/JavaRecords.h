@@ -29,6 +29,7 @@
 
 struct tagPAN_CtlLineStyle;
 class CPanMemoryStorage;
+class IPan2DGeometry;
 
 namespace quor {
 
@@ -227,6 +228,62 @@ void EntityListRequestFromJava(JNIEnv* env, jobject data, EntityListRequest& req
 // Hands the chunk's bytes (null without storage), its entity count and the
 // total to the same Java object.
 void EntityListDataToJava(JNIEnv* env, const EntityListRequest& request, jobject data);
+
+// ---- Entity records of 2D picks and checks
+// An entity as the engine names it: identifier, 0, type.
+struct PanEntityRef {
+  int32_t nID;
+  int32_t nReserved;
+  int32_t nType;
+};
+jobject EntityHeaderToJava(JNIEnv* env, int32_t id, int32_t subId, int32_t type);
+// The entity of a Java PAN_CtlEntityHeader; its sub-entity identifier goes
+// to subId when given.
+PanEntityRef EntityHeaderFromJava(JNIEnv* env, jobject header, int32_t* subId = nullptr);
+int32_t EntitySubIdFromJava(JNIEnv* env, jobject header);
+
+// The hit of a 2D pick: the entity, where it was hit and its geometry there.
+struct Pan2DHit {
+  MBString strType, strName;
+  tagPAN_Point HitPoint{0, 0, 0};
+  uint16_t nKind = 0;                       // IPan2DGeometry::PAN_GEOM_...
+  const IPan2DGeometry* pGeometry = nullptr;  // not owned
+  uint16_t nSnapping = 0;
+  int32_t nHandle = 0;
+};
+jobject HitInfoToJava(JNIEnv* env, const Pan2DHit& hit);
+// The Java geometry class of the kind; null for another kind or no geometry.
+jobject Pan2DGeometryToJava(JNIEnv* env, uint16_t kind, const IPan2DGeometry* geometry);
+
+struct HighlightRequest {
+  MBString strType, strName;
+  int32_t nAction = 2;
+  int32_t nMode = 1;
+  int32_t nColor = -1;
+  uint8_t bEnabled = 1;
+};
+// Read from any object with the highlight getters.
+HighlightRequest HighlightFromJava(JNIEnv* env, jobject element);
+
+// The settings a design-rule check runs with, in the check's order.
+struct DrcRequest {
+  int32_t nMaxViolations;
+  double dPadToPad, dPadToTrace, dTraceToTrace, dCompToComp;
+  double dUnset1;  // not set from Java
+  double dMinDrill, dMaxDrill;
+  int32_t nMaxViaCount;
+  double dMinRouteWidth, dMaxRouteWidth, dMinRouteLength, dMaxRouteLength, dMinPadDiameter, dAcuteAngle,
+      dMinAnnularRing;
+  double dUnset2;  // not set from Java
+  int32_t bEmptyNets, bShortCircuit, bUnconnectedPin, bUnroutedTraces, bSingleConnection;
+};
+DrcRequest DrcRequestFromJava(JNIEnv* env, jobject request);
+
+struct DrcViolation {
+  MBString strBrief, strDescription, strCsv;
+  int32_t nID = 0;
+};
+jobject DrcViolationToJava(JNIEnv* env, const DrcViolation& violation);
 PAN_CtlShowEntity ShowEntityFromJava(JNIEnv* env, jobject entity);
 
 }  // namespace quor
