@@ -1,6 +1,13 @@
 package com.halvern.jquorserver.docserver;
 
 import com.halvern.core.BandListData;
+import com.halvern.core.PAN_BLOCK;
+import com.halvern.core.PAN_BOOKMARK;
+import com.halvern.core.PAN_CtlLineStyle;
+import com.halvern.core.PAN_LAYER;
+import com.halvern.core.PAN_LINK;
+import com.halvern.core.PAN_VIEWPORT;
+import com.halvern.core.PAN_XREF;
 import com.halvern.core.PAN_CtlFileInfo;
 import com.halvern.core.PAN_CtlReleaseData;
 import com.halvern.core.PAN_Format;
@@ -43,6 +50,21 @@ public class JDolvControlImpl {
   public native void fileRemoveEntityHighlight(long handle, PAN_CtlShowEntity[] entities) throws QuorRemoteException;
   public native void fileClearEntityHighlight(long handle) throws QuorRemoteException;
   public native PAN_VIEW fileGetView(long handle) throws QuorRemoteException;
+
+  // Document structure
+  public native PAN_LAYER[] fileGetLayersState(long handle) throws QuorRemoteException;
+  public native void fileSetLayersState(long handle, PAN_LAYER[] layers) throws QuorRemoteException;
+  public native PAN_VIEWPORT[] fileGetViewportsState(long handle) throws QuorRemoteException;
+  public native void fileSetViewportsState(long handle, PAN_VIEWPORT[] viewports) throws QuorRemoteException;
+  public native PAN_XREF[] fileGetXRefsState(long handle) throws QuorRemoteException;
+  public native void fileSetXRefsState(long handle, PAN_XREF[] xrefs) throws QuorRemoteException;
+  public native PAN_BLOCK[] fileGetBlocksNames(long handle) throws QuorRemoteException;
+  public native void fileSetBlock(long handle, int index) throws QuorRemoteException;
+  public native PAN_VIEW[] fileGetViewsNames(long handle) throws QuorRemoteException;
+  public native void fileSetView(long handle, PAN_VIEW view, int index) throws QuorRemoteException;
+  public native PAN_BOOKMARK[] fileGetBookmarks(long handle) throws QuorRemoteException;
+  public native PAN_LINK[] fileGetLinks(long handle) throws QuorRemoteException;
+  public native PAN_CtlLineStyle[] fileGetLineStyleTable(long handle) throws QuorRemoteException;
   public native void fileSetRotate(long handle, int code) throws QuorRemoteException;
   public native void fileSetFlip(long handle, int code) throws QuorRemoteException;
   public native long fileGetImageEx(long handle, int index) throws QuorRemoteException;
