@@ -112,4 +112,31 @@ class AppTest : public ::testing::Test {
   std::vector<std::string> report;
 };
 
+// The test document-management library (dmstest.dll) answering from a
+// folder of the test's own: files there are its documents, "<file>.items"
+// their answers, calls.log every call it was given.
+struct DmsVault {
+  explicit DmsVault(const fs::path& where) : folder(where) {
+    fs::create_directories(folder);
+    setenv("NYX_DMSTEST_FOLDER", folder.c_str(), 1);
+  }
+  ~DmsVault() { unsetenv("NYX_DMSTEST_FOLDER"); }
+  DmsVault(const DmsVault&) = delete;
+  DmsVault& operator=(const DmsVault&) = delete;
+  // A document and its answers.
+  void Put(const std::string& reference, const std::string& text, const std::string& items = "") const {
+    WriteText(folder / reference, text);
+    if (!items.empty()) WriteText(folder / (reference + ".items"), items);
+  }
+  void ClearCalls() const { fs::remove(folder / "calls.log"); }
+  std::vector<std::string> Calls() const {
+    std::vector<std::string> lines;
+    std::ifstream in(folder / "calls.log");
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  fs::path folder;
+};
+
 }  // namespace nyxtest

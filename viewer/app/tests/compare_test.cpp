@@ -507,8 +507,9 @@ TEST_F(CompareTest, FilePropertiesShowThePagesOfTheActiveSidesKind) {
 // A side whose record its document-management library holds shows the
 // attributes page; a package member names its folder for its references.
 TEST_F(CompareTest, FilePropertiesOfManagedAndPackagedSides) {
-  const std::string library = (ProgramFolder() / "dms_nyxtest.dll").string();
-  ASSERT_TRUE(CNyxDMS::AddLibrary(library.c_str()));
+  DmsVault vault(dir / "vault");
+  vault.Put("plan.json", "x", "6=Owner;;Project;Retired\n7:Owner=Jane Roe\n7:Project=Alpha\n");
+  ASSERT_TRUE(CNyxDMS::AddLibrary("dmstest.dll"));
   const std::string a = Plan("a.json", 50);
   Run("VIEW " + a);
   Run("COMPARE " + Plan("b.json", 150));
@@ -534,8 +535,8 @@ TEST_F(CompareTest, FilePropertiesOfManagedAndPackagedSides) {
   EXPECT_EQ(plain.folder, "");
 
   CNyxFile record;
-  record.m_strDMSLibrary = library.c_str();
-  record.m_strDMSRef = "vault:4711";
+  record.m_strDMSLibrary = "dmstest.dll";
+  record.m_strDMSRef = "plan.json";
   record.m_strPath = a.c_str();
   record.m_nLocal = 0;
   Compare()->CopyFileRecord(record, true);

@@ -22,28 +22,25 @@ class DmsTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    vault = dir / "vault";
-    fs::create_directories(vault);
-    setenv("NYX_DMSTEST_FOLDER", vault.c_str(), 1);
+    vault = std::make_unique<DmsVault>(dir / "vault");
   }
   void TearDown() override {
     CNyxDMS::FreeLibraries();
     AfxSetModalResponder(nullptr);
     NyxTest_SetKeyDown(VK_SHIFT, FALSE);
-    unsetenv("NYX_DMSTEST_FOLDER");
+    vault.reset();
     AppTest::TearDown();
   }
   // The test library as the default library, its call log emptied.
   void LoadDefault() {
     ASSERT_TRUE(CNyxDMS::InitDefaultLibrary("dmstest.dll"));
-    fs::remove(vault / "calls.log");
+    vault->ClearCalls();
   }
-  std::string Log() { return ReadText(vault / "calls.log"); }
-  std::vector<std::string> LogLines() {
-    std::vector<std::string> lines;
-    std::istringstream in(Log());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+  std::vector<std::string> LogLines() const { return vault->Calls(); }
+  std::string Log() const {
+    std::string all;
+    for (const std::string& l : LogLines()) all += l + "\n";
+    return all;
   }
   // A live document of the default library.
   struct Live : CNyxFile {
@@ -54,7 +51,7 @@ class DmsTest : public AppTest {
   };
   static std::string MappedFiles() { return ReadText("/proc/self/maps"); }
 
-  fs::path vault;
+  std::unique_ptr<DmsVault> vault;
 };
 
 TEST_F(DmsTest, LibrariesComeOnlyFromTheProgramFolderAndNeedEveryEntryPoint) {
@@ -80,7 +77,7 @@ TEST_F(DmsTest, LibrariesComeOnlyFromTheProgramFolderAndNeedEveryEntryPoint) {
   EXPECT_EQ(CNyxDMS::FindLibrary("dmstest.dll")->m_strName, "dmstest.dll");
 
   // A second add of one name loads nothing.
-  fs::remove(vault / "calls.log");
+  vault->ClearCalls();
   EXPECT_FALSE(CNyxDMS::AddLibrary("dmstest.dll"));
   EXPECT_EQ(Log(), "");
 
@@ -118,7 +115,7 @@ TEST_F(DmsTest, TheDefaultLibraryAddsThePrivateTemporaryFolderToTheReferencePath
 
 TEST_F(DmsTest, SelectionAnswersBecomeRecordsOrFallBackToTheDialog) {
   LoadDefault();
-  for (const char* f : {"a.json", "b.json", "c.json"}) WriteText(vault / f, f);
+  for (const char* f : {"a.json", "b.json", "c.json"}) WriteText(vault->folder / f, f);
   CFileDialog dialog(TRUE);
   AfxSetModalResponder([](CWnd* w) {
     CStringArray paths;
@@ -146,8 +143,8 @@ TEST_F(DmsTest, SelectionAnswersBecomeRecordsOrFallBackToTheDialog) {
       {tooLong, 1, false, 0, {}, 0},
   };
   for (const Case& c : cases) {
-    WriteText(vault / "select.txt", c.control);
-    fs::remove(vault / "calls.log");
+    WriteText(vault->folder / "select.txt", c.control);
+    vault->ClearCalls();
     NyxTest_SetKeyDown(VK_SHIFT, c.shift);
     CNyxDMS dms;
     EXPECT_EQ(dms.SelectFiles(&dialog, c.mode, c.mode == 6 ? &related : nullptr, 2), c.result)
@@ -169,7 +166,7 @@ TEST_F(DmsTest, SelectionAnswersBecomeRecordsOrFallBackToTheDialog) {
   }
 
   // Each chosen reference opens as a local copy in the private folder.
-  WriteText(vault / "select.txt", "a.json\nb.json\nc.json\n");
+  WriteText(vault->folder / "select.txt", "a.json\nb.json\nc.json\n");
   NyxTest_SetKeyDown(VK_SHIFT, FALSE);
   CNyxDMS dms;
   ASSERT_EQ(dms.SelectFiles(nullptr, 1, nullptr, 0), 0);
@@ -185,7 +182,7 @@ TEST_F(DmsTest, SelectionAnswersBecomeRecordsOrFallBackToTheDialog) {
 
 TEST_F(DmsTest, AnswersThatFillTheirBuffersAreReadWithinThem) {
   LoadDefault();
-  WriteText(vault / "dms.ini", "[Session]\nUnterminated=1\n");
+  WriteText(vault->folder / "dms.ini", "[Session]\nUnterminated=1\n");
   CNyxDMS dms;
   ASSERT_EQ(dms.SelectFiles(nullptr, 1, nullptr, 0), 0);
   ASSERT_EQ(dms.GetFileCount(), 1);
@@ -198,11 +195,11 @@ TEST_F(DmsTest, AnswersThatFillTheirBuffersAreReadWithinThem) {
 
 TEST_F(DmsTest, OpenSaveAndCloseGoThroughTheLibrary) {
   LoadDefault();
-  WriteText(vault / "plan.json", "first");
-  WriteText(vault / "empty.json", "x");
-  WriteText(vault / "empty.json.items", "open=empty\n");
-  WriteText(vault / "kept.json", "x");
-  WriteText(vault / "kept.json.items", "open=cancel\n");
+  WriteText(vault->folder / "plan.json", "first");
+  WriteText(vault->folder / "empty.json", "x");
+  WriteText(vault->folder / "empty.json.items", "open=empty\n");
+  WriteText(vault->folder / "kept.json", "x");
+  WriteText(vault->folder / "kept.json.items", "open=cancel\n");
   CNyxDMS dms;
 
   Live empty("empty.json");
@@ -220,23 +217,23 @@ TEST_F(DmsTest, OpenSaveAndCloseGoThroughTheLibrary) {
   std::string copy = (LPCSTR)record.m_strPath;
   WriteText(copy, "second");
   struct stat before {};
-  ASSERT_EQ(::stat((vault / "plan.json").c_str(), &before), 0);
+  ASSERT_EQ(::stat((vault->folder / "plan.json").c_str(), &before), 0);
   ASSERT_EQ(dms.SaveFile(record), 0);
-  EXPECT_EQ(ReadText(vault / "plan.json"), "second");
+  EXPECT_EQ(ReadText(vault->folder / "plan.json"), "second");
   struct stat after {};
-  ASSERT_EQ(::stat((vault / "plan.json").c_str(), &after), 0);
+  ASSERT_EQ(::stat((vault->folder / "plan.json").c_str(), &after), 0);
   EXPECT_NE(after.st_ino, before.st_ino) << "replaced by a rename, not rewritten in place";
-  for (const auto& e : fs::directory_iterator(vault))
+  for (const auto& e : fs::directory_iterator(vault->folder))
     EXPECT_EQ(e.path().filename().string().find(".saving"), std::string::npos) << e.path();
 
   // The library may store it under a new reference with a new local copy.
-  WriteText(vault / "plan.json.items", "save=as plan-2.json\n");
+  WriteText(vault->folder / "plan.json.items", "save=as plan-2.json\n");
   ASSERT_EQ(dms.SaveFile(record), 0);
   EXPECT_EQ(record.m_strDMSRef, "plan-2.json");
   EXPECT_NE(std::string((LPCSTR)record.m_strPath), copy);
   EXPECT_EQ(ReadText((LPCSTR)record.m_strPath), "second");
-  EXPECT_EQ(ReadText(vault / "plan-2.json"), "second");
-  WriteText(vault / "plan-2.json.items", "save=fail\n");
+  EXPECT_EQ(ReadText(vault->folder / "plan-2.json"), "second");
+  WriteText(vault->folder / "plan-2.json.items", "save=fail\n");
   CNyxFile failed;
   record.CopyTo(failed);
   EXPECT_EQ(dms.SaveFile(failed), 5);
@@ -247,17 +244,17 @@ TEST_F(DmsTest, OpenSaveAndCloseGoThroughTheLibrary) {
 
   // Markup mode checks a markup in by the same save.
   InstallMarkupDMS();
-  WriteText(vault / "red.mkp", "RED");
+  WriteText(vault->folder / "red.mkp", "RED");
   CNyxMarkupFile markup;
   markup.m_strPath = "red.mkp";
   markup.m_nPlainFile = 0;
   ASSERT_EQ(MarkupGetDMS()->OpenMarkupFile(markup), 0);
   WriteText((LPCSTR)markup.m_strLocalPath, "RED 2");
   EXPECT_EQ(MarkupGetDMS()->CheckInMarkupFile(markup), 0);
-  EXPECT_EQ(ReadText(vault / "red.mkp"), "RED 2");
+  EXPECT_EQ(ReadText(vault->folder / "red.mkp"), "RED 2");
   MarkupSetDMS(nullptr);
 
-  fs::remove(vault / "calls.log");
+  vault->ClearCalls();
   EXPECT_EQ(dms.CloseFile(record), 0);
   EXPECT_EQ(dms.CloseFile(plain), 0);
   EXPECT_EQ(LogLines(), (std::vector<std::string>{"NyxCloseProc mode=1 context= reference=plan-2.json path=" +
@@ -266,9 +263,9 @@ TEST_F(DmsTest, OpenSaveAndCloseGoThroughTheLibrary) {
 
 TEST_F(DmsTest, InformationItemsOfLiveAndPlainRecords) {
   LoadDefault();
-  WriteText(vault / "dms.ini", "[Session]\nuser_id=jroe\n");
-  WriteText(vault / "plan.json", "x");
-  WriteText(vault / "plan.json.items",
+  WriteText(vault->folder / "dms.ini", "[Session]\nuser_id=jroe\n");
+  WriteText(vault->folder / "plan.json", "x");
+  WriteText(vault->folder / "plan.json.items",
             "0=Plans/plan.json\n1=42\n2=1\n3=3\n5=2\n4:2=sheet2.json\n6=Owner;Project\n7:Owner=Jane\n"
             "28:rev=B\n32=\n33=plan.pdf\n34=answer\n35=1\n"
             "30:MP_ACTION_EDITMARKUP=MP_ACTION_ALLOW\n30:MP_ACTION_SAVENEWMARKUP=mp_action_allow\n");
@@ -319,7 +316,7 @@ TEST_F(DmsTest, InformationItemsOfLiveAndPlainRecords) {
   EXPECT_EQ(dms.IsActionAllowed(nullptr, markup, "MP_ACTION_EDITMARKUP"), 0);
   EXPECT_EQ(dms.IsActionAllowed(&plain, plain, "MP_ACTION_EDITMARKUP"), 1);
 
-  fs::remove(vault / "calls.log");
+  vault->ClearCalls();
   EXPECT_EQ(dms.SetInfo31(live, "reviewed", "yes"), 1);
   EXPECT_EQ(dms.SetInfo36(live), 1);
   EXPECT_EQ(dms.SetInfo31(plain, "reviewed", "yes"), 1);
@@ -328,7 +325,7 @@ TEST_F(DmsTest, InformationItemsOfLiveAndPlainRecords) {
                             "NyxSetDocInfoProc mode=1 item=36 context=plan.json reference= value="}));
 
   // A package-style reference is never asked for its path or items 6 and 7.
-  fs::remove(vault / "calls.log");
+  vault->ClearCalls();
   Live pan("C:\\PAN\\plan.json");
   EXPECT_EQ(dms.GetDocPath(pan, text), 0);
   EXPECT_EQ(dms.QueryInfo6(pan, text), 0);
@@ -349,9 +346,9 @@ TEST_F(DmsTest, StartUpLoadsTheDefaultLibraryAndCallsDisableTheMainWindow) {
   NyxTest_ReloadRegistry();
   ASSERT_TRUE(Start("-nologo"));
   ASSERT_EQ(CNyxDMS::GetDefaultLibrary(), "dmstest.dll");
-  WriteText(vault / "plan.json", "x");
-  WriteText(vault / "select.txt", "plan.json\n");
-  fs::remove(vault / "calls.log");
+  WriteText(vault->folder / "plan.json", "x");
+  WriteText(vault->folder / "select.txt", "plan.json\n");
+  vault->ClearCalls();
   CNyxDMS dms;
   ASSERT_EQ(dms.SelectFiles(nullptr, 1, nullptr, 0), 0);
   ASSERT_EQ(dms.OpenFile(*dms.GetFile(0), 0), 0);

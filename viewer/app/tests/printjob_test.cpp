@@ -368,8 +368,9 @@ TEST_F(PrintJobTest, AnExtentsPrintOfAFileAskingForItShowsThePageFirst) {
 // fields are the library's answers (none for a local file or an attribute
 // the library does not know), and the library hears of the print.
 TEST_F(PrintJobTest, DocumentManagementFieldsComeFromTheDocumentsLibrary) {
-  std::string library = (ProgramFolder() / "dms_nyxtest.dll").string();
-  ASSERT_TRUE(CNyxDMS::AddLibrary(library.c_str()));
+  DmsVault vault(dir / "vault");
+  vault.Put("plan.json", "x", "0=vault/plans/plan.json\n6=Owner;;Project;Retired\n7:Owner=Jane Roe\n7:Project=Alpha\n");
+  ASSERT_TRUE(CNyxDMS::AddLibrary("dmstest.dll"));
   std::string plan = Drawing("plan.json");
   Run("VIEW \"" + plan + "\"");
   Run("PRINT-OPTION LH \"Owner [%X<Owner>] of [%X<Project>]\"");
@@ -378,20 +379,25 @@ TEST_F(PrintJobTest, DocumentManagementFieldsComeFromTheDocumentsLibrary) {
   EXPECT_NE(local.find("Owner [] of []"), std::string::npos) << local;
 
   CNyxFile record;
-  record.m_strDMSLibrary = library.c_str();
-  record.m_strDMSRef = "vault:4711";
+  record.m_strDMSLibrary = "dmstest.dll";
+  record.m_strDMSRef = "plan.json";
   record.m_strPath = plan.c_str();
   record.m_nLocal = 0;
   Doc()->SetFileRecord(record);
+  vault.ClearCalls();
   std::string managed = Text(Print("managed.pdf"));
   EXPECT_NE(managed.find("Owner [Jane Roe] of [Alpha]"), std::string::npos) << managed;
   EXPECT_NE(managed.find("Other []"), std::string::npos) << managed;
-  using LogProc = const char* (*)();
-  auto log = reinterpret_cast<LogProc>(::GetProcAddress(CNyxDMS::FindLibrary(library.c_str())->m_hModule, "dmstest_log"));
-  ASSERT_NE(log, nullptr);
-  EXPECT_EQ(std::string(log()), "register Sorvano;PRINT_BEFORE;PRINT_AFTER;");
+  std::vector<std::string> notices;
+  for (const std::string& call : vault.Calls()) {
+    size_t at = call.find(" text=");
+    if (call.find(" item=11 ") == std::string::npos || at == std::string::npos) continue;
+    std::string text = call.substr(at + 6);
+    notices.push_back(text.substr(0, text.find(" (main window")));
+  }
+  EXPECT_EQ(notices, (std::vector<std::string>{"PRINT_BEFORE", "PRINT_AFTER"}));
   CNyxDMS::FreeLibraries();
-  EXPECT_EQ(CNyxDMS::FindLibrary(library.c_str()), nullptr);
+  EXPECT_EQ(CNyxDMS::FindLibrary("dmstest.dll"), nullptr);
 }
 
 }  // namespace

@@ -496,8 +496,9 @@ TEST_F(ViewFileTest, CustomPropertiesOfTheFileGetAPageOnlyWhenThereAreAny) {
 // with the library's names and values; a name the library has no value for,
 // and the same document as a plain file, show nothing.
 TEST_F(ViewFileTest, DocumentManagementAttributesGetAPageOfTheirOwn) {
-  std::string library = (ProgramFolder() / "dms_nyxtest.dll").string();
-  ASSERT_TRUE(CNyxDMS::AddLibrary(library.c_str()));
+  DmsVault vault(dir / "vault");
+  vault.Put("plan.json", "x", "0=vault/plans/plan.json\n6=Owner;;Project;Retired\n7:Owner=Jane Roe\n7:Project=Alpha\n");
+  ASSERT_TRUE(CNyxDMS::AddLibrary("dmstest.dll"));
   OpenPlan();
   auto attributePage = [&](std::vector<std::unique_ptr<CPropertyPage>>& pages) {
     CPropertySheet sheet("props");
@@ -510,8 +511,8 @@ TEST_F(ViewFileTest, DocumentManagementAttributesGetAPageOfTheirOwn) {
   EXPECT_EQ(attributePage(plain), nullptr);
 
   CNyxFile record;
-  record.m_strDMSLibrary = library.c_str();
-  record.m_strDMSRef = "vault:4711";
+  record.m_strDMSLibrary = "dmstest.dll";
+  record.m_strDMSRef = "plan.json";
   record.m_strPath = kPlan.c_str();
   record.m_nLocal = 0;
   Doc()->SetFileRecord(record);
