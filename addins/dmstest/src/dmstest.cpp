@@ -6,7 +6,7 @@
 // separated by ";"), and "attr:<name>" and "va:<name>" values.
 //
 // The viewer's documents are the other files of the folder, their file
-// names the references:
+// names the references (also as "::ODMA\dmstest\<name>"):
 // - select.txt answers a selection: "cancel" (1), "decline" (2), or one
 //   reference a line (one: 0, several: the list, 7); without it: cancel;
 // - an open copies the file into the program's private temporary folder
@@ -101,9 +101,17 @@ void Log(std::string line) {
 
 std::string Text(const char* text) { return text ? text : ""; }
 
-// A reference of the viewer: a plain file name of a file in the folder.
-bool IsDocument(const char* reference) {
+// The file name of a reference: the name itself, or what follows
+// "::ODMA\dmstest\" (the form the viewer passes on unchanged).
+std::string NameOf(const char* reference) {
+  static const std::string prefix = "::ODMA\\dmstest\\";
   std::string name = Text(reference);
+  return name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : name;
+}
+
+// A reference of the viewer: names a file of the folder.
+bool IsDocument(const char* reference) {
+  std::string name = NameOf(reference);
   if (name.empty() || name[0] == '.' || name.find_first_of("/\\") != std::string::npos) return false;
   std::error_code ec;
   return fs::is_regular_file(fs::path(Folder()) / name, ec) && !Known(reference);
@@ -187,11 +195,11 @@ int OpenDocument(int mode, int option, const char* context, char* reference, cha
     return 0;
   }
   if (!IsDocument(reference)) return 3;
-  std::string how = Items(reference)["open"];
+  std::string how = Items(NameOf(reference))["open"];
   if (how == "cancel") return 1;
   if (how == "fail") return 4;
   if (how == "empty") return PutAnswer(path, 260, "");
-  std::string copy = LocalCopy(reference);
+  std::string copy = LocalCopy(NameOf(reference));
   if (copy.empty()) return 4;
   return PutAnswer(path, 260, copy);
 }
@@ -201,9 +209,11 @@ int SaveDocument(int mode, const char* context, const char* reference, const cha
   Log("NyxSaveProc mode=" + std::to_string(mode) + " context=" + Text(context) + " reference=" + Text(reference) +
       " path=" + Text(path));
   if (!IsDocument(reference) || !path) return 3;
-  std::string how = Items(reference)["save"];
+  std::string how = Items(NameOf(reference))["save"];
   if (how == "fail") return 5;
-  std::string name = how.compare(0, 3, "as ") == 0 ? how.substr(3) : std::string(reference);
+  std::string old = NameOf(reference);
+  std::string prefix = Text(reference).substr(0, Text(reference).size() - old.size());
+  std::string name = how.compare(0, 3, "as ") == 0 ? how.substr(3) : old;
   if (name.empty() || name[0] == '.' || name.find_first_of("/\\") != std::string::npos) return 5;
   // The new content goes beside the folder's file under a temporary name,
   // then replaces it in one step.
@@ -218,7 +228,7 @@ int SaveDocument(int mode, const char* context, const char* reference, const cha
   }
   std::string copy = LocalCopy(name);
   if (copy.empty()) return 5;
-  PutAnswer(newReference, 2080, name);
+  PutAnswer(newReference, 2080, prefix + name);
   return PutAnswer(newPath, 260, copy);
 }
 
@@ -229,7 +239,7 @@ int32_t PresetNumber(const void* output) {
 }
 
 int DocumentInfo(int item, const char* context, const char* reference, void* output, int size) {
-  auto items = Items(reference);
+  auto items = Items(NameOf(reference));
   auto find = [&](const std::string& key, std::string& value) {
     auto it = items.find(key);
     if (it == items.end()) return false;
@@ -255,7 +265,7 @@ int DocumentInfo(int item, const char* context, const char* reference, void* out
     case 30: {
       std::string action = Preset(output, size);
       if (!find("30:" + action, value)) {
-        items = Items(Text(context));  // the document's answer for its markups
+        items = Items(NameOf(context));  // the document's answer for its markups
         find("30:" + action, value);
       }
       return value.empty() ? 0 : PutText(output, size, value);  // unknown: the action name stays

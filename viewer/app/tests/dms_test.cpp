@@ -166,7 +166,7 @@ TEST_F(DmsTest, SelectionAnswersBecomeRecordsOrFallBackToTheDialog) {
   }
 
   // Each chosen reference opens as a local copy in the private folder.
-  WriteText(vault->folder / "select.txt", "a.json\nb.json\nc.json\n");
+  WriteText(vault->folder / "select.txt", "a.json\nb.json\n::ODMA\\dmstest\\c.json\n");
   NyxTest_SetKeyDown(VK_SHIFT, FALSE);
   CNyxDMS dms;
   ASSERT_EQ(dms.SelectFiles(nullptr, 1, nullptr, 0), 0);
@@ -176,7 +176,7 @@ TEST_F(DmsTest, SelectionAnswersBecomeRecordsOrFallBackToTheDialog) {
     ASSERT_EQ(dms.OpenFile(*r, 0), 0);
     EXPECT_EQ(r->m_nLocal, 0);
     EXPECT_EQ(fs::path((LPCSTR)r->m_strPath).parent_path(), fs::path((LPCSTR)CNyxDMS::GetTempFolder()));
-    EXPECT_EQ(ReadText((LPCSTR)r->m_strPath), (LPCSTR)r->m_strDMSRef);
+    EXPECT_EQ(ReadText((LPCSTR)r->m_strPath), "abc"[i] + std::string(".json"));
   }
 }
 
