@@ -80,6 +80,10 @@ public class JDolvControlImpl {
       throws QuorRemoteException;
   public native boolean fileIsPrintingUsesDIB(long handle) throws QuorRemoteException;
   public native PAN_CtlFileInfo fileInfoEx(long handle, boolean drawFirst) throws QuorRemoteException;
+  public native PAN_RESOURCEINFO[] fileGetResourceInfoState(long handle) throws QuorRemoteException;
+  public native void fileSetResourceResolvingEnabled(long handle, boolean enabled) throws QuorRemoteException;
+  public native void updateResolvedResources(long handle, PAN_RESOURCEINFO[] resources, String key)
+      throws QuorRemoteException;
   public native int fileGetMetafileBandCount(long handle, int list) throws QuorRemoteException;
   public native byte[] fileGetMetafileBand(long handle, int list, int band) throws QuorRemoteException;
   public native BandListData[] fileGetMetafileBandListData(long handle, BandListData[] requests)
