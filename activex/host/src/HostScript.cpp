@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <istream>
 #include <ostream>
 
@@ -97,6 +99,38 @@ std::string FormatValue(const VARIANT& v) {
   }
 }
 
+namespace {
+
+UINT MouseMessage(const std::string& name) {
+  static const std::pair<const char*, UINT> kNames[] = {
+      {"mousemove", WM_MOUSEMOVE},     {"lbuttondown", WM_LBUTTONDOWN}, {"lbuttonup", WM_LBUTTONUP},
+      {"lbuttondblclk", WM_LBUTTONDBLCLK}, {"rbuttondown", WM_RBUTTONDOWN}, {"rbuttonup", WM_RBUTTONUP},
+      {"rbuttondblclk", WM_RBUTTONDBLCLK}, {"mbuttondown", WM_MBUTTONDOWN}, {"mbuttonup", WM_MBUTTONUP},
+      {"mbuttondblclk", WM_MBUTTONDBLCLK}};
+  for (const auto& [text, message] : kNames)
+    if (name == text) return message;
+  return 0;
+}
+
+// The engine's window inside the control: where the user's mouse lands.
+HWND DrawingWindow(HWND control) {
+  HWND found = nullptr;
+  if (control)
+    EnumChildWindows(
+        control,
+        [](HWND w, LPARAM l) -> BOOL {
+          char name[32] = "";
+          GetClassNameA(w, name, sizeof name);
+          if (std::strcmp(name, "PanCtlWindow") != 0) return TRUE;
+          *reinterpret_cast<HWND*>(l) = w;
+          return FALSE;
+        },
+        LPARAM(&found));
+  return found;
+}
+
+}  // namespace
+
 int RunScript(ole::ControlHost& host, std::istream& in, std::ostream& out, std::ostream& err) {
   host.onEvent([&out](DISPID id, std::vector<ole::Variant>& args) {
     out << "event " << id;
@@ -121,6 +155,16 @@ int RunScript(ole::ControlHost& host, std::istream& in, std::ostream& out, std::
     if (words.empty() || words[0][0] == '#') continue;
     const std::string& verb = words[0];
     if (verb == "pump") {
+      Pump();
+    } else if (verb == "mouse" && (words.size() == 4 || words.size() == 5)) {
+      UINT message = MouseMessage(words[1]);
+      HWND target = DrawingWindow(host.window());
+      if (!message || !target) {
+        fail(message ? "the control has no drawing window" : "no mouse message " + words[1]);
+        continue;
+      }
+      WPARAM flags = words.size() == 5 ? WPARAM(std::strtoul(words[4].c_str(), nullptr, 0)) : 0;
+      SendMessageA(target, message, flags, MAKELPARAM(std::atoi(words[2].c_str()), std::atoi(words[3].c_str())));
       Pump();
     } else if (verb == "render" && words.size() == 2) {
       Pump();

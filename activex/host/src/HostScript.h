@@ -25,6 +25,9 @@ std::string FormatValue(const VARIANT& v);
 //   call NAME [ARG...]  calls a method, prints "NAME -> RESULT"
 //   render FILE.png     paints the control's window into a PNG file
 //   pump                dispatches the waiting window messages
+//   mouse NAME X Y [F]  sends the mouse message NAME (lbuttondown,
+//                       rbuttonup, mousemove, ...) at client point (X, Y)
+//                       with key flags F to the control's drawing window
 //   # ...               a comment
 // Every event the control fires is printed as "event ID ARG...". Returns
 // the number of lines that failed; each failure is reported on `err`.

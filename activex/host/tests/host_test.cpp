@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -17,7 +18,7 @@ namespace {
 
 struct Result {
   int status = -1;
-  std::string out, err;
+  std::string out, all, err;
 };
 
 std::string ReadFile(const fs::path& p) {
@@ -44,8 +45,13 @@ class Host : public ::testing::Test {
     Result r;
     int status = std::system(command.c_str());
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadFile(dir / "out.txt");
+    r.all = ReadFile(dir / "out.txt");
     r.err = ReadFile(dir / "err.txt");
+    // The engine's status reports (StatusChanged, HelpString) come with
+    // every load; out leaves them out.
+    std::istringstream lines(r.all);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("event 2 ", 0) != 0 && line.rfind("event 3 ", 0) != 0) r.out += line + "\n";
     return r;
   }
   fs::path dir;
@@ -98,4 +104,24 @@ TEST_F(Host, ABadFileEmptiesTheSourceAndBadLinesFailTheRun) {
   EXPECT_EQ(r.out, "event 20 0\nevent 19 \"\"\nSRC = \"\"\n");
   EXPECT_NE(r.err.find("line 3: the control has no member NoSuchMethod"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("line 4: a quote is not closed"), std::string::npos) << r.err;
+}
+
+TEST_F(Host, TheViewsEventsReachTheHostWithClientPositions) {
+  const std::string plan = std::string(NYX_SOURCE_DIR) + "/examples/plan.json";
+  Result r = Run("set SRC \"" + plan + "\"\n"
+                 "mouse lbuttondown 10 20\n"
+                 "mouse lbuttonup 10 20\n"
+                 "mouse mousemove 30 40\n"
+                 "mouse rbuttondblclk 10 20\n"
+                 "mouse mbuttondblclk 10 20\n"
+                 "set EnablePopupMenu false\n"
+                 "mouse rbuttondown 10 20\n"
+                 "mouse rbuttonup 10 20\n"
+                 "mouse middle 1 2\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "event 20 0\nevent 19 \"plan.json\"\nevent 20 100\nevent 9 10 20\nevent 10 10 20\nevent 18 30 40\n"
+                   "event 14 10 20\nevent 17 10 20\nevent 12 10 20\nevent 13 10 20\n");
+  EXPECT_NE(r.err.find("line 10: no mouse message middle"), std::string::npos) << r.err;
+  // The engine reports its loading as status texts, the last one empty.
+  EXPECT_NE(r.all.find("event 3 \"\"\n"), std::string::npos) << r.all;
 }

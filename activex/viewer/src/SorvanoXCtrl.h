@@ -202,6 +202,20 @@ class CSorvanoXCtrl : public COleControl {
   bool ApplyFileToEngine(const std::string& path, CDOLVControl* engine);
   // The view destroys its engine window.
   void EngineWindowGone(HWND engine);
+  // The engine window OnDraw made before the control's window existed; the
+  // view takes it over when it is created.
+  std::unique_ptr<CDOLVControl> TakeStandaloneEngine();
+  CDOLVControl* StandaloneEngine() const { return m_pStandalone.get(); }
+
+  // Events the view raises. The page and, once the Edit verb ran, the
+  // rotation and flip properties follow the view first.
+  void FireStatusChanged(short status);
+  void FireHelpString(const std::string& text);
+  void FirePageChanged(short page);
+  void FireRotateChanged(short rotate);
+  void FireFlipChanged(short flip);
+  // A mouse event (OnLMButtonDown to OnMouseMove) at a client position.
+  void FireMouseEvent(int id, double x, double y);
   // Toolbar groups that fit the shown document, as the properties ask.
   void ApplyMainToolBarRule();
   void ApplyAuxiToolBarRule();
@@ -310,6 +324,7 @@ class CSorvanoXCtrl : public COleControl {
   CNyxXDocTemplate* m_pDocTemplate = nullptr;
   CMainFrame* m_pFrame = nullptr;
   HWND m_hEngine = nullptr;
+  std::unique_ptr<CDOLVControl> m_pStandalone;
   CNyxPrintX* m_pPreview = nullptr;
   int m_nPreviewState = 0;  // 0 idle, 1 starting, 2 ended while starting
   bool m_bPrinting = false;

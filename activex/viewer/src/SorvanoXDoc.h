@@ -7,8 +7,6 @@
 #include <afxext.h>
 #include <afxwin.h>
 
-#include <viewcore/nullpanview.h>
-
 #include "LineMenus.h"
 
 #include <memory>
@@ -17,7 +15,6 @@
 
 class CDOLVControl;
 class CNyxXView;
-class IPanViewStateProxy;
 
 class CSorvanoXCtrl;
 
@@ -48,6 +45,9 @@ class CNyxXDoc : public CDocument {
 };
 
 class CMainFrame;
+
+// Registers the context menus of the view and the frame (once).
+void RegisterContextMenus();
 
 // A toolbar of the frame that tells the control when the user shows or
 // hides it.
@@ -83,6 +83,9 @@ class CMainFrame : public CFrameWnd {
   // The toolbars of plain viewing and of markup mode.
   void ResetToolBars();
   void ShowMarkupToolBars();
+  // Docks toolbar id on the side where toolbar besideId lies, just right
+  // of it.
+  void DockBeside(UINT id, UINT besideId);
   // The context menus of the tree panels (10062), of markup mode (10057)
   // and of the 3D view (10056), translated.
   void LoadContextMenus();
@@ -109,6 +112,12 @@ class CMainFrame : public CFrameWnd {
   afx_msg void OnPrintCommand();
   afx_msg void OnPrintPreviewCommand();
   afx_msg void OnUpdatePrintCommand(CCmdUI* ui);
+  // Notifications of the tree panel go to the control's view.
+  afx_msg LRESULT OnTreeMenu(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnTreeBookmark(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnTreeMarkup(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnTreeMarkupEntity(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnTreeEcad(WPARAM w, LPARAM l);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -125,90 +134,4 @@ class CMainFrame : public CFrameWnd {
   int m_nIdleRuns = 0;
 };
 
-class CNyxXViewStateProxy;
-class CViewStateMngr;
-class CNyxMarkupX;
-class CEcadLogic;
-
-class COverlays;
-
-// The view of the control: the engine window over its client area, with
-// the view-state set of the shown document. To the conversion, bill of
-// materials and overlay code it is an outside view interface; what it
-// does not answer there is answered with nothing.
-class CNyxXView : public CView, public CNullPanView {
-  DECLARE_DYNCREATE(CNyxXView)
- public:
-  CNyxXView();
-  ~CNyxXView() override;
-  HWND EngineWindow() const;
-  CDOLVControl* Engine() const;
-  CSorvanoXCtrl* OwnerControl() const;
-  CViewStateMngr* ViewStates() const { return m_pViewStates.get(); }
-  IPanViewStateProxy* StateProxy() const;
-  // A fresh view-state set and entity access for the next file.
-  void ResetViewStates();
-  // The entity access of the shown file over the engine window; null
-  // without an engine window.
-  CEcadLogic* EntityAccess();
-  // The document kind tests of the shown file.
-  BOOL Is3D() const;
-  BOOL IsEcad() const;
-  void OnDraw(CDC*) override {}
-
-  // Markup mode: the outside markup control attached to the engine window,
-  // with the markup folder it saves into. Begin fails when the markup
-  // control cannot start; End fails while the markup control keeps it on.
-  CNyxMarkupX* Markup() const { return m_pMarkup.get(); }
-  BOOL BeginMarkup(const std::string& folder);
-  BOOL EndMarkup();
-
-  // The overlay list over the engine window, made with the view.
-  COverlays* Overlays() const { return m_pOverlays.get(); }
-  // Named views of a vector drawing: applied by index or by name (without
-  // regard to case, the first match); others do nothing.
-  void ApplyNamedView(int index, const PAN_VIEW& view);
-  void SetNamedView(int index);
-  void SetNamedViewByName(const std::string& name);
-
-  // The overlays of the file before go; a fresh list serves the next one.
-  void CreateOverlays();
-
-  // ---- the outside view interface ----
-  BOOL Is3DView() const override { return Is3D(); }
-  BOOL IsEcad2DView() const override { return IsEcad(); }
-  CDOLVControl* GetViewControl() const override { return Engine(); }
-  const PAN_CtlFileInfo& GetFileInfo() const override;
-  std::string GetDisplayPath() override;
-  std::string GetDocumentPath() override { return GetDisplayPath(); }
-  int GetDocumentKind() override { return GetFileInfo().nType; }
-  int GetDocumentUnitCode() override { return GetFileInfo().Insert.nUnits; }
-  BOOL GetPageRange(tagPAN_Rect& range, BOOL withoutOverlays) override;
-  void GetViewRange(tagPAN_Rect& range, int kind, const std::vector<PanNodeRef>* nodes) override;
-  BOOL IsMarkupMode() override { return m_pMarkup != nullptr; }
-  IPanViewStateProxy* GetViewStateProxy() override { return StateProxy(); }
-  CViewStateMngr* GetViewStateMngr() override { return ViewStates(); }
-  CEcadLogic* GetEcadLogic() override { return EntityAccess(); }
-  std::string GetNodeName(int id) override;
-  void GetMarkupNames(std::vector<std::string>& names) override;
-  HWND GetMarkupControlWindow() override;
-  void AddOverlaysToCvtOptions(CCvtOptions* options) override;
-  void AddMarkupsToCvtOptions(CCvtOptions* options) override;
-  void InvalidateViewRect(const RECT* rect, BOOL erase) override;
-
- protected:
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnSize(UINT type, int cx, int cy);
-  afx_msg void OnDestroy();
-  DECLARE_MESSAGE_MAP()
-
- private:
-  std::unique_ptr<CDOLVControl> m_pEngine;
-  std::unique_ptr<CNyxXViewStateProxy> m_pProxy;
-  std::unique_ptr<CViewStateMngr> m_pViewStates;
-  std::unique_ptr<CNyxMarkupX> m_pMarkup;
-  std::unique_ptr<CEcadLogic> m_pEntityAccess;
-  std::unique_ptr<COverlays> m_pOverlays;
-  mutable PAN_CtlFileInfo m_shownInfo{};
-  std::vector<PAN_VIEW> ReadNamedViews();
-};
+#include "SorvanoXView.h"

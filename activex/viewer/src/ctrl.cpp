@@ -78,6 +78,12 @@ CSorvanoXCtrl::~CSorvanoXCtrl() {
   DropPreview();
   delete m_pDocTemplate;
   m_pDocTemplate = nullptr;
+  // A stand-alone engine window goes before the engine library is freed.
+  if (m_pStandalone) {
+    RemoveEngineWindow(m_pStandalone->GetSafeHwnd());
+    if (m_pStandalone->GetSafeHwnd()) IgnoreDOLVError([this] { m_pStandalone->DestroyWindow(); });
+    m_pStandalone.reset();
+  }
   if (m_bOnPath) ole::OwnFolderOnPath::Release();
   if (m_bEngineLoaded) IgnoreDOLVError([] { FreeDOLVControls(); });
 }
@@ -193,9 +199,37 @@ void CSorvanoXCtrl::OnSize(UINT type, int cx, int cy) {
 }
 
 void CSorvanoXCtrl::OnDraw(CDC* pDC, const CRect& rcBounds, const CRect&) {
+  if (!m_bCreationAllowed) return;
+  // Before the control's window exists the container's picture comes from
+  // an engine window of its own, off screen; the view adopts it later.
+  CRect offScreen = rcBounds;
+  offScreen.OffsetRect(2000, 2000);
+  if (!m_pFrame && !m_pStandalone) {
+    auto engine = std::make_unique<CNyxXEngine>();
+    RECT r{offScreen.left, offScreen.top, offScreen.Width(), offScreen.Height()};
+    bool made = false;
+    IgnoreDOLVError([&] { made = engine->Create(r, nullptr, 100, nullptr, &SorvanoXEngineNotify) != FALSE; });
+    if (made) {
+      m_pStandalone = std::move(engine);
+      AddEngineWindow(m_pStandalone->GetSafeHwnd(), nullptr, this);
+      ::MoveWindow(m_pStandalone->GetSafeHwnd(), offScreen.left, offScreen.top, offScreen.Width(),
+                   offScreen.Height(), FALSE);
+      if (LoadSource() == 1 && !m_pFrame && !m_strLocalPath.empty())
+        ApplyFileToEngine(m_strLocalPath, m_pStandalone.get());
+    }
+  }
+  if (!m_pFrame && m_pStandalone && m_pStandalone->GetSafeHwnd()) {
+    CRect now;
+    ::GetWindowRect(m_pStandalone->GetSafeHwnd(), &now);
+    if (now != offScreen) {
+      ::MoveWindow(m_pStandalone->GetSafeHwnd(), offScreen.left, offScreen.top, offScreen.Width(), offScreen.Height(),
+                   FALSE);
+      if (!m_strSRC.empty()) IgnoreDOLVError([this] { m_pStandalone->Paint(); });
+    }
+  }
   // While the frame covers the control it paints itself; the container's
   // picture of the control is the engine's rendering once the Edit verb ran.
-  if (!m_bCreationAllowed || m_strSRC.empty() || (m_pFrame && !m_bActivatedByVerb)) return;
+  if (m_strSRC.empty() || (m_pFrame && !m_bActivatedByVerb)) return;
   CDOLVControl* engine = EngineInUse();
   if (!engine) return;
   IgnoreDOLVError([&] {
@@ -210,6 +244,11 @@ void CSorvanoXCtrl::OnDraw(CDC* pDC, const CRect& rcBounds, const CRect&) {
   });
 }
 
+std::unique_ptr<CDOLVControl> CSorvanoXCtrl::TakeStandaloneEngine() {
+  if (m_pStandalone) RemoveEngineWindow(m_pStandalone->GetSafeHwnd());
+  return std::move(m_pStandalone);
+}
+
 void CSorvanoXCtrl::OnEdit() {
   m_bInternalChange = true;
   m_bActivatedByVerb = true;
@@ -220,8 +259,35 @@ void CSorvanoXCtrl::OnEdit() {
 CNyxXView* CSorvanoXCtrl::ActiveView() const { return m_pFrame && m_pFrame->GetSafeHwnd() ? m_pFrame->GetView() : nullptr; }
 
 CDOLVControl* CSorvanoXCtrl::EngineInUse() const {
-  CNyxXView* view = ActiveView();
-  return view ? view->Engine() : nullptr;
+  if (CNyxXView* view = ActiveView()) return view->Engine();
+  return m_pStandalone && m_pStandalone->GetSafeHwnd() ? m_pStandalone.get() : nullptr;
+}
+
+// ---- events the view raises ----------------------------------------------------------------------------
+
+void CSorvanoXCtrl::FireStatusChanged(short status) { FireEvent(SORVANOX_EVENT_STATUSCHANGED, {Variant(status)}); }
+
+void CSorvanoXCtrl::FireHelpString(const std::string& text) { FireEvent(SORVANOX_EVENT_HELPSTRING, {Variant(text)}); }
+
+void CSorvanoXCtrl::FirePageChanged(short page) {
+  m_props.page = page;
+  FireEvent(SORVANOX_EVENT_PAGECHANGED, {Variant(page)});
+}
+
+void CSorvanoXCtrl::FireRotateChanged(short rotate) {
+  if (m_bActivatedByVerb) m_props.rotate = rotate;
+  if (GetSafeHwnd()) Invalidate();
+  FireEvent(SORVANOX_EVENT_ROTATECHANGED, {Variant(rotate)});
+}
+
+void CSorvanoXCtrl::FireFlipChanged(short flip) {
+  if (m_bActivatedByVerb) m_props.flip = flip;
+  if (GetSafeHwnd()) Invalidate();
+  FireEvent(SORVANOX_EVENT_FLIPCHANGED, {Variant(flip)});
+}
+
+void CSorvanoXCtrl::FireMouseEvent(int id, double x, double y) {
+  if (id >= SORVANOX_EVENT_ONLMBUTTONDOWN && id <= SORVANOX_EVENT_ONMOUSEMOVE) FireEvent(id, {Variant(x), Variant(y)});
 }
 
 BOOL CSorvanoXCtrl::SourceIsLocalFile() const {

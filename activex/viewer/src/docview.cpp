@@ -1,5 +1,5 @@
-// The viewer control's template, document, frame with its toolbars and
-// status bar, and view.
+// The viewer control's template, document, and frame with its toolbars and
+// status bar.
 #include "SorvanoXDoc.h"
 
 #include <DOLVControl.h>
@@ -11,6 +11,7 @@
 #include <afxrescode.h>
 #include <ctlbase.h>
 #include <ctlbase/panmsgs.h>
+#include <nyxtree.h>
 #include <uilang.h>
 #include <viewcore/nullpanview.h>
 
@@ -22,7 +23,6 @@
 
 IMPLEMENT_DYNCREATE(CNyxXDoc, CDocument)
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
-IMPLEMENT_DYNCREATE(CNyxXView, CView)
 
 CNyxXDocTemplate::CNyxXDocTemplate(UINT id, CRuntimeClass* doc, CRuntimeClass* frame, CRuntimeClass* view,
                                    CSorvanoXCtrl* owner)
@@ -88,6 +88,8 @@ CFrameWnd* CNyxXDocTemplate::CreateNewFrame(CDocument* doc, CFrameWnd* other) {
   context.m_pNewViewClass = m_pViewClass;
   context.m_pNewDocTemplate = this;
   frame->m_pOwnerCtrl = m_pOwner;
+  // The frame's menu and keys come with its resource id.
+  RegisterContextMenus();
   if (!frame->LoadFrame(m_nIDResource, WS_CHILD, m_pOwner, &context)) {
     if (!frame->m_hWnd) delete frame;
     return nullptr;
@@ -103,9 +105,13 @@ BOOL CNyxXDoc::LoadFile(LPCSTR path) {
   POSITION pos = GetFirstViewPosition();
   auto* view = dynamic_cast<CNyxXView*>(GetNextView(pos));
   if (!view) return 0;
-  // The view states of the file before go with it.
+  // The view states of the file before go with it, and so do its pan
+  // mode and overlays.
   view->ResetViewStates();
+  view->EndPanMode();
   CreateOverlays(view);
+  // The file being replaced goes to the metafile generator.
+  view->QueueShownForMetafile();
   // A file the engine cannot open fails the open, so that the template
   // reports it.
   CSorvanoXCtrl* ctrl = view->OwnerControl();
@@ -240,6 +246,11 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_COMMAND(IDM_PRINTPREVIEW, &CMainFrame::OnPrintPreviewCommand)
   ON_UPDATE_COMMAND_UI(IDM_PRINT, &CMainFrame::OnUpdatePrintCommand)
   ON_UPDATE_COMMAND_UI(IDM_PRINTPREVIEW, &CMainFrame::OnUpdatePrintCommand)
+  ON_MESSAGE(WM_USER + 8, &CMainFrame::OnTreeMenu)
+  ON_MESSAGE(WM_USER + 12, &CMainFrame::OnTreeBookmark)
+  ON_MESSAGE(WM_USER + 13, &CMainFrame::OnTreeMarkup)
+  ON_MESSAGE(WM_USER + 14, &CMainFrame::OnTreeMarkupEntity)
+  ON_MESSAGE(WM_USER + 18, &CMainFrame::OnTreeEcad)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
@@ -397,13 +408,39 @@ void CMainFrame::ResetToolBars() {
   m_bLayoutReady = ready;
 }
 
+void CMainFrame::DockBeside(UINT id, UINT besideId) {
+  CNyxXToolBar* bar = ToolBar(id);
+  CNyxXToolBar* beside = ToolBar(besideId);
+  if (!bar || !beside || !bar->GetSafeHwnd() || !beside->GetSafeHwnd()) return;
+  RecalcLayout();
+  CRect rect;
+  beside->GetWindowRect(&rect);
+  rect.OffsetRect(1, 0);
+  DWORD style = beside->GetBarStyle();
+  UINT side = (style & CBRS_ALIGN_TOP)      ? AFX_IDW_DOCKBAR_TOP
+              : (style & CBRS_ALIGN_BOTTOM) ? AFX_IDW_DOCKBAR_BOTTOM
+              : (style & CBRS_ALIGN_LEFT)   ? AFX_IDW_DOCKBAR_LEFT
+                                            : AFX_IDW_DOCKBAR_RIGHT;
+  DockControlBar(bar, side, &rect);
+}
+
 void CMainFrame::ShowMarkupToolBars() {
   if (!m_pOwnerCtrl) return;
   const CSorvanoXCtrl::Properties& p = m_pOwnerCtrl->Props();
   CNyxXView* view = GetView();
   bool is3D = view && view->Is3D();
-  if (view && p.mrkMainToolbar) ShowToolBarGroup(is3D ? IDR_TOOLBAR_3DMRKMAIN : IDR_TOOLBAR_MRKMAIN, TRUE);
-  if (p.mrkPensToolbar) ShowToolBarGroup(IDR_TOOLBAR_MRKPENS, TRUE);
+  bool ecad = view && view->IsEcad();
+  if (p.showAuxiToolBar)
+    DockBeside(ecad ? IDR_TOOLBAR_ECADAUX : IDR_TOOLBAR_AUX, ecad ? IDR_TOOLBAR_ECADMAIN : IDR_TOOLBAR_MAIN);
+  UINT markupMain = is3D ? IDR_TOOLBAR_3DMRKMAIN : IDR_TOOLBAR_MRKMAIN;
+  if (view && p.mrkMainToolbar) {
+    if (CNyxXToolBar* bar = ToolBar(markupMain)) DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
+    ShowToolBarGroup(markupMain, TRUE);
+  }
+  if (p.mrkPensToolbar) {
+    DockBeside(IDR_TOOLBAR_MRKPENS, view ? markupMain : IDR_TOOLBAR_MRKMAIN);
+    ShowToolBarGroup(IDR_TOOLBAR_MRKPENS, TRUE);
+  }
   ShowToolBarGroup(IDR_TOOLBAR_3DSECTION, FALSE);
   if (view && p.mrkEntitiesToolbar) ShowToolBarGroup(is3D ? IDR_TOOLBAR_3DMRKENTITIES : IDR_TOOLBAR_MRKENTITIES, TRUE);
   if (p.mrkColorsToolbar) ShowToolBarGroup(IDR_TOOLBAR_MRKCOLORS, TRUE);
@@ -431,6 +468,36 @@ LRESULT CMainFrame::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CFrameWnd::DefWindowProc(message, wParam, lParam);
 }
 
+// ---- the tree panel's notifications: only the control's own view hears them --------------------
+
+LRESULT CMainFrame::OnTreeMenu(WPARAM w, LPARAM) {
+  if (CNyxXView* view = GetView()) view->TrackFrameSubMenu(int(w));
+  return 1;
+}
+
+LRESULT CMainFrame::OnTreeBookmark(WPARAM w, LPARAM l) {
+  // A bookmark row: the panel marks it and its target is followed.
+  CNyxXView* view = GetView();
+  if (!view || view->Is3D()) return 0;
+  view->SetCurrentBookmark(int(w));
+  if (const auto* row = reinterpret_cast<const CRowData*>(l)) view->FollowLink(std::string((LPCSTR)row->GetTarget()), FALSE);
+  return 0;
+}
+
+LRESULT CMainFrame::OnTreeMarkup(WPARAM, LPARAM l) {
+  if (CNyxXView* view = GetView(); view && view->Markup()) view->Markup()->SendMarkupMessage(3192, 1, LONG(l));
+  return 1;
+}
+
+LRESULT CMainFrame::OnTreeMarkupEntity(WPARAM, LPARAM l) {
+  // A markup entity row: the entity (the record's third field) is edited.
+  if (CNyxXView* view = GetView(); view && view->Markup() && l)
+    view->Markup()->EditEntity(reinterpret_cast<const int32_t*>(l)[2]);
+  return 1;
+}
+
+LRESULT CMainFrame::OnTreeEcad(WPARAM, LPARAM) { return 1; }
+
 void CMainFrame::OnShowProperties() {
   if (m_pOwnerCtrl) m_pOwnerCtrl->OnProperties(m_hWnd);
 }
@@ -453,122 +520,4 @@ void CMainFrame::OnUpdatePrintCommand(CCmdUI* ui) {
     }
   }
   ui->Enable(enable);
-}
-
-// ---- the view -------------------------------------------------------------------------------------
-
-// The view as its view states see it: page, rotation and flip go to the
-// engine window.
-class CNyxXViewStateProxy : public CNullViewStateProxy {
- public:
-  explicit CNyxXViewStateProxy(CNyxXView* view) : m_pView(view) {}
-  CDOLVControl* GetControl() override { return m_pView->Engine(); }
-  void SetPage(int page) override {
-    if (CDOLVControl* c = GetControl()) IgnoreDOLVError([&] { c->SetPage(UINT(page), FALSE); });
-  }
-  void Rotate(int angle) override {
-    if (CDOLVControl* c = GetControl()) IgnoreDOLVError([&] { c->Rotate(WORD(angle)); });
-  }
-  void Flip(int mode) override {
-    if (CDOLVControl* c = GetControl()) IgnoreDOLVError([&] { c->Flip(WORD(mode)); });
-  }
-
- private:
-  CNyxXView* m_pView;
-};
-
-BEGIN_MESSAGE_MAP(CNyxXView, CView)
-  ON_WM_CREATE()
-  ON_WM_SIZE()
-  ON_WM_DESTROY()
-END_MESSAGE_MAP()
-
-CNyxXView::CNyxXView()
-    : m_pProxy(std::make_unique<CNyxXViewStateProxy>(this)),
-      m_pViewStates(std::make_unique<CViewStateMngr>(m_pProxy.get())) {}
-CNyxXView::~CNyxXView() = default;
-
-HWND CNyxXView::EngineWindow() const { return m_pEngine ? m_pEngine->GetSafeHwnd() : nullptr; }
-CDOLVControl* CNyxXView::Engine() const { return m_pEngine && m_pEngine->GetSafeHwnd() ? m_pEngine.get() : nullptr; }
-IPanViewStateProxy* CNyxXView::StateProxy() const { return m_pProxy.get(); }
-void CNyxXView::ResetViewStates() {
-  m_pViewStates = std::make_unique<CViewStateMngr>(m_pProxy.get());
-  m_pEntityAccess.reset();
-}
-
-CEcadLogic* CNyxXView::EntityAccess() {
-  if (!m_pEntityAccess && EngineWindow()) m_pEntityAccess = std::make_unique<CEcadLogic>(EngineWindow());
-  return m_pEntityAccess.get();
-}
-
-CSorvanoXCtrl* CNyxXView::OwnerControl() const {
-  auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
-  return frame ? frame->m_pOwnerCtrl : nullptr;
-}
-
-static PAN_CtlFileInfo FileInfoOf(CDOLVControl* engine) {
-  PAN_CtlFileInfo info{};
-  if (engine) IgnoreDOLVError([&] { engine->GetFile(info); });
-  return info;
-}
-
-BOOL CNyxXView::Is3D() const { return (FileInfoOf(Engine()).dwHints & 0x400) != 0; }
-BOOL CNyxXView::IsEcad() const {
-  PAN_CtlFileInfo info = FileInfoOf(Engine());
-  return (info.dwHints & 0x400) == 0 && (info.dwHints & 0x180000) != 0;
-}
-
-int CNyxXView::OnCreate(LPCREATESTRUCT cs) {
-  if (CView::OnCreate(cs) == -1) return -1;
-  m_pEngine = std::make_unique<CDOLVControl>();
-  RECT r{0, 0, cs->cx > 0 ? cs->cx : 1, cs->cy > 0 ? cs->cy : 1};
-  BOOL made = FALSE;
-  IgnoreDOLVError([&] { made = m_pEngine->Create(r, this, 100); });
-  if (!made) m_pEngine.reset();
-  CreateOverlays();
-  return 0;
-}
-
-void CNyxXView::CreateOverlays() {
-  m_pOverlays.reset();
-  m_pOverlays = std::make_unique<COverlays>(static_cast<IPanConvertView*>(this));
-}
-
-void CNyxXView::OnSize(UINT type, int cx, int cy) {
-  CView::OnSize(type, cx, cy);
-  if (HWND h = EngineWindow(); h && cx > 0 && cy > 0) {
-    ::MoveWindow(h, 0, 0, cx, cy, TRUE);
-    if (m_pOverlays) m_pOverlays->ResizeAll();
-  }
-}
-
-BOOL CNyxXView::BeginMarkup(const std::string& folder) {
-  if (m_pMarkup) return TRUE;
-  CSorvanoXCtrl* ctrl = OwnerControl();
-  if (!ctrl || !ctrl->MarkupEnabled() || !EngineWindow()) return FALSE;
-  auto markup = std::make_unique<CNyxMarkupX>();
-  if (!markup->Create(m_hWnd, RECT{0, 0, 1, 1}, 1)) return FALSE;
-  markup->SetMarkupFolder(folder);
-  if (!markup->StartMarkup(EngineWindow())) return FALSE;
-  m_pMarkup = std::move(markup);
-  ctrl->MarkupModeChanged(true);
-  return TRUE;
-}
-
-BOOL CNyxXView::EndMarkup() {
-  if (!m_pMarkup) return TRUE;
-  if (!m_pMarkup->CanQuit()) return FALSE;
-  m_pMarkup.reset();
-  if (CSorvanoXCtrl* ctrl = OwnerControl()) ctrl->MarkupModeChanged(false);
-  return TRUE;
-}
-
-void CNyxXView::OnDestroy() {
-  m_pMarkup.reset();
-  m_pOverlays.reset();
-  m_pEntityAccess.reset();
-  if (CSorvanoXCtrl* ctrl = OwnerControl()) ctrl->EngineWindowGone(EngineWindow());
-  if (m_pEngine && m_pEngine->GetSafeHwnd()) m_pEngine->DestroyWindow();
-  m_pEngine.reset();
-  CView::OnDestroy();
 }

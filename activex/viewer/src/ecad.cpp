@@ -6,6 +6,9 @@
 #include <EntityAccess.h>
 #include <EntityDefinition.h>
 #include <ole/variant.h>
+#include <viewcore/vecentity.h>
+
+#include <iterator>
 
 #include "SorvanoXCtrl.h"
 #include "SorvanoXDoc.h"
@@ -13,6 +16,17 @@
 using ole::Variant;
 
 namespace {
+
+long EcadValueTypeCode(const std::string& name) {
+  static const char* const kTypes[] = {ENTITY_ATTRIB_FORMAT_UNKNOWN,  ENTITY_ATTRIB_FORMAT_STRING,
+                                       ENTITY_ATTRIB_FORMAT_INTEGRAL, ENTITY_ATTRIB_FORMAT_FLOATING,
+                                       ENTITY_ATTRIB_FORMAT_BOOLEAN,  ENTITY_ATTRIB_FORMAT_PHYSICAL,
+                                       ENTITY_ATTRIB_FORMAT_COLOR,    ENTITY_ATTRIB_FORMAT_POINT,
+                                       ENTITY_ATTRIB_FORMAT_VECTOR,   ENTITY_ATTRIB_FORMAT_COMPOSITE};
+  for (long i = 0; i < long(std::size(kTypes)); ++i)
+    if (name == kTypes[i]) return i;
+  return 0;
+}
 
 CSorvanoXCtrl& Self(ole::DispCall& c) { return static_cast<CSorvanoXCtrl&>(*COleControl::FromCall(c)); }
 
@@ -117,6 +131,19 @@ void CSorvanoXCtrl::AddEcadMembers(ole::DispatchTable& d) {
               (def.IsAttributeComparable(j) ? 4 : 0) | (def.IsAttributeBom(j) ? 8 : 0);
     }
     Number(c, flags);
+    return S_OK;
+  });
+  // The value type of an attribute by its number among the value-type names
+  // (UNKNOWN 0, STRING 1, INTEGRAL 2, FLOATING 3, BOOLEAN 4, PHYSICAL 5,
+  // COLOR 6, POINT 7, VECTOR 8, COMPOSITE 9); 0 for a name that is none.
+  d.method(74, "GetEcadEntityDefAttrType", VT_I4, {index, {VT_I4, "lAttr"}}, [](ole::DispCall& c) {
+    long type = 0;
+    if (CEcadLogic* a = Access(c, true)) {
+      const CEntityDefinition def = a->GetEntityDefinitionAt(int(c.i4(0)));
+      const int j = int(c.i4(1));
+      if (j >= 0 && j < def.GetAttributeCount()) type = EcadValueTypeCode(def.GetAttributeValueType(j));
+    }
+    Number(c, type);
     return S_OK;
   });
   // The bill of materials as CSV or a PDX package; the whole design only

@@ -329,6 +329,29 @@ void CSorvanoXCtrl::AddMembers(ole::DispatchTable& d) {
              Self(c).ZoomInWorld(c.r8(0), c.r8(1), c.r8(2), c.r8(3));
              return S_OK;
            });
+  d.method(55, "EnablePanMode", VT_EMPTY, {{VT_BOOL, "bEnable"}}, [](ole::DispCall& c) {
+    CNyxXView* view = Self(c).ActiveView();
+    CDOLVControl* engine = view ? view->Engine() : nullptr;
+    if (!engine) return S_OK;
+    if (c.boolean(0)) {
+      view->StartPanMode();
+    } else if (view->IsPanModeActive()) {
+      view->EndPanMode();
+      if (view->Is3D()) IgnoreDOLVError([&] {
+          engine->EnableCaps(0x80, TRUE);
+          engine->SetLMBAction(3);
+        });
+    }
+    return S_OK;
+  });
+  d.method(92, "EnableManipulators", VT_EMPTY, {{VT_BOOL, "bEnable"}}, [](ole::DispCall& c) {
+    // The view's manipulators are off until the toggle command turns them on.
+    CSorvanoXCtrl& self = Self(c);
+    CNyxXView* view = self.ActiveView();
+    if (view && view->Is3D() && (view->GetManipulatorMngr() != nullptr) != c.boolean(0))
+      self.RunViewCommand(ID_VIEW3D_MANIPULATORTRANSFORM);
+    return S_OK;
+  });
   d.method(SORVANOX_SETPAGEBYTITLE, "SetPageByTitle", VT_EMPTY, {{VT_BSTR, "sTitle"}}, [](ole::DispCall& c) {
     Self(c).SetPageByTitle(c.text(0));
     return S_OK;

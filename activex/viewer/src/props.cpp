@@ -2,6 +2,7 @@
 // each does, the toolbar and background rules, and the file-open step that
 // applies them to a newly opened file.
 #include <DOLVControl.h>
+#include <ViewOptions.h>
 #include <DOLVException.h>
 #include <ctlbase.h>
 #include <ctlbase/panmsgs.h>
@@ -71,18 +72,29 @@ void CSorvanoXCtrl::DoPropExchange(ole::PropExchange& px) {
 
 bool CSorvanoXCtrl::ApplyFileToEngine(const std::string& path, CDOLVControl* engine) {
   if (!engine || !engine->GetSafeHwnd()) return false;
+  CNyxXView* view = ActiveView();
+  if (view) view->CloseBirdsEye();
   m_hEngine = engine->GetSafeHwnd();
   m_bInternalChange = true;
   bool opened = path.empty();
+  int fromCache = 0;
+  bool locked = false;
   try {
     if (path.empty()) {
       engine->SetFile(nullptr, 0xFFFF);
-    } else if (!LoadFileIntoControl(m_hEngine, path.c_str())) {
+    } else if (!(fromCache = LoadFileIntoControl(m_hEngine, path.c_str()))) {
       engine->SetFile(path.c_str(), 0xFFFF);
     }
     opened = true;
   } catch (CDOLVException* e) {
+    locked = e->GetErrorCode() == PAN_ERR_PASSWORD;
     e->Delete();
+  }
+  if (view) {
+    view->SetOpenedFromCache(fromCache ? 1 : 0);
+    // A protected file opens once the set-up's password prompt was answered.
+    view->OnDocumentOpened(FALSE);
+    if (locked && FileInfo(engine).nType != 0) opened = true;
   }
   PAN_CtlFileInfo info = FileInfo(engine);
   if (!path.empty() && info.nType == 0) opened = false;
@@ -121,6 +133,7 @@ bool CSorvanoXCtrl::ApplyFileToEngine(const std::string& path, CDOLVControl* eng
       ApplyExtents();
     }
   }
+  if (view) ApplyViewOptions(view, engine);
   if (path.empty()) m_props.page = 1;
   m_bInternalChange = false;
   return opened;

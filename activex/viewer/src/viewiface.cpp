@@ -46,8 +46,8 @@ BOOL CNyxXView::GetPageRange(tagPAN_Rect& range, BOOL withoutOverlays) {
     EmptyRange(range);
     return FALSE;
   }
-  if (!withoutOverlays && m_pOverlays && m_pOverlays->GetCount() > 0)
-    m_pOverlays->UnionExtents(range, GetFileInfo().nType);
+  if (!withoutOverlays && m_pOwnedOverlays && m_pOwnedOverlays->GetCount() > 0)
+    m_pOwnedOverlays->UnionExtents(range, GetFileInfo().nType);
   return TRUE;
 }
 
@@ -87,7 +87,7 @@ void CNyxXView::GetMarkupNames(std::vector<std::string>& names) {
 HWND CNyxXView::GetMarkupControlWindow() { return m_pMarkup ? m_pMarkup->GetSafeHwnd() : nullptr; }
 
 void CNyxXView::AddOverlaysToCvtOptions(CCvtOptions* options) {
-  if (options) ::AddOverlaysToCvtOptions(m_pOverlays.get(), *options);
+  if (options) ::AddOverlaysToCvtOptions(m_pOwnedOverlays.get(), *options);
 }
 
 void CNyxXView::AddMarkupsToCvtOptions(CCvtOptions* options) {

@@ -561,19 +561,7 @@ TEST(LineMenus, ItemsDrawTheirPicturesFromTheirData) {
 TEST_F(ViewerControl, TheLineMenusGoIntoTheMarkupContextMenusOnce) {
   CMainFrame* frame = Control().Frame();
   ASSERT_NE(frame, nullptr);
-  EXPECT_FALSE(frame->AttachLineThicknessMenu()) << "no context menus yet";
-  std::vector<CMenuTemplateItem> tree;
-  for (int i = 0; i < 7; ++i) tree.push_back(CMenuTemplateItem("Tree", {CMenuTemplateItem("Item", 100 + i)}));
-  tree.push_back(CMenuTemplateItem("Entity", {CMenuTemplateItem("Line thickness", 10163), CMenuTemplateItem("Line style", 10205),
-                                              CMenuTemplateItem("Arrows", 10300)}));
-  AfxRegisterMenu(10062, tree);
-  std::vector<CMenuTemplateItem> markup;
-  for (int i = 0; i < 4; ++i)
-    markup.push_back(CMenuTemplateItem("Markup", {CMenuTemplateItem("Line thickness", 10163),
-                                                  CMenuTemplateItem("Line style", 10205), CMenuTemplateItem("Arrows", 10300)}));
-  AfxRegisterMenu(10057, markup);
-  frame->LoadContextMenus();
-
+  // The frame's own context menus carry the items the line menus replace.
   ASSERT_TRUE(frame->AttachLineThicknessMenu());
   ASSERT_TRUE(frame->AttachLineThicknessMenu());
   ASSERT_TRUE(frame->AttachLineStyleMenu());
@@ -582,6 +570,10 @@ TEST_F(ViewerControl, TheLineMenusGoIntoTheMarkupContextMenusOnce) {
   EXPECT_EQ(frame->LineStyleMenu()->GetMenuItemCount(), 7u);
   EXPECT_EQ(frame->ArrowStyleMenu()->GetMenuItemCount(), 4u);
   EXPECT_EQ(frame->LineStyleMenu()->GetMenuItemID(5), 40268u);
+  CMenu* entity = frame->TreeMenus().GetSubMenu(7);
+  ASSERT_NE(entity, nullptr);
+  CString entityText;
+  entity->GetMenuString(0, entityText, MF_BYPOSITION);
   for (int i = 0; i < 4; ++i) {
     CMenu* popup = frame->MarkupMenus().GetSubMenu(i);
     ASSERT_NE(popup, nullptr);
@@ -589,9 +581,9 @@ TEST_F(ViewerControl, TheLineMenusGoIntoTheMarkupContextMenusOnce) {
     EXPECT_EQ(popup->GetSubMenu(0)->GetSafeHmenu(), frame->LineThicknessMenu()->GetSafeHmenu());
     CString text;
     popup->GetMenuString(0, text, MF_BYPOSITION);
-    EXPECT_EQ(std::string(text), "Line thickness");
+    EXPECT_EQ(std::string(text), std::string(entityText));
   }
-  EXPECT_EQ(frame->TreeMenus().GetSubMenu(7)->GetSubMenu(2)->GetSafeHmenu(), frame->ArrowStyleMenu()->GetSafeHmenu());
+  EXPECT_EQ(entity->GetSubMenu(2)->GetSafeHmenu(), frame->ArrowStyleMenu()->GetSafeHmenu());
 }
 
 TEST_F(ViewerControl, EcadAccessorsReadTheDesignAndGiveEmptyResultsOutsideIt) {
@@ -619,6 +611,21 @@ TEST_F(ViewerControl, EcadAccessorsReadTheDesignAndGiveEmptyResultsOutsideIt) {
   const long attributes = number("GetEcadEntityNAttr", {Variant("COMPINST"), Variant(LONG(0), VT_I4)});
   EXPECT_EQ(number("GetEcadEntityNAttr", {Variant("COMPINST"), Variant(LONG(99), VT_I4)}), attributes);
   EXPECT_EQ(text("GetEcadEntityAttrName", {Variant("COMPINST"), Variant(LONG(0), VT_I4), Variant(LONG(attributes), VT_I4)}), "");
+  // The value types of the component's attributes by their numbers: the
+  // reference and the gate are texts (1); past the attributes, 0.
+  long compDef = -1;
+  for (long i = 0; i < defs && compDef < 0; ++i)
+    if (text("GetEcadEntityDefName", {Variant(LONG(i), VT_I4)}) == "COMPINST") compDef = i;
+  ASSERT_GE(compDef, 0);
+  const long compAttributes = number("GetEcadEntityDefNAttr", {Variant(LONG(compDef), VT_I4)});
+  for (long j = 0; j < compAttributes; ++j) {
+    const std::string name = text("GetEcadEntityDefAttrName", {Variant(LONG(compDef), VT_I4), Variant(LONG(j), VT_I4)});
+    const long type = number("GetEcadEntityDefAttrType", {Variant(LONG(compDef), VT_I4), Variant(LONG(j), VT_I4)});
+    if (name == "REFDES" || name == "GATENUMBER") EXPECT_EQ(type, 1) << name;
+    EXPECT_GE(type, 0) << name;
+    EXPECT_LE(type, 9) << name;
+  }
+  EXPECT_EQ(number("GetEcadEntityDefAttrType", {Variant(LONG(compDef), VT_I4), Variant(LONG(compAttributes), VT_I4)}), 0);
   EXPECT_EQ(text("GetEcadDesignName", {Variant(LONG(1), VT_I4)}), "AMP");
   EXPECT_EQ(text("GetEcadDesignPageType", {Variant(LONG(1), VT_I4)}), "SCH");
   EXPECT_EQ(text("GetEcadDesignPageName", {Variant(LONG(1), VT_I4)}), "Input");

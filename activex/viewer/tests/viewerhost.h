@@ -58,6 +58,7 @@ class ViewerControl : public ::testing::Test {
                             nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(frame);
     host.onEvent([this](DISPID id, std::vector<Variant>& args) {
+      if (!statusEvents && (id == SORVANOX_EVENT_STATUSCHANGED || id == SORVANOX_EVENT_HELPSTRING)) return;
       std::string e = std::to_string(id);
       for (auto& a : args) {
         if (a.vt == VT_BSTR) e += " \"" + ole::Utf16ToUtf8(a.bstrVal) + "\"";
@@ -126,6 +127,9 @@ class ViewerControl : public ::testing::Test {
   HWND frame = nullptr;
   ole::ControlHost host;
   std::vector<std::string> events;
+  // The engine's status reports (StatusChanged, HelpString) come with
+  // every load; tests that look at them say so.
+  bool statusEvents = false;
 };
 
 inline const std::string kProgress0 = "20 0", kProgress100 = "20 100";

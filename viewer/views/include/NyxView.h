@@ -20,6 +20,7 @@
 #include "BaseView.h"
 #include "LayersetHelper.h"
 #include "NyxViewControl.h"
+#include "PageTurn.h"
 #include <ViewHistory.h>
 
 class CBird;
@@ -56,10 +57,6 @@ class I3DInteractionTool {
 // document content (archive members, links).
 constexpr WPARAM kNyxQueueFromDocument = 0x100;
 
-// Own messages of the main view (w 0, l 0, posted to itself): turn to the
-// previous or next page after scrolling past the page's edge.
-#define WM_NYX_SCROLLPREVPAGE 1804
-#define WM_NYX_SCROLLNEXTPAGE 1805
 // Posted by the bird's-eye window when the user closes it (w 0, l 0).
 #define WM_NYX_BIRDSEYECLOSED 1809
 

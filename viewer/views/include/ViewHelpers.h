@@ -21,6 +21,13 @@ CString GetLayerName(CDOLVControl* control, int index);
 // A zoom step of the factor: about the range's centre (rasters and
 // drawings), else from its lower corner.
 void ScaleViewRange(tagPAN_Rect& range, double factor, bool aboutCentre);
+// Zooms an engine window showing a document of kind whose page range is
+// page: mode 1 the page's width and 2 its height (from the shown range's
+// corner), 3 the page, 4 full resolution (a raster's pixels one to one over
+// the client size less inset pixels, else 100 percent), 5 factor as a
+// percentage (0.5 is 50 percent), any other mode the shown range scaled
+// by factor. A window without a client area is fitted.
+void ZoomEngineTo(CDOLVControl* control, int mode, double factor, const tagPAN_Rect& page, int kind, int inset);
 // The printer the program prints on: the one of the application's printer
 // choice, else the system's default; empty without a printer.
 CString GetCurrentPrinterName(CWinApp* app);

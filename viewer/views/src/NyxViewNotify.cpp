@@ -4,30 +4,11 @@
 #include <DOLVControl.h>
 #include <NyxView.h>
 #include <NyxViewNav.h>
+#include <PageTurn.h>
 
-#include <algorithm>
-#include <cmath>
 
-void CNyxView::OnEngineVScrolled(CDOLVControl* control, int distance) {
-  if (!control || distance == 0 || m_fileInfo.nType != PAN_KIND_VECTOR) return;
-  if (!(m_fileInfo.dwHints & PAN_HINT_MULTIPAGE)) return;
-  HWND window = control->GetHwnd();
-  if (!window) return;
-  tagPAN_Rect page{};
-  control->GetPageSize(page, control->GetPage());
-  tagPAN_Point a{page.min.x, page.min.y, 0}, b{page.max.x, page.max.y, 0};
-  control->WorldToClient(a);
-  control->WorldToClient(b);
-  RECT onScreen{(LONG)std::lround(std::min(a.x, b.x)), (LONG)std::lround(std::min(a.y, b.y)),
-                (LONG)std::lround(std::max(a.x, b.x)), (LONG)std::lround(std::max(a.y, b.y))};
-  RECT client{}, both{};
-  ::GetClientRect(window, &client);
-  if (!::IntersectRect(&both, &onScreen, &client)) return;
-  // One turn at a time: scrolling goes on while a turn waits in the queue.
-  MSG waiting;
-  if (::PeekMessage(&waiting, nullptr, WM_NYX_SCROLLPREVPAGE, WM_NYX_SCROLLNEXTPAGE, PM_NOREMOVE)) return;
-  if (onScreen.top + distance > client.bottom - 20) PostMessage(WM_NYX_SCROLLPREVPAGE);
-  else if (onScreen.bottom + distance < client.top + 20) PostMessage(WM_NYX_SCROLLNEXTPAGE);
+void CNyxView::OnEngineVScrolled(CDOLVControl*, int distance) {
+  if (UINT turn = PageTurnForScroll(*this, distance)) PostMessage(turn);
 }
 
 LRESULT CNyxView::TurnPageByScrolling(int direction) {
@@ -64,35 +45,5 @@ void CNyxView::CompletePageTurn(CDOLVControl* control) {
 }
 
 void CNyxView::ApplyPageTurnPlacement(int direction, const tagPAN_Rect* pageExtents) {
-  CDOLVControl* control = GetViewControl();
-  if (!control) return;
-  tagPAN_Rect page{};
-  if (pageExtents) page = *pageExtents;
-  else control->GetPageSize(page, control->GetPage());
-  tagPAN_Rect view{};
-  control->GetViewExtents(view);
-  double dx = std::fabs(view.max.x - view.min.x), dy = std::fabs(view.max.y - view.min.y);
-  int rotation = control->GetRotation() % 360;
-  int flip = control->GetFlip();
-  // Flipped drawings run the other way: the page's far end comes first.
-  bool reversed = flip == 2 || flip == 3;
-  bool toHighEnd = (direction == 1) != reversed;
-  if (rotation == 90 || rotation == 270) {
-    if (toHighEnd) {
-      view.max.x = page.max.x;
-      view.min.x = view.max.x - dx;
-    } else {
-      view.min.x = page.min.x;
-      view.max.x = view.min.x + dx;
-    }
-  } else {
-    if (toHighEnd) {
-      view.max.y = page.max.y;
-      view.min.y = view.max.y - dy;
-    } else {
-      view.min.y = page.min.y;
-      view.max.y = view.min.y + dy;
-    }
-  }
-  control->SetViewExtents(view);
+  PositionAfterPageTurn(*this, direction == 1, pageExtents);
 }

@@ -73,6 +73,46 @@ CString GetLayerName(CDOLVControl* control, int index) {
   }
 }
 
+void ZoomEngineTo(CDOLVControl* control, int mode, double factor, const tagPAN_Rect& page, int kind, int inset) {
+  if (!control) return;
+  RECT client{};
+  if (control->GetSafeHwnd()) ::GetClientRect(control->GetSafeHwnd(), &client);
+  double cw = client.right - client.left, ch = client.bottom - client.top;
+  if (cw <= 0 || ch <= 0) mode = 3;
+  tagPAN_Rect shown{};
+  control->GetViewExtents(shown);
+  switch (mode) {
+    case 1:
+      shown.min.x = page.min.x;
+      shown.max.x = page.max.x;
+      shown.max.y = shown.min.y + (page.max.x - page.min.x) * ch / cw;
+      break;
+    case 2:
+      shown.min.y = page.min.y;
+      shown.max.y = page.max.y;
+      shown.max.x = shown.min.x + (page.max.y - page.min.y) * cw / ch;
+      break;
+    case 3:
+      shown = page;
+      break;
+    case 4:
+      if (kind != PAN_KIND_RASTER) {
+        control->SetZoom(2, 100000);
+        return;
+      }
+      shown.max.x = shown.min.x + cw - inset;
+      shown.max.y = shown.min.y + ch - inset;
+      break;
+    case 5:
+      control->SetZoom(2, LONG(std::lround(factor * 100000)));
+      return;
+    default:
+      ScaleViewRange(shown, factor, kind == PAN_KIND_RASTER || kind == PAN_KIND_VECTOR);
+      break;
+  }
+  control->SetViewExtents(shown);
+}
+
 void ScaleViewRange(tagPAN_Rect& range, double factor, bool aboutCentre) {
   if (aboutCentre) {
     double cx = (range.min.x + range.max.x) / 2, cy = (range.min.y + range.max.y) / 2;

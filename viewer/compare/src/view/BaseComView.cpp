@@ -578,45 +578,9 @@ BOOL CBaseComView::GetZoomPageRange(CComControl* control, tagPAN_Rect& range) {
 void CBaseComView::Zoom(int kind, double factor) {
   CComControl* c = m_pActiveSide;
   if (!c) return;
-  const PAN_CtlFileInfo& info = c->FileInfo();
   tagPAN_Rect page{};
   GetZoomPageRange(c, page);
-  CRect client;
-  if (c->GetSafeHwnd()) c->GetClientRect(&client);
-  double width = client.Width(), height = client.Height();
-  if (width == 0 || height == 0) kind = 3;
-  tagPAN_Rect r{};
-  c->GetViewExtents(r);
-  switch (kind) {
-    case 1:
-      r.min.x = page.min.x;
-      r.max.x = page.max.x;
-      r.max.y = r.min.y + (page.max.x - page.min.x) * height / width;
-      break;
-    case 2:
-      r.min.y = page.min.y;
-      r.max.y = page.max.y;
-      r.max.x = r.min.x + (page.max.y - page.min.y) * width / height;
-      break;
-    case 3:
-      r = page;
-      break;
-    case 4:
-      if (info.nType != 1) {
-        c->SetZoom(2, 100000);
-        return;
-      }
-      r.max.x = r.min.x + width;
-      r.max.y = r.min.y + height;
-      break;
-    case 5:
-      c->SetZoom(2, LONG(factor * 100000));
-      return;
-    default:
-      ScaleViewRange(r, factor, info.nType == 1 || info.nType == 2);
-      break;
-  }
-  c->SetViewExtents(r);
+  ZoomEngineTo(c, kind, factor, page, c->FileInfo().nType, 0);
 }
 
 // ---- tools -----------------------------------------------------------------------------------

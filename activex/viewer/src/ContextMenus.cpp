@@ -1,0 +1,117 @@
+// The menus of the control's view and frame: the frame's menu and
+// accelerators (10025), the 2D and ECAD view menus (10055), the 3D view
+// menu with its views submenu (10056), the markup-mode menus (10057) and
+// the tree-panel menus (10062). Item texts are translation keys.
+#include <afxrescode.h>
+
+#include "SorvanoXCmds.h"
+#include "SorvanoXDoc.h"
+
+namespace {
+
+using Item = CMenuTemplateItem;
+
+const Item kSeparator("", 0, MF_SEPARATOR);
+
+// The zoom and page part every view menu starts with.
+std::vector<Item> ViewItems() {
+  return {Item("IDM_ZOOM_FIT", IDM_ZOOM_FIT),       Item("IDM_ZOOM_PREVIOUS", IDM_ZOOM_PREVIOUS),
+          Item("IDM_ZOOM_WIDTH", IDM_ZOOM_WIDTH),   Item("IDM_ZOOM_HEIGHT", IDM_ZOOM_HEIGHT),
+          Item("IDM_ZOOM_BOX", IDM_ZOOM_BOX),       kSeparator,
+          Item("IDM_PAGEPREV", IDM_PAGEPREV),       Item("IDM_PAGENEXT", IDM_PAGENEXT),
+          Item("IDM_PAGESELECT", IDM_PAGESELECT),   kSeparator,
+          Item("IDM_PRINT", IDM_PRINT),             Item("IDM_PRINTPREVIEW", IDM_PRINTPREVIEW)};
+}
+
+Item Popup(const char* text, std::vector<Item> items) {
+  Item popup(text, {});
+  popup.popup = std::move(items);
+  return popup;
+}
+
+std::vector<Item> WithProperties(std::vector<Item> items) {
+  items.push_back(kSeparator);
+  items.emplace_back("IDM_PROPERTIES", IDM_PROPERTIES);
+  return items;
+}
+
+// The line thickness, line style and arrow style items the owner-drawn
+// submenus replace.
+std::vector<Item> MarkupEntityItems() {
+  return {Item("ID_MODIFY_LINEWIDTH", 10163), Item("ID_MODIFY_LINESTYLE", 10205), Item("ID_MODIFY_ARROWSTYLE", 10300)};
+}
+
+}  // namespace
+
+void RegisterContextMenus() {
+  static const bool done = [] {
+    std::vector<Item> plain = ViewItems();
+    plain.insert(plain.end(), {kSeparator, Item("ID_VIEW_LAYERS", ID_VIEW_LAYERS),
+                               Item("ID_VIEW_BLOCKS", ID_VIEW_BLOCKS), Item("ID_VIEW_NAMED_VIEWS", ID_VIEW_NAMED_VIEWS),
+                               Item("ID_VIEW_XREFS", ID_VIEW_XREFS)});
+    std::vector<Item> ecad = ViewItems();
+    ecad.insert(ecad.end(), {kSeparator, Item("ID_VIEWX_ECAD_ENTITYSELECT", ID_VIEWX_ECAD_ENTITYSELECT),
+                             Item("ID_VIEWX_ECAD_ENTITYVISIBILITY", ID_VIEWX_ECAD_ENTITYVISIBILITY),
+                             Item("ID_VIEWX_ECAD_ENTITYBROWSER", ID_VIEWX_ECAD_ENTITYBROWSER)});
+    std::vector<Item> ecadSelection = ecad;
+    ecadSelection.insert(ecadSelection.end(), {kSeparator, Item("ID_ECAD_ENTITY_PROPERTIES", ID_ECAD_ENTITY_PROPERTIES),
+                                               Item("ID_VIEWX_ECAD_DIMUNSELECTED", ID_VIEWX_ECAD_DIMUNSELECTED)});
+    AfxRegisterMenu(10055, std::vector<Item>{Popup("", WithProperties(plain)),
+                                             Popup("MS_POPUPX_POPUP_VIEW_MODEECADVIEW", WithProperties(ecad)),
+                                             Popup("MS_POPUPX_POPUP_VIEW_MODEECADVIEWSEL", WithProperties(ecadSelection))});
+
+    // The 3D popup: its item 11 is the views submenu.
+    std::vector<Item> views;
+    for (UINT id = 40147; id <= 40153; ++id) views.emplace_back("ID_VIEW3D_STANDARD_VIEW", id);
+    views.insert(views.end(), {kSeparator, Popup("MS_POPUPX_POPUP_VIEW3D_NATIVE_VIEWS", {}), kSeparator,
+                               Popup("MS_POPUPX_POPUP_VIEW3D_USER_DEFINED_VIEWS",
+                                     {Item("ID_VIEW3D_ADDVIEW", 40199), kSeparator}),
+                               kSeparator, Item("ID_VIEW3D_VIEWPOINT", 40155)});
+    std::vector<Item> model = {Item("IDM_ZOOM_FIT", IDM_ZOOM_FIT),
+                               Item("IDM_ZOOM_PREVIOUS", IDM_ZOOM_PREVIOUS),
+                               Item("IDM_ZOOM_BOX", IDM_ZOOM_BOX),
+                               Item("IDM_VIEW3D_ROTATE", IDM_VIEW3D_ROTATE),
+                               kSeparator,
+                               Item("ID_VIEW3D_SECTION", ID_VIEW3D_SECTION),
+                               Item("ID_VIEW3D_EXPLODE", ID_VIEW3D_EXPLODE),
+                               Item("ID_VIEW3D_RESETTRANSFORM", ID_VIEW3D_RESETTRANSFORM),
+                               Item("ID_VIEW3D_MANIPULATORTRANSFORM", ID_VIEW3D_MANIPULATORTRANSFORM),
+                               Item("ID_3DVIEW_3DSEARCH", ID_3DVIEW_3DSEARCH),
+                               kSeparator,
+                               Popup("MS_POPUPX_POPUP_VIEW3D_VIEWS", views),
+                               kSeparator,
+                               Item("IDM_PRINT", IDM_PRINT),
+                               Item("IDM_PRINTPREVIEW", IDM_PRINTPREVIEW)};
+    AfxRegisterMenu(10056, std::vector<Item>{Popup("", WithProperties(model))});
+
+    // Markup mode: 2D, 3D, ECAD and ECAD with a selection, each with the
+    // markup entity's line items.
+    std::vector<Item> markup = MarkupEntityItems();
+    markup.insert(markup.end(), {kSeparator, Item("IDM_ZOOM_FIT", IDM_ZOOM_FIT)});
+    AfxRegisterMenu(10057, std::vector<Item>{Popup("", markup), Popup("", markup), Popup("", markup), Popup("", markup)});
+
+    // The tree panels: one popup a context; the eighth is a markup
+    // entity's in the markup tree.
+    std::vector<Item> tree;
+    for (int i = 0; i < 16; ++i)
+      tree.push_back(Popup("", i == 7 ? MarkupEntityItems() : std::vector<Item>{}));
+    AfxRegisterMenu(10062, tree);
+
+    // The frame's menu (a child frame shows no menu bar) and its keys.
+    AfxRegisterMenu(IDR_MAINFRAME_VIEWX,
+                    std::vector<Item>{Popup("MS_FILE", {Item("ID_FILE_PRINT", 57607), Item("IDM_PRINTPREVIEW", IDM_PRINTPREVIEW)}),
+                                      Popup("MS_EDIT", {Item("ID_EDIT_UNDO", 57643), Item("ID_EDIT_CUT", 57635),
+                                                        Item("ID_EDIT_COPY", 57634), Item("ID_EDIT_PASTE", 57637)}),
+                                      Popup("MS_VIEW", {Popup("MS_VIEW_IMAGE", {}), Popup("MS_VIEW_CONTRAST", {}),
+                                                        Popup("MS_VIEW_SPECIALVIEWMODES", {})}),
+                                      Popup("MS_HELP", {})});
+    constexpr BYTE kCtrl = FVIRTKEY | FCONTROL, kShift = FVIRTKEY | FSHIFT, kAlt = FVIRTKEY | FALT;
+    AfxRegisterAccelerators(IDR_MAINFRAME_VIEWX,
+                            {{kCtrl, 'N', 57600}, {kCtrl, 'O', 57601}, {kCtrl, 'S', 57603}, {kCtrl, 'P', 57607},
+                             {kCtrl, 'Z', 57643}, {kAlt, VK_BACK, 57643}, {kCtrl, 'X', 57635}, {kShift, VK_DELETE, 57635},
+                             {kCtrl, 'C', 57634}, {kCtrl, VK_INSERT, 57634}, {kCtrl, 'V', 57637},
+                             {kShift, VK_INSERT, 57637}, {FVIRTKEY, VK_F6, 57680}, {kShift, VK_F6, 57681}});
+    return true;
+  }();
+  (void)done;
+}

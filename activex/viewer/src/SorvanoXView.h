@@ -1,0 +1,260 @@
+// The view of the viewer control: the engine window over its client area,
+// the after-open set-up and the engine's notifications, rotation, flip,
+// page turns and zoom, the events it raises through its control, and the
+// process-wide registry that leads an engine window to its view.
+#pragma once
+
+#include <BaseView.h>
+#include <DOLVControl.h>
+#include <PageTurn.h>
+#include <StreamGenLink.h>
+#include <ViewHistory.h>
+#include <viewcore/nullpanview.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CBird;
+class CEcadLogic;
+class CPanMode2D;
+class CNyxMarkupX;
+class CNyxXViewStateProxy;
+class COverlays;
+class CSorvanoXCtrl;
+class CUserDataMngr;
+class CViewStateMngr;
+class IPanViewStateProxy;
+
+// Messages the view answers for outside libraries (l: the address of a
+// pointer that receives the answer).
+#define WM_NYXX_GETCONVERTVIEW 2993
+#define WM_NYXX_GETUSERDATAMNGR 2994
+
+// The views of every control in the process by their engine windows: an
+// entry lives from the view's window creation to its destruction.
+void AddEngineWindow(HWND engine, CNyxXView* view, CSorvanoXCtrl* control);
+void RemoveEngineWindow(HWND engine);
+// The view and control of an engine window; false when it is not listed.
+bool FindEngineWindow(HWND engine, CNyxXView** view, CSorvanoXCtrl** control);
+// The engine's notification callback of every engine window of the
+// library: update and status-text notifications become the control's
+// StatusChanged and HelpString events, then the view handles the code.
+LRESULT CALLBACK SorvanoXEngineNotify(HWND engine, UINT code, WPARAM w, LPARAM l);
+
+// The engine window of a control: it passes its mouse messages on to its
+// parent view once it handled them itself.
+class CNyxXEngine : public CDOLVControl {
+ public:
+  BOOL Create(const RECT& rect, CWnd* parent, UINT id, PAN_EVENTPROC eventProc = nullptr,
+              PAN_NOTIFYPROC notifyProc = nullptr) override;
+  LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override;
+};
+
+// It derives from the view base classes, not from the viewer's main view;
+// what it shares with the main view it reaches through its outside view
+// interface.
+class CNyxXView : public CBaseRegView, public CNullPanView {
+  DECLARE_DYNCREATE(CNyxXView)
+ public:
+  CNyxXView();
+  ~CNyxXView() override;
+  HWND EngineWindow() const;
+  CDOLVControl* Engine() const;
+  CSorvanoXCtrl* OwnerControl() const;
+  CViewStateMngr* ViewStates() const { return m_pViewStates.get(); }
+  IPanViewStateProxy* StateProxy() const;
+  // A fresh view-state set and entity access for the next file.
+  void ResetViewStates();
+  // The entity access of the shown file over the engine window; null
+  // without an engine window.
+  CEcadLogic* EntityAccess();
+  // The document kind tests, as the after-open set-up found them.
+  BOOL Is3D() const { return m_b3DMode; }
+  BOOL IsEcad() const { return m_bEcad; }
+  BOOL IsVector2D() const { return m_bVector2D; }
+  void OnDraw(CDC*) override {}
+  void OnUpdate(CView* sender, LPARAM hint, CObject* object) override;
+
+  // ---- set-up after an open and the engine's notifications ----
+  // After a document was opened in the engine window: mouse actions, modes,
+  // image options, view history and base font for its kind; with
+  // restorePage the page of the file information is shown again.
+  void OnDocumentOpened(BOOL restorePage);
+  // The document password: asked again while the engine still wants one;
+  // false when the user cancels (or without an engine control).
+  BOOL AskPassword(CDOLVControl* control);
+  const std::string& DocumentPassword() const { return m_strPassword; }
+  LRESULT OnControlNotify(UINT code, WPARAM w, LPARAM l);
+  // Fits a 2D vector drawing when the profile or the file asks for it, or
+  // when the page lies wholly outside the shown range.
+  BOOL FitVectorIfNeeded();
+  // Asks the metafile generator for the shown file unless it came from the
+  // metafile cache (or the cache leaves its kind out).
+  void QueueShownForMetafile();
+  // The file was (1) or was not (0) opened from the metafile cache.
+  void SetOpenedFromCache(int flag) { m_nOpenedFromCache = flag; }
+  const CViewHistory& History() const { return m_history; }
+  int PendingPageTurn() const { return m_nPendingPage; }
+  // Goes to a page: mode 0 an absolute page (1 on), else a step from the
+  // current page; force sets it even when it is the current one.
+  void SelectPage(int mode, int page, int flag, int force);
+
+  // ---- zoom ----
+  // Mode 1 width, 2 height, 3 fit, 4 full resolution, 5 percent (factor
+  // in percent / 100), any other mode a zoom by factor.
+  void ZoomTo(int mode, double factor);
+
+  // ---- rotation, flip and the events of the view ----
+  void Rotate(int angle, int fromCommand) override;
+  void Flip(int mode, int spare) override;
+  void CloseBirdsEye();
+  CBird* BirdsEye() const { return m_pBird; }
+  // Raises a base-file hyperlink event through the control.
+  void FireHyperlinkEvent(short type, short arg, const std::string& text);
+  // Follows a link text of KEY=VALUE lines: performs them, or reports
+  // them to the host as hyperlink events (from a DOC line on, or all with
+  // reportOnly). False for an empty text.
+  BOOL FollowLink(const std::string& text, BOOL reportOnly);
+
+  // Popup position of the frame's tree menus at the cursor.
+  void TrackFrameSubMenu(int position);
+  // The bookmark row the user activated; the view keeps no bookmark panel
+  // of its own yet, so nothing is marked.
+  void SetCurrentBookmark(int) {}
+
+  // ---- 2D pan mode and the print-region hooks ----
+  BOOL StartPanMode();
+  // False without an engine window.
+  BOOL EndPanMode();
+  BOOL IsPanModeActive() const { return m_pPanMode != nullptr; }
+  // The 3D manipulators while they are on; none yet.
+  CManipulatorMngr* GetManipulatorMngr() const { return m_pManipulatorMngr; }
+  BOOL IsInPanMode() const override { return IsPanModeActive(); }
+  // A print (1) or print preview (2, when the frame's preview started it)
+  // waits for its region: the next right click finishes it.
+  void BeginPrint();
+  void EndPrint();
+  int PrintRegionRequest() const { return m_nPrintRegion; }
+
+  // Markup mode: the outside markup control attached to the engine window,
+  // with the markup folder it saves into. Begin fails when the markup
+  // control cannot start; End fails while the markup control keeps it on.
+  CNyxMarkupX* Markup() const { return m_pMarkup.get(); }
+  BOOL BeginMarkup(const std::string& folder);
+  BOOL EndMarkup();
+
+  // The overlay list over the engine window, made with the view.
+  COverlays* Overlays() const { return m_pOwnedOverlays.get(); }
+  // Named views of a vector drawing: applied by index or by name (without
+  // regard to case, the first match); others do nothing.
+  void ApplyNamedView(int index, const PAN_VIEW& view);
+  void SetNamedView(int index);
+  void SetNamedViewByName(const std::string& name);
+
+  // The overlays of the file before go; a fresh list serves the next one.
+  void CreateOverlays();
+
+  // The view's own user-data manager (the active one while no markup
+  // control gives another).
+  CUserDataMngr* GetActiveUserDataMngr();
+
+  // ---- the view base and the outside view interface ----
+  IPanView* GetPanView() override { return static_cast<IPanConvertView*>(this); }
+  BOOL Is3DView() const override { return Is3D(); }
+  BOOL IsEcad2DView() const override { return IsEcad(); }
+  BOOL Is2DVectorDocument() override { return IsVector2D(); }
+  CDOLVControl* GetViewControl() const override { return Engine(); }
+  int GetFileUnits(int unit) override { return CBaseRegView::GetFileUnits(unit); }
+  int GetDocumentUnits() override { return CBaseRegView::GetDocumentUnits(); }
+  BYTE* GetPageBlock1() override { return CBaseRegView::GetPageBlock1(); }
+  void SetPageBlock1(BYTE* block) override { CBaseRegView::SetPageBlock1(block); }
+  BYTE* GetPageBlock2() override { return CBaseRegView::GetPageBlock2(); }
+  void SetPageBlock2(BYTE* block) override { CBaseRegView::SetPageBlock2(block); }
+  C2DLayersetMngr* GetLayersetMngr() override { return nullptr; }
+  void SetLayerStates(PAN_LAYER* layers, int count, int flags) override;
+  CNavigationPanel* GetNavigationPanel() const override { return nullptr; }
+  C3DSelector* Get3DSelector() const override { return nullptr; }
+  int OnSelectionChanged3D() override { return 0; }
+  BOOL HasEntityPlugIn(LPCSTR fileName) const override;
+  const PAN_CtlFileInfo& GetFileInfo() const override;
+  std::string GetDisplayPath() override;
+  std::string GetDocumentPath() override { return GetDisplayPath(); }
+  int GetDocumentKind() override { return GetFileInfo().nType; }
+  int GetDocumentUnitCode() override { return GetFileInfo().Insert.nUnits; }
+  BOOL GetPageRange(tagPAN_Rect& range, BOOL withoutOverlays) override;
+  void GetViewRange(tagPAN_Rect& range, int kind, const std::vector<PanNodeRef>* nodes) override;
+  BOOL IsMarkupMode() override { return m_pMarkup != nullptr; }
+  IPanViewStateProxy* GetViewStateProxy() override { return StateProxy(); }
+  CViewStateMngr* GetViewStateMngr() override { return ViewStates(); }
+  CEcadLogic* GetEcadLogic() override { return EntityAccess(); }
+  std::string GetNodeName(int id) override;
+  void GetMarkupNames(std::vector<std::string>& names) override;
+  HWND GetMarkupControlWindow() override;
+  void AddOverlaysToCvtOptions(CCvtOptions* options) override;
+  void AddMarkupsToCvtOptions(CCvtOptions* options) override;
+  BOOL PostToView(UINT message, WPARAM w, LPARAM l) override;
+  LRESULT SendToView(UINT message, WPARAM w, LPARAM l) override;
+  void InvalidateViewRect(const RECT* rect, BOOL erase) override;
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT cs);
+  afx_msg void OnSize(UINT type, int cx, int cy);
+  afx_msg void OnDestroy();
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnMButtonDown(UINT flags, CPoint point);
+  afx_msg void OnMButtonUp(UINT flags, CPoint point);
+  afx_msg void OnRButtonDown(UINT flags, CPoint point);
+  afx_msg void OnRButtonUp(UINT flags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnRButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnMButtonDblClk(UINT flags, CPoint point);
+  afx_msg LRESULT OnScrollPrevPage(WPARAM, LPARAM);
+  afx_msg LRESULT OnScrollNextPage(WPARAM, LPARAM);
+  afx_msg LRESULT OnGetConvertView(WPARAM, LPARAM l);
+  afx_msg LRESULT OnGetUserDataMngr(WPARAM, LPARAM l);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // The view's own copy of the engine's file information (its page word
+  // kept as the current page minus one).
+  using CBaseRegView::m_fileInfo;
+  LRESULT TurnPage(bool next);
+  void ReadFileInfo();
+  void PushCurrentView();
+  // Fires an event of the control through the frame; nothing without one.
+  void FireMouseEvent(int id, CPoint point);
+
+  std::unique_ptr<CDOLVControl> m_pControl;
+  std::unique_ptr<CPanMode2D> m_pPanMode;
+  WORD m_nPanSavedAction = 0;
+  DWORD m_dwPanSavedMode = 0;
+  int m_nPrintRegion = 0;
+  BOOL m_bPrintRegionDone = FALSE;
+  BOOL m_bRegionCapsSaved = FALSE;
+  DWORD m_dwRegionSavedCaps = 0;
+  std::unique_ptr<CNyxXViewStateProxy> m_pProxy;
+  std::unique_ptr<CViewStateMngr> m_pViewStates;
+  std::unique_ptr<CNyxMarkupX> m_pMarkup;
+  std::unique_ptr<CEcadLogic> m_pEntityAccess;
+  std::unique_ptr<COverlays> m_pOwnedOverlays;
+  std::unique_ptr<CUserDataMngr> m_pUserData;
+  mutable PAN_CtlFileInfo m_shownInfo{};
+  BOOL m_b3DMode = FALSE;
+  BOOL m_bEcad = FALSE;
+  BOOL m_bVector2D = FALSE;
+  BOOL m_bRenderBarShown = FALSE;
+  BOOL m_bReleaseBrep = FALSE;
+  int m_nRasterWheelScroll = 0;
+  int m_nOpenedFromCache = 0;
+  std::string m_strPassword;
+  CViewHistory m_history;
+  CStreamGenLink m_streamGen;
+  CBird* m_pBird = nullptr;
+  int m_nPendingPage = -1;
+  int m_nPendingNext = 0;
+  tagPAN_Rect m_pendingRange{};
+  std::vector<PAN_VIEW> ReadNamedViews();
+};

@@ -1,0 +1,390 @@
+// The control's view: its engine window from creation to destruction, the
+// engine-window registry, rotation and flip with their events, double
+// clicks, the view-state proxy and the answers to outside libraries.
+#include <BirdsEye.h>
+#include <DOLVControl.h>
+#include <DOLVException.h>
+#include <EcadLogic.h>
+#include <PanMode2D.h>
+#include <Overlays.h>
+#include <UserDataMngr.h>
+#include <ViewStateMngr.h>
+#include <ctlbase.h>
+#include <ctlbase/panmsgs.h>
+#include <ole/searchpath.h>
+
+#include <filesystem>
+#include <list>
+#include <strings.h>
+
+#include "MarkupX.h"
+#include "SorvanoXCmds.h"
+#include "SorvanoXCtrl.h"
+#include "SorvanoXDoc.h"
+
+IMPLEMENT_DYNCREATE(CNyxXView, CBaseRegView)
+
+// ---- the engine-window registry ----------------------------------------------------------------------
+
+namespace {
+
+struct EngineEntry {
+  HWND engine;
+  CNyxXView* view;
+  CSorvanoXCtrl* control;
+};
+
+std::list<EngineEntry>& Registry() {
+  static std::list<EngineEntry> entries;
+  return entries;
+}
+
+}  // namespace
+
+void AddEngineWindow(HWND engine, CNyxXView* view, CSorvanoXCtrl* control) {
+  Registry().push_back(EngineEntry{engine, view, control});
+}
+
+void RemoveEngineWindow(HWND engine) {
+  auto& entries = Registry();
+  for (auto it = entries.begin(); it != entries.end(); ++it)
+    if (it->engine == engine) {
+      entries.erase(it);
+      return;
+    }
+}
+
+bool FindEngineWindow(HWND engine, CNyxXView** view, CSorvanoXCtrl** control) {
+  for (const EngineEntry& e : Registry())
+    if (e.engine == engine) {
+      if (view) *view = e.view;
+      if (control) *control = e.control;
+      return true;
+    }
+  return false;
+}
+
+LRESULT CALLBACK SorvanoXEngineNotify(HWND engine, UINT code, WPARAM w, LPARAM l) {
+  // Called from inside the engine window's message handling: nothing may
+  // escape.
+  try {
+    CNyxXView* view = nullptr;
+    CSorvanoXCtrl* control = nullptr;
+    if (!FindEngineWindow(engine, &view, &control)) return 0;
+    if (control && code == PAN_CTLN_UPDATED) control->FireStatusChanged(short(l));
+    if (control && code == PAN_CTLN_STATUSTEXT && l) control->FireHelpString(reinterpret_cast<LPCSTR>(l));
+    return view ? view->OnControlNotify(code, w, l) : 0;
+  } catch (CDOLVException* e) {
+    e->Delete();
+  } catch (...) {
+  }
+  return 0;
+}
+
+// ---- the view-state proxy -------------------------------------------------------------------------------
+
+// The view as its view states see it: page, rotation and flip go through
+// the view, which tells the markup control, the overlays and the host.
+class CNyxXViewStateProxy : public CNullViewStateProxy {
+ public:
+  explicit CNyxXViewStateProxy(CNyxXView* view) : m_pView(view) {}
+  CDOLVControl* GetControl() override { return m_pView ? m_pView->Engine() : nullptr; }
+  void SetPage(int page) override {
+    if (m_pView) m_pView->SelectPage(0, page, 1, 0);
+  }
+  void Rotate(int angle) override {
+    if (m_pView) m_pView->Rotate(angle, 0);
+  }
+  void Flip(int mode) override {
+    if (m_pView) m_pView->Flip(mode, 0);
+  }
+  // The main view's proxy asks its view; the control has no document
+  // management to ask, so a path stays as it is.
+  BOOL ResolveDmsFile(std::string&, DWORD) override { return FALSE; }
+
+ private:
+  CNyxXView* m_pView;
+};
+
+// ---- creation and destruction ---------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CNyxXView, CBaseRegView)
+  ON_WM_CREATE()
+  ON_WM_SIZE()
+  ON_WM_DESTROY()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_MOUSEMOVE()
+  ON_WM_MBUTTONDOWN()
+  ON_WM_MBUTTONUP()
+  ON_WM_RBUTTONDOWN()
+  ON_WM_RBUTTONUP()
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_RBUTTONDBLCLK()
+  ON_WM_MBUTTONDBLCLK()
+  ON_MESSAGE(WM_NYX_SCROLLPREVPAGE, &CNyxXView::OnScrollPrevPage)
+  ON_MESSAGE(WM_NYX_SCROLLNEXTPAGE, &CNyxXView::OnScrollNextPage)
+  ON_MESSAGE(WM_NYXX_GETCONVERTVIEW, &CNyxXView::OnGetConvertView)
+  ON_MESSAGE(WM_NYXX_GETUSERDATAMNGR, &CNyxXView::OnGetUserDataMngr)
+END_MESSAGE_MAP()
+
+CNyxXView::CNyxXView()
+    : m_pProxy(std::make_unique<CNyxXViewStateProxy>(this)),
+      m_pViewStates(std::make_unique<CViewStateMngr>(m_pProxy.get())) {}
+
+CNyxXView::~CNyxXView() {
+  // The shown file goes to the metafile generator unless it came from
+  // there.
+  QueueShownForMetafile();
+  m_streamGen.Shutdown();
+  CloseBirdsEye();
+  m_pProxy.reset();
+}
+
+void CNyxXView::QueueShownForMetafile() {
+  const PAN_CtlFileInfo& info = m_fileInfo;
+  if (info.szFile[0] && !m_nOpenedFromCache) m_streamGen.RequestMetafileForRecord(&info);
+}
+
+HWND CNyxXView::EngineWindow() const { return m_pControl ? m_pControl->GetSafeHwnd() : nullptr; }
+CDOLVControl* CNyxXView::Engine() const {
+  return m_pControl && m_pControl->GetSafeHwnd() ? m_pControl.get() : nullptr;
+}
+IPanViewStateProxy* CNyxXView::StateProxy() const { return m_pProxy.get(); }
+void CNyxXView::ResetViewStates() {
+  m_pViewStates = std::make_unique<CViewStateMngr>(m_pProxy.get());
+  m_pEntityAccess.reset();
+}
+
+CEcadLogic* CNyxXView::EntityAccess() {
+  if (!m_pEntityAccess && EngineWindow()) m_pEntityAccess = std::make_unique<CEcadLogic>(EngineWindow());
+  return m_pEntityAccess.get();
+}
+
+CSorvanoXCtrl* CNyxXView::OwnerControl() const {
+  auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
+  return frame ? frame->m_pOwnerCtrl : nullptr;
+}
+
+int CNyxXView::OnCreate(LPCREATESTRUCT cs) {
+  if (CBaseRegView::OnCreate(cs) == -1) return -1;
+  CSorvanoXCtrl* ctrl = OwnerControl();
+  // An engine window the control made before the view existed becomes the
+  // view's.
+  std::unique_ptr<CDOLVControl> adopted = ctrl ? ctrl->TakeStandaloneEngine() : nullptr;
+  const bool adopting = adopted && adopted->GetSafeHwnd();
+  if (adopting) {
+    m_pControl = std::move(adopted);
+    HWND h = m_pControl->GetSafeHwnd();
+    LONG style = ::GetWindowLongA(h, GWL_STYLE);
+    ::SetWindowLongA(h, GWL_STYLE, LONG((DWORD(style) & ~0x80CF0000u) | 0x44000000u));
+    ::SetParent(h, m_hWnd);
+  } else {
+    auto made = std::make_unique<CNyxXEngine>();
+    RECT r{0, 0, cs->cx > 0 ? cs->cx : 100, cs->cy > 0 ? cs->cy : 100};
+    try {
+      if (!made->Create(r, this, 99, nullptr, &SorvanoXEngineNotify)) return -1;
+    } catch (CDOLVException* e) {
+      e->Delete();
+      return -1;
+    }
+    m_pControl = std::move(made);
+    adopted.reset();
+  }
+  IgnoreDOLVError([&] { m_pControl->SetMode(0, 17); });
+  ::ShowWindow(m_pControl->GetSafeHwnd(), SW_SHOW);
+  AddEngineWindow(m_pControl->GetSafeHwnd(), this, ctrl);
+  CreateOverlays();
+  if (adopting) OnDocumentOpened(TRUE);
+  m_nRasterWheelScroll = int(GetPrivateProfileIntA("Options", "RASTERVSCROLL", 0, SorvanoXApp().ProfileName()));
+  // A profile name without a folder names the file in the configuration
+  // folder, where the profile functions look for it too.
+  std::string profile = SorvanoXApp().ProfileName() ? SorvanoXApp().ProfileName() : "";
+  InitMetafileSettings(profile.c_str());
+  CFrameWnd* frame = GetParentFrame();
+  m_streamGen.SetIniFile(profile.c_str(), frame ? frame->GetSafeHwnd() : nullptr);
+  return 0;
+}
+
+void CNyxXView::CreateOverlays() {
+  m_pOverlays = nullptr;
+  m_pOwnedOverlays.reset();
+  m_pOwnedOverlays = std::make_unique<COverlays>(static_cast<IPanConvertView*>(this));
+  m_pOverlays = m_pOwnedOverlays.get();
+}
+
+void CNyxXView::OnSize(UINT type, int cx, int cy) {
+  CBaseRegView::OnSize(type, cx, cy);
+  if (HWND h = EngineWindow(); h && cx > 0 && cy > 0) {
+    RECT r{0, 0, cx, cy};
+    ::AdjustWindowRectEx(&r, DWORD(::GetWindowLongA(h, GWL_STYLE)), FALSE, DWORD(::GetWindowLongA(h, GWL_EXSTYLE)));
+    ::MoveWindow(h, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    if (m_pOwnedOverlays) m_pOwnedOverlays->ResizeAll();
+  }
+}
+
+void CNyxXView::OnDestroy() {
+  CBaseRegView::OnDestroy();
+  m_pMarkup.reset();
+  if (!m_pControl) return;
+  CloseBirdsEye();
+  EndPanMode();
+  HWND engine = m_pControl->GetSafeHwnd();
+  m_pOverlays = nullptr;
+  m_pOwnedOverlays.reset();
+  RemoveEngineWindow(engine);
+  DeleteToolObjects();
+  m_pUserData.reset();
+  m_pEntityAccess.reset();
+  if (m_pControl->GetSafeHwnd()) m_pControl->DestroyWindow();
+  m_pControl.reset();
+  // The control must not use the wrapper that is gone.
+  if (CSorvanoXCtrl* ctrl = OwnerControl()) ctrl->EngineWindowGone(engine);
+}
+
+void CNyxXView::OnUpdate(CView*, LPARAM, CObject*) { CloseBirdsEye(); }
+
+void CNyxXView::CloseBirdsEye() {
+  if (!m_pBird) return;
+  if (m_pBird->GetSafeHwnd()) m_pBird->DestroyWindow();
+  delete m_pBird;
+  m_pBird = nullptr;
+}
+
+// ---- rotation, flip, double clicks and events -------------------------------------------------------------
+
+void CNyxXView::Rotate(int angle, int fromCommand) {
+  CDOLVControl* engine = Engine();
+  if (engine) {
+    WORD current = 0;
+    IgnoreDOLVError([&] { current = engine->GetRotation(); });
+    if (WORD(angle) != current) {
+      IgnoreDOLVError([&] { engine->Rotate(WORD(angle)); });
+      if (m_pMarkup) {
+        if (fromCommand) m_pMarkup->RotateFromCommand(angle);
+        else m_pMarkup->Rotate(angle);
+      }
+    }
+  }
+  // Unlike the viewer's main view nothing goes to the profile: the angle
+  // lives in the control's Rotate property.
+  if (m_pOwnedOverlays && m_pOwnedOverlays->GetCount() > 0) {
+    if (GetPrivateProfileIntA("Options", "OverLay_Rotate_Flip", 0, SorvanoXApp().ProfileName()) == 1)
+      m_pOwnedOverlays->Rotate(angle);
+    m_pOwnedOverlays->UpdateAll();
+  }
+  if (CSorvanoXCtrl* ctrl = OwnerControl()) {
+    ctrl->FireRotateChanged(short(angle));
+    if (m_pBird) m_pBird->OnViewRotated(angle);
+  }
+}
+
+void CNyxXView::Flip(int mode, int) {
+  CDOLVControl* engine = Engine();
+  if (engine) {
+    WORD current = 0;
+    IgnoreDOLVError([&] { current = engine->GetFlip(); });
+    if (WORD(mode) != current) {
+      IgnoreDOLVError([&] { engine->Flip(WORD(mode)); });
+      if (m_pMarkup) m_pMarkup->Flip(mode);
+    }
+  }
+  if (m_pOwnedOverlays && m_pOwnedOverlays->GetCount() > 0 &&
+      GetPrivateProfileIntA("Options", "OverLay_Rotate_Flip", 0, SorvanoXApp().ProfileName()) == 1)
+    m_pOwnedOverlays->Flip(mode);
+  if (CSorvanoXCtrl* ctrl = OwnerControl()) {
+    ctrl->FireFlipChanged(short(mode));
+    if (m_pBird) m_pBird->OnViewFlipped(mode);
+  }
+}
+
+void CNyxXView::FireMouseEvent(int id, CPoint point) {
+  if (CSorvanoXCtrl* ctrl = OwnerControl()) ctrl->FireMouseEvent(id, double(point.x), double(point.y));
+}
+
+void CNyxXView::OnLButtonDblClk(UINT, CPoint point) {
+  if (IsEcad()) {
+    // The ECAD entity under the click shows its properties; no event.
+    SendMessage(WM_COMMAND, ID_ECAD_ENTITY_PROPERTIES, 0);
+    return;
+  }
+  FireMouseEvent(SORVANOX_EVENT_ONLMBUTTONDOWN + 2, point);
+}
+
+void CNyxXView::OnRButtonDblClk(UINT, CPoint point) { FireMouseEvent(SORVANOX_EVENT_ONLMBUTTONDOWN + 5, point); }
+void CNyxXView::OnMButtonDblClk(UINT, CPoint point) { FireMouseEvent(SORVANOX_EVENT_ONLMBUTTONDOWN + 8, point); }
+
+void CNyxXView::FireHyperlinkEvent(short type, short arg, const std::string& text) {
+  if (CSorvanoXCtrl* ctrl = OwnerControl())
+    ctrl->FireEvent(SORVANOX_EVENT_BASEFILEHYPERLINKEVENT, {ole::Variant(type), ole::Variant(arg), ole::Variant(text)});
+}
+
+// ---- answers to outside libraries ------------------------------------------------------------------------------
+
+LRESULT CNyxXView::OnGetConvertView(WPARAM, LPARAM l) {
+  if (l) *reinterpret_cast<IPanConvertView**>(l) = static_cast<IPanConvertView*>(this);
+  return 0;
+}
+
+LRESULT CNyxXView::OnGetUserDataMngr(WPARAM, LPARAM l) {
+  if (l) *reinterpret_cast<CUserDataMngr**>(l) = GetActiveUserDataMngr();
+  return 0;
+}
+
+CUserDataMngr* CNyxXView::GetActiveUserDataMngr() {
+  if (!m_pUserData) m_pUserData = std::make_unique<CUserDataMngr>(m_pProxy.get());
+  return m_pUserData.get();
+}
+
+BOOL CNyxXView::PostToView(UINT message, WPARAM w, LPARAM l) {
+  return m_hWnd ? ::PostMessageA(m_hWnd, message, w, l) : FALSE;
+}
+
+LRESULT CNyxXView::SendToView(UINT message, WPARAM w, LPARAM l) {
+  return m_hWnd ? ::SendMessageA(m_hWnd, message, w, l) : 0;
+}
+
+void CNyxXView::SetLayerStates(PAN_LAYER* layers, int count, int flags) {
+  CDOLVControl* engine = Engine();
+  if (!engine) return;
+  IgnoreDOLVError([&] { engine->SetLayerState(layers, count, flags); });
+  if (m_pBird && m_pBird->GetClone()) IgnoreDOLVError([&] { m_pBird->GetClone()->SetLayerState(layers, count, flags); });
+}
+
+BOOL CNyxXView::HasEntityPlugIn(LPCSTR fileName) const {
+  if (!fileName || !*fileName) return FALSE;
+  std::string own;
+  if (!SorvanoXRegisteredPath(&own)) return FALSE;
+  std::string folder = ole::FolderOfPath(own);
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.size() > 8 && strncasecmp(name.c_str(), "rir_", 4) == 0 &&
+        strcasecmp(name.c_str() + name.size() - 4, ".dll") == 0 && strcasecmp(name.c_str(), fileName) == 0)
+      return TRUE;
+  }
+  return FALSE;
+}
+
+// ---- markup mode ---------------------------------------------------------------------------------------------
+
+BOOL CNyxXView::BeginMarkup(const std::string& folder) {
+  if (m_pMarkup) return TRUE;
+  CSorvanoXCtrl* ctrl = OwnerControl();
+  if (!ctrl || !ctrl->MarkupEnabled() || !EngineWindow()) return FALSE;
+  auto markup = std::make_unique<CNyxMarkupX>();
+  if (!markup->Create(m_hWnd, RECT{0, 0, 1, 1}, 1)) return FALSE;
+  markup->SetMarkupFolder(folder);
+  if (!markup->StartMarkup(EngineWindow())) return FALSE;
+  m_pMarkup = std::move(markup);
+  ctrl->MarkupModeChanged(true);
+  return TRUE;
+}
+
+BOOL CNyxXView::EndMarkup() {
+  if (!m_pMarkup) return TRUE;
+  if (!m_pMarkup->CanQuit()) return FALSE;
+  m_pMarkup.reset();
+  if (CSorvanoXCtrl* ctrl = OwnerControl()) ctrl->MarkupModeChanged(false);
+  return TRUE;
+}
