@@ -8,6 +8,7 @@
 #include <DOLVControl.h>
 #include <PageTurn.h>
 #include <StreamGenLink.h>
+#include <CrossProbe.h>
 #include <ViewHistory.h>
 #include <viewcore/nullpanview.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 class CBird;
+class CCrossProbeTarget;
 class CEcadLogic;
 class CPanMode2D;
 class CNyxMarkupX;
@@ -99,6 +101,16 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // Goes to a page: mode 0 an absolute page (1 on), else a step from the
   // current page; force sets it even when it is the current one.
   void SelectPage(int mode, int page, int flag, int force);
+
+  // ---- cross-probing ----
+  // The view's cross-probe target finds the host's entities in the shown
+  // design and shows the first it found.
+  void RegisterCrossProbeDesign(const CrossProbeEntities& entities);
+  int GetNumCrossProbeHits() const;
+  const std::vector<CrossProbeOccurrence>& CrossProbeHits() const;
+  // Shows the place of a hit; nothing outside the hits.
+  void SelectCrossProbeEntry(int index);
+  void ResetCrossProbeTarget() override;
 
   // ---- zoom ----
   // Mode 1 width, 2 height, 3 fit, 4 full resolution, 5 percent (factor
@@ -241,6 +253,7 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   std::unique_ptr<CEcadLogic> m_pEntityAccess;
   std::unique_ptr<COverlays> m_pOwnedOverlays;
   std::unique_ptr<CUserDataMngr> m_pUserData;
+  std::unique_ptr<CCrossProbeTarget> m_pCrossProbe;
   mutable PAN_CtlFileInfo m_shownInfo{};
   BOOL m_b3DMode = FALSE;
   BOOL m_bEcad = FALSE;

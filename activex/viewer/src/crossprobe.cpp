@@ -51,16 +51,26 @@ void CSorvanoXCtrl::AddCrossProbeMembers(ole::DispatchTable& d) {
     });
   }
   d.method(59, "ClearCrossProbeEntities", VT_EMPTY, {}, [](ole::DispCall& c) {
-    if (ProbeDocument(c)) Self(c).CrossProbe().ClearProbeEntities();
+    if (!ProbeDocument(c)) return S_OK;
+    CSorvanoXCtrl& self = Self(c);
+    self.CrossProbe().ClearProbeEntities();
+    if (CNyxXView* view = self.ActiveView()) view->RegisterCrossProbeDesign(self.CrossProbe().GetProbeEntities());
     return S_OK;
   });
   d.method(60, "AddCrossProbeEntity", VT_EMPTY, {{VT_BSTR, "sType"}, {VT_BSTR, "sName"}}, [](ole::DispCall& c) {
-    if (ProbeDocument(c)) Self(c).CrossProbe().AddProbeEntity(c.text(0), c.text(1));
+    if (!ProbeDocument(c)) return S_OK;
+    CSorvanoXCtrl& self = Self(c);
+    self.CrossProbe().AddProbeEntity(c.text(0), c.text(1));
+    if (CNyxXView* view = self.ActiveView()) view->RegisterCrossProbeDesign(self.CrossProbe().GetProbeEntities());
     return S_OK;
   });
-  // The view keeps no cross-probe target yet: no hits to count or show.
   d.method(122, "GetNumCrossProbeHits", VT_I4, {}, [](ole::DispCall& c) {
-    c.result() = Variant(LONG(0), VT_I4);
+    CNyxXView* view = Self(c).ActiveView();
+    c.result() = Variant(LONG(view ? view->GetNumCrossProbeHits() : 0), VT_I4);
+    return S_OK;
+  });
+  d.method(123, "ShowCrossProbeHit", VT_EMPTY, {{VT_I4, "nIndex"}}, [](ole::DispCall& c) {
+    if (CNyxXView* view = Self(c).ActiveView()) view->SelectCrossProbeEntry(int(c.i4(0)));
     return S_OK;
   });
 }

@@ -2,6 +2,7 @@
 // engine-window registry, rotation and flip with their events, double
 // clicks, the view-state proxy and the answers to outside libraries.
 #include <BirdsEye.h>
+#include <CrossProbeTarget.h>
 #include <DOLVControl.h>
 #include <DOLVException.h>
 #include <EcadLogic.h>
@@ -130,7 +131,8 @@ END_MESSAGE_MAP()
 
 CNyxXView::CNyxXView()
     : m_pProxy(std::make_unique<CNyxXViewStateProxy>(this)),
-      m_pViewStates(std::make_unique<CViewStateMngr>(m_pProxy.get())) {}
+      m_pViewStates(std::make_unique<CViewStateMngr>(m_pProxy.get())),
+      m_pCrossProbe(std::make_unique<CCrossProbeTarget>(static_cast<IPanConvertView*>(this))) {}
 
 CNyxXView::~CNyxXView() {
   // The shown file goes to the metafile generator unless it came from
@@ -138,6 +140,7 @@ CNyxXView::~CNyxXView() {
   QueueShownForMetafile();
   m_streamGen.Shutdown();
   CloseBirdsEye();
+  m_pCrossProbe.reset();
   m_pProxy.reset();
 }
 
@@ -154,6 +157,7 @@ IPanViewStateProxy* CNyxXView::StateProxy() const { return m_pProxy.get(); }
 void CNyxXView::ResetViewStates() {
   m_pViewStates = std::make_unique<CViewStateMngr>(m_pProxy.get());
   m_pEntityAccess.reset();
+  m_pCrossProbe->Reset(false);
 }
 
 CEcadLogic* CNyxXView::EntityAccess() {
@@ -318,6 +322,23 @@ void CNyxXView::FireHyperlinkEvent(short type, short arg, const std::string& tex
   if (CSorvanoXCtrl* ctrl = OwnerControl())
     ctrl->FireEvent(SORVANOX_EVENT_BASEFILEHYPERLINKEVENT, {ole::Variant(type), ole::Variant(arg), ole::Variant(text)});
 }
+
+// ---- cross-probing --------------------------------------------------------------------------------------
+
+void CNyxXView::RegisterCrossProbeDesign(const CrossProbeEntities& entities) {
+  m_pCrossProbe->ProbeEntities(entities, m_pCrossProbe->GetCurrentDesignName(), m_pCrossProbe->GetCurrentPageKind());
+  if (!m_pCrossProbe->GetOccurrences().empty()) m_pCrossProbe->OnSelectionChange(m_pCrossProbe->GetOccurrences()[0]);
+}
+
+int CNyxXView::GetNumCrossProbeHits() const { return int(m_pCrossProbe->GetOccurrences().size()); }
+const std::vector<CrossProbeOccurrence>& CNyxXView::CrossProbeHits() const { return m_pCrossProbe->GetOccurrences(); }
+
+void CNyxXView::SelectCrossProbeEntry(int index) {
+  const auto& hits = m_pCrossProbe->GetOccurrences();
+  if (index >= 0 && size_t(index) < hits.size()) m_pCrossProbe->OnSelectionChange(hits[size_t(index)]);
+}
+
+void CNyxXView::ResetCrossProbeTarget() { m_pCrossProbe->Reset(false); }
 
 // ---- answers to outside libraries ------------------------------------------------------------------------------
 

@@ -665,8 +665,26 @@ TEST_F(ViewerControl, TheProbeListTakesTheHostsEntitiesOnlyForEcadDesignsAndEmpt
   EXPECT_EQ(entry("GetCrossProbeEntityType", 1), "NET");
   EXPECT_EQ(entry("GetCrossProbeEntityName", 0), "J1");
   for (LONG bad : {-1L, 2L}) EXPECT_EQ(entry("GetCrossProbeEntityType", bad), "") << bad;
+  // The view found them in the design: each hit shows its page.
+  auto hits = [this] {
+    Variant v;
+    EXPECT_EQ(Call("GetNumCrossProbeHits", {}, &v), S_OK);
+    return v.lVal;
+  };
+  const LONG found = hits();
+  ASSERT_GT(found, 0);
+  const auto& places = Control().ActiveView()->CrossProbeHits();
+  ASSERT_EQ(LONG(places.size()), found);
+  for (LONG i = found - 1; i >= 0; --i) {
+    ASSERT_EQ(Call("ShowCrossProbeHit", {Variant(i, VT_I4)}), S_OK);
+    EXPECT_EQ(int(Control().ActiveView()->Engine()->GetPage()), places[size_t(i)].page) << i;
+  }
+  const UINT shown = Control().ActiveView()->Engine()->GetPage();
+  ASSERT_EQ(Call("ShowCrossProbeHit", {Variant(found, VT_I4)}), S_OK);
+  EXPECT_EQ(Control().ActiveView()->Engine()->GetPage(), shown);
   ASSERT_EQ(Call("ClearCrossProbeEntities"), S_OK);
   EXPECT_EQ(count(), 0);
+  EXPECT_EQ(hits(), 0);
 
   // The probe of a selection reports type 0 to the host.
   CNyxXView* view = Control().ActiveView();
