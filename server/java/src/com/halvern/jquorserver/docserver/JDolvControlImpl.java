@@ -65,6 +65,11 @@ public class JDolvControlImpl {
   public native PAN_BOOKMARK[] fileGetBookmarks(long handle) throws QuorRemoteException;
   public native PAN_LINK[] fileGetLinks(long handle) throws QuorRemoteException;
   public native PAN_CtlLineStyle[] fileGetLineStyleTable(long handle) throws QuorRemoteException;
+
+  // Entities
+  public native byte[] fileGetExtentsForEntityRange(long handle, String type, int first, int end)
+      throws QuorRemoteException;
+  public native int fileGetPageForEntity(long handle, String type, String name) throws QuorRemoteException;
   public native void fileSetRotate(long handle, int code) throws QuorRemoteException;
   public native void fileSetFlip(long handle, int code) throws QuorRemoteException;
   public native long fileGetImageEx(long handle, int index) throws QuorRemoteException;
