@@ -1,6 +1,7 @@
 // The automation object "Sorvano.Application" and the application's
 // property query.
 #include <NyxApp.h>
+#include <NyxDMS.h>
 #include <NyxAutoEngine.h>
 #include <NyxDocs.h>
 #include <ole/dispatch.h>
@@ -132,7 +133,17 @@ int CNyxApp::GetAutomationProperty(LPCSTR name, LPSTR buffer, int size) {
   CString value;
   if (strcasecmp(name, "DocTitle") == 0) value = doc->GetSourcePath();
   else if (strcasecmp(name, "DocFileName") == 0) value = doc->GetFilePath();
-  else return 0;  // the user values come with the document-management libraries
+  else {
+    // The user values of the library that holds the document.
+    static const char* const users[][2] = {
+        {"UserID", "user_id"}, {"UserName", "user_name"}, {"UserOSName", "user_os_name"}};
+    const char* wanted = nullptr;
+    for (const auto& u : users)
+      if (strcasecmp(name, u[0]) == 0) wanted = u[1];
+    CNyxDMS dms;
+    if (!wanted || !dms.HasLibrary(&doc->GetFileRecord()) || dms.GetUserInfo(&doc->GetFileRecord(), wanted, value) != 0)
+      return 0;
+  }
   value = value.Left(520);
   size_t n = std::min((size_t)value.GetLength(), (size_t)size - 1);
   memcpy(buffer, (LPCSTR)value, n);

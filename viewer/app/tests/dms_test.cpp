@@ -3,6 +3,7 @@
 // the information items, the start-up's default library and exit.
 #include <MarkupDMS.h>
 #include <NyxDMS.h>
+#include <NyxDocs.h>
 #include <NyxMarkupDMS.h>
 #include <NyxMarkupFile.h>
 #include <afxdlgs.h>
@@ -341,22 +342,40 @@ TEST_F(DmsTest, InformationItemsOfLiveAndPlainRecords) {
   EXPECT_TRUE(std::equal(table, table + CNyxDMSLibrary::kProcCount, CNyxDMS::FindLibrary("")->m_procs));
 }
 
-TEST_F(DmsTest, StartUpLoadsTheDefaultLibraryAndCallsDisableTheMainWindow) {
+TEST_F(DmsTest, StartUpLoadsTheDefaultLibraryAndFileOpenFetchesThroughIt) {
   WriteText(dir / "config" / "nyxwin.ini", "[DMS]\nDMSDLL=../elsewhere/dmstest.dll\n");
   NyxTest_ReloadRegistry();
   ASSERT_TRUE(Start("-nologo"));
   ASSERT_EQ(CNyxDMS::GetDefaultLibrary(), "dmstest.dll");
-  WriteText(vault->folder / "plan.json", "x");
+  WriteText(vault->folder / "dms.ini", "[Session]\nuser_id=jroe\n");
+  fs::copy_file(fs::path(NYX_SOURCE_DIR) / "examples" / "plan.json", vault->folder / "plan.json");
   WriteText(vault->folder / "select.txt", "plan.json\n");
   vault->ClearCalls();
-  CNyxDMS dms;
-  ASSERT_EQ(dms.SelectFiles(nullptr, 1, nullptr, 0), 0);
-  ASSERT_EQ(dms.OpenFile(*dms.GetFile(0), 0), 0);
+  AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+
+  // Selection and open run with the main window disabled, the items not.
   std::vector<std::string> lines = LogLines();
-  ASSERT_EQ(lines.size(), 2u);
-  for (const std::string& line : lines) EXPECT_NE(line.find("(main window disabled)"), std::string::npos) << line;
+  ASSERT_GE(lines.size(), 2u);
+  for (const std::string& line : lines) {
+    bool window = line.rfind("NyxSelectProc", 0) == 0 || line.rfind("NyxOpenProc", 0) == 0;
+    EXPECT_EQ(line.find("(main window disabled)") != std::string::npos, window) << line;
+  }
+  EXPECT_EQ(lines[1].rfind("NyxOpenProc mode=1 option=0 context= reference=plan.json", 0), 0u) << lines[1];
   EXPECT_TRUE(::IsWindowEnabled(AfxGetMainWnd()->GetSafeHwnd()));
   EXPECT_FALSE(app->IsBusy());
+
+  // The document is the library's, shown from its local copy; automation
+  // reads the library's user values.
+  auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+  auto* doc = dynamic_cast<CNyxDoc*>(frame->GetActiveFrame()->GetActiveDocument());
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetFileRecord().m_nLocal, 0);
+  EXPECT_EQ(doc->GetFileRecord().m_strDMSRef, "plan.json");
+  EXPECT_EQ(fs::path((LPCSTR)doc->GetFileRecord().m_strPath).parent_path(), fs::path((LPCSTR)CNyxDMS::GetTempFolder()));
+  char value[64] = {};
+  EXPECT_EQ(app->GetAutomationProperty("UserID", value, sizeof value), 1);
+  EXPECT_STREQ(value, "jroe");
+  EXPECT_EQ(app->GetAutomationProperty("UserName", value, sizeof value), 0) << "the library has no value";
 }
 
 TEST_F(DmsTest, APackageIsHandedToThePackageLibraryOfTheProgramFolder) {
