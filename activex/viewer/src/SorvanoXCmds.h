@@ -6,6 +6,10 @@
 #define IDM_ZOOM_FIT 10164
 #define IDM_ZOOM_PREVIOUS 10165
 #define IDM_ZOOM_WIDTH 10167
+#define IDM_ROTATE_0 10168   // to 10171: 0, 90, 180, 270 degrees
+#define IDM_FLIP_NONE 10172  // to 10175: none, horizontal, vertical, both
+#define IDM_ZOOM_IN 10177
+#define IDM_ZOOM_OUT 10178
 #define IDM_PROPERTIES 10176
 #define IDM_ZOOM_HEIGHT 10179
 #define IDM_ZOOM_FULLRES 10180
@@ -19,6 +23,8 @@
 #define IDM_VIEW3D_TRANSFORM 10198
 #define IDM_VIEW3D_LIGHT 10200
 #define IDM_IMPORTDESIGN 10206
+#define ID_CONTRAST_LIGHT 40112  // to 40115: light, normal, dark, darkest
+#define ID_IMAGE_ANTIALIAS 40116
 #define ID_VIEW_LAYERS 40117
 #define ID_VIEW_BLOCKS 40118
 #define ID_VIEW_NAMED_VIEWS 40119

@@ -112,7 +112,21 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   void SelectCrossProbeEntry(int index);
   void ResetCrossProbeTarget() override;
 
-  // ---- zoom ----
+  // ---- zoom and the viewing commands ----
+  // The shown range times factor, about its centre (rasters and drawings)
+  // or from its lower corner.
+  void ZoomByFactor(double factor);
+  // Runs an update handler of the view against a command state that only
+  // keeps the answer: whether the command is enabled.
+  BOOL QueryCommandEnabled(void (CNyxXView::*update)(CCmdUI*));
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
+  afx_msg void OnUpdateHasDocument(CCmdUI* ui);
+  afx_msg void OnUpdateZoomPrevious(CCmdUI* ui);
+  afx_msg void OnUpdatePageNext(CCmdUI* ui);
+  afx_msg void OnUpdatePagePrevious(CCmdUI* ui);
+  afx_msg void OnUpdatePageSelect(CCmdUI* ui);
+  afx_msg void OnUpdateRotate(CCmdUI* ui);
+  afx_msg void OnUpdateImage(CCmdUI* ui);
   // Mode 1 width, 2 height, 3 fit, 4 full resolution, 5 percent (factor
   // in percent / 100), any other mode a zoom by factor.
   void ZoomTo(int mode, double factor);
@@ -221,6 +235,19 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   afx_msg void OnRButtonDown(UINT flags, CPoint point);
   afx_msg void OnRButtonUp(UINT flags, CPoint point);
   afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+  afx_msg void OnZoomFit();
+  afx_msg void OnZoomIn();
+  afx_msg void OnZoomOut();
+  afx_msg void OnZoomSide(UINT id);
+  afx_msg void OnZoomFullResolution();
+  afx_msg void OnZoomPrevious();
+  afx_msg void OnPageStep(UINT id);
+  afx_msg void OnPageSelect();
+  afx_msg void OnRotateCommand(UINT id);
+  afx_msg void OnFlipCommand(UINT id);
+  afx_msg void OnContrastCommand(UINT id);
+  afx_msg void OnAntiAlias();
   afx_msg void OnRButtonDblClk(UINT flags, CPoint point);
   afx_msg void OnMButtonDblClk(UINT flags, CPoint point);
   afx_msg LRESULT OnScrollPrevPage(WPARAM, LPARAM);
@@ -260,6 +287,7 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   BOOL m_bVector2D = FALSE;
   BOOL m_bRenderBarShown = FALSE;
   BOOL m_bReleaseBrep = FALSE;
+  BOOL m_bZoomFit = FALSE;
   int m_nRasterWheelScroll = 0;
   int m_nOpenedFromCache = 0;
   std::string m_strPassword;

@@ -437,22 +437,7 @@ long CSorvanoXCtrl::ReCenter(short type) {
 }
 
 void CSorvanoXCtrl::ZoomByFactor(double factor) {
-  CNyxXView* view = ActiveView();
-  CDOLVControl* engine = view ? view->Engine() : nullptr;
-  if (!engine) return;
-  IgnoreDOLVError([&] {
-    tagPAN_Rect r{};
-    engine->GetViewExtents(r);
-    double w = (r.max.x - r.min.x) * factor, h = (r.max.y - r.min.y) * factor;
-    int kind = FileInfo(engine).nType;
-    if (kind == 1 || kind == 2) {
-      double cx = (r.min.x + r.max.x) / 2, cy = (r.min.y + r.max.y) / 2;
-      r.min.x = cx - w / 2, r.max.x = cx + w / 2, r.min.y = cy - h / 2, r.max.y = cy + h / 2;
-    } else {
-      r.max.x = r.min.x + w, r.max.y = r.min.y + h;
-    }
-    engine->SetViewExtents(r);
-  });
+  if (CNyxXView* view = ActiveView()) view->ZoomByFactor(factor);
 }
 
 BOOL CSorvanoXCtrl::GetMousePos(double* x, double* y) {

@@ -2,6 +2,7 @@
 // password prompt, the engine-window registry and notifications, page
 // turns by scrolling, rotation and flip events and the outside answers.
 #include <DOLVControl.h>
+#include <DummyCmdUI.h>
 #include <PasswordDlg.h>
 #include <UserDataMngr.h>
 #include <afxresponder.h>
@@ -414,6 +415,106 @@ TEST_F(ControlView, BeforeItsWindowExistsTheControlDrawsFromAnEngineWindowOfItsO
   DeleteObject(bitmap);
   DeleteDC(memory);
   delete control;
+}
+
+}  // namespace
+
+namespace {
+
+// The width and height of the shown range.
+std::pair<double, double> ShownSize(CDOLVControl* c) {
+  tagPAN_Rect r{};
+  c->GetViewExtents(r);
+  return {r.max.x - r.min.x, r.max.y - r.min.y};
+}
+
+TEST_F(ControlView, ZoomCommandsAndTheWheelScaleTheShownRangeAndPreviousGoesBack) {
+  Open(std::string(NYX_SOURCE_DIR) + "/examples/plan.json");
+  CDOLVControl* c = View()->Engine();
+  tagPAN_Rect before{}, after{};
+  c->GetViewExtents(before);
+  // ZoomByFactor 2: twice the size about the same centre.
+  ASSERT_EQ(Call("ZoomByFactor", {Variant(2.0)}), S_OK);
+  c->GetViewExtents(after);
+  EXPECT_NEAR(after.max.x - after.min.x, 2 * (before.max.x - before.min.x), 1e-9);
+  EXPECT_NEAR(after.max.y - after.min.y, 2 * (before.max.y - before.min.y), 1e-9);
+  EXPECT_NEAR(after.min.x + after.max.x, before.min.x + before.max.x, 1e-9);
+  // In, then out: the range comes back.
+  c->GetViewExtents(before);
+  Control().RunViewCommand(IDM_ZOOM_IN);
+  c->GetViewExtents(after);
+  EXPECT_NEAR(after.max.x - after.min.x, (before.max.x - before.min.x) * 2 / 3, 1e-9);
+  Control().RunViewCommand(IDM_ZOOM_OUT);
+  c->GetViewExtents(after);
+  EXPECT_NEAR(after.min.x, before.min.x, 1e-9);
+  EXPECT_NEAR(after.max.y, before.max.y, 1e-9);
+  // Previous shows the range before the last change.
+  Control().RunViewCommand(IDM_ZOOM_IN);
+  Control().RunViewCommand(IDM_ZOOM_PREVIOUS);
+  c->GetViewExtents(after);
+  EXPECT_NEAR(after.max.x - after.min.x, before.max.x - before.min.x, 1e-6);
+  // The wheel: a drawing of several pages scrolls, a single page zooms by
+  // five sixths towards the user and by six fifths away.
+  auto [w0, h0] = ShownSize(c);
+  SendMessageA(View()->GetSafeHwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), 0);
+  EXPECT_DOUBLE_EQ(ShownSize(c).first, w0);
+  const fs::path single = dir / "single.json";
+  std::ofstream(single) << R"({"kind": "vector", "pages": [{"width": 100, "height": 50}]})";
+  Open(single.string());
+  c = View()->Engine();
+  auto [w1, h1] = ShownSize(c);
+  SendMessageA(View()->GetSafeHwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), 0);
+  EXPECT_NEAR(ShownSize(c).first, w1 * 0.8333333333333334, 1e-9 * w1);
+  SendMessageA(View()->GetSafeHwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  EXPECT_NEAR(ShownSize(c).first, w1, 1e-9 * w1);
+  (void)h0;
+  (void)h1;
+}
+
+TEST_F(ControlView, PageRotationAndImageCommandsFollowTheirUpdates) {
+  Open(std::string(NYX_SOURCE_DIR) + "/examples/plan.json");
+  CDOLVControl* c = View()->Engine();
+  Control().RunViewCommand(IDM_PAGEPREV);
+  EXPECT_EQ(c->GetPage(), 1u) << "no page before the first";
+  Control().RunViewCommand(IDM_PAGENEXT);
+  Control().RunViewCommand(IDM_PAGENEXT);
+  Control().RunViewCommand(IDM_PAGENEXT);
+  EXPECT_EQ(c->GetPage(), 3u) << "no page after the last";
+  Control().RunViewCommand(IDM_PAGEPREV);
+  EXPECT_EQ(c->GetPage(), 2u);
+  EXPECT_EQ(events, (std::vector<std::string>{"5 2", "5 3", "5 2"}));
+  events.clear();
+  Control().RunViewCommand(IDM_ROTATE_0 + 1);
+  Control().RunViewCommand(IDM_FLIP_NONE + 3);
+  EXPECT_EQ(c->GetRotation(), 90);
+  EXPECT_EQ(c->GetFlip(), 3);
+  EXPECT_EQ(events, (std::vector<std::string>{"6 90", "7 3"}));
+  Control().RunViewCommand(ID_CONTRAST_LIGHT + 2);
+  EXPECT_EQ(c->GetImageEx(0), 66);
+  // A 3D model takes no contrast.
+  Open(std::string(NYX_SOURCE_DIR) + "/examples/bolts.json");
+  c = View()->Engine();
+  int contrast = c->GetImageEx(0);
+  Control().RunViewCommand(ID_CONTRAST_LIGHT);
+  EXPECT_EQ(c->GetImageEx(0), contrast);
+}
+
+TEST_F(ControlView, WhileAPrintRegionIsChosenOnlyZoomTurnAndThenPrintStayAvailable) {
+  Open(std::string(NYX_SOURCE_DIR) + "/examples/plan.json");
+  auto enabled = [this](UINT id) {
+    CDummyCmdUI ui;
+    ui.m_nID = id;
+    View()->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui.m_bResult;
+  };
+  EXPECT_TRUE(enabled(IDM_PAGENEXT));
+  View()->BeginPrint();
+  EXPECT_FALSE(enabled(IDM_PAGENEXT));
+  EXPECT_TRUE(enabled(IDM_ZOOM_FIT));
+  EXPECT_TRUE(enabled(IDM_ROTATE_0 + 1));
+  EXPECT_FALSE(enabled(IDM_PRINT));
+  View()->EndPrint();
+  EXPECT_TRUE(enabled(IDM_PAGENEXT));
 }
 
 }  // namespace

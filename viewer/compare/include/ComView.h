@@ -3,6 +3,7 @@
 // states, the commands and compare printing.
 #pragma once
 
+#include <DummyCmdUI.h>
 #include <BaseComView.h>
 #include <NyxPreviewView.h>
 
@@ -41,17 +42,6 @@ class IComDocument {
   virtual BOOL IsActiveSideFromPackage() { return FALSE; }
 };
 
-// The enable query of an update handler: a CCmdUI whose Enable keeps the
-// answer.
-class CDummyCmdUI : public CCmdUI {
- public:
-  CDummyCmdUI() { m_nID = 0; }
-  void Enable(BOOL on = TRUE) override { m_bResult = on; }
-  void SetCheck(int) override {}
-  void SetRadio(BOOL = TRUE) override {}
-  void SetText(LPCSTR) override {}
-  BOOL m_bResult = TRUE;
-};
 
 class CComView : public CBaseComView, public INyxPrintInfoCache {
   DECLARE_DYNCREATE(CComView)
