@@ -1,10 +1,13 @@
-// The clearance bar over two cubes in a real engine window: the pair within
-// the clearance, the result text, Stop, and the CSV export read back by
-// Python's csv module.
+// The clearance bar over cubes and over the bolted plate in a real engine
+// window: the pair within the clearance, the result text, Stop, the CSV
+// export read back by Python's csv module, sets picked in the view, the
+// Delete key and the set buttons, the pair shown and the view put back,
+// the options dialog and the display unit.
 #include "model3d_fixture.h"
 
 #include <Tool3DDialogs.h>
 #include <afxcmn.h>
+#include <afxlistnotify.h>
 #include <afxresponder.h>
 
 #include <fstream>
@@ -14,6 +17,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// What view states ask of the view: its engine control.
+class CControlProxy : public IPanViewStateProxy {
+ public:
+  void RemoveNodes(const std::vector<PanNodeRef>&) override {}
+  void Rotate(int) override {}
+  void Flip(int) override {}
+  void SetMarkupRotation(int, int) override {}
+  void SetMarkupFlip(int, int) override {}
+  void SetPage(int) override {}
+  void RefreshTransformTools() override {}
+  C3DModelTreeInfo* GetModelTreeInfo() override { return nullptr; }
+  void InvalidateModelTreeInfo() override {}
+  void ClearModelTreePending() override {}
+  CDOLVControl* GetControl() override { return control; }
+  BOOL ResolveDmsFile(std::string&, DWORD) override { return FALSE; }
+  int GetMarkupFlip(int) override { return 0; }
+  int GetMarkupRotation(int) override { return 0; }
+  void SetMarkupTransform(const hmatrix&) override {}
+  CDOLVControl* control = nullptr;
+};
+
 class CNamedView : public CFakeView3D {
  public:
   std::string GetNodeName(int id) override {
@@ -21,6 +45,21 @@ class CNamedView : public CFakeView3D {
     control->GetName(name, PAN_EntityRef(uint32_t(id), nullptr));
     return name;
   }
+  IPanViewStateProxy* GetViewStateProxy() override {
+    proxy.control = control;
+    return &proxy;
+  }
+  CControlProxy proxy;
+};
+
+// A pick in the view: the node hit.
+class CPick : public CSnap {
+ public:
+  explicit CPick(uint32_t node) {
+    m_bHit = true;
+    m_hit = {int32_t(node), 0};
+  }
+  bool HitTest(int, int, UINT) override { return false; }
 };
 
 class ClearanceBarTest : public Model3DTest {
@@ -32,19 +71,50 @@ class ClearanceBarTest : public Model3DTest {
     }
     Model3DTest::TearDown();
   }
+  // Two cubes, the second where boxB puts it, and a third far off.
   void Open(const char* boxB) {
     const fs::path file = dir / "pair.json";
     std::ofstream(file) << R"({"model": {"name": "Pair", "children": [
       {"type": "part", "name": "Left, front", "children": [{"type": "body", "name": "A", "box": [0, 0, 0, 1, 1, 1]}]},
+      {"type": "part", "name": "Far", "children": [{"type": "body", "name": "F", "box": [20, 0, 0, 21, 1, 1]}]},
       {"type": "part", "name": "Right \"R\"", "children": [{"type": "body", "name": "B", "box": )"
                         << boxB << "}]}]}}";
     control.SetFile(file.c_str());
     ASSERT_EQ(control.GetError(), 0);
+    CPanTreeInfo info;
+    nodes.clear();
+    control.GetModelTreeInfo(&info, &nodes);
+    MakeBar();
+  }
+  void MakeBar() {
+    AfxGetApp()->WriteProfileString("Options", "AnimatedTransitionDuration", "0");
     named.control = &control;
     named.selector = selector;
     named.tree = tree;
     bar = new C3DClearanceDlg(&named);
     ASSERT_EQ(bar->CreateBar(&parent, 0), 1);
+  }
+  void Click(UINT id) { bar->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+  void Pick(uint32_t node, bool controlDown) {
+    CPick pick(node);
+    NyxTest_SetKeyDown(VK_CONTROL, controlDown);
+    bar->SendMessage(WM_NYX_SNAP3D, 0, reinterpret_cast<LPARAM>(&pick));
+    NyxTest_SetKeyDown(VK_CONTROL, FALSE);
+  }
+  std::vector<uint32_t> Set(int set) {
+    std::vector<uint32_t> ids;
+    for (const ClearanceSetItem& i : bar->m_set[set]) ids.push_back(i.nID);
+    return ids;
+  }
+  std::vector<std::string> Listed(UINT id) {
+    auto* list = static_cast<CListBox*>(bar->GetDlgItem(id));
+    std::vector<std::string> names;
+    for (int i = 0; i < list->GetCount(); ++i) {
+      CString text;
+      list->GetText(i, text);
+      names.push_back(std::string(text));
+    }
+    return names;
   }
   void Run(double clearance) {
     bar->SetDlgItemText(IDC_CLEARANCE_VALUE, std::to_string(clearance).c_str());
@@ -141,4 +211,155 @@ TEST_F(ClearanceBarTest, WhileACheckRunsTheBarStaysAndExportsNothing) {
   EXPECT_EQ(bar->GetResults().size(), 1u);
   bar->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CLEARANCE_CLOSE, BN_CLICKED), 0);
   EXPECT_FALSE(bar->GetSafeHwnd()) << "an idle bar closes";
+}
+
+// Picks fill the active set as its items cover each other: an assembly
+// takes the place of the bodies below it, a covered pick opens the ancestor
+// menu and leaves the set, an ancestor level replaces the covering item,
+// and only a Control pick of the item itself removes it.
+TEST_F(ClearanceBarTest, PicksInTheViewAndAncestorLevelsEditTheActiveSet) {
+  MakeBar();
+  bar->SetScope(4);
+  EXPECT_EQ(bar->m_nActiveSet, 1);
+  EXPECT_TRUE(bar->IsDlgButtonChecked(IDC_CLEARANCE_PICK1));
+  const uint32_t shank = Node("Shank"), head = Node("Head"), fasteners = Node("Fasteners"), bolt = Node("Bolt 1");
+  Pick(shank, false);
+  EXPECT_EQ(Set(0), std::vector<uint32_t>{shank});
+  EXPECT_EQ(bar->m_set[0][0].nType, 4u) << "a body";
+  ASSERT_TRUE(bar->ToggleSetItem({fasteners, 0, 0}, false));
+  EXPECT_EQ(Set(0), std::vector<uint32_t>{fasteners}) << "the assembly replaces the body below it";
+  EXPECT_EQ(Listed(IDC_CLEARANCE_SET1), std::vector<std::string>{"Fasteners"});
+
+  named.menus.clear();
+  Pick(head, false);
+  EXPECT_EQ(Set(0), std::vector<uint32_t>{fasteners}) << "a covered pick adds nothing";
+  ASSERT_EQ(named.menus.size(), 1u);
+  EXPECT_EQ(named.menus[0], (std::pair<int, int>(1, int(fasteners)))) << "the ancestor menu of the covering item";
+  bar->SelectAncestorLevel(1);
+  EXPECT_EQ(Set(0), std::vector<uint32_t>{bolt}) << "the head's part in place of the assembly";
+
+  Pick(head, true);
+  EXPECT_EQ(Set(0), std::vector<uint32_t>{bolt}) << "a Control pick below an item removes nothing";
+  ASSERT_TRUE(bar->ToggleSetItem({bolt, 0, 3}, true));
+  EXPECT_TRUE(Set(0).empty()) << "a Control pick of the item removes it";
+  EXPECT_TRUE(Listed(IDC_CLEARANCE_SET1).empty());
+}
+
+// The pick buttons switch the active set; Delete removes the selected
+// entries of the active set's list and CLEAR empties a set; Run needs both
+// sets in set-to-set scope.
+TEST_F(ClearanceBarTest, PickButtonsDeleteKeyAndClearEditTheSets) {
+  MakeBar();
+  bar->SetScope(4);
+  const uint32_t plate = Node("Slab"), shank = Node("Shank"), head = Node("Head");
+  Pick(plate, false);
+  Pick(shank, false);
+  EXPECT_FALSE(bar->GetDlgItem(IDC_CLEARANCE_RUN)->IsWindowEnabled()) << "the second set is empty";
+  Click(IDC_CLEARANCE_PICK2);
+  EXPECT_EQ(bar->m_nActiveSet, 2);
+  EXPECT_FALSE(bar->IsDlgButtonChecked(IDC_CLEARANCE_PICK1));
+  EXPECT_TRUE(bar->IsDlgButtonChecked(IDC_CLEARANCE_PICK2));
+  EXPECT_FALSE(bar->GetDlgItem(IDC_CLEARANCE_CLEAR1)->IsWindowEnabled());
+  Pick(head, false);
+  EXPECT_EQ(Set(1), std::vector<uint32_t>{head});
+  EXPECT_TRUE(bar->GetDlgItem(IDC_CLEARANCE_RUN)->IsWindowEnabled());
+
+  // Delete in the first list does nothing while the second set is active.
+  auto* first = static_cast<CListBox*>(bar->GetDlgItem(IDC_CLEARANCE_SET1));
+  auto deleteKey = [&](CListBox* list) {
+    bar->SendMessage(WM_VKEYTOITEM, MAKEWPARAM(VK_DELETE, 0), reinterpret_cast<LPARAM>(list->GetSafeHwnd()));
+  };
+  first->SetSel(0, TRUE);
+  deleteKey(first);
+  EXPECT_EQ(Set(0).size(), 2u);
+  Click(IDC_CLEARANCE_PICK1);
+  first->SetSel(-1, FALSE);
+  first->SetSel(0, TRUE);
+  const uint32_t deleted = uint32_t(first->GetItemData(0));
+  deleteKey(first);
+  ASSERT_EQ(Set(0).size(), 1u);
+  EXPECT_NE(Set(0)[0], deleted);
+  EXPECT_EQ(Listed(IDC_CLEARANCE_SET1).size(), 1u);
+
+  Click(IDC_CLEARANCE_CLEAR2);
+  EXPECT_TRUE(Set(1).empty());
+  EXPECT_EQ(Set(0).size(), 1u) << "CLEAR empties its own set only";
+  EXPECT_EQ(bar->m_nActiveSet, 1);
+  EXPECT_FALSE(bar->GetDlgItem(IDC_CLEARANCE_RUN)->IsWindowEnabled());
+}
+
+// The pair shown: zoomed onto, the rest of the model hidden, the pair
+// see-through; the options dialog hides the pair instead and stores the
+// options; Reset puts back the view the first run started from.
+TEST_F(ClearanceBarTest, ThePairShownAndTheOptionsChangeTheViewUntilReset) {
+  Open("[1.5, 0, 0, 2.5, 1, 1]");
+  const uint32_t a = Node("A"), b = Node("B"), far = Node("F");
+  const uint32_t left = Node("Left, front"), right = Node("Right \"R\"");
+  tagPAN_Rect before{};
+  control.GetViewExtents(before);
+  const double opaque = control.GetTranslucency(PAN_EntityRef(left, nullptr));
+  Run(1);
+  ASSERT_EQ(bar->GetResults().size(), 1u);
+  ASSERT_TRUE(bar->GetSavedViewState());
+  auto* list = static_cast<CListCtrl*>(bar->GetDlgItem(IDC_CLEARANCE_RESULTS));
+  list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  NMLISTVIEW changed{};
+  changed.hdr.hwndFrom = list->GetSafeHwnd();
+  changed.hdr.idFrom = IDC_CLEARANCE_RESULTS;
+  changed.hdr.code = LVN_ITEMCHANGED;
+  changed.uNewState = LVIS_SELECTED;
+  bar->SendMessage(WM_NOTIFY, IDC_CLEARANCE_RESULTS, LPARAM(&changed.hdr));
+  EXPECT_FALSE(control.GetVisible(PAN_EntityRef(far, nullptr))) << "the rest is hidden";
+  EXPECT_TRUE(control.GetVisible(PAN_EntityRef(a, nullptr)));
+  EXPECT_DOUBLE_EQ(control.GetTranslucency(PAN_EntityRef(left, nullptr)), 0.5) << "the pair is see-through";
+  EXPECT_EQ(control.GetDisplayMode(PAN_EntityRef(right, nullptr)), 0x20001u);
+  EXPECT_EQ(bar->GetShownPair().size(), 2u);
+  tagPAN_Rect zoomed{};
+  control.GetViewExtents(zoomed);
+  EXPECT_LT(zoomed.max.x - zoomed.min.x, before.max.x - before.min.x) << "zoomed onto the pair";
+
+  int dialogs = 0;
+  AfxSetModalResponder([&](CWnd* dlg) -> INT_PTR {
+    ++dialogs;
+    EXPECT_TRUE(dlg->IsDlgButtonChecked(IDC_CLEARANCEOPT_PAIRTRANSP));
+    dlg->CheckRadioButton(IDC_CLEARANCEOPT_PAIROPAQUE, IDC_CLEARANCEOPT_PAIRHIDE, IDC_CLEARANCEOPT_PAIRHIDE);
+    dlg->CheckDlgButton(IDC_CLEARANCEOPT_ZOOMTO, 0);
+    dlg->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  Click(IDC_CLEARANCE_OPTIONS);
+  AfxSetModalResponder({});
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(bar->m_nPairDisplay, 2);
+  EXPECT_EQ(bar->m_nZoomToPair, 0);
+  EXPECT_EQ(AfxGetApp()->GetProfileInt("Options", "INTERFERCHECKOPTSPAIR", -1), 2);
+  EXPECT_EQ(AfxGetApp()->GetProfileInt("Options", "INTERFERCHECKZOOMTO", -1), 0);
+  EXPECT_FALSE(control.GetVisible(PAN_EntityRef(left, nullptr))) << "the pair hidden";
+  EXPECT_TRUE(bar->GetShownPair().empty());
+  EXPECT_DOUBLE_EQ(control.GetTranslucency(PAN_EntityRef(left, nullptr)), opaque)
+      << "the earlier pair display is undone first";
+
+  Click(IDC_CLEARANCE_RESET);
+  EXPECT_FALSE(bar->GetSavedViewState());
+  for (uint32_t id : {far, left, right}) EXPECT_TRUE(control.GetVisible(PAN_EntityRef(id, nullptr))) << id;
+  tagPAN_Rect after{};
+  control.GetViewExtents(after);
+  EXPECT_NEAR(after.max.x - after.min.x, before.max.x - before.min.x, 1e-9) << "the view as it was";
+}
+
+// The clearance is typed in the display unit and sent in the document's
+// (inches here); results show in the display unit.
+TEST_F(ClearanceBarTest, TheDisplayUnitConvertsTheClearanceShownAndTheResults) {
+  Open("[1.5, 0, 0, 2.5, 1, 1]");
+  bar->SetDlgItemText(IDC_CLEARANCE_VALUE, "1");
+  bar->ChangeDisplayUnit(2);
+  EXPECT_EQ(bar->GetDisplayUnit(), 2);
+  EXPECT_DOUBLE_EQ(bar->m_dClearance, 25.4);
+  Run(6.35);  // a quarter inch: the pair half an inch apart is not within it
+  EXPECT_TRUE(bar->GetResults().empty());
+  Click(IDC_CLEARANCE_RESET);
+  Run(25.4);
+  ASSERT_EQ(bar->GetResults().size(), 1u);
+  bar->ShowResultPair(0);
+  EXPECT_EQ(std::string(Text()).substr(0, 29), "Minimum distance = 12.700000\r");
 }
