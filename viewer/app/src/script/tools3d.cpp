@@ -6,7 +6,11 @@
 // the explode dialog, EXPLODE SLIDE n moves it (hundredths of a level),
 // EXPLODE OUT steps one level out, EXPLODE OK and EXPLODE CANCEL close it;
 // TOOL3D TRANSPARENCY v sets the transparency (0 to 1) of the selection or
-// the whole model; TOOL3D PNG file writes the engine window's picture.
+// the whole model; TOOL3D CLEARANCE opens the clearance bar, CLEARANCE SCOPE n
+// chooses its scope (1 to 4), CLEARANCE RUN v checks with the clearance v,
+// CLEARANCE SHOW n shows result n (from 0), CLEARANCE EXPORT file writes the
+// results as CSV, CLEARANCE RESET resets the bar; TOOL3D PNG file writes the
+// engine window's picture.
 #include <DOLVControl.h>
 #include <NyxScript.h>
 #include <NyxView.h>
@@ -32,7 +36,7 @@ CNyxView* ModelView() {
 int RunInternalTool3D(CNyxScript& script, ScriptArgs& args, int first) {
   const int count = args.count - first;
   char* const* words = args.words + first;
-  if (count < 2) return script.Refuse("TOOL3D takes SECTION, EXPLODE, TRANSPARENCY or PNG");
+  if (count < 2) return script.Refuse("TOOL3D takes SECTION, EXPLODE, CLEARANCE, TRANSPARENCY or PNG");
   CNyxView* view = ModelView();
   if (!view) return 0;
   const char* tool = words[1];
@@ -62,6 +66,25 @@ int RunInternalTool3D(CNyxScript& script, ScriptArgs& args, int first) {
     if (Is(word, "OK")) return dlg->OnOK(), 1;
     if (Is(word, "CANCEL")) return dlg->OnCancel(), 1;
     return script.Refuse("unknown TOOL3D EXPLODE words");
+  }
+  if (Is(tool, "CLEARANCE")) {
+    if (!word) return view->Create3DClearanceDlg() ? view->Show3DClearanceDlg(SW_SHOW), 1 : 0;
+    C3DClearanceDlg* bar = view->m_p3DClearanceDlg;
+    if (!bar || !bar->GetSafeHwnd()) return script.Refuse("TOOL3D CLEARANCE %s needs the open bar", word);
+    if (Is(word, "SCOPE") && number) return bar->SetScope(n), 1;
+    if (Is(word, "RUN") && count == 4) {
+      bar->SetDlgItemText(IDC_CLEARANCE_VALUE, words[3]);
+      bar->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CLEARANCE_RUN, BN_CLICKED), 0);
+      return 1;
+    }
+    if (Is(word, "SHOW") && number) {
+      if (n < 0 || size_t(n) >= bar->GetResults().size()) return script.Refuse("no clearance result %d", n);
+      bar->ResetShownPair();
+      return bar->ShowResultPair(n), 1;
+    }
+    if (Is(word, "EXPORT") && count == 4) return bar->ExportResults(words[3]) ? 1 : 0;
+    if (Is(word, "RESET")) return bar->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CLEARANCE_RESET, BN_CLICKED), 0), 1;
+    return script.Refuse("unknown TOOL3D CLEARANCE words");
   }
   if (Is(tool, "TRANSPARENCY") && word) {
     if (!view->Create3DTransparencyDlg()) return 0;
