@@ -98,6 +98,11 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   void SetOpenedFromCache(int flag) { m_nOpenedFromCache = flag; }
   const CViewHistory& History() const { return m_history; }
   int PendingPageTurn() const { return m_nPendingPage; }
+  // The page switch, before the engine leaves a vector drawing's page
+  // (page is the one to come) and once it arrived (the current page): the
+  // markup control hears of the page, the page left keeps its view state,
+  // and a page of the other dimension sets the view up again.
+  int OnPageSwitch(int page);
   // Goes to a page: mode 0 an absolute page (1 on), else a step from the
   // current page; force sets it even when it is the current one.
   void SelectPage(int mode, int page, int flag, int force);

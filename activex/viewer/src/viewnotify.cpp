@@ -8,6 +8,7 @@
 #include <PageTurn.h>
 #include <PasswordDlg.h>
 #include <ViewHelpers.h>
+#include <ViewStateMngr.h>
 #include <ctlbase.h>
 #include <ctlbase/panmsgs.h>
 
@@ -186,16 +187,17 @@ LRESULT CNyxXView::OnControlNotify(UINT code, WPARAM w, LPARAM l) {
           c->SetLMBAction(2);
         });
       break;
-    case PAN_CTLN_PAGECHANGED:
-      if (c && m_nPendingPage > 0) {
-        int current = 0;
-        IgnoreDOLVError([&] { current = int(c->GetPage()); });
-        if (current == m_nPendingPage) {
-          IgnoreDOLVError([&] { PositionAfterPageTurn(*this, m_nPendingNext, &m_pendingRange); });
-          m_nPendingPage = -1;
-        }
+    case PAN_CTLN_PAGECHANGED: {
+      if (!c) break;
+      int current = 0;
+      IgnoreDOLVError([&] { current = int(c->GetPage()); });
+      if (m_nPendingPage > 0 && current == m_nPendingPage) {
+        IgnoreDOLVError([&] { PositionAfterPageTurn(*this, m_nPendingNext, &m_pendingRange); });
+        m_nPendingPage = -1;
       }
+      OnPageSwitch(current);
       break;
+    }
     default:
       break;
   }
@@ -253,7 +255,14 @@ void CNyxXView::SelectPage(int mode, int page, int flag, int force) {
   if (!skip) {
     int kind = GetFileInfo().nType;
     BOOL pass = (kind == PAN_KIND_RASTER || kind == PAN_KIND_VECTOR) ? flag : 0;
+    const bool switching = kind == PAN_KIND_VECTOR && page != current;
+    if (switching) OnPageSwitch(page);
     IgnoreDOLVError([&] { c->SetPage(UINT(page), pass); });
+    if (switching) {
+      int now = page;
+      IgnoreDOLVError([&] { now = int(c->GetPage()); });
+      OnPageSwitch(now);
+    }
     if (CSorvanoXCtrl* ctrl = OwnerControl()) {
       int now = current;
       IgnoreDOLVError([&] { now = int(c->GetPage()); });
@@ -296,4 +305,35 @@ void CNyxXView::ZoomTo(int mode, double factor) {
     GetPageRange(page, FALSE);
     ZoomEngineTo(c, mode, factor, page, GetFileInfo().nType, 1);
   });
+}
+
+int CNyxXView::OnPageSwitch(int page) {
+  CDOLVControl* c = Engine();
+  CSorvanoXCtrl* ctrl = OwnerControl();
+  if (!ctrl || !c) return 0;
+  if (GetFileInfo().nType != PAN_KIND_VECTOR) return 1;
+  if (m_pMarkup) m_pMarkup->SendMarkupMessage(3193, page, 0);
+  int current = 0;
+  IgnoreDOLVError([&] { current = int(c->GetPage()); });
+  if (page != current) {
+    // Leaving the page: its view state is kept, its modes end.
+    if (CViewStateMngr* states = GetViewStateMngr()) states->CaptureForKey(current, m_b3DMode != FALSE);
+    EndPanMode();
+    m_history.count = 0;
+    return 1;
+  }
+  // Arrived: a page of the other dimension sets the view up again.
+  PAN_CtlFileInfo info{};
+  IgnoreDOLVError([&] { c->GetFile(info); });
+  if (info.nType != PAN_KIND_VECTOR) return 0;
+  const BOOL threeD = (info.dwHints & PAN_HINT_3DMODEL) ? TRUE : FALSE;
+  if (threeD != m_b3DMode) {
+    OnDocumentOpened(FALSE);
+    if (m_pMarkup)
+      if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame())) frame->ShowMarkupToolBars();
+    ctrl->ApplyMainToolBarRule();
+    ctrl->ApplyAuxiToolBarRule();
+    ctrl->ApplyBackgroundColours();
+  }
+  return 1;
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "CrossProbeX.h"
+#include "SorvanoXCmds.h"
 #include "SorvanoXDoc.h"
 #include "viewerhost.h"
 #include <EcadLogic.h>
@@ -355,6 +356,10 @@ TEST_F(ViewerControl, MarkupModeRunsTheMarkupControlOverTheDrawingAndHoldsTheSou
   ASSERT_NE(mrk.pdispVal, nullptr);
   ASSERT_EQ(ole::CallMethod(mrk.pdispVal, NYXMRKPX_GETMARKUPCOUNT, {}, &count), S_OK);
   EXPECT_EQ(count.lVal, 1);
+  // A page change tells the markup control the page it goes to.
+  Control().RunViewCommand(IDM_PAGENEXT);
+  EXPECT_EQ(Control().ActiveView()->Engine()->GetPage(), 2u);
+  EXPECT_NE(FileBytes(log).find("SendMarkupMessage 3193 2 0\n"), std::string::npos) << FileBytes(log);
 
   // A new source waits while markup mode is on; the markup toolbars show.
   events.clear();
