@@ -5,6 +5,7 @@
 
 #include "quor/CStringConverter.h"
 #include "quor/JavaRecords.h"
+#include "quor/Observers.h"
 #include "viewcore/pan2dgeom.h"
 
 namespace quor {
@@ -158,6 +159,50 @@ jobject HitInfoToJava(JNIEnv* env, const Pan2DHit& hit) {
              true);
   CallSetter(env, object, cls.get(), "setSnappingType", "(I)V", {JInt(jint(uint16_t(hit.nSnapping)))});
   CallSetter(env, object, cls.get(), "setHandle", "(I)V", {JInt(hit.nHandle)});
+  return object;
+}
+
+Snap2DRequest SnapFromJava(JNIEnv* env, jobject snap) {
+  Snap2DRequest r;
+  if (!snap) return r;
+  LocalRef<jclass> cls(env, FindClassOrOwn(env, "com/halvern/core/PAN_Snap", snap));
+  LocalRef<jobject> origin(env, CallObjectGetter(env, snap, cls.get(), "getOrigin", "()Lcom/halvern/core/PAN_CtlPoint;"));
+  if (origin) r.Origin = PointFromJava(env, origin.get());
+  r.dRadiusX = r.dRadiusY = CallDoubleGetter(env, snap, cls.get(), "getSnapRadius");
+  r.dLimit = CallDoubleGetter(env, snap, cls.get(), "getSnapLimit");
+  r.dViewScale = CallDoubleGetter(env, snap, cls.get(), "getViewScaleFactor");
+  r.nShape = CallIntGetter(env, snap, cls.get(), "getSnapShape");
+  r.nHitMode = uint16_t(CallIntGetter(env, snap, cls.get(), "getHitMode"));
+  r.nGeometryFilter = uint16_t(CallIntGetter(env, snap, cls.get(), "getGeometryFilter"));
+  r.bSnapToEntity = CallBoolGetter(env, snap, cls.get(), "isSnapToEntity") ? 1 : 0;
+  LocalRef<jobjectArray> types(env, static_cast<jobjectArray>(CallObjectGetter(env, snap, cls.get(), "getEntityTypeFilters",
+                                                                                "()[Ljava/lang/String;")));
+  if (types) {
+    const jsize n = env->GetArrayLength(types.get());
+    for (jsize i = 0; i < n; ++i) {
+      LocalRef<jstring> type(env, static_cast<jstring>(env->GetObjectArrayElement(types.get(), i)));
+      CheckJava(env, "PAN_Snap.getEntityTypeFilters");
+      r.typeFilters.push_back(CStringConverter::ToMultibyte(env, type.get(), 0));
+    }
+  }
+  return r;
+}
+
+jobject MinimumDistanceToJava(JNIEnv* env, const tagPAN_CtlMinDistance& distance) {
+  LocalRef<jclass> cls(env, FindClassOrThrow(env, "com/halvern/core/PAN_CtlMinimumDistance"));
+  jobject object = NewJavaRecord(env, cls.get());
+  constexpr char kHeader[] = "(Lcom/halvern/core/PAN_CtlEntityHeader;)V";
+  LocalRef<jobject> first(env, EntityHeaderToJava(env, distance.first.nID, distance.first.nSubID, distance.first.nType));
+  CallSetter(env, object, cls.get(), "setFirstEntityHeader", kHeader, {JObject(first.get())}, true);
+  LocalRef<jobject> second(env,
+                           EntityHeaderToJava(env, distance.second.nID, distance.second.nSubID, distance.second.nType));
+  CallSetter(env, object, cls.get(), "setSecondEntityHeader", kHeader, {JObject(second.get())}, true);
+  if (distance.dDistance != -1.0) {
+    const tagPAN_Point& a = distance.firstPosition;
+    const tagPAN_Point& b = distance.secondPosition;
+    SetPoint(env, object, cls.get(), "setFirstPosition", CPanPoint(a.x, a.y, a.z));
+    SetPoint(env, object, cls.get(), "setSecondPosition", CPanPoint(b.x, b.y, b.z));
+  }
   return object;
 }
 

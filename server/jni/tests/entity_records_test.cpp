@@ -6,6 +6,7 @@
 #include "jvm.h"
 #include "quor/CStringConverter.h"
 #include "quor/JavaRecords.h"
+#include "quor/Observers.h"
 #include "viewcore/pan2dgeom.h"
 
 using namespace quor;
@@ -143,4 +144,51 @@ TEST_F(EntityRecordsTest, HighlightsRulesAndViolations) {
   jobject j = DrcViolationToJava(env, v);
   EXPECT_EQ(Long(j, "getID"), -1) << "sign-extended";
   EXPECT_EQ(Str(j, "getCSVDescription"), v.strCsv);
+}
+
+TEST_F(EntityRecordsTest, MinimumDistanceCarriesPositionsOnlyWhenMeasured) {
+  for (double measured : {-1.0, 0.0}) {
+    tagPAN_CtlMinDistance d{};
+    d.first = {5, 1, 2};
+    d.second = {7, 0, 3};
+    d.firstPosition = {1, 2, 3};
+    d.secondPosition = {4, 5, 6};
+    d.dDistance = measured;
+    jobject o = MinimumDistanceToJava(env, d);
+    jobject second = Obj(o, "getSecondEntityHeader", "()Lcom/halvern/core/PAN_CtlEntityHeader;");
+    ASSERT_TRUE(second) << measured;
+    EXPECT_EQ(Int(second, "getID") * 10 + Int(second, "getType"), 73) << measured;
+    EXPECT_EQ(Int(Obj(o, "getFirstEntityHeader", "()Lcom/halvern/core/PAN_CtlEntityHeader;"), "getSubEntityID"), 1);
+    jobject far = Obj(o, "getSecondPosition", "()Lcom/halvern/core/PAN_CtlPoint;");
+    if (measured < 0) {
+      EXPECT_FALSE(far) << "no positions without a distance";
+      EXPECT_FALSE(Obj(o, "getFirstPosition", "()Lcom/halvern/core/PAN_CtlPoint;"));
+    } else {
+      ASSERT_TRUE(far);
+      EXPECT_EQ(PointFromJava(env, far).z, 6);
+      EXPECT_EQ(Point(o, "getFirstPosition").x, 1);
+    }
+  }
+}
+
+TEST_F(EntityRecordsTest, SnapQueriesAndHitHandles) {
+  jobject snap = New("com/halvern/core/PAN_Snap");
+  Call(snap, "setSnapRadius", "(D)V", JDouble(0.5));
+  Call(snap, "setHitMode", "(I)V", JInt(0x10008));
+  Call(snap, "setSnapToEntity", "(Z)V", JBool(true));
+  jobjectArray types = env->NewObjectArray(2, env->FindClass("java/lang/String"), nullptr);
+  env->SetObjectArrayElement(types, 0, env->NewStringUTF("PIN"));
+  env->SetObjectArrayElement(types, 1, env->NewStringUTF("VIA"));
+  Call(snap, "setEntityTypeFilters", "([Ljava/lang/String;)V", JObject(types));
+  Snap2DRequest r = SnapFromJava(env, snap);
+  EXPECT_EQ(r.dRadiusX, 0.5);
+  EXPECT_EQ(r.dRadiusY, 0.5) << "one radius serves both directions";
+  EXPECT_EQ(r.nHitMode, 8) << "the hit mode keeps 16 bits";
+  EXPECT_EQ(r.bSnapToEntity, 1);
+  ASSERT_EQ(r.typeFilters.size(), 2u);
+  EXPECT_EQ(r.typeFilters[1], "VIA");
+  EXPECT_TRUE(SnapFromJava(env, New("com/halvern/core/PAN_Snap")).typeFilters.empty()) << "no filter array";
+
+  EXPECT_EQ(HitHandle(0x85, 0x12345678), 0x05345678);
+  EXPECT_EQ(HitHandle(0, 42), 42);
 }

@@ -28,6 +28,7 @@
 #include "viewcore/mbstring.h"
 
 struct tagPAN_CtlLineStyle;
+struct tagPAN_CtlMinDistance;
 class CPanMemoryStorage;
 class IPan2DGeometry;
 
@@ -252,6 +253,26 @@ struct Pan2DHit {
   int32_t nHandle = 0;
 };
 jobject HitInfoToJava(JNIEnv* env, const Pan2DHit& hit);
+// The handle Java knows a hit entity by, from the two words of its
+// identifier: the low 7 bits of the first above the low 24 of the second.
+constexpr int32_t kNoHitHandle = 0x7FFFFFFF;
+constexpr int32_t HitHandle(uint32_t w0, uint32_t w1) { return int32_t((w0 & 0x7F) << 24 | (w1 & 0xFFFFFF)); }
+
+// A 2D snap query: where and how far to look, what counts as a hit.
+struct Snap2DRequest {
+  tagPAN_Point Origin{0, 0, 0};
+  double dRadiusX = 0, dRadiusY = 0;
+  double dLimit = 0;
+  int32_t nShape = 0;
+  uint16_t nHitMode = 0;        // IVec2DSnap::PAN_SNAP_... bits
+  uint16_t nGeometryFilter = 0;  // IPan2DGeometry::PAN_GEOM_... bits
+  std::vector<MBString> typeFilters;
+  int32_t bSnapToEntity = 0;
+  double dViewScale = 0;
+};
+Snap2DRequest SnapFromJava(JNIEnv* env, jobject snap);
+// Both entities always; the two positions only when a distance was measured.
+jobject MinimumDistanceToJava(JNIEnv* env, const tagPAN_CtlMinDistance& distance);
 // The Java geometry class of the kind; null for another kind or no geometry.
 jobject Pan2DGeometryToJava(JNIEnv* env, uint16_t kind, const IPan2DGeometry* geometry);
 

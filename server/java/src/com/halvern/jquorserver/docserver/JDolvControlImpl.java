@@ -13,6 +13,9 @@ import com.halvern.core.PAN_CtlReleaseData;
 import com.halvern.core.PAN_Format;
 import com.halvern.core.PAN_CtlShowEntity;
 import com.halvern.core.PAN_RESOURCEINFO;
+import com.halvern.core.PAN_Snap;
+import com.halvern.core.Pan2DHitInfo;
+import com.halvern.core.Vec2DMinimumDistance;
 import com.halvern.core.PAN_VIEW;
 import com.halvern.core.QuorRemoteException;
 import com.halvern.core.RenderOptions;
@@ -70,6 +73,12 @@ public class JDolvControlImpl {
   public native byte[] fileGetExtentsForEntityRange(long handle, String type, int first, int end)
       throws QuorRemoteException;
   public native int fileGetPageForEntity(long handle, String type, String name) throws QuorRemoteException;
+
+  // Hits and distances
+  public native Pan2DHitInfo fileGetHits(long handle, PAN_Snap snap) throws QuorRemoteException;
+  public native Vec2DMinimumDistance fileGetMinimumDistance(long handle, Vec2DMinimumDistance request)
+      throws QuorRemoteException;
+  public native double fileGetMinAcuteAngle(long handle, String net) throws QuorRemoteException;
   public native void fileSetRotate(long handle, int code) throws QuorRemoteException;
   public native void fileSetFlip(long handle, int code) throws QuorRemoteException;
   public native long fileGetImageEx(long handle, int index) throws QuorRemoteException;
