@@ -132,6 +132,7 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   afx_msg void OnUpdatePageSelect(CCmdUI* ui);
   afx_msg void OnUpdateRotate(CCmdUI* ui);
   afx_msg void OnUpdateImage(CCmdUI* ui);
+  afx_msg void OnUpdateZoomBox(CCmdUI* ui);
   // Mode 1 width, 2 height, 3 fit, 4 full resolution, 5 percent (factor
   // in percent / 100), any other mode a zoom by factor.
   void ZoomTo(int mode, double factor);
@@ -247,6 +248,7 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   afx_msg void OnZoomSide(UINT id);
   afx_msg void OnZoomFullResolution();
   afx_msg void OnZoomPrevious();
+  afx_msg void OnZoomBox();
   afx_msg void OnPageStep(UINT id);
   afx_msg void OnPageSelect();
   afx_msg void OnRotateCommand(UINT id);

@@ -151,6 +151,28 @@ BOOL CNyxXView::OnMouseWheel(UINT flags, short delta, CPoint point) {
   return CBaseRegView::OnMouseWheel(flags, delta, point);
 }
 
+void CNyxXView::OnZoomBox() {
+  CDOLVControl* c = Engine();
+  if (!c || !QueryCommandEnabled(&CNyxXView::OnUpdateZoomBox)) return;
+  EndMagnifier();
+  EndPanMode();
+  IgnoreDOLVError([&] {
+    // The 3D zoom box already on turns back to rotating.
+    bool boxOn = m_b3DMode && c->GetLMBAction() == 2 && (c->GetCaps(0) & 0x80);
+    c->EnableCaps(0x80, TRUE);
+    c->SetLMBAction(boxOn ? 3 : 2);
+  });
+}
+
+void CNyxXView::OnUpdateZoomBox(CCmdUI* ui) {
+  CDOLVControl* c = Engine();
+  int kind = KindOf(this);
+  ui->Enable(kind == PAN_KIND_RASTER || kind == PAN_KIND_VECTOR);
+  int check = 0;
+  if (c && m_b3DMode) IgnoreDOLVError([&] { check = c->GetLMBAction() == 2 && (c->GetCaps(0) & 0x80); });
+  ui->SetCheck(check);
+}
+
 // ---- pages ---------------------------------------------------------------------------------------------
 
 void CNyxXView::OnPageStep(UINT id) {

@@ -483,6 +483,19 @@ TEST_F(ControlView, PageRotationAndImageCommandsFollowTheirUpdates) {
   Control().RunViewCommand(IDM_PAGEPREV);
   EXPECT_EQ(c->GetPage(), 2u);
   EXPECT_EQ(events, (std::vector<std::string>{"5 2", "5 3", "5 2"}));
+  // The go-to-page dialog takes the page the user types.
+  AfxSetModalResponder([](CWnd* dialog) {
+    dialog->GetDlgItem(6006)->SetWindowText("1");
+    dialog->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return INT_PTR(IDOK);
+  });
+  Control().RunViewCommand(IDM_PAGESELECT);
+  AfxSetModalResponder(nullptr);
+  EXPECT_EQ(c->GetPage(), 1u);
+  // The zoom box: the left button draws the box.
+  Control().RunViewCommand(IDM_ZOOM_BOX);
+  EXPECT_EQ(c->GetLMBAction(), 2);
+  EXPECT_TRUE(c->GetCaps(0) & 0x80);
   events.clear();
   Control().RunViewCommand(IDM_ROTATE_0 + 1);
   Control().RunViewCommand(IDM_FLIP_NONE + 3);
