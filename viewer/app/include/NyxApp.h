@@ -239,6 +239,9 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   }
   BOOL IsRecentFileEnabled();
   BOOL OpenInCompareDocument(CDocument* doc, CNyxFile* record);
+  // Closes the compare document and opens the two files in a new compare of
+  // the kind (2 or 8), at pages a and b.
+  BOOL ReopenAsCompare(CDocument* doc, int kind, CNyxFile* first, CNyxFile* second, int a, int b);
   void SetupFileDialog(CFileDialog* dlg);
   void StoreFileDialogChoice(CFileDialog* dlg);
   // The patterns of a category of the file dialog (0 and unknown: all files).

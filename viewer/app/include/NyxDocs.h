@@ -292,6 +292,8 @@ class CComDoc : public CNyxBaseDoc, public IComDocument, public IPanDMS {
   BOOL OnNewDocument() override;
   BOOL OnOpenDocument(LPCSTR path) override;
   void OnCloseDocument() override;
+  // Hands the sides' files to the streaming-metafile cache first.
+  void DeleteContents() override;
 
   // ---- IComDocument
   CComControl* GetFirstSide() override { return m_pFirst; }
@@ -307,9 +309,26 @@ class CComDoc : public CNyxBaseDoc, public IComDocument, public IPanDMS {
   int GetCompareDocType() const override { return m_nKind; }
   CString GetSideDisplayName(BOOL first) const override;
   BOOL IsActiveSideFromPackage() override;
+  C3DComControl* Get3DSide() override { return m_p3D; }
+  CComWnd* GetSideWindow(int index) override { return index >= 0 && index < 3 ? m_pWindows[index] : nullptr; }
+  BOOL OpenFirst3DFile(LPCSTR path, int page) override;
+  BOOL OpenSecond3DFile(LPCSTR path, int page) override;
+  CString GetSideFilePath(BOOL first) const override;
+  int DetectPageCompareType(LPCSTR secondPath, CString& firstOut, CString& secondOut, int page) override;
+  void SetCompareDocType(int type) override;
 
-  // ---- IPanDMS, for the record of the active side (none: a plain file).
-  // QueryInfo6 is the record's identification in its library.
+  // ---- the 3D road: the file into the model the 3D control shows (the
+  // first model, after which the second is loaded again, or the second)
+  BOOL Open3DCompareFile(CNyxFile* file, int page);
+  BOOL Open3DFirst(CNyxFile* file, CDOLVControl* source, int page);
+  BOOL Open3DSecond(CNyxFile* file, int page);
+  // Hands the side's file back to its document-management library.
+  void CloseFileRecord(bool first);
+  // The side's file came from the streaming-metafile cache.
+  BOOL IsSideCached(bool first) const { return first ? m_nFirstCached : m_nSecondCached; }
+
+  // ---- IPanDMS, for the record of the file the view shows (none: a plain
+  // file). QueryInfo6 is the record's identification in its library.
   BOOL QueryInfo6(CString& text) override;
   BOOL QueryInfo7(LPCSTR key, CString& text) override;
   BOOL SetInfo31(LPCSTR, LPCSTR) override { return FALSE; }
@@ -328,6 +347,9 @@ class CComDoc : public CNyxBaseDoc, public IComDocument, public IPanDMS {
   BOOL IsViewOnCompareFile();
   // The record of the file the view shows (none for the result).
   CNyxFile* GetShownFileRecord();
+  // Hands the sides' files to the streaming-metafile cache (once per
+  // close: the records are not kept after).
+  void RequestSideMetafiles();
   void CopyFileRecord(const CNyxFile& source, bool first);
   const CNyxFile& GetFileRecord(bool first) const { return first ? m_first : m_second; }
 
@@ -337,7 +359,11 @@ class CComDoc : public CNyxBaseDoc, public IComDocument, public IPanDMS {
   CComControl* m_pFirst = nullptr;
   CComControl* m_pSecond = nullptr;
   CComControl* m_pResult = nullptr;
+  C3DComControl* m_p3D = nullptr;
+  CComWnd* m_pWindows[3] = {nullptr, nullptr, nullptr};
   COLORREF m_crBackground = 0xC0C0C0;
+  int m_nSecondCached = 0;
+  int m_nFirstCached = 0;
   CNyxFile m_first;
   CNyxFile m_second;
 };

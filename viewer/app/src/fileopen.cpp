@@ -364,10 +364,21 @@ BOOL CNyxApp::OpenInCompareDocument(CDocument* doc, CNyxFile* record) {
   CNyxFile first, second;
   int kind = compare->DetermineCompareKind(*record, first, second, 0);
   if (kind == 0) return 0;
-  if (kind != compare->GetDocType()) {
-    Report("open: %s: a 3D compare is not available in this program", (LPCSTR)GetRecordSourcePath(record));
-    return 0;
-  }
+  if (kind != compare->GetDocType()) return ReopenAsCompare(doc, kind, &first, &second, 0, 0);
   compare->OpenFileIntoSide(GetRecordSourcePath(record), nullptr, TRUE, TRUE, 0);
+  return 1;
+}
+
+BOOL CNyxApp::ReopenAsCompare(CDocument* doc, int kind, CNyxFile* first, CNyxFile* second, int a, int b) {
+  if (!doc || !first || !second || !m_pCompareTemplate) return 0;
+  // The paths outlive the document that is closed.
+  const CString firstPath = GetRecordSourcePath(first), secondPath = GetRecordSourcePath(second);
+  doc->OnCloseDocument();
+  m_pCompareTemplate->m_nOwnFlag = kind == NYX_DOC_COMPARE_3D ? 1 : 0;
+  CDocument* made = m_pCompareTemplate->OpenDocumentFile(nullptr);
+  m_pCompareTemplate->m_nOwnFlag = 0;
+  if (!made) return 0;
+  made->OnOpenDocument(nullptr);
+  if (CComView* view = FindComViewOfDoc(made)) view->LoadFiles(firstPath, secondPath, a, b);
   return 1;
 }

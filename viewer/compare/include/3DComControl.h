@@ -60,6 +60,11 @@ class C3DComControl : public CComControl, public IPan3DComCtl {
   void SetDisplayMode(DWORD flags, const PAN_EntityRef& entity, BOOL flag = FALSE) override;
   // The compare tree's page node (a copy) added to info.
   void GetModelTree(CPanTreeInfo* info, int mode) override;
+  // The hits, their nodes given as compare-tree nodes where one matches.
+  void GetHits(CPanRayTrace& request) override;
+  // The related entities of both models' matches of a compare-tree node,
+  // merged: each pair's node as its compare-tree node, every node once.
+  void GetEntityPairs(DOLV_EntityListRequest& request) override;
 
  private:
   // Runs op for the node's first-model match, then for its second-model

@@ -3,6 +3,7 @@
 // display settings over all sides, and the difference masks of a 2D compare.
 #pragma once
 
+#include <3DComControl.h>
 #include <BaseView.h>
 #include <ComControl.h>
 #include <EcadCompare.h>
@@ -12,6 +13,10 @@
 #include <vector>
 
 class C2DLayersetMngr;
+class C3DModelTree;
+class C3DSelector;
+class CViewPainter;
+class INyxTree;
 class CPanMode2D;
 class CEcadLogic;
 class CEcadSelector;
@@ -49,6 +54,12 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   CComControl* GetResultControl() override { return nullptr; }
   CComControl* GetActiveSide() override { return m_pActiveSide; }
   virtual BOOL Is3DCompare() const { return FALSE; }
+  // A 3D compare: the one control of both models and the caption windows of
+  // the first model, the second model and the result.
+  C3DComControl* Get3DControl() override { return nullptr; }
+  virtual CWnd* GetFirstWindow() { return nullptr; }
+  virtual CWnd* GetSecondWindow() { return nullptr; }
+  virtual CWnd* GetResultWindow() { return nullptr; }
 
   // ---- display settings over all sides
   virtual void ViewPrevious();
@@ -198,7 +209,63 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   int PaintDifferences(HDC dc);
   HBITMAP GetMask(int index) const { return m_hMasks[index]; }
 
+  // ---- a 3D compare: the three windows, their snapshots, the node sets
+  // Which window is active: 0 first (also for none), 1 second, 2 result.
+  int GetActiveCompareSide();
+  CWnd* GetActive3DWindow() const { return m_pActive3DWindow; }
+  const PAN_CtlFileInfo& Get3DFileInfo();
+  // Moves the 3D control over the active window.
+  void Place3DControl();
+  // Renders the three display modes into the snapshots of the windows.
+  int Render3DSnapshots();
+  int EnsureSnapshots();
+  HBITMAP GetSnapshot(int index) const { return m_hSnapshots[index]; }
+  HBITMAP GetSecondSnapshot();
+  HBITMAP GetResultSnapshot();
+  void DeleteGdiObjects();
+  void RefreshSnapshots();
+  void RepaintSideWindows();
+  // After a compare is (re)run: the captions, the active mode, fit all.
+  void RefreshCompareSides();
+  int SetCompareNodeSets(int unused, const std::vector<uint32_t>* set1, const std::vector<uint32_t>* set2) override;
+  // Back to whole models when both node sets are set, else the sets dialog.
+  void OnCompareSets();
+  BOOL HasBothNodeSets();
+  std::string GetNodeName(int node) override;
+  // A selection in one model selects the matching parts of the other.
+  void SyncTreeFromControl();
+  // Of the selection (or every item of the tree): 1 all shown, 0 all
+  // hidden, 2 both, -1 none looked at.
+  int GetSelectionVisibility();
+  void SetSelectionVisibility(BOOL show);
+  std::vector<std::pair<uint32_t, const void*>> GetSelectedEntities(int fresh) override;
+  IPan3DComCtl* Get3DCompareInterface() override;
+  int GetSelection3DCount();
+  // The model tree of a 3D compare: its panel (the model tab), the helper
+  // that fills it and the selection of the 3D control.
+  INyxTree* GetModelTreePane() const;
+  C3DModelTree* GetModelTree() override { return m_pModelTree; }
+  CViewPainter* GetViewPainter() override { return m_pViewPainter; }
+  void UpdateModelTree();
+  int LockModelTreeUpdates(int value) {
+    int old = m_nTreeLock;
+    m_nTreeLock = value;
+    return old;
+  }
+  void SetTreeOption(int value) { m_nTreeOption = value; }
+  // Makes and drops the selector and model-tree helper of a 3D compare.
+  void Create3DHelpers();
+  void Delete3DHelpers();
+  // The node-compare dialog of the view (made on first need).
+  virtual void CreateNodeCompareDlg();
+  virtual void ShowNodeCompareDlg(int show);
+  virtual void DestroyNodeCompareDlg(BOOL remove);
+  CDialog* GetNodeCompareDlg() const { return m_pNodeCompareDlg; }
+
   // ---- 3D ranges
+  // 0 page, 1 view extents, 2 selection (else page), 3 the entities; all
+  // but 1 through the model transform.
+  tagPAN_Rect Get3DRange(int kind, const std::vector<PanNodeRef>& entities);
   // The union of the bounding boxes of the entities (id, pointer pairs);
   // bit 0x2 of value (an oriented box) is not asked for, as the request has
   // no room for it.
@@ -212,7 +279,7 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   BOOL IsEcadDocument() const;
   BOOL Is2DVectorDocument() override;
   CNavigationPanel* GetNavigationPanel() const override { return m_pNavigationPanel; }
-  C3DSelector* Get3DSelector() const override { return nullptr; }
+  C3DSelector* Get3DSelector() const override { return m_p3DSelector; }
   int OnSelectionChanged3D() override { return 1; }
   int GetDocumentUnits() override;
   int GetFileUnits(int unit) override;
@@ -223,8 +290,8 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   int PaintResult(CComControl* control) override;
   HWND GetFrameWindowHandle() override;
   CComControl* SetActiveSide(CComControl* control) override;
-  void SetActive3DWindow(CWnd* window) override { m_pActive3DWindow = window; }
-  void Paint3DWindow(CWnd* window) override { (void)window; }
+  void SetActive3DWindow(CWnd* window) override;
+  void Paint3DWindow(CWnd* window) override;
   void ToggleMaximize(CWnd* window) override;
   void IgnoreNextViewChange() override { m_nIgnoreFirstViewChange = 0; }
   void DiscardDifferenceMasks() override;
@@ -272,6 +339,16 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   BOOL GetZoomPageRange(CComControl* control, tagPAN_Rect& range);
 
   HBITMAP m_hMasks[3] = {nullptr, nullptr, nullptr};
+  HBITMAP m_hSnapshots[3] = {nullptr, nullptr, nullptr};
+  CDialog* m_pNodeCompareDlg = nullptr;
+  BYTE m_bSelectionSync = 1;
+  BYTE m_bTreeReentry = 0;
+  INyxTree* m_pModelTreePane = nullptr;
+  C3DModelTree* m_pModelTree = nullptr;
+  C3DSelector* m_p3DSelector = nullptr;
+  CViewPainter* m_pViewPainter = nullptr;
+  int m_nTreeLock = 0;
+  int m_nTreeOption = 1;
   CComControl* m_pActiveSide = nullptr;
   CWnd* m_pActive3DWindow = nullptr;
   PAN_CtlFileInfo m_emptyInfo{};

@@ -12,6 +12,8 @@
 
 class CComView;
 class CComUserData;
+class CComWnd;
+class C3DComControl;
 class CPropertyPage;
 class CPropertySheet;
 struct PAN_CtlPrintOptions;
@@ -40,6 +42,37 @@ class IComDocument {
   // Whether the active side's file was taken out of a package (its
   // references lie in its folder).
   virtual BOOL IsActiveSideFromPackage() { return FALSE; }
+
+  // ---- a 3D compare (the 2D document answers none and false)
+  virtual C3DComControl* Get3DSide() { return nullptr; }
+  // 0 the first model's caption window, 1 the second's, 2 the result's.
+  virtual CComWnd* GetSideWindow(int index) {
+    (void)index;
+    return nullptr;
+  }
+  // Opens the path as the first model of the 3D control (page 0: as it
+  // opens), and as the second model at the page.
+  virtual BOOL OpenFirst3DFile(LPCSTR path, int page) {
+    (void)path, (void)page;
+    return FALSE;
+  }
+  virtual BOOL OpenSecond3DFile(LPCSTR path, int page) {
+    (void)path, (void)page;
+    return FALSE;
+  }
+  // The local path of the first or second file.
+  virtual CString GetSideFilePath(BOOL first) const {
+    (void)first;
+    return CString();
+  }
+  // The compare type the second file's page needs (0 when the view has no
+  // side to replace); the paths of the two files after the change.
+  virtual int DetectPageCompareType(LPCSTR secondPath, CString& firstOut, CString& secondOut, int page) {
+    (void)secondPath, (void)firstOut, (void)secondOut, (void)page;
+    return 0;
+  }
+  // Makes the document a 2D (2) or 3D (8) compare for the next sides.
+  virtual void SetCompareDocType(int type) { (void)type; }
 };
 
 
@@ -54,6 +87,10 @@ class CComView : public CBaseComView, public INyxPrintInfoCache {
   CComControl* GetSecondControl() override;
   CComControl* GetResultControl() override;
   BOOL Is3DCompare() const override;
+  C3DComControl* Get3DControl() override;
+  CWnd* GetFirstWindow() override;
+  CWnd* GetSecondWindow() override;
+  CWnd* GetResultWindow() override;
 
   void OnDraw(CDC* dc) override;
   void OnInitialUpdate() override;
@@ -78,8 +115,24 @@ class CComView : public CBaseComView, public INyxPrintInfoCache {
   // The sides created from the document; false when that fails.
   BOOL CreateSides();
   // Opens both files into the sides (first, then second taking the first's
-  // view range).
+  // view range); a 3D compare loads both models into its control.
   BOOL LoadFiles(LPCSTR first, LPCSTR second, int firstPage, int secondPage);
+  // The compare type the pages now shown need (0, 2 or 8), the two paths
+  // and both sides' pages.
+  int GetPageCompareType(CString& first, CString& second, int& firstPage, int& secondPage);
+  // Rebuilds the compare as the other type over the same view; false when
+  // nothing changed.
+  BOOL SwitchCompareType(int type, LPCSTR first, LPCSTR second, int firstPage, int secondPage);
+  void CloseCompare();
+  // Pages the second model of a 3D compare.
+  void GoTo3DPage(int direction, int page, BOOL skipSamePage);
+  // The model tree of a 3D compare (the tree panel's model tab).
+  BOOL CreateModelTreePane();
+  void DestroyModelTreePane();
+  // The frame's menu for the compare type; with resetMenuBar the menu bar
+  // shows it again.
+  void RefreshFrameMenu(BOOL resetMenuBar);
+  void UpdateMenuPopups() override;
 
   // Runs the update handler of a command and answers whether it enabled it.
   BOOL IsCommandEnabled(void (CComView::*update)(CCmdUI*));
@@ -119,6 +172,8 @@ class CComView : public CBaseComView, public INyxPrintInfoCache {
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
   afx_msg void OnSize(UINT type, int cx, int cy);
+  afx_msg BOOL OnQueryNewPalette();
+  afx_msg LRESULT OnNodeCompareClosed(WPARAM w, LPARAM l);
 
  public:
   // ---- mouse, cursor and the tool windows' messages

@@ -1,9 +1,11 @@
 // The 3D compare control: its window, the compare state's operations and
 // the engine operations that reach both models' matching nodes.
 #include <3DComControl.h>
+#include <DOLVEntityQueries.h>
 #include <DOLVException.h>
 #include <StreamingMetafile.h>
 #include <solidlib/pantreeinfo.h>
+#include <viewcore/pansnaphit.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -214,4 +216,61 @@ void C3DComControl::GetModelTree(CPanTreeInfo* info, int mode) {
     info->Add(page);
   }
   delete copy;
+}
+
+void C3DComControl::GetHits(CPanRayTrace& request) {
+  if (!m_pState) return;
+  CComControl::GetHits(request);
+  if (!request.m_pHits) return;
+  for (CPanSnapHit* hit : request.m_pHits->m_hits) {
+    if (!hit) continue;
+    PanSnapRef ref = hit->GetReference();
+    uint32_t node = 0;
+    if (FindNodeByMatch(ref.node, node)) {
+      ref.node = node;
+      hit->SetReference(ref);
+    }
+  }
+}
+
+void C3DComControl::GetEntityPairs(DOLV_EntityListRequest& request) {
+  if (request.nId == 0 || !m_pState) {
+    CComControl::GetEntityPairs(request);
+    return;
+  }
+  std::vector<DOLV_EntityItem> merged;
+  auto add = [&](uint32_t match) {
+    DOLV_EntityListRequest one{match, nullptr, request.dwFlags | PAN_ENTITYLIST_SUBTREE, request.nParam, 0, nullptr};
+    GetRelatedEntities(one);
+    if (!one.hList) return;
+    if (const auto* items = static_cast<const DOLV_EntityItem*>(GlobalLock(one.hList))) {
+      for (int32_t i = 0; i < one.nCount; ++i) {
+        DOLV_EntityItem item = items[i];
+        uint32_t node = 0;
+        if (FindNodeByMatch(item.nId, node)) item.nId = node;
+        bool seen = false;
+        for (const DOLV_EntityItem& m : merged) seen = seen || m.nId == item.nId;
+        if (!seen) merged.push_back(item);
+      }
+      GlobalUnlock(one.hList);
+    }
+    GlobalFree(one.hList);
+  };
+  uint32_t match = 0;
+  if (m_pState->GetMatchedNode1(request.nId, match)) add(match);
+  if (m_pState->GetMatchedNode2(request.nId, match)) add(match);
+  request.nCount = 0;
+  request.hList = nullptr;
+  if (merged.empty()) return;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, merged.size() * sizeof(DOLV_EntityItem));
+  if (!block) return;
+  auto* out = static_cast<DOLV_EntityItem*>(GlobalLock(block));
+  if (!out) {
+    GlobalFree(block);
+    return;
+  }
+  std::memcpy(out, merged.data(), merged.size() * sizeof(DOLV_EntityItem));
+  GlobalUnlock(block);
+  request.nCount = int32_t(merged.size());
+  request.hList = block;
 }

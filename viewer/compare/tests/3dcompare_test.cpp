@@ -3,6 +3,7 @@
 // the control and the node sets.
 #include <3DComControl.h>
 #include <DOLVControl.h>
+#include <DOLVEntityQueries.h>
 #include <ctlbase/ctltest.h>
 #include <ctlbase/document.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <viewcore/entitytypes.h>
 
 #include <memory>
+#include <set>
 
 using namespace ctlbase;
 
@@ -212,6 +214,38 @@ TEST_F(Compare3DTest, CompareTreeNodesReachTheirMatchesInEachModel) {
   EXPECT_EQ(writes().size(), before + 2);
   control->SetVisible(false, PAN_EntityRef(added, nullptr));
   EXPECT_EQ(writes().size(), before + 3);
+}
+
+TEST_F(Compare3DTest, EntityPairsOfBothModelsMergeUnderCompareTreeNodes) {
+  ASSERT_NE(Compare(), nullptr);
+  C3DCompareState* state = control->GetCompareState();
+  auto paths = Paths(*state->GetNodeMap(), state->GetNodeMap()->GetCompareTree());
+  const std::string top = "Rig 1";
+  // Below the unnamed assembly: the first model holds two parts, the second
+  // one of them; the shared part and its body come once each.
+  DOLV_EntityListRequest request{paths.at(top + "Assembly 1")->GetID(), nullptr, 0, 0, 0, nullptr};
+  control->GetEntityPairs(request);
+  ASSERT_NE(request.hList, nullptr);
+  std::vector<uint32_t> ids;
+  const auto* items = static_cast<const DOLV_EntityItem*>(GlobalLock(request.hList));
+  for (int32_t i = 0; i < request.nCount; ++i) ids.push_back(items[i].nId);
+  GlobalUnlock(request.hList);
+  GlobalFree(request.hList);
+  std::set<uint32_t> unique(ids.begin(), ids.end());
+  EXPECT_EQ(unique.size(), ids.size());
+  for (const char* below : {"Assembly 1Part 1", "Assembly 1Part 1A 1", "Assembly 1Part 2", "Assembly 1Part 2B 1"})
+    EXPECT_TRUE(unique.count(paths.at(top + below)->GetID())) << below;
+  // A part only in the second model answers its own body, as a compare
+  // node; no node: the plain query.
+  request = {paths.at(top + "New 1")->GetID(), nullptr, 0, 0, 0, nullptr};
+  control->GetEntityPairs(request);
+  ASSERT_NE(request.hList, nullptr);
+  items = static_cast<const DOLV_EntityItem*>(GlobalLock(request.hList));
+  bool body = false;
+  for (int32_t i = 0; i < request.nCount; ++i) body = body || items[i].nId == paths.at(top + "New 1N 1")->GetID();
+  GlobalUnlock(request.hList);
+  GlobalFree(request.hList);
+  EXPECT_TRUE(body);
 }
 
 TEST_F(Compare3DTest, DisplayModesSendTheRequestAndModeThreeSendsNothing) {

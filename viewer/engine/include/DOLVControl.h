@@ -54,6 +54,7 @@ struct MassPropsRequest;
 struct DOLV_MinDistanceRequest;
 struct DOLV_HealRequest;
 struct PAN_CtlHealRequest;
+class CPanRayTrace;
 struct DOLV_DisplayItemsRequest;
 struct PAN_CtlDisplayItem;
 class CPanTreeInfo;
@@ -283,6 +284,14 @@ class CDOLVControl : public CWnd {
   // Sets bit 0 of the flags, then as GetEntityList; the list's handle (null
   // for a null request, which sends nothing).
   virtual HGLOBAL GetEntityListFlagged(DOLV_EntityListRequest* request);
+  // The related-entities query (the entity list of 1135 sub-code 4 under
+  // the relation word); the pairs come back as a movable global array.
+  virtual void GetRelatedEntities(DOLV_EntityListRequest& request);
+  // Sets bit 0x1 of the relation word, then as GetRelatedEntities.
+  virtual void GetEntityPairs(DOLV_EntityListRequest& request);
+  // The 3D hit query (PAN_CTLM_GETHITS w 3); the hits go to the request's
+  // list.
+  virtual void GetHits(CPanRayTrace& request);
   virtual void GetEntityPoints(DOLV_EntityPointsRequest& request);
   virtual void GetMassProperties(DOLV_MassPropsRequest& request);
   virtual void GetMassProps(MassPropsRequest& request);

@@ -8,6 +8,8 @@
 #include "DOLVControl.h"
 #include "DOLVEntityQueries.h"
 
+#include <viewcore/pansnaphit.h>
+
 namespace {
 
 boost::any Ref(uint32_t id, const void* handle) { return PAN_EntityRef(id, handle); }
@@ -98,6 +100,15 @@ HGLOBAL CDOLVControl::GetEntityListFlagged(DOLV_EntityListRequest* request) {
   request->dwFlags |= PAN_ENTITYLIST_SUBTREE;
   GetEntityList(*request);
   return request->hList;
+}
+
+void CDOLVControl::GetRelatedEntities(DOLV_EntityListRequest& request) { GetEntityList(request); }
+
+void CDOLVControl::GetHits(CPanRayTrace& request) { Request(PAN_CTLM_GETHITS, PAN_GETHITS_RAYTRACE, &request); }
+
+void CDOLVControl::GetEntityPairs(DOLV_EntityListRequest& request) {
+  request.dwFlags |= PAN_ENTITYLIST_SUBTREE;
+  GetRelatedEntities(request);
 }
 
 void CDOLVControl::GetEntityPoints(DOLV_EntityPointsRequest& request) {

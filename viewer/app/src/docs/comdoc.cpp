@@ -60,7 +60,11 @@ CComView* FindComViewOfDoc(CDocument* doc) {
 
 CComDoc::CComDoc() { m_nKind = NYX_DOC_COMPARE_2D; }
 
-CComDoc::~CComDoc() { DestroyControls(); }
+CComDoc::~CComDoc() {
+  DestroyControls();
+  CloseFileRecord(true);
+  CloseFileRecord(false);
+}
 
 CComView* CComDoc::FindView() const { return FindComViewOfDoc(const_cast<CComDoc*>(this)); }
 
@@ -72,6 +76,7 @@ BOOL CComDoc::OnOpenDocument(LPCSTR) { return TRUE; }
 void CComDoc::OnCloseDocument() {
   CWinApp* app = AfxGetApp();
   if (!app || !app->m_pMainWnd || !app->m_pMainWnd->GetSafeHwnd()) return;
+  RequestSideMetafiles();
   CNyxBaseDoc::OnCloseDocument();
 }
 
@@ -81,8 +86,31 @@ BOOL CComDoc::CreateControls(CComView* view) {
   if (!view) return FALSE;
   CNyxApp* app = NyxGetApp();
   bool threeD = app && app->GetCompareTemplate() && app->GetCompareTemplate()->m_nOwnFlag;
-  // The 3D compare sides are not made by this program yet.
-  if (threeD) return FALSE;
+  if (threeD) {
+    m_nKind = NYX_DOC_COMPARE_3D;
+    try {
+      m_p3D = new C3DComControl;
+      m_p3D->SetOwner(view);
+      m_p3D->Create3D(kOffScreen, view, 100, nullptr, nullptr, FALSE);
+    } catch (CDOLVException* e) {
+      e->Delete();
+      delete m_p3D;
+      m_p3D = nullptr;
+      return FALSE;
+    }
+    SetBackgroundColor((COLORREF)ProfileInt("UI Colors", "BKCOLOR3DOPTION", 0xC0C0C0));
+    const char* titles[3] = {"IDS_COMPARE_FILE1", "IDS_COMPARE_FILE2", "IDS_COMPARE_RESULT"};
+    const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CAPTION | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    for (int i = 0; i < 3; ++i) {
+      auto* w = new CComWnd;
+      m_pWindows[i] = w;
+      w->SetOwner(view);
+      if (!w->Create(AFX_WND_CLASS, CTranslationUtils::sTranslate(titles[i]), style, CRect(kOffScreen), view, 100))
+        return FALSE;
+    }
+    m_pWindows[2]->ShowWindow(SW_SHOW);
+    return TRUE;
+  }
   m_nKind = NYX_DOC_COMPARE_2D;
   try {
     const char* titles[2] = {"IDS_COMPARE_FILE1", "IDS_COMPARE_FILE2"};
@@ -158,14 +186,30 @@ BOOL CComDoc::DestroyControls() {
   DropControl(m_pResult, view);
   DropControl(m_pFirst, view);
   DropControl(m_pSecond, view);
+  if (m_p3D) {
+    CComControl* control = m_p3D;
+    m_p3D = nullptr;
+    DropControl(control, nullptr);
+  }
+  for (CComWnd*& w : m_pWindows) {
+    if (!w) continue;
+    if (view && view->GetActive3DWindow() == w) view->SetActive3DWindow(nullptr);
+    if (w->GetSafeHwnd()) w->DestroyWindow();
+    delete w;
+    w = nullptr;
+  }
   return TRUE;
 }
 
 // ---- colours ----------------------------------------------------------------------------------
 
 void CComDoc::SetBackgroundColor(COLORREF colour) {
-  for (CComControl* c : {m_pFirst, m_pSecond, m_pResult})
-    if (c) SetControlColors(c, colour);
+  if (m_nKind == NYX_DOC_COMPARE_3D) {
+    if (m_p3D) SetControlColors(m_p3D, colour);
+  } else {
+    for (CComControl* c : {m_pFirst, m_pSecond, m_pResult})
+      if (c) SetControlColors(c, colour);
+  }
   m_crBackground = colour;
 }
 
@@ -178,6 +222,7 @@ void CComDoc::SetControlColors(CComControl* control, COLORREF colour) {
     light = true;
   }
   COLORREF fg = light ? 0x000000 : 0xFFFFFF;
+  if (m_nKind == NYX_DOC_COMPARE_3D) fg = (COLORREF)ProfileInt("Options", "ENTITYDEFAULTCOLOR", 0x808040);
   control->SetFgBgColor(0, fg);
   control->SetFgBgColor(1, colour);
 }
@@ -233,6 +278,12 @@ BOOL CComDoc::OnSideFileOpened(CComControl* control, CComView* view) {
 
 BOOL CComDoc::OpenFileIntoSide(LPCSTR path, CComControl* control, BOOL synchronise, BOOL reset, int page) {
   if (!path || !*path) return FALSE;
+  if (m_nKind == NYX_DOC_COMPARE_3D) {
+    CNyxFile record;
+    record.m_strPath = path;
+    record.m_strDMSRef = path;
+    return Open3DCompareFile(&record, page);
+  }
   CComView* view = FindView();
   if (!control && view) control = view->GetActiveSide();
   if (!control || control == m_pResult) return FALSE;
@@ -245,6 +296,7 @@ BOOL CComDoc::OpenFileIntoSide(LPCSTR path, CComControl* control, BOOL synchroni
     CNyxFile record;
     record.m_strPath = path;
     record.m_strDMSRef = path;
+    CloseFileRecord(control == m_pFirst);
     CopyFileRecord(record, control == m_pFirst);
     if (page != 0) control->SetPage(UINT(page & 0xFFFF), FALSE);
     control->ReloadFileInfo();
@@ -312,6 +364,20 @@ BOOL CComDoc::GetAttributeValue(LPCSTR name, CString& value) {
 int CComDoc::DetermineCompareKind(const CNyxFile& newFile, CNyxFile& outFirst, CNyxFile& outSecond, int page) {
   CComView* view = FindView();
   if (!view) return 0;
+  if (m_nKind == NYX_DOC_COMPARE_3D) {
+    uint32_t hints = ReadHints(GetRecordSourcePath(&newFile), page, nullptr);
+    int answer = (hints & 0x400) ? NYX_DOC_COMPARE_3D : NYX_DOC_COMPARE_2D;
+    if (!m_p3D) return answer;
+    CWnd* window = view->GetActive3DWindow();
+    if (window == view->GetFirstWindow()) {
+      newFile.CopyTo(outFirst);
+      m_second.CopyTo(outSecond);
+    } else if (window == view->GetSecondWindow()) {
+      m_first.CopyTo(outFirst);
+      newFile.CopyTo(outSecond);
+    }
+    return answer;
+  }
   CComControl* active = view->GetActiveSide();
   if (!active || (active != m_pFirst && active != m_pSecond)) return 0;
   int kind = 0;
@@ -332,12 +398,18 @@ int CComDoc::DetermineCompareKind(const CNyxFile& newFile, CNyxFile& outFirst, C
 
 BOOL CComDoc::IsViewOnCompareFile() {
   CComView* view = FindView();
+  if (m_nKind == NYX_DOC_COMPARE_3D)
+    return m_p3D && view && view->GetActiveCompareSide() != 2 && !view->HasBothNodeSets();
   CComControl* active = view ? view->GetActiveSide() : nullptr;
   return active && (active == m_pFirst || active == m_pSecond);
 }
 
 CNyxFile* CComDoc::GetShownFileRecord() {
   CComView* view = FindView();
+  if (m_nKind == NYX_DOC_COMPARE_3D && m_p3D) {
+    int side = view ? view->GetActiveCompareSide() : 0;
+    return side == 0 ? &m_first : side == 1 ? &m_second : nullptr;
+  }
   CComControl* active = view ? view->GetActiveSide() : nullptr;
   if (active && active == m_pFirst) return &m_first;
   if (active && active == m_pSecond) return &m_second;

@@ -9,6 +9,7 @@
 #include <NyxScript.h>
 #include <NyxView.h>
 #include <Overlays.h>
+#include <ViewHelpers.h>
 #include <baseio.h>
 
 #include <cstring>
@@ -80,7 +81,8 @@ int RunOverlay(CNyxScript& script, ScriptArgs& args) {
   return 1;
 }
 
-// COMPARE path: a compare window of the drawing and the file.
+// COMPARE path: a compare window of the drawing and the file (two models:
+// a 3D compare).
 int RunCompare(CNyxScript& script, ScriptArgs& args) {
   if (args.count < 2) return script.Refuse("COMPARE takes a path");
   std::string path;
@@ -95,7 +97,10 @@ int RunCompare(CNyxScript& script, ScriptArgs& args) {
   CNyxDMS dms;
   int fetched = dms.OpenFile(record, 0);
   if (fetched != 0 && fetched != 2) return 0;
-  if (!view->OpenCompare(record.m_strPath.IsEmpty() ? path.c_str() : (LPCSTR)record.m_strPath, 0)) {
+  LPCSTR other = record.m_strPath.IsEmpty() ? path.c_str() : (LPCSTR)record.m_strPath;
+  // Two models are compared in 3D.
+  int mode = view->Is3D() && IsModelFile(other) ? 1 : 0;
+  if (!view->OpenCompare(other, mode)) {
     CNyxApp::Report("compare: %s: no compare window", path.c_str());
     return 0;
   }

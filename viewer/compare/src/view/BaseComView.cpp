@@ -99,6 +99,9 @@ CBaseComView::CBaseComView() {
 CBaseComView::~CBaseComView() {
   CloseTools(FALSE, TRUE);
   delete m_pPressPoint;
+  DestroyNodeCompareDlg(TRUE);
+  Delete3DHelpers();
+  DeleteGdiObjects();
   delete m_pPanMode;
   DeleteLayersetMngrs();
   DiscardDifferenceMasks();
@@ -154,12 +157,43 @@ BOOL CBaseComView::IsActiveVector() { return GetActiveFileInfo().nType == 2; }
 BOOL CBaseComView::CanMeasure() { return IsSide(m_pActiveSide) && m_pActiveSide->FileInfo().nType > 0; }
 
 BOOL CBaseComView::HasSeveralPages() {
+  if (Is3DCompare()) {
+    C3DComControl* c = Get3DControl();
+    if (!c || c->GetCompareMode() == 2) return FALSE;
+    if (c->GetCompareMode() == 1) {
+      PAN_CtlFileInfo second{};
+      c->GetSecondFileInfo(second);
+      return second.nType > 0 && second.nPages != 1;
+    }
+    return c->FileInfo().nType > 0 && c->GetNumPages() != 1;
+  }
   if (!IsSide(m_pActiveSide)) return FALSE;
   return m_pActiveSide->FileInfo().nType > 0 && m_pActiveSide->GetNumPages() != 1;
 }
 
-int CBaseComView::GetCurrentPage() { return m_pActiveSide ? (int)m_pActiveSide->GetPage() : 0; }
-int CBaseComView::GetPageCount() { return m_pActiveSide ? m_pActiveSide->GetNumPages() : 0; }
+int CBaseComView::GetCurrentPage() {
+  if (Is3DCompare()) {
+    C3DComControl* c = Get3DControl();
+    if (!c) return 0;
+    if (GetActiveCompareSide() != 1) return (int)c->GetPage();
+    PAN_CtlFileInfo second{};
+    c->GetSecondFileInfo(second);
+    return second.Insert.nPage & 0xFFFF;
+  }
+  return m_pActiveSide ? (int)m_pActiveSide->GetPage() : 0;
+}
+
+int CBaseComView::GetPageCount() {
+  if (Is3DCompare()) {
+    C3DComControl* c = Get3DControl();
+    if (!c) return 0;
+    if (GetActiveCompareSide() != 1) return c->GetNumPages();
+    PAN_CtlFileInfo second{};
+    c->GetSecondFileInfo(second);
+    return second.nPages;
+  }
+  return m_pActiveSide ? m_pActiveSide->GetNumPages() : 0;
+}
 
 BOOL CBaseComView::IsEcadDocument() const {
   return (GetFileInfo().dwHints & 0x180000) != 0;
@@ -170,7 +204,10 @@ BOOL CBaseComView::Is2DVectorDocument() {
   return f.nType == 2 && !(f.dwHints & 0x400);
 }
 
-CDOLVControl* CBaseComView::GetViewControl() const { return m_pActiveSide; }
+CDOLVControl* CBaseComView::GetViewControl() const {
+  if (Is3DCompare()) return const_cast<CBaseComView*>(this)->Get3DControl();
+  return m_pActiveSide;
+}
 
 int CBaseComView::GetDocumentUnits() {
   if (CDOLVControl* c = GetViewControl()) {
@@ -285,6 +322,13 @@ CComControl* CBaseComView::SetActiveSide(CComControl* control) {
 }
 
 BOOL CBaseComView::MatchPageCounts() {
+  if (Is3DCompare()) {
+    C3DComControl* c = Get3DControl();
+    if (!c) return FALSE;
+    PAN_CtlFileInfo second{};
+    c->GetSecondFileInfo(second);
+    return c->GetNumPages() == second.nPages;
+  }
   CComControl* a = GetFirstControl();
   CComControl* b = GetSecondControl();
   return a && b && a->GetNumPages() == b->GetNumPages();
@@ -292,6 +336,23 @@ BOOL CBaseComView::MatchPageCounts() {
 
 BOOL CBaseComView::SwitchSide() {
   if (!m_nPropagatePage || !MatchPageCounts()) return FALSE;
+  if (Is3DCompare()) {
+    C3DComControl* c = Get3DControl();
+    int side = GetActiveCompareSide();
+    if (!m_pActive3DWindow || !c) return FALSE;
+    int page = 0;
+    if (side == 1) {
+      PAN_CtlFileInfo second{};
+      c->GetSecondFileInfo(second);
+      page = second.Insert.nPage & 0xFFFF;
+      SetActive3DWindow(GetFirstWindow());
+    } else {
+      page = (int)c->GetPage();
+      SetActive3DWindow(GetSecondWindow());
+    }
+    GoToPage(0, page, TRUE, TRUE);
+    return TRUE;
+  }
   CComControl* first = GetFirstControl();
   CComControl* second = GetSecondControl();
   CComControl* target = nullptr;
@@ -433,19 +494,26 @@ void CBaseComView::RecalcLayout() {
   int w = std::max(0, (width - 24) / 2);
   int h = std::max(0, (height - 24) / 2);
   POINT places[3] = {{8, 8}, {w + 16, 8}, {std::max(0, (width - w) / 2), h + 16}};
-  CComControl* sides[3] = {GetFirstControl(), GetSecondControl(), GetResultControl()};
-  for (int i = 0; i < 3; ++i)
+  CWnd* sides[3] = {GetFirstControl(), GetSecondControl(), GetResultControl()};
+  CWnd* windows[3] = {GetFirstWindow(), GetSecondWindow(), GetResultWindow()};
+  for (int i = 0; i < 3; ++i) {
     if (HasWindow(sides[i]))
       sides[i]->SetWindowPos(nullptr, places[i].x, places[i].y, w, h, SWP_NOZORDER | SWP_SHOWWINDOW);
+    if (HasWindow(windows[i]))
+      windows[i]->SetWindowPos(nullptr, places[i].x, places[i].y, w, h, SWP_NOZORDER | SWP_SHOWWINDOW);
+  }
+  Place3DControl();
+  DeleteGdiObjects();
   m_nSync1 = saved;
   if (CComControl* first = GetFirstControl()) SyncViews(first, nullptr);
 }
 
 BOOL CBaseComView::IsMaximized() {
-  if (!HasWindow(m_pActiveSide) || !GetSafeHwnd()) return FALSE;
+  CWnd* active = Is3DCompare() ? m_pActive3DWindow : m_pActiveSide;
+  if (!HasWindow(active) || !GetSafeHwnd()) return FALSE;
   CRect client, side;
   GetClientRect(&client);
-  m_pActiveSide->GetWindowRect(&side);
+  active->GetWindowRect(&side);
   return side.Width() == client.Width() && side.Height() == client.Height();
 }
 
@@ -454,6 +522,12 @@ void CBaseComView::MaximizeWindow(CWnd* window) {
   CRect client;
   GetClientRect(&client);
   window->MoveWindow(0, 0, client.Width(), client.Height(), TRUE);
+  if (Is3DCompare()) {
+    for (CWnd* side : {GetFirstWindow(), GetSecondWindow(), GetResultWindow()})
+      if (HasWindow(side) && side != window) side->ShowWindow(SW_HIDE);
+    Place3DControl();
+    return;
+  }
   for (CComControl* side : {GetFirstControl(), GetSecondControl(), GetResultControl()})
     if (HasWindow(side) && side != window) side->ShowWindow(SW_HIDE);
 }
@@ -551,7 +625,7 @@ void CBaseComView::SetTileMode(int mode) {
 }
 
 void CBaseComView::ViewPrevious() {
-  CComControl* c = AreComparableFiles() ? GetFirstControl() : m_pActiveSide;
+  CComControl* c = Is3DCompare() ? Get3DControl() : AreComparableFiles() ? GetFirstControl() : m_pActiveSide;
   if (c) c->GoBack();
 }
 
@@ -576,10 +650,13 @@ BOOL CBaseComView::GetZoomPageRange(CComControl* control, tagPAN_Rect& range) {
 }
 
 void CBaseComView::Zoom(int kind, double factor) {
-  CComControl* c = m_pActiveSide;
+  CComControl* c = Is3DCompare() ? Get3DControl() : m_pActiveSide;
   if (!c) return;
   tagPAN_Rect page{};
   GetZoomPageRange(c, page);
+  // A 3D page fits what the display mode shows, placed by the model
+  // transform.
+  if (c == Get3DControl() && (c->FileInfo().dwHints & 0x400)) page = Get3DRange(0, {});
   ZoomEngineTo(c, kind, factor, page, c->FileInfo().nType, 0);
 }
 

@@ -2,6 +2,7 @@
 // notifications, paging and loading the two files.
 #include <ComView.h>
 #include <EcadLogic.h>
+#include <ViewPainter.h>
 #include <uilang.h>
 
 #include <cstring>
@@ -9,6 +10,9 @@
 IMPLEMENT_DYNCREATE(CComView, CBaseComView)
 
 namespace {
+
+// The engine's notification that the selection of a 3D model changed.
+constexpr UINT kSelectionChanged3D = PAN_CTLN_PICKDONE;
 
 int ProfileInt(LPCSTR section, LPCSTR key, int def) {
   CWinApp* app = AfxGetApp();
@@ -74,6 +78,7 @@ int CComView::OnCreate(LPCREATESTRUCT cs) {
   if (!CreateSides()) return -1;
   if (m_contextMenu.LoadMenu(17)) CTranslationUtils::TranslateMenu(&m_contextMenu);
   if (m_treeMenu.LoadMenu(278)) CTranslationUtils::TranslateMenu(&m_treeMenu);
+  Create3DHelpers();
   return 0;
 }
 
@@ -81,7 +86,23 @@ BOOL CComView::CreateSides() {
   IComDocument* d = GetComDocument();
   if (!d || !d->CreateControls(this)) return FALSE;
   SetActiveSide(GetFirstControl());
+  SetActive3DWindow(GetResultWindow());
   RecalcLayout();
+  C3DComControl* c = Get3DControl();
+  CWnd* windows[3] = {GetFirstWindow(), GetSecondWindow(), GetResultWindow()};
+  if (Is3DCompare() && c && windows[0] && windows[1] && windows[2]) {
+    COLORREF background = c->GetFgBgColor(1);
+    HBRUSH brush = ::CreateSolidBrush(background);
+    for (CWnd* w : windows) {
+      RECT r;
+      ::GetClientRect(w->GetSafeHwnd(), &r);
+      if (HDC dc = ::GetDC(w->GetSafeHwnd())) {
+        ::FillRect(dc, &r, brush);
+        ::ReleaseDC(w->GetSafeHwnd(), dc);
+      }
+    }
+    ::DeleteObject(brush);
+  }
   return TRUE;
 }
 
@@ -89,7 +110,12 @@ void CComView::OnDestroy() {
   CancelMode();
   CloseTools(FALSE, TRUE);
   DiscardDifferenceMasks();
+  DestroyNodeCompareDlg(TRUE);
+  DestroyModelTreePane();
+  DeleteGdiObjects();
+  DeleteLayersetMngrs();
   if (IComDocument* d = GetComDocument()) d->DestroyControls();
+  Delete3DHelpers();
   m_pActiveSide = nullptr;
   m_pActive3DWindow = nullptr;
   CView::OnDestroy();
@@ -132,10 +158,14 @@ void CComView::RebuildResultControl() {
 // ---- notifications ----------------------------------------------------------------------------
 
 LRESULT CComView::OnControlNotify(CComControl* control, UINT code, WPARAM w, LPARAM l) {
-  (void)w;
   if (!control) return 0;
   switch (code) {
     case PAN_CTLN_FILEOPENED:
+      if (Is3DCompare()) {
+        if (C3DComControl* c = Get3DControl()) c->ClearViewHistory();
+        UpdateMenuPopups();
+        break;
+      }
       OnSideFileOpened(control);
       if (IsSide(control)) control->ClearViewHistory();
       DiscardDifferenceMasks();
@@ -149,13 +179,38 @@ LRESULT CComView::OnControlNotify(CComControl* control, UINT code, WPARAM w, LPA
       }
       if (control == m_pActiveSide) UpdateStatusBar(0);
       UpdateMenuPopups();
+      if ((l & PAN_UPDATED_NEWFILE) && control == Get3DControl() && !(control->GetMode(0) & 0x2))
+        CreateModelTreePane();
       UpdateStatusBar(0);
+      break;
+    case PAN_CTLN_PAINTED: {
+      // The painter's shapes go over the picture: the engine's 3D drawing
+      // hook (w 1), or a painted rectangle that is not empty.
+      const RECT* r = reinterpret_cast<const RECT*>(l);
+      bool painted = w == 1 || (r && (r->left || r->top || r->right || r->bottom));
+      if (painted && m_pViewPainter) m_pViewPainter->Paint(Is3DCompare() != FALSE);
+      break;
+    }
+    case kSelectionChanged3D:
+      UpdateModelTree();
+      if (!m_bTreeReentry) {
+        OnSelectionChanged3D();
+        if (m_bSelectionSync) SyncTreeFromControl();
+      }
+      RefreshSnapshots();
       break;
     case PAN_CTLN_STATUSTEXT:
       if (l && control == m_pActiveSide)
         if (CWnd* main = AfxGetMainWnd()) main->SendMessage(1800, 0, l);
       break;
     case PAN_CTLN_VIEWCHANGED:
+      if (Is3DCompare()) {
+        if (m_nSync1 && control == Get3DControl()) {
+          RefreshSnapshots();
+          control->RecordView();
+        }
+        break;
+      }
       if (!l) break;
       if (!m_nIgnoreFirstViewChange) {
         m_nIgnoreFirstViewChange = 1;
@@ -178,7 +233,11 @@ LRESULT CComView::OnControlNotify(CComControl* control, UINT code, WPARAM w, LPA
 // ---- paging and loading -----------------------------------------------------------------------
 
 void CComView::GoToPage(int direction, int page, BOOL keepRange, BOOL skipSamePage) {
-  CComControl* c = m_pActiveSide;
+  if (Is3DCompare() && GetActiveCompareSide() == 1) {
+    GoTo3DPage(direction, page, skipSamePage);
+    return;
+  }
+  CComControl* c = Is3DCompare() ? Get3DControl() : m_pActiveSide;
   if (!c) return;
   int current = (int)c->GetPage();
   int count = c->GetNumPages();
@@ -195,8 +254,22 @@ void CComView::GoToPage(int direction, int page, BOOL keepRange, BOOL skipSamePa
   if ((count > 0 && page > count) || page == 0 || (skipSamePage && page == current)) return;
   tagPAN_Rect saved{};
   c->GetViewExtents(saved);
-  c->SetPage(UINT(page), FALSE);
+  if (Is3DCompare()) {
+    m_nSync1 = 0;
+    c->SetPage(UINT(page), FALSE);
+    m_nSync1 = 1;
+  } else {
+    c->SetPage(UINT(page), FALSE);
+  }
   c->ReloadFileInfo();
+  CString first, second;
+  int firstPage = 0, secondPage = 0;
+  int type = GetPageCompareType(first, second, firstPage, secondPage);
+  if (SwitchCompareType(type, first, second, firstPage, secondPage)) return;
+  if (Is3DCompare()) {
+    LoadFiles(first, second, firstPage, secondPage);
+    return;
+  }
   CComControl* other = c == GetFirstControl() ? GetSecondControl() : c == GetSecondControl() ? GetFirstControl() : nullptr;
   if (other && ProfileInt("ECAD", "COMPARE_PROPAGATE_PAGE", 1) && (c->FileInfo().dwHints & 0x80000) &&
       (other->FileInfo().dwHints & 0x80000)) {
@@ -213,7 +286,26 @@ void CComView::GoToPage(int direction, int page, BOOL keepRange, BOOL skipSamePa
 
 BOOL CComView::LoadFiles(LPCSTR first, LPCSTR second, int firstPage, int secondPage) {
   IComDocument* d = GetComDocument();
-  if (!d || Is3DCompare()) return FALSE;
+  if (!d) return FALSE;
+  if (Is3DCompare()) {
+    if (!Get3DControl()) return FALSE;
+    PushCursor(32514);
+    BOOL ok = FALSE;
+    try {
+      // Copies: the paths may be the document's own records, which the
+      // opens replace.
+      const CString a = first ? first : "", b = second ? second : "";
+      ok = d->OpenFirst3DFile(a, firstPage);
+      ok = d->OpenSecond3DFile(b, secondPage) && ok;
+      if (!GetModelTreePane()) CreateModelTreePane();
+      RefreshCompareSides();
+    } catch (CDOLVException* e) {
+      e->Delete();
+      ok = FALSE;
+    }
+    PopCursor();
+    return ok;
+  }
   PushCursor(32514);
   BOOL ok = TRUE;
   try {
