@@ -364,6 +364,7 @@ class CComDoc : public CNyxBaseDoc, public IComDocument, public IPanDMS {
   COLORREF m_crBackground = 0xC0C0C0;
   int m_nSecondCached = 0;
   int m_nFirstCached = 0;
+  int m_n3DCompare = -1;  // the 3D-compare flag; -1 until the sides are first made
   CNyxFile m_first;
   CNyxFile m_second;
 };

@@ -226,5 +226,35 @@ TEST_F(Compare3DTest, AModelBesideAModelTurnsA2DCompareInto3D) {
   EXPECT_EQ(Compare()->DetectPageCompareType(first.c_str(), x, y, 1), NYX_DOC_COMPARE_3D);
 }
 
+TEST_F(Compare3DTest, TheViewRebuildsItselfAsTheOtherCompareType) {
+  std::string plan = File("plan.json", R"({"kind": "vector", "pages": [{"width": 100, "height": 50,
+    "entities": [{"type": "line", "points": [[0, 0], [100, 50]]}]}]})");
+  Run("VIEW " + plan);
+  Run("COMPARE " + plan);
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(Compare()->GetDocType(), NYX_DOC_COMPARE_2D);
+  // The same type changes nothing.
+  EXPECT_FALSE(view->SwitchCompareType(2, first.c_str(), second.c_str(), 1, 1));
+  ASSERT_TRUE(view->SwitchCompareType(8, first.c_str(), second.c_str(), 1, 1));
+  EXPECT_EQ(ComView(), view);
+  EXPECT_EQ(Compare()->GetDocType(), NYX_DOC_COMPARE_3D);
+  EXPECT_EQ(view->GetFirstControl(), nullptr);
+  ASSERT_NE(view->Get3DControl(), nullptr);
+  EXPECT_TRUE(view->Get3DControl()->IsModelLoaded());
+  EXPECT_EQ(view->GetActive3DWindow(), view->GetResultWindow());
+  ASSERT_TRUE(view->SwitchCompareType(2, plan.c_str(), plan.c_str(), 1, 1));
+  EXPECT_EQ(Compare()->GetDocType(), NYX_DOC_COMPARE_2D);
+  EXPECT_EQ(view->Get3DControl(), nullptr);
+  ASSERT_NE(view->GetFirstControl(), nullptr);
+  EXPECT_EQ(view->GetFileInfo2().nType, 2);
+  // The switch leaves how new compares start alone.
+  view->SwitchCompareType(8, first.c_str(), second.c_str(), 1, 1);
+  Run("VIEW " + plan);
+  Run("COMPARE " + plan);
+  ASSERT_NE(Compare(), nullptr);
+  EXPECT_EQ(Compare()->GetDocType(), NYX_DOC_COMPARE_2D);
+}
+
 }  // namespace
 }  // namespace nyxtest

@@ -85,8 +85,10 @@ void CComDoc::OnCloseDocument() {
 BOOL CComDoc::CreateControls(CComView* view) {
   if (!view) return FALSE;
   CNyxApp* app = NyxGetApp();
-  bool threeD = app && app->GetCompareTemplate() && app->GetCompareTemplate()->m_nOwnFlag;
-  if (threeD) {
+  // The template's flag says how a new compare starts; a switch of the
+  // compare type sets the document's own.
+  if (m_n3DCompare < 0) m_n3DCompare = app && app->GetCompareTemplate() && app->GetCompareTemplate()->m_nOwnFlag;
+  if (m_n3DCompare) {
     m_nKind = NYX_DOC_COMPARE_3D;
     try {
       m_p3D = new C3DComControl;

@@ -144,8 +144,7 @@ CString CComDoc::GetSideFilePath(BOOL first) const { return GetRecordSourcePath(
 
 void CComDoc::SetCompareDocType(int type) {
   if (type != NYX_DOC_COMPARE_2D && type != NYX_DOC_COMPARE_3D) return;
-  if (CNyxApp* app = NyxGetApp())
-    if (app->GetCompareTemplate()) app->GetCompareTemplate()->m_nOwnFlag = type == NYX_DOC_COMPARE_3D ? 1 : 0;
+  m_n3DCompare = type == NYX_DOC_COMPARE_3D ? 1 : 0;
   SetDocType(type);
 }
 
