@@ -12,6 +12,7 @@
 #include "ctlbase/panquery.h"
 #include "fixture.h"
 #include "viewcore/collision3d.h"
+#include "viewcore/pangeometry.h"
 
 using namespace ctlbase;
 
@@ -634,4 +635,60 @@ TEST_F(ModelQueryTest, CollisionsBetweenParts) {
   unknown.second = {PAN_3DNodeRef{99999, 0, 3}};
   Send(PAN_CTLM_DETECTCOLLISIONS, 1, static_cast<IVec3DCollisionDetectionRequest*>(&unknown));
   EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
+}
+
+TEST_F(ModelQueryTest, ExactShapesOfFacesEdgesAndVertices) {
+  ASSERT_EQ(Open(Json(R"({"model": {"children": [
+    {"type": "body", "name": "A", "box": [0, 0, 0, 1, 1, 1]},
+    {"type": "body", "name": "Round", "cylinder": {"base": [3, 0, 0], "radius": 0.5, "height": 2}}]}})")),
+            PAN_ERR_NONE);
+  struct Case {
+    const char* node;
+    int shape;
+    tagPAN_Point origin, direction;
+    double radius;
+  } cases[] = {
+      {"Cylinder", PanGeomCylinder, {3, 0, 0}, {0, 0, 1}, 0.5},
+      {"Plane", PanGeomPlane, {3, 0, 0}, {0, 0, -1}, 0},
+      {"Circle", PanGeomCircle, {3, 0, 0}, {0, 0, 1}, 0.5},
+      {"Face 1", 0, {}, {}, 0},  // a face of a mesh has no exact shape
+      {"A", 0, {}, {}, 0},       // nor has a body
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node);
+    PAN_CtlEntityGeometry g;
+    g.entity = Find(c.node);
+    Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_GEOMETRY, &g);
+    EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+    ASSERT_EQ(g.nShape, c.shape);
+    if (!c.shape) continue;
+    EXPECT_NEAR(g.origin.x, c.origin.x, 1e-12);
+    EXPECT_NEAR(g.origin.z, c.origin.z, 1e-12);
+    EXPECT_NEAR(g.direction.z, c.direction.z, 1e-12);
+    EXPECT_NEAR(g.dRadius, c.radius, 1e-12);
+  }
+  // A straight edge of the cube is a line along it, a vertex its point.
+  PAN_CtlEntityList edges, vertices;
+  edges.entity = vertices.entity = Find("A");
+  edges.nParam = int32_t(model3d::NodeKind::Edge);
+  vertices.nParam = int32_t(model3d::NodeKind::Vertex);
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &edges);
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, &vertices);
+  ASSERT_FALSE(edges.result.empty());
+  ASSERT_FALSE(vertices.result.empty());
+  PAN_CtlEntityGeometry line, point;
+  line.entity = edges.result[0];
+  point.entity = vertices.result[0];
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_GEOMETRY, &line);
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_GEOMETRY, &point);
+  EXPECT_EQ(line.nShape, PanGeomLine);
+  EXPECT_NEAR(std::fabs(line.direction.x) + std::fabs(line.direction.y) + std::fabs(line.direction.z), 1, 1e-12);
+  EXPECT_EQ(point.nShape, PanGeomPoint);
+  for (double v : {point.origin.x, point.origin.y, point.origin.z}) EXPECT_TRUE(v == 0 || v == 1);
+  // A node that is not there.
+  PAN_CtlEntityGeometry missing;
+  missing.entity = PAN_EntityRef(99999, nullptr);
+  Send(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_GEOMETRY, &missing);
+  EXPECT_NE(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  EXPECT_EQ(missing.nShape, 0);
 }

@@ -140,6 +140,38 @@ bool CPanTransform::Inverse(CPanTransform& out) const {
   return true;
 }
 
+CPanTransform CPanTransform::Slerp(double s) const {
+  if (s == 1) return *this;
+  double w, x, y, z;
+  const double trace = m[0][0] + m[1][1] + m[2][2];
+  if (trace > 0) {
+    const double k = std::sqrt(trace + 1.0) * 2;
+    w = 0.25 * k, x = (m[1][2] - m[2][1]) / k, y = (m[2][0] - m[0][2]) / k, z = (m[0][1] - m[1][0]) / k;
+  } else if (m[0][0] > m[1][1] && m[0][0] > m[2][2]) {
+    const double k = std::sqrt(1.0 + m[0][0] - m[1][1] - m[2][2]) * 2;
+    w = (m[1][2] - m[2][1]) / k, x = 0.25 * k, y = (m[1][0] + m[0][1]) / k, z = (m[2][0] + m[0][2]) / k;
+  } else if (m[1][1] > m[2][2]) {
+    const double k = std::sqrt(1.0 + m[1][1] - m[0][0] - m[2][2]) * 2;
+    w = (m[2][0] - m[0][2]) / k, x = (m[1][0] + m[0][1]) / k, y = 0.25 * k, z = (m[2][1] + m[1][2]) / k;
+  } else {
+    const double k = std::sqrt(1.0 + m[2][2] - m[0][0] - m[1][1]) * 2;
+    w = (m[0][1] - m[1][0]) / k, x = (m[2][0] + m[0][2]) / k, y = (m[2][1] + m[1][2]) / k, z = 0.25 * k;
+  }
+  if (w < 0) w = -w, x = -x, y = -y, z = -z;
+  const double angle = std::acos(std::min(1.0, w));
+  double qw = 1, qx = 0, qy = 0, qz = 0;
+  if (angle > 1e-12) {
+    const double a = std::sin(angle * s) / std::sin(angle);
+    qw = std::cos(angle * s), qx = x * a, qy = y * a, qz = z * a;
+  }
+  CPanTransform r;
+  r.m[0][0] = 1 - 2 * (qy * qy + qz * qz), r.m[0][1] = 2 * (qx * qy + qz * qw), r.m[0][2] = 2 * (qx * qz - qy * qw);
+  r.m[1][0] = 2 * (qx * qy - qz * qw), r.m[1][1] = 1 - 2 * (qx * qx + qz * qz), r.m[1][2] = 2 * (qy * qz + qx * qw);
+  r.m[2][0] = 2 * (qx * qz + qy * qw), r.m[2][1] = 2 * (qy * qz - qx * qw), r.m[2][2] = 1 - 2 * (qx * qx + qy * qy);
+  for (int c = 0; c < 3; ++c) r.m[3][c] = m[3][c] * s;
+  return r;
+}
+
 bool PanTransformsEqual(const CPanTransform& a, const CPanTransform& o) {
   const auto& m = a.m;
   double scale = 1;

@@ -1,6 +1,9 @@
+// Points, ranges and transforms of the engine library.
 #include <gtest/gtest.h>
 
 #include "viewcore/pangeom.h"
+#include <cmath>
+#include <cstring>
 
 TEST(PanRange, EmptyUntilAPointIsAddedAndUnionSkipsEmptyRanges) {
   CPanRange r;
@@ -60,4 +63,17 @@ TEST(PanRange, TransformTakesTheRangeOfTheTurnedCorners) {
   CPanRange empty;
   empty.Transform(CPanTransform::Translation(1, 1));
   EXPECT_TRUE(empty.IsEmpty());
+}
+
+TEST(PanTransform, SlerpGoesPartOfTheWayAndEndsOnTheTransformItself) {
+  const CPanTransform t = CPanTransform::RotationZ(90).Then(CPanTransform::Translation(4, 0, 2));
+  const CPanTransform half = t.Slerp(0.5);
+  const CPanPoint p = half.Apply({1, 0, 0});
+  EXPECT_NEAR(p.x, std::sqrt(0.5) + 2, 1e-12);
+  EXPECT_NEAR(p.y, std::sqrt(0.5), 1e-12);
+  EXPECT_NEAR(p.z, 1, 1e-12);
+  const CPanTransform none = t.Slerp(0);
+  EXPECT_NEAR(none.Apply({1, 2, 3}).y, 2, 1e-12);
+  const CPanTransform end = t.Slerp(1);
+  EXPECT_EQ(std::memcmp(end.m, t.m, sizeof t.m), 0);
 }

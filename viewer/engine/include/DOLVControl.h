@@ -11,6 +11,7 @@
 #include <ctlbase/panattrib.h>
 #include <ctlbase/panprint.h>
 #include <ctlbase/panshow.h>
+#include <viewcore/pangeometry.h>
 
 #include "DOLVException.h"
 
@@ -279,6 +280,10 @@ class CDOLVControl : public CWnd {
   virtual void GetEntityInfo5(LPARAM l);
   virtual void GetEntityInfo8(LPARAM l);
   virtual void GetEntityInfo9(LPARAM l);
+  // The exact shape of a face, edge or vertex (the sub-entity of a node; 0
+  // the node itself) for a pick with those shape flags; empty when the
+  // engine has none.
+  virtual IPanGeometryPtr GetEntityGeometry(uint32_t node, uint32_t sub, uint32_t shapes);
   virtual void GetRelatedEntity(DOLV_RelatedRequest& request);
   virtual void GetEntityList(DOLV_EntityListRequest& request);
   // Sets bit 0 of the flags, then as GetEntityList; the list's handle (null

@@ -70,6 +70,17 @@ void CDOLVControl::GetEntityInfo5(LPARAM l) { Request(PAN_CTLM_GETENTITYINFO, PA
 void CDOLVControl::GetEntityInfo8(LPARAM l) { Request(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_RAYHIT, l); }
 void CDOLVControl::GetEntityInfo9(LPARAM l) { Request(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_NEAREST, l); }
 
+IPanGeometryPtr CDOLVControl::GetEntityGeometry(uint32_t node, uint32_t sub, uint32_t shapes) {
+  PAN_CtlEntityGeometry r;
+  r.entity = PAN_EntityRef(sub ? sub : node, nullptr);
+  r.dwShapes = shapes;
+  if (!HasLiveWindow()) return nullptr;
+  Request(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_GEOMETRY, &r);
+  if (r.nShape == PanGeomNone) return nullptr;
+  return std::make_shared<CPanGeometry>(PanGeomShape(r.nShape), CPanPoint(r.origin.x, r.origin.y, r.origin.z),
+                                        CPanPoint(r.direction.x, r.direction.y, r.direction.z), r.dRadius);
+}
+
 void CDOLVControl::GetRelatedEntity(DOLV_RelatedRequest& request) {
   PAN_CtlRelatedEntity r;
   r.entity = Ref(request.nId, request.hEntity);

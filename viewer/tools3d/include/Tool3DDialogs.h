@@ -14,6 +14,7 @@
 #include "MeasureSheet3D.h"
 #include "PickFilters3D.h"
 #include "NyxDialogBar.h"
+#include "PartAlign3D.h"
 
 #include <memory>
 #include <string>
@@ -44,7 +45,6 @@ enum : UINT {
   IDD_3DRECENTER = 1144,
   IDD_HEALBAR = 1147,
   IDD_USERCOORDSYS = 1122,
-  IDD_PARTALIGN = 1149,
   IDD_3DENTITYPROPS = 1151,
   IDD_3DSEARCH = 1153,
 };
@@ -163,20 +163,7 @@ class C3DReCenterDlg : public CPanToolDialog {
   int m_nSnapKind = kVertex;
 };
 
-// Bars placed on the parent frame (the section bar: SectionDlgBar.h).
-class CPartAlignDlg : public CNyxDialogBar {
- public:
-  explicit CPartAlignDlg(IPanConvertView* view);
-  int CreateBar(CWnd* parentFrame, int flag) override;
-  int InitBar() override { return 1; }
-  // A design was imported: the parts to align are listed again.
-  void RefreshParts() { ++m_nRefreshes; }
-  int GetRefreshCount() const { return m_nRefreshes; }
-
- private:
-  int m_nRefreshes = 0;
-};
-
+// Bars placed on the parent frame: SectionDlgBar.h, PartAlign3D.h.
 
 class CUserCoordSysMngr;
 

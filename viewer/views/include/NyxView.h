@@ -309,6 +309,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   const std::vector<int>* GetSelectableTypeFlags() override;
   void SetSelectableTypeFlags(std::vector<int> flags) override;
   void ApplyLayersetExtents(int flip, double x1, double y1, double x2, double y2) override;
+  void EnableViewSelection(BOOL on) override;
+  BOOL IsViewSelectionEnabled() const { return m_bViewSelection; }
   CPanMode2D* GetPanMode() const { return m_pPanMode.get(); }
   void EndMouseMode();
   HCURSOR GetPanCursor() const;
@@ -823,6 +825,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   BYTE m_viewOwnedRecord[64] = {};
   BOOL m_bSuspendTreeSync = FALSE;
   BOOL m_bToolRefresh = TRUE;
+  // Clicks select 3D bodies (a picking tool switches this off).
+  BOOL m_bViewSelection = TRUE;
   BOOL m_bInteractive = TRUE;
   int m_nTreeSelectionMode = 0;
   // ---- end of life cycle, tools and the outside view interface ---------

@@ -442,6 +442,9 @@ int CNyxView::OnSelectionChanged3D() {
   if (m_nTreeSelectionMode == 0 && m_pSectionDlgBar && m_pSectionDlgBar->GetSafeHwnd() &&
       m_pSectionDlgBar->IsWindowVisible())
     m_pSectionDlgBar->OnSelectionChanged();
+  if (m_nTreeSelectionMode == 0 && m_bToolRefresh && m_pPartAlignDlg && m_pPartAlignDlg->GetSafeHwnd() &&
+      m_pPartAlignDlg->IsWindowVisible())
+    m_pPartAlignDlg->OnSelectionChanged();
   return CBaseRegView::OnSelectionChanged3D();
 }
 

@@ -55,11 +55,18 @@ void CNyxView::ForwardMouse(int event, UINT flags, int x, int y) { ForwardInput(
 
 // ---- 3D selection -------------------------------------------------------------
 
+void CNyxView::EnableViewSelection(BOOL on) {
+  m_bViewSelection = on ? TRUE : FALSE;
+  if (GetSafeHwnd()) SetFocus();
+}
+
 void CNyxView::On3DSelectorButtonDown(int x, int y) {
+  if (!m_bViewSelection) return;
   if (m_p3DSelector) m_p3DSelector->OnLButtonDown(x, y, GetSafeHwnd());
 }
 
 void CNyxView::Select3DBodyAtPoint(UINT flags, int x, int y) {
+  if (!m_bViewSelection) return;
   try {
     ::Select3DBodyAtPoint(static_cast<IPanConvertView*>(this), flags, POINT{x, y});
   } catch (CDOLVException*) {

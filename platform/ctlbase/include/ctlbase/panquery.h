@@ -28,6 +28,7 @@ typedef std::pair<unsigned long, const void*> PAN_EntityRef;
 #define PAN_ENTITYINFO_LIST 4       // PAN_CtlEntityList
 #define PAN_ENTITYINFO_MEASURE 5    // PAN_CtlEntityMeasure
 #define PAN_ENTITYINFO_POINTS 6     // PAN_CtlEntityPoints
+#define PAN_ENTITYINFO_GEOMETRY 10  // PAN_CtlEntityGeometry (7 is PAN_ENTITYINFO_BYID of viewcore/vecentity.h)
 #define PAN_ENTITYINFO_RAYHIT 8     // PAN_CtlRayHit
 #define PAN_ENTITYINFO_NEAREST 9    // PAN_CtlNearestPoint
 
@@ -121,6 +122,21 @@ struct PAN_CtlEntityPoints {
   boost::any entity;
   int32_t nValue = 0;
   tagPAN_Point points[3]{};
+};
+
+// Sub-code 10: the exact shape of a vertex, an edge or a face in model
+// coordinates, as a PanGeomShape (viewcore/pangeometry.h) with its origin,
+// unit direction and radius: a vertex's point, a straight edge's line, a
+// circle edge, and the plane, cylinder, cone or sphere of a primitive's
+// face. nShape stays 0 where the engine knows no exact shape (faces of a
+// mesh, curved polylines). dwShapes carries the caller's shape flags.
+struct PAN_CtlEntityGeometry {
+  boost::any entity;
+  uint32_t dwShapes = 0;
+  int32_t nShape = 0;
+  tagPAN_Point origin{};
+  tagPAN_Point direction{};
+  double dRadius = 0;
 };
 
 // Sub-code 8: the first face a ray meets (origin + t * direction, t >= 0) in

@@ -15,6 +15,7 @@
 #include "model3d/geometry.h"
 #include "model3d/heal.h"
 #include "viewcore/attribtypes.h"
+#include "viewcore/pangeometry.h"
 
 namespace ctlbase::model3d {
 namespace {
@@ -105,6 +106,59 @@ double EdgeLength(const Node& n) {
   }
   for (const auto& c : n.children) len += EdgeLength(*c);
   return len;
+}
+
+// The exact shape of a vertex, edge or face in model coordinates.
+void GeometryOf(const Node& n, PAN_CtlEntityGeometry& r) {
+  r.nShape = 0;
+  const Node* body = n.OwningBody();
+  if (!body || !body->mesh) return;
+  const CPanTransform world = body->World();
+  const Mesh& mesh = *body->mesh;
+  auto set = [&](PanGeomShape shape, const Vec3& o, const Vec3& d, double radius) {
+    const Vec3 wo = Apply(world, o), wd = Apply(world, o + d) - wo;
+    const double len = Length(wd);
+    r.nShape = shape;
+    r.origin = P(wo);
+    r.direction = P(len > 0 ? wd * (1 / len) : wd);
+    r.dRadius = radius * (len > 0 ? len : 1);
+  };
+  const Analytic* a = n.analytic.get();
+  switch (n.kind) {
+    case NodeKind::Vertex:
+      if (!n.indices.empty() && n.indices[0] < mesh.points.size())
+        set(PanGeomPoint, mesh.points[n.indices[0]], {0, 0, 0}, 0);
+      return;
+    case NodeKind::Edge: {
+      if (a && a->kind == Analytic::Circle) {
+        set(PanGeomCircle, a->centre, a->axis, a->radius);
+        return;
+      }
+      if (n.indices.size() < 2) return;
+      for (uint32_t i : n.indices)
+        if (i >= mesh.points.size()) return;
+      const Vec3 first = mesh.points[n.indices.front()], last = mesh.points[n.indices.back()];
+      const Vec3 along = last - first;
+      const double len = Length(along);
+      if (len <= 0) return;
+      for (uint32_t i : n.indices) {
+        const Vec3 off = mesh.points[i] - first;
+        if (Length(off - along * (Dot(off, along) / (len * len))) > 1e-9 * std::max(1.0, len)) return;
+      }
+      set(PanGeomLine, first, along * (1 / len), 0);
+      return;
+    }
+    case NodeKind::Face:
+      if (!a) return;
+      switch (a->kind) {
+        case Analytic::Plane: set(PanGeomPlane, a->centre, a->axis, 0); return;
+        case Analytic::Cylinder: set(PanGeomCylinder, a->centre, a->axis, a->radius); return;
+        case Analytic::Cone: set(PanGeomCone, a->centre, a->axis, a->radius); return;
+        case Analytic::Sphere: set(PanGeomSphere, a->centre, {0, 0, 0}, a->radius); return;
+        default: return;
+      }
+    default: return;
+  }
 }
 
 // The face of a body that holds a triangle (the body when none does).
@@ -277,6 +331,11 @@ int EntityInfo(Document& doc, const Page* page, WPARAM w, LPARAM l, LRESULT& res
     case PAN_ENTITYINFO_POINTS: {
       auto* r = reinterpret_cast<PAN_CtlEntityPoints*>(l);
       if (const Node* n = Resolve(model, r->entity, error)) Points(*n, *r);
+      return error;
+    }
+    case PAN_ENTITYINFO_GEOMETRY: {
+      auto* r = reinterpret_cast<PAN_CtlEntityGeometry*>(l);
+      if (const Node* n = Resolve(model, r->entity, error)) GeometryOf(*n, *r);
       return error;
     }
     case PAN_ENTITYINFO_RAYHIT: {

@@ -134,6 +134,7 @@ class CNullPanView : public IPanConvertView {
   const std::vector<int>* GetSelectableTypeFlags() override { return nullptr; }
   void SetSelectableTypeFlags(std::vector<int>) override {}
   void ApplyLayersetExtents(int, double, double, double, double) override {}
+  void EnableViewSelection(BOOL) override {}
 
  protected:
   PAN_CtlFileInfo m_fileInfo{};

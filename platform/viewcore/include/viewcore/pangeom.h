@@ -67,4 +67,8 @@ class CPanTransform {
   CPanPoint Apply(const CPanPoint& p) const;
   // False when the transform is singular; the result is then the identity.
   bool Inverse(CPanTransform& out) const;
+  // The part s (0 to 1) of the way from the identity to this rigid
+  // transform: its rotation turned by the spherical interpolation of
+  // quaternions, its translation scaled by s. s = 1 gives the transform itself.
+  CPanTransform Slerp(double s) const;
 };

@@ -182,6 +182,9 @@ class IPanConvertView : public IPanView {
   // A document layer set's flip code (1-4, 0 none) and range (all 0: none)
   // applied to the view's engine window.
   virtual void ApplyLayersetExtents(int flip, double x1, double y1, double x2, double y2) = 0;  // 99
+  // Switches the view's own 3D selection by clicks on (1) or off (0) and
+  // focuses the view; a tool that picks on its own switches it off.
+  virtual void EnableViewSelection(BOOL on) = 0;                                // 100
 
  protected:
   ~IPanConvertView() override = default;
