@@ -15,22 +15,13 @@
 #include <DOLVControl.h>
 #include <DOLVEntityQueries.h>
 #include <baseio.h>
+#include <fmtutil.h>
 #include <ctlbase/panmodel.h>
 #include <viewcore/panview.h>
 
 #include "DxfGroups.h"
 
 namespace {
-
-// The 256 colours that DXF colour numbers stand for: red, green and blue.
-void CreateDefaultColors(uint8_t* red, uint8_t* green, uint8_t* blue) {
-  for (int i = 0; i < 256; ++i) {
-    COLORREF c = GetAcadRGBColor(i);
-    red[i] = GetRValue(c);
-    green[i] = GetGValue(c);
-    blue[i] = GetBValue(c);
-  }
-}
 
 CPanPoint PointAt(const PAN_CtlSectionCurve* c, size_t offset) {
   double v[3];
