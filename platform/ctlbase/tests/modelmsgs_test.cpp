@@ -403,18 +403,18 @@ TEST_F(ModelMsgTest, SectionCurvesAreWhereEnabledPlanesCutTheBodies) {
 // the lines of its facets.
 class SectionCurveTest : public EngineTest {};
 
-TEST_F(SectionCurveTest, CylinderCutAcrossItsAxisIsOneCircle) {
+TEST_F(SectionCurveTest, CylindersAndSpheresCutGiveTheirExactCircleEllipseOrArcs) {
   ASSERT_EQ(Open(Json(R"({"model": {"name": "Pin", "children": [{"type": "part", "name": "P",
     "transform": {"translate": [10, 0, 0]},
     "children": [{"type": "body", "name": "C", "cylinder": {"base": [0, 0, 0], "radius": 2, "height": 4}}]}]}})")),
             PAN_ERR_NONE);
-  auto cut = [&](tagPAN_Point normal) {
+  auto cut = [&](tagPAN_Point normal, tagPAN_Point at = {10, 0, 1}) {
     PAN_CtlDisplayItem remove{};
     remove.nState = PAN_SECTION_REMOVE;
     remove.nFlags = PAN_SECTION_ALL;
     Send(PAN_CTLM_SETDISPLAYITEM, 0, &remove);
     PAN_CtlDisplayItem plane{};
-    plane.point = {10, 0, 1};
+    plane.point = at;
     plane.normal = normal;
     plane.nState = PAN_SECTION_ENABLED;
     Send(PAN_CTLM_SETDISPLAYITEM, 0, &plane);
@@ -441,6 +441,57 @@ TEST_F(SectionCurveTest, CylinderCutAcrossItsAxisIsOneCircle) {
   std::vector<PAN_CtlSectionCurve> along = cut({0, 1, 0});
   ASSERT_GT(along.size(), 2u);
   for (const PAN_CtlSectionCurve& c : along) EXPECT_EQ(c.nType, PAN_SECTIONCURVE_LINE);
+
+  // Oblique cuts are ellipses: every point of the record lies on the side
+  // and in the plane. Tilted a little, the whole ellipse lies between the
+  // caps; tilted by 45 degrees through z = 1, the cut leaves through the
+  // bottom cap, which keeps the arc from pi/3 to 5 pi/3.
+  struct Oblique {
+    tagPAN_Point normal, at;
+    double ratio, start, end;
+  } obliques[] = {{{0, 0.2, 1}, {10, 0, 2}, 1 / std::sqrt(1.04), 0, 2 * M_PI},
+                  {{0, 1, 1}, {10, 0, 1}, std::sqrt(0.5), M_PI / 3, 5 * M_PI / 3}};
+  for (const Oblique& o : obliques) {
+    std::vector<PAN_CtlSectionCurve> curves = cut(o.normal, o.at);
+    std::vector<PAN_CtlSectionCurve> ellipses;
+    for (const PAN_CtlSectionCurve& c : curves)
+      if (c.nType == PAN_SECTIONCURVE_ELLIPSE) ellipses.push_back(c);
+    ASSERT_EQ(ellipses.size(), 1u);
+    double e[12];
+    std::memcpy(e, ellipses[0].data, sizeof e);
+    EXPECT_NEAR(e[9], o.ratio, 1e-12);
+    EXPECT_NEAR(e[10], o.start, 1e-12);
+    EXPECT_NEAR(e[11], o.end, 1e-12);
+    const double major = std::sqrt(e[3] * e[3] + e[4] * e[4] + e[5] * e[5]);
+    EXPECT_NEAR(major * o.ratio, 2, 1e-12) << "the minor half-axis is the radius";
+    const double nl = std::sqrt(o.normal.x * o.normal.x + o.normal.y * o.normal.y + o.normal.z * o.normal.z);
+    for (double t = o.start; t <= o.end; t += 0.25) {
+      // centre + cos t major + sin t ratio |major| (normal x unit major)
+      const double mx = e[3] / major, my = e[4] / major, mz = e[5] / major;
+      const double cx = e[7] * mz - e[8] * my, cy = e[8] * mx - e[6] * mz, cz = e[6] * my - e[7] * mx;
+      const double k = std::sin(t) * o.ratio * major;
+      const double x = e[0] + std::cos(t) * e[3] + k * cx, y = e[1] + std::cos(t) * e[4] + k * cy,
+                   z = e[2] + std::cos(t) * e[5] + k * cz;
+      EXPECT_NEAR(std::hypot(x - 10, y), 2, 1e-9) << t;
+      EXPECT_NEAR(((x - o.at.x) * o.normal.x + (y - o.at.y) * o.normal.y + (z - o.at.z) * o.normal.z) / nl, 0, 1e-9);
+      EXPECT_GE(z, -1e-9);
+      EXPECT_LE(z, 4 + 1e-9);
+    }
+  }
+
+  // A sphere cut off z: a circle that keeps its plane, as an ellipse of ratio 1.
+  ASSERT_EQ(Open(Json(R"({"model": {"children": [{"type": "body", "name": "S", "sphere": {"center": [0, 0, 0],
+    "radius": 1}}]}})")),
+            PAN_ERR_NONE);
+  std::vector<PAN_CtlSectionCurve> ball = cut({1, 0, 0}, {0.5, 0, 0});
+  ASSERT_EQ(ball.size(), 1u);
+  EXPECT_EQ(ball[0].nType, PAN_SECTIONCURVE_ELLIPSE);
+  double e[12];
+  std::memcpy(e, ball[0].data, sizeof e);
+  EXPECT_NEAR(e[0], 0.5, 1e-12);
+  EXPECT_NEAR(std::sqrt(e[3] * e[3] + e[4] * e[4] + e[5] * e[5]), std::sqrt(0.75), 1e-12);
+  EXPECT_NEAR(std::fabs(e[6]), 1, 1e-12);
+  EXPECT_EQ(e[9], 1);
 }
 
 TEST_F(ModelMsgTest, EntityDefinitionsAndEntitiesByTypeAndAttribute) {

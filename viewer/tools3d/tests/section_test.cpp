@@ -261,6 +261,66 @@ TEST_F(SectionBarTest, TheCutOfAUnitCubeIsADrawingOtherReadersAccept) {
   EXPECT_EQ(circles, 1);
 }
 
+// A pin cut askew is an ellipse in both drawings; cut through its end an
+// elliptic arc.
+TEST_F(SectionBarTest, AnObliqueCutOfAPinIsWrittenAsItsEllipse) {
+  OpenModel(R"({"kind": "vector", "model": {"name": "Pin", "children": [
+    {"type": "part", "name": "Pin", "children": [
+      {"type": "body", "name": "D", "cylinder": {"base": [3, 0, 0], "radius": 0.25, "height": 1}}]}]}})");
+  OpenBar();
+  const fs::path dxf = dir / "pin.dxf", dwg = dir / "pin.dwg";
+  struct Cut {
+    CPanPoint normal, at;
+    const char* report;
+  } cuts[] = {
+      // Whole: from 0 to 2 pi, the minor half-axis the radius.
+      {{0, 0.5, 1}, {3, 0, 0.5}, "0 1 0.25 0.0 6.283185 0.25\n"},
+      // Through the top end: the arc below it, through the parameter 0.
+      {{0, 1, 1}, {3, 0, 0.9}, "0 1 0.25 4.300873 1.982313 0.25\n"},
+  };
+  for (const Cut& c : cuts) {
+    SCOPED_TRACE(c.report);
+    bar->SetPlane(c.normal, c.at, TRUE);
+    bar->ChooseCut(CNyxSecDlgBar::kCut);
+    {
+      CSecConvert_DXF convert(dxf.c_str(), &control, &section);
+      ASSERT_EQ(convert.Convert(), 1);
+    }
+    if (std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") != 0) GTEST_SKIP() << "python3-ezdxf missing";
+    // Points along the written ellipse lie on the pin's side.
+    const std::string report = Python(
+        "import ezdxf, sys, math\n"
+        "d = ezdxf.readfile(sys.argv[1])\n"
+        "a = d.audit()\n"
+        "es = [e for e in d.modelspace() if e.dxftype() == 'ELLIPSE']\n"
+        "e = es[0]\n"
+        "sweep = (e.dxf.end_param - e.dxf.start_param) % (2 * math.pi) or 2 * math.pi\n"
+        "pts = list(e.vertices([e.dxf.start_param + sweep * i / 8 for i in range(9)]))\n"
+        "far = max(abs(math.hypot(p.x - 3, p.y) - 0.25) for p in pts)\n"
+        "print(len(a.errors), len(es), round(e.minor_axis.magnitude, 6), round(e.dxf.start_param, 6),\n"
+        "      round(e.dxf.end_param, 6), 0.25 if far < 1e-5 else far)\n",
+        dxf);
+    EXPECT_EQ(report, c.report);
+    {
+      CSecConvert_DWG convert(dwg.c_str(), &control, &section);
+      ASSERT_EQ(convert.Export(14), 1);
+    }
+    ASSERT_EQ(CE_LoadLibrary(nullptr, nullptr, 0), 1);
+    const int drawing = CE_Open(dwg.c_str(), CE_OPEN_READ);
+    ASSERT_GT(drawing, 0);
+    int32_t position = 0;
+    CE_GetFirstEntityPosition(drawing, &position);
+    CE_SetEntityPosition(drawing, position);
+    CE_Entity e = {};
+    int curves = 0;
+    while (CE_GetNextEntity(drawing, &e))
+      if (e.type != CE_ENT_LINE) ++curves;
+    CE_Close(drawing);
+    CE_UnloadLibrary();
+    EXPECT_EQ(curves, 1) << "the ellipse, reopened";
+  }
+}
+
 TEST_F(SectionBarTest, AnExportIntoAMissingFolderFailsAndWritesNothing) {
   OpenBar();
   bar->ChooseCut(CNyxSecDlgBar::kCut);

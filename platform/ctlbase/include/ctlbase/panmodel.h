@@ -115,8 +115,11 @@ struct PAN_CtlDisplayItems {
 // node, of the nodes above it and of those below it that hold them. The
 // extents are those of the curves; no curves: count 0 and no block. The
 // engine gives lines (type 1), one per cut triangle, in the colour of the
-// body, and a circle (type 2: centre, radius) for a cylinder face cut
-// across its axis.
+// body; cylinder and sphere faces give their exact curves instead: a
+// circle (type 2: centre, radius) where the plane lies across z, else an
+// ellipse (type 3: centre, major-axis end relative to it, normal, minor to
+// major ratio, start and end parameter in radians), an elliptic arc where
+// an oblique cut of a cylinder meets its end caps.
 #define PAN_SECTIONCURVE_LINE 1
 #define PAN_SECTIONCURVE_CIRCLE 2
 #define PAN_SECTIONCURVE_ELLIPSE 3

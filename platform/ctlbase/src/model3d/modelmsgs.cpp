@@ -308,20 +308,131 @@ COLORREF BodyColor(const Node& body) {
   return RGB(192, 192, 192);
 }
 
+// A curve of a section: a line (a to b), a circle (centre a, radius) or an
+// ellipse or elliptic arc (centre a; major-axis end relative to it; normal;
+// minor to major ratio; start and end parameter in radians).
+struct SectionCurve {
+  int32_t type = PAN_SECTIONCURVE_LINE;
+  Vec3 a, b;
+  COLORREF color = 0;
+  uint32_t body = 0;
+  double radius = 0;
+  Vec3 major, normal;
+  double ratio = 1, start = 0, end = 0;
+};
+
+constexpr double kFullTurn = 6.283185307179586;
+
+Vec3 UnitOf(const Vec3& v) {
+  const double l = Length(v);
+  return l > 0 ? v * (1 / l) : v;
+}
+
+// A circle of centre c and radius r in the plane of unit normal n: a circle
+// record where the plane lies across z (a circle's record has no normal),
+// else an ellipse of ratio 1 that keeps its plane.
+SectionCurve PlaneCircle(const Vec3& c, double r, const Vec3& n, COLORREF color, uint32_t body) {
+  SectionCurve k;
+  k.a = c, k.color = color, k.body = body, k.radius = r;
+  if (std::fabs(std::fabs(n.z) - 1) <= 1e-12) {
+    k.type = PAN_SECTIONCURVE_CIRCLE;
+    return k;
+  }
+  const Vec3 across = UnitOf(std::fabs(n.x) < 0.9 ? Cross(n, Vec3{1, 0, 0}) : Cross(n, Vec3{0, 1, 0}));
+  k.type = PAN_SECTIONCURVE_ELLIPSE;
+  k.major = across * r;
+  k.normal = n;
+  k.ratio = 1;
+  k.start = 0;
+  k.end = kFullTurn;
+  return k;
+}
+
+// Where a plane (point p, unit normal n) cuts the side of a cylinder (base
+// centre, unit axis, radius, height, all in model coordinates): the exact
+// circle or ellipse, or the arcs of it between the end caps. False when the
+// plane runs along the axis, where the cut is straight lines.
+bool CylinderCut(const Vec3& base, const Vec3& axis, double radius, double height, const Vec3& p, const Vec3& n,
+                 COLORREF color, uint32_t body, std::vector<SectionCurve>& out) {
+  const double along = Dot(axis, n);
+  if (std::fabs(along) < 1e-9) return false;
+  const double s0 = Dot(p - base, n) / along;  // where the axis meets the plane
+  const Vec3 c = base + axis * s0;
+  if (std::fabs(std::fabs(along) - 1) <= 1e-9) {
+    if (s0 > 0 && s0 < height) out.push_back(PlaneCircle(c, radius, n, color, body));
+    return true;
+  }
+  // Points of the cut: c + r cos t (u - k axis) + r sin t v, at height
+  // s0 - r k cos t along the axis.
+  const Vec3 u = UnitOf(n - axis * along), v = Cross(axis, u);
+  const double k = Dot(n, u) / along;
+  const Vec3 major = (u - axis * k) * radius;
+  SectionCurve e;
+  e.type = PAN_SECTIONCURVE_ELLIPSE;
+  e.a = c, e.color = color, e.body = body, e.major = major;
+  e.normal = Cross(UnitOf(major), v);
+  e.ratio = 1 / std::sqrt(1 + k * k);
+  // The part between the caps: s0 - height < r k cos t < s0.
+  const double q = radius * k;
+  double lo = (s0 - height) / q, hi = s0 / q;
+  if (q < 0) std::swap(lo, hi);
+  lo = std::max(lo, -1.0), hi = std::min(hi, 1.0);
+  if (lo >= hi) return true;
+  const double first = std::acos(hi), last = std::acos(lo);  // 0 <= first < last <= pi
+  auto arc = [&](double from, double to) {
+    e.start = from, e.end = to;
+    out.push_back(e);
+  };
+  if (first <= 0 && last >= M_PI) {
+    arc(0, kFullTurn);
+  } else if (first <= 0) {
+    arc(kFullTurn - last, last);  // through t = 0
+  } else if (last >= M_PI) {
+    arc(first, kFullTurn - first);  // through t = pi
+  } else {
+    arc(first, last);
+    arc(kFullTurn - last, kFullTurn - first);
+  }
+  return true;
+}
+
+// Where a plane cuts a sphere: its circle.
+bool SphereCut(const Vec3& centre, double radius, const Vec3& p, const Vec3& n, COLORREF color, uint32_t body,
+               std::vector<SectionCurve>& out) {
+  const double d = Dot(centre - p, n);
+  if (std::fabs(d) >= radius) return true;
+  out.push_back(PlaneCircle(centre - n * d, std::sqrt(radius * radius - d * d), n, color, body));
+  return true;
+}
+
+void AddToBox(const SectionCurve& c, Box& box) {
+  if (c.type == PAN_SECTIONCURVE_LINE) {
+    box.Add(c.a);
+    box.Add(c.b);
+    return;
+  }
+  if (c.type == PAN_SECTIONCURVE_CIRCLE) {
+    box.Add(c.a - Vec3{c.radius, c.radius, c.radius});
+    box.Add(c.a + Vec3{c.radius, c.radius, c.radius});
+    return;
+  }
+  // Points along the arc, its ends among them.
+  const Vec3 minor = Cross(c.normal, c.major) * c.ratio;
+  double sweep = c.end - c.start;
+  if (sweep <= 0) sweep += kFullTurn;
+  for (int i = 0; i <= 64; ++i) {
+    const double t = c.start + sweep * i / 64;
+    box.Add(c.a + c.major * std::cos(t) + minor * std::sin(t));
+  }
+}
+
 int SectionCurves(EngineWindow* w, Model& model, PAN_CtlSectionCurves& r) {
   r.hCurves = nullptr;
   r.nCurves = 0;
   r.extMin = r.extMax = tagPAN_Point{};
   const Node* target = model.Find(r.nID, nullptr);
   if (!target) return PAN_ERR_NOTAVAILABLE;
-  // A line (b the end) or a circle (a the centre, radius).
-  struct Line {
-    Vec3 a, b;
-    COLORREF color;
-    double radius = -1;
-    uint32_t body = 0;
-  };
-  std::vector<Line> lines;
+  std::vector<SectionCurve> curves;
   Box box;
   for (const auto& [owner, items] : w->sections) {
     const Node* holder = model.Find(owner, nullptr);
@@ -332,6 +443,8 @@ int SectionCurves(EngineWindow* w, Model& model, PAN_CtlSectionCurves& r) {
     for (const PAN_CtlDisplayItem& it : items) {
       if (it.nState != PAN_SECTION_ENABLED) continue;
       Vec3 p{it.point.x, it.point.y, it.point.z}, n{it.normal.x, it.normal.y, it.normal.z};
+      if (Length(n) <= 0) continue;
+      const Vec3 unit = UnitOf(n);
       auto cut = [&](auto& self, const Node& node) -> void {
         if (!node.visible) return;
         if (node.kind == NodeKind::Body && node.mesh) {
@@ -344,26 +457,21 @@ int SectionCurves(EngineWindow* w, Model& model, PAN_CtlSectionCurves& r) {
             pts[i] = Apply(world, mesh.points[i]);
             side[i] = Dot(pts[i] - p, n);
           }
-          // A cylinder face cut across its axis gives its exact circle in
-          // place of the lines of its facets.
+          // Cylinder and sphere faces give their exact circles, ellipses
+          // and elliptic arcs in place of the lines of their facets.
           std::vector<bool> skip(mesh.triangles.size(), false);
           for (const auto& face : node.children) {
             const Analytic* a = face->kind == NodeKind::Face ? face->analytic.get() : nullptr;
-            if (!a || a->kind != Analytic::Cylinder || a->radius <= 0) continue;
-            const Vec3 base = Apply(world, a->centre);
-            Vec3 axis = Apply(world, a->centre + a->axis) - base;
-            const double len = Length(axis), nl = Length(n);
-            if (len <= 0 || nl <= 0) continue;
-            axis = axis * (1 / len);
-            const double along = Dot(axis, n) / nl;
-            if (std::fabs(std::fabs(along) - 1) > 1e-9) continue;
-            const double t = Dot(p - base, n) / Dot(axis, n);  // along the axis to the plane
-            const double height = a->height * len;
-            if (t <= 0 || t >= height) continue;
-            const Vec3 c = base + axis * t;
-            lines.push_back({c, c, color, a->radius * len, node.id});
-            box.Add(c - Vec3{a->radius * len, a->radius * len, a->radius * len});
-            box.Add(c + Vec3{a->radius * len, a->radius * len, a->radius * len});
+            if (!a || a->radius <= 0 || (a->kind != Analytic::Cylinder && a->kind != Analytic::Sphere)) continue;
+            const Vec3 centre = Apply(world, a->centre);
+            const double scale = Length(Apply(world, a->centre + a->axis) - centre);
+            if (scale <= 0) continue;
+            const bool exact =
+                a->kind == Analytic::Sphere
+                    ? SphereCut(centre, a->radius * scale, p, unit, color, node.id, curves)
+                    : CylinderCut(centre, UnitOf(Apply(world, a->centre + a->axis) - centre), a->radius * scale,
+                                  a->height * scale, p, unit, color, node.id, curves);
+            if (!exact) continue;
             for (uint32_t tri : face->indices)
               if (tri < skip.size()) skip[tri] = true;
           }
@@ -379,9 +487,9 @@ int SectionCurves(EngineWindow* w, Model& model, PAN_CtlSectionCurves& r) {
               ends[count++] = pts[i] + (pts[j] - pts[i]) * f;
             }
             if (count != 2 || Dist2(ends[0], ends[1]) == 0) continue;
-            lines.push_back({ends[0], ends[1], color, -1, node.id});
-            box.Add(ends[0]);
-            box.Add(ends[1]);
+            SectionCurve line;
+            line.a = ends[0], line.b = ends[1], line.color = color, line.body = node.id;
+            curves.push_back(line);
           }
         }
         for (const auto& c : node.children) self(self, *c);
@@ -389,29 +497,34 @@ int SectionCurves(EngineWindow* w, Model& model, PAN_CtlSectionCurves& r) {
       cut(cut, *top);
     }
   }
-  if (lines.empty()) return PAN_ERR_NONE;
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, lines.size() * sizeof(PAN_CtlSectionCurve));
+  if (curves.empty()) return PAN_ERR_NONE;
+  for (const SectionCurve& c : curves) AddToBox(c, box);
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, curves.size() * sizeof(PAN_CtlSectionCurve));
   auto* out = h ? static_cast<PAN_CtlSectionCurve*>(GlobalLock(h)) : nullptr;
   if (!out) {
     if (h) GlobalFree(h);
     return PAN_ERR_NOTAVAILABLE;
   }
-  for (size_t i = 0; i < lines.size(); ++i) {
-    out[i].crColor = lines[i].color;
-    std::memcpy(out[i].reserved, &lines[i].body, sizeof lines[i].body);
-    if (lines[i].radius >= 0) {
-      out[i].nType = PAN_SECTIONCURVE_CIRCLE;
-      double v[4] = {lines[i].a.x, lines[i].a.y, lines[i].a.z, lines[i].radius};
+  for (size_t i = 0; i < curves.size(); ++i) {
+    const SectionCurve& c = curves[i];
+    out[i].nType = c.type;
+    out[i].crColor = c.color;
+    std::memcpy(out[i].reserved, &c.body, sizeof c.body);
+    if (c.type == PAN_SECTIONCURVE_CIRCLE) {
+      const double v[4] = {c.a.x, c.a.y, c.a.z, c.radius};
       std::memcpy(out[i].data, v, sizeof v);
-      continue;
+    } else if (c.type == PAN_SECTIONCURVE_ELLIPSE) {
+      const double v[12] = {c.a.x,      c.a.y,      c.a.z,      c.major.x, c.major.y, c.major.z,
+                            c.normal.x, c.normal.y, c.normal.z, c.ratio,   c.start,   c.end};
+      std::memcpy(out[i].data, v, sizeof v);
+    } else {
+      const double v[6] = {c.a.x, c.a.y, c.a.z, c.b.x, c.b.y, c.b.z};
+      std::memcpy(out[i].data, v, sizeof v);
     }
-    out[i].nType = PAN_SECTIONCURVE_LINE;
-    double v[6] = {lines[i].a.x, lines[i].a.y, lines[i].a.z, lines[i].b.x, lines[i].b.y, lines[i].b.z};
-    std::memcpy(out[i].data, v, sizeof v);
   }
   GlobalUnlock(h);
   r.hCurves = h;
-  r.nCurves = int32_t(lines.size());
+  r.nCurves = int32_t(curves.size());
   r.extMin = {box.lo.x, box.lo.y, box.lo.z};
   r.extMax = {box.hi.x, box.hi.y, box.hi.z};
   return PAN_ERR_NONE;

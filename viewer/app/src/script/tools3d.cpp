@@ -1,7 +1,8 @@
 // The 3D model tools from a script (INTERNAL TOOL3D ..., words below after
 // TOOL3D): TOOL3D SECTION opens the section bar, SECTION PLANE n chooses a
 // plane (0 XY, 1 YZ, 2 XZ), SECTION CUT n a cut option (0 none ... 4 face
-// only), SECTION SLIDE n moves the plane (0 to 100), SECTION EXPORT file
+// only), SECTION SLIDE n moves the plane (0 to 100), SECTION SET nx ny nz
+// x y z sets a plane of that normal through that point, SECTION EXPORT file
 // writes the section (DXF, or DWG for a .dwg name); TOOL3D EXPLODE opens
 // the explode dialog, EXPLODE SLIDE n moves it (hundredths of a level),
 // EXPLODE OUT steps one level out, EXPLODE OK and EXPLODE CANCEL close it;
@@ -54,6 +55,12 @@ int RunInternalTool3D(CNyxScript& script, ScriptArgs& args, int first) {
     if (Is(word, "PLANE") && number) return bar->ChoosePlane(n), 1;
     if (Is(word, "CUT") && number) return bar->ChooseCut(n), 1;
     if (Is(word, "SLIDE") && number) return bar->Slide(SB_THUMBPOSITION, n), 1;
+    if (Is(word, "SET") && count == 9) {
+      double v[6];
+      for (int i = 0; i < 6; ++i)
+        if (!ScriptReal(words[3 + i], &v[i])) return script.Refuse("TOOL3D SECTION SET takes six numbers");
+      return bar->SetPlane({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, TRUE) ? 1 : 0;
+    }
     if (Is(word, "EXPORT") && count == 4) return view->ExportSectionCurves(words[3]);
     return script.Refuse("unknown TOOL3D SECTION words");
   }
