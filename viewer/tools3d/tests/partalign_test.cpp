@@ -86,7 +86,8 @@ class PartAlignTest : public Model3DTest {
     NyxTest_SetClockManual(TRUE);
     const fs::path file = dir / "pair.json";
     std::ofstream(file) << R"({"model": {"name": "Pair", "children": [
-      {"type": "part", "name": "Mover", "children": [{"type": "body", "name": "M", "box": [0, 0, 0, 1, 1, 1]}]},
+      {"type": "part", "name": "Mover", "children": [{"type": "body", "name": "M", "box": [0, 0, 0, 1, 1, 1]},
+                                                      {"type": "body", "name": "Cap", "box": [0, 0, 1, 1, 1, 1.2]}]},
       {"type": "part", "name": "Base", "children": [{"type": "body", "name": "B", "box": [3, 0, 0, 4, 1, 1]}]}]}})";
     control.SetFile(file.c_str());
     ASSERT_EQ(control.GetError(), 0);
@@ -183,7 +184,7 @@ TEST_F(PartAlignTest, FaceToFaceIsPreviewedOnTheSolvedPlaceAndRemovingItRestores
   EXPECT_EQ(dlg->GetAllowedShapes(), uint32_t(0x001 | PAN_SNAPSUB_PLANE));
   EXPECT_FALSE(align.selecting) << "the view's own selection is off while the other side is picked";
   const std::vector<PanNodeRef>& others = dlg->GetOtherNodes();
-  ASSERT_EQ(others.size(), 2u) << "the base and its body; not the mover, its body or the root";
+  ASSERT_EQ(others.size(), 2u) << "the base and its body; not the mover, its bodies or the root";
   EXPECT_EQ(uint32_t(others[0].id), Node("Base"));
 
   Anti(true);

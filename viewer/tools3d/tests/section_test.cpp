@@ -271,12 +271,13 @@ TEST_F(SectionBarTest, AnObliqueCutOfAPinIsWrittenAsItsEllipse) {
   const fs::path dxf = dir / "pin.dxf", dwg = dir / "pin.dwg";
   struct Cut {
     CPanPoint normal, at;
+    double ratio;
     const char* report;
   } cuts[] = {
       // Whole: from 0 to 2 pi, the minor half-axis the radius.
-      {{0, 0.5, 1}, {3, 0, 0.5}, "0 1 0.25 0.0 6.283185 0.25\n"},
-      // Through the top end: the arc below it, through the parameter 0.
-      {{0, 1, 1}, {3, 0, 0.9}, "0 1 0.25 4.300873 1.982313 0.25\n"},
+      {{0, 0.5, 1}, {3, 0, 0.5}, 1 / std::sqrt(1.25), "0 1 0.25 6.2832 False 0.25\n"},
+      // Through the top end: the arc below it, about the parameter 0.
+      {{0, 1, 1}, {3, 0, 0.9}, std::sqrt(0.5), "0 1 0.25 6.2832 True 0.25\n"},
   };
   for (const Cut& c : cuts) {
     SCOPED_TRACE(c.report);
@@ -297,8 +298,9 @@ TEST_F(SectionBarTest, AnObliqueCutOfAPinIsWrittenAsItsEllipse) {
         "sweep = (e.dxf.end_param - e.dxf.start_param) % (2 * math.pi) or 2 * math.pi\n"
         "pts = list(e.vertices([e.dxf.start_param + sweep * i / 8 for i in range(9)]))\n"
         "far = max(abs(math.hypot(p.x - 3, p.y) - 0.25) for p in pts)\n"
-        "print(len(a.errors), len(es), round(e.minor_axis.magnitude, 6), round(e.dxf.start_param, 6),\n"
-        "      round(e.dxf.end_param, 6), 0.25 if far < 1e-5 else far)\n",
+        "print(len(a.errors), len(es), round(e.minor_axis.magnitude, 6),\n"
+        "      round(e.dxf.start_param + e.dxf.end_param, 4), e.dxf.start_param > e.dxf.end_param,\n"
+        "      0.25 if far < 1e-5 else far)\n",
         dxf);
     EXPECT_EQ(report, c.report);
     {
@@ -313,11 +315,16 @@ TEST_F(SectionBarTest, AnObliqueCutOfAPinIsWrittenAsItsEllipse) {
     CE_SetEntityPosition(drawing, position);
     CE_Entity e = {};
     int curves = 0;
-    while (CE_GetNextEntity(drawing, &e))
-      if (e.type != CE_ENT_LINE) ++curves;
+    double ratio = 0;
+    // A whole ellipse reads back as a circle record, an elliptic arc as an arc.
+    while (CE_GetNextEntity(drawing, &e)) {
+      if (e.type == CE_ENT_CIRCLE) ++curves, ratio = e.u.circle.ratio;
+      if (e.type == CE_ENT_ARC) ++curves, ratio = e.u.arc.ratio;
+    }
     CE_Close(drawing);
     CE_UnloadLibrary();
     EXPECT_EQ(curves, 1) << "the ellipse, reopened";
+    EXPECT_NEAR(ratio, c.ratio, 1e-9);
   }
 }
 

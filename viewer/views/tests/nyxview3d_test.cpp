@@ -30,6 +30,7 @@
 #include "NyxView3DTools.h"
 #include "SecConvert.h"
 #include "Snap3D.h"
+#include "SnapComposite3D.h"
 #include <win32/testapi.h>
 #include "ViewDirection3D.h"
 
@@ -565,7 +566,8 @@ TEST_F(View3DTest, PartAlignClosesEveryOtherToolAndTheMeasureCommandTogglesItsPa
   EXPECT_EQ(view.m_p3DViewToolsDlg, nullptr);
   EXPECT_EQ(view.m_p3DSearchSheet, nullptr);
   EXPECT_FALSE(view.m_pManipulatorMngr->m_bActive);
-  EXPECT_EQ(view.GetActiveSnap(), nullptr);
+  // The manipulators' snap went; the bar picks on the selected part with its own.
+  EXPECT_NE(dynamic_cast<CSnapComposite*>(view.GetActiveSnap()), nullptr);
   EXPECT_TRUE(view.m_pManipulatorMngr->GetNumbers().empty());
   EXPECT_NE(view.m_p3DLightToolsDlg, nullptr) << "the light tools stay";
 
@@ -942,6 +944,25 @@ TEST_F(View3DTest, TheTransformationToolShowsThePlacementOfTheSelectedNode) {
 }
 
 namespace {
+
+// A tool that picks on its own switches the view's click selection off.
+TEST_F(View3DTest, ClicksSelectOnlyWhileTheViewsOwnSelectionIsOn) {
+  Open(kSlab);
+  view.OnView3DStandard(ID_VIEW3D_VIEWTOP);
+  tagPAN_Point plate{6, 6, 5};
+  control.WorldToClient(plate);
+  const LPARAM at = MAKELPARAM(short(std::lround(plate.x)), short(std::lround(plate.y)));
+  control.SetLMBAction(3);
+  auto click = [&] {
+    view.OnControlMouse(&control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    view.OnControlMouse(&control, WM_LBUTTONUP, 0, at);
+    return control.GetSelectedIds().size();
+  };
+  view.EnableViewSelection(FALSE);
+  EXPECT_EQ(click(), 0u);
+  view.EnableViewSelection(TRUE);
+  EXPECT_EQ(click(), 1u);
+}
 
 TEST_F(View3DTest, MeasurementSheetMeasuresWhatTheViewsClicksPick) {
   Open(kSlab);

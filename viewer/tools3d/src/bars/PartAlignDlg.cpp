@@ -499,8 +499,8 @@ void CPartAlignDlg::CollectOtherNodes() {
     DOLV_EntityListRequest below{uint32_t(s.id), nullptr, 0, 0, 0, nullptr};
     control->GetAllChildNodes(below);
     if (below.hList) {
-      if (auto* items = static_cast<const PanNodeRef*>(GlobalLock(below.hList))) {
-        for (int i = 0; i < below.nCount; ++i) excluded.insert(uint32_t(items[i].id));
+      if (auto* items = static_cast<const DOLV_EntityItem*>(GlobalLock(below.hList))) {
+        for (int i = 0; i < below.nCount; ++i) excluded.insert(items[i].nId);
         GlobalUnlock(below.hList);
       }
       GlobalFree(below.hList);
