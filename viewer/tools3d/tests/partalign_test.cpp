@@ -5,6 +5,7 @@
 #include "model3d_fixture.h"
 
 #include <BoxRange3D.h>
+#include <DOLVEntityQueries.h>
 #include <PartAlign3D.h>
 #include <Tool3DDialogs.h>
 #include <viewcore/pansnaphit.h>
@@ -141,6 +142,28 @@ class PartAlignTest : public Model3DTest {
     GetNodesBoxRange(&control, {PanNodeRef{int(Node(name)), 0}}, false, r);
     return r.min.x;
   }
+  // The vertex of a body shown at a point (0 when there is none).
+  uint32_t VertexAt(const char* body, double x, double y, double z) {
+    DOLV_EntityListRequest list{Node(body), nullptr, 0, int32_t(7), 0, nullptr};
+    control.GetEntityList(list);
+    uint32_t found = 0;
+    if (auto* items = static_cast<const DOLV_EntityItem*>(GlobalLock(list.hList))) {
+      for (int i = 0; i < list.nCount && !found; ++i) {
+        DOLV_EntityPointsRequest p{items[i].nId, nullptr, 0, {}};
+        control.GetEntityPoints(p);
+        if (std::fabs(p.points[0].x - x) + std::fabs(p.points[0].y - y) + std::fabs(p.points[0].z - z) < 1e-9)
+          found = items[i].nId;
+      }
+      GlobalUnlock(list.hList);
+    }
+    if (list.hList) GlobalFree(list.hList);
+    return found;
+  }
+  void PickVertex(const char* body, CPanPoint shown) {
+    const uint32_t v = VertexAt(body, shown.x, shown.y, shown.z);
+    ASSERT_NE(v, 0u);
+    Pick(new CPlacedHit(PAN_SNAPHIT_VERTEX, {Node(body), v}, shown, {0, 0, 0}, 0));
+  }
   bool Enabled(UINT id) { return dlg->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
   CString Description() {
     CString text;
@@ -246,6 +269,19 @@ TEST_F(PartAlignTest, ConstraintsThatCannotHoldAreRefusedAndAToggleThatBreaksThe
   EXPECT_TRUE(dlg->GetConstraints()[0].antiAligned);
   EXPECT_TRUE(dlg->GetGrid().GetCheck(0, 1));
   EXPECT_EQ(messages.size(), 2u);
+  EXPECT_NEAR(MinX("Mover"), 2, 1e-9);
+}
+
+// A pick on the part where the preview shows it is taken where the part
+// starts from: the corner shown at (3, 1, 1) started at (1, 1, 1), so
+// meeting the base's corner (3, 1, 1) agrees with the face-to-face move.
+TEST_F(PartAlignTest, PicksOnThePreviewAreTakenBackToTheStart) {
+  Open(true);
+  FaceToFace();
+  ASSERT_NEAR(MinX("Mover"), 2, 1e-9);
+  PickVertex("M", {3, 1, 1});
+  PickVertex("B", {3, 1, 1});
+  EXPECT_EQ(dlg->GetConstraints().size(), 2u);
   EXPECT_NEAR(MinX("Mover"), 2, 1e-9);
 }
 

@@ -505,7 +505,7 @@ void CPartAlignDlg::CollectOtherNodes() {
       }
       GlobalFree(below.hList);
     }
-    for (uint32_t id = uint32_t(s.id), depth = 0; id > 1 && depth < 1000; ++depth) {
+    for (uint32_t id = uint32_t(s.id), depth = 0; id != 0 && depth < 1000; ++depth) {
       DOLV_ParentNodeRequest up{id, 0, 0, 0, 0, 0};
       control->GetParentNode(up);
       id = up.nParentId;
@@ -513,7 +513,7 @@ void CPartAlignDlg::CollectOtherNodes() {
     }
   }
   for (const PanNodeRef& n : m_modelNodes)
-    if (n.id > 1 && !excluded.count(uint32_t(n.id))) m_otherNodes.push_back(n);
+    if (n.id != 0 && !excluded.count(uint32_t(n.id))) m_otherNodes.push_back(n);
 }
 
 // ---- Buttons --------------------------------------------------------------------------------------
@@ -730,11 +730,12 @@ bool CPartAlignDlg::SolveAndShow(bool animate, bool apply) {
     return false;
   }
   if (!Checked(IDC_PARTALIGN_PREVIEW) && !apply) return true;
-  // Each node's target in its parent's frame; the root takes it as it is.
+  // Each node's target in its parent's frame; the root (0; the engine's
+  // first node has identifier 1) takes it as it is.
   std::vector<std::pair<uint32_t, CPanTransform>> targets;
   for (const PanNodeRef& n : m_selectedNodes) {
     const uint32_t id = uint32_t(n.id);
-    targets.emplace_back(id, id > 1 ? ToParentFrame(id, world) : world);
+    targets.emplace_back(id, id != 0 ? ToParentFrame(id, world) : world);
   }
   auto place = [&](double t) {
     for (const auto& [id, target] : targets) {
@@ -794,7 +795,7 @@ CPanTransform CPartAlignDlg::ToWorldFrame(uint32_t node, const CPanTransform& t)
 
 uint32_t CPartAlignDlg::StoredOwner(uint32_t node) {
   CDOLVControl* control = Control();
-  for (int depth = 0; control && node > 1 && depth < 1000; ++depth) {
+  for (int depth = 0; control && node != 0 && depth < 1000; ++depth) {
     if (m_start.count(node)) return node;
     DOLV_ParentNodeRequest up{node, 0, 0, 0, 0, 0};
     control->GetParentNode(up);
