@@ -8,6 +8,7 @@
 #include <nyxtree.h>
 #include <solidlib/pantreeinfo.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -157,6 +158,38 @@ TEST_F(Compare3DTest, NodeSetsCaptionTheWindowsUntilTheCompareIsWholeAgain) {
   EXPECT_FALSE(view->HasBothNodeSets());
   view->GetSecondWindow()->GetWindowText(caption);
   EXPECT_EQ(std::string(caption), "second3d.json");
+}
+
+TEST_F(Compare3DTest, RangesOfThePageTheViewAndEntities) {
+  CComView* view = Open();
+  ASSERT_NE(view, nullptr);
+  C3DComControl* control = view->Get3DControl();
+  ASSERT_NE(control, nullptr);
+  // The view extents as they are; the page of the result holds both models.
+  tagPAN_Rect extents{};
+  control->GetViewExtents(extents);
+  tagPAN_Rect r = view->Get3DRange(1, {});
+  EXPECT_EQ(std::memcmp(&r, &extents, sizeof r), 0);
+  r = view->Get3DRange(0, {});
+  EXPECT_NEAR(r.min.x, 0, 1e-6);
+  EXPECT_NEAR(r.max.x, 10, 1e-6);
+  EXPECT_NEAR(r.max.z, 4, 1e-6);
+  // The body only the second model holds, by its compare-tree node.
+  uint32_t added = 0;
+  std::function<void(CPanTreeInfo*)> walk = [&](CPanTreeInfo* n) {
+    if (!n) return;
+    if (n->GetName() == "N") added = n->GetID();
+    for (int i = 0; i < n->GetSize(); ++i) walk(n->GetAt(i));
+  };
+  walk(control->GetCompareState()->GetNodeMap()->GetCompareTree());
+  ASSERT_NE(added, 0u);
+  r = view->Get3DRange(3, {PanNodeRef{int32_t(added), 0}});
+  EXPECT_NEAR(r.min.x, 7, 1e-6);
+  EXPECT_NEAR(r.min.y, 7, 1e-6);
+  EXPECT_NEAR(r.max.x, 10, 1e-6);
+  // Another kind: the empty range.
+  r = view->Get3DRange(7, {});
+  EXPECT_EQ(r.max.x - r.min.x, 0);
 }
 
 TEST_F(Compare3DTest, HidingAPartHidesWhatBelongsToItInItsOwnRight) {
