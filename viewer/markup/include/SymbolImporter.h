@@ -5,6 +5,7 @@
 #pragma once
 
 #include <SymbolLibFile.h>
+#include <ctlbase/panobservers.h>
 #include <windows.h>
 
 #include <string>
@@ -12,17 +13,9 @@
 
 struct PAN_BLOCK;
 
-// Asked during long work; true stops it.
-class IProcessObserver {
- public:
-  virtual bool ShouldStop() = 0;
-
- protected:
-  ~IProcessObserver() = default;
-};
-
 class CSymbolImporter {
  public:
+  // The observer is asked during long work; a cancel stops it.
   CSymbolImporter(HWND control, CSymbolLibFile* library, IProcessObserver* observer = nullptr)
       : m_hControl(control), m_pLibrary(library), m_pObserver(observer) {}
 
@@ -52,7 +45,7 @@ class CSymbolImporter {
   void GetBlocks(std::vector<PAN_BLOCK>& blocks);
 
  private:
-  bool Stop() { return m_pObserver && m_pObserver->ShouldStop(); }
+  bool Stop() { return m_pObserver && m_pObserver->IsCancelled(); }
   // The page rectangle and the fitted size.
   void FitPage(SIZE box, double range[4], int& width, int& height);
 

@@ -69,6 +69,10 @@ class CSymbolLibFile {
   // A new library file with its version text and header, left closed. A file
   // of that name is replaced.
   bool Create(const std::string& file, const SymLibHeader& header);
+  // As Create, but fails when the file exists (the result is then
+  // STG_E_FILEALREADYEXISTS). A library that cannot be written whole leaves
+  // no file, with either.
+  bool CreateNew(const std::string& file, const SymLibHeader& header);
   // Opens a library transacted, for writing or read-only.
   bool Open(const std::string& file, bool readOnly);
   // Releases the library without committing; false when none was open.
@@ -126,6 +130,7 @@ class CSymbolLibFile {
     m_hrResult = hr;
   }
   HRESULT CommitRoot();
+  bool CreateLibrary(const std::string& file, const SymLibHeader& header, DWORD mode);
   // Creates a new sub-storage under a free tick-count name.
   HRESULT AllocateStorage(std::u16string& name, IStorage** storage);
   // Copies a source file into a new stream of the storage.

@@ -57,7 +57,7 @@ void WritePng(const fs::path& path, int width, int height) {
 class StopAfter : public IProcessObserver {
  public:
   explicit StopAfter(int asks) : left(asks) {}
-  bool ShouldStop() override { return left-- <= 0; }
+  bool IsCancelled() override { return left-- <= 0; }
   int left;
 };
 

@@ -51,22 +51,36 @@ HRESULT CSymbolLibFile::CommitRoot() {
 }
 
 bool CSymbolLibFile::Create(const std::string& file, const SymLibHeader& header) {
+  return CreateLibrary(file, header, kCreateMode);
+}
+
+bool CSymbolLibFile::CreateNew(const std::string& file, const SymLibHeader& header) {
+  return CreateLibrary(file, header, kCreateMode & ~DWORD(STGM_CREATE));
+}
+
+bool CSymbolLibFile::CreateLibrary(const std::string& file, const SymLibHeader& header, DWORD mode) {
   if (file.empty()) {
     SetResult(SYMLIB_E_NOFILENAME);
     return false;
   }
   ole::ComPtr<IStorage> root;
-  HRESULT hr = StgCreateDocfile(Wide(file).c_str(), kCreateMode, 0, root.put());
-  if (SUCCEEDED(hr)) {
-    ole::ComPtr<IStream> version;
-    hr = root->CreateStream(kVersionStream, kCreateMode, 0, 0, version.put());
-    if (SUCCEEDED(hr)) hr = version->Write(SYMLIB_VERSION_TEXT, ULONG(std::strlen(SYMLIB_VERSION_TEXT)), nullptr);
+  HRESULT hr = StgCreateDocfile(Wide(file).c_str(), mode, 0, root.put());
+  if (FAILED(hr)) {
+    SetResult(hr);
+    return false;
   }
+  ole::ComPtr<IStream> version;
+  hr = root->CreateStream(kVersionStream, kCreateMode, 0, 0, version.put());
+  if (SUCCEEDED(hr)) hr = version->Write(SYMLIB_VERSION_TEXT, ULONG(std::strlen(SYMLIB_VERSION_TEXT)), nullptr);
   if (SUCCEEDED(hr)) {
     ole::ComPtr<IStream> head;
     hr = root->CreateStream(kHeaderStream, kCreateMode, 0, 0, head.put());
     if (SUCCEEDED(hr)) hr = head->Write(&header, sizeof header, nullptr);
   }
+  version.reset();
+  root.reset();
+  // The file is ours from here: a half-written library goes.
+  if (FAILED(hr)) std::remove(file.c_str());
   SetResult(hr);
   return SUCCEEDED(hr);
 }

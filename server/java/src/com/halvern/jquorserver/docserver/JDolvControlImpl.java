@@ -18,6 +18,7 @@ import com.halvern.core.Pan2DHitInfo;
 import com.halvern.core.Vec2DMinimumDistance;
 import com.halvern.core.PAN_VIEW;
 import com.halvern.core.QuorRemoteException;
+import com.halvern.core.SymbolLibrary;
 import com.halvern.core.RenderOptions;
 import com.halvern.core.TaskResults;
 import com.halvern.core.WIN_INIENTRY;
@@ -79,6 +80,10 @@ public class JDolvControlImpl {
   public native Vec2DMinimumDistance fileGetMinimumDistance(long handle, Vec2DMinimumDistance request)
       throws QuorRemoteException;
   public native double fileGetMinAcuteAngle(long handle, String net) throws QuorRemoteException;
+
+  // Symbol libraries
+  public native boolean fileProcessSymbolLibrary(long handle, SymbolLibrary library) throws QuorRemoteException;
+
   public native void fileSetRotate(long handle, int code) throws QuorRemoteException;
   public native void fileSetFlip(long handle, int code) throws QuorRemoteException;
   public native long fileGetImageEx(long handle, int index) throws QuorRemoteException;
