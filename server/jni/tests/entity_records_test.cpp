@@ -14,7 +14,7 @@ using namespace quortest;
 
 namespace {
 
-class EntityRecordsTest : public ::testing::Test {
+class EntityRecordsTest : public JavaTest {
  protected:
   void SetUp() override {
     env = Env();
@@ -24,12 +24,6 @@ class EntityRecordsTest : public ::testing::Test {
     EXPECT_FALSE(env->ExceptionCheck());
     env->ExceptionClear();
     env->PopLocalFrame(nullptr);
-  }
-  template <class T>
-  T Checked(T v) {
-    EXPECT_FALSE(env->ExceptionCheck());
-    env->ExceptionClear();
-    return v;
   }
   jmethodID M(jobject o, const char* name, const char* sig) { return env->GetMethodID(env->GetObjectClass(o), name, sig); }
   jint Int(jobject o, const char* name) { return Checked(env->CallIntMethod(o, M(o, name, "()I"))); }
@@ -55,7 +49,6 @@ class EntityRecordsTest : public ::testing::Test {
     return CStringConverter::ToMultibyte(
         env, static_cast<jstring>(Obj(cls, "getName", "()Ljava/lang/String;")), 0);
   }
-  JNIEnv* env = nullptr;
 };
 
 }  // namespace

@@ -29,7 +29,7 @@ const char kBoard[] = R"({"ecad": {"type": "board", "designs": [{"name": "B", "p
     "nets": [{"name": "N", "traces": [{"layer": "TOP", "width": 0.2, "points": [[0, 15], [10, 15], [0, 25]]}]},
              {"name": "S", "traces": [{"layer": "TOP", "width": 0.2, "points": [[0, 28], [10, 28]]}]}]}]}})";
 
-class HitNativesTest : public ::testing::Test {
+class HitNativesTest : public JavaTest {
  protected:
   void SetUp() override {
     StartServer();
@@ -51,13 +51,6 @@ class HitNativesTest : public ::testing::Test {
     bool thrown = env->ExceptionCheck();
     env->ExceptionClear();
     return thrown;
-  }
-  // A Java call's result once it is known not to have thrown.
-  template <class T>
-  T Checked(T v) {
-    EXPECT_FALSE(env->ExceptionCheck());
-    env->ExceptionClear();
-    return v;
   }
   jmethodID M(jobject o, const char* name, const char* sig) {
     return Checked(env->GetMethodID(env->GetObjectClass(o), name, sig));
@@ -96,7 +89,6 @@ class HitNativesTest : public ::testing::Test {
     return s;
   }
   jobject Hits(jobject snap) { return NATIVE(fileGetHits)(env, nullptr, handle, snap); }
-  JNIEnv* env = nullptr;
   jlong handle = 0;
 };
 

@@ -1,8 +1,9 @@
 // The one Java virtual machine of the test program, made before the first
 // test (class path: the server's Java classes), and a JNIEnv for the calling
-// thread.
+// thread, and the base of fixtures that call Java.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <jni.h>
 
 namespace quortest {
@@ -10,5 +11,17 @@ namespace quortest {
 JavaVM* Jvm();
 // The environment of the calling thread, attaching it when needed.
 JNIEnv* Env();
+
+class JavaTest : public ::testing::Test {
+ protected:
+  // A Java call's result, once the call is known to have thrown nothing.
+  template <class T>
+  T Checked(T v) {
+    EXPECT_FALSE(env->ExceptionCheck());
+    env->ExceptionClear();
+    return v;
+  }
+  JNIEnv* env = nullptr;
+};
 
 }  // namespace quortest

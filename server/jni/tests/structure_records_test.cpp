@@ -16,7 +16,7 @@ using namespace quortest;
 
 namespace {
 
-class StructureRecordsTest : public ::testing::Test {
+class StructureRecordsTest : public JavaTest {
  protected:
   void SetUp() override {
     env = Env();
@@ -32,13 +32,6 @@ class StructureRecordsTest : public ::testing::Test {
     return env->NewObject(c, env->GetMethodID(c, "<init>", "()V"));
   }
   jmethodID M(jobject o, const char* name, const char* sig) { return env->GetMethodID(env->GetObjectClass(o), name, sig); }
-  // Every call's result, once the call is known to have thrown nothing.
-  template <class T>
-  T Checked(T v) {
-    EXPECT_FALSE(env->ExceptionCheck());
-    env->ExceptionClear();
-    return v;
-  }
   jlong Long(jobject o, const char* name) { return Checked(env->CallLongMethod(o, M(o, name, "()J"))); }
   jint Int(jobject o, const char* name) { return Checked(env->CallIntMethod(o, M(o, name, "()I"))); }
   bool Bool(jobject o, const char* name) { return Checked(env->CallBooleanMethod(o, M(o, name, "()Z"))); }
@@ -56,7 +49,6 @@ class StructureRecordsTest : public ::testing::Test {
     env->CallVoidMethod(o, M(o, name, sig), v);
     Checked(0);
   }
-  JNIEnv* env = nullptr;
 };
 
 std::string Repeat(const std::string& piece, int n) {

@@ -32,7 +32,7 @@ const char kPng[] =
 
 time_t FixedSecond() { return 0x5f00; }
 
-class SymbolNativesTest : public ::testing::Test {
+class SymbolNativesTest : public JavaTest {
  protected:
   void SetUp() override {
     StartServer();
@@ -52,12 +52,6 @@ class SymbolNativesTest : public ::testing::Test {
     NATIVE(destroyDolvControl)(env, nullptr, handle);
     WritePrivateProfileStringA("Cache", "SymbolDir", nullptr, ServerProfile().c_str());
     env->PopLocalFrame(nullptr);
-  }
-  template <class T>
-  T Checked(T v) {
-    EXPECT_FALSE(env->ExceptionCheck());
-    env->ExceptionClear();
-    return v;
   }
   void Call(jobject o, const char* name, const char* sig, jvalue v) {
     env->CallVoidMethodA(o, Checked(env->GetMethodID(env->GetObjectClass(o), name, sig)), &v);
@@ -96,7 +90,6 @@ class SymbolNativesTest : public ::testing::Test {
     if (!lib.Open(folder + "/" + file, true) || !lib.ReadHeader(h)) return {"", -1};
     return {std::string(h.szName, strnlen(h.szName, sizeof h.szName)), lib.CountSymbols("")};
   }
-  JNIEnv* env = nullptr;
   jlong handle = 0;
   std::string folder;
 };
