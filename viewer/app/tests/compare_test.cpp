@@ -2,6 +2,7 @@
 // painted in difference colours, the cannot-compare text for a raster
 // against a drawing, zoom steps, the compare file chooser, replacing a side
 // from the open command, and the dialog commands on the active side.
+#include <3DComControl.h>
 #include <ComView.h>
 #include <DistCalibrate.h>
 #include <FilePropPages.h>
@@ -14,6 +15,7 @@
 #include <CompareOffsetDlg.h>
 #include <EcadSelector.h>
 #include <EntityPropDlg.h>
+#include <MeasureSheet3D.h>
 #include <gdi/gdiextra.h>
 #include <uilang.h>
 #include <win32/systest.h>
@@ -38,6 +40,16 @@ class CompareTest : public DocTest {
       "entities": [{"type": "line", "points": [[0, 50], [200, 50]]},
                    {"type": "line", "points": [[%g, 0], [%g, 100]]}]}]})",
                   ownX, ownX);
+    return File(name, text);
+  }
+
+  // A base and a peg at x.
+  std::string Model(const std::string& name, double x) {
+    char text[400];
+    std::snprintf(text, sizeof text, R"({"kind": "vector", "model": {"name": "Rig", "children": [
+      {"type": "part", "name": "Base", "children": [{"type": "body", "name": "B", "box": [0, 0, 0, 4, 4, 1]}]},
+      {"type": "part", "name": "Peg", "children": [{"type": "body", "name": "P", "box": [%g, 1, 1, %g, 2, 3]}]}]}})",
+                  x, x + 1);
     return File(name, text);
   }
 
@@ -369,6 +381,130 @@ TEST_F(CompareTest, ThePreviewPagesThroughTheFivePagesAndZoomsTheMasks) {
   EXPECT_TRUE(view->IsWindowVisible());
   EXPECT_FALSE(view->m_bInPreview);
   EXPECT_EQ(child->GetActiveView(), view);
+}
+
+// A 3D pair prints the first model, the second and the result, each page
+// laid out and rendered by the one 3D control in that display mode, and the
+// control shows what it showed before.
+TEST_F(CompareTest, AThreeDPairPrintsTheTwoModelsAndTheResult) {
+  if (!HasTool("pdfinfo") || !HasTool("pdftotext")) GTEST_SKIP() << "poppler's pdfinfo and pdftotext are needed";
+  Run("VIEW " + Model("m1.json", 0));
+  Run("COMPARE " + Model("m2.json", 2));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->Is3DCompare());
+  C3DComControl* control = view->Get3DControl();
+  ASSERT_NE(control, nullptr);
+  const int mode = control->GetCompareMode();
+  const DWORD modeWord = control->GetMode(0);
+  EXPECT_EQ(view->GetPrintPageCount(), 3);
+  fs::path pdf = PrintToPdf("three.pdf");
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(PdfPages(pdf), 3);
+  EXPECT_NE(Output("pdftotext -f 1 -l 1 '" + pdf.string() + "' -").find("m1.json"), std::string::npos);
+  EXPECT_NE(Output("pdftotext -f 3 -l 3 '" + pdf.string() + "' -").find("Compare Result"), std::string::npos);
+  EXPECT_EQ(control->GetCompareMode(), mode);
+  EXPECT_EQ(control->GetMode(0), modeWord);
+}
+
+// The left-button commands of a 3D compare set the control's action and
+// switch back on a second run; a zoom box from the context menu gives the
+// button back to what it did after one box, the pan mode included.
+TEST_F(CompareTest, ThreeDButtonModesToggleAndAMenuZoomBoxEndsAfterOneBox) {
+  Run("VIEW " + Model("m1.json", 0));
+  Run("COMPARE " + Model("m2.json", 2));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->Is3DCompare());
+  CDOLVControl* control = view->GetViewControl();
+  ASSERT_NE(control, nullptr);
+  auto run = [&](UINT id) {
+    view->SendMessage(WM_COMMAND, id);
+    return control->GetLMBAction();
+  };
+  const struct {
+    UINT id;
+    WORD action;
+  } steps[] = {{41004, 3}, {41003, 5}, {41003, 3}, {41041, 1}, {41041, 3}, {32109, 2}, {32109, 3}, {41004, 3}};
+  for (const auto& s : steps) EXPECT_EQ(run(s.id), s.action) << s.id;
+  EXPECT_TRUE(view->IsLeftAction3());
+  run(41041);
+  EXPECT_EQ(control->GetCaps(0) & 0x82u, 0x82u);
+
+  auto click = [&] {
+    CRect r;
+    view->GetClientRect(&r);
+    LPARAM at = MAKELPARAM(r.Width() / 2, r.Height() / 4);
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    view->SendMessage(WM_LBUTTONUP, 0, at);
+  };
+  run(41004);
+  EXPECT_EQ(run(41072), 2);
+  EXPECT_FALSE(view->IsCommandEnabled(&CComView::OnUpdateMenuZoomBox));
+  click();
+  EXPECT_EQ(control->GetLMBAction(), 3);
+  view->SendMessage(WM_COMMAND, 32098);
+  ASSERT_TRUE(view->IsPanMode());
+  EXPECT_EQ(run(41072), 2);
+  EXPECT_FALSE(view->IsPanMode());
+  click();
+  EXPECT_TRUE(view->IsPanMode()) << "the pan mode comes back after the box";
+  view->SendMessage(WM_COMMAND, 32098);
+}
+
+// The measurement commands open the sheet on their page, switch it to
+// another page, and close it when run on the page it shows.
+TEST_F(CompareTest, ThreeDMeasureCommandsOpenSwitchAndCloseTheSheet) {
+  Run("VIEW " + Model("m1.json", 0));
+  Run("COMPARE " + Model("m2.json", 2));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->Is3DCompare());
+  view->SendMessage(WM_COMMAND, 63316);
+  ASSERT_NE(view->m_p3DMeasureSheet, nullptr);
+  EXPECT_EQ(view->m_p3DMeasureSheet->GetActiveIndex(), 0);
+  view->SendMessage(WM_COMMAND, 41034);
+  ASSERT_NE(view->m_p3DMeasureSheet, nullptr);
+  EXPECT_EQ(view->m_p3DMeasureSheet->GetActiveIndex(), 4);
+  view->SendMessage(WM_COMMAND, 41034);
+  EXPECT_EQ(view->m_p3DMeasureSheet, nullptr);
+}
+
+// On a 2D pair the zoom box is the active side's alone.
+TEST_F(CompareTest, TheTwoDZoomBoxIsTheActiveSidesOnly) {
+  Run("VIEW " + Plan("a.json", 50));
+  Run("COMPARE " + Plan("b.json", 150));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  const WORD other = view->GetSecondControl()->GetLMBAction();
+  view->SendMessage(WM_COMMAND, 32109);
+  EXPECT_EQ(view->GetFirstControl()->GetLMBAction(), 2);
+  EXPECT_EQ(view->GetSecondControl()->GetLMBAction(), other);
+}
+
+// The file properties of a 3D compare show the model of the active window;
+// the result window has none.
+TEST_F(CompareTest, ThreeDFilePropertiesShowTheActiveWindowsModel) {
+  Run("VIEW " + Model("m1.json", 0));
+  Run("COMPARE " + Model("m2.json", 2));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->Is3DCompare());
+  auto shown = [&]() -> std::string {
+    CPropertySheet sheet("properties");
+    std::vector<std::unique_ptr<CPropertyPage>> pages;
+    if (view->BuildPropertyPages(sheet, pages) != 1) return "";
+    auto* page = dynamic_cast<CVecPropDlg*>(pages[0].get());
+    return page ? fs::path(page->GetFileInfo().szFile).filename().string() : "";
+  };
+  view->SetActive3DWindow(view->GetFirstWindow());
+  EXPECT_TRUE(view->IsCommandEnabled(&CComView::OnUpdateFileProperties));
+  EXPECT_EQ(shown(), "m1.json");
+  view->SetActive3DWindow(view->GetSecondWindow());
+  EXPECT_EQ(shown(), "m2.json");
+  view->SetActive3DWindow(view->GetResultWindow());
+  EXPECT_FALSE(view->IsCommandEnabled(&CComView::OnUpdateFileProperties));
+  EXPECT_EQ(shown(), "");
 }
 
 TEST_F(CompareTest, ARasterAgainstADrawingPrintsItsTwoSides) {

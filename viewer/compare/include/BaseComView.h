@@ -168,6 +168,18 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   void OnCompareOffset();
   void CloseOffsetDlg();
   void ShowEntityProperties();
+  // ---- sheets of a 3D compare
+  // The 3D measurement sheet on the page; shown on that page already, it
+  // closes.
+  void ShowSheetPage(int page);
+  void CloseMeasureSheet();
+  // The mass properties of both models (0), the first (1) or the second (2).
+  void ShowEntityPropertySheet(int models);
+  void ShowNodeCompare();
+  // A zoom box started from the context menu, and the left-button action
+  // it came from (4: the pan mode).
+  int m_nMenuZoomBox = 0;
+  int m_nMenuZoomSavedAction = 0;
   CEcadLogic* GetEcadLogic() override { return m_pEcadAccess; }
   CEcadSelector* GetEcadSelector() override { return m_pEcadSelector; }
   C2DLayersetMngr* GetLayersetMngr() override { return GetActiveLayersetMngr(); }

@@ -140,6 +140,9 @@ class CComView : public CBaseComView, public INyxPrintInfoCache {
   // Pages of a print: both sides and, for a comparable pair, the deleted,
   // added and unchanged content.
   int GetPrintPageCount();
+  // The controls a print suspends: the 3D control, or the first, second and
+  // result sides.
+  void GetPrintControls(CComControl* (&controls)[3]);
   // Prints the compare on the current printer (into [NyxPrintOptions]
   // OUTPUTFILE when set); the pages printed.
   int PrintCompare();
@@ -210,6 +213,46 @@ class CComView : public CBaseComView, public INyxPrintInfoCache {
   afx_msg void OnUpdateEcadSelectionMode(CCmdUI* ui);
   // True while the view control's engine is still working.
   BOOL IsViewFileReady();
+
+  // ---- 3D commands
+  afx_msg void OnUpdate3D(CCmdUI* ui);
+  afx_msg void OnRotate3D();
+  afx_msg void OnUpdateRotate3D(CCmdUI* ui);
+  afx_msg void OnZoomInOut3D();
+  afx_msg void OnUpdateZoomInOut3D(CCmdUI* ui);
+  afx_msg void OnSelect3D();
+  afx_msg void OnUpdateSelect3D(CCmdUI* ui);
+  afx_msg void OnZoomBox();
+  afx_msg void OnUpdateZoomBox(CCmdUI* ui);
+  afx_msg void OnMenuZoomBox();
+  afx_msg void OnUpdateMenuZoomBox(CCmdUI* ui);
+  afx_msg void OnZoomSelected3D();
+  afx_msg void OnUpdateZoomSelected3D(CCmdUI* ui);
+  afx_msg void OnRecenter3D();
+  afx_msg void OnRecenterSelected3D();
+  afx_msg void OnUpdateRecenterSelected3D(CCmdUI* ui);
+  afx_msg void OnStandardView3D(UINT id);
+  afx_msg void OnShowSelection();
+  afx_msg void OnUpdateShowSelection(CCmdUI* ui);
+  afx_msg void OnHideSelection();
+  afx_msg void OnUpdateHideSelection(CCmdUI* ui);
+  afx_msg void OnMassProperties3D();
+  afx_msg void OnMassPropertiesOf(UINT id);
+  afx_msg void OnMeasureSheet(UINT id);
+  afx_msg void OnUpdateMeasureSheet(CCmdUI* ui);
+  afx_msg void OnRecenterDialog();
+  afx_msg void OnCoordSystem();
+  afx_msg void OnUpdateCoordSystem(CCmdUI* ui);
+  afx_msg void OnCompareSetsCommand();
+  afx_msg void OnUpdateCompareSets(CCmdUI* ui);
+  afx_msg void OnUpdateCompareFile(CCmdUI* ui);
+  afx_msg LRESULT OnReCenterDlgClosed(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnMeasureSheetClosed(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnUcsDlgClosed(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnEntityPropSheetClosed(WPARAM w, LPARAM l);
+  // The view control's left-button action, with capability bits switched
+  // on first.
+  void SetLeftAction(WORD action, DWORD caps);
 
 
  public:

@@ -15,7 +15,10 @@
 #include <PanMode2D.h>
 #include <PanToolDialog.h>
 #include <SnapHits.h>
+#include <nyxtree.h>
 #include <viewcore/pan2dgeom.h>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -113,6 +116,15 @@ void CBaseComView::OnLButtonUp(UINT flags, POINT point) {
     return;
   }
   CDOLVControl* c = GetViewControl();
+  if (m_nMenuZoomBox && IsLeftAction2()) {
+    // The box from the context menu is done: the button does what it did.
+    const int saved = m_nMenuZoomSavedAction;
+    m_nMenuZoomBox = m_nMenuZoomSavedAction = 0;
+    if (saved == 4) TogglePanMode();
+    else IgnoreDOLVError([&] { c->SetLMBAction(WORD(saved)); });
+    return;
+  }
+  RefreshSnapshots();
   CallNotifyProc(c ? c->GetSafeHwnd() : nullptr, WM_LBUTTONUP, flags, MAKELPARAM(p.x, p.y));
   Default();
 }
@@ -290,9 +302,15 @@ void CBaseComView::ShowEntityProperties() {
 // ---- context menu ------------------------------------------------------------------------------
 
 void CBaseComView::ShowViewContextMenu(POINT point) {
-  // The 3D submenus follow the model-tree selection, which a compare view
-  // does not keep yet: a 3D compare shows its nothing-selected menu.
-  int position = Is3DCompare() ? 1 : 0;
+  // A 3D compare's menu follows the model tree: nothing selected, or the
+  // state of the first selected node (unchanged, removed or added against
+  // modified or moved).
+  int position = 0;
+  if (INyxTree* tree = Is3DCompare() ? GetModelTreePane() : nullptr) {
+    std::vector<int> rows(size_t(std::max(tree->GetNumItems(TREE_MODELS), 0)) + 1);
+    if (tree->GetSels(TREE_MODELS, rows.data()) <= 0) position = 1;
+    else position = tree->GetItemDataFromIndex(TREE_MODELS, rows[0]) <= 2 ? 2 : 3;
+  }
   HMENU popup = m_contextMenu.GetSafeHmenu() ? ::GetSubMenu(m_contextMenu.GetSafeHmenu(), position) : nullptr;
   IPanApp* app = GetPanApp();
   if (!popup || !app) return;

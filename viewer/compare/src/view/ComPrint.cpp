@@ -1,6 +1,7 @@
 // Compare printing: one page per side and, for a comparable pair, one per
 // difference class (deleted, added, unchanged) drawn from monochrome masks;
 // the sides are suspended while the engines lay the pages out and print.
+#include <3DComControl.h>
 #include <ComPrintOptionsDlg.h>
 #include <ComView.h>
 #include <NyxPreviewView.h>
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr char kPrintSection[] = "NyxPrintOptions";
+// Render flag: the target is the 3D compare control.
+constexpr DWORD kRender3DCompare = 0x20000;
 
 }  // namespace
 
@@ -43,6 +46,8 @@ class CComUserData : public CObject {
 
   COLORREF m_savedBackground = 0;
   DWORD m_savedModes[3] = {};
+  BOOL m_b3D = FALSE;
+  int m_nSaved3DCompareMode = 0;
   CComPrintOptionsDlg* m_pOptions = nullptr;
   CComView* m_pView = nullptr;
   HBITMAP m_masks[3] = {};
@@ -65,12 +70,23 @@ CComUserData* CComView::PrintJob(CPrintInfo* info) const {
 }
 
 void CComView::OnUpdateFilePrint(CCmdUI* ui) {
-  ui->Enable(GetFirstControl() && GetSecondControl() && GetResultControl());
+  ui->Enable(Is3DCompare() ? Get3DControl() != nullptr : GetFirstControl() && GetSecondControl() && GetResultControl());
 }
 
 void CComView::OnFilePrint() { PrintCompare(); }
 
-int CComView::GetPrintPageCount() { return AreComparableFiles() ? 5 : 2; }
+int CComView::GetPrintPageCount() { return Is3DCompare() ? 3 : AreComparableFiles() ? 5 : 2; }
+
+void CComView::GetPrintControls(CComControl* (&controls)[3]) {
+  controls[0] = controls[1] = controls[2] = nullptr;
+  if (Is3DCompare()) {
+    controls[0] = Get3DControl();
+    return;
+  }
+  controls[0] = GetFirstControl();
+  controls[1] = GetSecondControl();
+  controls[2] = GetResultControl();
+}
 
 // ---- the job -----------------------------------------------------------------------------------
 
@@ -108,6 +124,7 @@ BOOL CComView::OnPreparePrinting(CPrintInfo* info) {
   auto* job = new CComUserData;
   job->m_pOptions = options;
   job->m_pView = this;
+  job->m_b3D = Is3DCompare();
   int scaling = 1;
   options->GetPrintSettings(job->m_bForceBlack, job->m_bArea, job->m_font, job->m_headerColour, scaling,
                             job->m_nOrientation, job->m_margins[0], job->m_margins[1], job->m_margins[2],
@@ -127,7 +144,8 @@ void CComView::SuspendSidesForPrint(CComUserData* job) {
     job->m_savedBackground = d->GetBackgroundColor();
     d->SetBackgroundColor(0xFFFFFF);
   }
-  CComControl* sides[3] = {GetFirstControl(), GetSecondControl(), GetResultControl()};
+  CComControl* sides[3];
+  GetPrintControls(sides);
   for (int i = 0; i < 3; ++i)
     if (sides[i] && sides[i]->GetSafeHwnd()) sides[i]->UpdateWindow();
   for (int i = 0; i < 3; ++i) {
@@ -135,6 +153,7 @@ void CComView::SuspendSidesForPrint(CComUserData* job) {
     job->m_savedModes[i] = sides[i]->GetMode(0);
     sides[i]->SetMode(0, (job->m_savedModes[i] & ~DWORD(0x30)) | 0x2);
   }
+  if (C3DComControl* c = job->m_b3D ? Get3DControl() : nullptr) job->m_nSaved3DCompareMode = c->GetCompareMode();
   if (CWnd* main = AfxGetMainWnd()) main->DragAcceptFiles(FALSE);
   if (GetSafeHwnd()) SetWindowPos(nullptr, 2048, 2048, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
   job->m_bSuspended = TRUE;
@@ -144,7 +163,8 @@ void CComView::RestoreSidesAfterPrint(CComUserData* job) {
   if (!job || !job->m_bSuspended) return;
   job->m_bSuspended = FALSE;
   if (IComDocument* d = GetComDocument()) d->SetBackgroundColor(job->m_savedBackground);
-  CComControl* sides[3] = {GetFirstControl(), GetSecondControl(), GetResultControl()};
+  CComControl* sides[3];
+  GetPrintControls(sides);
   for (int i = 0; i < 3; ++i) {
     if (!sides[i]) continue;
     DWORD saved = job->m_savedModes[i], mode = sides[i]->GetMode(0);
@@ -157,6 +177,7 @@ void CComView::RestoreSidesAfterPrint(CComUserData* job) {
     if (!(saved & 0x2)) mode &= ~DWORD(0x2);
     sides[i]->SetMode(0, mode);
   }
+  if (C3DComControl* c = job->m_b3D ? Get3DControl() : nullptr) c->SetCompareMode(job->m_nSaved3DCompareMode);
   if (GetSafeHwnd()) SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
@@ -172,11 +193,17 @@ BOOL CComView::PreparePrintPages(CPrintInfo* info) {
   BOOL comparable = AreComparableFiles();
   try {
     for (int page = 1; page <= job->m_nLastPage; ++page) {
-      CComControl* control = page % 2 ? GetFirstControl() : GetSecondControl();
+      C3DComControl* model = job->m_b3D ? Get3DControl() : nullptr;
+      CComControl* control = job->m_b3D ? model : page % 2 ? GetFirstControl() : GetSecondControl();
       CComControl* other = page % 2 ? GetSecondControl() : GetFirstControl();
       if (!control) return FALSE;
       tagPAN_Rect range{};
-      if (!job->m_bArea) {
+      if (model) {
+        // The first model, the second, the result.
+        model->SetCompareMode(page - 1);
+        range = Get3DRange(job->m_bArea ? 0 : 1, {});
+        if (range.max.x < range.min.x) range = {{0, 0, 0}, {1, 1, 1}};
+      } else if (!job->m_bArea) {
         control->GetViewExtents(range);
       } else {
         control->GetPageSize(range, 0);
@@ -251,6 +278,13 @@ void CComView::OnEndPrinting(CDC* dc, CPrintInfo* info) {
 CString CComView::ExpandHeaderCode(int page, char code) {
   if (code != 'f') return CString(code);
   IComDocument* d = GetComDocument();
+  if (Is3DCompare()) {
+    // Compare sets are named as such; the third page is the result.
+    if ((page == 1 || page == 2) && HasBothNodeSets())
+      return CTranslationUtils::sTranslate(page == 1 ? "IDS_3DCOMPARE_SET1" : "IDS_3DCOMPARE_SET2");
+    if (page == 3) return CTranslationUtils::sTranslate("IDS_COMPARE_RESULT");
+    if (page > 3) return CString();
+  }
   switch (page) {
     case 1:
     case 2: {
@@ -365,13 +399,15 @@ void CComView::PrintPageBody(CDC* dc, CPrintInfo* info, int page) {
   if (!job || !job->GetPageLayout(page, range, rect)) return;
   HDC h = dc->GetSafeHdc();
   ::LPtoDP(h, reinterpret_cast<POINT*>(&rect), 2);
-  if (page == 1 || page == 2) {
-    CComControl* side = page == 1 ? GetFirstControl() : GetSecondControl();
-    if (!side) return;
+  C3DComControl* model = job->m_b3D ? Get3DControl() : nullptr;
+  if (model || page == 1 || page == 2) {
+    CComControl* side = model ? model : page == 1 ? GetFirstControl() : GetSecondControl();
+    if (!side || page < 1 || page > 3) return;
+    if (model) model->SetCompareMode(page - 1);
     PAN_CtlRenderOptions ro{};
     ro.hDC = h;
     ro.Range = range;
-    ro.dwFlags = job->m_bForceBlack ? PAN_RENDER_BLACK : 0;
+    ro.dwFlags = (job->m_bForceBlack ? PAN_RENDER_BLACK : 0) | (model ? kRender3DCompare : 0);
     ro.rcDest = rect;
     side->RenderOntoDC(ro);
     return;

@@ -1,6 +1,7 @@
 // The compare view's dialog commands on the active side: layers, external
 // references, blocks, named views, the viewpoint, the options sheet, mail and
 // its options, file properties and the calibration of the 2D measurements.
+#include <3DComControl.h>
 #include <CfgAllDlgs.h>
 #include <ComView.h>
 #include <DOLVException.h>
@@ -20,6 +21,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -199,17 +201,46 @@ void CComView::OnMail() {
 
 // ---- file properties -------------------------------------------------------------------------
 
-void CComView::OnUpdateFileProperties(CCmdUI* ui) { ui->Enable(IsSide(m_pActiveSide)); }
+void CComView::OnUpdateFileProperties(CCmdUI* ui) {
+  if (Is3DCompare()) ui->Enable(Get3DControl() && GetActiveCompareSide() != 2 && !HasBothNodeSets());
+  else ui->Enable(IsSide(m_pActiveSide));
+}
+
+// The document-management attributes of the active side's file, when its
+// library knows it.
+static void AddDmsAttributesPage(IComDocument* doc, CWnd* view, const std::function<void(CPropertyPage*)>& add) {
+  auto* dms = dynamic_cast<IPanDMS*>(doc);
+  CString id;
+  if (dms && dms->QueryInfo6(id) && !id.IsEmpty()) add(new CDmsAttributeDlg(dms, view));
+}
 
 int CComView::BuildPropertyPages(CPropertySheet& sheet, std::vector<std::unique_ptr<CPropertyPage>>& pages) {
-  CComControl* side = m_pActiveSide;
-  std::string path = GetControlFilePath(side);
-  CString title(path.c_str());
   auto add = [&](CPropertyPage* page) {
     pages.emplace_back(page);
     sheet.AddPage(page);
   };
   IComDocument* doc = GetComDocument();
+  if (Is3DCompare()) {
+    // The model of the active window: its record and the path it came from.
+    C3DComControl* model = Get3DControl();
+    const int active = GetActiveCompareSide();
+    if (!model || active == 2) return 0;
+    PAN_CtlFileInfo record{};
+    CString name;
+    if (active == 1) {
+      model->GetSecondFileInfo(record);
+      name = record.szFile;
+    } else {
+      record = Get3DFileInfo();
+      name = GetControlFilePath(model).c_str();
+    }
+    add(new CVecPropDlg(record, name, static_cast<IPanConvertView*>(this)));
+    AddDmsAttributesPage(doc, this, add);
+    return int(pages.size());
+  }
+  CComControl* side = m_pActiveSide;
+  std::string path = GetControlFilePath(side);
+  CString title(path.c_str());
   CString folder;
   if (doc && doc->IsActiveSideFromPackage()) folder = std::filesystem::path(path).parent_path().c_str();
   const PAN_CtlFileInfo& info = GetActiveFileInfo();
@@ -223,11 +254,7 @@ int CComView::BuildPropertyPages(CPropertySheet& sheet, std::vector<std::unique_
     case 6: add(new CDocPropDlg(side, title)); break;
     default: add(new CPropDlg(side, title)); break;
   }
-  // A document-management document shows its attributes.
-  if (auto* dms = dynamic_cast<IPanDMS*>(doc)) {
-    CString id;
-    if (dms->QueryInfo6(id) && !id.IsEmpty()) add(new CDmsAttributeDlg(dms, this));
-  }
+  AddDmsAttributesPage(doc, this, add);
   auto custom = std::make_unique<CCusPropDlg>(side, title, this);
   if (custom->HasProperties()) add(custom.release());
   return int(pages.size());
