@@ -14,6 +14,7 @@
 #include "ctlbase/ctltest.h"
 #include "ctlbase/document.h"
 #include "ctlbase/panmodel.h"
+#include "ctlbase/panrecords.h"
 
 namespace ctlbase {
 
@@ -84,6 +85,12 @@ struct EngineWindow {
   // is seen from above, as its page draws it.
   bool hasCamera = false;
   PAN_CtlCamera camera{};
+  // The 3D lights (model3d/lights.cpp): a preset's (0 fast, 1 nice) until a
+  // light or the ambient level is set on its own.
+  int lightPreset = 0;
+  bool customLights = false;
+  double ambientLight = 0.3;
+  std::vector<PAN_CtlLight> lights{PAN_CtlLight{0xFFFFFF, 0xFFFFFF, {0, 0, 1}, 1, 0}};
   // ECAD entities taken out of the window's document (identifiers), and the
   // highlights of show requests: entity identifier -> colour, and the
   // identifiers of each highlight by its number.

@@ -279,3 +279,59 @@ TEST_F(ModelViewTest, MeshResolutionShadesSurfacesSmoothOrFaceted) {
 }
 
 }  // namespace
+
+// The window's lights: the fast preset keeps the engine's own picture until
+// a light of the host's replaces it; lights are numbered from 1, added,
+// replaced, read and removed, and a preset brings its own list back.
+TEST_F(ModelViewTest, LightsAreKeptReadBackAndLightThePicture) {
+  Canvas before(200, 100);
+  Paint(before);
+  EXPECT_EQ(Send(PAN_CTLM_GET3DLIGHTS, 0, LPARAM(0)), 1);
+  PAN_CtlLight light{};
+  Send(PAN_CTLM_GET3DLIGHTS, 1, &light);
+  EXPECT_EQ(light.Color1, 0xFFFFFFu);
+  EXPECT_EQ(light.Direction[2], 1.0);
+  double ambient = 0;
+  Send(PAN_CTLM_GET3DLIGHTS, WPARAM(-1), &ambient);
+  EXPECT_DOUBLE_EQ(ambient, 0.3);
+
+  // Choosing the fast preset again paints the same picture.
+  int fast = 0;
+  Send(PAN_CTLM_SET3DLIGHTS, WPARAM(-2), &fast);
+  Canvas same(200, 100);
+  Paint(same);
+  EXPECT_EQ(same.Pixel(166, 50), before.Pixel(166, 50));
+  EXPECT_EQ(same.Pixel(30, 50), before.Pixel(30, 50));
+
+  // A single green light without ambient: the blue sphere goes dark, the
+  // red cube too.
+  double none = 0;
+  Send(PAN_CTLM_SET3DLIGHTS, WPARAM(-1), &none);
+  PAN_CtlLight green{0x00FF00, 0, {0, 0, 1}, 1, 0};
+  Send(PAN_CTLM_SET3DLIGHTS, 1, &green);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+  Canvas dark(200, 100);
+  Paint(dark);
+  EXPECT_FALSE(Bluish(dark.Pixel(166, 50))) << std::hex << dark.Pixel(166, 50);
+  EXPECT_LT(dark.Pixel(30, 50) >> 16 & 0xFF, 40u);
+
+  // Appended, replaced, refused past the end, removed.
+  PAN_CtlLight white{0xFFFFFF, 0xFFFFFF, {0.6, 0, 0.8}, 1, 0};
+  Send(PAN_CTLM_SET3DLIGHTS, 0, &white);
+  EXPECT_EQ(Send(PAN_CTLM_GET3DLIGHTS, 0, LPARAM(0)), 2);
+  Send(PAN_CTLM_SET3DLIGHTS, 3, &white);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
+  Send(PAN_CTLM_SET3DLIGHTS, 1, LPARAM(0));
+  ASSERT_EQ(Send(PAN_CTLM_GET3DLIGHTS, 0, LPARAM(0)), 1);
+  Send(PAN_CTLM_GET3DLIGHTS, 1, &light);
+  EXPECT_DOUBLE_EQ(light.Direction[0], 0.6) << "the later light moved down";
+  Canvas lit(200, 100);
+  Paint(lit);
+  EXPECT_TRUE(Bluish(lit.Pixel(166, 50))) << std::hex << lit.Pixel(166, 50);
+
+  int nice = 1;
+  Send(PAN_CTLM_SET3DLIGHTS, WPARAM(-2), &nice);
+  EXPECT_EQ(Send(PAN_CTLM_GET3DLIGHTS, 0, LPARAM(0)), 2);
+  Send(PAN_CTLM_SET3DLIGHTS, WPARAM(-2), LPARAM(0));
+  EXPECT_EQ(Send(PAN_CTLM_GET3DLIGHTS, 0, LPARAM(0)), 1) << "no preset named: the fast one";
+}

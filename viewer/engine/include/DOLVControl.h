@@ -188,11 +188,22 @@ class CDOLVControl : public CWnd {
   virtual void SetPreciseHiddenLine(BOOL on);
   virtual void SetSectionEdgeColor(const COLORREF* colour);
   virtual void SetSectionHatchBkColor(const COLORREF* colour);
-  // 3D lights: one of the engine's default sets (0 or 1), the ambient
-  // intensity, or a list of lights (the first starts a new list).
+  // 3D lights: one of the engine's lighting presets (0 "FAST" or 1 "NICE"),
+  // the ambient intensity, or a list of lights (first: the record replaces
+  // light 1, else it is appended). Engine lights are numbered from 1.
   virtual void SetDefaultLights(int set);
   virtual void SetAmbientLight(double intensity);
   virtual void AddLight(const PAN_CtlLight& light, BOOL first);
+  void SetLightingPreset(int preset) { SetDefaultLights(preset); }
+  void AddLight(const PAN_CtlLight& light) { AddLight(light, FALSE); }
+  // Replaces light n; RemoveLight takes it away (the later lights move down).
+  virtual void SetLight(int n, const PAN_CtlLight& light);
+  virtual void RemoveLight(int n);
+  // The number of lights (0 without a window); light n into the record
+  // (zeroed first): 1 when the engine answered; the ambient level.
+  virtual int GetLightCount();
+  virtual BOOL GetLight(int n, PAN_CtlLight& light);
+  virtual double GetAmbientLight();
   // Message 1147 with w 2 and the pair {a, b}.
   virtual void SetPair1147(int32_t a, int32_t b);
 

@@ -492,7 +492,23 @@ void CDOLVControl::SetPreciseHiddenLine(BOOL on) { Request(PAN_CTLM_SETOPTION, 4
 void CDOLVControl::SetSectionEdgeColor(const COLORREF* colour) { Request(PAN_CTLM_SETOPTION, 5, colour); }
 void CDOLVControl::SetSectionHatchBkColor(const COLORREF* colour) { Request(PAN_CTLM_SETOPTION, 7, colour); }
 
-void CDOLVControl::SetDefaultLights(int set) { Request(PAN_CTLM_SET3DLIGHTS, WPARAM(-2), LPARAM(set)); }
+void CDOLVControl::SetDefaultLights(int set) { Request(PAN_CTLM_SET3DLIGHTS, WPARAM(-2), &set); }
+void CDOLVControl::SetLight(int n, const PAN_CtlLight& light) { Request(PAN_CTLM_SET3DLIGHTS, WPARAM(n), &light); }
+void CDOLVControl::RemoveLight(int n) { Request(PAN_CTLM_SET3DLIGHTS, WPARAM(n), LPARAM(0)); }
+int CDOLVControl::GetLightCount() { return m_hWnd ? int(Request(PAN_CTLM_GET3DLIGHTS, 0, LPARAM(0))) : 0; }
+BOOL CDOLVControl::GetLight(int n, PAN_CtlLight& light) {
+  light = PAN_CtlLight{};
+  if (!m_hWnd) return FALSE;
+  ::SendMessageA(m_hWnd, PAN_CTLM_GET3DLIGHTS, WPARAM(n), reinterpret_cast<LPARAM>(&light));
+  const int code = GetError();
+  CheckError(PAN_CTLM_GET3DLIGHTS);
+  return code == 0;
+}
+double CDOLVControl::GetAmbientLight() {
+  double level = 0;
+  Request(PAN_CTLM_GET3DLIGHTS, WPARAM(-1), &level);
+  return level;
+}
 void CDOLVControl::SetAmbientLight(double intensity) { Request(PAN_CTLM_SET3DLIGHTS, WPARAM(-1), &intensity); }
 void CDOLVControl::AddLight(const PAN_CtlLight& light, BOOL first) {
   Request(PAN_CTLM_SET3DLIGHTS, first ? 1 : 0, &light);

@@ -95,6 +95,7 @@
 #define PAN_CTLM_GETMETAFILEBAND (WM_USER + 91)         // 1115
 #define PAN_CTLM_GETLINESTYLETABLE (WM_USER + 92)       // 1116
 #define PAN_CTLM_SET3DLIGHTS (WM_USER + 94)             // 1118
+#define PAN_CTLM_GET3DLIGHTS (WM_USER + 95)             // 1119
 #define PAN_CTLM_GETTRANSFORM (WM_USER + 102)           // 1126
 #define PAN_CTLM_SETTRANSFORM (WM_USER + 103)           // 1127
 #define PAN_CTLM_GETOPTION (WM_USER + 104)              // 1128

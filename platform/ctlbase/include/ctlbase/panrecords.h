@@ -241,15 +241,23 @@ struct PAN_CtlSetFile {
 };
 }  // namespace zeph
 
-// One light of PAN_CTLM_SET3DLIGHTS (w 1 the first of a new list, 0 each
-// further one; w -1 takes the ambient intensity as a double at l, w -2 one of
-// the default light sets in l).
+// One light of PAN_CTLM_SET3DLIGHTS and PAN_CTLM_GET3DLIGHTS: diffuse and
+// specular colour, a unit direction as the viewer sees it (0, 0, 1 from the
+// eye towards the model) and the on switch. Engine lights are numbered from
+// 1. PAN_CTLM_SET3DLIGHTS: w 0 appends the light at l, w n replaces light n
+// (l a record) or removes it (l 0; the later lights move down), w -1 sets
+// the ambient level from the double at l (0 to 1), w -2 takes the preset
+// named by the int at l (0 fast, 1 nice; l 0 the fast one) with its lights
+// and ambient level. PAN_CTLM_GET3DLIGHTS: w 0 answers the number of
+// lights, w -1 fills the double at l with the ambient level, w n fills the
+// record at l with light n.
 #pragma pack(push, 4)
 struct PAN_CtlLight {
   COLORREF Color1;           // R | G << 8 | B << 16
   COLORREF Color2;
   double Direction[3];       // 8
   int32_t bOn;               // 32
+  int32_t nReserved;         // 36
 };
 #pragma pack(pop)
 
@@ -331,7 +339,7 @@ static_assert(sizeof(PAN_RESOURCEINFO) == 9000 && offsetof(PAN_RESOURCEINFO, szP
 static_assert(sizeof(PAN_OBJECT) == 720);
 static_assert(sizeof(PAN_CtlFileFmt) == 192 && offsetof(PAN_CtlFileFmt, szDesc) == 0);
 static_assert(sizeof(PAN_CtlTransform) == 144 && offsetof(PAN_CtlTransform, Matrix) == 8);
-static_assert(sizeof(PAN_CtlLight) == 36 && offsetof(PAN_CtlLight, Direction) == 8 && offsetof(PAN_CtlLight, bOn) == 32);
+static_assert(sizeof(PAN_CtlLight) == 40 && offsetof(PAN_CtlLight, Direction) == 8 && offsetof(PAN_CtlLight, bOn) == 32);
 static_assert(sizeof(PAN_CtlShowEntity) == 16 && offsetof(PAN_CtlShowEntity, dwFlags) == 8 &&
               offsetof(PAN_CtlShowEntity, nColorIndex) == 12);
 static_assert(offsetof(PAN_CtlBoxHits, mode) == 48 && offsetof(PAN_CtlBoxHits, count) == 52 &&

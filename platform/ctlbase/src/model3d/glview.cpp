@@ -238,10 +238,41 @@ bool RenderModelView(const Model& model, const GlViewRequest& req, std::vector<u
   const GLfloat diffuse[] = {0.75f, 0.75f, 0.75f, 1.f};
   const GLfloat ambient[] = {0.28f, 0.28f, 0.28f, 1.f};
   const GLfloat specular[] = {0.2f, 0.2f, 0.2f, 1.f};
-  glLightfv(GL_LIGHT0, GL_POSITION, lightDir);
-  glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-  glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-  glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
+  int lightCount = 1;
+  if (!req.lights) {
+    // The context outlives the picture: a host's lighting of the last one
+    // goes.
+    const GLfloat model[] = {0.2f, 0.2f, 0.2f, 1.f};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, model);
+    glLightfv(GL_LIGHT0, GL_POSITION, lightDir);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
+  } else {
+    // The host's lights: each colour as it gives it, one ambient level for
+    // the whole picture.
+    lightCount = int(std::min<size_t>(req.lights->size(), 8));
+    const GLfloat level = GLfloat(std::clamp(req.ambient, 0.0, 1.0));
+    const GLfloat model[] = {level, level, level, 1.f};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, model);
+    auto rgb = [](COLORREF c, GLfloat out[4]) {
+      out[0] = (c & 0xFF) / 255.f, out[1] = ((c >> 8) & 0xFF) / 255.f, out[2] = ((c >> 16) & 0xFF) / 255.f;
+      out[3] = 1.f;
+    };
+    const GLfloat none[] = {0.f, 0.f, 0.f, 1.f};
+    for (int i = 0; i < lightCount; ++i) {
+      const ViewLight& l = (*req.lights)[size_t(i)];
+      const GLenum id = GLenum(GL_LIGHT0 + i);
+      const GLfloat position[] = {GLfloat(l.direction[0]), GLfloat(l.direction[1]), GLfloat(l.direction[2]), 0.f};
+      GLfloat d[4], sp[4];
+      rgb(l.diffuse, d);
+      rgb(l.specular, sp);
+      glLightfv(id, GL_POSITION, position);
+      glLightfv(id, GL_DIFFUSE, d);
+      glLightfv(id, GL_SPECULAR, sp);
+      glLightfv(id, GL_AMBIENT, none);
+    }
+  }
   glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
   gluLookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, cam.up[0], cam.up[1], cam.up[2]);
   for (size_t i = 0; i < planes.size(); ++i) {
@@ -369,7 +400,11 @@ bool RenderModelView(const Model& model, const GlViewRequest& req, std::vector<u
   };
 
   glEnable(GL_LIGHTING);
-  glEnable(GL_LIGHT0);
+  for (int i = 0; i < 8; ++i) {
+    const bool on = i < lightCount && (!req.lights || (*req.lights)[size_t(i)].on);
+    if (on) glEnable(GLenum(GL_LIGHT0 + i));
+    else glDisable(GLenum(GL_LIGHT0 + i));
+  }
   glEnable(GL_COLOR_MATERIAL);
   glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
   glEnable(GL_POLYGON_OFFSET_FILL);

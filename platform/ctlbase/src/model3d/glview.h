@@ -29,6 +29,15 @@ struct CutPlane {
   double normal[3] = {0, 0, 1};
 };
 
+// A directional light in the eye's frame: (0, 0, 1) shines from the eye
+// onto the model.
+struct ViewLight {
+  double direction[3] = {0, 0, 1};
+  COLORREF diffuse = 0xFFFFFF;
+  COLORREF specular = 0;
+  bool on = true;
+};
+
 struct GlViewRequest {
   int width = 0, height = 0;
   ViewCamera camera;
@@ -52,6 +61,11 @@ struct GlViewRequest {
   // medium, 2 high; -1 unset): low and unset draw the facets flat, medium
   // and high shade the surfaces smooth across edges below 30 degrees.
   std::function<int(uint32_t)> meshLevel;
+
+  // The lights (at most eight are used) and the ambient level; none: the
+  // engine's own head light.
+  const std::vector<ViewLight>* lights = nullptr;
+  double ambient = 0.3;
 };
 
 // Renders the visible nodes of the model; false with a reason when no

@@ -1022,6 +1022,7 @@ bool ImportModel(EngineWindow* w, const std::string& path, uint32_t parent, uint
 
 bool HandleModelViewMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error) {
   if (HandleCameraMessage(w, msg, wp, lp, result, error)) return true;
+  if (HandleLightMessage(w, msg, wp, lp, result, error)) return true;
   if (msg == PAN_CTLM_IMPORTDESIGN) {
     error = PAN_ERR_NONE;
     result = wp == 0 && lp ? ImportDesign(w, *reinterpret_cast<PAN_CtlImportDesign*>(lp)) : PAN_IMPORTDESIGN_FAILED;

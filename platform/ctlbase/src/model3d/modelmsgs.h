@@ -24,6 +24,7 @@ struct EngineWindow;
 namespace ctlbase::model3d {
 
 struct Node;
+struct ViewLight;
 
 // The attributes a node carries from its file: the PMI configuration of an
 // annotation and the hyperlinks of any node. False when the node has none.
@@ -89,6 +90,11 @@ void AfterModelMessage(EngineWindow* w, UINT msg, int error);
 Model& OwnModel(Document& doc);
 // The window's model page drawn anew after its model changed.
 void RedrawModel(EngineWindow* w);
+// PAN_CTLM_SET3DLIGHTS and PAN_CTLM_GET3DLIGHTS (false for other messages).
+bool HandleLightMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error);
+// The window's own lights and ambient level for its picture; false while
+// it keeps the engine's head light.
+bool WindowLights(const EngineWindow* w, std::vector<ViewLight>& lights, double& ambient);
 // PAN_CTLM_SETCAMERA and PAN_CTLM_GETCAMERA (false for other messages).
 bool HandleCameraMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error);
 // Paints the window's model shaded into dest, the world rectangle `shown`

@@ -177,6 +177,8 @@ bool PaintModelView(EngineWindow* w, HDC hdc, const CPanRange& shown, const RECT
       req.planes.push_back(p);
     }
   req.translucency = [w, &model](uint32_t id) { return Translucency(w, model, id); };
+  std::vector<ViewLight> lights;
+  if (WindowLights(w, lights, req.ambient)) req.lights = &lights;
   // The engine's 3D drawing hook: the owner draws its feedback into the
   // picture (PAN_CTLN_PAINTED with w 1).
   req.drawHook = [w] {
