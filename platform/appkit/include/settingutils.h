@@ -13,6 +13,9 @@ class AFX_EXT_CLASS CSettingUtils {
   // A control whose value is kept, with the value it takes when the
   // profile holds none.
   void RegisterIntValue(UINT id, int defaultValue);
+  // An edit whose text is kept (a text without spaces, such as a number),
+  // with the text it takes when the profile holds none.
+  void RegisterTextValue(UINT id, LPCSTR defaultText);
   // Sets every registered control of the form from the profile text
   // ("id=value" separated by spaces), or to its default. FALSE without a form.
   BOOL RestoreFormProfile(CWnd* form, LPCSTR section, LPCSTR key);
@@ -21,6 +24,7 @@ class AFX_EXT_CLASS CSettingUtils {
 
  private:
   std::vector<std::pair<UINT, int>> m_values;
+  std::vector<std::pair<UINT, CString>> m_texts;
 };
 
 // A bitmap push button with a tooltip text.

@@ -31,9 +31,19 @@ void CSettingUtils::RegisterIntValue(UINT id, int defaultValue) {
   m_values.emplace_back(id, defaultValue);
 }
 
+void CSettingUtils::RegisterTextValue(UINT id, LPCSTR defaultText) {
+  for (auto& [known, text] : m_texts)
+    if (known == id) {
+      text = defaultText ? defaultText : "";
+      return;
+    }
+  m_texts.emplace_back(id, defaultText ? defaultText : "");
+}
+
 BOOL CSettingUtils::RestoreFormProfile(CWnd* form, LPCSTR section, LPCSTR key) {
   if (!form || !form->GetSafeHwnd()) return FALSE;
   std::map<UINT, int> stored;
+  std::map<UINT, std::string> storedTexts;
   std::string text = LPCSTR(CProfileUtils::GetProfileStringA(section, key, ""));
   for (const char* p = text.c_str(); *p;) {
     char* end = nullptr;
@@ -44,10 +54,18 @@ BOOL CSettingUtils::RestoreFormProfile(CWnd* form, LPCSTR section, LPCSTR key) {
     }
     p = end;
     if (*p != '=') continue;
-    long value = std::strtol(++p, &end, 10);
+    const char* word = ++p;
+    const size_t length = std::strcspn(word, " ");
+    storedTexts[UINT(id)] = std::string(word, length);
+    long value = std::strtol(word, &end, 10);
     if (end == p) continue;
     stored[UINT(id)] = int(value);
-    p = end;
+    p = word + length;
+  }
+  for (const auto& [id, fallback] : m_texts) {
+    if (!::GetDlgItem(form->GetSafeHwnd(), int(id))) continue;
+    auto found = storedTexts.find(id);
+    form->SetDlgItemText(int(id), found != storedTexts.end() ? CString(found->second.c_str()) : fallback);
   }
   for (const auto& [id, fallback] : m_values) {
     HWND control = ::GetDlgItem(form->GetSafeHwnd(), int(id));
@@ -78,6 +96,13 @@ BOOL CSettingUtils::SaveInProfile(CWnd* form, LPCSTR section, LPCSTR key) {
     }
     if (!text.empty()) text += ' ';
     text += std::to_string(id) + "=" + std::to_string(value);
+  }
+  for (const auto& [id, fallback] : m_texts) {
+    CString value = fallback;
+    if (::GetDlgItem(form->GetSafeHwnd(), int(id))) form->GetDlgItemText(int(id), value);
+    value.Remove(' ');
+    if (!text.empty()) text += ' ';
+    text += std::to_string(id) + "=" + LPCSTR(value);
   }
   return CProfileUtils::WriteProfileStringA(section, key, text.c_str());
 }

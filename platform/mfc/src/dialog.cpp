@@ -142,10 +142,14 @@ BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pRes
         return TRUE;
       }
       break;
+    // A dialog's own handler of these numbers (WM_USER and the next one)
+    // comes first, as in the dialog manager.
     case DM_GETDEFID:
+      if (FindMessageEntry(GetMessageMap(), message)) break;
       *pResult = MAKELONG(m_nDefID, DC_HASDEFID);
       return TRUE;
     case DM_SETDEFID:
+      if (FindMessageEntry(GetMessageMap(), message)) break;
       m_nDefID = (UINT)wParam;
       *pResult = TRUE;
       return TRUE;

@@ -124,6 +124,9 @@ class C3DExplodeState {
 #define IDC_EXPLODE_IN 5270
 #define IDC_EXPLODE_OUT 5271
 #define IDC_EXPLODE_SAVEVIEW 5272
+// Every level at once, out or in.
+#define IDC_EXPLODE_ALL 3
+#define IDC_EXPLODE_COLLAPSEALL 5
 #define WM_NYX_EXPLODEPROGRESS (WM_USER + 1)
 
 class C3DExplodeDlg : public CPanToolDialog {
@@ -138,6 +141,9 @@ class C3DExplodeDlg : public CPanToolDialog {
   void UpdateControls();
   // ">>" (out) and "<<".
   void OnStepLevel(bool out);
+  // Every level from the present position out to the chosen one, or back in
+  // to the first.
+  void StepAll(bool expand);
   // As the slider does, position in hundredths of a level.
   void Slide(int code, int position);
   C3DExplodeMngr* GetManager() const { return m_pManager.get(); }
@@ -156,6 +162,8 @@ class C3DExplodeDlg : public CPanToolDialog {
   afx_msg void OnIn() { OnStepLevel(false); }
   afx_msg void OnOut() { OnStepLevel(true); }
   afx_msg void OnSaveView();
+  afx_msg void OnExplodeAll() { StepAll(true); }
+  afx_msg void OnCollapseAll() { StepAll(false); }
   afx_msg LRESULT OnProgress(WPARAM w, LPARAM l);
   DECLARE_MESSAGE_MAP()
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <PanToolDialog.h>
+#include <settingutils.h>
 #include <ctlbase/panrecords.h>
 #include <viewcore/pangeom.h>
 
@@ -39,7 +40,7 @@
 // Dialog templates of the 3D tools.
 enum : UINT {
   IDD_3DBOM = 1131,
-  IDD_3DVIEWTOOLS = 1165,
+  IDD_3DVIEWTOOLS = 1065,
   IDD_3DLIGHTTOOLS = 1142,
   IDD_3DTRANSPARENCY = 1064,
   IDD_3DRECENTER = 1144,
@@ -53,9 +54,15 @@ enum : UINT {
 // Close button) and answers its id.
 UINT Tool3DTemplate(UINT id, const char* captionKey, const char* fallback);
 
-// The transformation tool's form: translation, scale and rotation of the
-// one selected node as its user transform places it, and the absolute-mode
-// check box, enabled only while exactly one node is selected.
+// The transformation tool: two pads of picture buttons that step the
+// selected parts (none selected: the whole model) by fixed amounts, and a
+// form of exact translation, rotation, scale and mirror values added to
+// their placement or, in absolute mode, put in its place. Every change is
+// a new user transform of each selected node.
+#define IDC_3DTOOL_ROTATEPAD 5219
+#define IDC_3DTOOL_MOVEPAD 5289
+#define IDC_3DTOOL_STATUS 5288
+#define IDC_3DTOOL_TRANSLATION_GROUP 5514
 #define IDC_3DTOOL_TRANSLATE_X 5224
 #define IDC_3DTOOL_TRANSLATE_Y 5228
 #define IDC_3DTOOL_TRANSLATE_Z 5235
@@ -63,29 +70,112 @@ UINT Tool3DTemplate(UINT id, const char* captionKey, const char* fallback);
 #define IDC_3DTOOL_ROTATE_X 5212
 #define IDC_3DTOOL_ROTATE_Y 5214
 #define IDC_3DTOOL_ROTATE_Z 5216
+#define IDC_3DTOOL_MIRROR_X 5317
+#define IDC_3DTOOL_MIRROR_Y 5318
+#define IDC_3DTOOL_MIRROR_Z 5319
 #define IDC_3DTOOL_ABSOLUTE 5468
+#define IDC_3DTOOL_APPLY 5270
+#define IDC_3DTOOL_RESET 5239
+#define IDC_3DTOOL_CLOSE 5240
+// The pad buttons: rotation 10000-10006, translation and scale 10007-10015.
+#define IDC_3DTOOL_PAD_FIRST 10000
+#define IDC_3DTOOL_PAD_LAST 10015
+
+class CUniButton;
 
 class C3DViewToolsDlg2 : public CPanToolDialog {
  public:
   explicit C3DViewToolsDlg2(IPanConvertView* view);
-  BOOL CreateTool(CWnd* parent) override;
-  // The view's selection is read again (none: the whole model); with one
-  // node the form shows its placement, else the neutral values.
-  int OnSelectionChanged();
-  // The transform of the selection was changed elsewhere: the rotation,
-  // translation and scale shown are read again.
-  void RefreshValues();
-  int GetRefreshCount() const { return m_nRefreshes; }
+  ~C3DViewToolsDlg2() override;
+  BOOL Create(CWnd* parent) { return CreateTool(parent); }
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
 
-  // The form values (model units, a factor, degrees).
+  // The view's selection is read again (none: the whole model); absolute
+  // mode only with one node. 0 without a view.
+  virtual int OnSelectionChanged();
+  // By model units, or (pixels set) by screen pixels at the present zoom,
+  // along the axes of the active user coordinate system.
+  virtual void Translate(double dx, double dy, double dz, int pixels);
+  // Degrees about an axis of the active user coordinate system through the
+  // selection's centre.
+  virtual void Rotate(double degrees, const CPanPoint& axis);
+  // Uniformly about the selection's centre; nothing for 1.
+  virtual void Scale(double factor);
+  // In the axis planes through the selection's centre; FALSE when no flag
+  // is set.
+  virtual BOOL Mirror(int x, int y, int z);
+  // A transform in world axes about the selection's centre onto every node.
+  virtual void ApplyToSelection(const CPanTransform& transform);
+  // The centre of the selection's box; 0 (centre unchanged) without one.
+  virtual int GetSelectionCenter(CPanPoint& centre);
+  // A transform in world axes expressed in the node's parent's frame.
+  virtual void WorldToParent(const PanNodeRef& node, CPanTransform& transform);
+
+  // The readouts of absolute mode: rotation, translation and scale.
+  void RefreshValues();
+  void OnApply();
+  void OnReset();
+  void OnAbsolute();
+  void OnStepSize();
+  const std::vector<PanNodeRef>& GetNodes() const { return m_nodes; }
+
+  double m_dRotationStep = 10.0;     // degrees
+  double m_dTranslationStep = 10.0;  // screen pixels
+  double m_dScaleStep = 0.1;
+  // The form (model units, a factor, degrees, 0 or 1).
   double m_dTranslate[3] = {0, 0, 0};
   double m_dScale = 1.0;
   double m_dRotate[3] = {0, 0, 0};
+  int m_nMirror[3] = {0, 0, 0};
+
+ protected:
+  afx_msg void OnPad(UINT id);
+  afx_msg void OnClose() { DestroyWindow(); }
+  void OnCancel() override { DestroyWindow(); }
+  void OnOK() override { OnApply(); }
+  DECLARE_MESSAGE_MAP()
 
  private:
-  void ShowValues();
+  CDOLVControl* Control() const;
+  bool IsAbsolute() const;
+  CPanTransform UcsOrientation() const;
+  CPanTransform ParentTransform(const PanNodeRef& node) const;
+  CPanTransform LocalTransform(const PanNodeRef& node) const;
+  void SetLocalTransform(const PanNodeRef& node, const CPanTransform& transform);
+  // World units per screen pixel: the mean of the view's two ratios.
+  double WorldPerPixel(double* perX = nullptr, double* perY = nullptr) const;
+  void AfterChange();
+  void ResetTranslationGroup();
+  void ResetRotationGroup();
+  void ShowForm() { UpdateData(FALSE); }
+  void BuildPads();
+
   std::vector<PanNodeRef> m_nodes;
-  int m_nRefreshes = 0;
+  std::vector<std::unique_ptr<CUniButton>> m_pad;
+  HBITMAP m_bitmaps[6] = {};
+};
+
+// The step sizes of the transformation tool's pads: degrees, model units
+// and a scale fraction, kept as the form "3DSTEPSIZE_SETTING".
+#define IDD_3DSTEPSIZE 1136
+#define IDC_STEPSIZE_ROTATION 5509
+#define IDC_STEPSIZE_TRANSLATION 5510
+#define IDC_STEPSIZE_SCALE 5511
+#define IDC_STEPSIZE_UNIT 5515
+class C3DStepSize : public CDialog {
+ public:
+  C3DStepSize(int unit, CWnd* parent);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnOK() override;
+  double m_dRotation = 0;
+  double m_dTranslation = 0;
+  double m_dScale = 0.1;
+
+ private:
+  int m_nUnit;
+  CSettingUtils m_settings;
 };
 
 class C3DLightToolsDlg : public CPanToolDialog {

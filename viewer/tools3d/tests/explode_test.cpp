@@ -127,3 +127,24 @@ TEST_F(ExplodeTest, PartsApartStayAndTheExampleOffersItsThreeLevels) {
   levels->GetLBText(0, first);
   EXPECT_EQ(std::string(first), "Level 1");
 }
+
+TEST_F(ExplodeTest, ExplodeAllOpensEveryLevelAndCollapseAllClosesThemAgain) {
+  control.SetFile((std::string(NYX_SOURCE_DIR) + "/examples/bolts.json").c_str());
+  CPanTreeInfo info;
+  nodes.clear();
+  control.GetModelTreeInfo(&info, &nodes);
+  const tagPAN_Rect plate = Box("Plate");
+  OpenDialog();
+  auto* slider = static_cast<CSliderCtrl*>(dlg->GetDlgItem(IDC_EXPLODE_SLIDER));
+  dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EXPLODE_ALL, BN_CLICKED), 0);
+  EXPECT_EQ(dlg->GetSliderPos(), slider->GetRangeMax()) << "all three levels out";
+  auto moved = [&] {
+    const tagPAN_Rect now = Box("Plate");
+    return std::fabs(now.min.x - plate.min.x) + std::fabs(now.min.y - plate.min.y) + std::fabs(now.min.z - plate.min.z);
+  };
+  EXPECT_GT(moved(), 0.1);
+  EXPECT_FALSE(dlg->GetDlgItem(IDC_EXPLODE_OUT)->IsWindowEnabled());
+  dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EXPLODE_COLLAPSEALL, BN_CLICKED), 0);
+  EXPECT_EQ(dlg->GetSliderPos(), 0);
+  EXPECT_NEAR(moved(), 0, 1e-9);
+}

@@ -913,6 +913,12 @@ TEST_F(View3DTest, TheTransformationToolShowsThePlacementOfTheSelectedNode) {
   view.On3DViewTools();
   C3DViewToolsDlg2* tools = view.m_p3DViewToolsDlg;
   ASSERT_NE(tools, nullptr);
+  // The readouts belong to absolute mode.
+  auto absolute = [&] {
+    tools->CheckDlgButton(IDC_3DTOOL_ABSOLUTE, 1);
+    tools->OnAbsolute();
+  };
+  absolute();
   auto text = [&](UINT id) {
     CString t;
     tools->GetDlgItemText(id, t);
@@ -935,6 +941,7 @@ TEST_F(View3DTest, TheTransformationToolShowsThePlacementOfTheSelectedNode) {
   // The plate again, moved elsewhere by another tool: the readout follows.
   Select({{1, 0}});
   view.OnSelectionChanged3D();
+  absolute();
   CPanTransform::Translation(-4, 0, 0).ToHMatrix(h);
   control.SetTransform(PAN_TRANSFORM_USER, &h, PAN_EntityRef(1, nullptr));
   view.RefreshTransformTools(FALSE, TRUE);

@@ -70,7 +70,9 @@ void RegisterTemplate() {
                                        {"D_3DEXPLODE_STATIC", "Levels"},
                                        {"D_3DEXPLODE_CHECK_ANIMATED", "Animated"},
                                        {"D_3DEXPLODE_CHECK_SHOW_ARROW", "Show arrows"},
-                                       {"D_3DEXPLODE_3DEXPLODE_SAVEVIEWAS", "Save view as..."}});
+                                       {"D_3DEXPLODE_3DEXPLODE_SAVEVIEWAS", "Save view as..."},
+                                       {"D_3DEXPLODE_EXPLODEALL", "Explode all"},
+                                       {"D_3DEXPLODE_COLLAPSEALL", "Collapse all"}});
     CDialogTemplateDesc d;
     d.caption = "D_3DEXPLODE_CAPTION";
     d.cx = 300;
@@ -85,6 +87,8 @@ void RegisterTemplate() {
                {TRACKBAR_CLASS, "", IDC_EXPLODE_SLIDER, push, 50, 64, 200, 24},
                {"Button", ">>", IDC_EXPLODE_OUT, push, 254, 64, 36, 24},
                {"Button", "D_3DEXPLODE_3DEXPLODE_SAVEVIEWAS", IDC_EXPLODE_SAVEVIEW, push, 10, 104, 140, 24},
+               {"Button", "D_3DEXPLODE_EXPLODEALL", IDC_EXPLODE_ALL, push, 154, 104, 66, 24},
+               {"Button", "D_3DEXPLODE_COLLAPSEALL", IDC_EXPLODE_COLLAPSEALL, push, 224, 104, 66, 24},
                {"Button", "D_OK", IDOK, push | BS_DEFPUSHBUTTON, 10, 160, 88, 26},
                {"Button", "D_CANCEL", IDCANCEL, push, 106, 160, 88, 26},
                {"Button", "D_HELP0", 57670, push, 202, 160, 88, 26}};
@@ -594,6 +598,8 @@ BEGIN_MESSAGE_MAP(C3DExplodeDlg, CDialog)
   ON_BN_CLICKED(IDC_EXPLODE_IN, &C3DExplodeDlg::OnIn)
   ON_BN_CLICKED(IDC_EXPLODE_OUT, &C3DExplodeDlg::OnOut)
   ON_BN_CLICKED(IDC_EXPLODE_SAVEVIEW, &C3DExplodeDlg::OnSaveView)
+  ON_COMMAND(IDC_EXPLODE_ALL, &C3DExplodeDlg::OnExplodeAll)
+  ON_COMMAND(IDC_EXPLODE_COLLAPSEALL, &C3DExplodeDlg::OnCollapseAll)
   ON_MESSAGE(WM_NYX_EXPLODEPROGRESS, &C3DExplodeDlg::OnProgress)
 END_MESSAGE_MAP()
 
@@ -756,6 +762,12 @@ void C3DExplodeDlg::OnStepLevel(bool out) {
   slider->SetPos(int(std::lround(target * 100)));
   UpdateControls();
   if (target == lo) CheckSelection();
+}
+
+void C3DExplodeDlg::StepAll(bool expand) {
+  if (!m_pManager || !m_pPanView || !m_pPanView->GetViewControl()) return;
+  m_pManager->StepAll(GetExplodeRequest(), expand);
+  UpdateControls();
 }
 
 void C3DExplodeDlg::OnSaveView() {
