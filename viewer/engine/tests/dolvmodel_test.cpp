@@ -58,6 +58,9 @@ TEST_F(ModelWrapperTest, PassThroughRequestsSendTheirMessageAndWord) {
   const LPARAM act = LPARAM(&activation);
   static PAN_CtlSectionCurves curves;
   const LPARAM cut = LPARAM(&curves);
+  // A light appended by the engine is read from its record.
+  static PAN_CtlLight light{0xFFFFFF, 0, {0, 0, 1}, 1, 0};
+  const LPARAM lit = LPARAM(&light);
   // The 3D collision search calls its request back: an empty one.
   static struct : IVec3DCollisionDetectionRequest {
     std::vector<PAN_3DNodeRef> none;
@@ -80,7 +83,7 @@ TEST_F(ModelWrapperTest, PassThroughRequestsSendTheirMessageAndWord) {
       {"GetDouble1119", [](CDOLVControl& c) { c.GetDouble1119(); }, 1119, WPARAM(-1), false, 0},
       {"SetInt1118", [](CDOLVControl& c) { c.SetInt1118(1); }, 1118, WPARAM(-2), false, 0},
       {"Set1118", [](CDOLVControl& c) { c.Set1118(7, 70); }, 1118, 7, true, 70},
-      {"Set1118L", [](CDOLVControl& c) { c.Set1118L(71); }, 1118, 0, true, 71},
+      {"Set1118L", [lit](CDOLVControl& c) { c.Set1118L(lit); }, 1118, 0, true, lit},
       {"Set1118W", [](CDOLVControl& c) { c.Set1118W(8); }, 1118, 8, true, 0},
       {"Request1122", [cam](CDOLVControl& c) { c.Request1122(cam); }, 1122, 0, true, cam},
       {"Request1123", [cam](CDOLVControl& c) { c.Request1123(cam); }, 1123, 0, true, cam},
