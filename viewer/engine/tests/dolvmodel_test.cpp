@@ -109,10 +109,15 @@ TEST_F(ModelWrapperTest, PassThroughRequestsSendTheirMessageAndWord) {
     else EXPECT_NE(log[0].l, 0) << k.what;
   }
 
-  // The 40-byte answer is zeroed first; without a window nothing is sent.
+  // The 40-byte answer is zeroed first (the engine has no light 9 to fill
+  // it with); without a window nothing is sent.
   unsigned char out[40];
   std::memset(out, 0xAB, sizeof out);
-  EXPECT_TRUE(c.Get1119(3, out));
+  try {
+    c.Get1119(9, out);
+  } catch (CDOLVException* e) {
+    e->Delete();
+  }
   for (unsigned char b : out) EXPECT_EQ(b, 0);
   int configuration = -1;
   EXPECT_FALSE(c.Get3DConfiguration(&configuration));
