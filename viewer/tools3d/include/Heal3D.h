@@ -1,8 +1,10 @@
 // The model check and heal bar of a 3D view and its options dialog.
 #pragma once
 
-#include <PanToolDialog.h>
 #include <afxwin.h>
+#include <sftctl.h>
+
+#include "NyxDialogBar.h"
 #include <viewcore/panview.h>
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 
 struct PAN_CtlHealRequest;
 
+#define IDD_HEALBAR 1097
 #define IDD_HEALOPTIONS 1104
 
 #define IDC_HEAL_ANALYZE 5334
@@ -19,11 +22,11 @@ struct PAN_CtlHealRequest;
 #define IDC_HEAL_BROWSE 5270
 #define IDC_HEAL_OPTIONS 5298
 #define IDC_HEAL_OUTPUT 5350
-// Per row (vertices, edges, faces): its check box, its count and its
-// highlight check box.
-#define IDC_HEAL_ROWCHECK 5381
-#define IDC_HEAL_ROWCOUNT 5384
-#define IDC_HEAL_ROWHIGHLIGHT 5387
+// The grid of the three rows (vertices, edges, faces): a check box with the
+// row's name, the count found and a highlight check box; it takes the place
+// of the list box.
+#define IDC_HEAL_GRIDPLACE 5338
+#define IDC_HEAL_GRID 5339
 
 #define IDC_HEALOPT_AUTOHEAL 5344
 #define IDC_HEALOPT_STITCH 5345
@@ -57,18 +60,18 @@ class CHealOptionsDlg : public CDialog {
   void EnableGeometry();
 };
 
-class CNyxHealDlg : public CPanToolDialog {
+class CNyxHealDlg : public CNyxDialogBar {
  public:
   enum Row { kVertices = 0, kEdges = 1, kFaces = 2 };
 
   explicit CNyxHealDlg(IPanConvertView* view);
   ~CNyxHealDlg() override;
   // The window from the bar's template under the frame; the flag is not used.
-  int CreateBar(CWnd* parentFrame, int flag);
-  int InitBar() { return 1; }
-  BOOL CreateTool(CWnd* parent) override { return CreateBar(parent, 0) ? TRUE : FALSE; }
-  // The selection changed: Analyze can run again.
-  int OnSelectionChanged();
+  int CreateBar(CWnd* parentFrame, int flag) override;
+  int InitBar() override { return 1; }
+  // The selection changed: Analyze can run again (each pass reads the
+  // selection itself).
+  int OnSelectionChanged() override;
   BOOL OnInitDialog() override;
 
   // Check and highlight flags of a row, as its two check boxes toggle them.
@@ -82,6 +85,9 @@ class CNyxHealDlg : public CPanToolDialog {
   const std::string& GetOutputPath() const { return m_strOutput; }
   const std::vector<PanNodeRef>& GetFound(int row) const { return m_rows[row].found; }
   bool IsCancelled() const { return m_bCancel != 0; }
+  // The count shown in a row ("" before a check or for a row left out).
+  std::string GetCountText(int row) const;
+  CSftCtl& GetGrid() { return m_grid; }
   const CHealOptions& GetOptions() const { return m_options; }
 
  protected:
@@ -91,8 +97,10 @@ class CNyxHealDlg : public CPanToolDialog {
   afx_msg void OnBrowse();
   afx_msg void OnOptions();
   afx_msg void OnOutputKillFocus();
-  afx_msg void OnRowCheck(UINT id);
-  afx_msg void OnRowHighlight(UINT id);
+  // A click in the grid: on a row's check (column 0, the first 10 pixels)
+  // or on its highlight check (column 2, about the cell's centre).
+  void OnGridClick();
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnCancel() override;
   DECLARE_MESSAGE_MAP()
 
@@ -115,4 +123,5 @@ class CNyxHealDlg : public CPanToolDialog {
   std::string m_strOutput;
   RowState m_rows[3];
   CHealOptions m_options;
+  CSftCtl m_grid;
 };

@@ -41,10 +41,8 @@
 enum : UINT {
   IDD_3DBOM = 1131,
   IDD_3DVIEWTOOLS = 1065,
-  IDD_3DLIGHTTOOLS = 1142,
   IDD_3DTRANSPARENCY = 1064,
   IDD_3DRECENTER = 1144,
-  IDD_HEALBAR = 1147,
   IDD_USERCOORDSYS = 1122,
   IDD_3DENTITYPROPS = 1151,
   IDD_3DSEARCH = 1153,
@@ -176,11 +174,6 @@ class C3DStepSize : public CDialog {
  private:
   int m_nUnit;
   CSettingUtils m_settings;
-};
-
-class C3DLightToolsDlg : public CPanToolDialog {
- public:
-  explicit C3DLightToolsDlg(IPanConvertView* view);
 };
 
 // The transparency of the selected parts (none: every node of the model):
@@ -349,6 +342,7 @@ class CUserCoordinateSysDlg : public CPanToolDialog {
 #include "Clearance3D.h"
 #include "Explode3D.h"
 #include "Heal3D.h"
+#include "Lights3D.h"
 #include "Props3DDialogs.h"
 #include "SectionDlgBar.h"
 #include "SearchSheet3D.h"

@@ -51,10 +51,15 @@ class HealBarTest : public Model3DTest {
     }
   }
   void Click(int id) { bar->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
-  std::string Count(int row) {
-    CString text;
-    bar->GetDlgItemText(IDC_HEAL_ROWCOUNT + row, text);
-    return std::string(text);
+  std::string Count(int row) { return bar->GetCountText(row); }
+  // A left click on the grid at a point of its client area.
+  void ClickGrid(POINT at) {
+    CSftCtl& grid = bar->GetGrid();
+    POINT screen = at;
+    grid.ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
   }
   bool Enabled(int id) { return bar->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
 
@@ -169,4 +174,33 @@ TEST_F(HealBarTest, AReportOverTheDocumentItselfIsRefusedHoweverItIsWritten) {
   CString shown;
   bar->GetDlgItemText(IDC_HEAL_OUTPUT, shown);
   EXPECT_EQ(std::string(shown), report.string());
+}
+
+TEST_F(HealBarTest, GridClicksOnTheChecksLeaveOutRowsAndSwitchHighlights) {
+  CSftCtl& grid = bar->GetGrid();
+  ASSERT_EQ(grid.GetCount(), 3);
+  EXPECT_EQ(std::string(grid.GetText(0, 0)), "Bad vertices");
+  Click(IDC_HEAL_ANALYZE);
+  ASSERT_EQ(Count(CNyxHealDlg::kVertices), "4");
+  CRect vertices, faces;
+  ASSERT_TRUE(grid.GetDisplayCellRect(CNyxHealDlg::kVertices, 2, FALSE, &vertices));
+  ASSERT_TRUE(grid.GetDisplayCellRect(CNyxHealDlg::kFaces, 0, FALSE, &faces));
+  // The highlight check of the vertices row, a little left of the centre.
+  ClickGrid({vertices.CenterPoint().x - 4, vertices.CenterPoint().y});
+  EXPECT_FALSE(bar->IsRowHighlighted(CNyxHealDlg::kVertices));
+  EXPECT_FALSE(grid.GetCheck(CNyxHealDlg::kVertices, 2));
+  EXPECT_TRUE(bar->IsRowChecked(CNyxHealDlg::kVertices));
+  // Beside the check: nothing changes.
+  ClickGrid({vertices.CenterPoint().x + 12, vertices.CenterPoint().y});
+  EXPECT_FALSE(bar->IsRowHighlighted(CNyxHealDlg::kVertices));
+  // The faces row's own check, at the grid's left edge: left out, and its
+  // highlight with it.
+  ClickGrid({faces.left + 4, faces.CenterPoint().y});
+  EXPECT_FALSE(bar->IsRowChecked(CNyxHealDlg::kFaces));
+  EXPECT_FALSE(grid.GetItemLabelCheck(CNyxHealDlg::kFaces));
+  EXPECT_FALSE(bar->IsRowHighlighted(CNyxHealDlg::kFaces));
+  EXPECT_TRUE(Enabled(IDC_HEAL_ANALYZE));
+  Click(IDC_HEAL_ANALYZE);
+  EXPECT_EQ(Count(CNyxHealDlg::kFaces), "") << "a row left out shows no count";
+  EXPECT_EQ(Count(CNyxHealDlg::kVertices), "4");
 }

@@ -462,6 +462,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   afx_msg void OnUpdate3DManipulate(CCmdUI* ui);
   afx_msg void On3DPartAlign();
   afx_msg void OnUpdate3DPartAlign(CCmdUI* ui);
+  afx_msg void On3DHeal();
+  afx_msg void OnUpdate3DHeal(CCmdUI* ui);
   afx_msg void On3DClearance();
   afx_msg void OnUpdate3DClearance(CCmdUI* ui);
   afx_msg void On3DBom();

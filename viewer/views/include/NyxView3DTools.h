@@ -27,6 +27,8 @@
 #define ID_VIEW3D_TRANSFORM 41056
 #define ID_VIEW3D_MANIPULATORTRANSFORM 41146
 #define ID_VIEW3D_PARTALIGN 41144
+// The model check and heal bar.
+#define ID_VIEW3D_HEAL 41160
 #define ID_VIEW_CLEARANCE 41145
 #define ID_3DVIEW_BOM 41151
 #define ID_3DVIEW_3DSEARCH 41173
@@ -87,6 +89,7 @@
   NYXVIEW_3DTOOL_ENTRY(ID_VIEW3D_TRANSFORM, On3DViewTools, OnUpdate3DViewTools)                         \
   NYXVIEW_3DTOOL_ENTRY(ID_VIEW3D_MANIPULATORTRANSFORM, On3DManipulate, OnUpdate3DManipulate)            \
   NYXVIEW_3DTOOL_ENTRY(ID_VIEW3D_PARTALIGN, On3DPartAlign, OnUpdate3DPartAlign)                         \
+  NYXVIEW_3DTOOL_ENTRY(ID_VIEW3D_HEAL, On3DHeal, OnUpdate3DHeal)                                        \
   NYXVIEW_3DTOOL_ENTRY(ID_VIEW_CLEARANCE, On3DClearance, OnUpdate3DClearance)                           \
   NYXVIEW_3DTOOL_ENTRY(ID_3DVIEW_BOM, On3DBom, OnUpdate3DBom)                                           \
   NYXVIEW_3DTOOL_ENTRY(ID_3DVIEW_3DSEARCH, On3DSearch, OnUpdate3DSearch)                               \

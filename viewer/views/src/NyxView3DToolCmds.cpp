@@ -253,6 +253,16 @@ void CNyxView::On3DPartAlign() {
   if (CreatePartAlignDlg()) ShowPartAlignDlg(SW_SHOW);
 }
 
+void CNyxView::OnUpdate3DHeal(CCmdUI* ui) {
+  ui->Enable(Is3D() && IsInteractive(0));
+  ui->SetCheck(Visible(m_pHealDlg) ? 1 : 0);
+}
+
+void CNyxView::On3DHeal() {
+  if (!IsCommandEnabled(&CNyxView::OnUpdate3DHeal, ID_VIEW3D_HEAL)) return;
+  if (CreateHealDlg() && m_pHealDlg && m_pHealDlg->GetSafeHwnd()) m_pHealDlg->ShowWindow(SW_SHOW);
+}
+
 void CNyxView::OnUpdate3DClearance(CCmdUI* ui) {
   ui->Enable(Is3D() && IsInteractive(0) && !IsExplodeVisible());
   ui->SetCheck(Visible(m_p3DClearanceDlg) ? 1 : 0);

@@ -947,6 +947,27 @@ TEST_F(View3DTest, TheTransformationToolShowsThePlacementOfTheSelectedNode) {
   view.RefreshTransformTools(FALSE, TRUE);
   EXPECT_EQ(text(IDC_3DTOOL_TRANSLATE_X), "-4");
   EXPECT_EQ(text(IDC_3DTOOL_SCALE), "1");
+  // Absolute values that are all neutral put the plate back, as Reset does.
+  for (UINT id : {IDC_3DTOOL_TRANSLATE_X, IDC_3DTOOL_TRANSLATE_Y, IDC_3DTOOL_TRANSLATE_Z, IDC_3DTOOL_ROTATE_X,
+                  IDC_3DTOOL_ROTATE_Y, IDC_3DTOOL_ROTATE_Z})
+    tools->SetDlgItemText(id, "0");
+  tools->SetDlgItemText(IDC_3DTOOL_SCALE, "1");
+  tools->OnApply();
+  control.GetTransform(PAN_TRANSFORM_USER, &h, PAN_EntityRef(1, nullptr));
+  EXPECT_DOUBLE_EQ(h.m[3][0], 0);
+  EXPECT_DOUBLE_EQ(h.m[0][0], 1);
+  view.DestroyToolDialogs();
+}
+
+TEST_F(View3DTest, TheHealCommandOpensOneCheckAndHealBar) {
+  Open(kSlab);
+  view.On3DHeal();
+  CNyxHealDlg* bar = view.m_pHealDlg;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->IsWindowVisible());
+  EXPECT_EQ(bar->GetGrid().GetCount(), 3);
+  view.On3DHeal();
+  EXPECT_EQ(view.m_pHealDlg, bar) << "no second bar";
   view.DestroyToolDialogs();
 }
 

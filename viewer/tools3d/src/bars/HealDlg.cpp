@@ -64,15 +64,7 @@ void RegisterTemplates() {
     d.caption = "D_3DHEALING_CAPTION";
     d.cx = 330;
     d.cy = 250;
-    d.items = {{"Static", "IDS_3DHEAL_ANALYZE_COL", 0xFFFF, 0, 10, 8, 130, 16},
-               {"Static", "IDS_3DHEAL_NUM_BADENTIITES_COL", 0xFFFF, 0, 150, 8, 100, 16},
-               {"Static", "IDS_3DHEAL_HIGHLIGHT_COL", 0xFFFF, 0, 260, 8, 60, 16}};
-    for (int row = 0; row < 3; ++row) {
-      const int y = 28 + row * 22;
-      d.items.push_back({"Button", kRowNames[row], UINT(IDC_HEAL_ROWCHECK + row), check, 10, y, 130, 18});
-      d.items.push_back({"Static", "", UINT(IDC_HEAL_ROWCOUNT + row), 0, 150, y, 100, 18});
-      d.items.push_back({"Button", "", UINT(IDC_HEAL_ROWHIGHLIGHT + row), check, 280, y, 20, 18});
-    }
+    d.items = {{"ListBox", "", IDC_HEAL_GRIDPLACE, WS_BORDER, 10, 8, 310, 86}};
     d.items.push_back({"Button", "D_3DHEALING_STATIC", 0xFFFF, BS_GROUPBOX, 10, 100, 310, 50});
     d.items.push_back({"Edit", "", IDC_HEAL_OUTPUT, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 18, 118, 210, 20});
     d.items.push_back({"Button", "D_3DHEALING_HEALING_BROWSEBTN", IDC_HEAL_BROWSE, push, 236, 116, 76, 24});
@@ -188,18 +180,16 @@ void CHealOptionsDlg::OnCancel() {
 
 // ---- The bar --------------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CNyxHealDlg, CDialog)
+BEGIN_MESSAGE_MAP(CNyxHealDlg, CNyxDialogBar)
   ON_BN_CLICKED(IDC_HEAL_ANALYZE, &CNyxHealDlg::OnAnalyze)
   ON_BN_CLICKED(IDC_HEAL_HEAL, &CNyxHealDlg::OnHeal)
   ON_BN_CLICKED(IDC_HEAL_CANCEL, &CNyxHealDlg::OnCancelRun)
   ON_BN_CLICKED(IDC_HEAL_BROWSE, &CNyxHealDlg::OnBrowse)
   ON_BN_CLICKED(IDC_HEAL_OPTIONS, &CNyxHealDlg::OnOptions)
   ON_EN_KILLFOCUS(IDC_HEAL_OUTPUT, &CNyxHealDlg::OnOutputKillFocus)
-  ON_CONTROL_RANGE(BN_CLICKED, IDC_HEAL_ROWCHECK, IDC_HEAL_ROWCHECK + 2, &CNyxHealDlg::OnRowCheck)
-  ON_CONTROL_RANGE(BN_CLICKED, IDC_HEAL_ROWHIGHLIGHT, IDC_HEAL_ROWHIGHLIGHT + 2, &CNyxHealDlg::OnRowHighlight)
 END_MESSAGE_MAP()
 
-CNyxHealDlg::CNyxHealDlg(IPanConvertView* view) : CPanToolDialog(view, IDD_HEALBAR, WM_NYX_HEALBAR_CLOSED) {
+CNyxHealDlg::CNyxHealDlg(IPanConvertView* view) : CNyxDialogBar(view, IDD_HEALBAR, WM_NYX_HEALBAR_CLOSED) {
   RegisterTemplates();
   for (int row = 0; row < 3; ++row) m_rows[row].colour = ProfileColour(kColourKeys[row]);
   m_options = CHealOptions::FromProfile();
@@ -212,9 +202,25 @@ int CNyxHealDlg::CreateBar(CWnd* parentFrame, int) { return CDialog::Create(IDD_
 BOOL CNyxHealDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CDialogTranslate::TranslateDlg(this, IDD_HEALBAR);
-  for (int row = 0; row < 3; ++row) {
-    CheckDlgButton(IDC_HEAL_ROWCHECK + row, m_rows[row].checked ? 1 : 0);
-    CheckDlgButton(IDC_HEAL_ROWHIGHLIGHT + row, m_rows[row].highlight ? 1 : 0);
+  if (m_grid.SetWndDlgItem(this, IDC_HEAL_GRIDPLACE) &&
+      m_grid.CreateTree(IDC_HEAL_GRID, CSftCtl::SFTCTL_DEFAULT_WINDOW_STYLE & ~DWORD(SFTTREESTYLE_EXTENDEDSEL))) {
+    m_grid.InitCheckBmp();
+    m_grid.SetBitmapAlgn(1);
+    const CString titles[3] = {CTranslationUtils::sTranslate("IDS_3DHEAL_ANALYZE_COL"),
+                               CTranslationUtils::sTranslate("IDS_3DHEAL_NUM_BADENTIITES_COL"),
+                               CTranslationUtils::sTranslate("IDS_3DHEAL_HIGHLIGHT_COL")};
+    const LPCSTR captions[3] = {titles[0], titles[1], titles[2]};
+    const int widths[3] = {64, 64, 64};
+    m_grid.SetSftColumns(3, captions, widths);
+    for (int row = 0; row < 3; ++row) {
+      const CString name = CTranslationUtils::sTranslate(kRowNames[row]);
+      const LPCSTR texts[3] = {name, "", ""};
+      m_grid.AddLine(texts, 3);
+      m_grid.SetItemLabelCheck(row, m_rows[row].checked);
+      m_grid.SetCheck(row, 2, m_rows[row].highlight);
+    }
+    m_grid.OptimizeColumns();
+    m_grid.SetCurSel(0);
   }
   GetDlgItem(IDC_HEAL_CANCEL)->EnableWindow(FALSE);
   for (int id : {IDC_HEAL_HEAL, IDC_HEAL_OPTIONS}) {
@@ -230,13 +236,17 @@ int CNyxHealDlg::OnSelectionChanged() {
   return 1;
 }
 
+std::string CNyxHealDlg::GetCountText(int row) const {
+  return m_grid.GetSafeHwnd() ? std::string(LPCSTR(m_grid.GetText(row, 1))) : std::string();
+}
+
 void CNyxHealDlg::SetRowChecked(int row, bool on) {
   if (row < 0 || row > 2) return;
   m_rows[row].checked = on;
-  if (GetSafeHwnd()) CheckDlgButton(IDC_HEAL_ROWCHECK + row, on ? 1 : 0);
+  if (m_grid.GetSafeHwnd()) m_grid.SetItemLabelCheck(row, on);
   if (!on) {
     m_rows[row].highlight = false;
-    if (GetSafeHwnd()) CheckDlgButton(IDC_HEAL_ROWHIGHLIGHT + row, 0);
+    if (m_grid.GetSafeHwnd()) m_grid.SetCheck(row, 2, FALSE);
     Highlight(row, false);
   }
   if (GetSafeHwnd()) GetDlgItem(IDC_HEAL_ANALYZE)->EnableWindow(TRUE);
@@ -245,19 +255,35 @@ void CNyxHealDlg::SetRowChecked(int row, bool on) {
 void CNyxHealDlg::SetRowHighlighted(int row, bool on) {
   if (row < 0 || row > 2) return;
   m_rows[row].highlight = on;
-  if (GetSafeHwnd()) CheckDlgButton(IDC_HEAL_ROWHIGHLIGHT + row, on ? 1 : 0);
+  if (m_grid.GetSafeHwnd()) m_grid.SetCheck(row, 2, on);
   Highlight(row, on);
   if (GetSafeHwnd()) GetDlgItem(IDC_HEAL_ANALYZE)->EnableWindow(TRUE);
 }
 
-void CNyxHealDlg::OnRowCheck(UINT id) {
-  const int row = int(id - IDC_HEAL_ROWCHECK);
-  SetRowChecked(row, IsDlgButtonChecked(int(id)) != 0);
+void CNyxHealDlg::OnGridClick() {
+  POINT pt{};
+  ::GetCursorPos(&pt);
+  m_grid.ScreenToClient(&pt);
+  const int row = m_grid.GetCurSel();
+  if (row < 0 || row > 2) return;
+  const int column = m_grid.CalcColumnFromPoint(pt);
+  if (column == 0 && pt.x <= 10) {
+    SetRowChecked(row, !m_rows[row].checked);
+    return;
+  }
+  CRect cell;
+  if (column != 2 || !m_grid.GetDisplayCellRect(row, 2, FALSE, &cell)) return;
+  const int centre = (cell.left + cell.right) / 2;
+  if (pt.x >= centre - 8 && pt.x <= centre + 2) SetRowHighlighted(row, !m_rows[row].highlight);
 }
 
-void CNyxHealDlg::OnRowHighlight(UINT id) {
-  const int row = int(id - IDC_HEAL_ROWHIGHLIGHT);
-  SetRowHighlighted(row, IsDlgButtonChecked(int(id)) != 0);
+BOOL CNyxHealDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == IDC_HEAL_GRID) {
+    // A click on a row's check picture comes as a picture click.
+    if (HIWORD(wParam) == SFTTREEN_CLICK || HIWORD(wParam) == SFTTREEN_PICTURECLICK) OnGridClick();
+    return TRUE;
+  }
+  return CNyxDialogBar::OnCommand(wParam, lParam);
 }
 
 void CNyxHealDlg::Highlight(int row, bool on) {
@@ -348,7 +374,8 @@ void CNyxHealDlg::Pass(bool check) {
     request.dwMode = PAN_HEALREQ_BASE;
     bool run = true;
     if (check) {
-      for (int row = 0; row < 3; ++row) SetDlgItemText(IDC_HEAL_ROWCOUNT + row, "");
+      for (int row = 0; row < 3; ++row)
+        if (m_grid.GetSafeHwnd()) m_grid.SetText(row, 1, "");
       request.dwMode |= PAN_HEALREQ_CHECK;
       if (!m_strOutput.empty()) request.pszOutput = m_strOutput.c_str();
     }
@@ -403,7 +430,7 @@ void CNyxHealDlg::Pass(bool check) {
           if (m_rows[row].highlight) Highlight(row, true);
           CString text;
           text.Format("%ld", long(sizes[row]));
-          SetDlgItemText(IDC_HEAL_ROWCOUNT + row, text);
+          if (m_grid.GetSafeHwnd()) m_grid.SetText(row, 1, text);
         }
         if (found) GlobalUnlock(request.hFound);
       }
