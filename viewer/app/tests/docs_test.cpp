@@ -302,7 +302,7 @@ TEST_F(DocTest, ModelsGetTheirLightsFromTheProfile) {
   struct Case {
     int defaultLight;
     std::vector<WPARAM> requests;
-  } cases[] = {{2, {WPARAM(-1), 1, 0}}, {1, {WPARAM(-2)}}};
+  } cases[] = {{2, {WPARAM(-2), WPARAM(-1), 1, 0}}, {1, {WPARAM(-2)}}};
   for (const Case& c : cases) {
     app->WriteProfileInt("Options", "LIGHTCOUNT", 2);
     app->WriteProfileInt("Options", "DEFAULTLIGHT", c.defaultLight);
@@ -314,6 +314,8 @@ TEST_F(DocTest, ModelsGetTheirLightsFromTheProfile) {
     // The load step runs for the engine's notification and again at the end of the open.
     ASSERT_EQ(got.size(), 2 * c.requests.size());
     EXPECT_EQ(std::vector<WPARAM>(got.begin(), got.begin() + (long)c.requests.size()), c.requests);
+    // However often the step runs, the engine holds the two stored lights.
+    if (c.defaultLight == 2) EXPECT_EQ(Control()->GetLightCount(), 2);
   }
 }
 

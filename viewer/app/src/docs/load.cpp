@@ -104,6 +104,10 @@ void CNyxDoc::ApplyDisplaySettings3D() {
     c->SetDefaultLights(defaultLight);
     return;
   }
+  // The window keeps its lights from file to file and the load step runs
+  // more than once: the stored lights start again from the engine's one
+  // light, which the first of them replaces.
+  c->SetDefaultLights(0);
   c->SetAmbientLight(PAN_atof(ProfileString("Options", "AMBIENTLIGHT", "0.3")));
   for (int i = 1; i <= lights; ++i) {
     CString key;
