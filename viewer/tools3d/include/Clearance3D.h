@@ -191,6 +191,8 @@ class C3DClearanceDlg : public CNyxDialogBar {
 
  private:
   std::vector<ClearanceSetItem> WholeModel();
+  void RestoreSavedView();
+  void EnableViewSelection(bool on);
   double DisplayFactor() const;
   CPanPoint DisplayPoint(const CPanPoint& p) const;
   double ClearanceInDocumentUnit() const;
@@ -224,6 +226,7 @@ class C3DClearanceDlg : public CNyxDialogBar {
   short m_nDocumentUnit = 1, m_nDisplayUnit = 1;
   int m_nScope = 1;
   int m_bIdle = 1;
+  bool m_bViewSelectionOff = false;
   int m_bNotImporting = 1;
   int m_nAncestorLevel = 0;
   uint32_t m_nAncestorPick = 0;

@@ -49,7 +49,15 @@ class CNamedView : public CFakeView3D {
     proxy.control = control;
     return &proxy;
   }
+  // What the bar tells the view about picking and the model tree, in order.
+  void NotifyToolActive(BOOL active) override { calls.push_back(active ? "tool on" : "tool off"); }
+  void EnableViewSelection(BOOL on) override { calls.push_back(on ? "select on" : "select off"); }
+  void RefreshModelTree(BOOL rebuild, BOOL state, BOOL panel, int resync, int selection, BOOL display) override {
+    calls.push_back("tree " + std::to_string(rebuild) + std::to_string(state) + std::to_string(panel) +
+                    std::to_string(resync) + std::to_string(selection) + std::to_string(display));
+  }
   CControlProxy proxy;
+  std::vector<std::string> calls;
 };
 
 // A pick in the view: the node hit.
@@ -345,6 +353,26 @@ TEST_F(ClearanceBarTest, ThePairShownAndTheOptionsChangeTheViewUntilReset) {
   tagPAN_Rect after{};
   control.GetViewExtents(after);
   EXPECT_NEAR(after.max.x - after.min.x, before.max.x - before.min.x, 1e-9) << "the view as it was";
+}
+
+// The bar holds the picking while it is open and the view's own selection
+// while results stand; Reset and closing give both back, the model tree read
+// again after the view is restored.
+TEST_F(ClearanceBarTest, TheViewsPickingIsTakenWhileResultsStandAndGivenBack) {
+  Open("[1.5, 0, 0, 2.5, 1, 1]");
+  using V = std::vector<std::string>;
+  EXPECT_EQ(named.calls, (V{"tool off", "tool on"})) << "the scope all-to-all is applied first";
+  named.calls.clear();
+  Run(1);
+  ASSERT_EQ(bar->GetResults().size(), 1u);
+  EXPECT_EQ(named.calls, (V{"select off"}));
+  named.calls.clear();
+  Click(IDC_CLEARANCE_RESET);
+  EXPECT_EQ(named.calls, (V{"tree 100101", "select on"}));
+  Run(1);
+  named.calls.clear();
+  bar->DestroyWindow();
+  EXPECT_EQ(named.calls, (V{"tool off", "tree 100101", "select on", "tool off"}));
 }
 
 // The clearance is typed in the display unit and sent in the document's

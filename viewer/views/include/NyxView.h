@@ -310,6 +310,8 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   void SetSelectableTypeFlags(std::vector<int> flags) override;
   void ApplyLayersetExtents(int flip, double x1, double y1, double x2, double y2) override;
   void EnableViewSelection(BOOL on) override;
+  void NotifyToolActive(BOOL) override {}
+  void RefreshModelTree(BOOL rebuild, BOOL state, BOOL panel, int resync, int selection, BOOL display) override;
   BOOL IsViewSelectionEnabled() const { return m_bViewSelection; }
   CPanMode2D* GetPanMode() const { return m_pPanMode.get(); }
   void EndMouseMode();

@@ -43,6 +43,26 @@ void CNyxView::ShowPMIVisibilityDlg() {
   }
 }
 
+// The model tree again from the engine, with the PMI filters the user
+// stored; then the tree panel and the picture when asked.
+void CNyxView::RefreshModelTree(BOOL rebuild, BOOL, BOOL panel, int resync, int, BOOL display) {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !m_pModelTree) return;
+  if (rebuild) {
+    C3DModelTree::PmiFilter flags;
+    C3DModelTree::PmiVisibility states;
+    LoadPmiVisibilitySettings(flags, states);
+    m_pModelTree->m_nPage = 0;
+    try {
+      m_pModelTree->Refresh(resync ? TRUE : FALSE, &flags, &states);
+    } catch (CDOLVException* e) {
+      e->Delete();
+    }
+  }
+  if (panel) RefreshViewTreeTabs(TRUE, FALSE, FALSE, resync ? TRUE : FALSE, 0, FALSE);
+  if (display && control->GetSafeHwnd()) control->Invalidate(FALSE);
+}
+
 void CNyxView::OnUpdateView3DPmiAlign(CCmdUI* ui) {
   CDOLVControl* control = GetViewControl();
   bool on = Is3D() && IsCommandAllowed(ui->m_nID) && control && control->GetSafeHwnd();

@@ -135,6 +135,8 @@ class CNullPanView : public IPanConvertView {
   void SetSelectableTypeFlags(std::vector<int>) override {}
   void ApplyLayersetExtents(int, double, double, double, double) override {}
   void EnableViewSelection(BOOL) override {}
+  void NotifyToolActive(BOOL) override {}
+  void RefreshModelTree(BOOL, BOOL, BOOL, int, int, BOOL) override {}
 
  protected:
   PAN_CtlFileInfo m_fileInfo{};

@@ -185,6 +185,13 @@ class IPanConvertView : public IPanView {
   // Switches the view's own 3D selection by clicks on (1) or off (0) and
   // focuses the view; a tool that picks on its own switches it off.
   virtual void EnableViewSelection(BOOL on) = 0;                                // 100
+  // A tool bar took over (1) or released (0) the picking from the view; a
+  // view with no host to tell ignores it.
+  virtual void NotifyToolActive(BOOL active) = 0;                               // 101
+  // Rebuilds the model tree with the stored PMI filters (rebuild), then
+  // refreshes the tree panel (panel) and the engine's picture (display).
+  virtual void RefreshModelTree(BOOL rebuild, BOOL state, BOOL panel, int resync, int selection,
+                                BOOL display) = 0;                              // 102
 
  protected:
   ~IPanConvertView() override = default;

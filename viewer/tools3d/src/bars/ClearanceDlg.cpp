@@ -279,6 +279,7 @@ BOOL C3DClearanceDlg::OnInitDialog() {
     list->InsertColumn(0, CTranslationUtils::sTranslate("FIRSTENTRY", "First Entity"), LVCFMT_LEFT, r.Width() / 2);
     list->InsertColumn(1, CTranslationUtils::sTranslate("SECONDENTRY", "Second Entity"), LVCFMT_LEFT, r.Width() / 2);
   }
+  if (m_pOwner) m_pOwner->NotifyToolActive(TRUE);
   UpdateData(FALSE);
   return TRUE;
 }
@@ -313,7 +314,10 @@ void C3DClearanceDlg::SetScope(int scope) {
     ClearSet(1);
     ClearSet(2);
     m_pSnapHolder->Stop();
-    if (m_pOwner) m_pOwner->SetTreeSelectionMode(0);
+    if (m_pOwner) {
+      m_pOwner->NotifyToolActive(FALSE);
+      m_pOwner->SetTreeSelectionMode(0);
+    }
   } else {
     if (scope != 4) ClearSet(2);
     m_nActiveSet = 0;
@@ -649,6 +653,7 @@ void C3DClearanceDlg::OnRun() {
   UpdateData(TRUE);
   m_strInfo = CTranslationUtils::sTranslate("IDS_3DINTERFERCHECK_MSGRUNCHECK", "Checking...");
   SetDlgItemText(IDC_CLEARANCE_TEXT, m_strInfo);
+  EnableViewSelection(false);
   m_bIdle = 0;
   RunCheck();
   m_bIdle = 1;
@@ -688,10 +693,8 @@ void C3DClearanceDlg::OnReset() {
   Enable(IDC_CLEARANCE_VALUE, true);
   m_strInfo.Empty();
   SetDlgItemText(IDC_CLEARANCE_TEXT, "");
-  if (m_pSavedState) {
-    m_pSavedState->Apply();
-    m_pSavedState.reset();
-  }
+  RestoreSavedView();
+  EnableViewSelection(true);
   UpdateSetControls();
   const int picking = IsDlgButtonChecked(IDC_CLEARANCE_PICK2) ? 2 : 1;
   m_nActiveSet = 0;
@@ -981,11 +984,12 @@ void C3DClearanceDlg::OnCloseRequest() {
 void C3DClearanceDlg::OnDestroy() {
   WriteOptions();
   m_pSnapHolder->Stop();
-  if (m_pOwner) m_pOwner->SetTreeSelectionMode(0);
-  if (m_pSavedState) {
-    m_pSavedState->Apply();
-    m_pSavedState.reset();
+  if (m_pOwner) {
+    m_pOwner->NotifyToolActive(FALSE);
+    m_pOwner->SetTreeSelectionMode(0);
   }
+  RestoreSavedView();
+  if (m_bViewSelectionOff) EnableViewSelection(true);
   if (CDOLVControl* control = m_pOwner ? m_pOwner->GetViewControl() : nullptr; control && control->GetSafeHwnd())
     control->SetPair1147(9, 0);
   m_results.clear();
@@ -994,5 +998,22 @@ void C3DClearanceDlg::OnDestroy() {
   m_set[0].clear();
   m_set[1].clear();
   ResetShownPair();
+  if (m_pOwner) m_pOwner->NotifyToolActive(FALSE);
   CNyxDialogBar::OnDestroy();
+}
+
+// The view as the first run found it, with the model tree read again.
+void C3DClearanceDlg::RestoreSavedView() {
+  if (!m_pSavedState) return;
+  m_pSavedState->Apply();
+  m_pSavedState.reset();
+  if (m_pOwner) m_pOwner->RefreshModelTree(TRUE, FALSE, FALSE, 1, 0, TRUE);
+}
+
+// The view's own selection by clicks, off while a check runs and its
+// results stand.
+void C3DClearanceDlg::EnableViewSelection(bool on) {
+  if (!m_pOwner) return;
+  m_pOwner->EnableViewSelection(on ? TRUE : FALSE);
+  m_bViewSelectionOff = !on;
 }
