@@ -8,8 +8,10 @@
 
 class CPanToolDialog : public CDialog {
  public:
-  CPanToolDialog(IPanConvertView* view, UINT templateId, UINT closeMessage)
-      : m_pPanView(view), m_nTemplate(templateId), m_nCloseMessage(closeMessage) {}
+  // closeMessage (with closeW) is posted to the view when the window has
+  // gone, unless the view itself destroyed it quietly.
+  CPanToolDialog(IPanConvertView* view, UINT templateId, UINT closeMessage, WPARAM closeW = 0)
+      : m_pPanView(view), m_nTemplate(templateId), m_nCloseMessage(closeMessage), m_nCloseW(closeW) {}
 
   // Creates the window under parent; FALSE, with no window, when the
   // template is missing or the window cannot be made.
@@ -25,11 +27,12 @@ class CPanToolDialog : public CDialog {
 
  protected:
   void PostNcDestroy() override {
-    if (!m_bQuiet && m_pPanView && m_nCloseMessage) m_pPanView->PostToView(m_nCloseMessage, 0, 0);
+    if (!m_bQuiet && m_pPanView && m_nCloseMessage) m_pPanView->PostToView(m_nCloseMessage, m_nCloseW, 0);
   }
 
   IPanConvertView* m_pPanView;
   UINT m_nTemplate;
   UINT m_nCloseMessage;
+  WPARAM m_nCloseW;
   BOOL m_bQuiet = FALSE;
 };

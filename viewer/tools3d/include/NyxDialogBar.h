@@ -12,7 +12,7 @@ class CNyxDialogBar : public CPanToolDialog {
  public:
   // owner may be null: every operation that needs the view then does
   // nothing.
-  CNyxDialogBar(IPanConvertView* owner, UINT templateId, UINT closeMessage);
+  CNyxDialogBar(IPanConvertView* owner, UINT templateId, UINT closeMessage, WPARAM closeW);
   ~CNyxDialogBar() override;
 
   // The window from the bar's own template as a modeless child of the

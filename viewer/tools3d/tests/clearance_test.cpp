@@ -56,8 +56,13 @@ class CNamedView : public CFakeView3D {
     calls.push_back("tree " + std::to_string(rebuild) + std::to_string(state) + std::to_string(panel) +
                     std::to_string(resync) + std::to_string(selection) + std::to_string(display));
   }
+  BOOL PostToView(UINT message, WPARAM w, LPARAM) override {
+    posted.emplace_back(message, w);
+    return TRUE;
+  }
   CControlProxy proxy;
   std::vector<std::string> calls;
+  std::vector<std::pair<UINT, WPARAM>> posted;
 };
 
 // A pick in the view: the node hit.
@@ -373,6 +378,8 @@ TEST_F(ClearanceBarTest, TheViewsPickingIsTakenWhileResultsStandAndGivenBack) {
   named.calls.clear();
   bar->DestroyWindow();
   EXPECT_EQ(named.calls, (V{"tool off", "tree 100101", "select on", "tool off"}));
+  ASSERT_FALSE(named.posted.empty());
+  EXPECT_EQ(named.posted.back(), (std::pair<UINT, WPARAM>(WM_NYX_CLEARANCE_CLOSED, 1)));
 }
 
 // The clearance is typed in the display unit and sent in the document's

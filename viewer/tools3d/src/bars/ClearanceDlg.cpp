@@ -233,7 +233,7 @@ BEGIN_MESSAGE_MAP(C3DClearanceDlg, CNyxDialogBar)
 END_MESSAGE_MAP()
 
 C3DClearanceDlg::C3DClearanceDlg(IPanConvertView* view)
-    : CNyxDialogBar(view, (RegisterTemplate(), IDD_CLEARANCE), WM_NYX_CLEARANCE_CLOSED) {
+    : CNyxDialogBar(view, (RegisterTemplate(), IDD_CLEARANCE), WM_NYX_CLEARANCE_CLOSED, 1) {
   m_nZoomToPair = ProfileInt("INTERFERCHECKZOOMTO", 1);
   m_nShowIntersections = ProfileInt("INTERFERCHECKSHOWINTERSEC", 1);
   m_nPairDisplay = ProfileInt("INTERFERCHECKOPTSPAIR", 1);

@@ -189,7 +189,7 @@ BEGIN_MESSAGE_MAP(CNyxHealDlg, CNyxDialogBar)
   ON_EN_KILLFOCUS(IDC_HEAL_OUTPUT, &CNyxHealDlg::OnOutputKillFocus)
 END_MESSAGE_MAP()
 
-CNyxHealDlg::CNyxHealDlg(IPanConvertView* view) : CNyxDialogBar(view, IDD_HEALBAR, WM_NYX_HEALBAR_CLOSED) {
+CNyxHealDlg::CNyxHealDlg(IPanConvertView* view) : CNyxDialogBar(view, IDD_HEALBAR, WM_NYX_HEALBAR_CLOSED, 1) {
   RegisterTemplates();
   for (int row = 0; row < 3; ++row) m_rows[row].colour = ProfileColour(kColourKeys[row]);
   m_options = CHealOptions::FromProfile();

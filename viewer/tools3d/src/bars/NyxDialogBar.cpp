@@ -6,8 +6,8 @@ BEGIN_MESSAGE_MAP(CNyxDialogBar, CDialog)
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CNyxDialogBar::CNyxDialogBar(IPanConvertView* owner, UINT templateId, UINT closeMessage)
-    : CPanToolDialog(owner, templateId, closeMessage), m_pOwner(owner) {}
+CNyxDialogBar::CNyxDialogBar(IPanConvertView* owner, UINT templateId, UINT closeMessage, WPARAM closeW)
+    : CPanToolDialog(owner, templateId, closeMessage, closeW), m_pOwner(owner) {}
 
 CNyxDialogBar::~CNyxDialogBar() = default;
 

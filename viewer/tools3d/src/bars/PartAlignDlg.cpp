@@ -181,7 +181,7 @@ BEGIN_MESSAGE_MAP(CPartAlignDlg, CNyxDialogBar)
   ON_MESSAGE(WM_NYX_SNAP3D, &CPartAlignDlg::OnSnap3D)
 END_MESSAGE_MAP()
 
-CPartAlignDlg::CPartAlignDlg(IPanConvertView* view) : CNyxDialogBar(view, IDD_PARTALIGN, WM_NYX_PARTALIGN_CLOSED) {
+CPartAlignDlg::CPartAlignDlg(IPanConvertView* view) : CNyxDialogBar(view, IDD_PARTALIGN, WM_NYX_PARTALIGN_CLOSED, 0) {
   RegisterTemplate();
   const std::pair<UINT, int> values[] = {{IDC_PARTALIGN_PARALLEL, 0},      {IDC_PARTALIGN_PERPENDICULAR, 0},
                                          {IDC_PARTALIGN_CONCENTRIC, 0},    {IDC_PARTALIGN_COINCIDENT, 1},

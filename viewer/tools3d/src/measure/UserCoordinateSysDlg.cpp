@@ -180,7 +180,7 @@ BEGIN_MESSAGE_MAP(CUserCoordinateSysDlg, CPanToolDialog)
 END_MESSAGE_MAP()
 
 CUserCoordinateSysDlg::CUserCoordinateSysDlg(IPanConvertView* view)
-    : CPanToolDialog(view, IDD_USERCOORDSYS, WM_NYX_USERCOORDSYS_CLOSED) {
+    : CPanToolDialog(view, IDD_USERCOORDSYS, WM_NYX_USERCOORDSYS_CLOSED, 1) {
   RegisterTemplate();
 }
 

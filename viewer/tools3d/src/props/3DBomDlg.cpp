@@ -40,7 +40,7 @@ ON_NOTIFY(NM_DBLCLK, 1041, &C3DBomDlg::OnDoubleClick)
 END_MESSAGE_MAP()
 
 C3DBomDlg::C3DBomDlg(IPanConvertView* view)
-    : CPanToolDialog(view, BomTemplate(), WM_NYX_3DBOM_CLOSED), m_pBom(std::make_unique<C3DBom>(view)) {}
+    : CPanToolDialog(view, BomTemplate(), WM_NYX_3DBOM_CLOSED, 1), m_pBom(std::make_unique<C3DBom>(view)) {}
 
 C3DBomDlg::~C3DBomDlg() {
   m_pBom.reset();

@@ -379,7 +379,7 @@ ON_NOTIFY(TCN_SELCHANGE, AFX_IDC_TAB_CONTROL, &CNyx3DEntityPropertySheet::OnTabC
 END_MESSAGE_MAP()
 
 CNyx3DEntityPropertySheet::CNyx3DEntityPropertySheet(LPCSTR caption, IPanConvertView* view, int selectionMode)
-    : CPanToolDialog(view, Registered(IDD_3DENTITYPROPS), WM_NYX_3DENTITYPROPS_CLOSED),
+    : CPanToolDialog(view, Registered(IDD_3DENTITYPROPS), WM_NYX_3DENTITYPROPS_CLOSED, 1),
       m_strCaption(caption),
       m_nSelectionMode(selectionMode) {
   if (!view) return;

@@ -649,7 +649,7 @@ void C3DMainSearchDlg::OnResultMenu(NMHDR*, LRESULT* result) {
 // ---- The sheet -------------------------------------------------------------------------------------
 
 C3DSearchPropSheetDlg::C3DSearchPropSheetDlg(IPanConvertView* view)
-    : CPanToolDialog(view, Registered(IDD_3DSEARCH), WM_NYX_3DSEARCH_CLOSED),
+    : CPanToolDialog(view, Registered(IDD_3DSEARCH), WM_NYX_3DSEARCH_CLOSED, 1),
       m_pMain(std::make_unique<C3DMainSearchDlg>(this, view)),
       m_pAdvanced(std::make_unique<C3DAdvSearchDlg>(this, view)) {}
 

@@ -173,7 +173,7 @@ BEGIN_MESSAGE_MAP(CNyxSecDlgBar, CNyxDialogBar)
 END_MESSAGE_MAP()
 
 CNyxSecDlgBar::CNyxSecDlgBar(IPanConvertView* owner, int exportFlag)
-    : CNyxDialogBar(owner, IDD_SECTIONBAR, WM_NYX_SECTIONBAR_CLOSED), m_nExport(exportFlag) {
+    : CNyxDialogBar(owner, IDD_SECTIONBAR, WM_NYX_SECTIONBAR_CLOSED, 1), m_nExport(exportFlag) {
   RegisterTemplates();
 }
 

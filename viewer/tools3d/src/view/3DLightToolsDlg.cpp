@@ -173,7 +173,7 @@ BEGIN_MESSAGE_MAP(C3DLightToolsDlg, CDialog)
 END_MESSAGE_MAP()
 
 C3DLightToolsDlg::C3DLightToolsDlg(IPanConvertView* view)
-    : CPanToolDialog(view, (RegisterTemplates(), IDD_3DLIGHTTOOLS), WM_NYX_3DLIGHTTOOLS_CLOSED) {}
+    : CPanToolDialog(view, (RegisterTemplates(), IDD_3DLIGHTTOOLS), WM_NYX_3DLIGHTTOOLS_CLOSED, 2) {}
 
 C3DLightToolsDlg::~C3DLightToolsDlg() { delete m_pSphere; }
 

@@ -59,7 +59,7 @@ BEGIN_MESSAGE_MAP(C3DReCenterDlg, CDialog)
 END_MESSAGE_MAP()
 
 C3DReCenterDlg::C3DReCenterDlg(IPanConvertView* view)
-    : CPanToolDialog(view, IDD_3DRECENTER, WM_NYX_3DRECENTER_CLOSED) {
+    : CPanToolDialog(view, IDD_3DRECENTER, WM_NYX_3DRECENTER_CLOSED, 2) {
   RegisterTemplate();
 }
 

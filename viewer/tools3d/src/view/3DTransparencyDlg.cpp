@@ -53,7 +53,7 @@ BEGIN_MESSAGE_MAP(C3DViewTranpDlg, CDialog)
 END_MESSAGE_MAP()
 
 C3DViewTranpDlg::C3DViewTranpDlg(IPanConvertView* view)
-    : CPanToolDialog(view, (RegisterTemplate(), IDD_3DTRANSPARENCY), WM_NYX_3DTRANSPARENCY_CLOSED) {}
+    : CPanToolDialog(view, (RegisterTemplate(), IDD_3DTRANSPARENCY), WM_NYX_3DTRANSPARENCY_CLOSED, 2) {}
 
 void C3DViewTranpDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);

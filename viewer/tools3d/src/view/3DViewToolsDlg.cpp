@@ -210,7 +210,7 @@ BEGIN_MESSAGE_MAP(C3DViewToolsDlg2, CDialog)
 END_MESSAGE_MAP()
 
 C3DViewToolsDlg2::C3DViewToolsDlg2(IPanConvertView* view)
-    : CPanToolDialog(view, (RegisterTemplates(), IDD_3DVIEWTOOLS), WM_NYX_3DVIEWTOOLS_CLOSED) {}
+    : CPanToolDialog(view, (RegisterTemplates(), IDD_3DVIEWTOOLS), WM_NYX_3DVIEWTOOLS_CLOSED, 5072) {}
 
 C3DViewToolsDlg2::~C3DViewToolsDlg2() {
   m_pad.clear();
