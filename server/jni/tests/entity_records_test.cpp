@@ -14,17 +14,8 @@ using namespace quortest;
 
 namespace {
 
-class EntityRecordsTest : public JavaTest {
+class EntityRecordsTest : public JavaFrameTest {
  protected:
-  void SetUp() override {
-    env = Env();
-    env->PushLocalFrame(256);
-  }
-  void TearDown() override {
-    EXPECT_FALSE(env->ExceptionCheck());
-    env->ExceptionClear();
-    env->PopLocalFrame(nullptr);
-  }
   jmethodID M(jobject o, const char* name, const char* sig) { return env->GetMethodID(env->GetObjectClass(o), name, sig); }
   jint Int(jobject o, const char* name) { return Checked(env->CallIntMethod(o, M(o, name, "()I"))); }
   jlong Long(jobject o, const char* name) { return Checked(env->CallLongMethod(o, M(o, name, "()J"))); }

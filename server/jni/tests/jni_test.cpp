@@ -19,17 +19,8 @@ namespace conv = CStringConverter;
 
 namespace {
 
-class JniTest : public ::testing::Test {
+class JniTest : public JavaFrameTest {
  protected:
-  void SetUp() override {
-    env = Env();
-    env->PushLocalFrame(256);
-  }
-  void TearDown() override {
-    EXPECT_FALSE(env->ExceptionCheck());
-    env->ExceptionClear();
-    env->PopLocalFrame(nullptr);
-  }
   jobject New(const char* cls, const char* sig, ...) {
     jclass c = env->FindClass(cls);
     va_list args;
@@ -74,7 +65,6 @@ class JniTest : public ::testing::Test {
     std::string name = Text(CallObject(cls, "getName", "()Ljava/lang/String;"));
     return {name, Text(CallObject(t, "getMessage", "()Ljava/lang/String;"))};
   }
-  JNIEnv* env = nullptr;
 };
 
 TEST_F(JniTest, RangesAndMatricesComeBackUnchanged) {

@@ -24,4 +24,19 @@ class JavaTest : public ::testing::Test {
   JNIEnv* env = nullptr;
 };
 
+// A fixture whose tests run in a local frame of their own and must leave no
+// Java exception pending.
+class JavaFrameTest : public JavaTest {
+ protected:
+  void SetUp() override {
+    env = Env();
+    env->PushLocalFrame(256);
+  }
+  void TearDown() override {
+    EXPECT_FALSE(env->ExceptionCheck());
+    env->ExceptionClear();
+    env->PopLocalFrame(nullptr);
+  }
+};
+
 }  // namespace quortest

@@ -11,17 +11,8 @@ using namespace quortest;
 
 namespace {
 
-class RenderRecordsTest : public ::testing::Test {
+class RenderRecordsTest : public JavaFrameTest {
  protected:
-  void SetUp() override {
-    env = Env();
-    env->PushLocalFrame(256);
-  }
-  void TearDown() override {
-    EXPECT_FALSE(env->ExceptionCheck());
-    env->ExceptionClear();
-    env->PopLocalFrame(nullptr);
-  }
   jobject New(const char* cls) {
     jclass c = env->FindClass(cls);
     return env->NewObject(c, env->GetMethodID(c, "<init>", "()V"));
@@ -37,7 +28,6 @@ class RenderRecordsTest : public ::testing::Test {
   void IntField(jobject o, const char* name, jint v) {
     env->SetIntField(o, env->GetFieldID(env->GetObjectClass(o), name, "I"), v);
   }
-  JNIEnv* env = nullptr;
 };
 
 TEST_F(RenderRecordsTest, EveryGetterReachesItsField) {

@@ -16,17 +16,8 @@ using namespace quortest;
 
 namespace {
 
-class StructureRecordsTest : public JavaTest {
+class StructureRecordsTest : public JavaFrameTest {
  protected:
-  void SetUp() override {
-    env = Env();
-    env->PushLocalFrame(256);
-  }
-  void TearDown() override {
-    EXPECT_FALSE(env->ExceptionCheck());
-    env->ExceptionClear();
-    env->PopLocalFrame(nullptr);
-  }
   jobject New(const char* cls) {
     jclass c = env->FindClass(cls);
     return env->NewObject(c, env->GetMethodID(c, "<init>", "()V"));

@@ -18,23 +18,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // What view states ask of the view: its engine control.
-class CControlProxy : public IPanViewStateProxy {
+class CControlProxy : public CNullViewStateProxy {
  public:
-  void RemoveNodes(const std::vector<PanNodeRef>&) override {}
-  void Rotate(int) override {}
-  void Flip(int) override {}
-  void SetMarkupRotation(int, int) override {}
-  void SetMarkupFlip(int, int) override {}
-  void SetPage(int) override {}
-  void RefreshTransformTools() override {}
-  C3DModelTreeInfo* GetModelTreeInfo() override { return nullptr; }
-  void InvalidateModelTreeInfo() override {}
-  void ClearModelTreePending() override {}
   CDOLVControl* GetControl() override { return control; }
   BOOL ResolveDmsFile(std::string&, DWORD) override { return FALSE; }
-  int GetMarkupFlip(int) override { return 0; }
-  int GetMarkupRotation(int) override { return 0; }
-  void SetMarkupTransform(const hmatrix&) override {}
   CDOLVControl* control = nullptr;
 };
 
