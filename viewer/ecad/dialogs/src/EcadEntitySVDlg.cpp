@@ -42,7 +42,7 @@ ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CEcadEntitySVDlg::CEcadEntitySVDlg(IPanConvertView* view)
-    : CPanToolDialog(view, EntitySVTemplate(), WM_NYX_ECADENTITYSV_CLOSED),
+    : CPanToolDialog(view, EntitySVTemplate(), WM_NYX_ECADENTITYSV_CLOSED, 2),
       m_pAccess(view ? view->GetEcadLogic() : nullptr) {}
 
 BOOL CEcadEntitySVDlg::CreateTool(CWnd* parent) {

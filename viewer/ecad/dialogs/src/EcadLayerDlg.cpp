@@ -107,7 +107,7 @@ ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
 CEcadLayerDlg::CEcadLayerDlg(CWnd*, IPanConvertView* view)
-    : CPanToolDialog(view, (RegisterTemplates(), IDD_ECADLAYER), WM_NYX_ECADLAYERDLG_CLOSED),
+    : CPanToolDialog(view, (RegisterTemplates(), IDD_ECADLAYER), WM_NYX_ECADLAYERDLG_CLOSED, 2),
       m_pAccess(view ? view->GetEcadLogic() : nullptr),
       m_pSets(view ? view->GetLayersetMngr() : nullptr) {
   RegisterEcadLayerPictures();

@@ -135,7 +135,7 @@ ON_MESSAGE(33470, &CEcadVuvVerifyDlg::OnGridEndEdit)
 END_MESSAGE_MAP()
 
 CEcadVuvVerifyDlg::CEcadVuvVerifyDlg(CWnd* parentFrame, IPanConvertView* view)
-    : CPanToolDialog(view, VerifyTemplate(), WM_NYX_VERIFYDESIGN_CLOSED), m_pParentFrame(parentFrame) {
+    : CPanToolDialog(view, VerifyTemplate(), WM_NYX_VERIFYDESIGN_CLOSED, 2), m_pParentFrame(parentFrame) {
   if (view) {
     m_pSelector = view->GetEcadSelector();
     m_pAccess = view->GetEcadLogic();
