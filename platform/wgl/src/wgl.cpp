@@ -12,7 +12,6 @@
 #include <gdi/userdraw.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 struct WglContext {
@@ -134,18 +133,17 @@ BOOL SwapBuffers(HDC hdc) {
   if (!rc || !hdc || WindowFromDC(hdc) != rc->window) return FALSE;
   glFinish();
   const int w = rc->width, h = rc->height;
-  std::vector<uint8_t> rows(size_t(w) * size_t(h) * 4), picture(rows.size());
+  std::vector<uint8_t> rows(size_t(w) * size_t(h) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
-  const size_t stride = size_t(w) * 4;
-  for (int y = 0; y < h; ++y) std::memcpy(picture.data() + size_t(y) * stride, rows.data() + size_t(h - 1 - y) * stride, stride);
+  // OpenGL gives the bottom row first, as a bottom-up DIB holds them.
   BITMAPINFO bmi{};
   bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   bmi.bmiHeader.biWidth = w;
-  bmi.bmiHeader.biHeight = -h;
+  bmi.bmiHeader.biHeight = h;
   bmi.bmiHeader.biPlanes = 1;
   bmi.bmiHeader.biBitCount = 32;
   bmi.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(hdc, 0, 0, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), picture.data(), &bmi, DIB_RGB_COLORS);
+  SetDIBitsToDevice(hdc, 0, 0, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), rows.data(), &bmi, DIB_RGB_COLORS);
   return TRUE;
 }
