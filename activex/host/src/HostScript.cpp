@@ -166,6 +166,17 @@ int RunScript(ole::ControlHost& host, std::istream& in, std::ostream& out, std::
       WPARAM flags = words.size() == 5 ? WPARAM(std::strtoul(words[4].c_str(), nullptr, 0)) : 0;
       SendMessageA(target, message, flags, MAKELPARAM(std::atoi(words[2].c_str()), std::atoi(words[3].c_str())));
       Pump();
+    } else if (verb == "verb" && words.size() == 2) {
+      // The host's verbs by number: 0 the primary (Edit) verb, -7 Properties.
+      char* end = nullptr;
+      long n = std::strtol(words[1].c_str(), &end, 10);
+      if (*end != '\0') {
+        fail("no verb " + words[1]);
+        continue;
+      }
+      HRESULT hr = host.verb(LONG(n));
+      if (FAILED(hr)) fail("verb " + words[1] + " failed with " + HResultText(hr));
+      Pump();
     } else if (verb == "render" && words.size() == 2) {
       Pump();
       UpdateWindow(host.window());

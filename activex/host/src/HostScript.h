@@ -25,6 +25,7 @@ std::string FormatValue(const VARIANT& v);
 //   call NAME [ARG...]  calls a method, prints "NAME -> RESULT"
 //   render FILE.png     paints the control's window into a PNG file
 //   pump                dispatches the waiting window messages
+//   verb N              runs the control's verb N (0 the primary verb, Edit)
 //   mouse NAME X Y [F]  sends the mouse message NAME (lbuttondown,
 //                       rbuttonup, mousemove, ...) at client point (X, Y)
 //                       with key flags F to the control's drawing window

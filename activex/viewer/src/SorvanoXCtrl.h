@@ -159,7 +159,7 @@ class CSorvanoXCtrl : public COleControl {
   void EndModalState() override { EnableWindow(TRUE); }
   // The Edit verb: activates the control in place, and from then on lets
   // OnDraw paint and the rotate and flip events update their properties.
-  void OnEdit();
+  BOOL OnEdit(LPMSG lpMsg, HWND hParent, LPCRECT lpRect) override;
 
   // The source: a path, a file:// URL or an http(s) URL downloaded into
   // the control's own cache. 1 when a load was started.

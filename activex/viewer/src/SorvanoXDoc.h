@@ -113,7 +113,11 @@ class CMainFrame : public CFrameWnd {
   afx_msg void OnPrintPreviewCommand();
   afx_msg void OnUpdatePrintCommand(CCmdUI* ui);
   // Notifications of the tree panel go to the control's view.
+  afx_msg LRESULT OnTreeCheck(WPARAM w, LPARAM l);
   afx_msg LRESULT OnTreeMenu(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnTreeView(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnTreeRefreshModel(WPARAM w, LPARAM l);
+  afx_msg LRESULT OnTreeClearState(WPARAM w, LPARAM l);
   afx_msg LRESULT OnTreeBookmark(WPARAM w, LPARAM l);
   afx_msg LRESULT OnTreeMarkup(WPARAM w, LPARAM l);
   afx_msg LRESULT OnTreeMarkupEntity(WPARAM w, LPARAM l);

@@ -16,15 +16,21 @@
 #include <string>
 #include <vector>
 
+class C3DModelTree;
+class C3DSelector;
 class CBird;
 class CCrossProbeTarget;
 class CEcadLogic;
+class CEcadSelector;
+class CNavigationPanel;
 class CPanMode2D;
 class CNyxMarkupX;
 class CNyxXViewStateProxy;
 class COverlays;
 class CSorvanoXCtrl;
 class CUserDataMngr;
+class CUserViewMngr;
+class INyxTree;
 class CViewStateMngr;
 class IPanViewStateProxy;
 
@@ -187,6 +193,54 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // The overlays of the file before go; a fresh list serves the next one.
   void CreateOverlays();
 
+  // ---- selections and the 3D tree panel ----
+  // The 3D selector and the model-tree object, each made when missing.
+  void CreateUserObjects();
+  // The ECAD selector and navigation panel over the entity access; false
+  // when one of them cannot be made. Recreate starts them afresh.
+  BOOL CreateEcadObjects();
+  BOOL RecreateEcadObjects();
+  void DeleteSelectionObjects();
+  // Before the next file: the ECAD highlight ends, the 3D tree panel and
+  // the 3D selection go.
+  void ResetSelectionsForFile();
+  void ClearEcadSelection(BOOL reset, BOOL notify);
+  int GetEcadSelectionCount() const;
+  // An ECAD design: the selected entity's nets become the selection.
+  BOOL ShowNetConnectivity(int flag);
+  // The 3D zoom to the selected nodes (the page without any), then the
+  // partners probed unless the view itself is changing the selection.
+  void ZoomSelected3D();
+  // The engine's selection changed: for a 3D model the tree and the
+  // selector follow, and the host hears of the selected parts.
+  void OnEngineSelectionChanged();
+  // The names of the selected nodes go into the probe list, and the host
+  // is told (CrossProbeEvent 0).
+  void CrossProbeSelection();
+  // The 3D tree panel: made through the GUI factory with its models and
+  // views tabs (and bookmarks when the document has some); 0 when the
+  // factory gives none.
+  int CreateModelTreePanel();
+  void DestroyModelTreePanel();
+  // After a page or file of another kind: the 3D panel shown for a model
+  // (as [Options] SHOWTREE says), hidden otherwise, and the ECAD objects
+  // made again for a 2D page.
+  void UpdateTreePanelsForPage();
+  // The 3D tree panel once it is made; null before.
+  INyxTree* GetModelTreePanel() const;
+  // The panel's rows: ticked (1) or emptied (0) show or hide the row's
+  // node, 2 takes the tab's selection into the model.
+  void OnTreeCheck(int request, int row);
+  // A state cell of the model tab cleared: w the kind, l the node.
+  int ResetModelTreeNode(int node, int kind);
+  // Every node of the model tab takes the model's colour, check state,
+  // translucency and visibility, in that order.
+  void SyncModelTreeNodeStates();
+  // A row of the views tab: 1-7 the standard views, 9 on the user views.
+  void ActivateTreeView(int row);
+  void ApplyUserView(int index);
+  CUserViewMngr* GetUserViewManager();
+
   // The view's own user-data manager (the active one while no markup
   // control gives another).
   CUserDataMngr* GetActiveUserDataMngr();
@@ -205,9 +259,30 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   void SetPageBlock2(BYTE* block) override { CBaseRegView::SetPageBlock2(block); }
   C2DLayersetMngr* GetLayersetMngr() override { return nullptr; }
   void SetLayerStates(PAN_LAYER* layers, int count, int flags) override;
-  CNavigationPanel* GetNavigationPanel() const override { return nullptr; }
-  C3DSelector* Get3DSelector() const override { return nullptr; }
-  int OnSelectionChanged3D() override { return 0; }
+  CNavigationPanel* GetNavigationPanel() const override { return m_pNavigationPanel.get(); }
+  C3DSelector* Get3DSelector() const override { return m_p3DSelector.get(); }
+  CEcadSelector* GetEcadSelector() override { return m_pEcadSelector.get(); }
+  C3DModelTree* GetModelTree() override { return m_pModelTree.get(); }
+  // The engine's selection is taken again for the 3D selector.
+  int OnSelectionChanged3D() override;
+  int GetSelectedNodeCount() override;
+  int GetSelectedNodes(std::vector<PanNodeRef>& nodes, BOOL withRoot) override;
+  void GetNodesRange(const std::vector<PanNodeRef>& nodes, int untransformed, tagPAN_Rect& range) override;
+  // Unless suspended, the model tab selects what the model has selected.
+  void SyncTreeSelection() override;
+  BOOL SuspendTreeSync(BOOL suspend) override;
+  // Mode 1 leaves the model tab's selection to a tool; others restore it.
+  void SetTreeSelectionMode(int mode) override;
+  // A 3D document with a selection: the 3D zoom to it, the host hearing
+  // nothing of the view's own change; an ECAD design: its selector's zoom,
+  // the partners probed when flag is set.
+  void ZoomToSelection(BOOL flag) override;
+  // The active snap: starting one ends the one before; ending it gives
+  // the engine its capabilities back (repaint: the window is painted).
+  int StartSnap(CSnap* snap) override;
+  int EndSnap(BOOL repaint) override;
+  CSnap* GetActiveSnap() override { return m_pActiveSnap; }
+  BOOL IsSnapActive() override { return m_pActiveSnap != nullptr; }
   BOOL HasEntityPlugIn(LPCSTR fileName) const override;
   const PAN_CtlFileInfo& GetFileInfo() const override;
   std::string GetDisplayPath() override;
@@ -288,6 +363,19 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   std::unique_ptr<COverlays> m_pOwnedOverlays;
   std::unique_ptr<CUserDataMngr> m_pUserData;
   std::unique_ptr<CCrossProbeTarget> m_pCrossProbe;
+  std::unique_ptr<C3DSelector> m_p3DSelector;
+  std::unique_ptr<C3DModelTree> m_pModelTree;
+  std::unique_ptr<CEcadSelector> m_pEcadSelector;
+  std::unique_ptr<CNavigationPanel> m_pNavigationPanel;
+  INyxTree* m_pModelTreePanel = nullptr;  // owned
+  BOOL m_bModelTreeCreated = FALSE;
+  BOOL m_bTreeSyncSuspended = FALSE;
+  int m_nTreeSelectionMode = 0;
+  // 0 while the view itself changes the selection: nothing is probed.
+  BYTE m_bCrossProbeNotify = 1;
+  CSnap* m_pActiveSnap = nullptr;  // owned
+  HCURSOR m_hSnapCursor = nullptr;
+  DWORD m_dwSnapSavedCaps = 0;
   mutable PAN_CtlFileInfo m_shownInfo{};
   BOOL m_b3DMode = FALSE;
   BOOL m_bEcad = FALSE;

@@ -1,4 +1,5 @@
-// Cross-probing between the viewer control and its host.
+// Cross-probing between the viewer control and its host, and the methods
+// that work on the view's selection.
 #include <CrossProbeRequest.h>
 #include <EcadLogic.h>
 #include <ole/variant.h>
@@ -54,7 +55,20 @@ void CSorvanoXCtrl::AddCrossProbeMembers(ole::DispatchTable& d) {
     if (!ProbeDocument(c)) return S_OK;
     CSorvanoXCtrl& self = Self(c);
     self.CrossProbe().ClearProbeEntities();
-    if (CNyxXView* view = self.ActiveView()) view->RegisterCrossProbeDesign(self.CrossProbe().GetProbeEntities());
+    if (CNyxXView* view = self.ActiveView()) {
+      view->ClearEcadSelection(FALSE, FALSE);
+      view->RegisterCrossProbeDesign(self.CrossProbe().GetProbeEntities());
+    }
+    return S_OK;
+  });
+  // The view's selection: zoomed to in ECAD designs and 3D models, its
+  // nets selected in ECAD designs.
+  d.method(61, "ZoomSelected", VT_EMPTY, {}, [](ole::DispCall& c) {
+    if (CNyxXView* view = Self(c).ActiveView(); view && ProbeDocument(c)) view->ZoomToSelection(FALSE);
+    return S_OK;
+  });
+  d.method(62, "ShowNetConnectivity", VT_EMPTY, {}, [](ole::DispCall& c) {
+    if (CNyxXView* view = Self(c).ActiveView(); view && Self(c).IsViewEcad()) view->ShowNetConnectivity(0);
     return S_OK;
   });
   d.method(60, "AddCrossProbeEntity", VT_EMPTY, {{VT_BSTR, "sType"}, {VT_BSTR, "sName"}}, [](ole::DispCall& c) {

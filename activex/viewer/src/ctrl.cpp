@@ -249,11 +249,12 @@ std::unique_ptr<CDOLVControl> CSorvanoXCtrl::TakeStandaloneEngine() {
   return std::move(m_pStandalone);
 }
 
-void CSorvanoXCtrl::OnEdit() {
+BOOL CSorvanoXCtrl::OnEdit(LPMSG lpMsg, HWND hParent, LPCRECT lpRect) {
   m_bInternalChange = true;
   m_bActivatedByVerb = true;
-  if (GetSafeHwnd()) Invalidate();
+  BOOL result = COleControl::OnEdit(lpMsg, hParent, lpRect);
   m_bInternalChange = false;
+  return result;
 }
 
 CNyxXView* CSorvanoXCtrl::ActiveView() const { return m_pFrame && m_pFrame->GetSafeHwnd() ? m_pFrame->GetView() : nullptr; }

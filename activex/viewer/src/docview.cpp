@@ -105,9 +105,13 @@ BOOL CNyxXDoc::LoadFile(LPCSTR path) {
   POSITION pos = GetFirstViewPosition();
   auto* view = dynamic_cast<CNyxXView*>(GetNextView(pos));
   if (!view) return 0;
-  // The view states of the file before go with it, and so do its pan
-  // mode and overlays.
+  // The view states of the file before go with it, and so do its
+  // selections, 3D tree panel, snap, magnifier, pan mode and overlays.
+  view->ResetSelectionsForFile();
   view->ResetViewStates();
+  view->CreateUserObjects();
+  if (view->IsSnapActive()) view->EndSnap(TRUE);
+  view->EndMagnifier();
   view->EndPanMode();
   CreateOverlays(view);
   // The file being replaced goes to the metafile generator.
@@ -120,6 +124,7 @@ BOOL CNyxXDoc::LoadFile(LPCSTR path) {
     ctrl->ApplyMainToolBarRule();
     ctrl->ApplyAuxiToolBarRule();
   }
+  view->UpdateTreePanelsForPage();
   if (view->Is3D() && view->Engine()) {
     char light[64] = {};
     GetPrivateProfileStringA("Options", "AMBIENTLIGHT", "0.3", light, sizeof light, SorvanoXApp().ProfileName());
@@ -246,7 +251,11 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_COMMAND(IDM_PRINTPREVIEW, &CMainFrame::OnPrintPreviewCommand)
   ON_UPDATE_COMMAND_UI(IDM_PRINT, &CMainFrame::OnUpdatePrintCommand)
   ON_UPDATE_COMMAND_UI(IDM_PRINTPREVIEW, &CMainFrame::OnUpdatePrintCommand)
+  ON_MESSAGE(WM_USER + 7, &CMainFrame::OnTreeCheck)
   ON_MESSAGE(WM_USER + 8, &CMainFrame::OnTreeMenu)
+  ON_MESSAGE(WM_USER + 9, &CMainFrame::OnTreeView)
+  ON_MESSAGE(WM_USER + 10, &CMainFrame::OnTreeRefreshModel)
+  ON_MESSAGE(WM_USER + 11, &CMainFrame::OnTreeClearState)
   ON_MESSAGE(WM_USER + 12, &CMainFrame::OnTreeBookmark)
   ON_MESSAGE(WM_USER + 13, &CMainFrame::OnTreeMarkup)
   ON_MESSAGE(WM_USER + 14, &CMainFrame::OnTreeMarkupEntity)
@@ -469,6 +478,28 @@ LRESULT CMainFrame::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // ---- the tree panel's notifications: only the control's own view hears them --------------------
+
+LRESULT CMainFrame::OnTreeCheck(WPARAM w, LPARAM l) {
+  // l: the row record, or nothing.
+  const auto* ref = reinterpret_cast<const TreeRowRef*>(l);
+  if (CNyxXView* view = GetView()) view->OnTreeCheck(int(w), ref ? ref->row : -1);
+  return 0;
+}
+
+LRESULT CMainFrame::OnTreeView(WPARAM w, LPARAM) {
+  if (CNyxXView* view = GetView()) view->ActivateTreeView(int(w));
+  return 0;
+}
+
+LRESULT CMainFrame::OnTreeRefreshModel(WPARAM, LPARAM) {
+  if (CNyxXView* view = GetView()) view->SyncTreeSelection();
+  return 0;
+}
+
+LRESULT CMainFrame::OnTreeClearState(WPARAM w, LPARAM l) {
+  if (CNyxXView* view = GetView()) view->ResetModelTreeNode(int(l), int(w));
+  return 0;
+}
 
 LRESULT CMainFrame::OnTreeMenu(WPARAM w, LPARAM) {
   if (CNyxXView* view = GetView()) view->TrackFrameSubMenu(int(w));

@@ -136,6 +136,8 @@ BOOL CSorvanoXCtrl::RestoreViewStateFromFile(const std::string& fileName) {
   CPanMemoryStorage storage(block.data() + parsed.stateOffset, long(block.size() - parsed.stateOffset), 0, 0);
   if (state->Read(storage) <= 0 || storage.HasFailed()) return FALSE;
   BOOL applied = state->Apply() ? TRUE : FALSE;
+  // The model tab shows the node states the view state gave the model.
+  if (view->Is3D() && view->GetModelTree()) view->SyncModelTreeNodeStates();
   if (applied) {
     IgnoreDOLVError([&] { m_props.page = short(view->Engine()->GetPage()); });
     if (GetSafeHwnd()) Invalidate();

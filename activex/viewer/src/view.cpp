@@ -6,6 +6,9 @@
 #include <DOLVControl.h>
 #include <DOLVException.h>
 #include <EcadLogic.h>
+#include <EcadSelector.h>
+#include <ModelTools3D.h>
+#include <NavigationPanel.h>
 #include <PanMode2D.h>
 #include <Overlays.h>
 #include <UserDataMngr.h>
@@ -165,6 +168,9 @@ CNyxXView::~CNyxXView() {
   QueueShownForMetafile();
   m_streamGen.Shutdown();
   CloseBirdsEye();
+  DestroyModelTreePanel();
+  EndSnap(FALSE);
+  DeleteSelectionObjects();
   m_pCrossProbe.reset();
   m_pProxy.reset();
 }
@@ -181,6 +187,8 @@ CDOLVControl* CNyxXView::Engine() const {
 IPanViewStateProxy* CNyxXView::StateProxy() const { return m_pProxy.get(); }
 void CNyxXView::ResetViewStates() {
   m_pViewStates = std::make_unique<CViewStateMngr>(m_pProxy.get());
+  // The ECAD selection lives on the entity access.
+  DeleteSelectionObjects();
   m_pEntityAccess.reset();
   m_pCrossProbe->Reset(false);
 }
@@ -263,6 +271,12 @@ void CNyxXView::OnDestroy() {
   m_pOwnedOverlays.reset();
   RemoveEngineWindow(engine);
   DeleteToolObjects();
+  // The 3D tree panel's bar goes with the frame's windows; its object goes
+  // with the view.
+  EndSnap(FALSE);
+  DeleteSelectionObjects();
+  m_pModelTree.reset();
+  m_p3DSelector.reset();
   m_pUserData.reset();
   m_pEntityAccess.reset();
   if (m_pControl->GetSafeHwnd()) m_pControl->DestroyWindow();

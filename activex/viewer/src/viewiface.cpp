@@ -51,12 +51,18 @@ BOOL CNyxXView::GetPageRange(tagPAN_Rect& range, BOOL withoutOverlays) {
   return TRUE;
 }
 
-void CNyxXView::GetViewRange(tagPAN_Rect& range, int kind, const std::vector<PanNodeRef>*) {
+void CNyxXView::GetViewRange(tagPAN_Rect& range, int kind, const std::vector<PanNodeRef>* nodes) {
   EmptyRange(range);
   CDOLVControl* engine = Engine();
   if (!engine) return;
-  // The control's view keeps no 3D selection: the selected range (2) is
-  // the page's, and a node list (3) has no range.
+  // The selected range (2) is the page's while nothing is selected.
+  std::vector<PanNodeRef> selected;
+  if (kind == 2 && GetSelectedNodeCount() > 0) GetSelectedNodes(selected, FALSE);
+  if (kind == 3 && nodes) selected = *nodes;
+  if (!selected.empty()) {
+    GetNodesRange(selected, 0, range);
+    return;
+  }
   bool ok = kind < 0 || kind > 2;
   IgnoreDOLVError([&] {
     if (kind == 1) engine->GetViewExtents(range);

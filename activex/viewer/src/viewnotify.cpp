@@ -181,6 +181,7 @@ LRESULT CNyxXView::OnControlNotify(UINT code, WPARAM w, LPARAM l) {
       break;
     }
     case PAN_CTLN_PICKDONE:
+      OnEngineSelectionChanged();
       if (c && !m_b3DMode && (m_fileInfo.nType == PAN_KIND_RASTER || m_fileInfo.nType == PAN_KIND_VECTOR))
         IgnoreDOLVError([&] {
           c->EnableCaps(0x81, TRUE);

@@ -180,7 +180,8 @@ TEST_F(ControlView, RotationAndFlipFireTheirEventsAndThePropertiesFollowOnlyAfte
   EXPECT_EQ(events, (std::vector<std::string>{"6 90", "6 90", "7 2"}));
   EXPECT_EQ(Control().Props().rotate, 0);
   EXPECT_EQ(Control().Props().flip, 0);
-  Control().OnEdit();
+  // The host's primary verb is the control's Edit verb.
+  ASSERT_EQ(host.verb(OLEIVERB_PRIMARY), S_OK);
   View()->Rotate(180, 0);
   View()->Flip(1, 0);
   EXPECT_EQ(Control().Props().rotate, 180);

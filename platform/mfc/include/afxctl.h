@@ -113,6 +113,9 @@ class AFX_EXT_CLASS COleControl : public CWnd {
   // The Properties verb: the class's property pages in a property frame;
   // E_NOTIMPL when it has none.
   virtual HRESULT OnProperties(HWND hParent);
+  // The Edit verb (the host's primary verb): activates the control in
+  // place, its window made in hParent at lpRect when it has none yet.
+  virtual BOOL OnEdit(LPMSG lpMsg, HWND hParent, LPCRECT lpRect);
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -55,6 +55,7 @@ class COleControl::XControl final : public ole::ControlBase {
   void MarkModified() { SetModified(); }
   // The frame of the class's pages.
   HRESULT ShowPropertyPages(HWND parent) { return ControlBase::OnProperties(parent); }
+  HRESULT ActivateInPlaceOf(HWND parent, LPCRECT rect) { return ActivateInPlace(parent, rect); }
 
  protected:
   ~XControl() override {
@@ -79,6 +80,11 @@ class COleControl::XControl final : public ole::ControlBase {
     m_pOwner->OnCreated(::GetParent(window()));
   }
   HRESULT OnProperties(HWND parent) override { return m_pOwner ? m_pOwner->OnProperties(parent) : E_NOTIMPL; }
+  HRESULT OnEdit(HWND parent, LPCRECT rect) override {
+    if (!m_pOwner) return E_UNEXPECTED;
+    CAfxModuleScope scope(m_pOwner->m_info.module);
+    return m_pOwner->OnEdit(nullptr, parent, rect) ? S_OK : E_FAIL;
+  }
   std::vector<CLSID> PropertyPages() const override {
     std::vector<CLSID> pages;
     if (m_pOwner)
@@ -158,6 +164,10 @@ HRESULT COleControl::OnProperties(HWND hParent) {
   HRESULT hr = m_pObject->ShowPropertyPages(hParent);
   EndModalState();
   return hr;
+}
+
+BOOL COleControl::OnEdit(LPMSG, HWND hParent, LPCRECT lpRect) {
+  return m_pObject && SUCCEEDED(m_pObject->ActivateInPlaceOf(hParent, lpRect));
 }
 
 void COleControl::DoPropExchange(ole::PropExchange&) {}

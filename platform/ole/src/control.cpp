@@ -136,16 +136,11 @@ STDMETHODIMP ControlBase::DoVerb(LONG verb, tagMSG*, IOleClientSite* active, LON
   if (active && !site_) site_ = ComPtr<IOleClientSite>(active);
   switch (verb) {
     case OLEIVERB_PRIMARY:
+      return OnEdit(parent, rect);
     case OLEIVERB_SHOW:
     case OLEIVERB_UIACTIVATE:
     case OLEIVERB_INPLACEACTIVATE:
-      if (!hwnd_) {
-        if (!parent || !rect) return E_INVALIDARG;
-        HRESULT hr = createWindow(parent, *rect);
-        if (FAILED(hr)) return hr;
-      }
-      ShowWindow(hwnd_, SW_SHOW);
-      return S_OK;
+      return ActivateInPlace(parent, rect);
     case OLEIVERB_HIDE:
       if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
       return S_OK;
@@ -155,6 +150,18 @@ STDMETHODIMP ControlBase::DoVerb(LONG verb, tagMSG*, IOleClientSite* active, LON
       return OLEOBJ_S_INVALIDVERB;
   }
 }
+
+HRESULT ControlBase::ActivateInPlace(HWND parent, LPCRECT rect) {
+  if (!hwnd_) {
+    if (!parent || !rect) return E_INVALIDARG;
+    HRESULT hr = createWindow(parent, *rect);
+    if (FAILED(hr)) return hr;
+  }
+  ShowWindow(hwnd_, SW_SHOW);
+  return S_OK;
+}
+
+HRESULT ControlBase::OnEdit(HWND parent, LPCRECT rect) { return ActivateInPlace(parent, rect); }
 
 STDMETHODIMP ControlBase::GetUserClassID(CLSID* clsid) {
   if (!clsid) return E_POINTER;

@@ -131,6 +131,10 @@ class ControlBase : public Dispatch<ControlBase, IOleObject, IOleInPlaceObject, 
   // The Properties verb: the property pages in a property frame;
   // E_NOTIMPL without pages.
   virtual HRESULT OnProperties(HWND parent);
+  // The Edit verb (the primary verb): in-place activation unless overridden.
+  virtual HRESULT OnEdit(HWND parent, LPCRECT rect);
+  // Makes the window when it is missing (in `parent` at `rect`) and shows it.
+  HRESULT ActivateInPlace(HWND parent, LPCRECT rect);
   void SetModified() { dirty_ = true; }
 
  private:
