@@ -22,6 +22,7 @@ class CEcadLogic;
 class CEcadSelector;
 class CNavigationPanel;
 class CNyxCompareOffsetDlg;
+class CSnap;
 
 // Difference colours (0x00BBGGRR): only in the first document, only in the
 // second, in both.
@@ -145,6 +146,34 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   virtual void CallNotifyProc(HWND window, UINT event, WPARAM flags, LPARAM point) {
     (void)window, (void)event, (void)flags, (void)point;
   }
+
+  // ---- 3D pick mode: a measurement page or 3D tool hands the view its pick,
+  // which then sees the view control's presses, moves and ticks (timer 3000)
+  // until it ends or another replaces it. The view owns the pick.
+  BOOL Start3DPick(CSnap* pick);
+  // Drops the pick; with redraw the view control is painted again and the
+  // answer is whether the snapshots were refreshed.
+  BOOL End3DPick(BOOL redraw);
+  CSnap* Get3DPick() const { return m_p3DPick; }
+  BOOL Is3DPickActive() const { return m_p3DPick != nullptr; }
+  // A pick of the measurement pages (its kind 1), which traces at each press.
+  BOOL IsMeasuringPick() const;
+  // 0 select, 1 measure (the model tree's selection then belongs to the
+  // measurement).
+  void Set3DToolMode(int mode);
+  int Get3DToolMode() const { return m_n3DToolMode; }
+  // The 3D selection changed: the measurement page, the tree and the other
+  // model, the property sheet and the node-compare dialog follow. Answers 1.
+  virtual int OnSelectionChanged();
+  // A click without movement at (x, y) of the view control selects the 3D
+  // body there.
+  void PickAt(UINT flags, int x, int y);
+  int StartSnap(CSnap* snap) override { return Start3DPick(snap); }
+  int EndSnap(BOOL repaint) override { return End3DPick(repaint); }
+  CSnap* GetActiveSnap() override { return m_p3DPick; }
+  BOOL IsSnapActive() override { return Is3DPickActive(); }
+  void SetTreeSelectionMode(int mode) override { Set3DToolMode(mode); }
+  static constexpr UINT_PTR k3DPickTimer = 3000;
 
   // ---- context menus (loaded by the compare view)
   void ShowViewContextMenu(POINT point);
@@ -292,7 +321,7 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   BOOL Is2DVectorDocument() override;
   CNavigationPanel* GetNavigationPanel() const override { return m_pNavigationPanel; }
   C3DSelector* Get3DSelector() const override { return m_p3DSelector; }
-  int OnSelectionChanged3D() override { return 1; }
+  int OnSelectionChanged3D() override { return OnSelectionChanged(); }
   int GetDocumentUnits() override;
   int GetFileUnits(int unit) override;
   const PAN_CtlFileInfo& GetFileInfo() const override;
@@ -377,6 +406,10 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   CWnd* m_pEntitySearchDlg = nullptr;
   CNyxCompareOffsetDlg* m_pOffsetDlg = nullptr;
   BYTE m_bEcadToolsNeedSetup = 1;
+  CSnap* m_p3DPick = nullptr;
+  HCURSOR m_h3DPickCursor = nullptr;
+  UINT_PTR m_n3DPickTimer = 0;
+  int m_n3DToolMode = 0;
 
  private:
   BOOL IsLeftAction(WORD action);

@@ -119,6 +119,19 @@ LRESULT CComControl::WindowProc(UINT message, WPARAM w, LPARAM l) {
         return 0;
       }
       break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      // A 3D pick of the view sees the control's mouse as well: the view
+      // gets the message in its own coordinates, then the engine.
+      if (m_pOwner && m_pOwner->IsSnapActive() && m_hWnd) {
+        if (HWND view = ::GetParent(m_hWnd)) {
+          POINT p{(short)LOWORD(l), (short)HIWORD(l)};
+          ::MapWindowPoints(m_hWnd, view, &p, 1);
+          ::SendMessageA(view, message, w, MAKELPARAM(p.x, p.y));
+        }
+      }
+      break;
     default:
       break;
   }

@@ -5,6 +5,7 @@
 #include <ComparePCBArtwork.h>
 #include <LayersetMngr.h>
 #include <PanMode2D.h>
+#include <Snap3D.h>
 #include <DOLVEntityQueries.h>
 #include <EcadLogic.h>
 #include <ViewHelpers.h>
@@ -98,6 +99,7 @@ CBaseComView::CBaseComView() {
 
 CBaseComView::~CBaseComView() {
   CloseTools(FALSE, TRUE);
+  delete m_p3DPick;
   delete m_pPressPoint;
   DestroyNodeCompareDlg(TRUE);
   Delete3DHelpers();

@@ -322,7 +322,7 @@ std::vector<std::pair<uint32_t, const void*>> CBaseComView::GetSelectedEntities(
 
 void CBaseComView::SyncTreeFromControl() {
   C3DComControl* c = Get3DControl();
-  if (!HasWindow(c) || m_bTreeReentry) return;
+  if (!HasWindow(c) || m_bTreeReentry || !m_bSelectionSync) return;
   try {
     if (c->GetLMBAction() != 1 || c->GetNumSels() <= 0) return;
     m_bSelectionSync = 0;

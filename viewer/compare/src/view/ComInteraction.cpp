@@ -14,6 +14,7 @@
 #include <NavigationPanel.h>
 #include <PanMode2D.h>
 #include <PanToolDialog.h>
+#include <Snap3D.h>
 #include <SnapHits.h>
 #include <nyxtree.h>
 #include <viewcore/pan2dgeom.h>
@@ -74,6 +75,12 @@ POINT CBaseComView::ToViewControl(POINT point) {
 
 void CBaseComView::OnLButtonDown(UINT flags, POINT point) {
   POINT p = ToViewControl(point);
+  if (m_p3DPick) {
+    if (IsMeasuringPick()) m_p3DPick->HitTest(p.x, p.y, flags);
+    m_p3DPick->Accept();
+    // The pick keeps the click unless it lets it through.
+    if (!m_p3DPick || !m_p3DPick->PassesClick()) return;
+  }
   delete m_pPressPoint;
   m_pPressPoint = Is3DCompare() ? new POINT(p) : nullptr;
   if (m_pPanMode) {
@@ -90,6 +97,11 @@ void CBaseComView::OnLButtonDown(UINT flags, POINT point) {
 
 void CBaseComView::OnMouseMove(UINT flags, POINT point) {
   POINT p = ToViewControl(point);
+  if (m_p3DPick) {
+    if (GetSafeHwnd()) m_n3DPickTimer = SetTimer(k3DPickTimer, 150, nullptr);
+    m_p3DPick->HitTest(p.x, p.y, flags);
+    return;
+  }
   if (!m_pPanMode || Is3DCompare()) {
     CDOLVControl* c = GetViewControl();
     CallNotifyProc(c ? c->GetSafeHwnd() : nullptr, WM_MOUSEMOVE, flags, MAKELPARAM(p.x, p.y));
@@ -105,8 +117,7 @@ void CBaseComView::OnLButtonUp(UINT flags, POINT point) {
     CRect client;
     if (GetSafeHwnd()) GetClientRect(&client);
     // A click without movement selects the 3D body there.
-    if (m_pPressPoint->x == p.x && m_pPressPoint->y == p.y && client.PtInRect(point))
-      Select3DBodyAtPoint(GetConvertView(), flags, p);
+    if (m_pPressPoint->x == p.x && m_pPressPoint->y == p.y && client.PtInRect(point)) PickAt(flags, p.x, p.y);
     delete m_pPressPoint;
     m_pPressPoint = nullptr;
   }
@@ -171,6 +182,8 @@ void CBaseComView::EcadPick(UINT flags, int x, int y) {
 
 void CBaseComView::OnEcadTimer() {
   if (IsEcadDocument() && m_pEcadSelector && m_pEcadSelector->GetCount() > 0) m_pEcadSelector->OnHighlightTimer();
+  // The measurement's tip names what lies under the resting cursor.
+  if (m_p3DMeasureSheet && m_p3DPick) m_p3DPick->ShowTip();
 }
 
 // ---- ECAD tools --------------------------------------------------------------------------------

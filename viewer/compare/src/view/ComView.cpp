@@ -193,10 +193,7 @@ LRESULT CComView::OnControlNotify(CComControl* control, UINT code, WPARAM w, LPA
     }
     case kSelectionChanged3D:
       UpdateModelTree();
-      if (!m_bTreeReentry) {
-        OnSelectionChanged3D();
-        if (m_bSelectionSync) SyncTreeFromControl();
-      }
+      if (!m_bTreeReentry) OnSelectionChanged();
       RefreshSnapshots();
       break;
     case PAN_CTLN_STATUSTEXT:

@@ -145,6 +145,7 @@ BOOL CComView::SwitchCompareType(int type, LPCSTR first, LPCSTR second, int firs
     LockModelTreeUpdates(lock);
   }
   if (IsPanMode()) CancelMode();
+  if (Is3DPickActive()) End3DPick(TRUE);
   DiscardDifferenceMasks();
   DestroyNodeCompareDlg(TRUE);
   CloseCompare();

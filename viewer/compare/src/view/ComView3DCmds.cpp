@@ -21,7 +21,11 @@ bool Visible(CWnd* w) { return w && w->GetSafeHwnd() && w->IsWindowVisible(); }
 
 // ---- sheets and dialogs of a 3D compare -----------------------------------------------------------
 
-void CBaseComView::CloseMeasureSheet() { Destroy3DMeasureSheet(TRUE, FALSE); }
+void CBaseComView::CloseMeasureSheet() {
+  Destroy3DMeasureSheet(TRUE, FALSE);
+  // The measurement's own pick goes with its sheet.
+  if (IsMeasuringPick()) End3DPick(TRUE);
+}
 
 void CBaseComView::ShowSheetPage(int page) {
   C3DMeasurePropSheetDlg* sheet = m_p3DMeasureSheet;

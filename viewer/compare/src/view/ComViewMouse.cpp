@@ -29,7 +29,7 @@ HCURSOR CComView::GetModeCursor(int mode, BOOL pressed) {
   switch (mode) {
     case 0: return LoadAppCursor(1071);
     case 1: return LoadAppCursor(84);
-    case 2: return LoadAppCursor(pressed ? 1019 : 1110);
+    case 2: return LoadAppCursor(pressed && !Is3DPickActive() ? 1019 : 1110);
     case 3: return LoadAppCursor(pressed ? 1101 : 1107);
     case 4: return LoadAppCursor(1102);
     default: return nullptr;
