@@ -1,9 +1,12 @@
 // Natives of the document control over a document's entities: the extents
-// of a range of entities of a type, and the page a named entity lies on.
+// of a range of entities of a type, and the page a named entity (or model
+// node) lies on.
 #include <stdexcept>
 #include <string>
 
 #include "EcadLogic.h"
+#include "ctlbase/panattrib.h"
+#include "ctlbase/panquery.h"
 #include "com_halvern_jquorserver_docserver_JDolvControlImpl.h"
 #include "quor/CStringConverter.h"
 #include "quor/DOLVContext.h"
@@ -23,6 +26,7 @@ namespace {
 constexpr char kNoContext[] = "DolvContext is NULL";
 constexpr short kMagic = short(0xA55A);
 constexpr int kOwnExtents = 32;
+constexpr int32_t kKindVector = 2;
 
 MBString Ansi(JNIEnv* env, jstring s) { return CStringConverter::ToMultibyte(env, s, 0); }
 
@@ -44,6 +48,28 @@ CPanRange ExtentsOf(CEntityAccess& access, const IVecEntityPtr& entity) {
   }
   entity->GetExtents(range, kOwnExtents);
   return range;
+}
+
+// Whether a node of the model tree, from its root down and depth first, has
+// the name.
+bool ModelHasNodeNamed(CDOLVControl* control, const std::string& name) {
+  std::vector<boost::any> pending{boost::any(PAN_EntityRef(0, nullptr))};
+  while (!pending.empty()) {
+    boost::any node = std::move(pending.back());
+    pending.pop_back();
+    PAN_CtlAttribRequest request;
+    request.target = node;
+    request.key = DOLV_ATTRIB_NAME;
+    control->SendMessageA(PAN_CTLM_GETATTRIBUTE, PAN_ATTRIB_TARGET_NODE, reinterpret_cast<LPARAM>(&request));
+    if (const auto* text = boost::any_cast<std::string>(&request.value); text && *text == name) return true;
+    PAN_CtlEntityList children;
+    children.entity = node;
+    control->SendMessageA(PAN_CTLM_GETENTITYINFO, PAN_ENTITYINFO_LIST, reinterpret_cast<LPARAM>(&children));
+    // The first child is searched next.
+    for (auto child = children.result.rbegin(); child != children.result.rend(); ++child)
+      pending.push_back(std::move(*child));
+  }
+  return false;
 }
 
 // Goes back to the page the search started from, however it ends.
@@ -102,6 +128,11 @@ NATIVE(jint, fileGetPageForEntity)(JNIEnv* env, jobject, jlong handle, jstring t
     for (int page : order) {
       control->SetPage(WORD(page));
       control->Paint();
+      const PAN_CtlFileInfo info = control->GetFile();
+      if (info.nType == kKindVector && (info.dwHints & PAN_HINT_3DMODEL)) {
+        if (ModelHasNodeNamed(control, wantedName)) return page;
+        continue;
+      }
       CEcadLogic access(control->GetSafeHwnd());
       CVecEntityList found;
       if (access.FindEntitiesByName(found, wantedType, wantedName) > 0 || !found.empty()) return page;

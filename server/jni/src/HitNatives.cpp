@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EcadLogic.h"
+#include "EntityRefs.h"
 #include "EntitySet.h"
 #include "SnapHits.h"
 #include "com_halvern_jquorserver_docserver_JDolvControlImpl.h"
@@ -44,17 +45,10 @@ class CVec2DEntitySet : public IVecEntitySet {
   CPan2DEntitySet m_set;
 };
 
-// A net stands for its members; any other type for the one entity of that
-// name.
 void AddNamed(CEntityAccess& access, CVec2DEntitySet& set, const std::string& type, const std::string& name) {
-  if (type == ECAD_ENTITY_TYPE_NET) {
-    CVecEntityList members;
-    access.ListEntitiesByAttribute(members, ECAD_ENTITY_TYPE_NET, name, false);
-    for (const IVecEntityPtr& member : members)
-      if (member) set.Add(member);
-    return;
-  }
-  if (IVecEntityPtr entity = access.FindEntityByName(type, name)) set.Add(entity);
+  CVecEntityList named;
+  AddNamedEntities(access, type, name, named);
+  for (const IVecEntityPtr& entity : named) set.Add(entity);
 }
 
 MBString StringAt(JNIEnv* env, jobject object, const char* getter, jint index) {
@@ -73,14 +67,9 @@ void FillSide(JNIEnv* env, jobject request, CEntityAccess& access, CVec2DEntityS
     AddNamed(access, set, StringAt(env, request, typeGetter, i), StringAt(env, request, nameGetter, i));
 }
 
-// The two 32-bit words of an entity's identifier (high, low).
 int32_t HandleOf(const IVecEntityPtr& entity) {
-  if (!entity) return kNoHitHandle;
-  const boost::any id = entity->GetId();
-  const auto* ref = boost::any_cast<PAN_EntityRef>(&id);
-  if (!ref) return kNoHitHandle;
-  const uint64_t words = uint64_t(ref->first);
-  return HitHandle(uint32_t(words >> 32), uint32_t(words));
+  uint32_t high = 0, low = 0;
+  return EntityIdWords(entity, high, low) ? HitHandle(high, low) : kNoHitHandle;
 }
 
 bool LocationOf(const IVecEntityPtr& entity, CPanPoint& at) {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <thread>
 
+#include "DesignErrorRepository.h"
+#include "EntityAccess.h"
 #include "ctlbase/ctltest.h"
 #include "viewcore/attribkeys.h"
 #include "ctlbase/document.h"
@@ -224,6 +226,26 @@ TEST(ContextTest, TrackerIsMadeOnRequestWithResolutionOff) {
   EXPECT_TRUE(f.context().GetResourseHandler()->IsEnabled());
   f.context().DeleteResourseHandler();
   EXPECT_FALSE(f.context().IsResourceResolvingEnabled());
+}
+
+TEST(ContextTest, DesignErrorRepositoriesAreReplacedWholeAndOutliveTheirRelease) {
+  FakeContext f;
+  EXPECT_FALSE(f.context().GetDesignErrorRepository(false)) << "none before the first check";
+  boost::shared_ptr<CDesignErrorRepository> first = f.context().GetDesignErrorRepository(true);
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(first->GetEntityAccess());
+  EXPECT_EQ(first->GetEntityAccess()->GetControlWindow(), f.engine().hwnd());
+  EXPECT_EQ(f.context().GetDesignErrorRepository(false), first);
+  boost::shared_ptr<CDesignErrorRepository> second = f.context().GetDesignErrorRepository(true);
+  EXPECT_NE(second, first) << "recreate always gives a fresh one";
+  EXPECT_EQ(f.context().GetDesignErrorRepository(false), second);
+  // A check that still holds the first one keeps it whole, entity access too.
+  first->SetLimit(5);
+  first->AddError(new CEmptyNetError(IVecEntityPtr()), false);
+  EXPECT_EQ(first->GetErrors().size(), 1u);
+  f.context().ReleaseDesignErrorRepository();
+  EXPECT_FALSE(f.context().GetDesignErrorRepository(false));
+  EXPECT_EQ(second->GetEntityAccess()->GetControlWindow(), f.engine().hwnd()) << "released, still usable by its holder";
 }
 
 // ---- fileOpen against a fake engine ----------------------------------------------

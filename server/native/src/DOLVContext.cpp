@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include <boost/make_shared.hpp>
 #include <boost/thread/lock_guard.hpp>
 
+#include "DesignErrorRepository.h"
+#include "EcadLogic.h"
 #include "baseio.h"
 #include "ctlbase/panmodel.h"
 #include "fontsrv/glyphstate.h"
@@ -29,6 +32,7 @@ using quor::CDOLVControl;
 DOLVContext::DOLVContext(HWND hWnd) : m_hWnd(hWnd) {}
 
 DOLVContext::~DOLVContext() {
+  ReleaseDesignErrorRepository();
   Delete3dData();
   if (m_hWnd) GetApplication()->DestroyDOLVControl(m_hWnd);
   ClearCMFStreamingState();
@@ -51,6 +55,34 @@ DOLVContext* createControl(const MBString& profile) {
   if (context)
     if (CDOLVControl* control = context->GetControl()) control->SetProfileName(profile.c_str());
   return context;
+}
+
+namespace {
+
+// A repository together with the entity access it refers to, which goes with it.
+struct RepositoryWithAccess {
+  explicit RepositoryWithAccess(HWND hWnd) : access(hWnd), repository(&access) {}
+  CEcadLogic access;
+  CDesignErrorRepository repository;
+};
+
+}  // namespace
+
+boost::shared_ptr<CDesignErrorRepository> DOLVContext::GetDesignErrorRepository(bool recreate) {
+  boost::shared_ptr<CDesignErrorRepository> fresh;
+  if (recreate) {
+    auto both = boost::make_shared<RepositoryWithAccess>(m_hWnd);
+    fresh = boost::shared_ptr<CDesignErrorRepository>(both, &both->repository);
+  }
+  boost::lock_guard<boost::mutex> lock(m_RepositoryLock);
+  if (recreate) m_pDesignErrorRepository.swap(fresh);
+  return m_pDesignErrorRepository;
+}
+
+void DOLVContext::ReleaseDesignErrorRepository() {
+  boost::shared_ptr<CDesignErrorRepository> old;
+  boost::lock_guard<boost::mutex> lock(m_RepositoryLock);
+  m_pDesignErrorRepository.swap(old);
 }
 
 DOLVContext* DOLVContext::CloneControl() { return CreateDOLVContext(GetControl()); }

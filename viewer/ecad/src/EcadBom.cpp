@@ -37,17 +37,21 @@ bool WalkDesignPages(CEntityAccess* access, IProcessObserver* observer, Work&& w
   tagPAN_Rect extents{};
   pager.GetViewExtents(extents);
   pager.SetMode(0, (mode & ~DWORD(0x20)) | 0x2);
-  auto restore = [&] {
-    pager.SetPage(saved, 1);
-    pager.SetMode(0, mode);
-    pager.SetViewExtents(extents);
-  };
+  // The control goes back however the walk ends: stopped, done, or thrown out of.
+  struct Restore {
+    CEcadLogic& pager;
+    int page;
+    DWORD mode;
+    tagPAN_Rect extents;
+    ~Restore() {
+      pager.SetPage(page, 1);
+      pager.SetMode(0, mode);
+      pager.SetViewExtents(extents);
+    }
+  } restore{pager, saved, mode, extents};
   bool any = false;
   for (int page = 1; page <= info.nPages; ++page) {
-    if (observer && observer->IsCancelled()) {
-      restore();
-      return false;
-    }
+    if (observer && observer->IsCancelled()) return false;
     pager.SetPage(page, 1);
     PAN_CtlFileInfo pageInfo{};
     pager.GetFile(pageInfo);
@@ -59,7 +63,6 @@ bool WalkDesignPages(CEntityAccess* access, IProcessObserver* observer, Work&& w
       any = true;
     }
   }
-  restore();
   if (grouped) *grouped = any;
   return true;
 }

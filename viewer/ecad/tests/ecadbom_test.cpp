@@ -151,6 +151,18 @@ TEST_F(BomTest, RowsGroupDesignatorsAndWholeDesignWalksItsPages) {
   stopped.AddColumn("PART");
   EXPECT_FALSE(stopped.Build(logic.get(), true, &stop));
   EXPECT_TRUE(stopped.GetRows().empty());
+  // A stop in the middle of the walk, started away from page 1, leaves the
+  // control on the page it started from.
+  struct StopLater : IProcessObserver {
+    int asked = 0;
+    bool IsCancelled() override { return ++asked > 2; }
+  } later;
+  logic->SetPage(2, 1);
+  CEcadBom halfway;
+  halfway.AddColumn("PART");
+  EXPECT_FALSE(halfway.Build(logic.get(), true, &later));
+  EXPECT_EQ(later.asked, 3) << "asked before each page";
+  EXPECT_EQ(logic->GetPage(), 2);
   EXPECT_FALSE(stopped.Build(nullptr, false, nullptr));
 }
 

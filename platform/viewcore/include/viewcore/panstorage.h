@@ -1,6 +1,7 @@
 // Typed sequential storage of the engine library: fixed-width little-endian
 // values (32-bit int/long, 16-bit short, 8-bit char, 64-bit double, points as
-// three doubles) written to or read from a block of memory.
+// three doubles) written to or read from a block of memory. STORAGE.md beside
+// this folder gives the byte encoding that other programs decode.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +40,12 @@ class CPanStorage {
   int Write(unsigned short v) { return Put(v, 2); }
   int Write(char v) { return Put(uint8_t(v), 1); }
   int Write(double v);
+  // The writers by width: 32-bit, 16-bit and 8-bit values, and a text (as
+  // WriteString).
+  int WriteLong(int32_t v) { return Put(uint32_t(v), 4); }
+  int WriteInt(int16_t v) { return Put(uint16_t(v), 2); }
+  int WriteByte(uint8_t v) { return Put(v, 1); }
+  int Write(const std::string& s) { return WriteString(s); }
   template <class P>
     requires requires(const P& p) { p.x + p.y + p.z; }
   int Write(const P& p) {

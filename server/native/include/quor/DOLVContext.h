@@ -27,6 +27,7 @@ class GlyphCacheState;
 }
 class CResourceTrackerImpl;
 class CPanTreeInfo;
+class CDesignErrorRepository;
 class CPanComparisonManager;
 struct tagPAN_CtlEntityID {
   int32_t nID;
@@ -108,6 +109,13 @@ class DOLVContext : public ITaskContainer {
   // The engine's model tree of the document, asked for on first use (null
   // for a document without a model).
   CPanTreeInfo* Get3DTree();
+  // The design-rule errors of the last check, over an ECAD entity access of
+  // the window that goes with them. With recreate: always a new, empty one
+  // in place of the old; otherwise the current one or null. Whoever runs a
+  // check or reads its errors holds the reference, so that a release by
+  // another thread meanwhile does not take them away under it.
+  boost::shared_ptr<CDesignErrorRepository> GetDesignErrorRepository(bool recreate);
+  void ReleaseDesignErrorRepository();
 
   // ---- Clones
   DOLVContext* CloneControl();
@@ -176,6 +184,8 @@ class DOLVContext : public ITaskContainer {
   boost::shared_ptr<CPanTreeInfo> m_pTree;
   boost::shared_ptr<quor::CTreeModifier> m_pTreeModifier;
   boost::shared_ptr<CPanComparisonManager> m_pComparisonManager;
+  boost::shared_ptr<CDesignErrorRepository> m_pDesignErrorRepository;
+  boost::mutex m_RepositoryLock;
   int m_nResourceResolvingTimeout = -1;
 };
 

@@ -12,6 +12,7 @@
 #include "convcore.h"
 #include "ctlbase/panobservers.h"
 #include "ctlbase/panrecords.h"
+#include "quor/ResourceInfo.h"
 #include "quor/Task.h"
 #include "viewcore/collision3d.h"
 #include "viewcore/mbstring.h"
@@ -83,7 +84,9 @@ class CTaskProcessObserver : public IProcessObserver {
  private:
   CTask<T>* m_pTask;
 };
-using CBomObserver = CTaskProcessObserver<int>;
+// A bill of materials runs as a resource task: the pages it visits may ask
+// Java for their resources.
+using CBomObserver = CTaskProcessObserver<CResourceInfo>;
 using CSymbolLibraryObserver = CTaskProcessObserver<int>;
 
 // The cancel callback of a conversion: the conversion task's cancel flag.

@@ -74,6 +74,32 @@ public class JDolvControlImpl {
   public native byte[] fileGetExtentsForEntityRange(long handle, String type, int first, int end)
       throws QuorRemoteException;
   public native int fileGetPageForEntity(long handle, String type, String name) throws QuorRemoteException;
+  // Chunks of the entity lists asked for, within one call's byte budget: the
+  // array itself when every request was served, else its served prefix.
+  public native com.halvern.core.EntityListData[] fileGetEntityLists(long handle,
+      com.halvern.core.EntityListData[] requests) throws QuorRemoteException;
+  // Per entity ID (its identifier in decimal) a table whose "Visible" is a Boolean.
+  public native void fileSetEntityAttributes(long handle, String[] ids, java.util.Hashtable[] attributes)
+      throws QuorRemoteException;
+  // Replaces every highlight by those of the elements (getType, getName,
+  // getAction, getMode, getColor, isEnabled); always 0.
+  public native int fileSetHighlight(long handle, Object[] elements) throws QuorRemoteException;
+
+  // Design-rule check and bill of materials, each as the document's current
+  // task (poll with fileGetPartialResults, stop with fileCancelCurrentTask).
+  // A check gives the violations not yet polled with progress 1.0, or null
+  // when it was cancelled or refused.
+  public native TaskResults fileGetDesignRuleViolations(long handle, com.halvern.core.DRCRequest request)
+      throws QuorRemoteException;
+  // Gives each violation of the last check its entities (addEntity).
+  public native com.halvern.core.DRCViolation[] fileGetDRCViolationDetails(long handle,
+      com.halvern.core.DRCViolation[] violations) throws QuorRemoteException;
+  // Per attribute an Object[] {String name, Integer flag}; null when cancelled.
+  public native Object[] fileGetBomAttributes(long handle, boolean wholeDesign) throws QuorRemoteException;
+  // Per row an Object[] {String[] values, String[] reference designators};
+  // null when cancelled.
+  public native Object[] fileGetBom(long handle, String[] attributes, boolean wholeDesign)
+      throws QuorRemoteException;
 
   // Hits and distances
   public native Pan2DHitInfo fileGetHits(long handle, PAN_Snap snap) throws QuorRemoteException;

@@ -1,0 +1,280 @@
+#!/usr/bin/python3
+"""Reader of the byte blocks CPanStorage writes (see ../STORAGE.md).
+
+Used by tests as a program: panstorage.py KIND FILE... prints the decoded
+block as JSON on standard output. Kinds:
+
+  fields FORMAT FILE  the values a format string names, one character each:
+                      b byte, i 16-bit, l 32-bit, d double, s text, p point,
+                      r rectangle, a typed value, m the 0xA55A mark
+  values FILE         typed values up to the end of the block
+  extents FILE        the mark, then rectangles up to the end
+  entity-list FILE... one chunk of an entity list per file, in order; prints
+                      the entities of all chunks together
+  definitions FILE    the mark, then the entity-definition stream
+
+Typed values print as [kind, value]: a text, a truth, a number, [r, g, b],
+[x, y, z] or a list of texts; kind 0 prints [0, null]. A block that ends
+early or holds something else than the kind says fails with exit code 2 and
+the reason on standard error.
+"""
+
+import json
+import struct
+import sys
+
+MARK = 0xA55A
+
+
+class ReadError(Exception):
+    pass
+
+
+class Storage:
+    def __init__(self, data):
+        self.data = data
+        self.pos = 0
+
+    def remaining(self):
+        return len(self.data) - self.pos
+
+    def take(self, n, what):
+        if self.remaining() < n:
+            raise ReadError("%s at byte %d: %d bytes wanted, %d left" % (what, self.pos, n, self.remaining()))
+        chunk = self.data[self.pos:self.pos + n]
+        self.pos += n
+        return chunk
+
+    def byte(self):
+        return self.take(1, "byte")[0]
+
+    def int16(self):
+        return struct.unpack("<h", self.take(2, "16-bit value"))[0]
+
+    def long(self):
+        return struct.unpack("<i", self.take(4, "32-bit value"))[0]
+
+    def ulong(self):
+        return struct.unpack("<I", self.take(4, "32-bit value"))[0]
+
+    def double(self):
+        return struct.unpack("<d", self.take(8, "double"))[0]
+
+    def text(self):
+        start = self.pos
+        length = struct.unpack("<H", self.take(2, "text length"))[0]
+        if length < 1 or length > 32767:
+            raise ReadError("text at byte %d: bad length %d" % (start, length))
+        raw = self.take(length, "text")
+        if raw[-1] != 0:
+            raise ReadError("text at byte %d: no closing zero" % start)
+        try:
+            return raw[:-1].decode("utf-8")
+        except UnicodeDecodeError as e:
+            raise ReadError("text at byte %d: not UTF-8 (%s)" % (start, e))
+
+    def point(self):
+        return [self.double(), self.double(), self.double()]
+
+    def rect(self):
+        return [self.point(), self.point()]
+
+    def mark(self):
+        start = self.pos
+        value = struct.unpack("<H", self.take(2, "mark"))[0]
+        if value != MARK:
+            raise ReadError("byte %d: mark 0x%04X, not 0xA55A" % (start, value))
+        return value
+
+    def any(self):
+        start = self.pos
+        kind = self.byte()
+        if kind == 0:
+            return [0, None]
+        if kind == 1:
+            return [1, self.text()]
+        if kind == 2:
+            return [2, self.byte() != 0]
+        if kind == 3:
+            return [3, self.long()]
+        if kind == 4:
+            return [4, struct.unpack("<q", self.take(8, "64-bit value"))[0]]
+        if kind == 5:
+            return [5, self.ulong()]
+        if kind == 6:
+            return [6, struct.unpack("<Q", self.take(8, "64-bit value"))[0]]
+        if kind == 7:
+            return [7, self.double()]
+        if kind == 8:
+            return [8, list(self.take(3, "colour"))]
+        if kind == 9:
+            return [9, self.point()]
+        if kind == 10:
+            count = self.long()
+            if count < 0:
+                raise ReadError("text list at byte %d: negative count" % start)
+            return [10, [self.text() for _ in range(count)]]
+        raise ReadError("typed value at byte %d: unknown kind %d" % (start, kind))
+
+
+FIELDS = {
+    "b": Storage.byte, "i": Storage.int16, "l": Storage.long, "d": Storage.double, "s": Storage.text,
+    "p": Storage.point, "r": Storage.rect, "a": Storage.any, "m": Storage.mark,
+}
+
+
+def read_fields(data, format):
+    s = Storage(data)
+    out = []
+    for c in format:
+        if c not in FIELDS:
+            raise ReadError("unknown field letter %r" % c)
+        out.append(FIELDS[c](s))
+    if s.remaining():
+        raise ReadError("%d bytes left after the fields" % s.remaining())
+    return out
+
+
+def read_values(data):
+    s = Storage(data)
+    out = []
+    while s.remaining():
+        out.append(s.any())
+    return out
+
+
+def read_extents(data):
+    s = Storage(data)
+    s.mark()
+    out = []
+    while s.remaining():
+        out.append(s.rect())
+    return out
+
+
+def read_entity_record(s):
+    """One entity of an entity-list chunk: name, identifier, attributes and relations."""
+    start = s.pos
+    entity = {"name": s.text(), "id": [s.ulong(), s.ulong()]}
+    total = s.long()
+    if total < 0 or total > s.remaining():
+        raise ReadError("entity at byte %d: attribute block of %d bytes" % (start, total))
+    block = Storage(s.take(total, "attribute block"))
+    # The table has one offset per attribute; the first value sits right
+    # after it, so the smallest offset in use ends the table, and a table
+    # without values fills the whole block.
+    offsets = []
+    first = None
+    while block.remaining() and (first is None or block.pos < first):
+        offsets.append(block.ulong())
+        if offsets[-1] and (first is None or offsets[-1] < first):
+            first = offsets[-1]
+    if first is not None and block.pos != first:
+        raise ReadError("entity at byte %d: offset table of %d bytes, first value at %d" % (start, block.pos, first))
+    table = 4 * len(offsets)
+    attributes = {}
+    for index, offset in enumerate(offsets):
+        if not offset:
+            continue
+        if offset < table or offset >= total:
+            raise ReadError("entity at byte %d: attribute %d at offset %d" % (start, index, offset))
+        block.pos = offset
+        attributes[str(index)] = block.any()
+    ends = [o for o in offsets if o]
+    if ends:
+        # The values follow each other without gaps up to the block's end.
+        block.pos = min(ends)
+        for _ in ends:
+            block.any()
+        if block.remaining():
+            raise ReadError("entity at byte %d: %d bytes after the attribute values" % (start, block.remaining()))
+    entity["attributeCount"] = len(offsets)
+    entity["attributes"] = attributes
+    relation = s.long()
+    if relation == 0:
+        entity["parent"] = None
+        entity["children"] = []
+    else:
+        parent = [s.long(), s.long()]
+        count = s.long()
+        if count < 0 or relation != 8 * count + 12:
+            raise ReadError("entity at byte %d: relation block %d for %d children" % (start, relation, count))
+        entity["parent"] = None if parent == [-1, -1] else [parent[0] & 0xFFFFFFFF, parent[1] & 0xFFFFFFFF]
+        entity["children"] = [[s.ulong(), s.ulong()] for _ in range(count)]
+    return entity
+
+
+def read_entity_list(chunks):
+    entities = []
+    counts = []
+    for data in chunks:
+        s = Storage(data)
+        s.mark()
+        n = 0
+        while s.remaining():
+            entities.append(read_entity_record(s))
+            n += 1
+        counts.append(n)
+    return {"chunks": counts, "entities": entities}
+
+
+def read_definitions(data):
+    s = Storage(data)
+    s.mark()
+    count = s.long()
+    if count < 0:
+        raise ReadError("negative definition count")
+    out = []
+    for _ in range(count):
+        d = {"type": s.text(), "flags": s.byte()}
+        n = s.long()
+        if n < 0:
+            raise ReadError("type %s: negative attribute count" % d["type"])
+        attributes = []
+        for _ in range(n):
+            a = {"name": s.text(), "number": s.int16(), "index": s.byte(), "flags": s.int16() & 0xFFFF,
+                 "displayName": s.text()}
+            if a["flags"] & 0x20:
+                a["suffix"] = s.text()
+            attributes.append(a)
+        d["attributes"] = attributes
+        out.append(d)
+    if s.remaining():
+        raise ReadError("%d bytes after the definitions" % s.remaining())
+    return out
+
+
+def main(argv):
+    if len(argv) < 3:
+        sys.stderr.write(__doc__)
+        return 2
+    kind = argv[1]
+
+    def data(path):
+        with open(path, "rb") as f:
+            return f.read()
+
+    try:
+        if kind == "fields":
+            result = read_fields(data(argv[3]), argv[2])
+        elif kind == "values":
+            result = read_values(data(argv[2]))
+        elif kind == "extents":
+            result = read_extents(data(argv[2]))
+        elif kind == "entity-list":
+            result = read_entity_list([data(p) for p in argv[2:]])
+        elif kind == "definitions":
+            result = read_definitions(data(argv[2]))
+        else:
+            sys.stderr.write("unknown kind %s\n" % kind)
+            return 2
+    except (ReadError, OSError) as e:
+        sys.stderr.write("panstorage: %s\n" % e)
+        return 2
+    json.dump(result, sys.stdout, allow_nan=False)
+    sys.stdout.write("\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
