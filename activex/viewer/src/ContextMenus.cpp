@@ -91,10 +91,11 @@ void RegisterContextMenus() {
     AfxRegisterMenu(10057, std::vector<Item>{Popup("", markup), Popup("", markup), Popup("", markup), Popup("", markup)});
 
     // The tree panels: one popup a context; the eighth is a markup
-    // entity's in the markup tree.
+    // entity's in the markup tree, the last a markup file's there.
     std::vector<Item> tree;
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < 15; ++i)
       tree.push_back(Popup("", i == 7 ? MarkupEntityItems() : std::vector<Item>{}));
+    tree.push_back(Popup("", {Item("MS_NYXMARKUP_MARKUP_HIDE", 10256), Item("MS_NYXMARKUP_MARKUP_SETACTIVE", 10257)}));
     AfxRegisterMenu(10062, tree);
 
     // The frame's menu (a child frame shows no menu bar) and its keys.

@@ -32,7 +32,11 @@ class CNyxMarkupX {
 
   BOOL OpenMarkupFile() { return Bool(Call(5, {})); }
   BOOL StartMarkup(HWND engine) { return Bool(Call(6, {Variant(LONG(intptr_t(engine)), VT_I4)})); }
-  LONG SendMarkupMessage(LONG message, LONG w, LONG l) { return Long(Call(7, {Variant(message, VT_I4), Variant(w, VT_I4), Variant(l, VT_I4)})); }
+  // w and l carry addresses of records for some requests: they go as
+  // pointer-sized integers.
+  LRESULT SendMarkupMessage(LONG message, LONG_PTR w, LONG_PTR l) {
+    return LRESULT(Wide(Call(7, {Variant(message, VT_I4), Variant((long long)w), Variant((long long)l)})));
+  }
   void SaveMarkup() { Call(8, {}); }
   void DrawLine() { Call(10, {}); }
   void DrawPolyline() { Call(11, {}); }
@@ -93,7 +97,10 @@ class CNyxMarkupX {
   BOOL SelectedIsKind(short kind) { return Bool(Call(77, {Variant(short(kind))})); }
   BOOL KindIsHidden(short kind) { return Bool(Call(78, {Variant(short(kind))})); }
   LONG GetEntityPage(LONG entity) { return Long(Call(79, {Variant(entity, VT_I4)})); }
-  BOOL GetEntityExtents(LONG entity, LONG extents) { return Bool(Call(80, {Variant(entity, VT_I4), Variant(extents, VT_I4)})); }
+  // The entity's corners x1, y1, x2, y2 into box.
+  BOOL GetEntityExtents(LONG entity, double box[4]) {
+    return Bool(Call(80, {Variant(entity, VT_I4), Variant((long long)reinterpret_cast<intptr_t>(box))}));
+  }
   BOOL CanEditEntity(LONG entity) { return Bool(Call(81, {Variant(entity, VT_I4)})); }
   void EditEntity(LONG entity) { Call(82, {Variant(entity, VT_I4)}); }
   LONG GetEntityMarkup(LONG entity) { return Long(Call(86, {Variant(entity, VT_I4)})); }
@@ -119,6 +126,7 @@ class CNyxMarkupX {
   static BOOL Bool(const Variant& v) { return v.vt == VT_BOOL && v.boolVal ? TRUE : FALSE; }
   static LONG Long(const Variant& v) { return v.vt == VT_I4 ? v.lVal : v.vt == VT_I2 ? v.iVal : 0; }
   static short Short(const Variant& v) { return short(Long(v)); }
+  static long long Wide(const Variant& v) { return v.vt == VT_I8 ? v.llVal : Long(v); }
   static std::string Text(const Variant& v) {
     return v.vt == VT_BSTR && v.bstrVal ? ole::Utf16ToUtf8(v.bstrVal) : std::string();
   }

@@ -237,8 +237,6 @@ class CSorvanoXCtrl : public COleControl {
   bool IsPrinting() const { return m_bPrinting; }
   bool InternalChange() const { return m_bInternalChange; }
 
-  // Markup mode began or ended in the view: events and toolbars follow.
-  void MarkupModeChanged(bool on);
   CNyxMarkupX* RunningMarkup() const;
 
   // Methods.

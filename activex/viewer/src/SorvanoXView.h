@@ -25,6 +25,7 @@ class CEcadSelector;
 class CNavigationPanel;
 class CPanMode2D;
 class CNyxMarkupX;
+class INyxTree;
 class CNyxXViewStateProxy;
 class COverlays;
 class CSorvanoXCtrl;
@@ -175,12 +176,50 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   void EndPrint();
   int PrintRegionRequest() const { return m_nPrintRegion; }
 
-  // Markup mode: the outside markup control attached to the engine window,
-  // with the markup folder it saves into. Begin fails when the markup
-  // control cannot start; End fails while the markup control keeps it on.
+  // ---- markup mode and the markup commands ----
+  // The outside markup control attached to the engine window; null outside
+  // markup mode.
   CNyxMarkupX* Markup() const { return m_pMarkup.get(); }
-  BOOL BeginMarkup(const std::string& folder);
+  // Begins markup mode with the control's markup folder (BeginMarkupAt:
+  // with the given one): the markup control's answer, 0 when markup mode
+  // did not start (already on, an office document the profile keeps from
+  // markup, no engine window, markup switched off, or a markup control
+  // that cannot start).
+  BOOL BeginMarkup();
+  BOOL BeginMarkupAt(const std::string& location);
+  // Ends markup mode when the markup control agrees: whether it is off.
   BOOL EndMarkup();
+  // The tree panel that carries the markup tab, null without one; the
+  // markup of its caret row of that tab (-1 without a panel) and the one
+  // markup entity selected there (0 unless exactly one row is).
+  INyxTree* MarkupTreePanel();
+  int GetTreeMarkupIndex();
+  int GetTreeMarkupEntity();
+  // Makes markup newIndex active, keeping the view of the page under the
+  // markup left.
+  void SwitchActiveMarkup(int oldIndex, int newIndex);
+  // The first item of the markup context menu reads Hide or Show for the
+  // markup selected in the tree; 0 outside markup mode.
+  int SetShowHideMenuText(CMenu* menu);
+  // Goes to the markup entity selected in the tree: the view stored with
+  // it, else its page with the entity in sight.
+  void GoToTreeMarkupEntity();
+  // The view extents that show an entity of corners x1, y1, x2, y2: the
+  // shown size when the entity is between a quarter of the view and the
+  // view itself, else four times the entity's size; centred on it.
+  static tagPAN_Rect ViewShowingEntity(const tagPAN_Rect& shown, const double box[4]);
+  // The frame's markup entity row (record words; the third the entity).
+  void EditTreeItem(const int32_t* record);
+  afx_msg void OnUpdateMarkupMode(CCmdUI* ui);
+  // Markup commands run (and their updates answer) through the command
+  // table of the markup commands; FALSE when the id is not one of them.
+  BOOL OnMarkupCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info);
+  // The user may work the view with mouse and keys (on by default).
+  void EnableUserInput(BOOL on) { m_bUserInput = on; }
+  BOOL IsUserInputEnabled() const { return m_bUserInput; }
+  // The view states of the active markup while markup mode is on, else the
+  // view's own.
+  CViewStateMngr* ActiveViewStates();
 
   // The overlay list over the engine window, made with the view.
   COverlays* Overlays() const { return m_pOwnedOverlays.get(); }
@@ -293,7 +332,7 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   void GetViewRange(tagPAN_Rect& range, int kind, const std::vector<PanNodeRef>* nodes) override;
   BOOL IsMarkupMode() override { return m_pMarkup != nullptr; }
   IPanViewStateProxy* GetViewStateProxy() override { return StateProxy(); }
-  CViewStateMngr* GetViewStateMngr() override { return ViewStates(); }
+  CViewStateMngr* GetViewStateMngr() override { return ActiveViewStates(); }
   CEcadLogic* GetEcadLogic() override { return EntityAccess(); }
   std::string GetNodeName(int id) override;
   void GetMarkupNames(std::vector<std::string>& names) override;
@@ -336,6 +375,8 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   afx_msg LRESULT OnScrollNextPage(WPARAM, LPARAM);
   afx_msg LRESULT OnGetConvertView(WPARAM, LPARAM l);
   afx_msg LRESULT OnGetUserDataMngr(WPARAM, LPARAM l);
+  // Markup notifications the framework leaves go on to the markup control.
+  BOOL OnWndMsg(UINT message, WPARAM w, LPARAM l, LRESULT* result) override;
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -359,6 +400,8 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   std::unique_ptr<CNyxXViewStateProxy> m_pProxy;
   std::unique_ptr<CViewStateMngr> m_pViewStates;
   std::unique_ptr<CNyxMarkupX> m_pMarkup;
+  BOOL m_bUserInput = TRUE;
+  BOOL StartMarkupControl(const std::string& location);
   std::unique_ptr<CEcadLogic> m_pEntityAccess;
   std::unique_ptr<COverlays> m_pOwnedOverlays;
   std::unique_ptr<CUserDataMngr> m_pUserData;

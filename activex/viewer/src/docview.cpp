@@ -17,6 +17,7 @@
 
 #include <cstring>
 
+#include "MarkupCmds.h"
 #include "MarkupX.h"
 #include "SorvanoXCmds.h"
 #include "SorvanoXCtrl.h"
@@ -208,9 +209,35 @@ void RegisterFrameResources() {
                                             IDM_VIEW3D_TRANSFORM, ID_VIEW3D_CLEARANCE, ID_VIEW3D_BOM,
                                             ID_3DVIEW_3DSEARCH, ID_3DMEASURE_MASSPROPS, ID_VIEW_COORD_SYSTEM});
     AfxRegisterToolBar(IDR_TOOLBAR_3DSECTION, {ID_VIEW3D_SECTION});
-    for (UINT id : {IDR_TOOLBAR_3DRENDER, IDR_TOOLBAR_MRKMAIN, IDR_TOOLBAR_3DMRKMAIN, IDR_TOOLBAR_MRKPENS,
-                    IDR_TOOLBAR_MRKENTITIES, IDR_TOOLBAR_3DMRKENTITIES, IDR_TOOLBAR_MRKCOLORS})
-      AfxRegisterToolBar(id, {});
+    AfxRegisterToolBar(IDR_TOOLBAR_3DRENDER, {});
+    AfxRegisterToolBar(IDR_TOOLBAR_MRKMAIN,
+                       {IDM_MRK_PROPS, 0, ID_FILE_NEW, ID_MARKUP_OPENFILE, ID_FILE_SAVE_MARKUP, ID_FILE_CONSOLIDATE, 0,
+                        ID_MODIFY_UNDO, ID_MODIFY_REDO, ID_MODIFY_GROUP, ID_MODIFY_UNGROUP, 0, IDM_MARKUPQUIT, 0,
+                        ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_MODIFY_LAYERS, ID_MARKUP_COMMAND40310});
+    AfxRegisterToolBar(IDR_TOOLBAR_3DMRKMAIN,
+                       {IDM_MRK_PROPS, 0, ID_FILE_NEW, ID_MARKUP_OPENFILE, ID_FILE_SAVE_MARKUP, ID_FILE_CONSOLIDATE, 0,
+                        ID_MODIFY_UNDO, ID_MODIFY_REDO, 0, IDM_MARKUPQUIT, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
+                        0, ID_MODIFY_LAYERS});
+    AfxRegisterToolBar(IDR_TOOLBAR_MRKPENS,
+                       {ID_MODIFY_LINESTYLE_SOLID, ID_MODIFY_LINESTYLE_SOLID + 1, ID_MODIFY_LINESTYLE_SOLID + 2,
+                        ID_MODIFY_LINESTYLE_DASHDOT, ID_MODIFY_LINESTYLE_DASHDOTDOT, ID_MODIFY_LINESTYLE_CIRCLE,
+                        ID_MODIFY_LINESTYLE_TRIANGLE, 0, ID_MODIFY_LINETHICKNESS_1PIXEL,
+                        ID_MODIFY_LINETHICKNESS_1PIXEL + 1, ID_MODIFY_LINETHICKNESS_1PIXEL + 2,
+                        ID_MODIFY_LINETHICKNESS_1PIXEL + 3, ID_MODIFY_LINETHICKNESS_1PIXEL + 4,
+                        ID_MODIFY_LINETHICKNESS_CUSTOM, 0, ID_POPUP_FILETYPE_NOFILL, ID_POPUP_FILETYPE_NOFILL + 1,
+                        ID_POPUP_FILETYPE_NOFILL + 2, 0, ID_MODIFY_FONT});
+    AfxRegisterToolBar(IDR_TOOLBAR_MRKENTITIES,
+                       {ID_ENTITIES_LINE, ID_ENTITIES_POLYLINE, ID_ENTITIES_ARC, ID_ENTITIES_BOX, ID_ENTITIES_CIRCLE,
+                        ID_ENTITIES_FILLED_CIRCLE, ID_ENTITIES_FILLED_POLYLINE, ID_ENTITIES_LEADER,
+                        ID_ENTITIES_FREESTYLE, ID_ENTITIES_CLOUD, ID_ENTITIES_TEXT, ID_ENTITIES_HIGHLIGHT,
+                        ID_ENTITIES_NOTE, ID_ENTITIES_SYMBOL, ID_ENTITIES_MORE_OLE, ID_ENTITIES_MEASUREMENTS,
+                        ID_ENTITIES_SIGNOFF});
+    AfxRegisterToolBar(IDR_TOOLBAR_3DMRKENTITIES,
+                       {ID_ENTITIES_MEASUREMENTS, ID_MRK3D_TEXT, ID_MRK3D_NOTE, ID_ENTITIES_SIGNOFF});
+    AfxRegisterToolBar(IDR_TOOLBAR_MRKCOLORS,
+                       {ID_COLOR_BYLAYER, ID_COLOR_HIDE, ID_COLOR_0, ID_COLOR_0 + 1, ID_COLOR_0 + 2, ID_COLOR_0 + 3,
+                        ID_COLOR_0 + 4, ID_COLOR_0 + 5, ID_COLOR_0 + 6, ID_COLOR_0 + 7, ID_COLOR_0 + 8, ID_COLOR_0 + 9,
+                        ID_COLOR_0 + 10, ID_COLOR_0 + 11, ID_COLOR_0 + 12, ID_COLOR_USERDEF});
     return true;
   }();
   (void)done;
@@ -231,6 +258,30 @@ const std::pair<UINT, const char*> kLabels[] = {
     {IDM_VIEW3D_TRANSFORM, "Transf"}, {ID_VIEW3D_CLEARANCE, "Clear"}, {ID_VIEW3D_BOM, "BOM"},
     {ID_3DVIEW_3DSEARCH, "Search"}, {ID_3DMEASURE_MASSPROPS, "Mass"}, {ID_VIEW_COORD_SYSTEM, "UCS"},
     {ID_VIEW3D_SECTION, "Section"},
+    {IDM_MRK_PROPS, "Markup"},      {ID_FILE_NEW, "New"},            {ID_MARKUP_OPENFILE, "Open"},
+    {ID_FILE_SAVE_MARKUP, "Save"},  {ID_FILE_CONSOLIDATE, "Merge"},  {ID_MODIFY_UNDO, "Undo"},
+    {ID_MODIFY_REDO, "Redo"},       {ID_MODIFY_GROUP, "Group"},      {ID_MODIFY_UNGROUP, "Ungrp"},
+    {IDM_MARKUPQUIT, "Quit"},       {ID_EDIT_CUT, "Cut"},            {ID_EDIT_COPY, "Copy"},
+    {ID_EDIT_PASTE, "Paste"},       {ID_MODIFY_LAYERS, "MLayers"},   {ID_MARKUP_COMMAND40310, "More"},
+    {ID_MODIFY_LINESTYLE_SOLID, "Solid"}, {ID_MODIFY_LINESTYLE_SOLID + 1, "Dash"}, {ID_MODIFY_LINESTYLE_SOLID + 2, "Dot"},
+    {ID_MODIFY_LINESTYLE_DASHDOT, "-."}, {ID_MODIFY_LINESTYLE_DASHDOTDOT, "-.."}, {ID_MODIFY_LINESTYLE_CIRCLE, "ooo"},
+    {ID_MODIFY_LINESTYLE_TRIANGLE, "^^^"}, {ID_MODIFY_LINETHICKNESS_1PIXEL, "1px"},
+    {ID_MODIFY_LINETHICKNESS_1PIXEL + 1, "2px"}, {ID_MODIFY_LINETHICKNESS_1PIXEL + 2, "3px"},
+    {ID_MODIFY_LINETHICKNESS_1PIXEL + 3, "4px"}, {ID_MODIFY_LINETHICKNESS_1PIXEL + 4, "5px"},
+    {ID_MODIFY_LINETHICKNESS_CUSTOM, "px.."}, {ID_POPUP_FILETYPE_NOFILL, "NoFill"},
+    {ID_POPUP_FILETYPE_NOFILL + 1, "Fill"}, {ID_POPUP_FILETYPE_NOFILL + 2, "Transp"}, {ID_MODIFY_FONT, "Font"},
+    {ID_ENTITIES_LINE, "Line"},     {ID_ENTITIES_POLYLINE, "Poly"},  {ID_ENTITIES_ARC, "Arc"},
+    {ID_ENTITIES_BOX, "Box"},       {ID_ENTITIES_CIRCLE, "Circle"},  {ID_ENTITIES_FILLED_CIRCLE, "FCircle"},
+    {ID_ENTITIES_FILLED_POLYLINE, "FPoly"}, {ID_ENTITIES_LEADER, "Leader"}, {ID_ENTITIES_FREESTYLE, "Free"},
+    {ID_ENTITIES_CLOUD, "Cloud"},   {ID_ENTITIES_TEXT, "Text"},      {ID_ENTITIES_HIGHLIGHT, "Hilite"},
+    {ID_ENTITIES_NOTE, "Note"},     {ID_ENTITIES_SYMBOL, "Symbol"},  {ID_ENTITIES_MORE_OLE, "OLE"},
+    {ID_ENTITIES_MEASUREMENTS, "Measure"}, {ID_ENTITIES_SIGNOFF, "SignOff"}, {ID_MRK3D_TEXT, "3DText"},
+    {ID_MRK3D_NOTE, "3DNote"},      {ID_COLOR_BYLAYER, "ByLayer"},   {ID_COLOR_HIDE, "Hide"},
+    {ID_COLOR_0, "Black"},          {ID_COLOR_0 + 1, "DkRed"},       {ID_COLOR_0 + 2, "Red"},
+    {ID_COLOR_0 + 3, "Teal"},       {ID_COLOR_0 + 4, "DkGreen"},     {ID_COLOR_0 + 5, "Green"},
+    {ID_COLOR_0 + 6, "Purple"},     {ID_COLOR_0 + 7, "Cyan"},        {ID_COLOR_0 + 8, "Blue"},
+    {ID_COLOR_0 + 9, "Navy"},       {ID_COLOR_0 + 10, "Magenta"},    {ID_COLOR_0 + 11, "Yellow"},
+    {ID_COLOR_0 + 12, "White"},     {ID_COLOR_USERDEF, "Colour.."},
 };
 
 void LabelButtons(CToolBar& bar) {
@@ -516,14 +567,14 @@ LRESULT CMainFrame::OnTreeBookmark(WPARAM w, LPARAM l) {
 }
 
 LRESULT CMainFrame::OnTreeMarkup(WPARAM, LPARAM l) {
-  if (CNyxXView* view = GetView(); view && view->Markup()) view->Markup()->SendMarkupMessage(3192, 1, LONG(l));
+  if (CNyxXView* view = GetView(); view && view->Markup()) view->Markup()->SendMarkupMessage(3192, 1, LONG_PTR(l));
   return 1;
 }
 
 LRESULT CMainFrame::OnTreeMarkupEntity(WPARAM, LPARAM l) {
-  // A markup entity row: the entity (the record's third field) is edited.
-  if (CNyxXView* view = GetView(); view && view->Markup() && l)
-    view->Markup()->EditEntity(reinterpret_cast<const int32_t*>(l)[2]);
+  // A markup entity row: the view goes to it and edits the entity the
+  // record's third word names.
+  if (CNyxXView* view = GetView()) view->EditTreeItem(reinterpret_cast<const int32_t*>(l));
   return 1;
 }
 

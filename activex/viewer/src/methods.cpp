@@ -263,13 +263,12 @@ void CSorvanoXCtrl::AddMembers(ole::DispatchTable& d) {
            });
   d.method(SORVANOX_ENTERMARKUPMODE, "EnterMarkupMode", VT_BOOL, {}, [](ole::DispCall& c) {
     CNyxXView* view = Self(c).ActiveView();
-    c.result() = Variant(view && view->BeginMarkup(Self(c).Props().mrkFileLocation));
+    c.result() = Variant(view && view->BeginMarkup());
     return S_OK;
   });
   d.method(SORVANOX_SETMARKUPMODE, "SetMarkupMode", VT_BOOL, {{VT_BSTR, "sMarkup"}}, [](ole::DispCall& c) {
     CNyxXView* view = Self(c).ActiveView();
-    std::string folder = c.arg(0).bstrVal ? c.text(0) : Self(c).Props().mrkFileLocation;
-    c.result() = Variant(view && view->BeginMarkup(folder));
+    c.result() = Variant(view && (c.arg(0).bstrVal ? view->BeginMarkupAt(c.text(0)) : view->BeginMarkup()));
     return S_OK;
   });
   // Ending markup mode, when the markup control agrees; TRUE when there is
@@ -398,15 +397,6 @@ short CSorvanoXCtrl::GetMode() const { return m_pPreview ? 2 : RunningMarkup() ?
 CNyxMarkupX* CSorvanoXCtrl::RunningMarkup() const {
   CNyxXView* view = ActiveView();
   return view ? view->Markup() : nullptr;
-}
-
-void CSorvanoXCtrl::MarkupModeChanged(bool on) {
-  if (m_pFrame && m_pFrame->GetSafeHwnd()) {
-    if (on) m_pFrame->ShowMarkupToolBars();
-    else m_pFrame->ResetToolBars();
-  }
-  if (on) ApplyBackgroundColours();
-  FireEvent(SORVANOX_EVENT_MODECHANGED, {Variant(short(on ? 0 : 1)), Variant(short(on ? 1 : 0))});
 }
 
 BOOL CSorvanoXCtrl::IsView3D() const {

@@ -391,11 +391,6 @@ LRESULT CNyxXView::OnGetUserDataMngr(WPARAM, LPARAM l) {
   return 0;
 }
 
-CUserDataMngr* CNyxXView::GetActiveUserDataMngr() {
-  if (!m_pUserData) m_pUserData = std::make_unique<CUserDataMngr>(m_pProxy.get());
-  return m_pUserData.get();
-}
-
 BOOL CNyxXView::PostToView(UINT message, WPARAM w, LPARAM l) {
   return m_hWnd ? ::PostMessageA(m_hWnd, message, w, l) : FALSE;
 }
@@ -424,27 +419,4 @@ BOOL CNyxXView::HasEntityPlugIn(LPCSTR fileName) const {
       return TRUE;
   }
   return FALSE;
-}
-
-// ---- markup mode ---------------------------------------------------------------------------------------------
-
-BOOL CNyxXView::BeginMarkup(const std::string& folder) {
-  if (m_pMarkup) return TRUE;
-  CSorvanoXCtrl* ctrl = OwnerControl();
-  if (!ctrl || !ctrl->MarkupEnabled() || !EngineWindow()) return FALSE;
-  auto markup = std::make_unique<CNyxMarkupX>();
-  if (!markup->Create(m_hWnd, RECT{0, 0, 1, 1}, 1)) return FALSE;
-  markup->SetMarkupFolder(folder);
-  if (!markup->StartMarkup(EngineWindow())) return FALSE;
-  m_pMarkup = std::move(markup);
-  ctrl->MarkupModeChanged(true);
-  return TRUE;
-}
-
-BOOL CNyxXView::EndMarkup() {
-  if (!m_pMarkup) return TRUE;
-  if (!m_pMarkup->CanQuit()) return FALSE;
-  m_pMarkup.reset();
-  if (CSorvanoXCtrl* ctrl = OwnerControl()) ctrl->MarkupModeChanged(false);
-  return TRUE;
 }

@@ -40,6 +40,7 @@ BOOL CNyxXView::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* inf
       return TRUE;
     }
   }
+  if (OnMarkupCmdMsg(id, code, extra, info)) return TRUE;
   return CBaseRegView::OnCmdMsg(id, code, extra, info);
 }
 

@@ -203,7 +203,7 @@ LRESULT CNyxXView::OnControlNotify(UINT code, WPARAM w, LPARAM l) {
       break;
   }
   // The markup control hears every notification of the engine window.
-  if (m_pMarkup && m_pMarkup->GetSafeHwnd()) m_pMarkup->SendMarkupMessage(LONG(code), LONG(w), LONG(l));
+  if (m_pMarkup && m_pMarkup->GetSafeHwnd()) m_pMarkup->SendMarkupMessage(LONG(code), LONG_PTR(w), LONG_PTR(l));
   return 0;
 }
 
