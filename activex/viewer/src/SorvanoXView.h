@@ -402,6 +402,8 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   std::unique_ptr<CNyxMarkupX> m_pMarkup;
   BOOL m_bUserInput = TRUE;
   BOOL StartMarkupControl(const std::string& location);
+  // The frame's toolbars for the mode, and ModeChanged for the host.
+  void OnMarkupModeChanged(bool on);
   std::unique_ptr<CEcadLogic> m_pEntityAccess;
   std::unique_ptr<COverlays> m_pOwnedOverlays;
   std::unique_ptr<CUserDataMngr> m_pUserData;

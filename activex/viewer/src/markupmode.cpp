@@ -5,7 +5,6 @@
 #include <DOLVControl.h>
 #include <DOLVException.h>
 #include <DummyCmdUI.h>
-#include <ModelTools3D.h>
 #include <UserDataMngr.h>
 #include <ViewStateMngr.h>
 #include <ctlbase/panmsgs.h>
@@ -53,28 +52,30 @@ BOOL CNyxXView::StartMarkupControl(const std::string& location) {
   return answer;
 }
 
+void CNyxXView::OnMarkupModeChanged(bool on) {
+  auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
+  if (!frame) return;
+  if (on) frame->ShowMarkupToolBars();
+  else frame->ResetToolBars();
+  if (frame->m_pOwnerCtrl)
+    frame->m_pOwnerCtrl->FireEvent(SORVANOX_EVENT_MODECHANGED,
+                                   {ole::Variant(short(on ? 0 : 1)), ole::Variant(short(on ? 1 : 0))});
+}
+
 BOOL CNyxXView::BeginMarkup() {
   if (m_pMarkup) return FALSE;
   if (IsOfficeKind(GetFileInfo().nType) && ProfileValue("Options", "EnableOfficeMarkups", 0) == 0) return FALSE;
   CSorvanoXCtrl* ctrl = OwnerControl();
   BOOL answer = StartMarkupControl(ctrl ? ctrl->Props().mrkFileLocation : std::string());
   if (!answer) return FALSE;
-  if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame())) {
-    frame->ShowMarkupToolBars();
-    if (frame->m_pOwnerCtrl)
-      frame->m_pOwnerCtrl->FireEvent(SORVANOX_EVENT_MODECHANGED, {ole::Variant(short(0)), ole::Variant(short(1))});
-  }
+  OnMarkupModeChanged(true);
   return answer;
 }
 
 BOOL CNyxXView::BeginMarkupAt(const std::string& location) {
   BOOL answer = StartMarkupControl(location);
   if (!answer) return FALSE;
-  if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame())) {
-    frame->ShowMarkupToolBars();
-    if (frame->m_pOwnerCtrl)
-      frame->m_pOwnerCtrl->FireEvent(SORVANOX_EVENT_MODECHANGED, {ole::Variant(short(0)), ole::Variant(short(1))});
-  }
+  OnMarkupModeChanged(true);
   return answer;
 }
 
@@ -83,11 +84,7 @@ BOOL CNyxXView::EndMarkup() {
   if (!m_pMarkup->CanQuit()) return FALSE;
   m_pMarkup->Destroy();
   m_pMarkup.reset();
-  if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame())) {
-    frame->ResetToolBars();
-    if (frame->m_pOwnerCtrl)
-      frame->m_pOwnerCtrl->FireEvent(SORVANOX_EVENT_MODECHANGED, {ole::Variant(short(1)), ole::Variant(short(0))});
-  }
+  OnMarkupModeChanged(false);
   return TRUE;
 }
 
@@ -121,8 +118,9 @@ CViewStateMngr* CNyxXView::ActiveViewStates() {
 
 // ---- the markup tab of the tree panel -----------------------------------------------------------------
 
-// The view has no tree panel of its own yet, nor the 3D model's.
-INyxTree* CNyxXView::MarkupTreePanel() { return nullptr; }
+// A 3D model's markups are in its model tree panel; the view has no 2D
+// tree panel of its own yet.
+INyxTree* CNyxXView::MarkupTreePanel() { return Is3D() ? GetModelTreePanel() : nullptr; }
 
 int CNyxXView::GetTreeMarkupIndex() {
   INyxTree* tree = MarkupTreePanel();
@@ -171,9 +169,7 @@ void CNyxXView::GoToTreeMarkupEntity() {
   if (data && data->GetViewStateMngr()) {
     LONG view = m_pMarkup->GetEntityView(entity);
     if (view != -1 && data->GetViewStateMngr()->ApplyViewState(int(view))) {
-      if (Is3D())
-        if (C3DModelTree* tree = GetModelTree())
-          for (int kind : {0, 2, 3, 1}) tree->SyncNodeStates(nullptr, kind, -1);
+      if (Is3D()) SyncModelTreeNodeStates();
       return;
     }
   }
