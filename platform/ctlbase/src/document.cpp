@@ -350,6 +350,14 @@ std::vector<DocumentReader>& ReaderList() {
                  [](const std::string& path, LoadContext& ctx, Document& doc) {
                    return LoadRasterDocument(LoadJpegRaster, "JPEG image", path, ctx, doc);
                  }});
+    r.push_back({"Comma-separated values", "*.csv", PAN_KIND_DATABASE,
+                 [](const unsigned char*, size_t, const std::string& ext) { return ext == ".csv"; },
+                 [](const std::string& path, LoadContext& ctx, Document& doc) {
+                   std::string text;
+                   int error = PAN_ERR_NONE;
+                   if (!ReadRegularFile(path, text, error, &ctx.reason)) return error;
+                   return LoadCsvDocument(text, ctx, doc, &ctx.reason);
+                 }});
     for (auto& d : drawing::DrawingReaders()) r.push_back(std::move(d));
     for (auto& m : model3d::MeshReaders()) r.push_back(std::move(m));
     return r;

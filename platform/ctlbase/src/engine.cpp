@@ -17,6 +17,7 @@
 #include "viewcore/panstorage.h"
 #include "ctlbase/panmeta.h"
 #include "ctlbase/panprops.h"
+#include "ctlbase/panstyle.h"
 #include "ctlbase/panresource.h"
 #include "drawing/dwgreader.h"
 #include "model3d/queries.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -891,7 +893,14 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       else if (kind != PAN_KIND_DATABASE && kind != PAN_KIND_SPREADSHEET && kind != PAN_KIND_ARCHIVE)
         a.error = PAN_ERR_UNSUPPORTED;
       else if ((wp & 0xFFFF) != 4) a.error = PAN_ERR_BADPARAM;
-      else if (lp != 0) a.error = PAN_ERR_NOTAVAILABLE;
+      else if (const CellGrid* g = w->doc->grid.get()) {
+        // A cell grid: its header (0) and data rows and columns from 1.
+        const bool rows = msg == PAN_CTLM_GETROWHEIGHT;
+        const auto& sizes = rows ? g->heights : g->widths;
+        if (lp == 0) a.result = rows ? g->headerHeight : g->headerWidth;
+        else if (lp > 0 && size_t(lp) <= sizes.size()) a.result = sizes[size_t(lp - 1)];
+        else a.error = PAN_ERR_NOTAVAILABLE;
+      } else if (lp != 0) a.error = PAN_ERR_NOTAVAILABLE;
       return a;
     }
     case PAN_CTLM_SAVEMETAFILE: {
@@ -1019,6 +1028,20 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
     case PAN_CTLM_CARETTOWORLD:
     case PAN_CTLM_WORLDTOCARET: {
       if (!l) return bad();
+      if (const CellGrid* g = w->doc ? w->doc->grid.get() : nullptr; g && msg == PAN_CTLM_CARETTOWORLD) {
+        // In a cell grid the caret's row is the cell number (row by row, from
+        // 1); its world point is the cell's lower-left corner less the
+        // header's width and height.
+        auto* c = static_cast<const PAN_CtlCaretPos*>(l);
+        if (g->columns <= 0 || c->nRow < 1 || int64_t(c->nRow) > int64_t(g->columns) * g->rows) {
+          a.error = PAN_ERR_NOTAVAILABLE;
+          return a;
+        }
+        CPanPoint corner = g->CellCorner((c->nRow - 1) / g->columns + 1, (c->nRow - 1) % g->columns + 1);
+        w->caretWorld = {corner.x - g->headerWidth, corner.y - g->headerHeight, 0};
+        a.result = reinterpret_cast<LRESULT>(&w->caretWorld);
+        return a;
+      }
       // The caret walks the texts of the page: row = text entity, column = character.
       const auto& ents = ShownEntities(w);
       std::vector<const Entity*> texts;
@@ -1355,6 +1378,15 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       if (!l) return bad();
       if (wp == 1) return a;  // no rows or columns to keep clear of
       auto* d = static_cast<PAN_CtlDimensions*>(l);
+      if (const CellGrid* g = w->doc ? w->doc->grid.get() : nullptr) {
+        *d = {g->columns, g->rows, g->rows, g->columns};
+        return a;
+      }
+      if (w->doc && (w->doc->kind == PAN_KIND_DATABASE || w->doc->kind == PAN_KIND_SPREADSHEET ||
+                     w->doc->kind == PAN_KIND_ARCHIVE)) {
+        *d = {0, 0, 0, 0};  // table-like, but without cells
+        return a;
+      }
       RECT rc = Client(w);
       *d = {rc.right - rc.left, rc.bottom - rc.top, 0, 0};
       return a;
@@ -1475,6 +1507,26 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
         r.Range = ToRect(k.range);
         r.Target = k.target;
         r.Description = k.description;
+      });
+      return a;
+    }
+    case PAN_CTLM_GETLINESTYLETABLE: {
+      // Each element array is the caller's to free (malloc'd).
+      static const std::vector<LineStyle> none;
+      a.result = FillList(w->doc ? w->doc->lineStyles : none, wp & 0xFFFF, l, [&](const LineStyle& s, size_t i) {
+        tagPAN_CtlLineStyle& r = static_cast<tagPAN_CtlLineStyle*>(l)[i];
+        std::memset(&r, 0, sizeof r);
+        r.nID = s.id;
+        r.dScale = s.scale;
+        r.dwFlags = s.flags;
+        if (!s.elements.empty()) {
+          auto* elements = static_cast<double*>(std::malloc(s.elements.size() * sizeof(double)));
+          if (elements) {
+            std::memcpy(elements, s.elements.data(), s.elements.size() * sizeof(double));
+            r.pElements = elements;
+            r.nElements = int32_t(s.elements.size());
+          }
+        }
       });
       return a;
     }

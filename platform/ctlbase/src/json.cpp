@@ -16,6 +16,7 @@
 #include "ctlbase/document.h"
 #include "ctlbase/model3d.h"
 #include "ctlbase/panmsgs.h"
+#include "ctlbase/panstyle.h"
 #include "ecad/ecadmodel.h"
 #include "model3d/modeldoc.h"
 
@@ -450,6 +451,29 @@ int LoadJsonDocument(const std::string& text, const std::string& baseFolder, Loa
       l.target = Reader::Str(lv, "target");
       l.description = Reader::Str(lv, "description");
       doc.links.push_back(std::move(l));
+    }
+  }
+  // "lineStyles": [{"name", "pattern": [dash > 0, gap < 0, dot 0, ...], "scale", "pixels"}]
+  if (const Json* styles = Get(root, "lineStyles"); styles && styles->is_array()) {
+    for (const auto& sv : *styles) {
+      LineStyle style;
+      style.id = int32_t(doc.lineStyles.size() + 1);
+      style.name = Reader::Str(sv, "name");
+      const Json* pattern = Get(sv, "pattern");
+      if (!pattern || !pattern->is_array() || pattern->size() > 1024)
+        return fail(PAN_ERR_BADFORMAT, "a line style needs a pattern of at most 1024 numbers");
+      for (const auto& v : *pattern) {
+        if (!v.is_number() || !std::isfinite(v.get<double>()))
+          return fail(PAN_ERR_BADFORMAT, "a line style's pattern holds numbers only");
+        style.elements.push_back(v.get<double>());
+      }
+      if (const Json* scale = Get(sv, "scale")) {
+        if (!scale->is_number() || !(scale->get<double>() > 0) || !std::isfinite(scale->get<double>()))
+          return fail(PAN_ERR_BADFORMAT, "a line style's scale must be a positive number");
+        style.scale = scale->get<double>();
+      }
+      if (Reader::Flag(sv, "pixels", false)) style.flags |= PAN_LINESTYLE_PIXELS;
+      doc.lineStyles.push_back(std::move(style));
     }
   }
   if (const Json* res = Get(root, "resources"); res && res->is_array()) {

@@ -2,6 +2,7 @@
 // answered by page and by design.
 #include "viewcore/designinfo.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <boost/make_shared.hpp>
@@ -146,4 +147,14 @@ boost::shared_ptr<CPanVUVDesignInfo::Design> CPanVUVDesignInfo::GetDesign(const 
   for (const auto& d : m_designs)
     if (d->GetName() == name) return d;
   return nullptr;
+}
+
+long CPanVUVDesignInfo::GetPageCount() const {
+  long count = 0;
+  for (const auto& d : m_designs) {
+    count = std::max({count, d->m_pcb, d->m_pcb3d});
+    for (const auto& p : d->m_schematic) count = std::max(count, p.GetNumber());
+    for (const auto& [n, name] : d->m_pageNames) count = std::max(count, n);
+  }
+  return count;
 }

@@ -226,6 +226,33 @@ struct Resource {
   bool missing = false;
 };
 
+// A line style of the document's line-style table (PAN_CTLM_GETLINESTYLETABLE):
+// its pattern (> 0 dash, < 0 gap, 0 dot), in drawing units or, with
+// kLineStylePixels, in device pixels.
+struct LineStyle {
+  int32_t id = 0;
+  std::string name;
+  std::vector<double> elements;
+  double scale = 1;
+  uint32_t flags = 0;  // PAN_LINESTYLE_*
+};
+
+// The cells of a table document (a CSV file): data columns and rows counted
+// from 1, sizes in world units, the header row and column (index 0) drawn
+// around them. Cells are the page's texts, row by row, so text position r is
+// cell number r.
+struct CellGrid {
+  int32_t columns = 0;
+  int32_t rows = 0;
+  int32_t headerWidth = 0;
+  int32_t headerHeight = 0;
+  std::vector<int32_t> widths;   // of columns 1 .. columns
+  std::vector<int32_t> heights;  // of rows 1 .. rows
+  // The corner of cell (row, column) nearest the page's origin side: its
+  // lower-left world point.
+  CPanPoint CellCorner(int32_t row, int32_t column) const;
+};
+
 struct Insertion {
   CPanPoint offset;
   CPanPoint scale{1, 1, 1};
@@ -250,6 +277,8 @@ struct Document {
   std::vector<FileProperty> properties;
   std::vector<Link> links;
   std::vector<Resource> resources;
+  std::vector<LineStyle> lineStyles;
+  std::shared_ptr<const CellGrid> grid;  // table documents only
   // The 3D model tree of a 3D document (ctlbase/model3d.h); null for others.
   std::shared_ptr<model3d::Model> model;
   std::shared_ptr<const ecad::EcadModel> ecad;  // boards and schematics: their entities
@@ -356,6 +385,9 @@ std::shared_ptr<Document> LoadDocument(const std::string& path, LoadContext& ctx
 const char* LoadErrorText(int error);
 
 // Readers of the formats the engine brings with it.
+// Reads a CSV file (comma-separated, fields in double quotes may hold
+// commas, quotes doubled and line breaks) into a one-page table document.
+int LoadCsvDocument(const std::string& text, LoadContext& ctx, Document& doc, std::string* message = nullptr);
 // Reads a JSON document; baseFolder resolves relative image files.
 int LoadJsonDocument(const std::string& text, const std::string& baseFolder, LoadContext& ctx, Document& doc,
                      std::string* message = nullptr);

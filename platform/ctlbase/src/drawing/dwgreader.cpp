@@ -16,6 +16,7 @@
 #include <wingdi.h>
 
 #include "ctlbase/panmsgs.h"
+#include "ctlbase/panstyle.h"
 #include "drawing/dwglib.h"
 #include "drawing/mtext.h"
 
@@ -353,6 +354,7 @@ class Reader {
 
  private:
   void ReadTables();
+  void ReadLineStyles();
   bool Next(Item& it, bool& end);
   // Converts an entity and marks what it drew with its source.
   void Convert(const Item& it, std::vector<Entity>& out, uint32_t defaultLayer);
@@ -2363,10 +2365,36 @@ void Reader::Insert(const Item& it, std::vector<Entity>& out, int depth) {
     for (size_t i = first; i < out.size(); ++i) out[i].parts |= dim ? PAN_PARTS_DIMENSIONS : PAN_PARTS_XREFS;
 }
 
+// The linetypes that have a pattern, in table order, as the drawing's
+// line-style table (lengths as the drawing gives them, the scale LTSCALE).
+void Reader::ReadLineStyles() {
+#ifdef CTLBASE_DRAWING_AIDS
+  if (!lib_.GetLinetypePattern) return;
+  for (size_t i = 0; i < linetypes_.size(); ++i) {
+    CE_LinetypePattern pat{};
+    CE_LinetypeElement el[CE_MAX_LINETYPE_ELEMENTS];
+    if (!reinterpret_cast<LinetypeFn>(lib_.GetLinetypePattern)(dwg_, int(i), &pat, el, CE_MAX_LINETYPE_ELEMENTS) ||
+        !(pat.known || pat.units == CE_LTYPE_UNITS_PIXELS) || pat.count <= 0)
+      continue;
+    LineStyle style;
+    style.id = int32_t(doc_.lineStyles.size() + 1);
+    style.name = linetypes_[i];
+    style.scale = ltscale_;
+    if (!pat.known) style.flags |= PAN_LINESTYLE_PIXELS;
+    for (int k = 0; k < std::min(pat.count, CE_MAX_LINETYPE_ELEMENTS); ++k) {
+      style.elements.push_back(Finite(el[k].length) ? el[k].length : 0);
+      if (el[k].kind == CE_LTYPE_SHAPE || el[k].kind == CE_LTYPE_TEXT) style.flags |= PAN_LINESTYLE_COMPLEX;
+    }
+    doc_.lineStyles.push_back(std::move(style));
+  }
+#endif
+}
+
 int Reader::Run() {
   ReadTables();
   double ltscale = 1;
   if (lib_.GetHeaderVar(dwg_, "LTSCALE", &ltscale) && Finite(ltscale) && ltscale > 0) ltscale_ = ltscale;
+  ReadLineStyles();
   // Model space as the active view shows it: its direction and twist.
   CE_Point vpoint{0, 0, 1};
   double twist = 0;

@@ -68,27 +68,38 @@ int AnswerSort(EngineWindow* w, const PAN_CtlSortInfo& info, LRESULT& result) {
   if (w->page < 1 || w->page > int(w->doc->pages.size())) return PAN_ERR_NOPAGE;
   Page& page = w->doc->pages[size_t(w->page - 1)];
 
-  std::vector<Entity*> rows;
+  // A row is one text; in a cell grid, the texts of its cells (columns
+  // joined by tabs for the key).
+  std::vector<Entity*> texts;
   for (Entity& e : page.entities)
-    if (e.type == EntityType::Text) rows.push_back(&e);
-  int count = int(rows.size());
+    if (e.type == EntityType::Text) texts.push_back(&e);
+  const CellGrid* grid = w->doc->grid.get();
+  const size_t span = grid && grid->columns > 0 ? size_t(grid->columns) : 1;
+  int count = int(texts.size() / span);
   int first = info.nFirstRow == 0 ? 1 : info.nFirstRow;
   int last = info.nLastRow == 0 ? count : std::min(info.nLastRow, count);
   if (first > last) return count == 0 ? PAN_ERR_NONE : PAN_ERR_BADPARAM;
 
-  std::vector<std::string> before;
-  for (const Entity* e : rows) before.push_back(e->text);
-  std::vector<std::pair<Key, std::string>> keyed;
-  for (int r = first; r <= last; ++r) keyed.emplace_back(MakeKey(before[size_t(r - 1)], info), before[size_t(r - 1)]);
+  std::vector<std::string> before, cells;
+  for (const Entity* e : texts) cells.push_back(e->text);
+  for (int r = 0; r < count; ++r) {
+    std::string row;
+    for (size_t c = 0; c < span; ++c) row += (c ? "\t" : "") + cells[size_t(r) * span + c];
+    before.push_back(std::move(row));
+  }
+  std::vector<std::pair<Key, int>> keyed;
+  for (int r = first; r <= last; ++r) keyed.emplace_back(MakeKey(before[size_t(r - 1)], info), r);
   bool number = info.nKey == PAN_SORT_NUMBER;
   std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
     return info.bDescending ? Less(b.first, a.first, number) : Less(a.first, b.first, number);
   });
-  for (int r = first; r <= last; ++r) rows[size_t(r - 1)]->text = std::move(keyed[size_t(r - first)].second);
+  for (int r = first; r <= last; ++r)
+    for (size_t c = 0; c < span; ++c)
+      texts[size_t(r - 1) * span + c]->text = cells[size_t(keyed[size_t(r - first)].second - 1) * span + c];
 
   // The page's searchable strings begin with its texts: they follow.
   if (page.strings.size() >= before.size() && std::equal(before.begin(), before.end(), page.strings.begin()))
-    for (size_t i = 0; i < rows.size(); ++i) page.strings[i] = rows[i]->text;
+    for (int r = first; r <= last; ++r) page.strings[size_t(r - 1)] = before[size_t(keyed[size_t(r - first)].second - 1)];
   InvalidateRect(w->hwnd, nullptr, FALSE);
   result = LRESULT(last - first + 1);
   return PAN_ERR_NONE;

@@ -76,6 +76,10 @@ class CPanVUVDesignInfo {
   boost::shared_ptr<Design> GetDesign(long page) const;
   boost::shared_ptr<Design> GetDesign(const std::string& name) const;
   bool IsEmpty() const { return m_designs.empty(); }
+  const std::vector<boost::shared_ptr<Design>>& GetDesigns() const { return m_designs; }
+  // The highest page number the designs name (0 for none): page names are
+  // asked by number from 1 to it.
+  long GetPageCount() const;
 
  private:
   std::vector<boost::shared_ptr<Design>> m_designs;

@@ -1,0 +1,260 @@
+// Table documents from CSV files (fields, the cell grid, its sizes, cell
+// search and sorting by rows) and the line-style table of documents.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "ctlbase/panstyle.h"
+#include "ctlbase/pantext.h"
+#include "fixture.h"
+
+using namespace ctlbase;
+
+namespace {
+
+class TablesTest : public EngineTest {
+ protected:
+  // Writes the text as a CSV file and opens it; the error code.
+  int OpenCsv(const std::string& text, const char* name = "table.csv") {
+    std::ofstream(name, std::ios::binary) << text;
+    Send(PAN_CTLM_SETFILE, 0xFFFF, name);
+    return PAN_GetCtlErrorCode();
+  }
+  LRESULT Size(UINT msg, LPARAM index) {
+    PAN_ClearCtlErrorCode();
+    return Send(msg, 4, reinterpret_cast<void*>(index));
+  }
+};
+
+struct CsvCase {
+  const char* text;
+  int columns, rows;
+  std::vector<const char*> cells;  // row by row, ragged rows filled with empty cells
+};
+
+TEST_F(TablesTest, FieldsOfACsvFileBecomeTheCellsRowByRow) {
+  const CsvCase cases[] = {
+      {"a,b,c\n1,2,3\n", 3, 2, {"a", "b", "c", "1", "2", "3"}},
+      {"\"x, y\",\"say \"\"hi\"\"\"\r\nlast,\r\n", 2, 2, {"x, y", "say \"hi\"", "last", ""}},
+      {"one\ntwo,three", 2, 2, {"one", "", "two", "three"}},
+      {"\"two\nlines\",z\n", 2, 1, {"two\nlines", "z"}},
+      {"\xEF\xBB\xBFh\n", 1, 1, {"h"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(OpenCsv(c.text), 0);
+    PAN_CtlFileInfo info{};
+    Send(PAN_CTLM_GETFILE, 0, &info);
+    EXPECT_EQ(info.nType, PAN_KIND_DATABASE);
+    PAN_CtlDimensions dims{};
+    Send(PAN_CTLM_GETDIMS, 0, &dims);
+    EXPECT_EQ(dims.nWidth, c.columns);
+    EXPECT_EQ(dims.nHeight, c.rows);
+    EXPECT_EQ(dims.nCols, c.columns);
+    EXPECT_EQ(dims.nRows, c.rows);
+    // Each cell is found as its own text position: the cell number.
+    for (size_t k = 0; k < c.cells.size(); ++k) {
+      if (!*c.cells[k]) continue;
+      PAN_CtlSearchInfo s{};
+      std::string needle = c.cells[k];
+      needle = needle.substr(0, needle.find('\n'));
+      s.pszText = needle.c_str();
+      s.bDown = 1;
+      s.bMatchCase = 1;
+      s.bWholeWord = 0;
+      s.Start = {1, int32_t(k + 1), 0};
+      Send(PAN_CTLM_SEARCH, 0, &s);
+      if (s.hPrevHits) GlobalFree(s.hPrevHits);
+      if (s.hHits) GlobalFree(s.hHits);
+      EXPECT_EQ(s.nFound, 1) << needle;
+      EXPECT_EQ(s.Hit.nRow, int32_t(k + 1)) << needle;
+    }
+  }
+}
+
+TEST_F(TablesTest, BrokenCsvFilesAreRefusedWithTheirReason) {
+  struct {
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"a,\"open\n", "does not end"},
+      {"\"closed\"x,b\n", "text after a quoted field"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Quiet ctx;
+    Document doc;
+    std::string why;
+    EXPECT_EQ(LoadCsvDocument(c.text, ctx, doc, &why), PAN_ERR_BADFORMAT);
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    EXPECT_EQ(OpenCsv(c.text), PAN_ERR_BADFORMAT);
+  }
+}
+
+TEST_F(TablesTest, RowsAndColumnsMeasureTheirCellsAroundTheHeader) {
+  // Column 2 holds the longest text; a third row is shorter.
+  ASSERT_EQ(OpenCsv("id,description\n1,a much longer text here\n2\n"), 0);
+  const LRESULT header = Size(PAN_CTLM_GETCOLWIDTH, 0);
+  const LRESULT first = Size(PAN_CTLM_GETCOLWIDTH, 1), second = Size(PAN_CTLM_GETCOLWIDTH, 2);
+  EXPECT_GT(header, 0);
+  EXPECT_GT(second, first) << "the column of the long text is wider";
+  EXPECT_EQ(PAN_GetCtlErrorCode(), 0);
+  Size(PAN_CTLM_GETCOLWIDTH, 3);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE) << "past the last column";
+  EXPECT_GT(Size(PAN_CTLM_GETROWHEIGHT, 0), 0);
+  EXPECT_GT(Size(PAN_CTLM_GETROWHEIGHT, 3), 0);
+  Size(PAN_CTLM_GETROWHEIGHT, 4);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
+  Send(PAN_CTLM_GETROWHEIGHT, 3, 0);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM) << "only code 4 is answered";
+
+  // The page is the header and the cells.
+  tagPAN_Rect page{};
+  Send(PAN_CTLM_GETPAGESIZE, 0, &page);
+  EXPECT_DOUBLE_EQ(page.max.x - page.min.x, double(header + first + second));
+  EXPECT_DOUBLE_EQ(page.max.y - page.min.y, double(Size(PAN_CTLM_GETROWHEIGHT, 0) * 4));
+}
+
+TEST_F(TablesTest, ACellsCaretPointPlusTheHeaderIsTheCellsCorner) {
+  // Ten columns: cell 11 is row 2, column 1; cell 13 row 2, column 3.
+  std::string csv;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 10; ++c) csv += "r" + std::to_string(r + 1) + "c" + std::to_string(c + 1) + (c < 9 ? "," : "\n");
+  ASSERT_EQ(OpenCsv(csv), 0);
+  const double headerW = double(Size(PAN_CTLM_GETCOLWIDTH, 0)), headerH = double(Size(PAN_CTLM_GETROWHEIGHT, 0));
+  tagPAN_Rect page{};
+  Send(PAN_CTLM_GETPAGESIZE, 0, &page);
+  for (int k : {1, 11, 13, 30}) {
+    SCOPED_TRACE(k);
+    const int row = (k - 1) / 10 + 1, column = (k - 1) % 10 + 1;
+    PAN_CtlCaretPos caret{1, k, 0};
+    auto* p = reinterpret_cast<const tagPAN_Point*>(Send(PAN_CTLM_CARETTOWORLD, 0, &caret));
+    ASSERT_NE(p, nullptr);
+    double left = headerW, top = page.max.y - headerH;
+    for (int c = 1; c < column; ++c) left += double(Size(PAN_CTLM_GETCOLWIDTH, c));
+    for (int r = 1; r <= row; ++r) top -= double(Size(PAN_CTLM_GETROWHEIGHT, r));
+    EXPECT_DOUBLE_EQ(p->x + headerW, left);
+    EXPECT_DOUBLE_EQ(p->y + headerH, top) << "the cell's lower edge";
+    // The cell's text lies inside that rectangle.
+    PAN_CtlSearchInfo s{};
+    std::string needle = "r" + std::to_string(row) + "c" + std::to_string(column);
+    s.pszText = needle.c_str();
+    s.bDown = 1;
+    s.bWholeWord = 1;
+    s.Start = {1, 1, 0};
+    Send(PAN_CTLM_SEARCH, 0, &s);
+    if (s.hPrevHits) GlobalFree(s.hPrevHits);
+    if (s.hHits) GlobalFree(s.hHits);
+    ASSERT_EQ(s.nFound, 1);
+    EXPECT_EQ(s.Hit.nRow, k);
+    EXPECT_GT(s.Corners[0].x, left);
+    EXPECT_LT(s.Corners[2].x, left + double(Size(PAN_CTLM_GETCOLWIDTH, column)));
+    EXPECT_GT(s.Corners[0].y, top);
+    EXPECT_LT(s.Corners[2].y, top + double(Size(PAN_CTLM_GETROWHEIGHT, row)));
+  }
+  PAN_CtlCaretPos outside{1, 31, 0};
+  EXPECT_EQ(Send(PAN_CTLM_CARETTOWORLD, 0, &outside), 0);
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NOTAVAILABLE);
+}
+
+TEST_F(TablesTest, TableDocumentsWithoutAGridHaveNoCells) {
+  std::ofstream("rows.json") << R"({"kind": "database", "pages": [{"width": 100, "height": 50,
+    "entities": [{"type": "text", "at": [5, 40], "height": 5, "text": "a\tb"}]}]})";
+  Send(PAN_CTLM_SETFILE, 0xFFFF, "rows.json");
+  ASSERT_EQ(PAN_GetCtlErrorCode(), 0);
+  PAN_CtlDimensions dims{1, 1, 1, 1};
+  Send(PAN_CTLM_GETDIMS, 0, &dims);
+  EXPECT_EQ(dims.nWidth, 0);
+  EXPECT_EQ(dims.nHeight, 0);
+  EXPECT_EQ(Size(PAN_CTLM_GETCOLWIDTH, 0), 0) << "no header";
+  EXPECT_EQ(PAN_GetCtlErrorCode(), 0);
+}
+
+TEST_F(TablesTest, SortingATableMovesWholeRows) {
+  ASSERT_EQ(OpenCsv("pear,3\napple,1\nfig,2\n"), 0);
+  PAN_CtlSortInfo sort{};
+  sort.nColumn = 1;
+  sort.nKey = PAN_SORT_NUMBER;
+  EXPECT_EQ(Send(PAN_CTLM_SORT, 0, &sort), 3);
+  ASSERT_EQ(PAN_GetCtlErrorCode(), 0);
+  const char* expected[] = {"apple\t1", "fig\t2", "pear\t3"};
+  for (int i = 0; i < 3; ++i) {
+    char line[MAX_PATH] = {};
+    Send(PAN_CTLM_GETSTRING, WPARAM(i), line);
+    EXPECT_STREQ(line, expected[i]);
+  }
+  // The cells moved with their rows: "fig" is cell 3 now, its number cell 4.
+  PAN_CtlSearchInfo s{};
+  s.pszText = "fig";
+  s.bDown = 1;
+  s.Start = {1, 1, 0};
+  Send(PAN_CTLM_SEARCH, 0, &s);
+  if (s.hPrevHits) GlobalFree(s.hPrevHits);
+  EXPECT_EQ(s.Hit.nRow, 3);
+}
+
+// ---- Line styles ----
+
+std::vector<tagPAN_CtlLineStyle> LineStyles(HWND hwnd) {
+  LRESULT n = SendMessageA(hwnd, PAN_CTLM_GETLINESTYLETABLE, 0, 0);
+  std::vector<tagPAN_CtlLineStyle> styles(size_t(std::max<LRESULT>(n, 0)));
+  if (n > 0) SendMessageA(hwnd, PAN_CTLM_GETLINESTYLETABLE, WPARAM(n), reinterpret_cast<LPARAM>(styles.data()));
+  return styles;
+}
+
+void FreeElements(std::vector<tagPAN_CtlLineStyle>& styles) {
+  for (auto& s : styles) std::free(const_cast<double*>(s.pElements));
+}
+
+TEST_F(TablesTest, TheLineStyleTableCarriesEachPatternInItsOwnArray) {
+  std::ofstream("styles.json") << R"({"lineStyles": [
+      {"name": "DASHED", "pattern": [5, -2.5], "scale": 2},
+      {"name": "DOTS", "pattern": [0, -3], "pixels": true},
+      {"name": "EMPTY", "pattern": []}],
+    "pages": [{"width": 10, "height": 10}]})";
+  Send(PAN_CTLM_SETFILE, 0xFFFF, "styles.json");
+  ASSERT_EQ(PAN_GetCtlErrorCode(), 0);
+  auto styles = LineStyles(hwnd);
+  ASSERT_EQ(styles.size(), 3u);
+  EXPECT_EQ(styles[0].nID, 1);
+  ASSERT_EQ(styles[0].nElements, 2);
+  EXPECT_EQ(styles[0].pElements[0], 5);
+  EXPECT_EQ(styles[0].pElements[1], -2.5);
+  EXPECT_EQ(styles[0].dScale, 2);
+  EXPECT_EQ(styles[0].dwFlags, 0u);
+  EXPECT_EQ(styles[1].dwFlags, uint32_t(PAN_LINESTYLE_PIXELS));
+  EXPECT_EQ(styles[1].pElements[0], 0);
+  EXPECT_EQ(styles[2].nElements, 0);
+  EXPECT_EQ(styles[2].pElements, nullptr);
+  // Every answer has arrays of its own.
+  auto again = LineStyles(hwnd);
+  EXPECT_NE(again[0].pElements, styles[0].pElements);
+  FreeElements(styles);
+  FreeElements(again);
+
+  std::ofstream("badstyle.json") << R"({"lineStyles": [{"name": "X", "pattern": [1, "a"]}], "pages": [{}]})";
+  Send(PAN_CTLM_SETFILE, 0xFFFF, "badstyle.json");
+  EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADFORMAT);
+  std::ofstream("plain.json") << R"({"pages": [{"width": 10, "height": 10}]})";
+  Send(PAN_CTLM_SETFILE, 0xFFFF, "plain.json");
+  EXPECT_EQ(Send(PAN_CTLM_GETLINESTYLETABLE, 0, 0), 0) << "a document without line styles";
+}
+
+TEST_F(TablesTest, ADrawingsPatternedLinetypesAreItsLineStyles) {
+  const std::string path = std::string(NYX_CORPUS_DIR) + "/dxf/2000/Leader.dxf";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus drawing " << path;
+  Send(PAN_CTLM_SETFILE, 0xFFFF, path.c_str());
+  ASSERT_EQ(PAN_GetCtlErrorCode(), 0);
+  auto styles = LineStyles(hwnd);
+  // ByBlock, ByLayer and Continuous have no pattern; the ISO dash has one.
+  ASSERT_EQ(styles.size(), 1u);
+  ASSERT_GT(styles[0].nElements, 1);
+  bool dash = false, gap = false;
+  for (int i = 0; i < styles[0].nElements; ++i) dash |= styles[0].pElements[i] > 0, gap |= styles[0].pElements[i] < 0;
+  EXPECT_TRUE(dash && gap);
+  EXPECT_GT(styles[0].dScale, 0);
+  FreeElements(styles);
+}
+
+}  // namespace
