@@ -1,6 +1,9 @@
 // Natives of the document control that read and change a document's
 // structure: layers (also per viewport), external references, blocks,
-// named views, bookmarks, links and the line-style table.
+// named views, bookmarks, links, the line-style table and the row and column
+// sizes of a table document.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -228,7 +231,44 @@ NATIVE(jobjectArray, fileGetLineStyleTable)(JNIEnv* env, jobject, jlong handle) 
     Context c = WithControl(env, handle, kNoControl);
     if (!c) return nullptr;
     std::vector<tagPAN_CtlLineStyle> list;
+    // The engine's element arrays are freed however the conversion ends.
+    struct FreeElements {
+      std::vector<tagPAN_CtlLineStyle>& styles;
+      ~FreeElements() {
+        for (auto& s : styles) std::free(const_cast<double*>(s.pElements));
+      }
+    } freeElements{list};
     c->GetControl()->GetLineStyleTable(list);
     return ListOrNull(env, "com/halvern/core/PAN_CtlLineStyle", list, LineStyleToJava);
+  });
+}
+
+NATIVE(jobjectArray, fileGetSpreadSheetDimensions)(JNIEnv* env, jobject, jlong handle) {
+  return NativeFrame<jobjectArray>(env, "fileGetSpreadSheetDimensions", nullptr, [&]() -> jobjectArray {
+    Context c = WithControl(env, handle, "fileGetSpreadSheetDimensions: DolvContext is NULL");
+    if (!c) return nullptr;
+    CDOLVControl* control = c->GetControl();
+    PAN_CtlDimensions dims{};
+    control->GetDims(&dims);
+    // The counts take in the header column and row (index 0).
+    const jsize columns = jsize(std::max<int32_t>(dims.nWidth, -1) + 1);
+    const jsize rows = jsize(std::max<int32_t>(dims.nHeight, -1) + 1);
+    auto sizes = [&](jsize n, bool ofRows) {
+      std::vector<jint> values(static_cast<size_t>(n));
+      for (jsize i = 0; i < n; ++i)
+        values[size_t(i)] = jint(ofRows ? control->GetRowHeight(4, LPARAM(i)) : control->GetColWidth(4, LPARAM(i)));
+      jintArray array = env->NewIntArray(n);
+      CheckJava(env, "NewIntArray");
+      if (n > 0) env->SetIntArrayRegion(array, 0, n, values.data());
+      return array;
+    };
+    LocalRef<jintArray> heights(env, sizes(rows, true));
+    LocalRef<jintArray> widths(env, sizes(columns, false));
+    LocalRef<jclass> element(env, env->GetObjectClass(heights.get()));
+    jobjectArray result = env->NewObjectArray(2, element.get(), nullptr);
+    CheckJava(env, "NewObjectArray");
+    env->SetObjectArrayElement(result, 0, heights.get());
+    env->SetObjectArrayElement(result, 1, widths.get());
+    return result;
   });
 }

@@ -1,9 +1,12 @@
-// The symbol-library native of the document control: the Java request read
-// into a native one and performed on the libraries of the symbol folder.
+// The symbol-library native of the document control (the Java request read
+// into a native one and performed on the libraries of the symbol folder) and
+// the drawing-information native (the file a plug-in command wrote).
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "com_halvern_jquorserver_docserver_JDolvControlImpl.h"
 #include "quor/CStringConverter.h"
@@ -83,5 +86,37 @@ NATIVE(jboolean, fileProcessSymbolLibrary)(JNIEnv* env, jobject, jlong handle, j
     const SymbolLibRequest request = GetSymbolLibraryFromJava(env, library);
     CSymbolLibProcessor processor(c.get(), SymbolFolder());
     return processor.Process(request) ? JNI_TRUE : JNI_FALSE;
+  });
+}
+
+NATIVE(jbyteArray, fileGetDrawingInfo)(JNIEnv* env, jobject, jlong handle, jstring command, jstring parameters,
+                                       jobject area) {
+  return NativeFrame<jbyteArray>(env, "fileGetDrawingInfo", nullptr, [&]() -> jbyteArray {
+    boost::shared_ptr<DOLVContext> c = WithControl(env, handle, "fileGetDrawingInfo: DolvContext is NULL");
+    if (!c) return nullptr;
+    const MBString file = CStringConverter::ToMultibyte(env, parameters, 0);
+    const MBString name = CStringConverter::ToMultibyte(env, command, 0);
+    const tagPAN_Rect range = RangeFromJava(env, area);
+    MBString output;
+    if (!c->fileGetDrawingInfo(name, range, file, output)) {
+      ReportNativeError(env, "fileGetDrawingInfo: fail in native code");
+      return nullptr;
+    }
+    // The plug-in's file goes however this ends.
+    CTempFile written(output);
+    std::vector<jbyte> bytes;
+    if (std::FILE* f = std::fopen(output.c_str(), "rb")) {
+      long length = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+      if (length > 0 && length < 0x7FFFFFFF && std::fseek(f, 0, SEEK_SET) == 0) {
+        bytes.resize(size_t(length));
+        if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
+      }
+      std::fclose(f);
+    }
+    if (bytes.empty()) return nullptr;
+    jbyteArray result = env->NewByteArray(jsize(bytes.size()));
+    CheckJava(env, "NewByteArray");
+    env->SetByteArrayRegion(result, 0, jsize(bytes.size()), bytes.data());
+    return result;
   });
 }

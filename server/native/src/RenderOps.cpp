@@ -113,7 +113,7 @@ void DOLVContext::fileDetectIdenticalParts(const tagPAN_CtlEntityID& entity) {
 bool DOLVContext::fileSearch(const std::u16string& text, SearchOptions options, PAN_CtlCaretPos& caret,
                              std::vector<std::array<tagPAN_Point, 4>>& boxes) {
   CDOLVControl* control = GetControl();
-  if (!control) throw ZEPHException("DOLVContext::fileSearch : Control is NULL");
+  if (!control) throw ZEPHException("DOLVContext::fileSearchCPP : Control is NULL");
   boxes.clear();
   const MBString needle = CStringConverter::ToMultibyte(text, 0);
   if (needle.empty() || needle.size() > PAN_SEARCH_MAXTEXT) return false;
@@ -141,10 +141,12 @@ bool DOLVContext::fileSearch(const std::u16string& text, SearchOptions options, 
     if (info.hHits) GlobalFree(info.hHits);
     return found;
   };
-  if (search(caret)) return true;
-  if (!options.bWrapped) return false;
-  // Round the end: forward from the first page, backward from the last.
-  PAN_CtlCaretPos from{1, 1, 0};
-  if (!options.bDownward) from = PAN_CtlCaretPos{int32_t(control->GetNumPages()), 0x7FFFFFFF, 0x7FFFFFFF};
-  return search(from);
+  bool found = search(caret);
+  if (!found && options.bWrapped) {
+    // Round the end: forward from the first page, backward from the last.
+    PAN_CtlCaretPos from{1, 1, 0};
+    if (!options.bDownward) from = PAN_CtlCaretPos{int32_t(control->GetNumPages()), 0x7FFFFFFF, 0x7FFFFFFF};
+    found = search(from);
+  }
+  return found && AdjustFoundContours(text, caret, boxes);
 }

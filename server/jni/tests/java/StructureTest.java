@@ -77,6 +77,27 @@ public class StructureTest {
     dolv.fileSetBlock(handle, 0);
     check(dolv.fileGetLayersState(handle) != null, "the document still answers after view and block changes");
     dolv.destroyDolvControl(handle);
+
+    // A drawing of the corpus, when there is one: its layers round-trip too.
+    if (args.length > 0) {
+      handle = dolv.createDolvControl(profile.toString());
+      dolv.fileOpen(handle, args[0], "", 0, "", true);
+      PAN_LAYER[] drawing = dolv.fileGetLayersState(handle);
+      check(drawing != null && drawing.length > 0, "the drawing's layers");
+      PAN_LAYER layer = drawing[0];
+      String name = layer.getName();
+      layer.setPrintable(false);
+      layer.setColor(4294967295L);
+      dolv.fileSetLayersState(handle, new PAN_LAYER[] {layer});
+      PAN_LAYER read = named(dolv.fileGetLayersState(handle), name);
+      check(!read.isPrintable(), "the drawing's layer no longer prints");
+      check(read.getColor() == 4294967295L, "the drawing's layer colour: " + read.getColor());
+      read.setPrintable(true);
+      dolv.fileSetLayersState(handle, new PAN_LAYER[] {read});
+      check(named(dolv.fileGetLayersState(handle), name).isPrintable(), "and prints again");
+      check(dolv.fileGetBlocksNames(handle) != null, "blocks: never null");
+      dolv.destroyDolvControl(handle);
+    }
     System.out.println("structure done");
   }
 }

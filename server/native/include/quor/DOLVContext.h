@@ -162,6 +162,18 @@ class DOLVContext : public ITaskContainer {
   bool fileSearch(const std::u16string& text, SearchOptions options, PAN_CtlCaretPos& caret,
                   std::vector<std::array<tagPAN_Point, 4>>& boxes);
 
+  // ---- Entity definitions and drawing information
+  // The entity types of the document with their attribute schemas: the
+  // count (32-bit), then per type its name, class byte, attribute count and
+  // per attribute its name, number (16-bit), index byte, flags (16-bit),
+  // display name and, with flag 0x20, its suffix.
+  void SaveEntityDefinitions(CPanStorage& storage);
+  // Runs a drawing-information command of the plug-in that serves it (a
+  // library in the server library's folder) over the file; output is a new
+  // file in the private temporary folder, the caller's to read and remove.
+  // False for another command, a missing library or function.
+  bool fileGetDrawingInfo(const MBString& command, const tagPAN_Rect& range, const MBString& file, MBString& output);
+
  private:
   void RestoreDefaults();
   // Takes the nodes that design imports added out of the window's model
@@ -170,6 +182,11 @@ class DOLVContext : public ITaskContainer {
   void RemoveImports(const CPanTreeInfo* node, std::map<uint32_t, bool>& group, bool hide);
   void setBaseFontFromProfile();
   void Highlight(const std::vector<PAN_CtlShowEntity>& entities, uint32_t clear, uint32_t set);
+  // A found text's contour where the document kind places it: one box from
+  // the caret in text documents, the cell's rectangle in cell documents.
+  // False when a cell document has no columns (no cell was found).
+  bool AdjustFoundContours(const std::u16string& text, const PAN_CtlCaretPos& caret,
+                           std::vector<std::array<tagPAN_Point, 4>>& boxes);
 
   HWND m_hWnd;
   int m_n3dPage = 0;
@@ -209,6 +226,8 @@ class CTempFile {
   CTempFile(const CTempFile&) = delete;
   CTempFile& operator=(const CTempFile&) = delete;
   const MBString& Path() const { return m_path; }
+  // Keeps the file: the caller takes it over.
+  void Release() { m_path.clear(); }
   // Writes the bytes as the file's whole content; false when they cannot all
   // be written.
   bool Write(const std::vector<uint8_t>& bytes) const;

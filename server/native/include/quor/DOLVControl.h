@@ -19,6 +19,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "ctlbase.h"
+#include "ctlbase/panstyle.h"
 #include "quor/zephwnd.h"
 
 class CPanPrintSettings;
@@ -35,17 +36,6 @@ namespace zeph {
 class FontServer;
 class CPanTextSearch;
 }  // namespace zeph
-
-// Line-style record of PAN_CTLM_GETLINESTYLETABLE; the element array belongs
-// to the engine.
-struct tagPAN_CtlLineStyle {
-  int32_t nID;
-  int32_t nElements;
-  const double* pElements;
-  double dScale;
-  uint32_t dwFlags;
-  int32_t nReserved;
-};
 
 // The classes that the desktop viewer also names live in this namespace.
 namespace quor {

@@ -4,6 +4,7 @@ import com.halvern.core.BandListData;
 import com.halvern.core.PAN_BLOCK;
 import com.halvern.core.PAN_BOOKMARK;
 import com.halvern.core.PAN_CtlLineStyle;
+import com.halvern.core.PAN_CtlRange;
 import com.halvern.core.PAN_LAYER;
 import com.halvern.core.PAN_LINK;
 import com.halvern.core.PAN_VIEWPORT;
@@ -69,6 +70,12 @@ public class JDolvControlImpl {
   public native PAN_BOOKMARK[] fileGetBookmarks(long handle) throws QuorRemoteException;
   public native PAN_LINK[] fileGetLinks(long handle) throws QuorRemoteException;
   public native PAN_CtlLineStyle[] fileGetLineStyleTable(long handle) throws QuorRemoteException;
+  // Row heights (element 0) and column widths (element 1), header first.
+  public native int[][] fileGetSpreadSheetDimensions(long handle) throws QuorRemoteException;
+
+  // Drawing information: the file a plug-in command wrote about the area.
+  public native byte[] fileGetDrawingInfo(long handle, String command, String parameters, PAN_CtlRange area)
+      throws QuorRemoteException;
 
   // Entities
   public native byte[] fileGetExtentsForEntityRange(long handle, String type, int first, int end)

@@ -1,0 +1,268 @@
+// Drawing-information plug-ins run over an open document (their file read
+// back and removed, unknown and missing ones refused), the cells of a table
+// document (sizes, where a found text lies) and the entity-definition
+// stream of a document.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "EntityAccess.h"
+#include "com_halvern_jquorserver_docserver_JDolvControlImpl.h"
+#include "fixture.h"
+#include "jvm.h"
+#include "quor/DOLVContext.h"
+#include "quor/JNIFrame.h"
+#include "quor/JavaRecords.h"
+#include "viewcore/panstorage.h"
+#include "win32/filemap.h"
+
+#define NATIVE(name) Java_com_halvern_jquorserver_docserver_JDolvControlImpl_##name
+
+using namespace quortest;
+
+namespace {
+
+class DrawingInfoTest : public JavaFrameTest {
+ protected:
+  void SetUp() override {
+    JavaFrameTest::SetUp();
+    StartServer();
+    std::string profile = WriteProfile("drawinfo.ini", "[Options]\nResolveResources=0\n");
+    handle = NATIVE(createDolvControl)(env, nullptr, env->NewStringUTF(profile.c_str()));
+    ASSERT_NE(handle, 0);
+  }
+  void TearDown() override {
+    NATIVE(destroyDolvControl)(env, nullptr, handle);
+    JavaFrameTest::TearDown();
+  }
+  void Open(const std::string& path) {
+    NATIVE(fileOpen)(env, nullptr, handle, env->NewStringUTF(path.c_str()), nullptr, 0, nullptr, JNI_TRUE);
+    ASSERT_FALSE(env->ExceptionCheck()) << path;
+  }
+  // The message of the pending exception (cleared), empty without one.
+  std::string Caught() {
+    jthrowable t = env->ExceptionOccurred();
+    if (!t) return {};
+    env->ExceptionClear();
+    jclass cls = env->GetObjectClass(t);
+    auto text = static_cast<jstring>(
+        Checked(env->CallObjectMethod(t, env->GetMethodID(cls, "getMessage", "()Ljava/lang/String;"))));
+    if (!text) return "(no message)";
+    const char* chars = env->GetStringUTFChars(text, nullptr);
+    std::string out = chars;
+    env->ReleaseStringUTFChars(text, chars);
+    return out;
+  }
+  // The bytes fileGetDrawingInfo returns over the range, or "(null)".
+  std::string Info(const char* command, const std::string& file, const tagPAN_Rect& range, jlong h = -1) {
+    jbyteArray bytes = NATIVE(fileGetDrawingInfo)(env, nullptr, h == -1 ? handle : h, env->NewStringUTF(command),
+                                                  env->NewStringUTF(file.c_str()), quor::RangeToJava(env, range));
+    if (!bytes) return "(null)";
+    std::string out(size_t(env->GetArrayLength(bytes)), '\0');
+    env->GetByteArrayRegion(bytes, 0, jsize(out.size()), reinterpret_cast<jbyte*>(out.data()));
+    return out;
+  }
+  // Files left in the private folder of the plug-ins' output.
+  static int LeftFiles() {
+    char runtime[MAX_PATH] = {};
+    NyxGetRuntimeDirectory(runtime, sizeof runtime);
+    int n = 0;
+    if (DIR* d = opendir((std::string(runtime) + "/drawinfo").c_str())) {
+      while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+      closedir(d);
+    }
+    return n;
+  }
+  boost::shared_ptr<DOLVContext> Context() { return quor::ContextRegistry::Find(handle); }
+  jlong handle = 0;
+};
+
+const char kDrawing[] = R"({"pages": [{"width": 100, "height": 50,
+  "entities": [{"type": "line", "points": [[0, 0], [10, 10]]}]}]})";
+
+TEST_F(DrawingInfoTest, APluginsFileComesBackAndIsRemoved) {
+  std::ofstream("info.json") << kDrawing;
+  Open("info.json");
+  const int before = LeftFiles();
+  const tagPAN_Rect range{{1, 2, 0}, {30, 40, 0}};
+  EXPECT_EQ(Info("GET_ENTITY_INFO", "drawing.dwg", range), "file=drawing.dwg window=1 range=1 2 30 40\n");
+  EXPECT_EQ(Caught(), "");
+  EXPECT_EQ(LeftFiles(), before) << "the plug-in's file is removed";
+  // A plug-in that writes nothing: null, and its empty file goes too.
+  EXPECT_EQ(Info("GET_ENTITY_INFO", "(empty)", range), "(null)");
+  EXPECT_EQ(Caught(), "");
+  EXPECT_EQ(LeftFiles(), before);
+}
+
+TEST_F(DrawingInfoTest, CommandsWithoutTheirPluginFailInNativeCode) {
+  std::ofstream("info.json") << kDrawing;
+  Open("info.json");
+  const tagPAN_Rect range{{0, 0, 0}, {10, 10, 0}};
+  // Names are compared exactly; the block-attribute library is not there.
+  for (const char* command : {"list_entities", "GET_BLOCK_ATTRIBUTE", "DIR", ""}) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(Info(command, "x.dwg", range), "(null)");
+    EXPECT_EQ(Caught(), "fileGetDrawingInfo: fail in native code");
+  }
+  EXPECT_EQ(Info("GET_ENTITY_INFO", "x.dwg", range, 0), "(null)");
+  EXPECT_EQ(Caught(), "fileGetDrawingInfo: DolvContext is NULL");
+}
+
+TEST_F(DrawingInfoTest, TheEntityListerReportsACorpusDrawing) {
+  const std::string path = std::string(NYX_CORPUS_DIR) + "/dxf/2000/entities-2d.dxf";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus drawing " << path;
+  Open(path);
+  const int before = LeftFiles();
+  tagPAN_Rect page{};
+  Context()->GetControl()->GetPageSize(&page, 0, 0);
+  const std::string report = Info("LIST_ENTITIES", path, page);
+  EXPECT_EQ(Caught(), "");
+  EXPECT_NE(report.find("Entity/Element\t=  "), std::string::npos) << report.substr(0, 400);
+  EXPECT_EQ(LeftFiles(), before);
+}
+
+// ---- Table documents ----
+
+class TableTest : public DrawingInfoTest {
+ protected:
+  void SetUp() override {
+    DrawingInfoTest::SetUp();
+    std::string csv;
+    for (int r = 1; r <= 3; ++r)
+      for (int c = 1; c <= 10; ++c) csv += "r" + std::to_string(r) + "c" + std::to_string(c) + (c < 10 ? "," : "\n");
+    std::ofstream("cells.csv") << csv;
+    Open("cells.csv");
+  }
+  std::vector<jint> Ints(jobjectArray pair, int i) {
+    auto a = static_cast<jintArray>(env->GetObjectArrayElement(pair, i));
+    std::vector<jint> v(size_t(env->GetArrayLength(a)));
+    env->GetIntArrayRegion(a, 0, jsize(v.size()), v.data());
+    return v;
+  }
+};
+
+TEST_F(TableTest, SpreadsheetDimensionsGiveTheHeaderAndEveryRowAndColumn) {
+  jobjectArray sizes = NATIVE(fileGetSpreadSheetDimensions)(env, nullptr, handle);
+  ASSERT_NE(sizes, nullptr);
+  ASSERT_EQ(env->GetArrayLength(sizes), 2);
+  const std::vector<jint> heights = Ints(sizes, 0), widths = Ints(sizes, 1);
+  ASSERT_EQ(heights.size(), 4u) << "the header row and three rows";
+  ASSERT_EQ(widths.size(), 11u) << "the header column and ten columns";
+  quor::CDOLVControl* control = Context()->GetControl();
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(widths[size_t(i)], control->GetColWidth(4, i));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(heights[size_t(i)], control->GetRowHeight(4, i));
+  EXPECT_EQ(NATIVE(fileGetSpreadSheetDimensions)(env, nullptr, 0), nullptr);
+  EXPECT_EQ(Caught(), "fileGetSpreadSheetDimensions: DolvContext is NULL");
+}
+
+TEST_F(TableTest, AFoundCellsContourIsItsRectangle) {
+  quor::CDOLVControl* control = Context()->GetControl();
+  // The engine's own page (the wrapper's page size adds the header again).
+  tagPAN_Rect page{};
+  control->SendMessageA(PAN_CTLM_GETPAGESIZE, 0, reinterpret_cast<LPARAM>(&page));
+  const double headerW = double(control->GetColWidth(4, 0)), headerH = double(control->GetRowHeight(4, 0));
+  struct {
+    const char* text;
+    int cell, row, column;
+  } cases[] = {{"r1c1", 1, 1, 1}, {"r2c1", 11, 2, 1}, {"r3c4", 24, 3, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    PAN_CtlCaretPos caret{1, 1, 0};
+    std::vector<std::array<tagPAN_Point, 4>> boxes;
+    ASSERT_TRUE(Context()->fileSearch(std::u16string(c.text, c.text + std::strlen(c.text)), {1, 0, 1, 1}, caret, boxes));
+    EXPECT_EQ(caret.nRow, c.cell);
+    ASSERT_EQ(boxes.size(), 1u);
+    double left = headerW, bottom = page.max.y - headerH;
+    for (int i = 1; i < c.column; ++i) left += double(control->GetColWidth(4, i));
+    for (int i = 1; i <= c.row; ++i) bottom -= double(control->GetRowHeight(4, i));
+    EXPECT_DOUBLE_EQ(boxes[0][0].x, left);
+    EXPECT_DOUBLE_EQ(boxes[0][0].y, bottom);
+    EXPECT_DOUBLE_EQ(boxes[0][2].x, left + double(control->GetColWidth(4, c.column)));
+    EXPECT_DOUBLE_EQ(boxes[0][2].y, bottom + double(control->GetRowHeight(4, c.row)));
+    EXPECT_EQ(boxes[0][1].x, 0);
+    EXPECT_EQ(boxes[0][3].y, 0);
+  }
+  PAN_CtlCaretPos caret{1, 1, 0};
+  std::vector<std::array<tagPAN_Point, 4>> boxes;
+  EXPECT_FALSE(Context()->fileSearch(u"", {1, 0, 1, 1}, caret, boxes)) << "an empty text is not searched";
+}
+
+TEST_F(DrawingInfoTest, ATextInACellDocumentWithoutColumnsIsNotFound) {
+  // A table-like document without a cell grid has no columns to divide by.
+  std::ofstream("rows.json") << R"({"kind": "database", "pages": [{"width": 100, "height": 50,
+    "entities": [{"type": "text", "at": [5, 40], "height": 5, "text": "alpha\tbeta"}]}]})";
+  Open("rows.json");
+  PAN_CtlCaretPos caret{1, 1, 0};
+  std::vector<std::array<tagPAN_Point, 4>> boxes;
+  EXPECT_FALSE(Context()->fileSearch(u"beta", {1, 0, 1, 1}, caret, boxes));
+}
+
+// ---- Entity definitions ----
+
+const char kBoard[] = R"({"ecad": {"type": "board", "designs": [{"name": "B", "pcbPage": 1}],
+  "padstacks": [{"name": "SMD", "shape": "rect", "size": [1, 1]}],
+  "pages": [{"title": "Board", "width": 20, "height": 20,
+    "layers": [{"name": "TOP", "color": "#ff0000"}],
+    "components": [{"refdes": "R1", "at": [5, 5], "size": [2, 1], "layer": "TOP",
+      "pins": [{"name": "1", "net": "N", "at": [4, 5], "padstack": "SMD"}]}]}]}})";
+
+TEST_F(DrawingInfoTest, EntityDefinitionsAreWrittenAsTheAccessGivesThem) {
+  std::ofstream("board.json") << kBoard;
+  Open("board.json");
+  CPanMemoryStorage out(nullptr, -1, 0, 4096);
+  Context()->SaveEntityDefinitions(out);
+  CPanMemoryStorage in(const_cast<uint8_t*>(out.GetBuffer()), out.GetBufferSize(), 0, 0);
+
+  CEntityAccess access(Context()->GetWnd());
+  long count = 0;
+  in.Read(count);
+  ASSERT_EQ(count, access.GetEntityDefinitionCount());
+  ASSERT_GT(count, 3);
+  bool sawSuffixless = false, sawBom = false;
+  for (int t = 0; t < count; ++t) {
+    const CEntityDefinition d = access.GetEntityDefinitionAt(t);
+    std::string name;
+    char classes = 0;
+    long attributes = 0;
+    in.ReadString(name);
+    in.Read(classes);
+    in.Read(attributes);
+    EXPECT_EQ(name, d.GetTypeName());
+    EXPECT_EQ(classes, char((d.IsAbstract() ? 1 : 0) | (d.IsMixed() ? 2 : 0) | (d.IsNonSearchable() ? 0 : 4))) << name;
+    ASSERT_EQ(attributes, d.GetAttributeCount()) << name;
+    for (int i = 0; i < attributes; ++i) {
+      std::string attr, display, suffix;
+      short number = 0, flags = 0;
+      char indexed = 0;
+      in.ReadString(attr);
+      in.Read(number);
+      in.Read(indexed);
+      in.Read(flags);
+      in.ReadString(display);
+      EXPECT_EQ(attr, d.GetAttributeName(i));
+      EXPECT_EQ(number, i);
+      EXPECT_EQ(display, d.GetAttributeDisplayName(i));
+      EXPECT_EQ(bool(flags & 0x2), d.IsAttributeDisplayable(i)) << attr;
+      EXPECT_EQ(bool(flags & 0x4), d.IsAttributeSearchable(i)) << attr;
+      EXPECT_EQ(bool(flags & 0x10), d.IsAttributeBom(i)) << attr;
+      if (flags & 0x10) sawBom = true;
+      if (flags & 0x20) {
+        in.ReadString(suffix);
+        EXPECT_EQ(suffix, d.GetAttributeSuffix(i));
+      } else {
+        sawSuffixless = true;
+      }
+    }
+  }
+  EXPECT_TRUE(sawSuffixless && sawBom);
+  EXPECT_FALSE(in.HasFailed());
+  EXPECT_EQ(in.GetRemaining(), 0) << "nothing after the last definition";
+}
+
+}  // namespace
