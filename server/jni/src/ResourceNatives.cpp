@@ -1,5 +1,6 @@
-// Natives of the document control over a document's resources: the list
-// the engine keeps, the resolving switch, and resources Java resolved.
+// Natives of the document control over a document's resources (the list the
+// engine keeps, the resolving switch, and resources Java resolved) and over
+// its cached design-rule data.
 #include <string>
 #include <vector>
 
@@ -48,5 +49,12 @@ NATIVE(void, updateResolvedResources)(JNIEnv* env, jobject, jlong handle, jobjec
       CheckJava(env, "GetObjectArrayElement");
       list.push_back(ReadResourceFromJava(env, element.get()));
     }
+  });
+}
+
+NATIVE(void, fileReleaseCachedData)(JNIEnv* env, jobject, jlong handle, jint) {
+  NativeFrame(env, "fileReleaseCachedData", [&] {
+    if (Context c = WithControl(env, handle, "fileReleaseCachedData: DolvContext is NULL"))
+      c->ReleaseDesignErrorRepository();
   });
 }

@@ -1,25 +1,27 @@
 // Drawing-information plug-ins run over an open document (their file read
 // back and removed, unknown and missing ones refused), the cells of a table
-// document (sizes, where a found text lies) and the entity-definition
-// stream of a document.
+// document (sizes, where a found text lies), the entity-definition stream
+// of a document and releasing its design-rule data.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "DesignErrorRepository.h"
 #include "EntityAccess.h"
 #include "com_halvern_jquorserver_docserver_JDolvControlImpl.h"
 #include "fixture.h"
 #include "jvm.h"
+#include "panstorage_reader.h"
 #include "quor/DOLVContext.h"
 #include "quor/JNIFrame.h"
 #include "quor/JavaRecords.h"
-#include "viewcore/panstorage.h"
 #include "win32/filemap.h"
 
 #define NATIVE(name) Java_com_halvern_jquorserver_docserver_JDolvControlImpl_##name
@@ -205,7 +207,9 @@ TEST_F(DrawingInfoTest, ATextInACellDocumentWithoutColumnsIsNotFound) {
 
 // ---- Entity definitions ----
 
+// A board with one type of the file's own: abstract, with a suffixed attribute.
 const char kBoard[] = R"({"ecad": {"type": "board", "designs": [{"name": "B", "pcbPage": 1}],
+  "types": {"ZONE": {"classes": "ABSTRACT", "schema": "NAME=AREA,DISPLAYNAME=Area,TYPE=DISPLAYABLE,VALUETYPE=FLOATING,SUFFIX=mm2"}},
   "padstacks": [{"name": "SMD", "shape": "rect", "size": [1, 1]}],
   "pages": [{"title": "Board", "width": 20, "height": 20,
     "layers": [{"name": "TOP", "color": "#ff0000"}],
@@ -215,54 +219,61 @@ const char kBoard[] = R"({"ecad": {"type": "board", "designs": [{"name": "B", "p
 TEST_F(DrawingInfoTest, EntityDefinitionsAreWrittenAsTheAccessGivesThem) {
   std::ofstream("board.json") << kBoard;
   Open("board.json");
-  CPanMemoryStorage out(nullptr, -1, 0, 4096);
-  Context()->SaveEntityDefinitions(out);
-  CPanMemoryStorage in(const_cast<uint8_t*>(out.GetBuffer()), out.GetBufferSize(), 0, 0);
+  jbyteArray bytes = NATIVE(fileGetEntityDefinitions)(env, nullptr, handle);
+  ASSERT_NE(bytes, nullptr);
+  std::vector<uint8_t> data(size_t(env->GetArrayLength(bytes)));
+  env->GetByteArrayRegion(bytes, 0, jsize(data.size()), reinterpret_cast<jbyte*>(data.data()));
+  const panstorage::Decoded decoded =
+      panstorage::Decode("definitions", {panstorage::WriteBlock("definitions.bin", data.data(), data.size())});
+  ASSERT_EQ(decoded.status, 0) << "the reader takes the block whole";
 
   CEntityAccess access(Context()->GetWnd());
-  long count = 0;
-  in.Read(count);
-  ASSERT_EQ(count, access.GetEntityDefinitionCount());
-  ASSERT_GT(count, 3);
+  ASSERT_EQ(int(decoded.json.size()), access.GetEntityDefinitionCount());
+  ASSERT_GT(decoded.json.size(), 3u);
   bool sawSuffixless = false, sawBom = false;
-  for (int t = 0; t < count; ++t) {
+  for (int t = 0; t < int(decoded.json.size()); ++t) {
     const CEntityDefinition d = access.GetEntityDefinitionAt(t);
-    std::string name;
-    char classes = 0;
-    long attributes = 0;
-    in.ReadString(name);
-    in.Read(classes);
-    in.Read(attributes);
-    EXPECT_EQ(name, d.GetTypeName());
-    EXPECT_EQ(classes, char((d.IsAbstract() ? 1 : 0) | (d.IsMixed() ? 2 : 0) | (d.IsNonSearchable() ? 0 : 4))) << name;
-    ASSERT_EQ(attributes, d.GetAttributeCount()) << name;
-    for (int i = 0; i < attributes; ++i) {
-      std::string attr, display, suffix;
-      short number = 0, flags = 0;
-      char indexed = 0;
-      in.ReadString(attr);
-      in.Read(number);
-      in.Read(indexed);
-      in.Read(flags);
-      in.ReadString(display);
-      EXPECT_EQ(attr, d.GetAttributeName(i));
-      EXPECT_EQ(number, i);
-      EXPECT_EQ(display, d.GetAttributeDisplayName(i));
-      EXPECT_EQ(bool(flags & 0x2), d.IsAttributeDisplayable(i)) << attr;
-      EXPECT_EQ(bool(flags & 0x4), d.IsAttributeSearchable(i)) << attr;
-      EXPECT_EQ(bool(flags & 0x10), d.IsAttributeBom(i)) << attr;
-      if (flags & 0x10) sawBom = true;
-      if (flags & 0x20) {
-        in.ReadString(suffix);
-        EXPECT_EQ(suffix, d.GetAttributeSuffix(i));
-      } else {
-        sawSuffixless = true;
-      }
+    const auto& type = decoded.json[size_t(t)];
+    EXPECT_EQ(type["type"], d.GetTypeName());
+    EXPECT_EQ(int(type["flags"]), (d.IsAbstract() ? 1 : 0) | (d.IsMixed() ? 2 : 0) | (d.IsNonSearchable() ? 0 : 4))
+        << d.GetTypeName();
+    ASSERT_EQ(int(type["attributes"].size()), d.GetAttributeCount()) << d.GetTypeName();
+    for (int i = 0; i < d.GetAttributeCount(); ++i) {
+      const auto& a = type["attributes"][size_t(i)];
+      const int flags = a["flags"];
+      EXPECT_EQ(a["name"], d.GetAttributeName(i));
+      EXPECT_EQ(int(a["number"]), i);
+      EXPECT_EQ(a["displayName"], d.GetAttributeDisplayName(i));
+      EXPECT_EQ(bool(flags & 0x2), d.IsAttributeDisplayable(i)) << a;
+      EXPECT_EQ(bool(flags & 0x4), d.IsAttributeSearchable(i)) << a;
+      EXPECT_EQ(bool(flags & 0x10), d.IsAttributeBom(i)) << a;
+      EXPECT_EQ(bool(flags & 0x20), a.contains("suffix")) << a;
+      sawBom |= bool(flags & 0x10);
+      sawSuffixless |= !(flags & 0x20);
     }
   }
   EXPECT_TRUE(sawSuffixless && sawBom);
-  EXPECT_FALSE(in.HasFailed());
-  EXPECT_EQ(in.GetRemaining(), 0) << "nothing after the last definition";
+  const auto zone = std::find_if(decoded.json.begin(), decoded.json.end(), [](const auto& t) { return t["type"] == "ZONE"; });
+  ASSERT_NE(zone, decoded.json.end());
+  EXPECT_EQ(int((*zone)["flags"]) & 1, 1) << "abstract";
+  EXPECT_EQ((*zone)["attributes"][0]["suffix"], "mm2");
+  EXPECT_EQ(NATIVE(fileGetEntityDefinitions)(env, nullptr, 0), nullptr);
+  EXPECT_EQ(Caught(), "DolvContext is NULL");
+}
+
+TEST_F(DrawingInfoTest, ReleasingCachedDataDropsTheDesignRuleErrors) {
+  std::ofstream("board.json") << kBoard;
+  Open("board.json");
+  boost::shared_ptr<CDesignErrorRepository> held = Context()->GetDesignErrorRepository(true);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(Context()->GetDesignErrorRepository(false), held);
+  NATIVE(fileReleaseCachedData)(env, nullptr, handle, 7);
+  EXPECT_EQ(Caught(), "");
+  EXPECT_FALSE(Context()->GetDesignErrorRepository(false));
+  NATIVE(fileReleaseCachedData)(env, nullptr, handle, 0);
+  EXPECT_EQ(Caught(), "") << "nothing to release is no failure";
+  NATIVE(fileReleaseCachedData)(env, nullptr, 0, 0);
+  EXPECT_EQ(Caught(), "fileReleaseCachedData: DolvContext is NULL");
 }
 
 }  // namespace

@@ -72,12 +72,16 @@ public class JDolvControlImpl {
   public native PAN_CtlLineStyle[] fileGetLineStyleTable(long handle) throws QuorRemoteException;
   // Row heights (element 0) and column widths (element 1), header first.
   public native int[][] fileGetSpreadSheetDimensions(long handle) throws QuorRemoteException;
+  // Drops the design-rule data of the last check; the argument is not read.
+  public native void fileReleaseCachedData(long handle, int unused) throws QuorRemoteException;
 
   // Drawing information: the file a plug-in command wrote about the area.
   public native byte[] fileGetDrawingInfo(long handle, String command, String parameters, PAN_CtlRange area)
       throws QuorRemoteException;
 
   // Entities
+  // 0xA55A, then the entity types with their attribute schemas.
+  public native byte[] fileGetEntityDefinitions(long handle) throws QuorRemoteException;
   public native byte[] fileGetExtentsForEntityRange(long handle, String type, int first, int end)
       throws QuorRemoteException;
   public native int fileGetPageForEntity(long handle, String type, String name) throws QuorRemoteException;
