@@ -19,6 +19,8 @@ enum : uint8_t {
   kColour = 8,
   kPoint = 9,
   kTexts = 10,
+  kIntegers = 11,
+  kAttributes = 12,
 };
 
 int Put64(CPanStorage& s, uint64_t v) { return s.WriteLong(int32_t(uint32_t(v))) + s.WriteLong(int32_t(uint32_t(v >> 32))); }
@@ -57,6 +59,23 @@ int PanAny::Save(const boost::any& v, CPanStorage& s) {
       if (t.size() + 1 > 32767) return s.WriteByte(kEmpty);
     int n = s.WriteByte(kTexts) + s.WriteLong(int32_t(list->size()));
     for (const std::string& t : *list) n += s.Write(t);
+    return n;
+  }
+  // Whole-number lists keep the low 32 bits of each.
+  auto integers = [&s](const auto& list) {
+    int n = s.WriteByte(kIntegers) + s.WriteLong(int32_t(list.size()));
+    for (auto i : list) n += s.WriteLong(int32_t(i));
+    return n;
+  };
+  if (const auto* list = boost::any_cast<std::vector<long>>(&v)) return integers(*list);
+  if (const auto* list = boost::any_cast<std::vector<int>>(&v)) return integers(*list);
+  if (const auto* list = boost::any_cast<CPanAttribList>(&v)) {
+    // Names and values in order; a value without a stored form is kind 0 in
+    // its place.
+    for (const auto& [name, value] : *list)
+      if (name.size() + 1 > 32767) return s.WriteByte(kEmpty);
+    int n = s.WriteByte(kAttributes) + s.WriteLong(int32_t(list->size()));
+    for (const auto& [name, value] : *list) n += s.Write(name) + Save(value, s);
     return n;
   }
   return s.WriteByte(kEmpty);

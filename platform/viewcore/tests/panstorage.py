@@ -12,9 +12,13 @@ block as JSON on standard output. Kinds:
   entity-list FILE... one chunk of an entity list per file, in order; prints
                       the entities of all chunks together
   definitions FILE    the mark, then the entity-definition stream
+  design-info L H FILE one block of design information: L 1 with the page
+                      and design lists, H 1 with the design header and its
+                      value list, 0 without them
 
 Typed values print as [kind, value]: a text, a truth, a number, [r, g, b],
-[x, y, z] or a list of texts; kind 0 prints [0, null]. A block that ends
+[x, y, z], a list of texts or numbers, or a list of [name, typed value];
+kind 0 prints [0, null]. A block that ends
 early or holds something else than the kind says fails with exit code 2 and
 the reason on standard error.
 """
@@ -114,6 +118,16 @@ class Storage:
             if count < 0:
                 raise ReadError("text list at byte %d: negative count" % start)
             return [10, [self.text() for _ in range(count)]]
+        if kind == 11:
+            count = self.long()
+            if count < 0:
+                raise ReadError("integer list at byte %d: negative count" % start)
+            return [11, [self.long() for _ in range(count)]]
+        if kind == 12:
+            count = self.long()
+            if count < 0:
+                raise ReadError("attribute list at byte %d: negative count" % start)
+            return [12, [[self.text(), self.any()] for _ in range(count)]]
         raise ReadError("typed value at byte %d: unknown kind %d" % (start, kind))
 
 
@@ -244,6 +258,48 @@ def read_definitions(data):
     return out
 
 
+def read_design_info(data, lists, header):
+    """One block of design information; lists and header say whether the
+    request asked for the page and design lists and the design header."""
+    s = Storage(data)
+    s.mark()
+    out = {}
+    if s.remaining() == 0:
+        return out
+    if lists:
+        out["pages"] = [s.text() for _ in range(s.int16())]
+        out["designs"] = [s.text() for _ in range(s.int16())]
+    if header:
+        out["header"] = {"first": s.int16(), "second": s.int16(), "values": [s.int16() for _ in range(s.int16())]}
+    nx, ny = s.long(), s.long()
+    if nx < 0 or ny < 0:
+        raise ReadError("negative element counts")
+    index = [(s.text(), s.long()) for _ in range(nx + ny)]
+    elements = []
+    for k, (name, length) in enumerate(index):
+        start = s.pos
+        ids = s.any()
+        if ids[0] != 11:
+            raise ReadError("element %s: item ids of kind %d" % (name, ids[0]))
+        items = []
+        for _ in ids[1]:
+            if k < nx:
+                names = s.any()
+                if names[0] != 10:
+                    raise ReadError("element %s: sub-item names of kind %d" % (name, names[0]))
+                items.append({"names": names[1], "texts": [s.any()[1] for _ in names[1]]})
+            else:
+                items.append({"texts": s.any()[1]})
+        if s.pos - start != length:
+            raise ReadError("element %s: %d bytes, its index says %d" % (name, s.pos - start, length))
+        elements.append({"name": name, "ids": ids[1], "items": items})
+    if s.remaining():
+        raise ReadError("%d bytes after the elements" % s.remaining())
+    out["x"] = elements[:nx]
+    out["y"] = elements[nx:]
+    return out
+
+
 def main(argv):
     if len(argv) < 3:
         sys.stderr.write(__doc__)
@@ -265,6 +321,8 @@ def main(argv):
             result = read_entity_list([data(p) for p in argv[2:]])
         elif kind == "definitions":
             result = read_definitions(data(argv[2]))
+        elif kind == "design-info":
+            result = read_design_info(data(argv[4]), argv[2] == "1", argv[3] == "1")
         else:
             sys.stderr.write("unknown kind %s\n" % kind)
             return 2

@@ -59,6 +59,10 @@ TEST(PanStorageEncoding, TypedValuesKeepTheirKindAndValue) {
       {boost::any(CPanPoint(1, 2, 3)), "[9, [1.0, 2.0, 3.0]]"},
       {boost::any(std::vector<std::string>{"TOP", "", "BOTTOM"}), R"([10, ["TOP", "", "BOTTOM"]])"},
       {boost::any(std::vector<std::string>{}), "[10, []]"},
+      {boost::any(std::vector<long>{3, -1, 1L << 33}), "[11, [3, -1, 0]]"},
+      {boost::any(std::vector<int>{}), "[11, []]"},
+      {boost::any(CPanAttribList{{"PCBPAGE", 2L}, {"NAMES", CPanAttribList{{"1", std::string("Board")}}}, {"X", std::make_pair(1, 2)}}),
+       R"([12, [["PCBPAGE", [4, 2]], ["NAMES", [12, [["1", [1, "Board"]]]]], ["X", [0, null]]]])"},
       {boost::any(), "[0, null]"},
       {boost::any(std::make_pair(1, 2)), "[0, null]"},
       {boost::any(longText), "[0, null]"},
@@ -81,7 +85,7 @@ TEST(PanStorageEncoding, TheReaderRefusesBlocksThatAreCutOrUnknown) {
   CPanMemoryStorage whole(nullptr, -1, 0, 64);
   PanAny::Save(boost::any(std::string("abcdef")), whole);
   const uint8_t* b = whole.GetBuffer();
-  const uint8_t unknownKind[] = {11, 0, 0, 0, 0};
+  const uint8_t unknownKind[] = {99, 0, 0, 0, 0};
   const uint8_t unclosedText[] = {1, 2, 0, 'a', 'b'};
   const uint8_t badMark[] = {0x5A, 0xA6};
   struct Case {

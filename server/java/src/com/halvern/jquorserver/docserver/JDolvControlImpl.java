@@ -75,6 +75,12 @@ public class JDolvControlImpl {
   // Drops the design-rule data of the last check; the argument is not read.
   public native void fileReleaseCachedData(long handle, int unused) throws QuorRemoteException;
 
+  // A document-wide attribute: for DESIGNINFO the request (an EntityListData)
+  // filled with a chunk of the design information, else 0xA55A and the
+  // stored value; null when the document has none.
+  public native Object fileGetGlobalAttributeInfo(long handle, String name, Object request)
+      throws QuorRemoteException;
+
   // Drawing information: the file a plug-in command wrote about the area.
   public native byte[] fileGetDrawingInfo(long handle, String command, String parameters, PAN_CtlRange area)
       throws QuorRemoteException;
