@@ -15,12 +15,9 @@
 
 #include "DesignErrorRepository.h"
 #include "EntityAccess.h"
-#include "com_halvern_jquorserver_docserver_JDolvControlImpl.h"
-#include "fixture.h"
-#include "jvm.h"
+#include "document_fixture.h"
 #include "panstorage_reader.h"
 #include "quor/DOLVContext.h"
-#include "quor/JNIFrame.h"
 #include "quor/JavaRecords.h"
 #include "win32/filemap.h"
 
@@ -30,23 +27,8 @@ using namespace quortest;
 
 namespace {
 
-class DrawingInfoTest : public JavaFrameTest {
+class DrawingInfoTest : public DocumentControlTest {
  protected:
-  void SetUp() override {
-    JavaFrameTest::SetUp();
-    StartServer();
-    std::string profile = WriteProfile("drawinfo.ini", "[Options]\nResolveResources=0\n");
-    handle = NATIVE(createDolvControl)(env, nullptr, env->NewStringUTF(profile.c_str()));
-    ASSERT_NE(handle, 0);
-  }
-  void TearDown() override {
-    NATIVE(destroyDolvControl)(env, nullptr, handle);
-    JavaFrameTest::TearDown();
-  }
-  void Open(const std::string& path) {
-    NATIVE(fileOpen)(env, nullptr, handle, env->NewStringUTF(path.c_str()), nullptr, 0, nullptr, JNI_TRUE);
-    ASSERT_FALSE(env->ExceptionCheck()) << path;
-  }
   // The message of the pending exception (cleared), empty without one.
   std::string Caught() {
     jthrowable t = env->ExceptionOccurred();
@@ -81,8 +63,6 @@ class DrawingInfoTest : public JavaFrameTest {
     }
     return n;
   }
-  boost::shared_ptr<DOLVContext> Context() { return quor::ContextRegistry::Find(handle); }
-  jlong handle = 0;
 };
 
 const char kDrawing[] = R"({"pages": [{"width": 100, "height": 50,

@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "com_halvern_jquorserver_docserver_JDolvControlImpl.h"
-#include "fixture.h"
-#include "jvm.h"
+#include "document_fixture.h"
 #include "panstorage_reader.h"
 #include "quor/JavaRecords.h"
 
@@ -36,23 +34,11 @@ const char kSchematic[] = R"({"ecad": {"type": "schematic",
      "components": [{"refdes": "U1", "at": [5, 5], "size": [4, 4], "attributes": {"GATENUMBER": "B"},
                      "pins": [{"name": "7", "net": "OUT", "at": [4, 5]}]}]}]}})";
 
-class GlobalAttributeTest : public JavaFrameTest {
+class GlobalAttributeTest : public DocumentControlTest {
  protected:
-  void SetUp() override {
-    JavaFrameTest::SetUp();
-    StartServer();
-    std::string profile = WriteProfile("global.ini", "[Options]\nResolveResources=0\n");
-    handle = NATIVE(createDolvControl)(env, nullptr, env->NewStringUTF(profile.c_str()));
-    ASSERT_NE(handle, 0);
-  }
-  void TearDown() override {
-    NATIVE(destroyDolvControl)(env, nullptr, handle);
-    JavaFrameTest::TearDown();
-  }
   void Open(const std::string& name, const std::string& text) {
     std::ofstream(name) << text;
-    NATIVE(fileOpen)(env, nullptr, handle, env->NewStringUTF(name.c_str()), nullptr, 0, nullptr, JNI_TRUE);
-    ASSERT_FALSE(env->ExceptionCheck()) << name;
+    DocumentControlTest::Open(name);
   }
   jobject Request(const std::string& design, jint start, jint total) {
     jclass cls = env->FindClass("com/halvern/core/EntityListData");
@@ -96,7 +82,6 @@ class GlobalAttributeTest : public JavaFrameTest {
     for (const auto& e : elements) out.push_back(e["name"]);
     return out;
   }
-  jlong handle = 0;
 };
 
 TEST_F(GlobalAttributeTest, TheFirstRequestGetsTheListsTheHeaderAndTheElements) {
