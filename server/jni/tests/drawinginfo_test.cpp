@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -52,12 +53,15 @@ class DrawingInfoTest : public DocumentControlTest {
     env->GetByteArrayRegion(bytes, 0, jsize(out.size()), reinterpret_cast<jbyte*>(out.data()));
     return out;
   }
-  // Files left in the private folder of the plug-ins' output.
-  static int LeftFiles() {
+  // The private folder of the plug-ins' output, and the files left in it.
+  static std::string OutputFolder() {
     char runtime[MAX_PATH] = {};
     NyxGetRuntimeDirectory(runtime, sizeof runtime);
+    return std::string(runtime) + "/drawinfo";
+  }
+  static int LeftFiles() {
     int n = 0;
-    if (DIR* d = opendir((std::string(runtime) + "/drawinfo").c_str())) {
+    if (DIR* d = opendir(OutputFolder().c_str())) {
       while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
       closedir(d);
     }
@@ -73,7 +77,11 @@ TEST_F(DrawingInfoTest, APluginsFileComesBackAndIsRemoved) {
   Open("info.json");
   const int before = LeftFiles();
   const tagPAN_Rect range{{1, 2, 0}, {30, 40, 0}};
-  EXPECT_EQ(Info("GET_ENTITY_INFO", "drawing.dwg", range), "file=drawing.dwg window=1 range=1 2 30 40\n");
+  EXPECT_EQ(Info("GET_ENTITY_INFO", "drawing.dwg", range),
+            "file=drawing.dwg window=1 range=1 2 30 40 in=" + OutputFolder() + "\n");
+  struct stat st{};
+  ASSERT_EQ(stat(OutputFolder().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u) << "only its owner reaches the plug-ins' files";
   EXPECT_EQ(Caught(), "");
   EXPECT_EQ(LeftFiles(), before) << "the plug-in's file is removed";
   // A plug-in that writes nothing: null, and its empty file goes too.
