@@ -162,10 +162,39 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // of its own yet, so nothing is marked.
   void SetCurrentBookmark(int) {}
 
-  // ---- 2D pan mode and the print-region hooks ----
+  // ---- 2D pan mode, cursors, the rubber band and the print-region hooks ----
   BOOL StartPanMode();
   // False without an engine window.
   BOOL EndPanMode();
+  // The pan cursors: the drag cursor while dragging, else the 2D or 3D
+  // pan cursor; none without a pan mode.
+  HCURSOR PanCursor() const;
+  // The cursor of the magnifier or pan mode the view is in (none while a
+  // glass shows or a 3D tool runs).
+  HCURSOR ModeCursor() const;
+  // The cursor WM_SETCURSOR shows before the cursor stack: the magnifier's
+  // or the pan mode's; none (after showing the arrow) otherwise.
+  HCURSOR ChooseCursor();
+  // The modal rubber band over the engine window: a focus rectangle (or
+  // an XOR line) from the first press to a release 3 pixels away or a
+  // second press (true); a right-button release, a lost capture or a
+  // window gone cancel it (false). out gets the normalised rectangle in
+  // the engine window's client pixels. False without an engine control.
+  BOOL TrackRubberBand(RECT* out, BOOL focusRect, BOOL keepCursor, LPCSTR startText, LPCSTR dragText);
+  // The region the last print-region drag chose, in world units.
+  const tagPAN_Rect& PrintRegionRect() const { return m_printRegionRect; }
+  BOOL PrintRegionDone() const { return m_bPrintRegionDone; }
+
+  // ---- magnifier and bird's-eye ----
+  void EndMagnifier() override;
+  // None without a magnifier or while a glass is shown.
+  HCURSOR MagnifierCursor() const;
+  // The engine painted: the bird's-eye window marks the shown range again.
+  void UpdateBirdsEye(WPARAM code, LPARAM rect);
+  afx_msg void OnUpdateViewPan(CCmdUI* ui);
+  afx_msg void OnUpdateMagnifyGlass(CCmdUI* ui);
+  afx_msg void OnUpdateMagnifyWindow(CCmdUI* ui);
+  afx_msg void OnUpdateBirdsEye(CCmdUI* ui);
   BOOL IsPanModeActive() const { return m_pPanMode != nullptr; }
   // The 3D manipulators while they are on; none yet.
   CManipulatorMngr* GetManipulatorMngr() const { return m_pManipulatorMngr; }
@@ -377,6 +406,12 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   afx_msg LRESULT OnGetUserDataMngr(WPARAM, LPARAM l);
   // Markup notifications the framework leaves go on to the markup control.
   BOOL OnWndMsg(UINT message, WPARAM w, LPARAM l, LRESULT* result) override;
+  afx_msg BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+  afx_msg BOOL OnEraseBkgnd(CDC* dc);
+  afx_msg void OnViewPan();
+  afx_msg void OnMagnifier(UINT id);
+  afx_msg void OnBirdsEye();
+  afx_msg LRESULT OnBirdsEyeClosed(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -393,6 +428,9 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   std::unique_ptr<CPanMode2D> m_pPanMode;
   WORD m_nPanSavedAction = 0;
   DWORD m_dwPanSavedMode = 0;
+  HCURSOR m_hPanCursor = nullptr;
+  HCURSOR m_hDragCursor = nullptr;
+  tagPAN_Rect m_printRegionRect{};
   int m_nPrintRegion = 0;
   BOOL m_bPrintRegionDone = FALSE;
   BOOL m_bRegionCapsSaved = FALSE;

@@ -155,6 +155,16 @@ BEGIN_MESSAGE_MAP(CNyxXView, CBaseRegView)
   ON_MESSAGE(WM_NYX_SCROLLNEXTPAGE, &CNyxXView::OnScrollNextPage)
   ON_MESSAGE(WM_NYXX_GETCONVERTVIEW, &CNyxXView::OnGetConvertView)
   ON_MESSAGE(WM_NYXX_GETUSERDATAMNGR, &CNyxXView::OnGetUserDataMngr)
+  ON_WM_SETCURSOR()
+  ON_WM_ERASEBKGND()
+  ON_COMMAND(IDM_VIEW_PAN, &CNyxXView::OnViewPan)
+  ON_UPDATE_COMMAND_UI(IDM_VIEW_PAN, &CNyxXView::OnUpdateViewPan)
+  ON_COMMAND_RANGE(IDM_VIEW_MAGNIFYGLASS, IDM_VIEW_MAGNIFYWINDOW, &CNyxXView::OnMagnifier)
+  ON_UPDATE_COMMAND_UI(IDM_VIEW_MAGNIFYGLASS, &CNyxXView::OnUpdateMagnifyGlass)
+  ON_UPDATE_COMMAND_UI(IDM_VIEW_MAGNIFYWINDOW, &CNyxXView::OnUpdateMagnifyWindow)
+  ON_COMMAND(IDM_VIEW_BIRDSEYE, &CNyxXView::OnBirdsEye)
+  ON_UPDATE_COMMAND_UI(IDM_VIEW_BIRDSEYE, &CNyxXView::OnUpdateBirdsEye)
+  ON_MESSAGE(WM_NYX_BIRDSEYECLOSED, &CNyxXView::OnBirdsEyeClosed)
 END_MESSAGE_MAP()
 
 CNyxXView::CNyxXView()
@@ -265,6 +275,7 @@ void CNyxXView::OnDestroy() {
   m_pMarkup.reset();
   if (!m_pControl) return;
   CloseBirdsEye();
+  EndMagnifier();
   EndPanMode();
   HWND engine = m_pControl->GetSafeHwnd();
   m_pOverlays = nullptr;

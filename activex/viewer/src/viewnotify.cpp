@@ -164,7 +164,7 @@ LRESULT CNyxXView::OnControlNotify(UINT code, WPARAM w, LPARAM l) {
       } else {
         if (m_pOwnedOverlays && m_pOwnedOverlays->GetCount() > 0 && l)
           m_pOwnedOverlays->InvalidateRect(reinterpret_cast<const RECT*>(l));
-        if (m_pBird && m_pBird->GetSafeHwnd()) m_pBird->UpdateViewRect();
+        UpdateBirdsEye(w, l);
       }
       break;
     case PAN_CTLN_VSCROLLED:

@@ -37,6 +37,7 @@ class CNyxHealDlg;
 class CPartAlignDlg;
 class C3DExplodeDlg;
 class CManipulatorMngr;
+class CMagnifyWnd;
 
 class CBaseView : public CView {
   DECLARE_DYNAMIC(CBaseView)
@@ -206,6 +207,42 @@ class CBaseRegView : public CBaseView {
 
   COverlays* m_pOverlays = nullptr;  // owned by the document
 
+  // ---- cursor stack and modal picks -------------------------------------
+  // The cursor stack: 0 the arrow, 32001..65535 a system cursor, any other
+  // identifier a cursor resource of the module. Push and pop show the new
+  // top at once.
+  void PushCursor(UINT id);
+  void PopCursor();
+  UINT GetTopCursor() const { return m_cursorStack.empty() ? 0 : m_cursorStack.front(); }
+  BOOL HasCursorStack() const { return !m_cursorStack.empty(); }
+  static HCURSOR LoadViewCursor(UINT id);
+  // Modal rectangle (focus rectangle) or line (XOR line) pick on the view
+  // window: the mouse is captured and only paints are dispatched until a
+  // second press or a release 3 pixels or more away from the first press
+  // ends it (true), or a right-button release cancels it; losing the
+  // capture or the window cancels it too. The control's capability bit
+  // 0x80 is off meanwhile. Texts go to the view as message 1800 before
+  // and after the first press; out gets the normalised rectangle.
+  BOOL TrackRectOrLine(RECT* out, BOOL rectangle, BOOL keepCursor, LPCSTR before, LPCSTR after);
+
+  // ---- the magnifier ----------------------------------------------------
+  CMagnifyWnd* GetMagnifier() const { return m_pMagnifier; }
+  HCURSOR GetMagnifierCursor() const { return m_hMagnifierCursor; }
+  // Makes a magnifier of a kind (0 a glass that the first click places,
+  // 1 a window shown at once), 200 x 160, three times larger, with the
+  // window style and oversampling step given, for the outside view
+  // interface of the view. While it lives the engine's left button does
+  // nothing and bit 0x20 of mode word 0 is off; its cursor is shown.
+  // False when it cannot be made.
+  BOOL OpenMagnifier(IPanConvertView* owner, int kind, DWORD style, int step);
+  // Ends it: the left-button action saved and mode bit 0x20 come back and
+  // the arrow is shown. Nothing without one.
+  void CloseMagnifier();
+  // A left click while the magnifier lives: a window takes the point (the
+  // cursor's own when it lies exactly there) as its source centre; a glass
+  // is centred on it and shown, and the cursor hidden.
+  void MagnifierClick(int x, int y);
+
  protected:
   // The current page of the control, or -1 without one.
   int CurrentBlockPage();
@@ -215,4 +252,9 @@ class CBaseRegView : public CBaseView {
   PAN_CtlFileInfo m_fileInfo{};
   std::map<int16_t, BYTE*> m_pageBlocks1;
   std::map<int16_t, BYTE*> m_pageBlocks2;
+  std::vector<UINT> m_cursorStack;  // the top at index 0
+  CMagnifyWnd* m_pMagnifier = nullptr;
+  HCURSOR m_hMagnifierCursor = nullptr;
+  WORD m_wMagnifierSavedAction = 0;
+  DWORD m_dwMagnifierSavedMode = 0;
 };

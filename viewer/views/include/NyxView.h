@@ -316,7 +316,6 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   CPanMode2D* GetPanMode() const { return m_pPanMode.get(); }
   void EndMouseMode();
   HCURSOR GetPanCursor() const;
-  HCURSOR GetMagnifierCursor() const { return m_hMagnifierCursor; }
   // Layer records to the control (flags as the engine's page argument).
   void SetLayerStates(PAN_LAYER* layers, int count, int flags) override;
   // The eye direction of a 2D view of 3D data (only with file flag 0x200000).
@@ -543,7 +542,6 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // are drawn with XOR until the user finishes (left button) or cancels
   // (right button). Status texts go to the main window while the pick runs.
   BOOL TrackPoint(POINT* out, LPCSTR status, BOOL keepCursor);
-  BOOL TrackRectOrLine(RECT* out, BOOL rectangle, BOOL keepCursor, LPCSTR before, LPCSTR after);
   // Needs capacity >= 2; a closed polygon is closed only into free entries,
   // so every point the user set stays.
   int TrackPolyline(POINT* points, int capacity, BOOL keepCursor, BOOL closed, LPCSTR before, LPCSTR after);
@@ -606,12 +604,6 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // Adds the command to the view's disabled set, or with remove set takes it
   // out; true when it was not in the set before.
   BOOL DisableCommand(UINT id, BOOL remove);
-  // The cursor stack: 0 the arrow, 32001..65535 a system cursor, any other
-  // identifier a cursor resource of the program.
-  void PushCursor(UINT id);
-  void PopCursor();
-  UINT GetTopCursor() const { return m_cursorStack.empty() ? 0 : m_cursorStack.front(); }
-  static HCURSOR LoadViewCursor(UINT id);
   // The smallest size the engine window is given.
   void GetMinimumViewSize(SIZE& size) const override;
   // Print-region selection: 0 none; while it runs only the view commands
@@ -633,7 +625,6 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   afx_msg BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
   afx_msg BOOL OnQueryNewPalette();
   CMapPtrToWord m_disabledCommands{10};
-  std::vector<UINT> m_cursorStack;  // the top at index 0
   std::map<int, tagPAN_Rect> m_pageViewRanges;
   // ---- end of data, life cycle and the command filter ---------------------
 
@@ -1260,7 +1251,6 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
 
   // ---- tools, options, drawing-information add-ins, PDF viewer, magnifier --
  public:
-  CMagnifyWnd* GetMagnifier() const { return m_pMagnifier; }
   // Loads a drawing-information add-in by full path from the program's
   // folder only, calls procedure(document path, engine window, b, a) and
   // frees it; -1 when the library or the procedure is missing, else its
@@ -1303,10 +1293,6 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // The document is an OLE embedding or in-place active.
   BOOL IsEmbeddedDocument();
   void StartMagnifier(int kind);
-  CMagnifyWnd* m_pMagnifier = nullptr;
-  HCURSOR m_hMagnifierCursor = nullptr;
-  WORD m_wMagnifierSavedAction = 0;
-  DWORD m_dwMagnifierSavedMode = 0;
   // ---- end of tools, options, add-ins, PDF viewer, magnifier ---------------
 
   // ---- cross-probing, ECAD tool windows, layer-set menu --------------------

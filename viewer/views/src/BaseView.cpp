@@ -57,6 +57,7 @@ int CBaseView::FlipCommandState(int flip, BOOL horizontalAxis) {
 CBaseRegView::CBaseRegView() = default;
 
 CBaseRegView::~CBaseRegView() {
+  CloseMagnifier();
   CBaseRegView::DeleteToolObjects();
   for (auto& [page, block] : m_pageBlocks1) delete[] block;
   for (auto& [page, block] : m_pageBlocks2) delete[] block;

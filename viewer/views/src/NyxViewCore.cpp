@@ -72,22 +72,6 @@ void CNyxView::GetMinimumViewSize(SIZE& size) const {
   size.cy = ::GetSystemMetrics(SM_CYHSCROLL) + 10;
 }
 
-HCURSOR CNyxView::LoadViewCursor(UINT id) {
-  if (id == 0) return ::LoadCursor(nullptr, IDC_ARROW);
-  if (id >= 32001 && id <= 65535) return ::LoadCursor(nullptr, MAKEINTRESOURCE(id));
-  return ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(id));
-}
-
-void CNyxView::PushCursor(UINT id) {
-  m_cursorStack.insert(m_cursorStack.begin(), id);
-  ::SetCursor(LoadViewCursor(id));
-}
-
-void CNyxView::PopCursor() {
-  if (!m_cursorStack.empty()) m_cursorStack.erase(m_cursorStack.begin());
-  ::SetCursor(LoadViewCursor(GetTopCursor()));
-}
-
 BOOL CNyxView::OnSetCursor(CWnd*, UINT hitTest, UINT) {
   if (hitTest != HTCLIENT) return FALSE;
   HCURSOR cursor = GetModeCursor();

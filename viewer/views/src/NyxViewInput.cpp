@@ -1,6 +1,7 @@
-// The main view's pick requests (point, rectangle or line, polyline) with
-// their capture loops and XOR rubber bands, the status relays to the main
-// window, the wheel and the forwarding of keys to the notification procedure.
+// The views' cursor stack and pick requests (point, rectangle or line,
+// polyline) with their capture loops and XOR rubber bands; the main view's
+// status relays to the main window, its wheel and the forwarding of keys to
+// the notification procedure.
 #include <DOLVControl.h>
 #include <IPanApp.h>
 #include <NyxView.h>
@@ -26,7 +27,7 @@ CPoint PointOf(LPARAM l) { return CPoint(short(LOWORD(l)), short(HIWORD(l))); }
 // bit 0x80 cleared, the cursor, the status text and the capture.
 class CPickFrame {
  public:
-  CPickFrame(CNyxView* view, BOOL keepCursor, LPCSTR before, LPCSTR after)
+  CPickFrame(CBaseRegView* view, BOOL keepCursor, LPCSTR before, LPCSTR after)
       : m_view(view), m_hwnd(view->GetSafeHwnd()), m_keep(keepCursor), m_texts(before || after) {
     m_dc = ::GetDC(m_hwnd);
     if (CDOLVControl* control = view->GetViewControl(); control && control->GetSafeHwnd()) {
@@ -69,7 +70,7 @@ class CPickFrame {
   HDC dc() const { return m_dc; }
 
  private:
-  CNyxView* m_view;
+  CBaseRegView* m_view;
   HWND m_hwnd;
   BOOL m_keep;
   bool m_texts;
@@ -119,6 +120,22 @@ void CopyNormalizedRect(RECT* out, int left, int top, int right, int bottom) {
   NormalizeRect(*out);
 }
 
+HCURSOR CBaseRegView::LoadViewCursor(UINT id) {
+  if (id == 0) return ::LoadCursor(nullptr, IDC_ARROW);
+  if (id >= 32001 && id <= 65535) return ::LoadCursor(nullptr, MAKEINTRESOURCE(id));
+  return ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(id));
+}
+
+void CBaseRegView::PushCursor(UINT id) {
+  m_cursorStack.insert(m_cursorStack.begin(), id);
+  ::SetCursor(LoadViewCursor(id));
+}
+
+void CBaseRegView::PopCursor() {
+  if (!m_cursorStack.empty()) m_cursorStack.erase(m_cursorStack.begin());
+  ::SetCursor(LoadViewCursor(GetTopCursor()));
+}
+
 BOOL CNyxView::TrackPoint(POINT* out, LPCSTR status, BOOL keepCursor) {
   if (!GetSafeHwnd()) return FALSE;
   CPickFrame frame(this, keepCursor, status, nullptr);
@@ -140,7 +157,7 @@ BOOL CNyxView::TrackPoint(POINT* out, LPCSTR status, BOOL keepCursor) {
   return result;
 }
 
-BOOL CNyxView::TrackRectOrLine(RECT* out, BOOL rectangle, BOOL keepCursor, LPCSTR before, LPCSTR after) {
+BOOL CBaseRegView::TrackRectOrLine(RECT* out, BOOL rectangle, BOOL keepCursor, LPCSTR before, LPCSTR after) {
   if (!GetSafeHwnd()) return FALSE;
   CPickFrame frame(this, keepCursor, before, after);
   CXorPen pen(frame.dc());

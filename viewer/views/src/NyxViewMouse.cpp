@@ -111,23 +111,8 @@ bool CNyxView::LButtonDownRules(UINT flags, int x, int y) {
     RunPrintRegionPick(flags, x, y);
     return true;
   }
-  if (CMagnifyWnd* magnifier = GetMagnifier()) {
-    POINT screen{x, y};
-    ClientToScreen(&screen);
-    if (magnifier->GetKind() == 1) {
-      POINT cursor{};
-      POINT at{x, y};
-      if (::GetCursorPos(&cursor) && cursor.x == screen.x && cursor.y == screen.y) {
-        ScreenToClient(&cursor);
-        at = cursor;
-      }
-      magnifier->SetCenter(at.x, at.y);
-      if (magnifier->GetSafeHwnd()) magnifier->InvalidateRect(nullptr, FALSE);
-    } else {
-      magnifier->MoveCenterTo(screen.x, screen.y, TRUE);
-      magnifier->ShowWindow(SW_SHOW);
-      ::ShowCursor(FALSE);
-    }
+  if (GetMagnifier()) {
+    MagnifierClick(x, y);
     return true;
   }
   if (m_p3DTool) {

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr UINT kMagnifierCursor = 2025;
-constexpr UINT kArrowCursor = 0;
-constexpr DWORD kModeViewMouse = 0x20;
 
 CString DocumentPath(CNyxView* view) {
   INyxViewDocument* doc = view->GetViewDocument();
@@ -361,41 +358,11 @@ void CNyxView::StartMagnifier(int kind) {
     EndMagnifier();
     if (was == kind) return;
   }
-  auto* magnifier = new CMagnifyWnd(kind);
   DWORD style = kind == 0 ? WS_POPUP : WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
-  if (!magnifier->Create(static_cast<IPanConvertView*>(this), this, 200, 160, style, 3.0, kind == 0 ? 7 : 5)) {
-    delete magnifier;
-    return;
-  }
-  m_pMagnifier = magnifier;
-  if (CDOLVControl* control = GetViewControl(); control && control->GetSafeHwnd())
-    IgnoreDOLVError([&] {
-      m_wMagnifierSavedAction = control->GetLMBAction();
-      m_dwMagnifierSavedMode = control->GetMode(0);
-      control->SetLMBAction(0);
-      control->EnableModes(kModeViewMouse, FALSE);
-    });
-  m_hMagnifierCursor = LoadViewCursor(kMagnifierCursor);
-  ::SetCursor(m_hMagnifierCursor);
-  // The glass appears at the first click; the window shows at once.
-  if (kind == 1) m_pMagnifier->ShowWindow(SW_SHOW);
+  OpenMagnifier(static_cast<IPanConvertView*>(this), kind, style, kind == 0 ? 7 : 5);
 }
 
-void CNyxView::EndMagnifier() {
-  if (!m_pMagnifier) return;
-  if (m_pMagnifier->GetSafeHwnd()) m_pMagnifier->DestroyWindow();
-  delete m_pMagnifier;
-  m_pMagnifier = nullptr;
-  if (CDOLVControl* control = GetViewControl(); control && control->GetSafeHwnd())
-    IgnoreDOLVError([&] {
-      control->SetLMBAction(m_wMagnifierSavedAction);
-      control->EnableModes(kModeViewMouse, TRUE);
-    });
-  ::SetCursor(LoadViewCursor(kArrowCursor));
-  m_hMagnifierCursor = nullptr;
-  m_wMagnifierSavedAction = 0;
-  m_dwMagnifierSavedMode = 0;
-}
+void CNyxView::EndMagnifier() { CloseMagnifier(); }
 
 // ---- measurement sheet ---------------------------------------------------------------------
 

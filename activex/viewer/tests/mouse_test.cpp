@@ -1,0 +1,293 @@
+// The control view's mouse modes: the print-region rubber band, the cursor
+// choice, the magnifier, the bird's-eye window and the pan mode of drawings
+// and models.
+#include <BirdsEye.h>
+#include <DOLVControl.h>
+#include <MagnifyWnd.h>
+#include <ctlbase/panmsgs.h>
+
+#include <functional>
+
+#include "SorvanoXCmds.h"
+#include "SorvanoXDoc.h"
+#include "viewerhost.h"
+
+using namespace sorvanoxtest;
+
+namespace {
+
+// A visible window whose paint runs a step: the rubber band dispatches
+// paints while it waits, so the step feeds it the user's next input.
+class PaintHook {
+ public:
+  explicit PaintHook(std::function<void()> step) : m_step(std::move(step)) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &PaintHook::Proc;
+    wc.lpszClassName = "SorvanoXPaintHook";
+    RegisterClassA(&wc);
+    m_hwnd = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, 4, 4, nullptr, nullptr, nullptr,
+                             nullptr);
+    SetWindowLongPtrA(m_hwnd, GWLP_USERDATA, LONG_PTR(this));
+    InvalidateRect(m_hwnd, nullptr, FALSE);
+  }
+  ~PaintHook() { DestroyWindow(m_hwnd); }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_PAINT) {
+      ValidateRect(h, nullptr);
+      auto* self = reinterpret_cast<PaintHook*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+      if (self && self->m_step) std::exchange(self->m_step, nullptr)();
+      return 0;
+    }
+    return DefWindowProcA(h, m, w, l);
+  }
+  HWND m_hwnd = nullptr;
+  std::function<void()> m_step;
+};
+
+class ControlMouse : public ViewerControl {
+ public:
+  CNyxXView* View() { return Control().ActiveView(); }
+  HWND ViewWnd() { return View()->GetSafeHwnd(); }
+  HWND Engine() { return View()->EngineWindow(); }
+  void Post(UINT message, WPARAM w, int x, int y) { PostMessageA(ViewWnd(), message, w, MAKELPARAM(x, y)); }
+  void OpenExample(const char* name) { Open(std::string(NYX_SOURCE_DIR) + "/examples/" + name); }
+  // The command ids posted to the frame since the last call.
+  std::vector<UINT> FrameCommands() {
+    std::vector<UINT> ids;
+    MSG msg;
+    while (PeekMessageA(&msg, View()->GetParentFrame()->GetSafeHwnd(), WM_COMMAND, WM_COMMAND, PM_REMOVE))
+      ids.push_back(LOWORD(msg.wParam));
+    return ids;
+  }
+  void Command(UINT id) { SendMessageA(ViewWnd(), WM_COMMAND, id, 0); }
+  // What an update handler answers: enabled, checked.
+  std::pair<BOOL, int> Update(void (CNyxXView::*handler)(CCmdUI*)) {
+    struct Recorder : CCmdUI {
+      void Enable(BOOL on = TRUE) override { enabled = on; }
+      void SetCheck(int state) override { check = state; }
+      BOOL enabled = TRUE;
+      int check = -1;
+    } ui;
+    (View()->*handler)(&ui);
+    return {ui.enabled, ui.check};
+  }
+  static HCURSOR Cursor(UINT id) { return LoadCursorA(nullptr, MAKEINTRESOURCEA(id)); }
+};
+
+TEST_F(ControlMouse, APrintRegionIsDraggedWithTheRubberBandAndPrintGoesOnWithOrWithoutIt) {
+  OpenExample("plan.json");
+  CDOLVControl* c = View()->Engine();
+  const DWORD caps = c->GetCaps(0);
+  const struct {
+    const char* what;
+    int previewOrigin;
+    std::function<void(ControlMouse*)> input;  // after the press at (100, 80)
+    bool chosen;
+    UINT posted;
+  } kCases[] = {
+      {"a drag",
+       0,
+       [](ControlMouse* t) {
+         t->Post(WM_MOUSEMOVE, MK_LBUTTON, 150, 120);
+         t->Post(WM_LBUTTONUP, 0, 101, 82);  // under 3 pixels: the band goes on
+         t->Post(WM_MOUSEMOVE, MK_LBUTTON, 500, 500);  // outside the view: ignored
+         t->Post(WM_LBUTTONUP, 0, 220, 170);
+       },
+       true, IDM_PRINT},
+      {"a drag from the preview", 1,
+       [](ControlMouse* t) { t->Post(WM_LBUTTONUP, 0, 220, 170); }, true, IDM_PRINTPREVIEW},
+      {"a right-button release", 0,
+       [](ControlMouse* t) {
+         t->Post(WM_MOUSEMOVE, MK_LBUTTON, 150, 120);
+         t->Post(WM_RBUTTONUP, 0, 150, 120);
+       },
+       false, IDM_PRINT},
+      {"the capture taken away", 0, [](ControlMouse*) { ReleaseCapture(); }, false, IDM_PRINT},
+      {"no width", 0, [](ControlMouse* t) { t->Post(WM_LBUTTONDOWN, 0, 100, 170); }, false, IDM_PRINT},
+  };
+  for (const auto& k : kCases) {
+    dynamic_cast<CMainFrame*>(View()->GetParentFrame())->m_nPreviewOrigin = k.previewOrigin;
+    View()->BeginPrint();
+    ASSERT_EQ(View()->PrintRegionRequest(), k.previewOrigin ? 2 : 1);
+    events.clear();
+    // The press reaches the view through the engine window, as the
+    // user's does.
+    PaintHook hook([&] { k.input(this); });
+    SendMessageA(Engine(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 80));
+    EXPECT_TRUE(events.empty()) << k.what;
+    EXPECT_EQ(GetCapture(), nullptr) << k.what;
+    EXPECT_TRUE(View()->PrintRegionDone()) << k.what;
+    EXPECT_EQ(FrameCommands(), std::vector<UINT>{k.posted}) << k.what;
+    EXPECT_EQ(c->GetCaps(0), caps) << k.what << ": the saved capability word is back";
+    EXPECT_EQ(View()->GetTopCursor(), 0u) << k.what;
+    if (k.chosen) {
+      EXPECT_EQ(View()->PrintRegionRequest(), k.previewOrigin ? 2 : 1) << k.what;
+      tagPAN_Point a{100, 80, 0}, b{220, 170, 0};
+      c->ClientToWorld(a);
+      c->ClientToWorld(b);
+      // Corner by corner: the top left pixel's world point first.
+      const tagPAN_Rect& got = View()->PrintRegionRect();
+      EXPECT_NEAR(got.min.x, a.x, 1e-9) << k.what;
+      EXPECT_NEAR(got.min.y, a.y, 1e-9) << k.what;
+      EXPECT_NEAR(got.max.x, b.x, 1e-9) << k.what;
+      EXPECT_NEAR(got.max.y, b.y, 1e-9) << k.what;
+      EXPECT_EQ(got.min.z, 0);
+    } else {
+      EXPECT_EQ(View()->PrintRegionRequest(), 0) << k.what << ": nothing was chosen";
+    }
+    View()->EndPrint();
+    Pump();
+  }
+}
+
+TEST_F(ControlMouse, TheCursorFollowsTheModeAndElseTheCursorStack) {
+  OpenExample("plan.json");
+  auto setCursor = [&](UINT hit) {
+    SetCursor(nullptr);
+    LRESULT r = SendMessageA(ViewWnd(), WM_SETCURSOR, WPARAM(ViewWnd()), MAKELPARAM(hit, WM_MOUSEMOVE));
+    return std::make_pair(r, GetCursor());
+  };
+  EXPECT_EQ(setCursor(HTCAPTION).first, 0) << "outside the client area the framework decides";
+  EXPECT_EQ(setCursor(HTCLIENT), std::make_pair(LRESULT(1), LoadCursorA(nullptr, IDC_ARROW)));
+  View()->PushCursor(6206);
+  EXPECT_EQ(setCursor(HTCLIENT).second, Cursor(6206)) << "the newest id of the stack";
+  View()->PopCursor();
+
+  Command(IDM_VIEW_PAN);
+  EXPECT_EQ(setCursor(HTCLIENT).second, Cursor(1052));
+  SendMessageA(Engine(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+  EXPECT_EQ(setCursor(HTCLIENT).second, Cursor(1003)) << "dragging";
+  EXPECT_EQ(View()->ModeCursor(), Cursor(1003));
+  SendMessageA(Engine(), WM_LBUTTONUP, 0, MAKELPARAM(60, 50));
+  EXPECT_EQ(setCursor(HTCLIENT).second, Cursor(1052));
+
+  // A magnifier ends the pan mode; its cursor shows until a glass is placed.
+  Command(IDM_VIEW_MAGNIFYGLASS);
+  EXPECT_FALSE(View()->IsPanModeActive());
+  EXPECT_EQ(setCursor(HTCLIENT).second, Cursor(2025));
+  SendMessageA(Engine(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+  EXPECT_EQ(View()->MagnifierCursor(), nullptr);
+  EXPECT_EQ(View()->ModeCursor(), nullptr);
+  EXPECT_EQ(setCursor(HTCLIENT).second, nullptr) << "the glass hid the pointer; nothing shows it again";
+  Command(IDM_VIEW_MAGNIFYGLASS);
+}
+
+TEST_F(ControlMouse, TheMagnifierCommandsToggleAndSwapAndSetTheLeftButtonAside) {
+  OpenExample("plan.json");
+  CDOLVControl* c = View()->Engine();
+  const WORD action = c->GetLMBAction();
+  ASSERT_NE(action, 0);
+  const struct {
+    UINT command;
+    int kind;  // -1: none afterwards
+    bool shown;
+  } kSteps[] = {
+      {IDM_VIEW_MAGNIFYWINDOW, 1, true},   // the window shows at once
+      {IDM_VIEW_MAGNIFYGLASS, 0, false},   // the other command swaps; the glass waits for a click
+      {IDM_VIEW_MAGNIFYGLASS, -1, false},  // the same command again ends it
+      {IDM_VIEW_MAGNIFYGLASS, 0, false},
+      {IDM_VIEW_MAGNIFYWINDOW, 1, true},
+      {IDM_VIEW_MAGNIFYWINDOW, -1, false},
+  };
+  for (const auto& k : kSteps) {
+    Command(k.command);
+    CMagnifyWnd* m = View()->GetMagnifier();
+    SCOPED_TRACE(testing::Message() << "command " << k.command << " to kind " << k.kind);
+    ASSERT_EQ(m != nullptr, k.kind >= 0);
+    EXPECT_EQ(Update(&CNyxXView::OnUpdateMagnifyGlass), std::make_pair(TRUE, k.kind == 0 ? 1 : 0));
+    EXPECT_EQ(Update(&CNyxXView::OnUpdateMagnifyWindow), std::make_pair(TRUE, k.kind == 1 ? 1 : 0));
+    if (m) {
+      EXPECT_EQ(m->GetKind(), k.kind);
+      EXPECT_EQ(bool(m->IsWindowVisible()), k.shown);
+      EXPECT_EQ(bool(GetWindowLongA(m->GetSafeHwnd(), GWL_STYLE) & WS_CAPTION), k.kind == 1);
+      EXPECT_EQ(c->GetLMBAction(), 0);
+      EXPECT_FALSE(c->GetMode(0) & 0x20);
+    } else {
+      // Ending gives the engine the mouse mode whether or not it had it.
+      EXPECT_EQ(c->GetLMBAction(), action);
+      EXPECT_TRUE(c->GetMode(0) & 0x20);
+    }
+  }
+
+  // The first click places and shows the glass; the erase is skipped then.
+  Command(IDM_VIEW_MAGNIFYGLASS);
+  CMagnifyWnd* glass = View()->GetMagnifier();
+  EXPECT_EQ(SendMessageA(ViewWnd(), WM_ERASEBKGND, 0, 0), 0);
+  events.clear();
+  SendMessageA(Engine(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(120, 90));
+  EXPECT_TRUE(glass->IsWindowVisible());
+  RECT r{};
+  glass->GetWindowRect(&r);
+  POINT centre{120, 90};
+  ClientToScreen(ViewWnd(), &centre);
+  EXPECT_EQ((r.left + r.right) / 2, centre.x);
+  EXPECT_EQ((r.top + r.bottom) / 2, centre.y);
+  EXPECT_EQ(SendMessageA(ViewWnd(), WM_ERASEBKGND, 0, 0), 1);
+  // The right button ends it; without markup nothing else happens.
+  SendMessageA(Engine(), WM_RBUTTONDOWN, 0, MAKELPARAM(120, 90));
+  EXPECT_EQ(View()->GetMagnifier(), nullptr);
+  EXPECT_EQ(c->GetLMBAction(), action);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(ControlMouse, TheBirdsEyeWindowShowsHidesAndClosesForDrawingsOnly) {
+  OpenExample("bolts.json");
+  EXPECT_FALSE(Update(&CNyxXView::OnUpdateBirdsEye).first);
+  Command(IDM_VIEW_BIRDSEYE);
+  EXPECT_EQ(View()->BirdsEye(), nullptr) << "a model has none";
+
+  OpenExample("plan.json");
+  EXPECT_EQ(Update(&CNyxXView::OnUpdateBirdsEye), std::make_pair(TRUE, 0));
+  Command(IDM_VIEW_BIRDSEYE);
+  CBird* bird = View()->BirdsEye();
+  ASSERT_NE(bird, nullptr);
+  EXPECT_TRUE(bird->IsWindowVisible());
+  EXPECT_TRUE(bird->GetClone() && bird->GetClone()->GetSafeHwnd());
+  EXPECT_EQ(GetParent(bird->GetSafeHwnd()), ViewWnd());
+  EXPECT_EQ(Update(&CNyxXView::OnUpdateBirdsEye), std::make_pair(TRUE, 1));
+  Command(IDM_VIEW_BIRDSEYE);
+  EXPECT_EQ(View()->BirdsEye(), bird);
+  EXPECT_FALSE(bird->IsWindowVisible());
+  EXPECT_EQ(Update(&CNyxXView::OnUpdateBirdsEye), std::make_pair(TRUE, 0));
+  Command(IDM_VIEW_BIRDSEYE);
+  EXPECT_TRUE(bird->IsWindowVisible());
+  // Zooming moves its mark of the shown range.
+  const RECT before = bird->GetViewRect();
+  Command(IDM_ZOOM_IN);
+  Pump();
+  const RECT after = bird->GetViewRect();
+  EXPECT_LT(after.right - after.left, before.right - before.left);
+  EXPECT_EQ(SendMessageA(ViewWnd(), WM_NYX_BIRDSEYECLOSED, 0, 0), 1);
+  EXPECT_EQ(View()->BirdsEye(), nullptr);
+}
+
+TEST_F(ControlMouse, TheMiddleButtonAndThePanCommandPanDrawingsAndModels) {
+  const struct {
+    const char* file;
+    WORD panning;  // the engine's left action while the button is held
+    WORD after;    // after the pan command ends it
+  } kCases[] = {{"plan.json", 0, 2}, {"bolts.json", 4, 3}};
+  for (const auto& k : kCases) {
+    OpenExample(k.file);
+    CDOLVControl* c = View()->Engine();
+    const WORD action = c->GetLMBAction();
+    SendMessageA(Engine(), WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(100, 100));
+    EXPECT_TRUE(View()->IsPanModeActive()) << k.file;
+    EXPECT_EQ(c->GetLMBAction(), k.panning) << k.file;
+    EXPECT_FALSE(c->GetMode(0) & 0x20) << k.file;
+    SendMessageA(Engine(), WM_MBUTTONUP, 0, MAKELPARAM(130, 100));
+    EXPECT_FALSE(View()->IsPanModeActive()) << k.file;
+    EXPECT_EQ(c->GetLMBAction(), action) << k.file;
+    EXPECT_TRUE(c->GetMode(0) & 0x20) << k.file;
+
+    Command(IDM_VIEW_PAN);
+    EXPECT_EQ(Update(&CNyxXView::OnUpdateViewPan), std::make_pair(TRUE, 1)) << k.file;
+    Command(IDM_VIEW_PAN);
+    EXPECT_FALSE(View()->IsPanModeActive()) << k.file;
+    EXPECT_EQ(c->GetLMBAction(), k.after) << k.file;
+  }
+}
+
+}  // namespace
