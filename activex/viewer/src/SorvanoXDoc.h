@@ -91,6 +91,8 @@ class CMainFrame : public CFrameWnd {
   void LoadContextMenus();
   CMenu& TreeMenus() { return m_treeMenus; }
   CMenu& MarkupMenus() { return m_markupMenus; }
+  // The 3D view menu, whose views submenu the view keeps up to date.
+  CMenu& ModelMenus() { return m_3DMenu; }
   // The owner-drawn submenus go into the markup context menus once each;
   // false while those menus lack the item they replace.
   BOOL AttachLineThicknessMenu();

@@ -156,6 +156,16 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // reportOnly). False for an empty text.
   BOOL FollowLink(const std::string& text, BOOL reportOnly);
 
+  // ---- 3D views: the views submenu and the native views ----
+  // Asks the engine for its named views; nothing is applied.
+  void ApplyNativeView(int index);
+  // The views submenu at position of popup: the native views emptied (and
+  // grayed with fill), the user views after the add item rebuilt (at most
+  // 30, with fill).
+  void UpdateViewsMenu(CMenu* popup, int position, bool fill);
+  // The same on the frame's 3D view menu, for a model.
+  void RefreshViewsMenu(bool fill);
+
   // Popup position of the frame's tree menus at the cursor.
   void TrackFrameSubMenu(int position);
   // The bookmark row the user activated; the view keeps no bookmark panel
@@ -195,6 +205,13 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   afx_msg void OnUpdateMagnifyGlass(CCmdUI* ui);
   afx_msg void OnUpdateMagnifyWindow(CCmdUI* ui);
   afx_msg void OnUpdateBirdsEye(CCmdUI* ui);
+  afx_msg void OnUpdateViewXRefs(CCmdUI* ui);
+  // The owner-drawn line thickness, line style and arrow style submenus
+  // take the place of their items.
+  afx_msg void OnUpdateLineMenu(CCmdUI* ui);
+  // Shows (or hides) the engine window's scroll bars: bits 0x20 and 0x40
+  // of its capability word 0.
+  void ShowScrollBars(BOOL show);
   BOOL IsPanModeActive() const { return m_pPanMode != nullptr; }
   // The 3D manipulators while they are on; none yet.
   CManipulatorMngr* GetManipulatorMngr() const { return m_pManipulatorMngr; }
@@ -412,6 +429,10 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   afx_msg void OnMagnifier(UINT id);
   afx_msg void OnBirdsEye();
   afx_msg LRESULT OnBirdsEyeClosed(WPARAM, LPARAM);
+  afx_msg void OnViewXRefs();
+  afx_msg void OnDimUnselected();
+  afx_msg void OnUserViewCommand(UINT id);
+  afx_msg void OnNativeViewCommand(UINT id);
   DECLARE_MESSAGE_MAP()
 
  private:

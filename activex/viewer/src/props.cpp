@@ -206,7 +206,7 @@ void CSorvanoXCtrl::SetToolbarProperty(int id, bool value) {
   switch (id) {
     case SORVANOX_SHOWSCROLLBARS:
       p.showScrollBars = value;
-      if (CDOLVControl* e = EngineInUse()) IgnoreDOLVError([&] { e->EnableModes(0x60, value); });
+      if (CNyxXView* view = ActiveView()) view->ShowScrollBars(value);
       break;
     case SORVANOX_SHOWMAINTOOLBAR: p.showMainToolBar = value; ApplyMainToolBarRule(); break;
     case SORVANOX_SHOWAUXITOOLBAR: p.showAuxiToolBar = value; ApplyAuxiToolBarRule(); break;

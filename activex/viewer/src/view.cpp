@@ -102,6 +102,14 @@ class CNyxXViewStateProxy : public CNullViewStateProxy {
   void Flip(int mode) override {
     if (m_pView) m_pView->Flip(mode, 0);
   }
+  // As the main view's proxy: through the view's outside interface.
+  void RefreshTransformTools() override {
+    if (m_pView) m_pView->RefreshTransformTools(TRUE, TRUE);
+  }
+  C3DModelTreeInfo* GetModelTreeInfo() override { return m_pView ? m_pView->GetModelTreeInfo() : nullptr; }
+  void ClearModelTreePending() override {
+    if (C3DModelTree* tree = m_pView ? m_pView->GetModelTree() : nullptr) tree->m_bPending = FALSE;
+  }
   // The main view's proxy asks its view; the control has no document
   // management to ask, so a path stays as it is.
   BOOL ResolveDmsFile(std::string&, DWORD) override { return FALSE; }
@@ -165,6 +173,14 @@ BEGIN_MESSAGE_MAP(CNyxXView, CBaseRegView)
   ON_COMMAND(IDM_VIEW_BIRDSEYE, &CNyxXView::OnBirdsEye)
   ON_UPDATE_COMMAND_UI(IDM_VIEW_BIRDSEYE, &CNyxXView::OnUpdateBirdsEye)
   ON_MESSAGE(WM_NYX_BIRDSEYECLOSED, &CNyxXView::OnBirdsEyeClosed)
+  ON_COMMAND(ID_VIEW_XREFS, &CNyxXView::OnViewXRefs)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_XREFS, &CNyxXView::OnUpdateViewXRefs)
+  ON_UPDATE_COMMAND_UI(10163, &CNyxXView::OnUpdateLineMenu)
+  ON_UPDATE_COMMAND_UI(10205, &CNyxXView::OnUpdateLineMenu)
+  ON_UPDATE_COMMAND_UI(10300, &CNyxXView::OnUpdateLineMenu)
+  ON_COMMAND(ID_VIEWX_ECAD_DIMUNSELECTED, &CNyxXView::OnDimUnselected)
+  ON_COMMAND_RANGE(ID_USER_VIEW_FIRST, ID_USER_VIEW_FIRST + 29, &CNyxXView::OnUserViewCommand)
+  ON_COMMAND_RANGE(ID_NATIVE_VIEW_FIRST, ID_NATIVE_VIEW_FIRST + 29, &CNyxXView::OnNativeViewCommand)
 END_MESSAGE_MAP()
 
 CNyxXView::CNyxXView()

@@ -4,6 +4,7 @@
 // cursor choice, the rubber band and the 2D pan mode with its command.
 #include <DOLVControl.h>
 #include <DOLVException.h>
+#include <EcadSelector.h>
 #include <MagnifyWnd.h>
 #include <PanMode2D.h>
 #include <ctlbase.h>
@@ -172,12 +173,19 @@ void CNyxXView::OnRButtonDown(UINT flags, CPoint point) {
     CMenu loaded;
     CMenu* popup = nullptr;
     auto* main = dynamic_cast<CMainFrame*>(frame);
+    // An ECAD design with entities selected offers what they allow.
+    CEcadSelector* selector = GetEcadSelector();
+    const bool ecadSelection = IsEcad() && selector && selector->GetCount() > 0;
+    if (!m_pMarkup && loaded.LoadMenu(Is3D() ? 10056 : 10055))
+      CTranslationUtils::TranslateMenu(loaded.GetSafeHmenu());
     if (m_pMarkup) {
       if (main && main->MarkupMenus().GetSafeHmenu())
-        popup = main->MarkupMenus().GetSubMenu(Is3D() ? 1 : (IsEcad() ? 2 : 0));
-    } else if (loaded.LoadMenu(Is3D() ? 10056 : 10055)) {
-      CTranslationUtils::TranslateMenu(loaded.GetSafeHmenu());
-      popup = loaded.GetSubMenu(IsEcad() ? 1 : 0);
+        popup = main->MarkupMenus().GetSubMenu(Is3D() ? 1 : (IsEcad() ? (ecadSelection ? 3 : 2) : 0));
+    } else if (Is3D()) {
+      // The frame's copy, whose views submenu lists the user views.
+      if (main && main->ModelMenus().GetSafeHmenu()) popup = main->ModelMenus().GetSubMenu(0);
+    } else if (loaded.GetSafeHmenu()) {
+      popup = loaded.GetSubMenu(IsEcad() ? (ecadSelection ? 2 : 1) : 0);
     }
     if (popup) {
       int count = int(popup->GetMenuItemCount());

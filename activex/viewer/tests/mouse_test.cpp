@@ -1,12 +1,17 @@
 // The control view's mouse modes: the print-region rubber band, the cursor
 // choice, the magnifier, the bird's-eye window and the pan mode of drawings
-// and models.
+// and models; its external references and scroll bars; and the 3D views
+// submenu with the user views.
 #include <BirdsEye.h>
 #include <DOLVControl.h>
 #include <MagnifyWnd.h>
+#include <NavigationDlgs.h>
+#include <UserViewMngr.h>
+#include <afxresponder.h>
 #include <ctlbase/panmsgs.h>
 
 #include <functional>
+#include <win32/menu.h>
 
 #include "SorvanoXCmds.h"
 #include "SorvanoXDoc.h"
@@ -288,6 +293,98 @@ TEST_F(ControlMouse, TheMiddleButtonAndThePanCommandPanDrawingsAndModels) {
     EXPECT_FALSE(View()->IsPanModeActive()) << k.file;
     EXPECT_EQ(c->GetLMBAction(), k.after) << k.file;
   }
+}
+
+TEST_F(ControlMouse, ExternalReferencesAreChosenForTheViewAndItsBirdsEyeAndScrollBarsAreCapabilityBits) {
+  OpenExample("plan.json");
+  CDOLVControl* c = View()->Engine();
+  Command(IDM_VIEW_BIRDSEYE);
+  ASSERT_TRUE(View()->BirdsEye());
+  CDOLVControl* clone = View()->BirdsEye()->GetClone();
+  int shown = 0;
+  AfxSetModalResponder([&](CWnd* wnd) -> INT_PTR {
+    auto* dlg = dynamic_cast<CXRefDlg*>(wnd);
+    if (!dlg) return IDCANCEL;
+    ++shown;
+    dlg->SetAll(FALSE);
+    wnd->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  EXPECT_EQ(Update(&CNyxXView::OnUpdateViewXRefs).first, TRUE);
+  Command(ID_VIEW_XREFS);
+  AfxSetModalResponder(nullptr);
+  EXPECT_EQ(shown, 1);
+  for (CDOLVControl* engine : {c, clone}) {
+    PAN_XREF refs[1]{};
+    ASSERT_EQ(engine->GetXRefState(refs, 1), 1);
+    EXPECT_EQ(refs[0].nState, 0);
+  }
+
+  // The scroll bar property is the engine's capability bits 0x20 and
+  // 0x40; the mouse mode bit 0x20 stays as it was.
+  const DWORD mode = c->GetMode(0);
+  for (bool on : {false, true}) {
+    ASSERT_EQ(host.put(SORVANOX_SHOWSCROLLBARS, Variant(on)), S_OK);
+    EXPECT_EQ(c->GetCaps(0) & 0x60, on ? 0x60u : 0u);
+    EXPECT_EQ(c->GetMode(0), mode);
+  }
+}
+
+TEST_F(ControlMouse, TheViewsSubmenuListsAtMostThirtyUserViewsAndAViewsTabRowAppliesOne) {
+  OpenExample("bolts.json");
+  CDOLVControl* c = View()->Engine();
+  CUserViewMngr* views = View()->GetUserViewManager();
+  ASSERT_TRUE(views);
+  tagPAN_Rect first{}, now{};
+  c->GetViewExtents(first);
+  for (int i = 0; i < 35; ++i) ASSERT_TRUE(views->AddUserView("view " + std::to_string(i)));
+  View()->RefreshViewsMenu(true);
+  auto* frame = dynamic_cast<CMainFrame*>(View()->GetParentFrame());
+  CMenu* popup = frame->ModelMenus().GetSubMenu(0);
+  ASSERT_TRUE(popup);
+  CMenu* submenu = popup->GetSubMenu(11);
+  ASSERT_TRUE(submenu);
+  CMenu* user = submenu->GetSubMenu(10);
+  ASSERT_TRUE(user);
+  ASSERT_EQ(user->GetMenuItemCount(), 2u + 30u);
+  EXPECT_EQ(user->GetMenuItemID(0), 40199u) << "the add item stays first";
+  CString text;
+  user->GetMenuString(2, text, MF_BYPOSITION);
+  EXPECT_EQ(std::string(text), "view 0");
+  EXPECT_EQ(user->GetMenuItemID(31), 40055u);
+  EXPECT_TRUE(submenu->GetMenuState(8, MF_BYPOSITION) & MF_GRAYED) << "no native views";
+  // Emptied without fill, refilled with it.
+  View()->RefreshViewsMenu(false);
+  EXPECT_EQ(user->GetMenuItemCount(), 2u);
+  View()->RefreshViewsMenu(true);
+
+  // A right click on a model offers the frame's copy of the 3D popup.
+  HMENU shown = nullptr;
+  NyxTest_SetMenuResponder([&](HMENU menu, UINT, int, int, HWND) {
+    shown = menu;
+    return 0u;
+  });
+  SendMessageA(Engine(), WM_RBUTTONDOWN, 0, MAKELPARAM(10, 20));
+  NyxTest_SetMenuResponder(nullptr);
+  EXPECT_EQ(shown, popup->GetSafeHmenu());
+  EXPECT_EQ(events, std::vector<std::string>{"12 10 20"});
+
+  // Row 9 of the views tab is the first user view; headings do nothing.
+  Command(IDM_ZOOM_IN);
+  tagPAN_Rect zoomed{};
+  c->GetViewExtents(zoomed);
+  ASSERT_NE(zoomed.max.x - zoomed.min.x, first.max.x - first.min.x);
+  View()->ActivateTreeView(8);
+  c->GetViewExtents(now);
+  EXPECT_EQ(now.max.x - now.min.x, zoomed.max.x - zoomed.min.x);
+  View()->ActivateTreeView(9);
+  c->GetViewExtents(now);
+  EXPECT_NEAR(now.max.x - now.min.x, first.max.x - first.min.x, 1e-9 * std::abs(first.max.x - first.min.x));
+  // The menu's commands apply user views by number.
+  Command(IDM_ZOOM_IN);
+  Command(40026 + 3);
+  c->GetViewExtents(now);
+  EXPECT_NEAR(now.max.x - now.min.x, first.max.x - first.min.x, 1e-9 * std::abs(first.max.x - first.min.x));
 }
 
 }  // namespace

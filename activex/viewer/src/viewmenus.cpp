@@ -1,0 +1,55 @@
+// The control view's 3D "views" submenu with the native and user views,
+// and the commands that apply them.
+#include <DOLVControl.h>
+#include <DOLVException.h>
+#include <UserDataMngr.h>
+#include <UserViewMngr.h>
+
+#include <algorithm>
+
+#include "SorvanoXCmds.h"
+#include "SorvanoXDoc.h"
+
+namespace {
+
+// Positions inside the "views" submenu and its popup in the 3D menu.
+constexpr int kNativeViews = 8, kUserViews = 10, kViewsInPopup = 11;
+constexpr int kMaxMenuViews = 30;
+
+}  // namespace
+
+void CNyxXView::ApplyNativeView(int) {
+  CDOLVControl* c = Engine();
+  if (!Is3D() || !c) return;
+  IgnoreDOLVError([&] { c->GetViewNames(nullptr, 0); });
+}
+
+void CNyxXView::OnUserViewCommand(UINT id) { ApplyUserView(int(id - ID_USER_VIEW_FIRST)); }
+void CNyxXView::OnNativeViewCommand(UINT id) { ApplyNativeView(int(id - ID_NATIVE_VIEW_FIRST)); }
+
+void CNyxXView::UpdateViewsMenu(CMenu* popup, int position, bool fill) {
+  CMenu* views = popup ? popup->GetSubMenu(position) : nullptr;
+  if (!views) return;
+  // The native views list nothing: emptied, and grayed once filled.
+  if (CMenu* native = views->GetSubMenu(kNativeViews))
+    while (native->GetMenuItemCount() > 0) native->RemoveMenu(0, MF_BYPOSITION);
+  if (fill) views->EnableMenuItem(kNativeViews, MF_BYPOSITION | MF_GRAYED);
+  CMenu* user = views->GetSubMenu(kUserViews);
+  if (!user) return;
+  // The add-view item and the separator after it stay.
+  while (user->GetMenuItemCount() >= 3) user->RemoveMenu(2, MF_BYPOSITION);
+  user->EnableMenuItem(0, MF_BYPOSITION | MF_ENABLED);
+  CUserViewMngr* manager = fill ? GetUserViewManager() : nullptr;
+  if (!manager) return;
+  const int page = manager->GetCurrentPage();
+  const int n = std::min(manager->GetCount(page), kMaxMenuViews);
+  for (int i = 0; i < n; ++i)
+    user->InsertMenu(UINT(2 + i), MF_BYPOSITION | MF_STRING, ID_USER_VIEW_FIRST + UINT(i),
+                     manager->GetName(i, page).c_str());
+}
+
+void CNyxXView::RefreshViewsMenu(bool fill) {
+  auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
+  if (!Is3D() || !frame || !frame->ModelMenus().GetSafeHmenu()) return;
+  UpdateViewsMenu(frame->ModelMenus().GetSubMenu(0), kViewsInPopup, fill);
+}
