@@ -177,6 +177,15 @@ int RunScript(ole::ControlHost& host, std::istream& in, std::ostream& out, std::
       HRESULT hr = host.verb(LONG(n));
       if (FAILED(hr)) fail("verb " + words[1] + " failed with " + HResultText(hr));
       Pump();
+    } else if (verb == "command" && words.size() == 2) {
+      HWND drawing = DrawingWindow(host.window());
+      HWND view = drawing ? GetParent(drawing) : nullptr;
+      if (!view) {
+        fail("the control has no drawing window");
+        continue;
+      }
+      SendMessageA(view, WM_COMMAND, WPARAM(std::strtoul(words[1].c_str(), nullptr, 0) & 0xFFFF), 0);
+      Pump();
     } else if (verb == "render" && words.size() == 2) {
       Pump();
       UpdateWindow(host.window());

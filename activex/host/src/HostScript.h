@@ -29,6 +29,8 @@ std::string FormatValue(const VARIANT& v);
 //   mouse NAME X Y [F]  sends the mouse message NAME (lbuttondown,
 //                       rbuttonup, mousemove, ...) at client point (X, Y)
 //                       with key flags F to the control's drawing window
+//   command ID          sends the command ID to the drawing window's parent
+//                       (the view), as a menu or toolbar choice reaches it
 //   # ...               a comment
 // Every event the control fires is printed as "event ID ARG...". Returns
 // the number of lines that failed; each failure is reported on `err`.

@@ -125,3 +125,29 @@ TEST_F(Host, TheViewsEventsReachTheHostWithClientPositions) {
   // The engine reports its loading as status texts, the last one empty.
   EXPECT_NE(r.all.find("event 3 \"\"\n"), std::string::npos) << r.all;
 }
+
+TEST_F(Host, CommandsReachTheViewAsMenuChoicesAndTheMouseModesKeepTheirClicks) {
+  const std::string plan = std::string(NYX_SOURCE_DIR) + "/examples/plan.json";
+  const fs::path before = dir / "before.png", glass = dir / "glass.png", panned = dir / "panned.png";
+  Result r = Run("set SRC \"" + plan + "\"\n"
+                 "render \"" + before.string() + "\"\n"
+                 "# the glass takes the click that places it\n"
+                 "command 10192\n"
+                 "mouse lbuttondown 300 200 1\n"
+                 "render \"" + glass.string() + "\"\n"
+                 "command 10192\n"
+                 "# the pan mode drags the drawing; the host hears of the middle button only\n"
+                 "command 10191\n"
+                 "mouse lbuttondown 300 200 1\n"
+                 "mouse mousemove 200 150 1\n"
+                 "mouse lbuttonup 200 150\n"
+                 "command 10191\n"
+                 "render \"" + panned.string() + "\"\n"
+                 "mouse lbuttondown 10 20\n"
+                 "command\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "event 20 0\nevent 19 \"plan.json\"\nevent 20 100\nevent 9 10 20\n");
+  EXPECT_NE(r.err.find("line 16:"), std::string::npos) << r.err;
+  for (const fs::path& png : {before, glass, panned}) EXPECT_GE(Colours(png), 3) << png;
+  EXPECT_NE(ReadFile(before), ReadFile(panned)) << "the drawing moved";
+}

@@ -144,6 +144,8 @@ void CNyxXView::OnMButtonUp(UINT flags, CPoint point) {
 
 void CNyxXView::OnRButtonUp(UINT flags, CPoint point) {
   if (!GetParentFrame()) return;
+  // A markup action on a design ends with the right button.
+  if (IsEcad() && m_pMarkup) m_pMarkup->CancelAction();
   CBaseRegView::OnRButtonUp(flags, point);
   FireMouseEvent(SORVANOX_EVENT_ONLMBUTTONDOWN + 4, point);
 }
