@@ -165,6 +165,12 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   void UpdateViewsMenu(CMenu* popup, int position, bool fill);
   // The same on the frame's 3D view menu, for a model.
   void RefreshViewsMenu(bool fill);
+  // The views tab of the 3D tree panel: the standard views, the heading
+  // of the user views and the current page's user views.
+  void FillStandardViewsTab();
+  // After a page change of a model: the user-view rows and the views
+  // submenu show the new page's user views.
+  void RefreshUserViews();
 
   // Popup position of the frame's tree menus at the cursor.
   void TrackFrameSubMenu(int position);

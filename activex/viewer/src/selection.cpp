@@ -179,6 +179,7 @@ int CNyxXView::CreateModelTreePanel() {
   m_pModelTreePanel->AddTab(TREE_MODELS);
   m_pModelTreePanel->AddTab(TREE_VIEWS);
   if (bookmarks > 0) m_pModelTreePanel->AddTab(TREE_BOOKMARKS);
+  FillStandardViewsTab();
   m_pModelTreePanel->ShowDialogBar(false);
   if (m_pModelTree) {
     m_pModelTree->SetPanel(m_pModelTreePanel);

@@ -1,9 +1,13 @@
 // The control view's 3D "views" submenu with the native and user views,
-// and the commands that apply them.
+// the commands that apply them, and the rows of the 3D tree panel's views
+// tab.
 #include <DOLVControl.h>
 #include <DOLVException.h>
 #include <UserDataMngr.h>
 #include <UserViewMngr.h>
+#include <ViewHelpers.h>
+#include <nyxtree.h>
+#include <uilang.h>
 
 #include <algorithm>
 
@@ -52,4 +56,36 @@ void CNyxXView::RefreshViewsMenu(bool fill) {
   auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
   if (!Is3D() || !frame || !frame->ModelMenus().GetSafeHmenu()) return;
   UpdateViewsMenu(frame->ModelMenus().GetSubMenu(0), kViewsInPopup, fill);
+}
+
+void CNyxXView::FillStandardViewsTab() {
+  INyxTree* panel = GetModelTreePanel();
+  if (!panel || !Engine()) return;
+  int row = 0;
+  auto add = [&](const ViewsTabRow& r) {
+    panel->AddItem(TREE_VIEWS, CTranslationUtils::sTranslate(r.key, r.text), row++, r.level, r.picture, 0, nullptr, 1,
+                   1.0);
+  };
+  for (const ViewsTabRow& r : kStandardViewRows) add(r);
+  add(kUserViewsHeading);
+  // The current page's user views follow from row 9 on.
+  if (CUserViewMngr* manager = GetUserViewManager())
+    for (int i = 0, n = manager->GetCount(-1); i < n; ++i) panel->AddView(manager->GetName(i, -1).c_str());
+}
+
+void CNyxXView::RefreshUserViews() {
+  CDOLVControl* c = Engine();
+  CUserViewMngr* manager = GetUserViewManager();
+  if (!Is3D() || !c || !manager) return;
+  // The rows of the page left go; those of the engine's page come.
+  const int n = manager->GetCount(-1);
+  int page = manager->GetCurrentPage();
+  IgnoreDOLVError([&] { page = int(c->GetPage()); });
+  manager->SetCurrentPage(page);
+  if (INyxTree* panel = GetModelTreePanel()) {
+    const int rows = panel->GetNumItems(TREE_VIEWS);
+    for (int i = 0; i < n && rows - n >= 0; ++i) panel->DeleteItem(TREE_VIEWS, rows - n);
+    for (int i = 0; i < manager->GetCount(page); ++i) panel->AddView(manager->GetName(i, page).c_str());
+  }
+  RefreshViewsMenu(true);
 }

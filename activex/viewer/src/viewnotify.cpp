@@ -336,5 +336,6 @@ int CNyxXView::OnPageSwitch(int page) {
     ctrl->ApplyAuxiToolBarRule();
     ctrl->ApplyBackgroundColours();
   }
+  if (m_b3DMode) RefreshUserViews();
   return 1;
 }

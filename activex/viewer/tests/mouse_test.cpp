@@ -11,6 +11,7 @@
 #include <ctlbase/panmsgs.h>
 
 #include <functional>
+#include <nyxtree.h>
 #include <win32/menu.h>
 
 #include "SorvanoXCmds.h"
@@ -385,6 +386,34 @@ TEST_F(ControlMouse, TheViewsSubmenuListsAtMostThirtyUserViewsAndAViewsTabRowApp
   Command(40026 + 3);
   c->GetViewExtents(now);
   EXPECT_NEAR(now.max.x - now.min.x, first.max.x - first.min.x, 1e-9 * std::abs(first.max.x - first.min.x));
+}
+
+TEST_F(ControlMouse, TheViewsTabListsTheStandardViewsAndAPageChangeBringsItsUserViews) {
+  OpenExample("bolts.json");
+  INyxTree* panel = View()->GetModelTreePanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->GetNumItems(TREE_VIEWS), 9);
+  EXPECT_EQ(std::string(panel->GetItemLabel(TREE_VIEWS, 1)), "Isometric");
+  EXPECT_EQ(std::string(panel->GetItemLabel(TREE_VIEWS, 7)), "Right");
+  EXPECT_EQ(std::string(panel->GetItemLabel(TREE_VIEWS, 8)), "User Defined Views");
+
+  // The tab shows the user views of a page the engine left; the engine's
+  // page has two others.
+  CUserViewMngr* views = View()->GetUserViewManager();
+  ASSERT_TRUE(views);
+  const int page = int(View()->Engine()->GetPage());
+  for (const char* name : {"a", "b"}) ASSERT_TRUE(views->AddUserView(name));
+  views->SetCurrentPage(page + 4);
+  ASSERT_TRUE(views->AddUserView("far"));
+  panel->AddView("far");
+  View()->RefreshUserViews();
+  EXPECT_EQ(views->GetCurrentPage(), page);
+  ASSERT_EQ(panel->GetNumItems(TREE_VIEWS), 11);
+  EXPECT_EQ(std::string(panel->GetItemLabel(TREE_VIEWS, 9)), "a");
+  EXPECT_EQ(std::string(panel->GetItemLabel(TREE_VIEWS, 10)), "b");
+  auto* frame = dynamic_cast<CMainFrame*>(View()->GetParentFrame());
+  CMenu* user = frame->ModelMenus().GetSubMenu(0)->GetSubMenu(11)->GetSubMenu(10);
+  ASSERT_EQ(user->GetMenuItemCount(), 4u) << "the submenu follows";
 }
 
 }  // namespace

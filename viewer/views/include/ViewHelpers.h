@@ -18,6 +18,17 @@ COLORREF GetDocBackgroundColor(CDOLVControl* control);
 bool IsModelFile(LPCSTR path);
 // The name of the layer at index; empty outside the control's layers.
 CString GetLayerName(CDOLVControl* control, int index);
+// The rows a 3D views tab starts with: the heading of the standard views
+// and the seven views (isometric, top, bottom, front, back, left, right),
+// with their translation keys, texts, levels and pictures; then the
+// heading of the user-defined views.
+struct ViewsTabRow {
+  const char* key;
+  const char* text;
+  int level, picture;
+};
+extern const ViewsTabRow kStandardViewRows[8];
+extern const ViewsTabRow kUserViewsHeading;
 // A zoom step of the factor: about the range's centre (rasters and
 // drawings), else from its lower corner.
 void ScaleViewRange(tagPAN_Rect& range, double factor, bool aboutCentre);

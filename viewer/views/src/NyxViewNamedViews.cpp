@@ -13,6 +13,7 @@
 #include <ViewAddDlg.h>
 #include <ViewStateMngr.h>
 #include <ViewDirection3D.h>
+#include <ViewHelpers.h>
 #include <baseio.h>
 #include <nyxtree.h>
 #include <uilang.h>
@@ -275,21 +276,14 @@ void CNyxView::FillViewsTab() {
   auto add = [&](const CString& text, int row, int level, int bitmap) {
     tree->AddItem(TREE_VIEWS, text, row, level, bitmap, 0, nullptr, 1, 1.0);
   };
-  static const struct {
-    const char* key;
-    const char* text;
-    int level, bitmap;
-  } standard[kStandardRows] = {{"IDS_3DVIEW_STANDARD", "Standard Views", 0, 0}, {"IDS_3DVIEW_ISOMETRIC", "Isometric", 1, 8},
-                               {"IDS_3DVIEW_TOP", "Top", 1, 3},                 {"IDS_3DVIEW_BOTTOM", "Bottom", 1, 7},
-                               {"IDS_3DVIEW_FRONT", "Front", 1, 2},             {"IDS_3DVIEW_BACK", "Back", 1, 6},
-                               {"IDS_3DVIEW_LEFT", "Left", 1, 4},               {"IDS_3DVIEW_RIGHT", "Right", 1, 5}};
   int row = 0;
-  for (const auto& s : standard) add(CTranslationUtils::sTranslate(s.key, s.text), row++, s.level, s.bitmap);
+  for (const auto& s : kStandardViewRows) add(CTranslationUtils::sTranslate(s.key, s.text), row++, s.level, s.picture);
   if (n > 0) {
     add(CTranslationUtils::sTranslate("IDS_3DVIEW_NATIVE", "Native Views"), row++, 0, 0);
     for (int i = 0; i < n; ++i) add(NativeViewName(views[(size_t)i], i).c_str(), row++, 1, 0);
   }
-  add(CTranslationUtils::sTranslate("IDS_3DVIEW_USER_DEFINED", "User Defined Views"), row++, 0, 1);
+  add(CTranslationUtils::sTranslate(kUserViewsHeading.key, kUserViewsHeading.text), row++, kUserViewsHeading.level,
+      kUserViewsHeading.picture);
   if (CUserViewMngr* set = GetUserViewMngr())
     for (int i = 0; i < set->GetCount(); ++i) tree->AddView(set->GetName(i).c_str());
 }

@@ -113,6 +113,13 @@ void ZoomEngineTo(CDOLVControl* control, int mode, double factor, const tagPAN_R
   control->SetViewExtents(shown);
 }
 
+const ViewsTabRow kStandardViewRows[8] = {
+    {"IDS_3DVIEW_STANDARD", "Standard Views", 0, 0}, {"IDS_3DVIEW_ISOMETRIC", "Isometric", 1, 8},
+    {"IDS_3DVIEW_TOP", "Top", 1, 3},                 {"IDS_3DVIEW_BOTTOM", "Bottom", 1, 7},
+    {"IDS_3DVIEW_FRONT", "Front", 1, 2},             {"IDS_3DVIEW_BACK", "Back", 1, 6},
+    {"IDS_3DVIEW_LEFT", "Left", 1, 4},               {"IDS_3DVIEW_RIGHT", "Right", 1, 5}};
+const ViewsTabRow kUserViewsHeading{"IDS_3DVIEW_USER_DEFINED", "User Defined Views", 0, 1};
+
 void ScaleViewRange(tagPAN_Rect& range, double factor, bool aboutCentre) {
   if (aboutCentre) {
     double cx = (range.min.x + range.max.x) / 2, cy = (range.min.y + range.max.y) / 2;
