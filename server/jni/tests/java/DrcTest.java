@@ -44,21 +44,21 @@ public class DrcTest {
     return r;
   }
 
-  // A board of n x n round pads 1.2 apart (0.2 between them), each on a net of its own.
-  static String grid(int n) {
+  // A board of n x n round pads of diameter 1, pitch apart, each on a net of its own.
+  static String grid(int n, double pitch) {
     StringBuilder b = new StringBuilder();
     b.append("{\"ecad\": {\"type\": \"board\", \"designs\": [{\"name\": \"GRID\", \"pcbPage\": 1}],\n");
     b.append("\"padstacks\": [{\"name\": \"P\", \"shape\": \"round\", \"diameter\": 1}],\n");
-    b.append("\"pages\": [{\"title\": \"Grid\", \"width\": ").append(2 + 1.2 * n).append(", \"height\": ")
-        .append(2 + 1.2 * n).append(", \"layers\": [{\"name\": \"TOP\"}], \"components\": [\n");
+    b.append("\"pages\": [{\"title\": \"Grid\", \"width\": ").append(2 + pitch * n).append(", \"height\": ")
+        .append(2 + pitch * n).append(", \"layers\": [{\"name\": \"TOP\"}], \"components\": [\n");
     for (int row = 0; row < n; ++row) {
       if (row > 0) b.append(",\n");
-      b.append("{\"refdes\": \"U").append(row).append("\", \"at\": [1, ").append(1 + 1.2 * row)
+      b.append("{\"refdes\": \"U").append(row).append("\", \"at\": [1, ").append(1 + pitch * row)
           .append("], \"layer\": \"TOP\", \"pins\": [");
       for (int col = 0; col < n; ++col) {
         if (col > 0) b.append(", ");
         b.append("{\"name\": \"P").append(row).append('_').append(col).append("\", \"net\": \"N").append(row)
-            .append('_').append(col).append("\", \"at\": [").append(1 + 1.2 * col).append(", ").append(1 + 1.2 * row)
+            .append('_').append(col).append("\", \"at\": [").append(1 + pitch * col).append(", ").append(1 + pitch * row)
             .append("], \"padstack\": \"P\"}");
       }
       b.append("]}");
@@ -109,10 +109,24 @@ public class DrcTest {
     dolv.fileGetDRCViolationDetails(handle, new DRCViolation[] {outside, beyond});
     check(outside.getEntityNames().isEmpty() && beyond.getEntityNames().isEmpty(), "IDs outside the list get nothing");
     check(dolv.fileGetDesignRuleViolations(handle, null) == null, "no request: null");
+    check(smallFound.get(0).getCSVDescription().contains(",mm,"), "the request's units in the texts: "
+          + smallFound.get(0).getCSVDescription());
+
+    // Short circuits without clearances: pads are tested against 0, so only
+    // overlapping pads are found.
+    DRCRequest shorts = padClearance(-1);
+    shorts.setShortCircuit(true);
+    Path apart = Path.of("drc_apart.json").toAbsolutePath(), overlapping = Path.of("drc_overlap.json").toAbsolutePath();
+    Files.writeString(apart, grid(3, 1.2));
+    Files.writeString(overlapping, grid(3, 0.8));
+    dolv.fileOpen(handle, apart.toString(), "", 0, "", true);
+    check(violations(dolv.fileGetDesignRuleViolations(handle, shorts)).isEmpty(), "pads 0.2 apart do not touch");
+    dolv.fileOpen(handle, overlapping.toString(), "", 0, "", true);
+    check(!violations(dolv.fileGetDesignRuleViolations(handle, shorts)).isEmpty(), "overlapping pads are found");
 
     // The long check, watched from a second thread.
     Path board = Path.of("drc_grid.json").toAbsolutePath();
-    Files.writeString(board, grid(60));
+    Files.writeString(board, grid(60, 1.2));
     dolv.fileOpen(handle, board.toString(), "", 0, "", true);
     List<DRCViolation> polled = new ArrayList<>();
     String[] refusal = {null};
