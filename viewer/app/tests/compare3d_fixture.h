@@ -10,6 +10,7 @@
 #include <string>
 
 #include <nyxtree.h>
+#include <Snap3D.h>
 #include <solidlib/pantreeinfo.h>
 
 #include "doc_fixture.h"
@@ -80,6 +81,22 @@ class Compare3DTest : public DocTest {
     };
     if (map) walk(map->GetCompareTree());
     return found;
+  }
+  // A point of the view control over the node's body, in the control and
+  // in the view; false when no point of the control shows it.
+  bool PointOn(CComView* view, uint32_t node, POINT& inControl, POINT& inView) {
+    C3DComControl* control = view->Get3DControl();
+    CRect client;
+    control->GetClientRect(&client);
+    CSnapBody snap(control, nullptr);
+    for (int y = 2; y < client.Height(); y += 4)
+      for (int x = 2; x < client.Width(); x += 4)
+        if (snap.HitTest(x, y, 0) && uint32_t(snap.GetHitRef().id) == node) {
+          inControl = inView = POINT{x, y};
+          ::MapWindowPoints(control->GetSafeHwnd(), view->GetSafeHwnd(), &inView, 1);
+          return true;
+        }
+    return false;
   }
   std::string first, second;
 };

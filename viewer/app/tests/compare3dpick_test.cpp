@@ -8,7 +8,6 @@
 #include <Props3DDialogs.h>
 #include <Snap3D.h>
 #include <SnapComposite3D.h>
-#include <sfttree.h>
 
 #include <algorithm>
 #include <cmath>
@@ -65,40 +64,9 @@ class PlainPick : public CSnap {
 
 class Compare3DPickTest : public Compare3DTest {
  protected:
-  // A point of the view control over the node's body, in the control and
-  // in the view; false when no point of the control shows it.
-  bool PointOn(CComView* view, uint32_t node, POINT& inControl, POINT& inView) {
-    C3DComControl* control = view->Get3DControl();
-    CRect client;
-    control->GetClientRect(&client);
-    CSnapBody snap(control, nullptr);
-    for (int y = 2; y < client.Height(); y += 4)
-      for (int x = 2; x < client.Width(); x += 4)
-        if (snap.HitTest(x, y, 0) && uint32_t(snap.GetHitRef().id) == node) {
-          inControl = inView = POINT{x, y};
-          ::MapWindowPoints(control->GetSafeHwnd(), view->GetSafeHwnd(), &inView, 1);
-          return true;
-        }
-    return false;
-  }
   static void Click(CWnd* target, POINT at) {
     target->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     target->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-  }
-  // The grid of the model tab, whose caret row is the tab's selected item.
-  CSftTree* ModelGrid() {
-    std::vector<HWND> all;
-    ::EnumChildWindows(
-        Frame()->GetSafeHwnd(),
-        [](HWND w, LPARAM l) {
-          reinterpret_cast<std::vector<HWND>*>(l)->push_back(w);
-          return TRUE;
-        },
-        (LPARAM)&all);
-    for (HWND w : all)
-      if (auto* grid = dynamic_cast<CSftTree*>(CWnd::FromHandlePermanent(w)); grid && ::GetDlgCtrlID(w) == TREE_MODELS)
-        return grid;
-    return nullptr;
   }
 };
 
@@ -199,7 +167,7 @@ TEST_F(Compare3DPickTest, AChangedSelectionReachesTheOtherModelAndTheTools) {
   ASSERT_NE(view, nullptr);
   C3DComControl* control = view->Get3DControl();
   INyxTree* pane = view->GetModelTreePane();
-  CSftTree* grid = ModelGrid();
+  CSftTree* grid = FindTreeGrid(Frame(), TREE_MODELS);
   ASSERT_TRUE(control && pane && grid);
   const uint32_t plate = CompareNode(view, "B"), gone = CompareNode(view, "G");
   uint32_t plate1 = 0, plate2 = 0;

@@ -8,11 +8,13 @@
 #include <afxresponder.h>
 #include <ctlbase/ctltest.h>
 #include <ctlbase/document.h>
+#include <sfttree.h>
 #include <zlib.h>
 
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "app_fixture.h"
 
@@ -57,6 +59,23 @@ inline void WritePng(const fs::path& path, int width, int height, bool palette) 
   chunk(png, "IDAT", packed);
   chunk(png, "IEND", "");
   WriteText(path, png);
+}
+
+// The grid of a tree panel's tab among the frame's windows (its caret row
+// is the tab's selected item, as after a click); null when there is none.
+inline CSftTree* FindTreeGrid(CWnd* frame, int tab) {
+  std::vector<HWND> all;
+  ::EnumChildWindows(
+      frame->GetSafeHwnd(),
+      [](HWND w, LPARAM l) {
+        reinterpret_cast<std::vector<HWND>*>(l)->push_back(w);
+        return TRUE;
+      },
+      (LPARAM)&all);
+  for (HWND w : all)
+    if (auto* grid = dynamic_cast<CSftTree*>(CWnd::FromHandlePermanent(w)); grid && ::GetDlgCtrlID(w) == tab)
+      return grid;
+  return nullptr;
 }
 
 // A reader of ".placed" files, whose lines are "key value": kind, hints,

@@ -62,20 +62,8 @@ class NamedViewsTest : public DocTest {
   }
   // Selects a row as a click does: it becomes the grid's caret row.
   void Select(TREEID id, int row) {
-    std::vector<HWND> all;
-    ::EnumChildWindows(
-        Frame()->GetSafeHwnd(),
-        [](HWND w, LPARAM l) {
-          reinterpret_cast<std::vector<HWND>*>(l)->push_back(w);
-          return TRUE;
-        },
-        (LPARAM)&all);
-    for (HWND w : all)
-      if (auto* grid = dynamic_cast<CSftTree*>(CWnd::FromHandlePermanent(w)); grid && ::GetDlgCtrlID(w) == id) {
-        grid->SetCaretIndex(row);
-        return;
-      }
-    ADD_FAILURE() << "no grid for tab " << id;
+    if (CSftTree* grid = FindTreeGrid(Frame(), id)) grid->SetCaretIndex(row);
+    else ADD_FAILURE() << "no grid for tab " << id;
   }
   std::vector<std::string> Rows(TREEID id) {
     std::vector<std::string> out;

@@ -55,6 +55,7 @@ class C3DComControl : public CComControl, public IPan3DComCtl {
   // matching node ----
   void GetPageSize(tagPAN_Rect& rect, UINT page) override;
   void SelectEntity(int mode, const PAN_EntityRef& entity) override;
+  void HighlightNode(int mode, uint32_t node) override;
   void ShowEntity(const PAN_CtlShowEntityRequest& request) override;
   void SetVisible(bool visible, const PAN_EntityRef& entity, BOOL flag = FALSE) override;
   void SetDisplayMode(DWORD flags, const PAN_EntityRef& entity, BOOL flag = FALSE) override;

@@ -177,6 +177,33 @@ class CBaseComView : public CBaseView, public IPanCompareView {
 
   // ---- context menus (loaded by the compare view)
   void ShowViewContextMenu(POINT point);
+  // A menu over the view control at its point: 0 the arc snap, 1 the body
+  // there and its ancestors (node: the default item); other kinds show
+  // nothing and answer kind - 1.
+  int ShowContextMenu(POINT point, int kind, int node);
+  // Fills the ancestors menu from the body at the point of the view
+  // control; false when no body is there.
+  virtual BOOL BuildAncestorMenu(POINT point, int node) {
+    (void)point, (void)node;
+    return FALSE;
+  }
+  // Popup position of the model-tree menus at the cursor.
+  void ShowPopupMenu(int position);
+  int ShowModelContextMenu(POINT point, int kind, int node) override { return ShowContextMenu(point, kind, node); }
+  void ShowViewPopup(int position) override { ShowPopupMenu(position); }
+
+  // ---- the model tree's items (the frame passes them on)
+  // 0 emptied, 1 ticked (hide or show the row's node in both models), 2 the
+  // tree's selection changed; while measuring a click toggles its row.
+  void OnModelTreeItem(int request, int row);
+  void ApplyModelTreeSelection();
+  void ShowModelTreeNode(int row, BOOL show);
+  void ToggleModelTreeItemSelection();
+  // The tree shows the engine's selection, unless its updates are locked.
+  void SyncTreeSelection() override;
+  BOOL SuspendTreeSync(BOOL suspend) override { return LockModelTreeUpdates(suspend); }
+  // A 3D compare without a coordinate-system dialog.
+  BOOL IsUcsAvailable();
   CMenu m_contextMenu;
   CMenu m_treeMenu;
 

@@ -129,6 +129,12 @@ class CComView : public CBaseComView, public INyxPrintInfoCache {
   // The model tree of a 3D compare (the tree panel's model tab).
   BOOL CreateModelTreePane();
   void DestroyModelTreePane();
+  // Shows or hides the pane (made and shown when missing) and keeps its
+  // state in [Options] "SHOWTREE".
+  void ToggleModelTreePane();
+  afx_msg void OnToggleModelTree();
+  afx_msg void OnUpdateToggleModelTree(CCmdUI* ui);
+  BOOL BuildAncestorMenu(POINT point, int node) override;
   // The frame's menu for the compare type; with resetMenuBar the menu bar
   // shows it again.
   void RefreshFrameMenu(BOOL resetMenuBar);

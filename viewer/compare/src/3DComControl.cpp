@@ -181,6 +181,10 @@ void C3DComControl::SelectEntity(int mode, const PAN_EntityRef& entity) {
   });
 }
 
+void C3DComControl::HighlightNode(int mode, uint32_t node) {
+  ForMatches(node, [&](uint32_t n) { CComControl::HighlightNode(mode, n); });
+}
+
 void C3DComControl::ShowEntity(const PAN_CtlShowEntityRequest& request) {
   ForMatches(uint32_t(request.nID), [&](uint32_t node) {
     PAN_CtlShowEntityRequest r = request;

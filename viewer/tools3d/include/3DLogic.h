@@ -63,6 +63,11 @@ std::vector<uint32_t> ListChildNodeIds(CDOLVControl* control, uint32_t node, boo
 // The node and each ancestor below the root, nearest first.
 bool CollectNodeAncestors(CDOLVControl* control, const PanNodeRef& node, std::vector<PanNodeRef>& out);
 bool GetParentNodeRef(CDOLVControl* control, const PanNodeRef& node, PanNodeRef& parent);
+// The popup's items become one per node of the chain, named by the view,
+// with the commands first, first + 1, ... (up to last); the current node's
+// item is the default.
+void FillAncestorMenu(HMENU popup, const std::vector<PanNodeRef>& chain, int current, UINT first, UINT last,
+                      IPanConvertView* view);
 bool IsNodeOfClass5Or6(CDOLVControl* control, const PanNodeRef& node);
 // The nodes identical to the node (the node itself among them when it is a
 // body or a part holding bodies).

@@ -116,12 +116,7 @@ BOOL CNyxView::BuildAncestorMenu(HMENU popup, POINT point, int node) {
   } catch (CDOLVException*) {
     return FALSE;
   }
-  while (::GetMenuItemCount(popup) > 0) ::DeleteMenu(popup, 0, MF_BYPOSITION);
-  for (size_t i = 0; i < chain.size() && i <= size_t(ID_VIEW3D_ANCESTOR_LAST - ID_VIEW3D_ANCESTOR_FIRST); ++i) {
-    std::string name = GetNodeName(chain[i].id);
-    ::InsertMenuA(popup, UINT(i), MF_BYPOSITION | MF_STRING, ID_VIEW3D_ANCESTOR_FIRST + UINT(i), name.c_str());
-    if (chain[i].id == node) ::SetMenuDefaultItem(popup, UINT(i), TRUE);
-  }
+  FillAncestorMenu(popup, chain, node, ID_VIEW3D_ANCESTOR_FIRST, ID_VIEW3D_ANCESTOR_LAST, this);
   return TRUE;
 }
 

@@ -258,6 +258,8 @@ LRESULT CNyxMDIChildWnd::OnTreeContext(WPARAM w, LPARAM) {
     POINT at{};
     ::GetCursorPos(&at);
     view->ShowTreeContextMenu(at, (int)w);
+  } else if (auto* compare = dynamic_cast<CComView*>(GetActiveView())) {
+    compare->ShowPopupMenu((int)w);
   }
   return 1;
 }
@@ -273,6 +275,7 @@ LRESULT CNyxMDIChildWnd::OnTreeView(WPARAM w, LPARAM) {
 LRESULT CNyxMDIChildWnd::OnTreeCheck(WPARAM w, LPARAM l) {
   const auto* ref = reinterpret_cast<const TreeRowRef*>(l);
   if (CNyxView* view = GetActiveNyxView()) view->OnTreePanelCheck((int)w, ref ? ref->row : -1);
+  else if (auto* compare = dynamic_cast<CComView*>(GetActiveView())) compare->OnModelTreeItem((int)w, ref ? ref->row : -1);
   return 0;
 }
 

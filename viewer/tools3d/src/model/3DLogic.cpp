@@ -159,6 +159,17 @@ bool CollectSubNodes(CDOLVControl* control, std::vector<PanNodeRef>& nodes) {
   return true;
 }
 
+void FillAncestorMenu(HMENU popup, const std::vector<PanNodeRef>& chain, int current, UINT first, UINT last,
+                      IPanConvertView* view) {
+  if (!popup) return;
+  while (::GetMenuItemCount(popup) > 0) ::DeleteMenu(popup, 0, MF_BYPOSITION);
+  for (size_t i = 0; i < chain.size() && i <= size_t(last - first); ++i) {
+    std::string name = view ? view->GetNodeName(chain[i].id) : std::string();
+    ::InsertMenuA(popup, UINT(i), MF_BYPOSITION | MF_STRING, first + UINT(i), name.c_str());
+    if (chain[i].id == current) ::SetMenuDefaultItem(popup, UINT(i), TRUE);
+  }
+}
+
 std::vector<uint32_t> ListChildNodeIds(CDOLVControl* control, uint32_t node, bool anyDepth) {
   std::vector<uint32_t> ids;
   if (!control) return ids;
