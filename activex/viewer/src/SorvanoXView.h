@@ -13,6 +13,7 @@
 #include <viewcore/nullpanview.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -458,6 +459,8 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   HCURSOR m_hPanCursor = nullptr;
   HCURSOR m_hDragCursor = nullptr;
   tagPAN_Rect m_printRegionRect{};
+  // A model's left press until its release.
+  std::optional<CPoint> m_pending3DClick;
   int m_nPrintRegion = 0;
   BOOL m_bPrintRegionDone = FALSE;
   BOOL m_bRegionCapsSaved = FALSE;

@@ -1,11 +1,12 @@
 // The control view's mouse: the handlers that choose between a print-region
-// drag, the magnifier, the 2D pan mode and the engine's own handling with
-// the host's mouse events, the right button with its context menus, the
+// drag, the magnifier, a model's click selection, the 2D pan mode and the
+// engine's own handling with the host's mouse events, the right button with its context menus, the
 // cursor choice, the rubber band and the 2D pan mode with its command.
 #include <DOLVControl.h>
 #include <DOLVException.h>
 #include <EcadSelector.h>
 #include <MagnifyWnd.h>
+#include <ModelTools3D.h>
 #include <PanMode2D.h>
 #include <ctlbase.h>
 #include <ctlbase/panmsgs.h>
@@ -56,6 +57,12 @@ void CNyxXView::OnLButtonDown(UINT flags, CPoint point) {
     MagnifierClick(point.x, point.y);
     return;
   }
+  // Shift adds to a model's selection through its selector.
+  if (Is3D() && (flags & MK_SHIFT) && m_p3DSelector)
+    IgnoreDOLVError([&] { m_p3DSelector->OnLButtonDown(point.x, point.y, m_hWnd); });
+  // A model's press waits for its release: without a move it picks.
+  m_pending3DClick.reset();
+  if (Is3D()) m_pending3DClick = point;
   if (m_pPanMode) {
     m_pPanMode->Start(point.x, point.y);
     if (m_hDragCursor) ::SetCursor(m_hDragCursor);
@@ -66,6 +73,16 @@ void CNyxXView::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 void CNyxXView::OnLButtonUp(UINT flags, CPoint point) {
+  if (m_pending3DClick) {
+    const bool still = *m_pending3DClick == point;
+    m_pending3DClick.reset();
+    if (still) {
+      // Control toggles the body, Shift adds it, else it alone is chosen;
+      // the tree, the highlight and the host follow.
+      IgnoreDOLVError([&] { Select3DBodyAtPoint(static_cast<IPanConvertView*>(this), flags, POINT{point.x, point.y}); });
+      OnEngineSelectionChanged();
+    }
+  }
   if (m_pPanMode) {
     m_pPanMode->Reset();
     if (m_hPanCursor) ::SetCursor(m_hPanCursor);

@@ -416,4 +416,22 @@ TEST_F(ControlMouse, TheViewsTabListsTheStandardViewsAndAPageChangeBringsItsUser
   ASSERT_EQ(user->GetMenuItemCount(), 4u) << "the submenu follows";
 }
 
+TEST_F(ControlMouse, AClickOnAModelPicksTheBodyUnderItAndADragPicksNothing) {
+  OpenExample("bolts.json");
+  RECT client{};
+  GetClientRect(Engine(), &client);
+  const int cx = client.right / 2, cy = client.bottom / 2;
+  auto click = [&](int x, int y, int upX, int upY, WPARAM keys = 0) {
+    SendMessageA(Engine(), WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELPARAM(x, y));
+    SendMessageA(Engine(), WM_LBUTTONUP, keys, MAKELPARAM(upX, upY));
+  };
+  click(cx, cy, cx, cy);
+  ASSERT_EQ(View()->GetSelectedNodeCount(), 1) << "the body at the centre";
+  EXPECT_NE(std::find(events.begin(), events.end(), "21 0"), events.end()) << "the host hears of the pick";
+  click(5, 5, 40, 40);
+  EXPECT_EQ(View()->GetSelectedNodeCount(), 1) << "a drag is the engine's, not a pick";
+  click(5, 5, 5, 5);
+  EXPECT_EQ(View()->GetSelectedNodeCount(), 0) << "a click beside the model clears";
+}
+
 }  // namespace
