@@ -1042,7 +1042,8 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
         a.result = reinterpret_cast<LRESULT>(&w->caretWorld);
         return a;
       }
-      // The caret walks the texts of the page: row = text entity, column = character.
+      // The caret walks the texts of the page: row = text entity (from 1, as
+      // the search counts them), column = character.
       const auto& ents = ShownEntities(w);
       std::vector<const Entity*> texts;
       for (const auto& e : ents)
@@ -1053,7 +1054,7 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
       }
       if (msg == PAN_CTLM_CARETTOWORLD) {
         auto* c = static_cast<const PAN_CtlCaretPos*>(l);
-        const Entity& e = *texts[size_t(std::clamp(c->nRow, 0, int(texts.size()) - 1))];
+        const Entity& e = *texts[size_t(std::clamp(c->nRow, 1, int(texts.size())) - 1)];
         int col = std::clamp(c->nCol, 0, int(e.text.size()));
         w->caretWorld = {e.points[0].x + col * e.height * 0.6, e.points[0].y, 0};
         a.result = reinterpret_cast<LRESULT>(&w->caretWorld);
@@ -1067,7 +1068,7 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
         }
         const Entity& e = *texts[best];
         int col = e.height > 0 ? int(std::lround((p->x - e.points[0].x) / (e.height * 0.6))) : 0;
-        w->worldCaret = {w->page, int32_t(best), std::clamp(col, 0, int(e.text.size()))};
+        w->worldCaret = {w->page, int32_t(best + 1), std::clamp(col, 0, int(e.text.size()))};
         a.result = reinterpret_cast<LRESULT>(&w->worldCaret);
       }
       return a;

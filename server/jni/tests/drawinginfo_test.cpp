@@ -193,6 +193,46 @@ TEST_F(DrawingInfoTest, ATextInACellDocumentWithoutColumnsIsNotFound) {
   EXPECT_FALSE(Context()->fileSearch(u"beta", {1, 0, 1, 1}, caret, boxes));
 }
 
+TEST_F(DrawingInfoTest, ATextFoundInATextDocumentRunsFromItsCaretToTheTextsEnd) {
+  // Characters advance 0.6 of the height: 3 units here.
+  std::ofstream("letter.json") << R"({"kind": "document", "pages": [{"width": 100, "height": 50,
+    "entities": [{"type": "text", "at": [10, 20], "height": 5, "text": "Hello world"}]}]})";
+  Open("letter.json");
+  PAN_CtlCaretPos caret{1, 1, 0};
+  std::vector<std::array<tagPAN_Point, 4>> boxes;
+  ASSERT_TRUE(Context()->fileSearch(u"world", {1, 0, 1, 1}, caret, boxes));
+  EXPECT_EQ(caret.nCol, 6);
+  ASSERT_EQ(boxes.size(), 1u);
+  // From the caret's point (10 + 6 x 3) to the end's (10 + 11 x 3), raised
+  // by 1.5 x the width over the five characters.
+  EXPECT_DOUBLE_EQ(boxes[0][0].x, 28);
+  EXPECT_DOUBLE_EQ(boxes[0][0].y, 20);
+  EXPECT_DOUBLE_EQ(boxes[0][2].x, 43);
+  EXPECT_DOUBLE_EQ(boxes[0][2].y, 20 + 1.5 * 15 / 5);
+  EXPECT_EQ(boxes[0][1].x, 0);
+  EXPECT_EQ(boxes[0][3].y, 0);
+}
+
+TEST_F(DrawingInfoTest, LineStylesReachJavaWithTheirPatterns) {
+  std::ofstream("styles.json") << R"({"lineStyles": [{"name": "DASHED", "pattern": [5, -2.5], "scale": 2},
+    {"name": "DOTS", "pattern": [0, -3], "pixels": true}], "pages": [{"width": 10, "height": 10}]})";
+  Open("styles.json");
+  jobjectArray styles = NATIVE(fileGetLineStyleTable)(env, nullptr, handle);
+  ASSERT_NE(styles, nullptr);
+  ASSERT_EQ(env->GetArrayLength(styles), 2);
+  jobject dashed = env->GetObjectArrayElement(styles, 0);
+  jclass cls = env->GetObjectClass(dashed);
+  auto elements = static_cast<jdoubleArray>(Checked(env->CallObjectMethod(dashed, env->GetMethodID(cls, "getElements", "()[D"))));
+  ASSERT_EQ(env->GetArrayLength(elements), 2);
+  double values[2];
+  env->GetDoubleArrayRegion(elements, 0, 2, values);
+  EXPECT_EQ(values[0], 5);
+  EXPECT_EQ(values[1], -2.5);
+  EXPECT_EQ(Checked(env->CallDoubleMethod(dashed, env->GetMethodID(cls, "getScale", "()D"))), 2);
+  jobject dots = env->GetObjectArrayElement(styles, 1);
+  EXPECT_EQ(Checked(env->CallIntMethod(dots, env->GetMethodID(cls, "getFlags", "()I"))), PAN_LINESTYLE_PIXELS);
+}
+
 // ---- Entity definitions ----
 
 // A board with one type of the file's own: abstract, with a suffixed attribute.
