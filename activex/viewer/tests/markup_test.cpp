@@ -5,6 +5,8 @@
 #include <NyxMrkpXIds.h>
 #include <ViewStateMngr.h>
 #include <notelib/mrkprotocol.h>
+#include <nyxtree.h>
+#include <sfttree.h>
 
 #include <sstream>
 
@@ -324,6 +326,59 @@ TEST_F(MarkupMode, TheEditCommandsOfA3DModelWantOneEntityOfTheirKind) {
   EXPECT_TRUE(note.touched);
   EXPECT_FALSE(note.enabled);
   EXPECT_EQ(note.check, 0);
+}
+
+TEST_F(MarkupMode, AModelsMarkupRowsInItsTreePanelNameTheEntityToEditAndTheMarkupToMakeActive) {
+  Open(std::string(NYX_SOURCE_DIR) + "/examples/bolts.json");
+  ASSERT_TRUE(Enter());
+  INyxTree* panel = View()->MarkupTreePanel();
+  ASSERT_NE(panel, nullptr) << "a model has its tree panel";
+  Run(ID_FILE_NEW);
+  int active = int(MarkupCall(NYXMRKPX_GETACTIVEMARKUP));
+  // The markup control lists the markups in the markup tab: rows by markup
+  // index, an entity row by entity id.
+  int32_t entity = AddLine(1, 1, 2, 2);
+  ASSERT_NE(entity, 0);
+  panel->AddTab(TREE_MARKUPS);
+  panel->AddMrkEntItem(TREE_MARKUPS, "Line", "", "", "", "", 0, 0, 1, 0);
+  panel->SetItemData(TREE_MARKUPS, 0, ULONG(entity));
+  EXPECT_EQ(View()->GetTreeMarkupEntity(), 0) << "no row selected";
+  EXPECT_FALSE(Update(MSX_POPUP_TREE_MODIFY_EDIT).enabled);
+  panel->SetSel(TREE_MARKUPS, 0, 1);
+  ASSERT_EQ(View()->GetTreeMarkupEntity(), entity);
+  EXPECT_TRUE(Update(MSX_POPUP_TREE_MODIFY_EDIT).enabled);
+  NewLines();
+  Run(MSX_POPUP_TREE_MODIFY_EDIT);
+  std::vector<std::string> lines = NewLines();
+  EXPECT_TRUE(Has(lines, "GetEntityPage " + std::to_string(entity)));
+  EXPECT_TRUE(Has(lines, "EditEntity " + std::to_string(entity)));
+
+  // The caret row names a markup: the other one can be made active.
+  // The user puts the caret on the row.
+  panel->SetItemData(TREE_MARKUPS, 0, 0x5EED);
+  CSftTree* rows = nullptr;
+  EnumChildWindows(
+      Control().Frame()->GetSafeHwnd(),
+      [](HWND w, LPARAM l) -> BOOL {
+        auto* grid = dynamic_cast<CSftTree*>(CWnd::FromHandlePermanent(w));
+        if (!grid || grid->GetCount() != 1 || grid->GetItemData(0) != 0x5EED) return TRUE;
+        *reinterpret_cast<CSftTree**>(l) = grid;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&rows));
+  ASSERT_NE(rows, nullptr);
+  rows->SetCaretIndex(0);
+  panel->SetItemData(TREE_MARKUPS, 0, ULONG(1 - active));
+  ASSERT_EQ(View()->GetTreeMarkupIndex(), 1 - active);
+  EXPECT_TRUE(Update(IDM_MARKUP_SETACTIVE).enabled);
+  Run(IDM_MARKUP_SETACTIVE);
+  EXPECT_EQ(MarkupCall(NYXMRKPX_GETACTIVEMARKUP), 1 - active);
+  EXPECT_FALSE(Update(IDM_MARKUP_SETACTIVE).enabled);
+  // Show or hide that markup: the markup control is told what it became.
+  NewLines();
+  Run(IDM_MARKUP_SHOWHIDE);
+  EXPECT_TRUE(Has(NewLines(), "SendMarkupMessage 3200 0 " + std::to_string(1 - active)));
+  EXPECT_EQ(MarkupCall(NYXMRKPX_ISMARKUPVISIBLE, {Variant(LONG(1 - active), VT_I4)}), 0);
 }
 
 TEST_F(MarkupMode, SwitchingTheActiveMarkupKeepsThePagesViewUnderTheMarkupLeft) {
