@@ -130,6 +130,7 @@ public class DrcTest {
     dolv.fileOpen(handle, board.toString(), "", 0, "", true);
     List<DRCViolation> polled = new ArrayList<>();
     String[] refusal = {null};
+    DRCViolation[][] running = {new DRCViolation[0]};
     Throwable[] failure = {null};
     Thread watcher = new Thread(() -> {
       try {
@@ -142,6 +143,8 @@ public class DrcTest {
           if (r == null) Thread.sleep(5);
           polled.addAll(violations(r));
         }
+        // The errors are still being added: no details yet.
+        running[0] = dolv.fileGetDRCViolationDetails(handle, polled.toArray(new DRCViolation[0]));
         try {
           dolv.fileGetDesignRuleViolations(handle, padClearance(0.5));
         } catch (QuorRemoteException e) {
@@ -161,6 +164,7 @@ public class DrcTest {
     check("Unexpected error in fileGetDesignRuleViolations".equals(refusal[0]),
           "a second check meanwhile is refused: " + refusal[0]);
     check(cancelled == null, "a cancelled check gives null");
+    check(running[0] == null && polled.get(0).getEntityNames().isEmpty(), "no details while the check runs");
     // The refused check left the running one's errors: their entities are there.
     checkDetails(dolv, handle, polled);
     dolv.destroyDolvControl(handle);
