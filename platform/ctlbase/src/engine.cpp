@@ -1644,6 +1644,12 @@ LRESULT CALLBACK EngineProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN:
       if (w) w->buttonDown = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
       break;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      // Scroll bars and the views' wheels scroll as the scroll requests do
+      // (a thumb position comes in the high word).
+      if (w) return EngineProc(hwnd, msg == WM_VSCROLL ? PAN_CTLM_VSCROLL : PAN_CTLM_HSCROLL, wp & 0xFFFF, HIWORD(wp));
+      break;
     case WM_LBUTTONUP:
       // A click (the pointer kept still) with the select action picks.
       if (w && w->doc && w->mbAction[0] == PAN_MBACTION_SELECT &&

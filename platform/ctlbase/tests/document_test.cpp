@@ -168,6 +168,15 @@ TEST_F(EngineTest, RasterRowsRunDownInTheViewZoomedAndPanned) {
   Send(PAN_CTLM_VSCROLL, SB_TOP);
   Send(PAN_CTLM_GETVIEWEXTENTS, 0, &after);
   EXPECT_NEAR(after.min.y, 0, 1e-6);
+  // The window's scroll messages (a scroll bar, the wheel of a view) do
+  // the same.
+  SendMessageA(hwnd, WM_VSCROLL, SB_LINEDOWN, 0);
+  Send(PAN_CTLM_GETVIEWEXTENTS, 0, &after);
+  EXPECT_GT(after.min.y, 0.5);
+  SendMessageA(hwnd, WM_HSCROLL, SB_LINEDOWN, 0);
+  tagPAN_Rect across{};
+  Send(PAN_CTLM_GETVIEWEXTENTS, 0, &across);
+  EXPECT_GT(across.min.x, after.min.x);
 }
 
 #include <cstdio>

@@ -24,6 +24,9 @@ END_MESSAGE_MAP()
 
 CControlBar::CControlBar() = default;
 CControlBar::~CControlBar() {
+  // A bar deleted while its window is on its way out never sees its
+  // WM_DESTROY: it leaves its dock bar and its frame here.
+  if (m_pDockBar) m_pDockBar->RemoveControlBar(this);
   if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
   delete m_pDockContext;
 }
