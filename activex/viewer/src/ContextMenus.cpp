@@ -52,7 +52,8 @@ void RegisterContextMenus() {
     std::vector<Item> ecad = ViewItems();
     ecad.insert(ecad.end(), {kSeparator, Item("ID_VIEWX_ECAD_ENTITYSELECT", ID_VIEWX_ECAD_ENTITYSELECT),
                              Item("ID_VIEWX_ECAD_ENTITYVISIBILITY", ID_VIEWX_ECAD_ENTITYVISIBILITY),
-                             Item("ID_VIEWX_ECAD_ENTITYBROWSER", ID_VIEWX_ECAD_ENTITYBROWSER)});
+                             Item("ID_VIEWX_ECAD_ENTITYBROWSER", ID_VIEWX_ECAD_ENTITYBROWSER), kSeparator,
+                             Item("ID_VIEWX_ECAD_ASCENDHIERARCHY", ID_VIEWX_ECAD_ASCENDHIERARCHY)});
     std::vector<Item> ecadSelection = ecad;
     ecadSelection.insert(ecadSelection.end(), {kSeparator, Item("ID_ECAD_ENTITY_PROPERTIES", ID_ECAD_ENTITY_PROPERTIES),
                                                Item("ID_VIEWX_ECAD_DIMUNSELECTED", ID_VIEWX_ECAD_DIMUNSELECTED)});

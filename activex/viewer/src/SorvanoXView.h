@@ -9,6 +9,7 @@
 #include <PageTurn.h>
 #include <StreamGenLink.h>
 #include <CrossProbe.h>
+#include <LayersetHelper.h>
 #include <ViewHistory.h>
 #include <viewcore/nullpanview.h>
 
@@ -35,6 +36,7 @@ class CUserViewMngr;
 class INyxTree;
 class CViewStateMngr;
 class IPanViewStateProxy;
+class INyxTree;
 
 // Messages the view answers for outside libraries (l: the address of a
 // pointer that receives the answer).
@@ -154,8 +156,11 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   void FireHyperlinkEvent(short type, short arg, const std::string& text);
   // Follows a link text of KEY=VALUE lines: performs them, or reports
   // them to the host as hyperlink events (from a DOC line on, or all with
-  // reportOnly). False for an empty text.
+  // reportOnly); a NOTE is shown and an APPLICATION reported either way.
+  // False for an empty text.
   BOOL FollowLink(const std::string& text, BOOL reportOnly);
+  // A UTF-16 link text, always reported; false when it does not convert.
+  BOOL FollowLink(const std::u16string& text);
 
   // ---- 3D views: the views submenu and the native views ----
   // Asks the engine for its named views; nothing is applied.
@@ -175,9 +180,30 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
 
   // Popup position of the frame's tree menus at the cursor.
   void TrackFrameSubMenu(int position);
-  // The bookmark row the user activated; the view keeps no bookmark panel
-  // of its own yet, so nothing is marked.
-  void SetCurrentBookmark(int) {}
+
+  // ---- the 2D tree panel and bookmarks ----
+  // Makes the panel, hidden, with the bookmarks filled in, when the
+  // document has bookmarks, ECAD components or nets or markup mode is on;
+  // false when none is needed or none can be made.
+  BOOL CreateTreePanel();
+  int FillBookmarks();
+  // Link: the markup control gets the panel and its markup tab shows.
+  // Unlink: the markup tab goes, and so does a panel left with nothing.
+  void LinkTreeToMarkup(BOOL link);
+  // After a new file or page: the panel made when needed, linked as the
+  // markup mode is, shown as [Options] SHOWTREE says.
+  int RefreshTree();
+  void DestroyTreePanel();
+  // The panel while its windows exist, else null.
+  INyxTree* ShownTreePanel() const;
+  BOOL IsTreeFilled() const { return m_bTreeFilled; }
+  // The bookmark row the user activated is marked in the panel.
+  void SetCurrentBookmark(int index);
+  // Goes to the page of the first bookmark with that title (without
+  // regard to case) when its target is a page.
+  void GoToBookmark(const std::string& title);
+  afx_msg void OnViewTreeModel();
+  afx_msg void OnUpdateViewTreeModel(CCmdUI* ui);
 
   // ---- 2D pan mode, cursors, the rubber band and the print-region hooks ----
   BOOL StartPanMode();
@@ -282,6 +308,27 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   void SetNamedView(int index);
   void SetNamedViewByName(const std::string& name);
 
+  // ---- drawing dialogs, layer sets and the background colour ----
+  afx_msg void OnUpdateViewLayers(CCmdUI* ui);
+  afx_msg void OnUpdateViewBlocks(CCmdUI* ui);
+  afx_msg void OnUpdateNamedViews(CCmdUI* ui);
+  afx_msg void OnViewLayers();
+  afx_msg void OnViewBlocks();
+  afx_msg void OnNamedViews();
+  // The "Layer sets" submenu of a context menu, emptied or made before its
+  // hierarchy item, with the document's and the page's sets (the first
+  // 15, the active one checked, then an item for the layers dialog).
+  void BuildLayersetMenu(CMenu* menu);
+  const std::vector<std::string>& LayersetNames() const { return m_layersetNames; }
+  CLayersetHelper& LayersetHelper() { return m_layersetHelper; }
+  afx_msg void OnLayersetCommand(UINT id);
+  // The user picks the background colour of the document's kind; a new
+  // one goes to the profile and the control applies it.
+  afx_msg void OnBackgroundColour();
+  void ShowFileVersions();
+  // The bird's-eye window's engine while it is open, else null.
+  CDOLVControl* BirdsEyeEngine() const;
+
   // The overlays of the file before go; a fresh list serves the next one.
   void CreateOverlays();
 
@@ -349,7 +396,8 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   void SetPageBlock1(BYTE* block) override { CBaseRegView::SetPageBlock1(block); }
   BYTE* GetPageBlock2() override { return CBaseRegView::GetPageBlock2(); }
   void SetPageBlock2(BYTE* block) override { CBaseRegView::SetPageBlock2(block); }
-  C2DLayersetMngr* GetLayersetMngr() override { return nullptr; }
+  // The layer sets of the active user-data manager.
+  C2DLayersetMngr* GetLayersetMngr() override;
   void SetLayerStates(PAN_LAYER* layers, int count, int flags) override;
   CNavigationPanel* GetNavigationPanel() const override { return m_pNavigationPanel.get(); }
   C3DSelector* Get3DSelector() const override { return m_p3DSelector.get(); }
@@ -506,4 +554,11 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   int m_nPendingNext = 0;
   tagPAN_Rect m_pendingRange{};
   std::vector<PAN_VIEW> ReadNamedViews();
+  int CountBookmarks();
+  // The entities of an ECAD type in the shown design; 0 for other documents.
+  int CountEcadEntities(const char* type);
+  std::unique_ptr<INyxTree> m_pTree;
+  BOOL m_bTreeFilled = FALSE;
+  CLayersetHelper m_layersetHelper;
+  std::vector<std::string> m_layersetNames;
 };

@@ -113,6 +113,7 @@ BOOL CNyxXDoc::LoadFile(LPCSTR path) {
   view->CreateUserObjects();
   if (view->IsSnapActive()) view->EndSnap(TRUE);
   view->EndMagnifier();
+  view->DestroyTreePanel();
   view->EndPanMode();
   CreateOverlays(view);
   // The file being replaced goes to the metafile generator.
@@ -126,6 +127,7 @@ BOOL CNyxXDoc::LoadFile(LPCSTR path) {
     ctrl->ApplyAuxiToolBarRule();
   }
   view->UpdateTreePanelsForPage();
+  view->RefreshTree();
   if (view->Is3D() && view->Engine()) {
     char light[64] = {};
     GetPrivateProfileStringA("Options", "AMBIENTLIGHT", "0.3", light, sizeof light, SorvanoXApp().ProfileName());

@@ -197,7 +197,8 @@ void UpdateMarkupFiles(CNyxXView&, UINT, CCmdUI* ui) {
 }
 
 void RunOpenFile(CNyxXView& v, UINT) {
-  if (CNyxMarkupX* m = v.Markup()) m->OpenMarkupFile();
+  // An opened file brings its markups to the tree panel.
+  if (CNyxMarkupX* m = v.Markup(); m && m->OpenMarkupFile()) v.LinkTreeToMarkup(TRUE);
 }
 
 void RunMarkupMode(CNyxXView& v, UINT) { v.BeginMarkup(); }

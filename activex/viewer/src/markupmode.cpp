@@ -69,6 +69,7 @@ BOOL CNyxXView::BeginMarkup() {
   BOOL answer = StartMarkupControl(ctrl ? ctrl->Props().mrkFileLocation : std::string());
   if (!answer) return FALSE;
   OnMarkupModeChanged(true);
+  LinkTreeToMarkup(TRUE);
   return answer;
 }
 
@@ -76,12 +77,14 @@ BOOL CNyxXView::BeginMarkupAt(const std::string& location) {
   BOOL answer = StartMarkupControl(location);
   if (!answer) return FALSE;
   OnMarkupModeChanged(true);
+  LinkTreeToMarkup(TRUE);
   return answer;
 }
 
 BOOL CNyxXView::EndMarkup() {
   if (!m_pMarkup) return TRUE;
   if (!m_pMarkup->CanQuit()) return FALSE;
+  LinkTreeToMarkup(FALSE);
   m_pMarkup->Destroy();
   m_pMarkup.reset();
   OnMarkupModeChanged(false);
@@ -118,9 +121,8 @@ CViewStateMngr* CNyxXView::ActiveViewStates() {
 
 // ---- the markup tab of the tree panel -----------------------------------------------------------------
 
-// A 3D model's markups are in its model tree panel; the view has no 2D
-// tree panel of its own yet.
-INyxTree* CNyxXView::MarkupTreePanel() { return Is3D() ? GetModelTreePanel() : nullptr; }
+// A 3D model's markups are in its model tree panel, others in the 2D one.
+INyxTree* CNyxXView::MarkupTreePanel() { return Is3D() ? GetModelTreePanel() : ShownTreePanel(); }
 
 int CNyxXView::GetTreeMarkupIndex() {
   INyxTree* tree = MarkupTreePanel();

@@ -1,6 +1,7 @@
 // The viewer control's dispatch members beyond SRC: the persistent
 // properties 2-20 and the methods, most of them running a command of the
 // view as the menu choice would.
+#include <BookmarkRows.h>
 #include <DOLVControl.h>
 #include <DOLVException.h>
 #include <ctlbase.h>
@@ -479,31 +480,18 @@ void CSorvanoXCtrl::ZoomInWorld(double minX, double minY, double maxX, double ma
 }
 
 void CSorvanoXCtrl::SetPageByTitle(const std::string& title) {
-  CDOLVControl* engine = EngineInUse();
-  if (!engine) return;
-  std::vector<PAN_BOOKMARK> marks;
-  IgnoreDOLVError([&] {
-    LRESULT n = engine->GetBookmarks(nullptr, 0);
-    if (n <= 0 || n > 100000) return;
-    marks.resize(size_t(n));
-    n = engine->GetBookmarks(marks.data(), int(n));
-    marks.resize(size_t(std::max<LRESULT>(0, std::min<LRESULT>(n, LRESULT(marks.size())))));
-  });
-  for (const PAN_BOOKMARK& mark : marks) {
-    size_t len = 0;
-    while (len < 260 && mark.szName[len]) ++len;
-    std::string name = ole::Utf16ToUtf8(std::u16string_view(mark.szName, len));
-    if (strcasecmp(name.c_str(), title.c_str()) != 0) continue;
-    std::string target(mark.szTarget, strnlen(mark.szTarget, sizeof mark.szTarget));
-    size_t eq = target.find('=');
-    if (eq != std::string::npos && target.compare(0, eq, "PAGE") == 0) {
-      short page = short(std::atoi(target.c_str() + eq + 1));
-      short before = m_props.page;
-      SetPage(page);
-      if (m_props.page != before) FireEvent(SORVANOX_EVENT_PAGECHANGED, {Variant(m_props.page)});
-    }
+  if (CNyxXView* view = ActiveView(); view && view->Engine()) {
+    view->GoToBookmark(title);
     return;
   }
+  // The engine window made before the view: the page property follows.
+  CDOLVControl* engine = EngineInUse();
+  if (!engine) return;
+  short page = short(BookmarkPageByTitle(ReadBookmarks(engine), title));
+  if (page <= 0) return;
+  short before = m_props.page;
+  SetPage(page);
+  if (m_props.page != before) FireEvent(SORVANOX_EVENT_PAGECHANGED, {Variant(m_props.page)});
 }
 
 long CSorvanoXCtrl::GetNumPages() {

@@ -20,9 +20,13 @@ CSorvanoXCtrl& Self(ole::DispCall& c) { return static_cast<CSorvanoXCtrl&>(*COle
 void CNyxXView::ApplyNamedView(int index, const PAN_VIEW& view) {
   CDOLVControl* engine = Engine();
   if (!engine) return;
+  // The overview shows the same view.
+  for (CDOLVControl* target : {engine, BirdsEyeEngine()})
+    if (target) IgnoreDOLVError([&] {
+        target->SetView(index, &view);
+        target->Regen(9);
+      });
   IgnoreDOLVError([&] {
-    engine->SetView(index, &view);
-    engine->Regen(9);
     // A view stored without an area only selects the view.
     if (index != -1 && std::fabs(view.vMax.x - view.vMin.x) > 1e-12 && std::fabs(view.vMax.y - view.vMin.y) > 1e-12) {
       tagPAN_Rect extents{view.vMin, view.vMax};

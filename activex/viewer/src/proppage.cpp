@@ -1,6 +1,7 @@
 // The control's three property pages (general, markup, view) with their
 // dialogs and bindings to the control's properties, and the about box.
 #include "SorvanoXCtrl.h"
+#include "SorvanoXDoc.h"
 
 #include <FileVersionDlg.h>
 #include <afxrescode.h>
@@ -275,10 +276,13 @@ void CViewPropPage::OnExtents(UINT id) {
 }
 
 void CSorvanoXCtrl::ShowFileVersionInfoDlg() {
-  // The control's list holds the libraries only, not the host's program.
-  CFileVersionDlg versions(this, FALSE);
   BeginModalState();
-  versions.DoModal();
+  if (CNyxXView* view = ActiveView()) {
+    view->ShowFileVersions();
+  } else {
+    CFileVersionDlg versions(this, FALSE);
+    versions.DoModal();
+  }
   EndModalState();
 }
 

@@ -205,6 +205,8 @@ void CNyxXView::UpdateTreePanelsForPage() {
   if (!Is3D()) {
     if (m_pModelTreePanel && m_bModelTreeCreated) m_pModelTreePanel->ShowDialogBar(false);
     RecreateEcadObjects();
+    // The design's panel is made again for the new navigation panel.
+    if (IsEcad()) DestroyTreePanel();
     return;
   }
   CreateModelTreePanel();

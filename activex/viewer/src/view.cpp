@@ -15,6 +15,7 @@
 #include <ViewStateMngr.h>
 #include <ctlbase.h>
 #include <ctlbase/panmsgs.h>
+#include <nyxtree.h>
 #include <ole/searchpath.h>
 
 #include <filesystem>
@@ -159,6 +160,16 @@ BEGIN_MESSAGE_MAP(CNyxXView, CBaseRegView)
   ON_COMMAND_RANGE(ID_CONTRAST_LIGHT, ID_CONTRAST_LIGHT + 3, &CNyxXView::OnContrastCommand)
   ON_COMMAND(ID_IMAGE_ANTIALIAS, &CNyxXView::OnAntiAlias)
   ON_UPDATE_COMMAND_UI_RANGE(ID_CONTRAST_LIGHT, ID_IMAGE_ANTIALIAS, &CNyxXView::OnUpdateImage)
+  ON_COMMAND(ID_VIEW_LAYERS, &CNyxXView::OnViewLayers)
+  ON_COMMAND(ID_VIEW_BLOCKS, &CNyxXView::OnViewBlocks)
+  ON_COMMAND(ID_VIEW_NAMED_VIEWS, &CNyxXView::OnNamedViews)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_LAYERS, &CNyxXView::OnUpdateViewLayers)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_BLOCKS, &CNyxXView::OnUpdateViewBlocks)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_NAMED_VIEWS, &CNyxXView::OnUpdateNamedViews)
+  ON_COMMAND_RANGE(ID_LAYERSET_FIRST, ID_LAYERSET_LAST, &CNyxXView::OnLayersetCommand)
+  ON_COMMAND(ID_POPUP_BACKGROUNDCOLOR, &CNyxXView::OnBackgroundColour)
+  ON_COMMAND(IDM_VIEW_TREEMODEL, &CNyxXView::OnViewTreeModel)
+  ON_UPDATE_COMMAND_UI(IDM_VIEW_TREEMODEL, &CNyxXView::OnUpdateViewTreeModel)
   ON_MESSAGE(WM_NYX_SCROLLPREVPAGE, &CNyxXView::OnScrollPrevPage)
   ON_MESSAGE(WM_NYX_SCROLLNEXTPAGE, &CNyxXView::OnScrollNextPage)
   ON_MESSAGE(WM_NYXX_GETCONVERTVIEW, &CNyxXView::OnGetConvertView)
@@ -186,7 +197,8 @@ END_MESSAGE_MAP()
 CNyxXView::CNyxXView()
     : m_pProxy(std::make_unique<CNyxXViewStateProxy>(this)),
       m_pViewStates(std::make_unique<CViewStateMngr>(m_pProxy.get())),
-      m_pCrossProbe(std::make_unique<CCrossProbeTarget>(static_cast<IPanConvertView*>(this))) {}
+      m_pCrossProbe(std::make_unique<CCrossProbeTarget>(static_cast<IPanConvertView*>(this))),
+      m_layersetHelper(static_cast<IPanConvertView*>(this)) {}
 
 CNyxXView::~CNyxXView() {
   // The shown file goes to the metafile generator unless it came from
@@ -197,6 +209,7 @@ CNyxXView::~CNyxXView() {
   DestroyModelTreePanel();
   EndSnap(FALSE);
   DeleteSelectionObjects();
+  DestroyTreePanel();
   m_pCrossProbe.reset();
   m_pProxy.reset();
 }
@@ -288,6 +301,8 @@ void CNyxXView::OnSize(UINT type, int cx, int cy) {
 
 void CNyxXView::OnDestroy() {
   CBaseRegView::OnDestroy();
+  // The panel's bars go while the frame that holds them is still whole.
+  DestroyTreePanel();
   m_pMarkup.reset();
   if (!m_pControl) return;
   CloseBirdsEye();

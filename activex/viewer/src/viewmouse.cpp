@@ -206,6 +206,8 @@ void CNyxXView::OnRButtonDown(UINT flags, CPoint point) {
     } else if (loaded.GetSafeHmenu()) {
       popup = loaded.GetSubMenu(IsEcad() ? (ecadSelection ? 2 : 1) : 0);
     }
+    // A design's menus offer its layer sets.
+    if (popup && IsEcad() && !Is3D()) BuildLayersetMenu(popup);
     if (popup) {
       int count = int(popup->GetMenuItemCount());
       if (count > 1 && popup->GetMenuItemID(count - 1) == IDM_PROPERTIES) {

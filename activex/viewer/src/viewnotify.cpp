@@ -90,6 +90,10 @@ void CNyxXView::OnDocumentOpened(BOOL restorePage) {
     c->SetImageEx(2, ProfileInt("Options", "Invert", 0));
     c->SetImageEx(0, ProfileInt("Options", "Contrast", 0));
   });
+  // The tree panel for the file's kind, before the history starts from the
+  // view its layout leaves: the engine tells only of a file that replaced
+  // another, not of the first one in the window.
+  RefreshTree();
   m_history.count = 0;
   PushCurrentView();
   LOGFONTA font{};
@@ -148,6 +152,7 @@ LRESULT CNyxXView::OnControlNotify(UINT code, WPARAM w, LPARAM l) {
         DWORD modes = 0;
         IgnoreDOLVError([&] { modes = c->GetMode(0); });
         if (modes & kModePasswordPrompt) break;
+        RefreshTree();
         if (HWND h = EngineWindow()) ::SetFocus(h);
         if ((m_fileInfo.dwHints & 0x10000) && ProfileInt("Options", "RELEASEBREPDATA", 1) != 0) m_bReleaseBrep = TRUE;
         FitVectorIfNeeded();

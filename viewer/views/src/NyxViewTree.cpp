@@ -1,7 +1,8 @@
 // The 2D tree panel of the main view: made when the document has bookmarks,
 // is in markup mode or is an ECAD design; its bookmarks tab filled from the
 // engine's bookmark list with the row of the current page selected; the
-// show/hide-all-trees commands; its visibility kept in [Options] SHOWTREE.
+// show/hide-all-trees commands; its visibility kept in [Options] SHOWTREE;
+// the bookmark reading and rows that the control view shares.
 #include <DOLVException.h>
 #include <EcadLogic.h>
 #include <IPanApp.h>
@@ -10,11 +11,15 @@
 #include <NyxView.h>
 #include <NyxViewTree.h>
 #include <baseio.h>
+#include <BookmarkRows.h>
 #include <nyxtree.h>
 #include <viewcore/ecadkeys.h>
 #include <win32/utf8.h>
 
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <strings.h>
 #include <string>
 
 namespace {
@@ -90,31 +95,70 @@ void CNyxView::FillBookmarksTab(BOOL selectCurrentPage) {
   INyxTree* tree = GetViewTreePanel();
   CDOLVControl* control = GetViewControl();
   if (!tree || !control || !control->GetSafeHwnd()) return;
-  int count = CountBookmarks();
+  std::vector<PAN_BOOKMARK> marks = CountBookmarks() > 0 ? ReadBookmarks(control) : std::vector<PAN_BOOKMARK>();
   int page = selectCurrentPage ? (int)control->GetPage() : 0;
-  std::vector<PAN_BOOKMARK> marks((size_t)std::max(count, 1));
-  if (count > 0) {
-    try {
-      control->GetBookmarks(marks.data(), count);
-    } catch (CDOLVException*) {
-      count = 0;
-    }
-  }
   tree->SetRedrawFlag(TREE_BOOKMARKS, 0);
+  int marked = FillBookmarkRows(tree, marks, page);
+  if (marked >= 0) tree->SetSel(TREE_BOOKMARKS, marked, 1);
+  tree->SetRedrawFlag(TREE_BOOKMARKS, 1);
+  tree->ReDrawWindow(TREE_BOOKMARKS);
+}
+
+// ---- the bookmark records, shared with the control view ----------------------------
+
+std::vector<PAN_BOOKMARK> ReadBookmarks(CDOLVControl* control) {
+  std::vector<PAN_BOOKMARK> marks;
+  if (!control || !control->GetSafeHwnd()) return marks;
+  try {
+    LRESULT count = control->GetBookmarks(nullptr, 0);
+    if (count <= 0 || count > 0xFFFF) return marks;
+    marks.resize(size_t(count));
+    LRESULT filled = control->GetBookmarks(marks.data(), int(count));
+    marks.resize(size_t(std::clamp<LRESULT>(filled, 0, count)));
+  } catch (CDOLVException*) {
+    marks.clear();
+  } catch (std::bad_alloc&) {
+    marks.clear();
+  }
+  return marks;
+}
+
+std::string BookmarkTitle(const PAN_BOOKMARK& mark) {
+  return nyx::win32::utf16FieldToUtf8(mark.szName, sizeof mark.szName / sizeof mark.szName[0], 260);
+}
+
+std::string BookmarkTarget(const PAN_BOOKMARK& mark) {
+  return std::string(mark.szTarget, strnlen(mark.szTarget, sizeof mark.szTarget));
+}
+
+int BookmarkPageByTitle(const std::vector<PAN_BOOKMARK>& marks, const std::string& title) {
+  for (const PAN_BOOKMARK& mark : marks) {
+    if (strcasecmp(BookmarkTitle(mark).c_str(), title.c_str()) != 0) continue;
+    std::string target = BookmarkTarget(mark);
+    size_t eq = target.find('=');
+    if (eq == std::string::npos || strcasecmp(target.substr(0, eq).c_str(), "PAGE") != 0) return 0;
+    return std::max(0, std::atoi(target.c_str() + eq + 1));
+  }
+  return 0;
+}
+
+int FillBookmarkRows(INyxTree* tree, const std::vector<PAN_BOOKMARK>& marks, int page) {
+  if (!tree) return -1;
   tree->ClearList(TREE_BOOKMARKS);
   const UINT ansi = PanCharset2Codepage(1);
   int marked = -1;
-  for (int i = 0; i < count; ++i) {
-    const PAN_BOOKMARK& b = marks[(size_t)i];
-    std::string target(b.szTarget, strnlen(b.szTarget, sizeof b.szTarget));
+  for (size_t n = 0; n < marks.size(); ++n) {
+    const PAN_BOOKMARK& b = marks[n];
+    const int i = int(n);
+    std::string target = BookmarkTarget(b);
+    // The character-set guess reads up to a terminator: give it one.
     constexpr size_t kTitle = sizeof b.szName / sizeof b.szName[0];
     char16_t name[kTitle + 1] = {};
     std::memcpy(name, b.szName, sizeof b.szName);
     int charset = PanGetCharSetFromUnicode(name);
-    std::string title = nyx::win32::utf16FieldToUtf8(name, kTitle, 260);
     auto* data = new CRowData;  // the panel owns it with the row
     data->SetTarget(target.c_str());
-    tree->AddItem(TREE_BOOKMARKS, title.c_str(), i, b.nLevel, 0, i + 1, data, 1, 1.0);
+    tree->AddItem(TREE_BOOKMARKS, BookmarkTitle(b).c_str(), i, b.nLevel, 0, i + 1, data, 1, 1.0);
     if (PanCharset2Codepage(charset) != ansi) tree->SetTreeItemTextFont(TREE_BOOKMARKS, i, 0, charset, 400);
     if (target.find("DOC") != std::string::npos) {
       tree->SetItemBitmap(TREE_BOOKMARKS, i, 1);
@@ -122,13 +166,11 @@ void CNyxView::FillBookmarksTab(BOOL selectCurrentPage) {
       std::string number = TargetPage(target);
       if (number != "0") {
         tree->SetItemBitmap(TREE_BOOKMARKS, i, 0);
-        if (selectCurrentPage && marked < 0 && NamesPage(number, page)) marked = i;
+        if (page > 0 && marked < 0 && NamesPage(number, page)) marked = i;
       }
     }
   }
-  if (selectCurrentPage && marked >= 0) tree->SetSel(TREE_BOOKMARKS, marked, 1);
-  tree->SetRedrawFlag(TREE_BOOKMARKS, 1);
-  tree->ReDrawWindow(TREE_BOOKMARKS);
+  return marked;
 }
 
 BOOL CNyxView::SelectPageBookmark() {

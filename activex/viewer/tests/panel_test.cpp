@@ -1,0 +1,290 @@
+// The control view's tree panel with its bookmarks, the links it follows,
+// and the drawing dialogs: layers, blocks, named views, layer sets and the
+// background colour.
+#include <DOLVControl.h>
+#include <DummyCmdUI.h>
+#include <NavigationDlgs.h>
+#include <afxdlgs.h>
+#include <afxresponder.h>
+#include <ctlbase/ctltest.h>
+#include <ctlbase/panmsgs.h>
+#include <nyxtree.h>
+
+#include <NyxMrkpXIds.h>
+
+#include "SorvanoXCmds.h"
+#include "SorvanoXDoc.h"
+#include "viewerhost.h"
+
+using namespace sorvanoxtest;
+
+namespace {
+
+const std::string kPlan = std::string(NYX_SOURCE_DIR) + "/examples/plan.json";
+
+class ViewPanels : public ViewerControl {
+ protected:
+  CNyxXView* View() { return Control().ActiveView(); }
+  HWND Engine() { return View()->EngineWindow(); }
+  INyxTree* Tree() { return View()->ShownTreePanel(); }
+  // A drawing of one page and no bookmarks, with what `more` adds.
+  std::string Plain(const std::string& name, const std::string& more = "") {
+    const fs::path file = dir / name;
+    std::ofstream(file) << R"({"kind": "vector", "pages": [{"width": 100, "height": 50}])" << more << "}";
+    return file.string();
+  }
+  BOOL Enabled(void (CNyxXView::*update)(CCmdUI*)) { return View()->QueryCommandEnabled(update); }
+  int Logged(UINT message) { return ctlbase::test::CountMessages(Engine(), message); }
+  // Dialog answers of one kind; anything else is cancelled.
+  template <class Dialog, class Reply>
+  void Answer(Reply answer) {
+    AfxSetModalResponder([answer](CWnd* w) -> INT_PTR {
+      auto* dialog = dynamic_cast<Dialog*>(w);
+      return dialog ? answer(*dialog) : INT_PTR(IDCANCEL);
+    });
+  }
+  void TearDown() override {
+    AfxSetModalResponder(nullptr);
+    ViewerControl::TearDown();
+  }
+};
+
+TEST_F(ViewPanels, TheTreePanelShowsTheBookmarksAndARowIsFollowedAsItsLink) {
+  Open(kPlan);
+  ASSERT_TRUE(Tree());
+  EXPECT_TRUE(View()->IsTreeFilled());
+  ASSERT_EQ(Tree()->GetNumItems(TREE_BOOKMARKS), 2);
+  EXPECT_EQ(std::string(Tree()->GetItemLabel(TREE_BOOKMARKS, 0)), "Site plan");
+  EXPECT_EQ(std::string(Tree()->GetBmRowData(1)->GetTarget()), "PAGE=2");
+  EXPECT_NE(Tree()->TreeStatus(), 0) << "shown: SHOWTREE is 1 unless the profile says otherwise";
+  // The frame hears of the activated row: it is marked and followed.
+  SendMessageA(Control().Frame()->GetSafeHwnd(), WM_USER + 12, 1, LPARAM(Tree()->GetBmRowData(1)));
+  EXPECT_EQ(View()->Engine()->GetPage(), 2u);
+  EXPECT_EQ(Tree()->GetSel(TREE_BOOKMARKS, 1), 1);
+  EXPECT_EQ(events, std::vector<std::string>{"5 2"});
+  // The tree command hides and shows it and the profile remembers.
+  for (const char* stored : {"0", "1"}) {
+    Control().RunViewCommand(IDM_VIEW_TREEMODEL);
+    EXPECT_EQ(Profile("Options", "SHOWTREE"), stored);
+    EXPECT_EQ(Tree()->TreeStatus() != 0, std::string(stored) == "1");
+  }
+  // Hidden by the profile, it is made for the next file all the same.
+  WritePrivateProfileStringA("Options", "SHOWTREE", "0", "nyxx.ini");
+  Open(kPlan);
+  ASSERT_TRUE(Tree());
+  EXPECT_EQ(Tree()->TreeStatus(), 0);
+  // A drawing without bookmarks has no panel, and the command is off.
+  Open(Plain("plain.json"));
+  EXPECT_EQ(Tree(), nullptr);
+  EXPECT_FALSE(View()->IsTreeFilled());
+  EXPECT_FALSE(Enabled(&CNyxXView::OnUpdateViewTreeModel));
+}
+
+TEST_F(ViewPanels, MarkupModeHandsThePanelToTheMarkupControlAndTakesItBackAfterwards) {
+  const fs::path log = dir / "markup.log";
+  setenv(NYXMRKPX_LOG_VARIABLE, log.c_str(), 1);
+  Open(Plain("plain.json"));
+  ASSERT_EQ(Tree(), nullptr);
+  Variant ok;
+  ASSERT_EQ(Call("EnterMarkupMode", {}, &ok), S_OK);
+  ASSERT_TRUE(Tree()) << "markup mode needs a panel";
+  EXPECT_NE(Tree()->TreeStatus(), 0);
+  EXPECT_NE(FileBytes(log).find("SendMarkupMessage 3192 0 "), std::string::npos) << FileBytes(log);
+  EXPECT_TRUE(Enabled(&CNyxXView::OnUpdateViewTreeModel));
+  ASSERT_EQ(Call("ExitMarkupMode", {}, &ok), S_OK);
+  EXPECT_EQ(Tree(), nullptr) << "nothing is left to show";
+  // With bookmarks the panel stays, on its bookmarks.
+  Open(kPlan);
+  ASSERT_EQ(Call("EnterMarkupMode", {}, &ok), S_OK);
+  ASSERT_EQ(Call("ExitMarkupMode", {}, &ok), S_OK);
+  ASSERT_TRUE(Tree());
+  EXPECT_EQ(Tree()->GetNumItems(TREE_BOOKMARKS), 2);
+  unsetenv(NYXMRKPX_LOG_VARIABLE);
+}
+
+TEST_F(ViewPanels, PagesAreFoundByBookmarkTitleAndNotesAreShownWhileLinesAreReported) {
+  Open(kPlan);
+  View()->GoToBookmark("DETAILS");
+  EXPECT_EQ(View()->Engine()->GetPage(), 2u);
+  View()->GoToBookmark("no such title");
+  EXPECT_EQ(View()->Engine()->GetPage(), 2u);
+  // A note shows its text in the notes dialog, also while the other lines
+  // go to the host; a title line is then reported, not followed.
+  std::vector<std::string> notes;
+  Answer<CNoteDlg>([&notes](CNoteDlg& dialog) {
+    CString text;
+    dialog.GetDlgItemText(6013, text);
+    notes.emplace_back(LPCSTR(text));
+    return INT_PTR(IDOK);
+  });
+  events.clear();
+  EXPECT_TRUE(View()->FollowLink(u"NOTE=Notes\x02" u"Check the walls\nPAGETITLE=Site plan"));
+  EXPECT_EQ(notes, std::vector<std::string>{"Check the walls"});
+  EXPECT_EQ(events, std::vector<std::string>{"22 1 0 \"Site plan\""});
+  EXPECT_EQ(View()->Engine()->GetPage(), 2u);
+  // Performed, the title line turns the page.
+  EXPECT_TRUE(View()->FollowLink("PAGETITLE=site PLAN", FALSE));
+  EXPECT_EQ(View()->Engine()->GetPage(), 1u);
+  EXPECT_FALSE(View()->FollowLink(std::u16string()));
+}
+
+TEST_F(ViewPanels, TheLayersDialogsChoiceReachesTheEngineAndOffDrawingsHaveNoLayers) {
+  Open(kPlan);
+  ASSERT_TRUE(Enabled(&CNyxXView::OnUpdateViewLayers));
+  auto layersOn = [this] {
+    std::vector<PAN_LAYER> layers(size_t(View()->Engine()->GetLayerState(nullptr, 0, 0)));
+    View()->Engine()->GetLayerState(layers.data(), int(layers.size()), 0);
+    int on = 0;
+    for (const PAN_LAYER& l : layers) on += (l.nState & 1) != 0;
+    return on;
+  };
+  ASSERT_GT(layersOn(), 0);
+  Answer<CLayerDlg>([](CLayerDlg& dialog) {
+    dialog.SetAll(FALSE);
+    dialog.GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return INT_PTR(IDOK);
+  });
+  Control().RunViewCommand(ID_VIEW_LAYERS);
+  EXPECT_EQ(layersOn(), 0);
+  // Cancelled, nothing is sent.
+  AfxSetModalResponder([](CWnd*) { return INT_PTR(IDCANCEL); });
+  ctlbase::test::ClearMessageLog(Engine());
+  Control().RunViewCommand(ID_VIEW_LAYERS);
+  EXPECT_EQ(Logged(PAN_CTLM_SETLAYERSTATE), 0);
+  // A raster image (a picture of the host's window) has none of the
+  // drawing dialogs.
+  const fs::path picture = dir / "picture.png";
+  ASSERT_TRUE(GdiRenderWindowToPng(frame, picture.c_str()));
+  Open(picture.string());
+  ASSERT_EQ(View()->GetFileInfo().nType, PAN_KIND_RASTER);
+  for (auto update : {&CNyxXView::OnUpdateViewLayers, &CNyxXView::OnUpdateViewBlocks, &CNyxXView::OnUpdateNamedViews})
+    EXPECT_FALSE(Enabled(update));
+}
+
+TEST_F(ViewPanels, ABlockIsShownOnceAndTheSameBlockAgainDoesNothing) {
+  Open(kPlan);
+  ASSERT_TRUE(Enabled(&CNyxXView::OnUpdateViewBlocks));
+  Answer<CBlocksDlg>([](CBlocksDlg& dialog) {
+    // "Door", after the complete drawing.
+    reinterpret_cast<CComboBox*>(dialog.GetDlgItem(6004))->SetCurSel(1);
+    dialog.GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return INT_PTR(IDOK);
+  });
+  for (int round = 0; round < 2; ++round) {
+    ctlbase::test::ClearMessageLog(Engine());
+    Control().RunViewCommand(ID_VIEW_BLOCKS);
+    EXPECT_EQ(View()->Engine()->GetBlock(), 1) << round;
+    EXPECT_EQ(Logged(PAN_CTLM_SETBLOCK), round == 0 ? 1 : 0) << round;
+    bool regenerated = false;
+    for (const auto& e : ctlbase::test::MessageLog(Engine())) regenerated |= e.msg == PAN_CTLM_REGEN && e.w == 24;
+    EXPECT_EQ(regenerated, round == 0) << round;
+  }
+  // The tree panel was made again for the block.
+  ASSERT_TRUE(View()->ShownTreePanel());
+  EXPECT_TRUE(View()->IsTreeFilled());
+}
+
+TEST_F(ViewPanels, ANamedViewWithoutAnAreaOnlySelectsAndAChosenViewIsApplied) {
+  Open(Plain("flat.json", R"(, "views": [{"name": "Flat", "range": [10, 10, 10, 40]}, {"name": "Box", "range": [0, 0, 20, 10]}])"));
+  ASSERT_TRUE(Enabled(&CNyxXView::OnUpdateNamedViews));
+  const struct {
+    int index;
+    int extents;
+  } kCases[] = {{0, 0}, {1, 1}, {-1, 0}, {2, 0}};
+  for (const auto& k : kCases) {
+    ctlbase::test::ClearMessageLog(Engine());
+    View()->SetNamedView(k.index);
+    const bool known = k.index >= 0 && k.index < 2;
+    EXPECT_EQ(Logged(PAN_CTLM_SETVIEW), known ? 1 : 0) << k.index;
+    EXPECT_EQ(Logged(PAN_CTLM_SETVIEWEXTENTS), k.extents) << k.index;
+  }
+  // The dialog's view goes the same way.
+  Answer<CViewsDlg>([](CViewsDlg& dialog) {
+    reinterpret_cast<CComboBox*>(dialog.GetDlgItem(6005))->SetCurSel(2);
+    dialog.GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return INT_PTR(IDOK);
+  });
+  ctlbase::test::ClearMessageLog(Engine());
+  Control().RunViewCommand(ID_VIEW_NAMED_VIEWS);
+  EXPECT_EQ(Logged(PAN_CTLM_SETVIEW), 1);
+  tagPAN_Rect shown{};
+  View()->Engine()->GetViewExtents(shown);
+  EXPECT_NEAR((shown.min.x + shown.max.x) / 2, 10, 1e-6);
+  // Without named views the command is off.
+  Open(Plain("plain.json"));
+  EXPECT_FALSE(Enabled(&CNyxXView::OnUpdateNamedViews));
+}
+
+TEST_F(ViewPanels, TheLayerSetMenuOffersFifteenSetsAndTheLayersDialogForMore) {
+  for (int sets : {2, 16}) {
+    std::string list;
+    for (int i = 0; i < sets; ++i)
+      list += std::string(i ? "," : "") + R"({"name": "Set )" + std::to_string(i) +
+              R"(", "header": "LAYERSETTYPE=PARTIAL;FLIP=NONE", "lines": "TOP\tV=T"})";
+    const fs::path file = dir / ("sets" + std::to_string(sets) + ".json");
+    std::ofstream(file) << R"({"kind": "vector", "ecad": {"type": "board", "designs": [{"name": "B", "pcbPage": 1}],
+      "pages": [{"title": "Board", "width": 60, "height": 40, "layers": [{"name": "TOP", "physical": "L1", "function": "COPPER"}],
+      "layerSets": [)" << list << "]}]}}";
+    Open(file.string());
+    ASSERT_TRUE(View()->IsEcad()) << sets;
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, ID_VIEWX_ECAD_ENTITYSELECT, "Select");
+    menu.AppendMenu(MF_STRING, ID_VIEWX_ECAD_ASCENDHIERARCHY, "Up");
+    // Built twice: the second time the submenu is filled again, not added.
+    View()->BuildLayersetMenu(&menu);
+    View()->BuildLayersetMenu(&menu);
+    ASSERT_EQ(menu.GetMenuItemCount(), 4u) << sets;
+    CString label;
+    menu.GetMenuString(1, label, MF_BYPOSITION);
+    EXPECT_EQ(std::string(label), "Layer sets");
+    EXPECT_EQ(menu.GetMenuItemID(3), UINT(ID_VIEWX_ECAD_ASCENDHIERARCHY));
+    CMenu* sub = menu.GetSubMenu(1);
+    ASSERT_TRUE(sub);
+    const UINT items = sets > 15 ? 17u : UINT(sets);
+    ASSERT_EQ(sub->GetMenuItemCount(), items) << sets;
+    EXPECT_EQ(sub->GetMenuItemID(0), UINT(ID_LAYERSET_FIRST));
+    if (sets > 15) {
+      EXPECT_EQ(sub->GetMenuItemID(14), UINT(ID_LAYERSET_FIRST + 14));
+      EXPECT_EQ(sub->GetMenuItemID(16), UINT(ID_VIEW_LAYERS));
+    }
+    // Choosing a set makes it the active one, checked the next time.
+    View()->SendMessage(WM_COMMAND, ID_LAYERSET_FIRST + 1, 0);
+    EXPECT_EQ(View()->LayersetHelper().GetActiveLayersetName(-1), "Set 1");
+    View()->BuildLayersetMenu(&menu);
+    EXPECT_EQ(menu.GetSubMenu(1)->GetMenuState(1, MF_BYPOSITION) & MF_CHECKED, UINT(MF_CHECKED));
+    EXPECT_EQ(menu.GetSubMenu(1)->GetMenuState(0, MF_BYPOSITION) & MF_CHECKED, 0u);
+  }
+  // A menu without the hierarchy item gets no submenu.
+  CMenu other;
+  ASSERT_TRUE(other.CreatePopupMenu());
+  other.AppendMenu(MF_STRING, IDM_ZOOM_FIT, "Fit");
+  View()->BuildLayersetMenu(&other);
+  EXPECT_EQ(other.GetMenuItemCount(), 1u);
+}
+
+TEST_F(ViewPanels, ANewBackgroundColourGoesToTheProfileAndTheEngine) {
+  Open(kPlan);
+  auto pick = [this](const char* red, bool ok) {
+    Answer<CColorDialog>([red, ok](CColorDialog& dialog) {
+      if (!ok) return INT_PTR(IDCANCEL);
+      dialog.SetDlgItemText(706, red);
+      dialog.SetDlgItemText(707, "0");
+      dialog.SetDlgItemText(708, "0");
+      dialog.GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+      return INT_PTR(IDOK);
+    });
+    ctlbase::test::ClearMessageLog(Engine());
+    View()->SendMessage(WM_COMMAND, ID_POPUP_BACKGROUNDCOLOR, 0);
+  };
+  pick("200", true);
+  EXPECT_EQ(Profile("UI Colors", "BKCOLORVECTOR"), "200");
+  EXPECT_EQ(View()->Engine()->GetFgBgColor(1), COLORREF(200));
+  // The same colour again, or a cancel, changes nothing.
+  pick("200", true);
+  EXPECT_EQ(Logged(PAN_CTLM_SETFGBGCOLOR), 0);
+  pick("10", false);
+  EXPECT_EQ(Profile("UI Colors", "BKCOLORVECTOR"), "200");
+}
+
+}  // namespace
