@@ -16,14 +16,6 @@ namespace sorvanoxhost {
 
 namespace {
 
-void Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
-
 std::string HResultText(HRESULT hr) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "0x%08X", unsigned(hr));
@@ -31,6 +23,14 @@ std::string HResultText(HRESULT hr) {
 }
 
 }  // namespace
+
+void PumpMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
 
 ole::Variant ParseValue(const std::string& word) {
   if (word.size() >= 2 && word.front() == '"' && word.back() == '"') return ole::Variant(word.substr(1, word.size() - 2));
@@ -101,6 +101,8 @@ std::string FormatValue(const VARIANT& v) {
 
 namespace {
 
+void Pump() { PumpMessages(); }
+
 UINT MouseMessage(const std::string& name) {
   static const std::pair<const char*, UINT> kNames[] = {
       {"mousemove", WM_MOUSEMOVE},     {"lbuttondown", WM_LBUTTONDOWN}, {"lbuttonup", WM_LBUTTONUP},
@@ -112,7 +114,8 @@ UINT MouseMessage(const std::string& name) {
   return 0;
 }
 
-// The engine's window inside the control: where the user's mouse lands.
+}  // namespace
+
 HWND DrawingWindow(HWND control) {
   HWND found = nullptr;
   if (control)
@@ -129,8 +132,6 @@ HWND DrawingWindow(HWND control) {
   return found;
 }
 
-}  // namespace
-
 int RunScript(ole::ControlHost& host, std::istream& in, std::ostream& out, std::ostream& err) {
   host.onEvent([&out](DISPID id, std::vector<ole::Variant>& args) {
     out << "event " << id;
@@ -138,6 +139,7 @@ int RunScript(ole::ControlHost& host, std::istream& in, std::ostream& out, std::
     out << '\n';
     out.flush();
   });
+  SessionAnswers answers(out);
   int failures = 0;
   std::string line;
   int number = 0;
@@ -153,6 +155,11 @@ int RunScript(ole::ControlHost& host, std::istream& in, std::ostream& out, std::
       continue;
     }
     if (words.empty() || words[0][0] == '#') continue;
+    if (std::string why; RunSessionLine(host, answers, words, out, why)) {
+      if (!why.empty()) fail(why);
+      out.flush();
+      continue;
+    }
     const std::string& verb = words[0];
     if (verb == "pump") {
       Pump();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ole/control.h>
+#include <windows.h>
 
 #include <iosfwd>
 #include <string>
@@ -19,6 +20,43 @@ bool SplitWords(const std::string& line, std::vector<std::string>& words);
 // A value as the container prints it.
 std::string FormatValue(const VARIANT& v);
 
+// Dispatches the waiting window messages.
+void PumpMessages();
+// The engine's window inside a control: where the user's mouse lands.
+HWND DrawingWindow(HWND control);
+
+// The answers a session gives: popup menus get the command menu_ (0
+// dismisses them), message boxes the button box_; each one shown is
+// printed as "menu N items" or "message "CAPTION" "TEXT"".
+class SessionAnswers {
+ public:
+  explicit SessionAnswers(std::ostream& out);
+  ~SessionAnswers();
+  UINT menu_ = 0;
+  int box_ = IDOK;
+
+ private:
+  std::ostream& out_;
+};
+
+// Runs a session line (below); false when the line is none. A line that
+// fails says why.
+//   click X Y           a left click at the control's client point, on the
+//                       window there (the cursor moves there first)
+//   click CLASS X Y     the same at a client point of the first shown
+//                       window of that class inside the control
+//   wheel DELTA X Y     the wheel at a client point of the drawing window
+//   scroll CODE [N]     N scroll messages (lineup, linedown, pageup,
+//                       pagedown, top, bottom) at once to the drawing window
+//   queue MSG           prints "queue MSG = N", the waiting messages MSG
+//   engine WHAT         prints "engine WHAT = ..." for extents, page, zoom
+//   log MSG...          prints "log MSG = W,L ..." of the engine's requests
+//                       MSG since the last log line (an address L as *)
+//   answer menu ID      popup menus from now on choose command ID
+//   answer message N    message boxes from now on answer N
+bool RunSessionLine(ole::ControlHost& host, SessionAnswers& answers, const std::vector<std::string>& words,
+                    std::ostream& out, std::string& why);
+
 // Runs the script's lines:
 //   set NAME VALUE      puts a property
 //   get NAME            prints "NAME = VALUE"
@@ -32,7 +70,8 @@ std::string FormatValue(const VARIANT& v);
 //   command ID          sends the command ID to the drawing window's parent
 //                       (the view), as a menu or toolbar choice reaches it
 //   # ...               a comment
-// Every event the control fires is printed as "event ID ARG...". Returns
+// and the session lines above. Every event the control fires is printed
+// as "event ID ARG...". Returns
 // the number of lines that failed; each failure is reported on `err`.
 int RunScript(ole::ControlHost& host, std::istream& in, std::ostream& out, std::ostream& err);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -150,4 +151,136 @@ TEST_F(Host, CommandsReachTheViewAsMenuChoicesAndTheMouseModesKeepTheirClicks) {
   EXPECT_NE(r.err.find("line 16:"), std::string::npos) << r.err;
   for (const fs::path& png : {before, glass, panned}) EXPECT_GE(Colours(png), 3) << png;
   EXPECT_NE(ReadFile(before), ReadFile(panned)) << "the drawing moved";
+}
+
+namespace {
+
+// The numbers of an "engine extents = x1 y1 x2 y2" line.
+std::array<double, 4> ExtentsOf(const std::string& line) {
+  std::array<double, 4> e{};
+  std::sscanf(line.c_str(), "engine extents = %lf %lf %lf %lf", &e[0], &e[1], &e[2], &e[3]);
+  return e;
+}
+
+}  // namespace
+
+TEST_F(Host, AWholeSessionRunsHeadlessWithItsPicturesAndEvents) {
+  const std::string plan = std::string(NYX_SOURCE_DIR) + "/examples/plan.json";
+  const fs::path links = dir / "links.json", other = dir / "other.json", single = dir / "single.json",
+                 made = dir / "made";
+  const std::string page = R"({"width": 100, "height": 60, "entities": [{"type": "line", "points": [[0, 0], [100, 60]]}]})";
+  std::ofstream(other) << R"({"kind": "vector", "pages": [)" << page << "]}";
+  std::ofstream(single) << R"({"kind": "vector", "pages": [)" << page << "]}";
+  // Bookmarks the user clicks in the tree panel (rows of 18 pixels under
+  // a 20-pixel header), and named views with and without an area.
+  std::ofstream(links) << R"({"kind": "vector", "pages": [)" << page << "," << page << "," << page << R"(],
+    "views": [{"name": "Flat", "range": [10, 10, 10, 40]}, {"name": "Box", "range": [0, 0, 20, 10]}],
+    "bookmarks": [{"name": "Half size", "target": "ZOOM=50"},
+                  {"name": "Other", "target": "DOC=file://)" << other.string() << R"(\nPAGE=3"},
+                  {"name": "Run", "target": "APPLICATION=touch )" << made.string() << R"("}]})";
+  const fs::path first = dir / "first.png", turned = dir / "turned.png", marked = dir / "marked.png";
+  Result r = Run("set SRC \"" + plan + "\"\n"
+                 "render \"" + first.string() + "\"\n"
+                 "engine extents\n"
+                 "call ZoomByFactor 2.0\n"
+                 "engine extents\n"
+                 "# zoom in, then out\n"
+                 "command 10177\n"
+                 "engine extents\n"
+                 "command 10178\n"
+                 "engine extents\n"
+                 "# up on the first page, then down past its edge\n"
+                 "scroll pageup 3\n"
+                 "queue 1804\n"
+                 "pump\n"
+                 "engine page\n"
+                 "scroll pagedown 4\n"
+                 "queue 1805\n"
+                 "pump\n"
+                 "engine page\n"
+                 "render \"" + turned.string() + "\"\n"
+                 "# the right button with its menu, then without it: a fit\n"
+                 "mouse rbuttondown 10 20\n"
+                 "set EnablePopupMenu false\n"
+                 "mouse rbuttondown 10 20\n"
+                 "engine extents\n"
+                 "set SRC \"" + links.string() + "\"\n"
+                 "log 1068\n"
+                 "click SftTree 90 29\n"
+                 "log 1068\n"
+                 "click SftTree 90 47\n"
+                 "engine page\n"
+                 "click SftTree 90 65\n"
+                 "call SetNamedView -1\n"
+                 "log 1090 1064\n"
+                 "call SetNamedView 0\n"
+                 "log 1090 1064\n"
+                 "call SetNamedView 1\n"
+                 "log 1090 1064\n"
+                 "call EnterMarkupMode\n"
+                 "call EnterMarkupMode\n"
+                 "render \"" + marked.string() + "\"\n"
+                 "call ExitMarkupMode\n"
+                 "# a single page zooms by the wheel\n"
+                 "set SRC \"" + single.string() + "\"\n"
+                 "engine extents\n"
+                 "wheel -120 200 200\n"
+                 "engine extents\n"
+                 "wheel 120 200 200\n"
+                 "engine extents\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::array<double, 4>> extents;
+  std::string shown;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("engine extents = ", 0) == 0) {
+      extents.push_back(ExtentsOf(line));
+      line = "engine extents";
+    }
+    shown += line + "\n";
+  }
+  EXPECT_EQ(shown, "event 20 0\nevent 19 \"plan.json\"\nevent 20 100\n"
+                   "engine extents\nZoomByFactor -> (none)\nengine extents\nengine extents\nengine extents\n"
+                   // Nothing before the first page; one turn past its edge.
+                   "queue 1804 = 0\nengine page = 1\nqueue 1805 = 1\nevent 5 2\nengine page = 2\n"
+                   // The host hears of both right clicks at the client point.
+                   "menu 17 items\nevent 12 10 20\nevent 12 10 20\nengine extents\n"
+                   "event 20 0\nevent 5 1\nevent 19 \"links.json\"\nevent 20 100\n"
+                   // ZOOM=50 reaches the engine as 50000.
+                   "log 1068 =\nlog 1068 = 2,50000\n"
+                   // The document is named, the rest reported; the page stays.
+                   "event 8 \"" + other.string() + "\"\nevent 22 0 3 \"\"\nengine page = 1\n"
+                   // The command line is only reported.
+                   "event 22 8 0 \"touch " + made.string() + "\"\n"
+                   // No view -1; view 0 has no area and is only selected.
+                   "SetNamedView -> (none)\nlog 1090 =\nlog 1064 =\n"
+                   "SetNamedView -> (none)\nlog 1090 = 0,*\nlog 1064 =\n"
+                   "SetNamedView -> (none)\nlog 1090 = 1,*\nlog 1064 = 0,*\n"
+                   // Markup mode: once on, entering again does nothing.
+                   "event 1 0 1\nEnterMarkupMode -> true\nEnterMarkupMode -> false\n"
+                   "event 1 1 0\nExitMarkupMode -> true\n"
+                   "event 20 0\nevent 19 \"single.json\"\nevent 20 100\n"
+                   "engine extents\nengine extents\nengine extents\n");
+  EXPECT_FALSE(fs::exists(made));
+  ASSERT_EQ(extents.size(), 8u);
+  auto width = [](const std::array<double, 4>& e) { return e[2] - e[0]; };
+  auto height = [](const std::array<double, 4>& e) { return e[3] - e[1]; };
+  auto centre = [](const std::array<double, 4>& e) { return std::pair{(e[0] + e[2]) / 2, (e[1] + e[3]) / 2}; };
+  // ZoomByFactor 2: twice the extents about the same centre.
+  EXPECT_NEAR(width(extents[1]), 2 * width(extents[0]), 1e-3);
+  EXPECT_NEAR(height(extents[1]), 2 * height(extents[0]), 1e-3);
+  EXPECT_NEAR(centre(extents[1]).first, centre(extents[0]).first, 1e-3);
+  EXPECT_NEAR(centre(extents[1]).second, centre(extents[0]).second, 1e-3);
+  // In makes them smaller; out gives them back.
+  EXPECT_LT(width(extents[2]), width(extents[1]));
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(extents[3][size_t(i)], extents[1][size_t(i)], 1e-3);
+  // The fit of page 2 (100 x 100) shows the page whole.
+  EXPECT_GE(width(extents[4]), 100 - 1e-3);
+  EXPECT_GE(height(extents[4]), 100 - 1e-3);
+  // The wheel towards the user: five sixths; away: back.
+  EXPECT_NEAR(width(extents[6]), width(extents[5]) * 0.8333333333333334, 1e-3);
+  EXPECT_NEAR(width(extents[7]), width(extents[5]), 1e-3);
+  // The drawing with its tree panel, the next page, markup mode.
+  for (const fs::path& png : {first, turned, marked}) EXPECT_GE(Colours(png), 5) << png;
+  EXPECT_NE(ReadFile(first), ReadFile(turned));
 }
