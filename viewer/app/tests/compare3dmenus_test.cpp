@@ -66,6 +66,8 @@ TEST_F(Compare3DMenusTest, TheControlsMenusOfferTheArcSnapAndTheAncestorsOfABody
   ASSERT_GE(shown.texts.size(), 2u);
   EXPECT_EQ(shown.texts[0], "N");
   EXPECT_EQ(shown.texts[1], "New");
+  // Every item names a node of the compare, none the engine's import.
+  for (const std::string& text : shown.texts) EXPECT_FALSE(text.empty());
   for (size_t i = 0; i < shown.ids.size(); ++i) EXPECT_EQ(shown.ids[i], 32409 + i);
   EXPECT_EQ(shown.defaultItem, 1u);
   // Off every body nothing is filled.

@@ -212,5 +212,25 @@ TEST_F(Compare3DPickTest, AChangedSelectionReachesTheOtherModelAndTheTools) {
   }
 }
 
+TEST_F(Compare3DPickTest, AScriptMeasuresABodyOfEitherModelThroughThePick) {
+  CComView* view = Open();
+  ASSERT_NE(view, nullptr);
+  Run("INTERNAL MEASURE3D 6");
+  ASSERT_NE(view->Get3DMeasureSheet(), nullptr);
+  ASSERT_TRUE(view->IsMeasuringPick());
+  // The cube only the second model holds (3 on a side), then the plate
+  // both hold (10 by 10 by 1).
+  const fs::path result = dir / "area.txt";
+  for (const char* name : {"N", "B"}) {
+    POINT inControl{}, inView{};
+    ASSERT_TRUE(PointOn(view, CompareNode(view, name), inControl, inView)) << name;
+    Run("INTERNAL MEASURE3D PICK " + std::to_string(inControl.x) + " " + std::to_string(inControl.y));
+    Run("INTERNAL MEASURE3D RESULT " + result.string());
+  }
+  EXPECT_EQ(ReadText(result), "Area=54.000000\nArea=240.000000\n");
+  Run("INTERNAL MEASURE3D CLOSE");
+  EXPECT_FALSE(view->Is3DPickActive());
+}
+
 }  // namespace
 }  // namespace nyxtest

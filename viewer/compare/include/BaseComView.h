@@ -23,6 +23,7 @@ class CEcadSelector;
 class CNavigationPanel;
 class CNyxCompareOffsetDlg;
 class CSnap;
+class CPanTreeInfo;
 
 // Difference colours (0x00BBGGRR): only in the first document, only in the
 // second, in both.
@@ -300,6 +301,9 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   void OnCompareSets();
   BOOL HasBothNodeSets();
   std::string GetNodeName(int node) override;
+  // The compare-tree node of a node of either model; null when the compare
+  // tree has none (such as the engine's import of the second model).
+  CPanTreeInfo* FindCompareTreeNode(int node);
   // A selection in one model selects the matching parts of the other.
   void SyncTreeFromControl();
   // Of the selection (or every item of the tree): 1 all shown, 0 all

@@ -11,7 +11,9 @@
 // x y (a client point) or x y z (a model point) repaints the engine window on the display, moves the pointer there
 // and lets the snap show its tip; MEASURE3D SCREEN file writes what the
 // display shows of the engine window (the picture with the snap's hover
-// drawing); MEASURE3D CLOSE.
+// drawing); MEASURE3D CLOSE. The words work on a 3D model in the main view
+// and on a 3D compare, where the compare view's pick takes the clicks.
+#include <BaseView.h>
 #include <DOLVControl.h>
 #include <NyxScript.h>
 #include <NyxView.h>
@@ -30,17 +32,25 @@ namespace {
 
 bool Is(const char* word, const char* text) { return word && strcasecmp(word, text) == 0; }
 
-CNyxView* ModelView() {
-  auto* view = dynamic_cast<CNyxView*>(GetScriptTargetView(1));
+CBaseView* ModelView() {
+  auto* view = dynamic_cast<CBaseView*>(GetScriptTargetView(3));
   return view && view->GetViewControl() && view->Is3DView() ? view : nullptr;
 }
 
-int Click(CNyxView* view, int x, int y) {
+// A mouse message at a client point of the engine window, as the user's
+// mouse gives it: the main view takes it from its control, the compare
+// view's control passes it on to the view's pick.
+void Mouse(CBaseView* view, UINT message, WPARAM keys, LPARAM at) {
   CDOLVControl* control = view->GetViewControl();
+  if (auto* main = dynamic_cast<CNyxView*>(view)) main->OnControlMouse(control, message, keys, at);
+  else control->SendMessage(message, keys, at);
+}
+
+int Click(CBaseView* view, int x, int y) {
   LPARAM at = MAKELPARAM(short(x), short(y));
-  view->OnControlMouse(control, WM_MOUSEMOVE, 0, at);
-  view->OnControlMouse(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  view->OnControlMouse(control, WM_LBUTTONUP, 0, at);
+  Mouse(view, WM_MOUSEMOVE, 0, at);
+  Mouse(view, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  Mouse(view, WM_LBUTTONUP, 0, at);
   // The snap posts its pick to the page shown.
   if (C3DMeasurePropSheetDlg* sheet = view->Get3DMeasureSheet()) sheet->PumpPageMessages();
   return 1;
@@ -73,7 +83,7 @@ int RunInternalMeasure3D(CNyxScript& script, ScriptArgs& args, int first) {
   const int count = args.count - first;
   char* const* words = args.words + first;
   if (count < 2) return script.Refuse("MEASURE3D takes a tab or PICK, PICKAT, SET, COMPUTE, RESULT, PNG or CLOSE");
-  CNyxView* view = ModelView();
+  CBaseView* view = ModelView();
   if (!view) return 0;
   const char* sub = words[1];
   int tab = 0;
@@ -108,8 +118,9 @@ int RunInternalMeasure3D(CNyxScript& script, ScriptArgs& args, int first) {
       return script.Refuse("MEASURE3D HOVER takes a client point x y or a model point x y z");
     }
     ::RedrawWindow(control->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    view->OnControlMouse(control, WM_MOUSEMOVE, 0, MAKELPARAM(short(x), short(y)));
-    if (CSnap* snap = view->GetActiveSnap()) snap->ShowTip();
+    Mouse(view, WM_MOUSEMOVE, 0, MAKELPARAM(short(x), short(y)));
+    IPanConvertView* pan = view->GetConvertView();
+    if (CSnap* snap = pan ? pan->GetActiveSnap() : nullptr) snap->ShowTip();
     return 1;
   }
   if (Is(sub, "PICK")) {

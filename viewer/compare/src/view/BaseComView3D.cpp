@@ -291,12 +291,16 @@ void CBaseComView::OnCompareSets() {
   dialog.DoModal();
 }
 
-std::string CBaseComView::GetNodeName(int node) {
+CPanTreeInfo* CBaseComView::FindCompareTreeNode(int node) {
   C3DComControl* c = Get3DControl();
   C3DCompareState* state = c ? c->GetCompareState() : nullptr;
   C3DCompareNodeMap* map = state ? state->GetNodeMap() : nullptr;
-  if (!map || !map->GetCompareTree()) return {};
-  CPanTreeInfo* found = FindTreeNode(map->GetCompareTree(), ToCompareNode(c, uint32_t(node)));
+  if (!map || !map->GetCompareTree()) return nullptr;
+  return FindTreeNode(map->GetCompareTree(), ToCompareNode(c, uint32_t(node)));
+}
+
+std::string CBaseComView::GetNodeName(int node) {
+  CPanTreeInfo* found = FindCompareTreeNode(node);
   return found ? found->GetName() : std::string();
 }
 

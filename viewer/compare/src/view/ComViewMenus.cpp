@@ -9,6 +9,8 @@
 #include <Snap3D.h>
 #include <nyxtree.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kSnapArcPopup = 4;
@@ -64,6 +66,11 @@ BOOL CComView::BuildAncestorMenu(POINT point, int node) {
     e->Delete();
     return FALSE;
   }
+  // What lies above both models (the engine's import of the second) is
+  // none of the user's nodes.
+  chain.erase(std::find_if(chain.begin(), chain.end(), [&](const PanNodeRef& n) { return !FindCompareTreeNode(n.id); }),
+              chain.end());
+  if (chain.empty()) return FALSE;
   FillAncestorMenu(popup, chain, node, kAncestorFirst, kAncestorLast, this);
   return TRUE;
 }
