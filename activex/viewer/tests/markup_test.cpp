@@ -381,6 +381,46 @@ TEST_F(MarkupMode, AModelsMarkupRowsInItsTreePanelNameTheEntityToEditAndTheMarku
   EXPECT_EQ(MarkupCall(NYXMRKPX_ISMARKUPVISIBLE, {Variant(LONG(1 - active), VT_I4)}), 0);
 }
 
+TEST_F(MarkupMode, TheMarkupTreeGoesToTheSelectedEntitysPageAndShowsItAndEditsIt) {
+  Open(kPlan);
+  ASSERT_TRUE(Enter());
+  INyxTree* panel = View()->MarkupTreePanel();
+  ASSERT_NE(panel, nullptr) << "markup mode makes the tree panel";
+  // The markup control lists a line of the first page in the markup tab.
+  int32_t line = AddLine(20, 20, 60, 40);
+  ASSERT_NE(line, 0);
+  panel->AddTab(TREE_MARKUPS);
+  panel->AddMrkEntItem(TREE_MARKUPS, "Line", "", "", "", "", 0, 0, 1, 0);
+  panel->SetItemData(TREE_MARKUPS, 0, ULONG(line));
+  // Nothing selected: nothing to go to or edit.
+  EXPECT_EQ(View()->GetTreeMarkupEntity(), 0);
+  EXPECT_FALSE(Update(MSX_POPUP_TREE_MODIFY_EDIT).enabled);
+  panel->SetSel(TREE_MARKUPS, 0, 1);
+  ASSERT_EQ(View()->GetTreeMarkupEntity(), line);
+  EXPECT_TRUE(Update(MSX_POPUP_TREE_MODIFY_EDIT).enabled);
+
+  Control().RunViewCommand(IDM_PAGENEXT);
+  ASSERT_EQ(View()->Engine()->GetPage(), 2u);
+  NewLines();
+  Run(MSX_POPUP_TREE_MODIFY_EDIT);
+  EXPECT_EQ(View()->Engine()->GetPage(), 1u);
+  // A line far smaller than the view is shown at four times its size
+  // (the engine widens one side to its window's proportions), about its
+  // centre.
+  tagPAN_Rect shown{};
+  View()->Engine()->GetViewExtents(shown);
+  EXPECT_NEAR((shown.min.x + shown.max.x) / 2, 40, 1e-6);
+  EXPECT_NEAR((shown.min.y + shown.max.y) / 2, 30, 1e-6);
+  EXPECT_NEAR(std::min((shown.max.x - shown.min.x) / 160, (shown.max.y - shown.min.y) / 80), 1, 1e-6);
+  EXPECT_TRUE(Has(NewLines(), "EditEntity " + std::to_string(line)));
+  // Already in sight at that size: the zoom stays.
+  Run(MSX_POPUP_TREE_MODIFY_GOTO);
+  tagPAN_Rect again{};
+  View()->Engine()->GetViewExtents(again);
+  EXPECT_NEAR(again.max.x - again.min.x, shown.max.x - shown.min.x, 1e-6);
+
+}
+
 TEST_F(MarkupMode, SwitchingTheActiveMarkupKeepsThePagesViewUnderTheMarkupLeft) {
   Open(kPlan);
   ASSERT_TRUE(Enter());
