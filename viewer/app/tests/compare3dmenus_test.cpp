@@ -168,6 +168,15 @@ TEST_F(Compare3DMenusTest, TheTreePaneToggleKeepsItsStateInTheProfile) {
     EXPECT_NE(pane->TreeStatus(), before) << i;
     EXPECT_EQ(int(app->GetProfileInt("Options", "SHOWTREE", -1)), pane->TreeStatus()) << i;
   }
+  // The pane goes with the state it had, and comes back in it.
+  for (int shown : {0, 1}) {
+    if (view->GetModelTreePane()->TreeStatus() != shown) view->ToggleModelTreePane();
+    view->DestroyModelTreePane();
+    ASSERT_EQ(view->GetModelTreePane(), nullptr);
+    EXPECT_EQ(int(app->GetProfileInt("Options", "SHOWTREE", -1)), shown);
+    ASSERT_TRUE(view->CreateModelTreePane());
+    EXPECT_EQ(view->GetModelTreePane()->TreeStatus(), shown);
+  }
   // Without a pane the toggle makes one and shows it.
   view->DestroyModelTreePane();
   ASSERT_EQ(view->GetModelTreePane(), nullptr);

@@ -70,11 +70,16 @@ BOOL CComView::CreateModelTreePane() {
     if (!frame) return FALSE;
     m_pModelTreePane->CreateTree(frame);
     m_pModelTreePane->AddTab(TREE_MODELS);
+    m_pModelTreePane->ShowDialogBar(false);
   }
   if (m_pModelTree) {
     m_pModelTree->m_nPage = 0;
     UpdateModelTree();
   }
+  // Shown as the user left it.
+  CWinApp* app = AfxGetApp();
+  if ((app ? app->GetProfileInt("Options", "SHOWTREE", 1) : 1) && m_pModelTreePane->IsTreeCreated())
+    m_pModelTreePane->ShowDialogBar(true);
   return TRUE;
 }
 
@@ -83,6 +88,8 @@ void CComView::DestroyModelTreePane() {
   if (!pane) return;
   m_pModelTreePane = nullptr;
   if (m_pModelTree) m_pModelTree->SetPanel(nullptr);
+  if (Is3DCompare() && pane->IsTreeCreated())
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileInt("Options", "SHOWTREE", pane->TreeStatus());
   if (pane->IsTreeCreated()) pane->ShowDialogBar(false);
   delete pane;
 }
