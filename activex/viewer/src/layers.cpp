@@ -99,6 +99,7 @@ void CNyxXView::OnViewBlocks() {
   // A design regenerates itself; a drawing is regenerated for its block.
   const bool regenerate = !(info.dwHints & 0x180000);
   if (IsVector2D()) {
+    ClearEcadSelection(FALSE, FALSE);
     DestroyTreePanel();
     RefreshTree();
   }

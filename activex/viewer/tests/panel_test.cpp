@@ -80,6 +80,15 @@ TEST_F(ViewPanels, TheTreePanelShowsTheBookmarksAndARowIsFollowedAsItsLink) {
   EXPECT_FALSE(Enabled(&CNyxXView::OnUpdateViewTreeModel));
 }
 
+TEST_F(ViewPanels, ADesignWithoutBookmarksGetsAPanelWithItsComponentsAndNetsTabs) {
+  Open(std::string(NYX_SOURCE_DIR) + "/examples/amp_board.json");
+  ASSERT_TRUE(View()->IsEcad());
+  ASSERT_TRUE(Tree()) << "components and nets need a panel without bookmarks";
+  EXPECT_TRUE(Tree()->IsTabAdded(TREE_COMPONENTS));
+  EXPECT_TRUE(Tree()->IsTabAdded(TREE_NETS));
+  EXPECT_FALSE(Tree()->IsTabAdded(TREE_BOOKMARKS));
+}
+
 TEST_F(ViewPanels, MarkupModeHandsThePanelToTheMarkupControlAndTakesItBackAfterwards) {
   const fs::path log = dir / "markup.log";
   setenv(NYXMRKPX_LOG_VARIABLE, log.c_str(), 1);
