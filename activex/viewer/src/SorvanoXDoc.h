@@ -107,6 +107,10 @@ class CMainFrame : public CFrameWnd {
   // that update runs does not start another.
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   int IdleRuns() const { return m_nIdleRuns; }
+  // A tooltip's text (hdr: the TTN_NEEDTEXT record): the translated string
+  // of the tool's id, after its first line break, at most 79 characters;
+  // 0 when the id has no string.
+  virtual BOOL GetToolTipText(NMHDR* hdr);
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
@@ -124,6 +128,7 @@ class CMainFrame : public CFrameWnd {
   afx_msg LRESULT OnTreeMarkup(WPARAM w, LPARAM l);
   afx_msg LRESULT OnTreeMarkupEntity(WPARAM w, LPARAM l);
   afx_msg LRESULT OnTreeEcad(WPARAM w, LPARAM l);
+  afx_msg BOOL OnToolTipNeedText(UINT id, NMHDR* hdr, LRESULT* result);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -343,6 +343,9 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // Before the next file: the ECAD highlight ends, the 3D tree panel and
   // the 3D selection go.
   void ResetSelectionsForFile();
+  // Leaving a page: the ECAD selection is cleared without a probe, a
+  // model's selection emptied, the snap and the magnifier end.
+  void LeavePageSelections();
   void ClearEcadSelection(BOOL reset, BOOL notify);
   int GetEcadSelectionCount() const;
   // An ECAD design: the selected entity's nets become the selection.

@@ -150,6 +150,9 @@ static void DetachSubmenu(CMenu& menu, HMENU submenu) {
 // ---- toolbars and status bar ------------------------------------------------------------------------
 
 LRESULT CNyxXToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The host's message loop knows nothing of the bar's tips.
+  MSG msg{m_hWnd, message, wParam, lParam, 0, {}};
+  FilterToolTipMessage(&msg);
   LRESULT result = CToolBar::WindowProc(message, wParam, lParam);
   if (message == WM_WINDOWPOSCHANGED && m_pFrame && m_pFrame->m_bLayoutReady && m_pFrame->m_pOwnerCtrl) {
     auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
@@ -313,6 +316,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_MESSAGE(WM_USER + 13, &CMainFrame::OnTreeMarkup)
   ON_MESSAGE(WM_USER + 14, &CMainFrame::OnTreeMarkupEntity)
   ON_MESSAGE(WM_USER + 18, &CMainFrame::OnTreeEcad)
+  ON_NOTIFY_EX_RANGE(TTN_NEEDTEXT, 0, 0xFFFF, &CMainFrame::OnToolTipNeedText)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;

@@ -71,6 +71,18 @@ void CNyxXView::ResetSelectionsForFile() {
   m_p3DSelector.reset();
 }
 
+void CNyxXView::LeavePageSelections() {
+  ClearEcadSelection(FALSE, FALSE);
+  if (Is3D())
+    if (CDOLVControl* engine = Engine()) {
+      BOOL suspended = SuspendTreeSync(TRUE);
+      IgnoreDOLVError([&] { engine->ClearSels(); });
+      SuspendTreeSync(suspended);
+    }
+  EndSnap(TRUE);
+  EndMagnifier();
+}
+
 void CNyxXView::ClearEcadSelection(BOOL reset, BOOL notify) {
   if (!m_pEcadSelector) return;
   m_pEcadSelector->Clear(reset != FALSE, notify != FALSE);
@@ -303,11 +315,8 @@ int CNyxXView::EndSnap(BOOL repaint) {
   delete m_pActiveSnap;
   m_pActiveSnap = nullptr;
   if (CDOLVControl* engine = Engine()) {
-    IgnoreDOLVError([&] {
-      DWORD now = engine->GetCaps(0);
-      if (now & ~m_dwSnapSavedCaps) engine->EnableCaps(now & ~m_dwSnapSavedCaps, FALSE);
-      if (m_dwSnapSavedCaps & ~now) engine->EnableCaps(m_dwSnapSavedCaps & ~now, TRUE);
-    });
+    // The capabilities the snap found are switched on again.
+    IgnoreDOLVError([&] { engine->EnableCaps(m_dwSnapSavedCaps, TRUE); });
     if (repaint) ::InvalidateRect(engine->GetSafeHwnd(), nullptr, TRUE);
   }
   ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));

@@ -3,6 +3,7 @@
 // by scrolling, page selection, the vector fit and the zoom operation.
 #include <BirdsEye.h>
 #include <DOLVControl.h>
+#include <ModelTools3D.h>
 #include <DOLVException.h>
 #include <Overlays.h>
 #include <PageTurn.h>
@@ -324,6 +325,7 @@ int CNyxXView::OnPageSwitch(int page) {
   if (page != current) {
     // Leaving the page: its view state is kept, its modes end.
     if (CViewStateMngr* states = GetViewStateMngr()) states->CaptureForKey(current, m_b3DMode != FALSE);
+    LeavePageSelections();
     EndPanMode();
     m_history.count = 0;
     return 1;
@@ -341,6 +343,8 @@ int CNyxXView::OnPageSwitch(int page) {
     ctrl->ApplyAuxiToolBarRule();
     ctrl->ApplyBackgroundColours();
   }
+  if (threeD && m_pModelTree) IgnoreDOLVError([&] { m_pModelTree->Refresh(TRUE); });
+  UpdateTreePanelsForPage();
   if (m_b3DMode) RefreshUserViews();
   return 1;
 }

@@ -5,6 +5,7 @@
 #include <NyxPrintXIds.h>
 #include <afxpriv.h>
 #include <afxrescode.h>
+#include <uilang.h>
 #include <ole/persist.h>
 #include <solidlib/pantreeinfo.h>
 
@@ -304,6 +305,48 @@ TEST_F(ViewerControl, ToolbarsFollowTheDocumentKindAndThePropertiesAndTheUserHid
   Pump();
   UpdateWindow(host.window());
   EXPECT_TRUE(GdiRenderWindowToPng(host.window(), (dir / "control.png").c_str()));
+}
+
+TEST_F(ViewerControl, ToolbarTipsAreTheTextsAfterTheFirstLineBreakCutTo79) {
+  Open(kPlan);
+  CMainFrame* frame = Control().Frame();
+  ASSERT_NE(frame, nullptr);
+  // Strings of ids no button has, for the plain and the long case.
+  const std::string longTip(100, 'x');
+  AfxRegisterString(61901, "TEST_TIP_PLAIN");
+  AfxRegisterString(61902, "TEST_TIP_LONG");
+  CTranslationUtils::AddTexts("en", {{"TEST_TIP_PLAIN", "No line break"}, {"TEST_TIP_LONG", ("Status\n" + longTip).c_str()}});
+  const struct {
+    UINT id;
+    BOOL answered;
+    std::string tip;
+  } kCases[] = {{IDM_ZOOM_FIT, TRUE, "Zoom Fit"},
+                {61901, TRUE, "No line break"},
+                {61902, TRUE, longTip.substr(0, 79)},
+                {61903, FALSE, ""}};
+  for (const auto& k : kCases) {
+    TOOLTIPTEXTA tip{};
+    tip.hdr.idFrom = k.id;
+    tip.hdr.code = TTN_NEEDTEXTA;
+    tip.hinst = reinterpret_cast<HINSTANCE>(1);
+    EXPECT_EQ(frame->GetToolTipText(&tip.hdr), k.answered) << k.id;
+    if (!k.answered) continue;
+    EXPECT_EQ(std::string(tip.lpszText), k.tip) << k.id;
+    EXPECT_EQ(tip.hinst, nullptr);
+  }
+  // Moving over a button shows its tip without the host's help; moving off
+  // the buttons hides it.
+  CNyxXToolBar* bar = frame->ToolBar(IDR_TOOLBAR_MAIN);
+  ASSERT_NE(bar, nullptr);
+  CRect button;
+  bar->GetItemRect(bar->CommandToIndex(IDM_ZOOM_FIT), &button);
+  bar->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(button.CenterPoint().x, button.CenterPoint().y));
+  EXPECT_EQ(std::string(bar->GetToolTipShown()), "Zoom Fit");
+  EXPECT_EQ(bar->GetToolTipTool(), UINT(IDM_ZOOM_FIT));
+  CRect last;
+  bar->GetItemRect(bar->GetCount() - 1, &last);
+  bar->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(last.right + 40, last.CenterPoint().y));
+  EXPECT_EQ(std::string(bar->GetToolTipShown()), "");
 }
 
 TEST_F(ViewerControl, PropertiesAreSavedAndDataWithoutTheMarkupFolderKeepsItsDefault) {

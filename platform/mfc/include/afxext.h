@@ -23,6 +23,24 @@ class CDockContext;
 #define MFS_MOVEFRAME 0x00000800L
 #define MFS_BLOCKSYSMENU 0x00001000L
 
+// The text of a bar's tooltip, asked of the bar's frame with WM_NOTIFY
+// (code TTN_NEEDTEXT, idFrom the tool's command id, or its window with
+// TTF_IDISHWND). The frame fills szText or points lpszText at its text.
+#ifndef TTN_NEEDTEXT
+#define TTN_FIRST (0U - 520U)
+#define TTN_NEEDTEXTA (TTN_FIRST - 0)
+#define TTN_NEEDTEXT TTN_NEEDTEXTA
+#define TTF_IDISHWND 0x0001
+typedef struct tagTOOLTIPTEXTA {
+  NMHDR hdr;
+  LPSTR lpszText;
+  char szText[80];
+  HINSTANCE hinst;
+  UINT uFlags;
+  LPARAM lParam;
+} TOOLTIPTEXTA, *LPTOOLTIPTEXTA, TOOLTIPTEXT, *LPTOOLTIPTEXT;
+#endif
+
 class AFX_EXT_CLASS CControlBar : public CWnd {
   DECLARE_DYNAMIC(CControlBar)
  public:
@@ -43,6 +61,16 @@ class AFX_EXT_CLASS CControlBar : public CWnd {
   CFrameWnd* GetDockingFrame() const;
   void SetBorders(int l = 0, int t = 0, int r = 0, int b = 0) { m_cxLeftBorder = l; m_cyTopBorder = t; m_cxRightBorder = r; m_cyBottomBorder = b; }
   virtual int GetCount() const { return 0; }
+  // Tooltips of a bar with CBRS_TOOLTIPS: a mouse move onto a tool asks
+  // the bar's frame for the tool's text (TTN_NEEDTEXT) and shows it;
+  // moving off every tool, leaving the bar or a click hides it. A bar whose
+  // messages pass no message loop of its own runs it on each message.
+  void FilterToolTipMessage(MSG* pMsg);
+  // The command id of the tool at a client point; 0 for none.
+  virtual UINT ToolHitTest(CPoint point) const;
+  // The tip shown now (empty when none) and its tool.
+  const CString& GetToolTipShown() const { return m_strToolTip; }
+  UINT GetToolTipTool() const { return m_nToolTipTool; }
 
   afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
@@ -61,6 +89,9 @@ class AFX_EXT_CLASS CControlBar : public CWnd {
   CDockContext* m_pDockContext = nullptr;  // made by EnableDocking
 
  protected:
+  CString m_strToolTip;
+  UINT m_nToolTipTool = 0;
+
   BOOL CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID, LPCSTR lpszClass = nullptr);
 
   DECLARE_MESSAGE_MAP()
@@ -91,6 +122,8 @@ class AFX_EXT_CLASS CToolBar : public CControlBar {
   BOOL SetButtonText(int nIndex, LPCSTR lpszText);
   CString GetButtonText(int nIndex) const;
   int GetCount() const override;
+  // The button at a point (separators and hidden buttons are none).
+  UINT ToolHitTest(CPoint point) const override;
   // Presses a button as a click would: WM_COMMAND to the owner frame, unless disabled.
   BOOL PressButton(int nIndex);
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;

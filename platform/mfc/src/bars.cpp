@@ -60,6 +60,46 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CWnd::WindowProc(message, wParam, lParam);
 }
 
+UINT CControlBar::ToolHitTest(CPoint) const { return 0; }
+
+void CControlBar::FilterToolTipMessage(MSG* pMsg) {
+  if (!pMsg || !m_hWnd || !(m_dwStyle & CBRS_TOOLTIPS)) return;
+  auto hide = [this] {
+    m_nToolTipTool = 0;
+    m_strToolTip.Empty();
+  };
+  switch (pMsg->message) {
+    case WM_MOUSELEAVE:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      hide();
+      return;
+    case WM_MOUSEMOVE:
+      break;
+    default:
+      return;
+  }
+  UINT tool = ToolHitTest(CPoint(GET_X_LPARAM(pMsg->lParam), GET_Y_LPARAM(pMsg->lParam)));
+  if (tool == m_nToolTipTool) return;
+  hide();
+  if (!tool) return;
+  m_nToolTipTool = tool;
+  CFrameWnd* frame = m_pDockSite ? m_pDockSite : GetParentFrame();
+  if (!frame || !frame->m_hWnd) return;
+  TOOLTIPTEXTA tip{};
+  tip.hdr.hwndFrom = m_hWnd;
+  tip.hdr.idFrom = tool;
+  tip.hdr.code = TTN_NEEDTEXTA;
+  frame->SendMessage(WM_NOTIFY, WPARAM(tool), LPARAM(&tip));
+  if (tip.lpszText && tip.lpszText != tip.szText) {
+    m_strToolTip = tip.lpszText;
+  } else {
+    tip.szText[sizeof tip.szText - 1] = '\0';
+    m_strToolTip = tip.szText;
+  }
+}
+
 void CControlBar::PostNcDestroy() {
   if (m_bAutoDelete) delete this;
 }
@@ -193,6 +233,17 @@ int CToolBar::CommandToIndex(UINT nIDFind) const {
 
 UINT CToolBar::GetItemID(int nIndex) const {
   return nIndex >= 0 && nIndex < GetCount() ? m_pImpl->buttons[nIndex].nID : 0;
+}
+
+UINT CToolBar::ToolHitTest(CPoint point) const {
+  for (int i = 0; i < GetCount(); ++i) {
+    const auto& b = m_pImpl->buttons[i];
+    if (b.nStyle & (TBBS_SEPARATOR | TBBS_HIDDEN)) continue;
+    CRect r;
+    GetItemRect(i, &r);
+    if (r.PtInRect(point)) return b.nID;
+  }
+  return 0;
 }
 
 void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const {
