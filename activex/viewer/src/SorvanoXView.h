@@ -347,6 +347,10 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // model's selection emptied, the snap and the magnifier end.
   void LeavePageSelections();
   void ClearEcadSelection(BOOL reset, BOOL notify);
+  // The ECAD click selection at a client point (flags: MK_SHIFT adds,
+  // MK_CONTROL toggles); the selection is highlighted and the partners and
+  // the host hear of it.
+  void PickEcadEntity(UINT flags, int x, int y);
   int GetEcadSelectionCount() const;
   // An ECAD design: the selected entity's nets become the selection.
   BOOL ShowNetConnectivity(int flag);

@@ -89,6 +89,14 @@ void CNyxXView::ClearEcadSelection(BOOL reset, BOOL notify) {
   m_pEcadSelector->HighlightSelection();
 }
 
+void CNyxXView::PickEcadEntity(UINT flags, int x, int y) {
+  CDOLVControl* engine = Engine();
+  if (!EntityAccess() || !engine || !m_pEcadSelector) return;
+  if (!m_pEcadSelector->PickAt(engine, flags, x, y, GetSelectableTypeFlags(), true)) return;
+  m_pEcadSelector->HighlightSelection();
+  m_pEcadSelector->FillNavigationPanel(m_pNavigationPanel.get());
+}
+
 int CNyxXView::GetEcadSelectionCount() const { return m_pEcadSelector ? int(m_pEcadSelector->GetCount()) : 0; }
 
 // ---- zoom to the selection and net connectivity -------------------------------------------------------------

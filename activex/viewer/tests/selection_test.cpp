@@ -77,6 +77,29 @@ TEST_F(Selections, TheHostsEntitiesBecomeTheEcadSelectionThatZoomSelectedAndNetC
   EXPECT_TRUE(Same(Extents(), plan));
 }
 
+TEST_F(Selections, AClickOnADesignSelectsItsEntityAndTellsTheHost) {
+  Open(kExamples + "amp_board.json");
+  CDOLVControl* engine = View()->Engine();
+  // J1's first pin lies at (6, 22) on the board.
+  tagPAN_Point pin{6, 22, 0};
+  engine->WorldToClient(pin);
+  const int x = int(pin.x), y = int(pin.y);
+  View()->PickEcadEntity(0, x, y);
+  ASSERT_EQ(View()->GetEcadSelectionCount(), 1);
+  const std::set<std::string> first = SelectedKeys();
+  EXPECT_FALSE(events.empty());
+  for (const std::string& e : events) EXPECT_EQ(e, "21 0");
+  // Control on the same entity takes it out; a plain click on nothing
+  // empties, a Shift click on nothing keeps.
+  View()->PickEcadEntity(MK_CONTROL, x, y);
+  EXPECT_EQ(View()->GetEcadSelectionCount(), 0);
+  View()->PickEcadEntity(0, x, y);
+  View()->PickEcadEntity(MK_SHIFT, 1, 1);
+  EXPECT_EQ(SelectedKeys(), first);
+  View()->PickEcadEntity(0, 1, 1);
+  EXPECT_EQ(View()->GetEcadSelectionCount(), 0);
+}
+
 TEST_F(Selections, AModelsSelectionIsReportedToTheHostAndZoomSelectedShowsItWithoutAReport) {
   Open(kExamples + "bolts.json");
   INyxTree* panel = View()->GetModelTreePanel();

@@ -9,7 +9,9 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
+class CDOLVControl;
 class CEcadLogic;
 class CCrossProbeMngrBase;
 class CNavigationPanel;
@@ -49,6 +51,14 @@ class CEcadSelector {
     ClearEntities();
     for (const IVecEntityPtr& entity : entities) AddEntity(entity, false, false);
   }
+  // The click selection at a client point of the access's engine window:
+  // an entity within 3 pixels of the searchable types the flags allow (all
+  // without flags); Ctrl (MK_CONTROL) toggles it, Shift (MK_SHIFT) adds
+  // it, a plain click makes it the selection. A click on nothing, or with
+  // no type to pick, clears the selection unless Ctrl or Shift is held
+  // (notifyClear: telling the partners). False when no type may be picked.
+  bool PickAt(CDOLVControl* control, UINT flags, int x, int y, const std::vector<int>* selectableTypes,
+              bool notifyClear);
   // Replaces the one selected entity by the nets it is connected to; 0 when
   // that is not possible, else 1.
   int SelectNetConnectivity(bool probe);

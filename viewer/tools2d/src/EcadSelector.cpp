@@ -3,8 +3,11 @@
 #include <EcadSelector.h>
 
 #include <CrossProbeManager.h>
+#include <DOLVControl.h>
+#include <DOLVException.h>
 #include <EcadLogic.h>
 #include <NavigationPanel.h>
+#include <SnapHits.h>
 #include <ctlbase/panrecords.h>
 #include <profileutils.h>
 #include <uilang.h>
@@ -35,6 +38,60 @@ CEcadSelector::CEcadSelector(CEcadLogic* access, CWnd* view, CCrossProbeMngrBase
 CEcadSelector::~CEcadSelector() {
   ClearEntities();
   KillHighlightTimer();
+}
+
+bool CEcadSelector::PickAt(CDOLVControl* control, UINT flags, int x, int y, const std::vector<int>* selectableTypes,
+                           bool notifyClear) {
+  if (!m_pAccess || !control || !control->GetSafeHwnd()) return false;
+  // Three pixels in world units.
+  const double step = std::sqrt(4.5);
+  tagPAN_Point a{double(x), double(y), 0}, b{x + step, y + step, 0};
+  IgnoreDOLVError([&] {
+    control->ClientToWorld(a);
+    control->ClientToWorld(b);
+  });
+  const double tolerance = std::hypot(b.x - a.x, b.y - a.y);
+  const bool extend = (flags & (MK_SHIFT | MK_CONTROL)) != 0;
+  std::vector<std::string> types;
+  if (selectableTypes) CollectSearchableEntityTypes(m_pAccess, selectableTypes, types);
+  if (selectableTypes && types.empty()) {
+    if (!extend) Clear(true, notifyClear);
+    return false;
+  }
+  C2DSnapHitsInfo hits;
+  bool hit = m_pAccess->HitTest2D(
+      hits, CPanPoint(a.x, a.y, 0), tolerance, tolerance, 0, IVec2DSnap::PAN_SNAP_DEFAULT,
+      IPan2DGeometry::PAN_GEOM_POINT | IPan2DGeometry::PAN_GEOM_POLY | IPan2DGeometry::PAN_GEOM_POLYPOLYGON |
+          IPan2DGeometry::PAN_GEOM_ARC | IPan2DGeometry::PAN_GEOM_TEXTBBOX | IPan2DGeometry::PAN_GEOM_LINE |
+          IPan2DGeometry::PAN_GEOM_RECTANGLE,
+      selectableTypes ? &types : nullptr, 0, 0);
+  uint16_t kind = 0;
+  CPanPoint at;
+  IPan2DGeometryPtr geometry;
+  IVecEntityPtr entity;
+  if (!hit || !hits.GetFirstHit(kind, at, geometry, entity) || !entity) {
+    if (!extend) Clear(true, notifyClear);
+  } else if (flags & MK_CONTROL) {
+    // The entity leaves the selection when it was in it, else joins it.
+    CVecEntityList kept;
+    bool dropped = false;
+    for (const IVecEntityPtr& e : m_selection) {
+      if (e && e->GetName() == entity->GetName() && e->GetTypeName() == entity->GetTypeName())
+        dropped = true;
+      else
+        kept.push_back(e);
+    }
+    if (dropped) {
+      Clear(true, kept.empty());
+      for (size_t i = 0; i < kept.size(); ++i) AddEntity(kept[i], true, i + 1 == kept.size());
+    } else {
+      AddEntity(entity, true, true);
+    }
+  } else {
+    if (!(flags & MK_SHIFT)) Clear(true, false);
+    AddEntity(entity, true, true);
+  }
+  return true;
 }
 
 std::string CEcadSelector::MakeEntityKey(const IVecEntityPtr& entity) {

@@ -40,9 +40,6 @@ constexpr UINT k3DToolPeriod = 250;
 
 LPARAM Pack(int x, int y) { return LPARAM((y & 0xFFFF) << 16 | (x & 0xFFFF)); }
 
-// A picked entity joins the selection, and the cross-probing partners follow.
-void AddToSelection(CEcadSelector* selector, const IVecEntityPtr& entity) { selector->AddEntity(entity, true, true); }
-
 bool InClient(HWND hwnd, int x, int y) {
   RECT r{};
   ::GetClientRect(hwnd, &r);
@@ -500,57 +497,10 @@ void CNyxView::ShowContextMenu(int x, int y) {
 void CNyxView::PickEcadEntity(UINT flags, int x, int y) {
   CDOLVControl* control = GetViewControl();
   if (!m_pEcadLogic || !m_pEcadSelector || !control || !control->GetSafeHwnd()) return;
-  const double step = std::sqrt(4.5);
-  tagPAN_Point a{double(x), double(y), 0}, b{x + step, y + step, 0};
-  IgnoreDOLVError([&] {
-    control->ClientToWorld(a);
-    control->ClientToWorld(b);
-  });
-  double tolerance = std::hypot(b.x - a.x, b.y - a.y);
-  bool extend = (flags & (MK_SHIFT | MK_CONTROL)) != 0;
-
   // Only the types ticked for selection on this page, once they were set.
-  std::vector<std::string> types;
-  const std::vector<int>* selectable = GetSelectableTypeFlags();
-  bool collected = selectable != nullptr;
-  if (collected) CollectSearchableEntityTypes(m_pEcadLogic, selectable, types);
-  if (collected && types.empty()) {
-    if (!extend) ClearEcadSelection(TRUE, 0);
+  if (!m_pEcadSelector->PickAt(control, flags, x, y, GetSelectableTypeFlags(), false)) {
+    if (!(flags & (MK_SHIFT | MK_CONTROL))) m_pEcadSelector->ShowSelection();
     return;
-  }
-  C2DSnapHitsInfo hits;
-  bool hit = m_pEcadLogic->HitTest2D(
-      hits, CPanPoint(a.x, a.y, 0), tolerance, tolerance, 0, IVec2DSnap::PAN_SNAP_DEFAULT,
-      IPan2DGeometry::PAN_GEOM_POINT | IPan2DGeometry::PAN_GEOM_POLY | IPan2DGeometry::PAN_GEOM_POLYPOLYGON |
-          IPan2DGeometry::PAN_GEOM_ARC | IPan2DGeometry::PAN_GEOM_TEXTBBOX | IPan2DGeometry::PAN_GEOM_LINE |
-          IPan2DGeometry::PAN_GEOM_RECTANGLE,
-      collected ? &types : nullptr, 0, 0);
-  uint16_t kind = 0;
-  CPanPoint at;
-  IPan2DGeometryPtr geometry;
-  IVecEntityPtr entity;
-  if (!hit || !hits.GetFirstHit(kind, at, geometry, entity) || !entity) {
-    if (!extend) m_pEcadSelector->Clear(TRUE, 0);
-  } else if (flags & MK_CONTROL) {
-    CVecEntityList kept;
-    bool dropped = false;
-    for (const IVecEntityPtr& e : m_pEcadSelector->GetSelection()) {
-      if (e && e->GetName() == entity->GetName() && e->GetTypeName() == entity->GetTypeName())
-        dropped = true;
-      else
-        kept.push_back(e);
-    }
-    if (dropped) {
-      m_pEcadSelector->Clear(true, kept.empty());
-      for (size_t i = 0; i < kept.size(); ++i) m_pEcadSelector->AddEntity(kept[i], true, i + 1 == kept.size());
-    } else {
-      AddToSelection(m_pEcadSelector, entity);
-    }
-  } else if (flags & MK_SHIFT) {
-    AddToSelection(m_pEcadSelector, entity);
-  } else {
-    m_pEcadSelector->Clear(TRUE, 0);
-    AddToSelection(m_pEcadSelector, entity);
   }
   m_pEcadSelector->ShowSelection();
   m_pEcadSelector->FillNavigationPanel(m_pNavigationPanel);
