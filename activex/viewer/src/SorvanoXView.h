@@ -29,6 +29,9 @@ class CPanMode2D;
 class CNyxMarkupX;
 class INyxTree;
 class CNyxXViewStateProxy;
+class C2DHyperLinkSnapEx;
+class CEDABrowseTipsSnap;
+class CEntityAccess;
 class COverlays;
 class CSorvanoXCtrl;
 class CUserDataMngr;
@@ -224,6 +227,32 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // window gone cancel it (false). out gets the normalised rectangle in
   // the engine window's client pixels. False without an engine control.
   BOOL TrackRubberBand(RECT* out, BOOL focusRect, BOOL keepCursor, LPCSTR startText, LPCSTR dragText);
+
+  // ---- hover tips: hyperlinks of drawings, browse tips of designs ----
+  // The hyperlink snap, made only for a 2D drawing whose engine reports
+  // links; the browse-tips snap for an ECAD design unless switched off.
+  BOOL CreateHyperlinkSnap();
+  BOOL DeleteHyperlinkSnap();
+  BOOL CreateBrowseTipsSnap();
+  void DeleteBrowseTipsSnap();
+  // A move to a new point restarts the hover timer; the tip comes when the
+  // pointer rested.
+  void StartHyperlinkHover(CPoint point);
+  void StopHyperlinkHover();
+  void StartBrowseTipHover(CPoint point);
+  // A click while a hover is pending follows the first hyperlink under
+  // the point.
+  void FollowHyperlinkAt(UINT flags, CPoint point);
+  BOOL IsHoverPending() const { return m_bHoverPending; }
+  BOOL IsOverHyperlink() const { return m_bHoverCursor; }
+  C2DHyperLinkSnapEx* GetHyperlinkSnap() const { return m_pHyperlinkSnap.get(); }
+  CEDABrowseTipsSnap* GetBrowseTipsSnap() const { return m_pBrowseTipsSnap.get(); }
+  // True while the engine works on a request.
+  BOOL IsControlBusy() const;
+  afx_msg void OnTimer(UINT_PTR id);
+  afx_msg LRESULT OnHyperlinkState(WPARAM w, LPARAM l);
+  // The hand shown while a hyperlink lies under the pointer.
+  HCURSOR HoverCursor();
   // The region the last print-region drag chose, in world units.
   const tagPAN_Rect& PrintRegionRect() const { return m_printRegionRect; }
   BOOL PrintRegionDone() const { return m_bPrintRegionDone; }
@@ -555,6 +584,15 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   int m_nOpenedFromCache = 0;
   std::string m_strPassword;
   CViewHistory m_history;
+  std::unique_ptr<CEntityAccess> m_pLinkAccess;
+  std::unique_ptr<C2DHyperLinkSnapEx> m_pHyperlinkSnap;
+  std::unique_ptr<CEDABrowseTipsSnap> m_pBrowseTipsSnap;
+  BOOL m_bHoverPending = FALSE;
+  BOOL m_bHoverCursor = FALSE;
+  UINT_PTR m_nHoverTimer = 0;
+  POINT m_lastHoverPoint{-1, -1};
+  POINT m_lastBrowsePoint{-1, -1};
+  HCURSOR m_hHoverCursor = nullptr;
   CStreamGenLink m_streamGen;
   CBird* m_pBird = nullptr;
   int m_nPendingPage = -1;

@@ -222,17 +222,21 @@ void CNyxXView::DestroyModelTreePanel() {
 }
 
 void CNyxXView::UpdateTreePanelsForPage() {
+  StopHyperlinkHover();
   if (!Is3D()) {
     if (m_pModelTreePanel && m_bModelTreeCreated) m_pModelTreePanel->ShowDialogBar(false);
     RecreateEcadObjects();
     // The design's panel is made again for the new navigation panel.
     if (IsEcad()) DestroyTreePanel();
-    return;
+  } else {
+    CreateModelTreePanel();
+    if (m_pModelTreePanel && m_bModelTreeCreated &&
+        GetPrivateProfileIntA("Options", "SHOWTREE", 1, SorvanoXApp().ProfileName()) != 0)
+      m_pModelTreePanel->ShowDialogBar(true);
   }
-  CreateModelTreePanel();
-  if (m_pModelTreePanel && m_bModelTreeCreated &&
-      GetPrivateProfileIntA("Options", "SHOWTREE", 1, SorvanoXApp().ProfileName()) != 0)
-    m_pModelTreePanel->ShowDialogBar(true);
+  // The page's hover tips.
+  CreateHyperlinkSnap();
+  CreateBrowseTipsSnap();
 }
 
 INyxTree* CNyxXView::GetModelTreePanel() const {

@@ -7,6 +7,8 @@
 #include <DOLVException.h>
 #include <EcadLogic.h>
 #include <EcadSelector.h>
+#include <EntityAccess.h>
+#include <HoverTips2D.h>
 #include <ModelTools3D.h>
 #include <NavigationPanel.h>
 #include <PanMode2D.h>
@@ -175,6 +177,8 @@ BEGIN_MESSAGE_MAP(CNyxXView, CBaseRegView)
   ON_MESSAGE(WM_NYXX_GETCONVERTVIEW, &CNyxXView::OnGetConvertView)
   ON_MESSAGE(WM_NYXX_GETUSERDATAMNGR, &CNyxXView::OnGetUserDataMngr)
   ON_WM_SETCURSOR()
+  ON_WM_TIMER()
+  ON_MESSAGE(WM_NYX_HYPERLINKSTATE, &CNyxXView::OnHyperlinkState)
   ON_WM_ERASEBKGND()
   ON_COMMAND(IDM_VIEW_PAN, &CNyxXView::OnViewPan)
   ON_UPDATE_COMMAND_UI(IDM_VIEW_PAN, &CNyxXView::OnUpdateViewPan)
@@ -308,6 +312,8 @@ void CNyxXView::OnDestroy() {
   CloseBirdsEye();
   EndMagnifier();
   EndPanMode();
+  DeleteHyperlinkSnap();
+  DeleteBrowseTipsSnap();
   HWND engine = m_pControl->GetSafeHwnd();
   m_pOverlays = nullptr;
   m_pOwnedOverlays.reset();
@@ -387,10 +393,14 @@ void CNyxXView::FireMouseEvent(int id, CPoint point) {
   if (CSorvanoXCtrl* ctrl = OwnerControl()) ctrl->FireMouseEvent(id, double(point.x), double(point.y));
 }
 
-void CNyxXView::OnLButtonDblClk(UINT, CPoint point) {
+void CNyxXView::OnLButtonDblClk(UINT flags, CPoint point) {
   if (IsEcad()) {
     // The ECAD entity under the click shows its properties; no event.
     SendMessage(WM_COMMAND, ID_ECAD_ENTITY_PROPERTIES, 0);
+    return;
+  }
+  if (m_bHoverPending) {
+    FollowHyperlinkAt(flags, point);
     return;
   }
   FireMouseEvent(SORVANOX_EVENT_ONLMBUTTONDOWN + 2, point);

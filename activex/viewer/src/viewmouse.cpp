@@ -58,8 +58,13 @@ void CNyxXView::OnLButtonDown(UINT flags, CPoint point) {
     return;
   }
   // Shift adds to a model's selection through its selector.
-  if (Is3D() && (flags & MK_SHIFT) && m_p3DSelector)
+  if (Is3D() && (flags & MK_SHIFT) && m_p3DSelector) {
     IgnoreDOLVError([&] { m_p3DSelector->OnLButtonDown(point.x, point.y, m_hWnd); });
+  } else if (m_bHoverPending) {
+    // A click while the pointer hovers follows the link under it.
+    FollowHyperlinkAt(flags, point);
+    return;
+  }
   // A model's press waits for its release: without a move it picks.
   m_pending3DClick.reset();
   if (Is3D()) m_pending3DClick = point;
@@ -124,6 +129,14 @@ void CNyxXView::OnMouseMove(UINT flags, CPoint point) {
       if (m_hDragCursor) ::SetCursor(m_hDragCursor);
       m_pPanMode->MoveTo(point.x, point.y);
     }
+    return;
+  }
+  if (m_pHyperlinkSnap && !Is3D() && !IsEcad()) {
+    StartHyperlinkHover(point);
+    return;
+  }
+  if (m_pBrowseTipsSnap && !Is3D()) {
+    StartBrowseTipHover(point);
     return;
   }
   CBaseRegView::OnMouseMove(flags, point);
@@ -253,7 +266,7 @@ HCURSOR CNyxXView::ModeCursor() const {
 HCURSOR CNyxXView::ChooseCursor() {
   if (GetMagnifier()) return MagnifierCursor();
   if (m_pPanMode) return PanCursor();
-  ::SetCursor(LoadViewCursor(0));
+  ::SetCursor(m_bHoverCursor ? HoverCursor() : LoadViewCursor(0));
   return nullptr;
 }
 
@@ -292,6 +305,7 @@ void CNyxXView::OnViewPan() {
     return;
   }
   EndMagnifier();
+  if (m_bHoverPending) StopHyperlinkHover();
   StartPanMode();
 }
 

@@ -326,6 +326,7 @@ int CNyxXView::OnPageSwitch(int page) {
     // Leaving the page: its view state is kept, its modes end.
     if (CViewStateMngr* states = GetViewStateMngr()) states->CaptureForKey(current, m_b3DMode != FALSE);
     LeavePageSelections();
+    DeleteHyperlinkSnap();
     EndPanMode();
     m_history.count = 0;
     return 1;

@@ -1,18 +1,21 @@
 // The control view's mouse modes: the print-region rubber band, the cursor
 // choice, the magnifier, the bird's-eye window and the pan mode of drawings
-// and models; its external references and scroll bars; and the 3D views
-// submenu with the user views.
+// and models; its external references and scroll bars; the 3D views
+// submenu with the user views; and the hover tips with the link a click
+// follows.
 #include <BirdsEye.h>
 #include <DOLVControl.h>
 #include <MagnifyWnd.h>
 #include <NavigationDlgs.h>
 #include <UserViewMngr.h>
 #include <afxresponder.h>
+#include <HoverTips2D.h>
 #include <ctlbase/panmsgs.h>
 
 #include <functional>
 #include <nyxtree.h>
 #include <win32/menu.h>
+#include <win32/testapi.h>
 
 #include "SorvanoXCmds.h"
 #include "SorvanoXDoc.h"
@@ -80,6 +83,26 @@ class ControlMouse : public ViewerControl {
     return {ui.enabled, ui.check};
   }
   static HCURSOR Cursor(UINT id) { return LoadCursorA(nullptr, MAKEINTRESOURCEA(id)); }
+  // A mouse message as the input system delivers it: to the window under
+  // a world point of the drawing, the cursor moved there.
+  void MouseAt(UINT message, double x, double y) {
+    tagPAN_Point p{x, y, 0};
+    View()->Engine()->WorldToClient(p);
+    POINT screen{int(p.x), int(p.y)};
+    ::ClientToScreen(Engine(), &screen);
+    NyxTest_PostMouse(message, screen.x, screen.y);
+    Pump();
+  }
+  void Rest(DWORD ms) {
+    NyxTest_AdvanceClock(ms);
+    Pump();
+  }
+  // Opens a drawing written into the test's folder.
+  void OpenJson(const char* name, const char* json) {
+    const fs::path file = dir / name;
+    std::ofstream(file) << json;
+    Open(file.string());
+  }
 };
 
 TEST_F(ControlMouse, APrintRegionIsDraggedWithTheRubberBandAndPrintGoesOnWithOrWithoutIt) {
@@ -432,6 +455,81 @@ TEST_F(ControlMouse, AClickOnAModelPicksTheBodyUnderItAndADragPicksNothing) {
   EXPECT_EQ(View()->GetSelectedNodeCount(), 1) << "a drag is the engine's, not a pick";
   click(5, 5, 5, 5);
   EXPECT_EQ(View()->GetSelectedNodeCount(), 0) << "a click beside the model clears";
+}
+
+TEST_F(ControlMouse, AHyperlinkTipShowsAfterTheRestAndAClickFollowsTheLinkUnderThePointer) {
+  OpenJson("links.json", R"({ "kind": "vector", "pages": [
+    { "title": "A", "width": 40, "height": 40, "entities": [ { "type": "line", "points": [[0, 0], [40, 40]] } ] },
+    { "title": "B", "width": 40, "height": 40, "entities": [ { "type": "line", "points": [[0, 40], [40, 0]] } ] } ],
+    "links": [ { "page": 1, "range": [10, 10, 14, 12], "target": "PAGE=2", "description": "Go there" } ] })");
+  C2DHyperLinkSnapEx* snap = View()->GetHyperlinkSnap();
+  ASSERT_NE(snap, nullptr) << "a drawing with links hovers";
+  EXPECT_EQ(View()->GetBrowseTipsSnap(), nullptr) << "browse tips are for designs";
+  events.clear();
+  MouseAt(WM_MOUSEMOVE, 12, 11);
+  EXPECT_TRUE(View()->IsHoverPending());
+  EXPECT_TRUE(events.empty()) << "a hover move is not the host's";
+  Rest(200);
+  EXPECT_FALSE(View()->IsOverHyperlink()) << "not rested long enough";
+  Rest(60);
+  EXPECT_TRUE(View()->IsOverHyperlink());
+  EXPECT_EQ(std::string(snap->GetShownText()), "Go there");
+  SendMessageA(ViewWnd(), WM_SETCURSOR, WPARAM(ViewWnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(::GetCursor(), View()->HoverCursor());
+  // Away from the link the tip goes once the pointer rested again.
+  MouseAt(WM_MOUSEMOVE, 30, 30);
+  Rest(260);
+  EXPECT_FALSE(View()->IsOverHyperlink());
+  EXPECT_TRUE(std::string(snap->GetShownText()).empty());
+  SendMessageA(ViewWnd(), WM_SETCURSOR, WPARAM(ViewWnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_NE(::GetCursor(), View()->HoverCursor());
+  // The pan mode drags instead of hovering (and ends a hover).
+  Command(IDM_VIEW_PAN);
+  MouseAt(WM_MOUSEMOVE, 20, 20);
+  EXPECT_FALSE(View()->IsHoverPending());
+  Command(IDM_VIEW_PAN);
+  // A click beside the link follows nothing; on it the page turns.
+  MouseAt(WM_MOUSEMOVE, 31, 30);
+  ASSERT_TRUE(View()->IsHoverPending());
+  MouseAt(WM_LBUTTONDOWN, 31, 30);
+  EXPECT_EQ(View()->Engine()->GetPage(), 1u);
+  EXPECT_FALSE(View()->IsHoverPending()) << "the click ends the hover";
+  MouseAt(WM_LBUTTONUP, 31, 30);
+  MouseAt(WM_MOUSEMOVE, 12, 11);
+  events.clear();
+  MouseAt(WM_LBUTTONDOWN, 12, 11);
+  EXPECT_EQ(View()->Engine()->GetPage(), 2u);
+  EXPECT_NE(std::find(events.begin(), events.end(), "5 2"), events.end()) << "the host hears of the page";
+  EXPECT_FALSE(View()->IsHoverPending());
+  MouseAt(WM_LBUTTONUP, 12, 11);
+
+  // A drawing without links moves as the host sees it.
+  OpenJson("nolinks.json", R"({ "kind": "vector", "pages": [ { "title": "P", "width": 40, "height": 40, "entities": [] } ] })");
+  EXPECT_EQ(View()->GetHyperlinkSnap(), nullptr);
+  events.clear();
+  MouseAt(WM_MOUSEMOVE, 12, 11);
+  EXPECT_FALSE(View()->IsHoverPending());
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events.front().rfind(std::to_string(SORVANOX_EVENT_ONMOUSEMOVE) + " ", 0), 0u) << events.front();
+}
+
+TEST_F(ControlMouse, ABrowseTipOfADesignShowsAfterTheLongerRestUnlessSwitchedOff) {
+  OpenExample("amp_board.json");
+  CEDABrowseTipsSnap* tips = View()->GetBrowseTipsSnap();
+  ASSERT_NE(tips, nullptr);
+  EXPECT_EQ(View()->GetHyperlinkSnap(), nullptr);
+  MouseAt(WM_MOUSEMOVE, 6, 22);  // over J1's first pin
+  Rest(1000);
+  EXPECT_TRUE(tips->GetTipControl().GetShownText().IsEmpty()) << "the control waits 1250 ms";
+  Rest(300);
+  EXPECT_FALSE(tips->GetTipControl().GetShownText().IsEmpty());
+  // A move hides it until the pointer rests again.
+  MouseAt(WM_MOUSEMOVE, 6.2, 22);
+  EXPECT_TRUE(tips->GetTipControl().GetShownText().IsEmpty());
+
+  WritePrivateProfileStringA("ECAD", "BROWSINGTIPSENABLE", "0", "nyxx.ini");
+  OpenExample("amp_board.json");
+  EXPECT_EQ(View()->GetBrowseTipsSnap(), nullptr);
 }
 
 }  // namespace
