@@ -240,7 +240,10 @@ TEST_F(ControlView, MouseInputOnTheEngineWindowReachesTheHostAtClientPositions) 
   } kClicks[] = {{WM_LBUTTONDOWN, 10, 20}, {WM_LBUTTONUP, 10, 20}, {WM_MOUSEMOVE, 30, 40},
                  {WM_RBUTTONUP, 10, 20},   {WM_MBUTTONDOWN, 50, 60}, {WM_MBUTTONUP, 50, 60}};
   for (const auto& k : kClicks) SendMessageA(Engine(), k.message, 0, MAKELPARAM(k.x, k.y));
-  EXPECT_EQ(events, (std::vector<std::string>{"9 10 20", "10 10 20", "18 30 40", "13 10 20", "15 50 60", "16 50 60"}));
+  // The plan has hyperlinks: its moves wait for a hyperlink tip instead of
+  // going to the host.
+  EXPECT_EQ(events, (std::vector<std::string>{"9 10 20", "10 10 20", "13 10 20", "15 50 60", "16 50 60"}));
+  EXPECT_TRUE(View()->IsHoverPending());
   // The middle button's pan mode ended with it: the left button selects
   // again.
   EXPECT_FALSE(View()->IsPanModeActive());
