@@ -120,7 +120,9 @@ TEST_F(Host, TheViewsEventsReachTheHostWithClientPositions) {
                  "mouse rbuttonup 10 20\n"
                  "mouse middle 1 2\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "event 20 0\nevent 19 \"plan.json\"\nevent 20 100\nevent 9 10 20\nevent 10 10 20\nevent 18 30 40\n"
+  // The plan has hyperlinks: its move waits for a hyperlink tip instead of
+  // going to the host.
+  EXPECT_EQ(r.out, "event 20 0\nevent 19 \"plan.json\"\nevent 20 100\nevent 9 10 20\nevent 10 10 20\n"
                    "event 14 10 20\nevent 17 10 20\nevent 12 10 20\nevent 13 10 20\n");
   EXPECT_NE(r.err.find("line 10: no mouse message middle"), std::string::npos) << r.err;
   // The engine reports its loading as status texts, the last one empty.

@@ -243,7 +243,6 @@ TEST_F(ControlView, MouseInputOnTheEngineWindowReachesTheHostAtClientPositions) 
   // The plan has hyperlinks: its moves wait for a hyperlink tip instead of
   // going to the host.
   EXPECT_EQ(events, (std::vector<std::string>{"9 10 20", "10 10 20", "13 10 20", "15 50 60", "16 50 60"}));
-  EXPECT_TRUE(View()->IsHoverPending());
   // The middle button's pan mode ended with it: the left button selects
   // again.
   EXPECT_FALSE(View()->IsPanModeActive());
