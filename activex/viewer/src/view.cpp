@@ -396,6 +396,7 @@ void CNyxXView::FireMouseEvent(int id, CPoint point) {
 void CNyxXView::OnLButtonDblClk(UINT flags, CPoint point) {
   if (IsEcad()) {
     // The ECAD entity under the click shows its properties; no event.
+    PickEcadEntity(flags, point.x, point.y);
     SendMessage(WM_COMMAND, ID_ECAD_ENTITY_PROPERTIES, 0);
     return;
   }

@@ -60,6 +60,10 @@ void CNyxXView::OnLButtonDown(UINT flags, CPoint point) {
   // Shift adds to a model's selection through its selector.
   if (Is3D() && (flags & MK_SHIFT) && m_p3DSelector) {
     IgnoreDOLVError([&] { m_p3DSelector->OnLButtonDown(point.x, point.y, m_hWnd); });
+  } else if (IsEcad() && !IsControlBusy() && !m_pPanMode) {
+    // A design's click is its selection's.
+    PickEcadEntity(flags, point.x, point.y);
+    return;
   } else if (m_bHoverPending) {
     // A click while the pointer hovers follows the link under it.
     FollowHyperlinkAt(flags, point);

@@ -526,6 +526,15 @@ TEST_F(ControlMouse, ABrowseTipOfADesignShowsAfterTheLongerRestUnlessSwitchedOff
   // A move hides it until the pointer rests again.
   MouseAt(WM_MOUSEMOVE, 6.2, 22);
   EXPECT_TRUE(tips->GetTipControl().GetShownText().IsEmpty());
+  // A click picks the entity under it, one beside the board clears.
+  events.clear();
+  MouseAt(WM_LBUTTONDOWN, 6, 22);
+  MouseAt(WM_LBUTTONUP, 6, 22);
+  EXPECT_EQ(View()->GetEcadSelectionCount(), 1);
+  EXPECT_EQ(std::find(events.begin(), events.end(), "9 0"), events.end()) << "the pick is no plain click";
+  MouseAt(WM_LBUTTONDOWN, 1, 1);
+  EXPECT_EQ(View()->GetEcadSelectionCount(), 0);
+  MouseAt(WM_LBUTTONUP, 1, 1);
 
   WritePrivateProfileStringA("ECAD", "BROWSINGTIPSENABLE", "0", "nyxx.ini");
   OpenExample("amp_board.json");
