@@ -692,3 +692,105 @@ TEST_F(ModelQueryTest, ExactShapesOfFacesEdgesAndVertices) {
   EXPECT_NE(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
   EXPECT_EQ(missing.nShape, 0);
 }
+
+namespace {
+
+// Distance of p from the surface of the axis-aligned box lo-hi (negative inside).
+double BoxSurfaceDistance(const CPanPoint& p, const double* lo, const double* hi) {
+  const double v[3] = {p.x, p.y, p.z};
+  double outside = 0, inside = HUGE_VAL;
+  for (int k = 0; k < 3; ++k) {
+    const double d = std::max(lo[k] - v[k], v[k] - hi[k]);
+    outside += d > 0 ? d * d : 0;
+    inside = std::min(inside, -d);
+  }
+  return outside > 0 ? std::sqrt(outside) : -inside;
+}
+
+}  // namespace
+
+// Two boxes side by side along x: crossing ones give the points where their
+// surfaces cross, near ones the two points that fail the clearance, and
+// ones apart by more than it nothing.
+TEST_F(ModelQueryTest, CollisionsOfTwoBoxesAlongX) {
+  struct Case {
+    const char* what;
+    double second[6];  // the first box is 0 0 0 2 2 2
+    double clearance;
+    bool found;
+    double distance;  // of the failure points
+  } cases[] = {
+      {"overlap of 1, faces in one plane", {1, 0, 0, 3, 2, 2}, 0, true, 0},
+      {"overlap of 1, smaller section", {1, 0.5, 0.5, 3, 1.5, 1.5}, 0, true, 0},
+      {"overlap of 1, turned section", {1, -0.5, 0.25, 3, 1.5, 2.5}, 0.1, true, 0},
+      {"gap 0.3 within 0.5", {2.3, 0, 0, 4.3, 2, 2}, 0.5, true, 0.3},
+      {"gap 0.3 beyond 0.2", {2.3, 0, 0, 4.3, 2, 2}, 0.2, false, 0},
+      {"far apart", {50, 40, 30, 52, 42, 32}, 0.5, false, 0},
+  };
+  const double lo[3] = {0, 0, 0}, hi[3] = {2, 2, 2};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    char doc[512];
+    std::snprintf(doc, sizeof doc, R"({"model": {"children": [
+      {"type": "body", "name": "First", "box": [0, 0, 0, 2, 2, 2]},
+      {"type": "body", "name": "Second", "box": [%g, %g, %g, %g, %g, %g]}]}})",
+                  c.second[0], c.second[1], c.second[2], c.second[3], c.second[4], c.second[5]);
+    ASSERT_EQ(Open(Json(doc)), PAN_ERR_NONE);
+    Collisions3D request;
+    request.first = {PAN_3DNodeRef{uint32_t(Find("First").first), 0, 3}};
+    request.second = {PAN_3DNodeRef{uint32_t(Find("Second").first), 0, 3}};
+    request.clearance = c.clearance;
+    Send(PAN_CTLM_DETECTCOLLISIONS, 1, static_cast<IVec3DCollisionDetectionRequest*>(&request));
+    EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_NONE);
+    ASSERT_EQ(request.found.size(), c.found ? 1u : 0u);
+    if (!c.found) continue;
+    const IVec3DCollisionResult& r = *request.found[0];
+    CPanPoint a, b;
+    r.GetClearanceFailurePoints(a, b);
+    EXPECT_NEAR(std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z)),
+                c.distance, 1e-9);
+    EXPECT_NEAR(BoxSurfaceDistance(a, lo, hi), 0, 1e-9) << "on the first box";
+    EXPECT_NEAR(BoxSurfaceDistance(b, c.second, c.second + 3), 0, 1e-9) << "on the second box";
+    std::vector<CPanPoint> crossings;
+    r.GetIntersectionPoints(crossings);
+    if (c.distance > 0) {
+      EXPECT_TRUE(crossings.empty());
+      continue;
+    }
+    ASSERT_FALSE(crossings.empty());
+    // Every point lies on both surfaces; together they reach both ends of
+    // the overlap's section in y and z.
+    double yMin = HUGE_VAL, yMax = -HUGE_VAL;
+    for (const CPanPoint& p : crossings) {
+      EXPECT_NEAR(BoxSurfaceDistance(p, lo, hi), 0, 1e-9) << p.x << " " << p.y << " " << p.z;
+      EXPECT_NEAR(BoxSurfaceDistance(p, c.second, c.second + 3), 0, 1e-9) << p.x << " " << p.y << " " << p.z;
+      yMin = std::min(yMin, p.y), yMax = std::max(yMax, p.y);
+    }
+    EXPECT_NEAR(yMin, std::max(0.0, c.second[1]), 1e-9);
+    EXPECT_NEAR(yMax, std::min(2.0, c.second[4]), 1e-9);
+  }
+}
+
+// Two flat triangles of one plane laid over each other as a star: they
+// cross at the six corners of the hexagon they share.
+TEST_F(ModelQueryTest, CollisionOfTrianglesInOnePlane) {
+  ASSERT_EQ(Open(Json(R"({"model": {"children": [
+    {"type": "body", "name": "Up", "points": [[0, 0, 1], [4, 0, 1], [2, 4, 1]], "triangles": [[0, 1, 2]]},
+    {"type": "body", "name": "Down", "points": [[0, 3, 1], [2, -1, 1], [4, 3, 1]], "triangles": [[0, 1, 2]]}]}})")),
+            PAN_ERR_NONE);
+  Collisions3D request;
+  request.first = {PAN_3DNodeRef{uint32_t(Find("Up").first), 0, 3}};
+  request.second = {PAN_3DNodeRef{uint32_t(Find("Down").first), 0, 3}};
+  Send(PAN_CTLM_DETECTCOLLISIONS, 1, static_cast<IVec3DCollisionDetectionRequest*>(&request));
+  ASSERT_EQ(request.found.size(), 1u);
+  std::vector<CPanPoint> crossings;
+  request.found[0]->GetIntersectionPoints(crossings);
+  const CPanPoint hexagon[] = {{1.5, 0, 1}, {2.5, 0, 1}, {3.25, 1.5, 1}, {2.5, 3, 1}, {1.5, 3, 1}, {0.75, 1.5, 1}};
+  ASSERT_EQ(crossings.size(), std::size(hexagon));
+  for (const CPanPoint& corner : hexagon) {
+    bool met = false;
+    for (const CPanPoint& p : crossings)
+      met = met || (std::fabs(p.x - corner.x) < 1e-9 && std::fabs(p.y - corner.y) < 1e-9 && p.z == 1);
+    EXPECT_TRUE(met) << corner.x << " " << corner.y;
+  }
+}

@@ -87,6 +87,57 @@ bool SegTri(const Vec3& p, const Vec3& q, const Vec3& a, const Vec3& b, const Ve
   return Dot(Cross(b - a, x - a), n) >= 0 && Dot(Cross(c - b, x - b), n) >= 0 && Dot(Cross(a - c, x - c), n) >= 0;
 }
 
+// Whether triangles t and u lie in one plane (every corner of u exactly on
+// t's plane, as the crossing test above decides it).
+bool Coplanar(const Vec3* t, const Vec3* u) {
+  Vec3 n = Cross(t[1] - t[0], t[2] - t[0]);
+  if (Dot(n, n) <= 0) return false;
+  for (int k = 0; k < 3; ++k)
+    if (Dot(n, u[k] - t[0]) != 0) return false;
+  return true;
+}
+
+// Where two triangles of one plane cross: the crossings of their edges and
+// the corners of each inside the other, worked in the plane's two axes
+// least along its normal.
+void CoplanarCrossings(const Vec3* t, const Vec3* u, size_t limit, std::vector<Vec3>& out) {
+  Vec3 n = Cross(t[1] - t[0], t[2] - t[0]);
+  const double an[3] = {std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)};
+  const int drop = an[0] >= an[1] && an[0] >= an[2] ? 0 : an[1] >= an[2] ? 1 : 2;
+  auto uv = [&](const Vec3& p) {
+    const double c[3] = {p.x, p.y, p.z};
+    return std::make_pair(c[(drop + 1) % 3], c[(drop + 2) % 3]);
+  };
+  auto cross2 = [](std::pair<double, double> o, std::pair<double, double> a, std::pair<double, double> b) {
+    return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
+  };
+  const size_t start = out.size();
+  auto add = [&](const Vec3& x) {
+    for (size_t k = start; k < out.size(); ++k)
+      if (Dist2(out[k], x) == 0) return;
+    if (out.size() < limit) out.push_back(x);
+  };
+  auto inside = [&](const Vec3& p, const Vec3* tri) {
+    auto q = uv(p);
+    double d0 = cross2(uv(tri[0]), uv(tri[1]), q), d1 = cross2(uv(tri[1]), uv(tri[2]), q),
+           d2 = cross2(uv(tri[2]), uv(tri[0]), q);
+    return (d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0);
+  };
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const Vec3 &p = t[i], &q = t[(i + 1) % 3], &r = u[j], &s = u[(j + 1) % 3];
+      auto P = uv(p), Q = uv(q), R = uv(r), S = uv(s);
+      const double d = (Q.first - P.first) * (S.second - R.second) - (Q.second - P.second) * (S.first - R.first);
+      if (d == 0) continue;  // parallel edges meet only where a corner does
+      const double a = cross2(P, R, S) / d, b = cross2(P, Q, R) / -d;
+      if (a >= 0 && a <= 1 && b >= 0 && b <= 1) add(p + (q - p) * a);
+    }
+  for (int k = 0; k < 3; ++k) {
+    if (inside(t[k], u)) add(t[k]);
+    if (inside(u[k], t)) add(u[k]);
+  }
+}
+
 struct Closest {
   double d2 = std::numeric_limits<double>::infinity();
   Vec3 a, b;
@@ -250,6 +301,10 @@ std::vector<Vec3> CrossingPoints(const Primitives& a, const Primitives& b, size_
           if (v.n != 3) continue;
           Vec3 cv[3];
           Corners(b, v, cv);
+          if (Coplanar(cu, cv)) {
+            CoplanarCrossings(cu, cv, limit, out);
+            continue;
+          }
           cross(cu, cv);
           cross(cv, cu);
         }
