@@ -5,7 +5,12 @@
 #include <DOLVControl.h>
 #include <NyxMrkpXIds.h>
 #include <Overlays.h>
+#include <convcore.h>
 #include <afxresponder.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
 
 #include "SorvanoXDoc.h"
 #include "viewerhost.h"
@@ -90,6 +95,35 @@ TEST_F(ConversionControl, ConvertItWritesWhatTheStoredOptionsAskForAndNothingWit
   ASSERT_EQ(Call("ConvertIt"), S_OK);
   ASSERT_TRUE(fs::exists(out / "bolts.stl"));
   EXPECT_GT(fs::file_size(out / "bolts.stl"), 84u);
+}
+
+TEST_F(ConversionControl, AStoredPdfFormatWritesAPdfOfEveryPageOfTheDrawing) {
+  const fs::path pdf = dir / "plan.pdf";
+  {
+    // PDF goes through the PDF printer, installed here beside the default one.
+    std::ofstream ini(dir / "printers.ini");
+    ini << "[Printers]\nDefault=Letter\nNames=Letter, " CVT_PDF_PRINTER "\n\n[Letter]\nFolder=" << (dir / "jobs").string()
+        << "\nPaper=1\nResolution=72\n\n[" CVT_PDF_PRINTER "]\nFolder=" << (dir / "jobs").string()
+        << "\nPaper=1\nResolution=300\n";
+  }
+  GdiSetPrinterSettingsFile((dir / "printers.ini").c_str());
+  Open(kPlan);
+  // A name outside the control's list is not stored.
+  ASSERT_EQ(Call("SetConvertOptions", {Variant("FORMAT"), Variant("PC_PDF")}), S_OK);
+  EXPECT_EQ(Profile("Output Options", "CONVERTTO"), "<none>");
+  ASSERT_EQ(Call("SetConvertOptions", {Variant("FORMAT"), Variant("pcvc_pdf")}), S_OK);
+  EXPECT_EQ(Profile("Output Options", "CONVERTTO"), "pcvc_pdf") << "stored as given";
+  ASSERT_EQ(Call("SetConvertOptions", {Variant("OUTPUT"), Variant(pdf.string())}), S_OK);
+  ASSERT_EQ(Call("ConvertIt"), S_OK);
+  ASSERT_TRUE(fs::exists(pdf));
+  const std::string bytes = FileBytes(pdf);
+  EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
+  // A page object for each of the drawing's pages (the page tree is "/Pages").
+  Variant pages;
+  ASSERT_EQ(Call("GetNumPages", {}, &pages), S_OK);
+  ASSERT_GT(pages.lVal, 1) << "a drawing of several pages";
+  static const std::regex page(R"(/Type\s*/Page(?!s))");
+  EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()), pages.lVal);
 }
 
 TEST_F(ConversionControl, TheModelsBillOfMaterialsIsWrittenOnlyForAModel) {

@@ -2,6 +2,7 @@
 // files, PDF through the PDF printer, DXF drawings of vector documents and
 // the 3D formats of models.
 #include <cstring>
+#include <strings.h>
 
 #include "convinternal.h"
 
@@ -63,8 +64,16 @@ std::vector<CCvtFormat> Formats3D() {
 }
 
 const CCvtFormat* FindFormat(const std::vector<CCvtFormat>& list, const std::string& module) {
+  // The names the controls' conversion settings store for the formats this
+  // library writes.
+  static const char* const kStoredNames[][2] = {{"PCRS_BMP", "PC_BMP"}, {"PCRS_TIF", "PC_TIFF"},
+                                                {"PCVC_PS", "PC_PS"},   {"PCVC_DXF", "PC_DXF"},
+                                                {"PCVC_PDF", "PC_PDF"}};
+  std::string name = module;
+  for (const auto& n : kStoredNames)
+    if (strcasecmp(name.c_str(), n[0]) == 0) name = n[1];
   for (const CCvtFormat& f : list)
-    if (f.m_strModule == module) return &f;
+    if (f.m_strModule == name) return &f;
   return nullptr;
 }
 

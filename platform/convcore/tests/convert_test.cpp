@@ -120,6 +120,15 @@ TEST_F(ConvertTest, FormatsFollowTheDocument) {
   ASSERT_NE(tiff, nullptr);
   EXPECT_EQ(tiff->m_subFormats.size(), 3u);
   EXPECT_EQ(cvt.GetFormatFromModuleName("PC_NONE"), nullptr);
+  // The names a control's settings store lead to the same formats.
+  const std::pair<const char*, const char*> stored[] = {
+      {"PCVC_PDF", "PC_PDF"}, {"pcrs_tif", "PC_TIFF"}, {"PCRS_BMP", "PC_BMP"}, {"PCVC_PS", "PC_PS"}, {"PCVC_DXF", "PC_DXF"}};
+  for (const auto& [name, module] : stored) {
+    const CCvtFormat* f = cvt.GetFormatFromModuleName(name);
+    ASSERT_NE(f, nullptr) << name;
+    EXPECT_EQ(f->m_strModule, module);
+  }
+  EXPECT_EQ(cvt.GetFormatFromModuleName("PCRS_GIF"), nullptr) << "a format this library does not write";
 
   // A raster document has no DXF.
   ASSERT_TRUE(GdiSaveBitmapPng(GdiGetScreenBitmap(), (dir / "picture.png").c_str()));
