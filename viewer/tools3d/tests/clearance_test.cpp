@@ -298,6 +298,8 @@ TEST_F(ClearanceBarTest, ThePairShownAndTheOptionsChangeTheViewUntilReset) {
   tagPAN_Rect before{};
   control.GetViewExtents(before);
   const double opaque = control.GetTranslucency(PAN_EntityRef(left, nullptr));
+  // The pair's bodies are shaded with outlines before the tool runs.
+  for (uint32_t id : {left, right}) control.SetDisplayMode(0x11, PAN_EntityRef(id, nullptr), TRUE);
   Run(1);
   ASSERT_EQ(bar->GetResults().size(), 1u);
   ASSERT_TRUE(bar->GetSavedViewState());
@@ -345,6 +347,8 @@ TEST_F(ClearanceBarTest, ThePairShownAndTheOptionsChangeTheViewUntilReset) {
   tagPAN_Rect after{};
   control.GetViewExtents(after);
   EXPECT_NEAR(after.max.x - after.min.x, before.max.x - before.min.x, 1e-9) << "the view as it was";
+  for (uint32_t id : {left, right})
+    EXPECT_EQ(control.GetDisplayMode(PAN_EntityRef(id, nullptr)) & 0xC03Fu, 0x11u) << "outlines kept on " << id;
 }
 
 // The bar holds the picking while it is open and the view's own selection

@@ -197,7 +197,9 @@ class CModAttrTranslucency : public CModAttrValue<double> {
   void Set(const CPanTreeInfo* node, double value) override { m_control.SetTranslucency(value, Ref(node)); }
 };
 
-// Display mode: only the bits 0xC03F count; mode 1 is the file's.
+// Display mode: only the bits 0xC03F count; plain shading (mode 1) is the
+// file's. A shaded mode with more bits (outlines, wires) is a mode of its
+// own and is stored, else restoring would drop it to plain shading.
 class CModAttrDisplayMode : public CModAttrValue<uint32_t> {
  public:
   using CModAttrValue::CModAttrValue;
@@ -209,7 +211,7 @@ class CModAttrDisplayMode : public CModAttrValue<uint32_t> {
   void Set(const CPanTreeInfo* node, uint32_t value) override { m_control.SetDisplayMode(value, Ref(node), TRUE); }
   bool DiffersFromFileValue(const CPanTreeInfo* node) override {
     const uint32_t mode = Get(node, kCurrent);
-    return !(mode & 0x1) && (mode & kDisplayMask);
+    return mode != 0 && mode != 0x1;
   }
   void RestoreFileValue(const CPanTreeInfo* node) override { SetIfChanged(node, 1); }
 };
