@@ -445,6 +445,24 @@ TEST_F(View3DModelTest, TheBillOfMaterialsIsWrittenByScript) {
   EXPECT_EQ(ExportActive3DBom((dir / "second.csv").string().c_str()), 1);
 }
 
+TEST_F(View3DModelTest, ASectionExportThatWritesNothingIsReported) {
+  Run("INTERNAL TOOL3D SECTION");
+  ASSERT_NE(View()->GetSectionDlgBar(), nullptr);
+  const std::filesystem::path missing = dir / "no" / "such" / "folder" / "cut.dxf";
+  Run("INTERNAL TOOL3D SECTION EXPORT \"" + missing.string() + "\"");
+  EXPECT_FALSE(std::filesystem::exists(missing));
+  EXPECT_TRUE(Reported("skipped: the section was not written to")) << (report.empty() ? "" : report.back());
+
+  // A cut written to a folder that exists is no failure.
+  report.clear();
+  Run("INTERNAL TOOL3D SECTION CUT 1");
+  Run("INTERNAL TOOL3D SECTION SET 0 0 1 20 15 2");
+  const std::filesystem::path cut = dir / "cut.dxf";
+  Run("INTERNAL TOOL3D SECTION EXPORT \"" + cut.string() + "\"");
+  EXPECT_TRUE(std::filesystem::exists(cut));
+  EXPECT_FALSE(Reported("skipped")) << report.back();
+}
+
 class PageSwitchTest : public DocTest {};
 
 TEST_F(PageSwitchTest, TurningToTheModelPageMakesA3DDocumentAndBack) {

@@ -70,7 +70,10 @@ int RunInternalTool3D(CNyxScript& script, ScriptArgs& args, int first) {
         if (!ScriptReal(words[3 + i], &v[i])) return script.Refuse("TOOL3D SECTION SET takes six numbers");
       return bar->SetPlane({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, TRUE) ? 1 : 0;
     }
-    if (Is(word, "EXPORT") && count == 4) return view->ExportSectionCurves(words[3]);
+    if (Is(word, "EXPORT") && count == 4) {
+      if (view->ExportSectionCurves(words[3])) return 1;
+      return script.Refuse("the section was not written to \"%.200s\"", words[3]);
+    }
     return script.Refuse("unknown TOOL3D SECTION words");
   }
   if (Is(tool, "EXPLODE")) {
