@@ -1,6 +1,7 @@
-// Entity records of 2D picks and checks as Java records and back: entity
+// Entity records of picks and checks as Java records and back: entity
 // headers, the hit of a 2D pick with the picked geometry, highlight
-// requests, the design-rule check request and its violations.
+// requests, the design-rule check request and its violations, 3D show
+// records, collisions and comparison states.
 #include <cstring>
 
 #include "quor/CStringConverter.h"
@@ -257,6 +258,48 @@ jobject DrcViolationToJava(JNIEnv* env, const DrcViolation& violation) {
   SetText(env, object, cls.get(), "setCSVDescription", violation.strCsv);
   CallSetter(env, object, cls.get(), "setID", "(J)V", {JLong(jlong(violation.nID))});
   return object;
+}
+
+tagPAN_CtlShow3DEntity Show3DEntityFromJava(JNIEnv* env, jobject entity) {
+  tagPAN_CtlShow3DEntity e{};
+  if (!entity) return e;
+  LocalRef<jclass> cls(env, FindClassOrOwn(env, "com/halvern/core/Quor3DShowEntity", entity));
+  e.nID = uint32_t(CallIntGetter(env, entity, cls.get(), "getID"));
+  e.nEntityID = uint32_t(CallIntGetter(env, entity, cls.get(), "getID"));
+  e.nAction = uint16_t(CallIntGetter(env, entity, cls.get(), "getAction"));
+  e.nOptions = uint32_t(CallIntGetter(env, entity, cls.get(), "getOptions"));
+  e.nTopology = uint32_t(CallIntGetter(env, entity, cls.get(), "getTopology"));
+  e.nGeometry = uint32_t(CallIntGetter(env, entity, cls.get(), "getGeometry"));
+  e.nColorIndex = CallIntGetter(env, entity, cls.get(), "getColorIndex");
+  return e;
+}
+
+jobject CollisionToJava(JNIEnv* env, const Vec3DCollisionInfo& collision) {
+  LocalRef<jclass> cls(env, FindClassOrThrow(env, "com/halvern/core/Vec3DCollision"));
+  jobject object = NewJavaRecord(env, cls.get());
+  LocalRef<jobject> distance(env, MinimumDistanceToJava(env, collision.distance));
+  CallSetter(env, object, cls.get(), "setMinimumDistance", "(Lcom/halvern/core/PAN_CtlMinimumDistance;)V",
+             {JObject(distance.get())}, true);
+  if (!collision.intersectionPoints.empty()) {
+    LocalRef<jobjectArray> points(
+        env, RecordsToJavaArray(env, "com/halvern/core/PAN_CtlPoint", collision.intersectionPoints, PointToJava));
+    CallSetter(env, object, cls.get(), "setIntersectionLines", "([Lcom/halvern/core/PAN_CtlPoint;)V",
+               {JObject(points.get())}, true);
+  }
+  const tagPAN_Point& a = collision.clearanceFailureFirst;
+  const tagPAN_Point& b = collision.clearanceFailureSecond;
+  SetPoint(env, object, cls.get(), "setClearanceFailureFirstPoint", CPanPoint(a.x, a.y, a.z));
+  SetPoint(env, object, cls.get(), "setClearanceFailureSecondPoint", CPanPoint(b.x, b.y, b.z));
+  return object;
+}
+
+jint CompareStateToJava(JNIEnv* env, int32_t code, jclass compareState) {
+  const char* field = code == 1   ? "ENTITY_REMOVED"
+                      : code == 2 ? "ENTITY_ADDED"
+                      : code == 3 ? "ENTITY_MODIFIED"
+                      : code == 4 ? "ENTITY_MOVED"
+                                  : "ENTITY_UNCHANGED";
+  return StaticIntOfJavaClass(env, compareState, field);
 }
 
 }  // namespace quor

@@ -1,8 +1,13 @@
-// Reading Java TreeModifier and NodeModifier records: projection, model
-// transform, camera, lights, node changes and the PMI text style.
+// Java TreeModifier and NodeModifier records: reading projection, model
+// transform, camera, lights, node changes and the PMI text style; writing a
+// model's configurations; reading a 3D import request.
 #include "quor/TreeModifierRecords.h"
 
+#include <boost/any.hpp>
+
+#include "quor/CStringConverter.h"
 #include "quor/JavaRecords.h"
+#include "viewcore/attribkeys.h"
 
 namespace quor {
 
@@ -13,6 +18,48 @@ jobject Getter(JNIEnv* env, jobject object, jclass cls, const char* name, const 
 }
 
 constexpr char kPoint[] = "()Lcom/halvern/core/PAN_CtlPoint;";
+constexpr char kSetPoint[] = "(Lcom/halvern/core/PAN_CtlPoint;)V";
+constexpr char kSetMatrix[] = "(Lcom/halvern/core/HMatrix;)V";
+
+void SetPoint(JNIEnv* env, jobject object, jclass cls, const char* setter, const CPanPoint& p) {
+  LocalRef<jobject> point(env, PointToJava(env, tagPAN_Point{p.x, p.y, p.z}));
+  CallSetter(env, object, cls, setter, kSetPoint, {JObject(point.get())}, true);
+}
+
+void SetMatrix(JNIEnv* env, jobject object, jclass cls, const char* setter, const CPanTransform& t) {
+  hmatrix h;
+  t.ToHMatrix(h);
+  LocalRef<jobject> matrix(env, MatrixToJava(env, h));
+  CallSetter(env, object, cls, setter, kSetMatrix, {JObject(matrix.get())}, true);
+}
+
+void SetText(JNIEnv* env, jobject object, jclass cls, const char* setter, const std::string& text) {
+  LocalRef<jstring> s(env, CStringConverter::ToJString(env, MBString(text), 0));
+  CallSetter(env, object, cls, setter, "(Ljava/lang/String;)V", {JObject(s.get())}, true);
+}
+
+// The set's members, ascending, when there are any.
+void SetNumbers(JNIEnv* env, jobject object, jclass cls, const char* setter, const std::set<uint32_t>& numbers) {
+  if (numbers.empty()) return;
+  std::vector<jint> values(numbers.begin(), numbers.end());
+  LocalRef<jintArray> array(env, env->NewIntArray(jsize(values.size())));
+  CheckJava(env, "NewIntArray");
+  env->SetIntArrayRegion(array.get(), 0, jsize(values.size()), values.data());
+  CheckJava(env, "SetIntArrayRegion");
+  CallSetter(env, object, cls, setter, "([I)V", {JObject(array.get())}, true);
+}
+
+void AddType(JNIEnv* env, jobject object, jclass cls, const char* field) {
+  CallSetter(env, object, cls, "addType", "(I)V", {JInt(StaticIntOfJavaClass(env, cls, field))});
+}
+
+// The attribute's value as the Java setter takes it; false for a value of
+// another type.
+bool AsInt(const boost::any& value, jint& out) {
+  if (const auto* i = boost::any_cast<int>(&value)) return out = *i, true;
+  if (const auto* u = boost::any_cast<uint32_t>(&value)) return out = jint(*u), true;
+  return false;
+}
 
 }  // namespace
 
@@ -122,6 +169,123 @@ void TreeModifierFromJava(JNIEnv* env, jobject object, CTreeModifier& out) {
   else
     out.m_nodeModifiers.clear();
   out.m_nPmiTextStyle = CallIntGetter(env, object, c, "getPmiTextRenderingStyle");
+}
+
+jobject NodeModifierToJava(JNIEnv* env, const zeph::CPanConfigurationModifier& m) {
+  LocalRef<jclass> cls(env, FindClassOrThrow(env, "com/halvern/core/NodeModifier"));
+  jclass c = cls.get();
+  jobject object = NewJavaRecord(env, c);
+  CallSetter(env, object, c, "setID", "(I)V", {JInt(jint(m.node))});
+  if (m.flags & zeph::PAN_CONFIGMOD_TRANSFORM) {
+    SetMatrix(env, object, c, "setTransform", m.transform);
+    AddType(env, object, c, "MODIFIER_USERTRANSFORM");
+  }
+  if (m.flags & zeph::PAN_CONFIGMOD_SECTION) {
+    SetPoint(env, object, c, "setSectionPoint", m.sectionPoint);
+    SetPoint(env, object, c, "setSectionNormal", m.sectionNormal);
+    const uint32_t bits = m.sectionOptions;
+    bool front = true, back = false, edges = false;
+    if (bits & 0x1) front = false, back = true;
+    if (bits & 0x4)
+      edges = true;
+    else if (bits & 0x2)
+      front = false, back = false, edges = true;
+    const bool shaded = (bits & 0x20) != 0;
+    if (shaded) edges = true;
+    CallSetter(env, object, c, "setOptionShowFront", "(Z)V", {JBool(front)});
+    CallSetter(env, object, c, "setOptionShowBack", "(Z)V", {JBool(back)});
+    CallSetter(env, object, c, "setOptionShowEdges", "(Z)V", {JBool(edges)});
+    CallSetter(env, object, c, "setSectionShaded", "(Z)V", {JBool(shaded)});
+    CallSetter(env, object, c, "enable", "(Z)V", {JBool(true)});
+    AddType(env, object, c, "MODIFIER_SECTIONPLANE");
+  }
+  if (m.flags & zeph::PAN_CONFIGMOD_HIGHLIGHT) {
+    CallSetter(env, object, c, "setHighlighted", "(Z)V", {JBool(true)});
+    AddType(env, object, c, "MODIFIER_HIGHLIGHT");
+  }
+  for (const auto& [key, value] : m.attributes) {
+    jint i = 0;
+    if (key == DOLV_ATTRIB_VISIBLE) {
+      if (const auto* b = boost::any_cast<bool>(&value)) {
+        CallSetter(env, object, c, "setVisibility", "(Z)V", {JBool(*b)});
+        AddType(env, object, c, "MODIFIER_VISIBILITY");
+      }
+    } else if (key == DOLV_ATTRIB_COLOUR) {
+      if (AsInt(value, i)) {
+        CallSetter(env, object, c, "setColor", "(I)V", {JInt(i)});
+        AddType(env, object, c, "MODIFIER_COLOR");
+      }
+    } else if (key == DOLV_ATTRIB_TRANSLUCENCY) {
+      if (const auto* d = boost::any_cast<double>(&value)) {
+        CallSetter(env, object, c, "setTranslucency", "(D)V", {JDouble(*d)});
+        AddType(env, object, c, "MODIFIER_TRANSLUCENCY");
+      }
+    } else if (key == DOLV_ATTRIB_DISPLAY_MODE) {
+      if (AsInt(value, i)) {
+        CallSetter(env, object, c, "setRenderMode", "(I)V", {JInt(i)});
+        AddType(env, object, c, "MODIFIER_RENDERMODE");
+      }
+    }
+  }
+  return object;
+}
+
+jobject TreeModifierToJava(JNIEnv* env, boost::shared_ptr<zeph::CPanConfiguration> configuration) {
+  LocalRef<jclass> cls(env, FindClassOrThrow(env, "com/halvern/core/TreeModifier"));
+  jclass c = cls.get();
+  jobject object = NewJavaRecord(env, c);
+  if (configuration) {
+    const zeph::CPanConfiguration& k = *configuration;
+    CallSetter(env, object, c, "setClearAttribType", "(I)V", {JInt(jint(k.m_attribTypes[0] & ~k.m_attribTypes[1]))});
+    if (k.m_flags & zeph::PAN_CONFIG_HASTRANSFORM) SetMatrix(env, object, c, "setModelTransform", k.m_modelTransform);
+    SetNumbers(env, object, c, "setOnLayers", k.m_layersOn);
+    SetNumbers(env, object, c, "setSelectedEntities", k.m_selected);
+    LocalRef<jobjectArray> nodes(
+        env, RecordsToJavaArray(env, "com/halvern/core/NodeModifier", k.m_modifiers, NodeModifierToJava));
+    CallSetter(env, object, c, "setNodeModifiers", "([Lcom/halvern/core/NodeModifier;)V", {JObject(nodes.get())},
+               true);
+  }
+  configuration.reset();
+  return object;
+}
+
+jobject ConfigurationToJava(JNIEnv* env, const boost::shared_ptr<zeph::CPanConfigurationNode>& node) {
+  if (!node) return nullptr;
+  LocalRef<jclass> cls(env, FindClassOrThrow(env, "com/halvern/core/PAN_Configuration"));
+  jclass c = cls.get();
+  jobject object = NewJavaRecord(env, c);
+  SetText(env, object, c, "setKey", node->GetKey());
+  SetText(env, object, c, "setName", node->GetName());
+  CallSetter(env, object, c, "setVisible", "(Z)V", {JBool(node->IsVisible())});
+  const int kind = node->GetKind();
+  CallSetter(env, object, c, "setType", "(I)V", {JInt(kind)});
+  if (kind == zeph::PAN_CONFIG_SET || kind == zeph::PAN_CONFIG_GROUP) {
+    const auto* set = dynamic_cast<const zeph::CPanConfigurationSet*>(node.get());
+    if (set && set->GetElementCount() > 0) {
+      std::vector<boost::shared_ptr<zeph::CPanConfigurationNode>> elements;
+      for (int i = 0; i < set->GetElementCount(); ++i) elements.push_back(set->GetElement(i));
+      LocalRef<jobjectArray> members(
+          env, RecordsToJavaArray(env, "com/halvern/core/PAN_Configuration", elements, ConfigurationToJava));
+      CallSetter(env, object, c, "setDefinition", "([Lcom/halvern/core/PAN_Configuration;)V",
+                 {JObject(members.get())}, true);
+    }
+  } else if (kind == zeph::PAN_CONFIG_CONFIGURATION) {
+    LocalRef<jobject> tree(env, TreeModifierToJava(env, boost::dynamic_pointer_cast<zeph::CPanConfiguration>(node)));
+    CallJavaSetter(env, object, "setTreeModifier", "(Lcom/halvern/core/TreeModifier;)V", tree.get());
+  }
+  return object;
+}
+
+PAN_CtlImportFile ImportFileFromJava(JNIEnv* env, jobject request, jstring path, jstring secondPath) {
+  PAN_CtlImportFile r;
+  if (request) {
+    LocalRef<jclass> cls(env, FindClassOrOwn(env, "com/halvern/core/PAN_CtlImportFile", request));
+    r.nPage = uint32_t(CallIntGetter(env, request, cls.get(), "getPage"));
+    r.nParentID = uint32_t(CallIntGetter(env, request, cls.get(), "getParentID"));
+  }
+  if (path) r.wszPath = CStringConverter::ToUnicode16(env, path);
+  if (secondPath) r.wszMetafile = CStringConverter::ToUnicode16(env, secondPath);
+  return r;
 }
 
 }  // namespace quor

@@ -1,9 +1,11 @@
-// Entity records of 2D picks and checks between the natives and Java:
-// entity headers, the picked geometry by kind, highlight requests, the
-// design-rule request and its violations.
+// Entity records of picks and checks between the natives and Java: entity
+// headers, the picked geometry by kind, highlight requests, the design-rule
+// request and its violations, 3D show records, collisions and compare states.
+#include <cstring>
+
 #include <gtest/gtest.h>
 
-#include "jvm.h"
+#include "record_fixture.h"
 #include "quor/CStringConverter.h"
 #include "quor/JavaRecords.h"
 #include "quor/Observers.h"
@@ -14,27 +16,8 @@ using namespace quortest;
 
 namespace {
 
-class EntityRecordsTest : public JavaFrameTest {
+class EntityRecordsTest : public JavaRecordTest {
  protected:
-  jmethodID M(jobject o, const char* name, const char* sig) { return env->GetMethodID(env->GetObjectClass(o), name, sig); }
-  jint Int(jobject o, const char* name) { return Checked(env->CallIntMethod(o, M(o, name, "()I"))); }
-  jlong Long(jobject o, const char* name) { return Checked(env->CallLongMethod(o, M(o, name, "()J"))); }
-  bool Bool(jobject o, const char* name) { return Checked(env->CallBooleanMethod(o, M(o, name, "()Z"))); }
-  jobject Obj(jobject o, const char* name, const char* sig) { return Checked(env->CallObjectMethod(o, M(o, name, sig))); }
-  std::string Str(jobject o, const char* name) {
-    return CStringConverter::ToMultibyte(env, static_cast<jstring>(Obj(o, name, "()Ljava/lang/String;")), 0);
-  }
-  tagPAN_Point Point(jobject o, const char* getter) {
-    return PointFromJava(env, Obj(o, getter, "()Lcom/halvern/core/PAN_CtlPoint;"));
-  }
-  jobject New(const char* cls) {
-    jclass c = env->FindClass(cls);
-    return Checked(env->NewObject(c, env->GetMethodID(c, "<init>", "()V")));
-  }
-  void Call(jobject o, const char* name, const char* sig, jvalue v) {
-    env->CallVoidMethodA(o, M(o, name, sig), &v);
-    Checked(0);
-  }
   std::string ClassName(jobject o) {
     jobject cls = env->GetObjectClass(o);
     return CStringConverter::ToMultibyte(
@@ -175,4 +158,62 @@ TEST_F(EntityRecordsTest, SnapQueriesAndHitHandles) {
 
   EXPECT_EQ(HitHandle(0x85, 0x12345678), 0x05345678);
   EXPECT_EQ(HitHandle(0, 42), 42);
+}
+
+TEST_F(EntityRecordsTest, ThreeDShowRecordsNameTheirNodeTwiceAndKeepSixteenActionBits) {
+  jclass cls = env->FindClass("com/halvern/core/Quor3DShowEntity");
+  jobject j = Checked(env->NewObject(cls, env->GetMethodID(cls, "<init>", "(IIIIII)V"), 5, 0x10002, 7, 3, 9, -1));
+  tagPAN_CtlShow3DEntity e = Show3DEntityFromJava(env, j);
+  uint8_t bytes[sizeof e];
+  std::memcpy(bytes, &e, sizeof e);
+  auto word = [&](size_t at) {
+    uint32_t v;
+    std::memcpy(&v, bytes + at, 4);
+    return v;
+  };
+  EXPECT_EQ(word(0), 5u);
+  EXPECT_EQ(word(4), 0u);
+  EXPECT_EQ(word(8), 5u);
+  EXPECT_EQ(word(12), 2u) << "action 2, then 16 zero bits";
+  EXPECT_EQ(word(16), 7u);
+  EXPECT_EQ(word(20), 3u);
+  EXPECT_EQ(word(24), 9u);
+  EXPECT_EQ(int32_t(word(28)), -1);
+  EXPECT_EQ(Show3DEntityFromJava(env, nullptr).nID, 0u);
+}
+
+TEST_F(EntityRecordsTest, CollisionsSetIntersectionPointsOnlyWhenThereAreSome) {
+  Vec3DCollisionInfo c;
+  c.distance.first = {4, 0, 1};
+  c.distance.second = {6, 0, 1};
+  c.distance.dDistance = -1.0;
+  c.clearanceFailureFirst = {1, 2, 3};
+  c.clearanceFailureSecond = {1, 2, 3.3};
+  jobject none = CollisionToJava(env, c);
+  EXPECT_FALSE(Obj(none, "getIntersectionLines", "()[Lcom/halvern/core/PAN_CtlPoint;"));
+  EXPECT_EQ(Point(none, "getClearanceFailureSecondPoint").z, 3.3);
+  jobject d = Obj(none, "getMinimumDistance", "()Lcom/halvern/core/PAN_CtlMinimumDistance;");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(Int(Obj(d, "getSecondEntityHeader", "()Lcom/halvern/core/PAN_CtlEntityHeader;"), "getID"), 6);
+
+  c.intersectionPoints = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+  auto points = static_cast<jobjectArray>(
+      Obj(CollisionToJava(env, c), "getIntersectionLines", "()[Lcom/halvern/core/PAN_CtlPoint;"));
+  ASSERT_TRUE(points);
+  ASSERT_EQ(env->GetArrayLength(points), 3);
+  tagPAN_Point last = PointFromJava(env, env->GetObjectArrayElement(points, 2));
+  EXPECT_EQ(last.x + last.y, 2) << "points keep their order";
+}
+
+TEST_F(EntityRecordsTest, CompareCodesReadTheStatesOfTheGivenClass) {
+  jclass states = env->FindClass("com/halvern/core/CompareState");
+  auto field = [&](const char* name) { return env->GetStaticIntField(states, env->GetStaticFieldID(states, name, "I")); };
+  const struct {
+    int32_t code;
+    const char* state;
+  } cases[] = {{0, "ENTITY_UNCHANGED"}, {1, "ENTITY_REMOVED"}, {2, "ENTITY_ADDED"}, {3, "ENTITY_MODIFIED"},
+               {4, "ENTITY_MOVED"},     {5, "ENTITY_UNCHANGED"}, {7, "ENTITY_UNCHANGED"}};
+  for (const auto& k : cases) EXPECT_EQ(CompareStateToJava(env, k.code, states), field(k.state)) << k.code;
+  // A class without the states is a failure, not a made-up state.
+  EXPECT_THROW(CompareStateToJava(env, 1, env->FindClass("java/lang/Object")), JavaFailure);
 }

@@ -270,6 +270,24 @@ struct PAN_CtlShowEntity {
   uint32_t dwFlags;
   int32_t nColorIndex;
 };
+static_assert(sizeof(PAN_CtlShowEntity) == 16);
+
+// Show record of one 3D entity: the model-tree node (named twice), what to
+// do with it and how, and the colour to use.
+struct tagPAN_CtlShow3DEntity {
+  uint32_t nID;          // 0
+  uint32_t nReserved;    // 4, 0
+  uint32_t nEntityID;    // 8, the identifier again
+  uint16_t nAction;      // 12
+  uint16_t nReserved2;   // 14, 0
+  uint32_t nOptions;     // 16
+  uint32_t nTopology;    // 20
+  uint32_t nGeometry;    // 24
+  int32_t nColorIndex;   // 28
+};
+static_assert(sizeof(tagPAN_CtlShow3DEntity) == 32);
+static_assert(offsetof(tagPAN_CtlShow3DEntity, nEntityID) == 8 && offsetof(tagPAN_CtlShow3DEntity, nAction) == 12 &&
+              offsetof(tagPAN_CtlShow3DEntity, nOptions) == 16 && offsetof(tagPAN_CtlShow3DEntity, nColorIndex) == 28);
 
 // Box hit request of PAN_CTLM_GETHITS with w PAN_GETHITS_BOX: the entities
 // whose drawing crosses or lies in the box (corners in any order). The

@@ -18,6 +18,8 @@ namespace zeph {
 
 // Kinds of configuration nodes.
 enum : int { PAN_CONFIG_CONFIGURATION = 1, PAN_CONFIG_SET = 2, PAN_CONFIG_GROUP = 3 };
+// Flag word of a configuration.
+enum : uint32_t { PAN_CONFIG_HASTRANSFORM = 0x1000 };
 
 // Flag bits of a node modifier.
 enum : uint8_t { PAN_CONFIGMOD_SECTION = 0x20, PAN_CONFIGMOD_HIGHLIGHT = 0x40, PAN_CONFIGMOD_TRANSFORM = 0x80 };
@@ -30,6 +32,11 @@ struct CPanConfigurationModifier {
   uint32_t node = 0;
   std::vector<std::pair<std::string, boost::any>> attributes;
   CPanTransform transform;
+  // With PAN_CONFIGMOD_SECTION: the plane cutting the node and its option
+  // bits (0x1 the back is shown, 0x2 edges only, 0x4 edges too, 0x20 shaded).
+  CPanPoint sectionPoint;
+  CPanPoint sectionNormal;
+  uint32_t sectionOptions = 0;
 };
 
 class CPanConfigurationNode {
@@ -61,7 +68,11 @@ class CPanConfiguration : public CPanConfigurationNode {
   CPanConfiguration() : CPanConfigurationNode(PAN_CONFIG_CONFIGURATION) {}
   boost::shared_ptr<CPanConfigurationNode> Copy() const override;
 
-  uint32_t m_flags = 0;
+  uint32_t m_flags = 0;  // PAN_CONFIG_HASTRANSFORM: m_modelTransform applies
+  // Attribute types the configuration resets (set in the first, clear in
+  // the second mask).
+  uint32_t m_attribTypes[2] = {0, 0};
+  CPanTransform m_modelTransform;
   std::set<uint32_t> m_layersOn;
   std::set<uint32_t> m_selected;
   std::vector<CPanConfigurationModifier> m_modifiers;

@@ -29,6 +29,7 @@
 
 struct tagPAN_CtlLineStyle;
 struct tagPAN_CtlMinDistance;
+struct Vec3DCollisionInfo;
 class CPanMemoryStorage;
 class IPan2DGeometry;
 
@@ -306,5 +307,13 @@ struct DrcViolation {
 };
 jobject DrcViolationToJava(JNIEnv* env, const DrcViolation& violation);
 PAN_CtlShowEntity ShowEntityFromJava(JNIEnv* env, jobject entity);
+// The identifier lands at offsets 0 and 8; the action keeps its low 16 bits.
+tagPAN_CtlShow3DEntity Show3DEntityFromJava(JNIEnv* env, jobject entity);
+// The nearest pair, the intersection points (setIntersectionLines only when
+// there are some) and both clearance-failure points.
+jobject CollisionToJava(JNIEnv* env, const Vec3DCollisionInfo& collision);
+// The value of the compareState class's static field for a comparison code
+// (1 removed, 2 added, 3 modified, 4 moved, any other unchanged).
+jint CompareStateToJava(JNIEnv* env, int32_t code, jclass compareState);
 
 }  // namespace quor

@@ -43,7 +43,10 @@ public class NodeModifier {
   public void setOptionShowBack(boolean on) { showBack = on; }
   public boolean getOptionShowEdges() { return showEdges; }
   public void setOptionShowEdges(boolean on) { showEdges = on; }
+  public boolean isSectionShaded() { return shaded; }
   public void setSectionShaded(boolean on) { shaded = on; }
+  public boolean isEnabled() { return enabled; }
   public void enable(boolean on) { enabled = on; }
+  public boolean isHighlighted() { return highlighted; }
   public void setHighlighted(boolean on) { highlighted = on; }
 }

@@ -9,7 +9,8 @@ public class TreeModifier {
   private int[] lightColors = new int[0];
   private PAN_CtlPoint[] lightPositions = new PAN_CtlPoint[0];
   private NodeModifier[] nodeModifiers;
-  private int pmiTextRenderingStyle;
+  private int pmiTextRenderingStyle, clearAttribType;
+  private int[] onLayers, selectedEntities;
 
   public boolean isPerspectiveMode() { return perspectiveMode; }
   public void setPerspectiveMode(boolean on) { perspectiveMode = on; }
@@ -36,6 +37,15 @@ public class TreeModifier {
   }
   public NodeModifier[] getNodeModifiers() { return nodeModifiers; }
   public void setNodeModifiers(NodeModifier[] modifiers) { nodeModifiers = modifiers; }
+  /** The attribute types a configuration resets before its node changes apply. */
+  public int getClearAttribType() { return clearAttribType; }
+  public void setClearAttribType(int types) { clearAttribType = types; }
+  /** The layers a configuration turns on, ascending; null when it names none. */
+  public int[] getOnLayers() { return onLayers; }
+  public void setOnLayers(int[] layers) { onLayers = layers; }
+  /** The entities a configuration selects, ascending; null when it names none. */
+  public int[] getSelectedEntities() { return selectedEntities; }
+  public void setSelectedEntities(int[] entities) { selectedEntities = entities; }
   public int getPmiTextRenderingStyle() { return pmiTextRenderingStyle; }
   public void setPmiTextRenderingStyle(int style) { pmiTextRenderingStyle = style; }
 }
