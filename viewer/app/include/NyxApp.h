@@ -167,6 +167,10 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   // (on standard error when no one answers it) and a non-zero exit status.
   void ReportBadArgument(LPCSTR what, LPCSTR path, LPCSTR why);
   const CString& GetLastFilePath() const { return m_strLastFile; }
+  // The password last typed at a document's prompt (empty when none was
+  // asked); the compare document hands it to every engine control it makes.
+  const CString& GetLastDocumentPassword() const { return m_strLastPassword; }
+  void SetLastDocumentPassword(LPCSTR password) { m_strLastPassword = password ? password : ""; }
   const CString& GetListFilePath() const { return m_strListFile; }
 
   // ---- single instance and DDE
@@ -363,6 +367,7 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   NotifyProc m_pfnNotifyProc = nullptr;
   HMENU m_hPopupMenu = nullptr;
   CString m_strLastFile;
+  CString m_strLastPassword;
   CString m_strListFile;
   CString m_strUiLanguage;
   int m_nScriptMode = 1;

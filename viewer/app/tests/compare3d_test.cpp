@@ -110,15 +110,16 @@ TEST_F(Compare3DTest, RangesOfThePageTheViewAndEntities) {
   ASSERT_NE(view, nullptr);
   C3DComControl* control = view->Get3DControl();
   ASSERT_NE(control, nullptr);
-  // The view extents as they are; the page of the result holds both models.
+  // The view extents as they are; the page of the result holds both models
+  // (placed where the fit at loading centred them).
   tagPAN_Rect extents{};
   control->GetViewExtents(extents);
   tagPAN_Rect r = view->Get3DRange(1, {});
   EXPECT_EQ(std::memcmp(&r, &extents, sizeof r), 0);
-  r = view->Get3DRange(0, {});
-  EXPECT_NEAR(r.min.x, 0, 1e-6);
-  EXPECT_NEAR(r.max.x, 10, 1e-6);
-  EXPECT_NEAR(r.max.z, 4, 1e-6);
+  const tagPAN_Rect page = view->Get3DRange(0, {});
+  EXPECT_NEAR(page.max.x - page.min.x, 10, 1e-6);
+  EXPECT_NEAR(page.max.y - page.min.y, 10, 1e-6);
+  EXPECT_NEAR(page.max.z - page.min.z, 4, 1e-6);
   // The body only the second model holds, by its compare-tree node.
   uint32_t added = 0;
   std::function<void(CPanTreeInfo*)> walk = [&](CPanTreeInfo* n) {
@@ -129,9 +130,9 @@ TEST_F(Compare3DTest, RangesOfThePageTheViewAndEntities) {
   walk(control->GetCompareState()->GetNodeMap()->GetCompareTree());
   ASSERT_NE(added, 0u);
   r = view->Get3DRange(3, {PanNodeRef{int32_t(added), 0}});
-  EXPECT_NEAR(r.min.x, 7, 1e-6);
-  EXPECT_NEAR(r.min.y, 7, 1e-6);
-  EXPECT_NEAR(r.max.x, 10, 1e-6);
+  EXPECT_NEAR(r.min.x - page.min.x, 7, 1e-6);
+  EXPECT_NEAR(r.min.y - page.min.y, 7, 1e-6);
+  EXPECT_NEAR(r.max.x - page.min.x, 10, 1e-6);
   // Another kind: the empty range.
   r = view->Get3DRange(7, {});
   EXPECT_EQ(r.max.x - r.min.x, 0);

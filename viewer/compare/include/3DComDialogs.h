@@ -18,8 +18,10 @@ class C3DNodeNamer;
 
 enum : UINT {
   IDD_3DCOMSETS = 1148,
-  // The node-compare template; 1147 is taken by another tool's template.
+  // The node-compare template; 1147 is taken by another tool's template,
+  // and stays the dialog's help context.
   IDD_3DNODECOMPARE = 11147,
+  kNodeCompareHelpContext = 1147,
   IDC_3DCOMSETS_GROUP = 7652,
   IDC_3DCOMSETS_TREE1 = 5612,
   IDC_3DCOMSETS_TREE2 = 5620,
@@ -85,6 +87,7 @@ class C3DComSetsDlg : public CDialog {
   afx_msg void OnTree1Changed(NMHDR*, LRESULT* result);
   afx_msg void OnTree2Changed(NMHDR*, LRESULT* result);
   afx_msg int OnVKeyToItem(UINT key, CListBox* list, UINT caret);
+  afx_msg void OnHelp();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -121,6 +124,7 @@ class C3DNodeComDlg : public CDialog {
  protected:
   afx_msg void OnModeAttributes();
   afx_msg void OnModeTransform();
+  afx_msg void OnHelp();
   void OnOK() override { DestroyWindow(); }
   void OnCancel() override { DestroyWindow(); }
   void PostNcDestroy() override;

@@ -14,7 +14,9 @@
 
 class C2DLayersetMngr;
 class C3DModelTree;
+class C3DModelTreeInfo;
 class C3DSelector;
+class CUserCoordSysMngr;
 class CViewPainter;
 class INyxTree;
 class CPanMode2D;
@@ -93,6 +95,11 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   BOOL AreComparableFiles();
   BOOL HasActiveFile();
   BOOL IsImageAdjustable();
+  // A raster of one bit a pixel, whose image settings the image commands
+  // change.
+  static BOOL IsMonoRaster(CComControl* control);
+  // The first side that is one, else the second, else null.
+  CComControl* GetFirstMonoRasterSide();
   BOOL IsActiveVector();
   BOOL CanMeasure();
   BOOL HasSeveralPages();
@@ -249,6 +256,8 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   void ResetLayersetMngr();
   // Deletes the active side's manager; true when there was one.
   BOOL DeleteActiveLayersetMngr();
+  // Deletes the manager of a side whose document changes.
+  BOOL DeleteLayersetMngrOf(CComControl* side);
   void DeleteLayersetMngrs();
   // The first side's manager while the first side is active, else the
   // second's.
@@ -325,9 +334,21 @@ class CBaseComView : public CBaseView, public IPanCompareView {
     return old;
   }
   void SetTreeOption(int value) { m_nTreeOption = value; }
-  // Makes and drops the selector and model-tree helper of a 3D compare.
+  // Makes and drops the 3D tool objects of a 3D compare: the selector, the
+  // model-tree helper and its node information, the painter and the user
+  // coordinate systems.
   void Create3DHelpers();
   void Delete3DHelpers();
+  // ---- user coordinate systems and the model tree's information
+  CUserCoordSysMngr* GetUserCoordSysMngr() override { return m_pUserCoordSysMngr; }
+  // Deletes the systems the view holds and keeps the new ones.
+  void ReplaceUserCoordSysMngr(CUserCoordSysMngr* manager) override;
+  C3DModelTreeInfo* GetModelTreeInfo() override { return m_pModelTreeInfo; }
+  // The proxy the view's coordinate systems draw through (the view control).
+  IPanViewStateProxy* GetViewStateProxy() override;
+  // With a model tree in its pane and rebuild set: the tree again with the
+  // stored PMI filters.
+  void RefreshModelTree(BOOL rebuild, BOOL state, BOOL panel, int resync, int selection, BOOL display) override;
   // The node-compare dialog of the view (made on first need).
   virtual void CreateNodeCompareDlg();
   virtual void ShowNodeCompareDlg(int show);
@@ -409,6 +430,12 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   // The control's page range in common coordinates (the result's: the union
   // of both sides' pages).
   BOOL GetZoomPageRange(CComControl* control, tagPAN_Rect& range);
+  // The cube about a model's range (edge: its largest extent), centred where
+  // the control's model transform puts the range's centre.
+ public:
+  static tagPAN_Rect BoundingCubeOf(CComControl* control, const tagPAN_Rect& range);
+
+ protected:
 
   HBITMAP m_hMasks[3] = {nullptr, nullptr, nullptr};
   HBITMAP m_hSnapshots[3] = {nullptr, nullptr, nullptr};
@@ -417,6 +444,19 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   BYTE m_bTreeReentry = 0;
   INyxTree* m_pModelTreePane = nullptr;
   C3DModelTree* m_pModelTree = nullptr;
+  C3DModelTreeInfo* m_pModelTreeInfo = nullptr;
+  CUserCoordSysMngr* m_pUserCoordSysMngr = nullptr;
+  // What the view's own tools ask of it as a view state: its view control.
+  class CViewProxy : public CNullViewStateProxy {
+   public:
+    explicit CViewProxy(CBaseComView* view) : m_pView(view) {}
+    CDOLVControl* GetControl() override { return m_pView->GetViewControl(); }
+    C3DModelTreeInfo* GetModelTreeInfo() override { return m_pView->m_pModelTreeInfo; }
+
+   private:
+    CBaseComView* m_pView;
+  };
+  CViewProxy m_viewProxy{this};
   C3DSelector* m_p3DSelector = nullptr;
   CViewPainter* m_pViewPainter = nullptr;
   int m_nTreeLock = 0;

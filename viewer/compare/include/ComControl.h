@@ -88,8 +88,10 @@ class CComWnd : public CWnd {
 };
 
 // Opens the file in the control and reports it to the control as the engine
-// would (PAN_CTLN_FILEOPENED); false for a null path.
-BOOL OpenFileInControl(CDOLVControl* control, LPCSTR path, LPCSTR caption);
+// would (PAN_CTLN_FILEOPENED), also when the engine wants the document's
+// password first (the file record then says so); false for a null path.
+// cached tells whether the streaming-metafile cache served the file.
+BOOL OpenFileInControl(CDOLVControl* control, LPCSTR path, LPCSTR caption, BOOL* cached = nullptr);
 std::string GetControlFilePath(CComControl* control);
 // The file name with its extension.
 std::string GetControlFileName(CComControl* control);

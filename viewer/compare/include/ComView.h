@@ -260,6 +260,27 @@ class CComView : public CBaseComView, public INyxPrintInfoCache {
   // on first.
   void SetLeftAction(WORD action, DWORD caps);
 
+  // ---- model tree, 3D camera and options, measurement helpers, image and
+  // page commands
+  afx_msg void OnHideRest3D();
+  afx_msg void OnExpandAllChildren();
+  afx_msg void OnCollapseAllChildren();
+  afx_msg void OnToggleTrees();
+  afx_msg void OnUpdateToggleTrees(CCmdUI* ui);
+  afx_msg void OnViewpoint3D();
+  afx_msg void OnOptions3D();
+  // Commands 32409-32433: the ancestor of that level of the current pick.
+  afx_msg void OnAncestorLevel(UINT id);
+  afx_msg void OnSnapMidEdge();
+  afx_msg void OnSnapArcCenter();
+  afx_msg void OnUpdateSnapArcCenter(CCmdUI* ui);
+  afx_msg void OnActiveUcsCombo();
+  afx_msg void OnAntiAlias();
+  afx_msg void OnUpdateAntiAlias(CCmdUI* ui);
+  afx_msg void OnPageNumber();
+  afx_msg void OnUpdatePageNumber(CCmdUI* ui);
+  afx_msg void OnToolbarMenuButtons(UINT id);
+
 
  public:
   // ---- commands (the update handlers are the enable rules)

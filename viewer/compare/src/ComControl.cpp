@@ -1,6 +1,7 @@
 // The compare side controls, the 3D side caption windows and the helpers
 // that open files in any engine control.
 #include <ComControl.h>
+#include <DOLVException.h>
 #include <viewcore/pancompare.h>
 
 #include <cstdlib>
@@ -254,10 +255,20 @@ LRESULT CComWnd::WindowProc(UINT message, WPARAM w, LPARAM l) {
   return CWnd::WindowProc(message, w, l);
 }
 
-BOOL OpenFileInControl(CDOLVControl* control, LPCSTR path, LPCSTR caption) {
+BOOL OpenFileInControl(CDOLVControl* control, LPCSTR path, LPCSTR caption, BOOL* cached) {
   if (!path || !control) return FALSE;
   control->SetWindowText(caption ? caption : "");
-  if (LoadFileIntoControl(control->GetSafeHwnd(), path) == 0) control->SetFile(path, 0xFFFF);
+  const BOOL fromCache = LoadFileIntoControl(control->GetSafeHwnd(), path) != 0;
+  if (cached) *cached = fromCache;
+  if (!fromCache) {
+    try {
+      control->SetFile(path, 0xFFFF);
+    } catch (CDOLVException* e) {
+      // A protected document: the file record asks for the password, which
+      // the owner's prompt gives on the notification below.
+      if (e->m_nErrorCode != PAN_ERR_PASSWORD) throw;
+    }
+  }
   control->OnNotification(PAN_CTLN_FILEOPENED, 0, reinterpret_cast<LPARAM>(path));
   return TRUE;
 }

@@ -9,6 +9,9 @@
 #include <MeasureFormat3D.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 #include <cstring>
 #include <memory>
 
@@ -133,6 +136,55 @@ TEST_F(ComSetsTest, DeleteWithoutSelectionRemovesNothingAndOkHandsBothSets) {
   EXPECT_EQ(view.handed, 1);
   EXPECT_EQ(view.set1, std::vector<uint32_t>{11});
   EXPECT_EQ(view.set2, std::vector<uint32_t>{112});
+}
+
+// The pixels of the bitmap a button shows; empty without one.
+std::vector<uint8_t> Picture(CWnd* dialog, int id) {
+  CWnd* button = dialog->GetDlgItem(id);
+  HBITMAP bmp = button ? HBITMAP(button->SendMessage(BM_GETIMAGE, IMAGE_BITMAP, 0)) : nullptr;
+  DIBSECTION ds{};
+  if (!bmp || ::GetObject(bmp, sizeof ds, &ds) != int(sizeof ds) || !ds.dsBm.bmBits) return {};
+  const auto* bits = static_cast<const uint8_t*>(ds.dsBm.bmBits);
+  return std::vector<uint8_t>(bits, bits + size_t(ds.dsBm.bmWidthBytes) * std::abs(ds.dsBm.bmHeight));
+}
+
+TEST_F(ComSetsTest, TheActiveSetsButtonShowsTheActiveMarker) {
+  const std::vector<uint8_t> first = Picture(dlg.get(), IDC_3DCOMSETS_ACTIVATE1);
+  const std::vector<uint8_t> second = Picture(dlg.get(), IDC_3DCOMSETS_ACTIVATE2);
+  ASSERT_FALSE(first.empty()) << "the first set starts active with its marker";
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(first, second);
+  // The second set taken: the markers change places.
+  dlg->SendMessageA(WM_COMMAND, MAKEWPARAM(IDC_3DCOMSETS_ACTIVATE2, BN_CLICKED),
+                    LPARAM(dlg->GetDlgItem(IDC_3DCOMSETS_ACTIVATE2)->GetSafeHwnd()));
+  EXPECT_FALSE(dlg->IsFirstSetActive());
+  EXPECT_EQ(Picture(dlg.get(), IDC_3DCOMSETS_ACTIVATE1), second);
+  EXPECT_EQ(Picture(dlg.get(), IDC_3DCOMSETS_ACTIVATE2), first);
+}
+
+// The application, keeping the help requests it is asked for.
+class CHelpApp : public CWinApp {
+ public:
+  using CWinApp::CWinApp;
+  void WinHelpInternal(DWORD_PTR data, UINT command) override { helps.emplace_back(data, command); }
+  std::vector<std::pair<DWORD_PTR, UINT>> helps;
+};
+
+TEST(ComDialogsHelpTest, HelpAsksForEachDialogsTemplate) {
+  CHelpApp app("ComDialogsHelpTest");
+  FakeView view;
+  C3DComSetsDlg sets(nullptr, &view);
+  ASSERT_TRUE(sets.Create(IDD_3DCOMSETS, nullptr));
+  C3DNodeComDlg node(nullptr, &view);
+  ASSERT_TRUE(node.Create(IDD_3DNODECOMPARE, nullptr));
+  for (CDialog* d : {static_cast<CDialog*>(&sets), static_cast<CDialog*>(&node)})
+    d->SendMessageA(WM_COMMAND, MAKEWPARAM(ID_HELP, BN_CLICKED), LPARAM(d->GetDlgItem(ID_HELP)->GetSafeHwnd()));
+  ASSERT_EQ(app.helps.size(), 2u);
+  EXPECT_EQ(app.helps[0].first, DWORD_PTR(0x20000 + 1148));
+  EXPECT_EQ(app.helps[1].first, DWORD_PTR(0x20000 + 1147));
+  EXPECT_EQ(app.helps[0].second, 1u);
+  sets.DestroyWindow();
+  node.DestroyWindow();
 }
 
 TEST(NodeComDlgTest, ListsFollowTheSelectedNodesRecord) {

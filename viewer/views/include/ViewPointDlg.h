@@ -6,6 +6,8 @@
 #include <afxwin.h>
 #include <ctlbase.h>
 
+class CDOLVControl;
+
 #define IDD_VIEW_POINT3D 2032
 // Edits 6040..6048: eye x, y, z, target x, y, z, up x, y, z.
 #define IDC_VIEW_POINT3D_FIRST 6040
@@ -25,3 +27,8 @@ class CViewPointDlg : public CDialog {
   // target and an up direction without length or along the line of sight.
   void OnOK() override;
 };
+
+// The dialog over a 3D control's camera (the direction toward the eye, the
+// target at the origin); OK turns the camera to it. FALSE when the dialog
+// was cancelled or the control has no camera.
+BOOL Run3DViewpointDialog(CDOLVControl* control, CWnd* parent);

@@ -60,21 +60,7 @@ void CNyxView::OnUpdateView3DViewpoint(CCmdUI* ui) {
 void CNyxView::OnView3DViewpoint() {
   CDOLVControl* control = GetViewControl();
   if (!control || !IsCommandEnabled(&CNyxView::OnUpdateView3DViewpoint, ID_VIEW3D_VIEWPOINT)) return;
-  tagPAN_Point eye{}, target{}, up{};
-  try {
-    if (!Get3DViewDirection(control, eye, target, up)) return;
-  } catch (CDOLVException*) {
-    return;
-  }
-  // The dialog asks for the direction toward the eye.
-  eye = tagPAN_Point{eye.x - target.x, eye.y - target.y, eye.z - target.z};
-  target = tagPAN_Point{0, 0, 0};
-  CViewPointDlg dlg(eye, target, up, GetSafeHwnd() ? this : nullptr);
-  if (dlg.DoModal() != IDOK) return;
-  try {
-    Set3DViewDirection(control, dlg.Eye(), dlg.Target(), dlg.Up(), TRUE);
-  } catch (CDOLVException*) {
-  }
+  Run3DViewpointDialog(control, GetSafeHwnd() ? this : nullptr);
 }
 
 // ---- Mouse modes ------------------------------------------------------------------------------

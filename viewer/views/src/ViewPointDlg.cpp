@@ -1,4 +1,6 @@
 // The 3D viewpoint dialog of the main view.
+#include <DOLVControl.h>
+#include <ViewDirection3D.h>
 #include <ViewPointDlg.h>
 #include <afxrescode.h>
 #include <uilang.h>
@@ -83,4 +85,25 @@ void CViewPointDlg::OnOK() {
     return;
   }
   EndDialog(IDOK);
+}
+
+BOOL Run3DViewpointDialog(CDOLVControl* control, CWnd* parent) {
+  if (!control) return FALSE;
+  tagPAN_Point eye{}, target{}, up{};
+  try {
+    if (!Get3DViewDirection(control, eye, target, up)) return FALSE;
+  } catch (CDOLVException*) {
+    return FALSE;
+  }
+  // The dialog asks for the direction toward the eye.
+  eye = tagPAN_Point{eye.x - target.x, eye.y - target.y, eye.z - target.z};
+  target = tagPAN_Point{0, 0, 0};
+  CViewPointDlg dlg(eye, target, up, parent);
+  if (dlg.DoModal() != IDOK) return FALSE;
+  try {
+    Set3DViewDirection(control, dlg.Eye(), dlg.Target(), dlg.Up(), TRUE);
+  } catch (CDOLVException*) {
+    return FALSE;
+  }
+  return TRUE;
 }

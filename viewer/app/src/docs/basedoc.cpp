@@ -193,6 +193,7 @@ BOOL CNyxBaseDoc::PromptDocumentPassword(CDOLVControl* control) {
   // The password belongs to this document only: the control forgets it, so
   // that the next file opened in it does not get it.
   m_strPassword = password;
+  if (CNyxApp* app = NyxGetApp()) app->SetLastDocumentPassword(password);
   control->SetPassword("");
   control->EnableModes(2, FALSE);
   return TRUE;

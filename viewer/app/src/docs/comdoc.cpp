@@ -5,6 +5,7 @@
 #include <NyxDocs.h>
 #include <uilang.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -17,6 +18,20 @@ const RECT kOffScreen{-32768, -32768, -32668, -32668};
 int ProfileInt(LPCSTR section, LPCSTR key, int def) {
   CWinApp* app = AfxGetApp();
   return app ? (int)app->GetProfileInt(section, key, def) : def;
+}
+
+// A colour of the profile: "r,g,b" as the options sheet writes it, or a
+// colour value as a number.
+COLORREF ProfileColour(LPCSTR section, LPCSTR key, COLORREF def) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return def;
+  const CString text = app->GetProfileString(section, key, "");
+  int r = 0, g = 0, b = 0;
+  char extra = 0;
+  if (std::sscanf(text, "%d ,%d ,%d %c", &r, &g, &b, &extra) == 3 && r >= 0 && r <= 255 && g >= 0 && g <= 255 &&
+      b >= 0 && b <= 255)
+    return RGB(r, g, b);
+  return (COLORREF)app->GetProfileInt(section, key, (int)def);
 }
 
 void DropControl(CComControl*& control, CComView* view) {
@@ -70,14 +85,28 @@ CComView* CComDoc::FindView() const { return FindComViewOfDoc(const_cast<CComDoc
 
 BOOL CComDoc::OnNewDocument() { return CNyxBaseDoc::OnNewDocument(); }
 
-// A compare opens no file of its own: the view loads both sides.
-BOOL CComDoc::OnOpenDocument(LPCSTR) { return TRUE; }
+// A compare opens no file of its own: the view loads both sides. The view
+// starts again with no model tree and fresh 3D tools.
+BOOL CComDoc::OnOpenDocument(LPCSTR) {
+  if (CComView* view = FindView()) {
+    view->DestroyModelTreePane();
+    view->Delete3DHelpers();
+    view->Create3DHelpers();
+  }
+  return TRUE;
+}
 
 void CComDoc::OnCloseDocument() {
   CWinApp* app = AfxGetApp();
   if (!app || !app->m_pMainWnd || !app->m_pMainWnd->GetSafeHwnd()) return;
   RequestSideMetafiles();
+  if (CComView* view = FindView()) {
+    view->DestroyModelTreePane();
+    view->Delete3DHelpers();
+  }
   CNyxBaseDoc::OnCloseDocument();
+  // The document is gone: the menu bar shows the main window's menu again.
+  if (CNyxApp* nyx = NyxGetApp()) nyx->SetMainMenuHandle(nyx->GetMainMenuHandle());
 }
 
 // ---- sides ------------------------------------------------------------------------------------
@@ -88,19 +117,23 @@ BOOL CComDoc::CreateControls(CComView* view) {
   // The template's flag says how a new compare starts; a switch of the
   // compare type sets the document's own.
   if (m_n3DCompare < 0) m_n3DCompare = app && app->GetCompareTemplate() && app->GetCompareTemplate()->m_nOwnFlag;
+  // Every side opens with the password last typed, so that the document
+  // just unlocked opens in the compare without asking again.
+  const CString password = app ? app->GetLastDocumentPassword() : CString();
   if (m_n3DCompare) {
     m_nKind = NYX_DOC_COMPARE_3D;
     try {
       m_p3D = new C3DComControl;
       m_p3D->SetOwner(view);
       m_p3D->Create3D(kOffScreen, view, 100, nullptr, nullptr, FALSE);
+      m_p3D->SetPassword(password);
     } catch (CDOLVException* e) {
       e->Delete();
       delete m_p3D;
       m_p3D = nullptr;
       return FALSE;
     }
-    SetBackgroundColor((COLORREF)ProfileInt("UI Colors", "BKCOLOR3DOPTION", 0xC0C0C0));
+    SetBackgroundColor(ProfileColour("UI Colors", "BKCOLOR3DOPTION", 0xC0C0C0));
     const char* titles[3] = {"IDS_COMPARE_FILE1", "IDS_COMPARE_FILE2", "IDS_COMPARE_RESULT"};
     const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CAPTION | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     for (int i = 0; i < 3; ++i) {
@@ -122,6 +155,7 @@ BOOL CComDoc::CreateControls(CComView* view) {
       *sides[i] = c;
       c->SetOwner(view);
       c->CreateSide(kOffScreen, nullptr, view, 100, nullptr, nullptr, FALSE);
+      c->SetPassword(password);
       c->SetWindowText(CTranslationUtils::sTranslate(titles[i]));
     }
   } catch (CDOLVException* e) {
@@ -129,7 +163,7 @@ BOOL CComDoc::CreateControls(CComView* view) {
     return FALSE;
   }
   if (!RecreateResultControl()) return FALSE;
-  SetBackgroundColor((COLORREF)ProfileInt("UI Colors", "BKCOLORNOFILESET", 0xC0C0C0));
+  SetBackgroundColor(ProfileColour("UI Colors", "BKCOLORNOFILESET", 0xC0C0C0));
   BOOL highlight = ProfileInt("ECAD", "ECAD_3D_DEFAULTHIGHLIGHTSELECTION", 0) != 0;
   for (CComControl* c : {m_pFirst, m_pSecond}) c->EnableModes(0x400000, highlight);
   return TRUE;
@@ -234,6 +268,9 @@ void CComDoc::SetControlColors(CComControl* control, COLORREF colour) {
 BOOL CComDoc::OnSideFileOpened(CComControl* control, CComView* view) {
   if (!control) return FALSE;
   try {
+    // A protected document asks for its password first; cancelled, the side
+    // stays empty.
+    PromptDocumentPassword(control);
     control->ReloadFileInfo();
     const PAN_CtlFileInfo& f = control->FileInfo();
     WORD rotation = control->GetRotation(), flip = control->GetFlip();
@@ -289,12 +326,16 @@ BOOL CComDoc::OpenFileIntoSide(LPCSTR path, CComControl* control, BOOL synchroni
   CComView* view = FindView();
   if (!control && view) control = view->GetActiveSide();
   if (!control || control == m_pResult) return FALSE;
+  // The side's document changes: its layer sets were the old document's.
+  if (view) view->DeleteLayersetMngrOf(control);
   int saved = view ? view->m_nSync1 : 1;
   if (view) view->m_nSync1 = 0;
   BOOL ok = TRUE;
   try {
     std::string name = std::filesystem::path(path).filename().string();
-    OpenFileInControl(control, path, name.c_str());
+    BOOL cached = FALSE;
+    OpenFileInControl(control, path, name.c_str(), &cached);
+    (control == m_pFirst ? m_nFirstCached : m_nSecondCached) = cached ? 1 : 0;
     CNyxFile record;
     record.m_strPath = path;
     record.m_strDMSRef = path;

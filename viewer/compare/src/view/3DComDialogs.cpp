@@ -18,11 +18,27 @@
 #include <cmath>
 #include <mutex>
 
+extern const unsigned char nyxcompareview_png_comsetmarkers[];
+extern const size_t nyxcompareview_png_comsetmarkers_size;
+
 namespace {
+
+// Help on a dialog: the program's help for the dialog's template, as the
+// framework numbers dialog help contexts.
+void ShowDialogHelp(UINT templateId) {
+  constexpr DWORD kDialogHelpBase = 0x20000;
+  constexpr UINT kHelpContext = 0x0001;
+  if (CWinApp* app = AfxGetApp()) app->WinHelp(kDialogHelpBase + templateId, kHelpContext);
+}
 
 void RegisterTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // The set markers: the active set's, then the other set's.
+    AfxRegisterBitmap(IDB_3DCOMSETS_ACTIVE, nyxcompareview_png_comsetmarkers, nyxcompareview_png_comsetmarkers_size, 0,
+                      16);
+    AfxRegisterBitmap(IDB_3DCOMSETS_INACTIVE, nyxcompareview_png_comsetmarkers, nyxcompareview_png_comsetmarkers_size,
+                      16, 16);
     CDialogTemplateDesc sets;
     sets.caption = "D_3DCOMVIEW_COMPARESETS_CAPTION";
     sets.cx = 560;
@@ -90,7 +106,10 @@ ON_BN_CLICKED(IDC_3DCOMSETS_CLEAR2, &C3DComSetsDlg::OnClear2)
 ON_NOTIFY(TVN_SELCHANGED, IDC_3DCOMSETS_TREE1, &C3DComSetsDlg::OnTree1Changed)
 ON_NOTIFY(TVN_SELCHANGED, IDC_3DCOMSETS_TREE2, &C3DComSetsDlg::OnTree2Changed)
 ON_WM_VKEYTOITEM()
+ON_BN_CLICKED(ID_HELP, &C3DComSetsDlg::OnHelp)
 END_MESSAGE_MAP()
+
+void C3DComSetsDlg::OnHelp() { ShowDialogHelp(IDD_3DCOMSETS); }
 
 C3DComSetsDlg::C3DComSetsDlg(CWnd* parent, IPanCompareView* owner) : CDialog(IDD_3DCOMSETS, parent), m_pOwner(owner) {
   RegisterTemplates();
@@ -333,7 +352,10 @@ void C3DComSetsDlg::OnOK() {
 BEGIN_MESSAGE_MAP(C3DNodeComDlg, CDialog)
 ON_BN_CLICKED(IDC_NODECOMPARE_ATTRIBS, &C3DNodeComDlg::OnModeAttributes)
 ON_BN_CLICKED(IDC_NODECOMPARE_TRANSFORM, &C3DNodeComDlg::OnModeTransform)
+ON_BN_CLICKED(ID_HELP, &C3DNodeComDlg::OnHelp)
 END_MESSAGE_MAP()
+
+void C3DNodeComDlg::OnHelp() { ShowDialogHelp(kNodeCompareHelpContext); }
 
 C3DNodeComDlg::C3DNodeComDlg(CWnd* parent, IPanCompareView* owner)
     : CDialog(IDD_3DNODECOMPARE, parent), m_pOwner(owner) {

@@ -8,6 +8,7 @@
 #include <Snap3D.h>
 #include <DOLVEntityQueries.h>
 #include <EcadLogic.h>
+#include <ViewDirection3D.h>
 #include <ViewHelpers.h>
 #include <unitutils.h>
 #include <viewcore/pangeom.h>
@@ -148,10 +149,17 @@ BOOL CBaseComView::HasActiveFile() {
   return kind == 1 || kind == 2;
 }
 
+BOOL CBaseComView::IsMonoRaster(CComControl* control) {
+  return control && control->FileInfo().nType == 1 && control->FileInfo().nColorDepth == 1;
+}
+
+CComControl* CBaseComView::GetFirstMonoRasterSide() {
+  if (IsMonoRaster(GetFirstControl())) return GetFirstControl();
+  return IsMonoRaster(GetSecondControl()) ? GetSecondControl() : nullptr;
+}
+
 BOOL CBaseComView::IsImageAdjustable() {
-  if (!m_pActiveSide || m_pActiveSide == GetResultControl()) return FALSE;
-  const PAN_CtlFileInfo& f = m_pActiveSide->FileInfo();
-  return f.nType == 1 && f.nColorDepth == 1;
+  return m_pActiveSide && m_pActiveSide != GetResultControl() && IsMonoRaster(m_pActiveSide);
 }
 
 BOOL CBaseComView::IsActiveVector() { return GetActiveFileInfo().nType == 2; }
@@ -449,7 +457,13 @@ C2DLayersetMngr* CBaseComView::GetActiveLayersetMngr() {
 }
 
 BOOL CBaseComView::DeleteActiveLayersetMngr() {
-  C2DLayersetMngr*& sets = m_pLayersetMngr[m_pActiveSide && m_pActiveSide == GetFirstControl() ? 0 : 1];
+  return DeleteLayersetMngrOf(m_pActiveSide && m_pActiveSide == GetFirstControl() ? GetFirstControl()
+                                                                                   : GetSecondControl());
+}
+
+BOOL CBaseComView::DeleteLayersetMngrOf(CComControl* side) {
+  if (!side || (side != GetFirstControl() && side != GetSecondControl())) return FALSE;
+  C2DLayersetMngr*& sets = m_pLayersetMngr[side == GetFirstControl() ? 0 : 1];
   if (!sets) return FALSE;
   delete sets;
   sets = nullptr;
@@ -574,7 +588,7 @@ void CBaseComView::ToggleInvert() {
 void CBaseComView::SetContrast(int value) {
   DiscardDifferenceMasks();
   for (CComControl* c : {GetFirstControl(), GetSecondControl()})
-    if (c && c->FileInfo().nType == 1 && c->FileInfo().nColorDepth == 1) c->SetImageEx(0, value);
+    if (IsMonoRaster(c)) c->SetImageEx(0, value);
   if (AreComparableFiles())
     if (CComControl* r = GetResultControl()) r->InvalidateRect(nullptr, FALSE);
   WriteProfileInt("Options", "Contrast", value);
@@ -655,11 +669,37 @@ void CBaseComView::Zoom(int kind, double factor) {
   CComControl* c = Is3DCompare() ? Get3DControl() : m_pActiveSide;
   if (!c) return;
   tagPAN_Rect page{};
-  GetZoomPageRange(c, page);
-  // A 3D page fits what the display mode shows, placed by the model
-  // transform.
-  if (c == Get3DControl() && (c->FileInfo().dwHints & 0x400)) page = Get3DRange(0, {});
+  const bool model = (c->FileInfo().dwHints & 0x400) != 0;
+  if (kind == 3 && model && c->GetSafeHwnd()) {
+    // A model fits as the cube about its page, centred where the model
+    // transform puts the page's centre, after the camera is re-centred on it.
+    try {
+      Recenter3DView(c);
+      GetZoomPageRange(c, page);
+      page = BoundingCubeOf(c, page);
+    } catch (CDOLVException* e) {
+      e->Delete();
+      return;
+    }
+  } else {
+    GetZoomPageRange(c, page);
+    // The other kinds take what the display mode shows, placed by the
+    // model transform.
+    if (c == Get3DControl() && model) page = Get3DRange(0, {});
+  }
   ZoomEngineTo(c, kind, factor, page, c->FileInfo().nType, 0);
+}
+
+tagPAN_Rect CBaseComView::BoundingCubeOf(CComControl* control, const tagPAN_Rect& range) {
+  const CPanPoint centre((range.min.x + range.max.x) / 2, (range.min.y + range.max.y) / 2,
+                         (range.min.z + range.max.z) / 2);
+  const double half =
+      std::max({range.max.x - range.min.x, range.max.y - range.min.y, range.max.z - range.min.z}) / 2;
+  hmatrix m{};
+  create_unitmatrix(&m);
+  control->GetTransform(3, &m, PAN_EntityRef(0, nullptr));
+  const CPanPoint moved = CPanTransform(m).Apply(centre);
+  return tagPAN_Rect{{moved.x - half, moved.y - half, moved.z - half}, {moved.x + half, moved.y + half, moved.z + half}};
 }
 
 // ---- tools -----------------------------------------------------------------------------------

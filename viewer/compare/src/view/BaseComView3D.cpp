@@ -7,6 +7,9 @@
 #include <DOLVEntityQueries.h>
 #include <DOLVException.h>
 #include <ModelTools3D.h>
+#include <ModelTreeInfo.h>
+#include <PmiVisibDlg.h>
+#include <UserCoordSys.h>
 #include <ViewPainter.h>
 #include <baseio.h>
 #include <nyxtree.h>
@@ -246,7 +249,12 @@ void CBaseComView::RefreshSnapshots() {
 void CBaseComView::RefreshCompareSides() {
   C3DComControl* c = Get3DControl();
   if (!c) return;
-  UpdateModelTree();
+  // A new compare: the node names and the tree are built afresh, and the
+  // property sheet lets go of the entity it showed.
+  if (m_pModelTreeInfo) m_pModelTreeInfo->Invalidate();
+  if (m_pModelTree) m_pModelTree->m_nPage = 0;
+  Clear3DEntityPropertyFlag();
+  RefreshModelTree(TRUE, FALSE, FALSE, 0, 0, FALSE);
   CWnd* first = GetFirstWindow();
   CWnd* second = GetSecondWindow();
   if (HasBothNodeSets()) {
@@ -413,11 +421,24 @@ void CBaseComView::UpdateModelTree() {
 }
 
 void CBaseComView::Create3DHelpers() {
-  if (!Is3DCompare()) return;
+  C3DComControl* c = Get3DControl();
+  if (!Is3DCompare() || !c) return;
   if (!m_p3DSelector) m_p3DSelector = new C3DSelector(this);
   if (!m_pModelTree) m_pModelTree = new C3DModelTree(this);
   m_pModelTree->SetPanel(m_pModelTreePane);
-  if (!m_pViewPainter && Get3DControl()) m_pViewPainter = new CViewPainter(Get3DControl());
+  if (!m_pViewPainter) m_pViewPainter = new CViewPainter(c);
+  if (!m_pUserCoordSysMngr) {
+    int page = 1;
+    if (HasWindow(c)) {
+      try {
+        page = int(c->GetPage());
+      } catch (CDOLVException* e) {
+        e->Delete();
+      }
+    }
+    m_pUserCoordSysMngr = new CUserCoordSysMngr(&m_viewProxy, page);
+  }
+  if (!m_pModelTreeInfo) m_pModelTreeInfo = new C3DModelTreeInfo(this);
 }
 
 void CBaseComView::Delete3DHelpers() {
@@ -427,6 +448,32 @@ void CBaseComView::Delete3DHelpers() {
   m_pModelTree = nullptr;
   delete m_pViewPainter;
   m_pViewPainter = nullptr;
+  delete m_pUserCoordSysMngr;
+  m_pUserCoordSysMngr = nullptr;
+  delete m_pModelTreeInfo;
+  m_pModelTreeInfo = nullptr;
+}
+
+void CBaseComView::ReplaceUserCoordSysMngr(CUserCoordSysMngr* manager) {
+  if (manager == m_pUserCoordSysMngr) return;
+  delete m_pUserCoordSysMngr;
+  m_pUserCoordSysMngr = manager;
+}
+
+IPanViewStateProxy* CBaseComView::GetViewStateProxy() { return &m_viewProxy; }
+
+void CBaseComView::RefreshModelTree(BOOL rebuild, BOOL, BOOL, int resync, int, BOOL) {
+  if (!GetModelTreePane() || !rebuild || !m_pModelTree) return;
+  C3DModelTree::PmiFilter flags;
+  C3DModelTree::PmiVisibility states;
+  LoadPmiVisibilitySettings(flags, states);
+  m_bTreeReentry = 1;
+  try {
+    m_pModelTree->Refresh(resync ? TRUE : FALSE, &flags, &states);
+  } catch (CDOLVException* e) {
+    e->Delete();
+  }
+  m_bTreeReentry = 0;
 }
 
 // ---- node-compare dialog ------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // notifications, paging and loading the two files.
 #include <ComView.h>
 #include <EcadLogic.h>
+#include <UserCoordSys.h>
 #include <ViewPainter.h>
 #include <uilang.h>
 
@@ -188,7 +189,11 @@ LRESULT CComView::OnControlNotify(CComControl* control, UINT code, WPARAM w, LPA
       // hook (w 1), or a painted rectangle that is not empty.
       const RECT* r = reinterpret_cast<const RECT*>(l);
       bool painted = w == 1 || (r && (r->left || r->top || r->right || r->bottom));
-      if (painted && m_pViewPainter) m_pViewPainter->Paint(Is3DCompare() != FALSE);
+      if (!painted) break;
+      if (m_pViewPainter) m_pViewPainter->Paint(Is3DCompare() != FALSE);
+      // The axes of the coordinate systems shown, drawn while the engine's
+      // OpenGL context of the 3D picture is current.
+      if (w == 1 && m_pUserCoordSysMngr) m_pUserCoordSysMngr->DrawAxes();
       break;
     }
     case kSelectionChanged3D:

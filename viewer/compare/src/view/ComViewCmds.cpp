@@ -3,6 +3,7 @@
 // the measuring helpers, each behind its own enable rule (the dialog commands
 // are in ComViewDialogs.cpp).
 #include <ComView.h>
+#include <DOLVException.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -60,6 +61,23 @@ enum : UINT {
   kEcadEntityProperties = 41101,
   kEcadZoomSelected = 41103,
   kEcadSelectionMode = 41102,
+  kHideRest3D = 41179,
+  kExpandAllChildren = 41172,
+  kCollapseAllChildren = 41170,
+  kToggleTrees = 41326,
+  kViewpoint3D = 41020,
+  kOptions3D = 41033,
+  kAncestorFirst = 32409,
+  kAncestorLast = 32433,
+  kSnapMidEdge = 41159,
+  kSnapArcCenter = 41162,
+  kActiveUcsCombo = 36506,
+  kAntiAlias = 32088,
+  kPageNumber = 32096,
+  kToolbar2DZoom = 36508,
+  kToolbar3DZoom = 36509,
+  kToolbar2DRotate = 36510,
+  kToolbar2DFlip = 36511,
 };
 
 }  // namespace
@@ -232,6 +250,32 @@ BEGIN_MESSAGE_MAP(CComView, CBaseComView)
   ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, &CComView::OnUpdateFilePrint)
   ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CComView::OnFilePrintPreview)
   ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, &CComView::OnUpdateFilePrint)
+  ON_COMMAND(kHideRest3D, &CComView::OnHideRest3D)
+  ON_COMMAND(kExpandAllChildren, &CComView::OnExpandAllChildren)
+  ON_UPDATE_COMMAND_UI(kExpandAllChildren, &CComView::OnUpdate3D)
+  ON_COMMAND(kCollapseAllChildren, &CComView::OnCollapseAllChildren)
+  ON_UPDATE_COMMAND_UI(kCollapseAllChildren, &CComView::OnUpdate3D)
+  ON_COMMAND(kToggleTrees, &CComView::OnToggleTrees)
+  ON_UPDATE_COMMAND_UI(kToggleTrees, &CComView::OnUpdateToggleTrees)
+  ON_COMMAND(kViewpoint3D, &CComView::OnViewpoint3D)
+  ON_UPDATE_COMMAND_UI(kViewpoint3D, &CComView::OnUpdate3D)
+  ON_COMMAND(kOptions3D, &CComView::OnOptions3D)
+  ON_UPDATE_COMMAND_UI(kOptions3D, &CComView::OnUpdate3D)
+  ON_COMMAND_RANGE(kAncestorFirst, kAncestorLast, &CComView::OnAncestorLevel)
+  ON_UPDATE_COMMAND_UI_RANGE(kAncestorFirst, kAncestorLast, &CComView::OnUpdate3D)
+  ON_COMMAND(kSnapMidEdge, &CComView::OnSnapMidEdge)
+  ON_UPDATE_COMMAND_UI(kSnapMidEdge, &CComView::OnUpdate3D)
+  ON_COMMAND(kSnapArcCenter, &CComView::OnSnapArcCenter)
+  ON_UPDATE_COMMAND_UI(kSnapArcCenter, &CComView::OnUpdateSnapArcCenter)
+  ON_COMMAND(kActiveUcsCombo, &CComView::OnActiveUcsCombo)
+  ON_UPDATE_COMMAND_UI(kActiveUcsCombo, &CComView::OnUpdate3D)
+  ON_COMMAND(kAntiAlias, &CComView::OnAntiAlias)
+  ON_UPDATE_COMMAND_UI(kAntiAlias, &CComView::OnUpdateAntiAlias)
+  ON_COMMAND(kPageNumber, &CComView::OnPageNumber)
+  ON_UPDATE_COMMAND_UI(kPageNumber, &CComView::OnUpdatePageNumber)
+  ON_COMMAND_RANGE(kToolbar2DZoom, kToolbar2DFlip, &CComView::OnToolbarMenuButtons)
+  ON_UPDATE_COMMAND_UI_RANGE(kToolbar2DZoom, kToolbar3DZoom, &CComView::OnUpdateLoaded)
+  ON_UPDATE_COMMAND_UI_RANGE(kToolbar2DRotate, kToolbar2DFlip, &CComView::OnUpdateHasFile)
 END_MESSAGE_MAP()
 
 BOOL CComView::IsCommandEnabled(void (CComView::*update)(CCmdUI*)) {
@@ -379,7 +423,16 @@ void CComView::OnViewUnchanged() {
 
 // ---- image settings ---------------------------------------------------------------------------
 
-void CComView::OnUpdateImage(CCmdUI* ui) { ui->Enable(IsImageAdjustable()); }
+void CComView::OnUpdateImage(CCmdUI* ui) {
+  ui->Enable(IsImageAdjustable());
+  // Ticked: the contrast of the first 1-bit raster side is the command's.
+  const int contrast = ui->m_nID == kContrastDark ? 66 : ui->m_nID == kContrastDarkest ? 100
+                       : ui->m_nID == kContrastLight ? -50 : 0;
+  CComControl* side = GetFirstMonoRasterSide();
+  int shown = 0;
+  if (side) IgnoreDOLVError([&] { shown = side->GetImageEx(0); });
+  ui->SetCheck(side && ui->m_nID != 0 && shown == contrast ? 1 : 0);
+}
 
 void CComView::OnUpdateInvert(CCmdUI* ui) {
   ui->Enable(IsImageAdjustable());

@@ -1,0 +1,409 @@
+// The compare window's further commands and document steps from a script:
+// hiding the rest of a 3D model, the model tree's rows and pane, the 3D
+// viewpoint and options, the measurement sheet's ancestors and snaps, the
+// fit of a model, anti-aliasing of 1-bit rasters, the go-to-page dialog,
+// the password of the last document, the metafile cache flag of a side,
+// the layer sets of a replaced side and the view's reset on open and close.
+#include <3DComControl.h>
+#include <CfgAllDlgs.h>
+#include <ComView.h>
+#include <Props3DDialogs.h>
+#include <MeasureSheet3D.h>
+#include <NyxGuiFactory.h>
+#include <LayersetMngr.h>
+#include <ModelTreeInfo.h>
+#include <NyxApp.h>
+#include <PasswordDlg.h>
+#include <StreamingMetafile.h>
+#include <UserCoordSys.h>
+#include <ViewDirection3D.h>
+#include <ViewPointDlg.h>
+#include <nyxtree.h>
+#include <profileutils.h>
+#include <solidlib/pantreeinfo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "doc_fixture.h"
+
+namespace nyxtest {
+namespace {
+
+// A base plate both models hold, a part only the first holds and one only
+// the second holds.
+const char* kFirstModel = R"({"kind": "vector", "model": {"name": "Rig", "children": [
+  {"type": "part", "name": "Base", "children": [{"type": "body", "name": "B", "box": [0, 0, 0, 10, 10, 1]}]},
+  {"type": "part", "name": "Gone", "children": [{"type": "body", "name": "G", "box": [0, 0, 1, 3, 3, 4]}]}]}})";
+const char* kSecondModel = R"({"kind": "vector", "model": {"name": "Rig", "children": [
+  {"type": "part", "name": "Base", "children": [{"type": "body", "name": "B", "box": [0, 0, 0, 10, 10, 1]}]},
+  {"type": "part", "name": "New", "children": [{"type": "body", "name": "N", "box": [7, 7, 1, 10, 10, 4]}]}]}})";
+
+// A grey PNG of one bit a pixel.
+void WriteMonoPng(const fs::path& path, int width, int height) {
+  auto be32 = [](std::string& s, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) s += char((v >> shift) & 0xFF);
+  };
+  auto chunk = [&](std::string& out, const char* type, const std::string& data) {
+    be32(out, (uint32_t)data.size());
+    std::string body = std::string(type, 4) + data;
+    out += body;
+    be32(out, (uint32_t)crc32(0, reinterpret_cast<const Bytef*>(body.data()), (uInt)body.size()));
+  };
+  std::string ihdr;
+  be32(ihdr, (uint32_t)width);
+  be32(ihdr, (uint32_t)height);
+  ihdr += std::string{1, 0, 0, 0, 0};
+  std::string raw;
+  for (int y = 0; y < height; ++y) raw += '\0' + std::string(size_t((width + 7) / 8), char(y % 2 ? 0xAA : 0x55));
+  std::string packed(compressBound((uLong)raw.size()), '\0');
+  uLongf size = (uLongf)packed.size();
+  compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+           (uLong)raw.size());
+  packed.resize(size);
+  std::string png = "\x89PNG\r\n\x1a\n";
+  chunk(png, "IHDR", ihdr);
+  chunk(png, "IDAT", packed);
+  chunk(png, "IEND", "");
+  WriteText(path, png);
+}
+
+class CompareCommandTest : public DocTest {
+ protected:
+  CComDoc* Compare() const {
+    CMDIChildWnd* child = Frame() ? Frame()->MDIGetActive() : nullptr;
+    return child ? dynamic_cast<CComDoc*>(child->GetActiveDocument()) : nullptr;
+  }
+  CComView* ComView() const { return FindComViewOfDoc(Compare()); }
+  CComView* Open3D() {
+    Run("VIEW " + File("first3d.json", kFirstModel));
+    Run("COMPARE " + File("second3d.json", kSecondModel));
+    CComView* view = ComView();
+    return view && view->Is3DCompare() ? view : nullptr;
+  }
+  CComView* Open2D(const std::string& a, const std::string& b) {
+    Run("VIEW " + a);
+    Run("COMPARE " + b);
+    return ComView();
+  }
+  // The compare-tree node of the first model named so.
+  uint32_t CompareNode(CComView* view, const std::string& name) {
+    uint32_t found = 0;
+    std::function<void(CPanTreeInfo*)> walk = [&](CPanTreeInfo* n) {
+      if (!n) return;
+      if (n->GetName() == name) found = n->GetID();
+      for (int i = 0; i < n->GetSize(); ++i) walk(n->GetAt(i));
+    };
+    walk(view->Get3DControl()->GetCompareState()->GetNodeMap()->GetCompareTree());
+    return found;
+  }
+  void Send(CComView* view, UINT id) { view->SendMessage(WM_COMMAND, id); }
+};
+
+// ---- the 3D model tree ---------------------------------------------------------------------------
+
+TEST_F(CompareCommandTest, HideRestLeavesOnlyTheSelectionShown) {
+  CComView* view = Open3D();
+  ASSERT_NE(view, nullptr);
+  C3DComControl* control = view->Get3DControl();
+  INyxTree* pane = view->GetModelTreePane();
+  ASSERT_NE(pane, nullptr);
+  const uint32_t base = CompareNode(view, "Base"), gone = CompareNode(view, "Gone");
+  ASSERT_NE(base, 0u);
+  ASSERT_NE(gone, 0u);
+  control->SelectEntity(2, PAN_EntityRef(base, nullptr));
+  pane->Get_CurIdList()->AddTail("0");
+  Send(view, 41179);
+  const uint32_t baseModel = control->GetMatchedNode(base, true), goneModel = control->GetMatchedNode(gone, true);
+  EXPECT_TRUE(control->GetVisible(PAN_EntityRef(baseModel, nullptr)));
+  EXPECT_FALSE(control->GetVisible(PAN_EntityRef(goneModel, nullptr)));
+  EXPECT_EQ(pane->GetNodeState(pane->GetIndex_fromItemID(int(gone), TREE_MODELS), 0), 0);
+  EXPECT_NE(pane->GetNodeState(pane->GetIndex_fromItemID(int(base), TREE_MODELS), 0), 0);
+}
+
+TEST_F(CompareCommandTest, ExpandAllOpensEveryLevelAndCollapseAllLeavesClosedRowsClosed) {
+  CComView* view = Open3D();
+  ASSERT_NE(view, nullptr);
+  INyxTree* pane = view->GetModelTreePane();
+  ASSERT_NE(pane, nullptr);
+  const int part = pane->GetIndex_fromItemID(int(CompareNode(view, "Base")), TREE_MODELS);
+  ASSERT_GT(part, 0);
+  // Whether a row is open; it stays as it was.
+  auto open = [&](int row) {
+    const int was = pane->TreeCollapse(TREE_MODELS, row, 0);
+    if (was) pane->TreeExpand(TREE_MODELS, row, 0, 0);
+    return was != 0;
+  };
+  pane->TreeCollapse(TREE_MODELS, 0, 0);
+  pane->TreeCollapse(TREE_MODELS, part, 0);
+  pane->Get_CurIdList()->RemoveAll();
+  pane->Get_CurIdList()->AddTail("0");
+  Send(view, 41172);
+  EXPECT_TRUE(open(0));
+  EXPECT_TRUE(open(part)) << "a part below the row opens too";
+  pane->Get_CurIdList()->RemoveAll();
+  pane->Get_CurIdList()->AddTail(CString(std::to_string(part).c_str()));
+  pane->TreeCollapse(TREE_MODELS, part, 0);
+  Send(view, 41170);
+  EXPECT_FALSE(open(part)) << "a closed row is not opened by collapsing";
+  // Nothing in the list: nothing changes.
+  pane->Get_CurIdList()->RemoveAll();
+  Send(view, 41172);
+  EXPECT_FALSE(open(part));
+}
+
+TEST_F(CompareCommandTest, TheTreesCommandShowsAndHidesThePaneAndStoresIt) {
+  CComView* view = Open3D();
+  ASSERT_NE(view, nullptr);
+  INyxTree* pane = view->GetModelTreePane();
+  ASSERT_NE(pane, nullptr);
+  ASSERT_TRUE(view->IsCommandEnabled(&CComView::OnUpdateToggleTrees));
+  for (int step = 0; step < 2; ++step) {
+    const int before = pane->TreeStatus();
+    Send(view, 41326);
+    EXPECT_NE(pane->TreeStatus(), before) << step;
+    EXPECT_EQ(app->GetProfileInt("Options", "SHOWTREE", -1), pane->TreeStatus()) << step;
+  }
+  // A 2D compare has no pane to show.
+  Run("VIEW " + Drawing("a.json"));
+  Run("COMPARE " + Drawing("b.json"));
+  ASSERT_NE(ComView(), nullptr);
+  EXPECT_FALSE(ComView()->IsCommandEnabled(&CComView::OnUpdateToggleTrees));
+}
+
+// ---- 3D camera, fit and options ----------------------------------------------------------------------
+
+TEST_F(CompareCommandTest, TheViewpointDialogTurnsTheCameraOfTheModels) {
+  CComView* view = Open3D();
+  ASSERT_NE(view, nullptr);
+  CDOLVControl* control = view->GetViewControl();
+  int asked = 0;
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    if (!dynamic_cast<CViewPointDlg*>(w)) return IDCANCEL;
+    ++asked;
+    const char* values[9] = {"0", "0", "1", "0", "0", "0", "0", "1", "0"};
+    for (int i = 0; i < 9; ++i) w->SetDlgItemText(IDC_VIEW_POINT3D_FIRST + i, values[i]);
+    w->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  Set3DViewIso(control);
+  Send(view, 41020);
+  ASSERT_EQ(asked, 1);
+  tagPAN_Point eye{}, target{}, up{};
+  ASSERT_TRUE(Get3DViewDirection(control, eye, target, up));
+  const double dx = eye.x - target.x, dy = eye.y - target.y, dz = eye.z - target.z;
+  EXPECT_NEAR(dx, 0, 1e-6);
+  EXPECT_NEAR(dy, 0, 1e-6);
+  EXPECT_GT(dz, 0) << "the camera looks down from above";
+}
+
+TEST_F(CompareCommandTest, FitAllShowsTheCubeAboutTheModelsWhateverTheTurn) {
+  CComView* view = Open3D();
+  ASSERT_NE(view, nullptr);
+  CDOLVControl* control = view->GetViewControl();
+  // Both models span 10 x 10 x 4: the cube's edge is 10 in every view (the
+  // engine widens the other direction to the window's shape).
+  for (auto turn : {&Set3DViewTop, &Set3DViewIso, &Set3DViewFront}) {
+    turn(control);
+    Send(view, 32110);
+    tagPAN_Rect shown{};
+    control->GetViewExtents(shown);
+    EXPECT_NEAR(std::min(shown.max.x - shown.min.x, shown.max.y - shown.min.y), 10, 1e-6);
+    // Re-centred on the models: their centre is the middle of the view.
+    EXPECT_NEAR((shown.min.x + shown.max.x) / 2, 0, 1e-6);
+    EXPECT_NEAR((shown.min.y + shown.max.y) / 2, 0, 1e-6);
+  }
+}
+
+TEST_F(CompareCommandTest, TheThreeDOptionsGiveTheDocumentTheStoredBackground) {
+  // The colour as the options sheet stores it: a new compare starts with it.
+  CProfileUtils::WriteProfileColor("UI Colors", "BKCOLOR3DOPTION", 0x304050);
+  CComView* view = Open3D();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->Get3DControl()->GetFgBgColor(1), COLORREF(0x304050));
+  CProfileUtils::WriteProfileColor("UI Colors", "BKCOLOR3DOPTION", 0x102030);
+  int asked = 0;
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    if (!dynamic_cast<CCfgAllDlgs*>(w)) return IDCANCEL;
+    ++asked;
+    return IDOK;
+  });
+  Send(view, 41033);
+  ASSERT_EQ(asked, 1);
+  EXPECT_EQ(Compare()->GetBackgroundColor(), COLORREF(0x102030));
+  EXPECT_EQ(view->Get3DControl()->GetFgBgColor(1), COLORREF(0x102030));
+  // Cancelled: nothing changes.
+  CProfileUtils::WriteProfileColor("UI Colors", "BKCOLOR3DOPTION", 0x405060);
+  AfxSetModalResponder([](CWnd*) -> INT_PTR { return IDCANCEL; });
+  Send(view, 41033);
+  EXPECT_EQ(Compare()->GetBackgroundColor(), COLORREF(0x102030));
+}
+
+// ---- the measurement sheet's helpers and the coordinate systems ------------------------------------
+
+TEST_F(CompareCommandTest, AncestorSnapAndSystemCommandsReachTheMeasurementSheet) {
+  CComView* view = Open3D();
+  ASSERT_NE(view, nullptr);
+  Send(view, 63316);
+  C3DMeasurePropSheetDlg* sheet = view->m_p3DMeasureSheet;
+  ASSERT_NE(sheet, nullptr);
+  Send(view, 32411);
+  EXPECT_EQ(sheet->GetAncestorLevel(), 2);
+  Send(view, 41159);
+  EXPECT_EQ(sheet->GetSnapMode(), 2);
+  Send(view, 41162);
+  EXPECT_EQ(sheet->GetSnapMode(), 1);
+  // The active system chosen: the sheet shown computes its page again.
+  const int recomputed = sheet->GetRecomputeCount();
+  Send(view, 36506);
+  EXPECT_EQ(sheet->GetRecomputeCount(), recomputed + 1);
+  // The view keeps coordinate systems of its own, drawn through its 3D
+  // control.
+  ASSERT_NE(view->GetUserCoordSysMngr(), nullptr);
+  ASSERT_NE(view->GetViewStateProxy(), nullptr);
+  EXPECT_EQ(view->GetViewStateProxy()->GetControl(), view->Get3DControl());
+}
+
+TEST_F(CompareCommandTest, ANewCompareLetsThePropertySheetDropItsEntity) {
+  CComView* view = Open3D();
+  ASSERT_NE(view, nullptr);
+  Send(view, 41027);
+  ASSERT_NE(view->m_p3DEntityPropSheet, nullptr);
+  view->m_p3DEntityPropSheet->m_nPendingRefresh = 1;
+  const std::vector<uint32_t> set1{CompareNode(view, "Base")}, set2{CompareNode(view, "Base")};
+  view->SetCompareNodeSets(0, &set1, &set2);
+  EXPECT_EQ(view->m_p3DEntityPropSheet->m_nPendingRefresh, 0);
+  ASSERT_NE(view->GetModelTreeInfo(), nullptr);
+}
+
+// ---- 2D: anti-aliasing, toolbar buttons, pages -------------------------------------------------------
+
+TEST_F(CompareCommandTest, AntiAliasingTogglesBothOneBitRastersAndIsStored) {
+  WriteMonoPng(dir / "files" / "a.png", 64, 32);
+  WriteMonoPng(dir / "files" / "b.png", 64, 32);
+  CComView* view = Open2D((dir / "files" / "a.png").string(), (dir / "files" / "b.png").string());
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetFileInfo1().nColorDepth, 1);
+  ASSERT_TRUE(view->IsCommandEnabled(&CComView::OnUpdateAntiAlias));
+  for (int step = 0; step < 2; ++step) {
+    const int before = view->GetFirstControl()->GetImageEx(1);
+    Send(view, 32088);
+    EXPECT_NE(view->GetFirstControl()->GetImageEx(1), before) << step;
+    EXPECT_EQ(view->GetSecondControl()->GetImageEx(1), view->GetFirstControl()->GetImageEx(1)) << step;
+    EXPECT_EQ(int(app->GetProfileInt("Options", "AntiAlias", -1)), view->GetFirstControl()->GetImageEx(1)) << step;
+  }
+}
+
+TEST_F(CompareCommandTest, EnableRulesOfTheImageAndToolbarCommands) {
+  CComView* view = Open2D(Drawing("a.json"), Drawing("b.json"));
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    void (CComView::*update)(CCmdUI*);
+    bool enabled;
+  } cases[] = {
+      {&CComView::OnUpdateAntiAlias, false},   // no 1-bit raster
+      {&CComView::OnUpdatePageNumber, false},  // one page
+      {&CComView::OnUpdate3D, false},          // the ancestors, snaps and 3D options
+      {&CComView::OnUpdateLoaded, true},       // the zoom menu buttons
+      {&CComView::OnUpdateHasFile, true},      // the rotate and flip menu buttons
+  };
+  for (const Case& c : cases) EXPECT_EQ(view->IsCommandEnabled(c.update) != FALSE, c.enabled);
+}
+
+TEST_F(CompareCommandTest, TheGoToPageDialogTurnsTheActiveSide) {
+  CComView* view = Open2D(Drawing("a.json", "", 3), Drawing("b.json", "", 3));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->IsCommandEnabled(&CComView::OnUpdatePageNumber));
+  AfxSetModalResponder([](CWnd* w) -> INT_PTR {
+    w->SetDlgItemText(6006, "3");
+    w->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  Send(view, 32096);
+  EXPECT_EQ(int(view->GetFirstControl()->GetPage()), 3);
+  EXPECT_EQ(int(view->GetSecondControl()->GetPage()), 1) << "pages are not synchronised";
+}
+
+// ---- the compare document ------------------------------------------------------------------------------
+
+TEST_F(CompareCommandTest, TheSidesOpenWithThePasswordLastTyped) {
+  const std::string secret = Drawing("secret.json", "\"password\": \"sesame\",");
+  const std::string twin = Drawing("twin.json", "\"password\": \"sesame\",");
+  const std::string other = Drawing("other.json", "\"password\": \"open\",");
+  std::vector<std::string> typed;
+  std::string answer = "sesame";
+  AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+    auto* dlg = dynamic_cast<CPasswordDlg*>(w);
+    if (!dlg) return IDCANCEL;
+    typed.push_back(answer);
+    if (answer.empty()) return IDCANCEL;
+    dlg->GetDlgItem(IDC_PASSWORD_EDIT)->SetWindowText(answer.c_str());
+    dlg->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  Run("VIEW " + secret);
+  ASSERT_EQ(typed.size(), 1u);
+  EXPECT_EQ(std::string(NyxGetApp()->GetLastDocumentPassword()), "sesame");
+  Run("COMPARE " + twin);
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(typed.size(), 1u) << "both sides open with the password just typed";
+  EXPECT_EQ(view->GetFileInfo1().nType, 2);
+  EXPECT_EQ(view->GetFileInfo2().nType, 2);
+  // A side with another password asks for it; cancelled, the side stays
+  // empty.
+  answer = "";
+  view->SetActiveSide(view->GetSecondControl());
+  Compare()->OpenFileIntoSide(other.c_str(), nullptr, TRUE, TRUE, 0);
+  EXPECT_EQ(typed.size(), 2u);
+  EXPECT_EQ(view->GetFileInfo2().nType, 0);
+  answer = "open";
+  Compare()->OpenFileIntoSide(other.c_str(), nullptr, TRUE, TRUE, 0);
+  EXPECT_EQ(typed.size(), 3u);
+  EXPECT_EQ(view->GetFileInfo2().nType, 2);
+}
+
+TEST_F(CompareCommandTest, ASideKnowsWhetherTheMetafileCacheServedIt) {
+  const std::string plain = Drawing("plain.json"), cached = Drawing("cached.json");
+  StreamingMetafileServices services;
+  services.isStreamingMetafile = [](LPCSTR p) { return BOOL(std::string(p).find("cached") != std::string::npos); };
+  SetStreamingMetafileServices(services);
+  CComView* view = Open2D(plain, cached);
+  SetStreamingMetafileServices({});
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetFileInfo2().nType, 2);
+  EXPECT_FALSE(Compare()->IsSideCached(true));
+  EXPECT_TRUE(Compare()->IsSideCached(false));
+}
+
+TEST_F(CompareCommandTest, AReplacedSideDropsItsLayerSetsOnly) {
+  CComView* view = Open2D(Drawing("a.json"), Drawing("b.json"));
+  ASSERT_NE(view, nullptr);
+  view->ResetLayersetMngr();
+  for (CComControl* side : {view->GetFirstControl(), view->GetSecondControl()})
+    view->GetLayersetMngrOf(side)->SetActiveLayerset(1, "Mine");
+  Compare()->OpenFileIntoSide(Drawing("c.json").c_str(), view->GetSecondControl(), TRUE, TRUE, 0);
+  // The new document's sets start afresh; the other side keeps its own.
+  C2DLayersetMngr* replaced = view->GetLayersetMngrOf(view->GetSecondControl());
+  EXPECT_TRUE(!replaced || replaced->GetActiveLayersetName(1) != "Mine");
+  ASSERT_NE(view->GetLayersetMngrOf(view->GetFirstControl()), nullptr);
+  EXPECT_EQ(view->GetLayersetMngrOf(view->GetFirstControl())->GetActiveLayersetName(1), "Mine");
+}
+
+TEST_F(CompareCommandTest, OpeningResetsTheThreeDToolsAndClosingGivesTheMenuBarBack) {
+  CComView* view = Open3D();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetModelTreePane(), nullptr);
+  ASSERT_TRUE(Compare()->OnOpenDocument(nullptr));
+  EXPECT_EQ(view->GetModelTreePane(), nullptr) << "the tree pane goes";
+  EXPECT_NE(view->Get3DSelector(), nullptr) << "the tools are made again";
+  EXPECT_NE(view->GetUserCoordSysMngr(), nullptr);
+  INyxMenuBar* bar = Frame()->GetNyxMenuBar();
+  if (!bar) GTEST_SKIP() << "no menu bar in this frame";
+  Compare()->OnCloseDocument();
+  EXPECT_EQ(bar->GetMenu(), ::GetMenu(Frame()->GetSafeHwnd()));
+}
+
+}  // namespace
+}  // namespace nyxtest
