@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include "doc_fixture.h"
 
@@ -175,6 +176,15 @@ TEST_F(CompareCommandTest, TheTreesCommandShowsAndHidesThePaneAndStoresIt) {
 // ---- 3D camera, fit and options ----------------------------------------------------------------------
 
 TEST_F(CompareCommandTest, TheViewpointDialogTurnsTheCameraOfTheModels) {
+  // The file properties shown first (their pages' templates made) leave the
+  // viewpoint dialog its own.
+  {
+    CComView* flat = Open2D(Drawing("a.json"), Drawing("b.json"));
+    ASSERT_NE(flat, nullptr);
+    CPropertySheet sheet("properties");
+    std::vector<std::unique_ptr<CPropertyPage>> pages;
+    ASSERT_GE(flat->BuildPropertyPages(sheet, pages), 2);
+  }
   CComView* view = Open3D();
   ASSERT_NE(view, nullptr);
   CDOLVControl* control = view->GetViewControl();
@@ -182,6 +192,7 @@ TEST_F(CompareCommandTest, TheViewpointDialogTurnsTheCameraOfTheModels) {
   AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
     if (!dynamic_cast<CViewPointDlg*>(w)) return IDCANCEL;
     ++asked;
+    if (!w->GetDlgItem(IDOK)) return IDCANCEL;
     const char* values[9] = {"0", "0", "1", "0", "0", "0", "0", "1", "0"};
     for (int i = 0; i < 9; ++i) w->SetDlgItemText(IDC_VIEW_POINT3D_FIRST + i, values[i]);
     w->GetDlgItem(IDOK)->SendMessage(BM_CLICK);

@@ -4,7 +4,7 @@
 
 #include <afxwin.h>
 
-#define IDD_VIEW_ADD 2031
+#define IDD_VIEW_ADD 2134
 #define IDC_VIEW_ADD_NAME 6031
 
 class CViewAddDlg : public CDialog {

@@ -8,7 +8,7 @@
 
 class CDOLVControl;
 
-#define IDD_VIEW_POINT3D 2032
+#define IDD_VIEW_POINT3D 2133
 // Edits 6040..6048: eye x, y, z, target x, y, z, up x, y, z.
 #define IDC_VIEW_POINT3D_FIRST 6040
 
