@@ -41,35 +41,6 @@ const char* kSecondModel = R"({"kind": "vector", "model": {"name": "Rig", "child
   {"type": "part", "name": "Base", "children": [{"type": "body", "name": "B", "box": [0, 0, 0, 10, 10, 1]}]},
   {"type": "part", "name": "New", "children": [{"type": "body", "name": "N", "box": [7, 7, 1, 10, 10, 4]}]}]}})";
 
-// A grey PNG of one bit a pixel.
-void WriteMonoPng(const fs::path& path, int width, int height) {
-  auto be32 = [](std::string& s, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) s += char((v >> shift) & 0xFF);
-  };
-  auto chunk = [&](std::string& out, const char* type, const std::string& data) {
-    be32(out, (uint32_t)data.size());
-    std::string body = std::string(type, 4) + data;
-    out += body;
-    be32(out, (uint32_t)crc32(0, reinterpret_cast<const Bytef*>(body.data()), (uInt)body.size()));
-  };
-  std::string ihdr;
-  be32(ihdr, (uint32_t)width);
-  be32(ihdr, (uint32_t)height);
-  ihdr += std::string{1, 0, 0, 0, 0};
-  std::string raw;
-  for (int y = 0; y < height; ++y) raw += '\0' + std::string(size_t((width + 7) / 8), char(y % 2 ? 0xAA : 0x55));
-  std::string packed(compressBound((uLong)raw.size()), '\0');
-  uLongf size = (uLongf)packed.size();
-  compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
-           (uLong)raw.size());
-  packed.resize(size);
-  std::string png = "\x89PNG\r\n\x1a\n";
-  chunk(png, "IHDR", ihdr);
-  chunk(png, "IDAT", packed);
-  chunk(png, "IEND", "");
-  WriteText(path, png);
-}
-
 class CompareCommandTest : public DocTest {
  protected:
   CComDoc* Compare() const {

@@ -20,9 +20,10 @@
 
 namespace nyxtest {
 
-// A PNG of the given size: 8-bit RGB (colour type 2) or a 256-colour
-// palette (colour type 3).
-inline void WritePng(const fs::path& path, int width, int height, bool palette) {
+// A PNG of the given size from its IHDR depth and colour type, its rows
+// (each with its filter byte) and its palette (none when empty).
+inline void WritePngRows(const fs::path& path, int width, int height, char depth, char colourType,
+                         const std::string& raw, const std::string& plte) {
   auto be32 = [](std::string& s, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) s += char((v >> shift) & 0xFF);
   };
@@ -35,7 +36,23 @@ inline void WritePng(const fs::path& path, int width, int height, bool palette) 
   std::string ihdr;
   be32(ihdr, (uint32_t)width);
   be32(ihdr, (uint32_t)height);
-  ihdr += std::string{8, char(palette ? 3 : 2), 0, 0, 0};
+  ihdr += std::string{depth, colourType, 0, 0, 0};
+  std::string packed(compressBound((uLong)raw.size()), '\0');
+  uLongf size = (uLongf)packed.size();
+  compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+           (uLong)raw.size());
+  packed.resize(size);
+  std::string png = "\x89PNG\r\n\x1a\n";
+  chunk(png, "IHDR", ihdr);
+  if (!plte.empty()) chunk(png, "PLTE", plte);
+  chunk(png, "IDAT", packed);
+  chunk(png, "IEND", "");
+  WriteText(path, png);
+}
+
+// A PNG of the given size: 8-bit RGB (colour type 2) or a 256-colour
+// palette (colour type 3).
+inline void WritePng(const fs::path& path, int width, int height, bool palette) {
   std::string raw;
   for (int y = 0; y < height; ++y) {
     raw += '\0';
@@ -44,21 +61,17 @@ inline void WritePng(const fs::path& path, int width, int height, bool palette) 
       else raw += std::string{char(x), char(y), char(x ^ y)};
     }
   }
-  std::string packed(compressBound((uLong)raw.size()), '\0');
-  uLongf size = (uLongf)packed.size();
-  compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
-           (uLong)raw.size());
-  packed.resize(size);
-  std::string png = "\x89PNG\r\n\x1a\n";
-  chunk(png, "IHDR", ihdr);
-  if (palette) {
-    std::string plte;
+  std::string plte;
+  if (palette)
     for (int i = 0; i < 256; ++i) plte += std::string{char(i), char(i), char(i)};
-    chunk(png, "PLTE", plte);
-  }
-  chunk(png, "IDAT", packed);
-  chunk(png, "IEND", "");
-  WriteText(path, png);
+  WritePngRows(path, width, height, 8, char(palette ? 3 : 2), raw, plte);
+}
+
+// A grey PNG of one bit a pixel, in stripes.
+inline void WriteMonoPng(const fs::path& path, int width, int height) {
+  std::string raw;
+  for (int y = 0; y < height; ++y) raw += '\0' + std::string(size_t((width + 7) / 8), char(y % 2 ? 0xAA : 0x55));
+  WritePngRows(path, width, height, 1, 0, raw, "");
 }
 
 // The grid of a tree panel's tab among the frame's windows (its caret row
