@@ -145,8 +145,7 @@ void CComView::OnSnapArcCenter() {
 
 void CComView::OnActiveUcsCombo() {
   CUserCoordSysMngr* systems = GetUserCoordSysMngr();
-  // The systems are the combo's while their dialog is not open.
-  if (!Is3DCompare() || m_pUserCoordSysDlg || !systems) return;
+  if (!IsUcsAvailable() || !systems) return;
   const int id = NyxGetViewHooks()->GetActiveUcsChoice(nullptr);
   if (id >= 0 && systems->Find(id)) systems->SetCurrent(id);
   if (Visible(m_p3DMeasureSheet)) m_p3DMeasureSheet->RecomputeActivePage();
