@@ -32,6 +32,7 @@ class CNyxXViewStateProxy;
 class C2DHyperLinkSnapEx;
 class CEDABrowseTipsSnap;
 class CEntityAccess;
+class C2DMeasurePropSheetDlg;
 class COverlays;
 class CSorvanoXCtrl;
 class CUserDataMngr;
@@ -227,6 +228,33 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // window gone cancel it (false). out gets the normalised rectangle in
   // the engine window's client pixels. False without an engine control.
   BOOL TrackRubberBand(RECT* out, BOOL focusRect, BOOL keepCursor, LPCSTR startText, LPCSTR dragText);
+
+  // ---- the 2D measurement sheet of drawings ----
+  // Makes the sheet's window on the parent frame (on the remembered page);
+  // false without an entity access.
+  BOOL OpenMeasureSheet();
+  // Measuring on a page with the sheet shown, or the shown sheet's snap
+  // provider made again for the page.
+  void StartEcadMeasurement(int page) override;
+  // Ends measuring; with destroy the sheet's window and object go too.
+  void CloseMeasureSheet(BOOL destroy);
+  // A shown sheet measures again on its active page.
+  void RefreshMeasureSheet();
+  // The timer that snaps once the pointer rested at a new point.
+  void StartMeasureHover();
+  void OnMeasureMouseMove(UINT flags, CPoint point);
+  // The snapped point goes to the active page (Shift: not as a new point).
+  void OnMeasureClick(UINT flags, CPoint point);
+  BOOL IsMeasuring() const { return m_bMeasuring; }
+  C2DMeasurePropSheetDlg* Get2DMeasureSheet() const { return m_p2DMeasureSheet.get(); }
+  void SetSnap2D(IPanSnap2D* snap) override;
+  IPanSnap2D* GetSnap2D() override { return m_pSnap2D.get(); }
+  afx_msg LRESULT OnEnd2DMeasure(WPARAM w, LPARAM l);
+  // Timer 5000: a snap at the point the pointer rests on.
+  void OnMeasureSnapTimer();
+  // A design's markup right release: the distance or area page being
+  // measured drops its points.
+  void ClearMeasureOnRightRelease();
 
   // ---- hover tips: hyperlinks of drawings, browse tips of designs ----
   // The hyperlink snap, made only for a 2D drawing whose engine reports
@@ -587,6 +615,13 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   std::unique_ptr<CEntityAccess> m_pLinkAccess;
   std::unique_ptr<C2DHyperLinkSnapEx> m_pHyperlinkSnap;
   std::unique_ptr<CEDABrowseTipsSnap> m_pBrowseTipsSnap;
+  std::unique_ptr<C2DMeasurePropSheetDlg> m_p2DMeasureSheet;
+  std::unique_ptr<IPanSnap2D> m_pSnap2D;
+  BOOL m_bMeasuring = FALSE;
+  int m_nMeasurePage = 0;
+  BYTE m_bMeasureMarkup = 0;
+  UINT_PTR m_nMeasureTimer = 0;
+  POINT m_lastMeasurePoint{-1, -1};
   BOOL m_bHoverPending = FALSE;
   BOOL m_bHoverCursor = FALSE;
   UINT_PTR m_nHoverTimer = 0;

@@ -68,6 +68,7 @@ BOOL CNyxXView::BeginMarkup() {
   CSorvanoXCtrl* ctrl = OwnerControl();
   BOOL answer = StartMarkupControl(ctrl ? ctrl->Props().mrkFileLocation : std::string());
   if (!answer) return FALSE;
+  CloseMeasureSheet(TRUE);
   OnMarkupModeChanged(true);
   LinkTreeToMarkup(TRUE);
   return answer;
@@ -76,6 +77,7 @@ BOOL CNyxXView::BeginMarkup() {
 BOOL CNyxXView::BeginMarkupAt(const std::string& location) {
   BOOL answer = StartMarkupControl(location);
   if (!answer) return FALSE;
+  CloseMeasureSheet(TRUE);
   OnMarkupModeChanged(true);
   LinkTreeToMarkup(TRUE);
   return answer;
@@ -84,6 +86,7 @@ BOOL CNyxXView::BeginMarkupAt(const std::string& location) {
 BOOL CNyxXView::EndMarkup() {
   if (!m_pMarkup) return TRUE;
   if (!m_pMarkup->CanQuit()) return FALSE;
+  CloseMeasureSheet(TRUE);
   LinkTreeToMarkup(FALSE);
   m_pMarkup->Destroy();
   m_pMarkup.reset();

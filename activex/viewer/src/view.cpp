@@ -9,6 +9,8 @@
 #include <EcadSelector.h>
 #include <EntityAccess.h>
 #include <HoverTips2D.h>
+#include <Measure2DMessages.h>
+#include <MeasureSheet2D.h>
 #include <ModelTools3D.h>
 #include <NavigationPanel.h>
 #include <PanMode2D.h>
@@ -179,6 +181,7 @@ BEGIN_MESSAGE_MAP(CNyxXView, CBaseRegView)
   ON_WM_SETCURSOR()
   ON_WM_TIMER()
   ON_MESSAGE(WM_NYX_HYPERLINKSTATE, &CNyxXView::OnHyperlinkState)
+  ON_MESSAGE(WM_NYX_END2DMEASURE, &CNyxXView::OnEnd2DMeasure)
   ON_WM_ERASEBKGND()
   ON_COMMAND(IDM_VIEW_PAN, &CNyxXView::OnViewPan)
   ON_UPDATE_COMMAND_UI(IDM_VIEW_PAN, &CNyxXView::OnUpdateViewPan)
@@ -312,6 +315,7 @@ void CNyxXView::OnDestroy() {
   CloseBirdsEye();
   EndMagnifier();
   EndPanMode();
+  CloseMeasureSheet(TRUE);
   DeleteHyperlinkSnap();
   DeleteBrowseTipsSnap();
   HWND engine = m_pControl->GetSafeHwnd();

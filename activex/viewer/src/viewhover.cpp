@@ -14,6 +14,7 @@
 namespace {
 
 constexpr UINT_PTR kHoverTimer = 5100;
+constexpr UINT_PTR kMeasureSnapTimer = 5000;
 // The control waits longer than the desktop viewer before a tip shows.
 constexpr UINT kHyperlinkHoverPeriod = 250;
 constexpr UINT kBrowseTipPeriod = 1250;
@@ -114,6 +115,7 @@ void CNyxXView::OnTimer(UINT_PTR id) {
         m_pBrowseTipsSnap->HoverAt(CPoint(m_lastBrowsePoint.x, m_lastBrowsePoint.y));
     }
   }
+  if (id == kMeasureSnapTimer) OnMeasureSnapTimer();
   if (id == kHoverTimer && m_bHoverPending && m_pHyperlinkSnap)
     m_pHyperlinkSnap->HoverAt(CPoint(m_lastHoverPoint.x, m_lastHoverPoint.y));
 }

@@ -60,6 +60,9 @@ void CNyxXView::OnLButtonDown(UINT flags, CPoint point) {
   // Shift adds to a model's selection through its selector.
   if (Is3D() && (flags & MK_SHIFT) && m_p3DSelector) {
     IgnoreDOLVError([&] { m_p3DSelector->OnLButtonDown(point.x, point.y, m_hWnd); });
+  } else if (m_bMeasuring) {
+    OnMeasureClick(flags, point);
+    return;
   } else if (IsEcad() && !IsControlBusy() && !m_pPanMode) {
     // A design's click is its selection's.
     PickEcadEntity(flags, point.x, point.y);
@@ -128,6 +131,10 @@ void CNyxXView::OnMouseMove(UINT flags, CPoint point) {
     magnifier->InvalidateRect(nullptr, FALSE);
     return;
   }
+  if (m_bMeasuring) {
+    OnMeasureMouseMove(flags, point);
+    return;
+  }
   if (m_pPanMode && !Is3D()) {
     if (flags & (MK_LBUTTON | MK_MBUTTON)) {
       if (m_hDragCursor) ::SetCursor(m_hDragCursor);
@@ -179,7 +186,10 @@ void CNyxXView::OnMButtonUp(UINT flags, CPoint point) {
 void CNyxXView::OnRButtonUp(UINT flags, CPoint point) {
   if (!GetParentFrame()) return;
   // A markup action on a design ends with the right button.
-  if (IsEcad() && m_pMarkup) m_pMarkup->CancelAction();
+  if (IsEcad() && m_pMarkup) {
+    ClearMeasureOnRightRelease();
+    m_pMarkup->CancelAction();
+  }
   CBaseRegView::OnRButtonUp(flags, point);
   FireMouseEvent(SORVANOX_EVENT_ONLMBUTTONDOWN + 4, point);
 }
@@ -309,6 +319,7 @@ void CNyxXView::OnViewPan() {
     return;
   }
   EndMagnifier();
+  if (m_bMeasuring) CloseMeasureSheet(FALSE);
   if (m_bHoverPending) StopHyperlinkHover();
   StartPanMode();
 }
@@ -343,7 +354,10 @@ BOOL CNyxXView::StartPanMode() {
 BOOL CNyxXView::EndPanMode() {
   CDOLVControl* c = Engine();
   if (!c) return FALSE;
-  if (!m_pPanMode) return TRUE;
+  if (!m_pPanMode) {
+    RefreshMeasureSheet();
+    return TRUE;
+  }
   m_pPanMode.reset();
   IgnoreDOLVError([&] {
     c->SetLMBAction(WORD(m_nPanSavedAction));
@@ -353,6 +367,7 @@ BOOL CNyxXView::EndPanMode() {
   m_nPanSavedAction = 0;
   m_dwPanSavedMode = 0;
   m_hPanCursor = m_hDragCursor = nullptr;
+  RefreshMeasureSheet();
   return TRUE;
 }
 

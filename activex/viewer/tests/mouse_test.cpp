@@ -6,6 +6,8 @@
 #include <BirdsEye.h>
 #include <DOLVControl.h>
 #include <MagnifyWnd.h>
+#include <MeasureDlg2D.h>
+#include <MeasureSheet2D.h>
 #include <NavigationDlgs.h>
 #include <UserViewMngr.h>
 #include <afxresponder.h>
@@ -542,3 +544,52 @@ TEST_F(ControlMouse, ABrowseTipOfADesignShowsAfterTheLongerRestUnlessSwitchedOff
 }
 
 }  // namespace
+
+TEST_F(ControlMouse, TheMeasureSheetTakesSnappedClicksPausesForThePanModeAndGoesInMarkupMode) {
+  OpenJson("measure.json", R"({ "kind": "vector", "pages": [
+    { "title": "A", "width": 40, "height": 40, "entities": [ { "type": "line", "points": [[0, 0], [40, 40]] } ] } ] })");
+  EXPECT_EQ(View()->Get2DMeasureSheet(), nullptr);
+  View()->StartEcadMeasurement(0);
+  C2DMeasurePropSheetDlg* sheet = View()->Get2DMeasureSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->GetSafeHwnd() && sheet->IsWindowVisible());
+  EXPECT_EQ(sheet->GetActiveIndex(), 0);
+  EXPECT_EQ(sheet->GetPanView(), static_cast<IPanConvertView*>(View()));
+  EXPECT_TRUE(View()->IsMeasuring());
+  ASSERT_NE(View()->GetSnap2D(), nullptr) << "the distance page handed its snap provider to the view";
+
+  // A click goes to the distance page as a point, not to the host (the
+  // sheet moved off the drawing first, as it opens over it).
+  RECT viewRect{};
+  ::GetWindowRect(ViewWnd(), &viewRect);
+  sheet->SetWindowPos(nullptr, viewRect.right + 10, viewRect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  events.clear();
+  MouseAt(WM_LBUTTONDOWN, 0, 0);
+  MouseAt(WM_LBUTTONUP, 0, 0);
+  C2DMeasureDlg* page = sheet->GetActivePage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetCurrentPoints().size(), 1u) << "the line's end snapped";
+  for (const std::string& e : events)
+    EXPECT_NE(e.rfind(std::to_string(SORVANOX_EVENT_ONLMBUTTONDOWN) + " ", 0), 0u) << e;
+  MouseAt(WM_LBUTTONDOWN, 40, 40);
+  MouseAt(WM_LBUTTONUP, 40, 40);
+  EXPECT_TRUE(page->GetCurrentPoints().empty()) << "the second point ends the distance";
+  EXPECT_EQ(page->GetPreviousPoints().size(), 2u);
+
+  // The pan mode pauses measuring with the sheet kept; its end measures again.
+  Command(IDM_VIEW_PAN);
+  EXPECT_FALSE(View()->IsMeasuring());
+  EXPECT_EQ(View()->Get2DMeasureSheet(), sheet);
+  Command(IDM_VIEW_PAN);
+  EXPECT_TRUE(View()->IsMeasuring());
+  EXPECT_NE(View()->GetSnap2D(), nullptr);
+
+  // Markup mode closes the sheet.
+  Variant ok;
+  ASSERT_EQ(Call("EnterMarkupMode", {}, &ok), S_OK);
+  ASSERT_TRUE(ok.vt == VT_BOOL && ok.boolVal);
+  Pump();
+  EXPECT_EQ(View()->Get2DMeasureSheet(), nullptr);
+  EXPECT_FALSE(View()->IsMeasuring());
+  EXPECT_EQ(View()->GetSnap2D(), nullptr);
+}
