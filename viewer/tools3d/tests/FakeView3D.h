@@ -53,3 +53,23 @@ class CFakeView3D : public CNullPanView {
   int selectionChanges = 0;
   std::vector<std::pair<int, int>> menus;
 };
+
+// A fake view that runs one snap at a time and owns it, as the views do: a
+// new snap replaces (deletes) the running one; `starts` counts the starts.
+class CSnapOwningView3D : public CFakeView3D {
+ public:
+  int StartSnap(CSnap* s) override {
+    delete snap;
+    snap = s;
+    ++starts;
+    return 1;
+  }
+  int EndSnap(BOOL) override {
+    delete snap;
+    snap = nullptr;
+    return 1;
+  }
+  ~CSnapOwningView3D() override { delete snap; }
+  CSnap* snap = nullptr;
+  int starts = 0;
+};

@@ -65,10 +65,7 @@ class CPick : public CSnap {
 class ClearanceBarTest : public Model3DTest {
  protected:
   void TearDown() override {
-    if (bar) {
-      if (bar->GetSafeHwnd()) bar->DestroyQuietly();
-      delete bar;
-    }
+    DestroyTool(bar);
     Model3DTest::TearDown();
   }
   // Two cubes, the second where boxB puts it, and a third far off.

@@ -19,10 +19,7 @@ class ExplodeTest : public Model3DTest {
   void TearDown() override {
     // The profile outlives the test's folder: the animation time goes back.
     app->WriteProfileString("Options", "AnimatedTransitionDuration", nullptr);
-    if (dlg) {
-      if (dlg->GetSafeHwnd()) dlg->DestroyQuietly();
-      delete dlg;
-    }
+    DestroyTool(dlg);
     Model3DTest::TearDown();
   }
   // Two parts of one body each in an assembly.

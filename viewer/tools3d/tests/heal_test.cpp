@@ -26,10 +26,7 @@ class HealBarTest : public Model3DTest {
     bar->ShowWindow(SW_SHOW);
   }
   void TearDown() override {
-    if (bar) {
-      if (bar->GetSafeHwnd()) bar->DestroyQuietly();
-      delete bar;
-    }
+    DestroyTool(bar);
     Model3DTest::TearDown();
   }
   // A binary STL of the unit cube's bottom and four sides.

@@ -27,12 +27,7 @@ class LightsTest : public Model3DTest {
     dlg = new C3DLightToolsDlg(&view);
     ASSERT_TRUE(dlg->Create(&parent));
   }
-  void Close() {
-    if (!dlg) return;
-    if (dlg->GetSafeHwnd()) dlg->DestroyQuietly();
-    delete dlg;
-    dlg = nullptr;
-  }
+  void Close() { DestroyTool(dlg); }
   std::string Profile(const char* key) { return std::string(CProfileUtils::GetProfileStringA("Options", key, "(none)")); }
   PAN_CtlLight EngineLight(int n) {
     PAN_CtlLight l{};

@@ -47,20 +47,10 @@ const char* kCan = R"({"kind": "vector", "model": {"name": "Can", "children": [
 
 // The view: its engine control, a coordinate-system set, the snap it runs
 // and the records sent to it.
-class CMeasureView : public CFakeView3D {
+class CMeasureView : public CSnapOwningView3D {
  public:
   int GetDocumentUnits() override { return 2; }  // millimetres
   CUserCoordSysMngr* GetUserCoordSysMngr() override { return systems.get(); }
-  int StartSnap(CSnap* s) override {
-    delete snap;
-    snap = s;
-    return 1;
-  }
-  int EndSnap(BOOL) override {
-    delete snap;
-    snap = nullptr;
-    return 1;
-  }
   CSnap* GetActiveSnap() override { return snap; }
   BOOL IsSnapActive() override { return snap != nullptr; }
   LRESULT SendToView(UINT msg, WPARAM w, LPARAM l) override {
@@ -90,10 +80,13 @@ class CMeasureView : public CFakeView3D {
     return int(nodes.size());
   }
   std::vector<PanNodeRef> selected;
-  ~CMeasureView() { delete snap; }
+  // The snap goes while the coordinate systems it may use are still there.
+  ~CMeasureView() override {
+    delete snap;
+    snap = nullptr;
+  }
 
   std::unique_ptr<CUserCoordSysMngr> systems = std::make_unique<CUserCoordSysMngr>(nullptr, 1);
-  CSnap* snap = nullptr;
   std::vector<Measure3DLinearRecord> linear;
   std::vector<Measure3DArcRecord> arcs;
   std::vector<int> others, keys;

@@ -95,6 +95,14 @@ class Model3DTest : public ::testing::Test {
     delete app;
     std::filesystem::remove_all(dir);
   }
+  // Destroys a modeless tool window without its close messages and frees it.
+  template <class W>
+  static void DestroyTool(W*& w) {
+    if (!w) return;
+    if (w->GetSafeHwnd()) w->DestroyQuietly();
+    delete w;
+    w = nullptr;
+  }
   // The node of a name (the first in tree order).
   uint32_t Node(const std::string& name) {
     for (const PAN_EntityRef& r : nodes) {

@@ -62,21 +62,9 @@ class CPlacedSnap : public CSnap {
   CPanSnapHit* m_hit;
 };
 
-class CAlignView : public CFakeView3D {
+class CAlignView : public CSnapOwningView3D {
  public:
-  int StartSnap(CSnap* s) override {
-    delete snap;
-    snap = s;
-    return 1;
-  }
-  int EndSnap(BOOL) override {
-    delete snap;
-    snap = nullptr;
-    return 1;
-  }
   void EnableViewSelection(BOOL on) override { selecting = on; }
-  ~CAlignView() override { delete snap; }
-  CSnap* snap = nullptr;
   BOOL selecting = TRUE;
 };
 
@@ -101,10 +89,7 @@ class PartAlignTest : public Model3DTest {
   }
   void TearDown() override {
     NyxTest_SetMessageBoxResponder({});
-    if (dlg) {
-      if (dlg->GetSafeHwnd()) dlg->DestroyQuietly();
-      delete dlg;
-    }
+    DestroyTool(dlg);
     NyxTest_SetClockManual(FALSE);
     Model3DTest::TearDown();
   }

@@ -13,24 +13,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class CSnapView : public CFakeView3D {
+class CSnapView : public CSnapOwningView3D {
  public:
-  int StartSnap(CSnap* s) override {
-    delete snap;
-    snap = s;
-    ++starts;
-    return 1;
-  }
-  int EndSnap(BOOL) override {
-    delete snap;
-    snap = nullptr;
-    return 1;
-  }
   CSnap* GetActiveSnap() override { return snap; }
   BOOL IsSnapActive() override { return snap != nullptr; }
-  ~CSnapView() override { delete snap; }
-  CSnap* snap = nullptr;
-  int starts = 0;
 };
 
 class ReCenterTest : public Model3DTest {
@@ -56,12 +42,7 @@ class ReCenterTest : public Model3DTest {
     dlg = new C3DReCenterDlg(&snaps);
     ASSERT_TRUE(dlg->Create(&parent));
   }
-  void Close() {
-    if (!dlg) return;
-    if (dlg->GetSafeHwnd()) dlg->DestroyQuietly();
-    delete dlg;
-    dlg = nullptr;
-  }
+  void Close() { DestroyTool(dlg); }
   void Choose(UINT id) {
     dlg->CheckRadioButton(IDC_RECENTER_VERTEX, IDC_RECENTER_ARCCENTER, int(id));
     dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);

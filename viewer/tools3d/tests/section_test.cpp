@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <BoxRange3D.h>
 #include <MeasureFormat3D.h>
@@ -17,6 +18,28 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The entities of a DWG drawing in file order, read back through the drawing
+// library; a drawing the library cannot open fails the test.
+std::vector<CE_Entity> ReadDwgEntities(const fs::path& dwg) {
+  std::vector<CE_Entity> entities;
+  if (CE_LoadLibrary(nullptr, nullptr, 0) != 1) {
+    ADD_FAILURE() << "the drawing library does not load";
+    return entities;
+  }
+  if (const int drawing = CE_Open(dwg.c_str(), CE_OPEN_READ); drawing > 0) {
+    int32_t position = 0;
+    CE_GetFirstEntityPosition(drawing, &position);
+    CE_SetEntityPosition(drawing, position);
+    CE_Entity e = {};
+    while (CE_GetNextEntity(drawing, &e)) entities.push_back(e);
+    CE_Close(drawing);
+  } else {
+    ADD_FAILURE() << "cannot open " << dwg;
+  }
+  CE_UnloadLibrary();
+  return entities;
+}
 
 // The fake view with the box, file kind and section query the bar asks for.
 class CSectionView : public CFakeView3D {
@@ -40,10 +63,7 @@ class SectionBarTest : public Model3DTest {
     section.tree = tree;
   }
   void TearDown() override {
-    if (bar) {
-      if (bar->GetSafeHwnd()) bar->DestroyQuietly();
-      delete bar;
-    }
+    DestroyTool(bar);
     Model3DTest::TearDown();
   }
   // A model of its own in the engine window.
@@ -243,20 +263,11 @@ TEST_F(SectionBarTest, TheCutOfAUnitCubeIsADrawingOtherReadersAccept) {
     CSecConvert_DWG convert(dwg.c_str(), &control, &section);
     EXPECT_EQ(convert.Export(14), 1);
   }
-  ASSERT_EQ(CE_LoadLibrary(nullptr, nullptr, 0), 1);
-  const int drawing = CE_Open(dwg.c_str(), CE_OPEN_READ);
-  ASSERT_GT(drawing, 0);
-  int32_t position = 0;
-  CE_GetFirstEntityPosition(drawing, &position);
-  CE_SetEntityPosition(drawing, position);
-  CE_Entity e = {};
   int lines = 0, circles = 0;
-  while (CE_GetNextEntity(drawing, &e)) {
+  for (const CE_Entity& e : ReadDwgEntities(dwg)) {
     if (e.type == CE_ENT_LINE) ++lines;
     if (e.type == CE_ENT_CIRCLE) ++circles;
   }
-  CE_Close(drawing);
-  CE_UnloadLibrary();
   EXPECT_EQ(lines, 8);
   EXPECT_EQ(circles, 1);
 }
@@ -307,22 +318,13 @@ TEST_F(SectionBarTest, AnObliqueCutOfAPinIsWrittenAsItsEllipse) {
       CSecConvert_DWG convert(dwg.c_str(), &control, &section);
       ASSERT_EQ(convert.Export(14), 1);
     }
-    ASSERT_EQ(CE_LoadLibrary(nullptr, nullptr, 0), 1);
-    const int drawing = CE_Open(dwg.c_str(), CE_OPEN_READ);
-    ASSERT_GT(drawing, 0);
-    int32_t position = 0;
-    CE_GetFirstEntityPosition(drawing, &position);
-    CE_SetEntityPosition(drawing, position);
-    CE_Entity e = {};
     int curves = 0;
     double ratio = 0;
     // A whole ellipse reads back as a circle record, an elliptic arc as an arc.
-    while (CE_GetNextEntity(drawing, &e)) {
+    for (const CE_Entity& e : ReadDwgEntities(dwg)) {
       if (e.type == CE_ENT_CIRCLE) ++curves, ratio = e.u.circle.ratio;
       if (e.type == CE_ENT_ARC) ++curves, ratio = e.u.arc.ratio;
     }
-    CE_Close(drawing);
-    CE_UnloadLibrary();
     EXPECT_EQ(curves, 1) << "the ellipse, reopened";
     EXPECT_NEAR(ratio, c.ratio, 1e-9);
   }
