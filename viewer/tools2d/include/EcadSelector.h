@@ -59,6 +59,12 @@ class CEcadSelector {
   // (notifyClear: telling the partners). False when no type may be picked.
   bool PickAt(CDOLVControl* control, UINT flags, int x, int y, const std::vector<int>* selectableTypes,
               bool notifyClear);
+  // Hit-tests the design's pickable geometry (points, polylines, polygons,
+  // arcs, text boxes, lines, rectangles) within tolerance of a world point,
+  // of the given entity types (all without them): false when nothing was
+  // hit, else true with the first hit's entity (null when it has none).
+  static bool HitEntityAt(CEcadLogic* access, const CPanPoint& at, double tolerance,
+                          const std::vector<std::string>* types, IVecEntityPtr& entity);
   // Replaces the one selected entity by the nets it is connected to; 0 when
   // that is not possible, else 1.
   int SelectNetConnectivity(bool probe);

@@ -58,18 +58,9 @@ bool CEcadSelector::PickAt(CDOLVControl* control, UINT flags, int x, int y, cons
     if (!extend) Clear(true, notifyClear);
     return false;
   }
-  C2DSnapHitsInfo hits;
-  bool hit = m_pAccess->HitTest2D(
-      hits, CPanPoint(a.x, a.y, 0), tolerance, tolerance, 0, IVec2DSnap::PAN_SNAP_DEFAULT,
-      IPan2DGeometry::PAN_GEOM_POINT | IPan2DGeometry::PAN_GEOM_POLY | IPan2DGeometry::PAN_GEOM_POLYPOLYGON |
-          IPan2DGeometry::PAN_GEOM_ARC | IPan2DGeometry::PAN_GEOM_TEXTBBOX | IPan2DGeometry::PAN_GEOM_LINE |
-          IPan2DGeometry::PAN_GEOM_RECTANGLE,
-      selectableTypes ? &types : nullptr, 0, 0);
-  uint16_t kind = 0;
-  CPanPoint at;
-  IPan2DGeometryPtr geometry;
   IVecEntityPtr entity;
-  if (!hit || !hits.GetFirstHit(kind, at, geometry, entity) || !entity) {
+  if (!HitEntityAt(m_pAccess, CPanPoint(a.x, a.y, 0), tolerance, selectableTypes ? &types : nullptr, entity) ||
+      !entity) {
     if (!extend) Clear(true, notifyClear);
   } else if (flags & MK_CONTROL) {
     // The entity leaves the selection when it was in it, else joins it.
@@ -91,6 +82,25 @@ bool CEcadSelector::PickAt(CDOLVControl* control, UINT flags, int x, int y, cons
     if (!(flags & MK_SHIFT)) Clear(true, false);
     AddEntity(entity, true, true);
   }
+  return true;
+}
+
+bool CEcadSelector::HitEntityAt(CEcadLogic* access, const CPanPoint& at, double tolerance,
+                                const std::vector<std::string>* types, IVecEntityPtr& entity) {
+  entity = nullptr;
+  if (!access) return false;
+  C2DSnapHitsInfo hits;
+  if (!access->HitTest2D(hits, at, tolerance, tolerance, 0, IVec2DSnap::PAN_SNAP_DEFAULT,
+                         IPan2DGeometry::PAN_GEOM_POINT | IPan2DGeometry::PAN_GEOM_POLY |
+                             IPan2DGeometry::PAN_GEOM_POLYPOLYGON | IPan2DGeometry::PAN_GEOM_ARC |
+                             IPan2DGeometry::PAN_GEOM_TEXTBBOX | IPan2DGeometry::PAN_GEOM_LINE |
+                             IPan2DGeometry::PAN_GEOM_RECTANGLE,
+                         types, 0, 0))
+    return false;
+  uint16_t kind = 0;
+  CPanPoint first;
+  IPan2DGeometryPtr geometry;
+  if (!hits.GetFirstHit(kind, first, geometry, entity)) entity = nullptr;
   return true;
 }
 

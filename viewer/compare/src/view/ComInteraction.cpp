@@ -155,20 +155,10 @@ void CBaseComView::EcadPick(UINT flags, int x, int y) {
   const double tolerance = std::fabs(b.x - a.x);
   std::vector<std::string> types;
   if (CollectSearchableEntityTypes(m_pEcadAccess, GetSelectableTypeFlags(), types) > 0) {
-    C2DSnapHitsInfo hits;
-    bool hit = m_pEcadAccess->HitTest2D(
-        hits, CPanPoint(a.x, a.y, 0), tolerance, tolerance, 0, IVec2DSnap::PAN_SNAP_DEFAULT,
-        IPan2DGeometry::PAN_GEOM_POLY | IPan2DGeometry::PAN_GEOM_ARC | IPan2DGeometry::PAN_GEOM_TEXTBBOX |
-            IPan2DGeometry::PAN_GEOM_LINE | IPan2DGeometry::PAN_GEOM_RECTANGLE | IPan2DGeometry::PAN_GEOM_POINT |
-            IPan2DGeometry::PAN_GEOM_POLYPOLYGON,
-        &types, 0, 0);
-    uint16_t kind = 0;
-    CPanPoint at;
-    IPan2DGeometryPtr geometry;
     IVecEntityPtr entity;
-    if (!hit) {
+    if (!CEcadSelector::HitEntityAt(m_pEcadAccess, CPanPoint(a.x, a.y, 0), tolerance, &types, entity)) {
       m_pEcadSelector->Clear(true, true);
-    } else if (!hits.GetFirstHit(kind, at, geometry, entity) || !entity) {
+    } else if (!entity) {
       m_pEcadSelector->Clear(false, false);
     } else {
       if (!(flags & (MK_SHIFT | MK_CONTROL))) m_pEcadSelector->Clear(false, false);
