@@ -445,13 +445,25 @@ TEST_F(View3DModelTest, TheBillOfMaterialsIsWrittenByScript) {
   EXPECT_EQ(ExportActive3DBom((dir / "second.csv").string().c_str()), 1);
 }
 
-TEST_F(View3DModelTest, ASectionExportThatWritesNothingIsReported) {
+TEST_F(View3DModelTest, AnExportThatWritesNothingIsReported) {
   Run("INTERNAL TOOL3D SECTION");
   ASSERT_NE(View()->GetSectionDlgBar(), nullptr);
-  const std::filesystem::path missing = dir / "no" / "such" / "folder" / "cut.dxf";
-  Run("INTERNAL TOOL3D SECTION EXPORT \"" + missing.string() + "\"");
-  EXPECT_FALSE(std::filesystem::exists(missing));
-  EXPECT_TRUE(Reported("skipped: the section was not written to")) << (report.empty() ? "" : report.back());
+  Run("INTERNAL TOOL3D CLEARANCE");
+  const std::filesystem::path missing = dir / "no" / "such" / "folder" / "out";
+  const struct {
+    const char* words;
+    const char* refusal;
+  } exports[] = {
+      {"INTERNAL TOOL3D SECTION EXPORT", "skipped: the section was not written to"},
+      {"INTERNAL TOOL3D CLEARANCE EXPORT", "skipped: the clearance results were not written to"},
+      {"INTERNAL TOOL3D PNG", "skipped: the picture was not written to"},
+  };
+  for (const auto& e : exports) {
+    report.clear();
+    Run(std::string(e.words) + " \"" + missing.string() + "\"");
+    EXPECT_FALSE(std::filesystem::exists(missing)) << e.words;
+    EXPECT_TRUE(Reported(e.refusal)) << e.words << ": " << (report.empty() ? "" : report.back());
+  }
 
   // A cut written to a folder that exists is no failure.
   report.clear();

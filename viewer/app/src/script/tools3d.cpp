@@ -55,7 +55,8 @@ int RunInternalTool3D(CNyxScript& script, ScriptArgs& args, int first) {
   const bool number = count >= 4 && ScriptInt(words[3], &n);
   if (Is(tool, "PNG")) {
     if (count != 3) return script.Refuse("TOOL3D PNG takes a file");
-    return GdiRenderWindowToPng(view->GetViewControl()->GetSafeHwnd(), words[2]) ? 1 : 0;
+    if (GdiRenderWindowToPng(view->GetViewControl()->GetSafeHwnd(), words[2])) return 1;
+    return script.Refuse("the picture was not written to \"%.200s\"", words[2]);
   }
   if (Is(tool, "SECTION")) {
     if (!word) return view->IsSectionBarVisible() ? 1 : view->CreateSectionDlgBar();
@@ -103,7 +104,10 @@ int RunInternalTool3D(CNyxScript& script, ScriptArgs& args, int first) {
       bar->ResetShownPair();
       return bar->ShowResultPair(n), 1;
     }
-    if (Is(word, "EXPORT") && count == 4) return bar->ExportResults(words[3]) ? 1 : 0;
+    if (Is(word, "EXPORT") && count == 4) {
+      if (bar->ExportResults(words[3])) return 1;
+      return script.Refuse("the clearance results were not written to \"%.200s\"", words[3]);
+    }
     if (Is(word, "RESET")) return bar->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CLEARANCE_RESET, BN_CLICKED), 0), 1;
     return script.Refuse("unknown TOOL3D CLEARANCE words");
   }
