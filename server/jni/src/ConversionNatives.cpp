@@ -225,6 +225,7 @@ NATIVE(jstring, fileConvert)(JNIEnv* env, jobject, jlong handle, jobject options
     Context c = WithControl(env, handle, "fileConvert: lDolvContext is NULL");
     if (!c) return nullptr;
     if (!options) throw ZEPHException("no conversion options");
+    const DOLVContext::C3DLock lock = c->Lock3D();
     CCvtOptions o;
     ConvertOptionsFromJava(env, options, o);
     o.modeWord |= c->GetControl()->GetMode(0) & ~DWORD(0x100);
@@ -245,6 +246,7 @@ NATIVE(jstring, fileConvert3D)(JNIEnv* env, jobject, jlong handle, jobject optio
     if (!c) return nullptr;
     if (!(c->GetControl()->GetFile().dwHints & kHint3D)) return nullptr;
     if (!options) throw ZEPHException("no conversion options");
+    const DOLVContext::C3DLock lock = c->Lock3D();
     CCvtOptions3D o;
     Convert3DOptionsFromJava(env, options, o);
     o.tolerance = PanGetPrivateProfileReal("Export Options", "EXPORTTESSELLATIONTOL", 0,

@@ -30,6 +30,7 @@ namespace {
 
 // Renders into memory, or into a temporary EMF file whose name is returned.
 jobject Render(JNIEnv* env, const Context& c, jobject options, jintArray overlays) {
+  const DOLVContext::C3DLock lock = c->Lock3D();
   std::vector<int32_t> pairs;
   IntArrayToVector(env, overlays, pairs);
   RenderOptions request = RenderOptionsFromJava(env, options);
@@ -147,6 +148,7 @@ NATIVE(jint, fileGetMetafileBandCount)(JNIEnv* env, jobject, jlong handle, jint 
 NATIVE(jbyteArray, fileGetMetafileBand)(JNIEnv* env, jobject, jlong handle, jint list, jint index) {
   return NativeFrame<jbyteArray>(env, "fileGetMetafileBand", nullptr, [&]() -> jbyteArray {
     Context c = BandContext(handle);
+    const DOLVContext::C3DLock lock = c->Lock3D();
     CPanMemoryStorage storage(nullptr, -1, 0, 0x20000);
     FetchBand(c, list, index, storage, nullptr);
     return StorageBytes(env, storage);
@@ -157,6 +159,7 @@ NATIVE(jobjectArray, fileGetMetafileBandListData)(JNIEnv* env, jobject, jlong ha
   return NativeFrame<jobjectArray>(env, "fileGetMetafileBandListData", nullptr, [&]() -> jobjectArray {
     Context c = BandContext(handle);
     if (!requests) throw ZEPHException("no requests");
+    const DOLVContext::C3DLock lock = c->Lock3D();
     const jsize n = env->GetArrayLength(requests);
     LocalRef<jclass> cls(env, FindClassOrThrow(env, "com/halvern/core/BandListData"));
     jmethodID getList = env->GetMethodID(cls.get(), "getBandListIndex", "()I");

@@ -248,6 +248,41 @@ TEST(ContextTest, DesignErrorRepositoriesAreReplacedWholeAndOutliveTheirRelease)
   EXPECT_EQ(second->GetEntityAccess()->GetControlWindow(), f.engine().hwnd()) << "released, still usable by its holder";
 }
 
+TEST(ContextTest, OneThreadAtATimeHoldsThe3DStateAndTaskCallsPassBeside) {
+  FakeContext f;
+  DOLVContext& c = f.context();
+  c.Set3dPage(5);
+  {
+    const DOLVContext::C3DLock held = c.Lock3D();
+    ASSERT_TRUE(held.owns_lock());
+    {
+      // A context operation of the same native takes it again.
+      const DOLVContext::C3DLock again = c.Lock3D();
+      EXPECT_TRUE(again.owns_lock());
+      c.DeleteTreeModifier();
+    }
+    bool otherGotIt = true;
+    std::thread other([&] {
+      otherGotIt = c.TryLock3D().owns_lock();
+      // Cancels and polls go through the task lock alone and end while a
+      // 3D native runs.
+      c.CancelCurrentTask();
+      (void)c.UseCurrentTask();
+    });
+    other.join();
+    EXPECT_FALSE(otherGotIt) << "a second thread was let into the 3D state";
+    EXPECT_EQ(c.Get3dPage(), 5);
+  }
+  bool afterwards = false;
+  std::thread later([&] {
+    afterwards = c.TryLock3D().owns_lock();
+    c.Delete3dData();
+  });
+  later.join();
+  EXPECT_TRUE(afterwards) << "the guard's end frees the state";
+  EXPECT_EQ(c.Get3dPage(), 0);
+}
+
 // ---- fileOpen against a fake engine ----------------------------------------------
 
 struct OpenCase {

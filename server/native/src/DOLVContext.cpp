@@ -199,14 +199,20 @@ zeph::GlyphCacheState* DOLVContext::GetGlyphCacheState() {
   return m_pGlyphCacheState.get();
 }
 
-void DOLVContext::ClearGlyphCacheState() { m_pGlyphCacheState.reset(); }
+void DOLVContext::ClearGlyphCacheState() {
+  const C3DLock lock = Lock3D();
+  m_pGlyphCacheState.reset();
+}
 
 zeph::CPan2DCharCache* DOLVContext::GetCharacterGlyphCacheState() {
   if (!m_pCharacterGlyphCache) m_pCharacterGlyphCache.reset(new zeph::CPan2DCharCache);
   return m_pCharacterGlyphCache.get();
 }
 
-void DOLVContext::ClearCMFCharacterGlyphCacheState() { m_pCharacterGlyphCache.reset(); }
+void DOLVContext::ClearCMFCharacterGlyphCacheState() {
+  const C3DLock lock = Lock3D();
+  m_pCharacterGlyphCache.reset();
+}
 
 CResourceTrackerImpl* DOLVContext::GetResourseHandler() {
   if (!m_pResourceTracker) m_pResourceTracker = new CResourceTrackerImpl(this, 0);
@@ -223,6 +229,7 @@ bool DOLVContext::IsResourceResolvingEnabled() { return GetResourseHandler()->Is
 void DOLVContext::SetResourceResolvingEnabled(bool on) { GetResourseHandler()->SetEnabled(on); }
 
 void DOLVContext::Delete3dData() {
+  const C3DLock lock = Lock3D();
   m_n3dPage = 0;
   m_pTree.reset();
   m_pTreeModifier.reset();
@@ -234,14 +241,20 @@ quor::CTreeModifier* DOLVContext::GetTreeModifier(bool create) {
   return m_pTreeModifier.get();
 }
 
-void DOLVContext::DeleteTreeModifier() { m_pTreeModifier.reset(); }
+void DOLVContext::DeleteTreeModifier() {
+  const C3DLock lock = Lock3D();
+  m_pTreeModifier.reset();
+}
 
 CPanComparisonManager* DOLVContext::GetComparisonManager(bool create) {
   if (!m_pComparisonManager && create) m_pComparisonManager.reset(new CPanComparisonManager);
   return m_pComparisonManager.get();
 }
 
-void DOLVContext::DeleteComparisonManager() { m_pComparisonManager.reset(); }
+void DOLVContext::DeleteComparisonManager() {
+  const C3DLock lock = Lock3D();
+  m_pComparisonManager.reset();
+}
 
 CPanTreeInfo* DOLVContext::Get3DTree() {
   if (!m_pTree && m_hWnd) {
@@ -258,6 +271,7 @@ CPanTreeInfo* DOLVContext::Get3DTree() {
 // ---- Page, block, strings, highlights ---------------------------------------------------
 
 void DOLVContext::fileSetPage(unsigned page) {
+  const C3DLock lock = Lock3D();
   CDOLVControl* control = GetControl();
   if (!control) throw ZEPHException("DOLVContext::fileSetPage : Control is NULL ");
   WORD before = control->GetPage();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,15 @@ class DOLVContext : public ITaskContainer {
   void CancelCurrentTask();
   jobject GetPartialResults(JNIEnv* env);
   void AddResolvedResources(JNIEnv* env, jobjectArray resources);
+
+  // ---- The 3D state (model tree, tree modifier, glyph caches, compare
+  // manager) is used by one native at a time: each 3D native holds this
+  // guard while it runs. The thread that holds it may take it again;
+  // polls, cancels and resource answers of tasks never take it.
+  using C3DLock = std::unique_lock<std::recursive_mutex>;
+  C3DLock Lock3D() { return C3DLock(m_3DLock); }
+  // The guard when no other thread holds it; otherwise one that owns nothing.
+  C3DLock TryLock3D() { return C3DLock(m_3DLock, std::try_to_lock); }
 
   // ---- Accessors
   quor::CDOLVControl* GetControl() const;
@@ -203,6 +213,7 @@ class DOLVContext : public ITaskContainer {
   boost::shared_ptr<CPanComparisonManager> m_pComparisonManager;
   boost::shared_ptr<CDesignErrorRepository> m_pDesignErrorRepository;
   boost::mutex m_RepositoryLock;
+  std::recursive_mutex m_3DLock;
   int m_nResourceResolvingTimeout = -1;
 };
 
