@@ -255,6 +255,27 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // A design's markup right release: the distance or area page being
   // measured drops its points.
   void ClearMeasureOnRightRelease();
+  // Goes to another page of the measuring sheet (true); the page it shows
+  // already with the same markup flag closes the sheet (false). False
+  // unless measuring with the sheet shown.
+  BOOL SwitchMeasurePage(int page);
+  // A right click on the cumulative distance page or the area page: the
+  // page takes it, and a path or outline kept for markup goes to the
+  // markup control. What the click handler does next:
+  enum class MeasureRightClick { kNotTaken, kDone, kDefaultOnly };
+  MeasureRightClick OnMeasureRightClick(UINT flags, CPoint point);
+  // The commands that measure: the sheet (40306), for markup (40307), arcs
+  // of drawings (40135); distance and minimum distance (40132, 40136) are
+  // offered for models only.
+  afx_msg void OnMeasurementsDlg();
+  afx_msg void OnUpdateMeasurementsDlg(CCmdUI* ui);
+  afx_msg void OnMarkupMeasurements();
+  afx_msg void OnMeasureArc();
+  afx_msg void OnUpdateMeasureArc(CCmdUI* ui);
+  afx_msg void OnUpdateMeasureDistance(CCmdUI* ui);
+  afx_msg void OnUpdateMeasureMinDistance(CCmdUI* ui);
+  // A page's measurement record (2294) goes on to the markup control.
+  afx_msg LRESULT OnAddMeasureMarkup(WPARAM w, LPARAM l);
 
   // ---- hover tips: hyperlinks of drawings, browse tips of designs ----
   // The hyperlink snap, made only for a 2D drawing whose engine reports

@@ -2,6 +2,7 @@
 // markup files go to the markup control, and their update handlers ask it
 // for their state. One table holds every command with its update.
 #include <DummyCmdUI.h>
+#include <MeasureSheet2D.h>
 #include <MeasureSheet3D.h>
 
 #include <algorithm>
@@ -255,7 +256,12 @@ void UpdateMarkupMeasure(CNyxXView& v, UINT, CCmdUI* ui) {
     return;
   }
   ui->Enable(m->IsToolAvailable(1031));
-  C3DMeasurePropSheetDlg* sheet = v.Is3D() ? v.Get3DMeasureSheet() : nullptr;
+  if (!v.Is3D()) {
+    C2DMeasurePropSheetDlg* sheet = v.Get2DMeasureSheet();
+    ui->SetCheck(sheet && sheet->GetSafeHwnd() && sheet->IsWindowVisible() && sheet->GetMarkupEntityMode() == 1);
+    return;
+  }
+  C3DMeasurePropSheetDlg* sheet = v.Get3DMeasureSheet();
   ui->SetCheck(sheet && sheet->GetSafeHwnd() && sheet->IsWindowVisible() && sheet->m_bMarkup ? 1 : 0);
 }
 

@@ -26,6 +26,7 @@
 #include <list>
 #include <strings.h>
 
+#include "MarkupCmds.h"
 #include "MarkupX.h"
 #include "SorvanoXCmds.h"
 #include "SorvanoXCtrl.h"
@@ -182,6 +183,14 @@ BEGIN_MESSAGE_MAP(CNyxXView, CBaseRegView)
   ON_WM_TIMER()
   ON_MESSAGE(WM_NYX_HYPERLINKSTATE, &CNyxXView::OnHyperlinkState)
   ON_MESSAGE(WM_NYX_END2DMEASURE, &CNyxXView::OnEnd2DMeasure)
+  ON_MESSAGE(WM_NYX_ADDMEASUREMARKUP, &CNyxXView::OnAddMeasureMarkup)
+  ON_COMMAND(ID_MEASUREMENTS_DLG, &CNyxXView::OnMeasurementsDlg)
+  ON_UPDATE_COMMAND_UI(ID_MEASUREMENTS_DLG, &CNyxXView::OnUpdateMeasurementsDlg)
+  ON_COMMAND(ID_ENTITIES_MEASUREMENTS, &CNyxXView::OnMarkupMeasurements)
+  ON_COMMAND(ID_3DMEASURE_ARC, &CNyxXView::OnMeasureArc)
+  ON_UPDATE_COMMAND_UI(ID_3DMEASURE_ARC, &CNyxXView::OnUpdateMeasureArc)
+  ON_UPDATE_COMMAND_UI(ID_3DMEASURE_DISTANCE, &CNyxXView::OnUpdateMeasureDistance)
+  ON_UPDATE_COMMAND_UI(ID_3DMEASURE_MINDIST, &CNyxXView::OnUpdateMeasureMinDistance)
   ON_WM_ERASEBKGND()
   ON_COMMAND(IDM_VIEW_PAN, &CNyxXView::OnViewPan)
   ON_UPDATE_COMMAND_UI(IDM_VIEW_PAN, &CNyxXView::OnUpdateViewPan)

@@ -211,6 +211,11 @@ void CNyxXView::OnRButtonDown(UINT flags, CPoint point) {
     EndPanMode();
     return;
   }
+  switch (OnMeasureRightClick(flags, point)) {
+    case MeasureRightClick::kDone: return;
+    case MeasureRightClick::kDefaultOnly: CBaseRegView::OnRButtonDown(flags, point); return;
+    case MeasureRightClick::kNotTaken: break;
+  }
   if (m_pMarkup && m_pMarkup->CancelAction()) return;
   CSorvanoXCtrl* ctrl = OwnerControl();
   if (!ctrl || !ctrl->Props().enablePopupMenu) {

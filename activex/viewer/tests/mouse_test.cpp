@@ -3,22 +3,28 @@
 // and models; its external references and scroll bars; the 3D views
 // submenu with the user views; and the hover tips with the link a click
 // follows.
+#include <AreaDlg2D.h>
 #include <BirdsEye.h>
+#include <DistDlg2D.h>
 #include <DOLVControl.h>
 #include <MagnifyWnd.h>
 #include <MeasureDlg2D.h>
 #include <MeasureSheet2D.h>
+#include <NyxMrkpXIds.h>
 #include <NavigationDlgs.h>
 #include <UserViewMngr.h>
 #include <afxresponder.h>
 #include <HoverTips2D.h>
 #include <ctlbase/panmsgs.h>
 
+#include <algorithm>
 #include <functional>
+#include <sstream>
 #include <nyxtree.h>
 #include <win32/menu.h>
 #include <win32/testapi.h>
 
+#include "MarkupCmds.h"
 #include "SorvanoXCmds.h"
 #include "SorvanoXDoc.h"
 #include "viewerhost.h"
@@ -592,4 +598,173 @@ TEST_F(ControlMouse, TheMeasureSheetTakesSnappedClicksPausesForThePanModeAndGoes
   EXPECT_EQ(View()->Get2DMeasureSheet(), nullptr);
   EXPECT_FALSE(View()->IsMeasuring());
   EXPECT_EQ(View()->GetSnap2D(), nullptr);
+}
+
+namespace {
+
+// What the measuring commands leave shown: the sheet's page, -1 without a
+// shown sheet.
+int ShownMeasurePage(CNyxXView* view) {
+  C2DMeasurePropSheetDlg* s = view->Get2DMeasureSheet();
+  return s && s->GetSafeHwnd() && s->IsWindowVisible() ? s->GetActiveIndex() : -1;
+}
+
+}  // namespace
+
+TEST_F(ControlMouse, TheMeasuringCommandsOpenTurnAndCloseTheSheetOfADrawing) {
+  OpenJson("measure.json", R"({ "kind": "vector", "pages": [
+    { "title": "A", "width": 40, "height": 40, "entities": [ { "type": "line", "points": [[0, 0], [40, 40]] } ] } ] })");
+  EXPECT_EQ(Update(&CNyxXView::OnUpdateMeasurementsDlg), std::make_pair(TRUE, 0));
+  // Distance and minimum distance are measured on models only.
+  EXPECT_FALSE(Update(&CNyxXView::OnUpdateMeasureDistance).first);
+  EXPECT_FALSE(Update(&CNyxXView::OnUpdateMeasureMinDistance).first);
+  EXPECT_EQ(Update(&CNyxXView::OnUpdateMeasureArc), std::make_pair(TRUE, 0));
+
+  // The sheet opens on the distance page; pressed again it closes.
+  Command(ID_MEASUREMENTS_DLG);
+  EXPECT_EQ(ShownMeasurePage(View()), 0);
+  EXPECT_EQ(View()->Get2DMeasureSheet()->GetMarkupEntityMode(), 0);
+  EXPECT_EQ(Update(&CNyxXView::OnUpdateMeasurementsDlg), std::make_pair(TRUE, 1));
+  Command(ID_MEASUREMENTS_DLG);
+  EXPECT_EQ(View()->Get2DMeasureSheet(), nullptr);
+  EXPECT_FALSE(View()->IsMeasuring());
+
+  // The arc command turns a measuring sheet to its page, and closes it
+  // there; the sheet's own command closes it on any page.
+  Command(ID_MEASUREMENTS_DLG);
+  C2DMeasurePropSheetDlg* sheet = View()->Get2DMeasureSheet();
+  Command(ID_3DMEASURE_ARC);
+  EXPECT_EQ(View()->Get2DMeasureSheet(), sheet);
+  EXPECT_EQ(ShownMeasurePage(View()), 3);
+  EXPECT_EQ(Update(&CNyxXView::OnUpdateMeasureArc), std::make_pair(TRUE, 1));
+  Command(ID_3DMEASURE_ARC);
+  EXPECT_EQ(View()->Get2DMeasureSheet(), nullptr);
+  Command(ID_3DMEASURE_ARC);
+  EXPECT_EQ(ShownMeasurePage(View()), 3) << "the arc command starts measuring too";
+  Command(ID_MEASUREMENTS_DLG);
+  EXPECT_EQ(View()->Get2DMeasureSheet(), nullptr);
+
+  // Measuring for markup needs no markup mode (its menu item is disabled
+  // outside markup mode, so the handler is called itself); the plain
+  // command takes the sheet over, and the markup command again closes it.
+  View()->OnMarkupMeasurements();
+  sheet = View()->Get2DMeasureSheet();
+  ASSERT_EQ(ShownMeasurePage(View()), 0);
+  EXPECT_EQ(sheet->GetMarkupEntityMode(), 1);
+  EXPECT_EQ(Update(&CNyxXView::OnUpdateMeasurementsDlg), std::make_pair(TRUE, 0));
+  Command(ID_MEASUREMENTS_DLG);
+  EXPECT_EQ(View()->Get2DMeasureSheet(), sheet);
+  EXPECT_EQ(sheet->GetMarkupEntityMode(), 0);
+  View()->OnMarkupMeasurements();
+  EXPECT_EQ(View()->Get2DMeasureSheet(), sheet);
+  EXPECT_EQ(sheet->GetMarkupEntityMode(), 1);
+  View()->OnMarkupMeasurements();
+  EXPECT_EQ(View()->Get2DMeasureSheet(), nullptr);
+
+  // The models' commands leave a drawing alone.
+  Command(ID_3DMEASURE_DISTANCE);
+  Command(ID_3DMEASURE_MINDIST);
+  EXPECT_EQ(View()->Get2DMeasureSheet(), nullptr);
+}
+
+TEST_F(ControlMouse, ARightClickHandsAPathOrOutlineKeptForMarkupToTheMarkupControl) {
+  const fs::path log = dir / "markup.log";
+  setenv(NYXMRKPX_LOG_VARIABLE, log.c_str(), 1);
+  OpenJson("measure.json", R"({ "kind": "vector", "pages": [
+    { "title": "A", "width": 40, "height": 40, "entities": [ { "type": "line", "points": [[0, 0], [40, 40]] } ] } ] })");
+  Variant ok;
+  ASSERT_EQ(Call("EnterMarkupMode", {}, &ok), S_OK);
+  ASSERT_TRUE(ok.vt == VT_BOOL && ok.boolVal);
+  Pump();
+  // The markup window lies over the drawing: the clicks go to the view as
+  // the markup control hands them on while the sheet measures.
+  auto rightClick = [&](double x, double y) {
+    tagPAN_Point p{x, y, 0};
+    View()->Engine()->WorldToClient(p);
+    SendMessageA(ViewWnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(int(p.x), int(p.y)));
+  };
+  auto markupCalls = [&] {
+    std::vector<std::string> calls;
+    std::istringstream lines(FileBytes(log));
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("SendMarkupMessage 2294 ", 0) == 0) calls.push_back(line.substr(0, line.rfind(' ')));
+      else if (line == "CancelAction") calls.push_back(line);
+    fs::remove(log);
+    return calls;
+  };
+  const std::string rightEvent = std::to_string(SORVANOX_EVENT_ONLMBUTTONDOWN + 3) + " ";
+  auto rightClickFired = [&] {
+    return std::any_of(events.begin(), events.end(), [&](const std::string& e) { return e.rfind(rightEvent, 0) == 0; });
+  };
+
+  // The stand-in markup control offers no measurement tool, so the menu
+  // item stays disabled: the handler is called itself.
+  View()->OnMarkupMeasurements();
+  C2DMeasurePropSheetDlg* sheet = View()->Get2DMeasureSheet();
+  ASSERT_EQ(ShownMeasurePage(View()), 0);
+  struct UpdateRecorder : CCmdUI {
+    void Enable(BOOL on = TRUE) override { enabled = on; }
+    void SetCheck(int state) override { check = state; }
+    BOOL enabled = FALSE;
+    int check = -1;
+  } measureUi;
+  measureUi.m_nID = ID_ENTITIES_MEASUREMENTS;
+  View()->OnCmdMsg(ID_ENTITIES_MEASUREMENTS, CN_UPDATE_COMMAND_UI, &measureUi, nullptr);
+  EXPECT_EQ(measureUi.check, 1) << "the sheet measures for markup";
+
+  // A cumulative distance: two points, the right click's own ends the path.
+  C2DDistDlg* distance = sheet->GetDistancePage();
+  distance->CheckDlgButton(IDC_CUMULATIVE, BST_CHECKED);
+  distance->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CUMULATIVE, BN_CLICKED), 0);
+  distance->CheckDlgButton(IDC_SNAP_FREE, BST_CHECKED);
+  ASSERT_TRUE(sheet->IsCumulativeDistance());
+  ASSERT_TRUE(distance->IsAddToMarkup());
+  distance->AddPoint(0, CPanPoint(0, 0, 0), TRUE);
+  distance->AddPoint(0, CPanPoint(40, 40, 0), TRUE);
+  markupCalls();
+  events.clear();
+  rightClick(40, 10);
+  EXPECT_EQ(markupCalls(), (std::vector<std::string>{"SendMarkupMessage 2294 5"}));
+  EXPECT_TRUE(distance->GetCurrentPoints().empty()) << "the path went to the markup control";
+  EXPECT_FALSE(rightClickFired());
+  // Without a path the click is the markup control's, then the host's.
+  rightClick(20, 20);
+  EXPECT_EQ(markupCalls(), (std::vector<std::string>{"CancelAction"}));
+  EXPECT_TRUE(rightClickFired());
+
+  // An outline of the area page: three points, the click closes it.
+  sheet->SetActivePage(C2DMeasurePropSheetDlg::kArea);
+  C2DAreaDlg* area = sheet->GetAreaPage();
+  ASSERT_TRUE(area->IsMarkupEntityMode());
+  area->CheckDlgButton(IDC_SNAP_FREE, BST_CHECKED);
+  for (const CPanPoint& p : {CPanPoint(0, 0, 0), CPanPoint(40, 0, 0), CPanPoint(40, 40, 0)}) area->AddPoint(0, p, TRUE);
+  events.clear();
+  rightClick(0, 40);
+  EXPECT_EQ(markupCalls(), (std::vector<std::string>{"SendMarkupMessage 2294 6"}));
+  EXPECT_TRUE(area->GetCurrentPoints().empty());
+  EXPECT_FALSE(rightClickFired());
+
+  // Measured not for markup, the page ends the path itself: nothing goes
+  // to the markup control and the host hears nothing.
+  Command(ID_MEASUREMENTS_DLG);
+  sheet->SetActivePage(C2DMeasurePropSheetDlg::kDistance);
+  ASSERT_TRUE(sheet->IsCumulativeDistance());
+  ASSERT_FALSE(distance->IsAddToMarkup());
+  distance->AddPoint(0, CPanPoint(0, 0, 0), TRUE);
+  distance->AddPoint(0, CPanPoint(40, 40, 0), TRUE);
+  events.clear();
+  rightClick(40, 10);
+  EXPECT_TRUE(markupCalls().empty());
+  EXPECT_EQ(distance->GetPreviousPoints().size(), 3u);
+  EXPECT_FALSE(rightClickFired());
+
+  // A plain distance for markup: the page's record passes through the view.
+  View()->OnMarkupMeasurements();
+  ASSERT_EQ(sheet->GetMarkupEntityMode(), 1);
+  distance->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CUMULATIVE, BN_CLICKED), 0);
+  ASSERT_FALSE(sheet->IsCumulativeDistance());
+  distance->AddPoint(0, CPanPoint(0, 0, 0), TRUE);
+  distance->AddPoint(0, CPanPoint(40, 40, 0), TRUE);
+  EXPECT_EQ(markupCalls(), (std::vector<std::string>{"SendMarkupMessage 2294 4"}));
+  unsetenv(NYXMRKPX_LOG_VARIABLE);
 }

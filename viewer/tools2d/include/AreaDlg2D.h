@@ -71,7 +71,6 @@ class C2DAreaDlg : public C2DMeasureDlg {
   double GetPerimeter() const { return m_dPerimeter; }
   uint16_t GetAreaUnit() const { return m_nAreaUnit; }
   uint16_t GetPerimeterUnit() const { return m_nPerimeterUnit; }
-  const std::vector<bool>& GetPointFlags() const { return m_pointFlags; }
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;

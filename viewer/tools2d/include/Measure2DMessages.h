@@ -64,8 +64,10 @@ static_assert(offsetof(PAN_MeasureArcRecord, lengthFactor) == 176);
 static_assert(offsetof(PAN_MeasureArcRecord, unit) == 184);
 static_assert(offsetof(PAN_MeasureArcRecord, dimension) == 188);
 static_assert(offsetof(PAN_MeasureArcRecord, area) == 192);
-// The area record of WM_NYX_ADDMEASUREMARKUP with w 6: an outline with one
-// snapped flag per point (kept in the process: the receiver copies it).
+// The area record of WM_NYX_ADDMEASUREMARKUP with w 6 (an outline), also
+// the path record with w 5 (the points of a cumulative distance, the value
+// its length): one snapped flag per point (kept in the process: the
+// receiver copies it).
 struct PAN_MeasureAreaRecord {
   std::vector<CPanPoint> points;  // world coordinates
   std::vector<bool> snapped;
@@ -93,4 +95,4 @@ static_assert(offsetof(PAN_MeasureAngleRecord, unit) == 144);
 
 // Kinds of the records (w of WM_NYX_ADDMEASUREMARKUP).
 enum : int { PAN_MEASURE_RECORD_ARC = 1, PAN_MEASURE_RECORD_ANGLE = 2, PAN_MEASURE_RECORD_DISTANCE = 4,
-             PAN_MEASURE_RECORD_AREA = 6 };
+             PAN_MEASURE_RECORD_PATH = 5, PAN_MEASURE_RECORD_AREA = 6 };

@@ -87,6 +87,8 @@ class C2DMeasureDlg : public CPropertyPage {
   CEntityAccess* GetEntityAccess() const { return m_pAccess; }
   const PAN_CtlFileInfo& GetFileInfo() const { return m_fileInfo; }
   const std::vector<CPanPoint>& GetCurrentPoints() const { return m_points; }
+  // One flag a current point: true when it came from a snap hit.
+  const std::vector<bool>& GetPointFlags() const { return m_pointFlags; }
   const std::vector<CPanPoint>& GetPreviousPoints() const { return m_prevPoints; }
   BOOL IsEcadDocument() const { return m_bEcad; }
   int GetEcadKind() const { return m_nEcadKind; }
