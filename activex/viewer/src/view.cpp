@@ -242,7 +242,9 @@ CDOLVControl* CNyxXView::Engine() const {
 IPanViewStateProxy* CNyxXView::StateProxy() const { return m_pProxy.get(); }
 void CNyxXView::ResetViewStates() {
   m_pViewStates = std::make_unique<CViewStateMngr>(m_pProxy.get());
-  // The ECAD selection lives on the entity access.
+  // The ECAD selection and the measurement sheet's pages live on the
+  // entity access.
+  CloseMeasureSheet(TRUE);
   DeleteSelectionObjects();
   m_pEntityAccess.reset();
   m_pCrossProbe->Reset(false);

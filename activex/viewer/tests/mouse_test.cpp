@@ -79,15 +79,23 @@ class ControlMouse : public ViewerControl {
     return ids;
   }
   void Command(UINT id) { SendMessageA(ViewWnd(), WM_COMMAND, id, 0); }
+  struct Recorder : CCmdUI {
+    void Enable(BOOL on = TRUE) override { enabled = on; }
+    void SetCheck(int state) override { check = state; }
+    BOOL enabled = TRUE;
+    int check = -1;
+  };
   // What an update handler answers: enabled, checked.
   std::pair<BOOL, int> Update(void (CNyxXView::*handler)(CCmdUI*)) {
-    struct Recorder : CCmdUI {
-      void Enable(BOOL on = TRUE) override { enabled = on; }
-      void SetCheck(int state) override { check = state; }
-      BOOL enabled = TRUE;
-      int check = -1;
-    } ui;
+    Recorder ui;
     (View()->*handler)(&ui);
+    return {ui.enabled, ui.check};
+  }
+  // The same for a command's update as the view routes it.
+  std::pair<BOOL, int> Update(UINT id) {
+    Recorder ui;
+    ui.m_nID = id;
+    View()->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
     return {ui.enabled, ui.check};
   }
   static HCURSOR Cursor(UINT id) { return LoadCursorA(nullptr, MAKEINTRESOURCEA(id)); }
@@ -665,6 +673,14 @@ TEST_F(ControlMouse, TheMeasuringCommandsOpenTurnAndCloseTheSheetOfADrawing) {
   Command(ID_3DMEASURE_DISTANCE);
   Command(ID_3DMEASURE_MINDIST);
   EXPECT_EQ(View()->Get2DMeasureSheet(), nullptr);
+
+  // The pages measure through the file's entity access: the next file
+  // closes the sheet (its pages kept the old access before).
+  Command(ID_MEASUREMENTS_DLG);
+  ASSERT_EQ(ShownMeasurePage(View()), 0);
+  OpenJson("next.json", R"({ "kind": "vector", "pages": [ { "title": "B", "width": 20, "height": 20, "entities": [] } ] })");
+  EXPECT_EQ(View()->Get2DMeasureSheet(), nullptr);
+  EXPECT_FALSE(View()->IsMeasuring());
 }
 
 TEST_F(ControlMouse, ARightClickHandsAPathOrOutlineKeptForMarkupToTheMarkupControl) {
@@ -702,15 +718,7 @@ TEST_F(ControlMouse, ARightClickHandsAPathOrOutlineKeptForMarkupToTheMarkupContr
   View()->OnMarkupMeasurements();
   C2DMeasurePropSheetDlg* sheet = View()->Get2DMeasureSheet();
   ASSERT_EQ(ShownMeasurePage(View()), 0);
-  struct UpdateRecorder : CCmdUI {
-    void Enable(BOOL on = TRUE) override { enabled = on; }
-    void SetCheck(int state) override { check = state; }
-    BOOL enabled = FALSE;
-    int check = -1;
-  } measureUi;
-  measureUi.m_nID = ID_ENTITIES_MEASUREMENTS;
-  View()->OnCmdMsg(ID_ENTITIES_MEASUREMENTS, CN_UPDATE_COMMAND_UI, &measureUi, nullptr);
-  EXPECT_EQ(measureUi.check, 1) << "the sheet measures for markup";
+  EXPECT_EQ(Update(ID_ENTITIES_MEASUREMENTS).second, 1) << "the sheet measures for markup";
 
   // A cumulative distance: two points, the right click's own ends the path.
   C2DDistDlg* distance = sheet->GetDistancePage();
