@@ -13,6 +13,7 @@
 
 #include <boost/make_shared.hpp>
 #include "viewcore/attribkeys.h"
+#include "viewcore/pancamera.h"
 #include "viewcore/attribtypes.h"
 #include "viewcore/vecentity.h"
 
@@ -193,6 +194,92 @@ TEST_F(ModelPmiTest, ActivatingAConfigurationShowsItsAnnotationsAndPlacesItsNode
   EXPECT_EQ(PAN_GetCtlErrorCode(), PAN_ERR_BADPARAM);
 }
 
+namespace {
+
+// A set of two configurations beside a plain one: the first with a view,
+// three lights, a shaded section of the plate and the model turned; the
+// second highlighting a bolt, in a group of its own.
+const char* kViewed = R"({"model": {"children": [
+  {"type": "part", "name": "Plate", "children": [{"box": [0, 0, 0, 10, 10, 1]}]},
+  {"type": "part", "name": "Bolt", "children": [{"box": [1, 1, 1, 2, 2, 4]}]}],
+  "configurations": [
+    {"name": "Plain"},
+    {"name": "Variants", "key": "S1", "set": [
+      {"name": "Cut", "key": "C1", "transform": {"translate": [0, 0, 3]},
+       "view": {"camera": {"eye": [5, 5, 20], "target": [5, 5, 0], "up": [0, 1, 0]},
+                "clip": [0, 0, -1, 10, 10, 4], "flags": 5},
+       "lights": [{"color": "#ff0000", "kind": 1, "at": [0, 0, 10]},
+                  {"color": 255, "at": [10, 0, 10]},
+                  {"color": "#0000ff", "kind": 2, "at": [0, 10, 10]}],
+       "sections": {"Plate": {"point": [0, 0, 0.5], "normal": [0, 0, 1], "options": 32}}},
+      {"name": "Marked", "visible": false, "group": [], "key": "G"},
+      {"name": "Lit", "highlight": ["Bolt"], "lights": []}]}]}})";
+
+}  // namespace
+
+TEST_F(ModelPmiTest, ConfigurationsNestAndCarryViewLightsAndSections) {
+  ASSERT_EQ(Open(Json(kViewed)), PAN_ERR_NONE);
+  boost::shared_ptr<zeph::CPanConfigurationSet> top;
+  Send(PAN_CTLM_GET3DCONFIGURATION, 0, &top);
+  ASSERT_TRUE(top);
+  ASSERT_EQ(top->GetElementCount(), 2);
+  auto plain = boost::dynamic_pointer_cast<zeph::CPanConfiguration>(top->GetElement(0));
+  ASSERT_TRUE(plain);
+  zeph::CPanViewOrientation view;
+  std::vector<zeph::CPanLight> lights;
+  EXPECT_FALSE(plain->GetViewOrientation(view));
+  EXPECT_FALSE(plain->GetLights(lights));
+  EXPECT_EQ(plain->m_flags, 0u);
+
+  auto variants = boost::dynamic_pointer_cast<zeph::CPanConfigurationSet>(top->GetElement(1));
+  ASSERT_TRUE(variants);
+  EXPECT_EQ(variants->GetKind(), zeph::PAN_CONFIG_SET);
+  EXPECT_EQ(variants->GetKey(), "S1");
+  ASSERT_EQ(variants->GetElementCount(), 3);
+  auto cut = boost::dynamic_pointer_cast<zeph::CPanConfiguration>(top->GetConfiguration("Cut"));
+  ASSERT_TRUE(cut) << "found inside the set";
+  EXPECT_EQ(cut->GetKey(), "C1");
+  EXPECT_EQ(cut->m_flags, uint32_t(zeph::PAN_CONFIG_HASTRANSFORM));
+  EXPECT_EQ(cut->m_modelTransform.Apply({1, 1, 1}), CPanPoint(1, 1, 4));
+  ASSERT_TRUE(cut->GetViewOrientation(view));
+  EXPECT_EQ(view.viewFlags, 5u);
+  EXPECT_EQ(view.clipRange.low, CPanPoint(0, 0, -1));
+  EXPECT_EQ(view.clipRange.high, CPanPoint(10, 10, 4));
+  CPanCamera camera(view.cameraTransform);
+  EXPECT_EQ(camera.GetPosition(), CPanPoint(5, 5, 20));
+  EXPECT_EQ(camera.GetTarget(), CPanPoint(5, 5, 0));
+  EXPECT_EQ(camera.GetUpDirection(), CPanPoint(0, 1, 0));
+  ASSERT_TRUE(cut->GetLights(lights));
+  ASSERT_EQ(lights.size(), 3u);
+  const struct {
+    uint32_t colour, kind;
+    CPanPoint at;
+  } lit[] = {{RGB(255, 0, 0), 1, {0, 0, 10}}, {255, 0, {10, 0, 10}}, {RGB(0, 0, 255), 2, {0, 10, 10}}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(lights[i].colour, lit[i].colour) << i;
+    EXPECT_EQ(lights[i].kind, lit[i].kind) << i;
+    EXPECT_EQ(lights[i].position, lit[i].at) << i;
+  }
+  ASSERT_EQ(cut->m_modifiers.size(), 1u);
+  const zeph::CPanConfigurationModifier& section = cut->m_modifiers[0];
+  EXPECT_EQ(section.node, static_cast<const model3d::Node*>(Find("Plate").second)->id);
+  EXPECT_EQ(section.flags, zeph::PAN_CONFIGMOD_SECTION);
+  EXPECT_EQ(section.sectionPoint, CPanPoint(0, 0, 0.5));
+  EXPECT_EQ(section.sectionNormal, CPanPoint(0, 0, 1));
+  EXPECT_EQ(section.sectionOptions, 0x20u);
+
+  auto group = variants->GetElement(1);
+  EXPECT_EQ(group->GetKind(), zeph::PAN_CONFIG_GROUP);
+  EXPECT_FALSE(group->IsVisible());
+  EXPECT_EQ(group->GetKey(), "G");
+  auto marked = boost::dynamic_pointer_cast<zeph::CPanConfiguration>(variants->GetElement(2));
+  ASSERT_TRUE(marked);
+  ASSERT_EQ(marked->m_modifiers.size(), 1u);
+  EXPECT_EQ(marked->m_modifiers[0].flags, zeph::PAN_CONFIGMOD_HIGHLIGHT);
+  EXPECT_TRUE(marked->GetLights(lights)) << "an empty list is a set of no lights";
+  EXPECT_TRUE(lights.empty());
+}
+
 TEST_F(ModelPmiTest, AModelWithoutConfigurationsAnswersNone) {
   ASSERT_EQ(Open(Json(kAnnotated)), PAN_ERR_NONE);
   auto set = boost::make_shared<zeph::CPanConfigurationSet>();
@@ -212,6 +299,17 @@ TEST_F(ModelPmiTest, BadAnnotationsLinksAndViewsAreRefused) {
       R"({"model": {"children": [{"name": "P"}], "configurations": [{"hide": ["P"]}]}})",
       R"({"model": {"children": [{"name": "P"}], "configurations": [{"name": "C"}, {"name": "C"}]}})",
       R"({"model": {"children": [{"name": "P"}], "configurations": [{"name": "C", "transforms": {"P": 3}}]}})",
+      R"({"model": {"children": [{"name": "P"}], "configurations": [{"name": "S", "set": [{"name": "S"}]}]}})",
+      R"({"model": {"children": [{"name": "P"}], "configurations": [{"name": "S", "set": {"name": "C"}}]}})",
+      R"({"model": {"children": [{"name": "P"}], "configurations": [{"name": "S", "set": [], "group": []}]}})",
+      R"({"model": {"children": [{"name": "P"}], "configurations": [{"name": "C", "view": {"clip": [0, 0, 0, 1, 1, 1],
+          "camera": {"eye": [0, 0, 1], "target": [0, 0, 1], "up": [0, 1, 0]}}}]}})",
+      R"({"model": {"children": [{"name": "P"}], "configurations": [{"name": "C", "view": {
+          "camera": {"eye": [0, 0, 1], "target": [0, 0, 0], "up": [0, 1, 0]}}}]}})",
+      R"({"model": {"children": [{"name": "P"}], "configurations": [{"name": "C", "lights": [{"color": 1}]}]}})",
+      R"({"model": {"children": [{"name": "P"}], "configurations": [{"name": "C",
+          "sections": {"P": {"point": [0, 0, 0], "normal": [0, 0, 0]}}}]}})",
+      R"({"model": {"children": [{"name": "P"}], "configurations": [{"name": "C", "highlight": ["Q"]}]}})",
       R"({"views": [{"name": "V", "range": [0, 0, 1, 1], "camera": {"eye": [0, 0, 1], "target": [0, 0, 1],
           "up": [0, 1, 0]}}], "model": {"children": [{"box": [0, 0, 0, 1, 1, 1]}]}})",
   };

@@ -1,3 +1,5 @@
+// Configurations of a 3D model and sets of them: copies, view and lights,
+// and the look-up by name.
 #include "solidlib/panconfig.h"
 
 #include <boost/make_shared.hpp>
@@ -6,6 +8,18 @@ namespace zeph {
 
 boost::shared_ptr<CPanConfigurationNode> CPanConfiguration::Copy() const {
   return boost::make_shared<CPanConfiguration>(*this);
+}
+
+bool CPanConfiguration::GetViewOrientation(CPanViewOrientation& out) const {
+  if (!m_view) return false;
+  out = *m_view;
+  return true;
+}
+
+bool CPanConfiguration::GetLights(std::vector<CPanLight>& out) const {
+  if (!m_lights) return false;
+  out = *m_lights;
+  return true;
 }
 
 boost::shared_ptr<CPanConfigurationNode> CPanConfigurationSet::Copy() const {

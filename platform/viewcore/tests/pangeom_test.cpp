@@ -1,6 +1,7 @@
 // Points, ranges and transforms of the engine library.
 #include <gtest/gtest.h>
 
+#include "viewcore/pancamera.h"
 #include "viewcore/pangeom.h"
 #include <cmath>
 #include <cstring>
@@ -76,4 +77,32 @@ TEST(PanTransform, SlerpGoesPartOfTheWayAndEndsOnTheTransformItself) {
   EXPECT_NEAR(none.Apply({1, 2, 3}).y, 2, 1e-12);
   const CPanTransform end = t.Slerp(1);
   EXPECT_EQ(std::memcmp(end.m, t.m, sizeof t.m), 0);
+}
+
+TEST(PanCamera, ItsFramePlacesTheEyeAndGivesTargetAndUpBack) {
+  // Eye 5 above (1, 2, 0), looking down with +x as up: the frame's origin is
+  // the eye, camera z points back up the sight line 5 long.
+  CPanCamera camera({1, 2, 5}, {1, 2, 0}, {2, 0, 0});
+  CPanTransform frame;
+  ASSERT_TRUE(camera.GetTransform(frame));
+  EXPECT_EQ(frame.Apply({0, 0, 0}), CPanPoint(1, 2, 5));
+  EXPECT_EQ(frame.Apply({0, 0, -1}), CPanPoint(1, 2, 0)) << "the target one z unit ahead";
+  EXPECT_EQ(frame.Apply({0, 1, 0}), CPanPoint(2, 2, 5)) << "unit up";
+  EXPECT_EQ(frame.Apply({1, 0, 0}), CPanPoint(1, 1, 5)) << "x = y cross z";
+
+  CPanCamera back(frame);
+  EXPECT_EQ(back.GetPosition(), CPanPoint(1, 2, 5));
+  EXPECT_EQ(back.GetTarget(), CPanPoint(1, 2, 0));
+  EXPECT_EQ(back.GetUpDirection(), CPanPoint(1, 0, 0));
+
+  // An up direction leaning into the sight line is made square to it.
+  ASSERT_TRUE(CPanCamera({0, 0, 0}, {0, 4, 0}, {0, 1, 1}).GetTransform(frame));
+  EXPECT_EQ(CPanCamera(frame).GetUpDirection(), CPanPoint(0, 0, 1));
+
+  // No frame with the eye on the target or up along the sight.
+  EXPECT_FALSE(CPanCamera({1, 1, 1}, {1, 1, 1}, {0, 1, 0}).GetTransform(frame));
+  EXPECT_EQ(frame.Apply({3, 4, 5}), CPanPoint(3, 4, 5));
+  EXPECT_FALSE(CPanCamera({0, 0, 0}, {0, 3, 0}, {0, -2, 0}).GetTransform(frame));
+  // A frame without a y axis still gives an up direction.
+  EXPECT_EQ(CPanCamera(CPanTransform::Scaling(1, 0, 1)).GetUpDirection(), CPanPoint(0, 1, 0));
 }

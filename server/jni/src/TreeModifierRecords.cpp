@@ -1,6 +1,7 @@
 // Java TreeModifier and NodeModifier records: reading projection, model
 // transform, camera, lights, node changes and the PMI text style; writing a
-// model's configurations; reading a 3D import request.
+// model's configurations with their views and lights; reading a 3D import
+// request.
 #include "quor/TreeModifierRecords.h"
 
 #include <boost/any.hpp>
@@ -8,6 +9,7 @@
 #include "quor/CStringConverter.h"
 #include "quor/JavaRecords.h"
 #include "viewcore/attribkeys.h"
+#include "viewcore/pancamera.h"
 
 namespace quor {
 
@@ -237,7 +239,29 @@ jobject TreeModifierToJava(JNIEnv* env, boost::shared_ptr<zeph::CPanConfiguratio
   if (configuration) {
     const zeph::CPanConfiguration& k = *configuration;
     CallSetter(env, object, c, "setClearAttribType", "(I)V", {JInt(jint(k.m_attribTypes[0] & ~k.m_attribTypes[1]))});
+    zeph::CPanViewOrientation view;
+    if (k.GetViewOrientation(view)) {
+      CallSetter(env, object, c, "setViewFlags", "(I)V", {JInt(jint(view.viewFlags))});
+      const CPanCamera camera(view.cameraTransform);
+      SetPoint(env, object, c, "setCameraPosition", camera.GetPosition());
+      SetPoint(env, object, c, "setCameraTargetPosition", camera.GetTarget());
+      SetPoint(env, object, c, "setCameraUpDirection", camera.GetUpDirection());
+      const CPanRange& clip = view.clipRange;
+      LocalRef<jobject> range(env, RangeToJava(env, tagPAN_Rect{{clip.low.x, clip.low.y, clip.low.z},
+                                                               {clip.high.x, clip.high.y, clip.high.z}}));
+      CallSetter(env, object, c, "setClipVolume", "(Lcom/halvern/core/PAN_CtlRange;)V", {JObject(range.get())}, true);
+    }
     if (k.m_flags & zeph::PAN_CONFIG_HASTRANSFORM) SetMatrix(env, object, c, "setModelTransform", k.m_modelTransform);
+    std::vector<zeph::CPanLight> lights;
+    if (k.GetLights(lights)) {
+      CallSetter(env, object, c, "setNumLightSources", "(I)V", {JInt(jint(lights.size()))});
+      for (size_t i = 0; i < lights.size(); ++i) {
+        const zeph::CPanLight& light = lights[i];
+        LocalRef<jobject> at(env, PointToJava(env, tagPAN_Point{light.position.x, light.position.y, light.position.z}));
+        CallSetter(env, object, c, "setLight", "(IIILcom/halvern/core/PAN_CtlPoint;)V",
+                   {JInt(jint(i)), JInt(jint(light.colour)), JInt(jint(light.kind)), JObject(at.get())});
+      }
+    }
     SetNumbers(env, object, c, "setOnLayers", k.m_layersOn);
     SetNumbers(env, object, c, "setSelectedEntities", k.m_selected);
     LocalRef<jobjectArray> nodes(

@@ -1,6 +1,7 @@
 // The base of fixtures that open documents through the natives: a document
 // control of its own per test (scratch profile, resources not resolved),
-// destroyed after it, and the context behind its handle.
+// destroyed after it, the context behind its handle, and calls of the
+// returned records' getters.
 #pragma once
 
 #include <string>
@@ -9,13 +10,14 @@
 #include "fixture.h"
 #include "jvm.h"
 #include "quor/JNIFrame.h"
+#include "record_fixture.h"
 
 namespace quortest {
 
-class DocumentControlTest : public JavaFrameTest {
+class DocumentControlTest : public JavaRecordTest {
  protected:
   void SetUp() override {
-    JavaFrameTest::SetUp();
+    JavaRecordTest::SetUp();
     StartServer();
     std::string profile = WriteProfile("documents.ini", "[Options]\nResolveResources=0\n");
     handle = Java_com_halvern_jquorserver_docserver_JDolvControlImpl_createDolvControl(
@@ -26,7 +28,7 @@ class DocumentControlTest : public JavaFrameTest {
     EXPECT_FALSE(env->ExceptionCheck()) << "a Java exception left pending";
     env->ExceptionClear();
     Java_com_halvern_jquorserver_docserver_JDolvControlImpl_destroyDolvControl(env, nullptr, handle);
-    JavaFrameTest::TearDown();
+    JavaRecordTest::TearDown();
   }
   // Opens the file in the control; no exception may follow.
   void Open(const std::string& path) {

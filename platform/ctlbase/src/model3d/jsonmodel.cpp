@@ -17,6 +17,7 @@
 #include "model3d/modeldoc.h"
 #include "solidlib/panconfig.h"
 #include "viewcore/attribkeys.h"
+#include "viewcore/pancamera.h"
 #include "viewcore/entitytypes.h"
 
 namespace ctlbase::model3d {
@@ -543,79 +544,188 @@ struct JsonModelReader {
   }
 
   // The model's configurations: each a name (and key) with the nodes it
-  // shows, hides and places, named as the nodes are (every node of the
-  // name). Read after the nodes.
+  // shows, hides, places, cuts and highlights, named as the nodes are (every
+  // node of the name), its view and its lights; a member with "set" or
+  // "group" is a set of such. Read after the nodes.
+  struct ConfigurationNames {
+    std::multimap<std::string, uint32_t> nodes;
+    std::set<std::string> seen;
+  };
+
   bool Configurations(const Json& j) {
     const Json* list = Get(j, "configurations");
     if (!list) return true;
-    if (!list->is_array()) return Fail("configurations must be a list");
-    std::multimap<std::string, uint32_t> byName;
+    ConfigurationNames names;
     auto index = [&](auto& self, const Node& n) -> void {
       for (const auto& c : n.children) {
-        byName.emplace(c->name, c->id);
+        names.nodes.emplace(c->name, c->id);
         self(self, *c);
       }
     };
     index(index, model.Root());
     auto set = boost::make_shared<zeph::CPanConfigurationSet>();
-    std::set<std::string> seen;
-    for (const auto& item : *list) {
+    if (!ConfigurationList(*list, names, *set, 0)) return false;
+    model.configurations = set;
+    return true;
+  }
+
+  bool ConfigurationList(const Json& list, ConfigurationNames& names, zeph::CPanConfigurationSet& set, int depth) {
+    if (!list.is_array()) return Fail("configurations must be a list");
+    if (depth >= kMaxDepth) return Fail("configuration sets nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    for (const auto& item : list) {
       const Json* name = Get(item, "name");
       if (!name || !name->is_string() || name->get<std::string>().empty())
         return Fail("a configuration needs a name");
-      auto c = boost::make_shared<zeph::CPanConfiguration>();
-      c->SetName(name->get<std::string>());
-      if (!seen.insert(c->GetName()).second) return Fail("configuration \"" + c->GetName() + "\" given twice");
+      const std::string title = name->get<std::string>();
+      if (!names.seen.insert(title).second) return Fail("configuration \"" + title + "\" given twice");
+      const Json* members = Get(item, "set");
+      const Json* group = Get(item, "group");
+      if (members && group) return Fail("configuration \"" + title + "\" is a set and a group");
+      boost::shared_ptr<zeph::CPanConfigurationNode> node;
+      if (members || group) {
+        auto inner = boost::make_shared<zeph::CPanConfigurationSet>(members ? zeph::PAN_CONFIG_SET : zeph::PAN_CONFIG_GROUP);
+        if (!ConfigurationList(members ? *members : *group, names, *inner, depth + 1)) return false;
+        node = inner;
+      } else {
+        auto c = boost::make_shared<zeph::CPanConfiguration>();
+        c->SetName(title);
+        if (!Configuration(item, names, *c)) return false;
+        node = c;
+      }
+      node->SetName(title);
       if (const Json* key = Get(item, "key")) {
         if (!key->is_string()) return Fail("a configuration's key is a text");
-        c->SetKey(key->get<std::string>());
+        node->SetKey(key->get<std::string>());
       }
-      auto nodes = [&](const std::string& node, auto&& apply) {
-        auto [first, last] = byName.equal_range(node);
-        if (first == last) return Fail("configuration \"" + c->GetName() + "\" names no node \"" + node + "\"");
-        for (auto it = first; it != last; ++it) {
-          auto m = std::find_if(c->m_modifiers.begin(), c->m_modifiers.end(),
-                                [&](const auto& x) { return x.node == it->second; });
-          if (m == c->m_modifiers.end()) {
-            c->m_modifiers.emplace_back();
-            m = c->m_modifiers.end() - 1;
-            m->node = it->second;
-          }
-          apply(*m);
-        }
-        return true;
-      };
-      for (const char* key : {"show", "hide"}) {
-        const Json* names = Get(item, key);
-        if (!names) continue;
-        if (!names->is_array()) return Fail(std::string("a configuration's ") + key + " is a list of node names");
-        bool shown = key[0] == 's';
-        for (const auto& n : *names) {
-          if (!n.is_string()) return Fail(std::string("a configuration's ") + key + " is a list of node names");
-          if (!nodes(n.get<std::string>(), [&](zeph::CPanConfigurationModifier& m) {
-                m.attributes.erase(std::remove_if(m.attributes.begin(), m.attributes.end(),
-                                                  [](const auto& a) { return a.first == DOLV_ATTRIB_VISIBLE; }),
-                                   m.attributes.end());
-                m.attributes.emplace_back(DOLV_ATTRIB_VISIBLE, boost::any(shown));
-              }))
-            return false;
-        }
+      if (const Json* visible = Get(item, "visible")) {
+        if (!visible->is_boolean()) return Fail("a configuration's visible is true or false");
+        node->SetVisible(visible->get<bool>());
       }
-      if (const Json* places = Get(item, "transforms")) {
-        if (!places->is_object()) return Fail("a configuration's transforms map node names to transforms");
-        for (const auto& [node, value] : places->items()) {
-          CPanTransform t;
-          if (!Transform(Json{{"transform", value}}, t)) return false;
-          if (!nodes(node, [&](zeph::CPanConfigurationModifier& m) {
-                m.flags |= zeph::PAN_CONFIGMOD_TRANSFORM;
-                m.transform = t;
-              }))
-            return false;
-        }
-      }
-      set->AddElement(c);
+      set.AddElement(node);
     }
-    model.configurations = set;
+    return true;
+  }
+
+  bool Configuration(const Json& item, const ConfigurationNames& names, zeph::CPanConfiguration& c) {
+    auto nodes = [&](const std::string& node, auto&& apply) {
+      auto [first, last] = names.nodes.equal_range(node);
+      if (first == last) return Fail("configuration \"" + c.GetName() + "\" names no node \"" + node + "\"");
+      for (auto it = first; it != last; ++it) {
+        auto m = std::find_if(c.m_modifiers.begin(), c.m_modifiers.end(),
+                              [&](const auto& x) { return x.node == it->second; });
+        if (m == c.m_modifiers.end()) {
+          c.m_modifiers.emplace_back();
+          m = c.m_modifiers.end() - 1;
+          m->node = it->second;
+        }
+        apply(*m);
+      }
+      return true;
+    };
+    // A list of node names, each given to apply.
+    auto named = [&](const char* key, auto&& apply) {
+      const Json* list = Get(item, key);
+      if (!list) return true;
+      const std::string what = std::string("a configuration's ") + key + " is a list of node names";
+      if (!list->is_array()) return Fail(what);
+      for (const auto& n : *list) {
+        if (!n.is_string()) return Fail(what);
+        if (!nodes(n.get<std::string>(), apply)) return false;
+      }
+      return true;
+    };
+    for (const char* key : {"show", "hide"}) {
+      const bool shown = key[0] == 's';
+      if (!named(key, [&](zeph::CPanConfigurationModifier& m) {
+            m.attributes.erase(std::remove_if(m.attributes.begin(), m.attributes.end(),
+                                              [](const auto& a) { return a.first == DOLV_ATTRIB_VISIBLE; }),
+                               m.attributes.end());
+            m.attributes.emplace_back(DOLV_ATTRIB_VISIBLE, boost::any(shown));
+          }))
+        return false;
+    }
+    if (!named("highlight", [](zeph::CPanConfigurationModifier& m) { m.flags |= zeph::PAN_CONFIGMOD_HIGHLIGHT; }))
+      return false;
+    if (const Json* places = Get(item, "transforms")) {
+      if (!places->is_object()) return Fail("a configuration's transforms map node names to transforms");
+      for (const auto& [node, value] : places->items()) {
+        CPanTransform t;
+        if (!Transform(Json{{"transform", value}}, t)) return false;
+        if (!nodes(node, [&](zeph::CPanConfigurationModifier& m) {
+              m.flags |= zeph::PAN_CONFIGMOD_TRANSFORM;
+              m.transform = t;
+            }))
+          return false;
+      }
+    }
+    if (const Json* cuts = Get(item, "sections")) {
+      const char* what = "a configuration's sections map node names to {\"point\", \"normal\", \"options\"}";
+      if (!cuts->is_object()) return Fail(what);
+      for (const auto& [node, cut] : cuts->items()) {
+        Vec3 point, normal;
+        const Json* p = Get(cut, "point");
+        const Json* n = Get(cut, "normal");
+        const Json* options = Get(cut, "options");
+        uint32_t bits = 0;
+        if (!p || !n || !Point(*p, point) || !Point(*n, normal) || (options && !Index(*options, 0x100000000ull, bits)))
+          return Fail(what);
+        if (normal.x == 0 && normal.y == 0 && normal.z == 0) return Fail("a section's normal has length 0");
+        if (!nodes(node, [&](zeph::CPanConfigurationModifier& m) {
+              m.flags |= zeph::PAN_CONFIGMOD_SECTION;
+              m.sectionPoint = {point.x, point.y, point.z};
+              m.sectionNormal = {normal.x, normal.y, normal.z};
+              m.sectionOptions = bits;
+            }))
+          return false;
+      }
+    }
+    // The model's own transform.
+    if (Get(item, "transform")) {
+      if (!Transform(item, c.m_modelTransform)) return false;
+      c.m_flags |= zeph::PAN_CONFIG_HASTRANSFORM;
+    }
+    if (const Json* view = Get(item, "view")) {
+      const char* what = "a configuration's view needs a camera (eye, target, up) and a clip range";
+      const Json* cam = Get(*view, "camera");
+      const Json* clip = Get(*view, "clip");
+      const Json* flags = Get(*view, "flags");
+      Vec3 eye, target, up;
+      auto point = [&](const char* key, Vec3& p) {
+        const Json* v = cam ? Get(*cam, key) : nullptr;
+        return v && Point(*v, p);
+      };
+      if (!clip || !point("eye", eye) || !point("target", target) || !point("up", up)) return Fail(what);
+      zeph::CPanViewOrientation o;
+      if (!CPanCamera({eye.x, eye.y, eye.z}, {target.x, target.y, target.z}, {up.x, up.y, up.z})
+               .GetTransform(o.cameraTransform))
+        return Fail("a configuration's camera needs its eye off the target and up across the sight line");
+      double r[6];
+      if (!clip->is_array() || clip->size() != 6) return Fail(what);
+      for (size_t i = 0; i < 6; ++i)
+        if (!Number((*clip)[i], r[i])) return Fail(what);
+      o.clipRange = CPanRange({r[0], r[1], r[2]}, {r[3], r[4], r[5]});
+      if (flags && !Index(*flags, 0x100000000ull, o.viewFlags)) return Fail("a view's flags are a number");
+      c.SetViewOrientation(o);
+    }
+    if (const Json* lights = Get(item, "lights")) {
+      const char* what = "a configuration's lights are a list of {\"color\", \"kind\", \"at\"}";
+      if (!lights->is_array()) return Fail(what);
+      std::vector<zeph::CPanLight> out;
+      for (const auto& l : *lights) {
+        zeph::CPanLight light;
+        Vec3 at;
+        COLORREF colour = 0xFFFFFF;
+        const Json* kind = Get(l, "kind");
+        const Json* position = Get(l, "at");
+        if (!l.is_object() || !Color(l, colour) || !position || !Point(*position, at) ||
+            (kind && !Index(*kind, 0x100000000ull, light.kind)))
+          return Fail(what);
+        light.colour = colour;
+        light.position = {at.x, at.y, at.z};
+        out.push_back(light);
+      }
+      c.SetLights(std::move(out));
+    }
     return true;
   }
 };

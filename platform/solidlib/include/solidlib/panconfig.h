@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -39,6 +40,23 @@ struct CPanConfigurationModifier {
   uint32_t sectionOptions = 0;
 };
 
+// The view a configuration sets: the clip range of the model, the camera's
+// frame (viewcore CPanCamera gives eye, target and up of it) and the view
+// flags, passed on as the configuration gives them.
+struct CPanViewOrientation {
+  CPanRange clipRange;
+  CPanTransform cameraTransform;
+  uint32_t viewFlags = 0;
+};
+
+// One light of a configuration: its colour (COLORREF), its kind (the
+// model's number, passed on) and where it stands.
+struct CPanLight {
+  uint32_t colour = 0;
+  uint32_t kind = 0;
+  CPanPoint position;
+};
+
 class CPanConfigurationNode {
  public:
   virtual ~CPanConfigurationNode() = default;
@@ -68,6 +86,14 @@ class CPanConfiguration : public CPanConfigurationNode {
   CPanConfiguration() : CPanConfigurationNode(PAN_CONFIG_CONFIGURATION) {}
   boost::shared_ptr<CPanConfigurationNode> Copy() const override;
 
+  // False when the configuration sets no view; the record is left alone then.
+  bool GetViewOrientation(CPanViewOrientation& out) const;
+  void SetViewOrientation(const CPanViewOrientation& view) { m_view = view; }
+  // False when the configuration sets no lights (an empty list is a set of
+  // no lights).
+  bool GetLights(std::vector<CPanLight>& out) const;
+  void SetLights(std::vector<CPanLight> lights) { m_lights = std::move(lights); }
+
   uint32_t m_flags = 0;  // PAN_CONFIG_HASTRANSFORM: m_modelTransform applies
   // Attribute types the configuration resets (set in the first, clear in
   // the second mask).
@@ -76,6 +102,10 @@ class CPanConfiguration : public CPanConfigurationNode {
   std::set<uint32_t> m_layersOn;
   std::set<uint32_t> m_selected;
   std::vector<CPanConfigurationModifier> m_modifiers;
+
+ private:
+  std::optional<CPanViewOrientation> m_view;
+  std::optional<std::vector<CPanLight>> m_lights;
 };
 
 class CPanConfigurationSet : public CPanConfigurationNode {

@@ -7,7 +7,10 @@ public class TreeModifier {
   private PAN_CtlPoint cameraPosition, cameraTarget, cameraUp;
   private double ambientLight;
   private int[] lightColors = new int[0];
+  private int[] lightKinds = new int[0];
   private PAN_CtlPoint[] lightPositions = new PAN_CtlPoint[0];
+  private int viewFlags;
+  private PAN_CtlRange clipVolume;
   private NodeModifier[] nodeModifiers;
   private int pmiTextRenderingStyle, clearAttribType;
   private int[] onLayers, selectedEntities;
@@ -24,6 +27,15 @@ public class TreeModifier {
     cameraTarget = target;
     cameraUp = up;
   }
+  public void setCameraPosition(PAN_CtlPoint position) { cameraPosition = position; }
+  public void setCameraTargetPosition(PAN_CtlPoint target) { cameraTarget = target; }
+  public void setCameraUpDirection(PAN_CtlPoint up) { cameraUp = up; }
+  /** The view flags of a configuration's view, as its model gives them. */
+  public int getViewFlags() { return viewFlags; }
+  public void setViewFlags(int flags) { viewFlags = flags; }
+  /** The part of the model a configuration's view shows; null when it sets no view. */
+  public PAN_CtlRange getClipVolume() { return clipVolume; }
+  public void setClipVolume(PAN_CtlRange range) { clipVolume = range; }
   public boolean isLightSet() { return lightSet; }
   public double getAmbientLight() { return ambientLight; }
   public int getNumLightSources() { return lightColors.length; }
@@ -33,8 +45,26 @@ public class TreeModifier {
     lightSet = true;
     ambientLight = ambient;
     lightColors = colors;
+    lightKinds = new int[colors.length];
     lightPositions = positions;
   }
+  /** Lights on with this many sources, each black at the origin until setLight gives it. */
+  public void setNumLightSources(int count) {
+    int n = Math.max(0, count);
+    lightSet = true;
+    lightColors = new int[n];
+    lightKinds = new int[n];
+    lightPositions = new PAN_CtlPoint[n];
+    for (int i = 0; i < n; ++i) lightPositions[i] = new PAN_CtlPoint();
+  }
+  /** Light source index: its colour, its kind and where it stands; an index out of range is ignored. */
+  public void setLight(int index, int color, int kind, PAN_CtlPoint position) {
+    if (index < 0 || index >= lightColors.length) return;
+    lightColors[index] = color;
+    lightKinds[index] = kind;
+    lightPositions[index] = position;
+  }
+  public int[] getLightKinds() { return lightKinds; }
   public NodeModifier[] getNodeModifiers() { return nodeModifiers; }
   public void setNodeModifiers(NodeModifier[] modifiers) { nodeModifiers = modifiers; }
   /** The attribute types a configuration resets before its node changes apply. */

@@ -3,6 +3,7 @@ package com.halvern.jquorserver.docserver;
 import com.halvern.core.BandListData;
 import com.halvern.core.PAN_BLOCK;
 import com.halvern.core.PAN_BOOKMARK;
+import com.halvern.core.PAN_Configuration;
 import com.halvern.core.PAN_CtlLineStyle;
 import com.halvern.core.PAN_CtlRange;
 import com.halvern.core.PAN_LAYER;
@@ -170,4 +171,7 @@ public class JDolvControlImpl {
   public native byte[] convertMarkup(long handle, String name, byte[] markup, Object conversion)
       throws QuorRemoteException;
   public native boolean fileCreateMetafile(long handle, String path) throws QuorRemoteException;
+
+  // 3D models
+  public native PAN_Configuration[] fileGet3DConfiguration(long handle) throws QuorRemoteException;
 }
