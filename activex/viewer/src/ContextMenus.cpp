@@ -1,7 +1,9 @@
 // The menus of the control's view and frame: the frame's menu and
 // accelerators (10025), the 2D and ECAD view menus (10055), the 3D view
 // menu with its views submenu (10056), the markup-mode menus (10057) and
-// the tree-panel menus (10062). Item texts are translation keys.
+// the tree-panel menus (10062), and the viewer's bird's-eye menu (2015).
+// Item texts are translation keys.
+#include <NyxMenus.h>
 #include <afxrescode.h>
 
 #include "SorvanoXCmds.h"
@@ -45,6 +47,8 @@ std::vector<Item> MarkupEntityItems() {
 
 void RegisterContextMenus() {
   static const bool done = [] {
+    // The bird's-eye window's menu is the viewer's.
+    NyxRegisterBirdsEyeMenu();
     std::vector<Item> plain = ViewItems();
     plain.insert(plain.end(), {kSeparator, Item("ID_VIEW_LAYERS", ID_VIEW_LAYERS),
                                Item("ID_VIEW_BLOCKS", ID_VIEW_BLOCKS), Item("ID_VIEW_NAMED_VIEWS", ID_VIEW_NAMED_VIEWS),

@@ -19,6 +19,7 @@
 #include <vector>
 
 class C3DModelTree;
+class C3DModelTreeInfo;
 class C3DSelector;
 class CBird;
 class CCrossProbeTarget;
@@ -488,6 +489,14 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   C3DSelector* Get3DSelector() const override { return m_p3DSelector.get(); }
   CEcadSelector* GetEcadSelector() override { return m_pEcadSelector.get(); }
   C3DModelTree* GetModelTree() override { return m_pModelTree.get(); }
+  // The index of the model's tree, rebuilt on the next query after a reset.
+  C3DModelTreeInfo* GetModelTreeInfo() override { return m_pModelTreeInfo.get(); }
+  // A model's tree index is built again when next asked for; a shown 3D
+  // entity property sheet drops what it knew.
+  void ResetModelTreeInfo();
+  // In markup mode the markup control draws its markups into the render
+  // request (its address goes to the control); nothing otherwise.
+  void RenderMarkups(PAN_CtlRenderOptions& request) override;
   // The engine's selection is taken again for the 3D selector.
   int OnSelectionChanged3D() override;
   int GetSelectedNodeCount() override;
@@ -525,6 +534,9 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   HWND GetMarkupControlWindow() override;
   void AddOverlaysToCvtOptions(CCvtOptions* options) override;
   void AddMarkupsToCvtOptions(CCvtOptions* options) override;
+  // The conversion pens of the control's profile; the selected 3D nodes.
+  void GetConversionPenTable(bool& inUse, std::vector<unsigned short>& table) override;
+  void GetExportSelection(CCvtOptions3D* options) override;
   BOOL PostToView(UINT message, WPARAM w, LPARAM l) override;
   LRESULT SendToView(UINT message, WPARAM w, LPARAM l) override;
   void InvalidateViewRect(const RECT* rect, BOOL erase) override;
@@ -581,6 +593,8 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   using CBaseRegView::m_fileInfo;
   LRESULT TurnPage(bool next);
   void ReadFileInfo();
+  // The 3D, vector-2D and ECAD tests from the file information record.
+  void TakeDocumentKind();
   void PushCurrentView();
   // Fires an event of the control through the frame; nothing without one.
   void FireMouseEvent(int id, CPoint point);
@@ -609,6 +623,7 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   std::unique_ptr<COverlays> m_pOwnedOverlays;
   std::unique_ptr<CUserDataMngr> m_pUserData;
   std::unique_ptr<CCrossProbeTarget> m_pCrossProbe;
+  std::unique_ptr<C3DModelTreeInfo> m_pModelTreeInfo;
   std::unique_ptr<C3DSelector> m_p3DSelector;
   std::unique_ptr<C3DModelTree> m_pModelTree;
   std::unique_ptr<CEcadSelector> m_pEcadSelector;

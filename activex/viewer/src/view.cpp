@@ -12,6 +12,7 @@
 #include <Measure2DMessages.h>
 #include <MeasureSheet2D.h>
 #include <ModelTools3D.h>
+#include <ModelTreeInfo.h>
 #include <NavigationPanel.h>
 #include <PanMode2D.h>
 #include <Overlays.h>
@@ -19,6 +20,7 @@
 #include <ViewStateMngr.h>
 #include <ctlbase.h>
 #include <ctlbase/panmsgs.h>
+#include <ctlbase/panshow.h>
 #include <nyxtree.h>
 #include <ole/searchpath.h>
 
@@ -113,6 +115,26 @@ class CNyxXViewStateProxy : public CNullViewStateProxy {
     if (m_pView) m_pView->RefreshTransformTools(TRUE, TRUE);
   }
   C3DModelTreeInfo* GetModelTreeInfo() override { return m_pView ? m_pView->GetModelTreeInfo() : nullptr; }
+  void InvalidateModelTreeInfo() override {
+    if (m_pView) m_pView->ResetModelTreeInfo();
+  }
+  // The listed entities leave the current page: the engine's selection is
+  // emptied first so that it holds none of them.
+  void RemoveNodes(const std::vector<PanNodeRef>& pairs) override {
+    CDOLVControl* engine = m_pView ? m_pView->Engine() : nullptr;
+    if (!engine) return;
+    IgnoreDOLVError([&] { engine->ClearSels(); });
+    for (const PanNodeRef& pair : pairs) {
+      PAN_CtlShowEntityRequest request{};
+      request.nID = pair.id;
+      request.nAction = PAN_SHOW_REMOVE;
+      // One the engine no longer has keeps none of the others.
+      IgnoreDOLVError([&] {
+        request.nPage = int32_t(engine->GetPage());
+        engine->ShowEntity(request);
+      });
+    }
+  }
   void ClearModelTreePending() override {
     if (C3DModelTree* tree = m_pView ? m_pView->GetModelTree() : nullptr) tree->m_bPending = FALSE;
   }
@@ -214,6 +236,7 @@ CNyxXView::CNyxXView()
     : m_pProxy(std::make_unique<CNyxXViewStateProxy>(this)),
       m_pViewStates(std::make_unique<CViewStateMngr>(m_pProxy.get())),
       m_pCrossProbe(std::make_unique<CCrossProbeTarget>(static_cast<IPanConvertView*>(this))),
+      m_pModelTreeInfo(std::make_unique<C3DModelTreeInfo>(static_cast<IPanConvertView*>(this))),
       m_layersetHelper(static_cast<IPanConvertView*>(this)) {}
 
 CNyxXView::~CNyxXView() {
@@ -222,12 +245,18 @@ CNyxXView::~CNyxXView() {
   QueueShownForMetafile();
   m_streamGen.Shutdown();
   CloseBirdsEye();
+  // The tree panels go before the design's navigation panel that fills the
+  // second one.
   DestroyModelTreePanel();
-  EndSnap(FALSE);
-  DeleteSelectionObjects();
   DestroyTreePanel();
-  m_pCrossProbe.reset();
+  DeleteSelectionObjects();
+  m_pEntityAccess.reset();
   m_pProxy.reset();
+  EndSnap(FALSE);
+  m_pending3DClick.reset();
+  m_pModelTreeInfo.reset();
+  DeleteBrowseTipsSnap();
+  m_pCrossProbe.reset();
 }
 
 void CNyxXView::QueueShownForMetafile() {

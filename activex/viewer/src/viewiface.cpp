@@ -1,9 +1,13 @@
 // The control's view as the conversion, bill-of-materials and overlay code
-// see it: document, ranges, names, markups and overlays of the shown file.
+// see it: document, ranges, names, markups, overlays and the model tree's
+// index of the shown file.
+#include <ConvPens.h>
 #include <CvtDlg.h>
 #include <DOLVControl.h>
 #include <DOLVException.h>
+#include <ModelTreeInfo.h>
 #include <Overlays.h>
+#include <convcore.h>
 #include <ctlbase.h>
 
 #include <cfloat>
@@ -90,7 +94,22 @@ void CNyxXView::GetMarkupNames(std::vector<std::string>& names) {
   for (LONG i = 0; i < count; ++i) names.push_back(m_pMarkup->GetMarkupName(i));
 }
 
-HWND CNyxXView::GetMarkupControlWindow() { return m_pMarkup ? m_pMarkup->GetSafeHwnd() : nullptr; }
+// The markup control's drawing window, which the converter and the print
+// control ask for the markups; not the control's own window.
+HWND CNyxXView::GetMarkupControlWindow() {
+  return m_pMarkup ? HWND(intptr_t(m_pMarkup->GetMarkupWindow())) : nullptr;
+}
+
+void CNyxXView::RenderMarkups(PAN_CtlRenderOptions& request) {
+  // The member's value is 32 bits wide, so a 64-bit address reaches the
+  // markup control cut to its low half; the stand-in only logs the call.
+  if (m_pMarkup) m_pMarkup->SetViewValue(LONG(intptr_t(&request)));
+}
+
+void CNyxXView::ResetModelTreeInfo() {
+  if (Is3D() && m_pModelTreeInfo) m_pModelTreeInfo->Invalidate();
+  Clear3DEntityPropertyFlag();
+}
 
 void CNyxXView::AddOverlaysToCvtOptions(CCvtOptions* options) {
   if (options) ::AddOverlaysToCvtOptions(m_pOwnedOverlays.get(), *options);
@@ -99,6 +118,21 @@ void CNyxXView::AddOverlaysToCvtOptions(CCvtOptions* options) {
 void CNyxXView::AddMarkupsToCvtOptions(CCvtOptions* options) {
   if (!options || !GetMarkupControlWindow()) return;
   GetMarkupNames(options->markupFiles);
+}
+
+void CNyxXView::GetConversionPenTable(bool& inUse, std::vector<unsigned short>& table) {
+  // The pens of the control's own profile.
+  CCvtPenThickness pens(nullptr);
+  table = pens.GetPenTable(inUse);
+}
+
+void CNyxXView::GetExportSelection(CCvtOptions3D* options) {
+  if (!options) return;
+  std::vector<PanNodeRef> nodes;
+  GetSelectedNodes(nodes, FALSE);
+  std::vector<CPanEntityID> ids;
+  for (const PanNodeRef& n : nodes) ids.emplace_back(uint32_t(n.id));
+  options->SetSelectedEntities(ids);
 }
 
 void CNyxXView::InvalidateViewRect(const RECT* rect, BOOL erase) {

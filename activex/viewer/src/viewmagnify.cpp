@@ -27,12 +27,16 @@ bool IsTwoD(CNyxXView* view) {
 void CNyxXView::OnMagnifier(UINT id) {
   const int kind = id == IDM_VIEW_MAGNIFYWINDOW ? 1 : 0;
   EndPanMode();
+  // A pending hyperlink tip must not come over the magnifier: the window
+  // stops it at once, the glass once it is not being switched off.
+  if (kind == 1 && m_bHoverPending) StopHyperlinkHover();
   if (CMagnifyWnd* magnifier = GetMagnifier()) {
     // The same command again switches it off; the other one swaps.
     const int was = magnifier->GetKind();
     EndMagnifier();
     if (was == kind) return;
   }
+  if (kind == 0 && m_bHoverPending) StopHyperlinkHover();
   if (!Engine()) return;
   const DWORD style = kind == 1 ? WS_POPUP | WS_CAPTION | WS_SYSMENU : WS_POPUP;
   OpenMagnifier(static_cast<IPanConvertView*>(this), kind, style, kind == 1 ? 5 : 7);

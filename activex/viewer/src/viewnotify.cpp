@@ -3,6 +3,8 @@
 // by scrolling, page selection, the vector fit and the zoom operation.
 #include <BirdsEye.h>
 #include <DOLVControl.h>
+#include <MagnifyWnd.h>
+#include <MeasureSheet2D.h>
 #include <ModelTools3D.h>
 #include <DOLVException.h>
 #include <Overlays.h>
@@ -40,6 +42,14 @@ int ProfileInt(LPCSTR section, LPCSTR key, int fallback) {
 void CNyxXView::ReadFileInfo() {
   m_fileInfo = PAN_CtlFileInfo{};
   if (m_pControl) IgnoreDOLVError([&] { m_pControl->GetFile(m_fileInfo); });
+}
+
+void CNyxXView::TakeDocumentKind() {
+  const PAN_CtlFileInfo& info = m_fileInfo;
+  const bool twoDKind = info.nType == PAN_KIND_RASTER || info.nType == PAN_KIND_VECTOR;
+  m_b3DMode = twoDKind && (info.dwHints & PAN_HINT_3DMODEL) ? TRUE : FALSE;
+  m_bVector2D = info.nType == PAN_KIND_VECTOR && !(info.dwHints & PAN_HINT_3DMODEL);
+  m_bEcad = m_bVector2D && (info.dwHints & 0x180000) != 0;
 }
 
 void CNyxXView::PushCurrentView() {
@@ -83,8 +93,7 @@ void CNyxXView::OnDocumentOpened(BOOL restorePage) {
     c->SetRMBAction(0);
   });
   ReadFileInfo();
-  m_bVector2D = info.nType == PAN_KIND_VECTOR && !(info.dwHints & PAN_HINT_3DMODEL);
-  m_bEcad = m_bVector2D && (info.dwHints & 0x180000) != 0;
+  TakeDocumentKind();
   IgnoreDOLVError([&] {
     c->EnableModes(0x100, ProfileInt("Options", "FORCETOBLACK", 0) != 0);
     c->SetImageEx(1, ProfileInt("Options", "AntiAlias", 1));
@@ -150,12 +159,17 @@ LRESULT CNyxXView::OnControlNotify(UINT code, WPARAM w, LPARAM l) {
         if (page >= 1) m_fileInfo.Insert.nPage = int16_t(page - 1);
       }
       if (l & PAN_UPDATED_NEWFILE) {
+        // A file that replaced another in the engine window: the kind tests
+        // follow its record before the panels are chosen for it.
+        TakeDocumentKind();
+        ResetModelTreeInfo();
         DWORD modes = 0;
         IgnoreDOLVError([&] { modes = c->GetMode(0); });
         if (modes & kModePasswordPrompt) break;
-        RefreshTree();
+        UpdateTreePanelsForPage();
         if (HWND h = EngineWindow()) ::SetFocus(h);
         if ((m_fileInfo.dwHints & 0x10000) && ProfileInt("Options", "RELEASEBREPDATA", 1) != 0) m_bReleaseBrep = TRUE;
+        RefreshTree();
         FitVectorIfNeeded();
         if (m_pMarkup) m_pMarkup->SendMarkupMessage(3193, page, 0);
       }
@@ -170,6 +184,8 @@ LRESULT CNyxXView::OnControlNotify(UINT code, WPARAM w, LPARAM l) {
       } else {
         if (m_pOwnedOverlays && m_pOwnedOverlays->GetCount() > 0 && l)
           m_pOwnedOverlays->InvalidateRect(reinterpret_cast<const RECT*>(l));
+        // The measurement's lines and marks over the new picture.
+        if (m_p2DMeasureSheet && m_p2DMeasureSheet->GetSafeHwnd()) m_p2DMeasureSheet->DrawFeedback();
         UpdateBirdsEye(w, l);
       }
       break;
@@ -180,6 +196,8 @@ LRESULT CNyxXView::OnControlNotify(UINT code, WPARAM w, LPARAM l) {
       break;
     case PAN_CTLN_VIEWCHANGED: {
       if (m_pOwnedOverlays && m_pOwnedOverlays->GetCount() > 0) m_pOwnedOverlays->UpdateAll();
+      // What the magnifier rendered shows the view before.
+      if (CMagnifyWnd* magnifier = GetMagnifier()) magnifier->EmptySource();
       if (!c) break;
       int zoom = 0;
       IgnoreDOLVError([&] { zoom = int(c->GetZoom(2)); });

@@ -6,6 +6,7 @@
 #include <NyxMrkpXIds.h>
 #include <Overlays.h>
 #include <convcore.h>
+#include <notelib/mrkprotocol.h>
 #include <afxresponder.h>
 
 #include <fstream>
@@ -95,6 +96,49 @@ TEST_F(ConversionControl, ConvertItWritesWhatTheStoredOptionsAskForAndNothingWit
   ASSERT_EQ(Call("ConvertIt"), S_OK);
   ASSERT_TRUE(fs::exists(out / "bolts.stl"));
   EXPECT_GT(fs::file_size(out / "bolts.stl"), 84u);
+}
+
+TEST_F(ConversionControl, InMarkupModeTheConvertedPictureShowsTheMarkups) {
+  setenv(NYXMRKPX_LOG_VARIABLE, (dir / "markup.log").c_str(), 1);
+  Open(kPlan);
+  Variant ok;
+  ASSERT_EQ(Call("EnterMarkupMode", {}, &ok), S_OK);
+  PutOutputOption("CONVERTTO", "PCRS_BMP");
+  PutOutputOption("CONVERTAREA", "EXTENTS");
+  // The picture of the first page, in a folder of its own.
+  auto convert = [&](const char* name) {
+    const fs::path folder = dir / name;
+    fs::create_directories(folder);
+    EXPECT_EQ(Call("SetConvertOptions", {Variant("SIZE"), Variant("320"), Variant("200")}), S_OK);
+    EXPECT_EQ(Call("SetConvertOptions", {Variant("OUTPUT"), Variant((folder / "plan.bmp").string())}), S_OK);
+    EXPECT_EQ(Call("ConvertIt"), S_OK);
+    std::vector<fs::path> files;
+    for (auto& e : fs::directory_iterator(folder)) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files.empty() ? std::string() : FileBytes(files[0]);
+  };
+  const std::string before = convert("before");
+  ASSERT_GT(before.size(), 54u);
+  // A line across the drawing on the markup control's drawing window.
+  Variant mrk;
+  ASSERT_EQ(Call("MrkObj", {}, &mrk), S_OK);
+  ASSERT_EQ(mrk.vt, VT_DISPATCH);
+  Variant window;
+  ASSERT_EQ(ole::CallMethod(mrk.pdispVal, NYXMRKPX_GETMARKUPWINDOW, {}, &window), S_OK);
+  EXPECT_EQ(Control().ActiveView()->GetMarkupControlWindow(), HWND(intptr_t(window.lVal)))
+      << "the window that draws the markups, not the control's own";
+  tagPAN_Rect page{};
+  Control().ActiveView()->GetPageRange(page, TRUE);
+  MRK_CtlEntity line{};
+  line.nKind = MRK_KIND_LINE;
+  line.nLayer = -1;
+  line.nPoints = 2;
+  line.points[0] = {page.min.x, page.min.y, 0};
+  line.points[1] = {page.max.x, page.max.y, 0};
+  ASSERT_NE(SendMessageA(HWND(intptr_t(window.lVal)), MRK_CTLM_ADDENTITY, 0, reinterpret_cast<LPARAM>(&line)), 0);
+  const std::string after = convert("after");
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_NE(after, before) << "the line is drawn into the picture";
 }
 
 TEST_F(ConversionControl, AStoredPdfFormatWritesAPdfOfEveryPageOfTheDrawing) {

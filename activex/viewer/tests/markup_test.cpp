@@ -464,6 +464,20 @@ TEST_F(MarkupMode, MarkupNotificationsAndTreeRowsReachTheMarkupControlOnlyInMark
   EXPECT_TRUE(Has(NewLines(), "EditEntity 77"));
 }
 
+TEST_F(MarkupMode, TheMagnifiersRenderRequestReachesTheMarkupControlOnlyInMarkupMode) {
+  Open(kPlan);
+  PAN_CtlRenderOptions request{};
+  IPanConvertView* iface = View();
+  iface->RenderMarkups(request);
+  EXPECT_TRUE(FileBytes(log).empty()) << FileBytes(log);
+  ASSERT_TRUE(Enter());
+  NewLines();
+  iface->RenderMarkups(request);
+  const std::vector<std::string> lines = NewLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "SetViewValue " + std::to_string(LONG(intptr_t(&request))));
+}
+
 TEST_F(MarkupMode, TheMarkupFilesMenuOffersToHideAShownMarkupAndToShowAHiddenOne) {
   Open(kPlan);
   CMenu* files = Control().Frame()->TreeMenus().GetSubMenu(15);

@@ -275,6 +275,16 @@ TEST_F(ControlMouse, TheMagnifierCommandsToggleAndSwapAndSetTheLeftButtonAside) 
   EXPECT_EQ(View()->GetMagnifier(), nullptr);
   EXPECT_EQ(c->GetLMBAction(), action);
   EXPECT_TRUE(events.empty());
+
+  // What the window rendered goes once the view changed under it.
+  Command(IDM_VIEW_MAGNIFYWINDOW);
+  CMagnifyWnd* window = View()->GetMagnifier();
+  ASSERT_NE(window, nullptr);
+  window->UpdateWindow();
+  ASSERT_TRUE(window->HasRenderedSource());
+  Command(IDM_ZOOM_IN);
+  EXPECT_FALSE(window->HasRenderedSource());
+  Command(IDM_VIEW_MAGNIFYWINDOW);
 }
 
 TEST_F(ControlMouse, TheBirdsEyeWindowShowsHidesAndClosesForDrawingsOnly) {
@@ -291,6 +301,16 @@ TEST_F(ControlMouse, TheBirdsEyeWindowShowsHidesAndClosesForDrawingsOnly) {
   EXPECT_TRUE(bird->IsWindowVisible());
   EXPECT_TRUE(bird->GetClone() && bird->GetClone()->GetSafeHwnd());
   EXPECT_EQ(GetParent(bird->GetSafeHwnd()), ViewWnd());
+  // Its menu is in the user's language, not the menu's keys.
+  CMenu* menu = CMenu::FromHandle(bird->GetFrameMenu());
+  ASSERT_NE(menu->GetSafeHmenu(), nullptr);
+  CString text;
+  menu->GetMenuString(0, text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "&Bird's Eye");
+  menu->GetMenuString(ID_BIRDSEYE_BOX, text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "&Zoom Box");
+  menu->GetMenuString(ID_OPTIONS_DYNAMIC, text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "&Dynamic Update");
   EXPECT_EQ(Update(&CNyxXView::OnUpdateBirdsEye), std::make_pair(TRUE, 1));
   Command(IDM_VIEW_BIRDSEYE);
   EXPECT_EQ(View()->BirdsEye(), bird);
@@ -518,6 +538,17 @@ TEST_F(ControlMouse, AHyperlinkTipShowsAfterTheRestAndAClickFollowsTheLinkUnderT
   EXPECT_NE(std::find(events.begin(), events.end(), "5 2"), events.end()) << "the host hears of the page";
   EXPECT_FALSE(View()->IsHoverPending());
   MouseAt(WM_LBUTTONUP, 12, 11);
+
+  // Either magnifier ends a pending tip; the glass only when it starts.
+  for (UINT command : {IDM_VIEW_MAGNIFYWINDOW, IDM_VIEW_MAGNIFYGLASS}) {
+    MouseAt(WM_MOUSEMOVE, command == IDM_VIEW_MAGNIFYWINDOW ? 11 : 13, 11);
+    ASSERT_TRUE(View()->IsHoverPending()) << command;
+    Command(command);
+    EXPECT_FALSE(View()->IsHoverPending()) << command;
+    Rest(300);
+    EXPECT_FALSE(View()->IsOverHyperlink()) << command;
+    Command(command);
+  }
 
   // A drawing without links moves as the host sees it.
   OpenJson("nolinks.json", R"({ "kind": "vector", "pages": [ { "title": "P", "width": 40, "height": 40, "entities": [] } ] })");

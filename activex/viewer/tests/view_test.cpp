@@ -3,6 +3,7 @@
 // turns by scrolling, rotation and flip events and the outside answers.
 #include <DOLVControl.h>
 #include <DummyCmdUI.h>
+#include <ModelTreeInfo.h>
 #include <PasswordDlg.h>
 #include <UserDataMngr.h>
 #include <afxresponder.h>
@@ -210,6 +211,42 @@ TEST_F(ControlView, DoubleClicksReportTheirClientPositionAndOutsideLibrariesGetT
   EXPECT_EQ(iface->GetMarkupControlWindow(), nullptr) << "outside markup mode";
   std::string path = "x.dwg";
   EXPECT_FALSE(View()->StateProxy()->ResolveDmsFile(path, 15));
+}
+
+TEST_F(ControlView, AFileReplacingAnotherInTheEngineWindowGetsItsPanelsAndTheProxyRemovesNodes) {
+  const std::string plan = std::string(NYX_SOURCE_DIR) + "/examples/plan.json";
+  const std::string bolts = std::string(NYX_SOURCE_DIR) + "/examples/bolts.json";
+  Open(plan);
+  ASSERT_EQ(View()->GetModelTreePanel(), nullptr);
+  // The engine opens a model in its window without the control's load:
+  // its notification alone sets the panels up for the model.
+  View()->Engine()->SetFile(bolts.c_str());
+  EXPECT_TRUE(View()->Is3D());
+  EXPECT_NE(View()->GetModelTreePanel(), nullptr);
+
+  C3DModelTreeInfo* index = View()->GetModelTreeInfo();
+  ASSERT_NE(index, nullptr);
+  ASSERT_TRUE(index->Build());
+  const int nodes = index->GetNodeCount();
+  uint32_t body = 0;
+  ASSERT_TRUE(index->GetIDFromIndex(uint32_t(nodes - 1), body));
+  View()->Engine()->SelectEntity(2, PAN_EntityRef(body, nullptr));
+  ASSERT_EQ(View()->Engine()->GetNumSels(), 1);
+  IPanViewStateProxy* proxy = View()->StateProxy();
+  proxy->RemoveNodes({PanNodeRef{int32_t(body), 0}});
+  EXPECT_EQ(View()->Engine()->GetNumSels(), 0) << "the selection is emptied first";
+  proxy->InvalidateModelTreeInfo();
+  EXPECT_FALSE(index->IsValid());
+  ASSERT_TRUE(index->Build());
+  EXPECT_LT(index->GetNodeCount(), nodes);
+  EXPECT_EQ(index->GetIndexFromID(body), -1) << "the node left the model";
+
+  // The next model in place is indexed afresh; a drawing after it is 2D.
+  View()->Engine()->SetFile(bolts.c_str());
+  EXPECT_FALSE(index->IsValid());
+  View()->Engine()->SetFile(plan.c_str());
+  EXPECT_FALSE(View()->Is3D());
+  EXPECT_TRUE(View()->IsVector2D());
 }
 
 TEST_F(ControlView, AVectorDrawingIsFittedWhenTheProfileAsksOrWhenItsPageIsOutOfSight) {

@@ -29,7 +29,8 @@ class CBird : public CFrameWnd {
   // aspect, each side at least 30 pixels (a flat page stays usable).
   static CSize ClientSizeFor(double w, double h, int rotation);
   // Makes the frame as a child of the view: caption, system menu, sizing
-  // border and minimise box; titled, at (20, 20) with size 280 x 280.
+  // border and minimise box; titled, at (20, 20) with size 280 x 280; its
+  // menu (resource 2015, when registered) translated.
   BOOL CreateFor(CWnd* view);
   // Sizes the frame to the page's aspect (256 pixels along the longer side),
   // clones the view's control (control id 99) into it, shows the whole page
@@ -49,6 +50,7 @@ class CBird : public CFrameWnd {
   const RECT& GetViewRect() const { return m_viewRect; }
   BOOL IsDynamic() const { return m_bDynamic; }
   BOOL m_bOpen = FALSE;
+  HMENU GetFrameMenu() const { return m_hMenuDefault; }
 
   // Shows the whole page in the clone again and marks the view on it.
   void ShowWholePage();

@@ -29,6 +29,10 @@ class CMagnifyWnd : public CWnd {
   static int OversamplingFor(int n);
   // The source rectangle shown now (view client pixels).
   RECT GetSourceRect() const;
+  // Forgets the picture rendered for the source (the view changed under
+  // it): the next paint renders again.
+  void EmptySource() { m_cached = RECT{}; }
+  BOOL HasRenderedSource() const { return !::IsRectEmpty(&m_cached); }
 
  protected:
   afx_msg void OnPaint();

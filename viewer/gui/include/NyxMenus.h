@@ -37,6 +37,9 @@ constexpr UINT kPrintPreview = 30997;  // accelerators only
 // Registers every menu, accelerator table and command key with the
 // framework, and the English texts of the menu keys (once).
 void NyxRegisterMenus();
+// Only the bird's-eye window's menu and keys, for a program that has menus
+// of its own; English texts go only to keys without a text.
+void NyxRegisterBirdsEyeMenu();
 
 // The menu of a document type (1 2D, 2 compare, 3 2D markup, 5 thumbnails,
 // 6 3D, 7 3D markup, 8 3D compare); 0 for another type.

@@ -39,7 +39,11 @@ CBird::~CBird() {
 BOOL CBird::CreateFor(CWnd* view) {
   constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;  // 0xCE0000
   CString title = CTranslationUtils::sTranslate("IDS_BIRD_EYE", "Bird's Eye");
-  if (!Create(nullptr, title, WS_CHILD | kStyle, RECT{20, 20, 300, 300}, view)) return FALSE;
+  // The frame keeps the menu of its resource in the user's language (a
+  // child frame shows it as no menu bar).
+  if (!Create(nullptr, title, WS_CHILD | kStyle, RECT{20, 20, 300, 300}, view, MAKEINTRESOURCE(IDR_BIRDSEYE)))
+    return FALSE;
+  if (m_hMenuDefault) CTranslationUtils::TranslateMenu(m_hMenuDefault);
   SetWindowPos(nullptr, 20, 20, 280, 280, SWP_NOACTIVATE | SWP_NOZORDER);
   return TRUE;
 }

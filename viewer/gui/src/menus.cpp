@@ -914,11 +914,32 @@ void RegisterAccelerators() {
                                                 {kAlt, VK_RETURN, 32032},
                                                 {kCtrl, 'Z', 32124}});
   AfxRegisterAccelerators(nyxmenu::kThumbnails, {{kVirt, VK_F5, 57610}, {kVirt, VK_RETURN, 22773}, {kAlt, VK_RETURN, 22784}});
-  AfxRegisterAccelerators(nyxmenu::kBirdsEye, {{kVirt, VK_F1, 57670}, {kShift, VK_F1, 57669}});
   AfxRegisterAccelerators(nyxmenu::kPrintPreview, {{kVirt, VK_NEXT, 58114}, {kVirt, VK_PRIOR, 58115}, {kVirt, VK_ESCAPE, 58112}});
 }
 
 }  // namespace
+
+void NyxRegisterBirdsEyeMenu() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const size_t pending = PendingTexts().size();
+    Family f("BIRD");
+    const char* popups[] = {"MS_POPUP_BIRD_BIRDS_EYE", "MS_OPTIONS", "MS_HELP"};
+    AfxRegisterMenu(nyxmenu::kBirdsEye, {Popup(popups[0], f({2016, 2017, 0, 2018})), Popup(popups[1], f({2019})),
+                                         Popup(popups[2], f({57666, 57668, 57669, 0, 57664}))});
+    AfxRegisterAccelerators(nyxmenu::kBirdsEye, {{kVirt, VK_F1, 57670}, {kShift, VK_F1, 57669}});
+    // English texts only where a user of the menu has none of its own.
+    std::vector<std::pair<std::string, std::string>> texts(PendingTexts().begin() + ptrdiff_t(pending),
+                                                           PendingTexts().end());
+    PendingTexts().resize(pending);
+    for (const char* key : popups)
+      for (const auto& [k, text] : kKeyTexts)
+        if (strcmp(k, key) == 0) texts.emplace_back(key, text);
+    std::vector<std::pair<const char*, const char*>> defaults;
+    for (const auto& [key, text] : texts) defaults.emplace_back(key.c_str(), text.c_str());
+    CTranslationUtils::AddEnglishDefaults(defaults);
+  });
+}
 
 void NyxRegisterMenus() {
   static std::once_flag once;
@@ -966,12 +987,7 @@ void NyxRegisterMenus() {
                      Popup("MS_POPUP_ECADLAYER_PHYSICAL",
                            {Key("MS_ECADLAYER_SHOW_ALL", 1584), Key("MS_ECADLAYER_HIDE_ALL", 1585),
                             Key("MS_ECADLAYER_INVERT", 1586), Sep(), Key("MS_ECADLAYER_PROPERTIES", 1587)})});
-    {
-      Family f("BIRD");
-      AfxRegisterMenu(nyxmenu::kBirdsEye, {Popup("MS_POPUP_BIRD_BIRDS_EYE", f({2016, 2017, 0, 2018})),
-                                           Popup("MS_OPTIONS", f({2019})),
-                                           Popup("MS_HELP", f({57666, 57668, 57669, 0, 57664}))});
-    }
+    NyxRegisterBirdsEyeMenu();
     AfxRegisterMenu(nyxmenu::kMagnifier, {Key("MS_MAGNIFY_MAGNIFYWND_EXIT", 2022)});
     RegisterAccelerators();
 
