@@ -407,6 +407,25 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   void ShowFileVersions();
   // The bird's-eye window's engine while it is open, else null.
   CDOLVControl* BirdsEyeEngine() const;
+  // The view's background: the engine's colour 1, and the markup
+  // control's in markup mode.
+  void SetBackgroundColor(COLORREF colour);
+  // The file properties sheet of the shown file's kind.
+  afx_msg void OnProperties();
+
+  // ---- the ECAD tool windows ----
+  // The ECAD layer window of a design: closed when shown, else made on the
+  // frame and shown.
+  void ToggleEcadLayerWindow();
+  CWnd* EcadLayerWindow() const { return m_pEcadLayerDlg; }
+  // Closes and deletes the ECAD and 2D measurement tool windows: the
+  // layer window, the measurement sheet and the entity visibility, bill of
+  // materials and entity properties dialogs.
+  void CloseEcadToolWindows();
+  // The tree panel's ECAD requests through the frame: a design's
+  // navigation panel answers them (counts, columns, the rows chosen); 0
+  // for other documents.
+  LRESULT OnNavigationTreeItem(WPARAM w, LPARAM l);
 
   // The overlays of the file before go; a fresh list serves the next one.
   void CreateOverlays();
@@ -581,6 +600,7 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   afx_msg void OnMagnifier(UINT id);
   afx_msg void OnBirdsEye();
   afx_msg LRESULT OnBirdsEyeClosed(WPARAM, LPARAM);
+  afx_msg LRESULT OnEcadLayerWindowClosed(WPARAM, LPARAM);
   afx_msg void OnViewXRefs();
   afx_msg void OnDimUnselected();
   afx_msg void OnUserViewCommand(UINT id);
@@ -677,4 +697,5 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   BOOL m_bTreeFilled = FALSE;
   CLayersetHelper m_layersetHelper;
   std::vector<std::string> m_layersetNames;
+  CWnd* m_pEcadLayerDlg = nullptr;  // owned
 };

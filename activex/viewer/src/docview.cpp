@@ -584,7 +584,12 @@ LRESULT CMainFrame::OnTreeMarkupEntity(WPARAM, LPARAM l) {
   return 1;
 }
 
-LRESULT CMainFrame::OnTreeEcad(WPARAM, LPARAM) { return 1; }
+LRESULT CMainFrame::OnTreeEcad(WPARAM w, LPARAM l) {
+  // A design's tabs ask its navigation panel for their rows and report the
+  // rows chosen.
+  if (CNyxXView* view = GetView(); view && view->IsEcad()) view->OnNavigationTreeItem(w, l);
+  return 1;
+}
 
 void CMainFrame::OnShowProperties() {
   if (m_pOwnerCtrl) m_pOwnerCtrl->OnProperties(m_hWnd);

@@ -1,7 +1,7 @@
 // The control view's drawing dialogs: layers, blocks and named views
-// applied to the engine and the bird's-eye window,
-// the layer-set submenu of the context menu with its commands, and the
-// background colour choice and the file-version dialog.
+// applied to the engine and the bird's-eye window, the layer-set submenu of
+// the context menu with its commands, the background colour choice and the
+// view's background, and the file-version dialog.
 #include <BirdsEye.h>
 #include <DOLVControl.h>
 #include <DOLVException.h>
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <string>
 
+#include "MarkupX.h"
 #include "SorvanoXCmds.h"
 #include "SorvanoXCtrl.h"
 #include "SorvanoXDoc.h"
@@ -76,7 +77,10 @@ void CNyxXView::OnViewLayers() {
   CDOLVControl* engine = Engine();
   if (!engine || !QueryCommandEnabled(&CNyxXView::OnUpdateViewLayers)) return;
   // An ECAD design has a layer window of its own.
-  if (IsEcad()) return;
+  if (IsEcad()) {
+    ToggleEcadLayerWindow();
+    return;
+  }
   CLayerDlg dialog(engine, this);
   if (dialog.DoModal() != IDOK) return;
   const int count = dialog.m_nCount & 0xFFFF;
@@ -100,6 +104,7 @@ void CNyxXView::OnViewBlocks() {
   const bool regenerate = !(info.dwHints & 0x180000);
   if (IsVector2D()) {
     ClearEcadSelection(FALSE, FALSE);
+    CloseEcadToolWindows();
     DestroyTreePanel();
     RefreshTree();
   }
@@ -176,6 +181,11 @@ void CNyxXView::OnBackgroundColour() {
   if (chosen == stored) return;
   WritePrivateProfileStringA("UI Colors", key, std::to_string(chosen).c_str(), profile);
   if (CSorvanoXCtrl* ctrl = OwnerControl()) ctrl->ApplyBackgroundColours();
+}
+
+void CNyxXView::SetBackgroundColor(COLORREF colour) {
+  if (CDOLVControl* engine = Engine()) IgnoreDOLVError([&] { engine->SetFgBgColor(1, colour); });
+  if (m_pMarkup) m_pMarkup->SetViewColor(1, LONG(colour));
 }
 
 void CNyxXView::ShowFileVersions() {

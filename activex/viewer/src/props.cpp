@@ -235,8 +235,9 @@ void CSorvanoXCtrl::SetMrkFileLocation(const std::string& folder) {
 
 void CSorvanoXCtrl::SetBgColor(OLE_COLOR colour) {
   m_props.bgColor = colour;
-  if (ActiveView()) {
+  if (CNyxXView* view = ActiveView()) {
     COLORREF rgb = TranslateColor(colour);
+    view->SetBackgroundColor(rgb);
     WritePrivateProfileStringA("UI Colors", "BKCOLORVECTOR", std::to_string(int(rgb)).c_str(), Profile());
     ApplyBackgroundColours();
     if (GetSafeHwnd()) Invalidate();

@@ -5,6 +5,7 @@
 #include <CrossProbeTarget.h>
 #include <DOLVControl.h>
 #include <DOLVException.h>
+#include <EcadLayerDlg.h>
 #include <EcadLogic.h>
 #include <EcadSelector.h>
 #include <EntityAccess.h>
@@ -222,6 +223,9 @@ BEGIN_MESSAGE_MAP(CNyxXView, CBaseRegView)
   ON_COMMAND(IDM_VIEW_BIRDSEYE, &CNyxXView::OnBirdsEye)
   ON_UPDATE_COMMAND_UI(IDM_VIEW_BIRDSEYE, &CNyxXView::OnUpdateBirdsEye)
   ON_MESSAGE(WM_NYX_BIRDSEYECLOSED, &CNyxXView::OnBirdsEyeClosed)
+  ON_MESSAGE(WM_NYX_ECADLAYERDLG_CLOSED, &CNyxXView::OnEcadLayerWindowClosed)
+  ON_COMMAND(IDM_PROPS, &CNyxXView::OnProperties)
+  ON_UPDATE_COMMAND_UI(IDM_PROPS, &CNyxXView::OnUpdateHasDocument)
   ON_COMMAND(ID_VIEW_XREFS, &CNyxXView::OnViewXRefs)
   ON_UPDATE_COMMAND_UI(ID_VIEW_XREFS, &CNyxXView::OnUpdateViewXRefs)
   ON_UPDATE_COMMAND_UI(10163, &CNyxXView::OnUpdateLineMenu)
@@ -271,9 +275,9 @@ CDOLVControl* CNyxXView::Engine() const {
 IPanViewStateProxy* CNyxXView::StateProxy() const { return m_pProxy.get(); }
 void CNyxXView::ResetViewStates() {
   m_pViewStates = std::make_unique<CViewStateMngr>(m_pProxy.get());
-  // The ECAD selection and the measurement sheet's pages live on the
-  // entity access.
-  CloseMeasureSheet(TRUE);
+  // The ECAD selection, the measurement sheet's pages and the other ECAD
+  // tool windows live on the entity access.
+  CloseEcadToolWindows();
   DeleteSelectionObjects();
   m_pEntityAccess.reset();
   m_pCrossProbe->Reset(false);
@@ -355,7 +359,7 @@ void CNyxXView::OnDestroy() {
   CloseBirdsEye();
   EndMagnifier();
   EndPanMode();
-  CloseMeasureSheet(TRUE);
+  CloseEcadToolWindows();
   DeleteHyperlinkSnap();
   DeleteBrowseTipsSnap();
   HWND engine = m_pControl->GetSafeHwnd();

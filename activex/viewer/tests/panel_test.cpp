@@ -1,8 +1,12 @@
-// The control view's tree panel with its bookmarks, the links it follows,
-// and the drawing dialogs: layers, blocks, named views, layer sets and the
-// background colour.
+// The control view's tree panel with its bookmarks and a design's rows, the
+// links it follows, and the drawing dialogs: layers (a design's layer
+// window), blocks, named views, layer sets, the background colour and the
+// file properties.
 #include <DOLVControl.h>
 #include <DummyCmdUI.h>
+#include <EcadLayerDlg.h>
+#include <FilePropPages.h>
+#include <MeasureSheet2D.h>
 #include <NavigationDlgs.h>
 #include <afxdlgs.h>
 #include <afxresponder.h>
@@ -11,6 +15,8 @@
 #include <nyxtree.h>
 
 #include <NyxMrkpXIds.h>
+
+#include <sstream>
 
 #include "SorvanoXCmds.h"
 #include "SorvanoXDoc.h"
@@ -21,6 +27,7 @@ using namespace sorvanoxtest;
 namespace {
 
 const std::string kPlan = std::string(NYX_SOURCE_DIR) + "/examples/plan.json";
+const std::string kBoard = std::string(NYX_SOURCE_DIR) + "/examples/amp_board.json";
 
 class ViewPanels : public ViewerControl {
  protected:
@@ -80,13 +87,54 @@ TEST_F(ViewPanels, TheTreePanelShowsTheBookmarksAndARowIsFollowedAsItsLink) {
   EXPECT_FALSE(Enabled(&CNyxXView::OnUpdateViewTreeModel));
 }
 
-TEST_F(ViewPanels, ADesignWithoutBookmarksGetsAPanelWithItsComponentsAndNetsTabs) {
-  Open(std::string(NYX_SOURCE_DIR) + "/examples/amp_board.json");
+TEST_F(ViewPanels, ADesignWithoutBookmarksGetsAPanelWithARowForEachComponentAndNet) {
+  Open(kBoard);
   ASSERT_TRUE(View()->IsEcad());
   ASSERT_TRUE(Tree()) << "components and nets need a panel without bookmarks";
   EXPECT_TRUE(Tree()->IsTabAdded(TREE_COMPONENTS));
   EXPECT_TRUE(Tree()->IsTabAdded(TREE_NETS));
   EXPECT_FALSE(Tree()->IsTabAdded(TREE_BOOKMARKS));
+  // The tabs asked the design for their rows through the frame.
+  EXPECT_EQ(Tree()->GetNumItems(TREE_COMPONENTS), 5);
+  EXPECT_EQ(Tree()->GetNumItems(TREE_NETS), 5);
+  EXPECT_GE(Tree()->GetItemIndexFromName(TREE_COMPONENTS, "J1"), 0);
+  EXPECT_GE(Tree()->GetItemIndexFromName(TREE_NETS, "GND"), 0);
+  // Components chosen in their tab become the selection.
+  std::vector<std::string> chosen{"J1", "U12"};
+  ECAD_TreeMsg choice{3, TREE_COMPONENT_ASSOC, &chosen};
+  SendMessageA(Control().Frame()->GetSafeHwnd(), WM_NYX_TREE_ECAD, 0, LPARAM(&choice));
+  EXPECT_EQ(View()->GetEcadSelectionCount(), 2);
+  // Another file's panel asks nothing of the design before.
+  Open(kPlan);
+  ASSERT_TRUE(Tree());
+  EXPECT_FALSE(Tree()->IsTabAdded(TREE_COMPONENTS));
+  int count = -1;
+  ECAD_TreeMsg ask{0, 0, &count};
+  SendMessageA(Control().Frame()->GetSafeHwnd(), WM_NYX_TREE_ECAD, 0, LPARAM(&ask));
+  EXPECT_EQ(count, -1);
+}
+
+TEST_F(ViewPanels, TheLayersCommandOfADesignTogglesItsLayerWindowWhichGoesWithTheFile) {
+  Open(kBoard);
+  ASSERT_TRUE(Enabled(&CNyxXView::OnUpdateViewLayers));
+  Control().RunViewCommand(ID_VIEW_LAYERS);
+  auto* layers = dynamic_cast<CEcadLayerDlg*>(View()->EcadLayerWindow());
+  ASSERT_TRUE(layers);
+  EXPECT_TRUE(layers->GetSafeHwnd() && layers->IsWindowVisible());
+  EXPECT_NE(layers->GetCombo().FindStringExact(-1, "Top side"), CB_ERR) << "the design's layer set";
+  Control().RunViewCommand(ID_VIEW_LAYERS);
+  EXPECT_EQ(View()->EcadLayerWindow(), nullptr) << "a second use closes it";
+  // Closed by the user, the window is deleted by the view.
+  Control().RunViewCommand(ID_VIEW_LAYERS);
+  ASSERT_TRUE(View()->EcadLayerWindow());
+  View()->EcadLayerWindow()->SendMessage(WM_COMMAND, 1007, 0);
+  Pump();
+  EXPECT_EQ(View()->EcadLayerWindow(), nullptr);
+  // The window works on the design's entity access: the next file closes it.
+  Control().RunViewCommand(ID_VIEW_LAYERS);
+  ASSERT_TRUE(View()->EcadLayerWindow());
+  Open(kPlan);
+  EXPECT_EQ(View()->EcadLayerWindow(), nullptr);
 }
 
 TEST_F(ViewPanels, MarkupModeHandsThePanelToTheMarkupControlAndTakesItBackAfterwards) {
@@ -173,6 +221,7 @@ TEST_F(ViewPanels, TheLayersDialogsChoiceReachesTheEngineAndOffDrawingsHaveNoLay
 TEST_F(ViewPanels, ABlockIsShownOnceAndTheSameBlockAgainDoesNothing) {
   Open(kPlan);
   ASSERT_TRUE(Enabled(&CNyxXView::OnUpdateViewBlocks));
+  ASSERT_TRUE(View()->OpenMeasureSheet());
   Answer<CBlocksDlg>([](CBlocksDlg& dialog) {
     // "Door", after the complete drawing.
     reinterpret_cast<CComboBox*>(dialog.GetDlgItem(6004))->SetCurSel(1);
@@ -187,6 +236,7 @@ TEST_F(ViewPanels, ABlockIsShownOnceAndTheSameBlockAgainDoesNothing) {
     bool regenerated = false;
     for (const auto& e : ctlbase::test::MessageLog(Engine())) regenerated |= e.msg == PAN_CTLM_REGEN && e.w == 24;
     EXPECT_EQ(regenerated, round == 0) << round;
+    EXPECT_EQ(View()->Get2DMeasureSheet(), nullptr) << "the block's tool windows start afresh";
   }
   // The tree panel was made again for the block.
   ASSERT_TRUE(View()->ShownTreePanel());
@@ -294,6 +344,70 @@ TEST_F(ViewPanels, ANewBackgroundColourGoesToTheProfileAndTheEngine) {
   EXPECT_EQ(Logged(PAN_CTLM_SETFGBGCOLOR), 0);
   pick("10", false);
   EXPECT_EQ(Profile("UI Colors", "BKCOLORVECTOR"), "200");
+}
+
+TEST_F(ViewPanels, TheViewsBackgroundReachesTheEngineAndInMarkupModeTheMarkupControl) {
+  const fs::path log = dir / "markup.log";
+  setenv(NYXMRKPX_LOG_VARIABLE, log.c_str(), 1);
+  auto toldMarkup = [&log](COLORREF colour) {
+    std::istringstream lines(FileBytes(log));
+    int told = 0;
+    for (std::string line; std::getline(lines, line);)
+      told += line.rfind("SetViewColor ", 0) == 0 && line.size() > 8 &&
+              line.substr(line.rfind(' ') + 1) == std::to_string(colour);
+    return told;
+  };
+  Open(kPlan);
+  View()->SetBackgroundColor(0x123456);
+  EXPECT_EQ(View()->Engine()->GetFgBgColor(1), COLORREF(0x123456));
+  Variant ok;
+  ASSERT_EQ(Call("EnterMarkupMode", {}, &ok), S_OK);
+  EXPECT_EQ(toldMarkup(0x123456), 0) << "outside markup mode the markup control was not running";
+  View()->SetBackgroundColor(0x654321);
+  EXPECT_EQ(View()->Engine()->GetFgBgColor(1), COLORREF(0x654321));
+  EXPECT_EQ(toldMarkup(0x654321), 1);
+  ASSERT_EQ(Call("ExitMarkupMode", {}, &ok), S_OK);
+  unsetenv(NYXMRKPX_LOG_VARIABLE);
+}
+
+TEST_F(ViewPanels, TheFilePropertiesSheetHasThePagesOfTheFilesKind) {
+  const fs::path picture = dir / "picture.png";
+  ASSERT_TRUE(GdiRenderWindowToPng(frame, picture.c_str()));
+  const struct {
+    std::string file;
+    std::vector<UINT> pages;
+  } kCases[] = {
+      {Plain("plain.json"), {IDD_FILEPROP_VECTOR, IDD_FILEPROP_RESOURCES}},
+      {Plain("props.json", R"(, "properties": {"Author": "Ann"})"),
+       {IDD_FILEPROP_VECTOR, IDD_FILEPROP_RESOURCES, IDD_FILEPROP_CUSTOM}},
+      {picture.string(), {IDD_FILEPROP_RASTER}},
+  };
+  for (const auto& k : kCases) {
+    Open(k.file);
+    std::vector<UINT> seen;
+    int sheets = 0;
+    AfxSetModalResponder([&](CWnd* w) -> INT_PTR {
+      auto* sheet = dynamic_cast<CPropertySheet*>(w);
+      if (!sheet) return IDCANCEL;
+      ++sheets;
+      EXPECT_NE(sheet->m_psh.dwFlags & PSH_NOAPPLYNOW, 0u);
+      for (int i = 0; i < sheet->GetPageCount(); ++i)
+        if (auto* page = dynamic_cast<CFilePropPage*>(sheet->GetPage(i))) seen.push_back(page->GetTemplateID());
+      return IDCANCEL;
+    });
+    Control().RunViewCommand(IDM_PROPS);
+    EXPECT_EQ(sheets, 1) << k.file;
+    EXPECT_EQ(seen, k.pages) << k.file;
+  }
+  // Without a document the command is off.
+  Open("");
+  int sheets = 0;
+  AfxSetModalResponder([&sheets](CWnd*) -> INT_PTR {
+    ++sheets;
+    return IDCANCEL;
+  });
+  Control().RunViewCommand(IDM_PROPS);
+  EXPECT_EQ(sheets, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <afxdlgs.h>
 #include <ctlbase.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,3 +165,11 @@ class CCusPropDlg : public CFilePropPage {
   std::vector<Property> m_properties;
   CListCtrl m_list;
 };
+
+// The pages of a file of info's kind, in the sheet's order, each handed to
+// add: 1 raster; 2 vector and 3D, then the resources (the PDF page in their
+// place with pdfPage); 4 general, then resources; 5 document, then
+// resources; 6 document; any other kind general. The resources page lists
+// what folder holds by file name.
+void AddFilePagesOfKind(const PAN_CtlFileInfo& info, CDOLVControl* control, LPCSTR title, LPCSTR folder, CWnd* view,
+                        IPanConvertView* panView, bool pdfPage, const std::function<void(CPropertyPage*)>& add);

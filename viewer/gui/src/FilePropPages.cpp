@@ -595,3 +595,26 @@ BOOL CPDFPluginPropDlg::OnInitDialog() {
   SetText(this, kPdfNotes, allowed(0x20));
   return TRUE;
 }
+
+void AddFilePagesOfKind(const PAN_CtlFileInfo& info, CDOLVControl* control, LPCSTR title, LPCSTR folder, CWnd* view,
+                        IPanConvertView* panView, bool pdfPage, const std::function<void(CPropertyPage*)>& add) {
+  auto resources = [&] { add(new CResourceInfoVC(control, view, folder)); };
+  switch (info.nType) {
+    case 1: add(new CRasPropDlg(control, title)); break;
+    case 2:
+      add(new CVecPropDlg(info, title, panView));
+      if (pdfPage) add(new CPDFPluginPropDlg(control, title));
+      else resources();
+      break;
+    case 4:
+      add(new CPropDlg(control, title));
+      resources();
+      break;
+    case 5:
+      add(new CDocPropDlg(control, title));
+      resources();
+      break;
+    case 6: add(new CDocPropDlg(control, title)); break;
+    default: add(new CPropDlg(control, title)); break;
+  }
+}

@@ -31,25 +31,8 @@ int CNyxView::BuildPropertyPages(CPropertySheet& sheet, std::vector<std::unique_
     pages.emplace_back(page);
     sheet.AddPage(page);
   };
-  auto resources = [&] { add(new CResourceInfoVC(control, this, folder)); };
-  switch (m_fileInfo.nType) {
-    case 1: add(new CRasPropDlg(control, title)); break;
-    case 2:
-      add(new CVecPropDlg(m_fileInfo, title, static_cast<IPanConvertView*>(this)));
-      if (IsPdfViewerMode()) add(new CPDFPluginPropDlg(control, title));
-      else resources();
-      break;
-    case 4:
-      add(new CPropDlg(control, title));
-      resources();
-      break;
-    case 5:
-      add(new CDocPropDlg(control, title));
-      resources();
-      break;
-    case 6: add(new CDocPropDlg(control, title)); break;
-    default: add(new CPropDlg(control, title)); break;
-  }
+  AddFilePagesOfKind(m_fileInfo, control, title, folder, this, static_cast<IPanConvertView*>(this),
+                     IsPdfViewerMode() != FALSE, add);
   if (auto* dms = dynamic_cast<IPanDMS*>(GetDocument()); dms && !hooks->IsPlainFile(this) &&
                                                          CDmsAttributeDlg::HasAttributes(dms))
     add(new CDmsAttributeDlg(dms, this));

@@ -343,29 +343,18 @@ void CNyxView::DestroyEntitySearchDlg(BOOL del) {
 
 void CNyxView::DestroyEcadLayerDlg(BOOL del) {
   if (!m_pEcadLayerDlg) return;
+  if (del) {
+    CEcadLayerDlg::CloseWindow(m_pEcadLayerDlg);
+    return;
+  }
   // The view knows: no close message that could reach a later window.
   if (auto* tool = dynamic_cast<CPanToolDialog*>(m_pEcadLayerDlg)) tool->DestroyQuietly();
   else if (m_pEcadLayerDlg->GetSafeHwnd()) m_pEcadLayerDlg->DestroyWindow();
-  if (del) {
-    delete m_pEcadLayerDlg;
-    m_pEcadLayerDlg = nullptr;
-  }
 }
 
-void CNyxView::ShowEcadLayerDlg() {
-  bool shown = m_pEcadLayerDlg && m_pEcadLayerDlg->GetSafeHwnd() && m_pEcadLayerDlg->IsWindowVisible();
-  DestroyEcadLayerDlg(TRUE);
-  if (shown) return;
-  CFrameWnd* frame = GetParentFrame();
-  auto* dialog = new CEcadLayerDlg(frame, this);
-  m_pEcadLayerDlg = dialog;
-  if (!dialog->CreateTool(frame)) DestroyEcadLayerDlg(TRUE);
-}
+void CNyxView::ShowEcadLayerDlg() { CEcadLayerDlg::ToggleWindow(m_pEcadLayerDlg, GetParentFrame(), this); }
 
-void CNyxView::OnEcadLayers() {
-  ShowEcadLayerDlg();
-  if (m_pEcadLayerDlg && m_pEcadLayerDlg->GetSafeHwnd()) m_pEcadLayerDlg->ShowWindow(SW_SHOW);
-}
+void CNyxView::OnEcadLayers() { ShowEcadLayerDlg(); }
 
 void CNyxView::DestroyVerifyDlg() {
   if (!m_pVerifyDlg) return;

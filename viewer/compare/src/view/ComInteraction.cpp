@@ -236,18 +236,7 @@ void CBaseComView::OnEcadLayers() {
   // made when missing and not replaced under the selector.
   if (!m_pEcadAccess) InitEcadTools();
   if (!m_pEcadAccess) m_pEcadAccess = new CEcadLogic(side->GetSafeHwnd());
-  if (HasWindow(m_pEcadLayerDlg) && m_pEcadLayerDlg->IsWindowVisible()) {
-    CloseEcadLayerDlg(TRUE);
-    return;
-  }
-  CloseEcadLayerDlg(TRUE);
-  auto* dialog = new CEcadLayerDlg(this, GetConvertView());
-  m_pEcadLayerDlg = dialog;
-  if (!dialog->CreateTool(this)) {
-    CloseEcadLayerDlg(TRUE);
-    return;
-  }
-  dialog->ShowWindow(SW_SHOW);
+  CEcadLayerDlg::ToggleWindow(m_pEcadLayerDlg, this, GetConvertView());
 }
 
 void CBaseComView::CloseEcadLayerDlg(BOOL del) {

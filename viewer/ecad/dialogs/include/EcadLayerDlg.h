@@ -86,6 +86,12 @@ class CEcadLayerDlg : public CPanToolDialog {
   CEcadLayerDlg(CWnd* parent, IPanConvertView* view);
   ~CEcadLayerDlg() override;
 
+  // The layer window a view keeps in `window` (the view owns it): Toggle
+  // closes a visible one, else makes one afresh on parent and shows it;
+  // Close destroys it without its close message and deletes it.
+  static void ToggleWindow(CWnd*& window, CWnd* parent, IPanConvertView* view);
+  static void CloseWindow(CWnd*& window);
+
   BOOL CreateTool(CWnd* parent) override;
   BOOL PreTranslateMessage(MSG* msg) override;
   void OnOK() override { OnApply(); }

@@ -134,6 +134,28 @@ CEcadLayerDlg::~CEcadLayerDlg() {
     if (b) ::DeleteObject(b);
 }
 
+void CEcadLayerDlg::CloseWindow(CWnd*& window) {
+  if (!window) return;
+  // The view knows: no close message that could reach a later window.
+  if (auto* tool = dynamic_cast<CPanToolDialog*>(window)) tool->DestroyQuietly();
+  else if (window->GetSafeHwnd()) window->DestroyWindow();
+  delete window;
+  window = nullptr;
+}
+
+void CEcadLayerDlg::ToggleWindow(CWnd*& window, CWnd* parent, IPanConvertView* view) {
+  const bool shown = window && window->GetSafeHwnd() && window->IsWindowVisible();
+  CloseWindow(window);
+  if (shown) return;
+  auto* dialog = new CEcadLayerDlg(parent, view);
+  window = dialog;
+  if (!dialog->CreateTool(parent)) {
+    CloseWindow(window);
+    return;
+  }
+  dialog->ShowWindow(SW_SHOW);
+}
+
 std::string CEcadLayerDlg::UserDefinedName() {
   return (LPCSTR)CTranslationUtils::sTranslate("IDS_VIEW_ECAD_LAYER_USERDEFINED", "<<<User Defined>>>");
 }
