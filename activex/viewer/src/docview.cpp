@@ -197,10 +197,10 @@ const ToolBarDef kToolBars[] = {
 
 void RegisterFrameResources() {
   static const bool done = [] {
-    AfxRegisterToolBar(IDR_TOOLBAR_MAIN, {IDM_PROPERTIES, 0, IDM_PRINTPREVIEW, IDM_PRINT, 0, IDM_ZOOM_FIT,
+    AfxRegisterToolBar(IDR_TOOLBAR_MAIN, {IDM_PROPS, 0, IDM_PRINTPREVIEW, IDM_PRINT, 0, IDM_ZOOM_FIT,
                                           IDM_ZOOM_WIDTH, 0, ID_VIEW_NAMED_VIEWS, ID_VIEW_LAYERS, ID_VIEW_BLOCKS,
                                           ID_VIEW_XREFS});
-    AfxRegisterToolBar(IDR_TOOLBAR_ECADMAIN, {IDM_PROPERTIES, 0, IDM_PRINTPREVIEW, IDM_PRINT, 0,
+    AfxRegisterToolBar(IDR_TOOLBAR_ECADMAIN, {IDM_PROPS, 0, IDM_PRINTPREVIEW, IDM_PRINT, 0,
                                               ID_VIEWX_ECAD_ENTITYSELECT, IDM_ZOOM_FIT, IDM_ZOOM_WIDTH, ID_VIEW_LAYERS,
                                               ID_VIEWX_ECAD_ENTITYVISIBILITY, 0, ID_VIEWX_ECAD_VERIFYDESIGN,
                                               ID_VIEWX_ECAD_ENTITYBROWSER, ID_VIEWX_ECAD_BILLOFMATERIAL,
@@ -208,7 +208,7 @@ void RegisterFrameResources() {
     const std::initializer_list<UINT> pages = {IDM_PAGEPREV, IDM_PAGENEXT, IDM_PAGESELECT};
     AfxRegisterToolBar(IDR_TOOLBAR_AUX, pages);
     AfxRegisterToolBar(IDR_TOOLBAR_ECADAUX, pages);
-    AfxRegisterToolBar(IDR_TOOLBAR_3DMAIN, {IDM_PROPERTIES, 0, IDM_PRINTPREVIEW, IDM_PRINT, 0, IDM_IMPORTDESIGN,
+    AfxRegisterToolBar(IDR_TOOLBAR_3DMAIN, {IDM_PROPS, 0, IDM_PRINTPREVIEW, IDM_PRINT, 0, IDM_IMPORTDESIGN,
                                             IDM_ZOOM_BOX, IDM_VIEW3D_ROTATE, ID_VIEW_LAYERS, ID_VIEW3D_PMI_FILTER,
                                             IDM_VIEW3D_LIGHT, ID_VIEW3D_MANIPULATORTRANSFORM, ID_VIEW3D_PARTALIGN,
                                             IDM_VIEW3D_TRANSFORM, ID_VIEW3D_CLEARANCE, ID_VIEW3D_BOM,
@@ -250,7 +250,7 @@ void RegisterFrameResources() {
 
 // The buttons' short labels.
 const std::pair<UINT, const char*> kLabels[] = {
-    {IDM_PROPERTIES, "Props"},      {IDM_PRINTPREVIEW, "Preview"},   {IDM_PRINT, "Print"},
+    {IDM_PROPS, "Props"},           {IDM_PRINTPREVIEW, "Preview"},   {IDM_PRINT, "Print"},
     {IDM_ZOOM_FIT, "Fit"},          {IDM_ZOOM_WIDTH, "Width"},       {ID_VIEW_NAMED_VIEWS, "Views"},
     {ID_VIEW_LAYERS, "Layers"},     {ID_VIEW_BLOCKS, "Blocks"},      {ID_VIEW_XREFS, "Xrefs"},
     {IDM_PAGEPREV, "<"},            {IDM_PAGENEXT, ">"},             {IDM_PAGESELECT, "Page"},

@@ -21,6 +21,7 @@ struct ButtonText {
 
 const ButtonText kButtonTexts[] = {
     {IDM_PROPERTIES, "IDM_PROPERTIES", "Show the control's properties\nProperties"},
+    {IDM_PROPS, "IDM_PROPS", "Show the file's properties\nFile Properties"},
     {IDM_PRINTPREVIEW, "IDM_PRINTPREVIEW", "Show the pages as they will print\nPrint Preview"},
     {IDM_PRINT, "IDM_PRINT", "Print the document\nPrint"},
     {IDM_ZOOM_FIT, "IDM_ZOOM_FIT", "Show the whole page\nZoom Fit"},

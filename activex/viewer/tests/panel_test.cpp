@@ -395,7 +395,11 @@ TEST_F(ViewPanels, TheFilePropertiesSheetHasThePagesOfTheFilesKind) {
         if (auto* page = dynamic_cast<CFilePropPage*>(sheet->GetPage(i))) seen.push_back(page->GetTemplateID());
       return IDCANCEL;
     });
-    Control().RunViewCommand(IDM_PROPS);
+    // The main toolbar's first button.
+    CNyxXToolBar* bar = Control().Frame()->ToolBar(View()->IsEcad() ? IDR_TOOLBAR_ECADMAIN : IDR_TOOLBAR_MAIN);
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->GetItemID(0), UINT(IDM_PROPS));
+    Control().Frame()->SendMessage(WM_COMMAND, bar->GetItemID(0), 0);
     EXPECT_EQ(sheets, 1) << k.file;
     EXPECT_EQ(seen, k.pages) << k.file;
   }
