@@ -516,6 +516,9 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // In markup mode the markup control draws its markups into the render
   // request (its address goes to the control); nothing otherwise.
   void RenderMarkups(PAN_CtlRenderOptions& request) override;
+  // The overlays drawn into a render request of the shown drawing (the
+  // magnifier's picture).
+  void ApplyViewToOverlays(PAN_CtlRenderOptions& request) override;
   // The engine's selection is taken again for the 3D selector.
   int OnSelectionChanged3D() override;
   int GetSelectedNodeCount() override;

@@ -100,6 +100,10 @@ HWND CNyxXView::GetMarkupControlWindow() {
   return m_pMarkup ? HWND(intptr_t(m_pMarkup->GetMarkupWindow())) : nullptr;
 }
 
+void CNyxXView::ApplyViewToOverlays(PAN_CtlRenderOptions& request) {
+  if (m_pOwnedOverlays && m_pOwnedOverlays->GetCount() > 0) m_pOwnedOverlays->RenderInto(request);
+}
+
 void CNyxXView::RenderMarkups(PAN_CtlRenderOptions& request) {
   // The member's value is 32 bits wide, so a 64-bit address reaches the
   // markup control cut to its low half; the stand-in only logs the call.

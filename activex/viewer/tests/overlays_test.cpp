@@ -1,6 +1,7 @@
 // The viewer control's overlay methods in a host: files laid over the shown
 // drawing, their placement given or left to the user's mouse, and their
 // removal.
+#include <DOLVControl.h>
 #include <Overlays.h>
 #include <afxdlgs.h>
 #include <afxresponder.h>
@@ -104,6 +105,40 @@ TEST_F(OverlayControl, OverlaysAreAddedPlacedReadAndRemovedByTheirIds) {
   ASSERT_GE(Long("AddOverlay", {Variant(kSite)}), 0);
   Open(kSite);
   EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(OverlayControl, AnOverlayIsDrawnIntoTheViewsRenderRequests) {
+  Open(kPlan);
+  CNyxXView* view = Control().ActiveView();
+  IPanConvertView* iface = view;
+  // What the magnifier asks of the view: the overlays over the engine's
+  // picture of the shown range.
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP picture = CreateCompatibleBitmap(screen, 200, 150);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(memory, picture);
+  auto drawn = [&] {
+    RECT all{0, 0, 200, 150};
+    HBRUSH fill = CreateSolidBrush(RGB(1, 2, 3));
+    FillRect(memory, &all, fill);
+    DeleteObject(fill);
+    PAN_CtlRenderOptions request{};
+    request.hDC = memory;
+    view->Engine()->GetViewExtents(request.Range);
+    request.rcDest = all;
+    iface->ApplyViewToOverlays(request);
+    int n = 0;
+    for (int y = 0; y < 150; y += 2)
+      for (int x = 0; x < 200; x += 2) n += GetPixel(memory, x, y) != RGB(1, 2, 3);
+    return n;
+  };
+  EXPECT_EQ(drawn(), 0) << "no overlay, nothing drawn";
+  ASSERT_GE(Long("AddOverlay", {Variant(kSite)}), 0);
+  EXPECT_GT(drawn(), 0);
+  SelectObject(memory, old);
+  DeleteObject(picture);
+  DeleteDC(memory);
 }
 
 TEST_F(OverlayControl, AModelOrAMissingFileTakesNoOverlayAndTheFileDialogCanBeCancelled) {

@@ -51,23 +51,7 @@ BOOL CNyxView::GetPageRange(tagPAN_Rect& range, BOOL withoutOverlays) {
 }
 
 void CNyxView::ApplyViewToOverlays(PAN_CtlRenderOptions& request) {
-  CDOLVControl* base = GetViewControl();
-  if (!m_pOverlays || m_pOverlays->GetCount() == 0 || !base || !base->GetSafeHwnd()) return;
-  for (int i = 0; i < m_pOverlays->GetCount(); ++i) {
-    CDOLVControl* overlay = m_pOverlays->GetOverlay(i)->GetControl();
-    if (!overlay || !overlay->GetSafeHwnd()) continue;
-    PAN_CtlRenderOptions copy = request;
-    try {
-      base->WorldToClient(copy.Range);
-      overlay->ClientToWorld(copy.Range);
-      if (copy.Range.max.x < copy.Range.min.x) std::swap(copy.Range.min.x, copy.Range.max.x);
-      if (copy.Range.max.y < copy.Range.min.y) std::swap(copy.Range.min.y, copy.Range.max.y);
-      overlay->RenderOntoDC(copy);
-    } catch (CDOLVException* e) {
-      // An overlay that cannot draw leaves the others to draw.
-      e->Delete();
-    }
-  }
+  if (m_pOverlays && m_pOverlays->GetCount() > 0) m_pOverlays->RenderInto(request);
 }
 
 int CNyxView::GetPageRecords(std::vector<BYTE>& records) {

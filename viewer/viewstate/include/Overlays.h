@@ -160,6 +160,9 @@ class COverlays : public CObject {
   void Rotate(int angle);
   void Flip(int mode);
   void SyncColors();
+  // Draws every overlay into a render request of the base drawing (its
+  // world range taken through the base's and each overlay's windows).
+  void RenderInto(const PAN_CtlRenderOptions& request) const;
   // Widens a base range by every overlay's placed page (base kind: the
   // base document's kind).
   void UnionExtents(tagPAN_Rect& range, int baseKind) const;

@@ -731,6 +731,24 @@ void COverlays::SyncColors() {
   for (const auto& o : m_list) o->SyncColors();
 }
 
+void COverlays::RenderInto(const PAN_CtlRenderOptions& request) const {
+  CDOLVControl* base = GetBaseControl();
+  if (!base || !base->GetSafeHwnd()) return;
+  for (const auto& o : m_list) {
+    CDOLVControl* overlay = o->GetControl();
+    if (!overlay || !overlay->GetSafeHwnd()) continue;
+    PAN_CtlRenderOptions copy = request;
+    // An overlay that cannot draw leaves the others to draw.
+    Engine([&] {
+      base->WorldToClient(copy.Range);
+      overlay->ClientToWorld(copy.Range);
+      if (copy.Range.max.x < copy.Range.min.x) std::swap(copy.Range.min.x, copy.Range.max.x);
+      if (copy.Range.max.y < copy.Range.min.y) std::swap(copy.Range.min.y, copy.Range.max.y);
+      overlay->RenderOntoDC(copy);
+    });
+  }
+}
+
 void COverlays::UnionExtents(tagPAN_Rect& range, int baseKind) const {
   CDOLVControl* base = GetBaseControl();
   for (const auto& o : m_list) {
