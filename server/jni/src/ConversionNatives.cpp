@@ -171,24 +171,8 @@ quor::CTreeModifier* ApplyTreeModifier(JNIEnv* env, DOLVContext& context, jobjec
   LocalRef<jobject> request(
       env, CallObjectGetter(env, options, nullptr, "getTreeModifier", "()Lcom/halvern/core/TreeModifier;"));
   if (!request) return nullptr;
-  quor::CTreeModifier* modifier = context.GetTreeModifier(true);
-  if (!modifier) return nullptr;
-  TreeModifierFromJava(env, request.get(), *modifier);
-  modifier->Apply(context.GetWnd(), context.Get3DTree());
-  return modifier;
+  return ApplyJavaTreeModifier(env, context, request.get());
 }
-
-// Gives the model tree back and drops the modifier however the conversion
-// ends.
-struct TreeRestorer {
-  DOLVContext& context;
-  quor::CTreeModifier* modifier = nullptr;
-  ~TreeRestorer() {
-    if (!modifier) return;
-    modifier->Restore(context.GetWnd(), context.Get3DTree());
-    context.DeleteTreeModifier();
-  }
-};
 
 jstring ConvertedName(JNIEnv* env, bool done, const MBString& output) {
   return done ? CStringConverter::ToJString(env, output, 0) : nullptr;
@@ -229,8 +213,9 @@ NATIVE(jstring, fileConvert)(JNIEnv* env, jobject, jlong handle, jobject options
     CCvtOptions o;
     ConvertOptionsFromJava(env, options, o);
     o.modeWord |= c->GetControl()->GetMode(0) & ~DWORD(0x100);
-    TreeRestorer restorer{*c};
-    restorer.modifier = ApplyTreeModifier(env, *c, options);
+    // The model tree is given back however the conversion ends.
+    CTreeRestorer restorer(*c);
+    restorer.Set(ApplyTreeModifier(env, *c, options));
     AttachConversionOverlays(env, overlays, o);
     CTask<int> task(c.get());
     CConversionTask cancel(&task);

@@ -8,6 +8,8 @@
 #include "quor/CStringConverter.h"
 #include "quor/DOLVContext.h"
 #include "quor/JNIFrame.h"
+#include "viewcore/attribtypes.h"
+#include "viewcore/vecentity.h"
 
 namespace quor {
 
@@ -286,6 +288,29 @@ jobject IntegerToJava(JNIEnv* env, int32_t value) {
   jobject object = env->NewObject(cls, init, jint(value));
   CheckJava(env, "Integer");
   return object;
+}
+
+jobjectArray AttributesToJava(JNIEnv* env, const std::vector<std::pair<std::string, boost::any>>& pairs) {
+  LocalRef<jclass> cls(env, FindClassOrThrow(env, "com/halvern/core/PanAttribute"));
+  jmethodID init = env->GetMethodID(cls.get(), "<init>", "(Ljava/lang/String;Ljava/lang/Object;)V");
+  CheckJava(env, "PanAttribute(String, Object)");
+  jobjectArray array = env->NewObjectArray(jsize(pairs.size()), cls.get(), nullptr);
+  CheckJava(env, "PanAttribute[]");
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    LocalRef<jstring> key(env, CStringConverter::ToJString(env, MBString(pairs[i].first), 0));
+    LocalRef<jstring> value(env, CStringConverter::ToJString(env, MBString(PanAny::ToString(pairs[i].second)), 0));
+    LocalRef<jobject> object(env, env->NewObject(cls.get(), init, key.get(), value.get()));
+    CheckJava(env, "PanAttribute");
+    env->SetObjectArrayElement(array, jsize(i), object.get());
+    CheckJava(env, "SetObjectArrayElement");
+  }
+  return array;
+}
+
+jobjectArray CustomAttributesToJava(JNIEnv* env, const CPanAttribCustomAttributes& attributes) {
+  std::vector<std::pair<std::string, boost::any>> pairs;
+  for (const auto& [name, text] : attributes.items) pairs.emplace_back(name, boost::any(text));
+  return AttributesToJava(env, pairs);
 }
 
 jobjectArray PropertiesToJava(JNIEnv* env, const std::vector<std::pair<std::u16string, std::u16string>>& pairs) {

@@ -7,6 +7,7 @@
 #include <boost/any.hpp>
 
 #include "quor/CStringConverter.h"
+#include "quor/DOLVContext.h"
 #include "quor/JavaRecords.h"
 #include "viewcore/attribkeys.h"
 #include "viewcore/pancamera.h"
@@ -310,6 +311,37 @@ PAN_CtlImportFile ImportFileFromJava(JNIEnv* env, jobject request, jstring path,
   if (path) r.wszPath = CStringConverter::ToUnicode16(env, path);
   if (secondPath) r.wszMetafile = CStringConverter::ToUnicode16(env, secondPath);
   return r;
+}
+
+CTreeModifier* ApplyJavaTreeModifier(JNIEnv* env, DOLVContext& context, jobject treeModifier) {
+  CTreeModifier* modifier = context.GetTreeModifier(true);
+  if (!modifier || !treeModifier) return modifier;
+  TreeModifierFromJava(env, treeModifier, *modifier);
+  modifier->Apply(context.GetWnd(), context.Get3DTree());
+  return modifier;
+}
+
+CTreeRestorer::~CTreeRestorer() {
+  try {
+    Restore();
+  } catch (...) {
+    // A tree that could not be given back is built again from the engine.
+    try {
+      m_context.Regen3DTree();
+    } catch (...) {
+    }
+  }
+}
+
+void CTreeRestorer::Restore() {
+  if (!m_pModifier) return;
+  CTreeModifier* modifier = m_pModifier;
+  m_pModifier = nullptr;
+  struct Drop {
+    DOLVContext& c;
+    ~Drop() { c.DeleteTreeModifier(); }
+  } drop{m_context};
+  modifier->Restore(m_context.GetWnd(), m_context.Get3DTree());
 }
 
 }  // namespace quor

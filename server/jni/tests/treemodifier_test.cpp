@@ -4,7 +4,10 @@
 #include <filesystem>
 
 #include "baseio.h"
+#include "com_halvern_jquorserver_docserver_JDolvControlImpl.h"
 #include "fixture.h"
+#include "jvm.h"
+#include "quor/JNIFrame.h"
 #include "quor/TreeModifier.h"
 #include "solidlib/pantreeinfo.h"
 #include "viewcore/attribkeys.h"
@@ -139,6 +142,84 @@ TEST(TreeModifierTest, ModeWordLightsAndCameraWithoutATree) {
   EXPECT_EQ(lights[2].number, 1.0);
   EXPECT_EQ(lights[3].w, 0u);
   EXPECT_EQ(lights[3].number, 2.0);
+}
+
+// The Java TreeModifier set and restored through the natives over a fake
+// engine: what reaches the engine for each node, and the mode word after.
+TEST(TreeModifierTest, TheStateNativesSendTheJavaModifiersAndGiveTheModeBack) {
+  StartServer();
+  JNIEnv* env = Env();
+  env->PushLocalFrame(64);
+  FakeEngine engine;
+  engine.mode0 = 0x8;
+  engine.modelTree = [](CPanTreeInfo& root) { BuildTree(root); };
+  quor::CDOLVControl control;
+  control.Attach(engine.hwnd());
+  const jlong handle = quor::ContextRegistry::Add(new DOLVContext(engine.hwnd()));
+  auto ok = [&](const char* what) {
+    EXPECT_FALSE(env->ExceptionCheck()) << what;
+    env->ExceptionClear();
+  };
+  jclass node = env->FindClass("com/halvern/core/NodeModifier");
+  jclass point = env->FindClass("com/halvern/core/PAN_CtlPoint");
+  jclass tree = env->FindClass("com/halvern/core/TreeModifier");
+  ASSERT_TRUE(node && point && tree);
+  auto modifier = [&](int id) {
+    jobject m = env->NewObject(node, env->GetMethodID(node, "<init>", "(I)V"), id);
+    ok("NodeModifier");
+    return m;
+  };
+  auto call = [&](jobject o, const char* name, const char* sig, auto... args) {
+    env->CallVoidMethod(o, env->GetMethodID(env->GetObjectClass(o), name, sig), args...);
+    ok(name);
+  };
+  // The frame: colour and a section plane; the nut: colour -1 first, then
+  // a second modifier of the nut that hides it.
+  jobject frame = modifier(1);
+  call(frame, "setColor", "(I)V", jint(0x0000FF));
+  jobject at = env->NewObject(point, env->GetMethodID(point, "<init>", "(DDD)V"), 0.0, 0.0, 1.0);
+  ok("PAN_CtlPoint");
+  call(frame, "setSectionPoint", "(Lcom/halvern/core/PAN_CtlPoint;)V", at);
+  call(frame, "setSectionNormal", "(Lcom/halvern/core/PAN_CtlPoint;)V", at);
+  jobject nut = modifier(3);
+  call(nut, "setColor", "(I)V", jint(-1));
+  jobject hidden = modifier(3);
+  call(hidden, "setVisibility", "(Z)V", jboolean(JNI_FALSE));
+  jobjectArray list = env->NewObjectArray(3, node, nullptr);
+  env->SetObjectArrayElement(list, 0, frame);
+  env->SetObjectArrayElement(list, 1, nut);
+  env->SetObjectArrayElement(list, 2, hidden);
+  ok("NodeModifier[]");
+  jobject state = env->NewObject(tree, env->GetMethodID(tree, "<init>", "()V"));
+  ok("TreeModifier");
+  call(state, "setPerspectiveMode", "(Z)V", jboolean(JNI_TRUE));
+  call(state, "setNodeModifiers", "([Lcom/halvern/core/NodeModifier;)V", list);
+
+  Java_com_halvern_jquorserver_docserver_JDolvControlImpl_fileSet3DState(env, nullptr, handle, state);
+  ok("fileSet3DState");
+  EXPECT_NE(engine.mode0, DWORD(0x8));
+  // The bolt under the frame: the frame's colour, no section of its own.
+  auto bolt = For(engine, PAN_CTLM_SETATTRIBUTE, 2);
+  ASSERT_EQ(bolt.size(), 1u);
+  EXPECT_EQ(bolt[0].text, DOLV_ATTRIB_COLOUR);
+  EXPECT_EQ(boost::any_cast<zeph::Color>(bolt[0].value), zeph::Color(255, 0, 0));
+  EXPECT_TRUE(For(engine, PAN_CTLM_SETDISPLAYITEM, 2).empty());
+  ASSERT_EQ(For(engine, PAN_CTLM_SETDISPLAYITEM, 1).size(), 1u);
+  // The nut: the first of its modifiers, its colour key without a value.
+  auto nutSent = For(engine, PAN_CTLM_SETATTRIBUTE, 3);
+  ASSERT_EQ(nutSent.size(), 1u);
+  EXPECT_EQ(nutSent[0].text, DOLV_ATTRIB_COLOUR);
+  EXPECT_TRUE(nutSent[0].value.empty());
+
+  Java_com_halvern_jquorserver_docserver_JDolvControlImpl_fileRestore3DState(env, nullptr, handle, 0);
+  ok("fileRestore3DState");
+  EXPECT_EQ(engine.mode0, DWORD(0x8));
+  auto context = quor::ContextRegistry::Remove(handle);
+  ASSERT_TRUE(context);
+  EXPECT_FALSE(context->GetTreeModifier(false));
+  control.Detach();
+  context.reset();
+  env->PopLocalFrame(nullptr);
 }
 
 // A 3D document's streaming metafile leaves the imported designs out: the

@@ -156,6 +156,25 @@ void DOLVContext::RemoveImports(const CPanTreeInfo* node, std::map<uint32_t, boo
   }
 }
 
+bool IsValidMetafileStorage(const std::u16string& path, const std::u16string& document, int level) {
+  std::error_code ec;
+  if (path.empty() || !fs::is_regular_file(CStringConverter::ToMultibyte(path, 0).c_str(), ec)) return false;
+  IStorage* existing = nullptr;
+  if (FAILED(StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &existing)) ||
+      !existing)
+    return false;
+  zeph::PAN_CtlSetFile request{};
+  std::memcpy(request.szFile, document.c_str(),
+              sizeof(char16_t) * std::min(document.size(), std::size(request.szFile) - 1));
+  bool valid;
+  {
+    CMetafileManager manager(existing);
+    valid = manager.IsValid(level, &request);
+  }
+  existing->Release();
+  return valid;
+}
+
 bool DOLVContext::fileCreateMetafile(const std::u16string& path) {
   CDOLVControl* control = GetControl();
   if (!control) throw ZEPHException("DOLVContext::fileCreateMetafile: Control is NULL");
@@ -166,25 +185,9 @@ bool DOLVContext::fileCreateMetafile(const std::u16string& path) {
   if (target.empty() || !IsInside(MetafileFolder(), fs::path(target.c_str())))
     throw ZEPHException("DOLVContext::fileCreateMetafile: the path is outside the metafile folder");
 
-  std::error_code ec;
-  if (fs::is_regular_file(target.c_str(), ec)) {
-    IStorage* existing = nullptr;
-    if (SUCCEEDED(StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &existing)) &&
-        existing) {
-      zeph::PAN_CtlSetFile request{};
-      const std::u16string document = CStringConverter::ToUnicode16(MBString(info.szFile), 0);
-      std::memcpy(request.szFile, document.c_str(),
-                  sizeof(char16_t) * std::min(document.size(), std::size(request.szFile) - 1));
-      bool valid;
-      {
-        CMetafileManager manager(existing);
-        valid = manager.IsValid(31, &request);
-      }
-      existing->Release();
-      if (valid) return false;
-    }
-  }
+  if (IsValidMetafileStorage(path, CStringConverter::ToUnicode16(MBString(info.szFile), 0), 31)) return false;
 
+  std::error_code ec;
   fs::remove(target.c_str(), ec);
   IStorage* storage = nullptr;
   if (FAILED(StgCreateDocfile(path.c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, &storage)) ||

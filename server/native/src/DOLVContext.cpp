@@ -268,6 +268,13 @@ CPanTreeInfo* DOLVContext::Get3DTree() {
   return m_pTree.get();
 }
 
+void DOLVContext::Regen3DTree() {
+  const C3DLock lock = Lock3D();
+  m_pTree.reset();
+  m_pTreeModifier.reset();
+  Get3DTree();
+}
+
 // ---- Page, block, strings, highlights ---------------------------------------------------
 
 void DOLVContext::fileSetPage(unsigned page) {

@@ -103,13 +103,6 @@ bool ConvertBytesToWMF(const std::vector<uint8_t>& bytes, CPanStorage& output) {
   return quor::WriteToStorage(output, wmf.data(), wmf.size()) == wmf.size();
 }
 
-void DOLVContext::fileDetectIdenticalParts(const tagPAN_CtlEntityID& entity) {
-  CDOLVControl* control = GetControl();
-  if (!control) throw ZEPHException("DOLVContext::fileDetectIdenticalParts : Control is NULL");
-  tagPAN_CtlEntityID copy = entity;
-  control->SendMessageA(kModelCommand, 1, reinterpret_cast<LPARAM>(&copy));
-}
-
 bool DOLVContext::fileSearch(const std::u16string& text, SearchOptions options, PAN_CtlCaretPos& caret,
                              std::vector<std::array<tagPAN_Point, 4>>& boxes) {
   CDOLVControl* control = GetControl();

@@ -86,6 +86,14 @@ bool NodeOwnAttribute(const Node& n, const std::string& key, boost::any& value) 
     value = fields;
     return true;
   }
+  if (key == DOLV_ATTRIB_CUSTOM_ATTRIBUTES) {
+    // The file properties are the node's user-defined attributes.
+    if (n.fileProperties.empty()) return false;
+    CPanAttribCustomAttributes custom;
+    for (const auto& [name, text] : n.fileProperties) custom.Set(name, text);
+    value = custom;
+    return true;
+  }
   if (key == DOLV_ATTRIB_FILE_PROPERTIES) {
     if (n.fileProperties.empty()) return false;
     CPanAttribList props;

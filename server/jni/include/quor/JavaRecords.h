@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include <boost/any.hpp>
 #include <jni.h>
 #include <windows.h>
 #include <wingdi.h>
@@ -31,6 +32,7 @@ struct tagPAN_CtlLineStyle;
 struct tagPAN_CtlMinDistance;
 struct Vec3DCollisionInfo;
 class CPanMemoryStorage;
+class CPanAttribCustomAttributes;
 class IPan2DGeometry;
 
 namespace quor {
@@ -130,6 +132,10 @@ hmatrix MatrixFromJava(JNIEnv* env, jobject matrix);
 RECT RectFromJava(JNIEnv* env, jobject rectangle);
 LOGFONTA FontFromJava(JNIEnv* env, jobject font);
 jobject IntegerToJava(JNIEnv* env, int32_t value);
+// PanAttribute[] of (key, value) pairs, each value as its text (an empty
+// list: an empty array); the custom attributes' list the same way.
+jobjectArray AttributesToJava(JNIEnv* env, const std::vector<std::pair<std::string, boost::any>>& pairs);
+jobjectArray CustomAttributesToJava(JNIEnv* env, const CPanAttribCustomAttributes& attributes);
 // Null for an empty list.
 jobjectArray PropertiesToJava(JNIEnv* env, const std::vector<std::pair<std::u16string, std::u16string>>& pairs);
 

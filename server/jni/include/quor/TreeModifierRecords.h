@@ -11,6 +11,8 @@
 #include "quor/TreeModifier.h"
 #include "solidlib/panconfig.h"
 
+class DOLVContext;
+
 namespace quor {
 
 CNodeModifier NodeModifierFromJava(JNIEnv* env, jobject modifier);
@@ -27,5 +29,27 @@ jobject ConfigurationToJava(JNIEnv* env, const boost::shared_ptr<zeph::CPanConfi
 // The engine's import request: the Java record's parent node and page, the
 // file and the second path (null: none).
 PAN_CtlImportFile ImportFileFromJava(JNIEnv* env, jobject request, jstring path, jstring secondPath);
+
+// The context's tree modifier (made when there is none), filled from the
+// Java TreeModifier and applied to the model tree; with a null TreeModifier
+// the modifier is made and changes nothing.
+CTreeModifier* ApplyJavaTreeModifier(JNIEnv* env, DOLVContext& context, jobject treeModifier);
+
+// Gives the model tree back from the context's modifier and drops the
+// modifier when it goes (however the native ends), unless nothing was set.
+class CTreeRestorer {
+ public:
+  explicit CTreeRestorer(DOLVContext& context) : m_context(context) {}
+  ~CTreeRestorer();
+  CTreeRestorer(const CTreeRestorer&) = delete;
+  CTreeRestorer& operator=(const CTreeRestorer&) = delete;
+  void Set(CTreeModifier* modifier) { m_pModifier = modifier; }
+  // Restores now rather than at the end.
+  void Restore();
+
+ private:
+  DOLVContext& m_context;
+  CTreeModifier* m_pModifier = nullptr;
+};
 
 }  // namespace quor

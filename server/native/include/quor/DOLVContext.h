@@ -27,6 +27,11 @@ class CPan2DCharCache;
 class GlyphCacheState;
 }
 class CResourceTrackerImpl;
+class CPanAttribCustomAttributes;
+class IVec3DCollisionDetectionRequest;
+struct PAN_CtlEntityHeader;
+struct tagPAN_CtlMinDistance;
+struct PAN_CtlImportFile;
 class CPanTreeInfo;
 class CDesignErrorRepository;
 class CPanComparisonManager;
@@ -110,6 +115,8 @@ class DOLVContext : public ITaskContainer {
   bool IsResourceResolvingEnabled();
   void SetResourceResolvingEnabled(bool on);
   void Delete3dData();
+  // Drops the model tree and the tree modifier and asks for the tree again.
+  void Regen3DTree();
   // The tree modifier (made empty with create when there is none) and its end.
   quor::CTreeModifier* GetTreeModifier(bool create);
   void DeleteTreeModifier();
@@ -152,7 +159,26 @@ class DOLVContext : public ITaskContainer {
   void fileGetInfo(bool drawFirst, quor::FileInfoEx& info);
   void fileExtractTo(PAN_ARCHIVE_EXTRACT_INFO info);
   void fileCleanupData(void* release);
+
+  // ---- 3D queries of the current model (Query3D.cpp)
+  // The 16 values of the window's view transform, row by row.
+  void fileGet3DModelViewTransform(std::vector<double>& values);
+  // The entity's user-defined attributes; left as they are when it has none.
+  void fileGet3DCustomAttributes(CPanAttribCustomAttributes& attributes, uint32_t entity);
+  void fileShow3DEntity(const tagPAN_CtlShow3DEntity& request);
+  // Identical-part detection below the entity (0: the whole model).
   void fileDetectIdenticalParts(const tagPAN_CtlEntityID& entity);
+  // The nearest pair between two sets of entities (identifier, sub-entity,
+  // type): the headers of the nearest entities, their points and the
+  // distance (-1 when none was measured) go into result.
+  void fileGet3DMinimumDistance(const std::vector<PAN_CtlEntityHeader>& first,
+                                const std::vector<PAN_CtlEntityHeader>& second, uint32_t options,
+                                tagPAN_CtlMinDistance& result);
+  // Runs the engine's collision search; the request hears of each pair.
+  void fileGetVec3DCollision(IVec3DCollisionDetectionRequest* request);
+  // Imports the model into the open one: the imported model's identifier,
+  // or -1 when the engine refused it.
+  int fileImport3DModel(PAN_CtlImportFile& record);
 
   // ---- Conversions into new temporary files (output: the file's name; a
   // failed conversion leaves no file); the streaming metafile into a
@@ -224,6 +250,9 @@ DOLVContext* createControl(const MBString& profile);
 DOLVContext* CreateDOLVContext(quor::CDOLVControl* source);
 // A new context that shows the file at once; null on failure.
 DOLVContext* OpenTemporaryContext(const MBString& path);
+// Whether the file is a streaming metafile of this system that passes the
+// checks of the level (METAFILE_VALID_*; 0: the mark alone) for the document.
+bool IsValidMetafileStorage(const std::u16string& path, const std::u16string& document, int level);
 // A new temporary file name.
 MBString MakeTempFileName();
 // Removes the file, if there is one; failures are ignored.

@@ -172,6 +172,24 @@ public class JDolvControlImpl {
       throws QuorRemoteException;
   public native boolean fileCreateMetafile(long handle, String path) throws QuorRemoteException;
 
-  // 3D models
+  // 3D models: configurations, queries, the tree modifier's state, collisions, import and compare
   public native PAN_Configuration[] fileGet3DConfiguration(long handle) throws QuorRemoteException;
+  public native com.halvern.core.PanAttribute[][] fileGet3DCustomAttributes(long handle, int[] ids)
+      throws QuorRemoteException;
+  public native void fileShow3DEntity(long handle, int unused, com.halvern.core.Quor3DShowEntity[] entities)
+      throws QuorRemoteException;
+  public native double[] fileGet3DModelViewTransform(long handle) throws QuorRemoteException;
+  public native com.halvern.core.PAN_CtlMinimumDistance fileGet3DMinimumDistance(long handle, int unused,
+      com.halvern.core.PAN_CtlEntityHeader[] first, com.halvern.core.PAN_CtlEntityHeader[] second)
+      throws QuorRemoteException;
+  public native void fileSet3DState(long handle, com.halvern.core.TreeModifier modifier) throws QuorRemoteException;
+  public native void fileRestore3DState(long handle, int unused) throws QuorRemoteException;
+  public native TaskResults fileGet3DCollisions(long handle, int unused, com.halvern.core.PAN_CtlEntityHeader[] first,
+      com.halvern.core.PAN_CtlEntityHeader[] second, double clearance, boolean closestPoints, boolean extraGeometry,
+      com.halvern.core.TreeModifier modifier) throws QuorRemoteException;
+  public native com.halvern.core.PAN_CtlImportFile fileImport3DModel(long handle,
+      com.halvern.core.PAN_CtlImportFile request, String path, String metafile) throws QuorRemoteException;
+  public native com.halvern.core.PAN_CtlCompareFile fileCompare3DModel(long handle,
+      com.halvern.core.PAN_CtlCompareFile request, String path, String metafile) throws QuorRemoteException;
+  public native void fileEndCompare(long handle, int unused) throws QuorRemoteException;
 }
