@@ -122,6 +122,12 @@ TEST_F(ViewPanels, TheLayersCommandOfADesignTogglesItsLayerWindowWhichGoesWithTh
   ASSERT_TRUE(layers);
   EXPECT_TRUE(layers->GetSafeHwnd() && layers->IsWindowVisible());
   EXPECT_NE(layers->GetCombo().FindStringExact(-1, "Top side"), CB_ERR) << "the design's layer set";
+  // A set chosen there reaches the engine.
+  ctlbase::test::ClearMessageLog(Engine());
+  layers->GetCombo().SetCurSel(layers->GetCombo().FindStringExact(-1, "Copper"));
+  layers->OnLayersetSelChange();
+  layers->OnApply();
+  EXPECT_EQ(Logged(PAN_CTLM_SETLAYERSTATE), 1);
   Control().RunViewCommand(ID_VIEW_LAYERS);
   EXPECT_EQ(View()->EcadLayerWindow(), nullptr) << "a second use closes it";
   // Closed by the user, the window is deleted by the view.
