@@ -90,6 +90,9 @@ bool CSorvanoXCtrl::ApplyFileToEngine(const std::string& path, CDOLVControl* eng
     locked = e->GetErrorCode() == PAN_ERR_PASSWORD;
     e->Delete();
   }
+  // A file that failed to open leaves the one before in the engine: it goes
+  // before the view sets itself up, which would show its panels again.
+  if (!opened && !locked) IgnoreDOLVError([&] { engine->SetFile(nullptr, 0xFFFF); });
   if (view) {
     view->SetOpenedFromCache(fromCache ? 1 : 0);
     // A protected file opens once the set-up's password prompt was answered.

@@ -85,6 +85,14 @@ TEST_F(ViewPanels, TheTreePanelShowsTheBookmarksAndARowIsFollowedAsItsLink) {
   EXPECT_EQ(Tree(), nullptr);
   EXPECT_FALSE(View()->IsTreeFilled());
   EXPECT_FALSE(Enabled(&CNyxXView::OnUpdateViewTreeModel));
+  // A file that does not open leaves no panel of the file before.
+  Open(kPlan);
+  ASSERT_TRUE(Tree());
+  const fs::path broken = dir / "broken.json";
+  std::ofstream(broken) << R"({"kind": )";
+  host.put(SORVANOX_SRC, Variant(broken.string()));
+  EXPECT_EQ(SRC(), "");
+  EXPECT_EQ(Tree(), nullptr);
 }
 
 TEST_F(ViewPanels, ADesignWithoutBookmarksGetsAPanelWithARowForEachComponentAndNet) {
