@@ -3,6 +3,7 @@
 // index of the shown file.
 #include <ConvPens.h>
 #include <CvtDlg.h>
+#include <CvtOutputOptions.h>
 #include <DOLVControl.h>
 #include <DOLVException.h>
 #include <ModelTreeInfo.h>
@@ -130,14 +131,7 @@ void CNyxXView::GetConversionPenTable(bool& inUse, std::vector<unsigned short>& 
   table = pens.GetPenTable(inUse);
 }
 
-void CNyxXView::GetExportSelection(CCvtOptions3D* options) {
-  if (!options) return;
-  std::vector<PanNodeRef> nodes;
-  GetSelectedNodes(nodes, FALSE);
-  std::vector<CPanEntityID> ids;
-  for (const PanNodeRef& n : nodes) ids.emplace_back(uint32_t(n.id));
-  options->SetSelectedEntities(ids);
-}
+void CNyxXView::GetExportSelection(CCvtOptions3D* options) { SelectViewNodes(this, options); }
 
 void CNyxXView::InvalidateViewRect(const RECT* rect, BOOL erase) {
   if (HWND h = EngineWindow()) ::InvalidateRect(h, rect, erase);

@@ -4,6 +4,7 @@
 #include <DOLVControl.h>
 #include <EcadSelector.h>
 #include <Snap3D.h>
+#include <convcore.h>
 #include <ctlbase/panmsgs.h>
 #include <nyxtree.h>
 
@@ -114,6 +115,11 @@ TEST_F(Selections, AModelsSelectionIsReportedToTheHostAndZoomSelectedShowsItWith
   EXPECT_EQ(events, std::vector<std::string>{"21 0"});
   EXPECT_EQ(Control().CrossProbe().GetProbeEntities(), (CrossProbeEntities{{"COMPINST", name}}));
   EXPECT_EQ(View()->GetSelectedNodeCount(), 1);
+  // A conversion of the selection only takes that node.
+  CCvtOptions3D options;
+  View()->GetExportSelection(&options);
+  ASSERT_EQ(options.GetSelectedEntities().size(), 1u);
+  EXPECT_EQ(options.GetSelectedEntities()[0].GetID(), node);
   events.clear();
   ASSERT_EQ(Call("ZoomSelected"), S_OK);
   const tagPAN_Rect zoomed = Extents();

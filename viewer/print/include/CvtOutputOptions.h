@@ -21,6 +21,10 @@ BOOL Convert3DWithOutputOptions(IPanConvertView* view, LPCSTR outputFile, LPCSTR
                                 BOOL positiveTriangles, BOOL selectedOnly, double tolerance, CCvtCancel* cancel,
                                 std::string* error = nullptr);
 
+// The view's selected 3D nodes become the options' selected entities (the
+// views' answer to a conversion of the selection only).
+void SelectViewNodes(IPanConvertView* view, CCvtOptions3D* options);
+
 // "n=v" pairs of the thickness scale ("2=6,3=3"): 32 factors of 1.0 with
 // factor p set to v / p for each pair with 1 <= p <= 32 and v > 0.
 std::vector<double> ParseThicknessPairs(const char* text);

@@ -96,6 +96,15 @@ BOOL Convert3DWithOutputOptions(IPanConvertView* view, LPCSTR outputFile, LPCSTR
   return TRUE;
 }
 
+void SelectViewNodes(IPanConvertView* view, CCvtOptions3D* options) {
+  if (!view || !options) return;
+  std::vector<PanNodeRef> nodes;
+  view->GetSelectedNodes(nodes, FALSE);
+  std::vector<CPanEntityID> ids;
+  for (const PanNodeRef& n : nodes) ids.emplace_back(uint32_t(n.id));
+  options->SetSelectedEntities(ids);
+}
+
 BOOL ConvertWithOutputOptions(IPanConvertView* view, std::string* error) {
   if (!view) return Fail(error, "there is no view");
   CDOLVControl* control = view->GetViewControl();

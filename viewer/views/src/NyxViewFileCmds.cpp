@@ -4,6 +4,7 @@
 #include <ConvPens.h>
 #include <convcore.h>
 #include <CvtDlg.h>
+#include <CvtOutputOptions.h>
 #include <DOLVException.h>
 #include <IPanApp.h>
 #include <NyxView.h>
@@ -95,14 +96,7 @@ void CNyxView::AddMarkupsToCvtOptions(CCvtOptions* options) {
   options->markupFiles = names;
 }
 
-void CNyxView::GetExportSelection(CCvtOptions3D* options) {
-  if (!options) return;
-  std::vector<PanNodeRef> nodes;
-  GetSelectedNodes(nodes, FALSE);
-  std::vector<CPanEntityID> ids;
-  for (const PanNodeRef& n : nodes) ids.emplace_back(uint32_t(n.id));
-  options->SetSelectedEntities(ids);
-}
+void CNyxView::GetExportSelection(CCvtOptions3D* options) { SelectViewNodes(this, options); }
 
 // ---- overlays ---------------------------------------------------------------------------------
 
