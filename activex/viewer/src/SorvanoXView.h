@@ -325,7 +325,7 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // of its capability word 0.
   void ShowScrollBars(BOOL show);
   BOOL IsPanModeActive() const { return m_pPanMode != nullptr; }
-  // The 3D manipulators while they are on; none yet.
+  // The 3D manipulators of a model, made with the 3D selector.
   CManipulatorMngr* GetManipulatorMngr() const { return m_pManipulatorMngr; }
   BOOL IsInPanMode() const override { return IsPanModeActive(); }
   // A print (1) or print preview (2, when the frame's preview started it)
@@ -372,8 +372,9 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // Markup commands run (and their updates answer) through the command
   // table of the markup commands; FALSE when the id is not one of them.
   BOOL OnMarkupCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info);
-  // The user may work the view with mouse and keys (on by default).
-  void EnableUserInput(BOOL on) { m_bUserInput = on; }
+  // The user may work the view with mouse and keys (on by default); the
+  // 3D tree panel follows the switch and the view takes the focus.
+  void EnableUserInput(BOOL on);
   BOOL IsUserInputEnabled() const { return m_bUserInput; }
   // The view states of the active markup while markup mode is on, else the
   // view's own.
@@ -431,7 +432,8 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   void CreateOverlays();
 
   // ---- selections and the 3D tree panel ----
-  // The 3D selector and the model-tree object, each made when missing.
+  // The 3D selector, the model-tree object and the manipulator manager,
+  // each made when missing.
   void CreateUserObjects();
   // The ECAD selector and navigation panel over the entity access; false
   // when one of them cannot be made. Recreate starts them afresh.
@@ -539,6 +541,29 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   int EndSnap(BOOL repaint) override;
   CSnap* GetActiveSnap() override { return m_pActiveSnap; }
   BOOL IsSnapActive() override { return m_pActiveSnap != nullptr; }
+  // The tools switch the user's input off while they work.
+  void SetInteractive(BOOL on) override { EnableUserInput(on); }
+  BOOL IsInteractive(int) override { return IsUserInputEnabled(); }
+
+  // ---- the 3D snap and the 3D mouse modes ----
+  // 1 while the active snap is a measuring pick, which traces the point of
+  // every press; 0 for other snaps or none.
+  int ActiveSnapMode() const;
+  // A 3D tool has the mouse: the 3D measurement sheet shows over a model in
+  // markup mode, or a snap of mode 1 runs. The pan cursor gives way then.
+  BOOL Is3DToolActive() const;
+  // The manipulator manager manipulates.
+  BOOL HasManipulation() const;
+  // The engine's left button in a model: rotate (3), spin (6), zoom in
+  // and out (5), zoom box (2), each with capability bit 0x80.
+  BOOL IsRotateMode() const { return Is3D() && IsEngineMouseMode(3); }
+  BOOL IsSpinMode() const { return Is3D() && IsEngineMouseMode(6); }
+  BOOL IsZoomInOutMode() const { return Is3D() && IsEngineMouseMode(5); }
+  BOOL IsZoomBoxMode() const { return Is3D() && IsEngineMouseMode(2); }
+  // A zoom box drawn once: the release that ends it gives the left button
+  // `action` again (4: the pan command runs instead).
+  void SetRotateOnRelease(WORD action);
+  BOOL IsRotateOnReleasePending() const { return m_bRotateOnRelease; }
   BOOL HasEntityPlugIn(LPCSTR fileName) const override;
   const PAN_CtlFileInfo& GetFileInfo() const override;
   std::string GetDisplayPath() override;
@@ -660,6 +685,16 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   CSnap* m_pActiveSnap = nullptr;  // owned
   HCURSOR m_hSnapCursor = nullptr;
   DWORD m_dwSnapSavedCaps = 0;
+  UINT_PTR m_n3DSnapTimer = 0;
+  BOOL m_bRotateOnRelease = FALSE;
+  WORD m_wRotateOnReleaseAction = 0;
+  // The rules of the active snap and of the zoom box drawn once: true when
+  // the snap keeps the press, or the release ended the box.
+  bool SnapKeepsPress(UINT flags, CPoint point);
+  void TraceActiveSnap(UINT flags, CPoint point);
+  bool EndZoomBoxOnRelease();
+  // The cursor of the 3D mouse mode that is on, or none.
+  HCURSOR MouseModeCursor() const;
   mutable PAN_CtlFileInfo m_shownInfo{};
   BOOL m_b3DMode = FALSE;
   BOOL m_bEcad = FALSE;

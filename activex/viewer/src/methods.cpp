@@ -348,7 +348,7 @@ void CSorvanoXCtrl::AddMembers(ole::DispatchTable& d) {
     // The view's manipulators are off until the toggle command turns them on.
     CSorvanoXCtrl& self = Self(c);
     CNyxXView* view = self.ActiveView();
-    if (view && view->Is3D() && (view->GetManipulatorMngr() != nullptr) != c.boolean(0))
+    if (view && view->Is3D() && view->HasManipulation() != c.boolean(0))
       self.RunViewCommand(ID_VIEW3D_MANIPULATORTRANSFORM);
     return S_OK;
   });

@@ -7,6 +7,7 @@
 #include <DOLVException.h>
 #include <EcadLogic.h>
 #include <EcadSelector.h>
+#include <Manipulator3D.h>
 #include <ModelTools3D.h>
 #include <NavigationPanel.h>
 #include <Snap3D.h>
@@ -35,6 +36,7 @@ void CNyxXView::CreateUserObjects() {
   IPanConvertView* self = this;
   GetActiveUserDataMngr();
   if (!m_p3DSelector) m_p3DSelector = std::make_unique<C3DSelector>(self);
+  if (!m_pManipulatorMngr) m_pManipulatorMngr = new CManipulatorMngr(self);
   if (!m_pModelTree) {
     m_pModelTree = std::make_unique<C3DModelTree>(self);
     m_pModelTree->SetPanel(m_bModelTreeCreated ? m_pModelTreePanel : nullptr);
@@ -69,6 +71,11 @@ void CNyxXView::ResetSelectionsForFile() {
   ClearEcadSelection(FALSE, FALSE);
   DestroyModelTreePanel();
   m_p3DSelector.reset();
+  // Manipulators hold nodes of the model that goes.
+  if (m_pManipulatorMngr) {
+    m_pManipulatorMngr->m_bActive = FALSE;
+    m_pManipulatorMngr->RemoveAll(FALSE);
+  }
 }
 
 void CNyxXView::LeavePageSelections() {
@@ -326,6 +333,8 @@ int CNyxXView::EndSnap(BOOL repaint) {
   if (!m_pActiveSnap) return 0;
   delete m_pActiveSnap;
   m_pActiveSnap = nullptr;
+  if (m_n3DSnapTimer && GetSafeHwnd()) KillTimer(m_n3DSnapTimer);
+  m_n3DSnapTimer = 0;
   if (CDOLVControl* engine = Engine()) {
     // The capabilities the snap found are switched on again.
     IgnoreDOLVError([&] { engine->EnableCaps(m_dwSnapSavedCaps, TRUE); });

@@ -7,6 +7,7 @@
 #include <EcadSelector.h>
 #include <EntityAccess.h>
 #include <HoverTips2D.h>
+#include <Snap3D.h>
 
 #include "SorvanoXCtrl.h"
 #include "SorvanoXDoc.h"
@@ -115,6 +116,8 @@ void CNyxXView::OnTimer(UINT_PTR id) {
         m_pBrowseTipsSnap->HoverAt(CPoint(m_lastBrowsePoint.x, m_lastBrowsePoint.y));
     }
   }
+  // A 3D snap's tip, while the 3D measurement sheet it picks for exists.
+  if (Get3DMeasureSheet() && m_pActiveSnap) IgnoreDOLVError([&] { m_pActiveSnap->ShowTip(); });
   if (id == kMeasureSnapTimer) OnMeasureSnapTimer();
   if (id == kHoverTimer && m_bHoverPending && m_pHyperlinkSnap)
     m_pHyperlinkSnap->HoverAt(CPoint(m_lastHoverPoint.x, m_lastHoverPoint.y));

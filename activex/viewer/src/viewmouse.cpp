@@ -1,7 +1,8 @@
 // The control view's mouse: the handlers that choose between a print-region
-// drag, the magnifier, a model's click selection, the 2D pan mode and the
-// engine's own handling with the host's mouse events, the right button with its context menus, the
-// cursor choice, the rubber band and the 2D pan mode with its command.
+// drag, the magnifier, a running 3D snap, a model's click selection, the 2D
+// pan mode and the engine's own handling with the host's mouse events, the
+// right button with its context menus, the cursor choice, the rubber band
+// and the 2D pan mode with its command.
 #include <DOLVControl.h>
 #include <DOLVException.h>
 #include <EcadSelector.h>
@@ -57,8 +58,12 @@ void CNyxXView::OnLButtonDown(UINT flags, CPoint point) {
     MagnifierClick(point.x, point.y);
     return;
   }
-  // Shift adds to a model's selection through its selector.
-  if (Is3D() && (flags & MK_SHIFT) && m_p3DSelector) {
+  // A running snap has the press first; a press it lets through goes on to
+  // the common end.
+  if (m_pActiveSnap) {
+    if (SnapKeepsPress(flags, point)) return;
+  } else if (Is3D() && (flags & MK_SHIFT) && m_p3DSelector) {
+    // Shift adds to a model's selection through its selector.
     IgnoreDOLVError([&] { m_p3DSelector->OnLButtonDown(point.x, point.y, m_hWnd); });
   } else if (m_bMeasuring) {
     OnMeasureClick(flags, point);
@@ -100,6 +105,7 @@ void CNyxXView::OnLButtonUp(UINT flags, CPoint point) {
     if (m_hPanCursor) ::SetCursor(m_hPanCursor);
     return;
   }
+  if (EndZoomBoxOnRelease()) return;
   CBaseRegView::OnLButtonUp(flags, point);
   FireMouseEvent(SORVANOX_EVENT_ONLMBUTTONDOWN + 1, point);
 }
@@ -129,6 +135,10 @@ void CNyxXView::OnMouseMove(UINT flags, CPoint point) {
     if (EqualRect(&before, &after)) return;
     ::ShowCursor(FALSE);
     magnifier->InvalidateRect(nullptr, FALSE);
+    return;
+  }
+  if (m_pActiveSnap) {
+    TraceActiveSnap(flags, point);
     return;
   }
   if (m_bMeasuring) {
@@ -279,11 +289,12 @@ HCURSOR CNyxXView::PanCursor() const {
 
 HCURSOR CNyxXView::ModeCursor() const {
   if (GetMagnifier()) return MagnifierCursor();
-  return PanCursor();
+  return Is3DToolActive() ? nullptr : PanCursor();
 }
 
 HCURSOR CNyxXView::ChooseCursor() {
   if (GetMagnifier()) return MagnifierCursor();
+  if (HCURSOR cursor = MouseModeCursor()) return cursor;
   if (m_pPanMode) return PanCursor();
   ::SetCursor(m_bHoverCursor ? HoverCursor() : LoadViewCursor(0));
   return nullptr;

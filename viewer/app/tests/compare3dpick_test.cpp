@@ -13,54 +13,11 @@
 #include <cmath>
 #include <memory>
 
+#include "RecordingPicks.h"
 #include "compare3d_fixture.h"
 
 namespace nyxtest {
 namespace {
-
-// What a pick was asked to do, kept apart from the pick, which the view
-// deletes.
-struct PickLog {
-  int traces = 0, accepts = 0, tips = 0, deleted = 0;
-  POINT last{-1, -1};
-};
-
-// A pick of the measurement pages that records instead of tracing.
-class MeasuringPick : public CSnapComposite {
- public:
-  MeasuringPick(CDOLVControl* control, IPanConvertView* view, PickLog& log)
-      : CSnapComposite(control, nullptr, view, {{0, 0}}, SNAP3D_FACE), m_log(log) {}
-  ~MeasuringPick() override { ++m_log.deleted; }
-  bool HitTest(int x, int y, UINT) override {
-    ++m_log.traces;
-    m_log.last = {x, y};
-    return false;
-  }
-  int Accept() override { return ++m_log.accepts, 0; }
-  int ShowTip() override { return ++m_log.tips, 1; }
-
- private:
-  PickLog& m_log;
-};
-
-// Any other pick; it may let the click through to the view.
-class PlainPick : public CSnap {
- public:
-  PlainPick(PickLog& log, bool passes) : m_log(log), m_bPasses(passes) {}
-  ~PlainPick() override { ++m_log.deleted; }
-  bool HitTest(int x, int y, UINT) override {
-    ++m_log.traces;
-    m_log.last = {x, y};
-    return false;
-  }
-  int Accept() override { return ++m_log.accepts, 0; }
-  bool PassesClick() override { return m_bPasses; }
-  int ShowTip() override { return ++m_log.tips, 1; }
-
- private:
-  PickLog& m_log;
-  bool m_bPasses;
-};
 
 class Compare3DPickTest : public Compare3DTest {
  protected:

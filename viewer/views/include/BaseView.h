@@ -216,6 +216,15 @@ class CBaseRegView : public CBaseView {
   UINT GetTopCursor() const { return m_cursorStack.empty() ? 0 : m_cursorStack.front(); }
   BOOL HasCursorStack() const { return !m_cursorStack.empty(); }
   static HCURSOR LoadViewCursor(UINT id);
+  // The engine's left button does `action` (2 zoom box, 3 rotate, 5 zoom
+  // in and out, 6 spin) with capability bit 0x80 on: that mouse mode is on.
+  // False without a live engine control; whether the view shows a model is
+  // the caller's test.
+  BOOL IsEngineMouseMode(WORD action) const;
+  // The cursor resource of the 3D mouse mode that is on, the held form
+  // while the left button is down (rotate 1110/1019, spin 1108/1100, zoom
+  // in and out 1107/1101, zoom box 1102); 0 when none is.
+  UINT MouseModeCursorId(BOOL pressed) const;
   // Modal rectangle (focus rectangle) or line (XOR line) pick on the view
   // window: the mouse is captured and only paints are dispatched until a
   // second press or a release 3 pixels or more away from the first press

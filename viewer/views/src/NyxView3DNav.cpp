@@ -74,13 +74,7 @@ bool Live(CDOLVControl* control) { return control && control->GetSafeHwnd(); }
 
 }  // namespace
 
-BOOL CNyxView::IsNavigationMode(WORD action) {
-  CDOLVControl* control = GetViewControl();
-  if (!Live(control)) return FALSE;
-  BOOL on = FALSE;
-  IgnoreDOLVError([&] { on = control->GetLMBAction() == action && (control->GetCaps(0) & kNavigationCaps); });
-  return on;
-}
+BOOL CNyxView::IsNavigationMode(WORD action) { return IsEngineMouseMode(action); }
 
 void CNyxView::OnUpdate3DEditSelect(CCmdUI* ui) {
   if (!IsCommandAllowed(ui->m_nID) || !Is3D() || !IsInteractive(0)) {
@@ -182,12 +176,8 @@ HCURSOR CNyxView::GetModeCursor() {
   const bool pressed = (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
   if (m_pMagnifier) return GetMagnifierCursor();
   if (m_pActiveSnap) return m_hSnapCursor;
-  if (Is3D()) {
-    if (IsNavigationMode(3)) return LoadViewCursor(pressed ? 1019 : 1110);
-    if (IsNavigationMode(6)) return LoadViewCursor(pressed ? 1100 : 1108);
-    if (IsNavigationMode(5)) return LoadViewCursor(pressed ? 1101 : 1107);
-    if (IsNavigationMode(2)) return LoadViewCursor(1102);
-  }
+  if (Is3D())
+    if (UINT id = MouseModeCursorId(pressed)) return LoadViewCursor(id);
   if (IsInPanMode()) return GetPanCursor();
   if (!m_cursorStack.empty()) return nullptr;
   if (m_bOverHyperlink) {

@@ -3,6 +3,7 @@
 // status relays to the main window, its wheel and the forwarding of keys to
 // the notification procedure.
 #include <DOLVControl.h>
+#include <DOLVException.h>
 #include <IPanApp.h>
 #include <NyxView.h>
 #include <NyxViewInput.h>
@@ -124,6 +125,22 @@ HCURSOR CBaseRegView::LoadViewCursor(UINT id) {
   if (id == 0) return ::LoadCursor(nullptr, IDC_ARROW);
   if (id >= 32001 && id <= 65535) return ::LoadCursor(nullptr, MAKEINTRESOURCE(id));
   return ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(id));
+}
+
+BOOL CBaseRegView::IsEngineMouseMode(WORD action) const {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !control->GetSafeHwnd()) return FALSE;
+  BOOL on = FALSE;
+  IgnoreDOLVError([&] { on = control->GetLMBAction() == action && (control->GetCaps(0) & 0x80); });
+  return on;
+}
+
+UINT CBaseRegView::MouseModeCursorId(BOOL pressed) const {
+  if (IsEngineMouseMode(3)) return pressed ? 1019 : 1110;
+  if (IsEngineMouseMode(6)) return pressed ? 1100 : 1108;
+  if (IsEngineMouseMode(5)) return pressed ? 1101 : 1107;
+  if (IsEngineMouseMode(2)) return 1102;
+  return 0;
 }
 
 void CBaseRegView::PushCursor(UINT id) {

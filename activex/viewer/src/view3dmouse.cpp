@@ -1,0 +1,97 @@
+// The control view's 3D mouse: the active snap's share of presses and moves
+// with its hover timer, the zoom box drawn once that ends on its release,
+// the cursors of the 3D mouse modes, manipulation and the user-input switch.
+#include <DOLVControl.h>
+#include <DOLVException.h>
+#include <Manipulator3D.h>
+#include <MeasureSheet3D.h>
+#include <SnapComposite3D.h>
+#include <nyxtree.h>
+
+#include "SorvanoXCtrl.h"
+#include "SorvanoXDoc.h"
+
+namespace {
+
+// The hover timer of a running snap; the 2D measurement uses the same id
+// (a 2D page never has a 3D snap).
+constexpr UINT_PTR k3DSnapTimer = 5000;
+constexpr UINT k3DSnapPeriod = 250;
+
+bool Visible(CWnd* w) { return w && w->GetSafeHwnd() && w->IsWindowVisible(); }
+
+}  // namespace
+
+// ---- the active snap ------------------------------------------------------------------------------------
+
+int CNyxXView::ActiveSnapMode() const { return dynamic_cast<CSnapComposite*>(m_pActiveSnap) ? 1 : 0; }
+
+BOOL CNyxXView::Is3DToolActive() const {
+  if (Is3D() && m_pMarkup && Visible(Get3DMeasureSheet())) return TRUE;
+  return m_pActiveSnap && ActiveSnapMode() == 1;
+}
+
+BOOL CNyxXView::HasManipulation() const { return m_pManipulatorMngr && m_pManipulatorMngr->m_bActive; }
+
+bool CNyxXView::SnapKeepsPress(UINT flags, CPoint point) {
+  bool keeps = true;
+  if (auto* handles = dynamic_cast<CSnapManipulator*>(m_pActiveSnap)) {
+    // The handle under the press is taken; the hover of the last move may
+    // have found it already.
+    IgnoreDOLVError([&] {
+      if (!handles->GetHandle()) handles->HitTest(point.x, point.y, flags);
+      handles->Accept(point.x, point.y, flags);
+      keeps = !handles->PassesClick();
+    });
+    return keeps;
+  }
+  IgnoreDOLVError([&] {
+    // A measuring pick traces the press first, so that the click takes
+    // what lies under it.
+    if (ActiveSnapMode() == 1) m_pActiveSnap->HitTest(point.x, point.y, flags);
+    m_pActiveSnap->Accept();
+  });
+  // The click may have ended the snap (its tool took its last pick).
+  return !m_pActiveSnap || !m_pActiveSnap->PassesClick();
+}
+
+void CNyxXView::TraceActiveSnap(UINT flags, CPoint point) {
+  if (GetSafeHwnd()) m_n3DSnapTimer = SetTimer(k3DSnapTimer, k3DSnapPeriod, nullptr);
+  IgnoreDOLVError([&] { m_pActiveSnap->HitTest(point.x, point.y, flags); });
+}
+
+// ---- the zoom box drawn once --------------------------------------------------------------------------------
+
+void CNyxXView::SetRotateOnRelease(WORD action) {
+  m_bRotateOnRelease = TRUE;
+  m_wRotateOnReleaseAction = action;
+}
+
+bool CNyxXView::EndZoomBoxOnRelease() {
+  if (!m_bRotateOnRelease || !IsZoomBoxMode()) return false;
+  const WORD action = m_wRotateOnReleaseAction;
+  m_bRotateOnRelease = FALSE;
+  m_wRotateOnReleaseAction = 0;
+  if (action == 4) {
+    OnViewPan();
+  } else if (CDOLVControl* c = Engine()) {
+    IgnoreDOLVError([&] { c->SetLMBAction(action); });
+  }
+  return true;
+}
+
+// ---- cursors and the user's input ---------------------------------------------------------------------------
+
+HCURSOR CNyxXView::MouseModeCursor() const {
+  if (!Is3D()) return nullptr;
+  // The held form only while the button drives the mode, not a snap.
+  const BOOL pressed = (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0 && !m_pActiveSnap;
+  const UINT id = MouseModeCursorId(pressed);
+  return id ? LoadViewCursor(id) : nullptr;
+}
+
+void CNyxXView::EnableUserInput(BOOL on) {
+  m_bUserInput = on;
+  if (INyxTree* panel = GetModelTreePanel()) panel->EnableMouseKeyboardButtonInput(on);
+  if (GetSafeHwnd()) SetFocus();
+}
