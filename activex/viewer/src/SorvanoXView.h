@@ -564,6 +564,13 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // `action` again (4: the pan command runs instead).
   void SetRotateOnRelease(WORD action);
   BOOL IsRotateOnReleasePending() const { return m_bRotateOnRelease; }
+  // While manipulating: an emptied selection ends the manipulators and
+  // their snap; a selection with a visible node gets a manipulator and a
+  // fresh snap on it, unless the follow-up is switched off.
+  void FollowSelectionWithManipulator();
+  // The selection's follow-up (on by default): off, a changed selection
+  // leaves the manipulators where they are.
+  void SetToolRefresh(BOOL on) override { m_bSelectionFollowUp = on; }
   BOOL HasEntityPlugIn(LPCSTR fileName) const override;
   const PAN_CtlFileInfo& GetFileInfo() const override;
   std::string GetDisplayPath() override;
@@ -686,6 +693,7 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   HCURSOR m_hSnapCursor = nullptr;
   DWORD m_dwSnapSavedCaps = 0;
   UINT_PTR m_n3DSnapTimer = 0;
+  BOOL m_bSelectionFollowUp = TRUE;
   BOOL m_bRotateOnRelease = FALSE;
   WORD m_wRotateOnReleaseAction = 0;
   // The rules of the active snap and of the zoom box drawn once: true when

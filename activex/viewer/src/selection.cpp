@@ -166,6 +166,9 @@ void CNyxXView::CrossProbeSelection() {
 
 int CNyxXView::OnSelectionChanged3D() {
   if (m_nTreeSelectionMode == 0 && m_p3DSelector) IgnoreDOLVError([&] { m_p3DSelector->ReloadSelection(); });
+  if (m_nTreeSelectionMode != 0) return 0;
+  // Manipulators follow the selection.
+  FollowSelectionWithManipulator();
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // The control view's 3D mouse: the active snap's share of presses and moves
-// with its hover timer, the zoom box drawn once that ends on its release,
-// the cursors of the 3D mouse modes, manipulation and the user-input switch.
+// with its hover timer, manipulators following the selection, the zoom box
+// drawn once that ends on its release, the cursors of the 3D mouse modes and
+// the user-input switch.
 #include <DOLVControl.h>
 #include <DOLVException.h>
 #include <Manipulator3D.h>
@@ -58,6 +59,30 @@ bool CNyxXView::SnapKeepsPress(UINT flags, CPoint point) {
 void CNyxXView::TraceActiveSnap(UINT flags, CPoint point) {
   if (GetSafeHwnd()) m_n3DSnapTimer = SetTimer(k3DSnapTimer, k3DSnapPeriod, nullptr);
   IgnoreDOLVError([&] { m_pActiveSnap->HitTest(point.x, point.y, flags); });
+}
+
+// ---- manipulators following the selection ------------------------------------------------------------------
+
+void CNyxXView::FollowSelectionWithManipulator() {
+  CDOLVControl* engine = Engine();
+  if (!engine || !HasManipulation()) return;
+  std::vector<PanNodeRef> nodes;
+  GetSelectedNodes(nodes, FALSE);
+  if (nodes.empty()) {
+    m_pManipulatorMngr->RemoveAll(TRUE);
+    EndSnap(TRUE);
+    return;
+  }
+  if (!m_bSelectionFollowUp) return;
+  bool visible = false;
+  for (const PanNodeRef& node : nodes)
+    IgnoreDOLVError([&] { visible = visible || engine->GetVisible(PAN_EntityRef(uint32_t(node.id), nullptr), 6); });
+  if (!visible) return;
+  // An emptied selection left no manipulator to move over.
+  if (m_pManipulatorMngr->GetCurrent()) m_pManipulatorMngr->RetargetCurrent(nodes);
+  else m_pManipulatorMngr->AddManipulator(nodes);
+  EndSnap(FALSE);
+  StartSnap(new CSnapManipulator(engine, m_pManipulatorMngr, nodes));
 }
 
 // ---- the zoom box drawn once --------------------------------------------------------------------------------

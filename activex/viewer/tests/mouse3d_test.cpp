@@ -1,7 +1,8 @@
 // The control view's 3D mouse: a running snap's share of presses, moves and
-// timer ticks, a manipulator's handle dragged through the view, the zoom box
-// drawn once that gives the left button back on its release, and the
-// cursors of the 3D mouse modes.
+// timer ticks, a manipulator's handle dragged through the view and the
+// manipulator following the selection, the zoom box drawn once that gives
+// the left button back on its release, and the cursors of the 3D mouse
+// modes.
 #include <DOLVControl.h>
 #include <Manipulator3D.h>
 #include <ctlbase/panmodel.h>
@@ -125,7 +126,7 @@ TEST_F(ControlMouse3D, TheSnapsTipShowsOnTheMoveTimerOnlyWhileTheMeasurementShee
   View()->Destroy3DMeasureSheet(TRUE, FALSE);
 }
 
-TEST_F(ControlMouse3D, AManipulatorsHandleIsDraggedThroughTheViewAndAPressBesideItSelects) {
+TEST_F(ControlMouse3D, AManipulatorsHandleIsDraggedThroughTheViewAndItFollowsTheSelectionMadeBesideIt) {
   OpenBolts();
   CDOLVControl* engine = View()->Engine();
   CManipulatorMngr* manager = View()->GetManipulatorMngr();
@@ -181,6 +182,33 @@ TEST_F(ControlMouse3D, AManipulatorsHandleIsDraggedThroughTheViewAndAPressBeside
   Send(WM_LBUTTONUP, 0, beside);
   EXPECT_EQ(engine->GetNumSels(), 0);
   EXPECT_TRUE(Fired(9));
+  // Manipulating goes on without a manipulator or its snap.
+  EXPECT_TRUE(manager->GetNumbers().empty());
+  EXPECT_FALSE(View()->IsSnapActive());
+  EXPECT_TRUE(View()->HasManipulation());
+
+  // A click on a body makes a manipulator on it, with a snap of its own;
+  // with the follow-up off, the next click leaves it there.
+  auto click = [&](POINT at) {
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    Send(WM_LBUTTONUP, 0, at);
+  };
+  click(ClientOf(box.center));
+  ASSERT_EQ(engine->GetNumSels(), 1);
+  ASSERT_NE(manager->GetCurrent(), nullptr);
+  const std::vector<PanNodeRef> picked = manager->GetCurrent()->GetNodes();
+  ASSERT_EQ(picked.size(), 1u);
+  EXPECT_NE(dynamic_cast<CSnapManipulator*>(View()->GetActiveSnap()), nullptr);
+  View()->SetToolRefresh(FALSE);
+  click(ClientOf(tagPAN_Point{6, 6, 6}));
+  std::vector<PanNodeRef> now;
+  View()->GetSelectedNodes(now, FALSE);
+  ASSERT_EQ(now.size(), 1u);
+  EXPECT_NE(now[0].id, picked[0].id) << "a bolt's head";
+  EXPECT_EQ(manager->GetCurrent()->GetNodes()[0].id, picked[0].id);
+  View()->SetToolRefresh(TRUE);
+  click(ClientOf(tagPAN_Point{6, 6, 6}));
+  EXPECT_EQ(manager->GetCurrent()->GetNodes()[0].id, now[0].id);
 
   // The next file ends manipulating.
   Open(std::string(NYX_SOURCE_DIR) + "/examples/plan.json");
