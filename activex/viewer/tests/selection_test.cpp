@@ -1,6 +1,7 @@
 // The control view's selections: the ECAD selection the host's entities
 // make, zoom to it and net connectivity, the 3D selection reported to the
 // host, the 3D tree panel's rows, and what a new file ends.
+#include <BirdsEye.h>
 #include <DOLVControl.h>
 #include <EcadSelector.h>
 #include <Snap3D.h>
@@ -11,6 +12,7 @@
 #include <set>
 
 #include "CrossProbeX.h"
+#include "SorvanoXCmds.h"
 #include "SorvanoXDoc.h"
 #include "viewerhost.h"
 
@@ -177,6 +179,25 @@ TEST_F(Selections, ASnapTakesTheLeftButtonFromSelectingAndEndsWithTheNextFile) {
   EXPECT_FALSE(View()->IsSnapActive());
   EXPECT_EQ(View()->GetModelTreePanel(), nullptr);
   EXPECT_EQ(View()->EndSnap(TRUE), 0);
+}
+
+TEST_F(Selections, ClosingTheControlReleasesTheSnapAndTheBirdsEyeWindowOfTheView) {
+  Open(kExamples + "plan.json");
+  struct CountedSnap : IdleSnap {
+    explicit CountedSnap(bool* gone) : m_gone(gone) {}
+    ~CountedSnap() override { *m_gone = true; }
+    bool* m_gone;
+  };
+  bool gone = false;
+  ASSERT_EQ(View()->StartSnap(new CountedSnap(&gone)), 1);
+  View()->SendMessage(WM_COMMAND, IDM_VIEW_BIRDSEYE, 0);
+  ASSERT_NE(View()->BirdsEye(), nullptr);
+  const HWND bird = View()->BirdsEye()->GetSafeHwnd();
+  const HWND engine = View()->EngineWindow();
+  host.destroy();
+  EXPECT_TRUE(gone);
+  EXPECT_FALSE(IsWindow(bird));
+  EXPECT_FALSE(IsWindow(engine));
 }
 
 }  // namespace
