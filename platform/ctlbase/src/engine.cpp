@@ -1728,6 +1728,19 @@ void ClearMessageLog(HWND hwnd) {
 
 int FreedEngineWindows() { return g_freedWindows; }
 
+std::vector<uint32_t> ReleasedEntities(HWND hwnd) {
+  EngineWindow* w = FromHwnd(hwnd);
+  return w ? w->lastReleased : std::vector<uint32_t>();
+}
+
+size_t KeptPartObjects(HWND hwnd) {
+  EngineWindow* w = FromHwnd(hwnd);
+  size_t n = 0;
+  if (w)
+    for (const auto& [id, objects] : w->partObjects) n += objects.size();
+  return n;
+}
+
 int CountMessages(HWND hwnd, UINT msg) {
   int n = 0;
   for (const auto& e : MessageLog(hwnd)) n += e.msg == msg;

@@ -14,7 +14,9 @@
 #include "ctlbase/ctltest.h"
 #include "ctlbase/document.h"
 #include "ctlbase/panmodel.h"
+#include "ctlbase/panpartdata.h"
 #include "ctlbase/panrecords.h"
+#include "fontsrv/fontserver.h"
 
 namespace ctlbase {
 
@@ -100,6 +102,13 @@ struct EngineWindow {
   int nextHighlight = 1;
   POINT buttonDown{-1000000, -1000000};  // where the left button went down
   WORD formatDevice = 0;
+  // The part objects handed out by entity-data requests (w 0), by entity
+  // identifier, kept until a release names the entity; the identifiers of
+  // the last release (model3d/partdata.cpp).
+  std::map<uint32_t, std::vector<boost::shared_ptr<IPanEngineObject>>> partObjects;
+  std::vector<uint32_t> lastReleased;
+  // The window's font server (PAN_CTLM_GETFONTSERVER), made on first use.
+  std::shared_ptr<zeph::FontServer> fontServer;
   // The hit the last text search reported, on this document.
   PAN_CtlCaretPos lastSearchHit{0, 0, 0};
   const Document* lastSearchDoc = nullptr;

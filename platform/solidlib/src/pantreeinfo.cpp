@@ -6,6 +6,25 @@ CPanTreeInfo::CPanTreeInfo(std::string name, uint32_t id, std::string type)
 
 CPanTreeInfo::~CPanTreeInfo() = default;
 
+CPanTreeInfo::NodeInfo::NodeInfo() {
+  for (hmatrix& h : matrices) CPanTransform().ToHMatrix(h);
+}
+
+void CPanTreeInfo::InitNodeIter() {
+  m_iter.clear();
+  for (auto c = m_children.rbegin(); c != m_children.rend(); ++c)
+    if (*c) m_iter.push_back(c->get());
+}
+
+CPanTreeInfo* CPanTreeInfo::GetNextNode() {
+  if (m_iter.empty()) return nullptr;
+  CPanTreeInfo* n = m_iter.back();
+  m_iter.pop_back();
+  for (auto c = n->m_children.rbegin(); c != n->m_children.rend(); ++c)
+    if (*c) m_iter.push_back(c->get());
+  return n;
+}
+
 CPanTreeInfo* CPanTreeInfo::GetAt(int index) const {
   return index >= 0 && index < GetSize() ? m_children[size_t(index)].get() : nullptr;
 }
@@ -34,10 +53,16 @@ int CPanTreeInfo::Add(CPanTreeInfo* node) {
 }
 
 void CPanTreeInfo::RemoveAt(int index) {
-  if (index >= 0 && index < GetSize()) m_children.erase(m_children.begin() + index);
+  if (index >= 0 && index < GetSize()) {
+    m_iter.clear();
+    m_children.erase(m_children.begin() + index);
+  }
 }
 
-void CPanTreeInfo::Clear() { m_children.clear(); }
+void CPanTreeInfo::Clear() {
+  m_iter.clear();
+  m_children.clear();
+}
 
 CPanTreeInfo* CPanTreeInfo::FindNode(uint32_t id) {
   if (m_id == id) return this;
@@ -59,6 +84,7 @@ CPanTreeInfo* CPanTreeInfo::Clone() const {
   n->m_local = m_local;
   n->m_world = m_world;
   n->m_body = m_body;
+  n->m_info = m_info;
   for (const auto& c : m_children) {
     if (!c) {
       n->m_children.emplace_back();

@@ -6,6 +6,7 @@
 
 #include "com_halvern_jquorserver_SymbolManager.h"
 #include "com_halvern_jquorserver_docserver_JDolvControlImpl.h"
+#include "ctlbase/panpartdata.h"
 #include "quor/CStringConverter.h"
 #include "quor/DOLVContext.h"
 #include "quor/DOLVControl.h"
@@ -161,11 +162,10 @@ NATIVE(void, fileSimplifyModel)(JNIEnv* env, jobject, jlong handle, jobject rele
       tagPAN_CtlEntityID entity{entities.empty() ? 0 : entities.front(), 0};
       c->fileDetectIdenticalParts(entity);
     } else if (type == 2) {
-      struct {
-        uint8_t nCleanupTypes;
-        const int32_t* pEntities;
-      } request{uint8_t(CallIntGetter(env, release, cls.get(), "getCleanupTypes") & 0xFF),
-                entities.empty() ? nullptr : entities.data()};
+      PAN_CtlReleaseData request;
+      request.nCleanupTypes = uint8_t(CallIntGetter(env, release, cls.get(), "getCleanupTypes") & 0xFF);
+      request.pEntities = entities.empty() ? nullptr : entities.data();
+      request.nEntities = int32_t(entities.size());
       c->fileCleanupData(&request);
     }
   });

@@ -256,25 +256,6 @@ void DOLVContext::DeleteComparisonManager() {
   m_pComparisonManager.reset();
 }
 
-CPanTreeInfo* DOLVContext::Get3DTree() {
-  if (!m_pTree && m_hWnd) {
-    boost::shared_ptr<CPanTreeInfo> tree(new CPanTreeInfo);
-    PAN_CtlModelTreeRequest request;
-    request.pInfo = tree.get();
-    if (CDOLVControl* control = GetControl())
-      control->SendMessageA(PAN_CTLM_GETMODELTREE, 0, reinterpret_cast<LPARAM>(&request));
-    if (tree->GetSize() > 0) m_pTree = tree;
-  }
-  return m_pTree.get();
-}
-
-void DOLVContext::Regen3DTree() {
-  const C3DLock lock = Lock3D();
-  m_pTree.reset();
-  m_pTreeModifier.reset();
-  Get3DTree();
-}
-
 // ---- Page, block, strings, highlights ---------------------------------------------------
 
 void DOLVContext::fileSetPage(unsigned page) {

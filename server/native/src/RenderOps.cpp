@@ -5,6 +5,8 @@
 
 #include "baseio.h"
 #include "ctlbase.h"
+#include "ctlbase/panattrib.h"
+#include "ctlbase/panpartdata.h"
 #include "ctlbase/pantext.h"
 #include "quor/CStringConverter.h"
 #include "quor/CvtOutput.h"
@@ -15,11 +17,6 @@
 #include "viewcore/panstorage.h"
 
 using quor::CDOLVControl;
-
-namespace {
-// The engine's model request (release of model data with w = 2).
-constexpr UINT kModelCommand = 1147;
-}  // namespace
 
 void DOLVContext::fileRender(quor::RenderOptions& options, CPanStorage& storage) {
   CDOLVControl* control = GetControl();
@@ -77,7 +74,7 @@ void DOLVContext::fileExtractTo(PAN_ARCHIVE_EXTRACT_INFO info) {
 void DOLVContext::fileCleanupData(void* release) {
   CDOLVControl* control = GetControl();
   if (!control) throw ZEPHException("DOLVContext::fileCleanupData : Control is NULL");
-  control->SendMessageA(kModelCommand, 2, reinterpret_cast<LPARAM>(release));
+  control->SendMessageA(PAN_CTLM_MODELCOMMAND, 2, reinterpret_cast<LPARAM>(release));
 }
 
 bool ConvertBytesToWMF(const std::vector<uint8_t>& bytes, CPanStorage& output) {

@@ -31,6 +31,10 @@ std::vector<LogEntry> MessageLog(HWND hwnd);
 void ClearMessageLog(HWND hwnd);
 // How many of the logged messages were msg.
 int CountMessages(HWND hwnd, UINT msg);
+// The entity identifiers of the last release of cached data
+// (PAN_CTLM_MODELCOMMAND w 2), and how many part objects the window keeps.
+std::vector<uint32_t> ReleasedEntities(HWND hwnd);
+size_t KeptPartObjects(HWND hwnd);
 // How many engine windows so far freed their state as they went.
 int FreedEngineWindows();
 

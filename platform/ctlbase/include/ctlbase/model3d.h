@@ -79,6 +79,7 @@ struct Node {
   // placement in the node's coordinates (origin, x and y directions) and the
   // configuration it belongs to.
   std::string pmiType;
+  std::string pmiText;  // what it says (empty: its name)
   Vec3 placement[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   std::string configuration;
   // Hyperlinks of any node: targets (KEY=VALUE lines) and their descriptions.

@@ -447,6 +447,10 @@ struct JsonModelReader {
     std::string t = type->get<std::string>();
     for (char& ch : t) ch = char(std::toupper((unsigned char)ch));
     n.pmiType = std::string(DOLV3D_ENTITY_TYPE_PMI_PREFIX) + t;
+    if (const Json* text = Get(o, "text")) {
+      if (!text->is_string()) return Fail("a PMI text is a text");
+      n.pmiText = text->get<std::string>();
+    }
     if (const Json* c = Get(o, "configuration")) {
       if (!c->is_string()) return Fail("a configuration is a name");
       n.configuration = c->get<std::string>();

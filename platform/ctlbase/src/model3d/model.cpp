@@ -108,6 +108,7 @@ void Node::CopyAttributes(const Node& from) {
   indices = from.indices;
   analytic = from.analytic;
   pmiType = from.pmiType;
+  pmiText = from.pmiText;
   for (int i = 0; i < 3; ++i) placement[i] = from.placement[i];
   configuration = from.configuration;
   linkTargets = from.linkTargets;

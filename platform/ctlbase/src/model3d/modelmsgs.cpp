@@ -20,11 +20,13 @@
 #include "ctlbase/panshow.h"
 #include "engine.h"
 #include "model3d/modeldoc.h"
+#include "model3d/partdata.h"
 #include "model3d/vec.h"
 #include "select/selection.h"
 #include "solidlib/panconfig.h"
 #include "solidlib/pantreeinfo.h"
 #include "viewcore/pan2dgeom.h"
+#include "viewcore/panstorage.h"
 #include "viewcore/vecentity.h"
 #include "viewcore/attribkeys.h"
 #include "viewcore/attribtypes.h"
@@ -148,6 +150,48 @@ int ModelTree(Model& model, PAN_CtlModelTreeRequest& r) {
   std::map<const Mesh*, uint32_t> groups;
   AddTree(model.Root(), *page, groups, r.pNodes);
   return PAN_ERR_NONE;
+}
+
+// PAN_CTLM_GETMODELTREE w 1: the tree data of the entity's subtree (the
+// entity first, 0: the nodes below the model's page) as MODELDATA.md gives it.
+int TreeData(Model& model, const PAN_CtlTreeDataRequest& r) {
+  if (!r.pStorage) return PAN_ERR_BADPARAM;
+  CPanTreeInfo tree;
+  PAN_CtlModelTreeRequest all;
+  all.pInfo = &tree;
+  ModelTree(model, all);
+  CPanTreeInfo* page = tree.GetAt(0);
+  std::vector<const CPanTreeInfo*> nodes;
+  auto walk = [&](auto& self, const CPanTreeInfo& n) -> void {
+    nodes.push_back(&n);
+    for (int i = 0; i < n.GetSize(); ++i)
+      if (const CPanTreeInfo* c = n.GetAt(i)) self(self, *c);
+  };
+  if (r.nEntity == 0) {
+    for (int i = 0; page && i < page->GetSize(); ++i)
+      if (const CPanTreeInfo* c = page->GetAt(i)) walk(walk, *c);
+  } else {
+    const CPanTreeInfo* at = page ? page->FindNode(r.nEntity) : nullptr;
+    if (!at) return PAN_ERR_NOTAVAILABLE;
+    walk(walk, *at);
+  }
+  CPanStorage& s = *r.pStorage;
+  s.WriteLong(int32_t(nodes.size()));
+  for (const CPanTreeInfo* n : nodes) {
+    const Node* node = model.Find(n->GetID(), nullptr);
+    const CPanTreeInfo* parent = n->GetParent();
+    s.WriteLong(int32_t(n->GetID()));
+    s.WriteLong(int32_t(parent && parent != page ? parent->GetID() : 0));
+    s.WriteString(n->GetType());
+    s.WriteString(n->GetName());
+    s.WriteLong(int32_t(n->GetGroupID()));
+    s.WriteLong(int32_t(n->GetFlags()));
+    for (const auto& row : n->GetTransform().m)
+      for (double v : row) s.Write(v);
+    s.WriteLong(int32_t(node ? node->color : 0xFFFFFFFF));
+    s.WriteByte(node && !node->visible ? 0 : 1);
+  }
+  return s.HasFailed() ? PAN_ERR_BADPARAM : PAN_ERR_NONE;
 }
 
 // ---- Section planes -------------------------------------------------------------
@@ -1036,7 +1080,27 @@ bool HandleModelViewMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRE
     result = wp == 0 && lp ? ImportDesign(w, *reinterpret_cast<PAN_CtlImportDesign*>(lp)) : PAN_IMPORTDESIGN_FAILED;
     return true;
   }
+  if (msg == PAN_CTLM_GETFONTSERVER) {
+    error = PAN_ERR_NONE;
+    result = 0;
+    if (wp != 0 || !lp) {
+      error = PAN_ERR_BADPARAM;
+      return true;
+    }
+    if (!w->fontServer) w->fontServer = std::make_shared<zeph::FontServer>();
+    *reinterpret_cast<zeph::FontServer**>(lp) = w->fontServer.get();
+    result = 1;
+    return true;
+  }
+  if (msg == PAN_CTLM_MODELCOMMAND && wp == 2) {
+    result = 0;
+    error = lp ? ReleaseData(w, *reinterpret_cast<const PAN_CtlReleaseData*>(lp)) : PAN_ERR_BADPARAM;
+    return true;
+  }
   switch (msg) {
+    case PAN_CTLM_MODELCOMMAND:
+      if (wp != 1) return false;
+      break;
     case PAN_CTLM_GETMODELTREE:
     case PAN_CTLM_GETDISPLAYITEMS:
     case PAN_CTLM_SETDISPLAYITEM:
@@ -1078,7 +1142,13 @@ bool HandleModelViewMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRE
   }
   switch (msg) {
     case PAN_CTLM_GETMODELTREE:
-      error = wp == 0 ? ModelTree(*model, *reinterpret_cast<PAN_CtlModelTreeRequest*>(lp)) : PAN_ERR_BADPARAM;
+      error = wp == 0   ? ModelTree(*model, *reinterpret_cast<PAN_CtlModelTreeRequest*>(lp))
+              : wp == 1 ? TreeData(*model, *reinterpret_cast<const PAN_CtlTreeDataRequest*>(lp))
+                        : PAN_ERR_BADPARAM;
+      break;
+    case PAN_CTLM_MODELCOMMAND:
+      error = DetectIdenticalParts(w, *reinterpret_cast<const boost::any*>(lp), result);
+      if (error == PAN_ERR_NONE && result > 0) RedrawModel(w);
       break;
     case PAN_CTLM_GETDISPLAYITEMS: {
       auto& r = *reinterpret_cast<PAN_CtlDisplayItems*>(lp);
@@ -1120,7 +1190,9 @@ bool HandleModelViewMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRE
       error = wp == 0 ? Definitions(w, *reinterpret_cast<PAN_CtlEntityDefinitions*>(lp), result) : PAN_ERR_BADPARAM;
       break;
     case PAN_CTLM_GETENTITYDATA:
-      error = wp == 1 ? EntityData(w, *reinterpret_cast<PAN_CtlEntityData*>(lp), result) : PAN_ERR_BADPARAM;
+      error = wp == 1   ? EntityData(w, *reinterpret_cast<PAN_CtlEntityData*>(lp), result)
+              : wp == 0 ? PartObject(w, *reinterpret_cast<const PAN_CtlEntityDataRequest*>(lp), result)
+                        : PAN_ERR_BADPARAM;
       break;
     case PAN_CTLM_SHOWENTITY: {
       if (wp != 1) {

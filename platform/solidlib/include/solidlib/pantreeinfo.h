@@ -47,6 +47,21 @@ class CPanTreeInfo {
   const CPanTransform& GetIBodyTransform() const { return m_body; }
   void SetIBodyTransform(const CPanTransform& t) { m_body = t; }
 
+  // What a client keeps beside the engine's data: three placement slots,
+  // identities until someone writes them.
+  struct NodeInfo {
+    hmatrix matrices[3];
+    NodeInfo();
+  };
+  NodeInfo& GetNodeInfo() { return m_info; }
+  const NodeInfo& GetNodeInfo() const { return m_info; }
+
+  // Depth-first walk of the subtree below this node (the node itself is not
+  // visited): InitNodeIter starts it, GetNextNode gives the next node or null
+  // at the end. Changing the subtree during a walk ends it.
+  void InitNodeIter();
+  CPanTreeInfo* GetNextNode();
+
   CPanTreeInfo* GetParent() const { return m_parent; }
   int GetSize() const { return int(m_children.size()); }
   // Null out of range or in an emptied slot.
@@ -71,6 +86,8 @@ class CPanTreeInfo {
   std::string m_key;
   uint32_t m_flags = 0;
   CPanTransform m_local, m_world, m_body;
+  NodeInfo m_info;
+  std::vector<CPanTreeInfo*> m_iter;  // nodes still to visit, the next last
   CPanTreeInfo* m_parent = nullptr;
   std::vector<std::unique_ptr<CPanTreeInfo>> m_children;
 };

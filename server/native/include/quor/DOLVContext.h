@@ -7,7 +7,10 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <boost/any.hpp>
 
 #include <boost/shared_ptr.hpp>
 #include <boost/thread/mutex.hpp>
@@ -40,6 +43,18 @@ struct tagPAN_CtlEntityID {
   int32_t nSecond;
 };
 class CPanStorage;
+class CEntityAccess;
+class IPanJetMeshServer;
+// One request of a model-data call: the blocks wanted (low byte: 0x1 mesh,
+// 0x2 topology, 0x4 mass properties, 0x8 PMI), the entity, the level of
+// detail (-1: by budget), a second detail value and the budget (triangles).
+struct _modelDataRequest {
+  uint32_t nType;
+  uint32_t nEntity;
+  int32_t nLevel;
+  int32_t nSecond;
+  int32_t nBudget;
+};
 class CCvtOptions;
 class CCvtOptions3D;
 class CCvtCancel;
@@ -115,17 +130,14 @@ class DOLVContext : public ITaskContainer {
   bool IsResourceResolvingEnabled();
   void SetResourceResolvingEnabled(bool on);
   void Delete3dData();
-  // Drops the model tree and the tree modifier and asks for the tree again.
-  void Regen3DTree();
   // The tree modifier (made empty with create when there is none) and its end.
   quor::CTreeModifier* GetTreeModifier(bool create);
   void DeleteTreeModifier();
   // The 3D compare state; with create and none, a new one (mode 0).
   CPanComparisonManager* GetComparisonManager(bool create);
   void DeleteComparisonManager();
-  // The engine's model tree of the document, asked for on first use (null
-  // for a document without a model).
-  CPanTreeInfo* Get3DTree();
+  // The model-tree field; with create and none, a new empty tree first.
+  CPanTreeInfo* GetTree(bool create);
   // The design-rule errors of the last check, over an ECAD entity access of
   // the window that goes with them. With recreate: always a new, empty one
   // in place of the old; otherwise the current one or null. Whoever runs a
@@ -133,6 +145,39 @@ class DOLVContext : public ITaskContainer {
   // another thread meanwhile does not take them away under it.
   boost::shared_ptr<CDesignErrorRepository> GetDesignErrorRepository(bool recreate);
   void ReleaseDesignErrorRepository();
+
+  // ---- 3D model data (ModelData3D.cpp; MODELDATA.md gives the streams)
+  // The model tree of the current 3D page, built on first use: the engine's
+  // tree, each body with its local and world placements times its body
+  // transform and the identity in its three node-information slots. A
+  // document without a model gives an empty tree.
+  CPanTreeInfo* Get3DTree();
+  // Drops the model tree and the tree modifier and builds the tree anew.
+  void Regen3DTree();
+  // The group of the body node with the identifier; all ones when there is
+  // no tree or no such body.
+  uint32_t GetGroupID(uint32_t entity);
+  // The engine's mesh server of a part or body (empty when none).
+  boost::shared_ptr<IPanJetMeshServer> GetMeshServer(uint32_t entity);
+  // The tree stream of a page (the 3D data dropped first): mark, entity
+  // definitions, the engine's tree data of the entity (0: the whole model),
+  // page attributes, extra entity attributes.
+  void fileGet3DTreeStream(unsigned page, uint32_t entity, CPanStorage& storage);
+  // The sheet and mesh logic bytes of the page's mass properties.
+  void SavePageAttributes(CPanStorage& storage);
+  // The attribute lists of the tree's entities that have a missing-xref
+  // attribute: a count, then per entity its identifier and its list.
+  void SaveExtraEntityAttributes(CPanStorage& storage);
+  // The attributes of an entity by its type's definition, in order: values
+  // of the plain value types as they are, others as text.
+  void fileGet3DEntityAttributeData(std::vector<std::pair<std::string, boost::any>>& result, uint32_t entity,
+                                    CEntityAccess& access);
+  // The model-data stream of the requests on a page, in request order until
+  // more than 262,144 bytes are written; the engine's cached data of the
+  // entities reached (the one at which the budget stopped too) is released.
+  // The number of requests served completely.
+  int fileGet3DModelData(unsigned page, const _modelDataRequest* requests, int count, bool flag, bool secondFlag,
+                         uint8_t byte, CPanStorage& storage);
 
   // ---- Clones
   DOLVContext* CloneControl();
@@ -158,6 +203,8 @@ class DOLVContext : public ITaskContainer {
   // and the answers that need a drawn page are asked for.
   void fileGetInfo(bool drawFirst, quor::FileInfoEx& info);
   void fileExtractTo(PAN_ARCHIVE_EXTRACT_INFO info);
+  // The engine drops its cached data of the entities a PAN_CtlReleaseData
+  // names (ctlbase/panpartdata.h).
   void fileCleanupData(void* release);
 
   // ---- 3D queries of the current model (Query3D.cpp)
@@ -212,6 +259,14 @@ class DOLVContext : public ITaskContainer {
 
  private:
   void RestoreDefaults();
+  void create3DTree();
+  void GetExtraEntityAttributes(std::vector<std::pair<uint32_t, std::vector<std::pair<std::string, boost::any>>>>& result,
+                                const CPanTreeInfo* node, CEntityAccess& access, const std::string& attribute);
+  // The blocks of one request (MODELDATA.md); each gives the bytes written.
+  long Get3DJetMeshArray(uint32_t entity, int32_t level, int32_t second, int32_t budget, bool flag, bool secondFlag,
+                         uint8_t byte, CPanStorage& storage);
+  long Get3DTopologicalMassPropertiesData(uint32_t entity, int kind, CPanStorage& storage);
+  long Get3DPMIData(uint32_t entity, CPanStorage& storage);
   // Takes the nodes that design imports added out of the window's model
   // (the imports below a node that is not imported); group: whether each
   // group identifier seen is imported.
