@@ -12,6 +12,10 @@ block as JSON on standard output. Kinds:
   entity-list FILE... one chunk of an entity list per file, in order; prints
                       the entities of all chunks together
   definitions FILE    the mark, then the entity-definition stream
+  model-data FILE     a 3D model-data stream (server/native/MODELDATA.md):
+                      its blocks with their payloads decoded
+  tree-stream FILE    a 3D tree stream: definitions, tree data, page
+                      attributes, extra entity attributes
   design-info L H FILE one block of design information: L 1 with the page
                       and design lists, H 1 with the design header and its
                       value list, 0 without them
@@ -235,6 +239,13 @@ def read_entity_list(chunks):
 def read_definitions(data):
     s = Storage(data)
     s.mark()
+    out = read_definition_list(s)
+    if s.remaining():
+        raise ReadError("%d bytes after the definitions" % s.remaining())
+    return out
+
+
+def read_definition_list(s):
     count = s.long()
     if count < 0:
         raise ReadError("negative definition count")
@@ -253,8 +264,111 @@ def read_definitions(data):
             attributes.append(a)
         d["attributes"] = attributes
         out.append(d)
+    return out
+
+
+def count_of(s, what):
+    n = s.long()
+    if n < 0 or n > s.remaining():
+        raise ReadError("%s: bad count %d" % (what, n))
+    return n
+
+
+def read_mesh(s):
+    out = {"level": s.long(), "second": s.long(), "ratio": s.double(), "flags": s.long(), "bodies": []}
+    for _ in range(count_of(s, "bodies")):
+        body = {"id": s.long(), "placement": [s.double() for _ in range(16)]}
+        nv, nt = s.long(), s.long()
+        if nv < 0 or nt < 0 or nv * 24 + nt * 12 > s.remaining():
+            raise ReadError("body %d: bad counts %d, %d" % (body["id"], nv, nt))
+        body["points"] = [s.point() for _ in range(nv)]
+        body["triangles"] = [[s.long() for _ in range(3)] for _ in range(nt)]
+        if any(v < 0 or v >= nv for t in body["triangles"] for v in t):
+            raise ReadError("body %d: a corner outside its points" % body["id"])
+        out["bodies"].append(body)
+    return out
+
+
+def read_topology(s):
+    bodies = []
+    for _ in range(count_of(s, "bodies")):
+        body = {"id": s.long()}
+        for kind in ("faces", "edges", "vertices"):
+            items = []
+            for _ in range(count_of(s, kind)):
+                item = {"id": s.long()}
+                item["indices"] = [s.long() for _ in range(count_of(s, "indices"))]
+                items.append(item)
+            body[kind] = items
+        bodies.append(body)
+    return bodies
+
+
+def read_mass(s):
+    out = {"option": s.long(), "status": s.long(), "solid": s.byte() == 1}
+    for key in ("volume", "area", "mass", "density"):
+        out[key] = s.double()
+    out["centroid"] = s.point()
+    out["areaCentroid"] = s.point()
+    out["inertia"] = [[s.double() for _ in range(3)] for _ in range(3)]
+    out["moments"] = [s.double() for _ in range(3)]
+    out["axes"] = [s.point() for _ in range(3)]
+    return out
+
+
+def read_pmi(s):
+    glyphs = [[s.text(), s.long()] for _ in range(count_of(s, "glyphs"))]
+    annotations = []
+    for _ in range(count_of(s, "annotations")):
+        annotations.append({"id": s.long(), "type": s.text(), "text": s.text(), "configuration": s.text(),
+                            "font": s.text(), "origin": s.point(), "x": s.point(), "y": s.point()})
+    return {"glyphs": glyphs, "annotations": annotations}
+
+
+def read_model_data(data):
+    s = Storage(data)
+    s.mark()
+    readers = {1: read_mesh, 2: read_topology, 4: read_mass, 8: read_pmi}
+    blocks = []
+    while True:
+        marker = s.long()
+        if marker == -1:
+            break
+        if marker != 0:
+            raise ReadError("block marker %d at byte %d" % (marker, s.pos - 4))
+        entity, kind, n = s.long(), s.byte(), s.long()
+        if kind not in readers:
+            raise ReadError("unknown block kind %d" % kind)
+        if n <= 0:
+            raise ReadError("block of %d bytes" % n)
+        payload = Storage(s.take(n, "payload"))
+        decoded = readers[kind](payload)
+        if payload.remaining():
+            raise ReadError("%d bytes after a kind %d payload" % (payload.remaining(), kind))
+        if s.long() != -1:
+            raise ReadError("block without its end")
+        blocks.append({"entity": entity, "kind": kind, "length": n, "data": decoded})
     if s.remaining():
-        raise ReadError("%d bytes after the definitions" % s.remaining())
+        raise ReadError("%d bytes after the stream's end" % s.remaining())
+    return blocks
+
+
+def read_tree_stream(data):
+    s = Storage(data)
+    s.mark()
+    out = {"definitions": read_definition_list(s), "nodes": []}
+    for _ in range(count_of(s, "nodes")):
+        node = {"id": s.long(), "parent": s.long(), "type": s.text(), "name": s.text(), "group": s.long(),
+                "flags": s.long() & 0xFFFFFFFF, "placement": [s.double() for _ in range(16)],
+                "color": s.long() & 0xFFFFFFFF, "visible": s.byte() == 1}
+        out["nodes"].append(node)
+    out["sheetLogic"], out["meshLogic"] = s.byte(), s.byte()
+    extra = []
+    for _ in range(count_of(s, "extra attributes")):
+        extra.append({"id": s.long(), "attributes": s.any()})
+    out["extra"] = extra
+    if s.remaining():
+        raise ReadError("%d bytes after the tree stream" % s.remaining())
     return out
 
 
@@ -321,6 +435,10 @@ def main(argv):
             result = read_entity_list([data(p) for p in argv[2:]])
         elif kind == "definitions":
             result = read_definitions(data(argv[2]))
+        elif kind == "model-data":
+            result = read_model_data(data(argv[2]))
+        elif kind == "tree-stream":
+            result = read_tree_stream(data(argv[2]))
         elif kind == "design-info":
             result = read_design_info(data(argv[4]), argv[2] == "1", argv[3] == "1")
         else:

@@ -267,9 +267,12 @@ void DOLVContext::fileSetPage(unsigned page) {
   WORD now = control->GetPage();
   if (int(now) != m_n3dPage) {
     PAN_CtlFileInfo info = control->GetFile();
-    if (info.dwHints & PAN_HINT_3DMODEL) {
+    const bool model = (info.dwHints & PAN_HINT_3DMODEL) != 0;
+    // The 3D data belong to their page: leaving it for a page the engine
+    // does not mark as 3D (the drawing pages beside a model) drops them too.
+    if (model || m_n3dPage != 0) {
       Delete3dData();
-      m_n3dPage = now;
+      m_n3dPage = model ? now : 0;
     }
   }
   if (now != before) {

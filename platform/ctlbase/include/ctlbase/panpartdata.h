@@ -2,8 +2,8 @@
 // the requests around them: the entity-data request that hands them out,
 // the tree-data request, identical-part detection and the release of the
 // engine's cached data. The records stay in the process; the objects write
-// their exports into a storage in the formats of MODELDATA.md beside the
-// engine's sources.
+// their exports into a storage in the formats server/native/MODELDATA.md
+// gives.
 #pragma once
 
 #include <cstdint>
@@ -109,7 +109,7 @@ class IPanPMIObject : public IPanEngineObject {
 // server, which lives as long as the window.
 
 // PAN_CTLM_GETMODELTREE w 1: the engine's tree data of the entity (0: the
-// whole model) written into the storage (MODELDATA.md).
+// whole model) written into the storage (server/native/MODELDATA.md).
 struct PAN_CtlTreeDataRequest {
   uint32_t nEntity = 0;
   CPanStorage* pStorage = nullptr;

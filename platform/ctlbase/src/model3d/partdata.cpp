@@ -1,5 +1,5 @@
 // The engine's part objects (mesh server, mass properties, PMI) handed out by
-// entity-data requests, their exports (MODELDATA.md), identical-part
+// entity-data requests, their exports (server/native/MODELDATA.md), identical-part
 // detection and the release of what the engine keeps for entities.
 #include "model3d/partdata.h"
 

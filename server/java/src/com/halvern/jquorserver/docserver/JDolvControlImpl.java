@@ -2,6 +2,8 @@ package com.halvern.jquorserver.docserver;
 
 import com.halvern.core.BandListData;
 import com.halvern.core.PAN_BLOCK;
+import com.halvern.core.ModelDataRequest;
+import com.halvern.core.ModelDataResponse;
 import com.halvern.core.PAN_BOOKMARK;
 import com.halvern.core.PAN_Configuration;
 import com.halvern.core.PAN_CtlLineStyle;
@@ -162,6 +164,11 @@ public class JDolvControlImpl {
   public native String[] fileExtractTo(long handle, String folder) throws QuorRemoteException;
   public native Object fileSearch(long handle, Object search) throws QuorRemoteException;
   public native void fileSimplifyModel(long handle, PAN_CtlReleaseData release) throws QuorRemoteException;
+
+  // 3D model data
+  public native byte[] fileGet3DTreeStream(long handle, int page, int entity) throws QuorRemoteException;
+  public native ModelDataResponse fileGet3DModelData(long handle, int page, ModelDataRequest[] requests,
+      boolean firstFlag, boolean secondFlag, int flags) throws QuorRemoteException;
   public native byte[] convertToWMF(byte[] document) throws QuorRemoteException;
 
   // Conversions and metafiles
