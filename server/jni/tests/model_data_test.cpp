@@ -335,6 +335,23 @@ TEST_F(ModelDataTest, TreeStreamCarriesDefinitionsNodesPageAndExtraAttributes) {
   std::vector<std::string> names;
   for (const auto& n : decoded.json["nodes"]) names.push_back(n["name"]);
   EXPECT_EQ(names, (std::vector<std::string>{"A", "BoxA", "Note"}));
+
+  // An entity the model lacks, and a drawing without a model: no nodes, and
+  // the stream still reads to its end.
+  for (const char* file : {"", "plan.json"}) {
+    SCOPED_TRACE(file);
+    if (*file) {
+      std::ofstream(file) << R"({"kind": "vector", "pages": [{"width": 10, "height": 10, "entities": []}]})";
+      Open(file);
+    }
+    bytes = static_cast<jbyteArray>(NATIVE(fileGet3DTreeStream)(env, nullptr, handle, 1, *file ? 0 : 99999));
+    ASSERT_NE(bytes, nullptr);
+    data.assign(size_t(env->GetArrayLength(bytes)), 0);
+    env->GetByteArrayRegion(bytes, 0, jsize(data.size()), reinterpret_cast<jbyte*>(data.data()));
+    decoded = panstorage::Decode("tree-stream", {panstorage::WriteBlock("tree.bin", data.data(), data.size())});
+    ASSERT_EQ(decoded.status, 0);
+    EXPECT_TRUE(decoded.json["nodes"].empty());
+  }
 }
 
 // A binary STL of the box (0, 0, 0) to (2, 3, 4): twelve triangles.

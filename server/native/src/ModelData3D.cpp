@@ -150,7 +150,11 @@ void DOLVContext::fileGet3DTreeStream(unsigned page, uint32_t entity, CPanStorag
   PAN_CtlTreeDataRequest request;
   request.nEntity = entity;
   request.pStorage = &storage;
+  const long before = storage.GetPosition();
   control->SendMessageA(PAN_CTLM_GETMODELTREE, 1, reinterpret_cast<LPARAM>(&request));
+  // Without a model (or the entity) the engine writes nothing: an empty
+  // node list keeps the stream readable.
+  if (storage.GetPosition() == before) storage.WriteLong(0);
   SavePageAttributes(storage);
   SaveExtraEntityAttributes(storage);
 }
