@@ -57,6 +57,7 @@ NATIVE(jbyteArray, fileGet3DTreeStream)(JNIEnv* env, jobject, jlong handle, jint
   return NativeFrame<jbyteArray>(env, "fileGet3DTreeStream", nullptr, [&]() -> jbyteArray {
     Context c = WithControl(env, handle, kNoContext);
     if (!c) return nullptr;
+    const DOLVContext::C3DLock lock = c->Lock3D();
     CPanMemoryStorage storage(nullptr, -1, 0, 0x10000);
     c->fileGet3DTreeStream(unsigned(page), uint32_t(entity), storage);
     return StorageBytes(env, storage);
@@ -70,6 +71,7 @@ NATIVE(jobject, fileGet3DModelData)(JNIEnv* env, jobject, jlong handle, jint pag
     if (!c) return nullptr;
     if (!requests) throw std::runtime_error("no model-data requests");
     const std::vector<_modelDataRequest> list = RequestsFromJava(env, requests);
+    const DOLVContext::C3DLock lock = c->Lock3D();
     CPanMemoryStorage storage(nullptr, -1, 0, 0x40000);
     const int served = c->fileGet3DModelData(unsigned(page), list.data(), int(list.size()), first == 1, second == 1,
                                              uint8_t(flags & 0xFF), storage);

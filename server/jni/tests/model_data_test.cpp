@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <fstream>
 #include <map>
 #include <unistd.h>
@@ -164,6 +168,21 @@ TEST_F(ModelDataTest, BodiesCarryTheirThreeMatricesAndGroupsFollowIdenticalParts
   EXPECT_EQ(c->GetGroupID(boxB), c->GetGroupID(boxA));
   EXPECT_EQ(c->GetGroupID(small), small);
   for (uint32_t notBody : {Id("A"), Id("Note"), 0u, 99999u}) EXPECT_EQ(c->GetGroupID(notBody), 0xFFFFFFFFu) << notBody;
+}
+
+TEST_F(ModelDataTest, IdenticalPartsAskedForAnEntityPairReachTheEngine) {
+  auto c = Context();
+  c->SetTestIdenticalParts(false);
+  c->Regen3DTree();
+  const uint32_t boxA = Id("BoxA"), boxB = Id("BoxB");
+  ASSERT_NE(c->GetGroupID(boxB), c->GetGroupID(boxA));
+  // Below part B alone nothing is equal; over the whole model the boxes are.
+  c->fileDetectIdenticalParts(tagPAN_CtlEntityID{int32_t(Id("B")), 0});
+  c->Regen3DTree();
+  EXPECT_NE(c->GetGroupID(boxB), c->GetGroupID(boxA));
+  c->fileDetectIdenticalParts(tagPAN_CtlEntityID{0, 0});
+  c->Regen3DTree();
+  EXPECT_EQ(c->GetGroupID(boxB), c->GetGroupID(boxA));
 }
 
 TEST_F(ModelDataTest, MeshServerCountsTrianglesAndMapsSubEntitiesByPlace) {
@@ -352,6 +371,23 @@ TEST_F(ModelDataTest, TreeStreamCarriesDefinitionsNodesPageAndExtraAttributes) {
     ASSERT_EQ(decoded.status, 0);
     EXPECT_TRUE(decoded.json["nodes"].empty());
   }
+}
+
+TEST_F(ModelDataTest, TheNativesWaitForTheContextsThreeDLock) {
+  const int small = int(Id("Small"));
+  std::promise<void> held;
+  std::atomic<bool> released{false};
+  std::thread other([&] {
+    auto lock = Context()->Lock3D();
+    held.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    released = true;
+  });
+  held.get_future().wait();
+  Response r = ModelData({{0x1, small, -1, -1, 0}});
+  EXPECT_TRUE(released) << "the model data waited for the other thread's 3D work";
+  other.join();
+  EXPECT_EQ(r.served, 1);
 }
 
 // A binary STL of the box (0, 0, 0) to (2, 3, 4): twelve triangles.
