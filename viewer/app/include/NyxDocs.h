@@ -75,6 +75,9 @@ class CNyxBaseDoc : public COleServerDoc {
   // Puts menu (null: the kind's in-place menu) in place of the template's
   // in-place server menu and hands back the one it replaced.
   virtual HMENU SwapInPlaceServerMenu(HMENU menu);
+  // In place: the in-place frame's shared menu built again for the kind, and
+  // the container shows it. False without an in-place frame.
+  BOOL RefreshInPlaceMenus();
   // After the engine took a file: asks for the document's password until the
   // engine accepts one. False when the user cancelled.
   virtual BOOL PromptDocumentPassword(CDOLVControl* control);
@@ -309,6 +312,7 @@ class CComDoc : public CNyxBaseDoc, public IComDocument, public IPanDMS {
   int GetCompareDocType() const override { return m_nKind; }
   CString GetSideDisplayName(BOOL first) const override;
   BOOL IsActiveSideFromPackage() override;
+  BOOL RefreshInPlaceMenus() override { return CNyxBaseDoc::RefreshInPlaceMenus(); }
   C3DComControl* Get3DSide() override { return m_p3D; }
   CComWnd* GetSideWindow(int index) override { return index >= 0 && index < 3 ? m_pWindows[index] : nullptr; }
   BOOL OpenFirst3DFile(LPCSTR path, int page) override;

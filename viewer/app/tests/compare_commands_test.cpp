@@ -3,7 +3,9 @@
 // viewpoint and options, the measurement sheet's ancestors and snaps, the
 // fit of a model, anti-aliasing of 1-bit rasters, the go-to-page dialog,
 // the password of the last document, the metafile cache flag of a side,
-// the layer sets of a replaced side and the view's reset on open and close.
+// the layer sets of a replaced side, the tools a loaded side closes, the
+// view's reset on open and close, the shared menu in place and the axes of
+// the view's coordinate systems.
 #include <3DComControl.h>
 #include <CfgAllDlgs.h>
 #include <ComView.h>
@@ -13,11 +15,13 @@
 #include <LayersetMngr.h>
 #include <ModelTreeInfo.h>
 #include <NyxApp.h>
+#include <NyxOle.h>
 #include <PasswordDlg.h>
 #include <StreamingMetafile.h>
 #include <UserCoordSys.h>
 #include <ViewDirection3D.h>
 #include <ViewPointDlg.h>
+#include <gdi/gdiextra.h>
 #include <nyxtree.h>
 #include <profileutils.h>
 #include <solidlib/pantreeinfo.h>
@@ -28,6 +32,7 @@
 #include <memory>
 
 #include "doc_fixture.h"
+#include "pmisheet_fixture.h"
 
 namespace nyxtest {
 namespace {
@@ -222,6 +227,32 @@ TEST_F(CompareCommandTest, TheThreeDOptionsGiveTheDocumentTheStoredBackground) {
   EXPECT_EQ(Compare()->GetBackgroundColor(), COLORREF(0x102030));
 }
 
+TEST_F(CompareCommandTest, TheThreeDOptionsBuildTheTreeAgainWithThePmiPagesFilters) {
+  auto annotated = [&](const char* name, const char* model) {
+    std::string text = model;
+    const std::string body = R"({"type": "body", "name": "B", "box": [0, 0, 0, 10, 10, 1]})";
+    text.replace(text.find(body), body.size(), body + R"(, {"type": "pmi", "name": "Note A", "pmiType": "note"})");
+    return File(name, text);
+  };
+  Run("VIEW " + annotated("first3dpmi.json", kFirstModel));
+  Run("COMPARE " + annotated("second3dpmi.json", kSecondModel));
+  CComView* view = ComView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->Is3DCompare());
+  INyxTree* pane = view->GetModelTreePane();
+  ASSERT_NE(pane, nullptr);
+  const int before = pane->GetNumItems(TREE_MODELS);
+  // Unchanged filters leave the tree as it is.
+  AfxSetModalResponder([](CWnd* w) -> INT_PTR { return dynamic_cast<CCfgAllDlgs*>(w) ? IDOK : IDCANCEL; });
+  Send(view, 41033);
+  EXPECT_EQ(pane->GetNumItems(TREE_MODELS), before);
+  AfxSetModalResponder(UnlistPmiNotes);
+  Send(view, 41033);
+  AfxSetModalResponder(nullptr);
+  EXPECT_LT(pane->GetNumItems(TREE_MODELS), before) << "the note leaves the tree";
+  EXPECT_EQ(AfxGetApp()->GetProfileInt("Options", "PMI_TREE_NOTE", -1), 0u);
+}
+
 // ---- the measurement sheet's helpers and the coordinate systems ------------------------------------
 
 TEST_F(CompareCommandTest, AncestorSnapAndSystemCommandsReachTheMeasurementSheet) {
@@ -245,6 +276,51 @@ TEST_F(CompareCommandTest, AncestorSnapAndSystemCommandsReachTheMeasurementSheet
   ASSERT_NE(view->GetUserCoordSysMngr(), nullptr);
   ASSERT_NE(view->GetViewStateProxy(), nullptr);
   EXPECT_EQ(view->GetViewStateProxy()->GetControl(), view->Get3DControl());
+}
+
+// Pixels of the control's picture near the colour.
+int CountNear(CWnd* control, COLORREF want) {
+  HBITMAP bmp = GdiRenderWindow(control->GetSafeHwnd());
+  BITMAP info{};
+  ::GetObject(bmp, sizeof info, &info);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc, bmp);
+  int n = 0;
+  for (int y = 0; y < info.bmHeight; ++y)
+    for (int x = 0; x < info.bmWidth; ++x) {
+      COLORREF c = ::GetPixel(dc, x, y);
+      if (std::abs(GetRValue(c) - GetRValue(want)) + std::abs(GetGValue(c) - GetGValue(want)) +
+              std::abs(GetBValue(c) - GetBValue(want)) < 40)
+        ++n;
+    }
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  ::DeleteObject(bmp);
+  return n;
+}
+
+TEST_F(CompareCommandTest, TheViewsCoordinateSystemsDrawTheirAxesOverTheModels) {
+  CComView* view = Open3D();
+  ASSERT_NE(view, nullptr);
+  C3DComControl* control = view->Get3DControl();
+  CUserCoordSysMngr* systems = view->GetUserCoordSysMngr();
+  ASSERT_NE(systems, nullptr);
+  systems->SetCurrentPage(int(control->GetPage()));
+  // The Z axis is yellow, a colour no compare state and no face here has.
+  const COLORREF yellow = RGB(255, 255, 0);
+  ASSERT_EQ(CountNear(control, yellow), 0);
+  auto* corner = new CUserCoordSystem;
+  corner->m_transform = CPanTransform::Translation(5, 5, 1);
+  ASSERT_TRUE(systems->Add(corner));
+  const int id = corner->m_nID;
+  ASSERT_TRUE(systems->Modify(id, "corner", corner->m_transform, true));
+  EXPECT_GT(CountNear(control, yellow), 10);
+  // Axes switched off, or the system on another page: not drawn.
+  ASSERT_TRUE(systems->Modify(id, "corner", corner->m_transform, false));
+  EXPECT_EQ(CountNear(control, yellow), 0);
+  ASSERT_TRUE(systems->Modify(id, "corner", corner->m_transform, true));
+  systems->SetCurrentPage(int(control->GetPage()) + 1);
+  EXPECT_EQ(CountNear(control, yellow), 0);
 }
 
 TEST_F(CompareCommandTest, ANewCompareLetsThePropertySheetDropItsEntity) {
@@ -371,6 +447,68 @@ TEST_F(CompareCommandTest, AReplacedSideDropsItsLayerSetsOnly) {
   EXPECT_TRUE(!replaced || replaced->GetActiveLayersetName(1) != "Mine");
   ASSERT_NE(view->GetLayersetMngrOf(view->GetFirstControl()), nullptr);
   EXPECT_EQ(view->GetLayersetMngrOf(view->GetFirstControl())->GetActiveLayersetName(1), "Mine");
+}
+
+TEST_F(CompareCommandTest, ALoadedSideClosesItsToolsAndAThreeDCompareKeepsItsOwn) {
+  CComView* view = Open2D(Drawing("a.json"), Drawing("b.json"));
+  ASSERT_NE(view, nullptr);
+  Send(view, 41100);
+  ASSERT_NE(view->GetOffsetDlg(), nullptr);
+  view->ResetLayersetMngr();
+  view->GetLayersetMngrOf(view->GetFirstControl())->SetActiveLayerset(1, "Mine");
+  // The engine's report of a file opened in the second side.
+  view->OnControlNotify(view->GetSecondControl(), PAN_CTLN_FILEOPENED, 0, 0);
+  EXPECT_EQ(view->GetOffsetDlg(), nullptr) << "the side's tool windows close";
+  EXPECT_EQ(view->GetLayersetMngrOf(view->GetSecondControl()), nullptr);
+  ASSERT_NE(view->GetLayersetMngrOf(view->GetFirstControl()), nullptr);
+  EXPECT_EQ(view->GetLayersetMngrOf(view->GetFirstControl())->GetActiveLayersetName(1), "Mine");
+
+  // A running 3D compare: its tree, helpers and measurement sheet stay.
+  view = Open3D();
+  ASSERT_NE(view, nullptr);
+  Send(view, 63316);
+  ASSERT_NE(view->m_p3DMeasureSheet, nullptr);
+  INyxTree* pane = view->GetModelTreePane();
+  ASSERT_NE(pane, nullptr);
+  const int rows = pane->GetNumItems(TREE_MODELS);
+  C3DSelector* selector = view->Get3DSelector();
+  C3DModelTree* tree = view->GetModelTree();
+  CUserCoordSysMngr* systems = view->GetUserCoordSysMngr();
+  ASSERT_NE(selector, nullptr);
+  ASSERT_TRUE(Compare()->OnSideFileOpened(view->Get3DControl(), view));
+  EXPECT_EQ(view->GetModelTreePane(), pane);
+  EXPECT_EQ(pane->GetNumItems(TREE_MODELS), rows);
+  EXPECT_EQ(view->Get3DSelector(), selector);
+  EXPECT_EQ(view->GetModelTree(), tree);
+  EXPECT_EQ(view->GetUserCoordSysMngr(), systems);
+  EXPECT_NE(view->m_p3DMeasureSheet, nullptr);
+}
+
+TEST_F(CompareCommandTest, InPlaceTheSharedMenuIsBuiltAgainAndTheTemplatesMenuKept) {
+  CComView* view = Open2D(Drawing("a.json"), Drawing("b.json"));
+  ASSERT_NE(view, nullptr);
+  CComDoc* doc = Compare();
+  CDocTemplate* t = doc->GetDocTemplate();
+  ASSERT_NE(t, nullptr);
+  HMENU templateMenu = t->m_hMenuInPlaceServer;
+  auto* frame = new CNyxInPlaceFrame;
+  ASSERT_TRUE(frame->Create(nullptr, "", WS_CHILD, CRect(0, 0, 100, 100), app->m_pMainWnd));
+  frame->m_pServerDoc = doc;
+  doc->m_pInPlaceFrame = frame;
+  ASSERT_TRUE(doc->IsInPlaceActive());
+  view->RefreshFrameMenu(TRUE);
+  EXPECT_NE(frame->m_hSharedMenu, nullptr) << "the in-place frame's menu is built";
+  EXPECT_EQ(t->m_hMenuInPlaceServer, templateMenu);
+  if (templateMenu) {
+    EXPECT_TRUE(::IsMenu(templateMenu));
+  }
+  // Out of place again: the main frame's menu, the in-place one untouched.
+  HMENU shared = frame->m_hSharedMenu;
+  doc->m_pInPlaceFrame = nullptr;
+  view->RefreshFrameMenu(TRUE);
+  EXPECT_EQ(frame->m_hSharedMenu, shared);
+  frame->m_pServerDoc = nullptr;
+  frame->DestroyWindow();
 }
 
 TEST_F(CompareCommandTest, OpeningResetsTheThreeDToolsAndClosingGivesTheMenuBarBack) {

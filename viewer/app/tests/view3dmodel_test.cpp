@@ -1,7 +1,8 @@
 // A 3D model opened in the viewer: its model tab, the identical-part
 // command, render modes and mesh levels of the selection or the whole model,
 // showing and hiding through the nodes' visibility, and clicks that select
-// bodies, all seen in the engine window's picture.
+// bodies, all seen in the engine window's picture, and the PMI filters of the
+// visibility dialog and the options sheet.
 #include <ColorEntity.h>
 #include <DOLVEntityQueries.h>
 #include <ModelTools3D.h>
@@ -15,6 +16,7 @@
 #include <ctlbase/panmsgs.h>
 #include <gdi/gdiextra.h>
 #include <solidlib/pantreeinfo.h>
+#include <profileutils.h>
 #include <uilang.h>
 #include <nyxtree.h>
 #include <win32/systest.h>
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include "doc_fixture.h"
+#include "pmisheet_fixture.h"
 
 namespace nyxtest {
 namespace {
@@ -504,14 +507,20 @@ TEST_F(PageSwitchTest, TurningToTheModelPageMakesA3DDocumentAndBack) {
   EXPECT_EQ(View()->GetModelTreePanel(), nullptr);
 }
 
-class PmiFilterTest : public DocTest {};
-
-TEST_F(PmiFilterTest, TheVisibilityDialogRebuildsTheModelTabWithItsFilter) {
-  const std::string file = File("annotated.json", R"({"model": {"children": [
+class PmiFilterTest : public DocTest {
+ protected:
+  // A plate with a note and a dimension.
+  std::string Annotated(const std::string& name) {
+    return File(name, R"({"model": {"children": [
     {"type": "part", "name": "Plate", "children": [
       {"type": "body", "name": "Slab", "box": [0, 0, 0, 10, 10, 1]},
       {"type": "pmi", "name": "Note A", "pmiType": "note"},
       {"type": "pmi", "name": "Size", "pmiType": "dimension"}]}]}})");
+  }
+};
+
+TEST_F(PmiFilterTest, TheVisibilityDialogRebuildsTheModelTabWithItsFilter) {
+  const std::string file = Annotated("annotated.json");
   Run("VIEW \"" + file + "\"");
   ASSERT_NE(View(), nullptr);
   INyxTree* tree = View()->GetModelTreePanel();
@@ -533,6 +542,22 @@ TEST_F(PmiFilterTest, TheVisibilityDialogRebuildsTheModelTabWithItsFilter) {
   AfxSetModalResponder(nullptr);
   EXPECT_EQ(tree->GetNumItems(TREE_MODELS), before - 2);
   EXPECT_EQ(AfxGetApp()->GetProfileInt("Options", "PMI_TREE_NOTE", -1), 0u);
+}
+
+TEST_F(PmiFilterTest, TheOptionsSheetsPmiPageRebuildsTheModelTabWithItsFilter) {
+  for (UINT command : {41033u, 32067u}) {
+    CProfileUtils::WriteProfileInt("Options", "PMI_TREE_NOTE", 1);
+    Run("VIEW \"" + Annotated("annotated" + std::to_string(command) + ".json") + "\"");
+    ASSERT_NE(View(), nullptr);
+    INyxTree* tree = View()->GetModelTreePanel();
+    ASSERT_NE(tree, nullptr);
+    View()->RefreshModelTree(TRUE, FALSE, FALSE, 1, 0, FALSE);  // the note listed again
+    const int before = tree->GetNumItems(TREE_MODELS);
+    AfxSetModalResponder(UnlistPmiNotes);
+    View()->SendMessage(WM_COMMAND, command);
+    AfxSetModalResponder(nullptr);
+    EXPECT_EQ(tree->GetNumItems(TREE_MODELS), before - 1) << command << ": the note leaves the tab";
+  }
 }
 
 }  // namespace

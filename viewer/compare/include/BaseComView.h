@@ -228,6 +228,10 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   // Closes the tool windows of the active side; the ECAD tools are made
   // again on their next use.
   int CloseTools(BOOL ecadReset, BOOL closeOffset);
+  // A file was loaded into a side of a 2D compare: the tool windows that
+  // served the side's old document close and its layer sets go. A 3D
+  // compare keeps its tools and helpers, which belong to the running compare.
+  void DropSideFileState(CComControl* side);
   int CreateEcadEntitySVDlg() override;
   void OnCompareOffset();
   void CloseOffsetDlg();

@@ -42,6 +42,9 @@ class IComDocument {
   // Whether the active side's file was taken out of a package (its
   // references lie in its folder).
   virtual BOOL IsActiveSideFromPackage() { return FALSE; }
+  // In place in a container: the in-place frame's shared menu built again
+  // for the document's kind. False when the document has no in-place frame.
+  virtual BOOL RefreshInPlaceMenus() { return FALSE; }
 
   // ---- a 3D compare (the 2D document answers none and false)
   virtual C3DComControl* Get3DSide() { return nullptr; }

@@ -47,11 +47,9 @@ void CNyxView::OnOptionsGeneral() {
   CDOLVControl* control = GetViewControl();
   if (!control || !control->GetSafeHwnd()) return;
   const int oldFit = CProfileUtils::GetProfileIntA("Options", "RASTERFIT", 1);
-  {
-    CCfgAllDlgs sheet(nyxcfg::kIdsConfiguration, nullptr, 0);
-    sheet.AddPages(this, control, FALSE);
-    if (sheet.DoModal() != IDOK) return;
-  }
+  CCfgAllDlgs sheet(nyxcfg::kIdsConfiguration, nullptr, 0);
+  sheet.AddPages(this, control, FALSE);
+  if (sheet.DoModal() != IDOK) return;
   try {
     const COLORREF shown = control->GetFgBgColor(1);
     const COLORREF wanted = GetDocBackgroundColor(control);
@@ -60,6 +58,7 @@ void CNyxView::OnOptionsGeneral() {
     e->Delete();
   }
   ApplyOptionsToControls();
+  ApplyOptionsSheetToView(this, sheet.GetPmiPage());
   RefreshFileInfo();
   if (m_fileInfo.nType == PAN_KIND_RASTER) {
     if (CProfileUtils::GetProfileIntA("Options", "RASTERFIT", 1) != oldFit) {
@@ -76,13 +75,10 @@ void CNyxView::OnOptions3DGeneral() {
   if (!IsCommandEnabled(&CNyxView::OnUpdateOptions3DGeneral, ID_OPTIONS3D_GENERAL)) return;
   CDOLVControl* control = GetViewControl();
   if (!control || !control->GetSafeHwnd()) return;
-  BOOL backgroundChanged = FALSE;
-  {
-    CCfgAllDlgs sheet(nyxcfg::kIdsConfiguration, nullptr, 0);
-    sheet.AddPages(this, control, FALSE);
-    if (sheet.DoModal() != IDOK) return;
-    backgroundChanged = sheet.IsPageModified();
-  }
+  CCfgAllDlgs sheet(nyxcfg::kIdsConfiguration, nullptr, 0);
+  sheet.AddPages(this, control, FALSE);
+  if (sheet.DoModal() != IDOK) return;
+  const BOOL backgroundChanged = sheet.IsPageModified();
   try {
     const COLORREF wanted = CProfileUtils::GetProfileColor("UI Colors", "BKCOLOR3DOPTION", 0xC0C0C0);
     if (wanted != (COLORREF)-1 && wanted != control->GetFgBgColor(1)) TakeBackgroundColor(wanted);
@@ -91,4 +87,5 @@ void CNyxView::OnOptions3DGeneral() {
     e->Delete();
   }
   ApplyViewOptions(this, control);
+  ApplyOptionsSheetToView(this, sheet.GetPmiPage());
 }

@@ -1,6 +1,9 @@
 // Brings an engine control in line with the display options of the profile.
 #include <DOLVControl.h>
+#include <DOLVException.h>
+#include <ModelTools3D.h>
 #include <NyxView.h>
+#include <options/Cfg3DPages.h>
 #include <ViewHelpers.h>
 #include <ViewOptions.h>
 
@@ -178,6 +181,26 @@ int ApplyViewOptions(CView* view, CDOLVControl* control) {
   if (HWND hwnd = control->GetSafeHwnd()) {
     ::InvalidateRect(hwnd, nullptr, TRUE);
     ::UpdateWindow(hwnd);
+  }
+  return 1;
+}
+
+int ApplyOptionsSheetToView(IPanConvertView* view, const CCfg3DPMIDlg* page) {
+  if (!view || !page) return 0;
+  C3DModelTree* tree = view->GetModelTree();
+  if (!page->m_bPmiChanged || !tree) return 1;
+  std::map<int, BYTE> listed;
+  C3DModelTree::PmiVisibility shown;
+  page->GetTreeFilter(listed);
+  page->GetViewFilter(shown);
+  const C3DModelTree::PmiFilter filter(listed.begin(), listed.end());
+  tree->m_bPending = FALSE;
+  // The tab is built again, not only re-synchronised.
+  tree->m_nPage = 0;
+  try {
+    tree->Refresh(TRUE, &filter, &shown);
+  } catch (CDOLVException* e) {
+    e->Delete();
   }
   return 1;
 }

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <new>
+#include <utility>
 
 #include "docutil.h"
 
@@ -104,6 +105,22 @@ HMENU CNyxBaseDoc::SwapInPlaceServerMenu(HMENU menu) {
   HMENU previous = t->m_hMenuInPlaceServer;
   t->m_hMenuInPlaceServer = menu;
   return previous;
+}
+
+// The template's in-place menu is the document's current one while the
+// frame rebuilds its shared menu; then the previous one goes back.
+BOOL CNyxBaseDoc::RefreshInPlaceMenus() {
+  auto* frame = dynamic_cast<CNyxInPlaceFrame*>(GetInPlaceFrame());
+  if (!frame || !frame->GetSafeHwnd()) return FALSE;
+  CDocTemplate* t = GetDocTemplate();
+  HMENU previous = SwapInPlaceServerMenu(nullptr);
+  frame->BuildSharedMenu();
+  // The previous menu goes back as it was, even none (a null menu given
+  // to the swap would mean the kind's menu).
+  if (t)
+    if (HMENU current = std::exchange(t->m_hMenuInPlaceServer, previous)) ::DestroyMenu(current);
+  OnDocWindowActivate(TRUE);
+  return TRUE;
 }
 
 namespace {

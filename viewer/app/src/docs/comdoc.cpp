@@ -268,8 +268,9 @@ void CComDoc::SetControlColors(CComControl* control, COLORREF colour) {
 BOOL CComDoc::OnSideFileOpened(CComControl* control, CComView* view) {
   if (!control) return FALSE;
   try {
-    // A protected document asks for its password first; cancelled, the side
-    // stays empty.
+    // The tools of the side's old document go first. A protected document
+    // asks for its password; cancelled, the side stays empty.
+    if (view) view->DropSideFileState(control);
     PromptDocumentPassword(control);
     control->ReloadFileInfo();
     const PAN_CtlFileInfo& f = control->FileInfo();

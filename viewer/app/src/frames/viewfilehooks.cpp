@@ -74,21 +74,9 @@ class CNyxAppViewFileHooks : public INyxViewFileHooks {
     auto* doc = view ? dynamic_cast<CNyxBaseDoc*>(view->GetDocument()) : nullptr;
     return doc && (doc->IsEmbedded() || doc->IsInPlaceActive());
   }
-  // The template's in-place menu is the document's current one while the
-  // frame rebuilds its shared menu; then the previous one goes back.
   BOOL RefreshInPlaceMenus(CNyxView* view) override {
     auto* doc = view ? dynamic_cast<CNyxBaseDoc*>(view->GetDocument()) : nullptr;
-    auto* frame = doc ? dynamic_cast<CNyxInPlaceFrame*>(doc->GetInPlaceFrame()) : nullptr;
-    if (!frame || !frame->GetSafeHwnd()) return FALSE;
-    CDocTemplate* t = doc->GetDocTemplate();
-    HMENU previous = doc->SwapInPlaceServerMenu(nullptr);
-    frame->BuildSharedMenu();
-    // The previous menu goes back as it was, even none (a null menu given
-    // to the swap would mean the kind's menu).
-    if (t)
-      if (HMENU current = std::exchange(t->m_hMenuInPlaceServer, previous)) ::DestroyMenu(current);
-    doc->OnDocWindowActivate(TRUE);
-    return TRUE;
+    return doc && doc->RefreshInPlaceMenus();
   }
   // The compare chooser: the other open documents, or the file dialog.
   BOOL ChooseCompareFile(CNyxView* view, CString& path) override {

@@ -229,6 +229,12 @@ int CBaseComView::CloseTools(BOOL ecadReset, BOOL closeOffset) {
   return 1;
 }
 
+void CBaseComView::DropSideFileState(CComControl* side) {
+  if (Is3DCompare()) return;
+  CloseTools(FALSE, TRUE);
+  DeleteLayersetMngrOf(side);
+}
+
 void CBaseComView::OnEcadLayers() {
   CComControl* side = m_pActiveSide;
   if (!HasWindow(side)) return;

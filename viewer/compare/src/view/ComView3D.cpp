@@ -197,13 +197,8 @@ void CComView::RefreshFrameMenu(BOOL resetMenuBar) {
   // In place in a container: the shared menus are built again for the new
   // compare type and the document window is active again.
   auto* server = dynamic_cast<COleServerDoc*>(m_pDocument);
-  auto* inPlace = dynamic_cast<COleIPFrameWnd*>(AfxGetMainWnd());
-  if (server && inPlace && (server->IsEmbedded() || server->IsInPlaceActive())) {
-    if (inPlace->m_hSharedMenu) inPlace->DestroySharedMenu();
-    inPlace->BuildSharedMenu();
-    server->OnDocWindowActivate(TRUE);
-    return;
-  }
+  IComDocument* d = GetComDocument();
+  if (server && d && (server->IsEmbedded() || server->IsInPlaceActive()) && d->RefreshInPlaceMenus()) return;
   auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
   if (!main || !main->GetSafeHwnd()) return;
   main->OnUpdateFrameMenu(nullptr);

@@ -93,25 +93,18 @@ void CComView::OnOptions3D() {
   C3DComControl* c = Get3DControl();
   IComDocument* doc = GetComDocument();
   if (!c || !c->GetSafeHwnd()) return;
-  BOOL backgroundChanged = FALSE;
-  BOOL pmiChanged = FALSE;
-  {
-    CCfgAllDlgs sheet(nyxcfg::kIdsConfiguration, nullptr, 0);
-    sheet.AddPages(this, c, FALSE);
-    if (sheet.DoModal() != IDOK) return;
-    backgroundChanged = sheet.IsPageModified();
-    pmiChanged = sheet.GetPmiPage() && sheet.GetPmiPage()->m_bPmiChanged;
-  }
+  CCfgAllDlgs sheet(nyxcfg::kIdsConfiguration, nullptr, 0);
+  sheet.AddPages(this, c, FALSE);
+  if (sheet.DoModal() != IDOK) return;
   const COLORREF wanted = CProfileUtils::GetProfileColor("UI Colors", "BKCOLOR3DOPTION", 0xC0C0C0);
   COLORREF shown = COLORREF(-1);
   IgnoreDOLVError([&] { shown = c->GetFgBgColor(1); });
-  if (doc && ((wanted != COLORREF(-1) && wanted != shown) || backgroundChanged)) doc->SetBackgroundColor(wanted);
+  if (doc && ((wanted != COLORREF(-1) && wanted != shown) || sheet.IsPageModified())) doc->SetBackgroundColor(wanted);
   IgnoreDOLVError([&] { ApplyViewOptions(this, c); });
-  // The PMI filters of the sheet, which it stored, rebuild the model tree.
-  if (pmiChanged) {
-    if (m_pModelTree) m_pModelTree->m_nPage = 0;
-    RefreshModelTree(TRUE, FALSE, FALSE, 1, 0, FALSE);
-  }
+  // Selections made while the tree is built again come from the tree.
+  m_bTreeReentry = 1;
+  ApplyOptionsSheetToView(this, sheet.GetPmiPage());
+  m_bTreeReentry = 0;
   RefreshSnapshots();
 }
 
