@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "com_halvern_jquorserver_docserver_JDolvControlImpl.h"
@@ -283,6 +285,88 @@ TEST_F(Model3DNativesTest, CollisionsAsATaskAndTheTreeGivenBack) {
       EXPECT_NEAR(std::fabs(X(a) - X(b)), 0.3, 1e-9);
     }
   }
+}
+
+// A long check (every pair of a grid of bodies within a wide clearance) is
+// polled from a second Java thread, which cancels it once it has seen
+// collisions: the check stops early and leaves the document without task
+// or modifier for the next check.
+TEST_F(Model3DNativesTest, ALongCheckIsPolledAndCancelledFromAnotherThread) {
+  constexpr int kSide = 8;
+  std::string json = R"({"kind": "vector", "model": {"name": "Grid", "children": [)";
+  for (int i = 0; i < kSide * kSide; ++i) {
+    const double x = 0.8 * (i % kSide), y = 0.8 * (i / kSide);
+    json += (i ? ",\n" : "") + std::string(R"({"type": "body", "name": "G)") + std::to_string(i) +
+            R"(", "box": [)" + std::to_string(x) + ", " + std::to_string(y) + ", 0, " + std::to_string(x + 1) + ", " +
+            std::to_string(y + 1) + ", 1]}";
+  }
+  json += "]}}";
+  std::ofstream("grid.json") << json;
+  NATIVE(fileOpen)(env, nullptr, handle, env->NewStringUTF("grid.json"), nullptr, 0, nullptr, JNI_TRUE);
+  ASSERT_FALSE(Raised());
+  const DWORD before = Mode();
+  jclass cls = Class("com/halvern/core/PAN_CtlEntityHeader");
+  jobjectArray all = env->NewObjectArray(kSide * kSide, cls, nullptr);
+  for (int i = 0; i < kSide * kSide; ++i) {
+    env->PushLocalFrame(16);
+    jobjectArray one = Headers({{Id("G" + std::to_string(i)), 0}});
+    env->SetObjectArrayElement(all, i, env->GetObjectArrayElement(one, 0));
+    Ok("PAN_CtlEntityHeader[]");
+    env->PopLocalFrame(nullptr);
+  }
+  const size_t pairs = size_t(kSide * kSide) * (kSide * kSide - 1) / 2;
+
+  size_t polled = 0;
+  bool cancelled = false;
+  std::thread watcher([&] {
+    JNIEnv* e = Env();
+    e->PushLocalFrame(64);
+    auto count = [&](jobject results) -> size_t {
+      if (!results) return 0;
+      jclass rc = e->GetObjectClass(results);
+      auto list = static_cast<jobjectArray>(
+          e->CallObjectMethod(results, e->GetMethodID(rc, "getResults", "()[Ljava/lang/Object;")));
+      EXPECT_FALSE(e->ExceptionCheck());
+      e->ExceptionClear();
+      return list ? size_t(e->GetArrayLength(list)) : 0;
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (polled == 0 && std::chrono::steady_clock::now() < until) {
+      e->PushLocalFrame(16);
+      jobject r = NATIVE(fileGetPartialResults)(e, nullptr, handle, nullptr);
+      EXPECT_FALSE(e->ExceptionCheck());
+      e->ExceptionClear();
+      if (!r) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      polled += count(r);
+      e->PopLocalFrame(nullptr);
+    }
+    NATIVE(fileCancelCurrentTask)(e, nullptr, handle);
+    EXPECT_FALSE(e->ExceptionCheck());
+    e->ExceptionClear();
+    cancelled = polled > 0;
+    e->PopLocalFrame(nullptr);
+    Jvm()->DetachCurrentThread();
+  });
+  jobject results = NATIVE(fileGet3DCollisions)(env, nullptr, handle, 0, all, nullptr, 100.0, JNI_TRUE, JNI_FALSE,
+                                                nullptr);
+  watcher.join();
+  ASSERT_FALSE(Raised());
+  ASSERT_TRUE(results);
+  EXPECT_EQ(GetDouble(results, "getProgress"), 1.0);
+  auto rest = static_cast<jobjectArray>(Get(results, "getResults", "()[Ljava/lang/Object;"));
+  const size_t returned = rest ? size_t(env->GetArrayLength(rest)) : 0;
+  EXPECT_TRUE(cancelled) << "collisions were polled while the check ran";
+  EXPECT_LT(polled + returned, pairs) << "the cancel stopped the check";
+  EXPECT_EQ(Mode(), before);
+  EXPECT_FALSE(context->GetTreeModifier(false));
+  EXPECT_FALSE(context->GetCurrentTask());
+  // The next check runs whole.
+  jobject next = NATIVE(fileGet3DCollisions)(env, nullptr, handle, 0, Headers({{Id("G0"), 0}}),
+                                             Headers({{Id("G1"), 0}}), 0.0, JNI_FALSE, JNI_FALSE, nullptr);
+  ASSERT_FALSE(Raised());
+  auto one = static_cast<jobjectArray>(Get(next, "getResults", "()[Ljava/lang/Object;"));
+  ASSERT_TRUE(one);
+  EXPECT_EQ(env->GetArrayLength(one), 1);
 }
 
 TEST_F(Model3DNativesTest, AFailingCollisionCheckStillGivesTheTreeBack) {
