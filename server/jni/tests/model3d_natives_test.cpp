@@ -118,33 +118,26 @@ class Model3DNativesTest : public ::testing::Test {
     EXPECT_FALSE(env->ExceptionCheck()) << what;
     env->ExceptionClear();
   }
-  jmethodID Method(jobject o, const char* name, const char* sig) {
+  // A getter's result (empty when the method is missing) through call.
+  template <class T, class Call>
+  T Getter(jobject o, const char* name, const char* sig, Call call) {
     jclass cls = env->GetObjectClass(o);
     Ok(name);
     jmethodID m = env->GetMethodID(cls, name, sig);
     Ok(name);
-    return m;
+    if (!m) return T{};
+    T v = call(o, m);
+    Ok(name);
+    return v;
   }
   jobject Get(jobject o, const char* name, const char* sig) {
-    jmethodID m = Method(o, name, sig);
-    if (!m) return nullptr;
-    jobject v = env->CallObjectMethod(o, m);
-    Ok(name);
-    return v;
+    return Getter<jobject>(o, name, sig, [&](jobject x, jmethodID m) { return env->CallObjectMethod(x, m); });
   }
   jint GetInt(jobject o, const char* name) {
-    jmethodID m = Method(o, name, "()I");
-    if (!m) return 0;
-    jint v = env->CallIntMethod(o, m);
-    Ok(name);
-    return v;
+    return Getter<jint>(o, name, "()I", [&](jobject x, jmethodID m) { return env->CallIntMethod(x, m); });
   }
   double GetDouble(jobject o, const char* name) {
-    jmethodID m = Method(o, name, "()D");
-    if (!m) return 0;
-    double v = env->CallDoubleMethod(o, m);
-    Ok(name);
-    return v;
+    return Getter<double>(o, name, "()D", [&](jobject x, jmethodID m) { return env->CallDoubleMethod(x, m); });
   }
   double X(jobject point) {
     jfieldID f = env->GetFieldID(env->GetObjectClass(point), "x", "D");
