@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "EntityAccess.h"
 #include "com_halvern_jquorserver_docserver_JDolvControlImpl.h"
+#include "ctlbase/panpartdata.h"
 #include "ctlbase/pandesign.h"
 #include "quor/CStringConverter.h"
 #include "quor/ComparisonManager.h"
@@ -18,6 +20,8 @@
 #include "quor/TreeModifierRecords.h"
 #include "solidlib/pantreeinfo.h"
 #include "viewcore/attribtypes.h"
+#include "viewcore/panany.h"
+#include "viewcore/panstorage.h"
 
 #define NATIVE(ret, name) extern "C" JNIEXPORT ret JNICALL Java_com_halvern_jquorserver_docserver_JDolvControlImpl_##name
 
@@ -28,6 +32,8 @@ namespace {
 
 constexpr char kNoContext[] = "DolvContext is NULL";
 constexpr char kNoContext3[] = "DolvContext is NULLL";
+// The mark that opens an attribute block.
+constexpr int16_t kAttributeMark = int16_t(0xA55A);
 // The option word of a minimum-distance request.
 constexpr uint32_t kMinDistanceOptions = 256;
 
@@ -114,6 +120,31 @@ NATIVE(void, fileShow3DEntity)(JNIEnv* env, jobject, jlong handle, jint, jobject
   });
 }
 
+NATIVE(jbyteArray, fileGet3DEntityAttributes)(JNIEnv* env, jobject, jlong handle, jintArray ids) {
+  return NativeFrame<jbyteArray>(env, "fileGet3DAllEntityAttributes", nullptr, [&]() -> jbyteArray {
+    Context c = WithControl(env, handle, kNoContext);
+    if (!c) return nullptr;
+    if (!ids) {
+      ReportNativeError(env, "fileGet3DAllEntityAttributes: entIDs is NULL");
+      return nullptr;
+    }
+    const DOLVContext::C3DLock lock = c->Lock3D();
+    const std::vector<int32_t> list = Ids(env, ids);
+    CPanMemoryStorage storage(nullptr, -1, 0, 0x20000);
+    storage.WriteInt(kAttributeMark);
+    storage.WriteLong(int32_t(list.size()));
+    CEntityAccess access(c->GetWnd());
+    for (int32_t id : list) {
+      storage.WriteLong(id);
+      std::vector<std::pair<std::string, boost::any>> attributes;
+      c->fileGet3DEntityAttributeData(attributes, uint32_t(id), access);
+      PanAny::Save(boost::any(attributes), storage);
+    }
+    storage.WriteInt(-1);
+    return BytesToJava(env, storage.GetBuffer(), size_t(storage.GetBufferSize()));
+  });
+}
+
 NATIVE(jdoubleArray, fileGet3DModelViewTransform)(JNIEnv* env, jobject, jlong handle) {
   return NativeFrame<jdoubleArray>(env, "fileGet3DPageTrannsform", nullptr, [&]() -> jdoubleArray {
     Context c = WithControl(env, handle, kNoContext3);
@@ -135,11 +166,20 @@ NATIVE(jobject, fileGet3DMinimumDistance)
     if (!c) return nullptr;
     const DOLVContext::C3DLock lock = c->Lock3D();
     const std::vector<PAN_CtlEntityHeader> asked[2] = {Headers(env, first), Headers(env, second)};
-    // The engine numbers sub-entities its own way: without a mesh server to
-    // map them, an entity is asked for whole.
+    // Java numbers sub-entities by their place in the topology; the engine
+    // by its own identifiers, which the part's mesh server gives (an entity
+    // without one is asked for whole).
     std::vector<PAN_CtlEntityHeader> sent[2] = {asked[0], asked[1]};
     for (auto& side : sent)
-      for (PAN_CtlEntityHeader& e : side) e.nSubID = 0;
+      for (PAN_CtlEntityHeader& e : side) {
+        const int32_t sub = e.nSubID;
+        e.nSubID = 0;
+        if (sub == -1) continue;
+        if (boost::shared_ptr<IPanJetMeshServer> mesh = c->GetMeshServer(uint32_t(e.nID))) {
+          const int kind = e.nType == 7 ? 5 : e.nType == 8 ? 4 : e.nType == 9 ? 1 : 0;
+          e.nSubID = mesh->MapSubEntity(kind, sub);
+        }
+      }
     tagPAN_CtlMinDistance result{};
     c->fileGet3DMinimumDistance(sent[0], sent[1], kMinDistanceOptions, result);
     // Each result entity gets back the sub-entity Java gave it.

@@ -200,6 +200,38 @@ TEST_F(Model3DNativesTest, CustomAttributesPerEntity) {
   EXPECT_EQ(env->GetArrayLength(b), 0) << "an entity without attributes has an empty row";
 }
 
+TEST_F(Model3DNativesTest, EntityAttributeBlocksAreFramedPerEntity) {
+  EXPECT_FALSE(NATIVE(fileGet3DEntityAttributes)(env, nullptr, handle, nullptr));
+  EXPECT_TRUE(Raised()) << "a null array is reported";
+  auto bytesOf = [&](std::vector<jint> ids) {
+    jintArray array = env->NewIntArray(jsize(ids.size()));
+    env->SetIntArrayRegion(array, 0, jsize(ids.size()), ids.data());
+    auto block = static_cast<jbyteArray>(NATIVE(fileGet3DEntityAttributes)(env, nullptr, handle, array));
+    EXPECT_FALSE(Raised());
+    std::vector<uint8_t> out(block ? size_t(env->GetArrayLength(block)) : 0);
+    if (block) env->GetByteArrayRegion(block, 0, jsize(out.size()), reinterpret_cast<jbyte*>(out.data()));
+    return out;
+  };
+  auto word = [](const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+  };
+  // None asked: the mark, a count of 0 and the end mark.
+  EXPECT_EQ(bytesOf({}), (std::vector<uint8_t>{0x5A, 0xA5, 0, 0, 0, 0, 0xFF, 0xFF}));
+  const jint a = Id("A"), b = Id("B");
+  const std::vector<uint8_t> two = bytesOf({a, b});
+  ASSERT_GT(two.size(), 16u);
+  EXPECT_EQ(two[0], 0x5A);
+  EXPECT_EQ(two[1], 0xA5);
+  EXPECT_EQ(word(two, 2), 2u);
+  EXPECT_EQ(word(two, 6), uint32_t(a));
+  EXPECT_EQ(two[two.size() - 2], 0xFF);
+  EXPECT_EQ(two[two.size() - 1], 0xFF);
+  // The second entity's identifier follows the first one's list.
+  const std::vector<uint8_t> one = bytesOf({a});
+  const size_t firstList = one.size() - 2 - 10;
+  EXPECT_EQ(word(two, 10 + firstList), uint32_t(b));
+}
+
 TEST_F(Model3DNativesTest, AShownRemovalLeavesTheRebuiltTree) {
   const jint c = Id("PC");
   jclass cls = Class("com/halvern/core/Quor3DShowEntity");

@@ -185,6 +185,7 @@ public class JDolvControlImpl {
       throws QuorRemoteException;
   public native void fileShow3DEntity(long handle, int unused, com.halvern.core.Quor3DShowEntity[] entities)
       throws QuorRemoteException;
+  public native byte[] fileGet3DEntityAttributes(long handle, int[] ids) throws QuorRemoteException;
   public native double[] fileGet3DModelViewTransform(long handle) throws QuorRemoteException;
   public native com.halvern.core.PAN_CtlMinimumDistance fileGet3DMinimumDistance(long handle, int unused,
       com.halvern.core.PAN_CtlEntityHeader[] first, com.halvern.core.PAN_CtlEntityHeader[] second)
