@@ -455,6 +455,32 @@ TEST_F(Model3DNativesTest, ImportGivesANewModelAndSetsTheIdenticalPartsRule) {
   EXPECT_TRUE(FindByName(imported, "PB"));
 }
 
+// A mesh file imported beside the model, once with a candidate metafile
+// that is none: the candidate is dropped and the file itself read.
+TEST_F(Model3DNativesTest, AnImportedMeshFileGetsANewModelAndAFalseMetafileIsDropped) {
+  std::ofstream("tetra.stl") << "solid t\n"
+                                 "facet normal 0 0 -1\nouter loop\nvertex 0 0 0\nvertex 0 1 0\nvertex 1 0 0\nendloop\nendfacet\n"
+                                 "facet normal 0 -1 0\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 0 1\nendloop\nendfacet\n"
+                                 "facet normal -1 0 0\nouter loop\nvertex 0 0 0\nvertex 0 0 1\nvertex 0 1 0\nendloop\nendfacet\n"
+                                 "facet normal 1 1 1\nouter loop\nvertex 1 0 0\nvertex 0 1 0\nvertex 0 0 1\nendloop\nendfacet\n"
+                                 "endsolid t\n";
+  std::ofstream("tetra.mtf") << "not a metafile of anything";
+  jclass cls = Class("com/halvern/core/PAN_CtlImportFile");
+  jmethodID make = env->GetMethodID(cls, "<init>", "(II)V");
+  jint ids[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    context->SetTestIdenticalParts(false);
+    jobject request = env->NewObject(cls, make, 1, 0);
+    NATIVE(fileImport3DModel)(env, nullptr, handle, request, env->NewStringUTF("tetra.stl"),
+                              i ? env->NewStringUTF("tetra.mtf") : nullptr);
+    ASSERT_FALSE(Raised());
+    ids[i] = GetInt(request, "getID");
+    EXPECT_GT(ids[i], 0) << i;
+    EXPECT_TRUE(context->GetTestIdenticalParts()) << "read without a metafile: " << i;
+  }
+  EXPECT_NE(ids[0], ids[1]) << "each import is a model of its own";
+}
+
 TEST_F(Model3DNativesTest, CompareLoadsOnceGivesStatesAndEnds) {
   jclass cls = Class("com/halvern/core/PAN_CtlCompareFile");
   jmethodID make = env->GetMethodID(cls, "<init>", "(II)V");
