@@ -98,6 +98,19 @@ class Compare3DTest : public EngineTest {
   // Pixels of the colour (0xRRGGBB) when the window is rendered; with
   // other set, the pixels of any other colour.
   int Count(uint32_t rgb, bool other = false) {
+    return CountWhere([&](uint32_t px) { return (px == rgb) != other; });
+  }
+  // Pixels whose colour (0xRRGGBB) is mostly of one channel (shift 16 red,
+  // 8 green, 0 blue), as a face of that colour is, lit or not.
+  int Mostly(int shift) {
+    return CountWhere([&](uint32_t px) {
+      int c[3] = {int(px >> 16) & 0xFF, int(px >> 8) & 0xFF, int(px) & 0xFF};
+      int i = 2 - shift / 8;
+      return c[i] > 60 && c[i] > 2 * c[(i + 1) % 3] && c[i] > 2 * c[(i + 2) % 3];
+    });
+  }
+  template <class Pred>
+  int CountWhere(Pred pred) {
     Canvas canvas(200, 100);
     PAN_CtlRenderOptions ro{};
     ro.hDC = canvas.dc();
@@ -106,7 +119,7 @@ class Compare3DTest : public EngineTest {
     Send(PAN_CTLM_RENDERONTODC, 0, &ro);
     int n = 0;
     for (int y = 0; y < 100; ++y)
-      for (int x = 0; x < 200; ++x) n += (canvas.Pixel(x, y) == rgb) != other;
+      for (int x = 0; x < 200; ++x) n += pred(canvas.Pixel(x, y)) ? 1 : 0;
     return n;
   }
   std::string second;
@@ -187,6 +200,10 @@ TEST_F(Compare3DTest, DisplayModesShowEitherModelOrBothInBodyStateColours) {
   EXPECT_GT(Count(0xFF0000), 0);
   EXPECT_GT(Count(0x00FF00), 0);
   EXPECT_EQ(Count(0x0000FF), 0);
+  // Whole bodies take the colours, faces as well as edges: nearly all that
+  // the first model alone showed is now red.
+  EXPECT_GT(Mostly(16), first * 8 / 10);
+  EXPECT_GT(Mostly(8), 0);
   // The same in both: blue; differing bodies keep their model's colour.
   r.states = {{bodyA, 0}, {bodyB, 3}};
   Send(PAN_CTLM_GRAPHICALCOMPARE3D, 0, static_cast<IVec3DGraphicalCompareRequest*>(&r));

@@ -25,7 +25,7 @@ namespace {
 // The kept part is grey in both models; the removed one is yellow and the
 // added one magenta, so that each model's own colours tell it apart. The
 // added part lies within the first model's extents, which the picture
-// shows. The engine draws compare colours on the bodies' edges.
+// shows. The engine draws compared bodies in the compare colours.
 const char kFirst[] = R"({"kind": "vector", "model": {"name": "Rig", "children": [
   {"type": "part", "name": "Kept", "color": "#a0a0a0", "children": [{"type": "body", "name": "K", "box": [0, 0, 0, 2, 2, 2]}]},
   {"type": "part", "name": "Gone", "color": "#e0e000", "children": [{"type": "body", "name": "G", "box": [4, 0, 0, 5.5, 2, 2]}]}]}})";
@@ -148,8 +148,10 @@ TEST_F(CompareRenderTest, TheViewStatePicksTheModelAndBothShowTheirDifferencesIn
   } cases[] = {{3, true, true, true}, {0, true, false, false}, {2, false, true, false}, {3, true, true, true}};
   for (const auto& k : cases) {
     const Hues h = Count(Render(k.viewState));
-    EXPECT_EQ(h.yellow > 0, k.first) << "removed part shown, view state " << k.viewState;
-    EXPECT_EQ(h.magenta > 0, k.second) << "added part shown, view state " << k.viewState;
+    // A model shown alone keeps its own colours; compared, the parts take
+    // the compare colours, faces as well as edges.
+    EXPECT_EQ(h.yellow > 0, k.first && !k.compared) << "removed part in its colour, view state " << k.viewState;
+    EXPECT_EQ(h.magenta > 0, k.second && !k.compared) << "added part in its colour, view state " << k.viewState;
     EXPECT_EQ(h.red > 0, k.compared) << "removed part in red, view state " << k.viewState;
     EXPECT_EQ(h.green > 0, k.compared) << "added part in green, view state " << k.viewState;
     EXPECT_EQ(h.blue > 0, k.compared) << "unchanged part in blue, view state " << k.viewState;

@@ -330,7 +330,8 @@ bool RenderModelView(const Model& model, const GlViewRequest& req, std::vector<u
     if (pr.n == 3) {
       double alpha = req.translucency ? std::clamp(req.translucency(body ? body->id : pr.node->id), 0.0, 1.0) : 1.0;
       if (alpha <= 0) continue;
-      Item it{planeMask(pr.node), &pr, OwnColor(body ? body : pr.node), alpha};
+      const COLORREF* face = Highlight(pr.node, req.faceColors);
+      Item it{planeMask(pr.node), &pr, face ? *face : OwnColor(body ? body : pr.node), alpha};
       if (look == Look::Edges) continue;
       if (look == Look::WirePolygons) wires.push_back(it);
       else if (look == Look::HiddenLine) hidden.push_back({it.mask, &pr, bg, 1.0});

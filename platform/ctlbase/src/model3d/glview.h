@@ -47,6 +47,9 @@ struct GlViewRequest {
   COLORREF background = 0xFFFFFF;
   bool drawEdges = true;
   const std::map<uint32_t, COLORREF>* highlights = nullptr;
+  // Colours that replace the faces' own colour under a node (a compare's
+  // body states); none: every face in its body's colour.
+  const std::map<uint32_t, COLORREF>* faceColors = nullptr;
   std::vector<CutPlane> planes;  // at most six are applied
   // The translucency of a node (1 opaque, 0 unseen); none: every node opaque.
   std::function<double(uint32_t)> translucency;

@@ -164,6 +164,8 @@ bool PaintModelView(EngineWindow* w, HDC hdc, const CPanRange& shown, const RECT
   // Selected nodes are drawn highlighted (red) unless a show request gave
   // them a colour of their own.
   req.highlights = &ShownColors(w);
+  // A compare colours whole bodies by their state, faces as well as edges.
+  req.faceColors = &w->compareColors;
   req.displayMode = [w, &model](uint32_t id) { return DisplayMode(w, model, id); };
   req.meshLevel = [w, &model](uint32_t id) { return MeshLevel(w, model, id); };
   for (const auto& [node, items] : w->sections)
