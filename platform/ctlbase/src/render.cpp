@@ -251,10 +251,15 @@ bool DrawAskew(const Entity& e, COLORREF color, const RenderRequest& req, bool d
   return drawn != FALSE;
 }
 
-void DrawText(const Entity& e, COLORREF color, const RenderRequest& req) {
+// Drawing texts give the height of capitals; the font's em is larger.
+bool DrawingText(const Entity& e) {
+  return e.capHeight || e.rotation != 0 || e.widthFactor != 1 || e.oblique != 0 || e.hAlign || e.vAlign || !e.font.empty();
+}
+
+// One line of text.
+void DrawTextLine(const Entity& e, COLORREF color, const RenderRequest& req) {
   if (e.points.empty() || e.text.empty()) return;
-  // Drawing texts give the height of capitals; the font's em is larger.
-  bool drawing = e.capHeight || e.rotation != 0 || e.widthFactor != 1 || e.oblique != 0 || e.hAlign || e.vAlign || !e.font.empty();
+  bool drawing = DrawingText(e);
   double em = e.height * req.scale * (drawing ? 1.0 / 0.72 : 1.0);
   if ((e.along.x != 0 || e.along.y != 0 || e.up.x != 0 || e.up.y != 0) && DrawAskew(e, color, req, drawing)) return;
   if (!(em >= 1) || em > 100000) return;
@@ -287,6 +292,29 @@ void DrawText(const Entity& e, COLORREF color, const RenderRequest& req) {
   TextOutA(req.hdc, p.x, p.y, e.text.c_str(), int(e.text.size()));
   SelectObject(req.hdc, old);
   DeleteObject(font);
+}
+
+// A text with line breaks (LF, CR LF or CR) is drawn a line at a time, each
+// line one line pitch further down the text's up direction than the last.
+void DrawText(const Entity& e, COLORREF color, const RenderRequest& req) {
+  if (e.points.empty() || e.text.empty()) return;
+  if (e.text.find_first_of("\r\n") == std::string::npos) return DrawTextLine(e, color, req);
+  double ux = e.up.x, uy = e.up.y;
+  if (ux == 0 && uy == 0 && e.along.x == 0 && e.along.y == 0) {
+    double r = e.rotation * M_PI / 180;
+    ux = -std::sin(r), uy = std::cos(r);
+  }
+  const double pitch = e.height * (DrawingText(e) ? 5.0 / 3 : 1.6);
+  Entity line = e;
+  size_t start = 0;
+  for (int i = 0;; ++i) {
+    size_t end = e.text.find_first_of("\r\n", start);
+    line.text = e.text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    line.points[0] = {e.points[0].x - ux * pitch * i, e.points[0].y - uy * pitch * i, e.points[0].z};
+    DrawTextLine(line, color, req);
+    if (end == std::string::npos) break;
+    start = end + (e.text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
 }
 
 // Device points of a dashed path: the pattern (world lengths) is walked

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <utility>
 
 #include "ctlbase/panstyle.h"
 #include "ctlbase/pantext.h"
@@ -114,6 +116,55 @@ TEST_F(TablesTest, RowsAndColumnsMeasureTheirCellsAroundTheHeader) {
   Send(PAN_CTLM_GETPAGESIZE, 0, &page);
   EXPECT_DOUBLE_EQ(page.max.x - page.min.x, double(header + first + second));
   EXPECT_DOUBLE_EQ(page.max.y - page.min.y, double(Size(PAN_CTLM_GETROWHEIGHT, 0) * 4));
+}
+
+TEST_F(TablesTest, ACellsLineBreaksDrawItsLinesOneBelowTheOther) {
+  // A row is as high as its cell of most lines; a column as wide as its
+  // longest line.
+  ASSERT_EQ(OpenCsv("one\nlongest\n"), 0);
+  const LRESULT line = Size(PAN_CTLM_GETROWHEIGHT, 1), longest = Size(PAN_CTLM_GETCOLWIDTH, 1);
+  ASSERT_EQ(OpenCsv("\"one\r\nlongest\"\n"), 0);
+  EXPECT_EQ(Size(PAN_CTLM_GETROWHEIGHT, 1), 2 * line);
+  EXPECT_EQ(Size(PAN_CTLM_GETCOLWIDTH, 1), longest);
+
+  // The rows (from the top) that hold dark pixels of text; the grid lines
+  // are grey.
+  auto ink = [&](const std::string& csv, std::set<std::pair<int, int>>& dark) {
+    EXPECT_EQ(OpenCsv(csv), 0);
+    Canvas canvas(200, 200);
+    PAN_CtlRenderOptions ro{};
+    ro.hDC = canvas.dc();
+    ro.dwFlags = PAN_RENDER_BACKGROUND;
+    ro.rcDest = {0, 0, 200, 200};
+    tagPAN_Rect page{};
+    Send(PAN_CTLM_GETPAGESIZE, 0, &page);
+    ro.Range = {{page.min.x, page.min.y, 0}, {page.max.x, page.max.y, 0}};
+    Send(PAN_CTLM_RENDERONTODC, 0, &ro);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) {
+        uint32_t p = canvas.Pixel(x, y);
+        if ((p & 0xFF) < 0x50 && ((p >> 8) & 0xFF) < 0x50 && (p >> 16) < 0x50) dark.insert({y, x});
+      }
+  };
+  // Same sizes: two lines, the second one empty in the first file. The line
+  // break itself draws nothing, and the second line lies wholly below the
+  // first.
+  std::set<std::pair<int, int>> first, both;
+  ink("\"MM\n\"\n", first);
+  ink("\"MM\nMM\"\n", both);
+  ASSERT_FALSE(first.empty());
+  int lowest = 0;
+  for (const auto& p : first) {
+    EXPECT_TRUE(both.count(p)) << "row " << p.first << " column " << p.second;
+    lowest = std::max(lowest, p.first);
+  }
+  int added = 0;
+  for (const auto& p : both)
+    if (!first.count(p)) {
+      ++added;
+      EXPECT_GT(p.first, lowest) << "column " << p.second;
+    }
+  EXPECT_GT(added, 0) << "the second line is drawn";
 }
 
 TEST_F(TablesTest, ACellsCaretPointPlusTheHeaderIsTheCellsCorner) {

@@ -23,10 +23,24 @@ constexpr int32_t kHeaderHeight = kRowHeight;
 constexpr size_t kMaxCells = size_t(1) << 22;
 constexpr size_t kMaxColumns = 16384;
 
-size_t Chars(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
+// The characters of the longest line of a cell's text and its number of
+// lines (line breaks LF, CR LF or CR, as the text is drawn).
+size_t Chars(const std::string& s, int32_t* lines = nullptr) {
+  size_t n = 0, widest = 0;
+  int32_t count = 1;
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = s[i];
+    if (c == '\r' || c == '\n') {
+      widest = std::max(widest, n);
+      n = 0;
+      ++count;
+      if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+      continue;
+    }
+    n += (c & 0xC0) != 0x80;
+  }
+  if (lines) *lines = count;
+  return std::max(widest, n);
 }
 
 // Splits the text into records of fields. False, with the reason, for a
@@ -118,9 +132,14 @@ int LoadCsvDocument(const std::string& text, LoadContext& ctx, Document& doc, st
   for (const auto& r : records) grid->columns = std::max(grid->columns, int32_t(r.size()));
   grid->widths.assign(size_t(grid->columns), kMinColumnWidth);
   grid->heights.assign(size_t(grid->rows), kRowHeight);
-  for (const auto& r : records)
-    for (size_t c = 0; c < r.size(); ++c)
-      grid->widths[c] = std::max(grid->widths[c], int32_t(std::min<size_t>(Chars(r[c]), 200)) * kCharWidth + kCellPadding);
+  // A row is as high as its cell of most lines.
+  for (size_t row = 0; row < records.size(); ++row)
+    for (size_t c = 0; c < records[row].size(); ++c) {
+      int32_t lines = 1;
+      size_t chars = Chars(records[row][c], &lines);
+      grid->widths[c] = std::max(grid->widths[c], int32_t(std::min<size_t>(chars, 200)) * kCharWidth + kCellPadding);
+      grid->heights[row] = std::max(grid->heights[row], std::min(lines, 200) * kRowHeight);
+    }
 
   double width = grid->headerWidth, height = grid->headerHeight;
   for (int32_t w : grid->widths) width += w;
@@ -139,7 +158,9 @@ int LoadCsvDocument(const std::string& text, LoadContext& ctx, Document& doc, st
       Entity e;
       e.id = id++;
       e.type = EntityType::Text;
-      e.points = {{corner.x + kCellPadding / 2.0, corner.y + (kRowHeight - kTextHeight) / 2, 0}};
+      // The first line at the top of the row.
+      const double top = corner.y + grid->heights[size_t(r - 1)] - kRowHeight;
+      e.points = {{corner.x + kCellPadding / 2.0, top + (kRowHeight - kTextHeight) / 2, 0}};
       e.height = kTextHeight;
       e.text = size_t(c) <= record.size() ? record[size_t(c - 1)] : std::string();
       page.entities.push_back(std::move(e));
