@@ -6,6 +6,7 @@
 // gives.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -119,9 +120,13 @@ struct PAN_CtlTreeDataRequest {
 // 0 the whole model): bodies below the entity whose meshes are equal come to
 // share one mesh, and so one group in the model tree. w 2 (l this record):
 // the engine drops what it keeps for the entities' data of the kinds given
-// (bit 0x8 the objects of PAN_CTLM_GETENTITYDATA w 0).
+// (bit 0x8 the objects of PAN_CTLM_GETENTITYDATA w 0). The entity list is
+// read only when the count is above 0, so that the viewer's 8-byte form
+// (kinds, 0) that puts the engine's tools back to rest is a release of no
+// entities.
 struct PAN_CtlReleaseData {
-  uint8_t nCleanupTypes = 0;
-  const int32_t* pEntities = nullptr;
-  int32_t nEntities = 0;
+  uint8_t nCleanupTypes = 0;  // 0
+  int32_t nEntities = 0;      // 4
+  const int32_t* pEntities = nullptr;  // 8
 };
+static_assert(offsetof(PAN_CtlReleaseData, nEntities) == 4 && offsetof(PAN_CtlReleaseData, pEntities) == 8);

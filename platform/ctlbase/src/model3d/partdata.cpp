@@ -362,8 +362,12 @@ int DetectIdenticalParts(EngineWindow* w, const boost::any& ref, LRESULT& result
 }
 
 int ReleaseData(EngineWindow* w, const PAN_CtlReleaseData& r) {
-  if (r.nEntities < 0 || (r.nEntities > 0 && !r.pEntities)) return PAN_ERR_BADPARAM;
-  w->lastReleased.assign(r.pEntities, r.pEntities + r.nEntities);
+  if (r.nEntities < 0) return PAN_ERR_BADPARAM;
+  w->lastReleased.clear();
+  if (r.nEntities > 0) {
+    if (!r.pEntities) return PAN_ERR_BADPARAM;
+    w->lastReleased.assign(r.pEntities, r.pEntities + r.nEntities);
+  }
   if (r.nCleanupTypes & 0x8)
     for (uint32_t id : w->lastReleased) w->partObjects.erase(id);
   return PAN_ERR_NONE;
