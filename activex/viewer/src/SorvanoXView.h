@@ -423,6 +423,12 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // layer window, the measurement sheet and the entity visibility, bill of
   // materials and entity properties dialogs.
   void CloseEcadToolWindows();
+  // Closes and deletes the 3D tool windows but the explode dialog, drops
+  // the manipulators (what they moved stays moved) and ends a snap
+  // manipulator. Returns 1.
+  int CloseToolWindows();
+  // Ends the active snap when it is a manipulator's.
+  void EndSnapManipulator();
   // The tree panel's ECAD requests through the frame: a design's
   // navigation panel answers them (counts, columns, the rows chosen); 0
   // for other documents.

@@ -107,7 +107,9 @@ BOOL CNyxXDoc::LoadFile(LPCSTR path) {
   auto* view = dynamic_cast<CNyxXView*>(GetNextView(pos));
   if (!view) return 0;
   // The view states of the file before go with it, and so do its
-  // selections, 3D tree panel, snap, magnifier, pan mode and overlays.
+  // tool windows, selections, 3D tree panel, snap, magnifier, pan mode and
+  // overlays.
+  view->CloseToolWindows();
   view->ResetSelectionsForFile();
   view->ResetViewStates();
   view->CreateUserObjects();

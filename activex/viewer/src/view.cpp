@@ -359,6 +359,7 @@ void CNyxXView::OnDestroy() {
   CloseBirdsEye();
   EndMagnifier();
   EndPanMode();
+  CloseToolWindows();
   CloseEcadToolWindows();
   DeleteHyperlinkSnap();
   DeleteBrowseTipsSnap();

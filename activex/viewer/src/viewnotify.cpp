@@ -343,6 +343,8 @@ int CNyxXView::OnPageSwitch(int page) {
   if (page != current) {
     // Leaving the page: its view state is kept, its modes end.
     if (CViewStateMngr* states = GetViewStateMngr()) states->CaptureForKey(current, m_b3DMode != FALSE);
+    CloseToolWindows();
+    CloseEcadToolWindows();
     LeavePageSelections();
     DeleteHyperlinkSnap();
     EndPanMode();
