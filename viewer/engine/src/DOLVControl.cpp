@@ -1,5 +1,7 @@
 #include "DOLVControl.h"
 
+#include <ctlbase/panpartdata.h>
+
 #include <cstring>
 #include <new>
 
@@ -443,9 +445,12 @@ DWORD CDOLVControl::GetCaps(int index) {
   return word;
 }
 
-void CDOLVControl::SetPair1147(int32_t a, int32_t b) {
-  int32_t pair[2] = {a, b};
-  Request(1147, 2, pair);
+void CDOLVControl::SetPair1147(int32_t a, int32_t) {
+  // The engine reads a whole release record: the item is its clean-up
+  // types; the value (always 0) names no entities.
+  PAN_CtlReleaseData release;
+  release.nCleanupTypes = uint8_t(a);
+  Request(1147, 2, &release);
 }
 
 void CDOLVControl::SetLMBAction(WORD action) { Request(PAN_CTLM_SETMBACTION, action, LPARAM(0)); }
