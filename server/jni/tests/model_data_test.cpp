@@ -106,13 +106,22 @@ class ModelDataTest : public DocumentControlTest {
     EXPECT_FALSE(env->ExceptionCheck());
     out.null = bytes == nullptr;
     if (!bytes) return out;
-    std::vector<uint8_t> block(size_t(env->GetArrayLength(bytes)));
-    env->GetByteArrayRegion(bytes, 0, jsize(block.size()), reinterpret_cast<jbyte*>(block.data()));
-    auto decoded =
-        panstorage::Decode("model-data", {panstorage::WriteBlock("model-data.bin", block.data(), block.size())});
+    auto decoded = Decode("model-data", bytes);
     EXPECT_EQ(decoded.status, 0) << "the reader takes the stream whole";
     out.blocks = decoded.json;
     return out;
+  }
+  // A Java byte block decoded by the tests' reader as the kind says.
+  panstorage::Decoded Decode(const std::string& kind, jbyteArray bytes) {
+    std::vector<uint8_t> block(size_t(env->GetArrayLength(bytes)));
+    env->GetByteArrayRegion(bytes, 0, jsize(block.size()), reinterpret_cast<jbyte*>(block.data()));
+    return panstorage::Decode(kind, {panstorage::WriteBlock(kind + ".bin", block.data(), block.size())});
+  }
+  // fileGet3DTreeStream of page 1 and an entity, decoded (null: status -1).
+  panstorage::Decoded TreeStream(int entity) {
+    auto bytes = static_cast<jbyteArray>(NATIVE(fileGet3DTreeStream)(env, nullptr, handle, 1, entity));
+    EXPECT_FALSE(env->ExceptionCheck());
+    return bytes ? Decode("tree-stream", bytes) : panstorage::Decoded{};
   }
 };
 
@@ -323,11 +332,7 @@ TEST_F(ModelDataTest, AnEmptyRequestArrayFails) {
 }
 
 TEST_F(ModelDataTest, TreeStreamCarriesDefinitionsNodesPageAndExtraAttributes) {
-  auto bytes = static_cast<jbyteArray>(NATIVE(fileGet3DTreeStream)(env, nullptr, handle, 1, 0));
-  ASSERT_NE(bytes, nullptr);
-  std::vector<uint8_t> data(size_t(env->GetArrayLength(bytes)));
-  env->GetByteArrayRegion(bytes, 0, jsize(data.size()), reinterpret_cast<jbyte*>(data.data()));
-  auto decoded = panstorage::Decode("tree-stream", {panstorage::WriteBlock("tree.bin", data.data(), data.size())});
+  auto decoded = TreeStream(0);
   ASSERT_EQ(decoded.status, 0);
   const auto& j = decoded.json;
   EXPECT_FALSE(j["definitions"].empty());
@@ -346,10 +351,7 @@ TEST_F(ModelDataTest, TreeStreamCarriesDefinitionsNodesPageAndExtraAttributes) {
   EXPECT_EQ(j["extra"][0]["id"], byName["BoxA"]["id"]);
 
   // One entity: it and its subtree.
-  bytes = static_cast<jbyteArray>(NATIVE(fileGet3DTreeStream)(env, nullptr, handle, 1, byName["A"]["id"].get<int>()));
-  data.assign(size_t(env->GetArrayLength(bytes)), 0);
-  env->GetByteArrayRegion(bytes, 0, jsize(data.size()), reinterpret_cast<jbyte*>(data.data()));
-  decoded = panstorage::Decode("tree-stream", {panstorage::WriteBlock("tree.bin", data.data(), data.size())});
+  decoded = TreeStream(byName["A"]["id"].get<int>());
   ASSERT_EQ(decoded.status, 0);
   std::vector<std::string> names;
   for (const auto& n : decoded.json["nodes"]) names.push_back(n["name"]);
@@ -363,11 +365,7 @@ TEST_F(ModelDataTest, TreeStreamCarriesDefinitionsNodesPageAndExtraAttributes) {
       std::ofstream(file) << R"({"kind": "vector", "pages": [{"width": 10, "height": 10, "entities": []}]})";
       Open(file);
     }
-    bytes = static_cast<jbyteArray>(NATIVE(fileGet3DTreeStream)(env, nullptr, handle, 1, *file ? 0 : 99999));
-    ASSERT_NE(bytes, nullptr);
-    data.assign(size_t(env->GetArrayLength(bytes)), 0);
-    env->GetByteArrayRegion(bytes, 0, jsize(data.size()), reinterpret_cast<jbyte*>(data.data()));
-    decoded = panstorage::Decode("tree-stream", {panstorage::WriteBlock("tree.bin", data.data(), data.size())});
+    decoded = TreeStream(*file ? 0 : 99999);
     ASSERT_EQ(decoded.status, 0);
     EXPECT_TRUE(decoded.json["nodes"].empty());
   }
