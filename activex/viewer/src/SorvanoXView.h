@@ -15,12 +15,21 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 #include <string>
 #include <vector>
 
 class C3DModelTree;
 class C3DModelTreeInfo;
 class C3DSelector;
+class CViewPainter;
+
+// A record a tool leaves with the control view: a name and a block of
+// bytes.
+struct CViewOwnedRecord {
+  CString name;
+  std::vector<BYTE> block;
+};
 class CBird;
 class CCrossProbeTarget;
 class CEcadLogic;
@@ -429,6 +438,11 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   int CloseToolWindows();
   // Ends the active snap when it is a manipulator's.
   void EndSnapManipulator();
+  // The engine's 3D drawing hook: the section plane, the clearance's
+  // distance, the manipulators, the view painter's shapes and the axes of
+  // the coordinate systems go over the model, and a shown explode dialog
+  // applies its factor again.
+  void Paint3DTools();
   // The tree panel's ECAD requests through the frame: a design's
   // navigation panel answers them (counts, columns, the rows chosen); 0
   // for other documents.
@@ -514,6 +528,17 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   void SetLayerStates(PAN_LAYER* layers, int count, int flags) override;
   CNavigationPanel* GetNavigationPanel() const override { return m_pNavigationPanel.get(); }
   C3DSelector* Get3DSelector() const override { return m_p3DSelector.get(); }
+  // The on-view feedback of the 3D tools, drawn by the 3D paint hook.
+  CViewPainter* GetViewPainter() override { return m_pViewPainter.get(); }
+  // The coordinate systems of the active user data; null without any.
+  CUserCoordSysMngr* GetUserCoordSysMngr() override;
+  // The PMI visibility dialog; accepted, the model tree is rebuilt with
+  // the chosen annotation types and view states.
+  void ShowPMIVisibilityDlg() override;
+  // Records the tools leave with the view (a name and a block each): the
+  // vector's address; the view deletes them with its per-file objects.
+  void* GetViewOwnedList() override { return &m_ownedRecords; }
+  void DeleteOwnedRecords();
   CEcadSelector* GetEcadSelector() override { return m_pEcadSelector.get(); }
   C3DModelTree* GetModelTree() override { return m_pModelTree.get(); }
   // The index of the model's tree, rebuilt on the next query after a reset.
@@ -687,6 +712,8 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   std::unique_ptr<C3DModelTreeInfo> m_pModelTreeInfo;
   std::unique_ptr<C3DSelector> m_p3DSelector;
   std::unique_ptr<C3DModelTree> m_pModelTree;
+  std::unique_ptr<CViewPainter> m_pViewPainter;
+  std::vector<CViewOwnedRecord*> m_ownedRecords;  // owned
   std::unique_ptr<CEcadSelector> m_pEcadSelector;
   std::unique_ptr<CNavigationPanel> m_pNavigationPanel;
   INyxTree* m_pModelTreePanel = nullptr;  // owned

@@ -110,6 +110,7 @@ BOOL CNyxXDoc::LoadFile(LPCSTR path) {
   // tool windows, selections, 3D tree panel, snap, magnifier, pan mode and
   // overlays.
   view->CloseToolWindows();
+  view->DeleteOwnedRecords();
   view->ResetSelectionsForFile();
   view->ResetViewStates();
   view->CreateUserObjects();

@@ -12,6 +12,7 @@
 #include <NavigationPanel.h>
 #include <Snap3D.h>
 #include <UserDataMngr.h>
+#include <ViewPainter.h>
 #include <UserViewMngr.h>
 #include <ViewDirection3D.h>
 #include <ctlbase.h>
@@ -37,6 +38,7 @@ void CNyxXView::CreateUserObjects() {
   GetActiveUserDataMngr();
   if (!m_p3DSelector) m_p3DSelector = std::make_unique<C3DSelector>(self);
   if (!m_pManipulatorMngr) m_pManipulatorMngr = new CManipulatorMngr(self);
+  if (!m_pViewPainter) m_pViewPainter = std::make_unique<CViewPainter>(m_pControl.get());
   if (!m_pModelTree) {
     m_pModelTree = std::make_unique<C3DModelTree>(self);
     m_pModelTree->SetPanel(m_bModelTreeCreated ? m_pModelTreePanel : nullptr);

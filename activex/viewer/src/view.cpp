@@ -18,6 +18,7 @@
 #include <PanMode2D.h>
 #include <Overlays.h>
 #include <UserDataMngr.h>
+#include <ViewPainter.h>
 #include <ViewStateMngr.h>
 #include <ctlbase.h>
 #include <ctlbase/panmsgs.h>
@@ -261,6 +262,7 @@ CNyxXView::~CNyxXView() {
   m_pModelTreeInfo.reset();
   DeleteBrowseTipsSnap();
   m_pCrossProbe.reset();
+  DeleteOwnedRecords();
 }
 
 void CNyxXView::QueueShownForMetafile() {
@@ -374,6 +376,8 @@ void CNyxXView::OnDestroy() {
   DeleteSelectionObjects();
   m_pModelTree.reset();
   m_p3DSelector.reset();
+  m_pViewPainter.reset();
+  DeleteOwnedRecords();
   m_pUserData.reset();
   m_pEntityAccess.reset();
   if (m_pControl->GetSafeHwnd()) m_pControl->DestroyWindow();

@@ -177,6 +177,7 @@ LRESULT CNyxXView::OnControlNotify(UINT code, WPARAM w, LPARAM l) {
     }
     case PAN_CTLN_PAINTED:
       if (w == 1) {
+        Paint3DTools();
         if (m_bReleaseBrep && c) {
           m_bReleaseBrep = FALSE;
           IgnoreDOLVError([&] { c->SetPair1147(8, 0); });

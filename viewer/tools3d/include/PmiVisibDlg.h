@@ -9,6 +9,7 @@
 #include <map>
 
 class CMCCListCtrl;
+class C3DModelTree;
 
 #define IDD_3DPMIVISIBILITY 1132
 #define IDC_3DPMI_LIST 5507
@@ -29,6 +30,10 @@ class C3DPMIVisibDlg : public CDialog {
   // for an index or code without a counterpart.
   static int TypeIndexToKindCode(int index);
   static int KindCodeToTypeIndex(int code);
+  // Runs the dialog for a view and, when the user accepts it, rebuilds the
+  // view's model tree with the chosen listed types and view states. Returns
+  // whether it was accepted.
+  static BOOL RunForView(IPanConvertView* view, CWnd* parent, C3DModelTree* tree);
 
   // The listed flags and view states by kind code.
   void GetTypeFlags(std::map<int, bool>& flags) const;

@@ -29,18 +29,7 @@ void CNyxView::OnUpdateView3DPmiFilter(CCmdUI* ui) {
 void CNyxView::OnView3DPmiFilter() { ShowPMIVisibilityDlg(); }
 
 void CNyxView::ShowPMIVisibilityDlg() {
-  C3DPMIVisibDlg dlg(static_cast<IPanConvertView*>(this), GetSafeHwnd() ? this : nullptr);
-  if (dlg.DoModal() != IDOK) return;
-  C3DModelTree::PmiFilter flags;
-  C3DModelTree::PmiVisibility states;
-  dlg.GetTypeFlags(flags);
-  dlg.GetTypeStates(states);
-  if (!m_pModelTree) return;
-  m_pModelTree->m_nPage = 0;
-  try {
-    m_pModelTree->Refresh(TRUE, &flags, &states);
-  } catch (CDOLVException*) {
-  }
+  C3DPMIVisibDlg::RunForView(static_cast<IPanConvertView*>(this), GetSafeHwnd() ? this : nullptr, m_pModelTree);
 }
 
 // The model tree again from the engine, with the PMI filters the user

@@ -2,6 +2,8 @@
 #include "PmiVisibDlg.h"
 
 #include <3DLogic.h>
+#include <DOLVException.h>
+#include <ModelTools3D.h>
 #include <PmiFilters.h>
 #include <afxrescode.h>
 #include <mcclist.h>
@@ -149,4 +151,20 @@ void LoadPmiVisibilitySettings(std::map<int, bool>& flags, std::map<int, int>& s
     flags[t.code] = ReadInt(PmiTreeKey(t.suffix), 1) != 0;
     if (PmiHasViewKey(t.index)) states[t.code] = ReadInt(PmiViewKey(t.suffix), C3DPMIVisibDlg::kAsModel);
   }
+}
+
+BOOL C3DPMIVisibDlg::RunForView(IPanConvertView* view, CWnd* parent, C3DModelTree* tree) {
+  C3DPMIVisibDlg dlg(view, parent);
+  if (dlg.DoModal() != IDOK) return FALSE;
+  C3DModelTree::PmiFilter flags;
+  C3DModelTree::PmiVisibility states;
+  dlg.GetTypeFlags(flags);
+  dlg.GetTypeStates(states);
+  if (!tree) return TRUE;
+  tree->m_nPage = 0;
+  try {
+    tree->Refresh(TRUE, &flags, &states);
+  } catch (CDOLVException*) {
+  }
+  return TRUE;
 }
