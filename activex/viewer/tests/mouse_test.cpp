@@ -620,6 +620,19 @@ TEST_F(ControlMouse, TheMeasureSheetTakesSnappedClicksPausesForThePanModeAndGoes
   MouseAt(WM_LBUTTONUP, 40, 40);
   EXPECT_TRUE(page->GetCurrentPoints().empty()) << "the second point ends the distance";
   EXPECT_EQ(page->GetPreviousPoints().size(), 2u);
+  // The engine's paint ends with the page's feedback: the measured
+  // segment in the measurement colour.
+  ::RedrawWindow(Engine(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  {
+    HDC dc = ::GetDC(Engine());
+    RECT client{};
+    ::GetClientRect(Engine(), &client);
+    int marked = 0;
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < client.right; ++x) marked += ::GetPixel(dc, x, y) == C2DMeasureDlg::MeasurementColour();
+    ::ReleaseDC(Engine(), dc);
+    EXPECT_GT(marked, 100);
+  }
 
   // The pan mode pauses measuring with the sheet kept; its end measures again.
   Command(IDM_VIEW_PAN);

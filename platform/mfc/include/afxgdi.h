@@ -111,6 +111,9 @@ class AFX_EXT_CLASS CDC : public CObject {
   CBrush* SelectObject(CBrush* pBrush);
   CFont* SelectObject(CFont* pFont);
   CBitmap* SelectObject(CBitmap* pBitmap);
+  // The object SelectStockObject gave back goes back in (a wrapper, not
+  // a handle).
+  CGdiObject* SelectObject(CGdiObject* pObject);
   HGDIOBJ SelectObject(HGDIOBJ hObject);
   CFont* GetCurrentFont() const;
 

@@ -185,6 +185,9 @@ CGdiObject* CDC::SelectStockObject(int nIndex) {
   return CGdiObject::FromHandle(::SelectObject(m_hDC, ::GetStockObject(nIndex)));
 }
 HGDIOBJ CDC::SelectObject(HGDIOBJ hObject) { return ::SelectObject(m_hDC, hObject); }
+CGdiObject* CDC::SelectObject(CGdiObject* p) {
+  return p ? CGdiObject::FromHandle(SelectObject(p->GetSafeHandle())) : nullptr;
+}
 CPen* CDC::SelectObject(CPen* p) { return (CPen*)CGdiObject::FromHandle(SelectObject(p->GetSafeHandle())); }
 CBrush* CDC::SelectObject(CBrush* p) { return (CBrush*)CGdiObject::FromHandle(SelectObject(p->GetSafeHandle())); }
 CFont* CDC::SelectObject(CFont* p) { return (CFont*)CGdiObject::FromHandle(SelectObject(p->GetSafeHandle())); }

@@ -101,6 +101,20 @@ TEST(GdiWrapperTest, TabStripPlacesPaintsAndHitTestsItsItems) {
 }
 
 // A memory DC made without a reference DC is one compatible with the screen.
+TEST(GdiWrapperTest, AStockObjectsPredecessorGoesBackByItsWrapper) {
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  CPen magenta(PS_SOLID, 2, RGB(255, 0, 255));
+  CPen* first = dc.SelectObject(&magenta);
+  CGdiObject* old = dc.SelectStockObject(BLACK_PEN);
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(old->GetSafeHandle(), magenta.GetSafeHandle());
+  dc.SelectObject(old);
+  EXPECT_EQ(::GetCurrentObject(dc.GetSafeHdc(), OBJ_PEN), magenta.GetSafeHandle());
+  dc.SelectObject(first);
+  EXPECT_TRUE(dc.DeleteDC());
+}
+
 TEST(GdiWrapperTest, CompatibleDcWithoutReference) {
   CDC dc;
   ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
