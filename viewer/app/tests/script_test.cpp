@@ -230,6 +230,7 @@ TEST_F(ScriptFaultTest, BadCommandsAreReportedWithTheirLineAndSkipped) {
       {"VIEW \"" + drawing + "\"", nullptr},
       {"FROBNICATE 1", "unknown command \"FROBNICATE\""},
       {"PAGE", "PAGE takes"},
+      {"PAGE two", "PAGE takes a page number"},
       {"VIEW \"" + drawing, "not closed"},
       {"VIEW " + std::string(10000, 'x') + ".json", "longer than 1023"},
       {"ROTATE 45", "not \"45\""},

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "words.h"
+
 namespace {
 
 // The target view when it shows a file.
@@ -35,8 +37,9 @@ int GoToPage(int direction, int page) {
 }
 
 int RunPage(CNyxScript& script, ScriptArgs& args) {
-  if (args.count < 2) return script.Refuse("PAGE takes a page number");
-  return GoToPage(0, PAN_atoi(args.words[1]));
+  int page = 0;
+  if (args.count < 2 || !ScriptInt(args.words[1], &page)) return script.Refuse("PAGE takes a page number");
+  return GoToPage(0, page);
 }
 int RunPageNext(CNyxScript&, ScriptArgs&) { return GoToPage(1, 0); }
 int RunPagePrevious(CNyxScript&, ScriptArgs&) { return GoToPage(-1, 0); }
