@@ -151,6 +151,25 @@ TEST_F(ViewPanels, TheLayersCommandOfADesignTogglesItsLayerWindowWhichGoesWithTh
   EXPECT_EQ(View()->EcadLayerWindow(), nullptr);
 }
 
+TEST_F(ViewPanels, TheLayerWindowShowsItsEnglishTextsInsteadOfItsKeys) {
+  Open(kBoard);
+  Control().RunViewCommand(ID_VIEW_LAYERS);
+  auto* layers = dynamic_cast<CEcadLayerDlg*>(View()->EcadLayerWindow());
+  ASSERT_TRUE(layers);
+  auto text = [](CWnd* w) {
+    CString t;
+    if (w) w->GetWindowText(t);
+    return std::string((LPCSTR)t);
+  };
+  EXPECT_EQ(text(layers), "Layers");
+  const std::pair<int, const char*> items[] = {{7140, "Layer Sets"}, {1100, "Add..."},          {1101, "Delete"},
+                                               {1262, "Physical"}, {1267, "Logical"}, {1001, "Apply"},
+                                               {1007, "Close"},           {57670, "Help"}};
+  for (const auto& [id, english] : items) EXPECT_EQ(text(layers->GetDlgItem(id)), english) << id;
+  const fs::path picture = dir / "layers.png";
+  ASSERT_TRUE(GdiRenderWindowToPng(layers->GetSafeHwnd(), picture.c_str()));
+}
+
 TEST_F(ViewPanels, MarkupModeHandsThePanelToTheMarkupControlAndTakesItBackAfterwards) {
   const fs::path log = dir / "markup.log";
   setenv(NYXMRKPX_LOG_VARIABLE, log.c_str(), 1);

@@ -76,6 +76,13 @@ CAddLayersetDlg::CAddLayersetDlg(CWnd* parent) : CDialog(IDD_ADDLAYERSET, parent
                  {"Button", "D_CANCEL", IDC_ADDLAYERSET_CANCEL, WS_TABSTOP, 104, 66, 75, 24},
                  {"Button", "D_HELP", 57670, WS_TABSTOP, 188, 66, 75, 24}};
     AfxRegisterDialogTemplate(IDD_ADDLAYERSET, dlg);
+    static const std::pair<const char*, const char*> texts[] = {
+        {"D_ADD_LAYERSET_CAPTION", "Add Layer Set"},
+        {"D_ADD_LAYERSET_ADD_LAYERSET_STATIC", "Name of the new layer set:"},
+        {"D_OK", "OK"},
+        {"D_CANCEL", "Cancel"},
+        {"D_HELP", "Help"}};
+    CTranslationUtils::AddEnglishDefaults(texts);
   });
 }
 

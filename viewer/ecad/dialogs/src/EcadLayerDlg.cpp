@@ -34,9 +34,40 @@ constexpr char kEcadSection[] = "ECAD", kPhysicalKey[] = "ECAD_LAYER_EXPANDCOLLA
 constexpr int kSideButtons[] = {IDC_ECADLAYER_FRONT, IDC_ECADLAYER_MOVEUP, IDC_ECADLAYER_MOVEDOWN,
                                 IDC_ECADLAYER_VISIBLE, IDC_ECADLAYER_COLOR};
 
+// English texts of the window's keys (its controls, tooltips, grid headings,
+// context menu and last-action line); a translation file's texts are kept.
+void RegisterTexts() {
+  static const std::pair<const char*, const char*> texts[] = {
+      {"D_ECADVIEW_LAYER_CAPTION", "Layers"},
+      {"D_ECADVIEW_LAYER_STATIC", "Layer Sets"},
+      {"ADD", "Add..."},
+      {"IDS_MODIFY_DELETE", "Delete"},
+      {"D_ECADVIEW_LAYER_PHYSICALLAYER", "Physical"},
+      {"D_ECADVIEW_LAYER_LOGICALLAYER", "Logical"},
+      {"APPLY", "Apply"},
+      {"D_CLOSE", "Close"},
+      {"D_HELP", "Help"},
+      {"D_ECADVIEW_LAYER_SELECTALL", "Select All"},
+      {"D_ECADVIEW_LAYER_STATIC00", "Visibility"},
+      {"D_ECADVIEW_LAYER_STATIC02", "ID"},
+      {"D_ECADVIEW_LAYER_BUTTONMOVEUP", "Move up"},
+      {"D_ECADVIEW_LAYER_BUTTONMOVEDOWN", "Move down"},
+      {"IDS_MOVEUP", "Move Up"},
+      {"IDS_MOVEDOWN", "Move Down"},
+      {"IDS_MODIFYCOLOR", "Modify Color"},
+      {"IDS_BRINGTOFRONT", "Bring to Front"},
+      {"IDS_VISIBLITYON", "Visibility On"},
+      {"IDS_VISIBLITYOFF", "Visibility Off"},
+      {"IDS_SELECTALL", "Select All"},
+      {"IDS_SELECTNONE", "Select None"},
+  };
+  CTranslationUtils::AddEnglishDefaults(texts);
+}
+
 void RegisterTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
+    RegisterTexts();
     // Dialog units of the layout at 1.5 pixels across and 1.625 down.
     CDialogTemplateDesc d;
     d.caption = "D_ECADVIEW_LAYER_CAPTION";
