@@ -6,6 +6,8 @@
 #include <DummyCmdUI.h>
 #include <EcadLayerDlg.h>
 #include <FilePropPages.h>
+#include <EcadLogic.h>
+#include <LayersetMngr.h>
 #include <MeasureSheet2D.h>
 #include <NavigationDlgs.h>
 #include <afxdlgs.h>
@@ -168,6 +170,39 @@ TEST_F(ViewPanels, TheLayerWindowShowsItsEnglishTextsInsteadOfItsKeys) {
   for (const auto& [id, english] : items) EXPECT_EQ(text(layers->GetDlgItem(id)), english) << id;
   const fs::path picture = dir / "layers.png";
   ASSERT_TRUE(GdiRenderWindowToPng(layers->GetSafeHwnd(), picture.c_str()));
+}
+
+TEST_F(ViewPanels, AppliedFromTheLayerWindowACompleteSetBecomesActiveAndAPartialOneTheUserDefinedSet) {
+  const std::string user = GetUserDefinedLayersetName();
+  std::stringstream board;
+  board << std::ifstream(kBoard).rdbuf();
+  for (const char* kind : {"PARTIAL", "COMPLETE"}) {
+    SCOPED_TRACE(kind);
+    std::string text = board.str();
+    for (size_t at = 0; (at = text.find("=PARTIAL", at)) != std::string::npos; at += 1)
+      text.replace(at + 1, 7, kind);
+    const fs::path file = dir / (std::string(kind) + ".json");
+    std::ofstream(file) << text;
+    Open(file.string());
+    Control().RunViewCommand(ID_VIEW_LAYERS);
+    auto* layers = dynamic_cast<CEcadLayerDlg*>(View()->EcadLayerWindow());
+    ASSERT_TRUE(layers);
+    layers->GetCombo().SetCurSel(layers->GetCombo().FindStringExact(-1, "Copper"));
+    layers->OnLayersetSelChange();
+    layers->OnApply();
+    const bool complete = std::string(kind) == "COMPLETE";
+    EXPECT_EQ(View()->LayersetHelper().GetActiveLayersetName(-1), complete ? "Copper" : user);
+    const int page = View()->GetEcadLogic()->GetPage();
+    EXPECT_EQ(View()->GetLayersetMngr()->HasLayerset(page, user), !complete) << "the partial set's states are kept";
+    // Opened again, the window shows the page's active set.
+    Control().RunViewCommand(ID_VIEW_LAYERS);
+    Control().RunViewCommand(ID_VIEW_LAYERS);
+    layers = dynamic_cast<CEcadLayerDlg*>(View()->EcadLayerWindow());
+    ASSERT_TRUE(layers);
+    CString shown;
+    layers->GetCombo().GetLBText(layers->GetCombo().GetCurSel(), shown);
+    EXPECT_EQ(std::string((LPCSTR)shown), complete ? "Copper" : user);
+  }
 }
 
 TEST_F(ViewPanels, MarkupModeHandsThePanelToTheMarkupControlAndTakesItBackAfterwards) {
