@@ -201,6 +201,20 @@ TEST_F(CompareTest, ARasterAgainstADrawingCannotBeCompared) {
   EXPECT_EQ(std::string(CTranslationUtils::sTranslate("IDS_COMPARE_CANNOT")), "These files cannot be compared");
 }
 
+TEST_F(CompareTest, ACompareWithoutADrawingInFrontIsReported) {
+  const std::string b = Plan("b.json", 150);
+  Run("COMPARE " + b);
+  EXPECT_TRUE(Reported("skipped: COMPARE needs an open drawing or image in front")) << "no document";
+  report.clear();
+  Run("VIEW " + Plan("a.json", 50));
+  Run("COMPARE " + b);
+  ASSERT_NE(ComView(), nullptr);
+  EXPECT_FALSE(Reported("skipped"));
+  // The compare window is in front now.
+  Run("COMPARE " + b);
+  EXPECT_TRUE(Reported("skipped: COMPARE needs an open drawing or image in front")) << (report.empty() ? "" : report.back());
+}
+
 TEST_F(CompareTest, ZoomStepsScaleTheViewAboutItsCentre) {
   Run("VIEW " + Plan("a.json", 50));
   Run("COMPARE " + Plan("b.json", 150));

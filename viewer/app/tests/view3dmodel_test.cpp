@@ -460,6 +460,8 @@ TEST_F(View3DModelTest, AnExportThatWritesNothingIsReported) {
       {"INTERNAL TOOL3D SECTION EXPORT", "skipped: the section was not written to"},
       {"INTERNAL TOOL3D CLEARANCE EXPORT", "skipped: the clearance results were not written to"},
       {"INTERNAL TOOL3D PNG", "skipped: the picture was not written to"},
+      {"INTERNAL MEASURE3D PNG", "skipped: the picture was not written to"},
+      {"INTERNAL MEASURE3D SCREEN", "skipped: the picture was not written to"},
   };
   for (const auto& e : exports) {
     report.clear();

@@ -99,11 +99,13 @@ int RunInternalMeasure3D(CNyxScript& script, ScriptArgs& args, int first) {
   if (Is(sub, "CLOSE")) return sheet ? view->Destroy3DMeasureSheet(TRUE, FALSE) : 0;
   if (Is(sub, "PNG")) {
     if (count != 3) return script.Refuse("MEASURE3D PNG takes a file");
-    return GdiRenderWindowToPng(view->GetViewControl()->GetSafeHwnd(), words[2]) ? 1 : 0;
+    if (GdiRenderWindowToPng(view->GetViewControl()->GetSafeHwnd(), words[2])) return 1;
+    return script.Refuse("the picture was not written to \"%.200s\"", words[2]);
   }
   if (Is(sub, "SCREEN")) {
     if (count != 3) return script.Refuse("MEASURE3D SCREEN takes a file");
-    return SaveScreen(view->GetViewControl()->GetSafeHwnd(), words[2]) ? 1 : 0;
+    if (SaveScreen(view->GetViewControl()->GetSafeHwnd(), words[2])) return 1;
+    return script.Refuse("the picture was not written to \"%.200s\"", words[2]);
   }
   if (!sheet || !sheet->GetSafeHwnd()) return script.Refuse("MEASURE3D %s needs the open sheet", sub);
   if (Is(sub, "HOVER")) {

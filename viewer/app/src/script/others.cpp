@@ -88,15 +88,14 @@ int RunCompare(CNyxScript& script, ScriptArgs& args) {
   std::string path;
   if (!FullPath(args.words[1], &path)) return script.Refuse("\"%s\" is no usable path", args.words[1]);
   CNyxView* view = DrawingView();
-  if (!view) return 0;
-  int kind = view->GetFileInfo().nType;
-  if (kind != 1 && kind != 2) return 0;
+  int kind = view ? view->GetFileInfo().nType : 0;
+  if (kind != 1 && kind != 2) return script.Refuse("COMPARE needs an open drawing or image in front");
   CNyxFile record;
   record.m_strDMSRef = path.c_str();
   record.m_nLocal = 0;
   CNyxDMS dms;
   int fetched = dms.OpenFile(record, 0);
-  if (fetched != 0 && fetched != 2) return 0;
+  if (fetched != 0 && fetched != 2) return script.Refuse("\"%.200s\" cannot be opened to compare", path.c_str());
   LPCSTR other = record.m_strPath.IsEmpty() ? path.c_str() : (LPCSTR)record.m_strPath;
   // Two models are compared in 3D.
   int mode = view->Is3D() && IsModelFile(other) ? 1 : 0;
