@@ -1,0 +1,11 @@
+// The compare control's compare document.
+#include "ComXDoc.h"
+
+namespace nyxcomparex {
+
+IMPLEMENT_DYNCREATE(CComDoc, CDocument)
+
+CComDoc::CComDoc() = default;
+CComDoc::~CComDoc() = default;
+
+}  // namespace nyxcomparex

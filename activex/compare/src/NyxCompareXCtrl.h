@@ -1,0 +1,102 @@
+// The compare control: its persistent properties, the compare road its file
+// properties run, its dispatch methods and the events its view raises.
+#pragma once
+
+#include <afxctl.h>
+
+#include <string>
+
+#include "NyxCompareXApp.h"
+#include "NyxCompareXIds.h"
+
+// Resources of the library. The table of dialog templates and strings is
+// one for the whole process, so the library's own ids stay clear of the
+// other controls' ids.
+#define IDR_NYXCOMPAREX_FRAME 20203
+#define IDD_ABOUTBOX_NYXCOMPAREX 20001
+#define IDS_NYXCOMPAREX_TYPENAME 20002
+
+// Registers the library's strings and dialog templates (once).
+void NyxCompareXRegisterResources();
+
+class CCompareXMainFrm;
+class CNyxCompareXDocTemplate;
+namespace nyxcomparex {
+class CComView;
+}
+
+class CNyxCompareXCtrl : public COleControl {
+ public:
+  CNyxCompareXCtrl();
+  ~CNyxCompareXCtrl() override;
+
+  static const ole::DispatchTable& DispatchTable();
+  static const ole::DispatchTable& EventTable();
+
+  void AboutBox();
+  void OnCreated(HWND hParent) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void DoPropExchange(ole::PropExchange& px) override;
+
+  // Persistent properties.
+  struct Properties {
+    std::string file1, file2;
+    bool showMainToolBar = true, showAuxiToolBar = true, showStatusBar = true, showScrollBar = true;
+    bool enablePopupMenu = true;
+    OLE_COLOR ctlBgColor = 0xFFFFFF;
+    short rotate = 0, flip = 0, page = 1, zoomType = 3;
+    double extMinX = 0, extMinY = 0, extMaxX = 0, extMaxY = 0;
+    bool viewAdditions = true, viewDeletions = true, viewUnchanged = true;
+  };
+  const Properties& Props() const { return m_props; }
+
+  // Property changes (dispatch puts and the property pages land here).
+  // `which` is 1 for File1 and 2 for File2.
+  void SetFile(int which, const std::string& path);
+  void SetToolbarProperty(int dispid, bool value);  // ids 3-7
+  void SetCtlBgColor(OLE_COLOR colour);
+  void SetRotate(short rotate);
+  void SetFlip(short flip);
+  void SetPage(short page);
+  void SetZoomType(short type);
+  void SetExtent(int index, double value);  // 0 ExtMinX .. 3 ExtMaxY
+  void SetResultFilter(int dispid, bool value);  // ids 17-19
+
+  // The frame of the single-document application inside the control and
+  // its compare view (null while either is missing).
+  CCompareXMainFrm* Frame() const { return m_pFrame; }
+  void SetFrame(CCompareXMainFrm* frame) { m_pFrame = frame; }
+  nyxcomparex::CComView* ActiveView() const;
+  CNyxCompareXDocTemplate* Template() const { return m_pDocTemplate; }
+  bool EngineLoaded() const { return m_bEngineLoaded; }
+  // The profile the control's settings go to.
+  LPCSTR Profile() const { return NyxCompareXApp().ProfileName(); }
+
+  // Events the view raises through the frame's owner pointer.
+  void FireStatusChanged(short status);
+  void FireHelpString(const std::string& text);
+  void FireExtentsChanged(double minX, double minY, double maxX, double maxY);
+  void FirePageChanged(short page);
+  void FireRotateChanged(short rotate);
+  void FireFlipChanged(short flip);
+
+  // The frame reports a toolbar the user showed or hid.
+  void OnToolbarShown(UINT id, BOOL shown);
+
+ protected:
+  afx_msg void OnSize(UINT type, int cx, int cy);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // Validation of a file property and the compare road of its change.
+  void RunCompareRoad();
+  // Toolbars 215/217 (2D) or 242/243 (3D) by the two properties, the other
+  // pair hidden.
+  void ShowModeToolbars(BOOL threeD);
+
+  Properties m_props;
+  CNyxCompareXDocTemplate* m_pDocTemplate = nullptr;
+  CCompareXMainFrm* m_pFrame = nullptr;
+  bool m_bEngineLoaded = false;
+  bool m_bOnPath = false;
+};

@@ -1,0 +1,209 @@
+// The compare control: construction with its search path and engine
+// library, window creation and size, persistence, the dispatch interface
+// and the events, and destruction.
+#include "NyxCompareXCtrl.h"
+
+#include <DOLVException.h>
+#include <ole/searchpath.h>
+#include <uilang.h>
+
+#include "ComXDoc.h"
+#include "ComXView.h"
+#include "CompareXDocTemplate.h"
+#include "CompareXMainFrm.h"
+
+namespace {
+
+const CLSID* const kPropertyPages[] = {&CLSID_NyxCompareXPropPage, &CLSID_ComXViewPropPage};
+
+const COleControl::ClassInfo& CompareControlClass() {
+  static const COleControl::ClassInfo info{&CLSID_NyxCompareXCtrl,     &CNyxCompareXCtrl::DispatchTable(),
+                                           &DIID__DNyxCompareXEvents, &CNyxCompareXCtrl::EventTable(),
+                                           NYXCOMPAREX_MISCSTATUS,    &NyxCompareXApp(),
+                                           kPropertyPages,            2};
+  return info;
+}
+
+using ole::Variant;
+
+CNyxCompareXCtrl& Self(ole::DispCall& c) { return static_cast<CNyxCompareXCtrl&>(*COleControl::FromCall(c)); }
+
+// The text of the last system error put into the translated format at its
+// "%s"; the format is never handed to a formatting function.
+std::string LoadFailureText() {
+  char system[512] = {};
+  ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ::GetLastError(), 0, system,
+                   sizeof system, nullptr);
+  std::string text = CTranslationUtils::sTranslate("IDS_FAILED_DOLV_LOAD").GetString();
+  const size_t at = text.find("%s");
+  if (at != std::string::npos)
+    text.replace(at, 2, system);
+  else
+    text += system;
+  return text;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CNyxCompareXCtrl, COleControl)
+  ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CNyxCompareXCtrl::CNyxCompareXCtrl() : COleControl(CompareControlClass()) {
+  // The engine and the libraries it loads lie beside the control: its
+  // folder goes on the search path once for all controls of the process,
+  // and the whole path comes back after the last one.
+  std::string server;
+  if (NyxCompareXRegisteredPath(&server)) m_bOnPath = ole::OwnFolderOnPath::Acquire(ole::FolderOfPath(server));
+  try {
+    LoadDOLVControls(Profile());
+    m_bEngineLoaded = true;
+  } catch (CDOLVException*) {
+    m_bEngineLoaded = false;
+  }
+  if (!m_bEngineLoaded) AfxMessageBox(LoadFailureText().c_str(), MB_ICONINFORMATION);
+}
+
+CNyxCompareXCtrl::~CNyxCompareXCtrl() {
+  delete m_pDocTemplate;
+  m_pDocTemplate = nullptr;
+  m_pFrame = nullptr;
+  if (m_bOnPath) ole::OwnFolderOnPath::Release();
+  if (m_bEngineLoaded) IgnoreDOLVError([] { FreeDOLVControls(); });
+}
+
+nyxcomparex::CComView* CNyxCompareXCtrl::ActiveView() const {
+  return m_pFrame && m_pFrame->GetSafeHwnd() ? m_pFrame->GetComView() : nullptr;
+}
+
+// ---- dispatch -------------------------------------------------------------------------------------
+
+const ole::DispatchTable& CNyxCompareXCtrl::DispatchTable() {
+  static const ole::DispatchTable table = [] {
+    ole::DispatchTable d;
+    for (int which : {1, 2})
+      d.property(
+          which == 1 ? NYXCOMPAREX_FILE1 : NYXCOMPAREX_FILE2, which == 1 ? "File1" : "File2", VT_BSTR,
+          [which](ole::DispCall& c) {
+            c.result() = Variant(which == 1 ? Self(c).Props().file1 : Self(c).Props().file2);
+            return S_OK;
+          },
+          [which](ole::DispCall& c) {
+            Self(c).SetFile(which, c.text(c.count() - 1));
+            return S_OK;
+          });
+    d.method(DISPID_ABOUTBOX, "AboutBox", VT_EMPTY, {}, [](ole::DispCall& c) {
+      Self(c).AboutBox();
+      return S_OK;
+    });
+    return d;
+  }();
+  return table;
+}
+
+const ole::DispatchTable& CNyxCompareXCtrl::EventTable() {
+  static const ole::DispatchTable table = [] {
+    ole::DispatchTable d;
+    d.event(NYXCOMPAREX_EVENT_STATUSCHANGED, "StatusChanged", {{VT_I2, "nNewStatus"}});
+    d.event(NYXCOMPAREX_EVENT_HELPSTRING, "HelpString", {{VT_BSTR, "szMsg"}});
+    d.event(NYXCOMPAREX_EVENT_EXTENTSCHANGED, "ExtentsChanged",
+            {{VT_R8, "ExtMinX"}, {VT_R8, "ExtMinY"}, {VT_R8, "ExtMaxX"}, {VT_R8, "ExtMaxY"}});
+    d.event(NYXCOMPAREX_EVENT_PAGECHANGED, "PageChanged", {{VT_I2, "nNewPage"}});
+    d.event(NYXCOMPAREX_EVENT_ROTATECHANGED, "RotateChanged", {{VT_I2, "nNewRotate"}});
+    d.event(NYXCOMPAREX_EVENT_FLIPCHANGED, "FlipChanged", {{VT_I2, "nNewFlip"}});
+    return d;
+  }();
+  return table;
+}
+
+void CNyxCompareXCtrl::DoPropExchange(ole::PropExchange& px) {
+  COleControl::DoPropExchange(px);
+  px.exchange("File1", m_props.file1, std::string());
+  px.exchange("File2", m_props.file2, std::string());
+  px.exchange("ShowMainToolBar", m_props.showMainToolBar, true);
+  px.exchange("ShowAuxiToolBar", m_props.showAuxiToolBar, true);
+  px.exchange("ShowStatusBar", m_props.showStatusBar, true);
+  px.exchange("ShowScrollBar", m_props.showScrollBar, true);
+  px.exchange("EnablePopupMenu", m_props.enablePopupMenu, true);
+  px.exchange("CtlBgColor", m_props.ctlBgColor, OLE_COLOR(0xFFFFFF));
+  px.exchange("Rotate", m_props.rotate, short(0));
+  px.exchange("Flip", m_props.flip, short(0));
+  px.exchange("Page", m_props.page, short(1));
+  px.exchange("ZoomType", m_props.zoomType, short(3));
+  px.exchange("ExtMinX", m_props.extMinX, 0.0);
+  px.exchange("ExtMinY", m_props.extMinY, 0.0);
+  px.exchange("ExtMaxX", m_props.extMaxX, 0.0);
+  px.exchange("ExtMaxY", m_props.extMaxY, 0.0);
+  px.exchange("ViewAdditions", m_props.viewAdditions, true);
+  px.exchange("ViewDeletions", m_props.viewDeletions, true);
+  px.exchange("ViewUnchanged", m_props.viewUnchanged, true);
+}
+
+// ---- window ---------------------------------------------------------------------------------------
+
+void CNyxCompareXCtrl::OnCreated(HWND) {
+  if (!m_bEngineLoaded) return;
+  // The control's document and view classes (of the control's namespace).
+  auto* doc = const_cast<CRuntimeClass*>(&nyxcomparex::CComDoc::classCComDoc);
+  auto* view = const_cast<CRuntimeClass*>(&nyxcomparex::CComView::classCComView);
+  m_pDocTemplate = new CNyxCompareXDocTemplate(IDR_NYXCOMPAREX_FRAME, doc, RUNTIME_CLASS(CCompareXMainFrm), view, this);
+  m_pDocTemplate->OpenDocumentFile(nullptr, TRUE);
+  if (!m_pFrame) return;
+  CRect client;
+  GetClientRect(&client);
+  m_pFrame->MoveWindow(0, 0, client.Width(), client.Height(), TRUE);
+  m_pFrame->ShowWindow(SW_SHOW);
+  m_pFrame->UpdateWindow();
+}
+
+LRESULT CNyxCompareXCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = COleControl::WindowProc(message, wParam, lParam);
+  if (message == WM_NCDESTROY) m_pFrame = nullptr;
+  return result;
+}
+
+void CNyxCompareXCtrl::OnSize(UINT type, int cx, int cy) {
+  COleControl::OnSize(type, cx, cy);
+  if (cx <= 0 || cy <= 0 || !m_pFrame || !m_pFrame->GetSafeHwnd()) return;
+  m_pFrame->MoveWindow(0, 0, cx, cy, TRUE);
+}
+
+// ---- properties -----------------------------------------------------------------------------------
+
+void CNyxCompareXCtrl::SetFile(int which, const std::string& path) {
+  (which == 1 ? m_props.file1 : m_props.file2) = path;
+  SetModifiedFlag();
+}
+
+// ---- events ---------------------------------------------------------------------------------------
+
+void CNyxCompareXCtrl::FireStatusChanged(short status) { FireEvent(NYXCOMPAREX_EVENT_STATUSCHANGED, {Variant(status)}); }
+
+void CNyxCompareXCtrl::FireHelpString(const std::string& text) { FireEvent(NYXCOMPAREX_EVENT_HELPSTRING, {Variant(text)}); }
+
+void CNyxCompareXCtrl::FireExtentsChanged(double minX, double minY, double maxX, double maxY) {
+  FireEvent(NYXCOMPAREX_EVENT_EXTENTSCHANGED, {Variant(minX), Variant(minY), Variant(maxX), Variant(maxY)});
+}
+
+void CNyxCompareXCtrl::FirePageChanged(short page) {
+  m_props.page = page;
+  FireEvent(NYXCOMPAREX_EVENT_PAGECHANGED, {Variant(page)});
+}
+
+void CNyxCompareXCtrl::FireRotateChanged(short rotate) {
+  m_props.rotate = rotate;
+  FireEvent(NYXCOMPAREX_EVENT_ROTATECHANGED, {Variant(rotate)});
+}
+
+void CNyxCompareXCtrl::FireFlipChanged(short flip) {
+  m_props.flip = flip;
+  FireEvent(NYXCOMPAREX_EVENT_FLIPCHANGED, {Variant(flip)});
+}
+
+void CNyxCompareXCtrl::AboutBox() {
+  NyxCompareXRegisterResources();
+  CDialog about(IDD_ABOUTBOX_NYXCOMPAREX, this);
+  BeginModalState();
+  about.DoModal();
+  EndModalState();
+}
