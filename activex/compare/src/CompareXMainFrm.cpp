@@ -21,3 +21,7 @@ void CCompareXMainFrm::ShowToolBar(UINT id, BOOL show) {
 }
 
 void CCompareXMainFrm::ShowStatusBar(BOOL show) { ShowToolBar(AFX_IDW_STATUS_BAR, show); }
+
+void CCompareXMainFrm::UpdateStatusPanes() {
+  if (CWnd* bar = GetControlBar(AFX_IDW_STATUS_BAR)) bar->Invalidate();
+}

@@ -28,4 +28,6 @@ class CCompareXMainFrm : public CFrameWnd {
   // Shows or hides the toolbar of a resource id (nothing without one).
   void ShowToolBar(UINT id, BOOL show);
   void ShowStatusBar(BOOL show);
+  // Brings the status panes up to date with the compare view.
+  void UpdateStatusPanes();
 };

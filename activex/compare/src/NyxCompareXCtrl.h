@@ -21,9 +21,16 @@ void NyxCompareXRegisterResources();
 
 class CCompareXMainFrm;
 class CNyxCompareXDocTemplate;
+class ICompareXView;
 namespace nyxcomparex {
 class CComView;
 }
+
+// Toolbars of the frame: main and auxiliary of the 2D and of the 3D mode.
+#define IDR_COMPAREX_MAIN2D 215
+#define IDR_COMPAREX_AUXI2D 217
+#define IDR_COMPAREX_MAIN3D 242
+#define IDR_COMPAREX_AUXI3D 243
 
 class CNyxCompareXCtrl : public COleControl {
  public:
@@ -62,11 +69,24 @@ class CNyxCompareXCtrl : public COleControl {
   void SetExtent(int index, double value);  // 0 ExtMinX .. 3 ExtMaxY
   void SetResultFilter(int dispid, bool value);  // ids 17-19
 
+  // The methods' checks on host values: a zoom factor must be finite and
+  // positive; the extents must be finite with minimum below maximum on
+  // both axes.
+  static bool IsUsableZoomFactor(double factor);
+  static bool AreUsableExtents(double minX, double minY, double maxX, double maxY);
+  // Sets the four extent properties on the active engine window and fires
+  // ExtentsChanged with what the engine holds afterwards; false (and
+  // nothing fired) when they are unusable or there is no view.
+  BOOL ApplyExtents();
+
   // The frame of the single-document application inside the control and
   // its compare view (null while either is missing).
   CCompareXMainFrm* Frame() const { return m_pFrame; }
   void SetFrame(CCompareXMainFrm* frame) { m_pFrame = frame; }
   nyxcomparex::CComView* ActiveView() const;
+  // The compare view's operations (null without a frame window or when its
+  // active view offers none).
+  ICompareXView* ViewOps() const;
   CNyxCompareXDocTemplate* Template() const { return m_pDocTemplate; }
   bool EngineLoaded() const { return m_bEngineLoaded; }
   // The profile the control's settings go to.
@@ -83,6 +103,19 @@ class CNyxCompareXCtrl : public COleControl {
   // The frame reports a toolbar the user showed or hid.
   void OnToolbarShown(UINT id, BOOL shown);
 
+  // Methods.
+  void Zoom(int type, double factor);
+  void ZoomFactor(double factor);
+  void ZoomPrevious();
+  void RunPrint(BOOL preview, BOOL direct);
+  void GoToPageStep(int step);
+  void SetContrast(int value);
+  long GetContrast();
+  void SetAntiAlias();
+  void InvertImage();
+  void SetTileMode(int mode);
+  void RunCommand(int command);  // a CompareXCommand
+
  protected:
   afx_msg void OnSize(UINT type, int cx, int cy);
   DECLARE_MESSAGE_MAP()
@@ -90,9 +123,12 @@ class CNyxCompareXCtrl : public COleControl {
  private:
   // Validation of a file property and the compare road of its change.
   void RunCompareRoad();
+  void WriteProfile(LPCSTR section, LPCSTR key, long value) const;
   // Toolbars 215/217 (2D) or 242/243 (3D) by the two properties, the other
   // pair hidden.
   void ShowModeToolbars(BOOL threeD);
+  // The frame over the whole client area, shown.
+  void ShowFrame();
 
   Properties m_props;
   CNyxCompareXDocTemplate* m_pDocTemplate = nullptr;

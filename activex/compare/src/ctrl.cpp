@@ -11,6 +11,7 @@
 #include "ComXView.h"
 #include "CompareXDocTemplate.h"
 #include "CompareXMainFrm.h"
+#include "CompareXViewOps.h"
 
 namespace {
 
@@ -92,6 +93,143 @@ const ole::DispatchTable& CNyxCompareXCtrl::DispatchTable() {
             Self(c).SetFile(which, c.text(c.count() - 1));
             return S_OK;
           });
+    struct Flag {
+      int id;
+      const char* name;
+      bool Properties::*member;
+    };
+    const Flag flags[] = {{NYXCOMPAREX_SHOWMAINTOOLBAR, "ShowMainToolBar", &Properties::showMainToolBar},
+                          {NYXCOMPAREX_SHOWAUXITOOLBAR, "ShowAuxiToolBar", &Properties::showAuxiToolBar},
+                          {NYXCOMPAREX_SHOWSTATUSBAR, "ShowStatusBar", &Properties::showStatusBar},
+                          {NYXCOMPAREX_SHOWSCROLLBAR, "ShowScrollBar", &Properties::showScrollBar},
+                          {NYXCOMPAREX_ENABLEPOPUPMENU, "EnablePopupMenu", &Properties::enablePopupMenu},
+                          {NYXCOMPAREX_VIEWADDITIONS, "ViewAdditions", &Properties::viewAdditions},
+                          {NYXCOMPAREX_VIEWDELETIONS, "ViewDeletions", &Properties::viewDeletions},
+                          {NYXCOMPAREX_VIEWUNCHANGED, "ViewUnchanged", &Properties::viewUnchanged}};
+    for (const Flag& f : flags) {
+      const int id = f.id;
+      bool Properties::*member = f.member;
+      d.property(
+          id, f.name, VT_BOOL,
+          [member](ole::DispCall& c) {
+            c.result() = Variant(Self(c).Props().*member);
+            return S_OK;
+          },
+          [id](ole::DispCall& c) {
+            const bool value = c.boolean(c.count() - 1);
+            if (id >= NYXCOMPAREX_VIEWADDITIONS)
+              Self(c).SetResultFilter(id, value);
+            else
+              Self(c).SetToolbarProperty(id, value);
+            return S_OK;
+          });
+    }
+    d.property(
+        NYXCOMPAREX_CTLBGCOLOR, "CtlBgColor", VT_I4,
+        [](ole::DispCall& c) {
+          c.result() = Variant(LONG(Self(c).Props().ctlBgColor));
+          return S_OK;
+        },
+        [](ole::DispCall& c) {
+          Self(c).SetCtlBgColor(OLE_COLOR(c.i4(c.count() - 1)));
+          return S_OK;
+        });
+    struct Short {
+      int id;
+      const char* name;
+      short Properties::*member;
+      void (CNyxCompareXCtrl::*set)(short);
+    };
+    const Short shorts[] = {{NYXCOMPAREX_ROTATE, "Rotate", &Properties::rotate, &CNyxCompareXCtrl::SetRotate},
+                            {NYXCOMPAREX_FLIP, "Flip", &Properties::flip, &CNyxCompareXCtrl::SetFlip},
+                            {NYXCOMPAREX_PAGE, "Page", &Properties::page, &CNyxCompareXCtrl::SetPage},
+                            {NYXCOMPAREX_ZOOMTYPE, "ZoomType", &Properties::zoomType, &CNyxCompareXCtrl::SetZoomType}};
+    for (const Short& p : shorts) {
+      short Properties::*member = p.member;
+      void (CNyxCompareXCtrl::*set)(short) = p.set;
+      d.property(
+          p.id, p.name, VT_I2,
+          [member](ole::DispCall& c) {
+            c.result() = Variant(Self(c).Props().*member);
+            return S_OK;
+          },
+          [set](ole::DispCall& c) {
+            (Self(c).*set)(c.i2(c.count() - 1));
+            return S_OK;
+          });
+    }
+    const char* const extentNames[4] = {"ExtMinX", "ExtMinY", "ExtMaxX", "ExtMaxY"};
+    for (int i = 0; i < 4; ++i)
+      d.property(
+          NYXCOMPAREX_EXTMINX + i, extentNames[i], VT_R8,
+          [i](ole::DispCall& c) {
+            const Properties& p = Self(c).Props();
+            const double values[4] = {p.extMinX, p.extMinY, p.extMaxX, p.extMaxY};
+            c.result() = Variant(values[i]);
+            return S_OK;
+          },
+          [i](ole::DispCall& c) {
+            Self(c).SetExtent(i, c.r8(c.count() - 1));
+            return S_OK;
+          });
+
+    // Methods without arguments.
+    struct Plain {
+      int id;
+      const char* name;
+      void (*run)(CNyxCompareXCtrl&);
+    };
+    const Plain plain[] = {
+        {NYXCOMPAREX_ZOOMFIT, "ZoomFit", [](CNyxCompareXCtrl& x) { x.Zoom(3, 1.0); }},
+        {NYXCOMPAREX_ZOOMPREVIOUS, "ZoomPrevious", [](CNyxCompareXCtrl& x) { x.ZoomPrevious(); }},
+        {NYXCOMPAREX_ZOOMWIDTH, "ZoomWidth", [](CNyxCompareXCtrl& x) { x.Zoom(1, 1.0); }},
+        {NYXCOMPAREX_ZOOMHEIGHT, "ZoomHeight", [](CNyxCompareXCtrl& x) { x.Zoom(2, 1.0); }},
+        {NYXCOMPAREX_ZOOMFULLRESOLUTION, "ZoomFullResolution", [](CNyxCompareXCtrl& x) { x.Zoom(4, 1.0); }},
+        {NYXCOMPAREX_PAGENEXT, "PageNext", [](CNyxCompareXCtrl& x) { x.GoToPageStep(1); }},
+        {NYXCOMPAREX_PAGEPREVIOUS, "PagePrevious", [](CNyxCompareXCtrl& x) { x.GoToPageStep(-1); }},
+        {NYXCOMPAREX_PAGESELECT, "PageSelect",
+         [](CNyxCompareXCtrl& x) { x.RunCommand(int(CompareXCommand::PageSelect)); }},
+        {NYXCOMPAREX_SETCONTRASTLIGHT, "SetContrastLight", [](CNyxCompareXCtrl& x) { x.SetContrast(-50); }},
+        {NYXCOMPAREX_SETCONTRASTDARK, "SetContrastDark", [](CNyxCompareXCtrl& x) { x.SetContrast(66); }},
+        {NYXCOMPAREX_SETCONTRASTNORMAL, "SetContrastNormal", [](CNyxCompareXCtrl& x) { x.SetContrast(0); }},
+        {NYXCOMPAREX_SETCONTRASTDARKEST, "SetContrastDarkest", [](CNyxCompareXCtrl& x) { x.SetContrast(100); }},
+        {NYXCOMPAREX_SETANTIALIAS, "SetAntiAlias", [](CNyxCompareXCtrl& x) { x.SetAntiAlias(); }},
+        {NYXCOMPAREX_INVERTIMAGE, "InvertImage", [](CNyxCompareXCtrl& x) { x.InvertImage(); }},
+        {NYXCOMPAREX_TILEMODEAUTOMATIC, "TileModeAutomatic", [](CNyxCompareXCtrl& x) { x.SetTileMode(-1); }},
+        {NYXCOMPAREX_TILEMODEPAPARSPACE, "TileModePaparSpace", [](CNyxCompareXCtrl& x) { x.SetTileMode(0); }},
+        {NYXCOMPAREX_TILEMODEMODELSPACE, "TileModeModelSpace", [](CNyxCompareXCtrl& x) { x.SetTileMode(1); }},
+        {NYXCOMPAREX_TILEMODENOVIEWPORTS, "TileModeNoViewPorts", [](CNyxCompareXCtrl& x) { x.SetTileMode(2); }},
+        {NYXCOMPAREX_SHOWLAYERSDLG, "ShowLayersDlg",
+         [](CNyxCompareXCtrl& x) { x.RunCommand(int(CompareXCommand::Layers)); }},
+        {NYXCOMPAREX_SHOWBLOCKSDLG, "ShowBlocksDlg",
+         [](CNyxCompareXCtrl& x) { x.RunCommand(int(CompareXCommand::Blocks)); }},
+        {NYXCOMPAREX_SHOWNAMEDVIEWSDLG, "ShowNamedViewsDlg",
+         [](CNyxCompareXCtrl& x) { x.RunCommand(int(CompareXCommand::NamedViews)); }},
+        {NYXCOMPAREX_SHOWXREFDLG, "ShowXRefDlg", [](CNyxCompareXCtrl& x) { x.RunCommand(int(CompareXCommand::XRefs)); }},
+    };
+    for (const Plain& m : plain) {
+      auto run = m.run;
+      d.method(m.id, m.name, VT_EMPTY, {}, [run](ole::DispCall& c) {
+        run(Self(c));
+        return S_OK;
+      });
+    }
+    d.method(NYXCOMPAREX_ZOOMFACTOR, "ZoomFactor", VT_EMPTY, {{VT_R8, "factor"}}, [](ole::DispCall& c) {
+      Self(c).ZoomFactor(c.r8(0));
+      return S_OK;
+    });
+    d.method(NYXCOMPAREX_PRINTPREVIEW, "PrintPreview", VT_EMPTY, {{VT_BOOL, "bDirectPreview"}}, [](ole::DispCall& c) {
+      Self(c).RunPrint(TRUE, c.boolean(0));
+      return S_OK;
+    });
+    d.method(NYXCOMPAREX_PRINT, "Print", VT_EMPTY, {{VT_BOOL, "bDirectPrint"}}, [](ole::DispCall& c) {
+      Self(c).RunPrint(FALSE, c.boolean(0));
+      return S_OK;
+    });
+    d.method(NYXCOMPAREX_GETCONTRAST, "GetContrast", VT_I4, {}, [](ole::DispCall& c) {
+      c.result() = Variant(LONG(Self(c).GetContrast()));
+      return S_OK;
+    });
     d.method(DISPID_ABOUTBOX, "AboutBox", VT_EMPTY, {}, [](ole::DispCall& c) {
       Self(c).AboutBox();
       return S_OK;
@@ -149,6 +287,23 @@ void CNyxCompareXCtrl::OnCreated(HWND) {
   m_pDocTemplate = new CNyxCompareXDocTemplate(IDR_NYXCOMPAREX_FRAME, doc, RUNTIME_CLASS(CCompareXMainFrm), view, this);
   m_pDocTemplate->OpenDocumentFile(nullptr, TRUE);
   if (!m_pFrame) return;
+  ShowModeToolbars(FALSE);
+  m_pFrame->ShowStatusBar(m_props.showStatusBar);
+  if (!ActiveView()) return;
+  if (ICompareXView* ops = ViewOps()) {
+    ops->SetScrollBarSwitch(m_props.showScrollBar);
+    ops->SetPopupSwitch(m_props.enablePopupMenu);
+  }
+  // The persisted files take the road their setters take, so that two 3D
+  // models open in 3D mode.
+  RunCompareRoad();
+  ShowFrame();
+  const int colour = ::GetPrivateProfileIntA("UI Colors", "BKCOLOR", -1, Profile());
+  if (colour != -1) m_props.ctlBgColor = OLE_COLOR(colour);
+}
+
+void CNyxCompareXCtrl::ShowFrame() {
+  if (!m_pFrame || !m_pFrame->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
   m_pFrame->MoveWindow(0, 0, client.Width(), client.Height(), TRUE);
@@ -166,13 +321,6 @@ void CNyxCompareXCtrl::OnSize(UINT type, int cx, int cy) {
   COleControl::OnSize(type, cx, cy);
   if (cx <= 0 || cy <= 0 || !m_pFrame || !m_pFrame->GetSafeHwnd()) return;
   m_pFrame->MoveWindow(0, 0, cx, cy, TRUE);
-}
-
-// ---- properties -----------------------------------------------------------------------------------
-
-void CNyxCompareXCtrl::SetFile(int which, const std::string& path) {
-  (which == 1 ? m_props.file1 : m_props.file2) = path;
-  SetModifiedFlag();
 }
 
 // ---- events ---------------------------------------------------------------------------------------

@@ -132,3 +132,18 @@ TEST_F(Module, AHostMakesTheControlByItsProgId) {
   ASSERT_EQ(hosts.back()->get(NYXCOMPAREX_FILE1, &value), S_OK);
   EXPECT_EQ(value.vt, VT_BSTR);
 }
+
+TEST_F(Module, ThePathCarriesTheControlsFolderOnceWhileAnyControlLivesAndComesBackWhole) {
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+  // A long search path is kept whole, not cut.
+  const std::string before = std::string(3000, 'p') + ":/usr/bin:/bin";
+  setenv("PATH", before.c_str(), 1);
+  const std::string folder = fs::path(NYXCOMPAREX_LIBRARY).parent_path().string();
+  ASSERT_EQ(CreateControl(), S_OK);
+  ASSERT_EQ(CreateControl(), S_OK);
+  EXPECT_EQ(std::string(getenv("PATH")), folder + ":" + before);
+  hosts.front()->destroy();
+  EXPECT_EQ(std::string(getenv("PATH")), folder + ":" + before);
+  hosts.back()->destroy();
+  EXPECT_EQ(std::string(getenv("PATH")), before);
+}

@@ -36,11 +36,12 @@ class Host : public ::testing::Test {
     fs::permissions(dir / "runtime", fs::perms::owner_all);
   }
   // Runs the container on a script with private folders.
-  Result Run(const std::string& script) {
+  Result Run(const std::string& script, const std::string& library = SORVANOX_LIBRARY,
+             const std::string& progid = "SORVANOX.SorvanoXCtrl.1") {
     std::ofstream(dir / "script.txt") << script;
     std::string command = "NYX_CONFIG_DIR='" + (dir / "config").string() + "' NYX_PRINT_FOLDER='" +
                           (dir / "jobs").string() + "' NYX_RUNTIME_DIR='" + (dir / "runtime").string() + "' '" +
-                          HOST_PROGRAM + "' --register '" + SORVANOX_LIBRARY + "' --size 640x480 '" +
+                          HOST_PROGRAM + "' --register '" + library + "' --progid '" + progid + "' --size 640x480 '" +
                           (dir / "script.txt").string() + "' >'" + (dir / "out.txt").string() + "' 2>'" +
                           (dir / "err.txt").string() + "'";
     Result r;
@@ -96,6 +97,14 @@ TEST_F(Host, AScriptOpensPagesPaintsPrintsAndPreviewsWithTheirEvents) {
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].extension(), ".pdf");
   EXPECT_EQ(std::system(("pdfinfo '" + jobs[0].string() + "' >/dev/null 2>&1").c_str()), 0);
+}
+
+TEST_F(Host, TheCompareControlIsMadeByItsProgIdAndKeepsItsFileProperties) {
+  std::ofstream(dir / "a.json") << "{}";
+  Result r = Run("set File1 \"" + (dir / "a.json").string() + "\"\nget File1\nset Page 0\nget Page\ncall ZoomFactor 0\n",
+                 NYXCOMPAREX_LIBRARY, "NYXCOMPAREX.NyxCompareXCtrl.1");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "File1 = \"" + (dir / "a.json").string() + "\"\nPage = 1\nZoomFactor -> (none)\n");
 }
 
 TEST_F(Host, ABadFileEmptiesTheSourceAndBadLinesFailTheRun) {

@@ -1,0 +1,244 @@
+// The compare control's properties and methods against a recording compare
+// view: host values the view cannot show, the compare road of the file
+// properties and the files an open could block on.
+#include <gtest/gtest.h>
+
+#include <ole/control.h>
+#include <ole/register.h>
+#include <ole2.h>
+#include <win32/systest.h>
+#include <windows.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "CompareXDocTemplate.h"
+#include "CompareXMainFrm.h"
+#include "CompareXViewOps.h"
+#include "NyxCompareXCtrl.h"
+
+namespace fs = std::filesystem;
+
+extern "C" HRESULT DllRegisterServer();
+
+namespace {
+
+std::vector<std::string> g_calls;
+CNyxCompareXCtrl* g_control = nullptr;
+
+class RecordingDoc : public CDocument {
+  DECLARE_DYNCREATE(RecordingDoc)
+};
+IMPLEMENT_DYNCREATE(RecordingDoc, CDocument)
+
+// Records every operation; models are files ending in ".3d"; the extents
+// the engine keeps are those it was given.
+class RecordingView : public CView, public ICompareXView {
+  DECLARE_DYNCREATE(RecordingView)
+ public:
+  void OnDraw(CDC*) override {}
+  static bool Is3D(LPCSTR path) { return fs::path(path).extension() == ".3d"; }
+  BOOL AreBoth3D(LPCSTR a, LPCSTR b) override {
+    g_calls.push_back("AreBoth3D");
+    return Is3D(a) && Is3D(b);
+  }
+  BOOL OpenFiles(LPCSTR a, LPCSTR b) override {
+    g_calls.push_back(std::string("OpenFiles ") + fs::path(a).filename().string() + " " + fs::path(b).filename().string());
+    return TRUE;
+  }
+  BOOL SwitchMode(BOOL threeD, LPCSTR, LPCSTR) override {
+    g_calls.push_back("SwitchMode " + std::to_string(threeD));
+    g_control->Template()->m_b3D = threeD;
+    return TRUE;
+  }
+  BOOL Is3DSetCompareActive() override { return FALSE; }
+  void SetScrollBarSwitch(BOOL on) override { g_calls.push_back("ScrollBars " + std::to_string(on)); }
+  void SetPopupSwitch(BOOL on) override { g_calls.push_back("Popup " + std::to_string(on)); }
+  BOOL GetPrintOptionsPrompt() override { return m_bPrompt; }
+  void SetPrintOptionsPrompt(BOOL on) override { m_bPrompt = on; }
+  void SetFileBackground(COLORREF) override { g_calls.push_back("Background"); }
+  void RotateAll(int angle) override { g_calls.push_back("Rotate " + std::to_string(angle)); }
+  void FlipAll(int code) override { g_calls.push_back("Flip " + std::to_string(code)); }
+  void ZoomByType(int type, double factor) override {
+    g_calls.push_back("Zoom " + std::to_string(type) + " " + std::to_string(factor));
+    if (type == 6) g_control->ApplyExtents();
+  }
+  void GoToPage(int step, int page, BOOL keep, BOOL) override {
+    g_calls.push_back("GoToPage " + std::to_string(step) + " " + std::to_string(page) + " " + std::to_string(keep));
+  }
+  void ZoomPrevious() override { g_calls.push_back("ZoomPrevious"); }
+  void SetContrast(int v) override { g_calls.push_back("Contrast " + std::to_string(v)); }
+  int GetContrast() override { return 7; }
+  void ToggleAntiAlias() override { g_calls.push_back("AntiAlias"); }
+  void ToggleInvert() override { g_calls.push_back("Invert"); }
+  void SetTileMode(int m) override { g_calls.push_back("TileMode " + std::to_string(m)); }
+  void SetResultFilter(int which, BOOL show) override {
+    g_calls.push_back("Filter " + std::to_string(which) + " " + std::to_string(show));
+  }
+  BOOL SetActiveExtents(double e[4]) override {
+    g_calls.push_back("Extents");
+    (void)e;
+    return TRUE;
+  }
+  void RunCommand(CompareXCommand c) override {
+    g_calls.push_back("Command " + std::to_string(int(c)) + " prompt " + std::to_string(m_bPrompt));
+  }
+  BOOL m_bPrompt = TRUE;
+};
+IMPLEMENT_DYNCREATE(RecordingView, CView)
+
+class Control : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::absolute("comparex_control") / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir);
+    fs::create_directories(dir / "config");
+    setenv("NYX_CONFIG_DIR", (dir / "config").c_str(), 1);
+    ASSERT_EQ(DllRegisterServer(), S_OK);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "NyxCompareXControlTest";
+    RegisterClassA(&wc);
+    parent = CreateWindowExA(0, "NyxCompareXControlTest", "host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                             nullptr, nullptr, nullptr);
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID(u"" NYXCOMPAREX_PROGID, &clsid), S_OK);
+    host.onEvent([this](DISPID id, std::vector<ole::Variant>& args) {
+      std::string e = "event " + std::to_string(id);
+      for (auto& a : args) e += " " + std::to_string(a.vt == VT_R8 ? a.dblVal : double(a.iVal));
+      events.push_back(e);
+    });
+    ASSERT_EQ(host.create(clsid, parent, RECT{0, 0, 300, 200}), S_OK);
+    g_control = dynamic_cast<CNyxCompareXCtrl*>(CWnd::FromHandlePermanent(host.window()));
+    ASSERT_NE(g_control, nullptr);
+    // The compare view of this frame is the recording view.
+    g_control->SetFrame(nullptr);
+    templ = std::make_unique<CNyxCompareXDocTemplate>(IDR_NYXCOMPAREX_FRAME, RUNTIME_CLASS(RecordingDoc),
+                                                      RUNTIME_CLASS(CCompareXMainFrm), RUNTIME_CLASS(RecordingView),
+                                                      g_control);
+    templ->OpenDocumentFile(nullptr, TRUE);
+    ASSERT_NE(g_control->ViewOps(), nullptr);
+    NyxTest_ClearMessageBoxLog();
+    g_calls.clear();
+    events.clear();
+  }
+  void TearDown() override {
+    host.destroy();
+    templ.reset();
+    if (parent) DestroyWindow(parent);
+    g_control = nullptr;
+  }
+  HRESULT Put(DISPID id, ole::Variant value) { return host.put(id, std::move(value)); }
+  std::string File(const char* name) {
+    std::ofstream(dir / name) << "x";
+    return (dir / name).string();
+  }
+  std::vector<std::string> Boxes() {
+    std::vector<std::string> out;
+    for (auto& r : NyxTest_MessageBoxLog()) out.push_back(r.text);
+    return out;
+  }
+
+  fs::path dir;
+  HWND parent = nullptr;
+  ole::ControlHost host;
+  std::unique_ptr<CNyxCompareXDocTemplate> templ;
+  std::vector<std::string> events;
+};
+
+}  // namespace
+
+TEST_F(Control, HostValuesTheViewCannotShowLeaveTheViewAndFireNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    DISPID id;
+    ole::Variant value;
+  } refused[] = {
+      {NYXCOMPAREX_PAGE, ole::Variant(short(0))},     {NYXCOMPAREX_PAGE, ole::Variant(short(-3))},
+      {NYXCOMPAREX_ROTATE, ole::Variant(short(45))},  {NYXCOMPAREX_ROTATE, ole::Variant(short(-90))},
+      {NYXCOMPAREX_FLIP, ole::Variant(short(4))},     {NYXCOMPAREX_FLIP, ole::Variant(short(-1))},
+      {NYXCOMPAREX_EXTMINX, ole::Variant(nan)},       {NYXCOMPAREX_EXTMAXY, ole::Variant(HUGE_VAL)},
+  };
+  for (const auto& r : refused) {
+    ole::Variant before;
+    ASSERT_EQ(host.get(r.id, &before), S_OK);
+    EXPECT_EQ(Put(r.id, r.value), S_OK);
+    ole::Variant after;
+    ASSERT_EQ(host.get(r.id, &after), S_OK);
+    EXPECT_EQ(after.vt == VT_R8 ? after.dblVal : after.iVal, before.vt == VT_R8 ? before.dblVal : before.iVal)
+        << "property " << r.id;
+  }
+  // Factors that are no zoom.
+  for (double factor : {0.0, -2.0, nan, HUGE_VAL})
+    EXPECT_EQ(host.call(NYXCOMPAREX_ZOOMFACTOR, {ole::Variant(factor)}), S_OK);
+  // Extents that make no box: empty, then inverted.
+  EXPECT_EQ(Put(NYXCOMPAREX_EXTMAXX, ole::Variant(10.0)), S_OK);  // y range still empty
+  EXPECT_EQ(Put(NYXCOMPAREX_EXTMINX, ole::Variant(20.0)), S_OK);
+  EXPECT_EQ(Put(NYXCOMPAREX_EXTMAXY, ole::Variant(5.0)), S_OK);   // x inverted
+  EXPECT_EQ(Put(NYXCOMPAREX_ZOOMTYPE, ole::Variant(short(6))), S_OK);
+  EXPECT_EQ(g_calls, std::vector<std::string>{"Zoom 6 1.000000"});
+  EXPECT_TRUE(events.empty()) << events.front();
+}
+
+TEST_F(Control, UsableValuesReachTheViewAndCustomExtentsFireOnce) {
+  EXPECT_EQ(Put(NYXCOMPAREX_ROTATE, ole::Variant(short(270))), S_OK);
+  EXPECT_EQ(Put(NYXCOMPAREX_FLIP, ole::Variant(short(3))), S_OK);
+  EXPECT_EQ(Put(NYXCOMPAREX_PAGE, ole::Variant(short(2))), S_OK);
+  EXPECT_EQ(host.call(NYXCOMPAREX_ZOOMFACTOR, {ole::Variant(2.5)}), S_OK);
+  EXPECT_EQ(GetPrivateProfileIntA("Options", "Rotate", -1, "nyxx.ini"), 270);
+  EXPECT_EQ(GetPrivateProfileIntA("Options", "Flip", -1, "nyxx.ini"), 3);
+  const std::vector<std::string> expected = {"Rotate 270", "Flip 3", "GoToPage 0 2 1", "Zoom 5 2.500000"};
+  EXPECT_EQ(g_calls, expected);
+  g_calls.clear();
+  for (auto [id, v] : {std::pair<int, double>{NYXCOMPAREX_EXTMINX, -1.5}, {NYXCOMPAREX_EXTMINY, 2.0}, {NYXCOMPAREX_EXTMAXX, 8.0}})
+    EXPECT_EQ(Put(id, ole::Variant(v)), S_OK);
+  EXPECT_TRUE(events.empty());  // the y range is still empty
+  EXPECT_EQ(Put(NYXCOMPAREX_EXTMAXY, ole::Variant(9.25)), S_OK);
+  events.clear();
+  EXPECT_EQ(Put(NYXCOMPAREX_ZOOMTYPE, ole::Variant(short(6))), S_OK);
+  EXPECT_EQ(events, std::vector<std::string>{"event 3 -1.500000 2.000000 8.000000 9.250000"});
+}
+
+TEST_F(Control, TheCompareRoadOpensOnceBothFilesAreSetAndSwitchesModeForTwoModels) {
+  EXPECT_EQ(Put(NYXCOMPAREX_FILE1, ole::Variant(File("a.dwg"))), S_OK);
+  EXPECT_TRUE(g_calls.empty());
+  EXPECT_EQ(Put(NYXCOMPAREX_FILE2, ole::Variant(File("b.dwg"))), S_OK);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"AreBoth3D", "OpenFiles a.dwg b.dwg"}));
+  g_calls.clear();
+  EXPECT_EQ(Put(NYXCOMPAREX_FILE1, ole::Variant(File("a.3d"))), S_OK);
+  EXPECT_EQ(Put(NYXCOMPAREX_FILE2, ole::Variant(File("b.3d"))), S_OK);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"AreBoth3D", "OpenFiles a.3d b.dwg", "AreBoth3D", "SwitchMode 1"}));
+  EXPECT_TRUE(g_control->Template()->m_b3D);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(Control, APathThatIsNoRegularFileIsReportedAndOnlyAMissingOneStillOpens) {
+  const std::string fifo = (dir / "pipe").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string other = File("b.dwg");
+  EXPECT_EQ(Put(NYXCOMPAREX_FILE2, ole::Variant(other)), S_OK);
+  for (const std::string& blocked : {fifo, std::string("/dev/zero"), dir.string()}) {
+    g_calls.clear();
+    NyxTest_ClearMessageBoxLog();
+    EXPECT_EQ(Put(NYXCOMPAREX_FILE1, ole::Variant(blocked)), S_OK);
+    EXPECT_TRUE(g_calls.empty()) << blocked;
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"IDS_INVALIDFILEPROPERTY"}) << blocked;
+  }
+  g_calls.clear();
+  NyxTest_ClearMessageBoxLog();
+  EXPECT_EQ(Put(NYXCOMPAREX_FILE1, ole::Variant((dir / "gone.dwg").string())), S_OK);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"IDS_INVALIDFILEPROPERTY"});
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"AreBoth3D", "OpenFiles gone.dwg b.dwg"}));
+}
+
+TEST_F(Control, PrintRunsWithThePromptSwitchInvertedAndRestored) {
+  EXPECT_EQ(host.call(NYXCOMPAREX_PRINT, {ole::Variant(true)}), S_OK);
+  EXPECT_EQ(host.call(NYXCOMPAREX_PRINTPREVIEW, {ole::Variant(false)}), S_OK);
+  const std::vector<std::string> expected = {"Command 0 prompt 0", "Command 1 prompt 1"};
+  EXPECT_EQ(g_calls, expected);
+  EXPECT_TRUE(static_cast<RecordingView*>(g_control->ViewOps())->m_bPrompt);
+}
