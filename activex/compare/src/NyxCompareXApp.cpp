@@ -5,12 +5,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include <nyxtree.h>
+
 #include <ole/searchpath.h>
 #include <printutils.h>
-#include <treecontainers.h>
 #include <uilang.h>
 
 #include "NyxCompareXPropPage.h"
@@ -27,10 +26,6 @@ CNyxcompareXApp& NyxCompareXApp() { return theApp; }
 
 // The viewer code built into the control asks the application through this.
 IPanApp* GetPanApp() { return &theApp; }
-
-INyxTree* nyxcomparex::CNyxGuiFactory::CreateTree(int mode) {
-  return new (std::nothrow) CNyxTree(static_cast<TREEMODE>(mode));
-}
 
 CNyxcompareXApp::CNyxcompareXApp() = default;
 

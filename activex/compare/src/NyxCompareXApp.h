@@ -7,7 +7,7 @@
 #include <afxdlgs.h>
 
 #include <IPanApp.h>
-#include <NyxGuiFactory.h>
+#include <PlainGuiFactory.h>
 
 #include <memory>
 #include <string>
@@ -17,20 +17,8 @@
 class CPrintUtils;
 
 namespace nyxcomparex {
-
 // The GUI factory of the control: no toolbar kit, plain tree panels.
-class CNyxGuiFactory : public INyxGuiFactory {
- public:
-  INyxGuiManager* CreateGuiManager(CFrameWnd*) override { return nullptr; }
-  INyxToolBar* CreateToolBar(CWnd*, DWORD, UINT, LPCSTR) override { return nullptr; }
-  INyxMenuBar* CreateMenuBar(CWnd*, DWORD, UINT, LPCSTR) override { return nullptr; }
-  // A tree panel of the tree library; null when it cannot be made.
-  INyxTree* CreateTree(int mode) override;
-  void DestroyToolBar(INyxToolBar*) override {}
-  void ReleaseMenuBar(INyxMenuBar*) override {}
-  void ReleaseGuiManager() override {}
-};
-
+using CNyxGuiFactory = ::CPlainGuiFactory;
 }  // namespace nyxcomparex
 
 class CNyxcompareXApp : public COleControlModule, public IPanApp {

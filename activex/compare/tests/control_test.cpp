@@ -16,6 +16,9 @@
 #include <fstream>
 #include <limits>
 
+#include <ole/proppage.h>
+
+#include "ComXViewPropPage.h"
 #include "CompareXDocTemplate.h"
 #include "CompareXMainFrm.h"
 #include "CompareXViewOps.h"
@@ -241,4 +244,47 @@ TEST_F(Control, PrintRunsWithThePromptSwitchInvertedAndRestored) {
   const std::vector<std::string> expected = {"Command 0 prompt 0", "Command 1 prompt 1"};
   EXPECT_EQ(g_calls, expected);
   EXPECT_TRUE(static_cast<RecordingView*>(g_control->ViewOps())->m_bPrompt);
+}
+
+TEST_F(Control, TheViewPageShowsTheZoomAndRotationAndWritesTheRadiosChoice) {
+  EXPECT_EQ(Put(NYXCOMPAREX_ZOOMTYPE, ole::Variant(short(5))), S_OK);
+  EXPECT_EQ(Put(NYXCOMPAREX_ROTATE, ole::Variant(short(90))), S_OK);
+  IPropertyPage* page = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_ComXViewPropPage, nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage,
+                             reinterpret_cast<void**>(&page)),
+            S_OK);
+  IUnknown* object = host.object();
+  ASSERT_EQ(page->SetObjects(1, &object), S_OK);
+  HWND frame = CreateWindowExA(0, "NyxCompareXControlTest", "sheet", WS_OVERLAPPEDWINDOW, 0, 0, 500, 300, nullptr,
+                               nullptr, nullptr, nullptr);
+  RECT r{0, 0, 480, 260};
+  ASSERT_EQ(page->Activate(frame, &r, FALSE), S_OK);
+  HWND dialog = GetWindow(frame, GW_CHILD);
+  ASSERT_NE(dialog, nullptr);
+  auto checked = [&](int id) { return SendMessageA(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED; };
+  auto enabled = [&](int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; };
+  // Zoom type 5 has no radio of its own: the fit radio shows it; the
+  // extents are editable only for custom extents.
+  EXPECT_TRUE(checked(IDC_COMXVIEW_FIT));
+  EXPECT_FALSE(checked(IDC_COMXVIEW_CUSTOM));
+  EXPECT_TRUE(checked(IDC_COMXVIEW_ROT0 + 1));
+  EXPECT_FALSE(enabled(IDC_COMXVIEW_EXTMINX));
+  SendMessageA(GetDlgItem(dialog, IDC_COMXVIEW_CUSTOM), BM_CLICK, 0, 0);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(enabled(IDC_COMXVIEW_EXTMINX + i)) << i;
+  SendMessageA(GetDlgItem(dialog, IDC_COMXVIEW_FIT), BM_CLICK, 0, 0);
+  EXPECT_FALSE(enabled(IDC_COMXVIEW_EXTMINX));
+  SendMessageA(GetDlgItem(dialog, IDC_COMXVIEW_ROT0 + 2), BM_CLICK, 0, 0);
+  g_calls.clear();
+  ASSERT_EQ(page->Apply(), S_OK);
+  ole::Variant zoom, rotate;
+  ASSERT_EQ(host.get(NYXCOMPAREX_ZOOMTYPE, &zoom), S_OK);
+  ASSERT_EQ(host.get(NYXCOMPAREX_ROTATE, &rotate), S_OK);
+  EXPECT_EQ(zoom.iVal, 3);
+  EXPECT_EQ(rotate.iVal, 180);
+  // The page's writes are ordinary property changes.
+  EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "Rotate 180"), g_calls.end());
+  page->Deactivate();
+  page->SetObjects(0, nullptr);
+  page->Release();
+  DestroyWindow(frame);
 }

@@ -57,8 +57,6 @@ CSorvanoXApp& SorvanoXApp() { return theApp; }
 // The viewer code built into the control asks the application through this.
 IPanApp* GetPanApp() { return &theApp; }
 
-INyxTree* CNyxGuiFactory::CreateTree(int mode) { return new CNyxTree(static_cast<TREEMODE>(mode)); }
-
 CSorvanoXApp::CSorvanoXApp() = default;
 
 CSorvanoXApp::~CSorvanoXApp() {

@@ -7,7 +7,7 @@
 #include <afxdlgs.h>
 
 #include <IPanApp.h>
-#include <NyxGuiFactory.h>
+#include <PlainGuiFactory.h>
 
 #include <memory>
 #include <string>
@@ -66,16 +66,7 @@ void SorvanoXRegisterResources();
 class CPrintUtils;
 
 // The GUI factory of the control: no toolbar kit, plain tree panels.
-class CNyxGuiFactory : public INyxGuiFactory {
- public:
-  INyxGuiManager* CreateGuiManager(CFrameWnd*) override { return nullptr; }
-  INyxToolBar* CreateToolBar(CWnd*, DWORD, UINT, LPCSTR) override { return nullptr; }
-  INyxMenuBar* CreateMenuBar(CWnd*, DWORD, UINT, LPCSTR) override { return nullptr; }
-  INyxTree* CreateTree(int mode) override;
-  void DestroyToolBar(INyxToolBar*) override {}
-  void ReleaseMenuBar(INyxMenuBar*) override {}
-  void ReleaseGuiManager() override {}
-};
+using CNyxGuiFactory = CPlainGuiFactory;
 
 // ---- the application object ------------------------------------------------------------------------
 
