@@ -1,0 +1,545 @@
+// The compare control's engine-window registry, template and document: the
+// engine windows of the 2D and 3D modes, opening a file into a side with its
+// display settings, the 3D opens and the document password loop.
+#include "CompareXView.h"
+
+#include <PasswordDlg.h>
+#include <baseio.h>
+#include <uilang.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace nyxcomparex {
+
+namespace {
+
+const RECT kOffScreen{-32768, -32768, -32668, -32668};
+
+int ProfileInt(LPCSTR section, LPCSTR key, int def) {
+  CWinApp* app = AfxGetApp();
+  return app ? (int)app->GetProfileInt(section, key, def) : def;
+}
+
+std::vector<EngineWindowEntry>& Registry() {
+  static std::vector<EngineWindowEntry> entries;
+  return entries;
+}
+
+// Clears the view's first synchronisation switch (its redraw suspension of
+// the sides) for a scope.
+class CSyncOff {
+ public:
+  explicit CSyncOff(::CComView* view) : m_pView(view), m_nSaved(view ? view->m_nSync1 : 1) {
+    if (view) view->m_nSync1 = 0;
+  }
+  ~CSyncOff() {
+    if (m_pView) m_pView->m_nSync1 = m_nSaved;
+  }
+
+ private:
+  ::CComView* m_pView;
+  int m_nSaved;
+};
+
+// Destroys and deletes an engine window of the document, dropping its entry.
+void DropWindow(CComControl*& control, ::CComView* view) {
+  if (!control) return;
+  if (view && view->GetActiveSide() == control) view->SetActiveSide(nullptr);
+  UnregisterEngineWindow(control->GetSafeHwnd());
+  control->SetClosing(TRUE);
+  try {
+    control->DestroyWindow();
+  } catch (CDOLVException* e) {
+    e->Delete();
+  }
+  delete control;
+  control = nullptr;
+}
+
+// The engine shows nothing yet because the file wants its password (an open
+// protected document keeps the hint).
+bool NeedsPassword(const PAN_CtlFileInfo& info) { return (info.dwHints & PAN_HINT_PASSWORD) && info.nType == 0; }
+
+// Only an existing regular file opens: anything else (a folder, a pipe, a
+// device) would leave the engine waiting on it or fail inside it.
+bool IsOpenableFile(LPCSTR path) {
+  std::error_code error;
+  return path && *path && direct_f(path) == 1 && std::filesystem::is_regular_file(path, error);
+}
+
+}  // namespace
+
+// ---- registry -------------------------------------------------------------------------------------
+
+void RegisterEngineWindow(HWND window, CComView* view, ICompareXOwner* owner) {
+  if (window) Registry().push_back({window, view, owner});
+}
+
+void UnregisterEngineWindow(HWND window) {
+  if (!window) return;
+  auto& r = Registry();
+  r.erase(std::remove_if(r.begin(), r.end(), [window](const EngineWindowEntry& e) { return e.window == window; }),
+          r.end());
+}
+
+void UnregisterOwner(ICompareXOwner* owner) {
+  if (!owner) return;
+  auto& r = Registry();
+  r.erase(std::remove_if(r.begin(), r.end(), [owner](const EngineWindowEntry& e) { return e.owner == owner; }),
+          r.end());
+}
+
+const EngineWindowEntry* FindEngineWindow(HWND window) {
+  for (const EngineWindowEntry& e : Registry())
+    if (e.window == window) return &e;
+  return nullptr;
+}
+
+size_t EngineWindowCount() { return Registry().size(); }
+
+LRESULT CALLBACK EngineWindowNotifyProc(HWND window, UINT code, WPARAM w, LPARAM l) {
+  // The engine calls from inside its window procedure: nothing may escape.
+  try {
+    auto* control = dynamic_cast<CComControl*>(CWnd::FromHandlePermanent(window));
+    const EngineWindowEntry* entry = FindEngineWindow(window);
+    if (control && entry && entry->view) entry->view->OnControlNotify(control, code, w, l);
+  } catch (...) {
+  }
+  return 0;
+}
+
+// ---- template -------------------------------------------------------------------------------------
+
+CCompareXDocTemplate::CCompareXDocTemplate(UINT id, CRuntimeClass* doc, CRuntimeClass* frame, CRuntimeClass* view,
+                                           ICompareXOwner* owner)
+    : CSingleDocTemplate(id, doc, frame, view), m_pOwner(owner) {}
+
+CFrameWnd* CCompareXDocTemplate::CreateNewFrame(CDocument* doc, CFrameWnd* other) {
+  if (!m_pFrameClass) return nullptr;
+  CObject* object = m_pFrameClass->CreateObject();
+  auto* frame = dynamic_cast<CCompareXMainFrm*>(object);
+  if (!frame) {
+    delete object;
+    return nullptr;
+  }
+  CCreateContext context;
+  context.m_pCurrentFrame = other;
+  context.m_pCurrentDoc = doc;
+  context.m_pNewViewClass = m_pViewClass;
+  context.m_pNewDocTemplate = this;
+  frame->m_pOwnerCtrl = m_pOwner;
+  CWnd* parent = m_pOwner ? m_pOwner->GetControlWindow() : nullptr;
+  if (!frame->LoadFrame(m_nIDResource, WS_CHILD, parent, &context)) {
+    if (!frame->m_hWnd) delete frame;
+    return nullptr;
+  }
+  return frame;
+}
+
+// ---- document ---------------------------------------------------------------------------------------
+
+CObject* CComDoc::CreateObject() { return new CComDoc; }
+const CRuntimeClass CComDoc::classCComDoc = {"nyxcomparex::CComDoc", sizeof(CComDoc), 0xFFFF, &CComDoc::CreateObject,
+                                             RUNTIME_CLASS(CDocument)};
+CRuntimeClass* CComDoc::GetRuntimeClass() const { return const_cast<CRuntimeClass*>(&classCComDoc); }
+
+CComDoc::CComDoc() = default;
+CComDoc::~CComDoc() { DestroyControls(); }
+
+CComView* CComDoc::GetComView() const {
+  CComView* found = nullptr;
+  auto* self = const_cast<CComDoc*>(this);
+  for (POSITION p = self->GetFirstViewPosition(); p;)
+    if (auto* v = dynamic_cast<CComView*>(self->GetNextView(p))) found = v;
+  return found;
+}
+
+BOOL CComDoc::Is3DMode() const {
+  auto* t = dynamic_cast<CCompareXDocTemplate*>(GetDocTemplate());
+  return t && t->m_b3D;
+}
+
+ICompareXOwner* CComDoc::Owner() const {
+  CComView* view = GetComView();
+  return view ? view->GetOwner() : nullptr;
+}
+
+std::string CComDoc::NamePart(LPCSTR path) {
+  if (!path || !*path) return std::string();
+  std::string p = path;
+  size_t cut = p.find_last_of("/\\");
+  if (cut != std::string::npos) p.erase(0, cut + 1);
+  if (p.size() >= 2 && p[1] == ':') p.erase(0, 2);
+  return p;
+}
+
+BOOL CComDoc::OnOpenDocument(LPCSTR) {
+  if (CComView* view = GetComView()) {
+    view->DestroyModelTreePane();
+    view->Delete3DHelpers();
+    view->Create3DHelpers();
+  }
+  return TRUE;
+}
+
+void CComDoc::OnCloseDocument() {
+  if (CComView* view = GetComView()) {
+    view->DestroyModelTreePane();
+    view->Delete3DHelpers();
+  }
+  CDocument::OnCloseDocument();
+}
+
+BOOL CComDoc::CreateControls(::CComView* view) {
+  auto* own = dynamic_cast<CComView*>(view);
+  return own ? CreateCompareWindows(own) : FALSE;
+}
+
+BOOL CComDoc::CreateCompareWindows(CComView* view) {
+  if (!view || !GetDocTemplate()) return FALSE;
+  ICompareXOwner* owner = view->GetOwner();
+  if (Is3DMode()) {
+    try {
+      m_p3D = new C3DComControl;
+      m_p3D->SetOwner(view);
+      m_p3D->Create3D(kOffScreen, view, 100, EngineWindowNotifyProc, nullptr, FALSE);
+    } catch (CDOLVException* e) {
+      e->Delete();
+      delete m_p3D;
+      m_p3D = nullptr;
+      return FALSE;
+    }
+    RegisterEngineWindow(m_p3D->GetSafeHwnd(), view, owner);
+    SetBackgroundColor((COLORREF)ProfileInt("UI Colors", "BKCOLOR3DOPTION", 0xC0C0C0));
+    const char* titles[3] = {"IDS_COMPARE_FILE1", "IDS_COMPARE_FILE2", "IDS_COMPARE_RESULT"};
+    const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CAPTION | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    for (int i = 0; i < 3; ++i) {
+      auto* w = new CComWnd;
+      m_pWindows[i] = w;
+      w->SetOwner(view);
+      if (!w->Create(AFX_WND_CLASS, CTranslationUtils::sTranslate(titles[i]), style, CRect(kOffScreen), view, 100))
+        return FALSE;
+      w->ShowWindow(SW_SHOW);
+    }
+    return TRUE;
+  }
+  try {
+    const char* titles[2] = {"IDS_COMPARE_FILE1", "IDS_COMPARE_FILE2"};
+    CComControl** sides[2] = {&m_pFirst, &m_pSecond};
+    for (int i = 0; i < 2; ++i) {
+      auto* c = new CComControl;
+      *sides[i] = c;
+      c->SetOwner(view);
+      c->CreateSide(kOffScreen, nullptr, view, 100, EngineWindowNotifyProc, nullptr, FALSE);
+      c->SetWindowText(CTranslationUtils::sTranslate(titles[i]));
+    }
+  } catch (CDOLVException* e) {
+    e->Delete();
+    return FALSE;
+  }
+  if (!CreateResultWindow()) return FALSE;
+  RegisterEngineWindow(m_pFirst->GetSafeHwnd(), view, owner);
+  RegisterEngineWindow(m_pSecond->GetSafeHwnd(), view, owner);
+  SetBackgroundColor((COLORREF)ProfileInt("UI Colors", "BKCOLOR", 0xC0C0C0));
+  const BOOL highlight = ProfileInt("ECAD", "ECAD_3D_DEFAULTHIGHLIGHTSELECTION", 0) != 0;
+  for (CComControl* c : {m_pFirst, m_pSecond, m_pResult}) c->EnableModes(kModeHighlightSelection, highlight);
+  return TRUE;
+}
+
+BOOL CComDoc::CreateResultWindow() {
+  CComView* view = GetComView();
+  if (!view || !m_pFirst) return FALSE;
+  CSyncOff hold(view);
+  RECT place = kOffScreen;
+  bool wasActive = false;
+  if (m_pResult) {
+    if (m_pResult->GetSafeHwnd()) {
+      CRect r;
+      m_pResult->GetWindowRect(&r);
+      view->ScreenToClient(&r);
+      place = r;
+      m_pResult->SetWindowPos(nullptr, -32768, -32768, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
+    }
+    wasActive = view->GetActiveSide() == m_pResult;
+    DropWindow(m_pResult, view);
+  }
+  auto* result = new CComControl;
+  result->SetOwner(view);
+  try {
+    if (view->AreComparableFiles()) {
+      result->CreateSide(place, m_pFirst, view, 100, EngineWindowNotifyProc, nullptr, TRUE);
+      result->EnableModes(0x10, FALSE);
+    } else {
+      result->CreateSide(place, nullptr, view, 100, EngineWindowNotifyProc, nullptr, TRUE);
+      result->EnableModes(0x34, FALSE);
+      result->EnableCaps(0x1E0, FALSE);
+    }
+  } catch (CDOLVException* e) {
+    e->Delete();
+    delete result;
+    view->InvalidateRect(&place, TRUE);
+    return FALSE;
+  }
+  m_pResult = result;
+  result->SetWindowText(CTranslationUtils::sTranslate("IDS_COMPARE_RESULT"));
+  if (wasActive) view->SetActiveSide(result);
+  RegisterEngineWindow(result->GetSafeHwnd(), view, view->GetOwner());
+  return TRUE;
+}
+
+BOOL CComDoc::DestroyControls() {
+  CComView* view = GetComView();
+  DropWindow(m_pResult, view);
+  DropWindow(m_pFirst, view);
+  DropWindow(m_pSecond, view);
+  if (m_p3D) {
+    CComControl* control = m_p3D;
+    m_p3D = nullptr;
+    DropWindow(control, nullptr);
+  }
+  for (CComWnd*& w : m_pWindows) {
+    if (!w) continue;
+    if (view && view->GetActive3DWindow() == w) view->SetActive3DWindow(nullptr);
+    if (w->GetSafeHwnd()) w->DestroyWindow();
+    delete w;
+    w = nullptr;
+  }
+  return TRUE;
+}
+
+// ---- colours ------------------------------------------------------------------------------------------
+
+void CComDoc::ApplyColours(CComControl* window, COLORREF colour) {
+  if (!window || !window->GetSafeHwnd()) return;
+  const int kind = window->FileInfo().nType;
+  bool light = (colour & 0x808080) != 0;
+  if (kind >= 3 && kind <= 6 && !light) {
+    colour = 0xC0C0C0;
+    light = true;
+  }
+  COLORREF fg = light ? 0x000000 : 0xFFFFFF;
+  if (Is3DMode()) fg = (COLORREF)ProfileInt("Options", "ENTITYDEFAULTCOLOR", 0x808040);
+  window->SetFgBgColor(0, fg);
+  window->SetFgBgColor(1, colour);
+}
+
+void CComDoc::SetBackgroundColor(COLORREF colour) {
+  if (Is3DMode()) {
+    ApplyColours(m_p3D, colour);
+  } else {
+    for (CComControl* c : {m_pFirst, m_pSecond, m_pResult}) ApplyColours(c, colour);
+  }
+  m_crBackground = colour;
+}
+
+// ---- opening ------------------------------------------------------------------------------------------
+
+BOOL CComDoc::OpenFileIntoSide(LPCSTR path, CComControl* control, BOOL synchronise, BOOL reset, int) {
+  return OpenSideFile(path, control, nullptr, synchronise, reset);
+}
+
+BOOL CComDoc::OpenSideFile(LPCSTR path, CComControl* target, CComControl* source, BOOL align, BOOL refresh) {
+  CComView* view = GetComView();
+  if (!target && view) target = view->GetActiveSide();
+  if (!target) return FALSE;
+  try {
+    {
+      CSyncOff hold(view);
+      if (source) {
+        target->Rotate(source->GetRotation());
+        target->Flip(source->GetFlip());
+      }
+      const CString shown = IsOpenableFile(path) ? CString(path) : CString();
+      if (OpenFileInControl(target, shown, NamePart(shown).c_str())) {
+        if (target == m_pFirst && !shown.IsEmpty()) m_strFirst = shown;
+        if (target == m_pSecond && !shown.IsEmpty()) m_strSecond = shown;
+      }
+      if (source && source->GetPage() != 1) target->SetPage(source->GetPage(), FALSE);
+      target->ReloadFileInfo();
+      if (target->IsWindowVisible()) {
+        target->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      } else {
+        target->Paint();
+      }
+      CComControl* other = target == m_pFirst ? m_pSecond : target == m_pSecond ? m_pFirst : nullptr;
+      if (align && view && other && view->AreComparableFiles()) {
+        tagPAN_Rect r{};
+        other->GetViewExtents(r);
+        MapRangeToControl(other, r, FALSE, 1.0);
+        MapRangeBetweenControls(other, target, r, TRUE);
+        MapRangeToControl(target, r, TRUE, 1.0);
+        target->SetViewExtents(r);
+      }
+    }
+    if (refresh) {
+      target->ResetState();
+      if (view) view->RefreshView(target, TRUE, TRUE);
+    }
+  } catch (CDOLVException* e) {
+    e->Delete();
+    TRACE("\nCComDoc::OnOpenDocument()\n\tGot DOLV exception\n");
+    return FALSE;
+  } catch (CMemoryException* e) {
+    e->Delete();
+    TRACE("\nCComDoc::OnOpenDocument()\n\tGot memory exception\n");
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CComDoc::OnSideFileOpened(CComControl* control, ::CComView* view) {
+  return ApplyFileSettings(control, dynamic_cast<CComView*>(view));
+}
+
+BOOL CComDoc::ApplyFileSettings(CComControl* window, CComView* view) {
+  if (!window) return FALSE;
+  try {
+    if (view) {
+      view->CloseTools(FALSE, FALSE);
+      view->DropSideFileState(window);
+    }
+    AskPassword(window);
+    window->ReloadFileInfo();
+    const PAN_CtlFileInfo& f = window->FileInfo();
+    const WORD rotation = window->GetRotation(), flip = window->GetFlip();
+    if (f.nType == 1 || f.nType == 2) {
+      window->EnableModes(0x20, FALSE);
+      window->EnableModes(0x4, TRUE);
+      window->SetLMBAction(2);
+      window->SetRMBAction(0);
+      ApplyColours(window, m_crBackground);
+      if (f.nType == 1) {
+        if (view) {
+          CComControl* active = view->GetActiveSide();
+          view->SetActiveSide(window);
+          view->::CComView::Zoom(ProfileInt("Options", "RASTERFIT", 1) ? 3 : 4, 1.0);
+          view->SetActiveSide(active);
+        }
+        window->Rotate(rotation);
+        window->Flip(flip);
+        if (f.nColorDepth == 1) {
+          window->SetImageEx(1, ProfileInt("Options", "AntiAlias", 1));
+          window->SetImageEx(2, ProfileInt("Options", "Invert", 0));
+          window->SetImageEx(0, ProfileInt("Options", "Contrast", 0));
+        }
+      } else {
+        if (f.Insert.nPage > 0) window->SetPage(UINT(f.Insert.nPage), FALSE);
+        window->Rotate(rotation);
+        window->Flip(flip);
+      }
+    } else if (f.nType >= 3 && f.nType <= 6) {
+      window->EnableModes(0x24, FALSE);
+      window->SetLMBAction(1);
+      window->SetRMBAction(0);
+      ApplyColours(window, m_crBackground);
+    } else {
+      window->SetLMBAction(0);
+      window->SetRMBAction(0);
+    }
+  } catch (CDOLVException* e) {
+    e->Delete();
+    TRACE("\nCNyxDoc::OnOpenDocument()\n\tGot DOLV exception\n");
+    return FALSE;
+  } catch (CMemoryException* e) {
+    e->Delete();
+    TRACE("\nCNyxDoc::OnOpenDocument()\n\tGot memory exception\n");
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CComDoc::AskPassword(CComControl* window) {
+  if (!window) return FALSE;
+  PAN_CtlFileInfo info{};
+  window->GetFile(info);
+  if (!NeedsPassword(info)) return TRUE;
+  window->EnableModes(0x2, TRUE);
+  BOOL open = FALSE;
+  const CString path = info.szFile;
+  for (;;) {
+    CPasswordDlg dlg;
+    if (dlg.DoModal() != IDOK) break;
+    window->SetFile(nullptr, 0xFFFF);
+    window->SetPassword(dlg.m_strPassword);
+    try {
+      window->SetFile(path, 0xFFFF);
+    } catch (CDOLVException* e) {
+      // A wrong password: the record still asks for one.
+      if (e->m_nErrorCode != PAN_ERR_PASSWORD) {
+        window->EnableModes(0x2, FALSE);
+        throw;
+      }
+      e->Delete();
+    }
+    std::memset(&info, 0, sizeof info);
+    window->GetFile(info);
+    if (!NeedsPassword(info)) {
+      m_strPassword = dlg.m_strPassword;
+      open = TRUE;
+      break;
+    }
+  }
+  window->EnableModes(0x2, FALSE);
+  return open;
+}
+
+BOOL CComDoc::Open3DFirstFile(LPCSTR path, CDOLVControl* source, int page) {
+  CComView* view = GetComView();
+  if (!m_p3D || !view) return FALSE;
+  CWinApp* app = AfxGetApp();
+  // The 3D open needs the engine's back buffer; a profile that had it off
+  // gets it back off on every way out.
+  struct BackBuffer {
+    CWinApp* app;
+    bool forced = false;
+    ~BackBuffer() {
+      if (forced) app->WriteProfileInt("Options", "DIBBackBuffer", 0);
+    }
+  } backBuffer{app};
+  if (app && app->GetProfileInt("Options", "DIBBackBuffer", 0) == 0) {
+    app->WriteProfileInt("Options", "DIBBackBuffer", 1);
+    backBuffer.forced = true;
+  }
+  const CString shown = IsOpenableFile(path) ? CString(path) : CString();
+  try {
+    if (OpenFileInControl(m_p3D, shown, NamePart(shown).c_str()) && !shown.IsEmpty()) m_strFirst = shown;
+    {
+      CSyncOff hold(view);
+      if ((page & 0xFFFF) != 0) {
+        m_p3D->SetPage(UINT(page & 0xFFFF), FALSE);
+        m_p3D->Paint();
+      } else if (source && source->GetPage() != 1) {
+        m_p3D->SetPage(source->GetPage(), FALSE);
+      }
+    }
+    m_p3D->ReloadFileInfo();
+    m_p3D->SendMessageA(PAN_CTLM_PAINT, 1, 0);
+  } catch (CDOLVException* e) {
+    e->Delete();
+    return FALSE;
+  } catch (CMemoryException* e) {
+    e->Delete();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CComDoc::Open3DSecondFile(LPCSTR path) {
+  if (!m_p3D) return FALSE;
+  if (!IsOpenableFile(path)) return FALSE;
+  try {
+    m_p3D->ResetCompareState();
+    if (!m_p3D->OpenCompareFile(path, 0xFFFF)) return FALSE;
+  } catch (CDOLVException* e) {
+    e->Delete();
+    return FALSE;
+  }
+  m_strSecond = path;
+  return TRUE;
+}
+
+}  // namespace nyxcomparex

@@ -1,0 +1,370 @@
+// The compare control's document, frame and view inside a stand-in control:
+// the compare road over files on disk, the engine-window registry, the 3D
+// test and mode switch, the back-buffer profile value around a 3D open, the
+// password loop, host values out of range, status panes, toolbars and the
+// commands' enable rules.
+#include "CompareXView.h"
+
+#include <IPanApp.h>
+#include <PasswordDlg.h>
+#include <afxresponder.h>
+#include <ctlbase/ctltest.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using nyxcomparex::CCompareXDocTemplate;
+using nyxcomparex::CCompareXMainFrm;
+using nyxcomparex::CComDoc;
+using nyxcomparex::EngineWindowEntry;
+using nyxcomparex::ICompareXOwner;
+using namespace nyxcomparex;  // the registry and toolbar ids
+using XView = nyxcomparex::CComView;
+using namespace ctlbase::test;
+
+IPanApp* GetPanApp() { return nullptr; }
+
+namespace {
+
+const char* kLineA = R"({"kind": "vector", "pages": [{"width": 200, "height": 100, "entities": [
+  {"type": "line", "points": [[10, 50], [190, 50]]}, {"type": "line", "points": [[10, 10], [10, 90]]}]}]})";
+const char* kLineB = R"({"kind": "vector", "pages": [{"width": 200, "height": 100, "entities": [
+  {"type": "line", "points": [[10, 50], [190, 50]]}, {"type": "line", "points": [[190, 10], [190, 90]]}]}]})";
+const char* kThreePages = R"({"kind": "vector", "pages": [{"width": 100, "height": 100}, {"width": 100, "height": 100},
+  {"width": 100, "height": 100}]})";
+const char* kModel = R"({"kind": "vector", "model": {"name": "M", "children": [
+  {"type": "part", "name": "Block", "children": [{"name": "B", "box": [0, 0, 0, 10, 10, 10]}]}]}})";
+const char* kProtected = R"({"kind": "vector", "password": "open sesame", "pages": [{"width": 50, "height": 50}]})";
+
+class CTestApp : public CWinApp {
+ public:
+  explicit CTestApp(const std::string& ini) : CWinApp("comparex") { m_pszProfileName = strdup(ini.c_str()); }
+};
+
+// The control as the document, frame and view see it.
+class CTestOwner : public ICompareXOwner {
+ public:
+  CWnd window;
+  std::vector<std::string> events;
+  double ext[4] = {0, 0, 100, 50};
+  BOOL filters[3] = {TRUE, TRUE, FALSE};
+  std::vector<std::pair<UINT, BOOL>> toolbars;
+
+  CWnd* GetControlWindow() override { return &window; }
+  void OnViewRotateChanged(int angle) override { events.push_back("RotateChanged " + std::to_string(angle)); }
+  void OnViewFlipChanged(int code) override { events.push_back("FlipChanged " + std::to_string(code)); }
+  void OnViewPageChanged(int page) override { events.push_back("Page " + std::to_string(page)); }
+  void FirePageChanged(int page) override { events.push_back("PageChanged " + std::to_string(page)); }
+  void FireStatusChanged(long) override { events.push_back("StatusChanged"); }
+  void FireHelpString(LPCSTR text) override { events.push_back(std::string("HelpString ") + text); }
+  void FireExtentsChanged() override { events.push_back("ExtentsChanged"); }
+  void GetHostExtents(double& a, double& b, double& c, double& d) override {
+    a = ext[0], b = ext[1], c = ext[2], d = ext[3];
+  }
+  void OnToolBarShown(UINT id, BOOL visible) override { toolbars.emplace_back(id, visible); }
+  void SetFileFromView(BOOL, LPCSTR) override {}
+  BOOL GetResultFilter(int f) override { return filters[f]; }
+  void SetResultFilter(int f, BOOL on) override {
+    filters[f] = on;
+    events.push_back("Filter " + std::to_string(f));
+  }
+  int Count(const std::string& prefix) const {
+    int n = 0;
+    for (const auto& e : events) n += e.rfind(prefix, 0) == 0;
+    return n;
+  }
+};
+
+class CompareXTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("comparex_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    ini = (dir / "nyxx.ini").string();
+    std::ofstream(ini) << "[Options]\nDIBBackBuffer=0\n";
+    app = std::make_unique<CTestApp>(ini);
+    LoadDOLVControls("nyxtest.ini");
+    ASSERT_TRUE(owner.window.CreateEx(0, AFX_WND_CLASS, "control", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                                      nullptr));
+    Make(FALSE);
+  }
+  void TearDown() override {
+    AfxSetModalResponder(nullptr);
+    if (doc) doc->OnCloseDocument();
+    tpl.reset();
+    owner.window.DestroyWindow();
+    UnregisterOwner(&owner);
+    FreeDOLVControls();
+    app.reset();
+    fs::remove_all(dir);
+  }
+
+  void Make(BOOL threeD) {
+    tpl = std::make_unique<CCompareXDocTemplate>(203, const_cast<CRuntimeClass*>(&CComDoc::classCComDoc),
+                                                 const_cast<CRuntimeClass*>(&CCompareXMainFrm::classCCompareXMainFrm),
+                                                 const_cast<CRuntimeClass*>(&XView::classCComView), &owner);
+    tpl->m_b3D = threeD;
+    doc = dynamic_cast<CComDoc*>(tpl->OpenDocumentFile(nullptr, TRUE));
+    ASSERT_NE(doc, nullptr);
+    view = doc->GetComView();
+    ASSERT_NE(view, nullptr);
+    frame = view->GetFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->MoveWindow(0, 0, 800, 600);
+    frame->ShowWindow(SW_SHOW);
+    view->RecalcLayout();
+  }
+
+  std::string File(const std::string& name, const char* text) {
+    std::string path = (dir / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+  int ProfileInt(const char* section, const char* key) { return (int)app->GetProfileInt(section, key, -99); }
+
+  fs::path dir;
+  std::string ini;
+  std::unique_ptr<CTestApp> app;
+  CTestOwner owner;
+  std::unique_ptr<CCompareXDocTemplate> tpl;
+  CComDoc* doc = nullptr;
+  XView* view = nullptr;
+  CCompareXMainFrm* frame = nullptr;
+};
+
+// ---- compare road ------------------------------------------------------------------------------
+
+TEST_F(CompareXTest, TwoDrawingsOpenIntoTheSidesAndRebuildTheResultFromTheFirst) {
+  const std::string a = File("a.json", kLineA), b = File("b.json", kLineB);
+  EXPECT_FALSE(view->OpenFiles(a.c_str(), ""));
+  EXPECT_EQ(doc->GetFirstSide()->FileInfo().nType, 0) << "one file alone opens nothing";
+  CComControl* oldResult = doc->GetResultSide();
+  ASSERT_TRUE(view->OpenFiles(a.c_str(), b.c_str()));
+  EXPECT_EQ(doc->GetFirstPath(), a.c_str());
+  EXPECT_EQ(doc->GetSecondPath(), b.c_str());
+  EXPECT_TRUE(view->AreComparableFiles());
+  CComControl* result = doc->GetResultSide();
+  ASSERT_NE(result, nullptr);
+  EXPECT_NE(result, oldResult) << "the result window is made anew as a copy of the first";
+  EXPECT_EQ(result->FileInfo().nType, 2);
+  EXPECT_FALSE(view->Is3DCompare());
+  // Every engine window of the document is registered with this view and
+  // control; the replaced result window is not.
+  for (CComControl* c : {doc->GetFirstSide(), doc->GetSecondSide(), result}) {
+    const EngineWindowEntry* e = FindEngineWindow(c->GetSafeHwnd());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->view, view);
+    EXPECT_EQ(e->owner, &owner);
+  }
+  EXPECT_EQ(EngineWindowCount(), 3u);
+  // An update notification through the registry's procedure fires the
+  // control's event.
+  owner.events.clear();
+  EngineWindowNotifyProc(doc->GetFirstSide()->GetSafeHwnd(), PAN_CTLN_UPDATED, 0, 0);
+  EXPECT_EQ(owner.Count("StatusChanged"), 1);
+  doc->DestroyControls();
+  EXPECT_EQ(EngineWindowCount(), 0u) << "destroyed windows leave the registry";
+}
+
+TEST_F(CompareXTest, APathThatIsNoRegularFileEmptiesTheSideAndKeepsTheStoredPath) {
+  const std::string a = File("a.json", kLineA);
+  ASSERT_TRUE(doc->OpenSideFile(a.c_str(), doc->GetFirstSide(), nullptr, FALSE, FALSE));
+  const std::string fifo = (dir / "pipe").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& bad : {(dir / "missing.json").string(), dir.string(), fifo}) {
+    SCOPED_TRACE(bad);
+    ASSERT_TRUE(doc->OpenSideFile(bad.c_str(), doc->GetFirstSide(), nullptr, FALSE, FALSE));
+    EXPECT_EQ(doc->GetFirstSide()->FileInfo().nType, 0);
+    EXPECT_EQ(doc->GetFirstPath(), a.c_str());
+    ASSERT_TRUE(doc->OpenSideFile(a.c_str(), doc->GetFirstSide(), nullptr, FALSE, FALSE));
+  }
+}
+
+TEST_F(CompareXTest, TwoModelsSwitchTo3DAndTheTestReadsTheFilesWithoutAWindow) {
+  const std::string m1 = File("m1.json", kModel), m2 = File("m2.json", kModel), d = File("d.json", kLineA);
+  view->SetActiveSide(nullptr);
+  EXPECT_TRUE(view->AreBoth3D(m1.c_str(), m2.c_str()));
+  EXPECT_FALSE(view->AreBoth3D(m1.c_str(), d.c_str())) << "no current window must not answer both-3D";
+  EXPECT_FALSE(view->AreBoth3D(d.c_str(), m1.c_str()));
+  ASSERT_TRUE(view->SwitchMode(TRUE, m1.c_str(), m2.c_str()));
+  EXPECT_TRUE(view->Is3DCompare());
+  ASSERT_NE(doc->Get3DSide(), nullptr);
+  EXPECT_EQ(doc->GetFirstSide(), nullptr);
+  EXPECT_NE(doc->Get3DSide()->FileInfo().nType, 0);
+  EXPECT_EQ(doc->GetFirstPath(), m1.c_str());
+  EXPECT_EQ(doc->GetSecondPath(), m2.c_str());
+  EXPECT_NE(FindEngineWindow(doc->Get3DSide()->GetSafeHwnd()), nullptr);
+  EXPECT_EQ(EngineWindowCount(), 1u);
+  // Back to 2D for a drawing pair.
+  ASSERT_TRUE(view->SwitchMode(FALSE, d.c_str(), d.c_str()));
+  EXPECT_EQ(doc->Get3DSide(), nullptr);
+  EXPECT_EQ(EngineWindowCount(), 3u);
+}
+
+TEST_F(CompareXTest, TheBackBufferValueIsRestoredAfterA3DOpenAlsoWhenTheEngineFails) {
+  const std::string m1 = File("m1.json", kModel);
+  Make(TRUE);
+  ASSERT_NE(doc->Get3DSide(), nullptr);
+  EXPECT_TRUE(doc->Open3DFirstFile(m1.c_str(), nullptr, 0));
+  EXPECT_EQ(ProfileInt("Options", "DIBBackBuffer"), 0);
+  InjectError(doc->Get3DSide()->GetSafeHwnd(), PAN_CTLM_SETFILE, 7);
+  InjectError(doc->Get3DSide()->GetSafeHwnd(), PAN_CTLM_GETFILE, 7);
+  EXPECT_FALSE(doc->Open3DFirstFile(m1.c_str(), nullptr, 0));
+  ClearInjectedErrors();
+  EXPECT_EQ(ProfileInt("Options", "DIBBackBuffer"), 0);
+}
+
+TEST_F(CompareXTest, AProtectedFileAsksAgainUntilTheRightPasswordOrCancel) {
+  const std::string p = File("p.json", kProtected);
+  std::vector<std::string> answers = {"wrong", "open sesame"};
+  int asked = 0;
+  AfxSetModalResponder([&](CWnd* dlg) -> INT_PTR {
+    auto* prompt = dynamic_cast<CPasswordDlg*>(dlg);
+    if (!prompt) return IDCANCEL;
+    if (asked >= (int)answers.size()) return IDCANCEL;
+    prompt->GetDlgItem(IDC_PASSWORD_EDIT)->SetWindowText(answers[asked++].c_str());
+    prompt->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    return IDOK;
+  });
+  ASSERT_TRUE(doc->OpenSideFile(p.c_str(), doc->GetFirstSide(), nullptr, FALSE, FALSE));
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(doc->GetPasswordText(), "open sesame");
+  EXPECT_NE(doc->GetFirstSide()->FileInfo().nType, 0);
+  EXPECT_FALSE(doc->GetFirstSide()->GetMode(0) & 0x2) << "the prompting bit is cleared again";
+
+  answers = {"wrong"};
+  asked = 0;
+  ASSERT_TRUE(doc->OpenSideFile(p.c_str(), doc->GetSecondSide(), nullptr, FALSE, FALSE));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(doc->GetSecondSide()->FileInfo().nType, 0) << "cancelled: the side stays locked";
+  EXPECT_EQ(doc->GetPasswordText(), "open sesame");
+}
+
+// ---- host values -----------------------------------------------------------------------------------
+
+TEST_F(CompareXTest, HostValuesOutOfRangeLeaveTheViewAndFireNothing) {
+  const std::string a = File("a.json", kThreePages), b = File("b.json", kThreePages);
+  ASSERT_TRUE(view->OpenFiles(a.c_str(), b.c_str()));
+  CComControl* side = doc->GetFirstSide();
+  view->SetActiveSide(side);
+  tagPAN_Rect before{};
+  side->GetViewExtents(before);
+  const LONG zoom = side->GetZoom(0);
+  owner.events.clear();
+  for (long page : {0L, -3L, 4L}) EXPECT_FALSE(view->ApplyHostPage(page)) << page;
+  for (double f : {0.0, -1.0, std::nan(""), HUGE_VAL}) EXPECT_FALSE(view->ApplyHostZoomFactor(f)) << f;
+  for (long angle : {45L, -90L, 360L}) EXPECT_FALSE(view->ApplyHostRotate(angle)) << angle;
+  for (long code : {-1L, 4L}) EXPECT_FALSE(view->ApplyHostFlip(code)) << code;
+  const double nan = std::nan("");
+  const double boxes[][4] = {{0, 0, 0, 50}, {0, 0, 100, 0}, {100, 0, 0, 50}, {0, 50, 100, 0}, {nan, 0, 100, 50},
+                             {0, 0, HUGE_VAL, 50}};
+  for (const auto& box : boxes) {
+    std::copy(box, box + 4, owner.ext);
+    view->ZoomByType(6, 1.0);
+  }
+  EXPECT_TRUE(owner.events.empty()) << owner.events.front();
+  EXPECT_EQ(side->GetPage(), 1u);
+  EXPECT_EQ(side->GetZoom(0), zoom);
+  tagPAN_Rect after{};
+  side->GetViewExtents(after);
+  EXPECT_DOUBLE_EQ(after.min.x, before.min.x);
+  EXPECT_DOUBLE_EQ(after.max.y, before.max.y);
+
+  // In range they act.
+  const double box[4] = {10, 20, 60, 45};
+  std::copy(box, box + 4, owner.ext);
+  view->ZoomByType(6, 1.0);
+  EXPECT_EQ(owner.Count("ExtentsChanged"), 1);
+  side->GetViewExtents(after);
+  // The window keeps its aspect: the box is shown whole about its centre.
+  EXPECT_NEAR((after.min.x + after.max.x) / 2, 35, 1e-6);
+  EXPECT_NEAR((after.min.y + after.max.y) / 2, 32.5, 1e-6);
+  EXPECT_LE(after.min.x, 10 + 1e-6);
+  EXPECT_GE(after.max.x, 60 - 1e-6);
+  EXPECT_LE(after.min.y, 20 + 1e-6);
+  EXPECT_GE(after.max.y, 45 - 1e-6);
+  EXPECT_TRUE(view->ApplyHostPage(3));
+  EXPECT_EQ(side->GetPage(), 3u);
+  EXPECT_EQ(owner.Count("PageChanged 3"), 1);
+  EXPECT_TRUE(view->ApplyHostRotate(90));
+  EXPECT_EQ(side->GetRotation(), 90);
+  EXPECT_EQ(owner.Count("RotateChanged 90"), 1);
+}
+
+TEST_F(CompareXTest, PageStepsStopAtTheEndsAndTheResultFollowsTheFirstFile) {
+  const std::string a = File("a.json", kThreePages), b = File("b.json", kThreePages);
+  ASSERT_TRUE(view->OpenFiles(a.c_str(), b.c_str()));
+  view->SetActiveSide(doc->GetFirstSide());
+  owner.events.clear();
+  view->GoToPage(-1, 0, TRUE, FALSE);
+  EXPECT_TRUE(owner.events.empty());
+  view->GoToPage(1, 0, TRUE, FALSE);
+  view->GoToPage(1, 0, TRUE, FALSE);
+  view->GoToPage(1, 0, TRUE, FALSE);
+  EXPECT_EQ(doc->GetFirstSide()->GetPage(), 3u);
+  EXPECT_EQ(doc->GetResultSide()->GetPage(), 3u);
+  EXPECT_EQ(owner.Count("PageChanged"), 2);
+}
+
+// ---- frame and commands ------------------------------------------------------------------------------
+
+TEST_F(CompareXTest, StatusPanesShowTheActiveFileAndStayEmptyForTheResult) {
+  const std::string a = File("Plan A.json", kLineA), b = File("b.json", kLineB);
+  ASSERT_TRUE(view->OpenFiles(a.c_str(), b.c_str()));
+  view->SetActiveSide(doc->GetFirstSide());
+  frame->UpdateStatusPanes(FALSE);
+  EXPECT_EQ(frame->GetPaneText(1), "plan a.json");
+  EXPECT_EQ(frame->GetPaneText(4), "pg 1/1");
+  EXPECT_EQ(frame->GetPaneText(5), (std::to_string(fs::file_size(a)) + " bytes").c_str());
+  EXPECT_EQ(frame->GetPaneText(6).GetLength(), 10);
+  view->SetActiveSide(doc->GetResultSide());
+  frame->UpdateStatusPanes(FALSE);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(frame->GetPaneText(i), "") << i;
+  // A status text from the compare view's engine window does not go to the
+  // pane through the frame's status message.
+  frame->SendMessage(1800, 0, (LPARAM) "text");
+  EXPECT_EQ(frame->GetPaneText(7), "");
+}
+
+TEST_F(CompareXTest, ToolbarsReportTheirVisibilityAndCommandsFollowTheirRules) {
+  for (UINT id : {kToolBar2DMain, kToolBar2DAux, kToolBar3DMain, kToolBar3DAux})
+    ASSERT_NE(frame->ToolBar(id), nullptr) << id;
+  EXPECT_EQ(frame->ToolBar(216), nullptr);
+  owner.toolbars.clear();
+  frame->ShowToolBar(kToolBar3DMain, FALSE);
+  EXPECT_NE(std::find(owner.toolbars.begin(), owner.toolbars.end(), std::make_pair(kToolBar3DMain, FALSE)),
+            owner.toolbars.end());
+  for (const auto& [id, visible] : owner.toolbars)
+    if (id == kToolBar3DMain) EXPECT_FALSE(visible);
+
+  EXPECT_FALSE(view->QueryCommandEnabled(32772)) << "print waits for both sides";
+  EXPECT_FALSE(view->QueryCommandEnabled(32771));
+  const std::string a = File("a.json", kLineA), b = File("b.json", kLineB);
+  ASSERT_TRUE(view->OpenFiles(a.c_str(), b.c_str()));
+  EXPECT_TRUE(view->QueryCommandEnabled(32772));
+  EXPECT_FALSE(view->QueryCommandEnabled(32814)) << "entity select has no handler";
+  for (UINT id : {32842u, 32845u, 32854u, 32856u}) EXPECT_FALSE(view->QueryCommandEnabled(id)) << id;
+  EXPECT_TRUE(view->QueryCommandEnabled(32810));
+  // The additions filter toggles, is stored and tells the control.
+  owner.events.clear();
+  view->SendMessage(WM_COMMAND, 32789, 0);
+  EXPECT_EQ(owner.Count("Filter 0"), 1);
+  EXPECT_FALSE(owner.filters[0]);
+  EXPECT_EQ(ProfileInt("Compare", "ViewAdditions"), 0);
+  // A rotation command turns the active side and tells the control.
+  view->SetActiveSide(doc->GetFirstSide());
+  view->SendMessage(WM_COMMAND, 32779, 0);
+  EXPECT_EQ(doc->GetFirstSide()->GetRotation(), 180);
+  EXPECT_EQ(owner.Count("RotateChanged 180"), 1);
+}
+
+}  // namespace
