@@ -184,23 +184,13 @@ BOOL CComView::ApplyHostZoomFactor(double factor) {
 
 void CComView::GoToPage(int direction, int page, BOOL keepRange, BOOL skipSamePage) {
   CComControl* c = m_pActiveSide;
-  if (Is3DCompare() || !c) {
+  // A step goes through the base, which comes back here with the page.
+  if (Is3DCompare() || !c || direction != 0) {
     ::CComView::GoToPage(direction, page, keepRange, skipSamePage);
     return;
   }
-  const int current = (int)c->GetPage();
   const int count = c->GetNumPages();
-  if (direction == -1) {
-    if (current < 2) return;
-    GoToPage(0, current - 1, keepRange, FALSE);
-    return;
-  }
-  if (direction == 1) {
-    if (count > 0 && count < current + 1) return;
-    GoToPage(0, current + 1, keepRange, FALSE);
-    return;
-  }
-  if ((count > 0 && page > count) || page <= 0 || (skipSamePage && page == current)) return;
+  if ((count > 0 && page > count) || page <= 0 || (skipSamePage && page == (int)c->GetPage())) return;
   CloseTools(FALSE, FALSE);
   ::CComView::GoToPage(0, page, keepRange, FALSE);
   if (ICompareXOwner* owner = GetOwner()) owner->FirePageChanged(page);
