@@ -315,6 +315,30 @@ TEST_F(CompareXTest, PageStepsStopAtTheEndsAndTheResultFollowsTheFirstFile) {
   EXPECT_EQ(owner.Count("PageChanged"), 2);
 }
 
+TEST_F(CompareXTest, TheControlsViewOperationsReachTheSides) {
+  ICompareXView* ops = view;
+  const std::string a = File("a.json", kLineA), b = File("b.json", kLineB);
+  ops->RunCommand(CompareXCommand::Layers);  // disabled without documents: nothing
+  ASSERT_TRUE(ops->OpenFiles(a.c_str(), b.c_str()));
+  view->SetActiveSide(doc->GetFirstSide());
+  double bad[4] = {50, 0, 10, 40};
+  EXPECT_FALSE(ops->SetActiveExtents(bad));
+  EXPECT_EQ(bad[0], 50);
+  double box[4] = {0, 0, 100, 50};
+  ASSERT_TRUE(ops->SetActiveExtents(box));
+  EXPECT_LE(box[0], 1e-6);
+  EXPECT_GE(box[2], 100 - 1e-6);
+  ops->SetResultFilter(2, TRUE);
+  EXPECT_EQ(view->m_nViewUnchanged, 1);
+  ops->SetFileBackground(RGB(10, 20, 30));
+  EXPECT_EQ(doc->GetFirstSide()->GetFgBgColor(1), RGB(10, 20, 30));
+  EXPECT_EQ(doc->GetSecondSide()->GetFgBgColor(1), RGB(10, 20, 30));
+  ops->RotateAll(45);
+  EXPECT_EQ(doc->GetFirstSide()->GetRotation(), 0);
+  ops->SetPrintOptionsPrompt(FALSE);
+  EXPECT_FALSE(ops->GetPrintOptionsPrompt());
+}
+
 // ---- frame and commands ------------------------------------------------------------------------------
 
 TEST_F(CompareXTest, StatusPanesShowTheActiveFileAndStayEmptyForTheResult) {

@@ -144,6 +144,21 @@ ON_COMMAND_RANGE(32870, 32872, &CComView::OnMassPropsOfCmd)
 ON_UPDATE_COMMAND_UI_RANGE(32870, 32872, &CComView::OnUpdate3DIdle)
 END_MESSAGE_MAP()
 
+void CComView::RunCommand(CompareXCommand command) {
+  UINT id = 0;
+  switch (command) {
+    case CompareXCommand::Print: id = 32772; break;
+    case CompareXCommand::PrintPreview: id = 32771; break;
+    case CompareXCommand::PageSelect: id = 32784; break;
+    case CompareXCommand::Layers: id = 32773; break;
+    case CompareXCommand::Blocks: id = 32774; break;
+    case CompareXCommand::NamedViews: id = 32775; break;
+    case CompareXCommand::XRefs: id = 32776; break;
+  }
+  // As the menu choice: nothing while the command is disabled.
+  if (id && QueryCommandEnabled(id)) OnCmdMsg(id, (int)CN_COMMAND, nullptr, nullptr);
+}
+
 BOOL CComView::QueryCommandEnabled(UINT id) {
   CDummyCmdUI ui;
   ui.m_nID = id;

@@ -160,14 +160,10 @@ void CComView::Zoom(int kind, double factor) {
   if (!c) return;
   if (kind == 6) {
     ICompareXOwner* owner = GetOwner();
-    CComControl* active = m_pActiveSide;
-    if (!owner || !active) return;
-    tagPAN_Rect r{};
-    owner->GetHostExtents(r.min.x, r.min.y, r.max.x, r.max.y);
-    // An empty, inverted or non-finite box would leave the window unusable.
-    if (!Finite(r) || !(r.max.x > r.min.x) || !(r.max.y > r.min.y)) return;
-    active->SetViewExtents(r);
-    owner->FireExtentsChanged();
+    if (!owner) return;
+    double extents[4] = {};
+    owner->GetHostExtents(extents[0], extents[1], extents[2], extents[3]);
+    if (SetActiveExtents(extents)) owner->FireExtentsChanged();
     return;
   }
   if (!std::isfinite(factor) || factor <= 0) return;
@@ -277,6 +273,31 @@ int CComView::GetContrast() {
 void CComView::SetScrollBars(BOOL on) {
   for (CComControl* c : {GetResultControl(), GetFirstControl(), GetSecondControl()})
     if (c && c->GetSafeHwnd()) c->SetCaps(0, on ? (c->GetCaps(0) | 0x60) : (c->GetCaps(0) & ~DWORD(0x60)));
+}
+
+void CComView::SetFileBackground(COLORREF colour) {
+  for (CComControl* c : {GetFirstControl(), GetSecondControl()})
+    if (c && c->GetSafeHwnd()) c->SetFgBgColor(1, colour);
+}
+
+void CComView::SetResultFilter(int which, BOOL show) {
+  if (which < 0 || which > 2) return;
+  (which == 0 ? m_nViewAdditions : which == 1 ? m_nViewDeletions : m_nViewUnchanged) = show ? 1 : 0;
+  DiscardDifferenceMasks();
+  if (CComControl* result = GetResultControl()) result->Invalidate();
+}
+
+BOOL CComView::SetActiveExtents(double extents[4]) {
+  CComControl* c = m_pActiveSide;
+  if (!c || !extents) return FALSE;
+  // An empty, inverted or non-finite box would leave the window unusable.
+  tagPAN_Rect r{};
+  r.min.x = extents[0], r.min.y = extents[1], r.max.x = extents[2], r.max.y = extents[3];
+  if (!Finite(r) || !(r.max.x > r.min.x) || !(r.max.y > r.min.y)) return FALSE;
+  c->SetViewExtents(r);
+  c->GetViewExtents(r);
+  extents[0] = r.min.x, extents[1] = r.min.y, extents[2] = r.max.x, extents[3] = r.max.y;
+  return TRUE;
 }
 
 // ---- notifications -------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <ComView.h>
+#include <CompareXViewOps.h>
 #include <afxext.h>
 
 #include <string>
@@ -210,7 +211,7 @@ class CCompareXMainFrm : public CFrameWnd {
 
 // ---- view --------------------------------------------------------------------------------------
 
-class CComView : public ::CComView {
+class CComView : public ::CComView, public ICompareXView {
  public:
   CComView();
   ~CComView() override;
@@ -231,7 +232,7 @@ class CComView : public ::CComView {
   // Types 1 fit width, 2 fit height, 3 fit, 4 full resolution, 5 factor,
   // 6 the host's extents, others scale by the factor.
   void Zoom(int kind, double factor) override;
-  void ZoomByType(int kind, double factor) { Zoom(kind, factor); }
+  void ZoomByType(int kind, double factor) override { Zoom(kind, factor); }
   void GoToPage(int direction, int page, BOOL keepRange, BOOL skipSamePage) override;
   virtual void NotifyRotateChanged(int angle);
   virtual void NotifyFlipChanged(int code);
@@ -246,6 +247,22 @@ class CComView : public ::CComView {
   BOOL ApplyHostFlip(long code);
   BOOL ApplyHostZoomFactor(double factor);
   void SetScrollBars(BOOL on);
+
+  // ---- what the control asks of its view
+  BOOL Is3DSetCompareActive() override { return HasBothNodeSets(); }
+  void SetScrollBarSwitch(BOOL show) override { SetScrollBars(show); }
+  void SetPopupSwitch(BOOL enable) override { SetPopupMenus(enable); }
+  BOOL GetPrintOptionsPrompt() override { return m_nShowPrintDialogs != 0; }
+  void SetPrintOptionsPrompt(BOOL prompt) override { m_nShowPrintDialogs = prompt ? 1 : 0; }
+  void SetFileBackground(COLORREF colour) override;
+  void RotateAll(int angle) override { ApplyHostRotate(angle); }
+  void FlipAll(int code) override { ApplyHostFlip(code); }
+  void ZoomPrevious() override { ViewPrevious(); }
+  void ToggleInvert() override { ::CComView::ToggleInvert(); }
+  void SetTileMode(int mode) override { ::CComView::SetTileMode(mode); }
+  void SetResultFilter(int which, BOOL show) override;
+  BOOL SetActiveExtents(double extents[4]) override;
+  void RunCommand(CompareXCommand command) override;
   void SetPopupMenus(BOOL on) { m_bPopup = on; }
   BOOL GetPopupMenus() const { return m_bPopup; }
 
