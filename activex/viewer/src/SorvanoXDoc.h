@@ -72,6 +72,9 @@ class CMainFrame : public CFrameWnd {
   CMainFrame();
   ~CMainFrame() override;
   CSorvanoXCtrl* m_pOwnerCtrl = nullptr;  // not owned; set before the window exists
+  // Set while the template makes the window: a window that fails as it is
+  // made deletes its frame, which says so here.
+  bool* m_pGone = nullptr;
   BOOL m_bLayoutReady = FALSE;
   int m_nPreviewOrigin = 0;
 

@@ -91,7 +91,12 @@ CFrameWnd* CNyxXDocTemplate::CreateNewFrame(CDocument* doc, CFrameWnd* other) {
   frame->m_pOwnerCtrl = m_pOwner;
   // The frame's menu and keys come with its resource id.
   RegisterContextMenus();
-  if (!frame->LoadFrame(m_nIDResource, WS_CHILD, m_pOwner, &context)) {
+  bool gone = false;
+  frame->m_pGone = &gone;
+  const BOOL loaded = frame->LoadFrame(m_nIDResource, WS_CHILD, m_pOwner, &context);
+  if (gone) return nullptr;
+  frame->m_pGone = nullptr;
+  if (!loaded) {
     if (!frame->m_hWnd) delete frame;
     return nullptr;
   }
@@ -324,6 +329,7 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
 CMainFrame::~CMainFrame() {
+  if (m_pGone) *m_pGone = true;
   // The submenus belong to their menu objects, not to the context menus
   // that show them.
   for (CMenu* menu : {&m_treeMenus, &m_markupMenus})

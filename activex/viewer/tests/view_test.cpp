@@ -46,6 +46,25 @@ class ControlView : public ViewerControl {
   }
 };
 
+// A view whose window refuses to be made, so the frame's creation fails
+// after its window existed.
+class RefusingView : public CWnd {
+  DECLARE_DYNCREATE(RefusingView)
+  DECLARE_MESSAGE_MAP()
+  afx_msg int OnCreate(LPCREATESTRUCT) { return -1; }
+};
+IMPLEMENT_DYNCREATE(RefusingView, CWnd)
+BEGIN_MESSAGE_MAP(RefusingView, CWnd)
+ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST_F(ControlView, AFrameWhoseWindowFailsIsNotTouchedAfterItDeletedItself) {
+  CNyxXDocTemplate t(IDR_MAINFRAME_VIEWX, RUNTIME_CLASS(CNyxXDoc), RUNTIME_CLASS(CMainFrame),
+                     RUNTIME_CLASS(RefusingView), &Control());
+  CNyxXDoc doc;
+  EXPECT_EQ(t.CreateNewFrame(&doc, nullptr), nullptr);
+}
+
 TEST_F(ControlView, TheViewMakesItsEngineWindowAndSetsItUpForEachKindOfDocument) {
   ASSERT_TRUE(View());
   ASSERT_TRUE(Engine());
