@@ -46,5 +46,7 @@ class ICompareXView {
   // and gives back the record the engine holds afterwards; false without
   // one.
   virtual BOOL SetActiveExtents(double extents[4]) = 0;
+  // The record the active engine window holds; false without one.
+  virtual BOOL GetActiveExtents(double extents[4]) = 0;
   virtual void RunCommand(CompareXCommand command) = 0;
 };

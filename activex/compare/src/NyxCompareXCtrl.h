@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <CompareXView.h>
+
 #include "NyxCompareXApp.h"
 #include "NyxCompareXIds.h"
 
@@ -19,12 +21,7 @@
 // Registers the library's strings and dialog templates (once).
 void NyxCompareXRegisterResources();
 
-class CCompareXMainFrm;
-class CNyxCompareXDocTemplate;
-class ICompareXView;
-namespace nyxcomparex {
-class CComView;
-}
+using nyxcomparex::CCompareXMainFrm;
 
 // Toolbars of the frame: main and auxiliary of the 2D and of the 3D mode.
 #define IDR_COMPAREX_MAIN2D 215
@@ -32,7 +29,7 @@ class CComView;
 #define IDR_COMPAREX_MAIN3D 242
 #define IDR_COMPAREX_AUXI3D 243
 
-class CNyxCompareXCtrl : public COleControl {
+class CNyxCompareXCtrl : public COleControl, public nyxcomparex::ICompareXOwner {
  public:
   CNyxCompareXCtrl();
   ~CNyxCompareXCtrl() override;
@@ -67,7 +64,7 @@ class CNyxCompareXCtrl : public COleControl {
   void SetPage(short page);
   void SetZoomType(short type);
   void SetExtent(int index, double value);  // 0 ExtMinX .. 3 ExtMaxY
-  void SetResultFilter(int dispid, bool value);  // ids 17-19
+  void SetResultFilterProperty(int dispid, bool value);  // ids 17-19
 
   // The methods' checks on host values: a zoom factor must be finite and
   // positive; the extents must be finite with minimum below maximum on
@@ -83,11 +80,13 @@ class CNyxCompareXCtrl : public COleControl {
   // its compare view (null while either is missing).
   CCompareXMainFrm* Frame() const { return m_pFrame; }
   void SetFrame(CCompareXMainFrm* frame) { m_pFrame = frame; }
+  // The frame of a document's first view (null without one).
+  static CCompareXMainFrm* FrameOf(CDocument* document);
   nyxcomparex::CComView* ActiveView() const;
   // The compare view's operations (null without a frame window or when its
   // active view offers none).
   ICompareXView* ViewOps() const;
-  CNyxCompareXDocTemplate* Template() const { return m_pDocTemplate; }
+  nyxcomparex::CCompareXDocTemplate* Template() const { return m_pDocTemplate; }
   bool EngineLoaded() const { return m_bEngineLoaded; }
   // The profile the control's settings go to.
   LPCSTR Profile() const { return NyxCompareXApp().ProfileName(); }
@@ -102,6 +101,22 @@ class CNyxCompareXCtrl : public COleControl {
 
   // The frame reports a toolbar the user showed or hid.
   void OnToolbarShown(UINT id, BOOL shown);
+
+  // ---- what the document, frame and view ask of the control
+  CWnd* GetControlWindow() override { return this; }
+  void OnViewRotateChanged(int angle) override;
+  void OnViewFlipChanged(int code) override;
+  void OnViewPageChanged(int page) override;
+  void FirePageChanged(int page) override { FirePageChanged(short(page)); }
+  void FireStatusChanged(long flags) override { FireStatusChanged(short(flags)); }
+  void FireHelpString(LPCSTR text) override { FireHelpString(std::string(text ? text : "")); }
+  // Reads the active engine window's extents back from the view.
+  void FireExtentsChanged() override;
+  void GetHostExtents(double& minX, double& minY, double& maxX, double& maxY) override;
+  void OnToolBarShown(UINT resource, BOOL visible) override { OnToolbarShown(resource, visible); }
+  void SetFileFromView(BOOL first, LPCSTR path) override { SetFile(first ? 1 : 2, path ? path : ""); }
+  BOOL GetResultFilter(int filter) override;
+  void SetResultFilter(int filter, BOOL on) override;
 
   // Methods.
   void Zoom(int type, double factor);
@@ -131,7 +146,7 @@ class CNyxCompareXCtrl : public COleControl {
   void ShowFrame();
 
   Properties m_props;
-  CNyxCompareXDocTemplate* m_pDocTemplate = nullptr;
+  nyxcomparex::CCompareXDocTemplate* m_pDocTemplate = nullptr;
   CCompareXMainFrm* m_pFrame = nullptr;
   bool m_bEngineLoaded = false;
   bool m_bOnPath = false;

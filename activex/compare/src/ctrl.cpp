@@ -7,10 +7,6 @@
 #include <ole/searchpath.h>
 #include <uilang.h>
 
-#include "ComXDoc.h"
-#include "ComXView.h"
-#include "CompareXDocTemplate.h"
-#include "CompareXMainFrm.h"
 #include "CompareXViewOps.h"
 
 namespace {
@@ -46,6 +42,13 @@ std::string LoadFailureText() {
 
 }  // namespace
 
+CCompareXMainFrm* CNyxCompareXCtrl::FrameOf(CDocument* document) {
+  if (!document) return nullptr;
+  POSITION pos = document->GetFirstViewPosition();
+  CView* view = pos ? document->GetNextView(pos) : nullptr;
+  return view ? dynamic_cast<CCompareXMainFrm*>(view->GetParentFrame()) : nullptr;
+}
+
 BEGIN_MESSAGE_MAP(CNyxCompareXCtrl, COleControl)
   ON_WM_SIZE()
 END_MESSAGE_MAP()
@@ -74,7 +77,8 @@ CNyxCompareXCtrl::~CNyxCompareXCtrl() {
 }
 
 nyxcomparex::CComView* CNyxCompareXCtrl::ActiveView() const {
-  return m_pFrame && m_pFrame->GetSafeHwnd() ? m_pFrame->GetComView() : nullptr;
+  return m_pFrame && m_pFrame->GetSafeHwnd() ? dynamic_cast<nyxcomparex::CComView*>(m_pFrame->GetActiveView())
+                                              : nullptr;
 }
 
 // ---- dispatch -------------------------------------------------------------------------------------
@@ -118,7 +122,7 @@ const ole::DispatchTable& CNyxCompareXCtrl::DispatchTable() {
           [id](ole::DispCall& c) {
             const bool value = c.boolean(c.count() - 1);
             if (id >= NYXCOMPAREX_VIEWADDITIONS)
-              Self(c).SetResultFilter(id, value);
+              Self(c).SetResultFilterProperty(id, value);
             else
               Self(c).SetToolbarProperty(id, value);
             return S_OK;
@@ -284,8 +288,10 @@ void CNyxCompareXCtrl::OnCreated(HWND) {
   // The control's document and view classes (of the control's namespace).
   auto* doc = const_cast<CRuntimeClass*>(&nyxcomparex::CComDoc::classCComDoc);
   auto* view = const_cast<CRuntimeClass*>(&nyxcomparex::CComView::classCComView);
-  m_pDocTemplate = new CNyxCompareXDocTemplate(IDR_NYXCOMPAREX_FRAME, doc, RUNTIME_CLASS(CCompareXMainFrm), view, this);
-  m_pDocTemplate->OpenDocumentFile(nullptr, TRUE);
+  auto* frame = const_cast<CRuntimeClass*>(&CCompareXMainFrm::classCCompareXMainFrm);
+  m_pDocTemplate = new nyxcomparex::CCompareXDocTemplate(IDR_NYXCOMPAREX_FRAME, doc, frame, view, this);
+  CDocument* document = m_pDocTemplate->OpenDocumentFile(nullptr, TRUE);
+  m_pFrame = FrameOf(document);
   if (!m_pFrame) return;
   ShowModeToolbars(FALSE);
   m_pFrame->ShowStatusBar(m_props.showStatusBar);

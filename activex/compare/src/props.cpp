@@ -9,9 +9,6 @@
 
 #include <uilang.h>
 
-#include "ComXView.h"
-#include "CompareXDocTemplate.h"
-#include "CompareXMainFrm.h"
 #include "CompareXViewOps.h"
 
 namespace {
@@ -68,7 +65,7 @@ void CNyxCompareXCtrl::RunCompareRoad() {
   }
   view->SwitchMode(threeD, first, second);
   ShowModeToolbars(m_pDocTemplate->m_b3D);
-  if (m_pFrame) m_pFrame->UpdateStatusPanes();
+  if (m_pFrame) m_pFrame->UpdateStatusPanes(FALSE);
 }
 
 void CNyxCompareXCtrl::ShowModeToolbars(BOOL threeD) {
@@ -133,7 +130,7 @@ void CNyxCompareXCtrl::SetCtlBgColor(OLE_COLOR colour) {
   SetModifiedFlag();
 }
 
-void CNyxCompareXCtrl::SetResultFilter(int dispid, bool value) {
+void CNyxCompareXCtrl::SetResultFilterProperty(int dispid, bool value) {
   static const char* const kKeys[3] = {"ViewAdditions", "ViewDeletions", "ViewUnchanged"};
   bool* const members[3] = {&m_props.viewAdditions, &m_props.viewDeletions, &m_props.viewUnchanged};
   const int which = dispid - NYXCOMPAREX_VIEWADDITIONS;
@@ -146,6 +143,41 @@ void CNyxCompareXCtrl::SetResultFilter(int dispid, bool value) {
       WriteProfile("Compare", kKeys[which], value ? 1 : 0);
     }
   }
+  SetModifiedFlag();
+}
+
+// The view's filter command toggled a filter: the property follows; the
+// view has already redrawn and written the setting.
+BOOL CNyxCompareXCtrl::GetResultFilter(int filter) {
+  switch (filter) {
+    case 0: return m_props.viewAdditions;
+    case 1: return m_props.viewDeletions;
+    case 2: return m_props.viewUnchanged;
+    default: return FALSE;
+  }
+}
+
+void CNyxCompareXCtrl::SetResultFilter(int filter, BOOL on) {
+  bool* const members[3] = {&m_props.viewAdditions, &m_props.viewDeletions, &m_props.viewUnchanged};
+  if (filter < 0 || filter > 2) return;
+  *members[filter] = on != FALSE;
+  SetModifiedFlag();
+}
+
+// The view changed rotation, flip or page itself: the property follows, the
+// event fires and the control is modified.
+void CNyxCompareXCtrl::OnViewRotateChanged(int angle) {
+  FireRotateChanged(short(angle));
+  SetModifiedFlag();
+}
+
+void CNyxCompareXCtrl::OnViewFlipChanged(int code) {
+  FireFlipChanged(short(code));
+  SetModifiedFlag();
+}
+
+void CNyxCompareXCtrl::OnViewPageChanged(int page) {
+  FirePageChanged(short(page));
   SetModifiedFlag();
 }
 
@@ -202,6 +234,16 @@ void CNyxCompareXCtrl::SetExtent(int index, double value) {
   // box.
   ApplyExtents();
   SetModifiedFlag();
+}
+
+void CNyxCompareXCtrl::FireExtentsChanged() {
+  double extents[4] = {};
+  ICompareXView* view = ViewOps();
+  if (view && view->GetActiveExtents(extents)) FireExtentsChanged(extents[0], extents[1], extents[2], extents[3]);
+}
+
+void CNyxCompareXCtrl::GetHostExtents(double& minX, double& minY, double& maxX, double& maxY) {
+  minX = m_props.extMinX, minY = m_props.extMinY, maxX = m_props.extMaxX, maxY = m_props.extMaxY;
 }
 
 BOOL CNyxCompareXCtrl::ApplyExtents() {

@@ -19,8 +19,6 @@
 #include <ole/proppage.h>
 
 #include "ComXViewPropPage.h"
-#include "CompareXDocTemplate.h"
-#include "CompareXMainFrm.h"
 #include "CompareXViewOps.h"
 #include "NyxCompareXCtrl.h"
 
@@ -87,6 +85,11 @@ class RecordingView : public CView, public ICompareXView {
     (void)e;
     return TRUE;
   }
+  BOOL GetActiveExtents(double e[4]) override {
+    g_calls.push_back("ReadExtents");
+    e[0] = 1, e[1] = 2, e[2] = 3, e[3] = 4;
+    return TRUE;
+  }
   void RunCommand(CompareXCommand c) override {
     g_calls.push_back("Command " + std::to_string(int(c)) + " prompt " + std::to_string(m_bPrompt));
   }
@@ -120,10 +123,11 @@ class Control : public ::testing::Test {
     ASSERT_NE(g_control, nullptr);
     // The compare view of this frame is the recording view.
     g_control->SetFrame(nullptr);
-    templ = std::make_unique<CNyxCompareXDocTemplate>(IDR_NYXCOMPAREX_FRAME, RUNTIME_CLASS(RecordingDoc),
-                                                      RUNTIME_CLASS(CCompareXMainFrm), RUNTIME_CLASS(RecordingView),
+    templ = std::make_unique<nyxcomparex::CCompareXDocTemplate>(
+        IDR_NYXCOMPAREX_FRAME, RUNTIME_CLASS(RecordingDoc),
+        const_cast<CRuntimeClass*>(&CCompareXMainFrm::classCCompareXMainFrm), RUNTIME_CLASS(RecordingView),
                                                       g_control);
-    templ->OpenDocumentFile(nullptr, TRUE);
+    g_control->SetFrame(CNyxCompareXCtrl::FrameOf(templ->OpenDocumentFile(nullptr, TRUE)));
     ASSERT_NE(g_control->ViewOps(), nullptr);
     NyxTest_ClearMessageBoxLog();
     g_calls.clear();
@@ -149,7 +153,7 @@ class Control : public ::testing::Test {
   fs::path dir;
   HWND parent = nullptr;
   ole::ControlHost host;
-  std::unique_ptr<CNyxCompareXDocTemplate> templ;
+  std::unique_ptr<nyxcomparex::CCompareXDocTemplate> templ;
   std::vector<std::string> events;
 };
 
@@ -236,6 +240,33 @@ TEST_F(Control, APathThatIsNoRegularFileIsReportedAndOnlyAMissingOneStillOpens) 
   EXPECT_EQ(Put(NYXCOMPAREX_FILE1, ole::Variant((dir / "gone.dwg").string())), S_OK);
   EXPECT_EQ(Boxes(), std::vector<std::string>{"IDS_INVALIDFILEPROPERTY"});
   EXPECT_EQ(g_calls, (std::vector<std::string>{"AreBoth3D", "OpenFiles gone.dwg b.dwg"}));
+}
+
+TEST_F(Control, WhatTheViewReportsReachesThePropertiesAndEvents) {
+  nyxcomparex::ICompareXOwner& owner = *g_control;
+  EXPECT_EQ(owner.GetControlWindow(), g_control);
+  owner.OnViewRotateChanged(90);
+  owner.OnViewFlipChanged(2);
+  owner.OnViewPageChanged(3);
+  owner.FireExtentsChanged();  // values read back from the view
+  owner.FireStatusChanged(4);
+  EXPECT_EQ(events, (std::vector<std::string>{"event 5 90.000000", "event 6 2.000000", "event 4 3.000000",
+                                              "event 3 1.000000 2.000000 3.000000 4.000000", "event 1 4.000000"}));
+  EXPECT_EQ(g_control->Props().rotate, 90);
+  EXPECT_EQ(g_control->Props().flip, 2);
+  EXPECT_EQ(g_control->Props().page, 3);
+  // The view's filter command toggled a filter: only the property follows.
+  g_calls.clear();
+  owner.SetResultFilter(1, FALSE);
+  EXPECT_FALSE(g_control->Props().viewDeletions);
+  EXPECT_FALSE(owner.GetResultFilter(1));
+  EXPECT_TRUE(owner.GetResultFilter(0));
+  EXPECT_TRUE(g_calls.empty());
+  // The open command chose files: the compare road runs once both are set.
+  owner.SetFileFromView(TRUE, File("a.dwg").c_str());
+  owner.SetFileFromView(FALSE, File("b.dwg").c_str());
+  EXPECT_EQ(g_control->Props().file1, (dir / "a.dwg").string());
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"AreBoth3D", "OpenFiles a.dwg b.dwg"}));
 }
 
 TEST_F(Control, PrintRunsWithThePromptSwitchInvertedAndRestored) {

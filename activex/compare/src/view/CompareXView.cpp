@@ -295,6 +295,13 @@ BOOL CComView::SetActiveExtents(double extents[4]) {
   r.min.x = extents[0], r.min.y = extents[1], r.max.x = extents[2], r.max.y = extents[3];
   if (!Finite(r) || !(r.max.x > r.min.x) || !(r.max.y > r.min.y)) return FALSE;
   c->SetViewExtents(r);
+  return GetActiveExtents(extents);
+}
+
+BOOL CComView::GetActiveExtents(double extents[4]) {
+  CComControl* c = m_pActiveSide;
+  if (!c || !extents) return FALSE;
+  tagPAN_Rect r{};
   c->GetViewExtents(r);
   extents[0] = r.min.x, extents[1] = r.min.y, extents[2] = r.max.x, extents[3] = r.max.y;
   return TRUE;

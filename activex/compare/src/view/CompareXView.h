@@ -262,6 +262,7 @@ class CComView : public ::CComView, public ICompareXView {
   void SetTileMode(int mode) override { ::CComView::SetTileMode(mode); }
   void SetResultFilter(int which, BOOL show) override;
   BOOL SetActiveExtents(double extents[4]) override;
+  BOOL GetActiveExtents(double extents[4]) override;
   void RunCommand(CompareXCommand command) override;
   void SetPopupMenus(BOOL on) { m_bPopup = on; }
   BOOL GetPopupMenus() const { return m_bPopup; }
