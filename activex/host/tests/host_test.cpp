@@ -72,6 +72,19 @@ int Colours(const fs::path& file) {
   return int(seen.size());
 }
 
+// The number of pixels of exactly one colour.
+int PixelsOf(const fs::path& file, uint8_t r, uint8_t g, uint8_t b) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return -1;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return -1;
+  int count = 0;
+  for (size_t i = 0; i + 2 < pixels.size(); i += 3) count += pixels[i] == r && pixels[i + 1] == g && pixels[i + 2] == b;
+  return count;
+}
+
 }  // namespace
 
 TEST_F(Host, AScriptOpensPagesPaintsPrintsAndPreviewsWithTheirEvents) {
@@ -105,6 +118,30 @@ TEST_F(Host, TheCompareControlIsMadeByItsProgIdAndKeepsItsFileProperties) {
                  NYXCOMPAREX_LIBRARY, "NYXCOMPAREX.NyxCompareXCtrl.1");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "File1 = \"" + (dir / "a.json").string() + "\"\nPage = 1\nZoomFactor -> (none)\n");
+}
+
+TEST_F(Host, TheCompareControlComparesOnceBothFilesAreSet) {
+  // Two drawings sharing one line; each has a line of its own.
+  for (const auto& [name, own] : {std::pair<const char*, const char*>{"a.json", "[[20, 80], [180, 80]]"},
+                                  {"b.json", "[[20, 20], [180, 20]]"}})
+    std::ofstream(dir / name) << R"({"kind": "vector", "units": 2, "pages": [{"title": "P", "width": 200, "height": 100,
+      "layers": [{"name": "L", "color": "#000000"}], "entities": [
+      {"type": "line", "layer": "L", "width": 3, "points": [[10, 50], [190, 50]]},
+      {"type": "line", "layer": "L", "width": 3, "points": )"
+                              << own << "}]}]}";
+  const fs::path one = dir / "one.png", both = dir / "both.png";
+  Result r = Run("set File1 \"" + (dir / "a.json").string() + "\"\npump\nrender " + one.string() + "\nset File2 \"" +
+                     (dir / "b.json").string() + "\"\npump\nrender " + both.string() + "\n",
+                 NYXCOMPAREX_LIBRARY, "NYXCOMPAREX.NyxCompareXCtrl.1");
+  ASSERT_TRUE(fs::exists(both)) << r.err;
+  // The first file alone opens nothing: no side shows a drawing.
+  EXPECT_EQ(PixelsOf(one, 255, 0, 0), 0);
+  EXPECT_EQ(PixelsOf(one, 0, 255, 0), 0);
+  // Both: the result shows the first file's own line red, the second's
+  // green, and the engine windows' status texts reach the host as events.
+  EXPECT_NE(r.all.find("event 2 \"Loading page 1\""), std::string::npos) << r.all;
+  EXPECT_GT(PixelsOf(both, 255, 0, 0), 100);
+  EXPECT_GT(PixelsOf(both, 0, 255, 0), 100);
 }
 
 TEST_F(Host, ABadFileEmptiesTheSourceAndBadLinesFailTheRun) {
