@@ -391,4 +391,25 @@ TEST_F(CompareXTest, ToolbarsReportTheirVisibilityAndCommandsFollowTheirRules) {
   EXPECT_EQ(owner.Count("RotateChanged 180"), 1);
 }
 
+// A view whose window refuses to be made, so the frame's creation fails
+// after its window existed.
+class RefusingView : public CWnd {
+  DECLARE_DYNCREATE(RefusingView)
+  DECLARE_MESSAGE_MAP()
+  afx_msg int OnCreate(LPCREATESTRUCT) { return -1; }
+  void PostNcDestroy() override { delete this; }
+};
+IMPLEMENT_DYNCREATE(RefusingView, CWnd)
+BEGIN_MESSAGE_MAP(RefusingView, CWnd)
+ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST_F(CompareXTest, AFrameWhoseWindowFailsIsNotTouchedAfterItDeletedItself) {
+  CCompareXDocTemplate t(203, const_cast<CRuntimeClass*>(&CComDoc::classCComDoc),
+                         const_cast<CRuntimeClass*>(&CCompareXMainFrm::classCCompareXMainFrm), RUNTIME_CLASS(RefusingView),
+                         &owner);
+  CComDoc document;
+  EXPECT_EQ(t.CreateNewFrame(&document, nullptr), nullptr);
+}
+
 }  // namespace

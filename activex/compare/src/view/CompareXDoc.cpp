@@ -133,8 +133,16 @@ CFrameWnd* CCompareXDocTemplate::CreateNewFrame(CDocument* doc, CFrameWnd* other
   context.m_pNewDocTemplate = this;
   frame->m_pOwnerCtrl = m_pOwner;
   CWnd* parent = m_pOwner ? m_pOwner->GetControlWindow() : nullptr;
-  if (!frame->LoadFrame(m_nIDResource, WS_CHILD, parent, &context)) {
-    if (!frame->m_hWnd) delete frame;
+  bool gone = false;
+  frame->m_pGone = &gone;
+  const BOOL loaded = frame->LoadFrame(m_nIDResource, WS_CHILD, parent, &context);
+  if (gone) return nullptr;
+  frame->m_pGone = nullptr;
+  if (!loaded) {
+    if (frame->m_hWnd)
+      frame->DestroyWindow();
+    else
+      delete frame;
     return nullptr;
   }
   return frame;

@@ -134,7 +134,9 @@ ON_MESSAGE(1032, &CCompareXMainFrm::OnTreeMenu)
 END_MESSAGE_MAP()
 
 CCompareXMainFrm::CCompareXMainFrm() = default;
-CCompareXMainFrm::~CCompareXMainFrm() = default;
+CCompareXMainFrm::~CCompareXMainFrm() {
+  if (m_pGone) *m_pGone = true;
+}
 
 int CCompareXMainFrm::OnCreate(LPCREATESTRUCT cs) {
   if (CFrameWnd::OnCreate(cs) == -1) return -1;

@@ -180,6 +180,9 @@ class CCompareXMainFrm : public CFrameWnd {
   CNyxCompareXToolBar m_toolBars[4];  // 215, 217, 242, 243
   CPrintPreviewState* m_pPreviewState = nullptr;
   ICompareXOwner* m_pOwnerCtrl = nullptr;  // not owned; set before the window exists
+  // Set while the template makes the window: a window that fails as it is
+  // made deletes its frame, which says so here.
+  bool* m_pGone = nullptr;
 
   // The toolbar of a resource id; null for other ids.
   CNyxCompareXToolBar* ToolBar(UINT resource);
