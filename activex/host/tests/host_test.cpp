@@ -59,14 +59,21 @@ class Host : public ::testing::Test {
   fs::path dir;
 };
 
-// The number of colours of a picture (up to a limit).
-int Colours(const fs::path& file) {
+// The RGB pixels of a picture; empty when it cannot be read.
+std::vector<png_byte> ReadRgb(const fs::path& file) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return -1;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
   image.format = PNG_FORMAT_RGB;
   std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return -1;
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+  return pixels;
+}
+
+// The number of colours of a picture (up to a limit).
+int Colours(const fs::path& file) {
+  const std::vector<png_byte> pixels = ReadRgb(file);
+  if (pixels.empty()) return -1;
   std::map<uint32_t, int> seen;
   for (size_t i = 0; i + 2 < pixels.size() && seen.size() < 32; i += 3) ++seen[pixels[i] | pixels[i + 1] << 8 | pixels[i + 2] << 16];
   return int(seen.size());
@@ -74,12 +81,8 @@ int Colours(const fs::path& file) {
 
 // The number of pixels of exactly one colour.
 int PixelsOf(const fs::path& file, uint8_t r, uint8_t g, uint8_t b) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return -1;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return -1;
+  const std::vector<png_byte> pixels = ReadRgb(file);
+  if (pixels.empty()) return -1;
   int count = 0;
   for (size_t i = 0; i + 2 < pixels.size(); i += 3) count += pixels[i] == r && pixels[i + 1] == g && pixels[i + 2] == b;
   return count;
