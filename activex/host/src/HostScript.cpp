@@ -101,8 +101,6 @@ std::string FormatValue(const VARIANT& v) {
 
 namespace {
 
-void Pump() { PumpMessages(); }
-
 UINT MouseMessage(const std::string& name) {
   static const std::pair<const char*, UINT> kNames[] = {
       {"mousemove", WM_MOUSEMOVE},     {"lbuttondown", WM_LBUTTONDOWN}, {"lbuttonup", WM_LBUTTONUP},
@@ -162,7 +160,7 @@ int RunScript(ole::ControlHost& host, std::istream& in, std::ostream& out, std::
     }
     const std::string& verb = words[0];
     if (verb == "pump") {
-      Pump();
+      PumpMessages();
     } else if (verb == "mouse" && (words.size() == 4 || words.size() == 5)) {
       UINT message = MouseMessage(words[1]);
       HWND target = DrawingWindow(host.window());
@@ -172,7 +170,7 @@ int RunScript(ole::ControlHost& host, std::istream& in, std::ostream& out, std::
       }
       WPARAM flags = words.size() == 5 ? WPARAM(std::strtoul(words[4].c_str(), nullptr, 0)) : 0;
       SendMessageA(target, message, flags, MAKELPARAM(std::atoi(words[2].c_str()), std::atoi(words[3].c_str())));
-      Pump();
+      PumpMessages();
     } else if (verb == "verb" && words.size() == 2) {
       // The host's verbs by number: 0 the primary (Edit) verb, -7 Properties.
       char* end = nullptr;
@@ -183,7 +181,7 @@ int RunScript(ole::ControlHost& host, std::istream& in, std::ostream& out, std::
       }
       HRESULT hr = host.verb(LONG(n));
       if (FAILED(hr)) fail("verb " + words[1] + " failed with " + HResultText(hr));
-      Pump();
+      PumpMessages();
     } else if (verb == "command" && words.size() == 2) {
       HWND drawing = DrawingWindow(host.window());
       HWND view = drawing ? GetParent(drawing) : nullptr;
@@ -192,9 +190,9 @@ int RunScript(ole::ControlHost& host, std::istream& in, std::ostream& out, std::
         continue;
       }
       SendMessageA(view, WM_COMMAND, WPARAM(std::strtoul(words[1].c_str(), nullptr, 0) & 0xFFFF), 0);
-      Pump();
+      PumpMessages();
     } else if (verb == "render" && words.size() == 2) {
-      Pump();
+      PumpMessages();
       UpdateWindow(host.window());
       std::string file = words[1];
       if (file.size() >= 2 && file.front() == '"') file = file.substr(1, file.size() - 2);

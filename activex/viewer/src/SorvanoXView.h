@@ -260,7 +260,9 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   void SetSnap2D(IPanSnap2D* snap) override;
   IPanSnap2D* GetSnap2D() override { return m_pSnap2D.get(); }
   afx_msg LRESULT OnEnd2DMeasure(WPARAM w, LPARAM l);
-  // Timer 5000: a snap at the point the pointer rests on.
+  // Timer 5000: a snap at the point the pointer rests on; a running 3D snap
+  // uses the same id (a 2D page never has a 3D snap).
+  static constexpr UINT_PTR kSnapTimer = 5000;
   void OnMeasureSnapTimer();
   // A design's markup right release: the distance or area page being
   // measured drops its points.

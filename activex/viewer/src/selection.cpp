@@ -73,11 +73,6 @@ void CNyxXView::ResetSelectionsForFile() {
   ClearEcadSelection(FALSE, FALSE);
   DestroyModelTreePanel();
   m_p3DSelector.reset();
-  // Manipulators hold nodes of the model that goes.
-  if (m_pManipulatorMngr) {
-    m_pManipulatorMngr->m_bActive = FALSE;
-    m_pManipulatorMngr->RemoveAll(FALSE);
-  }
 }
 
 void CNyxXView::LeavePageSelections() {

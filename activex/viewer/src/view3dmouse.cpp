@@ -14,9 +14,6 @@
 
 namespace {
 
-// The hover timer of a running snap; the 2D measurement uses the same id
-// (a 2D page never has a 3D snap).
-constexpr UINT_PTR k3DSnapTimer = 5000;
 constexpr UINT k3DSnapPeriod = 250;
 
 bool Visible(CWnd* w) { return w && w->GetSafeHwnd() && w->IsWindowVisible(); }
@@ -57,7 +54,7 @@ bool CNyxXView::SnapKeepsPress(UINT flags, CPoint point) {
 }
 
 void CNyxXView::TraceActiveSnap(UINT flags, CPoint point) {
-  if (GetSafeHwnd()) m_n3DSnapTimer = SetTimer(k3DSnapTimer, k3DSnapPeriod, nullptr);
+  if (GetSafeHwnd()) m_n3DSnapTimer = SetTimer(kSnapTimer, k3DSnapPeriod, nullptr);
   IgnoreDOLVError([&] { m_pActiveSnap->HitTest(point.x, point.y, flags); });
 }
 

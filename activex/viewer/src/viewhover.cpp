@@ -15,7 +15,6 @@
 namespace {
 
 constexpr UINT_PTR kHoverTimer = 5100;
-constexpr UINT_PTR kMeasureSnapTimer = 5000;
 // The control waits longer than the desktop viewer before a tip shows.
 constexpr UINT kHyperlinkHoverPeriod = 250;
 constexpr UINT kBrowseTipPeriod = 1250;
@@ -118,7 +117,7 @@ void CNyxXView::OnTimer(UINT_PTR id) {
   }
   // A 3D snap's tip, while the 3D measurement sheet it picks for exists.
   if (Get3DMeasureSheet() && m_pActiveSnap) IgnoreDOLVError([&] { m_pActiveSnap->ShowTip(); });
-  if (id == kMeasureSnapTimer) OnMeasureSnapTimer();
+  if (id == kSnapTimer) OnMeasureSnapTimer();
   if (id == kHoverTimer && m_bHoverPending && m_pHyperlinkSnap)
     m_pHyperlinkSnap->HoverAt(CPoint(m_lastHoverPoint.x, m_lastHoverPoint.y));
 }

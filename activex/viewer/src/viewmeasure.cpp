@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr UINT_PTR kMeasureSnapTimer = 5000;
 constexpr UINT kMeasureSnapPeriod = 250;
 constexpr DWORD kBoardHint = 0x100000;
 
@@ -102,7 +101,7 @@ void CNyxXView::SetSnap2D(IPanSnap2D* snap) {
 void CNyxXView::StartMeasureHover() {
   if (!m_bMeasuring || !GetSafeHwnd()) return;
   if (m_nMeasureTimer) KillTimer(m_nMeasureTimer);
-  m_nMeasureTimer = SetTimer(kMeasureSnapTimer, kMeasureSnapPeriod, nullptr);
+  m_nMeasureTimer = SetTimer(kSnapTimer, kMeasureSnapPeriod, nullptr);
 }
 
 void CNyxXView::OnMeasureMouseMove(UINT, CPoint point) {

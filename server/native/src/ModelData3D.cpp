@@ -37,14 +37,12 @@ constexpr uint8_t kBlockMesh = 1, kBlockTopology = 2, kBlockMass = 4, kBlockPmi 
 constexpr uint8_t kReleaseEntityData = 8;
 constexpr int kTopologyOption = 0, kMassOption = 512;
 
-boost::any RefOf(uint32_t entity) { return PAN_EntityRef(entity, nullptr); }
-
 // The engine object of a kind for an entity (empty when none).
 template <class T>
 boost::shared_ptr<T> EntityObject(CDOLVControl* control, uint32_t entity, int kind) {
   boost::shared_ptr<IPanEngineObject> object;
   PAN_CtlEntityDataRequest request;
-  request.entity = RefOf(entity);
+  request.entity = EntityReference(entity);
   request.nKind = kind;
   request.pResult = &object;
   request.pfnDeliver = [](void* result, const boost::shared_ptr<IPanEngineObject>& o) {
@@ -90,7 +88,7 @@ CPanTreeInfo* DOLVContext::GetTree(bool create) {
 void DOLVContext::create3DTree() {
   CDOLVControl* control = GetControl();
   if (GetTestIdenticalParts() && control) {
-    boost::any whole = RefOf(0);
+    boost::any whole = EntityReference(0);
     control->SendMessageA(PAN_CTLM_MODELCOMMAND, 1, reinterpret_cast<LPARAM>(&whole));
   }
   CPanTreeInfo* tree = GetTree(true);
@@ -142,7 +140,7 @@ void DOLVContext::fileGet3DTreeStream(unsigned page, uint32_t entity, CPanStorag
   CDOLVControl* control = GetControl();
   control->Paint();
   if (GetTestIdenticalParts()) {
-    boost::any ref = RefOf(entity);
+    boost::any ref = EntityReference(entity);
     control->SendMessageA(PAN_CTLM_MODELCOMMAND, 1, reinterpret_cast<LPARAM>(&ref));
   }
   storage.WriteInt(kStreamMark);
@@ -163,7 +161,7 @@ void DOLVContext::SavePageAttributes(CPanStorage& storage) {
   CDOLVControl* control = GetControl();
   if (!control) throw ZEPHException("DOLVContext::fileGetPageSheetMeshLogic : NULL Control");
   PAN_CtlAttribRequest request;
-  request.target = RefOf(0);
+  request.target = EntityReference(0);
   request.key = DOLV_ATTRIB_MASSPROPS_SHEET_MESH_LOGIC;
   control->SendMessageA(PAN_CTLM_GETATTRIBUTE, PAN_ATTRIB_TARGET_ANY, reinterpret_cast<LPARAM>(&request));
   unsigned char sheet = 2, mesh = 1;
@@ -203,7 +201,7 @@ void DOLVContext::GetExtraEntityAttributes(std::vector<std::pair<uint32_t, CPanA
   for (int i = 0; i < node->GetSize(); ++i) {
     const CPanTreeInfo* child = node->GetAt(i);
     if (!child) continue;
-    if (IVecEntityPtr entity = access.GetEntityById(RefOf(child->GetID()))) {
+    if (IVecEntityPtr entity = access.GetEntityById(EntityReference(child->GetID()))) {
       boost::any value;
       if (entity->GetAttribute(attribute, value)) {
         CPanAttribList list;
@@ -216,7 +214,7 @@ void DOLVContext::GetExtraEntityAttributes(std::vector<std::pair<uint32_t, CPanA
 }
 
 void DOLVContext::fileGet3DEntityAttributeData(CPanAttribList& result, uint32_t entity, CEntityAccess& access) {
-  IVecEntityPtr e = access.GetEntityById(RefOf(entity));
+  IVecEntityPtr e = access.GetEntityById(EntityReference(entity));
   if (!e) return;
   const CEntityDefinition definition = access.FindEntityDefinition(e->GetTypeName());
   static const char* const kept[] = {ENTITY_ATTRIB_FORMAT_INTEGRAL, ENTITY_ATTRIB_FORMAT_FLOATING,

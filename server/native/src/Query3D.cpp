@@ -8,6 +8,7 @@
 #include "ctlbase/panattrib.h"
 #include "ctlbase/pandesign.h"
 #include "ctlbase/panmodel.h"
+#include "ctlbase/panpartdata.h"
 #include "ctlbase/panquery.h"
 #include "quor/DOLVContext.h"
 #include "quor/DOLVControl.h"
@@ -21,15 +22,8 @@ using quor::CDOLVControl;
 namespace {
 
 // The engine's model request (identical-part detection with w = 1).
-constexpr UINT kModelCommand = 1147;
 // The engine's answer to an import it could not make.
 constexpr LRESULT kImportFailed = 55;
-
-// An entity as the engine's 3D requests take it: the identifier and the
-// second word in the place of the engine's handle (null for none).
-boost::any EntityReference(uint32_t id, uint32_t second = 0) {
-  return boost::any(PAN_EntityRef(id, reinterpret_cast<const void*>(uintptr_t(second))));
-}
 
 // The header of an entity the engine hands back: the identifier and
 // sub-entity from the reference, the type carried beside it.
@@ -51,6 +45,10 @@ CDOLVControl* Control(DOLVContext& context, const char* failure) {
 
 }  // namespace
 
+boost::any EntityReference(uint32_t id, uint32_t second) {
+  return boost::any(PAN_EntityRef(id, reinterpret_cast<const void*>(uintptr_t(second))));
+}
+
 void DOLVContext::fileGet3DModelViewTransform(std::vector<double>& values) {
   Control(*this, "DOLVContext::fileGet3DModelViewTransform : NULL Control");
   PAN_CtlTransform request{};
@@ -63,7 +61,7 @@ void DOLVContext::fileGet3DModelViewTransform(std::vector<double>& values) {
 void DOLVContext::fileGet3DCustomAttributes(CPanAttribCustomAttributes& attributes, uint32_t entity) {
   CDOLVControl* control = Control(*this, "DOLVContext::fileGet3DCustomAttributes : NULL Control");
   PAN_CtlAttribRequest request;
-  request.target = PAN_EntityRef(entity, nullptr);
+  request.target = EntityReference(entity);
   request.key = DOLV_ATTRIB_CUSTOM_ATTRIBUTES;
   control->SendMessageA(PAN_CTLM_GETATTRIBUTE, PAN_ATTRIB_TARGET_NODE, reinterpret_cast<LPARAM>(&request));
   if (const auto* custom = boost::any_cast<CPanAttribCustomAttributes>(&request.value)) attributes = *custom;
@@ -84,7 +82,7 @@ void DOLVContext::fileShow3DEntity(const tagPAN_CtlShow3DEntity& show) {
 void DOLVContext::fileDetectIdenticalParts(const tagPAN_CtlEntityID& entity) {
   CDOLVControl* control = Control(*this, "DOLVContext::fileDetectIdenticalParts : Control is NULL");
   boost::any reference = EntityReference(uint32_t(entity.nID), uint32_t(entity.nSecond));
-  control->SendMessageA(kModelCommand, 1, reinterpret_cast<LPARAM>(&reference));
+  control->SendMessageA(PAN_CTLM_MODELCOMMAND, 1, reinterpret_cast<LPARAM>(&reference));
 }
 
 void DOLVContext::fileGet3DMinimumDistance(const std::vector<PAN_CtlEntityHeader>& first,

@@ -100,6 +100,8 @@ class CBaseComView : public CBaseView, public IPanCompareView {
   static BOOL IsMonoRaster(CComControl* control);
   // The first side that is one, else the second, else null.
   CComControl* GetFirstMonoRasterSide();
+  // A tool window that exists, has its window and shows it.
+  static bool Visible(CWnd* w) { return w && w->GetSafeHwnd() && w->IsWindowVisible(); }
   BOOL IsActiveVector();
   BOOL CanMeasure();
   BOOL HasSeveralPages();

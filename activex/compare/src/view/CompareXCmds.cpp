@@ -34,8 +34,6 @@ UINT DesktopViewOf(UINT id) {
   return id >= 32856 && id <= 32862 ? ids[id - 32856] : 0;
 }
 
-bool Visible(CWnd* w) { return w && w->GetSafeHwnd() && w->IsWindowVisible(); }
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CComView, ::CComView)
@@ -64,7 +62,7 @@ ON_UPDATE_COMMAND_UI(32782, &::CComView::OnUpdatePageNext)
 ON_COMMAND(32783, &CComView::OnPagePrevCmd)
 ON_UPDATE_COMMAND_UI(32783, &::CComView::OnUpdatePagePrevious)
 ON_COMMAND(32784, &CComView::OnPageNumberCmd)
-ON_UPDATE_COMMAND_UI(32784, &CComView::OnUpdatePageNumberCmd)
+ON_UPDATE_COMMAND_UI(32784, &::CComView::OnUpdatePageNumber)
 ON_COMMAND_RANGE(32789, 32791, &CComView::OnFilterCmd)
 ON_UPDATE_COMMAND_UI_RANGE(32789, 32791, &CComView::OnUpdateFilterCmd)
 ON_COMMAND(32794, &CComView::OnZoomFitHorzCmd)
@@ -190,11 +188,6 @@ void CComView::OnUpdateLoadedSides(CCmdUI* ui) {
 void CComView::OnUpdateRotateTo(CCmdUI* ui) {
   ui->Enable(HasActiveFile());
   ui->SetCheck(m_pActiveSide && m_pActiveSide->GetRotation() == AngleOf(ui->m_nID) ? 1 : 0);
-}
-
-void CComView::OnUpdatePageNumberCmd(CCmdUI* ui) {
-  const int count = GetPageCount();
-  ui->Enable(HasSeveralPages() && count != 0 && count != 1);
 }
 
 void CComView::OnUpdateFilterCmd(CCmdUI* ui) {

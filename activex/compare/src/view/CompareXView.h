@@ -290,7 +290,6 @@ class CComView : public ::CComView, public ICompareXView {
   afx_msg void OnPageNextCmd();
   afx_msg void OnPagePrevCmd();
   afx_msg void OnPageNumberCmd();
-  afx_msg void OnUpdatePageNumberCmd(CCmdUI* ui);
   afx_msg void OnFilterCmd(UINT id);
   afx_msg void OnUpdateFilterCmd(CCmdUI* ui);
   afx_msg void OnBackgroundColor();

@@ -305,6 +305,9 @@ DOLVContext* createControl(const MBString& profile);
 DOLVContext* CreateDOLVContext(quor::CDOLVControl* source);
 // A new context that shows the file at once; null on failure.
 DOLVContext* OpenTemporaryContext(const MBString& path);
+// An entity as the engine's 3D requests take it: the identifier and the
+// second word in the place of the engine's handle (null for none).
+boost::any EntityReference(uint32_t id, uint32_t second = 0);
 // Whether the file is a streaming metafile of this system that passes the
 // checks of the level (METAFILE_VALID_*; 0: the mark alone) for the document.
 bool IsValidMetafileStorage(const std::u16string& path, const std::u16string& document, int level);

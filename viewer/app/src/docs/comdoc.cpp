@@ -3,6 +3,7 @@
 // the compare kind a new file needs.
 #include <NyxApp.h>
 #include <NyxDocs.h>
+#include <profileutils.h>
 #include <uilang.h>
 
 #include <cstdio>
@@ -18,20 +19,6 @@ const RECT kOffScreen{-32768, -32768, -32668, -32668};
 int ProfileInt(LPCSTR section, LPCSTR key, int def) {
   CWinApp* app = AfxGetApp();
   return app ? (int)app->GetProfileInt(section, key, def) : def;
-}
-
-// A colour of the profile: "r,g,b" as the options sheet writes it, or a
-// colour value as a number.
-COLORREF ProfileColour(LPCSTR section, LPCSTR key, COLORREF def) {
-  CWinApp* app = AfxGetApp();
-  if (!app) return def;
-  const CString text = app->GetProfileString(section, key, "");
-  int r = 0, g = 0, b = 0;
-  char extra = 0;
-  if (std::sscanf(text, "%d ,%d ,%d %c", &r, &g, &b, &extra) == 3 && r >= 0 && r <= 255 && g >= 0 && g <= 255 &&
-      b >= 0 && b <= 255)
-    return RGB(r, g, b);
-  return (COLORREF)app->GetProfileInt(section, key, (int)def);
 }
 
 void DropControl(CComControl*& control, CComView* view) {
@@ -133,7 +120,7 @@ BOOL CComDoc::CreateControls(CComView* view) {
       m_p3D = nullptr;
       return FALSE;
     }
-    SetBackgroundColor(ProfileColour("UI Colors", "BKCOLOR3DOPTION", 0xC0C0C0));
+    SetBackgroundColor(CProfileUtils::GetProfileColor("UI Colors", "BKCOLOR3DOPTION", COLORREF(ProfileInt("UI Colors", "BKCOLOR3DOPTION", 0xC0C0C0))));
     const char* titles[3] = {"IDS_COMPARE_FILE1", "IDS_COMPARE_FILE2", "IDS_COMPARE_RESULT"};
     const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CAPTION | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     for (int i = 0; i < 3; ++i) {
@@ -163,7 +150,7 @@ BOOL CComDoc::CreateControls(CComView* view) {
     return FALSE;
   }
   if (!RecreateResultControl()) return FALSE;
-  SetBackgroundColor(ProfileColour("UI Colors", "BKCOLORNOFILESET", 0xC0C0C0));
+  SetBackgroundColor(CProfileUtils::GetProfileColor("UI Colors", "BKCOLORNOFILESET", COLORREF(ProfileInt("UI Colors", "BKCOLORNOFILESET", 0xC0C0C0))));
   BOOL highlight = ProfileInt("ECAD", "ECAD_3D_DEFAULTHIGHLIGHTSELECTION", 0) != 0;
   for (CComControl* c : {m_pFirst, m_pSecond}) c->EnableModes(0x400000, highlight);
   return TRUE;

@@ -15,8 +15,6 @@ namespace {
 constexpr DWORD kCapsInteractive = 0x80;
 constexpr DWORD kCapsSelect = 0x82;
 
-bool Visible(CWnd* w) { return w && w->GetSafeHwnd() && w->IsWindowVisible(); }
-
 }  // namespace
 
 // ---- sheets and dialogs of a 3D compare -----------------------------------------------------------

@@ -12,12 +12,6 @@
 #include <SnapComposite3D.h>
 #include <nyxtree.h>
 
-namespace {
-
-bool Visible(CWnd* w) { return w && w->GetSafeHwnd() && w->IsWindowVisible(); }
-
-}  // namespace
-
 // ---- the pick ------------------------------------------------------------------------------
 
 BOOL CBaseComView::IsMeasuringPick() const { return dynamic_cast<CSnapComposite*>(m_p3DPick) != nullptr; }

@@ -22,8 +22,6 @@
 
 namespace {
 
-bool Visible(CWnd* w) { return w && w->GetSafeHwnd() && w->IsWindowVisible(); }
-
 // The item ids of the tree control's current rows, read as numbers.
 std::vector<int> CurrentRows(INyxTree* tree) {
   std::vector<int> rows;
