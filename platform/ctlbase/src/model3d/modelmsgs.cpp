@@ -53,7 +53,8 @@ const char* TypeName(const Node& n) { return n.kind == NodeKind::Pmi ? n.pmiType
 
 boost::any RefTo(const Node& n) { return PAN_EntityRef(n.kind == NodeKind::Model ? 0 : n.id, &n); }
 
-// The node a typed reference names; error set when none.
+}  // namespace
+
 Node* Resolve(Model& model, const boost::any& ref, int& error) {
   unsigned long id = 0;
   const void* handle = nullptr;
@@ -69,6 +70,8 @@ Node* Resolve(Model& model, const boost::any& ref, int& error) {
   if (!n) error = PAN_ERR_NOTAVAILABLE;
   return n;
 }
+
+namespace {
 
 void Redraw(EngineWindow* w) { RedrawModel(w); }
 

@@ -32,6 +32,9 @@ bool NodeOwnAttribute(const Node& n, const std::string& key, boost::any& value);
 
 // The 3D ray trace of PAN_CTLM_GETHITS w 3 (false for other messages).
 bool HandleSnapHitMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error);
+// The node a typed reference (PAN_EntityRef or a pair of identifier and
+// handle) names; null with error set when none.
+Node* Resolve(Model& model, const boost::any& ref, int& error);
 // Answers msg when it is one of these requests (false otherwise).
 bool HandleModelViewMessage(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, int& error);
 // What an entity set asks for, read once: every type, or the types it

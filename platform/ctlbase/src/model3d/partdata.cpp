@@ -265,13 +265,6 @@ class PmiObject : public IPanPMIObject {
   std::vector<PAN_PMIAnnotation> annotations_;
 };
 
-const Node* NodeOf(const Model& model, const boost::any& ref) {
-  if (const auto* r = boost::any_cast<PAN_EntityRef>(&ref)) return model.Find(r->first, r->second);
-  if (const auto* r = boost::any_cast<std::pair<unsigned long, void*>>(&ref)) return model.Find(r->first, r->second);
-  if (const auto* r = boost::any_cast<std::pair<uint32_t, void*>>(&ref)) return model.Find(r->first, r->second);
-  return nullptr;
-}
-
 // Content hash of a mesh, for finding equal ones.
 size_t HashOf(const Mesh& m) {
   size_t h = m.points.size() * 1000003u ^ m.triangles.size();
@@ -301,7 +294,8 @@ int PartObject(EngineWindow* w, const PAN_CtlEntityDataRequest& r, LRESULT& resu
   result = 0;
   Model* model = w->doc ? w->doc->model.get() : nullptr;
   if (!model) return PAN_ERR_UNSUPPORTED;
-  const Node* n = NodeOf(*model, r.entity);
+  int error = PAN_ERR_NONE;
+  const Node* n = Resolve(*model, r.entity, error);
   if (!n) return r.entity.empty() ? PAN_ERR_BADPARAM : PAN_ERR_NOTAVAILABLE;
   boost::shared_ptr<IPanEngineObject> object;
   switch (r.nKind) {
@@ -333,7 +327,8 @@ int PartObject(EngineWindow* w, const PAN_CtlEntityDataRequest& r, LRESULT& resu
 int DetectIdenticalParts(EngineWindow* w, const boost::any& ref, LRESULT& result) {
   result = 0;
   if (!w->doc || !w->doc->model) return PAN_ERR_UNSUPPORTED;
-  const Node* found = NodeOf(*w->doc->model, ref);
+  int error = PAN_ERR_NONE;
+  const Node* found = Resolve(*w->doc->model, ref, error);
   if (!found) return PAN_ERR_NOTAVAILABLE;
   const uint32_t id = found->id;
   Model& model = OwnModel(*w->doc);

@@ -164,7 +164,8 @@ BOOL C3DPMIVisibDlg::RunForView(IPanConvertView* view, CWnd* parent, C3DModelTre
   tree->m_nPage = 0;
   try {
     tree->Refresh(TRUE, &flags, &states);
-  } catch (CDOLVException*) {
+  } catch (CDOLVException* e) {
+    e->Delete();
   }
   return TRUE;
 }
