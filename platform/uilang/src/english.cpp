@@ -36,6 +36,18 @@ const bool registered = [] {
                 {"IDS_UNITS_YARDS", "Yards"},
                 {"IDS_UNITS_MILES", "Miles"},
                 {"IDS_UNITS_KILOMETERS", "Kilometers"},
+                // Area units, capitalised.
+                {"IDS_UNITS_SQ_MILS", "Square Mils"},
+                {"IDS_UNITS_SQ_INCHES", "Square Inches"},
+                {"IDS_UNITS_SQ_MICRONS", "Square Microns"},
+                {"IDS_UNITS_SQ_MILLIMETERS", "Square Millimeters"},
+                {"IDS_UNITS_SQ_CENTIMETERS", "Square Centimeters"},
+                {"IDS_UNITS_SQ_METERS", "Square Meters"},
+                {"IDS_UNITS_SQ_MICROINCHES", "Square Micro-inches"},
+                {"IDS_UNITS_SQ_FEET", "Square Feet"},
+                {"IDS_UNITS_SQ_YARDS", "Square Yards"},
+                {"IDS_UNITS_SQ_MILES", "Square Miles"},
+                {"IDS_UNITS_SQ_KILOMETERS", "Square Kilometers"},
                 // Angle units.
                 {"IDS_UNIT_ANGLE_RADIANS", "Radians"},
                 {"IDS_UNIT_ANGLE_DEGREES", "Degrees"},

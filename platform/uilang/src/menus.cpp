@@ -1,6 +1,7 @@
 // Translation of menus, windows without templates, formatted texts, string
 // table entries and the unit lists.
 #include <uilang.h>
+#include <uilangunits.h>
 
 #include <afxcmn.h>
 
@@ -92,25 +93,48 @@ BOOL CTraString::LoadString(UINT nID) {
   return TRUE;
 }
 
-void CTranslationUtils::FillDistUnitComboPlural(CComboBox* pCombo, int unitCode, int) {
-  // The length units in list order, with their codes and plural-name keys.
-  static const struct {
-    int code;
-    const char* key;
-  } units[] = {
-      {12, "IDS_UNITS_MILS"},        {1, "IDS_UNITS_INCHES"},      {14, "IDS_UNITS_MICRONS"},
-      {2, "IDS_UNITS_MILLIMETERS"},  {5, "IDS_UNITS_CENTIMETERS"}, {7, "IDS_UNITS_METERS"},
-      {15, "IDS_UNITS_MICROINCHES"}, {9, "IDS_UNITS_FEET"},        {10, "IDS_UNITS_YARDS"},
-      {11, "IDS_UNITS_MILES"},       {8, "IDS_UNITS_KILOMETERS"},
-  };
+namespace {
+
+struct UnitName {
+  int code;
+  const char* key;
+};
+
+// Fills the combo with the translated names, the item data being the unit
+// code, and selects unitCode (none when it is not listed).
+void FillUnitCombo(CComboBox* pCombo, const UnitName (&units)[11], int unitCode) {
   if (!pCombo || !pCombo->GetSafeHwnd()) return;
   pCombo->ResetContent();
   int selected = -1;
   for (const auto& u : units) {
-    int i = pCombo->AddString(sTranslate(u.key));
+    int i = pCombo->AddString(CTranslationUtils::sTranslate(u.key));
     if (i < 0) continue;
     pCombo->SetItemData(i, (DWORD_PTR)u.code);
     if (u.code == unitCode) selected = i;
   }
   pCombo->SetCurSel(selected);
+}
+
+}  // namespace
+
+void CTranslationUtils::FillDistUnitComboPlural(CComboBox* pCombo, int unitCode, int) {
+  // The length units in list order, with their codes and plural-name keys.
+  static const UnitName units[] = {
+      {12, "IDS_UNITS_MILS"},        {1, "IDS_UNITS_INCHES"},      {14, "IDS_UNITS_MICRONS"},
+      {2, "IDS_UNITS_MILLIMETERS"},  {5, "IDS_UNITS_CENTIMETERS"}, {7, "IDS_UNITS_METERS"},
+      {15, "IDS_UNITS_MICROINCHES"}, {9, "IDS_UNITS_FEET"},        {10, "IDS_UNITS_YARDS"},
+      {11, "IDS_UNITS_MILES"},       {8, "IDS_UNITS_KILOMETERS"},
+  };
+  FillUnitCombo(pCombo, units, unitCode);
+}
+
+void FillAreaUnitComboCap(CComboBox* pCombo, int unitCode, int) {
+  // The same units squared, in the same order.
+  static const UnitName units[] = {
+      {12, "IDS_UNITS_SQ_MILS"},        {1, "IDS_UNITS_SQ_INCHES"},      {14, "IDS_UNITS_SQ_MICRONS"},
+      {2, "IDS_UNITS_SQ_MILLIMETERS"},  {5, "IDS_UNITS_SQ_CENTIMETERS"}, {7, "IDS_UNITS_SQ_METERS"},
+      {15, "IDS_UNITS_SQ_MICROINCHES"}, {9, "IDS_UNITS_SQ_FEET"},        {10, "IDS_UNITS_SQ_YARDS"},
+      {11, "IDS_UNITS_SQ_MILES"},       {8, "IDS_UNITS_SQ_KILOMETERS"},
+  };
+  FillUnitCombo(pCombo, units, unitCode);
 }

@@ -1,9 +1,10 @@
 // The language chosen by the profile, translation files, menus, formatted
-// texts, string-table entries and the unit list.
+// texts, string-table entries and the unit lists.
 #include <afxrescode.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <uilang.h>
+#include <uilangunits.h>
 
 #include <filesystem>
 #include <fstream>
@@ -139,6 +140,13 @@ TEST_F(LanguageTest, StringTableEntriesAndUnitLists) {
   EXPECT_EQ(combo.GetItemData(0), 12u);
   CTranslationUtils::FillDistUnitComboPlural(&combo, 3, 0);  // not a length unit of the list
   EXPECT_EQ(combo.GetCurSel(), -1);
+  // The area list: the same units in the same order, squared.
+  FillAreaUnitComboCap(&combo, 1, 1);
+  ASSERT_EQ(combo.GetCount(), 11);
+  combo.GetLBText(combo.GetCurSel(), text);
+  EXPECT_EQ(text, CString("Square Inches"));
+  EXPECT_EQ(combo.GetItemData(combo.GetCurSel()), 1u);
+  EXPECT_EQ(combo.GetItemData(0), 12u);
   parent.DestroyWindow();
 }
 

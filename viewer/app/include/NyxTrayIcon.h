@@ -27,6 +27,3 @@ class CTrayNotifyIcon : public CObject {
   CWnd* m_pOwner = nullptr;
 };
 
-// The longest start of a UTF-8 text that fits limit bytes without cutting
-// a character.
-size_t Utf8PrefixLength(const char* text, size_t limit);

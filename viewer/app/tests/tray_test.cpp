@@ -3,6 +3,7 @@
 // back, the exit item, the switch that keeps it away, and the tip's cut.
 #include <NyxTrayIcon.h>
 #include <uilang.h>
+#include <utf8text.h>
 #include <win32/menu.h>
 #include <win32/shellapi.h>
 

@@ -159,7 +159,10 @@ class CComView : public CBaseComView, public INyxPrintInfoCache {
   // The header text of a page: "%f" names the page's content, "%%" and a
   // "%" at the end print "%".
   CString ExpandHeaderText(int page, LPCSTR source);
-  CString ExpandHeaderCode(int page, char code);
+  virtual CString ExpandHeaderCode(int page, char code);
+  // The window that owns the print options and takes dropped files: the
+  // main window (a control's view answers its own frame).
+  virtual CWnd* GetPrintOwnerWindow() { return AfxGetMainWnd(); }
   // The last 2D measurement (0 distance, 1 cumulative distance, 2 area),
   // times the side's factor (squared for an area).
   double m_dLastMeasurement = 0;

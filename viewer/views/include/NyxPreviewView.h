@@ -27,8 +27,9 @@ class INyxPrintInfoCache {
 class CNyxPreviewView : public CBCGPPrintPreviewView {
   DECLARE_DYNCREATE(CNyxPreviewView)
  public:
-  // Registers the toolbar's template once.
-  static void RegisterToolBar();
+  // Registers the toolbar's template once (under another id for a view
+  // whose preview names its own).
+  static void RegisterToolBar(UINT id = kNyxPreviewToolBar);
 
   void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
   afx_msg BOOL OnQueryNewPalette();

@@ -37,9 +37,9 @@ BEGIN_MESSAGE_MAP(CNyxPreviewView, CBCGPPrintPreviewView)
   ON_UPDATE_COMMAND_UI(AFX_ID_PREVIEW_NUMPAGE, &CNyxPreviewView::OnUpdateNumPage)
 END_MESSAGE_MAP()
 
-void CNyxPreviewView::RegisterToolBar() {
+void CNyxPreviewView::RegisterToolBar(UINT id) {
   (void)kTexts;
-  if (AfxFindDialogTemplate(kNyxPreviewToolBar)) return;
+  if (AfxFindDialogTemplate(id)) return;
   CDialogTemplateDesc t;
   t.dwStyle = WS_CHILD;
   t.cx = 7 * 76 + 4;
@@ -50,11 +50,11 @@ void CNyxPreviewView::RegisterToolBar() {
       {"D_PREVIEW_ZOOMIN", AFX_ID_PREVIEW_ZOOMIN},   {"D_PREVIEW_ZOOMOUT", AFX_ID_PREVIEW_ZOOMOUT},
       {"D_PREVIEW_CLOSE", AFX_ID_PREVIEW_CLOSE}};
   int x = 4;
-  for (const auto& [text, id] : buttons) {
-    t.items.push_back({"Button", text, id, BS_PUSHBUTTON | WS_TABSTOP, x, 4, 72, 22});
+  for (const auto& [text, command] : buttons) {
+    t.items.push_back({"Button", text, command, BS_PUSHBUTTON | WS_TABSTOP, x, 4, 72, 22});
     x += 76;
   }
-  AfxRegisterDialogTemplate(kNyxPreviewToolBar, t);
+  AfxRegisterDialogTemplate(id, t);
 }
 
 void CNyxPreviewView::ReleaseCachedImage() {

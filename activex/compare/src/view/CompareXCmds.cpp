@@ -219,7 +219,7 @@ void CComView::OnFileOpen() {
 
 void CComView::OnPreviewCmd() {
   if (!QueryCommandEnabled(32771)) return;
-  OnFilePrintPreview();
+  StartComparePreview();
 }
 
 void CComView::OnPrintCmd() {

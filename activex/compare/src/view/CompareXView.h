@@ -7,6 +7,7 @@
 #include <ComView.h>
 #include <CompareXViewOps.h>
 #include <afxext.h>
+#include <afxpreview.h>
 
 #include <string>
 
@@ -153,6 +154,10 @@ class CComDoc : public CDocument, public IComDocument {
 // ---- frame --------------------------------------------------------------------------------------
 
 class CCompareXMainFrm;
+
+// The message that puts a text into the frame's last status pane while a
+// preview shows.
+constexpr UINT kFrameStatusText = 1800;
 
 // Toolbar resources of the frame.
 constexpr UINT kToolBar2DMain = 215;
@@ -305,6 +310,22 @@ class CComView : public ::CComView, public ICompareXView {
   afx_msg void OnStandardViewCmd(UINT id);
   afx_msg void OnMassPropsOfCmd(UINT id);
 
+  // ---- printing and preview (the desktop compare view's page set-up,
+  // state saving and page drawing serve; the job and the preview are the
+  // control's own)
+  // Runs a whole print job on the current printer; the pages printed.
+  int PrintCompare();
+  BOOL OnPreparePrinting(CPrintInfo* info) override;
+  void OnPrepareDC(CDC* dc, CPrintInfo* info) override { CView::OnPrepareDC(dc, info); }
+  void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+  // What a header or footer code stands for on a page ("%f": the pane).
+  void GetPaneTitle(int page, char code, CString& out);
+  CString ExpandHeaderCode(int page, char code) override;
+  CWnd* GetPrintOwnerWindow() override { return GetParentFrame(); }
+  // Starts the print preview in the frame; false when it could not start.
+  BOOL StartComparePreview();
+  virtual void EndComparePreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* preview);
+
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnRButtonDown(UINT flags, CPoint point);
@@ -313,6 +334,42 @@ class CComView : public ::CComView, public ICompareXView {
  private:
   BOOL m_bPopup = TRUE;
   BOOL m_bTitled = FALSE;
+};
+
+// ---- print preview -----------------------------------------------------------------------------
+
+// Dialog bar template of the control's preview toolbar.
+constexpr UINT kPreviewToolBar = 30723;
+
+// The control's print preview: the framework's preview with the compare
+// view's ending, page numbers in the frame's last pane, and the cached
+// difference pictures dropped before every zoom.
+class CNyxPreviewView : public CPreviewView {
+ public:
+  CNyxPreviewView();
+  ~CNyxPreviewView() override;
+  static CObject* CreateObject();
+  static const CRuntimeClass classCNyxPreviewView;
+  CRuntimeClass* GetRuntimeClass() const override;
+
+  // Knows the view that started it before the job begins.
+  BOOL SetPrintView(CView* view) override;
+  void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
+  void OnDisplayPageNumber(UINT page, UINT shown) override;
+  void OnPreviewClose() override;
+  afx_msg BOOL OnQueryNewPalette();
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnComparePreviewPrint();
+  afx_msg void OnComparePreviewClose();
+  afx_msg void OnCompareZoomIn();
+  afx_msg void OnCompareZoomOut();
+
+  // The view that started the preview.
+  CComView* m_pStartView = nullptr;
+
+ protected:
+  void DropCachedPictures();
+  DECLARE_MESSAGE_MAP()
 };
 
 }  // namespace nyxcomparex

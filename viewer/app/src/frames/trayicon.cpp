@@ -3,18 +3,9 @@
 #include <IPanApp.h>
 #include <NyxTrayIcon.h>
 #include <uilang.h>
+#include <utf8text.h>
 
 #include <cstring>
-
-size_t Utf8PrefixLength(const char* text, size_t limit) {
-  size_t n = text ? strnlen(text, limit + 1) : 0;
-  if (n <= limit) return n;
-  n = limit;
-  // Back over continuation bytes to the start of the character cut in two.
-  size_t start = n;
-  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-  return start;
-}
 
 CTrayNotifyIcon::CTrayNotifyIcon() { memset(&m_data, 0, sizeof m_data); }
 

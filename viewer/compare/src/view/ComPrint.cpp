@@ -97,7 +97,7 @@ BOOL CComView::OnPreparePrinting(CPrintInfo* info) {
   int copies = app ? (int)app->GetProfileInt(kPrintSection, "Copies", 0) : 0;
   if (copies > 0) dialog->m_pd.nCopies = WORD(copies);
   dialog->m_pd.Flags &= ~DWORD(PD_HIDEPRINTTOFILE | 0x80000);
-  auto* options = new CComPrintOptionsDlg(AfxGetMainWnd(), dialog);
+  auto* options = new CComPrintOptionsDlg(GetPrintOwnerWindow(), dialog);
   auto cleanUp = [&]() -> BOOL {
     if (dialog->m_pd.hDC) ::DeleteDC(dialog->m_pd.hDC);
     dialog->m_pd.hDC = nullptr;
@@ -154,7 +154,7 @@ void CComView::SuspendSidesForPrint(CComUserData* job) {
     sides[i]->SetMode(0, (job->m_savedModes[i] & ~DWORD(0x30)) | 0x2);
   }
   if (C3DComControl* c = job->m_b3D ? Get3DControl() : nullptr) job->m_nSaved3DCompareMode = c->GetCompareMode();
-  if (CWnd* main = AfxGetMainWnd()) main->DragAcceptFiles(FALSE);
+  if (CWnd* main = GetPrintOwnerWindow()) main->DragAcceptFiles(FALSE);
   if (GetSafeHwnd()) SetWindowPos(nullptr, 2048, 2048, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
   job->m_bSuspended = TRUE;
 }
@@ -171,7 +171,7 @@ void CComView::RestoreSidesAfterPrint(CComUserData* job) {
     if (saved & 0x10) {
       mode |= 0x10;
       if (i == 0)
-        if (CWnd* main = AfxGetMainWnd()) main->DragAcceptFiles(TRUE);
+        if (CWnd* main = GetPrintOwnerWindow()) main->DragAcceptFiles(TRUE);
     }
     if (saved & 0x20) mode |= 0x20;
     if (!(saved & 0x2)) mode &= ~DWORD(0x2);
