@@ -124,6 +124,23 @@ TEST_F(ComparePrintTest, ARasterAgainstADrawingPrintsItsTwoSidesNamedByTheirPath
   EXPECT_NE(PageText(Jobs()[0], 2).find(b), std::string::npos);
 }
 
+TEST_F(ComparePrintTest, TwoModelsPrintBothModelsAndTheResultAndKeepTheDisplayMode) {
+  if (!HasPoppler()) GTEST_SKIP() << "poppler's pdfinfo and pdftotext are needed";
+  a = File("m1.json", kModel);
+  b = File("m2.json", kModel);
+  ASSERT_TRUE(view->SwitchMode(TRUE, a.c_str(), b.c_str()));
+  C3DComControl* model = doc->Get3DSide();
+  ASSERT_NE(model, nullptr);
+  const int mode = model->GetCompareMode();
+  const DWORD word = model->GetMode(0);
+  EXPECT_EQ(view->PrintCompare(), 3);
+  ASSERT_EQ(Jobs().size(), 1u);
+  EXPECT_NE(PageText(Jobs()[0], 1).find(a), std::string::npos) << PageText(Jobs()[0], 1);
+  EXPECT_NE(PageText(Jobs()[0], 3).find("Compare Result"), std::string::npos);
+  EXPECT_EQ(model->GetCompareMode(), mode);
+  EXPECT_EQ(model->GetMode(0), word);
+}
+
 TEST_F(ComparePrintTest, APageSetUpTheEngineRefusesAbortsTheJobAndSaysSo) {
   OpenPair(kLineA, kLineB);
   const DWORD mode = doc->GetFirstSide()->GetMode(0);

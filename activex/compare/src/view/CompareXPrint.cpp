@@ -187,22 +187,14 @@ BOOL CComView::StartComparePreview() {
   return started;
 }
 
-void CComView::EndComparePreview(CDC* dc, CPrintInfo* info, POINT, CPreviewView* preview) {
-  auto* own = dynamic_cast<CNyxPreviewView*>(preview);
-  if (own && own->m_pStartView && preview->m_pPreviewDC) own->m_pStartView->OnEndPrinting(dc, info);
+void CComView::EndComparePreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* preview) {
   CFrameWnd* frame = preview ? preview->GetParentFrame() : GetParentFrame();
-  CPrintPreviewState* state = preview ? preview->m_pPreviewState : nullptr;
-  if (frame && state) frame->OnSetPreviewMode(FALSE, state);
+  // The framework's end: the job, the frame out of preview mode, the view
+  // active again, the preview window gone, the layout.
+  CView::OnEndPrintPreview(dc, info, point, preview);
   if (frame) {
-    CView* back = state && state->pViewActiveOld ? state->pViewActiveOld : this;
-    if (frame->GetActiveView() == preview) frame->SetActiveView(nullptr, FALSE);
-    frame->SetActiveView(back);
-  }
-  if (preview) preview->DestroyWindow();
-  if (frame) {
-    frame->RecalcLayout();
     frame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
-    frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    frame->UpdateWindow();
   }
 }
 
