@@ -215,6 +215,7 @@ TEST_F(ComparePrintTest, ThePreviewShowsPageNumbersAndItsPrintButtonPrintsWithou
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(preview->m_pStartView, view);
   EXPECT_EQ(frame->m_pPreviewState, nullptr);
+  EXPECT_TRUE(frame->m_wndStatusBar.IsWindowVisible()) << "the page numbers show in the status bar";
   EXPECT_EQ(std::string(frame->GetPaneText(7)), "Page 1");
   frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
   EXPECT_EQ(std::string(frame->GetPaneText(7)), "Page 2");

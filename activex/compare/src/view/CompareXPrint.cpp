@@ -180,7 +180,14 @@ BOOL CComView::StartComparePreview() {
     delete state;
     AfxMessageBox(Tr("AFX_IDP_COMMAND_FAILURE"), MB_ICONEXCLAMATION);
   } else if (auto* preview = dynamic_cast<CNyxPreviewView*>(frame->GetActiveView())) {
-    // The frame shows page numbers once the preview is its active view.
+    // The status bar stays while the preview runs (its last pane shows the
+    // page numbers, once the preview is the frame's active view).
+    HWND status = frame->m_wndStatusBar.GetSafeHwnd();
+    const auto& hidden = preview->m_pPreviewState->hiddenBars;
+    if (status && std::find(hidden.begin(), hidden.end(), status) != hidden.end()) {
+      frame->m_wndStatusBar.ShowWindow(SW_SHOW);
+      frame->RecalcLayout();
+    }
     preview->OnDisplayPageNumber(preview->GetCurrentPage(), preview->m_nPages);
   }
   frame->m_pPreviewState = nullptr;
