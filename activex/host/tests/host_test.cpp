@@ -147,6 +147,40 @@ TEST_F(Host, TheCompareControlComparesOnceBothFilesAreSet) {
   EXPECT_GT(PixelsOf(both, 0, 255, 0), 100);
 }
 
+TEST_F(Host, TheCompareControlPrintsAPagePerPaneAndShowsTheCompareAgain) {
+  if (std::system("command -v pdfinfo >/dev/null && command -v pdftotext >/dev/null") != 0)
+    GTEST_SKIP() << "poppler's pdfinfo and pdftotext are needed";
+  for (const auto& [name, own] : {std::pair<const char*, const char*>{"a.json", "[[20, 80], [180, 80]]"},
+                                  {"b.json", "[[20, 20], [180, 20]]"}})
+    std::ofstream(dir / name) << R"({"kind": "vector", "pages": [{"width": 200, "height": 100, "entities": [
+      {"type": "line", "width": 3, "points": [[10, 50], [190, 50]]}, {"type": "line", "width": 3, "points": )"
+                              << own << "}]}]}";
+  const fs::path after = dir / "after.png";
+  Result r = Run("set File1 \"" + (dir / "a.json").string() + "\"\nset File2 \"" + (dir / "b.json").string() +
+                     "\"\npump\ncall Print true\npump\nrender " + after.string() + "\n",
+                 NYXCOMPAREX_LIBRARY, "NYXCOMPAREX.NyxCompareXCtrl.1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<fs::path> jobs;
+  for (auto& e : fs::directory_iterator(dir / "jobs")) jobs.push_back(e.path());
+  ASSERT_EQ(jobs.size(), 1u);
+  auto output = [](const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+      char buffer[512];
+      while (size_t n = fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+      pclose(p);
+    }
+    return out;
+  };
+  const std::string pdf = "'" + jobs[0].string() + "'";
+  EXPECT_NE(output("pdfinfo " + pdf).find("Pages:           5"), std::string::npos);
+  EXPECT_NE(output("pdftotext -f 1 -l 1 " + pdf + " -").find((dir / "a.json").string()), std::string::npos);
+  EXPECT_NE(output("pdftotext -f 3 -l 3 " + pdf + " -").find("Deleted (only in the first file)"), std::string::npos);
+  // The compare shows again, in its own colours.
+  EXPECT_GT(PixelsOf(after, 255, 0, 0), 100);
+  EXPECT_GT(PixelsOf(after, 0, 255, 0), 100);
+}
+
 TEST_F(Host, ABadFileEmptiesTheSourceAndBadLinesFailTheRun) {
   std::ofstream(dir / "bad.dwg", std::ios::binary) << "AC1032" << std::string(200, '\xFF');
   Result r = Run("set SRC \"" + (dir / "bad.dwg").string() + "\"\nget SRC\ncall NoSuchMethod\nset SRC \"unclosed\n");
