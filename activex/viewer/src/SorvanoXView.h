@@ -56,6 +56,14 @@ class INyxTree;
 // pointer that receives the answer).
 #define WM_NYXX_GETCONVERTVIEW 2993
 #define WM_NYXX_GETUSERDATAMNGR 2994
+// Requests of the markup control to its parent view.
+#define WM_NYXX_MARKUPCONVERT 6153
+#define WM_NYXX_MARKUPSNAP3D 6154
+#define WM_NYXX_PICKKINDCHANGED 6156
+#define WM_NYXX_MARKUPSERVICE 2992
+#ifndef WM_NYX_SNAP3D
+#define WM_NYX_SNAP3D 2292
+#endif
 
 // The views of every control in the process by their engine windows: an
 // entry lives from the view's window creation to its destruction.
@@ -314,6 +322,40 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   afx_msg LRESULT OnHyperlinkState(WPARAM w, LPARAM l);
   // The hand shown while a hyperlink lies under the pointer.
   HCURSOR HoverCursor();
+
+  // ---- the markup control's requests ----
+  // 6153: a client point (three doubles at l; z 0.5 with w 1) becomes a
+  // world point; 0 without an engine control or a record.
+  afx_msg LRESULT OnMarkupConvertPoint(WPARAM w, LPARAM l);
+  // 6154: the screen point at l snapped by the first pick kind of w that
+  // hits (vertex, arc centre, mid-edge, edge, face) on a model; 1 when
+  // one did.
+  afx_msg LRESULT OnMarkupSnap3D(WPARAM w, LPARAM l);
+  // 6156: the markup control's pick kind changed from l: the running snap,
+  // the highlight of the kind left and, while it picks, the new kind's
+  // snap and highlight.
+  afx_msg LRESULT OnMarkupPickKindChanged(WPARAM w, LPARAM l);
+  // 2292: a picked vertex of the vertex tool (l its snap) goes to the
+  // markup control, when the 3D leader plug-in lies beside the control.
+  afx_msg LRESULT OnPickedVertex(WPARAM w, LPARAM l);
+  // 2992: the markup control's service request w with its argument or
+  // result at l; always 0.
+  afx_msg LRESULT OnMarkupServiceRequest(WPARAM w, LPARAM l);
+  // The engine's highlight of a kind of model features (64 vertices, 32
+  // edges; parameter 30 arc centres) in red or [Options] VERTICESCOLOR.
+  void ShowPickFeatures(int featureClass, BOOL show, int parameter);
+  // A markup tool's command state: available and current in the markup
+  // control; off without one.
+  void UpdateMarkupToolUI(CCmdUI* ui, int kind, int subKind, int subKind2);
+  // Dimension markups (kinds 1036, 1038, 1037, 12) in the selection, the
+  // selected one, hidden; false outside markup mode.
+  BOOL SelectionHasDimension();
+  BOOL SelectedIsDimension();
+  BOOL DimensionsHidden();
+  // An ECAD request handed to the markup control in markup mode (3195).
+  LRESULT SendEcadRequestToMarkup(LPARAM value);
+  // The markup control's 3D scale: the same factor on the three axes.
+  void SetMarkupScale3D(double value);
   // The region the last print-region drag chose, in world units.
   const tagPAN_Rect& PrintRegionRect() const { return m_printRegionRect; }
   BOOL PrintRegionDone() const { return m_bPrintRegionDone; }

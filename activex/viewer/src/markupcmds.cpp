@@ -60,23 +60,13 @@ const Tool* ToolOf(UINT id) {
   return nullptr;
 }
 
-void ShowTool(CNyxMarkupX& m, const Tool& t, CCmdUI* ui) {
-  ui->Enable(m.IsToolAvailable(t.kind));
-  ui->SetCheck(m.IsCurrentTool(t.kind, t.kind3D, t.kind2D) ? 1 : 0);
-}
+void ShowTool(CNyxXView& v, const Tool& t, CCmdUI* ui) { v.UpdateMarkupToolUI(ui, t.kind, t.kind3D, t.kind2D); }
 
 void RunTool(CNyxXView& v, UINT id) {
   if (CNyxMarkupX* m = v.Markup()) (m->*ToolOf(id)->draw)();
 }
 
-void UpdateTool(CNyxXView& v, UINT id, CCmdUI* ui) {
-  if (CNyxMarkupX* m = v.Markup()) {
-    ShowTool(*m, *ToolOf(id), ui);
-  } else {
-    ui->Enable(FALSE);
-    ui->SetCheck(0);
-  }
-}
+void UpdateTool(CNyxXView& v, UINT id, CCmdUI* ui) { ShowTool(v, *ToolOf(id), ui); }
 
 // The 3D note and text: the 2D tool while the pick is a plain one, else the
 // 3D markup entity of that sub-kind.
@@ -91,10 +81,10 @@ void Update3DTool(CNyxXView& v, UINT id, CCmdUI* ui) {
   CNyxMarkupX* m = v.Markup();
   if (!m || !v.Is3D()) return;
   if (m->GetPickKind() == 1) {
-    ShowTool(*m, *ToolOf(id == ID_MRK3D_NOTE ? ID_ENTITIES_NOTE : ID_ENTITIES_TEXT), ui);
+    ShowTool(v, *ToolOf(id == ID_MRK3D_NOTE ? ID_ENTITIES_NOTE : ID_ENTITIES_TEXT), ui);
     return;
   }
-  ShowTool(*m, Tool{id, nullptr, 1039, id == ID_MRK3D_NOTE ? 12 : 11, -1}, ui);
+  ShowTool(v, Tool{id, nullptr, 1039, id == ID_MRK3D_NOTE ? 12 : 11, -1}, ui);
 }
 
 // ---- pens ---------------------------------------------------------------------------------------------
@@ -267,13 +257,6 @@ void UpdateMarkupMeasure(CNyxXView& v, UINT, CCmdUI* ui) {
 
 // ---- the 3D markup context menu ----------------------------------------------------------------------
 
-constexpr short kDimensionKinds[] = {1036, 1038, 1037, 12};
-
-template <typename Test>
-bool AnyDimension(Test test) {
-  return std::any_of(std::begin(kDimensionKinds), std::end(kDimensionKinds), test);
-}
-
 // With a selection: exactly one entity of the kinds; without: any entity of
 // them in the markup.
 bool EditEnabled(CNyxMarkupX& m, std::initializer_list<short> kinds) {
@@ -299,14 +282,13 @@ void UpdateEdit3D(CNyxXView& v, UINT id, CCmdUI* ui) {
 }
 
 void UpdateHideDimensions(CNyxXView& v, UINT, CCmdUI* ui) {
-  CNyxMarkupX* m = Markup3D(v);
-  if (!m) return;
-  ui->SetCheck(AnyDimension([&](short k) { return m->KindIsHidden(k); }) ? 1 : 0);
-  ui->Enable(AnyDimension([&](short k) { return m->HasEntityOfKind(k); }));
+  if (!Markup3D(v)) return;
+  ui->SetCheck(v.DimensionsHidden() ? 1 : 0);
+  ui->Enable(v.SelectionHasDimension());
 }
 
 void UpdateDeleteDimensions(CNyxXView& v, UINT, CCmdUI* ui) {
-  if (CNyxMarkupX* m = Markup3D(v)) ui->Enable(AnyDimension([&](short k) { return m->HasEntityOfKind(k); }));
+  if (Markup3D(v)) ui->Enable(v.SelectionHasDimension());
 }
 
 const std::vector<MarkupCommand>& Commands() {

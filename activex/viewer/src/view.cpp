@@ -9,6 +9,7 @@
 #include <EcadLogic.h>
 #include <EcadSelector.h>
 #include <EntityAccess.h>
+#include <EntityPlugIns.h>
 #include <HoverTips2D.h>
 #include <Measure2DMessages.h>
 #include <MeasureSheet2D.h>
@@ -235,6 +236,12 @@ BEGIN_MESSAGE_MAP(CNyxXView, CBaseRegView)
   ON_COMMAND(ID_VIEWX_ECAD_DIMUNSELECTED, &CNyxXView::OnDimUnselected)
   ON_COMMAND_RANGE(ID_USER_VIEW_FIRST, ID_USER_VIEW_FIRST + 29, &CNyxXView::OnUserViewCommand)
   ON_COMMAND_RANGE(ID_NATIVE_VIEW_FIRST, ID_NATIVE_VIEW_FIRST + 29, &CNyxXView::OnNativeViewCommand)
+  // the markup control's requests
+  ON_MESSAGE(WM_NYXX_MARKUPCONVERT, &CNyxXView::OnMarkupConvertPoint)
+  ON_MESSAGE(WM_NYXX_MARKUPSNAP3D, &CNyxXView::OnMarkupSnap3D)
+  ON_MESSAGE(WM_NYXX_PICKKINDCHANGED, &CNyxXView::OnMarkupPickKindChanged)
+  ON_MESSAGE(WM_NYX_SNAP3D, &CNyxXView::OnPickedVertex)
+  ON_MESSAGE(WM_NYXX_MARKUPSERVICE, &CNyxXView::OnMarkupServiceRequest)
 END_MESSAGE_MAP()
 
 CNyxXView::CNyxXView()
@@ -513,16 +520,7 @@ void CNyxXView::SetLayerStates(PAN_LAYER* layers, int count, int flags) {
 }
 
 BOOL CNyxXView::HasEntityPlugIn(LPCSTR fileName) const {
-  if (!fileName || !*fileName) return FALSE;
   std::string own;
   if (!SorvanoXRegisteredPath(&own)) return FALSE;
-  std::string folder = ole::FolderOfPath(own);
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
-    std::string name = entry.path().filename().string();
-    if (name.size() > 8 && strncasecmp(name.c_str(), "rir_", 4) == 0 &&
-        strcasecmp(name.c_str() + name.size() - 4, ".dll") == 0 && strcasecmp(name.c_str(), fileName) == 0)
-      return TRUE;
-  }
-  return FALSE;
+  return EntityPlugInLiesIn(ole::FolderOfPath(own), fileName);
 }

@@ -282,8 +282,18 @@ const ole::DispatchTable& CNyxMrkpXCtrl::Table() {
         {57, "GetFillType", VT_I4, {}, &Answer<&CNyxMrkpXCtrl::m_nFillType>},
         {58, "SetFillType", VT_EMPTY, {VT_I4}, &Store<&CNyxMrkpXCtrl::m_nFillType>},
         {59, "Consolidate", VT_EMPTY, {}},
-        {61, "GetPickKind", VT_I4, {}},
-        {63, "GetPickState", VT_I2, {}},
+        // The 3D pick kind is the markup window's attach mode; a pick is
+        // answered with snaps while an entity is being made.
+        {61, "GetPickKind", VT_I4, {},
+         [](CNyxMrkpXCtrl& s, ole::DispCall& c) {
+           int32_t mode = 0;
+           s.Send(MRK_CTLM_GETATTRIBUTE, MRK_ATTR_ATTACHMODE, reinterpret_cast<LPARAM>(&mode));
+           c.result() = ole::Variant(LONG(mode), VT_I4);
+         }},
+        {63, "GetPickState", VT_I2, {},
+         [](CNyxMrkpXCtrl& s, ole::DispCall& c) {
+           c.result() = ole::Variant(short(s.Send(MRK_CTLM_GETMODE) == MRK_MODE_CREATE ? 1 : 0));
+         }},
         {69, "EditText", VT_EMPTY, {}},
         {70, "EditNote", VT_EMPTY, {}},
         {71, "EditDimension", VT_EMPTY, {}},

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <Measure2DMessages.h>
+#include <PickKindSnaps3D.h>
 #include <ctlbase/panrecords.h>
 
 #include <cstdint>
@@ -26,13 +27,6 @@ enum MeasureMarkupKind : int {
 // Record kinds of the measurement-markup message (its w).
 enum : int { MRK_MEASURE_DISTANCE3D = 0, MRK_MEASURE_VERTEX = 3, MRK_MEASURE_CUMULATIVE = 5 };
 
-// The vertex-coordinate record (record kind 3): the snap's description, its
-// unit and the snapped point.
-struct MrkVertexMeasure {
-  char szText[1024];
-  uint16_t nUnit;
-  tagPAN_Point point;
-};
 
 // The view code of a measurement tool to its sub-kind; -1 for other codes.
 int MeasureCodeToKind(int code);

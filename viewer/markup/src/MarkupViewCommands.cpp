@@ -2,6 +2,7 @@
 // dialogs call back through, the entity-kind table, the attach mode, the
 // right mouse button, object rotate, and the view hooks that report markups.
 #include <DOLVControl.h>
+#include <EntityPlugIns.h>
 #include <MarkupTree.h>
 #include <MarkupView.h>
 #include <NyxMarkupControl.h>
@@ -148,16 +149,7 @@ BOOL CMarkupView::IsCreatingEntity() const {
   return markup && markup->HasWindow() && markup->SendMsg(MRK_CTLM_GETMODE, 0, 0) == MRK_MODE_CREATE;
 }
 
-BOOL CMarkupView::HasEntityPlugIn(LPCSTR fileName) const {
-  if (!fileName || !*fileName) return FALSE;
-  std::string folder = ProgramFolder();
-  std::string name = fileName;
-  std::error_code error;
-  if (fs::exists(folder + name, error)) return TRUE;
-  // Plug-ins of this build end in ".so" where their names say ".dll".
-  size_t dot = name.rfind('.');
-  return dot != std::string::npos && fs::exists(folder + name.substr(0, dot) + ".so", error);
-}
+BOOL CMarkupView::HasEntityPlugIn(LPCSTR fileName) const { return EntityPlugInLiesIn(ProgramFolder(), fileName); }
 
 // ---- the interface of the markup dialogs ----------------------------------------------------------
 

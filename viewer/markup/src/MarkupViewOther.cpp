@@ -16,8 +16,8 @@
 #include <ViewStateMngr.h>
 #include <NyxMarkupControl.h>
 #include <NyxViewHooks.h>
-#include <SnapFace3D.h>
-#include <SnapTopology3D.h>
+#include <PickKindSnaps3D.h>
+#include <Snap3D.h>
 #include <Tool3DDialogs.h>
 #include <afxdlgs.h>
 #include <uilang.h>
@@ -300,18 +300,7 @@ LRESULT CMarkupView::OnSelChangedNotify(WPARAM, LPARAM l) {
   return 0;
 }
 
-CSnap* CMarkupView::MakeAttachSnap(int mode) {
-  CDOLVControl* engine = GetViewControl();
-  if (!engine || !engine->GetSafeHwnd()) return nullptr;
-  switch (mode) {
-    case 2: return new CSnapVertex(engine, GetSafeHwnd());
-    case 4: return new CSnapEdge(engine, GetSafeHwnd());
-    case 8: return new CSnapMidEdge(engine, GetSafeHwnd());
-    case 16: return new CSnapArcCenter(engine, GetSafeHwnd());
-    case 32: return new CSnapFace(engine, GetSafeHwnd());
-  }
-  return nullptr;
-}
+CSnap* CMarkupView::MakeAttachSnap(int mode) { return NewPickKindSnap(mode, GetViewControl(), GetSafeHwnd()); }
 
 LRESULT CMarkupView::OnSnap3DNotify(WPARAM w, LPARAM l) {
   auto* xyz = reinterpret_cast<double*>(l);
@@ -319,24 +308,12 @@ LRESULT CMarkupView::OnSnap3DNotify(WPARAM w, LPARAM l) {
   CDOLVControl* engine = GetViewControl();
   if (!xyz || !GetMarkupControl() || !doc || doc->GetDocType() != 7 || !Is3DMarkup() || !engine) return 0;
   if (!(m_fileInfo.dwHints & 0x400)) return 0;
-  // Vertex, arc centre, mid-edge, edge, face: the first kind asked that hits.
-  static const struct {
-    WPARAM bit;
-    int mode;
-  } kinds[] = {{0x2, 2}, {0x10, 16}, {0x8, 8}, {0x4, 4}, {0x20, 32}};
-  for (const auto& k : kinds) {
-    if (!(w & k.bit)) continue;
-    std::unique_ptr<CSnap> snap(MakeAttachSnap(k.mode));
-    bool hit = false;
-    if (snap) IgnoreDOLVError([&] { hit = snap->HitTest((int)std::lround(xyz[0]), (int)std::lround(xyz[1]), 0); });
-    if (!hit) continue;
-    tagPAN_Point p = snap->GetSnapPoint();
-    xyz[0] = p.x;
-    xyz[1] = p.y;
-    xyz[2] = p.z;
-    return 1;
-  }
-  return 0;
+  tagPAN_Point p{};
+  if (!SnapPickKinds(int(w), engine, GetSafeHwnd(), (int)std::lround(xyz[0]), (int)std::lround(xyz[1]), &p)) return 0;
+  xyz[0] = p.x;
+  xyz[1] = p.y;
+  xyz[2] = p.z;
+  return 1;
 }
 
 LRESULT CMarkupView::OnAttachModeNotify(WPARAM, LPARAM l) {
