@@ -821,4 +821,8 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   CLayersetHelper m_layersetHelper;
   std::vector<std::string> m_layersetNames;
   CWnd* m_pEcadLayerDlg = nullptr;  // owned
+  // the markup control's requests: the active snap its pick kind installed
+  // while it is the active one (not owned), which ends with markup mode.
+  CSnap* m_pPickKindSnap = nullptr;
+  void EndPickKindSnap();
 };

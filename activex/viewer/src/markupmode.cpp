@@ -87,6 +87,7 @@ BOOL CNyxXView::EndMarkup() {
   if (!m_pMarkup) return TRUE;
   if (!m_pMarkup->CanQuit()) return FALSE;
   CloseMeasureSheet(TRUE);
+  EndPickKindSnap();
   LinkTreeToMarkup(FALSE);
   m_pMarkup->Destroy();
   m_pMarkup.reset();

@@ -113,10 +113,18 @@ LRESULT CNyxXView::OnMarkupPickKindChanged(WPARAM, LPARAM l) {
   int featureClass = 0, parameter = 0;
   if (FeaturesOfKind(previous, featureClass, parameter)) ShowPickFeatures(featureClass, FALSE, parameter);
   if (m_pMarkup->GetPickState() == 1) {
-    if (CSnap* snap = NewPickKindSnap(current, Engine(), GetSafeHwnd())) StartSnap(snap);
+    if (CSnap* snap = NewPickKindSnap(current, Engine(), GetSafeHwnd())) {
+      StartSnap(snap);
+      m_pPickKindSnap = snap;
+    }
     if (FeaturesOfKind(current, featureClass, parameter)) ShowPickFeatures(featureClass, TRUE, parameter);
   }
   return 1;
+}
+
+void CNyxXView::EndPickKindSnap() {
+  // Any other end of the snap forgot it already.
+  if (m_pPickKindSnap) EndSnap(TRUE);
 }
 
 LRESULT CNyxXView::OnPickedVertex(WPARAM, LPARAM l) {

@@ -333,6 +333,7 @@ int CNyxXView::EndSnap(BOOL repaint) {
   if (!m_pActiveSnap) return 0;
   delete m_pActiveSnap;
   m_pActiveSnap = nullptr;
+  m_pPickKindSnap = nullptr;
   if (m_n3DSnapTimer && GetSafeHwnd()) KillTimer(m_n3DSnapTimer);
   m_n3DSnapTimer = 0;
   if (CDOLVControl* engine = Engine()) {

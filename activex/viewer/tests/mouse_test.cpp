@@ -15,7 +15,9 @@
 #include <UserViewMngr.h>
 #include <afxresponder.h>
 #include <HoverTips2D.h>
+#include <ctlbase/ctltest.h>
 #include <ctlbase/panmsgs.h>
+#include <Measure2DMessages.h>
 
 #include <algorithm>
 #include <functional>
@@ -586,6 +588,123 @@ TEST_F(ControlMouse, ABrowseTipOfADesignShowsAfterTheLongerRestUnlessSwitchedOff
   WritePrivateProfileStringA("ECAD", "BROWSINGTIPSENABLE", "0", "nyxx.ini");
   OpenExample("amp_board.json");
   EXPECT_EQ(View()->GetBrowseTipsSnap(), nullptr);
+}
+
+TEST_F(ControlMouse, ABrowseTipWaitsForThePointerToRestOverTheEngineWindow) {
+  OpenExample("amp_board.json");
+  CEDABrowseTipsSnap* tips = View()->GetBrowseTipsSnap();
+  ASSERT_NE(tips, nullptr);
+  auto shown = [&] { return !tips->GetTipControl().GetShownText().IsEmpty(); };
+  MouseAt(WM_MOUSEMOVE, 6, 22);  // over J1's first pin
+  POINT over{};
+  ::GetCursorPos(&over);
+  // The pointer left the drawing (the host's frame below the control) before
+  // the tip was due: none shows while it stays away.
+  POINT away{620, 460};
+  ::ClientToScreen(frame, &away);
+  ::SetCursorPos(away.x, away.y);
+  Rest(1300);
+  EXPECT_FALSE(shown());
+  Rest(1300);
+  EXPECT_FALSE(shown());
+  // Back over the engine window the next tick shows it.
+  ::SetCursorPos(over.x, over.y);
+  Rest(1250);
+  EXPECT_TRUE(shown());
+}
+
+TEST_F(ControlMouse, AMoveToTheSamePointKeepsTheHoverTimerAndAnotherPointRestartsIt) {
+  OpenJson("links.json", R"({ "kind": "vector", "pages": [
+    { "title": "A", "width": 40, "height": 40, "entities": [ { "type": "line", "points": [[0, 0], [40, 40]] } ] } ],
+    "links": [ { "page": 1, "range": [10, 10, 14, 12], "target": "PAGE=1", "description": "Here" } ] })");
+  MouseAt(WM_MOUSEMOVE, 12, 11);
+  Rest(200);
+  MouseAt(WM_MOUSEMOVE, 12, 11);
+  Rest(60);
+  EXPECT_TRUE(View()->IsOverHyperlink()) << "the same point did not start the wait again";
+  MouseAt(WM_MOUSEMOVE, 30, 30);
+  Rest(260);
+  ASSERT_FALSE(View()->IsOverHyperlink());
+  MouseAt(WM_MOUSEMOVE, 12, 11);
+  Rest(200);
+  MouseAt(WM_MOUSEMOVE, 13, 11);
+  Rest(60);
+  EXPECT_FALSE(View()->IsOverHyperlink()) << "another point waits the whole period";
+  Rest(200);
+  EXPECT_TRUE(View()->IsOverHyperlink());
+}
+
+TEST_F(ControlMouse, NoTipOrSnapComesWhileTheEngineIsBusyWhicheverTimerFires) {
+  const std::string plain = R"({ "kind": "vector", "pages": [
+    { "title": "A", "width": 40, "height": 40, "entities": [ { "type": "line", "points": [[0, 0], [40, 40]] } ] } ] })";
+  const std::string links = plain.substr(0, plain.size() - 2) +
+                            R"(, "links": [ { "page": 1, "range": [10, 10, 14, 12], "target": "PAGE=1" } ] })";
+  const struct {
+    const char* what;
+    DWORD period;
+  } kCases[] = {{"hyperlink tip", 250}, {"browse tip", 1250}, {"measurement snap", 250}};
+  for (const auto& k : kCases) {
+    SCOPED_TRACE(k.what);
+    const std::string what = k.what;
+    // The measured drawing has no links, whose hover would ask the engine too.
+    if (what == "browse tip") OpenExample("amp_board.json");
+    else if (what == "hyperlink tip") OpenJson("busy.json", links.c_str());
+    else OpenJson("busy.json", plain.c_str());
+    if (what == "measurement snap") View()->StartEcadMeasurement(0);
+    // What the rest brought: a tip or the engine's snap requests.
+    auto came = [&]() -> int {
+      if (what == "hyperlink tip") return View()->IsOverHyperlink();
+      if (what == "browse tip") return !View()->GetBrowseTipsSnap()->GetTipControl().GetShownText().IsEmpty();
+      return ctlbase::test::CountMessages(Engine(), PAN_CTLM_GETHITS);
+    };
+    if (what == "measurement snap") {
+      // The sheet opens over the drawing: it stands aside.
+      RECT viewRect{};
+      ::GetWindowRect(ViewWnd(), &viewRect);
+      View()->Get2DMeasureSheet()->SetWindowPos(nullptr, viewRect.right + 10, viewRect.top, 0, 0,
+                                                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ctlbase::test::ClearMessageLog(Engine());
+    if (what == "browse tip") MouseAt(WM_MOUSEMOVE, 6, 22);
+    else MouseAt(WM_MOUSEMOVE, 12, 11);
+    ctlbase::test::ClearMessageLog(Engine());
+    ctlbase::test::SetBusy(Engine(), true);
+    Rest(k.period + 10);
+    Rest(k.period + 10);
+    EXPECT_EQ(came(), 0);
+    ctlbase::test::SetBusy(Engine(), false);
+    Rest(k.period + 10);
+    EXPECT_GT(came(), 0) << "the timer still runs once the engine is idle";
+  }
+}
+
+TEST_F(ControlMouse, AMeasurementClickHandsItsKeysToThePageAndAClosedSheetSnapsNoMore) {
+  OpenJson("measure.json", R"({ "kind": "vector", "pages": [
+    { "title": "A", "width": 40, "height": 40, "entities": [ { "type": "line", "points": [[0, 0], [40, 40]] } ] } ] })");
+  View()->StartEcadMeasurement(0);
+  C2DMeasurePropSheetDlg* sheet = View()->Get2DMeasureSheet();
+  ASSERT_NE(sheet, nullptr);
+  HWND page = sheet->GetActivePage()->GetSafeHwnd();
+  for (UINT keys : {UINT(MK_LBUTTON), UINT(MK_LBUTTON | MK_SHIFT), UINT(MK_LBUTTON | MK_CONTROL)}) {
+    View()->OnMeasureClick(keys, CPoint(5, 5));
+    MSG posted{};
+    ASSERT_TRUE(PeekMessageA(&posted, page, WM_NYX_SNAP2D, WM_NYX_SNAP2D, PM_REMOVE)) << keys;
+    EXPECT_EQ(posted.wParam, keys);
+  }
+  RECT viewRect{};
+  ::GetWindowRect(ViewWnd(), &viewRect);
+  sheet->SetWindowPos(nullptr, viewRect.right + 10, viewRect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  MouseAt(WM_MOUSEMOVE, 20, 21);
+  ctlbase::test::ClearMessageLog(Engine());
+  Rest(260);
+  EXPECT_EQ(ctlbase::test::CountMessages(Engine(), PAN_CTLM_GETHITS), 1) << "the rest snapped";
+  MouseAt(WM_MOUSEMOVE, 22, 21);
+  View()->CloseMeasureSheet(TRUE);
+  ctlbase::test::ClearMessageLog(Engine());
+  Rest(600);
+  EXPECT_EQ(ctlbase::test::CountMessages(Engine(), PAN_CTLM_GETHITS), 0);
+  MSG timer{};
+  EXPECT_FALSE(PeekMessageA(&timer, ViewWnd(), WM_TIMER, WM_TIMER, PM_NOREMOVE)) << "timer 5000 was stopped";
 }
 
 }  // namespace

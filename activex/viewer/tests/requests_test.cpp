@@ -263,6 +263,15 @@ TEST_F(MarkupRequests, APickKindChangeSwapsTheSnapAndTheHighlightWhileAnEntityIs
   EXPECT_EQ(View()->GetActiveSnap(), kept);
   EXPECT_TRUE(shows.requests.empty());
 
+  // The snap goes with markup mode.
+  Variant left;
+  ASSERT_EQ(Call("ExitMarkupMode", {}, &left), S_OK);
+  ASSERT_TRUE(left.vt == VT_BOOL && left.boolVal);
+  EXPECT_EQ(View()->GetActiveSnap(), nullptr);
+  ASSERT_TRUE(Enter());
+  markup = MarkupWindow();
+  SendMessageA(markup, MRK_CTLM_SETMODE, MRK_MODE_CREATE, 0);
+
   // An unset or -1 vertex colour is red.
   for (const char* colour : {"-1", ""}) {
     WritePrivateProfileStringA("Options", "VERTICESCOLOR", colour, "nyxx.ini");
