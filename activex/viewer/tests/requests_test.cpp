@@ -19,6 +19,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "MarkupX.h"
 #include "SorvanoXDoc.h"
 #include "viewerhost.h"
 
@@ -343,6 +344,44 @@ TEST_F(MarkupRequests, TheMeasurementServiceRequestsClearOnlyTheShownPageAndClos
   Ask(2992, 10, nullptr);
   EXPECT_EQ(View()->Get2DMeasureSheet(), nullptr);
   EXPECT_FALSE(View()->IsMeasuring());
+}
+
+TEST_F(MarkupRequests, AnEcadRequestAndThe3DScaleReachTheMarkupControlOnlyInMarkupMode) {
+  Open(std::string(NYX_SOURCE_DIR) + "/examples/amp_board.json");
+  ASSERT_TRUE(View()->IsEcad());
+  EXPECT_EQ(View()->SendEcadRequestToMarkup(5), 0);
+  View()->SetMarkupScale3D(2.5);
+  ASSERT_TRUE(Enter());
+  EXPECT_TRUE(Logged("SendMarkupMessage 3195").empty()) << "nothing outside markup mode";
+  View()->SendEcadRequestToMarkup(5);
+  EXPECT_EQ(Logged("SendMarkupMessage 3195 5 0").size(), 1u);
+
+  // The scale goes straight to the markup control's window: item 7 and
+  // three equal factors.
+  static std::vector<std::array<double, 4>> scales;
+  static WNDPROC previous = nullptr;
+  scales.clear();
+  HWND control = View()->Markup()->GetSafeHwnd();
+  previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+      control, GWLP_WNDPROC, LONG_PTR(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == 5155 && l) {
+          const double* v = reinterpret_cast<const double*>(l);
+          scales.push_back({double(w), v[0], v[1], v[2]});
+        }
+        return CallWindowProcA(previous, h, m, w, l);
+      })));
+  View()->SetMarkupScale3D(2.5);
+  SetWindowLongPtrA(control, GWLP_WNDPROC, LONG_PTR(previous));
+  ASSERT_EQ(scales.size(), 1u);
+  EXPECT_EQ(scales[0], (std::array<double, 4>{7, 2.5, 2.5, 2.5}));
+
+  Variant left;
+  ASSERT_EQ(Call("ExitMarkupMode", {}, &left), S_OK);
+  OpenPlan();
+  ASSERT_FALSE(View()->IsEcad());
+  ASSERT_TRUE(Enter());
+  EXPECT_EQ(View()->SendEcadRequestToMarkup(5), 0) << "a drawing is no design";
+  EXPECT_EQ(Logged("SendMarkupMessage 3195").size(), 1u);
 }
 
 }  // namespace
