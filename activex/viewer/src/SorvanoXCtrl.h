@@ -210,6 +210,10 @@ class CSorvanoXCtrl : public COleControl {
   // Toolbar groups that fit the shown document, as the properties ask.
   void ApplyMainToolBarRule();
   void ApplyAuxiToolBarRule();
+  // In markup mode (not in preview) the markup main and entities toolbars
+  // of the shown document's kind follow their properties; the other
+  // kind's are hidden.
+  void ApplyMarkupToolBarRule();
   // The engine's colours for the shown document's kind.
   void ApplyBackgroundColours();
   // A toolbar the user showed or hid: the matching property follows.

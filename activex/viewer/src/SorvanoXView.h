@@ -496,8 +496,9 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   void CreateOverlays();
 
   // ---- selections and the 3D tree panel ----
-  // The 3D selector, the model-tree object and the manipulator manager,
-  // each made when missing.
+  // The user-data manager, the 3D selector, the model-tree object, the
+  // manipulator manager and the view painter, each made when missing; the
+  // entity access reads its design information again.
   void CreateUserObjects();
   // The ECAD selector and navigation panel over the entity access; false
   // when one of them cannot be made. Recreate starts them afresh.
@@ -507,9 +508,6 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // Before the next file: the ECAD highlight ends, the 3D tree panel and
   // the 3D selection go.
   void ResetSelectionsForFile();
-  // Leaving a page: the ECAD selection is cleared without a probe, a
-  // model's selection emptied, the snap and the magnifier end.
-  void LeavePageSelections();
   void ClearEcadSelection(BOOL reset, BOOL notify);
   // The ECAD click selection at a client point (flags: MK_SHIFT adds,
   // MK_CONTROL toggles); the selection is highlighted and the partners and
@@ -538,6 +536,9 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   void UpdateTreePanelsForPage();
   // The 3D tree panel once it is made; null before.
   INyxTree* GetModelTreePanel() const;
+  // The bookmarks tab of the 3D tree panel: emptied, then a row for each
+  // of the engine's first count bookmarks.
+  void FillModelTreeBookmarks(int count);
   // The panel's rows: ticked (1) or emptied (0) show or hide the row's
   // node, 2 takes the tab's selection into the model.
   void OnTreeCheck(int request, int row);
@@ -619,6 +620,18 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // The tools switch the user's input off while they work.
   void SetInteractive(BOOL on) override { EnableUserInput(on); }
   BOOL IsInteractive(int) override { return IsUserInputEnabled(); }
+
+  // ---- page switch, 3D tree panel and tool windows ----
+  // With a shown 3D tree panel: rebuild makes the model tab again (the
+  // stored PMI filters applied) with the page's user views, views fills
+  // the views tab again, bookmarks the bookmarks tab; display repaints.
+  void RefreshModelTree(BOOL rebuild, BOOL views, BOOL bookmarks, int resync, int selection, BOOL display) override;
+  // A model's engine gets [Options] AMBIENTLIGHT (default 0.3).
+  void ApplyAmbientLight();
+  // A 3D tool window closed by the user (1892-1907 but 1899): it is
+  // destroyed and deleted; the markup control hears first of the
+  // coordinate systems' dialog (3197 with w and l).
+  afx_msg LRESULT OnToolWindowClosed(UINT message, WPARAM w, LPARAM l);
 
   // ---- the 3D snap and the 3D mouse modes ----
   // 1 while the active snap is a measuring pick, which traces the point of

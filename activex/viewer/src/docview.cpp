@@ -136,11 +136,7 @@ BOOL CNyxXDoc::LoadFile(LPCSTR path) {
   }
   view->UpdateTreePanelsForPage();
   view->RefreshTree();
-  if (view->Is3D() && view->Engine()) {
-    char light[64] = {};
-    GetPrivateProfileStringA("Options", "AMBIENTLIGHT", "0.3", light, sizeof light, SorvanoXApp().ProfileName());
-    IgnoreDOLVError([&] { view->Engine()->SetAmbientLight(std::strtod(light, nullptr)); });
-  }
+  view->ApplyAmbientLight();
   return 1;
 }
 

@@ -176,6 +176,15 @@ void CSorvanoXCtrl::ApplyAuxiToolBarRule() {
   }
 }
 
+void CSorvanoXCtrl::ApplyMarkupToolBarRule() {
+  if (!m_pFrame || !m_pFrame->GetSafeHwnd() || GetMode() != 1) return;
+  const bool is3D = Is3D(FileInfo(EngineInUse()));
+  m_pFrame->ShowToolBarGroup(is3D ? IDR_TOOLBAR_MRKMAIN : IDR_TOOLBAR_3DMRKMAIN, FALSE);
+  m_pFrame->ShowToolBarGroup(is3D ? IDR_TOOLBAR_3DMRKMAIN : IDR_TOOLBAR_MRKMAIN, m_props.mrkMainToolbar);
+  m_pFrame->ShowToolBarGroup(is3D ? IDR_TOOLBAR_MRKENTITIES : IDR_TOOLBAR_3DMRKENTITIES, FALSE);
+  m_pFrame->ShowToolBarGroup(is3D ? IDR_TOOLBAR_3DMRKENTITIES : IDR_TOOLBAR_MRKENTITIES, m_props.mrkEntitiesToolbar);
+}
+
 void CSorvanoXCtrl::ToolBarVisibilityChanged(UINT id, bool visible) {
   bool is3D = Is3D(FileInfo(EngineInUse()));
   switch (id) {

@@ -33,18 +33,6 @@ constexpr UINT kFirstStandardView = 40147;
 
 // ---- the objects of the selections ------------------------------------------------------------------------
 
-void CNyxXView::CreateUserObjects() {
-  IPanConvertView* self = this;
-  GetActiveUserDataMngr();
-  if (!m_p3DSelector) m_p3DSelector = std::make_unique<C3DSelector>(self);
-  if (!m_pManipulatorMngr) m_pManipulatorMngr = new CManipulatorMngr(self);
-  if (!m_pViewPainter) m_pViewPainter = std::make_unique<CViewPainter>(m_pControl.get());
-  if (!m_pModelTree) {
-    m_pModelTree = std::make_unique<C3DModelTree>(self);
-    m_pModelTree->SetPanel(m_bModelTreeCreated ? m_pModelTreePanel : nullptr);
-  }
-}
-
 BOOL CNyxXView::CreateEcadObjects() {
   if (!EntityAccess()) return FALSE;
   if (!m_pEcadSelector) {
@@ -73,18 +61,6 @@ void CNyxXView::ResetSelectionsForFile() {
   ClearEcadSelection(FALSE, FALSE);
   DestroyModelTreePanel();
   m_p3DSelector.reset();
-}
-
-void CNyxXView::LeavePageSelections() {
-  ClearEcadSelection(FALSE, FALSE);
-  if (Is3D())
-    if (CDOLVControl* engine = Engine()) {
-      BOOL suspended = SuspendTreeSync(TRUE);
-      IgnoreDOLVError([&] { engine->ClearSels(); });
-      SuspendTreeSync(suspended);
-    }
-  EndSnap(TRUE);
-  EndMagnifier();
 }
 
 void CNyxXView::ClearEcadSelection(BOOL reset, BOOL notify) {
@@ -187,64 +163,6 @@ void CNyxXView::GetNodesRange(const std::vector<PanNodeRef>& nodes, int untransf
 }
 
 // ---- the 3D tree panel ------------------------------------------------------------------------------
-
-int CNyxXView::CreateModelTreePanel() {
-  CDOLVControl* engine = Engine();
-  int bookmarks = 0;
-  if (engine) IgnoreDOLVError([&] { bookmarks = int(engine->GetBookmarks(nullptr, 0)); });
-  if (!m_pModelTreePanel) {
-    IPanApp* app = GetPanApp();
-    INyxGuiFactory* factory = app ? app->GetGuiFactory() : nullptr;
-    m_pModelTreePanel = factory ? factory->CreateTree(TREEMODE_3D) : nullptr;
-    if (!m_pModelTreePanel) return 0;
-    if (bookmarks > 0) m_pModelTreePanel->SetBookmark(1);
-  }
-  if (m_pModelTreePanel->IsTreeCreated()) return 1;
-  CFrameWnd* frame = GetParentFrame();
-  if (!frame) return 1;
-  m_pModelTreePanel->CreateTree(frame);
-  m_pModelTreePanel->AddTab(TREE_MODELS);
-  m_pModelTreePanel->AddTab(TREE_VIEWS);
-  if (bookmarks > 0) m_pModelTreePanel->AddTab(TREE_BOOKMARKS);
-  FillStandardViewsTab();
-  m_pModelTreePanel->ShowDialogBar(false);
-  if (m_pModelTree) {
-    m_pModelTree->SetPanel(m_pModelTreePanel);
-    m_pModelTree->m_nPage = 0;
-    IgnoreDOLVError([&] { m_pModelTree->Refresh(TRUE); });
-  }
-  m_pModelTreePanel->RecalSize(false);
-  m_bModelTreeCreated = TRUE;
-  return 1;
-}
-
-void CNyxXView::DestroyModelTreePanel() {
-  if (!m_pModelTreePanel) return;
-  INyxTree* panel = m_pModelTreePanel;
-  m_pModelTreePanel = nullptr;
-  m_bModelTreeCreated = FALSE;
-  if (m_pModelTree) m_pModelTree->SetPanel(nullptr);
-  panel->ShowDialogBar(false);
-  delete panel;
-}
-
-void CNyxXView::UpdateTreePanelsForPage() {
-  StopHyperlinkHover();
-  if (!Is3D()) {
-    if (m_pModelTreePanel && m_bModelTreeCreated) m_pModelTreePanel->ShowDialogBar(false);
-    RecreateEcadObjects();
-    // The design's panel is made again for the new navigation panel.
-    if (IsEcad()) DestroyTreePanel();
-  } else {
-    CreateModelTreePanel();
-    if (m_pModelTreePanel && m_bModelTreeCreated &&
-        GetPrivateProfileIntA("Options", "SHOWTREE", 1, SorvanoXApp().ProfileName()) != 0)
-      m_pModelTreePanel->ShowDialogBar(true);
-  }
-  // The page's hover tips.
-  CreateHyperlinkSnap();
-  CreateBrowseTipsSnap();
-}
 
 INyxTree* CNyxXView::GetModelTreePanel() const {
   return m_pModelTreePanel && m_pModelTreePanel->IsTreeCreated() ? m_pModelTreePanel : nullptr;

@@ -41,6 +41,8 @@ class CEcadLogic : public CEntityAccess {
 
   // ---- Design information (loaded on first use; asked again while empty) ----
   CPanVUVDesignInfo& GetDesignInfo();
+  // The design information is read from the engine again on its next use.
+  void ForgetDesignInfo() { m_bDesignInfoLoaded = false; }
   bool GetPageDesignInfo(int page, std::string& pageName, std::string& designName, int& kind);
   bool GetCurrentDesignPages(std::vector<int>& pages);
   bool GetDesignPages(const std::string& design, int kind, std::vector<int>& pages);

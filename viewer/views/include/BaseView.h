@@ -191,6 +191,10 @@ class CBaseRegView : public CBaseView {
   int Destroy3DClearanceDlg(BOOL del);
   int DestroyPartAlignDlg(BOOL del);
   int Destroy3DBomDlg(BOOL del);
+  // A 3D tool window's close message (1892-1907): the window it names is
+  // destroyed and deleted; the section bar's also repaints the engine
+  // window without erasing. False for any other message.
+  BOOL CloseTool3DOnMessage(UINT message);
 
   C3DViewToolsDlg2* m_p3DViewToolsDlg = nullptr;
   C3DLightToolsDlg* m_p3DLightToolsDlg = nullptr;

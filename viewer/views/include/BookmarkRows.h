@@ -28,3 +28,10 @@ int BookmarkPageByTitle(const std::vector<PAN_BOOKMARK>& marks, const std::strin
 // document and 0 for a page of this one (not page "0"). Returns the row of
 // the first link to page `page` (-1 when none, or for page 0).
 int FillBookmarkRows(INyxTree* tree, const std::vector<PAN_BOOKMARK>& marks, int page);
+// One row of the bookmarks tab: the title at the record's level, the
+// target as row data, and the title's character set as the row's font
+// (weight 400) when its code page is not defaultCodePage.
+void AddBookmarkRow(INyxTree* tree, const PAN_BOOKMARK& mark, int row, unsigned defaultCodePage);
+// The bookmarks tab of a 3D panel, emptied and filled with redraw off, a
+// row per record as AddBookmarkRow makes it; the models tab shows after.
+void FillModelBookmarkTab(INyxTree* tree, const std::vector<PAN_BOOKMARK>& marks);

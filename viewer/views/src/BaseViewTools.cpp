@@ -289,6 +289,31 @@ int CBaseRegView::Destroy3DClearanceDlg(BOOL del) { return DestroyTool(m_p3DClea
 int CBaseRegView::DestroyPartAlignDlg(BOOL del) { return DestroyTool(m_pPartAlignDlg, del); }
 int CBaseRegView::Destroy3DBomDlg(BOOL del) { return DestroyTool(m_p3DBomDlg, del); }
 
+BOOL CBaseRegView::CloseTool3DOnMessage(UINT message) {
+  switch (message) {
+    case WM_NYX_3DVIEWTOOLS_CLOSED: Destroy3DViewToolsDlg(TRUE); break;
+    case WM_NYX_3DLIGHTTOOLS_CLOSED: Destroy3DLightToolsDlg(TRUE); break;
+    case WM_NYX_3DTRANSPARENCY_CLOSED: Destroy3DTransparencyDlg(TRUE); break;
+    case WM_NYX_3DRECENTER_CLOSED: Destroy3DReCenterDlg(TRUE); break;
+    case WM_NYX_3DMEASURE_CLOSED: Destroy3DMeasureSheet(TRUE, FALSE); break;
+    case WM_NYX_SECTIONBAR_CLOSED:
+      DestroySectionDlgBar(TRUE);
+      if (CDOLVControl* control = GetViewControl(); control && control->GetSafeHwnd())
+        ::InvalidateRect(control->GetSafeHwnd(), nullptr, FALSE);
+      break;
+    case WM_NYX_HEALBAR_CLOSED: DestroyHealDlg(TRUE); break;
+    case WM_NYX_USERCOORDSYS_CLOSED: DestroyUserCoordinateSysDlg(TRUE); break;
+    case WM_NYX_PARTALIGN_CLOSED: DestroyPartAlignDlg(TRUE); break;
+    case WM_NYX_CLEARANCE_CLOSED: Destroy3DClearanceDlg(TRUE); break;
+    case WM_NYX_3DEXPLODE_CLOSED: Destroy3DExplodeDlg(TRUE); break;
+    case WM_NYX_3DBOM_CLOSED: Destroy3DBomDlg(TRUE); break;
+    case WM_NYX_3DENTITYPROPS_CLOSED: Destroy3DEntityPropertySheet(TRUE); break;
+    case WM_NYX_3DSEARCH_CLOSED: Destroy3DSearchSheet(TRUE); break;
+    default: return FALSE;
+  }
+  return TRUE;
+}
+
 void CBaseRegView::DeleteToolObjects() {
   DestroyTool(m_p3DViewToolsDlg, TRUE);
   DestroyTool(m_p3DLightToolsDlg, TRUE);

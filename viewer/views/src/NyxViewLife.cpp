@@ -203,25 +203,8 @@ int CNyxView::CloseToolDialogs(const std::map<int, BOOL>* selection) {
 
 
 LRESULT CNyxView::OnToolClosed(UINT message) {
+  if (CloseTool3DOnMessage(message)) return 0;
   switch (message) {
-    case WM_NYX_3DVIEWTOOLS_CLOSED: Destroy3DViewToolsDlg(TRUE); break;
-    case WM_NYX_3DLIGHTTOOLS_CLOSED: Destroy3DLightToolsDlg(TRUE); break;
-    case WM_NYX_3DTRANSPARENCY_CLOSED: Destroy3DTransparencyDlg(TRUE); break;
-    case WM_NYX_3DRECENTER_CLOSED: Destroy3DReCenterDlg(TRUE); break;
-    case WM_NYX_3DMEASURE_CLOSED: Destroy3DMeasureSheet(TRUE, FALSE); break;
-    case WM_NYX_SECTIONBAR_CLOSED:
-      DestroySectionDlgBar(TRUE);
-      if (CDOLVControl* control = GetViewControl(); control && control->GetSafeHwnd())
-        ::InvalidateRect(control->GetSafeHwnd(), nullptr, FALSE);
-      break;
-    case WM_NYX_HEALBAR_CLOSED: DestroyHealDlg(TRUE); break;
-    case WM_NYX_USERCOORDSYS_CLOSED: DestroyUserCoordinateSysDlg(TRUE); break;
-    case WM_NYX_PARTALIGN_CLOSED: DestroyPartAlignDlg(TRUE); break;
-    case WM_NYX_CLEARANCE_CLOSED: Destroy3DClearanceDlg(TRUE); break;
-    case WM_NYX_3DEXPLODE_CLOSED: Destroy3DExplodeDlg(TRUE); break;
-    case WM_NYX_3DBOM_CLOSED: Destroy3DBomDlg(TRUE); break;
-    case WM_NYX_3DENTITYPROPS_CLOSED: Destroy3DEntityPropertySheet(TRUE); break;
-    case WM_NYX_3DSEARCH_CLOSED: Destroy3DSearchSheet(TRUE); break;
     case WM_NYX_ECADENTITYSV_CLOSED: DestroyEcadEntitySVDlg(TRUE); break;
     case WM_NYX_ECADBOM_CLOSED: DestroyEcadBomDlg(TRUE); break;
     case WM_NYX_ENTITYPROPS_CLOSED: DestroyEntityPropDlg(TRUE); break;

@@ -142,6 +142,19 @@ int BookmarkPageByTitle(const std::vector<PAN_BOOKMARK>& marks, const std::strin
   return 0;
 }
 
+void AddBookmarkRow(INyxTree* tree, const PAN_BOOKMARK& mark, int row, UINT defaultCodePage) {
+  // The character-set guess reads up to a terminator: give it one.
+  constexpr size_t kTitle = sizeof mark.szName / sizeof mark.szName[0];
+  char16_t name[kTitle + 1] = {};
+  std::memcpy(name, mark.szName, sizeof mark.szName);
+  int charset = PanGetCharSetFromUnicode(name);
+  auto* data = new CRowData;  // the panel owns it with the row
+  data->SetTarget(BookmarkTarget(mark).c_str());
+  tree->AddItem(TREE_BOOKMARKS, BookmarkTitle(mark).c_str(), row, mark.nLevel, 0, row + 1, data, 1, 1.0);
+  if (PanCharset2Codepage(charset) != defaultCodePage)
+    tree->SetTreeItemTextFont(TREE_BOOKMARKS, row, 0, charset, 400);
+}
+
 int FillBookmarkRows(INyxTree* tree, const std::vector<PAN_BOOKMARK>& marks, int page) {
   if (!tree) return -1;
   tree->ClearList(TREE_BOOKMARKS);
@@ -150,16 +163,8 @@ int FillBookmarkRows(INyxTree* tree, const std::vector<PAN_BOOKMARK>& marks, int
   for (size_t n = 0; n < marks.size(); ++n) {
     const PAN_BOOKMARK& b = marks[n];
     const int i = int(n);
+    AddBookmarkRow(tree, b, i, ansi);
     std::string target = BookmarkTarget(b);
-    // The character-set guess reads up to a terminator: give it one.
-    constexpr size_t kTitle = sizeof b.szName / sizeof b.szName[0];
-    char16_t name[kTitle + 1] = {};
-    std::memcpy(name, b.szName, sizeof b.szName);
-    int charset = PanGetCharSetFromUnicode(name);
-    auto* data = new CRowData;  // the panel owns it with the row
-    data->SetTarget(target.c_str());
-    tree->AddItem(TREE_BOOKMARKS, BookmarkTitle(b).c_str(), i, b.nLevel, 0, i + 1, data, 1, 1.0);
-    if (PanCharset2Codepage(charset) != ansi) tree->SetTreeItemTextFont(TREE_BOOKMARKS, i, 0, charset, 400);
     if (target.find("DOC") != std::string::npos) {
       tree->SetItemBitmap(TREE_BOOKMARKS, i, 1);
     } else if (target.find("PAGE") != std::string::npos) {
@@ -171,6 +176,16 @@ int FillBookmarkRows(INyxTree* tree, const std::vector<PAN_BOOKMARK>& marks, int
     }
   }
   return marked;
+}
+
+void FillModelBookmarkTab(INyxTree* tree, const std::vector<PAN_BOOKMARK>& marks) {
+  if (!tree) return;
+  tree->ClearList(TREE_BOOKMARKS);
+  tree->SetRedrawFlag(TREE_BOOKMARKS, 0);
+  const UINT ansi = PanCharset2Codepage(1);
+  for (size_t n = 0; n < marks.size(); ++n) AddBookmarkRow(tree, marks[n], int(n), ansi);
+  tree->SetRedrawFlag(TREE_BOOKMARKS, 1);
+  tree->ChangeTreeView(TREE_MODELS, 1);
 }
 
 BOOL CNyxView::SelectPageBookmark() {
