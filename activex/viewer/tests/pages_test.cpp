@@ -16,6 +16,7 @@
 #include <functional>
 #include <sstream>
 
+#include "SorvanoXCmds.h"
 #include "SorvanoXDoc.h"
 #include "viewerhost.h"
 
@@ -106,6 +107,29 @@ TEST_F(ControlPages, TurningToTheModelPageAndBackSwitchesTheViewsSetUp) {
   EXPECT_GT(panel->GetNumItems(TREE_MODELS), 0);
 }
 
+TEST_F(ControlPages, InMarkupModeTheTurnBringsTheMarkupToolbarsAndPanelOfThePagesKind) {
+  OpenTwoPages();
+  Variant on;
+  ASSERT_EQ(Call("EnterMarkupMode", {}, &on), S_OK);
+  ASSERT_TRUE(on.vt == VT_BOOL && on.boolVal);
+  CMainFrame* frame = Control().Frame();
+  auto shown = [&](UINT id) { return frame->ToolBar(id) && frame->ToolBar(id)->IsWindowVisible(); };
+  ASSERT_TRUE(shown(IDR_TOOLBAR_MRKMAIN));
+  const size_t before = FileBytes(log).size();
+  TurnTo(2);
+  EXPECT_TRUE(shown(IDR_TOOLBAR_3DMRKMAIN));
+  EXPECT_TRUE(shown(IDR_TOOLBAR_3DMRKENTITIES));
+  EXPECT_FALSE(shown(IDR_TOOLBAR_MRKMAIN));
+  EXPECT_FALSE(shown(IDR_TOOLBAR_MRKENTITIES));
+  // The model's panel goes to the markup control.
+  EXPECT_NE(FileBytes(log).find("SendMarkupMessage 3192 0 ", before), std::string::npos);
+  TurnTo(1);
+  EXPECT_TRUE(shown(IDR_TOOLBAR_MRKMAIN));
+  EXPECT_TRUE(shown(IDR_TOOLBAR_MRKENTITIES));
+  EXPECT_FALSE(shown(IDR_TOOLBAR_3DMRKMAIN));
+  EXPECT_FALSE(shown(IDR_TOOLBAR_3DMRKENTITIES));
+}
+
 TEST_F(ControlPages, TheBookmarksTabIsThereOnlyWithBookmarks) {
   const struct {
     const char* bookmarks;
@@ -130,6 +154,17 @@ TEST_F(ControlPages, TheBookmarksTabIsThereOnlyWithBookmarks) {
     View()->FillModelTreeBookmarks(k.rows);
     EXPECT_EQ(panel->GetNumItems(TREE_BOOKMARKS), k.rows);
   }
+}
+
+TEST_F(ControlPages, ARasterPassesThePageSwitchAtOnce) {
+  const fs::path picture = dir / "picture.png";
+  ASSERT_TRUE(GdiRenderWindowToPng(frame, picture.c_str()));
+  Open(picture.string());
+  CNyxXView* view = View();
+  ASSERT_EQ(view->GetFileInfo().nType, PAN_KIND_RASTER);
+  ASSERT_EQ(view->Create3DViewToolsDlg(), 1);
+  EXPECT_EQ(view->OnPageSwitch(2), 1);
+  EXPECT_NE(view->m_p3DViewToolsDlg, nullptr) << "nothing of a vector page's is closed";
 }
 
 TEST_F(ControlPages, AToolWindowsCloseMessageClosesAndForgetsThatWindow) {
