@@ -27,17 +27,11 @@ struct UiState {
   int check;     // -1: not set
 };
 
-class MarkupMode : public ViewerControl {
+class MarkupMode : public MarkupLoggedControl {
  protected:
-  void SetUp() override {
-    ViewerControl::SetUp();
-    log = dir / "markup.log";
-    setenv(NYXMRKPX_LOG_VARIABLE, log.c_str(), 1);
-  }
   void TearDown() override {
     NyxTest_SetMessageBoxResponder(nullptr);
-    unsetenv(NYXMRKPX_LOG_VARIABLE);
-    ViewerControl::TearDown();
+    MarkupLoggedControl::TearDown();
   }
   CNyxXView* View() { return Control().ActiveView(); }
   bool Enter() {
@@ -91,7 +85,6 @@ class MarkupMode : public ViewerControl {
     return int32_t(SendMessageA(window, MRK_CTLM_ADDENTITY, 0, reinterpret_cast<LPARAM>(&line)));
   }
 
-  fs::path log;
   size_t seen = 0;
 };
 

@@ -4,7 +4,6 @@
 // 3D tree panel.
 #include <BookmarkRows.h>
 #include <DOLVControl.h>
-#include <NyxMrkpXIds.h>
 #include <Overlays.h>
 #include <Tool3DDialogs.h>
 #include <baseio.h>
@@ -39,17 +38,8 @@ std::string TwoPageDocument(const std::string& bookmarks) {
   return doc + "}";
 }
 
-class ControlPages : public ViewerControl {
+class ControlPages : public MarkupLoggedControl {
  protected:
-  void SetUp() override {
-    ViewerControl::SetUp();
-    log = dir / "markup.log";
-    setenv(NYXMRKPX_LOG_VARIABLE, log.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv(NYXMRKPX_LOG_VARIABLE);
-    ViewerControl::TearDown();
-  }
   CNyxXView* View() { return Control().ActiveView(); }
   void OpenTwoPages(const std::string& bookmarks = "") {
     const fs::path file = dir / "twopages.json";
@@ -61,7 +51,6 @@ class ControlPages : public ViewerControl {
     View()->SelectPage(0, page, 1, 0);
     ASSERT_EQ(int(View()->Engine()->GetPage()), page);
   }
-  fs::path log;
 };
 
 TEST_F(ControlPages, TurningToTheModelPageAndBackSwitchesTheViewsSetUp) {

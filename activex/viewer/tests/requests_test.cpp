@@ -56,17 +56,8 @@ struct ShowRecorder {
   HWND m_engine;
 };
 
-class MarkupRequests : public ViewerControl {
+class MarkupRequests : public MarkupLoggedControl {
  protected:
-  void SetUp() override {
-    ViewerControl::SetUp();
-    log = dir / "markup.log";
-    setenv(NYXMRKPX_LOG_VARIABLE, log.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv(NYXMRKPX_LOG_VARIABLE);
-    ViewerControl::TearDown();
-  }
   CNyxXView* View() { return Control().ActiveView(); }
   LRESULT Ask(UINT message, WPARAM w, void* l) {
     return SendMessageA(View()->GetSafeHwnd(), message, w, reinterpret_cast<LPARAM>(l));
@@ -110,8 +101,6 @@ class MarkupRequests : public ViewerControl {
     EXPECT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, path.c_str(), DWORD(path.size())), ERROR_SUCCESS);
     return folder;
   }
-
-  fs::path log;
 };
 
 TEST_F(MarkupRequests, RequestsWithoutAnAddressAnswerZeroAndWriteNothing) {

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <NyxMrkpXIds.h>
+
 #include "SorvanoXCtrl.h"
 
 namespace fs = std::filesystem;
@@ -130,6 +132,22 @@ class ViewerControl : public ::testing::Test {
   // The engine's status reports (StatusChanged, HelpString) come with
   // every load; tests that look at them say so.
   bool statusEvents = false;
+};
+
+// The viewer control whose markup control logs what it is told into the
+// test's "markup.log".
+class MarkupLoggedControl : public ViewerControl {
+ protected:
+  void SetUp() override {
+    ViewerControl::SetUp();
+    log = dir / "markup.log";
+    setenv(NYXMRKPX_LOG_VARIABLE, log.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv(NYXMRKPX_LOG_VARIABLE);
+    ViewerControl::TearDown();
+  }
+  fs::path log;
 };
 
 inline const std::string kProgress0 = "20 0", kProgress100 = "20 100";
