@@ -552,6 +552,70 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   void ApplyUserView(int index);
   CUserViewMngr* GetUserViewManager();
 
+  // ---- 3D tool commands ----
+  // Closes the 3D tool windows of the groups set in the map (1 close):
+  // 1 measurement sheet, 2 transparency, 3 light tools, 4 re-centre, 5 user
+  // coordinate systems, 6 section bar, 7 explode, 8 view tools, 9 search,
+  // 10 entity properties. Returns 1.
+  int CloseToolDialogs(const int (&groups)[10]);
+  // The 3D measurement sheet on a page: closed when shown there already,
+  // else turned to the page, or opened after closing the tools it does not
+  // work with; a sheet of the other markup flag goes first.
+  void ShowMeasureSheet(int page, BOOL markup);
+  // A selected node (the model's root when none is) is visible.
+  BOOL HasVisibleSelection();
+  // After a selection change: in tree-selection mode 1 the shown
+  // measurement sheet and clearance bar pick again; in mode 0 the shown
+  // transparency dialog, and with the follow-up on the shown section bar,
+  // view tools, entity properties and part-align bar, show the selection.
+  void RefreshToolsForSelection();
+  // A snap manipulator on the selection becomes the active snap.
+  void StartSelectionManipulator(const std::vector<PanNodeRef>& nodes);
+  int SectionPlanes(int code) override;
+  void ResetTransforms(BOOL all) override;
+  int ShowModelContextMenu(POINT point, int kind, int node) override;
+  // True while the 3D command's document is a model the user may work.
+  BOOL Is3DInput() const { return Is3D() && IsUserInputEnabled(); }
+  afx_msg void OnAddUserView3D();
+  afx_msg void OnUpdateAddUserView3D(CCmdUI* ui);
+  afx_msg void OnDeleteUserView3D();
+  afx_msg void OnUpdateDeleteUserView3D(CCmdUI* ui);
+  afx_msg void OnShowHide3D(UINT id);
+  afx_msg void OnMesh3D(UINT id);
+  afx_msg void OnUpdateMesh3D(CCmdUI* ui);
+  afx_msg void OnRemove3D();
+  afx_msg void OnUpdateRemove3D(CCmdUI* ui);
+  afx_msg void OnColourChange3D();
+  afx_msg void OnUpdate3DInput(CCmdUI* ui);
+  afx_msg void OnGoToPmi();
+  afx_msg void OnAlignToPmi();
+  afx_msg void OnViewToolsDlg();
+  afx_msg void OnUpdateViewToolsDlg(CCmdUI* ui);
+  afx_msg void OnManipulatorTransform();
+  afx_msg void OnUpdateManipulatorTransform(CCmdUI* ui);
+  afx_msg void OnReCenterTo();
+  afx_msg void OnUpdateReCenterTo(CCmdUI* ui);
+  afx_msg void OnCoordSystems();
+  afx_msg void OnUpdateCoordSystems(CCmdUI* ui);
+  afx_msg void OnPartAlign();
+  afx_msg void OnUpdatePartAlign(CCmdUI* ui);
+  afx_msg void OnClearance();
+  afx_msg void OnUpdateClearance(CCmdUI* ui);
+  afx_msg void OnBom3D();
+  afx_msg void OnUpdateBom3D(CCmdUI* ui);
+  afx_msg void OnExplode();
+  afx_msg void OnUpdateExplode(CCmdUI* ui);
+  afx_msg void OnSearch3D();
+  afx_msg void OnUpdateSearch3D(CCmdUI* ui);
+  afx_msg void OnClearSection();
+  afx_msg void OnUpdateClearSection(CCmdUI* ui);
+  afx_msg void OnMeasureDistance();
+  afx_msg void OnMeasureMinDistance();
+  afx_msg void OnFollowHyperlink3D();
+  afx_msg void OnUpdateFollowHyperlink3D(CCmdUI* ui);
+  afx_msg void OnPmiFilter();
+  afx_msg void OnUpdatePmiFilter(CCmdUI* ui);
+
   // The view's own user-data manager (the active one while no markup
   // control gives another).
   CUserDataMngr* GetActiveUserDataMngr();

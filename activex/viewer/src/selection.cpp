@@ -138,8 +138,11 @@ void CNyxXView::CrossProbeSelection() {
 }
 
 int CNyxXView::OnSelectionChanged3D() {
+  if (!Engine()) return 0;
   if (m_nTreeSelectionMode == 0 && m_p3DSelector) IgnoreDOLVError([&] { m_p3DSelector->ReloadSelection(); });
-  if (m_nTreeSelectionMode != 0) return 0;
+  // The tool windows that show the selection follow it.
+  RefreshToolsForSelection();
+  if (m_nTreeSelectionMode != 0) return 1;
   // Manipulators follow the selection.
   FollowSelectionWithManipulator();
   return 0;

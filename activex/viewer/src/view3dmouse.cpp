@@ -70,16 +70,14 @@ void CNyxXView::FollowSelectionWithManipulator() {
     EndSnap(TRUE);
     return;
   }
-  if (!m_bSelectionFollowUp) return;
-  bool visible = false;
-  for (const PanNodeRef& node : nodes)
-    IgnoreDOLVError([&] { visible = visible || engine->GetVisible(PAN_EntityRef(uint32_t(node.id), nullptr), 6); });
-  if (!visible) return;
+  if (!m_bSelectionFollowUp || !HasVisibleSelection()) return;
+  // The search keeps its sheet: the selection may be what it found.
+  const int groups[10] = {1, 1, 1, 1, 1, 1, 1, 1, 0, 1};
+  CloseToolDialogs(groups);
+  StartSelectionManipulator(nodes);
   // An emptied selection left no manipulator to move over.
   if (m_pManipulatorMngr->GetCurrent()) m_pManipulatorMngr->RetargetCurrent(nodes);
   else m_pManipulatorMngr->AddManipulator(nodes);
-  EndSnap(FALSE);
-  StartSnap(new CSnapManipulator(engine, m_pManipulatorMngr, nodes));
 }
 
 // ---- the zoom box drawn once --------------------------------------------------------------------------------

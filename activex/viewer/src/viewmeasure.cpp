@@ -211,8 +211,17 @@ void CNyxXView::OnUpdateMeasurementsDlg(CCmdUI* ui) {
   ui->SetCheck(Shown(sheet) && !sheet->GetMarkupEntityMode());
 }
 
+// The 3D measurement sheet's page: the one it shows, the first without one.
+static int Active3DMeasurePage(const C3DMeasurePropSheetDlg* sheet) {
+  return sheet && sheet->GetSafeHwnd() ? sheet->GetActiveIndex() : 0;
+}
+
 void CNyxXView::OnMeasurementsDlg() {
-  if (!QueryCommandEnabled(&CNyxXView::OnUpdateMeasurementsDlg) || Is3D()) return;
+  if (!QueryCommandEnabled(&CNyxXView::OnUpdateMeasurementsDlg)) return;
+  if (Is3D()) {
+    ShowMeasureSheet(Active3DMeasurePage(Get3DMeasureSheet()), FALSE);
+    return;
+  }
   if (m_bMeasuring && !m_bMeasureMarkup) {
     CloseMeasureSheet(TRUE);
     return;
@@ -224,7 +233,10 @@ void CNyxXView::OnMeasurementsDlg() {
 
 void CNyxXView::OnMarkupMeasurements() {
   // Measuring for markup needs no markup mode: no enable test.
-  if (Is3D()) return;
+  if (Is3D()) {
+    ShowMeasureSheet(Active3DMeasurePage(Get3DMeasureSheet()), TRUE);
+    return;
+  }
   if (Shown(m_p2DMeasureSheet.get()) && m_bMeasureMarkup) {
     CloseMeasureSheet(TRUE);
     return;
@@ -244,7 +256,11 @@ void CNyxXView::OnUpdateMeasureArc(CCmdUI* ui) {
 }
 
 void CNyxXView::OnMeasureArc() {
-  if (!QueryCommandEnabled(&CNyxXView::OnUpdateMeasureArc) || Is3D()) return;
+  if (!QueryCommandEnabled(&CNyxXView::OnUpdateMeasureArc)) return;
+  if (Is3D()) {
+    ShowMeasureSheet(2, FALSE);
+    return;
+  }
   if (m_bMeasuring) SwitchMeasurePage(C2DMeasurePropSheetDlg::kArc);
   else StartEcadMeasurement(C2DMeasurePropSheetDlg::kArc);
 }

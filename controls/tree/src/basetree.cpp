@@ -233,6 +233,8 @@ void CBaseTree::AddView(CString name) {
   AddItem(TREE_VIEWS, name, -1, 1, 0, 0, nullptr, 1, 1.0);
   grid->SetSel(-1, FALSE);
   grid->SetSel(grid->GetCount() - 1, TRUE);
+  // The new row is the selected one the views tab reports.
+  grid->SetCaretIndex(grid->GetCount() - 1);
 }
 
 void CBaseTree::StoreItemName(TREEID id, LPCSTR name, int, int rowId) {

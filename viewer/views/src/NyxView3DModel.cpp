@@ -3,8 +3,8 @@
 // showing and hiding the selection through the nodes' visibility, the
 // identical-part selection, the model tree panel and its rows, and the
 // view's side of the 3D selection.
-#include <ColorEntity.h>
 #include <DOLVControl.h>
+#include <ModelCommands3D.h>
 #include <DOLVEntityQueries.h>
 #include <IPanApp.h>
 #include <ModelTools3D.h>
@@ -207,19 +207,7 @@ void CNyxView::OnUpdateColorChange3D(CCmdUI* ui) {
   ui->Enable(Is3D() && IsInteractive(0) && control && control->GetSafeHwnd());
 }
 
-void CNyxView::OnColorChange3D() {
-  CDOLVControl* control = GetViewControl();
-  if (!control || !control->GetSafeHwnd() || !m_p3DSelector) return;
-  CColorEntity dlg(0, 0, nullptr);
-  if (dlg.DoModal() != IDOK) return;
-  COLORREF colour = dlg.GetResultColor();
-  std::vector<PanNodeRef> nodes;
-  m_p3DSelector->GetSelectedNodes(&nodes, true);
-  try {
-    for (const PanNodeRef& node : nodes) control->SetColor(colour, PAN_EntityRef(uint32_t(node.id), nullptr));
-  } catch (CDOLVException*) {
-  }
-}
+void CNyxView::OnColorChange3D() { ChangeSelectionColour(GetViewControl(), m_p3DSelector, nullptr); }
 
 void CNyxView::OnUpdateDeleteNodes3D(CCmdUI* ui) { ui->Enable(GetSelectedNodeCount() > 0); }
 

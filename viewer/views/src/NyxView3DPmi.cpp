@@ -11,6 +11,7 @@
 #include <NyxView3DNav.h>
 #include <NyxView3DTools.h>
 #include <PmiVisibDlg.h>
+#include <ModelCommands3D.h>
 #include <ModelTools3D.h>
 #include <ViewDirection3D.h>
 #include <ctlbase/panmodel.h>
@@ -73,34 +74,9 @@ void CNyxView::OnUpdateView3DPmiAlign(CCmdUI* ui) {
 }
 
 BOOL CNyxView::AlignCameraToAnnotation() {
-  CDOLVControl* control = GetViewControl();
   std::vector<PanNodeRef> nodes;
-  if (!control || !control->GetSafeHwnd() || !m_p3DSelector || GetSelectedNodes(nodes, FALSE) == 0 || nodes.empty())
-    return FALSE;
-  try {
-    DOLV_EntityPointsRequest placement{};
-    placement.nId = (uint32_t)nodes[0].id;
-    control->GetEntityPoints(placement);
-    if (placement.nValue < 3) return FALSE;
-    const tagPAN_Point &p = placement.points[0], &x = placement.points[1];
-    tagPAN_Point y = placement.points[2];
-    double ly = std::sqrt(y.x * y.x + y.y * y.y + y.z * y.z);
-    tagPAN_Point n{x.y * y.z - x.z * y.y, x.z * y.x - x.x * y.z, x.x * y.y - x.y * y.x};
-    double ln = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-    // Directions along one line span no plane to face: no camera can look
-    // along a normal of length 0.
-    if (!(ly > 0) || !(ln > 1e-12 * ly * std::sqrt(x.x * x.x + x.y * x.y + x.z * x.z))) return FALSE;
-    y = {y.x / ly, y.y / ly, y.z / ly};
-    n = {n.x / ln, n.y / ln, n.z / ln};
-    PAN_CtlCamera camera{};
-    control->Request1123(reinterpret_cast<LPARAM>(&camera));
-    const tagPAN_Point& e = camera.position;
-    double d = std::sqrt((e.x - p.x) * (e.x - p.x) + (e.y - p.y) * (e.y - p.y) + (e.z - p.z) * (e.z - p.z));
-    if (!(d > 0)) d = 1;
-    return Set3DViewDirection(control, tagPAN_Point{n.x * d, n.y * d, n.z * d}, tagPAN_Point{0, 0, 0}, y, TRUE);
-  } catch (CDOLVException*) {
-    return FALSE;
-  }
+  if (!m_p3DSelector || GetSelectedNodes(nodes, FALSE) == 0 || nodes.empty()) return FALSE;
+  return AlignCameraToPlacement(GetViewControl(), uint32_t(nodes[0].id));
 }
 
 void CNyxView::OnView3DPmiAlignTo() { AlignCameraToAnnotation(); }

@@ -3,6 +3,7 @@
 // the planes of the selected nodes.
 #include <DOLVControl.h>
 #include <DOLVEntityQueries.h>
+#include <ModelCommands3D.h>
 #include <ModelTools3D.h>
 #include <NyxView.h>
 #include <NyxView3DTools.h>
@@ -12,82 +13,18 @@
 #include <ctlbase/panmodel.h>
 #include <uilang.h>
 
-#include <cstring>
 #include <vector>
 
-namespace {
-
-// The planes of one node, copied out of the engine's block (freed here).
-std::vector<PAN_CtlDisplayItem> ReadPlanes(CDOLVControl* control, uint32_t node) {
-  DOLV_DisplayItemsRequest request{};
-  request.nId = node;
-  control->GetDisplayItems(request);
-  std::vector<PAN_CtlDisplayItem> planes;
-  if (request.hItems) {
-    if (auto* items = static_cast<const PAN_CtlDisplayItem*>(::GlobalLock(request.hItems))) {
-      planes.assign(items, items + request.nItems);
-      ::GlobalUnlock(request.hItems);
-    }
-    ::GlobalFree(request.hItems);
-  }
-  if (request.hEntities) ::GlobalFree(request.hEntities);
-  return planes;
-}
-
-bool IsChange(int code) { return (code >= 1 && code <= 5) || code == 100 || code == 200 || code == 300; }
-
-}  // namespace
 
 BOOL CNyxView::IsSectionBarVisible() const {
   return m_pSectionDlgBar && m_pSectionDlgBar->GetSafeHwnd() && m_pSectionDlgBar->IsWindowVisible();
 }
 
 int CNyxView::SectionPlanes(int code) {
-  CDOLVControl* control = GetViewControl();
-  if (!control || !control->GetSafeHwnd()) return -1;
-  if (!IsChange(code) && (code < 6 || code > 9)) return -1;
   std::vector<PanNodeRef> nodes;
   GetSelectedNodes(nodes, FALSE);
-  if (nodes.empty()) nodes.push_back(PanNodeRef{0, 0});
   BOOL shaded = AfxGetApp() && AfxGetApp()->GetProfileInt("Options", "SHADEDSECTIONFACE", 0) != 0;
-  int result = -1;
-  bool enabled = false, disabled = false;
-  try {
-  for (const PanNodeRef& node : nodes) {
-    for (PAN_CtlDisplayItem plane : ReadPlanes(control, node.id)) {
-      if (IsChange(code)) {
-        int state = PAN_SECTION_LEAVE;
-        switch (code) {
-          case 1: plane.nFlags = 0x5; break;
-          case 2: plane.nFlags = 0x2; break;
-          case 3: plane.nFlags = 0xC; break;
-          case 4: plane.nFlags = 0x10, state = PAN_SECTION_ENABLED; break;
-          case 5: plane.nFlags = 0x10, state = PAN_SECTION_DISABLED; break;
-          case 100: plane.nFlags &= ~0x1; break;
-          default: plane.nFlags = 0x4; break;  // 200, 300
-        }
-        if (shaded) plane.nFlags |= PAN_SECTION_SHADED;
-        plane.nState = state;
-        control->SetDisplayItem(plane);
-        continue;
-      }
-      if (code == 6) {
-        if (plane.nState == PAN_SECTION_ENABLED) enabled = true;
-        else if (plane.nState == PAN_SECTION_DISABLED) disabled = true;
-        continue;
-      }
-      const int flag = code == 7 ? 0x1 : code == 8 ? 0x8 : 0x2;
-      if (plane.nFlags & flag) return 1;
-      result = 0;
-    }
-  }
-  } catch (CDOLVException*) {
-    // A query that fails finds no plane; a failed change ends its command.
-    if (IsChange(code)) throw;
-    return -1;
-  }
-  if (code == 6) return enabled ? 1 : disabled ? 0 : -1;
-  return result;
+  return SectionPlaneCommand(GetViewControl(), std::move(nodes), code, shaded != FALSE);
 }
 
 // ---- Commands ---------------------------------------------------------------------------------
@@ -107,23 +44,9 @@ void CNyxView::OnUpdateView3DClearSection(CCmdUI* ui) {
 }
 
 void CNyxView::OnView3DClearSection() {
-  CDOLVControl* control = GetViewControl();
-  if (!control || !control->GetSafeHwnd()) return;
   std::vector<PanNodeRef> nodes;
   GetSelectedNodes(nodes, FALSE);
-  if (nodes.empty()) nodes.push_back(PanNodeRef{0, 0});
-  try {
-    for (const PanNodeRef& node : nodes) {
-      PAN_CtlDisplayItem remove;
-      std::memset(&remove, 0, sizeof remove);
-      remove.nID = node.id;
-      remove.nState = PAN_SECTION_REMOVE;
-      remove.nFlags = PAN_SECTION_ALL;
-      control->SetDisplayItem(remove);
-    }
-  } catch (CDOLVException*) {
-    // The engine's error ends the command.
-  }
+  ClearSectionPlanes(GetViewControl(), std::move(nodes));
 }
 
 void CNyxView::OnUpdateView3DInvertSection(CCmdUI* ui) {

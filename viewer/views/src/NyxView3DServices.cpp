@@ -7,6 +7,7 @@
 #include <DOLVEntityQueries.h>
 #include <IPanApp.h>
 #include <Manipulator3D.h>
+#include <ModelCommands3D.h>
 #include <ModelTools3D.h>
 #include <ModelTreeInfo.h>
 #include <NyxView.h>
@@ -39,22 +40,7 @@ void CNyxView::ResetTransforms(BOOL all) {
   if (!Live(control)) return;
   std::vector<PanNodeRef> nodes;
   GetSelectedNodes(nodes, TRUE);
-  try {
-    if (all) CollectSubNodes(control, nodes);
-    if (!nodes.empty()) {
-      hmatrix identity;
-      CPanTransform().ToHMatrix(identity);
-      for (const PanNodeRef& node : nodes)
-        control->SetTransform(PAN_TRANSFORM_USER, &identity, PAN_EntityRef(uint32_t(node.id), nullptr));
-      if (m_pModelTree) m_pModelTree->SyncNodeStates(&nodes, 2, 0);
-    } else {
-      Reset3DView(control);
-      Zoom(3, 1.0);
-      if (m_pModelTree) m_pModelTree->SyncNodeStates(nullptr, 2, 0);
-    }
-  } catch (CDOLVException*) {
-    // The engine's error object is process-wide and never deleted.
-  }
+  ResetNodeTransforms(control, m_pModelTree, std::move(nodes), all != FALSE, [this] { Zoom(3, 1.0); });
   RefreshTransformTools(TRUE, TRUE);
 }
 
@@ -102,20 +88,9 @@ BOOL CNyxView::BuildAncestorMenu(HMENU popup, POINT point, int node) {
   CDOLVControl* control = GetViewControl();
   if (!popup || !AfxGetMainWnd() || !Live(control)) return FALSE;
   std::vector<PanNodeRef> chain;
-  try {
-    CSnapBody snap(control, GetSafeHwnd());
-    if (!snap.HitTest(point.x, point.y, 0)) return FALSE;
-    PanNodeRef hit = snap.GetHitRef();
-    // The measuring and clearance tools cannot take a node of kind 5.
-    if (Get3DMeasureSheet() || (m_p3DClearanceDlg && IsInteractive(0))) {
-      DOLV_EntityInfoRequest info{uint32_t(hit.id), nullptr, 0, 0};
-      control->GetEntityInfo1(info);
-      if (info.nWord1 == 5) return FALSE;
-    }
-    CollectNodeAncestors(control, hit, chain);
-  } catch (CDOLVException*) {
-    return FALSE;
-  }
+  // The measuring and clearance tools cannot take a node of kind 5.
+  const bool toolsPick = Get3DMeasureSheet() || (m_p3DClearanceDlg && IsInteractive(0));
+  if (!PickBodyAncestors(control, GetSafeHwnd(), point, toolsPick, chain)) return FALSE;
   FillAncestorMenu(popup, chain, node, ID_VIEW3D_ANCESTOR_FIRST, ID_VIEW3D_ANCESTOR_LAST, this);
   return TRUE;
 }

@@ -6,6 +6,7 @@
 #include <IPanApp.h>
 #include <ModelTools3D.h>
 #include <ModelTreeInfo.h>
+#include <ModelCommands3D.h>
 #include <NyxView.h>
 #include <NyxViewStateProxy.h>
 #include <Overlays.h>
@@ -224,42 +225,7 @@ void CNyxView::ZoomToSelection(BOOL probePartners) {
 void CNyxView::RemoveNodes(const std::vector<PanNodeRef>& nodes) {
   CDOLVControl* control = GetViewControl();
   if (!control || !control->GetSafeHwnd()) return;
-  auto remove = [&](uint32_t id, int page) {
-    PAN_CtlShowEntityRequest request{};
-    request.nID = id;
-    request.hEntity = nullptr;  // the node by its identifier
-    request.nPage = page;
-    request.nAction = PAN_SHOW_REMOVE;
-    // A node the engine no longer has does not keep the others in.
-    try {
-      control->ShowEntity(request);
-    } catch (CDOLVException* e) {
-      e->Delete();
-    }
-  };
-  try {
-    // The selection goes first: it must not hold what leaves the model.
-    control->ClearSels();
-    int page = (int)control->GetPage();
-    for (const PanNodeRef& node : nodes) {
-      DOLV_ParentNodeRequest parent{};
-      parent.nId = uint32_t(node.id);
-      parent.nData = uint32_t(node.data);
-      control->GetParentNode(parent);
-      int siblings = 0;
-      if (parent.nParentId != 0) {
-        DOLV_EntityListRequest below{parent.nParentId, nullptr, 0, 0, 0, nullptr};
-        control->GetChildNodes(below);
-        siblings = below.nCount;
-        if (below.hList) GlobalFree(below.hList);
-      }
-      remove(uint32_t(node.id), page);
-      // A parent left without children goes too; the model itself stays.
-      if (parent.nParentId != 0 && siblings < 2) remove(parent.nParentId, page);
-    }
-  } catch (CDOLVException* e) {
-    e->Delete();
-  }
+  RemoveModelNodes(control, nodes);
   // The model tab lists the model as it is now.
   if (m_pModelTree) {
     m_pModelTree->m_nPage = 0;
