@@ -87,7 +87,13 @@ void RegisterContextMenus() {
                                kSeparator,
                                Item("IDM_PRINT", IDM_PRINT),
                                Item("IDM_PRINTPREVIEW", IDM_PRINTPREVIEW)};
-    AfxRegisterMenu(10056, std::vector<Item>{Popup("", WithProperties(model))});
+    // Popup 1 offers the snap points of a 3D measuring pick; popup 2 is
+    // filled with the ancestors of the body picked (its separator only
+    // keeps it a popup until then).
+    AfxRegisterMenu(10056, std::vector<Item>{Popup("", WithProperties(model)),
+                                             Popup("", {Item("MSX_POPUP_TREE_VIEW3D_ARCCENTER", 40272),
+                                                        Item("MSX_POPUP_TREE_VIEW3D_MIDEDGE", 40273)}),
+                                             Popup("", {kSeparator})});
 
     // Markup mode: 2D, 3D, ECAD and ECAD with a selection, each with the
     // markup entity's line items.

@@ -521,6 +521,8 @@ void CNyxXView::OnLButtonDblClk(UINT flags, CPoint point) {
     FollowHyperlinkAt(flags, point);
     return;
   }
+  // Selected parts of a model show their mass properties.
+  if (Is3DInput() && GetSelectedNodeCount() > 0) SendMessage(WM_COMMAND, ID_3DMEASURE_MASSPROPS, 0);
   FireMouseEvent(SORVANOX_EVENT_ONLMBUTTONDOWN + 2, point);
 }
 

@@ -248,6 +248,8 @@ void CNyxXView::OnRemove3D() {
   std::vector<PanNodeRef> nodes;
   GetSelectedNodes(nodes, FALSE);
   RemoveModelNodes(Engine(), nodes);
+  // The engine's selection went with the nodes.
+  if (m_p3DSelector) IgnoreDOLVError([&] { m_p3DSelector->ReloadSelection(); });
   RefreshModelTree(TRUE, FALSE, FALSE, 1, 0, FALSE);
 }
 
@@ -313,7 +315,7 @@ void CNyxXView::OnManipulatorTransform() {
     // Pressed again: the manipulators go, no tool window closes.
     m_pManipulatorMngr->m_bActive = FALSE;
     m_pManipulatorMngr->RemoveAll(TRUE);
-    EndSnap(TRUE);
+    EndSnapManipulator();
     return;
   }
   CloseToolDialogs(kManipulatorGroups);

@@ -9,6 +9,7 @@
 #include <ModelTreeInfo.h>
 #include <Overlays.h>
 #include <convcore.h>
+#include <ctlbase/panmsgs.h>
 #include <ctlbase.h>
 
 #include <cfloat>
@@ -64,17 +65,32 @@ void CNyxXView::GetViewRange(tagPAN_Rect& range, int kind, const std::vector<Pan
   std::vector<PanNodeRef> selected;
   if (kind == 2 && GetSelectedNodeCount() > 0) GetSelectedNodes(selected, FALSE);
   if (kind == 3 && nodes) selected = *nodes;
+  bool ok = kind < 0 || kind > 2;
   if (!selected.empty()) {
     GetNodesRange(selected, 0, range);
+    ok = true;
+  } else {
+    IgnoreDOLVError([&] {
+      if (kind == 1) engine->GetViewExtents(range);
+      else if (kind == 0 || kind == 2) engine->GetPageSize(range, 0);
+      ok = true;
+    });
+  }
+  if (!ok) {
+    EmptyRange(range);
     return;
   }
-  bool ok = kind < 0 || kind > 2;
+  // A model's range as its view turns it.
+  if (!Is3D() || range.min.x > range.max.x) return;
   IgnoreDOLVError([&] {
-    if (kind == 1) engine->GetViewExtents(range);
-    else if (kind == 0 || kind == 2) engine->GetPageSize(range, 0);
-    ok = true;
+    hmatrix view;
+    CPanTransform().ToHMatrix(view);
+    engine->GetTransform(PAN_TRANSFORM_VIEW, &view, PAN_EntityRef(0, nullptr));
+    CPanRange turned({range.min.x, range.min.y, range.min.z}, {range.max.x, range.max.y, range.max.z});
+    turned.Transform(CPanTransform(view));
+    if (turned.IsEmpty()) return;
+    range = tagPAN_Rect{{turned.low.x, turned.low.y, turned.low.z}, {turned.high.x, turned.high.y, turned.high.z}};
   });
-  if (!ok) EmptyRange(range);
 }
 
 std::string CNyxXView::GetNodeName(int id) {

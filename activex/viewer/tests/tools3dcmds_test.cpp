@@ -37,6 +37,7 @@ class ControlToolCommands3D : public ViewerControl {
   void TearDown() override {
     AfxSetModalResponder(nullptr);
     NyxTest_SetMessageBoxResponder(nullptr);
+    NyxTest_SetMenuResponder(nullptr);
     ViewerControl::TearDown();
   }
   void OpenBolts() { Open(std::string(NYX_SOURCE_DIR) + "/examples/bolts.json"); }
@@ -291,6 +292,64 @@ TEST_F(ControlToolCommands3D, SectionQueriesFindNoPlanesAndResettingWithoutASele
   tagPAN_Rect fitted{};
   engine->GetViewExtents(fitted);
   EXPECT_GT(fitted.max.x - fitted.min.x, zoomed.max.x - zoomed.min.x);
+}
+
+TEST_F(ControlToolCommands3D, RemovingAskedFirstTakesTheSelectedPartOutOfTheModelTab) {
+  OpenBolts();
+  CNyxXView* view = View();
+  INyxTree* panel = view->GetModelTreePanel();
+  ASSERT_NE(panel, nullptr);
+  const std::map<std::string, int> ids = NodeIds();
+  ASSERT_TRUE(ids.count("Plate"));
+  const int rows = panel->GetNumItems(TREE_MODELS);
+  EXPECT_FALSE(view->QueryCommandEnabled(&CNyxXView::OnUpdateRemove3D)) << "nothing selected";
+  Select({ids.at("Plate")});
+  int answer = IDNO;
+  NyxTest_SetMessageBoxResponder([&](HWND, const char*, const char*, UINT) { return answer; });
+  Command(ID_VIEW3D_REMOVE);
+  EXPECT_EQ(panel->GetNumItems(TREE_MODELS), rows) << "No keeps the part";
+  answer = IDYES;
+  Command(ID_VIEW3D_REMOVE);
+  EXPECT_LT(panel->GetNumItems(TREE_MODELS), rows);
+  EXPECT_EQ(NodeIds().count("Plate"), 0u);
+  EXPECT_EQ(view->GetSelectedNodeCount(), 0);
+}
+
+TEST_F(ControlToolCommands3D, ThePickMenuListsTheAncestorsOfTheBodyUnderThePoint) {
+  OpenBolts();
+  CNyxXView* view = View();
+  IPanConvertView* iface = view;
+  RECT client{};
+  GetClientRect(view->EngineWindow(), &client);
+  const POINT centre{client.right / 2, client.bottom / 2};
+  std::vector<std::string> items;
+  UINT defaultItem = 0;
+  NyxTest_SetMenuResponder([&](HMENU menu, UINT, int, int, HWND) {
+    items.clear();
+    for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+      char text[128] = "";
+      GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+      items.push_back(text);
+    }
+    defaultItem = GetMenuDefaultItem(menu, FALSE, 0);
+    // The first item is chosen: the mid-edge snap, or the nearest node.
+    return GetMenuItemID(menu, 0);
+  });
+  const std::map<std::string, int> ids = NodeIds();
+  ASSERT_TRUE(ids.count("Slab"));
+  EXPECT_NE(iface->ShowModelContextMenu(centre, 0, 0), 0);
+  EXPECT_EQ(items, (std::vector<std::string>{"MSX_POPUP_TREE_VIEW3D_ARCCENTER", "MSX_POPUP_TREE_VIEW3D_MIDEDGE"}));
+  items.clear();
+  EXPECT_NE(iface->ShowModelContextMenu(centre, 1, ids.at("Slab")), 0);
+  ASSERT_FALSE(items.empty()) << "the plate's slab lies under the centre";
+  EXPECT_EQ(items.front(), "Slab") << "nearest first";
+  EXPECT_EQ(defaultItem, 40273u) << "the given node's item is the default";
+  // Outside the model no menu shows; other kinds show none either.
+  items.clear();
+  EXPECT_EQ(iface->ShowModelContextMenu(POINT{1, 1}, 1, 0), 0);
+  EXPECT_EQ(iface->ShowModelContextMenu(centre, 7, 0), 0);
+  NyxTest_SetMenuResponder(nullptr);
+  EXPECT_TRUE(items.empty());
 }
 
 }  // namespace
