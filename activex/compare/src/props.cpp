@@ -77,6 +77,11 @@ void CNyxCompareXCtrl::ShowModeToolbars(BOOL threeD) {
 }
 
 void CNyxCompareXCtrl::OnToolbarShown(UINT id, BOOL shown) {
+  // Only the bars of the mode shown speak for the properties: the control
+  // itself keeps the other mode's bars hidden, and their reports of that
+  // must not turn the properties off.
+  const bool threeD = id == IDR_COMPAREX_MAIN3D || id == IDR_COMPAREX_AUXI3D;
+  if (threeD != (m_pDocTemplate && m_pDocTemplate->m_b3D)) return;
   if (id == IDR_COMPAREX_MAIN2D || id == IDR_COMPAREX_MAIN3D)
     m_props.showMainToolBar = shown != FALSE;
   else if (id == IDR_COMPAREX_AUXI2D || id == IDR_COMPAREX_AUXI3D)
@@ -84,7 +89,6 @@ void CNyxCompareXCtrl::OnToolbarShown(UINT id, BOOL shown) {
   else
     return;
   if (!m_pFrame) return;
-  const bool threeD = id == IDR_COMPAREX_MAIN3D || id == IDR_COMPAREX_AUXI3D;
   m_pFrame->ShowToolBar(threeD ? IDR_COMPAREX_MAIN2D : IDR_COMPAREX_MAIN3D, FALSE);
   m_pFrame->ShowToolBar(threeD ? IDR_COMPAREX_AUXI2D : IDR_COMPAREX_AUXI3D, FALSE);
 }

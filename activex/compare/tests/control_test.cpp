@@ -221,6 +221,23 @@ TEST_F(Control, TheCompareRoadOpensOnceBothFilesAreSetAndSwitchesModeForTwoModel
   EXPECT_EQ(g_calls, (std::vector<std::string>{"AreBoth3D", "OpenFiles a.3d b.dwg", "AreBoth3D", "SwitchMode 1"}));
   EXPECT_TRUE(g_control->Template()->m_b3D);
   EXPECT_TRUE(Boxes().empty());
+  // The bars follow the mode; hiding the other mode's bars leaves the
+  // properties on.
+  CCompareXMainFrm* frame = g_control->Frame();
+  ASSERT_NE(frame, nullptr);
+  auto shown = [&](UINT id) { return frame->ToolBar(id) && (frame->ToolBar(id)->GetStyle() & WS_VISIBLE) != 0; };
+  EXPECT_TRUE(shown(IDR_COMPAREX_MAIN3D) && shown(IDR_COMPAREX_AUXI3D));
+  EXPECT_FALSE(shown(IDR_COMPAREX_MAIN2D) || shown(IDR_COMPAREX_AUXI2D));
+  ole::Variant main, auxi;
+  ASSERT_EQ(host.get(NYXCOMPAREX_SHOWMAINTOOLBAR, &main), S_OK);
+  ASSERT_EQ(host.get(NYXCOMPAREX_SHOWAUXITOOLBAR, &auxi), S_OK);
+  EXPECT_TRUE(main.boolVal && auxi.boolVal);
+  // The user hiding the 3D main bar turns the property off, and the 2D
+  // bars stay hidden.
+  frame->ShowToolBar(IDR_COMPAREX_MAIN3D, FALSE);
+  ASSERT_EQ(host.get(NYXCOMPAREX_SHOWMAINTOOLBAR, &main), S_OK);
+  EXPECT_FALSE(main.boolVal);
+  EXPECT_FALSE(shown(IDR_COMPAREX_MAIN2D) || shown(IDR_COMPAREX_AUXI2D));
 }
 
 TEST_F(Control, APathThatIsNoRegularFileIsReportedAndOnlyAMissingOneStillOpens) {

@@ -133,10 +133,20 @@ TEST_F(Host, TheCompareControlComparesOnceBothFilesAreSet) {
       {"type": "line", "layer": "L", "width": 3, "points": )"
                               << own << "}]}]}";
   const fs::path one = dir / "one.png", both = dir / "both.png";
-  Result r = Run("set File1 \"" + (dir / "a.json").string() + "\"\npump\nrender " + one.string() + "\nset File2 \"" +
-                     (dir / "b.json").string() + "\"\npump\nrender " + both.string() + "\n",
+  Result r = Run("set File1 \"" + (dir / "a.json").string() + "\"\npump\nrender " + one.string() +
+                     "\nget Page\nset File2 \"" + (dir / "b.json").string() + "\"\npump\nrender " + both.string() +
+                     "\n",
                  NYXCOMPAREX_LIBRARY, "NYXCOMPAREX.NyxCompareXCtrl.1");
   ASSERT_TRUE(fs::exists(both)) << r.err;
+  // Each side's load reports its update (StatusChanged, event 1), none
+  // before both files are set.
+  const size_t marker = r.all.find("Page = 1\n");
+  ASSERT_NE(marker, std::string::npos) << r.all;
+  EXPECT_EQ(r.all.substr(0, marker).find("event 1 "), std::string::npos) << r.all;
+  size_t updates = 0;
+  for (size_t at = r.all.find("event 1 0\n", marker); at != std::string::npos; at = r.all.find("event 1 0\n", at + 1))
+    ++updates;
+  EXPECT_EQ(updates, 2u) << r.all;
   // The first file alone opens nothing: no side shows a drawing.
   EXPECT_EQ(PixelsOf(one, 255, 0, 0), 0);
   EXPECT_EQ(PixelsOf(one, 0, 255, 0), 0);
@@ -179,6 +189,24 @@ TEST_F(Host, TheCompareControlPrintsAPagePerPaneAndShowsTheCompareAgain) {
   // The compare shows again, in its own colours.
   EXPECT_GT(PixelsOf(after, 255, 0, 0), 100);
   EXPECT_GT(PixelsOf(after, 0, 255, 0), 100);
+}
+
+TEST_F(Host, TwoModelsInTheCompareControlShowTheirDifferences) {
+  // A plate both hold, a part only the first holds and one only the second.
+  const char* base = R"({"type": "part", "name": "Base", "children": [{"type": "body", "name": "B", "box": [0, 0, 0, 10, 10, 1]}]})";
+  std::ofstream(dir / "m1.json") << R"({"kind": "vector", "model": {"name": "Rig", "children": [)" << base
+                                 << R"(, {"type": "part", "name": "Gone", "children": [{"type": "body", "name": "G", "box": [0, 0, 1, 3, 3, 4]}]}]}})";
+  std::ofstream(dir / "m2.json") << R"({"kind": "vector", "model": {"name": "Rig", "children": [)" << base
+                                 << R"(, {"type": "part", "name": "New", "children": [{"type": "body", "name": "N", "box": [7, 7, 1, 10, 10, 4]}]}]}})";
+  const fs::path picture = dir / "models.png";
+  Result r = Run("set File1 \"" + (dir / "m1.json").string() + "\"\nset File2 \"" + (dir / "m2.json").string() +
+                     "\"\npump\nrender " + picture.string() + "\n",
+                 NYXCOMPAREX_LIBRARY, "NYXCOMPAREX.NyxCompareXCtrl.1");
+  ASSERT_TRUE(fs::exists(picture)) << r.err;
+  // The result window: removed red, added green, unchanged blue.
+  EXPECT_GT(PixelsOf(picture, 255, 0, 0), 100);
+  EXPECT_GT(PixelsOf(picture, 0, 255, 0), 100);
+  EXPECT_GT(PixelsOf(picture, 0, 0, 255), 100);
 }
 
 TEST_F(Host, ABadFileEmptiesTheSourceAndBadLinesFailTheRun) {

@@ -480,7 +480,9 @@ int LoadInto(EngineWindow* w, const std::string& path, int page, bool metafile,
   ShowPage(w, page >= 1 && page <= int(w->doc->pages.size()) ? page : 1);
   InvalidateRect(w->hwnd, nullptr, FALSE);
   Notify(w, PAN_CTLN_FILEOPENED, 0, reinterpret_cast<LPARAM>(w->path.c_str()));
-  if (inPlace) Notify(w, PAN_CTLN_UPDATED, 0, PAN_UPDATED_NEWFILE);
+  // Every finished load reports the update; a document that replaced
+  // another in the window says so.
+  Notify(w, PAN_CTLN_UPDATED, 0, inPlace ? PAN_UPDATED_NEWFILE : 0);
   return PAN_ERR_NONE;
 }
 

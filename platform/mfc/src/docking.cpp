@@ -68,11 +68,13 @@ BOOL CDockBar::RemoveControlBar(CControlBar* pBar) {
   return FALSE;
 }
 
+// A bar counts by its own shown state: a frame still hidden lays out the
+// bars it will show.
 CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
   CSize total(0, 0);
   for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
     CControlBar* bar = static_cast<CControlBar*>(m_arrBars[i]);
-    if (!bar->GetSafeHwnd() || !bar->IsWindowVisible()) continue;
+    if (!bar->GetSafeHwnd() || !(bar->GetStyle() & WS_VISIBLE)) continue;
     CSize s = bar->CalcFixedLayout(bStretch, bHorz);
     total.cx = std::max(total.cx, s.cx);
     total.cy = std::max(total.cy, s.cy);
@@ -86,7 +88,7 @@ void CDockBar::LayoutBars() {
   std::vector<CControlBar*> shown;
   for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
     CControlBar* bar = static_cast<CControlBar*>(m_arrBars[i]);
-    if (bar->GetSafeHwnd() && bar->IsWindowVisible()) shown.push_back(bar);
+    if (bar->GetSafeHwnd() && (bar->GetStyle() & WS_VISIBLE)) shown.push_back(bar);
   }
   if (shown.empty()) return;
   bool horz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;

@@ -64,6 +64,25 @@ TEST_F(DockingTest, DockedBarsTakeTheirSideAndTheViewTheRest) {
   bar.DestroyWindow();
 }
 
+TEST_F(DockingTest, AFrameLaidOutWhileHiddenGivesItsShownBarsTheirStrips) {
+  // A frame made hidden and shown later (as a control's frame is) keeps the
+  // layout it got while hidden.
+  frame->ShowWindow(SW_HIDE);
+  CFixedBar bar;
+  ASSERT_TRUE(bar.Create(frame));
+  bar.EnableDocking(CBRS_ALIGN_ANY);
+  frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+  frame->RecalcLayout();
+  CRect client, v, b;
+  frame->GetClientRect(&client);
+  view.GetWindowRect(&v);
+  frame->ScreenToClient(&v);
+  EXPECT_EQ(v.top, client.top + 30);
+  bar.GetWindowRect(&b);
+  EXPECT_EQ(b.Height(), 30);
+  bar.DestroyWindow();
+}
+
 TEST_F(DockingTest, ToggleFloatsInAMiniFrameAndDocksBack) {
   CFixedBar bar;
   ASSERT_TRUE(bar.Create(frame));

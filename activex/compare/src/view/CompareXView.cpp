@@ -123,6 +123,9 @@ BOOL CComView::OpenFiles(LPCSTR first, LPCSTR second) {
     PushCursor(32514);
     doc->Open3DFirstFile(first, nullptr, 0);
     doc->Open3DSecondFile(second);
+    // The compare's node sets come from the model tree: its pane is there
+    // before the sides are refreshed, as in the desktop compare.
+    if (!GetModelTreePane()) CreateModelTreePane();
     RefreshCompareSides();
   }
   PopCursor();
