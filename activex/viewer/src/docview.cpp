@@ -160,7 +160,9 @@ LRESULT CNyxXToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = CToolBar::WindowProc(message, wParam, lParam);
   if (message == WM_WINDOWPOSCHANGED && m_pFrame && m_pFrame->m_bLayoutReady && m_pFrame->m_pOwnerCtrl) {
     auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-    bool visible = pos && (pos->flags & SWP_HIDEWINDOW) ? false : (IsWindowVisible() != FALSE);
+    // The bar's own shown state: a bar laid out while its frame is hidden
+    // is still shown.
+    bool visible = pos && (pos->flags & SWP_HIDEWINDOW) ? false : (GetStyle() & WS_VISIBLE) != 0;
     m_pFrame->m_pOwnerCtrl->ToolBarVisibilityChanged(m_nResourceId, visible);
   }
   return result;
