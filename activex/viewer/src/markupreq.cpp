@@ -153,10 +153,18 @@ LRESULT CNyxXView::OnMarkupServiceRequest(WPARAM w, LPARAM l) {
   void* a = reinterpret_cast<void*>(l);
   auto* number = static_cast<int32_t*>(a);
   switch (w) {
+    case 1: {
+      // The measurement sheet, light tools, re-centre, coordinate systems,
+      // section bar and 3D search close; transparency, explode, view tools
+      // and entity properties stay.
+      static const int kGroups[10] = {1, 0, 1, 1, 1, 1, 0, 0, 1, 0};
+      CloseToolDialogs(kGroups);
+      break;
+    }
     case 2: case 3: case 4: case 5: {
       // The 3D measurement sheet for markup, on its page.
       static const int kPages[] = {4, 0, 1, 2};
-      if (Is3D()) Create3DMeasureSheet(kPages[w - 2], TRUE);
+      if (Is3D()) ShowMeasureSheet(kPages[w - 2], TRUE);
       break;
     }
     case 6:

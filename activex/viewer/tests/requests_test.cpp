@@ -5,6 +5,7 @@
 #include <DOLVControl.h>
 #include <MeasureDlg2D.h>
 #include <MeasureSheet2D.h>
+#include <MeasureSheet3D.h>
 #include <NyxMrkpXIds.h>
 #include <PickKindSnaps3D.h>
 #include <SnapTopology3D.h>
@@ -371,6 +372,48 @@ TEST_F(MarkupRequests, AnEcadRequestAndThe3DScaleReachTheMarkupControlOnlyInMark
   ASSERT_TRUE(Enter());
   EXPECT_EQ(View()->SendEcadRequestToMarkup(5), 0) << "a drawing is no design";
   EXPECT_EQ(Logged("SendMarkupMessage 3195").size(), 1u);
+}
+
+TEST_F(MarkupRequests, TheMeasurementSheetRequestsOpenTheMarkupSheetOnTheirPages) {
+  OpenBlocks();
+  ASSERT_TRUE(Enter());
+  const fs::path folder = MoveModuleFolder();
+  // The sheet for markup needs the dimension plug-ins beside the control.
+  NyxTest_ClearMessageBoxLog();
+  Ask(2992, 3, nullptr);
+  EXPECT_EQ(View()->Get3DMeasureSheet(), nullptr);
+  EXPECT_EQ(MessageTexts().size(), 1u);
+  for (const char* name : {"rir_rowk.so", "rir_pefs.so", "rir_tuzb.so"}) std::ofstream(folder / name) << "";
+  const struct {
+    WPARAM code;
+    int page;
+  } kCases[] = {{2, 4}, {3, 0}, {4, 1}, {5, 2}};
+  for (const auto& k : kCases) {
+    SCOPED_TRACE(k.code);
+    Ask(2992, k.code, nullptr);
+    C3DMeasurePropSheetDlg* sheet = View()->Get3DMeasureSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->GetSafeHwnd() && sheet->IsWindowVisible());
+    EXPECT_TRUE(sheet->m_bMarkup);
+    EXPECT_EQ(sheet->GetActiveIndex(), k.page);
+  }
+}
+
+TEST_F(MarkupRequests, TheToolsRequestClosesTheToolsThatDoNotWorkWithMarkup) {
+  OpenBlocks();
+  ASSERT_TRUE(Enter());
+  CNyxXView* view = View();
+  ASSERT_EQ(view->Create3DReCenterDlg(), 1);
+  ASSERT_EQ(view->Create3DLightToolsDlg(), 1);
+  ASSERT_EQ(view->Create3DTransparencyDlg(), 1);
+  ASSERT_EQ(view->Create3DExplodeDlg(), 1);
+  ASSERT_EQ(view->Create3DViewToolsDlg(), 1);
+  EXPECT_EQ(Ask(2992, 1, nullptr), 0);
+  EXPECT_EQ(view->m_p3DReCenterDlg, nullptr);
+  EXPECT_EQ(view->m_p3DLightToolsDlg, nullptr);
+  EXPECT_NE(view->m_p3DTransparencyDlg, nullptr);
+  EXPECT_NE(view->m_p3DExplodeDlg, nullptr);
+  EXPECT_NE(view->m_p3DViewToolsDlg, nullptr);
 }
 
 }  // namespace
