@@ -620,6 +620,68 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // control gives another).
   CUserDataMngr* GetActiveUserDataMngr();
 
+  // ---- 3D commands: mouse modes, render modes, views, transforms, sections and tools ----
+  // A model the user may work with mouse and keys.
+  BOOL Is3DWithInput() const { return Is3D() && IsUserInputEnabled(); }
+  // A tool window that exists and shows.
+  static bool IsToolShown(CWnd* window);
+  afx_msg void OnUpdate3DZoomInOut(CCmdUI* ui);
+  afx_msg void On3DZoomInOut();
+  afx_msg void OnUpdate3DRotate(CCmdUI* ui);
+  afx_msg void On3DRotate();
+  afx_msg void OnUpdate3DSpin(CCmdUI* ui);
+  afx_msg void On3DSpin();
+  afx_msg void OnUpdate3DSelect(CCmdUI* ui);
+  afx_msg void On3DSelect();
+  afx_msg void OnUpdate3DZoomBoxOnce(CCmdUI* ui);
+  afx_msg void On3DZoomBoxOnce();
+  afx_msg void OnUpdate3DZoomSelected(CCmdUI* ui);
+  afx_msg void On3DZoomSelected();
+  afx_msg void OnUpdate3DRender(CCmdUI* ui);
+  afx_msg void On3DRender(UINT id);
+  // Shows or hides the frame's render-mode toolbar.
+  afx_msg void On3DRenderBar();
+  BOOL IsRenderBarShown() const { return m_bRenderBarShown; }
+  // The rule of most 3D commands: a model and the user's input.
+  afx_msg void OnUpdate3DWithInput(CCmdUI* ui);
+  // The rule of the rest: a model.
+  afx_msg void OnUpdate3DModel(CCmdUI* ui);
+  afx_msg void On3DStandardView(UINT id);
+  afx_msg void On3DViewpoint();
+  afx_msg void OnUpdate3DPerspective(CCmdUI* ui);
+  afx_msg void On3DPerspective();
+  afx_msg void On3DRecenter();
+  afx_msg void OnUpdate3DRecenterSelected(CCmdUI* ui);
+  afx_msg void On3DRecenterSelected();
+  afx_msg void OnUpdate3DResetTransform(CCmdUI* ui);
+  afx_msg void On3DResetTransform();
+  afx_msg void On3DResetAllTransforms();
+  afx_msg void OnUpdate3DUserView(CCmdUI* ui);
+  afx_msg void On3DTransparency();
+  afx_msg void OnUpdate3DSection(CCmdUI* ui);
+  afx_msg void On3DSection();
+  afx_msg void OnUpdate3DInvertSection(CCmdUI* ui);
+  afx_msg void On3DInvertSection();
+  afx_msg void OnUpdate3DEnableSection(CCmdUI* ui);
+  afx_msg void On3DEnableSection();
+  afx_msg void OnUpdate3DShowBothSides(CCmdUI* ui);
+  afx_msg void On3DShowBothSides();
+  afx_msg void OnUpdate3DEdgesOnly(CCmdUI* ui);
+  afx_msg void On3DEdgesOnly();
+  afx_msg void OnUpdate3DMassProps(CCmdUI* ui);
+  afx_msg void On3DMassProps();
+  afx_msg void OnUpdate3DArcCentre(CCmdUI* ui);
+  afx_msg void On3DArcCentre();
+  afx_msg void On3DMidEdge();
+  afx_msg void On3DAncestorLevel(UINT id);
+  afx_msg void OnUpdate3DLight(CCmdUI* ui);
+  afx_msg void On3DLight();
+  afx_msg void OnUpdate3DTreeModel(CCmdUI* ui);
+  afx_msg void On3DTreeModel();
+  afx_msg void OnUpdate3DPmiActivate(CCmdUI* ui);
+  afx_msg void On3DPmiActivate();
+  afx_msg void On3DOptions();
+
   // ---- the view base and the outside view interface ----
   IPanView* GetPanView() override { return static_cast<IPanConvertView*>(this); }
   BOOL Is3DView() const override { return Is3D(); }

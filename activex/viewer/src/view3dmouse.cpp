@@ -16,8 +16,6 @@ namespace {
 
 constexpr UINT k3DSnapPeriod = 250;
 
-bool Visible(CWnd* w) { return w && w->GetSafeHwnd() && w->IsWindowVisible(); }
-
 }  // namespace
 
 // ---- the active snap ------------------------------------------------------------------------------------
@@ -25,7 +23,7 @@ bool Visible(CWnd* w) { return w && w->GetSafeHwnd() && w->IsWindowVisible(); }
 int CNyxXView::ActiveSnapMode() const { return dynamic_cast<CSnapComposite*>(m_pActiveSnap) ? 1 : 0; }
 
 BOOL CNyxXView::Is3DToolActive() const {
-  if (Is3D() && m_pMarkup && Visible(Get3DMeasureSheet())) return TRUE;
+  if (Is3D() && m_pMarkup && IsToolShown(Get3DMeasureSheet())) return TRUE;
   return m_pActiveSnap && ActiveSnapMode() == 1;
 }
 

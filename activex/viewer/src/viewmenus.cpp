@@ -28,8 +28,12 @@ void CNyxXView::ApplyNativeView(int) {
   IgnoreDOLVError([&] { c->GetViewNames(nullptr, 0); });
 }
 
-void CNyxXView::OnUserViewCommand(UINT id) { ApplyUserView(int(id - ID_USER_VIEW_FIRST)); }
-void CNyxXView::OnNativeViewCommand(UINT id) { ApplyNativeView(int(id - ID_NATIVE_VIEW_FIRST)); }
+void CNyxXView::OnUserViewCommand(UINT id) {
+  if (QueryCommandEnabled(&CNyxXView::OnUpdate3DUserView)) ApplyUserView(int(id - ID_USER_VIEW_FIRST));
+}
+void CNyxXView::OnNativeViewCommand(UINT id) {
+  if (QueryCommandEnabled(&CNyxXView::OnUpdate3DUserView)) ApplyNativeView(int(id - ID_NATIVE_VIEW_FIRST));
+}
 
 void CNyxXView::UpdateViewsMenu(CMenu* popup, int position, bool fill) {
   CMenu* views = popup ? popup->GetSubMenu(position) : nullptr;

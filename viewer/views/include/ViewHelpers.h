@@ -1,6 +1,6 @@
 // Helpers the views and their tools share: the document background colour,
-// the model-file test, layer names, the 3D axes size and ranges as
-// rectangles.
+// the model-file test, layer names, the 3D axes size, ranges as rectangles
+// and the 3D commands both views answer alike.
 #pragma once
 
 #include <afxwin.h>
@@ -56,3 +56,33 @@ void SetAxesSize(CDOLVControl* control, int percent);
 bool CanGoToNetInstances(CNyxView* view);
 // Goes to the page the selected net is found on and selects the net there.
 void GoToNetInstances(CNyxView* view);
+
+// ---- 3D commands both views answer alike ----
+class C3DClearanceDlg;
+class C3DMeasurePropSheetDlg;
+class C3DSelector;
+// The standard views in the menus' order: 0 isometric, 1 top, 2 bottom,
+// 3 front, 4 back, 5 left, 6 right. FALSE for another index.
+BOOL Set3DStandardView(CDOLVControl* control, int index);
+// Switches the control's perspective (mode word 0 bit 0x1000) over; the
+// new state, which the view keeps as [Options] PERSPECTIVE.
+BOOL Toggle3DPerspective(CDOLVControl* control);
+// The render modes of the 3D menus.
+enum class Render3D { Wireframe, Shaded, Hidden, Silhouette, WirePoly, ShadedWire, Material, MaterialWire };
+// The node flag every selected node has while the mode's item is checked.
+DWORD Render3DFlag(Render3D mode);
+// Gives the selected nodes the mode; shaded is smooth (0x20001) unless
+// smooth ([Options] SMOOTHSHADING) is 0 (0x10001). Nothing without a
+// selector.
+void SetRender3DOnSelection(C3DSelector* selector, Render3D mode, int smooth);
+// An ancestor level picked from a context menu goes to the first of the
+// measurement sheet, the clearance bar and the selector that exists.
+void Select3DAncestorLevel(C3DMeasurePropSheetDlg* sheet, C3DClearanceDlg* clearance, C3DSelector* selector,
+                           int level);
+// After the 3D options sheet closed with OK: the colour the engine's
+// background takes, or (COLORREF)-1 when it keeps its own. stored is the
+// text of [UI Colors] BKCOLOR3DOPTION ("r,g,b" or a number); "no colour"
+// (-1), an empty or a malformed text give 0xC0C0C0. It is taken when it
+// differs from the shown one, or for a model whose background page was
+// changed.
+COLORREF Options3DBackground(CDOLVControl* control, const char* stored, BOOL model, BOOL backgroundPageChanged);

@@ -123,8 +123,10 @@ int CBaseView::DestroyEntityPropDlg(BOOL del) { return DestroyTool(m_pEntityProp
 
 int CBaseView::Create3DEntityPropertySheet(int selectionMode) {
   IPanConvertView* view = GetConvertView();
-  // Under the main window, which also owns it.
-  return CreateTool(m_p3DEntityPropSheet, AfxGetMainWnd(), view, false, [&] {
+  // Under the main window, which also owns it; an embedded view without
+  // one keeps it under its frame.
+  CWnd* parent = AfxGetMainWnd() ? AfxGetMainWnd() : GetParentFrame();
+  return CreateTool(m_p3DEntityPropSheet, parent, view, false, [&] {
     return new CNyx3DEntityPropertySheet(CTranslationUtils::sTranslate("IDS_3DENTITY_PROPS", "Entity Properties"), view,
                                          selectionMode);
   });

@@ -12,6 +12,7 @@
 #include <NyxView.h>
 #include <NyxView3DModel.h>
 #include <Tool3DDialogs.h>
+#include <ViewHelpers.h>
 #include <nyxtree.h>
 #include <uilang.h>
 
@@ -20,18 +21,17 @@
 
 namespace {
 
-// The display-mode bits of a render command.
-DWORD RenderBits(UINT id) {
+// The render mode of a render command.
+Render3D RenderMode(UINT id) {
   switch (id) {
-    case ID_VIEW3D_RENDER_SHADED: return 0x1;
-    case ID_VIEW3D_RENDER_WIREPOLY: return 0x2;
-    case ID_VIEW3D_RENDER_WIREFRAME: return 0x4;
-    case ID_VIEW3D_RENDER_HIDDEN: return 0x8;
-    case ID_VIEW3D_RENDER_SIL: return 0x10;
-    case ID_VIEW3D_RENDER_SHADEWIRE: return 0x20;
-    case ID_VIEW3D_RENDER_MATERIAL: return 0x4000;
-    case ID_VIEW3D_RENDER_MATERIALWIRE: return 0x8000;
-    default: return 0;
+    case ID_VIEW3D_RENDER_SHADED: return Render3D::Shaded;
+    case ID_VIEW3D_RENDER_WIREPOLY: return Render3D::WirePoly;
+    case ID_VIEW3D_RENDER_HIDDEN: return Render3D::Hidden;
+    case ID_VIEW3D_RENDER_SIL: return Render3D::Silhouette;
+    case ID_VIEW3D_RENDER_SHADEWIRE: return Render3D::ShadedWire;
+    case ID_VIEW3D_RENDER_MATERIAL: return Render3D::Material;
+    case ID_VIEW3D_RENDER_MATERIALWIRE: return Render3D::MaterialWire;
+    default: return Render3D::Wireframe;
   }
 }
 
@@ -61,7 +61,7 @@ void CNyxView::OnUpdateRender3D(CCmdUI* ui) {
   ui->Enable(on);
   if (on && m_p3DSelector) {
     try {
-      ui->SetCheck(m_p3DSelector->AllSelectedHaveFlag(RenderBits(ui->m_nID)) ? 1 : 0);
+      ui->SetCheck(m_p3DSelector->AllSelectedHaveFlag(Render3DFlag(RenderMode(ui->m_nID))) ? 1 : 0);
     } catch (CDOLVException*) {
     }
   }
@@ -69,16 +69,8 @@ void CNyxView::OnUpdateRender3D(CCmdUI* ui) {
 
 void CNyxView::OnRender3D(UINT id) {
   if (!m_p3DSelector || !IsCommandEnabled(&CNyxView::OnUpdateRender3D, id)) return;
-  DWORD mode = RenderBits(id);
-  if (id == ID_VIEW3D_RENDER_SHADED) {
-    CWinApp* app = AfxGetApp();
-    mode = (app ? app->GetProfileInt("Options", "SMOOTHSHADING", 1) : 1) ? 0x20001 : 0x10001;
-  }
-  try {
-    m_p3DSelector->SetFlagOnSelected(mode, true);
-  } catch (CDOLVException*) {
-    // The engine's error object is process-wide and never deleted.
-  }
+  CWinApp* app = AfxGetApp();
+  SetRender3DOnSelection(m_p3DSelector, RenderMode(id), app ? app->GetProfileInt("Options", "SMOOTHSHADING", 1) : 1);
 }
 
 void CNyxView::OnUpdateMesh3D(CCmdUI* ui) {

@@ -12,6 +12,7 @@
 #include <EcadLogic.h>
 #include <Tool3DDialogs.h>
 #include <ViewDirection3D.h>
+#include <ViewHelpers.h>
 #include <ViewPointDlg.h>
 
 namespace {
@@ -36,20 +37,8 @@ void CNyxView::OnUpdateView3DStandard(CCmdUI* ui) {
 void CNyxView::OnView3DStandard(UINT id) {
   CDOLVControl* control = GetViewControl();
   if (!control || !IsCommandEnabled(&CNyxView::OnUpdateView3DStandard, id)) return;
-  try {
-    switch (id) {
-      case ID_VIEW3D_ISO: Set3DViewIso(control); break;
-      case ID_VIEW3D_VIEWTOP: Set3DViewTop(control); break;
-      case ID_VIEW3D_VIEWBOTTOM: Set3DViewBottom(control); break;
-      case ID_VIEW3D_VIEWFRONT: Set3DViewFront(control); break;
-      case ID_VIEW3D_VIEWBACK: Set3DViewBack(control); break;
-      case ID_VIEW3D_VIEWRIGHT: Set3DViewRight(control); break;
-      case ID_VIEW3D_VIEWLEFT: Set3DViewLeft(control); break;
-      default: break;
-    }
-  } catch (CDOLVException*) {
-    // The engine's error object is process-wide and never deleted.
-  }
+  for (int i = 0; i < 7; ++i)
+    if (kStandardViewCommands[i] == id) IgnoreDOLVError([&] { Set3DStandardView(control, i); });
 }
 
 void CNyxView::OnUpdateView3DViewpoint(CCmdUI* ui) {
@@ -201,9 +190,7 @@ void CNyxView::OnView3DPerspective() {
   CDOLVControl* control = GetViewControl();
   if (!Live(control) || !IsCommandEnabled(&CNyxView::OnUpdateView3DPerspective, ID_VIEW3D_PERSPECTIVE_VIEW)) return;
   IgnoreDOLVError([&] {
-    DWORD mode = control->GetMode(0);
-    bool on = !(mode & kPerspectiveMode);
-    control->SetMode(0, on ? (mode | kPerspectiveMode) : (mode & ~kPerspectiveMode));
+    const BOOL on = Toggle3DPerspective(control);
     if (CWinApp* app = AfxGetApp()) app->WriteProfileInt("Options", "PERSPECTIVE", on ? 1 : 0);
   });
 }

@@ -44,12 +44,7 @@ void CNyxView::OnUpdateView3DAncestor(CCmdUI* ui) { ui->Enable(Is3D() && IsInter
 
 void CNyxView::OnView3DAncestor(UINT id) {
   const int level = int(id) - ID_VIEW3D_ANCESTOR_FIRST;
-  try {
-    if (C3DMeasurePropSheetDlg* sheet = Get3DMeasureSheet()) sheet->SelectAncestorLevel(level);
-    else if (m_p3DClearanceDlg) m_p3DClearanceDlg->SelectAncestorLevel(level);
-    else if (m_p3DSelector) m_p3DSelector->SelectAncestorLevel(level);
-  } catch (CDOLVException*) {
-  }
+  ::Select3DAncestorLevel(Get3DMeasureSheet(), m_p3DClearanceDlg, m_p3DSelector, level);
 }
 
 // ---- the active coordinate system ----------------------------------------------------------------

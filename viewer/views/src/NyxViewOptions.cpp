@@ -78,11 +78,10 @@ void CNyxView::OnOptions3DGeneral() {
   CCfgAllDlgs sheet(nyxcfg::kIdsConfiguration, nullptr, 0);
   sheet.AddPages(this, control, FALSE);
   if (sheet.DoModal() != IDOK) return;
-  const BOOL backgroundChanged = sheet.IsPageModified();
   try {
-    const COLORREF wanted = CProfileUtils::GetProfileColor("UI Colors", "BKCOLOR3DOPTION", 0xC0C0C0);
-    if (wanted != (COLORREF)-1 && wanted != control->GetFgBgColor(1)) TakeBackgroundColor(wanted);
-    else if (Is3D() && backgroundChanged) TakeBackgroundColor(wanted);
+    const CString stored = CProfileUtils::GetProfileStringA("UI Colors", "BKCOLOR3DOPTION", "");
+    const COLORREF wanted = Options3DBackground(control, stored, Is3D(), sheet.IsPageModified());
+    if (wanted != COLORREF(-1)) TakeBackgroundColor(wanted);
   } catch (CDOLVException* e) {
     e->Delete();
   }

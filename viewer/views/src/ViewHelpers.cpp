@@ -1,6 +1,12 @@
 // Helpers shared by the views: background colour by document kind, the
-// model-file test, layer names, the 3D axes size and ranges as rectangles.
+// model-file test, layer names, the 3D axes size, ranges as rectangles and
+// the 3D commands both views answer alike.
 #include <DOLVControl.h>
+#include <Clearance3D.h>
+#include <DOLVException.h>
+#include <MeasureSheet3D.h>
+#include <ModelTools3D.h>
+#include <ViewDirection3D.h>
 #include <ViewHelpers.h>
 #include <ctlbase/panattrib.h>
 #include <profileutils.h>
@@ -228,4 +234,76 @@ void SetAxesSize(CDOLVControl* control, int percent) {
   request.flags = 1;
   request.value = configuration;
   control->SendMessageA(PAN_CTLM_SETATTRIBUTE, 0, reinterpret_cast<LPARAM>(&request));
+}
+
+// ---- 3D commands both views answer alike -------------------------------------------------------------
+
+BOOL Set3DStandardView(CDOLVControl* control, int index) {
+  using Setter = BOOL (*)(CDOLVControl*);
+  static const Setter kViews[7] = {Set3DViewIso,  Set3DViewTop,  Set3DViewBottom, Set3DViewFront,
+                                   Set3DViewBack, Set3DViewLeft, Set3DViewRight};
+  if (index < 0 || index >= 7) return FALSE;
+  return kViews[index](control);
+}
+
+BOOL Toggle3DPerspective(CDOLVControl* control) {
+  constexpr DWORD kPerspective = 0x1000;
+  const BOOL on = (control->GetMode(0) & kPerspective) ? FALSE : TRUE;
+  control->EnableModes(kPerspective, on);
+  return on;
+}
+
+DWORD Render3DFlag(Render3D mode) {
+  switch (mode) {
+    case Render3D::Wireframe: return 0x4;
+    case Render3D::Shaded: return 0x1;
+    case Render3D::Hidden: return 0x8;
+    case Render3D::Silhouette: return 0x10;
+    case Render3D::WirePoly: return 0x2;
+    case Render3D::ShadedWire: return 0x20;
+    case Render3D::Material: return 0x4000;
+    case Render3D::MaterialWire: return 0x8000;
+  }
+  return 0;
+}
+
+void SetRender3DOnSelection(C3DSelector* selector, Render3D mode, int smooth) {
+  if (!selector) return;
+  DWORD flag = Render3DFlag(mode);
+  if (mode == Render3D::Shaded) flag = smooth ? 0x20001 : 0x10001;
+  try {
+    selector->SetFlagOnSelected(flag, true);
+  } catch (CDOLVException*) {
+    // The engine's error object is process-wide and never deleted.
+  }
+}
+
+void Select3DAncestorLevel(C3DMeasurePropSheetDlg* sheet, C3DClearanceDlg* clearance, C3DSelector* selector,
+                           int level) {
+  try {
+    if (sheet) sheet->SelectAncestorLevel(level);
+    else if (clearance) clearance->SelectAncestorLevel(level);
+    else if (selector) selector->SelectAncestorLevel(level);
+  } catch (CDOLVException*) {
+  }
+}
+
+COLORREF Options3DBackground(CDOLVControl* control, const char* stored, BOOL model, BOOL backgroundPageChanged) {
+  constexpr COLORREF kGrey = 0xC0C0C0, kNone = COLORREF(-1);
+  COLORREF wanted = kGrey;
+  int r = 0, g = 0, b = 0;
+  char extra = 0;
+  const char* text = stored ? stored : "";
+  if (std::sscanf(text, "%d ,%d ,%d %c", &r, &g, &b, &extra) == 3) {
+    if (r >= 0 && r <= 255 && g >= 0 && g <= 255 && b >= 0 && b <= 255) wanted = RGB(r, g, b);
+  } else {
+    char* end = nullptr;
+    const long number = std::strtol(text, &end, 10);
+    if (end != text && number >= 0 && number <= 0xFFFFFF) wanted = COLORREF(number);
+  }
+  // "No colour" (-1) would make the engine's background -1: the default
+  // stands instead.
+  if (!control || !control->GetSafeHwnd()) return kNone;
+  if (wanted != control->GetFgBgColor(1)) return wanted;
+  return model && backgroundPageChanged ? wanted : kNone;
 }
