@@ -8,11 +8,13 @@
 #include <Tool3DDialogs.h>
 #include <afxresponder.h>
 #include <ctlbase/panattrib.h>
+#include <ctlbase/panmodel.h>
 #include <ctlbase/panmsgs.h>
 #include <nyxtree.h>
 #include <ViewDirection3D.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "SorvanoXCmds.h"
 #include "SorvanoXDoc.h"
@@ -224,6 +226,44 @@ TEST_F(ControlCommands3D, TheEnableRulesFollowTheModelTheUsersInputAndTheToolWin
     EXPECT_EQ(Update(id).enabled, FALSE) << id;
     EXPECT_EQ(Update(id).check, 0) << id;
   }
+}
+
+TEST_F(ControlCommands3D, TheSectionSwitchesChangeTheModelsPlanesWithTheControlsShadedFaces) {
+  OpenBolts();
+  HWND engine = View()->EngineWindow();
+  auto planes = [engine] {
+    PAN_CtlDisplayItems r;
+    r.nID = 0;
+    SendMessageA(engine, PAN_CTLM_GETDISPLAYITEMS, 0, LPARAM(&r));
+    return r.items;
+  };
+  for (UINT id : {ID_VIEW3D_EN_DISABLE, ID_VIEW3D_INVERTSECTION}) EXPECT_EQ(Update(id).enabled, FALSE) << "no plane";
+  PAN_CtlDisplayItem plane;
+  std::memset(&plane, 0, sizeof plane);
+  plane.point = {0, 0, 2};
+  plane.normal = {0, 0, 1};
+  plane.nState = PAN_SECTION_ENABLED;
+  plane.nFlags = PAN_SECTION_CUT;
+  Engine()->SetDisplayItem(plane);
+  EXPECT_EQ(Update(ID_VIEW3D_EN_DISABLE).check, 1);
+  Run(ID_VIEW3D_EN_DISABLE);
+  ASSERT_EQ(planes().size(), 1u);
+  EXPECT_EQ(planes()[0].nState, PAN_SECTION_DISABLED);
+  EXPECT_EQ(Update(ID_VIEW3D_EN_DISABLE).check, 0);
+  Run(ID_VIEW3D_EN_DISABLE);
+  EXPECT_EQ(planes()[0].nState, PAN_SECTION_ENABLED);
+
+  WriteProfile("Options", "SHADEDSECTIONFACE", "1");
+  Run(ID_VIEW3D_INVERTSECTION);
+  EXPECT_EQ(planes()[0].nFlags, 0x5 | PAN_SECTION_SHADED);
+  EXPECT_EQ(Update(ID_VIEW3D_INVERTSECTION).check, 1);
+  Run(ID_VIEW3D_SHOWBOTH);
+  EXPECT_EQ(Update(ID_VIEW3D_SHOWBOTH).check, 1);
+  Run(ID_VIEW3D_EDGESONLY);
+  EXPECT_EQ(planes()[0].nFlags, 0x2 | PAN_SECTION_SHADED);
+  // Without the user's input the switches are off.
+  View()->EnableUserInput(FALSE);
+  EXPECT_EQ(Update(ID_VIEW3D_EDGESONLY).enabled, FALSE);
 }
 
 TEST_F(ControlCommands3D, TheSnapModesAndAncestorLevelsGoToTheMeasurementSheet) {
