@@ -621,8 +621,6 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   CUserDataMngr* GetActiveUserDataMngr();
 
   // ---- 3D commands: mouse modes, render modes, views, transforms, sections and tools ----
-  // A model the user may work with mouse and keys.
-  BOOL Is3DWithInput() const { return Is3D() && IsUserInputEnabled(); }
   // A tool window that exists and shows.
   static bool IsToolShown(CWnd* window);
   afx_msg void OnUpdate3DZoomInOut(CCmdUI* ui);
@@ -642,8 +640,6 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // Shows or hides the frame's render-mode toolbar.
   afx_msg void On3DRenderBar();
   BOOL IsRenderBarShown() const { return m_bRenderBarShown; }
-  // The rule of most 3D commands: a model and the user's input.
-  afx_msg void OnUpdate3DWithInput(CCmdUI* ui);
   // The rule of the rest: a model.
   afx_msg void OnUpdate3DModel(CCmdUI* ui);
   afx_msg void On3DStandardView(UINT id);

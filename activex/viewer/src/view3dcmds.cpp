@@ -49,8 +49,6 @@ bool CNyxXView::IsToolShown(CWnd* window) {
   return window && window->GetSafeHwnd() && window->IsWindowVisible();
 }
 
-void CNyxXView::OnUpdate3DWithInput(CCmdUI* ui) { ui->Enable(Is3DWithInput()); }
-
 void CNyxXView::OnUpdate3DModel(CCmdUI* ui) { ui->Enable(Is3D()); }
 
 // ---- mouse modes -------------------------------------------------------------------------------------
@@ -99,7 +97,7 @@ void CNyxXView::On3DSpin() {
 void CNyxXView::OnUpdate3DSelect(CCmdUI* ui) {
   CDOLVControl* c = Engine();
   const int kind = c ? GetFileInfo().nType : 0;
-  ui->Enable(Is3DWithInput() && (kind == PAN_KIND_RASTER || kind == PAN_KIND_VECTOR));
+  ui->Enable(Is3DInput() && (kind == PAN_KIND_RASTER || kind == PAN_KIND_VECTOR));
   WORD action = 0;
   if (c) IgnoreDOLVError([&] { action = c->GetLMBAction(); });
   ui->SetCheck(action == 1 ? 1 : 0);
@@ -146,7 +144,7 @@ void CNyxXView::On3DZoomSelected() { ZoomSelected3D(); }
 // ---- render modes -------------------------------------------------------------------------------------
 
 void CNyxXView::OnUpdate3DRender(CCmdUI* ui) {
-  ui->Enable(Is3DWithInput());
+  ui->Enable(Is3DInput());
   BOOL all = FALSE;
   if (m_p3DSelector)
     IgnoreDOLVError([&] { all = m_p3DSelector->AllSelectedHaveFlag(Render3DFlag(RenderModeOf(ui->m_nID))); });
@@ -170,13 +168,13 @@ void CNyxXView::On3DRenderBar() {
 
 void CNyxXView::On3DStandardView(UINT id) {
   CDOLVControl* c = Engine();
-  if (!c || !QueryCommandEnabled(&CNyxXView::OnUpdate3DWithInput)) return;
+  if (!c || !QueryCommandEnabled(&CNyxXView::OnUpdate3DInput)) return;
   IgnoreDOLVError([&] { Set3DStandardView(c, int(id - ID_VIEW3D_STANDARD_FIRST)); });
 }
 
 void CNyxXView::On3DViewpoint() {
   CDOLVControl* c = Engine();
-  if (!c || !QueryCommandEnabled(&CNyxXView::OnUpdate3DWithInput)) return;
+  if (!c || !QueryCommandEnabled(&CNyxXView::OnUpdate3DInput)) return;
   IgnoreDOLVError([&] { Run3DViewpointDialog(c, GetSafeHwnd() ? this : nullptr); });
 }
 
@@ -197,7 +195,7 @@ void CNyxXView::On3DPerspective() {
   });
 }
 
-void CNyxXView::OnUpdate3DUserView(CCmdUI* ui) { ui->Enable(Is3DWithInput()); }
+void CNyxXView::OnUpdate3DUserView(CCmdUI* ui) { ui->Enable(Is3DInput()); }
 
 // ---- re-centring and transforms -----------------------------------------------------------------------------
 
@@ -229,7 +227,7 @@ void CNyxXView::On3DResetAllTransforms() {
 // ---- section planes -------------------------------------------------------------------------------------------
 
 void CNyxXView::OnUpdate3DSection(CCmdUI* ui) {
-  ui->Enable(Is3DWithInput());
+  ui->Enable(Is3DInput());
   ui->SetCheck(IsToolShown(m_pSectionDlgBar) ? 1 : 0);
 }
 
@@ -316,12 +314,12 @@ void CNyxXView::On3DMidEdge() {
 }
 
 void CNyxXView::On3DAncestorLevel(UINT id) {
-  if (!QueryCommandEnabled(&CNyxXView::OnUpdate3DWithInput)) return;
+  if (!QueryCommandEnabled(&CNyxXView::OnUpdate3DInput)) return;
   Select3DAncestorLevel(Get3DMeasureSheet(), m_p3DClearanceDlg, m_p3DSelector.get(), int(id - ID_VIEW3D_MIDEDGE));
 }
 
 void CNyxXView::On3DTransparency() {
-  if (!QueryCommandEnabled(&CNyxXView::OnUpdate3DWithInput)) return;
+  if (!QueryCommandEnabled(&CNyxXView::OnUpdate3DInput)) return;
   if (Create3DTransparencyDlg()) Show3DTransparencyDlg(SW_SHOW);
 }
 

@@ -35,8 +35,6 @@
 
 namespace {
 
-bool Visible(CWnd* tool) { return tool && tool->GetSafeHwnd() && tool->IsWindowVisible(); }
-
 // The tool groups each command closes before it opens its own (1 close).
 constexpr int kViewToolsGroups[10] = {0, 1, 1, 0, 0, 0, 1, 0, 1, 0};
 constexpr int kManipulatorGroups[10] = {1, 1, 1, 1, 1, 0, 1, 0, 0, 1};
@@ -82,7 +80,7 @@ void CNyxXView::ShowMeasureSheet(int page, BOOL markup) {
     Destroy3DMeasureSheet(TRUE, TRUE);
     sheet = nullptr;
   }
-  if (Visible(sheet)) {
+  if (CNyxXView::IsToolShown(sheet)) {
     // The page already shown: the command closes the sheet.
     if (sheet->GetActiveIndex() == page) Destroy3DMeasureSheet(FALSE, FALSE);
     else sheet->SetActivePage(page);
@@ -125,18 +123,18 @@ void CNyxXView::StartSelectionManipulator(const std::vector<PanNodeRef>& nodes) 
 void CNyxXView::RefreshToolsForSelection() {
   if (m_nTreeSelectionMode == 1) {
     // The tool that owns the tree's selection picks again.
-    if (C3DMeasurePropSheetDlg* sheet = Get3DMeasureSheet(); Visible(sheet))
+    if (C3DMeasurePropSheetDlg* sheet = Get3DMeasureSheet(); CNyxXView::IsToolShown(sheet))
       IgnoreDOLVError([&] { sheet->RefreshActivePage(); });
-    if (Visible(m_p3DClearanceDlg)) IgnoreDOLVError([&] { m_p3DClearanceDlg->OnSelectionChanged(); });
+    if (CNyxXView::IsToolShown(m_p3DClearanceDlg)) IgnoreDOLVError([&] { m_p3DClearanceDlg->OnSelectionChanged(); });
     return;
   }
   if (m_nTreeSelectionMode != 0) return;
-  if (Visible(m_p3DTransparencyDlg)) IgnoreDOLVError([&] { m_p3DTransparencyDlg->OnSelectionChanged(); });
+  if (CNyxXView::IsToolShown(m_p3DTransparencyDlg)) IgnoreDOLVError([&] { m_p3DTransparencyDlg->OnSelectionChanged(); });
   if (!m_bSelectionFollowUp) return;
-  if (Visible(m_pSectionDlgBar)) IgnoreDOLVError([&] { m_pSectionDlgBar->OnSelectionChanged(); });
-  if (Visible(m_p3DViewToolsDlg)) IgnoreDOLVError([&] { m_p3DViewToolsDlg->OnSelectionChanged(); });
-  if (Visible(m_p3DEntityPropSheet)) IgnoreDOLVError([&] { m_p3DEntityPropSheet->RefreshActivePage(); });
-  if (Visible(m_pPartAlignDlg)) IgnoreDOLVError([&] { m_pPartAlignDlg->OnSelectionChanged(); });
+  if (CNyxXView::IsToolShown(m_pSectionDlgBar)) IgnoreDOLVError([&] { m_pSectionDlgBar->OnSelectionChanged(); });
+  if (CNyxXView::IsToolShown(m_p3DViewToolsDlg)) IgnoreDOLVError([&] { m_p3DViewToolsDlg->OnSelectionChanged(); });
+  if (CNyxXView::IsToolShown(m_p3DEntityPropSheet)) IgnoreDOLVError([&] { m_p3DEntityPropSheet->RefreshActivePage(); });
+  if (CNyxXView::IsToolShown(m_pPartAlignDlg)) IgnoreDOLVError([&] { m_pPartAlignDlg->OnSelectionChanged(); });
 }
 
 // ---- user views ---------------------------------------------------------------------------------------
@@ -294,7 +292,7 @@ void CNyxXView::OnFollowHyperlink3D() {
 
 void CNyxXView::OnUpdateViewToolsDlg(CCmdUI* ui) {
   ui->Enable(Is3DInput());
-  ui->SetCheck(Visible(m_p3DViewToolsDlg) ? 1 : 0);
+  ui->SetCheck(CNyxXView::IsToolShown(m_p3DViewToolsDlg) ? 1 : 0);
 }
 
 void CNyxXView::OnViewToolsDlg() {
@@ -337,40 +335,40 @@ void CNyxXView::OnReCenterTo() {
 
 void CNyxXView::OnUpdateCoordSystems(CCmdUI* ui) {
   ui->Enable(Is3DInput());
-  ui->SetCheck(Visible(m_pUserCoordSysDlg) ? 1 : 0);
+  ui->SetCheck(CNyxXView::IsToolShown(m_pUserCoordSysDlg) ? 1 : 0);
 }
 
 void CNyxXView::OnCoordSystems() {
-  if (!QueryCommandEnabled(&CNyxXView::OnUpdateCoordSystems) || Visible(m_pUserCoordSysDlg)) return;
+  if (!QueryCommandEnabled(&CNyxXView::OnUpdateCoordSystems) || CNyxXView::IsToolShown(m_pUserCoordSysDlg)) return;
   CloseToolDialogs(kCoordSystemGroups);
   if (CreateUserCoordinateSysDlg()) ShowUserCoordinateSysDlg(SW_SHOW);
 }
 
 void CNyxXView::OnUpdatePartAlign(CCmdUI* ui) {
   ui->Enable(Is3DInput());
-  ui->SetCheck(Visible(m_pPartAlignDlg) ? 1 : 0);
+  ui->SetCheck(CNyxXView::IsToolShown(m_pPartAlignDlg) ? 1 : 0);
 }
 
 void CNyxXView::OnPartAlign() {
-  if (!QueryCommandEnabled(&CNyxXView::OnUpdatePartAlign) || Visible(m_pPartAlignDlg)) return;
+  if (!QueryCommandEnabled(&CNyxXView::OnUpdatePartAlign) || CNyxXView::IsToolShown(m_pPartAlignDlg)) return;
   CloseToolDialogs(kPartAlignGroups);
   if (CreatePartAlignDlg()) ShowPartAlignDlg(SW_SHOW);
 }
 
 void CNyxXView::OnUpdateClearance(CCmdUI* ui) {
   ui->Enable(Is3DInput());
-  ui->SetCheck(Visible(m_p3DClearanceDlg) ? 1 : 0);
+  ui->SetCheck(CNyxXView::IsToolShown(m_p3DClearanceDlg) ? 1 : 0);
 }
 
 void CNyxXView::OnClearance() {
-  if (!QueryCommandEnabled(&CNyxXView::OnUpdateClearance) || Visible(m_p3DClearanceDlg)) return;
+  if (!QueryCommandEnabled(&CNyxXView::OnUpdateClearance) || CNyxXView::IsToolShown(m_p3DClearanceDlg)) return;
   CloseToolDialogs(kClearanceGroups);
   if (Create3DClearanceDlg()) Show3DClearanceDlg(SW_SHOW);
 }
 
 void CNyxXView::OnUpdateBom3D(CCmdUI* ui) {
   ui->Enable(Is3DInput());
-  ui->SetCheck(Visible(m_p3DBomDlg) ? 1 : 0);
+  ui->SetCheck(CNyxXView::IsToolShown(m_p3DBomDlg) ? 1 : 0);
 }
 
 void CNyxXView::OnBom3D() {
