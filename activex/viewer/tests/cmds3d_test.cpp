@@ -173,6 +173,40 @@ TEST_F(ControlCommands3D, TheStandardViewsTurnTheCameraEachItsOwnWay) {
   EXPECT_GT(directions[1].z, 0.99);
 }
 
+TEST_F(ControlCommands3D, ZoomSelectedShowsTheSelectedPartAndWithoutOneThePage) {
+  OpenBolts();
+  INyxTree* panel = View()->GetModelTreePanel();
+  ASSERT_NE(panel, nullptr);
+  uint32_t bolt = 0;
+  for (int row = 0; row < panel->GetNumItems(TREE_MODELS) && !bolt; ++row) {
+    const uint32_t id = uint32_t(panel->GetItem_ID(row, TREE_MODELS));
+    char name[256] = "";
+    Engine()->GetName(name, PAN_EntityRef(id, nullptr));
+    if (std::string(name) == "Bolt 1") bolt = id;
+  }
+  ASSERT_NE(bolt, 0u);
+  auto width = [this] {
+    tagPAN_Rect shown{};
+    Engine()->GetViewExtents(shown);
+    return shown.max.x - shown.min.x;
+  };
+  Engine()->HighlightNode(2, bolt);
+  SorvanoXEngineNotify(View()->EngineWindow(), PAN_CTLN_PICKDONE, 0, 0);
+  ASSERT_EQ(View()->GetSelectedNodeCount(), 1);
+  EXPECT_EQ(Update(ID_VIEW3D_ZOOM_SELECTED).enabled, TRUE);
+  EXPECT_EQ(Update(ID_VIEW3D_RECENTER_1).enabled, TRUE);
+  Run(ID_VIEW3D_ZOOM_SELECTED);
+  // A bolt is 4 units across on a 40 by 30 plate.
+  const double part = width();
+  EXPECT_GT(part, 3.9);
+  EXPECT_LT(part, 10);
+  Engine()->ClearSels();
+  SorvanoXEngineNotify(View()->EngineWindow(), PAN_CTLN_PICKDONE, 0, 0);
+  ASSERT_EQ(View()->GetSelectedNodeCount(), 0);
+  View()->ZoomSelected3D();
+  EXPECT_GT(width(), 39) << "the page";
+}
+
 TEST_F(ControlCommands3D, TheEnableRulesFollowTheModelTheUsersInputAndTheToolWindows) {
   Open(std::string(NYX_SOURCE_DIR) + "/examples/plan.json");
   const UINT kModelOnly[] = {IDM_VIEW3D_SELECT,         IDM_VIEW3D_ZOOMINOUT, IDM_VIEW3D_SPIN,
