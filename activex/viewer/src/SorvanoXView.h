@@ -467,14 +467,62 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // The file properties sheet of the shown file's kind.
   afx_msg void OnProperties();
 
+  // ---- ECAD commands and tool windows ----
+  // The design's commands: bill of materials, entity browser, design
+  // verification, hierarchy up and down, net instances, entity properties,
+  // zoom to the selection, net connectivity, entity visibility, the tree's
+  // customising and the configuration sheet. Each first asks its update.
+  afx_msg void OnEcadBillOfMaterial();
+  afx_msg void OnUpdateEcadBillOfMaterial(CCmdUI* ui);
+  afx_msg void OnEcadEntityBrowser();
+  afx_msg void OnUpdateEcadEntityBrowser(CCmdUI* ui);
+  afx_msg void OnEcadVerifyDesign();
+  afx_msg void OnUpdateEcadVerifyDesign(CCmdUI* ui);
+  afx_msg void OnEcadAscendHierarchy();
+  afx_msg void OnUpdateEcadAscendHierarchy(CCmdUI* ui);
+  afx_msg void OnEcadDescendHierarchy();
+  afx_msg void OnUpdateEcadDescendHierarchy(CCmdUI* ui);
+  afx_msg void OnEcadGoToNetInstances();
+  afx_msg void OnUpdateEcadGoToNetInstances(CCmdUI* ui);
+  afx_msg void OnEcadEntityProperties();
+  afx_msg void OnUpdateEcadEntityProperties(CCmdUI* ui);
+  afx_msg void OnEcadZoomSelected();
+  afx_msg void OnUpdateEcadZoomSelected(CCmdUI* ui);
+  afx_msg void OnEcadShowNetConnectivity();
+  afx_msg void OnUpdateEcadShowNetConnectivity(CCmdUI* ui);
+  afx_msg void OnEcadEntityVisibility();
+  afx_msg void OnUpdateEcadEntityVisibility(CCmdUI* ui);
+  afx_msg void OnEcadCustomize();
+  afx_msg void OnUpdateEcadCustomize(CCmdUI* ui);
+  afx_msg void On2DConfiguration();
+  afx_msg void OnUpdate2DConfiguration(CCmdUI* ui);
+  // The closing messages of the ECAD tool windows: the window goes and its
+  // object is deleted.
+  afx_msg LRESULT OnEntitySearchClosed(WPARAM, LPARAM);
+  afx_msg LRESULT OnEcadEntityVisibilityClosed(WPARAM, LPARAM);
+  afx_msg LRESULT OnEcadBomClosed(WPARAM, LPARAM);
+  afx_msg LRESULT OnEntityPropertiesClosed(WPARAM, LPARAM);
+  afx_msg LRESULT OnVerifyDesignClosed(WPARAM, LPARAM);
+  CWnd* EntitySearchWindow() const { return m_pEntitySearchDlg; }
+  CWnd* VerifyDesignWindow() const { return m_pVerifyDlg; }
+  void DestroyEntitySearchDlg();
+  void DestroyVerifyDlg();
+  // ECAD design and the engine not busy.
+  BOOL IsEcadReady() const;
+  // The entity access's block query answers non-zero.
+  BOOL IsEcadBlockShown();
+  CWnd* m_pEntitySearchDlg = nullptr;  // owned
+  CWnd* m_pVerifyDlg = nullptr;        // owned
+
   // ---- the ECAD tool windows ----
   // The ECAD layer window of a design: closed when shown, else made on the
   // frame and shown.
   void ToggleEcadLayerWindow();
   CWnd* EcadLayerWindow() const { return m_pEcadLayerDlg; }
   // Closes and deletes the ECAD and 2D measurement tool windows: the
-  // layer window, the measurement sheet and the entity visibility, bill of
-  // materials and entity properties dialogs.
+  // entity browser, the layer window, the measurement sheet, the verify
+  // dialog and the entity visibility, bill of materials and entity
+  // properties dialogs.
   void CloseEcadToolWindows();
   // Closes and deletes the 3D tool windows but the explode dialog, drops
   // the manipulators (what they moved stays moved) and ends a snap

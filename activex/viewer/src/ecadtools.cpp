@@ -21,9 +21,11 @@ LRESULT CNyxXView::OnEcadLayerWindowClosed(WPARAM, LPARAM) {
 }
 
 void CNyxXView::CloseEcadToolWindows() {
+  DestroyEntitySearchDlg();
+  DestroyEcadEntitySVDlg(TRUE);
   CEcadLayerDlg::CloseWindow(m_pEcadLayerDlg);
   CloseMeasureSheet(TRUE);
-  DestroyEcadEntitySVDlg(TRUE);
+  DestroyVerifyDlg();
   DestroyEcadBomDlg(TRUE);
   DestroyEntityPropDlg(TRUE);
 }

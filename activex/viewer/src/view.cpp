@@ -5,11 +5,16 @@
 #include <CrossProbeTarget.h>
 #include <DOLVControl.h>
 #include <DOLVException.h>
+#include <EcadBomDlg.h>
+#include <EcadDialogs.h>
 #include <EcadLayerDlg.h>
 #include <EcadLogic.h>
 #include <EcadSelector.h>
 #include <EntityAccess.h>
 #include <EntityPlugIns.h>
+#include <EntityPropDlg.h>
+#include <EntitySearch.h>
+#include <EcadVerifyDlg.h>
 #include <HoverTips2D.h>
 #include <Measure2DMessages.h>
 #include <MeasureSheet2D.h>
@@ -291,6 +296,36 @@ BEGIN_MESSAGE_MAP(CNyxXView, CBaseRegView)
   ON_UPDATE_COMMAND_UI(ID_VIEW3D_FOLLOWHYPERLINK, &CNyxXView::OnUpdateFollowHyperlink3D)
   ON_COMMAND(ID_VIEW3D_PMI_FILTER, &CNyxXView::OnPmiFilter)
   ON_UPDATE_COMMAND_UI(ID_VIEW3D_PMI_FILTER, &CNyxXView::OnUpdatePmiFilter)
+  // ECAD commands and tool windows
+  ON_COMMAND(ID_VIEWX_ECAD_BILLOFMATERIAL, &CNyxXView::OnEcadBillOfMaterial)
+  ON_UPDATE_COMMAND_UI(ID_VIEWX_ECAD_BILLOFMATERIAL, &CNyxXView::OnUpdateEcadBillOfMaterial)
+  ON_COMMAND(ID_VIEWX_ECAD_ENTITYBROWSER, &CNyxXView::OnEcadEntityBrowser)
+  ON_UPDATE_COMMAND_UI(ID_VIEWX_ECAD_ENTITYBROWSER, &CNyxXView::OnUpdateEcadEntityBrowser)
+  ON_COMMAND(ID_VIEWX_ECAD_VERIFYDESIGN, &CNyxXView::OnEcadVerifyDesign)
+  ON_UPDATE_COMMAND_UI(ID_VIEWX_ECAD_VERIFYDESIGN, &CNyxXView::OnUpdateEcadVerifyDesign)
+  ON_COMMAND(ID_VIEWX_ECAD_ASCENDHIERARCHY, &CNyxXView::OnEcadAscendHierarchy)
+  ON_UPDATE_COMMAND_UI(ID_VIEWX_ECAD_ASCENDHIERARCHY, &CNyxXView::OnUpdateEcadAscendHierarchy)
+  ON_COMMAND(ID_VIEWX_ECAD_DESCENDHIERARCHY, &CNyxXView::OnEcadDescendHierarchy)
+  ON_UPDATE_COMMAND_UI(ID_VIEWX_ECAD_DESCENDHIERARCHY, &CNyxXView::OnUpdateEcadDescendHierarchy)
+  ON_COMMAND(ID_VIEWX_ECAD_GOTONETINSTANCES, &CNyxXView::OnEcadGoToNetInstances)
+  ON_UPDATE_COMMAND_UI(ID_VIEWX_ECAD_GOTONETINSTANCES, &CNyxXView::OnUpdateEcadGoToNetInstances)
+  ON_COMMAND(ID_ECAD_ENTITY_PROPERTIES, &CNyxXView::OnEcadEntityProperties)
+  ON_UPDATE_COMMAND_UI(ID_ECAD_ENTITY_PROPERTIES, &CNyxXView::OnUpdateEcadEntityProperties)
+  ON_COMMAND(MSX_POPUP_VIEW_ECAD_ZOOM_SELECTED, &CNyxXView::OnEcadZoomSelected)
+  ON_UPDATE_COMMAND_UI(MSX_POPUP_VIEW_ECAD_ZOOM_SELECTED, &CNyxXView::OnUpdateEcadZoomSelected)
+  ON_COMMAND(MSX_POPUP_VIEW_ECAD_SHOW_NET_CONNECTIVITY, &CNyxXView::OnEcadShowNetConnectivity)
+  ON_UPDATE_COMMAND_UI(MSX_POPUP_VIEW_ECAD_SHOW_NET_CONNECTIVITY, &CNyxXView::OnUpdateEcadShowNetConnectivity)
+  ON_COMMAND(ID_VIEWX_ECAD_ENTITYVISIBILITY, &CNyxXView::OnEcadEntityVisibility)
+  ON_UPDATE_COMMAND_UI(ID_VIEWX_ECAD_ENTITYVISIBILITY, &CNyxXView::OnUpdateEcadEntityVisibility)
+  ON_COMMAND(MSX_POPUP_TREE_ECAD_CUSTOMIZE, &CNyxXView::OnEcadCustomize)
+  ON_UPDATE_COMMAND_UI(MSX_POPUP_TREE_ECAD_CUSTOMIZE, &CNyxXView::OnUpdateEcadCustomize)
+  ON_COMMAND(ID_VIEWX_2D_CONFIGURATION, &CNyxXView::On2DConfiguration)
+  ON_UPDATE_COMMAND_UI(ID_VIEWX_2D_CONFIGURATION, &CNyxXView::OnUpdate2DConfiguration)
+  ON_MESSAGE(WM_NYX_CLOSEENTITYSEARCH, &CNyxXView::OnEntitySearchClosed)
+  ON_MESSAGE(WM_NYX_ECADENTITYSV_CLOSED, &CNyxXView::OnEcadEntityVisibilityClosed)
+  ON_MESSAGE(WM_NYX_ECADBOM_CLOSED, &CNyxXView::OnEcadBomClosed)
+  ON_MESSAGE(WM_NYX_ENTITYPROPS_CLOSED, &CNyxXView::OnEntityPropertiesClosed)
+  ON_MESSAGE(WM_NYX_VERIFYDESIGN_CLOSED, &CNyxXView::OnVerifyDesignClosed)
   ON_COMMAND_RANGE(ID_USER_VIEW_FIRST, ID_USER_VIEW_FIRST + 29, &CNyxXView::OnUserViewCommand)
   ON_COMMAND_RANGE(ID_NATIVE_VIEW_FIRST, ID_NATIVE_VIEW_FIRST + 29, &CNyxXView::OnNativeViewCommand)
   // the markup control's requests
@@ -602,16 +637,22 @@ void CNyxXView::FireHyperlinkEvent(short type, short arg, const std::string& tex
 // ---- cross-probing --------------------------------------------------------------------------------------
 
 void CNyxXView::RegisterCrossProbeDesign(const CrossProbeEntities& entities) {
+  // What the host asked for is shown without being reported back to it.
+  m_bCrossProbeNotify = 0;
+  m_pCrossProbe->Reset(true);
   m_pCrossProbe->ProbeEntities(entities, m_pCrossProbe->GetCurrentDesignName(), m_pCrossProbe->GetCurrentPageKind());
   if (!m_pCrossProbe->GetOccurrences().empty()) m_pCrossProbe->OnSelectionChange(m_pCrossProbe->GetOccurrences()[0]);
+  m_bCrossProbeNotify = 1;
 }
 
 int CNyxXView::GetNumCrossProbeHits() const { return int(m_pCrossProbe->GetOccurrences().size()); }
 const std::vector<CrossProbeOccurrence>& CNyxXView::CrossProbeHits() const { return m_pCrossProbe->GetOccurrences(); }
 
 void CNyxXView::SelectCrossProbeEntry(int index) {
+  m_bCrossProbeNotify = 0;
   const auto& hits = m_pCrossProbe->GetOccurrences();
   if (index >= 0 && size_t(index) < hits.size()) m_pCrossProbe->OnSelectionChange(hits[size_t(index)]);
+  m_bCrossProbeNotify = 1;
 }
 
 void CNyxXView::ResetCrossProbeTarget() { m_pCrossProbe->Reset(false); }

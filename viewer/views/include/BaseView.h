@@ -88,6 +88,9 @@ class CBaseView : public CView {
   // (wholeDesign 0) or the whole design (1); nothing while one exists.
   virtual int CreateEcadBomDlg(const std::vector<std::string>& names, int wholeDesign);
   virtual int ShowEcadBomDlg(int show);
+  // The column dialog over the access, then the bill of materials of the
+  // chosen columns for the page or the whole design, shown; 0 on Cancel.
+  int RunEcadBomDialogs(CEcadLogic* access);
   virtual int DestroyEcadBomDlg(BOOL del);
   virtual int CreateEntityPropDlg();
   virtual int ShowEntityPropDlg(int show);

@@ -5,9 +5,11 @@
 
 #include <afxwin.h>
 #include <ctlbase.h>
+#include <functional>
 
 class CDOLVControl;
 class CNyxView;
+class IPanConvertView;
 
 // The background colour of section "UI Colors" for the kind of document the
 // control shows; 0xC0C0C0 without a control or for an unknown kind.
@@ -53,9 +55,10 @@ int GetAxesSize(CDOLVControl* control);
 void SetAxesSize(CDOLVControl* control, int percent);
 // The view's ECAD selection holds exactly one net that is found on other
 // pages too.
-bool CanGoToNetInstances(CNyxView* view);
-// Goes to the page the selected net is found on and selects the net there.
-void GoToNetInstances(CNyxView* view);
+bool CanGoToNetInstances(IPanConvertView* view, CWnd* parentFrame);
+// Goes to the page the selected net is found on (showPage turns the view
+// there) and selects the net there.
+void GoToNetInstances(IPanConvertView* view, CWnd* parentFrame, const std::function<void(int)>& showPage);
 
 // ---- 3D commands both views answer alike ----
 class C3DClearanceDlg;

@@ -104,6 +104,12 @@ int CBaseView::CreateEcadBomDlg(const std::vector<std::string>& names, int whole
   return CreateTool(m_pEcadBomDlg, GetParentFrame(), view, true,
                     [&] { return new CEcadBomDlg(GetParentFrame(), view, names, wholeDesign); });
 }
+int CBaseView::RunEcadBomDialogs(CEcadLogic* access) {
+  CEcadBomConfigDlg config(AfxGetMainWnd(), access);
+  if (config.DoModal() != IDOK) return 0;
+  CreateEcadBomDlg(config.GetChosenNames(), config.GetCurrentPage() == 0 ? 1 : 0);
+  return ShowEcadBomDlg(SW_SHOW);
+}
 int CBaseView::ShowEcadBomDlg(int show) { return ShowTool(m_pEcadBomDlg, show, true); }
 int CBaseView::DestroyEcadBomDlg(BOOL del) { return DestroyTool(m_pEcadBomDlg, del); }
 

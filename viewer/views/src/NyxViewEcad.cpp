@@ -136,7 +136,8 @@ void CNyxView::OnUpdateViewEcadDescendHierarchy(CCmdUI* ui) {
 }
 
 void CNyxView::OnUpdateViewEcadGoToNetInstances(CCmdUI* ui) {
-  ui->Enable(IsCommandAllowed(ui->m_nID) && IsEcad2DView() && !IsEngineBusy() && CanGoToNetInstances(this));
+  ui->Enable(IsCommandAllowed(ui->m_nID) && IsEcad2DView() && !IsEngineBusy() &&
+             CanGoToNetInstances(this, GetParentFrame()));
 }
 
 void CNyxView::OnUpdateViewEcadVerifyDesign(CCmdUI* ui) {
@@ -193,7 +194,7 @@ void CNyxView::OnViewEcadDescendHierarchy() {
 
 void CNyxView::OnViewEcadGoToNetInstances() {
   if (!IsCommandEnabled(&CNyxView::OnUpdateViewEcadGoToNetInstances, ID_VIEW_ECAD_GOTONETINSTANCES)) return;
-  GoToNetInstances(this);
+  GoToNetInstances(this, GetParentFrame(), [this](int page) { SetPage(0, page, 0, 1); });
 }
 
 void CNyxView::OnViewEcadVerifyDesign() {
@@ -207,10 +208,7 @@ void CNyxView::OnViewEcadVerifyDesign() {
 
 void CNyxView::OnViewEcadBillOfMaterial() {
   if (!IsCommandEnabled(&CNyxView::OnUpdateViewEcadBillOfMaterial, ID_VIEW_ECAD_BILLOFMATERIAL)) return;
-  CEcadBomConfigDlg config(AfxGetMainWnd(), m_pEcadLogic);
-  if (config.DoModal() != IDOK) return;
-  CreateEcadBomDlg(config.GetChosenNames(), config.GetCurrentPage() == 0 ? 1 : 0);
-  ShowEcadBomDlg(SW_SHOW);
+  RunEcadBomDialogs(m_pEcadLogic);
 }
 
 void CNyxView::OnEcadMeasureMinDist() {
@@ -426,7 +424,7 @@ void CNyxView::EndEcadMeasurement(BOOL destroySheet) {
 namespace {
 
 // The one selected entity when it is a net; empty otherwise.
-IVecEntityPtr SelectedNet(CNyxView* view) {
+IVecEntityPtr SelectedNet(IPanConvertView* view) {
   CEcadSelector* selector = view ? view->GetEcadSelector() : nullptr;
   if (!selector || selector->GetCount() != 1) return {};
   const IVecEntityPtr& entity = selector->GetSelection().front();
@@ -435,18 +433,18 @@ IVecEntityPtr SelectedNet(CNyxView* view) {
 
 }  // namespace
 
-bool CanGoToNetInstances(CNyxView* view) {
+bool CanGoToNetInstances(IPanConvertView* view, CWnd* parentFrame) {
   IVecEntityPtr net = SelectedNet(view);
-  return net && CEcadGoToNet(view->GetParentFrame(), view, net).HasCandidates();
+  return net && CEcadGoToNet(parentFrame, view, net).HasCandidates();
 }
 
-void GoToNetInstances(CNyxView* view) {
+void GoToNetInstances(IPanConvertView* view, CWnd* parentFrame, const std::function<void(int)>& showPage) {
   IVecEntityPtr net = SelectedNet(view);
   if (!net) return;
   std::string name = net->GetName();
-  int page = CEcadGoToNet(view->GetParentFrame(), view, net).SelectPage();
+  int page = CEcadGoToNet(parentFrame, view, net).SelectPage();
   if (page == -1) return;
-  view->SetPage(0, page, 0, 1);
+  showPage(page);
   CEcadLogic* access = view->GetEcadLogic();
   CEcadSelector* selector = view->GetEcadSelector();
   if (!access || !selector) return;
