@@ -6,8 +6,10 @@
 #include <DOLVException.h>
 #include <ctlbase.h>
 #include <ctlbase/panmsgs.h>
+#include <profileutils.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "MarkupX.h"
 #include "SorvanoXCmds.h"
@@ -25,7 +27,15 @@ PAN_CtlFileInfo FileInfo(CDOLVControl* engine) {
 bool Is3D(const PAN_CtlFileInfo& info) { return (info.dwHints & 0x400) != 0; }
 bool IsEcad(const PAN_CtlFileInfo& info) { return !Is3D(info) && (info.dwHints & 0x180000) != 0; }
 
-int ProfileColour(const char* key, int def, LPCSTR profile) { return GetPrivateProfileIntA("UI Colors", key, def, profile); }
+// A colour of [UI Colors]: the control's decimal value, or the red, green
+// and blue that the configuration sheet writes.
+int ProfileColour(const char* key, int def, LPCSTR profile) {
+  char text[64] = {};
+  GetPrivateProfileStringA("UI Colors", key, "", text, sizeof text, profile);
+  COLORREF colour = 0;
+  if (std::strchr(text, ',') && CProfileUtils::ParseProfileColor(text, colour)) return int(colour);
+  return int(GetPrivateProfileIntA("UI Colors", key, def, profile));
+}
 
 // A profile text read as a decimal integer; the default when missing or -1.
 int ProfileDecimal(const char* section, const char* key, int def, LPCSTR profile) {

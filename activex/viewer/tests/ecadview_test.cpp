@@ -1,6 +1,8 @@
 // The control view on ECAD designs: the click selection, cross-probing
 // with the host, the design's commands and tool windows, and measuring on a
 // board.
+#include <CfgAllDlgs.h>
+#include <options/CfgEcadPages.h>
 #include <DOLVControl.h>
 #include <EcadBomDlg.h>
 #include <EcadDialogs.h>
@@ -11,14 +13,18 @@
 #include <EntitySearch.h>
 #include <MeasureDlg2D.h>
 #include <MeasureSheet2D.h>
+#include <afxctl.h>
+#include <afxresponder.h>
 #include <win32/testapi.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <set>
 
 #include "SorvanoXCmds.h"
+#include "SorvanoXCtrl.h"
 #include "SorvanoXDoc.h"
 #include "viewerhost.h"
 
@@ -274,6 +280,67 @@ TEST_F(EcadView, TheMeasurementSheetOpensAndClosesOnTheBoardAndMeasuresBetweenPi
   Command(ID_MEASUREMENTS_DLG);
   EXPECT_EQ(View()->Get2DMeasureSheet(), nullptr);
   EXPECT_FALSE(View()->IsMeasuring());
+}
+
+TEST_F(EcadView, TheConfigurationSheetBringsItsColoursAndTheRasterFitToTheView) {
+  // The sheet's pages keep their settings in the module's profile, as when
+  // the host runs the command.
+  CAfxModuleScope module(&SorvanoXApp());
+  // The sheet closed with OK after the user's choices.
+  auto answer = [](std::function<void(CCfgAllDlgs&)> choose) {
+    AfxSetModalResponder([=](CWnd* wnd) -> INT_PTR {
+      auto* sheet = dynamic_cast<CCfgAllDlgs*>(wnd);
+      if (!sheet) return IDCANCEL;
+      choose(*sheet);
+      if (CWnd* ok = sheet->GetDlgItem(IDOK)) ok->SendMessage(BM_CLICK);
+      return IDOK;
+    });
+  };
+  auto background = [&](COLORREF colour) {
+    answer([colour](CCfgAllDlgs& sheet) {
+      auto* page = dynamic_cast<CCfgVuvColorsDlg*>(sheet.m_pVuvColors);
+      ASSERT_NE(page, nullptr) << "a design's sheet has the ECAD colours";
+      sheet.SetActivePage(page);
+      page->m_pickers[0].SetColor(colour);
+    });
+  };
+  OpenExample("amp_board.json");
+  ASSERT_TRUE(Enabled(ID_VIEWX_2D_CONFIGURATION));
+  background(RGB(64, 64, 64));
+  Command(ID_VIEWX_2D_CONFIGURATION);
+  AfxSetModalResponder(nullptr);
+  EXPECT_EQ(View()->Engine()->GetFgBgColor(1), COLORREF(RGB(64, 64, 64)));
+  OpenExample("amp_schematic.json");
+  EXPECT_EQ(View()->Engine()->GetFgBgColor(1), COLORREF(RGB(64, 64, 64))) << "the next design too";
+
+  // A colour stored in the control's own decimal form survives an OK that
+  // changes nothing.
+  WritePrivateProfileStringA("UI Colors", "BKCOLOREDA", std::to_string(RGB(128, 128, 144)).c_str(), "nyxx.ini");
+  OpenExample("amp_board.json");
+  ASSERT_EQ(View()->Engine()->GetFgBgColor(1), COLORREF(RGB(128, 128, 144)));
+  answer([](CCfgAllDlgs&) {});
+  Command(ID_VIEWX_2D_CONFIGURATION);
+  AfxSetModalResponder(nullptr);
+  EXPECT_EQ(View()->Engine()->GetFgBgColor(1), COLORREF(RGB(128, 128, 144)));
+  OpenExample("amp_schematic.json");
+  EXPECT_EQ(View()->Engine()->GetFgBgColor(1), COLORREF(RGB(128, 128, 144)));
+
+  // A raster fitted to the window shows its full resolution once fitting
+  // is switched off.
+  const fs::path raster = dir / "scan.json";
+  std::ofstream(raster) << R"({ "kind": "raster", "pages": [ { "title": "Scan", "width": 3000, "height": 2000 } ] })";
+  Open(raster.string());
+  RECT client{};
+  ::GetClientRect(View()->EngineWindow(), &client);
+  tagPAN_Rect fitted{};
+  View()->Engine()->GetViewExtents(fitted);
+  ASSERT_GT(fitted.max.x - fitted.min.x, 2 * client.right) << "fitted at first";
+  answer([](CCfgAllDlgs&) { WritePrivateProfileStringA("Options", "RASTERFIT", "0", "nyxx.ini"); });
+  Command(ID_VIEWX_2D_CONFIGURATION);
+  AfxSetModalResponder(nullptr);
+  tagPAN_Rect full{};
+  View()->Engine()->GetViewExtents(full);
+  EXPECT_NEAR(full.max.x - full.min.x, client.right, 2) << "one pixel of the scan a pixel of the window";
 }
 
 }  // namespace

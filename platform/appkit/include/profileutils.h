@@ -11,9 +11,12 @@ class AFX_EXT_CLASS CProfileUtils {
   static int GetProfileIntA(LPCSTR section, LPCSTR key, int defaultValue);
   static BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value);
   static BOOL WriteProfileInt(LPCSTR section, LPCSTR key, int value);
-  // A colour stored as "red,green,blue" (0-255 each); the default when the
-  // key is missing or not three numbers in range.
+  // A colour stored as "red,green,blue" (0-255 each) or, as the viewer
+  // control writes it, one decimal COLORREF value; the default when the key
+  // is missing or neither form in range.
   static COLORREF GetProfileColor(LPCSTR section, LPCSTR key, COLORREF defaultValue);
+  // The colour of a profile text in either form; false when it is neither.
+  static bool ParseProfileColor(LPCSTR text, COLORREF& color);
   // Writes a colour in that form.
   static BOOL WriteProfileColor(LPCSTR section, LPCSTR key, COLORREF color);
   // Removes the key (the whole section when key is null).

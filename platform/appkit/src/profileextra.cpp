@@ -3,13 +3,24 @@
 
 #include <cstdio>
 
-COLORREF CProfileUtils::GetProfileColor(LPCSTR section, LPCSTR key, COLORREF defaultValue) {
-  CString text = GetProfileStringA(section, key, "");
+bool CProfileUtils::ParseProfileColor(LPCSTR text, COLORREF& color) {
+  if (!text) return false;
   int r, g, b;
   char extra;
-  if (sscanf(text, "%d ,%d ,%d %c", &r, &g, &b, &extra) != 3) return defaultValue;
-  if (r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255) return defaultValue;
-  return RGB(r, g, b);
+  if (sscanf(text, "%d ,%d ,%d %c", &r, &g, &b, &extra) == 3) {
+    if (r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255) return false;
+    color = RGB(r, g, b);
+    return true;
+  }
+  long value;
+  if (sscanf(text, "%ld %c", &value, &extra) != 1 || value < 0 || value > 0xFFFFFF) return false;
+  color = COLORREF(value);
+  return true;
+}
+
+COLORREF CProfileUtils::GetProfileColor(LPCSTR section, LPCSTR key, COLORREF defaultValue) {
+  COLORREF color = defaultValue;
+  return ParseProfileColor(GetProfileStringA(section, key, ""), color) ? color : defaultValue;
 }
 
 BOOL CProfileUtils::DeleteProfileEntry(LPCSTR section, LPCSTR key) {

@@ -34,6 +34,9 @@ TEST_F(UtilsTest, ProfileColoursDeletionsAndPlacements) {
   const Case cases[] = {
       {"255,0,16", RGB(255, 0, 16)}, {"1, 2 ,3", RGB(1, 2, 3)}, {"256,0,0", 0x123456},
       {"1,2", 0x123456},             {"red", 0x123456},         {"1,2,3,4", 0x123456},
+      // The viewer control's own form: one decimal value.
+      {"4210752", RGB(64, 64, 64)},  {"-1", 0x123456},          {"16777216", 0x123456},
+      {"12 red", 0x123456},
   };
   for (const Case& c : cases) {
     CProfileUtils::WriteProfileStringA("Colors", "C", c.stored);
