@@ -219,6 +219,10 @@ void CNyxXView::EditTreeItem(const int32_t* record) {
 // ---- messages for the markup control ---------------------------------------------------------------------
 
 BOOL CNyxXView::OnWndMsg(UINT message, WPARAM w, LPARAM l, LRESULT* result) {
+  // The view's messages come from the host's message loop: the viewer code
+  // they run (profile settings, dialogs) works with the control module's
+  // application, as the control window's own messages do.
+  CAfxModuleScope module(&SorvanoXApp());
   if (CBaseRegView::OnWndMsg(message, w, l, result)) return TRUE;
   if (message >= 6145 && message <= 6159 && m_pMarkup && m_pMarkup->GetSafeHwnd()) {
     LRESULT answer = m_pMarkup->SendMarkupMessage(LONG(message), LONG_PTR(w), LONG_PTR(l));

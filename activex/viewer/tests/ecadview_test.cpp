@@ -13,7 +13,6 @@
 #include <EntitySearch.h>
 #include <MeasureDlg2D.h>
 #include <MeasureSheet2D.h>
-#include <afxctl.h>
 #include <afxresponder.h>
 #include <win32/testapi.h>
 
@@ -283,9 +282,9 @@ TEST_F(EcadView, TheMeasurementSheetOpensAndClosesOnTheBoardAndMeasuresBetweenPi
 }
 
 TEST_F(EcadView, TheConfigurationSheetBringsItsColoursAndTheRasterFitToTheView) {
-  // The sheet's pages keep their settings in the module's profile, as when
-  // the host runs the command.
-  CAfxModuleScope module(&SorvanoXApp());
+  // The command reaches the view straight from the message loop, outside
+  // any call of the host's: the sheet's pages still keep their settings in
+  // the control's profile.
   // The sheet closed with OK after the user's choices.
   auto answer = [](std::function<void(CCfgAllDlgs&)> choose) {
     AfxSetModalResponder([=](CWnd* wnd) -> INT_PTR {
