@@ -291,16 +291,7 @@ void Select3DAncestorLevel(C3DMeasurePropSheetDlg* sheet, C3DClearanceDlg* clear
 COLORREF Options3DBackground(CDOLVControl* control, const char* stored, BOOL model, BOOL backgroundPageChanged) {
   constexpr COLORREF kGrey = 0xC0C0C0, kNone = COLORREF(-1);
   COLORREF wanted = kGrey;
-  int r = 0, g = 0, b = 0;
-  char extra = 0;
-  const char* text = stored ? stored : "";
-  if (std::sscanf(text, "%d ,%d ,%d %c", &r, &g, &b, &extra) == 3) {
-    if (r >= 0 && r <= 255 && g >= 0 && g <= 255 && b >= 0 && b <= 255) wanted = RGB(r, g, b);
-  } else {
-    char* end = nullptr;
-    const long number = std::strtol(text, &end, 10);
-    if (end != text && number >= 0 && number <= 0xFFFFFF) wanted = COLORREF(number);
-  }
+  if (!CProfileUtils::ParseProfileColor(stored, wanted)) wanted = kGrey;
   // "No colour" (-1) would make the engine's background -1: the default
   // stands instead.
   if (!control || !control->GetSafeHwnd()) return kNone;
