@@ -8,6 +8,7 @@
 #include <Manipulator3D.h>
 #include <MeasureSheet3D.h>
 #include <ModelTools3D.h>
+#include <SearchSheet3D.h>
 #include <SectionDlgBar.h>
 #include <Tool3DDialogs.h>
 #include <UserViewMngr.h>
@@ -350,6 +351,63 @@ TEST_F(ControlToolCommands3D, ThePickMenuListsTheAncestorsOfTheBodyUnderThePoint
   EXPECT_EQ(iface->ShowModelContextMenu(centre, 7, 0), 0);
   NyxTest_SetMenuResponder(nullptr);
   EXPECT_TRUE(items.empty());
+}
+
+TEST_F(ControlToolCommands3D, HidingShowingAndMeshCommandsActOnTheSelectedPartAndItsNodes) {
+  OpenBolts();
+  CNyxXView* view = View();
+  CDOLVControl* engine = view->Engine();
+  const std::map<std::string, int> ids = NodeIds();
+  ASSERT_TRUE(ids.count("Plate") && ids.count("Slab"));
+  const PAN_EntityRef plate(uint32_t(ids.at("Plate")), nullptr), slab(uint32_t(ids.at("Slab")), nullptr);
+  Select({ids.at("Plate")});
+  Command(ID_VIEW3D_HIDE);
+  EXPECT_FALSE(engine->GetVisible(plate, 6));
+  EXPECT_FALSE(engine->GetVisible(slab, 6)) << "the part's nodes go with it";
+  Command(ID_VIEW3D_SHOW);
+  EXPECT_TRUE(engine->GetVisible(plate, 6));
+  EXPECT_TRUE(engine->GetVisible(slab, 6));
+
+  const struct {
+    UINT id;
+    unsigned char level;
+  } kMeshes[] = {{ID_VIEW3D_MESH_HIGH, 2}, {ID_VIEW3D_MESH_HIGH + 1, 0}, {ID_VIEW3D_MESH_LOW, 1}};
+  for (const auto& k : kMeshes) {
+    SCOPED_TRACE(k.id);
+    Command(k.id);
+    unsigned char level = 0xFF;
+    engine->GetMeshResolution(&level, plate, 6);
+    EXPECT_EQ(level, k.level);
+  }
+}
+
+TEST_F(ControlToolCommands3D, AManipulatorFollowingTheSelectionKeepsOnlyTheSearchSheetOpen) {
+  OpenBolts();
+  CNyxXView* view = View();
+  const std::map<std::string, int> ids = NodeIds();
+  ASSERT_TRUE(ids.count("Plate") && ids.count("Slab"));
+  Select({ids.at("Plate")});
+  Command(ID_VIEW3D_MANIPULATORTRANSFORM);
+  ASSERT_TRUE(view->HasManipulation());
+  ASSERT_EQ(view->Create3DSearchSheet(), 1);
+  ASSERT_EQ(view->Create3DLightToolsDlg(), 1);
+  ASSERT_EQ(view->CreateSectionDlgBar(), 1);
+  // While the tree's selection belongs to a tool, the manipulator stays put.
+  view->SetTreeSelectionMode(1);
+  Select({ids.at("Slab")});
+  EXPECT_EQ(view->OnSelectionChanged3D(), 1);
+  EXPECT_NE(view->m_p3DLightToolsDlg, nullptr);
+  view->SetTreeSelectionMode(0);
+  Select({ids.at("Slab")});
+  view->OnSelectionChanged3D();
+  EXPECT_TRUE(view->IsSnapActive()) << "a manipulator on the new selection";
+  EXPECT_EQ(view->m_p3DLightToolsDlg, nullptr);
+  EXPECT_EQ(view->m_pSectionDlgBar, nullptr);
+  EXPECT_NE(view->m_p3DSearchSheet, nullptr);
+  // An emptied selection ends the manipulator's snap.
+  Select({});
+  view->OnSelectionChanged3D();
+  EXPECT_FALSE(view->IsSnapActive());
 }
 
 }  // namespace
