@@ -75,17 +75,8 @@ int CNyxXView::CloseToolDialogs(const int (&groups)[10]) {
 }
 
 void CNyxXView::ShowMeasureSheet(int page, BOOL markup) {
-  C3DMeasurePropSheetDlg* sheet = Get3DMeasureSheet();
-  if (sheet && (sheet->m_bMarkup != FALSE) != (markup != FALSE)) {
-    Destroy3DMeasureSheet(TRUE, TRUE);
-    sheet = nullptr;
-  }
-  if (CNyxXView::IsToolShown(sheet)) {
-    // The page already shown: the command closes the sheet.
-    if (sheet->GetActiveIndex() == page) Destroy3DMeasureSheet(FALSE, FALSE);
-    else sheet->SetActivePage(page);
-    return;
-  }
+  // The page already shown: the command closes the sheet, keeping its object.
+  if (ToggleShown3DMeasureSheet(page, markup, FALSE)) return;
   CloseToolDialogs(kMeasureGroups);
   if (Create3DMeasureSheet(page, markup)) Show3DMeasureSheet(SW_SHOW);
 }

@@ -112,6 +112,11 @@ class CBaseView : public CView {
   virtual int Destroy3DEntityPropertySheet(BOOL del);
   // Marks the sheet aborted when asked and stops the view's measure timer.
   virtual int Destroy3DMeasureSheet(BOOL del, BOOL abort);
+  // The measurement commands' toggle: a sheet of the other markup flag goes
+  // first; a shown sheet closes on its page (its object deleted with
+  // deleteOnClose) or turns to the page. FALSE when no sheet shows: the
+  // command opens one.
+  BOOL ToggleShown3DMeasureSheet(int page, BOOL markup, BOOL deleteOnClose);
   virtual int Destroy3DReCenterDlg(BOOL del);
   virtual int DestroyUserCoordinateSysDlg(BOOL del);
   virtual int Create3DSearchSheet();

@@ -199,6 +199,18 @@ int CBaseView::Destroy3DMeasureSheet(BOOL del, BOOL abort) {
   return DestroyTool(m_p3DMeasureSheet, del);
 }
 
+BOOL CBaseView::ToggleShown3DMeasureSheet(int page, BOOL markup, BOOL deleteOnClose) {
+  C3DMeasurePropSheetDlg* sheet = m_p3DMeasureSheet;
+  if (sheet && (sheet->m_bMarkup != FALSE) != (markup != FALSE)) {
+    Destroy3DMeasureSheet(TRUE, TRUE);
+    sheet = nullptr;
+  }
+  if (!sheet || !sheet->GetSafeHwnd() || !sheet->IsWindowVisible()) return FALSE;
+  if (sheet->GetActiveIndex() == page) Destroy3DMeasureSheet(deleteOnClose, FALSE);
+  else sheet->SetActivePage(page);
+  return TRUE;
+}
+
 int CBaseView::Destroy3DReCenterDlg(BOOL del) { return DestroyTool(m_p3DReCenterDlg, del); }
 int CBaseView::DestroyUserCoordinateSysDlg(BOOL del) { return DestroyTool(m_pUserCoordSysDlg, del); }
 

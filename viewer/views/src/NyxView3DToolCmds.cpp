@@ -117,17 +117,8 @@ BOOL CNyxView::OfferExactGeometryReload(BOOL measure) {
 }
 
 void CNyxView::Open3DMeasureSheet(int page, BOOL markup) {
-  C3DMeasurePropSheetDlg* sheet = Get3DMeasureSheet();
-  if (sheet && (sheet->m_bMarkup != FALSE) != (markup != FALSE)) {
-    Destroy3DMeasureSheet(TRUE, TRUE);
-    sheet = nullptr;
-  }
-  if (Visible(sheet)) {
-    // The page already shown: the command closes the sheet.
-    if (sheet->GetActiveIndex() == page) Destroy3DMeasureSheet(TRUE, FALSE);
-    else sheet->SetActivePage(page);
-    return;
-  }
+  // The page already shown: the command closes the sheet.
+  if (ToggleShown3DMeasureSheet(page, markup, TRUE)) return;
   CloseToolsByMap(kMeasureMap);
   OfferExactGeometryReload(TRUE);
   if (Create3DMeasureSheet(page, markup)) Show3DMeasureSheet(SW_SHOW);
