@@ -1,8 +1,8 @@
 // Named views of the main view: the engine's named views of a drawing or
 // model, the user views of a page, the "Views" submenus, the views tab (2)
 // and the bookmarks tab (3) of the tree panel; the view's user-data sets.
-#include <win32/utf8.h>
 #include <BirdsEye.h>
+#include <BookmarkRows.h>
 #include <DOLVControl.h>
 #include <IPanApp.h>
 #include <NyxView.h>
@@ -307,24 +307,19 @@ void CNyxView::FillModelTreeBookmarksTab(int count, BOOL selectCurrentPage) {
   INyxTree* tree = m_pViewTreePanel;
   CDOLVControl* control = GetViewControl();
   if (!tree || !control || !control->GetSafeHwnd() || count <= 0) return;
-  std::vector<PAN_BOOKMARK> marks((size_t)count);
-  try {
-    control->GetBookmarks(marks.data(), count);
-  } catch (CDOLVException*) {
-    return;
-  }
+  std::vector<PAN_BOOKMARK> marks = ReadBookmarks(control);
+  if (marks.empty()) return;
+  if (marks.size() > size_t(count)) marks.resize(size_t(count));
   int page = (int)control->GetPage();
   tree->SetRedrawFlag(TREE_BOOKMARKS, 0);
   tree->ClearList(TREE_BOOKMARKS);
   int selected = -1;
-  for (int i = 0; i < count; ++i) {
+  const UINT ansi = PanCharset2Codepage(1);
+  for (int i = 0; i < int(marks.size()); ++i) {
     const PAN_BOOKMARK& b = marks[(size_t)i];
-    std::string target(b.szTarget, strnlen(b.szTarget, sizeof b.szTarget));
-    auto* data = new CRowData;  // the tree owns it
-    data->SetTarget(target.c_str());
-    std::string title = nyx::win32::utf16FieldToUtf8(b.szName, sizeof b.szName / sizeof b.szName[0], 260);
-    tree->AddItem(TREE_BOOKMARKS, title.c_str(), i, b.nLevel, 0, i + 1, data, 1, 1.0);
+    AddBookmarkRow(tree, b, i, ansi);
     if (!selectCurrentPage) continue;
+    const std::string target = BookmarkTarget(b);
     size_t at = target.find("PAGE");
     if (at == std::string::npos || at + 5 > target.size()) continue;
     std::string number = target.substr(at + 5);
