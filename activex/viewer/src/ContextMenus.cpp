@@ -52,12 +52,15 @@ void RegisterContextMenus() {
     std::vector<Item> plain = ViewItems();
     plain.insert(plain.end(), {kSeparator, Item("ID_VIEW_LAYERS", ID_VIEW_LAYERS),
                                Item("ID_VIEW_BLOCKS", ID_VIEW_BLOCKS), Item("ID_VIEW_NAMED_VIEWS", ID_VIEW_NAMED_VIEWS),
-                               Item("ID_VIEW_XREFS", ID_VIEW_XREFS)});
+                               Item("ID_VIEW_XREFS", ID_VIEW_XREFS), kSeparator,
+                               Item("MSX_POPUP_VIEW_EDIT_SEARCH", ID_EDIT_SEARCHX),
+                               Item("MSX_POPUP_VIEW_EDIT_REPEATSEARCH", ID_EDIT_REPEATSEARCHX)});
     std::vector<Item> ecad = ViewItems();
     ecad.insert(ecad.end(), {kSeparator, Item("ID_VIEWX_ECAD_ENTITYSELECT", ID_VIEWX_ECAD_ENTITYSELECT),
                              Item("ID_VIEWX_ECAD_ENTITYVISIBILITY", ID_VIEWX_ECAD_ENTITYVISIBILITY),
                              Item("ID_VIEWX_ECAD_ENTITYBROWSER", ID_VIEWX_ECAD_ENTITYBROWSER), kSeparator,
-                             Item("ID_VIEWX_ECAD_ASCENDHIERARCHY", ID_VIEWX_ECAD_ASCENDHIERARCHY)});
+                             Item("ID_VIEWX_ECAD_ASCENDHIERARCHY", ID_VIEWX_ECAD_ASCENDHIERARCHY), kSeparator,
+                             Item("MSX_POPUP_VIEW_EDIT_SEARCH02", ID_EDIT_SEARCHX)});
     std::vector<Item> ecadSelection = ecad;
     ecadSelection.insert(ecadSelection.end(), {kSeparator, Item("ID_ECAD_ENTITY_PROPERTIES", ID_ECAD_ENTITY_PROPERTIES),
                                                Item("ID_VIEWX_ECAD_DIMUNSELECTED", ID_VIEWX_ECAD_DIMUNSELECTED)});
@@ -113,7 +116,11 @@ void RegisterContextMenus() {
     AfxRegisterMenu(IDR_MAINFRAME_VIEWX,
                     std::vector<Item>{Popup("MS_FILE", {Item("ID_FILE_PRINT", 57607), Item("IDM_PRINTPREVIEW", IDM_PRINTPREVIEW)}),
                                       Popup("MS_EDIT", {Item("ID_EDIT_UNDO", 57643), Item("ID_EDIT_CUT", 57635),
-                                                        Item("ID_EDIT_COPY", 57634), Item("ID_EDIT_PASTE", 57637)}),
+                                                        Item("ID_EDIT_COPY", 57634), Item("ID_EDIT_PASTE", 57637),
+                                                        kSeparator,
+                                                        Item("MSX_MAINFRAME_VIEWX_EDIT_SEARCH", ID_EDIT_SEARCHX),
+                                                        Item("MSX_MAINFRAME_VIEWX_EDIT_REPEATSEARCH",
+                                                             ID_EDIT_REPEATSEARCHX)}),
                                       Popup("MS_VIEW", {Popup("MS_VIEW_IMAGE", {}), Popup("MS_VIEW_CONTRAST", {}),
                                                         Popup("MS_VIEW_SPECIALVIEWMODES", {})}),
                                       Popup("MS_HELP", {})});

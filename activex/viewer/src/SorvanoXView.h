@@ -11,6 +11,7 @@
 #include <CrossProbe.h>
 #include <LayersetHelper.h>
 #include <ViewHistory.h>
+#include <TextSearch.h>
 #include <viewcore/nullpanview.h>
 
 #include <memory>
@@ -31,6 +32,7 @@ struct CViewOwnedRecord {
   std::vector<BYTE> block;
 };
 class CBird;
+class CFindReplaceDialog;
 class CCrossProbeTarget;
 class CEcadLogic;
 class CEcadSelector;
@@ -359,6 +361,34 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // The region the last print-region drag chose, in world units.
   const tagPAN_Rect& PrintRegionRect() const { return m_printRegionRect; }
   BOOL PrintRegionDone() const { return m_bPrintRegionDone; }
+
+  // ---- text search ----
+  // Edit Search (40130) and Repeat Search (40131), enabled for drawings,
+  // tables and documents while the engine is free: drawings search through
+  // the text search dialog (FindText), the other kinds from the caret
+  // through the find dialog (SearchCaretDocument).
+  afx_msg void OnEditSearch();
+  afx_msg void OnEditRepeatSearch();
+  afx_msg void OnUpdateEditSearch(CCmdUI* ui);
+  afx_msg LRESULT OnFindReplace(WPARAM w, LPARAM l);
+  static const UINT s_nFindMessage;
+  // A drawing's search from behind the last hit; a hit is zoomed to and
+  // outlined on the second paint after. The closing flag (0x40) forgets the
+  // dialog. True when a hit is shown.
+  BOOL FindText(LPCSTR text, DWORD flags) override;
+  void SetSearchText(LPCSTR text) override;
+  // A table's or document's search from the caret; always 0.
+  int SearchCaretDocument(DWORD flags, LPCSTR text);
+  // Every 2D paint: the pending outline of the hit, skipping one paint.
+  void DrawSearchHitOutline();
+  void EndSearchDialogs();
+  const PAN_CtlSearchInfo& SearchRequest() const { return m_searchRequest; }
+  // The find dialog's last text (at most 99 bytes of whole characters).
+  LPCSTR FindTextBuffer() const { return m_szFindText; }
+  void SetFindText(LPCSTR text);
+  BOOL IsOutlinePending() const { return m_bOutlinePending; }
+  CWnd* TextSearchDialog() const { return m_pTextSearchDlg; }
+  CFindReplaceDialog* FindDialog() const { return m_pFindDlg; }
 
   // ---- magnifier and bird's-eye ----
   void EndMagnifier() override;
@@ -1008,4 +1038,14 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // while it is the active one (not owned), which ends with markup mode.
   CSnap* m_pPickKindSnap = nullptr;
   void EndPickKindSnap();
+  // Text search: the request reused by every search, the find dialog's
+  // text, the dialog's last drawing text and the hit's outline state.
+  PAN_CtlSearchInfo m_searchRequest = NewSearchRequest();
+  char m_szFindText[100] = {};
+  std::string m_strSearchText;
+  BOOL m_bOutlinePending = FALSE;
+  int m_nOutlineToggle = 0;
+  CWnd* m_pTextSearchDlg = nullptr;          // deletes itself
+  CFindReplaceDialog* m_pFindDlg = nullptr;  // deletes itself
+  HWND m_hFindDlg = nullptr;
 };

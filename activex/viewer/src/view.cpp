@@ -399,6 +399,11 @@ BEGIN_MESSAGE_MAP(CNyxXView, CBaseRegView)
   ON_UPDATE_COMMAND_UI(ID_VIEW3D_PMI_ACTIVATE, &CNyxXView::OnUpdate3DPmiActivate)
   ON_COMMAND(ID_OPTIONS_3D, &CNyxXView::On3DOptions)
   ON_UPDATE_COMMAND_UI(ID_OPTIONS_3D, &CNyxXView::OnUpdate3DModel)
+  // Text search
+  ON_COMMAND(ID_EDIT_SEARCHX, &CNyxXView::OnEditSearch)
+  ON_COMMAND(ID_EDIT_REPEATSEARCHX, &CNyxXView::OnEditRepeatSearch)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_EDIT_SEARCHX, ID_EDIT_REPEATSEARCHX, &CNyxXView::OnUpdateEditSearch)
+  ON_REGISTERED_MESSAGE(CNyxXView::s_nFindMessage, &CNyxXView::OnFindReplace)
 END_MESSAGE_MAP()
 
 CNyxXView::CNyxXView()
@@ -414,6 +419,7 @@ CNyxXView::~CNyxXView() {
   QueueShownForMetafile();
   m_streamGen.Shutdown();
   CloseBirdsEye();
+  EndSearchDialogs();
   // The tree panels go before the design's navigation panel that fills the
   // second one.
   DestroyModelTreePanel();

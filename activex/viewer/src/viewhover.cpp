@@ -24,7 +24,8 @@ constexpr UINT kHoverCursor = 1047;
 
 BOOL CNyxXView::IsControlBusy() const {
   CDOLVControl* c = Engine();
-  if (!c || !c->GetSafeHwnd()) return FALSE;
+  // An engine told to close answers a status of its own while it goes.
+  if (!c || c->IsDead() || !c->GetSafeHwnd()) return FALSE;
   int status = 0;
   IgnoreDOLVError([&] { status = c->GetStatus(); });
   return status != 0;

@@ -188,6 +188,7 @@ LRESULT CNyxXView::OnControlNotify(UINT code, WPARAM w, LPARAM l) {
         // The measurement's lines and marks over the new picture.
         if (m_p2DMeasureSheet && m_p2DMeasureSheet->GetSafeHwnd()) m_p2DMeasureSheet->DrawFeedback();
         UpdateBirdsEye(w, l);
+        DrawSearchHitOutline();
       }
       break;
     case PAN_CTLN_VSCROLLED:

@@ -5,7 +5,12 @@
 #include <afxdlgs.h>
 #include <uilang.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -90,11 +95,32 @@ TEST_F(VersionDlgTest, ExportedRowsAreWhatTheFilesCarry) {
   dlg.DestroyWindow();
 }
 
-TEST_F(VersionDlgTest, AnExportThatCannotBeCreatedWritesNothing) {
+TEST_F(VersionDlgTest, AnExportThatFailsLeavesWhatWasThere) {
   CFileVersionDlg dlg(Frame());
   ASSERT_TRUE(dlg.Create(IDD_ABOUT_VERSIONS, Frame()));
+  ASSERT_GT(dlg.m_list.GetItemCount(), 0);
   EXPECT_FALSE(dlg.ExportTo((dir / "no-such-folder" / "fverinfo.txt").c_str()));
   EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
+
+  // A disk that fills up halfway (a file size limit of 8 bytes here; the
+  // signal it raises is ignored so that the write fails instead): the
+  // export before stays whole and nothing is left beside it.
+  const fs::path folder = dir / "exports";
+  fs::create_directories(folder);
+  const fs::path exported = folder / "fverinfo.txt";
+  std::ofstream(exported) << "libold.so 1.0 2020-01-01\n";
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  void (*oldSignal)(int) = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 8;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const BOOL written = dlg.ExportTo(exported.c_str());
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, oldSignal);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(ReadText(exported), "libold.so 1.0 2020-01-01\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
   dlg.DestroyWindow();
 }
 

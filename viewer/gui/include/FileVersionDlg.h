@@ -21,8 +21,9 @@ class CFileVersionDlg : public CDialog {
   // in the library folder (those that exist; patterns as they stand), then
   // the profile's [Version] ExtraLibraries.
   static CStringArray* BuildFileList(CStringArray& files, BOOL withProgram = TRUE);
-  // Writes the rows as "name version date" lines; false when the file
-  // cannot be created.
+  // Writes the rows as "name version date" lines, beside path and renamed
+  // over it; false, with a file at path left as it was, when it cannot be
+  // written whole.
   BOOL ExportTo(LPCSTR path);
 
   CListCtrl m_list;

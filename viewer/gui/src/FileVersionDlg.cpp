@@ -4,6 +4,7 @@
 #include <afxrescode.h>
 #include <appkit.h>
 #include <baseio.h>
+#include <fileutils.h>
 #include <uilang.h>
 #include <viewcore/dllutil.h>
 
@@ -93,13 +94,13 @@ BOOL CFileVersionDlg::OnInitDialog() {
 }
 
 BOOL CFileVersionDlg::ExportTo(LPCSTR path) {
-  int file = 0;
-  if (!PanOpenFile(path, &file, PAN_OPEN_CREATE_WRITE)) return FALSE;
+  std::string text;
   for (int i = 0; i < m_list.GetItemCount(); ++i)
-    PanFPrintf(file, "%s %s %s\n", LPCSTR(m_list.GetItemText(i, 0)), LPCSTR(m_list.GetItemText(i, 1)),
-               LPCSTR(m_list.GetItemText(i, 2)));
-  PanCloseFile(file);
-  return TRUE;
+    text += std::string(m_list.GetItemText(i, 0)) + " " + std::string(m_list.GetItemText(i, 1)) + " " +
+            std::string(m_list.GetItemText(i, 2)) + "\n";
+  // Written beside the chosen file and renamed over it: a failed export
+  // leaves a file that was there as it was.
+  return CFileUtils::WriteFileReplacing(path, text);
 }
 
 void CFileVersionDlg::OnExport() {

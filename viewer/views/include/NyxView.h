@@ -1531,7 +1531,6 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
  private:
   BOOL PrintTestsPass(UINT id);
   void RunPrintCommand(UINT id);
-  void FreePreviousHits();
   CUserData* PrintJob(CPrintInfo* info) const;
   int PageCountForFields();
   UINT m_nPrintCommand = 0;

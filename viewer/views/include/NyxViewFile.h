@@ -3,6 +3,7 @@
 // they ask of the program around the view, and their message map entries.
 #pragma once
 
+#include <TextSearch.h>
 #include <afxwin.h>
 #include <string>
 #include <vector>
@@ -49,8 +50,6 @@ enum : UINT {
   kCopyInclude = 0x100,
 };
 
-// The find dialog's flag bits the searches take.
-enum : DWORD { kFindDown = 0x1, kFindWholeWord = 0x2, kFindMatchCase = 0x4, kFindClosing = 0x40 };
 
 // What the view's file commands ask of the program around it: the main
 // frame's clipboard options, the applications kept for file types, new

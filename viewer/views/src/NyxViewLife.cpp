@@ -9,6 +9,7 @@
 #include <ModelTools3D.h>
 #include <ModelTreeInfo.h>
 #include <NyxView.h>
+#include <TextSearch.h>
 #include <TextSearchDlg.h>
 #include <PrintTextPages.h>
 #include <NyxViewHooks.h>
@@ -103,10 +104,7 @@ void CNyxView::LoadWatermark() {
 
 void CNyxView::ResetSearchRecord() {
   ForgetSearchHits();
-  m_searchRecord = PAN_CtlSearchInfo{};
-  m_searchRecord.bDown = 1;
-  m_searchRecord.nMode = 1;
-  m_searchRecord.Start = {1, 1, 0};  // page, row, column
+  m_searchRecord = NewSearchRequest();
 }
 
 void CNyxView::EndSearchDialogs() {

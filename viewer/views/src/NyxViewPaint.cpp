@@ -15,6 +15,7 @@
 #include <Clearance3D.h>
 #include <Explode3D.h>
 #include <SectionDlgBar.h>
+#include <TextSearch.h>
 #include <Watermark.h>
 
 #include <cmath>
@@ -82,44 +83,11 @@ BOOL CNyxView::SetSearchHits(const tagPAN_Point* corners, int hits) {
 }
 
 void CNyxView::DrawSearchHits(CDOLVControl* control) {
-  int hits = GetSearchHitCount();
-  if (!hits || !m_bDrawHitHighlight) return;
-  HGLOBAL block = GetSearchHitBlock();
-  constexpr size_t kPointSize = sizeof(tagPAN_Point);
-  const BYTE* corners = reinterpret_cast<const BYTE*>(m_searchRecord.Corners);
-  void* locked = nullptr;
-  if (block) corners = static_cast<const BYTE*>(locked = ::GlobalLock(block));
-  if (corners && control && control->GetSafeHwnd() && GetSafeHwnd()) {
-    CClientDC dc(this);
-    CPen pen(PS_SOLID, 1, RGB(0x80, 0x80, 0x80));
-    CPen* oldPen = dc.SelectObject(&pen);
-    int oldRop = dc.SetROP2(R2_XORPEN);
-    HDC hdc = dc.GetSafeHdc();
-    int oldMap = ::SetMapMode(hdc, MM_TEXT);
-    int oldFill = ::SetPolyFillMode(hdc, ALTERNATE);
-    for (int hit = 0; hit < hits; ++hit) {
-      POINT polygon[5];
-      for (int i = 0; i < 4; ++i) {
-        tagPAN_Point p{};
-        std::memcpy(&p, corners + ((size_t)hit * 4 + (size_t)i) * kPointSize, kPointSize);
-        control->WorldToClient(p);
-        polygon[i] = POINT{(LONG)std::lround(p.x), (LONG)std::lround(p.y)};
-      }
-      polygon[4] = polygon[0];
-      dc.Polygon(polygon, 5);
-    }
-    ::SetPolyFillMode(hdc, oldFill);
-    ::SetMapMode(hdc, oldMap);
-    dc.SetROP2(oldRop);
-    dc.SelectObject(oldPen);
-  }
-  if (block) {
-    // Drawn once: the block goes, also when it could not be locked.
-    if (locked) ::GlobalUnlock(block);
-    ::GlobalFree(block);
-    m_searchRecord.hHits = nullptr;
-    m_searchRecord.nFound = m_searchRecord.nHits = 0;
-  }
+  if (!GetSearchHitCount() || !m_bDrawHitHighlight) return;
+  const bool block = m_searchRecord.nHits >= 2;
+  if (control && control->GetSafeHwnd()) DrawSearchHitOutlines(*this, *control, m_searchRecord);
+  else FreeSearchHitBlock(m_searchRecord);
+  if (block) m_searchRecord.nFound = m_searchRecord.nHits = 0;
   m_bDrawHitHighlight = FALSE;
 }
 

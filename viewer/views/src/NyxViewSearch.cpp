@@ -10,10 +10,8 @@
 #include <afxdlgs.h>
 #include <uilang.h>
 
-#include <algorithm>
-#include <cfloat>
-#include <cmath>
 #include <cstring>
+#include <string>
 
 const UINT CNyxView::s_nFindReplaceMessage = ::RegisterWindowMessage(FINDMSGSTRING);
 
@@ -67,10 +65,7 @@ void CNyxView::OnUpdateEditCopy(CCmdUI* ui) {
 
 // ---- searching --------------------------------------------------------------------------------
 
-DWORD CNyxView::GetFindFlags() const {
-  return (m_searchRecord.bDown ? kFindDown : 0) | (m_searchRecord.bWholeWord ? kFindWholeWord : 0) |
-         (m_searchRecord.bMatchCase ? kFindMatchCase : 0);
-}
+DWORD CNyxView::GetFindFlags() const { return GetSearchOptions(m_searchRecord); }
 
 void CNyxView::OnEditSearch() {
   if (!IsCommandEnabled(&CNyxView::OnUpdateEditSearch, ID_EDIT_SEARCH)) return;
@@ -136,52 +131,19 @@ BOOL CNyxView::FindInTable(DWORD flags, LPCSTR text) {
   CDOLVControl* control = GetViewControl();
   if (!control || !control->GetSafeHwnd() || !text || !*text) return FALSE;
   PAN_CtlSearchInfo& r = m_searchRecord;
-  r.bDown = (flags & kFindDown) ? 1 : 0;
-  r.bMatchCase = (flags & kFindMatchCase) ? 1 : 0;
-  r.bWholeWord = (flags & kFindWholeWord) ? 1 : 0;
   r.nMode = 1;
   bool pdf = IsPdfViewerMode();
   int kind = pdf ? 5 : m_fileInfo.nType;
-  PAN_CtlCaretPos at{};
+  TextSearchResult result;
   try {
-    if (pdf) at = r.Hit;
-    else control->GetCaretPos(at);
-    bool continues = r.nFound == 1 && at.nPage == r.Hit.nPage && at.nRow == r.Hit.nRow && (kind != 5 || at.nCol == r.Hit.nCol);
-    PAN_CtlCaretPos start = at;
-    if (continues) {
-      start = r.Hit;
-      if (kind == 5) {
-        start.nCol += r.bDown ? 1 : -1;
-      } else {
-        start.nRow += r.bDown ? 1 : -1;
-        start.nCol = 0;
-      }
-    }
-    if (start.nPage == 0) start.nPage = 1;
-    if (start.nRow == 0) start.nRow = 1;
-    if (start.nCol < 0) start.nCol = 0;
-    r.Start = start;
-    r.nFound = 0;
-    r.pszText = text;
-    control->Search(r);
-    r.pszText = nullptr;
-    FreePreviousHits();
-    if (r.nFound == 1) {
-      if (kind == 3 || kind == 4 || kind == 6) control->SetCaretPos(r.Hit);
-      return TRUE;
-    }
+    PAN_CtlCaretPos at = r.Hit;
+    if (!pdf) control->GetCaretPos(at);
+    result = SearchFromCaret(*control, r, kind, text, flags, at);
   } catch (CDOLVException*) {
-    r.pszText = nullptr;
     return FALSE;
   }
-  if (r.nFound == 0) NotFound();
-  return FALSE;
-}
-
-void CNyxView::FreePreviousHits() {
-  PAN_CtlSearchInfo& r = m_searchRecord;
-  if (r.hPrevHits && r.hPrevHits != r.hHits) ::GlobalFree(r.hPrevHits);
-  r.hPrevHits = nullptr;
+  if (result == TextSearchResult::kNotFound) NotFound();
+  return result == TextSearchResult::kFound;
 }
 
 BOOL CNyxView::FindText(LPCSTR text, DWORD flags) {
@@ -194,62 +156,25 @@ BOOL CNyxView::FindText(LPCSTR text, DWORD flags) {
   if (!control || !control->GetSafeHwnd()) return FALSE;
   if (!text || !*text || m_fileInfo.nType != 2) return FALSE;
   PAN_CtlSearchInfo& r = m_searchRecord;
-  r.bDown = (flags & kFindDown) ? 1 : 0;
-  r.bMatchCase = (flags & kFindMatchCase) ? 1 : 0;
-  r.bWholeWord = (flags & kFindWholeWord) ? 1 : 0;
   r.nMode = 1;
   std::string kept = text;
   try {
-    int current = (int)control->GetPage();
-    PAN_CtlCaretPos start = r.nFound == 1 ? r.Hit : PAN_CtlCaretPos{current, 1, 0};
-    if (start.nPage == 0) start.nPage = current;
-    if (start.nRow == 0) start.nRow = 1;
-    if (start.nCol < 0) start.nCol = 0;
-    r.Start = start;
-    r.nFound = 0;
-    r.pszText = kept.c_str();
-    control->Search(r);
-    r.pszText = nullptr;
-    FreePreviousHits();
-    if (r.nFound == -1) return FALSE;
-    if (r.nFound != 1) {
+    TextSearchResult result = SearchDrawingText(*control, r, kept.c_str(), flags);
+    if (result == TextSearchResult::kAbandoned) return FALSE;
+    if (result == TextSearchResult::kNotFound) {
       NotFound();
       return FALSE;
     }
     m_bDrawHitHighlight = TRUE;
-    // The box around every corner of the hit.
-    double x1 = DBL_MAX, y1 = DBL_MAX, x2 = -DBL_MAX, y2 = -DBL_MAX;
-    auto take = [&](const tagPAN_Point& p) {
-      x1 = std::min(x1, p.x), y1 = std::min(y1, p.y), x2 = std::max(x2, p.x), y2 = std::max(y2, p.y);
-    };
-    if (r.nHits >= 2) {
-      auto* points = r.hHits ? static_cast<const tagPAN_Point*>(::GlobalLock(r.hHits)) : nullptr;
-      if (!points) {
-        if (r.hHits) ::GlobalFree(r.hHits);
-        r.hHits = nullptr;
-        r.nHits = 0;
-        return FALSE;
-      }
-      for (int i = 0; i < r.nHits * 4; ++i) take(points[i]);
-      ::GlobalUnlock(r.hHits);
-    } else {
-      take(r.Corners[0]);
-      take(r.Corners[2]);
+    BOOL turned = FALSE;
+    if (!ShowSearchHit(*control, r, &turned)) {
+      r.nHits = 0;
+      return FALSE;
     }
-    if (r.Hit.nPage != (int)control->GetPage()) {
-      control->SetPage((UINT)r.Hit.nPage, FALSE);
+    if (turned)
       if (auto* dlg = dynamic_cast<CTextSearchDlg*>(m_pTextSearchDlg)) dlg->Refresh();
-    }
-    double grow = std::max(x2 - x1, y2 - y1);
-    tagPAN_Rect box{{x1 - grow, y1 - grow, 0}, {x2 + grow, y2 + grow, 0}};
-    tagPAN_Rect page{};
-    control->GetPageSize(page, (UINT)r.Hit.nPage);
-    double pageW = std::fabs(page.max.x - page.min.x), pageH = std::fabs(page.max.y - page.min.y);
-    if (pageW < box.max.x - box.min.x || pageH < box.max.y - box.min.y) box = page;
-    control->SetViewExtents(box);
     return TRUE;
   } catch (CDOLVException*) {
-    r.pszText = nullptr;
     return FALSE;
   }
 }
