@@ -187,6 +187,12 @@ TEST_F(ControlSearch, TheSearchCommandsFollowTheDocumentKindAndTheEngine) {
     ctlbase::test::SetBusy(View()->EngineWindow(), false);
     View()->EndSearchDialogs();
   }
+  // An engine told to close keeps answering busy while it finishes; that
+  // is not work of the view's.
+  ctlbase::test::SetBusy(View()->EngineWindow(), true);
+  EXPECT_FALSE(View()->Engine()->DestroyWindow());
+  EXPECT_FALSE(View()->IsControlBusy());
+  ctlbase::test::SetBusy(View()->EngineWindow(), false);
 }
 
 TEST_F(ControlSearch, ATableIsSearchedFromTheCaretOrOnBehindTheHitTheCaretStaysOn) {
