@@ -8,6 +8,7 @@
 #include <afxdlgs.h>
 #include <ctlbase/panmsgs.h>
 #include <uilang.h>
+#include <utf8text.h>
 
 #include <cstring>
 #include <string>
@@ -32,13 +33,7 @@ void CNyxXView::OnUpdateEditSearch(CCmdUI* ui) {
 
 void CNyxXView::SetFindText(LPCSTR text) {
   // At most 99 bytes, cut before a character that would not fit whole.
-  size_t length = 0;
-  if (text)
-    while (text[length]) {
-      const size_t next = size_t(::CharNextA(text + length) - text);
-      if (next >= sizeof m_szFindText) break;
-      length = next;
-    }
+  const size_t length = Utf8PrefixLength(text, sizeof m_szFindText - 1);
   if (length) std::memcpy(m_szFindText, text, length);
   m_szFindText[length] = 0;
 }
