@@ -40,8 +40,12 @@ TEST(TextSearchHits, TheQuadrilateralsReadAreBoundedByTheBlock) {
     {
       CSearchHitQuads quads(r);
       ASSERT_EQ(quads.Count(), c.read) << c.hits;
-      if (c.read) EXPECT_EQ(quads.Quad(0)[0].x, c.firstX) << c.hits;
-      if (c.read == 2) EXPECT_EQ(quads.Quad(1)[3].y, 17) << c.hits;
+      if (c.read) {
+        EXPECT_EQ(quads.Quad(0)[0].x, c.firstX) << c.hits;
+      }
+      if (c.read == 2) {
+        EXPECT_EQ(quads.Quad(1)[3].y, 17) << c.hits;
+      }
     }
     FreeSearchHitBlock(r);
     EXPECT_EQ(r.hHits, nullptr);
