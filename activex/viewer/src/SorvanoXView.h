@@ -51,6 +51,7 @@ class CUserDataMngr;
 class CUserViewMngr;
 class INyxTree;
 class CViewStateMngr;
+struct ImportedDesign;
 class IPanViewStateProxy;
 class INyxTree;
 
@@ -394,7 +395,8 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   void EndMagnifier() override;
   // None without a magnifier or while a glass is shown.
   HCURSOR MagnifierCursor() const;
-  // The engine painted: the bird's-eye window marks the shown range again.
+  // The engine painted: the bird's-eye window marks the shown range again
+  // and hears of the paint with a device context of its own.
   void UpdateBirdsEye(WPARAM code, LPARAM rect);
   afx_msg void OnUpdateViewPan(CCmdUI* ui);
   afx_msg void OnUpdateMagnifyGlass(CCmdUI* ui);
@@ -496,6 +498,11 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   void SetBackgroundColor(COLORREF colour);
   // The file properties sheet of the shown file's kind.
   afx_msg void OnProperties();
+  // The design import dialog over the model's imported designs; accepted,
+  // a shown part-align bar lists the parts again. Enabled for a model while
+  // the user's input is.
+  afx_msg void OnImportDesign();
+  afx_msg void OnUpdateImportDesign(CCmdUI* ui);
 
   // ---- ECAD commands and tool windows ----
   // The design's commands: bill of materials, entity browser, design
@@ -625,6 +632,9 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // Every node of the model tab takes the model's colour, check state,
   // translucency and visibility, in that order.
   void SyncModelTreeNodeStates();
+  // The rows of nodes (all without nodes) take the model's state of one
+  // kind; 0 without the model-tree object.
+  int SyncModelTreeNodeStates(const std::vector<PanNodeRef>* nodes, int kind, int value);
   // A row of the views tab: 1-7 the standard views, 9 on the user views.
   void ActivateTreeView(int row);
   void ApplyUserView(int index);
@@ -833,10 +843,37 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // coordinate systems' dialog (3197 with w and l).
   afx_msg LRESULT OnToolWindowClosed(UINT message, WPARAM w, LPARAM l);
 
+  // ---- interface services: tree panel, tool windows, coordinate systems, model moves ----
+  // The 3D tree panel once it is made, else null.
+  CWnd* GetTreePanel() override;
+  C3DViewTranpDlg* GetTransparencyDlg() override { return m_p3DTransparencyDlg; }
+  CNyxSecDlgBar* GetSectionDlgBar() override { return m_pSectionDlgBar; }
+  // The view changed: the manipulators are applied again and a shown 3D
+  // view tools dialog reads its values again.
+  void RefreshTransformTools(BOOL manipulators, BOOL viewTools) override;
+  // The coordinate systems of the active user data become manager's (the
+  // view takes it; the set it replaces is deleted).
+  void ReplaceUserCoordSysMngr(CUserCoordSysMngr* manager) override;
+  int GetTreeSelectionMode() const { return m_nTreeSelectionMode; }
+  BOOL IsTreeSyncSuspended() const { return m_bTreeSyncSuspended; }
+  BOOL IsSelectionFollowUpOn() const { return m_bSelectionFollowUp; }
+  // A shown coordinate-system dialog is destroyed (1); 0 otherwise.
+  int CloseUserCoordinateSysDlg();
+  // Before a 3D fit: the model moves so that the centre of its page box
+  // lies at the origin the camera looks at; TranslateModel moves it by
+  // (x, y, z) after its present transform.
+  void CenterModel();
+  void TranslateModel(double x, double y, double z);
+
   // ---- the 3D snap and the 3D mouse modes ----
-  // 1 while the active snap is a measuring pick, which traces the point of
-  // every press; 0 for other snaps or none.
+  // 1 while the active snap is a measuring pick or the coordinate vertex
+  // snap, which trace the point of every press; 0 for other snaps or none.
   int ActiveSnapMode() const;
+  // After the engine's selection changed: a running coordinate vertex snap
+  // is started afresh (nothing picked yet) with its cursor; a measuring
+  // pick is left to its page.
+  void RestartVertexCoordSnap();
+  static constexpr UINT kVertexSnapCursor = 1023;
   // A 3D tool has the mouse: the 3D measurement sheet shows over a model in
   // markup mode, or a snap of mode 1 runs. The pan cursor gives way then.
   BOOL Is3DToolActive() const;
@@ -957,6 +994,7 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   DWORD m_dwRegionSavedCaps = 0;
   std::unique_ptr<CNyxXViewStateProxy> m_pProxy;
   std::unique_ptr<CViewStateMngr> m_pViewStates;
+  std::vector<ImportedDesign> m_importedDesigns;
   std::unique_ptr<CNyxMarkupX> m_pMarkup;
   BOOL m_bUserInput = TRUE;
   BOOL StartMarkupControl(const std::string& location);

@@ -1,6 +1,9 @@
-// The control view's file properties sheet: the pages of the shown file's
-// kind and its custom properties, without an Apply button.
+// The control view's file properties sheet (the pages of the shown file's
+// kind and its custom properties, without an Apply button) and its design
+// import.
 #include <FilePropPages.h>
+#include <NyxImportDlgs.h>
+#include <PartAlign3D.h>
 #include <trapropsheet.h>
 #include <uilang.h>
 
@@ -39,4 +42,13 @@ void CNyxXView::OnProperties() {
   if (custom->HasProperties()) add(custom.release());
   sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
   sheet.DoModal();
+}
+
+void CNyxXView::OnUpdateImportDesign(CCmdUI* ui) { ui->Enable(Is3D() && IsUserInputEnabled()); }
+
+void CNyxXView::OnImportDesign() {
+  CImportDesignDlg dialog(nullptr, static_cast<IPanConvertView*>(this));
+  if (dialog.DoModal() != IDOK) return;
+  if (m_pPartAlignDlg && m_pPartAlignDlg->GetSafeHwnd() && m_pPartAlignDlg->IsWindowVisible())
+    m_pPartAlignDlg->RefreshParts();
 }

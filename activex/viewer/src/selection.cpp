@@ -11,6 +11,7 @@
 #include <ModelTools3D.h>
 #include <NavigationPanel.h>
 #include <Snap3D.h>
+#include <SnapVertexCoord3D.h>
 #include <UserDataMngr.h>
 #include <ViewPainter.h>
 #include <UserViewMngr.h>
@@ -152,7 +153,20 @@ void CNyxXView::OnEngineSelectionChanged() {
   if (!Is3D()) return;
   SyncTreeSelection();
   OnSelectionChanged3D();
+  RestartVertexCoordSnap();
   CrossProbeSelection();
+}
+
+void CNyxXView::RestartVertexCoordSnap() {
+  // A measuring pick also runs in mode 1, but it belongs to its sheet's
+  // page: only the coordinate snap starts afresh on the new selection.
+  if (!dynamic_cast<CSnapVertexCoord*>(m_pActiveSnap)) return;
+  CDOLVControl* engine = Engine();
+  EndSnap(TRUE);
+  if (!engine) return;
+  StartSnap(new CSnapVertexCoord(engine, static_cast<IPanConvertView*>(this), GetSafeHwnd()));
+  m_hSnapCursor = LoadViewCursor(kVertexSnapCursor);
+  ::SetCursor(m_hSnapCursor);
 }
 
 int CNyxXView::GetSelectedNodeCount() { return m_p3DSelector ? m_p3DSelector->GetCount() : 0; }
@@ -209,9 +223,15 @@ int CNyxXView::ResetModelTreeNode(int node, int kind) {
 }
 
 void CNyxXView::SyncModelTreeNodeStates() {
-  if (!m_pModelTree) return;
   // Colour, check state, translucency, then visibility.
-  for (int kind : {0, 2, 3, 1}) IgnoreDOLVError([&] { m_pModelTree->SyncNodeStates(nullptr, kind, -1); });
+  for (int kind : {0, 2, 3, 1}) SyncModelTreeNodeStates(nullptr, kind, -1);
+}
+
+int CNyxXView::SyncModelTreeNodeStates(const std::vector<PanNodeRef>* nodes, int kind, int value) {
+  if (!m_pModelTree) return 0;
+  int done = 0;
+  IgnoreDOLVError([&] { done = m_pModelTree->SyncNodeStates(nodes, kind, value); });
+  return done;
 }
 
 void CNyxXView::ActivateTreeView(int row) {

@@ -404,6 +404,9 @@ BEGIN_MESSAGE_MAP(CNyxXView, CBaseRegView)
   ON_COMMAND(ID_EDIT_REPEATSEARCHX, &CNyxXView::OnEditRepeatSearch)
   ON_UPDATE_COMMAND_UI_RANGE(ID_EDIT_SEARCHX, ID_EDIT_REPEATSEARCHX, &CNyxXView::OnUpdateEditSearch)
   ON_REGISTERED_MESSAGE(CNyxXView::s_nFindMessage, &CNyxXView::OnFindReplace)
+  // design import
+  ON_COMMAND(IDM_IMPORTDESIGN, &CNyxXView::OnImportDesign)
+  ON_UPDATE_COMMAND_UI(IDM_IMPORTDESIGN, &CNyxXView::OnUpdateImportDesign)
 END_MESSAGE_MAP()
 
 CNyxXView::CNyxXView()
@@ -447,6 +450,10 @@ CDOLVControl* CNyxXView::Engine() const {
 IPanViewStateProxy* CNyxXView::StateProxy() const { return m_pProxy.get(); }
 void CNyxXView::ResetViewStates() {
   m_pViewStates = std::make_unique<CViewStateMngr>(m_pProxy.get());
+  // The designs imported into the next file's model.
+  m_importedDesigns.clear();
+  m_pViewStates->SetOwner(static_cast<IPanConvertView*>(this));
+  m_pViewStates->SetDesignList(&m_importedDesigns);
   // The ECAD selection, the measurement sheet's pages and the other ECAD
   // tool windows live on the entity access.
   CloseEcadToolWindows();

@@ -7,6 +7,7 @@
 #include <Manipulator3D.h>
 #include <MeasureSheet3D.h>
 #include <SnapComposite3D.h>
+#include <SnapVertexCoord3D.h>
 #include <nyxtree.h>
 
 #include "SorvanoXCtrl.h"
@@ -20,7 +21,9 @@ constexpr UINT k3DSnapPeriod = 250;
 
 // ---- the active snap ------------------------------------------------------------------------------------
 
-int CNyxXView::ActiveSnapMode() const { return dynamic_cast<CSnapComposite*>(m_pActiveSnap) ? 1 : 0; }
+int CNyxXView::ActiveSnapMode() const {
+  return dynamic_cast<CSnapComposite*>(m_pActiveSnap) || dynamic_cast<CSnapVertexCoord*>(m_pActiveSnap) ? 1 : 0;
+}
 
 BOOL CNyxXView::Is3DToolActive() const {
   if (Is3D() && m_pMarkup && IsToolShown(Get3DMeasureSheet())) return TRUE;

@@ -206,7 +206,7 @@ void CNyxXView::OnShowHide3D(UINT id) {
 }
 
 void CNyxXView::OnUpdateMesh3D(CCmdUI* ui) {
-  const BOOL on = Is3DInput() && !(GetFileInfo().dwHints & 0x4000);
+  const BOOL on = Is3DInput() && !IsMeshFromFacets();
   ui->Enable(on);
   CDOLVControl* engine = Engine();
   if (!on || !engine) return;

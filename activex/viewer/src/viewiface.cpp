@@ -7,6 +7,7 @@
 #include <DOLVControl.h>
 #include <DOLVException.h>
 #include <ModelTreeInfo.h>
+#include <ViewHelpers.h>
 #include <Overlays.h>
 #include <convcore.h>
 #include <ctlbase/panmsgs.h>
@@ -93,16 +94,7 @@ void CNyxXView::GetViewRange(tagPAN_Rect& range, int kind, const std::vector<Pan
   });
 }
 
-std::string CNyxXView::GetNodeName(int id) {
-  std::string name;
-  if (CDOLVControl* engine = Engine()) {
-    char text[256] = "";
-    IgnoreDOLVError([&] {
-      if (engine->GetName(text, PAN_EntityRef(uint32_t(id), nullptr))) name = text;
-    });
-  }
-  return name;
-}
+std::string CNyxXView::GetNodeName(int id) { return ModelNodeName(m_pModelTreeInfo.get(), Engine(), id); }
 
 void CNyxXView::GetMarkupNames(std::vector<std::string>& names) {
   names.clear();

@@ -109,11 +109,20 @@ void CNyxXView::OnUpdateBirdsEye(CCmdUI* ui) {
   ui->SetCheck(m_pBird && m_pBird->GetSafeHwnd() && m_pBird->IsWindowVisible() ? 1 : 0);
 }
 
-void CNyxXView::UpdateBirdsEye(WPARAM, LPARAM) {
+void CNyxXView::UpdateBirdsEye(WPARAM, LPARAM rect) {
   if (!m_pBird || !m_pBird->GetSafeHwnd()) return;
   // Markups are drawn over the engine's picture: the whole window again.
   if (m_pMarkup) m_pBird->InvalidateRect(nullptr, TRUE);
   m_pBird->UpdateViewRect();
+  // The window draws its tracker on the device context the notification
+  // hands it: its clone's own, never the view's engine's that painted.
+  CDOLVControl* clone = m_pBird->GetClone();
+  HWND cloneWindow = clone ? clone->GetSafeHwnd() : nullptr;
+  if (!cloneWindow) return;
+  if (HDC dc = ::GetDC(cloneWindow)) {
+    m_pBird->SendMessage(PAN_CTLN_PAINTED, WPARAM(dc), rect);
+    ::ReleaseDC(cloneWindow, dc);
+  }
 }
 
 LRESULT CNyxXView::OnBirdsEyeClosed(WPARAM, LPARAM) {

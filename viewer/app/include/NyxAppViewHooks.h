@@ -20,6 +20,8 @@ class CNyxAppViewHooks : public INyxViewHooks {
   int GetActiveUcsChoice(CNyxView* view) override;
   // The design import dialog over the view's imported designs.
   INT_PTR RunImportDesign(CNyxView* view) override;
+  // Import files through the document management when one is connected.
+  BOOL SelectImportFiles(CFileDialog* dialog, int dmsMode, BOOL open, std::vector<std::string>& files) override;
   // Markup mode (markuphooks.cpp): the mode's toolbars follow the markup
   // control, engine shapes become markup lines, the markups follow the page.
   void RefreshMarkupToolbar(CNyxView* view, HWND markupControl) override;

@@ -215,6 +215,16 @@ class CBaseRegView : public CBaseView {
   C3DExplodeDlg* m_p3DExplodeDlg = nullptr;
   CManipulatorMngr* m_pManipulatorMngr = nullptr;
   void DeleteToolObjects() override;
+  // After the view changed: the manipulators are applied again (with
+  // manipulators and a manipulator manager) and a visible 3D view tools
+  // dialog reads its values again (with viewTools).
+  void RefreshViewTools(BOOL manipulators, BOOL viewTools);
+  // The model's mesh came from faceted data (the faceted flag of the view's
+  // file information); true without an engine control.
+  BOOL IsMeshFromFacets() const;
+  // The section commands' shaded cut faces: [Options] SHADEDSECTIONFACE of
+  // the application's profile (0 without an application).
+  static BOOL ShadedSectionFaces();
   // ---- end of 3D tool bars and dialogs ---------------------------------
 
   COverlays* m_pOverlays = nullptr;  // owned by the document

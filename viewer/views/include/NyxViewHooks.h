@@ -8,6 +8,10 @@
 
 #include <afxwin.h>
 
+#include <string>
+#include <vector>
+
+class CFileDialog;
 class CNyxView;
 
 class INyxViewHooks {
@@ -129,6 +133,11 @@ class INyxViewHooks {
     (void)view;
     return -1;
   }
+  // The files the user adds to an import list through the file dialog
+  // (dmsMode: the document-management selection mode; open: each must
+  // open); false when none were chosen. Without a program the dialog's own
+  // paths.
+  virtual BOOL SelectImportFiles(CFileDialog* dialog, int dmsMode, BOOL open, std::vector<std::string>& files);
   // The design import dialog of a 3D view; IDCANCEL without one.
   virtual INT_PTR RunImportDesign(CNyxView* view) {
     (void)view;

@@ -7,9 +7,12 @@
 #include <ctlbase.h>
 #include <functional>
 
+#include <string>
+
 class CDOLVControl;
 class CNyxView;
 class IPanConvertView;
+class C3DModelTreeInfo;
 
 // The background colour of section "UI Colors" for the kind of document the
 // control shows; 0xC0C0C0 without a control or for an unknown kind.
@@ -18,6 +21,9 @@ COLORREF GetDocBackgroundColor(CDOLVControl* control);
 // 0x20400), read in a hidden engine window of its own. False for an empty
 // path or when no engine window can be made.
 bool IsModelFile(LPCSTR path);
+// The display name of a model node: the model tree index's name, else the
+// engine's own name of the node; empty when neither has one.
+std::string ModelNodeName(C3DModelTreeInfo* info, CDOLVControl* control, int id);
 // The name of the layer at index; empty outside the control's layers.
 CString GetLayerName(CDOLVControl* control, int index);
 // The rows a 3D views tab starts with: the heading of the standard views

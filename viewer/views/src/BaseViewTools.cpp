@@ -2,10 +2,12 @@
 // view over its outside interface, shown, and destroyed with or without its
 // object.
 #include <BaseView.h>
+#include <DOLVException.h>
 #include <EcadDialogs.h>
 #include <EcadLogic.h>
 #include <EcadSelector.h>
 #include <EntityPropDlg.h>
+#include <Manipulator3D.h>
 #include <Measure3D.h>
 #include <Tool3DDialogs.h>
 #include <ViewPainter.h>
@@ -347,4 +349,20 @@ void CBaseRegView::DeleteToolObjects() {
   delete m_pManipulatorMngr;
   m_pManipulatorMngr = nullptr;
   CBaseView::DeleteToolObjects();
+}
+
+void CBaseRegView::RefreshViewTools(BOOL manipulators, BOOL viewTools) {
+  if (manipulators && m_pManipulatorMngr) IgnoreDOLVError([&] { m_pManipulatorMngr->ApplyAll(); });
+  if (viewTools && m_p3DViewToolsDlg && m_p3DViewToolsDlg->GetSafeHwnd() && m_p3DViewToolsDlg->IsWindowVisible())
+    m_p3DViewToolsDlg->RefreshValues();
+}
+
+BOOL CBaseRegView::IsMeshFromFacets() const {
+  CDOLVControl* control = GetViewControl();
+  if (!control || !control->GetSafeHwnd()) return TRUE;
+  return (m_fileInfo.dwHints & PAN_HINT_FACETED) != 0;
+}
+
+BOOL CBaseRegView::ShadedSectionFaces() {
+  return AfxGetApp() && AfxGetApp()->GetProfileInt("Options", "SHADEDSECTIONFACE", 0) != 0;
 }

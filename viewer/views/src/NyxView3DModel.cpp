@@ -74,7 +74,7 @@ void CNyxView::OnRender3D(UINT id) {
 }
 
 void CNyxView::OnUpdateMesh3D(CCmdUI* ui) {
-  BOOL on = Can3DCommand(ui->m_nID) && !(m_fileInfo.dwHints & PAN_HINT_FACETED);
+  BOOL on = Can3DCommand(ui->m_nID) && !IsMeshFromFacets();
   ui->Enable(on);
   CDOLVControl* control = GetViewControl();
   if (!on || !m_p3DSelector) return;

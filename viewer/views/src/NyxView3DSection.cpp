@@ -23,7 +23,7 @@ BOOL CNyxView::IsSectionBarVisible() const {
 int CNyxView::SectionPlanes(int code) {
   std::vector<PanNodeRef> nodes;
   GetSelectedNodes(nodes, FALSE);
-  BOOL shaded = AfxGetApp() && AfxGetApp()->GetProfileInt("Options", "SHADEDSECTIONFACE", 0) != 0;
+  BOOL shaded = ShadedSectionFaces();
   return SectionPlaneCommand(GetViewControl(), std::move(nodes), code, shaded != FALSE);
 }
 

@@ -45,14 +45,7 @@ void CNyxView::ResetTransforms(BOOL all) {
 }
 
 void CNyxView::RefreshTransformTools(BOOL manipulators, BOOL viewTools) {
-  if (manipulators && m_pManipulatorMngr) {
-    try {
-      m_pManipulatorMngr->ApplyAll();
-    } catch (CDOLVException*) {
-    }
-  }
-  if (viewTools && m_p3DViewToolsDlg && m_p3DViewToolsDlg->GetSafeHwnd() && m_p3DViewToolsDlg->IsWindowVisible())
-    m_p3DViewToolsDlg->RefreshValues();
+  RefreshViewTools(manipulators, viewTools);
 }
 
 void CNyxView::SetTreeSelectionMode(int mode) {

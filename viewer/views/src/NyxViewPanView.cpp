@@ -14,6 +14,7 @@
 #include <Tool3DDialogs.h>
 #include <UserCoordSys.h>
 #include <UserDataMngr.h>
+#include <ViewHelpers.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -188,20 +189,7 @@ BOOL CNyxView::GetNodesOrientedRange(const std::vector<PanNodeRef>& nodes, void*
   return GetNodesOrientedBox(GetViewControl(), nodes, *static_cast<CPanOrientedRange*>(range)) ? TRUE : FALSE;
 }
 
-std::string CNyxView::GetNodeName(int id) {
-  std::string name = m_pModelTreeInfo ? m_pModelTreeInfo->GetNodeName(id) : std::string();
-  CDOLVControl* control = GetViewControl();
-  if (name.empty() && control && control->GetSafeHwnd()) {
-    // The engine's own name of the node.
-    char text[256] = "";
-    try {
-      if (control->GetName(text, PAN_EntityRef(uint32_t(id), nullptr))) name = text;
-    } catch (CDOLVException* e) {
-      e->Delete();
-    }
-  }
-  return name;
-}
+std::string CNyxView::GetNodeName(int id) { return ModelNodeName(m_pModelTreeInfo, GetViewControl(), id); }
 
 void CNyxView::SetInteractive(BOOL interactive) {
   m_bInteractive = interactive;

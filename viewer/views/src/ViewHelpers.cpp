@@ -7,6 +7,7 @@
 #include <MeasureSheet3D.h>
 #include <ModelTools3D.h>
 #include <ViewDirection3D.h>
+#include <ModelTreeInfo.h>
 #include <ViewHelpers.h>
 #include <ctlbase/panattrib.h>
 #include <profileutils.h>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -297,4 +299,15 @@ COLORREF Options3DBackground(CDOLVControl* control, const char* stored, BOOL mod
   if (!control || !control->GetSafeHwnd()) return kNone;
   if (wanted != control->GetFgBgColor(1)) return wanted;
   return model && backgroundPageChanged ? wanted : kNone;
+}
+
+std::string ModelNodeName(C3DModelTreeInfo* info, CDOLVControl* control, int id) {
+  std::string name = info ? info->GetNodeName(id) : std::string();
+  if (name.empty() && control && control->GetSafeHwnd()) {
+    char text[256] = "";
+    IgnoreDOLVError([&] {
+      if (control->GetName(text, PAN_EntityRef(uint32_t(id), nullptr))) name.assign(text, strnlen(text, sizeof text));
+    });
+  }
+  return name;
 }

@@ -1,6 +1,8 @@
 // The program's view hooks: what the main view asks of the main frame.
 #include <NyxApp.h>
 #include <NyxAppViewHooks.h>
+#include <NyxDMS.h>
+#include <NyxFile.h>
 #include <NyxImportDlgs.h>
 #include <MetafileCache.h>
 #include <NyxMainFrm.h>
@@ -43,6 +45,18 @@ INT_PTR CNyxAppViewHooks::RunImportDesign(CNyxView* view) {
   if (!view) return IDCANCEL;
   CImportDesignDlg dlg(view, view);
   return dlg.DoModal();
+}
+
+BOOL CNyxAppViewHooks::SelectImportFiles(CFileDialog* dialog, int dmsMode, BOOL open, std::vector<std::string>& files) {
+  files.clear();
+  CNyxDMS dms;
+  if (dms.SelectFiles(dialog, dmsMode, nullptr, 0) != 0) return FALSE;
+  for (int i = 0; i < dms.GetFileCount(); ++i) {
+    CNyxFile* file = dms.GetFile(i);
+    if (!file || (open && dms.OpenFile(*file, 0) != 0)) continue;
+    files.emplace_back((LPCSTR)(file->m_nLocal == 0 ? file->m_strDMSRef : file->m_strPath));
+  }
+  return TRUE;
 }
 
 void CNyxAppViewHooks::ReselectToolbarMode(CNyxView*) {

@@ -2,10 +2,9 @@
 // the designs imported into the view's 3D model.
 #include <DOLVControl.h>
 #include <ModelTreeInfo.h>
-#include <NyxDMS.h>
-#include <NyxFile.h>
 #include <NyxFileDialog.h>
 #include <NyxImportDlgs.h>
+#include <NyxViewHooks.h>
 #include <Overlays.h>
 #include <ViewStateMngr.h>
 #include <afxrescode.h>
@@ -15,6 +14,7 @@
 #include <algorithm>
 #include <list>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -91,13 +91,9 @@ void CImportOverlayDlg::OnAdd() {
   CString title = CTranslationUtils::sTranslate("IDS_TITLE_SELECT_OVERLAY", "Please select an overlay file");
   CNyxFileDialog dialog(TRUE, nullptr, "*.*", 0x1204, CTranslationUtils::sTranslate("IDS_ALLFILES_FILTER"), this);
   dialog.m_ofn.lpstrTitle = title;
-  CNyxDMS dms;
-  if (dms.SelectFiles(&dialog, 8, nullptr, 0) != 0) return;
-  for (int i = 0; i < dms.GetFileCount(); ++i) {
-    CNyxFile* file = dms.GetFile(i);
-    if (!file || dms.OpenFile(*file, 0) != 0) continue;
-    list->AddString(file->m_nLocal == 0 ? file->m_strDMSRef : file->m_strPath);
-  }
+  std::vector<std::string> files;
+  if (!NyxGetViewHooks()->SelectImportFiles(&dialog, 8, TRUE, files)) return;
+  for (const std::string& file : files) list->AddString(file.c_str());
   UpdateRemoveButton();
 }
 
@@ -155,13 +151,12 @@ void CImportDesignDlg::OnAdd() {
   CString title = CTranslationUtils::sTranslate("IDS_IMPORTDLG_TITLE", "Import Design");
   CNyxFileDialog dialog(TRUE, nullptr, "*.*", 0x1204, CTranslationUtils::sTranslate("IDS_ALLFILES_FILTER"), this);
   dialog.m_ofn.lpstrTitle = title;
-  CNyxDMS dms;
-  if (dms.SelectFiles(&dialog, 15, nullptr, 0) != 0) return;
-  for (int i = 0; i < dms.GetFileCount(); ++i)
-    if (CNyxFile* file = dms.GetFile(i)) {
-      int at = list->AddString(file->m_nLocal == 0 ? file->m_strDMSRef : file->m_strPath);
-      if (at >= 0) list->SetItemData(at, 0);
-    }
+  std::vector<std::string> files;
+  if (!NyxGetViewHooks()->SelectImportFiles(&dialog, 15, FALSE, files)) return;
+  for (const std::string& file : files) {
+    int at = list->AddString(file.c_str());
+    if (at >= 0) list->SetItemData(at, 0);
+  }
   UpdateRemoveButton();
 }
 
@@ -209,4 +204,15 @@ int CImportDesignDlg::ApplyList() {
 void CImportDesignDlg::OnOK() {
   ApplyList();
   CDialog::OnOK();
+}
+
+BOOL INyxViewHooks::SelectImportFiles(CFileDialog* dialog, int dmsMode, BOOL open, std::vector<std::string>& files) {
+  (void)dmsMode, (void)open;
+  files.clear();
+  if (!dialog || dialog->DoModal() != IDOK) return FALSE;
+  for (POSITION at = dialog->GetStartPosition(); at;) {
+    CString path = dialog->GetNextPathName(at);
+    if (!path.IsEmpty()) files.emplace_back((LPCSTR)path);
+  }
+  return TRUE;
 }
