@@ -153,6 +153,9 @@ LRESULT CNyxXView::OnMarkupServiceRequest(WPARAM w, LPARAM l) {
   void* a = reinterpret_cast<void*>(l);
   auto* number = static_cast<int32_t*>(a);
   switch (w) {
+    case 0:
+      if (Is3D()) CenterModel();
+      break;
     case 1: {
       // The measurement sheet, light tools, re-centre, coordinate systems,
       // section bar and 3D search close; transparency, explode, view tools

@@ -399,6 +399,27 @@ TEST_F(MarkupRequests, TheMeasurementSheetRequestsOpenTheMarkupSheetOnTheirPages
   }
 }
 
+TEST_F(MarkupRequests, TheCentreRequestCentresAModelAndLeavesADrawing) {
+  auto centre = [this] {
+    tagPAN_Rect box{};
+    View()->Engine()->GetPageSize(box, View()->Engine()->GetPage());
+    return tagPAN_Point{(box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, (box.min.z + box.max.z) / 2};
+  };
+  OpenBlocks();
+  View()->TranslateModel(12, -7, 3);
+  Ask(2992, 0, nullptr);
+  const tagPAN_Point c = centre();
+  EXPECT_NEAR(c.x, 0, 1e-9);
+  EXPECT_NEAR(c.y, 0, 1e-9);
+  EXPECT_NEAR(c.z, 0, 1e-9);
+  OpenPlan();
+  const tagPAN_Point before = centre();
+  Ask(2992, 0, nullptr);
+  const tagPAN_Point after = centre();
+  EXPECT_EQ(before.x, after.x);
+  EXPECT_EQ(before.y, after.y);
+}
+
 TEST_F(MarkupRequests, TheToolsRequestClosesTheToolsThatDoNotWorkWithMarkup) {
   OpenBlocks();
   ASSERT_TRUE(Enter());
