@@ -38,7 +38,7 @@ class CNyxCompareXCtrl : public COleControl, public nyxcomparex::ICompareXOwner 
   static const ole::DispatchTable& EventTable();
 
   void AboutBox();
-  void OnCreated(HWND hParent) override;
+  int OnCreated(HWND hParent) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void DoPropExchange(ole::PropExchange& px) override;
 

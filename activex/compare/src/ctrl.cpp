@@ -283,8 +283,9 @@ void CNyxCompareXCtrl::DoPropExchange(ole::PropExchange& px) {
 
 // ---- window ---------------------------------------------------------------------------------------
 
-void CNyxCompareXCtrl::OnCreated(HWND) {
-  if (!m_bEngineLoaded) return;
+int CNyxCompareXCtrl::OnCreated(HWND) {
+  // Without the engine the host gets no control window.
+  if (!m_bEngineLoaded) return -1;
   // The control's document and view classes (of the control's namespace).
   auto* doc = const_cast<CRuntimeClass*>(&nyxcomparex::CComDoc::classCComDoc);
   auto* view = const_cast<CRuntimeClass*>(&nyxcomparex::CComView::classCComView);
@@ -292,10 +293,10 @@ void CNyxCompareXCtrl::OnCreated(HWND) {
   m_pDocTemplate = new nyxcomparex::CCompareXDocTemplate(IDR_NYXCOMPAREX_FRAME, doc, frame, view, this);
   CDocument* document = m_pDocTemplate->OpenDocumentFile(nullptr, TRUE);
   m_pFrame = FrameOf(document);
-  if (!m_pFrame) return;
+  if (!m_pFrame) return 0;
   ShowModeToolbars(FALSE);
   m_pFrame->ShowStatusBar(m_props.showStatusBar);
-  if (!ActiveView()) return;
+  if (!ActiveView()) return 0;
   if (ICompareXView* ops = ViewOps()) {
     ops->SetScrollBarSwitch(m_props.showScrollBar);
     ops->SetPopupSwitch(m_props.enablePopupMenu);
@@ -306,6 +307,7 @@ void CNyxCompareXCtrl::OnCreated(HWND) {
   ShowFrame();
   const int colour = ::GetPrivateProfileIntA("UI Colors", "BKCOLOR", -1, Profile());
   if (colour != -1) m_props.ctlBgColor = OLE_COLOR(colour);
+  return 0;
 }
 
 void CNyxCompareXCtrl::ShowFrame() {

@@ -3,7 +3,10 @@
 // properties and the files an open could block on.
 #include <gtest/gtest.h>
 
+#include <ctlbase/ctltest.h>
+#include <ctlbase/panmsgs.h>
 #include <ole/control.h>
+#include <ole/persist.h>
 #include <ole/register.h>
 #include <ole2.h>
 #include <win32/systest.h>
@@ -20,6 +23,7 @@
 
 #include "ComXViewPropPage.h"
 #include "CompareXViewOps.h"
+#include "CompareXView.h"
 #include "NyxCompareXCtrl.h"
 
 namespace fs = std::filesystem;
@@ -335,4 +339,43 @@ TEST_F(Control, TheViewPageShowsTheZoomAndRotationAndWritesTheRadiosChoice) {
   page->SetObjects(0, nullptr);
   page->Release();
   DestroyWindow(frame);
+}
+
+// Window creation of controls of their own (the fixture's view is not the
+// control's): without the engine the host gets no window; two models
+// persisted as the files open in 3D mode, as their setters would have.
+TEST_F(Control, WindowCreationRefusedWithoutTheEngineAndPersistedModelsOpenIn3D) {
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgID(u"" NYXCOMPAREX_PROGID, &clsid), S_OK);
+  ole::ControlHost refused;
+  ctlbase::test::FailLoads(PAN_ERR_NOTLOADED);
+  const HRESULT hr = refused.create(clsid, parent, RECT{0, 0, 300, 200});
+  ctlbase::test::FailLoads(0);
+  EXPECT_TRUE(FAILED(hr));
+  EXPECT_EQ(refused.window(), nullptr);
+  const std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("IDS_FAILED_DOLV_LOAD", 0), 0u) << boxes[0];
+
+  const char* model = R"({"kind": "vector", "model": {"name": "M", "children": [
+    {"type": "part", "name": "Block", "children": [{"name": "B", "box": [0, 0, 0, 10, 10, 10]}]}]}})";
+  std::ofstream(dir / "m1.json") << model;
+  std::ofstream(dir / "m2.json") << model;
+  auto bag = ole::ComPtr<ole::PropertyBag>::adopt(new ole::PropertyBag);
+  bag->set("File1", ole::Variant((dir / "m1.json").string()));
+  bag->set("File2", ole::Variant((dir / "m2.json").string()));
+  ole::ControlHost persisted;
+  ASSERT_EQ(persisted.create(clsid, parent, RECT{0, 0, 300, 200}, bag.get()), S_OK);
+  auto* control = dynamic_cast<CNyxCompareXCtrl*>(CWnd::FromHandlePermanent(persisted.window()));
+  ASSERT_NE(control, nullptr);
+  ASSERT_NE(control->Template(), nullptr);
+  EXPECT_TRUE(control->Template()->m_b3D);
+  CCompareXMainFrm* frame = control->Frame();
+  ASSERT_NE(frame, nullptr);
+  auto shown = [&](UINT id) { return (frame->ToolBar(id)->GetStyle() & WS_VISIBLE) != 0; };
+  EXPECT_TRUE(shown(nyxcomparex::kToolBar3DMain));
+  EXPECT_TRUE(shown(nyxcomparex::kToolBar3DAux));
+  EXPECT_FALSE(shown(nyxcomparex::kToolBar2DMain));
+  EXPECT_FALSE(shown(nyxcomparex::kToolBar2DAux));
+  persisted.destroy();
 }

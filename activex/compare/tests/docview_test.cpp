@@ -5,10 +5,18 @@
 // commands' enable rules.
 #include "comparex_fixture.h"
 
+#include <3DComControl.h>
+#include <3DCompareState.h>
+#include <ModelTools3D.h>
 #include <PasswordDlg.h>
+#include <solidlib/pantreeinfo.h>
+#include <win32/menu.h>
 #include <afxresponder.h>
 
 #include <sys/stat.h>
+
+#include <functional>
+#include <map>
 
 using namespace comparex_test;
 
@@ -83,6 +91,52 @@ TEST_F(CompareXTest, TwoModelsSwitchTo3DAndTheTestReadsTheFilesWithoutAWindow) {
   ASSERT_TRUE(view->SwitchMode(FALSE, d.c_str(), d.c_str()));
   EXPECT_EQ(doc->Get3DSide(), nullptr);
   EXPECT_EQ(EngineWindowCount(), 3u);
+}
+
+// The right button's popup follows the 3D selection: nothing selected, an
+// unchanged part, a part whose properties changed (the popups differ in
+// their last command).
+TEST_F(CompareXTest, TheRightButtonPopupFollowsTheSelectedItemsCompareState) {
+  const std::string m1 = File("m1.json", R"({"kind": "vector", "model": {"name": "M", "children": [
+    {"type": "part", "name": "Same", "children": [{"type": "body", "name": "S", "box": [0, 0, 0, 1, 1, 1]}]},
+    {"type": "part", "name": "Props", "properties": {"Material": "Steel"},
+     "children": [{"type": "body", "name": "P", "box": [3, 0, 0, 4, 1, 1]}]}]}})");
+  const std::string m2 = File("m2.json", R"({"kind": "vector", "model": {"name": "M", "children": [
+    {"type": "part", "name": "Same", "children": [{"type": "body", "name": "S", "box": [0, 0, 0, 1, 1, 1]}]},
+    {"type": "part", "name": "Props", "properties": {"Material": "Brass"},
+     "children": [{"type": "body", "name": "P", "box": [3, 0, 0, 4, 1, 1]}]}]}})");
+  ASSERT_TRUE(view->SwitchMode(TRUE, m1.c_str(), m2.c_str()));
+  C3DComControl* control = view->Get3DControl();
+  ASSERT_NE(control, nullptr);
+  ASSERT_NE(view->Get3DSelector(), nullptr);
+  // The compare tree, as the model tree panel has it built.
+  CPanTreeInfo* tree = control->GetCompareState()->RebuildTrees(control->GetSafeHwnd(), nullptr, nullptr);
+  ASSERT_NE(tree, nullptr);
+  std::map<std::string, uint32_t> parts;
+  std::function<void(CPanTreeInfo*)> walk = [&](CPanTreeInfo* n) {
+    if (!n) return;
+    parts[n->GetName()] = n->GetID();
+    for (int i = 0; i < n->GetSize(); ++i) walk(n->GetAt(i));
+  };
+  walk(tree);
+  ASSERT_TRUE(parts.count("Same") && parts.count("Props"));
+  UINT last = 0;
+  NyxMenuResponder old = NyxTest_SetMenuResponder([&](HMENU menu, UINT, int, int, HWND) -> UINT {
+    last = ::GetMenuItemID(menu, ::GetMenuItemCount(menu) - 1);
+    return 0;
+  });
+  auto popupAfterSelecting = [&](const char* part) {
+    control->ClearSels();
+    if (part) control->SelectEntity(2, PAN_EntityRef(parts[part], nullptr));
+    view->Get3DSelector()->ReloadSelection();
+    last = 0;
+    view->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(20, 20));
+    return last;
+  };
+  EXPECT_EQ(popupAfterSelecting(nullptr), 32796u);  // "RMB_COMPARE_3D"
+  EXPECT_EQ(popupAfterSelecting("Same"), 32842u);   // "RMB_COMPARE_3D_SELECTED"
+  EXPECT_EQ(popupAfterSelecting("Props"), 32872u);  // "RMB_COMPARE_3D_SELECTED_MODIFIED"
+  NyxTest_SetMenuResponder(old);
 }
 
 TEST_F(CompareXTest, TheBackBufferValueIsRestoredAfterA3DOpenAlsoWhenTheEngineFails) {

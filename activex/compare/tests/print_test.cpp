@@ -114,6 +114,24 @@ TEST_F(ComparePrintTest, AComparablePairPrintsFivePanesAndPutsTheWindowsBack) {
   EXPECT_EQ(ViewOrigin(), origin) << "the view is back from its place off-screen";
 }
 
+TEST_F(ComparePrintTest, TheFrameworksPrintCommandsPrintAndPreviewAsTheControlDoes) {
+  if (!HasPoppler()) GTEST_SKIP() << "poppler's pdfinfo and pdftotext are needed";
+  OpenPair(kLineA, kLineB);
+  // The desktop printing would ask its options (and, cancelled, print nothing).
+  int dialogs = 0;
+  AfxSetModalResponder([&](CWnd*) -> INT_PTR { return ++dialogs, IDCANCEL; });
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  EXPECT_EQ(dialogs, 0);
+  ASSERT_EQ(Jobs().size(), 1u);
+  EXPECT_EQ(PdfInfo(Jobs()[0], "Pages"), "5");
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+  auto* preview = dynamic_cast<nyxcomparex::CNyxPreviewView*>(frame->GetActiveView());
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(std::string(frame->GetPaneText(7)), "Page 1");
+  frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+  EXPECT_EQ(frame->GetActiveView(), view);
+}
+
 TEST_F(ComparePrintTest, ARasterAgainstADrawingPrintsItsTwoSidesNamedByTheirPaths) {
   if (!HasPoppler()) GTEST_SKIP() << "poppler's pdfinfo and pdftotext are needed";
   OpenPair(kRaster, kLineA);

@@ -239,7 +239,7 @@ class CNyxPrintXCtrl : public COleControl, public CNullPanView {
 
   void OnDraw(CDC* pDC, const CRect& rcBounds, const CRect& rcInvalid) override;
   void DoPropExchange(ole::PropExchange& px) override;
-  void OnCreated(HWND hParent) override;
+  int OnCreated(HWND hParent) override;
 
   CNyxXPreviewView* m_pPreviewView = nullptr;
   CPreviewFrame* m_pPreviewFrame = nullptr;

@@ -131,7 +131,10 @@ void CNyxPrintXCtrl::DoPropExchange(ole::PropExchange& px) {
 
 // ---- window -----------------------------------------------------------------------------------------
 
-void CNyxPrintXCtrl::OnCreated(HWND hParent) { m_hHost = hParent; }
+int CNyxPrintXCtrl::OnCreated(HWND hParent) {
+  m_hHost = hParent;
+  return 0;
+}
 
 void CNyxPrintXCtrl::OnSize(UINT, int cx, int cy) {
   if (cx <= 0 || cy <= 0) return;

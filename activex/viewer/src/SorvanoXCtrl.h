@@ -142,7 +142,7 @@ class CSorvanoXCtrl : public COleControl {
 
   void AboutBox();
   void ShowFileVersionInfoDlg();
-  void OnCreated(HWND hParent) override;
+  int OnCreated(HWND hParent) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void DoPropExchange(ole::PropExchange& px) override;
   void OnDraw(CDC* pDC, const CRect& rcBounds, const CRect& rcInvalid) override;

@@ -147,13 +147,13 @@ const ole::DispatchTable& CSorvanoXCtrl::EventTable() {
 
 // ---- window, frame and source ---------------------------------------------------------------------
 
-void CSorvanoXCtrl::OnCreated(HWND) {
-  if (!m_bCreationAllowed) return;
+int CSorvanoXCtrl::OnCreated(HWND) {
+  if (!m_bCreationAllowed) return 0;
   m_bExtentsPending = true;
   m_pDocTemplate = new CNyxXDocTemplate(IDR_MAINFRAME_VIEWX, RUNTIME_CLASS(CNyxXDoc), RUNTIME_CLASS(CMainFrame),
                                         RUNTIME_CLASS(CNyxXView), this);
   m_pDocTemplate->OpenDocumentFile(nullptr, TRUE);
-  if (!m_pFrame) return;
+  if (!m_pFrame) return 0;
   m_pFrame->ShowToolBarGroup(10027, m_props.showMainToolBar);
   m_pFrame->ShowToolBarGroup(10033, FALSE);
   m_pFrame->ShowToolBarGroup(10028, m_props.showAuxiToolBar);
@@ -168,6 +168,7 @@ void CSorvanoXCtrl::OnCreated(HWND) {
   m_pFrame->m_pOwnerCtrl = this;
   if (!m_strSRC.empty()) m_bDeferredLoad = true;
   if (CNyxXView* view = ActiveView()) m_hEngine = view->EngineWindow();
+  return 0;
 }
 
 LRESULT CSorvanoXCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -41,6 +41,7 @@ namespace {
 std::atomic<int> g_error{0};
 std::mutex g_mutex;
 int g_loads = 0;
+int g_failLoads = 0;  // a test's refusal of every load
 bool g_classRegistered = false;
 
 struct Injection {
@@ -1715,6 +1716,11 @@ void ClearInjectedErrors() {
   g_injections.clear();
 }
 
+void FailLoads(int code) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_failLoads = code;
+}
+
 void SetBusy(HWND hwnd, bool busy) {
   if (EngineWindow* w = FromHwnd(hwnd)) w->busy = busy;
 }
@@ -1763,6 +1769,10 @@ BOOL PAN_LoadControls(const char* profileName, const char* code) {
     return FALSE;
   }
   (void)profileName;
+  if (g_failLoads) {
+    g_error = g_failLoads;
+    return FALSE;
+  }
   if (!RegisterEngineClass()) {
     g_error = PAN_ERR_NOTLOADED;
     return FALSE;

@@ -106,7 +106,11 @@ class AFX_EXT_CLASS COleControl : public CWnd {
   virtual void DoPropExchange(ole::PropExchange& px);
   virtual void OnResetState() {}
   // The window of the control was made; pParent is the host's window.
-  virtual void OnCreated(HWND hParent) { (void)hParent; }
+  // -1 refuses it (as WM_CREATE's answer): the host gets no window.
+  virtual int OnCreated(HWND hParent) {
+    (void)hParent;
+    return 0;
+  }
   // Disable and enable the control while it shows something modal.
   virtual void BeginModalState() { EnableWindow(FALSE); }
   virtual void EndModalState() { EnableWindow(TRUE); }

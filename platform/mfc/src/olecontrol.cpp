@@ -71,13 +71,13 @@ class COleControl::XControl final : public ole::ControlBase {
   void DoPropExchange(ole::PropExchange& px) override {
     if (m_pOwner) m_pOwner->DoPropExchange(px);
   }
-  void OnWindowCreated() override {
-    if (!m_pOwner) return;
+  bool OnWindowCreated() override {
+    if (!m_pOwner) return true;
     CAfxModuleScope scope(m_pOwner->m_info.module);
     // From here on the framework routes the window's messages to the
     // control; what it does not handle reaches this object's procedure.
     m_pOwner->SubclassWindow(window());
-    m_pOwner->OnCreated(::GetParent(window()));
+    return m_pOwner->OnCreated(::GetParent(window())) != -1;
   }
   HRESULT OnProperties(HWND parent) override { return m_pOwner ? m_pOwner->OnProperties(parent) : E_NOTIMPL; }
   HRESULT OnEdit(HWND parent, LPCRECT rect) override {

@@ -314,7 +314,10 @@ HRESULT ControlBase::createWindow(HWND parent, const RECT& r) {
                            r.right - r.left, r.bottom - r.top, parent, nullptr, nullptr, this);
   if (!h) return E_FAIL;
   hwnd_ = h;
-  OnWindowCreated();
+  if (!OnWindowCreated()) {
+    destroyWindow();
+    return E_FAIL;
+  }
   return S_OK;
 }
 

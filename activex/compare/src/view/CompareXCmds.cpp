@@ -45,6 +45,12 @@ ON_COMMAND(32771, &CComView::OnPreviewCmd)
 ON_UPDATE_COMMAND_UI(32771, &CComView::OnUpdateLoadedSides)
 ON_COMMAND(32772, &CComView::OnPrintCmd)
 ON_UPDATE_COMMAND_UI(32772, &CComView::OnUpdateLoadedSides)
+// The framework's print commands (the preview's Print button among their
+// senders) print and preview as the control does, not as the desktop view.
+ON_COMMAND(ID_FILE_PRINT, &CComView::OnPrintCmd)
+ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, &CComView::OnUpdateLoadedSides)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CComView::OnPreviewCmd)
+ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, &CComView::OnUpdateLoadedSides)
 ON_COMMAND(32773, &::CComView::OnLayers)
 ON_UPDATE_COMMAND_UI(32773, &::CComView::OnUpdateLayers)
 ON_COMMAND(32774, &::CComView::OnBlocks)

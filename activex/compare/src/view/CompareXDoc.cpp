@@ -3,6 +3,8 @@
 // display settings, the 3D opens and the document password loop.
 #include "CompareXView.h"
 
+#include <ComDocSides.h>
+
 #include <PasswordDlg.h>
 #include <baseio.h>
 #include <uilang.h>
@@ -17,8 +19,6 @@ namespace nyxcomparex {
 
 namespace {
 
-const RECT kOffScreen{-32768, -32768, -32668, -32668};
-
 int ProfileInt(LPCSTR section, LPCSTR key, int def) {
   CWinApp* app = AfxGetApp();
   return app ? (int)app->GetProfileInt(section, key, def) : def;
@@ -29,35 +29,10 @@ std::vector<EngineWindowEntry>& Registry() {
   return entries;
 }
 
-// Clears the view's first synchronisation switch (its redraw suspension of
-// the sides) for a scope.
-class CSyncOff {
- public:
-  explicit CSyncOff(::CComView* view) : m_pView(view), m_nSaved(view ? view->m_nSync1 : 1) {
-    if (view) view->m_nSync1 = 0;
-  }
-  ~CSyncOff() {
-    if (m_pView) m_pView->m_nSync1 = m_nSaved;
-  }
-
- private:
-  ::CComView* m_pView;
-  int m_nSaved;
-};
-
 // Destroys and deletes an engine window of the document, dropping its entry.
 void DropWindow(CComControl*& control, ::CComView* view) {
-  if (!control) return;
-  if (view && view->GetActiveSide() == control) view->SetActiveSide(nullptr);
-  UnregisterEngineWindow(control->GetSafeHwnd());
-  control->SetClosing(TRUE);
-  try {
-    control->DestroyWindow();
-  } catch (CDOLVException* e) {
-    e->Delete();
-  }
-  delete control;
-  control = nullptr;
+  if (control) UnregisterEngineWindow(control->GetSafeHwnd());
+  DropCompareSide(control, view);
 }
 
 // The engine shows nothing yet because the file wants its password (an open
@@ -211,44 +186,12 @@ BOOL CComDoc::CreateCompareWindows(CComView* view) {
   if (!view || !GetDocTemplate()) return FALSE;
   ICompareXOwner* owner = view->GetOwner();
   if (Is3DMode()) {
-    try {
-      m_p3D = new C3DComControl;
-      m_p3D->SetOwner(view);
-      m_p3D->Create3D(kOffScreen, view, 100, EngineWindowNotifyProc, nullptr, FALSE);
-    } catch (CDOLVException* e) {
-      e->Delete();
-      delete m_p3D;
-      m_p3D = nullptr;
-      return FALSE;
-    }
+    if (!CreateCompareModelSide(m_p3D, view, EngineWindowNotifyProc, nullptr)) return FALSE;
     RegisterEngineWindow(m_p3D->GetSafeHwnd(), view, owner);
     SetBackgroundColor((COLORREF)ProfileInt("UI Colors", "BKCOLOR3DOPTION", 0xC0C0C0));
-    const char* titles[3] = {"IDS_COMPARE_FILE1", "IDS_COMPARE_FILE2", "IDS_COMPARE_RESULT"};
-    const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CAPTION | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-    for (int i = 0; i < 3; ++i) {
-      auto* w = new CComWnd;
-      m_pWindows[i] = w;
-      w->SetOwner(view);
-      if (!w->Create(AFX_WND_CLASS, CTranslationUtils::sTranslate(titles[i]), style, CRect(kOffScreen), view, 100))
-        return FALSE;
-      w->ShowWindow(SW_SHOW);
-    }
-    return TRUE;
+    return CreateCompareCaptionWindows(m_pWindows, view, true);
   }
-  try {
-    const char* titles[2] = {"IDS_COMPARE_FILE1", "IDS_COMPARE_FILE2"};
-    CComControl** sides[2] = {&m_pFirst, &m_pSecond};
-    for (int i = 0; i < 2; ++i) {
-      auto* c = new CComControl;
-      *sides[i] = c;
-      c->SetOwner(view);
-      c->CreateSide(kOffScreen, nullptr, view, 100, EngineWindowNotifyProc, nullptr, FALSE);
-      c->SetWindowText(CTranslationUtils::sTranslate(titles[i]));
-    }
-  } catch (CDOLVException* e) {
-    e->Delete();
-    return FALSE;
-  }
+  if (!CreateCompareFileSides(m_pFirst, m_pSecond, view, EngineWindowNotifyProc, nullptr)) return FALSE;
   if (!CreateResultWindow()) return FALSE;
   RegisterEngineWindow(m_pFirst->GetSafeHwnd(), view, owner);
   RegisterEngineWindow(m_pSecond->GetSafeHwnd(), view, owner);
@@ -261,79 +204,20 @@ BOOL CComDoc::CreateCompareWindows(CComView* view) {
 BOOL CComDoc::CreateResultWindow() {
   CComView* view = GetComView();
   if (!view || !m_pFirst) return FALSE;
-  CSyncOff hold(view);
-  RECT place = kOffScreen;
-  bool wasActive = false;
-  if (m_pResult) {
-    if (m_pResult->GetSafeHwnd()) {
-      CRect r;
-      m_pResult->GetWindowRect(&r);
-      view->ScreenToClient(&r);
-      place = r;
-      m_pResult->SetWindowPos(nullptr, -32768, -32768, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
-    }
-    wasActive = view->GetActiveSide() == m_pResult;
-    DropWindow(m_pResult, view);
-  }
-  auto* result = new CComControl;
-  result->SetOwner(view);
-  try {
-    if (view->AreComparableFiles()) {
-      result->CreateSide(place, m_pFirst, view, 100, EngineWindowNotifyProc, nullptr, TRUE);
-      result->EnableModes(0x10, FALSE);
-    } else {
-      result->CreateSide(place, nullptr, view, 100, EngineWindowNotifyProc, nullptr, TRUE);
-      result->EnableModes(0x34, FALSE);
-      result->EnableCaps(0x1E0, FALSE);
-    }
-  } catch (CDOLVException* e) {
-    e->Delete();
-    delete result;
-    view->InvalidateRect(&place, TRUE);
-    return FALSE;
-  }
-  m_pResult = result;
-  result->SetWindowText(CTranslationUtils::sTranslate("IDS_COMPARE_RESULT"));
-  if (wasActive) view->SetActiveSide(result);
-  RegisterEngineWindow(result->GetSafeHwnd(), view, view->GetOwner());
+  if (m_pResult) UnregisterEngineWindow(m_pResult->GetSafeHwnd());
+  if (!RebuildResultSide(m_pResult, m_pFirst, view, EngineWindowNotifyProc)) return FALSE;
+  RegisterEngineWindow(m_pResult->GetSafeHwnd(), view, view->GetOwner());
   return TRUE;
 }
 
 BOOL CComDoc::DestroyControls() {
-  CComView* view = GetComView();
-  DropWindow(m_pResult, view);
-  DropWindow(m_pFirst, view);
-  DropWindow(m_pSecond, view);
-  if (m_p3D) {
-    CComControl* control = m_p3D;
-    m_p3D = nullptr;
-    DropWindow(control, nullptr);
-  }
-  for (CComWnd*& w : m_pWindows) {
-    if (!w) continue;
-    if (view && view->GetActive3DWindow() == w) view->SetActive3DWindow(nullptr);
-    if (w->GetSafeHwnd()) w->DestroyWindow();
-    delete w;
-    w = nullptr;
-  }
+  DestroyCompareSides(GetComView(), m_pResult, m_pFirst, m_pSecond, m_p3D, m_pWindows, DropWindow);
   return TRUE;
 }
 
 // ---- colours ------------------------------------------------------------------------------------------
 
-void CComDoc::ApplyColours(CComControl* window, COLORREF colour) {
-  if (!window || !window->GetSafeHwnd()) return;
-  const int kind = window->FileInfo().nType;
-  bool light = (colour & 0x808080) != 0;
-  if (kind >= 3 && kind <= 6 && !light) {
-    colour = 0xC0C0C0;
-    light = true;
-  }
-  COLORREF fg = light ? 0x000000 : 0xFFFFFF;
-  if (Is3DMode()) fg = (COLORREF)ProfileInt("Options", "ENTITYDEFAULTCOLOR", 0x808040);
-  window->SetFgBgColor(0, fg);
-  window->SetFgBgColor(1, colour);
-}
+void CComDoc::ApplyColours(CComControl* window, COLORREF colour) { SetCompareSideColours(window, colour, Is3DMode()); }
 
 void CComDoc::SetBackgroundColor(COLORREF colour) {
   if (Is3DMode()) {
@@ -356,7 +240,7 @@ BOOL CComDoc::OpenSideFile(LPCSTR path, CComControl* target, CComControl* source
   if (!target) return FALSE;
   try {
     {
-      CSyncOff hold(view);
+      CComSyncOff hold(view);
       if (source) {
         target->Rotate(source->GetRotation());
         target->Flip(source->GetFlip());
@@ -374,14 +258,7 @@ BOOL CComDoc::OpenSideFile(LPCSTR path, CComControl* target, CComControl* source
         target->Paint();
       }
       CComControl* other = target == m_pFirst ? m_pSecond : target == m_pSecond ? m_pFirst : nullptr;
-      if (align && view && other && view->AreComparableFiles()) {
-        tagPAN_Rect r{};
-        other->GetViewExtents(r);
-        MapRangeToControl(other, r, FALSE, 1.0);
-        MapRangeBetweenControls(other, target, r, TRUE);
-        MapRangeToControl(target, r, TRUE, 1.0);
-        target->SetViewExtents(r);
-      }
+      if (align && view && other && view->AreComparableFiles()) AlignSideToOther(other, target);
     }
     if (refresh) {
       target->ResetState();
@@ -411,43 +288,7 @@ BOOL CComDoc::ApplyFileSettings(CComControl* window, CComView* view) {
       view->DropSideFileState(window);
     }
     AskPassword(window);
-    window->ReloadFileInfo();
-    const PAN_CtlFileInfo& f = window->FileInfo();
-    const WORD rotation = window->GetRotation(), flip = window->GetFlip();
-    if (f.nType == 1 || f.nType == 2) {
-      window->EnableModes(0x20, FALSE);
-      window->EnableModes(0x4, TRUE);
-      window->SetLMBAction(2);
-      window->SetRMBAction(0);
-      ApplyColours(window, m_crBackground);
-      if (f.nType == 1) {
-        if (view) {
-          CComControl* active = view->GetActiveSide();
-          view->SetActiveSide(window);
-          view->::CComView::Zoom(ProfileInt("Options", "RASTERFIT", 1) ? 3 : 4, 1.0);
-          view->SetActiveSide(active);
-        }
-        window->Rotate(rotation);
-        window->Flip(flip);
-        if (f.nColorDepth == 1) {
-          window->SetImageEx(1, ProfileInt("Options", "AntiAlias", 1));
-          window->SetImageEx(2, ProfileInt("Options", "Invert", 0));
-          window->SetImageEx(0, ProfileInt("Options", "Contrast", 0));
-        }
-      } else {
-        if (f.Insert.nPage > 0) window->SetPage(UINT(f.Insert.nPage), FALSE);
-        window->Rotate(rotation);
-        window->Flip(flip);
-      }
-    } else if (f.nType >= 3 && f.nType <= 6) {
-      window->EnableModes(0x24, FALSE);
-      window->SetLMBAction(1);
-      window->SetRMBAction(0);
-      ApplyColours(window, m_crBackground);
-    } else {
-      window->SetLMBAction(0);
-      window->SetRMBAction(0);
-    }
+    ApplySideKindSettings(window, view, m_crBackground, Is3DMode(), false);
   } catch (CDOLVException* e) {
     e->Delete();
     TRACE("\nCNyxDoc::OnOpenDocument()\n\tGot DOLV exception\n");
@@ -516,7 +357,7 @@ BOOL CComDoc::Open3DFirstFile(LPCSTR path, CDOLVControl* source, int page) {
   try {
     if (OpenFileInControl(m_p3D, shown, NamePart(shown).c_str()) && !shown.IsEmpty()) m_strFirst = shown;
     {
-      CSyncOff hold(view);
+      CComSyncOff hold(view);
       if ((page & 0xFFFF) != 0) {
         m_p3D->SetPage(UINT(page & 0xFFFF), FALSE);
         m_p3D->Paint();

@@ -4,7 +4,9 @@
 // values it takes.
 #include "CompareXView.h"
 
+#include <ModelTools3D.h>
 #include <NavigationDlgs.h>
+#include <solidlib/pantreeinfo.h>
 #include <uilang.h>
 
 #include <cmath>
@@ -358,11 +360,18 @@ void CComView::OnRButtonDown(UINT flags, CPoint point) {
     if (IsActiveSideLoaded()) Zoom(3, 1.0);
     return;
   }
+  // The popups of menu 225 by position: 2D, 3D with nothing selected, a
+  // selection, a selection whose first item was modified or moved.
   int position = 0;
   if (Is3DCompare() && Get3DSelector()) {
-    const int selected = GetSelection3DCount();
-    if (selected == 0) position = 1;
-    else position = 2;
+    std::vector<PanNodeRef> nodes;
+    Get3DSelector()->GetSelectedNodes(nodes, false);
+    if (nodes.empty()) {
+      position = 1;
+    } else {
+      CPanTreeInfo* item = FindCompareTreeNode(nodes.front().id);
+      position = item && item->GetCompareState() > 2 ? 3 : 2;
+    }
   }
   CMenu* popup = m_contextMenu.GetSafeHmenu() ? m_contextMenu.GetSubMenu(position) : nullptr;
   if (!popup) return;

@@ -16,6 +16,9 @@ namespace ctlbase::test {
 // null) reports code as its error. count limits how many times (-1: always).
 void InjectError(HWND hwnd, UINT msg, int code, int count = -1);
 void ClearInjectedErrors();
+// From now on loading the engine (PAN_LoadControls) fails with code; 0 lets
+// it load again.
+void FailLoads(int code);
 
 // A busy engine answers PAN_CTLM_GETSTATUS with 1 and does not finish
 // closing (the status stays 1 instead of -1 after PAN_CTLM_CLOSE).

@@ -122,7 +122,8 @@ class ControlBase : public Dispatch<ControlBase, IOleObject, IOleInPlaceObject, 
   // Reads or writes every persistent property.
   virtual void DoPropExchange(PropExchange&) {}
   // The window was made (WM_CREATE has run); a good place to build children.
-  virtual void OnWindowCreated() {}
+  // False refuses the window: it goes again and the activation fails.
+  virtual bool OnWindowCreated() { return true; }
   // Messages of the control's window; default handling unless overridden.
   virtual LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l);
   virtual void OnAmbientChanged(DISPID) {}

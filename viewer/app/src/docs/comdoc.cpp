@@ -1,6 +1,7 @@
 // The compare document: creating and destroying the compare sides, opening a
 // file into a side with its display settings, the colours of the sides and
 // the compare kind a new file needs.
+#include <ComDocSides.h>
 #include <NyxApp.h>
 #include <NyxDocs.h>
 #include <profileutils.h>
@@ -14,24 +15,9 @@ IMPLEMENT_DYNCREATE(CComDoc, CNyxBaseDoc)
 
 namespace {
 
-const RECT kOffScreen{-32768, -32768, -32668, -32668};
-
 int ProfileInt(LPCSTR section, LPCSTR key, int def) {
   CWinApp* app = AfxGetApp();
   return app ? (int)app->GetProfileInt(section, key, def) : def;
-}
-
-void DropControl(CComControl*& control, CComView* view) {
-  if (!control) return;
-  if (view && view->GetActiveSide() == control) view->SetActiveSide(nullptr);
-  control->SetClosing(TRUE);
-  try {
-    control->DestroyWindow();
-  } catch (CDOLVException* e) {
-    e->Delete();
-  }
-  delete control;
-  control = nullptr;
 }
 
 // The file hints of a path, read in a hidden engine window.
@@ -109,46 +95,12 @@ BOOL CComDoc::CreateControls(CComView* view) {
   const CString password = app ? app->GetLastDocumentPassword() : CString();
   if (m_n3DCompare) {
     m_nKind = NYX_DOC_COMPARE_3D;
-    try {
-      m_p3D = new C3DComControl;
-      m_p3D->SetOwner(view);
-      m_p3D->Create3D(kOffScreen, view, 100, nullptr, nullptr, FALSE);
-      m_p3D->SetPassword(password);
-    } catch (CDOLVException* e) {
-      e->Delete();
-      delete m_p3D;
-      m_p3D = nullptr;
-      return FALSE;
-    }
+    if (!CreateCompareModelSide(m_p3D, view, nullptr, password)) return FALSE;
     SetBackgroundColor(CProfileUtils::GetProfileColor("UI Colors", "BKCOLOR3DOPTION", COLORREF(ProfileInt("UI Colors", "BKCOLOR3DOPTION", 0xC0C0C0))));
-    const char* titles[3] = {"IDS_COMPARE_FILE1", "IDS_COMPARE_FILE2", "IDS_COMPARE_RESULT"};
-    const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CAPTION | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-    for (int i = 0; i < 3; ++i) {
-      auto* w = new CComWnd;
-      m_pWindows[i] = w;
-      w->SetOwner(view);
-      if (!w->Create(AFX_WND_CLASS, CTranslationUtils::sTranslate(titles[i]), style, CRect(kOffScreen), view, 100))
-        return FALSE;
-    }
-    m_pWindows[2]->ShowWindow(SW_SHOW);
-    return TRUE;
+    return CreateCompareCaptionWindows(m_pWindows, view, false);
   }
   m_nKind = NYX_DOC_COMPARE_2D;
-  try {
-    const char* titles[2] = {"IDS_COMPARE_FILE1", "IDS_COMPARE_FILE2"};
-    CComControl** sides[2] = {&m_pFirst, &m_pSecond};
-    for (int i = 0; i < 2; ++i) {
-      auto* c = new CComControl;
-      *sides[i] = c;
-      c->SetOwner(view);
-      c->CreateSide(kOffScreen, nullptr, view, 100, nullptr, nullptr, FALSE);
-      c->SetPassword(password);
-      c->SetWindowText(CTranslationUtils::sTranslate(titles[i]));
-    }
-  } catch (CDOLVException* e) {
-    e->Delete();
-    return FALSE;
-  }
+  if (!CreateCompareFileSides(m_pFirst, m_pSecond, view, nullptr, password)) return FALSE;
   if (!RecreateResultControl()) return FALSE;
   SetBackgroundColor(CProfileUtils::GetProfileColor("UI Colors", "BKCOLORNOFILESET", COLORREF(ProfileInt("UI Colors", "BKCOLORNOFILESET", 0xC0C0C0))));
   BOOL highlight = ProfileInt("ECAD", "ECAD_3D_DEFAULTHIGHLIGHTSELECTION", 0) != 0;
@@ -158,69 +110,17 @@ BOOL CComDoc::CreateControls(CComView* view) {
 
 BOOL CComDoc::RecreateResultControl() {
   CComView* view = FindView();
-  if (!view || !m_pFirst) return FALSE;
-  int saved = view->m_nSync1;
-  view->m_nSync1 = 0;
-  RECT place = kOffScreen;
-  bool wasActive = false;
-  if (m_pResult) {
-    if (m_pResult->GetSafeHwnd()) {
-      CRect r;
-      m_pResult->GetWindowRect(&r);
-      view->ScreenToClient(&r);
-      place = r;
-      m_pResult->SetWindowPos(nullptr, -32768, -32768, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
-    }
-    wasActive = view->GetActiveSide() == m_pResult;
-    DropControl(m_pResult, view);
-  }
-  auto* result = new CComControl;
-  result->SetOwner(view);
-  try {
-    if (view->AreComparableFiles()) {
-      result->CreateSide(place, m_pFirst, view, 100, nullptr, nullptr, TRUE);
-      result->EnableModes(16, FALSE);
-    } else {
-      result->CreateSide(place, nullptr, view, 100, nullptr, nullptr, TRUE);
-      result->EnableModes(0x34, FALSE);
-      result->EnableCaps(0x1E0, FALSE);
-    }
-  } catch (CDOLVException* e) {
-    e->Delete();
-    delete result;
-    view->InvalidateRect(&place, TRUE);
-    view->m_nSync1 = saved;
-    return FALSE;
-  }
-  m_pResult = result;
+  if (!RebuildResultSide(m_pResult, m_pFirst, view, nullptr)) return FALSE;
   // The result draws in the first side's coordinates.
   const PAN_CtlFileInfo& first = m_pFirst->FileInfo();
-  result->FileInfo().Insert.nUnits = first.Insert.nUnits;
-  result->FileInfo().Insert.Offset = first.Insert.Offset;
-  result->FileInfo().Insert.Scale = first.Insert.Scale;
-  result->SetWindowText(CTranslationUtils::sTranslate("IDS_COMPARE_RESULT"));
-  if (wasActive) view->SetActiveSide(result);
-  view->m_nSync1 = saved;
+  m_pResult->FileInfo().Insert.nUnits = first.Insert.nUnits;
+  m_pResult->FileInfo().Insert.Offset = first.Insert.Offset;
+  m_pResult->FileInfo().Insert.Scale = first.Insert.Scale;
   return TRUE;
 }
 
 BOOL CComDoc::DestroyControls() {
-  CComView* view = FindView();
-  DropControl(m_pResult, view);
-  DropControl(m_pFirst, view);
-  DropControl(m_pSecond, view);
-  if (m_p3D) {
-    CComControl* control = m_p3D;
-    m_p3D = nullptr;
-    DropControl(control, nullptr);
-  }
-  for (CComWnd*& w : m_pWindows) {
-    if (!w) continue;
-    if (view && view->GetActive3DWindow() == w) view->SetActive3DWindow(nullptr);
-    if (w->GetSafeHwnd()) w->DestroyWindow();
-    delete w;
-    w = nullptr;
-  }
+  DestroyCompareSides(FindView(), m_pResult, m_pFirst, m_pSecond, m_p3D, m_pWindows);
   return TRUE;
 }
 
@@ -237,17 +137,7 @@ void CComDoc::SetBackgroundColor(COLORREF colour) {
 }
 
 void CComDoc::SetControlColors(CComControl* control, COLORREF colour) {
-  if (!control || !control->GetSafeHwnd()) return;
-  int kind = control->FileInfo().nType;
-  bool light = (colour & 0x808080) != 0;
-  if (kind >= 3 && kind <= 6 && !light) {
-    colour = 0xC0C0C0;
-    light = true;
-  }
-  COLORREF fg = light ? 0x000000 : 0xFFFFFF;
-  if (m_nKind == NYX_DOC_COMPARE_3D) fg = (COLORREF)ProfileInt("Options", "ENTITYDEFAULTCOLOR", 0x808040);
-  control->SetFgBgColor(0, fg);
-  control->SetFgBgColor(1, colour);
+  SetCompareSideColours(control, colour, m_nKind == NYX_DOC_COMPARE_3D);
 }
 
 // ---- opening --------------------------------------------------------------------------------------
@@ -259,43 +149,7 @@ BOOL CComDoc::OnSideFileOpened(CComControl* control, CComView* view) {
     // asks for its password; cancelled, the side stays empty.
     if (view) view->DropSideFileState(control);
     PromptDocumentPassword(control);
-    control->ReloadFileInfo();
-    const PAN_CtlFileInfo& f = control->FileInfo();
-    WORD rotation = control->GetRotation(), flip = control->GetFlip();
-    if (f.nType == 1 || f.nType == 2) {
-      control->EnableModes(0x20, FALSE);
-      control->EnableModes(0x4, TRUE);
-      control->SetLMBAction(2);
-      control->SetRMBAction(0);
-      SetControlColors(control, m_crBackground);
-      if (f.nType == 1) {
-        if (view) {
-          CComControl* active = view->GetActiveSide();
-          view->SetActiveSide(control);
-          view->Zoom(ProfileInt("Options", "RASTERFIT", 1) ? 3 : 4, 1.0);
-          view->SetActiveSide(active);
-        }
-        control->Rotate(rotation);
-        control->Flip(flip);
-        if (f.nColorDepth == 1) {
-          control->SetImageEx(1, ProfileInt("Options", "AntiAlias", 1));
-          control->SetImageEx(2, ProfileInt("Options", "Invert", 0));
-          control->SetImageEx(0, ProfileInt("Options", "Contrast", 0));
-        }
-      } else {
-        if (f.Insert.nPage > 0 && f.Insert.nPage != int(control->GetPage())) control->SetPage(UINT(f.Insert.nPage), FALSE);
-        control->Rotate(rotation);
-        control->Flip(flip);
-      }
-    } else if (f.nType >= 3 && f.nType <= 6) {
-      control->EnableModes(0x24, FALSE);
-      control->SetLMBAction(1);
-      control->SetRMBAction(0);
-      SetControlColors(control, m_crBackground);
-    } else {
-      control->SetLMBAction(0);
-      control->SetRMBAction(0);
-    }
+    ApplySideKindSettings(control, view, m_crBackground, m_nKind == NYX_DOC_COMPARE_3D, true);
   } catch (CDOLVException* e) {
     e->Delete();
     return FALSE;
@@ -333,14 +187,7 @@ BOOL CComDoc::OpenFileIntoSide(LPCSTR path, CComControl* control, BOOL synchroni
     control->ReloadFileInfo();
     control->Paint();
     CComControl* other = control == m_pFirst ? m_pSecond : m_pFirst;
-    if (synchronise && view && other && view->AreComparableFiles()) {
-      tagPAN_Rect r{};
-      other->GetViewExtents(r);
-      MapRangeToControl(other, r, FALSE, 1.0);
-      MapRangeBetweenControls(other, control, r, TRUE);
-      MapRangeToControl(control, r, TRUE, 1.0);
-      control->SetViewExtents(r);
-    }
+    if (synchronise && view && other && view->AreComparableFiles()) AlignSideToOther(other, control);
     if (CNyxApp* app = NyxGetApp()) app->AddToRecentFileList(path);
   } catch (CDOLVException* e) {
     e->Delete();
