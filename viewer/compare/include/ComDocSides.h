@@ -65,5 +65,9 @@ BOOL RebuildResultSide(CComControl*& result, CComControl* first, CComView* view,
 // page. skipShownPage leaves the page alone when it is the one shown.
 void ApplySideKindSettings(CComControl* side, CComView* view, COLORREF background, bool threeD, bool skipShownPage);
 
+// The page a first model opens at: page's low word when set (then drawn),
+// else the page of source when that is not the first.
+void SetFirstModelPage(C3DComControl* model, CDOLVControl* source, int page);
+
 // Shows in target what other shows, mapped between the two files.
 void AlignSideToOther(CComControl* other, CComControl* target);

@@ -358,12 +358,7 @@ BOOL CComDoc::Open3DFirstFile(LPCSTR path, CDOLVControl* source, int page) {
     if (OpenFileInControl(m_p3D, shown, NamePart(shown).c_str()) && !shown.IsEmpty()) m_strFirst = shown;
     {
       CComSyncOff hold(view);
-      if ((page & 0xFFFF) != 0) {
-        m_p3D->SetPage(UINT(page & 0xFFFF), FALSE);
-        m_p3D->Paint();
-      } else if (source && source->GetPage() != 1) {
-        m_p3D->SetPage(source->GetPage(), FALSE);
-      }
+      SetFirstModelPage(m_p3D, source, page);
     }
     m_p3D->ReloadFileInfo();
     m_p3D->SendMessageA(PAN_CTLM_PAINT, 1, 0);

@@ -1,6 +1,7 @@
 // The compare document's 3D road (both models in the one 3D control), the
 // compare type a page of the second file needs, and handing the side files
 // back to their library and to the metafile cache.
+#include <ComDocSides.h>
 #include <NyxApp.h>
 #include <NyxDMS.h>
 #include <NyxDocs.h>
@@ -104,12 +105,7 @@ BOOL CComDoc::Open3DFirst(CNyxFile* file, CDOLVControl* source, int page) {
       CloseFileRecord(true);
       CopyFileRecord(*file, true);
     }
-    if ((page & 0xFFFF) != 0) {
-      m_p3D->SetPage(UINT(page & 0xFFFF), FALSE);
-      m_p3D->Paint();
-    } else if (source && source->GetPage() != 1) {
-      m_p3D->SetPage(source->GetPage(), FALSE);
-    }
+    SetFirstModelPage(m_p3D, source, page);
     m_p3D->ReloadFileInfo();
     m_p3D->SendMessageA(PAN_CTLM_PAINT, 1, 0);
   } catch (CDOLVException* e) {

@@ -194,6 +194,15 @@ void ApplySideKindSettings(CComControl* side, CComView* view, COLORREF backgroun
   }
 }
 
+void SetFirstModelPage(C3DComControl* model, CDOLVControl* source, int page) {
+  if ((page & 0xFFFF) != 0) {
+    model->SetPage(UINT(page & 0xFFFF), FALSE);
+    model->Paint();
+  } else if (source && source->GetPage() != 1) {
+    model->SetPage(source->GetPage(), FALSE);
+  }
+}
+
 void AlignSideToOther(CComControl* other, CComControl* target) {
   tagPAN_Rect r{};
   other->GetViewExtents(r);
