@@ -32,21 +32,6 @@ PAN_CtlFileInfo ReadPageInfo(LPCSTR path, int page) {
   return info;
 }
 
-// Holds the compare view's first synchronisation switch at 0.
-class CSyncHold {
- public:
-  explicit CSyncHold(CComView* view) : m_pView(view), m_nSaved(view ? view->m_nSync1 : 1) {
-    if (view) view->m_nSync1 = 0;
-  }
-  ~CSyncHold() {
-    if (m_pView) m_pView->m_nSync1 = m_nSaved;
-  }
-
- private:
-  CComView* m_pView;
-  int m_nSaved;
-};
-
 void MakePlainRecord(CNyxFile& record, LPCSTR path) {
   record.m_strPath = path;
   record.m_strDMSRef = path;
@@ -72,7 +57,7 @@ BOOL CComDoc::Open3DCompareFile(CNyxFile* file, int page) {
   if (!m_p3D || !file) return FALSE;
   CComView* view = FindView();
   if (!view) return TRUE;
-  CSyncHold hold(view);
+  CComSyncOff hold(view);
   if (view->GetActiveCompareSide() == 0) {
     Open3DFirst(file, nullptr, page);
     // The second model goes with the first one's document: load it again.
@@ -94,7 +79,7 @@ BOOL CComDoc::Open3DFirst(CNyxFile* file, CDOLVControl* source, int page) {
   if (app) app->WriteProfileInt("Options", "DIBBackBuffer", 1);
   BOOL taken = FALSE;
   try {
-    CSyncHold hold(view);
+    CComSyncOff hold(view);
     CString path = GetRecordSourcePath(file);
     std::string name = std::filesystem::path((LPCSTR)path).filename().string();
     m_p3D->ResetCompareState();
