@@ -12,6 +12,7 @@
 #include <ViewStateMngr.h>
 #include <ctlbase/panshow.h>
 #include <nyxtree.h>
+#include <profileutils.h>
 #include <uilang.h>
 
 #include <cerrno>
@@ -46,16 +47,13 @@ bool FeaturesOfKind(int kind, int& featureClass, int& parameter) {
   return false;
 }
 
-// [Options] VERTICESCOLOR as a decimal colour; red when it is empty, -1 or
-// not a number.
+// [Options] VERTICESCOLOR in either form the profile keeps; red when it is
+// empty or not a colour.
 COLORREF VerticesColour() {
   char text[64] = "";
   GetPrivateProfileStringA("Options", "VERTICESCOLOR", "", text, sizeof text, SorvanoXApp().ProfileName());
-  char* end = nullptr;
-  errno = 0;
-  const long long value = std::strtoll(text, &end, 10);
-  if (!text[0] || end == text || *end || errno || value == -1 || value < INT_MIN || value > UINT_MAX) return RGB(255, 0, 0);
-  return COLORREF(value);
+  COLORREF colour = RGB(255, 0, 0);
+  return CProfileUtils::ParseProfileColor(text, colour) ? colour : RGB(255, 0, 0);
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ constexpr int kAllButSearchGroups[10] = {1, 1, 1, 1, 1, 1, 1, 1, 0, 1};
 // The first row of the views tab that is a user view.
 constexpr int kFirstUserViewRow = 9;
 // The pick menu's ancestor items.
-constexpr UINT kAncestorFirst = 40273, kAncestorLast = 40293;
+// Ancestor rows count from 1: 40273 itself is the mid-edge snap.
+constexpr UINT kAncestorFirst = ID_VIEW3D_MIDEDGE + 1, kAncestorLast = ID_VIEW3D_ANCESTOR_LAST;
 
 // Mesh resolution of the commands 40201-40203: high, medium, low.
 unsigned char MeshLevel(UINT id) { return id == ID_VIEW3D_MESH_HIGH ? 2 : id == ID_VIEW3D_MESH_HIGH + 1 ? 0 : 1; }

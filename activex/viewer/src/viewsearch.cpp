@@ -110,7 +110,9 @@ BOOL CNyxXView::FindText(LPCSTR text, DWORD flags) {
     const TextSearchResult result = SearchDrawingText(*c, m_searchRequest, kept.c_str(), flags);
     if (result == TextSearchResult::kNotFound) ShowNotFound();
     if (result != TextSearchResult::kFound) return FALSE;
+    // A new hit waits for its own second paint.
     m_bOutlinePending = TRUE;
+    m_nOutlineToggle = 0;
     BOOL turned = FALSE;
     shown = ShowSearchHit(*c, m_searchRequest, &turned);
     if (turned)

@@ -344,7 +344,7 @@ TEST_F(ControlToolCommands3D, ThePickMenuListsTheAncestorsOfTheBodyUnderThePoint
   EXPECT_NE(iface->ShowModelContextMenu(centre, 1, ids.at("Slab")), 0);
   ASSERT_FALSE(items.empty()) << "the plate's slab lies under the centre";
   EXPECT_EQ(items.front(), "Slab") << "nearest first";
-  EXPECT_EQ(defaultItem, 40273u) << "the given node's item is the default";
+  EXPECT_EQ(defaultItem, 40274u) << "the given node's item is the default, at level 1";
   // Outside the model no menu shows; other kinds show none either.
   items.clear();
   EXPECT_EQ(iface->ShowModelContextMenu(POINT{1, 1}, 1, 0), 0);

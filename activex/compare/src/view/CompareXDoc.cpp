@@ -7,6 +7,7 @@
 
 #include <PasswordDlg.h>
 #include <baseio.h>
+#include <profileutils.h>
 #include <uilang.h>
 
 #include <algorithm>
@@ -188,14 +189,14 @@ BOOL CComDoc::CreateCompareWindows(CComView* view) {
   if (Is3DMode()) {
     if (!CreateCompareModelSide(m_p3D, view, EngineWindowNotifyProc, nullptr)) return FALSE;
     RegisterEngineWindow(m_p3D->GetSafeHwnd(), view, owner);
-    SetBackgroundColor((COLORREF)ProfileInt("UI Colors", "BKCOLOR3DOPTION", 0xC0C0C0));
+    SetBackgroundColor(CProfileUtils::GetProfileColor("UI Colors", "BKCOLOR3DOPTION", 0xC0C0C0));
     return CreateCompareCaptionWindows(m_pWindows, view, true);
   }
   if (!CreateCompareFileSides(m_pFirst, m_pSecond, view, EngineWindowNotifyProc, nullptr)) return FALSE;
   if (!CreateResultWindow()) return FALSE;
   RegisterEngineWindow(m_pFirst->GetSafeHwnd(), view, owner);
   RegisterEngineWindow(m_pSecond->GetSafeHwnd(), view, owner);
-  SetBackgroundColor((COLORREF)ProfileInt("UI Colors", "BKCOLOR", 0xC0C0C0));
+  SetBackgroundColor(CProfileUtils::GetProfileColor("UI Colors", "BKCOLOR", 0xC0C0C0));
   const BOOL highlight = ProfileInt("ECAD", "ECAD_3D_DEFAULTHIGHLIGHTSELECTION", 0) != 0;
   for (CComControl* c : {m_pFirst, m_pSecond, m_pResult}) c->EnableModes(kModeHighlightSelection, highlight);
   return TRUE;

@@ -96,13 +96,13 @@ BOOL CComDoc::CreateControls(CComView* view) {
   if (m_n3DCompare) {
     m_nKind = NYX_DOC_COMPARE_3D;
     if (!CreateCompareModelSide(m_p3D, view, nullptr, password)) return FALSE;
-    SetBackgroundColor(CProfileUtils::GetProfileColor("UI Colors", "BKCOLOR3DOPTION", COLORREF(ProfileInt("UI Colors", "BKCOLOR3DOPTION", 0xC0C0C0))));
+    SetBackgroundColor(CProfileUtils::GetProfileColor("UI Colors", "BKCOLOR3DOPTION", 0xC0C0C0));
     return CreateCompareCaptionWindows(m_pWindows, view, false);
   }
   m_nKind = NYX_DOC_COMPARE_2D;
   if (!CreateCompareFileSides(m_pFirst, m_pSecond, view, nullptr, password)) return FALSE;
   if (!RecreateResultControl()) return FALSE;
-  SetBackgroundColor(CProfileUtils::GetProfileColor("UI Colors", "BKCOLORNOFILESET", COLORREF(ProfileInt("UI Colors", "BKCOLORNOFILESET", 0xC0C0C0))));
+  SetBackgroundColor(CProfileUtils::GetProfileColor("UI Colors", "BKCOLORNOFILESET", 0xC0C0C0));
   BOOL highlight = ProfileInt("ECAD", "ECAD_3D_DEFAULTHIGHLIGHTSELECTION", 0) != 0;
   for (CComControl* c : {m_pFirst, m_pSecond}) c->EnableModes(0x400000, highlight);
   return TRUE;
