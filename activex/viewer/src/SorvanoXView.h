@@ -665,7 +665,6 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // True while the 3D command's document is a model the user may work.
   BOOL Is3DInput() const { return Is3D() && IsUserInputEnabled(); }
   afx_msg void OnAddUserView3D();
-  afx_msg void OnUpdateAddUserView3D(CCmdUI* ui);
   afx_msg void OnDeleteUserView3D();
   afx_msg void OnUpdateDeleteUserView3D(CCmdUI* ui);
   afx_msg void OnShowHide3D(UINT id);
@@ -692,7 +691,6 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   afx_msg void OnBom3D();
   afx_msg void OnUpdateBom3D(CCmdUI* ui);
   afx_msg void OnExplode();
-  afx_msg void OnUpdateExplode(CCmdUI* ui);
   afx_msg void OnSearch3D();
   afx_msg void OnUpdateSearch3D(CCmdUI* ui);
   afx_msg void OnClearSection();
@@ -740,7 +738,6 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   afx_msg void OnUpdate3DResetTransform(CCmdUI* ui);
   afx_msg void On3DResetTransform();
   afx_msg void On3DResetAllTransforms();
-  afx_msg void OnUpdate3DUserView(CCmdUI* ui);
   afx_msg void On3DTransparency();
   afx_msg void OnUpdate3DSection(CCmdUI* ui);
   afx_msg void On3DSection();
@@ -855,8 +852,6 @@ class CNyxXView : public CBaseRegView, public CNullPanView {
   // view takes it; the set it replaces is deleted).
   void ReplaceUserCoordSysMngr(CUserCoordSysMngr* manager) override;
   int GetTreeSelectionMode() const { return m_nTreeSelectionMode; }
-  BOOL IsTreeSyncSuspended() const { return m_bTreeSyncSuspended; }
-  BOOL IsSelectionFollowUpOn() const { return m_bSelectionFollowUp; }
   // A shown coordinate-system dialog is destroyed (1); 0 otherwise.
   int CloseUserCoordinateSysDlg();
   // Before a 3D fit: the model moves so that the centre of its page box

@@ -230,26 +230,23 @@ void CNyxXView::UpdateMarkupToolUI(CCmdUI* ui, int kind, int subKind, int subKin
   ui->SetCheck(m_pMarkup->IsCurrentTool(kind, subKind, subKind2) ? 1 : 0);
 }
 
-BOOL CNyxXView::SelectionHasDimension() {
-  if (!m_pMarkup) return FALSE;
+namespace {
+
+// Whether the markup control answers yes for any dimension kind.
+BOOL AnyDimensionKind(CNyxMarkupX* markup, BOOL (CNyxMarkupX::*test)(short)) {
+  if (!markup) return FALSE;
   for (short kind : kDimensionKinds)
-    if (m_pMarkup->HasEntityOfKind(kind)) return TRUE;
+    if ((markup->*test)(kind)) return TRUE;
   return FALSE;
 }
 
-BOOL CNyxXView::SelectedIsDimension() {
-  if (!m_pMarkup) return FALSE;
-  for (short kind : kDimensionKinds)
-    if (m_pMarkup->SelectedIsKind(kind)) return TRUE;
-  return FALSE;
-}
+}  // namespace
 
-BOOL CNyxXView::DimensionsHidden() {
-  if (!m_pMarkup) return FALSE;
-  for (short kind : kDimensionKinds)
-    if (m_pMarkup->KindIsHidden(kind)) return TRUE;
-  return FALSE;
-}
+BOOL CNyxXView::SelectionHasDimension() { return AnyDimensionKind(m_pMarkup.get(), &CNyxMarkupX::HasEntityOfKind); }
+
+BOOL CNyxXView::SelectedIsDimension() { return AnyDimensionKind(m_pMarkup.get(), &CNyxMarkupX::SelectedIsKind); }
+
+BOOL CNyxXView::DimensionsHidden() { return AnyDimensionKind(m_pMarkup.get(), &CNyxMarkupX::KindIsHidden); }
 
 LRESULT CNyxXView::SendEcadRequestToMarkup(LPARAM value) {
   if (!IsEcad()) return 0;

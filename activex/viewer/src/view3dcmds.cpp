@@ -195,8 +195,6 @@ void CNyxXView::On3DPerspective() {
   });
 }
 
-void CNyxXView::OnUpdate3DUserView(CCmdUI* ui) { ui->Enable(Is3DInput()); }
-
 // ---- re-centring and transforms -----------------------------------------------------------------------------
 
 void CNyxXView::On3DRecenter() {

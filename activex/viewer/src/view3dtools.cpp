@@ -133,10 +133,8 @@ void CNyxXView::RefreshToolsForSelection() {
 
 void CNyxXView::OnUpdate3DInput(CCmdUI* ui) { ui->Enable(Is3DInput()); }
 
-void CNyxXView::OnUpdateAddUserView3D(CCmdUI* ui) { ui->Enable(Is3DInput()); }
-
 void CNyxXView::OnAddUserView3D() {
-  if (!QueryCommandEnabled(&CNyxXView::OnUpdateAddUserView3D)) return;
+  if (!QueryCommandEnabled(&CNyxXView::OnUpdate3DInput)) return;
   CUserViewMngr* manager = GetUserViewManager();
   if (!manager) return;
   for (;;) {
@@ -367,10 +365,8 @@ void CNyxXView::OnBom3D() {
   if (QueryCommandEnabled(&CNyxXView::OnUpdateBom3D) && Create3DBomDlg()) Show3DBomDlg(SW_SHOW);
 }
 
-void CNyxXView::OnUpdateExplode(CCmdUI* ui) { ui->Enable(Is3D()); }
-
 void CNyxXView::OnExplode() {
-  if (!QueryCommandEnabled(&CNyxXView::OnUpdateExplode)) return;
+  if (!QueryCommandEnabled(&CNyxXView::OnUpdate3DModel)) return;
   CloseToolDialogs(kExplodeGroups);
   if (Create3DExplodeDlg()) Show3DExplodeDlg(SW_SHOW);
 }
@@ -393,7 +389,10 @@ void CNyxXView::OnSearch3D() {
 int CNyxXView::SectionPlanes(int code) {
   std::vector<PanNodeRef> nodes;
   GetSelectedNodes(nodes, FALSE);
-  const bool shaded = GetPrivateProfileIntA("Options", "SHADEDSECTIONFACE", 0, SorvanoXApp().ProfileName()) != 0;
+  // Only a change reads the face setting: the queries run on every idle pass.
+  const bool change = code < 6 || code > 9;
+  const bool shaded =
+      change && GetPrivateProfileIntA("Options", "SHADEDSECTIONFACE", 0, SorvanoXApp().ProfileName()) != 0;
   int answer = -1;
   try {
     answer = SectionPlaneCommand(Engine(), std::move(nodes), code, shaded);

@@ -29,10 +29,10 @@ void CNyxXView::ApplyNativeView(int) {
 }
 
 void CNyxXView::OnUserViewCommand(UINT id) {
-  if (QueryCommandEnabled(&CNyxXView::OnUpdate3DUserView)) ApplyUserView(int(id - ID_USER_VIEW_FIRST));
+  if (QueryCommandEnabled(&CNyxXView::OnUpdate3DInput)) ApplyUserView(int(id - ID_USER_VIEW_FIRST));
 }
 void CNyxXView::OnNativeViewCommand(UINT id) {
-  if (QueryCommandEnabled(&CNyxXView::OnUpdate3DUserView)) ApplyNativeView(int(id - ID_NATIVE_VIEW_FIRST));
+  if (QueryCommandEnabled(&CNyxXView::OnUpdate3DInput)) ApplyNativeView(int(id - ID_NATIVE_VIEW_FIRST));
 }
 
 void CNyxXView::UpdateViewsMenu(CMenu* popup, int position, bool fill) {

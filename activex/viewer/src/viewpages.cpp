@@ -171,8 +171,7 @@ void CNyxXView::RefreshModelTree(BOOL rebuild, BOOL views, BOOL bookmarks, int r
     C3DModelTree::PmiVisibility visibility;
     LoadPmiVisibilitySettings(filter, visibility);
     m_pModelTree->SetPanel(panel);
-    m_pModelTree->m_nPage = 0;
-    IgnoreDOLVError([&] { m_pModelTree->Refresh(resync ? TRUE : FALSE, &filter, &visibility); });
+    m_pModelTree->Rebuild(resync ? TRUE : FALSE, &filter, &visibility);
     RefreshUserViews();
   }
   if (views) {

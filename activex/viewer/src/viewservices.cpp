@@ -23,8 +23,7 @@ void CNyxXView::ReplaceUserCoordSysMngr(CUserCoordSysMngr* manager) {
 }
 
 int CNyxXView::CloseUserCoordinateSysDlg() {
-  CUserCoordinateSysDlg* dialog = m_pUserCoordSysDlg;
-  if (!dialog || !dialog->GetSafeHwnd() || !dialog->IsWindowVisible()) return 0;
+  if (!IsToolShown(m_pUserCoordSysDlg)) return 0;
   DestroyUserCoordinateSysDlg(TRUE);
   return 1;
 }

@@ -40,27 +40,21 @@ void CNyxXView::EndSnapManipulator() {
   if (dynamic_cast<CSnapManipulator*>(m_pActiveSnap)) EndSnap(TRUE);
 }
 
-namespace {
-
-bool Shown(CWnd* tool) { return tool && tool->GetSafeHwnd() && tool->IsWindowVisible(); }
-
-}  // namespace
-
 CUserCoordSysMngr* CNyxXView::GetUserCoordSysMngr() {
   CUserDataMngr* data = GetActiveUserDataMngr();
   return data ? data->GetUserCoordSysMngr() : nullptr;
 }
 
 void CNyxXView::Paint3DTools() {
-  if (Shown(m_pSectionDlgBar)) {
+  if (IsToolShown(m_pSectionDlgBar)) {
     m_pSectionDlgBar->DrawSectionPlane();
     m_pSectionDlgBar->RefreshSection();
   }
-  if (Shown(m_p3DClearanceDlg)) m_p3DClearanceDlg->DrawMinDistance();
+  if (IsToolShown(m_p3DClearanceDlg)) m_p3DClearanceDlg->DrawMinDistance();
   if (m_pManipulatorMngr && m_pManipulatorMngr->m_bActive) m_pManipulatorMngr->DrawAll();
   if (m_pViewPainter) m_pViewPainter->Paint(Is3D() != FALSE);
   if (CUserCoordSysMngr* systems = GetUserCoordSysMngr()) systems->DrawAxes();
-  if (Shown(m_p3DExplodeDlg)) m_p3DExplodeDlg->UpdateExplode();
+  if (IsToolShown(m_p3DExplodeDlg)) m_p3DExplodeDlg->UpdateExplode();
 }
 
 void CNyxXView::ShowPMIVisibilityDlg() {

@@ -76,6 +76,9 @@ class C3DModelTree {
   using PmiFilter = std::map<int, bool>;
   using PmiVisibility = std::map<int, int>;
   void Refresh(BOOL resync, const PmiFilter* filter = nullptr, const PmiVisibility* visibility = nullptr);
+  // The tab built again from the engine's tree, not only re-synchronised;
+  // an engine error leaves it as it is.
+  void Rebuild(BOOL resync = TRUE, const PmiFilter* filter = nullptr, const PmiVisibility* visibility = nullptr);
   void SyncSelection();
   void ApplyTreeSelection();
   void ToggleTreeItemSelection();

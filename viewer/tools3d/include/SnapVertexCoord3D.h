@@ -21,13 +21,10 @@ class CSnapVertexCoord : public CSnapVertex {
   // coordinate system, calibrated and in the display unit, with digits
   // decimals ([Options] DECIMALDIGITS when digits is negative).
   std::string FormatSnapInfo(int digits) const override;
-  int GetDocumentUnit() const { return m_nDocumentUnit; }
-  double GetCalibration() const { return m_dCalibration; }
 
  private:
   IPanConvertView* m_pView;
   HWND m_hOwner;
-  int m_nDocumentUnit = 0;
   mutable int m_nDisplayUnit = 0;
   double m_dCalibration = 1.0;
   bool m_bDetail = false;

@@ -42,12 +42,7 @@ void CNyxView::RefreshModelTree(BOOL rebuild, BOOL, BOOL panel, int resync, int,
     C3DModelTree::PmiFilter flags;
     C3DModelTree::PmiVisibility states;
     LoadPmiVisibilitySettings(flags, states);
-    m_pModelTree->m_nPage = 0;
-    try {
-      m_pModelTree->Refresh(resync ? TRUE : FALSE, &flags, &states);
-    } catch (CDOLVException* e) {
-      e->Delete();
-    }
+    m_pModelTree->Rebuild(resync ? TRUE : FALSE, &flags, &states);
   }
   if (panel) RefreshViewTreeTabs(TRUE, FALSE, FALSE, resync ? TRUE : FALSE, 0, FALSE);
   if (display && control->GetSafeHwnd()) control->Invalidate(FALSE);

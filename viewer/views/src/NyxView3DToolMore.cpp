@@ -77,14 +77,7 @@ void CNyxView::OnView3DImportModel() {
   Destroy3DExplodeDlg(TRUE);
   if (NyxGetViewHooks()->RunImportDesign(this) != IDOK) return;
   // The model tab lists the model with the designs as they are now.
-  if (m_pModelTree) {
-    m_pModelTree->m_nPage = 0;
-    try {
-      m_pModelTree->Refresh(TRUE);
-    } catch (CDOLVException* e) {
-      e->Delete();
-    }
-  }
+  if (m_pModelTree) m_pModelTree->Rebuild();
   RefreshViewTreeTabs(TRUE, FALSE, FALSE, TRUE, 0, TRUE);
   if (Visible(m_pPartAlignDlg)) m_pPartAlignDlg->RefreshParts();
 }

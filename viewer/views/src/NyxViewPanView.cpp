@@ -215,14 +215,7 @@ void CNyxView::RemoveNodes(const std::vector<PanNodeRef>& nodes) {
   if (!control || !control->GetSafeHwnd()) return;
   RemoveModelNodes(control, nodes);
   // The model tab lists the model as it is now.
-  if (m_pModelTree) {
-    m_pModelTree->m_nPage = 0;
-    try {
-      m_pModelTree->Refresh(TRUE);
-    } catch (CDOLVException* e) {
-      e->Delete();
-    }
-  }
+  if (m_pModelTree) m_pModelTree->Rebuild();
   RefreshViewTreeTabs(TRUE, FALSE, FALSE, TRUE, 0, TRUE);
 }
 

@@ -195,12 +195,6 @@ int ApplyOptionsSheetToView(IPanConvertView* view, const CCfg3DPMIDlg* page) {
   page->GetViewFilter(shown);
   const C3DModelTree::PmiFilter filter(listed.begin(), listed.end());
   tree->m_bPending = FALSE;
-  // The tab is built again, not only re-synchronised.
-  tree->m_nPage = 0;
-  try {
-    tree->Refresh(TRUE, &filter, &shown);
-  } catch (CDOLVException* e) {
-    e->Delete();
-  }
+  tree->Rebuild(TRUE, &filter, &shown);
   return 1;
 }

@@ -20,11 +20,6 @@ namespace nyxcomparex {
 
 namespace {
 
-int ProfileInt(LPCSTR section, LPCSTR key, int def) {
-  CWinApp* app = AfxGetApp();
-  return app ? (int)app->GetProfileInt(section, key, def) : def;
-}
-
 std::vector<EngineWindowEntry>& Registry() {
   static std::vector<EngineWindowEntry> entries;
   return entries;
@@ -197,7 +192,7 @@ BOOL CComDoc::CreateCompareWindows(CComView* view) {
   RegisterEngineWindow(m_pFirst->GetSafeHwnd(), view, owner);
   RegisterEngineWindow(m_pSecond->GetSafeHwnd(), view, owner);
   SetBackgroundColor(CProfileUtils::GetProfileColor("UI Colors", "BKCOLOR", 0xC0C0C0));
-  const BOOL highlight = ProfileInt("ECAD", "ECAD_3D_DEFAULTHIGHLIGHTSELECTION", 0) != 0;
+  const BOOL highlight = CProfileUtils::GetProfileIntA("ECAD", "ECAD_3D_DEFAULTHIGHLIGHTSELECTION", 0) != 0;
   for (CComControl* c : {m_pFirst, m_pSecond, m_pResult}) c->EnableModes(kModeHighlightSelection, highlight);
   return TRUE;
 }
@@ -285,7 +280,8 @@ BOOL CComDoc::ApplyFileSettings(CComControl* window, CComView* view) {
   if (!window) return FALSE;
   try {
     if (view) {
-      view->CloseTools(FALSE, FALSE);
+      // A drawing side's state drop closes the tools too.
+      if (view->Is3DCompare()) view->CloseTools(FALSE, FALSE);
       view->DropSideFileState(window);
     }
     AskPassword(window);

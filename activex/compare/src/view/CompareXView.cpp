@@ -7,6 +7,7 @@
 #include <ModelTools3D.h>
 #include <NavigationDlgs.h>
 #include <solidlib/pantreeinfo.h>
+#include <profileutils.h>
 #include <uilang.h>
 
 #include <cmath>
@@ -14,15 +15,6 @@
 namespace nyxcomparex {
 
 namespace {
-
-int ProfileInt(LPCSTR section, LPCSTR key, int def) {
-  CWinApp* app = AfxGetApp();
-  return app ? (int)app->GetProfileInt(section, key, def) : def;
-}
-
-void WriteProfileInt(LPCSTR section, LPCSTR key, int value) {
-  if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(section, key, value);
-}
 
 bool Finite(const tagPAN_Rect& r) {
   return std::isfinite(r.min.x) && std::isfinite(r.min.y) && std::isfinite(r.max.x) && std::isfinite(r.max.y);
@@ -39,8 +31,6 @@ bool Is3DFile(HWND hidden, LPCSTR path) {
 }
 
 // A raster of one bit a pixel, whose image settings the image commands set.
-bool IsImageRaster(CComControl* c) { return c && c->FileInfo().nType == 1 && c->FileInfo().nColorDepth == 1; }
-
 }  // namespace
 
 CObject* CComView::CreateObject() { return new CComView; }
@@ -251,22 +241,22 @@ void CComView::ToggleAntiAlias() {
   CComControl* first = GetFirstControl();
   CComControl* second = GetSecondControl();
   int state = 1;
-  if (IsImageRaster(first)) state = first->GetImageEx(1) ? 0 : 1;
-  else if (IsImageRaster(second)) state = second->GetImageEx(1) ? 0 : 1;
+  if (IsMonoRaster(first)) state = first->GetImageEx(1) ? 0 : 1;
+  else if (IsMonoRaster(second)) state = second->GetImageEx(1) ? 0 : 1;
   for (CComControl* c : {first, second})
-    if (IsImageRaster(c)) c->SetImageEx(1, state);
+    if (IsMonoRaster(c)) c->SetImageEx(1, state);
   if (AreComparableFiles())
     if (CComControl* result = GetResultControl()) result->Invalidate();
-  WriteProfileInt("Options", "AntiAlias", state);
+  CProfileUtils::WriteProfileInt("Options", "AntiAlias", state);
 }
 
 void CComView::SetContrast(int value) {
   DiscardDifferenceMasks();
   for (CComControl* c : {GetFirstControl(), GetSecondControl()})
-    if (IsImageRaster(c)) c->SetImageEx(0, value);
+    if (IsMonoRaster(c)) c->SetImageEx(0, value);
   if (AreComparableFiles())
     if (CComControl* result = GetResultControl()) result->Invalidate();
-  WriteProfileInt("Options", "Contrast", value);
+  CProfileUtils::WriteProfileInt("Options", "Contrast", value);
 }
 
 int CComView::GetContrast() {

@@ -5,16 +5,12 @@
 #include <3DComControl.h>
 #include <ComControl.h>
 #include <DOLVException.h>
+#include <profileutils.h>
 #include <uilang.h>
 
 namespace {
 
 const RECT kOffScreen{-32768, -32768, -32668, -32668};
-
-int ProfileInt(LPCSTR section, LPCSTR key, int def) {
-  CWinApp* app = AfxGetApp();
-  return app ? (int)app->GetProfileInt(section, key, def) : def;
-}
 
 }  // namespace
 
@@ -109,7 +105,7 @@ void SetCompareSideColours(CComControl* side, COLORREF background, bool threeD) 
     light = true;
   }
   COLORREF fg = light ? 0x000000 : 0xFFFFFF;
-  if (threeD) fg = (COLORREF)ProfileInt("Options", "ENTITYDEFAULTCOLOR", 0x808040);
+  if (threeD) fg = (COLORREF)CProfileUtils::GetProfileIntA("Options", "ENTITYDEFAULTCOLOR", 0x808040);
   side->SetFgBgColor(0, fg);
   side->SetFgBgColor(1, background);
 }
@@ -167,15 +163,15 @@ void ApplySideKindSettings(CComControl* side, CComView* view, COLORREF backgroun
       if (view) {
         CComControl* active = view->GetActiveSide();
         view->SetActiveSide(side);
-        view->CBaseComView::Zoom(ProfileInt("Options", "RASTERFIT", 1) ? 3 : 4, 1.0);
+        view->CBaseComView::Zoom(CProfileUtils::GetProfileIntA("Options", "RASTERFIT", 1) ? 3 : 4, 1.0);
         view->SetActiveSide(active);
       }
       side->Rotate(rotation);
       side->Flip(flip);
       if (f.nColorDepth == 1) {
-        side->SetImageEx(1, ProfileInt("Options", "AntiAlias", 1));
-        side->SetImageEx(2, ProfileInt("Options", "Invert", 0));
-        side->SetImageEx(0, ProfileInt("Options", "Contrast", 0));
+        side->SetImageEx(1, CProfileUtils::GetProfileIntA("Options", "AntiAlias", 1));
+        side->SetImageEx(2, CProfileUtils::GetProfileIntA("Options", "Invert", 0));
+        side->SetImageEx(0, CProfileUtils::GetProfileIntA("Options", "Contrast", 0));
       }
     } else {
       if (f.Insert.nPage > 0 && !(skipShownPage && f.Insert.nPage == int(side->GetPage())))

@@ -9,6 +9,7 @@
 
 #include <DOLVControl.h>
 #include <DOLVEntityQueries.h>
+#include <DOLVException.h>
 #include <EntityAccess.h>
 #include <EntityDefinition.h>
 #include <afxcoll.h>
@@ -104,6 +105,15 @@ bool C3DModelTree::Listed(int kind) const {
   if (!m_pFilter) return true;
   auto it = m_pFilter->find(kind);
   return it == m_pFilter->end() || it->second;
+}
+
+void C3DModelTree::Rebuild(BOOL resync, const PmiFilter* filter, const PmiVisibility* visibility) {
+  m_nPage = 0;
+  try {
+    Refresh(resync, filter, visibility);
+  } catch (CDOLVException* e) {
+    e->Delete();
+  }
 }
 
 void C3DModelTree::Refresh(BOOL resync, const PmiFilter* filter, const PmiVisibility* visibility) {

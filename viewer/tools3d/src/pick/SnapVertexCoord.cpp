@@ -7,7 +7,6 @@
 
 CSnapVertexCoord::CSnapVertexCoord(CDOLVControl* control, IPanConvertView* view, HWND owner)
     : CSnapVertex(control, owner), m_pView(view), m_hOwner(owner) {
-  m_nDocumentUnit = view ? view->GetDocumentUnits() : 0;
   m_nDisplayUnit = DefaultDisplayUnit(view);
   m_dCalibration = LoadCalibrationFactor(control);
   m_bDetail = CProfileUtils::GetProfileIntA("Options", "SnapDebugMode", 0) != 0;

@@ -160,12 +160,6 @@ BOOL C3DPMIVisibDlg::RunForView(IPanConvertView* view, CWnd* parent, C3DModelTre
   C3DModelTree::PmiVisibility states;
   dlg.GetTypeFlags(flags);
   dlg.GetTypeStates(states);
-  if (!tree) return TRUE;
-  tree->m_nPage = 0;
-  try {
-    tree->Refresh(TRUE, &flags, &states);
-  } catch (CDOLVException* e) {
-    e->Delete();
-  }
+  if (tree) tree->Rebuild(TRUE, &flags, &states);
   return TRUE;
 }
