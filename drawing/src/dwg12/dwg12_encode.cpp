@@ -420,7 +420,7 @@ bool encode_fields(const CE_Entity& e, const Dwg12EncodeContext& context, bool w
         *option |= stored->option & 0x0E00;
         body += stored->further;
       }
-      if (e.extrusion.x != 0 || e.extrusion.y != 0 || e.extrusion.z != 0) {
+      if (!is_default_extrusion(e.extrusion)) {
         *option |= 1u << 14;
         put_xyz(body, e.extrusion);
       }

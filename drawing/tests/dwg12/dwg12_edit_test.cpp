@@ -13,11 +13,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "baseio.h"
 #include "dwg12/dwg12_edit.h"
+#include "dwg13/independent.h"
 #include "dwgacc.h"
 
 namespace fs = std::filesystem;
@@ -69,6 +73,73 @@ std::vector<Walked> walk(int d) {
   return out;
 }
 
+// What a reader finds in a drawing: "entity NAME" counts the live entities
+// of the entity section by kind, "table NAME" the entries of each table,
+// named as the independent reader names them.
+using Census = std::map<std::string, int>;
+
+const char* independent_kind_name(int type) {
+  switch (type) {
+    case CE_ENT_LINE: return "LINE";
+    case CE_ENT_POINT: return "POINT";
+    case CE_ENT_CIRCLE: return "CIRCLE";
+    case CE_ENT_SHAPE: return "SHAPE";
+    case CE_ENT_TEXT: return "TEXT";
+    case CE_ENT_ARC: return "ARC";
+    case CE_ENT_SOLID: return "SOLID";
+    case CE_ENT_INSERT: return "INSERT";
+    case CE_ENT_ATTDEF: return "ATTDEF";
+    case CE_ENT_POLYLINE: return "POLYLINE";
+    case CE_ENT_3DFACE: return "3DFACE";
+    case CE_ENT_DIMENSION: return "DIMENSION";
+    case CE_ENT_VIEWPORT: return "VIEWPORT";
+    default: return nullptr;  // parts of their owners, or TRACE, which it does not give
+  }
+}
+
+Census our_census(const std::string& path) {
+  Census census;
+  const int d = CE_Open(path.c_str(), CE_OPEN_READ);
+  if (d <= 0) return census;
+  for (const Walked& w : walk(d))
+    if (const char* name = independent_kind_name(w.type)) ++census[std::string("entity ") + name];
+  const std::pair<int, const char*> tables[] = {
+      {CE_TABLE_LAYER, "LAYER"}, {CE_TABLE_STYLE, "STYLE"}, {CE_TABLE_LTYPE, "LTYPE"},
+      {CE_TABLE_VIEW, "VIEW"},   {CE_TABLE_UCS, "UCS"},     {CE_TABLE_VPORT, "VPORT"},
+      {CE_TABLE_APPID, "APPID"}, {CE_TABLE_DIMSTYLE, "DIMSTYLE"}, {CE_TABLE_BLOCK, "BLOCK_RECORD"}};
+  for (const auto& [kind, name] : tables) census[std::string("table ") + name] = CE_GetNumTableEntries(d, kind);
+  CE_Close(d);
+  return census;
+}
+
+// The independent reader's answer as a census; its complaint (what it
+// printed before its answer) beside it.
+Census independent_census(const std::string& answer, std::string* complaint) {
+  Census census;
+  const size_t json = answer.find('{');
+  *complaint = answer.substr(0, json);
+  if (json == std::string::npos) return census;
+  const nlohmann::json found = nlohmann::json::parse(answer.substr(json), nullptr, false);
+  if (found.is_discarded() || found.value("error", -1) != 0) return census;
+  for (const auto& [kind, count] : found["kinds"].items()) {
+    std::string name = kind;
+    for (const char* family : {"POLYLINE", "DIMENSION"})
+      if (name.rfind(family, 0) == 0) name = family;
+    census["entity " + name] += count.get<int>();
+  }
+  for (const auto& [table, count] : found["tables"].items()) census["table " + table] = count.get<int>();
+  return census;
+}
+
+// What changed from one census to the next, by name.
+Census change(const Census& before, const Census& after) {
+  Census delta;
+  for (const auto& [name, count] : after) delta[name] += count;
+  for (const auto& [name, count] : before) delta[name] -= count;
+  for (auto it = delta.begin(); it != delta.end();) it = it->second == 0 ? delta.erase(it) : std::next(it);
+  return delta;
+}
+
 class Dwg12EditTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -81,11 +152,52 @@ class Dwg12EditTest : public ::testing::Test {
     drawing_ = dir_ / "plan.dwg";
     fs::copy_file(corpus() / kR11, drawing_);
     original_ = bytes_of(drawing_);
+    // Every save is kept, with the drawing it replaced, for the independent
+    // reader.
+    saves_ = fs::temp_directory_path() / ("dwg12saves_" + std::to_string(::getpid()) + "_" + info->name());
+    fs::remove_all(saves_);
+    fs::create_directories(saves_);
+    dwg12_save_step_hook = [this](int step) {
+      const std::string name = std::to_string(saved_.size());
+      if (step == SAVE_OUTPUT_CREATED) fs::copy_file(drawing_, saves_ / (name + "_before.dwg"));
+      if (step == SAVE_RENAMED) {
+        fs::copy_file(drawing_, saves_ / (name + "_after.dwg"));
+        saved_.push_back(saves_ / name);
+      }
+    };
   }
   void TearDown() override {
-    CE_UnloadLibrary();
     dwg12_save_step_hook = nullptr;
+    if (!saved_.empty()) expect_independent_reader_agrees();
+    CE_UnloadLibrary();
     if (!dir_.empty()) fs::remove_all(dir_);
+    if (!saves_.empty()) fs::remove_all(saves_);
+  }
+  // The independent reader reads every save without complaints its drawing
+  // did not give, and sees the entities and table entries come and go that
+  // ours sees.
+  void expect_independent_reader_agrees() {
+    std::vector<std::string> paths;
+    for (const fs::path& save : saved_) {
+      paths.push_back(save.string() + "_before.dwg");
+      paths.push_back(save.string() + "_after.dwg");
+    }
+    const std::vector<std::string> answers = independent_read_all(paths);
+    if (answers.empty()) return;  // not installed
+    ASSERT_EQ(answers.size(), paths.size());
+    for (size_t i = 0; i < paths.size(); i += 2) {
+      SCOPED_TRACE("save " + std::to_string(i / 2));
+      std::string complained_before, complained_after;
+      const Census before = independent_census(answers[i], &complained_before);
+      const Census after = independent_census(answers[i + 1], &complained_after);
+      EXPECT_FALSE(after.empty()) << answers[i + 1].substr(0, 300);
+      EXPECT_EQ(complained_after, complained_before);
+      // The tables it gives (it gives no VIEW and UCS tables).
+      Census ours = change(our_census(paths[i]), our_census(paths[i + 1]));
+      for (auto it = ours.begin(); it != ours.end();)
+        it = it->first.rfind("table ", 0) == 0 && !after.count(it->first) ? ours.erase(it) : std::next(it);
+      EXPECT_EQ(change(before, after), ours);
+    }
   }
   std::vector<std::string> files() const {
     std::vector<std::string> names;
@@ -103,8 +215,9 @@ class Dwg12EditTest : public ::testing::Test {
     return handled;
   }
 
-  fs::path dir_, drawing_;
+  fs::path dir_, drawing_, saves_;
   std::string original_;
+  std::vector<fs::path> saved_;  // each save's files, without their endings
 };
 
 // The bytes of a record's kind-dependent part that its kind uses.
@@ -220,7 +333,7 @@ TEST_F(Dwg12EditTest, ExistingFilesOfTheSideNamesRefuseTheOpenAndSurvive) {
   }
 }
 
-TEST_F(Dwg12EditTest, ChangingLtscaleChangesOnlyItsBytesChecksAndMarkers) {
+TEST_F(Dwg12EditTest, ChangingLtscaleChangesOnlyItsBytesAndChecks) {
   const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
   ASSERT_GT(d, 0);
   const double scale = 2.5;
@@ -230,22 +343,16 @@ TEST_F(Dwg12EditTest, ChangingLtscaleChangesOnlyItsBytesChecksAndMarkers) {
   const std::string saved = bytes_of(drawing_);
   ASSERT_EQ(saved.size(), original_.size());
   const size_t e = saved.size();
-  // Where the old file had 32-byte gaps the new one carries the markers.
+  // The sentinels in the gaps between the sections and tables and at the end
+  // stay the drawing's.
   struct Range { size_t from, to; };
-  const std::vector<Range> allowed = {
-      {0x132, 0x13A}, {1725, 1727}, {2860, 2892}, {3027, 3059}, {3141, 3173},
-      {3569, 3601}, {3792, 3824}, {3824, 3856}, {3856, 3888}, {4394, 4426},
-      {4463, 4495}, {4495, 4527}, {4527, 4559}, {5198, 5230}, {5230, 5262},
-      {e - 18, e}};
+  const std::vector<Range> allowed = {{0x132, 0x13A}, {1725, 1727}, {e - 18, e - 16}};
   for (size_t i = 0; i < e; ++i) {
     if (saved[i] == original_[i]) continue;
     bool ok = false;
     for (const Range& r : allowed) ok = ok || (i >= r.from && i < r.to);
     EXPECT_TRUE(ok) << "byte " << i << " changed";
   }
-  EXPECT_EQ(saved.substr(2860, 32), "END ENTITIES & START BLOCK TABLE");
-  EXPECT_EQ(saved.substr(4527, 32), "END TABLES SEC & START BLOCK SEC");
-  EXPECT_EQ(saved.substr(e - 16), "END OF FILE TULP");
   EXPECT_EQ(dwg12_crc16(reinterpret_cast<const uint8_t*>(saved.data()), 1725), u16(saved, 1725));
   EXPECT_EQ(dwg12_crc16(reinterpret_cast<const uint8_t*>(saved.data()) + e - 154, 136),
             u16(saved, e - 18));
