@@ -172,4 +172,10 @@ enum Dwg12SaveStep {
 // Called at each step of every save when set (tests only).
 extern std::function<void(int step)> dwg12_save_step_hook;
 
+// The largest file offset at which the reader takes a section or a table
+// (tests lower it): it refuses a drawing that puts one further, and a save
+// that would do so fails.
+extern int32_t dwg12_offset_limit;
+bool dwg12_offset_fits(int64_t offset);
+
 }  // namespace dwgacc

@@ -12,7 +12,6 @@
 namespace dwgacc {
 namespace {
 
-constexpr int32_t kOffsetLimit = 50000000;
 constexpr int32_t kRecordSizeLimit = 500;
 constexpr int32_t kNoBound = 0x0FFFFFFF;
 
@@ -54,6 +53,10 @@ int16_t short_at(const uint8_t* header, size_t size, size_t offset) {
 }
 
 }  // namespace
+
+int32_t dwg12_offset_limit = 50000000;
+
+bool dwg12_offset_fits(int64_t offset) { return offset >= 0 && offset <= dwg12_offset_limit; }
 
 int dwg12_version_index(const uint8_t* head, size_t size) {
   if (size < 6 || head[0] != 'A' || head[1] != 'C') return kNotThisFormat;
@@ -201,7 +204,7 @@ bool Dwg12Reader::read_header() {
                          tables_[T_BLOCK].offset, tables_[T_LAYER].offset,
                          tables_[T_STYLE].offset, tables_[T_LTYPE].offset,
                          tables_[T_VPORT].offset})
-    if (offset < 0 || offset > kOffsetLimit) return false;
+    if (!dwg12_offset_fits(offset)) return false;
   for (int t : {T_LAYER, T_STYLE, T_LTYPE, T_BLOCK, T_VPORT})
     if (tables_[t].size < 0 || tables_[t].size > kRecordSizeLimit) return false;
   if (!check_extents(PanFileSize(slot_.handle_a))) return false;

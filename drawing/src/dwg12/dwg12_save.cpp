@@ -1019,6 +1019,16 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
     }
   }
 
+  // The new drawing must be one that the reader opens: every section and
+  // table where it looks for them. Otherwise the save fails here, before
+  // the drawing is touched.
+  std::vector<int64_t> offsets = {entities_start_,
+                                  static_cast<int64_t>(entities_declared_end_) + entity_delta,
+                                  static_cast<int64_t>(blocks_start_) + section_delta};
+  offsets.insert(offsets.end(), table_at, table_at + T_COUNT);
+  for (const int64_t offset : offsets)
+    if (!dwg12_offset_fits(offset)) return false;
+
   // The new addresses, in the header and the trailer of the output.
   const long e = w.written;
   auto shift = [&](int32_t address) { return static_cast<uint32_t>(address + section_delta); };

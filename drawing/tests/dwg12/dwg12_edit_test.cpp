@@ -159,7 +159,9 @@ class Dwg12EditTest : public ::testing::Test {
     fs::create_directories(saves_);
     dwg12_save_step_hook = [this](int step) {
       const std::string name = std::to_string(saved_.size());
-      if (step == SAVE_OUTPUT_CREATED) fs::copy_file(drawing_, saves_ / (name + "_before.dwg"));
+      // A save that fails is tried again under the same name.
+      if (step == SAVE_OUTPUT_CREATED)
+        fs::copy_file(drawing_, saves_ / (name + "_before.dwg"), fs::copy_options::overwrite_existing);
       if (step == SAVE_RENAMED) {
         fs::copy_file(drawing_, saves_ / (name + "_after.dwg"));
         saved_.push_back(saves_ / name);
@@ -168,6 +170,7 @@ class Dwg12EditTest : public ::testing::Test {
   }
   void TearDown() override {
     dwg12_save_step_hook = nullptr;
+    dwg12_offset_limit = offset_limit_;
     if (!saved_.empty()) expect_independent_reader_agrees();
     CE_UnloadLibrary();
     if (!dir_.empty()) fs::remove_all(dir_);
@@ -217,6 +220,7 @@ class Dwg12EditTest : public ::testing::Test {
 
   fs::path dir_, drawing_, saves_;
   std::string original_;
+  const int32_t offset_limit_ = dwg12_offset_limit;
   std::vector<fs::path> saved_;  // each save's files, without their endings
 };
 
@@ -468,6 +472,35 @@ TEST_F(Dwg12EditTest, AddedLayerAndLineAreReadBackAfterTheSave) {
   ASSERT_GT(last, 0);
   EXPECT_EQ(walk(last).size(), all.size() - 1);
   CE_Close(last);
+}
+
+// A save that would put a section beyond the offsets the reader takes fails
+// before anything is renamed: the drawing stays as it was, and the cycle
+// goes on until the close gives up.
+TEST_F(Dwg12EditTest, SaveBeyondTheReadersOffsetLimitFailsAndKeepsTheDrawing) {
+  enable_handles();
+  const std::string before = bytes_of(drawing_);
+  const int32_t limit = dwg12_offset_limit;
+  // The drawing fits; one more line would move the block section past it.
+  dwg12_offset_limit = static_cast<int32_t>(u32(before, 28)) + 10;
+  const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  CE_Entity line = {};
+  line.type = CE_ENT_LINE;
+  line.extrusion = {0, 0, 1};
+  line.u.line.to = {1, 2, 0};
+  uint32_t handle[2] = {};
+  ASSERT_EQ(CE_NewEntity(d, line, -1, handle), 1);
+  EXPECT_EQ(CE_Update(d), 0);
+  EXPECT_TRUE(bytes_of(drawing_) == before);
+  EXPECT_TRUE(bytes_of(dir_ / "plan.bak") == before);
+  EXPECT_FALSE(fs::exists(dir_ / "plan.twk"));
+  // The drawing is still open for editing and readable.
+  EXPECT_FALSE(walk(d).empty());
+  EXPECT_EQ(CE_Close(d), 0);
+  dwg12_offset_limit = limit;
+  EXPECT_EQ(files(), std::vector<std::string>{"plan.dwg"});
+  EXPECT_TRUE(bytes_of(drawing_) == before);
 }
 
 TEST(Dwg12Encoder, NewLineRecordCarriesItsLengthAndCheckValue) {
