@@ -51,6 +51,12 @@ bool near_zero(double value) { return std::fabs(value) < 0.0001; }
 
 bool is_default_extrusion(const CE_Point& e) { return e.x == 0 && e.y == 0 && e.z == 1; }
 
+// R11/R12 circles and arcs are round: a record with a second radius or an
+// axis ratio of its own is an ellipse, which they cannot hold.
+bool is_round(double radius, double second_radius, double ratio) {
+  return (second_radius <= 0 || second_radius == radius) && (ratio <= 0 || ratio == 1);
+}
+
 uint16_t get16(const std::string& b, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
 }
@@ -226,11 +232,13 @@ bool encode_fields(const CE_Entity& e, const Dwg12EncodeContext& context, bool w
       extrusion_under(0);
       return true;
     case CE_ENT_CIRCLE:
+      if (!is_round(e.u.circle.radius_x, e.u.circle.radius_y, e.u.circle.ratio)) return false;
       put_xy(body, e.u.circle.center);
       put_double(body, e.u.circle.radius_x);
       extrusion_under(0);
       return true;
     case CE_ENT_ARC:
+      if (!is_round(e.u.arc.radius_x, e.u.arc.radius_y, e.u.arc.ratio)) return false;
       put_xy(body, e.u.arc.center);
       put_double(body, e.u.arc.radius_x);
       put_double(body, e.u.arc.start_angle);

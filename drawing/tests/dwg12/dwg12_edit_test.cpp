@@ -707,6 +707,28 @@ TEST_F(Dwg12EditTest, NewEntitiesOfEveryKindReadBackAsGiven) {
   CE_Entity stray = paper;
   stray.layer = 9;
   EXPECT_EQ(CE_NewEntity(d, stray, -1, handle), 0);
+  // So is what R12 cannot hold, new or in place of a round circle or arc.
+  const CE_Entity* circle = nullptr;
+  const CE_Entity* arc = nullptr;
+  for (const Walked& w : old_walk) {
+    if (w.type == CE_ENT_CIRCLE) circle = &w.entity;
+    if (w.type == CE_ENT_ARC) arc = &w.entity;
+  }
+  ASSERT_TRUE(circle && arc);
+  CE_Entity half_ratio = *circle, flat_circle = *circle, flat_arc = *arc, mtext = paper, spline = paper,
+            ray = paper;
+  half_ratio.u.circle.ratio = 0.5;
+  flat_circle.u.circle.radius_y = flat_circle.u.circle.radius_x / 2;
+  flat_arc.u.arc.ratio = 0.25;
+  mtext.type = CE_ENT_MTEXT;
+  spline.type = CE_ENT_SPLINE;
+  ray.type = CE_ENT_RAY;
+  for (const CE_Entity& e : {half_ratio, flat_circle, flat_arc, mtext, spline, ray}) {
+    EXPECT_EQ(CE_SetEntity(d, e), 0) << "type " << e.type;
+    CE_Entity fresh = e;
+    fresh.handle[0] = fresh.handle[1] = 0;
+    EXPECT_EQ(CE_NewEntity(d, fresh, -1, handle), 0) << "type " << e.type;
+  }
   ASSERT_EQ(CE_Close(d), 1);
 
   const int r = CE_Open(drawing_.c_str(), CE_OPEN_READ);
