@@ -5,8 +5,9 @@
 // A record: kind byte (bit 7: deleted), presence flags byte, 16-bit length
 // (head included), layer index, option word, the optional common fields and
 // the kind's fields. Every field is read through a bounded cursor: a record
-// whose fields or indexes run past its bytes or its tables fails, and the
-// stream stands behind it.
+// whose fields run past its bytes cannot be decoded, and the stream stands
+// behind it. Style, block and layer indexes are given as the record holds
+// them, also where the tables hold no such entry.
 #include <algorithm>
 #include <cstring>
 
@@ -40,10 +41,6 @@ bool Dwg12Reader::in_sections(long offset) const {
   auto inside = [offset](int64_t start, int64_t end) { return offset >= start && offset < end; };
   return inside(entities_start_, entities_end_) || inside(extras_start_, extras_end_) ||
          inside(blocks_start_, blocks_end_);
-}
-
-bool Dwg12Reader::valid_style(int style) const {
-  return style >= 0 && style < slot_.tables[CE_TABLE_STYLE].count();
 }
 
 bool Dwg12Reader::valid_block(int block) const {
@@ -95,14 +92,17 @@ int Dwg12Reader::read_entity(int depth) {
     // goes on behind the jump.
     ByteCursor in(entity_record_.data(), count);
     const int32_t word = in.i32();
-    if (!in.ok() || depth >= kMaxJumps) return 0;
+    if (!in.ok() || depth >= kMaxJumps) return -1;
     long target = word;
     if (word < 0)
       target = (word & 0xFFFFFF) + static_cast<long>(extras_start_);
     else if (word & 0x40000000)
       target = (word & 0xFFFFFF) + static_cast<long>(blocks_start_);
     const long behind = PanTellFile(file);
-    int result = PanSeekFile(file, target, 0) == target ? read_entity(depth + 1) : 0;
+    int result = PanSeekFile(file, target, 0) == target ? read_entity(depth + 1) : -1;
+    // A jump whose target cannot be read is passed over like a record that
+    // cannot be decoded.
+    if (result == 0) result = -1;
     if (PanSeekFile(file, behind, 0) != behind) result = 0;
     return result;
   }
@@ -135,8 +135,10 @@ int Dwg12Reader::read_entity(int depth) {
     ok = decode_kind(in, kind, option, head) && in.ok();
   }
   // The stream goes on behind the record whatever became of it.
-  if (!ok || !swapped.empty()) PanSeekFile(file, entity_end, 0);
-  return ok ? 1 : 0;
+  if (!ok || !swapped.empty()) {
+    if (PanSeekFile(file, entity_end, 0) != entity_end) return 0;
+  }
+  return ok ? 1 : -1;
 }
 
 bool Dwg12Reader::decode_common(ByteCursor& in, uint8_t kind, uint32_t head, long entity_offset) {
@@ -216,8 +218,8 @@ bool Dwg12Reader::decode_viewport_xdata(ByteCursor x) {
     int index = frozen.i16();
     if (!frozen.ok()) return false;
     if (index < 0) index = 0;
-    if (static_cast<size_t>(index) >= layer_visible_.size()) return false;
-    layer_visible_[index] = 0;
+    // A layer the LAYER table does not hold has no visibility to set.
+    if (static_cast<size_t>(index) < layer_visible_.size()) layer_visible_[index] = 0;
   }
 
   hmatrix matrix;
@@ -252,7 +254,7 @@ bool Dwg12Reader::decode_text_options(ByteCursor& in, uint16_t option) {
   if (bit(option, 6)) state_.p[1] = in.point2(elevation);
   if (bit(option, 7)) state_.extrusion = in.point3();
   if (bit(option, 8)) state_.vertical = in.u8();
-  return valid_style(state_.style);
+  return true;
 }
 
 bool Dwg12Reader::decode_text(ByteCursor& in, uint16_t option, int attribute) {
@@ -294,7 +296,7 @@ bool Dwg12Reader::decode_dimension(ByteCursor& in, uint16_t option) {
   for (int n = 9; n <= 11; ++n)
     if (bit(option, n)) in.f64();
   if (bit(option, 14)) state_.extrusion = in.point3();
-  return valid_block(state_.block_index);
+  return true;
 }
 
 bool Dwg12Reader::decode_polyline(ByteCursor& in, uint16_t option) {
@@ -381,7 +383,7 @@ bool Dwg12Reader::decode_kind(ByteCursor& in, uint8_t kind, uint16_t option, uin
       state_.shape_number = in.u8();
       if (option & 1) state_.rotation = in.f64();
       state_.style = in.u8();
-      return valid_style(state_.style);
+      return true;
     case RK_TEXT: return decode_text(in, option, 0);
     case RK_BLOCK:
       state_.p[0] = in.point2(elevation);
@@ -396,8 +398,11 @@ bool Dwg12Reader::decode_kind(ByteCursor& in, uint8_t kind, uint16_t option, uin
       return true;
     case RK_INSERT: {
       state_.block_index = in.u16();
-      if (!in.ok() || !valid_block(state_.block_index)) return false;
-      current_block_flags_ = block_flags_[state_.block_index];
+      // The flags of a block the BLOCK table does not hold are none.
+      current_block_flags_ = valid_block(state_.block_index) &&
+                                     static_cast<size_t>(state_.block_index) < block_flags_.size()
+                                 ? block_flags_[state_.block_index]
+                                 : 0;
       state_.p[0] = in.point2(elevation);
       if (bit(option, 0)) state_.scale.x = in.f64();
       if (bit(option, 1)) state_.scale.y = in.f64();
@@ -479,13 +484,25 @@ void Dwg12Reader::finish_record(CE_Entity* entity) {
   ce_fill_geometry(slot_, *entity, state_);
 }
 
-int Dwg12Reader::next_entity(CE_Entity* entity) {
-  std::memset(entity, 0, sizeof *entity);
-  entity->drawing = slot_.number;
-  int32_t position = 0;
-  if (!entity_position(&position)) return 0;
-  entity->position = position;
-  if (!read_entity(0)) return 0;
+int Dwg12Reader::next_entity(CE_Entity* entity) { return read_record(entity, true); }
+
+int Dwg12Reader::read_record(CE_Entity* entity, bool pass_over) {
+  for (;;) {
+    std::memset(entity, 0, sizeof *entity);
+    entity->drawing = slot_.number;
+    int32_t position = 0;
+    if (!entity_position(&position)) return 0;
+    entity->position = position;
+    const int read = read_entity(0);
+    if (read == 0) return 0;
+    // A record whose fields cannot be decoded is passed over on a walk; the
+    // stream stands behind it.
+    if (read < 0) {
+      if (pass_over) continue;
+      return 0;
+    }
+    break;
+  }
   finish_record(entity);
   // A new version from the edit cycle: its extended data is not where the
   // record says until the save.
@@ -501,7 +518,7 @@ int Dwg12Reader::entity_by_position(int32_t position, CE_Entity* entity, int edi
                          position >= blocks_start_ && position < blocks_end_;
   slot_.current_handle = in_blocks ? slot_.handle_b : slot_.handle_a;
   if (position < 0 || PanSeekFile(slot_.current_handle, position, 0) != position) return 0;
-  return next_entity(entity);
+  return read_record(entity, false);
 }
 
 }  // namespace dwgacc

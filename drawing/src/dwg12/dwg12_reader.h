@@ -193,9 +193,13 @@ class Dwg12Reader : public DrawingReader {
   uint8_t* layer_visibility_for_entry(int kind);
 
   // --- entities (dwg12_entities.cpp) ---
-  // Decodes the entity at the current handle's offset into state_; 1, or 0
-  // at the end of the sections or for an entity that cannot be decoded.
+  // Decodes the entity at the current handle's offset into state_: 1; -1
+  // for a record whose fields cannot be decoded (the stream then stands
+  // behind it); 0 at the end of the sections or where no record can be read.
   int read_entity(int depth);
+  // The record at the stream position; pass_over goes on past records that
+  // cannot be decoded (walks do, reads by position do not).
+  int read_record(CE_Entity* entity, bool pass_over);
   bool in_sections(long offset) const;
   // The optional fields in front of the kind's fields.
   bool decode_common(ByteCursor& in, uint8_t kind, uint32_t head, long entity_offset);
@@ -207,7 +211,6 @@ class Dwg12Reader : public DrawingReader {
   bool decode_dimension(ByteCursor& in, uint16_t option);
   bool decode_polyline(ByteCursor& in, uint16_t option);
   bool decode_vertex(ByteCursor& in, uint16_t option);
-  bool valid_style(int style) const;
   bool valid_block(int block) const;
   void finish_record(CE_Entity* entity);
 

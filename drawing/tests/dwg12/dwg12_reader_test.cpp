@@ -313,23 +313,28 @@ TEST_F(Dwg12Test, EntityFieldsByRelease) {
 
 // Indexes and lengths from the file that do not fit their table or their
 // record fail the entity; the stream goes on behind it.
-TEST_F(Dwg12Test, OutOfBoundsFieldsFailTheEntity) {
+// An index that names no table entry is given as the record holds it; a
+// record whose fields run past its bytes is passed over. The walk goes on.
+TEST_F(Dwg12Test, BadIndexesAreGivenAndUndecodableRecordsPassedOver) {
   struct Case {
     const char* what;
     Entity entity;
+    int type;   // of the record given first, 0 when it is passed over
+    int index;  // the style or block index it gives
   };
   const Case cases[] = {
-      {"text longer than its record", Entity{7, 0, 0, 0, pt2(1, 2) + f64(1) + le16(0x7FFF) + "abc"}},
-      {"TEXT style beyond the STYLE table", text_entity("x", 8, std::string(1, '\x05'))},
-      {"INSERT of a block beyond the BLOCK table", insert_entity(7, false)},
+      {"TEXT style beyond the STYLE table", text_entity("x", 8, std::string(1, '\x05')), CE_ENT_TEXT, 5},
+      {"INSERT of a block beyond the BLOCK table", insert_entity(7, false), CE_ENT_INSERT, 7},
       {"DIMENSION of a block beyond the BLOCK table",
-       Entity{23, 0, 0, 0, le16(9) + pt3(1, 2, 0) + pt2(3, 4)}},
+       Entity{23, 0, 0, 0, le16(9) + pt3(1, 2, 0) + pt2(3, 4)}, CE_ENT_DIMENSION, 9},
       {"SHAPE style beyond the STYLE table",
-       Entity{4, 0, 0, 0, pt2(1, 2) + f64(1) + std::string(1, '\x05') + std::string(1, '\x09')}},
-      {"handle longer than its record", Entity{2, 0x20, 0, 0, std::string("\xF0\x01", 2)}},
+       Entity{4, 0, 0, 0, pt2(1, 2) + f64(1) + std::string(1, '\x05') + std::string(1, '\x09')},
+       CE_ENT_SHAPE, 9},
+      {"text longer than its record", Entity{7, 0, 0, 0, pt2(1, 2) + f64(1) + le16(0x7FFF) + "abc"}, 0, 0},
+      {"handle longer than its record", Entity{2, 0x20, 0, 0, std::string("\xF0\x01", 2)}, 0, 0},
       {"extended data longer than its record",
-       Entity{2, 0x40, 0, 0, std::string(1, '\x02') + le16(900) + pt3(1, 2, 3)}},
-      {"kind 0", Entity{0, 0, 0, 0, pt3(1, 2, 3)}},
+       Entity{2, 0x40, 0, 0, std::string(1, '\x02') + le16(900) + pt3(1, 2, 3)}, 0, 0},
+      {"kind 0", Entity{0, 0, 0, 0, pt3(1, 2, 3)}, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -341,9 +346,25 @@ TEST_F(Dwg12Test, OutOfBoundsFieldsFailTheEntity) {
     int32_t position = 0;
     ASSERT_EQ(CE_GetFirstEntityPosition(d, &position), 1);
     CE_Entity e;
-    EXPECT_EQ(CE_GetNextEntity(d, &e), 0);
+    if (c.type != 0) {
+      ASSERT_EQ(CE_GetNextEntity(d, &e), 1);
+      EXPECT_EQ(e.type, c.type);
+      EXPECT_EQ(e.position, position);
+      switch (c.type) {
+        case CE_ENT_TEXT: EXPECT_EQ(e.u.text.style, c.index); break;
+        case CE_ENT_INSERT: EXPECT_EQ(e.u.insert.block, c.index); break;
+        case CE_ENT_DIMENSION: EXPECT_EQ(e.u.dimension.block, c.index); break;
+        case CE_ENT_SHAPE: EXPECT_EQ(e.u.shape.style, c.index); break;
+        default: break;
+      }
+    } else {
+      // Read at its own position it cannot be given.
+      EXPECT_EQ(CE_GetEntityByPosition(d, position, &e), 0);
+      ASSERT_EQ(CE_SetEntityPosition(d, position), 1);
+    }
     ASSERT_EQ(CE_GetNextEntity(d, &e), 1);
     EXPECT_EQ(e.type, CE_ENT_POINT);
+    EXPECT_EQ(CE_GetNextEntity(d, &e), 0);
     CE_Close(d);
   }
 }
@@ -373,7 +394,9 @@ TEST_F(Dwg12Test, JumpEntitiesAreFollowed) {
     if (!d) continue;
     const auto records = walk(d);
     if (target == kItself) {
-      EXPECT_TRUE(records.empty());
+      // A jump to itself leads nowhere: it is passed over.
+      ASSERT_EQ(records.size(), 1u);
+      EXPECT_EQ(records[0].type, CE_ENT_POINT);
     } else {
       ASSERT_EQ(records.size(), 2u);
       EXPECT_EQ(records[0].type, CE_ENT_CIRCLE);
@@ -431,8 +454,11 @@ TEST_F(Dwg12Test, ViewportsFreezeTheirLayers) {
   EXPECT_EQ(e.u.viewport.width, 4);
   EXPECT_EQ(e.position, 0x700);
   EXPECT_EQ(e.u.viewport.status, 0);
-  // Layer 5 does not exist: that viewport fails.
-  EXPECT_EQ(CE_GetNextEntity(d, &e), 0);
+  // Layer 5 does not exist: the second viewport freezes nothing.
+  ASSERT_EQ(CE_GetNextEntity(d, &e), 1);
+  ASSERT_EQ(e.type, CE_ENT_VIEWPORT);
+  const std::vector<uint8_t> none(e.u.viewport.layer_visible, e.u.viewport.layer_visible + 5);
+  EXPECT_EQ(none, (std::vector<uint8_t>{1, 1, 1, 1, 1}));
   CE_Close(d);
 }
 
