@@ -172,11 +172,15 @@ ReadPositionGuard::ReadPositionGuard(Slot& slot)
       position_(slot.current_position),
       offset_a_(slot.handle_a ? handle_offset(slot, slot.handle_a) : -1),
       offset_b_(slot.handle_b && slot.handle_b != slot.handle_a ? handle_offset(slot, slot.handle_b)
-                                                                : -1) {}
+                                                                : -1),
+      offset_current_(current_ && current_ != slot.handle_a && current_ != slot.handle_b
+                          ? handle_offset(slot, current_)
+                          : -1) {}
 
 ReadPositionGuard::~ReadPositionGuard() {
   if (offset_a_ >= 0 && slot_.handle_a) set_handle_offset(slot_, slot_.handle_a, offset_a_);
   if (offset_b_ >= 0 && slot_.handle_b) set_handle_offset(slot_, slot_.handle_b, offset_b_);
+  if (offset_current_ >= 0) set_handle_offset(slot_, current_, offset_current_);
   slot_.current_handle = current_;
   slot_.current_position = position_;
 }

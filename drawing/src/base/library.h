@@ -252,7 +252,8 @@ int ce_compare_handles(uint32_t a_low, uint32_t a_high, uint32_t b_low, uint32_t
 void ce_select_read_handle(Slot& slot, int32_t position);
 
 // The read position of a slot (current handle, current entity position and
-// the offsets of both read handles), restored when the guard ends.
+// the offsets of both read handles, and of the current handle when it is
+// another one), restored when the guard ends.
 class ReadPositionGuard {
  public:
   explicit ReadPositionGuard(Slot& slot);
@@ -266,6 +267,7 @@ class ReadPositionGuard {
   int32_t position_;
   long offset_a_;
   long offset_b_;
+  long offset_current_;
 };
 
 // Sets the filter stack of a slot aside while the guard lives.

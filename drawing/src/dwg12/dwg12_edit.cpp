@@ -109,6 +109,35 @@ const Dwg12SideRecord* Dwg12EditCycle::replacement(int32_t position, Dwg12SideFi
   return nullptr;
 }
 
+Dwg12SideRecord* Dwg12EditCycle::new_record(uint32_t low, uint32_t high, Dwg12SideFile* file,
+                                             int* block) {
+  auto is = [&](const Dwg12SideRecord& r) { return r.handle[0] == low && r.handle[1] == high; };
+  *file = SF_ENT_N;
+  *block = -1;
+  if (Dwg12SideRecord* found = dwg12_find_new_record(new_entities, low, high)) return found;
+  *file = SF_BLK_N;
+  for (Dwg12NewBlock& b : new_blocks) {
+    *block = b.index;
+    if (is(b.block)) return &b.block;
+    if (is(b.endblk)) return &b.endblk;
+    if (Dwg12SideRecord* found = dwg12_find_new_record(b.entities, low, high)) return found;
+  }
+  for (auto& [index, records] : added_to_blocks) {
+    *block = index;
+    if (Dwg12SideRecord* found = dwg12_find_new_record(records, low, high)) return found;
+  }
+  return nullptr;
+}
+
+int Dwg12EditCycle::read_at(Dwg12SideFile file, long position, void* bytes, int count) const {
+  const int fd = side_fds_[file];
+  if (fd < 0 || position < 0 || count < 0) return -1;
+  const long left = side_end_[file] - position;
+  if (left <= 0) return 0;
+  const ssize_t n = ::pread(fd, bytes, static_cast<size_t>(std::min<long>(count, left)), position);
+  return n < 0 ? -1 : static_cast<int>(n);
+}
+
 Dwg12EditCycle::~Dwg12EditCycle() {
   for (int& fd : side_fds_)
     if (fd >= 0) ::close(fd);

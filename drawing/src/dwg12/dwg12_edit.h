@@ -84,6 +84,11 @@ class Dwg12EditCycle {
   // Appends a record to a side file; its position, or -1.
   int32_t append(Dwg12SideFile file, const std::string& bytes);
   bool read(Dwg12SideFile file, const Dwg12SideRecord& record, std::string* bytes) const;
+  // Reads up to count bytes of a side file at a position below its end;
+  // the number read, or -1.
+  int read_at(Dwg12SideFile file, long position, void* bytes, int count) const;
+  // Where the next record of a side file goes.
+  int32_t end_of(Dwg12SideFile file) const { return side_end_[file]; }
   // Sets the deleted bit of the entity record at a side-file position.
   bool mark_deleted(Dwg12SideFile file, int32_t position);
 
@@ -107,6 +112,11 @@ class Dwg12EditCycle {
   std::vector<Dwg12NewBlock> new_blocks;
   // Entities added to the drawing's own blocks, in .b_n, by block index.
   std::map<int, std::vector<Dwg12SideRecord>> added_to_blocks;
+  // The latest version of an entity made in this cycle (of the entity
+  // section, a new block with its BLOCK and ENDBLK, or a block of the
+  // drawing), with the side file that holds it and its block (-1 for the
+  // entity section); null for any other handle.
+  Dwg12SideRecord* new_record(uint32_t low, uint32_t high, Dwg12SideFile* file, int* block);
   std::vector<Dwg12SideRecord> new_table_records[16];  // by table kind, in .t_n
   // New versions of the drawing's table records, in .t_m, by kind and index.
   std::map<int, Dwg12SideRecord> changed_table_records[16];

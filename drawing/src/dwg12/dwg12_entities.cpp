@@ -47,12 +47,35 @@ bool Dwg12Reader::valid_block(int block) const {
   return block >= 0 && block < slot_.tables[CE_TABLE_BLOCK].count();
 }
 
+long Dwg12Reader::tell(FileHandle handle) const {
+  if (!is_side_handle(handle)) return PanTellFile(handle);
+  return edit_ ? side_offsets_[handle == kNewEntities ? 0 : 1] : -1;
+}
+
+bool Dwg12Reader::seek(FileHandle handle, long offset) {
+  if (!is_side_handle(handle)) return PanSeekFile(handle, offset, 0) == offset;
+  if (!edit_ || offset < 0) return false;
+  side_offsets_[handle == kNewEntities ? 0 : 1] = offset;
+  return true;
+}
+
+int Dwg12Reader::read_from(FileHandle handle, void* bytes, int count) {
+  if (!is_side_handle(handle)) return PanReadFile(bytes, count, handle);
+  if (!edit_) return -1;
+  long& offset = side_offsets_[handle == kNewEntities ? 0 : 1];
+  const int read = edit_->read_at(handle == kNewEntities ? SF_ENT_N : SF_BLK_N, offset, bytes, count);
+  if (read > 0) offset += read;
+  return read;
+}
+
 int Dwg12Reader::read_entity(int depth) {
   if (version_ == kR1) return read_r1_entity();
   const FileHandle file = slot_.current_handle;
-  const long offset = PanTellFile(file);
+  const long offset = tell(file);
   if (offset < 0) return 0;
   if ((file == slot_.handle_a || file == slot_.handle_b) && !in_sections(offset)) return 0;
+  // The side files of new entities hold records behind their signature.
+  if (is_side_handle(file) && offset < 8) return 0;
   uint8_t head_bytes[4];
   // A record replaced in the edit cycle is read in its new version; the
   // stream goes on behind the old one.
@@ -60,8 +83,8 @@ int Dwg12Reader::read_entity(int depth) {
   long swapped_end = 0;
   if (swapped_record(file, offset, &swapped, &swapped_end)) {
     std::memcpy(head_bytes, swapped.data(), 4);
-    if (PanSeekFile(file, swapped_end, 0) != swapped_end) return 0;
-  } else if (PanReadFile(head_bytes, 4, file) != 4) {
+    if (!seek(file, swapped_end)) return 0;
+  } else if (read_from(file, head_bytes, 4) != 4) {
     return 0;
   }
   const uint32_t head = head_bytes[0] | (head_bytes[1] << 8) | (head_bytes[2] << 16) |
@@ -82,7 +105,7 @@ int Dwg12Reader::read_entity(int depth) {
   entity_record_.assign(std::max(count, kSmallestBuffer), 0);
   if (!swapped.empty())
     std::memcpy(entity_record_.data(), swapped.data() + 4, count);
-  else if (PanReadFile(entity_record_.data(), static_cast<int>(count), file) != static_cast<int>(count))
+  else if (read_from(file, entity_record_.data(), static_cast<int>(count)) != static_cast<int>(count))
     return 0;
   const long entity_end = swapped.empty() ? offset + 4 + static_cast<long>(rest) : swapped_end;
   state_swapped_ = !swapped.empty();
@@ -98,12 +121,12 @@ int Dwg12Reader::read_entity(int depth) {
       target = (word & 0xFFFFFF) + static_cast<long>(extras_start_);
     else if (word & 0x40000000)
       target = (word & 0xFFFFFF) + static_cast<long>(blocks_start_);
-    const long behind = PanTellFile(file);
-    int result = PanSeekFile(file, target, 0) == target ? read_entity(depth + 1) : -1;
+    const long behind = tell(file);
+    int result = seek(file, target) ? read_entity(depth + 1) : -1;
     // A jump whose target cannot be read is passed over like a record that
     // cannot be decoded.
     if (result == 0) result = -1;
-    if (PanSeekFile(file, behind, 0) != behind) result = 0;
+    if (!seek(file, behind)) result = 0;
     return result;
   }
 
@@ -136,7 +159,7 @@ int Dwg12Reader::read_entity(int depth) {
   }
   // The stream goes on behind the record whatever became of it.
   if (!ok || !swapped.empty()) {
-    if (PanSeekFile(file, entity_end, 0) != entity_end) return 0;
+    if (!seek(file, entity_end)) return 0;
   }
   return ok ? 1 : -1;
 }
@@ -440,6 +463,11 @@ bool Dwg12Reader::decode_kind(ByteCursor& in, uint8_t kind, uint16_t option, uin
 // The kind-dependent parts the builders take from the slot, then the record.
 void Dwg12Reader::finish_record(CE_Entity* entity) {
   const bool known = ce_fill_common(slot_, *entity, state_) != 0;
+  // A new version from the edit cycle: its extended data is not where the
+  // record says until the save. An entity made in the cycle is read from
+  // its side file.
+  if (state_swapped_) entity->flags |= CE_FLAG_REWRITTEN;
+  if (is_side_handle(slot_.current_handle)) entity->flags |= CE_FLAG_ADDED;
   if (slot_.scanning() || !known) return;
   switch (state_.kind) {
     case RK_SHAPE: {
@@ -504,15 +532,19 @@ int Dwg12Reader::read_record(CE_Entity* entity, bool pass_over) {
     break;
   }
   finish_record(entity);
-  // A new version from the edit cycle: its extended data is not where the
-  // record says until the save.
-  if (state_swapped_) entity->flags |= CE_FLAG_REWRITTEN;
   return 1;
 }
 
-int Dwg12Reader::entity_by_position(int32_t position, CE_Entity* entity, int edit_map, int) {
-  // Entities of the side files of an edit cycle: none without editing.
-  if (edit_map) return 0;
+int Dwg12Reader::entity_by_position(int32_t position, CE_Entity* entity, int edit_map,
+                                    int in_block) {
+  if (edit_map) {
+    // An entity made in the edit cycle: none without editing.
+    if (!edit_) return 0;
+    slot_.current_position = position;
+    slot_.current_handle = in_block ? kNewBlockEntities : kNewEntities;
+    if (!seek(slot_.current_handle, position)) return 0;
+    return read_record(entity, false);
+  }
   slot_.current_position = position;
   const bool in_blocks = !(position >= entities_start_ && position < entities_end_) &&
                          position >= blocks_start_ && position < blocks_end_;

@@ -339,7 +339,7 @@ int Dwg12Reader::first_entity_position(int32_t* position) {
 }
 
 int Dwg12Reader::entity_position(int32_t* position) {
-  const long offset = PanTellFile(slot_.current_handle);
+  const long offset = tell(slot_.current_handle);
   if (offset < 0) return 0;
   *position = static_cast<int32_t>(offset);
   return 1;

@@ -220,9 +220,95 @@ bool Dwg12Reader::build_attrib_owner_index() {
 
 // The owner of an ATTRIB is the last INSERT before it in the same section:
 // the entity section or the block definitions.
+// --- entities made in the edit cycle --------------------------------------------
+
+int Dwg12Reader::locate_handle(uint32_t low, uint32_t high, HandleLocation* where) {
+  // Handles from the cycle's first one on belong to entities made in it.
+  const uint32_t* first = edit_ ? edit_->saved_header.handseed : nullptr;
+  if (!first || ce_compare_handles(low, high, first[0], first[1]) < 0) return -1;
+  Dwg12SideFile file = SF_COUNT;
+  int block = -1;
+  const Dwg12SideRecord* found = edit_->new_record(low, high, &file, &block);
+  if (!found) return 0;
+  where->position = found->position;
+  where->edit_map = 1;
+  where->block = file == SF_BLK_N ? block : -1;
+  return 1;
+}
+
+bool Dwg12Reader::new_insert_attributes(uint32_t low, uint32_t high,
+                                        std::vector<int32_t>* positions) {
+  positions->clear();
+  if (!edit_) return false;
+  // INSERTs are made in the entity section only, their ATTRIBs and SEQEND
+  // listed behind them.
+  std::vector<Dwg12SideRecord>& records = edit_->new_entities;
+  const Dwg12SideRecord* insert = dwg12_find_new_record(records, low, high);
+  if (!insert) return false;
+  uint8_t head[4];
+  if (edit_->read_at(SF_ENT_N, insert->position, head, 4) != 4 || (head[0] & 0x7F) != RK_INSERT)
+    return true;
+  if (!(head[1] & 0x80)) return true;  // no attributes follow
+  for (size_t i = static_cast<size_t>(insert - records.data()) + 1; i < records.size(); ++i) {
+    if (edit_->read_at(SF_ENT_N, records[i].position, head, 4) != 4) break;
+    if ((head[0] & 0x7F) != RK_ATTRIB) break;
+    positions->push_back(records[i].position);
+  }
+  return true;
+}
+
+int Dwg12Reader::num_attribs_by_handle(uint32_t low, uint32_t high) {
+  std::vector<int32_t> positions;
+  if (!new_insert_attributes(low, high, &positions)) return DrawingReader::num_attribs_by_handle(low, high);
+  return static_cast<int>(positions.size());
+}
+
+int Dwg12Reader::attrib_by_handle(uint32_t low, uint32_t high, int index, CE_Entity* entity) {
+  std::vector<int32_t> positions;
+  if (!new_insert_attributes(low, high, &positions))
+    return DrawingReader::attrib_by_handle(low, high, index, entity);
+  if (index < 0 || static_cast<size_t>(index) >= positions.size()) return 0;
+  ReadPositionGuard keep(slot_);
+  const long side[2] = {side_offsets_[0], side_offsets_[1]};
+  const int read = entity_by_position(positions[static_cast<size_t>(index)], entity, 1, 0);
+  side_offsets_[0] = side[0];
+  side_offsets_[1] = side[1];
+  return read;
+}
+
+int Dwg12Reader::set_attrib_by_handle(uint32_t low, uint32_t high, int index,
+                                      const CE_Entity& entity) {
+  std::vector<int32_t> positions;
+  if (!new_insert_attributes(low, high, &positions))
+    return DrawingReader::set_attrib_by_handle(low, high, index, entity);
+  CE_Entity stored;
+  if (!attrib_by_handle(low, high, index, &stored)) return 0;
+  CE_Entity record = entity;
+  record.position = stored.position;
+  record.type = record.entity_type = stored.type;
+  record.handle[0] = stored.handle[0];
+  record.handle[1] = stored.handle[1];
+  record.flags |= CE_FLAG_REWRITTEN;
+  return set_entity(record);
+}
+
 int32_t Dwg12Reader::attrib_owner_position(const CE_Entity& attrib) {
   if (attrib.type != CE_ENT_ATTRIB) return 0;
-  if (attrib.flags & CE_FLAG_ADDED) return 0;
+  if (attrib.flags & CE_FLAG_ADDED) {
+    // An ATTRIB made in the edit cycle: the INSERT listed in front of its
+    // attributes, where it lies in .e_n.
+    if (!edit_) return 0;
+    std::vector<Dwg12SideRecord>& records = edit_->new_entities;
+    const Dwg12SideRecord* found = dwg12_find_new_record(records, attrib.handle[0], attrib.handle[1]);
+    for (size_t i = found ? static_cast<size_t>(found - records.data()) : 0; found && i-- > 0;) {
+      uint8_t head[4];
+      if (edit_->read_at(SF_ENT_N, records[i].position, head, 4) != 4) return 0;
+      const int kind = head[0] & 0x7F;
+      if (kind == RK_INSERT) return records[i].position;
+      if (kind != RK_ATTRIB) return 0;
+    }
+    return 0;
+  }
   if (!build_attrib_owner_index()) return 0;
   const bool in_entities = attrib.position >= entities_start_ && attrib.position < entities_end_;
   const int32_t section_start = in_entities ? entities_start_ : blocks_start_;

@@ -110,11 +110,23 @@ class Dwg12Reader : public DrawingReader {
   int delete_entity_by_position(int32_t position) override;
   int delete_entity_by_handle(uint32_t low, uint32_t high) override;
 
+  long handle_offset(FileHandle handle) override { return tell(handle); }
+  void set_handle_offset(FileHandle handle, long offset) override { seek(handle, offset); }
   int first_entity_position(int32_t* position) override;
   int entity_position(int32_t* position) override;
   int next_entity(CE_Entity* entity) override;
+  // With edit_map the position is one in the side file of the entities
+  // made in the edit cycle: of the blocks with in_block, else of the entity
+  // section. The stream then goes on in that file.
   int entity_by_position(int32_t position, CE_Entity* entity, int edit_map,
                          int in_block) override;
+  // Entities made in the edit cycle are found in its side files.
+  int locate_handle(uint32_t low, uint32_t high, HandleLocation* where) override;
+  // The attributes of an INSERT made in the edit cycle follow it in its side file.
+  int num_attribs_by_handle(uint32_t low, uint32_t high) override;
+  int attrib_by_handle(uint32_t low, uint32_t high, int index, CE_Entity* entity) override;
+  int set_attrib_by_handle(uint32_t low, uint32_t high, int index,
+                           const CE_Entity& entity) override;
   int find_block_by_index(int index) override;
   int find_block_by_name(const char* name) override;
 
@@ -226,7 +238,22 @@ class Dwg12Reader : public DrawingReader {
     ce_text_to_utf8(field, N, code_page_);
   }
 
+  // The read handles of the side files of the entities made in the edit
+  // cycle (.e_n and .b_n), which the reader keeps the offsets of; the
+  // stream reads all handles through these.
+  static constexpr FileHandle kNewEntities = -2;
+  static constexpr FileHandle kNewBlockEntities = -3;
+  static bool is_side_handle(FileHandle handle) {
+    return handle == kNewEntities || handle == kNewBlockEntities;
+  }
+  long tell(FileHandle handle) const;
+  bool seek(FileHandle handle, long offset);
+  int read_from(FileHandle handle, void* bytes, int count);
+
   // --- lookups (dwg12_lookup.cpp) ---
+  // The positions in .e_n of the attributes of an INSERT made in the edit
+  // cycle; false for any other handle.
+  bool new_insert_attributes(uint32_t low, uint32_t high, std::vector<int32_t>* positions);
   int count_xdata_groups(const CE_Entity& entity);
   // The extended data of the entity's version in the edit cycle, when the
   // cycle replaced or made it (live: the answer is the cycle's, even empty).
@@ -275,6 +302,7 @@ class Dwg12Reader : public DrawingReader {
   bool resolving_r1_blocks_ = true;  // R1.x: INSERTs look their block up by name
   uint8_t extended_flags_ = 0;
   bool state_swapped_ = false;  // the last record read was a new version of the edit cycle
+  long side_offsets_[2] = {};   // of kNewEntities and kNewBlockEntities
 
   // The edit cycle of an editable drawing, else null.
   std::unique_ptr<Dwg12EditCycle> edit_;

@@ -300,22 +300,13 @@ bool Dwg12Reader::swapped_record(FileHandle file, long offset, std::string* byte
 bool Dwg12Reader::stored_version(const CE_Entity& entity, std::string* bytes,
                                  Dwg12SideFile* file, int32_t* at,
                                  Dwg12SideRecord** cycle_record) {
-  *cycle_record = nullptr;
-  // Entities made in this cycle, of the entity section and of new blocks.
-  auto find = [&](std::vector<Dwg12SideRecord>& records, Dwg12SideFile where) {
-    Dwg12SideRecord* added = dwg12_find_new_record(records, entity.handle[0], entity.handle[1]);
-    if (!added) return false;
-    *cycle_record = added;
-    *file = where;
-    *at = added->position;
-    return true;
-  };
-  bool found = find(edit_->new_entities, SF_ENT_N);
-  for (size_t b = 0; !found && b < edit_->new_blocks.size(); ++b)
-    found = find(edit_->new_blocks[b].entities, SF_BLK_N);
-  for (auto it = edit_->added_to_blocks.begin(); !found && it != edit_->added_to_blocks.end(); ++it)
-    found = find(it->second, SF_BLK_N);
-  if (found) return edit_->read(*file, **cycle_record, bytes);
+  // Entities made in this cycle, of the entity section and of blocks.
+  int block = -1;
+  *cycle_record = edit_->new_record(entity.handle[0], entity.handle[1], file, &block);
+  if (*cycle_record) {
+    *at = (*cycle_record)->position;
+    return edit_->read(*file, **cycle_record, bytes);
+  }
   const int32_t position = entity.position;
   if (section_end_of(position) == 0 || edit_->deleted.count(position)) return false;
   if (const Dwg12SideRecord* replaced = edit_->replacement(position, file)) {

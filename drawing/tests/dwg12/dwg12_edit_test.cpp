@@ -1249,6 +1249,96 @@ TEST_F(Dwg12EditTest, NewBlocksWithTheirEntitiesAndInsertsWithAttributes) {
   CE_Close(r);
 }
 
+// Entities made in the edit cycle are read by handle from the cycle's side
+// files before the save, marked as made in the cycle; the stream then goes
+// on in that file.
+TEST_F(Dwg12EditTest, EntitiesMadeInTheCycleAreReadBeforeTheSave) {
+  enable_handles();
+  const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  CE_TableEntry entry = {};
+  std::strcpy(entry.u.block.name, "PART");
+  const int part = CE_NewTableEntry(d, CE_TABLE_BLOCK, entry);
+  ASSERT_GT(part, 0);
+  CE_Entity line = {};
+  line.type = CE_ENT_LINE;
+  line.color = line.linetype = -1;
+  line.extrusion = {0, 0, 1};
+  line.u.line.to = {2, 0, 0};
+  CE_Entity attdef = line;
+  attdef.type = CE_ENT_ATTDEF;
+  attdef.u.attdef = {};
+  attdef.u.attdef.height = 0.25;
+  attdef.u.attdef.width_factor = 1;
+  std::strcpy(attdef.u.attdef.tag, "NUMBER");
+  std::strcpy(attdef.u.attdef.value.text, "P-1");
+  CE_Entity insert = line;
+  insert.type = CE_ENT_INSERT;
+  insert.u.insert = {};
+  insert.u.insert.block = part;
+  insert.u.insert.insertion = {10, 20, 0};
+  insert.u.insert.scale_x = insert.u.insert.scale_y = insert.u.insert.scale_z = 1;
+  uint32_t in_section[2] = {}, in_part[2] = {}, in_own_block[2] = {}, def[2] = {}, placed[2] = {};
+  ASSERT_EQ(CE_NewEntity(d, line, -1, in_section), 1);
+  ASSERT_EQ(CE_NewEntity(d, line, part, in_part), 1);
+  ASSERT_EQ(CE_NewEntity(d, line, 0, in_own_block), 1);
+  ASSERT_EQ(CE_NewEntity(d, attdef, part, def), 1);
+  ASSERT_EQ(CE_NewEntity(d, insert, -1, placed), 1);
+
+  // Each is found where it was put, made in the cycle.
+  CE_Entity e;
+  for (const uint32_t* h : {in_section, in_part, in_own_block}) {
+    ASSERT_EQ(CE_GetEntityByHandle(d, h[0], h[1], &e), 1) << h[0];
+    EXPECT_EQ(e.type, CE_ENT_LINE);
+    EXPECT_EQ(e.handle[0], h[0]);
+    EXPECT_EQ(e.flags & (CE_FLAG_ADDED | CE_FLAG_DELETED), CE_FLAG_ADDED);
+    expect_same_entity(e, line, "line " + std::to_string(h[0]));
+  }
+  // A new version replaces the first; the old one is gone.
+  line.handle[0] = in_section[0];
+  line.u.line.to = {5, 6, 0};
+  ASSERT_EQ(CE_SetEntity(d, line), 1);
+  ASSERT_EQ(CE_GetEntityByHandle(d, in_section[0], in_section[1], &e), 1);
+  EXPECT_EQ(e.u.line.to.x, 5);
+  EXPECT_EQ(e.flags & CE_FLAG_DELETED, 0);
+  // The INSERT, its ATTRIB (with its block's name) and its SEQEND follow
+  // each other in the side file.
+  ASSERT_EQ(CE_GetEntityByHandle(d, placed[0], placed[1], &e), 1);
+  EXPECT_EQ(e.type, CE_ENT_INSERT);
+  EXPECT_EQ(e.flags & CE_FLAG_ADDED, CE_FLAG_ADDED);
+  ASSERT_EQ(CE_GetNextEntity(d, &e), 1);
+  EXPECT_EQ(e.type, CE_ENT_ATTRIB);
+  EXPECT_EQ(e.flags & CE_FLAG_ADDED, CE_FLAG_ADDED);
+  ASSERT_EQ(CE_GetNextEntity(d, &e), 1);
+  EXPECT_EQ(e.type, CE_ENT_SEQEND);
+  ASSERT_EQ(CE_GetNumAttribsByHandle(d, placed[0], placed[1]), 1);
+  CE_Entity attrib;
+  ASSERT_EQ(CE_GetAttribByHandle(d, placed[0], placed[1], 0, &attrib), 1);
+  EXPECT_STREQ(attrib.u.attrib.tag, "NUMBER");
+  EXPECT_STREQ(attrib.u.attrib.Set, "PART");
+  EXPECT_EQ(attrib.u.attrib.insertion.x, 10);
+  EXPECT_EQ(CE_GetAttribByHandle(d, placed[0], placed[1], 1, &attrib), 0);
+  // Its value changes through the INSERT.
+  std::strcpy(attrib.u.attrib.value.text, "P-2");
+  ASSERT_EQ(CE_SetAttribByHandle(d, placed[0], placed[1], 0, attrib), 1);
+  ASSERT_EQ(CE_GetAttribByHandle(d, placed[0], placed[1], 0, &attrib), 1);
+  EXPECT_STREQ(attrib.u.attrib.value.text, "P-2");
+  // A deleted one is found no more; the drawing's own entities are not
+  // made in the cycle.
+  ASSERT_EQ(CE_DelEntityByHandle(d, in_own_block[0], in_own_block[1]), 1);
+  EXPECT_EQ(CE_GetEntityByHandle(d, in_own_block[0], in_own_block[1], &e), 0);
+  for (const Walked& w : walk(d)) EXPECT_EQ(w.entity.flags & CE_FLAG_ADDED, 0) << w.position;
+
+  // Saved, they are the drawing's.
+  ASSERT_EQ(CE_Update(d), 1);
+  ASSERT_EQ(CE_GetEntityByHandle(d, in_section[0], in_section[1], &e), 1);
+  EXPECT_EQ(e.flags & CE_FLAG_ADDED, 0);
+  EXPECT_EQ(e.u.line.to.x, 5);
+  ASSERT_EQ(CE_GetAttribByHandle(d, placed[0], placed[1], 0, &attrib), 1);
+  EXPECT_STREQ(attrib.u.attrib.value.text, "P-2");
+  EXPECT_EQ(CE_Close(d), 1);
+}
+
 TEST_F(Dwg12EditTest, JumpsToFileOffsetsFollowTheirTargetsWhenTheSectionsMove) {
   const int before = CE_Open(drawing_.c_str(), CE_OPEN_READ);
   ASSERT_GT(before, 0);
