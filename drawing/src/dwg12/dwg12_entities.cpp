@@ -90,7 +90,8 @@ int Dwg12Reader::read_entity(int depth) {
   const uint32_t head = head_bytes[0] | (head_bytes[1] << 8) | (head_bytes[2] << 16) |
                         (static_cast<uint32_t>(head_bytes[3]) << 24);
   const uint8_t kind = head_bytes[0] & 0x7F;
-  const bool deleted = (head_bytes[0] & 0x80) != 0 || deleted_in_cycle(file, offset);
+  const bool deleted_here = (head_bytes[0] & 0x80) != 0;
+  const bool deleted = deleted_here || deleted_in_cycle(file, offset);
   const uint32_t rest = ((head >> 16) & 0xFFFF) - 4u;
 
   const double previous_thickness = state_.thickness;
@@ -110,23 +111,20 @@ int Dwg12Reader::read_entity(int depth) {
   const long entity_end = swapped.empty() ? offset + 4 + static_cast<long>(rest) : swapped_end;
   state_swapped_ = !swapped.empty();
 
-  if (kind == RK_JUMP && !deleted) {
-    // A jump: the entity at the target stands in its place, and the stream
-    // goes on behind the jump.
+  if (kind == RK_JUMP && !deleted_here) {
+    // A jump: the entity at the target stands in its place (deleted with
+    // the jump in the edit cycle), and the stream goes on behind the jump.
     ByteCursor in(entity_record_.data(), count);
     const int32_t word = in.i32();
     if (!in.ok() || depth >= kMaxJumps) return -1;
-    long target = word;
-    if (word < 0)
-      target = (word & 0xFFFFFF) + static_cast<long>(extras_start_);
-    else if (word & 0x40000000)
-      target = (word & 0xFFFFFF) + static_cast<long>(blocks_start_);
+    const long target = jump_target(word);
     const long behind = tell(file);
     int result = seek(file, target) ? read_entity(depth + 1) : -1;
     // A jump whose target cannot be read is passed over like a record that
     // cannot be decoded.
     if (result == 0) result = -1;
     if (!seek(file, behind)) result = 0;
+    if (result > 0 && deleted) state_.deleted = 1;
     return result;
   }
 

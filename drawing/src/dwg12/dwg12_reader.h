@@ -162,6 +162,11 @@ class Dwg12Reader : public DrawingReader {
   bool write_saved_drawing(int in, int out, long old_size);
   bool reload();
   bool read_head(int32_t position, uint8_t head[4]);
+  // Where the record at a drawing position lies once the jumps that lead
+  // from there are followed, with its head; -1 when it cannot be read.
+  int32_t live_record_at(int32_t position, uint8_t head[4]);
+  // The file offset a jump entity's target word names.
+  long jump_target(int32_t word) const;
   bool deleted_in_cycle(FileHandle file, long offset) const;
   // The end of the entity or block section that holds a position, else 0.
   int32_t section_end_of(int32_t position) const;
@@ -187,7 +192,8 @@ class Dwg12Reader : public DrawingReader {
   // --- table entries while editing (dwg12_table_edit.cpp) ---
   bool table_record(int kind, int index, std::string* bytes);
   int new_block(const CE_TableEntry& entry);
-  bool set_new_block_flags(int block, int flags);
+  // Sets the flags of a block's table record (a new version of it).
+  bool set_block_flags(int block, int flags);
   // The ATTDEFs of a block, for the attributes of a new INSERT.
   bool attribute_definitions(int block, std::vector<CE_Entity>* attdefs);
   void take_table_values(int kind, CE_TableEntry& stored, const CE_TableEntry& given);

@@ -184,8 +184,8 @@ int Dwg12Reader::new_entity(const CE_Entity& entity, int block, uint32_t* handle
     case CE_ENT_BLOCK: case CE_ENT_ENDBLK: case CE_ENT_VIEWPORT: return 0;
     default: break;
   }
-  // Entities go into blocks defined in this cycle; an INSERT does not, and
-  // an ATTDEF goes nowhere else.
+  // Entities go into the blocks, old and new, but for an external
+  // reference; an INSERT goes into none, and an ATTDEF nowhere else.
   const TableDescriptor& blocks = slot_.tables[CE_TABLE_BLOCK];
   Dwg12NewBlock* owner = nullptr;
   std::vector<Dwg12SideRecord>* list = &edit_->new_entities;
@@ -197,8 +197,6 @@ int Dwg12Reader::new_entity(const CE_Entity& entity, int block, uint32_t* handle
       owner = &edit_->new_blocks[static_cast<size_t>(block - first_new)];
       list = &owner->entities;
     } else {
-      // A block of the drawing takes no new attribute definitions.
-      if (entity.type == CE_ENT_ATTDEF) return 0;
       list = &edit_->added_to_blocks[block];
     }
   } else if (entity.type == CE_ENT_ATTDEF) {
@@ -234,14 +232,11 @@ int Dwg12Reader::new_entity(const CE_Entity& entity, int block, uint32_t* handle
     added.handle[1] = records[i].handle[1];
     list->push_back(added);
   }
-  if (owner && copy.type == CE_ENT_ATTDEF) {
-    owner->attdefs.push_back(copy);
+  if (copy.type == CE_ENT_ATTDEF) {
+    if (owner) owner->attdefs.push_back(copy);
     // The block now has attributes: flag 2 of its table record.
-    CE_TableEntry entry = blocks.entries[static_cast<size_t>(block)];
-    if (!(entry.u.block.flags & 2)) {
-      entry.u.block.flags |= 2;
-      if (!set_new_block_flags(block, entry.u.block.flags)) return 0;
-    }
+    const int flags = blocks.entries[static_cast<size_t>(block)].u.block.flags;
+    if (!(flags & 2) && !set_block_flags(block, flags | 2)) return 0;
   }
   slot_.header.handseed[0] = next[0];
   slot_.header.handseed[1] = next[1];
@@ -276,6 +271,12 @@ bool Dwg12Reader::attribute_definitions(int block, std::vector<CE_Entity>* attde
     }
     if (e.type == CE_ENT_ENDBLK) break;
     if (e.type == CE_ENT_ATTDEF && !(e.flags & CE_FLAG_DELETED)) attdefs->push_back(e);
+  }
+  // Then those added in the cycle, in front of its ENDBLK.
+  const auto added = edit_->added_to_blocks.find(block);
+  for (size_t i = 0; ok && added != edit_->added_to_blocks.end() && i < added->second.size(); ++i) {
+    ok = entity_by_position(added->second[i].position, &e, 1, 1) != 0;
+    if (ok && e.type == CE_ENT_ATTDEF) attdefs->push_back(e);
   }
   slot_.current_handle = current;
   return ok;
@@ -313,20 +314,44 @@ bool Dwg12Reader::stored_version(const CE_Entity& entity, std::string* bytes,
     *at = replaced->position;
     return edit_->read(*file, *replaced, bytes);
   }
+  // An entity read through a jump is stored where the jump leads; its new
+  // version takes the jump's place.
   uint8_t head[4];
-  if (!read_head(position, head)) return false;
+  const int32_t stored_at = live_record_at(position, head);
+  if (stored_at < 0) return false;
   const int length = head[2] | (head[3] << 8);
-  // An entity read through a jump is changed once a save has put it in the
-  // jump's place.
-  if (length < 8 || (head[0] & 0x7F) == RK_JUMP) return false;
+  if (length < 8) return false;
   bytes->assign(static_cast<size_t>(length), '\0');
   *file = SF_COUNT;  // the drawing itself
   *at = position;
   const long keep = PanTellFile(slot_.handle_a);
-  const bool ok = PanSeekFile(slot_.handle_a, position, 0) == position &&
+  const bool ok = PanSeekFile(slot_.handle_a, stored_at, 0) == stored_at &&
                   PanReadFile(bytes->data(), length, slot_.handle_a) == length;
   PanSeekFile(slot_.handle_a, keep, 0);
   return ok;
+}
+
+int32_t Dwg12Reader::live_record_at(int32_t position, uint8_t head[4]) {
+  for (int jumps = 0; jumps <= 4; ++jumps) {
+    if (!read_head(position, head)) return -1;
+    if ((head[0] & 0x7F) != RK_JUMP || (head[0] & 0x80)) return position;
+    uint8_t word[4];
+    const long keep = PanTellFile(slot_.handle_a);
+    const bool ok = PanSeekFile(slot_.handle_a, position + 4, 0) == position + 4 &&
+                    PanReadFile(word, 4, slot_.handle_a) == 4;
+    PanSeekFile(slot_.handle_a, keep, 0);
+    if (!ok) return -1;
+    const long target = jump_target(static_cast<int32_t>(get32(word)));
+    if (!in_sections(target)) return -1;
+    position = static_cast<int32_t>(target);
+  }
+  return -1;
+}
+
+long Dwg12Reader::jump_target(int32_t word) const {
+  if (word < 0) return (word & 0xFFFFFF) + static_cast<long>(extras_start_);
+  if (word & 0x40000000) return (word & 0xFFFFFF) + static_cast<long>(blocks_start_);
+  return word;
 }
 
 bool Dwg12Reader::read_stored_entity(const CE_Entity& entity, CE_Entity* was) {
@@ -545,10 +570,13 @@ int32_t Dwg12Reader::section_end_of(int32_t position) const {
 int Dwg12Reader::delete_entity_by_position(int32_t position) {
   const int32_t section_end = section_end_of(position);
   if (!edit_ || section_end == 0) return 0;
-  uint8_t head[4];
+  // An entity read through a jump goes with the jump; its kind is that of
+  // the record the jump leads to.
+  uint8_t head[4], live[4];
   if (!read_head(position, head)) return 0;
-  const int kind = head[0] & 0x7F;
   if ((head[0] & 0x80) || edit_->deleted.count(position)) return 1;
+  if (live_record_at(position, live) < 0) return 0;
+  const int kind = live[0] & 0x7F;
   switch (kind) {
     case 0: case RK_BLOCK: case RK_ENDBLK: case RK_ATTDEF: case RK_ATTRIB: case RK_SEQEND:
     case RK_VERTEX: case RK_VIEWPORT: case RK_JUMP:
@@ -557,14 +585,16 @@ int Dwg12Reader::delete_entity_by_position(int32_t position) {
   }
   std::vector<int32_t> marked = {position};
   int32_t at = position + (head[2] | (head[3] << 8));
-  const bool complex = kind == RK_POLYLINE || (kind == RK_INSERT && (head[1] & 0x80));
+  const bool complex = kind == RK_POLYLINE || (kind == RK_INSERT && (live[1] & 0x80));
   while (complex) {
     // The vertices or attributes up to and including the SEQEND go with it.
-    uint8_t tail[4];
-    if (at >= section_end || !read_head(at, tail) || (tail[2] | (tail[3] << 8)) < 4) return 0;
+    uint8_t tail[4], tail_live[4];
+    if (at >= section_end || !read_head(at, tail) || (tail[2] | (tail[3] << 8)) < 4 ||
+        live_record_at(at, tail_live) < 0)
+      return 0;
     marked.push_back(at);
     at += tail[2] | (tail[3] << 8);
-    if ((tail[0] & 0x7F) == RK_SEQEND) break;
+    if ((tail_live[0] & 0x7F) == RK_SEQEND) break;
   }
   edit_->deleted.insert(marked.begin(), marked.end());
   slot_.unchanged = 0;
@@ -703,16 +733,24 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
   std::set<long> extra_records;
   std::map<long, long> inlined;   // extra record -> the jump it replaced
   std::set<long> inlined_jumps;
-  auto target_of = [&](int32_t word) -> long {
-    if (word < 0) return (word & 0xFFFFFF) + static_cast<long>(extras_start_);
-    if (word & 0x40000000) return (word & 0xFFFFFF) + static_cast<long>(blocks_start_);
-    return word;
-  };
+  auto target_of = [&](int32_t word) { return jump_target(word); };
   if (!jumps_of(w, entities_start_, entities_end_, &jumps) ||
       !jumps_of(w, blocks_start_, blocks_end_, &jumps))
     return false;
   if (extras_start_ != 0 && !jumps_of(w, extras_start_, extras_end_, &jumps, &extra_records))
     return false;
+  // A jump deleted or replaced in the cycle is not written; the record of
+  // the extra section it led to goes too unless a live jump leads there.
+  auto gone = [&](long at) {
+    const int32_t p = static_cast<int32_t>(at);
+    return cycle.deleted.count(p) || cycle.replaced.count(p) || cycle.replaced_in_blocks.count(p);
+  };
+  std::set<long> dropped, live_targets;
+  for (const auto& [at, word] : jumps)
+    if (!gone(at)) live_targets.insert(target_of(word));
+  for (const auto& [at, word] : jumps)
+    if (gone(at) && extra_records.count(target_of(word)) && !live_targets.count(target_of(word)))
+      dropped.insert(target_of(word));
   // The live record a jump at p takes in, in bytes; false when it stays a jump.
   auto take_in = [&](long p, int length, std::string* record) {
     uint8_t word[4], head[4];
@@ -933,7 +971,9 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
   long extras_delta = 0;
   if (extras_start_ != 0) {
     if (!w.gap(extras_start_, kExtrasSentinel, false)) return false;
-    for (const auto& [target, jump] : inlined) {
+    std::set<long> leaving = dropped;
+    for (const auto& [target, jump] : inlined) leaving.insert(target);
+    for (const long target : leaving) {
       uint8_t head[4];
       if (!w.read(target, head, 4) || !w.copy_to(target)) return false;
       const int length = head[2] | (head[3] << 8);
@@ -958,6 +998,7 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
     if (old >= blocks_start_ && old < blocks_end_)
       return cycle.deleted.count(static_cast<int32_t>(old)) ? -1 : moved_block(old);
     if (extras_start_ != 0 && old >= extras_start_ && old < extras_end_) {
+      if (dropped.count(old)) return -1;
       // A record a jump took in stands where the jump stood.
       const auto in = inlined.find(old);
       if (in != inlined.end())
@@ -971,7 +1012,7 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
     return -1;
   };
   for (const auto& [at, word] : jumps) {
-    if (cycle.deleted.count(static_cast<int32_t>(at)) || inlined_jumps.count(at)) continue;
+    if (gone(at) || inlined_jumps.count(at)) continue;
     const long target = target_of(word);
     // A target outside the sections was never read; it is left as it is.
     if (!in_sections(target)) continue;

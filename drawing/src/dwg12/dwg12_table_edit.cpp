@@ -176,10 +176,10 @@ std::string r12edit_encode_layer(const CE_TableEntry& entry, int record_size,
   return r12edit_encode_table_record(CE_TABLE_LAYER, entry, base, false, code_page);
 }
 
-// The record of a table entry as it stands now: its latest version in a
-// side file, else the drawing's.
+// The record of a table entry (of the kinds that are written, and BLOCK) as
+// it stands now: its latest version in a side file, else the drawing's.
 bool Dwg12Reader::table_record(int kind, int index, std::string* bytes) {
-  const int t = table_index_of(kind);
+  const int t = kind == CE_TABLE_BLOCK ? T_BLOCK : table_index_of(kind);
   if (t < 0) return false;
   const TableDescriptor& table = slot_.tables[kind];
   const int size = tables_[t].size;
@@ -334,18 +334,21 @@ int Dwg12Reader::new_block(const CE_TableEntry& entry) {
   return added.index;
 }
 
-bool Dwg12Reader::set_new_block_flags(int block, int flags) {
+bool Dwg12Reader::set_block_flags(int block, int flags) {
   TableDescriptor& table = slot_.tables[CE_TABLE_BLOCK];
-  const size_t n = static_cast<size_t>(block - table.count_at_open);
-  auto& records = edit_->new_table_records[CE_TABLE_BLOCK];
   std::string record;
-  if (n >= records.size() || !edit_->read(SF_TAB_N, records[n], &record)) return false;
+  if (!table_record(CE_TABLE_BLOCK, block, &record)) return false;
   record[0] = static_cast<char>(flags & 0xFF);
   set16(record, record.size() - 2,
         dwg12_crc16(reinterpret_cast<const uint8_t*>(record.data()), static_cast<long>(record.size()) - 2));
-  const int32_t at = edit_->append(SF_TAB_N, record);
+  // A block made in the cycle has its record in .t_n, one of the drawing in .t_m.
+  const bool added = block >= table.count_at_open;
+  const int32_t at = edit_->append(added ? SF_TAB_N : SF_TAB_M, record);
   if (at < 0) return false;
-  records[n].position = at;
+  if (added)
+    edit_->new_table_records[CE_TABLE_BLOCK][static_cast<size_t>(block - table.count_at_open)].position = at;
+  else
+    edit_->changed_table_records[CE_TABLE_BLOCK][block] = {at, static_cast<int32_t>(record.size()), {}};
   table.entries[static_cast<size_t>(block)].u.block.flags = flags & 0xFF;
   block_flags_[static_cast<size_t>(block)] = static_cast<uint8_t>(flags);
   return true;

@@ -1378,6 +1378,30 @@ TEST_F(Dwg12EditTest, JumpsToFileOffsetsFollowTheirTargetsWhenTheSectionsMove) {
 }
 
 // A record made a jump in place: the jump keeps the record's length.
+// A drawing without an extra entity section given one of these records;
+// the header and the footer address learn its size.
+std::string with_extra_section(const std::string& drawing, const std::string& section) {
+  const size_t extras = u32(drawing, 36);
+  EXPECT_EQ(u32(drawing, 40) & 0xFFFFFF, 0u);
+  std::string file = drawing.substr(0, extras) + section + drawing.substr(extras);
+  const uint32_t size = (u32(file, 40) & 0xFF000000u) | static_cast<uint32_t>(section.size());
+  std::memcpy(&file[40], &size, 4);
+  const size_t end = file.size();
+  const uint32_t footer = u32(file, end - 22) + static_cast<uint32_t>(section.size());
+  std::memcpy(&file[end - 22], &footer, 4);
+  return file;
+}
+
+// The drawing with the check values of its header and trailer made right.
+std::string with_checks(std::string file) {
+  const size_t end = file.size();
+  uint16_t check = dwg12_crc16(reinterpret_cast<const uint8_t*>(file.data()), 1725);
+  std::memcpy(&file[1725], &check, 2);
+  check = dwg12_crc16(reinterpret_cast<const uint8_t*>(file.data()) + end - 154, 136);
+  std::memcpy(&file[end - 18], &check, 2);
+  return file;
+}
+
 void make_jump(std::string& file, size_t at, uint32_t word) {
   const size_t length = u16(file, at + 2);
   file[at] = 18;
@@ -1405,19 +1429,12 @@ TEST_F(Dwg12EditTest, JumpsIntoTheExtraSectionAreReplacedByTheRecordsTheyLeadTo)
   // The extra section (empty in this drawing): a jump on to the record
   // behind it, a copy of the first entity, a copy of the second.
   const size_t extras = u32(original_, 36);
-  ASSERT_EQ(u32(original_, 40) & 0xFFFFFF, 0u);
   std::string chained("\x12\x00\x0A\x00", 4);
   chained += std::string("\x0A\x00\x00\x80", 4);
   const uint16_t crc = dwg12_crc16(reinterpret_cast<const uint8_t*>(chained.data()), 8);
   chained.append(reinterpret_cast<const char*>(&crc), 2);
   const std::string first = record_at(simple[0]), second = record_at(simple[1]);
-  const std::string section = chained + first + second;
-  std::string file = original_.substr(0, extras) + section + original_.substr(extras);
-  const uint32_t size = (u32(file, 40) & 0xFF000000u) | static_cast<uint32_t>(section.size());
-  std::memcpy(&file[40], &size, 4);
-  const size_t end = file.size();
-  const uint32_t footer = u32(file, end - 22) + static_cast<uint32_t>(section.size());
-  std::memcpy(&file[end - 22], &footer, 4);
+  std::string file = with_extra_section(original_, chained + first + second);
   // The first entity's place leads (by the extra section's own offsets) to
   // the chained jump; the second's and the third's (by file offsets) both to
   // the copy of the second.
@@ -1425,11 +1442,7 @@ TEST_F(Dwg12EditTest, JumpsIntoTheExtraSectionAreReplacedByTheRecordsTheyLeadTo)
   const uint32_t copy_of_second = static_cast<uint32_t>(extras + chained.size() + first.size());
   make_jump(file, plain[simple[1]].position, copy_of_second);
   make_jump(file, plain[simple[2]].position, copy_of_second);
-  uint16_t check = dwg12_crc16(reinterpret_cast<const uint8_t*>(file.data()), 1725);
-  std::memcpy(&file[1725], &check, 2);
-  check = dwg12_crc16(reinterpret_cast<const uint8_t*>(file.data()) + end - 154, 136);
-  std::memcpy(&file[end - 18], &check, 2);
-  put_bytes(drawing_, file);
+  put_bytes(drawing_, with_checks(file));
 
   const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
   ASSERT_GT(d, 0);
@@ -1463,6 +1476,68 @@ TEST_F(Dwg12EditTest, JumpsIntoTheExtraSectionAreReplacedByTheRecordsTheyLeadTo)
   ASSERT_EQ(reread.size(), now.size());
   for (size_t i = 0; i < now.size(); ++i)
     expect_same_entity(reread[i].entity, now[i].entity, "reopened, entity " + std::to_string(i));
+  CE_Close(r);
+}
+
+// An entity reached through a jump changes and goes like any other before
+// the save; the save puts its new version in the jump's place, and the
+// records the jumps led to leave the extra section.
+TEST_F(Dwg12EditTest, EntitiesReachedThroughJumpsChangeAndGoBeforeTheSave) {
+  const std::string handled = original_with_handles();
+  put_bytes(drawing_, handled);
+  const int before = CE_Open(drawing_.c_str(), CE_OPEN_READ);
+  ASSERT_GT(before, 0);
+  const std::vector<Walked> plain = walk(before);
+  CE_Close(before);
+  std::vector<size_t> simple;
+  for (size_t i = 0; i < plain.size() && simple.size() < 2; ++i)
+    if (plain[i].type == CE_ENT_LINE || plain[i].type == CE_ENT_CIRCLE) simple.push_back(i);
+  ASSERT_EQ(simple.size(), 2u);
+  // Both places jump (by file offsets) to copies of their records.
+  std::string section;
+  std::vector<uint32_t> copies;
+  for (size_t i : simple) {
+    const size_t at = static_cast<size_t>(plain[i].position);
+    copies.push_back(static_cast<uint32_t>(u32(handled, 36) + section.size()));
+    section += handled.substr(at, u16(handled, at + 2));
+  }
+  std::string file = with_extra_section(handled, section);
+  for (size_t n = 0; n < 2; ++n) make_jump(file, plain[simple[n]].position, copies[n]);
+  put_bytes(drawing_, with_checks(file));
+
+  const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  CE_Entity changed = walk(d)[simple[0]].entity;
+  changed.color = 6;
+  changed.thickness = 2;
+  ASSERT_EQ(CE_SetEntity(d, changed), 1);
+  ASSERT_EQ(CE_DelEntityByPosition(d, plain[simple[1]].position), 1);
+  // Before the save: the new version in the jump's place, the other one
+  // deleted as the entity it is.
+  std::vector<CE_Entity> expected;
+  for (size_t i = 0; i < plain.size(); ++i)
+    if (i != simple[1]) expected.push_back(i == simple[0] ? changed : plain[i].entity);
+  auto check = [&](const std::string& when) {
+    const std::vector<Walked> now = walk(d);
+    ASSERT_EQ(now.size(), expected.size()) << when;
+    for (size_t i = 0; i < now.size(); ++i)
+      expect_same_entity(now[i].entity, expected[i], when + ", entity " + std::to_string(i));
+  };
+  check("before the save");
+  CE_Entity deleted;
+  ASSERT_EQ(CE_GetEntityByPosition(d, plain[simple[1]].position, &deleted), 1);
+  EXPECT_EQ(deleted.type, plain[simple[1]].type);
+  EXPECT_EQ(deleted.flags & CE_FLAG_DELETED, CE_FLAG_DELETED);
+  ASSERT_EQ(CE_Update(d), 1);
+  check("after the save");
+  // No jump is left, nor anything they led to.
+  const std::string saved = bytes_of(drawing_);
+  EXPECT_EQ(u32(saved, 40) & 0xFFFFFF, 0u);
+  EXPECT_NE(saved[static_cast<size_t>(walk(d)[simple[0]].position)] & 0x7F, 18);
+  EXPECT_EQ(CE_Close(d), 1);
+  const int r = CE_Open(drawing_.c_str(), CE_OPEN_READ);
+  ASSERT_GT(r, 0);
+  EXPECT_EQ(walk(r).size(), plain.size() - 1);
   CE_Close(r);
 }
 
@@ -1504,11 +1579,28 @@ TEST_F(Dwg12EditTest, EntitiesOfTheDrawingsBlocksChangeComeAndGo) {
   uint32_t handle[2] = {};
   ASSERT_EQ(CE_NewEntity(d, circle, 0, handle), 1);
   ASSERT_EQ(CE_NewEntity(d, before[0][0], 2, handle), 1);
+  // An attribute definition joins the first block, which then has
+  // attributes: a new INSERT of it gets its ATTRIB.
   CE_Entity attdef = circle;
   attdef.type = CE_ENT_ATTDEF;
   attdef.u.attdef = {};
+  attdef.u.attdef.height = 1;
+  attdef.u.attdef.width_factor = 1;
   std::strcpy(attdef.u.attdef.tag, "T");
-  EXPECT_EQ(CE_NewEntity(d, attdef, 0, handle), 0);
+  std::strcpy(attdef.u.attdef.value.text, "v");
+  CE_TableEntry entry = {};
+  ASSERT_EQ(CE_GetTableEntryByIndex(d, CE_TABLE_BLOCK, 0, &entry), 1);
+  ASSERT_EQ(entry.u.block.flags & 2, 0);
+  ASSERT_EQ(CE_NewEntity(d, attdef, 0, handle), 1);
+  ASSERT_EQ(CE_GetTableEntryByIndex(d, CE_TABLE_BLOCK, 0, &entry), 1);
+  EXPECT_EQ(entry.u.block.flags & 2, 2);
+  CE_Entity insert = circle;
+  insert.type = CE_ENT_INSERT;
+  insert.u.insert = {};
+  insert.u.insert.scale_x = insert.u.insert.scale_y = insert.u.insert.scale_z = 1;
+  uint32_t placed[2] = {};
+  ASSERT_EQ(CE_NewEntity(d, insert, -1, placed), 1);
+  EXPECT_EQ(CE_GetNumAttribsByHandle(d, placed[0], placed[1]), 1);
   // The new version of a block's entity lies in .b_m, none in .e_m.
   EXPECT_GT(fs::file_size(dir_ / "plan.b_m"), 8u);
   EXPECT_EQ(fs::file_size(dir_ / "plan.e_m"), 8u);
@@ -1519,12 +1611,19 @@ TEST_F(Dwg12EditTest, EntitiesOfTheDrawingsBlocksChangeComeAndGo) {
 
   const int r = CE_Open(drawing_.c_str(), CE_OPEN_READ);
   ASSERT_GT(r, 0);
-  EXPECT_EQ(walk(r).size(), entities);
+  EXPECT_EQ(walk(r).size(), entities + 3);  // the INSERT, its ATTRIB and SEQEND
   const std::vector<CE_Entity> first = block(r, 0);
-  ASSERT_EQ(first.size(), 2u);
+  ASSERT_EQ(first.size(), 3u);
   expect_same_entity(first[0], line, "changed line");
   EXPECT_EQ(first[1].type, CE_ENT_CIRCLE);
   EXPECT_EQ(first[1].u.circle.radius_x, 2);
+  EXPECT_EQ(first[2].type, CE_ENT_ATTDEF);
+  ASSERT_EQ(CE_GetTableEntryByIndex(r, CE_TABLE_BLOCK, 0, &entry), 1);
+  EXPECT_EQ(entry.u.block.flags & 2, 2);
+  CE_Entity attrib;
+  ASSERT_EQ(CE_GetAttribByHandle(r, placed[0], placed[1], 0, &attrib), 1);
+  EXPECT_STREQ(attrib.u.attrib.tag, "T");
+  EXPECT_STREQ(attrib.u.attrib.value.text, "v");
   const std::vector<CE_Entity> second = block(r, 1);
   ASSERT_EQ(second.size(), before[1].size());
   for (size_t i = 0; i < second.size(); ++i)
