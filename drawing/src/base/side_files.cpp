@@ -50,6 +50,15 @@ bool ce_create_side_files(const std::string& drawing_path, const char* const* ex
   return true;
 }
 
+void ce_sync_folder_of(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  ::fsync(dir);
+  ::close(dir);
+}
+
 void ce_remove_side_files(std::string* paths, int* fds, int count) {
   for (int i = 0; i < count; ++i) {
     if (fds[i] >= 0) {

@@ -25,4 +25,7 @@ bool ce_create_side_files(const std::string& drawing_path, const char* const* ex
 // Closes and deletes the side files that are open, clearing paths and fds.
 void ce_remove_side_files(std::string* paths, int* fds, int count);
 
+// Flushes the folder of a file to the disk, so that a rename in it lasts.
+void ce_sync_folder_of(const std::string& path);
+
 }  // namespace dwgacc

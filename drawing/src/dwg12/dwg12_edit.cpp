@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "base/side_files.h"
 
@@ -19,6 +20,8 @@ std::function<void(int step)> dwg12_save_step_hook;
 namespace {
 
 constexpr char kSignature[] = "TULP 2.1";
+// The first line of the owner record.
+constexpr char kOwnerSignature[] = "TULP 2.1 editor";
 constexpr const char* kSideExtensions[SF_COUNT] = {".e_m", ".e_n", ".t_m", ".t_n", ".b_m", ".b_n"};
 
 const uint16_t* crc_table() {
@@ -143,6 +146,57 @@ Dwg12EditCycle::~Dwg12EditCycle() {
     if (fd >= 0) ::close(fd);
 }
 
+bool Dwg12EditCycle::claim(const std::string& drawing_path) {
+  switch (owner_.claim(drawing_path, ".own", kOwnerSignature)) {
+    case EditOwner::Claim::kTaken: return true;
+    case EditOwner::Claim::kLeft: break;
+    default: return false;
+  }
+  const std::map<std::string, std::string>& notes = owner_.left_notes();
+  auto noted = [&](const char* key) {
+    const auto found = notes.find(key);
+    return found == notes.end() ? std::string() : found->second;
+  };
+  // A save written out whole, of the drawing as the cycle found it, only
+  // waited for its rename; a save cut short is given up.
+  const std::string output = ce_side_path(drawing_path, ".twk");
+  const std::string whole = noted("output");
+  const std::string drawing = noted("drawing");
+  struct stat status;
+  bool finished = false;
+  if (!whole.empty() && whole.find_first_not_of("0123456789") == std::string::npos &&
+      ::stat(output.c_str(), &status) == 0 && std::to_string(status.st_size) == whole &&
+      !drawing.empty() && ce_file_identity(drawing_path) == drawing) {
+    if (::rename(output.c_str(), drawing_path.c_str()) != 0) {
+      owner_.release(true);
+      return false;
+    }
+    ce_sync_folder_of(drawing_path);
+    finished = true;
+  } else if (!whole.empty()) {
+    ::unlink(output.c_str());
+  }
+  // The side files it made (signed, or not signed yet) and its backup copy.
+  for (const char* extension : kSideExtensions) {
+    const std::string side = ce_side_path(drawing_path, extension);
+    char head[sizeof kSignature - 1] = {};
+    const int fd = ::open(side.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    const ssize_t n = ::read(fd, head, sizeof head);
+    ::close(fd);
+    if (n == 0 || (n == static_cast<ssize_t>(sizeof head) && std::memcmp(head, kSignature, sizeof head) == 0))
+      ::unlink(side.c_str());
+  }
+  if (!noted("backup").empty() && ::stat(drawing_path.c_str(), &status) == 0)
+    ::unlink(ce_side_path(drawing_path, ".bak").c_str());
+  ce_report_left_edit(drawing_path, owner_.left_by(),
+                      finished ? "the save it had written out whole was completed, and its side "
+                                 "files were removed."
+                               : "its side files were removed; the drawing is as its last completed "
+                                 "save left it.");
+  return owner_.start();
+}
+
 bool Dwg12EditCycle::begin(const std::string& drawing_path, const HeaderVars& header) {
   drawing_ = drawing_path;
   saved_header = header;
@@ -155,17 +209,26 @@ bool Dwg12EditCycle::begin(const std::string& drawing_path, const HeaderVars& he
   for (auto& records : new_table_records) records.clear();
   for (auto& records : changed_table_records) records.clear();
   struct stat status;
-  if (::stat(drawing_path.c_str(), &status) != 0) return false;
+  if (!owner_.held() || ::stat(drawing_path.c_str(), &status) != 0) return false;
   file_size = static_cast<long>(status.st_size);
+  // The drawing this cycle edits, for an editor that finds the cycle left.
+  if (!owner_.note("drawing", ce_file_identity(drawing_path)) || !owner_.note("output", "")) return false;
   if (!ce_create_side_files(drawing_path, kSideExtensions, SF_COUNT, kSignature, 8, side_paths_,
                             side_fds_))
     return false;
   for (int32_t& end : side_end_) end = 8;
   backup_path_ = ce_side_path(drawing_path, ".bak");
-  if (!copy_to_new_file(drawing_path, backup_path_)) {
-    // A backup that could not be made exclusively is not ours to remove
-    // when it existed before.
-    if (errno == EEXIST) backup_path_.clear();
+  // The backup copy is noted before it is made. A file of its name that
+  // exists already is not ours: it refuses the cycle and stays.
+  bool taken = ::access(backup_path_.c_str(), F_OK) == 0;
+  bool made = false;
+  if (!taken && owner_.note("backup", "1")) {
+    made = copy_to_new_file(drawing_path, backup_path_);
+    taken = !made && errno == EEXIST;
+  }
+  if (!made) {
+    owner_.note("backup", "");
+    if (taken) backup_path_.clear();
     remove_files();
     return false;
   }
@@ -177,7 +240,10 @@ bool Dwg12EditCycle::begin(const std::string& drawing_path, const HeaderVars& he
 void Dwg12EditCycle::remove_files() {
   ce_remove_side_files(side_paths_, side_fds_, SF_COUNT);
   for (int32_t& end : side_end_) end = 0;
-  if (!backup_path_.empty()) ::unlink(backup_path_.c_str());
+  if (!backup_path_.empty()) {
+    ::unlink(backup_path_.c_str());
+    owner_.note("backup", "");
+  }
   backup_path_.clear();
   backup_made_ = false;
   active_ = false;

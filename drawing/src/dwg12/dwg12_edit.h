@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/edit_owner.h"
 #include "base/library.h"
 #include "dwgacc.h"
 
@@ -71,13 +72,23 @@ class Dwg12EditCycle {
  public:
   ~Dwg12EditCycle();
 
-  // Creates the six signed side files and a copy of the drawing beside it.
-  // A file of one of these names that exists already (a user's file, or the
-  // files of another editor of the drawing) refuses the cycle: nothing is
-  // overwritten. On failure everything created is removed again.
+  // Takes the drawing for this editor: the owner record (.own) beside it
+  // names this process. What an editor that no longer runs left behind is
+  // dealt with first, before the drawing is read: a save it had written out
+  // whole is completed, its other files are removed, and what was done is
+  // reported. False while another editor holds the drawing, or when the
+  // record cannot be made.
+  bool claim(const std::string& drawing_path);
+  // Creates the six signed side files and a copy of the drawing beside it
+  // (after claim). A file of one of these names that exists already (a
+  // user's file) refuses the cycle: nothing is overwritten. On failure
+  // everything created is removed again.
   bool begin(const std::string& drawing_path, const HeaderVars& header);
   // Closes and deletes the side files and the backup copy.
   void remove_files();
+  // The owner record, for the save's notes: "output" is "started" while the
+  // save writes its output file and the output's size once it is whole.
+  EditOwner& owner() { return owner_; }
 
   // The backup copy stays on disk when the files are removed.
   void keep_backup() { backup_path_.clear(); }
@@ -129,6 +140,7 @@ class Dwg12EditCycle {
   std::string backup_path_;
   bool backup_made_ = false;
   bool active_ = false;
+  EditOwner owner_;
 };
 
 // What the entity encoders need to know of the drawing.

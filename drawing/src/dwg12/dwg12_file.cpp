@@ -246,10 +246,22 @@ void Dwg12Reader::copy_header_vars() {
 
 int Dwg12Reader::open(const char* path, int mode) {
   slot_.kind = CE_KIND_DWG12;
-  if (!read_drawing(path)) return 0;
+  // Only R11/R12 drawings can be edited. The editor takes the drawing
+  // before it is read, so that what an editor that no longer runs left of
+  // a save is dealt with first; a running editor keeps it out.
+  if (mode & 2) {
+    if ((static_cast<uint32_t>(dwg12_identify(path)) >> 16) != dwg12_version_code(kR11)) return 0;
+    edit_ = std::make_unique<Dwg12EditCycle>();
+    if (!edit_->claim(path)) {
+      edit_.reset();
+      return 0;
+    }
+  }
+  if (!read_drawing(path)) {
+    edit_.reset();
+    return 0;
+  }
   slot_.open_mode = mode;
-  // Only R11/R12 drawings can be edited; the cycle's side files beside the
-  // drawing also keep a second editor out.
   if ((mode & 2) && !start_edit_cycle()) {
     release();
     return 0;

@@ -150,9 +150,7 @@ bool jumps_of(const SaveWriter& w, long start, long end,
 }  // namespace
 
 bool Dwg12Reader::start_edit_cycle() {
-  if (version_ != kR11) return false;
-  edit_ = std::make_unique<Dwg12EditCycle>();
-  if (!edit_->begin(slot_.path, slot_.header)) {
+  if (!edit_ || version_ != kR11 || !edit_->begin(slot_.path, slot_.header)) {
     edit_.reset();
     return false;
   }
@@ -1121,28 +1119,34 @@ bool Dwg12Reader::save_edits(bool keep_open) {
     ::close(in);
     return false;
   }
+  // The output is noted before it is made, and again once it is whole: an
+  // editor that finds this save cut short then knows what to do with it.
+  EditOwner& owner = edit_->owner();
+  if (::access(output.c_str(), F_OK) == 0 || !owner.note("output", "started")) {
+    ::close(in);
+    return false;
+  }
   const int out = ::open(output.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (out < 0) {
     ::close(in);
+    owner.note("output", "");
     return false;
   }
   step(SAVE_OUTPUT_CREATED);
   bool ok = write_saved_drawing(in, out, static_cast<long>(status.st_size));
   ::close(in);
+  struct stat written;
+  ok = ::fstat(out, &written) == 0 && ok;
   ok = ::close(out) == 0 && ok;
+  ok = ok && owner.note("output", std::to_string(written.st_size));
   step(SAVE_FLUSHED);
   // The old drawing is replaced in one step; until then it stays as it was.
   if (!ok || ::rename(output.c_str(), path.c_str()) != 0) {
     ::unlink(output.c_str());
+    owner.note("output", "");
     return false;
   }
-  const size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  ce_sync_folder_of(path);
   step(SAVE_RENAMED);
   // The new file is the drawing now: read it again and end the cycle.
   edit_->remove_files();

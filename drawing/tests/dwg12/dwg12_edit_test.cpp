@@ -308,9 +308,14 @@ TEST_F(Dwg12EditTest, EditableOpenMakesSideFilesAndUnchangedCloseLeavesNothing) 
   const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
   ASSERT_GT(d, 0);
   EXPECT_EQ(files(), (std::vector<std::string>{"plan.b_m", "plan.b_n", "plan.bak", "plan.dwg",
-                                               "plan.e_m", "plan.e_n", "plan.t_m", "plan.t_n"}));
+                                               "plan.e_m", "plan.e_n", "plan.own", "plan.t_m",
+                                               "plan.t_n"}));
   for (const char* ext : {"e_m", "e_n", "t_m", "t_n", "b_m", "b_n"})
     EXPECT_EQ(bytes_of(dir_ / (std::string("plan.") + ext)), "TULP 2.1") << ext;
+  // The owner record names this process.
+  const std::string owner = bytes_of(dir_ / "plan.own");
+  EXPECT_EQ(owner.substr(0, owner.find('\n', 16) + 1),
+            "TULP 2.1 editor\npid " + std::to_string(::getpid()) + "\n");
   EXPECT_EQ(bytes_of(dir_ / "plan.bak"), original_);
   // A second editor of the same drawing is refused; readers are not.
   EXPECT_EQ(CE_Open(drawing_.c_str(), CE_OPEN_EDIT), 0);
@@ -321,7 +326,7 @@ TEST_F(Dwg12EditTest, EditableOpenMakesSideFilesAndUnchangedCloseLeavesNothing) 
 }
 
 TEST_F(Dwg12EditTest, ExistingFilesOfTheSideNamesRefuseTheOpenAndSurvive) {
-  for (const char* ext : {"bak", "e_m", "b_n"}) {
+  for (const char* ext : {"bak", "e_m", "b_n", "own"}) {
     const fs::path mine = dir_ / (std::string("plan.") + ext);
     put_bytes(mine, "a user's file");
     EXPECT_EQ(CE_Open(drawing_.c_str(), CE_OPEN_EDIT), 0) << ext;
@@ -523,12 +528,22 @@ TEST(Dwg12Encoder, NewLineRecordCarriesItsLengthAndCheckValue) {
   EXPECT_TRUE(r12edit_encode_new_entity(line).empty());
 }
 
-TEST_F(Dwg12EditTest, KillingASaveAtAnyStepLeavesAWholeDrawing) {
+// What the library reported, gathered by a report handler.
+std::string reported;
+void gather_report(int, const char* text) { reported += text; }
+
+// A process killed while it edits or saves leaves a whole drawing, the old
+// or the new one, and the next editor needs no one to clean up: a save
+// written out whole is completed, everything else of the dead editor goes.
+TEST_F(Dwg12EditTest, KillingASaveAtAnyStepLeavesAWholeDrawingForTheNextEditor) {
   const int before = CE_Open(drawing_.c_str(), CE_OPEN_READ);
   ASSERT_GT(before, 0);
   const std::vector<Walked> old_walk = walk(before);
   CE_Close(before);
-  for (int step = SAVE_OUTPUT_CREATED; step < SAVE_STEP_COUNT; ++step) {
+  const PanReportHandler previous = PanSetReportHandler(gather_report);
+  // Step 0: killed while editing, before any save.
+  for (int step = 0; step < SAVE_STEP_COUNT; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
     for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
     put_bytes(drawing_, original_);
     const pid_t child = ::fork();
@@ -539,6 +554,7 @@ TEST_F(Dwg12EditTest, KillingASaveAtAnyStepLeavesAWholeDrawing) {
       if (d <= 0 || !CE_SetHeaderVar(d, "LTSCALE", &scale) ||
           !CE_DelEntityByPosition(d, old_walk[1].position))
         ::_exit(2);
+      if (step == 0) ::kill(::getpid(), SIGKILL);
       dwg12_save_step_hook = [step](int at) {
         if (at == step) ::kill(::getpid(), SIGKILL);
       };
@@ -547,19 +563,58 @@ TEST_F(Dwg12EditTest, KillingASaveAtAnyStepLeavesAWholeDrawing) {
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "step " << step;
-    const std::string now = bytes_of(drawing_);
-    if (now == original_) continue;
-    // Otherwise the whole new drawing is in place.
-    const int r = CE_Open(drawing_.c_str(), CE_OPEN_READ);
-    ASSERT_GT(r, 0) << "step " << step;
+    ASSERT_TRUE(WIFSIGNALED(status));
+    // The next editor opens it as it stands, and says what became of the
+    // dead one's files.
+    reported.clear();
+    const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+    ASSERT_GT(d, 0);
+    EXPECT_NE(reported.find("process " + std::to_string(child) + ","), std::string::npos) << reported;
+    const bool saved = step >= SAVE_FLUSHED;
+    EXPECT_EQ(reported.find("was completed") != std::string::npos, step == SAVE_FLUSHED) << reported;
     double scale = 0;
-    CE_GetHeaderVar(r, "LTSCALE", &scale);
-    EXPECT_EQ(scale, 3.0) << "step " << step;
-    EXPECT_EQ(walk(r).size(), old_walk.size() - 1) << "step " << step;
-    EXPECT_GE(step, SAVE_RENAMED);
-    CE_Close(r);
+    CE_GetHeaderVar(d, "LTSCALE", &scale);
+    EXPECT_EQ(scale, saved ? 3.0 : 1.0);
+    EXPECT_EQ(walk(d).size(), old_walk.size() - (saved ? 1 : 0));
+    if (!saved) EXPECT_TRUE(bytes_of(drawing_) == original_);
+    EXPECT_EQ(CE_Close(d), 1);
+    EXPECT_EQ(files(), std::vector<std::string>{"plan.dwg"});
   }
+  PanSetReportHandler(previous);
+}
+
+// The drawing stays another running editor's, in this process or another,
+// until that editor ends.
+TEST_F(Dwg12EditTest, ARunningEditorKeepsTheDrawingUntilItEnds) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+    const char answer = d > 0 ? 'y' : 'n';
+    if (::write(ready[1], &answer, 1) != 1) ::_exit(2);
+    ::pause();
+    ::_exit(0);
+  }
+  char answer = 0;
+  ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ASSERT_EQ(answer, 'y');
+  EXPECT_EQ(CE_Open(drawing_.c_str(), CE_OPEN_EDIT), 0);
+  const int reader = CE_Open(drawing_.c_str(), CE_OPEN_READ);
+  EXPECT_GT(reader, 0);
+  CE_Close(reader);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  EXPECT_EQ(CE_Open(drawing_.c_str(), CE_OPEN_EDIT), 0);
+  EXPECT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(files(), std::vector<std::string>{"plan.dwg"});
+  EXPECT_TRUE(bytes_of(drawing_) == original_);
 }
 
 TEST_F(Dwg12EditTest, ReplacedEntitiesAreReadInTheirNewVersionBeforeAndAfterTheSave) {
