@@ -264,6 +264,39 @@ void expect_same_entity(const CE_Entity& a, const CE_Entity& b, const std::strin
   EXPECT_EQ(std::memcmp(&a.u, &b.u, size), 0) << what;
 }
 
+// Records of new entities: BYLAYER, on layer 0, in the plane.
+CE_Entity new_record(int type) {
+  CE_Entity e = {};
+  e.type = type;
+  e.color = e.linetype = -1;
+  e.extrusion = {0, 0, 1};
+  return e;
+}
+
+CE_Entity new_line(const CE_Point& to) {
+  CE_Entity line = new_record(CE_ENT_LINE);
+  line.u.line.to = to;
+  return line;
+}
+
+CE_Entity new_attdef(const char* tag, const char* value) {
+  CE_Entity attdef = new_record(CE_ENT_ATTDEF);
+  attdef.u.attdef.height = 0.25;
+  attdef.u.attdef.width_factor = 1;
+  std::strcpy(attdef.u.attdef.tag, tag);
+  std::strcpy(attdef.u.attdef.value.text, value);
+  return attdef;
+}
+
+CE_Entity new_insert(int block, const CE_Point& at) {
+  CE_Entity insert = new_record(CE_ENT_INSERT);
+  insert.u.insert.block = block;
+  insert.u.insert.insertion = at;
+  insert.u.insert.scale_x = insert.u.insert.scale_y = insert.u.insert.scale_z = 1;
+  insert.u.insert.columns = insert.u.insert.rows = 1;
+  return insert;
+}
+
 TEST(Dwg12Crc, CheckValueOfTheFormat) {
   EXPECT_EQ(dwg12_crc16(reinterpret_cast<const uint8_t*>("abc"), 3), 0x6B39);
   EXPECT_EQ(dwg12_crc16(nullptr, 0), 0xC0C1);
@@ -490,12 +523,8 @@ TEST_F(Dwg12EditTest, SaveBeyondTheReadersOffsetLimitFailsAndKeepsTheDrawing) {
   dwg12_offset_limit = static_cast<int32_t>(u32(before, 28)) + 10;
   const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
   ASSERT_GT(d, 0);
-  CE_Entity line = {};
-  line.type = CE_ENT_LINE;
-  line.extrusion = {0, 0, 1};
-  line.u.line.to = {1, 2, 0};
   uint32_t handle[2] = {};
-  ASSERT_EQ(CE_NewEntity(d, line, -1, handle), 1);
+  ASSERT_EQ(CE_NewEntity(d, new_line({1, 2, 0}), -1, handle), 1);
   EXPECT_EQ(CE_Update(d), 0);
   EXPECT_TRUE(bytes_of(drawing_) == before);
   EXPECT_TRUE(bytes_of(dir_ / "plan.bak") == before);
@@ -1209,25 +1238,13 @@ TEST_F(Dwg12EditTest, NewBlocksWithTheirEntitiesAndInsertsWithAttributes) {
   ASSERT_EQ(CE_GetHeaderVar(d, "HANDSEED", seed), 1);
   EXPECT_EQ(seed[0], 0x22u);  // its BLOCK and ENDBLK
 
-  CE_Entity line = {};
-  line.type = CE_ENT_LINE;
-  line.color = line.linetype = -1;
-  line.extrusion = {0, 0, 1};
-  line.u.line.to = {2, 0, 0};
-  CE_Entity circle = line;
-  circle.type = CE_ENT_CIRCLE;
-  circle.u.circle = {};
+  const CE_Entity line = new_line({2, 0, 0});
+  CE_Entity circle = new_record(CE_ENT_CIRCLE);
   circle.u.circle.center = {1, 1, 0};
   circle.u.circle.radius_x = 0.5;
-  CE_Entity attdef = line;
-  attdef.type = CE_ENT_ATTDEF;
-  attdef.u.attdef = {};
+  CE_Entity attdef = new_attdef("NUMBER", "P-1");
   attdef.u.attdef.insertion = {0.5, -1, 0};
-  attdef.u.attdef.height = 0.25;
-  attdef.u.attdef.width_factor = 1;
-  std::strcpy(attdef.u.attdef.tag, "NUMBER");
   std::strcpy(attdef.u.attdef.prompt, "Part number");
-  std::strcpy(attdef.u.attdef.value.text, "P-1");
   uint32_t handle[2] = {};
   CE_Entity extra = line;
   extra.u.line.to = {3, 0, 0};
@@ -1242,13 +1259,7 @@ TEST_F(Dwg12EditTest, NewBlocksWithTheirEntitiesAndInsertsWithAttributes) {
   circle.u.circle.radius_x = 0.75;
   ASSERT_EQ(CE_SetEntity(d, circle), 1);
   // No INSERT inside a block, no ATTDEF outside one.
-  CE_Entity insert = line;
-  insert.type = CE_ENT_INSERT;
-  insert.u.insert = {};
-  insert.u.insert.block = part;
-  insert.u.insert.insertion = {10, 20, 0};
-  insert.u.insert.scale_x = insert.u.insert.scale_y = insert.u.insert.scale_z = 1;
-  insert.u.insert.columns = insert.u.insert.rows = 1;
+  const CE_Entity insert = new_insert(part, {10, 20, 0});
   EXPECT_EQ(CE_NewEntity(d, insert, part, handle), 0);
   EXPECT_EQ(CE_NewEntity(d, attdef, -1, handle), 0);
   // The INSERT gets an ATTRIB and a SEQEND: three handles.
@@ -1315,24 +1326,9 @@ TEST_F(Dwg12EditTest, EntitiesMadeInTheCycleAreReadBeforeTheSave) {
   std::strcpy(entry.u.block.name, "PART");
   const int part = CE_NewTableEntry(d, CE_TABLE_BLOCK, entry);
   ASSERT_GT(part, 0);
-  CE_Entity line = {};
-  line.type = CE_ENT_LINE;
-  line.color = line.linetype = -1;
-  line.extrusion = {0, 0, 1};
-  line.u.line.to = {2, 0, 0};
-  CE_Entity attdef = line;
-  attdef.type = CE_ENT_ATTDEF;
-  attdef.u.attdef = {};
-  attdef.u.attdef.height = 0.25;
-  attdef.u.attdef.width_factor = 1;
-  std::strcpy(attdef.u.attdef.tag, "NUMBER");
-  std::strcpy(attdef.u.attdef.value.text, "P-1");
-  CE_Entity insert = line;
-  insert.type = CE_ENT_INSERT;
-  insert.u.insert = {};
-  insert.u.insert.block = part;
-  insert.u.insert.insertion = {10, 20, 0};
-  insert.u.insert.scale_x = insert.u.insert.scale_y = insert.u.insert.scale_z = 1;
+  CE_Entity line = new_line({2, 0, 0});
+  const CE_Entity attdef = new_attdef("NUMBER", "P-1");
+  const CE_Entity insert = new_insert(part, {10, 20, 0});
   uint32_t in_section[2] = {}, in_part[2] = {}, in_own_block[2] = {}, def[2] = {}, placed[2] = {};
   ASSERT_EQ(CE_NewEntity(d, line, -1, in_section), 1);
   ASSERT_EQ(CE_NewEntity(d, line, part, in_part), 1);
@@ -1636,23 +1632,14 @@ TEST_F(Dwg12EditTest, EntitiesOfTheDrawingsBlocksChangeComeAndGo) {
   ASSERT_EQ(CE_NewEntity(d, before[0][0], 2, handle), 1);
   // An attribute definition joins the first block, which then has
   // attributes: a new INSERT of it gets its ATTRIB.
-  CE_Entity attdef = circle;
-  attdef.type = CE_ENT_ATTDEF;
-  attdef.u.attdef = {};
-  attdef.u.attdef.height = 1;
-  attdef.u.attdef.width_factor = 1;
-  std::strcpy(attdef.u.attdef.tag, "T");
-  std::strcpy(attdef.u.attdef.value.text, "v");
+  const CE_Entity attdef = new_attdef("T", "v");
   CE_TableEntry entry = {};
   ASSERT_EQ(CE_GetTableEntryByIndex(d, CE_TABLE_BLOCK, 0, &entry), 1);
   ASSERT_EQ(entry.u.block.flags & 2, 0);
   ASSERT_EQ(CE_NewEntity(d, attdef, 0, handle), 1);
   ASSERT_EQ(CE_GetTableEntryByIndex(d, CE_TABLE_BLOCK, 0, &entry), 1);
   EXPECT_EQ(entry.u.block.flags & 2, 2);
-  CE_Entity insert = circle;
-  insert.type = CE_ENT_INSERT;
-  insert.u.insert = {};
-  insert.u.insert.scale_x = insert.u.insert.scale_y = insert.u.insert.scale_z = 1;
+  const CE_Entity insert = new_insert(0, {0, 0, 0});
   uint32_t placed[2] = {};
   ASSERT_EQ(CE_NewEntity(d, insert, -1, placed), 1);
   EXPECT_EQ(CE_GetNumAttribsByHandle(d, placed[0], placed[1]), 1);
