@@ -731,29 +731,36 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
   std::set<long> extra_records;
   std::map<long, long> inlined;   // extra record -> the jump it replaced
   std::set<long> inlined_jumps;
-  auto target_of = [&](int32_t word) { return jump_target(word); };
   if (!jumps_of(w, entities_start_, entities_end_, &jumps) ||
       !jumps_of(w, blocks_start_, blocks_end_, &jumps))
     return false;
   if (extras_start_ != 0 && !jumps_of(w, extras_start_, extras_end_, &jumps, &extra_records))
     return false;
   // A jump deleted or replaced in the cycle is not written; the record of
-  // the extra section it led to goes too unless a live jump leads there.
+  // the extra section it led to goes too unless a live jump leads there,
+  // and so on along a chain of jumps.
   auto gone = [&](long at) {
     const int32_t p = static_cast<int32_t>(at);
     return cycle.deleted.count(p) || cycle.replaced.count(p) || cycle.replaced_in_blocks.count(p);
   };
-  std::set<long> dropped, live_targets;
-  for (const auto& [at, word] : jumps)
-    if (!gone(at)) live_targets.insert(target_of(word));
-  for (const auto& [at, word] : jumps)
-    if (gone(at) && extra_records.count(target_of(word)) && !live_targets.count(target_of(word)))
-      dropped.insert(target_of(word));
+  std::set<long> dropped;
+  for (bool more = true; more;) {
+    more = false;
+    std::set<long> live_targets;
+    for (const auto& [at, word] : jumps)
+      if (!gone(at) && !dropped.count(at)) live_targets.insert(jump_target(word));
+    for (const auto& [at, word] : jumps) {
+      const long target = jump_target(word);
+      if ((gone(at) || dropped.count(at)) && extra_records.count(target) && !live_targets.count(target) &&
+          dropped.insert(target).second)
+        more = true;
+    }
+  }
   // The live record a jump at p takes in, in bytes; false when it stays a jump.
   auto take_in = [&](long p, int length, std::string* record) {
     uint8_t word[4], head[4];
     if (length < 8 || !w.read(p + 4, word, 4)) return false;
-    const long target = target_of(static_cast<int32_t>(get32(word)));
+    const long target = jump_target(static_cast<int32_t>(get32(word)));
     if (!extra_records.count(target) || inlined.count(target) || !w.read(target, head, 4) ||
         (head[0] & 0x80))
       return false;
@@ -771,7 +778,7 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
     blocks_edited = blocks_edited || !records.empty();
   for (const auto& [at, word] : jumps)
     blocks_edited = blocks_edited ||
-                    (at >= blocks_start_ && at < blocks_end_ && extra_records.count(target_of(word)));
+                    (at >= blocks_start_ && at < blocks_end_ && extra_records.count(jump_target(word)));
   for (long p = entities_start_; p < entities_end_;) {
     uint8_t head[8] = {};
     if (!w.read(p, head, 4)) return false;
@@ -1010,8 +1017,8 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
     return -1;
   };
   for (const auto& [at, word] : jumps) {
-    if (gone(at) || inlined_jumps.count(at)) continue;
-    const long target = target_of(word);
+    if (gone(at) || dropped.count(at) || inlined_jumps.count(at)) continue;
+    const long target = jump_target(word);
     // A target outside the sections was never read; it is left as it is.
     if (!in_sections(target)) continue;
     const long now_at = new_address(at);

@@ -1530,9 +1530,9 @@ TEST_F(Dwg12EditTest, JumpsIntoTheExtraSectionAreReplacedByTheRecordsTheyLeadTo)
   CE_Close(r);
 }
 
-// An entity reached through a jump changes and goes like any other before
-// the save; the save puts its new version in the jump's place, and the
-// records the jumps led to leave the extra section.
+// An entity reached through a jump (or two) changes and goes like any other
+// before the save; the save puts its new version in the jump's place, and
+// the records the jumps led to leave the extra section.
 TEST_F(Dwg12EditTest, EntitiesReachedThroughJumpsChangeAndGoBeforeTheSave) {
   const std::string handled = original_with_handles();
   put_bytes(drawing_, handled);
@@ -1544,16 +1544,22 @@ TEST_F(Dwg12EditTest, EntitiesReachedThroughJumpsChangeAndGoBeforeTheSave) {
   for (size_t i = 0; i < plain.size() && simple.size() < 2; ++i)
     if (plain[i].type == CE_ENT_LINE || plain[i].type == CE_ENT_CIRCLE) simple.push_back(i);
   ASSERT_EQ(simple.size(), 2u);
-  // Both places jump (by file offsets) to copies of their records.
-  std::string section;
-  std::vector<uint32_t> copies;
+  // The first place jumps to a jump on to a copy of its record (by the
+  // extra section's own offsets), the second to a copy of its own (by its
+  // file offset).
+  std::string chained("\x12\x00\x0A\x00", 4);
+  chained += std::string("\x0A\x00\x00\x80", 4);
+  const uint16_t crc = dwg12_crc16(reinterpret_cast<const uint8_t*>(chained.data()), 8);
+  chained.append(reinterpret_cast<const char*>(&crc), 2);
+  std::string section = chained;
   for (size_t i : simple) {
     const size_t at = static_cast<size_t>(plain[i].position);
-    copies.push_back(static_cast<uint32_t>(u32(handled, 36) + section.size()));
     section += handled.substr(at, u16(handled, at + 2));
   }
   std::string file = with_extra_section(handled, section);
-  for (size_t n = 0; n < 2; ++n) make_jump(file, plain[simple[n]].position, copies[n]);
+  make_jump(file, plain[simple[0]].position, 0x80000000u);
+  make_jump(file, plain[simple[1]].position,
+            static_cast<uint32_t>(u32(handled, 36) + section.size() - u16(handled, plain[simple[1]].position + 2)));
   put_bytes(drawing_, with_checks(file));
 
   const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
