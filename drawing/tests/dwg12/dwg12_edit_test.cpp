@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -186,7 +187,12 @@ class Dwg12EditTest : public ::testing::Test {
       paths.push_back(save.string() + "_after.dwg");
     }
     const std::vector<std::string> answers = independent_read_all(paths);
-    if (answers.empty()) return;  // not installed
+    if (answers.empty()) {
+      static bool told = false;
+      if (!told) std::printf("node or @mlightcad/libredwg-web is not installed: saves are not read independently\n");
+      told = true;
+      return;
+    }
     ASSERT_EQ(answers.size(), paths.size());
     for (size_t i = 0; i < paths.size(); i += 2) {
       SCOPED_TRACE("save " + std::to_string(i / 2));
