@@ -1,8 +1,53 @@
 # Shared build helpers.
 
-# Where the public drawing corpus lives, seen from the project root. Tests that
-# read it skip themselves when the folder is absent.
-set(NYX_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus")
+# Where the public drawing corpus lives: "../shared/corpus" beside the project
+# root, wherever the build tree is. The root of a git worktree is its main
+# checkout, so a worktree finds the corpus its checkout has. A folder given
+# to the configure (-DNYX_CORPUS_DIR=...) or in the environment variable of
+# that name comes first. Tests that read the corpus skip themselves when it is
+# absent; the test "drawing_corpus" says so once in the test output.
+function(nyx_find_corpus out)
+  set(_candidates)
+  if(NOT "$ENV{NYX_CORPUS_DIR}" STREQUAL "")
+    list(APPEND _candidates "$ENV{NYX_CORPUS_DIR}")
+  endif()
+  list(APPEND _candidates "${CMAKE_SOURCE_DIR}/../shared/corpus")
+  find_package(Git QUIET)
+  if(GIT_EXECUTABLE)
+    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --path-format=absolute --git-common-dir
+                    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE _common
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE _failed)
+    if(NOT _failed AND _common)
+      get_filename_component(_checkout "${_common}" DIRECTORY)
+      list(APPEND _candidates "${_checkout}/../shared/corpus")
+    endif()
+  endif()
+  foreach(_dir ${_candidates})
+    if(IS_DIRECTORY "${_dir}")
+      get_filename_component(_dir "${_dir}" ABSOLUTE)
+      set(${out} "${_dir}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  list(GET _candidates 0 _first)
+  get_filename_component(_first "${_first}" ABSOLUTE)
+  set(${out} "${_first}" PARENT_SCOPE)
+endfunction()
+
+# A folder the configure was given is kept as it stands. One the search chose
+# is looked for again while it is missing, so a corpus put in place later is
+# found by the next configure.
+if(NOT NYX_CORPUS_DIR OR (NYX_CORPUS_DIR STREQUAL "${NYX_CORPUS_SEARCHED}" AND NOT IS_DIRECTORY "${NYX_CORPUS_DIR}"))
+  nyx_find_corpus(_corpus)
+  set(NYX_CORPUS_DIR "${_corpus}" CACHE PATH "The public drawing corpus the conformance tests read" FORCE)
+  set(NYX_CORPUS_SEARCHED "${_corpus}" CACHE INTERNAL "")
+endif()
+if(IS_DIRECTORY "${NYX_CORPUS_DIR}")
+  message(STATUS "Drawing corpus: ${NYX_CORPUS_DIR}")
+else()
+  message(WARNING "No drawing corpus at ${NYX_CORPUS_DIR}: the tests that read it will skip. "
+                  "Configure with -DNYX_CORPUS_DIR=<folder> to name it.")
+endif()
 
 # Test programs are mostly GoogleTest macros, which are slow to optimise under
 # the sanitizers and gain little from it; the libraries they test keep the
@@ -19,6 +64,14 @@ function(nyx_setup_test_support)
   set_target_properties(nyx_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_compile_options(nyx_test_pch PRIVATE -fPIE ${NYX_TEST_COMPILE_OPTIONS})
   target_precompile_headers(nyx_test_pch PRIVATE <gtest/gtest.h> <string> <vector>)
+endfunction()
+
+# nyx_guard_tests(<tests...>): the tests run between the two listings of the
+# build tree (build_tree_list and build_tree_check), which fail the run when a
+# test changed anything outside the tests' work folders. Every test of the
+# project is guarded; nyx_add_test does it for its programs.
+function(nyx_guard_tests)
+  set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED nyx_build_tree)
 endfunction()
 
 # nyx_add_test(<name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>]
@@ -59,6 +112,7 @@ function(nyx_add_test name)
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
+  nyx_guard_tests(${name})
 endfunction()
 
 # nyx_embed_pictures(<target> PREFIX <prefix> DIR <folder> NAMES <names...>)

@@ -1,21 +1,93 @@
 // Puts a test program in its work folder under the build tree before any test
 // runs, so that what the tests write lands there from whatever folder the
-// program is started, and gives it a runtime folder of its own, so that the
-// windows, shared memory and DDE of one test program never meet another's.
+// program is started, runs it from a program folder of its own, and gives it
+// a runtime folder of its own, so that the windows, shared memory and DDE of
+// one test program never meet another's.
+//
+// The program folder: the build's shared program folder (bin/) holds every
+// program and library, and code under test writes beside its program (add-ins
+// put in place, the thumbnail catalogue, site files). A test program
+// therefore starts again from "program/" in its work folder, which holds the
+// program itself as a hard link (so /proc/self/exe names it there) and every
+// other file of bin/ as a symbolic link. A test that puts a file beside the
+// program removes the link of that name first; writing through a link would
+// change the shared file.
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// Mirrors the folder `from` into `to`: folders made anew, files and links as
+// symbolic links to the originals, `self` as a hard link (a copy when the two
+// folders are on different file systems).
+bool Mirror(const fs::path& from, const fs::path& to, const fs::path& self) {
+  std::error_code ec;
+  fs::create_directories(to, ec);
+  if (ec) return false;
+  for (const fs::directory_entry& e : fs::directory_iterator(from, ec)) {
+    const fs::path target = to / e.path().filename();
+    if (e.is_directory(ec) && !e.is_symlink(ec)) {
+      if (!Mirror(e.path(), target, self)) return false;
+    } else if (e.path() == self) {
+      fs::create_hard_link(e.path(), target, ec);
+      if (ec) fs::copy_file(e.path(), target, ec);
+    } else {
+      fs::create_symlink(e.path(), target, ec);
+    }
+    if (ec) return false;
+  }
+  return !ec;
+}
+
+// Starts this program again from the private program folder unless it runs
+// from there already. Returns only when it does, or when that folder cannot
+// be made (the program then stops).
+void RunFromOwnProgramFolder() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return;
+  const fs::path folder = fs::path(NYX_TEST_WORK_DIR) / "program";
+  if (self.parent_path() == folder) return;
+  std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+  const std::string words((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+  std::vector<std::string> args;
+  for (size_t at = 0; at < words.size();) {
+    size_t end = words.find('\0', at);
+    if (end == std::string::npos) end = words.size();
+    args.push_back(words.substr(at, end - at));
+    at = end + 1;
+  }
+  fs::remove_all(folder, ec);  // links only: remove_all never follows them
+  const fs::path copy = folder / self.filename();
+  if (!Mirror(self.parent_path(), folder, self) || !fs::exists(copy, ec)) {
+    std::fprintf(stderr, "cannot make the program folder %s of the test program\n", folder.c_str());
+    std::_Exit(1);
+  }
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  if (argv.empty()) argv.push_back(const_cast<char*>(copy.c_str()));
+  argv.push_back(nullptr);
+  ::execv(copy.c_str(), argv.data());
+  std::fprintf(stderr, "cannot start %s\n", copy.c_str());
+  std::_Exit(1);
+}
 
 struct WorkFolder {
   WorkFolder() {
     std::error_code ec;
     std::filesystem::create_directories(NYX_TEST_WORK_DIR, ec);
     std::filesystem::current_path(NYX_TEST_WORK_DIR, ec);
+    RunFromOwnProgramFolder();
     // A folder set from outside (by the one who started the program, or by
     // the test program itself for a child it runs) is kept and never removed.
     const char* set = getenv("NYX_RUNTIME_DIR");

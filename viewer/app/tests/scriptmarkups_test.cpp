@@ -62,10 +62,13 @@ class ScriptMarkupTest : public DocTest {
     CNyxMarkupFile* f = Markup() ? Markup()->GetActiveMarkup() : nullptr;
     return f ? f->GetExtension() : CString();
   }
-  // Puts a copy of the test add-in beside the program under name.
+  // Puts a copy of the test add-in beside the program under name. The
+  // program folder is this test program's own; a file of that name there is
+  // a link into the build's, which is removed, never written through.
   void InstallAddIn(const std::string& name) {
     fs::path target = ProgramFolder() / name;
-    fs::copy_file(ProgramFolder() / "addin_nyxtest.dll", target, fs::copy_options::overwrite_existing);
+    fs::remove(target);
+    fs::copy_file(ProgramFolder() / "addin_nyxtest.dll", target);
     copies.push_back(target);
   }
   std::vector<fs::path> copies;
