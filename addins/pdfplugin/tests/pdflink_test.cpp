@@ -11,8 +11,15 @@
 #include <winspool.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -295,6 +302,76 @@ TEST_F(PdfLinkTest, ALinkClickedInThePdfReachesTheOwnerWithItsFile) {
   SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
   EXPECT_EQ(parent.link, (links.parent_path() / "other.pdf").string());
   EXPECT_TRUE(c.DestroyWindow());
+}
+
+// The PDF viewer program a view started ends when the viewer's process is
+// killed. The viewer here is this test program run again as a child
+// (PdfViewerOwner.StartsTheProgram), which starts the program and tells its
+// process id; its orphans come back to this process (a subreaper).
+TEST(PdfViewerProgram, EndsWhenTheViewerThatStartedItIsKilled) {
+  const fs::path report = fs::current_path() / "pdfviewer.pid";
+  fs::remove(report);
+  char runtime[] = "/tmp/nyxpdfowner-XXXXXX";  // the child's own windows and peers
+  ASSERT_NE(mkdtemp(runtime), nullptr);
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  pid_t owner = fork();
+  ASSERT_GE(owner, 0);
+  if (owner == 0) {
+    setenv("NYX_PDFVIEWER_OWNER", report.c_str(), 1);
+    setenv("NYX_RUNTIME_DIR", runtime, 1);
+    execl("/proc/self/exe", "zephpdfex_tests", "--gtest_filter=PdfViewerOwner.StartsTheProgram", nullptr);
+    _exit(127);
+  }
+  pid_t viewer = 0;
+  int status = 0;
+  bool ownerGone = false;
+  for (int i = 0; i < 1200 && !viewer && !ownerGone; ++i) {
+    std::ifstream in(report);
+    if (!(in >> viewer)) viewer = 0;
+    ownerGone = !viewer && waitpid(owner, &status, WNOHANG) == owner;
+    if (!viewer) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (!ownerGone) {
+    kill(owner, SIGKILL);
+    waitpid(owner, &status, 0);
+  }
+  ASSERT_GT(viewer, 0) << "the child never started the PDF viewer program";
+  bool ended = false;
+  for (int i = 0; i < 500 && !ended; ++i) {
+    ended = waitpid(viewer, &status, WNOHANG) == viewer;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(ended) << "the PDF viewer program outlived the viewer";
+  if (!ended) {
+    kill(viewer, SIGKILL);
+    waitpid(viewer, &status, 0);
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+  fs::remove_all(runtime);
+}
+
+TEST(PdfViewerOwner, StartsTheProgram) {
+  const char* report = std::getenv("NYX_PDFVIEWER_OWNER");
+  if (!report) GTEST_SKIP() << "the child of PdfViewerProgram.EndsWhenTheViewerThatStartedItIsKilled";
+  const std::string profile = (fs::current_path() / "pdfowner.ini").string();
+  WritePrivateProfileStringA("Options", "UseExchange", "1", profile.c_str());
+  WritePrivateProfileStringA("Options", "ExchangeExePath", PDFVIEWER_PROGRAM, profile.c_str());
+  CWinApp app{"PdfOwner"};
+  app.m_pszProfileName = strdup(profile.c_str());
+  LoadDOLVControls("nyxtest.ini");
+  CNotified parent;
+  ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "view", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+  CNyxViewControl c;
+  ASSERT_TRUE(c.Create(RECT{0, 0, 300, 200}, &parent, 1));
+  c.SetFile(zephtest::TwoPagePdf().c_str());
+  ASSERT_EQ(c.GetWindowKind(), 2);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(c.GetPDFWindow(), &pid);
+  ASSERT_NE(pid, DWORD(getpid())) << "the plug-in is the viewer program's";
+  const std::string written = std::string(report) + ".part";
+  std::ofstream(written) << pid;
+  fs::rename(written, report);
+  for (;;) pause();  // killed by the test that started it
 }
 
 }  // namespace

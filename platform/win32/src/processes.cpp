@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -84,6 +85,77 @@ int RecvPacket(int fd, Packet& p, std::string& data, int timeoutMs) {
   std::memcpy(&p, buf.data(), sizeof p);
   data.assign(buf.data() + sizeof p, size_t(r) - sizeof p);
   return 1;
+}
+
+// ---- Starting a child that ends with this process ------------------------------
+
+// The program's path as posix_spawnp would find it: a name without a folder
+// is looked up along PATH; empty when it is not found there.
+std::string FindOnPath(const std::string& program) {
+  if (program.find('/') != std::string::npos) return program;
+  const char* path = ::getenv("PATH");
+  std::string dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (size_t at = 0; at <= dirs.size();) {
+    size_t end = dirs.find(':', at);
+    if (end == std::string::npos) end = dirs.size();
+    std::string dir = dirs.substr(at, end - at);
+    std::string file = (dir.empty() ? std::string(".") : dir) + "/" + program;
+    if (::access(file.c_str(), X_OK) == 0) return file;
+    at = end + 1;
+  }
+  return {};
+}
+
+// fork and exec with a death signal set in between, so that the child gets
+// SIGTERM when this process ends, however it ends. Should this process end
+// before the signal is set, the child sees another parent and leaves at once.
+// (The kernel sends the signal when the thread that started the child ends:
+// such children are started from threads that live as long as the process,
+// the user-interface or rendering thread.) 0 or the errno of the failure.
+// `dups` are (from, to) descriptor pairs given to the child.
+int SpawnEndingWithParent(pid_t* pid, const std::string& program, char* const argv[], char* const envp[],
+                          const std::vector<std::pair<int, int>>& dups, const char* folder) {
+  const std::string file = FindOnPath(program);
+  if (file.empty()) return ENOENT;
+  int report[2];  // the child's errno when exec fails; closed by a good exec
+  if (::pipe2(report, O_CLOEXEC) != 0) return errno;
+  const pid_t parent = ::getpid();
+  const pid_t child = ::fork();
+  if (child < 0) {
+    const int error = errno;
+    ::close(report[0]);
+    ::close(report[1]);
+    return error;
+  }
+  if (child == 0) {
+    // Only calls that are safe after fork in a process with threads.
+    int error = 0;
+    if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent) ::_exit(127);
+    for (const auto& [from, to] : dups) {
+      if (from == to ? ::fcntl(to, F_SETFD, 0) != 0 : ::dup2(from, to) < 0) error = errno;
+    }
+    if (!error && folder && *folder && ::chdir(folder) != 0) error = errno;
+    if (!error) ::execve(file.c_str(), argv, envp);
+    if (!error) error = errno;
+    ssize_t written;
+    do written = ::write(report[1], &error, sizeof error);
+    while (written < 0 && errno == EINTR);
+    ::_exit(127);
+  }
+  ::close(report[1]);
+  int error = 0;
+  ssize_t got;
+  do got = ::read(report[0], &error, sizeof error);
+  while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (got == ssize_t(sizeof error) && error) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return error;
+  }
+  *pid = child;
+  return 0;
 }
 
 // ---- The parent's side --------------------------------------------------------
@@ -431,22 +503,28 @@ BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECU
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pair[1], kChildLinkFd);
+  std::vector<std::pair<int, int>> dups = {{pair[1], kChildLinkFd}};
   if (bInheritHandles && lpStartupInfo && (lpStartupInfo->dwFlags & STARTF_USESTDHANDLES)) {
     const HANDLE std[3] = {lpStartupInfo->hStdInput, lpStartupInfo->hStdOutput, lpStartupInfo->hStdError};
     for (int i = 0; i < 3; ++i) {
       const int fd = std[i] ? fileDescriptorOf(std[i]) : -1;
-      if (fd >= 0) posix_spawn_file_actions_adddup2(&actions, fd, i);
+      if (fd >= 0) dups.emplace_back(fd, i);
     }
   }
-  if (lpCurrentDirectory && *lpCurrentDirectory) posix_spawn_file_actions_addchdir_np(&actions, lpCurrentDirectory);
   pid_t pid = 0;
-  int error = program.find('/') == std::string::npos
-                  ? posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data())
-                  : posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
+  int error = 0;
+  if (dwCreationFlags & NYX_CREATE_ENDS_WITH_PARENT) {
+    error = SpawnEndingWithParent(&pid, program, argv.data(), envp.data(), dups, lpCurrentDirectory);
+  } else {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (const auto& [from, to] : dups) posix_spawn_file_actions_adddup2(&actions, from, to);
+    if (lpCurrentDirectory && *lpCurrentDirectory) posix_spawn_file_actions_addchdir_np(&actions, lpCurrentDirectory);
+    error = program.find('/') == std::string::npos
+                ? posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data())
+                : posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+  }
   ::close(pair[1]);
   if (error) {
     ::close(pair[0]);

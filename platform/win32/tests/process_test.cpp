@@ -3,10 +3,14 @@
 #include <win32/process.h>
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "ipc_fixture.h"
 
@@ -64,6 +68,103 @@ TEST(Processes, ExitCodesWaitsAndTermination) {
 
   SetLastError(0);
   EXPECT_EQ(Start("/no/such/program"), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+}
+
+// True when the process ends (is reaped by this one) within ms.
+bool EndsWithin(pid_t pid, int ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  do {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
+// A helper program started to end with its starter ends when the starter is
+// killed or leaves; one started without the flag outlives it. The starter is
+// a forked process; its orphans come back to this one (a subreaper), which
+// reaps them.
+TEST(Processes, AChildStartedToEndWithItsParentEndsWhenTheParentDies) {
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  struct Case {
+    DWORD flags;
+    bool killed;  // else the starter leaves by itself
+    bool ends;
+  };
+  const Case cases[] = {{NYX_CREATE_ENDS_WITH_PARENT, true, true},
+                        {NYX_CREATE_ENDS_WITH_PARENT, false, true},
+                        {0, true, false}};
+  for (const Case& c : cases) {
+    int toParent[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    pid_t starter = fork();
+    ASSERT_GE(starter, 0);
+    if (starter == 0) {
+      std::string line = "sleep 30";
+      STARTUPINFOA startup{};
+      startup.cb = sizeof startup;
+      PROCESS_INFORMATION pi{};
+      pid_t child = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, c.flags, nullptr, nullptr, &startup,
+                                   &pi)
+                        ? pid_t(pi.dwProcessId)
+                        : 0;
+      (void)!write(toParent[1], &child, sizeof child);
+      if (!c.killed) _exit(0);
+      pause();
+      _exit(0);
+    }
+    pid_t child = 0;
+    ASSERT_EQ(read(toParent[0], &child, sizeof child), ssize_t(sizeof child));
+    close(toParent[0]);
+    close(toParent[1]);
+    ASSERT_GT(child, 0);
+    if (c.killed) kill(starter, SIGKILL);
+    int status = 0;
+    waitpid(starter, &status, 0);
+    if (c.ends) {
+      EXPECT_TRUE(EndsWithin(child, 10000)) << "flags " << c.flags << (c.killed ? ", starter killed" : "");
+    } else {
+      EXPECT_FALSE(EndsWithin(child, 300));
+      kill(child, SIGKILL);
+      EXPECT_TRUE(EndsWithin(child, 10000));
+    }
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+TEST(Processes, AChildThatEndsWithItsParentStartsAsAnyOther) {
+  // The program is looked up along PATH, runs in the folder given, and one
+  // that does not exist is reported as for any child.
+  std::string line = "sh -c \"pwd > where.txt; exit 4\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION pi{};
+  char folder[] = "/tmp/nyxspawn-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, NYX_CREATE_ENDS_WITH_PARENT, nullptr,
+                             folder, &startup, &pi));
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), DWORD(WAIT_OBJECT_0));
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
+  EXPECT_EQ(code, 4u);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  std::string where = std::string(folder) + "/where.txt";
+  FILE* f = fopen(where.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char text[256] = {};
+  (void)!fgets(text, sizeof text, f);
+  fclose(f);
+  EXPECT_EQ(std::string(text), std::string(folder) + "\n");
+  remove(where.c_str());
+  rmdir(folder);
+
+  std::string missing = "/no/such/program";
+  SetLastError(0);
+  EXPECT_FALSE(CreateProcessA(nullptr, missing.data(), nullptr, nullptr, FALSE, NYX_CREATE_ENDS_WITH_PARENT, nullptr,
+                              nullptr, &startup, &pi));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
 }
 

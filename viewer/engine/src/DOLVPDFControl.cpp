@@ -145,8 +145,9 @@ int CDOLVPDFControl::ConnectPDFPlugin(const RECT& rect, HWND parent, UINT id) {
     startup.cb = sizeof startup;
     startup.wShowWindow = SW_HIDE;  // the viewer's windows are hidden anyway
     PROCESS_INFORMATION pi{};
-    bool started = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                  &startup, &pi) != 0;
+    // The viewer program serves this process only: it ends with it.
+    bool started = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, NYX_CREATE_ENDS_WITH_PARENT,
+                                  nullptr, nullptr, &startup, &pi) != 0;
     if (started) {
       CloseHandle(pi.hThread);
       CloseHandle(pi.hProcess);

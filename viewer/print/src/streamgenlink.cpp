@@ -178,8 +178,10 @@ BOOL CStreamGenLink::StartGenerator() {
   STARTUPINFOA startup{};
   startup.cb = 68;
   if (program.IsEmpty() ||
-      !::CreateProcessA(program, line.GetBuffer(), nullptr, nullptr, FALSE, IDLE_PRIORITY_CLASS, nullptr, nullptr,
-                        &startup, &m_procInfo)) {
+      // It watches the viewer once told its process id; before that, and
+      // should that watch fail, it ends with the viewer all the same.
+      !::CreateProcessA(program, line.GetBuffer(), nullptr, nullptr, FALSE,
+                        IDLE_PRIORITY_CLASS | NYX_CREATE_ENDS_WITH_PARENT, nullptr, nullptr, &startup, &m_procInfo)) {
     line.ReleaseBuffer();
     m_procInfo = PROCESS_INFORMATION{};
     return m_hGenWnd != nullptr;

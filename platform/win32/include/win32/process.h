@@ -35,6 +35,10 @@ std::string Win32QuoteCommandLineWord(const std::string& word);
 #define CREATE_NEW_CONSOLE 0x00000010
 #define NORMAL_PRIORITY_CLASS 0x00000020
 #define IDLE_PRIORITY_CLASS 0x00000040
+// Not Windows: the child ends when this process ends, however it ends (it
+// gets SIGTERM). For helper programs that serve this process only. Start
+// such a child from a thread that lives as long as the process.
+#define NYX_CREATE_ENDS_WITH_PARENT 0x00800000
 #define PROCESS_TERMINATE 0x0001
 #define PROCESS_QUERY_INFORMATION 0x0400
 #define PROCESS_QUERY_LIMITED_INFORMATION 0x1000
@@ -67,7 +71,8 @@ extern "C" {
 // open files given as standard input, output and error become the child's;
 // STARTF_USESHOWWINDOW hands wShowWindow on (GetStartupInfo). There are no
 // consoles: CREATE_NEW_CONSOLE changes nothing. IDLE_PRIORITY_CLASS runs it
-// at the lowest scheduling priority.
+// at the lowest scheduling priority; NYX_CREATE_ENDS_WITH_PARENT ends it
+// with this process.
 // hThread stands for the process as well (CloseHandle both).
 BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECURITY_ATTRIBUTES lpProcessAttributes,
                            LPSECURITY_ATTRIBUTES lpThreadAttributes, BOOL bInheritHandles, DWORD dwCreationFlags,
