@@ -441,6 +441,26 @@ typedef struct CE_MLineVertex {
 CE_API int CE_GetMLine(int drawing, const CE_Entity* mline, CE_MLineInfo* info, CE_MLineVertex* vertices,
                        int capacity);
 
+/* ---------------------------------------------------------------------------
+ * Why an open failed
+ *
+ * CE_Open answers 0 for every failure; CE_GetOpenFailure tells what was
+ * wrong with the file of the last CE_Open that failed (0 after one that
+ * succeeded), for a caller that tells its user. `release` (at least 8
+ * characters; may be null) receives the release text of a DWG file's first
+ * bytes ("AC1032"), empty for other files.
+ */
+#define CE_OPEN_FAILURE_NONE 0
+#define CE_OPEN_FAILURE_OTHER 1       /* not loaded, path too long, no free slot, mode refused */
+#define CE_OPEN_FAILURE_UNREADABLE 2  /* missing, or cannot be read */
+#define CE_OPEN_FAILURE_EMPTY 3       /* no bytes at all */
+#define CE_OPEN_FAILURE_UNKNOWN 4     /* not a drawing of a kind the library reads */
+#define CE_OPEN_FAILURE_RELEASE 5     /* a DWG drawing of a release the library does not read */
+#define CE_OPEN_FAILURE_CUT_SHORT 6   /* the file ends before the data it declares */
+#define CE_OPEN_FAILURE_DAMAGED 7     /* of a kind and release read, but its data do not read */
+
+CE_API int CE_GetOpenFailure(char* release);
+
 #ifdef __cplusplus
 }
 #endif

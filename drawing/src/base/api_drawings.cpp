@@ -9,7 +9,10 @@
 #include "base/reader.h"
 #include "baseio.h"
 #include "pathlist.h"
+#include "dwg12/dwg12_reader.h"
+#include "dwg13/file.h"
 #include "dwgacc.h"
+#include "dwgacc_draw.h"
 
 namespace dwgacc {
 namespace {
@@ -74,6 +77,33 @@ bool mode_allowed(int identified, int mode) {
     default:
       return false;
   }
+}
+
+// Why a file that no reader identified was not opened: missing, empty, a
+// DWG drawing of a release not read (its release text kept), cut short when
+// a reader said so, damaged when its release is one that is read, else not
+// a drawing of a known kind.
+int unidentified_failure(const char* path, char* release) {
+  FileHandle file = 0;
+  if (!PanOpenFile(path, &file, PAN_OPEN_READ)) return CE_OPEN_FAILURE_UNREADABLE;
+  uint8_t head[6] = {};
+  const LONG size = PanFileSize(file);
+  const int got = size > 0 ? PanReadFile(head, sizeof head, file) : 0;
+  PanCloseFile(file);
+  if (size == 0) return CE_OPEN_FAILURE_EMPTY;
+  if (got == 6 && head[0] == 'A' && head[1] == 'C') {
+    bool text = true;
+    for (uint8_t c : head) text = text && c >= 0x20 && c < 0x7F;
+    if (text) {
+      std::memcpy(release, head, 6);
+      release[6] = 0;
+      const bool read = dwg12_version_index(head, sizeof head) != kNotThisFormat ||
+                        dwg13::dwg13_signature_known(release);
+      if (!read) return CE_OPEN_FAILURE_RELEASE;
+    }
+  }
+  if (library().open_failure == CE_OPEN_FAILURE_CUT_SHORT) return CE_OPEN_FAILURE_CUT_SHORT;
+  return release[0] ? CE_OPEN_FAILURE_DAMAGED : CE_OPEN_FAILURE_UNKNOWN;
 }
 
 void close_all_drawings() {
@@ -166,9 +196,17 @@ int CE_Identify(const char* path) {
   });
 }
 
+int CE_GetOpenFailure(char* release) {
+  const Library& lib = library();
+  if (release) std::memcpy(release, lib.open_release, sizeof lib.open_release);
+  return lib.open_failure;
+}
+
 int CE_Open(const char* path, int mode) {
-  return ce_guarded(0, [&] {
-    Library& lib = library();
+  Library& lib = library();
+  lib.open_failure = CE_OPEN_FAILURE_OTHER;
+  std::memset(lib.open_release, 0, sizeof lib.open_release);
+  const int opened = ce_guarded(0, [&] {
     if (!lib.loaded || !path || std::strlen(path) >= static_cast<size_t>(kPathSize)) return 0;
     Slot* slot = nullptr;
     for (int i = 1; i < kSlotCount; ++i) {
@@ -179,8 +217,16 @@ int CE_Open(const char* path, int mode) {
     if (!slot) return 0;
     ce_release_slot(*slot);
 
+    lib.open_failure = CE_OPEN_FAILURE_NONE;
     const int identified = identify_path(path);
-    if (!identified || !mode_allowed(identified, mode)) return 0;
+    if (!identified) {
+      lib.open_failure = unidentified_failure(path, lib.open_release);
+      return 0;
+    }
+    if (!mode_allowed(identified, mode)) {
+      lib.open_failure = CE_OPEN_FAILURE_OTHER;
+      return 0;
+    }
     const int kind = slot_kind_of(identified);
     const ReaderKind* reader_kind = find_reader(kind);
     if (!reader_kind || !reader_kind->create) return 0;
@@ -203,6 +249,16 @@ int CE_Open(const char* path, int mode) {
     if (lib.password.used()) lib.password.wipe();
     if (!opened) {
       ce_release_slot(*slot);
+      // A reader that found the file cut short said so; else its data did
+      // not read.
+      if (lib.open_failure != CE_OPEN_FAILURE_CUT_SHORT) lib.open_failure = CE_OPEN_FAILURE_DAMAGED;
+      if (kind == CE_KIND_DWG12 || kind == CE_KIND_DWG13) {
+        FileHandle file = 0;
+        if (PanOpenFile(path, &file, PAN_OPEN_READ)) {
+          if (PanReadFile(lib.open_release, 6, file) != 6) std::memset(lib.open_release, 0, sizeof lib.open_release);
+          PanCloseFile(file);
+        }
+      }
       return 0;
     }
     if (kind == CE_KIND_DWG12 || kind == CE_KIND_DXF || kind == CE_KIND_DWG13)
@@ -214,6 +270,11 @@ int CE_Open(const char* path, int mode) {
     if (slot->editable()) slot->unchanged = 1;
     return slot->number;
   });
+  if (opened) {
+    lib.open_failure = CE_OPEN_FAILURE_NONE;
+    std::memset(lib.open_release, 0, sizeof lib.open_release);
+  }
+  return opened;
 }
 
 int CE_Close(int drawing) {

@@ -7,6 +7,7 @@
 
 #include "base/reader.h"
 #include "baseio.h"
+#include "dwgacc_draw.h"
 
 namespace dwgacc {
 
@@ -114,6 +115,8 @@ void ce_reset_library() {
   lib.loaded = 0;
   lib.identify_in_progress = 0;
 }
+
+void ce_note_cut_short() { library().open_failure = CE_OPEN_FAILURE_CUT_SHORT; }
 
 int ce_find_slot_by_path(const char* path) {
   if (!path) return -1;

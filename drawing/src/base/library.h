@@ -228,9 +228,17 @@ struct Library {
   std::string xref_paths;               // a stored folder list, at most 1023 characters
   PasswordStore password;
   int32_t identify_in_progress = 0;
+  // Why the last CE_Open failed (CE_OPEN_FAILURE_*), and the release text
+  // of the file's first bytes.
+  int32_t open_failure = 0;
+  char open_release[8] = {};
 };
 
 Library& library();
+
+// A reader found that the file ends before data its header declares: the
+// open (or identify) under way fails as cut short.
+void ce_note_cut_short();
 
 // The slot of a drawing number, or null outside 1 .. 19.
 Slot* ce_slot(int drawing);

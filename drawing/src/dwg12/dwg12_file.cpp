@@ -135,8 +135,10 @@ bool Dwg12Reader::read_header() {
   const size_t size = version_ >= kR10 ? 0x6CF : 0x280;
   std::vector<uint8_t> header(size);
   if (PanSeekFile(slot_.handle_a, 0, 0) != 0 ||
-      PanReadFile(header.data(), static_cast<int>(size), slot_.handle_a) != static_cast<int>(size))
+      PanReadFile(header.data(), static_cast<int>(size), slot_.handle_a) != static_cast<int>(size)) {
+    if (PanFileSize(slot_.handle_a) < static_cast<long>(size)) ce_note_cut_short();
     return false;
+  }
   const uint8_t* h = header.data();
   ByteCursor sections(h, size, 0x14);
   entities_start_ = sections.i32();
@@ -207,7 +209,10 @@ bool Dwg12Reader::read_header() {
     if (!dwg12_offset_fits(offset)) return false;
   for (int t : {T_LAYER, T_STYLE, T_LTYPE, T_BLOCK, T_VPORT})
     if (tables_[t].size < 0 || tables_[t].size > kRecordSizeLimit) return false;
-  if (!check_extents(PanFileSize(slot_.handle_a))) return false;
+  if (!check_extents(PanFileSize(slot_.handle_a))) {
+    ce_note_cut_short();
+    return false;
+  }
 
   layer_visible_.assign(std::max(tables_[T_LAYER].count, 1), 1);
   return true;

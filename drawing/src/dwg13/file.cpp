@@ -29,17 +29,24 @@ constexpr Signature kSignatures[] = {
 constexpr int kHeaderSentinel = 16;
 
 // Reads n bytes at the offset of the drawing (from memory once it is
-// loaded, else through the probe handle).
+// loaded, else through the probe handle). Bytes asked beyond the end of the
+// file make the open fail as cut short.
 bool read_at(const Dwg13Reader& r, int64_t offset, void* out, int n) {
   if (offset < 0 || n < 0) return false;
   if (!r.file.empty()) {
-    if (offset + n > static_cast<int64_t>(r.file.size())) return false;
+    if (offset + n > static_cast<int64_t>(r.file.size())) {
+      ce_note_cut_short();
+      return false;
+    }
     std::memcpy(out, r.file.data() + offset, static_cast<size_t>(n));
     return true;
   }
   if (!r.probe_handle || offset > LONG_MAX) return false;
-  if (PanSeekFile(r.probe_handle, static_cast<LONG>(offset), 0) != offset) return false;
-  return PanReadFile(out, n, r.probe_handle) == n;
+  if (PanSeekFile(r.probe_handle, static_cast<LONG>(offset), 0) != offset || PanReadFile(out, n, r.probe_handle) != n) {
+    if (offset + n > PanFileSize(r.probe_handle)) ce_note_cut_short();
+    return false;
+  }
+  return true;
 }
 
 bool read_long(const Dwg13Reader& r, int64_t offset, int32_t& value) {
@@ -165,6 +172,12 @@ int parse_sections(Dwg13Reader& r) {
 
 void set_section_reader(SectionReader reader) { g_section_reader = reader; }
 
+bool dwg13_signature_known(const char* text) {
+  for (const Signature& s : kSignatures)
+    if (std::strncmp(text, s.text, 6) == 0) return true;
+  return false;
+}
+
 int dwg13_parse(Dwg13Reader& r) {
   char signature[7] = {};
   if (!read_at(r, 0, signature, 6)) return 0;
@@ -206,6 +219,18 @@ int dwg13_parse(Dwg13Reader& r) {
       memcpyIntelLong(&r.section_sizes[i], loc + 5);
     }
     if (r.section_offsets[2] < 0) return 0;
+    // A section the locators place beyond the end of the file: the file is
+    // cut short. Without its header variables, classes or object map (the
+    // first three) it does not open; without a later one, should the open
+    // fail, it fails as cut short.
+    const int64_t file_size = !r.file.empty() ? static_cast<int64_t>(r.file.size())
+                              : r.probe_handle  ? int64_t{PanFileSize(r.probe_handle)}
+                                                : -1;
+    for (int i = 0; i < n && file_size >= 0; ++i) {
+      if (int64_t{r.section_offsets[i]} + r.section_sizes[i] <= file_size) continue;
+      ce_note_cut_short();
+      if (i < 3) return 0;
+    }
     r.object_data_end = r.section_offsets[2];
     r.section3_end = int64_t{r.section_offsets[3]} + r.section_sizes[3];
     read_preview_directory(r);

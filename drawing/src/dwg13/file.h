@@ -13,6 +13,8 @@ namespace dwgacc::dwg13 {
 // (identify code << 16) | 1, or 0 when the file is not an R13+ drawing or
 // cannot be read. Reads only the file header; nothing stays open.
 int dwg13_identify(const char* path);
+// True for the release texts ("AC1015") of the drawings this reader reads.
+bool dwg13_signature_known(const char* text);
 
 // Reads the drawing at path into the reader state: 1, or 0 when the file
 // cannot be read or any step of the parse fails.

@@ -256,7 +256,7 @@ class DxfParser {
   // Sections.
   bool header_seen_ = false, header_complete_ = false;
   bool entities_seen_ = false;
-  bool utf8_text_ = false;  // release 2007 and later: text is UTF-8
+  bool utf8_text_ = false;  // release 2007 and later, or a byte-order mark: text is UTF-8
   int32_t tables_start_ = 0, blocks_start_ = 0, entities_start_ = 0;
   int32_t blocks_end_ = 0, entities_end_ = 0;
 

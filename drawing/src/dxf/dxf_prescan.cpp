@@ -103,13 +103,20 @@ bool DxfParser::detect_form() {
     return true;
   }
   groups_.set_binary(false);
-  if (!groups_.seek(0)) return false;
+  // A UTF-8 byte-order mark before the first group (some writers put one
+  // there) is passed over, and says that the text is UTF-8.
+  const int32_t start = std::memcmp(head, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+  if (start) {
+    utf8_text_ = true;
+    groups_.set_code_page(CP_UTF8);
+  }
+  if (!groups_.seek(start)) return false;
   const bool read = groups_.read() != 0;
   const DxfGroup& g = groups_.group();
   const bool accepted =
       read && ((g.code == 0 && dxf_iequal(g.text, "SECTION")) || g.code == 2 || g.code == 999);
   groups_.clear_error();
-  return groups_.seek(0) && accepted;
+  return groups_.seek(start) && accepted;
 }
 
 DxfParser::HeaderResult DxfParser::read_header_var() {
@@ -411,6 +418,12 @@ bool DxfParser::prescan(bool identify_mode) {
       case Section::None: break;
     }
     if (done) break;
+  }
+  // The data ended inside a section, with neither its ENDSEC nor EOF: the
+  // file is cut short.
+  if (data_ended_ && section != Section::None) {
+    ce_note_cut_short();
+    return false;
   }
   if (!identify_mode) finish_prescan();
   return true;

@@ -1,6 +1,7 @@
 // R12 drawings written by python3-ezdxf, in ASCII and binary form, read
 // back with the values ezdxf was given.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -151,5 +152,41 @@ TEST_P(DxfEzdxfTest, ReadsBackWhatWasWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, DxfEzdxfTest, ::testing::Values("asc", "bin"));
+
+// A drawing saved with a UTF-8 byte-order mark ahead of its first group
+// (ezdxf does so with the "utf-8-sig" encoding) is a DXF drawing like any
+// other, its text UTF-8 whatever the code page its header names.
+TEST_F(DxfTest, AByteOrderMarkBeforeTheFirstGroupIsPassedOver) {
+  if (!have_ezdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  const std::string path = scratch_name("marked.dxf");
+  const char* script = R"PY(
+import sys
+import ezdxf
+for version in ("R12", "R2000"):
+    doc = ezdxf.new(version)
+    doc.layers.new("Grüße")
+    doc.modelspace().add_line((1, 2), (3, 4), dxfattribs={"layer": "Grüße"})
+    doc.saveas(sys.argv[1] + "." + version, encoding="utf-8-sig")
+)PY";
+  ASSERT_EQ(run_python(script, {path}), 0) << python_errors();
+  for (const char* version : {"R12", "R2000"}) {
+    const std::string file = path + "." + version;
+    FILE* f = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char mark[3] = {};
+    EXPECT_EQ(std::fread(mark, 1, 3, f), 3u);
+    std::fclose(f);
+    ASSERT_EQ(std::memcmp(mark, "\xEF\xBB\xBF", 3), 0) << version << ": the fixture has its mark";
+    EXPECT_EQ(CE_Identify(file.c_str()) & 0xFFFF, CE_IDENTIFY_DXF) << version;
+    const int d = open(file);
+    ASSERT_GT(d, 0) << version;
+    std::vector<CE_Entity> lines;
+    for (const CE_Entity& e : walk(d))
+      if (e.type == CE_ENT_LINE) lines.push_back(e);
+    ASSERT_EQ(lines.size(), 1u) << version;
+    EXPECT_EQ(lines[0].u.line.to.y, 4);
+    EXPECT_EQ(std::string(entry(d, CE_TABLE_LAYER, lines[0].layer).u.layer.name), "Grüße") << version;
+  }
+}
 
 }  // namespace

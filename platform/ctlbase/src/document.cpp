@@ -282,6 +282,21 @@ std::string Folder(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
+// A page of a raster document: the image at its own pixel size, also when
+// fewer pixels are kept.
+Page RasterPage(std::shared_ptr<Raster> raster) {
+  double w = raster->FullWidth(), h = raster->FullHeight();
+  Page page;
+  page.extents = CPanRange({0, 0, 0}, {w, h, 0});
+  Entity e;
+  e.id = 1;
+  e.type = EntityType::Image;
+  e.points = {{0, 0, 0}, {w, h, 0}};
+  e.image = std::move(raster);
+  page.entities.push_back(std::move(e));
+  return page;
+}
+
 int LoadRasterDocument(int (*loader)(const std::string&, Raster&, std::string*, int), const char* what,
                        const std::string& path, LoadContext& ctx, Document& doc) {
   auto raster = std::make_shared<Raster>();
@@ -292,17 +307,22 @@ int LoadRasterDocument(int (*loader)(const std::string&, Raster&, std::string*, 
   doc.description = what;
   doc.colorDepth = int16_t(raster->bitsPerPixel);
   doc.insertion.resolution = {96, 96, 0};
-  // The page has the image's own pixel size, also when fewer pixels are kept.
-  double w = raster->FullWidth(), h = raster->FullHeight();
-  Page page;
-  page.extents = CPanRange({0, 0, 0}, {w, h, 0});
-  Entity e;
-  e.id = 1;
-  e.type = EntityType::Image;
-  e.points = {{0, 0, 0}, {w, h, 0}};
-  e.image = std::move(raster);
-  page.entities.push_back(std::move(e));
-  doc.pages.push_back(std::move(page));
+  doc.pages.push_back(RasterPage(std::move(raster)));
+  return PAN_ERR_NONE;
+}
+
+// A TIFF file: a page for each of its images.
+int LoadTiffDocument(const std::string& path, LoadContext& ctx, Document& doc) {
+  if (!ctx.Progress("Loading image")) return PAN_ERR_INTERRUPTED;
+  std::vector<Raster> pages;
+  double dpi = 0;
+  int err = LoadTiffPages(path, pages, &dpi, &ctx.reason, kMaxRasterSide);
+  if (err) return err;
+  doc.kind = PAN_KIND_RASTER;
+  doc.description = "TIFF image";
+  doc.colorDepth = int16_t(pages.front().bitsPerPixel);
+  doc.insertion.resolution = {dpi > 0 ? dpi : 96, dpi > 0 ? dpi : 96, 0};
+  for (Raster& r : pages) doc.pages.push_back(RasterPage(std::make_shared<Raster>(std::move(r))));
   return PAN_ERR_NONE;
 }
 
@@ -350,6 +370,9 @@ std::vector<DocumentReader>& ReaderList() {
                  [](const std::string& path, LoadContext& ctx, Document& doc) {
                    return LoadRasterDocument(LoadJpegRaster, "JPEG image", path, ctx, doc);
                  }});
+    r.push_back({"TIFF image", "*.tif;*.tiff", PAN_KIND_RASTER,
+                 [](const unsigned char* h, size_t n, const std::string&) { return IsTiffSignature(h, n); },
+                 LoadTiffDocument});
     r.push_back({"Comma-separated values", "*.csv", PAN_KIND_DATABASE,
                  [](const unsigned char*, size_t, const std::string& ext) { return ext == ".csv"; },
                  [](const std::string& path, LoadContext& ctx, Document& doc) {
@@ -385,6 +408,12 @@ int FindReader(const std::string& path, int& error, std::string* reason) {
   unsigned char head[64] = {};
   size_t n = std::fread(head, 1, sizeof head, f.get());
   f.reset();
+  // No reader makes a document of nothing, whatever the file's name says.
+  if (n == 0) {
+    error = PAN_ERR_BADFORMAT;
+    if (reason) *reason = "file is empty";
+    return -1;
+  }
   std::string ext = Extension(path);
   std::lock_guard<std::mutex> lock(g_mutex);
   const auto& readers = ReaderList();
@@ -394,7 +423,7 @@ int FindReader(const std::string& path, int& error, std::string* reason) {
       return int(i);
     }
   error = PAN_ERR_BADFORMAT;
-  if (reason) *reason = n == 0 ? "file is empty" : "not a format the engine reads";
+  if (reason) *reason = "not a document of a known kind";
   return -1;
 }
 
@@ -415,7 +444,7 @@ const char* LoadErrorText(int error) {
     case PAN_ERR_NONE: return "";
     case PAN_ERR_FILENOTFOUND: return "file not found";
     case PAN_ERR_INTERRUPTED: return "interrupted";
-    case PAN_ERR_BADFORMAT: return "not a format the engine reads, or a damaged file";
+    case PAN_ERR_BADFORMAT: return "not a document of a known kind, or a damaged file";
     case PAN_ERR_PASSWORD: return "the document needs a password";
     case PAN_ERR_PATHTOOLONG: return "path too long";
     case PAN_ERR_NOTLOADED: return "the engine is not loaded";

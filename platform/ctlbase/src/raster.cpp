@@ -1,18 +1,21 @@
-// PNG and JPEG images read into rasters, reduced while they are read when
-// they are larger than a raster keeps.
+// PNG, JPEG and TIFF images read into rasters, reduced while they are read
+// when they are larger than a raster keeps.
 //
 // libpng and libjpeg report errors by longjmp. Each decoder therefore runs in
 // a function whose own locals are plain values: everything with a destructor
 // (the file, row buffers, the raster) belongs to a job record its caller owns,
 // and the libraries' structures are destroyed by the caller on every path.
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include <jpeglib.h>
 #include <png.h>
+#include <tiffio.h>
 
 #include "ctlbase/document.h"
 #include "ctlbase/panmsgs.h"
@@ -292,6 +295,98 @@ int DecodeJpeg(JpegJob* job) {
   return PAN_ERR_NONE;
 }
 
+// ---- TIFF ------------------------------------------------------------------
+
+// All pages of a TIFF file together keep at most this many pixels; a file of
+// many pages keeps each one smaller.
+constexpr uint64_t kTiffKeptPixels = uint64_t(128) << 20;
+// A file with more pages is refused.
+constexpr int kTiffMaxPages = 10000;
+
+// libtiff's errors of one file, collected instead of printed.
+int OnTiffError(TIFF*, void* user, const char*, const char* format, va_list args) {
+  auto* message = static_cast<std::string*>(user);
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, args);
+  if (message->empty()) *message = text;
+  return 1;
+}
+int OnTiffWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+struct TiffFile {
+  TIFF* tif = nullptr;
+  std::string message;
+  ~TiffFile() {
+    if (tif) TIFFClose(tif);
+  }
+  bool Open(const std::string& path) {
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) return false;
+    TIFFOpenOptionsSetErrorHandlerExtR(options, OnTiffError, &message);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, OnTiffWarning, nullptr);
+    tif = TIFFOpenExt(path.c_str(), "r", options);
+    TIFFOpenOptionsFree(options);
+    return tif != nullptr;
+  }
+  std::string Corrupt() const { return "corrupt TIFF image" + (message.empty() ? "" : " (" + message + ")"); }
+};
+
+// The image of the current directory, kept within maxSide on a side and
+// keptPixels in all.
+int DecodeTiffPage(TiffFile& file, Raster& raster, int maxSide, uint64_t keptPixels, std::string& why) {
+  TIFF* tif = file.tif;
+  uint32_t w = 0, h = 0;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+  if (w == 0 || h == 0) return why = "image has no pixels", PAN_ERR_BADFORMAT;
+  if (w > kMaxSide || h > kMaxSide || uint64_t(w) * h > kMaxRasterPixels)
+    return why = "image too large: " + SizeText(w, h), PAN_ERR_BADFORMAT;
+  char message[1024] = {};
+  if (!TIFFRGBAImageOK(tif, message)) return why = std::string("unsupported TIFF image (") + message + ")", PAN_ERR_BADFORMAT;
+  uint16_t bits = 1, samples = 1;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  raster.bitsPerPixel = int(bits) * int(samples);
+  int factor = ReductionFactor(w, h, maxSide);
+  if (uint64_t(w) * h > keptPixels)
+    factor = std::max(factor, int(std::ceil(std::sqrt(double(uint64_t(w) * h) / double(std::max<uint64_t>(keptPixels, 1))))));
+  TIFFRGBAImage image{};
+  if (!TIFFRGBAImageBegin(&image, tif, 0, message)) return why = std::string("unsupported TIFF image (") + message + ")", PAN_ERR_BADFORMAT;
+  image.req_orientation = ORIENTATION_TOPLEFT;
+  // The image comes in bands of whole strips or tiles where they are short,
+  // else of 256 rows.
+  uint32_t band = 0;
+  if (TIFFIsTiled(tif)) TIFFGetField(tif, TIFFTAG_TILELENGTH, &band);
+  else TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &band);
+  band = band == 0 || band > 256 ? 256 : band;
+  Reducer reducer;
+  reducer.Start(raster, int(w), int(h), factor);
+  std::vector<uint32_t> abgr(size_t(w) * band);
+  std::vector<uint8_t> rgb(size_t(w) * 3);
+  int err = PAN_ERR_NONE;
+  for (uint32_t top = 0; top < h && err == PAN_ERR_NONE; top += band) {
+    const uint32_t rows = std::min(band, h - top);
+    image.row_offset = int(top);
+    image.col_offset = 0;
+    if (!TIFFRGBAImageGet(&image, abgr.data(), w, rows)) {
+      why = file.Corrupt();
+      err = PAN_ERR_BADFORMAT;
+      break;
+    }
+    for (uint32_t r = 0; r < rows; ++r) {
+      const uint32_t* p = abgr.data() + size_t(r) * w;
+      for (uint32_t x = 0; x < w; ++x) {
+        const unsigned a = TIFFGetA(p[x]);
+        const unsigned c[3] = {TIFFGetR(p[x]), TIFFGetG(p[x]), TIFFGetB(p[x])};
+        for (int k = 0; k < 3; ++k) rgb[size_t(x) * 3 + size_t(k)] = uint8_t((c[k] * a + 255 * (255 - a)) / 255);
+      }
+      reducer.Row(int(top + r), rgb.data());
+    }
+  }
+  TIFFRGBAImageEnd(&image);
+  return err;
+}
+
 int Finish(int err, Raster& raster, std::string&& why, std::string* reason) {
   if (err != PAN_ERR_NONE) {
     raster = Raster();
@@ -339,18 +434,80 @@ int LoadJpegRaster(const std::string& path, Raster& raster, std::string* reason,
   return Finish(err, raster, std::move(job->reason), reason);
 }
 
+int LoadTiffPages(const std::string& path, std::vector<Raster>& pages, double* dpi, std::string* reason,
+                  int maxSide) {
+  pages.clear();
+  int error = PAN_ERR_NONE;
+  std::string why;
+  {
+    FilePtr f = OpenRegularFile(path, error, &why);
+    if (!f) {
+      if (reason) *reason = std::move(why);
+      return error;
+    }
+  }
+  TiffFile file;
+  if (!file.Open(path)) {
+    if (reason) *reason = file.message.empty() ? "not a TIFF image" : file.Corrupt();
+    return PAN_ERR_BADFORMAT;
+  }
+  // A directory that cannot be read (a file cut short) fails the count.
+  const int count = TIFFNumberOfDirectories(file.tif);
+  if (count < 1 || count > kTiffMaxPages || !file.message.empty()) {
+    if (reason) *reason = count > kTiffMaxPages ? "too many pages in the TIFF image: " + std::to_string(count) : file.Corrupt();
+    return PAN_ERR_BADFORMAT;
+  }
+  if (dpi) {
+    float x = 0;
+    uint16_t unit = RESUNIT_INCH;
+    TIFFGetFieldDefaulted(file.tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+    *dpi = TIFFGetField(file.tif, TIFFTAG_XRESOLUTION, &x) && x > 0 && unit != RESUNIT_NONE
+               ? (unit == RESUNIT_CENTIMETER ? x * 2.54 : x)
+               : 0;
+  }
+  pages.resize(size_t(count));
+  for (int i = 0; i < count; ++i) {
+    if (!TIFFSetDirectory(file.tif, tdir_t(i))) {
+      why = file.Corrupt();
+      error = PAN_ERR_BADFORMAT;
+    } else {
+      error = DecodeTiffPage(file, pages[size_t(i)], maxSide, kTiffKeptPixels / uint64_t(count), why);
+    }
+    if (error != PAN_ERR_NONE) {
+      pages.clear();
+      if (reason) *reason = count > 1 ? "page " + std::to_string(i + 1) + ": " + why : why;
+      return error;
+    }
+  }
+  return PAN_ERR_NONE;
+}
+
+int LoadTiffRaster(const std::string& path, Raster& raster, std::string* reason, int maxSide) {
+  std::vector<Raster> pages;
+  std::string why;
+  int err = LoadTiffPages(path, pages, nullptr, &why, maxSide);
+  if (err == PAN_ERR_NONE) raster = std::move(pages.front());
+  return Finish(err, raster, std::move(why), reason);
+}
+
+bool IsTiffSignature(const unsigned char* h, size_t n) {
+  return n >= 4 && ((h[0] == 'I' && h[1] == 'I' && (h[2] == 42 || h[2] == 43) && h[3] == 0) ||
+                    (h[0] == 'M' && h[1] == 'M' && h[2] == 0 && (h[3] == 42 || h[3] == 43)));
+}
+
 int LoadImageRaster(const std::string& path, Raster& raster, std::string* reason, int maxSide) {
   int error = PAN_ERR_NONE;
   std::string why;
   FilePtr f = OpenRegularFile(path, error, &why);
   if (!f) return Finish(error, raster, std::move(why), reason);
-  unsigned char head[3] = {};
-  size_t n = std::fread(head, 1, 3, f.get());
+  unsigned char head[4] = {};
+  size_t n = std::fread(head, 1, 4, f.get());
   f.reset();
-  if (n == 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
+  if (n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
     return LoadJpegRaster(path, raster, reason, maxSide);
-  if (n == 3 && head[0] == 0x89 && head[1] == 'P' && head[2] == 'N') return LoadPngRaster(path, raster, reason, maxSide);
-  return Finish(PAN_ERR_BADFORMAT, raster, "not a PNG or JPEG image", reason);
+  if (n >= 3 && head[0] == 0x89 && head[1] == 'P' && head[2] == 'N') return LoadPngRaster(path, raster, reason, maxSide);
+  if (IsTiffSignature(head, n)) return LoadTiffRaster(path, raster, reason, maxSide);
+  return Finish(PAN_ERR_BADFORMAT, raster, "not a PNG, JPEG or TIFF image", reason);
 }
 
 }  // namespace ctlbase

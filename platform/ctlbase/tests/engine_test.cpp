@@ -324,7 +324,7 @@ TEST_F(EngineTest, AFailedOpenKeepsItsReasonAndTheDocumentShownBefore) {
   } cases[] = {{"missing.json", PAN_ERR_FILENOTFOUND, "file not found"},
                {"folder.json", PAN_ERR_FILENOTFOUND, "file is a folder"},
                {"nosize.json", PAN_ERR_BADFORMAT, "page 1 needs a size"},
-               {"garbage.bin", PAN_ERR_BADFORMAT, "not a format the engine reads"},
+               {"garbage.bin", PAN_ERR_BADFORMAT, "not a document of a known kind"},
                {tooLong, PAN_ERR_PATHTOOLONG, "path too long: 400 characters, at most 319"},
                {"stop.json", PAN_ERR_INTERRUPTED, "interrupted", 1}};
   Send(PAN_CTLM_SETFILE, 0xFFFF, "good.json");

@@ -41,7 +41,11 @@ TEST_F(BadInputTest, AFileThatDoesNotOpenSaysWhyAndLeavesTheShownFileInPlace) {
       {(dir / "files" / "missing.json").string(), "file not found"},
       {folder, "file is a folder"},
       {File("nosize.json", R"({"pages": [{"width": 0, "height": 5}]})"), "page 1 needs a size"},
-      {File("garbage.png", "not an image at all"), "not a format the engine reads"},
+      {File("garbage.png", "not an image at all"), "not a document of a known kind"},
+      {File("empty.dwg", ""), "file is empty"},
+      {File("noise.dwg", std::string(600, '\x7f')), "not a drawing of a known kind"},
+      {File("newer.dwg", std::string("AC1032") + std::string(600, '\0')),
+       "a DWG drawing of release 2018 (AC1032), which is not read"},
       {(dir / "files" / std::string(300, 'p')).string() + ".json", "path too long: "},
   };
   Run("VIEW \"" + good + "\"");

@@ -398,7 +398,17 @@ int LoadPngRaster(const std::string& path, Raster& raster, std::string* reason =
                   int maxSide = kMaxRasterSide);
 int LoadJpegRaster(const std::string& path, Raster& raster, std::string* reason = nullptr,
                    int maxSide = kMaxRasterSide);
-// A PNG or JPEG image, told apart by its first bytes.
+// The pages of a TIFF image, one raster each, and the resolution of the
+// first in dots per inch (0 when the file gives none). All pages together
+// keep a bounded number of pixels: the pages of a long file are reduced more.
+int LoadTiffPages(const std::string& path, std::vector<Raster>& pages, double* dpi = nullptr,
+                  std::string* reason = nullptr, int maxSide = kMaxRasterSide);
+// The first page of a TIFF image.
+int LoadTiffRaster(const std::string& path, Raster& raster, std::string* reason = nullptr,
+                   int maxSide = kMaxRasterSide);
+// True for the first bytes of a TIFF file (classic or big, either byte order).
+bool IsTiffSignature(const unsigned char* head, size_t n);
+// A PNG, JPEG or TIFF image (its first page), told apart by its first bytes.
 int LoadImageRaster(const std::string& path, Raster& raster, std::string* reason = nullptr,
                     int maxSide = kMaxRasterSide);
 

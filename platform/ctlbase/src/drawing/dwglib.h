@@ -36,6 +36,8 @@ struct DwgLib {
   void* GetLayouts = nullptr;
   void* GetViewportView = nullptr;
   void* DecodeEntity = nullptr;  // later entity kinds of DXF drawings
+  // Why the last open failed (null when the library does not tell).
+  int (*GetOpenFailure)(char* release) = nullptr;
   // Glyphs of shape files, paragraph-text formats and multilines.
   void* GetGlyphStrokes = nullptr;
   void* GetMTextFormat = nullptr;

@@ -2844,6 +2844,44 @@ void Reader::Viewport(const Item& it, std::vector<Entity>& out) {
   Emit(std::move(frame), it.e, out);
 }
 
+// The release of a DWG file's first bytes as its users know it.
+std::string ReleaseName(const std::string& text) {
+  static const struct {
+    const char* text;
+    const char* name;
+  } kReleases[] = {{"AC1.2", "1.2"},     {"AC1.40", "1.4"},   {"AC1.50", "2.0"},   {"AC2.10", "2.10"},
+                   {"AC1001", "2.5"},    {"AC1002", "2.6"},   {"AC1003", "9"},     {"AC1004", "10"},
+                   {"AC1006", "10"},     {"AC1009", "11/12"}, {"AC1012", "13"},    {"AC1014", "14"},
+                   {"AC1015", "2000"},   {"AC1018", "2004"},  {"AC1021", "2007"},  {"AC1024", "2010"},
+                   {"AC1027", "2013"},   {"AC1032", "2018"}};
+  for (const auto& r : kReleases)
+    if (text.rfind(r.text, 0) == 0) return r.name;
+  return {};
+}
+
+// Why a drawing did not open, in its user's words: from what the library
+// found, else from the kind of file its name promises.
+std::string OpenFailureText(const DwgLib& lib, const std::string& kindName) {
+  char text[8] = {};
+  const int failure = lib.GetOpenFailure ? lib.GetOpenFailure(text) : CE_OPEN_FAILURE_DAMAGED;
+  const std::string release = text;
+  const std::string name = ReleaseName(release);
+  const std::string drawing =
+      release.empty() ? "the " + kindName
+                      : "the DWG drawing (release " + (name.empty() ? release : name + ", " + release) + ")";
+  switch (failure) {
+    case CE_OPEN_FAILURE_UNREADABLE: return "file cannot be read";
+    case CE_OPEN_FAILURE_EMPTY: return "file is empty";
+    case CE_OPEN_FAILURE_UNKNOWN: return "not a drawing of a known kind";
+    case CE_OPEN_FAILURE_RELEASE:
+      return name.empty() ? "a DWG drawing of an unknown release (" + release + ")"
+                          : "a DWG drawing of release " + name + " (" + release +
+                                "), which is not read: DWG drawings up to release 2007 are";
+    case CE_OPEN_FAILURE_CUT_SHORT: return drawing + " is cut short: the file ends before its data do";
+    default: return drawing + " is damaged";
+  }
+}
+
 int LoadDrawing(const std::string& path, LoadContext& ctx, Document& doc) {
   std::string reason;
   const DwgLib* lib = Library(&reason);
@@ -2859,7 +2897,13 @@ int LoadDrawing(const std::string& path, LoadContext& ctx, Document& doc) {
   if (id == 0 && lib->StartLibrary("", "", 0)) id = lib->Identify(path.c_str());
   int dwg = lib->Open(path.c_str(), CE_OPEN_READ);
   if (dwg <= 0) {
-    ctx.reason = "not a drawing dwgacc reads";
+    const int claimed = id & 0xFFFF;
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const char* kindName = claimed == CE_IDENTIFY_DXF || (!claimed && ext == ".dxf")   ? "DXF drawing"
+                           : claimed >= CE_IDENTIFY_DGN || (!claimed && ext == ".dgn") ? "DGN design file"
+                                                                                       : "DWG drawing";
+    ctx.reason = OpenFailureText(*lib, kindName);
     return PAN_ERR_BADFORMAT;
   }
   int kind = (id & 0xFFFF) == CE_IDENTIFY_DGN ? CE_KIND_DGN : (id & 0xFFFF) == CE_IDENTIFY_DXF ? CE_KIND_DXF : 1;
@@ -2893,7 +2937,7 @@ bool ProbeDxf(const unsigned char* h, size_t n, const std::string& ext) {
   if (ext == ".dxf") return true;
   static const char kBinary[] = "AutoCAD Binary DXF";
   if (n >= sizeof kBinary - 1 && std::memcmp(h, kBinary, sizeof kBinary - 1) == 0) return true;
-  size_t i = 0;
+  size_t i = n >= 3 && h[0] == 0xEF && h[1] == 0xBB && h[2] == 0xBF ? 3 : 0;  // byte-order mark
   while (i < n && (h[i] == ' ' || h[i] == '\r' || h[i] == '\n' || h[i] == '\t')) ++i;
   if (i >= n || h[i] != '0') return false;
   ++i;
@@ -2916,6 +2960,7 @@ std::shared_ptr<Raster> LoadImageFile(const std::string& file) {
   auto raster = std::make_shared<Raster>();
   int err = lower.ends_with(".png")                               ? LoadPngRaster(file, *raster)
             : lower.ends_with(".jpg") || lower.ends_with(".jpeg") ? LoadJpegRaster(file, *raster)
+            : lower.ends_with(".tif") || lower.ends_with(".tiff") ? LoadTiffRaster(file, *raster)
                                                                   : PAN_ERR_BADFORMAT;
   return err == PAN_ERR_NONE ? raster : nullptr;
 }

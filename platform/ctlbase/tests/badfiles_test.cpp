@@ -1,0 +1,92 @@
+// Files that do not open as drawings, and what the engine window says about
+// each: empty, no drawing at all, a drawing cut short, a DWG release that is
+// not read or not known, a damaged one.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// The first bytes of a DWG file of some release, then zeros.
+std::string DwgHeader(const char* release) {
+  std::string bytes(release);
+  bytes.resize(0x200, '\0');
+  return bytes;
+}
+
+class BadFileTest : public EngineTest {
+ protected:
+  // The reason of a failed open, or "opened".
+  std::string Open(const std::string& path) {
+    Send(PAN_CTLM_SETFILE, 0xFFFF, path.c_str());
+    if (PAN_GetCtlOpenError(hwnd) == PAN_ERR_NONE) return "opened";
+    EXPECT_EQ(PAN_GetCtlOpenError(hwnd), PAN_ERR_BADFORMAT) << path;
+    char text[256] = {};
+    PAN_GetCtlErrorText(hwnd, text, sizeof text);
+    return text;
+  }
+};
+
+TEST_F(BadFileTest, EachReasonIsToldInTheUsersWords) {
+  std::string noise;
+  for (int i = 0; i < 4096; ++i) noise += char((i * 7919 + 13) % 251);
+  Write("empty.dwg", "");
+  Write("empty.dxf", "");
+  Write("noise.dwg", noise);
+  Write("noise.dgn", noise);
+  Write("future.dwg", DwgHeader("AC1099"));
+  Write("newer.dwg", DwgHeader("AC1032"));
+  Write("blank2000.dwg", DwgHeader("AC1015"));
+  struct Case {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"empty.dwg", "file is empty"},
+      {"empty.dxf", "file is empty"},
+      {"noise.dwg", "not a drawing of a known kind"},
+      {"noise.dgn", "not a drawing of a known kind"},
+      {"future.dwg", "a DWG drawing of an unknown release (AC1099)"},
+      {"newer.dwg", "a DWG drawing of release 2018 (AC1032), which is not read: DWG drawings up to release 2007 are"},
+      {"blank2000.dwg", "the DWG drawing (release 2000, AC1015) is damaged"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Open(c.file), c.reason) << c.file;
+}
+
+// A public drawing of each container kind cut in half: the file ends before
+// the data its header declares (a DXF file: inside a section).
+TEST_F(BadFileTest, ADrawingCutInHalfIsSaidToBeCutShort) {
+  const fs::path corpus = NYX_CORPUS_DIR;
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no drawing corpus at " << corpus;
+  struct Case {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"dwg/r11/entities-2d.dwg", "the DWG drawing (release 11/12, AC1009) is cut short"},
+      {"dwg/r14/Leader.dwg", "the DWG drawing (release 14, AC1014) is cut short"},
+      {"dwg/2000/entities-2d.dwg", "the DWG drawing (release 2000, AC1015) is cut short"},
+      {"dwg/2004/Line.dwg", "the DWG drawing (release 2004, AC1018) is cut short"},
+      {"dwg/2007/Line.dwg", "the DWG drawing (release 2007, AC1021) is cut short"},
+      {"dxf/2000/entities-2d.dxf", "the DXF drawing is cut short"},
+  };
+  for (const Case& c : cases) {
+    const std::string whole = ReadAll(corpus / c.file);
+    ASSERT_GT(whole.size(), 1000u) << c.file;
+    const std::string cut = "cut-" + fs::path(c.file).filename().string();
+    Write(cut, whole.substr(0, whole.size() / 2));
+    EXPECT_EQ(Open(cut).substr(0, std::string(c.reason).size()), c.reason) << c.file;
+  }
+}
+
+}  // namespace
