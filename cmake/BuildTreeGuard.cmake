@@ -4,6 +4,8 @@
 # changed anything outside the tests' own work folders (the shared program
 # folder bin/ above all: a test that puts files beside a program does it in
 # its own program folder).
+cmake_policy(SET CMP0007 NEW)
+
 function(list_tree out)
   # Files with size, time and inode; folders by name; the times of the
   # program folders too, which change when a file is made there and removed.
@@ -11,7 +13,7 @@ function(list_tree out)
     COMMAND find "${ROOT}" "(" -name *.work -o -path "${ROOT}/Testing" ")" -prune
             -o -type d -printf "folder %P\\n" -o -printf "file %P %s %T@ %i\\n"
     OUTPUT_VARIABLE _tree RESULT_VARIABLE _failed)
-  execute_process(COMMAND find "${ROOT}/bin" -type d -printf "program folder %P %T@\\n"
+  execute_process(COMMAND find "${ROOT}/bin" -type d -printf "program folder bin/%P %T@\\n"
                   OUTPUT_VARIABLE _bin)
   if(_failed)
     message(FATAL_ERROR "cannot list ${ROOT}")

@@ -221,15 +221,15 @@ int dwg13_parse(Dwg13Reader& r) {
     if (r.section_offsets[2] < 0) return 0;
     // A section the locators place beyond the end of the file: the file is
     // cut short. Without its header variables, classes or object map (the
-    // first three) it does not open; without a later one, should the open
-    // fail, it fails as cut short.
+    // first three) it does not open (it still identifies); without a later
+    // one, should the open fail, it fails as cut short.
     const int64_t file_size = !r.file.empty() ? static_cast<int64_t>(r.file.size())
                               : r.probe_handle  ? int64_t{PanFileSize(r.probe_handle)}
                                                 : -1;
     for (int i = 0; i < n && file_size >= 0; ++i) {
       if (int64_t{r.section_offsets[i]} + r.section_sizes[i] <= file_size) continue;
       ce_note_cut_short();
-      if (i < 3) return 0;
+      if (i < 3 && !r.identify_only) return 0;
     }
     r.object_data_end = r.section_offsets[2];
     r.section3_end = int64_t{r.section_offsets[3]} + r.section_sizes[3];

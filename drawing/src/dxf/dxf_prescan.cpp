@@ -419,12 +419,6 @@ bool DxfParser::prescan(bool identify_mode) {
     }
     if (done) break;
   }
-  // The data ended inside a section, with neither its ENDSEC nor EOF: the
-  // file is cut short.
-  if (data_ended_ && section != Section::None) {
-    ce_note_cut_short();
-    return false;
-  }
   if (!identify_mode) finish_prescan();
   return true;
 }

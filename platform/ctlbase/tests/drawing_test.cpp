@@ -22,18 +22,6 @@ namespace {
 const fs::path kCorpus = NYX_CORPUS_DIR;
 const fs::path kExample = fs::path(NYX_SOURCE_DIR) / "examples" / "site.dxf";
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void WriteAll(const fs::path& p, const std::string& data) {
-  std::ofstream f(p, std::ios::binary);
-  f << data;
-}
-
 // A minimal R12 DXF: layers (name, colour), then the entity lines given.
 std::string Dxf(const std::vector<std::pair<std::string, int>>& layers, const std::string& entities,
                 const std::string& blocks = {}) {

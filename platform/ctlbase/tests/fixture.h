@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +115,15 @@ class Canvas {
   HGDIOBJ old_;
   uint32_t* bits_ = nullptr;
 };
+
+// The bytes of a file, and a file made of bytes.
+inline std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+inline void WriteAll(const std::filesystem::path& path, const std::string& data) {
+  std::ofstream(path, std::ios::binary) << data;
+}
 
 // A load context that goes on whatever the progress.
 class Quiet : public ctlbase::LoadContext {

@@ -178,11 +178,6 @@ void WriteJpeg(const std::string& path, int w, int h, const std::function<uint32
   std::fclose(f);
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 int Channel(uint32_t px, int shift) { return int((px >> shift) & 0xFF); }
 
 // Close enough for a JPEG round trip.

@@ -141,8 +141,7 @@ TEST(TiffReader, PagesKeepTheirDepthAndTheFileItsResolution) {
 
 TEST(TiffReader, DamagedFilesAreRefusedWithAReason) {
   WriteTiff("whole.tif", ThreePages());
-  std::ifstream in("whole.tif", std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = ReadAll("whole.tif");
   ASSERT_GT(bytes.size(), 200u);
   std::ofstream("cut.tif", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
   std::ofstream("header.tif", std::ios::binary) << bytes.substr(0, 8);
