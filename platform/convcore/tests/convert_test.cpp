@@ -319,6 +319,36 @@ TEST_F(ConvertTest, TiffHoldsEveryPage) {
   }
 }
 
+// A TIFF file of several pages (written here by the TIFF converter, LZW and
+// Group 4) is a document of as many pages, each converting and printing.
+TEST_F(ConvertTest, ATiffDocumentConvertsEveryPage) {
+  if (!Have("pdfinfo")) GTEST_SKIP() << "poppler-utils is not installed";
+  ASSERT_TRUE(Open(dir / "plan.json"));
+  for (int sub : {0, 2}) {
+    const fs::path tiff = dir / ("pages" + std::to_string(sub) + ".tif");
+    CConvert write(engine);
+    CCvtOptions w = Options("PC_TIFF", tiff);
+    w.subFormat = int16_t(sub);
+    ASSERT_TRUE(write.Convert(w)) << write.GetLastErrorText();
+
+    ASSERT_TRUE(Open(tiff)) << tiff;
+    EXPECT_EQ(SendMessageA(engine, PAN_CTLM_GETNUMPAGES, 0, 0), 3);
+    const fs::path pdf = dir / ("pages" + std::to_string(sub) + ".pdf");
+    CConvert print(engine);
+    CCvtOptions o = Options("PC_PDF", pdf);
+    o.units = 1;
+    ASSERT_TRUE(print.Convert(o)) << print.GetLastErrorText();
+    EXPECT_NE(Shell("pdfinfo '" + pdf.string() + "'").find("Pages:           3"), std::string::npos) << tiff;
+    CConvert png(engine);
+    const fs::path picture = dir / ("pages" + std::to_string(sub) + ".png");
+    CCvtOptions p = Options("PC_PNG", picture, 2);
+    ASSERT_TRUE(png.Convert(p)) << png.GetLastErrorText();
+    ctlbase::Raster r;
+    EXPECT_EQ(ctlbase::LoadImageRaster(picture.string(), r), 0);
+    ASSERT_TRUE(Open(dir / "plan.json"));
+  }
+}
+
 TEST_F(ConvertTest, PdfPrintsEveryPageOnThePdfPrinter) {
   if (!Have("pdfinfo")) GTEST_SKIP() << "poppler-utils is not installed";
   ASSERT_TRUE(Open(dir / "plan.json"));
