@@ -6,6 +6,7 @@
 
 #include "base/library.h"
 #include "base/reader.h"
+#include "dwgacc_draw.h"
 #include "fixture.h"
 
 using dwgacc::library;
@@ -166,4 +167,60 @@ TEST_F(DrawingTest, OpenFailureLeavesTheSlotFree) {
                                    nullptr});
   EXPECT_EQ(CE_Open(file.c_str(), CE_OPEN_READ), 0);
   EXPECT_FALSE(library().slots[1].in_use);
+}
+
+// Why an open failed, for every kind of refused file, with the real readers;
+// an open that succeeds clears it.
+TEST(OpenFailure, EachRefusedFileSaysWhatIsWrong) {
+  ASSERT_EQ(CE_LoadLibrary(nullptr, nullptr, 0), 1);
+  auto write = [](const std::string& name, const std::string& bytes) {
+    const std::string p = "OpenFailure_" + name;
+    FILE* f = std::fopen(p.c_str(), "wb");
+    if (f) std::fwrite(bytes.data(), 1, bytes.size(), f), std::fclose(f);
+    return p;
+  };
+  auto header = [](const char* release) {
+    std::string bytes(release);
+    bytes.resize(0x200, '\0');
+    return bytes;
+  };
+  std::string noise;
+  for (int i = 0; i < 4096; ++i) noise += char((i * 7919 + 13) % 251);
+  std::string cut;
+  if (FILE* f = std::fopen(NYX_CORPUS_DIR "/dwg/2000/entities-2d.dwg", "rb")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) cut.append(buffer, n);
+    std::fclose(f);
+    cut.resize(cut.size() / 2);
+  }
+  struct Case {
+    std::string path;
+    int failure;
+    const char* release;
+  } cases[] = {
+      {"OpenFailure_missing.dwg", CE_OPEN_FAILURE_UNREADABLE, ""},
+      {write("empty.dwg", ""), CE_OPEN_FAILURE_EMPTY, ""},
+      {write("noise.dwg", noise), CE_OPEN_FAILURE_UNKNOWN, ""},
+      {write("newer.dwg", header("AC1032")), CE_OPEN_FAILURE_RELEASE, "AC1032"},
+      {write("unknown.dwg", header("AC1099")), CE_OPEN_FAILURE_RELEASE, "AC1099"},
+      {write("blank.dwg", header("AC1015")), CE_OPEN_FAILURE_DAMAGED, "AC1015"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CE_Open(c.path.c_str(), CE_OPEN_READ), 0) << c.path;
+    char release[8] = "x";
+    EXPECT_EQ(CE_GetOpenFailure(release), c.failure) << c.path;
+    EXPECT_STREQ(release, c.release) << c.path;
+  }
+  if (!cut.empty()) {
+    const std::string path = write("cut.dwg", cut);
+    EXPECT_EQ(CE_Open(path.c_str(), CE_OPEN_READ), 0);
+    char release[8] = {};
+    EXPECT_EQ(CE_GetOpenFailure(release), CE_OPEN_FAILURE_CUT_SHORT);
+    EXPECT_STREQ(release, "AC1015");
+    const int opened = CE_Open(NYX_CORPUS_DIR "/dwg/2000/entities-2d.dwg", CE_OPEN_READ);
+    EXPECT_GT(opened, 0);
+    EXPECT_EQ(CE_GetOpenFailure(release), CE_OPEN_FAILURE_NONE);
+    CE_Close(opened);
+  }
+  CE_UnloadLibrary();
 }

@@ -79,29 +79,34 @@ bool mode_allowed(int identified, int mode) {
   }
 }
 
-// Why a file that no reader identified was not opened: missing, empty, a
-// DWG drawing of a release not read (its release text kept), cut short when
-// a reader said so, damaged when its release is one that is read, else not
-// a drawing of a known kind.
-int unidentified_failure(const char* path, char* release) {
+// The release text of a DWG file's first bytes ("AC1015": six printable
+// characters beginning with "AC") into release, else release empty. The
+// file's size, -1 when it cannot be opened.
+long read_release(const char* path, char* release) {
+  std::memset(release, 0, 8);
   FileHandle file = 0;
-  if (!PanOpenFile(path, &file, PAN_OPEN_READ)) return CE_OPEN_FAILURE_UNREADABLE;
-  uint8_t head[6] = {};
+  if (!PanOpenFile(path, &file, PAN_OPEN_READ)) return -1;
+  char head[6] = {};
   const LONG size = PanFileSize(file);
   const int got = size > 0 ? PanReadFile(head, sizeof head, file) : 0;
   PanCloseFile(file);
+  bool text = got == 6 && head[0] == 'A' && head[1] == 'C';
+  for (char c : head) text = text && c >= 0x20 && c < 0x7F;
+  if (text) std::memcpy(release, head, 6);
+  return size;
+}
+
+// Why a file that no reader identified was not opened: missing, empty, a
+// DWG drawing of a release not read, cut short when a reader said so,
+// damaged when its release is one that is read, else not a drawing of a
+// known kind.
+int unidentified_failure(const char* path, char* release) {
+  const long size = read_release(path, release);
+  if (size < 0) return CE_OPEN_FAILURE_UNREADABLE;
   if (size == 0) return CE_OPEN_FAILURE_EMPTY;
-  if (got == 6 && head[0] == 'A' && head[1] == 'C') {
-    bool text = true;
-    for (uint8_t c : head) text = text && c >= 0x20 && c < 0x7F;
-    if (text) {
-      std::memcpy(release, head, 6);
-      release[6] = 0;
-      const bool read = dwg12_version_index(head, sizeof head) != kNotThisFormat ||
-                        dwg13::dwg13_signature_known(release);
-      if (!read) return CE_OPEN_FAILURE_RELEASE;
-    }
-  }
+  if (release[0] && dwg12_version_index(reinterpret_cast<const uint8_t*>(release), 6) == kNotThisFormat &&
+      !dwg13::dwg13_signature_known(release))
+    return CE_OPEN_FAILURE_RELEASE;
   if (library().open_failure == CE_OPEN_FAILURE_CUT_SHORT) return CE_OPEN_FAILURE_CUT_SHORT;
   return release[0] ? CE_OPEN_FAILURE_DAMAGED : CE_OPEN_FAILURE_UNKNOWN;
 }
@@ -252,13 +257,7 @@ int CE_Open(const char* path, int mode) {
       // A reader that found the file cut short said so; else its data did
       // not read.
       if (lib.open_failure != CE_OPEN_FAILURE_CUT_SHORT) lib.open_failure = CE_OPEN_FAILURE_DAMAGED;
-      if (kind == CE_KIND_DWG12 || kind == CE_KIND_DWG13) {
-        FileHandle file = 0;
-        if (PanOpenFile(path, &file, PAN_OPEN_READ)) {
-          if (PanReadFile(lib.open_release, 6, file) != 6) std::memset(lib.open_release, 0, sizeof lib.open_release);
-          PanCloseFile(file);
-        }
-      }
+      if (kind == CE_KIND_DWG12 || kind == CE_KIND_DWG13) read_release(path, lib.open_release);
       return 0;
     }
     if (kind == CE_KIND_DWG12 || kind == CE_KIND_DXF || kind == CE_KIND_DWG13)
