@@ -194,10 +194,19 @@ enum Dwg12SaveStep {
 // Called at each step of every save when set (tests only).
 extern std::function<void(int step)> dwg12_save_step_hook;
 
-// The largest file offset at which the reader takes a section or a table
-// (tests lower it): it refuses a drawing that puts one further, and a save
-// that would do so fails.
-extern int32_t dwg12_offset_limit;
+// The largest values the header and trailer fields of an R11/R12 drawing
+// hold (tests lower them): the file offset at which the reader takes a
+// section or a table (it refuses a drawing that puts one further), the
+// sizes of the block and extra sections (24 bits beside their flags), the
+// start of the extra section (28 bits) and the entries of a table (16 bits,
+// read signed). A save whose drawing would need a larger value fails.
+struct Dwg12Limits {
+  int64_t offset = 50000000;
+  int64_t section_size = 0xFFFFFF;
+  int64_t extras_start = 0x0FFFFFFF;
+  int64_t table_count = 0x7FFF;
+};
+extern Dwg12Limits dwg12_limits;
 bool dwg12_offset_fits(int64_t offset);
 
 }  // namespace dwgacc

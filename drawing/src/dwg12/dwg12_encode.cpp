@@ -2,6 +2,7 @@
 // of a new entity, or of a new version of a stored entity that keeps the
 // stored version's handle, extended data and paper-space value.
 #include <cmath>
+#include <cstdint>
 #include <cstddef>
 #include <cstring>
 
@@ -48,6 +49,11 @@ void put_text(std::string& out, const char* text, size_t field_size, unsigned co
 }
 
 bool near_zero(double value) { return std::fabs(value) < 0.0001; }
+
+// Counts and sizes of a record fit the field the format gives them: 16 bits
+// read signed, or a byte.
+bool fits_word(int value) { return value >= INT16_MIN && value <= INT16_MAX; }
+bool fits_byte(int value) { return value >= 0 && value <= 0xFF; }
 
 bool is_default_extrusion(const CE_Point& e) { return e.x == 0 && e.y == 0 && e.z == 1; }
 
@@ -289,6 +295,7 @@ bool encode_fields(const CE_Entity& e, const Dwg12EncodeContext& context, bool w
       if (e.type == CE_ENT_ATTDEF) put_text(body, a.prompt, sizeof a.prompt, context.code_page);
       put_text(body, a.tag, sizeof a.tag, context.code_page);
       put8(body, a.flags);
+      if (!fits_byte(a.field_length)) return false;
       if (a.field_length != 0) {
         *option |= 1;
         put8(body, a.field_length);
@@ -335,6 +342,7 @@ bool encode_fields(const CE_Entity& e, const Dwg12EncodeContext& context, bool w
       real(1, i.scale_y, 0);
       real(2, e.angle, 0);
       real(3, i.scale_z, 0);
+      if (!fits_word(i.columns) || !fits_word(i.rows)) return false;
       if (i.columns != 1) {
         *option |= 1u << 4;
         put16(body, i.columns == 0 ? 1 : i.columns);
@@ -350,6 +358,8 @@ bool encode_fields(const CE_Entity& e, const Dwg12EncodeContext& context, bool w
     }
     case CE_ENT_POLYLINE: {
       const CE_EntPolyline& p = e.u.polyline;
+      for (const int count : {p.m_count, p.n_count, p.m_density, p.n_density})
+        if (!fits_word(count)) return false;
       auto word = [&](int n, int value) {
         if (value == 0) return;
         *option |= static_cast<uint16_t>(1u << n);

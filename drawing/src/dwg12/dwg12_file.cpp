@@ -54,9 +54,9 @@ int16_t short_at(const uint8_t* header, size_t size, size_t offset) {
 
 }  // namespace
 
-int32_t dwg12_offset_limit = 50000000;
+Dwg12Limits dwg12_limits;
 
-bool dwg12_offset_fits(int64_t offset) { return offset >= 0 && offset <= dwg12_offset_limit; }
+bool dwg12_offset_fits(int64_t offset) { return offset >= 0 && offset <= dwg12_limits.offset; }
 
 int dwg12_version_index(const uint8_t* head, size_t size) {
   if (size < 6 || head[0] != 'A' || head[1] != 'C') return kNotThisFormat;

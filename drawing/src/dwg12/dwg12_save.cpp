@@ -1057,14 +1057,27 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
   }
 
   // The new drawing must be one that the reader opens: every section and
-  // table where it looks for them. Otherwise the save fails here, before
-  // the drawing is touched.
-  std::vector<int64_t> offsets = {entities_start_,
-                                  static_cast<int64_t>(entities_declared_end_) + entity_delta,
-                                  static_cast<int64_t>(blocks_start_) + section_delta};
-  offsets.insert(offsets.end(), table_at, table_at + T_COUNT);
-  for (const int64_t offset : offsets)
-    if (!dwg12_offset_fits(offset)) return false;
+  // table where it looks for them, and every size, count and address of
+  // the header and the trailer within the bits its field has. Otherwise
+  // the save fails here, before the drawing is touched.
+  const Dwg12Limits& most = dwg12_limits;
+  const int64_t new_footer = footer + section_delta + block_delta + extras_delta;
+  std::vector<std::pair<int64_t, int64_t>> fields = {
+      {entities_start_, most.offset},
+      {static_cast<int64_t>(entities_declared_end_) + entity_delta, most.offset},
+      {static_cast<int64_t>(blocks_start_) + section_delta, most.offset},
+      {static_cast<int64_t>(blocks_size_) + block_delta, most.section_size},
+      {new_footer, UINT32_MAX}};
+  if (extras_start_ != 0) {
+    fields.push_back({new_extras_start, most.extras_start});
+    fields.push_back({static_cast<int64_t>(extras_size_) + extras_delta, most.section_size});
+  }
+  for (int t = 0; t < T_COUNT; ++t) {
+    fields.push_back({table_at[t], most.offset});
+    fields.push_back({table_count[t], most.table_count});
+  }
+  for (const auto& [value, largest] : fields)
+    if (value < 0 || value > largest) return false;
 
   // The new addresses, in the header and the trailer of the output.
   const long e = w.written;
@@ -1101,8 +1114,7 @@ bool Dwg12Reader::write_saved_drawing(int in, int out, long old_size) {
     set16(r + 36 + 10 * t, static_cast<uint32_t>(table_count[t]));
     set32(r + 38 + 10 * t, static_cast<uint32_t>(table_at[t]));
   }
-  set32(r + kTrailerSize - 22,
-        static_cast<uint32_t>(footer + section_delta + block_delta + extras_delta));
+  set32(r + kTrailerSize - 22, static_cast<uint32_t>(new_footer));
   set16(r + kTrailerSize - 18, dwg12_crc16(r, 136));
   std::memcpy(r + kTrailerSize - 16, kEndOfFile, sizeof kEndOfFile);
   if (::pwrite(out, r, kTrailerSize, e - kTrailerSize) != kTrailerSize) return false;

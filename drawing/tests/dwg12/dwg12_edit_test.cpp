@@ -171,7 +171,7 @@ class Dwg12EditTest : public ::testing::Test {
   }
   void TearDown() override {
     dwg12_save_step_hook = nullptr;
-    dwg12_offset_limit = offset_limit_;
+    dwg12_limits = limits_;
     if (!saved_.empty()) expect_independent_reader_agrees();
     CE_UnloadLibrary();
     if (!dir_.empty()) fs::remove_all(dir_);
@@ -208,6 +208,19 @@ class Dwg12EditTest : public ::testing::Test {
       EXPECT_EQ(change(before, after), ours);
     }
   }
+  // A save of the open drawing d fails and leaves the drawing and its copy
+  // as before; the drawing stays open and readable until the close, which
+  // fails too and leaves nothing beside it.
+  void expect_save_fails_and_keeps(int d, const std::string& before) {
+    EXPECT_EQ(CE_Update(d), 0);
+    EXPECT_TRUE(bytes_of(drawing_) == before);
+    EXPECT_TRUE(bytes_of(dir_ / "plan.bak") == before);
+    EXPECT_FALSE(fs::exists(dir_ / "plan.twk"));
+    EXPECT_FALSE(walk(d).empty());
+    EXPECT_EQ(CE_Close(d), 0);
+    EXPECT_EQ(files(), std::vector<std::string>{"plan.dwg"});
+    EXPECT_TRUE(bytes_of(drawing_) == before);
+  }
   std::vector<std::string> files() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
@@ -226,7 +239,7 @@ class Dwg12EditTest : public ::testing::Test {
 
   fs::path dir_, drawing_, saves_;
   std::string original_;
-  const int32_t offset_limit_ = dwg12_offset_limit;
+  const Dwg12Limits limits_ = dwg12_limits;
   std::vector<fs::path> saved_;  // each save's files, without their endings
 };
 
@@ -518,29 +531,77 @@ TEST_F(Dwg12EditTest, AddedLayerAndLineAreReadBackAfterTheSave) {
   CE_Close(last);
 }
 
-// A save that would put a section beyond the offsets the reader takes fails
-// before anything is renamed: the drawing stays as it was, and the cycle
-// goes on until the close gives up.
-TEST_F(Dwg12EditTest, SaveBeyondTheReadersOffsetLimitFailsAndKeepsTheDrawing) {
+// A save whose drawing needs a larger value in a field of the header than
+// the field holds (a section beyond the offsets the reader takes, a block
+// section of more than 24 bits, an extra section beyond 28 bits, a table of
+// more entries than its count holds) fails before anything is renamed: the
+// drawing and its copy stay as they were, and the cycle goes on until the
+// close gives up. A limit the drawing just meets saves.
+TEST_F(Dwg12EditTest, SaveThatOverflowsAHeaderFieldFailsAndKeepsTheDrawing) {
+  enum Edit { LINE, LINE_IN_BLOCK, LAYER };
+  struct Case {
+    const char* field;
+    int64_t Dwg12Limits::*limit;
+    size_t at;  // the field in the header, and its bits
+    uint32_t mask;
+    Edit edit;
+  };
+  const Case cases[] = {
+      {"blocks start", &Dwg12Limits::offset, 28, 0xFFFFFFFFu, LINE},
+      {"block section size", &Dwg12Limits::section_size, 32, 0xFFFFFFu, LINE_IN_BLOCK},
+      {"extras start", &Dwg12Limits::extras_start, 36, 0x0FFFFFFFu, LINE},
+      {"LAYER count", &Dwg12Limits::table_count, 0x38, 0xFFFFu, LAYER},
+  };
   enable_handles();
   const std::string before = bytes_of(drawing_);
-  const int32_t limit = dwg12_offset_limit;
-  // The drawing fits; one more line would move the block section past it.
-  dwg12_offset_limit = static_cast<int32_t>(u32(before, 28)) + 10;
+  auto edit = [](int d, Edit what) {
+    uint32_t handle[2] = {};
+    if (what != LAYER) return CE_NewEntity(d, new_line({1, 2, 0}), what == LINE ? -1 : 0, handle) == 1;
+    CE_TableEntry layer = {};
+    std::strcpy(layer.u.layer.name, "WALLS");
+    return CE_NewTableEntry(d, CE_TABLE_LAYER, layer) > 0;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    // With the limits as they are, the save gives the field its new value.
+    put_bytes(drawing_, before);
+    int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+    ASSERT_GT(d, 0);
+    ASSERT_TRUE(edit(d, c.edit));
+    ASSERT_EQ(CE_Close(d), 1);
+    const int64_t needed = u32(bytes_of(drawing_), c.at) & c.mask;
+    ASSERT_GT(needed, u32(before, c.at) & c.mask);
+
+    put_bytes(drawing_, before);
+    dwg12_limits.*c.limit = needed - 1;
+    d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+    ASSERT_GT(d, 0);
+    ASSERT_TRUE(edit(d, c.edit));
+    expect_save_fails_and_keeps(d, before);
+
+    dwg12_limits.*c.limit = needed;
+    d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
+    ASSERT_GT(d, 0);
+    ASSERT_TRUE(edit(d, c.edit));
+    EXPECT_EQ(CE_Close(d), 1);
+    EXPECT_EQ(u32(bytes_of(drawing_), c.at) & c.mask, needed);
+    dwg12_limits = limits_;
+  }
+}
+
+// A cycle that gives the LAYER table 32 768 entries, one more than its
+// count holds, cannot be saved: the drawing and its copy stay as they were.
+TEST_F(Dwg12EditTest, SaveOfMoreLayersThanTheCountHoldsFails) {
+  enable_handles();
+  const std::string before = bytes_of(drawing_);
   const int d = CE_Open(drawing_.c_str(), CE_OPEN_EDIT);
   ASSERT_GT(d, 0);
-  uint32_t handle[2] = {};
-  ASSERT_EQ(CE_NewEntity(d, new_line({1, 2, 0}), -1, handle), 1);
-  EXPECT_EQ(CE_Update(d), 0);
-  EXPECT_TRUE(bytes_of(drawing_) == before);
-  EXPECT_TRUE(bytes_of(dir_ / "plan.bak") == before);
-  EXPECT_FALSE(fs::exists(dir_ / "plan.twk"));
-  // The drawing is still open for editing and readable.
-  EXPECT_FALSE(walk(d).empty());
-  EXPECT_EQ(CE_Close(d), 0);
-  dwg12_offset_limit = limit;
-  EXPECT_EQ(files(), std::vector<std::string>{"plan.dwg"});
-  EXPECT_TRUE(bytes_of(drawing_) == before);
+  CE_TableEntry layer = {};
+  for (int i = CE_GetNumTableEntries(d, CE_TABLE_LAYER); i < 32768; ++i) {
+    std::snprintf(layer.u.layer.name, sizeof layer.u.layer.name, "L%d", i);
+    ASSERT_EQ(CE_NewTableEntry(d, CE_TABLE_LAYER, layer), i);
+  }
+  expect_save_fails_and_keeps(d, before);
 }
 
 TEST(Dwg12Encoder, NewLineRecordCarriesItsLengthAndCheckValue) {
@@ -963,6 +1024,43 @@ TEST(Dwg12Encoder, OptionalFieldsFollowTheirValues) {
   ASSERT_GT(kept.size(), 16u);
   EXPECT_EQ(kept.substr(8, 8), with_data.substr(8, 8));
   EXPECT_TRUE(r12edit_encode_entity(base(CE_ENT_LINE), context, stored).empty());  // other kind
+}
+
+// A count or size that its field cannot hold makes the record refused
+// rather than written cut to the field's bits; the largest it holds is
+// written.
+TEST(Dwg12Encoder, CountsAndSizesBeyondTheirFieldsAreRefused) {
+  struct Case {
+    const char* what;
+    int type;
+    void (*set)(CE_Entity&, int);
+    int largest;
+  };
+  const Case cases[] = {
+      {"INSERT columns", CE_ENT_INSERT, [](CE_Entity& e, int v) { e.u.insert.columns = v; }, 0x7FFF},
+      {"INSERT rows", CE_ENT_INSERT, [](CE_Entity& e, int v) { e.u.insert.rows = v; }, 0x7FFF},
+      {"ATTDEF field length", CE_ENT_ATTDEF, [](CE_Entity& e, int v) { e.u.attdef.field_length = v; }, 0xFF},
+      {"POLYLINE M count", CE_ENT_POLYLINE, [](CE_Entity& e, int v) { e.u.polyline.m_count = v; }, 0x7FFF},
+      {"POLYLINE N count", CE_ENT_POLYLINE, [](CE_Entity& e, int v) { e.u.polyline.n_count = v; }, 0x7FFF},
+      {"POLYLINE M density", CE_ENT_POLYLINE, [](CE_Entity& e, int v) { e.u.polyline.m_density = v; }, 0x7FFF},
+      {"POLYLINE N density", CE_ENT_POLYLINE, [](CE_Entity& e, int v) { e.u.polyline.n_density = v; }, 0x7FFF},
+  };
+  Dwg12EncodeContext context;
+  context.block_count = 1;
+  // A POLYLINE is written only as a new version of a stored one.
+  const std::string stored_polyline("\x13\x00\x0A\x00\x00\x00\x00\x00\x00\x00", 10);
+  for (const Case& c : cases) {
+    CE_Entity e = {};
+    e.type = c.type;
+    e.extrusion = {0, 0, 1};
+    e.handle[0] = 0x21;
+    if (c.type == CE_ENT_INSERT) e.u.insert.columns = e.u.insert.rows = 1;
+    const std::string stored = c.type == CE_ENT_POLYLINE ? stored_polyline : "";
+    c.set(e, c.largest);
+    EXPECT_FALSE(r12edit_encode_entity(e, context, stored).empty()) << c.what;
+    c.set(e, c.largest + 1);
+    EXPECT_TRUE(r12edit_encode_entity(e, context, stored).empty()) << c.what;
+  }
 }
 
 TEST_F(Dwg12EditTest, ChangedAndNewTableEntriesOfEveryWritableKindReadBack) {
