@@ -115,6 +115,13 @@ function(nyx_add_test name)
   nyx_guard_tests(${name})
 endfunction()
 
+# nyx_leak_suppressions(<program>)
+# Gives a program the leak checker's list of what libraries keep for the
+# life of the process (in sanitizer builds; elsewhere it adds nothing).
+function(nyx_leak_suppressions target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/leak_suppressions.cpp)
+endfunction()
+
 # nyx_embed_pictures(<target> PREFIX <prefix> DIR <folder> NAMES <names...>)
 # Builds the PNG pictures <folder>/<name>.png into the target as byte arrays
 # <prefix>_png_<name> with their sizes <prefix>_png_<name>_size.

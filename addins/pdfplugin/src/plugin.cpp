@@ -9,6 +9,7 @@
 #include <memshared.h>
 
 #include <cstring>
+#include <vector>
 
 #include "pdfcontrol.h"
 #include "plugin.h"
@@ -31,6 +32,9 @@ struct PlugInState {
   HANDLE self = nullptr;
   PVCanQuitProc viewerCanQuit = nullptr;
   bool hooked = false;
+  // The windows of the controls made for other processes; those still open
+  // when the plug-in unloads are closed with it.
+  std::vector<HWND> controls;
 };
 PlugInState& S() {
   static PlugInState s;
@@ -191,6 +195,8 @@ LRESULT CreateControl(WPARAM w, LPARAM l) {
   }
   b->control = NyxWindowValue(control->GetWindow());
   b->processId = GetCurrentProcessId();
+  std::erase_if(S().controls, [](HWND h) { return !IsWindow(h); });
+  S().controls.push_back(control->GetWindow());
   return TRUE;
 }
 
@@ -285,6 +291,13 @@ BOOL Start() {
 }
 
 BOOL Unload() {
+  for (HWND h : S().controls)
+    if (CPDFControl* c = CPDFControl::FromWindow(h)) {
+      SetWindowLongPtrA(h, 0, 0);
+      delete c;
+      DestroyWindow(h);
+    }
+  S().controls.clear();
   if (S().iac) DestroyWindow(S().iac);
   S().iac = nullptr;
   RemoveHooks();

@@ -605,7 +605,16 @@ TEST(PdfViewerProgram, AControlAcrossProcessesAndTheQuitOnRelease) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(CreateProcessA(PDFVIEWER_PROGRAM, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &pi));
+  // The program runs with the leak checker of a sanitizer build: what the
+  // libraries keep for the life of the process is no leak of its own.
+  const char* options = std::getenv("ASAN_OPTIONS");
+  const std::string saved = options ? options : "";
+  ::setenv("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0", 1);
+  const bool started =
+      CreateProcessA(PDFVIEWER_PROGRAM, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &pi);
+  if (options) ::setenv("ASAN_OPTIONS", saved.c_str(), 1);
+  else ::unsetenv("ASAN_OPTIONS");
+  ASSERT_TRUE(started);
   // A failed check never leaves the program running: it would hold the
   // test's output open.
   struct Ender {
@@ -671,6 +680,9 @@ TEST(PdfViewerProgram, AControlAcrossProcessesAndTheQuitOnRelease) {
   EXPECT_EQ(SendMessageA(iac, ZEPHIAC_SETQUITONRELEASE, 1, 0), 1);
   SendMessageA(iac, ZEPHIAC_RELEASE, 0, 0);
   EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), DWORD(WAIT_OBJECT_0));
+  DWORD status = 1;
+  EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &status));
+  EXPECT_EQ(status, 0u);
   DestroyWindow(relay);
   ASSERT_TRUE(zephtest::EnsurePlugIn());
 }

@@ -6,10 +6,6 @@
 
 CSTREAMGENApp theApp;
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
-
 int main(int argc, char** argv) {
   // The command line after the program name, words joined by blanks.
   static std::string line;

@@ -1,13 +1,19 @@
 // Mesh files read into 3D documents: STL (binary and text), OBJ and PLY
 // written by the tests, and damaged files refused with a reason.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "ctlbase/model3d.h"
+#include "model3d/meshimport.h"
 #include "ctlbase/panquery.h"
 #include "fixture.h"
 
@@ -124,6 +130,73 @@ std::string GltfPair() {
                     {"buffer": 0, "byteOffset": 96, "byteLength": 72}],
     "buffers": [{"byteLength": 168, "uri": "data:application/octet-stream;base64,)" +
          Base64(buffer) + "\"}]}";
+}
+
+// A binary PLY of the unit cube in twelve triangles; with `emptyFace` a
+// face of no vertices comes first.
+std::string BinaryPly(bool emptyFace) {
+  std::string s = "ply\nformat binary_little_endian 1.0\nelement vertex 8\nproperty float x\nproperty float y\n"
+                  "property float z\nelement face " + std::to_string(emptyFace ? 13 : 12) +
+                  "\nproperty list uchar int vertex_indices\nend_header\n";
+  for (int i = 0; i < 8; ++i) {
+    float v[3] = {float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)};
+    s.append(reinterpret_cast<const char*>(v), 12);
+  }
+  if (emptyFace) s += '\0';
+  static const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (const auto& q : quads)
+    for (int k : {1, 2}) {
+      int32_t t[3] = {q[0], q[k], q[k + 1]};
+      s += '\3';
+      s.append(reinterpret_cast<const char*>(t), 12);
+    }
+  return s;
+}
+
+// A text PLY whose values do not follow its header: six values a vertex of
+// one property, and a face line that starts with bytes of no number.
+std::string AsciiOutOfStep() {
+  return "ply\nformat ascii 1.0\nelement vertex 8\nproperty uchar blue\nelement face 6\n"
+         "property list uchar int vertex_indices\nend_header\n0 1 1 200 100 50\n1 1 1 200 100 50\n"
+         "\xff\xff\xff\x7f" "5 7 6";
+}
+
+// Files every mesh reader refuses, by name.
+std::vector<std::pair<std::string, std::string>> DamagedFiles() {
+  std::string shortBinary = BinaryStl(Cube(0));
+  uint32_t claims = 1000;
+  std::memcpy(&shortBinary[80], &claims, 4);
+  return {
+      {"count.stl", shortBinary},
+      {"cut.stl", BinaryStl(Cube(0)).substr(0, 300)},
+      {"text.stl", "solid x\n facet normal 0 0 1\n  outer loop\n   vertex 0 0\n"},
+      {"words.stl", "solid x\n facet normal a b c\n outer loop\n vertex x y z\n vertex 1 2\n endloop\nendsolid\n"},
+      {"nothing.stl", "solid empty\nendsolid empty\n"},
+      {"index.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99\n"},
+      {"words.obj", "v a b c\nf 1 2 3\n"},
+      {"none.obj", "# nothing\n"},
+      {"bad.ply", "ply\nformat ascii 1.0\nelement vertex 3000000000\nend_header\n1 2\n"},
+      {"short.ply", "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+                    "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n"},
+      {"short-binary.ply", "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\n"
+                           "property float y\nproperty float z\nend_header\n" + std::string(20, '\0')},
+      {"junk.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+                   "element face 1\nproperty list uchar int vertex_indices\nend_header\nx y z\na b c\n1 2 3\n3 0 1 9\n"},
+      {"noheader.ply", "ply\nformat ascii 1.0\nelement vertex 3\n"},
+      {"bad.gltf", "{\"asset\": {\"version\": \"2.0\"}, \"meshes\": [{\"primitives\": [{\"attributes\": "
+                   "{\"POSITION\": 7}}]}]}"},
+      {"bad.glb", std::string("glTF\x02\0\0\0\xff\xff\0\0", 12)},
+      {"noise.3ds", std::string("\x4d\x4d\xff\xff\xff\x7f\x3d\x3d\x10\0\0\0", 12)},
+      // The import library's own faults, refused before it reads them: a
+      // text body out of step with its header (a bus error in a
+      // post-processing step) and a face without vertices among triangles
+      // (an assertion in the triangulation).
+      {"misaligned.ply", AsciiOutOfStep()},
+      {"emptyface.ply", BinaryPly(true)},
+      {"farindex.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                       "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n"
+                       "0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n"},
+  };
 }
 
 class MeshFileTest : public EngineTest {
@@ -269,35 +342,65 @@ TEST_F(MeshFileTest, GltfHierarchyAndPlacements) {
 }
 
 TEST_F(MeshFileTest, DamagedFilesAreRefused) {
-  std::string shortBinary = BinaryStl(Cube(0));
-  uint32_t claims = 1000;
-  std::memcpy(&shortBinary[80], &claims, 4);
-  const std::pair<const char*, std::string> cases[] = {
-      {"count.stl", shortBinary},
-      {"cut.stl", BinaryStl(Cube(0)).substr(0, 300)},
-      {"text.stl", "solid x\n facet normal 0 0 1\n  outer loop\n   vertex 0 0\n"},
-      {"words.stl", "solid x\n facet normal a b c\n outer loop\n vertex x y z\n vertex 1 2\n endloop\nendsolid\n"},
-      {"nothing.stl", "solid empty\nendsolid empty\n"},
-      {"index.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99\n"},
-      {"words.obj", "v a b c\nf 1 2 3\n"},
-      {"none.obj", "# nothing\n"},
-      {"bad.ply", "ply\nformat ascii 1.0\nelement vertex 3000000000\nend_header\n1 2\n"},
-      {"short.ply", "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
-                    "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n"},
-      {"short-binary.ply", "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\n"
-                           "property float y\nproperty float z\nend_header\n" + std::string(20, '\0')},
-      {"junk.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
-                   "element face 1\nproperty list uchar int vertex_indices\nend_header\nx y z\na b c\n1 2 3\n3 0 1 9\n"},
-      {"noheader.ply", "ply\nformat ascii 1.0\nelement vertex 3\n"},
-      {"bad.gltf", "{\"asset\": {\"version\": \"2.0\"}, \"meshes\": [{\"primitives\": [{\"attributes\": "
-                   "{\"POSITION\": 7}}]}]}"},
-      {"bad.glb", std::string("glTF\x02\0\0\0\xff\xff\0\0", 12)},
-      {"noise.3ds", std::string("\x4d\x4d\xff\xff\xff\x7f\x3d\x3d\x10\0\0\0", 12)},
-  };
-  for (const auto& [name, bytes] : cases) {
+  for (const auto& [name, bytes] : DamagedFiles()) {
     EXPECT_EQ(OpenFile(Write(name, bytes)), PAN_ERR_BADFORMAT) << name;
     char reason[256] = {};
     PAN_GetCtlErrorText(hwnd, reason, sizeof reason);
     EXPECT_NE(reason[0], 0) << name;
   }
+  // What the structure check says of the library's faults.
+  const std::pair<const char*, const char*> reasons[] = {{"misaligned.ply", "more values on a line"},
+                                                         {"emptyface.ply", "face without vertices"},
+                                                         {"farindex.ply", "vertex that does not exist"}};
+  for (const auto& [name, words] : reasons) {
+    OpenFile((dir / name).string());
+    char reason[256] = {};
+    PAN_GetCtlErrorText(hwnd, reason, sizeof reason);
+    EXPECT_NE(std::string(reason).find(words), std::string::npos) << name << ": " << reason;
+  }
+  ASSERT_EQ(OpenFile(Write("cube.ply", BinaryPly(false))), PAN_ERR_NONE);
+  EXPECT_NEAR(Mass().dVolume, 1, 1e-12);
+}
+
+// A fault of the import library ends the child process it reads in, not
+// the caller: the file is refused with the reason.
+TEST_F(MeshFileTest, AFaultOfTheImportLibraryEndsOnlyItsChild) {
+  Quiet ctx;
+  model3d::ImportedScene scene;
+  std::string why;
+  EXPECT_EQ(model3d::ImportMeshFile(Write("emptyface.ply", BinaryPly(true)), ctx, scene, why), PAN_ERR_BADFORMAT);
+  EXPECT_NE(why.find("failed on this file"), std::string::npos) << why;
+  EXPECT_TRUE(scene.nodes.empty());
+  // The same library reads a sound file in its child.
+  ASSERT_EQ(model3d::ImportMeshFile(Write("cube.ply", BinaryPly(false)), ctx, scene, why), PAN_ERR_NONE) << why;
+  ASSERT_EQ(scene.meshes.size(), 1u);
+  EXPECT_EQ(scene.meshes[0].corners.size(), 36u);
+  EXPECT_EQ(scene.meshes[0].points.size(), 24u);
+}
+
+// Asked to stop at its first progress, the child is ended.
+TEST_F(MeshFileTest, AStopEndsTheImport) {
+  StopAfter() = 0;
+  EXPECT_EQ(OpenFile(Write("cube.stl", BinaryStl(Cube(0)))), PAN_ERR_INTERRUPTED);
+}
+
+// The damaged files once more, in a process of their own whose leak
+// checker runs at its end (sanitizer builds): a failed import leaves no
+// memory behind.
+TEST_F(MeshFileTest, DISABLED_DamagedFilesUnderTheLeakChecker) {
+  for (const auto& [name, bytes] : DamagedFiles()) EXPECT_EQ(OpenFile(Write(name, bytes)), PAN_ERR_BADFORMAT) << name;
+}
+
+TEST(MeshFileLeaks, FailedImportsLeaveNoMemoryBehind) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "only a sanitizer build checks for leaks";
+#else
+  std::string command = "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 /proc/" + std::to_string(::getpid()) +
+                        "/exe --gtest_also_run_disabled_tests "
+                        "--gtest_filter=MeshFileTest.DISABLED_DamagedFilesUnderTheLeakChecker > leakcheck.log 2>&1";
+  int status = std::system(command.c_str());
+  std::ifstream log("leakcheck.log");
+  std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+#endif
 }

@@ -8,6 +8,7 @@
 #include "ctlbase/model3d.h"
 #include "ctlbase/panmsgs.h"
 #include "model3d/geometry.h"
+#include "model3d/normals.h"
 
 using namespace ctlbase;
 using namespace ctlbase::model3d;
@@ -532,4 +533,50 @@ TEST(Model3d, InstancesShareTheirDefinitionsMeshes) {
   Box box1 = WorldBox(*b1), box2 = WorldBox(*b2);
   EXPECT_NEAR(box2.lo.x - box1.lo.x, 10, 1e-9);
   EXPECT_NEAR(box1.hi.z, 12, 1e-9);
+}
+
+// Smooth corners take the mean of the normals within the crease at their
+// point, of their own node only; copies of a triangle count once each.
+TEST(Model3d, SmoothCornerNormals) {
+  using model3d::Vec3;
+  model3d::Model m;
+  const model3d::Node* a = &m.Add(m.Root(), model3d::NodeKind::Part, "a");
+  const model3d::Node* b = &m.Add(m.Root(), model3d::NodeKind::Part, "b");
+  const double t = std::tan(20 * M_PI / 180);  // the second triangle bends 20 degrees
+  model3d::Primitives p;
+  p.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, t / std::sqrt(2.0)}, {0, 0, 1}};
+  p.prims = {
+      {{0, 1, 2}, 3, 0, a},  // flat: +z, three copies
+      {{0, 1, 2}, 3, 0, a},
+      {{0, 1, 2}, 3, 0, a},
+      {{1, 3, 2}, 3, 0, a},  // across the edge from 1 to 2, 20 degrees off
+      {{0, 2, 4}, 3, 0, a},  // upright at point 0 and 2: +x, beyond the crease
+      {{1, 3, 2}, 3, 0, b},  // the bent one in another node
+      {{1, 3, 2}, 3, 0, a},  // the bent one, not smooth
+  };
+  const std::vector<bool> smooth = {true, true, true, true, true, true, false};
+  auto normals = model3d::CornerNormals(p, smooth, std::cos(30 * M_PI / 180));
+  ASSERT_EQ(normals.size(), p.prims.size());
+  const Vec3 up{0, 0, 1}, side{1, 0, 0};
+  const Vec3 bent{-std::sin(20 * M_PI / 180) / std::sqrt(2.0), -std::sin(20 * M_PI / 180) / std::sqrt(2.0),
+                  std::cos(20 * M_PI / 180)};
+  auto unit = [](Vec3 v) { return v * (1 / model3d::Length(v)); };
+  auto expectNear = [](const Vec3& got, const Vec3& want, const char* what) {
+    EXPECT_NEAR(got.x, want.x, 1e-12) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-12) << what;
+    EXPECT_NEAR(got.z, want.z, 1e-12) << what;
+  };
+  expectNear(model3d::TriangleNormal(p, p.prims[3]), bent, "the bent triangle's own");
+  const Vec3 edge = unit(up * 3 + bent);  // three flat copies and the bent one
+  for (int copy = 0; copy < 3; ++copy) {
+    expectNear(normals[copy][0], up, "flat at 0: the upright one is beyond the crease");
+    expectNear(normals[copy][1], edge, "flat at 1");
+    expectNear(normals[copy][2], edge, "flat at 2");
+  }
+  expectNear(normals[3][0], edge, "bent at 1");
+  expectNear(normals[3][1], bent, "bent at 3: alone there in its node");
+  expectNear(normals[4][0], side, "upright at 0");
+  expectNear(normals[4][1], side, "upright at 2");
+  expectNear(normals[5][0], bent, "the other node's triangle is alone at its points");
+  for (int k = 0; k < 3; ++k) expectNear(normals[6][size_t(k)], bent, "not smooth: its own normal");
 }

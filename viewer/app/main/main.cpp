@@ -22,13 +22,6 @@ std::string JoinArguments(int argc, char** argv) {
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-// The font library keeps its configuration cache for the life of the
-// process and frees it only when asked; the leak checker is told so that a
-// sanitizer build reports only leaks of our own.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
-
 int main(int argc, char** argv) {
   CNyxApp::SetReportSink([](const char* line) {
     std::printf("nyxwin: %s\n", line);

@@ -103,6 +103,26 @@ TEST_F(InstanceTest, AScriptRunsHeadlessAndQuits) {
   EXPECT_NE(out.find("exit: code 0"), std::string::npos) << out;
 }
 
+// A 3D model shown and the viewer ended, under the leak checker of a
+// sanitizer build: the picture's drivers leave nothing that counts as ours.
+TEST_F(InstanceTest, ViewingA3DModelEndsWithoutLeaks) {
+  std::string obj;
+  for (int i = 0; i < 8; ++i)
+    obj += "v " + std::to_string(i & 1) + " " + std::to_string((i >> 1) & 1) + " " + std::to_string((i >> 2) & 1) + "\n";
+  obj += "f 1 3 4 2\nf 5 6 8 7\nf 1 2 6 5\nf 3 7 8 4\nf 1 5 7 3\nf 2 4 8 6\n";
+  nyxtest::WriteText(dir / "cube.obj", obj);
+  nyxtest::WriteText(dir / "s.txt", "VIEW \"" + (dir / "cube.obj").string() + "\"\nQUIT\n");
+  const char* options = std::getenv("ASAN_OPTIONS");
+  const std::string saved = options ? options : "";
+  ::setenv("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0", 1);
+  Viewer viewer(dir / "out.log", {"-s", (dir / "s.txt").string()});
+  if (options) ::setenv("ASAN_OPTIONS", saved.c_str(), 1);
+  else ::unsetenv("ASAN_OPTIONS");
+  ASSERT_GT(viewer.pid, 0);
+  EXPECT_EQ(viewer.Wait(), 0) << viewer.Output();
+  EXPECT_NE(viewer.Output().find("opened"), std::string::npos) << viewer.Output();
+}
+
 TEST_F(InstanceTest, WhatTheCommandLineNamesButIsNotThereEndsTheRunWithAMessage) {
   nyxtest::fs::create_directories(dir / "folder");
   const std::vector<std::string> lines[] = {{"-s", (dir / "missing.txt").string()},

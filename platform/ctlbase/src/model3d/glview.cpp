@@ -8,13 +8,17 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glu.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
+#include <set>
+#include <string>
 
 #include "model3d/geometry.h"
+#include "model3d/normals.h"
 #include "model3d/vec.h"
 
 namespace ctlbase::model3d {
@@ -32,6 +36,27 @@ struct GlFunctions {
   PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
 };
 
+// The shared libraries loaded into the process.
+std::set<std::string> LoadedLibraries() {
+  std::set<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        if (info->dlpi_name && *info->dlpi_name) static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
+        return 0;
+      },
+      &names);
+  return names;
+}
+
+// The drivers a display loads stay loaded until the process ends, although
+// the display is closed at exit: memory they keep for the life of the
+// process stays theirs for the leak checker, and what it reports of them
+// names them.
+void KeepLoaded(const std::set<std::string>& before) {
+  for (const std::string& name : LoadedLibraries())
+    if (!before.count(name)) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 // The process's offscreen context, made on first use (the user-interface
 // thread is the only one that paints).
 struct GlContext {
@@ -48,9 +73,12 @@ struct GlContext {
       error = "EGL has no platform displays";
       return;
     }
+    const std::set<std::string> before = LoadedLibraries();
     display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0, minor = 0;
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
+    const bool initialized = display != EGL_NO_DISPLAY && eglInitialize(display, &major, &minor);
+    KeepLoaded(before);
+    if (!initialized) {
       error = "no surfaceless EGL display";
       display = EGL_NO_DISPLAY;
       return;
@@ -351,24 +379,15 @@ bool RenderModelView(const Model& model, const GlViewRequest& req, std::vector<u
   // Smooth bodies: each corner's normal is the mean of the normals of the
   // body's triangles at that point that bend less than 30 degrees from the
   // triangle's own.
-  auto unit = [](Vec3 v) {
-    double l = Length(v);
-    return l > 0 ? v * (1 / l) : v;
-  };
-  std::unordered_map<uint32_t, std::vector<const Primitive*>> around;
   auto smooth = [&](const Primitive& pr) {
     const Node* body = pr.node ? pr.node->OwningBody() : nullptr;
     int level = req.meshLevel && body ? req.meshLevel(body->id) : -1;
     return level == 0 || level == 2;
   };
-  for (const Primitive& pr : prims.prims)
-    if (pr.n == 3 && smooth(pr))
-      for (int k = 0; k < 3; ++k) around[pr.v[k]].push_back(&pr);
-  auto faceNormal = [&](const Primitive& pr) {
-    const Vec3 &a = prims.points[pr.v[0]], &b = prims.points[pr.v[1]], &c = prims.points[pr.v[2]];
-    return unit(Cross(b - a, c - a));
-  };
-  const double kCrease = std::cos(30 * 3.14159265358979323846 / 180);
+  std::vector<bool> soft(prims.prims.size());
+  for (size_t i = 0; i < prims.prims.size(); ++i) soft[i] = prims.prims[i].n == 3 && smooth(prims.prims[i]);
+  const std::vector<std::array<Vec3, 3>> cornerNormals =
+      CornerNormals(prims, soft, std::cos(30 * 3.14159265358979323846 / 180));
   auto drawTriangles = [&](const std::vector<Item>& items) {
     size_t i = 0;
     while (i < items.size()) {
@@ -377,20 +396,10 @@ bool RenderModelView(const Model& model, const GlViewRequest& req, std::vector<u
       glBegin(GL_TRIANGLES);
       for (; i < items.size() && items[i].mask == mask; ++i) {
         const Primitive& pr = *items[i].prim;
-        Vec3 n = faceNormal(pr);
         SetColor(items[i].color, items[i].alpha);
-        bool soft = smooth(pr);
+        const std::array<Vec3, 3>& normals = cornerNormals[size_t(&pr - prims.prims.data())];
         for (int k = 0; k < 3; ++k) {
-          Vec3 corner = n;
-          if (soft) {
-            corner = Vec3{};
-            for (const Primitive* other : around[pr.v[k]]) {
-              if (other->node != pr.node) continue;
-              Vec3 m = faceNormal(*other);
-              if (Dot(m, n) >= kCrease) corner = corner + m;
-            }
-            corner = unit(corner);
-          }
+          const Vec3& corner = normals[size_t(k)];
           const Vec3& v = prims.points[pr.v[k]];
           glNormal3d(corner.x, corner.y, corner.z);
           glVertex3d(v.x, v.y, v.z);
