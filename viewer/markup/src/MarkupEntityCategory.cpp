@@ -114,7 +114,7 @@ BOOL GetEntityInfo(CMarkupControl* markup, int32_t id, MrkEntityInfo& info) {
     info.strAuthor = e.rec.szAuthor;
     info.strTime = e.rec.tModified > 0 ? FormatEntityTime(e.rec.tModified)
                                        : CTranslationUtils::sTranslate("IDS_UNKNOWN", "Unknown");
-    int page = e.rec.nPage + 1;
+    const int64_t page = int64_t(e.rec.nPage) + 1;  // a file may hold any page number
     info.strPage = std::to_string(page < 0 ? 0 : page).c_str();
     info.strText = GetEntityListText(e.rec);
     info.nCharSet = (unsigned char)e.rec.font.lf.lfCharSet;

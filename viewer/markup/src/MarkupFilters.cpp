@@ -8,6 +8,7 @@
 
 #include "MarkupEntityRead.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -482,7 +483,8 @@ CMrkFilterPropSheet::CMrkFilterPropSheet(MrkFilterSettings& settings, CWnd* pare
     if (!anyTime || e.tModified < m_modified.m_nDate1) m_modified.m_nDate1 = e.tModified;
     if (!anyTime || e.tModified > m_modified.m_nDate2) m_modified.m_nDate2 = e.tModified;
     anyTime = true;
-    int page = e.nPage + 1;
+    // Pages from 1; the last page number a file may hold stays the highest.
+    const int page = e.nPage == INT_MAX ? INT_MAX : e.nPage + 1;
     if (!anyPage || page < m_pages.m_nLowest) m_pages.m_nLowest = page;
     if (!anyPage || page > m_pages.m_nHighest) m_pages.m_nHighest = page;
     anyPage = true;

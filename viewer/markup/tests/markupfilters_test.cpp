@@ -4,6 +4,8 @@
 // entities do not have keeping the sheet open.
 #include "markupviewfixture.h"
 
+#include <climits>
+
 #include <MarkupEntityCategory.h>
 #include <MarkupFilters.h>
 
@@ -187,6 +189,27 @@ TEST_F(MarkupFilterTest, APageRangeOutsideTheEntitiesPagesKeepsTheSheetOpen) {
   }));
   EXPECT_TRUE(Hidden(first));
   EXPECT_FALSE(Hidden(second));
+}
+
+// Page numbers at the ends of their range (a markup file may hold any):
+// the row shows the page from 1 and the sheet's page range reaches it.
+TEST_F(MarkupFilterTest, PagesAtTheEndsOfTheirRangeAreShownAndRanged) {
+  const int32_t last = AddBy("ann", 20, INT_MAX), first = AddBy("ann", 40, INT_MIN);
+  MRK_CtlEntity e{};
+  e.nId = last;
+  ASSERT_TRUE(Markup()->GetEntity(&e));
+  ASSERT_EQ(e.nPage, INT_MAX);
+  Markup()->PutEntity(&e, 0);
+  view->FillMarkupTree();  // the rows with their pages
+  MrkEntityInfo info;
+  ASSERT_TRUE(GetEntityInfo(Markup(), last, info));
+  EXPECT_EQ(info.strPage, "2147483648");
+  ASSERT_TRUE(GetEntityInfo(Markup(), first, info));
+  EXPECT_EQ(info.strPage, "0");
+  RunSheet(41323, [&](CMrkFilterPropSheet* sheet) {
+    EXPECT_EQ(sheet->m_pages.m_nHighest, INT_MAX);
+    EXPECT_EQ(sheet->m_pages.m_nLowest, INT_MIN + 1);
+  });
 }
 
 TEST_F(MarkupFilterTest, UncheckingTheOnlyAuthorHidesTheEntitiesOfEveryOpenMarkup) {
