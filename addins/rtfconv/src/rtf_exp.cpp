@@ -398,11 +398,16 @@ class Exporter {
       const TextFont& font = b.fonts[r.font - 1];
       const long long fontHeight = std::llabs(font.height);
       if (const ParagraphSpan* p = current(); p && r.first == p->last) {
+        // The paragraph mark keeps the character formatting of its own run,
+        // which a reader gives it from the formatting in force at "\par".
         if (!groupOpen_ && !table_ && p->first == p->last) {
           // An empty paragraph whose group was never opened keeps its mark.
           Put("{");
           ParaFormat(FormatOf(b, *p), fontHeight, true);
+          CharFormat(r, font);
           Put("\\par }");
+        } else if (groupOpen_ && !table_) {
+          CharFormat(r, font);
         }
         CloseParagraph();
         ++para;

@@ -261,3 +261,34 @@ TEST(RoundTrip, PandocDocumentsKeepTheirTextAndFonts) {
 }
 
 }  // namespace
+
+// What the writer makes, read and written again, is written the same: a
+// hand-written document, one in pandoc's form (and one by pandoc when it is
+// installed) and a rich one with pictures, links, a field, a table and
+// characters beyond the code page.
+TEST(RoundTrip, ASecondExportEqualsTheFirst) {
+  std::vector<std::pair<std::string, std::string>> documents = {
+      {"hand-written", kDocument},
+      {"pandoc's form", kPandocStyle},
+      {"rich",
+       "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times;}{\\f1\\fswiss\\fcharset204 Arial;}}"
+       "{\\colortbl;\\red255\\green0\\blue0;}\\pard\\qc{\\b\\cf1 Title}\\par\\pard "
+       "A{\\pict\\wmetafile8\\picw100\\pich50\\picwgoal1440\\pichgoal720 0102ab}B{\\*\\txfixedobj 00}C\\par "
+       "{\\*\\txlink 5#Name#http://x}{\\*\\txlink20#H#p}\\sect \\u-26196?\\u1046\\'3f{\\f1 \\'c0\\'e1}\\uc2\\u8364 ab"
+       "{\\field{\\*\\fldinst INCLUDEPICTURE pic.bmp}{\\fldrslt r}}\\par"
+       "\\trowd\\cellx1000\\cellx2000\\intbl A\\cell B\\cell\\row\\pard {\\i\\ul end}\\line\\super s\\sub t\\par}"}};
+  if (std::string rtf = PandocRtf(); !rtf.empty()) documents.emplace_back("written by pandoc", rtf);
+  for (const auto& [what, rtf] : documents) {
+    SCOPED_TRACE(what);
+    const Imported first = Import(rtf);
+    ASSERT_EQ(first.status, TX_OK);
+    const Exported once = Export(first.layer);
+    ASSERT_EQ(once.status, TX_OK);
+    const Imported second = Import(once.rtf);
+    ASSERT_EQ(second.status, TX_OK);
+    EXPECT_EQ(second.Text(), first.Text());
+    const Exported twice = Export(second.layer);
+    ASSERT_EQ(twice.status, TX_OK);
+    EXPECT_EQ(twice.rtf, once.rtf);
+  }
+}
