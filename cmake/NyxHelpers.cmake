@@ -115,6 +115,25 @@ function(nyx_add_test name)
   nyx_guard_tests(${name})
 endfunction()
 
+# nyx_add_mutation_driver(<name> SOURCES <files...> [LIBS <targets...>])
+# A program beside a library's tests that reads damaged copies of seed files,
+# each in a child process with a time and a memory limit (the loop in
+# cmake/mutate); built with the tests, never run by CTest.
+function(nyx_add_mutation_driver name)
+  cmake_parse_arguments(M "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT NYX_TESTS)
+    return()
+  endif()
+  if(NOT TARGET nyxmutate)
+    add_library(nyxmutate STATIC ${PROJECT_SOURCE_DIR}/cmake/mutate/mutation.cpp)
+    target_include_directories(nyxmutate PUBLIC ${PROJECT_SOURCE_DIR}/cmake/mutate)
+  endif()
+  add_executable(${name} ${M_SOURCES})
+  nyx_leak_suppressions(${name})
+  target_link_libraries(${name} PRIVATE nyxmutate ${M_LIBS})
+  target_compile_definitions(${name} PRIVATE NYX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NYX_CORPUS_DIR="${NYX_CORPUS_DIR}")
+endfunction()
+
 # nyx_leak_suppressions(<program>)
 # Gives a program the leak checker's list of what libraries keep for the
 # life of the process (in sanitizer builds; elsewhere it adds nothing).
