@@ -253,11 +253,15 @@ int Run(int argc, char** argv, const std::vector<Format>& formats) {
     long peak = 0;
     for (int i = 0; i < count; ++i) {
       const std::string& base = f.seeds[pick() % f.seeds.size()];
-      const std::string mutant = mutator.Mutate(base);
+      const std::string mutant = f.mutate && i % 2 ? f.mutate(base, pick) : mutator.Mutate(base);
       const std::string path = (folder / ("input" + f.extension)).string();
       const std::string errors = (folder / "stderr.txt").string();
       std::ofstream(path, std::ios::binary) << mutant;
       Outcome o = RunOne(f, path, errors, limits);
+      // The leak checker's own tracer now and then fails to stop the
+      // threads of a graphics driver: such a run is made once more.
+      if (!o.finding.empty() && ReadFile(errors).find("LeakSanitizer has encountered a fatal error") != std::string::npos)
+        o = RunOne(f, path, errors, limits);
       slowest = std::max(slowest, o.seconds);
       peak = std::max(peak, o.peakKb);
       if (!o.finding.empty()) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct Format {
   std::vector<std::string> seeds;
   std::vector<std::string> tokens;
   std::function<void(const std::string& path)> read;
+  // A mutation that knows the format's structure (null: none); it makes
+  // every other mutant, the byte-level mutations the rest.
+  std::function<std::string(const std::string& seed, std::mt19937& rng)> mutate = nullptr;
 };
 
 // Runs the loop over the formats the command line names (all by default)

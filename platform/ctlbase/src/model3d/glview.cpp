@@ -16,6 +16,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <unordered_set>
 
 #include "model3d/geometry.h"
 #include "model3d/normals.h"
@@ -350,6 +351,22 @@ bool RenderModelView(const Model& model, const GlViewRequest& req, std::vector<u
     return Look::ShadedEdges;
   };
   std::vector<Item> opaque, clear, lines, wires, hidden;
+  // A triangle drawn again on itself changes no pixel of an opaque body:
+  // copies are drawn once (translucent ones keep theirs, which add up).
+  struct Copy {
+    const Node* node;
+    uint32_t v[3];
+    bool operator==(const Copy& o) const {
+      return node == o.node && v[0] == o.v[0] && v[1] == o.v[1] && v[2] == o.v[2];
+    }
+  };
+  struct CopyHash {
+    size_t operator()(const Copy& c) const {
+      return std::hash<const void*>()(c.node) ^ (size_t(c.v[0]) * 0x9E3779B97F4A7C15ull) ^
+             (size_t(c.v[1]) * 0xC2B2AE3D27D4EB4Full) ^ (size_t(c.v[2]) * 0x165667B19E3779F9ull);
+    }
+  };
+  std::unordered_set<Copy, CopyHash> drawn;
   for (const Primitive& pr : prims.prims) {
     if (!Visible(pr.node)) continue;
     const COLORREF* hl = Highlight(pr.node, req.highlights);
@@ -358,6 +375,7 @@ bool RenderModelView(const Model& model, const GlViewRequest& req, std::vector<u
     if (pr.n == 3) {
       double alpha = req.translucency ? std::clamp(req.translucency(body ? body->id : pr.node->id), 0.0, 1.0) : 1.0;
       if (alpha <= 0) continue;
+      if (alpha >= 1 && !drawn.insert({pr.node, {pr.v[0], pr.v[1], pr.v[2]}}).second) continue;
       const COLORREF* face = Highlight(pr.node, req.faceColors);
       Item it{planeMask(pr.node), &pr, face ? *face : OwnColor(body ? body : pr.node), alpha};
       if (look == Look::Edges) continue;

@@ -260,6 +260,7 @@ ImportedScene FromLibrary(const aiScene& scene) {
         path, aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_ValidateDataStructure);
     if (!scene || !scene->mRootNode) WriteFrame(fd, kError, importer.GetErrorString());
     else WriteFrame(fd, kScene, Pack(FromLibrary(*scene)));
+    importer.SetProgressHandler(nullptr);  // ours is not the importer's to free
   } catch (const std::bad_alloc&) {
     WriteFrame(fd, kError, "out of memory");
   } catch (...) {

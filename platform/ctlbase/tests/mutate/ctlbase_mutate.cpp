@@ -1,17 +1,25 @@
 // Mutation driver of the engine's readers of mesh files (PLY, STL, OBJ,
 // glTF) and JSON documents: damaged copies of seed files made here (meshes)
-// or kept in the examples folder (documents) are loaded, and a loaded
-// model's smooth corner normals are computed as its picture needs them.
+// or kept in the examples folder (documents) are opened and painted.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <regex>
 #include <set>
 
+#include <windows.h>
+#include <wingdi.h>
+
+#include "ctlbase.h"
 #include "ctlbase/document.h"
+#include "ctlbase/panmsgs.h"
+#include "ctlbase/panrecords.h"
 #include "ctlbase/model3d.h"
 #include "model3d/geometry.h"
 #include "model3d/normals.h"
 #include "mutation.h"
+
+#include <nlohmann/json.hpp>
 
 using namespace ctlbase;
 
@@ -22,7 +30,31 @@ class Quiet : public LoadContext {
   bool Progress(const char*) override { return true; }
 };
 
+// The file opened in an engine window, as the viewer opens it, and its
+// picture painted into a small bitmap; a model's smooth corner normals are
+// computed once more over all of it.
 void Read(const std::string& path) {
+  if (!PAN_LoadControls("nyxmutate.ini", "NYXMUTATE")) return;
+  PAN_CtlRect r{0, 0, 64, 64};
+  HWND engine = PAN_CreateControl(nullptr, 1, &r, nullptr, nullptr);
+  if (engine && SendMessageA(engine, PAN_CTLM_SETFILE, 0xFFFF, reinterpret_cast<LPARAM>(path.c_str())) == 0 &&
+      PAN_GetCtlErrorCode() == PAN_ERR_NONE) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 64, 64);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    PAN_CtlRenderOptions ro{};
+    ro.hDC = dc;
+    ro.dwFlags = PAN_RENDER_BACKGROUND;
+    ro.rcDest = {0, 0, 64, 64};
+    SendMessageA(engine, PAN_CTLM_RENDERONTODC, 0, reinterpret_cast<LPARAM>(&ro));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+  }
+  if (engine) DestroyWindow(engine);
+  PAN_FreeControls();
   Quiet ctx;
   int error = 0;
   std::shared_ptr<Document> doc = LoadDocument(path, ctx, error);
@@ -170,6 +202,45 @@ std::vector<std::string> JsonSeeds(std::vector<std::string>& tokens) {
   return seeds;
 }
 
+// A JSON document with some of its values changed: another type, a
+// boundary number, an empty or long list, a member taken out.
+std::string MutateJson(const std::string& seed, std::mt19937& rng) {
+  nlohmann::json doc = nlohmann::json::parse(seed, nullptr, false);
+  if (doc.is_discarded()) return seed;
+  std::vector<nlohmann::json*> values;
+  std::vector<std::pair<nlohmann::json*, std::string>> members;
+  auto walk = [&](auto&& self, nlohmann::json& v) -> void {
+    values.push_back(&v);
+    if (v.is_object())
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        members.emplace_back(&v, it.key());
+        self(self, it.value());
+      }
+    else if (v.is_array())
+      for (auto& x : v) self(self, x);
+  };
+  walk(walk, doc);
+  const nlohmann::json replacements[] = {nullptr, -1, 0, 2147483648.0, -2147483649.0, 1e308, -1e308, 65535, "",
+                                         "x", nlohmann::json::array(), nlohmann::json::object(), true, 0.5,
+                                         nlohmann::json::array({0, 0}), nlohmann::json::array({1e308, -1e308, 0})};
+  for (int n = 1 + int(rng() % 3); n > 0; --n) {
+    if (rng() % 4 == 0 && !members.empty()) {
+      auto& [object, key] = members[rng() % members.size()];
+      object->erase(key);
+      break;  // the walk's pointers below it are gone
+    }
+    nlohmann::json* v = values[rng() % values.size()];
+    if (v->is_array() && !v->empty() && rng() % 2) {
+      nlohmann::json copy = (*v)[rng() % v->size()];
+      for (int k = 0; k < 200; ++k) v->push_back(copy);
+      break;
+    }
+    *v = replacements[rng() % std::size(replacements)];
+    break;
+  }
+  return doc.dump();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,7 +257,7 @@ int main(int argc, char** argv) {
        Read},
       {"gltf", ".gltf", GltfSeeds(), {"{", "}", "[", "]", ",", "\"children\": [0], ", "\"mesh\": 9, ", "\"count\": 99999999, ",
                                       "\"byteOffset\": 4294967295, ", "\"componentType\": 5125, ", "null"}, Read},
-      {"json", ".json", json, jsonTokens, Read},
+      {"json", ".json", json, jsonTokens, Read, MutateJson},
   };
   return nyxmutate::Run(argc, argv, formats);
 }
