@@ -2,9 +2,9 @@
 // glTF) and JSON documents: damaged copies of seed files made here (meshes)
 // or kept in the examples folder (documents) are opened and painted.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <set>
 
 #include <windows.h>
@@ -17,6 +17,7 @@
 #include "ctlbase/model3d.h"
 #include "model3d/geometry.h"
 #include "model3d/normals.h"
+#include "../meshfixtures.h"
 #include "mutation.h"
 
 #include <nlohmann/json.hpp>
@@ -104,39 +105,21 @@ std::vector<std::string> PlySeeds() {
       "element tristrips 1\nproperty list int int vertex_indices\nend_header\n";
   for (int i = 0; i < 8; ++i) s += Xyz(i) + "\n";
   seeds.push_back(s + "12 0 1 2 3 6 7 4 5 -1 0 2 4\n");
-  for (bool big : {false, true}) {
-    s = std::string("ply\nformat ") + (big ? "binary_big_endian" : "binary_little_endian") +
-        " 1.0\nelement vertex 8\nproperty float x\nproperty float y\nproperty float z\nproperty uchar red\n"
-        "property uchar green\nproperty uchar blue\nelement face 6\nproperty list uchar int vertex_indices\n"
-        "end_header\n";
-    for (int i = 0; i < 8; ++i) {
-      for (int a = 0; a < 3; ++a) Put(s, float((i >> a) & 1), big);
-      s += "\x0a\x14\x1e";
-    }
-    for (const auto& q : kQuads) {
-      s += '\4';
-      for (int v : q) Put(s, int32_t(v), big);
-    }
-    seeds.push_back(s);
+  seeds.push_back(meshfixtures::BinaryPly(false));
+  // Big-endian, with colours and quadrilaterals.
+  s = "ply\nformat binary_big_endian 1.0\nelement vertex 8\nproperty float x\nproperty float y\nproperty float z\n"
+      "property uchar red\nproperty uchar green\nproperty uchar blue\nelement face 6\n"
+      "property list uchar int vertex_indices\nend_header\n";
+  for (int i = 0; i < 8; ++i) {
+    for (int a = 0; a < 3; ++a) Put(s, float((i >> a) & 1), true);
+    s += "\x0a\x14\x1e";
   }
+  for (const auto& q : kQuads) {
+    s += '\4';
+    for (int v : q) Put(s, int32_t(v), true);
+  }
+  seeds.push_back(s);
   return seeds;
-}
-
-std::vector<std::string> StlSeeds() {
-  std::string text = "solid cube\n", binary(80, ' ');
-  Put(binary, uint32_t(12));
-  for (const auto& q : kQuads)
-    for (int k : {1, 2}) {
-      text += " facet normal 0 0 0\n  outer loop\n";
-      for (int n = 0; n < 3; ++n) Put(binary, 0.f);
-      for (int v : {q[0], q[k], q[k + 1]}) {
-        text += "   vertex " + Xyz(v) + "\n";
-        for (int a = 0; a < 3; ++a) Put(binary, float((v >> a) & 1));
-      }
-      Put(binary, uint16_t(0));
-      text += "  endloop\n endfacet\n";
-    }
-  return {text + "endsolid cube\n", binary};
 }
 
 std::vector<std::string> ObjSeeds() {
@@ -148,53 +131,23 @@ std::vector<std::string> ObjSeeds() {
     for (int c = 0; c < 4; ++c) s += " " + std::to_string(q[c] + 1) + "/" + std::to_string(c + 1) + "/1";
     s += "\n";
   }
-  return {s, "o A\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 1\nf 1 2 3\nf -1 -2 -3\nl 1 2\np 4\n"};
-}
-
-std::string Base64(const std::string& bytes) {
-  static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    uint32_t v = uint32_t(uint8_t(bytes[i])) << 16;
-    if (i + 1 < bytes.size()) v |= uint32_t(uint8_t(bytes[i + 1])) << 8;
-    if (i + 2 < bytes.size()) v |= uint8_t(bytes[i + 2]);
-    out += abc[v >> 18];
-    out += abc[(v >> 12) & 63];
-    out += i + 1 < bytes.size() ? abc[(v >> 6) & 63] : '=';
-    out += i + 2 < bytes.size() ? abc[v & 63] : '=';
-  }
-  return out;
-}
-
-std::vector<std::string> GltfSeeds() {
-  std::string buffer;
-  for (int i = 0; i < 8; ++i)
-    for (int a = 0; a < 3; ++a) Put(buffer, float((i >> a) & 1));
-  for (const auto& q : kQuads)
-    for (int k : {1, 2})
-      for (int v : {q[0], q[k], q[k + 1]}) Put(buffer, uint16_t(v));
-  return {R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 3]}],
-    "nodes": [{"name": "Frame", "children": [1, 2], "translation": [0, 0, 2]},
-              {"name": "Left", "mesh": 0}, {"name": "Right", "mesh": 0, "matrix": [1,0,0,0, 0,1,0,0, 0,0,1,0, 4,0,0,1]},
-              {"name": "Loose", "mesh": 0, "rotation": [0, 0, 0.7071, 0.7071], "scale": [1, 2, 1]}],
-    "materials": [{"pbrMetallicRoughness": {"baseColorFactor": [1, 0, 0, 1]}}],
-    "meshes": [{"name": "Cube", "primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "material": 0, "mode": 4}]}],
-    "accessors": [{"bufferView": 0, "componentType": 5126, "count": 8, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 1]},
-                  {"bufferView": 1, "componentType": 5123, "count": 36, "type": "SCALAR"}],
-    "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 96}, {"buffer": 0, "byteOffset": 96, "byteLength": 72}],
-    "buffers": [{"byteLength": 168, "uri": "data:application/octet-stream;base64,)" +
-          Base64(buffer) + "\"}]}"};
+  return {s, "o A\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 1\nf 1 2 3\nf -1 -2 -3\nl 1 2\np 4\n",
+          "o Left\n" + meshfixtures::ObjCube(1, 0) + "o Right\n" + meshfixtures::ObjCube(9, 4)};
 }
 
 std::vector<std::string> JsonSeeds(std::vector<std::string>& tokens) {
   std::vector<std::string> seeds;
-  std::set<std::string> keys;
-  const std::regex quoted("\"[A-Za-z_]+\"");
+  std::set<std::string> keys;  // the quoted words of the seeds, which are mostly member names
   for (const auto& entry : std::filesystem::directory_iterator(NYX_SOURCE_DIR "/examples")) {
     if (entry.path().extension() != ".json") continue;
     seeds.push_back(nyxmutate::ReadFile(entry.path().string()));
-    for (std::sregex_iterator it(seeds.back().begin(), seeds.back().end(), quoted), end; it != end; ++it)
-      keys.insert(it->str());
+    const std::string& text = seeds.back();
+    for (size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 1)) {
+      size_t end = at + 1;
+      while (end < text.size() && (std::isalpha(static_cast<unsigned char>(text[end])) || text[end] == '_')) ++end;
+      if (end < text.size() && text[end] == '"' && end > at + 1) keys.insert(text.substr(at, end - at + 1));
+      at = end < text.size() && text[end] == '"' ? end : at;
+    }
   }
   tokens = {"{", "}", "[", "]", ",", ":", "\"", "null", "true", "-1e309", "1e400", "[[[[[[[[", "\"\\u0000\"",
             "\"\\ud800\"", "{\"type\": \"model\"}"};
@@ -251,11 +204,13 @@ int main(int argc, char** argv) {
        {"element vertex 3\n", "element face 1\n", "property float x\n", "property list uchar int vertex_indices\n",
         "end_header\n", "format binary_little_endian 1.0\n", "\n", " ", "-1 ", "255 "},
        Read},
-      {"stl", ".stl", StlSeeds(), {"solid ", "facet normal ", "outer loop\n", "vertex ", "endloop\n", "endfacet\n",
+      {"stl", ".stl",
+       {meshfixtures::AsciiSolid("cube", meshfixtures::Cube(0)), meshfixtures::BinaryStl(meshfixtures::Cube(0)),
+        meshfixtures::AsciiSolid("a", meshfixtures::Cube(0)) + meshfixtures::AsciiSolid("b", meshfixtures::Cube(4))}, {"solid ", "facet normal ", "outer loop\n", "vertex ", "endloop\n", "endfacet\n",
                                    "endsolid\n", "nan ", "1e39 "}, Read},
       {"obj", ".obj", ObjSeeds(), {"v ", "vt ", "vn ", "f ", "o ", "g ", "usemtl ", "mtllib ", "-9 ", "/", "//", "\\\n"},
        Read},
-      {"gltf", ".gltf", GltfSeeds(), {"{", "}", "[", "]", ",", "\"children\": [0], ", "\"mesh\": 9, ", "\"count\": 99999999, ",
+      {"gltf", ".gltf", {meshfixtures::GltfPair()}, {"{", "}", "[", "]", ",", "\"children\": [0], ", "\"mesh\": 9, ", "\"count\": 99999999, ",
                                       "\"byteOffset\": 4294967295, ", "\"componentType\": 5125, ", "null"}, Read},
       {"json", ".json", json, jsonTokens, Read, MutateJson},
   };
