@@ -261,6 +261,7 @@ ImportedScene FromLibrary(const aiScene& scene) {
     if (!scene || !scene->mRootNode) WriteFrame(fd, kError, importer.GetErrorString());
     else WriteFrame(fd, kScene, Pack(FromLibrary(*scene)));
     importer.SetProgressHandler(nullptr);  // ours is not the importer's to free
+    ::_exit(0);  // what the library holds goes with the process
   } catch (const std::bad_alloc&) {
     WriteFrame(fd, kError, "out of memory");
   } catch (...) {
@@ -337,10 +338,12 @@ class Child {
       return true;
     }
   }
-  // Ends the child's output and waits for it; its wait status.
-  int Finish() {
+  // Ends the child and waits for it; its wait status. The child has nothing
+  // more to give once its result is read.
+  int Finish(bool done) {
     ::close(fd_);
     fd_ = -1;
+    if (done) ::kill(pid_, SIGKILL);
     return Wait();
   }
   bool stuck = false;
@@ -393,7 +396,7 @@ int ImportMeshFile(const std::string& path, LoadContext& ctx, ImportedScene& sce
     if (at == in.size()) in.clear(), at = 0;
   }
   const bool stuck = child.stuck;
-  const int status = child.Finish();
+  const int status = child.Finish(result != 0);
   if (result == kError) {
     why = body;
     return PAN_ERR_BADFORMAT;
