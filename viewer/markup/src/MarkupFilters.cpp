@@ -602,8 +602,9 @@ bool CMrkFilterPropSheet::ApplyFilters() {
     pageCriteria.m_first = pageCriteria.m_second = current;
   } else {
     pageCriteria.m_nOperator = m_pages.m_nChoice == 2 ? 3 : 4;
-    pageCriteria.m_first = m_pages.m_nFrom - 1;
-    pageCriteria.m_second = m_pages.m_nTo - 1;
+    // The highest page number stands for the last page a file may hold.
+    pageCriteria.m_first = m_pages.m_nFrom == INT_MAX ? INT_MAX : m_pages.m_nFrom - 1;
+    pageCriteria.m_second = m_pages.m_nTo == INT_MAX ? INT_MAX : m_pages.m_nTo - 1;
   }
   m_settings.pages = {m_pages.m_nChoice, m_pages.m_nFrom, m_pages.m_nTo};
   m_layers.ReadChecks();

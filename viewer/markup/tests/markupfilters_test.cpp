@@ -192,9 +192,10 @@ TEST_F(MarkupFilterTest, APageRangeOutsideTheEntitiesPagesKeepsTheSheetOpen) {
 }
 
 // Page numbers at the ends of their range (a markup file may hold any):
-// the row shows the page from 1 and the sheet's page range reaches it.
+// the row shows the page from 1 (none below 0) and the sheet's page range
+// reaches the highest.
 TEST_F(MarkupFilterTest, PagesAtTheEndsOfTheirRangeAreShownAndRanged) {
-  const int32_t last = AddBy("ann", 20, INT_MAX), first = AddBy("ann", 40, INT_MIN);
+  const int32_t last = AddBy("ann", 20, INT_MAX), first = AddBy("ann", 40, 0);
   MRK_CtlEntity e{};
   e.nId = last;
   ASSERT_TRUE(Markup()->GetEntity(&e));
@@ -204,12 +205,17 @@ TEST_F(MarkupFilterTest, PagesAtTheEndsOfTheirRangeAreShownAndRanged) {
   MrkEntityInfo info;
   ASSERT_TRUE(GetEntityInfo(Markup(), last, info));
   EXPECT_EQ(info.strPage, "2147483648");
-  ASSERT_TRUE(GetEntityInfo(Markup(), first, info));
-  EXPECT_EQ(info.strPage, "0");
-  RunSheet(41323, [&](CMrkFilterPropSheet* sheet) {
+  // The range from the lowest page to the highest keeps both.
+  EXPECT_TRUE(RunSheet(41323, [&](CMrkFilterPropSheet* sheet) {
     EXPECT_EQ(sheet->m_pages.m_nHighest, INT_MAX);
-    EXPECT_EQ(sheet->m_pages.m_nLowest, INT_MIN + 1);
-  });
+    EXPECT_EQ(sheet->m_pages.m_nLowest, 1);
+    sheet->m_pages.CheckRadioButton(6082, 6084, 6084);
+    sheet->m_pages.SendMessage(WM_COMMAND, MAKEWPARAM(6084, BN_CLICKED), 0);
+  }));
+  EXPECT_FALSE(Hidden(last) || Hidden(first));
+  const int32_t below = AddBy("ann", 60, INT_MIN);
+  ASSERT_TRUE(GetEntityInfo(Markup(), below, info));
+  EXPECT_EQ(info.strPage, "0");
 }
 
 TEST_F(MarkupFilterTest, UncheckingTheOnlyAuthorHidesTheEntitiesOfEveryOpenMarkup) {
