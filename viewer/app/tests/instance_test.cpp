@@ -112,10 +112,12 @@ TEST_F(InstanceTest, ViewingA3DModelEndsWithoutLeaks) {
   obj += "f 1 3 4 2\nf 5 6 8 7\nf 1 2 6 5\nf 3 7 8 4\nf 1 5 7 3\nf 2 4 8 6\n";
   nyxtest::WriteText(dir / "cube.obj", obj);
   nyxtest::WriteText(dir / "s.txt", "VIEW \"" + (dir / "cube.obj").string() + "\"\nQUIT\n");
+  // Its thumbnail catalogue stays in the test's folder, not beside the shared program.
+  nyxtest::WriteText(dir / "viewer.ini", "[Thumbnails]\nFOLDERPATH=" + (dir / "folders").string() + "\n");
   const char* options = std::getenv("ASAN_OPTIONS");
   const std::string saved = options ? options : "";
   ::setenv("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0", 1);
-  Viewer viewer(dir / "out.log", {"-s", (dir / "s.txt").string()});
+  Viewer viewer(dir / "out.log", {"-c", (dir / "viewer.ini").string(), "-s", (dir / "s.txt").string()});
   if (options) ::setenv("ASAN_OPTIONS", saved.c_str(), 1);
   else ::unsetenv("ASAN_OPTIONS");
   ASSERT_GT(viewer.pid, 0);
