@@ -74,6 +74,9 @@ std::string settingsPath() {
 }
 
 const char* kDefaultName = "Nyx PDF Printer";
+// The document converter's printer: conversions to PDF print on it, into
+// the file their job names.
+const char* kConverterName = "Sorvano Document Converter";
 
 struct PaperInfo {
   int code;
@@ -138,7 +141,10 @@ std::vector<PrinterSettings> printers() {
   std::string def = ini["printers"]["default"];
   std::vector<std::string> names = splitNames(ini["printers"]["names"]);
   if (!def.empty() && std::find(names.begin(), names.end(), def) == names.end()) names.insert(names.begin(), def);
+  // Without a settings file both built-in printers are there; a settings
+  // file that names none leaves the plain one.
   if (names.empty()) names.push_back(kDefaultName);
+  if (path.empty()) names.push_back(kConverterName);
   if (def.empty()) def = names.front();
   if (!config().defaultOverride.empty() &&
       std::find(names.begin(), names.end(), config().defaultOverride) != names.end())

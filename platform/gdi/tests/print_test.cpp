@@ -9,10 +9,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -242,6 +244,46 @@ TEST_F(Printing, FillsAndBitmapsLandOnThePage) {
   EXPECT_EQ(img.at(6 + 30, 6 + 60 + 15), RGB(0, 255, 0));   // white bits: background colour
   EXPECT_EQ(img.at(6 + 30, 6 + 90 + 15), RGB(0, 0, 255));   // black bits: text colour
   EXPECT_EQ(img.at(6 + 90, 6 + 15), RGB(255, 255, 255));
+}
+
+// Without a settings file the document converter's printer is there beside
+// the default one and prints into the file its job names; a settings file
+// that lists no printer has the default one only.
+TEST_F(Printing, TheBuiltInPrintersHoldTheConverter) {
+  const char* saved = std::getenv("NYX_PRINTERS_INI");
+  std::string keep = saved ? saved : "";
+  unsetenv("NYX_PRINTERS_INI");
+  GdiSetPrinterSettingsFile(nullptr);
+  auto names = [] {
+    DWORD needed = 0, count = 0;
+    EnumPrinters(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
+    std::vector<BYTE> buf(needed);
+    std::vector<std::string> out;
+    if (!EnumPrinters(PRINTER_ENUM_LOCAL, nullptr, 2, buf.data(), needed, &needed, &count)) return out;
+    auto* info = reinterpret_cast<PRINTER_INFO_2*>(buf.data());
+    for (DWORD i = 0; i < count; ++i)
+      out.push_back(std::string(info[i].pPrinterName) + (info[i].Attributes & PRINTER_ATTRIBUTE_DEFAULT ? " *" : ""));
+    return out;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"Nyx PDF Printer *", "Sorvano Document Converter"}));
+  HDC dc = CreateDC(nullptr, "Sorvano Document Converter", nullptr, nullptr);
+  ASSERT_TRUE(dc);
+  std::string target = (dir / "converted.pdf").string();
+  DOCINFOA di{sizeof di, "converted", target.c_str(), nullptr, 0};
+  ASSERT_GT(StartDoc(dc, &di), 0);
+  StartPage(dc);
+  EndPage(dc);
+  EXPECT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  std::ifstream pdf(target, std::ios::binary);
+  std::string head(5, '\0');
+  pdf.read(head.data(), 5);
+  EXPECT_EQ(head, "%PDF-");
+
+  std::ofstream(dir / "none.ini") << "[Printers]\n";
+  GdiSetPrinterSettingsFile((dir / "none.ini").c_str());
+  EXPECT_EQ(names(), (std::vector<std::string>{"Nyx PDF Printer *"}));
+  if (!keep.empty()) setenv("NYX_PRINTERS_INI", keep.c_str(), 1);
 }
 
 TEST_F(Printing, OutputFileAndAbort) {

@@ -9,8 +9,11 @@
 // printer has its own section with Folder (where each job's PDF goes), Paper
 // (a DMPAPER_ code), Orientation, Resolution (dots per inch), Margin
 // (unprintable border in millimetres), Color and Comment. Without a file
-// one printer "Nyx PDF Printer" exists and writes into the working folder.
-// The file is found in NYX_PRINTERS_INI, else set here.
+// two printers exist: "Nyx PDF Printer", the default, and the document
+// converter's "Sorvano Document Converter"; a file that lists no printer
+// has the first only. Their jobs write into the file a job names, else into
+// NYX_PRINT_FOLDER or the working folder. The file is found in
+// NYX_PRINTERS_INI, else set here.
 void GdiSetPrinterSettingsFile(const char* path);
 // Sends every job of the default printer into this folder (tests use it).
 void GdiSetPrintFolder(const char* folder);
