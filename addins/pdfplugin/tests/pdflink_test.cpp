@@ -278,6 +278,21 @@ TEST_F(PdfLinkTest, APdfShownByThePlugInConvertsEveryPage) {
   EXPECT_LT(wide.Blue(290, 250), 100) << "the cross's centre";
   EXPECT_LT(wide.Blue(190, 200), 100) << "the square's left side";
   EXPECT_EQ(wide.Blue(80, 200), 255) << "not stretched across the picture";
+
+  // The engine's own writers do not reach a window of the plug-in's
+  // process: DXF is not offered, and DXF or STL asked for is refused.
+  EXPECT_EQ(converter.GetFormatFromModuleName("PC_DXF"), nullptr);
+  o.SetModule("DXF");
+  o.SetFileName((fs::current_path() / "pdfpage.dxf").c_str());
+  EXPECT_FALSE(converter.Convert(o));
+  EXPECT_EQ(converter.GetLastErrorText(), "this document cannot be converted to DXF");
+  CConvert3D model(window);
+  CCvtOptions3D stl;
+  stl.SetModule("PC3D_STL");
+  stl.SetFileName((fs::current_path() / "pdfpage.stl").c_str());
+  EXPECT_FALSE(model.Convert(stl));
+  EXPECT_EQ(model.GetLastError(), CVT_ERR_DOCUMENT) << model.GetLastErrorText();
+  EXPECT_FALSE(fs::exists("pdfpage.dxf") || fs::exists("pdfpage.stl"));
   EXPECT_TRUE(c.DestroyWindow());
 }
 

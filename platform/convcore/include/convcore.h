@@ -146,6 +146,15 @@ class CCvtOptions3D : public CCvtTarget {
 // The printer of the PDF printer driver that PDF output prints to.
 #define CVT_PDF_PRINTER "Sorvano Document Converter"
 
+// The module a format name stands for, in any case: a plain name (PNG,
+// JPEG or JPG, BMP, TIFF or TIF, SVG, PS, PDF, DXF, STL), a module itself
+// ("PC_PNG", "PC3D_STL") or a name the controls' settings store
+// ("PCRS_TIF"). Empty for a name of no format.
+std::string CvtModuleOfFormatName(const std::string& name);
+// Why a format name gives no format for a document: a known format the
+// document cannot be converted to, or an unknown name (with the plain names).
+std::string CvtNoFormatReason(const std::string& name);
+
 // The drawing rectangle the engine fills a destination with when it draws
 // `range`: the engine keeps the drawing's proportions and centres it, so the
 // range grows about its centre to the destination's proportions (measured

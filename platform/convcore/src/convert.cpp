@@ -89,6 +89,20 @@ const double kSheets[2][5][2] = {{{210, 297}, {297, 420}, {420, 594}, {594, 841}
 
 }  // namespace
 
+namespace convcore {
+
+PAN_CONVERTPROC EngineConverter(HWND engine, int kind) {
+  DWORD process = 0;
+  if (!engine || !::GetWindowThreadProcessId(engine, &process) || process != ::GetCurrentProcessId()) return nullptr;
+  // The engine writes the converter's address over the kind.
+  INT_PTR answer = kind;
+  ::SendMessage(engine, PAN_CTLM_CONVERT, WPARAM(kind), reinterpret_cast<LPARAM>(&answer));
+  if (PAN_GetCtlErrorCode() != 0 || answer == 0 || answer == kind) return nullptr;
+  return reinterpret_cast<PAN_CONVERTPROC>(answer);
+}
+
+}  // namespace convcore
+
 CConvert::CConvert(HWND engine, HWND markupWindow, IConvertEngineLink* link)
     : m_hEngine(engine), m_hMarkup(markupWindow), m_pLink(link) {
   if (!m_pLink) {
@@ -102,7 +116,9 @@ std::vector<CCvtFormat> CConvert::GetFormats() {
   if (m_formats.empty()) {
     PAN_CtlFileInfo info{};
     if (m_hEngine && IsWindow(m_hEngine)) m_pLink->GetFile(info);
-    m_formats = Formats2D(info.nType);
+    // DXF is the engine's own writing of a vector document's entities: not
+    // there for a document reached through a link to another program.
+    m_formats = Formats2D(info.nType == 2 && m_pWindowLink && EngineConverter(m_hEngine, PAN_CONVERT_DXF));
   }
   return m_formats;
 }
@@ -357,7 +373,7 @@ bool CConvert::Convert(CCvtOptions& o) {
   m_written.clear();
   if (!m_hEngine || !IsWindow(m_hEngine)) return Fail(CVT_ERR_DOCUMENT, "there is no engine window");
   const CCvtFormat* format = GetFormatFromModuleName(o.GetModule().c_str());
-  if (!format) return Fail(CVT_ERR_PARAMETERS, "unknown output format \"" + o.GetModule() + "\"");
+  if (!format) return Fail(CVT_ERR_PARAMETERS, CvtNoFormatReason(o.GetModule()));
   const CCvtFormat* sub = format;
   if (format->m_subFormats.size() > 1) {
     if (o.subFormat < 0 || size_t(o.subFormat) >= format->m_subFormats.size())
@@ -424,10 +440,8 @@ bool CConvert::Convert(CCvtOptions& o) {
 
   const std::string& module = format->m_strModule;
   if (module == "PC_DXF") {
-    INT_PTR proc = PAN_CONVERT_DXF;
-    ::SendMessage(m_hEngine, PAN_CTLM_CONVERT, PAN_CONVERT_DXF, reinterpret_cast<LPARAM>(&proc));
-    auto dxf = reinterpret_cast<PAN_CONVERTPROC>(proc);
-    if (PAN_GetCtlErrorCode() != 0 || !dxf) return Fail(CVT_ERR_DOCUMENT, "the engine writes no DXF");
+    PAN_CONVERTPROC dxf = EngineConverter(m_hEngine, PAN_CONVERT_DXF);
+    if (!dxf) return Fail(CVT_ERR_DOCUMENT, "the engine writes no DXF");
     for (size_t i = 0; i < run.pages.size(); ++i) {
       std::string path = PageFile(target, run.pages[i], several);
       PAN_CtlConvertRequest r;

@@ -24,15 +24,13 @@ bool CConvert3D::Convert(CCvtOptions3D& o) {
   if (!m_hEngine || !IsWindow(m_hEngine)) return fail(CVT_ERR_DOCUMENT, "there is no engine window");
   std::vector<CCvtFormat> formats = GetFormats();
   const CCvtFormat* format = convcore::FindFormat(formats, o.GetModule());
-  if (!format) return fail(CVT_ERR_PARAMETERS, "unknown output format \"" + o.GetModule() + "\"");
+  if (!format) return fail(CVT_ERR_PARAMETERS, CvtNoFormatReason(o.GetModule()));
   std::string target = o.GetFileName();
   std::replace(target.begin(), target.end(), '\\', '/');
   if (target.empty()) return fail(CVT_ERR_PARAMETERS, "no output file");
   if (m_pCancel && m_pCancel->IsCanceled()) return fail(CVT_ERR_CANCELED, "stopped");
-  INT_PTR proc = PAN_CONVERT_STL;
-  ::SendMessage(m_hEngine, PAN_CTLM_CONVERT, PAN_CONVERT_STL, reinterpret_cast<LPARAM>(&proc));
-  auto stl = reinterpret_cast<PAN_CONVERTPROC>(proc);
-  if (PAN_GetCtlErrorCode() != 0 || !stl) return fail(CVT_ERR_DOCUMENT, "the engine writes no model");
+  PAN_CONVERTPROC stl = convcore::EngineConverter(m_hEngine, PAN_CONVERT_STL);
+  if (!stl) return fail(CVT_ERR_DOCUMENT, "the engine writes no model of this document");
   PAN_CtlConvertRequest r;
   // The sub-format member is 1 for binary output: the dialog's binary flag,
   // and the index of "Binary" in the profile's sub-format index.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <convcore.h>
+#include <ctlbase/pantext.h>
 
 #include <cstdint>
 #include <string>
@@ -12,10 +13,18 @@ namespace convcore {
 // TIFF sub-format codes.
 constexpr int16_t kTiffLzw = 0, kTiffNone = 1, kTiffGroup4 = 2;
 
-// The 2D formats for a document kind (DXF only for vector documents).
-std::vector<CCvtFormat> Formats2D(int documentKind);
+// The 2D formats; DXF only when the document's entities can be written as
+// a drawing.
+std::vector<CCvtFormat> Formats2D(bool dxf);
 std::vector<CCvtFormat> Formats3D();
+// The format of the list that a format name (any name of
+// CvtModuleOfFormatName) stands for; null when the list has none.
 const CCvtFormat* FindFormat(const std::vector<CCvtFormat>& list, const std::string& module);
+
+// The engine's converter of a kind (PAN_CONVERT_*); null when the engine
+// hands out none: it reports an error or leaves the answer unwritten, as a
+// window of another process does (a converter is code of its own process).
+PAN_CONVERTPROC EngineConverter(HWND engine, int kind);
 
 // A rendered page: rows from the top, each pixel 0x00RRGGBB.
 struct Picture {

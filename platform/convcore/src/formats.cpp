@@ -36,7 +36,7 @@ CCvtFormat Sub(const CCvtFormat& parent, int16_t code, const char* module, const
 
 }  // namespace
 
-std::vector<CCvtFormat> Formats2D(int documentKind) {
+std::vector<CCvtFormat> Formats2D(bool dxf) {
   std::vector<CCvtFormat> list;
   list.push_back(Make(CVT_FORMAT_RASTER, "PC_PNG", "PNG Picture", "png", CVT_HINT_RESOLUTION, {1, 8, 24}));
   list.push_back(Make(CVT_FORMAT_RASTER, "PC_JPEG", "JPEG Picture", "jpg", CVT_HINT_RESOLUTION, {8, 24}));
@@ -49,8 +49,7 @@ std::vector<CCvtFormat> Formats2D(int documentKind) {
   list.push_back(tiff);
   list.push_back(Make(CVT_FORMAT_VECTOR, "PC_SVG", "SVG Drawing", "svg", 0));
   list.push_back(Make(CVT_FORMAT_VECTOR, "PC_PS", "PostScript", "ps", CVT_HINT_MULTIPAGE | CVT_HINT_PAGESIZE));
-  // DXF holds what a vector document draws as entities.
-  if (documentKind == 2) list.push_back(Make(CVT_FORMAT_VECTOR, "PC_DXF", "DXF Drawing", "dxf", 0));
+  if (dxf) list.push_back(Make(CVT_FORMAT_VECTOR, "PC_DXF", "DXF Drawing", "dxf", 0));
   list.push_back(Make(CVT_FORMAT_PDF, "PC_PDF", "PDF Document", "pdf", CVT_HINT_MULTIPAGE));
   return list;
 }
@@ -64,17 +63,41 @@ std::vector<CCvtFormat> Formats3D() {
 }
 
 const CCvtFormat* FindFormat(const std::vector<CCvtFormat>& list, const std::string& module) {
-  // The names the controls' conversion settings store for the formats this
-  // library writes.
-  static const char* const kStoredNames[][2] = {{"PCRS_BMP", "PC_BMP"}, {"PCRS_TIF", "PC_TIFF"},
-                                                {"PCVC_PS", "PC_PS"},   {"PCVC_DXF", "PC_DXF"},
-                                                {"PCVC_PDF", "PC_PDF"}};
-  std::string name = module;
-  for (const auto& n : kStoredNames)
-    if (strcasecmp(name.c_str(), n[0]) == 0) name = n[1];
+  std::string name = CvtModuleOfFormatName(module);
   for (const CCvtFormat& f : list)
-    if (f.m_strModule == name) return &f;
+    if (!name.empty() && f.m_strModule == name) return &f;
   return nullptr;
 }
 
 }  // namespace convcore
+
+namespace {
+
+// Every name a format goes by, with its module: the plain names users type,
+// the modules themselves and the names the controls' conversion settings
+// store. The plain names come first, in the order they are listed to users.
+const char* const kFormatNames[][2] = {
+    {"PNG", "PC_PNG"},          {"JPEG", "PC_JPEG"},         {"JPG", "PC_JPEG"},         {"BMP", "PC_BMP"},
+    {"TIFF", "PC_TIFF"},        {"TIF", "PC_TIFF"},          {"SVG", "PC_SVG"},          {"PS", "PC_PS"},
+    {"PDF", "PC_PDF"},          {"DXF", "PC_DXF"},           {"STL", "PC3D_STL"},        {"PC_PNG", "PC_PNG"},
+    {"PC_JPEG", "PC_JPEG"},     {"PC_BMP", "PC_BMP"},        {"PC_TIFF", "PC_TIFF"},     {"PC_SVG", "PC_SVG"},
+    {"PC_PS", "PC_PS"},         {"PC_PDF", "PC_PDF"},        {"PC_DXF", "PC_DXF"},       {"PC3D_STL", "PC3D_STL"},
+    {"PCRS_BMP", "PC_BMP"},     {"PCRS_TIF", "PC_TIFF"},     {"PCVC_PS", "PC_PS"},       {"PCVC_DXF", "PC_DXF"},
+    {"PCVC_PDF", "PC_PDF"},
+};
+constexpr int kPlainNames = 11;
+
+}  // namespace
+
+std::string CvtModuleOfFormatName(const std::string& name) {
+  for (const auto& n : kFormatNames)
+    if (strcasecmp(name.c_str(), n[0]) == 0) return n[1];
+  return {};
+}
+
+std::string CvtNoFormatReason(const std::string& name) {
+  if (!CvtModuleOfFormatName(name).empty()) return "this document cannot be converted to " + name;
+  std::string known;
+  for (int i = 0; i < kPlainNames; ++i) known += std::string(i ? ", " : "") + kFormatNames[i][0];
+  return "unknown output format \"" + name + "\" (the formats are " + known + ")";
+}

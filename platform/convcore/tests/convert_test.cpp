@@ -120,15 +120,26 @@ TEST_F(ConvertTest, FormatsFollowTheDocument) {
   ASSERT_NE(tiff, nullptr);
   EXPECT_EQ(tiff->m_subFormats.size(), 3u);
   EXPECT_EQ(cvt.GetFormatFromModuleName("PC_NONE"), nullptr);
-  // The names a control's settings store lead to the same formats.
-  const std::pair<const char*, const char*> stored[] = {
-      {"PCVC_PDF", "PC_PDF"}, {"pcrs_tif", "PC_TIFF"}, {"PCRS_BMP", "PC_BMP"}, {"PCVC_PS", "PC_PS"}, {"PCVC_DXF", "PC_DXF"}};
-  for (const auto& [name, module] : stored) {
+  // The names a control's settings store and the plain names a user types,
+  // in any case, lead to the same formats.
+  const std::pair<const char*, const char*> names[] = {
+      {"PCVC_PDF", "PC_PDF"}, {"pcrs_tif", "PC_TIFF"}, {"PCRS_BMP", "PC_BMP"}, {"PCVC_PS", "PC_PS"},
+      {"PCVC_DXF", "PC_DXF"}, {"PNG", "PC_PNG"},       {"jpeg", "PC_JPEG"},    {"Jpg", "PC_JPEG"},
+      {"bmp", "PC_BMP"},      {"TIFF", "PC_TIFF"},     {"tif", "PC_TIFF"},     {"svg", "PC_SVG"},
+      {"PS", "PC_PS"},        {"pdf", "PC_PDF"},       {"DXF", "PC_DXF"},      {"pc_png", "PC_PNG"}};
+  for (const auto& [name, module] : names) {
     const CCvtFormat* f = cvt.GetFormatFromModuleName(name);
     ASSERT_NE(f, nullptr) << name;
     EXPECT_EQ(f->m_strModule, module);
   }
   EXPECT_EQ(cvt.GetFormatFromModuleName("PCRS_GIF"), nullptr) << "a format this library does not write";
+  // A model's format is known, not offered for a drawing; an unknown name
+  // is told with the names there are.
+  EXPECT_EQ(CvtModuleOfFormatName("stl"), "PC3D_STL");
+  EXPECT_EQ(cvt.GetFormatFromModuleName("STL"), nullptr);
+  EXPECT_EQ(CvtNoFormatReason("STL"), "this document cannot be converted to STL");
+  EXPECT_EQ(CvtNoFormatReason("GIF"),
+            "unknown output format \"GIF\" (the formats are PNG, JPEG, JPG, BMP, TIFF, TIF, SVG, PS, PDF, DXF, STL)");
 
   // A raster document has no DXF.
   ASSERT_TRUE(GdiSaveBitmapPng(GdiGetScreenBitmap(), (dir / "picture.png").c_str()));
@@ -448,7 +459,7 @@ TEST_F(ConvertTest, ModelsBecomeStl) {
   ASSERT_EQ(cvt.GetFormats().size(), 1u);
   for (int binary : {0, 1}) {
     CCvtOptions3D o;
-    o.SetModule("PC3D_STL");
+    o.SetModule(binary ? "stl" : "PC3D_STL");  // the plain name serves as well
     fs::path out = dir / (binary ? "tetra_b.stl" : "tetra_a.stl");
     o.SetFileName(out.c_str());
     o.subFormat = int16_t(binary);

@@ -107,6 +107,9 @@ void SelectViewNodes(IPanConvertView* view, CCvtOptions3D* options) {
 
 BOOL ConvertWithOutputOptions(IPanConvertView* view, std::string* error) {
   if (!view) return Fail(error, "there is no view");
+  // Busy from the first paint on: the engine's questions while it draws
+  // start no queued command.
+  CPanBusyScope busy;
   CDOLVControl* control = view->GetViewControl();
   HWND engine = control ? control->GetSafeHwnd() : nullptr;
   if (engine) ::SendMessage(engine, PAN_CTLM_PAINT, 0, 0);
@@ -117,6 +120,14 @@ BOOL ConvertWithOutputOptions(IPanConvertView* view, std::string* error) {
   // Read once, used once: also when this conversion goes no further.
   DeleteOneShotKeys();
   if (module.IsEmpty()) return Fail(error, "no output format (CONVERT-OPTION FORMAT)");
+  // A plain name ("png", "PDF") stands for its module.
+  std::string known = CvtModuleOfFormatName((LPCSTR)module);
+  if (known.empty()) return Fail(error, CvtNoFormatReason((LPCSTR)module));
+  // A model's formats need a model; its pictures are 2D formats.
+  if (known.rfind("PC3D_", 0) == 0 && !view->Is3DView())
+    return Fail(error, std::string("the document has no 3D model to convert to ") + (LPCSTR)module);
+  CString typed = module;
+  module = known.c_str();
 
   if (module.Left(5) == "PC3D_") {
     // The 3D branch names its output as the 2D one does.
@@ -138,7 +149,7 @@ BOOL ConvertWithOutputOptions(IPanConvertView* view, std::string* error) {
   CConvert converter(engine, view->GetMarkupControlWindow(), link.get());
   CCvtOptions o;
   const CCvtFormat* format = converter.GetFormatFromModuleName(module);
-  if (!format) return Fail(error, std::string("unknown output format ") + (LPCSTR)module);
+  if (!format) return Fail(error, CvtNoFormatReason((LPCSTR)typed));
   o.SetModule(module);
   if (subIndex < 0 || size_t(subIndex) >= format->m_subFormats.size()) subIndex = 0;
   const CCvtFormat* sub = format->m_subFormats.empty() ? format : &format->m_subFormats[size_t(subIndex)];
@@ -221,11 +232,7 @@ BOOL ConvertWithOutputOptions(IPanConvertView* view, std::string* error) {
   uint32_t mode = 0;
   if (engine) ::SendMessage(engine, PAN_CTLM_GETMODE, 0, (LPARAM)&mode);
   o.modeWord = mode;
-  bool done;
-  {
-    CPanBusyScope busy;
-    done = converter.Convert(o);
-  }
+  bool done = converter.Convert(o);
   // The converter's answer is the command's: a failed conversion is no success.
   if (!done) return Fail(error, converter.GetLastErrorText());
   return TRUE;

@@ -399,11 +399,19 @@ TEST_F(ConvertTest, OutputOptionsConvertReportFailureAndUseOneShotKeysOnce) {
   EXPECT_FALSE(fs::exists(dir / "missing"));
   EXPECT_EQ(panApp.sets, panApp.clears);
 
-  // The 3D branch names its file from the folder as the 2D one does.
+  // A model's format for a drawing, and a name of no format, are refused
+  // with their reasons; plain names serve.
   Put("CONVERTTO", "PC3D_STL");
   Put("OUTPUTDIR", (dir / "out").c_str());
   EXPECT_FALSE(ConvertWithOutputOptions(&view, &why)) << "a drawing has no model";
-  EXPECT_NE(why.find("model"), std::string::npos) << why;
+  EXPECT_EQ(why, "the document has no 3D model to convert to PC3D_STL");
+  Put("CONVERTTO", "GIF");
+  EXPECT_FALSE(ConvertWithOutputOptions(&view, &why));
+  EXPECT_EQ(why.rfind("unknown output format \"GIF\" (the formats are PNG, JPEG", 0), 0u) << why;
+  Put("CONVERTTO", "tif");
+  Put("OUTPUTFILE", (dir / "out" / "plain.tif").c_str());
+  EXPECT_TRUE(ConvertWithOutputOptions(&view, &why)) << why;
+  EXPECT_TRUE(fs::exists(dir / "out" / "plain.tif"));
   Put("CONVERTTO", "");
   EXPECT_FALSE(ConvertWithOutputOptions(&view, &why));
 }
