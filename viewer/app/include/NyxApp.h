@@ -90,6 +90,9 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
     CDocument* m_pCallingDoc = nullptr;
     NyxCmdSource m_source = NyxCmdSource::Internal;
     int m_nLine = 0;  // the line of its script file; 0 outside script files
+    // The last command the command line queued: when it has run, the
+    // command line's work is done (OnCommandLineDone).
+    bool m_bEndsCommandLine = false;
   };
 
   CNyxApp();
@@ -166,6 +169,11 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   // A file or script of the command line that cannot be used: a message
   // (on standard error when no one answers it) and a non-zero exit status.
   void ReportBadArgument(LPCSTR what, LPCSTR path, LPCSTR why);
+  // The command line's work is done. A headless run (no task bar a user
+  // could reach the program by) that ran a script ends as QUIT ends it; a
+  // run with only files keeps serving DDE and automation when a document
+  // is open, and says so, and ends when none could be opened.
+  void OnCommandLineDone();
   const CString& GetLastFilePath() const { return m_strLastFile; }
   // The password last typed at a document's prompt (empty when none was
   // asked); the compare document hands it to every engine control it makes.
@@ -196,6 +204,12 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   static constexpr int kExitStartFailed = 1;
   static constexpr int kExitBadArgument = 2;
   static constexpr int kExitForwardFailed = 3;
+  static constexpr int kExitCommandFailed = 4;
+  // A command failed or was refused: a command of the command line or of a
+  // script file leaves its status (kExitBadArgument for a file that did not
+  // open, which later failures keep; kExitCommandFailed for any other);
+  // other sources leave none.
+  void NoteCommandFailure(NyxCmdSource source, int status);
   int GetExitCode() const { return m_nExitCode; }
   void SetExitCode(int code) { m_nExitCode = code; }
   // Reports the exit status and returns it (the end of ExitInstance).
@@ -307,6 +321,10 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   using ReportSink = std::function<void(const char* line)>;
   static void SetReportSink(ReportSink sink);
   static void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  // Errors go to the report and to their own sink as well (the program
+  // writes them on standard error).
+  static void SetErrorSink(ReportSink sink);
+  static void ReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
  protected:
   afx_msg void OnAppExit();
@@ -393,6 +411,9 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
   HSZ m_hszClientService = nullptr;
   HSZ m_hszClientTopic = nullptr;
   int m_nExitCode = 0;
+  // What the end of the command line's work does: its commands ran a
+  // script, or they opened only files.
+  enum class CommandLineWork { None, Script, Files } m_commandLineWork = CommandLineWork::None;
   bool m_bForwardedQuit = false;  // a forward sent QUIT
   OpenOutcome m_lastOpen = OpenOutcome::None;
   CString m_strLastOpenReason;

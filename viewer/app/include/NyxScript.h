@@ -13,8 +13,11 @@
 // A command answers 1 when it acted and 0 when it could not act for want of
 // something outside its words (no document, no view, no file): that stays
 // silent. Words it does not accept (their count, an unknown sub-word) are
-// answered with Refuse: the interpreter then reports the command with its
-// script line and the reason, and the next command runs.
+// answered with Refuse, and an operation that failed (a file that does not
+// open, a conversion that writes nothing) with Fail: the interpreter then
+// reports the command as an error with its script line and the reason, the
+// command line's and script files' commands leave a non-zero exit status,
+// and the next command runs.
 //
 // A keyword outside the list is refused (the registration yields false); a
 // keyword without a registered command is recognised and does nothing. A
@@ -52,6 +55,8 @@ struct ScriptArgs {
 
 // The answer of a command whose words were not accepted.
 constexpr int kScriptRefused = -1;
+// The answer of a command whose operation failed.
+constexpr int kScriptFailed = -2;
 
 // Frees every word and the work buffer.
 void FreeScriptArgs(ScriptArgs* args);
@@ -79,6 +84,11 @@ class CNyxScript : public CObject {
   // For a command whose words are not accepted: keeps the reason for the
   // interpreter's report and returns kScriptRefused.
   int Refuse(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // For a command whose operation failed: keeps the reason for the
+  // interpreter's report and returns kScriptFailed. FailToOpen is the
+  // failure of a file that does not open (its own exit status).
+  int Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  int FailToOpen(const char* path, const char* why);
   // Commands that reach outside the viewer (start programs, write settings)
   // run only for the user's own texts: this process's command line and
   // script files. Any other source is refused and the refusal reported.
@@ -115,14 +125,17 @@ class CNyxScript : public CObject {
   int SetDocumentType(LPCSTR type);
 
  private:
-  // Tells the log that the command is skipped, with its line and why.
-  void ReportSkipped(const char* why);
+  // Tells the log and the error sink that the command is skipped or
+  // failed ("skipped" or "failed"), with its line and why, and leaves the
+  // status of the failure.
+  void ReportSkipped(const char* why, const char* what = "skipped", int status = 0);
 
   CDocument* m_pCallingDoc = nullptr;
   NyxCmdSource m_source = NyxCmdSource::Internal;
   int m_line = 0;
   LPCSTR m_text = nullptr;
   CString m_refusal;
+  int m_failStatus = 0;
   ScriptArgs m_args;
 };
 

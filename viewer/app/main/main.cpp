@@ -1,5 +1,6 @@
 // The desktop viewer program: the application object and the process entry.
 #include <NyxApp.h>
+#include <NyxUsage.h>
 
 #include <cstdio>
 #include <string>
@@ -23,10 +24,14 @@ std::string JoinArguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Help, version and unknown switches are answered before anything starts.
+  int answered = NyxAnswerSwitches(argc - 1, argv + 1, stdout, stderr);
+  if (answered >= 0) return answered;
   CNyxApp::SetReportSink([](const char* line) {
     std::printf("nyxwin: %s\n", line);
     std::fflush(stdout);
   });
+  CNyxApp::SetErrorSink([](const char* line) { std::fprintf(stderr, "nyxwin: %s\n", line); });
   static std::string commandLine = JoinArguments(argc, argv);
   // The process ends with the status the application reports at exit.
   return AfxWinMain((HINSTANCE)::GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);

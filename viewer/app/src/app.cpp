@@ -52,6 +52,10 @@ CNyxApp::ReportSink& Sink() {
   static CNyxApp::ReportSink sink;
   return sink;
 }
+CNyxApp::ReportSink& ErrorSink() {
+  static CNyxApp::ReportSink sink;
+  return sink;
+}
 
 void IgnoreSignal(int) {}
 
@@ -114,6 +118,23 @@ void CNyxApp::Report(const char* format, ...) {
   vsnprintf(line, sizeof line, format, args);
   va_end(args);
   Sink()(line);
+}
+
+void CNyxApp::SetErrorSink(ReportSink sink) {
+  std::lock_guard<std::mutex> g(g_reportLock);
+  ErrorSink() = std::move(sink);
+}
+
+void CNyxApp::ReportError(const char* format, ...) {
+  std::lock_guard<std::mutex> g(g_reportLock);
+  if (!Sink() && !ErrorSink()) return;
+  char line[2048];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (Sink()) Sink()(line);
+  if (ErrorSink()) ErrorSink()(line);
 }
 
 BEGIN_MESSAGE_MAP(CNyxApp, CWinApp)
@@ -353,7 +374,7 @@ BOOL CNyxApp::InitInstance() {
   if (!dmsLibrary.IsEmpty() && CNyxDMS::InitDefaultLibrary(dmsLibrary))
     Report("start: default DMS library %s", (LPCSTR)CNyxDMS::GetDefaultLibrary());
   InstallMarkupDMS();
-  if (m_lpCmdLine && *m_lpCmdLine) CommandLineToScript();
+  CommandLineToScript();
   ApplyDisabledCommands();
 
   // 35-39.
@@ -510,7 +531,9 @@ int CNyxApp::ExitInstance() {
 
 int CNyxApp::ExitCode() {
   if (m_bStartFailed && m_nExitCode == 0) m_nExitCode = kExitStartFailed;
-  Report("exit: code %d", m_nExitCode);
+  if (m_nExitCode == kExitBadArgument) ReportError("exit: code %d: a file could not be opened", m_nExitCode);
+  else if (m_nExitCode == kExitCommandFailed) ReportError("exit: code %d: a command failed", m_nExitCode);
+  else Report("exit: code %d", m_nExitCode);
   return m_nExitCode;
 }
 

@@ -1,7 +1,9 @@
 // The command line: arguments, options and the script commands they make.
 #include <NyxApp.h>
 #include <NyxBrowseDlg.h>
+#include <NyxDocs.h>
 #include <NyxMainFrm.h>
+#include <NyxView.h>
 #include <baseio.h>
 
 #include "cmdargs.h"
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 #include <vector>
 
@@ -179,7 +182,7 @@ void CNyxApp::CommandLineToScript() {
     work = true;
   };
   auto next = [&](size_t& i) { return i + 1 < args.size() ? args[++i] : CString(); };
-  bool firstFile = true, quit = false;
+  bool firstFile = true, quit = false, ranScript = false, files = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const CString& arg = args[i];
     if (NyxIsOption(arg, "c")) {
@@ -197,7 +200,7 @@ void CNyxApp::CommandLineToScript() {
       CString why = Unusable(script);
       if (why.IsEmpty() && !RunScriptFile(script)) why = "it cannot be read";
       if (why.IsEmpty()) {
-        work = true;
+        work = ranScript = true;
       } else {
         ReportBadArgument("the script file", script, why);
         bad = true;
@@ -223,6 +226,7 @@ void CNyxApp::CommandLineToScript() {
       if (!firstFile) queue("CHILD NEW");
       firstFile = false;
       queue("VIEW \"" + arg + "\"");
+      files = true;
     } else if (LooksLikeFile(arg)) {
       ReportBadArgument("the file", arg, Unusable(arg));
       bad = true;
@@ -232,5 +236,53 @@ void CNyxApp::CommandLineToScript() {
   if (bad && !work) {
     Report("start: nothing to do; ending");
     QueueScriptCommands("QUIT", nullptr, TRUE, source);
+    return;
   }
+  // A print ends the program by itself; otherwise the end of the last
+  // command tells what comes next.
+  m_commandLineWork = quit ? CommandLineWork::None
+                      : ranScript ? CommandLineWork::Script
+                      : files  ? CommandLineWork::Files
+                               : CommandLineWork::None;
+  if (m_commandLineWork != CommandLineWork::None && !m_scriptQueue.IsEmpty())
+    static_cast<CNyxScriptCmd*>(m_scriptQueue.GetTail())->m_bEndsCommandLine = true;
+  else if (!quit && !RunEmbedded() && !RunAutomated())
+    Report("start: no script and no file; serving DDE and automation until QUIT or a signal");
+}
+
+void CNyxApp::OnCommandLineDone() {
+  CommandLineWork work = std::exchange(m_commandLineWork, CommandLineWork::None);
+  if (!m_pMainWnd || !::IsWindow(m_pMainWnd->m_hWnd)) return;
+  // Closing the main window ends the program, as QUIT does.
+  auto end = [this] { m_pMainWnd->PostMessage(WM_CLOSE); };
+  if (work == CommandLineWork::Script) {
+    // With a task bar the user has the program in hand; headless no one
+    // could end it.
+    if (::FindWindowA("Shell_TrayWnd", nullptr)) return;
+    Report("end: the script has run to its end; ending as QUIT does");
+    end();
+  } else if (work == CommandLineWork::Files) {
+    // The view documents that show a file.
+    int open = 0;
+    for (POSITION p = m_pViewTemplate ? m_pViewTemplate->GetFirstDocPosition() : nullptr; p;) {
+      CNyxView* view = FindNyxViewOfDoc(dynamic_cast<CNyxDoc*>(m_pViewTemplate->GetNextDoc(p)));
+      if (view && view->GetOpenFileKind() != 0) ++open;
+    }
+    if (open == 0) {
+      ReportError("end: none of the files of the command line could be opened; ending");
+      if (m_nExitCode == 0) m_nExitCode = kExitBadArgument;
+      end();
+    } else {
+      Report("start: %d document%s open; serving DDE and automation until QUIT or a signal", open,
+             open == 1 ? " is" : "s are");
+    }
+  }
+}
+
+void CNyxApp::NoteCommandFailure(NyxCmdSource source, int status) {
+  if (source != NyxCmdSource::CommandLine && source != NyxCmdSource::ScriptFile) return;
+  // A file that did not open is the cause the status tells, also when the
+  // commands after it failed for want of it.
+  if (m_nExitCode == kExitBadArgument && status == kExitCommandFailed) return;
+  m_nExitCode = status;
 }

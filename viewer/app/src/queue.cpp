@@ -92,8 +92,10 @@ BOOL CNyxApp::OnIdle(LONG lCount) {
     CDocument* doc = head->m_pCallingDoc;
     NyxCmdSource source = head->m_source;
     int line = head->m_nLine;
+    bool last = head->m_bEndsCommandLine;
     delete head;
     RunScriptCommand(text, doc, source, line);
+    if (last) OnCommandLineDone();
   }
   CWinApp::OnIdle(lCount);
   return TRUE;
@@ -132,7 +134,9 @@ bool NyxOpensFile(LPCSTR command) { return NyxStartsWithWord(command, "VIEW") ||
 
 int CNyxApp::BreakForQueuedOpen() {
   if (!m_nBreak || m_scriptQueue.IsEmpty()) return 0;
-  if (m_nBusyCount > 0) return 1;
+  // A conversion, a print or a document-management call runs to its end:
+  // no queued command starts inside it, and the engine goes on.
+  if (m_nBusyCount > 0) return 0;
   auto* head = static_cast<CNyxScriptCmd*>(m_scriptQueue.GetHead());
   if (!NyxOpensFile(head->m_strText)) return 0;
   if (m_nHold) return 0;
@@ -145,6 +149,8 @@ int CNyxApp::BreakForQueuedOpen() {
   }
   m_scriptQueue.RemoveHead();
   RunScriptCommand(head->m_strText, head->m_pCallingDoc, head->m_source, head->m_nLine);
+  bool last = head->m_bEndsCommandLine;
   delete head;
+  if (last) OnCommandLineDone();
   return 1;
 }

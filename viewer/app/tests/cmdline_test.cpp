@@ -1,4 +1,7 @@
 // The command line: arguments, options and the commands they queue.
+#include <NyxUsage.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,54 @@ TEST_F(CommandLineTest, ArgumentsBecomeQueuedCommands) {
   EXPECT_EQ(app->GetLastFilePath(), CString((d + "last.txt").c_str()));
   EXPECT_EQ(app->GetListFilePath(), CString((d + "x.ini").c_str()));
   EXPECT_EQ(app->GetProfileOption(), CString("my.ini")) << "\"-c\" is looked for before \"-C\"";
+}
+
+// Help, version and unknown switches are answered before anything starts;
+// the program's own switches, their values and files pass.
+TEST_F(CommandLineTest, HelpVersionAndUnknownSwitchesAreAnsweredBeforeStartUp) {
+  nyxtest::WriteText(dir / "-odd.dwg", "");
+  const std::string odd = (dir / "-odd.dwg").string();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // the start of what goes to standard output
+    const char* err;  // ... and to standard error
+  } cases[] = {
+      {{"--help"}, 0, "Usage: nyxwin", ""},
+      {{"-nologo", "-h"}, 0, "Usage: nyxwin", ""},
+      {{"-?"}, 0, "Usage: nyxwin", ""},
+      {{"--version"}, 0, "nyxwin ", ""},
+      {{"--bogus"}, 2, "", "nyxwin: unknown switch \"--bogus\"\n\nUsage: nyxwin"},
+      {{"-x", "a.dwg"}, 2, "", "nyxwin: unknown switch \"-x\""},
+      {{"-s", "script.txt", "-nologo", "-Embedding", "/Automation", "-hide", "-MAXIMIZE", "a.dwg"}, -1, "", ""},
+      {{"-c", "my.ini", "-lastfile", "out.txt", "-f", "list.txt", "-search", "-not-a-switch"}, -1, "", ""},
+      {{"-p", "[2-5]", "a.dwg", "-print", "b.dwg", "/p", "c.dwg"}, -1, "", ""},
+      {{odd, "/home/me/plan.dwg", "/restore"}, -1, "", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv;
+    std::string shown;
+    for (const std::string& a : c.args) argv.push_back(a.c_str()), shown += a + " ";
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_TRUE(out && err);
+    EXPECT_EQ(NyxAnswerSwitches(int(argv.size()), argv.data(), out, err), c.status) << shown;
+    auto text = [](std::FILE* f) {
+      std::string s(size_t(std::ftell(f)), '\0');
+      std::rewind(f);
+      s.resize(std::fread(s.data(), 1, s.size(), f));
+      std::fclose(f);
+      return s;
+    };
+    std::string said = text(out), told = text(err);
+    EXPECT_EQ(said.rfind(c.out, 0), 0u) << shown << said;
+    EXPECT_EQ(told.rfind(c.err, 0), 0u) << shown << told;
+    EXPECT_EQ(said.empty(), !*c.out) << shown;
+    EXPECT_EQ(told.empty(), !*c.err) << shown;
+  }
+  // The usage names every switch the program reads and where the rest is.
+  for (const char* word : {"-s ", "-p ", "-c ", "-lastfile", "-search", "-f ", "-nologo", "-Embedding", "README"})
+    EXPECT_NE(std::string(NyxUsageText()).find(word), std::string::npos) << word;
 }
 
 }  // namespace

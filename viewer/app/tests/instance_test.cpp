@@ -1,66 +1,12 @@
 // Two viewer processes: the second start forwards its command line over DDE
 // to the first, which runs it, and ends.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <chrono>
-#include <thread>
-
 #include "app_fixture.h"
-
-extern char** environ;
+#include "program_fixture.h"
 
 namespace {
 
 using InstanceTest = nyxtest::AppTest;
-
-// A running viewer whose output goes to a file.
-struct Viewer {
-  pid_t pid = -1;
-  nyxtest::fs::path log;
-
-  Viewer(const nyxtest::fs::path& logFile, const std::vector<std::string>& args, const char* folder = nullptr)
-      : log(logFile) {
-    std::vector<char*> argv{const_cast<char*>(NYXWIN_PROGRAM)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (folder) posix_spawn_file_actions_addchdir_np(&actions, folder);
-    if (posix_spawn(&pid, NYXWIN_PROGRAM, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Viewer() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-  std::string Output() const { return nyxtest::ReadText(log); }
-  bool WaitForOutput(const std::string& text) const {
-    for (int i = 0; i < 3000; ++i) {  // a generous bound for slow machines, not a timing check
-      if (Output().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
-  // The exit status, or -1 when the process did not end in time.
-  int Wait() {
-    for (int i = 0; i < 3000; ++i) {
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
-  }
-};
+using nyxtest::Viewer;
 
 TEST_F(InstanceTest, ASecondStartForwardsItsCommandLineToTheFirst) {
   nyxtest::WriteText(dir / "s.txt", "WINDOW MINIMIZE\nQUIT\n");

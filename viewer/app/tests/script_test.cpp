@@ -200,6 +200,20 @@ TEST_F(QueueTest, OneCommandPerIdlePassAndNoneWhileBusyOrHeld) {
   EXPECT_TRUE(Queued().empty());
 }
 
+// While the program is busy (a conversion, a print) the engine's question
+// runs no queued open and lets the engine go on.
+TEST_F(QueueTest, ABusyProgramLetsTheEngineGoOn) {
+  ASSERT_TRUE(Start("-nologo"));
+  app->QueueScriptCommands("VIEW \"nowhere.json\"", nullptr, TRUE, NyxCmdSource::ScriptFile);
+  ASSERT_TRUE(app->GetBreakFlag());
+  app->AdjustBusyCount(1);
+  EXPECT_EQ(app->RunQueuedOpenCommand(), 0);
+  EXPECT_EQ(Queued().size(), 1u);
+  app->AdjustBusyCount(-1);
+  EXPECT_EQ(app->RunQueuedOpenCommand(), 1) << "idle, the queued open starts and the engine stops";
+  EXPECT_TRUE(Queued().empty());
+}
+
 TEST_F(QueueTest, ScriptFilesRunBetweenBreakCommands) {
   MakeApp();
   nyxtest::WriteText(dir / "s.txt", "WINDOW SHOW\n\nQUIT");

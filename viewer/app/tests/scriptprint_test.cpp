@@ -248,4 +248,42 @@ TEST_F(ScriptPrintTest, ConvertWritesEveryPageToPngAndOnePdf) {
   GdiSetPrinterSettingsFile(nullptr);
 }
 
+// A drawing of many entities converts and prints to its end while commands
+// wait in the queue (the BREAK a script file ends with, the next VIEW):
+// the engine's questions during the draw start none of them. Plain format
+// names serve, and PDF needs no printer settings of its own.
+TEST_F(ScriptPrintTest, ConversionsAndPrintsRunToTheirEndWhileCommandsWait) {
+  std::string lines;
+  for (int i = 0; i < 600; ++i)
+    lines += std::string(i ? "," : "") + "{\"type\": \"line\", \"points\": [[" + std::to_string(i % 200) + ", 0], [" +
+             std::to_string(i % 200) + ", 90]]}";
+  std::string plan = File("many.json", R"({"kind": "vector", "pages": [{"width": 200, "height": 100, "entities": [)" +
+                                           lines + "]}]}");
+  std::string other = Drawing("other.json");
+  Run("VIEW \"" + plan + "\"");
+  ClearSections();
+  GdiSetPrinterSettingsFile(nullptr);
+  ASSERT_TRUE(app->GetBreakFlag());
+  app->QueueScriptCommands(("VIEW \"" + other + "\"").c_str(), nullptr, TRUE, NyxCmdSource::ScriptFile);
+  app->QueueScriptCommands("BREAK ON", nullptr, TRUE, NyxCmdSource::ScriptFile);
+  fs::create_directories(dir / "out");
+  for (const char* format : {"png", "PDF", "Tiff"}) {
+    fs::path out = dir / "out" / (std::string("many.") + format);
+    Run(std::string("CONVERT-OPTION FORMAT ") + format);
+    Run("CONVERT-OPTION OUTPUTFILE \"" + out.string() + "\"");
+    report.clear();
+    Run("CONVERT");
+    EXPECT_TRUE(fs::exists(out)) << format << ": " << (report.empty() ? "" : report.back());
+  }
+  EXPECT_EQ(Doc()->GetFilePath(), plan.c_str()) << "the queued VIEW waited";
+  EXPECT_EQ(Queued().size(), 2u);
+
+  fs::path printed = dir / "out" / "printed.pdf";
+  Run("PRINT-OPTION OUTPUTFILE \"" + printed.string() + "\"");
+  Run("PRINT");
+  EXPECT_TRUE(fs::exists(printed));
+  EXPECT_EQ(Doc()->GetFilePath(), plan.c_str()) << "the queued VIEW waited";
+  EXPECT_EQ(Queued().size(), 2u);
+}
+
 }  // namespace

@@ -31,13 +31,24 @@ int ShowBrowser(CNyxMainFrame* frame) {
   return 1;
 }
 
-// Opens a file of the browser's list in the main frame; 1 when it opened.
-int SendOpen(CNyxApp* app, CNyxMainFrame* frame, const CString& path) {
+// The answer of an open that was asked of the main frame: 1 when it opened;
+// a file that did not open fails the command (an interrupted open is what
+// the user asked for, and stays silent).
+int OpenAnswer(CNyxScript& script, CNyxApp* app, LPCSTR path) {
+  switch (app->GetLastOpenOutcome()) {
+    case CNyxApp::OpenOutcome::Opened: return 1;
+    case CNyxApp::OpenOutcome::Failed: return script.FailToOpen(path, app->GetLastOpenReason());
+    default: return 0;
+  }
+}
+
+// Opens a file of the browser's list in the main frame.
+int SendOpen(CNyxScript& script, CNyxApp* app, CNyxMainFrame* frame, const CString& path) {
   char full[MAX_PATH] = {};
-  if (!PAN_GetNormalizedFName(path, full, sizeof full)) return 0;
+  if (!PAN_GetNormalizedFName(path, full, sizeof full)) return script.FailToOpen(path, "not a valid path");
   app->SetLastOpenOutcome(CNyxApp::OpenOutcome::None, nullptr);
   frame->SendMessage(WM_NYX_OPENDOCUMENT, 0, (LPARAM)full);
-  return app->GetLastOpenOutcome() == CNyxApp::OpenOutcome::Opened ? 1 : 0;
+  return OpenAnswer(script, app, full);
 }
 
 int OpenFileCommand(CNyxScript& script, LPCSTR path, bool archiveMember) {
@@ -65,7 +76,7 @@ int OpenFileCommand(CNyxScript& script, LPCSTR path, bool archiveMember) {
   if (browser && browser->GetSafeHwnd() && browser->IsWindowVisible()) {
     if (!path) return ShowBrowser(frame);
     CString entry = browser->SelectFileEntry(path);
-    if (!entry.IsEmpty()) return SendOpen(app, frame, entry);
+    if (!entry.IsEmpty()) return SendOpen(script, app, frame, entry);
   }
   if (!path) {
     frame->SendMessage(WM_COMMAND, ID_FILE_OPEN);
@@ -78,14 +89,15 @@ int OpenFileCommand(CNyxScript& script, LPCSTR path, bool archiveMember) {
       CString why = "not a valid path";
       if (strlen(path) >= MAX_PATH) why.Format("path too long: %d characters, at most %d", (int)strlen(path), MAX_PATH - 1);
       app->ReportOpenOutcome(path, CNyxApp::OpenOutcome::Failed, why);
-      return 0;
+      return script.FailToOpen(path, why);
     }
     full = buffer;
   }
   if (archiveMember) app->m_nNoRecording = 1;
   app->SetLastOpenOutcome(CNyxApp::OpenOutcome::None, nullptr);
   frame->SendMessage(WM_NYX_OPENDOCUMENT, 0, (LPARAM)(LPCSTR)full);
-  bool opened = app->GetLastOpenOutcome() == CNyxApp::OpenOutcome::Opened;
+  int answer = OpenAnswer(script, app, full);
+  bool opened = answer == 1;
   if (archiveMember) {
     app->m_nNoRecording = 0;
     CMDIChildWnd* child = frame->MDIGetActive();
@@ -94,7 +106,7 @@ int OpenFileCommand(CNyxScript& script, LPCSTR path, bool archiveMember) {
     // Only what opened is worth offering again.
     app->AddToRecentFileList(full);
   }
-  return opened ? 1 : 0;
+  return answer;
 }
 
 int RunView(CNyxScript& script, ScriptArgs& args) {

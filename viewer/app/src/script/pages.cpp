@@ -39,7 +39,17 @@ int GoToPage(int direction, int page) {
 int RunPage(CNyxScript& script, ScriptArgs& args) {
   int page = 0;
   if (args.count < 2 || !ScriptInt(args.words[1], &page)) return script.Refuse("PAGE takes a page number");
-  return GoToPage(0, page);
+  CNyxView* view = ViewWithFile();
+  if (!view) return 0;
+  int count = 0;
+  try {
+    count = view->GetViewControl()->GetNumPages();
+  } catch (CDOLVException*) {
+    return script.Fail("the document does not tell its pages");
+  }
+  if (page < 1 || page > count)
+    return script.Fail("there is no page %d: the document has %d page%s", page, count, count == 1 ? "" : "s");
+  return GoToPage(view, 0, page, FALSE);
 }
 int RunPageNext(CNyxScript&, ScriptArgs&) { return GoToPage(1, 0); }
 int RunPagePrevious(CNyxScript&, ScriptArgs&) { return GoToPage(-1, 0); }

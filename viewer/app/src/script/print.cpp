@@ -384,15 +384,27 @@ int CNyxScript::PrintOrConvert(LPCSTR command, CStringList& files) {
     if (!view) return 0;
   }
   auto* main = dynamic_cast<CNyxView*>(view);
+  // A conversion, and a print of the current document, need a document: a
+  // VIEW that failed leaves none.
+  if (main && (convert || (print && files.IsEmpty())) && main->GetOpenFileKind() == 0)
+    return Fail("no document is open to %s", convert ? "convert" : "print");
+  if (!print && !convert) return 1;  // PLOT: recognised
+
+  // A conversion or a print runs to its end: no queued command starts
+  // inside it, and the engine's questions while it draws do not stop it.
+  struct BusyScope {
+    CNyxApp* app;
+    ~BusyScope() { app->AdjustBusyCount(-1); }
+  } busy{app};
+  app->AdjustBusyCount(1);
   if (convert) {
     if (!main) return 0;
     auto& converter = GetNyxScriptTargets().convertWithOutputOptions;
     if (converter) return converter(main) ? 1 : 0;
     std::string why;
     if (ConvertWithOutputOptions(static_cast<IPanConvertView*>(main), &why)) return 1;
-    return Refuse("the conversion failed: %s", why.c_str());
+    return Fail("the conversion failed: %s", why.c_str());
   }
-  if (!print) return 1;  // PLOT: recognised
 
   auto* frame = dynamic_cast<CNyxMainFrame*>(app->m_pMainWnd);
   // Without a menu bar the print runs with one, and it goes again after.

@@ -152,6 +152,21 @@ int CNyxScript::Refuse(const char* format, ...) {
   return kScriptRefused;
 }
 
+int CNyxScript::Fail(const char* format, ...) {
+  va_list list;
+  va_start(list, format);
+  m_refusal.FormatV(format, list);
+  va_end(list);
+  m_failStatus = CNyxApp::kExitCommandFailed;
+  return kScriptFailed;
+}
+
+int CNyxScript::FailToOpen(const char* path, const char* why) {
+  Fail("cannot open %s: %s", path ? path : "", why && *why ? why : "it cannot be read");
+  m_failStatus = CNyxApp::kExitBadArgument;
+  return kScriptFailed;
+}
+
 bool CNyxScript::RequireLocalSource(const char* keyword) {
   if (m_source == NyxCmdSource::CommandLine || m_source == NyxCmdSource::ScriptFile) return true;
   CString why;
@@ -161,16 +176,17 @@ bool CNyxScript::RequireLocalSource(const char* keyword) {
   return false;
 }
 
-void CNyxScript::ReportSkipped(const char* why) {
+void CNyxScript::ReportSkipped(const char* why, const char* what, int status) {
   // A long text is shown by its start: the log keeps one short line.
   constexpr size_t kShown = 120;
   std::string shown = m_text ? m_text : "";
   while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
   if (shown.size() > kShown) shown = shown.substr(0, kShown) + "... (" + std::to_string(shown.size()) + " characters)";
   if (m_line > 0)
-    CNyxApp::Report("script line %d: \"%s\" skipped: %s", m_line, shown.c_str(), why);
+    CNyxApp::ReportError("script line %d: \"%s\" %s: %s", m_line, shown.c_str(), what, why);
   else
-    CNyxApp::Report("script: \"%s\" [%s] skipped: %s", shown.c_str(), NyxCmdSourceName(m_source), why);
+    CNyxApp::ReportError("script: \"%s\" [%s] %s: %s", shown.c_str(), NyxCmdSourceName(m_source), what, why);
+  if (CNyxApp* app = NyxGetApp()) app->NoteCommandFailure(m_source, status ? status : CNyxApp::kExitCommandFailed);
 }
 
 void CNyxScript::Interpret(ScriptArgs* args) {
@@ -189,8 +205,12 @@ void CNyxScript::Interpret(ScriptArgs* args) {
   Command command = Commands()[i];
   if (!command) return;  // recognised; nothing to do
   m_refusal.Empty();
-  if (command(*this, *args) == kScriptRefused)
+  m_failStatus = 0;
+  int result = command(*this, *args);
+  if (result == kScriptRefused)
     ReportSkipped(m_refusal.IsEmpty() ? "its words are not accepted" : (LPCSTR)m_refusal);
+  else if (result == kScriptFailed)
+    ReportSkipped(m_refusal.IsEmpty() ? "it failed" : (LPCSTR)m_refusal, "failed", m_failStatus);
 }
 
 int CNyxScript::Execute(LPCSTR text, CDocument* callingDocument, NyxCmdSource source, int line) {

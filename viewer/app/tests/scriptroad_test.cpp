@@ -1,0 +1,120 @@
+// The script road as a user walks it: the program run on a script that
+// opens a drawing of many entities made by another program and a DWG of
+// the corpus and converts each to every common format by its plain name,
+// the outputs checked by independent readers, and the exit statuses of a
+// good run, of a missing file and of a help request.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+#include "program_fixture.h"
+
+namespace {
+
+using nyxtest::fs::path;
+using ScriptRoadTest = nyxtest::AppTest;
+
+// The output of a shell command and its exit status.
+std::string Shell(const std::string& command, int* status) {
+  std::string out;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  *status = pclose(p);
+  return out;
+}
+
+const char* const kFormats[] = {"PNG", "JPEG", "TIFF", "SVG", "PDF", "DXF"};
+
+// The script lines that open a drawing and convert it to every format into
+// out/<name>.<format>.
+std::string ConvertLines(const path& drawing, const path& out, const std::string& name) {
+  std::string lines = "VIEW \"" + drawing.string() + "\"\n";
+  for (const char* format : kFormats) {
+    std::string extension = format;
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    lines += std::string("CONVERT-OPTION FORMAT ") + format + "\n";
+    lines += "CONVERT-OPTION OUTPUT \"" + (out / (name + "." + extension)).string() + "\"\n";
+    lines += "CONVERT\n";
+  }
+  return lines;
+}
+
+TEST_F(ScriptRoadTest, AScriptConvertsDrawingsToEveryFormatAndEndsWithItsStatus) {
+  const path out = dir / "out";
+  nyxtest::fs::create_directories(out);
+  // A drawing of more entities than the engine draws between two of its
+  // questions whether to stop, written by an independent writer.
+  int status = 0;
+  std::string made = Shell("/usr/bin/python3 -c \"import ezdxf\nd = ezdxf.new('R2010')\nm = d.modelspace()\n"
+                           "for i in range(300): m.add_line((i, 0), (i, 10 + i % 7))\nd.saveas('" +
+                               (dir / "lines300.dxf").string() + "')\"",
+                           &status);
+  ASSERT_EQ(status, 0) << "python3-ezdxf writes the drawing: " << made;
+  std::string script = ConvertLines(dir / "lines300.dxf", out, "lines");
+  std::vector<std::string> names{"lines"};
+  const path dwg = path(NYX_CORPUS_DIR) / "dwg" / "2004" / "Leader.dwg";
+  if (nyxtest::fs::exists(dwg)) {
+    script += ConvertLines(dwg, out, "leader");
+    names.push_back("leader");
+  } else {
+    std::printf("no corpus at %s: the R2004 drawing is left out\n", NYX_CORPUS_DIR);
+  }
+  // No QUIT: the end of the script ends the program.
+  nyxtest::WriteText(dir / "road.txt", script);
+  nyxtest::Viewer good(dir / "good.log", {"-s", (dir / "road.txt").string()}, dir.c_str(), dir / "good.err");
+  ASSERT_GT(good.pid, 0);
+  EXPECT_EQ(good.Wait(120), 0) << good.Output() << good.Errors();
+  EXPECT_EQ(good.Errors().find("nyxwin: "), std::string::npos) << "no error\n" << good.Errors();
+
+  // Each output read by a reader of its own. Drawings of several pages
+  // give a file a page in the one-page formats; page 1 is the model.
+  for (const std::string& n : names) {
+    SCOPED_TRACE(n);
+    const std::string one = (out / (n + "_1")).string(), all = (out / n).string();
+    std::string said = Shell("pngcheck -q '" + one + ".png'", &status);
+    EXPECT_EQ(status, 0) << said;
+    said = Shell("pdfinfo '" + all + ".pdf'", &status);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_NE(said.find("Pages:"), std::string::npos) << said;
+    said = Shell("xmllint --noout '" + one + ".svg'", &status);
+    EXPECT_EQ(status, 0) << said;
+    said = Shell("/usr/bin/python3 -c \"import ezdxf\nfrom PIL import Image\n"
+                 "for p in ['" + one + ".jpeg', '" + all + ".tiff']:\n"
+                 "    Image.open(p).verify()\n    print(p[-4:], Image.open(p).size)\n"
+                 "d = ezdxf.readfile('" + one + ".dxf')\n"
+                 "print('dxf', len(d.modelspace()), 'errors', len(d.audit().errors))\"",
+                 &status);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_NE(said.find("jpeg (640, 480)"), std::string::npos) << "the default picture size\n" << said;
+    EXPECT_NE(said.find("tiff (640, 480)"), std::string::npos) << said;
+    EXPECT_NE(said.find(" errors 0"), std::string::npos) << said;
+    if (n == "lines") {
+      EXPECT_NE(said.find("dxf 300 "), std::string::npos) << "every line drawn and written\n" << said;
+    }
+  }
+
+  // The same road with a file that is not there: the reason on standard
+  // error, the log on standard output, and the status of a file not opened.
+  nyxtest::WriteText(dir / "missing.txt", ConvertLines(dir / "missing.dxf", out, "missing"));
+  nyxtest::Viewer bad(dir / "bad.log", {"-s", (dir / "missing.txt").string()}, dir.c_str(), dir / "bad.err");
+  ASSERT_GT(bad.pid, 0);
+  EXPECT_EQ(bad.Wait(), CNyxApp::kExitBadArgument) << bad.Output() << bad.Errors();
+  std::string errors = bad.Errors();
+  EXPECT_NE(errors.find("script line 1: "), std::string::npos) << errors;
+  EXPECT_NE(errors.find("cannot open " + (dir / "missing.dxf").string() + ": file not found"), std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("no document is open to convert"), std::string::npos) << errors;
+  EXPECT_NE(bad.Output().find("run: VIEW"), std::string::npos) << "the log stays on standard output";
+  EXPECT_EQ(errors.find("run: "), std::string::npos) << "only errors go to standard error";
+
+  nyxtest::Viewer help(dir / "help.log", {"--help"}, dir.c_str(), dir / "help.err");
+  EXPECT_EQ(help.Wait(), 0);
+  EXPECT_EQ(help.Output().rfind("Usage: nyxwin", 0), 0u) << help.Output();
+  EXPECT_EQ(help.Errors().find("nyxwin"), std::string::npos) << help.Errors();
+}
+
+}  // namespace
