@@ -128,7 +128,7 @@ class CNyxScript : public CObject {
   // Tells the log and the error sink that the command is skipped or
   // failed ("skipped" or "failed"), with its line and why, and leaves the
   // status of the failure.
-  void ReportSkipped(const char* why, const char* what = "skipped", int status = 0);
+  void ReportFault(const char* why, const char* what = "skipped", int status = 0);
 
   CDocument* m_pCallingDoc = nullptr;
   NyxCmdSource m_source = NyxCmdSource::Internal;

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <utility>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 BOOL SplitCommandLine(LPCSTR text, CStringList& list) {

@@ -2,6 +2,7 @@
 // PRINT-OPTION write the settings into the profile, PRINT and CONVERT run
 // on the current document or a list of files; PLOT-OPTION and PLOT are
 // recognised and do nothing.
+#include <CvtCancelDlg.h>
 #include <CvtOutputOptions.h>
 #include <ComView.h>
 #include <NyxApp.h>
@@ -392,11 +393,7 @@ int CNyxScript::PrintOrConvert(LPCSTR command, CStringList& files) {
 
   // A conversion or a print runs to its end: no queued command starts
   // inside it, and the engine's questions while it draws do not stop it.
-  struct BusyScope {
-    CNyxApp* app;
-    ~BusyScope() { app->AdjustBusyCount(-1); }
-  } busy{app};
-  app->AdjustBusyCount(1);
+  CPanBusyScope busy;
   if (convert) {
     if (!main) return 0;
     auto& converter = GetNyxScriptTargets().convertWithOutputOptions;

@@ -172,11 +172,11 @@ bool CNyxScript::RequireLocalSource(const char* keyword) {
   CString why;
   why.Format("%s runs only from the command line or a script file, not from %s", keyword ? keyword : "the command",
              NyxCmdSourceName(m_source));
-  ReportSkipped(why);
+  ReportFault(why);
   return false;
 }
 
-void CNyxScript::ReportSkipped(const char* why, const char* what, int status) {
+void CNyxScript::ReportFault(const char* why, const char* what, int status) {
   // A long text is shown by its start: the log keeps one short line.
   constexpr size_t kShown = 120;
   std::string shown = m_text ? m_text : "";
@@ -192,14 +192,14 @@ void CNyxScript::ReportSkipped(const char* why, const char* what, int status) {
 void CNyxScript::Interpret(ScriptArgs* args) {
   if (!args) return;
   if (args->fault) {
-    ReportSkipped(args->fault);
+    ReportFault(args->fault);
     return;
   }
   if (args->count < 1) return;
   int i = KeywordIndex(args->words[0]);
   if (i < 0) {
     std::string why = "unknown command \"" + std::string(args->words[0]).substr(0, 40) + "\"";
-    ReportSkipped(why.c_str());
+    ReportFault(why.c_str());
     return;
   }
   Command command = Commands()[i];
@@ -208,9 +208,9 @@ void CNyxScript::Interpret(ScriptArgs* args) {
   m_failStatus = 0;
   int result = command(*this, *args);
   if (result == kScriptRefused)
-    ReportSkipped(m_refusal.IsEmpty() ? "its words are not accepted" : (LPCSTR)m_refusal);
+    ReportFault(m_refusal.IsEmpty() ? "its words are not accepted" : (LPCSTR)m_refusal);
   else if (result == kScriptFailed)
-    ReportSkipped(m_refusal.IsEmpty() ? "it failed" : (LPCSTR)m_refusal, "failed", m_failStatus);
+    ReportFault(m_refusal.IsEmpty() ? "it failed" : (LPCSTR)m_refusal, "failed", m_failStatus);
 }
 
 int CNyxScript::Execute(LPCSTR text, CDocument* callingDocument, NyxCmdSource source, int line) {
