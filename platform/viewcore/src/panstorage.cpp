@@ -1,6 +1,7 @@
 // Typed sequential storage: value encoding and the memory storage.
 #include <viewcore/panstorage.h>
 
+#include <algorithm>
 #include <cstring>
 
 int CPanStorage::Put(uint32_t v, int width) {
@@ -98,8 +99,10 @@ int CPanMemoryStorage::WriteBytes(const void* data, uint16_t n) {
   if (!m_bUsable) return 0;
   if (m_nPos + n > m_nSize) {
     if (!m_bGrows) return 0;
+    // The room at least doubles, so that a large result costs time in
+    // proportion to its size rather than to its square.
     if (size_t(m_nPos + n) > m_own.capacity())
-      m_own.reserve(size_t(m_nPos + n + m_nGrowBy));
+      m_own.reserve(std::max(size_t(m_nPos + n + m_nGrowBy), 2 * m_own.capacity()));
     m_own.resize(size_t(m_nPos + n));
     m_pData = m_own.data();
     m_nSize = m_nPos + n;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <viewcore/attribtypes.h>
 #include <viewcore/pangeom.h>
@@ -103,4 +104,23 @@ TEST(PanStorageEncoding, TheReaderRefusesBlocksThatAreCutOrUnknown) {
     const std::string file = panstorage::WriteBlock("bad.bin", c.bytes.data(), c.bytes.size());
     EXPECT_EQ(panstorage::Decode(c.kind, {file}).status, 2) << c.what;
   }
+}
+
+TEST(PanMemoryStorage, ALargeResultIsMovedAFewTimesOnly) {
+  // 32 MiB written in blocks of 60 000 bytes into a storage that asks to
+  // grow by 128 KiB: growing by that much each time would move the bytes
+  // written so far about 250 times.
+  CPanMemoryStorage s(nullptr, -1, 0, 0x20000);
+  const std::vector<uint8_t> block(60000, 0x5A);
+  const uint8_t* at = nullptr;
+  int moves = 0;
+  long written = 0;
+  while (written < (32L << 20)) {
+    ASSERT_EQ(s.WriteBytes(block.data(), uint16_t(block.size())), int(block.size()));
+    written += long(block.size());
+    if (s.GetBuffer() != at) ++moves, at = s.GetBuffer();
+  }
+  EXPECT_EQ(s.GetBufferSize(), written);
+  EXPECT_EQ(s.GetBuffer()[written - 1], 0x5A);
+  EXPECT_LE(moves, 12);
 }

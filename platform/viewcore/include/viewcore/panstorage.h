@@ -109,7 +109,8 @@ class CPanBuffer {
 };
 
 // Storage in memory. Made with no buffer and size -1 it grows as it is
-// written (by growBy bytes at a time); made over a buffer it reads and
+// written (by at least growBy bytes, and at least doubling its room, at a
+// time); made over a buffer it reads and
 // overwrites that buffer's size bytes, which it does not own.
 class CPanMemoryStorage : public CPanStorage, public CPanBuffer {
  public:
