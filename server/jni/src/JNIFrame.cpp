@@ -1,7 +1,10 @@
+// The frame every native shares: the error report, the failure texts and the
+// registry of live document handles.
 #include "quor/JNIFrame.h"
 
 #include <cstdio>
 #include <map>
+#include <new>
 
 #include <boost/thread/lock_guard.hpp>
 #include <boost/thread/mutex.hpp>
@@ -31,6 +34,20 @@ jint ReportNativeError(JNIEnv* env, const char* message) {
 jint ThrowInitFailure(JNIEnv* env, const char* message) { return Raise(env, message); }
 
 namespace quor {
+
+std::string WithReason(const std::string& text, std::exception_ptr failure) {
+  std::string reason;
+  try {
+    if (failure) std::rethrow_exception(failure);
+  } catch (const std::bad_alloc&) {
+    reason = "out of memory";
+  } catch (const std::exception& e) {
+    reason = e.what();
+  } catch (...) {
+  }
+  return reason.empty() ? text : text + ": " + reason;
+}
+
 namespace {
 
 struct Registry {

@@ -73,7 +73,7 @@ NATIVE(void, initializeLibrary)(JNIEnv* env, jobject, jstring profile, jobjectAr
     }
     GetApplication()->InitializeLibrary(Ansi(env, profile));
   } catch (...) {
-    ThrowInitFailure(env, "failed to initializeLibrary");
+    ThrowInitFailure(env, WithReason("failed to initializeLibrary", std::current_exception()).c_str());
   }
 }
 

@@ -41,13 +41,7 @@ class ConfigurationNativesTest : public DocumentControlTest {
  protected:
   jobjectArray Configurations(jlong h) { return NATIVE(fileGet3DConfiguration)(env, nullptr, h); }
   jobject At(jobjectArray a, jsize i) { return Checked(env->GetObjectArrayElement(a, i)); }
-  // The message of the pending exception (cleared), empty without one.
-  std::string Caught() {
-    jthrowable t = env->ExceptionOccurred();
-    if (!t) return {};
-    env->ExceptionClear();
-    return Str(t, "getMessage");
-  }
+  std::string Caught() { return PendingMessage(env); }
 };
 
 void ExpectPoint(const tagPAN_Point& p, double x, double y, double z, const char* what) {

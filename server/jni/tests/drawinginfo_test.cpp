@@ -30,20 +30,7 @@ namespace {
 
 class DrawingInfoTest : public DocumentControlTest {
  protected:
-  // The message of the pending exception (cleared), empty without one.
-  std::string Caught() {
-    jthrowable t = env->ExceptionOccurred();
-    if (!t) return {};
-    env->ExceptionClear();
-    jclass cls = env->GetObjectClass(t);
-    auto text = static_cast<jstring>(
-        Checked(env->CallObjectMethod(t, env->GetMethodID(cls, "getMessage", "()Ljava/lang/String;"))));
-    if (!text) return "(no message)";
-    const char* chars = env->GetStringUTFChars(text, nullptr);
-    std::string out = chars;
-    env->ReleaseStringUTFChars(text, chars);
-    return out;
-  }
+  std::string Caught() { return PendingMessage(env); }
   // The bytes fileGetDrawingInfo returns over the range, or "(null)".
   std::string Info(const char* command, const std::string& file, const tagPAN_Rect& range, jlong h = -1) {
     jbyteArray bytes = NATIVE(fileGetDrawingInfo)(env, nullptr, h == -1 ? handle : h, env->NewStringUTF(command),

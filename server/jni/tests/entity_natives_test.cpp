@@ -102,11 +102,8 @@ class EntityNativesTest : public ::testing::Test {
     for (jobject item : items) env->SetObjectArrayElement(a, i++, item);
     return a;
   }
-  bool Refused() {
-    bool thrown = env->ExceptionCheck();
-    env->ExceptionClear();
-    return thrown;
-  }
+  // The message of the refusal, empty when nothing was refused.
+  std::string Refused() { return PendingMessage(env); }
   JNIEnv* env = nullptr;
   jlong handle = 0;
 };
@@ -119,11 +116,13 @@ TEST_F(EntityNativesTest, ExtentsOfARangeAndRangesOutsideTheList) {
   EXPECT_LT(all[0], all[3]) << "R1's minimum x below its maximum";
   EXPECT_GT(all[6], all[3]) << "R2 lies right of R1";
   EXPECT_EQ(Extents(1, 1).size(), 0u);
-  EXPECT_FALSE(Refused());
+  EXPECT_EQ(Refused(), "");
+  // Refused with the reason.
+  const std::string outside = "Unexpected error in fileGetExtentsForEntityRange: entity range outside the list";
   EXPECT_TRUE(Extents(-1, 1).empty());
-  EXPECT_TRUE(Refused()) << "a start before the list is refused";
+  EXPECT_EQ(Refused(), outside) << "a start before the list";
   EXPECT_TRUE(Extents(0, 3).empty());
-  EXPECT_TRUE(Refused()) << "an end past the list is refused";
+  EXPECT_EQ(Refused(), outside) << "an end past the list";
 }
 
 TEST_F(EntityNativesTest, ThePageOfAnEntityIsFoundOnTheOtherPagesAndTheControlComesBack) {
@@ -134,7 +133,7 @@ TEST_F(EntityNativesTest, ThePageOfAnEntityIsFoundOnTheOtherPagesAndTheControlCo
   EXPECT_EQ(NATIVE(fileGetPage)(env, nullptr, handle), 1);
   EXPECT_EQ(NATIVE(fileGetPageForEntity)(env, nullptr, handle, env->NewStringUTF("COMPINST"), env->NewStringUTF("R1")), -1)
       << "the current page is not searched";
-  EXPECT_FALSE(Refused());
+  EXPECT_EQ(Refused(), "");
 }
 
 TEST_F(EntityNativesTest, VisibilityIsSetByEntityIdUntilAnElementIsMissing) {
@@ -158,12 +157,12 @@ TEST_F(EntityNativesTest, VisibilityIsSetByEntityIdUntilAnElementIsMissing) {
     ctlbase::test::ClearMessageLog(Window());
     NATIVE(fileSetEntityAttributes)(env, nullptr, handle, Array("java/lang/String", c.ids),
                                     Array("java/util/Hashtable", c.tables));
-    EXPECT_FALSE(Refused()) << c.what;
+    EXPECT_EQ(Refused(), "") << c.what;
     EXPECT_EQ(ctlbase::test::CountMessages(Window(), PAN_CTLM_SETATTRIBUTE), c.writes) << c.what;
     EXPECT_EQ(R1IsHit(), c.hitAfter) << c.what;
   }
   NATIVE(fileSetEntityAttributes)(env, nullptr, handle, nullptr, nullptr);
-  EXPECT_FALSE(Refused()) << "null arrays do nothing";
+  EXPECT_EQ(Refused(), "") << "null arrays do nothing";
 }
 
 TEST_F(EntityNativesTest, HighlightsReplaceEveryHighlightAndSkipNetsWithoutMembers) {
@@ -177,7 +176,7 @@ TEST_F(EntityNativesTest, HighlightsReplaceEveryHighlightAndSkipNetsWithoutMembe
                                                       element("NET", "NOSUCHNET", 2), element("NET", "VCC", 4)});
   ctlbase::test::ClearMessageLog(Window());
   EXPECT_EQ(NATIVE(fileSetHighlight)(env, nullptr, handle, elements), 0);
-  EXPECT_FALSE(Refused());
+  EXPECT_EQ(Refused(), "");
   std::vector<WPARAM> shows;
   for (const auto& m : ctlbase::test::MessageLog(Window()))
     if (m.msg == PAN_CTLM_SHOWENTITY) shows.push_back(m.w);
@@ -188,7 +187,7 @@ TEST_F(EntityNativesTest, HighlightsReplaceEveryHighlightAndSkipNetsWithoutMembe
   EXPECT_EQ(NATIVE(fileSetHighlight)(env, nullptr, handle, nullptr), 0);
   EXPECT_EQ(ctlbase::test::CountMessages(Window(), PAN_CTLM_SHOWENTITY), 1) << "null: the highlights only end";
   EXPECT_EQ(NATIVE(fileSetHighlight)(env, nullptr, 0, elements), 0);
-  EXPECT_TRUE(Refused()) << "no context";
+  EXPECT_NE(Refused(), "") << "no context";
 }
 
 // A drawing page and a model page: on the model's page the search reads
@@ -199,7 +198,7 @@ TEST_F(EntityNativesTest, ThePageOfANamedModelNodeIsFoundInTheModelTree) {
     "model": {"name": "Bracket", "children": [
       {"type": "part", "name": "Plate", "children": [{"name": "Slab", "box": [0, 0, 0, 4, 3, 1]}]}]}})";
   NATIVE(fileOpen)(env, nullptr, handle, env->NewStringUTF("model_pages.json"), nullptr, 0, nullptr, JNI_TRUE);
-  ASSERT_FALSE(Refused());
+  ASSERT_EQ(Refused(), "");
   ASSERT_EQ(NATIVE(fileGetPage)(env, nullptr, handle), 1);
   auto find = [&](const char* name) {
     return NATIVE(fileGetPageForEntity)(env, nullptr, handle, env->NewStringUTF("NODE"), env->NewStringUTF(name));
@@ -208,5 +207,5 @@ TEST_F(EntityNativesTest, ThePageOfANamedModelNodeIsFoundInTheModelTree) {
   EXPECT_EQ(find("Plate"), 2);
   EXPECT_EQ(find("Bolt"), -1);
   EXPECT_EQ(NATIVE(fileGetPage)(env, nullptr, handle), 1);
-  EXPECT_FALSE(Refused());
+  EXPECT_EQ(Refused(), "");
 }

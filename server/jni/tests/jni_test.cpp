@@ -258,7 +258,7 @@ TEST_F(JniTest, AFailureInsideANativeIsReportedByName) {
   NATIVE(updateProfile)(env, nullptr, handle, entries);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(Caught(), std::make_pair(std::string("com.halvern.core.QuorRemoteException"),
-                                     std::string("Unexpected error in updateProfile")));
+                                     std::string("Unexpected error in updateProfile: Java call failed: getSection")));
   NATIVE(destroyDolvControl)(env, nullptr, handle);
 }
 

@@ -1,3 +1,4 @@
+// The test program's Java virtual machine and what its tests share to talk to it.
 #include "jvm.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,23 @@ JNIEnv* Env() {
   if (g_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_10) == JNI_OK) return env;
   g_vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr);
   return env;
+}
+
+std::string PendingMessage(JNIEnv* env) {
+  jthrowable t = env->ExceptionOccurred();
+  if (!t) return {};
+  env->ExceptionClear();
+  jclass cls = env->GetObjectClass(t);
+  auto text = static_cast<jstring>(env->CallObjectMethod(t, env->GetMethodID(cls, "getMessage", "()Ljava/lang/String;")));
+  env->DeleteLocalRef(cls);
+  env->DeleteLocalRef(t);
+  if (env->ExceptionCheck()) env->ExceptionClear();
+  if (!text) return "(no message)";
+  const char* chars = env->GetStringUTFChars(text, nullptr);
+  std::string out = chars;
+  env->ReleaseStringUTFChars(text, chars);
+  env->DeleteLocalRef(text);
+  return out;
 }
 
 }  // namespace quortest

@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <string>
+
 namespace quortest {
 
 JavaVM* Jvm();
 // The environment of the calling thread, attaching it when needed.
 JNIEnv* Env();
+// The message of the pending Java exception, which is cleared; empty when
+// none is pending, "(no message)" for one without a message.
+std::string PendingMessage(JNIEnv* env);
 
 class JavaTest : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <string>
 
 #include <boost/shared_ptr.hpp>
@@ -43,14 +44,18 @@ inline constexpr char kNoControl[] = "No DOLV control on context";
 // the native's null-context text and gives null.
 boost::shared_ptr<DOLVContext> WithControl(JNIEnv* env, jlong handle, const char* nullText);
 
-// Runs body; any exception is reported as "Unexpected error in <name>" and
-// gives the empty result.
+// A failure's report: the text, followed by ": " and the reason the
+// exception gives, when it gives one.
+std::string WithReason(const std::string& text, std::exception_ptr failure);
+
+// Runs body; any exception is reported as "Unexpected error in <name>" with
+// its reason and gives the empty result.
 template <class R, class Body>
 R NativeFrame(JNIEnv* env, const char* name, R empty, Body body) {
   try {
     return body();
   } catch (...) {
-    ReportNativeError(env, (std::string("Unexpected error in ") + name).c_str());
+    ReportNativeError(env, WithReason(std::string("Unexpected error in ") + name, std::current_exception()).c_str());
     return empty;
   }
 }
@@ -60,7 +65,7 @@ void NativeFrame(JNIEnv* env, const char* name, Body body) {
   try {
     body();
   } catch (...) {
-    ReportNativeError(env, (std::string("Unexpected error in ") + name).c_str());
+    ReportNativeError(env, WithReason(std::string("Unexpected error in ") + name, std::current_exception()).c_str());
   }
 }
 

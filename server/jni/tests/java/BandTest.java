@@ -83,7 +83,7 @@ public class BandTest {
     try {
       dolv.fileGetMetafileBandCount(0, 0);
     } catch (Exception e) {
-      thrown = "Unexpected error in fileGetMetafileBandCount".equals(e.getMessage());
+      thrown = "Unexpected error in fileGetMetafileBandCount: no context".equals(e.getMessage());
     }
     check(thrown, "a zero handle is an unexpected error");
     check(dolv.fileGetMetafileBand(handle, 0, count) == null, "a band past the list gives nothing");

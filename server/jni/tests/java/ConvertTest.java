@@ -169,7 +169,9 @@ public class ConvertTest {
       dolv.fileCreateMetafile(handle, outside.toString());
       throw new AssertionError("a path outside the metafile folder is refused");
     } catch (QuorRemoteException e) {
-      check(e.getMessage().equals("Unexpected error in fileCreateMetafile"), e.getMessage());
+      check(e.getMessage().equals("Unexpected error in fileCreateMetafile: "
+                                   + "DOLVContext::fileCreateMetafile: the path is outside the metafile folder"),
+            e.getMessage());
     }
     check(Files.readString(outside).equals("keep"), "the file outside is left alone");
     try {

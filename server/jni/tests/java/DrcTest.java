@@ -161,7 +161,8 @@ public class DrcTest {
     watcher.join();
     if (failure[0] != null) throw new AssertionError("the watching thread failed", failure[0]);
     check(!polled.isEmpty(), "violations polled while the check ran");
-    check("Unexpected error in fileGetDesignRuleViolations".equals(refusal[0]),
+    check(("Unexpected error in fileGetDesignRuleViolations: "
+           + "DOLVContext::SetCurrentTask : another long operation runs on this document").equals(refusal[0]),
           "a second check meanwhile is refused: " + refusal[0]);
     check(cancelled == null, "a cancelled check gives null");
     check(running[0] == null && polled.get(0).getEntityNames().isEmpty(), "no details while the check runs");

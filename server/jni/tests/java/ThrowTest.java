@@ -21,7 +21,7 @@ public class ThrowTest {
       dolv.initializeLibrary("", new String[] {"NOT AN ENTRY"});
       throw new AssertionError("a bad environment entry was taken");
     } catch (QuorRemoteException e) {
-      check("failed to initializeLibrary".equals(e.getMessage()), "message " + e.getMessage());
+      check("failed to initializeLibrary: bad environment entry".equals(e.getMessage()), "message " + e.getMessage());
     }
     dolv.initializeLibrary("", null);
     check(dolv.startThread(), "startThread");
@@ -37,7 +37,8 @@ public class ThrowTest {
         dolv.updateProfile(handle, new WIN_INIENTRY[] {new ThrowingIniEntry()});
         throw new AssertionError("a throwing entry was written");
       } catch (QuorRemoteException e) {
-        check("Unexpected error in updateProfile".equals(e.getMessage()), "message " + e.getMessage());
+        check("Unexpected error in updateProfile: Java call failed: getSection".equals(e.getMessage()),
+              "message " + e.getMessage());
       }
     }
     dolv.updateProfile(handle, new WIN_INIENTRY[] {new WIN_INIENTRY("Options", "TILEMODE", "2")});
