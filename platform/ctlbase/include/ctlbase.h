@@ -43,5 +43,20 @@ int PAN_GetCtlErrorText(HWND control, char* buffer, int size);
 int PAN_GetCtlOpenError(HWND control);
 }
 
+// A document read from its file away from the thread that owns the engine
+// windows, so that reading a large file holds up no other window.
+typedef struct PAN_ReadFileRec* PAN_HREADFILE;
+extern "C" {
+// Reads the file of the open request for the engine window as
+// PAN_CTLM_SETFILEEX would, on the calling thread (any thread): the
+// document, the window's password checked for one that has a password
+// (asked of the window), its missing resources resolved through the
+// request's resolver on this thread. A file that cannot be read gives a
+// handle that carries the reason. Null only for a null request or window.
+// PAN_CTLM_SETREADFILE gives it to the window.
+PAN_HREADFILE PAN_ReadFile(HWND control, const zeph::PAN_CtlSetFile* request);
+void PAN_FreeReadFile(PAN_HREADFILE file);
+}
+
 // Window class of engine windows.
 #define PAN_CTLCLASS "PanCtlWindow"

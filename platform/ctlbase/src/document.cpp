@@ -338,6 +338,13 @@ std::vector<DocumentReader>& ReaderList() {
                    return i < n && h[i] == '{';
                  },
                  [](const std::string& path, LoadContext& ctx, Document& doc) {
+                   // A file that goes on after the document's closing brace
+                   // is refused before the whole of it is read.
+                   const std::string last = LastContent(path, 1);
+                   if (!last.empty() && last != "}") {
+                     ctx.reason = kTrailingBytes;
+                     return PAN_ERR_BADFORMAT;
+                   }
                    std::string text;
                    int error = PAN_ERR_NONE;
                    if (!ReadRegularFile(path, text, error, &ctx.reason)) return error;

@@ -31,12 +31,25 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include <wingdi.h>
 
+// A document read for a window before the window takes it: the document, or
+// why there is none (one that wants another password than the window's keeps
+// its path for the file information).
+struct PAN_ReadFileRec {
+  std::string path;
+  std::shared_ptr<ctlbase::Document> doc;
+  int error = PAN_ERR_NONE;
+  std::string reason;
+};
+
 namespace ctlbase {
 namespace {
+
+using ReadFile = PAN_ReadFileRec;
 
 std::atomic<int> g_error{0};
 std::mutex g_mutex;
@@ -89,6 +102,24 @@ bool Terminated(const char16_t* s, size_t max) {
   for (size_t i = 0; i < max; ++i)
     if (!s[i]) return true;
   return false;
+}
+
+// The path of an open request, normalised; false with the error and its
+// reason when it does not fit.
+bool RequestPath(const zeph::PAN_CtlSetFile& request, std::string& path, int& error, std::string& reason) {
+  if (!Terminated(request.szFile, 321)) {
+    error = PAN_ERR_PATHTOOLONG;
+    reason = TooLong(321);
+    return false;
+  }
+  std::string text = Utf16To8(request.szFile, 321);
+  if (!PathFits(text.c_str())) {
+    error = PAN_ERR_PATHTOOLONG;
+    reason = TooLong(text.size());
+    return false;
+  }
+  path = NormalPath(text.c_str());
+  return true;
 }
 
 // ---- Notifications and events -----------------------------------------------
@@ -169,7 +200,7 @@ class EngineResourceContext : public IPanResourceContext {
   void* value_;
 };
 
-void ResolveAll(EngineWindow* w, Document& doc, const std::string& path, const zeph::PAN_CtlSetFile& request) {
+void ResolveAll(HWND hwnd, Document& doc, const std::string& path, const zeph::PAN_CtlSetFile& request) {
   std::string folder = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
   std::vector<std::unique_ptr<EngineResource>> wanted;
   std::vector<Resource*> sources;
@@ -181,7 +212,7 @@ void ResolveAll(EngineWindow* w, Document& doc, const std::string& path, const z
   if (wanted.empty()) return;
   std::vector<IPanResourceInfo*> list;
   for (auto& r : wanted) list.push_back(r.get());
-  EngineResourceContext context(path, w->hwnd, request.pTracker, request.pContext);
+  EngineResourceContext context(path, hwnd, request.pTracker, request.pContext);
   request.pfnResolveResources(list, &context, false);
   for (size_t i = 0; i < wanted.size(); ++i) {
     std::u16string found = wanted[i]->Found();
@@ -412,55 +443,70 @@ void ShowPage(EngineWindow* w, int page) {
   w->extents = PageRange(w);
 }
 
-int LoadInto(EngineWindow* w, const std::string& path, int page, bool metafile,
-             const zeph::PAN_CtlSetFile* request) {
-  w->reason.clear();
-  if (path.empty()) {
-    // Unloading.
-    w->doc.reset();
-    w->path.clear();
-    w->lockedPath.clear();
-    InvalidateRect(w->hwnd, nullptr, FALSE);
-    return PAN_ERR_NONE;
+// Reads the document of r.path (on any thread).
+void Read(ReadFile& r, LoadContext& ctx) {
+  r.doc = LoadDocument(r.path, ctx, r.error);
+  if (!r.doc) r.reason = ctx.reason.empty() ? LoadErrorText(r.error) : ctx.reason;
+}
+
+// Readies a document just read for the window as the open request asks (on
+// any thread): the window's password is checked (null: asked of the window,
+// only for a document that has one), then the missing resources go to the
+// request's resolver.
+void Prepare(HWND hwnd, const char* password, ReadFile& r, const zeph::PAN_CtlSetFile* request) {
+  if (!r.doc) return;
+  if (!r.doc->password.empty()) {
+    std::vector<char> asked;
+    if (!password) {
+      asked.assign(1024, '\0');
+      SendMessageA(hwnd, PAN_CTLM_GETPASSWORD, asked.size(), reinterpret_cast<LPARAM>(asked.data()));
+      password = asked.data();
+    }
+    if (r.doc->password != password) {
+      r.doc.reset();
+      r.error = PAN_ERR_PASSWORD;
+      r.reason = LoadErrorText(PAN_ERR_PASSWORD);
+      return;
+    }
   }
-  WindowLoad ctx(w);
-  int error = PAN_ERR_NONE;
-  w->working = true;
-  auto doc = LoadDocument(path, ctx, error);
-  w->working = false;
-  Notify(w, PAN_CTLN_STATUSTEXT, 0, reinterpret_cast<LPARAM>(""));
-  if (!doc) {
-    w->reason = ctx.reason.empty() ? LoadErrorText(error) : ctx.reason;
-    return error;
-  }
-  if (!doc->password.empty() && doc->password != w->password) {
-    // Refused: the window shows nothing but tells that a password is wanted.
-    w->doc.reset();
-    w->lockedPath = path;
-    w->reason = LoadErrorText(PAN_ERR_PASSWORD);
-    return PAN_ERR_PASSWORD;
-  }
-  w->lockedPath.clear();
+  Document& doc = *r.doc;
   if (request && request->pfnResolveResources) {
-    ResolveAll(w, *doc, path, *request);
+    ResolveAll(hwnd, doc, r.path, *request);
   } else if (request && request->pfnResolve) {
-    for (auto& r : doc->resources) {
-      if (!r.missing) continue;
+    for (auto& res : doc.resources) {
+      if (!res.missing) continue;
       PAN_RESOURCEINFO info{};
-      info.nType = r.type;
-      Copy(info.szName, sizeof info.szName, r.name);
-      Copy(info.szPath, sizeof info.szPath, r.path);
+      info.nType = res.type;
+      Copy(info.szName, sizeof info.szName, res.name);
+      Copy(info.szPath, sizeof info.szPath, res.path);
       info.nFound = 0;
       if (request->pfnResolve(&info, request->pContext) && info.szResolved[0]) {
         info.szResolved[sizeof info.szResolved - 1] = 0;
-        r.resolved = info.szResolved;
-        r.missing = false;
+        res.resolved = info.szResolved;
+        res.missing = false;
       }
     }
   }
-  if (request) drawing::ShowResolvedImages(*doc);
+  if (request) drawing::ShowResolvedImages(doc);
+}
+
+// The window takes what was read: the document, or the reason there is none.
+int Install(EngineWindow* w, ReadFile&& r, int page, bool metafile) {
+  if (r.error == PAN_ERR_PASSWORD) {
+    // Refused: the window shows nothing but tells that a password is wanted.
+    w->doc.reset();
+    w->lockedPath = r.path;
+    w->reason = r.reason;
+    return PAN_ERR_PASSWORD;
+  }
+  if (!r.doc) {
+    w->reason = r.reason;
+    return r.error;
+  }
+  w->lockedPath.clear();
   bool inPlace = w->doc != nullptr;
-  w->doc = std::move(doc);
+  w->doc = std::move(r.doc);
+  const std::string& path = r.path;
   // A streaming metafile shows the document it was made of.
   w->path = w->doc->sourcePath.empty() ? path : w->doc->sourcePath;
   w->fromMetafile = metafile || !w->doc->sourcePath.empty();
@@ -485,6 +531,36 @@ int LoadInto(EngineWindow* w, const std::string& path, int page, bool metafile,
   // another in the window says so.
   Notify(w, PAN_CTLN_UPDATED, 0, inPlace ? PAN_UPDATED_NEWFILE : 0);
   return PAN_ERR_NONE;
+}
+
+int LoadInto(EngineWindow* w, const std::string& path, int page, bool metafile,
+             const zeph::PAN_CtlSetFile* request) {
+  w->reason.clear();
+  if (path.empty()) {
+    // Unloading.
+    w->doc.reset();
+    w->path.clear();
+    w->lockedPath.clear();
+    InvalidateRect(w->hwnd, nullptr, FALSE);
+    return PAN_ERR_NONE;
+  }
+  WindowLoad ctx(w);
+  ReadFile r;
+  r.path = path;
+  w->working = true;
+  struct Done {
+    EngineWindow* w;
+    ~Done() {
+      w->working = false;
+      Notify(w, PAN_CTLN_STATUSTEXT, 0, reinterpret_cast<LPARAM>(""));
+    }
+  };
+  {
+    Done done{w};
+    Read(r, ctx);
+  }
+  Prepare(w->hwnd, w->password.c_str(), r, request);
+  return Install(w, std::move(r), page, metafile);
 }
 
 // An open request; the window keeps its outcome and reason for the host. A
@@ -748,19 +824,22 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
     case PAN_CTLM_SETFILEEX: {
       if (!l) return bad();
       auto* req = static_cast<const zeph::PAN_CtlSetFile*>(l);
-      if (!Terminated(req->szFile, 321)) {
-        a.error = w->openError = PAN_ERR_PATHTOOLONG;
-        w->reason = TooLong(321);
-        return a;
-      }
-      std::string path = Utf16To8(req->szFile, 321);
-      if (!PathFits(path.c_str())) {
-        a.error = w->openError = PAN_ERR_PATHTOOLONG;
-        w->reason = TooLong(path.size());
+      std::string path;
+      if (!RequestPath(*req, path, a.error, w->reason)) {
+        w->openError = a.error;
         return a;
       }
       int page = int(wp & 0xFFFF);
-      a.error = OpenDocument(w, NormalPath(path.c_str()), page == 0xFFFF ? 1 : page, false, req);
+      a.error = OpenDocument(w, path, page == 0xFFFF ? 1 : page, false, req);
+      return a;
+    }
+    case PAN_CTLM_SETREADFILE: {
+      if (!l) return bad();
+      auto* read = static_cast<PAN_ReadFileRec*>(l);
+      int page = int(wp & 0xFFFF);
+      w->reason.clear();
+      a.error = w->openError = Install(w, std::move(*read), page == 0xFFFF ? 1 : page, false);
+      if (a.error == PAN_ERR_NONE) w->reason.clear();
       return a;
     }
     case PAN_CTLM_SETMETAFILE: {
@@ -1667,7 +1746,7 @@ LRESULT CALLBACK EngineProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     w->log.push_back({msg, wp, lp});
     return SetEvent(reinterpret_cast<HANDLE>(lp));
   }
-  if (!w || msg < WM_USER || msg > PAN_CTLM_GETFONTSERVER) return DefWindowProcA(hwnd, msg, wp, lp);
+  if (!w || msg < WM_USER || msg > PAN_CTLM_SETREADFILE) return DefWindowProcA(hwnd, msg, wp, lp);
   w->log.push_back({msg, wp, lp});
   Answer a;
   try {
@@ -1824,6 +1903,31 @@ HWND PAN_CreateControl(HWND parent, UINT id, const PAN_CtlRect* rect, PAN_EVENTP
   g_error = PAN_ERR_NONE;
   return hwnd;
 }
+
+PAN_HREADFILE PAN_ReadFile(HWND control, const zeph::PAN_CtlSetFile* request) {
+  if (!control || !request) return nullptr;
+  auto read = std::make_unique<PAN_ReadFileRec>();
+  if (!RequestPath(*request, read->path, read->error, read->reason)) return read.release();
+  // No window hears of a read away from its thread, and nothing stops one.
+  struct Quiet : LoadContext {
+    bool Progress(const char*) override { return true; }
+  } ctx;
+  try {
+    Read(*read, ctx);
+    Prepare(control, nullptr, *read, request);
+  } catch (const std::bad_alloc&) {
+    read->doc.reset();
+    read->error = PAN_ERR_BADFORMAT;
+    read->reason = "not enough memory to read the file";
+  } catch (...) {
+    read->doc.reset();
+    read->error = PAN_ERR_BADFORMAT;
+    read->reason = LoadErrorText(PAN_ERR_BADFORMAT);
+  }
+  return read.release();
+}
+
+void PAN_FreeReadFile(PAN_HREADFILE file) { delete file; }
 
 int PAN_GetCtlErrorCode(void) { return g_error.load(); }
 

@@ -66,4 +66,36 @@ bool ReadRegularFile(const std::string& path, std::string& out, int& error, std:
   return true;
 }
 
+std::string LastContent(const std::string& path, size_t n) {
+  int error = 0;
+  uint64_t size = 0;
+  FilePtr f = OpenRegularFile(path, error, nullptr, &size);
+  if (!f || n == 0) return {};
+  auto blank = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0x1A; };
+  constexpr uint64_t kBlock = 65536;
+  std::string block;
+  // Back from the end, a block at a time, to the last byte that is not blank.
+  uint64_t end = size;
+  while (end > 0) {
+    const uint64_t start = end > kBlock ? end - kBlock : 0;
+    block.resize(size_t(end - start));
+    if (::fseeko(f.get(), off_t(start), SEEK_SET) != 0 ||
+        std::fread(block.data(), 1, block.size(), f.get()) != block.size())
+      return {};
+    size_t i = block.size();
+    while (i > 0 && blank(static_cast<unsigned char>(block[i - 1]))) --i;
+    if (i > 0) {
+      end = start + i;
+      break;
+    }
+    end = start;
+  }
+  if (end == 0) return {};
+  const uint64_t from = end > n ? end - n : 0;
+  std::string out(size_t(end - from), '\0');
+  if (::fseeko(f.get(), off_t(from), SEEK_SET) != 0 || std::fread(out.data(), 1, out.size(), f.get()) != out.size())
+    return {};
+  return out;
+}
+
 }  // namespace ctlbase

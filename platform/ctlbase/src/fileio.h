@@ -26,4 +26,13 @@ FilePtr OpenRegularFile(const std::string& path, int& error, std::string* reason
 // Reads a whole regular file; the same errors as OpenRegularFile.
 bool ReadRegularFile(const std::string& path, std::string& out, int& error, std::string* reason = nullptr);
 
+// The end of a text file's content: at most n bytes that end with the last
+// byte that is not blank (space, tab, CR, LF, or the end-of-text mark 0x1A),
+// in file order. Empty when the file holds only blanks or cannot be read.
+// Only the end of the file is read, however large it is.
+std::string LastContent(const std::string& path, size_t n);
+// What a document's reader says of a file whose content goes on after the
+// document ends.
+inline constexpr char kTrailingBytes[] = "the document is followed by bytes that are not part of it";
+
 }  // namespace ctlbase

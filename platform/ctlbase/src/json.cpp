@@ -51,6 +51,12 @@ int NestingDepth(const std::string& text, size_t from) {
 // Parses the text; false with a short reason when it is not JSON.
 bool Parse(const std::string& text, Json& out, std::string& error) {
   size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // UTF-8 byte-order mark
+  // The parser would take a zero byte for the end of the text and drop what
+  // follows it.
+  if (size_t zero = text.find('\0', start); zero != std::string::npos) {
+    error = "malformed JSON: a zero byte at offset " + std::to_string(zero);
+    return false;
+  }
   if (NestingDepth(text, start) > kMaxDepth) {
     error = "nesting too deep";
     return false;

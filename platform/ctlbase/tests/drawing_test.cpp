@@ -214,6 +214,52 @@ TEST_F(DrawingTest, HostileGeometryStaysBounded) {
   EXPECT_GT(Count(c, 200, 200, 0x000000), 100);
 }
 
+// A document file that goes on after the document ends (zero bytes, other
+// bytes no text holds, content after a DXF's EOF record) is refused with
+// the reason; blanks after the end are not a fault.
+TEST_F(DrawingTest, FilesThatGoOnAfterTheirDocumentAreRefused) {
+  const std::string plan = ReadAll(fs::path(NYX_SOURCE_DIR) / "examples" / "plan.json");
+  const std::string dxf = Dxf({{"0", 7}}, Line("0", 0, 0, 10, 10));
+  const std::string zeros(4096, '\0');
+  std::string noise;
+  std::mt19937 random(7);
+  for (int i = 0; i < 4096; ++i) noise += char(random() & 0xFF);
+  const std::string trailing = "the document is followed by bytes that are not part of it";
+  const struct {
+    const char* name;
+    std::string content;
+    const char* reason;  // null: opens
+  } cases[] = {
+      {"plan.json", plan + "\n \r\n\t", nullptr},
+      {"plan-zeros.json", plan + zeros, trailing.c_str()},
+      {"plan-noise.json", plan + noise, trailing.c_str()},
+      {"plan-text.json", plan + "\nnot json", trailing.c_str()},
+      {"two-plans.json", plan + zeros + plan, "malformed JSON: a zero byte at offset "},
+      {"line.dxf", dxf + "\r\n\x1A", nullptr},
+      {"line-zeros.dxf", dxf + zeros, trailing.c_str()},
+      {"line-noise.dxf", dxf + noise + "\n", trailing.c_str()},
+      {"line-more.dxf", dxf + Line("0", 0, 10, 10, 0), trailing.c_str()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path p = Temp(c.name);
+    WriteAll(p, c.content);
+    OpenFile("");
+    const int error = OpenFile(p.string());
+    char why[256] = {};
+    PAN_GetCtlErrorText(hwnd, why, sizeof why);
+    if (!c.reason) {
+      EXPECT_EQ(error, PAN_ERR_NONE) << why;
+      continue;
+    }
+    EXPECT_EQ(error, PAN_ERR_BADFORMAT);
+    EXPECT_EQ(std::string(why).rfind(c.reason, 0), 0u) << why;
+    PAN_CtlFileInfo fi{};
+    Send(PAN_CTLM_GETFILE, 0, &fi);
+    EXPECT_EQ(fi.nPages, 0) << "nothing opened";
+  }
+}
+
 // Dash patterns: a dashed line leaves gaps, one of zero length or too fine
 // to see is drawn solid.
 TEST_F(DrawingTest, DashPatterns) {

@@ -1,6 +1,9 @@
 // What the rendering server relies on: the signal after posted requests, the
-// resolver of open requests with its tracker, the password hint of a refused
-// document and the model attributes.
+// resolver of open requests with its tracker, documents read away from the
+// window's thread, the password hint of a refused document and the model
+// attributes.
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "ctlbase/panattrib.h"
@@ -86,6 +89,76 @@ TEST_F(EngineTest, OpenRequestsHandMissingResourcesToTheirResolver) {
     SCOPED_TRACE(infos[i].szName);
     EXPECT_STREQ(infos[i].szResolved, expect[i].resolved);
     EXPECT_EQ(infos[i].nFound, expect[i].found);
+  }
+}
+
+// A document read on a thread of its own (PAN_ReadFile) and then given to
+// the window: its resources are resolved on the reading thread, the
+// window's password is asked of the window from there, and the window shows
+// the outcome as if it had opened the file itself.
+TEST_F(EngineTest, ADocumentReadOnAnotherThreadGoesIntoTheWindow) {
+  RegisterDocument("mem:read", DocumentBuilder().AddPage(10, 10).AddResource(0, "font.ttf", "font.ttf", true).Build());
+  RegisterDocument("mem:locked", DocumentBuilder().Password("secret").AddPage(10, 10).AddPage(10, 10)
+                                     .AddResource(0, "font.ttf", "font.ttf", true).Build());
+  static std::thread::id resolvedOn;
+  struct OnThread {
+    static void Run(const std::vector<IPanResourceInfo*>& list, IPanResourceContext* ctx, bool flag) {
+      resolvedOn = std::this_thread::get_id();
+      Resolver::Run(list, ctx, flag);
+    }
+  };
+  NoTracker tracker;
+  const struct {
+    const char16_t* path;
+    const char* password;  // set in the window first
+    int error;
+    int pages;
+    bool resolved;
+    const char* reason;
+  } cases[] = {
+      {u"mem:read", "", PAN_ERR_NONE, 1, true, ""},
+      {u"mem:locked", "", PAN_ERR_PASSWORD, 0, false, "the document needs a password"},
+      {u"mem:locked", "secret", PAN_ERR_NONE, 2, true, ""},
+      {u"/nowhere/missing.json", "", PAN_ERR_FILENOTFOUND, 0, false, "file not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.password) + " " + std::to_string(c.error));
+    Send(PAN_CTLM_SETFILE, 0xFFFF, "");
+    Send(PAN_CTLM_SETPASSWORD, 0, c.password);
+    zeph::PAN_CtlSetFile req{};
+    std::u16string path = c.path;
+    std::copy(path.begin(), path.end(), req.szFile);
+    req.pTracker = &tracker;
+    req.pfnResolveResources = OnThread::Run;
+    resolvedOn = std::thread::id();
+    std::atomic<PAN_HREADFILE> read{nullptr};
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+      read = PAN_ReadFile(hwnd, &req);
+      done = true;
+    });
+    // The reader may ask this window for its password meanwhile.
+    while (!done) {
+      MSG m;
+      PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::thread::id readerId = reader.get_id();
+    reader.join();
+    ASSERT_NE(read.load(), nullptr);
+    PAN_ClearCtlErrorCode();
+    Send(PAN_CTLM_SETREADFILE, WPARAM(-1), read.load());
+    PAN_FreeReadFile(read);
+    EXPECT_EQ(PAN_GetCtlErrorCode(), c.error);
+    EXPECT_EQ(PAN_GetCtlOpenError(hwnd), c.error);
+    char why[128] = {};
+    PAN_GetCtlErrorText(hwnd, why, sizeof why);
+    EXPECT_STREQ(why, c.reason);
+    PAN_CtlFileInfo fi{};
+    Send(PAN_CTLM_GETFILE, 0, &fi);
+    EXPECT_EQ(fi.nPages, c.pages);
+    EXPECT_EQ((fi.dwHints & PAN_HINT_PASSWORD) != 0, std::u16string(c.path) == u"mem:locked");
+    EXPECT_EQ(resolvedOn == readerId, c.resolved) << "resolved on the reading thread, and only once let in";
   }
 }
 

@@ -360,7 +360,7 @@ TEST_F(FileOpenTest, APasswordIsSentOnlyWhenTheDocumentWantsOne) {
   for (const auto& c : cases) {
     FakeContext f;
     Open(f, {nullptr, c.hints, c.password, nullptr});
-    EXPECT_EQ(f.engine().Count(PAN_CTLM_SETFILEEX), c.opens) << c.password;
+    EXPECT_EQ(f.engine().Count(PAN_CTLM_SETREADFILE), c.opens) << c.password;
     EXPECT_EQ(f.engine().Count(PAN_CTLM_SETPASSWORD), c.passwords);
     EXPECT_EQ(f.context().IsPasswordProtected(), c.protectedFlag);
     EXPECT_EQ(f.context().GetCurrentTask(), nullptr);  // the resource task ended with the open

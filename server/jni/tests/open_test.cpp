@@ -1,14 +1,17 @@
 // Opening a document whose resources the engine asks for, with Java threads
-// on both sides: one opens, another polls, answers or cancels; and four
-// threads making, cloning and dropping contexts at once.
+// on both sides: one opens, another polls, answers or cancels; other
+// documents served and opened while one waits or is read; and four threads
+// making, cloning and dropping contexts at once.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "ctlbase/ctltest.h"
+#include "ctlbase/document.h"
 #include "fixture.h"
 #include "jvm.h"
 #include "com_halvern_jquorserver_docserver_JDolvControlImpl.h"
@@ -168,7 +171,7 @@ TEST_F(OpenTest, AnUnansweredRequestEndsTheOpenAfterTheTimeout) {
 // While one document waits for Java to answer its resource requests, the
 // rendering thread goes on serving the other documents: their questions,
 // their posted requests and new contexts.
-TEST_F(OpenTest, OtherDocumentsAreServedWhileOneWaitsForJava) {
+TEST_F(OpenTest, OtherDocumentsAreServedAndOpenedWhileOneWaitsForJava) {
   std::ofstream("three-pages.json") << R"({"kind": "vector", "pages": [{"width": 1, "height": 1},
     {"width": 2, "height": 2}, {"width": 3, "height": 3}]})";
   jlong other = NewContext(60);
@@ -176,7 +179,9 @@ TEST_F(OpenTest, OtherDocumentsAreServedWhileOneWaitsForJava) {
   NATIVE(fileOpen)(env, nullptr, other, pages, nullptr, 0, nullptr, JNI_FALSE);
   env->DeleteLocalRef(pages);
 
-  jlong handle = NewContext(60);
+  // The waiting open gives up after 10 s: an open held up behind it would
+  // end only then.
+  jlong handle = NewContext(10);
   auto context = ContextRegistry::Find(handle);
   std::atomic<bool> opened{false};
   std::thread opener([handle, &opened] {
@@ -196,6 +201,17 @@ TEST_F(OpenTest, OtherDocumentsAreServedWhileOneWaitsForJava) {
   EXPECT_EQ(NATIVE(fileGetPage)(env, nullptr, other), 3);
   jlong fresh = NewContext(60);
   EXPECT_NE(fresh, 0);
+  // A drawing (a DWG of the corpus, or a document of this test without it)
+  // opens in the fresh context meanwhile.
+  std::string drawing = std::string(NYX_CORPUS_DIR) + "/dwg/2000/Line.dwg";
+  if (!std::filesystem::exists(drawing)) drawing = "three-pages.json";
+  jstring drawingPath = env->NewStringUTF(drawing.c_str());
+  NATIVE(fileOpen)(env, nullptr, fresh, drawingPath, nullptr, 0, nullptr, JNI_FALSE);
+  env->DeleteLocalRef(drawingPath);
+  EXPECT_FALSE(opened) << "the other open waited for the waiting one";
+  PAN_CtlFileInfo info = ContextRegistry::Find(fresh)->GetControl()->GetFile();
+  EXPECT_EQ(info.nType, 2) << drawing;
+  EXPECT_GE(info.nPages, 1) << drawing;
   NATIVE(destroyDolvControl)(env, nullptr, fresh);
   EXPECT_FALSE(env->ExceptionCheck());
   EXPECT_FALSE(opened) << "the waiting open ended before the other document was served";
@@ -209,6 +225,89 @@ TEST_F(OpenTest, OtherDocumentsAreServedWhileOneWaitsForJava) {
   context.reset();
   NATIVE(destroyDolvControl)(env, nullptr, handle);
   NATIVE(destroyDolvControl)(env, nullptr, other);
+}
+
+// A file that takes long to read (a reader of this test holds it until let
+// go) is read on the opening thread: meanwhile the rendering thread serves
+// another document and opens a third.
+TEST_F(OpenTest, AFileIsReadOnTheOpeningThread) {
+  static std::atomic<bool> reading{false}, released{false};
+  static std::promise<void> release;
+  ctlbase::DocumentReader held;
+  held.name = "Held document";
+  held.extensions = "*.held";
+  held.probe = [](const unsigned char*, size_t, const std::string& ext) { return ext == ".held"; };
+  held.load = [](const std::string&, ctlbase::LoadContext&, ctlbase::Document& doc) {
+    reading = true;
+    release.get_future().wait();
+    doc = *ctlbase::DocumentBuilder().AddPage(10, 10).Build();
+    return PAN_ERR_NONE;
+  };
+  ctlbase::RegisterReader(held);
+  std::ofstream("slow.held") << "held";
+  std::ofstream("three-pages.json") << R"({"kind": "vector", "pages": [{"width": 1, "height": 1},
+    {"width": 2, "height": 2}, {"width": 3, "height": 3}]})";
+  jlong other = NewContext(60), slow = NewContext(60), third = NewContext(60);
+  jstring pages = env->NewStringUTF("three-pages.json");
+  NATIVE(fileOpen)(env, nullptr, other, pages, nullptr, 0, nullptr, JNI_FALSE);
+
+  std::thread opener([slow] {
+    JNIEnv* e = Env();
+    jstring path = e->NewStringUTF("slow.held");
+    NATIVE(fileOpen)(e, nullptr, slow, path, nullptr, 0, nullptr, JNI_FALSE);
+    EXPECT_FALSE(e->ExceptionCheck());
+    e->DeleteLocalRef(path);
+    Jvm()->DetachCurrentThread();
+  });
+  while (!reading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Should the reading hold up the rendering thread, it is let go after a
+  // while, and the answers below come after that.
+  std::promise<void> answered;
+  std::thread watchdog([done = answered.get_future()] {
+    if (done.wait_for(std::chrono::seconds(10)) == std::future_status::timeout && !released.exchange(true))
+      release.set_value();
+  });
+
+  NATIVE(fileSetPage)(env, nullptr, other, 2);
+  EXPECT_EQ(NATIVE(fileGetPage)(env, nullptr, other), 2);
+  NATIVE(fileOpen)(env, nullptr, third, pages, nullptr, 0, nullptr, JNI_FALSE);
+  EXPECT_EQ(ContextRegistry::Find(third)->GetControl()->GetFile().nPages, 3);
+  EXPECT_FALSE(released) << "the other documents waited for the file being read";
+  answered.set_value();
+  env->DeleteLocalRef(pages);
+
+  if (!released.exchange(true)) release.set_value();
+  opener.join();
+  watchdog.join();
+  EXPECT_EQ(ContextRegistry::Find(slow)->GetControl()->GetFile().nPages, 1);
+  for (jlong h : {other, slow, third}) NATIVE(destroyDolvControl)(env, nullptr, h);
+}
+
+TEST_F(OpenTest, ALongOperationOnAWaitingDocumentIsRefusedWithItsReason) {
+  jlong handle = NewContext(60);
+  auto context = ContextRegistry::Find(handle);
+  double took = 0;
+  std::thread opener = OpenOnAThread(handle, took);
+  ASSERT_NE(WaitForRequest(context), nullptr);
+
+  const std::string busy = ": DOLVContext::SetCurrentTask : another long operation runs on this document";
+  std::ofstream("plain.json") << R"({"kind": "vector", "pages": [{"width": 1, "height": 1}]})";
+  jstring plain = env->NewStringUTF("plain.json");
+  NATIVE(fileOpen)(env, nullptr, handle, plain, nullptr, 0, nullptr, JNI_FALSE);
+  env->DeleteLocalRef(plain);
+  EXPECT_EQ(PendingMessage(env), "Unexpected error in fileOpen" + busy);
+  EXPECT_EQ(NATIVE(fileInfoEx)(env, nullptr, handle, JNI_FALSE), nullptr);
+  EXPECT_EQ(PendingMessage(env), "Unexpected error in fileInfoEx" + busy);
+
+  // The refused open left the waiting one alone: it ends when cancelled,
+  // without its font but with its document.
+  context->CancelCurrentTask();
+  opener.join();
+  PAN_CtlFileInfo info = context->GetControl()->GetFile();
+  EXPECT_EQ(info.nPages, 1);
+  EXPECT_NE(std::string(info.szFile).find("with-font.json"), std::string::npos) << info.szFile;
+  context.reset();
+  NATIVE(destroyDolvControl)(env, nullptr, handle);
 }
 
 // After an open that fails, the file information tells that no document is

@@ -357,6 +357,19 @@ void CDOLVControl::SetFileEx(const zeph::PAN_CtlSetFile& request) {
   PostOwned(PAN_CTLM_SETFILEEX, WPARAM(-1), l, std::move(copy));
 }
 
+void CDOLVControl::ReadFileEx(const zeph::PAN_CtlSetFile& request) {
+  if (!m_hWnd) return;
+  struct Read {
+    PAN_HREADFILE file = nullptr;
+    ~Read() { PAN_FreeReadFile(file); }
+  };
+  auto read = std::make_unique<Read>();
+  read->file = PAN_ReadFile(m_hWnd, &request);
+  if (!read->file) return;
+  LPARAM l = reinterpret_cast<LPARAM>(read->file);
+  PostOwned(PAN_CTLM_SETREADFILE, WPARAM(-1), l, std::move(read));
+}
+
 void CDOLVControl::Paint() { SendMessageA(PAN_CTLM_PAINT, 0, 0, TRUE); }
 
 void CDOLVControl::Regen(DWORD flags) { SendMessageA(PAN_CTLM_REGEN, flags, 0, TRUE); }

@@ -57,6 +57,10 @@ void DOLVContext::fileOpen(const std::u16string& path, const std::u16string& /*m
                            const MBString& password, bool goToPage) {
   CDOLVControl* control = GetControl();
   if (!control) throw ZEPHException("DOLVContext::fileOpen : Control is NULL ");
+  // The task first: an open refused because another long operation runs on
+  // the document changes nothing in its window.
+  CTask<CResourceInfo> task(this, "com/halvern/core/PAN_RESOURCEINFO", WriteResourceToJava, ReadResourceFromJava,
+                            std::u16string(), true);
   // Streaming metafiles are not read yet: every open takes the document route.
   MBString document = CStringConverter::ToMultibyte(path, 0);
 
@@ -67,8 +71,6 @@ void DOLVContext::fileOpen(const std::u16string& path, const std::u16string& /*m
     control->SendMessageA(PAN_CTLM_SETFORMATDEVICE, 3, reinterpret_cast<LPARAM>(device.c_str()));
   setBaseFontFromProfile();
 
-  CTask<CResourceInfo> task(this, "com/halvern/core/PAN_RESOURCEINFO", WriteResourceToJava, ReadResourceFromJava,
-                            std::u16string(), true);
   // The window shows the outcome of this open only: whatever it showed goes
   // first, so that a path the engine refuses (missing, empty, corrupt, a
   // folder, too long, none at all) leaves no document behind for the file
@@ -76,13 +78,15 @@ void DOLVContext::fileOpen(const std::u16string& path, const std::u16string& /*m
   control->SetFile("", 0xFFFF);
   m_bPasswordProtected = false;
   if (!document.empty()) {
+    // The file is read on this thread, and the resources it wants are
+    // awaited here: the rendering thread goes on serving the other documents.
     zeph::PAN_CtlSetFile request = OpenRequest(path, GetResourseHandler());
-    control->SetFileEx(request);
+    control->ReadFileEx(request);
     PAN_CtlFileInfo info = control->GetFile();
     m_bPasswordProtected = (info.dwHints & PAN_HINT_PASSWORD) != 0;
     if (m_bPasswordProtected && !password.empty()) {
       control->SetPassword(password.c_str());
-      control->SetFileEx(request);
+      control->ReadFileEx(request);
     }
   }
   if (goToPage) {

@@ -119,6 +119,11 @@
 #define PAN_CTLM_EXTRACTARCHIVE (WM_USER + 237)         // 1261
 #define PAN_CTLM_SETFILEEX (WM_USER + 238)              // 1262
 #define PAN_CTLM_GETFONTSERVER (WM_USER + 239)          // 1263
+// Puts a document that PAN_ReadFile read into the window: w the page to
+// show first (0xFFFF: the first), l the PAN_HREADFILE, whose document the
+// window takes (the caller frees the handle afterwards). The outcome is that
+// of PAN_CTLM_SETFILEEX for the same file.
+#define PAN_CTLM_SETREADFILE (WM_USER + 240)            // 1264
 // Posted after posted requests: the window signals the event whose handle is
 // l once it has handled everything posted before.
 #define PAN_CTLM_SIGNALEVENT (WM_USER + 337)            // 1361

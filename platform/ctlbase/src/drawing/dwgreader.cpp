@@ -19,6 +19,7 @@
 #include "ctlbase/panstyle.h"
 #include "drawing/dwglib.h"
 #include "drawing/mtext.h"
+#include "fileio.h"
 
 // The drawing aids of the library (text strokes of shape fonts, linetype
 // patterns, hatch boundaries and pattern lines), where the library has them.
@@ -2882,6 +2883,35 @@ std::string OpenFailureText(const DwgLib& lib, const std::string& kindName) {
   }
 }
 
+// Whether a DXF text file goes on after its drawing: bytes that no DXF text
+// holds (zero and other control bytes) at its end, or content after its EOF
+// record. Binary DXF is not looked at.
+bool DxfEndsInGarbage(const std::string& path) {
+  static const char kBinary[] = "AutoCAD Binary DXF";
+  {
+    int error = 0;
+    FilePtr f = OpenRegularFile(path, error);
+    char head[sizeof kBinary - 1] = {};
+    if (f && std::fread(head, 1, sizeof head, f.get()) == sizeof head && std::memcmp(head, kBinary, sizeof head) == 0)
+      return false;
+  }
+  const std::string tail = LastContent(path, 4096);
+  for (unsigned char c : tail)
+    if (c < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != 0x1A) return true;
+  // The EOF record: a line "EOF" after a group code 0; nothing but blanks
+  // may follow it.
+  auto space = [](char c) { return c == ' ' || c == '\t'; };
+  for (size_t at = tail.rfind("EOF"); at != std::string::npos; at = at ? tail.rfind("EOF", at - 1) : std::string::npos) {
+    size_t before = at, after = at + 3;
+    while (before > 0 && space(tail[before - 1])) --before;
+    while (after < tail.size() && space(tail[after])) ++after;
+    const bool line = (before == 0 || tail[before - 1] == '\n') &&
+                      (after == tail.size() || tail[after] == '\r' || tail[after] == '\n');
+    if (line) return after != tail.size();
+  }
+  return false;
+}
+
 int LoadDrawing(const std::string& path, LoadContext& ctx, Document& doc) {
   std::string reason;
   const DwgLib* lib = Library(&reason);
@@ -2895,6 +2925,11 @@ int LoadDrawing(const std::string& path, LoadContext& ctx, Document& doc) {
   // Another user of the library in this process (an export through it)
   // may have unloaded it since it was started: start it again once.
   if (id == 0 && lib->StartLibrary("", "", 0)) id = lib->Identify(path.c_str());
+  int kind = (id & 0xFFFF) == CE_IDENTIFY_DGN ? CE_KIND_DGN : (id & 0xFFFF) == CE_IDENTIFY_DXF ? CE_KIND_DXF : 1;
+  if (kind == CE_KIND_DXF && DxfEndsInGarbage(path)) {
+    ctx.reason = kTrailingBytes;
+    return PAN_ERR_BADFORMAT;
+  }
   int dwg = lib->Open(path.c_str(), CE_OPEN_READ);
   if (dwg <= 0) {
     const int claimed = id & 0xFFFF;
@@ -2906,7 +2941,6 @@ int LoadDrawing(const std::string& path, LoadContext& ctx, Document& doc) {
     ctx.reason = OpenFailureText(*lib, kindName);
     return PAN_ERR_BADFORMAT;
   }
-  int kind = (id & 0xFFFF) == CE_IDENTIFY_DGN ? CE_KIND_DGN : (id & 0xFFFF) == CE_IDENTIFY_DXF ? CE_KIND_DXF : 1;
   doc.kind = PAN_KIND_VECTOR;
   doc.description = kind == CE_KIND_DGN ? "DGN design file" : kind == CE_KIND_DXF ? "DXF drawing" : "DWG drawing";
   int err;

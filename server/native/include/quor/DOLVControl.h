@@ -112,6 +112,11 @@ class CDOLVControl : public zeph::CWnd {
   // Post form; the path and the record are copied for the engine.
   void SetFile(LPCSTR path, WORD page);
   void SetFileEx(const zeph::PAN_CtlSetFile& request);
+  // The open request's document read on the calling thread (PAN_ReadFile:
+  // its resources are resolved here too) and then put into the window in
+  // the post form, so that the rendering thread neither reads the file nor
+  // waits for resource answers. The outcome is that of SetFileEx.
+  void ReadFileEx(const zeph::PAN_CtlSetFile& request);
   WORD GetNumPages();
   WORD GetPage();
   void SetPage(WORD page);

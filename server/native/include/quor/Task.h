@@ -7,7 +7,6 @@
 // document's task lock, then the task's mutex.
 #pragma once
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,13 +44,6 @@ class ITaskContainer {
 };
 
 namespace quor {
-
-// True on the rendering thread, the thread that owns every engine window.
-bool OnRenderingThread();
-// On the rendering thread, while it waits for Java on behalf of the
-// document of waiting: serves what the other documents ask of it meanwhile
-// and returns when nothing is left for now.
-void ServeOtherDocuments(ITaskContainer* waiting);
 
 // Creates the com/halvern/core/TaskResults of a poll; the results array is
 // made by fill (null: no results). Throws when a class cannot be found or a
@@ -155,7 +147,7 @@ class CTask : public ITask {
     m_cond.notify_one();
     int waits = 0;
     while (m_Inputs.size() < requests.size() && !m_bCancelled && !m_bEnding) {
-      WaitStep(lock, requests.size());
+      m_cond.wait_until(lock, boost::chrono::steady_clock::now() + boost::chrono::milliseconds(500));
       if (++waits >= steps) {
         m_bAccepting = false;
         break;
@@ -179,26 +171,6 @@ class CTask : public ITask {
   }
 
  private:
-  // One wait step of 500 ms for the answers. The rendering thread waits
-  // inside the engine's handling of the document's request; in slices of a
-  // few milliseconds it serves the other documents meanwhile, so that one
-  // document waiting for Java does not hold up the rest.
-  void WaitStep(boost::unique_lock<boost::mutex>& lock, size_t wanted) {
-    const auto end = boost::chrono::steady_clock::now() + boost::chrono::milliseconds(500);
-    if (!quor::OnRenderingThread()) {
-      m_cond.wait_until(lock, end);
-      return;
-    }
-    while (m_Inputs.size() < wanted && !m_bCancelled && !m_bEnding) {
-      const auto now = boost::chrono::steady_clock::now();
-      if (now >= end) break;
-      m_cond.wait_until(lock, std::min(end, now + boost::chrono::milliseconds(5)));
-      lock.unlock();
-      quor::ServeOtherDocuments(m_pContainer);
-      lock.lock();
-    }
-  }
-
   static jobject Element(JNIEnv* env, jsize index, void* data) {
     auto* self = static_cast<CTask*>(data);
     return self->m_pToJava(env, &self->m_Results[size_t(index)]);
