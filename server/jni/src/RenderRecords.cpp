@@ -91,7 +91,8 @@ RenderOptions RenderOptionsFromJava(JNIEnv* env, jobject options) {
   {
     LocalRef<jstring> format(
         env, static_cast<jstring>(CallObjectGetter(env, options, c, "getFormat", "()Ljava/lang/String;")));
-    r.strFormat = CStringConverter::ToMultibyte(env, format.get(), 0);
+    // As UTF-8, which keeps a zero character ("PNG\0X" is not "PNG").
+    r.strFormat = CStringConverter::ToMultibyte(env, format.get(), 65001);
   }
   const char* range = "()Lcom/halvern/core/PAN_CtlRange;";
   {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -174,6 +175,14 @@ bool CCvtMF::PrintingUsesDIB(const PAN_CtlFileInfo& info) {
 
 bool CCvtMF::Render(const tagPAN_Rect& source, const tagPAN_Rect& target, const MBString& format,
                     CPanStorage& storage) {
+  // A metafile is made of a destination of at least one unit each way whose
+  // corners are numbers the format can hold (16 bits in a Windows metafile).
+  const double limit = format == "EMF" ? double(INT32_MAX) : double(INT16_MAX);
+  const double corners[] = {target.min.x, target.min.y, target.max.x, target.max.y};
+  const bool held = std::all_of(std::begin(corners), std::end(corners),
+                                [limit](double v) { return std::isfinite(v) && std::fabs(v) <= limit; });
+  if (!held || !(target.max.x - target.min.x >= 1) || !(target.max.y - target.min.y >= 1))
+    throw ZEPHException("CCvtMF::Render: Invalid metafile size");
   m_nWidth = int(target.max.x - target.min.x);
   m_nHeight = int(target.max.y - target.min.y);
   m_rcTarget = RECT{LONG(target.min.x), LONG(target.min.y), LONG(target.max.x), LONG(target.max.y)};

@@ -2,6 +2,7 @@
 // metafile bytes, a document given as bytes recorded as a metafile, archive
 // extraction and the release of model data.
 #include <memory>
+#include <string>
 
 #include "baseio.h"
 #include "ctlbase.h"
@@ -21,6 +22,12 @@ using quor::CDOLVControl;
 void DOLVContext::fileRender(quor::RenderOptions& options, CPanStorage& storage) {
   CDOLVControl* control = GetControl();
   if (!control) throw ZEPHException("DOLVContext::fileRender : Control is NULL");
+  // A page the document does not have is refused, not drawn as whatever
+  // page the engine keeps (a document without pages is refused below).
+  const WORD pages = control->GetNumPages();
+  if (pages > 0 && (options.nPage < 1 || options.nPage > int32_t(pages)))
+    throw ZEPHException("DOLVContext::fileRender : page " + std::to_string(options.nPage) +
+                        " is not a page of the document (1 to " + std::to_string(pages) + ")");
   control->SetPage(WORD(options.nPage));
   control->Rotate(WORD(options.nRotation));
   control->Flip(WORD(options.nFlip));

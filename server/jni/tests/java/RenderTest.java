@@ -22,7 +22,7 @@ public class RenderTest {
     if (!ok) throw new AssertionError(what);
   }
 
-  static RenderOptions request(String format, int width, int height) {
+  static RenderOptions request(String format, double width, double height) {
     RenderOptions o = new RenderOptions();
     o.setFormat(format);
     PAN_CtlRange source = new PAN_CtlRange();
@@ -34,6 +34,11 @@ public class RenderTest {
     target.max = new PAN_CtlPoint(width, height, 0);
     o.setDestination(target);
     o.setModes(1);  // opaque
+    return o;
+  }
+
+  static RenderOptions onPage(RenderOptions o, int page) {
+    o.setPage(page);
     return o;
   }
 
@@ -134,6 +139,31 @@ public class RenderTest {
     expectFailure("CCvtDIB::Render: Invalid bitmap size", dolv, handle, request("PNG", 100000, 100000));
     expectFailure("CCvtDIB::Render: Invalid bitmap size", dolv, handle, request("PNG", 0, 100));
     expectFailure("fileRender: lDolvContext is 0L", dolv, 0, request("PNG", 10, 10));
+    // Requests refused with their reason: metafile destinations that are no
+    // size or do not fit the format, pages the document does not have (it
+    // has three), a format with a zero character in it.
+    final String noMetafile = "CCvtMF::Render: Invalid metafile size";
+    Object[][] refused = {
+        {request("WMF", Double.NaN, 100), noMetafile},
+        {request("EMF", Double.POSITIVE_INFINITY, 100), noMetafile},
+        {request("WMF", -100, 100), noMetafile},
+        {request("EMF", 0, 0), noMetafile},
+        {request("WMF", 40000, 100), noMetafile},
+        {onPage(request("PNG", 100, 100), 999), "DOLVContext::fileRender : page 999 is not a page of the document (1 to 3)"},
+        {onPage(request("WMF", 100, 100), Integer.MAX_VALUE),
+         "DOLVContext::fileRender : page 2147483647 is not a page of the document (1 to 3)"},
+        {onPage(request("PNG", 100, 100), 0), "DOLVContext::fileRender : page 0 is not a page of the document (1 to 3)"},
+        {request("PNG\0X", 100, 100), "Unsupported format: PNG\0X"},
+    };
+    for (Object[] r : refused) {
+      try {
+        dolv.fileRender(handle, (RenderOptions) r[0], null, 0);
+        throw new AssertionError("rendered: " + r[1]);
+      } catch (QuorRemoteException e) {
+        check(e.getMessage().equals(r[1]), "message '" + e.getMessage() + "', expected '" + r[1] + "'");
+      }
+    }
+    checkPng((byte[]) dolv.fileRender(handle, onPage(request("PNG", 100, 80), 3), null, 0), 100, 80, 8, 2, "plan-page3");
 
     if (args.length > 1) {
       long drawing = dolv.createDolvControl(profile.toString());
