@@ -114,6 +114,16 @@ std::string moduleFile(HMODULE module) {
 }
 
 // Finds an environment variable, exactly or else without regard to case.
+// The name under which the environment holds a variable, its case
+// ignored (as Windows does); the name given when it holds none.
+std::string envName(const char* name) {
+  size_t n = std::strlen(name);
+  if (std::getenv(name)) return name;
+  for (char** e = environ; e && *e; ++e)
+    if (std::strlen(*e) > n && (*e)[n] == '=' && iequals(std::string_view(*e, n), name)) return std::string(*e, n);
+  return name;
+}
+
 const char* findEnv(const char* name) {
   if (!name || !*name) return nullptr;
   if (const char* v = std::getenv(name)) return v;
@@ -326,7 +336,9 @@ extern "C" BOOL WINAPI SetEnvironmentVariableA(LPCSTR lpName, LPCSTR lpValue) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  int r = lpValue ? ::setenv(lpName, lpValue, 1) : ::unsetenv(lpName);
+  // Names are not case-sensitive: "Path" sets PATH when that is there.
+  const std::string name = envName(lpName);
+  int r = lpValue ? ::setenv(name.c_str(), lpValue, 1) : ::unsetenv(name.c_str());
   if (r != 0) {
     setErrorFromErrno(errno);
     return FALSE;

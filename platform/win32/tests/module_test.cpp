@@ -136,7 +136,13 @@ TEST(Environment, VariablesAndExpansion) {
   }
   EXPECT_EQ(ExpandEnvironmentStringsA("%NYX_TEST_VAR%", buf, 3), 10u);
 
-  ASSERT_TRUE(SetEnvironmentVariableA("NYX_TEST_VAR", nullptr));
+  // Setting and removing ignore case too: the variable keeps its name and
+  // no second one appears beside it.
+  ASSERT_TRUE(SetEnvironmentVariableA("Nyx_Test_Var", "value two"));
+  EXPECT_STREQ(std::getenv("NYX_TEST_VAR"), "value two");
+  EXPECT_EQ(std::getenv("Nyx_Test_Var"), nullptr);
+  ASSERT_TRUE(SetEnvironmentVariableA("nyx_test_var", nullptr));
+  EXPECT_EQ(std::getenv("NYX_TEST_VAR"), nullptr);
   EXPECT_EQ(GetEnvironmentVariableA("NYX_TEST_VAR", buf, sizeof buf), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ENVVAR_NOT_FOUND));
   EXPECT_FALSE(SetEnvironmentVariableA("A=B", "x"));

@@ -1,6 +1,7 @@
 // The application object and the rendering thread: requests before the
 // start, the requests and their replies, window ownership, the bounded
-// destruction of a busy window and the server profile.
+// destruction of a busy window, the server profile, the engine's folder on
+// the search path and the markup library freed at the end.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "ctlbase/ctltest.h"
 #include "fixture.h"
 #include "jvm.h"
+#include "quor/Markup.h"
 #include "quor/QuorServerApp.h"
 #include "quor/ZEPHException.h"
 
@@ -92,18 +94,46 @@ TEST(AppTest, ProfileNamesAreTakenFromTheLibraryFolder) {
   EXPECT_EQ(app->GetINIFileName(), ServerProfile());
 }
 
-TEST(AppTest, TheProgramFolderGoesInFrontOfPathOnce) {
+TEST(AppTest, TheProgramFolderGoesInFrontOfTheSearchPathOnce) {
   StartServer();
   char bin[MAX_PATH] = {};
   ASSERT_TRUE(PANGetBinDir(bin));
-  CQuorServerApp fresh("Fresh");
-  SetEnvironmentVariableA("Path", "/somewhere");
-  fresh.InitializeLibrary(ServerProfile());
-  fresh.InitializeLibrary(ServerProfile());
-  PAN_FreeControls();
-  char path[10240] = {};
-  GetEnvironmentVariableA("Path", path, sizeof path);
-  EXPECT_EQ(std::string(path), std::string(bin) + ";/somewhere");
+  std::string folder = bin;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const std::string longer = "/" + std::string(20000, 'l');
+  const struct {
+    std::string before, after;
+  } cases[] = {
+      {"/somewhere:/usr/bin", std::string(bin) + ":/somewhere:/usr/bin"},
+      {longer, std::string(bin) + ":" + longer},
+      {"/usr/bin:" + folder, "/usr/bin:" + folder},
+      {"/usr/bin:" + folder + "-old", std::string(bin) + ":/usr/bin:" + folder + "-old"},
+      {"", bin},
+  };
+  for (const auto& c : cases) {
+    ::setenv("PATH", c.before.c_str(), 1);
+    {
+      CQuorServerApp fresh("Fresh");
+      fresh.InitializeLibrary(ServerProfile());
+      fresh.InitializeLibrary(ServerProfile());
+      PAN_FreeControls();  // the second start; the destructor frees the first
+    }
+    EXPECT_EQ(std::getenv("PATH"), c.after) << c.before.substr(0, 40);
+    EXPECT_EQ(std::getenv("Path"), nullptr) << "no second variable beside PATH";
+  }
+  ::setenv("PATH", saved.c_str(), 1);
+}
+
+TEST(AppTest, TheEndOfTheApplicationFreesTheMarkupLibrary) {
+  StartServer();
+  ASSERT_TRUE(quor::LoadMarkupLibrary());
+  {
+    CQuorServerApp fresh("Fresh");
+    fresh.InitializeLibrary(ServerProfile());  // the engine load its end frees
+  }
+  EXPECT_FALSE(quor::MarkupLibraryLoaded());
+  EXPECT_TRUE(quor::LoadMarkupLibrary()) << "loaded again on its next use";
 }
 
 TEST(AppTest, ProfileValuesAreReadThroughAnEightKilobyteBuffer) {

@@ -20,15 +20,28 @@ namespace {
 
 constexpr int kKindRaster = 1, kKindVector = 2, kKindText = 5;
 
-std::once_flag g_loadOnce;
-std::atomic<bool> g_loaded{false};
+std::mutex g_libraryLock;
+bool g_loaded = false;
 
 bool Is3D(const PAN_CtlFileInfo& info) { return info.nType == kKindVector && (info.dwHints & PAN_HINT_3DMODEL); }
 
 }  // namespace
 
+bool LoadMarkupLibrary() {
+  std::lock_guard<std::mutex> lock(g_libraryLock);
+  if (!g_loaded) g_loaded = LoadMarkupControl() != FALSE;
+  return g_loaded;
+}
+
+bool MarkupLibraryLoaded() {
+  std::lock_guard<std::mutex> lock(g_libraryLock);
+  return g_loaded;
+}
+
 void FreeMarkupLibrary() {
-  if (g_loaded.exchange(false)) FreeMarkupControl();
+  std::lock_guard<std::mutex> lock(g_libraryLock);
+  if (g_loaded) FreeMarkupControl();
+  g_loaded = false;
 }
 
 // ---- CMarkupControl ------------------------------------------------------------------
@@ -100,7 +113,7 @@ void CMarkupControl::DrawMarkups(const PAN_CtlRenderOptions& ro) {
 CMarkup::CMarkup(CDOLVControl* control) : m_pControl(control) {
   if (!control) throw ZEPHException("Can not create a markup control with a NULL DOLV control");
   m_bOleInitialised = SUCCEEDED(CoInitialize(nullptr));
-  std::call_once(g_loadOnce, [] { g_loaded = LoadMarkupControl() != FALSE; });
+  LoadMarkupLibrary();
 
   m_pMarkupControl = std::make_shared<CMarkupControl>();
   RECT client{};

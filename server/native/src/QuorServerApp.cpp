@@ -1,7 +1,6 @@
 #include "quor/QuorServerApp.h"
 
 #include <chrono>
-#include <cstring>
 #include <future>
 #include <memory>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "baseio.h"
 #include "ctlbase.h"
 #include "quor/DOLVControl.h"
+#include "quor/Markup.h"
 #include "quor/ZEPHException.h"
 #include "versig.h"
 
@@ -19,6 +19,24 @@ using quor::CDOLVControl;
 namespace {
 
 CQuorServerApp theApp("QuorServer");
+
+// Folders of the search path are separated so, here.
+constexpr char kSearchPathSeparator = ':';
+
+// Whether folder is one of the folders of the search path (with or without
+// its last slash).
+bool HasSearchFolder(const std::string& path, std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  size_t start = 0;
+  for (;;) {
+    const size_t end = path.find(kSearchPathSeparator, start);
+    std::string item = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    while (item.size() > 1 && item.back() == '/') item.pop_back();
+    if (item == folder) return true;
+    if (end == std::string::npos) return false;
+    start = end + 1;
+  }
+}
 
 // Pause between two attempts to close a busy engine window.
 constexpr DWORD kDestroyPause = 20;
@@ -134,6 +152,7 @@ void CQuorServerApp::InitInstance() {
 }
 
 int CQuorServerApp::ExitInstance() {
+  quor::FreeMarkupLibrary();
   PAN_FreeControls();
   return 0;
 }
@@ -147,12 +166,18 @@ void CQuorServerApp::InitializeLibrary(const std::string& profile) {
   if (!profile.empty()) SetProfile(profile.c_str());
   char bin[MAX_PATH] = {};
   if (PANGetBinDir(bin)) {
-    std::vector<char> path(10240, 0);
-    GetEnvironmentVariableA("Path", path.data(), DWORD(path.size()));
-    if (!std::strstr(path.data(), bin)) {
-      std::string joined = std::string(bin) + ";" + path.data();
-      SetEnvironmentVariableA("Path", joined.c_str());
+    // The search path, whatever its length (the variable's name is not
+    // case-sensitive: "Path" is PATH), gains the engine's folder in front,
+    // once, as a folder of its own in this system's list form.
+    std::string path;
+    if (DWORD size = GetEnvironmentVariableA("Path", nullptr, 0)) {
+      std::vector<char> value(size + 1, 0);
+      GetEnvironmentVariableA("Path", value.data(), DWORD(value.size()));
+      path = value.data();
     }
+    // An empty folder in the list would stand for the current folder.
+    if (!HasSearchFolder(path, bin))
+      SetEnvironmentVariableA("Path", path.empty() ? bin : (std::string(bin) + kSearchPathSeparator + path).c_str());
   }
   if (!PAN_LoadControls(m_strProfile.c_str(), "QUORSERVER")) throw ZEPHException("Failed to initialize DOLV!");
 }

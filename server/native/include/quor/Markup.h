@@ -63,7 +63,10 @@ class CMarkup {
   bool m_bOleInitialised = false;
 };
 
-// Frees the markup library when it was loaded (application exit).
+// The markup library is loaded on first use (LoadMarkupLibrary, true when it
+// is loaded) and freed at application exit when it was loaded.
+bool LoadMarkupLibrary();
+bool MarkupLibraryLoaded();
 void FreeMarkupLibrary();
 
 }  // namespace quor
