@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "DesignErrorRepository.h"
 #include "EntityAccess.h"
@@ -15,6 +17,7 @@
 #include "fontsrv/glyphstate.h"
 #include "fixture.h"
 #include "quor/ControlProfile.h"
+#include "quor/FairLock.h"
 #include "quor/QuorServerApp.h"
 #include "quor/ResourceTracker.h"
 #include "quor/ZEPHException.h"
@@ -281,6 +284,38 @@ TEST(ContextTest, OneThreadAtATimeHoldsThe3DStateAndTaskCallsPassBeside) {
   later.join();
   EXPECT_TRUE(afterwards) << "the guard's end frees the state";
   EXPECT_EQ(c.Get3dPage(), 0);
+}
+
+// Threads waiting for one context are let in in the order they came: one
+// that lets go and asks again at once (a thread rendering in a loop) queues
+// behind them, and nobody jumps the queue with a try.
+TEST(ContextTest, WaitersForAContextAreLetInInTheOrderTheyCame) {
+  quor::CFairRecursiveMutex lock;
+  std::vector<int> order;
+  std::vector<std::thread> waiters;
+  lock.lock();
+  lock.lock();  // again, by the holder
+  for (int i = 1; i <= 6; ++i) {
+    waiters.emplace_back([&, i] {
+      std::lock_guard<quor::CFairRecursiveMutex> held(lock);
+      order.push_back(i);
+    });
+    while (lock.Waiting() != uint64_t(i)) std::this_thread::yield();
+  }
+  bool jumped = true;
+  std::thread trying([&] { jumped = lock.try_lock(); });
+  trying.join();
+  EXPECT_FALSE(jumped);
+  lock.unlock();
+  EXPECT_EQ(lock.Waiting(), 6u) << "still held once";
+  lock.unlock();
+  lock.lock();
+  order.push_back(0);
+  lock.unlock();
+  for (auto& t : waiters) t.join();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5, 6, 0}));
+  EXPECT_TRUE(lock.try_lock()) << "free, nobody waiting";
+  lock.unlock();
 }
 
 // ---- fileOpen against a fake engine ----------------------------------------------

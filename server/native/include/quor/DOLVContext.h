@@ -18,6 +18,7 @@
 #include <windows.h>
 
 #include "ctlbase/panrecords.h"
+#include "quor/FairLock.h"
 #include "quor/Task.h"
 #include "viewcore/mbstring.h"
 
@@ -100,10 +101,11 @@ class DOLVContext : public ITaskContainer {
   void AddResolvedResources(JNIEnv* env, jobjectArray resources);
 
   // ---- The 3D state (model tree, tree modifier, glyph caches, compare
-  // manager) is used by one native at a time: each 3D native holds this
-  // guard while it runs. The thread that holds it may take it again;
+  // manager) is used by one native at a time: each 3D native, and each
+  // render, holds this guard while it runs; the threads waiting for it get
+  // it in the order they came. The thread that holds it may take it again;
   // polls, cancels and resource answers of tasks never take it.
-  using C3DLock = std::unique_lock<std::recursive_mutex>;
+  using C3DLock = std::unique_lock<quor::CFairRecursiveMutex>;
   C3DLock Lock3D() { return C3DLock(m_3DLock); }
   // The guard when no other thread holds it; otherwise one that owns nothing.
   C3DLock TryLock3D() { return C3DLock(m_3DLock, std::try_to_lock); }
@@ -294,7 +296,7 @@ class DOLVContext : public ITaskContainer {
   boost::shared_ptr<CPanComparisonManager> m_pComparisonManager;
   boost::shared_ptr<CDesignErrorRepository> m_pDesignErrorRepository;
   boost::mutex m_RepositoryLock;
-  std::recursive_mutex m_3DLock;
+  quor::CFairRecursiveMutex m_3DLock;
   int m_nResourceResolvingTimeout = -1;
 };
 
