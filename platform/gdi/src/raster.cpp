@@ -464,15 +464,28 @@ bool blit(DC& dst, int x, int y, int w, int h, DC* src, const Bitmap* srcBits, i
   bool usesDest = (((ropByte >> 1) & 0x55) != (ropByte & 0x55));
   if (!useSrc && !usesDest && (solidPat || !usePat)) {
     uint32_t v = rop3(ropByte, solidP, 0, 0) & vm;
-    for (const RECT& r : clipRects(dst, {x, y, x + w, y + h}))
-      for (int py = r.top; py < r.bottom; ++py) {
-        if (t->bpp == 32) {
+    for (const RECT& r : clipRects(dst, {x, y, x + w, y + h})) {
+      if (r.left >= r.right) continue;
+      if (t->bpp == 32) {
+        for (int py = r.top; py < r.bottom; ++py) {
           uint32_t* row = reinterpret_cast<uint32_t*>(t->row(py));
           std::fill(row + r.left, row + r.right, v);
-        } else {
-          for (int px = r.left; px < r.right; ++px) t->set(px, py, v);
         }
+        continue;
       }
+      // The first row pixel by pixel; the others take its whole bytes and
+      // set only the pixels that share a byte with their neighbours.
+      for (int px = r.left; px < r.right; ++px) t->set(px, r.top, v);
+      const int perByte = t->bpp < 8 ? 8 / t->bpp : 1;
+      const int inner0 = (r.left + perByte - 1) / perByte * perByte, inner1 = r.right / perByte * perByte;
+      const size_t byte0 = size_t(inner0) * size_t(t->bpp) / 8, bytes = inner1 > inner0 ? size_t(inner1 - inner0) * size_t(t->bpp) / 8 : 0;
+      const uint8_t* first = t->row(r.top);
+      for (int py = r.top + 1; py < r.bottom; ++py) {
+        if (bytes) std::memcpy(t->row(py) + byte0, first + byte0, bytes);
+        for (int px = r.left; px < std::min(inner0, int(r.right)); ++px) t->set(px, py, v);
+        for (int px = std::max(inner1, int(r.left)); px < r.right; ++px) t->set(px, py, v);
+      }
+    }
     return true;
   }
   // Plain copies between bitmaps of one format move whole rows.

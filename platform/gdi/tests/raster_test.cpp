@@ -234,6 +234,34 @@ TEST(Raster, RectangleAndFillRectCoverWindowsPixels) {
   DeleteObject(red);
 }
 
+// Solid fills at every depth, with edges inside a byte and a clip with a
+// hole, cover exactly the pixels of the rectangle within the clip.
+TEST(Raster, SolidFillsCoverTheirPixelsAtEveryDepth) {
+  for (int bpp : {1, 4, 8, 16, 24, 32}) {
+    MemDC m(37, 13, bpp);
+    fill(m.dc, 37, 13, RGB(0, 0, 0));
+    HRGN clip = CreateRectRgn(3, 2, 30, 12);
+    HRGN hole = CreateRectRgn(10, 5, 13, 8);
+    CombineRgn(clip, clip, hole, RGN_DIFF);
+    SelectClipRgn(m.dc, clip);
+    RECT r{1, 1, 35, 11};
+    FillRect(m.dc, &r, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    SelectClipRgn(m.dc, nullptr);
+    // White as the depth holds it.
+    const COLORREF white = GetPixel(m.dc, 3, 2);
+    EXPECT_NE(white, RGB(0, 0, 0)) << bpp;
+    int wrong = 0;
+    for (int y = 0; y < 13; ++y)
+      for (int x = 0; x < 37; ++x) {
+        const bool in = x >= 3 && x < 30 && y >= 2 && y < 11 && !(x >= 10 && x < 13 && y >= 5 && y < 8);
+        wrong += GetPixel(m.dc, x, y) != (in ? white : RGB(0, 0, 0));
+      }
+    EXPECT_EQ(wrong, 0) << bpp << " bits per pixel";
+    DeleteObject(hole);
+    DeleteObject(clip);
+  }
+}
+
 TEST(Raster, ClipRegionsLimitDrawing) {
   MemDC m(20, 20, 32);
   fill(m.dc, 20, 20, 0);
