@@ -11,10 +11,13 @@ import java.util.concurrent.atomic.AtomicReference;
 
 /**
  * Sixteen threads on four documents for a given time: per document one
- * thread converts, one cancels whatever runs, two render pictures. Nothing
- * may hang, and resident memory at the end stays within 10 % of what it was
- * once the work had warmed up. Arguments: seconds, then the documents (the
- * first ones are used again when fewer than four are given).
+ * thread converts, one cancels whatever runs, one renders pictures, and one
+ * mixes operations on contexts of its own (opens, file information, renders
+ * in the other formats, clones, destroys, a destroy while an open runs, a
+ * destroy of a handle already gone). Nothing may hang, and resident memory
+ * at the end stays within 10 % of what it was once the work had warmed up.
+ * Arguments: seconds, then the documents (the first ones are used again when
+ * fewer than four are given).
  */
 public class SoakTest {
   static long residentKiB() throws Exception {
@@ -37,6 +40,41 @@ public class SoakTest {
     return o;
   }
 
+  // One round of the mixed thread on a context of its own.
+  static void mixed(JDolvControlImpl dolv, Path profile, String document, int round) throws Exception {
+    final long own = dolv.createDolvControl(profile.toString());
+    if (round % 5 == 0) {
+      // Destroyed while another thread opens it: the open ends either way.
+      Thread opening = new Thread(() -> {
+        try {
+          dolv.fileOpen(own, document, "", 0, "", true);
+        } catch (QuorRemoteException gone) {
+          // the handle was gone before the open began
+        }
+      });
+      opening.start();
+      dolv.destroyDolvControl(own);
+      opening.join();
+      return;
+    }
+    dolv.fileOpen(own, document, "", 0, "", true);
+    if (dolv.fileInfoEx(own, true) == null) throw new AssertionError("no file information of " + document);
+    if (dolv.fileGetPage(own) < 1 || dolv.getStringFileType(own) == null) throw new AssertionError("no page or type");
+    byte[] dib = (byte[]) dolv.fileRender(own, render("DIB", 64, 48), null, 0);
+    if (dib == null || dib.length == 0) throw new AssertionError("no DIB bytes");
+    long clone = dolv.cloneDolvControl(own);
+    String emf = (String) dolv.fileRender(clone, render("EMF", 120, 90), null, 0);
+    Files.deleteIfExists(Path.of(emf));
+    dolv.destroyDolvControl(clone);
+    dolv.destroyDolvControl(own);
+    try {
+      dolv.destroyDolvControl(own);
+      throw new AssertionError("a handle already gone was destroyed again");
+    } catch (QuorRemoteException gone) {
+      // reported, as it should be
+    }
+  }
+
   public static void main(String[] args) throws Exception {
     final long seconds = Long.parseLong(args[0]);
     JDolvControlImpl dolv = new JDolvControlImpl();
@@ -55,7 +93,8 @@ public class SoakTest {
     // engine and document caches at a quarter.
     final long warm = start + seconds * 1_000_000_000L / 2;
     AtomicReference<Throwable> failure = new AtomicReference<>();
-    AtomicLong renders = new AtomicLong(), conversions = new AtomicLong(), cancelled = new AtomicLong();
+    AtomicLong renders = new AtomicLong(), conversions = new AtomicLong(), cancelled = new AtomicLong(),
+               mixedRounds = new AtomicLong();
     Thread[] threads = new Thread[16];
     for (int t = 0; t < threads.length; t++) {
       final long handle = handles[t % 4];
@@ -83,6 +122,9 @@ public class SoakTest {
               dolv.fileCancelCurrentTask(handle);
               dolv.fileGetPartialResults(handle, null);
               Thread.sleep(20);
+            } else if (role == 3) {
+              mixed(dolv, profile, args[1 + round % (args.length - 1)], round);
+              mixedRounds.incrementAndGet();
             } else {
               String format = round % 3 == 0 ? "JPG" : round % 3 == 1 ? "PNG" : "WMF";
               byte[] bytes = (byte[]) dolv.fileRender(handle, render(format, 200 + round % 50, 150), null, 0);
@@ -112,8 +154,10 @@ public class SoakTest {
     System.gc();
     long last = residentKiB();
     System.out.println("renders " + renders + ", conversions " + conversions + ", cancelled " + cancelled
-                       + ", resident " + baseline + " KiB after warm-up, " + last + " KiB at the end");
-    if (renders.get() == 0 || conversions.get() + cancelled.get() == 0) throw new AssertionError("no work done");
+                       + ", mixed rounds " + mixedRounds + ", resident " + baseline + " KiB after warm-up, " + last
+                       + " KiB at the end");
+    if (renders.get() == 0 || conversions.get() + cancelled.get() == 0 || mixedRounds.get() == 0)
+      throw new AssertionError("no work done");
     if (last > baseline * 1.10) throw new AssertionError("resident memory grew by more than 10 %");
     for (long h : handles) dolv.destroyDolvControl(h);
     System.out.println("soak done");
