@@ -1,6 +1,4 @@
 // Benchmark of the rendering server: renders per second of one page as PNG on 1, 2, 4 and 8 threads.
-import com.halvern.core.PAN_CtlPoint;
-import com.halvern.core.PAN_CtlRange;
 import com.halvern.core.RenderOptions;
 import com.halvern.jquorserver.docserver.JDolvControlImpl;
 import java.nio.file.Files;
@@ -21,21 +19,6 @@ import java.util.concurrent.atomic.AtomicReference;
  * [--threads N,N...] (default 1,2,4,8)
  */
 public class RenderBench {
-  static RenderOptions request(String format, int width, int height) {
-    RenderOptions o = new RenderOptions();
-    o.setFormat(format);
-    PAN_CtlRange source = new PAN_CtlRange();
-    source.min = new PAN_CtlPoint();
-    source.max = new PAN_CtlPoint();
-    o.setSource(source);
-    PAN_CtlRange target = new PAN_CtlRange();
-    target.min = new PAN_CtlPoint(0, 0, 0);
-    target.max = new PAN_CtlPoint(width, height, 0);
-    o.setDestination(target);
-    o.setModes(1);
-    return o;
-  }
-
   static double percentile(List<Long> sorted, double p) {
     if (sorted.isEmpty()) return 0;
     int i = (int) Math.ceil(p * sorted.size()) - 1;
@@ -70,7 +53,7 @@ public class RenderBench {
     dolv.startThread();
     Path profile = Files.createTempFile("renderbench", ".ini");
     Files.writeString(profile, "[Options]\nResolveResources=0\n");
-    final RenderOptions options = request(format, width, height);
+    final RenderOptions options = Renders.request(format, width, height);
     System.out.printf("%s, %s %dx%d, %s contexts, %.0f s per step, %d processors%n", Path.of(document).getFileName(),
                       format, width, height, shared ? "one shared" : "own", seconds,
                       Runtime.getRuntime().availableProcessors());

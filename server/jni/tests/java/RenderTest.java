@@ -1,5 +1,3 @@
-import com.halvern.core.PAN_CtlPoint;
-import com.halvern.core.PAN_CtlRange;
 import com.halvern.core.QuorRemoteException;
 import com.halvern.core.RenderOptions;
 import com.halvern.jquorserver.docserver.JDolvControlImpl;
@@ -20,21 +18,6 @@ import javax.imageio.ImageIO;
 public class RenderTest {
   static void check(boolean ok, String what) {
     if (!ok) throw new AssertionError(what);
-  }
-
-  static RenderOptions request(String format, double width, double height) {
-    RenderOptions o = new RenderOptions();
-    o.setFormat(format);
-    PAN_CtlRange source = new PAN_CtlRange();
-    source.min = new PAN_CtlPoint();
-    source.max = new PAN_CtlPoint();
-    o.setSource(source);
-    PAN_CtlRange target = new PAN_CtlRange();
-    target.min = new PAN_CtlPoint(0, 0, 0);
-    target.max = new PAN_CtlPoint(width, height, 0);
-    o.setDestination(target);
-    o.setModes(1);  // opaque
-    return o;
   }
 
   static RenderOptions onPage(RenderOptions o, int page) {
@@ -111,49 +94,49 @@ public class RenderTest {
     long handle = dolv.createDolvControl(profile.toString());
     dolv.fileOpen(handle, args[0], "", 0, "", true);
 
-    checkPng((byte[]) dolv.fileRender(handle, request("PNG", 320, 200), null, 0), 320, 200, 8, 2, "plan");
-    RenderOptions mono = request("PNG", 160, 120);
+    checkPng((byte[]) dolv.fileRender(handle, Renders.request("PNG", 320, 200), null, 0), 320, 200, 8, 2, "plan");
+    RenderOptions mono = Renders.request("PNG", 160, 120);
     mono.setModes(1 | 0x100);
     checkPng((byte[]) dolv.fileRender(handle, mono, null, 0), 160, 120, 1, 3, "plan-mono");
 
-    byte[] jpeg = (byte[]) dolv.fileRender(handle, request("JPG", 300, 150), null, 0);
+    byte[] jpeg = (byte[]) dolv.fileRender(handle, Renders.request("JPG", 300, 150), null, 0);
     BufferedImage image = ImageIO.read(new ByteArrayInputStream(jpeg));
     check(image.getWidth() == 300 && image.getHeight() == 150, "JPEG size");
     check(image.getRaster().getNumBands() == 3 && image.getColorModel().getPixelSize() == 24, "JPEG of 24 bits");
     checkQuality75(jpeg);
 
-    String emf = (String) dolv.fileRender(handle, request("EMF", 400, 300), null, 0);
+    String emf = (String) dolv.fileRender(handle, Renders.request("EMF", 400, 300), null, 0);
     Path emfFile = Path.of(emf);
     check(Files.size(emfFile) > 0, "the EMF file is written");
     Path svg = Path.of("plan.svg").toAbsolutePath();
     check(run("emf2svg-conv", "-i", emf, "-o", svg.toString()) == 0 && Files.size(svg) > 0, "an EMF reader accepts it");
     Files.delete(emfFile);
 
-    byte[] wmf = (byte[]) dolv.fileRender(handle, request("WMF", 400, 300), null, 0);
+    byte[] wmf = (byte[]) dolv.fileRender(handle, Renders.request("WMF", 400, 300), null, 0);
     check(wmf.length > 18 && (wmf[0] == 1 || wmf[0] == 2) && wmf[2] == 9, "WMF header");
-    byte[] dib = (byte[]) dolv.fileRender(handle, request("DIB", 33, 20), null, 0);
+    byte[] dib = (byte[]) dolv.fileRender(handle, Renders.request("DIB", 33, 20), null, 0);
     check((dib[0] & 0xFF) == 40 && dib[4] == 33 && dib[8] == 20, "packed DIB header");
 
-    expectFailure("Unsupported format: jpg", dolv, handle, request("jpg", 100, 100));
-    expectFailure("CCvtDIB::Render: GIF output is not available", dolv, handle, request("GIF", 100, 100));
-    expectFailure("CCvtDIB::Render: Invalid bitmap size", dolv, handle, request("PNG", 100000, 100000));
-    expectFailure("CCvtDIB::Render: Invalid bitmap size", dolv, handle, request("PNG", 0, 100));
-    expectFailure("fileRender: lDolvContext is 0L", dolv, 0, request("PNG", 10, 10));
+    expectFailure("Unsupported format: jpg", dolv, handle, Renders.request("jpg", 100, 100));
+    expectFailure("CCvtDIB::Render: GIF output is not available", dolv, handle, Renders.request("GIF", 100, 100));
+    expectFailure("CCvtDIB::Render: Invalid bitmap size", dolv, handle, Renders.request("PNG", 100000, 100000));
+    expectFailure("CCvtDIB::Render: Invalid bitmap size", dolv, handle, Renders.request("PNG", 0, 100));
+    expectFailure("fileRender: lDolvContext is 0L", dolv, 0, Renders.request("PNG", 10, 10));
     // Requests refused with their reason: metafile destinations that are no
     // size or do not fit the format, pages the document does not have (it
     // has three), a format with a zero character in it.
     final String noMetafile = "CCvtMF::Render: Invalid metafile size";
     Object[][] refused = {
-        {request("WMF", Double.NaN, 100), noMetafile},
-        {request("EMF", Double.POSITIVE_INFINITY, 100), noMetafile},
-        {request("WMF", -100, 100), noMetafile},
-        {request("EMF", 0, 0), noMetafile},
-        {request("WMF", 40000, 100), noMetafile},
-        {onPage(request("PNG", 100, 100), 999), "DOLVContext::fileRender : page 999 is not a page of the document (1 to 3)"},
-        {onPage(request("WMF", 100, 100), Integer.MAX_VALUE),
+        {Renders.request("WMF", Double.NaN, 100), noMetafile},
+        {Renders.request("EMF", Double.POSITIVE_INFINITY, 100), noMetafile},
+        {Renders.request("WMF", -100, 100), noMetafile},
+        {Renders.request("EMF", 0, 0), noMetafile},
+        {Renders.request("WMF", 40000, 100), noMetafile},
+        {onPage(Renders.request("PNG", 100, 100), 999), "DOLVContext::fileRender : page 999 is not a page of the document (1 to 3)"},
+        {onPage(Renders.request("WMF", 100, 100), Integer.MAX_VALUE),
          "DOLVContext::fileRender : page 2147483647 is not a page of the document (1 to 3)"},
-        {onPage(request("PNG", 100, 100), 0), "DOLVContext::fileRender : page 0 is not a page of the document (1 to 3)"},
-        {request("PNG\0X", 100, 100), "Unsupported format: PNG\0X"},
+        {onPage(Renders.request("PNG", 100, 100), 0), "DOLVContext::fileRender : page 0 is not a page of the document (1 to 3)"},
+        {Renders.request("PNG\0X", 100, 100), "Unsupported format: PNG\0X"},
     };
     for (Object[] r : refused) {
       try {
@@ -163,12 +146,12 @@ public class RenderTest {
         check(e.getMessage().equals(r[1]), "message '" + e.getMessage() + "', expected '" + r[1] + "'");
       }
     }
-    checkPng((byte[]) dolv.fileRender(handle, onPage(request("PNG", 100, 80), 3), null, 0), 100, 80, 8, 2, "plan-page3");
+    checkPng((byte[]) dolv.fileRender(handle, onPage(Renders.request("PNG", 100, 80), 3), null, 0), 100, 80, 8, 2, "plan-page3");
 
     if (args.length > 1) {
       long drawing = dolv.createDolvControl(profile.toString());
       dolv.fileOpen(drawing, args[1], "", 0, "", true);
-      checkPng((byte[]) dolv.fileRender(drawing, request("PNG", 640, 480), null, 0), 640, 480, 8, 2, "drawing");
+      checkPng((byte[]) dolv.fileRender(drawing, Renders.request("PNG", 640, 480), null, 0), 640, 480, 8, 2, "drawing");
       dolv.destroyDolvControl(drawing);
     } else {
       System.out.println("no drawing given: the DWG render is skipped");

@@ -1,8 +1,5 @@
 import com.halvern.core.ConvertOptions;
-import com.halvern.core.PAN_CtlPoint;
-import com.halvern.core.PAN_CtlRange;
 import com.halvern.core.QuorRemoteException;
-import com.halvern.core.RenderOptions;
 import com.halvern.jquorserver.docserver.JDolvControlImpl;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -26,20 +23,6 @@ public class SoakTest {
     throw new AssertionError("no VmRSS");
   }
 
-  static RenderOptions render(String format, int width, int height) {
-    RenderOptions o = new RenderOptions();
-    o.setFormat(format);
-    PAN_CtlRange source = new PAN_CtlRange();
-    source.min = new PAN_CtlPoint();
-    source.max = new PAN_CtlPoint();
-    o.setSource(source);
-    PAN_CtlRange target = new PAN_CtlRange();
-    target.min = new PAN_CtlPoint(0, 0, 0);
-    target.max = new PAN_CtlPoint(width, height, 0);
-    o.setDestination(target);
-    return o;
-  }
-
   // One round of the mixed thread on a context of its own.
   static void mixed(JDolvControlImpl dolv, Path profile, String document, int round) throws Exception {
     final long own = dolv.createDolvControl(profile.toString());
@@ -60,10 +43,10 @@ public class SoakTest {
     dolv.fileOpen(own, document, "", 0, "", true);
     if (dolv.fileInfoEx(own, true) == null) throw new AssertionError("no file information of " + document);
     if (dolv.fileGetPage(own) < 1 || dolv.getStringFileType(own) == null) throw new AssertionError("no page or type");
-    byte[] dib = (byte[]) dolv.fileRender(own, render("DIB", 64, 48), null, 0);
+    byte[] dib = (byte[]) dolv.fileRender(own, Renders.request("DIB", 64, 48), null, 0);
     if (dib == null || dib.length == 0) throw new AssertionError("no DIB bytes");
     long clone = dolv.cloneDolvControl(own);
-    String emf = (String) dolv.fileRender(clone, render("EMF", 120, 90), null, 0);
+    String emf = (String) dolv.fileRender(clone, Renders.request("EMF", 120, 90), null, 0);
     Files.deleteIfExists(Path.of(emf));
     dolv.destroyDolvControl(clone);
     dolv.destroyDolvControl(own);
@@ -127,7 +110,7 @@ public class SoakTest {
               mixedRounds.incrementAndGet();
             } else {
               String format = round % 3 == 0 ? "JPG" : round % 3 == 1 ? "PNG" : "WMF";
-              byte[] bytes = (byte[]) dolv.fileRender(handle, render(format, 200 + round % 50, 150), null, 0);
+              byte[] bytes = (byte[]) dolv.fileRender(handle, Renders.request(format, 200 + round % 50, 150), null, 0);
               if (bytes == null || bytes.length == 0) throw new AssertionError("no " + format + " bytes");
               renders.incrementAndGet();
             }
