@@ -351,9 +351,7 @@ std::vector<DocumentReader>& ReaderList() {
                    return LoadJsonDocument(text, Folder(path), ctx, doc, &ctx.reason);
                  },
                  [](const std::string& path) -> int32_t {
-                   struct Quiet : LoadContext {
-                     bool Progress(const char*) override { return true; }
-                   } ctx;
+                   QuietLoad ctx;
                    std::string text;
                    Document doc;
                    int error = PAN_ERR_NONE;

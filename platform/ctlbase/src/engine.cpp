@@ -49,7 +49,7 @@ struct PAN_ReadFileRec {
 namespace ctlbase {
 namespace {
 
-using ReadFile = PAN_ReadFileRec;
+using ReadResult = PAN_ReadFileRec;
 
 std::atomic<int> g_error{0};
 std::mutex g_mutex;
@@ -444,7 +444,7 @@ void ShowPage(EngineWindow* w, int page) {
 }
 
 // Reads the document of r.path (on any thread).
-void Read(ReadFile& r, LoadContext& ctx) {
+void Read(ReadResult& r, LoadContext& ctx) {
   r.doc = LoadDocument(r.path, ctx, r.error);
   if (!r.doc) r.reason = ctx.reason.empty() ? LoadErrorText(r.error) : ctx.reason;
 }
@@ -453,7 +453,7 @@ void Read(ReadFile& r, LoadContext& ctx) {
 // any thread): the window's password is checked (null: asked of the window,
 // only for a document that has one), then the missing resources go to the
 // request's resolver.
-void Prepare(HWND hwnd, const char* password, ReadFile& r, const zeph::PAN_CtlSetFile* request) {
+void Prepare(HWND hwnd, const char* password, ReadResult& r, const zeph::PAN_CtlSetFile* request) {
   if (!r.doc) return;
   if (!r.doc->password.empty()) {
     std::vector<char> asked;
@@ -491,7 +491,7 @@ void Prepare(HWND hwnd, const char* password, ReadFile& r, const zeph::PAN_CtlSe
 }
 
 // The window takes what was read: the document, or the reason there is none.
-int Install(EngineWindow* w, ReadFile&& r, int page, bool metafile) {
+int Install(EngineWindow* w, ReadResult&& r, int page, bool metafile) {
   if (r.error == PAN_ERR_PASSWORD) {
     // Refused: the window shows nothing but tells that a password is wanted.
     w->doc.reset();
@@ -545,7 +545,7 @@ int LoadInto(EngineWindow* w, const std::string& path, int page, bool metafile,
     return PAN_ERR_NONE;
   }
   WindowLoad ctx(w);
-  ReadFile r;
+  ReadResult r;
   r.path = path;
   w->working = true;
   struct Done {
@@ -1909,9 +1909,7 @@ PAN_HREADFILE PAN_ReadFile(HWND control, const zeph::PAN_CtlSetFile* request) {
   auto read = std::make_unique<PAN_ReadFileRec>();
   if (!RequestPath(*request, read->path, read->error, read->reason)) return read.release();
   // No window hears of a read away from its thread, and nothing stops one.
-  struct Quiet : LoadContext {
-    bool Progress(const char*) override { return true; }
-  } ctx;
+  QuietLoad ctx;
   try {
     Read(*read, ctx);
     Prepare(control, nullptr, *read, request);

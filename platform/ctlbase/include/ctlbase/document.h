@@ -351,6 +351,12 @@ class LoadContext {
   std::string reason;
 };
 
+// A load that reports to nobody and is never stopped.
+class QuietLoad : public LoadContext {
+ public:
+  bool Progress(const char*) override { return true; }
+};
+
 // A reader of one file format. Probe sees the first bytes of the file and its
 // extension (lower case, with the dot). Load fills the document or returns an
 // engine error code (PAN_ERR_*).

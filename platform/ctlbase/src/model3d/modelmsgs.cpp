@@ -1014,10 +1014,6 @@ Node& Graft(Model& model, Node& parent, const Node& from) {
   return into;
 }
 
-struct QuietLoad : LoadContext {
-  bool Progress(const char*) override { return true; }
-};
-
 // The design's model under the window's root; PAN_IMPORTDESIGN_FAILED when
 // there is nothing to add it to or nothing to add.
 LRESULT ImportDesign(EngineWindow* w, PAN_CtlImportDesign& r) {
