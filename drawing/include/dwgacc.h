@@ -50,6 +50,18 @@ extern "C" {
 #define CE_OPEN_READ 1
 #define CE_OPEN_EDIT 2
 
+/* What an editable open did about the side files that an earlier edit of
+ * the drawing left when its process ended (CE_GetRecovery). Side files of
+ * an edit that still runs, or files of those names that are no edit's,
+ * make the open fail instead. */
+#define CE_RECOVERY_NONE 0        /* there were none */
+#define CE_RECOVERY_FINISHED 1    /* an interrupted save was finished: the
+                                     drawing holds the saved edit */
+#define CE_RECOVERY_ROLLED_BACK 2 /* the edit's unsaved changes or its
+                                     unfinished save were dropped: the
+                                     drawing is as it was saved last */
+#define CE_RECOVERY_CLEARED 3     /* they held no change and were removed */
+
 /* Table kinds. */
 #define CE_TABLE_APPID 1
 #define CE_TABLE_BLOCK 2
@@ -831,6 +843,9 @@ CE_API int CE_Identify(const char* path);
 CE_API int CE_Open(const char* path, int mode);
 CE_API int CE_Close(int drawing);
 CE_API int CE_Update(int drawing);
+/* CE_RECOVERY_* of the drawing's open; CE_RECOVERY_NONE for a drawing
+ * number that is not open. */
+CE_API int CE_GetRecovery(int drawing);
 CE_API int CE_GetFilename(int drawing, char* buffer);
 CE_API int CE_GetHeaderVar(int drawing, const char* name, void* value);
 CE_API int CE_SetHeaderVar(int drawing, const char* name, const void* value);

@@ -62,3 +62,54 @@ TEST(SideFiles, MadeBesideTheDrawingWithTheirSignatureAndNeverOverAnExistingFile
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SideFiles, OnlyTheFilesOfAnEndedEditAreClaimed) {
+  const fs::path dir = fs::temp_directory_path() / ("side_claim_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string drawing = (dir / "plan.dwg").string();
+  const char* const extensions[2] = {".x_1", ".x_2"};
+  std::string paths[2], claimed[2];
+  int fds[2] = {-1, -1}, claimed_fds[2] = {-1, -1};
+  EXPECT_EQ(ce_claim_stale_side_files(drawing, extensions, 2, "SIG", 3, claimed, claimed_fds),
+            SideFileOwner::kNone);
+
+  // An edit that runs holds its files: they are not taken.
+  ASSERT_TRUE(ce_create_side_files(drawing, extensions, 2, "SIG", 3, paths, fds));
+  EXPECT_EQ(ce_claim_stale_side_files(drawing, extensions, 2, "SIG", 3, claimed, claimed_fds),
+            SideFileOwner::kLive);
+  EXPECT_EQ(claimed_fds[0], -1);
+  EXPECT_TRUE(fs::exists(paths[0]) && fs::exists(paths[1]));
+
+  // The edit ends without removing them (its descriptors close, as when
+  // its process ends): they are claimed, locked against a second claim.
+  for (int& fd : fds) ::close(fd), fd = -1;
+  ASSERT_EQ(ce_claim_stale_side_files(drawing, extensions, 2, "SIG", 3, claimed, claimed_fds),
+            SideFileOwner::kStale);
+  EXPECT_EQ(claimed[1], ce_side_path(drawing, ".x_2"));
+  std::string again[2];
+  int again_fds[2] = {-1, -1};
+  EXPECT_EQ(ce_claim_stale_side_files(drawing, extensions, 2, "SIG", 3, again, again_fds),
+            SideFileOwner::kLive);
+  ce_remove_side_files(claimed, claimed_fds, 2);
+  EXPECT_TRUE(fs::is_empty(dir));
+
+  // One file left alone is claimed too; a file without the signature is
+  // someone else's and nothing is touched.
+  std::ofstream(ce_side_path(drawing, ".x_2"), std::ios::binary) << "SIG and more";
+  ASSERT_EQ(ce_claim_stale_side_files(drawing, extensions, 2, "SIG", 3, claimed, claimed_fds),
+            SideFileOwner::kStale);
+  EXPECT_EQ(claimed_fds[0], -1);
+  ce_remove_side_files(claimed, claimed_fds, 2);
+  std::ofstream(ce_side_path(drawing, ".x_1"), std::ios::binary) << "SIG";
+  std::ofstream(ce_side_path(drawing, ".x_2"), std::ios::binary) << "mine";
+  EXPECT_EQ(ce_claim_stale_side_files(drawing, extensions, 2, "SIG", 3, claimed, claimed_fds),
+            SideFileOwner::kForeign);
+  EXPECT_EQ(contents(ce_side_path(drawing, ".x_2")), "mine");
+  EXPECT_TRUE(fs::exists(ce_side_path(drawing, ".x_1")));
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -292,6 +292,13 @@ int CE_Update(int drawing) {
   });
 }
 
+int CE_GetRecovery(int drawing) {
+  return ce_guarded(CE_RECOVERY_NONE, [&] {
+    Slot* slot = ce_open_slot(drawing);
+    return slot ? slot->recovery : CE_RECOVERY_NONE;
+  });
+}
+
 int CE_GetFilename(int drawing, char* buffer) {
   return ce_guarded(0, [&] {
     Slot* slot = ce_slot(drawing);

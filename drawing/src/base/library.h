@@ -137,6 +137,7 @@ struct Slot {
   uint16_t version_code = 0;        // high word of the identify result
   int32_t open_mode = 0;            // kinds 1 and 19: the mode of CE_Open
   int32_t unchanged = 0;            // 1 while an editable drawing has no unsaved change
+  int32_t recovery = 0;             // CE_RECOVERY_*: what the open did about an ended edit's side files
 
   // The entity stream. Kinds 1 and 2 read through two handles on the same
   // file: handle A carries the entities, handle B the block definitions;

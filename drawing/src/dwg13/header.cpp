@@ -1,6 +1,7 @@
 // Header variables (R13/R14 and R2000 layouts) and the classes section.
 #include "dwg13/header.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "baseio.h"
@@ -446,7 +447,10 @@ bool read_header15(Dwg13Reader& r, BitCursor& c) {
 }
 
 int dwg13_read_classes(Dwg13Reader& r, int64_t offset, int64_t size) {
+  // The item class of a class whose objects are entities.
+  constexpr int kEntityItemClass = 0x1F2;
   ClassNumbers& k = r.classes;
+  k.entities.clear();
   k.highest = 499;
   k.next_free = 500;
   if (offset <= 0 || size <= 0) return 0;
@@ -483,12 +487,14 @@ int dwg13_read_classes(Dwg13Reader& r, int64_t offset, int64_t size) {
     char record[kNameSize] = {};
     c.read_text(record, sizeof(record));
     c.read_bit();
-    c.read_bitshort();
+    const int item_class = c.read_bitshort();
     if (!c.ok()) return 0;
     for (const Name& name : kNames)
       if (PanStricmp(record, name.text) == 0) k.*(name.field) = number;
+    if (item_class == kEntityItemClass) k.entities.push_back(number);
   }
   if (bytes_read() > data_size + 1) return 0;
+  std::sort(k.entities.begin(), k.entities.end());
   k.next_free = k.highest + 1;
   return 1;
 }

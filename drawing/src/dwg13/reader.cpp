@@ -28,6 +28,11 @@ int Dwg13DrawingReader::load(const char* path) {
 
 int Dwg13DrawingReader::open(const char* path, int mode) {
   if (mode != CE_OPEN_READ && mode != CE_OPEN_EDIT) return 0;
+  // An edit whose process ended left its side files: its save is finished
+  // or its changes are rolled back before the drawing is read.
+  int recovered = CE_RECOVERY_NONE;
+  if (mode == CE_OPEN_EDIT && !recover_side_files(path, &recovered)) return 0;
+  slot_.recovery = recovered;
   if (!load(path)) return 0;
   if (mode == CE_OPEN_READ) return 1;
   // Only R13 and R14 drawings are written back.
@@ -189,6 +194,19 @@ int Dwg13DrawingReader::new_table_entry(int kind, const CE_TableEntry& entry) {
 
 int Dwg13DrawingReader::delete_entity_by_handle(uint32_t low, uint32_t high) {
   if (!edit_ || !edit_->delete_entity({low, high})) return 0;
+  // The groups that held the entity no longer list it.
+  for (CE_TableEntry& entry : slot_.tables[CE_TABLE_GROUP].entries) {
+    CE_TeGroup& g = entry.u.group;
+    if (!g.handles) continue;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < g.count; ++i) {
+      if (g.handles[2 * i] == low && g.handles[2 * i + 1] == high) continue;
+      g.handles[2 * kept] = g.handles[2 * i];
+      g.handles[2 * kept + 1] = g.handles[2 * i + 1];
+      ++kept;
+    }
+    g.count = kept;
+  }
   slot_.unchanged = 0;
   return 1;
 }

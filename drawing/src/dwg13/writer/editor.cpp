@@ -5,8 +5,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 #include "base/side_files.h"
 #include "dwg13/writer/bit_writer.h"
@@ -28,7 +30,6 @@ Handle64 resolve_reference(uint8_t code, Handle64 value, Handle64 own) {
 
 namespace {
 
-constexpr char kSideTag[8] = {'N', 'Y', 'X', 'W', ' ', '2', '.', '1'};
 constexpr int kBlockHeaderType = 49;
 
 uint64_t key(Handle64 h) { return (uint64_t{h.high} << 32) | h.low; }
@@ -38,8 +39,10 @@ Handle64 resolve(uint8_t code, Handle64 value, Handle64 own) { return resolve_re
 
 bool is_entity_type(int type, const ClassNumbers& c) {
   if (type > 0 && type < 48 && type != 42) return true;
+  // Classes: those the classes section lists as entities (proxies among them).
   return type >= 500 && (type == c.lwpolyline || type == c.hatch || type == c.image ||
-                         type == c.ole2frame);
+                         type == c.ole2frame ||
+                         std::binary_search(c.entities.begin(), c.entities.end(), type));
 }
 
 }  // namespace
@@ -83,6 +86,9 @@ bool parse_object13(const uint8_t* bytes, size_t count, const ClassNumbers& clas
     out.ltype_by_layer = c.bits(1) != 0;
     out.no_links_bit = static_cast<int32_t>(c.pos);
     out.no_links = c.bits(1) != 0;
+    c.bs();  // colour
+    c.bd();  // linetype scale
+    c.bs();  // invisibility
   } else {
     out.size_bit = static_cast<int32_t>(c.pos);
     out.handle_bit = static_cast<int32_t>(c.rl());
@@ -119,12 +125,15 @@ bool parse_object13(const uint8_t* bytes, size_t count, const ClassNumbers& clas
   return !c.overrun;
 }
 
+std::function<bool(Handle64 object)> dwg13_store_hook;
+
+Dwg13Editor::Dwg13Editor(Dwg13Reader& reader) : r_(reader), seed_(reader.header.handle_seed) {}
+
 Dwg13Editor::~Dwg13Editor() { remove_side_files(); }
 
 bool Dwg13Editor::begin(const std::string& drawing_path, const HeaderVars& header) {
   header_ = snapshot_ = header;
-  const char* extensions[2] = {".w_e", ".w_n"};
-  if (!ce_create_side_files(drawing_path, extensions, 2, kSideTag, sizeof kSideTag, side_paths_,
+  if (!ce_create_side_files(drawing_path, kEditSideFiles, 2, kSideTag, sizeof kSideTag, side_paths_,
                             side_fds_))
     return false;
   side_ends_[0] = side_ends_[1] = sizeof kSideTag;
@@ -136,7 +145,11 @@ bool Dwg13Editor::begin(const std::string& drawing_path, const HeaderVars& heade
   return true;
 }
 
-void Dwg13Editor::remove_side_files() { ce_remove_side_files(side_paths_, side_fds_, 2); }
+// The journal (the changes file, with the record of a save) goes last.
+void Dwg13Editor::remove_side_files() {
+  ce_remove_side_files(side_paths_ + 1, side_fds_ + 1, 1);
+  ce_remove_side_files(side_paths_, side_fds_, 1);
+}
 
 std::vector<uint8_t> Dwg13Editor::latest(Handle64 h) const {
   const uint64_t k = key(h);
@@ -181,15 +194,135 @@ void Dwg13Editor::mark_side_copy(uint64_t k) {
   if (at == side_copies_.end() || v == versions_.end()) return;
   std::vector<uint8_t> marked = v->second;
   const int fd = side_fds_[at->second.first];
+  remember(k);
   if (fd >= 0 && mark_object(marked, true))
-    (void)!::pwrite(fd, marked.data(), marked.size(), static_cast<off_t>(at->second.second));
+    (void)!ce_write_all_at(fd, marked.data(), marked.size(), at->second.second);
   side_copies_.erase(at);
+}
+
+// What an operation changed, to put back when it fails: the first value of
+// every version, side copy and block ends it touched, the deleted entities
+// it added, the ends of the side files and the lists and values that only
+// grow or are set.
+struct Dwg13Editor::Undo {
+  std::map<uint64_t, std::optional<std::vector<uint8_t>>> versions;
+  std::map<uint64_t, std::optional<std::pair<int, int64_t>>> copies;
+  std::map<uint64_t, std::optional<std::pair<Handle64, Handle64>>> ends;
+  std::vector<uint64_t> deleted;
+  int64_t side_ends[2] = {0, 0};
+  bool changed = false;
+  Handle64 seed = {}, last_vp_header = {}, vp_chain_start = {}, image_dictionary = {};
+  ClassNumbers classes;
+  size_t new_handles = 0, new_layers = 0, new_appids = 0, new_styles = 0, new_ucs = 0,
+         new_blocks = 0, new_vp_headers = 0, new_views = 0, new_vports = 0, new_image_defs = 0,
+         new_groups = 0;
+  std::vector<size_t> attdefs;  // of each new block
+};
+
+void Dwg13Editor::begin_undo() {
+  undo_ = std::make_unique<Undo>();
+  Undo& u = *undo_;
+  u.side_ends[0] = side_ends_[0];
+  u.side_ends[1] = side_ends_[1];
+  u.changed = changed_;
+  u.seed = seed_;
+  u.last_vp_header = last_vp_header_;
+  u.vp_chain_start = vp_chain_start_;
+  u.image_dictionary = image_dictionary_;
+  u.classes = r_.classes;
+  u.new_handles = new_handles_.size();
+  u.new_layers = new_layers_.size();
+  u.new_appids = new_appids_.size();
+  u.new_styles = new_styles_.size();
+  u.new_ucs = new_ucs_.size();
+  u.new_blocks = new_blocks_.size();
+  u.new_vp_headers = new_vp_headers_.size();
+  u.new_views = new_views_.size();
+  u.new_vports = new_vports_.size();
+  u.new_image_defs = new_image_defs_.size();
+  u.new_groups = new_groups_.size();
+  for (const NewBlock& b : new_blocks_) u.attdefs.push_back(b.attdefs.size());
+}
+
+void Dwg13Editor::remember(uint64_t k) {
+  if (!undo_) return;
+  if (!undo_->versions.count(k)) {
+    const auto v = versions_.find(k);
+    undo_->versions[k] = v == versions_.end() ? std::nullopt : std::optional(v->second);
+  }
+  if (!undo_->copies.count(k)) {
+    const auto c = side_copies_.find(k);
+    undo_->copies[k] = c == side_copies_.end() ? std::nullopt : std::optional(c->second);
+  }
+}
+
+void Dwg13Editor::remember_ends(uint64_t block_header) {
+  if (!undo_ || undo_->ends.count(block_header)) return;
+  const auto e = block_ends_.find(block_header);
+  undo_->ends[block_header] = e == block_ends_.end() ? std::nullopt : std::optional(e->second);
+}
+
+void Dwg13Editor::end_undo(bool keep) {
+  std::unique_ptr<Undo> taken = std::move(undo_);
+  if (keep || !taken) return;
+  Undo& u = *taken;
+  for (const auto& [k, version] : u.versions) {
+    if (version)
+      versions_[k] = *version;
+    else
+      versions_.erase(k);
+  }
+  for (const auto& [k, copy] : u.copies) {
+    if (!copy) {
+      side_copies_.erase(k);
+      continue;
+    }
+    side_copies_[k] = *copy;
+    // The copy in the side file goes back to its bytes before the
+    // operation (it may have been marked superseded).
+    const auto v = u.versions.find(k);
+    const int fd = side_fds_[copy->first];
+    if (fd >= 0 && v != u.versions.end() && v->second)
+      (void)!ce_write_all_at(fd, v->second->data(), v->second->size(), copy->second);
+  }
+  for (const auto& [k, ends] : u.ends) {
+    if (ends)
+      block_ends_[k] = *ends;
+    else
+      block_ends_.erase(k);
+  }
+  for (uint64_t k : u.deleted) deleted_.erase(k);
+  for (int i = 0; i < 2; ++i) {
+    side_ends_[i] = u.side_ends[i];
+    if (side_fds_[i] >= 0) (void)!::ftruncate(side_fds_[i], static_cast<off_t>(side_ends_[i]));
+  }
+  changed_ = u.changed;
+  seed_ = u.seed;
+  last_vp_header_ = u.last_vp_header;
+  vp_chain_start_ = u.vp_chain_start;
+  image_dictionary_ = u.image_dictionary;
+  r_.classes = u.classes;
+  new_handles_.resize(u.new_handles);
+  new_layers_.resize(u.new_layers);
+  new_appids_.resize(u.new_appids);
+  new_styles_.resize(u.new_styles);
+  new_ucs_.resize(u.new_ucs);
+  new_blocks_.resize(u.new_blocks);
+  new_vp_headers_.resize(u.new_vp_headers);
+  new_views_.resize(u.new_views);
+  new_vports_.resize(u.new_vports);
+  new_image_defs_.resize(u.new_image_defs);
+  new_groups_.resize(u.new_groups);
+  for (size_t i = 0; i < new_blocks_.size() && i < u.attdefs.size(); ++i)
+    new_blocks_[i].attdefs.resize(u.attdefs[i]);
 }
 
 bool Dwg13Editor::store(Handle64 h, std::vector<uint8_t> object, bool is_new) {
   const int which = is_new ? 1 : 0;
   const int fd = side_fds_[which];
-  if (fd < 0 || !ce_write_all(fd, object.data(), object.size())) return false;
+  remember(key(h));
+  if (dwg13_store_hook && !dwg13_store_hook(h)) return false;
+  if (fd < 0 || !ce_write_all_at(fd, object.data(), object.size(), side_ends_[which])) return false;
   mark_side_copy(key(h));
   side_copies_[key(h)] = {which, side_ends_[which]};
   side_ends_[which] += static_cast<int64_t>(object.size());
@@ -243,6 +376,7 @@ bool Dwg13Editor::set_block_ends(Handle64 block_header, Handle64 first, Handle64
   copy_bits(data, end, int64_t{l.size} * 8, w);
   if (!store(block_header, frame_object(w.pack()), key(block_header) >= key(r_.header.handle_seed)))
     return false;
+  remember_ends(key(block_header));
   block_ends_[key(block_header)] = {first, last};
   return true;
 }
@@ -299,7 +433,7 @@ bool Dwg13Editor::add_to_control(Handle64 control, Handle64 entry) {
   return store(control, frame_object(w.pack()), false);
 }
 
-int Dwg13Editor::new_table_entry(int kind, const CE_TableEntry& entry, Handle64* handle) {
+int Dwg13Editor::create_table_entry(int kind, const CE_TableEntry& entry, Handle64* handle) {
   if (kind == CE_TABLE_BLOCK) {
     const char* name = entry.u.block.name;
     const size_t length = strnlen(name, sizeof entry.u.block.name);
@@ -343,6 +477,7 @@ int Dwg13Editor::new_table_entry(int kind, const CE_TableEntry& entry, Handle64*
       return 0;
     for (Handle64 added : {h, block, endblk}) new_handles_.push_back(key(added));
     if (!add_to_control(control, h)) return 0;
+    remember_ends(key(h));
     block_ends_[key(h)] = {Handle64{}, Handle64{}};
     new_blocks_.push_back({h, {}});
     if (handle) *handle = h;
@@ -382,7 +517,7 @@ std::vector<uint8_t> read_data_file(const char* path) {
   return out;
 }
 
-int Dwg13Editor::new_entity(const CE_Entity& e, int block, Handle64* handle, const char* acis_path) {
+int Dwg13Editor::create_entity(const CE_Entity& e, int block, Handle64* handle, const char* acis_path) {
   // Regions, solids and bodies come with their ACIS data, the others without.
   const bool solid = e.type == CE_ENT_REGION || e.type == CE_ENT_3DSOLID || e.type == CE_ENT_BODY;
   if (solid != (acis_path != nullptr)) return 0;
@@ -477,7 +612,7 @@ int Dwg13Editor::add_entity(const CE_Entity& e, int block, Handle64* handle) {
   return 1;
 }
 
-int Dwg13Editor::set_entity(const CE_Entity& e) {
+int Dwg13Editor::replace_entity(const CE_Entity& e) {
   const Handle64 h = {e.handle[0], e.handle[1]};
   const std::vector<uint8_t> old = latest(h);
   ObjectLayout l;
@@ -582,7 +717,7 @@ bool Dwg13Editor::owned_objects(const std::vector<uint8_t>& object, const Object
   return true;
 }
 
-int Dwg13Editor::delete_entity(Handle64 h) {
+int Dwg13Editor::erase_entity(Handle64 h) {
   const std::vector<uint8_t> old = latest(h);
   ObjectLayout l;
   if (old.empty() || !parse_object13(old.data(), old.size(), r_.classes, l) || !l.entity)
@@ -593,30 +728,87 @@ int Dwg13Editor::delete_entity(Handle64 h) {
   const Handle64 header = l.mode == 0 ? l.owner : block_header_of(-1, l.mode == 1);
   const auto ends = block_ends_.find(key(header));
   if (ends == block_ends_.end()) return 0;
-  if (l.type == 34 && !release_vp_headers(h)) return 0;
-  Handle64 first = ends->second.first, last = ends->second.second;
-  const bool is_first = same_handle(first, h), is_last = same_handle(last, h);
-  const Handle64 prev = is_first ? Handle64{} : l.prev;
-  const Handle64 next = is_last ? Handle64{} : l.next;
-  if (!null_handle(prev) && !relink(prev, nullptr, &next)) return 0;
-  if (!null_handle(next) && !relink(next, &prev, nullptr)) return 0;
   // The attributes of an INSERT and the vertices of a POLYLINE, and their
   // SEQEND, go with it.
   std::vector<Handle64> owned;
   if (!owned_objects(old, l, owned)) return 0;
   owned.push_back(h);
-  for (Handle64 o : owned) {
-    mark_side_copy(key(o));
-    deleted_.insert(key(o));
-    versions_.erase(key(o));
-  }
-  changed_ = true;
+  Handle64 first = ends->second.first, last = ends->second.second;
+  const bool is_first = same_handle(first, h), is_last = same_handle(last, h);
+  const Handle64 prev = is_first ? Handle64{} : l.prev;
+  const Handle64 next = is_last ? Handle64{} : l.next;
+  if (l.type == 34 && !release_vp_headers(h)) return 0;
+  if (!null_handle(prev) && !relink(prev, nullptr, &next)) return 0;
+  if (!null_handle(next) && !relink(next, &prev, nullptr)) return 0;
   if (is_first || is_last) {
     if (is_first) first = next;
     if (is_last) last = prev;
     if (!set_block_ends(header, first, last)) return 0;
   }
+  if (!remove_from_groups(h)) return 0;
+  for (Handle64 o : owned) {
+    mark_side_copy(key(o));
+    remember(key(o));
+    if (deleted_.insert(key(o)).second && undo_) undo_->deleted.push_back(key(o));
+    versions_.erase(key(o));
+  }
+  changed_ = true;
   return 1;
+}
+
+std::vector<Handle64> Dwg13Editor::group_handles() const {
+  std::vector<Handle64> out;
+  const int stored = std::min<int>(r_.groups.count, static_cast<int>(r_.groups.records.size()));
+  for (int i = 0; i < stored; ++i) out.push_back(r_.groups.records[static_cast<size_t>(i)].handle);
+  out.insert(out.end(), new_groups_.begin(), new_groups_.end());
+  return out;
+}
+
+// Each GROUP that lists the entity gets a new version without it (its count
+// one less). A group that cannot be read is left as it is.
+bool Dwg13Editor::remove_from_groups(Handle64 member) {
+  constexpr int kGroupType = 72;
+  for (const Handle64 g : group_handles()) {
+    const std::vector<uint8_t> old = latest(g);
+    ObjectLayout l;
+    if (old.empty() || !parse_object13(old.data(), old.size(), r_.classes, l) || l.entity ||
+        l.type != kGroupType)
+      continue;
+    const uint8_t* data = old.data() + l.ms_bytes;
+    PackedBits c(data, int64_t{l.size} * 8);
+    c.pos = l.data_bit;
+    c.text();  // description
+    c.bs();    // unnamed
+    c.bs();    // selectable
+    const int64_t count_at = c.pos;
+    const int32_t count = c.bl();
+    const int64_t count_end = c.pos;
+    c.pos = l.handle_bit;
+    c.h();  // parent
+    for (int i = 0; i < l.reactors && !c.overrun; ++i) c.h();
+    c.h();  // extension dictionary
+    std::vector<std::pair<int64_t, int64_t>> dropped;  // the member references to leave out
+    for (int32_t i = 0; i < count && !c.overrun; ++i) {
+      const int64_t at = c.pos;
+      uint8_t code = 0;
+      const Handle64 v = c.h(&code);
+      if (same_handle(resolve(code, v, l.handle), member)) dropped.push_back({at, c.pos});
+    }
+    if (c.overrun || count <= 0 || dropped.empty() || count_end > l.handle_bit) continue;
+    SpreadWriter w;
+    copy_bits(data, 0, count_at, w);
+    w.bitlong(count - static_cast<int32_t>(dropped.size()));
+    copy_bits(data, count_end, l.handle_bit, w);
+    w.patch_raw_long(l.size_bit, w.size());
+    int64_t from = l.handle_bit;
+    for (const auto& [at, end] : dropped) {
+      copy_bits(data, from, at, w);
+      from = end;
+    }
+    copy_bits(data, from, object_end_bit(l), w);
+    if (!store(g, frame_object(w.pack()), key(g) >= key(r_.header.handle_seed))) return false;
+  }
+  return true;
 }
 
 }  // namespace dwgacc::dwg13
@@ -714,7 +906,7 @@ int Dwg13Editor::rewrite_extended_data(Handle64 h, const std::vector<uint8_t>& o
   return store(h, frame_object(w.pack()), key(h) >= key(r_.header.handle_seed)) ? 1 : 0;
 }
 
-int Dwg13Editor::set_extended_data(Handle64 h, int group, int application, const uint8_t* data,
+int Dwg13Editor::replace_extended_data(Handle64 h, int group, int application, const uint8_t* data,
                                    int size) {
   const Handle64 app = appid_handle(application);
   if (!data || size <= 0 || size > 0x7FFF || null_handle(app)) return 0;
@@ -733,7 +925,7 @@ int Dwg13Editor::set_extended_data(Handle64 h, int group, int application, const
   return rewrite_extended_data(h, old, l, w);
 }
 
-int Dwg13Editor::new_extended_data(Handle64 h, int application, const uint8_t* data, int size) {
+int Dwg13Editor::append_extended_data(Handle64 h, int application, const uint8_t* data, int size) {
   const Handle64 app = appid_handle(application);
   if (!data || size <= 0 || size > 0x7FFF || null_handle(app)) return 0;
   const std::vector<uint8_t> old = latest(h);

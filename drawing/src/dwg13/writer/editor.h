@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +28,40 @@
 
 namespace dwgacc::dwg13 {
 
+// The side files of an edit (the changes file first, then the new-objects
+// file) and the signature they begin with; the scratch file a save writes
+// the new drawing into.
+inline constexpr const char* kEditSideFiles[2] = {".w_e", ".w_n"};
+inline constexpr char kSideTag[8] = {'N', 'Y', 'X', 'W', ' ', '2', '.', '1'};
+inline constexpr const char* kSaveScratch = ".w_s";
+
+// What a save records at the end of the changes file once the scratch file
+// holds the whole new drawing, flushed: its size and check value (CRC-32).
+// From then on the save is finished even when its process ends.
+struct SaveRecord {
+  uint64_t size = 0;
+  uint32_t crc = 0;
+  bool operator==(const SaveRecord&) const = default;
+};
+inline constexpr size_t kSaveRecordSize = 24;
+// The record as stored (a tag, the size, the check value and a check value
+// of the record's own first 20 bytes), and back; false when the bytes are
+// no record.
+std::vector<uint8_t> encode_save_record(const SaveRecord& record);
+bool decode_save_record(const uint8_t* bytes, size_t count, SaveRecord* record);
+// The size and check value of a file; false when it cannot be read.
+bool file_save_record(const std::string& path, SaveRecord* record);
+
+// Recovers the side files that an edit of the drawing left when its process
+// ended, before a new edit begins: a save that got as far as its record is
+// finished (its new drawing renamed into place, unless that was done
+// already); anything else is rolled back (the drawing stays as last saved
+// and the scratch file goes). Then the side files go. 1 and the outcome
+// (CE_RECOVERY_*) when an edit may begin; 0 when an edit that still runs
+// holds them, one of them is not an edit's file, or the save cannot be
+// finished (then nothing is removed).
+int recover_side_files(const std::string& drawing_path, int* outcome);
+
 // The layout of one R13/R14 object as far as the editor needs it. Bit
 // positions count from the first bit after the size field.
 struct ObjectLayout {
@@ -37,7 +72,7 @@ struct ObjectLayout {
   bool entity = false;
   int32_t handle_bit = 0;  // first bit of the handle references
   int32_t size_bit = 0;    // the raw long that holds handle_bit
-  int32_t data_bit = 0;    // the object's own data, behind the common head
+  int32_t data_bit = 0;    // the object's own data, behind the common data
   // Entities: the common head.
   int mode = 0;            // 0 owned, 1 paper space, 2 model space
   int reactors = 0;
@@ -146,7 +181,7 @@ bool mark_object(std::vector<uint8_t>& object, bool deleted);
 
 class Dwg13Editor {
  public:
-  explicit Dwg13Editor(Dwg13Reader& reader) : r_(reader), seed_(reader.header.handle_seed) {}
+  explicit Dwg13Editor(Dwg13Reader& reader);
   ~Dwg13Editor();
   Dwg13Editor(const Dwg13Editor&) = delete;
   Dwg13Editor& operator=(const Dwg13Editor&) = delete;
@@ -165,20 +200,33 @@ class Dwg13Editor {
   // edit added them (null otherwise).
   Handle64 started_vp_chain() const { return vp_chain_start_; }
 
-  // The editing operations; 1 or 0.
-  int delete_entity(Handle64 h);
+  // The editing operations; 1 or 0. An operation that fails leaves the
+  // edit as it was before it: objects, maps, handles and side files.
+  //
+  // A deleted entity leaves its block's chain (its neighbours are linked
+  // to each other) and the groups that held it; an INSERT takes its
+  // attributes and a POLYLINE its vertices along.
+  int delete_entity(Handle64 h) { return atomic([&] { return erase_entity(h); }); }
   // acis_path: the file of a REGION's, 3DSOLID's or BODY's ACIS data (its
   // text as the ACIS output gives it), which such entities need.
-  int new_entity(const CE_Entity& entity, int block, Handle64* handle, const char* acis_path = nullptr);
-  int set_entity(const CE_Entity& entity);
+  int new_entity(const CE_Entity& entity, int block, Handle64* handle, const char* acis_path = nullptr) {
+    return atomic([&] { return create_entity(entity, block, handle, acis_path); });
+  }
+  // A field the record gives as the entity's current version reads keeps
+  // its stored form (an MTEXT's contents with their formatting codes).
+  int set_entity(const CE_Entity& entity) { return atomic([&] { return replace_entity(entity); }); }
   // A new APPID, BLOCK (with its BLOCK and ENDBLK entities), LAYER, STYLE
   // or UCS entry listed by its control object, or a GROUP listed by the
   // group dictionary; 1 and its handle, or 0.
-  int new_table_entry(int kind, const CE_TableEntry& entry, Handle64* handle);
+  int new_table_entry(int kind, const CE_TableEntry& entry, Handle64* handle) {
+    return atomic([&] { return create_table_entry(kind, entry, handle); });
+  }
   // Replaces the entry of a kind (application id, block, layer, text
   // style, UCS) at an index; 1 or 0. The object keeps its handles (a block
   // its entities), extended data and reactors.
-  int set_table_entry(int kind, int index, const CE_TableEntry& entry);
+  int set_table_entry(int kind, int index, const CE_TableEntry& entry) {
+    return atomic([&] { return replace_table_entry(kind, index, entry); });
+  }
 
   // The header variable block of the slot, for the variables the save
   // writes (those that differ from the block at the open).
@@ -192,12 +240,17 @@ class Dwg13Editor {
   int extended_data(Handle64 h, int group, int32_t* application, std::vector<uint8_t>* data) const;
   // Replaces group n, or adds a group behind the last: a new version of
   // the entity. 1 or 0 (no such group, an empty group, an unknown APPID).
-  int set_extended_data(Handle64 h, int group, int application, const uint8_t* data, int size);
-  int new_extended_data(Handle64 h, int application, const uint8_t* data, int size);
+  int set_extended_data(Handle64 h, int group, int application, const uint8_t* data, int size) {
+    return atomic([&] { return replace_extended_data(h, group, application, data, size); });
+  }
+  int new_extended_data(Handle64 h, int application, const uint8_t* data, int size) {
+    return atomic([&] { return append_extended_data(h, application, data, size); });
+  }
 
-  // Writes the saved drawing to path (a new file); 1 or 0. The drawing's
-  // own file is not touched.
-  int write_drawing(const std::string& path);
+  // Writes the saved drawing to path (a new file) and flushes it; 1 (and
+  // the file's size and check value when record is given) or 0. The
+  // drawing's own file is not touched.
+  int write_drawing(const std::string& path, SaveRecord* record = nullptr);
   // The save: the new drawing beside the old one, renamed over it.
   int save(const std::string& drawing_path);
 
@@ -218,6 +271,44 @@ class Dwg13Editor {
   std::function<bool(int style, std::string* font, std::string* bigfont, bool* vertical)> style_fonts;
 
  private:
+  int erase_entity(Handle64 h);
+  int create_entity(const CE_Entity& entity, int block, Handle64* handle, const char* acis_path);
+  int replace_entity(const CE_Entity& entity);
+  int create_table_entry(int kind, const CE_TableEntry& entry, Handle64* handle);
+  int replace_table_entry(int kind, int index, const CE_TableEntry& entry);
+  int replace_extended_data(Handle64 h, int group, int application, const uint8_t* data, int size);
+  int append_extended_data(Handle64 h, int application, const uint8_t* data, int size);
+
+  // Runs an editing operation; when it fails (or throws) everything it
+  // changed is put back. Operations that other operations call join the
+  // outer one.
+  template <class Operation>
+  int atomic(Operation&& op) {
+    if (undo_) return op();
+    begin_undo();
+    int result = 0;
+    try {
+      result = op();
+    } catch (...) {
+      end_undo(false);
+      throw;
+    }
+    end_undo(result != 0);
+    return result;
+  }
+  struct Undo;
+  std::unique_ptr<Undo> undo_;
+  void begin_undo();
+  // Keeps the operation's changes, or puts the state it began from back.
+  void end_undo(bool keep);
+  // Called before the version, side copy or block ends of an object change.
+  void remember(uint64_t k);
+  void remember_ends(uint64_t block_header);
+  // Takes a deleted entity out of the groups that hold it.
+  bool remove_from_groups(Handle64 member);
+  std::vector<Handle64> group_handles() const;
+  std::vector<Handle64> new_groups_;
+
   bool store(Handle64 h, std::vector<uint8_t> object, bool is_new);
   bool relink(Handle64 h, const Handle64* prev, const Handle64* next);
   bool set_block_ends(Handle64 block_header, Handle64 first, Handle64 last);
@@ -245,6 +336,10 @@ class Dwg13Editor {
   bool owned_tail(const std::vector<uint8_t>& object, const ObjectLayout& l, OwnedTail& out) const;
   bool block_has_attdefs(int block) const;
   std::vector<uint8_t> rewrite_header_section() const;
+  // Writes a save's record at the end of the changes file and flushes it;
+  // and takes it away again when the save fails after all.
+  bool journal_save(const SaveRecord& record);
+  void drop_save_record();
 
   Dwg13Reader& r_;
   std::string side_paths_[2];
@@ -326,10 +421,22 @@ class Dwg13Editor {
   std::vector<std::pair<Handle64, std::string>> new_image_defs_;
 };
 
-// Steps of the save, for tests that make one fail.
-enum Dwg13SaveStep { R13_SAVE_WRITTEN = 1, R13_SAVE_FLUSHED, R13_SAVE_RENAMED };
+// Steps of the save, for tests that make one fail or end the process
+// there: the scratch file written, flushed, the save recorded in the
+// journal, the scratch file about to be renamed over the drawing, and
+// renamed (nothing is left to fail then: the answer is not asked).
+enum Dwg13SaveStep {
+  R13_SAVE_WRITTEN = 1,
+  R13_SAVE_FLUSHED,
+  R13_SAVE_RENAMED,
+  R13_SAVE_JOURNALED,
+  R13_SAVE_REPLACED
+};
 // Called at each step of every save when set (tests only); a false answer
 // makes the step fail.
 extern std::function<bool(int step)> dwg13_save_step_hook;
+// Called before every object version the edit writes to a side file when
+// set (tests only); a false answer makes the write fail.
+extern std::function<bool(Handle64 object)> dwg13_store_hook;
 
 }  // namespace dwgacc::dwg13

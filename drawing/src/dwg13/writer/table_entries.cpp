@@ -287,7 +287,7 @@ int Dwg13Editor::new_named_entry(int kind, const CE_TableEntry& entry, Handle64*
   return 1;
 }
 
-int Dwg13Editor::set_table_entry(int kind, int index, const CE_TableEntry& entry) {
+int Dwg13Editor::replace_table_entry(int kind, int index, const CE_TableEntry& entry) {
   if (kind == CE_TABLE_VP_ENT_HDR) return set_vp_header(index, entry);
   const Handle64 h = entry_handle(kind, index);
   if (null_handle(h)) return 0;
@@ -370,6 +370,7 @@ int Dwg13Editor::new_group(const CE_TableEntry& entry, Handle64* handle) {
   if (!store(h, frame_object(w.pack()), true)) return 0;
   new_handles_.push_back(key(h));
   if (!add_to_dictionary(dictionary, name, h)) return 0;
+  new_groups_.push_back(h);
   if (handle) *handle = h;
   return 1;
 }

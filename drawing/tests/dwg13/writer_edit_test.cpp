@@ -1,0 +1,310 @@
+// Editing R13/R14 drawings: deletes of the kinds the editor deletes (inserts
+// without attributes, proxies and their neighbours) and the groups of a
+// deleted entity; operations that fail half-way leave the edit as it was;
+// edits whose process was killed, at every step of a save, are recovered by
+// the next editable open.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dwg13/writer/editor.h"
+#include "dwgacc.h"
+#include "edit_fixture.h"
+
+using namespace dwgacc::dwg13;
+using namespace dwg13test;
+using dwgacc::Handle64;
+
+namespace {
+
+uint64_t handle_of(const CE_Entity& e) { return (uint64_t{e.handle[1]} << 32) | e.handle[0]; }
+
+// Every record of the stream of an open drawing.
+std::vector<CE_Entity> records(int drawing) {
+  std::vector<CE_Entity> out;
+  int32_t position = 0;
+  if (CE_GetFirstEntityPosition(drawing, &position) != 1) return out;
+  CE_Entity e;
+  while (out.size() < 100000 && CE_GetNextEntity(drawing, &e)) out.push_back(e);
+  return out;
+}
+
+// Record types the editor deletes (the others go with their owners).
+bool deletable(int type) {
+  return type != CE_ENT_NONE && type != CE_ENT_BLOCK && type != CE_ENT_ENDBLK && type != CE_ENT_ATTRIB &&
+         type != CE_ENT_SEQEND && type != CE_ENT_VERTEX && type != 46;
+}
+
+CE_Entity new_line(double x) {
+  CE_Entity line = {};
+  line.type = CE_ENT_LINE;
+  line.linetype = -1;
+  line.extrusion = {0, 0, 1};
+  line.u.line.from = {x, 0, 0};
+  line.u.line.to = {x, 10, 0};
+  return line;
+}
+
+}  // namespace
+
+TEST_F(Dwg13Save, InsertsProxiesAndTheirNeighboursAreDeleted) {
+  for (const char* name : {"dwg/example_r13.dwg", "dwg/r14/Leader.dwg"}) {
+    const std::string path = copy_of(name, fs::path(name).stem().string());
+    const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+    ASSERT_GT(d, 0) << name;
+    const std::vector<CE_Entity> before = records(d);
+    // The entity in front of each proxy first, then every INSERT (without
+    // attributes too) and every proxy.
+    std::vector<CE_Entity> doomed;
+    for (size_t i = 1; i < before.size(); ++i)
+      if (before[i].type == CE_ENT_PROXY && deletable(before[i - 1].type) && before[i - 1].type != CE_ENT_PROXY &&
+          before[i - 1].type != CE_ENT_INSERT)
+        doomed.push_back(before[i - 1]);
+    int plain_inserts = 0, proxies = 0;
+    for (const CE_Entity& e : before) {
+      if (e.type != CE_ENT_INSERT && e.type != CE_ENT_PROXY) continue;
+      doomed.push_back(e);
+      plain_inserts += e.type == CE_ENT_INSERT && !e.u.insert.attribs_follow;
+      proxies += e.type == CE_ENT_PROXY;
+    }
+    ASSERT_GT(proxies, 0) << name;
+    if (std::string(name) == "dwg/example_r13.dwg") EXPECT_GT(plain_inserts, 0);
+    std::set<uint64_t> gone;
+    for (const CE_Entity& e : doomed) {
+      EXPECT_EQ(CE_DelEntityByHandle(d, e.handle[0], e.handle[1]), 1) << name << " type " << e.type;
+      gone.insert(handle_of(e));
+    }
+    // What the deleted inserts owned goes with them.
+    for (size_t i = 0; i < before.size(); ++i) {
+      if (before[i].type != CE_ENT_INSERT || !before[i].u.insert.attribs_follow) continue;
+      for (size_t j = i + 1; j < before.size(); ++j) {
+        if (before[j].type != CE_ENT_ATTRIB && before[j].type != CE_ENT_SEQEND) break;
+        gone.insert(handle_of(before[j]));
+        if (before[j].type == CE_ENT_SEQEND) break;
+      }
+    }
+    ASSERT_EQ(CE_Close(d), 1) << name;
+    EXPECT_EQ(check_values(read_bytes(path)), "") << name;
+
+    const int again = CE_Open(path.c_str(), CE_OPEN_READ);
+    ASSERT_GT(again, 0) << name;
+    std::set<uint64_t> after;
+    for (const CE_Entity& e : records(again)) after.insert(handle_of(e));
+    CE_Close(again);
+    for (const CE_Entity& e : before)
+      EXPECT_EQ(after.count(handle_of(e)), gone.count(handle_of(e)) ? 0u : 1u) << name << " " << handle_of(e);
+    EXPECT_EQ(after.size(), before.size() - gone.size()) << name;
+
+    std::string independent, original;
+    independent_read_both(path, name, independent, original);
+    if (independent.empty()) continue;
+    // It names proxies by their classes; the other kinds drop by what went.
+    const std::map<int, const char*> kinds = {
+        {CE_ENT_LINE, "LINE"},       {CE_ENT_ARC, "ARC"},          {CE_ENT_CIRCLE, "CIRCLE"},
+        {CE_ENT_TEXT, "TEXT"},       {CE_ENT_MTEXT, "MTEXT"},      {CE_ENT_MLINE, "MLINE"},
+        {CE_ENT_TOLERANCE, "TOLERANCE"}, {CE_ENT_LEADER, "LEADER"}, {CE_ENT_LWPOLYLINE, "LWPOLYLINE"},
+        {CE_ENT_INSERT, "INSERT"},   {CE_ENT_ATTRIB, "ATTRIB"}};
+    for (const auto& [type, kind] : kinds) {
+      int removed = 0;
+      for (const CE_Entity& e : before) removed += e.type == type && gone.count(handle_of(e));
+      EXPECT_EQ(independent_count(independent, kind), independent_count(original, kind) - removed) << name << " " << kind;
+    }
+  }
+}
+
+TEST_F(Dwg13Save, FailedOperationsLeaveTheEditAsItWas) {
+  const std::string path = copy_of("dwg/r14/v.dwg", "v");
+  const Snapshot before = snapshot(path);
+  const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const uint64_t seed = handseed(d);
+  std::vector<CE_Entity> lines;
+  for (const CE_Entity& e : records(d))
+    if (e.type == CE_ENT_LINE && !e.paper_space) lines.push_back(e);
+  ASSERT_GE(lines.size(), 4u);
+  // A block with an attribute definition, kept: inserts of it carry an ATTRIB.
+  CE_TableEntry block = {};
+  std::strcpy(block.u.block.name, "TAGGED");
+  block.u.block.flags = 2;
+  const int index = CE_NewTableEntry(d, CE_TABLE_BLOCK, block);
+  ASSERT_GE(index, 0);
+  CE_Entity attdef = {};
+  attdef.type = CE_ENT_ATTDEF;
+  attdef.linetype = -1;
+  attdef.extrusion = {0, 0, 1};
+  std::strcpy(attdef.u.attdef.tag, "TAG");
+  std::strcpy(attdef.u.attdef.value.text, "value");
+  attdef.u.attdef.height = 1;
+  ASSERT_EQ(CE_NewEntity(d, attdef, index, nullptr), 1);
+  const uint64_t kept_seed = seed + 4;
+  CE_Entity insert = {};
+  insert.type = CE_ENT_INSERT;
+  insert.linetype = -1;
+  insert.extrusion = {0, 0, 1};
+  insert.u.insert.block = index;
+  insert.u.insert.scale_x = insert.u.insert.scale_y = insert.u.insert.scale_z = 1;
+  insert.u.insert.attribs_follow = 1;
+  CE_TableEntry second = block;
+  std::strcpy(second.u.block.name, "SECOND");
+  second.u.block.flags = 0;
+
+  // Each operation with its n-th write failing: it answers 0 and leaves
+  // nothing behind (no link, version, handle or block it began).
+  struct Case {
+    const char* what;
+    std::function<int()> run;
+    int writes;
+  };
+  const CE_Entity middle = lines[1], last = lines.back();
+  const std::vector<Case> cases = {
+      {"delete a line between two", [&] { return CE_DelEntityByHandle(d, middle.handle[0], middle.handle[1]); }, 2},
+      {"delete the last line", [&] { return CE_DelEntityByHandle(d, last.handle[0], last.handle[1]); }, 2},
+      {"insert with an attribute", [&] { return CE_NewEntity(d, insert, -1, nullptr); }, 4},
+      {"new block", [&] { return CE_NewTableEntry(d, CE_TABLE_BLOCK, second) >= 0 ? 1 : 0; }, 4},
+  };
+  for (const Case& c : cases) {
+    for (int failing = 1; failing <= c.writes; ++failing) {
+      int writes = 0;
+      dwg13_store_hook = [&](Handle64) { return ++writes != failing; };
+      EXPECT_EQ(c.run(), 0) << c.what << ", write " << failing;
+      dwg13_store_hook = nullptr;
+      EXPECT_GE(writes, failing) << c.what;
+    }
+  }
+  // The handles the failed operations would have taken are free.
+  uint32_t h[2] = {};
+  ASSERT_EQ(CE_NewEntity(d, new_line(500), -1, h), 1);
+  EXPECT_EQ((uint64_t{h[1]} << 32) | h[0], kept_seed);
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+
+  // Every line is still in the stream, the new one behind them; of the
+  // blocks begun only the first is there.
+  const Snapshot after = snapshot(path);
+  ASSERT_EQ(after.entities.size(), before.entities.size() + 1);
+  std::map<uint64_t, Seen> by_handle;
+  for (const Seen& s : after.entities) by_handle[s.handle] = s;
+  for (const Seen& s : before.entities) {
+    ASSERT_EQ(by_handle.count(s.handle), 1u) << s.handle;
+    EXPECT_TRUE(by_handle[s.handle] == s) << s.handle;
+  }
+  EXPECT_EQ(by_handle.count(kept_seed), 1u);
+  const int again = CE_Open(path.c_str(), CE_OPEN_READ);
+  ASSERT_GT(again, 0);
+  EXPECT_EQ(CE_GetNumTableEntries(again, CE_TABLE_BLOCK), index + 1);
+  EXPECT_EQ(handseed(again), kept_seed + 1);
+  CE_Close(again);
+
+  std::string independent, original;
+  independent_read_both(path, "dwg/r14/v.dwg", independent, original);
+  if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
+  EXPECT_EQ(independent_count(independent, "LINE"), independent_count(original, "LINE") + 1);
+  EXPECT_EQ(independent_count(independent, "INSERT"), independent_count(original, "INSERT"));
+}
+
+TEST_F(Dwg13Save, DeletedEntitiesLeaveTheirGroups) {
+  const std::string path = copy_of("dwg/r14/Leader.dwg", "Leader");
+  int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  const int groups = CE_GetNumTableEntries(d, CE_TABLE_GROUP);
+  std::vector<uint32_t> members;
+  for (int i = 0; i < 3; ++i) {
+    uint32_t h[2] = {};
+    ASSERT_EQ(CE_NewEntity(d, new_line(i), -1, h), 1);
+    members.insert(members.end(), {h[0], h[1]});
+  }
+  CE_TableEntry group = {};
+  std::strcpy(group.u.group.name, "THREE");
+  group.u.group.count = 3;
+  group.u.group.handles = members.data();
+  ASSERT_EQ(CE_NewTableEntry(d, CE_TABLE_GROUP, group), groups);
+  CE_TableEntry one = group;
+  std::strcpy(one.u.group.name, "MIDDLE");
+  one.u.group.count = 1;
+  one.u.group.handles = &members[2];
+  ASSERT_EQ(CE_NewTableEntry(d, CE_TABLE_GROUP, one), groups + 1);
+  // The groups as saved (the drawing's own now), then the middle line
+  // deleted: both groups leave it, at once and in the saved drawing.
+  ASSERT_EQ(CE_Update(d), 1);
+  ASSERT_EQ(CE_DelEntityByHandle(d, members[2], members[3]), 1);
+  auto expect_members = [&](int drawing, const char* when) {
+    CE_TableEntry got = {};
+    ASSERT_EQ(CE_GetTableEntryByIndex(drawing, CE_TABLE_GROUP, groups, &got), 1) << when;
+    ASSERT_EQ(got.u.group.count, 2) << when;
+    EXPECT_EQ(got.u.group.handles[0], members[0]) << when;
+    EXPECT_EQ(got.u.group.handles[2], members[4]) << when;
+    ASSERT_EQ(CE_GetTableEntryByIndex(drawing, CE_TABLE_GROUP, groups + 1, &got), 1) << when;
+    EXPECT_EQ(got.u.group.count, 0) << when;
+  };
+  expect_members(d, "while editing");
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+  d = CE_Open(path.c_str(), CE_OPEN_READ);
+  ASSERT_GT(d, 0);
+  expect_members(d, "saved");
+  CE_Close(d);
+}
+
+TEST_F(Dwg13Save, EditsWhoseProcessWasKilledAreRecoveredByTheNextEditableOpen) {
+  // Where the process is killed: after its changes (0: before any save) or
+  // at a step of the save; and what the next editable open then finds.
+  struct Case {
+    int step;
+    int recovery;
+  };
+  const Case cases[] = {
+      {0, CE_RECOVERY_ROLLED_BACK},
+      {R13_SAVE_WRITTEN, CE_RECOVERY_ROLLED_BACK},
+      {R13_SAVE_FLUSHED, CE_RECOVERY_ROLLED_BACK},
+      {R13_SAVE_JOURNALED, CE_RECOVERY_FINISHED},
+      {R13_SAVE_RENAMED, CE_RECOVERY_FINISHED},
+      {R13_SAVE_REPLACED, CE_RECOVERY_FINISHED},
+      {-1, CE_RECOVERY_CLEARED},  // killed right after the open
+  };
+  for (const Case& c : cases) {
+    const std::string path = copy_of("dwg/r14/v.dwg", "v_" + std::to_string(c.step + 1));
+    const std::vector<uint8_t> original = read_bytes(path);
+    const size_t lines = snapshot(path).entities.size();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+      if (d <= 0) ::_exit(2);
+      if (c.step < 0) ::raise(SIGKILL);
+      if (CE_NewEntity(d, new_line(77), -1, nullptr) != 1) ::_exit(3);
+      if (c.step == 0) ::raise(SIGKILL);
+      dwg13_save_step_hook = [&](int step) {
+        if (step == c.step) ::raise(SIGKILL);
+        return true;
+      };
+      CE_Update(d);
+      ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.step << " status " << status;
+    EXPECT_TRUE(side_files_exist(path)) << c.step;
+
+    const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+    ASSERT_GT(d, 0) << c.step;
+    EXPECT_EQ(CE_GetRecovery(d), c.recovery) << c.step;
+    const size_t now = stream(d).size();
+    ASSERT_EQ(CE_Close(d), 1);
+    EXPECT_FALSE(side_files_exist(path)) << c.step;
+    if (c.recovery == CE_RECOVERY_FINISHED) {
+      EXPECT_EQ(now, lines + 1) << c.step;
+      EXPECT_EQ(check_values(read_bytes(path)), "") << c.step;
+    } else {
+      EXPECT_EQ(read_bytes(path), original) << c.step;
+    }
+  }
+}
