@@ -178,7 +178,11 @@ ReadPositionGuard::ReadPositionGuard(Slot& slot)
                                                                 : -1),
       offset_current_(current_ && current_ != slot.handle_a && current_ != slot.handle_b
                           ? handle_offset(slot, current_)
-                          : -1) {}
+                          : -1),
+      walk_(slot.reader ? slot.reader->walk_mark() : WalkMark{}) {
+  // Reads under the guard walk on their own, apart from the walk set aside.
+  if (slot.reader) slot.reader->restore_walk({});
+}
 
 ReadPositionGuard::~ReadPositionGuard() {
   if (offset_a_ >= 0 && slot_.handle_a) set_handle_offset(slot_, slot_.handle_a, offset_a_);
@@ -186,6 +190,7 @@ ReadPositionGuard::~ReadPositionGuard() {
   if (offset_current_ >= 0) set_handle_offset(slot_, current_, offset_current_);
   slot_.current_handle = current_;
   slot_.current_position = position_;
+  if (slot_.reader) slot_.reader->restore_walk(walk_);
 }
 
 FilterBypass::FilterBypass(Slot& slot) : slot_(slot), count_(slot.filter_count) {

@@ -260,9 +260,16 @@ int ce_compare_handles(uint32_t a_low, uint32_t a_high, uint32_t b_low, uint32_t
 // for kind 1 also the current block index). Positions outside both change nothing.
 void ce_select_read_handle(Slot& slot, int32_t position);
 
-// The read position of a slot (current handle, current entity position and
+// The walk under way of a reader that guards its walks against cycles.
+struct WalkMark {
+  uint32_t generation = 0;  // the walk's visited objects carry this mark
+  int32_t next = 0;         // where the walk reads next
+  int32_t last = 0;         // the object it read last
+};
+
+// The read position of a slot (current handle, current entity position,
 // the offsets of both read handles, and of the current handle when it is
-// another one), restored when the guard ends.
+// another one, and the reader's walk), restored when the guard ends.
 class ReadPositionGuard {
  public:
   explicit ReadPositionGuard(Slot& slot);
@@ -277,6 +284,7 @@ class ReadPositionGuard {
   long offset_a_;
   long offset_b_;
   long offset_current_;
+  WalkMark walk_;
 };
 
 // Sets the filter stack of a slot aside while the guard lives.

@@ -96,6 +96,12 @@ class DrawingReader {
   virtual int first_entity_position(int32_t* position) = 0;
   virtual int entity_position(int32_t* position) = 0;
   virtual void position_set(int32_t position);
+  // What a reader keeps of the walk under way beyond its position (the
+  // guard against cycles of links), for reads that position the stream and
+  // put it back (ReadPositionGuard): the walk is set aside (an empty mark:
+  // none under way) and restored.
+  virtual WalkMark walk_mark() const { return {}; }
+  virtual void restore_walk(const WalkMark&) {}
   // Reads the entity at the stream position into the record (cleared first,
   // drawing number and position set), without filters. While the slot is
   // scanning() only the common part is filled. 0 at the end or on failure.

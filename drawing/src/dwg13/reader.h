@@ -46,6 +46,8 @@ class Dwg13DrawingReader : public DrawingReader {
   int first_entity_position(int32_t* position) override;
   int entity_position(int32_t* position) override;
   void position_set(int32_t position) override;
+  WalkMark walk_mark() const override;
+  void restore_walk(const WalkMark& mark) override;
   int next_entity(CE_Entity* entity) override;
   int entity_by_position(int32_t position, CE_Entity* entity, int edit_map,
                          int in_block) override;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/library.h"
 #include "base/states.h"
 #include "dwg13/bits.h"
 #include "dwg13/object_map.h"
@@ -472,10 +473,19 @@ struct Dwg13Reader {
   // and BODY objects (for their ACIS data).
   int64_t object_position = 0;
   bool acis_output_mode = false;
-  // Objects read since the stream was last positioned: no walk of a sound
-  // drawing reads more than the object map holds, so one that does has met
-  // a cycle of links and ends.
-  int64_t walk_steps = 0;
+  // The guard of the walk against cycles of links: a walk of a sound
+  // drawing reads every object once, so one that comes back to an object
+  // it read has met a cycle; it ends there, and the link that closed the
+  // cycle is cut for every later walk. A walk marks the objects it reads
+  // with its generation (walk_stamps, by the index of the object's offset
+  // in walk_offsets); a new walk takes a new one. Positioning the stream
+  // where the walk stands, or a read that puts the position back, keeps
+  // the walk.
+  WalkMark walk;
+  uint32_t walk_generations = 0;        // the last generation given out
+  std::vector<int32_t> walk_offsets;    // the object offsets, ascending (made at the first walk)
+  std::vector<uint32_t> walk_stamps;
+  std::vector<int32_t> walk_cuts;       // objects whose successor is the end, ascending
   // Set while a HATCH is read again for its pattern lines and boundary
   // paths (CE_GetHatch); the hatch decoders record into it.
   HatchData* hatch_sink = nullptr;

@@ -10,6 +10,7 @@
 // and end with its SEQEND, which leads on to the owner's next entity.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/builders.h"
@@ -269,28 +270,64 @@ void finish_record(const Dwg13Reader& r, const Slot& slot, int kind, CE_Entity& 
   }
 }
 
-}  // namespace
+// --- The guard against cycles of links --------------------------------------
 
-int dwg13_first_entity_position(Dwg13Reader& r, Slot& slot, int32_t* position) {
-  const int32_t model = r.block_entry_count;
-  const int32_t offset =
-      model < walked_blocks(r) ? r.blocks.records[static_cast<size_t>(model)].header_offset : 0;
-  slot.current_position = offset;
-  r.walk_steps = 0;
-  if (position) *position = offset;
-  return offset > 0 ? 1 : 0;
+void walk_begin(Dwg13Reader& r, int32_t position) {
+  if (++r.walk_generations == 0) {
+    std::fill(r.walk_stamps.begin(), r.walk_stamps.end(), 0u);
+    r.walk_generations = 1;
+  }
+  r.walk = {r.walk_generations, position, 0};
 }
 
-int dwg13_get_next_entity(Dwg13Reader& r, Slot& slot, CE_Entity* record) {
+// Marks the object at the position as read by the walk; false when the
+// walk read it before. Positions the object map does not list (a caller's
+// own) are not marked.
+bool walk_visit(Dwg13Reader& r, int32_t position) {
+  if (r.walk_offsets.empty()) {
+    for (const ObjectMapEntry& e : r.object_map.entries())
+      if (e.offset > 0) r.walk_offsets.push_back(e.offset);
+    std::sort(r.walk_offsets.begin(), r.walk_offsets.end());
+    r.walk_offsets.erase(std::unique(r.walk_offsets.begin(), r.walk_offsets.end()), r.walk_offsets.end());
+    r.walk_stamps.assign(r.walk_offsets.size(), 0u);
+  }
+  const auto at = std::lower_bound(r.walk_offsets.begin(), r.walk_offsets.end(), position);
+  if (at == r.walk_offsets.end() || *at != position) return true;
+  uint32_t& stamp = r.walk_stamps[static_cast<size_t>(at - r.walk_offsets.begin())];
+  if (stamp == r.walk.generation) return false;
+  stamp = r.walk.generation;
+  return true;
+}
+
+bool cut_after(const Dwg13Reader& r, int32_t position) {
+  return std::binary_search(r.walk_cuts.begin(), r.walk_cuts.end(), position);
+}
+
+void cut(Dwg13Reader& r, int32_t position) {
+  const auto at = std::lower_bound(r.walk_cuts.begin(), r.walk_cuts.end(), position);
+  if (at == r.walk_cuts.end() || *at != position) r.walk_cuts.insert(at, position);
+}
+
+// Reads the object at the stream position into the record and moves the
+// stream on. A positioned read (positioned) neither marks nor checks the
+// walk: it may read an object the walk read.
+int read_and_advance(Dwg13Reader& r, Slot& slot, CE_Entity* record, bool positioned) {
   std::memset(record, 0, sizeof(*record));
   record->drawing = slot.number;
   const int32_t position = slot.current_position;
   record->position = position;
   if (position <= 0) return 0;
-  const int64_t limit = static_cast<int64_t>(r.object_map.entries().size()) + 2;
-  if (++r.walk_steps > limit) {
-    slot.current_position = 0;
-    return 0;
+  if (!positioned) {
+    // A stream positioned elsewhere than the walk stood begins a new walk.
+    if (r.walk.generation == 0 || r.walk.next != position) walk_begin(r, position);
+    if (!walk_visit(r, position)) {
+      // Back at an object of this walk: the link that led here closes a
+      // cycle; it ends this walk and every later one.
+      if (r.walk.last > 0) cut(r, r.walk.last);
+      slot.current_position = r.walk.next = 0;
+      return 0;
+    }
+    r.walk.last = position;
   }
   Links links;
   const bool decoded = decode_at(r, position) != 0;
@@ -303,21 +340,42 @@ int dwg13_get_next_entity(Dwg13Reader& r, Slot& slot, CE_Entity* record) {
     record->handle[1] = r.head.object_handle.high;
     links = links_of_current(r, record->type);
     // The builders may read other entities (an ATTRIB its INSERT): the
-    // links are taken first, and the count of the reads since the stream
-    // was positioned is kept across.
+    // links are taken first, and the walk is set aside meanwhile.
     if (!slot.scanning()) {
-      const int64_t steps = r.walk_steps;
+      const WalkMark walk = r.walk;
+      r.walk = {};
       const int kind = e.entity_kind;
       ce_fill_geometry(slot, *record, e);
-      r.walk_steps = steps;
+      r.walk = walk;
       finish_record(r, slot, kind, *record);
     }
   } else if (!common_links(r, position, links)) {
     slot.current_position = 0;
+    if (!positioned) r.walk.next = 0;
     return 0;
   }
-  const int moved = advance(r, slot, links);
+  int moved = 1;
+  if (cut_after(r, position))
+    slot.current_position = 0;
+  else
+    moved = advance(r, slot, links);
+  if (!positioned) r.walk.next = slot.current_position;
   return usable && moved ? 1 : 0;
+}
+
+}  // namespace
+
+int dwg13_first_entity_position(Dwg13Reader& r, Slot& slot, int32_t* position) {
+  const int32_t model = r.block_entry_count;
+  const int32_t offset =
+      model < walked_blocks(r) ? r.blocks.records[static_cast<size_t>(model)].header_offset : 0;
+  slot.current_position = offset;
+  if (position) *position = offset;
+  return offset > 0 ? 1 : 0;
+}
+
+int dwg13_get_next_entity(Dwg13Reader& r, Slot& slot, CE_Entity* record) {
+  return read_and_advance(r, slot, record, false);
 }
 
 int dwg13_find_block_by_index(Dwg13Reader& r, Slot& slot, int index) {
@@ -325,7 +383,6 @@ int dwg13_find_block_by_index(Dwg13Reader& r, Slot& slot, int index) {
   const int32_t offset = r.blocks.records[static_cast<size_t>(index)].header_offset;
   if (offset <= 0) return 0;
   slot.current_position = offset;
-  r.walk_steps = 0;
   return 1;
 }
 
@@ -396,7 +453,15 @@ int Dwg13DrawingReader::entity_position(int32_t* position) {
   return 1;
 }
 
-void Dwg13DrawingReader::position_set(int32_t) { state_->walk_steps = 0; }
+// The walk goes on when the stream is set where it stands; elsewhere the
+// next read begins a new one.
+void Dwg13DrawingReader::position_set(int32_t) {}
+
+WalkMark Dwg13DrawingReader::walk_mark() const { return state_ ? state_->walk : WalkMark{}; }
+
+void Dwg13DrawingReader::restore_walk(const WalkMark& mark) {
+  if (state_) state_->walk = mark;
+}
 
 int Dwg13DrawingReader::next_entity(CE_Entity* entity) {
   return dwg13_get_next_entity(*state_, slot_, entity);
@@ -409,8 +474,7 @@ int Dwg13DrawingReader::entity_by_position(int32_t position, CE_Entity* entity, 
     return 0;
   }
   slot_.current_position = position;
-  state_->walk_steps = 0;
-  return dwg13_get_next_entity(*state_, slot_, entity);
+  return read_and_advance(*state_, slot_, entity, true);
 }
 
 int Dwg13DrawingReader::hatch_data(const CE_Entity& entity, HatchData* out) {

@@ -754,12 +754,12 @@ TEST(Dwg13Walk, TheStreamFollowsTheLinksAndAlwaysEnds) {
     w.build(k.second, k.first, k.third);
     EXPECT_EQ(w.stream(), k.types) << k.name;
   }
-  // A cycle of links: the stream ends after as many reads as there are objects.
+  // A cycle of links: the stream reads each object of it once and ends
+  // where it comes back; later walks end there too, before it.
   Walk w;
   w.build(entity15(19, 0x31, Walk::line(2), {}, unlinked), linked, {2, 0, true, 0x31, 0x30});
-  const std::vector<int> types = w.stream();
-  EXPECT_EQ(types.size(), w.r->object_map.entries().size() + 3);
-  EXPECT_EQ(types.back(), -1);
+  EXPECT_EQ(w.stream(), (std::vector<int>{46, 1, 1, 1, -1}));
+  EXPECT_EQ(w.stream(), (std::vector<int>{46, 1, 1, 1}));
 }
 
 TEST(Dwg13Walk, PreviewImagesComeAsMovableBlocks) {
