@@ -155,11 +155,22 @@ bool object_fits(const Dwg13Reader& r, const ObjectData& data) {
          data.position + data.remaining <= r.objects.size;
 }
 
+namespace {
+
+// An object whose size runs past the bytes that hold the objects is no
+// object: nothing of it is read.
+bool size_fits(const Dwg13Reader& r, int64_t offset, int32_t size) {
+  return size >= 0 && offset + object_total_bytes(size) <= r.objects.size;
+}
+
+}  // namespace
+
 int dwg13_read_object_header(Dwg13Reader& r, int64_t offset, ObjectHeader& head) {
   head = {};
   if (offset <= 0 || !r.window.load(offset, kHeadLoad13, 0)) return -1;
   BitCursor c(r.window);
   head.object_size = read_object_size(c);
+  if (!size_fits(r, offset, head.object_size)) return -1;
   head.data_start = static_cast<int32_t>(offset + (head.object_size > 0x7FFF ? 4 : 2));
   head.object_type = c.read_bitshort();
   head.deleted = c.peek_bits(4) == 0xF ? 1 : 0;
@@ -186,6 +197,7 @@ int dwg15_read_object_header(Dwg13Reader& r, int64_t offset, ObjectHeader& head)
   if (offset <= 0 || !r.window.load(offset, kHeadLoad15, 0)) return -1;
   BitCursor c(r.window);
   read_head15(c, offset, head);
+  if (!size_fits(r, offset, head.object_size)) return -1;
   const int32_t first = c.read_bitshort();
   const int64_t end_bits = object_total_bytes(head.object_size) * 8;
   int64_t used = 0;
@@ -203,6 +215,7 @@ int dwg16_read_object_header(Dwg13Reader& r, int64_t& offset, ObjectHeader& head
   if (!r.window.load_at_bit(o, kHeadLoad16, 0)) return 0;
   BitCursor c(r.window);
   read_head15(c, o, head);
+  if (!size_fits(r, o, head.object_size)) return 0;
   const int size_bits = head.object_size > 0x7FFF ? 32 : 16;
   int32_t n = c.read_bitshort();
   head.eed_size = n;

@@ -308,3 +308,67 @@ TEST_F(Dwg13Save, EditsWhoseProcessWasKilledAreRecoveredByTheNextEditableOpen) {
     }
   }
 }
+
+TEST_F(Dwg13Save, TextsWrittenBackReadAsTheyWereGiven) {
+  const std::string path = copy_of("dwg/example_r13.dwg", "example_r13");
+  int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  // A TEXT with letters of the drawing's code page (1252) beyond ASCII.
+  CE_Entity text = {};
+  for (const CE_Entity& e : records(d))
+    if (e.type == CE_ENT_TEXT) text = e;
+  ASSERT_EQ(text.type, CE_ENT_TEXT);
+  std::strcpy(text.u.text.text, "Gr\xC3\xB6\xC3\x9F" "e 108\xC2\xB0");
+  ASSERT_EQ(CE_SetEntity(d, text), 1);
+  // Paragraph breaks, a character of the drawing's code page and a break in
+  // a block; each MTEXT written back with only its height changed. A new
+  // text is plain text: its line break becomes a paragraph break.
+  std::map<uint32_t, std::string> texts;
+  std::vector<CE_Entity> mtexts;
+  auto take = [&](const CE_Entity& e) {
+    if (e.type != CE_ENT_MTEXT || !e.u.mtext.text) return;
+    texts[e.handle[0]] = e.u.mtext.text;
+    mtexts.push_back(e);
+  };
+  for (const CE_Entity& e : records(d)) take(e);
+  CE_Entity e;
+  for (int i = 0; i < CE_GetNumTableEntries(d, CE_TABLE_BLOCK); ++i)
+    if (CE_FindBlockByIndex(d, i))
+      while (CE_GetNextEntity(d, &e) && e.type != CE_ENT_ENDBLK) take(e);
+  for (const char* expected : {"Teksto granda nur por testi.\\PAlia linio.\\PAlia pli.", "108\xC2\xB0", "xx\\Pxx"}) {
+    bool found = false;
+    for (const auto& [h, text] : texts) found = found || text == expected;
+    EXPECT_TRUE(found) << expected;
+  }
+  ASSERT_GE(mtexts.size(), 3u);
+  const uint32_t replaced = mtexts.back().handle[0];
+  char plain[] = "one\ntwo";
+  for (CE_Entity m : mtexts) {
+    // The record's text pointed into the drawing's memory until the next
+    // read: it was copied when read.
+    std::string text = texts[m.handle[0]];
+    m.u.mtext.text = text.data();
+    m.u.mtext.height *= 2;
+    if (m.handle[0] == replaced) m.u.mtext.text = plain;
+    EXPECT_EQ(CE_SetEntity(d, m), 1) << std::hex << m.handle[0];
+  }
+  texts[replaced] = "{one}\\P{two}";
+  ASSERT_EQ(CE_Close(d), 1);
+  EXPECT_EQ(check_values(read_bytes(path)), "");
+
+  d = CE_Open(path.c_str(), CE_OPEN_READ);
+  ASSERT_GT(d, 0);
+  for (const CE_Entity& m : mtexts) {
+    CE_Entity got;
+    ASSERT_EQ(CE_GetEntityByHandle(d, m.handle[0], m.handle[1], &got), 1);
+    EXPECT_STREQ(got.u.mtext.text, texts[m.handle[0]].c_str()) << std::hex << m.handle[0];
+    EXPECT_EQ(got.u.mtext.height, m.u.mtext.height * 2);
+  }
+  CE_Entity got;
+  ASSERT_EQ(CE_GetEntityByHandle(d, text.handle[0], text.handle[1], &got), 1);
+  EXPECT_STREQ(got.u.text.text, text.u.text.text);
+  CE_Close(d);
+  std::string independent, original;
+  independent_read_both(path, "dwg/example_r13.dwg", independent, original);
+  if (!independent.empty()) EXPECT_EQ(independent_count(independent, "MTEXT"), independent_count(original, "MTEXT"));
+}

@@ -244,6 +244,20 @@ TEST_P(Containers, SizesFromTheFileAreBoundedBeforeMemoryIsTaken) {
   }
 }
 
+TEST(Dwg2007Container, PageMapSizesBeyondTheFileAreRefused) {
+  // A repeat factor and compressed size whose product passes any file (and
+  // 64 bits) refuse the file at once.
+  const std::pair<uint32_t, uint32_t> damages[] = {
+      {0xFFFFFFFFu, 0xFFFFFFF8u}, {0xFFFFFFFFu, 0}, {3, 0xFFFFFFF8u}, {0x10000, 0x10000}};
+  for (const auto& [factor, compressed] : damages) {
+    Options o;
+    o.page_map_factor = factor;
+    o.page_map_compressed = compressed;
+    Opened a(build_r2007(sections(), o), true, false);
+    EXPECT_EQ(a.result, 0) << factor << " " << compressed;
+  }
+}
+
 TEST(SectionContainers, ErrorTextsAndVersions) {
   Bytes empty(0x500, 0);
   MemorySource source({empty.data(), static_cast<int64_t>(empty.size())});

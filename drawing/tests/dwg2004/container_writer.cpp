@@ -487,9 +487,9 @@ Bytes build_r2007(const std::vector<Section>& input, const Options& o) {
     put32(header, 0xA8, static_cast<uint32_t>(section_map.id));
     put32(header, 0xE0, 1);
   } else {
-    put32(header, 0x18, 1);
+    put32(header, 0x18, o.page_map_factor ? o.page_map_factor : 1);
     put32(header, 0x38, static_cast<uint32_t>(page_map_position - 0x480));
-    put32(header, 0x50, static_cast<uint32_t>(page_map_compressed));
+    put32(header, 0x50, o.page_map_compressed ? o.page_map_compressed : static_cast<uint32_t>(page_map_compressed));
     put32(header, 0x60, page_count);
     put32(header, 0xB0, static_cast<uint32_t>(section_map_compressed));
     put32(header, 0xC0, static_cast<uint32_t>(section_map.id));

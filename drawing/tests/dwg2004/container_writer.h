@@ -42,6 +42,10 @@ struct Options {
   bool raw_pages = false;
   // R2007: bytes left out between the pages of the first section.
   size_t page_gap = 0;
+  // R2007: the repeat factor and compressed size the file header gives the
+  // page map (0: the true ones).
+  uint32_t page_map_factor = 0;
+  uint32_t page_map_compressed = 0;
 };
 
 // Literal-only R2004 compressed stream; the first run holds 32 bytes when

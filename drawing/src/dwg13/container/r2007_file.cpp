@@ -34,6 +34,16 @@ bool read_page(DrawingSource& file, int64_t position, int64_t size, std::vector<
   return file.read(position, buffer.data(), size) >= 0;
 }
 
+// The length of a system page's data: its compressed size rounded up to 8
+// bytes, times its repeat factor. false when it is more than the file holds
+// (no page can be longer: a damaged size or factor).
+bool system_page_length(uint32_t factor, uint32_t compressed, int64_t file_size, int64_t* length) {
+  const int64_t rounded = (int64_t{compressed} + 7) / 8 * 8;
+  if (rounded > file_size || (rounded > 0 && int64_t{factor} > file_size / rounded)) return false;
+  *length = int64_t{factor} * rounded;
+  return true;
+}
+
 }  // namespace
 
 CDwg17File::CDwg17File(DwgHostServices* services, void* context, int is_protected,
@@ -51,9 +61,10 @@ int CDwg17File::SectionKindFromName(const std::u16string& name) {
 
 bool CDwg17File::ReadSystemPage(int64_t position, int64_t stored, uint32_t factor,
                                 uint32_t compressed, int type, std::vector<uint8_t>& out) {
-  const int64_t length = int64_t{factor} * ((int64_t{compressed} + 7) / 8 * 8);
+  int64_t length = 0;
   std::vector<uint8_t> buffer;
-  if (compressed > length || !read_page(file_, position, stored, buffer) ||
+  if (!system_page_length(factor, compressed, file_.size(), &length) || compressed > length ||
+      !read_page(file_, position, stored, buffer) ||
       !Dwg17Interleave::Deinterleave(buffer.data(), length, stored, type))
     return false;
   const uint8_t* data = nullptr;
@@ -94,8 +105,8 @@ int CDwg17File::ReadPageMap() {
   const HeaderFields& f = layout_ == 1 ? kLayout1 : kLayout4;
   const int64_t position = f.page_map_position < 0 ? kPagesStart : h.at(f.page_map_position) + kPagesStart;
   const uint32_t factor = h.at(f.page_map_factor), compressed = h.at(f.page_map_compressed);
-  int64_t codewords = 0, data_bytes = 0;
-  const int64_t length = int64_t{factor} * ((int64_t{compressed} + 7) / 8 * 8);
+  int64_t codewords = 0, data_bytes = 0, length = 0;
+  if (!system_page_length(factor, compressed, file_.size(), &length)) return 0;
   Dwg17Interleave::GetBlockLayout(Dwg17Interleave::kPageMap, length, &codewords, &data_bytes);
   std::vector<uint8_t> map;
   if (!ReadSystemPage(position, codewords * Dwg17Interleave::kCodeword, factor, compressed,

@@ -445,7 +445,7 @@ int Dwg13Editor::create_table_entry(int kind, const CE_TableEntry& entry, Handle
     const Handle64 block = from_key(key(h) + 1), endblk = from_key(key(h) + 2);
     SpreadWriter w;
     const int size_at = w.begin_object(kBlockHeaderType, h, 0);
-    w.text(std::string(name, length), 255);
+    w.text(stored_text(std::string(name, length)), 255);
     w.bit(0);       // not referenced
     w.bitshort(0);  // no external reference
     w.bit(0);       // not dependent on one

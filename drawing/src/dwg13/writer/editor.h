@@ -323,6 +323,9 @@ class Dwg13Editor {
                                      const SpreadWriter* more_handles = nullptr,
                                      const std::vector<uint8_t>* kept = nullptr,
                                      const SpreadWriter* groups = nullptr);
+  // Text of a record (UTF-8) as the drawing stores it, in its code page.
+  std::string stored_text(const std::string& utf8) const;
+  bool reads_as(const std::string& stored, const char* text) const;
   Handle64 block_header_of(int block, bool paper_space) const;
   Handle64 layer_handle(int index) const;
   bool add_to_control(Handle64 control, Handle64 entry);

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/code_page.h"
 #include "base/geom.h"
+#include "dwg13/bits.h"
 #include "dwg13/writer/bit_writer.h"
 #include "dwg13/writer/editor.h"
 #include "shx/shx_fonts.h"
@@ -187,6 +189,39 @@ std::string mtext_contents(const char* plain) {
   }
   if (open) out += '}';
   return out;
+}
+
+namespace {
+
+// The contents of a stored MTEXT (its text field as it stands).
+std::string stored_mtext(const uint8_t* data, const ObjectLayout& l) {
+  PackedBits c(data, int64_t{l.size} * 8);
+  c.pos = l.data_bit;
+  for (int i = 0; i < 11; ++i) c.bd();  // three points, the width and the height
+  c.bs();                                // attachment
+  c.bs();                                // drawing direction
+  c.bd();                                // extents
+  c.bd();
+  const std::string contents = c.text();
+  return c.overrun ? std::string() : contents;
+}
+
+}  // namespace
+
+std::string Dwg13Editor::stored_text(const std::string& utf8) const {
+  return ce_text_from_utf8(utf8.c_str(), static_cast<unsigned>(std::max(r_.window.code_page, 0)));
+}
+
+// Whether stored 8-bit text reads as a record's text: as the reader gives
+// it (in UTF-8 from the drawing's code page, cut to the reader's buffer).
+bool Dwg13Editor::reads_as(const std::string& stored, const char* text) const {
+  if (!text || stored.empty()) return false;
+  std::vector<char> read(sizeof(EntityParseBuffer::text_buffer), '\0');
+  std::u16string units;
+  for (char ch : stored) units.push_back(static_cast<char16_t>(static_cast<uint8_t>(ch)));
+  narrow_text(units.data(), static_cast<int>(units.size()), false, r_.window.code_page, read.data(),
+              static_cast<int>(read.size()));
+  return std::strcmp(read.data(), text) == 0;
 }
 
 int entity_object_type(const CE_Entity& e) {
@@ -406,7 +441,7 @@ std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own
       w.bitdouble(e.angle);
       w.bitdouble(t.height > 0 ? t.height : 1.0);
       w.bitdouble(t.width_factor > 0 ? t.width_factor : 1.0);
-      w.text(text, 256);
+      w.text(stored_text(text), 256);
       w.bitshort(generation);
       w.bitshort(horizontal);
       w.bitshort(vertical);
@@ -424,7 +459,10 @@ std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own
       w.bitshort(m.direction >= 1 && m.direction <= 5 ? m.direction : 1);
       w.bitdouble(0.0);  // extents height
       w.bitdouble(0.0);  // extents width
-      w.text(mtext_contents(m.text));
+      // Contents that read as the record's text are the version's own
+      // (formatting codes and all); other text is plain text.
+      const std::string stored = kept && kl.type == 44 ? stored_mtext(kept_data, kl) : std::string();
+      w.text(kept && kl.type == 44 && reads_as(stored, m.text) ? stored : stored_text(mtext_contents(m.text)));
       break;
     }
     case 36: {
@@ -529,14 +567,14 @@ std::vector<uint8_t> Dwg13Editor::encode_entity(const CE_Entity& e, Handle64 own
       w.bitdouble(e.angle);
       w.bitdouble(a.height);
       w.bitdouble(a.width_factor == 0.0 ? 1.0 : a.width_factor);
-      w.text(value, 256);
+      w.text(stored_text(value), 256);
       w.bitshort(generation);
       w.bitshort(horizontal);
       w.bitshort(vertical);
-      w.text(text_of(a.tag, sizeof a.tag), 256);
+      w.text(stored_text(text_of(a.tag, sizeof a.tag)), 256);
       w.bitshort(a.field_length);
       w.raw_char(static_cast<uint8_t>(a.flags >= 0 && a.flags <= 15 ? a.flags : 0));
-      if (type == 3) w.text(text_of(a.prompt, sizeof a.prompt), 256);
+      if (type == 3) w.text(stored_text(text_of(a.prompt, sizeof a.prompt)), 256);
       break;
     }
     case 7:

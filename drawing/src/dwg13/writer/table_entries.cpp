@@ -169,7 +169,7 @@ std::vector<uint8_t> Dwg13Editor::encode_table_entry(int kind, const CE_TableEnt
   const int size_at = w.size();
   w.raw_long(0);
   w.bitlong(kept ? kl.reactors : 0);
-  w.text(name, 256);
+  w.text(stored_text(name), 256);
   // The 64-flag, the external reference index and the dependent bit: kept
   // from the old version, else clear.
   PackedBits old(kd, kept ? int64_t{kl.size} * 8 : 0);
@@ -334,7 +334,7 @@ bool Dwg13Editor::add_to_dictionary(Handle64 dictionary, const std::string& name
   else
     w.bitlong(count + 1);
   copy_bits(data, count_end, names_end, w);
-  w.text(name, 256);
+  w.text(stored_text(name), 256);
   copy_bits(data, names_end, l.handle_bit, w);
   w.patch_raw_long(l.size_bit, w.size());
   copy_bits(data, l.handle_bit, items_end, w);
@@ -353,7 +353,7 @@ int Dwg13Editor::new_group(const CE_TableEntry& entry, Handle64* handle) {
   const Handle64 h = seed_;
   SpreadWriter w;
   const int size_at = w.begin_object(72, h, 1);  // the dictionary is its reactor
-  w.text(text_of(g.description, sizeof g.description), 256);
+  w.text(stored_text(text_of(g.description, sizeof g.description)), 256);
   w.bitshort(g.flags & 64 ? 1 : 0);  // unnamed
   w.bitshort(g.flags & 1);           // selectable
   w.bitlong(g.count);
