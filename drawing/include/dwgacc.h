@@ -127,6 +127,19 @@ enum {
   CE_ENT_PROXY = 43
 };
 
+/* Colour kinds (CE_Entity.color_kind): what the colour of an entity is.
+ * CE_Entity.color holds -1 for BYLAYER and -2 for BYBLOCK, else the colour
+ * number, or for DWG R2004 and later the RGB value (red in the low byte) of
+ * an index or true colour; color_index is the colour number (1 to 255 for
+ * an index colour, 256 BYLAYER, 0 BYBLOCK; for a true colour the number the
+ * drawing gives beside it, 0 when none). A record a caller builds for
+ * CE_NewEntity or CE_SetEntity needs neither field. */
+#define CE_COLOR_NONE 0    /* the reader tells nothing (records of callers) */
+#define CE_COLOR_INDEX 1   /* a colour number of the palette (DGN: of its colour table) */
+#define CE_COLOR_TRUE 2    /* an RGB colour (DXF: group 420, see CE_GetEntityTrueColor) */
+#define CE_COLOR_BYLAYER 3
+#define CE_COLOR_BYBLOCK 4
+
 /* CE_Entity.flags bits. */
 #define CE_FLAG_DELETED 0x01
 #define CE_FLAG_COMPLEX_COMPONENT 0x02
@@ -561,7 +574,8 @@ typedef struct CE_Entity {
   int32_t color;            /* 24 */
   int32_t layer;            /* 28 */
   int32_t linetype;         /* 32 */
-  int32_t reserved0;        /* 36 */
+  int16_t color_kind;       /* 36: CE_COLOR_* */
+  int16_t color_index;      /* 38: the colour number (see CE_COLOR_*) */
   double linetype_scale;    /* 40 */
   double thickness;         /* 48 */
   double line_width;        /* 56 */
@@ -946,6 +960,8 @@ CE_AT(CE_Entity, flags, 20);
 CE_AT(CE_Entity, color, 24);
 CE_AT(CE_Entity, layer, 28);
 CE_AT(CE_Entity, linetype, 32);
+CE_AT(CE_Entity, color_kind, 36);
+CE_AT(CE_Entity, color_index, 38);
 CE_AT(CE_Entity, linetype_scale, 40);
 CE_AT(CE_Entity, thickness, 48);
 CE_AT(CE_Entity, line_width, 56);

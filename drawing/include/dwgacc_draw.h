@@ -252,10 +252,13 @@ CE_API int CE_GetHatch(int drawing, const CE_Entity* hatch, CE_HatchInfo* info,
 CE_API int CE_GetEntityTrueColor(int drawing, const CE_Entity* entity, uint32_t* rgb);
 
 typedef struct CE_LayerInfo {
-  int32_t true_color;  /* 1 when rgb is the layer's true colour */
+  int32_t true_color;  /* 1 when rgb is the layer's true colour (DWG R2004 and
+                          later: its colour as RGB, see color_kind) */
   uint32_t rgb;        /* 0xRRGGBB: the true colour, else the palette colour */
   int32_t plot;        /* 1 when the layer is plotted (DXF group 290, DWG R2000+) */
-  int32_t reserved;
+  int16_t color_kind;  /* CE_COLOR_INDEX or CE_COLOR_TRUE (dwgacc.h) */
+  int16_t color_index; /* the colour number (of a true colour: the one the
+                          drawing gives beside it, 0 when none) */
 } CE_LayerInfo;
 
 /* The true colour and plot flag of LAYER entry `layer`. 0 for a bad

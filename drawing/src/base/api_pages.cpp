@@ -49,8 +49,13 @@ int CE_GetLayerInfo(int drawing, int layer, CE_LayerInfo* info) {
     const std::vector<CE_TableEntry>& layers = slot->tables[CE_TABLE_LAYER].entries;
     if (layer < 0 || static_cast<size_t>(layer) >= layers.size()) return 0;
     CE_LayerInfo out{};
-    out.rgb = ce_colorref_to_rgb(layers[static_cast<size_t>(layer)].u.layer.rgb);
+    const CE_TeLayer& entry = layers[static_cast<size_t>(layer)].u.layer;
+    out.rgb = ce_colorref_to_rgb(entry.rgb);
     out.plot = 1;
+    // A colour number (negative while the layer is off); readers that know
+    // more tell it.
+    out.color_kind = CE_COLOR_INDEX;
+    out.color_index = static_cast<int16_t>(entry.color < 0 ? -entry.color : entry.color);
     {
       ReadPositionGuard keep(*slot);
       if (!slot->reader->layer_info(layer, &out)) return 0;

@@ -438,10 +438,22 @@ int ce_record_type(int reader_kind) {
   }
 }
 
+namespace {
+
+// The kind of a colour given as a number: -1 BYLAYER, -2 BYBLOCK, else an
+// index colour.
+void number_colour(CE_Entity& r) {
+  r.color_kind = r.color == -1 ? CE_COLOR_BYLAYER : r.color == -2 ? CE_COLOR_BYBLOCK : CE_COLOR_INDEX;
+  r.color_index = static_cast<int16_t>(r.color == -1 ? 256 : r.color == -2 ? 0 : r.color);
+}
+
+}  // namespace
+
 int ce_fill_common(Slot& slot, CE_Entity& r, const R12State& s) {
   const int type = ce_record_type(s.kind);
   r.type = r.entity_type = type;
   r.color = s.color;
+  number_colour(r);
   r.layer = s.layer;
   r.linetype = s.linetype;
   r.linetype_scale = s.linetype_scale;
@@ -470,6 +482,12 @@ int ce_fill_common(Slot&, CE_Entity& r, const EntityParseBuffer& s, bool r2000) 
   const int type = ce_record_type(s.entity_kind);
   r.type = r.entity_type = type;
   r.color = s.colour;
+  if (s.colour_kind) {
+    r.color_kind = s.colour_kind;
+    r.color_index = s.colour_index;
+  } else {
+    number_colour(r);
+  }
   r.layer = s.layer_index;
   r.linetype = s.linetype_index;
   r.linetype_scale = s.linetype_scale;

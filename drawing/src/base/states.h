@@ -177,6 +177,10 @@ struct EntityParseBuffer {
   // Common fields.
   uint8_t entity_kind = 0;
   int32_t colour = -1;
+  // R2004 and later: what the colour is (CE_COLOR_*) and its number; 0 when
+  // the colour is a number (the record builder then tells the kind).
+  uint8_t colour_kind = 0;
+  int16_t colour_index = 0;
   int16_t linetype_index = -1;
   double linetype_scale = 1.0;
   uint8_t invisible = 0;          // becomes record flag bit 0

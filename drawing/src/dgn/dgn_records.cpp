@@ -123,6 +123,8 @@ void DgnReader::fill_common(CE_Entity& e, int kind, int) {
             (v.attribute_size > 0 ? CE_FLAG_HAS_XDATA : 0u);
   if (kind == CE_ENT_NONE) return;
   e.color = v.colour;
+  e.color_kind = CE_COLOR_INDEX;  // of the design's colour table
+  e.color_index = static_cast<int16_t>(v.colour);
   e.layer = v.header.level;
   e.linetype = (v.linkage_flags & 1) ? find_line_style(v.style_id) : v.style;
   e.linetype_scale = v.style_scale;

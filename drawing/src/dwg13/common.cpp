@@ -135,14 +135,20 @@ int dwg15_read_common_entity_data(Dwg13Reader& r, BitCursor& c, EntityMode& m) {
       m.colour_handle = 1;
       const int index = u & 0xFF;
       e.colour = index == 0 ? -2 : static_cast<int32_t>(GetAcadRGBColor(index));
+      e.colour_kind = index == 0 ? CE_COLOR_BYBLOCK : CE_COLOR_INDEX;
+      e.colour_index = static_cast<int16_t>(index);
     } else if (full && (u & 0x8000)) {
       const uint32_t v = static_cast<uint32_t>(c.read_bitlong());
       e.colour = static_cast<int32_t>(((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF));
+      e.colour_kind = CE_COLOR_TRUE;
+      e.colour_index = static_cast<int16_t>(u & 0xFF);
     } else {
       // Bit 0x2000 of the full form announces a transparency value; the
       // colour number is then in the low nine bits.
       const int index = full && (u & 0x2000) ? u & 0x1FF : u;
       e.colour = index == 256 ? -1 : index == 0 ? -2 : static_cast<int32_t>(GetAcadRGBColor(index & 0xFF));
+      e.colour_kind = index == 256 ? CE_COLOR_BYLAYER : index == 0 ? CE_COLOR_BYBLOCK : CE_COLOR_INDEX;
+      e.colour_index = static_cast<int16_t>(index == 256 ? 256 : index & 0xFF);
     }
     if (full && (u & 0x2000)) c.read_bitlong();  // transparency
   }

@@ -137,6 +137,8 @@ void preset_entity(Dwg13Reader& r, int type, Layout layout) {
   e.layer_index = 0;
   e.linetype_index = -1;
   e.colour = -1;
+  e.colour_kind = 0;
+  e.colour_index = 0;
   e.entity_kind = 0;
   // ATTRIB and SEQEND (R13/R14 also the vertices) stay in their owner's space.
   const bool keeps_space = type == 2 || type == 6 ||

@@ -40,6 +40,10 @@ int Dwg13DrawingReader::layer_info(int layer, CE_LayerInfo* info) {
   if (r.is_r2004 || r.is_r2007) {
     info->true_color = 1;
     info->rgb = rgb_of(static_cast<uint32_t>(std::abs(l.colour)));
+    if (l.colour_kind) {
+      info->color_kind = l.colour_kind;
+      info->color_index = l.colour_index;
+    }
   }
   return 1;
 }

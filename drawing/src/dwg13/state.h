@@ -155,6 +155,8 @@ struct LayerRecord {
   char name[kNameSize] = {};
   uint8_t flags = 0;        // 0x40 referenced, 0x01 frozen, 0x02 frozen in new viewports, 0x04 locked
   int32_t colour = 0;       // negative when the layer is off
+  uint8_t colour_kind = 0;  // R2004 and later: CE_COLOR_* of the colour, and its number
+  int16_t colour_index = 0;
   Handle64 ltype = {};
   uint8_t lineweight = 0;
   int16_t state = 0;        // R2000: the state bits as stored

@@ -36,11 +36,17 @@ int32_t dwg16_color_to_rgb(uint32_t value) {
   }
 }
 
-int32_t dwg16_read_cmc_color(BitCursor& c, uint8_t* flags) {
-  c.read_bitshort();
+int32_t dwg16_read_cmc_color(BitCursor& c, uint8_t* flags, uint8_t* kind, int16_t* index) {
+  const int16_t number = c.read_bitshort();
   const uint32_t value = static_cast<uint32_t>(c.read_bitlong());
   const uint8_t f = c.read_raw_char();
   if (flags) *flags = f;
+  // The method in the high byte: by layer, by block, RGB, a colour number.
+  static const uint8_t kKinds[4] = {CE_COLOR_BYLAYER, CE_COLOR_BYBLOCK, CE_COLOR_TRUE, CE_COLOR_INDEX};
+  const uint32_t method = (value >> 24) & 0xF;
+  if (kind) *kind = method < 4 ? kKinds[method] : CE_COLOR_NONE;
+  if (index)
+    *index = static_cast<int16_t>(method == 0 ? 256 : method == 1 ? 0 : method == 3 ? value & 0xFF : number);
   return dwg16_color_to_rgb(value);
 }
 

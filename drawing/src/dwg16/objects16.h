@@ -17,7 +17,8 @@ namespace dwgacc::dwg13 {
 int32_t dwg16_color_to_rgb(uint32_t value);
 // A colour field: BS index (dropped), BL value, RC name flags. The colour
 // value converted; the flags into *flags when given.
-int32_t dwg16_read_cmc_color(BitCursor& c, uint8_t* flags);
+int32_t dwg16_read_cmc_color(BitCursor& c, uint8_t* flags, uint8_t* kind = nullptr,
+                             int16_t* index = nullptr);
 // The colour name and book name that belong to a field whose flags are 3.
 void dwg16_skip_color_names(BitCursor& c, uint8_t flags);
 

@@ -126,7 +126,7 @@ int read_layer(Dwg13Reader& r, int index) {
   if (v & 4) l.flags |= 0x02;
   if (v & 8) l.flags |= 0x04;
   uint8_t names = 0;
-  l.colour = dwg16_read_cmc_color(c, &names);
+  l.colour = dwg16_read_cmc_color(c, &names, &l.colour_kind, &l.colour_index);
   if (!o.r2007) dwg16_skip_color_names(c, names);
   if (o.r2007) {
     c.read_text(l.name, kNameSize);

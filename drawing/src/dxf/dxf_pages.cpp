@@ -91,6 +91,7 @@ bool DxfParser::layer_info(int index, CE_LayerInfo* info) {
   if (l.has_rgb) {
     info->true_color = 1;
     info->rgb = l.rgb;
+    info->color_kind = CE_COLOR_TRUE;
   }
   return true;
 }

@@ -119,6 +119,8 @@ class DxfReader : public DrawingReader {
     if (!parser_->read_entity()) return 0;
     const R12State& state = parser_->state();
     ce_fill_common(slot_, *entity, state);
+    uint32_t rgb = 0;
+    if (parser_->true_color(entity->position, &rgb)) entity->color_kind = CE_COLOR_TRUE;
     if (slot_.scanning()) return 1;
     ce_fill_geometry(slot_, *entity, state);
     if (entity->type == CE_ENT_SHAPE) find_shape(*entity);

@@ -105,10 +105,13 @@ TEST_P(DxfPagesTest, ColoursLayoutsAndViewportsOfAnEzdxfDrawing) {
   EXPECT_EQ(info.true_color, 1);
   EXPECT_EQ(info.rgb, 0x123456u);
   EXPECT_EQ(info.plot, 0);
+  EXPECT_EQ(info.color_kind, CE_COLOR_TRUE);
   ASSERT_EQ(CE_GetLayerInfo(d, layer_named(d, "BLUE"), &info), 1);
   EXPECT_EQ(info.true_color, 0);
   EXPECT_EQ(info.rgb, 0x0000FFu);
   EXPECT_EQ(info.plot, 1);
+  EXPECT_EQ(info.color_kind, CE_COLOR_INDEX);
+  EXPECT_EQ(info.color_index, 5);
   EXPECT_EQ(CE_GetLayerInfo(d, CE_GetNumTableEntries(d, CE_TABLE_LAYER), &info), 0);
 
   // Entities: the true colour of the line that has one, also when it is
@@ -119,8 +122,10 @@ TEST_P(DxfPagesTest, ColoursLayoutsAndViewportsOfAnEzdxfDrawing) {
   ASSERT_EQ(model.size(), 3u);
   uint32_t rgb = 0;
   EXPECT_EQ(CE_GetEntityTrueColor(d, &model[0], &rgb), 0);
+  EXPECT_EQ(model[0].color_kind, CE_COLOR_BYLAYER);
   ASSERT_EQ(CE_GetEntityTrueColor(d, &model[1], &rgb), 1);
   EXPECT_EQ(rgb, 0xAABBCCu);
+  EXPECT_EQ(model[1].color_kind, CE_COLOR_TRUE);
   EXPECT_EQ(CE_GetEntityTrueColor(d, &model[2], &rgb), 0);
 
   // Layouts: model space, the active layout in the stream, the new one in
@@ -293,12 +298,17 @@ TEST_F(DxfTest, CorpusPagesMatchTheDxfTwins) {
     // (the twins give numbers to none of their entities, so those are what
     // this finds).
     const bool rgb_kept = std::string(name).rfind("2000/", 0) != 0;
-    std::map<std::pair<uint32_t, uint32_t>, int32_t> twin_colors;
-    for (const CE_Entity& e : walk(dxf)) twin_colors[{e.handle[0], e.handle[1]}] = e.color;
+    std::map<std::pair<uint32_t, uint32_t>, int32_t> twin_colors, twin_kinds;
+    for (const CE_Entity& e : walk(dxf)) {
+      twin_colors[{e.handle[0], e.handle[1]}] = e.color;
+      twin_kinds[{e.handle[0], e.handle[1]}] = e.color_kind;
+    }
     for (const CE_Entity& e : walk(dwg)) {
       auto twin = twin_colors.find({e.handle[0], e.handle[1]});
       if (twin == twin_colors.end() || e.type == CE_ENT_VIEWPORT) continue;
       ++matched;
+      // Both tell the same kind of colour, RGB kept or not.
+      EXPECT_EQ(e.color_kind, (twin_kinds[{e.handle[0], e.handle[1]}])) << e.type;
       uint32_t rgb = 0;
       const int has = CE_GetEntityTrueColor(dwg, &e, &rgb);
       if (!rgb_kept || twin->second < 1 || twin->second > 255) {

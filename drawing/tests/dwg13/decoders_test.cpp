@@ -9,11 +9,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/builders.h"
 #include "base/library.h"
+#include "baseio.h"
 #include "bit_writer.h"
 #include "dwg13/dispatch.h"
 #include "dwg13/entity_fields.h"
@@ -43,14 +46,19 @@ struct Place {
 
 // An R2000 entity: no graphics or reactors, colour and linetype BYLAYER,
 // the fields, then the common handles and the own handles.
+// colour: the bits of the colour field (BYLAYER when null).
 std::vector<uint8_t> entity15(int type, uint64_t handle, const BitWriter& fields,
-                              const BitWriter& own = {}, const Place& p = {}) {
+                              const BitWriter& own = {}, const Place& p = {},
+                              const BitWriter* colour = nullptr) {
   BitWriter data;
   data.B(0);
   data.bits(p.mode, 2);
   data.BS(0);
   data.B(p.links ? 0 : 1);
-  data.BS(256);
+  if (colour)
+    data.append(*colour);
+  else
+    data.BS(256);
   data.BD(1.0);
   data.bits(0, 2);
   data.bits(0, 2);
@@ -721,6 +729,43 @@ struct Walk : Drawing {
 };
 
 }  // namespace
+
+// R2004 entity colours come as RGB; the record tells an index colour from a
+// true colour of the same value, and BYLAYER and BYBLOCK from both.
+TEST(Dwg2004Colours, TheRecordTellsTheKindBesideTheValue) {
+  Drawing d(kAC1018);
+  const uint32_t white = GetAcadRGBColor(255);  // 0x00BBGGRR
+  // The true colour stored as 0x00RRGGBB behind the flagged number.
+  const uint32_t stored = ((white & 0xFF) << 16) | (white & 0xFF00) | ((white >> 16) & 0xFF);
+  struct Case {
+    const char* what;
+    std::function<void(BitWriter&)> colour;
+    int kind, index;
+    int32_t value;
+  };
+  const Case cases[] = {
+      {"index 255", [](BitWriter& w) { w.bits(0, 2), w.RS(255); }, CE_COLOR_INDEX, 255, static_cast<int32_t>(white)},
+      {"true colour of index 255's value",
+       [&](BitWriter& w) { w.bits(0, 2), w.RS(0x8000 | 255), w.BL(static_cast<int32_t>(0xC2000000u | stored)); },
+       CE_COLOR_TRUE, 255, static_cast<int32_t>(white)},
+      {"by layer", [](BitWriter& w) { w.BS(256); }, CE_COLOR_BYLAYER, 256, -1},
+      {"by block", [](BitWriter& w) { w.BS(0); }, CE_COLOR_BYBLOCK, 0, -2},
+  };
+  Slot slot;
+  for (const Case& k : cases) {
+    BitWriter colour;
+    k.colour(colour);
+    Place place;
+    place.r2004 = true;
+    place.links = false;
+    ASSERT_EQ(d.decode(d.add(entity15(19, 0x60, Walk::line(1), {}, place, &colour))), 1) << k.what;
+    CE_Entity record = {};
+    ce_fill_common(slot, record, d.e(), true);
+    EXPECT_EQ(record.color, k.value) << k.what;
+    EXPECT_EQ(record.color_kind, k.kind) << k.what;
+    EXPECT_EQ(record.color_index, k.index) << k.what;
+  }
+}
 
 TEST(Dwg13Walk, TheStreamFollowsTheLinksAndAlwaysEnds) {
   const Place linked = {2, 0, true, 0, 0x31};
