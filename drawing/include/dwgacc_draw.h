@@ -56,6 +56,11 @@ extern "C" {
 #define CE_FONT_MISSING 2  /* named, but not found or not a loadable SHX font */
 #define CE_FONT_OTHER 3    /* a TrueType or other non-SHX font (.ttf, .ttc, .otf, .pfb) */
 
+/* TrueType flags of CE_StyleFont. */
+#define CE_TRUETYPE_ITALIC 1
+#define CE_TRUETYPE_BOLD 2
+#define CE_TRUETYPE_NAMED 8   /* the drawing names the style's face */
+
 typedef struct CE_StyleFont {
   int32_t font;            /* CE_FONT_* of the font file */
   int32_t bigfont;         /* CE_FONT_* of the big-font file */
@@ -64,6 +69,14 @@ typedef struct CE_StyleFont {
   char bigfont_name[257];
   char font_path[260];     /* the file found, empty when none */
   char bigfont_path[260];
+  /* A TrueType style: the face it names (the "ACAD" extended data of the
+   * style, in DWG R2004 and later and in DXF; empty when it names none, and
+   * then the font file tells the face), its CE_TRUETYPE_* flags, and the
+   * Windows character set and pitch and family of the face. */
+  char face_name[260];
+  int32_t truetype_flags;
+  int32_t charset;
+  int32_t pitch_family;
 } CE_StyleFont;
 
 /* The fonts of STYLE entry `style`. 0 for a bad drawing or style index. */

@@ -21,6 +21,7 @@ int DrawingReader::entity_true_color(const CE_Entity&, uint32_t*) { return 0; }
 int DrawingReader::layer_info(int, CE_LayerInfo*) { return 1; }
 int DrawingReader::layouts(std::vector<CE_LayoutInfo>*) { return 0; }
 int DrawingReader::viewport_view(const CE_Entity&, CE_ViewportView*, std::vector<uint8_t>*) { return 1; }
+int DrawingReader::style_truetype(int, CE_StyleFont*) { return 0; }
 
 }  // namespace dwgacc
 

@@ -169,6 +169,9 @@ class DrawingReader {
   virtual int layer_info(int layer, CE_LayerInfo* info);
   virtual int layouts(std::vector<CE_LayoutInfo>* out);
   virtual int viewport_view(const CE_Entity& viewport, CE_ViewportView* view, std::vector<uint8_t>* frozen);
+  // The TrueType face a text style names, with its flags, character set and
+  // pitch and family (the CE_StyleFont fields); 0 when the style names none.
+  virtual int style_truetype(int style, CE_StyleFont* font);
   // The full record of an entity this reader's walk left undecoded (read
   // again from the record's position; the caller restores the read
   // position). out holds a copy of the record on entry. 1, or 0 when the

@@ -8,6 +8,7 @@
 #include "baseio.h"
 #include "dwg13/bits.h"
 #include "dwg13/reader.h"
+#include "dwg16/state.h"
 
 namespace dwgacc::dwg13 {
 namespace {
@@ -45,6 +46,21 @@ int Dwg13DrawingReader::layer_info(int layer, CE_LayerInfo* info) {
       info->color_index = l.colour_index;
     }
   }
+  return 1;
+}
+
+// R2004 and later keep the TrueType data of a style beside its record.
+int Dwg13DrawingReader::style_truetype(int style, CE_StyleFont* font) {
+  const Dwg13Reader& r = *state_;
+  if (!(r.is_r2004 || r.is_r2007) || !r.dwg16) return 0;
+  const std::vector<StyleTrueType>& styles = r.dwg16->styles;
+  if (style < 0 || static_cast<size_t>(style) >= styles.size()) return 0;
+  const StyleTrueType& t = styles[static_cast<size_t>(style)];
+  if (!t.face[0]) return 0;
+  ce_copy_text(font->face_name, sizeof font->face_name, t.face);
+  font->truetype_flags = t.flags;
+  font->charset = t.charset;
+  font->pitch_family = t.pitch_family;
   return 1;
 }
 

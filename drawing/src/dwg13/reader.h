@@ -66,6 +66,7 @@ class Dwg13DrawingReader : public DrawingReader {
   int entity_true_color(const CE_Entity& entity, uint32_t* rgb) override;
   int layer_info(int layer, CE_LayerInfo* info) override;
   int layouts(std::vector<CE_LayoutInfo>* out) override;
+  int style_truetype(int style, CE_StyleFont* font) override;
   // acis.cpp
   int acis_out(uint32_t low, uint32_t high, const char* path) override;
   // The code page the file header names (Windows-1252 when it names none

@@ -141,6 +141,9 @@ class DxfParser {
   int32_t entity_position() const { return entity_position_; }
   // The true colour and plot flag of LAYER entry `index` (1 when known).
   bool layer_info(int index, CE_LayerInfo* info);
+  // The TrueType face a STYLE entry names in its "ACAD" extended data (1000)
+  // and the flags, character set and pitch and family beside it (1071).
+  bool style_truetype(int index, CE_StyleFont* font) const;
   // The LAYOUT objects of the OBJECTS section, with the blocks of their
   // paper space; false when there are none.
   bool layouts(std::vector<CE_LayoutInfo>* out);
@@ -263,6 +266,12 @@ class DxfParser {
   // Table counts and starts by CE_TableEntry kind, and the name lists.
   DxfTable tables_[kTableKinds + 1];
   std::vector<std::string> layer_names_, ltype_names_, style_names_, style_fonts_;
+  struct StyleFace {
+    std::string face;
+    uint32_t flags = 0;  // the 1071 value: flags in the high byte, character set, pitch and family
+    bool has_flags = false;
+  };
+  std::vector<StyleFace> style_faces_;  // by STYLE entry, as read
   std::vector<uint8_t> style_flags_;
   std::vector<double> style_widths_;
   std::vector<uint32_t> style_handles_;  // group 5 of each STYLE entry, 0 when none

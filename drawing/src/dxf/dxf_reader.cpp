@@ -149,6 +149,10 @@ class DxfReader : public DrawingReader {
     return parser_->true_color(entity.position, rgb) ? 1 : 0;
   }
 
+  int style_truetype(int style, CE_StyleFont* font) override {
+    return parser_->style_truetype(style, font) ? 1 : 0;
+  }
+
   int layer_info(int layer, CE_LayerInfo* info) override {
     parser_->layer_info(layer, info);
     return 1;

@@ -1,5 +1,6 @@
 // The table entries and header values of an open DXF drawing.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "baseio.h"
@@ -170,12 +171,25 @@ bool DxfParser::read_ltype_entry(CE_TableEntry& entry, LinetypePattern* pattern)
 
 void DxfParser::read_style_entry(CE_TableEntry& entry, int index) {
   double height = 0, oblique = 0;
+  StyleFace face;
+  bool acad = false;
   if (begin_entry("STYLE")) {
     read_entry_groups([&](const DxfGroup& g) {
       if (g.code == 40) height = g.real;
       if (g.code == 50) oblique = g.real * kToRadians;
       if (g.code == 4) ce_copy_text(entry.u.style.bigfont, g.text);
+      // The extended data of "ACAD": the face's name, then its flags.
+      if (g.code == 1001) acad = dxf_iequal(g.text, "ACAD");
+      if (acad && g.code == 1000 && face.face.empty()) face.face = g.text;
+      if (acad && g.code == 1071 && !face.face.empty() && !face.has_flags) {
+        face.flags = static_cast<uint32_t>(std::strtoll(g.text, nullptr, 10));
+        face.has_flags = true;
+      }
     });
+  }
+  if (index >= 0) {
+    if (style_faces_.size() <= static_cast<size_t>(index)) style_faces_.resize(static_cast<size_t>(index) + 1);
+    style_faces_[static_cast<size_t>(index)] = face;
   }
   CE_TeStyle& style = entry.u.style;
   const auto i = static_cast<size_t>(index);
@@ -187,6 +201,19 @@ void DxfParser::read_style_entry(CE_TableEntry& entry, int index) {
   }
   style.height = height;
   style.oblique_angle = oblique;
+}
+
+bool DxfParser::style_truetype(int index, CE_StyleFont* font) const {
+  if (index < 0 || static_cast<size_t>(index) >= style_faces_.size()) return false;
+  const StyleFace& f = style_faces_[static_cast<size_t>(index)];
+  if (f.face.empty()) return false;
+  ce_copy_text(font->face_name, sizeof font->face_name, f.face.c_str());
+  if (f.has_flags) {
+    font->truetype_flags = static_cast<int32_t>((f.flags >> 24) | CE_TRUETYPE_NAMED);
+    font->charset = static_cast<int32_t>((f.flags >> 8) & 0xFF);
+    font->pitch_family = static_cast<int32_t>(f.flags & 0xFF);
+  }
+  return true;
 }
 
 void DxfParser::read_ucs_entry(CE_TableEntry& entry) {

@@ -94,6 +94,7 @@ bool style_fonts(int drawing, int style, CE_StyleFont* out) {
     }
     out->above = height;
   }
+  if (slot->reader) slot->reader->style_truetype(style, out);
   cache.valid = true;
   cache.font = s.font;
   cache.bigfont = s.bigfont;

@@ -60,9 +60,19 @@ bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
   return static_cast<bool>(out);
 }
 
-// One damage of a copy of the bytes; its name.
+// One damage of a copy of the bytes; its name. A third of the damages fall
+// in the first 2 KB (file header, page and section maps of R2004/R2007)
+// and a third in the last 16 KB (object map, R2004 maps), where sizes and
+// counts live.
 const char* mutate(std::vector<uint8_t>& b, std::mt19937_64& random) {
-  auto pick = [&](size_t n) { return n ? static_cast<size_t>(random() % n) : 0; };
+  auto pick = [&](size_t n) {
+    if (!n) return size_t{0};
+    switch (random() % 3) {
+      case 0: return static_cast<size_t>(random() % std::min<size_t>(n, 2048));
+      case 1: return n - 1 - static_cast<size_t>(random() % std::min<size_t>(n, 16384));
+      default: return static_cast<size_t>(random() % n);
+    }
+  };
   if (b.size() < 16) return "none";
   switch (random() % 7) {
     case 0: {  // bits flipped

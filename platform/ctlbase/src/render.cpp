@@ -208,6 +208,12 @@ LOGFONTA TextFont(const Entity& e, const RenderRequest& req) {
     size_t n = std::min(e.font.size(), sizeof lf.lfFaceName - 1);
     std::memcpy(lf.lfFaceName, e.font.data(), n);
     lf.lfFaceName[n] = 0;
+    if (e.fontBold) lf.lfWeight = FW_BOLD;
+    if (e.fontItalic) lf.lfItalic = 1;
+    if (e.fontPitchFamily) {
+      lf.lfCharSet = e.fontCharset;
+      lf.lfPitchAndFamily = e.fontPitchFamily;
+    }
   }
   return lf;
 }
@@ -239,7 +245,7 @@ bool DrawAskew(const Entity& e, COLORREF color, const RenderRequest& req, bool d
   lf.lfHeight = -64;
   lf.lfWidth = 0;
   lf.lfEscapement = lf.lfOrientation = 0;
-  lf.lfItalic = 0;
+  lf.lfItalic = e.fontItalic && !(req.hideParts & PAN_PARTS_FONTS) ? 1 : 0;  // the slant is the map's
   HFONT font = CreateFontIndirectA(&lf);
   HGDIOBJ old = SelectObject(req.hdc, font);
   SetTextColor(req.hdc, color);

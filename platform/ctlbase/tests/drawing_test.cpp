@@ -974,6 +974,72 @@ TEST_F(DrawingTest, CorpusImagesKeepTheirSize) {
   }
 }
 
+// A TrueType style draws its texts in the face it names (its "ACAD"
+// extended data), bold and italic as it says: fontconfig finds "DejaVu
+// Serif" by that name, where the font file's own name ("DejaVuSerif") would
+// fall back to the sans face; a style that names none takes its font
+// file's name.
+TEST_F(DrawingTest, TextStylesDrawInTheFaceTheyName) {
+  fs::path p = Temp("faces.dxf");
+  if (!Ezdxf(R"(import sys, ezdxf
+doc = ezdxf.new("R2004")
+named = doc.styles.new("NAMED", dxfattribs={"font": "DejaVuSerif.ttf"})
+named.set_extended_font_data(family="DejaVu Serif", bold=True, italic=True)
+doc.styles.new("FILE", dxfattribs={"font": "DejaVuSerif.ttf"})
+msp = doc.modelspace()
+msp.add_text("Hamburg", dxfattribs={"height": 10, "style": "NAMED", "insert": (0, 0)})
+msp.add_text("Hamburg", dxfattribs={"height": 10, "style": "FILE", "insert": (0, 30)})
+doc.saveas(sys.argv[1])
+)",
+             p))
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  Quiet q;
+  int error = -1;
+  auto doc = ctlbase::LoadDocument(p.string(), q, error);
+  ASSERT_TRUE(doc) << q.reason;
+  std::vector<const ctlbase::Entity*> texts;
+  for (const ctlbase::Page& page : doc->pages)
+    for (const ctlbase::Entity& e : page.entities)
+      if (e.type == ctlbase::EntityType::Text && e.text == "Hamburg") texts.push_back(&e);
+  ASSERT_EQ(texts.size(), 2u);
+  if (texts[0]->points.at(0).y > texts[1]->points.at(0).y) std::swap(texts[0], texts[1]);
+  const ctlbase::Entity& named = *texts[0];
+  EXPECT_EQ(named.font, "DejaVu Serif");
+  EXPECT_TRUE(named.fontBold);
+  EXPECT_TRUE(named.fontItalic);
+  EXPECT_EQ(texts[1]->font, "DejaVuSerif");
+  EXPECT_FALSE(texts[1]->fontBold);
+
+  // Drawn: the text as the drawing gives it, and the same text set in the
+  // faces by hand, one page each.
+  auto picture = [&](const ctlbase::Entity& text) {
+    auto one = std::make_shared<ctlbase::Document>();
+    ctlbase::Page page;
+    page.extents = {{-5, -5, 0}, {75, 15, 0}};
+    page.layers.push_back(ctlbase::Layer{});
+    ctlbase::Entity e = text;
+    e.points = {{0, 0, 0}};
+    e.color = 0;
+    page.entities.push_back(e);
+    one->pages.push_back(page);
+    EXPECT_EQ(Open(one), PAN_ERR_NONE);
+    constexpr int kW = 640, kH = 160;
+    Canvas c(kW, kH);
+    Render(c, kW, kH);
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) pixels.push_back(c.Pixel(x, y));
+    return pixels;
+  };
+  ctlbase::Entity serif = named;
+  serif.fontItalic = false;
+  ctlbase::Entity sans = named;
+  sans.font = "DejaVu Sans";
+  const auto drawn = picture(named);
+  EXPECT_NE(drawn, picture(serif));  // italic
+  EXPECT_NE(drawn, picture(sans));   // the named face, not a stand-in
+}
+
 // The DXF twin of a DWG of release 2000 paints like it (its LWPOLYLINE,
 // which only the DWG used to show, included).
 TEST_F(DrawingTest, Release2000DxfPaintsLikeItsDwgTwin) {

@@ -94,6 +94,12 @@ struct Entity {
   int8_t hAlign = 0;
   int8_t vAlign = 0;
   std::string font;
+  // Text: how the face is picked beside its name (LOGFONT values): bold,
+  // italic, character set and pitch and family (0: the device's choice).
+  bool fontBold = false;
+  bool fontItalic = false;
+  uint8_t fontCharset = 1;  // DEFAULT_CHARSET
+  uint8_t fontPitchFamily = 0;
   bool capHeight = false;      // Text: height is the capital height (drawings), not the em
   // Text in a plane seen askew (or mirrored): the page vectors of one unit
   // along its base line and one unit up its glyphs; the glyphs are height

@@ -284,6 +284,18 @@ struct StyleInfo {
   std::string face;      // TrueType face, empty for shape fonts
   double widthFactor = 1;
   double oblique = 0;
+  // The face as the style names it: bold, italic, character set, pitch and
+  // family (0: none named).
+  bool bold = false, italic = false;
+  uint8_t charset = 1, pitchFamily = 0;
+  // Sets a text's face to the style's.
+  void FaceOf(Entity& x) const {
+    x.font = face;
+    x.fontBold = bold;
+    x.fontItalic = italic;
+    x.fontCharset = charset;
+    x.fontPitchFamily = pitchFamily;
+  }
 };
 
 struct Item;
@@ -597,6 +609,18 @@ void Reader::ReadTables() {
 #endif
         doc_.resources.push_back(r);
       }
+#ifdef CTLBASE_DRAWING_AIDS
+      // The face a TrueType style names is the face its texts are drawn in.
+      CE_StyleFont f{};
+      if (!shape && lib_.GetStyleFont &&
+          reinterpret_cast<int (*)(int, int, CE_StyleFont*)>(lib_.GetStyleFont)(dwg_, i, &f) && f.face_name[0]) {
+        s.face = Utf8(f.face_name, sizeof f.face_name);
+        s.bold = (f.truetype_flags & CE_TRUETYPE_BOLD) != 0;
+        s.italic = (f.truetype_flags & CE_TRUETYPE_ITALIC) != 0;
+        s.charset = uint8_t(f.charset);
+        s.pitchFamily = uint8_t(f.pitch_family);
+      }
+#endif
     }
     styles_.push_back(s);
   }
@@ -990,7 +1014,7 @@ void Reader::Text(const CE_Entity& e, const std::string& raw, const CE_Point& in
   x.capHeight = true;
   x.widthFactor = wf > 0.01 && wf < 100 ? wf : (st ? st->widthFactor : 1);
   x.oblique = Finite(oblique) && oblique != 0 ? oblique * 180 / kPi : (st ? st->oblique : 0);
-  if (st) x.font = st->face;
+  if (st) st->FaceOf(x);
   double angle = Finite(e.angle) ? e.angle : 0;
   CE_Point at = ins;
   if (kind_ == CE_KIND_DGN) h = v = 0;  // design-file texts are placed by their origin
@@ -1039,16 +1063,26 @@ class Reader::MTextMeter {
         return std::fabs(adv[0]);
     }
 #endif
-    std::string face = !look.font.empty() ? look.font : st_ ? st_->face : std::string();
+    // Measured in the face the painter draws in (the style's, with its weight and slant).
+    Entity as;
+    if (!look.font.empty())
+      as.font = look.font;
+    else if (st_)
+      st_->FaceOf(as);
     constexpr int kEm = 100;
     LONG lfWidth = std::fabs(wf - 1) > 0.01 ? std::max(1L, std::lround(kEm * 0.5 * wf)) : 0;
-    HFONT& font = r_.measureFonts_[{face, lfWidth}];
+    const std::string key = as.font + (as.fontBold ? "|b" : "") + (as.fontItalic ? "|i" : "");
+    HFONT& font = r_.measureFonts_[{key, lfWidth}];
     if (!font) {
       LOGFONTA lf{};
-      size_t n = std::min(face.size(), sizeof lf.lfFaceName - 1);
-      std::memcpy(lf.lfFaceName, face.data(), n);
+      size_t n = std::min(as.font.size(), sizeof lf.lfFaceName - 1);
+      std::memcpy(lf.lfFaceName, as.font.data(), n);
       lf.lfHeight = -kEm;
       lf.lfWidth = lfWidth;
+      lf.lfWeight = as.fontBold ? FW_BOLD : FW_NORMAL;
+      lf.lfItalic = as.fontItalic ? 1 : 0;
+      lf.lfCharSet = as.fontCharset;
+      lf.lfPitchAndFamily = as.fontPitchFamily;
       font = CreateFontIndirectA(&lf);
     }
     HDC& dc = r_.measureDc_;
@@ -1174,7 +1208,10 @@ void Reader::MText(const Item& it, std::vector<Entity>& out) {
       x.capHeight = true;
       x.widthFactor = r.look.widthFactor > 0 ? r.look.widthFactor : (st ? st->widthFactor : 1);
       x.oblique = r.look.oblique != 0 ? r.look.oblique : (st ? st->oblique : 0);
-      x.font = !r.look.font.empty() ? r.look.font : (st ? st->face : std::string());
+      if (!r.look.font.empty())
+        x.font = r.look.font;
+      else if (st)
+        st->FaceOf(x);
       x.vAlign = 0;
       // Pieces drawn: the run, or its characters one by one when tracked.
       std::vector<std::pair<std::string, double>> parts;
@@ -1386,7 +1423,7 @@ void Reader::LinetypeMarks(const std::vector<CPanPoint>& path, COLORREF color, c
       x.height = size;
       x.capHeight = true;
       x.widthFactor = st ? st->widthFactor : 1;
-      x.font = st ? st->face : std::string();
+      if (st) st->FaceOf(x);
       x.rotation = rotation;
       x.points = {at};
       Emit(std::move(x), src, out);

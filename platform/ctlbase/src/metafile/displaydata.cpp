@@ -85,6 +85,8 @@ json EntityData(const Entity& e) {
     o["tx"] = {{"s", e.text},         {"h", e.height},      {"r", e.rotation}, {"wf", e.widthFactor},
                {"ob", e.oblique},     {"ha", e.hAlign},     {"va", e.vAlign},  {"f", e.font},
                {"cap", e.capHeight},  {"al", Pt(e.along)},  {"up", Pt(e.up)}};
+    if (e.fontBold || e.fontItalic || e.fontPitchFamily)
+      o["tx"]["ff"] = {e.fontBold, e.fontItalic, e.fontCharset, e.fontPitchFamily};
   }
   if (e.fill != kByLayer) o["fill"] = e.fill;
   if (!e.dashes.empty()) o["dash"] = {{"d", e.dashes}, {"px", e.dashPixels}};
@@ -139,6 +141,13 @@ Entity EntityFrom(const json& o) {
     e.capHeight = t.at("cap").get<bool>();
     e.along = Pt(t.at("al"));
     e.up = Pt(t.at("up"));
+    if (t.contains("ff")) {
+      const json& f = t.at("ff");
+      e.fontBold = f.at(0).get<bool>();
+      e.fontItalic = f.at(1).get<bool>();
+      e.fontCharset = f.at(2).get<uint8_t>();
+      e.fontPitchFamily = f.at(3).get<uint8_t>();
+    }
   }
   if (o.contains("fill")) e.fill = o["fill"].get<COLORREF>();
   if (o.contains("dash")) {
