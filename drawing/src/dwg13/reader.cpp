@@ -28,20 +28,16 @@ int Dwg13DrawingReader::load(const char* path) {
 
 int Dwg13DrawingReader::open(const char* path, int mode) {
   if (mode != CE_OPEN_READ && mode != CE_OPEN_EDIT) return 0;
-  // An edit whose process ended left its side files: its save is finished
-  // or its changes are rolled back before the drawing is read.
-  int recovered = CE_RECOVERY_NONE;
-  if (mode == CE_OPEN_EDIT && !recover_side_files(path, &recovered)) return 0;
+  if (mode == CE_OPEN_READ) return load(path);
+  // The drawing is claimed for the edit; what an edit whose process ended
+  // left is finished or rolled back before the drawing is read.
+  const int recovered = recover_side_files(owner_, path);
+  if (recovered < 0) return 0;
   slot_.recovery = recovered;
-  if (!load(path)) return 0;
-  if (mode == CE_OPEN_READ) return 1;
   // Only R13 and R14 drawings are written back.
-  if (state_->version_code > kAC1014) {
+  if (!load(path) || state_->version_code > kAC1014 || !begin_edit(path)) {
     state_.reset();
-    return 0;
-  }
-  if (!begin_edit(path)) {
-    state_.reset();
+    owner_.release();
     return 0;
   }
   return 1;
@@ -62,7 +58,7 @@ bool Dwg13DrawingReader::begin_edit(const char* path) {
     *vertical = (s.flags & 4) != 0;
     return true;
   };
-  if (edit_->begin(path, slot_.header)) return true;
+  if (edit_->begin(path, slot_.header, &owner_)) return true;
   edit_.reset();
   return false;
 }
@@ -92,6 +88,8 @@ unsigned Dwg13DrawingReader::text_code_page() {
 int Dwg13DrawingReader::close() {
   const int result = edit_ ? save_edits(false) : 1;
   edit_.reset();
+  // The side files are gone: the owner record goes too.
+  owner_.release();
   reading_.reset();
   state_.reset();
   shx_free_fonts();

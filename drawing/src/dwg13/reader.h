@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "base/edit_owner.h"
 #include "base/reader.h"
 #include "dwg13/state.h"
 
@@ -84,6 +85,8 @@ class Dwg13DrawingReader : public DrawingReader {
   bool begin_edit(const char* path);
 
   std::unique_ptr<Dwg13Reader> state_;
+  // The owner record of an editable drawing, held until it closes.
+  EditOwner owner_;
   std::unique_ptr<Dwg13Editor> edit_;
   std::unique_ptr<Dwg13Editor> reading_;
 };

@@ -307,6 +307,36 @@ TEST_F(Dwg13Save, EditsWhoseProcessWasKilledAreRecoveredByTheNextEditableOpen) {
       EXPECT_EQ(read_bytes(path), original) << c.step;
     }
   }
+
+  // An edit that still runs, in another process, keeps the drawing: its
+  // files are not touched and the open is refused until it ends.
+  const std::string path = copy_of("dwg/r14/v.dwg", "v_live");
+  int to_child[2], to_parent[2];
+  ASSERT_EQ(::pipe(to_child), 0);
+  ASSERT_EQ(::pipe(to_parent), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+    char go = d > 0 && CE_NewEntity(d, new_line(5), -1, nullptr) == 1 ? 'y' : 'n';
+    if (::write(to_parent[1], &go, 1) != 1 || ::read(to_child[0], &go, 1) != 1) ::_exit(2);
+    ::_exit(CE_Close(d) == 1 ? 0 : 3);
+  }
+  char ready = 0;
+  ASSERT_EQ(::read(to_parent[0], &ready, 1), 1);
+  EXPECT_EQ(ready, 'y');
+  EXPECT_EQ(CE_Open(path.c_str(), CE_OPEN_EDIT), 0);
+  EXPECT_TRUE(side_files_exist(path));
+  ASSERT_EQ(::write(to_child[1], "x", 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  for (int fd : {to_child[0], to_child[1], to_parent[0], to_parent[1]}) ::close(fd);
+  const int d = CE_Open(path.c_str(), CE_OPEN_EDIT);
+  ASSERT_GT(d, 0);
+  EXPECT_EQ(CE_GetRecovery(d), CE_RECOVERY_NONE);
+  EXPECT_EQ(stream(d).size(), snapshot(corpus() + "/dwg/r14/v.dwg").entities.size() + 1);
+  CE_Close(d);
 }
 
 TEST_F(Dwg13Save, TextsWrittenBackReadAsTheyWereGiven) {

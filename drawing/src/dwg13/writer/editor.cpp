@@ -131,8 +131,11 @@ Dwg13Editor::Dwg13Editor(Dwg13Reader& reader) : r_(reader), seed_(reader.header.
 
 Dwg13Editor::~Dwg13Editor() { remove_side_files(); }
 
-bool Dwg13Editor::begin(const std::string& drawing_path, const HeaderVars& header) {
+bool Dwg13Editor::begin(const std::string& drawing_path, const HeaderVars& header, EditOwner* owner) {
   header_ = snapshot_ = header;
+  owner_ = owner;
+  // A save noted before was finished: its side files are gone.
+  if (owner_ && !owner_->note(kSavedNote, "")) return false;
   if (!ce_create_side_files(drawing_path, kEditSideFiles, 2, kSideTag, sizeof kSideTag, side_paths_,
                             side_fds_))
     return false;
@@ -145,11 +148,7 @@ bool Dwg13Editor::begin(const std::string& drawing_path, const HeaderVars& heade
   return true;
 }
 
-// The journal (the changes file, with the record of a save) goes last.
-void Dwg13Editor::remove_side_files() {
-  ce_remove_side_files(side_paths_ + 1, side_fds_ + 1, 1);
-  ce_remove_side_files(side_paths_, side_fds_, 1);
-}
+void Dwg13Editor::remove_side_files() { ce_remove_side_files(side_paths_, side_fds_, 2); }
 
 std::vector<uint8_t> Dwg13Editor::latest(Handle64 h) const {
   const uint64_t k = key(h);

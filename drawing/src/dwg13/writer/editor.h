@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "base/edit_owner.h"
 #include "base/library.h"
 #include "dwg13/writer/bit_writer.h"
 #include "base/states.h"
@@ -35,32 +36,27 @@ inline constexpr const char* kEditSideFiles[2] = {".w_e", ".w_n"};
 inline constexpr char kSideTag[8] = {'N', 'Y', 'X', 'W', ' ', '2', '.', '1'};
 inline constexpr const char* kSaveScratch = ".w_s";
 
-// What a save records at the end of the changes file once the scratch file
-// holds the whole new drawing, flushed: its size and check value (CRC-32).
-// From then on the save is finished even when its process ends.
-struct SaveRecord {
-  uint64_t size = 0;
-  uint32_t crc = 0;
-  bool operator==(const SaveRecord&) const = default;
-};
-inline constexpr size_t kSaveRecordSize = 24;
-// The record as stored (a tag, the size, the check value and a check value
-// of the record's own first 20 bytes), and back; false when the bytes are
-// no record.
-std::vector<uint8_t> encode_save_record(const SaveRecord& record);
-bool decode_save_record(const uint8_t* bytes, size_t count, SaveRecord* record);
-// The size and check value of a file; false when it cannot be read.
-bool file_save_record(const std::string& path, SaveRecord* record);
+// The owner record of an edit (base/edit_owner.h): its extension and
+// signature. Its note "saved" holds the size and check value (CRC-32) of the
+// new drawing a save has written whole into the scratch file and flushed;
+// from then on the save is finished even when its process ends.
+inline constexpr const char* kOwnerRecord = ".w_o";
+inline constexpr const char* kOwnerSignature = "NYXW 2.1 editor";
+inline constexpr const char* kSavedNote = "saved";
 
-// Recovers the side files that an edit of the drawing left when its process
-// ended, before a new edit begins: a save that got as far as its record is
-// finished (its new drawing renamed into place, unless that was done
-// already); anything else is rolled back (the drawing stays as last saved
-// and the scratch file goes). Then the side files go. 1 and the outcome
-// (CE_RECOVERY_*) when an edit may begin; 0 when an edit that still runs
-// holds them, one of them is not an edit's file, or the save cannot be
-// finished (then nothing is removed).
-int recover_side_files(const std::string& drawing_path, int* outcome);
+// The size and check value of a file as the note gives them ("size crc");
+// empty when the file cannot be read.
+std::string file_stamp(const std::string& path);
+
+// Claims the drawing for an edit and deals with what an edit of it left
+// when its process ended: a save that got as far as its note is finished
+// (its new drawing renamed into place, unless that was done already);
+// anything else is rolled back (the drawing stays as last saved, the
+// scratch file goes). The edit's side files go, and the library's
+// diagnostics tell what was done. The outcome (CE_RECOVERY_*), or -1 when
+// another edit holds the drawing, the record cannot be made or is no
+// record, or the save cannot be finished (nothing is removed then).
+int recover_side_files(EditOwner& owner, const std::string& drawing_path);
 
 // The layout of one R13/R14 object as far as the editor needs it. Bit
 // positions count from the first bit after the size field.
@@ -188,8 +184,9 @@ class Dwg13Editor {
 
   // Creates the side files beside the drawing; false (nothing left behind)
   // when one of them exists already or cannot be created. header: the
-  // header variables as the drawing gave them.
-  bool begin(const std::string& drawing_path, const HeaderVars& header);
+  // header variables as the drawing gave them; owner: the drawing's owner
+  // record, which the save notes itself in (null: no record).
+  bool begin(const std::string& drawing_path, const HeaderVars& header, EditOwner* owner = nullptr);
   // Closes and deletes the side files.
   void remove_side_files();
   // Objects were changed or header variables differ from those at the open.
@@ -248,9 +245,9 @@ class Dwg13Editor {
   }
 
   // Writes the saved drawing to path (a new file) and flushes it; 1 (and
-  // the file's size and check value when record is given) or 0. The
-  // drawing's own file is not touched.
-  int write_drawing(const std::string& path, SaveRecord* record = nullptr);
+  // the file's stamp, as file_stamp gives it, when stamp is given) or 0.
+  // The drawing's own file is not touched.
+  int write_drawing(const std::string& path, std::string* stamp = nullptr);
   // The save: the new drawing beside the old one, renamed over it.
   int save(const std::string& drawing_path);
 
@@ -339,10 +336,7 @@ class Dwg13Editor {
   bool owned_tail(const std::vector<uint8_t>& object, const ObjectLayout& l, OwnedTail& out) const;
   bool block_has_attdefs(int block) const;
   std::vector<uint8_t> rewrite_header_section() const;
-  // Writes a save's record at the end of the changes file and flushes it;
-  // and takes it away again when the save fails after all.
-  bool journal_save(const SaveRecord& record);
-  void drop_save_record();
+  EditOwner* owner_ = nullptr;
 
   Dwg13Reader& r_;
   std::string side_paths_[2];
@@ -425,8 +419,8 @@ class Dwg13Editor {
 };
 
 // Steps of the save, for tests that make one fail or end the process
-// there: the scratch file written, flushed, the save recorded in the
-// journal, the scratch file about to be renamed over the drawing, and
+// there: the scratch file written, flushed, the save noted in the owner
+// record, the scratch file about to be renamed over the drawing, and
 // renamed (nothing is left to fail then: the answer is not asked).
 enum Dwg13SaveStep {
   R13_SAVE_WRITTEN = 1,

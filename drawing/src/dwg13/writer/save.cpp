@@ -317,7 +317,7 @@ std::vector<uint8_t> Dwg13Editor::rewrite_header_section() const {
   return out;
 }
 
-int Dwg13Editor::write_drawing(const std::string& path, SaveRecord* record) {
+int Dwg13Editor::write_drawing(const std::string& path, std::string* stamp) {
   const std::vector<uint8_t>& f = r_.file;
   const int locators = std::clamp(r_.locator_count, 0, 5);
   if (r_.version_code > kAC1014 || locators < 3 || f.size() < static_cast<size_t>(kLocatorsAt + 9 * locators + 2))
@@ -468,46 +468,26 @@ int Dwg13Editor::write_drawing(const std::string& path, SaveRecord* record) {
     ::unlink(path.c_str());
     return 0;
   }
-  if (record) {
-    record->size = out.size();
-    record->crc = static_cast<uint32_t>(crc32_z(0, out.data(), out.size()));
-  }
+  if (stamp) *stamp = std::to_string(out.size()) + " " + std::to_string(crc32_z(0, out.data(), out.size()));
   return 1;
 }
 
-bool Dwg13Editor::journal_save(const SaveRecord& record) {
-  const int fd = side_fds_[0];
-  const std::vector<uint8_t> bytes = encode_save_record(record);
-  if (fd < 0 || !ce_write_all_at(fd, bytes.data(), bytes.size(), side_ends_[0]) || ::fsync(fd) != 0 ||
-      !step(R13_SAVE_JOURNALED)) {
-    drop_save_record();
-    return false;
-  }
-  return true;
-}
-
-void Dwg13Editor::drop_save_record() {
-  if (side_fds_[0] >= 0) (void)!::ftruncate(side_fds_[0], static_cast<off_t>(side_ends_[0]));
-}
-
-// The save: the new drawing in the scratch file, its record in the journal,
-// then the rename over the drawing. A process that ends before the record
-// leaves the drawing as it was; one that ends after it leaves a save that
-// the next editable open finishes (recover_side_files).
+// The save: the new drawing in the scratch file, its note in the owner
+// record, then the rename over the drawing. A process that ends before the
+// note leaves the drawing as it was; one that ends after it leaves a save
+// that the next editable open finishes (recover_side_files).
 int Dwg13Editor::save(const std::string& drawing_path) {
   const std::string scratch = ce_side_path(drawing_path, kSaveScratch);
-  SaveRecord record;
-  if (!write_drawing(scratch, &record)) return 0;
-  if (!journal_save(record)) {
+  std::string stamp;
+  if (!write_drawing(scratch, &stamp)) return 0;
+  if ((owner_ && !owner_->note(kSavedNote, stamp)) || !step(R13_SAVE_JOURNALED) ||
+      !step(R13_SAVE_RENAMED) || ::rename(scratch.c_str(), drawing_path.c_str()) != 0) {
     ::unlink(scratch.c_str());
+    if (owner_) owner_->note(kSavedNote, "");
     return 0;
   }
-  if (!step(R13_SAVE_RENAMED) || ::rename(scratch.c_str(), drawing_path.c_str()) != 0) {
-    ::unlink(scratch.c_str());
-    drop_save_record();
-    return 0;
-  }
-  ce_sync_folder(drawing_path);
+  // The note stays until the next edit begins: the side files go first.
+  ce_sync_folder_of(drawing_path);
   step(R13_SAVE_REPLACED);
   return 1;
 }
