@@ -7,9 +7,11 @@
 //   dwgacc_walk_fuzz [--inputs N] [--seed S] [--seconds T] [--megabytes M]
 //                    [--out DIR] FILE...
 //
-// N mutants in all (default 1000) are made in turn from the files given;
+// Each file given is read as it is, then N mutants in all (default 1000)
+// are made in turn from them;
 // each child opens its mutant, walks the entity stream (asking for MTEXT
-// formats, hatches and true colours on the way, as the painter does), every
+// formats, hatches and true colours on the way, as the painter does, and
+// setting the stream where it stands), every
 // block, every table entry and the preview, and closes it. A finding keeps
 // its mutant and the child's error output in DIR (default "fuzz_out"), as
 // finding-<n>.dwg and finding-<n>.txt. Built with the sanitizers, the
@@ -139,6 +141,9 @@ int read_drawing(const char* path) {
       if (e.type == CE_ENT_MTEXT) CE_GetMTextFormat(d, &e, &format);
       if (e.type == CE_ENT_HATCH) CE_GetHatch(d, &e, &hatch, nullptr, 0, paths, 8, points, 64);
       CE_GetEntityTrueColor(d, &e, &rgb);
+      // The stream set where it stands, as callers that keep positions do.
+      int32_t at = 0;
+      if (CE_GetEntityPosition(d, &at)) CE_SetEntityPosition(d, at);
       if (block && e.type == CE_ENT_ENDBLK) break;
     }
   };
@@ -271,12 +276,17 @@ int main(int argc, char** argv) {
   std::map<std::string, long> by_kind;
   long findings = 0;
   const std::string mutant = o.out + "/mutant.dwg";
-  for (long i = 0; i < o.inputs; ++i) {
-    const size_t source = static_cast<size_t>(i) % sources.size();
+  // The files as they are first, then the mutants.
+  const long plain = static_cast<long>(sources.size());
+  for (long i = -plain; i < o.inputs; ++i) {
+    const size_t source = static_cast<size_t>(i < 0 ? i + plain : i) % sources.size();
     std::mt19937_64 random(o.seed * 1000003 + static_cast<uint64_t>(i));
     std::vector<uint8_t> bytes = sources[source];
-    const char* damage = mutate(bytes, random);
-    if (random() % 3 == 0) mutate(bytes, random);
+    const char* damage = "as it is";
+    if (i >= 0) {
+      damage = mutate(bytes, random);
+      if (random() % 3 == 0) mutate(bytes, random);
+    }
     write_file(mutant, bytes);
     const std::string log = o.out + "/child.txt";
     const Result r = run_child(mutant, log, o);
