@@ -202,7 +202,7 @@ TEST_F(Dwg13Save, FailedRenameLeavesTheDrawingIntact) {
   line.extrusion = {0, 0, 1};
   line.u.line.to = {10, 10, 0};
   ASSERT_EQ(CE_NewEntity(d, line, -1, nullptr), 1);
-  for (int failing : {R13_SAVE_WRITTEN, R13_SAVE_FLUSHED, R13_SAVE_JOURNALED, R13_SAVE_RENAMED}) {
+  for (int failing : {R13_SAVE_WRITTEN, R13_SAVE_FLUSHED, R13_SAVE_NOTED, R13_SAVE_RENAMED}) {
     dwg13_save_step_hook = [failing](int step) { return step != failing; };
     EXPECT_EQ(CE_Update(d), 0) << failing;
     EXPECT_EQ(read_bytes(path), before) << failing;

@@ -755,19 +755,11 @@ int Dwg13Editor::erase_entity(Handle64 h) {
   return 1;
 }
 
-std::vector<Handle64> Dwg13Editor::group_handles() const {
-  std::vector<Handle64> out;
-  const int stored = std::min<int>(r_.groups.count, static_cast<int>(r_.groups.records.size()));
-  for (int i = 0; i < stored; ++i) out.push_back(r_.groups.records[static_cast<size_t>(i)].handle);
-  out.insert(out.end(), new_groups_.begin(), new_groups_.end());
-  return out;
-}
-
 // Each GROUP that lists the entity gets a new version without it (its count
 // one less). A group that cannot be read is left as it is.
 bool Dwg13Editor::remove_from_groups(Handle64 member) {
   constexpr int kGroupType = 72;
-  for (const Handle64 g : group_handles()) {
+  for (const Handle64 g : table_handles(r_.groups, new_groups_)) {
     const std::vector<uint8_t> old = latest(g);
     ObjectLayout l;
     if (old.empty() || !parse_object13(old.data(), old.size(), r_.classes, l) || l.entity ||

@@ -12,6 +12,7 @@
 // and renames it over the drawing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -170,6 +171,17 @@ void write_object_map(const std::vector<std::pair<uint64_t, int64_t>>& entries, 
 // The value the file head's check value is combined with, by locator count.
 uint16_t head_crc_mask(int locators);
 
+// The handles of a table's records as read (as many as it counts) and of
+// those added since.
+template <class Record>
+std::vector<Handle64> table_handles(const RecordTable<Record>& table, const std::vector<Handle64>& added) {
+  std::vector<Handle64> out;
+  const int stored = std::min<int>(table.count, static_cast<int>(table.records.size()));
+  for (int i = 0; i < stored; ++i) out.push_back(table.records[static_cast<size_t>(i)].handle);
+  out.insert(out.end(), added.begin(), added.end());
+  return out;
+}
+
 // Marks an object (framed as in a drawing) superseded or deleted (the four
 // bits behind its type, the reference code of its own handle, all set) or
 // live again (all clear). false when the object's head cannot be read.
@@ -303,7 +315,6 @@ class Dwg13Editor {
   void remember_ends(uint64_t block_header);
   // Takes a deleted entity out of the groups that hold it.
   bool remove_from_groups(Handle64 member);
-  std::vector<Handle64> group_handles() const;
   std::vector<Handle64> new_groups_;
 
   bool store(Handle64 h, std::vector<uint8_t> object, bool is_new);
@@ -426,7 +437,7 @@ enum Dwg13SaveStep {
   R13_SAVE_WRITTEN = 1,
   R13_SAVE_FLUSHED,
   R13_SAVE_RENAMED,
-  R13_SAVE_JOURNALED,
+  R13_SAVE_NOTED,
   R13_SAVE_REPLACED
 };
 // Called at each step of every save when set (tests only); a false answer

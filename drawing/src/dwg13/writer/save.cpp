@@ -480,7 +480,7 @@ int Dwg13Editor::save(const std::string& drawing_path) {
   const std::string scratch = ce_side_path(drawing_path, kSaveScratch);
   std::string stamp;
   if (!write_drawing(scratch, &stamp)) return 0;
-  if ((owner_ && !owner_->note(kSavedNote, stamp)) || !step(R13_SAVE_JOURNALED) ||
+  if ((owner_ && !owner_->note(kSavedNote, stamp)) || !step(R13_SAVE_NOTED) ||
       !step(R13_SAVE_RENAMED) || ::rename(scratch.c_str(), drawing_path.c_str()) != 0) {
     ::unlink(scratch.c_str());
     if (owner_) owner_->note(kSavedNote, "");

@@ -132,13 +132,7 @@ Handle64 Dwg13Editor::acad_appid() const {
   return {};
 }
 
-std::vector<Handle64> Dwg13Editor::layer_handles() const {
-  std::vector<Handle64> out;
-  const int stored = std::min<int>(r_.layers.count, static_cast<int>(r_.layers.records.size()));
-  for (int i = 0; i < stored; ++i) out.push_back(r_.layers.records[static_cast<size_t>(i)].handle);
-  out.insert(out.end(), new_layers_.begin(), new_layers_.end());
-  return out;
-}
+std::vector<Handle64> Dwg13Editor::layer_handles() const { return table_handles(r_.layers, new_layers_); }
 
 std::vector<uint8_t> Dwg13Editor::encode_vp_header(Handle64 own, Handle64 viewport, Handle64 next,
                                                    bool on, const std::string& name) const {
