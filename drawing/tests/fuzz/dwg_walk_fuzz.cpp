@@ -211,7 +211,8 @@ Result run_child(const std::string& path, const std::string& log, const Options&
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  result.peak_kb = peak;
+  // The child starts with the driver's pages: what it held beyond them.
+  result.peak_kb = std::max(peak, usage.ru_maxrss - base_kb);
   if (!result.finding && result.peak_kb > o.megabytes * 1024) result.finding = "memory limit";
   if (!result.finding && WIFSIGNALED(status)) result.finding = "crash";
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -302,16 +303,16 @@ int main(int argc, char** argv) {
       const std::string stem = o.out + "/finding-" + std::to_string(findings++);
       std::rename(mutant.c_str(), (stem + ".dwg").c_str());
       std::rename(log.c_str(), (stem + ".txt").c_str());
-      std::printf("finding %s: %s, %.2f s, %ld MB: %s\n", stem.c_str(), r.finding, r.seconds, r.peak_kb / 1024,
-                  name.c_str());
+      std::printf("finding %s: %s, %.2f s, %.1f MB: %s\n", stem.c_str(), r.finding, r.seconds,
+                  r.peak_kb / 1024.0, name.c_str());
       std::fflush(stdout);
     }
   }
   std::printf("\n| release | inputs | opened | findings | slowest (s) | peak memory (MB) | slowest input |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
   for (const auto& [release, row] : rows)
-    std::printf("| %s | %ld | %ld | %ld | %.2f | %ld | %s |\n", release.c_str(), row.inputs, row.opened,
-                row.findings, row.slowest, row.peak_kb / 1024, row.slowest_input.c_str());
+    std::printf("| %s | %ld | %ld | %ld | %.2f | %.1f | %s |\n", release.c_str(), row.inputs, row.opened,
+                row.findings, row.slowest, row.peak_kb / 1024.0, row.slowest_input.c_str());
   for (const auto& [kind, n] : by_kind) std::printf("%s: %ld\n", kind.c_str(), n);
   return findings ? 1 : 0;
 }
