@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -178,10 +180,35 @@ inline uint64_t handseed(int drawing) {
 // it has none): a saved drawing must give no complaint its original did not.
 inline std::string complaint(const std::string& answer) { return answer.substr(0, answer.find('{')); }
 
+// The entries of each table: as the independent reader's answer counts
+// them, and as ours do (by its names).
+inline std::map<std::string, int> independent_tables(const std::string& answer) {
+  std::map<std::string, int> out;
+  const size_t json = answer.find('{');
+  if (json == std::string::npos) return out;
+  const nlohmann::json found = nlohmann::json::parse(answer.substr(json), nullptr, false);
+  if (found.is_discarded() || !found.contains("tables")) return out;
+  for (const auto& [name, count] : found["tables"].items()) out[name] = count.get<int>();
+  return out;
+}
+inline std::map<std::string, int> our_tables(const std::string& path) {
+  std::map<std::string, int> out;
+  const int d = CE_Open(path.c_str(), CE_OPEN_READ);
+  if (d <= 0) return out;
+  const std::pair<int, const char*> tables[] = {
+      {CE_TABLE_LAYER, "LAYER"}, {CE_TABLE_STYLE, "STYLE"}, {CE_TABLE_LTYPE, "LTYPE"},
+      {CE_TABLE_VIEW, "VIEW"},   {CE_TABLE_UCS, "UCS"},     {CE_TABLE_VPORT, "VPORT"},
+      {CE_TABLE_APPID, "APPID"}, {CE_TABLE_DIMSTYLE, "DIMSTYLE"}, {CE_TABLE_BLOCK, "BLOCK_RECORD"}};
+  for (const auto& [kind, name] : tables) out[name] = CE_GetNumTableEntries(d, kind);
+  CE_Close(d);
+  return out;
+}
+
 // Reads a saved drawing and the corpus drawing it was saved from with the
 // independent reader into `saved` and `before` (`saved` stays empty when the
-// reader is not installed): the saved one must read without error and with
-// no complaint its original did not give.
+// reader is not installed): the saved one must read without error, with no
+// complaint its original did not give, and with the entries of each table
+// it gives come and gone as ours.
 inline void independent_read_both(const std::string& path, const std::string& original,
                                   std::string& saved, std::string& before) {
   saved = independent_read(fs::absolute(path).string());
@@ -189,6 +216,12 @@ inline void independent_read_both(const std::string& path, const std::string& or
   before = independent_read(corpus() + "/" + original);
   EXPECT_NE(saved.find("{\"error\":0"), std::string::npos) << saved.substr(0, 300);
   EXPECT_EQ(complaint(saved), complaint(before));
+  std::map<std::string, int> theirs_now = independent_tables(saved), theirs_then = independent_tables(before);
+  const std::map<std::string, int> ours_now = our_tables(path), ours_then = our_tables(corpus() + "/" + original);
+  // (It gives no VIEW and UCS tables.)
+  for (const auto& [name, count] : ours_now)
+    if (theirs_now.count(name) && theirs_then.count(name))
+      EXPECT_EQ(theirs_now[name] - theirs_then[name], count - ours_then.at(name)) << "table " << name;
 }
 
 // The count of one entity kind in the independent reader's answer.

@@ -178,11 +178,9 @@ TEST_F(Dwg13Save, DeletedChangedAndAddedEntitiesReadBack) {
       EXPECT_TRUE(by_handle[s.handle] == s) << name << " " << s.handle;
     }
     // An independent reader finds the new line and circle and misses the deleted entity.
-    const std::string original = independent_read(corpus() + "/" + name);
-    if (original.empty()) continue;
-    const std::string saved = independent_read(fs::absolute(path).string());
-    EXPECT_NE(saved.find("{\"error\":0"), std::string::npos) << name << ": " << saved.substr(0, 300);
-    EXPECT_EQ(complaint(saved), complaint(original)) << name;
+    std::string saved, original;
+    independent_read_both(path, name, saved, original);
+    if (saved.empty()) continue;
     const int lines = independent_count(original, "LINE") + 1 - (gone.type == CE_ENT_LINE ? 1 : 0);
     const int circles = independent_count(original, "CIRCLE") + 1 - (gone.type == CE_ENT_CIRCLE ? 1 : 0);
     EXPECT_EQ(independent_count(saved, "LINE"), lines) << name;
@@ -559,11 +557,9 @@ TEST_F(Dwg13Save, HeaderVariablesSetByTheCallerAreWrittenAndTheRestKept) {
   const Snapshot before = snapshot(corpus() + "/dwg/r14/Leader.dwg"), after = snapshot(path);
   EXPECT_EQ(after.entities, before.entities);
 
-  const std::string independent = independent_read(fs::absolute(path).string());
+  std::string independent, original;
+  independent_read_both(path, "dwg/r14/Leader.dwg", independent, original);
   if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
-  const std::string original = independent_read(corpus() + "/dwg/r14/Leader.dwg");
-  EXPECT_NE(independent.find("{\"error\":0"), std::string::npos) << independent.substr(0, 300);
-  EXPECT_EQ(complaint(independent), complaint(original));
   EXPECT_EQ(independent_count(independent, "LINE"), independent_count(original, "LINE"));
 }
 
@@ -970,11 +966,9 @@ TEST_F(Dwg13Save, TableEntriesAreReplacedAndAddedKeepingWhatTheyOwn) {
   for (const Seen& s : after.entities) by_handle[s.handle] = s;
   for (const Seen& s : before.entities) EXPECT_TRUE(by_handle[s.handle] == s) << s.handle;
 
-  const std::string independent = independent_read(fs::absolute(path).string());
+  std::string independent, original;
+  independent_read_both(path, "dwg/example_r13.dwg", independent, original);
   if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
-  const std::string original = independent_read(corpus() + "/dwg/example_r13.dwg");
-  EXPECT_NE(independent.find("{\"error\":0"), std::string::npos) << independent.substr(0, 300);
-  EXPECT_EQ(complaint(independent), complaint(original));
   EXPECT_NE(independent.find("\"" + layer_name + "\""), std::string::npos);
   EXPECT_EQ(independent_count(independent, "TEXT"), independent_count(original, "TEXT") + 1);
 }
@@ -1035,11 +1029,9 @@ TEST_F(Dwg13Save, GroupsWithManyMembersAndManyGroupsReadBack) {
   EXPECT_EQ(got.u.group.handles[0], members[598]);
   CE_Close(again);
 
-  const std::string independent = independent_read(fs::absolute(path).string());
+  std::string independent, original;
+  independent_read_both(path, "dwg/r14/Leader.dwg", independent, original);
   if (independent.empty()) GTEST_SKIP() << "node or @mlightcad/libredwg-web is not installed";
-  const std::string original = independent_read(corpus() + "/dwg/r14/Leader.dwg");
-  EXPECT_NE(independent.find("{\"error\":0"), std::string::npos) << independent.substr(0, 300);
-  EXPECT_EQ(complaint(independent), complaint(original));
   EXPECT_EQ(independent_count(independent, "LINE"), independent_count(original, "LINE") + 300);
 }
 
