@@ -590,6 +590,21 @@ void Reader::ReadTables() {
         s.face = face;
       }
       bool shape = (t.u.style.flags & 1) != 0;  // a shape file, not a text font
+      // The library's answer on the style's fonts: the file found, and the
+      // TrueType face it names, which its texts are drawn in.
+      CE_StyleFont f{};
+      bool known = false;
+#ifdef CTLBASE_DRAWING_AIDS
+      known = !shape && lib_.GetStyleFont &&
+              reinterpret_cast<int (*)(int, int, CE_StyleFont*)>(lib_.GetStyleFont)(dwg_, i, &f);
+      if (known && f.face_name[0]) {
+        s.face = Utf8(f.face_name, sizeof f.face_name);
+        s.bold = (f.truetype_flags & CE_TRUETYPE_BOLD) != 0;
+        s.italic = (f.truetype_flags & CE_TRUETYPE_ITALIC) != 0;
+        s.charset = uint8_t(f.charset);
+        s.pitchFamily = uint8_t(f.pitch_family);
+      }
+#endif
       if (!font.empty() && !shape && fonts.insert(lower).second) {
         std::string file = font;
         if (lower.find('.') == std::string::npos) file += ".shx";
@@ -599,28 +614,12 @@ void Reader::ReadTables() {
         r.path = file;
         r.missing = !ttf && !exists(file);
         if (!r.missing) r.resolved = file;
-#ifdef CTLBASE_DRAWING_AIDS
-        CE_StyleFont f{};
-        if (lib_.GetStyleFont &&
-            reinterpret_cast<int (*)(int, int, CE_StyleFont*)>(lib_.GetStyleFont)(dwg_, i, &f)) {
+        if (known) {
           r.missing = f.font == CE_FONT_MISSING;
           r.resolved = r.missing ? std::string() : f.font_path[0] ? std::string(f.font_path) : file;
         }
-#endif
         doc_.resources.push_back(r);
       }
-#ifdef CTLBASE_DRAWING_AIDS
-      // The face a TrueType style names is the face its texts are drawn in.
-      CE_StyleFont f{};
-      if (!shape && lib_.GetStyleFont &&
-          reinterpret_cast<int (*)(int, int, CE_StyleFont*)>(lib_.GetStyleFont)(dwg_, i, &f) && f.face_name[0]) {
-        s.face = Utf8(f.face_name, sizeof f.face_name);
-        s.bold = (f.truetype_flags & CE_TRUETYPE_BOLD) != 0;
-        s.italic = (f.truetype_flags & CE_TRUETYPE_ITALIC) != 0;
-        s.charset = uint8_t(f.charset);
-        s.pitchFamily = uint8_t(f.pitch_family);
-      }
-#endif
     }
     styles_.push_back(s);
   }
