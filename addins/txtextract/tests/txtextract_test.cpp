@@ -172,6 +172,22 @@ TEST_F(TxtExtractTest, VeryLongLineIsWrittenWhole) {
   EXPECT_EQ(lines[2], "after");
 }
 
+TEST_F(TxtExtractTest, ATablesCellsWithTextComeOutOncePerLineThenItsRows) {
+  // Cells without text give no line; rows that are not one cell's text
+  // follow as the page's strings.
+  EXPECT_EQ(Lines(Extract("ragged.csv", "a\nb,c,d\n\ne,,f\n")),
+            (std::vector<std::string>{"", "a", "b", "c", "d", "e", "f", "b\tc\td", "e\t\tf"}));
+  // 5 041 lines, the widest of 5 030 cells: as many lines out as cells hold
+  // text, not one for every cell of rows times the widest row.
+  std::string csv;
+  for (int r = 0; r < 5040; ++r) csv += "x\n";
+  csv += std::string(5029, ',') + "last\n";
+  const auto lines = Lines(Extract("wide.csv", csv));
+  ASSERT_EQ(lines.size(), size_t(1 + 5041 + 1));
+  EXPECT_EQ(lines[5041], "last");
+  EXPECT_EQ(lines[5042], std::string(5029, '\t') + "last");
+}
+
 TEST_F(TxtExtractTest, ExternalReferencesComeFromTheListAndTheResolvedResources) {
   std::string doc = TextDoc(Text(1, 1, "body"), false);
   doc.insert(doc.size() - 1, ",\"xrefs\":[{\"name\":\"Survey\",\"file\":\"survey.dxf\"}]");

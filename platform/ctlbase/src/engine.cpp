@@ -425,7 +425,9 @@ bool Render(EngineWindow* w, HDC hdc, const CPanRange& range, const RECT& dest, 
       if (model3d::PaintModelView(w, hdc, shown, dest)) return true;
     }
   }
-  return RenderEntities(ShownEntities(w), page ? page->layers : noLayers, req);
+  const std::vector<Entity>& shown = ShownEntities(w);
+  req.grid = TableGridOf(w->doc.get(), shown);
+  return RenderEntities(shown, page ? page->layers : noLayers, req);
 }
 
 int PaintWindow(EngineWindow* w, HDC hdc) {
@@ -1122,6 +1124,25 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
         CPanPoint corner = g->CellCorner((c->nRow - 1) / g->columns + 1, (c->nRow - 1) % g->columns + 1);
         w->caretWorld = {corner.x - g->headerWidth, corner.y - g->headerHeight, 0};
         a.result = reinterpret_cast<LRESULT>(&w->caretWorld);
+        return a;
+      }
+      if (const CellGrid* g = TableGridOf(w->doc.get(), ShownEntities(w)); g && g->columns > 0 && g->rows > 0) {
+        // The cell under the point, the point taken as the caret points are
+        // given (less the header); the column is the character of the cell's
+        // text nearest it.
+        const auto* p = static_cast<const tagPAN_Point*>(l);
+        const double x = p->x + g->headerWidth, y = p->y + g->headerHeight;
+        const int64_t cell = int64_t(g->RowAt(y) - 1) * g->columns + g->ColumnAt(x);
+        const auto& ents = ShownEntities(w);
+        const size_t i = g->TextAtOrAfter(cell);
+        int col = 0;
+        if (i < g->cells.size() && i < ents.size() && g->cells[i] == cell && !ents[i].points.empty()) {
+          const Entity& e = ents[i];
+          const double advance = e.height * 0.6;
+          col = advance > 0 ? int(std::clamp(std::round((x - e.points[0].x) / advance), 0.0, double(e.text.size()))) : 0;
+        }
+        w->worldCaret = {w->page, int32_t(cell), col};
+        a.result = reinterpret_cast<LRESULT>(&w->worldCaret);
         return a;
       }
       // The caret walks the texts of the page: row = text entity (from 1, as

@@ -158,7 +158,14 @@ struct RenderRequest {
   int penColorCount = 0;
   // Asked now and then; false stops the drawing.
   std::function<bool()> keepGoing;
+  // The entities are a table's page (TableGridOf): only the cells in view
+  // are drawn.
+  const CellGrid* grid = nullptr;
 };
+
+// The cell grid of a table document when the entities are its page; null
+// otherwise.
+const CellGrid* TableGridOf(const Document* doc, const std::vector<Entity>& entities);
 
 // Draws the entities with the page's layer states; false when stopped.
 bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer>& layers,

@@ -34,6 +34,10 @@ CPanTransform ViewMapping(const CPanRange& range, int rotation, int flip, const 
 
 bool RowsDown(const EngineWindow* w) { return w && w->doc && w->doc->kind == PAN_KIND_RASTER; }
 
+const CellGrid* TableGridOf(const Document* doc, const std::vector<Entity>& entities) {
+  return doc && doc->grid && !doc->pages.empty() && &entities == &doc->pages[0].entities ? doc->grid.get() : nullptr;
+}
+
 namespace {
 
 POINT Dev(const CPanTransform& t, const CPanPoint& p) {
@@ -409,80 +413,57 @@ void Stroke(HDC hdc, const std::vector<POINT>& pts, const Entity& e, COLORREF co
   SetPixelV(hdc, pts.back().x, pts.back().y, color);
 }
 
-}  // namespace
-
-bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer>& layers,
-                    const RenderRequest& req) {
-  HDC hdc = req.hdc;
-  int saved = SaveDC(hdc);
-  IntersectClipRect(hdc, req.dest.left, req.dest.top, req.dest.right, req.dest.bottom);
-  // Lines wait in a batch and are drawn a tile of the output at a time; any
-  // other drawing call draws them first.
-  DWORD batchLimit = GdiSetBatchLimit(1 << 16);
-  if (req.fillBackground) {
-    HBRUSH bg = CreateSolidBrush(req.bg);
-    FillRect(hdc, &req.dest, bg);
-    DeleteObject(bg);
+// Draws entities one at a time with the pens, layers and clip of one
+// request.
+class Painter {
+ public:
+  Painter(const std::vector<Layer>& layers, const RenderRequest& req) : layers_(layers), req_(req), hdc_(req.hdc) {
+    saved_ = SaveDC(hdc_);
+    IntersectClipRect(hdc_, req.dest.left, req.dest.top, req.dest.right, req.dest.bottom);
+    // Lines wait in a batch and are drawn a tile of the output at a time; any
+    // other drawing call draws them first.
+    batchLimit_ = GdiSetBatchLimit(1 << 16);
+    if (req.fillBackground) {
+      HBRUSH bg = CreateSolidBrush(req.bg);
+      FillRect(hdc_, &req.dest, bg);
+      DeleteObject(bg);
+    }
+    // Layers by id, for the ids that are small.
+    for (const auto& l : layers)
+      if (l.id < 1000000) {
+        if (byId_.size() <= l.id) byId_.resize(l.id + 1, nullptr);
+        if (!byId_[l.id]) byId_[l.id] = &l;
+      }
   }
-  bool completed = true;
-  size_t n = 0;
-  HPEN pen = nullptr;
-  COLORREF penColor = 0;
-  int penWidth = 0;
-  // Pens made once per colour and width: drawings switch among few of them.
-  struct MadePen {
-    COLORREF color;
-    int width;
-    HPEN pen;
-  };
-  std::vector<MadePen> pens;
-  // Layers by id, for the ids that are small.
-  std::vector<const Layer*> byId;
-  for (const auto& l : layers)
-    if (l.id < 1000000) {
-      if (byId.size() <= l.id) byId.resize(l.id + 1, nullptr);
-      if (!byId[l.id]) byId[l.id] = &l;
-    }
-  for (const auto& e : entities) {
-    if (++n % 256 == 0 && req.keepGoing && !req.keepGoing()) {
-      completed = false;
-      break;
-    }
+  ~Painter() {
+    GdiSetBatchLimit(batchLimit_);
+    RestoreDC(hdc_, saved_);
+    for (const MadePen& m : pens_) DeleteObject(m.pen);
+  }
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  // False once the request's keepGoing says stop (asked every 256 entities).
+  bool Draw(const Entity& e) {
+    if (++count_ % 256 == 0 && req_.keepGoing && !req_.keepGoing()) return completed_ = false;
     const Layer* layer = nullptr;
-    if (e.layer < byId.size()) layer = byId[e.layer];
+    if (e.layer < byId_.size()) layer = byId_[e.layer];
     else
-      for (const auto& l : layers)
+      for (const auto& l : layers_)
         if (l.id == e.layer) layer = &l;
-    if (e.hidden || (layer && (!layer->visible || !layer->thawed || (req.printing && layer->noPrint)))) continue;
+    if (e.hidden || (layer && (!layer->visible || !layer->thawed || (req_.printing && layer->noPrint)))) return true;
     COLORREF own = e.color;
     double lineWidth = e.width;
     if (e.pen >= 0) {
-      if (e.pen < req.penColorCount && req.penColors[e.pen] != CLR_INVALID) own = req.penColors[e.pen] & 0xFFFFFF;
-      if (e.pen < req.penWidthCount && req.penWidths[e.pen] >= 0) lineWidth = req.penWidths[e.pen];
+      if (e.pen < req_.penColorCount && req_.penColors[e.pen] != CLR_INVALID) own = req_.penColors[e.pen] & 0xFFFFFF;
+      if (e.pen < req_.penWidthCount && req_.penWidths[e.pen] >= 0) lineWidth = req_.penWidths[e.pen];
     }
-    COLORREF color = Resolve(e, layer, req, own);
-    if (e.type == EntityType::Text && (req.hideParts & PAN_PARTS_TEXT)) continue;
-    if ((e.parts & req.hideParts) || (e.standIn & ~req.hideParts)) continue;
-    int width = (req.hideParts & PAN_PARTS_LINEWEIGHT) ? 1 : std::max(1, int(std::lround(lineWidth)));
-    // One pen while the colour and width stay the same.
-    if (!pen || color != penColor || width != penWidth) {
-      HPEN next = nullptr;
-      for (const MadePen& m : pens)
-        if (m.color == color && m.width == width) next = m.pen;
-      if (!next) {
-        if (pens.size() >= 64) {
-          // Many colours: all but the selected pen go.
-          for (const MadePen& m : pens)
-            if (m.pen != pen) DeleteObject(m.pen);
-          std::erase_if(pens, [pen](const MadePen& m) { return m.pen != pen; });
-        }
-        next = CreatePen(PS_SOLID, width, color);
-        pens.push_back({color, width, next});
-      }
-      SelectObject(hdc, next);
-      pen = next, penColor = color, penWidth = width;
-    }
-    SelectObject(hdc, GetStockObject(NULL_BRUSH));
+    COLORREF color = Resolve(e, layer, req_, own);
+    if (e.type == EntityType::Text && (req_.hideParts & PAN_PARTS_TEXT)) return true;
+    if ((e.parts & req_.hideParts) || (e.standIn & ~req_.hideParts)) return true;
+    int width = (req_.hideParts & PAN_PARTS_LINEWEIGHT) ? 1 : std::max(1, int(std::lround(lineWidth)));
+    SelectPen(color, width);
+    SelectObject(hdc_, GetStockObject(NULL_BRUSH));
     HBRUSH fill = nullptr;
     switch (e.type) {
       case EntityType::Line:
@@ -490,27 +471,27 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
       case EntityType::Polygon: {
         std::vector<POINT> pts;
         pts.reserve(e.points.size());
-        for (const auto& p : e.points) pts.push_back(Dev(req.toDevice, p));
+        for (const auto& p : e.points) pts.push_back(Dev(req_.toDevice, p));
         if (pts.size() < 2) break;
         if (e.type == EntityType::Polygon) {
-          if (e.fill != kByLayer && !(req.hideParts & PAN_PARTS_FILL)) {
-            fill = CreateSolidBrush(Resolve(e, layer, req, e.fill == kFillByLayer ? kByLayer : e.fill));
-            SelectObject(hdc, fill);
+          if (e.fill != kByLayer && !(req_.hideParts & PAN_PARTS_FILL)) {
+            fill = CreateSolidBrush(Resolve(e, layer, req_, e.fill == kFillByLayer ? kByLayer : e.fill));
+            SelectObject(hdc_, fill);
           }
-          SetPolyFillMode(hdc, ALTERNATE);
+          SetPolyFillMode(hdc_, ALTERNATE);
           size_t total = 0;
           for (uint32_t c : e.rings) total += c;
           if (!e.rings.empty() && total == pts.size()) {
             std::vector<INT> counts(e.rings.begin(), e.rings.end());
-            PolyPolygon(hdc, pts.data(), counts.data(), int(counts.size()));
+            PolyPolygon(hdc_, pts.data(), counts.data(), int(counts.size()));
           } else if (!e.dashes.empty() && !fill) {
             pts.push_back(pts.front());
-            Stroke(hdc, pts, e, color, req);
+            Stroke(hdc_, pts, e, color, req_);
           } else {
-            Polygon(hdc, pts.data(), int(pts.size()));
+            Polygon(hdc_, pts.data(), int(pts.size()));
           }
         } else {
-          Stroke(hdc, pts, e, color, req);
+          Stroke(hdc_, pts, e, color, req_);
         }
         break;
       }
@@ -520,54 +501,147 @@ bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer
         std::vector<POINT> pts;
         for (int i = 0; i <= segments; ++i) {
           double a = (e.startAngle + e.sweepAngle * i / segments) * M_PI / 180;
-          pts.push_back(Dev(req.toDevice, {e.points[0].x + e.radius * std::cos(a),
+          pts.push_back(Dev(req_.toDevice, {e.points[0].x + e.radius * std::cos(a),
                                            e.points[0].y + e.radius * std::sin(a), e.points[0].z}));
         }
-        if (e.dashes.empty() || (req.hideParts & PAN_PARTS_LINESTYLE)) Polyline(hdc, pts.data(), int(pts.size()));
-        else Stroke(hdc, pts, e, color, req);
+        if (e.dashes.empty() || (req_.hideParts & PAN_PARTS_LINESTYLE)) Polyline(hdc_, pts.data(), int(pts.size()));
+        else Stroke(hdc_, pts, e, color, req_);
         break;
       }
       case EntityType::Text:
-        DrawText(e, color, req);
+        DrawText(e, color, req_);
         break;
       case EntityType::Image:
         if (e.image) {
-          DrawImage(e, req);
+          DrawImage(e, req_);
         } else if (e.points.size() >= 3) {
           // A picture not found: its frame.
-          std::vector<POINT> pts = ImageOutline(e, req.toDevice, true);
+          std::vector<POINT> pts = ImageOutline(e, req_.toDevice, true);
           pts.push_back(pts.front());
-          Polyline(hdc, pts.data(), int(pts.size()));
+          Polyline(hdc_, pts.data(), int(pts.size()));
         }
         break;
       case EntityType::Viewport:
         if (e.viewport && e.viewport->entities && e.points.size() >= 2) {
-          POINT a = Dev(req.toDevice, e.points[0]), b = Dev(req.toDevice, e.points[1]);
-          RECT clip{std::max(std::min(a.x, b.x), req.dest.left), std::max(std::min(a.y, b.y), req.dest.top),
-                    std::min(std::max(a.x, b.x), req.dest.right), std::min(std::max(a.y, b.y), req.dest.bottom)};
+          POINT a = Dev(req_.toDevice, e.points[0]), b = Dev(req_.toDevice, e.points[1]);
+          RECT clip{std::max(std::min(a.x, b.x), req_.dest.left), std::max(std::min(a.y, b.y), req_.dest.top),
+                    std::min(std::max(a.x, b.x), req_.dest.right), std::min(std::max(a.y, b.y), req_.dest.bottom)};
           if (clip.right <= clip.left || clip.bottom <= clip.top) break;
-          RenderRequest inner = req;
+          RenderRequest inner = req_;
+          inner.grid = nullptr;
           inner.dest = clip;
           inner.fillBackground = false;
-          inner.toDevice = e.viewport->toPage.Then(req.toDevice);
+          inner.toDevice = e.viewport->toPage.Then(req_.toDevice);
           CPanPoint o = e.viewport->toPage.Apply({0, 0, 0}), x = e.viewport->toPage.Apply({1, 0, 0});
-          inner.scale = req.scale * std::hypot(x.x - o.x, x.y - o.y);
+          inner.scale = req_.scale * std::hypot(x.x - o.x, x.y - o.y);
           // A viewport fades or shows what it holds as a whole.
           inner.selected = nullptr;
-          inner.dimAll = Dimmed(e, req);
-          if (!RenderEntities(*e.viewport->entities, layers, inner)) completed = false;
+          inner.dimAll = Dimmed(e, req_);
+          if (!RenderEntities(*e.viewport->entities, layers_, inner)) completed_ = false;
         }
         break;
     }
     if (fill) {
-      SelectObject(hdc, GetStockObject(NULL_BRUSH));
+      SelectObject(hdc_, GetStockObject(NULL_BRUSH));
       DeleteObject(fill);
     }
+    return true;
   }
-  GdiSetBatchLimit(batchLimit);
-  RestoreDC(hdc, saved);
-  for (const MadePen& m : pens) DeleteObject(m.pen);
-  return completed;
+  bool Completed() const { return completed_; }
+
+ private:
+  // One pen while the colour and width stay the same; pens are made once
+  // per colour and width, as drawings switch among few of them.
+  void SelectPen(COLORREF color, int width) {
+    if (pen_ && color == penColor_ && width == penWidth_) return;
+    HPEN next = nullptr;
+    for (const MadePen& m : pens_)
+      if (m.color == color && m.width == width) next = m.pen;
+    if (!next) {
+      if (pens_.size() >= 64) {
+        // Many colours: all but the selected pen go.
+        for (const MadePen& m : pens_)
+          if (m.pen != pen_) DeleteObject(m.pen);
+        std::erase_if(pens_, [this](const MadePen& m) { return m.pen != pen_; });
+      }
+      next = CreatePen(PS_SOLID, width, color);
+      pens_.push_back({color, width, next});
+    }
+    SelectObject(hdc_, next);
+    pen_ = next, penColor_ = color, penWidth_ = width;
+  }
+
+  struct MadePen {
+    COLORREF color;
+    int width;
+    HPEN pen;
+  };
+  const std::vector<Layer>& layers_;
+  const RenderRequest& req_;
+  HDC hdc_;
+  int saved_ = 0;
+  DWORD batchLimit_ = 0;
+  std::vector<const Layer*> byId_;
+  std::vector<MadePen> pens_;
+  HPEN pen_ = nullptr;
+  COLORREF penColor_ = 0;
+  int penWidth_ = 0;
+  size_t count_ = 0;
+  bool completed_ = true;
+};
+
+// A table's page: its grid lines, then the texts of the cells in view. A
+// cell's text is drawn as far as its cell's size counts it; a line of it
+// may run on past its cell to the right, by no more than its characters at
+// kWidestAdvance text heights each.
+void DrawCells(const std::vector<Entity>& entities, const CellGrid& grid, const RenderRequest& req, Painter& painter) {
+  const size_t texts = std::min(grid.cells.size(), entities.size());
+  for (size_t i = texts; i < entities.size(); ++i)
+    if (!painter.Draw(entities[i])) return;
+  CPanTransform back;
+  if (texts == 0 || grid.columns <= 0 || !req.toDevice.Inverse(back)) return;
+  // Texts too small to be read are left out, as their drawing would.
+  if (!(CellGrid::kTextHeight * req.scale >= 1)) return;
+  CPanRange view;
+  for (const auto& p : {CPanPoint(req.dest.left, req.dest.top), CPanPoint(req.dest.right, req.dest.top),
+                        CPanPoint(req.dest.left, req.dest.bottom), CPanPoint(req.dest.right, req.dest.bottom)})
+    view.Add(back.Apply(p));
+  constexpr double kWidestAdvance = 1.5;
+  const double advance = kWidestAdvance * CellGrid::kTextHeight;
+  const int32_t top = grid.RowAt(view.high.y), bottom = grid.RowAt(view.low.y);
+  const int32_t first = grid.ColumnAt(view.low.x - advance * double(CellGrid::kMaxCellChars)),
+                last = grid.ColumnAt(view.high.x);
+  std::string part;
+  for (int32_t r = top; r <= bottom; ++r) {
+    const int64_t rowStart = int64_t(r - 1) * grid.columns;
+    for (size_t i = grid.TextAtOrAfter(rowStart + first); i < texts && grid.cells[i] <= rowStart + last; ++i) {
+      const Entity& e = entities[i];
+      size_t widest = 0;
+      const bool cut = CellGrid::Drawn(e.text, part, widest);
+      if (e.points.empty() || e.points[0].x + advance * double(widest) < view.low.x) continue;
+      if (!cut) {
+        if (!painter.Draw(e)) return;
+        continue;
+      }
+      Entity shorter = e;
+      shorter.text = std::move(part);
+      if (!painter.Draw(shorter)) return;
+    }
+  }
+}
+
+}  // namespace
+
+bool RenderEntities(const std::vector<Entity>& entities, const std::vector<Layer>& layers,
+                    const RenderRequest& req) {
+  Painter painter(layers, req);
+  if (req.grid) {
+    DrawCells(entities, *req.grid, req, painter);
+  } else {
+    for (const auto& e : entities)
+      if (!painter.Draw(e)) break;
+  }
+  return painter.Completed();
 }
 
 }  // namespace ctlbase

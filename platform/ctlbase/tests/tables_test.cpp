@@ -1,6 +1,7 @@
 // Table documents from CSV files (fields, the cell grid, its sizes, cell
 // search and sorting by rows) and the line-style table of documents.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -243,6 +244,215 @@ TEST_F(TablesTest, SortingATableMovesWholeRows) {
   Send(PAN_CTLM_SEARCH, 0, &s);
   if (s.hPrevHits) GlobalFree(s.hPrevHits);
   EXPECT_EQ(s.Hit.nRow, 3);
+}
+
+// Rows of different widths: "a" / "b,c,d" / "" / "e,,f". The cells that
+// hold text keep their numbers as if every row were as wide as the widest.
+const char* const kRagged = "a\nb,c,d\n\ne,,f\n";
+
+// Finds the text from the start; the hit's text position (0: not found).
+int FindCell(HWND hwnd, const char* text) {
+  PAN_CtlSearchInfo s{};
+  s.pszText = text;
+  s.bDown = 1;
+  s.bMatchCase = 1;
+  s.Start = {1, 1, 0};
+  SendMessageA(hwnd, PAN_CTLM_SEARCH, 0, reinterpret_cast<LPARAM>(&s));
+  if (s.hPrevHits) GlobalFree(s.hPrevHits);
+  if (s.hHits) GlobalFree(s.hHits);
+  return s.nFound == 1 ? s.Hit.nRow : 0;
+}
+
+TEST_F(TablesTest, ARaggedTablesTextsLieInTheirCellsAndKeepTheirNumbers) {
+  Quiet ctx;
+  Document doc;
+  ASSERT_EQ(LoadCsvDocument(kRagged, ctx, doc), PAN_ERR_NONE);
+  const CellGrid& g = *doc.grid;
+  ASSERT_EQ(g.columns, 3);
+  ASSERT_EQ(g.rows, 4);
+  const Page& page = doc.pages[0];
+  // Only the six cells with text are texts; then 5 lines across, 4 down.
+  const std::vector<int64_t> cells{1, 4, 5, 6, 10, 12};
+  EXPECT_EQ(g.cells, cells);
+  ASSERT_EQ(page.entities.size(), cells.size() + 5 + 4);
+  const char* texts[] = {"a", "b", "c", "d", "e", "f"};
+  for (size_t i = 0; i < cells.size(); ++i) {
+    SCOPED_TRACE(texts[i]);
+    const Entity& e = page.entities[i];
+    EXPECT_EQ(e.type, EntityType::Text);
+    EXPECT_EQ(e.text, texts[i]);
+    // The cell's rectangle from the sizes: columns from the header right,
+    // rows from the header down.
+    const int row = int((cells[i] - 1) / 3), column = int((cells[i] - 1) % 3);
+    double left = g.headerWidth, top = page.extents.high.y - g.headerHeight;
+    for (int c = 0; c < column; ++c) left += g.widths[size_t(c)];
+    for (int r = 0; r < row; ++r) top -= g.heights[size_t(r)];
+    const CPanPoint corner = g.CellCorner(row + 1, column + 1);
+    EXPECT_DOUBLE_EQ(corner.x, left);
+    EXPECT_DOUBLE_EQ(corner.y, top - g.heights[size_t(row)]);
+    ASSERT_EQ(e.points.size(), 1u);
+    EXPECT_GT(e.points[0].x, left);
+    EXPECT_LT(e.points[0].x, left + g.widths[size_t(column)]);
+    EXPECT_GT(e.points[0].y, top - g.heights[size_t(row)]);
+    EXPECT_LT(e.points[0].y + e.height, top);
+  }
+  EXPECT_EQ(page.strings, (std::vector<std::string>{"a", "b\tc\td", "", "e\t\tf"}));
+
+  // Through the engine window: search, caret points and caret ranges count
+  // the same numbers.
+  ASSERT_EQ(OpenCsv(kRagged), 0);
+  for (size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(FindCell(hwnd, texts[i]), cells[i]) << texts[i];
+  for (int k = 1; k <= 12; ++k) {
+    SCOPED_TRACE(k);
+    PAN_CtlCaretPos caret{1, k, 0};
+    auto* p = reinterpret_cast<const tagPAN_Point*>(Send(PAN_CTLM_CARETTOWORLD, 0, &caret));
+    ASSERT_NE(p, nullptr);
+    tagPAN_Point at = *p;
+    auto* back = reinterpret_cast<const PAN_CtlCaretPos*>(Send(PAN_CTLM_WORLDTOCARET, 0, &at));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->nRow, k);
+  }
+  // Rows 3 .. 9 of a caret range (from 0) are cells 4 .. 10: five texts.
+  PAN_CtlCaretRange range{{1, 3, 0}, {1, 9, 0}};
+  Send(PAN_CTLM_SETSEL, 0, &range);
+  EXPECT_EQ(Send(PAN_CTLM_GETNUMSELS), 4);
+}
+
+TEST_F(TablesTest, SortingARaggedTableLaysEachRowsCellsOutInItsNewRow) {
+  ASSERT_EQ(OpenCsv("b,2,x\na\nc,1\n"), 0);
+  PAN_CtlSortInfo sort{};
+  sort.nColumn = 0;
+  sort.nKey = PAN_SORT_TEXT;
+  EXPECT_EQ(Send(PAN_CTLM_SORT, 0, &sort), 3);
+  ASSERT_EQ(PAN_GetCtlErrorCode(), 0);
+  const char* expected[] = {"a", "b\t2\tx", "c\t1"};
+  for (int i = 0; i < 3; ++i) {
+    char line[MAX_PATH] = {};
+    Send(PAN_CTLM_GETSTRING, WPARAM(i), line);
+    EXPECT_STREQ(line, expected[i]);
+  }
+  // "x" is in row 2, column 3 now; "1" in row 3, column 2.
+  EXPECT_EQ(FindCell(hwnd, "x"), 6);
+  EXPECT_EQ(FindCell(hwnd, "1"), 8);
+  EXPECT_EQ(FindCell(hwnd, "a"), 1);
+  // Its text lies in that cell.
+  PAN_CtlSearchInfo s{};
+  s.pszText = "x";
+  s.bDown = 1;
+  s.Start = {1, 1, 0};
+  Send(PAN_CTLM_SEARCH, 0, &s);
+  if (s.hPrevHits) GlobalFree(s.hPrevHits);
+  PAN_CtlCaretPos caret{1, 6, 0};
+  const tagPAN_Point corner = *reinterpret_cast<const tagPAN_Point*>(Send(PAN_CTLM_CARETTOWORLD, 0, &caret));
+  const double headerW = double(Size(PAN_CTLM_GETCOLWIDTH, 0)), headerH = double(Size(PAN_CTLM_GETROWHEIGHT, 0));
+  EXPECT_GT(s.Corners[0].x, corner.x + headerW);
+  EXPECT_LT(s.Corners[2].x, corner.x + headerW + double(Size(PAN_CTLM_GETCOLWIDTH, 3)));
+  EXPECT_GT(s.Corners[0].y, corner.y + headerH);
+  EXPECT_LT(s.Corners[2].y, corner.y + headerH + double(Size(PAN_CTLM_GETROWHEIGHT, 2)));
+}
+
+TEST_F(TablesTest, AWideRaggedTableHoldsOnlyTheCellsItHas) {
+  // 5 041 lines of one cell and one line of 5 030: laid out as rows times
+  // the widest row this is 25 million cells.
+  std::string csv;
+  for (int r = 0; r < 5040; ++r) csv += "x\n";
+  for (int c = 1; c <= 5030; ++c) csv += (c > 1 ? "," : "") + std::string(c == 5030 ? "last" : "");
+  csv += "\n";
+  Quiet ctx;
+  Document doc;
+  ASSERT_EQ(LoadCsvDocument(csv, ctx, doc), PAN_ERR_NONE);
+  ASSERT_EQ(doc.grid->rows, 5041);
+  ASSERT_EQ(doc.grid->columns, 5030);
+  // 5 041 texts, 5 042 lines across and 5 031 down.
+  EXPECT_EQ(doc.pages[0].entities.size(), size_t(5041 + 5042 + 5031));
+  size_t chars = 0;
+  for (const auto& s : doc.pages[0].strings) chars += s.size();
+  EXPECT_LE(chars, csv.size());
+  ASSERT_EQ(OpenCsv(csv), 0);
+  EXPECT_EQ(FindCell(hwnd, "last"), 5040 * 5030 + 5030);
+  PAN_CtlDimensions dims{};
+  Send(PAN_CTLM_GETDIMS, 0, &dims);
+  EXPECT_EQ(dims.nCols, 5030);
+  EXPECT_EQ(dims.nRows, 5041);
+}
+
+TEST_F(TablesTest, TablesWhoseCellsCannotBeNumberedAreRefused) {
+  // 131 073 rows as wide as a row of 16 384 cells pass 2^31 cells.
+  std::string csv(16383, ',');
+  csv += "\n" + std::string(131072, '\n');
+  Quiet ctx;
+  Document doc;
+  std::string why;
+  EXPECT_EQ(LoadCsvDocument(csv, ctx, doc, &why), PAN_ERR_BADFORMAT);
+  EXPECT_EQ(why, "csv: too many cells");
+}
+
+TEST(CellTexts, ACellDrawsNoMoreThanItsSizeCounts) {
+  const std::string m200(200, 'M'), e200 = [] {
+    std::string s;
+    for (int i = 0; i < 200; ++i) s += "\xC3\xA9";  // U+00E9, two bytes
+    return s;
+  }();
+  std::string lines200, lines300;
+  for (int i = 0; i < 300; ++i) (i < 200 ? lines200 : lines300) += std::string(i ? "\r\n" : "") + "ab";
+  lines300 = lines200 + lines300;
+  struct {
+    std::string text, drawn;
+    bool cut;
+    size_t widest;
+  } cases[] = {
+      {"short\nlines", "", false, 5},
+      {m200, "", false, 200},
+      {m200 + "MMMM\nnext", m200 + "\nnext", true, 200},
+      {e200 + "\xC3\xA9\xC3\xA9", e200, true, 200},
+      {lines200, "", false, 2},
+      {lines300, lines200, true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20));
+    std::string part = "old";
+    size_t widest = 0;
+    EXPECT_EQ(CellGrid::Drawn(c.text, part, widest), c.cut);
+    if (c.cut) EXPECT_EQ(part, c.drawn);
+    EXPECT_EQ(widest, c.widest);
+  }
+}
+
+TEST_F(TablesTest, TheLinesOfACellPastWhatItsRowHoldsAreNotDrawn) {
+  // A cell of 300 lines; the row holds 200 of them. The second row's first
+  // cell is empty, so any ink there comes from the long cell.
+  std::string cell;
+  for (int i = 0; i < 300; ++i) cell += i ? "\nMM" : "MM";
+  ASSERT_EQ(OpenCsv("\"" + cell + "\"\n,x\n"), 0);
+  const double row1 = double(Size(PAN_CTLM_GETROWHEIGHT, 1)),
+               row2 = double(Size(PAN_CTLM_GETROWHEIGHT, 2)), headerW = double(Size(PAN_CTLM_GETCOLWIDTH, 0)),
+               column1 = double(Size(PAN_CTLM_GETCOLWIDTH, 1));
+  ASSERT_EQ(row1, 200 * row2);
+  // The lowest 10 lines of row 1 and all of row 2, on 200 x 200 pixels.
+  Canvas canvas(200, 200);
+  PAN_CtlRenderOptions ro{};
+  ro.hDC = canvas.dc();
+  ro.dwFlags = PAN_RENDER_BACKGROUND;
+  ro.rcDest = {0, 0, 200, 200};
+  const double span = 11 * row2;
+  ro.Range = {{headerW, 0, 0}, {headerW + span, span, 0}};
+  Send(PAN_CTLM_RENDERONTODC, 0, &ro);
+  ASSERT_EQ(PAN_GetCtlErrorCode(), 0);
+  // Dark pixels in rows [y0, y1) left of x1; the square range fills the
+  // canvas, world y up.
+  auto dark = [&](int y0, int y1, int x1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < x1; ++x) {
+        uint32_t p = canvas.Pixel(x, y);
+        n += (p & 0xFF) < 0x50 && ((p >> 8) & 0xFF) < 0x50 && (p >> 16) < 0x50;
+      }
+    return n;
+  };
+  const int rowTwoTop = int(std::ceil(200 - row2 * 200 / span)) + 1;
+  const int columnEnd = int(std::min(200.0, column1 * 200 / span)) - 1;
+  EXPECT_GT(dark(0, rowTwoTop - 2, columnEnd), 0) << "the last lines row 1 holds are drawn";
+  EXPECT_EQ(dark(rowTwoTop, 200, columnEnd), 0) << "the lines past them are not";
 }
 
 // ---- Line styles ----

@@ -245,8 +245,11 @@ struct LineStyle {
 
 // The cells of a table document (a CSV file): data columns and rows counted
 // from 1, sizes in world units, the header row and column (index 0) drawn
-// around them. Cells are the page's texts, row by row, so text position r is
-// cell number r.
+// around them. A cell's number counts the cells row by row, every row as
+// wide as the widest: (row - 1) * columns + column. The page's texts are the
+// cells that hold text, in that order, and text position r (from 1, as the
+// search and the caret count them) is cell number r whether or not the
+// cells before it hold text.
 struct CellGrid {
   int32_t columns = 0;
   int32_t rows = 0;
@@ -254,9 +257,42 @@ struct CellGrid {
   int32_t headerHeight = 0;
   std::vector<int32_t> widths;   // of columns 1 .. columns
   std::vector<int32_t> heights;  // of rows 1 .. rows
+  // The cell number of each of the page's texts, rising; the texts are the
+  // first entities of the page.
+  std::vector<int64_t> cells;
+  // A cell's text is kTextHeight high; its size counts no more characters
+  // in a line, nor lines, than these, and no more of it is drawn.
+  static constexpr double kTextHeight = 10;
+  static constexpr size_t kMaxCellChars = 200;
+  static constexpr int32_t kMaxCellLines = 200;
+
+  // Fills the edges from the sizes; called once the sizes are known.
+  void Measure();
   // The corner of cell (row, column) nearest the page's origin side: its
   // lower-left world point.
   CPanPoint CellCorner(int32_t row, int32_t column) const;
+  // The page's size: the header and every column (row).
+  double Width() const { return width_; }
+  double Height() const { return height_; }
+  // The first text at or after cell number `cell` (cells.size() when none).
+  size_t TextAtOrAfter(int64_t cell) const;
+  // The row (1 .. rows) and column (1 .. columns) under a world point,
+  // nearest the point when it lies outside the cells; 0 without cells.
+  int32_t RowAt(double y) const;
+  int32_t ColumnAt(double x) const;
+  // A text entity placed as the text of cell (row, column) is drawn.
+  void PlaceText(Entity& e, int32_t row, int32_t column) const;
+  // The characters of the longest line of a text and its number of lines
+  // (line breaks LF, CR LF or CR, as the text is drawn).
+  static size_t Chars(const std::string& text, int32_t* lines = nullptr);
+  // The part of a cell's text that is drawn: true, with the part, when that
+  // is less than the text. `widest` is the characters of its longest line.
+  static bool Drawn(const std::string& text, std::string& part, size_t& widest);
+
+ private:
+  std::vector<double> lefts_;    // of columns 1 .. columns + 1
+  std::vector<double> bottoms_;  // of rows 1 .. rows + 1 (falling to 0)
+  double width_ = 0, height_ = 0;
 };
 
 struct Insertion {

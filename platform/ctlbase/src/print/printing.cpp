@@ -284,6 +284,7 @@ int PrintPage(EngineWindow* w, int page, PAN_CtlPrintOptions& o) {
     req.printing = true;
     req.baseFont = w->baseFont.lfFaceName[0] ? &w->baseFont : nullptr;
     req.hideParts = w->options[6];
+    req.grid = TableGridOf(w->doc.get(), p->entities);
     if (!RenderEntities(p->entities, p->layers, req)) ok = false;
     Texts(o, d, l);
     if (EndPage(d.hdc) <= 0) ok = false;

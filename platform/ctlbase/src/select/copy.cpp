@@ -69,6 +69,7 @@ bool Draw(EngineWindow* w, const Picture& p, HDC hdc, const RECT& dest) {
   const std::vector<Layer>* layers = ShownLayers(w);
   const std::vector<Entity>* all = ShownEntityList(w);
   const std::vector<Entity>& ents = p.selected.empty() && all ? *all : p.selected;
+  req.grid = TableGridOf(w->doc.get(), ents);
   return RenderEntities(ents, layers ? *layers : none, req);
 }
 

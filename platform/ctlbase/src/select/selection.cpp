@@ -307,11 +307,16 @@ int AnswerSelection(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& re
       const auto* range = static_cast<const PAN_CtlCaretRange*>(l);
       std::vector<const Entity*> texts = Texts(w);
       if (texts.empty()) return PAN_ERR_UNSUPPORTED;
-      int last = int(texts.size()) - 1;
-      int a = std::clamp(std::min(range->Start.nRow, range->End.nRow), 0, last);
-      int b = std::clamp(std::max(range->Start.nRow, range->End.nRow), 0, last);
+      // A table's rows count every cell, those without text too: row i is
+      // cell number i + 1.
+      const CellGrid* grid = ShownEntityList(w) ? TableGridOf(w->doc.get(), *ShownEntityList(w)) : nullptr;
+      const int64_t last = grid ? int64_t(grid->rows) * grid->columns - 1 : int64_t(texts.size()) - 1;
+      const int64_t a = std::clamp<int64_t>(std::min(range->Start.nRow, range->End.nRow), 0, last);
+      const int64_t b = std::clamp<int64_t>(std::max(range->Start.nRow, range->End.nRow), 0, last);
+      const size_t from = grid ? grid->TextAtOrAfter(a + 1) : size_t(a);
+      const size_t to = std::min(texts.size(), grid ? grid->TextAtOrAfter(b + 2) : size_t(b) + 1);
       bool add = msg == PAN_CTLM_SETSEL && wp != 0;
-      for (int i = a; i <= b; ++i) Select(w, *texts[size_t(i)], add || i > a);
+      for (size_t i = from; i < to; ++i) Select(w, *texts[i], add || i > from);
       if (msg == PAN_CTLM_SETSELCARET) w->caret = range->End;
       return PAN_ERR_NONE;
     }

@@ -78,6 +78,7 @@ int ConvertPng(HWND hwnd, const PAN_CtlConvertRequest* request) {
   CPanPoint a = req.toDevice.Apply({0, 0, 0}), b = req.toDevice.Apply({1, 0, 0});
   req.scale = std::hypot(b.x - a.x, b.y - a.y);
   req.keepGoing = [w] { return !w->eventProc || w->eventProc(w->hwnd) != 1; };
+  req.grid = TableGridOf(w->doc.get(), page.entities);
   bool done = RenderEntities(page.entities, page.layers, req);
   SelectObject(dc, old);
   int result = PAN_ERR_INTERRUPTED;

@@ -70,10 +70,11 @@ size_t Find(const std::string& hay, const std::string& needle, size_t from, bool
 
 }  // namespace
 
-std::vector<PageText> SearchableTexts(const Page& page) {
+std::vector<PageText> SearchableTexts(const Page& page, const CellGrid* grid) {
   std::vector<PageText> out;
   uint32_t lastSource = 0;
-  for (const Entity& e : page.entities) {
+  for (size_t i = 0; i < page.entities.size(); ++i) {
+    const Entity& e = page.entities[i];
     if (e.type != EntityType::Text || e.points.empty() || e.hidden || !LayerShows(page, e.layer)) {
       lastSource = 0;
       continue;
@@ -84,7 +85,9 @@ std::vector<PageText> SearchableTexts(const Page& page) {
       t.pieces.emplace_back(&e, t.text.size());
       t.text += e.text;
     } else {
-      out.push_back({e.text, {{&e, 0}}});
+      const int64_t position = grid ? (i < grid->cells.size() ? grid->cells[i] : 0) : int64_t(out.size()) + 1;
+      if (grid && position <= 0) continue;
+      out.push_back({e.text, {{&e, 0}}, position});
     }
     lastSource = e.source;
   }
@@ -145,15 +148,21 @@ int AnswerSearch(EngineWindow* w, PAN_CtlSearchInfo& info) {
 
   int asked = 0;
   for (int p = page; p >= 1 && p <= pages; p += down ? 1 : -1) {
-    std::vector<PageText> texts = SearchableTexts(w->doc->pages[size_t(p - 1)]);
-    int rows = int(texts.size());
-    int first = p != page ? (down ? 1 : rows) : down ? row : std::min(row, rows);
-    for (int r = first; r >= 1 && r <= rows; r += down ? 1 : -1) {
+    const Page& pageTexts = w->doc->pages[size_t(p - 1)];
+    std::vector<PageText> texts = SearchableTexts(pageTexts, TableGridOf(w->doc.get(), pageTexts.entities));
+    // The first text to look at: on the start page the first at or after the
+    // start (down) or the last at or before it (up).
+    const auto after = std::partition_point(texts.begin(), texts.end(),
+                                            [&](const PageText& t) { return t.position < row + !down; });
+    const ptrdiff_t count = ptrdiff_t(texts.size());
+    ptrdiff_t first = p != page ? (down ? 0 : count - 1) : down ? after - texts.begin() : after - texts.begin() - 1;
+    for (ptrdiff_t k = first; k >= 0 && k < count; k += down ? 1 : -1) {
       if (++asked % 256 == 0 && w->eventProc && w->eventProc(w->hwnd) == 1) {
         info.nFound = -1;
         return PAN_ERR_NONE;
       }
-      const PageText& t = texts[size_t(r - 1)];
+      const PageText& t = texts[size_t(k)];
+      const int64_t r = t.position;
       size_t from = p == page && r == row ? col : down ? 0 : t.text.size();
       size_t at = Find(t.text, needle, from, down, matchCase, whole);
       if (at != kNone && fromLastHit && p == page && r == row && at == col)
@@ -186,7 +195,7 @@ int AnswerSearch(EngineWindow* w, PAN_CtlSearchInfo& info) {
       }
       info.nFound = 1;
       info.nHits = int16_t(hits);
-      info.Hit = {p, r, int32_t(at)};
+      info.Hit = {p, int32_t(r), int32_t(at)};
       w->lastSearchHit = info.Hit;
       w->lastSearchDoc = w->doc.get();
       return PAN_ERR_NONE;

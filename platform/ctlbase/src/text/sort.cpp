@@ -30,10 +30,9 @@ struct Key {
   double number = 0;
 };
 
-Key MakeKey(const std::string& row, const PAN_CtlSortInfo& info) {
+// The key of one field.
+Key FieldKey(std::string field, const PAN_CtlSortInfo& info) {
   Key k;
-  std::string field;
-  if (!Column(row, info.nColumn, field)) return k;
   if (info.nKey == PAN_SORT_NUMBER) {
     const char* begin = field.c_str();
     char* end = nullptr;
@@ -50,10 +49,77 @@ Key MakeKey(const std::string& row, const PAN_CtlSortInfo& info) {
   return k;
 }
 
+Key MakeKey(const std::string& row, const PAN_CtlSortInfo& info) {
+  std::string field;
+  if (!Column(row, info.nColumn, field)) return Key{};
+  return FieldKey(std::move(field), info);
+}
+
 bool Less(const Key& a, const Key& b, bool number) {
   if (a.present != b.present) return !a.present;
   if (!a.present) return false;
   return number ? a.number < b.number : a.text < b.text;
+}
+
+// The order of rows first .. last (from 1) by their keys: the old row of
+// each new place.
+std::vector<int> Order(std::vector<std::pair<Key, int>> keyed, const PAN_CtlSortInfo& info) {
+  const bool number = info.nKey == PAN_SORT_NUMBER;
+  std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+    return info.bDescending ? Less(b.first, a.first, number) : Less(a.first, b.first, number);
+  });
+  std::vector<int> order;
+  order.reserve(keyed.size());
+  for (const auto& k : keyed) order.push_back(k.second);
+  return order;
+}
+
+// A table's rows: each row's cells that hold text move with it, laid out
+// in their new row; the row's searchable string moves too.
+int SortCells(EngineWindow* w, Page& page, const CellGrid& grid, const PAN_CtlSortInfo& info, LRESULT& result) {
+  const int first = info.nFirstRow == 0 ? 1 : info.nFirstRow;
+  const int last = info.nLastRow == 0 ? grid.rows : std::min(info.nLastRow, grid.rows);
+  if (first > last) return grid.rows == 0 ? PAN_ERR_NONE : PAN_ERR_BADPARAM;
+  const size_t texts = std::min(grid.cells.size(), page.entities.size());
+  auto rowStart = [&](int r) { return std::min(texts, grid.TextAtOrAfter(int64_t(r - 1) * grid.columns + 1)); };
+  // A row without the key's column sorts as an empty field while the
+  // column is in the table.
+  std::vector<std::pair<Key, int>> keyed;
+  for (int r = first; r <= last; ++r) {
+    const int64_t cell = int64_t(r - 1) * grid.columns + info.nColumn + 1;
+    const size_t at = grid.TextAtOrAfter(cell);
+    if (at < texts && grid.cells[at] == cell) keyed.emplace_back(FieldKey(page.entities[at].text, info), r);
+    else if (info.nColumn < grid.columns) keyed.emplace_back(FieldKey(std::string(), info), r);
+    else keyed.emplace_back(Key{}, r);
+  }
+  const std::vector<int> order = Order(std::move(keyed), info);
+
+  auto sorted = std::make_shared<CellGrid>(grid);
+  const size_t begin = rowStart(first), end = rowStart(last + 1);
+  std::vector<Entity> moved;
+  moved.reserve(end - begin);
+  size_t next = begin;
+  for (int r = first; r <= last; ++r) {
+    const int from = order[size_t(r - first)];
+    for (size_t i = rowStart(from), stop = rowStart(from + 1); i < stop; ++i) {
+      Entity e = page.entities[i];
+      const int32_t column = int32_t((grid.cells[i] - 1) % grid.columns) + 1;
+      e.id = page.entities[next].id;  // identifiers stay with the places
+      grid.PlaceText(e, r, column);
+      sorted->cells[next++] = int64_t(r - 1) * grid.columns + column;
+      moved.push_back(std::move(e));
+    }
+  }
+  std::move(moved.begin(), moved.end(), page.entities.begin() + ptrdiff_t(begin));
+  if (page.strings.size() >= size_t(last)) {
+    std::vector<std::string> strings;
+    for (int from : order) strings.push_back(std::move(page.strings[size_t(from - 1)]));
+    std::move(strings.begin(), strings.end(), page.strings.begin() + (first - 1));
+  }
+  w->doc->grid = std::move(sorted);
+  InvalidateRect(w->hwnd, nullptr, FALSE);
+  result = LRESULT(last - first + 1);
+  return PAN_ERR_NONE;
 }
 
 }  // namespace
@@ -68,38 +134,27 @@ int AnswerSort(EngineWindow* w, const PAN_CtlSortInfo& info, LRESULT& result) {
   if (w->page < 1 || w->page > int(w->doc->pages.size())) return PAN_ERR_NOPAGE;
   Page& page = w->doc->pages[size_t(w->page - 1)];
 
-  // A row is one text; in a cell grid, the texts of its cells (columns
-  // joined by tabs for the key).
+  // A row is one text; a table's rows are rows of cells.
+  if (const CellGrid* grid = TableGridOf(w->doc.get(), page.entities); grid && grid->columns > 0)
+    return SortCells(w, page, *grid, info, result);
   std::vector<Entity*> texts;
   for (Entity& e : page.entities)
     if (e.type == EntityType::Text) texts.push_back(&e);
-  const CellGrid* grid = w->doc->grid.get();
-  const size_t span = grid && grid->columns > 0 ? size_t(grid->columns) : 1;
-  int count = int(texts.size() / span);
+  int count = int(texts.size());
   int first = info.nFirstRow == 0 ? 1 : info.nFirstRow;
   int last = info.nLastRow == 0 ? count : std::min(info.nLastRow, count);
   if (first > last) return count == 0 ? PAN_ERR_NONE : PAN_ERR_BADPARAM;
 
-  std::vector<std::string> before, cells;
-  for (const Entity* e : texts) cells.push_back(e->text);
-  for (int r = 0; r < count; ++r) {
-    std::string row;
-    for (size_t c = 0; c < span; ++c) row += (c ? "\t" : "") + cells[size_t(r) * span + c];
-    before.push_back(std::move(row));
-  }
+  std::vector<std::string> before;
+  for (const Entity* e : texts) before.push_back(e->text);
   std::vector<std::pair<Key, int>> keyed;
   for (int r = first; r <= last; ++r) keyed.emplace_back(MakeKey(before[size_t(r - 1)], info), r);
-  bool number = info.nKey == PAN_SORT_NUMBER;
-  std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-    return info.bDescending ? Less(b.first, a.first, number) : Less(a.first, b.first, number);
-  });
-  for (int r = first; r <= last; ++r)
-    for (size_t c = 0; c < span; ++c)
-      texts[size_t(r - 1) * span + c]->text = cells[size_t(keyed[size_t(r - first)].second - 1) * span + c];
+  const std::vector<int> order = Order(std::move(keyed), info);
+  for (int r = first; r <= last; ++r) texts[size_t(r - 1)]->text = before[size_t(order[size_t(r - first)] - 1)];
 
   // The page's searchable strings begin with its texts: they follow.
   if (page.strings.size() >= before.size() && std::equal(before.begin(), before.end(), page.strings.begin()))
-    for (int r = first; r <= last; ++r) page.strings[size_t(r - 1)] = before[size_t(keyed[size_t(r - first)].second - 1)];
+    for (int r = first; r <= last; ++r) page.strings[size_t(r - 1)] = before[size_t(order[size_t(r - first)] - 1)];
   InvalidateRect(w->hwnd, nullptr, FALSE);
   result = LRESULT(last - first + 1);
   return PAN_ERR_NONE;

@@ -12,14 +12,16 @@
 namespace ctlbase {
 
 // One searchable text of a page: the pieces one entity draws joined by line
-// breaks, and where each piece starts in it.
+// breaks, where each piece starts in it, and its text position (from 1).
 struct PageText {
   std::string text;
   std::vector<std::pair<const Entity*, size_t>> pieces;
+  int64_t position = 0;
 };
 // The drawn texts of a page in drawing order (entities hidden themselves or by
-// their layer are left out).
-std::vector<PageText> SearchableTexts(const Page& page);
+// their layer are left out), counted from 1, or by their cell numbers on a
+// table's page (grid).
+std::vector<PageText> SearchableTexts(const Page& page, const CellGrid* grid = nullptr);
 
 // The quadrilateral of bytes [from, to) of a text entity's text (lower left,
 // lower right, upper right, upper left), in world coordinates.
