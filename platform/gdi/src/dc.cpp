@@ -415,14 +415,22 @@ BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE old) {
   fixIsotropic(dc->s);
   return TRUE;
 }
+// An extent times num / den, in 64 bits; false when that is no extent.
+static bool scaledExtent(LONG ext, int num, int den, LONG& out) {
+  if (!den) return false;
+  const int64_t v = (int64_t)ext * num / den;
+  if (v == 0 || v < INT32_MIN || v > INT32_MAX) return false;
+  out = (LONG)v;
+  return true;
+}
+
 BOOL ScaleWindowExtEx(HDC hdc, int xn, int xd, int yn, int yd, LPSIZE old) {
   DC_OR(FALSE);
   if (old) *old = dc->s.wExt;
   if (dc->rec) dc->rec->scaleWindowExt(xn, xd, yn, yd);
   if (!scalable(*dc)) return TRUE;
-  if (!xd || !yd) return FALSE;
-  SIZE e{dc->s.wExt.cx * xn / xd, dc->s.wExt.cy * yn / yd};
-  if (!e.cx || !e.cy) return FALSE;
+  SIZE e;
+  if (!scaledExtent(dc->s.wExt.cx, xn, xd, e.cx) || !scaledExtent(dc->s.wExt.cy, yn, yd, e.cy)) return FALSE;
   dc->s.wExt = e;
   fixIsotropic(dc->s);
   return TRUE;
@@ -432,9 +440,8 @@ BOOL ScaleViewportExtEx(HDC hdc, int xn, int xd, int yn, int yd, LPSIZE old) {
   if (old) *old = dc->s.vExt;
   if (dc->rec) dc->rec->scaleViewportExt(xn, xd, yn, yd);
   if (!scalable(*dc)) return TRUE;
-  if (!xd || !yd) return FALSE;
-  SIZE e{dc->s.vExt.cx * xn / xd, dc->s.vExt.cy * yn / yd};
-  if (!e.cx || !e.cy) return FALSE;
+  SIZE e;
+  if (!scaledExtent(dc->s.vExt.cx, xn, xd, e.cx) || !scaledExtent(dc->s.vExt.cy, yn, yd, e.cy)) return FALSE;
   dc->s.vExt = e;
   fixIsotropic(dc->s);
   return TRUE;

@@ -1,6 +1,7 @@
 // Lines, shapes, pixels, regions and block transfers: the drawing calls
 // turned into device geometry for pixel, page or metafile output.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -59,8 +60,8 @@ Poly rectPoly(double l, double t, double r, double b) { return {{l, t}, {r, t}, 
 Poly ellipsePoints(double cx, double cy, double rx, double ry, double a0, double sweep, bool full) {
   Poly p;
   // Enough points for sub-pixel accuracy, bounded for huge radii.
-  int n = std::min(4096, std::max(8, (int)(std::max(rx, ry) * std::fabs(sweep) / 2) + 8));
-  if (full) n = std::min(4096, std::max(16, (int)((rx + ry) * 2)));
+  int n = (int)std::clamp(std::max(rx, ry) * std::fabs(sweep) / 2 + 8, 8.0, 4096.0);
+  if (full) n = (int)std::clamp((rx + ry) * 2, 16.0, 4096.0);
   int count = full ? n : n + 1;
   for (int i = 0; i < count; ++i) {
     double a = a0 + sweep * i / n;
@@ -78,7 +79,7 @@ Poly bezier(const std::vector<Pt>& pts) {
     double len = std::hypot(p1.first - p0.first, p1.second - p0.second) +
                  std::hypot(p2.first - p1.first, p2.second - p1.second) +
                  std::hypot(p3.first - p2.first, p3.second - p2.second);
-    int n = std::clamp((int)(len / 3), 2, 1024);
+    int n = (int)std::clamp(len / 3, 2.0, 1024.0);
     for (int k = 1; k <= n; ++k) {
       double t = (double)k / n, u = 1 - t;
       out.push_back({u * u * u * p0.first + 3 * u * u * t * p1.first + 3 * u * t * t * p2.first + t * t * t * p3.first,
@@ -95,7 +96,7 @@ void touch(DC& dc, const std::vector<Poly>& polys) {
   for (auto& p : polys)
     for (auto& q : p) l = std::min(l, q.first), r = std::max(r, q.first), t = std::min(t, q.second), b = std::max(b, q.second);
   if (l > r) return;
-  dc.rec->touch({(LONG)std::floor(l), (LONG)std::floor(t), (LONG)std::ceil(r), (LONG)std::ceil(b)});
+  dc.rec->touch({coordOf(std::floor(l)), coordOf(std::floor(t)), coordOf(std::ceil(r)), coordOf(std::ceil(b))});
 }
 
 // Arc geometry shared by Arc, ArcTo, Pie and Chord, in device space.
@@ -360,7 +361,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF c) {
     return resolveColor(*dc, c);
   }
   Pt p = dev(*dc, x, y);
-  int px = (int)std::lround(p.first), py = (int)std::lround(p.second);
+  int px = coordOf(p.first), py = coordOf(p.second);
   if (dc->raster()) {
     auto t = dc->target();
     px += dc->origin.x, py += dc->origin.y;
@@ -388,7 +389,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   DC_OR(CLR_INVALID);
   if (!dc->raster()) return CLR_INVALID;
   Pt p = dev(*dc, x, y);
-  int px = (int)std::lround(p.first) + dc->origin.x, py = (int)std::lround(p.second) + dc->origin.y;
+  int px = coordOf(p.first) + dc->origin.x, py = coordOf(p.second) + dc->origin.y;
   if (clipRects(*dc, {px, py, px + 1, py + 1}).empty()) return CLR_INVALID;
   auto t = dc->target();
   return t->colorOf(t->get(px, py));
@@ -397,9 +398,36 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 // ------------------------------------------------------------ block transfers
 static bool devRect(const DC& dc, int x, int y, int w, int h, int& dx, int& dy, int& dw, int& dh) {
   Pt a = dev(dc, x, y), b = dev(dc, (double)x + w, (double)y + h);
-  dx = (int)std::lround(a.first), dy = (int)std::lround(a.second);
-  dw = (int)std::lround(b.first) - dx, dh = (int)std::lround(b.second) - dy;
+  dx = coordOf(a.first), dy = coordOf(a.second);
+  dw = coordOf(b.first) - dx, dh = coordOf(b.second) - dy;
   return true;
+}
+
+// The part of a source rectangle (sizes negative for mirrored copies) that
+// lies on a bitmap of width x height pixels, and the part of the
+// destination it is drawn to. False when none of the source is on the
+// bitmap. A source wholly on the bitmap is left as it is.
+static bool clipSource(int64_t width, int64_t height, int& x, int& y, int& w, int& h, int64_t& xs, int64_t& ys,
+                       int& ws, int& hs) {
+  auto axis = [](int64_t size, int& d, int& dw, int64_t& s, int& sw) {
+    const int64_t n = std::llabs((int64_t)sw), s0 = sw < 0 ? s - n : s;
+    const int64_t a = std::max<int64_t>(s0, 0), b = std::min<int64_t>(s0 + n, size);
+    if (a >= b) return false;
+    if (a == s0 && b == s0 + n) return true;
+    // The fractions of the source cut at its low and high ends, measured
+    // on the destination from the end each maps to.
+    double cutLow = double(a - s0) / double(n), cutHigh = double(s0 + n - b) / double(n);
+    if ((dw < 0) != (sw < 0)) std::swap(cutLow, cutHigh);
+    const int64_t m = std::llabs((int64_t)dw), d0 = dw < 0 ? (int64_t)d - m : d;
+    const int64_t e0 = d0 + std::llround(cutLow * double(m)), e1 = d0 + m - std::llround(cutHigh * double(m));
+    if (e1 <= e0) return false;
+    s = sw < 0 ? b : a;
+    sw = (int)(sw < 0 ? a - b : b - a);
+    d = clampCoord(dw < 0 ? e1 : e0);
+    dw = (int)(dw < 0 ? e0 - e1 : e1 - e0);
+    return true;
+  };
+  return axis(width, x, w, xs, ws) && axis(height, y, h, ys, hs);
 }
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
@@ -422,13 +450,17 @@ BOOL StretchBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xs, int ys, 
   if (!ropUsesSource(rop)) return PatBlt(hdst, x, y, w, h, rop);
   auto src = dcOf(hsrc);
   if (!src || !src->raster()) return FALSE;
+  auto st = src->target();
+  if (!st) return FALSE;
   int sx, sy, sw, sh;
   devRect(*src, xs, ys, ws, hs, sx, sy, sw, sh);
+  // Only source pixels of the bitmap are copied.
+  int64_t bx = (int64_t)sx + src->origin.x, by = (int64_t)sy + src->origin.y;
   if (dc->rec) {
-    auto st = src->target();
-    int l = std::min(sx, sx + sw), t = std::min(sy, sy + sh);
-    auto dib = packDib(*st, l + src->origin.x, t + src->origin.y, std::abs(sw), std::abs(sh));
-    dc->rec->stretchDib(x, y, w, h, 0, 0, std::abs(sw), std::abs(sh), dib, rop, true);
+    if (!clipSource(st->width, st->height, x, y, w, h, bx, by, sw, sh)) return FALSE;
+    const int64_t l = std::min(bx, bx + sw), t = std::min(by, by + sh);
+    auto dib = packDib(*st, (int)l, (int)t, std::abs(sw), std::abs(sh));
+    if (!dc->rec->stretchDib(x, y, w, h, 0, 0, std::abs(sw), std::abs(sh), dib, rop, true)) return FALSE;
     int dx, dy, dw, dh;
     devRect(*dc, x, y, w, h, dx, dy, dw, dh);
     touch(*dc, {rectPoly(dx, dy, dx + dw, dy + dh)});
@@ -436,7 +468,9 @@ BOOL StretchBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xs, int ys, 
   }
   int dx, dy, dw, dh;
   devRect(*dc, x, y, w, h, dx, dy, dw, dh);
-  return blit(*dc, dx, dy, dw, dh, src.get(), nullptr, sx, sy, sw, sh, rop);
+  if (!clipSource(st->width, st->height, dx, dy, dw, dh, bx, by, sw, sh)) return TRUE;
+  return blit(*dc, dx, dy, dw, dh, src.get(), nullptr, (int)(bx - src->origin.x), (int)(by - src->origin.y), sw, sh,
+              rop);
 }
 
 BOOL BitBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xs, int ys, DWORD rop) {
@@ -445,30 +479,35 @@ BOOL BitBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xs, int ys, DWOR
 
 // Source rows of a DIB counted the way the DIB functions count them: from
 // the bottom for bottom-up bitmaps.
-static int topRow(const BITMAPINFO* bmi, int fullHeight, int ys, int hs) {
-  return bmi->bmiHeader.biHeight > 0 ? fullHeight - ys - hs : ys;
+static int64_t topRow(const BITMAPINFO* bmi, int fullHeight, int ys, int hs) {
+  return bmi->bmiHeader.biHeight > 0 ? (int64_t)fullHeight - ys - hs : ys;
 }
 
 int StretchDIBits(HDC hdc, int x, int y, int w, int h, int xs, int ys, int ws, int hs, const void* bits,
                   const BITMAPINFO* bmi, UINT usage, DWORD rop) {
   DC_OR(0);
   if (!bmi) return 0;
-  if (!ropUsesSource(rop)) return PatBlt(hdc, x, y, w, h, rop) ? std::abs(hs) : 0;
+  const int rows = (int)std::min<int64_t>(std::llabs((int64_t)hs), INT_MAX);
+  if (!ropUsesSource(rop)) return PatBlt(hdc, x, y, w, h, rop) ? rows : 0;
   auto src = bitmapFromDib(bmi, bits, usage, dc.get());
   if (!src || !bits) return 0;
-  int sy = topRow(bmi, src->height, ys, hs);
+  // Only rows and columns of the bitmap are copied.
+  int64_t sx = xs, sy = topRow(bmi, src->height, ys, hs);
   if (dc->rec) {
-    int l = std::min(xs, xs + ws), t = std::min(sy, sy + hs);
-    dc->rec->stretchDib(x, y, w, h, 0, 0, std::abs(ws), std::abs(hs), packDib(*src, l, t, std::abs(ws), std::abs(hs)),
-                        rop, false);
+    if (!clipSource(src->width, src->height, x, y, w, h, sx, sy, ws, hs)) return 0;
+    const int64_t l = std::min(sx, sx + ws), t = std::min(sy, sy + hs);
+    if (!dc->rec->stretchDib(x, y, w, h, 0, 0, std::abs(ws), std::abs(hs),
+                             packDib(*src, (int)l, (int)t, std::abs(ws), std::abs(hs)), rop, false))
+      return 0;
     int dx, dy, dw, dh;
     devRect(*dc, x, y, w, h, dx, dy, dw, dh);
     touch(*dc, {rectPoly(dx, dy, dx + dw, dy + dh)});
-    return std::abs(hs);
+    return rows;
   }
   int dx, dy, dw, dh;
   devRect(*dc, x, y, w, h, dx, dy, dw, dh);
-  return blit(*dc, dx, dy, dw, dh, nullptr, src.get(), xs, sy, ws, hs, rop) ? std::abs(hs) : 0;
+  if (!clipSource(src->width, src->height, dx, dy, dw, dh, sx, sy, ws, hs)) return rows;
+  return blit(*dc, dx, dy, dw, dh, nullptr, src.get(), (int)sx, (int)sy, ws, hs, rop) ? rows : 0;
 }
 
 int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD w, DWORD h, int xs, int ys, UINT startScan, UINT scans,
@@ -492,30 +531,33 @@ static Rgn logicalRgnToDevice(const DC& dc, const Rgn& g) {
   Xform xf = xformOf(dc.s);
   if (xf.sx == 1 && xf.sy == 1) {
     Rgn r = g;
-    r.offset((int)std::lround(xf.tx), (int)std::lround(xf.ty));
+    r.offset(coordOf(xf.tx), coordOf(xf.ty));
     return r;
   }
-  Rgn out;
+  std::vector<RECT> rects;
   for (auto& rc : g.rects()) {
     Pt a = dev(dc, rc.left, rc.top), b = dev(dc, rc.right, rc.bottom);
-    out = Rgn::combine(out, Rgn::rect((int)std::lround(a.first), (int)std::lround(a.second), (int)std::lround(b.first),
-                                      (int)std::lround(b.second)),
-                       RGN_OR);
+    rects.push_back({coordOf(a.first), coordOf(a.second), coordOf(b.first), coordOf(b.second)});
   }
-  return out;
+  return Rgn::unite(rects);
 }
 
 static void fillRegion(DC& dc, const Rgn& deviceRgn, const Brush* brush, bool invert) {
   if (dc.raster()) {
     Rgn g = deviceRgn;
     g.offset(dc.origin.x, dc.origin.y);
+    auto t = dc.target();
+    if (!t) return;
+    // Only the part on the surface is covered.
     RECT b = g.box();
-    if (b.left >= b.right) return;
+    b = {std::max<LONG>(b.left, 0), std::max<LONG>(b.top, 0), std::min<LONG>(b.right, t->width),
+         std::min<LONG>(b.bottom, t->height)};
+    if (b.left >= b.right || b.top >= b.bottom) return;
     Mask m;
     m.init(b.left, b.top, b.right - b.left, b.bottom - b.top);
     for (auto& rc : g.rects())
-      for (int y = rc.top; y < rc.bottom; ++y)
-        for (int x = rc.left; x < rc.right; ++x) m.put(x, y);
+      for (LONG y = std::max(rc.top, b.top); y < std::min(rc.bottom, b.bottom); ++y)
+        for (LONG x = std::max(rc.left, b.left); x < std::min(rc.right, b.right); ++x) m.put(x, y);
     if (invert) {
       compose(
           dc, m,
@@ -532,12 +574,7 @@ static void fillRegion(DC& dc, const Rgn& deviceRgn, const Brush* brush, bool in
     std::vector<Poly> polys;
     for (auto& rc : deviceRgn.rects()) polys.push_back(rectPoly(rc.left, rc.top, rc.right, rc.bottom));
     if (invert) {
-      auto w = make<Brush>();
-      w->color = 0xFFFFFF;
-      for (auto& rc : deviceRgn.rects()) {
-        static Bitmap none;
-        vectorImage(dc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, none, 0, 0, 0, 0, DSTINVERT);
-      }
+      vectorInvertPolys(dc, polys);
       return;
     }
     vectorFillPolys(dc, polys, WINDING, brush);

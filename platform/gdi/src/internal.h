@@ -4,6 +4,8 @@
 
 #include <wingdi.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,6 +50,16 @@ struct ApiLock {
 
 inline COLORREF rgbOnly(COLORREF c) { return c & 0x00FFFFFF; }
 
+// Device coordinates made from outside values are kept within
+// +-kCoordLimit, far beyond any surface, so that sums and differences of a
+// few of them stay within an int.
+constexpr int64_t kCoordLimit = int64_t(1) << 29;
+inline LONG clampCoord(int64_t v) { return (LONG)std::clamp<int64_t>(v, -kCoordLimit, kCoordLimit); }
+inline LONG coordOf(double v) {
+  if (!(v == v)) return 0;
+  return (LONG)std::llround(std::clamp(v, -(double)kCoordLimit, (double)kCoordLimit));
+}
+
 // ---------------------------------------------------------------- regions
 // A region is a list of horizontal bands, each with sorted, disjoint
 // x-intervals [x0, x1); bands are sorted, disjoint and coalesced.
@@ -68,6 +80,8 @@ class Rgn {
   static Rgn polygons(const std::vector<std::vector<std::pair<double, double>>>& polys, int fillMode,
                       int yLimit0 = -(1 << 22), int yLimit1 = 1 << 22);
   static Rgn combine(const Rgn& a, const Rgn& b, int mode);
+  // The union of rectangles.
+  static Rgn unite(const std::vector<RECT>& rects);
   bool empty() const { return bands.empty(); }
   RECT box() const;
   int kind() const;  // NULLREGION, SIMPLEREGION, COMPLEXREGION
@@ -379,6 +393,8 @@ bool blit(DC& dst, int x, int y, int w, int h, DC* src, const Bitmap* srcBits, i
 
 // ------------------------------------------------------------- vector output
 void vectorFillPolys(DC& dc, const std::vector<Poly>& polys, int fillMode, const Brush* brush);
+// Inverts the page under the polygons (which do not overlap).
+void vectorInvertPolys(DC& dc, const std::vector<Poly>& polys);
 void vectorStrokePolys(DC& dc, const std::vector<Poly>& polys, const std::vector<bool>& closed, const Pen* pen);
 void vectorClip(DC& dc, cairo_t* cr);
 void vectorImage(DC& dc, int x, int y, int w, int h, const Bitmap& img, int xs, int ys, int ws, int hs, DWORD rop);
@@ -435,8 +451,9 @@ class Recorder {
   virtual void offsetClip(int dx, int dy) = 0;
   virtual void regionOp(int kind, const Rgn& rgn, const Brush* brush, int w, int h) = 0;  // 0 fill,1 frame,2 invert,3 paint
   virtual void patBlt(int x, int y, int w, int h, DWORD rop) = 0;
-  // Source pixels as a packed DIB (header, colours, bits).
-  virtual void stretchDib(int x, int y, int w, int h, int xs, int ys, int ws, int hs, const std::vector<uint8_t>& dib,
+  // Source pixels as a packed DIB (header, colours, bits); false when the
+  // format's record cannot hold them.
+  virtual bool stretchDib(int x, int y, int w, int h, int xs, int ys, int ws, int hs, const std::vector<uint8_t>& dib,
                           DWORD rop, bool fromBlt) = 0;
   virtual void comment(const uint8_t* data, UINT cb) = 0;
   virtual void finish() = 0;
@@ -451,6 +468,16 @@ std::vector<uint8_t> packDib(const Bitmap& bmp, int xs, int ys, int w, int h);
 std::shared_ptr<Bitmap> bitmapFromDib(const BITMAPINFO* bmi, const void* bits, UINT usage, const DC* dc,
                                       std::string* error = nullptr);
 size_t dibColorCount(const BITMAPINFOHEADER& h);
+// Bitmaps hold at most this many pixels.
+constexpr int64_t kMaxBitmapPixels = int64_t(1) << 28;
+bool bitmapSizeOk(int64_t w, int64_t h);
+// Bytes of a DIB's header and colour table.
+size_t dibInfoSize(const BITMAPINFOHEADER& h, UINT usage);
+// Bytes of the bits of a DIB that bitmapFromDib reads (0 for any other).
+uint64_t dibBitsSize(const BITMAPINFOHEADER& h);
+// Whether a DIB that bitmapFromDib reads has its header and colours within
+// cbInfo bytes and its bits within cbBits.
+bool dibFits(const BITMAPINFOHEADER& h, UINT usage, size_t cbInfo, size_t cbBits);
 
 // ---------------------------------------------------------------- printing
 struct PrinterSettings {

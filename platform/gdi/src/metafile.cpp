@@ -240,14 +240,20 @@ class WmfRecorder : public Recorder {
   void patBlt(int x, int y, int w, int h, DWORD rop) override {
     rec(META_PATBLT, {(int)(rop & 0xFFFF), (int)(rop >> 16), h, w, y, x});
   }
-  void stretchDib(int x, int y, int w, int h, int xs, int ys, int ws, int hs, const std::vector<uint8_t>& dib,
+  bool stretchDib(int x, int y, int w, int h, int xs, int ys, int ws, int hs, const std::vector<uint8_t>& dib,
                   DWORD rop, bool) override {
+    // Positions and sizes are 16-bit words; the record's size counts words
+    // in 32 bits.
+    for (int v : {x, y, w, h, xs, ys, ws, hs})
+      if (v < INT16_MIN || v > INT16_MAX) return false;
+    if (dib.size() < sizeof(BITMAPINFOHEADER) || dib.size() / 2 + 14 > UINT32_MAX) return false;
     Words wd;
     wd.dword(rop);
     wd.add(DIB_RGB_COLORS);
     wd.add(hs), wd.add(ws), wd.add(ys), wd.add(xs), wd.add(h), wd.add(w), wd.add(y), wd.add(x);
     wd.bytes(dib.data(), dib.size());
     rec(META_STRETCHDIB, wd);
+    return true;
   }
   void comment(const uint8_t* data, UINT cb) override {
     Words w;
@@ -599,8 +605,10 @@ class EmfRecorder : public Recorder {
     for (int i = 0; i < 6; ++i) b.u32(0);
     rec(EMR_BITBLT, b);
   }
-  void stretchDib(int x, int y, int w, int h, int xs, int ys, int ws, int hs, const std::vector<uint8_t>& dib,
+  bool stretchDib(int x, int y, int w, int h, int xs, int ys, int ws, int hs, const std::vector<uint8_t>& dib,
                   DWORD rop, bool) override {
+    // The record's size is 32 bits of bytes.
+    if (dib.size() < sizeof(BITMAPINFOHEADER) || dib.size() + 88 > UINT32_MAX) return false;
     BITMAPINFOHEADER bih;
     std::memcpy(&bih, dib.data(), sizeof bih);
     size_t cbBmi = sizeof bih + dibColorCount(bih) * 4, cbBits = dib.size() - cbBmi;
@@ -613,6 +621,7 @@ class EmfRecorder : public Recorder {
     b.raw(dib.data(), dib.size());
     b.pad4();
     rec(EMR_STRETCHDIBITS, b);
+    return true;
   }
   void comment(const uint8_t* data, UINT cb) override {
     Bytes b;
@@ -996,6 +1005,40 @@ struct Reader {
   }
 };
 
+// A DIB taken from a record: header, colours and bits copied together, so
+// that the header is aligned and every bit the header asks for is there.
+struct RecordDib {
+  std::vector<uint64_t> packed;
+  size_t infoSize = 0;
+  const BITMAPINFO* bmi() const { return reinterpret_cast<const BITMAPINFO*>(packed.data()); }
+  const uint8_t* bits() const { return reinterpret_cast<const uint8_t*>(packed.data()) + infoSize; }
+};
+
+// The header and colours from cbInfo bytes at `info`, the bits from cbBits
+// bytes at `bits`; false when the header is unusable or a part is short.
+bool takeDib(const uint8_t* info, size_t cbInfo, const uint8_t* bits, size_t cbBits, UINT usage, RecordDib& dib) {
+  BITMAPINFOHEADER h;
+  if (!info || !bits || cbInfo < sizeof h) return false;
+  std::memcpy(&h, info, sizeof h);
+  if (!dibFits(h, usage, cbInfo, cbBits)) return false;
+  dib.infoSize = dibInfoSize(h, usage);
+  const size_t bitsSize = (size_t)dibBitsSize(h);
+  dib.packed.assign((dib.infoSize + bitsSize) / 8 + 1, 0);
+  auto* to = reinterpret_cast<uint8_t*>(dib.packed.data());
+  std::memcpy(to, info, dib.infoSize);
+  std::memcpy(to + dib.infoSize, bits, bitsSize);
+  return true;
+}
+
+// A packed DIB of n bytes: the bits follow the header and colours.
+bool takePackedDib(const uint8_t* p, size_t n, UINT usage, RecordDib& dib) {
+  BITMAPINFOHEADER h;
+  if (n < sizeof h) return false;
+  std::memcpy(&h, p, sizeof h);
+  const size_t info = dibInfoSize(h, usage);
+  return info <= n && takeDib(p, info, p + info, n - info, usage, dib);
+}
+
 // Parameters of WMF records are 16-bit words after the 6-byte record head.
 void playWmfRecord(HDC hdc, WORD fn, Reader r, std::vector<HGDIOBJ>& table) {
   auto take = [&](HGDIOBJ h) {
@@ -1100,7 +1143,13 @@ void playWmfRecord(HDC hdc, WORD fn, Reader r, std::vector<HGDIOBJ>& table) {
       take(CreateBrushIndirect(&lb));
       break;
     }
-    case META_DIBCREATEPATTERNBRUSH: take(r.n > 4 ? CreateDIBPatternBrushPt(r.p + 4, r.u16(1)) : nullptr); break;
+    case META_DIBCREATEPATTERNBRUSH: {
+      RecordDib dib;
+      const UINT usage = r.u16(1);
+      take(r.n > 4 && takePackedDib(r.p + 4, r.n - 4, usage, dib) ? CreateDIBPatternBrushPt(dib.packed.data(), usage)
+                                                                 : nullptr);
+      break;
+    }
     case META_CREATEFONTINDIRECT: {
       if (r.n < 18) {
         take(nullptr);
@@ -1152,21 +1201,12 @@ void playWmfRecord(HDC hdc, WORD fn, Reader r, std::vector<HGDIOBJ>& table) {
       if (r.u16(0) == 0) SelectClipRgn(hdc, nullptr);
       break;
     case META_STRETCHDIB: {
-      if (r.n < 22 + sizeof(BITMAPINFOHEADER)) break;
       DWORD rop = r.u32(0);
       UINT usage = r.u16(2);
       int hs = r.s16(3), ws = r.s16(4), ys = r.s16(5), xs = r.s16(6), h = r.s16(7), w = r.s16(8), y = r.s16(9), x = r.s16(10);
-      BITMAPINFO bmiHead;
-      std::memcpy(&bmiHead, r.p + 22, sizeof(BITMAPINFOHEADER));
-      const auto* bmi = &bmiHead;
-      size_t head = bmi->bmiHeader.biSize + dibColorCount(bmi->bmiHeader) * (usage == DIB_PAL_COLORS ? 2 : 4);
-      long long rows = std::llabs((long long)bmi->bmiHeader.biHeight);
-      size_t need = 22 + head + (size_t)(((long long)bmi->bmiHeader.biWidth * bmi->bmiHeader.biBitCount + 31) / 32 * 4 * rows);
-      if (bmi->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || need > r.n) break;
-      std::vector<uint64_t> dib((r.n - 22) / 8 + 1);
-      std::memcpy(dib.data(), r.p + 22, r.n - 22);
-      auto* abmi = reinterpret_cast<const BITMAPINFO*>(dib.data());
-      StretchDIBits(hdc, x, y, w, h, xs, ys, ws, hs, reinterpret_cast<const uint8_t*>(dib.data()) + head, abmi, usage, rop);
+      RecordDib dib;
+      if (!r.ok || !takePackedDib(r.p + 22, r.n - 22, usage, dib)) break;
+      StretchDIBits(hdc, x, y, w, h, xs, ys, ws, hs, dib.bits(), dib.bmi(), usage, rop);
       break;
     }
     case META_DIBSTRETCHBLT:
@@ -1179,19 +1219,14 @@ void playWmfRecord(HDC hdc, WORD fn, Reader r, std::vector<HGDIOBJ>& table) {
         hs = r.s16(2), ws = r.s16(3), ys = r.s16(4), xs = r.s16(5), h = r.s16(6), w = r.s16(7), y = r.s16(8), x = r.s16(9);
       else
         ys = r.s16(2), xs = r.s16(3), h = r.s16(4), w = r.s16(5), y = r.s16(6), x = r.s16(7), hs = h, ws = w;
+      if (!r.ok) break;
       if (r.n < base + sizeof(BITMAPINFOHEADER)) {
         PatBlt(hdc, x, y, w, h, rop);
         break;
       }
-      std::vector<uint64_t> dib((r.n - base) / 8 + 1);
-      std::memcpy(dib.data(), r.p + base, r.n - base);
-      const auto* bmi = reinterpret_cast<const BITMAPINFO*>(dib.data());
-      size_t head = bmi->bmiHeader.biSize + dibColorCount(bmi->bmiHeader) * 4;
-      long long rows = std::llabs((long long)bmi->bmiHeader.biHeight);
-      if (base + head + (size_t)(((long long)bmi->bmiHeader.biWidth * bmi->bmiHeader.biBitCount + 31) / 32 * 4 * rows) > r.n)
-        break;
-      StretchDIBits(hdc, x, y, w, h, xs, ys, ws, hs, reinterpret_cast<const uint8_t*>(dib.data()) + head, bmi,
-                    DIB_RGB_COLORS, rop);
+      RecordDib dib;
+      if (!takePackedDib(r.p + base, r.n - base, DIB_RGB_COLORS, dib)) break;
+      StretchDIBits(hdc, x, y, w, h, xs, ys, ws, hs, dib.bits(), dib.bmi(), DIB_RGB_COLORS, rop);
       break;
     }
     default: break;
@@ -1209,12 +1244,18 @@ BOOL PlayMetaFile(HDC hdc, HMETAFILE h) {
   size_t n = bytes.size(), at = 18;
   std::vector<HGDIOBJ> table;
   int saved = SaveDC(hdc);
+  // A record that runs past the end, or no end record, ends the playback
+  // with an error.
+  bool ended = false;
   while (at + 6 <= n) {
     DWORD size;
     std::memcpy(&size, p + at, 4);
     WORD fn = (WORD)(p[at + 4] | p[at + 5] << 8);
-    if (size < 3 || at + (size_t)size * 2 > n) break;
-    if (fn == META_EOF) break;
+    if (size < 3 || (uint64_t)size * 2 > n - at) break;
+    if (fn == META_EOF) {
+      ended = true;
+      break;
+    }
     // Parameters are copied so that records inside them are aligned.
     size_t len = (size_t)size * 2 - 6;
     std::vector<uint64_t> params(len / 8 + 1);
@@ -1225,7 +1266,7 @@ BOOL PlayMetaFile(HDC hdc, HMETAFILE h) {
   RestoreDC(hdc, saved);
   for (HGDIOBJ o : table)
     if (o) DeleteObject(o);
-  return TRUE;
+  return ended;
 }
 
 namespace {
@@ -1249,6 +1290,10 @@ void playEmfRecord(HDC hdc, DWORD type, const uint8_t* p, size_t n, std::vector<
     if (!r.ok || at * 4 + (size_t)c * 8 > n) return false;
     for (DWORD i = 0; i < c; ++i) pts.push_back({L(at + 2 * i), L(at + 2 * i + 1)});
     return true;
+  };
+  // A part of the record given by its offset from the record's start.
+  auto part = [&](DWORD off, DWORD cb) -> const uint8_t* {
+    return off >= 8 && (uint64_t)off - 8 + cb <= n ? p + off - 8 : nullptr;
   };
   auto put = [&](DWORD ih, HGDIOBJ o) {
     if (ih >= 0x10000) {
@@ -1324,9 +1369,9 @@ void playEmfRecord(HDC hdc, DWORD type, const uint8_t* p, size_t n, std::vector<
       DWORD offDx = (DWORD)r.l32(t + 36);
       if (!r.ok || offString < 8 || (size_t)offString - 8 + (size_t)count * 2 > n) break;
       std::u16string s(count, 0);
-      std::memcpy(s.data(), p + offString - 8, (size_t)count * 2);
+      if (count) std::memcpy(s.data(), p + offString - 8, (size_t)count * 2);
       std::vector<INT> dx;
-      if (offDx >= 8 && (size_t)offDx - 8 + (size_t)count * 4 <= n) {
+      if (count && offDx >= 8 && (size_t)offDx - 8 + (size_t)count * 4 <= n) {
         dx.resize(count);
         std::memcpy(dx.data(), p + offDx - 8, (size_t)count * 4);
       }
@@ -1342,9 +1387,10 @@ void playEmfRecord(HDC hdc, DWORD type, const uint8_t* p, size_t n, std::vector<
       break;
     }
     case EMR_CREATEDIBPATTERNBRUSHPT: {
-      DWORD offBmi = D(2);
-      if (!r.ok || offBmi < 8 || offBmi - 8 + sizeof(BITMAPINFOHEADER) > n) break;
-      put(D(0), CreateDIBPatternBrushPt(p + offBmi - 8, D(1)));
+      DWORD usage = D(1), offBmi = D(2), cbBmi = D(3), offBits = D(4), cbBits = D(5);
+      RecordDib dib;
+      if (!r.ok || !takeDib(part(offBmi, cbBmi), cbBmi, part(offBits, cbBits), cbBits, usage, dib)) break;
+      put(D(0), CreateDIBPatternBrushPt(dib.packed.data(), usage));
       break;
     }
     case EMR_EXTCREATEFONTINDIRECTW: {
@@ -1395,15 +1441,12 @@ void playEmfRecord(HDC hdc, DWORD type, const uint8_t* p, size_t n, std::vector<
         auto dc = dcOf(hdc);
         if (dc && (dc->s.placeSx != 1 || dc->s.placeSy != 1 || dc->s.placeTx != 0 || dc->s.placeTy != 0)) {
           auto ro = lookupAs<RegionObj>(g, Kind::Region);
-          Rgn out;
+          std::vector<RECT> placed;
           for (auto& rc : ro->rgn.rects())
-            out = Rgn::combine(out,
-                               Rgn::rect((int)std::lround(rc.left * dc->s.placeSx + dc->s.placeTx),
-                                         (int)std::lround(rc.top * dc->s.placeSy + dc->s.placeTy),
-                                         (int)std::lround(rc.right * dc->s.placeSx + dc->s.placeTx),
-                                         (int)std::lround(rc.bottom * dc->s.placeSy + dc->s.placeTy)),
-                               RGN_OR);
-          ro->rgn = out;
+            placed.push_back({coordOf(rc.left * dc->s.placeSx + dc->s.placeTx), coordOf(rc.top * dc->s.placeSy + dc->s.placeTy),
+                              coordOf(rc.right * dc->s.placeSx + dc->s.placeTx),
+                              coordOf(rc.bottom * dc->s.placeSy + dc->s.placeTy)});
+          ro->rgn = Rgn::unite(placed);
         }
       }
       ExtSelectClipRgn(hdc, g, (int)mode);
@@ -1431,17 +1474,18 @@ void playEmfRecord(HDC hdc, DWORD type, const uint8_t* p, size_t n, std::vector<
       break;
     }
     case EMR_BITBLT: {
+      // Bounds, the destination, the operation, the source point and
+      // transform, its background colour, then the bitmap.
       int x = L(4), y = L(5), w = L(6), h = L(7);
-      DWORD rop = D(8), cbBmi = D(19);
+      DWORD rop = D(8), usage = D(18), offBmi = D(19), cbBmi = D(20), offBits = D(21), cbBits = D(22);
       if (!r.ok) break;
       if (!cbBmi) {
         PatBlt(hdc, x, y, w, h, rop);
         break;
       }
-      DWORD offBmi = D(18), offBits = D(20);
-      if (offBmi < 8 || offBits < 8 || offBmi - 8 + cbBmi > n || offBits - 8 > n) break;
-      StretchDIBits(hdc, x, y, w, h, L(9), L(10), w, h, p + offBits - 8,
-                    reinterpret_cast<const BITMAPINFO*>(p + offBmi - 8), D(17), rop);
+      RecordDib dib;
+      if (!takeDib(part(offBmi, cbBmi), cbBmi, part(offBits, cbBits), cbBits, usage, dib)) break;
+      StretchDIBits(hdc, x, y, w, h, L(9), L(10), w, h, dib.bits(), dib.bmi(), usage, rop);
       break;
     }
     case EMR_STRETCHDIBITS: {
@@ -1453,14 +1497,9 @@ void playEmfRecord(HDC hdc, DWORD type, const uint8_t* p, size_t n, std::vector<
         PatBlt(hdc, x, y, w, h, rop);
         break;
       }
-      if (offBmi < 8 || offBits < 8 || offBmi - 8 + cbBmi > n || offBits - 8 + cbBits > n ||
-          cbBmi < sizeof(BITMAPINFOHEADER))
-        break;
-      const auto* bmi = reinterpret_cast<const BITMAPINFO*>(p + offBmi - 8);
-      long long need = ((long long)bmi->bmiHeader.biWidth * bmi->bmiHeader.biBitCount + 31) / 32 * 4 *
-                       std::llabs((long long)bmi->bmiHeader.biHeight);
-      if (bmi->bmiHeader.biCompression == BI_RGB && need > (long long)cbBits) break;
-      StretchDIBits(hdc, x, y, w, h, xs, ys, ws, hs, p + offBits - 8, bmi, usage, rop);
+      RecordDib dib;
+      if (!takeDib(part(offBmi, cbBmi), cbBmi, part(offBits, cbBits), cbBits, usage, dib)) break;
+      StretchDIBits(hdc, x, y, w, h, xs, ys, ws, hs, dib.bits(), dib.bmi(), usage, rop);
       break;
     }
     default: break;
@@ -1485,10 +1524,12 @@ BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE h, const RECT* rc) {
   double refPxX = perHundredth(hd.szlDevice.cx, hd.szlMillimeters.cx, hd.nSize >= 108 ? hd.szlMicrometers.cx : 0);
   double refPxY = perHundredth(hd.szlDevice.cy, hd.szlMillimeters.cy, hd.nSize >= 108 ? hd.szlMicrometers.cy : 0);
   double fl = hd.rclFrame.left * refPxX, ft = hd.rclFrame.top * refPxY;
-  double fw = (hd.rclFrame.right - hd.rclFrame.left) * refPxX, fh = (hd.rclFrame.bottom - hd.rclFrame.top) * refPxY;
+  double fw = ((double)hd.rclFrame.right - hd.rclFrame.left) * refPxX;
+  double fh = ((double)hd.rclFrame.bottom - hd.rclFrame.top) * refPxY;
   Xform xf = xformOf(dc->s);
   double dl = xf.x(rc->left), dt = xf.y(rc->top), dr = xf.x(rc->right), db = xf.y(rc->bottom);
-  double sx = fw > 0 ? (dr - dl) / fw : 1, sy = fh > 0 ? (db - dt) / fh : 1;
+  // A frame of no width (or next to none) is not stretched.
+  double sx = fw > 1e-3 ? (dr - dl) / fw : 1, sy = fh > 1e-3 ? (db - dt) / fh : 1;
   int saved = SaveDC(hdc);
   DcState& s = dc->s;
   double tx = dl - fl * sx, ty = dt - ft * sy;
@@ -1499,20 +1540,27 @@ BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE h, const RECT* rc) {
   // `rc` was measured through any placement already in force, so the new
   // placement maps reference pixels straight to this device.
   s.placeSx = sx, s.placeSy = sy, s.placeTx = tx, s.placeTy = ty;
-  IntersectClipRect(hdc, (int)std::floor(fl), (int)std::floor(ft), (int)std::ceil(fl + fw) + 1, (int)std::ceil(ft + fh) + 1);
+  IntersectClipRect(hdc, coordOf(std::floor(fl)), coordOf(std::floor(ft)), coordOf(std::ceil(fl + fw) + 1),
+                    coordOf(std::ceil(ft + fh) + 1));
   std::vector<HGDIOBJ> table;
   size_t at = hd.nSize;
+  // A record that runs past the end, or no end record, ends the playback
+  // with an error.
+  bool ended = false;
   while (at + 8 <= bytes.size()) {
     DWORD type, size;
     std::memcpy(&type, bytes.data() + at, 4);
     std::memcpy(&size, bytes.data() + at + 4, 4);
-    if (size < 8 || at + size > bytes.size() || (size & 3)) break;
-    if (type == EMR_EOF) break;
+    if (size < 8 || size > bytes.size() - at || (size & 3)) break;
+    if (type == EMR_EOF) {
+      ended = true;
+      break;
+    }
     playEmfRecord(hdc, type, bytes.data() + at + 8, size - 8, table);
     at += size;
   }
   RestoreDC(hdc, saved);
   for (HGDIOBJ o : table)
     if (o) DeleteObject(o);
-  return TRUE;
+  return ended;
 }

@@ -160,10 +160,11 @@ void Bitmap::allocate(int w, int h, int depth, bool isDib, bool bottom) {
   bottomUp = bottom;
   // Device-dependent bitmaps have rows padded to 16 bits, DIBs to 32 bits;
   // 32-bit rows are aligned either way, as the cairo surfaces need.
+  const int64_t bitsPerRow = (int64_t)width * depth;
   if (isDib || depth >= 24)
-    stride = ((width * depth + 31) / 32) * 4;
+    stride = (int)((bitsPerRow + 31) / 32 * 4);
   else
-    stride = ((width * depth + 15) / 16) * 2;
+    stride = (int)((bitsPerRow + 15) / 16 * 2);
   storage.assign((size_t)stride * height + 4, 0);
   bits = storage.data();
   if (depth == 1 && !isDib) table = {{0, 0, 0, 0}, {255, 255, 255, 0}};
@@ -258,6 +259,25 @@ size_t dibColorCount(const BITMAPINFOHEADER& h) {
   return h.biClrUsed && h.biClrUsed < full ? h.biClrUsed : full;
 }
 
+bool bitmapSizeOk(int64_t w, int64_t h) { return w > 0 && h > 0 && w <= kMaxBitmapPixels / h; }
+
+size_t dibInfoSize(const BITMAPINFOHEADER& h, UINT usage) {
+  return (size_t)h.biSize + dibColorCount(h) * (usage == DIB_PAL_COLORS ? 2 : 4);
+}
+
+uint64_t dibBitsSize(const BITMAPINFOHEADER& h) {
+  if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) return 0;
+  const int64_t rows = h.biHeight < 0 ? -(int64_t)h.biHeight : h.biHeight;
+  if (h.biBitCount == 0 || h.biBitCount > 32 || !bitmapSizeOk(h.biWidth, rows)) return 0;
+  return ((uint64_t)h.biWidth * h.biBitCount + 31) / 32 * 4 * (uint64_t)rows;
+}
+
+bool dibFits(const BITMAPINFOHEADER& h, UINT usage, size_t cbInfo, size_t cbBits) {
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || dibInfoSize(h, usage) > cbInfo) return false;
+  const uint64_t bits = dibBitsSize(h);
+  return bits && bits <= cbBits;
+}
+
 // Reads a DIB (header, colour table, bits) into a bitmap of the same depth,
 // rows top-down. Compressed and unusual DIBs are refused.
 std::shared_ptr<Bitmap> bitmapFromDib(const BITMAPINFO* bmi, const void* bits, UINT usage, const DC* dc,
@@ -274,9 +294,10 @@ std::shared_ptr<Bitmap> bitmapFromDib(const BITMAPINFO* bmi, const void* bits, U
     if (error) *error = "compressed bitmaps are not supported";
     return nullptr;
   }
-  if ((long long)h.biWidth * std::llabs((long long)h.biHeight) > (1LL << 28)) return nullptr;
+  const int64_t rows = h.biHeight < 0 ? -(int64_t)h.biHeight : h.biHeight;
+  if (!bitmapSizeOk(h.biWidth, rows)) return nullptr;
   auto b = make<Bitmap>();
-  int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  const int height = (int)rows;
   b->allocate(h.biWidth, height, depth == 16 ? 32 : depth, true, false);
   const uint8_t* colors = reinterpret_cast<const uint8_t*>(bmi) + h.biSize;
   size_t n = dibColorCount(h);
@@ -305,7 +326,7 @@ std::shared_ptr<Bitmap> bitmapFromDib(const BITMAPINFO* bmi, const void* bits, U
     uint32_t max = m >> shift;
     return (int)(((v & m) >> shift) * 255 / max);
   };
-  int srcStride = ((h.biWidth * depth + 31) / 32) * 4;
+  const size_t srcStride = (size_t)(((int64_t)h.biWidth * depth + 31) / 32 * 4);
   const uint8_t* src = static_cast<const uint8_t*>(bits);
   for (int y = 0; y < height; ++y) {
     const uint8_t* sr = src + (size_t)(h.biHeight > 0 ? height - 1 - y : y) * srcStride;
@@ -316,17 +337,19 @@ std::shared_ptr<Bitmap> bitmapFromDib(const BITMAPINFO* bmi, const void* bits, U
         b->set(x, y, (uint32_t)(channel(v, masks[0]) << 16 | channel(v, masks[1]) << 8 | channel(v, masks[2])));
       }
     } else {
-      std::memcpy(b->row(y), sr, std::min(srcStride, b->stride));
+      std::memcpy(b->row(y), sr, std::min(srcStride, (size_t)b->stride));
     }
   }
   return b;
 }
 
-// Packs part of a bitmap as a DIB at its own depth (16-bit as 24-bit).
+// Packs part of a bitmap as a DIB at its own depth (16-bit as 24-bit);
+// nothing for a size no bitmap may have.
 std::vector<uint8_t> packDib(const Bitmap& bmp, int xs, int ys, int w, int h) {
   int depth = bmp.bpp == 16 ? 24 : bmp.bpp;
   size_t ncol = depth <= 8 ? ((size_t)1 << depth) : 0;
-  int stride = ((w * depth + 31) / 32) * 4;
+  if (!bitmapSizeOk(w, h)) return {};
+  const int stride = (int)(((int64_t)w * depth + 31) / 32 * 4);
   std::vector<uint8_t> out(sizeof(BITMAPINFOHEADER) + ncol * 4 + (size_t)stride * h, 0);
   BITMAPINFOHEADER bih{};
   bih.biSize = sizeof(bih);
@@ -334,7 +357,7 @@ std::vector<uint8_t> packDib(const Bitmap& bmp, int xs, int ys, int w, int h) {
   bih.biHeight = h;
   bih.biPlanes = 1;
   bih.biBitCount = (WORD)depth;
-  bih.biSizeImage = (DWORD)(stride * h);
+  bih.biSizeImage = (DWORD)((size_t)stride * h);
   bih.biClrUsed = (DWORD)ncol;
   std::memcpy(out.data(), &bih, sizeof(bih));
   for (size_t i = 0; i < ncol; ++i) {
@@ -544,7 +567,7 @@ UINT GetNearestPaletteIndex(HPALETTE h, COLORREF c) {
 // ------------------------------------------------------------ bitmaps API
 HBITMAP CreateBitmap(int w, int h, UINT planes, UINT bitCount, const void* bits) {
   GDI_LOCK;
-  if (w < 0 || h < 0 || planes != 1 || (long long)w * h > (1LL << 28)) return nullptr;
+  if (w < 0 || h < 0 || planes != 1 || (w && h && !bitmapSizeOk(w, h))) return nullptr;
   if (w == 0 || h == 0) return (HBITMAP)stockBitmap()->handle;
   int depth = bitCount <= 1 ? 1 : bitCount <= 4 ? 4 : bitCount <= 8 ? 8 : bitCount <= 16 ? 16 : bitCount <= 24 ? 24 : 32;
   auto b = make<Bitmap>();

@@ -209,11 +209,12 @@ bool strokeBox(const DC& dc, const Bitmap& t, const std::vector<Poly>& polys, do
       miny = std::min(miny, pt.second), maxy = std::max(maxy, pt.second);
     }
   if (minx > maxx) return false;
-  int pad = (int)std::ceil(w) + 2;
-  box.left = std::max(0, (int)std::floor(minx) + dc.origin.x - pad);
-  box.top = std::max(0, (int)std::floor(miny) + dc.origin.y - pad);
-  box.right = std::min(t.width, (int)std::ceil(maxx) + dc.origin.x + pad + 1);
-  box.bottom = std::min(t.height, (int)std::ceil(maxy) + dc.origin.y + pad + 1);
+  // In 64 bits: points and pen widths come from outside values.
+  const int64_t pad = coordOf(std::ceil(w)) + 2;
+  box.left = clampCoord(std::max<int64_t>(0, (int64_t)coordOf(std::floor(minx)) + dc.origin.x - pad));
+  box.top = clampCoord(std::max<int64_t>(0, (int64_t)coordOf(std::floor(miny)) + dc.origin.y - pad));
+  box.right = clampCoord(std::min<int64_t>(t.width, (int64_t)coordOf(std::ceil(maxx)) + dc.origin.x + pad + 1));
+  box.bottom = clampCoord(std::min<int64_t>(t.height, (int64_t)coordOf(std::ceil(maxy)) + dc.origin.y + pad + 1));
   return box.left < box.right && box.top < box.bottom;
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "internal.h"
 
@@ -147,11 +148,61 @@ int Rgn::kind() const {
   return bands.size() == 1 && bands[0].spans.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-void Rgn::offset(int dx, int dy) {
-  for (auto& b : bands) {
-    b.y0 += dy, b.y1 += dy;
-    for (auto& s : b.spans) s.x0 += dx, s.x1 += dx;
+Rgn Rgn::unite(const std::vector<RECT>& rects) {
+  // Rectangles in the order a region lists them (bands from the top, each
+  // band's rectangles from the left, apart) are its bands as they stand.
+  Rgn banded;
+  bool inOrder = true;
+  for (RECT r : rects) {
+    if (r.left > r.right) std::swap(r.left, r.right);
+    if (r.top > r.bottom) std::swap(r.top, r.bottom);
+    if (r.left == r.right || r.top == r.bottom) continue;
+    Band* last = banded.bands.empty() ? nullptr : &banded.bands.back();
+    if (last && last->y0 == r.top && last->y1 == r.bottom) {
+      if (r.left <= last->spans.back().x1) {
+        inOrder = false;
+        break;
+      }
+      last->spans.push_back({r.left, r.right});
+    } else if (!last || r.top >= last->y1) {
+      banded.bands.push_back({r.top, r.bottom, {{r.left, r.right}}});
+    } else {
+      inOrder = false;
+      break;
+    }
   }
+  if (inOrder) {
+    Rgn g;
+    for (Band& b : banded.bands) appendBand(g.bands, b.y0, b.y1, std::move(b.spans));
+    return g;
+  }
+  // Otherwise pairs are joined level by level, so that no region is joined
+  // with the growing whole once per rectangle.
+  std::vector<Rgn> parts;
+  parts.reserve(rects.size());
+  for (const RECT& r : rects) parts.push_back(rect(r.left, r.top, r.right, r.bottom));
+  if (parts.empty()) return Rgn();
+  while (parts.size() > 1) {
+    size_t n = 0;
+    for (size_t i = 0; i < parts.size(); i += 2)
+      parts[n++] = i + 1 < parts.size() ? combine(parts[i], parts[i + 1], RGN_OR) : std::move(parts[i]);
+    parts.resize(n);
+  }
+  return std::move(parts[0]);
+}
+
+void Rgn::offset(int dx, int dy) {
+  // Coordinates stay within the range a region keeps.
+  auto moved = [](int v, int d) { return (int)clampCoord((int64_t)v + d); };
+  for (auto& b : bands) {
+    b.y0 = moved(b.y0, dy), b.y1 = moved(b.y1, dy);
+    for (auto& s : b.spans) s.x0 = moved(s.x0, dx), s.x1 = moved(s.x1, dx);
+  }
+  // Bands or spans that met at the limit are empty now.
+  std::erase_if(bands, [](Band& b) {
+    std::erase_if(b.spans, [](const Span& s) { return s.x0 >= s.x1; });
+    return b.y0 >= b.y1 || b.spans.empty();
+  });
 }
 
 bool Rgn::contains(int x, int y) const {
@@ -272,19 +323,19 @@ HRGN ExtCreateRegion(const XFORM* xf, DWORD count, const RGNDATA* data) {
   if (!data || count < sizeof(RGNDATAHEADER) || data->rdh.iType != RDH_RECTANGLES) return nullptr;
   size_t n = data->rdh.nCount;
   if (sizeof(RGNDATAHEADER) + n * sizeof(RECT) > count) return nullptr;
-  const RECT* rc = reinterpret_cast<const RECT*>(data->Buffer);
-  Rgn g;
-  for (size_t i = 0; i < n; ++i) {
-    RECT r = rc[i];
+  std::vector<RECT> rects(n);
+  if (n) std::memcpy(rects.data(), data->Buffer, n * sizeof(RECT));
+  for (RECT& r : rects) {
     if (xf) {
       double x0 = r.left * xf->eM11 + r.top * xf->eM21 + xf->eDx, y0 = r.left * xf->eM12 + r.top * xf->eM22 + xf->eDy;
       double x1 = r.right * xf->eM11 + r.bottom * xf->eM21 + xf->eDx,
              y1 = r.right * xf->eM12 + r.bottom * xf->eM22 + xf->eDy;
-      r = {(LONG)std::lround(x0), (LONG)std::lround(y0), (LONG)std::lround(x1), (LONG)std::lround(y1)};
+      r = {coordOf(x0), coordOf(y0), coordOf(x1), coordOf(y1)};
+    } else {
+      r = {clampCoord(r.left), clampCoord(r.top), clampCoord(r.right), clampCoord(r.bottom)};
     }
-    g = Rgn::combine(g, Rgn::rect(r.left, r.top, r.right, r.bottom), RGN_OR);
   }
-  return newRegion(std::move(g));
+  return newRegion(Rgn::unite(rects));
 }
 
 int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {

@@ -2,6 +2,7 @@
 // pixels of the printer.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -11,10 +12,144 @@ namespace gdi {
 
 cairo_t* DC::vectorContext() const { return job && job->pageOpen ? job->cr : nullptr; }
 
+namespace {
+
+// Geometry far off the page is cut to a box around it first: cairo keeps
+// paths in fixed point, which holds a few million pixels, and what lies
+// beyond the box is never seen.
+struct PageBox {
+  double l, t, r, b;
+  bool holds(const std::pair<double, double>& p) const {
+    return p.first >= l && p.first <= r && p.second >= t && p.second <= b;
+  }
+};
+
+PageBox pageBox(const DC& dc) {
+  const double margin = 1 << 15, size = std::max(dc.caps.physWidth, dc.caps.physHeight);
+  return {-margin, -margin, size + margin, size + margin};
+}
+
+bool holdsAll(const PageBox& box, const std::vector<Poly>& polys) {
+  for (const Poly& p : polys)
+    for (const auto& q : p)
+      if (!box.holds(q)) return false;
+  return true;
+}
+
+// A rectangle (sizes may be negative) cut to the box; false when nothing is
+// left.
+bool boxRect(const PageBox& box, double x, double y, double w, double h, double out[4]) {
+  const double l = std::max(std::min(x, x + w), box.l), r = std::min(std::max(x, x + w), box.r);
+  const double t = std::max(std::min(y, y + h), box.t), b = std::min(std::max(y, y + h), box.b);
+  if (!(l < r && t < b)) return false;
+  out[0] = l, out[1] = t, out[2] = r - l, out[3] = b - t;
+  return true;
+}
+
+// A polygon cut to the box, one side at a time; its fill inside the box is
+// the same.
+Poly boxPolygon(const PageBox& box, const Poly& p) {
+  Poly out = p;
+  for (int side = 0; side < 4 && !out.empty(); ++side) {
+    const Poly in = std::move(out);
+    out.clear();
+    auto keeps = [&](const std::pair<double, double>& q) {
+      switch (side) {
+        case 0: return q.first >= box.l;
+        case 1: return q.first <= box.r;
+        case 2: return q.second >= box.t;
+        default: return q.second <= box.b;
+      }
+    };
+    auto meet = [&](const std::pair<double, double>& a, const std::pair<double, double>& c) {
+      if (side < 2) {
+        const double x = side == 0 ? box.l : box.r, u = (x - a.first) / (c.first - a.first);
+        return std::pair<double, double>{x, a.second + u * (c.second - a.second)};
+      }
+      const double y = side == 2 ? box.t : box.b, u = (y - a.second) / (c.second - a.second);
+      return std::pair<double, double>{a.first + u * (c.first - a.first), y};
+    };
+    for (size_t i = 0; i < in.size(); ++i) {
+      const auto& cur = in[i];
+      const auto& prev = in[(i + in.size() - 1) % in.size()];
+      const bool kc = keeps(cur), kp = keeps(prev);
+      if (kc != kp) out.push_back(meet(prev, cur));
+      if (kc) out.push_back(cur);
+    }
+  }
+  return out;
+}
+
+// Polygons cut to the box where they pass it.
+std::vector<Poly> boxPolygons(const PageBox& box, const std::vector<Poly>& polys) {
+  if (holdsAll(box, polys)) return polys;
+  std::vector<Poly> cut;
+  for (const Poly& p : polys) cut.push_back(boxPolygon(box, p));
+  return cut;
+}
+
+// The parts of a line inside the box, each with the length of the line
+// before it (where its dashes start).
+struct LinePiece {
+  Poly points;
+  double start = 0;
+};
+
+std::vector<LinePiece> boxLine(const PageBox& box, const Poly& p, bool closed) {
+  std::vector<LinePiece> pieces;
+  const size_t n = p.size(), segments = closed ? n : n - 1;
+  double length = 0;
+  bool open = false;  // the last piece goes on at the next segment's start
+  for (size_t i = 0; n >= 2 && i < segments; ++i) {
+    const auto a = p[i], c = p[(i + 1) % n];
+    const double dx = c.first - a.first, dy = c.second - a.second, len = std::hypot(dx, dy);
+    // Liang-Barsky: the part [u0, u1] of the segment inside the box.
+    double u0 = 0, u1 = 1;
+    auto edge = [&](double q, double d) {
+      if (d == 0) return q >= 0;
+      const double u = q / d;
+      if (d < 0) {
+        if (u > u1) return false;
+        u0 = std::max(u0, u);
+      } else {
+        if (u < u0) return false;
+        u1 = std::min(u1, u);
+      }
+      return true;
+    };
+    const bool in = edge(a.first - box.l, -dx) && edge(box.r - a.first, dx) && edge(a.second - box.t, -dy) &&
+                    edge(box.b - a.second, dy);
+    if (in && u0 < u1) {
+      if (!open || u0 > 0) {
+        pieces.push_back({{{a.first + u0 * dx, a.second + u0 * dy}}, length + u0 * len});
+      }
+      pieces.back().points.push_back({a.first + u1 * dx, a.second + u1 * dy});
+      open = u1 >= 1;
+    } else {
+      open = false;
+    }
+    length += len;
+  }
+  // A closed line whose first and last pieces meet at its first point is
+  // one piece there, with its join.
+  if (closed && pieces.size() > 1 && open && pieces.front().start == 0 && box.holds(p[0])) {
+    LinePiece& last = pieces.back();
+    last.points.insert(last.points.end(), pieces.front().points.begin() + 1, pieces.front().points.end());
+    pieces.erase(pieces.begin());
+  }
+  return pieces;
+}
+
+}  // namespace
+
 void vectorClip(DC& dc, cairo_t* cr) {
   if (!dc.s.clip) return;
+  const PageBox box = pageBox(dc);
   cairo_new_path(cr);
-  for (const RECT& r : dc.s.clip->rects()) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  double r[4];
+  for (const RECT& c : dc.s.clip->rects())
+    if (boxRect(box, c.left, c.top, (double)c.right - c.left, (double)c.bottom - c.top, r))
+      cairo_rectangle(cr, r[0], r[1], r[2], r[3]);
   cairo_clip(cr);
 }
 
@@ -113,10 +248,22 @@ void vectorFillPolys(DC& dc, const std::vector<Poly>& polys, int fillMode, const
   cairo_save(cr);
   vectorClip(dc, cr);
   if (setBrush(dc, cr, brush) && applyRop2(dc, cr)) {
-    pathOf(cr, polys, nullptr, 0);
+    pathOf(cr, boxPolygons(pageBox(dc), polys), nullptr, 0);
     cairo_set_fill_rule(cr, fillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     cairo_fill(cr);
   }
+  cairo_restore(cr);
+}
+
+void vectorInvertPolys(DC& dc, const std::vector<Poly>& polys) {
+  cairo_t* cr = dc.vectorContext();
+  if (!cr) return;
+  cairo_save(cr);
+  vectorClip(dc, cr);
+  setRgb(cr, 0xFFFFFF);
+  cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+  pathOf(cr, boxPolygons(pageBox(dc), polys), nullptr, 0);
+  cairo_fill(cr);
   cairo_restore(cr);
 }
 
@@ -125,10 +272,10 @@ void vectorStrokePolys(DC& dc, const std::vector<Poly>& polys, const std::vector
   if (!cr || !pen || pen->kindBits() == PS_NULL) return;
   cairo_save(cr);
   vectorClip(dc, cr);
-  double w = penDeviceWidth(dc, *pen);
+  // A pen wider than the box covers it all.
+  double w = std::min(penDeviceWidth(dc, *pen), double(1 << 17));
   setRgb(cr, penColor(dc, *pen));
   if (applyRop2(dc, cr)) {
-    pathOf(cr, polys, &closed, 0.5);
     cairo_set_line_width(cr, w);
     DWORD cap = pen->style & PS_ENDCAP_MASK, join = pen->style & PS_JOIN_MASK;
     cairo_set_line_cap(cr, w <= 1.5 ? CAIRO_LINE_CAP_SQUARE
@@ -153,7 +300,21 @@ void vectorStrokePolys(DC& dc, const std::vector<Poly>& polys, const std::vector
       for (double& d : dash) d *= unit;
       cairo_set_dash(cr, dash.data(), (int)dash.size(), 0);
     }
-    cairo_stroke(cr);
+    const PageBox box = pageBox(dc);
+    if (holdsAll(box, polys)) {
+      pathOf(cr, polys, &closed, 0.5);
+      cairo_stroke(cr);
+    } else {
+      // Each part inside the box is drawn with its dashes where the whole
+      // line has them.
+      const std::vector<bool> open{false};
+      for (size_t k = 0; k < polys.size(); ++k)
+        for (const LinePiece& piece : boxLine(box, polys[k], closed[k])) {
+          if (!dash.empty()) cairo_set_dash(cr, dash.data(), (int)dash.size(), piece.start);
+          pathOf(cr, {piece.points}, &open, 0.5);
+          cairo_stroke(cr);
+        }
+    }
   }
   cairo_restore(cr);
 }
@@ -164,8 +325,14 @@ void vectorImage(DC& dc, int x, int y, int w, int h, const Bitmap& img, int xs, 
   uint32_t code = (rop >> 16) & 0xFF;
   cairo_save(cr);
   vectorClip(dc, cr);
+  const PageBox box = pageBox(dc);
+  double area[4];
+  if (!boxRect(box, x, y, w, h, area)) {
+    cairo_restore(cr);
+    return;
+  }
   if (!ropUsesSource(rop)) {
-    cairo_rectangle(cr, x, y, w, h);
+    cairo_rectangle(cr, area[0], area[1], area[2], area[3]);
     bool draw = true;
     switch (code) {
       case 0x00: setRgb(cr, 0); break;
@@ -185,7 +352,7 @@ void vectorImage(DC& dc, int x, int y, int w, int h, const Bitmap& img, int xs, 
   }
   if (ws < 0) xs += ws, ws = -ws, x += w, w = -w;
   if (hs < 0) ys += hs, hs = -hs, y += h, h = -h;
-  if (ws == 0 || hs == 0) {
+  if (ws == 0 || hs == 0 || !bitmapSizeOk(ws, hs)) {
     cairo_restore(cr);
     return;
   }
@@ -215,11 +382,17 @@ void vectorImage(DC& dc, int x, int y, int w, int h, const Bitmap& img, int xs, 
     case 0x66: cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE); break;
     default: break;
   }
-  cairo_translate(cr, x, y);
-  cairo_scale(cr, (double)w / ws, (double)h / hs);
-  cairo_set_source_surface(cr, s, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), (mono || std::abs(w) >= ws) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
-  cairo_rectangle(cr, 0, 0, ws, hs);
+  // The image is placed on the destination by its pattern's matrix, so that
+  // the path is the part of the destination inside the box.
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(s);
+  cairo_matrix_t toImage;
+  cairo_matrix_init_scale(&toImage, (double)ws / w, (double)hs / h);
+  cairo_matrix_translate(&toImage, -x, -y);
+  cairo_pattern_set_matrix(pattern, &toImage);
+  cairo_pattern_set_filter(pattern, (mono || std::abs(w) >= ws) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+  cairo_set_source(cr, pattern);
+  cairo_pattern_destroy(pattern);
+  cairo_rectangle(cr, area[0], area[1], area[2], area[3]);
   cairo_fill(cr);
   cairo_surface_destroy(s);
   cairo_restore(cr);

@@ -245,27 +245,40 @@ TEST(MetaFile, DamagedBytesAreRefusedOrPlayedSafely) {
   GetEnhMetaFileBits(emf, (UINT)egood.size(), egood.data());
   Canvas c;
   RECT all{0, 0, W, H};
+  // Whatever a playback meets, the DC keeps its own objects.
+  const HGDIOBJ pen = GetCurrentObject(c.dc, OBJ_PEN), brush = GetCurrentObject(c.dc, OBJ_BRUSH),
+                font = GetCurrentObject(c.dc, OBJ_FONT);
+  auto restored = [&] {
+    return GetCurrentObject(c.dc, OBJ_PEN) == pen && GetCurrentObject(c.dc, OBJ_BRUSH) == brush &&
+           GetCurrentObject(c.dc, OBJ_FONT) == font;
+  };
+  // Cut short: refused without a header, else played up to the cut and
+  // ended with an error.
   for (size_t cut : {size_t(0), size_t(10), good.size() / 3, good.size() - 7}) {
+    SCOPED_TRACE(cut);
     std::vector<BYTE> bad(good.begin(), good.begin() + cut);
     HMETAFILE h = SetMetaFileBitsEx((UINT)bad.size(), bad.data());
     if (cut < sizeof(METAHEADER)) {
       EXPECT_EQ(h, nullptr);
+      continue;
     }
-    if (h) {
-      EXPECT_TRUE(PlayMetaFile(c.dc, h));
-      DeleteMetaFile(h);
-    }
+    ASSERT_TRUE(h);
+    EXPECT_FALSE(PlayMetaFile(c.dc, h));
+    EXPECT_TRUE(restored());
+    DeleteMetaFile(h);
   }
   for (size_t cut : {size_t(0), size_t(50), egood.size() / 2}) {
+    SCOPED_TRACE(cut);
     std::vector<BYTE> bad(egood.begin(), egood.begin() + cut);
     HENHMETAFILE h = SetEnhMetaFileBits((UINT)bad.size(), bad.data());
     if (cut < 88) {
       EXPECT_EQ(h, nullptr);
+      continue;
     }
-    if (h) {
-      EXPECT_TRUE(PlayEnhMetaFile(c.dc, h, &all));
-      DeleteEnhMetaFile(h);
-    }
+    ASSERT_TRUE(h);
+    EXPECT_FALSE(PlayEnhMetaFile(c.dc, h, &all));
+    EXPECT_TRUE(restored());
+    DeleteEnhMetaFile(h);
   }
   // Record sizes and counts turned to nonsense.
   for (size_t i = 18; i + 6 < good.size(); i += 12) {
@@ -274,7 +287,8 @@ TEST(MetaFile, DamagedBytesAreRefusedOrPlayedSafely) {
     bad[i + 1] ^= 0xFF;
     HMETAFILE h = SetMetaFileBitsEx((UINT)bad.size(), bad.data());
     ASSERT_TRUE(h);
-    EXPECT_TRUE(PlayMetaFile(c.dc, h));
+    PlayMetaFile(c.dc, h);
+    EXPECT_TRUE(restored()) << i;
     DeleteMetaFile(h);
   }
   for (size_t i = 108; i + 8 < egood.size(); i += 20) {
@@ -282,7 +296,8 @@ TEST(MetaFile, DamagedBytesAreRefusedOrPlayedSafely) {
     bad[i] ^= 0x7F;
     HENHMETAFILE h = SetEnhMetaFileBits((UINT)bad.size(), bad.data());
     if (h) {
-      EXPECT_TRUE(PlayEnhMetaFile(c.dc, h, &all));
+      PlayEnhMetaFile(c.dc, h, &all);
+      EXPECT_TRUE(restored()) << i;
       DeleteEnhMetaFile(h);
     }
   }
