@@ -9,7 +9,6 @@
 // cell (one cell of 2.4 MB), lines (a cell of
 // 400 000 lines) and dense (1 000 rows x 100 columns). Each line
 // gives the seconds of each step and the peak memory of the process so far.
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,15 +28,6 @@
 
 namespace {
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-long PeakRssMb() {
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_maxrss / 1024;
-}
 
 struct Case {
   const char* name;
@@ -82,7 +72,7 @@ int Run(const Case& c, bool keep) {
   HWND h = PAN_CreateControl(nullptr, 1, &r, nullptr, nullptr);
   auto start = std::chrono::steady_clock::now();
   SendMessageA(h, PAN_CTLM_SETFILE, 0xFFFF, reinterpret_cast<LPARAM>(path.c_str()));
-  const double open = Seconds(start);
+  const double open = bench::WallSeconds(start);
   if (int err = PAN_GetCtlErrorCode()) {
     std::printf("%-7s %8zu bytes: opening failed (%d)\n", c.name, text.size(), err);
     DestroyWindow(h);
@@ -99,7 +89,7 @@ int Run(const Case& c, bool keep) {
     ro.Range = {{range.min.x, range.min.y, 0}, {range.max.x, range.max.y, 0}};
     auto at = std::chrono::steady_clock::now();
     SendMessageA(h, PAN_CTLM_RENDERONTODC, 0, reinterpret_cast<LPARAM>(&ro));
-    return Seconds(at);
+    return bench::WallSeconds(at);
   };
   const double whole = paint(page);
   // The top-left corner, 400 x 400 world units: a few dozen cells.
@@ -109,9 +99,9 @@ int Run(const Case& c, bool keep) {
   const std::string out = path + ".txt";
   start = std::chrono::steady_clock::now();
   const int extracted = TxtExtract(path.c_str(), out.c_str(), nullptr);
-  const double extract = Seconds(start);
+  const double extract = bench::WallSeconds(start);
   std::printf("%-7s %8zu bytes: open %.2f s, paint page %.2f s, paint corner %.2f s, extract %.2f s%s, peak %ld MB\n",
-              c.name, text.size(), open, whole, corner, extract, extracted ? "" : " (failed)", PeakRssMb());
+              c.name, text.size(), open, whole, corner, extract, extracted ? "" : " (failed)", bench::PeakRssMb());
   if (!keep) std::remove(path.c_str()), std::remove(out.c_str());
   return 0;
 }

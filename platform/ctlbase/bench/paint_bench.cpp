@@ -9,7 +9,6 @@
 // Lines start at random points with random directions and lengths up to L
 // page units (default 100; 0: both ends anywhere on the page); W is the pen
 // width in pixels (default 0, a one-pixel pen).
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,20 +23,6 @@
 
 #include "bench_canvas.h"
 #include "ctlbase.h"
-
-namespace {
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-long PeakRssMb() {
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_maxrss / 1024;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   long lines = 1000000;
@@ -76,7 +61,7 @@ int main(int argc, char** argv) {
   HWND h = PAN_CreateControl(nullptr, 1, &r, nullptr, nullptr);
   auto start = std::chrono::steady_clock::now();
   SendMessageA(h, PAN_CTLM_SETFILE, 0xFFFF, reinterpret_cast<LPARAM>(path.c_str()));
-  double load = Seconds(start);
+  double load = bench::WallSeconds(start);
   if (int err = PAN_GetCtlErrorCode()) {
     std::fprintf(stderr, "paint_bench: opening the document failed (%d)\n", err);
     return 1;
@@ -90,13 +75,13 @@ int main(int argc, char** argv) {
   start = std::chrono::steady_clock::now();
   double processorStart = bench::ProcessorSeconds();
   SendMessageA(h, PAN_CTLM_RENDERONTODC, 0, reinterpret_cast<LPARAM>(&ro));
-  double paint = Seconds(start), paintProcessor = bench::ProcessorSeconds() - processorStart;
+  double paint = bench::WallSeconds(start), paintProcessor = bench::ProcessorSeconds() - processorStart;
   int err = PAN_GetCtlErrorCode();
 
   const uint64_t sum = canvas.Checksum();
   std::printf("lines %ld, length %s, pen width %g: read %.2f s, paint %.2f s (processor %.2f s) at %dx%d, peak %ld MB, picture %016llx%s\n",
               lines, length > 0 ? std::to_string(int(length)).c_str() : "page", width, load, paint, paintProcessor, size, size,
-              PeakRssMb(), static_cast<unsigned long long>(sum), err ? " (render failed)" : "");
+              bench::PeakRssMb(), static_cast<unsigned long long>(sum), err ? " (render failed)" : "");
 
   DestroyWindow(h);
   PAN_FreeControls();

@@ -250,8 +250,9 @@ TEST_F(TablesTest, SortingATableMovesWholeRows) {
 // hold text keep their numbers as if every row were as wide as the widest.
 const char* const kRagged = "a\nb,c,d\n\ne,,f\n";
 
-// Finds the text from the start; the hit's text position (0: not found).
-int FindCell(HWND hwnd, const char* text) {
+// Searches down for the text (matching case) from the document's start;
+// the answer, its blocks freed.
+PAN_CtlSearchInfo Search(HWND hwnd, const char* text) {
   PAN_CtlSearchInfo s{};
   s.pszText = text;
   s.bDown = 1;
@@ -260,6 +261,13 @@ int FindCell(HWND hwnd, const char* text) {
   SendMessageA(hwnd, PAN_CTLM_SEARCH, 0, reinterpret_cast<LPARAM>(&s));
   if (s.hPrevHits) GlobalFree(s.hPrevHits);
   if (s.hHits) GlobalFree(s.hHits);
+  s.hPrevHits = s.hHits = nullptr;
+  return s;
+}
+
+// The text position of the text's first hit (0: not found).
+int FindCell(HWND hwnd, const char* text) {
+  const PAN_CtlSearchInfo s = Search(hwnd, text);
   return s.nFound == 1 ? s.Hit.nRow : 0;
 }
 
@@ -336,12 +344,7 @@ TEST_F(TablesTest, SortingARaggedTableLaysEachRowsCellsOutInItsNewRow) {
   EXPECT_EQ(FindCell(hwnd, "1"), 8);
   EXPECT_EQ(FindCell(hwnd, "a"), 1);
   // Its text lies in that cell.
-  PAN_CtlSearchInfo s{};
-  s.pszText = "x";
-  s.bDown = 1;
-  s.Start = {1, 1, 0};
-  Send(PAN_CTLM_SEARCH, 0, &s);
-  if (s.hPrevHits) GlobalFree(s.hPrevHits);
+  const PAN_CtlSearchInfo s = Search(hwnd, "x");
   PAN_CtlCaretPos caret{1, 6, 0};
   const tagPAN_Point corner = *reinterpret_cast<const tagPAN_Point*>(Send(PAN_CTLM_CARETTOWORLD, 0, &caret));
   const double headerW = double(Size(PAN_CTLM_GETCOLWIDTH, 0)), headerH = double(Size(PAN_CTLM_GETROWHEIGHT, 0));

@@ -1,10 +1,12 @@
 // What the painting benchmarks share: a 32-bit top-down DIB section to draw on
-// with a checksum of its picture, the process's processor time, and the
-// random lines they draw.
+// with a checksum of its picture, the process's processor and wall time and
+// peak memory, and the random lines they draw.
 #pragma once
 
+#include <sys/resource.h>
 #include <time.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -18,6 +20,18 @@ inline double ProcessorSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
   return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+// Wall time since a point, in seconds.
+inline double WallSeconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The process's peak resident memory so far.
+inline long PeakRssMb() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss / 1024;
 }
 
 // A size x size 32-bit DIB section selected into a memory DC.

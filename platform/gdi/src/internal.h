@@ -392,6 +392,10 @@ bool blit(DC& dst, int x, int y, int w, int h, DC* src, const Bitmap* srcBits, i
           DWORD rop);
 
 // ------------------------------------------------------------- vector output
+// The part [u0, u1] of the segment from (ax, ay) along (dx, dy) inside the
+// box [l, r] x [t, b] (parametric clipping); false when none of it is.
+bool segmentInBox(double ax, double ay, double dx, double dy, double l, double t, double r, double b, double& u0,
+                  double& u1);
 void vectorFillPolys(DC& dc, const std::vector<Poly>& polys, int fillMode, const Brush* brush);
 // Inverts the page under the polygons (which do not overlap).
 void vectorInvertPolys(DC& dc, const std::vector<Poly>& polys);

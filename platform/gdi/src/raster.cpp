@@ -172,13 +172,9 @@ static std::vector<int> stylePattern(int style) {
   }
 }
 
-// Cuts the segment to the box (parametric clipping). False when nothing is
-// left; `cutEnd` tells that the end point moved (it is then drawn).
-static bool clipSegment(double& ax, double& ay, double& bx, double& by, double l, double t, double r, double b,
-                        bool& cutEnd, int& stylePos, int styleTotal) {
-  cutEnd = false;
-  if (ax >= l && ax <= r && ay >= t && ay <= b && bx >= l && bx <= r && by >= t && by <= b) return true;
-  double dx = bx - ax, dy = by - ay, u0 = 0, u1 = 1;
+bool segmentInBox(double ax, double ay, double dx, double dy, double l, double t, double r, double b, double& u0,
+                  double& u1) {
+  u0 = 0, u1 = 1;
   auto edge = [&](double p, double q) {
     if (p == 0) return q >= 0;
     double u = q / p;
@@ -191,9 +187,20 @@ static bool clipSegment(double& ax, double& ay, double& bx, double& by, double l
     }
     return true;
   };
-  if (!edge(-dx, ax - l) || !edge(dx, r - ax) || !edge(-dy, ay - t) || !edge(dy, b - ay)) return false;
+  return edge(-dx, ax - l) && edge(dx, r - ax) && edge(-dy, ay - t) && edge(dy, b - ay) && u0 <= u1;
+}
+
+// Cuts the segment to the box (parametric clipping). False when nothing is
+// left; `cutEnd` tells that the end point moved (it is then drawn).
+static bool clipSegment(double& ax, double& ay, double& bx, double& by, double l, double t, double r, double b,
+                        bool& cutEnd, int& stylePos, int styleTotal) {
+  cutEnd = false;
+  if (ax >= l && ax <= r && ay >= t && ay <= b && bx >= l && bx <= r && by >= t && by <= b) return true;
+  double dx = bx - ax, dy = by - ay, u0, u1;
+  if (!segmentInBox(ax, ay, dx, dy, l, t, r, b, u0, u1)) return false;
   double len = std::max(std::fabs(dx), std::fabs(dy));
-  if (styleTotal) stylePos += (int)std::lround(u0 * len) % styleTotal;
+  // The style runs on by the length cut off, taken modulo its period.
+  if (styleTotal) stylePos = (stylePos + (int)std::fmod(std::round(u0 * len), styleTotal)) % styleTotal;
   double nbx = ax + u1 * dx, nby = ay + u1 * dy;
   ax += u0 * dx, ay += u0 * dy;
   cutEnd = u1 < 1;

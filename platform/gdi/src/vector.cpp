@@ -103,22 +103,8 @@ std::vector<LinePiece> boxLine(const PageBox& box, const Poly& p, bool closed) {
   for (size_t i = 0; n >= 2 && i < segments; ++i) {
     const auto a = p[i], c = p[(i + 1) % n];
     const double dx = c.first - a.first, dy = c.second - a.second, len = std::hypot(dx, dy);
-    // Liang-Barsky: the part [u0, u1] of the segment inside the box.
-    double u0 = 0, u1 = 1;
-    auto edge = [&](double q, double d) {
-      if (d == 0) return q >= 0;
-      const double u = q / d;
-      if (d < 0) {
-        if (u > u1) return false;
-        u0 = std::max(u0, u);
-      } else {
-        if (u < u0) return false;
-        u1 = std::min(u1, u);
-      }
-      return true;
-    };
-    const bool in = edge(a.first - box.l, -dx) && edge(box.r - a.first, dx) && edge(a.second - box.t, -dy) &&
-                    edge(box.b - a.second, dy);
+    double u0, u1;
+    const bool in = segmentInBox(a.first, a.second, dx, dy, box.l, box.t, box.r, box.b, u0, u1);
     if (in && u0 < u1) {
       if (!open || u0 > 0) {
         pieces.push_back({{{a.first + u0 * dx, a.second + u0 * dy}}, length + u0 * len});

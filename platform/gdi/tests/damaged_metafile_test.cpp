@@ -376,11 +376,9 @@ class DamagedMetafilePrint : public ::testing::Test {
  protected:
   fs::path dir;
   void SetUp() override {
-    dir = fs::absolute("damaged_print");
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::ofstream(dir / "printers.ini") << "[Printers]\nDefault=Page\nNames=Page\n\n[Page]\nPaper=9\nResolution=300\n";
-    GdiSetPrinterSettingsFile((dir / "printers.ini").c_str());
+    dir = gditest::usePrinters("damaged_print", [](const fs::path&) {
+      return std::string("[Printers]\nDefault=Page\nNames=Page\n\n[Page]\nPaper=9\nResolution=300\n");
+    });
   }
   void TearDown() override { GdiSetPrinterSettingsFile(nullptr); }
 };

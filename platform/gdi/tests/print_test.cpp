@@ -27,15 +27,11 @@ class Printing : public ::testing::Test {
  protected:
   fs::path dir;
   void SetUp() override {
-    dir = fs::absolute("print_out");
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::ofstream ini(dir / "printers.ini");
-    ini << "[Printers]\nDefault=Office PDF\nNames=Office PDF, Plotter\n\n"
-        << "[Office PDF]\nFolder=" << (dir / "jobs").string() << "\nPaper=9\nResolution=300\nMargin=5\n\n"
-        << "[Plotter]\nPaper=8\nOrientation=2\nResolution=150\nColor=0\nComment=big sheets\n";
-    ini.close();
-    GdiSetPrinterSettingsFile((dir / "printers.ini").c_str());
+    dir = gditest::usePrinters("print_out", [](const fs::path& d) {
+      return "[Printers]\nDefault=Office PDF\nNames=Office PDF, Plotter\n\n[Office PDF]\nFolder=" + (d / "jobs").string() +
+             "\nPaper=9\nResolution=300\nMargin=5\n\n"
+             "[Plotter]\nPaper=8\nOrientation=2\nResolution=150\nColor=0\nComment=big sheets\n";
+    });
   }
   void TearDown() override { GdiSetPrinterSettingsFile(nullptr); }
 };
