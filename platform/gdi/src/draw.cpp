@@ -457,7 +457,7 @@ BOOL StretchBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xs, int ys, 
   // Only source pixels of the bitmap are copied.
   int64_t bx = (int64_t)sx + src->origin.x, by = (int64_t)sy + src->origin.y;
   if (dc->rec) {
-    if (!clipSource(st->width, st->height, x, y, w, h, bx, by, sw, sh)) return FALSE;
+    if (!clipSource(st->width, st->height, x, y, w, h, bx, by, sw, sh)) return TRUE;
     const int64_t l = std::min(bx, bx + sw), t = std::min(by, by + sh);
     auto dib = packDib(*st, (int)l, (int)t, std::abs(sw), std::abs(sh));
     if (!dc->rec->stretchDib(x, y, w, h, 0, 0, std::abs(sw), std::abs(sh), dib, rop, true)) return FALSE;
@@ -494,7 +494,7 @@ int StretchDIBits(HDC hdc, int x, int y, int w, int h, int xs, int ys, int ws, i
   // Only rows and columns of the bitmap are copied.
   int64_t sx = xs, sy = topRow(bmi, src->height, ys, hs);
   if (dc->rec) {
-    if (!clipSource(src->width, src->height, x, y, w, h, sx, sy, ws, hs)) return 0;
+    if (!clipSource(src->width, src->height, x, y, w, h, sx, sy, ws, hs)) return rows;
     const int64_t l = std::min(sx, sx + ws), t = std::min(sy, sy + hs);
     if (!dc->rec->stretchDib(x, y, w, h, 0, 0, std::abs(ws), std::abs(hs),
                              packDib(*src, (int)l, (int)t, std::abs(ws), std::abs(hs)), rop, false))
