@@ -1139,7 +1139,8 @@ Answer Handle(EngineWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
         if (i < g->cells.size() && i < ents.size() && g->cells[i] == cell && !ents[i].points.empty()) {
           const Entity& e = ents[i];
           const double advance = e.height * 0.6;
-          col = advance > 0 ? int(std::clamp(std::round((x - e.points[0].x) / advance), 0.0, double(e.text.size()))) : 0;
+          if (advance > 0)
+            col = int(std::clamp(std::round((x - e.points[0].x) / advance), 0.0, double(e.text.size())));
         }
         w->worldCaret = {w->page, int32_t(cell), col};
         a.result = reinterpret_cast<LRESULT>(&w->worldCaret);

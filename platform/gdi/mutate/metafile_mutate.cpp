@@ -240,7 +240,8 @@ int main(int argc, char** argv) {
   if (!mutate::ParseOptions(argc, argv, o, "metafile_mutate")) return 2;
   // A PDF printer writing where the job says.
   const std::string printers = "/tmp/metafile_mutate_" + std::to_string(getpid()) + ".ini";
-  std::ofstream(printers) << "[Printers]\nDefault=Mutate PDF\nNames=Mutate PDF\n\n[Mutate PDF]\nPaper=9\nResolution=150\n";
+  std::ofstream(printers) << "[Printers]\nDefault=Mutate PDF\nNames=Mutate PDF\n\n"
+                             "[Mutate PDF]\nPaper=9\nResolution=150\n";
   GdiSetPrinterSettingsFile(printers.c_str());
   if (!o.replay.empty()) {
     // A kept finding: played here, as a debugger or the sanitizers see it.

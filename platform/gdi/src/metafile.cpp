@@ -1443,7 +1443,8 @@ void playEmfRecord(HDC hdc, DWORD type, const uint8_t* p, size_t n, std::vector<
           auto ro = lookupAs<RegionObj>(g, Kind::Region);
           std::vector<RECT> placed;
           for (auto& rc : ro->rgn.rects())
-            placed.push_back({coordOf(rc.left * dc->s.placeSx + dc->s.placeTx), coordOf(rc.top * dc->s.placeSy + dc->s.placeTy),
+            placed.push_back({coordOf(rc.left * dc->s.placeSx + dc->s.placeTx),
+                              coordOf(rc.top * dc->s.placeSy + dc->s.placeTy),
                               coordOf(rc.right * dc->s.placeSx + dc->s.placeTx),
                               coordOf(rc.bottom * dc->s.placeSy + dc->s.placeTy)});
           ro->rgn = Rgn::unite(placed);

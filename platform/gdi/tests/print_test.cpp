@@ -28,8 +28,8 @@ class Printing : public ::testing::Test {
   fs::path dir;
   void SetUp() override {
     dir = gditest::usePrinters("print_out", [](const fs::path& d) {
-      return "[Printers]\nDefault=Office PDF\nNames=Office PDF, Plotter\n\n[Office PDF]\nFolder=" + (d / "jobs").string() +
-             "\nPaper=9\nResolution=300\nMargin=5\n\n"
+      return "[Printers]\nDefault=Office PDF\nNames=Office PDF, Plotter\n\n[Office PDF]\nFolder=" +
+             (d / "jobs").string() + "\nPaper=9\nResolution=300\nMargin=5\n\n"
              "[Plotter]\nPaper=8\nOrientation=2\nResolution=150\nColor=0\nComment=big sheets\n";
     });
   }

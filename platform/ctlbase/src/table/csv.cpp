@@ -220,7 +220,8 @@ int LoadCsvDocument(const std::string& text, LoadContext& ctx, Document& doc, st
       ++texts;
       int32_t lines = 1;
       size_t chars = CellGrid::Chars(records[row][c], &lines);
-      grid->widths[c] = std::max(grid->widths[c], int32_t(std::min<size_t>(chars, kMaxCellChars)) * kCharWidth + kCellPadding);
+      const int32_t width = int32_t(std::min<size_t>(chars, kMaxCellChars)) * kCharWidth + kCellPadding;
+      grid->widths[c] = std::max(grid->widths[c], width);
       grid->heights[row] = std::max(grid->heights[row], std::min(lines, kMaxCellLines) * kRowHeight);
     }
   grid->Measure();
