@@ -2,8 +2,9 @@
 // forked child under a processor-time limit (setrlimit), a wall-clock limit
 // and a memory limit (setrlimit of the address space; in sanitizer builds,
 // whose shadow memory needs the whole address space, the sanitizer's own
-// limit on resident memory), and judged by how the child ended and what it
-// wrote to standard error.
+// limit on resident memory; in both, the parent's watch on the child's
+// resident memory), and judged by how the child ended and what it wrote to
+// standard error.
 #include "mutation.h"
 
 #include <signal.h>
@@ -166,6 +167,14 @@ bool Sanitized() {
   _exit(0);
 }
 
+// Resident memory of a process in kilobytes (0 once it is gone).
+long ResidentKb(pid_t pid) {
+  std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+  long size = 0, resident = 0;
+  if (!(statm >> size >> resident)) return 0;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 Outcome RunOne(const Format& f, const std::string& path, const std::string& errors, const Limits& limits) {
   Outcome o;
   std::fflush(nullptr);
@@ -175,15 +184,20 @@ Outcome RunOne(const Format& f, const std::string& path, const std::string& erro
   if (pid < 0) return {"fork failed", 0, 0};
   int status = 0;
   rusage use{};
-  bool late = false;
+  bool late = false, large = false;
   for (;;) {
     pid_t r = wait4(pid, &status, WNOHANG, &use);
     if (r == pid) break;
     o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (o.seconds > limits.seconds && !late) {
-      late = true;
-      kill(-pid, SIGKILL);
-      kill(pid, SIGKILL);
+    // The child's resident memory is watched too: a forked child has no
+    // sanitizer thread that would hold it to its limit.
+    if (!late && !large) {
+      late = o.seconds > limits.seconds;
+      large = ResidentKb(pid) > long(limits.megabytes) * 1024;
+      if (late || large) {
+        kill(-pid, SIGKILL);
+        kill(pid, SIGKILL);
+      }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -192,6 +206,7 @@ Outcome RunOne(const Format& f, const std::string& path, const std::string& erro
   o.peakKb = use.ru_maxrss;
   const std::string text = ReadFile(errors);
   if (late) o.finding = "over the time limit";
+  else if (large) o.finding = "over the memory limit";
   else if (WIFSIGNALED(status)) o.finding = std::string("killed by signal ") + strsignal(WTERMSIG(status));
   else if (WEXITSTATUS(status) == 4) o.finding = "leak";
   else if (WEXITSTATUS(status) != 0) o.finding = "exit status " + std::to_string(WEXITSTATUS(status));
@@ -209,7 +224,7 @@ int Run(int argc, char** argv, const std::vector<Format>& formats) {
   unsigned seed = 1;
   Limits limits;
   std::vector<std::string> only;
-  std::string keep;
+  std::string keep, replay;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -219,13 +234,25 @@ int Run(int argc, char** argv, const std::vector<Format>& formats) {
     else if (a == "--seconds") limits.seconds = std::atof(next().c_str());
     else if (a == "--megabytes") limits.megabytes = size_t(std::atol(next().c_str()));
     else if (a == "--keep") keep = next();
+    else if (a == "--replay") replay = next();
     else {
       std::fprintf(stderr, "usage: %s [--count N] [--seed S] [--format NAME]... [--seconds T] [--megabytes M] "
-                   "[--keep DIR]\nformats:", argv[0]);
+                   "[--keep DIR]\n       %s --replay FILE\nformats:", argv[0], argv[0]);
       for (const Format& f : formats) std::fprintf(stderr, " %s", f.name.c_str());
       std::fprintf(stderr, "\n");
       return 2;
     }
+  }
+  if (!replay.empty()) {
+    // A kept input read once, in this process, as a debugger or the
+    // sanitizers see it: by the format of its extension.
+    for (const Format& f : formats)
+      if (fs::path(replay).extension() == f.extension) {
+        f.read(replay);
+        return 0;
+      }
+    std::fprintf(stderr, "%s: no format reads %s\n", argv[0], replay.c_str());
+    return 2;
   }
   // Sanitizer builds: the limit on resident memory is the sanitizer's, and
   // a child's leaks are looked for when its reader returns.

@@ -33,6 +33,7 @@ struct Format {
 //   --seconds T    time limit an input (5)
 //   --megabytes M  memory limit an input (1024)
 //   --keep DIR     folder for the inputs that gave a finding, with their output
+//   --replay FILE  reads one file (a kept input) in this process instead
 // Sanitizer builds check each child for leaks when its reader returns.
 int Run(int argc, char** argv, const std::vector<Format>& formats);
 

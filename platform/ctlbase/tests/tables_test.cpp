@@ -28,6 +28,23 @@ class TablesTest : public EngineTest {
     PAN_ClearCtlErrorCode();
     return Send(msg, 4, reinterpret_cast<void*>(index));
   }
+  // Sorts all rows by a column: the rows sorted, with no error.
+  LRESULT Sort(int column, int key) {
+    PAN_CtlSortInfo sort{};
+    sort.nColumn = column;
+    sort.nKey = key;
+    LRESULT rows = Send(PAN_CTLM_SORT, 0, &sort);
+    EXPECT_EQ(PAN_GetCtlErrorCode(), 0);
+    return rows;
+  }
+  // The page's strings, row by row, are these.
+  void ExpectRows(const std::vector<const char*>& rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+      char line[MAX_PATH] = {};
+      Send(PAN_CTLM_GETSTRING, WPARAM(i), line);
+      EXPECT_STREQ(line, rows[i]);
+    }
+  }
 };
 
 struct CsvCase {
@@ -225,17 +242,8 @@ TEST_F(TablesTest, TableDocumentsWithoutAGridHaveNoCells) {
 
 TEST_F(TablesTest, SortingATableMovesWholeRows) {
   ASSERT_EQ(OpenCsv("pear,3\napple,1\nfig,2\n"), 0);
-  PAN_CtlSortInfo sort{};
-  sort.nColumn = 1;
-  sort.nKey = PAN_SORT_NUMBER;
-  EXPECT_EQ(Send(PAN_CTLM_SORT, 0, &sort), 3);
-  ASSERT_EQ(PAN_GetCtlErrorCode(), 0);
-  const char* expected[] = {"apple\t1", "fig\t2", "pear\t3"};
-  for (int i = 0; i < 3; ++i) {
-    char line[MAX_PATH] = {};
-    Send(PAN_CTLM_GETSTRING, WPARAM(i), line);
-    EXPECT_STREQ(line, expected[i]);
-  }
+  EXPECT_EQ(Sort(1, PAN_SORT_NUMBER), 3);
+  ExpectRows({"apple\t1", "fig\t2", "pear\t3"});
   // The cells moved with their rows: "fig" is cell 3 now, its number cell 4.
   PAN_CtlSearchInfo s{};
   s.pszText = "fig";
@@ -328,17 +336,8 @@ TEST_F(TablesTest, ARaggedTablesTextsLieInTheirCellsAndKeepTheirNumbers) {
 
 TEST_F(TablesTest, SortingARaggedTableLaysEachRowsCellsOutInItsNewRow) {
   ASSERT_EQ(OpenCsv("b,2,x\na\nc,1\n"), 0);
-  PAN_CtlSortInfo sort{};
-  sort.nColumn = 0;
-  sort.nKey = PAN_SORT_TEXT;
-  EXPECT_EQ(Send(PAN_CTLM_SORT, 0, &sort), 3);
-  ASSERT_EQ(PAN_GetCtlErrorCode(), 0);
-  const char* expected[] = {"a", "b\t2\tx", "c\t1"};
-  for (int i = 0; i < 3; ++i) {
-    char line[MAX_PATH] = {};
-    Send(PAN_CTLM_GETSTRING, WPARAM(i), line);
-    EXPECT_STREQ(line, expected[i]);
-  }
+  EXPECT_EQ(Sort(0, PAN_SORT_TEXT), 3);
+  ExpectRows({"a", "b\t2\tx", "c\t1"});
   // "x" is in row 2, column 3 now; "1" in row 3, column 2.
   EXPECT_EQ(FindCell(hwnd, "x"), 6);
   EXPECT_EQ(FindCell(hwnd, "1"), 8);

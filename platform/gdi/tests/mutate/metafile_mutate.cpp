@@ -1,23 +1,21 @@
-// Mutation run of metafile playback: damaged copies of recorded EMF and WMF
-// files played onto a bitmap, onto new EMF and WMF recordings (whose
-// results are played again) and onto a PDF printer page, each in a child
-// process under a time and memory limit. Prints one table row per format.
-//
-//   metafile_mutate [--inputs N] [--seed S] [--keep DIR] [--seconds T]
-//                   [--megabytes M] [--verbose]
-//   metafile_mutate --replay FILE
-//
-// N mutants per format (default 2000, limits 5 s and 1024 MB); DIR receives
-// the input of every finding, which --replay plays again in one process.
+// Mutation driver of metafile playback: damaged copies of an EMF and a WMF
+// recorded here (fields of their records set to extreme values, records
+// repeated, besides the byte-level damage) played onto a bitmap, onto new
+// EMF and WMF recordings (whose results are played again) and onto a PDF
+// printer page.
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gdi/gdiextra.h>
 #include <wingdi.h>
 #include <winspool.h>
 
-#include "mutate.h"
+#include "mutation.h"
 
 namespace {
 
@@ -132,22 +130,22 @@ void DrawSample(HDC dc) {
   RestoreDC(dc, -1);
 }
 
-mutate::Bytes EmfSample() {
+std::string EmfSample() {
   RECT frame{0, 0, 5080, 3810};
   HDC rec = CreateEnhMetaFileA(nullptr, nullptr, &frame, "mutate\0sample\0");
   DrawSample(rec);
   HENHMETAFILE emf = CloseEnhMetaFile(rec);
-  mutate::Bytes b(GetEnhMetaFileBits(emf, 0, nullptr));
-  GetEnhMetaFileBits(emf, UINT(b.size()), b.data());
+  std::string b(GetEnhMetaFileBits(emf, 0, nullptr), '\0');
+  GetEnhMetaFileBits(emf, UINT(b.size()), reinterpret_cast<BYTE*>(b.data()));
   DeleteEnhMetaFile(emf);
   return b;
 }
 
-mutate::Bytes WmfSample() {
+std::string WmfSample() {
   HDC rec = CreateMetaFileA(nullptr);
   DrawSample(rec);
   HMETAFILE wmf = CloseMetaFile(rec);
-  mutate::Bytes b(GetMetaFileBitsEx(wmf, 0, nullptr));
+  std::string b(GetMetaFileBitsEx(wmf, 0, nullptr), '\0');
   GetMetaFileBitsEx(wmf, UINT(b.size()), b.data());
   DeleteMetaFile(wmf);
   return b;
@@ -155,7 +153,7 @@ mutate::Bytes WmfSample() {
 
 // Where the records start: EMF sizes in bytes after the header record,
 // WMF sizes in words after the 18-byte header.
-std::vector<size_t> Records(const mutate::Bytes& b, bool emf) {
+std::vector<size_t> Records(const std::string& b, bool emf) {
   std::vector<size_t> at;
   size_t i = emf ? 0 : 18;
   while (i + (emf ? 8 : 6) <= b.size()) {
@@ -217,50 +215,74 @@ void PlayEverywhere(const std::function<void(HDC)>& play) {
   }
 }
 
-int PlayEmf(const mutate::Bytes& b) {
-  HENHMETAFILE emf = SetEnhMetaFileBits(UINT(b.size()), b.data());
-  if (!emf) return 0;
-  PlayEverywhere([&](HDC dc) { PlayEnhMetaFile(dc, emf, &kArea); });
-  DeleteEnhMetaFile(emf);
-  return 0;
+// Values a damaged size, count or coordinate tends to take.
+uint32_t Extreme(std::mt19937& rng) {
+  static const uint32_t values[] = {0,          1,          2,          3,          0x7F,       0x80,
+                                    0xFF,       0x7FFF,     0x8000,     0xFFFF,     0x10000,    0x7FFFFFFF,
+                                    0x80000000, 0x80000001, 0xFFFFFFFF, 0xFFFFFFFE, 0x40000000, 0x3FFFFFFF,
+                                    0x01000000, 0x00FFFFFF, 0x50BEE824};
+  if (rng() % 4 == 0) return uint32_t(rng());
+  return values[rng() % std::size(values)];
 }
 
-int PlayWmf(const mutate::Bytes& b) {
-  HMETAFILE wmf = SetMetaFileBitsEx(UINT(b.size()), b.data());
-  if (!wmf) return 0;
+// Damage by the records' structure: a field of a record (at the format's
+// word size from the record's start) set to an extreme value, or a record
+// repeated up to a few thousand times.
+std::string RecordMutant(const std::string& seed, std::mt19937& rng, bool emf) {
+  std::string b = seed;
+  const std::vector<size_t> records = Records(b, emf);
+  if (records.empty()) return b;
+  const size_t word = emf ? 4 : 2;
+  for (int k = 0, edits = 1 + int(rng() % 3); k < edits; ++k) {
+    const size_t r = rng() % records.size();
+    const size_t start = records[r], end = r + 1 < records.size() ? records[r + 1] : b.size();
+    if (rng() % 5 == 0) {
+      const std::string record = b.substr(start, end - start);
+      const size_t times = rng() % 8 == 0 ? 1 + rng() % 4096 : 1 + rng() % 16;
+      std::string run;
+      for (size_t i = 0; i < times && run.size() < (1u << 19); ++i) run += record;
+      b.insert(start, run);
+      break;  // the offsets have moved
+    }
+    const size_t at = start + (rng() % ((end - start) / word)) * word;
+    const uint32_t v = Extreme(rng);
+    const size_t width = rng() % 2 ? 4 : 2;
+    for (size_t i = 0; i < width && at + i < b.size(); ++i) b[at + i] = char(v >> (8 * i));
+  }
+  return b;
+}
+
+void PlayEmf(const std::string& path) {
+  HENHMETAFILE emf = GetEnhMetaFileA(path.c_str());
+  if (!emf) return;
+  PlayEverywhere([&](HDC dc) { PlayEnhMetaFile(dc, emf, &kArea); });
+  DeleteEnhMetaFile(emf);
+}
+
+void PlayWmf(const std::string& path) {
+  HMETAFILE wmf = GetMetaFileA(path.c_str());
+  if (!wmf) return;
   PlayEverywhere([&](HDC dc) { PlayMetaFile(dc, wmf); });
   DeleteMetaFile(wmf);
-  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  mutate::Options o;
-  if (!mutate::ParseOptions(argc, argv, o, "metafile_mutate")) return 2;
   // A PDF printer writing where the job says.
   const std::string printers = "/tmp/metafile_mutate_" + std::to_string(getpid()) + ".ini";
   std::ofstream(printers) << "[Printers]\nDefault=Mutate PDF\nNames=Mutate PDF\n\n"
                              "[Mutate PDF]\nPaper=9\nResolution=150\n";
   GdiSetPrinterSettingsFile(printers.c_str());
-  if (!o.replay.empty()) {
-    // A kept finding: played here, as a debugger or the sanitizers see it.
-    const mutate::Bytes b = mutate::ReadFile(o.replay);
-    const bool emf = b.size() >= 44 && std::memcmp(b.data() + 40, " EMF", 4) == 0;
-    int rc = emf ? PlayEmf(b) : PlayWmf(b);
-    std::remove(printers.c_str());
-    return rc;
-  }
-  // Fonts are found once, before the children start.
-  PlayEmf(EmfSample());
-
-  mutate::Sample emf{"recorded.emf", EmfSample()}, wmf{"recorded.wmf", WmfSample()};
-  emf.records = Records(emf.bytes, true);
-  wmf.records = Records(wmf.bytes, false);
-  wmf.align = 2;
-  std::printf("| format   |  inputs | findings                             | slowest   | peak memory |\n");
-  int found = mutate::Run("EMF", {emf}, PlayEmf, o, ".emf");
-  found |= mutate::Run("WMF", {wmf}, PlayWmf, o, ".wmf");
+  const std::vector<std::string> words = {std::string("\0\0\0\x80", 4), std::string("\xFF\xFF\xFF\x7F", 4),
+                                          std::string("\0\0\0\0", 4)};
+  std::vector<nyxmutate::Format> formats = {
+      {"emf", ".emf", {EmfSample()}, words, PlayEmf,
+       [](const std::string& seed, std::mt19937& rng) { return RecordMutant(seed, rng, true); }},
+      {"wmf", ".wmf", {WmfSample()}, words, PlayWmf,
+       [](const std::string& seed, std::mt19937& rng) { return RecordMutant(seed, rng, false); }},
+  };
+  const int found = nyxmutate::Run(argc, argv, formats);
   GdiSetPrinterSettingsFile(nullptr);
   std::remove(printers.c_str());
   return found;
