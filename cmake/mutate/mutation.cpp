@@ -257,8 +257,11 @@ int Run(int argc, char** argv, const std::vector<Format>& formats) {
   // Sanitizer builds: the limit on resident memory is the sanitizer's, and
   // a child's leaks are looked for when its reader returns.
   if (Sanitized() && !std::getenv("NYX_MUTATE_CHILD")) {
-    std::string options = "detect_leaks=1:abort_on_error=0:allocator_may_return_null=1:hard_rss_limit_mb=" +
-                          std::to_string(limits.megabytes);
+    // A small quarantine of freed memory, so that the memory a child holds
+    // is the reader's rather than the sanitizer's.
+    std::string options =
+        "detect_leaks=1:abort_on_error=0:allocator_may_return_null=1:quarantine_size_mb=32:hard_rss_limit_mb=" +
+        std::to_string(limits.megabytes);
     setenv("ASAN_OPTIONS", options.c_str(), 1);
     setenv("UBSAN_OPTIONS", "print_stacktrace=1", 1);
     setenv("NYX_MUTATE_CHILD", "1", 1);

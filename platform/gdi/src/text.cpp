@@ -377,15 +377,14 @@ bool drawText(DC& dc, int x, int y, UINT options, const RECT* rc, const std::u32
   auto toDev = [&](double px, double py) { return std::pair<double, double>{rx + px * c + py * s, ry - px * s + py * c}; };
   if (updateCp) {
     double adv = h == TA_CENTER ? 0 : h == TA_RIGHT ? -L.width : L.width;
-    dc.s.cur.x += (LONG)std::lround(adv * c / xf.sx);
-    dc.s.cur.y += (LONG)std::lround(-adv * s / xf.sy);
+    dc.s.cur.x = clampCoord((int64_t)dc.s.cur.x + coordOf(adv * c / xf.sx));
+    dc.s.cur.y = clampCoord((int64_t)dc.s.cur.y + coordOf(-adv * s / xf.sy));
   }
   std::optional<Rgn> savedClip = dc.s.clip;
   RECT drc{0, 0, 0, 0};
   if (rc) {
     double l = xf.x(rc->left), r = xf.x(rc->right), t = xf.y(rc->top), b = xf.y(rc->bottom);
-    drc = {(LONG)std::lround(std::min(l, r)), (LONG)std::lround(std::min(t, b)), (LONG)std::lround(std::max(l, r)),
-           (LONG)std::lround(std::max(t, b))};
+    drc = {coordOf(std::min(l, r)), coordOf(std::min(t, b)), coordOf(std::max(l, r)), coordOf(std::max(t, b))};
   }
   auto bkBrush = make<Brush>();
   bkBrush->color = dc.s.bkColor;
@@ -540,9 +539,9 @@ bool drawTextAffine(DC& dc, double x, double y, const double m[4], const std::u3
     cairo_scaled_font_glyph_extents(sf, glyphs.data(), (int)glyphs.size(), &te);
     double gx = glyphs[0].x, gy = glyphs[0].y;
     double bx0 = gx + te.x_bearing, by0 = gy + te.y_bearing;
-    int x0 = std::max(0, (int)std::floor(bx0) - 1), y0 = std::max(0, (int)std::floor(by0) - 1);
-    int x1 = std::min(t->width, (int)std::ceil(bx0 + te.width) + 1);
-    int y1 = std::min(t->height, (int)std::ceil(by0 + te.height) + 1);
+    int x0 = std::max(0, coordOf(std::floor(bx0)) - 1), y0 = std::max(0, coordOf(std::floor(by0)) - 1);
+    int x1 = std::min(t->width, coordOf(std::ceil(bx0 + te.width)) + 1);
+    int y1 = std::min(t->height, coordOf(std::ceil(by0 + te.height)) + 1);
     if (x0 < x1 && y0 < y1) {
       cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
       cairo_t* cr = cairo_create(surf);
@@ -591,9 +590,10 @@ static std::vector<INT> perCharacter(const std::vector<int>& starts, const INT* 
   std::vector<INT> out;
   if (dx)
     for (size_t i = 0; i < starts.size(); ++i) {
-      int end = i + 1 < starts.size() ? starts[i + 1] : count, sum = 0;
+      int end = i + 1 < starts.size() ? starts[i + 1] : count;
+      int64_t sum = 0;
       for (int k = starts[i]; k < end; ++k) sum += dx[k];
-      out.push_back(sum);
+      out.push_back(clampCoord(sum));
     }
   return out;
 }
@@ -605,9 +605,9 @@ static BOOL extTextOut(HDC hdc, int x, int y, UINT options, const RECT* rc, cons
     dc->rec->text(x, y, options, rc, u16, dxUnits);
     SIZE sz = textExtent(*dc, text);
     Xform xf = xformOf(dc->s);
-    double px = xf.x(x), py = xf.y(y);
-    dc->rec->touch({(LONG)px - sz.cx - 1, (LONG)py - sz.cy - 1, (LONG)px + sz.cx + 1, (LONG)py + sz.cy + 1});
-    if (dc->s.textAlign & TA_UPDATECP) dc->s.cur.x += sz.cx;
+    const int64_t px = coordOf(xf.x(x)), py = coordOf(xf.y(y)), w = clampCoord(sz.cx), h = clampCoord(sz.cy);
+    dc->rec->touch({clampCoord(px - w - 1), clampCoord(py - h - 1), clampCoord(px + w + 1), clampCoord(py + h + 1)});
+    if (dc->s.textAlign & TA_UPDATECP) dc->s.cur.x = clampCoord((int64_t)dc->s.cur.x + w);
     return TRUE;
   }
   return drawText(*dc, x, y, options, rc, text, dxChars.empty() ? nullptr : dxChars.data());

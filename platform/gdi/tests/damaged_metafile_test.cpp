@@ -286,6 +286,13 @@ TEST(DamagedMetafile, ExtremeCoordinatesAndEmptyTextsPlayWithoutOverflow) {
   Emf text;
   text.rec(84, fields({0, 0, W, H, GM_COMPATIBLE, 0, 0, 20, 20, 0, 76, 0, 0, 0, 0, 0, 76}));
   EXPECT_TRUE(play(c.dc, text.bytes()));
+  // One character (a surrogate pair, two spacings that no int sums) at the
+  // far left end, played onto a recording.
+  Emf far;
+  Bytes f = fields({0, 0, W, H, GM_COMPATIBLE, 0, 0, INT_MIN, 20, 2, 76, 0, 0, 0, 0, 0, 80, 0xD83D | (0xDE00 << 16),
+                    INT_MAX, INT_MAX});
+  far.rec(84, f);
+  EXPECT_GT(rerecord(far.bytes()).size(), sizeof(ENHMETAHEADER));
 }
 
 TEST(DamagedMetafile, ExtentsScaledPastTheirRangeAreRefused) {
