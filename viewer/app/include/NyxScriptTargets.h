@@ -1,6 +1,6 @@
 // What script commands hand to subsystems that are not in the program yet:
-// printing a list of files, converting with the stored output settings, the
-// ECAD bill-of-materials export and the 3D mass-property export.
+// converting with the stored output settings, the ECAD bill-of-materials
+// export and the 3D mass-property export.
 //
 // Each target is a replaceable function. The subsystem that does the work
 // installs its function when it comes; until then a command that needs one
@@ -24,7 +24,6 @@ struct NyxEcadBomExport {
 };
 
 struct NyxScriptTargets {
-  std::function<BOOL(CNyxView* view, const CStringList& files)> printFileList;
   std::function<BOOL(CNyxView* view)> convertWithOutputOptions;
   std::function<BOOL(CNyxView* view, const NyxEcadBomExport& request)> exportEcadBom;
   std::function<BOOL(CNyxView* view, LPCSTR file)> exportMassProperties;

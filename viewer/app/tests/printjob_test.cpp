@@ -13,31 +13,10 @@
 #include <fstream>
 
 #include "doc_fixture.h"
+#include "pdf_pages.h"
 
 namespace nyxtest {
 namespace {
-
-// A picture of a PDF page read back from pdftoppm's PPM.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  unsigned char At(int x, int y, int c) const { return rgb[((size_t)y * width + x) * 3 + c]; }
-  bool Reddish(int x, int y) const {
-    return At(x, y, 0) > 150 && At(x, y, 0) - At(x, y, 1) > 60 && At(x, y, 0) - At(x, y, 2) > 60;
-  }
-  bool Bluish(int x, int y) const { return At(x, y, 2) > 150 && At(x, y, 0) < 110 && At(x, y, 1) < 110; }
-  bool Inked(int x, int y) const { return At(x, y, 0) < 200 || At(x, y, 1) < 200 || At(x, y, 2) < 200; }
-};
-
-// The output of a tool; 127 when it is not installed.
-int RunTool(const std::string& command, std::string& out) {
-  out.clear();
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return 127;
-  char line[512];
-  while (fgets(line, sizeof line, pipe)) out += line;
-  return WEXITSTATUS(pclose(pipe));
-}
 
 class PrintJobTest : public DocTest {
  protected:
@@ -53,41 +32,9 @@ class PrintJobTest : public DocTest {
     Run("PRINT");
     return out;
   }
-  // The text of every page, or skip.
-  std::string Text(const fs::path& pdf) {
-    std::string out;
-    if (RunTool("pdftotext -layout \"" + pdf.string() + "\" -", out) == 127) return "<no pdftotext>";
-    return out;
-  }
-  int Pages(const fs::path& pdf) {
-    std::string out;
-    if (RunTool("pdfinfo \"" + pdf.string() + "\"", out) != 0) return -1;
-    size_t at = out.find("Pages:");
-    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
-  }
-  // One page at a resolution, or an empty picture without pdftoppm.
-  Picture Page(const fs::path& pdf, int page, double dpi) {
-    fs::path base = dir / "page";
-    std::string out;
-    char command[1024];
-    std::snprintf(command, sizeof command, "pdftoppm -r %g -f %d -l %d -singlefile \"%s\" \"%s\"", dpi, page, page,
-                  pdf.string().c_str(), base.string().c_str());
-    Picture p;
-    if (RunTool(command, out) != 0) return p;
-    std::ifstream in(base.string() + ".ppm", std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> p.width >> p.height >> maxValue;
-    in.get();
-    p.rgb.resize((size_t)p.width * p.height * 3);
-    in.read(reinterpret_cast<char*>(p.rgb.data()), (std::streamsize)p.rgb.size());
-    if (magic != "P6" || !in) p = Picture{};
-    return p;
-  }
-  bool HavePoppler() {
-    std::string out;
-    return RunTool("pdftoppm -v", out) != 127 && RunTool("pdftotext -v", out) != 127;
-  }
+  std::string Text(const fs::path& pdf) { return PdfText(pdf); }
+  int Pages(const fs::path& pdf) { return PdfPageCount(pdf); }
+  Picture Page(const fs::path& pdf, int page, double dpi) { return PdfPage(pdf, page, dpi, dir / "page"); }
   // The paper of the first page: A3, wider than high (to the printer's
   // pixel).
   bool IsA3Landscape(const fs::path& pdf) {

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 #include "doc_fixture.h"
+#include "pdf_pages.h"
 
 namespace {
 
@@ -20,10 +22,34 @@ const char* const kSections[] = {"NyxPrintOptions", "NyxPrintHeadersFooters", "N
 
 class ScriptPrintTest : public DocTest {
  protected:
+  void SetUp() override {
+    DocTest::SetUp();
+    fs::create_directories(dir / "jobs");
+    GdiSetPrintFolder((dir / "jobs").c_str());
+  }
   void TearDown() override {
+    GdiSetPrintFolder(nullptr);
     GetNyxScriptTargets() = NyxScriptTargets{};
     GetNyxWaitingRequests().clear();
     DocTest::TearDown();
+  }
+  // A one-page drawing of a thick red line.
+  std::string RedLine(const std::string& name) {
+    return File(name, R"({"kind": "vector", "pages": [{"width": 200, "height": 100, "entities": [
+      {"type": "line", "color": "#ff0000", "width": 3, "points": [[10, 50], [190, 50]]}]}]})");
+  }
+  // The jobs the printer wrote into the folder ("<title>-<process>-<job>.pdf"),
+  // in the order they were started.
+  std::vector<fs::path> Jobs() {
+    std::vector<std::pair<int, fs::path>> found;
+    for (const auto& e : fs::directory_iterator(dir / "jobs")) {
+      std::string stem = e.path().stem().string();
+      found.emplace_back(std::atoi(stem.c_str() + stem.rfind('-') + 1), e.path());
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<fs::path> out;
+    for (auto& f : found) out.push_back(f.second);
+    return out;
   }
   void OpenPlan() { Run("VIEW \"" + Drawing("plan.json") + "\""); }
   std::string Value(const char* section, const char* key) {
@@ -127,45 +153,57 @@ TEST_F(ScriptPrintTest, OptionsNeedAViewShowingAFile) {
   EXPECT_EQ(Value("Output Options", "CONVERTTO"), "<none>");
 }
 
-TEST_F(ScriptPrintTest, PrintTakesListFilesAndForgetsTheOneTimeKeys) {
+// PRINT with files prints each, in the order the words and the list file
+// name them, one print job per file in the printer's folder, without a
+// dialog; the one-time keys go after it. A file that does not open fails
+// the command, and the others print all the same.
+TEST_F(ScriptPrintTest, PrintOfAFileListWritesAJobPerFileAndForgetsTheOneTimeKeys) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
   OpenPlan();
-  std::vector<std::vector<std::string>> printed;
-  GetNyxScriptTargets().printFileList = [&](CNyxView* view, const CStringList& files) {
-    EXPECT_EQ(view, View());
-    std::vector<std::string> names;
-    for (POSITION p = files.GetHeadPosition(); p;) names.push_back((LPCSTR)files.GetNext(p));
-    printed.push_back(names);
-    return TRUE;
-  };
-  File("list.txt", "one.dwg\r\ntwo words.dwg\r\n\r\nthree.dwg");
-  Run("PRINT-OPTION COPIES 3");
-  Run("PRINT-OPTION OUTPUT " + (dir / "out.pdf").string());
-  EXPECT_EQ(Value("NyxPrintOptions", "Copies"), "3");
-  Run("PRINT first.dwg @" + (dir / "files" / "list.txt").string() + " last.dwg");
-  ASSERT_EQ(printed.size(), 1u);
-  EXPECT_EQ(printed[0], (std::vector<std::string>{"first.dwg", "one.dwg", "two words.dwg", "three.dwg", "last.dwg"}));
-  EXPECT_EQ(Value("NyxPrintOptions", "Copies"), "<none>") << "one print only";
-  EXPECT_EQ(Value("NyxPrintOptions", "OUTPUTFILE"), "<none>");
-
-  // A list that does not open adds nothing: the current document prints
-  // through the view's own print command, without its print dialog.
+  std::vector<std::string> names{"first", "one", "two words", "three", "last"};
+  std::map<std::string, std::string> paths;
+  for (const std::string& n : names) paths[n] = RedLine(n + ".json");
+  File("list.txt", paths["one"] + "\r\n" + paths["two words"] + "\r\n\r\n" + paths["three"]);
   std::vector<CWnd*> asked;
   AfxSetModalResponder([&](CWnd* w) {
     asked.push_back(w);
     return (INT_PTR)IDCANCEL;
   });
+  Run("PRINT-OPTION COPIES 3");
+  EXPECT_EQ(Value("NyxPrintOptions", "Copies"), "3");
+  Run("PRINT \"" + paths["first"] + "\" @" + (dir / "files" / "list.txt").string() + " \"" + paths["last"] + "\"");
+  EXPECT_TRUE(asked.empty()) << "a script prints without the print dialog";
+  std::vector<fs::path> jobs = Jobs();
+  ASSERT_EQ(jobs.size(), names.size()) << line;
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(jobs[i]);
+    EXPECT_EQ(jobs[i].filename().string().rfind(names[i] + ".json-", 0), 0u) << "the job of the file named in turn";
+    Picture page = PdfPage(jobs[i], 1, 30, dir / "page");
+    int red = 0;
+    for (int y = 0; y < page.height; ++y)
+      for (int x = 0; x < page.width; ++x) red += page.Reddish(x, y);
+    EXPECT_GT(red, 20) << "the drawing's line is on the page";
+  }
+  EXPECT_EQ(Value("NyxPrintOptions", "Copies"), "<none>") << "one print only";
+  EXPECT_EQ(Value("NyxPrintOptions", "OUTPUTFILE"), "<none>");
+  EXPECT_EQ(Doc()->GetFilePath(), Drawing("plan.json").c_str()) << "the window of the script stays as it was";
+
+  // A missing file among them: the others print, the command fails.
+  for (const fs::path& j : jobs) fs::remove(j);
+  report.clear();
+  std::string missing = (dir / "files" / "missing.json").string();
+  Run("PRINT \"" + paths["one"] + "\" \"" + missing + "\" \"" + paths["two words"] + "\"");
+  EXPECT_EQ(Jobs().size(), 2u);
+  EXPECT_TRUE(Reported("cannot open " + missing + ": so it is not printed")) << line;
+
+  // A list that does not open adds nothing: the current document prints
+  // through the view's own print command, without its print dialog.
   fs::path current = dir / "current.pdf";
   Run("PRINT-OPTION OUTPUTFILE \"" + current.string() + "\"");
   Run("PRINT @" + (dir / "missing.txt").string());
-  EXPECT_EQ(printed.size(), 1u);
   EXPECT_TRUE(asked.empty());
   EXPECT_TRUE(fs::exists(current)) << "the print command of the view ran";
-
-  // Without the print pipeline the request waits.
-  GetNyxScriptTargets().printFileList = nullptr;
-  Run("PRINT a.dwg");
-  ASSERT_EQ(GetNyxWaitingRequests().size(), 1u);
-  EXPECT_EQ(GetNyxWaitingRequests()[0], CString("PRINT \"a.dwg\""));
+  EXPECT_EQ(Jobs().size(), 2u);
 }
 
 TEST_F(ScriptPrintTest, PrintWithoutADocumentMakesAWindowFirst) {
@@ -187,16 +225,17 @@ TEST_F(ScriptPrintTest, PrintWithoutADocumentMakesAWindowFirst) {
 
 TEST_F(ScriptPrintTest, ConvertUsesTheStoredSettingsAndPlotDoesNothing) {
   OpenPlan();
-  int conversions = 0, prints = 0;
+  int conversions = 0;
   GetNyxScriptTargets().convertWithOutputOptions = [&](CNyxView* view) {
     EXPECT_EQ(view, View());
     return ++conversions, TRUE;
   };
-  GetNyxScriptTargets().printFileList = [&](CNyxView*, const CStringList&) { return ++prints, TRUE; };
   Run("CONVERT ignored.dwg");
   EXPECT_EQ(conversions, 1);
-  Run("PLOT a.dwg");
-  EXPECT_EQ(conversions + prints, 1);
+  Run("PLOT \"" + RedLine("plotted.json") + "\"");
+  Run("PLOT");
+  EXPECT_EQ(conversions, 1);
+  EXPECT_TRUE(Jobs().empty()) << "PLOT prints nothing";
 
   // Without a target the conversion runs itself; with no format it fails
   // and says so.

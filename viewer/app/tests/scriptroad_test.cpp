@@ -3,11 +3,13 @@
 // the corpus and converts each to every common format by its plain name,
 // the outputs checked by independent readers, and the exit statuses of a
 // good run, of a missing file and of a help request.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app_fixture.h"
+#include "pdf_pages.h"
 #include "program_fixture.h"
 
 namespace {
@@ -115,6 +117,42 @@ TEST_F(ScriptRoadTest, AScriptConvertsDrawingsToEveryFormatAndEndsWithItsStatus)
   EXPECT_EQ(help.Wait(), 0);
   EXPECT_EQ(help.Output().rfind("Usage: nyxwin", 0), 0u) << help.Output();
   EXPECT_EQ(help.Errors().find("nyxwin"), std::string::npos) << help.Errors();
+}
+
+// PRINT with a DWG of the corpus and a DXF named as it lies in the working
+// folder writes a print job per drawing into the printer's folder (here the
+// working folder), each page showing its drawing.
+TEST_F(ScriptRoadTest, AScriptPrintsEachDrawingOfItsListAsAJobOfItsOwn) {
+  const path dwg = path(NYX_CORPUS_DIR) / "dwg" / "2000" / "Line.dwg";
+  if (!nyxtest::fs::exists(dwg)) GTEST_SKIP() << "no corpus at " << NYX_CORPUS_DIR;
+  if (!nyxtest::HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+  const path run = dir / "run";
+  nyxtest::fs::create_directories(run);
+  int status = 0;
+  std::string made = Shell("/usr/bin/python3 -c \"import ezdxf\nd = ezdxf.new('R2010')\nm = d.modelspace()\n"
+                           "for i in range(20): m.add_line((0, i), (100, i))\nm.add_circle((50, 40), 15)\n"
+                           "d.saveas('" + (run / "b.dxf").string() + "')\"",
+                           &status);
+  ASSERT_EQ(status, 0) << "python3-ezdxf writes the drawing: " << made;
+  nyxtest::WriteText(dir / "print.txt", "PRINT \"" + dwg.string() + "\" b.dxf\n");
+  nyxtest::Viewer viewer(dir / "print.log", {"-s", (dir / "print.txt").string()}, run.c_str(), dir / "print.err");
+  ASSERT_GT(viewer.pid, 0);
+  EXPECT_EQ(viewer.Wait(120), 0) << viewer.Output() << viewer.Errors();
+
+  std::vector<path> jobs;
+  for (const auto& e : nyxtest::fs::directory_iterator(run))
+    if (e.path().extension() == ".pdf") jobs.push_back(e.path());
+  std::sort(jobs.begin(), jobs.end());
+  ASSERT_EQ(jobs.size(), 2u) << viewer.Output();
+  EXPECT_EQ(jobs[0].filename().string().rfind("Line.dwg-", 0), 0u) << jobs[0];
+  EXPECT_EQ(jobs[1].filename().string().rfind("b.dxf-", 0), 0u) << jobs[1];
+  for (const path& job : jobs) {
+    SCOPED_TRACE(job);
+    EXPECT_GE(nyxtest::PdfPageCount(job), 1) << "a page for the model and one for each layout";
+    // Away from the header and footer lines.
+    nyxtest::Picture page = nyxtest::PdfPage(job, 1, 30, dir / "page");
+    EXPECT_GT(page.InkedCount(page.height / 5, page.height * 9 / 10), 30) << "the drawing is on the page";
+  }
 }
 
 }  // namespace

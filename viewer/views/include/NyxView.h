@@ -1447,8 +1447,12 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   // The print loop; with prepareOnly it ends once the print is prepared.
   BOOL PrintDocument(BOOL prepareOnly);
   // Prints each file: an open one in its own window, the others one after
-  // the other in one shared window closed at the end.
-  void PrintBatchFiles(const CStringList& list);
+  // the other in one shared window closed at the end. The files that could
+  // not be opened (and so printed nothing) are added to unopened.
+  void PrintBatchFiles(const CStringList& list, CStringList* unopened = nullptr);
+  // The script's print of a list of files: each name made a full path, then
+  // printed as a file of a batch is.
+  void PrintFileList(const CStringList& files, CStringList* unopened = nullptr);
   // The print job: the print sheet, the job record, each sheet laid out
   // by the engine when it is first needed, the view state kept and given
   // back.

@@ -20,6 +20,7 @@
 #include <ViewHelpers.h>
 #include <NyxViewFile.h>
 #include <afxdlgs.h>
+#include <baseio.h>
 #include <printutils.h>
 #include <uilang.h>
 #include <winspool.h>
@@ -252,7 +253,17 @@ BOOL CNyxView::PrintDocument(BOOL prepareOnly) {
   return TRUE;
 }
 
-void CNyxView::PrintBatchFiles(const CStringList& list) {
+void CNyxView::PrintFileList(const CStringList& files, CStringList* unopened) {
+  CStringList full(10);
+  for (POSITION p = files.GetHeadPosition(); p;) {
+    CString name = files.GetNext(p);
+    char path[MAX_PATH] = {};
+    full.AddTail(PAN_GetNormalizedFName(name, path, sizeof path) ? CString(path) : name);
+  }
+  PrintBatchFiles(full, unopened);
+}
+
+void CNyxView::PrintBatchFiles(const CStringList& list, CStringList* unopened) {
   if (list.IsEmpty()) return;
   INyxViewFileHooks* hooks = NyxGetViewFileHooks();
   CMDIFrameWnd* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
@@ -271,9 +282,15 @@ void CNyxView::PrintBatchFiles(const CStringList& list) {
     }
     if (!view) {
       if (!shared) shared = hooks->NewBatchDocument();
-      if (!shared || !shared->OnOpenDocument(path)) continue;
+      if (!shared || !shared->OnOpenDocument(path)) {
+        if (unopened) unopened->AddTail(path);
+        continue;
+      }
       for (POSITION v = shared->GetFirstViewPosition(); v && !view;) view = dynamic_cast<CNyxView*>(shared->GetNextView(v));
-      if (!view) continue;
+      if (!view) {
+        if (unopened) unopened->AddTail(path);
+        continue;
+      }
       view->RefreshFileInfo();
     }
     if (CFrameWnd* frame = view->GetParentFrame(); frame && main)

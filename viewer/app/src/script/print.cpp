@@ -411,16 +411,14 @@ int CNyxScript::PrintOrConvert(LPCSTR command, CStringList& files) {
   if (menuHidden && frame) frame->UpdateMenuState();
   int result = 1;
   if (!files.IsEmpty()) {
-    if (main) {
-      auto& printer = GetNyxScriptTargets().printFileList;
-      if (printer) {
-        result = printer(main, files) ? 1 : 0;
-      } else {
-        CString request = "PRINT";
-        for (POSITION p = files.GetHeadPosition(); p;) request += " \"" + files.GetNext(p) + "\"";
-        NyxKeepWaitingRequest(request, "the print pipeline");
-        result = 0;
-      }
+    // Each file prints as a file of a batch print does; a file that does
+    // not open fails the command once the others are printed.
+    CStringList unopened(10);
+    if (main) main->PrintFileList(files, &unopened);
+    if (!unopened.IsEmpty()) {
+      CString names;
+      for (POSITION p = unopened.GetHeadPosition(); p;) names += (names.IsEmpty() ? "" : ", ") + unopened.GetNext(p);
+      result = FailToOpen(names, "so it is not printed");
     }
   } else if (main) {
     // A script prints with the current settings, without the print dialog.
