@@ -157,6 +157,9 @@ class CNyxApp : public CWinApp, public IPanApp, public INyxQueuedOpenRunner {
     int line;
   };
   std::vector<QueuedCommand> GetQueuedCommands() const;
+  // A document that goes: the queued commands it called keep running, on
+  // behalf of no document.
+  void ForgetCallingDocument(CDocument* doc);
   BOOL GetBreakFlag() const { return m_nBreak; }
   void SetBreakFlag(BOOL on) { m_nBreak = on ? 1 : 0; }
   int SetScriptMode(int mode);

@@ -62,6 +62,14 @@ std::vector<CNyxApp::QueuedCommand> CNyxApp::GetQueuedCommands() const {
   return out;
 }
 
+void CNyxApp::ForgetCallingDocument(CDocument* doc) {
+  if (!doc) return;
+  for (POSITION p = m_scriptQueue.GetHeadPosition(); p;) {
+    auto* cmd = static_cast<CNyxScriptCmd*>(m_scriptQueue.GetNext(p));
+    if (cmd->m_pCallingDoc == doc) cmd->m_pCallingDoc = nullptr;
+  }
+}
+
 void CNyxApp::AdjustBusyCount(int step) {
   if (step == 1) ++m_nBusyCount;
   else if (step == -1 && m_nBusyCount > 0) --m_nBusyCount;

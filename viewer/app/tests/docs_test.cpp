@@ -512,6 +512,24 @@ TEST_F(DocTest, TheDocumentsAutomationQueuesCommandsForItself) {
   EXPECT_FALSE(Doc()->QueryInfo34(dms)) << "a plain file has no document-management answers";
 }
 
+// A document closed by a command it queued: its other queued commands run
+// on behalf of no document (the active window), never reaching the freed
+// document.
+TEST_F(DocTest, CommandsOfADocumentThatClosedRunWithoutIt) {
+  app->OnNewChild();
+  CNyxDoc* second = Doc();
+  ASSERT_TRUE(second);
+  second->TransmitCommand("CHILD CLOSE;CHILD MINIMIZE");
+  ASSERT_EQ(Queued().size(), 2u);
+  app->OnIdle(0);
+  ASSERT_EQ(Queued(), std::vector<std::string>{"CHILD MINIMIZE"});
+  EXPECT_EQ(app->GetQueuedCommands()[0].callingDoc, nullptr);
+  ASSERT_NE(Frame()->MDIGetActive(), nullptr) << "the first window is active again";
+  app->OnIdle(0);
+  EXPECT_TRUE(Queued().empty());
+  EXPECT_TRUE(Frame()->MDIGetActive()->IsIconic()) << "the window that is left took the command";
+}
+
 // ---- template ------------------------------------------------------------------------------------------
 
 TEST_F(DocTest, OpeningInvisiblyRestoresTheOuterState) {

@@ -39,6 +39,8 @@ std::map<UINT, HACCEL>& AccelCache() {
 CNyxBaseDoc::CNyxBaseDoc() = default;
 
 CNyxBaseDoc::~CNyxBaseDoc() {
+  // Queued commands this document called must not reach it any more.
+  if (CNyxApp* app = NyxGetApp()) app->ForgetCallingDocument(this);
   // The entries are deleted by the derived documents; what is left goes too.
   for (INT_PTR i = 0; i < m_history.GetSize(); ++i) delete m_history[i];
   m_history.RemoveAll();
