@@ -92,11 +92,16 @@ TEST_F(NamedViewsTest, NamedAndIndexedViewsOfADrawingRestoreTheirWindow) {
   ExpectShows(150, 10, 170, 30, "Detail A");
   Run("INDEXEDVIEW 0");
   ExpectShows(0, 50, 100, 100, "index 0");
+  // Names match in any case, as every word of a script does.
+  Run("NAMEDVIEW \"DETAIL a\"");
+  ExpectShows(150, 10, 170, 30, "DETAIL a");
+  Run("NAMEDVIEW north");
+  ExpectShows(0, 50, 100, 100, "north");
 
-  // Names are matched as written; unknown names and indexes change nothing.
+  // Unknown names and indexes change nothing.
   tagPAN_Rect before = Extents();
-  EXPECT_FALSE(View()->ApplyNamedView("north"));
   EXPECT_FALSE(View()->ApplyNamedView("Nowhere"));
+  EXPECT_FALSE(View()->ApplyNamedView("North A"));
   EXPECT_FALSE(View()->ApplyIndexedView(2));
   Run("INDEXEDVIEW 7");
   tagPAN_Rect after = Extents();

@@ -17,6 +17,7 @@
 #include <baseio.h>
 #include <nyxtree.h>
 #include <uilang.h>
+#include <strings.h>
 
 #include <cmath>
 #include <cstring>
@@ -138,7 +139,7 @@ BOOL CNyxView::ApplyNamedView(LPCSTR name) {
   std::vector<PAN_VIEW> views;
   int n = GetNamedViews(views);
   for (int i = 0; i < n; ++i)
-    if (strncmp(views[(size_t)i].szName, name, sizeof views[(size_t)i].szName) == 0) {
+    if (strncasecmp(views[(size_t)i].szName, name, sizeof views[(size_t)i].szName) == 0) {
       SetNamedView(i, &views[(size_t)i]);
       return TRUE;
     }
