@@ -407,7 +407,9 @@ void CNyxMainFrame::OnScanSelectSource() {
   CNyxApp* app = NyxGetApp();
   CNyxScan* scan = app ? app->GetScanner() : nullptr;
   if (!scan || !scan->IsAvailable()) return;
-  if (scan->SelectSource() == 0 && scan->IsAvailable())
+  // The first use loads the library; a library that does not start leaves
+  // the scanner unavailable, and that use is told so all the same.
+  if (scan->SelectSource() == 0)
     AfxMessageBox(CTranslationUtils::sTranslate("IDS_ERROR_SCAN", "Scanning failed."), MB_OK);
 }
 
@@ -440,6 +442,10 @@ void CNyxMainFrame::OnScanAcquire() {
   doc->SetTitleOverride(title);
   child->UpdateWindow();
   app->OpenDocumentFile(name);
+  // The open empties the document first, its title override too: the scan
+  // keeps its own title, not the temporary file's name.
+  doc->SetTitleOverride(title);
+  doc->SetTitle(title);
   doc->m_nPromptOnClose = 1;
   doc->m_nTempFile = 1;
 }
