@@ -19,6 +19,8 @@
 #include <afxrescode.h>
 
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -233,6 +235,53 @@ TEST_F(DocTest, ToolsOfAClosingDocumentWindowGoWithTheView) {
   Run("CHILD CLOSE");
   DispatchPosted();
   EXPECT_FALSE(::IsWindow(explode));  // the sanitizer build checks that nothing leaks
+}
+
+// Whether the engine window stood when each tool window was destroyed.
+struct DestroyWitness {
+  static HWND& Engine() {
+    static HWND engine = nullptr;
+    return engine;
+  }
+  static std::map<HWND, WNDPROC>& Procs() {
+    static std::map<HWND, WNDPROC> procs;
+    return procs;
+  }
+  static std::vector<bool>& Seen() {
+    static std::vector<bool> seen;
+    return seen;
+  }
+  static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    WNDPROC old = Procs()[w];
+    if (msg == WM_DESTROY) Seen().push_back(::IsWindow(Engine()) != FALSE);
+    return ::CallWindowProc(old, w, msg, wp, lp);
+  }
+  static void Watch(CWnd* window) {
+    Procs()[window->GetSafeHwnd()] =
+        reinterpret_cast<WNDPROC>(::SetWindowLongPtr(window->GetSafeHwnd(), GWLP_WNDPROC, (LONG_PTR)&Proc));
+  }
+};
+
+// A document that closes (as the shared document of a batch print does)
+// stores its tree panel's visibility and takes the view's tool windows
+// down while its engine window still stands.
+TEST_F(DocTest, ToolsOfAClosingDocumentGoBeforeItsEngineWindow) {
+  Run("VIEW \"" + (nyxtest::fs::path(NYX_SOURCE_DIR) / "examples" / "plan.json").string() + "\"");
+  ASSERT_NE(View()->GetShownTree(), nullptr);
+  app->WriteProfileInt("Options", "SHOWTREE", 7);
+  DestroyWitness::Engine() = Control()->GetSafeHwnd();
+  DestroyWitness::Seen().clear();
+  std::vector<HWND> tools;
+  for (const ToolCase& tool : ToolCases()) {
+    RegisterTemplate(tool.templateId);
+    ASSERT_EQ(tool.create(View()), 1) << tool.name;
+    DestroyWitness::Watch(tool.member(View()));
+    tools.push_back(tool.member(View())->GetSafeHwnd());
+  }
+  Doc()->OnCloseDocument();
+  for (HWND w : tools) EXPECT_FALSE(::IsWindow(w));
+  EXPECT_EQ(DestroyWitness::Seen(), std::vector<bool>(tools.size(), true));
+  EXPECT_EQ(app->GetProfileInt("Options", "SHOWTREE", -1), 1);
 }
 
 TEST_F(DocTest, TheBirdsEyeWindowIsDeletedWhenItReportsClosing) {

@@ -644,6 +644,9 @@ class CNyxView : public CBaseRegView, public INyxControlNotifyTarget, public IPa
   int CloseToolDialogs(const std::map<int, BOOL>* selection = nullptr);
   // Destroys every tool window and deletes it.
   void DestroyToolDialogs();
+  // Destroys the view's other modeless windows: the text search, the
+  // bird's eye, the 2D and ECAD tool windows and the magnifier.
+  void DestroyModelessWindows();
   // The view last activated in the main frame.
   static CNyxView* GetLastActiveView();
   CNyxViewStateProxy* GetStateProxy() const { return m_pViewStateProxy; }

@@ -223,6 +223,13 @@ void CNyxView::OnDestroy() {
   CBaseRegView::OnDestroy();
 }
 
+void CNyxView::DestroyModelessWindows() {
+  EndSearchDialogs();
+  DeleteBirdsEye();
+  DestroyEcadDialogs();
+  EndMagnifier();
+}
+
 void CNyxView::SaveTreeVisibility() {
   // The 3D view's model-tree panel.
   if (!Is3D() || !m_pViewTreePanel) return;

@@ -417,8 +417,17 @@ void CNyxDoc::DeleteContents() {
 void CNyxDoc::OnCloseDocument() {
   CWnd* main = AfxGetMainWnd();
   if (!main || !::IsWindow(main->GetSafeHwnd())) return;
+  // The view keeps its tree panel's visibility, and its tool windows go
+  // while the engine window they work on still stands.
+  CNyxView* view = FindNyxViewOfDoc(this);
+  if (view) {
+    view->SaveTreeVisibility();
+    view->SaveTreeState();
+    view->DestroyToolDialogs();
+    view->DestroyModelessWindows();
+  }
   if (m_pViewControl) {
-    DropOverlays(FindNyxViewOfDoc(this));
+    DropOverlays(view);
     try {
       m_pViewControl->DestroyWindow();
     } catch (CDOLVException*) {
