@@ -25,6 +25,7 @@
 #include <baseio.h>
 #include <uilang.h>
 #include <versig.h>
+#include <zephtbar.h>
 #include <win32/filemap.h>
 
 #include <sys/stat.h>
@@ -272,6 +273,10 @@ BOOL CNyxApp::InitInstance() {
   }
   LoadStdProfileSettings(4);
   ReadFeatureSwitches();
+
+  // 13. The toolbar toolkit, its pictures in their own colours.
+  InitToolbarToolkit();
+  CXPalette::DisableSharedPaletteUse();
 
   // 14-16. Splash, saved layouts, document templates.
   m_bSplash = ShowSplashDecision();

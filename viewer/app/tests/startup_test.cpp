@@ -6,6 +6,7 @@
 #include <NyxMainFrm.h>
 #include <NyxTools.h>
 #include <ole/dispatch.h>
+#include <zephtbar.h>
 
 #include "app_fixture.h"
 
@@ -28,6 +29,8 @@ TEST_F(StartupTest, AFirstStartMakesTheProfileAndAnEmptyChild) {
   EXPECT_EQ(app->GetActiveDocType(), 1);
   EXPECT_EQ(app->GetOemText(0), CString("Sorvano"));
   EXPECT_TRUE(Reported("start: ready"));
+  EXPECT_TRUE(IsToolbarToolkitReady());
+  EXPECT_FALSE(CXPalette::IsSharedPaletteUsed()) << "the toolbar pictures keep their own colours";
 
   // Closing saves the placement that the next start reads back.
   frame->SendMessage(WM_CLOSE);
